@@ -1,0 +1,29 @@
+#include "Repository/Dbg/ErrorStack.h"
+
+#include <cstdio>
+#include <cstring>
+
+// Zero-filled when the thread first uses it; always zero-terminated.
+static thread_local char TL_pErrorStackMessages_c[ERROR_STACK_SIZE];
+
+int SaveErrorMessage(const char *pFormat_c, ...) {
+  size_t Used_sz = strnlen(TL_pErrorStackMessages_c, ERROR_STACK_SIZE - 1);
+  va_list Args;
+  va_start(Args, pFormat_c);
+  // Once the text is full the remaining room is the terminator alone, so
+  // nothing more is added.
+  int Count_i = vsnprintf(TL_pErrorStackMessages_c + Used_sz, ERROR_STACK_SIZE - Used_sz,
+                          pFormat_c, Args);
+  va_end(Args);
+  return Count_i;
+}
+
+namespace Trelvane {
+namespace Dbg {
+
+void ClearErrorMessage() { TL_pErrorStackMessages_c[0] = '\0'; }
+
+const char *GetErrorMessage() { return TL_pErrorStackMessages_c; }
+
+} // namespace Dbg
+} // namespace Trelvane

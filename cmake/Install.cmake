@@ -1,0 +1,28 @@
+include(CMakePackageConfigHelpers)
+
+install(TARGETS zephrinhd EXPORT ZephrinHDTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+# Public headers: the hand-written ones and those generated from data files.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  FILES_MATCHING PATTERN "*.h")
+install(DIRECTORY ${PROJECT_BINARY_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  FILES_MATCHING PATTERN "*.h")
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/zephrinhd.pc.in
+  ${PROJECT_BINARY_DIR}/zephrinhd.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/zephrinhd.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+set(ZEPHRINHD_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZephrinHD)
+install(EXPORT ZephrinHDTargets NAMESPACE ZephrinHD:: DESTINATION ${ZEPHRINHD_CMAKE_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZephrinHDConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/ZephrinHDConfig.cmake
+  INSTALL_DESTINATION ${ZEPHRINHD_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZephrinHDConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/ZephrinHDConfig.cmake
+  ${PROJECT_BINARY_DIR}/ZephrinHDConfigVersion.cmake
+  DESTINATION ${ZEPHRINHD_CMAKE_DIR})

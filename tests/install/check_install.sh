@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# check_install.sh BUILD_DIR SOURCE_DIR WORK_DIR
+set -euo pipefail
+build=$1 src=$2 work=$3
+rm -rf "$work"
+mkdir -p "$work"
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+# The library carries its soname and the links an application expects.
+libdir=$(ls -d "$prefix"/lib*/ | head -n 1)
+test -L "$libdir/libzephrinhd.so"
+test -L "$libdir/libzephrinhd.so.6"
+test -f "$libdir/libzephrinhd.so.6.32.1"
+soname=$(objdump -p "$libdir/libzephrinhd.so.6.32.1" | awk '/SONAME/ {print $2}')
+test "$soname" = "libzephrinhd.so.6"
+
+# pkg-config
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+test "$(pkg-config --modversion zephrinhd)" = "6.32.1"
+cc -std=c99 -Wall -Wextra -Werror -pedantic $(pkg-config --cflags zephrinhd) \
+  "$src/consumer.c" -o "$work/consumer_pc" $(pkg-config --libs zephrinhd)
+LD_LIBRARY_PATH="$libdir" "$work/consumer_pc"
+
+# find_package(ZephrinHD)
+cmake -S "$src/consumer_cmake" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/cmake" >/dev/null
+LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_c"
+LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_cxx"
+echo "installed SDK is usable"

@@ -1,0 +1,8 @@
+/* The smallest application: includes the SDK header as C99 and links the library. */
+#include <ZephrinHD.h>
+#include <stdio.h>
+
+int main(void) {
+  printf("ZephrinHD SDK %s\n", ZEPHRINHD_VERSION_TEXT);
+  return 0;
+}
