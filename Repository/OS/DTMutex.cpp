@@ -42,19 +42,27 @@ void DTMutex::UndoInProcess() {
   pthread_mutex_unlock(&mInProcessMutex_X);
 }
 
+// With the in-process mutex held: takes the file lock, or gives the
+// in-process mutex back and returns the error number.
+unsigned int DTMutex::LockFileOrUndo(int Operation_i) {
+  if (flock(mFd_i, Operation_i) != 0) {
+    unsigned int Error_UL = static_cast<unsigned>(errno);
+    UndoInProcess();
+    return Error_UL;
+  }
+  ++mFileLockCount_i;
+  return 0;
+}
+
 unsigned int DTMutex::WaitOn(int Timeout_i) {
   if (Timeout_i == DTMUTEX_TRY) {
     if (pthread_mutex_trylock(&mInProcessMutex_X) != 0)
       return DTMUTEX_INPROCESS_BUSY;
     ++mInProcessCount_i;
-    if (flock(mFd_i, LOCK_EX | LOCK_NB) != 0) {
-      unsigned int Error_UL = static_cast<unsigned>(errno);
-      UndoInProcess();
+    unsigned int Error_UL = LockFileOrUndo(LOCK_EX | LOCK_NB);
+    if (Error_UL != 0)
       ZEP_ERROR("Error on non blocking file lock (err=%u)", Error_UL);
-      return Error_UL;
-    }
-    ++mFileLockCount_i;
-    return 0;
+    return Error_UL;
   }
 
   if (Timeout_i == DTMUTEX_INFINITE) {
@@ -62,14 +70,10 @@ unsigned int DTMutex::WaitOn(int Timeout_i) {
     if (Rc_i != 0)
       throw std::system_error(Rc_i, std::generic_category(), "DTMutex in-process lock");
     ++mInProcessCount_i;
-    if (flock(mFd_i, LOCK_EX) != 0) {
-      unsigned int Error_UL = static_cast<unsigned>(errno);
-      UndoInProcess();
+    unsigned int Error_UL = LockFileOrUndo(LOCK_EX);
+    if (Error_UL != 0)
       ZEP_ERROR("Error on blocking file lock (err=%u)", Error_UL);
-      return Error_UL;
-    }
-    ++mFileLockCount_i;
-    return 0;
+    return Error_UL;
   }
 
   timespec Start_X;

@@ -53,6 +53,7 @@ public:
 
 private:
   unsigned int TakeFileLock(int Timeout_i, const timespec &Start_X);
+  unsigned int LockFileOrUndo(int Operation_i);
   void UndoInProcess();
 
   int mValid_i = 0;

@@ -5,6 +5,7 @@
 #include "Repository/OS/OsServices.h"
 #include "support/ForkedChild.h"
 #include "support/ShmName.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,14 @@ TEST_F(DTMutexTest, LockFileIsCreatedForEveryUser) {
   mode_t Saved_X = umask(077);
   ShmName Other("mtx");
   DTMutex Mutex;
+  GL_DbgMask_UL = DBG_MASK_ENTER;
+  StderrCapture Capture;
   ASSERT_EQ(0, Mutex.Init(Other.Name(), 1));
+  std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
   umask(Saved_X);
+  EXPECT_NE(std::string::npos, Trace.find("] --> Entering name=" + std::string(Other.Name()) + " - destroy=1\n"))
+      << Trace;
   struct stat Stat_X;
   ASSERT_EQ(0, stat(Other.Path().c_str(), &Stat_X));
   EXPECT_EQ(0666u, Stat_X.st_mode & 0777);
