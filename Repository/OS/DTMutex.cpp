@@ -76,14 +76,14 @@ unsigned int DTMutex::WaitOn(int Timeout_i) {
     return Error_UL;
   }
 
-  timespec Start_X;
-  clock_gettime(CLOCK_REALTIME, &Start_X);
-  return TakeFileLock(Timeout_i, Start_X);
+  return TimedWaitOn(Timeout_i);
 }
 
 // The timed wait: the in-process mutex until the deadline, then the file lock
 // polled every millisecond until the time-out has run out.
-unsigned int DTMutex::TakeFileLock(int Timeout_i, const timespec &Start_X) {
+unsigned int DTMutex::TimedWaitOn(int Timeout_i) {
+  timespec Start_X;
+  clock_gettime(CLOCK_REALTIME, &Start_X);
   const long long Timeout_LL = Timeout_i;
   timespec Deadline_X = Start_X;
   long long Nano_LL = Deadline_X.tv_nsec + (Timeout_LL % 1000) * 1000000LL;

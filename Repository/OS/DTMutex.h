@@ -52,7 +52,7 @@ public:
   int GetInProcessCount() const { return mInProcessCount_i.load(); }
 
 private:
-  unsigned int TakeFileLock(int Timeout_i, const timespec &Start_X);
+  unsigned int TimedWaitOn(int Timeout_i);
   unsigned int LockFileOrUndo(int Operation_i);
   void UndoInProcess();
 
