@@ -5,6 +5,7 @@
 #include "BoardMutexTestSupport.h"
 #include "support/ForkedChild.h"
 
+#include "QuietTest.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,12 +15,8 @@ using MutexWrapper_NS::MUTEXWRAPPER_STS_SUCCESS;
 
 namespace {
 
-class BoardMutexMapTest : public ::testing::Test {
+class BoardMutexMapTest : public QuietTest {
 protected:
-  void SetUp() override {
-    GL_DbgMask_UL = 0;
-    Trelvane::Dbg::ClearErrorMessage();
-  }
   TestDriverName mDriver;
   CBoardMutexMap mMap{mDriver.Name()};
 };

@@ -60,39 +60,32 @@ TEST(BoardSharedBlockTest, ChannelCountsAreBounded) {
 // of the first process.
 enum { CHN_RES, GENLOCK_0, GENLOCK_1, EVENT_USERS, REF_SWITCHES, TX_MIRRORING, NB_LABELS };
 
-// Fills a component map in the given label order and returns each
-// component's start in the block (offset from the board part).
+// Stores a test component of InterfaceT and keeps where its start will be.
+template <class InterfaceT>
+void PutTestComponent(CComponentMap &Components, unsigned int Size_UL, uint32_t Index_UL, unsigned char **&ppStart) {
+  auto pComponent = std::make_unique<TestComponent<InterfaceT>>(Size_UL);
+  ppStart = &pComponent->mpStart;
+  Components.Put<InterfaceT>(std::move(pComponent), Index_UL);
+}
+
+using PutFunction = void (*)(CComponentMap &, unsigned char **&);
+const PutFunction PUT_LABEL[NB_LABELS] = {
+    [](CComponentMap &M, unsigned char **&S) { PutTestComponent<IChannelReservationComponent>(M, 0, 0, S); },
+    [](CComponentMap &M, unsigned char **&S) { PutTestComponent<IGenlockComponent>(M, 32, 0, S); },
+    [](CComponentMap &M, unsigned char **&S) { PutTestComponent<IGenlockComponent>(M, 32, 1, S); },
+    [](CComponentMap &M, unsigned char **&S) { PutTestComponent<IEventUserTrackerComponent>(M, 4, 0, S); },
+    [](CComponentMap &M, unsigned char **&S) { PutTestComponent<IRefSwitchesManagerComponent>(M, 0, 0, S); },
+    [](CComponentMap &M, unsigned char **&S) { PutTestComponent<ITXMirroringComponent>(M, 8, 0, S); },
+};
+
+// Fills a component map in the given label order and returns the board
+// part's and each component's start in the block, in label order.
 std::vector<long> LayOut(const std::vector<int> &Order, unsigned char *pBlock, ExtensionMap &Extensions,
                          unsigned int *pSize_UL) {
   CComponentMap Components;
   std::vector<unsigned char **> Starts(NB_LABELS);
-  auto Put = [&](auto pComponent, auto *pInterface, uint32_t Index_UL, int Label_i) {
-    Starts[Label_i] = &pComponent->mpStart;
-    using Interface = std::remove_pointer_t<decltype(pInterface)>;
-    Components.Put<Interface>(std::move(pComponent), Index_UL);
-  };
-  for (int Label_i : Order) {
-    switch (Label_i) {
-    case CHN_RES:
-      Put(std::make_unique<TestChannelReservation>(0), static_cast<IChannelReservationComponent *>(nullptr), 0, Label_i);
-      break;
-    case GENLOCK_0:
-      Put(std::make_unique<TestGenlock>(32), static_cast<IGenlockComponent *>(nullptr), 0, Label_i);
-      break;
-    case GENLOCK_1:
-      Put(std::make_unique<TestGenlock>(32), static_cast<IGenlockComponent *>(nullptr), 1, Label_i);
-      break;
-    case EVENT_USERS:
-      Put(std::make_unique<TestEventUserTracker>(4), static_cast<IEventUserTrackerComponent *>(nullptr), 0, Label_i);
-      break;
-    case REF_SWITCHES:
-      Put(std::make_unique<TestRefSwitches>(0), static_cast<IRefSwitchesManagerComponent *>(nullptr), 0, Label_i);
-      break;
-    case TX_MIRRORING:
-      Put(std::make_unique<TestTxMirroring>(8), static_cast<ITXMirroringComponent *>(nullptr), 0, Label_i);
-      break;
-    }
-  }
+  for (int Label_i : Order)
+    PUT_LABEL[Label_i](Components, Starts[Label_i]);
   *pSize_UL = BoardSharedBlock_NS::GetBoardSharedInfoSize(Extensions, Components);
   BOARD_SHAREDINFO *pBoardPart = BoardSharedBlock_NS::SetBoardSharedInfoPtr(pBlock, Extensions, Components);
   std::vector<long> Offsets;

@@ -3,6 +3,7 @@
 
 #include "TestComponents.h"
 
+#include "QuietTest.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,12 +12,8 @@
 
 namespace {
 
-class ComponentMapTest : public ::testing::Test {
+class ComponentMapTest : public QuietTest {
 protected:
-  void SetUp() override {
-    GL_DbgMask_UL = 0;
-    Trelvane::Dbg::ClearErrorMessage();
-  }
   CComponentMap mMap;
 };
 

@@ -6,6 +6,7 @@
 #include "support/ForkedChild.h"
 #include "support/StderrCapture.h"
 
+#include "QuietTest.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,12 +17,8 @@ using MutexWrapper_NS::MUTEXWRAPPER_STS_SUCCESS;
 
 namespace {
 
-class MutexWrapperTest : public ::testing::Test {
+class MutexWrapperTest : public QuietTest {
 protected:
-  void SetUp() override {
-    GL_DbgMask_UL = 0;
-    Trelvane::Dbg::ClearErrorMessage();
-  }
   TestDriverName mDriver;
 };
 
