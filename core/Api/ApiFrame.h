@@ -49,16 +49,26 @@ inline void AppendResult(std::string &, ApiResultKind, const ApiNoResult &) {}
 void AppendResult(std::string &Line, ApiResultKind Kind_E, uint32_t Result_UL);
 void AppendResult(std::string &Line, ApiResultKind Kind_E, const char *pResult_c);
 
+// Appends the items of a list, each read from its variable, and the list's end.
+template <bool Exit_B, typename Tuple> void AppendItems(std::string &Line, const ApiItemList &List_X, const Tuple &Items) {
+  uint32_t Index_UL = 0;
+  auto AppendOne = [&](const auto &Item) {
+    if constexpr (Exit_B)
+      AppendExitItem(Line, List_X.pCodes_E[Index_UL++], ExitItemValue(Item));
+    else
+      AppendEnterItem(Line, List_X.pCodes_E[Index_UL++], EnterItemValue(Item));
+  };
+  std::apply([&](const auto &...Item) { (AppendOne(Item), ...); }, Items);
+  if (List_X.EndsWithSemicolon_B)
+    Line += ';';
+}
+
 template <typename Tuple>
 void WriteEnterRecord(const ApiRecordSpec &Spec_X, const char *pFile_c, unsigned int Line_UL, const Tuple &Items) {
   if (!(GL_DbgMask_UL & DBG_MASK_API_RECORDING_ENTER))
     return;
   std::string Line = "--> API:enter";
-  uint32_t Index_UL = 0;
-  std::apply([&](const auto &...Item) { (AppendEnterItem(Line, Spec_X.Enter_X.pCodes_E[Index_UL++], EnterItemValue(Item)), ...); },
-             Items);
-  if (Spec_X.Enter_X.EndsWithSemicolon_B)
-    Line += ';';
+  AppendItems<false>(Line, Spec_X.Enter_X, Items);
   WriteRecordLine(DBG_MASK_API_RECORDING_ENTER, Spec_X, pFile_c, Line_UL, Line);
 }
 
@@ -69,11 +79,7 @@ void WriteExitRecord(const ApiRecordSpec &Spec_X, const char *pFile_c, unsigned 
     return;
   std::string Line = "<-- API:exit";
   AppendResult(Line, Spec_X.Result_E, Result_X);
-  uint32_t Index_UL = 0;
-  std::apply([&](const auto &...Item) { (AppendExitItem(Line, Spec_X.Exit_X.pCodes_E[Index_UL++], ExitItemValue(Item)), ...); },
-             Items);
-  if (Spec_X.Exit_X.EndsWithSemicolon_B)
-    Line += ';';
+  AppendItems<true>(Line, Spec_X.Exit_X, Items);
   WriteRecordLine(DBG_MASK_API_RECORDING_EXIT, Spec_X, pFile_c, Line_UL, Line);
 }
 

@@ -22,104 +22,85 @@ void AppendFormatted(std::string &Line, const char *pFormat_c, ...) {
     Line.append(pItem_c, static_cast<size_t>(Length_i) < sizeof(pItem_c) ? Length_i : sizeof(pItem_c) - 1);
 }
 
-unsigned int Low32(const ApiItemValue &Item_X) { return static_cast<unsigned int>(Item_X.Bits_ULL); }
-unsigned long long All64(const ApiItemValue &Item_X) { return static_cast<unsigned long long>(Item_X.Bits_ULL); }
+enum class ItemWidth : uint8_t { BITS32, BITS64, SIGNED32, TEXT };
 
-void AppendText(std::string &Line, const char *pPrefix_c, const char *pText_c) {
-  Line += pPrefix_c;
-  Line += pText_c;
+// One printed form: the format after ";", the width it prints, and what an
+// exit item prints when the caller's out pointer is null.
+struct ItemForm {
+  ApiItemCode Code_E;
+  const char *pFormat_c; // for TEXT: the prefix before the text
+  ItemWidth Width_E;
+  uint64_t Substitute_ULL;
+  const char *pSubstitute_c;
+};
+
+const ItemForm ENTER_FORMS[] = {
+    {ApiItemCode::IH, ";ih:0x%016llx", ItemWidth::BITS64, 0, nullptr},
+    {ApiItemCode::OH, ";oh:0x%016llx", ItemWidth::BITS64, 0, nullptr},
+    {ApiItemCode::P, ";p:0x%016llx", ItemWidth::BITS64, 0, nullptr},
+    {ApiItemCode::V, ";v:0x%08x", ItemWidth::BITS32, 0, nullptr},
+    {ApiItemCode::VU, ";v:%u", ItemWidth::BITS32, 0, nullptr},
+    {ApiItemCode::V0U, ";v:0x%u", ItemWidth::BITS32, 0, nullptr},
+    {ApiItemCode::VX, ";v:0x%016llx", ItemWidth::BITS64, 0, nullptr},
+    {ApiItemCode::VL, ";v:%016llu", ItemWidth::BITS64, 0, nullptr},
+    {ApiItemCode::X, ";0x%08x", ItemWidth::BITS32, 0, nullptr},
+    {ApiItemCode::I, ";i:%u", ItemWidth::BITS32, 0, nullptr},
+    {ApiItemCode::F, ";f:%u", ItemWidth::BITS32, 0, nullptr},
+    {ApiItemCode::B, ";b:%d", ItemWidth::SIGNED32, 0, nullptr},
+};
+
+const ItemForm EXIT_FORMS[] = {
+    {ApiItemCode::X, ";0x%08x", ItemWidth::BITS32, 0xFFFFFFFFull, nullptr},
+    {ApiItemCode::_X, "; 0x%08x", ItemWidth::BITS32, 0xFFFFFFFFull, nullptr},
+    {ApiItemCode::L, ";0x%016llx", ItemWidth::BITS64, ~0ull, nullptr},
+    {ApiItemCode::XX, ";0x%016llx", ItemWidth::BITS64, 0, nullptr},
+    {ApiItemCode::V, ";v:0x%08x", ItemWidth::BITS32, 0, nullptr},
+    {ApiItemCode::P, ";p:0x%016llx", ItemWidth::BITS64, 0, nullptr},
+    {ApiItemCode::OH, ";oh:0x%016llx", ItemWidth::BITS64, 0, nullptr},
+    {ApiItemCode::U, ";%u", ItemWidth::BITS32, 0, nullptr},
+    {ApiItemCode::XU, ";0x%u", ItemWidth::BITS32, 0, nullptr},
+    {ApiItemCode::U8, ";%08u", ItemWidth::BITS32, 0xFFFFFFFFull, nullptr},
+    {ApiItemCode::S, ";", ItemWidth::TEXT, 0, "NULL"},
+    {ApiItemCode::SP, ";s:", ItemWidth::TEXT, 0, ""},
+};
+
+template <size_t N> const ItemForm *FindForm(const ItemForm (&Forms)[N], ApiItemCode Code_E) {
+  for (const auto &Form : Forms)
+    if (Form.Code_E == Code_E)
+      return &Form;
+  return nullptr;
+}
+
+void AppendItem(std::string &Line, const ItemForm *pForm_X, const ApiItemValue &Item_X) {
+  if (pForm_X == nullptr) // the row parser lets no foreign code into a list
+    return;
+  // A null out pointer prints the code's substitute; nothing is read.
+  uint64_t Bits_ULL = Item_X.Present_B ? Item_X.Bits_ULL : pForm_X->Substitute_ULL;
+  switch (pForm_X->Width_E) {
+  case ItemWidth::BITS32:
+    AppendFormatted(Line, pForm_X->pFormat_c, static_cast<unsigned int>(Bits_ULL));
+    break;
+  case ItemWidth::SIGNED32:
+    AppendFormatted(Line, pForm_X->pFormat_c, static_cast<int>(static_cast<uint32_t>(Bits_ULL)));
+    break;
+  case ItemWidth::BITS64:
+    AppendFormatted(Line, pForm_X->pFormat_c, static_cast<unsigned long long>(Bits_ULL));
+    break;
+  case ItemWidth::TEXT:
+    Line += pForm_X->pFormat_c;
+    Line += Item_X.Present_B && Item_X.pText_c ? Item_X.pText_c : pForm_X->pSubstitute_c;
+    break;
+  }
 }
 
 } // namespace
 
 void AppendEnterItem(std::string &Line, ApiItemCode Code_E, const ApiItemValue &Item_X) {
-  switch (Code_E) {
-  case ApiItemCode::IH:
-    AppendFormatted(Line, ";ih:0x%016llx", All64(Item_X));
-    break;
-  case ApiItemCode::OH:
-    AppendFormatted(Line, ";oh:0x%016llx", All64(Item_X));
-    break;
-  case ApiItemCode::P:
-    AppendFormatted(Line, ";p:0x%016llx", All64(Item_X));
-    break;
-  case ApiItemCode::V:
-    AppendFormatted(Line, ";v:0x%08x", Low32(Item_X));
-    break;
-  case ApiItemCode::VU:
-    AppendFormatted(Line, ";v:%u", Low32(Item_X));
-    break;
-  case ApiItemCode::V0U:
-    AppendFormatted(Line, ";v:0x%u", Low32(Item_X));
-    break;
-  case ApiItemCode::VX:
-    AppendFormatted(Line, ";v:0x%016llx", All64(Item_X));
-    break;
-  case ApiItemCode::VL:
-    AppendFormatted(Line, ";v:%016llu", All64(Item_X));
-    break;
-  case ApiItemCode::X:
-    AppendFormatted(Line, ";0x%08x", Low32(Item_X));
-    break;
-  case ApiItemCode::I:
-    AppendFormatted(Line, ";i:%u", Low32(Item_X));
-    break;
-  case ApiItemCode::F:
-    AppendFormatted(Line, ";f:%u", Low32(Item_X));
-    break;
-  case ApiItemCode::B:
-    AppendFormatted(Line, ";b:%d", static_cast<int>(Low32(Item_X)));
-    break;
-  default: // exit-only codes never reach an enter row: the row parser refuses them
-    AppendFormatted(Line, ";0x%016llx", All64(Item_X));
-    break;
-  }
+  AppendItem(Line, FindForm(ENTER_FORMS, Code_E), Item_X);
 }
 
 void AppendExitItem(std::string &Line, ApiItemCode Code_E, const ApiItemValue &Item_X) {
-  // A null out pointer prints the code's substitute; nothing is read.
-  const bool Present_B = Item_X.Present_B;
-  switch (Code_E) {
-  case ApiItemCode::X:
-    AppendFormatted(Line, ";0x%08x", Present_B ? Low32(Item_X) : 0xFFFFFFFFu);
-    break;
-  case ApiItemCode::_X:
-    AppendFormatted(Line, "; 0x%08x", Present_B ? Low32(Item_X) : 0xFFFFFFFFu);
-    break;
-  case ApiItemCode::L:
-    AppendFormatted(Line, ";0x%016llx", Present_B ? All64(Item_X) : ~0ull);
-    break;
-  case ApiItemCode::XX:
-    AppendFormatted(Line, ";0x%016llx", Present_B ? All64(Item_X) : 0ull);
-    break;
-  case ApiItemCode::V:
-    AppendFormatted(Line, ";v:0x%08x", Present_B ? Low32(Item_X) : 0u);
-    break;
-  case ApiItemCode::P:
-    AppendFormatted(Line, ";p:0x%016llx", Present_B ? All64(Item_X) : 0ull);
-    break;
-  case ApiItemCode::OH:
-    AppendFormatted(Line, ";oh:0x%016llx", Present_B ? All64(Item_X) : 0ull);
-    break;
-  case ApiItemCode::U:
-    AppendFormatted(Line, ";%u", Present_B ? Low32(Item_X) : 0u);
-    break;
-  case ApiItemCode::XU:
-    AppendFormatted(Line, ";0x%u", Present_B ? Low32(Item_X) : 0u);
-    break;
-  case ApiItemCode::U8:
-    AppendFormatted(Line, ";%08u", Present_B ? Low32(Item_X) : 0xFFFFFFFFu);
-    break;
-  case ApiItemCode::S:
-    AppendText(Line, ";", Present_B && Item_X.pText_c ? Item_X.pText_c : "NULL");
-    break;
-  case ApiItemCode::SP:
-    AppendText(Line, ";s:", Present_B && Item_X.pText_c ? Item_X.pText_c : "");
-    break;
-  default: // enter-only codes never reach an exit row
-    AppendFormatted(Line, ";0x%016llx", All64(Item_X));
-    break;
-  }
+  AppendItem(Line, FindForm(EXIT_FORMS, Code_E), Item_X);
 }
 
 void AppendResult(std::string &Line, ApiResultKind Kind_E, uint32_t Result_UL) {
@@ -128,8 +109,10 @@ void AppendResult(std::string &Line, ApiResultKind Kind_E, uint32_t Result_UL) {
 }
 
 void AppendResult(std::string &Line, ApiResultKind Kind_E, const char *pResult_c) {
-  if (Kind_E == ApiResultKind::TEXT)
-    AppendText(Line, ";", pResult_c ? pResult_c : "NULL");
+  if (Kind_E == ApiResultKind::TEXT) {
+    Line += ';';
+    Line += pResult_c ? pResult_c : "NULL";
+  }
 }
 
 void WriteRecordLine(uint32_t MaskBit_UL, const ApiRecordSpec &Spec_X, const char *pFile_c, unsigned int Line_UL,

@@ -87,34 +87,26 @@ constexpr Token NextToken(const char *pRow_c, size_t &Pos_sz) {
 constexpr bool IsEndMark(Token T) { return Same(T.pText_c, T.Length_sz, "\xC2\xB7"); }  // middle dot
 constexpr bool IsNoItem(Token T) { return Same(T.pText_c, T.Length_sz, "\xE2\x80\x94"); } // dash
 
-constexpr ApiItemCode EnterCode(Token T) {
-  struct Entry {
-    const char *pCode_c;
-    ApiItemCode Code_E;
-  };
-  constexpr Entry Codes[] = {{"ih", ApiItemCode::IH}, {"oh", ApiItemCode::OH},   {"p", ApiItemCode::P},
-                             {"v", ApiItemCode::V},   {"vu", ApiItemCode::VU},   {"v0u", ApiItemCode::V0U},
-                             {"vx", ApiItemCode::VX}, {"vl", ApiItemCode::VL},   {"x", ApiItemCode::X},
-                             {"i", ApiItemCode::I},   {"f", ApiItemCode::F},     {"b", ApiItemCode::B}};
-  for (const auto &E : Codes)
-    if (Same(T.pText_c, T.Length_sz, E.pCode_c))
-      return E.Code_E;
-  throw "unknown enter item code";
-}
+struct CodeName {
+  const char *pCode_c;
+  ApiItemCode Code_E;
+};
 
-constexpr ApiItemCode ExitCode(Token T) {
-  struct Entry {
-    const char *pCode_c;
-    ApiItemCode Code_E;
-  };
-  constexpr Entry Codes[] = {{"x", ApiItemCode::X},   {"_x", ApiItemCode::_X}, {"L", ApiItemCode::L},
-                             {"X", ApiItemCode::XX},  {"v", ApiItemCode::V},   {"p", ApiItemCode::P},
-                             {"oh", ApiItemCode::OH}, {"u", ApiItemCode::U},   {"xu", ApiItemCode::XU},
-                             {"u8", ApiItemCode::U8}, {"S", ApiItemCode::S},   {"s", ApiItemCode::SP}};
-  for (const auto &E : Codes)
-    if (Same(T.pText_c, T.Length_sz, E.pCode_c))
-      return E.Code_E;
-  throw "unknown exit item code";
+constexpr CodeName ENTER_CODES[] = {{"ih", ApiItemCode::IH}, {"oh", ApiItemCode::OH}, {"p", ApiItemCode::P},
+                                    {"v", ApiItemCode::V},   {"vu", ApiItemCode::VU}, {"v0u", ApiItemCode::V0U},
+                                    {"vx", ApiItemCode::VX}, {"vl", ApiItemCode::VL}, {"x", ApiItemCode::X},
+                                    {"i", ApiItemCode::I},   {"f", ApiItemCode::F},   {"b", ApiItemCode::B}};
+
+constexpr CodeName EXIT_CODES[] = {{"x", ApiItemCode::X},   {"_x", ApiItemCode::_X}, {"L", ApiItemCode::L},
+                                   {"X", ApiItemCode::XX},  {"v", ApiItemCode::V},   {"p", ApiItemCode::P},
+                                   {"oh", ApiItemCode::OH}, {"u", ApiItemCode::U},   {"xu", ApiItemCode::XU},
+                                   {"u8", ApiItemCode::U8}, {"S", ApiItemCode::S},   {"s", ApiItemCode::SP}};
+
+template <size_t N> constexpr ApiItemCode FindCode(const CodeName (&Codes)[N], Token T) {
+  for (const auto &Code : Codes)
+    if (Same(T.pText_c, T.Length_sz, Code.pCode_c))
+      return Code.Code_E;
+  throw "unknown item code";
 }
 
 // Parses one item list; for the exit list the first token is the result.
@@ -139,7 +131,7 @@ constexpr ApiItemList ParseItems(const char *pRow_c, bool Exit_B, ApiResultKind 
     }
     if (Exit_B && First_B) {
       First_B = false;
-      ApiItemCode Result_E = ExitCode(T);
+      ApiItemCode Result_E = FindCode(EXIT_CODES, T);
       if (Result_E == ApiItemCode::X)
         *pResult_E = ApiResultKind::CODE;
       else if (Result_E == ApiItemCode::S)
@@ -151,7 +143,7 @@ constexpr ApiItemList ParseItems(const char *pRow_c, bool Exit_B, ApiResultKind 
     First_B = false;
     if (List.NbItems_UL == API_RECORD_MAX_ITEMS)
       throw "too many items";
-    List.pCodes_E[List.NbItems_UL++] = Exit_B ? ExitCode(T) : EnterCode(T);
+    List.pCodes_E[List.NbItems_UL++] = Exit_B ? FindCode(EXIT_CODES, T) : FindCode(ENTER_CODES, T);
   }
   if (Exit_B && First_B)
     throw "the exit list starts with its result";

@@ -62,13 +62,17 @@ protected:
   void SetHandleTag(uint32_t Tag_UL) { mHandleTag_UL = Tag_UL; }
 
 private:
+  friend CHandleTag *CheckHandleTag(void *Handle, const HandleKind &Kind_X);
+
   // Volatile: the clearing store in the destructor must not be dropped as a
   // store to an object whose life ends.
   volatile uint32_t mHandleTag_UL;
 };
 
 // The tag object behind a handle when the handle is not null and its tag is of
-// the kind; null otherwise.
+// the kind; null otherwise. Only the tag's four bytes are read, so a handle
+// whose object is gone (while its memory is still mapped) is refused without
+// touching the object.
 CHandleTag *CheckHandleTag(void *Handle, const HandleKind &Kind_X);
 
 // The object of class T behind a handle: the tag check of the kind, then the

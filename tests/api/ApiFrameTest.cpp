@@ -355,6 +355,62 @@ TEST_F(ApiFrameTest, NoExceptionLeavesTheFrameAndTheExitRecordShowsTheCode) {
   EXPECT_EQ(TEST_ThrowWithOwnCode(0), ZEPERR_NOERROR);
 }
 
+TEST_F(ApiFrameTest, RecordRowsParseAsTheRecordingTableWritesThem) {
+  using C = ApiItemCode;
+  using K = ApiResultKind;
+  struct RowCase {
+    ApiRecordSpec Spec_X;
+    std::vector<C> Enter, Exit;
+    bool EnterSemicolon_B, ExitSemicolon_B;
+    K Result_E;
+  };
+  const RowCase Cases[] = {
+      {RecordRow::Parse("ZEP_OpenStreamHandle", "ih v v p oh ih ·", "x oh x ·"),
+       {C::IH, C::V, C::V, C::P, C::OH, C::IH}, {C::OH, C::X}, false, false, K::CODE},
+      {RecordRow::Parse("ZEP_GetBoardConfigFWName", "v v v v p p", "x S x"),
+       {C::V, C::V, C::V, C::V, C::P, C::P}, {C::S, C::X}, true, true, K::CODE},
+      {RecordRow::Parse("ZEP_GetSoftwareBufferFilling", "ih v p p", "x _x _x"),
+       {C::IH, C::V, C::P, C::P}, {C::_X, C::_X}, true, true, K::CODE},
+      {RecordRow::Parse("ZEP_GetSDPField", "ih vu i f i p p ·", "x s v ·"),
+       {C::IH, C::VU, C::I, C::F, C::I, C::P, C::P}, {C::SP, C::V}, false, false, K::CODE},
+      {RecordRow::Parse("ZEP_SetSDPStreamProperty", "ih vu v0u ·", "x ·"),
+       {C::IH, C::VU, C::V0U}, {}, false, false, K::CODE},
+      {RecordRow::Parse("ZEP_SetChannelProperty", "ih v v v vx ·", "x ·"),
+       {C::IH, C::V, C::V, C::V, C::VX}, {}, false, false, K::CODE},
+      {RecordRow::Parse("ZEP_GetKeyerProperty", "ih v p ·", "x u8 ·"), {C::IH, C::V, C::P}, {C::U8}, false, false,
+       K::CODE},
+      {RecordRow::Parse("ZEP_GetHPDStatus", "ih v p p p", "x x L L"), {C::IH, C::V, C::P, C::P, C::P},
+       {C::X, C::L, C::L}, true, true, K::CODE},
+      {RecordRow::Parse("ZEP_GetSlotHardwareTimestamp", "ih p p", "x L u ·"), {C::IH, C::P, C::P}, {C::L, C::U},
+       true, false, K::CODE},
+      {RecordRow::Parse("ZEP_GetBoardHardwareTimestamp", "ih p p", "x L xu ·"), {C::IH, C::P, C::P},
+       {C::L, C::XU}, true, false, K::CODE},
+      {RecordRow::Parse("ZEP_CorrectStartTime", "ih vl p", "x L"), {C::IH, C::VL, C::P}, {C::L}, true, true,
+       K::CODE},
+      {RecordRow::Parse("ZEP_EnableDHCP", "ih x", "x"), {C::IH, C::X}, {}, true, true, K::CODE},
+      {RecordRow::Parse("ZEP_GetSlotBuffer", "ih v p p", "x X x"), {C::IH, C::V, C::P, C::P}, {C::XX, C::X}, true,
+       true, K::CODE},
+      {RecordRow::Parse("ZEP_SlotAncGetPacket", "ih v v v p", "x p"), {C::IH, C::V, C::V, C::V, C::P}, {C::P}, true,
+       true, K::CODE},
+      {RecordRow::Parse("ZEP_StopClockReconstruction", "—", "x"), {}, {}, true, true, K::CODE},
+      {RecordRow::Parse("ZEP_GetStringVersion", "— ·", "S ·"), {}, {}, false, false, K::TEXT},
+      {RecordRow::Parse("ZEP_GetGatewayModel", "v", "—"), {C::V}, {}, true, true, K::NONE},
+      {RecordRow::Parse("ZEP_GetLastErrorMessage", "p v ·", "— ·"), {C::P, C::V}, {}, false, false, K::NONE},
+      {RecordRow::Parse("ZEP_RemoveSDPDescription", "ih vu i ·", "x ·"), {C::IH, C::VU, C::I}, {}, false, false,
+       K::CODE},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Spec_X.pRecordName_c);
+    std::vector<C> Enter(Case.Spec_X.Enter_X.pCodes_E, Case.Spec_X.Enter_X.pCodes_E + Case.Spec_X.Enter_X.NbItems_UL);
+    std::vector<C> Exit(Case.Spec_X.Exit_X.pCodes_E, Case.Spec_X.Exit_X.pCodes_E + Case.Spec_X.Exit_X.NbItems_UL);
+    EXPECT_TRUE(Enter == Case.Enter);
+    EXPECT_TRUE(Exit == Case.Exit);
+    EXPECT_EQ(Case.Spec_X.Enter_X.EndsWithSemicolon_B, Case.EnterSemicolon_B);
+    EXPECT_EQ(Case.Spec_X.Exit_X.EndsWithSemicolon_B, Case.ExitSemicolon_B);
+    EXPECT_TRUE(Case.Spec_X.Result_E == Case.Result_E);
+  }
+}
+
 TEST_F(ApiFrameTest, ExitRecordRunsOnceOnEveryWayOut) {
   int Runs_i = 0;
   {
