@@ -239,7 +239,8 @@ std::string Header(const std::vector<Enumeration> &Enums) {
   O << "ZEP_EXTERN_C_BEGIN\n\n"
     << "/* Name functions: the symbolic name and the descriptive text of a value.\n"
     << " * A value without a row gives the count member's identifier from both.\n"
-    << " * The texts live as long as the library; never null, never freed. */\n";
+    << " * The texts live as long as the library; never null, never freed.\n"
+    << " * Thread-safe; not traced; the calling thread's error text is left alone. */\n";
   for (const auto &E : Enums)
     O << "ZEP_EXPORT const char *" << E.BaseName << "_ToString(uint32_t Value_UL);\n"
       << "ZEP_EXPORT const char *" << E.BaseName << "_ToPrettyString(uint32_t Value_UL);\n";
