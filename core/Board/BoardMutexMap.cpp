@@ -20,16 +20,16 @@ unsigned int CBoardMutexMap::Lock(BOARD_MUTEXES_ID Id_E) {
   CBoardMutex *pMutex = Find(Id_E);
   if (!pMutex) {
     ZEP_ERROR("Mutex %d not created", static_cast<int>(Id_E));
-    return BOARD_MUTEX_NOT_CREATED;
+    return ZEPERR_NOTINITIALIZED;
   }
-  return pMutex->WaitOn() == 0 ? BOARD_MUTEX_NO_ERROR : BOARD_MUTEX_WAIT_FAILED;
+  return pMutex->WaitOn() == 0 ? ZEPERR_NOERROR : ZEPERR_OPERATIONFAILED;
 }
 
 unsigned int CBoardMutexMap::Unlock(BOARD_MUTEXES_ID Id_E) {
   CBoardMutex *pMutex = Find(Id_E);
   if (!pMutex) {
     ZEP_ERROR("Mutex %d not created", static_cast<int>(Id_E));
-    return BOARD_MUTEX_NOT_CREATED;
+    return ZEPERR_NOTINITIALIZED;
   }
   return pMutex->ReleaseMutex();
 }

@@ -7,6 +7,7 @@
 // it is filled while the board opens, emptied while it closes and only read
 // in between; the mutexes it holds are safe from any thread.
 
+#include "ZephrinHD.h"
 #include "core/Board/MutexWrapper.h"
 
 #include <map>
@@ -30,13 +31,6 @@ using CBoardMutex = MutexWrapper_NS::CMutexWrapper<BOARD_MUTEXES_ID>;
 
 class CBoardMutexMap {
 public:
-  // Statuses of Lock and Unlock (library error codes).
-  enum : unsigned int {
-    BOARD_MUTEX_NO_ERROR = 0,
-    BOARD_MUTEX_WAIT_FAILED = 2,  // ZEPERR_OPERATIONFAILED
-    BOARD_MUTEX_NOT_CREATED = 39, // ZEPERR_NOTINITIALIZED
-  };
-
   // DriverName_st: the name every mutex of the board is named after.
   explicit CBoardMutexMap(std::string DriverName_st);
   CBoardMutexMap(const CBoardMutexMap &) = delete;
@@ -46,12 +40,12 @@ public:
   // one already (which is kept), and opens it. Returns the driver status of
   // the open: MUTEXWRAPPER_STS_SUCCESS or MUTEXWRAPPER_STS_FAILED.
   unsigned int CreateAndOpen(unsigned int BoardNumber_UL, BOARD_MUTEXES_ID Id_E, int Destroy_i);
-  // Waits on the identifier's mutex: BOARD_MUTEX_NO_ERROR when held,
-  // BOARD_MUTEX_WAIT_FAILED when the wait fails, BOARD_MUTEX_NOT_CREATED
+  // Waits on the identifier's mutex: ZEPERR_NOERROR when held,
+  // ZEPERR_OPERATIONFAILED when the wait fails, ZEPERR_NOTINITIALIZED
   // ("Mutex %d not created") when the identifier has no wrapper.
   unsigned int Lock(BOARD_MUTEXES_ID Id_E);
   // Releases the identifier's mutex: the status of the release, or
-  // BOARD_MUTEX_NOT_CREATED ("Mutex %d not created").
+  // ZEPERR_NOTINITIALIZED ("Mutex %d not created").
   unsigned int Unlock(BOARD_MUTEXES_ID Id_E);
   // The identifier's wrapper, null when it has none.
   CBoardMutex *Find(BOARD_MUTEXES_ID Id_E);

@@ -67,13 +67,13 @@ std::string DumpBoardSharedInfo(const BOARD_SHAREDINFO &Info) {
 
 unsigned int CopyDebugText(const std::string &Text, char *pBuffer_c, unsigned int *pSize_UL) {
   if (!pBuffer_c || !pSize_UL)
-    return DEBUG_TEXT_INVALID_POINTER;
+    return ZEPERR_INVALIDPOINTER;
   if (Text.size() < *pSize_UL) {
     memcpy(pBuffer_c, Text.c_str(), Text.size() + 1);
-    return DEBUG_TEXT_NO_ERROR;
+    return ZEPERR_NOERROR;
   }
   *pSize_UL = static_cast<unsigned int>(Text.size() + 1);
-  return DEBUG_TEXT_BAD_SIZE;
+  return ZEPERR_BADSIZE;
 }
 
 } // namespace BoardSharedInfo_NS

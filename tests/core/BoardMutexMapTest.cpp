@@ -24,8 +24,8 @@ protected:
 TEST_F(BoardMutexMapTest, MissingIdentifierIsNotCreated) {
   ASSERT_EQ(MUTEXWRAPPER_STS_SUCCESS, mMap.CreateAndOpen(0, BOARD_MUTEX_BOARD_LOCK, 1));
   const auto Unused_E = static_cast<BOARD_MUTEXES_ID>(6);
-  EXPECT_EQ(CBoardMutexMap::BOARD_MUTEX_NOT_CREATED, mMap.Lock(Unused_E));
-  EXPECT_EQ(CBoardMutexMap::BOARD_MUTEX_NOT_CREATED, mMap.Unlock(Unused_E));
+  EXPECT_EQ(ZEPERR_NOTINITIALIZED, mMap.Lock(Unused_E));
+  EXPECT_EQ(ZEPERR_NOTINITIALIZED, mMap.Unlock(Unused_E));
   std::string Error = Trelvane::Dbg::GetErrorMessage();
   size_t First_sz = Error.find("Mutex 6 not created\n");
   ASSERT_NE(std::string::npos, First_sz) << Error;
@@ -43,7 +43,7 @@ TEST_F(BoardMutexMapTest, CreateLockUnlockAndClear) {
 
   // A second creation keeps the existing wrapper (and the lock it holds).
   CBoardMutex *pBoardLock = mMap.Find(BOARD_MUTEX_BOARD_LOCK);
-  ASSERT_EQ(CBoardMutexMap::BOARD_MUTEX_NO_ERROR, mMap.Lock(BOARD_MUTEX_BOARD_LOCK));
+  ASSERT_EQ(ZEPERR_NOERROR, mMap.Lock(BOARD_MUTEX_BOARD_LOCK));
   EXPECT_EQ(MUTEXWRAPPER_STS_SUCCESS, mMap.CreateAndOpen(7, BOARD_MUTEX_BOARD_LOCK, 0));
   EXPECT_EQ(pBoardLock, mMap.Find(BOARD_MUTEX_BOARD_LOCK));
   EXPECT_EQ(1, pBoardLock->GetMutex().GetFileLockCount());
@@ -55,7 +55,7 @@ TEST_F(BoardMutexMapTest, CreateLockUnlockAndClear) {
 
   mMap.Clear();
   EXPECT_EQ(0u, mMap.Count());
-  EXPECT_EQ(CBoardMutexMap::BOARD_MUTEX_NOT_CREATED, mMap.Lock(BOARD_MUTEX_BOARD_LOCK));
+  EXPECT_EQ(ZEPERR_NOTINITIALIZED, mMap.Lock(BOARD_MUTEX_BOARD_LOCK));
   // The lock files stay for the other processes.
   EXPECT_EQ(0, access(mDriver.LockFile(5, 0).c_str(), F_OK));
 }
@@ -65,14 +65,14 @@ TEST_F(BoardMutexMapTest, FailedOpenThenFailedWait) {
   CBoardMutexMap Map(mDriver.Name() + std::string(21 - mDriver.Name().size(), 'y'));
   EXPECT_EQ(MUTEXWRAPPER_STS_FAILED, Map.CreateAndOpen(12, BOARD_MUTEX_BOARD_LOCK, 1));
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Mutex name is too long"));
-  EXPECT_EQ(CBoardMutexMap::BOARD_MUTEX_WAIT_FAILED, Map.Lock(BOARD_MUTEX_BOARD_LOCK));
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, Map.Lock(BOARD_MUTEX_BOARD_LOCK));
 }
 
 // Two processes that open the same board share its lock: while one holds
 // it, the other cannot take it, and takes it once released.
 TEST_F(BoardMutexMapTest, BoardLockExcludesAnotherProcess) {
   ASSERT_EQ(MUTEXWRAPPER_STS_SUCCESS, mMap.CreateAndOpen(2, BOARD_MUTEX_BOARD_LOCK, 1));
-  ASSERT_EQ(CBoardMutexMap::BOARD_MUTEX_NO_ERROR, mMap.Lock(BOARD_MUTEX_BOARD_LOCK));
+  ASSERT_EQ(ZEPERR_NOERROR, mMap.Lock(BOARD_MUTEX_BOARD_LOCK));
 
   const std::string Name = mDriver.MutexName(2, 0);
   const std::string Driver = mDriver.Name();
@@ -87,7 +87,7 @@ TEST_F(BoardMutexMapTest, BoardLockExcludesAnotherProcess) {
     if (Probe.Init(Name.c_str(), 0) != 0 || Probe.WaitOn(DTMutex::DTMUTEX_TRY) == 0)
       return 3;
     Parent.Send('B');
-    if (Map.Lock(BOARD_MUTEX_BOARD_LOCK) != CBoardMutexMap::BOARD_MUTEX_NO_ERROR)
+    if (Map.Lock(BOARD_MUTEX_BOARD_LOCK) != ZEPERR_NOERROR)
       return 4;
     Parent.Send('L');
     if (!Parent.Receive('Q'))
@@ -104,7 +104,7 @@ TEST_F(BoardMutexMapTest, BoardLockExcludesAnotherProcess) {
   EXPECT_NE(0u, Probe.WaitOn(DTMutex::DTMUTEX_TRY));
   Child.Send('Q');
   EXPECT_EQ(0, Child.Join());
-  EXPECT_EQ(CBoardMutexMap::BOARD_MUTEX_NO_ERROR, mMap.Lock(BOARD_MUTEX_BOARD_LOCK));
+  EXPECT_EQ(ZEPERR_NOERROR, mMap.Lock(BOARD_MUTEX_BOARD_LOCK));
   EXPECT_EQ(0u, mMap.Unlock(BOARD_MUTEX_BOARD_LOCK));
 }
 

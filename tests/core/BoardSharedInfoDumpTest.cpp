@@ -57,18 +57,18 @@ TEST(BoardSharedInfoDumpTest, CopyDebugText) {
   const std::string Text = "abc\n";
   char pBuffer_c[16];
   unsigned int Size_UL = 16;
-  EXPECT_EQ(DEBUG_TEXT_INVALID_POINTER, CopyDebugText(Text, nullptr, &Size_UL));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, CopyDebugText(Text, nullptr, &Size_UL));
   EXPECT_EQ(16u, Size_UL);
-  EXPECT_EQ(DEBUG_TEXT_INVALID_POINTER, CopyDebugText(Text, pBuffer_c, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, CopyDebugText(Text, pBuffer_c, nullptr));
 
   // Exactly as long as the text: no room for the terminating zero.
   memset(pBuffer_c, 'x', sizeof(pBuffer_c));
   Size_UL = 4;
-  EXPECT_EQ(DEBUG_TEXT_BAD_SIZE, CopyDebugText(Text, pBuffer_c, &Size_UL));
+  EXPECT_EQ(ZEPERR_BADSIZE, CopyDebugText(Text, pBuffer_c, &Size_UL));
   EXPECT_EQ(5u, Size_UL);
   EXPECT_EQ('x', pBuffer_c[0]);
 
-  EXPECT_EQ(DEBUG_TEXT_NO_ERROR, CopyDebugText(Text, pBuffer_c, &Size_UL));
+  EXPECT_EQ(ZEPERR_NOERROR, CopyDebugText(Text, pBuffer_c, &Size_UL));
   EXPECT_STREQ("abc\n", pBuffer_c);
   EXPECT_EQ(5u, Size_UL);
 }
