@@ -54,8 +54,6 @@ public:
     if (Needed_i < 0 || Needed_i >= static_cast<int>(MUTEX_NAME_SIZE)) {
       ZEP_ERROR("Mutex name is too long (%s vs /mutex-%d%s%d", pMtxName_c, static_cast<int>(mBrdIdx_UL),
                 mDriverName_st.c_str(), static_cast<int>(mMutexId_E));
-      // The kept part is not a name of this mutex.
-      pMtxName_c[0] = '\0';
       PrintInternalState();
       return MUTEXWRAPPER_STS_FAILED;
     }
@@ -87,7 +85,7 @@ public:
     DBG_INFO("%s = %d", "mMutexId_E", static_cast<int>(mMutexId_E));
   }
 
-  // Empty until Open has built a name that fits.
+  // Empty until Open has run; after a refused name, its kept part.
   const char *GetName() const { return pMtxName_c; }
   bool IsValid() const { return mMutex_O.IsValid() != 0; }
   ID GetId() const { return mMutexId_E; }

@@ -60,7 +60,7 @@ TEST_F(MutexWrapperTest, NameLengthLimit) {
       unlink(("/dev/shm" + Full).c_str());
     } else {
       EXPECT_FALSE(Mutex.IsValid());
-      EXPECT_STREQ("", Mutex.GetName());
+      EXPECT_EQ(Full.substr(0, 30), Mutex.GetName());
       std::string Message = "Mutex name is too long (" + Full.substr(0, 30) + " vs /mutex-" +
                             std::to_string(C.Board_UL) + Driver + "0";
       EXPECT_NE(std::string::npos, Error.find(Message)) << Error;
