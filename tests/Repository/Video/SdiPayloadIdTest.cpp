@@ -181,3 +181,40 @@ TEST(SdiPayloadId, OptionCodeConverters) {
 }
 
 } // namespace
+
+#include "Repository/Video/SdiPayloadIdApi.h"
+
+namespace {
+
+TEST(SdiPayloadIdApi, FromPublicParameters) {
+  struct Case {
+    const char *pWhat_c;
+    ZEP_SMPTE_PARAM Param_X;
+    uint32_t Payload_UL, Line1_UL, Line2_UL;
+  };
+  const Case Cases[] = {
+      {"1080i50 on HD 292", {ZEP_VIDEOSTD_S274M_1080i_50Hz, 0, 1, ZEP_INTERFACE_HD_292_1, 0, 0, 0, 0, 0}, 0x85052001, 10, 572},
+      {"1080i59.94 UHDTV HLG", {ZEP_VIDEOSTD_S274M_1080i_60Hz, 1, 1, ZEP_INTERFACE_HD_292_1, 0, 1, 1, 0, 0}, 0x8516A001, 10, 572},
+      {"1080p60 3G-B DL link 1", {ZEP_VIDEOSTD_S274M_1080p_60Hz, 0, 1, ZEP_INTERFACE_3G_B_DL_425_1, 1, 0, 0, 0, 0}, 0x8A4B2041, 10, 572},
+      {"4K p50 per link on 4x3G-A quadrant", {ZEP_VIDEOSTD_3840x2160p_50Hz, 0, 1, ZEP_INTERFACE_4X3G_A_QUADRANT, 2, 0, 0, 0, 0}, 0x89C98001, 10, 0},
+      {"PAL on the deprecated interface (single HD scenario)", {ZEP_VIDEOSTD_S259M_PAL, 0, 0, 0, 0, 0, 0, 0, 0}, 0x81050000, 9, 322},
+      {"options out of range add nothing", {ZEP_VIDEOSTD_S274M_1080p_50Hz, 0, 1, ZEP_INTERFACE_3G_A_425_1, 0, 3, 3, 2, 0}, 0x89C98001, 10, 0},
+      {"unknown standard", {99, 0, 1, ZEP_INTERFACE_HD_292_1, 0, 0, 0, 0, 0}, SDI_SMPTE_NO_PAYLOAD, 1, 1},
+      {"link out of range", {ZEP_VIDEOSTD_S274M_1080p_25Hz, 0, 1, ZEP_INTERFACE_HD_292_1, 1, 0, 0, 0, 0}, SDI_SMPTE_NO_PAYLOAD, 1, 1},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.pWhat_c);
+    uint32_t Line1_UL = 1, Line2_UL = 1;
+    EXPECT_EQ(GetSmpteStd(C.Param_X, &Line1_UL, &Line2_UL), C.Payload_UL);
+    EXPECT_EQ(Line1_UL, C.Line1_UL);
+    EXPECT_EQ(Line2_UL, C.Line2_UL);
+  }
+  for (uint32_t Interface_UL = 0; Interface_UL < 40; Interface_UL++) {
+    const bool Sd_B = Interface_UL == ZEP_INTERFACE_SD_259 || Interface_UL == ZEP_INTERFACE_SD_DUAL;
+    EXPECT_EQ(ColorimetryPayloadIdSupported(Interface_UL), !Sd_B);
+    EXPECT_EQ(TranCharaPayloadIdSupported(Interface_UL), !Sd_B);
+    EXPECT_EQ(SignalPackingPayloadIdSupported(Interface_UL), !Sd_B);
+  }
+}
+
+} // namespace
