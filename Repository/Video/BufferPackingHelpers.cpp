@@ -81,17 +81,28 @@ template <typename T> void StoreLe(unsigned char *pOut_UB, T Value) {
     pOut_UB[Byte] = static_cast<unsigned char>(Value >> (8 * Byte));
 }
 
-template <typename T> void FillWords(unsigned char *pBuffer_UB, unsigned int Size_UL, const T *pPattern, size_t Count) {
-  const size_t Words = Size_UL / sizeof(T);
-  for (size_t Word = 0; Word < Words; Word++)
-    StoreLe(pBuffer_UB + Word * sizeof(T), pPattern[Word % Count]);
+// Repeats the little-endian words of a pattern over the whole words that
+// fit: one period is stored, then the filled part is copied onto the rest,
+// doubling each time, so a frame costs a handful of memcpy calls.
+template <typename T>
+void FillWords(unsigned char *pBuffer_UB, unsigned int Size_UL, const T *pPattern, size_t Count) {
+  const size_t Total = Size_UL / sizeof(T) * sizeof(T);
+  size_t Filled = 0;
+  for (size_t Word = 0; Word < Count && Filled < Total; Word++, Filled += sizeof(T))
+    StoreLe(pBuffer_UB + Filled, pPattern[Word]);
+  while (Filled < Total) {
+    const size_t Chunk = Filled < Total - Filled ? Filled : Total - Filled;
+    std::memcpy(pBuffer_UB + Filled, pBuffer_UB, Chunk);
+    Filled += Chunk;
+  }
 }
 
 // Luma value over the first half of the samples, chroma over the second.
 template <typename T> void FillHalves(unsigned char *pBuffer_UB, unsigned int Size_UL, T Luma, T Chroma) {
   const size_t Samples = Size_UL / sizeof(T);
-  for (size_t Sample = 0; Sample < Samples; Sample++)
-    StoreLe(pBuffer_UB + Sample * sizeof(T), Sample < Samples / 2 ? Luma : Chroma);
+  const size_t LumaBytes = Samples / 2 * sizeof(T);
+  FillWords(pBuffer_UB, static_cast<unsigned int>(LumaBytes), &Luma, 1);
+  FillWords(pBuffer_UB + LumaBytes, static_cast<unsigned int>(Samples * sizeof(T) - LumaBytes), &Chroma, 1);
 }
 
 } // namespace

@@ -247,4 +247,24 @@ TEST(BufferPackingHelpers, FillFrameWithBlack) {
   EXPECT_FALSE(FillFrameWithBlack(nullptr, 16, ZEP_BUFPACK_VIDEO_YUV422_8));
 }
 
+TEST(BufferPackingHelpers, FillFrameWithBlackRepeatsWholeWordsAtEverySize) {
+  const uint32_t kYuvk[] = {0xFF801080, 0x1080FF10, 0xFF10FF80};
+  for (unsigned int Size_UL = 0; Size_UL < 200; Size_UL++) {
+    std::vector<uint8_t> Buffer(Size_UL + 8, 0xEE);
+    ASSERT_TRUE(FillFrameWithBlack(Buffer.data(), Size_UL, ZEP_BUFPACK_VIDEO_YUVK4224_8));
+    for (unsigned int Byte_UL = 0; Byte_UL < Buffer.size(); Byte_UL++) {
+      const uint8_t Expected_UB = Byte_UL < Size_UL / 4 * 4
+                                      ? static_cast<uint8_t>(kYuvk[(Byte_UL / 4) % 3] >> (8 * (Byte_UL % 4)))
+                                      : 0xEE;
+      ASSERT_EQ(Buffer[Byte_UL], Expected_UB) << "size " << Size_UL << " byte " << Byte_UL;
+    }
+    std::vector<uint8_t> Planar(Size_UL + 2, 0xEE);
+    ASSERT_TRUE(FillFrameWithBlack(Planar.data(), Size_UL, ZEP_BUFPACK_VIDEO_PLANAR_YUV420_10_MSB_PAD));
+    const unsigned int Samples_UL = Size_UL / 2;
+    for (unsigned int Sample_UL = 0; Sample_UL < Samples_UL; Sample_UL++)
+      ASSERT_EQ(Planar[2 * Sample_UL] | (Planar[2 * Sample_UL + 1] << 8), Sample_UL < Samples_UL / 2 ? 64 : 512);
+    ASSERT_EQ(Planar[Samples_UL * 2], 0xEE);
+  }
+}
+
 } // namespace
