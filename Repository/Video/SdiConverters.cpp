@@ -6,6 +6,8 @@
 #include <cmath>
 #include <iterator>
 
+using Trelvane::Video::IndexInRuns;
+using Trelvane::Video::IndexRun;
 using Trelvane::Video::IsBetween;
 using Trelvane::Video::IsOneOf;
 using Trelvane::Video::LookUp;
@@ -21,19 +23,6 @@ constexpr int kRxOfGenlockSource[] = {-1, 0, 1, -1, 2, 3, 4, 5, 6, 7, -1, -1, 4,
 // Sources 0 to 20; black burst 1, the adjustable local source and the ASI
 // sources have no reference.
 constexpr uint32_t kReferenceOfSource[] = {14, 1, 2, 0, 3, 4, 5, 6, 7, 8, 14, 14, 14, 14, 14, 14, 9, 10, 11, 12, 13};
-
-struct PropertyRun {
-  uint32_t First_UL;
-  uint32_t Last_UL;
-  int FirstIndex_i;
-};
-
-template <std::size_t N> int IndexOf(const PropertyRun (&Runs)[N], uint32_t Property_UL) {
-  for (const PropertyRun &Run_X : Runs)
-    if (Property_UL >= Run_X.First_UL && Property_UL <= Run_X.Last_UL)
-      return Run_X.FirstIndex_i + static_cast<int>(Property_UL - Run_X.First_UL);
-  return -1;
-}
 
 uint32_t CircuitProperty(int Circuit_i, uint32_t First_UL, uint32_t Second_UL) {
   if (Circuit_i == 0)
@@ -166,28 +155,28 @@ uint32_t HDMIPackingBP(int Circuit_i) {
 }
 
 int BpRxVidStd2RxChnIdx(uint32_t Property_UL) {
-  static constexpr PropertyRun kRuns[] = {{0x2000000, 0x2000003, 0}, {0x2000018, 0x200001B, 4}, {0x200003B, 0x200003E, 8}};
-  return IndexOf(kRuns, Property_UL);
+  static constexpr IndexRun kRuns[] = {{0x2000000, 0x2000003, 0}, {0x2000018, 0x200001B, 4}, {0x200003B, 0x200003E, 8}};
+  return IndexInRuns(kRuns, Property_UL);
 }
 
 int BpRxClkDiv2RxChnIdx(uint32_t Property_UL) {
-  static constexpr PropertyRun kRuns[] = {{0x200000A, 0x200000D, 0}, {0x200001C, 0x200001F, 4}, {0x200003F, 0x2000042, 8}};
-  return IndexOf(kRuns, Property_UL);
+  static constexpr IndexRun kRuns[] = {{0x200000A, 0x200000D, 0}, {0x200001C, 0x200001F, 4}, {0x200003F, 0x2000042, 8}};
+  return IndexInRuns(kRuns, Property_UL);
 }
 
 int BpRxInterface2RxChnIdx(uint32_t Property_UL) {
-  static constexpr PropertyRun kRuns[] = {{0x2000028, 0x200002F, 0}, {0x2000043, 0x2000046, 8}};
-  return IndexOf(kRuns, Property_UL);
+  static constexpr IndexRun kRuns[] = {{0x2000028, 0x200002F, 0}, {0x2000043, 0x2000046, 8}};
+  return IndexInRuns(kRuns, Property_UL);
 }
 
 int BpRxGnlkOffset2RxChnIdx(uint32_t Property_UL) {
-  static constexpr PropertyRun kRuns[] = {{0x2000030, 0x2000037, 0}, {0x2000047, 0x200004A, 8}};
-  return IndexOf(kRuns, Property_UL);
+  static constexpr IndexRun kRuns[] = {{0x2000030, 0x2000037, 0}, {0x2000047, 0x200004A, 8}};
+  return IndexInRuns(kRuns, Property_UL);
 }
 
 int SpRxOffset2RxIdxOffset(uint32_t StreamProperty_UL) {
-  static constexpr PropertyRun kRuns[] = {{ZEP_SDI_SP_RX_2_OFFSET, ZEP_SDI_SP_RX_4_OFFSET, 1}};
-  return IndexOf(kRuns, StreamProperty_UL);
+  static constexpr IndexRun kRuns[] = {{ZEP_SDI_SP_RX_2_OFFSET, ZEP_SDI_SP_RX_4_OFFSET, 1}};
+  return IndexInRuns(kRuns, StreamProperty_UL);
 }
 
 bool AncMode(uint32_t ProcMode_UL) { return IsOneOf(ProcMode_UL, {ZEP_SDI_STPROC_JOINED, ZEP_SDI_STPROC_DISJOINED_ANC}); }

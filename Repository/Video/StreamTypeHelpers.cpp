@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+using Trelvane::Video::IndexInRuns;
+using Trelvane::Video::IndexRun;
 using Trelvane::Video::IsBetween;
 using Trelvane::Video::IsOneOf;
 using Trelvane::Video::LookUp;
@@ -49,21 +51,6 @@ constexpr _ZEP_STREAMTYPE kRxTypes[] = {ZEP_ST_RX0, ZEP_ST_RX1, ZEP_ST_RX2, ZEP_
 constexpr _ZEP_STREAMTYPE kTxTypes[] = {ZEP_ST_TX0, ZEP_ST_TX1, ZEP_ST_TX2, ZEP_ST_TX3,
                                         ZEP_ST_TX4, ZEP_ST_TX5, ZEP_ST_TX6, ZEP_ST_TX7,
                                         ZEP_ST_TX8, ZEP_ST_TX9, ZEP_ST_TX10, ZEP_ST_TX11};
-
-// Index of a property in a run of per-channel properties that the
-// enumeration splits over several ranges.
-struct PropertyRun {
-  uint32_t First_UL;
-  uint32_t Last_UL;
-  int FirstChannel_i;
-};
-
-template <std::size_t N> int ChannelOf(const PropertyRun (&Runs)[N], uint32_t Property_UL) {
-  for (const PropertyRun &Run_X : Runs)
-    if (Property_UL >= Run_X.First_UL && Property_UL <= Run_X.Last_UL)
-      return Run_X.FirstChannel_i + static_cast<int>(Property_UL - Run_X.First_UL);
-  return -1;
-}
 
 struct FirmwareOfProperty {
   uint32_t Property_UL;
@@ -161,36 +148,36 @@ bool IsStreamProcModeCompatibleWithChannelMode(uint32_t ProcessingMode_UL, uint3
 }
 
 int BpRxStatus2RxChnIdx(uint32_t Property_UL) {
-  static constexpr PropertyRun kRuns[] = {{ZEP_CORE_BP_RX0_STATUS, ZEP_CORE_BP_RX3_STATUS, 0},
+  static constexpr IndexRun kRuns[] = {{ZEP_CORE_BP_RX0_STATUS, ZEP_CORE_BP_RX3_STATUS, 0},
                                           {ZEP_CORE_BP_RX4_STATUS, ZEP_CORE_BP_RX7_STATUS, 4},
                                           {ZEP_CORE_BP_RX8_STATUS, ZEP_CORE_BP_RX11_STATUS, 8}};
-  return ChannelOf(kRuns, Property_UL);
+  return IndexInRuns(kRuns, Property_UL);
 }
 
 int BpTxStatus2TxChnIdx(uint32_t Property_UL) {
-  static constexpr PropertyRun kRuns[] = {{ZEP_CORE_BP_TX0_STATUS, ZEP_CORE_BP_TX3_STATUS, 0},
+  static constexpr IndexRun kRuns[] = {{ZEP_CORE_BP_TX0_STATUS, ZEP_CORE_BP_TX3_STATUS, 0},
                                           {ZEP_CORE_BP_TX4_STATUS, ZEP_CORE_BP_TX7_STATUS, 4},
                                           {ZEP_CORE_BP_TX8_STATUS, ZEP_CORE_BP_TX11_STATUS, 8}};
-  return ChannelOf(kRuns, Property_UL);
+  return IndexInRuns(kRuns, Property_UL);
 }
 
 int BpRxType2RxChnIdx(uint32_t Property_UL) {
-  static constexpr PropertyRun kRuns[] = {{ZEP_CORE_BP_RX0_TYPE, ZEP_CORE_BP_RX3_TYPE, 0},
+  static constexpr IndexRun kRuns[] = {{ZEP_CORE_BP_RX0_TYPE, ZEP_CORE_BP_RX3_TYPE, 0},
                                           {ZEP_CORE_BP_RX4_TYPE, ZEP_CORE_BP_RX7_TYPE, 4},
                                           {ZEP_CORE_BP_RX8_TYPE, ZEP_CORE_BP_RX11_TYPE, 8}};
-  return ChannelOf(kRuns, Property_UL);
+  return IndexInRuns(kRuns, Property_UL);
 }
 
 int BpTxType2TxChnIdx(uint32_t Property_UL) {
-  static constexpr PropertyRun kRuns[] = {{ZEP_CORE_BP_TX0_TYPE, ZEP_CORE_BP_TX3_TYPE, 0},
+  static constexpr IndexRun kRuns[] = {{ZEP_CORE_BP_TX0_TYPE, ZEP_CORE_BP_TX3_TYPE, 0},
                                           {ZEP_CORE_BP_TX4_TYPE, ZEP_CORE_BP_TX7_TYPE, 4},
                                           {ZEP_CORE_BP_TX8_TYPE, ZEP_CORE_BP_TX11_TYPE, 8}};
-  return ChannelOf(kRuns, Property_UL);
+  return IndexInRuns(kRuns, Property_UL);
 }
 
 int BpRxChannelMode2RxChnIdx(uint32_t Property_UL) {
-  static constexpr PropertyRun kRuns[] = {{ZEP_CORE_BP_RX0_MODE, ZEP_CORE_BP_RX7_MODE, 0}};
-  return ChannelOf(kRuns, Property_UL);
+  static constexpr IndexRun kRuns[] = {{ZEP_CORE_BP_RX0_MODE, ZEP_CORE_BP_RX7_MODE, 0}};
+  return IndexInRuns(kRuns, Property_UL);
 }
 
 _ZEP_BRD_FIRMWARE_TYPE CoreBP_FWVersion_ToFirmwareType(uint32_t Property_UL) {

@@ -31,5 +31,21 @@ constexpr R LookUp(const R (&Table)[N], T Index, R Fallback) {
              : Fallback;
 }
 
+// A run of consecutive values standing for consecutive indexes, as the
+// per-channel properties that an enumeration splits over several ranges.
+struct IndexRun {
+  uint32_t First_UL;
+  uint32_t Last_UL;
+  int FirstIndex_i;
+};
+
+// Index of a value in its run; -1 outside every run.
+template <std::size_t N> constexpr int IndexInRuns(const IndexRun (&Runs)[N], uint32_t Value_UL) {
+  for (const IndexRun &Run_X : Runs)
+    if (Value_UL >= Run_X.First_UL && Value_UL <= Run_X.Last_UL)
+      return Run_X.FirstIndex_i + static_cast<int>(Value_UL - Run_X.First_UL);
+  return -1;
+}
+
 } // namespace Video
 } // namespace Trelvane

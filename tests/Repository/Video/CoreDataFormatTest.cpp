@@ -1,6 +1,8 @@
 #include "Repository/Video/CoreDataFormat.h"
 #include "Repository/Video/CoreLowLatency.h"
 
+#include "Repository/Video/VideoTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -80,13 +82,9 @@ TEST(CoreDataFormat, ColumnsOfTheTable) {
 
 TEST(CoreDataFormat, FlagSetsOverTheWholeRange) {
   auto Members = [](int (*pPredicate)(_CORE_DATA_FORMAT)) {
-    std::vector<uint32_t> Set;
-    for (uint32_t Format_UL = 0; Format_UL < 40; Format_UL++)
-      if (pPredicate(F(Format_UL)))
-        Set.push_back(Format_UL);
-    return Set;
+    return VideoTest::MembersBelow(40, [pPredicate](uint32_t Format_UL) { return pPredicate(F(Format_UL)) != 0; });
   };
-  using V = std::vector<uint32_t>;
+  using V = VideoTest::Values;
   EXPECT_EQ(Members(Core_DataFormatIsPlanar), (V{11, 12, 13, 14, 15, 16, 22, 23, 24, 25, 26, 27, 30}));
   EXPECT_EQ(Members(Core_DataFormatIsPlanar420), (V{11, 12, 13, 14, 15, 16, 30}));
   EXPECT_EQ(Members(Core_DataFormatIsPlanarMsb), (V{13, 15, 23, 25}));

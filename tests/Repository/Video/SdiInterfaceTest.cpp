@@ -1,20 +1,16 @@
 #include "Repository/Video/SdiInterface.h"
 
+#include "Repository/Video/VideoTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-using V = std::vector<uint32_t>;
+using V = VideoTest::Values;
+using VideoTest::MembersBelow;
 
-std::vector<uint32_t> MembersBelow(uint32_t End_UL, bool (*pPredicate)(uint32_t)) {
-  std::vector<uint32_t> Set;
-  for (uint32_t Value_UL = 0; Value_UL < End_UL; Value_UL++)
-    if (pPredicate(Value_UL))
-      Set.push_back(Value_UL);
-  return Set;
-}
 
 std::vector<int32_t> ScenariosWhere(int (*pPredicate)(SDI_SCENARIO)) {
   std::vector<int32_t> Set;

@@ -36,6 +36,18 @@ _SDI_SMPTE_PARAM With(_SDI_SMPTE_PARAM Param_X, int32_t TransChara_i, int32_t Co
   return Param_X;
 }
 
+// Lines start as kUntouched, so a case also shows which lines are written.
+template <std::size_t N> void ExpectPayloads(const PayloadCase (&Cases)[N]) {
+  for (const PayloadCase &C : Cases) {
+    SCOPED_TRACE(C.pWhat_c);
+    uint32_t Line1_UL = kUntouched, Line2_UL = kUntouched;
+    EXPECT_EQ(SDI_VideoStd2SmpteStd(C.Param_X, &Line1_UL, &Line2_UL), C.Payload_UL);
+    EXPECT_EQ(Line1_UL, C.Line1_UL);
+    EXPECT_EQ(Line2_UL, C.Line2_UL);
+    EXPECT_EQ(SDI_VideoStd2SmpteStd(C.Param_X, nullptr, nullptr), C.Payload_UL);
+  }
+}
+
 TEST(SdiPayloadId, BuildsPayloadsAndLines) {
   const PayloadCase Cases[] = {
       {"1080i50 single HD", Param(2, 1), 0x85052001, 10, 572},
@@ -62,14 +74,7 @@ TEST(SdiPayloadId, BuildsPayloadsAndLines) {
       {"option values out of range add nothing", With(Param(21, 2), 7, 9, -1), 0x89C98001, 10, 0},
       {"a class without this standard falls back to the base row", Param(2, 3, 1), 0x85052001, 10, 572},
   };
-  for (const PayloadCase &C : Cases) {
-    SCOPED_TRACE(C.pWhat_c);
-    uint32_t Line1_UL = kUntouched, Line2_UL = kUntouched;
-    EXPECT_EQ(SDI_VideoStd2SmpteStd(C.Param_X, &Line1_UL, &Line2_UL), C.Payload_UL);
-    EXPECT_EQ(Line1_UL, C.Line1_UL);
-    EXPECT_EQ(Line2_UL, C.Line2_UL);
-    EXPECT_EQ(SDI_VideoStd2SmpteStd(C.Param_X, nullptr, nullptr), C.Payload_UL);
-  }
+  ExpectPayloads(Cases);
 }
 
 TEST(SdiPayloadId, NoPayloadIsAllOnes) {
@@ -84,13 +89,7 @@ TEST(SdiPayloadId, NoPayloadIsAllOnes) {
       {"8-bit cable keeps the sentinel", Param(64, 0, 0, 0), SDI_SMPTE_NO_PAYLOAD, kUntouched, kUntouched},
       {"unknown scenario, unknown standard", Param(1000, 99, 12), SDI_SMPTE_NO_PAYLOAD, kUntouched, kUntouched},
   };
-  for (const PayloadCase &C : Cases) {
-    SCOPED_TRACE(C.pWhat_c);
-    uint32_t Line1_UL = kUntouched, Line2_UL = kUntouched;
-    EXPECT_EQ(SDI_VideoStd2SmpteStd(C.Param_X, &Line1_UL, &Line2_UL), C.Payload_UL);
-    EXPECT_EQ(Line1_UL, C.Line1_UL);
-    EXPECT_EQ(Line2_UL, C.Line2_UL);
-  }
+  ExpectPayloads(Cases);
 }
 
 TEST(SdiPayloadId, BaseTableDecodesBack) {

@@ -1,21 +1,17 @@
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 
+#include "Repository/Video/VideoTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-std::vector<uint32_t> MembersBelow(uint32_t End_UL, bool (*pPredicate)(uint32_t)) {
-  std::vector<uint32_t> Set;
-  for (uint32_t Value_UL = 0; Value_UL < End_UL; Value_UL++)
-    if (pPredicate(Value_UL))
-      Set.push_back(Value_UL);
-  return Set;
-}
 
-using V = std::vector<uint32_t>;
+using V = VideoTest::Values;
+using VideoTest::MembersBelow;
 
 TEST(StreamTypeHelpers, ChannelIndexes) {
   struct Case {
