@@ -45,11 +45,8 @@ uint32_t HelperMaxNumberOfSubFrame(uint32_t Mode_UL, int DualLink1080p_B) {
   return HelperMaxNumberOfSubFrame(AdaptLowLatencyModeTo1080pDL(Mode_UL, 1));
 }
 
-_ZEP_LOWLATENCY_MODE AdaptLowLatencyModeTo1080pDL(uint32_t Mode_UL, int DualLink1080p_B) {
-  const _CORE_LLM Adapted_E = Core_AdaptLowLatencyModeTo1080pDL(static_cast<_CORE_LLM>(Mode_UL), DualLink1080p_B);
-  // An unknown mode passed through unchanged is not a member: answer it as
-  // disabled rather than forge an enumeration value.
-  return Adapted_E <= CORE_LLM_DATA_BLOCK ? static_cast<_ZEP_LOWLATENCY_MODE>(Adapted_E) : ZEP_LLM_DISABLED;
+uint32_t AdaptLowLatencyModeTo1080pDL(uint32_t Mode_UL, int DualLink1080p_B) {
+  return Core_AdaptLowLatencyModeTo1080pDL(static_cast<_CORE_LLM>(Mode_UL), DualLink1080p_B);
 }
 
 bool DeprecatedLowLatencyMode(uint32_t Mode_UL) {

@@ -22,7 +22,9 @@ bool IsSemiPlanarBufferPacking(uint32_t Packing_UL);
 // picture is cut one step finer.
 uint32_t HelperMaxNumberOfSubFrame(uint32_t Mode_UL);
 uint32_t HelperMaxNumberOfSubFrame(uint32_t Mode_UL, int DualLink1080p_B);
-_ZEP_LOWLATENCY_MODE AdaptLowLatencyModeTo1080pDL(uint32_t Mode_UL, int DualLink1080p_B);
+// The mode one step finer for a 1080p dual-link picture; unchanged (even
+// when unknown) with the flag clear.
+uint32_t AdaptLowLatencyModeTo1080pDL(uint32_t Mode_UL, int DualLink1080p_B);
 bool DeprecatedLowLatencyMode(uint32_t Mode_UL);
 
 // A shared-block slice size rounded up to a multiple of 8.

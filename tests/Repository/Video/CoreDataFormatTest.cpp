@@ -1,7 +1,9 @@
 #include "Repository/Video/CoreDataFormat.h"
 #include "Repository/Video/CoreLowLatency.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Video/VideoTestSupport.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,33 @@ TEST(CoreDataFormat, AdvlpParamsPerPlaneAndPadding) {
 
   // Null outputs are skipped.
   Core_FillADVLPParam(In_X, _Core_FillAdvlpParamsOut{});
+}
+
+TEST(CoreDataFormat, AdvlpParamsAreTracedUnderTheInfoBit) {
+  _Core_FillAdvlpParamsIn In_X{};
+  In_X.ModeB_B = 1;
+  In_X.Lines_UL = 1080;
+  In_X.PixelsPerLine_UL = 1920;
+  In_X.DataFormat_UL = CORE_DF_YUV422_8;
+  const unsigned int Saved_UL = GL_DbgMask_UL;
+
+  GL_DbgMask_UL = 0;
+  StderrCapture Quiet;
+  Core_FillADVLPParam(In_X, _Core_FillAdvlpParamsOut{});
+  EXPECT_EQ(Quiet.Take(), "");
+
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Capture;
+  Core_FillADVLPParam(In_X, _Core_FillAdvlpParamsOut{});
+  const std::string Text = Capture.Take();
+  GL_DbgMask_UL = Saved_UL;
+  EXPECT_NE(Text.find("ADVLP_PARAM\n"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("ADVLPParam_X.DDRAccessNb_UL = 60, ADVLPParam_X.PaddingLimit_UL = 0, "
+                      "ADVLPParam_X.PosPaddingEn_UL = 0, ADVLPParam_X.NegPaddingEn_UL = 0, "
+                      "ADVLPParam_X.NegPaddingSize_UL = 0, ADVLPParam_X.LocalAddrNb_UL = 2, "
+                      "ADVLPParam_X.ChangeSetLimit_UL = 0\n"),
+            std::string::npos)
+      << Text;
 }
 
 TEST(CoreLowLatency, DivisorsBuffersAndDualLinkStep) {

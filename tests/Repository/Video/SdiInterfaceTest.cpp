@@ -75,6 +75,8 @@ TEST(SdiInterface, InterfacePredicates) {
   EXPECT_EQ(MembersBelow(40, Is8kQuadrantInterface), (V{26, 27}));
   EXPECT_EQ(MembersBelow(40, Is4k8kQuadrantInterface), (V{5, 6, 10, 16, 17, 19, 21, 22, 26, 27}));
   EXPECT_EQ(MembersBelow(40, Is8kMergedInterface), (V{26, 27, 30, 31}));
+  EXPECT_EQ(MembersBelow(40, Is4kMergedInterface),
+            (V{5, 6, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 28, 29}));
   EXPECT_TRUE(IsHDDualMap1(3, 9));
   EXPECT_TRUE(IsHDDualMap1(3, 25));
   EXPECT_FALSE(IsHDDualMap1(3, 8));

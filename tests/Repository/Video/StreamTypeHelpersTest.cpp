@@ -187,10 +187,11 @@ TEST(BufferPackingHelpers, LowLatencySubFrames) {
     EXPECT_EQ(HelperMaxNumberOfSubFrame(C.Mode_UL, 1), C.DualLink_UL);
     EXPECT_EQ(DeprecatedLowLatencyMode(C.Mode_UL), C.Mode_UL >= 1 && C.Mode_UL <= 3);
   }
-  EXPECT_EQ(AdaptLowLatencyModeTo1080pDL(ZEP_LLM_EIGHTH_FRAME_DEPRECATED, 1), ZEP_LLM_DISABLED);
-  EXPECT_EQ(AdaptLowLatencyModeTo1080pDL(ZEP_LLM_DATA_BLOCK, 1), ZEP_LLM_HALF_FRAME_DEPRECATED);
-  EXPECT_EQ(AdaptLowLatencyModeTo1080pDL(ZEP_LLM_DATA_BLOCK, 0), ZEP_LLM_DATA_BLOCK);
-  EXPECT_EQ(AdaptLowLatencyModeTo1080pDL(9, 1), ZEP_LLM_DISABLED);
+  EXPECT_EQ(AdaptLowLatencyModeTo1080pDL(ZEP_LLM_EIGHTH_FRAME_DEPRECATED, 1), static_cast<uint32_t>(ZEP_LLM_DISABLED));
+  EXPECT_EQ(AdaptLowLatencyModeTo1080pDL(ZEP_LLM_DATA_BLOCK, 1), static_cast<uint32_t>(ZEP_LLM_HALF_FRAME_DEPRECATED));
+  EXPECT_EQ(AdaptLowLatencyModeTo1080pDL(ZEP_LLM_DATA_BLOCK, 0), static_cast<uint32_t>(ZEP_LLM_DATA_BLOCK));
+  EXPECT_EQ(AdaptLowLatencyModeTo1080pDL(9, 1), static_cast<uint32_t>(ZEP_LLM_DISABLED));
+  EXPECT_EQ(AdaptLowLatencyModeTo1080pDL(9, 0), 9u);
 }
 
 TEST(BufferPackingHelpers, SizesMasksAndPcie) {
