@@ -177,14 +177,15 @@ SDI_VIDEOSTD LMH2SDI_VideoStd(uint32_t Code_UL) {
   return static_cast<SDI_VIDEOSTD>(LookUp(kFromLmh, Code_UL, -1));
 }
 
-int32_t SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(SDI_VIDEOSTD Std_E) {
+SCP_SDI_VIDEOSTD SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(SDI_VIDEOSTD Std_E) {
   for (const ScpRun &Run_X : kScpRuns)
     if (IsBetween(Std_E, Run_X.FirstStd_i, Run_X.LastStd_i))
-      return Run_X.FirstCode_i + (Std_E - Run_X.FirstStd_i);
-  return -1;
+      return static_cast<SCP_SDI_VIDEOSTD>(Run_X.FirstCode_i + (Std_E - Run_X.FirstStd_i));
+  return SCP_SDI_VIDSTD_INVALID;
 }
 
-SDI_VIDEOSTD SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(int32_t Code_i) {
+SDI_VIDEOSTD SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(SCP_SDI_VIDEOSTD Code_E) {
+  const int32_t Code_i = Code_E;
   for (const ScpRun &Run_X : kScpRuns) {
     const int32_t LastCode_i = Run_X.FirstCode_i + (Run_X.LastStd_i - Run_X.FirstStd_i);
     if (Code_i >= Run_X.FirstCode_i && Code_i <= LastCode_i)

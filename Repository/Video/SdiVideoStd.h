@@ -17,6 +17,11 @@ enum SDI_VIDEOSTD : int32_t {
   SDI_VIDSTD_INVALID = -1,
 };
 
+// Video-standard codes of the board-controller protocol.
+enum SCP_SDI_VIDEOSTD : int32_t {
+  SCP_SDI_VIDSTD_INVALID = -1,
+};
+
 enum SDI_SAMPLE_RATE : uint32_t {
   SDI_SAMPLE_RATE_SD = 0,
   SDI_SAMPLE_RATE_HD = 1,
@@ -77,8 +82,8 @@ int32_t SDI2HDMI_VideoStd(SDI_VIDEOSTD Std_E);
 int32_t SDI2LMH_VideoStd(SDI_VIDEOSTD Std_E);
 SDI_VIDEOSTD LMH2SDI_VideoStd(uint32_t Code_UL);
 // Codes of the board-controller protocol; -1 outside.
-int32_t SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(SDI_VIDEOSTD Std_E);
-SDI_VIDEOSTD SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(int32_t Code_i);
+SCP_SDI_VIDEOSTD SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(SDI_VIDEOSTD Std_E);
+SDI_VIDEOSTD SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(SCP_SDI_VIDEOSTD Code_E);
 
 int SDI_VideoStandardIsSd(SDI_VIDEOSTD Std_E);
 int SDI_IsNtsc(SDI_VIDEOSTD Std_E);

@@ -129,8 +129,7 @@ TEST(SdiVideoStd, HdmiLmhAndBoardControllerCodes) {
   EXPECT_EQ(LMH2SDI_VideoStd(25), -1);
 
   for (int32_t Std_i = 0; Std_i <= 93; Std_i++) {
-    const int32_t Code_i = SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(S(Std_i));
-    EXPECT_EQ(SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(Code_i), Std_i);
+    EXPECT_EQ(SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(S(Std_i))), Std_i);
   }
   struct Case {
     int32_t Std_i, Code_i;
@@ -139,7 +138,7 @@ TEST(SdiVideoStd, HdmiLmhAndBoardControllerCodes) {
                         Case{60, 70}, Case{74, 84}, Case{75, 86}, Case{93, 104}, Case{94, -1}, Case{-1, -1}})
     EXPECT_EQ(SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(S(C.Std_i)), C.Code_i) << C.Std_i;
   for (int32_t Code_i : {0, 28, 29, 30, 41, 45, 69, 85, 105, -3})
-    EXPECT_EQ(SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(Code_i), -1) << Code_i;
+    EXPECT_EQ(SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(static_cast<SCP_SDI_VIDEOSTD>(Code_i)), -1) << Code_i;
 }
 
 TEST(SdiVideoStd, CrossGenlock) {
