@@ -1,6 +1,6 @@
 #include "Repository/Display/HdmiVideoStandards.h"
 
-const HDMI_VIDEOSTD_CHARACTERISTICS GL_pVideoStandardCharacteristics_X[NB_ZEP_DV_HDMI_VIDEOSTD] = {
+const HDMI_VIDEOSTD_CHARACTERISTICS GL_pHdmiVideoStandardCharacteristics_X[NB_ZEP_DV_HDMI_VIDEOSTD] = {
 #define HDMI_VIDEOSTD_ROW(Std, Interlaced, TotalSamples, TotalLines, ActiveWidth, ActiveHeight, FrameRate, Space) \
   {Std, Interlaced, TotalSamples, TotalLines, ActiveWidth, ActiveHeight, FrameRate, Space},
 #include "Repository/Display/HdmiVideoStandards.def"
@@ -11,7 +11,7 @@ const HDMI_VIDEOSTD_CHARACTERISTICS *HDMI_GetVidStdCharacteristics(_ZEP_DV_HDMI_
   const auto Index = static_cast<int64_t>(Std_E);
   if (Index < 0 || Index >= NB_ZEP_DV_HDMI_VIDEOSTD)
     return nullptr;
-  return &GL_pVideoStandardCharacteristics_X[Index];
+  return &GL_pHdmiVideoStandardCharacteristics_X[Index];
 }
 
 bool HDMI_GetVideoTiming(_ZEP_DV_HDMI_VIDEOSTANDARD Std_E, _DVI_TIMING *pTiming_X, int FramePacked_i) {

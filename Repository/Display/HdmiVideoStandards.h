@@ -1,5 +1,7 @@
 #pragma once
-// Rasters of the public HDMI video standards and the timing they give.
+// Rasters of the public HDMI video standards and the timing they give. The
+// table has an HDMI name of its own: the SDI standards table is
+// GL_pVideoStandardCharacteristics_X.
 
 #include "Repository/Display/DviTiming.h"
 #include "ZephrinHD.h"
@@ -17,7 +19,7 @@ struct HDMI_VIDEOSTD_CHARACTERISTICS {
   uint16_t ActiveSpaceLines; // gap between the two pictures of a frame-packed frame
 };
 
-extern const HDMI_VIDEOSTD_CHARACTERISTICS GL_pVideoStandardCharacteristics_X[NB_ZEP_DV_HDMI_VIDEOSTD];
+extern const HDMI_VIDEOSTD_CHARACTERISTICS GL_pHdmiVideoStandardCharacteristics_X[NB_ZEP_DV_HDMI_VIDEOSTD];
 
 // The row of a standard; null for a value outside the table.
 const HDMI_VIDEOSTD_CHARACTERISTICS *HDMI_GetVidStdCharacteristics(_ZEP_DV_HDMI_VIDEOSTANDARD Std_E);
