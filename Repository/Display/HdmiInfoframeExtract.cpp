@@ -20,13 +20,18 @@ bool HasHeaderAndData(const _HDMI_INFO_FRAME_BUFFER *pBuffer_X, uint32_t MinData
          pBuffer_X->HeaderSize_UL >= MIN_HEADER_BYTES;
 }
 
+// Version and length from a received header.
+void CopyHeader(const _HDMI_INFO_FRAME_BUFFER *pBuffer_X, uint8_t *pVersion_UC, uint8_t *pLength_UC) {
+  *pVersion_UC = pBuffer_X->pHeader_UC[1];
+  *pLength_UC = pBuffer_X->pHeader_UC[2] & LENGTH_MASK;
+}
+
 } // namespace
 
 bool HDMI_AviInfoFrame_Extract(const _HDMI_INFO_FRAME_BUFFER *pBuffer_X, _DV_HDMI_AVI_INFOFRAME *pInfoFrame_X) {
   if (pInfoFrame_X == nullptr || !HasHeaderAndData(pBuffer_X, AVI_MIN_DATA_BYTES))
     return false;
-  pInfoFrame_X->Version_UC = pBuffer_X->pHeader_UC[1];
-  pInfoFrame_X->Length_UC = pBuffer_X->pHeader_UC[2] & LENGTH_MASK;
+  CopyHeader(pBuffer_X, &pInfoFrame_X->Header_X.Version_UC, &pInfoFrame_X->Header_X.Length_UC);
   pInfoFrame_X->Checksum_UC = pBuffer_X->pData_UC[0];
   std::memcpy(pInfoFrame_X->Data_UC, pBuffer_X->pData_UC + 1, sizeof(pInfoFrame_X->Data_UC));
   return true;
@@ -35,8 +40,7 @@ bool HDMI_AviInfoFrame_Extract(const _HDMI_INFO_FRAME_BUFFER *pBuffer_X, _DV_HDM
 bool HDMI_AudioInfoFrame_Extract(const _HDMI_INFO_FRAME_BUFFER *pBuffer_X, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) {
   if (pInfoFrame_X == nullptr || !HasHeaderAndData(pBuffer_X, AUDIO_MIN_DATA_BYTES))
     return false;
-  pInfoFrame_X->Version_UC = pBuffer_X->pHeader_UC[1];
-  pInfoFrame_X->Length_UC = pBuffer_X->pHeader_UC[2] & LENGTH_MASK;
+  CopyHeader(pBuffer_X, &pInfoFrame_X->Version_UC, &pInfoFrame_X->Length_UC);
   std::memcpy(pInfoFrame_X->Data_UC, pBuffer_X->pData_UC + 1, sizeof(pInfoFrame_X->Data_UC));
   return true;
 }
@@ -45,8 +49,7 @@ bool HDMI_VendorSpecificInfoFrame_Extract(const _HDMI_INFO_FRAME_BUFFER *pBuffer
                                           DV_HDMI_VS_INFOFRAME *pInfoFrame_X) {
   if (pInfoFrame_X == nullptr || !HasHeaderAndData(pBuffer_X, VS_MIN_DATA_BYTES))
     return false;
-  pInfoFrame_X->Version_UC = pBuffer_X->pHeader_UC[1];
-  pInfoFrame_X->Length_UC = pBuffer_X->pHeader_UC[2] & LENGTH_MASK;
+  CopyHeader(pBuffer_X, &pInfoFrame_X->Header_X.Version_UC, &pInfoFrame_X->Header_X.Length_UC);
   pInfoFrame_X->Checksum_UC = pBuffer_X->pData_UC[0];
   // Data bytes 1 to 5.
   std::memcpy(pInfoFrame_X->Data_UC, pBuffer_X->pData_UC + 1, 5);
@@ -57,8 +60,8 @@ bool HDMI_HDRInfoFrame_Extract(const _HDMI_INFO_FRAME_BUFFER *pBuffer_X, DV_HDMI
   if (pInfoFrame_X == nullptr || !HasData(pBuffer_X, HDR_MIN_DATA_BYTES))
     return false;
   const uint8_t *pData_UC = pBuffer_X->pData_UC;
-  pInfoFrame_X->Type_UC = pData_UC[0];
-  pInfoFrame_X->Version_UC = pData_UC[1];
+  pInfoFrame_X->Header_X.Type_UC = pData_UC[0];
+  pInfoFrame_X->Header_X.Version_UC = pData_UC[1];
   pInfoFrame_X->Eotf_UC = static_cast<uint8_t>((pInfoFrame_X->Eotf_UC & ~0x07) | (pData_UC[2] & 0x07));
   pInfoFrame_X->Descriptor_UC =
       static_cast<uint8_t>((pInfoFrame_X->Descriptor_UC & ~0x07) | ((pData_UC[2] >> 3) & 0x07));

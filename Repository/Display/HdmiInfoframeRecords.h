@@ -5,14 +5,19 @@
 
 #include <cstdint>
 
-// AVI infoframe of an HDMI channel: header, checksum and data bytes 1 to 13.
-struct _DV_HDMI_AVI_INFOFRAME {
+// The first two words of the controller's infoframe records.
+struct DV_INFOFRAME_HEADER {
   uint8_t Channel_UC;
   uint8_t Reserved0_UC[3];
   uint8_t Type_UC;
   uint8_t Version_UC;
   uint8_t Length_UC;
   uint8_t Reserved1_UC;
+};
+
+// AVI infoframe of an HDMI channel: header, checksum and data bytes 1 to 13.
+struct _DV_HDMI_AVI_INFOFRAME {
+  DV_INFOFRAME_HEADER Header_X;
   uint8_t Checksum_UC;
   uint8_t Data_UC[13]; // PB1 to PB13
   uint8_t Reserved2_UC[2];
@@ -21,12 +26,7 @@ static_assert(sizeof(_DV_HDMI_AVI_INFOFRAME) == 24, "controller record of 6 word
 
 // HDMI vendor-specific infoframe.
 struct DV_HDMI_VS_INFOFRAME {
-  uint8_t Channel_UC;
-  uint8_t Reserved0_UC[3];
-  uint8_t Type_UC;
-  uint8_t Version_UC;
-  uint8_t Length_UC;
-  uint8_t Reserved1_UC;
+  DV_INFOFRAME_HEADER Header_X;
   uint8_t Checksum_UC;
   uint8_t Data_UC[6]; // IEEE identifier (3 bytes), video format, video code or 3D structure, 3D extension
   uint8_t Reserved2_UC;
@@ -35,12 +35,7 @@ static_assert(sizeof(DV_HDMI_VS_INFOFRAME) == 16, "controller record of 4 words"
 
 // Dynamic range and mastering infoframe; it has no checksum byte.
 struct DV_HDMI_HDR_INFOFRAME {
-  uint8_t Channel_UC;
-  uint8_t Reserved0_UC[3];
-  uint8_t Type_UC;
-  uint8_t Version_UC;
-  uint8_t Length_UC;
-  uint8_t Reserved1_UC;
+  DV_INFOFRAME_HEADER Header_X;
   uint8_t Eotf_UC;       // bits 2 to 0
   uint8_t Descriptor_UC; // bits 2 to 0: static metadata descriptor identifier
   uint8_t Metadata_UC[24];

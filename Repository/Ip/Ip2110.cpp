@@ -26,9 +26,15 @@ const char *const pUnknown_c = "UNKNOWN";
 // period below the tolerance matches nothing.
 constexpr uint32_t FRAME_PERIOD_TOLERANCE_US = 50;
 
-template <typename T, std::size_t N> const char *NameOf(const char *const (&pNames)[N], T Value) {
+// Entry of an enumeration value in a table indexed by value; Fallback for a
+// value outside the table.
+template <typename R, typename T, std::size_t N> R ValueOf(const R (&pTable)[N], T Value, R Fallback = R()) {
   const auto Index = static_cast<int64_t>(Value);
-  return (Index >= 0 && Index < static_cast<int64_t>(N)) ? pNames[Index] : pUnknown_c;
+  return (Index >= 0 && Index < static_cast<int64_t>(N)) ? pTable[Index] : Fallback;
+}
+
+template <typename T, std::size_t N> const char *NameOf(const char *const (&pNames)[N], T Value) {
+  return ValueOf(pNames, Value, pUnknown_c);
 }
 
 } // namespace
@@ -88,35 +94,23 @@ int IP_GetVideoStdFromHwMeasures(uint32_t FrameBytes_UL, uint32_t FramePeriodUs_
 }
 
 uint32_t IP_VideoDepthToValue(IP_2110_20_DEPTH Depth_E) {
-  switch (Depth_E) {
-  case IP_2110_20_DEPTH_8BIT: return 8;
-  case IP_2110_20_DEPTH_10BIT: return 10;
-  }
-  return 0;
+  static const uint32_t pBits_UL[] = {8, 10};
+  return ValueOf(pBits_UL, Depth_E);
 }
 
 uint32_t IP_AudioFormatEnumToValue(IP_2110_30_AUDIO_FORMAT Format_E) {
-  switch (Format_E) {
-  case IP_2110_30_AUDIO_FORMAT_L16: return 2;
-  case IP_2110_30_AUDIO_FORMAT_L24: return 3;
-  }
-  return 0;
+  static const uint32_t pBytes_UL[] = {2, 3};
+  return ValueOf(pBytes_UL, Format_E);
 }
 
 uint32_t IP_AudioSamplingRateEnumToValue(IP_2110_30_AUDIO_SAMPLING_RATE Rate_E) {
-  switch (Rate_E) {
-  case IP_2110_30_AUDIO_SAMPLING_RATE_48K: return 48000;
-  case IP_2110_30_AUDIO_SAMPLING_RATE_96K: return 96000;
-  }
-  return 0;
+  static const uint32_t pHz_UL[] = {48000, 96000};
+  return ValueOf(pHz_UL, Rate_E);
 }
 
 uint32_t IP_AudioPacketTimeEnumToValue(IP_2110_30_AUDIO_PACKET_TIME Time_E) {
-  switch (Time_E) {
-  case IP_2110_30_AUDIO_PACKET_TIME_1MS: return 1000;
-  case IP_2110_30_AUDIO_PACKET_TIME_125US: return 125;
-  }
-  return 0;
+  static const uint32_t pUs_UL[] = {1000, 125};
+  return ValueOf(pUs_UL, Time_E);
 }
 
 bool IP_DataFormatIs10Bit(IP_DATA_FORMAT Format_E) { return Format_E == IP_DATA_FORMAT_10BIT_422; }

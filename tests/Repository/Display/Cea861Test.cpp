@@ -10,7 +10,7 @@ namespace {
 
 _DV_HDMI_AVI_INFOFRAME Received(int Y, int C, int Q, int Ec, int Vic, int Yq) {
   _DV_HDMI_AVI_INFOFRAME Frame{};
-  Frame.Type_UC = 0x82;
+  Frame.Header_X.Type_UC = 0x82;
   Frame.Data_UC[0] = static_cast<uint8_t>((Y << 5) | 0x12);  // with scan and bar bits that must not matter
   Frame.Data_UC[1] = static_cast<uint8_t>((C << 6) | 0x28);  // with aspect bits
   Frame.Data_UC[2] = static_cast<uint8_t>((Ec << 4) | (Q << 2) | 0x81);
@@ -94,6 +94,18 @@ TEST(Cea861, KnownFieldsWithoutEncodingExplainThemselves) {
   Trelvane::Dbg::ClearErrorMessage();
 }
 
+// Sends an encoding with AviInfoframeSetup and reads it back as a receiver
+// would; CORE_CE_NONE when the receiver finds no encoding.
+_CORE_COLOR_ENCODING RoundTrip(_CORE_COLOR_ENCODING Encoding, _ZEP_DV_SAMPLING Sampling, uint32_t Vic) {
+  _ZEP_DV_HDMI_AVI_INFOFRAME Sent;
+  if (AviIFValues::AviInfoframeSetup(ZEP_ST_TX0, _DVI_TIMING{}, Encoding, Sampling, Vic, &Sent) != 0)
+    return CORE_CE_NONE;
+  _DV_HDMI_AVI_INFOFRAME Frame{};
+  std::memcpy(Frame.Data_UC, &Sent, sizeof(Sent));
+  _CORE_COLOR_ENCODING Back = CORE_CE_NONE;
+  return CCEA_861::GetInstance().GetDvColorEncoding(Frame, &Back) == 0 ? Back : CORE_CE_NONE;
+}
+
 TEST(Cea861, TransmittedInfoframeDecodesToItsEncoding) {
   const _CORE_COLOR_ENCODING Encodings[] = {
       CORE_CE_RGB_FULL,     CORE_CE_RGB_LIMITED,  CORE_CE_YUV_601,         CORE_CE_YUV_709,
@@ -101,30 +113,13 @@ TEST(Cea861, TransmittedInfoframeDecodesToItsEncoding) {
       CORE_CE_SYCC_601,     CORE_CE_ADOBE_YCC_601, CORE_CE_ADOBE_RGB,      CORE_CE_BT2020_YCCBCCRC,
       CORE_CE_BT2020_RGB_FULL, CORE_CE_BT2020_RGB_LIMITED, CORE_CE_BT2020_YCBCR,
   };
-  const CCEA_861 &Cea = CCEA_861::GetInstance();
-  for (const auto Sampling : {ZEP_DV_SAMPLING_4_4_4_8BITS, ZEP_DV_SAMPLING_4_4_4_12BITS}) {
-    for (const auto Encoding : Encodings) {
-      _ZEP_DV_HDMI_AVI_INFOFRAME Sent;
-      ASSERT_EQ(AviIFValues::AviInfoframeSetup(ZEP_ST_RX0, _DVI_TIMING{}, Encoding, Sampling, 16, &Sent), 0u);
-      _DV_HDMI_AVI_INFOFRAME Frame{};
-      std::memcpy(Frame.Data_UC, &Sent, sizeof(Sent));
-      _CORE_COLOR_ENCODING Back = CORE_CE_NONE;
-      EXPECT_EQ(Cea.GetDvColorEncoding(Frame, &Back), 0u) << Encoding;
-      EXPECT_EQ(Back, Encoding);
-    }
-  }
+  for (const auto Sampling : {ZEP_DV_SAMPLING_4_4_4_8BITS, ZEP_DV_SAMPLING_4_4_4_12BITS})
+    for (const auto Encoding : Encodings)
+      EXPECT_EQ(RoundTrip(Encoding, Sampling, 16), Encoding) << Sampling;
   // YCbCr encodings survive 4:2:2 and 4:2:0 as well.
-  for (const auto Sampling : {ZEP_DV_SAMPLING_4_2_2_10BITS, ZEP_DV_SAMPLING_4_2_0_8BITS}) {
-    for (const auto Encoding : {CORE_CE_YUV_709, CORE_CE_YUV_601_FULL, CORE_CE_BT2020_YCBCR, CORE_CE_XVYCC_709}) {
-      _ZEP_DV_HDMI_AVI_INFOFRAME Sent;
-      ASSERT_EQ(AviIFValues::AviInfoframeSetup(ZEP_ST_TX0, _DVI_TIMING{}, Encoding, Sampling, 4, &Sent), 0u);
-      _DV_HDMI_AVI_INFOFRAME Frame{};
-      std::memcpy(Frame.Data_UC, &Sent, sizeof(Sent));
-      _CORE_COLOR_ENCODING Back = CORE_CE_NONE;
-      EXPECT_EQ(Cea.GetDvColorEncoding(Frame, &Back), 0u) << Encoding;
-      EXPECT_EQ(Back, Encoding);
-    }
-  }
+  for (const auto Sampling : {ZEP_DV_SAMPLING_4_2_2_10BITS, ZEP_DV_SAMPLING_4_2_0_8BITS})
+    for (const auto Encoding : {CORE_CE_YUV_709, CORE_CE_YUV_601_FULL, CORE_CE_BT2020_YCBCR, CORE_CE_XVYCC_709})
+      EXPECT_EQ(RoundTrip(Encoding, Sampling, 4), Encoding) << Sampling;
 }
 
 TEST(Cea861, InfoframeSetupBytes) {

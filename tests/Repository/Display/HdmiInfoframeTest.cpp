@@ -43,13 +43,13 @@ TEST(HdmiInfoframeExtract, Avi) {
   auto Buffer = Raw.Buffer();
   auto Frame = Filled<_DV_HDMI_AVI_INFOFRAME>();
   ASSERT_TRUE(HDMI_AviInfoFrame_Extract(&Buffer, &Frame));
-  EXPECT_EQ(Frame.Version_UC, 0x02);
-  EXPECT_EQ(Frame.Length_UC, 0x0D);
+  EXPECT_EQ(Frame.Header_X.Version_UC, 0x02);
+  EXPECT_EQ(Frame.Header_X.Length_UC, 0x0D);
   EXPECT_EQ(Frame.Checksum_UC, 0xC5);
   for (int i = 0; i < 13; ++i)
     EXPECT_EQ(Frame.Data_UC[i], 0x11 + i) << "PB" << i + 1;
-  EXPECT_EQ(Frame.Channel_UC, 0xEE); // the caller's fields stay
-  EXPECT_EQ(Frame.Type_UC, 0xEE);
+  EXPECT_EQ(Frame.Header_X.Channel_UC, 0xEE); // the caller's fields stay
+  EXPECT_EQ(Frame.Header_X.Type_UC, 0xEE);
 }
 
 TEST(HdmiInfoframeExtract, AudioAndVendorSpecific) {
@@ -65,8 +65,8 @@ TEST(HdmiInfoframeExtract, AudioAndVendorSpecific) {
 
   auto Vs = Filled<DV_HDMI_VS_INFOFRAME>();
   ASSERT_TRUE(HDMI_VendorSpecificInfoFrame_Extract(&Buffer, &Vs));
-  EXPECT_EQ(Vs.Version_UC, 0x02);
-  EXPECT_EQ(Vs.Length_UC, 0x0D);
+  EXPECT_EQ(Vs.Header_X.Version_UC, 0x02);
+  EXPECT_EQ(Vs.Header_X.Length_UC, 0x0D);
   EXPECT_EQ(Vs.Checksum_UC, 0xC5);
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(Vs.Data_UC[i], 0x11 + i);
@@ -81,14 +81,14 @@ TEST(HdmiInfoframeExtract, Hdr) {
   Buffer.HeaderSize_UL = 0;
   auto Hdr = Filled<DV_HDMI_HDR_INFOFRAME>();
   ASSERT_TRUE(HDMI_HDRInfoFrame_Extract(&Buffer, &Hdr));
-  EXPECT_EQ(Hdr.Type_UC, 0xC5);
-  EXPECT_EQ(Hdr.Version_UC, 0x11);
+  EXPECT_EQ(Hdr.Header_X.Type_UC, 0xC5);
+  EXPECT_EQ(Hdr.Header_X.Version_UC, 0x11);
   EXPECT_EQ(Hdr.Eotf_UC, 0xEA);       // 0xE8 kept, low bits 2
   EXPECT_EQ(Hdr.Descriptor_UC, 0xED); // 0xE8 kept, low bits 5
   EXPECT_EQ(Hdr.Metadata_UC[0], 0xEA);
   for (int i = 1; i < 24; ++i)
     EXPECT_EQ(Hdr.Metadata_UC[i], 0x10 + 2 + i);
-  EXPECT_EQ(Hdr.Length_UC, 0xEE);
+  EXPECT_EQ(Hdr.Header_X.Length_UC, 0xEE);
 }
 
 TEST(HdmiInfoframeExtract, RefusesShortOrMissingBuffers) {
