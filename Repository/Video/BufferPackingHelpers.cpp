@@ -53,8 +53,6 @@ bool DeprecatedLowLatencyMode(uint32_t Mode_UL) {
   return Mode_UL >= ZEP_LLM_HALF_FRAME_DEPRECATED && Mode_UL <= ZEP_LLM_EIGHTH_FRAME_DEPRECATED;
 }
 
-size_t Get64bitPaddedSize(size_t Size) { return (Size + 7) & ~static_cast<size_t>(7); }
-
 bool IsDataType(uint32_t Mask_UL, uint32_t Bits_UL) { return (Mask_UL & Bits_UL) != 0; }
 
 uint64_t GetPcieBandwidth(uint32_t BusType_UL, uint32_t Lanes_UL) {

@@ -28,7 +28,7 @@ uint32_t AdaptLowLatencyModeTo1080pDL(uint32_t Mode_UL, int DualLink1080p_B);
 bool DeprecatedLowLatencyMode(uint32_t Mode_UL);
 
 // A shared-block slice size rounded up to a multiple of 8.
-size_t Get64bitPaddedSize(size_t Size);
+constexpr size_t Get64bitPaddedSize(size_t Size) { return (Size + 7) & ~static_cast<size_t>(7); }
 bool IsDataType(uint32_t Mask_UL, uint32_t Bits_UL);
 // Bytes per second of a PCIe link (_ZEP_BUSTYPE); 0 for the buses not rated.
 uint64_t GetPcieBandwidth(uint32_t BusType_UL, uint32_t Lanes_UL);

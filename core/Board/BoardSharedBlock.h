@@ -15,11 +15,10 @@
 // the rest.
 
 #include "core/Board/BoardSharedInfo.h"
+#include "Repository/Video/BufferPackingHelpers.h"
 
 #include <cstdint>
 
-// Size rounded up to a multiple of 8 bytes.
-constexpr unsigned int Get64bitPaddedSize(unsigned int Size_UL) { return (Size_UL + 7U) & ~7U; }
 
 namespace BoardSharedBlock_NS {
 
