@@ -7,7 +7,8 @@
 // CCEA_861 builds its maps once in its constructor; lookups after that are
 // pure and may run on any thread.
 
-#include "Repository/Display/DvCoreTypes.h"
+#include "Repository/Video/CoreColorConversion.h"
+#include "Repository/Video/CoreDataFormat.h"
 #include "Repository/Display/DviTiming.h"
 #include "Repository/Display/HdmiInfoframeRecords.h"
 #include "ZephrinHD.h"

@@ -5,7 +5,8 @@
 // The maps are built once by the constructor; every lookup after that is
 // pure and may run on any thread.
 
-#include "Repository/Display/DvCoreTypes.h"
+#include "Repository/Video/CoreColorConversion.h"
+#include "Repository/Video/CoreDataFormat.h"
 
 #include <cstdint>
 #include <map>

@@ -25,6 +25,9 @@ enum _CORE_COLOR_ENCODING : uint32_t {
   CORE_CE_BT2020_YCBCR = 15,
   CORE_CE_DCI_P3_RGB_D65 = 16,
   CORE_CE_DCI_P3_RGB_THEATER = 17,
+  // No core equivalent: the display converters map such encodings here and
+  // report them as missing.
+  CORE_CE_NONE = 18,
 };
 
 // Three rows of (input offset, three coefficients, output offset).

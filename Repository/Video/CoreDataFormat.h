@@ -57,6 +57,7 @@ enum _CORE_SAMPLING : uint32_t {
 
 // Depth codes of Core_DataFormatToColorDepth (3, 12-bit, is never produced).
 enum _CORE_BITS_PER_COMPONENT : uint32_t {
+  CORE_BPC_6 = 0, // a DisplayPort depth field of 0
   CORE_BPC_8 = 1,
   CORE_BPC_10 = 2,
   CORE_BPC_12 = 3,
