@@ -160,7 +160,8 @@ TEST_F(DmaBuffers, CommonBuffersAreMappedSharedAndZeroed) {
   COMMON_BUFFER_DESCR Descr_X;
   ASSERT_EQ(0u, mpDrvIF_X->GetCommonBuffer(pBuffer_X->GetID(), &Descr_X));
   EXPECT_EQ(8192u, Descr_X.Size_UL);
-  EXPECT_NE(0u, Descr_X.BusAddress_ULL);
+  uint64_t BusAddress_ULL = Descr_X.BusAddress_ULL; // the record is packed
+  EXPECT_NE(0u, BusAddress_ULL);
   auto *pSecond_UB = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(Descr_X.UserAddress_ULL));
   EXPECT_EQ(0x5A, pSecond_UB[100]);
   EXPECT_EQ(0u, mpDrvIF_X->ReleaseCommonBuffer(pBuffer_X->GetID(), &Descr_X));
@@ -192,7 +193,8 @@ TEST_F(DmaBuffers, FailedMappingIsAFailure) {
   ClearRequestLog();
   EXPECT_EQ(2u, mpDrvIF_X->AllocateMemory(4096, &Descr_X));
   EXPECT_EQ(nullptr, Descr_X.pUserAddress);
-  EXPECT_EQ(0u, Descr_X.Descr_X.UserAddress_ULL);
+  uint64_t UserAddress_ULL = Descr_X.Descr_X.UserAddress_ULL;
+  EXPECT_EQ(0u, UserAddress_ULL);
   // The buffer the driver created is given back.
   EXPECT_EQ(1u, CountRequests(IOCTL_COMMON_BUFFER_CREATE));
   EXPECT_EQ(1u, CountRequests(IOCTL_COMMON_BUFFER_FREE));
