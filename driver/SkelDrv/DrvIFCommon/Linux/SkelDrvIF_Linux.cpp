@@ -111,13 +111,13 @@ void CSkelDrvIF::Open(uint32_t BoardIndex_UL) {
 }
 
 CSkelDrvIF::~CSkelDrvIF() {
-  DBG_ENTER("~CSkelDrvIF");
+  DBG_ENTER("");
   if (mDeviceFile_i != -1)
     ::close(mDeviceFile_i);
   mDeviceFile_i = -1;
   mpRegisterCache_X.reset();
   mRecorder_X.Clear();
-  DBG_EXIT("~CSkelDrvIF");
+  DBG_EXIT("");
 }
 
 // ---- The request funnel -------------------------------------------------------------
