@@ -96,25 +96,23 @@ int OpenAtCommon(int DirFile_i, const char *pPath_c, int Flags_i, mode_t Mode) {
 
 #define SIM_EXPORT extern "C" __attribute__((visibility("default")))
 
-SIM_EXPORT int open(const char *pPath_c, int Flags_i, ...) {
-  mode_t Mode = 0;
-  if (NeedsMode(Flags_i)) {
-    va_list Args;
-    va_start(Args, Flags_i);
-    Mode = static_cast<mode_t>(va_arg(Args, int));
-    va_end(Args);
+// The mode argument of a variadic open, present only when a file may be made.
+#define SIM_MODE_ARGUMENT(Mode, Flags_i)                                                   \
+  mode_t Mode = 0;                                                                         \
+  if (NeedsMode(Flags_i)) {                                                                \
+    va_list Args;                                                                          \
+    va_start(Args, Flags_i);                                                               \
+    Mode = static_cast<mode_t>(va_arg(Args, int));                                         \
+    va_end(Args);                                                                          \
   }
+
+SIM_EXPORT int open(const char *pPath_c, int Flags_i, ...) {
+  SIM_MODE_ARGUMENT(Mode, Flags_i);
   return OpenCommon(pPath_c, Flags_i, Mode);
 }
 
 SIM_EXPORT int open64(const char *pPath_c, int Flags_i, ...) {
-  mode_t Mode = 0;
-  if (NeedsMode(Flags_i)) {
-    va_list Args;
-    va_start(Args, Flags_i);
-    Mode = static_cast<mode_t>(va_arg(Args, int));
-    va_end(Args);
-  }
+  SIM_MODE_ARGUMENT(Mode, Flags_i);
   return OpenCommon(pPath_c, Flags_i | O_LARGEFILE, Mode);
 }
 
@@ -125,24 +123,12 @@ SIM_EXPORT int __open64_2(const char *pPath_c, int Flags_i) {
 }
 
 SIM_EXPORT int openat(int DirFile_i, const char *pPath_c, int Flags_i, ...) {
-  mode_t Mode = 0;
-  if (NeedsMode(Flags_i)) {
-    va_list Args;
-    va_start(Args, Flags_i);
-    Mode = static_cast<mode_t>(va_arg(Args, int));
-    va_end(Args);
-  }
+  SIM_MODE_ARGUMENT(Mode, Flags_i);
   return OpenAtCommon(DirFile_i, pPath_c, Flags_i, Mode);
 }
 
 SIM_EXPORT int openat64(int DirFile_i, const char *pPath_c, int Flags_i, ...) {
-  mode_t Mode = 0;
-  if (NeedsMode(Flags_i)) {
-    va_list Args;
-    va_start(Args, Flags_i);
-    Mode = static_cast<mode_t>(va_arg(Args, int));
-    va_end(Args);
-  }
+  SIM_MODE_ARGUMENT(Mode, Flags_i);
   return OpenAtCommon(DirFile_i, pPath_c, Flags_i | O_LARGEFILE, Mode);
 }
 

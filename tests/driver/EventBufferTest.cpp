@@ -16,15 +16,9 @@ using namespace SimControl_NS;
 
 namespace {
 
-class DriverEvents : public CSimTest {
+class DriverEvents : public CDrvIFTest {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf"));
-    mpDrvIF_X = std::make_unique<CTestDrvIF>("kavra-quarlf", 0);
-    ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
-  }
-  const std::string mNode = "kavra-quarlf0";
-  std::unique_ptr<CTestDrvIF> mpDrvIF_X;
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenBoard("quarlf", "kavra-quarlf")); }
 };
 
 TEST_F(DriverEvents, ManualResetEventWithTimedAndUntimedWaits) {

@@ -13,17 +13,10 @@ using namespace SimControl_NS;
 
 namespace {
 
-class DriverState : public CSimTest {
+class DriverState : public CDrvIFTest {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:model=42:rx=3:tx=1"));
-    mpDrvIF_X = std::make_unique<CTestDrvIF>("kavra-quarla", 0);
-    ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
-    Trelvane::Dbg::ClearErrorMessage();
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenBoard("quarla:model=42:rx=3:tx=1", "kavra-quarla")); }
   std::string ErrorText() const { return Trelvane::Dbg::GetErrorMessage(); }
-  const std::string mNode = "kavra-quarla0";
-  std::unique_ptr<CTestDrvIF> mpDrvIF_X;
 };
 
 TEST_F(DriverState, PropertiesOfTheBoardSet) {

@@ -13,14 +13,9 @@ using namespace SimControl_NS;
 
 namespace {
 
-class Recorder : public CSimTest {
+class Recorder : public CDrvIFTest {
 protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlg"));
-    mpDrvIF_X = std::make_unique<CTestDrvIF>("kavra-quarlg", 0);
-    ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
-  }
-  std::unique_ptr<CTestDrvIF> mpDrvIF_X;
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenBoard("quarlg", "kavra-quarlg")); }
 };
 
 ZEP_REGISTER_RECORD RegisterAt(const ZEP_LOW_LEVEL_RECORD_LIST &List_X, size_t Index_sz) {

@@ -205,6 +205,8 @@ private:
   // Linux half: the event requests the protocol issues directly with ioctl.
   uint32_t DirectEventRequest(uint32_t Operation_UL, uint64_t Handle_ULL, uint64_t Value_ULL,
                               uint64_t *pHandleOut_ULL);
+  int CommonBufferRequest(uint32_t Operation_UL, uint32_t Id_UL,
+                          SkelDrvProtocol_NS::IOCTL_COMMON_BUFFER_PARAM *pParam_X);
   void Open(uint32_t BoardIndex_UL);
   // Probes nodes 0 to 15; stores the present ones in pNodes_i when not null.
   static uint32_t ProbeNodes(const char *pDriverName_c, int32_t *pNodes_i);

@@ -125,12 +125,9 @@ CSkelDrvIF::~CSkelDrvIF() {
 uint32_t CSkelDrvIF::DeviceIOCtl(uint32_t Code_UL, const void *pIn, uint32_t InSize_UL, void *pOut,
                                  uint32_t OutSize_UL) {
   DBG_DEBUG("IOCTL:%08xh (OutSize:%08xh / InSize:%08xh)", Code_UL, InSize_UL, OutSize_UL);
-  if (mAwakening_UL)
-    return DRV_STS_WAKE_UP_ACK;
-  if (mRemoved_UL)
-    return DRV_STS_REMOVED;
-  if (mLowPower_UL)
-    return DRV_STS_LOW_POWER;
+  // No request reaches the driver once it reported one of these states.
+  if (uint32_t State_UL = DriverStatus())
+    return State_UL;
 
   std::vector<uint8_t> Buffer_X(InSize_UL > OutSize_UL ? InSize_UL : OutSize_UL);
   if (InSize_UL != 0 && pIn != nullptr)
@@ -186,15 +183,20 @@ uint32_t CSkelDrvIF::DirectEventRequest(uint32_t Operation_UL, uint64_t Handle_U
 
 // ---- Common buffers (describe and map, release) ------------------------------------
 
+// Issued directly: the ioctl result as is.
+int CSkelDrvIF::CommonBufferRequest(uint32_t Operation_UL, uint32_t Id_UL, IOCTL_COMMON_BUFFER_PARAM *pParam_X) {
+  std::memset(pParam_X, 0, sizeof(*pParam_X));
+  pParam_X->Code_UL = IOCTL_COMMON_BUFFER;
+  pParam_X->Operation_UL = Operation_UL;
+  pParam_X->Id_UL = Id_UL;
+  return ::ioctl(mDeviceFile_i, static_cast<unsigned long>(IOCTL_COMMON_BUFFER), pParam_X);
+}
+
 uint32_t CSkelDrvIF::GetCommonBuffer(uint32_t Id_UL, COMMON_BUFFER_DESCR *pDescr_X) {
   if (pDescr_X == nullptr)
     return DRV_STS_IO_ERROR;
   IOCTL_COMMON_BUFFER_PARAM Param_X;
-  std::memset(&Param_X, 0, sizeof(Param_X));
-  Param_X.Code_UL = IOCTL_COMMON_BUFFER;
-  Param_X.Operation_UL = IOCTL_ALLOCATE_COMMON_BUFFER;
-  Param_X.Id_UL = Id_UL;
-  int Result_i = ::ioctl(mDeviceFile_i, static_cast<unsigned long>(IOCTL_COMMON_BUFFER), &Param_X);
+  int Result_i = CommonBufferRequest(IOCTL_ALLOCATE_COMMON_BUFFER, Id_UL, &Param_X);
   DBG_DEBUG("ioctl(IOCTL_ALLOCATE_COMMON_BUFFER) sts:%d", Result_i);
   if (Result_i != 0) {
     if (Result_i == -1)
@@ -231,11 +233,7 @@ uint32_t CSkelDrvIF::ReleaseCommonBuffer(uint32_t Id_UL, COMMON_BUFFER_DESCR *pD
   }
   pDescr_X->UserAddress_ULL = 0;
   IOCTL_COMMON_BUFFER_PARAM Param_X;
-  std::memset(&Param_X, 0, sizeof(Param_X));
-  Param_X.Code_UL = IOCTL_COMMON_BUFFER;
-  Param_X.Operation_UL = IOCTL_RELEASE_COMMON_BUFFER;
-  Param_X.Id_UL = Id_UL;
-  int Result_i = ::ioctl(mDeviceFile_i, static_cast<unsigned long>(IOCTL_COMMON_BUFFER), &Param_X);
+  int Result_i = CommonBufferRequest(IOCTL_RELEASE_COMMON_BUFFER, Id_UL, &Param_X);
   if (Result_i != 0) {
     ZEP_ERROR("ioctl(IOCTL_RELEASE_COMMON_BUFFER) failed (result %d, errno=%d)", Result_i,
               Result_i == -1 ? errno : 0);
