@@ -228,6 +228,30 @@ TEST_F(DmaBuffers, CommonBufferRequestsAndPreallocation) {
   EXPECT_EQ(0u, CDMABuffer::GetTypeFromPool(16, 0));
 }
 
+TEST_F(DmaBuffers, RemovedDeviceSkipsTheBusyWaitAndTheRelease) {
+  IDMABuffer *pBuffer_X = mpDrvIF_X->CreateDMABuffer(4096, IDMABuffer::TYPE_USER_SPACE, nullptr, 0);
+  ASSERT_NE(nullptr, pBuffer_X);
+  ASSERT_TRUE(PokeDmaBufferFlags(mNode, pBuffer_X->GetDMABufID(), DMA_BUFFER_FLAG_IN_USE));
+  ASSERT_TRUE(SetRemoved(mNode, true));
+  uint32_t Flags_UL = 0;
+  EXPECT_EQ(14u, mpDrvIF_X->DMABuf_GetFlags(pBuffer_X->GetDMABufID(), &Flags_UL));
+  ClearRequestLog();
+  mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
+  EXPECT_TRUE(RequestLog().empty());
+}
+
+TEST_F(DmaBuffers, RealClockWakesAWaiterForTheNextFrame) {
+  UseRealClock(true);
+  DRVEVENT Event_X;
+  ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&Event_X, 0, 0x4, 1, nullptr));
+  ASSERT_TRUE(SetFrameInterrupt(mNode, 0x4, 2000000));
+  EXPECT_EQ(0u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, 0xFFFFFFFF));
+  uint64_t Source_ULL = 0;
+  EXPECT_EQ(0u, mpDrvIF_X->GetIntSrc(&Source_ULL));
+  EXPECT_EQ(0x4u, Source_ULL & 0x4);
+  EXPECT_EQ(0u, mpDrvIF_X->CloseDrvEvent(&Event_X, 1));
+}
+
 TEST_F(DmaBuffers, ClockReconstructionParametersReachTheDriver) {
   CClockReconstructionDrvIF Clock_X(mpDrvIF_X.get());
   EXPECT_EQ(0u, Clock_X.SetClockReconstructionParameters(1ull << 40, -25));

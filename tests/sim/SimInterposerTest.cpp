@@ -3,6 +3,7 @@
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/SimTestFixture.h"
+#include "support/TempDir.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -125,6 +126,26 @@ TEST_F(Interposer, StateSurvivesAProcessDyingUnderItsLock) {
   uint32_t Value_UL = 0;
   EXPECT_TRUE(PeekProperty("kavra-quarle0", DRVPROP_BOARD_STATE, &Value_UL));
   EXPECT_EQ(3u, Value_UL);
+}
+
+TEST(InterposerEnvironment, StateIsCreatedFromTheConfigurationFile) {
+  TempDir Dir_X;
+  std::string Config = Dir_X.Write("boards.txt", "# two boards\nquarlg:model=77\n\nkavra-mbs\n");
+  std::string Namespace = TestNamespaceName("InterposerEnvironment.Config");
+  setenv("ZEPHRINHD_SIM_NS", Namespace.c_str(), 1);
+  setenv("ZEPHRINHD_SIM_CONFIG", Config.c_str(), 1);
+  int File_i = open("/dev/kavra-quarlg0", O_RDWR | O_CLOEXEC);
+  int Switch_i = open("/dev/kavra-mbs0", O_RDWR | O_CLOEXEC);
+  unsetenv("ZEPHRINHD_SIM_CONFIG");
+  ASSERT_NE(-1, File_i);
+  ASSERT_NE(-1, Switch_i);
+  int Result_i = -1;
+  EXPECT_EQ(77u, GetProperty(File_i, DRVPROP_BOARD_MODEL, &Result_i));
+  EXPECT_EQ(2u, GetProperty(Switch_i, DRVPROP_BOARD_MODEL, &Result_i));
+  close(File_i);
+  close(Switch_i);
+  Remove(Namespace);
+  EXPECT_NE(0, access(SimState_NS::StatePath(Namespace.c_str()).c_str(), F_OK));
 }
 
 TEST_F(Interposer, NamespacesAreSeparate) {
