@@ -121,14 +121,14 @@ bool PokeRegister(const std::string &Node, uint32_t Bar_UL, uint32_t Offset_UL, 
 }
 
 bool PeekShadowRegister(const std::string &Node, uint32_t Index_UL, uint32_t *pValue_UL) {
-  return Index_UL < 768 && OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+  return Index_UL < SkelDrvProtocol_NS::SHADOWREG_COUNT && OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
            *pValue_UL = Shared_X.pDevice_X[Device_UL].pShadow_UL[Index_UL];
            return true;
          });
 }
 
 bool PokeShadowRegister(const std::string &Node, uint32_t Index_UL, uint32_t Value_UL) {
-  return Index_UL < 768 && OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+  return Index_UL < SkelDrvProtocol_NS::SHADOWREG_COUNT && OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
            Shared_X.pDevice_X[Device_UL].pShadow_UL[Index_UL] = Value_UL;
            return true;
          });

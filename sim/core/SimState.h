@@ -7,6 +7,8 @@
 // clock. The layout is plain data, identical in every copy of the simulator
 // (linked into a test, or preloaded), so both see one state.
 
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <pthread.h>
@@ -56,8 +58,8 @@ struct SimDevice {
   uint32_t LowPower_UL;
   uint32_t Awakening_UL;
   uint32_t pProperty_UL[SIM_PROPERTY_COUNT];
-  uint32_t pShadow_UL[768];
-  uint32_t pShadowList_UL[768];
+  uint32_t pShadow_UL[SkelDrvProtocol_NS::SHADOWREG_COUNT];
+  uint32_t pShadowList_UL[SkelDrvProtocol_NS::SHADOWREG_COUNT];
   uint32_t pConfigSpace_UL[SIM_CONFIG_SPACE_BYTES / 4];
   uint64_t DpcMask_ULL;
   uint64_t IntSrc_ULL;

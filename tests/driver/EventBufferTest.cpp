@@ -5,11 +5,13 @@
 #include "sim/SimTestFixture.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace SkelDrvProtocol_NS;
 using namespace SimControl_NS;
@@ -226,6 +228,30 @@ TEST_F(DmaBuffers, CommonBufferRequestsAndPreallocation) {
   EXPECT_EQ(3u, CDMABuffer::GetTypeFromPool(0, 0));
   EXPECT_EQ(34u, CDMABuffer::GetTypeFromPool(15, 1));
   EXPECT_EQ(0u, CDMABuffer::GetTypeFromPool(16, 0));
+}
+
+TEST_F(DmaBuffers, BufferInUseIsReleasedOnlyWhenTheDriverIsDone) {
+  IDMABuffer *pBuffer_X = mpDrvIF_X->CreateDMABuffer(4096, IDMABuffer::TYPE_USER_SPACE, nullptr, 0);
+  ASSERT_NE(nullptr, pBuffer_X);
+  uint32_t DmaBufId_UL = pBuffer_X->GetDMABufID();
+  ASSERT_TRUE(PokeDmaBufferFlags(mNode, DmaBufId_UL, DMA_BUFFER_FLAG_IN_USE));
+  ClearRequestLog();
+  // The driver finishes with the buffer once the client has seen it busy.
+  std::thread Driver_X([&] {
+    auto Limit_X = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CountRequests(IOCTL_DMA_BUFFER_FLAGS) == 0 && std::chrono::steady_clock::now() < Limit_X)
+      std::this_thread::yield();
+    PokeDmaBufferFlags(mNode, DmaBufId_UL, 0);
+  });
+  mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
+  Driver_X.join();
+  std::vector<uint32_t> Codes_X;
+  for (const CSimRequestLogEntry &Entry_X : RequestLog())
+    Codes_X.push_back(Entry_X.Code_UL);
+  ASSERT_GE(Codes_X.size(), 3u);
+  EXPECT_EQ(IOCTL_DMA_BUFFER_FLAGS, Codes_X[0]);
+  EXPECT_EQ(IOCTL_DMA_BUFFER_FLAGS, Codes_X[Codes_X.size() - 2]);
+  EXPECT_EQ(IOCTL_USER_DMA_BUFFER, Codes_X.back());
 }
 
 TEST_F(DmaBuffers, RemovedDeviceSkipsTheBusyWaitAndTheRelease) {

@@ -227,7 +227,7 @@ uint32_t CSkelDrvIF::ReleaseCommonBuffer(uint32_t Id_UL, COMMON_BUFFER_DESCR *pD
   if (pDescr_X == nullptr)
     return DRV_STS_FAILED;
   void *pAddress = reinterpret_cast<void *>(static_cast<uintptr_t>(pDescr_X->UserAddress_ULL));
-  if (pAddress == nullptr || ::munmap(pAddress, pDescr_X->Size_UL) != 0) {
+  if (::munmap(pAddress, pDescr_X->Size_UL) != 0) {
     ZEP_ERROR("Unable to unmap memory area");
     return DRV_STS_FAILED;
   }
