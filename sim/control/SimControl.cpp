@@ -181,7 +181,11 @@ bool DescriptorCount(const std::string &Node, uint32_t *pCount_UL) {
 // ---- Device states and faults -----------------------------------------------------
 
 bool SetRemoved(const std::string &Node, bool On_B) {
-  return WithDevice(Node, [&](SimDevice &Device_X) { Device_X.Removed_UL = On_B; });
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    Shared_X.pDevice_X[Device_UL].Removed_UL = On_B;
+    pthread_cond_broadcast(&Shared_X.Cond_X);
+    return true;
+  });
 }
 
 bool SetLowPower(const std::string &Node, bool On_B) {

@@ -158,6 +158,9 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
     // The descriptor may be closed by another thread while this one waits.
     if (!Request_X.pDescriptor_X->Used_UL || Request_X.pDescriptor_X->Serial_ULL != Serial_ULL)
       return -EBADF;
+    // A board removed under a waiter ends the wait.
+    if (Request_X.pDevice_X->Removed_UL)
+      return -ENODEV;
     SimEvent *pEvent_X = FindEvent(Request_X, Handle_ULL);
     if (pEvent_X == nullptr)
       return -EINVAL;

@@ -77,6 +77,19 @@ TEST_F(DriverEvents, InterruptsSetAssociatedEventsInTheDeferredMask) {
   EXPECT_EQ(0u, mpDrvIF_X->CloseDrvEvent(&WithoutDpc_X, 0));
 }
 
+TEST_F(DriverEvents, RemovalEndsAWait) {
+  DRVEVENT Event_X;
+  ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&Event_X, 0, 0, 0, nullptr));
+  std::thread Remover_X([&] {
+    auto Limit_X = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CountRequests(IOCTL_EVENT) < 2 && std::chrono::steady_clock::now() < Limit_X)
+      std::this_thread::yield();
+    SetRemoved(mNode, true);
+  });
+  EXPECT_EQ(2u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, 0xFFFFFFFF));
+  Remover_X.join();
+}
+
 TEST_F(DriverEvents, EventsAreOpenedDirectlyEvenInStickyStates) {
   ASSERT_TRUE(InjectFault(IOCTL_DRIVER_PROPERTY, EBUSY, 0, 1));
   uint32_t Value_UL = 0;
