@@ -8,6 +8,7 @@
 #include "sim/core/SimState.h"
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,15 @@ namespace {
 constexpr const char *DEFAULT_BOARDS =
     "quarla,quarlk,quarlc,quarlma,quarle,quarlf,quarlmb,quarlf-hmi,quarlf-asisdi,quarlg,"
     "brenna-dp,brenna-hmi,brennb,gwy,mbs";
+
+volatile pid_t GL_Child = 0;
+
+// The program ends with the launcher's own termination requests, so that the
+// launcher can still remove its namespace.
+void ForwardSignal(int Signal_i) {
+  if (GL_Child > 0)
+    kill(GL_Child, Signal_i);
+}
 
 bool IsFile(const std::string &Path) {
   struct stat Stat_X;
@@ -94,6 +104,9 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "zephrinhd-sim: cannot run %s: %s\n", argv[1], std::strerror(errno));
     _exit(127);
   }
+  GL_Child = Child;
+  for (int Signal_i : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+    std::signal(Signal_i, ForwardSignal);
   int Status_i = 0;
   while (waitpid(Child, &Status_i, 0) == -1 && errno == EINTR) {
   }
