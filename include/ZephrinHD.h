@@ -9,20 +9,14 @@
 
 #include <stdint.h>
 
+#include "ZephrinHD_Defs.h"
+#include "ZephrinHD_Enums.h"
+#include "ZephrinHD_Core.h"
+
 #define ZEPHRINHD_VERSION_TEXT "6.32.1"
 
-#if defined(__GNUC__)
-#define ZEP_EXPORT __attribute__((visibility("default")))
-#else
-#define ZEP_EXPORT
-#endif
-
-#ifdef __cplusplus
-#define ZEP_EXTERN_C_BEGIN extern "C" {
-#define ZEP_EXTERN_C_END }
-#else
-#define ZEP_EXTERN_C_BEGIN
-#define ZEP_EXTERN_C_END
-#endif
+/* Receive-modify-transmit stream type: the receive channel Rx feeds the
+ * transmit channel Tx (both 0 to 31). Its name is built from the two indexes. */
+#define ZEP_ST_RX_MODIFY_TX(Rx, Tx) (1024 + (Rx) * 32 + (Tx))
 
 #endif /* ZEPHRINHD_H */

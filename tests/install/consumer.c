@@ -3,6 +3,6 @@
 #include <stdio.h>
 
 int main(void) {
-  printf("ZephrinHD SDK %s\n", ZEPHRINHD_VERSION_TEXT);
+  printf("ZephrinHD SDK %s (%s)\n", ZEPHRINHD_VERSION_TEXT, ZEP_ERRORCODE_ToPrettyString(ZEPERR_NOERROR));
   return 0;
 }

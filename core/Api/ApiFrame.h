@@ -1,0 +1,133 @@
+#pragma once
+// The frame of every framed exported call.
+//
+//   extern "C" uint32_t ZEP_GetSomething(void *Handle, uint32_t Id, uint32_t *pValue) {
+//     uint32_t Result_UL = ZEPERR_FATALERROR;
+//     ZEP_API_FRAME_BEGIN(ZEP_GetSomething, Result_UL, (Handle, Id, pValue), (pValue))
+//       CBoard *pBoard = CBoard::ValidateHandle(Handle);
+//       if (pBoard == nullptr) {
+//         ZEP_ERROR("Invalid board handle");
+//         Result_UL = ZEPERR_INVALIDHANDLE;
+//       } else {
+//         Result_UL = pBoard->GetSomething(Id, pValue);
+//       }
+//     ZEP_API_FRAME_END(Result_UL)
+//     return Result_UL;
+//   }
+//
+// The call's row in ApiRecords.def gives its record items; the frame checks at
+// compile time that the call passes as many enter and exit items as its row
+// lists. In order: the exit record is armed, the calling thread's error text
+// is emptied, the enter record is written, the body runs. Every way out runs
+// the exit record once. No exception leaves the frame: it is reported in the
+// error text and the result becomes ZEPERR_FATALERROR (or the code given to
+// ZEP_API_FRAME_END_CODE), which the exit record shows.
+
+#include "ZephrinHD.h"
+#include "core/Api/ApiCallLogger.h"
+#include "core/Api/ApiRecords.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+
+#include <exception>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+namespace Trelvane {
+namespace Api {
+
+template <typename Result> constexpr bool ResultFits(ApiResultKind Kind_E) {
+  if (Kind_E == ApiResultKind::CODE)
+    return std::is_same_v<Result, uint32_t>;
+  if (Kind_E == ApiResultKind::TEXT)
+    return std::is_same_v<Result, const char *> || std::is_same_v<Result, char *>;
+  return true;
+}
+
+inline void AppendResult(std::string &, ApiResultKind, const ApiNoResult &) {}
+void AppendResult(std::string &Line, ApiResultKind Kind_E, uint32_t Result_UL);
+void AppendResult(std::string &Line, ApiResultKind Kind_E, const char *pResult_c);
+
+// Appends the items of a list, each read from its variable, and the list's end.
+template <bool Exit_B, typename Tuple> void AppendItems(std::string &Line, const ApiItemList &List_X, const Tuple &Items) {
+  uint32_t Index_UL = 0;
+  auto AppendOne = [&](const auto &Item) {
+    if constexpr (Exit_B)
+      AppendExitItem(Line, List_X.pCodes_E[Index_UL++], ExitItemValue(Item));
+    else
+      AppendEnterItem(Line, List_X.pCodes_E[Index_UL++], EnterItemValue(Item));
+  };
+  std::apply([&](const auto &...Item) { (AppendOne(Item), ...); }, Items);
+  if (List_X.EndsWithSemicolon_B)
+    Line += ';';
+}
+
+template <typename Tuple>
+void WriteEnterRecord(const ApiRecordSpec &Spec_X, const char *pFile_c, unsigned int Line_UL, const Tuple &Items) {
+  if (!(GL_DbgMask_UL & DBG_MASK_API_RECORDING_ENTER))
+    return;
+  std::string Line = "--> API:enter";
+  AppendItems<false>(Line, Spec_X.Enter_X, Items);
+  WriteRecordLine(DBG_MASK_API_RECORDING_ENTER, Spec_X, pFile_c, Line_UL, Line);
+}
+
+template <typename Result, typename Tuple>
+void WriteExitRecord(const ApiRecordSpec &Spec_X, const char *pFile_c, unsigned int Line_UL, const Result &Result_X,
+                     const Tuple &Items) {
+  if (!(GL_DbgMask_UL & DBG_MASK_API_RECORDING_EXIT))
+    return;
+  std::string Line = "<-- API:exit";
+  AppendResult(Line, Spec_X.Result_E, Result_X);
+  AppendItems<true>(Line, Spec_X.Exit_X, Items);
+  WriteRecordLine(DBG_MASK_API_RECORDING_EXIT, Spec_X, pFile_c, Line_UL, Line);
+}
+
+// The result a call reports when an exception reached its frame.
+inline void SetExceptionResult(uint32_t &Result_UL, uint32_t Code_UL) { Result_UL = Code_UL; }
+inline void SetExceptionResult(const char *&pResult_c, uint32_t) { pResult_c = nullptr; }
+inline void SetExceptionResult(ApiNoResult &, uint32_t) {}
+
+} // namespace Api
+} // namespace Trelvane
+
+#define ZEP_API_FRAME_BEGIN(Call, Result, EnterItems, ExitItems)                                         \
+  ZEP_API_FRAME_BEGIN_EX(Call, Result, EnterItems, ExitItems, true)
+
+// ClearErrorText_B false: the call reads the error text the thread's earlier
+// calls left, so it must not empty it first.
+#define ZEP_API_FRAME_BEGIN_EX(Call, Result, EnterItems, ExitItems, ClearErrorText_B)                    \
+  const auto ZepApiEnter_X = ::Trelvane::Api::RecordItems EnterItems;                                     \
+  const auto ZepApiExit_X = ::Trelvane::Api::RecordItems ExitItems;                                       \
+  static_assert(std::tuple_size<std::decay_t<decltype(ZepApiEnter_X)>>::value ==                          \
+                    ::Trelvane::Api::ApiRecord_##Call.Enter_X.NbItems_UL,                                 \
+                "the enter items of " #Call " differ from its record row");                               \
+  static_assert(std::tuple_size<std::decay_t<decltype(ZepApiExit_X)>>::value ==                           \
+                    ::Trelvane::Api::ApiRecord_##Call.Exit_X.NbItems_UL,                                  \
+                "the exit items of " #Call " differ from its record row");                                \
+  static_assert(::Trelvane::Api::ResultFits<std::decay_t<decltype(Result)>>(                              \
+                    ::Trelvane::Api::ApiRecord_##Call.Result_E),                                          \
+                "the result of " #Call " does not fit its record row");                                   \
+  ::Trelvane::Dbg::ApiCallLogger ZepApiLogger_O;                                                          \
+  try {                                                                                                   \
+    ZepApiLogger_O.Arm([&ZepApiExit_X, &Result] {                                                         \
+      ::Trelvane::Api::WriteExitRecord(::Trelvane::Api::ApiRecord_##Call, ZEP_SRCFILE, __LINE__, Result,  \
+                                       ZepApiExit_X);                                                     \
+    });                                                                                                   \
+    if (ClearErrorText_B)                                                                                 \
+      ::Trelvane::Dbg::ClearErrorMessage();                                                               \
+    ::Trelvane::Api::WriteEnterRecord(::Trelvane::Api::ApiRecord_##Call, ZEP_SRCFILE, __LINE__,           \
+                                      ZepApiEnter_X);
+
+#define ZEP_API_FRAME_END(Result) ZEP_API_FRAME_END_CODE(Result, ZEPERR_FATALERROR)
+
+#define ZEP_API_FRAME_END_CODE(Result, ExceptionCode)                                                   \
+  }                                                                                                       \
+  catch (const std::exception &ZepException_X) {                                                          \
+    ZEP_ERROR("Exception caught: %s", ZepException_X.what());                                            \
+    ::Trelvane::Api::SetExceptionResult(Result, ExceptionCode);                                           \
+  }                                                                                                       \
+  catch (...) {                                                                                           \
+    ZEP_ERROR("Unknown exception caught");                                                               \
+    ::Trelvane::Api::SetExceptionResult(Result, ExceptionCode);                                           \
+  }

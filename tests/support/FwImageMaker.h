@@ -1,0 +1,27 @@
+#pragma once
+// Firmware images in memory for tests: valid by default (hashed through the
+// library's ComputeFwIntegrity), with fields a test may spoil on purpose.
+
+#include "Repository/Firmware/FwImageHeader.h"
+
+#include <vector>
+
+struct FwImageMaker {
+  uint32_t IdWord_UL = 0;
+  uint32_t SecondWord_UL = 0;
+  std::vector<unsigned char> Payload;
+
+  // The header and payload, with the integrity value the library expects.
+  std::vector<unsigned char> Make() const {
+    return Make(FwImageHeader::ForPayload(IdWord_UL, SecondWord_UL, Payload.data(),
+                                          static_cast<uint32_t>(Payload.size())));
+  }
+
+  // The payload under a header given as it is (wrong size or hash included).
+  std::vector<unsigned char> Make(const FwImageHeader &Header) const {
+    std::vector<unsigned char> Image(FW_IMAGE_HEADER_SIZE);
+    Header.Write(Image.data());
+    Image.insert(Image.end(), Payload.begin(), Payload.end());
+    return Image;
+  }
+};
