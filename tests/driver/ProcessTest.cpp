@@ -72,6 +72,33 @@ TEST_F(Processes, SharedPropertiesAndDeadProcessesDropped) {
   close(pToChild_i[1]);
 }
 
+TEST_F(Processes, CommonBufferMemoryIsSharedBetweenProcesses) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf-hmi"));
+  CTestDrvIF DrvIF_X("kavra-quarlf-hmi", 0);
+  IDMABuffer *pBuffer_X = DrvIF_X.CreateDMABuffer(4096, IDMABuffer::TYPE_COMMON_BUFFER, nullptr, 0);
+  ASSERT_NE(nullptr, pBuffer_X);
+  auto *pBytes_UB = static_cast<volatile uint8_t *>(pBuffer_X->GetBuffer());
+  pBytes_UB[10] = 0x11;
+  uint32_t Id_UL = pBuffer_X->GetID();
+  pid_t Child = fork();
+  ASSERT_NE(-1, Child);
+  if (Child == 0) {
+    CTestDrvIF Child_X("kavra-quarlf-hmi", 0);
+    COMMON_BUFFER_DESCR Descr_X;
+    if (Child_X.GetCommonBuffer(Id_UL, &Descr_X) != 0)
+      _exit(2);
+    auto *pChild_UB = reinterpret_cast<volatile uint8_t *>(static_cast<uintptr_t>(Descr_X.UserAddress_ULL));
+    bool Seen_B = pChild_UB[10] == 0x11;
+    pChild_UB[11] = 0x22;
+    _exit(Seen_B ? 0 : 1);
+  }
+  int Status_i = 0;
+  ASSERT_EQ(Child, waitpid(Child, &Status_i, 0));
+  EXPECT_TRUE(WIFEXITED(Status_i) && WEXITSTATUS(Status_i) == 0) << Status_i;
+  EXPECT_EQ(0x22, pBytes_UB[11]);
+  DrvIF_X.DestroyDMABuffer(pBuffer_X, 0);
+}
+
 TEST_F(Processes, PropertyBitOperationsAreAtomicAcrossProcesses) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarlmb"));
   constexpr int CHILDREN = 4;
