@@ -1,0 +1,301 @@
+#include "sim/control/SimControl.h"
+
+#include "sim/core/SimDriver.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+using namespace SimState_NS;
+
+namespace SimControl_NS {
+
+namespace {
+
+SimShared *CurrentState() {
+  SimMapping Mapping_X;
+  return AttachState(CurrentNamespace(), &Mapping_X) ? Mapping_X.pShared_X : nullptr;
+}
+
+// Runs a function on a device under the lock; false for an unknown device.
+bool OnDevice(const std::string &Node, const std::function<bool(SimShared &, uint32_t)> &Function_X) {
+  const char *pDriverName_c = nullptr;
+  uint32_t Node_UL = 0;
+  if (!SimDriver_NS::ParseNodePath(("/dev/" + Node).c_str(), &pDriverName_c, &Node_UL))
+    return false;
+  SimShared *pShared_X = CurrentState();
+  if (pShared_X == nullptr)
+    return false;
+  SimLock Lock_X(pShared_X);
+  uint32_t Device_UL = FindDevice(pShared_X, pDriverName_c, Node_UL);
+  if (Device_UL == SIM_NO_DEVICE)
+    return false;
+  return Function_X(*pShared_X, Device_UL);
+}
+
+bool OnAny(const std::function<void(SimShared &)> &Function_X) {
+  SimShared *pShared_X = CurrentState();
+  if (pShared_X == nullptr)
+    return false;
+  SimLock Lock_X(pShared_X);
+  Function_X(*pShared_X);
+  return true;
+}
+
+uint32_t *DmaFlagsWord(SimShared &Shared_X, uint32_t Device_UL, uint32_t DmaBufId_UL) {
+  uint32_t Number_UL = DmaBufId_UL & 0xFFFF;
+  uint32_t Kind_UL = (DmaBufId_UL >> 20) & 0xF;
+  if (Kind_UL == 1) {
+    for (SimCommonBuffer &Buffer_X : Shared_X.pCommonBuffer_X)
+      if (Buffer_X.Used_UL && Buffer_X.Device_UL == Device_UL && Buffer_X.Id_UL == Number_UL)
+        return &Buffer_X.Flags_UL;
+  } else if (Kind_UL == 2) {
+    for (SimUserBuffer &Buffer_X : Shared_X.pUserBuffer_X)
+      if (Buffer_X.Used_UL && Buffer_X.Device_UL == Device_UL && Buffer_X.Number_UL == Number_UL)
+        return &Buffer_X.Flags_UL;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+// ---- Namespaces -----------------------------------------------------------------
+
+std::string TestNamespaceName(const std::string &TestName) {
+  std::string Name = "t" + std::to_string(getpid()) + "-";
+  for (char Char_c : TestName)
+    Name += (std::isalnum(static_cast<unsigned char>(Char_c)) || Char_c == '-') ? Char_c : '_';
+  // Names are kept short enough for the process-local table.
+  return Name.substr(0, 90);
+}
+
+bool Reset(const std::string &Namespace, const std::string &Boards, std::string *pError) {
+  std::string Error;
+  if (!CreateState(Namespace.c_str(), Boards.c_str(), &Error)) {
+    if (pError != nullptr)
+      *pError = Error;
+    return false;
+  }
+  setenv("ZEPHRINHD_SIM_NS", Namespace.c_str(), 1);
+  return true;
+}
+
+void Remove(const std::string &Namespace) { RemoveState(Namespace.c_str()); }
+
+CSimNamespace::CSimNamespace(const std::string &TestName, const std::string &Boards)
+    : mName(TestNamespaceName(TestName)), mValid_B(Reset(mName, Boards, &mError)) {}
+
+CSimNamespace::~CSimNamespace() { Remove(mName); }
+
+// ---- Driver state ----------------------------------------------------------------
+
+bool PeekProperty(const std::string &Node, uint32_t Index_UL, uint32_t *pValue_UL) {
+  return Index_UL < SIM_PROPERTY_COUNT && OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+           *pValue_UL = Shared_X.pDevice_X[Device_UL].pProperty_UL[Index_UL];
+           return true;
+         });
+}
+
+bool PokeProperty(const std::string &Node, uint32_t Index_UL, uint32_t Value_UL) {
+  return Index_UL < SIM_PROPERTY_COUNT && OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+           Shared_X.pDevice_X[Device_UL].pProperty_UL[Index_UL] = Value_UL;
+           return true;
+         });
+}
+
+bool PeekRegister(const std::string &Node, uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pValue_UL) {
+  return Bar_UL < SIM_BAR_COUNT && Offset_UL < SIM_BAR_BYTES &&
+         OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+           *pValue_UL = Shared_X.pDevice_X[Device_UL].pRegister_UL[Bar_UL][Offset_UL / 4];
+           return true;
+         });
+}
+
+bool PokeRegister(const std::string &Node, uint32_t Bar_UL, uint32_t Offset_UL, uint32_t Value_UL) {
+  return Bar_UL < SIM_BAR_COUNT && Offset_UL < SIM_BAR_BYTES &&
+         OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+           Shared_X.pDevice_X[Device_UL].pRegister_UL[Bar_UL][Offset_UL / 4] = Value_UL;
+           return true;
+         });
+}
+
+bool PeekShadowRegister(const std::string &Node, uint32_t Index_UL, uint32_t *pValue_UL) {
+  return Index_UL < SkelDrvProtocol_NS::SHADOWREG_COUNT && OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+           *pValue_UL = Shared_X.pDevice_X[Device_UL].pShadow_UL[Index_UL];
+           return true;
+         });
+}
+
+bool PokeShadowRegister(const std::string &Node, uint32_t Index_UL, uint32_t Value_UL) {
+  return Index_UL < SkelDrvProtocol_NS::SHADOWREG_COUNT && OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+           Shared_X.pDevice_X[Device_UL].pShadow_UL[Index_UL] = Value_UL;
+           return true;
+         });
+}
+
+bool PeekDmaBufferFlags(const std::string &Node, uint32_t DmaBufId_UL, uint32_t *pFlags_UL) {
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    uint32_t *pWord_UL = DmaFlagsWord(Shared_X, Device_UL, DmaBufId_UL);
+    if (pWord_UL != nullptr)
+      *pFlags_UL = *pWord_UL;
+    return pWord_UL != nullptr;
+  });
+}
+
+bool PokeDmaBufferFlags(const std::string &Node, uint32_t DmaBufId_UL, uint32_t Flags_UL) {
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    uint32_t *pWord_UL = DmaFlagsWord(Shared_X, Device_UL, DmaBufId_UL);
+    if (pWord_UL != nullptr)
+      *pWord_UL = Flags_UL;
+    return pWord_UL != nullptr;
+  });
+}
+
+bool SetPCIeIdTable(const std::string &Node, const std::vector<uint8_t> &Bytes_X, uint8_t Count_UB) {
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    SimDevice &Device_X = Shared_X.pDevice_X[Device_UL];
+    std::memset(Device_X.pPcieBytes_UB, 0, sizeof(Device_X.pPcieBytes_UB));
+    std::memcpy(Device_X.pPcieBytes_UB, Bytes_X.data(),
+                Bytes_X.size() < sizeof(Device_X.pPcieBytes_UB) ? Bytes_X.size() : sizeof(Device_X.pPcieBytes_UB));
+    Device_X.PcieCount_UB = Count_UB;
+    return true;
+  });
+}
+
+bool WithDevice(const std::string &Node, const std::function<void(SimDevice &)> &Function_X) {
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    Function_X(Shared_X.pDevice_X[Device_UL]);
+    return true;
+  });
+}
+
+bool DescriptorCount(const std::string &Node, uint32_t *pCount_UL) {
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    PruneDeadProcesses(&Shared_X, CurrentNamespace());
+    *pCount_UL = CountDescriptors(&Shared_X, Device_UL);
+    return true;
+  });
+}
+
+// ---- Device states and faults -----------------------------------------------------
+
+bool SetRemoved(const std::string &Node, bool On_B) {
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    Shared_X.pDevice_X[Device_UL].Removed_UL = On_B;
+    pthread_cond_broadcast(&Shared_X.Cond_X);
+    return true;
+  });
+}
+
+bool SetLowPower(const std::string &Node, bool On_B) {
+  return WithDevice(Node, [&](SimDevice &Device_X) { Device_X.LowPower_UL = On_B; });
+}
+
+bool SetAwakening(const std::string &Node, bool On_B) {
+  return WithDevice(Node, [&](SimDevice &Device_X) { Device_X.Awakening_UL = On_B; });
+}
+
+bool InjectFault(uint32_t Code_UL, int Errno_i, uint32_t Status_UL, int Count_i, const std::string &Node) {
+  if (Count_i == 0 || (Errno_i <= 0 && Status_UL == 0))
+    return false;
+  auto Insert = [&](SimShared &Shared_X, uint32_t Device_UL) {
+    for (SimFault &Fault_X : Shared_X.pFault_X) {
+      if (Fault_X.Used_UL)
+        continue;
+      Fault_X = SimFault{1, Device_UL, Code_UL, Errno_i, Status_UL, Count_i < 0 ? -1 : Count_i};
+      return true;
+    }
+    return false;
+  };
+  if (Node.empty()) {
+    bool Inserted_B = false;
+    return OnAny([&](SimShared &Shared_X) { Inserted_B = Insert(Shared_X, SIM_NO_DEVICE); }) && Inserted_B;
+  }
+  return OnDevice(Node, Insert);
+}
+
+void ClearFaults() {
+  OnAny([](SimShared &Shared_X) { std::memset(Shared_X.pFault_X, 0, sizeof(Shared_X.pFault_X)); });
+}
+
+// ---- Request log ------------------------------------------------------------------
+
+std::vector<CSimRequestLogEntry> RequestLog() {
+  std::vector<CSimRequestLogEntry> Log_X;
+  OnAny([&](SimShared &Shared_X) {
+    uint64_t Count_ULL = Shared_X.LogCount_ULL;
+    uint64_t First_ULL = Count_ULL > SIM_LOG_SIZE ? Count_ULL - SIM_LOG_SIZE : 0;
+    for (uint64_t Index_ULL = First_ULL; Index_ULL < Count_ULL; Index_ULL++) {
+      const SimLogEntry &Entry_X = Shared_X.pLog_X[Index_ULL % SIM_LOG_SIZE];
+      CSimRequestLogEntry Copy_X = {Entry_X.Sequence_ULL, Entry_X.Pid_i, Entry_X.Device_UL, Entry_X.Code_UL, {}};
+      std::memcpy(Copy_X.pWord_UL, Entry_X.pWord_UL, sizeof(Copy_X.pWord_UL));
+      Log_X.push_back(Copy_X);
+    }
+  });
+  return Log_X;
+}
+
+void ClearRequestLog() {
+  OnAny([](SimShared &Shared_X) {
+    Shared_X.LogCount_ULL = 0;
+    std::memset(Shared_X.pLog_X, 0, sizeof(Shared_X.pLog_X));
+  });
+}
+
+size_t CountRequests(uint32_t Code_UL, const std::string &Node) {
+  uint32_t Device_UL = SIM_NO_DEVICE;
+  if (!Node.empty() && !OnDevice(Node, [&](SimShared &, uint32_t Found_UL) {
+        Device_UL = Found_UL;
+        return true;
+      }))
+    return 0;
+  size_t Count_sz = 0;
+  for (const CSimRequestLogEntry &Entry_X : RequestLog())
+    Count_sz += Entry_X.Code_UL == Code_UL && (Device_UL == SIM_NO_DEVICE || Entry_X.Device_UL == Device_UL);
+  return Count_sz;
+}
+
+// ---- Clock and interrupts -----------------------------------------------------------
+
+void UseRealClock(bool On_B) {
+  OnAny([&](SimShared &Shared_X) {
+    Shared_X.RealClock_UL = On_B;
+    // Frames continue from the clock now in use.
+    uint64_t Now_ULL = ClockNs(&Shared_X);
+    for (uint32_t Index_UL = 0; Index_UL < Shared_X.DeviceCount_UL; Index_UL++) {
+      SimDevice &Device_X = Shared_X.pDevice_X[Index_UL];
+      Device_X.NextFrameNs_ULL = Now_ULL + Device_X.FramePeriodNs_ULL;
+    }
+    pthread_cond_broadcast(&Shared_X.Cond_X);
+  });
+}
+
+void AdvanceClockNs(uint64_t Ns_ULL) {
+  OnAny([&](SimShared &Shared_X) {
+    Shared_X.VirtualNs_ULL += Ns_ULL;
+    ProcessClock(&Shared_X);
+    pthread_cond_broadcast(&Shared_X.Cond_X);
+  });
+}
+
+void AdvanceClockFrames(uint32_t Frames_UL) { AdvanceClockNs(Frames_UL * SIM_DEFAULT_FRAME_NS); }
+
+bool SetFrameInterrupt(const std::string &Node, uint64_t Mask_ULL, uint64_t PeriodNs_ULL) {
+  return PeriodNs_ULL != 0 && OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+           SimDevice &Device_X = Shared_X.pDevice_X[Device_UL];
+           Device_X.FrameIntMask_ULL = Mask_ULL;
+           Device_X.FramePeriodNs_ULL = PeriodNs_ULL;
+           Device_X.NextFrameNs_ULL = ClockNs(&Shared_X) + PeriodNs_ULL;
+           return true;
+         });
+}
+
+bool RaiseInterrupt(const std::string &Node, uint64_t Mask_ULL) {
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    SimState_NS::RaiseInterrupt(&Shared_X, Device_UL, Mask_ULL);
+    return true;
+  });
+}
+
+} // namespace SimControl_NS

@@ -1,0 +1,103 @@
+#pragma once
+// The test control API of the simulated driver (test executables only).
+//
+// Every call works on the namespace in ZEPHRINHD_SIM_NS (see Reset), in the
+// shared state every process and every copy of the simulator sees, so it
+// works the same whether the simulator is linked into the test or preloaded.
+// A device is named by its node text, such as "kavra-quarla0". Calls on an
+// unknown device or namespace return false.
+
+#include "sim/core/SimState.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace SimControl_NS {
+
+// One request the driver received (ioctl, or a pseudo request of
+// SimState_NS: open, mmap, write).
+struct CSimRequestLogEntry {
+  uint64_t Sequence_ULL;
+  int32_t Pid_i;
+  uint32_t Device_UL; // SimState_NS::SIM_NO_DEVICE for an open of an absent node
+  uint32_t Code_UL;
+  uint32_t pWord_UL[4]; // the first 16 bytes sent; for an open, the node number
+};
+
+// ---- Namespaces -----------------------------------------------------------------
+// A namespace name unique to this process and test.
+std::string TestNamespaceName(const std::string &TestName);
+// Creates a fresh namespace with a board set (see SimBoardSet.h) and selects
+// it for this process (ZEPHRINHD_SIM_NS), so its children inherit it.
+bool Reset(const std::string &Namespace, const std::string &Boards, std::string *pError = nullptr);
+// Removes the namespace's files.
+void Remove(const std::string &Namespace);
+
+// A test's namespace: created and selected on construction, removed on
+// destruction.
+class CSimNamespace {
+public:
+  CSimNamespace(const std::string &TestName, const std::string &Boards);
+  ~CSimNamespace();
+  CSimNamespace(const CSimNamespace &) = delete;
+  CSimNamespace &operator=(const CSimNamespace &) = delete;
+  bool IsValid() const { return mValid_B; }
+  const std::string &Error() const { return mError; }
+  const std::string &Name() const { return mName; }
+
+private:
+  std::string mName;
+  std::string mError;
+  bool mValid_B;
+};
+
+// ---- Driver state ----------------------------------------------------------------
+bool PeekProperty(const std::string &Node, uint32_t Index_UL, uint32_t *pValue_UL);
+bool PokeProperty(const std::string &Node, uint32_t Index_UL, uint32_t Value_UL);
+bool PeekRegister(const std::string &Node, uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pValue_UL);
+bool PokeRegister(const std::string &Node, uint32_t Bar_UL, uint32_t Offset_UL, uint32_t Value_UL);
+bool PeekShadowRegister(const std::string &Node, uint32_t Index_UL, uint32_t *pValue_UL);
+bool PokeShadowRegister(const std::string &Node, uint32_t Index_UL, uint32_t Value_UL);
+// Flags of a DMA buffer by its identifier (kind << 20 | number).
+bool PeekDmaBufferFlags(const std::string &Node, uint32_t DmaBufId_UL, uint32_t *pFlags_UL);
+bool PokeDmaBufferFlags(const std::string &Node, uint32_t DmaBufId_UL, uint32_t Flags_UL);
+bool SetPCIeIdTable(const std::string &Node, const std::vector<uint8_t> &Bytes_X, uint8_t Count_UB);
+// Any other device field, under the state's lock.
+bool WithDevice(const std::string &Node, const std::function<void(SimState_NS::SimDevice &)> &Function_X);
+// Open descriptors of the device in all live processes.
+bool DescriptorCount(const std::string &Node, uint32_t *pCount_UL);
+
+// ---- Device states and faults -----------------------------------------------------
+// Removed: opens fail with ENODEV, requests with ENODEV. Low power: requests
+// fail with EBUSY. Awakening: requests fail with ECONNRESET until the wake-up
+// is acknowledged.
+bool SetRemoved(const std::string &Node, bool On_B);
+bool SetLowPower(const std::string &Node, bool On_B);
+bool SetAwakening(const std::string &Node, bool On_B);
+// The next Count_i requests with this code (all of them with -1) fail with
+// the errno (Errno_i > 0) or are answered with the positive driver status.
+// An empty node means any device.
+bool InjectFault(uint32_t Code_UL, int Errno_i, uint32_t Status_UL, int Count_i = -1,
+                 const std::string &Node = "");
+void ClearFaults();
+
+// ---- Request log ------------------------------------------------------------------
+// The most recent requests (up to 4096), oldest first.
+std::vector<CSimRequestLogEntry> RequestLog();
+void ClearRequestLog();
+// Requests with this code (on this node, when one is given).
+size_t CountRequests(uint32_t Code_UL, const std::string &Node = "");
+
+// ---- Clock and interrupts -----------------------------------------------------------
+// The virtual clock is the default; the real clock follows CLOCK_MONOTONIC.
+void UseRealClock(bool On_B);
+void AdvanceClockNs(uint64_t Ns_ULL);
+// Frames of the default period (20 ms).
+void AdvanceClockFrames(uint32_t Frames_UL);
+// Interrupt sources raised once per frame period on a device.
+bool SetFrameInterrupt(const std::string &Node, uint64_t Mask_ULL, uint64_t PeriodNs_ULL);
+bool RaiseInterrupt(const std::string &Node, uint64_t Mask_ULL);
+
+} // namespace SimControl_NS

@@ -1,0 +1,175 @@
+#include "sim/core/SimBoardSet.h"
+
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/core/SimState.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace SimBoardSet_NS {
+
+namespace {
+// Plain constant data: no constructor or destructor runs for it.
+constexpr SimDriverInfo GL_pDrivers_X[] = {
+#define ZEP_SIM_DRIVER(Name, Model, Rx, Tx) {Name, Model, Rx, Tx},
+#include "sim/core/SimDrivers.def"
+#undef ZEP_SIM_DRIVER
+};
+} // namespace
+
+size_t DriverCount() { return sizeof(GL_pDrivers_X) / sizeof(GL_pDrivers_X[0]); }
+const SimDriverInfo &DriverAt(size_t Index_sz) { return GL_pDrivers_X[Index_sz]; }
+
+const SimDriverInfo *FindDriver(const std::string &Name) {
+  for (const SimDriverInfo &Info_X : GL_pDrivers_X) {
+    std::string Full = Info_X.pName_c;
+    if (Name == Full || "kavra-" + Name == Full || "zento-" + Name == Full)
+      return &Info_X;
+  }
+  return nullptr;
+}
+
+namespace {
+std::string Trim(const std::string &Text) {
+  size_t First_sz = Text.find_first_not_of(" \t\r");
+  if (First_sz == std::string::npos)
+    return "";
+  size_t Last_sz = Text.find_last_not_of(" \t\r");
+  return Text.substr(First_sz, Last_sz - First_sz + 1);
+}
+
+bool ParseNumber(const std::string &Text, uint64_t *pValue_ULL) {
+  if (Text.empty())
+    return false;
+  errno = 0;
+  char *pEnd_c = nullptr;
+  unsigned long long Value_ULL = std::strtoull(Text.c_str(), &pEnd_c, 0);
+  if (errno != 0 || pEnd_c == nullptr || *pEnd_c != '\0' || Text[0] == '-')
+    return false;
+  *pValue_ULL = Value_ULL;
+  return true;
+}
+
+bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiven_B, std::string *pError) {
+  size_t Colon_sz = Text.find(':');
+  std::string Name = Trim(Text.substr(0, Colon_sz));
+  const SimDriverInfo *pInfo_X = FindDriver(Name);
+  if (pInfo_X == nullptr) {
+    *pError = "unknown driver name \"" + Name + "\"";
+    return false;
+  }
+  pEntry_X->DriverName = pInfo_X->pName_c;
+  pEntry_X->Model_UL = pInfo_X->ModelNumber_UL;
+  pEntry_X->Rx_UL = pInfo_X->Rx_UL;
+  pEntry_X->Tx_UL = pInfo_X->Tx_UL;
+  pEntry_X->PeriodNs_ULL = SimState_NS::SIM_DEFAULT_FRAME_NS;
+  pEntry_X->InterfaceVersion_UL = SkelDrvProtocol_NS::DRV_INTERFACE_VERSION;
+  *pNodeGiven_B = false;
+  while (Colon_sz != std::string::npos) {
+    size_t Next_sz = Text.find(':', Colon_sz + 1);
+    std::string Setting = Trim(Text.substr(Colon_sz + 1, Next_sz == std::string::npos
+                                                             ? std::string::npos
+                                                             : Next_sz - Colon_sz - 1));
+    Colon_sz = Next_sz;
+    size_t Equal_sz = Setting.find('=');
+    std::string Key = Trim(Setting.substr(0, Equal_sz));
+    uint64_t Value_ULL = 0;
+    if (Equal_sz == std::string::npos || !ParseNumber(Trim(Setting.substr(Equal_sz + 1)), &Value_ULL)) {
+      *pError = "bad setting \"" + Setting + "\" in entry \"" + Text + "\"";
+      return false;
+    }
+    if (Key == "model")
+      pEntry_X->Model_UL = static_cast<uint32_t>(Value_ULL);
+    else if (Key == "node") {
+      if (Value_ULL > SimState_NS::SIM_MAX_NODE) {
+        *pError = "node number out of range in entry \"" + Text + "\"";
+        return false;
+      }
+      pEntry_X->Node_UL = static_cast<uint32_t>(Value_ULL);
+      *pNodeGiven_B = true;
+    } else if (Key == "removed")
+      pEntry_X->Removed_B = Value_ULL != 0;
+    else if (Key == "rx")
+      pEntry_X->Rx_UL = static_cast<uint32_t>(Value_ULL);
+    else if (Key == "tx")
+      pEntry_X->Tx_UL = static_cast<uint32_t>(Value_ULL);
+    else if (Key == "irq")
+      pEntry_X->IrqMask_ULL = Value_ULL;
+    else if (Key == "period_us" && Value_ULL > 0)
+      pEntry_X->PeriodNs_ULL = Value_ULL * 1000;
+    else if (Key == "ifversion")
+      pEntry_X->InterfaceVersion_UL = static_cast<uint32_t>(Value_ULL);
+    else {
+      *pError = "unknown setting \"" + Setting + "\" in entry \"" + Text + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+} // namespace
+
+bool Parse(const std::string &Text, std::vector<SimBoardEntry> *pEntries_X, std::string *pError) {
+  pEntries_X->clear();
+  std::map<std::string, std::set<uint32_t>> Used_X;
+  std::vector<bool> NodeGiven_X;
+  std::string Entry;
+  bool Comment_B = false;
+  std::vector<std::string> Texts_X;
+  for (size_t Index_sz = 0; Index_sz <= Text.size(); Index_sz++) {
+    char Char_c = Index_sz < Text.size() ? Text[Index_sz] : '\n';
+    if (Char_c == '\n' || (Char_c == ',' && !Comment_B)) {
+      std::string Trimmed = Trim(Entry);
+      if (!Trimmed.empty())
+        Texts_X.push_back(Trimmed);
+      Entry.clear();
+      if (Char_c == '\n')
+        Comment_B = false;
+      continue;
+    }
+    if (Char_c == '#')
+      Comment_B = true;
+    if (!Comment_B)
+      Entry += Char_c;
+  }
+  for (const std::string &EntryText : Texts_X) {
+    SimBoardEntry Entry_X;
+    bool NodeGiven_B = false;
+    if (!ParseEntry(EntryText, &Entry_X, &NodeGiven_B, pError))
+      return false;
+    pEntries_X->push_back(Entry_X);
+    NodeGiven_X.push_back(NodeGiven_B);
+  }
+  if (pEntries_X->size() > SimState_NS::SIM_MAX_DEVICES) {
+    *pError = "too many boards";
+    return false;
+  }
+  // Explicit node numbers first, then the free numbers in entry order.
+  for (size_t Index_sz = 0; Index_sz < pEntries_X->size(); Index_sz++) {
+    SimBoardEntry &Entry_X = (*pEntries_X)[Index_sz];
+    if (NodeGiven_X[Index_sz] && !Used_X[Entry_X.DriverName].insert(Entry_X.Node_UL).second) {
+      *pError = "node " + std::to_string(Entry_X.Node_UL) + " of " + Entry_X.DriverName + " given twice";
+      return false;
+    }
+  }
+  for (size_t Index_sz = 0; Index_sz < pEntries_X->size(); Index_sz++) {
+    SimBoardEntry &Entry_X = (*pEntries_X)[Index_sz];
+    if (NodeGiven_X[Index_sz])
+      continue;
+    std::set<uint32_t> &Nodes_X = Used_X[Entry_X.DriverName];
+    uint32_t Node_UL = 0;
+    while (Nodes_X.count(Node_UL))
+      Node_UL++;
+    Entry_X.Node_UL = Node_UL;
+    Nodes_X.insert(Node_UL);
+  }
+  // The driver numbers its boards by node order.
+  for (SimBoardEntry &Entry_X : *pEntries_X) {
+    const std::set<uint32_t> &Nodes_X = Used_X[Entry_X.DriverName];
+    Entry_X.IndexInDriver_UL = static_cast<uint32_t>(std::distance(Nodes_X.begin(), Nodes_X.find(Entry_X.Node_UL)));
+  }
+  return true;
+}
+
+} // namespace SimBoardSet_NS

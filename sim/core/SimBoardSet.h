@@ -1,0 +1,52 @@
+#pragma once
+// The board set: which devices the simulated driver exposes.
+//
+// Text form (ZEPHRINHD_SIM_BOARDS, or one entry per line in the file named by
+// ZEPHRINHD_SIM_CONFIG): entries separated by commas or line ends; '#' starts
+// a comment. An entry is a driver name without its "kavra-"/"zento-" prefix
+// (the full name is accepted too), followed by optional ":key=value"
+// settings:
+//   model=N      board model number (driver property 10)
+//   node=N       node number (default: the next free number of that driver)
+//   removed=1    the node exists but opening it fails with ENODEV
+//   rx=N, tx=N   channel counts (properties 39/174 and 40/175)
+//   irq=MASK     interrupt sources raised once per frame
+//   period_us=N  frame period in microseconds (default 20000)
+//   ifversion=N  driver interface version reported (property 11)
+// Numbers are decimal or 0x-prefixed hexadecimal.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace SimBoardSet_NS {
+
+struct SimDriverInfo {
+  const char *pName_c;
+  uint32_t ModelNumber_UL;
+  uint32_t Rx_UL;
+  uint32_t Tx_UL;
+};
+// Every driver name of the protocol, in table order.
+size_t DriverCount();
+const SimDriverInfo &DriverAt(size_t Index_sz);
+const SimDriverInfo *FindDriver(const std::string &Name);
+
+struct SimBoardEntry {
+  std::string DriverName;
+  uint32_t Node_UL = 0;
+  uint32_t IndexInDriver_UL = 0;
+  uint32_t Model_UL = 0;
+  uint32_t Rx_UL = 0;
+  uint32_t Tx_UL = 0;
+  bool Removed_B = false;
+  uint64_t IrqMask_ULL = 0;
+  uint64_t PeriodNs_ULL = 0;
+  uint32_t InterfaceVersion_UL = 0;
+};
+
+// Parses a board-set text; false with a message naming the bad entry.
+bool Parse(const std::string &Text, std::vector<SimBoardEntry> *pEntries_X, std::string *pError);
+
+} // namespace SimBoardSet_NS

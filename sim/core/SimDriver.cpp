@@ -1,0 +1,814 @@
+#include "sim/core/SimDriver.h"
+
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/core/SimBoardSet.h"
+#include "sim/core/SimLibc.h"
+#include "sim/core/SimState.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace SkelDrvProtocol_NS;
+using namespace SimState_NS;
+
+namespace SimDriver_NS {
+
+namespace {
+
+// A request in progress: the locked state, the caller's descriptor and the
+// record copied in (replies are written into the same bytes).
+struct SimRequest {
+  SimShared *pShared_X;
+  SimLock *pLock_X;
+  const char *pNamespace_c;
+  SimDescriptor *pDescriptor_X;
+  SimDevice *pDevice_X;
+  uint32_t Device_UL;
+  uint8_t *pRecord_UB;
+};
+
+template <typename RecordType> RecordType *Record(SimRequest &Request_X) {
+  return reinterpret_cast<RecordType *>(Request_X.pRecord_UB);
+}
+
+// ---- Driver properties ----------------------------------------------------------
+
+int Property(SimRequest &Request_X) {
+  auto *pParam_X = Record<IOCTL_DRIVER_PROPERTY_PARAM>(Request_X);
+  if (pParam_X->Size_UL != sizeof(*pParam_X) || pParam_X->Index_UL >= SIM_PROPERTY_COUNT)
+    return DRV_STS_BAD_ARG;
+  uint32_t Index_UL = pParam_X->Index_UL;
+  // Reference counts are the open descriptors of every live process.
+  if (Index_UL == DRVPROP_REF_COUNT || Index_UL == DRVPROP_NO_AWAKE_REF_COUNT) {
+    if (pParam_X->Operation_UL != DRVPROP_OP_GET)
+      return DRV_STS_BAD_ARG;
+    PruneDeadProcesses(Request_X.pShared_X, Request_X.pNamespace_c);
+    pParam_X->Value_UL = CountDescriptors(Request_X.pShared_X, Request_X.Device_UL);
+    return DRV_STS_SUCCESS;
+  }
+  uint32_t &Value_UL = Request_X.pDevice_X->pProperty_UL[Index_UL];
+  switch (pParam_X->Operation_UL) {
+  case DRVPROP_OP_SET:
+    Value_UL = pParam_X->Value_UL;
+    break;
+  case DRVPROP_OP_GET:
+    break;
+  case DRVPROP_OP_SET_BITS:
+    Value_UL |= pParam_X->Value_UL;
+    break;
+  case DRVPROP_OP_CLR_BITS:
+    Value_UL &= ~pParam_X->Value_UL;
+    break;
+  default:
+    return DRV_STS_BAD_ARG;
+  }
+  pParam_X->Value_UL = Value_UL;
+  return DRV_STS_SUCCESS;
+}
+
+// ---- Registers --------------------------------------------------------------------
+
+int Register(SimRequest &Request_X) {
+  auto *pParam_X = Record<IOCTL_REGISTER_ACCESS_PARAM>(Request_X);
+  if (pParam_X->Bar_UL >= SIM_BAR_COUNT || pParam_X->Offset_UL >= SIM_BAR_BYTES || (pParam_X->Offset_UL & 3) != 0)
+    return DRV_STS_BAD_ARG;
+  uint32_t &Value_UL = Request_X.pDevice_X->pRegister_UL[pParam_X->Bar_UL][pParam_X->Offset_UL / 4];
+  switch (pParam_X->Operation_UL) {
+  case REGISTER_ACCESS_GET:
+    break;
+  case REGISTER_ACCESS_SET:
+    Value_UL = pParam_X->Value_UL;
+    break;
+  case REGISTER_ACCESS_AND:
+    Value_UL &= pParam_X->Value_UL;
+    break;
+  case REGISTER_ACCESS_OR:
+    Value_UL |= pParam_X->Value_UL;
+    break;
+  case REGISTER_ACCESS_XOR:
+    Value_UL ^= pParam_X->Value_UL;
+    break;
+  default:
+    return DRV_STS_BAD_ARG;
+  }
+  pParam_X->Value_UL = Value_UL;
+  return DRV_STS_SUCCESS;
+}
+
+int ShadowRegister(SimRequest &Request_X) {
+  auto *pParam_X = Record<IOCTL_SHADOW_REGISTER_PARAM>(Request_X);
+  if (pParam_X->Size_UL != sizeof(*pParam_X) || pParam_X->Index_UL >= SHADOWREG_COUNT)
+    return DRV_STS_BAD_ARG;
+  uint32_t &Value_UL = Request_X.pDevice_X->pShadow_UL[pParam_X->Index_UL];
+  switch (pParam_X->Operation_UL) {
+  case SHADOWREG_OP_SET:
+    Value_UL = pParam_X->Value_UL;
+    break;
+  case SHADOWREG_OP_GET:
+    break;
+  case SHADOWREG_OP_SET_BITS:
+    Value_UL |= pParam_X->Value_UL;
+    break;
+  case SHADOWREG_OP_CLR_BITS:
+    Value_UL &= ~pParam_X->Value_UL;
+    break;
+  case SHADOWREG_OP_SET_AUTOCLEAR_BITS:
+    // The hardware sees the bits once; the copy the driver keeps drops them.
+    pParam_X->Value_UL = Value_UL | pParam_X->Value_UL;
+    return DRV_STS_SUCCESS;
+  case SHADOWREG_OP_SET_MASK:
+    Value_UL = (Value_UL & ~pParam_X->Mask_UL) | (pParam_X->Value_UL & pParam_X->Mask_UL);
+    break;
+  default:
+    return DRV_STS_BAD_ARG;
+  }
+  pParam_X->Value_UL = Value_UL;
+  return DRV_STS_SUCCESS;
+}
+
+// ---- Events ------------------------------------------------------------------------
+
+SimEvent *FindEvent(SimRequest &Request_X, uint64_t Handle_ULL) {
+  for (SimEvent &Event_X : Request_X.pShared_X->pEvent_X) {
+    if (Event_X.Used_UL && Event_X.Handle_ULL == Handle_ULL &&
+        Event_X.Owner_ULL == Request_X.pDescriptor_X->Serial_ULL)
+      return &Event_X;
+  }
+  return nullptr;
+}
+
+struct timespec ToTimespec(uint64_t Ns_ULL) {
+  struct timespec Time_X;
+  Time_X.tv_sec = static_cast<time_t>(Ns_ULL / 1000000000ull);
+  Time_X.tv_nsec = static_cast<long>(Ns_ULL % 1000000000ull);
+  return Time_X;
+}
+
+int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t TimeoutMs_ULL) {
+  uint64_t Deadline_ULL = Timed_B ? MonotonicNs() + TimeoutMs_ULL * 1000000ull : 0;
+  SimShared *pShared_X = Request_X.pShared_X;
+  uint64_t Serial_ULL = Request_X.pDescriptor_X->Serial_ULL;
+  for (;;) {
+    ProcessClock(pShared_X);
+    // The descriptor may be closed by another thread while this one waits.
+    if (!Request_X.pDescriptor_X->Used_UL || Request_X.pDescriptor_X->Serial_ULL != Serial_ULL)
+      return -EBADF;
+    // A board removed under a waiter ends the wait.
+    if (Request_X.pDevice_X->Removed_UL)
+      return -ENODEV;
+    SimEvent *pEvent_X = FindEvent(Request_X, Handle_ULL);
+    if (pEvent_X == nullptr)
+      return -EINVAL;
+    if (pEvent_X->Signaled_UL)
+      return DRV_STS_SUCCESS;
+    uint64_t Now_ULL = MonotonicNs();
+    if (Timed_B && Now_ULL >= Deadline_ULL)
+      return -ETIMEDOUT;
+    // With the real clock, wake for the next frame interrupt of the device.
+    uint64_t Wake_ULL = Deadline_ULL;
+    const SimDevice &Device_X = *Request_X.pDevice_X;
+    if (pShared_X->RealClock_UL && Device_X.FrameIntMask_ULL != 0) {
+      uint64_t Frame_ULL = pShared_X->RealStartNs_ULL + Device_X.NextFrameNs_ULL;
+      if (Wake_ULL == 0 || Frame_ULL < Wake_ULL)
+        Wake_ULL = Frame_ULL;
+    }
+    if (Wake_ULL != 0) {
+      struct timespec Wake_X = ToTimespec(Wake_ULL);
+      Request_X.pLock_X->Wait(&Wake_X);
+    } else {
+      Request_X.pLock_X->Wait(nullptr);
+    }
+  }
+}
+
+int Event(SimRequest &Request_X) {
+  auto *pParam_X = Record<IOCTL_EVENT_PARAM>(Request_X);
+  if (pParam_X->Size_UL != sizeof(*pParam_X))
+    return DRV_STS_BAD_ARG;
+  SimShared *pShared_X = Request_X.pShared_X;
+  if (pParam_X->Operation_UL == IOCTL_OPEN_EVENT) {
+    for (SimEvent &Event_X : pShared_X->pEvent_X) {
+      if (Event_X.Used_UL)
+        continue;
+      std::memset(&Event_X, 0, sizeof(Event_X));
+      Event_X.Used_UL = 1;
+      Event_X.Device_UL = Request_X.Device_UL;
+      Event_X.Handle_ULL = pShared_X->NextEventHandle_ULL++;
+      Event_X.Owner_ULL = Request_X.pDescriptor_X->Serial_ULL;
+      pParam_X->Handle_ULL = Event_X.Handle_ULL;
+      return DRV_STS_SUCCESS;
+    }
+    return DRV_STS_RESOURCE_NOT_AVAILABLE;
+  }
+  SimEvent *pEvent_X = FindEvent(Request_X, pParam_X->Handle_ULL);
+  if (pEvent_X == nullptr)
+    return -EINVAL;
+  switch (pParam_X->Operation_UL) {
+  case IOCTL_CLOSE_EVENT:
+    std::memset(pEvent_X, 0, sizeof(*pEvent_X));
+    pthread_cond_broadcast(&pShared_X->Cond_X);
+    return DRV_STS_SUCCESS;
+  case IOCTL_SET_EVENT:
+    pEvent_X->Signaled_UL = 1;
+    pthread_cond_broadcast(&pShared_X->Cond_X);
+    return DRV_STS_SUCCESS;
+  case IOCTL_RESET_EVENT:
+    pEvent_X->Signaled_UL = 0;
+    return DRV_STS_SUCCESS;
+  case IOCTL_WAIT_ON_EVENT:
+    return WaitEvent(Request_X, pParam_X->Handle_ULL, false, 0);
+  case IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT:
+    return WaitEvent(Request_X, pParam_X->Handle_ULL, true, pParam_X->Value_ULL & 0xFFFFFFFF);
+  case IOCTL_ASSOCIATE_EVENT:
+    pEvent_X->Mask_ULL = pParam_X->Value_ULL;
+    return DRV_STS_SUCCESS;
+  default:
+    return DRV_STS_BAD_ARG;
+  }
+}
+
+// ---- Common buffers ----------------------------------------------------------------
+
+SimCommonBuffer *FindCommonBuffer(SimRequest &Request_X, uint32_t Id_UL) {
+  for (SimCommonBuffer &Buffer_X : Request_X.pShared_X->pCommonBuffer_X) {
+    if (Buffer_X.Used_UL && Buffer_X.Device_UL == Request_X.Device_UL && Buffer_X.Id_UL == Id_UL)
+      return &Buffer_X;
+  }
+  return nullptr;
+}
+
+SimCommonBuffer *FreeCommonBufferEntry(SimShared *pShared_X) {
+  for (SimCommonBuffer &Buffer_X : pShared_X->pCommonBuffer_X) {
+    if (!Buffer_X.Used_UL)
+      return &Buffer_X;
+  }
+  return nullptr;
+}
+
+int CommonBufferCreate(SimRequest &Request_X) {
+  uint32_t *pWord_UL = Record<uint32_t>(Request_X);
+  uint32_t Size_UL = *pWord_UL;
+  if (Size_UL == 0)
+    return DRV_STS_BAD_ARG;
+  if (Size_UL > SIM_MAX_COMMON_BUFFER_BYTES)
+    return DRV_STS_NO_MEM;
+  SimCommonBuffer *pBuffer_X = FreeCommonBufferEntry(Request_X.pShared_X);
+  if (pBuffer_X == nullptr)
+    return DRV_STS_RESOURCE_NOT_AVAILABLE;
+  // Identifiers 1 to 4095: the low 12 bits name the buffer in the map cookie.
+  uint32_t Id_UL = 0;
+  for (uint32_t Try_UL = 0; Try_UL < 4095 && Id_UL == 0; Try_UL++) {
+    uint32_t Candidate_UL = Request_X.pDevice_X->NextCommonBufferId_UL;
+    Request_X.pDevice_X->NextCommonBufferId_UL = Candidate_UL % 4095 + 1;
+    if (FindCommonBuffer(Request_X, Candidate_UL) == nullptr)
+      Id_UL = Candidate_UL;
+  }
+  if (Id_UL == 0)
+    return DRV_STS_RESOURCE_NOT_AVAILABLE;
+  std::string Path = CommonBufferPath(Request_X.pNamespace_c, Request_X.Device_UL, Id_UL);
+  int File_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (File_i == -1)
+    return DRV_STS_NO_MEM;
+  bool Sized_B = ftruncate(File_i, Size_UL) == 0;
+  SimLibc_NS::Close(File_i);
+  if (!Sized_B) {
+    unlink(Path.c_str());
+    return DRV_STS_NO_MEM;
+  }
+  std::memset(pBuffer_X, 0, sizeof(*pBuffer_X));
+  pBuffer_X->Used_UL = 1;
+  pBuffer_X->Device_UL = Request_X.Device_UL;
+  pBuffer_X->Id_UL = Id_UL;
+  pBuffer_X->Size_UL = Size_UL;
+  pBuffer_X->BusAddress_ULL = 0x100000000ull + (static_cast<uint64_t>(Request_X.Device_UL) << 40) +
+                              (static_cast<uint64_t>(Id_UL) << 28);
+  pBuffer_X->Owner_ULL = Request_X.pDescriptor_X->Serial_ULL;
+  *pWord_UL = Id_UL;
+  return DRV_STS_SUCCESS;
+}
+
+int CommonBufferFree(SimRequest &Request_X) {
+  SimCommonBuffer *pBuffer_X = FindCommonBuffer(Request_X, *Record<uint32_t>(Request_X));
+  if (pBuffer_X == nullptr)
+    return DRV_STS_BAD_ARG;
+  unlink(CommonBufferPath(Request_X.pNamespace_c, Request_X.Device_UL, pBuffer_X->Id_UL).c_str());
+  std::memset(pBuffer_X, 0, sizeof(*pBuffer_X));
+  return DRV_STS_SUCCESS;
+}
+
+int CommonBuffer(SimRequest &Request_X) {
+  auto *pParam_X = Record<IOCTL_COMMON_BUFFER_PARAM>(Request_X);
+  if (pParam_X->Code_UL != IOCTL_COMMON_BUFFER)
+    return DRV_STS_BAD_ARG;
+  SimCommonBuffer *pBuffer_X = FindCommonBuffer(Request_X, pParam_X->Id_UL);
+  if (pBuffer_X == nullptr)
+    return DRV_STS_BAD_ARG;
+  switch (pParam_X->Operation_UL) {
+  case IOCTL_ALLOCATE_COMMON_BUFFER:
+    std::memset(&pParam_X->Descr_X, 0, sizeof(pParam_X->Descr_X));
+    pParam_X->Descr_X.Size_UL = pBuffer_X->Size_UL;
+    pParam_X->Descr_X.BusAddress_ULL = pBuffer_X->BusAddress_ULL;
+    pBuffer_X->Described_UL = 1;
+    return DRV_STS_SUCCESS;
+  case IOCTL_RELEASE_COMMON_BUFFER:
+    pBuffer_X->Described_UL = 0;
+    return DRV_STS_SUCCESS;
+  default:
+    return DRV_STS_BAD_ARG;
+  }
+}
+
+int CommonBufferLink(SimRequest &Request_X) {
+  auto *pParam_X = Record<IOCTL_LINK_COMMON_BUFFER_PARAM>(Request_X);
+  SimCommonBuffer *pFirst_X = FindCommonBuffer(Request_X, pParam_X->FirstId_UL);
+  SimCommonBuffer *pSecond_X = FindCommonBuffer(Request_X, pParam_X->SecondId_UL);
+  if (pFirst_X == nullptr || pSecond_X == nullptr)
+    return DRV_STS_BAD_ARG;
+  pFirst_X->LinkedTo_UL = MakeDmaBufId(DMA_BUFFER_KIND_COMMON, pSecond_X->Id_UL);
+  return DRV_STS_SUCCESS;
+}
+
+int PreallocInfo(SimRequest &Request_X) {
+  auto *pParam_X = Record<IOCTL_GETPREALLOCINFO_COMMON_BUFFER_PARAM>(Request_X);
+  if (pParam_X->Size_UL != sizeof(*pParam_X))
+    return DRV_STS_BAD_ARG;
+  // No memory is pre-allocated: every pool is empty.
+  std::memset(pParam_X, 0, sizeof(*pParam_X));
+  pParam_X->Size_UL = sizeof(*pParam_X);
+  return DRV_STS_SUCCESS;
+}
+
+// ---- User DMA buffers and flags ----------------------------------------------------
+
+SimUserBuffer *FindUserBuffer(SimRequest &Request_X, uint32_t Number_UL) {
+  for (SimUserBuffer &Buffer_X : Request_X.pShared_X->pUserBuffer_X) {
+    if (Buffer_X.Used_UL && Buffer_X.Device_UL == Request_X.Device_UL && Buffer_X.Number_UL == Number_UL)
+      return &Buffer_X;
+  }
+  return nullptr;
+}
+
+int UserDmaBuffer(SimRequest &Request_X) {
+  auto *pParam_X = Record<IOCTL_USER_DMA_BUFFER_PARAM>(Request_X);
+  if (pParam_X->Size_UL != sizeof(*pParam_X))
+    return DRV_STS_BAD_ARG;
+  if (pParam_X->Operation_UL == USER_DMA_BUFFER_RELEASE) {
+    SimUserBuffer *pBuffer_X = FindUserBuffer(Request_X, pParam_X->BufferNumber_UL);
+    if (pBuffer_X == nullptr)
+      return DRV_STS_BAD_ARG;
+    std::memset(pBuffer_X, 0, sizeof(*pBuffer_X));
+    return DRV_STS_SUCCESS;
+  }
+  if (pParam_X->Operation_UL != USER_DMA_BUFFER_REGISTER)
+    return DRV_STS_BAD_ARG;
+  uint64_t Alignment_ULL = pParam_X->Rdma_UL ? 0x10000 : 0x1000;
+  if (pParam_X->Length_UL == 0 || pParam_X->Address_ULL == 0 || pParam_X->Address_ULL % Alignment_ULL != 0)
+    return DRV_STS_BAD_ARG;
+  for (SimUserBuffer &Buffer_X : Request_X.pShared_X->pUserBuffer_X) {
+    if (Buffer_X.Used_UL)
+      continue;
+    uint32_t Number_UL = 0;
+    for (uint32_t Try_UL = 0; Try_UL < 0xFFFF && Number_UL == 0; Try_UL++) {
+      uint32_t Candidate_UL = Request_X.pDevice_X->NextUserBufferNumber_UL;
+      Request_X.pDevice_X->NextUserBufferNumber_UL = Candidate_UL % 0xFFFF + 1;
+      if (FindUserBuffer(Request_X, Candidate_UL) == nullptr)
+        Number_UL = Candidate_UL;
+    }
+    if (Number_UL == 0)
+      break;
+    std::memset(&Buffer_X, 0, sizeof(Buffer_X));
+    Buffer_X.Used_UL = 1;
+    Buffer_X.Device_UL = Request_X.Device_UL;
+    Buffer_X.Number_UL = Number_UL;
+    Buffer_X.Length_UL = pParam_X->Length_UL;
+    Buffer_X.Rdma_UL = pParam_X->Rdma_UL;
+    Buffer_X.Address_ULL = pParam_X->Address_ULL;
+    Buffer_X.Owner_ULL = Request_X.pDescriptor_X->Serial_ULL;
+    pParam_X->BufferNumber_UL = Number_UL;
+    return DRV_STS_SUCCESS;
+  }
+  return DRV_STS_RESOURCE_NOT_AVAILABLE;
+}
+
+// The flags word of a DMA buffer by its identifier; null when unknown.
+uint32_t *DmaBufferFlags(SimRequest &Request_X, uint32_t DmaBufId_UL, uint32_t **ppLinkedTo_UL) {
+  uint32_t Number_UL = DmaBufId_UL & 0xFFFF;
+  switch ((DmaBufId_UL >> 20) & 0xF) {
+  case DMA_BUFFER_KIND_COMMON:
+    if (SimCommonBuffer *pBuffer_X = FindCommonBuffer(Request_X, Number_UL)) {
+      *ppLinkedTo_UL = &pBuffer_X->LinkedTo_UL;
+      return &pBuffer_X->Flags_UL;
+    }
+    return nullptr;
+  case DMA_BUFFER_KIND_USER:
+    if (SimUserBuffer *pBuffer_X = FindUserBuffer(Request_X, Number_UL)) {
+      *ppLinkedTo_UL = &pBuffer_X->LinkedTo_UL;
+      return &pBuffer_X->Flags_UL;
+    }
+    return nullptr;
+  default:
+    return nullptr;
+  }
+}
+
+int DmaFlags(SimRequest &Request_X) {
+  auto *pParam_X = Record<IOCTL_DMA_BUFFER_FLAGS_PARAM>(Request_X);
+  if (pParam_X->Size_UL != sizeof(*pParam_X))
+    return DRV_STS_BAD_ARG;
+  uint32_t *pLinkedTo_UL = nullptr;
+  uint32_t *pFlags_UL = DmaBufferFlags(Request_X, pParam_X->DmaBufId_UL, &pLinkedTo_UL);
+  if (pFlags_UL == nullptr)
+    return DRV_STS_BAD_ARG;
+  switch (pParam_X->Operation_UL) {
+  case DMA_BUFFER_LINK: {
+    uint32_t *pFirstLinked_UL = nullptr;
+    if (DmaBufferFlags(Request_X, pParam_X->Flags_UL, &pFirstLinked_UL) == nullptr)
+      return DRV_STS_BAD_ARG;
+    *pFirstLinked_UL = pParam_X->DmaBufId_UL;
+    return DRV_STS_SUCCESS;
+  }
+  case DMA_BUFFER_GET_FLAGS:
+    break;
+  case DMA_BUFFER_SET_FLAGS:
+    *pFlags_UL |= pParam_X->Flags_UL;
+    break;
+  case DMA_BUFFER_CLR_FLAGS:
+    *pFlags_UL &= ~pParam_X->Flags_UL;
+    break;
+  default:
+    return DRV_STS_BAD_ARG;
+  }
+  pParam_X->Flags_UL = *pFlags_UL;
+  return DRV_STS_SUCCESS;
+}
+
+// ---- Processes, identification and the rest ------------------------------------------
+
+int ProcessId(SimRequest &Request_X) {
+  auto *pParam_X = Record<IOCTL_PROCESS_ID_PARAM>(Request_X);
+  if (pParam_X->Size_UL != sizeof(*pParam_X))
+    return DRV_STS_BAD_ARG;
+  uint32_t Operation_UL = pParam_X->Operation_UL;
+  std::memset(pParam_X->pEntry_UL, 0, sizeof(pParam_X->pEntry_UL));
+  if (Operation_UL == PROCESS_ID_OWN) {
+    pParam_X->pEntry_UL[0] = static_cast<uint32_t>(getpid());
+    return DRV_STS_SUCCESS;
+  }
+  if (Operation_UL != PROCESS_ID_LIST)
+    return DRV_STS_BAD_ARG;
+  PruneDeadProcesses(Request_X.pShared_X, Request_X.pNamespace_c);
+  uint32_t Count_UL = 0;
+  for (const SimDescriptor &Descriptor_X : Request_X.pShared_X->pDescriptor_X) {
+    if (!Descriptor_X.Used_UL || Descriptor_X.Device_UL != Request_X.Device_UL)
+      continue;
+    uint32_t Pid_UL = static_cast<uint32_t>(Descriptor_X.Pid_i);
+    bool Listed_B = false;
+    for (uint32_t Index_UL = 0; Index_UL < Count_UL && !Listed_B; Index_UL++)
+      Listed_B = pParam_X->pEntry_UL[Index_UL] == Pid_UL;
+    if (!Listed_B && Count_UL < PROCESS_ID_ENTRIES)
+      pParam_X->pEntry_UL[Count_UL++] = Pid_UL;
+  }
+  return DRV_STS_SUCCESS;
+}
+
+int KThread(SimRequest &Request_X) {
+  auto *pParam_X = Record<IOCTL_KTHREAD_PARAM>(Request_X);
+  if (pParam_X->Size_UL != sizeof(*pParam_X) || pParam_X->Thread_UL >= SIM_KTHREADS)
+    return DRV_STS_BAD_ARG;
+  SimKThread &Thread_X = Request_X.pDevice_X->pKThread_X[pParam_X->Thread_UL];
+  switch (pParam_X->Operation_UL) {
+  case KTHREAD_WAKEUP:
+    Thread_X.Wakeups_UL++;
+    Thread_X.LastValue_UL = pParam_X->Value_UL;
+    return DRV_STS_SUCCESS;
+  case KTHREAD_STOP:
+    Thread_X.Stopped_UL = 1;
+    return DRV_STS_SUCCESS;
+  case KTHREAD_SET_PERIOD:
+    Thread_X.Period_UL = pParam_X->Value_UL;
+    return DRV_STS_SUCCESS;
+  default:
+    return DRV_STS_BAD_ARG;
+  }
+}
+
+int ConfigSpace(SimRequest &Request_X, bool Write_B) {
+  uint32_t *pWord_UL = Record<uint32_t>(Request_X);
+  uint32_t Offset_UL = pWord_UL[0];
+  if (Offset_UL >= SIM_CONFIG_SPACE_BYTES || (Offset_UL & 3) != 0)
+    return DRV_STS_BAD_ARG;
+  uint32_t &Value_UL = Request_X.pDevice_X->pConfigSpace_UL[Offset_UL / 4];
+  if (Write_B)
+    Value_UL = pWord_UL[1];
+  else
+    pWord_UL[0] = Value_UL;
+  return DRV_STS_SUCCESS;
+}
+
+int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
+  SimDevice &Device_X = *Request_X.pDevice_X;
+  uint8_t *pRecord_UB = Request_X.pRecord_UB;
+  switch (Code_UL) {
+  case IOCTL_DRIVER_PROPERTY:
+    return Property(Request_X);
+  case IOCTL_REGISTER_ACCESS:
+    return Register(Request_X);
+  case IOCTL_SHADOW_REGISTER:
+    return ShadowRegister(Request_X);
+  case IOCTL_SHADOWREG_LIST:
+    std::memcpy(pRecord_UB, Device_X.pShadowList_UL, sizeof(SHADOWREG_ADDR));
+    return DRV_STS_SUCCESS;
+  case IOCTL_EVENT:
+    return Event(Request_X);
+  case IOCTL_SET_DPC_INT_MASK:
+    Device_X.DpcMask_ULL |= *Record<uint64_t>(Request_X);
+    return DRV_STS_SUCCESS;
+  case IOCTL_CLR_DPC_INT_MASK:
+    Device_X.DpcMask_ULL &= ~*Record<uint64_t>(Request_X);
+    return DRV_STS_SUCCESS;
+  case IOCTL_GET_INT_SRC:
+    // Reading the source word acknowledges it.
+    *Record<uint64_t>(Request_X) = Device_X.IntSrc_ULL;
+    Device_X.IntSrc_ULL = 0;
+    return DRV_STS_SUCCESS;
+  case IOCTL_SET_DBG_MASK: {
+    auto *pParam_X = Record<IOCTL_SET_DBG_MASK_PARAM>(Request_X);
+    if (pParam_X->Size_UL != sizeof(*pParam_X))
+      return DRV_STS_BAD_ARG;
+    Device_X.DbgMaskA_UL = pParam_X->A_UL;
+    Device_X.DbgMaskB_UL = pParam_X->B_UL;
+    return DRV_STS_SUCCESS;
+  }
+  case IOCTL_PROCESS_ID:
+    return ProcessId(Request_X);
+  case IOCTL_COMMON_BUFFER:
+    return CommonBuffer(Request_X);
+  case IOCTL_COMMON_BUFFER_CREATE:
+    return CommonBufferCreate(Request_X);
+  case IOCTL_COMMON_BUFFER_FREE:
+    return CommonBufferFree(Request_X);
+  case IOCTL_COMMON_BUFFER_LINK:
+    return CommonBufferLink(Request_X);
+  case IOCTL_GETPREALLOCINFO_COMMON_BUFFER:
+    return PreallocInfo(Request_X);
+  case IOCTL_USER_DMA_BUFFER:
+    return UserDmaBuffer(Request_X);
+  case IOCTL_DMA_BUFFER_FLAGS:
+    return DmaFlags(Request_X);
+  case IOCTL_KTHREAD:
+    return KThread(Request_X);
+  case IOCTL_ACKNOWLEDGE_WAKEUP:
+    Device_X.Awakening_UL = 0;
+    return DRV_STS_SUCCESS;
+  case IOCTL_PCIE_ID_TABLE: {
+    auto *pParam_X = Record<IOCTL_PCIE_ID_TABLE_PARAM>(Request_X);
+    pParam_X->Count_UB = Device_X.PcieCount_UB;
+    std::memcpy(pParam_X->pBytes_UB, Device_X.pPcieBytes_UB, PCIE_ID_BYTES);
+    return DRV_STS_SUCCESS;
+  }
+  case IOCTL_CONFIG_SPACE_READ:
+    return ConfigSpace(Request_X, false);
+  case IOCTL_CONFIG_SPACE_WRITE:
+    return ConfigSpace(Request_X, true);
+  case IOCTL_DRIVER_VERSION:
+    std::memcpy(pRecord_UB, Device_X.pVersionText_c, DRIVER_VERSION_TEXT_SIZE);
+    pRecord_UB[DRIVER_VERSION_TEXT_SIZE - 1] = 0;
+    return DRV_STS_SUCCESS;
+  case IOCTL_CLOCK_RECONSTRUCTION_PARAMETERS: {
+    auto *pParam_X = Record<IOCTL_CLOCK_RECONSTRUCTION_PARAM>(Request_X);
+    Device_X.ClockSlope_ULL = pParam_X->Slope_ULL;
+    Device_X.ClockOffset_LL = pParam_X->Offset_LL;
+    return DRV_STS_SUCCESS;
+  }
+  default:
+    // Buffer queues, DMA and the board-specific requests belong to the
+    // platform models.
+    return DRV_STS_NOT_IMPLEMENTED_YET;
+  }
+}
+
+// The locked descriptor of a handle; null when it was released meanwhile.
+SimDescriptor *LockedDescriptor(SimShared *pShared_X, const SimHandle &Handle_X) {
+  if (Handle_X.Descriptor_UL >= SIM_MAX_DESCRIPTORS)
+    return nullptr;
+  SimDescriptor &Descriptor_X = pShared_X->pDescriptor_X[Handle_X.Descriptor_UL];
+  if (!Descriptor_X.Used_UL || Descriptor_X.Serial_ULL != Handle_X.Serial_ULL ||
+      Descriptor_X.Device_UL >= pShared_X->DeviceCount_UL)
+    return nullptr;
+  return &Descriptor_X;
+}
+
+// The errno of a device state, or 0. The wake-up acknowledge passes.
+int DeviceStateErrno(const SimDevice &Device_X, uint32_t Code_UL) {
+  if (Device_X.Removed_UL)
+    return ENODEV;
+  if (Device_X.Awakening_UL && Code_UL != IOCTL_ACKNOWLEDGE_WAKEUP)
+    return ECONNRESET;
+  if (Device_X.LowPower_UL)
+    return EBUSY;
+  return 0;
+}
+
+} // namespace
+
+bool ParseNodePath(const char *pPath_c, const char **ppDriverName_c, uint32_t *pNode_UL) {
+  if (pPath_c == nullptr || std::strncmp(pPath_c, "/dev/", 5) != 0)
+    return false;
+  const char *pName_c = pPath_c + 5;
+  for (size_t Index_sz = 0; Index_sz < SimBoardSet_NS::DriverCount(); Index_sz++) {
+    const char *pDriver_c = SimBoardSet_NS::DriverAt(Index_sz).pName_c;
+    size_t Length_sz = std::strlen(pDriver_c);
+    if (std::strncmp(pName_c, pDriver_c, Length_sz) != 0)
+      continue;
+    const char *pNumber_c = pName_c + Length_sz;
+    if (*pNumber_c < '0' || *pNumber_c > '9')
+      continue;
+    uint32_t Node_UL = 0;
+    for (; *pNumber_c >= '0' && *pNumber_c <= '9'; pNumber_c++) {
+      Node_UL = Node_UL * 10 + static_cast<uint32_t>(*pNumber_c - '0');
+      if (Node_UL > 1000000)
+        return false;
+    }
+    if (*pNumber_c != '\0')
+      continue;
+    *ppDriverName_c = pDriver_c;
+    *pNode_UL = Node_UL;
+    return true;
+  }
+  return false;
+}
+
+int OpenDevice(const char *pDriverName_c, uint32_t Node_UL, bool CloseOnExec_B, SimHandle *pHandle_X) {
+  const char *pNamespace_c = CurrentNamespace();
+  SimMapping Mapping_X;
+  if (!AttachState(pNamespace_c, &Mapping_X))
+    return -ENOENT;
+  SimShared *pShared_X = Mapping_X.pShared_X;
+  SimLock Lock_X(pShared_X);
+  uint32_t Device_UL = FindDevice(pShared_X, pDriverName_c, Node_UL);
+  AppendLog(pShared_X, Device_UL, SIM_REQUEST_OPEN, &Node_UL, sizeof(Node_UL));
+  if (Device_UL == SIM_NO_DEVICE)
+    return -ENOENT;
+  if (pShared_X->pDevice_X[Device_UL].Removed_UL)
+    return -ENODEV;
+  int Fault_i = TakeFault(pShared_X, Device_UL, SIM_REQUEST_OPEN);
+  if (Fault_i != 0)
+    return Fault_i > 0 ? -Fault_i : -EIO;
+  PruneDeadProcesses(pShared_X, pNamespace_c);
+  for (uint32_t Slot_UL = 0; Slot_UL < SIM_MAX_DESCRIPTORS; Slot_UL++) {
+    SimDescriptor &Descriptor_X = pShared_X->pDescriptor_X[Slot_UL];
+    if (Descriptor_X.Used_UL)
+      continue;
+    int File_i = memfd_create("zephrinhd-sim", CloseOnExec_B ? MFD_CLOEXEC : 0);
+    if (File_i == -1)
+      return -errno;
+    Descriptor_X.Used_UL = 1;
+    Descriptor_X.Pid_i = getpid();
+    Descriptor_X.File_i = File_i;
+    Descriptor_X.Device_UL = Device_UL;
+    Descriptor_X.Serial_ULL = pShared_X->NextSerial_ULL++;
+    pHandle_X->Slot_i = Mapping_X.Slot_i;
+    pHandle_X->Descriptor_UL = Slot_UL;
+    pHandle_X->Serial_ULL = Descriptor_X.Serial_ULL;
+    SlotAddRef(Mapping_X.Slot_i);
+    return File_i;
+  }
+  return -EMFILE;
+}
+
+void CloseDevice(const SimHandle &Handle_X) {
+  SimShared *pShared_X = SlotState(Handle_X.Slot_i);
+  if (pShared_X == nullptr)
+    return;
+  {
+    SimLock Lock_X(pShared_X);
+    SimDescriptor *pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
+    // A child that inherited the descriptor closes only its own copy.
+    if (pDescriptor_X != nullptr && pDescriptor_X->Pid_i == getpid())
+      ReleaseDescriptor(pShared_X, SlotNamespace(Handle_X.Slot_i), Handle_X.Descriptor_UL);
+  }
+  SlotRelease(Handle_X.Slot_i);
+}
+
+int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
+  SimShared *pShared_X = SlotState(Handle_X.Slot_i);
+  const DRV_REQUEST_INFO *pInfo_X = FindDrvRequest(Code_UL);
+  if (pShared_X == nullptr)
+    return -EBADF;
+  if (pInfo_X == nullptr)
+    return -ENOTTY;
+  uint32_t Bytes_UL = pInfo_X->BytesSent_UL > pInfo_X->BytesReturned_UL ? pInfo_X->BytesSent_UL
+                                                                       : pInfo_X->BytesReturned_UL;
+  if (Bytes_UL != 0 && pArg == nullptr)
+    return -EFAULT;
+  std::vector<uint8_t> Record_X(Bytes_UL + 8, 0);
+  if (pInfo_X->BytesSent_UL != 0)
+    std::memcpy(Record_X.data(), pArg, pInfo_X->BytesSent_UL);
+
+  SimLock Lock_X(pShared_X);
+  SimDescriptor *pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
+  if (pDescriptor_X == nullptr)
+    return -EBADF;
+  uint32_t Device_UL = pDescriptor_X->Device_UL;
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  AppendLog(pShared_X, Device_UL, Code_UL, Record_X.data(), pInfo_X->BytesSent_UL);
+  if (int Errno_i = DeviceStateErrno(Device_X, Code_UL))
+    return -Errno_i;
+  // An injected errno comes back negated, an injected driver status positive.
+  if (int Fault_i = TakeFault(pShared_X, Device_UL, Code_UL))
+    return -Fault_i;
+  ProcessClock(pShared_X);
+  SimRequest Request_X = {pShared_X, &Lock_X, SlotNamespace(Handle_X.Slot_i), pDescriptor_X, &Device_X,
+                          Device_UL, Record_X.data()};
+  int Result_i = Dispatch(Request_X, Code_UL);
+  if (Result_i == 0 && pInfo_X->BytesReturned_UL != 0)
+    std::memcpy(pArg, Record_X.data(), pInfo_X->BytesReturned_UL);
+  return Result_i;
+}
+
+void *Mmap(const SimHandle &Handle_X, void *pAddress, size_t Length_sz, int Prot_i, int Flags_i,
+           off_t Offset, int *pErrno_i) {
+  SimShared *pShared_X = SlotState(Handle_X.Slot_i);
+  if (pShared_X == nullptr) {
+    *pErrno_i = EBADF;
+    return MAP_FAILED;
+  }
+  std::string Path;
+  {
+    SimLock Lock_X(pShared_X);
+    SimDescriptor *pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
+    if (pDescriptor_X == nullptr) {
+      *pErrno_i = EBADF;
+      return MAP_FAILED;
+    }
+    uint32_t Device_UL = pDescriptor_X->Device_UL;
+    uint64_t pWord_ULL[2] = {static_cast<uint64_t>(Offset), Length_sz};
+    AppendLog(pShared_X, Device_UL, SIM_REQUEST_MMAP, pWord_ULL, sizeof(pWord_ULL));
+    if (pShared_X->pDevice_X[Device_UL].Removed_UL) {
+      *pErrno_i = ENODEV;
+      return MAP_FAILED;
+    }
+    if (int Fault_i = TakeFault(pShared_X, Device_UL, SIM_REQUEST_MMAP)) {
+      *pErrno_i = Fault_i > 0 ? Fault_i : EIO;
+      return MAP_FAILED;
+    }
+    uint64_t PageSize_ULL = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    uint64_t Page_ULL = static_cast<uint64_t>(Offset) / PageSize_ULL;
+    if (Offset < 0 || static_cast<uint64_t>(Offset) % PageSize_ULL != 0 || (Page_ULL & ~0x1FFFull) != 0x0 ||
+        (Page_ULL & 0x1000) == 0 || (Flags_i & MAP_SHARED) == 0 || Length_sz == 0) {
+      *pErrno_i = EINVAL;
+      return MAP_FAILED;
+    }
+    uint32_t Id_UL = static_cast<uint32_t>(Page_ULL & 0xFFF);
+    const SimCommonBuffer *pFound_X = nullptr;
+    for (const SimCommonBuffer &Buffer_X : pShared_X->pCommonBuffer_X) {
+      if (Buffer_X.Used_UL && Buffer_X.Device_UL == Device_UL && (Buffer_X.Id_UL & 0xFFF) == Id_UL)
+        pFound_X = &Buffer_X;
+    }
+    if (pFound_X == nullptr) {
+      *pErrno_i = ENXIO;
+      return MAP_FAILED;
+    }
+    uint64_t Limit_ULL = (pFound_X->Size_UL + PageSize_ULL - 1) / PageSize_ULL * PageSize_ULL;
+    if (Length_sz > Limit_ULL) {
+      *pErrno_i = EINVAL;
+      return MAP_FAILED;
+    }
+    Path = CommonBufferPath(SlotNamespace(Handle_X.Slot_i), Device_UL, pFound_X->Id_UL);
+  }
+  int File_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CLOEXEC, 0);
+  if (File_i == -1) {
+    *pErrno_i = ENXIO;
+    return MAP_FAILED;
+  }
+  void *pMap = SimLibc_NS::Mmap(pAddress, Length_sz, Prot_i, Flags_i, File_i, 0);
+  *pErrno_i = errno;
+  SimLibc_NS::Close(File_i);
+  return pMap;
+}
+
+ssize_t Write(const SimHandle &Handle_X, const void *pData, size_t Bytes_sz) {
+  SimShared *pShared_X = SlotState(Handle_X.Slot_i);
+  if (pShared_X == nullptr)
+    return -EBADF;
+  SimLock Lock_X(pShared_X);
+  SimDescriptor *pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
+  if (pDescriptor_X == nullptr)
+    return -EBADF;
+  uint32_t Device_UL = pDescriptor_X->Device_UL;
+  AppendLog(pShared_X, Device_UL, SIM_REQUEST_WRITE, pData,
+            static_cast<uint32_t>(Bytes_sz < 16 ? Bytes_sz : 16));
+  if (pShared_X->pDevice_X[Device_UL].Removed_UL)
+    return -ENODEV;
+  if (int Fault_i = TakeFault(pShared_X, Device_UL, SIM_REQUEST_WRITE))
+    return Fault_i > 0 ? -Fault_i : -EIO;
+  pShared_X->pDevice_X[Device_UL].BytesWritten_ULL += Bytes_sz;
+  return static_cast<ssize_t>(Bytes_sz);
+}
+
+} // namespace SimDriver_NS

@@ -1,0 +1,93 @@
+#include "sim/core/SimLibc.h"
+
+#include <atomic>
+#include <cerrno>
+#include <dlfcn.h>
+#include <sys/mman.h>
+
+namespace {
+// Resolved once per symbol; a race resolves the same address twice.
+template <typename FunctionType> FunctionType Resolve(std::atomic<void *> &Slot_X, const char *pName_c) {
+  void *pFunction = Slot_X.load(std::memory_order_acquire);
+  if (pFunction == nullptr) {
+    pFunction = dlsym(RTLD_NEXT, pName_c);
+    Slot_X.store(pFunction, std::memory_order_release);
+  }
+  return reinterpret_cast<FunctionType>(pFunction);
+}
+
+std::atomic<void *> GL_pOpen;
+std::atomic<void *> GL_pOpenAt;
+std::atomic<void *> GL_pClose;
+std::atomic<void *> GL_pIoctl;
+std::atomic<void *> GL_pMmap;
+std::atomic<void *> GL_pRead;
+std::atomic<void *> GL_pWrite;
+} // namespace
+
+namespace SimLibc_NS {
+
+int Open(const char *pPath_c, int Flags_i, mode_t Mode) {
+  auto pFunction = Resolve<int (*)(const char *, int, ...)>(GL_pOpen, "open");
+  if (pFunction == nullptr) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return pFunction(pPath_c, Flags_i, Mode);
+}
+
+int OpenAt(int DirFile_i, const char *pPath_c, int Flags_i, mode_t Mode) {
+  auto pFunction = Resolve<int (*)(int, const char *, int, ...)>(GL_pOpenAt, "openat");
+  if (pFunction == nullptr) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return pFunction(DirFile_i, pPath_c, Flags_i, Mode);
+}
+
+int Close(int File_i) {
+  auto pFunction = Resolve<int (*)(int)>(GL_pClose, "close");
+  if (pFunction == nullptr) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return pFunction(File_i);
+}
+
+int Ioctl(int File_i, unsigned long Request_UL, void *pArg) {
+  auto pFunction = Resolve<int (*)(int, unsigned long, ...)>(GL_pIoctl, "ioctl");
+  if (pFunction == nullptr) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return pFunction(File_i, Request_UL, pArg);
+}
+
+void *Mmap(void *pAddress, size_t Length_sz, int Prot_i, int Flags_i, int File_i, off_t Offset) {
+  auto pFunction = Resolve<void *(*)(void *, size_t, int, int, int, off_t)>(GL_pMmap, "mmap");
+  if (pFunction == nullptr) {
+    errno = ENOSYS;
+    return MAP_FAILED;
+  }
+  return pFunction(pAddress, Length_sz, Prot_i, Flags_i, File_i, Offset);
+}
+
+ssize_t Read(int File_i, void *pBuffer, size_t Count_sz) {
+  auto pFunction = Resolve<ssize_t (*)(int, void *, size_t)>(GL_pRead, "read");
+  if (pFunction == nullptr) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return pFunction(File_i, pBuffer, Count_sz);
+}
+
+ssize_t Write(int File_i, const void *pBuffer, size_t Count_sz) {
+  auto pFunction = Resolve<ssize_t (*)(int, const void *, size_t)>(GL_pWrite, "write");
+  if (pFunction == nullptr) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return pFunction(File_i, pBuffer, Count_sz);
+}
+
+} // namespace SimLibc_NS

@@ -1,0 +1,17 @@
+#pragma once
+// The C library's own open, close, ioctl, mmap, read and write, found lazily
+// with dlsym(RTLD_NEXT) so that the simulator never calls the functions it
+// interposes. No static constructor: each pointer is resolved on first use.
+
+#include <cstddef>
+#include <sys/types.h>
+
+namespace SimLibc_NS {
+int Open(const char *pPath_c, int Flags_i, mode_t Mode);
+int OpenAt(int DirFile_i, const char *pPath_c, int Flags_i, mode_t Mode);
+int Close(int File_i);
+int Ioctl(int File_i, unsigned long Request_UL, void *pArg);
+void *Mmap(void *pAddress, size_t Length_sz, int Prot_i, int Flags_i, int File_i, off_t Offset);
+ssize_t Read(int File_i, void *pBuffer, size_t Count_sz);
+ssize_t Write(int File_i, const void *pBuffer, size_t Count_sz);
+} // namespace SimLibc_NS

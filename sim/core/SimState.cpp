@@ -1,0 +1,437 @@
+#include "sim/core/SimState.h"
+
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/core/SimBoardSet.h"
+#include "sim/core/SimLibc.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace SkelDrvProtocol_NS;
+
+namespace SimState_NS {
+
+namespace {
+constexpr const char *STATE_DIR = "/dev/shm/";
+constexpr const char *STATE_PREFIX = "zephrinhd-sim-";
+constexpr int SLOT_COUNT = 64;
+constexpr size_t NAME_SIZE = 96;
+
+// Process-local table of mapped namespaces. Plain zero-initialised data: no
+// constructor or destructor runs for it.
+struct SimSlot {
+  std::atomic<SimShared *> pShared_X;
+  std::atomic<int> Refs_i;
+  uint64_t Inode_ULL;
+  uint64_t Dev_ULL;
+  char pName_c[NAME_SIZE];
+};
+SimSlot GL_pSlot_X[SLOT_COUNT];
+std::atomic_flag GL_SlotLock_X = ATOMIC_FLAG_INIT;
+
+class SlotGuard {
+public:
+  SlotGuard() {
+    while (GL_SlotLock_X.test_and_set(std::memory_order_acquire))
+      sched_yield();
+  }
+  ~SlotGuard() { GL_SlotLock_X.clear(std::memory_order_release); }
+};
+
+void Report(const std::string &Message) {
+  std::string Line = "zephrinhd-sim: " + Message + "\n";
+  SimLibc_NS::Write(2, Line.data(), Line.size());
+}
+
+bool ReadFileText(const char *pPath_c, std::string *pText) {
+  int File_i = SimLibc_NS::Open(pPath_c, O_RDONLY | O_CLOEXEC, 0);
+  if (File_i == -1)
+    return false;
+  char pBuffer_c[4096];
+  ssize_t Read_sz;
+  while ((Read_sz = SimLibc_NS::Read(File_i, pBuffer_c, sizeof(pBuffer_c))) > 0)
+    pText->append(pBuffer_c, static_cast<size_t>(Read_sz));
+  SimLibc_NS::Close(File_i);
+  return Read_sz == 0;
+}
+
+void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X, uint32_t Index_UL) {
+  std::snprintf(Device_X.pDriverName_c, sizeof(Device_X.pDriverName_c), "%s", Entry_X.DriverName.c_str());
+  Device_X.Node_UL = Entry_X.Node_UL;
+  Device_X.IndexInDriver_UL = Entry_X.IndexInDriver_UL;
+  Device_X.Removed_UL = Entry_X.Removed_B ? 1 : 0;
+  uint32_t *pProp_UL = Device_X.pProperty_UL;
+  pProp_UL[DRVPROP_DRIVER_VERSION] = SIM_DRIVER_VERSION_NUMBER;
+  pProp_UL[DRVPROP_BOARD_MODEL] = Entry_X.Model_UL;
+  pProp_UL[DRVPROP_INTERFACE_VERSION] = Entry_X.InterfaceVersion_UL;
+  pProp_UL[DRVPROP_NB_RX_CHANNELS] = Entry_X.Rx_UL;
+  pProp_UL[DRVPROP_NB_TX_CHANNELS] = Entry_X.Tx_UL;
+  pProp_UL[DRVPROP_NB_LOGICAL_RX_CHANNELS] = Entry_X.Rx_UL;
+  pProp_UL[DRVPROP_NB_LOGICAL_TX_CHANNELS] = Entry_X.Tx_UL;
+  pProp_UL[DRVPROP_BOARD_INDEX] = Entry_X.IndexInDriver_UL;
+  pProp_UL[STREAM_PROPERTIES_MAX_BUFFER_QUEUE_DEPTH] = 32;
+  for (uint32_t Index_UL = 0; Index_UL < SHADOWREG_COUNT; Index_UL++)
+    Device_X.pShadowList_UL[Index_UL] = 0x8000 + 4 * Index_UL;
+  // Vendor and device identifiers of the simulated function.
+  Device_X.pConfigSpace_UL[0] = 0x5A48u | (static_cast<uint32_t>(0x1000 + Entry_X.Model_UL) << 16);
+  Device_X.PcieCount_UB = 3;
+  Device_X.pPcieBytes_UB[0] = 0x00;
+  Device_X.pPcieBytes_UB[1] = static_cast<uint8_t>(1 + Index_UL);
+  Device_X.pPcieBytes_UB[2] = 0x00;
+  std::snprintf(Device_X.pVersionText_c, sizeof(Device_X.pVersionText_c),
+                "%s simulated driver 6.3.0.0", Entry_X.DriverName.c_str());
+  Device_X.FrameIntMask_ULL = Entry_X.IrqMask_ULL;
+  Device_X.FramePeriodNs_ULL = Entry_X.PeriodNs_ULL;
+  Device_X.NextFrameNs_ULL = Entry_X.PeriodNs_ULL;
+  Device_X.NextCommonBufferId_UL = 1;
+  Device_X.NextUserBufferNumber_UL = 1;
+}
+
+// Builds a complete state file under a temporary name and publishes it:
+// replacing any earlier state, or only when none exists.
+bool BuildState(const char *pNamespace_c, const std::vector<SimBoardSet_NS::SimBoardEntry> &Entries_X,
+                bool Replace_B, std::string *pError) {
+  std::string Path = StatePath(pNamespace_c);
+  std::string Temp = Path + ".tmp" + std::to_string(getpid());
+  int File_i = SimLibc_NS::Open(Temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (File_i == -1) {
+    *pError = "cannot create " + Temp + " (errno=" + std::to_string(errno) + ")";
+    return false;
+  }
+  if (ftruncate(File_i, sizeof(SimShared)) != 0) {
+    *pError = "cannot size " + Temp + " (errno=" + std::to_string(errno) + ")";
+    SimLibc_NS::Close(File_i);
+    unlink(Temp.c_str());
+    return false;
+  }
+  void *pMap = SimLibc_NS::Mmap(nullptr, sizeof(SimShared), PROT_READ | PROT_WRITE, MAP_SHARED, File_i, 0);
+  SimLibc_NS::Close(File_i);
+  if (pMap == MAP_FAILED) {
+    *pError = "cannot map " + Temp + " (errno=" + std::to_string(errno) + ")";
+    unlink(Temp.c_str());
+    return false;
+  }
+  auto *pShared_X = static_cast<SimShared *>(pMap);
+  pthread_mutexattr_t MutexAttr_X;
+  pthread_mutexattr_init(&MutexAttr_X);
+  pthread_mutexattr_setpshared(&MutexAttr_X, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&MutexAttr_X, PTHREAD_MUTEX_ROBUST);
+  pthread_mutex_init(&pShared_X->Mutex_X, &MutexAttr_X);
+  pthread_mutexattr_destroy(&MutexAttr_X);
+  pthread_condattr_t CondAttr_X;
+  pthread_condattr_init(&CondAttr_X);
+  pthread_condattr_setpshared(&CondAttr_X, PTHREAD_PROCESS_SHARED);
+  pthread_condattr_setclock(&CondAttr_X, CLOCK_MONOTONIC);
+  pthread_cond_init(&pShared_X->Cond_X, &CondAttr_X);
+  pthread_condattr_destroy(&CondAttr_X);
+  pShared_X->LayoutVersion_UL = SIM_LAYOUT_VERSION;
+  pShared_X->TotalSize_ULL = sizeof(SimShared);
+  pShared_X->RealStartNs_ULL = MonotonicNs();
+  pShared_X->NextSerial_ULL = 1;
+  pShared_X->NextEventHandle_ULL = 1;
+  pShared_X->DeviceCount_UL = static_cast<uint32_t>(Entries_X.size());
+  for (uint32_t Index_UL = 0; Index_UL < Entries_X.size(); Index_UL++)
+    InitDevice(pShared_X->pDevice_X[Index_UL], Entries_X[Index_UL], Index_UL);
+  __atomic_store_n(&pShared_X->Magic_UL, SIM_MAGIC, __ATOMIC_RELEASE);
+  munmap(pMap, sizeof(SimShared));
+
+  bool Published_B;
+  if (Replace_B) {
+    Published_B = rename(Temp.c_str(), Path.c_str()) == 0;
+  } else {
+    // Only one process creates a missing state; the others map the winner's.
+    Published_B = link(Temp.c_str(), Path.c_str()) == 0 || errno == EEXIST;
+    unlink(Temp.c_str());
+  }
+  if (!Published_B) {
+    *pError = "cannot publish " + Path + " (errno=" + std::to_string(errno) + ")";
+    unlink(Temp.c_str());
+  }
+  return Published_B;
+}
+
+bool CreateFromEnvironment(const char *pNamespace_c) {
+  std::string Text;
+  const char *pConfig_c = getenv("ZEPHRINHD_SIM_CONFIG");
+  const char *pBoards_c = getenv("ZEPHRINHD_SIM_BOARDS");
+  if (pBoards_c != nullptr) {
+    Text = pBoards_c;
+  } else if (pConfig_c != nullptr && !ReadFileText(pConfig_c, &Text)) {
+    Report(std::string("cannot read ZEPHRINHD_SIM_CONFIG file ") + pConfig_c);
+    return false;
+  }
+  std::vector<SimBoardSet_NS::SimBoardEntry> Entries_X;
+  std::string Error;
+  if (!SimBoardSet_NS::Parse(Text, &Entries_X, &Error)) {
+    Report("bad board set: " + Error);
+    return false;
+  }
+  if (!BuildState(pNamespace_c, Entries_X, false, &Error)) {
+    Report(Error);
+    return false;
+  }
+  return true;
+}
+
+SimShared *MapExisting(const std::string &Path, struct stat *pStat_X) {
+  int File_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CLOEXEC, 0);
+  if (File_i == -1)
+    return nullptr;
+  if (fstat(File_i, pStat_X) != 0 || static_cast<size_t>(pStat_X->st_size) != sizeof(SimShared)) {
+    SimLibc_NS::Close(File_i);
+    Report("state file " + Path + " has another layout");
+    return nullptr;
+  }
+  void *pMap = SimLibc_NS::Mmap(nullptr, sizeof(SimShared), PROT_READ | PROT_WRITE, MAP_SHARED, File_i, 0);
+  SimLibc_NS::Close(File_i);
+  if (pMap == MAP_FAILED)
+    return nullptr;
+  auto *pShared_X = static_cast<SimShared *>(pMap);
+  if (__atomic_load_n(&pShared_X->Magic_UL, __ATOMIC_ACQUIRE) != SIM_MAGIC ||
+      pShared_X->LayoutVersion_UL != SIM_LAYOUT_VERSION) {
+    munmap(pMap, sizeof(SimShared));
+    Report("state file " + Path + " is not a simulator state of this version");
+    return nullptr;
+  }
+  return pShared_X;
+}
+} // namespace
+
+std::string StatePath(const char *pNamespace_c) {
+  return std::string(STATE_DIR) + STATE_PREFIX + pNamespace_c;
+}
+
+std::string CommonBufferPath(const char *pNamespace_c, uint32_t Device_UL, uint32_t Id_UL) {
+  return StatePath(pNamespace_c) + ".cb" + std::to_string(Device_UL) + "." + std::to_string(Id_UL);
+}
+
+const char *CurrentNamespace() {
+  const char *pNamespace_c = getenv("ZEPHRINHD_SIM_NS");
+  if (pNamespace_c == nullptr || *pNamespace_c == '\0' || std::strlen(pNamespace_c) >= NAME_SIZE ||
+      std::strchr(pNamespace_c, '/') != nullptr)
+    return "default";
+  return pNamespace_c;
+}
+
+bool CreateState(const char *pNamespace_c, const char *pBoards_c, std::string *pError) {
+  std::vector<SimBoardSet_NS::SimBoardEntry> Entries_X;
+  if (!SimBoardSet_NS::Parse(pBoards_c != nullptr ? pBoards_c : "", &Entries_X, pError))
+    return false;
+  RemoveState(pNamespace_c);
+  return BuildState(pNamespace_c, Entries_X, true, pError);
+}
+
+void RemoveState(const char *pNamespace_c) {
+  std::string Name = std::string(STATE_PREFIX) + pNamespace_c;
+  unlink((STATE_DIR + Name).c_str());
+  DIR *pDir_X = opendir(STATE_DIR);
+  if (pDir_X == nullptr)
+    return;
+  std::string BufferPrefix = Name + ".cb";
+  while (struct dirent *pEntry_X = readdir(pDir_X)) {
+    if (std::strncmp(pEntry_X->d_name, BufferPrefix.c_str(), BufferPrefix.size()) == 0)
+      unlink((std::string(STATE_DIR) + pEntry_X->d_name).c_str());
+  }
+  closedir(pDir_X);
+}
+
+bool AttachState(const char *pNamespace_c, SimMapping *pMapping_X) {
+  std::string Path = StatePath(pNamespace_c);
+  struct stat Stat_X;
+  if (stat(Path.c_str(), &Stat_X) != 0) {
+    if (!CreateFromEnvironment(pNamespace_c) || stat(Path.c_str(), &Stat_X) != 0)
+      return false;
+  }
+  SlotGuard Guard_X;
+  int Free_i = -1;
+  for (int Slot_i = 0; Slot_i < SLOT_COUNT; Slot_i++) {
+    SimSlot &Slot_X = GL_pSlot_X[Slot_i];
+    SimShared *pShared_X = Slot_X.pShared_X.load();
+    if (pShared_X != nullptr && std::strcmp(Slot_X.pName_c, pNamespace_c) == 0 &&
+        Slot_X.Inode_ULL == Stat_X.st_ino && Slot_X.Dev_ULL == Stat_X.st_dev) {
+      pMapping_X->pShared_X = pShared_X;
+      pMapping_X->Slot_i = Slot_i;
+      return true;
+    }
+    if (Free_i == -1 && pShared_X == nullptr)
+      Free_i = Slot_i;
+  }
+  // No empty slot: reuse the mapping of a namespace no descriptor holds.
+  for (int Slot_i = 0; Free_i == -1 && Slot_i < SLOT_COUNT; Slot_i++) {
+    if (GL_pSlot_X[Slot_i].Refs_i.load() == 0)
+      Free_i = Slot_i;
+  }
+  if (Free_i == -1) {
+    Report("too many namespaces mapped at once");
+    return false;
+  }
+  SimShared *pShared_X = MapExisting(Path, &Stat_X);
+  if (pShared_X == nullptr)
+    return false;
+  SimSlot &Slot_X = GL_pSlot_X[Free_i];
+  SimShared *pOld_X = Slot_X.pShared_X.exchange(nullptr);
+  if (pOld_X != nullptr)
+    munmap(pOld_X, sizeof(SimShared));
+  std::snprintf(Slot_X.pName_c, NAME_SIZE, "%s", pNamespace_c);
+  Slot_X.Inode_ULL = Stat_X.st_ino;
+  Slot_X.Dev_ULL = Stat_X.st_dev;
+  Slot_X.Refs_i.store(0);
+  Slot_X.pShared_X.store(pShared_X);
+  pMapping_X->pShared_X = pShared_X;
+  pMapping_X->Slot_i = Free_i;
+  return true;
+}
+
+SimShared *SlotState(int Slot_i) {
+  if (Slot_i < 0 || Slot_i >= SLOT_COUNT)
+    return nullptr;
+  return GL_pSlot_X[Slot_i].pShared_X.load();
+}
+
+const char *SlotNamespace(int Slot_i) { return GL_pSlot_X[Slot_i].pName_c; }
+void SlotAddRef(int Slot_i) { GL_pSlot_X[Slot_i].Refs_i.fetch_add(1); }
+void SlotRelease(int Slot_i) { GL_pSlot_X[Slot_i].Refs_i.fetch_sub(1); }
+
+// ---- Lock -----------------------------------------------------------------------
+
+SimLock::SimLock(SimShared *pShared_X) : mpShared_X(pShared_X) {
+  if (pthread_mutex_lock(&mpShared_X->Mutex_X) == EOWNERDEAD)
+    pthread_mutex_consistent(&mpShared_X->Mutex_X);
+}
+
+SimLock::~SimLock() { pthread_mutex_unlock(&mpShared_X->Mutex_X); }
+
+bool SimLock::Wait(const struct timespec *pDeadline_X) {
+  int Result_i = pDeadline_X != nullptr
+                     ? pthread_cond_timedwait(&mpShared_X->Cond_X, &mpShared_X->Mutex_X, pDeadline_X)
+                     : pthread_cond_wait(&mpShared_X->Cond_X, &mpShared_X->Mutex_X);
+  if (Result_i == EOWNERDEAD)
+    pthread_mutex_consistent(&mpShared_X->Mutex_X);
+  return Result_i != ETIMEDOUT;
+}
+
+// ---- Helpers ----------------------------------------------------------------------
+
+uint64_t MonotonicNs() {
+  struct timespec Now_X;
+  clock_gettime(CLOCK_MONOTONIC, &Now_X);
+  return static_cast<uint64_t>(Now_X.tv_sec) * 1000000000ull + static_cast<uint64_t>(Now_X.tv_nsec);
+}
+
+uint64_t ClockNs(SimShared *pShared_X) {
+  return pShared_X->RealClock_UL ? MonotonicNs() - pShared_X->RealStartNs_ULL : pShared_X->VirtualNs_ULL;
+}
+
+void ProcessClock(SimShared *pShared_X) {
+  uint64_t Now_ULL = ClockNs(pShared_X);
+  for (uint32_t Index_UL = 0; Index_UL < pShared_X->DeviceCount_UL; Index_UL++) {
+    SimDevice &Device_X = pShared_X->pDevice_X[Index_UL];
+    if (Device_X.FrameIntMask_ULL == 0 || Device_X.FramePeriodNs_ULL == 0)
+      continue;
+    // Interrupts far in the past are one late interrupt, as on a busy system.
+    if (Now_ULL > Device_X.NextFrameNs_ULL + 1000 * Device_X.FramePeriodNs_ULL)
+      Device_X.NextFrameNs_ULL = Now_ULL - Now_ULL % Device_X.FramePeriodNs_ULL;
+    while (Device_X.NextFrameNs_ULL <= Now_ULL) {
+      RaiseInterrupt(pShared_X, Index_UL, Device_X.FrameIntMask_ULL);
+      Device_X.FrameCount_ULL++;
+      Device_X.NextFrameNs_ULL += Device_X.FramePeriodNs_ULL;
+    }
+  }
+}
+
+void RaiseInterrupt(SimShared *pShared_X, uint32_t Device_UL, uint64_t Mask_ULL) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  Device_X.IntSrc_ULL |= Mask_ULL;
+  uint64_t Deferred_ULL = Mask_ULL & Device_X.DpcMask_ULL;
+  for (SimEvent &Event_X : pShared_X->pEvent_X) {
+    if (Event_X.Used_UL && Event_X.Device_UL == Device_UL && (Event_X.Mask_ULL & Deferred_ULL) != 0)
+      Event_X.Signaled_UL = 1;
+  }
+  pthread_cond_broadcast(&pShared_X->Cond_X);
+}
+
+void PruneDeadProcesses(SimShared *pShared_X, const char *pNamespace_c) {
+  for (uint32_t Slot_UL = 0; Slot_UL < SIM_MAX_DESCRIPTORS; Slot_UL++) {
+    SimDescriptor &Descriptor_X = pShared_X->pDescriptor_X[Slot_UL];
+    if (Descriptor_X.Used_UL && kill(Descriptor_X.Pid_i, 0) == -1 && errno == ESRCH)
+      ReleaseDescriptor(pShared_X, pNamespace_c, Slot_UL);
+  }
+}
+
+void ReleaseDescriptor(SimShared *pShared_X, const char *pNamespace_c, uint32_t Slot_UL) {
+  SimDescriptor &Descriptor_X = pShared_X->pDescriptor_X[Slot_UL];
+  if (!Descriptor_X.Used_UL)
+    return;
+  uint64_t Serial_ULL = Descriptor_X.Serial_ULL;
+  for (SimEvent &Event_X : pShared_X->pEvent_X) {
+    if (Event_X.Used_UL && Event_X.Owner_ULL == Serial_ULL)
+      std::memset(&Event_X, 0, sizeof(Event_X));
+  }
+  for (SimUserBuffer &Buffer_X : pShared_X->pUserBuffer_X) {
+    if (Buffer_X.Used_UL && Buffer_X.Owner_ULL == Serial_ULL)
+      std::memset(&Buffer_X, 0, sizeof(Buffer_X));
+  }
+  for (SimCommonBuffer &Buffer_X : pShared_X->pCommonBuffer_X) {
+    if (Buffer_X.Used_UL && Buffer_X.Owner_ULL == Serial_ULL) {
+      unlink(CommonBufferPath(pNamespace_c, Buffer_X.Device_UL, Buffer_X.Id_UL).c_str());
+      std::memset(&Buffer_X, 0, sizeof(Buffer_X));
+    }
+  }
+  std::memset(&Descriptor_X, 0, sizeof(Descriptor_X));
+  // Waiters on a released event must see that it is gone.
+  pthread_cond_broadcast(&pShared_X->Cond_X);
+}
+
+uint32_t CountDescriptors(SimShared *pShared_X, uint32_t Device_UL) {
+  uint32_t Count_UL = 0;
+  for (const SimDescriptor &Descriptor_X : pShared_X->pDescriptor_X)
+    Count_UL += Descriptor_X.Used_UL && Descriptor_X.Device_UL == Device_UL;
+  return Count_UL;
+}
+
+uint32_t FindDevice(SimShared *pShared_X, const char *pDriverName_c, uint32_t Node_UL) {
+  for (uint32_t Index_UL = 0; Index_UL < pShared_X->DeviceCount_UL; Index_UL++) {
+    const SimDevice &Device_X = pShared_X->pDevice_X[Index_UL];
+    if (Device_X.Node_UL == Node_UL && std::strcmp(Device_X.pDriverName_c, pDriverName_c) == 0)
+      return Index_UL;
+  }
+  return SIM_NO_DEVICE;
+}
+
+void AppendLog(SimShared *pShared_X, uint32_t Device_UL, uint32_t Code_UL, const void *pSent,
+               uint32_t SentBytes_UL) {
+  SimLogEntry &Entry_X = pShared_X->pLog_X[pShared_X->LogCount_ULL % SIM_LOG_SIZE];
+  std::memset(&Entry_X, 0, sizeof(Entry_X));
+  Entry_X.Sequence_ULL = pShared_X->LogCount_ULL++;
+  Entry_X.Pid_i = getpid();
+  Entry_X.Device_UL = Device_UL;
+  Entry_X.Code_UL = Code_UL;
+  if (pSent != nullptr)
+    std::memcpy(Entry_X.pWord_UL, pSent, SentBytes_UL < sizeof(Entry_X.pWord_UL) ? SentBytes_UL
+                                                                                 : sizeof(Entry_X.pWord_UL));
+}
+
+int TakeFault(SimShared *pShared_X, uint32_t Device_UL, uint32_t Code_UL) {
+  for (SimFault &Fault_X : pShared_X->pFault_X) {
+    if (!Fault_X.Used_UL || Fault_X.Code_UL != Code_UL ||
+        (Fault_X.Device_UL != SIM_NO_DEVICE && Fault_X.Device_UL != Device_UL))
+      continue;
+    int Result_i = Fault_X.Errno_i > 0 ? Fault_X.Errno_i : -static_cast<int>(Fault_X.Status_UL);
+    if (Fault_X.Remaining_i > 0 && --Fault_X.Remaining_i == 0)
+      Fault_X.Used_UL = 0;
+    return Result_i;
+  }
+  return 0;
+}
+
+} // namespace SimState_NS

@@ -1,0 +1,236 @@
+#pragma once
+// The simulated driver's state of one namespace: one file in /dev/shm shared
+// by every process, guarded by a robust process-shared mutex. Everything the
+// real driver keeps per device lives here, together with the descriptors that
+// hold a device open and what belongs to them (events, registered user
+// buffers, common buffers), the request log, the injected faults and the
+// clock. The layout is plain data, identical in every copy of the simulator
+// (linked into a test, or preloaded), so both see one state.
+
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <pthread.h>
+#include <string>
+
+namespace SimState_NS {
+
+constexpr uint32_t SIM_MAGIC = 0x5A53494D; // "ZSIM"
+constexpr uint32_t SIM_LAYOUT_VERSION = 1;
+constexpr uint32_t SIM_MAX_DEVICES = 32;
+constexpr uint32_t SIM_MAX_DESCRIPTORS = 256;
+constexpr uint32_t SIM_MAX_EVENTS = 1024;
+constexpr uint32_t SIM_MAX_USER_BUFFERS = 1024;
+constexpr uint32_t SIM_MAX_COMMON_BUFFERS = 256;
+constexpr uint32_t SIM_MAX_FAULTS = 64;
+constexpr uint32_t SIM_LOG_SIZE = 4096;
+constexpr uint32_t SIM_PROPERTY_COUNT = 512;
+constexpr uint32_t SIM_BAR_COUNT = 2;
+constexpr uint32_t SIM_BAR_BYTES = 65536;
+constexpr uint32_t SIM_CONFIG_SPACE_BYTES = 4096;
+constexpr uint32_t SIM_KTHREADS = 8;
+constexpr uint32_t SIM_MAX_NODE = 99;
+constexpr uint32_t SIM_MAX_COMMON_BUFFER_BYTES = 256u << 20;
+constexpr uint64_t SIM_DEFAULT_FRAME_NS = 20000000; // 50 frames per second
+constexpr uint32_t SIM_DRIVER_VERSION_NUMBER = 0x06030000;
+constexpr uint32_t SIM_NO_DEVICE = 0xFFFFFFFF;
+
+// Pseudo request codes: entries of the request log and targets of fault
+// injection for calls that are not ioctls. Type byte 0 keeps them apart
+// from every protocol code (type 0xdb).
+constexpr uint32_t SIM_REQUEST_OPEN = 0x00000001;
+constexpr uint32_t SIM_REQUEST_MMAP = 0x00000002;
+constexpr uint32_t SIM_REQUEST_WRITE = 0x00000003;
+
+struct SimKThread {
+  uint32_t Period_UL;
+  uint32_t Wakeups_UL;
+  uint32_t LastValue_UL;
+  uint32_t Stopped_UL;
+};
+
+struct SimDevice {
+  char pDriverName_c[32];
+  uint32_t Node_UL;
+  uint32_t IndexInDriver_UL;
+  uint32_t Removed_UL;
+  uint32_t LowPower_UL;
+  uint32_t Awakening_UL;
+  uint32_t pProperty_UL[SIM_PROPERTY_COUNT];
+  uint32_t pShadow_UL[SkelDrvProtocol_NS::SHADOWREG_COUNT];
+  uint32_t pShadowList_UL[SkelDrvProtocol_NS::SHADOWREG_COUNT];
+  uint32_t pConfigSpace_UL[SIM_CONFIG_SPACE_BYTES / 4];
+  uint64_t DpcMask_ULL;
+  uint64_t IntSrc_ULL;
+  uint32_t DbgMaskA_UL;
+  uint32_t DbgMaskB_UL;
+  SimKThread pKThread_X[SIM_KTHREADS];
+  uint8_t PcieCount_UB;
+  uint8_t pPcieBytes_UB[20];
+  char pVersionText_c[128];
+  uint64_t FrameIntMask_ULL;
+  uint64_t FramePeriodNs_ULL;
+  uint64_t NextFrameNs_ULL;
+  uint64_t FrameCount_ULL;
+  uint64_t ClockSlope_ULL;
+  int64_t ClockOffset_LL;
+  uint64_t BytesWritten_ULL;
+  uint32_t NextCommonBufferId_UL;
+  uint32_t NextUserBufferNumber_UL;
+  uint32_t pRegister_UL[SIM_BAR_COUNT][SIM_BAR_BYTES / 4];
+};
+
+struct SimDescriptor {
+  uint32_t Used_UL;
+  int32_t Pid_i;
+  int32_t File_i;
+  uint32_t Device_UL;
+  uint64_t Serial_ULL;
+};
+
+struct SimEvent {
+  uint32_t Used_UL;
+  uint32_t Device_UL;
+  uint64_t Handle_ULL;
+  uint64_t Owner_ULL; // descriptor serial
+  uint64_t Mask_ULL;
+  uint32_t Signaled_UL;
+  uint32_t Pad_UL;
+};
+
+struct SimUserBuffer {
+  uint32_t Used_UL;
+  uint32_t Device_UL;
+  uint32_t Number_UL;
+  uint32_t Length_UL;
+  uint32_t Rdma_UL;
+  uint32_t Flags_UL;
+  uint32_t LinkedTo_UL; // DMA buffer identifier of the next buffer
+  uint32_t Pad_UL;
+  uint64_t Address_ULL;
+  uint64_t Owner_ULL;
+};
+
+struct SimCommonBuffer {
+  uint32_t Used_UL;
+  uint32_t Device_UL;
+  uint32_t Id_UL;
+  uint32_t Size_UL;
+  uint32_t Flags_UL;
+  uint32_t LinkedTo_UL;
+  uint32_t Described_UL;
+  uint32_t Pad_UL;
+  uint64_t BusAddress_ULL;
+  uint64_t Owner_ULL;
+};
+
+struct SimFault {
+  uint32_t Used_UL;
+  uint32_t Device_UL; // SIM_NO_DEVICE: any device
+  uint32_t Code_UL;
+  int32_t Errno_i;    // > 0: the request fails with this errno
+  uint32_t Status_UL; // else: the driver answers this positive status
+  int32_t Remaining_i; // requests still to fail; -1 without end
+};
+
+struct SimLogEntry {
+  uint64_t Sequence_ULL;
+  int32_t Pid_i;
+  uint32_t Device_UL;
+  uint32_t Code_UL;
+  uint32_t pWord_UL[4]; // the first 16 bytes sent (open: the node number)
+};
+
+struct SimShared {
+  uint32_t Magic_UL;
+  uint32_t LayoutVersion_UL;
+  uint64_t TotalSize_ULL;
+  pthread_mutex_t Mutex_X;
+  pthread_cond_t Cond_X;
+  uint32_t DeviceCount_UL;
+  uint32_t RealClock_UL; // 0: virtual clock, advanced by tests
+  uint64_t VirtualNs_ULL;
+  uint64_t RealStartNs_ULL;
+  uint64_t NextSerial_ULL;
+  uint64_t NextEventHandle_ULL;
+  uint64_t LogCount_ULL;
+  SimFault pFault_X[SIM_MAX_FAULTS];
+  SimDescriptor pDescriptor_X[SIM_MAX_DESCRIPTORS];
+  SimEvent pEvent_X[SIM_MAX_EVENTS];
+  SimUserBuffer pUserBuffer_X[SIM_MAX_USER_BUFFERS];
+  SimCommonBuffer pCommonBuffer_X[SIM_MAX_COMMON_BUFFERS];
+  SimLogEntry pLog_X[SIM_LOG_SIZE];
+  SimDevice pDevice_X[SIM_MAX_DEVICES];
+};
+
+// ---- Files ------------------------------------------------------------------
+// "/dev/shm/zephrinhd-sim-<ns>" and, per common buffer,
+// "/dev/shm/zephrinhd-sim-<ns>.cb<device>.<id>".
+std::string StatePath(const char *pNamespace_c);
+std::string CommonBufferPath(const char *pNamespace_c, uint32_t Device_UL, uint32_t Id_UL);
+// The namespace in use: ZEPHRINHD_SIM_NS, or "default".
+const char *CurrentNamespace();
+
+// Creates the namespace's state from a board-set text, replacing any earlier
+// state. Returns false with a message when the text is wrong or the file
+// cannot be made.
+bool CreateState(const char *pNamespace_c, const char *pBoards_c, std::string *pError);
+// Removes the namespace's files (state and common buffers).
+void RemoveState(const char *pNamespace_c);
+
+// A mapping of one namespace's state in this process.
+struct SimMapping {
+  SimShared *pShared_X;
+  int Slot_i; // process-local slot (see AttachState)
+};
+// Maps the namespace's state, creating it from ZEPHRINHD_SIM_BOARDS or
+// ZEPHRINHD_SIM_CONFIG when it does not exist yet. A mapping stays valid for
+// the life of the process; a namespace recreated under the same name is
+// mapped anew. Returns false when no state can be had.
+bool AttachState(const char *pNamespace_c, SimMapping *pMapping_X);
+// The state mapped in a process-local slot; null for a stale slot.
+SimShared *SlotState(int Slot_i);
+const char *SlotNamespace(int Slot_i);
+void SlotAddRef(int Slot_i);
+void SlotRelease(int Slot_i);
+
+// ---- Lock ---------------------------------------------------------------------
+// Locks the robust mutex; a holder that died leaves the state consistent
+// because every change is made in one locked step.
+class SimLock {
+public:
+  explicit SimLock(SimShared *pShared_X);
+  ~SimLock();
+  SimLock(const SimLock &) = delete;
+  SimLock &operator=(const SimLock &) = delete;
+  // Waits on the shared condition until woken or until the absolute
+  // monotonic deadline (null: without end). False on time-out.
+  bool Wait(const struct timespec *pDeadline_X);
+
+private:
+  SimShared *mpShared_X;
+};
+
+// ---- Helpers under the lock --------------------------------------------------
+uint64_t MonotonicNs();
+uint64_t ClockNs(SimShared *pShared_X);
+// Raises the frame interrupts that became due by the clock.
+void ProcessClock(SimShared *pShared_X);
+// Sets the interrupt sources and every event associated with a source in the
+// device's deferred-processing mask.
+void RaiseInterrupt(SimShared *pShared_X, uint32_t Device_UL, uint64_t Mask_ULL);
+// Drops the descriptors of processes that no longer exist.
+void PruneDeadProcesses(SimShared *pShared_X, const char *pNamespace_c);
+// Releases a descriptor and everything that belongs to it.
+void ReleaseDescriptor(SimShared *pShared_X, const char *pNamespace_c, uint32_t Slot_UL);
+uint32_t CountDescriptors(SimShared *pShared_X, uint32_t Device_UL);
+// The device of a node text such as "kavra-quarla0"; SIM_NO_DEVICE if none.
+uint32_t FindDevice(SimShared *pShared_X, const char *pDriverName_c, uint32_t Node_UL);
+void AppendLog(SimShared *pShared_X, uint32_t Device_UL, uint32_t Code_UL, const void *pSent,
+               uint32_t SentBytes_UL);
+// The errno (> 0) or driver status (< 0, negated) injected for a request; 0
+// when none. Consumes one count of a limited fault.
+int TakeFault(SimShared *pShared_X, uint32_t Device_UL, uint32_t Code_UL);
+
+} // namespace SimState_NS

@@ -1,0 +1,118 @@
+// zephrinhd-sim COMMAND [ARGS]: runs a program against simulated boards.
+//
+// Sets LD_PRELOAD to the simulator library (after the ASan runtime when the
+// simulator was built with it), a default board set when neither
+// ZEPHRINHD_SIM_BOARDS nor ZEPHRINHD_SIM_CONFIG is given, and a namespace of
+// its own when ZEPHRINHD_SIM_NS is not set (removed when the program ends).
+
+#include "sim/core/SimState.h"
+
+#include <cerrno>
+#include <csignal>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// One board of every driver the simulator serves.
+constexpr const char *DEFAULT_BOARDS =
+    "quarla,quarlk,quarlc,quarlma,quarle,quarlf,quarlmb,quarlf-hmi,quarlf-asisdi,quarlg,"
+    "brenna-dp,brenna-hmi,brennb,gwy,mbs";
+
+volatile pid_t GL_Child = 0;
+
+// The program ends with the launcher's own termination requests, so that the
+// launcher can still remove its namespace.
+void ForwardSignal(int Signal_i) {
+  if (GL_Child > 0)
+    kill(GL_Child, Signal_i);
+}
+
+bool IsFile(const std::string &Path) {
+  struct stat Stat_X;
+  return stat(Path.c_str(), &Stat_X) == 0 && S_ISREG(Stat_X.st_mode);
+}
+
+// The simulator library: ZEPHRINHD_SIM_LIBRARY, else next to the installed
+// launcher, else the one of the build tree.
+std::string FindLibrary() {
+  if (const char *pPath_c = getenv("ZEPHRINHD_SIM_LIBRARY"))
+    return pPath_c;
+  char pSelf_c[PATH_MAX] = {};
+  ssize_t Length_sz = readlink("/proc/self/exe", pSelf_c, sizeof(pSelf_c) - 1);
+  if (Length_sz > 0) {
+    std::string Dir(pSelf_c, static_cast<size_t>(Length_sz));
+    Dir = Dir.substr(0, Dir.rfind('/'));
+    std::string Installed = Dir + "/" ZEPHRINHD_SIM_BIN_TO_LIB "/libzephrinhd_sim.so";
+    if (IsFile(Installed))
+      return Installed;
+  }
+  return ZEPHRINHD_SIM_BUILD_LIBRARY;
+}
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: zephrinhd-sim COMMAND [ARGS]\n"
+               "  runs COMMAND with simulated boards.\n"
+               "  ZEPHRINHD_SIM_BOARDS  board set, e.g. \"quarla,quarla:model=42,gwy\" (default: one of each)\n"
+               "  ZEPHRINHD_SIM_CONFIG  file with the board set, one entry per line\n"
+               "  ZEPHRINHD_SIM_NS      namespace of the simulated state (default: one per run)\n"
+               "  ZEPHRINHD_SIM_LIBRARY the simulator library to preload\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    Usage();
+    return argc < 2 ? 2 : 0;
+  }
+  std::string Library = FindLibrary();
+  if (!IsFile(Library)) {
+    std::fprintf(stderr, "zephrinhd-sim: simulator library not found (%s)\n", Library.c_str());
+    return 2;
+  }
+  std::string Preload;
+  const char *pAsan_c = ZEPHRINHD_SIM_ASAN_RUNTIME;
+  if (*pAsan_c != '\0')
+    Preload = std::string(pAsan_c) + ":";
+  Preload += Library;
+  if (const char *pOld_c = getenv("LD_PRELOAD"); pOld_c != nullptr && *pOld_c != '\0')
+    Preload += std::string(":") + pOld_c;
+  setenv("LD_PRELOAD", Preload.c_str(), 1);
+  if (getenv("ZEPHRINHD_SIM_BOARDS") == nullptr && getenv("ZEPHRINHD_SIM_CONFIG") == nullptr)
+    setenv("ZEPHRINHD_SIM_BOARDS", DEFAULT_BOARDS, 1);
+
+  std::string OwnNamespace;
+  if (getenv("ZEPHRINHD_SIM_NS") == nullptr) {
+    OwnNamespace = "run" + std::to_string(getpid());
+    setenv("ZEPHRINHD_SIM_NS", OwnNamespace.c_str(), 1);
+  }
+  pid_t Child = fork();
+  if (Child == -1) {
+    std::perror("zephrinhd-sim: fork");
+    return 2;
+  }
+  if (Child == 0) {
+    execvp(argv[1], argv + 1);
+    std::fprintf(stderr, "zephrinhd-sim: cannot run %s: %s\n", argv[1], std::strerror(errno));
+    _exit(127);
+  }
+  GL_Child = Child;
+  for (int Signal_i : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+    std::signal(Signal_i, ForwardSignal);
+  int Status_i = 0;
+  while (waitpid(Child, &Status_i, 0) == -1 && errno == EINTR) {
+  }
+  if (!OwnNamespace.empty())
+    SimState_NS::RemoveState(OwnNamespace.c_str());
+  if (WIFEXITED(Status_i))
+    return WEXITSTATUS(Status_i);
+  return WIFSIGNALED(Status_i) ? 128 + WTERMSIG(Status_i) : 1;
+}

@@ -1,0 +1,303 @@
+// Driver events, user and common DMA buffers, common-buffer mapping.
+
+#include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
+#include "driver/TestDrvIF.h"
+#include "sim/SimTestFixture.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace SkelDrvProtocol_NS;
+using namespace SimControl_NS;
+
+namespace {
+
+class DriverEvents : public CDrvIFTest {
+protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenBoard("quarlf", "kavra-quarlf")); }
+};
+
+TEST_F(DriverEvents, ManualResetEventWithTimedAndUntimedWaits) {
+  DRVEVENT Event_X;
+  ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&Event_X, 0, 0, 0, nullptr));
+  ASSERT_NE(0u, Event_X.Handle_ULL);
+  EXPECT_EQ(1u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, 1));
+  EXPECT_EQ(0u, mpDrvIF_X->SetDrvEvent(&Event_X));
+  // Stays set until reset.
+  EXPECT_EQ(0u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, 0));
+  EXPECT_EQ(0u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, 0xFFFFFFFF));
+  EXPECT_EQ(0u, mpDrvIF_X->ResetDrvEvent(&Event_X));
+  EXPECT_EQ(1u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, 0));
+
+  // An untimed wait ends when another thread sets the event.
+  std::thread Setter_X([&] { mpDrvIF_X->SetDrvEvent(&Event_X); });
+  EXPECT_EQ(0u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, 0xFFFFFFFF));
+  Setter_X.join();
+
+  EXPECT_EQ(0u, mpDrvIF_X->CloseDrvEvent(&Event_X, 0));
+  EXPECT_EQ(0u, Event_X.Handle_ULL);
+  ClearRequestLog();
+  EXPECT_EQ(4u, mpDrvIF_X->CloseDrvEvent(&Event_X, 0));
+  EXPECT_EQ(4u, mpDrvIF_X->CloseDrvEvent(nullptr, 0));
+  EXPECT_EQ(3u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, 0));
+  EXPECT_TRUE(RequestLog().empty());
+  EXPECT_EQ(3u, mpDrvIF_X->CreateDrvEvent(nullptr, 0, 0, 0, nullptr));
+  // A handle the driver does not know.
+  EXPECT_EQ(2u, mpDrvIF_X->SetEvent(0x7777));
+  EXPECT_EQ(1u, mpDrvIF_X->WaitOnEvent(0x7777, 0));
+  EXPECT_EQ(2u, mpDrvIF_X->WaitOnEvent(0x7777, 0xFFFFFFFF));
+}
+
+TEST_F(DriverEvents, InterruptsSetAssociatedEventsInTheDeferredMask) {
+  DRVEVENT WithDpc_X, WithoutDpc_X;
+  ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&WithDpc_X, 0, 0x3, 1, nullptr));
+  ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&WithoutDpc_X, 0, 0x10, 0, nullptr));
+  EXPECT_EQ(0x3u, WithDpc_X.IntMask_ULL);
+  ASSERT_TRUE(RaiseInterrupt(mNode, 0x12));
+  EXPECT_EQ(0u, mpDrvIF_X->WaitOnDrvEvent(&WithDpc_X, 0));
+  EXPECT_EQ(1u, mpDrvIF_X->WaitOnDrvEvent(&WithoutDpc_X, 0));
+
+  // Frame interrupts follow the virtual clock.
+  EXPECT_EQ(0u, mpDrvIF_X->ResetDrvEvent(&WithDpc_X));
+  ASSERT_TRUE(SetFrameInterrupt(mNode, 0x1, SimState_NS::SIM_DEFAULT_FRAME_NS));
+  EXPECT_EQ(1u, mpDrvIF_X->WaitOnDrvEvent(&WithDpc_X, 0));
+  AdvanceClockFrames(1);
+  EXPECT_EQ(0u, mpDrvIF_X->WaitOnDrvEvent(&WithDpc_X, 0));
+
+  // Closing detaches the sources and takes them out of the deferred mask.
+  EXPECT_EQ(0u, mpDrvIF_X->CloseDrvEvent(&WithDpc_X, 1));
+  EXPECT_EQ(0x3u, WithDpc_X.IntMask_ULL);
+  ASSERT_TRUE(WithDevice(mNode, [](SimState_NS::SimDevice &Device_X) { EXPECT_EQ(0u, Device_X.DpcMask_ULL); }));
+  EXPECT_EQ(0u, mpDrvIF_X->CloseDrvEvent(&WithoutDpc_X, 0));
+}
+
+TEST_F(DriverEvents, RemovalEndsAWait) {
+  DRVEVENT Event_X;
+  ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&Event_X, 0, 0, 0, nullptr));
+  std::thread Remover_X([&] {
+    auto Limit_X = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CountRequests(IOCTL_EVENT) < 2 && std::chrono::steady_clock::now() < Limit_X)
+      std::this_thread::yield();
+    SetRemoved(mNode, true);
+  });
+  EXPECT_EQ(2u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, 0xFFFFFFFF));
+  Remover_X.join();
+}
+
+TEST_F(DriverEvents, EventsAreOpenedDirectlyEvenInStickyStates) {
+  ASSERT_TRUE(InjectFault(IOCTL_DRIVER_PROPERTY, EBUSY, 0, 1));
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(17u, mpDrvIF_X->DriverProperty_GetValue(DRVPROP_BOARD_MODEL, &Value_UL));
+  DRVEVENT Event_X;
+  EXPECT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&Event_X, 0, 0, 0, nullptr));
+  EXPECT_EQ(0u, mpDrvIF_X->SetDrvEvent(&Event_X));
+  EXPECT_EQ(0u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, 0));
+  // Close goes through the funnel and is refused.
+  EXPECT_EQ(17u, mpDrvIF_X->CloseDrvEvent(&Event_X, 0));
+}
+
+class DmaBuffers : public DriverEvents {};
+
+TEST_F(DmaBuffers, UserBuffersAreAlignedAndRegistered) {
+  EXPECT_EQ(nullptr, mpDrvIF_X->CreateDMABuffer(1000, IDMABuffer::TYPE_USER_SPACE, nullptr, 0));
+  EXPECT_NE(std::string::npos,
+            std::string(Trelvane::Dbg::GetErrorMessage()).find("The buffer size must be a multiple of 256"));
+
+  IDMABuffer *pBuffer_X = mpDrvIF_X->CreateDMABuffer(1024, IDMABuffer::TYPE_USER_DEFAULT, nullptr, 0);
+  ASSERT_NE(nullptr, pBuffer_X);
+  EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(pBuffer_X->GetBuffer()) % 4096);
+  EXPECT_EQ(1024u, pBuffer_X->GetSize());
+  EXPECT_EQ(2u, pBuffer_X->GetDMABufType());
+  EXPECT_EQ(IDMABuffer::TYPE_USER_SPACE, pBuffer_X->GetType());
+  EXPECT_EQ(MakeDmaBufId(2, pBuffer_X->GetID()), pBuffer_X->GetDMABufID());
+  uint32_t Flags_UL = 0x3;
+  EXPECT_EQ(0u, mpDrvIF_X->DMABuf_SetBitFlags(pBuffer_X->GetDMABufID(), &Flags_UL));
+  EXPECT_EQ(0x3u, Flags_UL);
+  Flags_UL = 0x1;
+  EXPECT_EQ(0u, mpDrvIF_X->DMABuf_ClrBitFlags(pBuffer_X->GetDMABufID(), &Flags_UL));
+  EXPECT_EQ(0x2u, Flags_UL);
+  ASSERT_TRUE(PeekDmaBufferFlags(mNode, pBuffer_X->GetDMABufID(), &Flags_UL));
+  EXPECT_EQ(0x2u, Flags_UL);
+
+  // Caller memory: 4 KB alignment, 64 KB with RDMA.
+  void *pMemory = std::aligned_alloc(0x10000, 0x30000);
+  ASSERT_NE(nullptr, pMemory);
+  uint8_t *pPage_UB = static_cast<uint8_t *>(pMemory) + 0x1000;
+  EXPECT_EQ(nullptr, mpDrvIF_X->CreateDMABuffer(4096, IDMABuffer::TYPE_USER_SPACE, pPage_UB + 8, 0));
+  EXPECT_EQ(nullptr, mpDrvIF_X->CreateDMABuffer(4096, IDMABuffer::TYPE_USER_SPACE, pPage_UB, 1));
+  EXPECT_NE(std::string::npos,
+            std::string(Trelvane::Dbg::GetErrorMessage()).find("The provided buffer is not page aligned"));
+  IDMABuffer *pCaller_X = mpDrvIF_X->CreateDMABuffer(4096, IDMABuffer::TYPE_USER_SPACE, pPage_UB, 0);
+  ASSERT_NE(nullptr, pCaller_X);
+  EXPECT_EQ(pPage_UB, pCaller_X->GetBuffer());
+  IDMABuffer *pRdma_X = mpDrvIF_X->CreateDMABuffer(4096, IDMABuffer::TYPE_USER_SPACE,
+                                                  static_cast<uint8_t *>(pMemory) + 0x10000, 1);
+  ASSERT_NE(nullptr, pRdma_X);
+  EXPECT_EQ(nullptr, mpDrvIF_X->CreateDMABuffer(4096, IDMABuffer::TYPE_USER_SPACE, nullptr, 1));
+  EXPECT_NE(std::string::npos,
+            std::string(Trelvane::Dbg::GetErrorMessage()).find("RDMA is only available with Application Buffer"));
+  EXPECT_EQ(nullptr, mpDrvIF_X->CreateDMABuffer(4096, static_cast<IDMABuffer::TYPE>(5), nullptr, 0));
+
+  EXPECT_EQ(0u, mpDrvIF_X->LinkDMABuffer(pBuffer_X, pCaller_X));
+  EXPECT_EQ(3u, mpDrvIF_X->LinkDMABuffer(pBuffer_X, nullptr));
+  mpDrvIF_X->DestroyDMABuffer(pRdma_X, 0);
+  mpDrvIF_X->DestroyDMABuffer(pCaller_X, 0);
+  uint32_t DmaBufId_UL = pBuffer_X->GetDMABufID();
+  mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
+  EXPECT_FALSE(PeekDmaBufferFlags(mNode, DmaBufId_UL, &Flags_UL));
+  std::free(pMemory);
+}
+
+TEST_F(DmaBuffers, CommonBuffersAreMappedSharedAndZeroed) {
+  IDMABuffer *pBuffer_X = mpDrvIF_X->CreateDMABuffer(8192, IDMABuffer::TYPE_COMMON_BUFFER, nullptr, 0);
+  ASSERT_NE(nullptr, pBuffer_X);
+  EXPECT_EQ(1u, pBuffer_X->GetDMABufType());
+  EXPECT_EQ(8192u, pBuffer_X->GetSize());
+  auto *pBytes_UB = static_cast<uint8_t *>(pBuffer_X->GetBuffer());
+  ASSERT_NE(nullptr, pBytes_UB);
+  EXPECT_EQ(0, pBytes_UB[0]);
+  EXPECT_EQ(0, pBytes_UB[8191]);
+  pBytes_UB[100] = 0x5A;
+
+  // A second mapping of the same buffer sees the same memory.
+  COMMON_BUFFER_DESCR Descr_X;
+  ASSERT_EQ(0u, mpDrvIF_X->GetCommonBuffer(pBuffer_X->GetID(), &Descr_X));
+  EXPECT_EQ(8192u, Descr_X.Size_UL);
+  uint64_t BusAddress_ULL = Descr_X.BusAddress_ULL; // the record is packed
+  EXPECT_NE(0u, BusAddress_ULL);
+  auto *pSecond_UB = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(Descr_X.UserAddress_ULL));
+  EXPECT_EQ(0x5A, pSecond_UB[100]);
+  EXPECT_EQ(0u, mpDrvIF_X->ReleaseCommonBuffer(pBuffer_X->GetID(), &Descr_X));
+  EXPECT_EQ(10u, mpDrvIF_X->ReleaseCommonBuffer(pBuffer_X->GetID(), nullptr));
+
+  IDMABuffer *pUser_X = mpDrvIF_X->CreateDMABuffer(256, IDMABuffer::TYPE_USER_SPACE, nullptr, 0);
+  ASSERT_NE(nullptr, pUser_X);
+  ClearRequestLog();
+  EXPECT_EQ(11u, mpDrvIF_X->LinkDMABuffer(pBuffer_X, pUser_X));
+  EXPECT_TRUE(RequestLog().empty());
+
+  uint32_t Id_UL = 0;
+  ASSERT_EQ(0u, mpDrvIF_X->AllocateCommonBuffer(4096, &Id_UL));
+  IOCTL_LINK_COMMON_BUFFER_PARAM Link_X = {sizeof(Link_X), pBuffer_X->GetID(), Id_UL};
+  EXPECT_EQ(0u, mpDrvIF_X->LinkCommonBuffer(&Link_X));
+  EXPECT_EQ(3u, mpDrvIF_X->LinkCommonBuffer(nullptr));
+  EXPECT_EQ(0u, mpDrvIF_X->FreeCommonBuffer(Id_UL));
+  EXPECT_EQ(3u, mpDrvIF_X->FreeCommonBuffer(Id_UL));
+
+  mpDrvIF_X->DestroyDMABuffer(pUser_X, 1);
+  mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 0);
+  EXPECT_EQ(3u, CountRequests(IOCTL_COMMON_BUFFER_FREE, mNode));
+}
+
+TEST_F(DmaBuffers, FailedMappingIsAFailure) {
+  ASSERT_TRUE(InjectFault(SimState_NS::SIM_REQUEST_MMAP, ENOMEM, 0, 1));
+  ALLOC_MEM_DESCR Descr_X;
+  std::memset(&Descr_X, 0, sizeof(Descr_X));
+  ClearRequestLog();
+  EXPECT_EQ(2u, mpDrvIF_X->AllocateMemory(4096, &Descr_X));
+  EXPECT_EQ(nullptr, Descr_X.pUserAddress);
+  uint64_t UserAddress_ULL = Descr_X.Descr_X.UserAddress_ULL;
+  EXPECT_EQ(0u, UserAddress_ULL);
+  // The buffer the driver created is given back.
+  EXPECT_EQ(1u, CountRequests(IOCTL_COMMON_BUFFER_CREATE));
+  EXPECT_EQ(1u, CountRequests(IOCTL_COMMON_BUFFER_FREE));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Unable to get Common buffer descriptor"));
+
+  ASSERT_TRUE(InjectFault(SimState_NS::SIM_REQUEST_MMAP, ENOMEM, 0, 1));
+  EXPECT_EQ(nullptr, mpDrvIF_X->CreateDMABuffer(4096, IDMABuffer::TYPE_COMMON_BUFFER, nullptr, 0));
+  // A buffer the driver does not know cannot be mapped either.
+  COMMON_BUFFER_DESCR Unknown_X;
+  EXPECT_EQ(2u, mpDrvIF_X->GetCommonBuffer(4000, &Unknown_X));
+  EXPECT_EQ(2u, mpDrvIF_X->GetCommonBuffer(1, nullptr));
+}
+
+TEST_F(DmaBuffers, CommonBufferRequestsAndPreallocation) {
+  ClearRequestLog();
+  EXPECT_EQ(2u, mpDrvIF_X->AllocateCommonBuffer(4096, nullptr));
+  EXPECT_TRUE(RequestLog().empty());
+  uint32_t Id_UL = 0;
+  ASSERT_TRUE(InjectFault(IOCTL_COMMON_BUFFER_CREATE, 0, 4, 1));
+  EXPECT_EQ(10u, mpDrvIF_X->AllocateCommonBuffer(4096, &Id_UL));
+  EXPECT_EQ(0xFFFFFFFFu, Id_UL);
+  EXPECT_EQ(2u, mpDrvIF_X->AllocateMemory(4096, nullptr));
+  ALLOC_MEM_DESCR Bad_X;
+  std::memset(&Bad_X, 0, sizeof(Bad_X));
+  Bad_X.CommonBufferId_UL = 0xFFFFFFFF;
+  EXPECT_EQ(2u, mpDrvIF_X->FreeMemory(&Bad_X));
+  EXPECT_EQ(2u, mpDrvIF_X->FreeMemory(nullptr));
+
+  IOCTL_GETPREALLOCINFO_COMMON_BUFFER_PARAM Info_X;
+  std::memset(&Info_X, 0xFF, sizeof(Info_X));
+  EXPECT_EQ(0u, mpDrvIF_X->GetMemMngrInfo(&Info_X));
+  EXPECT_EQ(196u, Info_X.Size_UL);
+  for (uint32_t Pool_UL : Info_X.pPoolSize_UL)
+    EXPECT_EQ(0u, Pool_UL);
+  EXPECT_EQ(3u, CDMABuffer::GetTypeFromPool(0, 0));
+  EXPECT_EQ(34u, CDMABuffer::GetTypeFromPool(15, 1));
+  EXPECT_EQ(0u, CDMABuffer::GetTypeFromPool(16, 0));
+}
+
+TEST_F(DmaBuffers, BufferInUseIsReleasedOnlyWhenTheDriverIsDone) {
+  IDMABuffer *pBuffer_X = mpDrvIF_X->CreateDMABuffer(4096, IDMABuffer::TYPE_USER_SPACE, nullptr, 0);
+  ASSERT_NE(nullptr, pBuffer_X);
+  uint32_t DmaBufId_UL = pBuffer_X->GetDMABufID();
+  ASSERT_TRUE(PokeDmaBufferFlags(mNode, DmaBufId_UL, DMA_BUFFER_FLAG_IN_USE));
+  ClearRequestLog();
+  // The driver finishes with the buffer once the client has seen it busy.
+  std::thread Driver_X([&] {
+    auto Limit_X = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CountRequests(IOCTL_DMA_BUFFER_FLAGS) == 0 && std::chrono::steady_clock::now() < Limit_X)
+      std::this_thread::yield();
+    PokeDmaBufferFlags(mNode, DmaBufId_UL, 0);
+  });
+  mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
+  Driver_X.join();
+  std::vector<uint32_t> Codes_X;
+  for (const CSimRequestLogEntry &Entry_X : RequestLog())
+    Codes_X.push_back(Entry_X.Code_UL);
+  ASSERT_GE(Codes_X.size(), 3u);
+  EXPECT_EQ(IOCTL_DMA_BUFFER_FLAGS, Codes_X[0]);
+  EXPECT_EQ(IOCTL_DMA_BUFFER_FLAGS, Codes_X[Codes_X.size() - 2]);
+  EXPECT_EQ(IOCTL_USER_DMA_BUFFER, Codes_X.back());
+}
+
+TEST_F(DmaBuffers, RemovedDeviceSkipsTheBusyWaitAndTheRelease) {
+  IDMABuffer *pBuffer_X = mpDrvIF_X->CreateDMABuffer(4096, IDMABuffer::TYPE_USER_SPACE, nullptr, 0);
+  ASSERT_NE(nullptr, pBuffer_X);
+  ASSERT_TRUE(PokeDmaBufferFlags(mNode, pBuffer_X->GetDMABufID(), DMA_BUFFER_FLAG_IN_USE));
+  ASSERT_TRUE(SetRemoved(mNode, true));
+  uint32_t Flags_UL = 0;
+  EXPECT_EQ(14u, mpDrvIF_X->DMABuf_GetFlags(pBuffer_X->GetDMABufID(), &Flags_UL));
+  ClearRequestLog();
+  mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
+  EXPECT_TRUE(RequestLog().empty());
+}
+
+TEST_F(DmaBuffers, RealClockWakesAWaiterForTheNextFrame) {
+  UseRealClock(true);
+  DRVEVENT Event_X;
+  ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&Event_X, 0, 0x4, 1, nullptr));
+  ASSERT_TRUE(SetFrameInterrupt(mNode, 0x4, 2000000));
+  EXPECT_EQ(0u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, 0xFFFFFFFF));
+  uint64_t Source_ULL = 0;
+  EXPECT_EQ(0u, mpDrvIF_X->GetIntSrc(&Source_ULL));
+  EXPECT_EQ(0x4u, Source_ULL & 0x4);
+  EXPECT_EQ(0u, mpDrvIF_X->CloseDrvEvent(&Event_X, 1));
+}
+
+TEST_F(DmaBuffers, ClockReconstructionParametersReachTheDriver) {
+  CClockReconstructionDrvIF Clock_X(mpDrvIF_X.get());
+  EXPECT_EQ(0u, Clock_X.SetClockReconstructionParameters(1ull << 40, -25));
+  ASSERT_TRUE(WithDevice(mNode, [](SimState_NS::SimDevice &Device_X) {
+    EXPECT_EQ(1ull << 40, Device_X.ClockSlope_ULL);
+    EXPECT_EQ(-25, Device_X.ClockOffset_LL);
+  }));
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+// The board-set text of the simulator.
+
+#include "sim/core/SimBoardSet.h"
+
+#include <gtest/gtest.h>
+
+using namespace SimBoardSet_NS;
+
+namespace {
+
+TEST(SimBoardSet, NamesNodesAndSettings) {
+  std::vector<SimBoardEntry> Entries_X;
+  std::string Error;
+  ASSERT_TRUE(Parse("quarla, quarla:model=0x2a:rx=3, quarlf # comment, ignored\n"
+                    "kavra-gwy:removed=1\nbrenna-dp:node=4,brenna-dp",
+                    &Entries_X, &Error))
+      << Error;
+  ASSERT_EQ(6u, Entries_X.size());
+  EXPECT_EQ("kavra-quarla", Entries_X[0].DriverName);
+  EXPECT_EQ(0u, Entries_X[0].Node_UL);
+  EXPECT_EQ(1u, Entries_X[0].Model_UL); // the platform's model number by default
+  EXPECT_EQ(1u, Entries_X[1].Node_UL);
+  EXPECT_EQ(42u, Entries_X[1].Model_UL);
+  EXPECT_EQ(3u, Entries_X[1].Rx_UL);
+  EXPECT_EQ("kavra-quarlf", Entries_X[2].DriverName);
+  EXPECT_EQ(0u, Entries_X[2].Node_UL);
+  EXPECT_EQ("kavra-gwy", Entries_X[3].DriverName);
+  EXPECT_TRUE(Entries_X[3].Removed_B);
+  EXPECT_EQ("zento-brenna-dp", Entries_X[4].DriverName);
+  EXPECT_EQ(4u, Entries_X[4].Node_UL);
+  EXPECT_EQ(1u, Entries_X[4].IndexInDriver_UL);
+  EXPECT_EQ(0u, Entries_X[5].Node_UL);
+  EXPECT_EQ(0u, Entries_X[5].IndexInDriver_UL);
+}
+
+TEST(SimBoardSet, EveryDriverOfTheProtocolIsServed) {
+  for (const char *pName_c : {"quarla", "quarlk", "quarlc", "quarlma", "quarle", "quarlf", "quarlmb",
+                              "quarlf-hmi", "quarlf-asisdi", "quarlg", "brenna-dp", "brenna-hmi", "brennb",
+                              "gwy", "mbs"})
+    EXPECT_NE(nullptr, FindDriver(pName_c)) << pName_c;
+}
+
+TEST(SimBoardSet, BadTextsAreRefusedWithTheirEntry) {
+  const struct {
+    const char *pText_c;
+    const char *pMessage_c;
+  } pCases_X[] = {
+      {"quarlz", "unknown driver name \"quarlz\""},
+      {"quarla:model", "bad setting"},
+      {"quarla:model=x", "bad setting"},
+      {"quarla:colour=1", "unknown setting"},
+      {"quarla:node=100", "node number out of range"},
+      {"quarla:node=1,quarla:node=1", "given twice"},
+  };
+  for (const auto &Case_X : pCases_X) {
+    std::vector<SimBoardEntry> Entries_X;
+    std::string Error;
+    EXPECT_FALSE(Parse(Case_X.pText_c, &Entries_X, &Error)) << Case_X.pText_c;
+    EXPECT_NE(std::string::npos, Error.find(Case_X.pMessage_c)) << Case_X.pText_c << ": " << Error;
+  }
+  std::vector<SimBoardEntry> Entries_X;
+  std::string Error;
+  EXPECT_TRUE(Parse("", &Entries_X, &Error));
+  EXPECT_TRUE(Entries_X.empty());
+}
+
+} // namespace
