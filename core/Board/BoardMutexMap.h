@@ -8,7 +8,7 @@
 // in between; the mutexes it holds are safe from any thread.
 
 #include "ZephrinHD.h"
-#include "core/Board/MutexWrapper.h"
+#include "driver/Repository/DrvIF/Misc/MutexWrapper.h"
 
 #include <map>
 #include <memory>
@@ -38,7 +38,7 @@ public:
 
   // Creates the identifier's wrapper, waiting without limit, unless it has
   // one already (which is kept), and opens it. Returns the driver status of
-  // the open: MUTEXWRAPPER_STS_SUCCESS or MUTEXWRAPPER_STS_FAILED.
+  // the open: DRV_STS_SUCCESS or DRV_STS_FAILED.
   unsigned int CreateAndOpen(unsigned int BoardNumber_UL, BOARD_MUTEXES_ID Id_E, int Destroy_i);
   // Waits on the identifier's mutex: ZEPERR_NOERROR when held,
   // ZEPERR_OPERATIONFAILED when the wait fails, ZEPERR_NOTINITIALIZED

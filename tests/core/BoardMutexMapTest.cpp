@@ -10,8 +10,8 @@
 
 #include <string>
 
-using MutexWrapper_NS::MUTEXWRAPPER_STS_FAILED;
-using MutexWrapper_NS::MUTEXWRAPPER_STS_SUCCESS;
+using SkelDrvProtocol_NS::DRV_STS_FAILED;
+using SkelDrvProtocol_NS::DRV_STS_SUCCESS;
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(BoardMutexMapTest, MissingIdentifierIsNotCreated) {
-  ASSERT_EQ(MUTEXWRAPPER_STS_SUCCESS, mMap.CreateAndOpen(0, BOARD_MUTEX_BOARD_LOCK, 1));
+  ASSERT_EQ(DRV_STS_SUCCESS, mMap.CreateAndOpen(0, BOARD_MUTEX_BOARD_LOCK, 1));
   const auto Unused_E = static_cast<BOARD_MUTEXES_ID>(6);
   EXPECT_EQ(ZEPERR_NOTINITIALIZED, mMap.Lock(Unused_E));
   EXPECT_EQ(ZEPERR_NOTINITIALIZED, mMap.Unlock(Unused_E));
@@ -36,7 +36,7 @@ TEST_F(BoardMutexMapTest, MissingIdentifierIsNotCreated) {
 
 TEST_F(BoardMutexMapTest, CreateLockUnlockAndClear) {
   for (BOARD_MUTEXES_ID Id_E : {BOARD_MUTEX_REGISTERS, BOARD_MUTEX_SCP, BOARD_MUTEX_BOARD_LOCK})
-    ASSERT_EQ(MUTEXWRAPPER_STS_SUCCESS, mMap.CreateAndOpen(5, Id_E, 1));
+    ASSERT_EQ(DRV_STS_SUCCESS, mMap.CreateAndOpen(5, Id_E, 1));
   EXPECT_EQ(3u, mMap.Count());
   ASSERT_NE(nullptr, mMap.Find(BOARD_MUTEX_SCP));
   EXPECT_EQ(mDriver.MutexName(5, 2), mMap.Find(BOARD_MUTEX_SCP)->GetName());
@@ -44,7 +44,7 @@ TEST_F(BoardMutexMapTest, CreateLockUnlockAndClear) {
   // A second creation keeps the existing wrapper (and the lock it holds).
   CBoardMutex *pBoardLock = mMap.Find(BOARD_MUTEX_BOARD_LOCK);
   ASSERT_EQ(ZEPERR_NOERROR, mMap.Lock(BOARD_MUTEX_BOARD_LOCK));
-  EXPECT_EQ(MUTEXWRAPPER_STS_SUCCESS, mMap.CreateAndOpen(7, BOARD_MUTEX_BOARD_LOCK, 0));
+  EXPECT_EQ(DRV_STS_SUCCESS, mMap.CreateAndOpen(7, BOARD_MUTEX_BOARD_LOCK, 0));
   EXPECT_EQ(pBoardLock, mMap.Find(BOARD_MUTEX_BOARD_LOCK));
   EXPECT_EQ(1, pBoardLock->GetMutex().GetFileLockCount());
   EXPECT_EQ(0u, mMap.Unlock(BOARD_MUTEX_BOARD_LOCK));
@@ -63,7 +63,7 @@ TEST_F(BoardMutexMapTest, CreateLockUnlockAndClear) {
 // A name too long fails the open; the wrapper stays and its waits fail.
 TEST_F(BoardMutexMapTest, FailedOpenThenFailedWait) {
   CBoardMutexMap Map(mDriver.Name() + std::string(21 - mDriver.Name().size(), 'y'));
-  EXPECT_EQ(MUTEXWRAPPER_STS_FAILED, Map.CreateAndOpen(12, BOARD_MUTEX_BOARD_LOCK, 1));
+  EXPECT_EQ(DRV_STS_FAILED, Map.CreateAndOpen(12, BOARD_MUTEX_BOARD_LOCK, 1));
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Mutex name is too long"));
   EXPECT_EQ(ZEPERR_OPERATIONFAILED, Map.Lock(BOARD_MUTEX_BOARD_LOCK));
 }
@@ -71,14 +71,14 @@ TEST_F(BoardMutexMapTest, FailedOpenThenFailedWait) {
 // Two processes that open the same board share its lock: while one holds
 // it, the other cannot take it, and takes it once released.
 TEST_F(BoardMutexMapTest, BoardLockExcludesAnotherProcess) {
-  ASSERT_EQ(MUTEXWRAPPER_STS_SUCCESS, mMap.CreateAndOpen(2, BOARD_MUTEX_BOARD_LOCK, 1));
+  ASSERT_EQ(DRV_STS_SUCCESS, mMap.CreateAndOpen(2, BOARD_MUTEX_BOARD_LOCK, 1));
   ASSERT_EQ(ZEPERR_NOERROR, mMap.Lock(BOARD_MUTEX_BOARD_LOCK));
 
   const std::string Name = mDriver.MutexName(2, 0);
   const std::string Driver = mDriver.Name();
   ForkedChild Child([&](ForkedChild::Channel &Parent) {
     CBoardMutexMap Map(Driver);
-    if (Map.CreateAndOpen(2, BOARD_MUTEX_BOARD_LOCK, 0) != MUTEXWRAPPER_STS_SUCCESS)
+    if (Map.CreateAndOpen(2, BOARD_MUTEX_BOARD_LOCK, 0) != DRV_STS_SUCCESS)
       return 1;
     if (Name != Map.Find(BOARD_MUTEX_BOARD_LOCK)->GetName())
       return 2;

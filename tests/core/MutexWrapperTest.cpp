@@ -1,6 +1,6 @@
 // The named board mutex: its name, its limits and its state dump.
 #include "core/Board/BoardMutexMap.h"
-#include "core/Board/MutexWrapper.h"
+#include "driver/Repository/DrvIF/Misc/MutexWrapper.h"
 
 #include "BoardMutexTestSupport.h"
 #include "support/ForkedChild.h"
@@ -12,8 +12,8 @@
 #include <string>
 #include <unistd.h>
 
-using MutexWrapper_NS::MUTEXWRAPPER_STS_FAILED;
-using MutexWrapper_NS::MUTEXWRAPPER_STS_SUCCESS;
+using SkelDrvProtocol_NS::DRV_STS_FAILED;
+using SkelDrvProtocol_NS::DRV_STS_SUCCESS;
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST_F(MutexWrapperTest, OpenBuildsTheNameAndItsLockFile) {
   CBoardMutex Mutex(MutexWrapper_NS::MUTEX_WAIT_FOREVER, 3, mDriver.Name(), BOARD_MUTEX_SCP);
   EXPECT_STREQ("", Mutex.GetName());
   EXPECT_FALSE(Mutex.IsValid());
-  ASSERT_EQ(MUTEXWRAPPER_STS_SUCCESS, Mutex.Open(1));
+  ASSERT_EQ(DRV_STS_SUCCESS, Mutex.Open(1));
   EXPECT_EQ(mDriver.MutexName(3, 2), Mutex.GetName());
   EXPECT_TRUE(Mutex.IsValid());
   EXPECT_EQ(0, access(mDriver.LockFile(3, 2).c_str(), F_OK));
@@ -41,10 +41,10 @@ TEST_F(MutexWrapperTest, NameLengthLimit) {
     unsigned int Board_UL;
     unsigned int Expected_UL;
   } Cases[] = {
-      {20, 0, MUTEXWRAPPER_STS_SUCCESS}, // 30 characters
-      {21, 0, MUTEXWRAPPER_STS_FAILED},  // 31
-      {19, 10, MUTEXWRAPPER_STS_SUCCESS}, // 30
-      {21, 10, MUTEXWRAPPER_STS_FAILED}, // 32
+      {20, 0, DRV_STS_SUCCESS}, // 30 characters
+      {21, 0, DRV_STS_FAILED},  // 31
+      {19, 10, DRV_STS_SUCCESS}, // 30
+      {21, 10, DRV_STS_FAILED}, // 32
   };
   for (const Case &C : Cases) {
     SCOPED_TRACE(C.DriverLength_sz);
@@ -54,7 +54,7 @@ TEST_F(MutexWrapperTest, NameLengthLimit) {
     EXPECT_EQ(C.Expected_UL, Mutex.Open(0));
     std::string Full = "/mutex-" + Driver + std::to_string(C.Board_UL) + "-0";
     std::string Error = Trelvane::Dbg::GetErrorMessage();
-    if (C.Expected_UL == MUTEXWRAPPER_STS_SUCCESS) {
+    if (C.Expected_UL == DRV_STS_SUCCESS) {
       EXPECT_EQ(Full, Mutex.GetName());
       EXPECT_EQ("", Error);
       unlink(("/dev/shm" + Full).c_str());
@@ -71,7 +71,7 @@ TEST_F(MutexWrapperTest, NameLengthLimit) {
 
 TEST_F(MutexWrapperTest, StateDumpUnderInfoBitOnly) {
   CBoardMutex Mutex(MutexWrapper_NS::MUTEX_WAIT_FOREVER, 4, mDriver.Name(), BOARD_MUTEX_PCIE_BENCHMARKING);
-  ASSERT_EQ(MUTEXWRAPPER_STS_SUCCESS, Mutex.Open(0));
+  ASSERT_EQ(DRV_STS_SUCCESS, Mutex.Open(0));
 
   StderrCapture Quiet;
   Mutex.PrintInternalState();
@@ -105,9 +105,9 @@ TEST_F(MutexWrapperTest, StateDumpUnderInfoBitOnly) {
 // other processes out.
 TEST_F(MutexWrapperTest, OpenAgainKeepsTheHeldLock) {
   CBoardMutex Mutex(MutexWrapper_NS::MUTEX_WAIT_FOREVER, 1, mDriver.Name(), BOARD_MUTEX_BOARD_LOCK);
-  ASSERT_EQ(MUTEXWRAPPER_STS_SUCCESS, Mutex.Open(1));
+  ASSERT_EQ(DRV_STS_SUCCESS, Mutex.Open(1));
   ASSERT_EQ(0u, Mutex.WaitOn());
-  ASSERT_EQ(MUTEXWRAPPER_STS_SUCCESS, Mutex.Open(0));
+  ASSERT_EQ(DRV_STS_SUCCESS, Mutex.Open(0));
 
   std::string Name = Mutex.GetName();
   ForkedChild Child([&](ForkedChild::Channel &) {

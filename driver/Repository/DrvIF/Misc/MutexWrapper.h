@@ -10,6 +10,7 @@
 // Thread-safe: WaitOn and ReleaseMutex from any thread; Open and destruction
 // by the owner while no other thread uses the wrapper.
 
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/OS/DTMutex.h"
 
@@ -28,12 +29,6 @@ enum : unsigned int {
   MUTEX_WAIT_FOREVER = 0xFFFFFFFF,
 };
 
-// The driver statuses Open answers.
-enum : unsigned int {
-  MUTEXWRAPPER_STS_SUCCESS = 0,
-  MUTEXWRAPPER_STS_FAILED = 10,
-};
-
 template <class ID> class CMutexWrapper {
 public:
   CMutexWrapper(unsigned int Timeout_UL, unsigned int BoardNumber_UL, std::string DriverName, ID Id_E)
@@ -42,33 +37,33 @@ public:
   CMutexWrapper(const CMutexWrapper &) = delete;
   CMutexWrapper &operator=(const CMutexWrapper &) = delete;
 
-  // Builds the name and opens the mutex: MUTEXWRAPPER_STS_SUCCESS when it is
-  // open and valid, MUTEXWRAPPER_STS_FAILED otherwise. Destroy_i is handed to
+  // Builds the name and opens the mutex: SkelDrvProtocol_NS::DRV_STS_SUCCESS when it is
+  // open and valid, SkelDrvProtocol_NS::DRV_STS_FAILED otherwise. Destroy_i is handed to
   // DTMutex::Init. An already open wrapper stays as it is: opening its lock
   // file again would drop a file lock this process may hold.
   unsigned int Open(int Destroy_i) {
     if (mMutex_O.IsValid())
-      return MUTEXWRAPPER_STS_SUCCESS;
+      return SkelDrvProtocol_NS::DRV_STS_SUCCESS;
     int Needed_i = snprintf(pMtxName_c, sizeof(pMtxName_c), "/mutex-%s%d-%d", mDriverName_st.c_str(),
                             static_cast<int>(mBrdIdx_UL), static_cast<int>(mMutexId_E));
     if (Needed_i < 0 || Needed_i >= static_cast<int>(MUTEX_NAME_SIZE)) {
       ZEP_ERROR("Mutex name is too long (%s vs /mutex-%d%s%d", pMtxName_c, static_cast<int>(mBrdIdx_UL),
                 mDriverName_st.c_str(), static_cast<int>(mMutexId_E));
       PrintInternalState();
-      return MUTEXWRAPPER_STS_FAILED;
+      return SkelDrvProtocol_NS::DRV_STS_FAILED;
     }
     if (mMutex_O.Init(pMtxName_c, Destroy_i) != 0) {
       ZEP_ERROR("Impossible to init the %s mutex", pMtxName_c);
       PrintInternalState();
-      return MUTEXWRAPPER_STS_FAILED;
+      return SkelDrvProtocol_NS::DRV_STS_FAILED;
     }
     if (!mMutex_O.IsValid()) {
       ZEP_ERROR("The %s mutex is not valid", pMtxName_c);
       PrintInternalState();
-      return MUTEXWRAPPER_STS_FAILED;
+      return SkelDrvProtocol_NS::DRV_STS_FAILED;
     }
     PrintInternalState();
-    return MUTEXWRAPPER_STS_SUCCESS;
+    return SkelDrvProtocol_NS::DRV_STS_SUCCESS;
   }
 
   // Waits with the wrapper's time-out: 0 when held, else DTMutex's status.
