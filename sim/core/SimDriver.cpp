@@ -1,6 +1,7 @@
 #include "sim/core/SimDriver.h"
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBoardSet.h"
 #include "sim/core/SimLibc.h"
 #include "sim/core/SimState.h"
@@ -77,6 +78,10 @@ int Register(SimRequest &Request_X) {
   auto *pParam_X = Record<IOCTL_REGISTER_ACCESS_PARAM>(Request_X);
   if (pParam_X->Bar_UL >= SIM_BAR_COUNT || pParam_X->Offset_UL >= SIM_BAR_BYTES || (pParam_X->Offset_UL & 3) != 0)
     return DRV_STS_BAD_ARG;
+  int BoardResult_i = 0;
+  if (SimBoardModels_NS::BoardRegister(Request_X.pNamespace_c, Request_X.Device_UL, *Request_X.pDevice_X, pParam_X,
+                                       &BoardResult_i))
+    return BoardResult_i;
   uint32_t &Value_UL = Request_X.pDevice_X->pRegister_UL[pParam_X->Bar_UL][pParam_X->Offset_UL / 4];
   switch (pParam_X->Operation_UL) {
   case REGISTER_ACCESS_GET:
@@ -166,6 +171,9 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
       return -EINVAL;
     if (pEvent_X->Signaled_UL)
       return DRV_STS_SUCCESS;
+    if (Timed_B && SimBoardModels_NS::FastForwardWait(pShared_X, Request_X.pNamespace_c, Request_X.Device_UL,
+                                                      *pEvent_X, TimeoutMs_ULL))
+      return -ETIMEDOUT;
     uint64_t Now_ULL = MonotonicNs();
     if (Timed_B && Now_ULL >= Deadline_ULL)
       return -ETIMEDOUT;
@@ -585,6 +593,16 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
     Device_X.ClockOffset_LL = pParam_X->Offset_LL;
     return DRV_STS_SUCCESS;
   }
+  case IOCTL_MAILBOX:
+    return SimBoardModels_NS::Mailbox(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
+  case IOCTL_BRAM_STATUS:
+    return SimBoardModels_NS::BramStatus(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
+  case IOCTL_NOR_FLASH:
+    return SimBoardModels_NS::NorFlash(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
+  case IOCTL_FW_PROM:
+    return SimBoardModels_NS::FwProm(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
+  case IOCTL_ARM_COMMAND:
+    return SimBoardModels_NS::ArmCommand(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
   default:
     // Buffer queues, DMA and the board-specific requests belong to the
     // platform models.

@@ -238,8 +238,10 @@ void RemoveState(const char *pNamespace_c) {
   if (pDir_X == nullptr)
     return;
   std::string BufferPrefix = Name + ".cb";
+  std::string BoardPrefix = Name + ".board"; // board stores (SimBoardStore.h)
   while (struct dirent *pEntry_X = readdir(pDir_X)) {
-    if (std::strncmp(pEntry_X->d_name, BufferPrefix.c_str(), BufferPrefix.size()) == 0)
+    if (std::strncmp(pEntry_X->d_name, BufferPrefix.c_str(), BufferPrefix.size()) == 0 ||
+        std::strncmp(pEntry_X->d_name, BoardPrefix.c_str(), BoardPrefix.size()) == 0)
       unlink((std::string(STATE_DIR) + pEntry_X->d_name).c_str());
   }
   closedir(pDir_X);

@@ -1,0 +1,33 @@
+#pragma once
+// Request handlers of the board models: the board mailbox and its system
+// controller, the status structure, the NOR flash request, the firmware PROM,
+// the ARM co-processor, and the registers whose accesses have side effects
+// (the flash command registers and the ARM serial port of the first family).
+// Each runs under the state lock with the request's record and answers 0, a
+// positive driver status or a negative errno.
+
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/core/SimState.h"
+
+#include <cstdint>
+
+namespace SimBoardModels_NS {
+
+int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
+int BramStatus(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
+int NorFlash(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
+int FwProm(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
+int ArmCommand(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
+
+// True when the register belongs to a board model, which then answered the
+// access in *pResult_i.
+bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, const SimState_NS::SimDevice &Device_X,
+                   SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
+
+// The controller's upgrade runs on the virtual clock: while it runs, a timed
+// wait on an event that no interrupt can set moves the clock by its time-out
+// and times out at once. True when the wait was answered so.
+bool FastForwardWait(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
+                     const SimState_NS::SimEvent &Event_X, uint64_t TimeoutMs_ULL);
+
+} // namespace SimBoardModels_NS

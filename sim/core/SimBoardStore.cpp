@@ -1,0 +1,117 @@
+#include "sim/core/SimBoardStore.h"
+
+#include "sim/core/SimLibc.h"
+#include "sim/core/SimState.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SimBoardStore_NS {
+
+namespace {
+
+constexpr uint32_t STORE_MAGIC = 0x5A424F41; // "ZBOA"
+constexpr uint64_t STATE_BYTES = 1u << 20;
+
+uint64_t RegionOffset(SIM_REGION Region_E) {
+  uint64_t Offset_ULL = STATE_BYTES;
+  for (uint32_t Index_UL = 0; Index_UL < Region_E; Index_UL++)
+    Offset_ULL += SIM_REGION_BYTES[Index_UL];
+  return Offset_ULL;
+}
+
+uint64_t TotalBytes() { return RegionOffset(SIM_REGION_COUNT); }
+
+static_assert(sizeof(SimBoardState) <= STATE_BYTES, "board state size");
+
+} // namespace
+
+std::string BoardStorePath(const char *pNamespace_c, uint32_t Device_UL) {
+  return SimState_NS::StatePath(pNamespace_c) + ".board" + std::to_string(Device_UL);
+}
+
+CSimBoardStore::CSimBoardStore(const char *pNamespace_c, uint32_t Device_UL) {
+  std::string Path = BoardStorePath(pNamespace_c, Device_UL);
+  int File_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (File_i == -1)
+    return;
+  struct stat Stat_X;
+  bool Sized_B = fstat(File_i, &Stat_X) == 0 &&
+                 (static_cast<uint64_t>(Stat_X.st_size) >= TotalBytes() ||
+                  ftruncate(File_i, static_cast<off_t>(TotalBytes())) == 0);
+  if (Sized_B) {
+    void *pMap = SimLibc_NS::Mmap(nullptr, TotalBytes(), PROT_READ | PROT_WRITE, MAP_SHARED, File_i, 0);
+    if (pMap != MAP_FAILED) {
+      mpBase_UB = static_cast<uint8_t *>(pMap);
+      mSize_sz = TotalBytes();
+    }
+  }
+  SimLibc_NS::Close(File_i);
+  if (mpBase_UB != nullptr && State().Magic_UL != STORE_MAGIC) {
+    // A board leaves the factory with its controller answering defaults.
+    SimBoardState &State_X = State();
+    State_X.Magic_UL = STORE_MAGIC;
+    State_X.MicrocodeVersion_UL = 0x00010203;
+    State_X.Arm_X.Revision_UL = 0x00000100;
+    State_X.Arm_X.pSerial_UL[0] = 0x41524D00 + Device_UL;
+    State_X.Arm_X.pSerial_UL[1] = 0x11111111;
+    State_X.Arm_X.pSerial_UL[2] = 0x22222222;
+  }
+}
+
+CSimBoardStore::~CSimBoardStore() {
+  if (mpBase_UB != nullptr)
+    munmap(mpBase_UB, mSize_sz);
+}
+
+SimBoardState &CSimBoardStore::State() { return *reinterpret_cast<SimBoardState *>(mpBase_UB); }
+
+uint8_t *CSimBoardStore::Region(SIM_REGION Region_E, uint64_t Offset_ULL, uint64_t Bytes_ULL) {
+  if (mpBase_UB == nullptr || Region_E >= SIM_REGION_COUNT || Offset_ULL > SIM_REGION_BYTES[Region_E] ||
+      Bytes_ULL > SIM_REGION_BYTES[Region_E] - Offset_ULL)
+    return nullptr;
+  return mpBase_UB + RegionOffset(Region_E) + Offset_ULL;
+}
+
+bool CSimBoardStore::Read(SIM_REGION Region_E, uint64_t Offset_ULL, void *pData, uint64_t Bytes_ULL) {
+  uint8_t *pStored_UB = Region(Region_E, Offset_ULL, Bytes_ULL);
+  if (pStored_UB == nullptr)
+    return false;
+  uint8_t *pOut_UB = static_cast<uint8_t *>(pData);
+  for (uint64_t Index_ULL = 0; Index_ULL < Bytes_ULL; Index_ULL++)
+    pOut_UB[Index_ULL] = static_cast<uint8_t>(~pStored_UB[Index_ULL]);
+  return true;
+}
+
+bool CSimBoardStore::Program(SIM_REGION Region_E, uint64_t Offset_ULL, const void *pData, uint64_t Bytes_ULL) {
+  uint8_t *pStored_UB = Region(Region_E, Offset_ULL, Bytes_ULL);
+  if (pStored_UB == nullptr)
+    return false;
+  const uint8_t *pIn_UB = static_cast<const uint8_t *>(pData);
+  for (uint64_t Index_ULL = 0; Index_ULL < Bytes_ULL; Index_ULL++)
+    pStored_UB[Index_ULL] = static_cast<uint8_t>(pStored_UB[Index_ULL] | ~pIn_UB[Index_ULL]);
+  return true;
+}
+
+bool CSimBoardStore::Store(SIM_REGION Region_E, uint64_t Offset_ULL, const void *pData, uint64_t Bytes_ULL) {
+  uint8_t *pStored_UB = Region(Region_E, Offset_ULL, Bytes_ULL);
+  if (pStored_UB == nullptr)
+    return false;
+  const uint8_t *pIn_UB = static_cast<const uint8_t *>(pData);
+  for (uint64_t Index_ULL = 0; Index_ULL < Bytes_ULL; Index_ULL++)
+    pStored_UB[Index_ULL] = static_cast<uint8_t>(~pIn_UB[Index_ULL]);
+  return true;
+}
+
+bool CSimBoardStore::Erase(SIM_REGION Region_E, uint64_t Offset_ULL, uint64_t Bytes_ULL) {
+  uint8_t *pStored_UB = Region(Region_E, Offset_ULL, Bytes_ULL);
+  if (pStored_UB == nullptr)
+    return false;
+  std::memset(pStored_UB, 0, Bytes_ULL);
+  return true;
+}
+
+} // namespace SimBoardStore_NS

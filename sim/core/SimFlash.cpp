@@ -1,0 +1,301 @@
+// Flash models: the NOR flash request and the firmware PROM request of the
+// first family, and the 16-bit parallel NOR flash behind the four flash
+// registers (Intel/Sharp command set), all over the board's flash store.
+
+#include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
+#include "sim/core/SimBoardModels.h"
+#include "sim/core/SimBoardStore.h"
+
+#include <cstring>
+
+using namespace BoardProtocol_NS;
+using namespace SimBoardStore_NS;
+using namespace SkelDrvProtocol_NS;
+
+namespace SimBoardModels_NS {
+
+int NorFlash(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB) {
+  NOR_FLASH_RECORD &Record_X = *reinterpret_cast<NOR_FLASH_RECORD *>(pRecord_UB);
+  if (Record_X.Size_UL != sizeof(NOR_FLASH_RECORD) || Record_X.Last_UL != NOR_FLASH_LAST_WORD)
+    return DRV_STS_BAD_ARG;
+  CSimBoardStore Store_X(pNamespace_c, Device_UL);
+  if (!Store_X.IsValid())
+    return DRV_STS_NO_MEM;
+  switch (Record_X.Operation_UL) {
+  case NOR_FLASH_OP_WRITE:
+    if (Record_X.NbBytes_UL > NOR_FLASH_DATA_BYTES)
+      return DRV_STS_BAD_ARG;
+    return Store_X.Program(SIM_REGION_FLASH_0, Record_X.Address_UL, Record_X.pData_UB, Record_X.NbBytes_UL)
+               ? DRV_STS_SUCCESS
+               : DRV_STS_BAD_ARG;
+  case NOR_FLASH_OP_ERASE_SECTOR:
+    return Store_X.Erase(SIM_REGION_FLASH_0, Record_X.Address_UL & ~(NOR_FLASH_SECTOR_BYTES - 1),
+                         NOR_FLASH_SECTOR_BYTES)
+               ? DRV_STS_SUCCESS
+               : DRV_STS_BAD_ARG;
+  case NOR_FLASH_OP_READ:
+    if (Record_X.NbBytes_UL > NOR_FLASH_DATA_BYTES)
+      return DRV_STS_BAD_ARG;
+    return Store_X.Read(SIM_REGION_FLASH_0, Record_X.Address_UL, Record_X.pData_UB, Record_X.NbBytes_UL)
+               ? DRV_STS_SUCCESS
+               : DRV_STS_BAD_ARG;
+  default:
+    return DRV_STS_BAD_ARG;
+  }
+}
+
+int FwProm(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB) {
+  FW_PROM_RECORD &Record_X = *reinterpret_cast<FW_PROM_RECORD *>(pRecord_UB);
+  if (Record_X.Size_UL != sizeof(FW_PROM_RECORD))
+    return DRV_STS_BAD_ARG;
+  CSimBoardStore Store_X(pNamespace_c, Device_UL);
+  if (!Store_X.IsValid())
+    return DRV_STS_NO_MEM;
+  uint64_t Offset_ULL = static_cast<uint64_t>(Record_X.WordAddress_UL) * 2;
+  uint64_t Bytes_ULL = static_cast<uint64_t>(Record_X.NbWords_UL) * 2;
+  SimBoardState &State_X = Store_X.State();
+  switch (Record_X.Operation_UL) {
+  case FW_PROM_OP_READ:
+    if (Bytes_ULL > FW_PROM_DATA_BYTES)
+      return DRV_STS_BAD_ARG;
+    return Store_X.Read(SIM_REGION_PROM, Offset_ULL, Record_X.pData_UB, Bytes_ULL) ? DRV_STS_SUCCESS
+                                                                                   : DRV_STS_BAD_ARG;
+  case FW_PROM_OP_START_OF_UPDATE:
+    State_X.PromUpdating_UL = 1;
+    return DRV_STS_SUCCESS;
+  case FW_PROM_OP_END_OF_UPDATE:
+    if (!State_X.PromUpdating_UL)
+      return DRV_STS_BAD_STATE;
+    State_X.PromUpdating_UL = 0;
+    return DRV_STS_SUCCESS;
+  case FW_PROM_OP_ERASE:
+    if (!State_X.PromUpdating_UL)
+      return DRV_STS_BAD_STATE;
+    return Store_X.Erase(SIM_REGION_PROM, Offset_ULL & ~static_cast<uint64_t>(FW_PROM_ERASE_BLOCK_WORDS * 2 - 1),
+                         FW_PROM_ERASE_BLOCK_WORDS * 2)
+               ? DRV_STS_SUCCESS
+               : DRV_STS_BAD_ARG;
+  case FW_PROM_OP_WRITE:
+    if (!State_X.PromUpdating_UL)
+      return DRV_STS_BAD_STATE;
+    if (Bytes_ULL > FW_PROM_DATA_BYTES)
+      return DRV_STS_BAD_ARG;
+    return Store_X.Program(SIM_REGION_PROM, Offset_ULL, Record_X.pData_UB, Bytes_ULL) ? DRV_STS_SUCCESS
+                                                                                      : DRV_STS_BAD_ARG;
+  default:
+    return DRV_STS_BAD_ARG;
+  }
+}
+
+// ---- The parallel flash behind the registers ------------------------------------------
+
+namespace {
+
+constexpr uint16_t STATUS_READY = 0x80;
+constexpr uint16_t STATUS_ERASE_ERROR = 0x20;
+constexpr uint16_t STATUS_PROGRAM_ERROR = 0x10;
+constexpr uint32_t BLOCK_BYTES = NOR_FLASH_BLOCK_WORDS * 2;
+constexpr uint32_t FLASH_WORDS = static_cast<uint32_t>(SIM_REGION_BYTES[SIM_REGION_FLASH_0] / 2);
+enum : uint32_t { MODE_ARRAY = 0, MODE_STATUS = 1, MODE_IDENTIFIER = 2 };
+enum : uint32_t { PENDING_NONE = 0, PENDING_PROGRAM = 0x40, PENDING_BUFFER = 0xE8 };
+
+uint32_t Block(uint32_t WordAddress_UL) { return (WordAddress_UL / NOR_FLASH_BLOCK_WORDS) % 1024; }
+bool IsUnlocked(const SimRegisterFlash &Flash_X, uint32_t WordAddress_UL) {
+  uint32_t Block_UL = Block(WordAddress_UL);
+  return (Flash_X.pUnlocked_UL[Block_UL / 32] >> (Block_UL % 32)) & 1;
+}
+void SetUnlocked(SimRegisterFlash &Flash_X, uint32_t WordAddress_UL, bool Unlocked_B) {
+  uint32_t Block_UL = Block(WordAddress_UL);
+  if (Unlocked_B)
+    Flash_X.pUnlocked_UL[Block_UL / 32] |= 1u << (Block_UL % 32);
+  else
+    Flash_X.pUnlocked_UL[Block_UL / 32] &= ~(1u << (Block_UL % 32));
+}
+
+uint16_t ReadWord(CSimBoardStore &Store_X, uint32_t WordAddress_UL) {
+  uint16_t Value_UW = 0xFFFF;
+  Store_X.Read(SIM_REGION_FLASH_0, static_cast<uint64_t>(WordAddress_UL % FLASH_WORDS) * 2, &Value_UW, 2);
+  return Value_UW;
+}
+
+void ProgramWord(CSimBoardStore &Store_X, SimRegisterFlash &Flash_X, uint32_t WordAddress_UL, uint16_t Value_UW) {
+  if (!IsUnlocked(Flash_X, WordAddress_UL)) {
+    Flash_X.Status_UL |= STATUS_PROGRAM_ERROR;
+    return;
+  }
+  Store_X.Program(SIM_REGION_FLASH_0, static_cast<uint64_t>(WordAddress_UL % FLASH_WORDS) * 2, &Value_UW, 2);
+}
+
+// One bus write cycle of the flash: a command, or the data a command awaits.
+void BusWrite(CSimBoardStore &Store_X, uint32_t Device_UL, SimRegisterFlash &Flash_X, uint32_t WordAddress_UL,
+              uint16_t Value_UW, bool Data_B) {
+  (void)Device_UL;
+  if (Flash_X.Pending_UL == PENDING_PROGRAM) {
+    Flash_X.Pending_UL = PENDING_NONE;
+    ProgramWord(Store_X, Flash_X, WordAddress_UL, Value_UW);
+    Flash_X.Status_UL |= STATUS_READY;
+    Flash_X.Mode_UL = MODE_STATUS;
+    return;
+  }
+  if (Flash_X.Pending_UL == PENDING_BUFFER && Data_B) {
+    if (Flash_X.BufferCount_UL == 0xFFFFFFFF) {
+      Flash_X.BufferCount_UL = (Value_UW & 0xFF) + 1u;
+      Flash_X.BufferNext_UL = 0;
+      return;
+    }
+    if (Flash_X.BufferNext_UL < Flash_X.BufferCount_UL) {
+      Flash_X.pBuffer_UW[Flash_X.BufferNext_UL] = Value_UW;
+      Flash_X.pBufferAddress_UL[Flash_X.BufferNext_UL] = WordAddress_UL;
+      Flash_X.BufferNext_UL++;
+      return;
+    }
+  }
+  if (Flash_X.Pending_UL == PENDING_BUFFER && !Data_B && Value_UW == 0xD0) {
+    for (uint32_t Index_UL = 0; Index_UL < Flash_X.BufferNext_UL; Index_UL++)
+      ProgramWord(Store_X, Flash_X, Flash_X.pBufferAddress_UL[Index_UL], Flash_X.pBuffer_UW[Index_UL]);
+    Flash_X.Pending_UL = PENDING_NONE;
+    Flash_X.Status_UL |= STATUS_READY;
+    Flash_X.Mode_UL = MODE_STATUS;
+    return;
+  }
+  uint32_t First_UL = Flash_X.Pending_UL;
+  Flash_X.Pending_UL = PENDING_NONE;
+  if (First_UL == 0x60 || First_UL == 0x20 || First_UL == 0xBC) {
+    uint32_t BlockStart_UL = WordAddress_UL & ~(NOR_FLASH_BLOCK_WORDS - 1);
+    Flash_X.Mode_UL = MODE_STATUS;
+    Flash_X.Status_UL |= STATUS_READY;
+    if (First_UL == 0x60 && Value_UW == 0xD0)
+      SetUnlocked(Flash_X, WordAddress_UL, true);
+    else if (First_UL == 0x60 && Value_UW == 0x01)
+      SetUnlocked(Flash_X, WordAddress_UL, false);
+    else if (First_UL == 0x60 && Value_UW == 0x03)
+      Flash_X.Mode_UL = MODE_ARRAY; // read configuration: nothing to model
+    else if (First_UL == 0x20 && Value_UW == 0xD0) {
+      if (IsUnlocked(Flash_X, WordAddress_UL))
+        Store_X.Erase(SIM_REGION_FLASH_0, static_cast<uint64_t>(BlockStart_UL % FLASH_WORDS) * 2, BLOCK_BYTES);
+      else
+        Flash_X.Status_UL |= STATUS_ERASE_ERROR;
+    } else if (First_UL == 0xBC && Value_UW == 0xD0) {
+      for (uint32_t Word_UL = 0; Word_UL < NOR_FLASH_BLOCK_WORDS; Word_UL++)
+        if (ReadWord(Store_X, BlockStart_UL + Word_UL) != 0xFFFF) {
+          Flash_X.Status_UL |= STATUS_ERASE_ERROR;
+          break;
+        }
+    } else {
+      Flash_X.Status_UL |= STATUS_ERASE_ERROR | STATUS_PROGRAM_ERROR;
+    }
+    return;
+  }
+  switch (Value_UW) {
+  case 0x60:
+  case 0x20:
+  case 0xBC:
+  case PENDING_PROGRAM:
+    Flash_X.Pending_UL = Value_UW;
+    return;
+  case PENDING_BUFFER:
+    Flash_X.Pending_UL = PENDING_BUFFER;
+    Flash_X.BufferCount_UL = 0xFFFFFFFF;
+    Flash_X.Status_UL |= STATUS_READY;
+    Flash_X.Mode_UL = MODE_STATUS;
+    return;
+  case 0x50:
+    Flash_X.Status_UL = STATUS_READY;
+    return;
+  case 0x70:
+    Flash_X.Mode_UL = MODE_STATUS;
+    return;
+  case 0x90:
+    Flash_X.Mode_UL = MODE_IDENTIFIER;
+    return;
+  case 0xFF:
+  default:
+    Flash_X.Mode_UL = MODE_ARRAY;
+    return;
+  }
+}
+
+uint16_t BusRead(CSimBoardStore &Store_X, uint32_t Device_UL, const SimRegisterFlash &Flash_X) {
+  if (Flash_X.ReadPoll_UL || Flash_X.Mode_UL == MODE_STATUS)
+    return static_cast<uint16_t>(Flash_X.Status_UL | STATUS_READY);
+  if (Flash_X.Mode_UL == MODE_IDENTIFIER) {
+    // The protection register holds the board's serial number from 0x81.
+    if (Flash_X.Address_UL >= 0x81 && Flash_X.Address_UL <= 0x84)
+      return static_cast<uint16_t>(Flash_X.Address_UL == 0x84 ? Device_UL : 0x5A00 + Flash_X.Address_UL);
+    return Flash_X.Address_UL == 0 ? 0x0089 : 0x8960;
+  }
+  return ReadWord(Store_X, Flash_X.Address_UL);
+}
+
+} // namespace
+
+// The flash registers and the ARM serial port live on the first family only.
+int ArmUartRegister(CSimBoardStore &Store_X, SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X);
+
+bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, const SimState_NS::SimDevice &Device_X,
+                   IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i) {
+  if (std::strncmp(Device_X.pDriverName_c, "kavra-quarl", 11) != 0 || pParam_X->Bar_UL != NOR_FLASH_REG_BAR)
+    return false;
+  uint32_t Offset_UL = pParam_X->Offset_UL;
+  bool Flash_B = Offset_UL >= NOR_FLASH_REG_CONTROL && Offset_UL <= NOR_FLASH_REG_STATUS && Offset_UL % 4 == 0;
+  bool Uart_B = Offset_UL == ARM_UART_REG_STATUS || Offset_UL == ARM_UART_REG_DATA;
+  if (!Flash_B && !Uart_B)
+    return false;
+  CSimBoardStore Store_X(pNamespace_c, Device_UL);
+  if (!Store_X.IsValid()) {
+    *pResult_i = DRV_STS_NO_MEM;
+    return true;
+  }
+  if (Uart_B) {
+    *pResult_i = ArmUartRegister(Store_X, pParam_X);
+    return true;
+  }
+  SimRegisterFlash &Flash_X = Store_X.State().RegisterFlash_X;
+  bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  if (pParam_X->Operation_UL != REGISTER_ACCESS_GET && !Write_B) {
+    *pResult_i = DRV_STS_BAD_ARG;
+    return true;
+  }
+  *pResult_i = DRV_STS_SUCCESS;
+  switch (Offset_UL) {
+  case NOR_FLASH_REG_CONTROL:
+    if (!Write_B)
+      return true;
+    switch ((pParam_X->Value_UL >> 16) & 0xF) {
+    case NOR_FLASH_CYCLE_WRITE:
+      Flash_X.Latch_UL = pParam_X->Value_UL & 0xFFFF;
+      Flash_X.LatchData_UL = (pParam_X->Value_UL & NOR_FLASH_CTRL_DATA) != 0;
+      Flash_X.LatchValid_UL = 1;
+      break;
+    case NOR_FLASH_CYCLE_END:
+      if (Flash_X.LatchValid_UL)
+        BusWrite(Store_X, Device_UL, Flash_X, Flash_X.Address_UL, static_cast<uint16_t>(Flash_X.Latch_UL),
+                 Flash_X.LatchData_UL != 0);
+      Flash_X.LatchValid_UL = 0;
+      Flash_X.ReadPoll_UL = 0;
+      break;
+    case NOR_FLASH_CYCLE_READ:
+      Flash_X.ReadPoll_UL = (pParam_X->Value_UL & NOR_FLASH_CTRL_POLL) != 0;
+      break;
+    default:
+      break;
+    }
+    return true;
+  case NOR_FLASH_REG_ADDRESS:
+    if (Write_B)
+      Flash_X.Address_UL = pParam_X->Value_UL;
+    else
+      pParam_X->Value_UL = Flash_X.Address_UL;
+    return true;
+  case NOR_FLASH_REG_DATA:
+    if (!Write_B)
+      pParam_X->Value_UL = BusRead(Store_X, Device_UL, Flash_X);
+    return true;
+  default:
+    // The status register: cycles settle at once.
+    pParam_X->Value_UL = 0;
+    return true;
+  }
+}
+
+} // namespace SimBoardModels_NS

@@ -1,0 +1,273 @@
+// Flash zones, fabrication information, firmware zones and the self-test of
+// the system controller, against the simulated controller.
+
+#include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
+#include "driver/Scp/ScpTestSupport.h"
+#include "support/ForkedChild.h"
+
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+using namespace BoardProtocol_NS;
+using namespace SkelDrvProtocol_NS;
+using namespace SimControl_NS;
+
+namespace {
+
+constexpr uint32_t ZONE = 5;
+
+std::vector<uint8_t> Pattern(size_t Bytes_sz, uint8_t Seed_UB) {
+  std::vector<uint8_t> Data_X(Bytes_sz);
+  for (size_t Index_sz = 0; Index_sz < Bytes_sz; Index_sz++)
+    Data_X[Index_sz] = static_cast<uint8_t>(Seed_UB + Index_sz * 7);
+  return Data_X;
+}
+
+class ScpFlash : public CScpTest {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(CScpTest::SetUp());
+    ASSERT_EQ(0u, mpScp_X->IFlash_SetFlashZoneAddressesBoundaries(static_cast<_FLASH_ZONE_TYPE>(ZONE), FLASH_IDX_0,
+                                                                  0x10000, 0x30000));
+  }
+  _FLASH_ADDRESSES_BOUNDARIES At(uint32_t Start_UL, uint32_t Size_UL) { return {0, Start_UL, Start_UL + Size_UL}; }
+  std::vector<uint8_t> ReadBack(uint32_t Start_UL, uint32_t Size_UL) {
+    std::vector<uint8_t> Data_X(Size_UL);
+    EXPECT_EQ(0u, mpScp_X->IFlash_ReadZone(At(Start_UL, Size_UL), Data_X.data(), Size_UL, nullptr));
+    return Data_X;
+  }
+};
+
+TEST_F(ScpFlash, PartialSectorWriteReadsErasesOnceRewritesAndVerifies) {
+  std::vector<uint8_t> Old_X = Pattern(0x10000, 1);
+  ASSERT_EQ(0u, mpScp_X->IFlash_WriteZone(At(0x10000, 0x10000), Old_X.data(), 0x10000, 1, nullptr));
+
+  std::vector<uint8_t> New_X = Pattern(100, 99);
+  mpDrvIF_X->SetLowLevelAccessesRecording(1);
+  CProgressLog Progress_X;
+  ASSERT_EQ(0u, mpScp_X->IFlash_WriteZone(At(0x10020, 0x100), New_X.data(), 100, 1, &Progress_X));
+  std::vector<uint32_t> Commands_X = RecordedCommands();
+  EXPECT_EQ(1u, Count(Commands_X, SCP_CMD_FLASH_ERASE_SECTOR));
+  EXPECT_EQ(256u, Count(Commands_X, SCP_CMD_FLASH_WRITE));
+  // Two sector reads of 256 commands each, then one check per chunk.
+  EXPECT_EQ(512u + 256u, Count(Commands_X, SCP_CMD_FLASH_READ));
+  EXPECT_EQ(0u, Progress_X.mPercent_X.front());
+  EXPECT_EQ(100u, Progress_X.mPercent_X.back());
+
+  std::vector<uint8_t> Expected_X = Old_X;
+  std::memcpy(Expected_X.data() + 0x20, New_X.data(), 100);
+  EXPECT_EQ(Expected_X, ReadBack(0x10000, 0x10000));
+}
+
+TEST_F(ScpFlash, AlignedWriteGoesStraightFromTheCallersBuffer) {
+  std::vector<uint8_t> Data_X = Pattern(0x20000, 3);
+  mpDrvIF_X->SetLowLevelAccessesRecording(1);
+  ASSERT_EQ(0u, mpScp_X->IFlash_WriteZone(static_cast<_FLASH_ZONE_TYPE>(ZONE), Data_X.data(), 0x20000, 0, nullptr));
+  std::vector<uint32_t> Commands_X = RecordedCommands();
+  EXPECT_EQ(0u, Count(Commands_X, SCP_CMD_FLASH_READ));
+  EXPECT_EQ(2u, Count(Commands_X, SCP_CMD_FLASH_ERASE_SECTOR));
+  EXPECT_EQ(Data_X, ReadBack(0x10000, 0x20000));
+}
+
+TEST_F(ScpFlash, InterruptedWriteLeavesThePreviousContentsForARetry) {
+  std::vector<uint8_t> Old_X = Pattern(0x10000, 5);
+  ASSERT_EQ(0u, mpScp_X->IFlash_WriteZone(At(0x10000, 0x10000), Old_X.data(), 0x10000, 0, nullptr));
+  std::vector<uint8_t> New_X = Pattern(64, 200);
+  // The controller stops answering half way through the sector.
+  CProgressLog Progress_X;
+  bool Injected_B = false;
+  Progress_X.mOnReport = [&](uint32_t Percent_UL) {
+    if (Percent_UL >= 50 && !Injected_B)
+      Injected_B = InjectFault(IOCTL_MAILBOX, 0, DRV_STS_TIMEOUT, 1);
+  };
+  EXPECT_EQ(10u, mpScp_X->IFlash_WriteZone(At(0x18000, 0x100), New_X.data(), 64, 1, &Progress_X));
+  ASSERT_TRUE(Injected_B);
+  std::vector<uint8_t> Expected_X = Old_X;
+  std::memcpy(Expected_X.data() + 0x8000, New_X.data(), 64);
+  std::vector<uint8_t> After_X = ReadBack(0x10000, 0x10000);
+  // What lay outside the write is still there.
+  EXPECT_TRUE(std::equal(Old_X.begin(), Old_X.begin() + 0x8000, After_X.begin()));
+  EXPECT_TRUE(std::equal(Old_X.begin() + 0x8040, Old_X.end(), After_X.begin() + 0x8040));
+
+  ASSERT_EQ(0u, mpScp_X->IFlash_WriteZone(At(0x18000, 0x100), New_X.data(), 64, 1, nullptr));
+  EXPECT_EQ(Expected_X, ReadBack(0x10000, 0x10000));
+}
+
+TEST_F(ScpFlash, ZoneReadChunksAndProgress) {
+  std::vector<uint8_t> Data_X(300);
+  mpDrvIF_X->SetLowLevelAccessesRecording(1);
+  CProgressLog Progress_X;
+  ASSERT_EQ(0u, mpScp_X->IFlash_ReadZone(static_cast<_FLASH_ZONE_TYPE>(ZONE), Data_X.data(), 300, &Progress_X));
+  EXPECT_EQ((std::vector<uint32_t>{0, 0, 85, 100}), Progress_X.mPercent_X);
+  EXPECT_EQ(2u, Count(RecordedCommands(), SCP_CMD_FLASH_READ));
+  EXPECT_EQ(std::vector<uint8_t>(300, 0xFF), Data_X); // erased
+}
+
+TEST_F(ScpFlash, EntryChecksRefuseBeforeSending) {
+  uint8_t pData_UB[8] = {};
+  struct Case {
+    _FLASH_ZONE_TYPE Zone_E;
+    uint8_t *pBuffer_UB;
+    uint32_t Size_UL;
+  } pCase_X[] = {{static_cast<_FLASH_ZONE_TYPE>(7), pData_UB, 8}, // never defined
+                 {static_cast<_FLASH_ZONE_TYPE>(ZONE), nullptr, 8},
+                 {static_cast<_FLASH_ZONE_TYPE>(ZONE), pData_UB, 0},
+                 {static_cast<_FLASH_ZONE_TYPE>(ZONE), pData_UB, 6},
+                 {static_cast<_FLASH_ZONE_TYPE>(ZONE), pData_UB, 0x20004}};
+  for (const Case &Case_X : pCase_X) {
+    EXPECT_EQ(3u, mpScp_X->IFlash_WriteZone(Case_X.Zone_E, Case_X.pBuffer_UB, Case_X.Size_UL, 1, nullptr));
+    EXPECT_EQ(3u, mpScp_X->IFlash_ReadZone(Case_X.Zone_E, Case_X.pBuffer_UB, Case_X.Size_UL, nullptr));
+  }
+  EXPECT_EQ(0u, CountRequests(IOCTL_MAILBOX));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("AllowedBufferSize_UL (0)"));
+  EXPECT_EQ(3u, mpScp_X->IFlash_SetFlashZoneAddressesBoundaries(static_cast<_FLASH_ZONE_TYPE>(16), FLASH_IDX_0, 0, 4));
+  EXPECT_EQ(3u, mpScp_X->IFlash_EraseSector(FLASH_IDX_0, 0, 0));
+  EXPECT_EQ(3u, mpScp_X->IFlash_Write32BitsWord(FLASH_IDX_0, 0, 0, pData_UB));
+}
+
+TEST_F(ScpFlash, EraseSectorStartsAtTheSectorOfTheAddress) {
+  mpDrvIF_X->SetLowLevelAccessesRecording(1);
+  ASSERT_EQ(0u, mpScp_X->IFlash_EraseSector(FLASH_IDX_0, 0x12345, 2));
+  std::vector<uint32_t> Addresses_X;
+  for (const ZEP_LOW_LEVEL_RECORD &Record_X : mpDrvIF_X->Recorder().GetRecordList())
+    Addresses_X.push_back(std::get<ZEP_MAILBOX_CMD_RECORD>(Record_X).Input_UL.at(1));
+  EXPECT_EQ((std::vector<uint32_t>{0x10000, 0x20000}), Addresses_X);
+}
+
+TEST_F(ScpFlash, FlashSurvivesTheWritingProcess) {
+  ForkedChild Child_X([&](ForkedChild::Channel &) {
+              CTestDrvIF Child_X("zento-brennb", 0);
+              CScpIF Scp_X(&Child_X, ScpConstructorParamsIn{0xc43cdb67, 0, 1, 8, 0});
+              uint32_t pWords_UL[2] = {0x11223344, 0x55667788};
+              return Scp_X.IFlash_Write32BitsWord(FLASH_IDX_1, 0x40000, 2, reinterpret_cast<uint8_t *>(pWords_UL)) == 0
+                         ? 0
+                         : 1;
+  });
+  ASSERT_EQ(0, Child_X.Join());
+  uint32_t pRead_UL[2] = {};
+  ASSERT_EQ(0u, mpScp_X->IFlash_Read32BitsWord(FLASH_IDX_1, 0x40000, 2, reinterpret_cast<uint8_t *>(pRead_UL)));
+  EXPECT_EQ(0x55667788u, pRead_UL[1]);
+}
+
+// ---- Fabrication information, firmware, identification ------------------------------------
+
+class ScpBoard : public CScpTest {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(CScpTest::SetUp());
+    mpScp_X->IFlash_SetFlashZoneAddressesBoundaries(FLASH_ZONE_FAB_INFO, FLASH_IDX_0, 0x1B00000, 0x1B10000);
+    mpScp_X->IFlash_SetFlashZoneAddressesBoundaries(FLASH_ZONE_BOARD_CFG, FLASH_IDX_0, 0xB00000, 0xB10000);
+    mpScp_X->IFlash_SetFlashZoneAddressesBoundaries(FLASH_ZONE_FIRMWARE_1, FLASH_IDX_1, 0x1000000, 0x1010000);
+  }
+};
+
+TEST_F(ScpBoard, FabricationInformationRoundTrip) {
+  uint32_t pInfo_UL[3] = {10, 20, 30};
+  ASSERT_EQ(0u, mpScp_X->IFabInfo_Write(pInfo_UL, 3));
+  uint32_t pHeader_UL[5] = {};
+  ASSERT_EQ(0u, mpScp_X->IFlash_ReadZone(FLASH_ZONE_FAB_INFO, reinterpret_cast<uint8_t *>(pHeader_UL), 20, nullptr));
+  EXPECT_EQ((std::vector<uint32_t>{0x00D825EA, 3, 10, 20, 30}), std::vector<uint32_t>(pHeader_UL, pHeader_UL + 5));
+  EXPECT_EQ(3u, mpScp_X->IFabInfo_GetSizeInUlong());
+  std::vector<uint32_t> Read_X(10, 0xAAAAAAAA);
+  ASSERT_EQ(0u, mpScp_X->IFabInfo_Read(Read_X.data(), 10));
+  EXPECT_EQ((std::vector<uint32_t>{10, 20, 30, 0xAAAAAAAA}), std::vector<uint32_t>(Read_X.begin(), Read_X.begin() + 4));
+}
+
+TEST_F(ScpBoard, FabricationInformationRefusals) {
+  // The flash is erased: no signature.
+  std::vector<uint32_t> Read_X(4, 0x5555);
+  EXPECT_EQ(10u, mpScp_X->IFabInfo_Read(Read_X.data(), 4));
+  EXPECT_EQ(std::vector<uint32_t>(4, 0x5555), Read_X);
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("invalid signature"));
+  EXPECT_EQ(0u, mpScp_X->IFabInfo_GetSizeInUlong());
+  // More than the zone holds, including a count whose byte size wraps.
+  std::vector<uint32_t> Big_X(0x4000, 1);
+  size_t Before_sz = CountRequests(IOCTL_MAILBOX);
+  EXPECT_EQ(3u, mpScp_X->IFabInfo_Write(Big_X.data(), 0x3FFF));
+  EXPECT_EQ(3u, mpScp_X->IFabInfo_Write(Big_X.data(), 0x40000000));
+  EXPECT_EQ(3u, mpScp_X->IFabInfo_Read(Big_X.data(), 0x3FFF));
+  EXPECT_EQ(3u, mpScp_X->IFabInfo_Write(nullptr, 1));
+  EXPECT_EQ(Before_sz, CountRequests(IOCTL_MAILBOX));
+  EXPECT_EQ(0u, mpScp_X->IFabInfo_Write(Big_X.data(), 0x3FFE));
+}
+
+TEST_F(ScpBoard, FirmwareTypesMapToZones) {
+  const uint32_t pZone_UL[] = {0, 1, 9, 10, 12, 13, 14, 15, 16, 16};
+  for (uint32_t Type_UL = 0; Type_UL < 10; Type_UL++)
+    EXPECT_EQ(pZone_UL[Type_UL], CScpIF::GetFlashZoneType(static_cast<_FW_TYPE>(Type_UL))) << Type_UL;
+  uint8_t pImage_UB[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(3u, mpScp_X->IFirmware_Write(static_cast<_FW_TYPE>(8), pImage_UB, 8, nullptr));
+  std::string Error = Trelvane::Dbg::GetErrorMessage();
+  EXPECT_NE(std::string::npos, Error.find("FwType_E 8 is unknown"));
+  EXPECT_NE(std::string::npos, Error.find("FlashZoneType_E 16 is unknown"));
+}
+
+TEST_F(ScpBoard, FirmwareWriteOfType1SetsTheShadowRegisterOnlyOnSuccess) {
+  std::vector<uint8_t> Image_X = Pattern(0x400, 9);
+  ASSERT_TRUE(InjectFault(IOCTL_MAILBOX, 0, DRV_STS_FAILED, 1));
+  EXPECT_EQ(10u, mpScp_X->IFirmware_Write(static_cast<_FW_TYPE>(1), Image_X.data(), 0x400, nullptr));
+  uint32_t Shadow_UL = 0;
+  ASSERT_TRUE(PeekShadowRegister(mNode, 1, &Shadow_UL));
+  EXPECT_EQ(0u, Shadow_UL);
+  EXPECT_EQ(0u, mpScp_X->IFirmware_Write(static_cast<_FW_TYPE>(1), Image_X.data(), 0x400, nullptr));
+  ASSERT_TRUE(PeekShadowRegister(mNode, 1, &Shadow_UL));
+  EXPECT_EQ(8u, Shadow_UL);
+  EXPECT_EQ(0u, mpScp_X->IFirmware_Check(static_cast<_FW_TYPE>(1), Image_X.data(), 0x400, nullptr, nullptr));
+}
+
+TEST_F(ScpBoard, BoardConfigurationRecord) {
+  EXPECT_EQ(3u, mpScp_X->IBoardCfg_Write(104));
+  ASSERT_EQ(0u, mpScp_X->IBoardCfg_Write(103));
+  uint32_t pRecord_UL[2] = {};
+  ASSERT_EQ(0u, mpScp_X->IFlash_ReadZone(FLASH_ZONE_BOARD_CFG, reinterpret_cast<uint8_t *>(pRecord_UL), 8, nullptr));
+  EXPECT_EQ(103u, pRecord_UL[0]);
+  EXPECT_EQ(0x01051775u, pRecord_UL[1]);
+}
+
+TEST_F(ScpBoard, IdentificationAndMailboxSelfTest) {
+  uint32_t pSerial_UL[4] = {};
+  ASSERT_EQ(0u, mpScp_X->IBoardIdentification_GetSSN(pSerial_UL));
+  EXPECT_EQ(0x53000000u, pSerial_UL[0]);
+  EXPECT_EQ(0x5A000000u, pSerial_UL[2]);
+  uint32_t Version_UL = 0;
+  ASSERT_EQ(0u, mpScp_X->IBoardIdentification_GetMicrocodeVersion(&Version_UL));
+  EXPECT_EQ(3u, mpScp_X->IBoardIdentification_GetSSN(nullptr));
+
+  std::vector<uint8_t> Test_X = Pattern(128, 17);
+  EXPECT_EQ(3u, mpScp_X->ITestMailbox_Write(Test_X.data(), 127));
+  EXPECT_EQ(2u, CountRequests(IOCTL_MAILBOX, mNode)); // the two identification reads
+  EXPECT_EQ(0u, mpScp_X->ITestMailbox_WriteAndCheck(Test_X.data(), 128, nullptr));
+
+  // The status structure gives the same identification.
+  CScpIF Bram_X(mpDrvIF_X.get(), ScpConstructorParamsIn{0xc43cdb67, 0, 1, 1, 0xc00cdb69});
+  uint32_t pBramSerial_UL[4] = {};
+  ASSERT_EQ(0u, Bram_X.IBoardIdentification_GetSSN(pBramSerial_UL));
+  EXPECT_EQ(std::vector<uint32_t>(pSerial_UL, pSerial_UL + 4), std::vector<uint32_t>(pBramSerial_UL, pBramSerial_UL + 4));
+  uint8_t pStatus_UB[64];
+  std::memset(pStatus_UB, 0xEE, sizeof(pStatus_UB));
+  _BRAM_STATUS_READ_STRUCTURE_PARAM Read_X;
+  Read_X.Size_UL = 32;
+  Read_X.ErrorCode_UL = 77;
+  Read_X.pDestination = pStatus_UB;
+  ASSERT_EQ(0u, Bram_X.IBramStatusIF_ReadStructure(Read_X));
+  EXPECT_EQ(0xEE, pStatus_UB[32]);
+  EXPECT_EQ(77u, Read_X.ErrorCode_UL);
+  EXPECT_EQ(10u, mpScp_X->IBramStatusIF_ReadStructure(Read_X));
+}
+
+TEST(ScpCommands, HelpersAndTexts) {
+  EXPECT_EQ(256u, Scp_NbBytesToHandleInLastLoop(256, 512));
+  EXPECT_EQ(44u, Scp_NbBytesToHandleInLastLoop(256, 300));
+  uint8_t pImage_UB[8] = {1, 0, 0, 0, 2, 0, 0, 0};
+  EXPECT_EQ(0xFFFFFFFCu, ScpImageChecksum(pImage_UB, 8));
+  EXPECT_EQ(0xFFFFFFFFu, ScpImageChecksum(pImage_UB, 3));
+  EXPECT_STREQ("PROCESS_RUNNING", ScpFwDmaUpgradeStatusToString(7));
+  EXPECT_STREQ("UNKNOWN_STATUS", ScpFwDmaUpgradeStatusToString(8));
+  EXPECT_STREQ("IDLE", ScpFwDmaUpgradeStateToString(5));
+  EXPECT_STREQ("UNKNOWN_STATE", ScpFwDmaUpgradeStateToString(6));
+  _PROGRESSION_PARAMS_IN Progression_X{20, 60, nullptr};
+  EXPECT_EQ(40u, Scp_ScaleProgression(Progression_X, 50));
+}
+
+} // namespace
