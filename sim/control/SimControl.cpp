@@ -1,5 +1,6 @@
 #include "sim/control/SimControl.h"
 
+#include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimDriver.h"
 
 #include <cctype>
@@ -267,6 +268,7 @@ void UseRealClock(bool On_B) {
       SimDevice &Device_X = Shared_X.pDevice_X[Index_UL];
       Device_X.NextFrameNs_ULL = Now_ULL + Device_X.FramePeriodNs_ULL;
     }
+    SimStream_NS::RebaseStreams(&Shared_X);
     pthread_cond_broadcast(&Shared_X.Cond_X);
   });
 }
@@ -294,6 +296,64 @@ bool SetFrameInterrupt(const std::string &Node, uint64_t Mask_ULL, uint64_t Peri
 bool RaiseInterrupt(const std::string &Node, uint64_t Mask_ULL) {
   return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
     SimState_NS::RaiseInterrupt(&Shared_X, Device_UL, Mask_ULL);
+    return true;
+  });
+}
+
+// ---- Stream channels ------------------------------------------------------------------
+
+std::vector<CSimQueueState> QueueStates(const std::string &Node) {
+  std::vector<CSimQueueState> States_X;
+  OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    ProcessClock(&Shared_X);
+    for (const SimQueue &Queue_X : Shared_X.Stream_X.pQueue_X) {
+      if (!Queue_X.Used_UL || Queue_X.Device_UL != Device_UL)
+        continue;
+      CSimQueueState State_X = {Queue_X.Handle_UL, Queue_X.Direction_UL, Queue_X.Channel_UL, Queue_X.Disabled_UL,
+                                Queue_X.Preloaded_UL, 0, 0, 0, Queue_X.Dropped_UL, Queue_X.Underruns_UL,
+                                Queue_X.Frames_ULL, Queue_X.OwnerPid_i};
+      for (const SimBufferSet &Set_X : Queue_X.pSet_X) {
+        State_X.Pushed_UL += Set_X.State_UL == SIM_SET_PUSHED || Set_X.State_UL == SIM_SET_FILLED;
+        State_X.Ready_UL += Set_X.State_UL == SIM_SET_DONE;
+      }
+      for (const SimOnBoardFrame &Frame_X : Queue_X.pOnBoard_X)
+        State_X.OnBoard_UL += Frame_X.State_UL == SIM_ONBOARD_LOADED;
+      States_X.push_back(State_X);
+    }
+    return true;
+  });
+  return States_X;
+}
+
+bool PeekQueueUserParam(const std::string &Node, uint32_t Handle_UL, uint32_t Index_UL, uint32_t *pValue_UL) {
+  return Index_UL < SkelDrvProtocol_NS::BUFQ_USER_PARAM_COUNT &&
+         OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+           for (const SimQueue &Queue_X : Shared_X.Stream_X.pQueue_X) {
+             if (Queue_X.Used_UL && Queue_X.Device_UL == Device_UL && Queue_X.Handle_UL == Handle_UL) {
+               *pValue_UL = Queue_X.pUserParam_UL[Index_UL];
+               return true;
+             }
+           }
+           return false;
+         });
+}
+
+bool SetInputPattern(const std::string &Node, uint32_t Rx_UL, SIM_PATTERN Pattern_E, uint8_t Value_UB) {
+  return Rx_UL < SIM_CHANNELS && WithStreamDevice(Node, [&](SimStreamDevice &Device_X) {
+           Device_X.pRxPattern_UL[Rx_UL] = Pattern_E;
+           Device_X.pRxPatternValue_UL[Rx_UL] = Value_UB;
+         });
+}
+
+bool WireLoopback(const std::string &Node, uint32_t Tx_UL, uint32_t Rx_UL) {
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    return SimStream_NS::WireLoopback(&Shared_X, Device_UL, Tx_UL, Rx_UL);
+  });
+}
+
+bool WithStreamDevice(const std::string &Node, const std::function<void(SimStreamDevice &)> &Function_X) {
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    Function_X(Shared_X.Stream_X.pDevice_X[Device_UL]);
     return true;
   });
 }

@@ -100,4 +100,33 @@ void AdvanceClockFrames(uint32_t Frames_UL);
 bool SetFrameInterrupt(const std::string &Node, uint64_t Mask_ULL, uint64_t PeriodNs_ULL);
 bool RaiseInterrupt(const std::string &Node, uint64_t Mask_ULL);
 
+// ---- Stream channels ------------------------------------------------------------------
+// A buffer queue as the simulated driver holds it.
+struct CSimQueueState {
+  uint32_t Handle_UL;
+  uint32_t Direction_UL; // 0 receive, 1 transmit
+  uint32_t Channel_UL;
+  uint32_t Disabled_UL;
+  uint32_t Preloaded_UL;
+  uint32_t Pushed_UL; // sets held by the driver (pushed, or captured and not yet copied)
+  uint32_t Ready_UL;  // sets waiting to be popped
+  uint32_t OnBoard_UL; // transmit: frames loaded and not yet played
+  uint32_t Dropped_UL;
+  uint32_t Underruns_UL;
+  uint64_t Frames_ULL; // frames the channel processed
+  int32_t OwnerPid_i;
+};
+// The open queues of a device, in table order (after processing the frames due).
+std::vector<CSimQueueState> QueueStates(const std::string &Node);
+bool PeekQueueUserParam(const std::string &Node, uint32_t Handle_UL, uint32_t Index_UL, uint32_t *pValue_UL);
+// The input of a receive channel that is not looped back (the counter
+// pattern by default; SIM_PATTERN_NONE: no signal).
+bool SetInputPattern(const std::string &Node, uint32_t Rx_UL, SimState_NS::SIM_PATTERN Pattern_E,
+                     uint8_t Value_UB = 0);
+// Transmit channel Tx_UL feeds receive channel Rx_UL; Tx_UL 0xFFFFFFFF unwires.
+bool WireLoopback(const std::string &Node, uint32_t Tx_UL, uint32_t Rx_UL);
+// Any other stream field of a device (DMA counters, LTC, hot-plug), under the lock.
+bool WithStreamDevice(const std::string &Node,
+                      const std::function<void(SimState_NS::SimStreamDevice &)> &Function_X);
+
 } // namespace SimControl_NS

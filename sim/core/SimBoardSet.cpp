@@ -101,6 +101,8 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
       pEntry_X->PeriodNs_ULL = Value_ULL * 1000;
     else if (Key == "ifversion")
       pEntry_X->InterfaceVersion_UL = static_cast<uint32_t>(Value_ULL);
+    else if (Key == "loopback")
+      pEntry_X->Loopback_B = Value_ULL != 0;
     else {
       *pError = "unknown setting \"" + Setting + "\" in entry \"" + Text + "\"";
       return false;

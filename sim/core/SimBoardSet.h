@@ -13,6 +13,7 @@
 //   irq=MASK     interrupt sources raised once per frame
 //   period_us=N  frame period in microseconds (default 20000)
 //   ifversion=N  driver interface version reported (property 11)
+//   loopback=1   transmit channel n feeds receive channel n
 // Numbers are decimal or 0x-prefixed hexadecimal.
 
 #include <cstddef>
@@ -44,6 +45,7 @@ struct SimBoardEntry {
   uint64_t IrqMask_ULL = 0;
   uint64_t PeriodNs_ULL = 0;
   uint32_t InterfaceVersion_UL = 0;
+  bool Loopback_B = false; // transmit channel n feeds receive channel n
 };
 
 // Parses a board-set text; false with a message naming the bad entry.

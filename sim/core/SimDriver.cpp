@@ -3,6 +3,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBoardSet.h"
+#include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimLibc.h"
 #include "sim/core/SimState.h"
 
@@ -182,6 +183,12 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
     const SimDevice &Device_X = *Request_X.pDevice_X;
     if (pShared_X->RealClock_UL && Device_X.FrameIntMask_ULL != 0) {
       uint64_t Frame_ULL = pShared_X->RealStartNs_ULL + Device_X.NextFrameNs_ULL;
+      if (Wake_ULL == 0 || Frame_ULL < Wake_ULL)
+        Wake_ULL = Frame_ULL;
+    }
+    uint64_t StreamFrame_ULL = SimStream_NS::NextStreamFrameNs(pShared_X, Request_X.Device_UL);
+    if (pShared_X->RealClock_UL && StreamFrame_ULL != 0) {
+      uint64_t Frame_ULL = pShared_X->RealStartNs_ULL + StreamFrame_ULL;
       if (Wake_ULL == 0 || Frame_ULL < Wake_ULL)
         Wake_ULL = Frame_ULL;
     }
@@ -604,7 +611,11 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
   case IOCTL_ARM_COMMAND:
     return SimBoardModels_NS::ArmCommand(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
   default:
-    // Buffer queues, DMA and the board-specific requests belong to the
+    if (SimStream_NS::IsStreamRequest(Code_UL))
+      return SimStream_NS::StreamRequest(
+          {Request_X.pShared_X, Request_X.pNamespace_c, Request_X.Device_UL, Request_X.pDescriptor_X->Serial_ULL},
+          Code_UL, pRecord_UB);
+    // Delayed start and the other board-specific requests belong to the
     // platform models.
     return DRV_STS_NOT_IMPLEMENTED_YET;
   }

@@ -2,6 +2,7 @@
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/core/SimBoardSet.h"
+#include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimLibc.h"
 
 #include <atomic>
@@ -140,8 +141,13 @@ bool BuildState(const char *pNamespace_c, const std::vector<SimBoardSet_NS::SimB
   pShared_X->NextSerial_ULL = 1;
   pShared_X->NextEventHandle_ULL = 1;
   pShared_X->DeviceCount_UL = static_cast<uint32_t>(Entries_X.size());
-  for (uint32_t Index_UL = 0; Index_UL < Entries_X.size(); Index_UL++)
+  for (uint32_t Index_UL = 0; Index_UL < Entries_X.size(); Index_UL++) {
     InitDevice(pShared_X->pDevice_X[Index_UL], Entries_X[Index_UL], Index_UL);
+    for (uint32_t Channel_UL = 0; Entries_X[Index_UL].Loopback_B && Channel_UL < Entries_X[Index_UL].Rx_UL &&
+                                  Channel_UL < Entries_X[Index_UL].Tx_UL;
+         Channel_UL++)
+      SimStream_NS::WireLoopback(pShared_X, Index_UL, Channel_UL, Channel_UL);
+  }
   __atomic_store_n(&pShared_X->Magic_UL, SIM_MAGIC, __ATOMIC_RELEASE);
   munmap(pMap, sizeof(SimShared));
 
@@ -237,11 +243,9 @@ void RemoveState(const char *pNamespace_c) {
   DIR *pDir_X = opendir(STATE_DIR);
   if (pDir_X == nullptr)
     return;
-  std::string BufferPrefix = Name + ".cb";
-  std::string BoardPrefix = Name + ".board"; // board stores (SimBoardStore.h)
+  std::string BufferPrefix = Name + ".";
   while (struct dirent *pEntry_X = readdir(pDir_X)) {
-    if (std::strncmp(pEntry_X->d_name, BufferPrefix.c_str(), BufferPrefix.size()) == 0 ||
-        std::strncmp(pEntry_X->d_name, BoardPrefix.c_str(), BoardPrefix.size()) == 0)
+    if (std::strncmp(pEntry_X->d_name, BufferPrefix.c_str(), BufferPrefix.size()) == 0)
       unlink((std::string(STATE_DIR) + pEntry_X->d_name).c_str());
   }
   closedir(pDir_X);
@@ -349,6 +353,7 @@ void ProcessClock(SimShared *pShared_X) {
       Device_X.NextFrameNs_ULL += Device_X.FramePeriodNs_ULL;
     }
   }
+  SimStream_NS::ProcessStreams(pShared_X);
 }
 
 void RaiseInterrupt(SimShared *pShared_X, uint32_t Device_UL, uint64_t Mask_ULL) {
@@ -375,6 +380,7 @@ void ReleaseDescriptor(SimShared *pShared_X, const char *pNamespace_c, uint32_t 
   if (!Descriptor_X.Used_UL)
     return;
   uint64_t Serial_ULL = Descriptor_X.Serial_ULL;
+  SimStream_NS::ReleaseQueues(pShared_X, Serial_ULL);
   for (SimEvent &Event_X : pShared_X->pEvent_X) {
     if (Event_X.Used_UL && Event_X.Owner_ULL == Serial_ULL)
       std::memset(&Event_X, 0, sizeof(Event_X));

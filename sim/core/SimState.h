@@ -8,6 +8,7 @@
 // (linked into a test, or preloaded), so both see one state.
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/core/SimStreamState.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,7 @@ constexpr uint32_t SIM_MAX_COMMON_BUFFER_BYTES = 256u << 20;
 constexpr uint64_t SIM_DEFAULT_FRAME_NS = 20000000; // 50 frames per second
 constexpr uint32_t SIM_DRIVER_VERSION_NUMBER = 0x06030000;
 constexpr uint32_t SIM_NO_DEVICE = 0xFFFFFFFF;
+static_assert(SIM_STREAM_DEVICES == SIM_MAX_DEVICES, "stream state per device");
 
 // Pseudo request codes: entries of the request log and targets of fault
 // injection for calls that are not ioctls. Type byte 0 keeps them apart
@@ -162,6 +164,7 @@ struct SimShared {
   SimCommonBuffer pCommonBuffer_X[SIM_MAX_COMMON_BUFFERS];
   SimLogEntry pLog_X[SIM_LOG_SIZE];
   SimDevice pDevice_X[SIM_MAX_DEVICES];
+  SimStreamState Stream_X;
 };
 
 // ---- Files ------------------------------------------------------------------

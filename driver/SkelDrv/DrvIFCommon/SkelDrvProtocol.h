@@ -339,3 +339,16 @@ static_assert(DrvRequestBufferSize(IOCTL_SHADOWREG_LIST) == sizeof(SHADOWREG_ADD
 static_assert(DrvRequestBufferSize(IOCTL_PROCESS_ID) == sizeof(IOCTL_PROCESS_ID_PARAM), "table");
 
 } // namespace SkelDrvProtocol_NS
+
+#include "driver/SkelDrv/DrvIFCommon/StreamDrvProtocol.h"
+
+namespace SkelDrvProtocol_NS {
+static_assert(DrvRequestBufferSize(IOCTL_BUFFER_QUEUE_OPEN) == sizeof(BUFFER_QUEUE_OPEN_PARAM), "table");
+static_assert(DrvRequestBufferSize(IOCTL_BUFFER_QUEUE_RX_POP) == sizeof(BUFFER_QUEUE_RX_POP_PARAM), "table");
+static_assert(DrvRequestBufferSize(IOCTL_BUFFER_QUEUE_TX_PUSH) == sizeof(BUFFER_QUEUE_PUSH_PARAM), "table");
+static_assert(DrvRequestBufferSize(IOCTL_BUFFER_QUEUE_GET_STATUS) == sizeof(BUFFER_QUEUE_STATUS), "table");
+static_assert(DrvRequestBufferSize(IOCTL_ADD_DMA_REQUEST) == sizeof(IOCTL_ADD_DMA_REQUEST_PARAM), "table");
+static_assert(DrvRequestBufferSize(IOCTL_DMA_QUEUE_SETUP) == sizeof(IOCTL_DMA_QUEUE_SETUP_PARAM), "table");
+static_assert(DrvRequestBufferSize(IOCTL_HOT_PLUG) == sizeof(IOCTL_HOT_PLUG_PARAM), "table");
+static_assert(DrvRequestBufferSize(IOCTL_LTC_BRENN) == sizeof(IOCTL_LTC_PARAM), "table");
+} // namespace SkelDrvProtocol_NS

@@ -1,0 +1,126 @@
+#pragma once
+// The simulated driver's stream state: buffer queues with their buffer sets
+// and the transmit channels' on-board frames, the per-device channel wiring
+// (input pattern, loopback) and the DMA queues. Plain data inside the shared
+// state (SimState_NS::SimShared::Stream_X).
+
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+
+#include <cstdint>
+
+namespace SimState_NS {
+
+constexpr uint32_t SIM_MAX_QUEUES = 64;
+constexpr uint32_t SIM_QUEUE_SETS = 32;      // buffer sets a queue holds at once
+constexpr uint32_t SIM_ONBOARD_FRAMES = 8;   // on-board frames of a transmit channel
+constexpr uint32_t SIM_CHANNELS = SkelDrvProtocol_NS::DRVPROP_CHANNEL_COUNT;
+constexpr uint32_t SIM_STREAM_DEVICES = 32;  // = SIM_MAX_DEVICES
+constexpr uint32_t SIM_NAMESPACE_BYTES = 96;
+
+// Input patterns of a receive channel without loopback.
+enum SIM_PATTERN : uint32_t {
+  SIM_PATTERN_COUNTER = 0, // word i of frame f: PatternWord(f, i)
+  SIM_PATTERN_NONE = 1,    // no input signal: nothing is captured
+  SIM_PATTERN_FLAT = 2,    // every byte the channel's pattern value
+};
+
+// Word i of frame f of the counter pattern.
+constexpr uint32_t PatternWord(uint64_t Frame_ULL, uint32_t Word_UL) {
+  return static_cast<uint32_t>(Frame_ULL) * 0x01000193u + Word_UL;
+}
+
+enum SIM_SET_STATE : uint32_t {
+  SIM_SET_FREE = 0,
+  SIM_SET_PUSHED = 1, // given to the driver: receive waits for a frame,
+                      // transmit waits for on-board room
+  SIM_SET_FILLED = 2, // receive: captured, bytes not yet in the set's memory
+  SIM_SET_DONE = 3,   // ready to pop
+};
+
+// Where a captured frame's bytes come from.
+enum SIM_SOURCE : uint32_t {
+  SIM_SOURCE_PATTERN = 0,
+  SIM_SOURCE_LOOPBACK = 1, // a transmit queue's on-board frame (pinned)
+  SIM_SOURCE_LOST = 2,     // the transmit queue closed before the copy: zeros
+};
+
+struct SimBufferSet {
+  uint32_t State_UL;   // SIM_SET_STATE
+  uint32_t BufferHandle_UL;
+  uint64_t Sequence_ULL; // push order
+  uint64_t Frame_ULL;    // receive: the frame captured
+  uint32_t Source_UL;    // SIM_SOURCE
+  uint32_t SourceQueue_UL;  // loopback: transmit queue handle
+  uint32_t SourceFrame_UL;  // loopback: its on-board frame
+  uint32_t Pattern_UL;      // pattern kind and value at capture
+  SkelDrvProtocol_NS::_BUFFER_INFO Info_X;
+};
+
+enum SIM_ONBOARD_STATE : uint32_t {
+  SIM_ONBOARD_FREE = 0,
+  SIM_ONBOARD_LOADED = 1, // waiting to be played
+  SIM_ONBOARD_OUTPUT = 2, // being played this frame
+  SIM_ONBOARD_PLAYED = 3, // kept while captured frames still copy from it
+};
+
+struct SimOnBoardFrame {
+  uint32_t State_UL;
+  uint32_t Pins_UL;
+  uint64_t Sequence_ULL;
+  uint32_t pSize_UL[SkelDrvProtocol_NS::BUFQ_DATA_TYPE_COUNT];
+};
+
+struct SimQueue {
+  uint32_t Used_UL;
+  uint32_t Device_UL;
+  uint32_t Handle_UL;
+  int32_t OwnerPid_i;
+  uint64_t Owner_ULL; // descriptor serial
+  uint64_t EventHandle_ULL;
+  uint64_t IntMask_ULL;
+  uint32_t Direction_UL;
+  uint32_t Channel_UL;
+  uint32_t Disabled_UL;
+  uint32_t Preloaded_UL;
+  uint32_t Dropped_UL;
+  uint32_t Underruns_UL;
+  uint64_t FrameBytes_ULL;
+  uint64_t LastFrame_ULL; // the last frame of the device grid processed
+  uint64_t Frames_ULL;
+  uint64_t NextSequence_ULL;
+  uint32_t Output_UL; // transmit: on-board frame being played, or BUFQ_NONE
+  uint32_t Pad_UL;
+  uint32_t pBufferSize_UL[SkelDrvProtocol_NS::BUFQ_DATA_TYPE_COUNT];
+  uint32_t pUserParam_UL[SkelDrvProtocol_NS::BUFQ_USER_PARAM_COUNT];
+  uint32_t pCrcErrors_UL[SkelDrvProtocol_NS::BUFQ_STATUS_LINK_COUNT];
+  SimBufferSet pSet_X[SIM_QUEUE_SETS];
+  SimOnBoardFrame pOnBoard_X[SIM_ONBOARD_FRAMES];
+};
+
+struct SimStreamDevice {
+  uint32_t pRxPattern_UL[SIM_CHANNELS]; // SIM_PATTERN
+  uint32_t pRxPatternValue_UL[SIM_CHANNELS];
+  uint32_t pRxLoopback_UL[SIM_CHANNELS]; // transmit channel + 1; 0 none
+  uint32_t pDmaQueueSetUp_UL[2];       // RX, TX
+  uint32_t pDmaQueueParameter_UL[2];
+  uint64_t DmaRequests_ULL;      // completed, plain and chunk mode
+  uint64_t DmaChunkRequests_ULL; // of which chunk mode
+  uint64_t DmaAborts_ULL;
+  uint32_t LastDmaBufId_UL;
+  uint32_t LtcInfo_UL; // LTC information byte
+  uint64_t LtcBits_ULL;
+  uint32_t HotPlugState_UL;
+  uint32_t Pad_UL;
+  uint64_t HotPlugValueA_ULL;
+  uint64_t HotPlugValueB_ULL;
+};
+
+struct SimStreamState {
+  char pNamespace_c[SIM_NAMESPACE_BYTES]; // for the on-board frame files
+  uint32_t NextQueueHandle_UL;
+  uint32_t Pad_UL;
+  SimStreamDevice pDevice_X[SIM_STREAM_DEVICES];
+  SimQueue pQueue_X[SIM_MAX_QUEUES];
+};
+
+} // namespace SimState_NS
