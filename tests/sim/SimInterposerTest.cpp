@@ -62,7 +62,7 @@ TEST_F(Interposer, DeviceNodesAndOtherPaths) {
   EXPECT_EQ(-1, read(File_i, pByte_c, sizeof(pByte_c)));
   // Requests of the platform models are not served by the generic board.
   uint8_t pRecord_UB[1084] = {};
-  EXPECT_EQ(5, ioctl(File_i, IOCTL_HOT_PLUG, pRecord_UB));
+  EXPECT_EQ(5, ioctl(File_i, IOCTL_IP_MAILBOX, pRecord_UB));
   // The board mailbox is: a record without its size is refused.
   EXPECT_EQ(3, ioctl(File_i, IOCTL_MAILBOX, pRecord_UB));
   // Mapping needs a known common buffer at its cookie.
