@@ -66,6 +66,12 @@ void Receive(CSimBoardStore &Store_X, SimArm &Arm_X, uint8_t Byte_UB) {
     }
     return;
   case PHASE_COMMAND:
+    if (Got_UL == 1 && Byte_UB == 0x7F) {
+      // A host that synchronises again is answered again.
+      Answer(Arm_X, ACK);
+      Arm_X.CommandBytes_UL = 0;
+      return;
+    }
     if (Got_UL < 2)
       return;
     if ((pCmd_UB[0] ^ pCmd_UB[1]) != 0xFF || (pCmd_UB[0] != 0x31 && pCmd_UB[0] != 0x11 && pCmd_UB[0] != 0x43 &&
@@ -208,7 +214,11 @@ int ArmCommand(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB
     return DRV_STS_SUCCESS;
   }
   case ARM_CMD_STOP:
+    // Stopped, it waits for its bootloader to be synchronised.
     Arm_X.Running_UL = 0;
+    Arm_X.Phase_UL = PHASE_SYNC;
+    Arm_X.CommandBytes_UL = 0;
+    Arm_X.RxCount_UL = 0;
     return DRV_STS_SUCCESS;
   default:
     Record_X.CommandOrStatus_UL = 0xFFFFFFFF;

@@ -25,15 +25,22 @@ enum : unsigned int {
   // The name with its terminating zero: names of 31 characters or more are
   // refused rather than cut, since a cut name could be another board's.
   MUTEX_NAME_SIZE = 31,
+  // The room of the driver interfaces' own mutexes, whose driver part is a
+  // device name with a suffix ("kavra-quarlf-asisdi_DRVIF"): the board limit
+  // would refuse them and with them every firmware upgrade of those boards.
+  MUTEX_LONG_NAME_SIZE = 64,
   // The time-out that waits without limit.
   MUTEX_WAIT_FOREVER = 0xFFFFFFFF,
 };
 
 template <class ID> class CMutexWrapper {
 public:
-  CMutexWrapper(unsigned int Timeout_UL, unsigned int BoardNumber_UL, std::string DriverName, ID Id_E)
+  // NameSize_UL: the room for the name with its terminating zero, at most
+  // MUTEX_LONG_NAME_SIZE; board and gateway mutexes keep MUTEX_NAME_SIZE.
+  CMutexWrapper(unsigned int Timeout_UL, unsigned int BoardNumber_UL, std::string DriverName, ID Id_E,
+                unsigned int NameSize_UL = MUTEX_NAME_SIZE)
       : mTimeout_UL(Timeout_UL), mBrdIdx_UL(BoardNumber_UL), mDriverName_st(std::move(DriverName)),
-        mMutexId_E(Id_E) {}
+        mMutexId_E(Id_E), mNameSize_UL(NameSize_UL < MUTEX_LONG_NAME_SIZE ? NameSize_UL : MUTEX_LONG_NAME_SIZE) {}
   CMutexWrapper(const CMutexWrapper &) = delete;
   CMutexWrapper &operator=(const CMutexWrapper &) = delete;
 
@@ -44,9 +51,9 @@ public:
   unsigned int Open(int Destroy_i) {
     if (mMutex_O.IsValid())
       return SkelDrvProtocol_NS::DRV_STS_SUCCESS;
-    int Needed_i = snprintf(pMtxName_c, sizeof(pMtxName_c), "/mutex-%s%d-%d", mDriverName_st.c_str(),
+    int Needed_i = snprintf(pMtxName_c, mNameSize_UL, "/mutex-%s%d-%d", mDriverName_st.c_str(),
                             static_cast<int>(mBrdIdx_UL), static_cast<int>(mMutexId_E));
-    if (Needed_i < 0 || Needed_i >= static_cast<int>(MUTEX_NAME_SIZE)) {
+    if (Needed_i < 0 || Needed_i >= static_cast<int>(mNameSize_UL)) {
       ZEP_ERROR("Mutex name is too long (%s vs /mutex-%d%s%d", pMtxName_c, static_cast<int>(mBrdIdx_UL),
                 mDriverName_st.c_str(), static_cast<int>(mMutexId_E));
       PrintInternalState();
@@ -94,11 +101,12 @@ private:
     return Timeout_UL > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(Timeout_UL);
   }
 
-  char pMtxName_c[MUTEX_NAME_SIZE] = {};
+  char pMtxName_c[MUTEX_LONG_NAME_SIZE] = {};
   unsigned int mTimeout_UL;
   unsigned int mBrdIdx_UL;
   std::string mDriverName_st;
   ID mMutexId_E;
+  unsigned int mNameSize_UL;
   DTMutex mMutex_O;
 };
 

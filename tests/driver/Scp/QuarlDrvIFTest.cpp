@@ -1,0 +1,203 @@
+// The first family's driver interface base: firmware PROM, ARM co-processor
+// and the firmware-upgrade mutex, against the simulated board.
+
+#include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
+#include "driver/Repository/DrvIF/Misc/ArmUart.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
+#include "driver/Scp/ScpTestSupport.h"
+
+#include <stdexcept>
+#include <vector>
+
+using namespace BoardProtocol_NS;
+using namespace CQuarlDrvIF_NS;
+using namespace SkelDrvProtocol_NS;
+using namespace SimControl_NS;
+
+namespace {
+
+class CTestQuarlDrvIF : public CQuarlDrvIF {
+public:
+  CTestQuarlDrvIF(const CDriverDescription &Driver_X, bool Uart_B)
+      : CQuarlDrvIF(
+            0, Driver_X,
+            [this, Uart_B] {
+              return ArmParamsIn{0x01000000, 0, 0x08000000,
+                                 Uart_B ? Register_Factory(ARM_UART_REG_BAR, ARM_UART_REG_STATUS) : nullptr,
+                                 Uart_B ? Register_Factory(ARM_UART_REG_BAR, ARM_UART_REG_DATA) : nullptr, 0x03000000, 0};
+            },
+            [this] { return GstsParamsIn{Register_Factory(1, 0), 0x200}; }, [] { return GCMDParamsIn{1, 0x1}; },
+            [] { return MailboxParamsIn{0, 1, 15, 10}; }, [] { return WatchdogParamsIn{18}; }, 0x03FF0000) {
+    SetFlashPartitionWordSize(0x20000);
+  }
+  uint32_t IFabInfo_GetSizeInUlong() override { return 0; }
+  uint32_t IFabInfo_Read(uint32_t *, uint32_t) override { return DRV_STS_FEATURE_NOT_AVAILABLE; }
+  uint32_t IFabInfo_Write(uint32_t *, uint32_t) override { return DRV_STS_FEATURE_NOT_AVAILABLE; }
+  uint32_t Board_MicroblazeUpgrade(uint8_t *, uint32_t) override { return DRV_STS_FEATURE_NOT_AVAILABLE; }
+  uint32_t Board_GetMicroblazeRevID(uint32_t *) override { return DRV_STS_FEATURE_NOT_AVAILABLE; }
+};
+
+class QuarlDrvIF : public CSimTest {
+protected:
+  void Open(const std::string &Boards, const char *pDriver_c, const char *pDevice_c, bool Arm_B, bool Uart_B = true) {
+    mpNamespace_X.reset(); // a namespace of the same name is made again
+    ASSERT_NO_FATAL_FAILURE(UseBoards(Boards));
+    mNode = std::string(pDriver_c) + "0";
+    ASSERT_TRUE(PokeProperty(mNode, DRVPROP_FAMILY_FEATURES, Arm_B ? 1 : 0));
+    mpDrvIF_X = std::make_unique<CTestQuarlDrvIF>(CDriverDescription(pDriver_c, DRV_INTERFACE_VERSION, 0, pDevice_c),
+                                                  Uart_B);
+    ASSERT_EQ(0u, mpDrvIF_X->Board_IsOK());
+    Trelvane::Dbg::ClearErrorMessage();
+    ClearRequestLog();
+  }
+  void TearDown() override {
+    if (mpDrvIF_X && mpDrvIF_X->BoardIsOpened())
+      unlink((std::string("/dev/shm") + mpDrvIF_X->GetFirmwareUpgradeLock().GetName()).c_str());
+    mpDrvIF_X.reset();
+  }
+  // The PROM operations logged, with their word addresses.
+  std::vector<std::pair<uint32_t, uint32_t>> PromRequests() {
+    std::vector<std::pair<uint32_t, uint32_t>> Requests_X;
+    for (const CSimRequestLogEntry &Entry_X : RequestLog())
+      if (Entry_X.Code_UL == IOCTL_FW_PROM)
+        Requests_X.push_back({Entry_X.pWord_UL[1], Entry_X.pWord_UL[2]});
+    return Requests_X;
+  }
+  std::string mNode;
+  std::unique_ptr<CTestQuarlDrvIF> mpDrvIF_X;
+};
+
+TEST_F(QuarlDrvIF, PromReadInChunksWithProgress) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", false));
+  std::vector<uint8_t> Data_X(30720);
+  CProgressLog Progress_X;
+  ASSERT_EQ(0u, mpDrvIF_X->Board_FWPROMRead(1, Data_X.data(), 30720, &Progress_X));
+  EXPECT_EQ((std::vector<uint32_t>{0, 0, 50, 100}), Progress_X.mPercent_X);
+  EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{0, 0x20000}, {0, 0x20000 + 7680}}), PromRequests());
+
+  CProgressLog Empty_X;
+  EXPECT_EQ(10u, mpDrvIF_X->Board_FWPROMRead(0, Data_X.data(), 0, &Empty_X));
+  EXPECT_EQ((std::vector<uint32_t>{0, 100}), Empty_X.mPercent_X);
+  CProgressLog TooBig_X;
+  EXPECT_EQ(3u, mpDrvIF_X->Board_FWPROMRead(0, Data_X.data(), 0x40002, &TooBig_X));
+  EXPECT_TRUE(TooBig_X.mPercent_X.empty());
+}
+
+TEST_F(QuarlDrvIF, PromUpdateErasesWritesAndSetsTheCommandBit) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", false));
+  std::vector<uint8_t> Image_X(0x40000);
+  for (size_t Index_sz = 0; Index_sz < Image_X.size(); Index_sz++)
+    Image_X[Index_sz] = static_cast<uint8_t>(Index_sz * 31 + 7);
+  CProgressLog Progress_X;
+  ASSERT_EQ(0u, mpDrvIF_X->Board_FWPROMUpdate(1, Image_X.data(), 0x40000, 0, &Progress_X));
+  std::vector<std::pair<uint32_t, uint32_t>> Requests_X = PromRequests();
+  ASSERT_EQ(1u + 2u + 18u + 1u, Requests_X.size());
+  EXPECT_EQ((std::pair<uint32_t, uint32_t>{FW_PROM_OP_START_OF_UPDATE, 0x20000}), Requests_X[0]);
+  EXPECT_EQ((std::pair<uint32_t, uint32_t>{FW_PROM_OP_ERASE, 0x20000}), Requests_X[1]);
+  EXPECT_EQ((std::pair<uint32_t, uint32_t>{FW_PROM_OP_ERASE, 0x30000}), Requests_X[2]);
+  EXPECT_EQ((std::pair<uint32_t, uint32_t>{FW_PROM_OP_END_OF_UPDATE, 0x20000}), Requests_X.back());
+  EXPECT_EQ(0u, Progress_X.mPercent_X.front());
+  EXPECT_EQ(100u, Progress_X.mPercent_X.back());
+  uint32_t Shadow_UL = 0;
+  ASSERT_TRUE(PeekShadowRegister(mNode, 1, &Shadow_UL));
+  EXPECT_EQ(1u, Shadow_UL & 1);
+  std::vector<uint8_t> Read_X(0x40000);
+  ASSERT_EQ(0u, mpDrvIF_X->Board_FWPROMRead(1, Read_X.data(), 0x40000, nullptr));
+  EXPECT_EQ(Image_X, Read_X);
+}
+
+TEST_F(QuarlDrvIF, FailedPromEraseStillEndsTheUpdate) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", false));
+  // The second partition starts beyond the simulated PROM: its erase fails.
+  mpDrvIF_X->SetFlashPartitionWordSize(0x2000000);
+  ASSERT_TRUE(PokeShadowRegister(mNode, 1, 0));
+  std::vector<uint8_t> Image_X(0x100, 0xAB);
+  EXPECT_EQ(3u, mpDrvIF_X->Board_FWPROMUpdate(1, Image_X.data(), 0x100, 0, nullptr));
+  std::vector<std::pair<uint32_t, uint32_t>> Requests_X = PromRequests();
+  ASSERT_EQ(3u, Requests_X.size());
+  EXPECT_EQ(uint32_t{FW_PROM_OP_ERASE}, Requests_X[1].first);
+  EXPECT_EQ(uint32_t{FW_PROM_OP_END_OF_UPDATE}, Requests_X[2].first);
+  uint32_t Shadow_UL = 1;
+  ASSERT_TRUE(PeekShadowRegister(mNode, 1, &Shadow_UL));
+  EXPECT_EQ(0u, Shadow_UL);
+}
+
+TEST_F(QuarlDrvIF, ArmCommandsWithoutAnArm) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", false));
+  uint32_t Revision_UL = 0;
+  EXPECT_EQ(7u, mpDrvIF_X->Board_GetArmRevID(&Revision_UL));
+  EXPECT_EQ(0xFFFFFFFFu, Revision_UL);
+  uint32_t A_UL, B_UL;
+  EXPECT_EQ(7u, mpDrvIF_X->Board_GetArmSSN(&A_UL, &B_UL, nullptr));
+  EXPECT_EQ(7u, mpDrvIF_X->Board_ARMUpgrade(nullptr, 0));
+  EXPECT_NE(std::string::npos,
+            std::string(Trelvane::Dbg::GetErrorMessage()).find("Cannot execute Board_ARMUpgrade because the board has no ARM"));
+  EXPECT_EQ(0u, CountRequests(IOCTL_ARM_COMMAND));
+}
+
+TEST_F(QuarlDrvIF, ArmCommandCounts) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", true));
+  std::vector<uint32_t> In_X(300, 5);
+  std::vector<uint32_t> Out_X(300, 9);
+  EXPECT_EQ(0u, mpDrvIF_X->Board_ArmCmd(0, In_X.data(), 300, Out_X.data(), 300, nullptr));
+  EXPECT_EQ(9u, Out_X[0]); // nothing copied back
+  std::vector<CSimRequestLogEntry> Log_X = RequestLog();
+  ASSERT_FALSE(Log_X.empty());
+  EXPECT_EQ(300u, Log_X.back().pWord_UL[3]);
+  uint32_t A_UL = 0, B_UL = 0, C_UL = 0;
+  ASSERT_EQ(0u, mpDrvIF_X->Board_GetArmSSN(&A_UL, &B_UL, &C_UL));
+  EXPECT_EQ(0x22222222u, C_UL);
+}
+
+TEST_F(QuarlDrvIF, ArmUpgradeSequence) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", true));
+  std::vector<uint8_t> Image_X(600);
+  for (size_t Index_sz = 0; Index_sz < Image_X.size(); Index_sz++)
+    Image_X[Index_sz] = static_cast<uint8_t>(Index_sz);
+  // The image's second word is the revision it reports once running.
+  Image_X[4] = 0x03, Image_X[5] = 0x02, Image_X[6] = 0, Image_X[7] = 0;
+  ASSERT_TRUE(PokeProperty(mNode, DRVPROP_ARM_UPGRADE_STATE, 5));
+  ASSERT_EQ(0u, mpDrvIF_X->Board_ARMUpgrade(Image_X.data(), 600));
+  uint32_t Value_UL = 0;
+  ASSERT_TRUE(PeekProperty(mNode, DRVPROP_ARM_REVISION, &Value_UL));
+  EXPECT_EQ(0x0203u, Value_UL);
+  ASSERT_TRUE(PeekProperty(mNode, DRVPROP_ARM_UPGRADE_STATE, &Value_UL));
+  EXPECT_EQ(0u, Value_UL);
+  ASSERT_TRUE(PeekShadowRegister(mNode, 1, &Value_UL));
+  EXPECT_EQ(0x08000000u, Value_UL & 0x0B000000); // enabled, normal boot
+
+  std::vector<uint8_t> Read_X(600);
+  ASSERT_EQ(0u, mpDrvIF_X->Board_ARMRead(Read_X.data(), 600));
+  EXPECT_EQ(Image_X, Read_X);
+}
+
+TEST_F(QuarlDrvIF, ArmUpgradeWithoutTheSerialPortIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf", "kavra-quarlf", "kavra-quarlf", true, false));
+  uint8_t pImage_UB[8] = {};
+  EXPECT_EQ(7u, mpDrvIF_X->Board_ARMUpgrade(pImage_UB, 8));
+  EXPECT_EQ(7u, mpDrvIF_X->Board_ARMRead(pImage_UB, 8));
+  // The ARM was not stopped.
+  EXPECT_EQ(0u, CountRequests(IOCTL_ARM_COMMAND));
+}
+
+TEST_F(QuarlDrvIF, LongDeviceNamesGetTheirUpgradeMutex) {
+  for (const char *pDriver_c : {"kavra-quarlf-asisdi", "kavra-quarlf-hmi"}) {
+    std::string Entry = std::string(pDriver_c).substr(6);
+    ASSERT_NO_FATAL_FAILURE(Open(Entry, pDriver_c, pDriver_c, false));
+    CDrvIFMutex &Lock_X = mpDrvIF_X->GetFirmwareUpgradeLock();
+    EXPECT_TRUE(Lock_X.IsValid());
+    EXPECT_EQ("/mutex-" + std::string(pDriver_c) + "_DRVIF0-0", Lock_X.GetName());
+    uint8_t pImage_UB[4] = {1, 2, 3, 4};
+    EXPECT_EQ(0u, mpDrvIF_X->Board_FWPROMUpdate(0, pImage_UB, 4, 1, nullptr));
+    TearDown();
+  }
+}
+
+TEST_F(QuarlDrvIF, BoardThatDidNotOpen) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla"));
+  CTestQuarlDrvIF Missing_X(CDriverDescription("kavra-quarlc", DRV_INTERFACE_VERSION, 0, "kavra-quarlc"), true);
+  EXPECT_EQ(0xFFFFFFFEu, Missing_X.Board_IsOK());
+  EXPECT_THROW(Missing_X.GetFirmwareUpgradeLock(), std::out_of_range);
+}
+
+} // namespace
