@@ -358,4 +358,8 @@ bool WithStreamDevice(const std::string &Node, const std::function<void(SimStrea
   });
 }
 
+bool WithDeviceIndex(const std::string &Node, const std::function<bool(SimShared &, uint32_t)> &Function_X) {
+  return OnDevice(Node, Function_X);
+}
+
 } // namespace SimControl_NS

@@ -129,4 +129,9 @@ bool WireLoopback(const std::string &Node, uint32_t Tx_UL, uint32_t Rx_UL);
 bool WithStreamDevice(const std::string &Node,
                       const std::function<void(SimState_NS::SimStreamDevice &)> &Function_X);
 
+// ---- Board models -------------------------------------------------------------------
+// The device's index in the state, with the state locked (see SimBoardControl.h).
+bool WithDeviceIndex(const std::string &Node,
+                     const std::function<bool(SimState_NS::SimShared &, uint32_t)> &Function_X);
+
 } // namespace SimControl_NS

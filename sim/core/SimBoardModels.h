@@ -30,4 +30,9 @@ bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, const SimState_
 bool FastForwardWait(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
                      const SimState_NS::SimEvent &Event_X, uint64_t TimeoutMs_ULL);
 
+// A DMA transfer that reaches the board's memory window (from 0xC0000000):
+// the board keeps the bytes, as the controller's firmware upgrade reads them.
+void DmaToBoardMemory(const char *pNamespace_c, uint32_t Device_UL, const uint8_t *pData_UB, uint32_t Bytes_UL,
+                      uint32_t BoardAddress_UL);
+
 } // namespace SimBoardModels_NS

@@ -1,6 +1,8 @@
 #include "sim/core/SimBufferQueue.h"
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/core/SimBoardModels.h"
+#include "sim/core/SimBoardStore.h"
 #include "sim/core/SimLibc.h"
 #include "sim/core/SimStreamState.h"
 
@@ -597,6 +599,15 @@ int AddDmaRequest(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   uint32_t Queue_UL = (Request_X.Direction_UL & DMA_DIRECTION_TO_HOST) ? BUFQ_DIRECTION_RX : BUFQ_DIRECTION_TX;
   if (!Device_X.pDmaQueueSetUp_UL[Queue_UL])
     return DRV_STS_BAD_STATE;
+  if (Request_X.BoardAddress_UL >= SimBoardStore_NS::SIM_BOARD_MEMORY_BASE) {
+    // Into the board's memory window (board models, SimBoardModels.h).
+    SimBufferView Data_X;
+    ViewBuffer(pShared_X, Caller_X.Device_UL, Request_X.DmaBufId_UL, true, &Data_X);
+    SimBoardModels_NS::DmaToBoardMemory(Caller_X.pNamespace_c, Caller_X.Device_UL, Data_X.pData_UB,
+                                        Request_X.BufferSize_UL < Data_X.Length_UL ? Request_X.BufferSize_UL
+                                                                                   : Data_X.Length_UL,
+                                        Request_X.BoardAddress_UL);
+  }
   // Transfers complete at once, so in the order they were queued.
   Device_X.DmaRequests_ULL++;
   Device_X.DmaChunkRequests_ULL += Request_X.Type_UL == DMA_REQUEST_CHUNK_MODE;

@@ -156,7 +156,7 @@ int Command(CSimBoardStore &Store_X, uint32_t Device_UL, MAILBOX_RECORD &Record_
       return DRV_STS_BAD_ARG;
     return Store_X.Store(SIM_REGION_EEPROM, pIn_UL[0], pIn_UL + 2, pIn_UL[1]) ? DRV_STS_SUCCESS : DRV_STS_IO_ERROR;
   case SCP_CMD_DMA_SET_FW_UPGRADE_BUFFER_CONFIG:
-    if (!Needs(SCP_FW_DMA_CONFIG_WORDS) || (pIn_UL[0] & ~0xFF0u) != SCP_FW_DMA_CONFIG_TAG)
+    if (!Needs(SCP_FW_DMA_CONFIG_WORDS) || (pIn_UL[0] & 0xFFFFF00Fu) != (SCP_FW_DMA_CONFIG_TAG & 0xFFFFF00Fu))
       return DRV_STS_BAD_ARG;
     StartUpgrade(Store_X, pIn_UL);
     return DRV_STS_SUCCESS;
@@ -277,6 +277,15 @@ int BramStatus(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB
   }
   std::memcpy(pRecord_UB, &Answer_X, sizeof(Answer_X));
   return DRV_STS_SUCCESS;
+}
+
+void DmaToBoardMemory(const char *pNamespace_c, uint32_t Device_UL, const uint8_t *pData_UB, uint32_t Bytes_UL,
+                      uint32_t BoardAddress_UL) {
+  if (pData_UB == nullptr || BoardAddress_UL < SIM_BOARD_MEMORY_BASE)
+    return;
+  CSimBoardStore Store_X(pNamespace_c, Device_UL);
+  if (Store_X.IsValid())
+    Store_X.Store(SIM_REGION_BOARD_MEMORY, BoardAddress_UL - SIM_BOARD_MEMORY_BASE, pData_UB, Bytes_UL);
 }
 
 bool FastForwardWait(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
