@@ -35,21 +35,18 @@ std::string BoardStorePath(const char *pNamespace_c, uint32_t Device_UL) {
 
 CSimBoardStore::CSimBoardStore(const char *pNamespace_c, uint32_t Device_UL) {
   std::string Path = BoardStorePath(pNamespace_c, Device_UL);
-  int File_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (File_i == -1)
+  mFile_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (mFile_i == -1)
     return;
   struct stat Stat_X;
-  bool Sized_B = fstat(File_i, &Stat_X) == 0 &&
+  bool Sized_B = fstat(mFile_i, &Stat_X) == 0 &&
                  (static_cast<uint64_t>(Stat_X.st_size) >= TotalBytes() ||
-                  ftruncate(File_i, static_cast<off_t>(TotalBytes())) == 0);
+                  ftruncate(mFile_i, static_cast<off_t>(TotalBytes())) == 0);
   if (Sized_B) {
-    void *pMap = SimLibc_NS::Mmap(nullptr, TotalBytes(), PROT_READ | PROT_WRITE, MAP_SHARED, File_i, 0);
-    if (pMap != MAP_FAILED) {
+    void *pMap = SimLibc_NS::Mmap(nullptr, STATE_BYTES, PROT_READ | PROT_WRITE, MAP_SHARED, mFile_i, 0);
+    if (pMap != MAP_FAILED)
       mpBase_UB = static_cast<uint8_t *>(pMap);
-      mSize_sz = TotalBytes();
-    }
   }
-  SimLibc_NS::Close(File_i);
   if (mpBase_UB != nullptr && State().Magic_UL != STORE_MAGIC) {
     // A board leaves the factory with its controller answering defaults.
     SimBoardState &State_X = State();
@@ -63,17 +60,44 @@ CSimBoardStore::CSimBoardStore(const char *pNamespace_c, uint32_t Device_UL) {
 }
 
 CSimBoardStore::~CSimBoardStore() {
+  UnmapWindow();
   if (mpBase_UB != nullptr)
-    munmap(mpBase_UB, mSize_sz);
+    munmap(mpBase_UB, STATE_BYTES);
+  if (mFile_i != -1)
+    SimLibc_NS::Close(mFile_i);
 }
 
 SimBoardState &CSimBoardStore::State() { return *reinterpret_cast<SimBoardState *>(mpBase_UB); }
+
+void CSimBoardStore::UnmapWindow() {
+  if (mpWindow_UB != nullptr)
+    munmap(mpWindow_UB, mWindowSize_sz);
+  mpWindow_UB = nullptr;
+  mWindowSize_sz = 0;
+}
 
 uint8_t *CSimBoardStore::Region(SIM_REGION Region_E, uint64_t Offset_ULL, uint64_t Bytes_ULL) {
   if (mpBase_UB == nullptr || Region_E >= SIM_REGION_COUNT || Offset_ULL > SIM_REGION_BYTES[Region_E] ||
       Bytes_ULL > SIM_REGION_BYTES[Region_E] - Offset_ULL)
     return nullptr;
-  return mpBase_UB + RegionOffset(Region_E) + Offset_ULL;
+  uint64_t Start_ULL = RegionOffset(Region_E) + Offset_ULL;
+  uint64_t End_ULL = Start_ULL + Bytes_ULL;
+  if (mpWindow_UB == nullptr || Start_ULL < mWindowOffset_ULL || End_ULL > mWindowOffset_ULL + mWindowSize_sz) {
+    UnmapWindow();
+    uint64_t Page_ULL = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    uint64_t First_ULL = Start_ULL / Page_ULL * Page_ULL;
+    size_t Size_sz = static_cast<size_t>((End_ULL - First_ULL + Page_ULL - 1) / Page_ULL * Page_ULL);
+    if (Size_sz == 0)
+      Size_sz = static_cast<size_t>(Page_ULL);
+    void *pMap = SimLibc_NS::Mmap(nullptr, Size_sz, PROT_READ | PROT_WRITE, MAP_SHARED, mFile_i,
+                                  static_cast<off_t>(First_ULL));
+    if (pMap == MAP_FAILED)
+      return nullptr;
+    mpWindow_UB = static_cast<uint8_t *>(pMap);
+    mWindowOffset_ULL = First_ULL;
+    mWindowSize_sz = Size_sz;
+  }
+  return mpWindow_UB + (Start_ULL - mWindowOffset_ULL);
 }
 
 bool CSimBoardStore::Read(SIM_REGION Region_E, uint64_t Offset_ULL, void *pData, uint64_t Bytes_ULL) {

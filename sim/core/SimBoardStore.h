@@ -117,9 +117,15 @@ public:
   bool Erase(SIM_REGION Region_E, uint64_t Offset_ULL, uint64_t Bytes_ULL);
 
 private:
+  // Maps the part of the file an access needs (the whole file would cost
+  // page tables of hundreds of megabytes on every request).
   uint8_t *Region(SIM_REGION Region_E, uint64_t Offset_ULL, uint64_t Bytes_ULL);
-  uint8_t *mpBase_UB = nullptr;
-  size_t mSize_sz = 0;
+  void UnmapWindow();
+  int mFile_i = -1;
+  uint8_t *mpBase_UB = nullptr; // the controller's state
+  uint8_t *mpWindow_UB = nullptr;
+  uint64_t mWindowOffset_ULL = 0;
+  size_t mWindowSize_sz = 0;
 };
 
 std::string BoardStorePath(const char *pNamespace_c, uint32_t Device_UL);

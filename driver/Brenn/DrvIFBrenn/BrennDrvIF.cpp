@@ -2,6 +2,7 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/OS/OsServices.h"
+#include "driver/Repository/DrvIF/Misc/DeviceName.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 
 #include <bitset>
@@ -26,12 +27,6 @@ constexpr uint32_t FPGA_DONE_SHADOW_IDX = 1;
 constexpr uint32_t FPGA_DONE_SHADOW_BIT = 0x8;
 constexpr uint32_t FPGA_DMA_DIRECTION = 1;
 
-const char *DeviceName(const CDriverDescription &Driver_X) {
-  if (Driver_X.mpDeviceName_c != nullptr)
-    return Driver_X.mpDeviceName_c;
-  return Driver_X.mpDriverName_c != nullptr ? Driver_X.mpDriverName_c : "";
-}
-
 } // namespace
 
 CBrennDrvIF::CBrennDrvIF(uint32_t FamilyIndex_UL, uint32_t GlobalIndex_UL, const CDriverDescription &Driver_X,
@@ -40,13 +35,13 @@ CBrennDrvIF::CBrennDrvIF(uint32_t FamilyIndex_UL, uint32_t GlobalIndex_UL, const
     : CStreamDrvIF(FamilyIndex_UL, Driver_X, DMA_QUEUE_PARAMETER), mFlash_X(Flash_X),
       mIdentification_X(Identification_X), mMailbox_X(Mailbox_X), mFabInfo_X(FabInfo_X), mFirmware_X(Firmware_X),
       mpAtomic_X(std::make_unique<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr>(FamilyIndex_UL,
-                                                                                           DeviceName(Driver_X))),
+                                                                                           DrvIFDeviceName(Driver_X))),
       mTestMailbox_X(TestMailbox_X) {
   mDmaPaddingSize_UL = 256;
   mBufferPaddingSize_UL = 4096;
   if (BoardIsOpened()) {
     Board_LoadDriverProperties();
-    CreateMutexes(DeviceName(Driver_X), GlobalIndex_UL);
+    CreateMutexes(DrvIFDeviceName(Driver_X), GlobalIndex_UL);
   }
 }
 

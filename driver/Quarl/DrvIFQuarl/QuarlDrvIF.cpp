@@ -2,6 +2,7 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/OS/OsServices.h"
+#include "driver/Repository/DrvIF/Misc/DeviceName.h"
 #include "driver/Repository/DrvIF/Misc/ArmUart.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 
@@ -19,12 +20,6 @@ constexpr uint32_t ARM_FEATURE_BIT = 0x1;
 constexpr uint32_t NOT_OPEN = 0xFFFFFFFE;
 constexpr uint32_t INTERFACE_MISMATCH = 0xFFFFFFFF;
 constexpr uint32_t LOCK_FAILED = 0xFFFFFFFE;
-
-const char *DeviceName(const CDriverDescription &Driver_X) {
-  if (Driver_X.mpDeviceName_c != nullptr)
-    return Driver_X.mpDeviceName_c;
-  return Driver_X.mpDriverName_c != nullptr ? Driver_X.mpDriverName_c : "";
-}
 
 void Report(INotifyProgressFunctor *pProgress_X, uint32_t Percent_UL) {
   if (pProgress_X != nullptr)
@@ -59,7 +54,7 @@ CQuarlDrvIF::CQuarlDrvIF(uint32_t FamilyIndex_UL, const CDriverDescription &Driv
       mGcmd_X(Gcmd_X()), mArmCommands_X(Mailbox_X()), mWatchdog_X(Watchdog_X()) {
   if (BoardIsOpened()) {
     BoardQuarl_LoadDriverProperties();
-    CreateMutexes(DeviceName(Driver_X), FamilyIndex_UL);
+    CreateMutexes(DrvIFDeviceName(Driver_X), FamilyIndex_UL);
   }
 }
 

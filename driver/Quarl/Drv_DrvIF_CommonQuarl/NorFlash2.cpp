@@ -34,25 +34,7 @@ _FLASH_ADDRESSES_BOUNDARIES CNorFlash2::Zone(_FLASH_ZONE_TYPE Zone_E) {
 
 uint32_t CNorFlash2::CheckEntryParams(const _FLASH_ADDRESSES_BOUNDARIES &Zone_X, const uint8_t *pBuffer_UB,
                                       uint32_t Size_UL) {
-  bool Ok_B = true;
-  if (pBuffer_UB == nullptr) {
-    ZEP_ERROR("A pointer is null: %s = %d", "pBuffer_UB", 0);
-    Ok_B = false;
-  }
-  uint32_t Allowed_UL = Zone_X.End_UL - Zone_X.Start_UL;
-  if (Size_UL == 0 || Size_UL > Allowed_UL) {
-    ZEP_ERROR("%s (%d) == 0 || %s (%d) > %s (%d)", "BufferSize_UL", Size_UL, "BufferSize_UL", Size_UL,
-              "AllowedBufferSize_UL", Allowed_UL);
-    Ok_B = false;
-  }
-  if (Size_UL % 2 != 0) {
-    ZEP_ERROR("%s %% %s != 0", "BufferSize_UL", "2");
-    Ok_B = false;
-  }
-  if (Ok_B)
-    return DRV_STS_SUCCESS;
-  ZEP_ERROR("%s failed", "CheckEntryParams");
-  return DRV_STS_BAD_ARG;
+  return CheckFlashZoneEntry(Zone_X, pBuffer_UB, Size_UL, 2);
 }
 
 uint32_t CNorFlash2::IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,

@@ -27,7 +27,7 @@ TEST_F(ScpSdi, CommandsReachTheController) {
   CScpSdiIF Sdi_X(mpDrvIF_X.get(), SCP_PARAMS);
   mpDrvIF_X->SetLowLevelAccessesRecording(1);
   EXPECT_EQ(0u, Sdi_X.GenlockEnable(0x21, 5));
-  const auto &Enable_X = std::get<ZEP_MAILBOX_CMD_RECORD>(mpDrvIF_X->Recorder().GetRecordList().front());
+  const ZEP_MAILBOX_CMD_RECORD Enable_X = std::get<ZEP_MAILBOX_CMD_RECORD>(mpDrvIF_X->Recorder().GetRecordList().front());
   EXPECT_EQ(0x8030u, Enable_X.Command_UL);
   EXPECT_EQ((std::vector<uint32_t>{0x21, 1}), Enable_X.Input_UL);
   EXPECT_EQ(0u, Sdi_X.GenlockDisable());

@@ -34,6 +34,13 @@ CScpIF::CScpIF(CSkelDrvIF *pDrvIF_X, const ScpConstructorParamsIn &Params_X)
     mpBramStatus_X = std::make_unique<CBramStatusIF>(*pDrvIF_X, Params_X.BramStatusRequestCode_UL);
 }
 
+uint32_t CScpIF::CommandResult(const char *pName_c, int Ok_i) {
+  if (Ok_i)
+    return DRV_STS_SUCCESS;
+  ZEP_ERROR("%s failed", pName_c);
+  return DRV_STS_FAILED;
+}
+
 _MAILBOX_CMD_PARAMS CScpIF::GetMailboxCommunicationParams(uint32_t TimeoutMs_UL) {
   _MAILBOX_CMD_PARAMS Params_X;
   Params_X.TimeoutMs_UL = TimeoutMs_UL;
@@ -54,25 +61,7 @@ void CScpIF::NotifyBuffers(INotifyBuffersFunctor *pBuffers_X, uint8_t *pExpected
 
 uint32_t CScpIF::CheckEntryParams(const _FLASH_ADDRESSES_BOUNDARIES &Zone_X, const uint8_t *pBuffer_UB,
                                   uint32_t Size_UL) {
-  bool Ok_B = true;
-  if (pBuffer_UB == nullptr) {
-    ZEP_ERROR("A pointer is null: %s = %d", "pBuffer_UB", 0);
-    Ok_B = false;
-  }
-  uint32_t Allowed_UL = Zone_X.End_UL - Zone_X.Start_UL;
-  if (Size_UL == 0 || Size_UL > Allowed_UL) {
-    ZEP_ERROR("%s (%d) == 0 || %s (%d) > %s (%d)", "BufferSize_UL", Size_UL, "BufferSize_UL", Size_UL,
-              "AllowedBufferSize_UL", Allowed_UL);
-    Ok_B = false;
-  }
-  if (Size_UL % 4 != 0) {
-    ZEP_ERROR("%s %% %s != 0", "BufferSize_UL", "4");
-    Ok_B = false;
-  }
-  if (Ok_B)
-    return DRV_STS_SUCCESS;
-  ZEP_ERROR("%s failed", "CheckEntryParams");
-  return DRV_STS_BAD_ARG;
+  return CheckFlashZoneEntry(Zone_X, pBuffer_UB, Size_UL, 4);
 }
 
 _FLASH_ZONE_TYPE CScpIF::GetFlashZoneType(_FW_TYPE Type_E) {
@@ -103,11 +92,7 @@ uint32_t CScpIF::GP_GetVersion(_SCP_MAILBOX_VERSION_CMD *pVersion_X) {
     _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
     Ok_i = Scp_GetVersion(&Params_X, pVersion_X);
   }
-  if (!Ok_i) {
-    ZEP_ERROR("%s failed", __func__);
-    return DRV_STS_FAILED;
-  }
-  return DRV_STS_SUCCESS;
+  return CommandResult(__func__, Ok_i);
 }
 
 uint32_t CScpIF::IBoardIdentification_GetSSN(uint32_t *pSerialNumber_UL) {
@@ -175,11 +160,7 @@ uint32_t CScpIF::IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *p
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_FLASH_WRITE_TIMEOUT_MS);
   _SCP_WRITEZONE_PARAMS_IN Write_X = {Zone_X.FlashIdx_UL, Zone_X.Start_UL, Verify_i != 0 ? 1u : 0u, pBuffer_UB,
                                       Size_UL};
-  if (!Scp_Flash_WriteZone(&Params_X, Write_X, Progression(pProgress_X))) {
-    ZEP_ERROR("%s failed", __func__);
-    return DRV_STS_FAILED;
-  }
-  return DRV_STS_SUCCESS;
+  return CommandResult(__func__, Scp_Flash_WriteZone(&Params_X, Write_X, Progression(pProgress_X)));
 }
 
 uint32_t CScpIF::IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
@@ -196,11 +177,7 @@ uint32_t CScpIF::IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pB
   }
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   _SCP_READZONE_PARAMS Read_X = {Zone_X.FlashIdx_UL, Zone_X.Start_UL, Size_UL, pBuffer_UB};
-  if (!Scp_Flash_ReadZone(&Params_X, Read_X, Progression(pProgress_X))) {
-    ZEP_ERROR("%s failed", __func__);
-    return DRV_STS_FAILED;
-  }
-  return DRV_STS_SUCCESS;
+  return CommandResult(__func__, Scp_Flash_ReadZone(&Params_X, Read_X, Progression(pProgress_X)));
 }
 
 uint32_t CScpIF::IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
@@ -229,8 +206,9 @@ uint32_t CScpIF::IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *
   return DRV_STS_SUCCESS;
 }
 
-uint32_t CScpIF::IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
-                                        uint8_t *pData_UB) {
+namespace {
+// One flash command moves 1 to 64 words.
+uint32_t CheckWordAccess(uint32_t NbWords_UL, const uint8_t *pData_UB) {
   if (NbWords_UL == 0 || NbWords_UL > SCP_FLASH_CHUNK_WORDS) {
     ZEP_ERROR("%s = %d", "NbOf32BitsWords_UL", NbWords_UL);
     return DRV_STS_BAD_ARG;
@@ -239,26 +217,24 @@ uint32_t CScpIF::IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL,
     ZEP_ERROR("A pointer is null: %s = %d", "pData_UB", 0);
     return DRV_STS_BAD_ARG;
   }
+  return DRV_STS_SUCCESS;
+}
+} // namespace
+
+uint32_t CScpIF::IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
+                                        uint8_t *pData_UB) {
+  if (uint32_t Status_UL = CheckWordAccess(NbWords_UL, pData_UB))
+    return Status_UL;
   uint32_t pWords_UL[SCP_FLASH_CHUNK_WORDS];
   std::memcpy(pWords_UL, pData_UB, NbWords_UL * 4);
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_FLASH_WRITE_TIMEOUT_MS);
-  if (!Scp_Flash_Write(&Params_X, Flash_E, Address_UL, NbWords_UL, pWords_UL)) {
-    ZEP_ERROR("%s failed", __func__);
-    return DRV_STS_FAILED;
-  }
-  return DRV_STS_SUCCESS;
+  return CommandResult(__func__, Scp_Flash_Write(&Params_X, Flash_E, Address_UL, NbWords_UL, pWords_UL));
 }
 
 uint32_t CScpIF::IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
                                        uint8_t *pData_UB) {
-  if (NbWords_UL == 0 || NbWords_UL > SCP_FLASH_CHUNK_WORDS) {
-    ZEP_ERROR("%s = %d", "NbOf32BitsWords_UL", NbWords_UL);
-    return DRV_STS_BAD_ARG;
-  }
-  if (pData_UB == nullptr) {
-    ZEP_ERROR("A pointer is null: %s = %d", "pData_UB", 0);
-    return DRV_STS_BAD_ARG;
-  }
+  if (uint32_t Status_UL = CheckWordAccess(NbWords_UL, pData_UB))
+    return Status_UL;
   uint32_t pWords_UL[SCP_FLASH_CHUNK_WORDS];
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   if (!Scp_Flash_Read(&Params_X, Flash_E, Address_UL, NbWords_UL, pWords_UL)) {
@@ -287,7 +263,8 @@ uint32_t CScpIF::IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uin
 
 // ---- Fabrication information -------------------------------------------------------------
 
-uint32_t CScpIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+uint32_t CScpIF::FabInfoBytes(const uint32_t *pFabInfo_UL, uint32_t NbWords_UL, const char *pSizeName_c,
+                              uint32_t *pBytes_UL) {
   if (pFabInfo_UL == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pFabInfo_UL", 0);
     return DRV_STS_BAD_ARG;
@@ -296,33 +273,32 @@ uint32_t CScpIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
   // Counted in 64 bits: a huge count must be refused, not wrapped.
   uint64_t Bytes_ULL = (static_cast<uint64_t>(NbWords_UL) + FAB_INFO_HEADER_WORDS) * 4;
   if (Bytes_ULL > ZoneSize_UL) {
-    ZEP_ERROR("%s (%d) is too big compared with %s (%d)", "TotalFabInfoBufferSize_UL", NbWords_UL,
-              "MaxBufferSize_UL", ZoneSize_UL);
+    ZEP_ERROR("%s (%d) is too big compared with %s (%d)", pSizeName_c, NbWords_UL, "MaxBufferSize_UL", ZoneSize_UL);
     return DRV_STS_BAD_ARG;
   }
+  *pBytes_UL = static_cast<uint32_t>(Bytes_ULL);
+  return DRV_STS_SUCCESS;
+}
+
+uint32_t CScpIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  uint32_t Bytes_UL = 0;
+  if (uint32_t Status_UL = FabInfoBytes(pFabInfo_UL, NbWords_UL, "TotalFabInfoBufferSize_UL", &Bytes_UL))
+    return Status_UL;
   std::vector<uint32_t> Record_X(NbWords_UL + FAB_INFO_HEADER_WORDS);
   Record_X[0] = FAB_INFO_SIGNATURE;
   Record_X[1] = NbWords_UL;
   std::memcpy(Record_X.data() + FAB_INFO_HEADER_WORDS, pFabInfo_UL, NbWords_UL * 4);
   return IFlash_WriteZone(FLASH_ZONE_FAB_INFO, reinterpret_cast<uint8_t *>(Record_X.data()),
-                          static_cast<uint32_t>(Bytes_ULL), 1, nullptr);
+                          Bytes_UL, 1, nullptr);
 }
 
 uint32_t CScpIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
-  if (pFabInfo_UL == nullptr) {
-    ZEP_ERROR("A pointer is NULL: %s = %d", "pFabInfo_UL", 0);
-    return DRV_STS_BAD_ARG;
-  }
-  uint32_t ZoneSize_UL = IFlash_GetFlashZoneSize(FLASH_ZONE_FAB_INFO);
-  uint64_t Bytes_ULL = (static_cast<uint64_t>(NbWords_UL) + FAB_INFO_HEADER_WORDS) * 4;
-  if (Bytes_ULL > ZoneSize_UL) {
-    ZEP_ERROR("%s (%d) is too big compared with %s (%d)", "BufferSize_UL", NbWords_UL, "MaxBufferSize_UL",
-              ZoneSize_UL);
-    return DRV_STS_BAD_ARG;
-  }
+  uint32_t Bytes_UL = 0;
+  if (uint32_t Status_UL = FabInfoBytes(pFabInfo_UL, NbWords_UL, "BufferSize_UL", &Bytes_UL))
+    return Status_UL;
   std::vector<uint32_t> Record_X(NbWords_UL + FAB_INFO_HEADER_WORDS);
   uint32_t Status_UL = IFlash_ReadZone(FLASH_ZONE_FAB_INFO, reinterpret_cast<uint8_t *>(Record_X.data()),
-                                       static_cast<uint32_t>(Bytes_ULL), nullptr);
+                                       Bytes_UL, nullptr);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("%s failed", __func__);
     return Status_UL;
@@ -416,11 +392,7 @@ uint32_t CScpIF::IFirmware_SetDmaBufferConfig(_SCP_FW_DMA_BUFFER_CONFIG_PARAMS_I
   Config_X.ZoneStartAddress_UL = mpZone_X[Zone_E].Start_UL;
   Config_X.FlashIdx_UL = mpZone_X[Zone_E].FlashIdx_UL;
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  if (!Scp_DMA_SetFwUpgradeBufferConfig(&Params_X, Config_X)) {
-    ZEP_ERROR("%s failed", __func__);
-    return DRV_STS_FAILED;
-  }
-  return DRV_STS_SUCCESS;
+  return CommandResult(__func__, Scp_DMA_SetFwUpgradeBufferConfig(&Params_X, Config_X));
 }
 
 uint32_t CScpIF::IFirmware_GetDmaFwUpgradeStatus(_SCP_FW_DMA_UPGRADE_STATUS_PARAMS_OUT *pStatus_X) {
@@ -429,16 +401,14 @@ uint32_t CScpIF::IFirmware_GetDmaFwUpgradeStatus(_SCP_FW_DMA_UPGRADE_STATUS_PARA
     return DRV_STS_BAD_ARG;
   }
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_FW_STATUS_TIMEOUT_MS);
-  if (!Scp_DMA_GetFwUpgradeStatus(&Params_X, pStatus_X)) {
-    ZEP_ERROR("%s failed", __func__);
-    return DRV_STS_FAILED;
-  }
-  return DRV_STS_SUCCESS;
+  return CommandResult(__func__, Scp_DMA_GetFwUpgradeStatus(&Params_X, pStatus_X));
 }
 
 // ---- Mailbox self-test ------------------------------------------------------------------------
 
-uint32_t CScpIF::ITestMailbox_Write(uint8_t *pBuffer_UB, uint32_t Size_UL) {
+namespace {
+// The self-test moves exactly one 128-byte buffer.
+uint32_t CheckTestBuffer(const uint8_t *pBuffer_UB, uint32_t Size_UL) {
   if (pBuffer_UB == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pBuffer_UB", 0);
     return DRV_STS_BAD_ARG;
@@ -446,30 +416,23 @@ uint32_t CScpIF::ITestMailbox_Write(uint8_t *pBuffer_UB, uint32_t Size_UL) {
   if (Size_UL != SCP_TEST_BUFFER_BYTES) {
     ZEP_ERROR("%s = %d whereas it should be equal to %d", "BufferSize_UL", Size_UL, SCP_TEST_BUFFER_BYTES);
     return DRV_STS_BAD_ARG;
-  }
-  _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  if (!Scp_TestWriteMailbox(&Params_X, {pBuffer_UB, Size_UL})) {
-    ZEP_ERROR("%s failed", __func__);
-    return DRV_STS_FAILED;
   }
   return DRV_STS_SUCCESS;
 }
+} // namespace
+
+uint32_t CScpIF::ITestMailbox_Write(uint8_t *pBuffer_UB, uint32_t Size_UL) {
+  if (uint32_t Status_UL = CheckTestBuffer(pBuffer_UB, Size_UL))
+    return Status_UL;
+  _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
+  return CommandResult(__func__, Scp_TestWriteMailbox(&Params_X, {pBuffer_UB, Size_UL}));
+}
 
 uint32_t CScpIF::ITestMailbox_Read(uint8_t *pBuffer_UB, uint32_t Size_UL) {
-  if (pBuffer_UB == nullptr) {
-    ZEP_ERROR("A pointer is NULL: %s = %d", "pBuffer_UB", 0);
-    return DRV_STS_BAD_ARG;
-  }
-  if (Size_UL != SCP_TEST_BUFFER_BYTES) {
-    ZEP_ERROR("%s = %d whereas it should be equal to %d", "BufferSize_UL", Size_UL, SCP_TEST_BUFFER_BYTES);
-    return DRV_STS_BAD_ARG;
-  }
+  if (uint32_t Status_UL = CheckTestBuffer(pBuffer_UB, Size_UL))
+    return Status_UL;
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  if (!Scp_TestReadMailbox(&Params_X, {pBuffer_UB, Size_UL})) {
-    ZEP_ERROR("%s failed", __func__);
-    return DRV_STS_FAILED;
-  }
-  return DRV_STS_SUCCESS;
+  return CommandResult(__func__, Scp_TestReadMailbox(&Params_X, {pBuffer_UB, Size_UL}));
 }
 
 uint32_t CScpIF::ITestMailbox_WriteAndCheck(uint8_t *pBuffer_UB, uint32_t Size_UL,
@@ -512,4 +475,27 @@ uint32_t CScpIF::IBramStatusIF_ReadStructure(_BRAM_STATUS_READ_STRUCTURE_PARAM &
   if (Status_UL != DRV_STS_SUCCESS)
     ZEP_ERROR("%s failed", __func__);
   return Status_UL;
+}
+
+uint32_t CheckFlashZoneEntry(const _FLASH_ADDRESSES_BOUNDARIES &Zone_X, const uint8_t *pBuffer_UB, uint32_t Size_UL,
+                             uint32_t Alignment_UL) {
+  bool Ok_B = true;
+  if (pBuffer_UB == nullptr) {
+    ZEP_ERROR("A pointer is null: %s = %d", "pBuffer_UB", 0);
+    Ok_B = false;
+  }
+  uint32_t Allowed_UL = Zone_X.End_UL - Zone_X.Start_UL;
+  if (Size_UL == 0 || Size_UL > Allowed_UL) {
+    ZEP_ERROR("%s (%d) == 0 || %s (%d) > %s (%d)", "BufferSize_UL", Size_UL, "BufferSize_UL", Size_UL,
+              "AllowedBufferSize_UL", Allowed_UL);
+    Ok_B = false;
+  }
+  if (Size_UL % Alignment_UL != 0) {
+    ZEP_ERROR("%s %% %s != 0", "BufferSize_UL", Alignment_UL == 4 ? "4" : "2");
+    Ok_B = false;
+  }
+  if (Ok_B)
+    return DRV_STS_SUCCESS;
+  ZEP_ERROR("%s failed", "CheckEntryParams");
+  return DRV_STS_BAD_ARG;
 }

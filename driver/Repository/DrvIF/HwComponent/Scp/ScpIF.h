@@ -96,10 +96,17 @@ public:
   uint32_t IBramStatusIF_ReadStructure(_BRAM_STATUS_READ_STRUCTURE_PARAM &Params_X) override;
 
 protected:
+  // 0 when the command function succeeded, else 10 after "<name> failed".
+  static uint32_t CommandResult(const char *pName_c, int Ok_i);
+
   CSkelDrvIF *mpDrvIF_X;
 
 private:
   // Checks the type and the pointer of a firmware operation; 3 or 0.
+  // The byte size of a fabrication record of NbWords_UL words, when it fits
+  // zone 3; 3 otherwise (the message names the size as pSizeName_c).
+  uint32_t FabInfoBytes(const uint32_t *pFabInfo_UL, uint32_t NbWords_UL, const char *pSizeName_c,
+                        uint32_t *pBytes_UL);
   uint32_t CheckFirmwareEntry(_FW_TYPE Type_E, const uint8_t *pBuffer_UB, _FLASH_ZONE_TYPE *pZone_E);
 
   CMailboxIF mMailbox_X;

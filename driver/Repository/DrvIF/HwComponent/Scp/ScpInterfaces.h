@@ -29,6 +29,12 @@ struct _FLASH_ADDRESSES_BOUNDARIES {
   uint32_t End_UL;
 };
 
+// The entry check of every zone operation: a buffer, a size from 1 to the
+// zone's size, a multiple of Alignment_UL (4 or 2). Each failed condition is
+// logged, then "CheckEntryParams failed"; the result is 0 or 3.
+uint32_t CheckFlashZoneEntry(const _FLASH_ADDRESSES_BOUNDARIES &Zone_X, const uint8_t *pBuffer_UB, uint32_t Size_UL,
+                             uint32_t Alignment_UL);
+
 class IBoardIdentification {
 public:
   virtual uint32_t IBoardIdentification_GetSSN(uint32_t *pSerialNumber_UL) = 0;

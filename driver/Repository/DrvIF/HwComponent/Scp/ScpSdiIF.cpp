@@ -8,13 +8,6 @@ using namespace SkelDrvProtocol_NS;
 
 namespace {
 
-uint32_t Result(const char *pName_c, int Ok_i) {
-  if (Ok_i)
-    return DRV_STS_SUCCESS;
-  ZEP_ERROR("%s failed", pName_c);
-  return DRV_STS_FAILED;
-}
-
 uint32_t NullPointer(const char *pName_c, const char *pPointer_c) {
   ZEP_ERROR("A pointer is null: %s = %d", pPointer_c, 0);
   ZEP_ERROR("%s failed", pName_c);
@@ -29,36 +22,36 @@ uint32_t CScpSdiIF::RxGetChannelStatus(uint8_t Channel_UB, _SCPSDI_RX_GET_CHANNE
   if (pStatus_X == nullptr)
     return NullPointer(__func__, "pRxGetChannelStatus_X");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  return Result(__func__, ScpSdi_Rx_GetChannelStatus(&Params_X, Channel_UB, pStatus_X));
+  return CommandResult(__func__, ScpSdi_Rx_GetChannelStatus(&Params_X, Channel_UB, pStatus_X));
 }
 
 uint32_t CScpSdiIF::RxGetLinkStatus(uint8_t Channel_UB, _SCPSDI_RX_GET_LINK_STATUS *pStatus_X) {
   if (pStatus_X == nullptr)
     return NullPointer(__func__, "pRxGetLinkStatus_X");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  return Result(__func__, ScpSdi_Rx_GetLinkStatus(&Params_X, Channel_UB, pStatus_X));
+  return CommandResult(__func__, ScpSdi_Rx_GetLinkStatus(&Params_X, Channel_UB, pStatus_X));
 }
 
 uint32_t CScpSdiIF::GenlockEnable(uint32_t Format_UL, int Enable_i) {
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  return Result(__func__, ScpSdi_GenlockEnable(&Params_X, Format_UL, Enable_i));
+  return CommandResult(__func__, ScpSdi_GenlockEnable(&Params_X, Format_UL, Enable_i));
 }
 
 uint32_t CScpSdiIF::GenlockDisable() {
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  return Result(__func__, ScpSdi_GenlockDisable(&Params_X));
+  return CommandResult(__func__, ScpSdi_GenlockDisable(&Params_X));
 }
 
 uint32_t CScpSdiIF::SetVCXOVoltage(uint32_t Voltage_UL) {
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  return Result(__func__, ScpSdi_SetVCXOVoltage(&Params_X, Voltage_UL));
+  return CommandResult(__func__, ScpSdi_SetVCXOVoltage(&Params_X, Voltage_UL));
 }
 
 uint32_t CScpSdiIF::GetInputFormat(uint32_t *pFormat_UL) {
   if (pFormat_UL == nullptr)
     return NullPointer(__func__, "pDetectedRefVideoStandard_UL");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  return Result(__func__, ScpSdi_GetInputFormat(&Params_X, pFormat_UL));
+  return CommandResult(__func__, ScpSdi_GetInputFormat(&Params_X, pFormat_UL));
 }
 
 CScpSdiHWGnlkIF::CScpSdiHWGnlkIF(CSkelDrvIF *pDrvIF_X, const ScpConstructorParamsIn &Params_X, CompletionTest Done_X)
@@ -67,7 +60,7 @@ CScpSdiHWGnlkIF::CScpSdiHWGnlkIF(CSkelDrvIF *pDrvIF_X, const ScpConstructorParam
 uint32_t CScpSdiHWGnlkIF::GenlockGetUserConfig(uint32_t *pVideoSourceID_UL, uint32_t *pVideoFormatID_UL,
                                                uint32_t *pAutomaticVideoFormat_UL) {
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  return Result(__func__, ScpSdi_GenlockGetUserConfig(&Params_X, pVideoSourceID_UL, pVideoFormatID_UL,
+  return CommandResult(__func__, ScpSdi_GenlockGetUserConfig(&Params_X, pVideoSourceID_UL, pVideoFormatID_UL,
                                                       pAutomaticVideoFormat_UL));
 }
 
@@ -94,10 +87,10 @@ uint32_t CScpSdiHWGnlkIF::GenlockSetUserConfig(uint32_t VideoSourceID_UL, uint32
 
 uint32_t CScpSdiHWGnlkIF::GetActiveLoopback(int *pEnable_i) {
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  return Result(__func__, ScpSdi_GetActiveLoopback(&Params_X, pEnable_i));
+  return CommandResult(__func__, ScpSdi_GetActiveLoopback(&Params_X, pEnable_i));
 }
 
 uint32_t CScpSdiHWGnlkIF::SetActiveLoopback(int Enable_i) {
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  return Result(__func__, ScpSdi_SetActiveLoopback(&Params_X, Enable_i));
+  return CommandResult(__func__, ScpSdi_SetActiveLoopback(&Params_X, Enable_i));
 }

@@ -194,15 +194,22 @@ int Scp_Flash_EraseSector(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, 
   return 1;
 }
 
+namespace {
+// The start of a zone sequence: both pointers needed; 0 % reported either way.
+bool ZoneStart(_MAILBOX_CMD_PARAMS *pParams_X, const uint8_t *pBuffer_UB, const _PROGRESSION_PARAMS_IN &Progression_X) {
+  bool Ok_B = pParams_X != nullptr && pBuffer_UB != nullptr;
+  if (!Ok_B)
+    ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pBuffer_UB",
+              pBuffer_UB != nullptr);
+  Report(pParams_X, Progression_X, 0);
+  return Ok_B;
+}
+} // namespace
+
 int Scp_Flash_ReadZone(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_READZONE_PARAMS &Zone_X,
                        const _PROGRESSION_PARAMS_IN &Progression_X) {
-  if (pParams_X == nullptr || Zone_X.pBuffer_UB == nullptr) {
-    ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pBuffer_UB",
-              Zone_X.pBuffer_UB != nullptr);
-    Report(pParams_X, Progression_X, 0);
+  if (!ZoneStart(pParams_X, Zone_X.pBuffer_UB, Progression_X))
     return 0;
-  }
-  Report(pParams_X, Progression_X, 0);
   for (uint32_t Offset_UL = 0; Offset_UL < Zone_X.Size_UL; Offset_UL += CHUNK_BYTES) {
     uint32_t Chunk_UL = Zone_X.Size_UL - Offset_UL < CHUNK_BYTES ? Zone_X.Size_UL - Offset_UL : CHUNK_BYTES;
     uint32_t pData_UL[SCP_FLASH_CHUNK_WORDS];
@@ -240,13 +247,8 @@ void RestoreSector(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, uint32_
 
 int Scp_Flash_WriteZone(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_WRITEZONE_PARAMS_IN &Zone_X,
                         const _PROGRESSION_PARAMS_IN &Progression_X) {
-  if (pParams_X == nullptr || Zone_X.pBuffer_UB == nullptr) {
-    ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pBuffer_UB",
-              Zone_X.pBuffer_UB != nullptr);
-    Report(pParams_X, Progression_X, 0);
+  if (!ZoneStart(pParams_X, Zone_X.pBuffer_UB, Progression_X))
     return 0;
-  }
-  Report(pParams_X, Progression_X, 0);
   if (Zone_X.Size_UL == 0) {
     Report(pParams_X, Progression_X, 100);
     return 1;
@@ -342,16 +344,25 @@ int Scp_DMA_GetFwUpgradeStatus(_MAILBOX_CMD_PARAMS *pParams_X, _SCP_FW_DMA_UPGRA
   return 1;
 }
 
-int Scp_TestWriteMailbox(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_WRITE_TEST_PARAMS_IN &Test_X) {
-  if (pParams_X == nullptr || Test_X.pBuffer_UB == nullptr) {
+namespace {
+// A test exchange carries one 128-byte buffer.
+bool TestBufferOk(const _MAILBOX_CMD_PARAMS *pParams_X, const uint8_t *pBuffer_UB, uint32_t Size_UL) {
+  if (pParams_X == nullptr || pBuffer_UB == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pBuffer_UB",
-              Test_X.pBuffer_UB != nullptr);
-    return 0;
+              pBuffer_UB != nullptr);
+    return false;
   }
-  if (Test_X.Size_UL != SCP_TEST_BUFFER_BYTES) {
-    ZEP_ERROR("%s = %d whereas it should be equal to %d", "BufferSize_UL", Test_X.Size_UL, SCP_TEST_BUFFER_BYTES);
-    return 0;
+  if (Size_UL != SCP_TEST_BUFFER_BYTES) {
+    ZEP_ERROR("%s = %d whereas it should be equal to %d", "BufferSize_UL", Size_UL, SCP_TEST_BUFFER_BYTES);
+    return false;
   }
+  return true;
+}
+} // namespace
+
+int Scp_TestWriteMailbox(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_WRITE_TEST_PARAMS_IN &Test_X) {
+  if (!TestBufferOk(pParams_X, Test_X.pBuffer_UB, Test_X.Size_UL))
+    return 0;
   uint32_t pIn_UL[1 + SCP_TEST_BUFFER_BYTES / 4] = {0};
   std::memcpy(pIn_UL + 1, Test_X.pBuffer_UB, SCP_TEST_BUFFER_BYTES);
   if (!Run(pParams_X, SCP_CMD_TEST_WRITE_MAILBOX, pIn_UL, 1 + SCP_TEST_BUFFER_BYTES / 4, nullptr, 0, nullptr)) {
@@ -362,15 +373,8 @@ int Scp_TestWriteMailbox(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_WRITE_TEST_P
 }
 
 int Scp_TestReadMailbox(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_READ_TEST_PARAMS_IN &Test_X) {
-  if (pParams_X == nullptr || Test_X.pBuffer_UB == nullptr) {
-    ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pBuffer_UB",
-              Test_X.pBuffer_UB != nullptr);
+  if (!TestBufferOk(pParams_X, Test_X.pBuffer_UB, Test_X.Size_UL))
     return 0;
-  }
-  if (Test_X.Size_UL != SCP_TEST_BUFFER_BYTES) {
-    ZEP_ERROR("%s = %d whereas it should be equal to %d", "BufferSize_UL", Test_X.Size_UL, SCP_TEST_BUFFER_BYTES);
-    return 0;
-  }
   uint32_t pIn_UL[1] = {0};
   uint32_t pOut_UL[1 + SCP_TEST_BUFFER_BYTES / 4] = {};
   if (!Run(pParams_X, SCP_CMD_TEST_READ_MAILBOX, pIn_UL, 1, pOut_UL, 1 + SCP_TEST_BUFFER_BYTES / 4, nullptr)) {
