@@ -102,6 +102,7 @@ public:
   static uint32_t GetChnDmaAbortedCntPropertyIdx(int Rx_i, uint32_t Channel_UL);
 
 private:
+  template <typename RecordType> uint32_t SendRecord(uint32_t Code_UL, const RecordType *pParam_X);
   uint32_t SendDMARequest(SkelDrvProtocol_NS::DMA_REQUEST_USER *pRequest_X, DRVEVENT *pEvent_X,
                           uint32_t WaitMs_UL, uint32_t Selector_UL);
 
