@@ -446,6 +446,20 @@ TEST_F(StreamDrvIF, WaitEndOfDmaGivesUpOnAStuckDevice) {
             std::string(Trelvane::Dbg::GetErrorMessage()).find("Waiting on first buffer preload fails (0000000ah)"));
 }
 
+TEST_F(StreamDrvIF, ABufferTheDeviceNeverLetsGoIsKeptNotFreed) {
+  IDMABuffer *pBuffer_X = mpDrvIF_X->CreateDMABuffer(4096, IDMABuffer::TYPE_USER_SPACE, nullptr, 0);
+  ASSERT_NE(nullptr, pBuffer_X);
+  ASSERT_TRUE(PokeDmaBufferFlags("kavra-quarlf0", pBuffer_X->GetDMABufID(), DMA_BUFFER_FLAG_IN_USE));
+  ClearRequestLog();
+  mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
+  EXPECT_EQ(0u, CountRequests(IOCTL_USER_DMA_BUFFER));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("still in use after 2000 ms"));
+  // Once the device lets go, the buffer can be released.
+  ASSERT_TRUE(PokeDmaBufferFlags("kavra-quarlf0", pBuffer_X->GetDMABufID(), 0));
+  mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
+  EXPECT_EQ(1u, CountRequests(IOCTL_USER_DMA_BUFFER));
+}
+
 TEST_F(StreamDrvIF, DmaRequestsCompleteInOrderAndSetTheirEvent) {
   CTestSet &Set_X = NewSet();
   std::unique_ptr<CTestSet> pSecond_X = std::make_unique<CTestSet>(*mpDrvIF_X);

@@ -138,7 +138,7 @@ uint32_t CStreamDrvIF::SendDMARequest(DMA_REQUEST_USER *pRequest_X, DRVEVENT *pE
   if (Status_UL != DRV_STS_SUCCESS || WaitMs_UL == 0 || pEvent_X == nullptr)
     return Status_UL;
   // A transfer that never completes must not hang the caller.
-  uint32_t Bound_UL = WaitMs_UL == 0xFFFFFFFF ? STREAM_DRVIF_DEVICE_WAIT_MS : WaitMs_UL;
+  uint32_t Bound_UL = WaitMs_UL == 0xFFFFFFFF ? DRV_DEVICE_PROGRESS_WAIT_MS : WaitMs_UL;
   Status_UL = WaitOnDrvEvent(pEvent_X, Bound_UL);
   if (Status_UL == DRV_STS_TIMEOUT && WaitMs_UL == 0xFFFFFFFF)
     ZEP_ERROR("DMA transfer not completed after %u ms", Bound_UL);
