@@ -100,7 +100,7 @@ class StreamDrvIF : public CSimTest {
 protected:
   void Open(const std::string &Boards = "quarlf") {
     // The namespace is named after the test: the old one goes first.
-    mpDrvIF_X.reset();
+    TearDown();
     mpNamespace_X.reset();
     ASSERT_NO_FATAL_FAILURE(UseBoards(Boards));
     mpDrvIF_X = std::make_unique<CStreamDrvIF>(
@@ -148,6 +148,7 @@ protected:
   std::unique_ptr<CStreamDrvIF> mpDrvIF_X;
   std::unique_ptr<IBufferQueue> mpRx_X, mpTx_X;
   std::vector<std::unique_ptr<CTestSet>> mpSets_X;
+  uint32_t mSeed_UL = 1;
 };
 
 TEST(StreamDrvIFTables, PerChannelPropertyNumbers) {
@@ -322,9 +323,9 @@ void StreamDrvIF::LoopFrames(uint32_t Frames_UL, bool RealClock_B, uint64_t Peri
   std::vector<std::unique_ptr<CTestSet>> pExpected_X;
   for (uint32_t Frame_UL = 0; Frame_UL < Frames_UL; Frame_UL++) {
     pTx_X.push_back(&NewSet());
-    pTx_X.back()->Fill(Frame_UL + 1);
+    pTx_X.back()->Fill(Frame_UL + mSeed_UL);
     pExpected_X.push_back(std::make_unique<CTestSet>(*mpDrvIF_X));
-    pExpected_X.back()->Fill(Frame_UL + 1);
+    pExpected_X.back()->Fill(Frame_UL + mSeed_UL);
     _BUFFER_INFO Info_X = Info(200 + Frame_UL);
     ASSERT_EQ(0u, mpTx_X->BufferTxPush(pTx_X.back()->Handle(), &Info_X));
     // The set reached the board: the application may reuse it at once.
@@ -372,6 +373,16 @@ TEST_F(StreamDrvIF, LoopbackDeliversTheTransmittedFramesIntactAndInOrder) {
     EXPECT_EQ(0u, State_X.Dropped_UL);
     EXPECT_EQ(0u, State_X.Underruns_UL);
   }
+}
+
+TEST_F(StreamDrvIF, ARecreatedNamespaceLoopsItsOwnFrames) {
+  // Same namespace name, same queue handles, same file names: the frames
+  // must come from the new files.
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf:loopback=1"));
+  ASSERT_NO_FATAL_FAILURE(LoopFrames(2, false, PERIOD_US));
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf:loopback=1"));
+  mSeed_UL = 100;
+  ASSERT_NO_FATAL_FAILURE(LoopFrames(2, false, PERIOD_US));
 }
 
 TEST_F(StreamDrvIF, LoopbackOnTheRealClockRunsAtTheFrameCadence) {
