@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace SkelDrvProtocol_NS;
@@ -245,6 +247,40 @@ TEST_F(StreamDrvIF, OpenAddsTheSourcesToTheDeferredMaskAndCloseRemovesThem) {
   EXPECT_EQ(3u, mpDrvIF_X->BufferQueueClose(Handle_UL));
   pOther_X.reset();
   EXPECT_EQ(1u, QueueStates("kavra-quarlf0").size());
+}
+
+TEST_F(StreamDrvIF, AProcessThatDiesLosesItsQueuesAndAnotherSeesItsCounters) {
+  int pPipe_i[2];
+  ASSERT_EQ(0, pipe(pPipe_i));
+  pid_t Child = fork();
+  ASSERT_NE(-1, Child);
+  if (Child == 0) {
+    // Opens a receive queue, gives it no set, lives for three frames, dies
+    // without closing anything.
+    close(pPipe_i[0]);
+    CStreamDrvIF DrvIF_X(0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"),
+                         QUARLF_DMA_QUEUE_PARAMETER);
+    std::unique_ptr<IBufferQueue> pQueue_X = DrvIF_X.CreateBufferQueue();
+    BUFFERQUEUE_PARAM Param_X = QueueParam(BUFQ_DIRECTION_RX, 1, 0x2);
+    char Ok_c = pQueue_X->Open(&Param_X) == 0 ? 1 : 0;
+    AdvanceClockFrames(3);
+    (void)!write(pPipe_i[1], &Ok_c, 1);
+    _exit(0);
+  }
+  close(pPipe_i[1]);
+  char Ok_c = 0;
+  ASSERT_EQ(1, read(pPipe_i[0], &Ok_c, 1));
+  close(pPipe_i[0]);
+  EXPECT_EQ(1, Ok_c);
+  int Status_i = 0;
+  ASSERT_EQ(Child, waitpid(Child, &Status_i, 0));
+  uint32_t Overruns_UL = 0;
+  ASSERT_TRUE(PeekProperty("kavra-quarlf0", CStreamDrvIF::GetChnUnderrunCntPropertyIdx(1, 1), &Overruns_UL));
+  EXPECT_EQ(3u, Overruns_UL);
+  // The next open of the board finds the dead process and frees its queue.
+  CStreamDrvIF Other_X(0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"),
+                       QUARLF_DMA_QUEUE_PARAMETER);
+  EXPECT_EQ(0u, QueueStates("kavra-quarlf0").size());
 }
 
 TEST_F(StreamDrvIF, OpenFailureReportsAndLeavesTheQueueClosed) {
