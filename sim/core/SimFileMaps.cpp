@@ -1,6 +1,7 @@
 #include "sim/core/SimFileMaps.h"
 
 #include "sim/core/SimLibc.h"
+#include "sim/core/SimSpinGuard.h"
 
 #include <atomic>
 #include <cstring>
@@ -30,13 +31,9 @@ SimMapEntry GL_pEntry_X[ENTRY_COUNT];
 uint64_t GL_Uses_ULL;
 std::atomic_flag GL_Lock_X = ATOMIC_FLAG_INIT;
 
-class CGuard {
+class CGuard : public SimState_NS::CSimSpinGuard {
 public:
-  CGuard() {
-    while (GL_Lock_X.test_and_set(std::memory_order_acquire))
-      sched_yield();
-  }
-  ~CGuard() { GL_Lock_X.clear(std::memory_order_release); }
+  CGuard() : CSimSpinGuard(GL_Lock_X) {}
 };
 
 uint8_t *MapNew(const char *pPath_c, uint64_t Bytes_ULL) {
