@@ -11,11 +11,13 @@
 // Thread class: called only under the library mutex; takes no lock itself.
 
 #include "core/Board/BoardDescription.h"
+#include "Repository/Dbg/ErrorStack.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -62,6 +64,9 @@ using CGatewayFactory = CBoardAbstractFactory<CGateway>;
 // Numbers the boards of a family list; the factories and their tests share it.
 template <class T> typename CBoardAbstractFactory<T>::BoardList_T NumberBoards(const std::vector<BoardStaticMethods<T>> &Entries) {
   typename CBoardAbstractFactory<T>::BoardList_T List;
+  // Probing the device nodes appends a line for every absent node: that is
+  // no error of the caller, whose own message must stay readable.
+  const std::string ErrorText = Trelvane::Dbg::GetErrorMessage();
   uint32_t Counter_UL = 0;
   for (const BoardStaticMethods<T> &Entry : Entries) {
     uint32_t Count_UL = Entry.GetNbOfBoards ? Entry.GetNbOfBoards() : 0;
@@ -73,6 +78,9 @@ template <class T> typename CBoardAbstractFactory<T>::BoardList_T NumberBoards(c
       List.emplace(Counter_UL, std::make_pair(&Entry, Description_X));
     }
   }
+  Trelvane::Dbg::ClearErrorMessage();
+  if (!ErrorText.empty())
+    SaveErrorMessage("%s", ErrorText.c_str());
   return List;
 }
 
