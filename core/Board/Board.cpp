@@ -492,49 +492,39 @@ uint32_t CBoard::ReadBoardModel() {
   return Error_UL;
 }
 
+namespace {
+// A question to driver interface 0; Missing_UL answers while it does not exist.
+template <class AskT> uint32_t AskDrvIF(CSkelDrvIF *pDrvIF, uint32_t Missing_UL, AskT Ask) {
+  return pDrvIF ? Ask(*pDrvIF) : Missing_UL;
+}
+} // namespace
+
 uint32_t CBoard::GetBoardIsOpened() {
-  CSkelDrvIF *pDrvIF = MainDrvIF();
-  return pDrvIF && pDrvIF->BoardIsOpened() ? 1 : 0;
+  return AskDrvIF(MainDrvIF(), 0, [](CSkelDrvIF &D) { return D.BoardIsOpened() ? 1u : 0u; });
 }
-
 uint32_t CBoard::GetBoardIsOK() {
-  CSkelDrvIF *pDrvIF = MainDrvIF();
-  return pDrvIF && pDrvIF->Board_IsOK() == 0 ? 1 : 0;
+  return AskDrvIF(MainDrvIF(), 0, [](CSkelDrvIF &D) { return D.Board_IsOK() == 0 ? 1u : 0u; });
 }
-
 uint32_t CBoard::GetBoardState() {
-  CSkelDrvIF *pDrvIF = MainDrvIF();
-  return pDrvIF ? pDrvIF->GetBoardState() : 0;
+  return AskDrvIF(MainDrvIF(), 0, [](CSkelDrvIF &D) { return D.GetBoardState(); });
 }
-
 uint32_t CBoard::GetBoardComponentRegisterKeyStatus() {
-  CSkelDrvIF *pDrvIF = MainDrvIF();
-  return pDrvIF ? pDrvIF->GetComponentRegisterKeyStatus() : 0;
+  return AskDrvIF(MainDrvIF(), 0, [](CSkelDrvIF &D) { return D.GetComponentRegisterKeyStatus(); });
 }
-
 uint32_t CBoard::GetBoardFailsafeState() {
-  CSkelDrvIF *pDrvIF = MainDrvIF();
-  return pDrvIF ? pDrvIF->GetBoardFailsafeState() : 0;
+  return AskDrvIF(MainDrvIF(), 0, [](CSkelDrvIF &D) { return D.GetBoardFailsafeState(); });
 }
-
 uint32_t CBoard::GetBoardIsAwakening() {
-  CSkelDrvIF *pDrvIF = MainDrvIF();
-  return pDrvIF ? pDrvIF->IsAwakening() : 0;
+  return AskDrvIF(MainDrvIF(), 0, [](CSkelDrvIF &D) { return D.IsAwakening(); });
 }
-
 uint32_t CBoard::GetBoardIsRemoved() {
-  CSkelDrvIF *pDrvIF = MainDrvIF();
-  return pDrvIF ? pDrvIF->IsRemoved() : 0;
+  return AskDrvIF(MainDrvIF(), 0, [](CSkelDrvIF &D) { return D.IsRemoved(); });
 }
-
 uint32_t CBoard::GetBoardIsLowPowerMode() {
-  CSkelDrvIF *pDrvIF = MainDrvIF();
-  return pDrvIF ? pDrvIF->IsLowPowerMode() : 0;
+  return AskDrvIF(MainDrvIF(), 0, [](CSkelDrvIF &D) { return D.IsLowPowerMode(); });
 }
-
 uint32_t CBoard::GetBoardIsVACCompatible() {
-  CSkelDrvIF *pDrvIF = MainDrvIF();
-  return pDrvIF ? pDrvIF->IsVACCompatible() : 1;
+  return AskDrvIF(MainDrvIF(), 1, [](CSkelDrvIF &D) { return D.IsVACCompatible(); });
 }
 
 CSkelDrvIF *CBoard::GetDrvIF(uint32_t) { return MainDrvIF(); }
