@@ -554,7 +554,9 @@ uint32_t CBoard::PCIeIdentificationString(char *pText_c) const {
 
 uint32_t CBoard::DetectCompanionCard(uint32_t, int *) { return ZEPERR_NOTIMPLEMENTED; }
 
+// Answers as the call's handle check does: only boards with a delayed start
+// take a start time.
 uint32_t CBoard::SetStartTime(int64_t) {
-  ZEP_ERROR("Invalid received board handle");
+  ZEP_ERROR("This board takes no delayed start time");
   return ZEPERR_INVALIDHANDLE;
 }
