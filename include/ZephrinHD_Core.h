@@ -39,6 +39,13 @@ ZEP_EXPORT uint32_t ZEP_OpenBoardHandle(uint32_t BoardIndex, void **pBoardHandle
                                         uint32_t StateChangeMask);
 ZEP_EXPORT uint32_t ZEP_CloseBoardHandle(void *BoardHandle);
 ZEP_EXPORT uint32_t ZEP_RearmWatchdog(void *BoardHandle);
+/* Board properties: the core ones (ZEP_CORE_BOARDPROPERTY) and those of the
+ * board's families. AllowSignalDetection lets a reader report a value
+ * detected from the incoming signal instead of the value set. */
+ZEP_EXPORT uint32_t ZEP_SetBoardProperty(void *BoardHandle, uint32_t Property, uint32_t Value);
+ZEP_EXPORT uint32_t ZEP_GetBoardProperty(void *BoardHandle, uint32_t Property, uint32_t *pValue);
+ZEP_EXPORT uint32_t ZEP_GetBoardPropertyEx(void *BoardHandle, uint32_t Property, int32_t AllowSignalDetection,
+                                           uint32_t *pValue);
 /* The board's time counter and its frequency in Hz. */
 ZEP_EXPORT uint32_t ZEP_GetBoardHardwareTimestamp(void *BoardHandle, int64_t *pTime, uint32_t *pFrequency);
 /* The same instant in ticks of 27 MHz, rounded to the nearest tick. */

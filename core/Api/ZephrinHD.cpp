@@ -111,6 +111,37 @@ uint32_t ZEP_RearmWatchdog(void *BoardHandle) {
   return Result_UL;
 }
 
+uint32_t ZEP_SetBoardProperty(void *BoardHandle, uint32_t Property, uint32_t Value) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_SetBoardProperty, Result_UL, (BoardHandle, Property, Value), ())
+  CBoard *pBoard = CheckBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  Result_UL = pBoard ? pBoard->SetBoardProperty(Property, Value) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_GetBoardPropertyEx(void *BoardHandle, uint32_t Property, int32_t AllowSignalDetection,
+                                uint32_t *pValue) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetBoardPropertyEx, Result_UL, (BoardHandle, Property, AllowSignalDetection, pValue),
+                      (pValue))
+  CBoard *pBoard = CheckBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  Result_UL = pBoard ? pBoard->GetBoardProperty(Property, AllowSignalDetection, pValue)
+                     : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_GetBoardProperty(void *BoardHandle, uint32_t Property, uint32_t *pValue) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetBoardProperty, Result_UL, (BoardHandle, Property, pValue), (pValue))
+  CBoard *pBoard = CheckBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  Result_UL =
+      pBoard ? pBoard->GetBoardProperty(Property, 1, pValue) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
 uint32_t ZEP_GetBoardHardwareTimestamp(void *BoardHandle, int64_t *pTime, uint32_t *pFrequency) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetBoardHardwareTimestamp, Result_UL, (BoardHandle, pTime, pFrequency), (pTime, pFrequency))

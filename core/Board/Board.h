@@ -169,6 +169,13 @@ public:
   // The driver interface serving a stream type; the default is interface 0.
   virtual CSkelDrvIF *GetDrvIF(uint32_t StreamType_UL);
 
+  // ---- Board properties -----------------------------------------------------------
+  // Core identifiers (0x01000000 to 0x01000083) are the board's; every other
+  // identifier belongs to a board extension (9 without one). A null value
+  // pointer answers 7 (6 for the reference count) before anything is read.
+  uint32_t GetBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, uint32_t *pValue_UL);
+  uint32_t SetBoardProperty(uint32_t Id_UL, uint32_t Value_UL);
+
   // ---- Board calls answered by the platform -----------------------------------
   virtual uint32_t GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) = 0;
   virtual uint32_t RearmWatchdog() = 0;

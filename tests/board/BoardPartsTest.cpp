@@ -186,3 +186,37 @@ TEST_F(CBoardTest, Board27MhzTimeIsRoundedWithoutOverflow) {
   EXPECT_EQ(2u, ZEPI_GetNbOfLogicalRx(Board.GetHandle()));
   EXPECT_EQ(0u, ZEPI_GetNbOfLogicalTx(nullptr));
 }
+
+TEST_F(CBoardTest, CoreBoardPropertiesFromTheSharedBoardPart) {
+  CTestBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  const struct {
+    uint32_t Id_UL;
+    uint32_t Error_UL;
+    uint32_t Value_UL;
+  } CASES[] = {
+      {ZEP_CORE_BP_DRIVER_VERSION, ZEPERR_NOERROR, 0x06030000},
+      {ZEP_CORE_BP_NB_RXCHANNELS, ZEPERR_NOERROR, 2},
+      {ZEP_CORE_BP_SERIALNUMBER_PART4_MSW, ZEPERR_NOERROR, 103},
+      {ZEP_CORE_BP_REF_COUNT, ZEPERR_NOERROR, 1},
+      {ZEP_CORE_BP_SETUP_LOCK, ZEPERR_NOERROR, 1},
+      {ZEP_CORE_BP_WATCHDOG_TIMER, ZEPERR_NOERROR, 0},
+      {ZEP_CORE_BP_FIRMWARE_FPGA_VERSION, ZEPERR_NOTIMPLEMENTED, 0xAAAA},
+      {ZEP_CORE_BP_WATCHDOGTYPE, ZEPERR_INVALIDPROPERTY, 0xAAAA},
+      {0x02000001, ZEPERR_INVALIDPROPERTY, 0xAAAA},
+  };
+  for (const auto &One : CASES) {
+    uint32_t Value_UL = 0xAAAA;
+    EXPECT_EQ(One.Error_UL, ZEP_GetBoardProperty(Board.GetHandle(), One.Id_UL, &Value_UL)) << std::hex << One.Id_UL;
+    EXPECT_EQ(One.Value_UL, Value_UL) << std::hex << One.Id_UL;
+    uint32_t ValueEx_UL = 0xAAAA;
+    EXPECT_EQ(One.Error_UL, ZEP_GetBoardPropertyEx(Board.GetHandle(), One.Id_UL, 0, &ValueEx_UL));
+    EXPECT_EQ(Value_UL, ValueEx_UL);
+  }
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetBoardProperty(Board.GetHandle(), ZEP_CORE_BP_NUMA_NODE, nullptr));
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_GetBoardProperty(Board.GetHandle(), ZEP_CORE_BP_REF_COUNT, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GetBoardProperty(nullptr, ZEP_CORE_BP_NUMA_NODE, nullptr));
+  EXPECT_EQ(ZEPERR_READONLYPROPERTY, ZEP_SetBoardProperty(Board.GetHandle(), ZEP_CORE_BP_DRIVER_VERSION, 1));
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_SetBoardProperty(Board.GetHandle(), ZEP_CORE_BP_PREALLOCPOOL16SIZE, 1));
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_SetBoardProperty(Board.GetHandle(), ZEP_CORE_BP_RX3_MODE, 1));
+}
