@@ -64,8 +64,10 @@ int main(int argc, char **argv) {
     }
     return PrintBoard(static_cast<uint32_t>(Index_i)) ? 0 : 1;
   }
-  bool All_B = true;
+  // The whole list is a report: a board that cannot be opened is listed with
+  // its reason and does not make the listing fail; --index asks for one board
+  // and fails when that board does not open.
   for (uint32_t i = 0; i < Count_UL; ++i)
-    All_B = PrintBoard(i) && All_B;
-  return All_B ? 0 : 1;
+    PrintBoard(i);
+  return 0;
 }
