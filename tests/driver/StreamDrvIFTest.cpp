@@ -3,6 +3,7 @@
 // and the real clock, overruns and underruns, DMA requests and the bounded
 // waits on the device.
 
+#include "core/Board/BoardDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "sim/SimTestFixture.h"
 
@@ -546,9 +547,13 @@ TEST_F(StreamDrvIF, DmaRequestsCompleteInOrderAndSetTheirEvent) {
   EXPECT_EQ(0u, mpDrvIF_X->CloseDrvEvent(&Event_X, 0));
 }
 
-TEST_F(StreamDrvIF, StreamFeaturesComeFromProperty38) {
-  ASSERT_TRUE(PokeProperty("kavra-quarlf0", DRVPROP_STREAM_FEATURES, 0x5));
-  CStreamDrvIF DrvIF_X(0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"),
+TEST_F(StreamDrvIF, TheFamilyIndexPicksTheNodeAndFeaturesComeFromProperty38) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf,quarlf"));
+  ASSERT_TRUE(PokeProperty("kavra-quarlf1", DRVPROP_STREAM_FEATURES, 0x5));
+  BoardDescription Board_X;
+  Board_X.GlobalIndex_UL = 7;
+  Board_X.FamilyIndex_UL = 1;
+  CStreamDrvIF DrvIF_X(Board_X, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"),
                        QUARLF_DMA_QUEUE_PARAMETER);
   EXPECT_EQ(0x5u, DrvIF_X.StreamFeatures_Get());
   EXPECT_EQ(1u, DrvIF_X.StreamFeatures_Check(0x4));

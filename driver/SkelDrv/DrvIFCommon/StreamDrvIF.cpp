@@ -1,6 +1,7 @@
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
 #include "Repository/Dbg/ErrorStack.h"
+#include "core/Board/BoardDescription.h"
 
 #include <cstring>
 
@@ -34,6 +35,10 @@ uint32_t CStreamDrvIF::SendRecord(uint32_t Code_UL, const RecordType *pParam_X) 
     return DRV_STS_BAD_ARG;
   return DeviceIOCtl(Code_UL, pParam_X, sizeof(*pParam_X), nullptr, 0);
 }
+
+CStreamDrvIF::CStreamDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X,
+                           uint32_t DmaQueueParameter_UL)
+    : CStreamDrvIF(Board_X.FamilyIndex_UL, Driver_X, DmaQueueParameter_UL) {}
 
 std::unique_ptr<IBufferQueue> CStreamDrvIF::CreateBufferQueue() { return std::make_unique<CBufferQueue>(*this); }
 

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <memory>
 
+struct BoardDescription;
+
 class IStreamDrvIF {
 public:
   virtual ~IStreamDrvIF() = default;
@@ -53,6 +55,8 @@ public:
   // described driver and sets up both DMA queues with the platform's
   // parameter.
   CStreamDrvIF(uint32_t BoardIndex_UL, const CDriverDescription &Driver_X, uint32_t DmaQueueParameter_UL);
+  // The board the factory found: its index within its family.
+  CStreamDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X, uint32_t DmaQueueParameter_UL);
 
   std::unique_ptr<IBufferQueue> CreateBufferQueue() override;
   uint32_t BufferQueueOpen(const SkelDrvProtocol_NS::BUFFER_QUEUE_OPEN_PARAM *pParam_X,
