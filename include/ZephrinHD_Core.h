@@ -4,7 +4,10 @@
 #ifndef ZEPHRINHD_CORE_H
 #define ZEPHRINHD_CORE_H
 
+#include <stdint.h>
+
 #include "ZephrinHD_Defs.h"
+#include "ZephrinHD_Enums.h"
 
 ZEP_EXTERN_C_BEGIN
 
@@ -14,6 +17,49 @@ ZEP_EXTERN_C_BEGIN
  * Size - 1 characters arrives cut, without terminator. Thread-safe: each
  * thread has its own text. */
 ZEP_EXPORT void ZEP_GetLastErrorMessage(char *pBuffer, unsigned int Size);
+
+/* ---- Library and boards ----------------------------------------------------
+ * Boards are numbered 0 to count - 1 across every board family the library
+ * knows, in a fixed family order. A board handle lives from
+ * ZEP_OpenBoardHandle to ZEP_CloseBoardHandle; several handles of one board
+ * may be open at once, in one process or several. The calls that take a board
+ * index open a handle of their own and close it before they return.
+ * Thread-safe: opening, closing and counting serialise on the library mutex.
+ */
+
+/* The API version (0x06200001) and the number of boards; either pointer may
+ * be null, not both (ZEPERR_INVALIDPOINTER). */
+ZEP_EXPORT uint32_t ZEP_GetApiInfo(uint32_t *pApiVersion, uint32_t *pNbBoards);
+/* Opens board BoardIndex and stores its handle through pBoardHandle (null on
+ * failure). ZEPERR_NOTFOUND beyond the last board, ZEPERR_FWUPDATEINPROGRESS
+ * while a firmware upgrade runs in any process, ZEPERR_NOTIMPLEMENTED for a
+ * board whose platform this library does not support yet. The state-change
+ * event and mask are only recorded. */
+ZEP_EXPORT uint32_t ZEP_OpenBoardHandle(uint32_t BoardIndex, void **pBoardHandle, void *OnStateChangeEvent,
+                                        uint32_t StateChangeMask);
+ZEP_EXPORT uint32_t ZEP_CloseBoardHandle(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEP_RearmWatchdog(void *BoardHandle);
+/* Board properties: the core ones (ZEP_CORE_BOARDPROPERTY) and those of the
+ * board's families. AllowSignalDetection lets a reader report a value
+ * detected from the incoming signal instead of the value set. */
+ZEP_EXPORT uint32_t ZEP_SetBoardProperty(void *BoardHandle, uint32_t Property, uint32_t Value);
+ZEP_EXPORT uint32_t ZEP_GetBoardProperty(void *BoardHandle, uint32_t Property, uint32_t *pValue);
+ZEP_EXPORT uint32_t ZEP_GetBoardPropertyEx(void *BoardHandle, uint32_t Property, int32_t AllowSignalDetection,
+                                           uint32_t *pValue);
+/* The board's time counter and its frequency in Hz. */
+ZEP_EXPORT uint32_t ZEP_GetBoardHardwareTimestamp(void *BoardHandle, int64_t *pTime, uint32_t *pFrequency);
+/* The same instant in ticks of 27 MHz, rounded to the nearest tick. */
+ZEP_EXPORT uint32_t ZEP_GetBoard27MhzTime(void *BoardHandle, int64_t *pTime);
+ZEP_EXPORT uint32_t ZEP_SetBiDirCfg(uint32_t BoardIndex, uint32_t Config);
+ZEP_EXPORT uint32_t ZEP_DetectCompanionCard(void *BoardHandle, ZEP_COMPANION_CARD_TYPE CardType, int32_t *pPresent);
+/* The display name of the board's model (a static text), null on failure. */
+ZEP_EXPORT const char *ZEP_GetBoardModel(uint32_t BoardIndex);
+/* The board's PCIe location text into a buffer of at least 64 bytes. */
+ZEP_EXPORT uint32_t ZEP_GetPCIeIdentificationString(uint32_t BoardIndex, char *pText);
+ZEP_EXPORT uint32_t ZEP_SetStartTime(void *BoardHandle, int64_t StartTime);
+/* Bytes of a Width x Height buffer in Packing: 0 for an unknown packing,
+ * 0xFFFFFFFF when the pixels are not a whole number of pixel groups. */
+ZEP_EXPORT uint32_t ZEP_GetBufferSize(uint32_t Width, uint32_t Height, ZEP_BUFFERPACKING Packing, uint32_t *pSize);
 
 ZEP_EXTERN_C_END
 

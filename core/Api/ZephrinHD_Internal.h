@@ -2,6 +2,9 @@
 // Internal calls (ZEPI_) of libzephrinhd, for the SDK's own extension
 // libraries and tools. Not part of the installed interface: a build must say
 // it means to use them.
+//
+// The lookups never empty the thread's error text and answer a sentinel
+// (null, 0) instead of an error code.
 
 #ifndef ZEPHRINHD_INTERNAL_API
 #error "ZephrinHD_Internal.h is internal to the SDK: define ZEPHRINHD_INTERNAL_API in the SDK's own targets only"
@@ -13,5 +16,19 @@
 #include "ZephrinHD.h"
 
 ZEP_EXTERN_C_BEGIN
-// The ZEPI_ declarations join here with the calls that export them.
+
+// The library object of the process: created by the load hook (0 when it
+// already exists, else 1 initialised / 0 failed), destroyed by the unload
+// hook (every board still open is closed). Not exported.
+int ZEPI_Create_ZephrinHD(void);
+void ZEPI_Destroy_ZephrinHD(void);
+
+// The application's value on a board handle: null / 8 for a handle that is
+// not a board.
+ZEP_EXPORT void *ZEPI_GetUserData(void *Handle);
+ZEP_EXPORT uint32_t ZEPI_SetUserData(void *Handle, void *pData);
+// The board's logical channel counts; 0 for a null or invalid handle.
+ZEP_EXPORT uint32_t ZEPI_GetNbOfLogicalRx(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_GetNbOfLogicalTx(void *BoardHandle);
+
 ZEP_EXTERN_C_END

@@ -3,6 +3,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBoardStore.h"
+#include "sim/core/SimFileMaps.h"
 #include "sim/core/SimLibc.h"
 #include "sim/core/SimStreamState.h"
 
@@ -17,6 +18,7 @@
 
 using namespace SkelDrvProtocol_NS;
 using namespace SimState_NS;
+using SimFileMaps_NS::CSimMappedFile;
 
 namespace SimStream_NS {
 
@@ -26,33 +28,6 @@ namespace {
 constexpr uint64_t MAX_CATCH_UP_FRAMES = 100000;
 
 // ---- Memory of this process ----------------------------------------------------------
-
-// A file of the namespace mapped for one copy.
-class CSimFileMap {
-public:
-  CSimFileMap(const std::string &Path, uint64_t Bytes_ULL) {
-    int File_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CLOEXEC, 0);
-    if (File_i == -1)
-      return;
-    void *pMap = SimLibc_NS::Mmap(nullptr, Bytes_ULL, PROT_READ | PROT_WRITE, MAP_SHARED, File_i, 0);
-    SimLibc_NS::Close(File_i);
-    if (pMap != MAP_FAILED) {
-      mpData_UB = static_cast<uint8_t *>(pMap);
-      mBytes_ULL = Bytes_ULL;
-    }
-  }
-  ~CSimFileMap() {
-    if (mpData_UB != nullptr)
-      munmap(mpData_UB, mBytes_ULL);
-  }
-  CSimFileMap(const CSimFileMap &) = delete;
-  CSimFileMap &operator=(const CSimFileMap &) = delete;
-  uint8_t *Data() const { return mpData_UB; }
-
-private:
-  uint8_t *mpData_UB = nullptr;
-  uint64_t mBytes_ULL = 0;
-};
 
 std::string OnBoardPath(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Handle_UL) {
   return StatePath(pShared_X->Stream_X.pNamespace_c) + ".ob" + std::to_string(Device_UL) + "." +
@@ -73,7 +48,7 @@ struct SimBufferView {
   uint8_t *pData_UB = nullptr; // null when not reachable from this process
   uint32_t Length_UL = 0;
   uint32_t Next_UL = 0; // DMA buffer identifier linked after it
-  std::unique_ptr<CSimFileMap> pMap_X;
+  std::unique_ptr<CSimMappedFile> pMap_X;
 };
 
 void ViewBuffer(SimShared *pShared_X, uint32_t Device_UL, uint32_t DmaBufId_UL, bool Map_B, SimBufferView *pView_X) {
@@ -101,7 +76,7 @@ void ViewBuffer(SimShared *pShared_X, uint32_t Device_UL, uint32_t DmaBufId_UL, 
       pView_X->Length_UL = Buffer_X.Size_UL;
       pView_X->Next_UL = Buffer_X.LinkedTo_UL;
       if (Map_B) {
-        pView_X->pMap_X = std::make_unique<CSimFileMap>(
+        pView_X->pMap_X = std::make_unique<CSimMappedFile>(
             CommonBufferPath(pShared_X->Stream_X.pNamespace_c, Device_UL, Buffer_X.Id_UL), Buffer_X.Size_UL);
         pView_X->pData_UB = pView_X->pMap_X->Data();
       }
@@ -223,7 +198,7 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
     SimOnBoardFrame &Frame_X = Queue_X.pOnBoard_X[Free_UL];
     std::memset(Frame_X.pSize_UL, 0, sizeof(Frame_X.pSize_UL));
     if (Queue_X.FrameBytes_ULL != 0) {
-      CSimFileMap Board_X(OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL),
+      CSimMappedFile Board_X(OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL),
                           SIM_ONBOARD_FRAMES * Queue_X.FrameBytes_ULL);
       uint8_t *pBase_UB = Board_X.Data();
       ForEachBuffer(pShared_X, Queue_X.Device_UL, pSet_X->BufferHandle_UL, Queue_X.pBufferSize_UL,
@@ -268,9 +243,9 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
     if (pSet_X == nullptr)
       return;
     SimQueue *pTx_X = pSet_X->Source_UL == SIM_SOURCE_LOOPBACK ? FindQueue(pShared_X, pSet_X->SourceQueue_UL) : nullptr;
-    std::unique_ptr<CSimFileMap> pBoard_X;
+    std::unique_ptr<CSimMappedFile> pBoard_X;
     if (pTx_X != nullptr && pTx_X->FrameBytes_ULL != 0)
-      pBoard_X = std::make_unique<CSimFileMap>(OnBoardPath(pShared_X, pTx_X->Device_UL, pTx_X->Handle_UL),
+      pBoard_X = std::make_unique<CSimMappedFile>(OnBoardPath(pShared_X, pTx_X->Device_UL, pTx_X->Handle_UL),
                                                SIM_ONBOARD_FRAMES * pTx_X->FrameBytes_ULL);
     std::memset(pSet_X->Info_X.pBufferSize_UL, 0, sizeof(pSet_X->Info_X.pBufferSize_UL));
     ForEachBuffer(pShared_X, Queue_X.Device_UL, pSet_X->BufferHandle_UL, Queue_X.pBufferSize_UL,
@@ -434,8 +409,11 @@ void CloseQueue(SimShared *pShared_X, SimQueue &Queue_X) {
           Set_X.Source_UL = SIM_SOURCE_LOST;
       }
     }
-    if (Queue_X.FrameBytes_ULL != 0)
-      unlink(OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL).c_str());
+    if (Queue_X.FrameBytes_ULL != 0) {
+      std::string Path = OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL);
+      SimFileMaps_NS::Forget(Path);
+      unlink(Path.c_str());
+    }
   } else {
     for (const SimBufferSet &Set_X : Queue_X.pSet_X) {
       if (Set_X.State_UL == SIM_SET_FILLED)
@@ -443,6 +421,7 @@ void CloseQueue(SimShared *pShared_X, SimQueue &Queue_X) {
     }
   }
   std::memset(&Queue_X, 0, sizeof(Queue_X));
+  pShared_X->Stream_X.OpenQueues_UL--;
 }
 
 // ---- Requests -------------------------------------------------------------------------
@@ -482,6 +461,7 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
     }
   }
   std::memset(pQueue_X, 0, sizeof(*pQueue_X));
+  Stream_X.OpenQueues_UL++;
   pQueue_X->Used_UL = 1;
   pQueue_X->Device_UL = Caller_X.Device_UL;
   pQueue_X->Handle_UL = Handle_UL;
@@ -727,6 +707,8 @@ int StreamRequest(const SimCaller &Caller_X, uint32_t Code_UL, uint8_t *pRecord_
 }
 
 void ProcessStreams(SimShared *pShared_X) {
+  if (pShared_X->Stream_X.OpenQueues_UL == 0)
+    return;
   uint64_t Now_ULL = ClockNs(pShared_X);
   for (uint32_t Device_UL = 0; Device_UL < pShared_X->DeviceCount_UL && Device_UL < SIM_STREAM_DEVICES; Device_UL++)
     ProcessDevice(pShared_X, Device_UL, Now_ULL);

@@ -4,6 +4,7 @@
 #include "sim/core/SimBoardSet.h"
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimLibc.h"
+#include "sim/core/SimSpinGuard.h"
 
 #include <atomic>
 #include <cerrno>
@@ -40,13 +41,9 @@ struct SimSlot {
 SimSlot GL_pSlot_X[SLOT_COUNT];
 std::atomic_flag GL_SlotLock_X = ATOMIC_FLAG_INIT;
 
-class SlotGuard {
+class SlotGuard : public CSimSpinGuard {
 public:
-  SlotGuard() {
-    while (GL_SlotLock_X.test_and_set(std::memory_order_acquire))
-      sched_yield();
-  }
-  ~SlotGuard() { GL_SlotLock_X.clear(std::memory_order_release); }
+  SlotGuard() : CSimSpinGuard(GL_SlotLock_X) {}
 };
 
 void Report(const std::string &Message) {

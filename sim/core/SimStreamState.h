@@ -118,7 +118,7 @@ struct SimStreamDevice {
 struct SimStreamState {
   char pNamespace_c[SIM_NAMESPACE_BYTES]; // for the on-board frame files
   uint32_t NextQueueHandle_UL;
-  uint32_t Pad_UL;
+  uint32_t OpenQueues_UL;
   SimStreamDevice pDevice_X[SIM_STREAM_DEVICES];
   SimQueue pQueue_X[SIM_MAX_QUEUES];
 };

@@ -20,10 +20,12 @@
 
 namespace {
 
-// One board of every driver the simulator serves.
+// One board of every driver the simulator serves, every transmit channel
+// looped back to the receive channel of its number.
 constexpr const char *DEFAULT_BOARDS =
-    "quarla,quarlk,quarlc,quarlma,quarle,quarlf,quarlmb,quarlf-hmi,quarlf-asisdi,quarlg,"
-    "brenna-dp,brenna-hmi,brennb,gwy,mbs";
+    "quarla:loopback=1,quarlk:loopback=1,quarlc,quarlma:loopback=1,quarle:loopback=1,quarlf:loopback=1,"
+    "quarlmb:loopback=1,quarlf-hmi:loopback=1,quarlf-asisdi:loopback=1,quarlg:loopback=1,"
+    "brenna-dp:loopback=1,brenna-hmi:loopback=1,brennb:loopback=1,gwy,mbs";
 
 volatile pid_t GL_Child = 0;
 

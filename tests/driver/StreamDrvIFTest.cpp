@@ -3,6 +3,7 @@
 // and the real clock, overruns and underruns, DMA requests and the bounded
 // waits on the device.
 
+#include "core/Board/BoardDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "sim/SimTestFixture.h"
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace SkelDrvProtocol_NS;
@@ -100,7 +103,7 @@ class StreamDrvIF : public CSimTest {
 protected:
   void Open(const std::string &Boards = "quarlf") {
     // The namespace is named after the test: the old one goes first.
-    mpDrvIF_X.reset();
+    TearDown();
     mpNamespace_X.reset();
     ASSERT_NO_FATAL_FAILURE(UseBoards(Boards));
     mpDrvIF_X = std::make_unique<CStreamDrvIF>(
@@ -148,6 +151,7 @@ protected:
   std::unique_ptr<CStreamDrvIF> mpDrvIF_X;
   std::unique_ptr<IBufferQueue> mpRx_X, mpTx_X;
   std::vector<std::unique_ptr<CTestSet>> mpSets_X;
+  uint32_t mSeed_UL = 1;
 };
 
 TEST(StreamDrvIFTables, PerChannelPropertyNumbers) {
@@ -246,6 +250,40 @@ TEST_F(StreamDrvIF, OpenAddsTheSourcesToTheDeferredMaskAndCloseRemovesThem) {
   EXPECT_EQ(1u, QueueStates("kavra-quarlf0").size());
 }
 
+TEST_F(StreamDrvIF, AProcessThatDiesLosesItsQueuesAndAnotherSeesItsCounters) {
+  int pPipe_i[2];
+  ASSERT_EQ(0, pipe(pPipe_i));
+  pid_t Child = fork();
+  ASSERT_NE(-1, Child);
+  if (Child == 0) {
+    // Opens a receive queue, gives it no set, lives for three frames, dies
+    // without closing anything.
+    close(pPipe_i[0]);
+    CStreamDrvIF DrvIF_X(0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"),
+                         QUARLF_DMA_QUEUE_PARAMETER);
+    std::unique_ptr<IBufferQueue> pQueue_X = DrvIF_X.CreateBufferQueue();
+    BUFFERQUEUE_PARAM Param_X = QueueParam(BUFQ_DIRECTION_RX, 1, 0x2);
+    char Ok_c = pQueue_X->Open(&Param_X) == 0 ? 1 : 0;
+    AdvanceClockFrames(3);
+    (void)!write(pPipe_i[1], &Ok_c, 1);
+    _exit(0);
+  }
+  close(pPipe_i[1]);
+  char Ok_c = 0;
+  ASSERT_EQ(1, read(pPipe_i[0], &Ok_c, 1));
+  close(pPipe_i[0]);
+  EXPECT_EQ(1, Ok_c);
+  int Status_i = 0;
+  ASSERT_EQ(Child, waitpid(Child, &Status_i, 0));
+  uint32_t Overruns_UL = 0;
+  ASSERT_TRUE(PeekProperty("kavra-quarlf0", CStreamDrvIF::GetChnUnderrunCntPropertyIdx(1, 1), &Overruns_UL));
+  EXPECT_EQ(3u, Overruns_UL);
+  // The next open of the board finds the dead process and frees its queue.
+  CStreamDrvIF Other_X(0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"),
+                       QUARLF_DMA_QUEUE_PARAMETER);
+  EXPECT_EQ(0u, QueueStates("kavra-quarlf0").size());
+}
+
 TEST_F(StreamDrvIF, OpenFailureReportsAndLeavesTheQueueClosed) {
   mpRx_X = mpDrvIF_X->CreateBufferQueue();
   BUFFERQUEUE_PARAM Rx_X = QueueParam(BUFQ_DIRECTION_RX, 0, 0x1);
@@ -322,9 +360,9 @@ void StreamDrvIF::LoopFrames(uint32_t Frames_UL, bool RealClock_B, uint64_t Peri
   std::vector<std::unique_ptr<CTestSet>> pExpected_X;
   for (uint32_t Frame_UL = 0; Frame_UL < Frames_UL; Frame_UL++) {
     pTx_X.push_back(&NewSet());
-    pTx_X.back()->Fill(Frame_UL + 1);
+    pTx_X.back()->Fill(Frame_UL + mSeed_UL);
     pExpected_X.push_back(std::make_unique<CTestSet>(*mpDrvIF_X));
-    pExpected_X.back()->Fill(Frame_UL + 1);
+    pExpected_X.back()->Fill(Frame_UL + mSeed_UL);
     _BUFFER_INFO Info_X = Info(200 + Frame_UL);
     ASSERT_EQ(0u, mpTx_X->BufferTxPush(pTx_X.back()->Handle(), &Info_X));
     // The set reached the board: the application may reuse it at once.
@@ -372,6 +410,16 @@ TEST_F(StreamDrvIF, LoopbackDeliversTheTransmittedFramesIntactAndInOrder) {
     EXPECT_EQ(0u, State_X.Dropped_UL);
     EXPECT_EQ(0u, State_X.Underruns_UL);
   }
+}
+
+TEST_F(StreamDrvIF, ARecreatedNamespaceLoopsItsOwnFrames) {
+  // Same namespace name, same queue handles, same file names: the frames
+  // must come from the new files.
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf:loopback=1"));
+  ASSERT_NO_FATAL_FAILURE(LoopFrames(2, false, PERIOD_US));
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf:loopback=1"));
+  mSeed_UL = 100;
+  ASSERT_NO_FATAL_FAILURE(LoopFrames(2, false, PERIOD_US));
 }
 
 TEST_F(StreamDrvIF, LoopbackOnTheRealClockRunsAtTheFrameCadence) {
@@ -446,6 +494,20 @@ TEST_F(StreamDrvIF, WaitEndOfDmaGivesUpOnAStuckDevice) {
             std::string(Trelvane::Dbg::GetErrorMessage()).find("Waiting on first buffer preload fails (0000000ah)"));
 }
 
+TEST_F(StreamDrvIF, ABufferTheDeviceNeverLetsGoIsKeptNotFreed) {
+  IDMABuffer *pBuffer_X = mpDrvIF_X->CreateDMABuffer(4096, IDMABuffer::TYPE_USER_SPACE, nullptr, 0);
+  ASSERT_NE(nullptr, pBuffer_X);
+  ASSERT_TRUE(PokeDmaBufferFlags("kavra-quarlf0", pBuffer_X->GetDMABufID(), DMA_BUFFER_FLAG_IN_USE));
+  ClearRequestLog();
+  mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
+  EXPECT_EQ(0u, CountRequests(IOCTL_USER_DMA_BUFFER));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("still in use after 2000 ms"));
+  // Once the device lets go, the buffer can be released.
+  ASSERT_TRUE(PokeDmaBufferFlags("kavra-quarlf0", pBuffer_X->GetDMABufID(), 0));
+  mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
+  EXPECT_EQ(1u, CountRequests(IOCTL_USER_DMA_BUFFER));
+}
+
 TEST_F(StreamDrvIF, DmaRequestsCompleteInOrderAndSetTheirEvent) {
   CTestSet &Set_X = NewSet();
   std::unique_ptr<CTestSet> pSecond_X = std::make_unique<CTestSet>(*mpDrvIF_X);
@@ -485,9 +547,13 @@ TEST_F(StreamDrvIF, DmaRequestsCompleteInOrderAndSetTheirEvent) {
   EXPECT_EQ(0u, mpDrvIF_X->CloseDrvEvent(&Event_X, 0));
 }
 
-TEST_F(StreamDrvIF, StreamFeaturesComeFromProperty38) {
-  ASSERT_TRUE(PokeProperty("kavra-quarlf0", DRVPROP_STREAM_FEATURES, 0x5));
-  CStreamDrvIF DrvIF_X(0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"),
+TEST_F(StreamDrvIF, TheFamilyIndexPicksTheNodeAndFeaturesComeFromProperty38) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf,quarlf"));
+  ASSERT_TRUE(PokeProperty("kavra-quarlf1", DRVPROP_STREAM_FEATURES, 0x5));
+  BoardDescription Board_X;
+  Board_X.GlobalIndex_UL = 7;
+  Board_X.FamilyIndex_UL = 1;
+  CStreamDrvIF DrvIF_X(Board_X, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"),
                        QUARLF_DMA_QUEUE_PARAMETER);
   EXPECT_EQ(0x5u, DrvIF_X.StreamFeatures_Get());
   EXPECT_EQ(1u, DrvIF_X.StreamFeatures_Check(0x4));

@@ -11,7 +11,7 @@ namespace {
 TEST(SimBoardSet, NamesNodesAndSettings) {
   std::vector<SimBoardEntry> Entries_X;
   std::string Error;
-  ASSERT_TRUE(Parse("quarla, quarla:model=0x2a:rx=3, quarlf # comment, ignored\n"
+  ASSERT_TRUE(Parse("quarla, quarla:model=0x2a:rx=3, quarlf:loopback=1 # comment, ignored\n"
                     "kavra-gwy:removed=1\nbrenna-dp:node=4,brenna-dp",
                     &Entries_X, &Error))
       << Error;
@@ -24,6 +24,8 @@ TEST(SimBoardSet, NamesNodesAndSettings) {
   EXPECT_EQ(3u, Entries_X[1].Rx_UL);
   EXPECT_EQ("kavra-quarlf", Entries_X[2].DriverName);
   EXPECT_EQ(0u, Entries_X[2].Node_UL);
+  EXPECT_TRUE(Entries_X[2].Loopback_B);
+  EXPECT_FALSE(Entries_X[0].Loopback_B);
   EXPECT_EQ("kavra-gwy", Entries_X[3].DriverName);
   EXPECT_TRUE(Entries_X[3].Removed_B);
   EXPECT_EQ("zento-brenna-dp", Entries_X[4].DriverName);

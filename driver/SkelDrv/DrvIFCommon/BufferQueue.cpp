@@ -161,8 +161,8 @@ uint32_t CBufferQueue::WaitEndOfDma() {
     }
     if (Status_X.Preloaded_UL != 0)
       return DRV_STS_SUCCESS;
-    if (GetMilliCount() - Start_ULL >= STREAM_DRVIF_DEVICE_WAIT_MS) {
-      ZEP_ERROR("Waiting on first buffer preload times out after %u ms", STREAM_DRVIF_DEVICE_WAIT_MS);
+    if (GetMilliCount() - Start_ULL >= DRV_DEVICE_PROGRESS_WAIT_MS) {
+      ZEP_ERROR("Waiting on first buffer preload times out after %u ms", DRV_DEVICE_PROGRESS_WAIT_MS);
       return DRV_STS_TIMEOUT;
     }
   }

@@ -60,7 +60,7 @@ public:
   uint32_t GetBufferQueueHandle() override { return mHandle_UL; }
   // Polls the queue status every millisecond until the first set is on the
   // board: 0; the status request's failure; or 1 after
-  // STREAM_DRVIF_DEVICE_WAIT_MS.
+  // DRV_DEVICE_PROGRESS_WAIT_MS.
   uint32_t WaitEndOfDma() override;
 
 private:

@@ -32,6 +32,12 @@
 #include <cstdint>
 #include <memory>
 
+// The longest the library waits for the device to make progress it has been
+// asked for (a DMA transfer to end, the first buffer of a queue to reach the
+// board) when the caller gives no limit of its own. A device that takes
+// longer is taken as stuck: the wait gives up instead of hanging the caller.
+inline constexpr uint32_t DRV_DEVICE_PROGRESS_WAIT_MS = 2000;
+
 class ISkelDrvIF {
 public:
   virtual ~ISkelDrvIF() = default;

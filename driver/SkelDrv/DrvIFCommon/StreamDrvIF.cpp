@@ -1,6 +1,7 @@
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
 #include "Repository/Dbg/ErrorStack.h"
+#include "core/Board/BoardDescription.h"
 
 #include <cstring>
 
@@ -27,6 +28,18 @@ CStreamDrvIF::CStreamDrvIF(uint32_t BoardIndex_UL, const CDriverDescription &Dri
     DBG_INFO("SUCCESS SETUP DMAQueueSetup");
 }
 
+// A record that only travels to the driver.
+template <typename RecordType>
+uint32_t CStreamDrvIF::SendRecord(uint32_t Code_UL, const RecordType *pParam_X) {
+  if (pParam_X == nullptr)
+    return DRV_STS_BAD_ARG;
+  return DeviceIOCtl(Code_UL, pParam_X, sizeof(*pParam_X), nullptr, 0);
+}
+
+CStreamDrvIF::CStreamDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X,
+                           uint32_t DmaQueueParameter_UL)
+    : CStreamDrvIF(Board_X.FamilyIndex_UL, Driver_X, DmaQueueParameter_UL) {}
+
 std::unique_ptr<IBufferQueue> CStreamDrvIF::CreateBufferQueue() { return std::make_unique<CBufferQueue>(*this); }
 
 uint32_t CStreamDrvIF::BufferQueueOpen(const BUFFER_QUEUE_OPEN_PARAM *pParam_X, uint32_t *pHandle_UL) {
@@ -40,15 +53,11 @@ uint32_t CStreamDrvIF::BufferQueueClose(uint32_t Handle_UL) {
 }
 
 uint32_t CStreamDrvIF::BufferQueueSetUserData(const BUFFER_QUEUE_SET_USER_DATA_PARAM *pParam_X) {
-  if (pParam_X == nullptr)
-    return DRV_STS_BAD_ARG;
-  return DeviceIOCtl(IOCTL_BUFFER_QUEUE_SET_USER_DATA, pParam_X, sizeof(*pParam_X), nullptr, 0);
+  return SendRecord(IOCTL_BUFFER_QUEUE_SET_USER_DATA, pParam_X);
 }
 
 uint32_t CStreamDrvIF::BufferQueueSetDisable(const BUFFER_QUEUE_SET_DISABLE_PARAM *pParam_X) {
-  if (pParam_X == nullptr)
-    return DRV_STS_BAD_ARG;
-  return DeviceIOCtl(IOCTL_BUFFER_QUEUE_SET_DISABLE, pParam_X, sizeof(*pParam_X), nullptr, 0);
+  return SendRecord(IOCTL_BUFFER_QUEUE_SET_DISABLE, pParam_X);
 }
 
 uint32_t CStreamDrvIF::BufferQueueGetStatus(uint32_t Handle_UL, BUFFER_QUEUE_STATUS *pStatus_X) {
@@ -58,15 +67,11 @@ uint32_t CStreamDrvIF::BufferQueueGetStatus(uint32_t Handle_UL, BUFFER_QUEUE_STA
 }
 
 uint32_t CStreamDrvIF::BufferQueueRxPush(const BUFFER_QUEUE_RX_PUSH_PARAM *pParam_X) {
-  if (pParam_X == nullptr)
-    return DRV_STS_BAD_ARG;
-  return DeviceIOCtl(IOCTL_BUFFER_QUEUE_RX_PUSH, pParam_X, sizeof(*pParam_X), nullptr, 0);
+  return SendRecord(IOCTL_BUFFER_QUEUE_RX_PUSH, pParam_X);
 }
 
 uint32_t CStreamDrvIF::BufferQueueTxPush(const BUFFER_QUEUE_TX_PUSH_PARAM *pParam_X) {
-  if (pParam_X == nullptr)
-    return DRV_STS_BAD_ARG;
-  return DeviceIOCtl(IOCTL_BUFFER_QUEUE_TX_PUSH, pParam_X, sizeof(*pParam_X), nullptr, 0);
+  return SendRecord(IOCTL_BUFFER_QUEUE_TX_PUSH, pParam_X);
 }
 
 uint32_t CStreamDrvIF::BufferQueueRxPop(uint32_t Handle_UL, BUFFER_QUEUE_RX_POP_PARAM *pParam_X) {
@@ -138,7 +143,7 @@ uint32_t CStreamDrvIF::SendDMARequest(DMA_REQUEST_USER *pRequest_X, DRVEVENT *pE
   if (Status_UL != DRV_STS_SUCCESS || WaitMs_UL == 0 || pEvent_X == nullptr)
     return Status_UL;
   // A transfer that never completes must not hang the caller.
-  uint32_t Bound_UL = WaitMs_UL == 0xFFFFFFFF ? STREAM_DRVIF_DEVICE_WAIT_MS : WaitMs_UL;
+  uint32_t Bound_UL = WaitMs_UL == 0xFFFFFFFF ? DRV_DEVICE_PROGRESS_WAIT_MS : WaitMs_UL;
   Status_UL = WaitOnDrvEvent(pEvent_X, Bound_UL);
   if (Status_UL == DRV_STS_TIMEOUT && WaitMs_UL == 0xFFFFFFFF)
     ZEP_ERROR("DMA transfer not completed after %u ms", Bound_UL);

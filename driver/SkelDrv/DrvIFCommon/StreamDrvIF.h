@@ -22,11 +22,7 @@
 #include <cstdint>
 #include <memory>
 
-// The longest the library waits for the device to make progress it has been
-// asked for (a DMA transfer, the first buffer of a queue reaching the board)
-// when the caller gives no limit of its own. A device that takes longer is
-// taken as stuck: the wait answers a time-out instead of hanging the caller.
-inline constexpr uint32_t STREAM_DRVIF_DEVICE_WAIT_MS = 2000;
+struct BoardDescription;
 
 class IStreamDrvIF {
 public:
@@ -59,6 +55,8 @@ public:
   // described driver and sets up both DMA queues with the platform's
   // parameter.
   CStreamDrvIF(uint32_t BoardIndex_UL, const CDriverDescription &Driver_X, uint32_t DmaQueueParameter_UL);
+  // The board the factory found: its index within its family.
+  CStreamDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X, uint32_t DmaQueueParameter_UL);
 
   std::unique_ptr<IBufferQueue> CreateBufferQueue() override;
   uint32_t BufferQueueOpen(const SkelDrvProtocol_NS::BUFFER_QUEUE_OPEN_PARAM *pParam_X,
@@ -73,7 +71,7 @@ public:
   uint32_t BufferQueueTxPop(uint32_t Handle_UL, SkelDrvProtocol_NS::BUFFER_QUEUE_TX_POP_PARAM *pParam_X) override;
   uint32_t AddDMARequest(SkelDrvProtocol_NS::DMA_REQUEST_USER *pRequest_X, uint32_t Selector_UL) override;
   // A plain transfer; with an event and a non-zero WaitMs_UL, waits for its
-  // completion (0xFFFFFFFF: up to STREAM_DRVIF_DEVICE_WAIT_MS).
+  // completion (0xFFFFFFFF: up to DRV_DEVICE_PROGRESS_WAIT_MS).
   uint32_t AddDMARequest(IDMABuffer *pBuffer_X, uint32_t BoardAddress_UL, uint32_t Bytes_UL,
                          uint32_t Direction_UL, DRVEVENT *pEvent_X, uint32_t WaitMs_UL,
                          uint32_t ByteArgument_UL, uint32_t Selector_UL, ADVLP_PARAM *pAdvlp_X,
@@ -102,6 +100,7 @@ public:
   static uint32_t GetChnDmaAbortedCntPropertyIdx(int Rx_i, uint32_t Channel_UL);
 
 private:
+  template <typename RecordType> uint32_t SendRecord(uint32_t Code_UL, const RecordType *pParam_X);
   uint32_t SendDMARequest(SkelDrvProtocol_NS::DMA_REQUEST_USER *pRequest_X, DRVEVENT *pEvent_X,
                           uint32_t WaitMs_UL, uint32_t Selector_UL);
 

@@ -290,11 +290,20 @@ IDMABuffer *CSkelDrvIF::CreateDMABuffer(uint32_t Size_UL, IDMABuffer::TYPE Type_
 void CSkelDrvIF::DestroyDMABuffer(IDMABuffer *pBuffer_X, int FreeMemory_i) {
   if (pBuffer_X == nullptr)
     return;
-  // Wait while the driver still transfers into or out of the buffer.
+  // Wait while the driver still transfers into or out of the buffer. A
+  // device that never lets go keeps the buffer: freeing memory it may still
+  // write would be worse than losing it.
   uint32_t Flags_UL = 0;
+  uint64_t Start_ULL = GetMilliCount();
   while (!mRemoved_UL && DMABuf_GetFlags(pBuffer_X->GetDMABufID(), &Flags_UL) == DRV_STS_SUCCESS &&
-         (Flags_UL & DMA_BUFFER_FLAG_IN_USE) != 0)
+         (Flags_UL & DMA_BUFFER_FLAG_IN_USE) != 0) {
+    if (GetMilliCount() - Start_ULL >= DRV_DEVICE_PROGRESS_WAIT_MS) {
+      ZEP_ERROR("DMA buffer %08xh still in use after %u ms: not released", pBuffer_X->GetDMABufID(),
+                DRV_DEVICE_PROGRESS_WAIT_MS);
+      return;
+    }
     MilliSleep(1000);
+  }
   if (pBuffer_X->GetDMABufType() == DMA_BUFFER_KIND_USER) {
     auto *pUser_X = static_cast<CDMABuf_USBuf *>(pBuffer_X);
     void *pMemory = pUser_X->GetBuffer();

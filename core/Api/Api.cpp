@@ -1,0 +1,246 @@
+#include "core/Api/Api.h"
+#include "core/Board/Board.h"
+#include "core/Board/BoardFactory.h"
+#include "Repository/Dbg/ConfigFile.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+
+#include <algorithm>
+
+CApi *GL_pApi_O = nullptr;
+
+namespace {
+
+const char LIBRARY_MUTEX_NAME[] = "/zepilibmutex";
+const char FW_UPGRADE_MUTEX_NAME[] = "/zepifwumutex";
+const char FW_PROTECTION_MUTEX_NAME[] = "/zepifwpmutex";
+
+// Waits on a mutex that may not exist (a failed initialisation).
+unsigned int WaitOn(const std::unique_ptr<DTMutex> &pMutex, int TimeoutMs_i) {
+  if (!pMutex || !pMutex->IsValid())
+    return EBADF;
+  return pMutex->WaitOn(TimeoutMs_i);
+}
+
+void Release(const std::unique_ptr<DTMutex> &pMutex) {
+  if (pMutex)
+    pMutex->ReleaseMutex();
+}
+
+// Holds the library mutex from a successful wait to the end of the scope.
+class CLibraryLock {
+public:
+  explicit CLibraryLock(const std::unique_ptr<DTMutex> &pMutex)
+      : mpMutex(pMutex), mStatus_UL(WaitOn(pMutex, CApi::LIBRARY_MUTEX_TIMEOUT_MS)) {}
+  ~CLibraryLock() {
+    if (mStatus_UL == 0)
+      mpMutex->ReleaseMutex();
+  }
+  CLibraryLock(const CLibraryLock &) = delete;
+  CLibraryLock &operator=(const CLibraryLock &) = delete;
+  unsigned int Status() const { return mStatus_UL; }
+
+private:
+  const std::unique_ptr<DTMutex> &mpMutex;
+  unsigned int mStatus_UL;
+};
+
+} // namespace
+
+CApi::CApi() = default;
+
+CApi::~CApi() = default;
+
+// The driver-status table maps an in-process time-out and most system error
+// numbers to 0: a wait that did not take the mutex must not read as success.
+uint32_t CApi::WaitError(unsigned int Status_UL) {
+  if (Status_UL == 0)
+    return ZEPERR_NOERROR;
+  uint32_t Error_UL = CBoard::DrvSts2ZEPErr(Status_UL);
+  return Error_UL != ZEPERR_NOERROR ? Error_UL : static_cast<uint32_t>(ZEPERR_OPERATIONFAILED);
+}
+
+bool CApi::InitializeLibrary() {
+  DBG_ENTER("");
+  struct MutexToMake {
+    std::unique_ptr<DTMutex> *ppMutex;
+    const char *pName_c;
+    const char *pWhat_c;
+  };
+  const MutexToMake MUTEXES[] = {
+      {&mpLibraryMutex_O, LIBRARY_MUTEX_NAME, "library"},
+      {&mpFwUpgradeMutex_O, FW_UPGRADE_MUTEX_NAME, "FW upgrade"},
+      {&mpFwProtectionMutex_O, FW_PROTECTION_MUTEX_NAME, "FW upgrade protection"},
+  };
+  for (const MutexToMake &One : MUTEXES) {
+    *One.ppMutex = std::make_unique<DTMutex>();
+    int Status_i = (*One.ppMutex)->Init(One.pName_c, 0);
+    if (Status_i != 0) {
+      ZEP_ERROR("Could not create %s mutex (%08xh)", One.pWhat_c, static_cast<unsigned int>(Status_i));
+      DBG_EXIT("Return_B=%d", 0);
+      return false;
+    }
+  }
+  unsigned int Status_UL = WaitOn(mpLibraryMutex_O, LIBRARY_MUTEX_TIMEOUT_MS);
+  if (Status_UL != 0) {
+    ZEP_ERROR("Could not wait on library mutex (%08xh)", Status_UL);
+    DBG_EXIT("Return_B=%d", 0);
+    return false;
+  }
+  unsigned int Mask_UL = 0;
+  GetZephrinDbgMask(&Mask_UL);
+  Trelvane::Dbg::SetDbgMask(Mask_UL);
+  mpLibraryMutex_O->ReleaseMutex();
+  DBG_EXIT("Return_B=%d", 1);
+  return true;
+}
+
+void CApi::TerminateLibrary() {
+  DBG_ENTER("");
+  while (!mBoards.empty()) {
+    size_t Before_sz = mBoards.size();
+    DestroyBoard(mBoards.front().get());
+    if (mBoards.size() == Before_sz) // not closed (mutex or exception): drop it anyway
+      mBoards.erase(mBoards.begin());
+  }
+  if (mUpgrading_B)
+    Release(mpFwUpgradeMutex_O);
+  mUpgrading_B = false;
+  for (std::unique_ptr<DTMutex> *ppMutex : {&mpLibraryMutex_O, &mpFwUpgradeMutex_O, &mpFwProtectionMutex_O}) {
+    if (*ppMutex)
+      (*ppMutex)->Close();
+    ppMutex->reset();
+  }
+  DBG_EXIT("");
+}
+
+uint32_t CApi::CreateBoard(uint32_t Index_UL, CBoard **ppBoard, void *OnStateChangeEvent_h,
+                           uint32_t StateChangeMask_UL, uint32_t *pRefCount_UL, int Force_i, int IgnoreUpgrade_i) {
+  if (!ppBoard) {
+    ZEP_ERROR("Invalid ppBrd_O pointer");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  *ppBoard = nullptr;
+  CLibraryLock Lock_O(mpLibraryMutex_O);
+  if (Lock_O.Status() != 0) {
+    ZEP_ERROR("Could not wait on library access mutex (%08xh)", Lock_O.Status());
+    return ZEPERR_RESOURCELOCKED;
+  }
+  if (GetUpgradeProgressStatus() && !IgnoreUpgrade_i) {
+    ZEP_ERROR("A firmware upgrade is in progress");
+    return ZEPERR_FWUPDATEINPROGRESS;
+  }
+  std::unique_ptr<CBoard> pBoard;
+  uint32_t Error_UL = CBoardFactory::Instance().CreateBoardInstance(Index_UL, &pBoard);
+  if (Error_UL != ZEPERR_NOERROR || !pBoard) {
+    ZEP_ERROR("pBrd_O is NULL");
+    return Error_UL != ZEPERR_NOERROR ? Error_UL : static_cast<uint32_t>(ZEPERR_NOTFOUND);
+  }
+  Error_UL = pBoard->OpenBoard(Index_UL, OnStateChangeEvent_h, StateChangeMask_UL, mReserved_i, pRefCount_UL, Force_i);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  // Boards with a delayed start join the clock reconstruction here once it
+  // exists.
+  *ppBoard = pBoard.get();
+  mBoards.push_back(std::move(pBoard));
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CApi::DestroyBoard(CBoard *pBoard) {
+  CLibraryLock Lock_O(mpLibraryMutex_O);
+  if (Lock_O.Status() != 0) {
+    ZEP_ERROR("Could not wait on library access mutex (%08xh)", Lock_O.Status());
+    return ZEPERR_FATALERROR;
+  }
+  auto It = std::find_if(mBoards.begin(), mBoards.end(),
+                         [pBoard](const std::unique_ptr<CBoard> &pOne) { return pOne.get() == pBoard; });
+  if (It == mBoards.end()) {
+    // Only boards this object opened are closed and freed here.
+    ZEP_ERROR("Invalid board handle");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  uint32_t Result_UL;
+  try {
+    Result_UL = pBoard->CloseBoard();
+  } catch (...) {
+    ZEP_ERROR("Exception caught while closing the board");
+    return ZEPERR_NOTIMPLEMENTED;
+  }
+  mBoards.erase(It);
+  return Result_UL;
+}
+
+uint32_t CApi::GetApiInfo(uint32_t *pApiVersion_UL, uint32_t *pNbBoards_UL, uint32_t *pNbGateways_UL) {
+  uint32_t Result_UL = ZEPERR_INVALIDPOINTER;
+  if (pApiVersion_UL) {
+    *pApiVersion_UL = API_VERSION;
+    Result_UL = ZEPERR_NOERROR;
+  }
+  if (pNbBoards_UL || pNbGateways_UL) {
+    CLibraryLock Lock_O(mpLibraryMutex_O);
+    if (Lock_O.Status() != 0) {
+      ZEP_ERROR("Could not wait on library access mutex (%08xh)", Lock_O.Status());
+      return ZEPERR_FATALERROR;
+    }
+    Result_UL = ZEPERR_NOERROR;
+    if (pNbBoards_UL)
+      *pNbBoards_UL = static_cast<uint32_t>(CBoardFactory::Instance().ListBoards().size());
+    if (pNbGateways_UL)
+      *pNbGateways_UL = static_cast<uint32_t>(CGatewayFactory::Instance().ListBoards().size());
+  }
+  return Result_UL;
+}
+
+uint32_t CApi::Lock() { return WaitError(WaitOn(mpLibraryMutex_O, LIBRARY_MUTEX_TIMEOUT_MS)); }
+
+void CApi::Unlock() { Release(mpLibraryMutex_O); }
+
+uint32_t CApi::FWUpdateProtectionLock() {
+  DBG_ENTER("");
+  return WaitError(WaitOn(mpFwProtectionMutex_O, LIBRARY_MUTEX_TIMEOUT_MS));
+}
+
+void CApi::FWUpdateProtectionUnlock() {
+  DBG_ENTER("");
+  Release(mpFwProtectionMutex_O);
+}
+
+uint32_t CApi::GetUpgradeProgressStatus() {
+  if (!mpFwUpgradeMutex_O || !mpFwUpgradeMutex_O->IsValid())
+    return 0;
+  if (mUpgrading_B)
+    return 1;
+  if (mpFwUpgradeMutex_O->WaitOn(UPGRADE_PROBE_TIMEOUT_MS) != 0)
+    return 1;
+  mpFwUpgradeMutex_O->ReleaseMutex();
+  return 0;
+}
+
+uint32_t CApi::SetupUpgradeProgressStatus() {
+  DBG_ENTER("");
+  uint32_t Error_UL = Lock();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  if (GetUpgradeProgressStatus())
+    Error_UL = ZEPERR_FWUPDATEINPROGRESS;
+  else if (WaitOn(mpFwUpgradeMutex_O, UPGRADE_PROBE_TIMEOUT_MS) != 0)
+    Error_UL = ZEPERR_RESOURCELOCKED;
+  else
+    mUpgrading_B = true;
+  Unlock();
+  return Error_UL;
+}
+
+uint32_t CApi::ClearUpgradeProgressStatus() {
+  DBG_ENTER("");
+  uint32_t Error_UL = Lock();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  // Only an upgrade of this process is released.
+  if (mUpgrading_B) {
+    Release(mpFwUpgradeMutex_O);
+    mUpgrading_B = false;
+  }
+  Unlock();
+  return ZEPERR_NOERROR;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The library object: one per process, created when the library is loaded
+// and destroyed when it is unloaded (core/Linux/LibEntry.cpp), reached
+// through GL_pApi_O.
+//
+// It holds the three library-wide named mutexes and the boards this process
+// opened. Opening, closing and counting boards run under the library mutex,
+// so that no two threads of any processes open or close handles of any board
+// at the same time. "/zepifwumutex" is held by a process for as long as a
+// firmware upgrade runs: every other process sees it with a 1 ms try.
+//
+// State machine: created -> initialised (mutexes exist) -> terminated
+// (TerminateLibrary: every open board closed, mutexes closed) -> deleted. An
+// initialisation failure leaves the object with the mutexes made so far; the
+// calls that need a missing mutex then fail.
+//
+// Thread class: thread-safe (the library mutex guards the board list).
+
+#include "Repository/OS/DTMutex.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CBoard;
+
+class CApi {
+public:
+  enum : uint32_t {
+    API_VERSION = 0x06200001,
+    LIBRARY_MUTEX_TIMEOUT_MS = 100000,
+    // The try by which a process sees another one's firmware upgrade.
+    UPGRADE_PROBE_TIMEOUT_MS = 1,
+  };
+
+  CApi();
+  virtual ~CApi();
+  CApi(const CApi &) = delete;
+  CApi &operator=(const CApi &) = delete;
+
+  // Creates the three mutexes and applies the configuration file's debug
+  // mask: false (with a message) when a mutex cannot be made or waited on.
+  bool InitializeLibrary();
+  // Closes and deletes every board of the list, then closes the mutexes.
+  void TerminateLibrary();
+
+  // Opens board Index_UL of the global numbering and stores it through
+  // ppBoard (null on failure; 7 for a null ppBoard). Force_i skips the
+  // first opener's state checks; IgnoreUpgrade_i opens while a firmware
+  // upgrade runs.
+  uint32_t CreateBoard(uint32_t Index_UL, CBoard **ppBoard, void *OnStateChangeEvent_h, uint32_t StateChangeMask_UL,
+                       uint32_t *pRefCount_UL, int Force_i, int IgnoreUpgrade_i);
+  // Closes a board of the list and deletes it: the close's result, 1 when
+  // the library mutex cannot be taken, 4 when closing threw (the board then
+  // stays in the list), 8 for a board not in the list.
+  uint32_t DestroyBoard(CBoard *pBoard);
+  // 7 when every pointer is null; the version needs no lock.
+  uint32_t GetApiInfo(uint32_t *pApiVersion_UL, uint32_t *pNbBoards_UL, uint32_t *pNbGateways_UL);
+
+  uint32_t Lock();
+  void Unlock();
+  uint32_t FWUpdateProtectionLock();
+  void FWUpdateProtectionUnlock();
+  // 1 while a firmware upgrade runs in any process (this one included).
+  uint32_t GetUpgradeProgressStatus();
+  // Marks an upgrade of this process as running (62 when one already runs).
+  uint32_t SetupUpgradeProgressStatus();
+  uint32_t ClearUpgradeProgressStatus();
+
+  size_t GetNbOpenBoards() const { return mBoards.size(); }
+
+private:
+  static uint32_t WaitError(unsigned int Status_UL);
+
+  std::unique_ptr<DTMutex> mpLibraryMutex_O;
+  std::unique_ptr<DTMutex> mpFwUpgradeMutex_O;
+  std::unique_ptr<DTMutex> mpFwProtectionMutex_O;
+  std::vector<std::unique_ptr<CBoard>> mBoards;
+  // Handed to every board open: the board's shared block naming.
+  int mReserved_i = 0;
+  // This process holds the firmware-upgrade mutex.
+  bool mUpgrading_B = false;
+};
+
+// The library object of the process; null before load and after unload.
+extern CApi *GL_pApi_O;

@@ -1,0 +1,268 @@
+// Exported library and board calls.
+
+#include "core/Api/Api.h"
+#include "core/Api/ApiFrame.h"
+#include "core/Board/Board.h"
+#include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/CoreDataFormat.h"
+
+#include <limits>
+
+namespace {
+
+enum : uint32_t { TICKS_27MHZ = 27000000 };
+
+// The library object, or null with a message (unloaded library, or a unit
+// test that made none).
+CApi *LibraryObject() {
+  if (!GL_pApi_O)
+    ZEP_ERROR("The library is not initialized");
+  return GL_pApi_O;
+}
+
+// The board behind a handle, or null with the check's message.
+CBoard *CheckBoard(void *Handle, const char *pMessage_c) {
+  CBoard *pBoard = CBoard::ValidateHandle(Handle);
+  if (!pBoard)
+    ZEP_ERROR("%s", pMessage_c);
+  return pBoard;
+}
+
+const char INVALID_BOARD_HANDLE[] = "Invalid board handle";
+const char INVALID_RECEIVED_BOARD_HANDLE[] = "Invalid received board handle";
+
+// Ticks of a counter at Frequency_UL as ticks of 27 MHz, rounded to the
+// nearest (halves up for non-negative times). The product needs more than
+// 64 bits after some 38 minutes of a 148.5 MHz counter; a result beyond the
+// 64-bit range (slow counters only) saturates.
+int64_t To27MhzTicks(int64_t Time_LL, uint32_t Frequency_UL) {
+  __int128 Product = static_cast<__int128>(Time_LL) * TICKS_27MHZ;
+  __int128 Quotient = Product / Frequency_UL;
+  __int128 Remainder = Product % Frequency_UL;
+  if (2 * Remainder >= static_cast<__int128>(Frequency_UL))
+    ++Quotient;
+  if (Quotient > std::numeric_limits<int64_t>::max())
+    return std::numeric_limits<int64_t>::max();
+  if (Quotient < std::numeric_limits<int64_t>::min())
+    return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(Quotient);
+}
+
+} // namespace
+
+ZEP_EXTERN_C_BEGIN
+
+uint32_t ZEP_GetApiInfo(uint32_t *pApiVersion, uint32_t *pNbBoards) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetApiInfo, Result_UL, (pApiVersion, pNbBoards), (pApiVersion))
+  if (!pApiVersion && !pNbBoards)
+    Result_UL = ZEPERR_INVALIDPOINTER;
+  else if (CApi *pApi = LibraryObject())
+    Result_UL = pApi->GetApiInfo(pApiVersion, pNbBoards, nullptr);
+  else
+    Result_UL = ZEPERR_NOTINITIALIZED;
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_OpenBoardHandle(uint32_t BoardIndex, void **pBoardHandle, void *OnStateChangeEvent,
+                             uint32_t StateChangeMask) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_OpenBoardHandle, Result_UL, (BoardIndex, pBoardHandle, OnStateChangeEvent, StateChangeMask),
+                      (pBoardHandle))
+  if (pBoardHandle == nullptr) {
+    ZEP_ERROR("Invalid ppBrd_O pointer");
+    Result_UL = ZEPERR_INVALIDPOINTER;
+  } else {
+    *pBoardHandle = nullptr;
+    CBoard *pBoard = nullptr;
+    if (CApi *pApi = LibraryObject()) {
+      Result_UL = pApi->CreateBoard(BoardIndex, &pBoard, OnStateChangeEvent, StateChangeMask, nullptr, 0, 0);
+      if (Result_UL == ZEPERR_NOERROR)
+        *pBoardHandle = pBoard->GetHandle();
+    } else {
+      Result_UL = ZEPERR_NOTINITIALIZED;
+    }
+  }
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_CloseBoardHandle(void *BoardHandle) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_CloseBoardHandle, Result_UL, (BoardHandle), ())
+  CBoard *pBoard = CheckBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  if (!pBoard)
+    Result_UL = ZEPERR_INVALIDHANDLE;
+  else if (CApi *pApi = LibraryObject())
+    Result_UL = pApi->DestroyBoard(pBoard);
+  else
+    Result_UL = ZEPERR_NOTINITIALIZED;
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_RearmWatchdog(void *BoardHandle) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_RearmWatchdog, Result_UL, (BoardHandle), ())
+  CBoard *pBoard = CheckBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  Result_UL = pBoard ? pBoard->RearmWatchdog() : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_SetBoardProperty(void *BoardHandle, uint32_t Property, uint32_t Value) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_SetBoardProperty, Result_UL, (BoardHandle, Property, Value), ())
+  CBoard *pBoard = CheckBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  Result_UL = pBoard ? pBoard->SetBoardProperty(Property, Value) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_GetBoardPropertyEx(void *BoardHandle, uint32_t Property, int32_t AllowSignalDetection,
+                                uint32_t *pValue) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetBoardPropertyEx, Result_UL, (BoardHandle, Property, AllowSignalDetection, pValue),
+                      (pValue))
+  CBoard *pBoard = CheckBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  Result_UL = pBoard ? pBoard->GetBoardProperty(Property, AllowSignalDetection, pValue)
+                     : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_GetBoardProperty(void *BoardHandle, uint32_t Property, uint32_t *pValue) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetBoardProperty, Result_UL, (BoardHandle, Property, pValue), (pValue))
+  CBoard *pBoard = CheckBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  Result_UL =
+      pBoard ? pBoard->GetBoardProperty(Property, 1, pValue) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_GetBoardHardwareTimestamp(void *BoardHandle, int64_t *pTime, uint32_t *pFrequency) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetBoardHardwareTimestamp, Result_UL, (BoardHandle, pTime, pFrequency), (pTime, pFrequency))
+  CBoard *pBoard = CheckBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  if (!pBoard) {
+    Result_UL = ZEPERR_INVALIDHANDLE;
+  } else if (!pTime || !pFrequency) {
+    // The platform writes through both.
+    ZEP_ERROR("Invalid pointer");
+    Result_UL = ZEPERR_INVALIDPOINTER;
+  } else {
+    Result_UL = pBoard->GetBoardTime(pTime, pFrequency);
+  }
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+// Not framed: the nested call records itself.
+uint32_t ZEP_GetBoard27MhzTime(void *BoardHandle, int64_t *pTime) {
+  uint32_t Frequency_UL = 0;
+  uint32_t Result_UL = ZEP_GetBoardHardwareTimestamp(BoardHandle, pTime, &Frequency_UL);
+  // Without a time the frequency is not known either: nothing is converted.
+  if (!pTime || Result_UL != ZEPERR_NOERROR || Frequency_UL == TICKS_27MHZ)
+    return Result_UL;
+  *pTime = Frequency_UL == 0 ? 0 : To27MhzTicks(*pTime, Frequency_UL);
+  return Result_UL;
+}
+
+uint32_t ZEP_SetBiDirCfg(uint32_t BoardIndex, uint32_t Config) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_SetBiDirCfg, Result_UL, (BoardIndex, Config), ())
+  void *Handle = nullptr;
+  Result_UL = ZEP_OpenBoardHandle(BoardIndex, &Handle, nullptr, 0);
+  if (Result_UL == ZEPERR_NOERROR) {
+    CBoard *pBoard = CheckBoard(Handle, INVALID_RECEIVED_BOARD_HANDLE);
+    Result_UL = pBoard ? pBoard->SetBiDirCfg(Config) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+    ZEP_CloseBoardHandle(Handle);
+  }
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_DetectCompanionCard(void *BoardHandle, ZEP_COMPANION_CARD_TYPE CardType, int32_t *pPresent) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_DetectCompanionCard, Result_UL, (BoardHandle, CardType, pPresent), (pPresent))
+  CBoard *pBoard = CheckBoard(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
+  if (!pBoard) {
+    Result_UL = ZEPERR_INVALIDHANDLE;
+  } else if (!pPresent) {
+    ZEP_ERROR("Invalid pointer");
+    Result_UL = ZEPERR_INVALIDPOINTER;
+  } else {
+    int Present_i = 0;
+    Result_UL = pBoard->DetectCompanionCard(static_cast<uint32_t>(CardType), &Present_i);
+    if (Result_UL == ZEPERR_NOERROR)
+      *pPresent = Present_i;
+  }
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+const char *ZEP_GetBoardModel(uint32_t BoardIndex) {
+  const char *pModel_c = nullptr;
+  ZEP_API_FRAME_BEGIN(ZEP_GetBoardModel, pModel_c, (BoardIndex), ())
+  CBoard *pBoard = nullptr;
+  CApi *pApi = LibraryObject();
+  // The board-state checks are skipped: a board that needs a restart still
+  // tells its model.
+  if (pApi && pApi->CreateBoard(BoardIndex, &pBoard, nullptr, 0, nullptr, 1, 0) == ZEPERR_NOERROR) {
+    if (CheckBoard(pBoard->GetHandle(), INVALID_RECEIVED_BOARD_HANDLE)) {
+      SKEL_BOARD_MODEL_TYPE Model_UL = 0;
+      if (pBoard->GetBoardModel(Model_UL) == ZEPERR_NOERROR)
+        pModel_c = GetBoardNameWithBoardModel(Model_UL);
+    }
+    ZEP_CloseBoardHandle(pBoard->GetHandle());
+  }
+  ZEP_API_FRAME_END(pModel_c)
+  return pModel_c;
+}
+
+uint32_t ZEP_GetPCIeIdentificationString(uint32_t BoardIndex, char *pText) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetPCIeIdentificationString, Result_UL, (BoardIndex, pText), (pText))
+  if (!pText) {
+    // Checked before the board is opened: a null buffer has no effect.
+    ZEP_ERROR("Invalid pointer");
+    Result_UL = ZEPERR_INVALIDPOINTER;
+  } else {
+    void *Handle = nullptr;
+    Result_UL = ZEP_OpenBoardHandle(BoardIndex, &Handle, nullptr, 0);
+    if (Result_UL == ZEPERR_NOERROR) {
+      CBoard *pBoard = CheckBoard(Handle, INVALID_RECEIVED_BOARD_HANDLE);
+      Result_UL = pBoard ? pBoard->PCIeIdentificationString(pText) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+      ZEP_CloseBoardHandle(Handle);
+    }
+  }
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_SetStartTime(void *BoardHandle, int64_t StartTime) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_SetStartTime, Result_UL, (BoardHandle, StartTime), ())
+  CBoard *pBoard = CheckBoard(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
+  Result_UL = pBoard ? pBoard->SetStartTime(StartTime) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_GetBufferSize(uint32_t Width, uint32_t Height, ZEP_BUFFERPACKING Packing, uint32_t *pSize) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetBufferSize, Result_UL, (Width, Height, Packing, pSize), (pSize))
+  if (!pSize) {
+    Result_UL = ZEPERR_INVALIDPOINTER;
+  } else {
+    uint32_t Pixels_UL = Width * Height;
+    *pSize = Core_TranslatePixelsToSize(ZEP2CORE_BufferPacking(static_cast<uint32_t>(Packing)), Pixels_UL);
+    Result_UL = ZEPERR_NOERROR;
+  }
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+ZEP_EXTERN_C_END

@@ -1,0 +1,241 @@
+#pragma once
+// The board object: the object behind a board handle, one per opened handle
+// (several handles of one or several processes may name the same board).
+//
+// The base class holds the public, non-virtual entry points: it validates,
+// checks the board's state, takes the named board mutexes, maps the board's
+// shared block and keeps the books (handle numbers, components). A platform
+// class derives from it, owns its driver interface(s) (composition: a board
+// never is a driver client) and implements the protected hooks below.
+//
+// State machine (per object):
+//   constructed --OpenBoard ok--> open --CloseBoard--> closed --> destroyed
+//   constructed --OpenBoard fails--> closed (everything built was released)
+// CloseBoard is safe in every state, also on a half-opened object.
+// Across processes the board has no state beyond its shared block and the
+// driver's properties: the first opener (driver reference count 1) checks
+// the board and resets the shared state, later openers only attach.
+//
+// Thread class: OpenBoard and CloseBoard run under the library mutex; the
+// per-handle state is not guarded against concurrent calls on one handle;
+// work on the shared board state takes the board lock (mutex 0).
+//
+// Hook contract for platform classes (all called by the base only):
+//   CreateDrvIF()           create and open the platform's driver interface(s);
+//                           report failure through GetBoardIsOpened()
+//   DestroyDrvIF()          delete them; safe when none exists
+//   GetNbDrvIF()            the number of driver interfaces (default 1)
+//   GetStreamDrvIFByIndex() driver interface i, null when not created
+//   PreOpenBoard()          first step of OpenBoard (companion devices);
+//                           a non-zero error code fails the open (default 0)
+//   CreateChannelReservationComponents()   the board's channel reservation
+//   CreateBoardSpecificComponents()        further components (default none)
+//   SupportsFrameAccuracyType()            frame accuracy the board offers
+//   Read*/IsLowProfile                     board facts written by the reset
+//   OnResetBoard()          platform part of the first opener's reset,
+//                           after the base part (default 0)
+//   GetSharedInfoSize/SetSharedInfoPtr     a platform block goes in front:
+//                           see core/Board/BoardSharedBlock.h
+//   board view (GetBoardIsOpened, GetBoardIsOK, GetBoardState, ...): default
+//                           to driver interface 0; platforms with several
+//                           devices combine them
+//   GetBoardTime, RearmWatchdog, SetBiDirCfg, DetectCompanionCard,
+//   SetStartTime            the platform's answers to the board calls
+
+#include "ZephrinHD.h"
+#include "Repository/OS/DTFileMap.h"
+#include "core/Api/HandleTag.h"
+#include "core/Board/BoardDescription.h"
+#include "core/Board/BoardMutexMap.h"
+#include "core/Board/BoardSharedInfo.h"
+#include "core/Components/ComponentMap.h"
+#include "core/Components/IChannelReservationComponent.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardModelName.h"
+#include "driver/SkelDrv/DrvIFCommon/DriverDescription.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvIF.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CBoard : public Trelvane::Api::CHandleTag {
+public:
+  enum : uint32_t {
+    BOARD_SIGNATURE = Trelvane::Api::HANDLE_TAG_BOARD,
+    // Board states the driver reports (property 9).
+    BOARD_STATE_READY = 0,
+    BOARD_STATE_FW_DRIVER_MISMATCH = 1,
+    BOARD_STATE_NEEDS_RESTART = 3,
+    BOARD_STATE_NEEDS_SHUTDOWN = 5,
+    // Frame accuracy with a delayed start sent to the driver.
+    FRAME_ACCURACY_DELAYED_START = 2,
+  };
+
+  CBoard(const BoardDescription &Description_X, const CDriverDescription &Driver_X);
+  ~CBoard() override;
+  CBoard(const CBoard &) = delete;
+  CBoard &operator=(const CBoard &) = delete;
+
+  // ---- Handles and status codes -------------------------------------------
+  // The board behind a handle, or null (null handle, not a board).
+  static CBoard *ValidateHandle(void *Handle);
+  // The one mapping of driver statuses to error codes.
+  static uint32_t DrvSts2ZEPErr(uint32_t Status_UL);
+
+  // ---- Open and close -----------------------------------------------------
+  // Opens the board as handle number Index_UL of the global numbering.
+  // The event and mask are only traced. Reserved_i must be 0. pRefCount_UL,
+  // when given, receives the driver's reference count. Force_i opens a board
+  // in any state. A failure leaves nothing open.
+  uint32_t OpenBoard(uint32_t Index_UL, void *OnStateChangeEvent_h, uint32_t StateChangeMask_UL, int Reserved_i,
+                     uint32_t *pRefCount_UL, int Force_i);
+  // Releases everything the open built; always 0.
+  uint32_t CloseBoard();
+  // First opener only: re-initialises the shared board part from the driver
+  // and resets the components (and the platform through OnResetBoard).
+  uint32_t ResetBoard();
+
+  // ---- Shared block -------------------------------------------------------
+  // Size of the whole block and its slicing: platforms put their own block in
+  // front and call the base for the rest.
+  virtual uint32_t GetSharedInfoSize();
+  virtual void SetSharedInfoPtr(unsigned char *pStart);
+  // The board part; null while the block is not mapped.
+  BOARD_SHAREDINFO *GetBoardSharedInfo() const { return mpBoardSharedInfo_X; }
+  // Increments the shared handle counter and returns the new value.
+  uint32_t GetNxtGuid();
+  uint32_t GetHandleNumber() const { return mHandleNumber_UL; }
+
+  // ---- Named board mutexes ------------------------------------------------
+  uint32_t CreateAndOpenMutex(uint32_t BoardNumber_UL, BOARD_MUTEXES_ID Id_E, int Destroy_i);
+  uint32_t LockMutex(BOARD_MUTEXES_ID Id_E);
+  uint32_t UnlockMutex(BOARD_MUTEXES_ID Id_E);
+  uint32_t LockBoard() { return LockMutex(BOARD_MUTEX_BOARD_LOCK); }
+  uint32_t UnlockBoard() { return UnlockMutex(BOARD_MUTEX_BOARD_LOCK); }
+  CBoardMutexMap &GetMutexMap() { return mMutexes_X; }
+
+  // ---- Components -----------------------------------------------------------
+  template <class T> void InsertComponent(std::unique_ptr<T> pComponent, uint32_t Index_UL) {
+    mComponents_X.Put<T>(std::move(pComponent), Index_UL);
+  }
+  template <class T> T *GetComponent(uint32_t Index_UL) const { return mComponents_X.GetComponent<T>(Index_UL); }
+  template <class T> T &GetValidComponent(uint32_t Index_UL) const {
+    return mComponents_X.GetValidComponent<T>(Index_UL);
+  }
+  const CComponentMap &GetComponentMap() const { return mComponents_X; }
+
+  // ---- PCIe location --------------------------------------------------------
+  // The NUMA node of the board named by its PCIe identification text, -1
+  // when unknown.
+  static int32_t GetNUMANode(const char *pPCIeIdString_c);
+  // The "numa_node" file of the first PCI device on a bus, or empty.
+  static std::string FindPCIeFileSysPath(uint16_t Bus_UW);
+  // The same, looking in another PCI device directory (ends with '/').
+  static int32_t GetNUMANodeFromDir(const char *pDevicesDir_c, const char *pPCIeIdString_c);
+  static std::string FindPCIeFileSysPathInDir(const char *pDevicesDir_c, uint16_t Bus_UW);
+  // Copies the 64-byte identification text of the shared block (7 for null).
+  uint32_t PCIeIdentificationString(char *pText_c) const;
+
+  // ---- Facts and driver view --------------------------------------------------
+  uint32_t GetBoardIndex() const { return mBoardIndex_UL; } // global index given to OpenBoard
+  const char *GetDriverName() const { return mDriver_X.mpDriverName_c; }
+  const CDriverDescription &GetDriverBoardDescription() const { return mDriver_X; }
+  const BoardDescription &GetBoardDescription() const { return mDescription_X; }
+  uint32_t GetFamilyFirstIndex() const { return mFamilyFirstIndex_UL; }
+  const char *GetBoardDisplayName() const { return mpBoardName_c; }
+  uint32_t GetProcessNumber() const { return mProcessNumber_UL; }
+  uint32_t GetNbOfLogicalRx() const;
+  uint32_t GetNbOfLogicalTx() const;
+  void SetUserData(void *pData) { mpUserData = pData; }
+  void *GetUserData() const { return mpUserData; }
+  // The driver's reference count (property 8): 39 without a driver
+  // interface, 7 for a null pointer.
+  uint32_t GetOpenedHandleCounter(uint32_t *pCount_UL);
+  // Driver property 10, mapped error code.
+  virtual uint32_t GetBoardModel(SKEL_BOARD_MODEL_TYPE &Model_UL);
+  // The board's index among its driver's nodes (property 161).
+  virtual uint32_t GetBoardIndex(uint32_t &Index_UL);
+  virtual uint32_t GetBoardNoAwakeRefCount(uint32_t &Count_UL);
+  virtual uint32_t GetBoardIsOpened();
+  virtual uint32_t GetBoardIsOK();
+  virtual uint32_t GetBoardState();
+  virtual uint32_t GetBoardComponentRegisterKeyStatus();
+  virtual uint32_t GetBoardFailsafeState();
+  virtual uint32_t GetBoardIsAwakening();
+  virtual uint32_t GetBoardIsRemoved();
+  virtual uint32_t GetBoardIsLowPowerMode();
+  virtual uint32_t GetBoardIsVACCompatible();
+  // The driver interface serving a stream type; the default is interface 0.
+  virtual CSkelDrvIF *GetDrvIF(uint32_t StreamType_UL);
+
+  // ---- Board properties -----------------------------------------------------------
+  // Core identifiers (0x01000000 to 0x01000083) are the board's; every other
+  // identifier belongs to a board extension (9 without one). A null value
+  // pointer answers 7 (6 for the reference count) before anything is read.
+  uint32_t GetBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, uint32_t *pValue_UL);
+  uint32_t SetBoardProperty(uint32_t Id_UL, uint32_t Value_UL);
+
+  // ---- Board calls answered by the platform -----------------------------------
+  virtual uint32_t GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) = 0;
+  virtual uint32_t RearmWatchdog() = 0;
+  virtual uint32_t SetBiDirCfg(uint32_t Config_UL) = 0;
+  virtual uint32_t SupportsFrameAccuracyType(uint32_t Type_UL) = 0;
+  // Default: no companion cards (4).
+  virtual uint32_t DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i);
+  // Default: no delayed start on this board (8).
+  virtual uint32_t SetStartTime(int64_t StartTime_LL);
+
+protected:
+  // ---- Platform hooks (see the contract above) ----------------------------------
+  virtual void CreateDrvIF() = 0;
+  virtual void DestroyDrvIF() = 0;
+  virtual uint32_t GetNbDrvIF() const { return 1; }
+  virtual CSkelDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) = 0;
+  virtual uint32_t PreOpenBoard(uint32_t *pRefCount_UL, int Force_i);
+  virtual std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() = 0;
+  virtual void CreateBoardSpecificComponents() {}
+  virtual uint32_t OnResetBoard() { return ZEPERR_NOERROR; }
+  // Board facts for the shared board part.
+  virtual uint32_t ReadBoardModel();
+  virtual uint32_t ReadBoardType() = 0;
+  virtual uint32_t ReadFirmwareRequestedVersion() = 0;
+  virtual uint32_t ReadBoardFWVersions() { return ZEPERR_NOERROR; }
+  virtual uint32_t ReadRequestedArmMicrocodeVersion() = 0;
+  virtual uint32_t ReadCpldVersion() = 0;
+  virtual uint32_t ReadSerialNb(uint32_t *pSerial_UL) = 0; // 4 words
+  virtual uint32_t ReadSerialNbExt() = 0;
+  virtual uint32_t IsLowProfile() = 0;
+  virtual uint32_t ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) = 0;
+  virtual uint32_t GetPCIeIdString(char *pText_c);
+
+  // The first driver interface, or null.
+  CSkelDrvIF *MainDrvIF() { return GetStreamDrvIFByIndex(0); }
+
+private:
+  uint32_t FailOpen(uint32_t Error_UL);
+  uint32_t CheckBoardState();
+  uint32_t OpenFirstReference(uint32_t DriverIndex_UL, uint32_t *pRefCount_UL, uint32_t RefCount_UL, int Force_i);
+  uint32_t OpenLaterReference(uint32_t DriverIndex_UL);
+  uint32_t MapSharedBlock(uint32_t DriverIndex_UL);
+  void UnmapSharedBlock();
+  void CreateBoardComponents();
+  uint32_t ResetChannelLayout(CSkelDrvIF &DrvIF_X);
+  uint32_t ReadChannelTypes(CSkelDrvIF &DrvIF_X, bool Rx_B, uint32_t Count_UL, uint32_t End_UL);
+
+  const char *mpBoardName_c = nullptr;
+  uint32_t mBoardIndex_UL = 0;
+  CDriverDescription mDriver_X;
+  BOARD_SHAREDINFO *mpBoardSharedInfo_X = nullptr;
+  uint32_t mFamilyFirstIndex_UL;
+  BoardDescription mDescription_X;
+  std::unique_ptr<DTFileMap> mpSharedBlock_X;
+  unsigned char *mpSharedBlockBase_UB = nullptr;
+  void *mpStateChangeEvent_h = nullptr;
+  uint32_t mStateChangeMask_UL = 0;
+  uint32_t mHandleNumber_UL = 0;
+  void *mpUserData = nullptr;
+  uint32_t mProcessNumber_UL = 0;
+  CBoardMutexMap mMutexes_X;
+  CComponentMap mComponents_X;
+};

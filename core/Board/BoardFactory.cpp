@@ -1,0 +1,39 @@
+#include "core/Board/BoardFactory.h"
+#include "core/Board/Board.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvIF.h"
+
+// The one table from board family to platform class. A platform joins by
+// giving its row a creation function (and, where its count differs from
+// the device count, its own count function); nothing else in the library
+// chooses by family.
+template <> void CBoardAbstractFactory<CBoard>::LoadSupportedBoards() {
+  mEntries = {
+#define ZEP_BOARD_FAMILY(Family, DriverName, ModelNumber, Create)                                                    \
+  Entry_T{Family, [] { return CSkelDrvIF::GetNbBoard(DriverName, ModelNumber); }, Create},
+#include "core/Board/BoardFamilies.def"
+#undef ZEP_BOARD_FAMILY
+  };
+}
+
+// Gateways join with the gateway object.
+template <> void CBoardAbstractFactory<CGateway>::LoadSupportedBoards() { mEntries.clear(); }
+
+template <>
+uint32_t CBoardAbstractFactory<CBoard>::CreateBoardInstance(uint32_t Index_UL, std::unique_ptr<CBoard> *ppObject) const {
+  if (!ppObject)
+    return ZEPERR_INVALIDPOINTER;
+  ppObject->reset();
+  BoardList_T List = ListBoards();
+  auto It = List.find(Index_UL);
+  if (It == List.end())
+    return ZEPERR_NOTFOUND;
+  const Entry_T &Entry_X = *It->second.first;
+  if (!Entry_X.CreateInstance) {
+    ZEP_ERROR("Board %u is a %s board: its platform is not supported by this library yet", Index_UL,
+              Entry_X.pFamilyName_c);
+    return ZEPERR_NOTIMPLEMENTED;
+  }
+  *ppObject = Entry_X.CreateInstance(It->second.second);
+  return *ppObject ? ZEPERR_NOERROR : ZEPERR_NOTFOUND;
+}

@@ -1,0 +1,131 @@
+#include "sim/core/SimFileMaps.h"
+
+#include "sim/core/SimLibc.h"
+#include "sim/core/SimSpinGuard.h"
+
+#include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+namespace SimFileMaps_NS {
+
+namespace {
+
+constexpr int ENTRY_COUNT = 64;
+constexpr size_t PATH_SIZE = 192;
+
+// Plain zero-initialised data: no constructor or destructor runs for it.
+struct SimMapEntry {
+  char pPath_c[PATH_SIZE];
+  uint8_t *pData_UB;
+  uint64_t Bytes_ULL;
+  uint64_t Inode_ULL;
+  uint64_t Dev_ULL;
+  uint64_t LastUse_ULL;
+  uint32_t Users_UL;
+};
+SimMapEntry GL_pEntry_X[ENTRY_COUNT];
+uint64_t GL_Uses_ULL;
+std::atomic_flag GL_Lock_X = ATOMIC_FLAG_INIT;
+
+class CGuard : public SimState_NS::CSimSpinGuard {
+public:
+  CGuard() : CSimSpinGuard(GL_Lock_X) {}
+};
+
+uint8_t *MapNew(const char *pPath_c, uint64_t Bytes_ULL) {
+  int File_i = SimLibc_NS::Open(pPath_c, O_RDWR | O_CLOEXEC, 0);
+  if (File_i == -1)
+    return nullptr;
+  void *pMap = SimLibc_NS::Mmap(nullptr, Bytes_ULL, PROT_READ | PROT_WRITE, MAP_SHARED, File_i, 0);
+  SimLibc_NS::Close(File_i);
+  return pMap == MAP_FAILED ? nullptr : static_cast<uint8_t *>(pMap);
+}
+
+void Unmap(SimMapEntry &Entry_X) {
+  if (Entry_X.pData_UB != nullptr)
+    munmap(Entry_X.pData_UB, Entry_X.Bytes_ULL);
+  std::memset(&Entry_X, 0, sizeof(Entry_X));
+}
+
+} // namespace
+
+CSimMappedFile::CSimMappedFile(const std::string &Path, uint64_t Bytes_ULL) {
+  struct stat Stat_X;
+  if (Bytes_ULL == 0 || stat(Path.c_str(), &Stat_X) != 0 || static_cast<uint64_t>(Stat_X.st_size) < Bytes_ULL)
+    return;
+  CGuard Guard_X;
+  int Found_i = -1, Free_i = -1;
+  for (int Index_i = 0; Index_i < ENTRY_COUNT; Index_i++) {
+    const SimMapEntry &Entry_X = GL_pEntry_X[Index_i];
+    if (Entry_X.pData_UB != nullptr && std::strcmp(Entry_X.pPath_c, Path.c_str()) == 0) {
+      Found_i = Index_i;
+      continue;
+    }
+    if (Entry_X.Users_UL != 0)
+      continue;
+    // An empty entry, else the one unused the longest.
+    const SimMapEntry *pBest_X = Free_i == -1 ? nullptr : &GL_pEntry_X[Free_i];
+    if (pBest_X == nullptr ||
+        (pBest_X->pData_UB != nullptr && (Entry_X.pData_UB == nullptr || Entry_X.LastUse_ULL < pBest_X->LastUse_ULL)))
+      Free_i = Index_i;
+  }
+  if (Found_i != -1) {
+    SimMapEntry &Entry_X = GL_pEntry_X[Found_i];
+    bool Same_B = Entry_X.Inode_ULL == Stat_X.st_ino && Entry_X.Dev_ULL == Stat_X.st_dev &&
+                  Entry_X.Bytes_ULL >= Bytes_ULL;
+    if (!Same_B && Entry_X.Users_UL == 0) {
+      Unmap(Entry_X);
+      Free_i = Found_i;
+    } else if (Same_B) {
+      Entry_X.Users_UL++;
+      Entry_X.LastUse_ULL = ++GL_Uses_ULL;
+      mEntry_i = Found_i;
+      mpData_UB = Entry_X.pData_UB;
+      return;
+    }
+  }
+  if (Free_i == -1 || Path.size() >= PATH_SIZE) {
+    // Every entry in use: a mapping of this use alone.
+    mpData_UB = MapNew(Path.c_str(), Bytes_ULL);
+    mOwnBytes_ULL = mpData_UB != nullptr ? Bytes_ULL : 0;
+    return;
+  }
+  SimMapEntry &Entry_X = GL_pEntry_X[Free_i];
+  Unmap(Entry_X);
+  Entry_X.pData_UB = MapNew(Path.c_str(), Bytes_ULL);
+  if (Entry_X.pData_UB == nullptr)
+    return;
+  std::strncpy(Entry_X.pPath_c, Path.c_str(), PATH_SIZE - 1);
+  Entry_X.Bytes_ULL = Bytes_ULL;
+  Entry_X.Inode_ULL = Stat_X.st_ino;
+  Entry_X.Dev_ULL = Stat_X.st_dev;
+  Entry_X.LastUse_ULL = ++GL_Uses_ULL;
+  Entry_X.Users_UL = 1;
+  mEntry_i = Free_i;
+  mpData_UB = Entry_X.pData_UB;
+}
+
+CSimMappedFile::~CSimMappedFile() {
+  if (mOwnBytes_ULL != 0) {
+    munmap(mpData_UB, mOwnBytes_ULL);
+    return;
+  }
+  if (mEntry_i != -1) {
+    CGuard Guard_X;
+    GL_pEntry_X[mEntry_i].Users_UL--;
+  }
+}
+
+void Forget(const std::string &Path) {
+  CGuard Guard_X;
+  for (SimMapEntry &Entry_X : GL_pEntry_X) {
+    if (Entry_X.pData_UB != nullptr && Entry_X.Users_UL == 0 && std::strcmp(Entry_X.pPath_c, Path.c_str()) == 0)
+      Unmap(Entry_X);
+  }
+}
+
+} // namespace SimFileMaps_NS

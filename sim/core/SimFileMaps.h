@@ -1,0 +1,31 @@
+#pragma once
+// This process's mappings of the namespace's data files (common buffers,
+// on-board frames), kept between requests so that a frame's copy costs no
+// new mapping and no page faults. A mapping is reused while the file is the
+// same file (same inode) and large enough.
+
+#include <cstdint>
+#include <string>
+
+namespace SimFileMaps_NS {
+
+// One use of a file's bytes: holds the mapping until destroyed.
+class CSimMappedFile {
+public:
+  CSimMappedFile(const std::string &Path, uint64_t Bytes_ULL);
+  ~CSimMappedFile();
+  CSimMappedFile(const CSimMappedFile &) = delete;
+  CSimMappedFile &operator=(const CSimMappedFile &) = delete;
+  // Null when the file cannot be mapped.
+  uint8_t *Data() const { return mpData_UB; }
+
+private:
+  uint8_t *mpData_UB = nullptr;
+  int mEntry_i = -1;           // cache entry held, or -1
+  uint64_t mOwnBytes_ULL = 0;  // a mapping of its own when the cache is full
+};
+
+// Drops this process's mapping of a file that is being removed.
+void Forget(const std::string &Path);
+
+} // namespace SimFileMaps_NS

@@ -1,0 +1,111 @@
+// The library and board calls through the public header and the shared
+// library, against the simulated driver.
+
+#include "ZephrinHD.h"
+#include "sim/control/SimControl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string LastError() {
+  char pText_c[2048];
+  ZEP_GetLastErrorMessage(pText_c, sizeof(pText_c));
+  return pText_c;
+}
+
+class BoardApiTest : public ::testing::Test {
+protected:
+  void UseBoards(const std::string &Boards) {
+    const ::testing::TestInfo *pInfo_X = ::testing::UnitTest::GetInstance()->current_test_info();
+    mpNamespace_X = std::make_unique<SimControl_NS::CSimNamespace>(
+        std::string(pInfo_X->test_suite_name()) + "." + pInfo_X->name(), Boards);
+    ASSERT_TRUE(mpNamespace_X->IsValid()) << mpNamespace_X->Error();
+  }
+  std::unique_ptr<SimControl_NS::CSimNamespace> mpNamespace_X;
+};
+
+} // namespace
+
+TEST_F(BoardApiTest, BoardsAreNumberedAcrossTheFamilies) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brennb,quarlk,quarlf,quarlk,gwy"));
+  uint32_t Count_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetApiInfo(nullptr, &Count_UL));
+  EXPECT_EQ(4u, Count_UL); // the gateway is not a board
+
+  // No platform class is built yet: each board answers 4 and names its
+  // family, which shows the numbering.
+  const char *FAMILIES[] = {"QuarlK", "QuarlK", "QuarlF", "BrennB"};
+  for (uint32_t i = 0; i < Count_UL; ++i) {
+    void *Handle = &Count_UL;
+    EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_OpenBoardHandle(i, &Handle, nullptr, 0)) << i;
+    EXPECT_EQ(nullptr, Handle);
+    std::string Expected = "Board " + std::to_string(i) + " is a " + FAMILIES[i] + " board";
+    EXPECT_NE(std::string::npos, LastError().find(Expected)) << LastError();
+  }
+  void *Handle = &Count_UL;
+  EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_OpenBoardHandle(Count_UL, &Handle, nullptr, 0));
+  EXPECT_EQ(nullptr, Handle);
+  EXPECT_NE(std::string::npos, LastError().find("pBrd_O is NULL"));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_OpenBoardHandle(0, nullptr, nullptr, 0));
+  EXPECT_NE(std::string::npos, LastError().find("Invalid ppBrd_O pointer"));
+
+  EXPECT_EQ(nullptr, ZEP_GetBoardModel(Count_UL));
+  EXPECT_EQ(nullptr, ZEP_GetBoardModel(0));
+  char pText_c[64] = "untouched";
+  EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_GetPCIeIdentificationString(Count_UL, pText_c));
+  EXPECT_STREQ("untouched", pText_c);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetPCIeIdentificationString(0, nullptr));
+  EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_SetBiDirCfg(Count_UL, 0));
+}
+
+TEST_F(BoardApiTest, ApiInfoPointerRules) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla"));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetApiInfo(nullptr, nullptr));
+  uint32_t Version_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetApiInfo(&Version_UL, nullptr));
+  EXPECT_EQ(0x06200001u, Version_UL);
+  uint32_t Count_UL = 0;
+  Version_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetApiInfo(&Version_UL, &Count_UL));
+  EXPECT_EQ(0x06200001u, Version_UL);
+  EXPECT_EQ(1u, Count_UL);
+}
+
+TEST(BoardApi, HandleChecks) {
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_CloseBoardHandle(nullptr));
+  EXPECT_NE(std::string::npos, LastError().find("Invalid board handle"));
+  uint32_t NotABoard_UL[4] = {};
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_CloseBoardHandle(NotABoard_UL));
+  int64_t Time_LL = 5;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GetBoard27MhzTime(nullptr, &Time_LL));
+  EXPECT_EQ(5, Time_LL);
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_RearmWatchdog(nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SetStartTime(nullptr, 0));
+  EXPECT_NE(std::string::npos, LastError().find("Invalid received board handle"));
+}
+
+TEST(BoardApi, BufferSizes) {
+  const struct {
+    uint32_t Width_UL;
+    uint32_t Height_UL;
+    uint32_t Packing_UL;
+    uint32_t Size_UL;
+  } CASES[] = {
+      {1920, 1080, ZEP_BUFPACK_VIDEO_YUV422_8, 4147200},
+      {1080, 1920, ZEP_BUFPACK_VIDEO_YUV422_8, 4147200},
+      {1, 1, ZEP_BUFPACK_VIDEO_YUV422_10, 0xFFFFFFFF}, // not a whole pixel group
+      {1920, 1080, 34, 0},                            // no such packing
+  };
+  for (const auto &One : CASES) {
+    uint32_t Size_UL = 12345;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBufferSize(One.Width_UL, One.Height_UL,
+                                                static_cast<ZEP_BUFFERPACKING>(One.Packing_UL), &Size_UL));
+    EXPECT_EQ(One.Size_UL, Size_UL) << One.Width_UL << "x" << One.Height_UL << " packing " << One.Packing_UL;
+  }
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetBufferSize(16, 16, ZEP_BUFPACK_VIDEO_YUV422_8, nullptr));
+  EXPECT_EQ("", LastError());
+}

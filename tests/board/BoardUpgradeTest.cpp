@@ -1,0 +1,43 @@
+// Opening a board while another process holds the firmware-upgrade mutex.
+// Runs alone: while the mutex is held, every process on the machine sees an
+// upgrade in progress.
+
+#include "ZephrinHD.h"
+#include "sim/control/SimControl.h"
+#include "support/ForkedChild.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+
+TEST(BoardUpgrade, AnotherProcessUpgradingRefusesOpens) {
+  SimControl_NS::CSimNamespace Namespace("BoardUpgrade.AnotherProcessUpgradingRefusesOpens", "quarla");
+  ASSERT_TRUE(Namespace.IsValid()) << Namespace.Error();
+
+  // The other process takes the mutex as any process of the library would:
+  // an exclusive lock on its lock file.
+  ForkedChild Child([](ForkedChild::Channel &Parent) {
+    int Fd_i = open("/dev/shm/zepifwumutex", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (Fd_i < 0 || flock(Fd_i, LOCK_EX) != 0)
+      return 10;
+    Parent.Send('L');
+    if (!Parent.Receive('Q'))
+      return 11;
+    flock(Fd_i, LOCK_UN);
+    return 0;
+  });
+  ASSERT_TRUE(Child.Receive('L'));
+  void *Handle = &Namespace;
+  EXPECT_EQ(ZEPERR_FWUPDATEINPROGRESS, ZEP_OpenBoardHandle(0, &Handle, nullptr, 0));
+  EXPECT_EQ(nullptr, Handle);
+  // Counting is not refused.
+  uint32_t Count_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetApiInfo(nullptr, &Count_UL));
+  EXPECT_EQ(1u, Count_UL);
+  Child.Send('Q');
+  EXPECT_EQ(0, Child.Join());
+  // The upgrade is over: the open goes on (to the missing platform class).
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_OpenBoardHandle(0, &Handle, nullptr, 0));
+}

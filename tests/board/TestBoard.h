@@ -1,0 +1,90 @@
+#pragma once
+// A platform board for the tests of the board object: it drives one simulated
+// "kavra-quarla" device through a plain driver client, reports the facts a
+// test gives it and lets a test choose its components.
+
+#include "core/Board/Board.h"
+#include "core/Components/IChannelReservationComponent.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The platform's driver client: a device is OK once its node is open.
+class CTestDrvIF : public CSkelDrvIF {
+public:
+  CTestDrvIF(const char *pDriverName_c, uint32_t FamilyIndex_UL)
+      : CSkelDrvIF(pDriverName_c, FamilyIndex_UL, 0, 0, 0, SkelDrvProtocol_NS::DRV_INTERFACE_VERSION) {}
+  uint32_t Board_IsOK() override { return BoardIsOpened() ? 0 : 0xFFFFFFFE; }
+};
+
+class CTestBoard : public CBoard {
+public:
+  static constexpr const char *DRIVER_NAME = "kavra-quarla";
+
+  explicit CTestBoard(uint32_t FamilyIndex_UL = 0)
+      : CBoard(MakeDescription(FamilyIndex_UL), CDriverDescription(DRIVER_NAME, 0x06020001, 1, DRIVER_NAME)) {}
+  ~CTestBoard() override { CloseBoard(); }
+
+  // Component factories of the test: called on every open.
+  std::function<std::vector<std::unique_ptr<IChannelReservationComponent>>()> mMakeReservations;
+  std::function<void(CTestBoard &)> mMakeSpecificComponents;
+
+  int64_t mTime_LL = 0;
+  uint32_t mFrequency_UL = 27000000;
+  uint32_t mTimeError_UL = 0;
+  uint32_t mResets_UL = 0;
+  uint32_t mFrameAccuracy_UL = 0;
+
+  uint32_t GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) override {
+    *pTime_LL = mTime_LL;
+    *pFrequency_UL = mFrequency_UL;
+    return mTimeError_UL;
+  }
+  uint32_t RearmWatchdog() override { return 0; }
+  uint32_t SetBiDirCfg(uint32_t) override { return ZEPERR_NOTSUPPORTED; }
+  uint32_t SupportsFrameAccuracyType(uint32_t Type_UL) override { return Type_UL == mFrameAccuracy_UL; }
+  CSkelDrvIF *DrvIF() { return mpDrvIF.get(); }
+  using CBoard::InsertComponent;
+
+protected:
+  void CreateDrvIF() override { mpDrvIF = std::make_unique<CTestDrvIF>(DRIVER_NAME, GetBoardDescription().FamilyIndex_UL); }
+  void DestroyDrvIF() override { mpDrvIF.reset(); }
+  CSkelDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override { return Index_UL == 0 ? mpDrvIF.get() : nullptr; }
+  std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override {
+    return mMakeReservations ? mMakeReservations() : std::vector<std::unique_ptr<IChannelReservationComponent>>();
+  }
+  void CreateBoardSpecificComponents() override {
+    if (mMakeSpecificComponents)
+      mMakeSpecificComponents(*this);
+  }
+  uint32_t OnResetBoard() override {
+    ++mResets_UL;
+    return 0;
+  }
+  uint32_t ReadBoardType() override { return 7; }
+  uint32_t ReadFirmwareRequestedVersion() override { return 0x1234; }
+  uint32_t ReadRequestedArmMicrocodeVersion() override { return 0; }
+  uint32_t ReadCpldVersion() override { return 3; }
+  uint32_t ReadSerialNb(uint32_t *pSerial_UL) override {
+    for (uint32_t i = 0; i < 4; ++i)
+      pSerial_UL[i] = 100 + i;
+    return 0;
+  }
+  uint32_t ReadSerialNbExt() override { return 0; }
+  uint32_t IsLowProfile() override { return 1; }
+  uint32_t ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) override {
+    *pPeriodMs_UL = 0;
+    return 0;
+  }
+
+private:
+  static BoardDescription MakeDescription(uint32_t FamilyIndex_UL) {
+    BoardDescription Description_X;
+    Description_X.GlobalIndex_UL = FamilyIndex_UL;
+    Description_X.FamilyIndex_UL = FamilyIndex_UL;
+    return Description_X;
+  }
+  std::unique_ptr<CTestDrvIF> mpDrvIF;
+};
