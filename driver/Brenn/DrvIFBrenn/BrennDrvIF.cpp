@@ -29,19 +29,19 @@ constexpr uint32_t FPGA_DMA_DIRECTION = 1;
 
 } // namespace
 
-CBrennDrvIF::CBrennDrvIF(uint32_t FamilyIndex_UL, uint32_t GlobalIndex_UL, const CDriverDescription &Driver_X,
+CBrennDrvIF::CBrennDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X,
                          IBoardIdentification &Identification_X, IFlash &Flash_X, IMailboxIF &Mailbox_X,
                          IFabInfo &FabInfo_X, IFirmware &Firmware_X, ITestMailbox &TestMailbox_X)
-    : CStreamDrvIF(FamilyIndex_UL, Driver_X, DMA_QUEUE_PARAMETER), mFlash_X(Flash_X),
+    : CStreamDrvIF(Board_X, Driver_X, DMA_QUEUE_PARAMETER), mFlash_X(Flash_X),
       mIdentification_X(Identification_X), mMailbox_X(Mailbox_X), mFabInfo_X(FabInfo_X), mFirmware_X(Firmware_X),
-      mpAtomic_X(std::make_unique<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr>(FamilyIndex_UL,
+      mpAtomic_X(std::make_unique<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr>(Board_X.FamilyIndex_UL,
                                                                                            DrvIFDeviceName(Driver_X))),
       mTestMailbox_X(TestMailbox_X) {
   mDmaPaddingSize_UL = 256;
   mBufferPaddingSize_UL = 4096;
   if (BoardIsOpened()) {
     Board_LoadDriverProperties();
-    CreateMutexes(DrvIFDeviceName(Driver_X), GlobalIndex_UL);
+    CreateMutexes(DrvIFDeviceName(Driver_X), Board_X.GlobalIndex_UL);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
 #include "driver/Repository/DrvIF/Misc/MutexWrapper.h"
+#include "core/Board/BoardDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
 #include <cstdint>
@@ -55,10 +56,10 @@ inline constexpr uint32_t FPGA_UPGRADE_BOARD_ADDRESS = 0xC0000000;
 
 class CBrennDrvIF : public CStreamDrvIF, public IFlash, public IBoardIdentification, public IFabInfo {
 public:
-  // FamilyIndex_UL picks the device node; GlobalIndex_UL numbers the
-  // firmware-upgrade mutex. The interfaces are the platform's
-  // system-controller object and are not owned.
-  CBrennDrvIF(uint32_t FamilyIndex_UL, uint32_t GlobalIndex_UL, const CDriverDescription &Driver_X,
+  // The board's index within its family picks the device node; its global
+  // index numbers the firmware-upgrade mutex. The interfaces are the
+  // platform's system-controller object and are not owned.
+  CBrennDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X,
               IBoardIdentification &Identification_X, IFlash &Flash_X, IMailboxIF &Mailbox_X, IFabInfo &FabInfo_X,
               IFirmware &Firmware_X, ITestMailbox &TestMailbox_X);
   ~CBrennDrvIF() override;

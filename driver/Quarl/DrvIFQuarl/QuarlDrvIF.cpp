@@ -45,16 +45,16 @@ private:
 
 } // namespace
 
-CQuarlDrvIF::CQuarlDrvIF(uint32_t FamilyIndex_UL, const CDriverDescription &Driver_X,
+CQuarlDrvIF::CQuarlDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X,
                          std::function<ArmParamsIn()> Arm_X, std::function<GstsParamsIn()> Gsts_X,
                          std::function<GCMDParamsIn()> Gcmd_X, std::function<MailboxParamsIn()> Mailbox_X,
                          std::function<WatchdogParamsIn()> Watchdog_X, uint32_t DmaQueueParameter_UL)
-    : CStreamDrvIF(FamilyIndex_UL, Driver_X, DmaQueueParameter_UL),
+    : CStreamDrvIF(Board_X, Driver_X, DmaQueueParameter_UL),
       mpMailbox_X(std::make_unique<CMailboxIF>(this, IOCTL_MAILBOX, 0)), mArm_X(Arm_X()), mGsts_X(Gsts_X()),
       mGcmd_X(Gcmd_X()), mArmCommands_X(Mailbox_X()), mWatchdog_X(Watchdog_X()) {
   if (BoardIsOpened()) {
     BoardQuarl_LoadDriverProperties();
-    CreateMutexes(DrvIFDeviceName(Driver_X), FamilyIndex_UL);
+    CreateMutexes(DrvIFDeviceName(Driver_X), Board_X.FamilyIndex_UL);
   }
 }
 

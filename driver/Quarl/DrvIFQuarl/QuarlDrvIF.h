@@ -17,6 +17,7 @@
 #include "driver/Repository/DrvIF/HwComponent/Scp/MailboxIF.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
 #include "driver/Repository/DrvIF/Misc/MutexWrapper.h"
+#include "core/Board/BoardDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
 #include <cstdint>
@@ -95,9 +96,9 @@ protected:
 
 class CQuarlDrvIF : public CStreamDrvIF, public IFwUpdate, public IFabInfo {
 public:
-  // FamilyIndex_UL: the board's index within its driver family (it picks the
-  // device node and numbers the firmware-upgrade mutex).
-  CQuarlDrvIF(uint32_t FamilyIndex_UL, const CDriverDescription &Driver_X, std::function<ArmParamsIn()> Arm_X,
+  // The board's index within its family picks the device node and numbers
+  // the firmware-upgrade mutex.
+  CQuarlDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X, std::function<ArmParamsIn()> Arm_X,
               std::function<GstsParamsIn()> Gsts_X, std::function<GCMDParamsIn()> Gcmd_X,
               std::function<MailboxParamsIn()> Mailbox_X, std::function<WatchdogParamsIn()> Watchdog_X,
               uint32_t DmaQueueParameter_UL);

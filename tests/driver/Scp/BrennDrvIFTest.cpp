@@ -38,7 +38,7 @@ protected:
   void Build(IMailboxIF &Mailbox_X) {
     CScpIF &Scp_X = mpScp_X->mScp_X;
     mpDrvIF_X.reset();
-    mpDrvIF_X = std::make_unique<CBrennDrvIF>(0, 0, CDriverDescription("zento-brennb", DRV_INTERFACE_VERSION, 0, "zento-brennb"),
+    mpDrvIF_X = std::make_unique<CBrennDrvIF>(BoardDescription(), CDriverDescription("zento-brennb", DRV_INTERFACE_VERSION, 0, "zento-brennb"),
                                               Scp_X, Scp_X, Mailbox_X, Scp_X, Scp_X, Scp_X);
     mpDrvIF_X->InitializeNorFlash();
     Trelvane::Dbg::ClearErrorMessage();
@@ -76,6 +76,19 @@ TEST_F(BrennDrvIF, BoardInformationAndZones) {
   EXPECT_EQ(2u, mpDrvIF_X->IFabInfo_GetSizeInUlong());
   EXPECT_EQ(0u, mpDrvIF_X->Board_IsOK());
   EXPECT_EQ(3u, CBrennDrvIF::CountNbOfUpgradableStuff(0x8000000A | 0));
+}
+
+TEST_F(BrennDrvIF, UpgradeMutexIsNamedAfterTheGlobalIndex) {
+  BoardDescription Board_X;
+  Board_X.GlobalIndex_UL = 3;
+  Board_X.FamilyFirstIndex_UL = 3;
+  CScpIF &Scp_X = mpScp_X->mScp_X;
+  CBrennDrvIF DrvIF_X(Board_X, CDriverDescription("zento-brennb", DRV_INTERFACE_VERSION, 0, "zento-brennb"), Scp_X,
+                      Scp_X, Scp_X, Scp_X, Scp_X, Scp_X);
+  ASSERT_EQ(0u, DrvIF_X.Board_IsOK());
+  EXPECT_STREQ("/mutex-zento-brennb3-0", DrvIF_X.GetFirmwareUpgradeLock().GetName());
+  EXPECT_TRUE(DrvIF_X.GetFirmwareUpgradeLock().IsValid());
+  unlink("/dev/shm/mutex-zento-brennb3-0");
 }
 
 TEST_F(BrennDrvIF, EepromLimitsAndRoundTrip) {

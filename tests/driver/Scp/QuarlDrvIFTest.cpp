@@ -20,7 +20,7 @@ class CTestQuarlDrvIF : public CQuarlDrvIF {
 public:
   CTestQuarlDrvIF(const CDriverDescription &Driver_X, bool Uart_B)
       : CQuarlDrvIF(
-            0, Driver_X,
+            BoardDescription(), Driver_X,
             [this, Uart_B] {
               return ArmParamsIn{0x01000000, 0, 0x08000000,
                                  Uart_B ? Register_Factory(ARM_UART_REG_BAR, ARM_UART_REG_STATUS) : nullptr,
