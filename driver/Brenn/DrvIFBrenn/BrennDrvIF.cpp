@@ -26,6 +26,10 @@ constexpr uint32_t CHANNELS = 4;
 constexpr uint32_t FPGA_DONE_SHADOW_IDX = 1;
 constexpr uint32_t FPGA_DONE_SHADOW_BIT = 0x8;
 constexpr uint32_t FPGA_DMA_DIRECTION = 1;
+// The slot driver words that carry the LTC bits and information byte.
+constexpr uint32_t LTC_LOW_WORD = 1;
+constexpr uint32_t LTC_HIGH_WORD = 2;
+constexpr uint32_t LTC_INFO_WORD = 3;
 
 } // namespace
 
@@ -34,6 +38,7 @@ CBrennDrvIF::CBrennDrvIF(const BoardDescription &Board_X, const CDriverDescripti
                          IFabInfo &FabInfo_X, IFirmware &Firmware_X, ITestMailbox &TestMailbox_X)
     : CStreamDrvIF(Board_X, Driver_X, DMA_QUEUE_PARAMETER), mFlash_X(Flash_X),
       mIdentification_X(Identification_X), mMailbox_X(Mailbox_X), mFabInfo_X(FabInfo_X), mFirmware_X(Firmware_X),
+      mpLtc_X(std::make_unique<CLtcDrvIF>(*this, LTC_LOW_WORD, LTC_HIGH_WORD, LTC_INFO_WORD, IOCTL_LTC_BRENN)),
       mpAtomic_X(std::make_unique<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr>(Board_X.FamilyIndex_UL,
                                                                                            DrvIFDeviceName(Driver_X))),
       mTestMailbox_X(TestMailbox_X) {
@@ -48,6 +53,7 @@ CBrennDrvIF::CBrennDrvIF(const BoardDescription &Board_X, const CDriverDescripti
 CBrennDrvIF::~CBrennDrvIF() {
   mMutexes_X.clear();
   mpAtomic_X.reset();
+  mpLtc_X.reset();
 }
 
 uint32_t CBrennDrvIF::Board_IsOK() { return BoardIsOpened() ? 0 : NOT_OPEN; }

@@ -12,6 +12,7 @@
 // of one board exclude each other across processes through the
 // firmware-upgrade mutex; EEPROM and flash operations take no lock here.
 
+#include "driver/Repository/DrvIF/Features/LtcDrvIF.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
 #include "driver/Repository/DrvIF/Misc/MutexWrapper.h"
@@ -77,6 +78,7 @@ public:
   virtual AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr *GetAtomicRegisterAccessMngr() {
     return mpAtomic_X.get();
   }
+  virtual ILtcDrvIF *GetILtcDrvIF() { return mpLtc_X.get(); }
   virtual ITestMailbox *GetITestMailbox() { return &mTestMailbox_X; }
 
   uint32_t IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E, uint32_t Start_UL,
@@ -138,6 +140,7 @@ private:
   IMailboxIF &mMailbox_X;
   IFabInfo &mFabInfo_X;
   IFirmware &mFirmware_X;
+  std::unique_ptr<CLtcDrvIF> mpLtc_X;
   std::unique_ptr<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr> mpAtomic_X;
   ITestMailbox &mTestMailbox_X;
   std::map<DRVIF_MUTEXES_ID, std::unique_ptr<CDrvIFMutex>> mMutexes_X;

@@ -76,6 +76,9 @@ TEST_F(BrennDrvIF, BoardInformationAndZones) {
   EXPECT_EQ(2u, mpDrvIF_X->IFabInfo_GetSizeInUlong());
   EXPECT_EQ(0u, mpDrvIF_X->Board_IsOK());
   EXPECT_EQ(3u, CBrennDrvIF::CountNbOfUpgradableStuff(0x8000000A | 0));
+  EXPECT_NE(nullptr, mpDrvIF_X->GetILtcDrvIF());
+  EXPECT_NE(nullptr, mpDrvIF_X->GetAtomicRegisterAccessMngr());
+  EXPECT_EQ(&mpScp_X->mScp_X, static_cast<CScpIF *>(mpDrvIF_X->GetIFirmware()));
 }
 
 TEST_F(BrennDrvIF, UpgradeMutexIsNamedAfterTheGlobalIndex) {
