@@ -49,6 +49,7 @@ protected:
       unlink((std::string("/dev/shm") + mpDrvIF_X->GetFirmwareUpgradeLock().GetName()).c_str());
     mpDrvIF_X.reset();
     mpScp_X.reset();
+    unlink("/dev/shm/mutex-zento-brennb0-3"); // the atomic register access manager's
   }
   std::vector<uint8_t> Image(uint32_t Bytes_UL) {
     std::vector<uint8_t> Image_X(Bytes_UL);
