@@ -576,10 +576,11 @@ int AddDmaRequest(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
       return DRV_STS_BAD_ARG;
   }
   SimStreamDevice &Device_X = StreamDevice(pShared_X, Caller_X.Device_UL);
-  uint32_t Queue_UL = (Request_X.Direction_UL & DMA_DIRECTION_TO_HOST) ? BUFQ_DIRECTION_RX : BUFQ_DIRECTION_TX;
+  const bool ToBoard_B = (Request_X.Direction_UL & DMA_DIRECTION_TO_BOARD) != 0;
+  uint32_t Queue_UL = ToBoard_B ? BUFQ_DIRECTION_TX : BUFQ_DIRECTION_RX;
   if (!Device_X.pDmaQueueSetUp_UL[Queue_UL])
     return DRV_STS_BAD_STATE;
-  if (Request_X.BoardAddress_UL >= SimBoardStore_NS::SIM_BOARD_MEMORY_BASE) {
+  if (ToBoard_B && Request_X.BoardAddress_UL >= SimBoardStore_NS::SIM_BOARD_MEMORY_BASE) {
     // Into the board's memory window (board models, SimBoardModels.h).
     SimBufferView Data_X;
     ViewBuffer(pShared_X, Caller_X.Device_UL, Request_X.DmaBufId_UL, true, &Data_X);

@@ -515,7 +515,7 @@ TEST_F(StreamDrvIF, DmaRequestsCompleteInOrderAndSetTheirEvent) {
   ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&Event_X, 0, 0, 0, nullptr));
   CDMABuf_USBuf Video_X(Set_X.Handle() & 0xFFFF, VIDEO_BYTES, nullptr);
   ClearRequestLog();
-  EXPECT_EQ(0u, mpDrvIF_X->AddDMARequest(&Video_X, 0x100000, 4096, DMA_DIRECTION_TO_HOST, &Event_X, 0xFFFFFFFF,
+  EXPECT_EQ(0u, mpDrvIF_X->AddDMARequest(&Video_X, 0x100000, 4096, DMA_DIRECTION_TO_BOARD, &Event_X, 0xFFFFFFFF,
                                          0x12, 3, nullptr, 0));
   EXPECT_EQ(0u, mpDrvIF_X->WaitOnDrvEvent(&Event_X, 0));
   ASSERT_EQ(0u, mpDrvIF_X->ResetDrvEvent(&Event_X));

@@ -157,9 +157,10 @@ struct DMA_REQUEST_USER {
   uint32_t Argument_UL;     // chunk mode: 0
   ADVLP_PARAM Advlp_X;      // chunk mode: 0
 };
-// Direction word of a DMA request: bit 0 set for a transfer from the board
-// to the host.
-inline constexpr uint32_t DMA_DIRECTION_TO_HOST = 1;
+// Direction word of a DMA request: bit 0 set for a transfer from the host to
+// the board (the TX side, as the firmware upgrade writes its image into board
+// memory); clear for a transfer from the board to the host.
+inline constexpr uint32_t DMA_DIRECTION_TO_BOARD = 1;
 
 struct IOCTL_ADD_DMA_REQUEST_PARAM {
   uint32_t Size_UL; // 104
