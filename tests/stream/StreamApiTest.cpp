@@ -1,0 +1,184 @@
+// The generic data path through the public stream and slot calls on the
+// simulated driver, with a test-only platform and extension.
+
+#include "board/BoardTestFixture.h"
+#include "stream/StreamTestBoard.h"
+
+#include "ZephrinHD.h"
+#include "sim/control/SimControl.h"
+#include "sim/core/SimStreamState.h"
+
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+enum : uint32_t { DRV_CHNTYPE_HD_SDI = 2, NB_CHANNELS = 2 };
+}
+
+class StreamTest : public CBoardTest {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(CBoardTest::SetUp());
+    // The base set is replaced by one whose first board loops TX back to RX.
+    mpNamespace_X.reset();
+    ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:loopback=1,quarla"));
+    for (uint32_t k = 0; k < NB_BOARDS; ++k) {
+      ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), DRVPROP_BOARD_INDEX, DriverIndex(k)));
+      for (uint32_t c = 0; c < NB_CHANNELS; ++c) {
+        ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), DRVPROP_RX_CHANNEL_TYPE_0 + c, DRV_CHNTYPE_HD_SDI));
+        ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), DRVPROP_TX_CHANNEL_TYPE_0 + c, DRV_CHNTYPE_HD_SDI));
+      }
+    }
+    mpBoard = std::make_unique<CStreamTestBoard>();
+    ASSERT_EQ(ZEPERR_NOERROR, mpBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
+  }
+  void TearDown() override {
+    mpBoard.reset();
+    CBoardTest::TearDown();
+  }
+
+  void *Board() { return mpBoard->GetHandle(); }
+  // RX0 of board 0 then captures its input pattern instead of TX0.
+  static void Unwire() { ASSERT_TRUE(SimControl_NS::WireLoopback(Node(0), 0xFFFFFFFF, 0)); }
+  void *Open(uint32_t Type_UL, uint32_t Mode_UL = 0, uint32_t Expected_UL = ZEPERR_NOERROR) {
+    void *Stream = nullptr;
+    int32_t Lock_i = -1;
+    EXPECT_EQ(Expected_UL, ZEP_OpenStreamHandle(Board(), static_cast<ZEP_STREAMTYPE>(Type_UL), Mode_UL, &Lock_i,
+                                                &Stream, nullptr))
+        << Trelvane::Dbg::GetErrorMessage();
+    return Stream;
+  }
+  static CTestStream *Kind(void *Stream) { return static_cast<CTestStream *>(CBrdStream::ValidateHandle(Stream)); }
+  uint32_t State(void *Stream) { return mpBoard->Ext()->GetStreamState(Kind(Stream)->GetStrmIdx()); }
+  static uint32_t *Words(void *Slot, uint32_t *pSize_UL) {
+    uint8_t *pBuffer = nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, 0, &pBuffer, pSize_UL));
+    return reinterpret_cast<uint32_t *>(pBuffer);
+  }
+
+  std::unique_ptr<CStreamTestBoard> mpBoard;
+};
+
+TEST_F(StreamTest, CaptureGivesTheSimulatedFramesInOrder) {
+  Unwire();
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(STREAM_STATE_STARTED, State(Rx));
+  SimControl_NS::AdvanceClockFrames(3);
+
+  int64_t LastTime_LL = -1;
+  uint32_t LastFirstWord_UL = 0;
+  for (uint32_t n = 0; n < 3; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+    uint32_t Id_UL = 0xFFFFFFFF;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotID(Slot, &Id_UL));
+    EXPECT_EQ(n, Id_UL);
+    int64_t Time_LL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Time_LL));
+    EXPECT_GT(Time_LL, LastTime_LL);
+    LastTime_LL = Time_LL;
+    uint32_t Size_UL = 0;
+    uint32_t *pWords_UL = Words(Slot, &Size_UL);
+    ASSERT_EQ(uint32_t(TEST_FRAME_BYTES), Size_UL);
+    // One frame of the counter pattern: the words count up within the frame,
+    // and each frame starts one frame step after the one before.
+    for (uint32_t i = 1; i < Size_UL / 4; ++i)
+      ASSERT_EQ(pWords_UL[0] + i, pWords_UL[i]) << "word " << i << " of slot " << n;
+    if (n > 0) {
+      EXPECT_EQ(SimState_NS::PatternWord(1, 0), pWords_UL[0] - LastFirstWord_UL);
+    }
+    LastFirstWord_UL = pWords_UL[0];
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(StreamTest, LockWithNothingCapturedTimesOut) {
+  Unwire();
+  ASSERT_TRUE(SimControl_NS::SetInputPattern(Node(0), 0, SimState_NS::SIM_PATTERN_NONE, 0));
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_IO_TIMEOUT, 5));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx));
+  SimControl_NS::AdvanceClockFrames(2);
+  void *Slot = reinterpret_cast<void *>(1);
+  EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LockSlotHandle(Rx, &Slot));
+  EXPECT_EQ(nullptr, Slot);
+  // Nothing is held: unlocking has nothing to give back.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(StreamTest, StartingARunningStreamLeavesItRunning) {
+  Unwire();
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx));
+  EXPECT_EQ(ZEPERR_STREAMUSED, ZEP_StartStream(Rx));
+  EXPECT_EQ(STREAM_STATE_STARTED, State(Rx));
+  SimControl_NS::AdvanceClockFrames(1);
+  void *Slot = nullptr;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(StreamTest, PlayoutPreloadsAndLoopsBackIntact) {
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx));
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(STREAM_STATE_INITIALIZED, State(Tx));
+
+  // The first depth locks come from the free list, at once.
+  constexpr uint32_t DEPTH = 4;
+  std::vector<void *> Slots;
+  for (uint32_t n = 0; n < DEPTH; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot));
+    uint32_t Id_UL = 0;
+    ZEP_GetSlotID(Slot, &Id_UL);
+    EXPECT_EQ(n, Id_UL);
+    Slots.push_back(Slot);
+  }
+  void *Extra = nullptr;
+  EXPECT_EQ(ZEPERR_INVALIDSTREAM, ZEP_LockSlotHandle(Tx, &Extra));
+
+  for (uint32_t n = 0; n < DEPTH; ++n) {
+    uint32_t Size_UL = 0;
+    uint32_t *pWords_UL = Words(Slots[n], &Size_UL);
+    for (uint32_t i = 0; i < Size_UL / 4; ++i)
+      pWords_UL[i] = (n + 1) * 0x10000 + i;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slots[n]));
+    if (n == 0) {
+      // Preload engages on the first push, the channel starts at the second.
+      EXPECT_EQ(std::vector<uint32_t>{2}, Kind(Tx)->mEngaged);
+      EXPECT_EQ(STREAM_STATE_INITIALIZED, State(Tx));
+    } else if (n == 1) {
+      EXPECT_EQ(STREAM_STATE_STARTED, State(Tx));
+    }
+  }
+  // Nothing is locked any more.
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_UnlockSlotHandle(Slots[0]));
+
+  SimControl_NS::AdvanceClockFrames(DEPTH);
+  for (uint32_t n = 0; n < DEPTH; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+    uint32_t Size_UL = 0;
+    uint32_t *pWords_UL = Words(Slot, &Size_UL);
+    ASSERT_EQ(uint32_t(TEST_FRAME_BYTES), Size_UL);
+    for (uint32_t i = 0; i < Size_UL / 4; ++i)
+      ASSERT_EQ((n + 1) * 0x10000 + i, pWords_UL[i]) << "frame " << n << " word " << i;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  // Sent sets come back to the application for refilling.
+  void *Sent = nullptr;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Sent));
+  EXPECT_EQ(Slots[0], Sent);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
