@@ -182,3 +182,141 @@ TEST_F(StreamTest, PlayoutPreloadsAndLoopsBackIntact) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+// ---- Records ------------------------------------------------------------------------------
+
+TEST_F(StreamTest, SecondHandlesOfAType) {
+  void *First = Open(ZEP_ST_RX0, 0x02000001);
+  // Another part of the same RX channel: a valid handle, configuration owned
+  // by the first.
+  void *Second = nullptr;
+  int32_t Lock_i = -1;
+  EXPECT_EQ(ZEPERR_SETUPLOCKED, ZEP_OpenStreamHandle(Board(), ZEP_ST_RX0, 0x02000002, &Lock_i, &Second, nullptr));
+  EXPECT_EQ(0, Lock_i);
+  ASSERT_NE(nullptr, CBrdStream::ValidateHandle(Second));
+  uint32_t Count_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Second, ZEP_CORE_SP_REF_COUNT, &Count_UL));
+  EXPECT_EQ(2u, Count_UL);
+  // The owner's setting holds; the other handle cannot change it.
+  EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Second, ZEP_CORE_SP_BUFFER_PACKING, 3));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(First, ZEP_CORE_SP_BUFFER_PACKING, 3));
+  // The same part of the channel again, and a second TX handle: refused.
+  void *Third = reinterpret_cast<void *>(1);
+  EXPECT_EQ(ZEPERR_STREAMUSED, ZEP_OpenStreamHandle(Board(), ZEP_ST_RX0, 0x02000001, nullptr, &Third, nullptr));
+  EXPECT_EQ(nullptr, Third);
+  void *Tx = Open(ZEP_ST_TX0);
+  Open(ZEP_ST_TX0, 0, ZEPERR_STREAMUSED);
+  for (void *Stream : {First, Second, Tx})
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+  EXPECT_EQ(uint32_t(BOARD_SHAREDINFO_NO_STREAM), mpBoard->GetChnStreamType(true, 0));
+  EXPECT_EQ(uint32_t(BOARD_SHAREDINFO_NO_STREAM), mpBoard->GetChnStreamType(false, 0));
+}
+
+TEST_F(StreamTest, AllRecordsUsedRefusesCleanly) {
+  std::vector<void *> Streams;
+  for (uint32_t i = 0; i < STREAMINGBRDEXT_NB_RECORDS; ++i)
+    Streams.push_back(Open(ZEP_ST_RX0, TEST_EXT_ID + i, i == 0 ? ZEPERR_NOERROR : ZEPERR_SETUPLOCKED));
+  void *Stream = reinterpret_cast<void *>(1);
+  EXPECT_EQ(ZEPERR_NOTENOUGHRESOURCE,
+            ZEP_OpenStreamHandle(Board(), ZEP_ST_RX0, TEST_EXT_ID + 30, nullptr, &Stream, nullptr));
+  EXPECT_EQ(nullptr, Stream);
+  EXPECT_EQ(STREAMINGBRDEXT_NB_RECORDS, mpBoard->Ext()->GetRefCnt(ZEP_ST_RX0));
+  for (void *One : Streams)
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(One));
+  EXPECT_EQ(0u, mpBoard->Ext()->GetRefCnt(ZEP_ST_RX0));
+  Open(ZEP_ST_RX0, TEST_EXT_ID + 30);
+}
+
+TEST_F(StreamTest, ProcessingModeFamilies) {
+  // No family: the board's default extension.
+  void *Stream = Open(ZEP_ST_RX1, 0x00000005);
+  EXPECT_EQ(TEST_EXT_ID + 5, Kind(Stream)->GetProcMode());
+  void *Missing = reinterpret_cast<void *>(1);
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_OpenStreamHandle(Board(), ZEP_ST_RX1, 0x10000002, nullptr, &Missing, nullptr));
+  EXPECT_EQ(nullptr, Missing);
+  EXPECT_NE(nullptr, std::strstr(Trelvane::Dbg::GetErrorMessage(), "This board doesn't handle this board extension (10000000h)"));
+}
+
+TEST_F(StreamTest, HandlesOfTheWrongKindAreRefused) {
+  void *Rx = Open(ZEP_ST_RX0);
+  void *Slot = nullptr;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_StartStream(Board()));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_LockSlotHandle(Board(), &Slot));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_UnlockSlotHandle(Rx));
+  EXPECT_EQ(ZEPERR_STREAMNOTRUNNING, ZEP_LockSlotHandle(Rx, &Slot));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_CloseStreamHandle(nullptr));
+}
+
+TEST_F(StreamTest, DamagedRecordsAreRangeChecked) {
+  void *Rx = Open(ZEP_ST_RX0);
+  uint32_t Record_UL = Kind(Rx)->GetStrmIdx();
+  STREAM_HANDLE_SHAREDINFO *pRecord = mpBoard->Ext()->Record(Record_UL);
+  uint32_t Type_UL = pRecord->StreamType_E;
+  // Another process wrote a type outside the per-type arrays.
+  pRecord->StreamType_E = 0x7FFFFFFF;
+  uint32_t Value_UL = 0;
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, &Value_UL));
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, 1));
+  EXPECT_NE(ZEPERR_NOERROR, mpBoard->Ext()->InitStream(Record_UL, 0, 0, 0, 4, 1));
+  EXPECT_EQ(ZEPERR_FATALERROR, mpBoard->Ext()->GetStreamState(STREAMINGBRDEXT_NB_RECORDS, nullptr, nullptr, nullptr,
+                                                              nullptr, nullptr));
+  pRecord->StreamType_E = Type_UL;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// ---- Records of ended processes ---------------------------------------------------------------
+
+class StreamDeadProcessTest : public StreamTest {
+protected:
+  // A child opens the board and a TX0 stream, then is killed.
+  void KillChildWithStream() {
+    int pFds_i[2];
+    ASSERT_EQ(0, pipe(pFds_i));
+    pid_t Child = fork();
+    ASSERT_NE(-1, Child);
+    if (Child == 0) {
+      CStreamTestBoard *pBoard = new CStreamTestBoard();
+      char Result_c = 1;
+      if (pBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0) == ZEPERR_NOERROR) {
+        void *Stream = nullptr;
+        Result_c = static_cast<char>(
+            ZEP_OpenStreamHandle(pBoard->GetHandle(), ZEP_ST_TX0, 0, nullptr, &Stream, nullptr));
+      }
+      if (write(pFds_i[1], &Result_c, 1) != 1)
+        _exit(2);
+      for (;;)
+        pause();
+    }
+    close(pFds_i[1]);
+    char Result_c = 1;
+    ASSERT_EQ(1, read(pFds_i[0], &Result_c, 1));
+    close(pFds_i[0]);
+    ASSERT_EQ(0, Result_c);
+    // The child holds the channel while it lives.
+    Open(ZEP_ST_TX0, 0, ZEPERR_STREAMUSED);
+    kill(Child, SIGKILL);
+    int Status_i = 0;
+    ASSERT_EQ(Child, waitpid(Child, &Status_i, 0));
+  }
+};
+
+TEST_F(StreamDeadProcessTest, NextCreationFreesRecordsAndChannels) {
+  ASSERT_NO_FATAL_FAILURE(KillChildWithStream());
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  EXPECT_EQ(1u, mpBoard->Ext()->GetRefCnt(ZEP_ST_TX0));
+  uint32_t Used_UL = 0;
+  for (uint32_t r = 0; r < STREAMINGBRDEXT_NB_RECORDS; ++r)
+    Used_UL += mpBoard->Ext()->Record(r)->Used_B;
+  EXPECT_EQ(1u, Used_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+TEST_F(StreamDeadProcessTest, UnreadableProcessListFreesNothing) {
+  ASSERT_NO_FATAL_FAILURE(KillChildWithStream());
+  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_PROCESS_ID, 0, DRV_STS_FAILED, 1, Node(0)));
+  Open(ZEP_ST_TX0, 0, ZEPERR_STREAMUSED);
+  SimControl_NS::ClearFaults();
+  void *Tx = Open(ZEP_ST_TX0);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
