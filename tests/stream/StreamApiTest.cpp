@@ -1,66 +1,13 @@
 // The generic data path through the public stream and slot calls on the
 // simulated driver, with a test-only platform and extension.
 
-#include "board/BoardTestFixture.h"
-#include "stream/StreamTestBoard.h"
-
-#include "ZephrinHD.h"
-#include "sim/control/SimControl.h"
-#include "sim/core/SimStreamState.h"
+#include "stream/StreamTestFixture.h"
 
 #include <csignal>
 #include <cstring>
 #include <sys/wait.h>
 
 using namespace SkelDrvProtocol_NS;
-
-namespace {
-enum : uint32_t { DRV_CHNTYPE_HD_SDI = 2, NB_CHANNELS = 2 };
-}
-
-class StreamTest : public CBoardTest {
-protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(CBoardTest::SetUp());
-    // The base set is replaced by one whose first board loops TX back to RX.
-    mpNamespace_X.reset();
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:loopback=1,quarla"));
-    for (uint32_t k = 0; k < NB_BOARDS; ++k) {
-      ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), DRVPROP_BOARD_INDEX, DriverIndex(k)));
-      for (uint32_t c = 0; c < NB_CHANNELS; ++c) {
-        ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), DRVPROP_RX_CHANNEL_TYPE_0 + c, DRV_CHNTYPE_HD_SDI));
-        ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), DRVPROP_TX_CHANNEL_TYPE_0 + c, DRV_CHNTYPE_HD_SDI));
-      }
-    }
-    mpBoard = std::make_unique<CStreamTestBoard>();
-    ASSERT_EQ(ZEPERR_NOERROR, mpBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
-  }
-  void TearDown() override {
-    mpBoard.reset();
-    CBoardTest::TearDown();
-  }
-
-  void *Board() { return mpBoard->GetHandle(); }
-  // RX0 of board 0 then captures its input pattern instead of TX0.
-  static void Unwire() { ASSERT_TRUE(SimControl_NS::WireLoopback(Node(0), 0xFFFFFFFF, 0)); }
-  void *Open(uint32_t Type_UL, uint32_t Mode_UL = 0, uint32_t Expected_UL = ZEPERR_NOERROR) {
-    void *Stream = nullptr;
-    int32_t Lock_i = -1;
-    EXPECT_EQ(Expected_UL, ZEP_OpenStreamHandle(Board(), static_cast<ZEP_STREAMTYPE>(Type_UL), Mode_UL, &Lock_i,
-                                                &Stream, nullptr))
-        << Trelvane::Dbg::GetErrorMessage();
-    return Stream;
-  }
-  static CTestStream *Kind(void *Stream) { return static_cast<CTestStream *>(CBrdStream::ValidateHandle(Stream)); }
-  uint32_t State(void *Stream) { return mpBoard->Ext()->GetStreamState(Kind(Stream)->GetStrmIdx()); }
-  static uint32_t *Words(void *Slot, uint32_t *pSize_UL) {
-    uint8_t *pBuffer = nullptr;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, 0, &pBuffer, pSize_UL));
-    return reinterpret_cast<uint32_t *>(pBuffer);
-  }
-
-  std::unique_ptr<CStreamTestBoard> mpBoard;
-};
 
 TEST_F(StreamTest, CaptureGivesTheSimulatedFramesInOrder) {
   Unwire();
