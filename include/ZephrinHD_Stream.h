@@ -43,6 +43,37 @@ ZEP_EXPORT uint32_t ZEP_GetSlot27MhzTimeStamp(void *SlotHandle, int64_t *pTime);
 ZEP_EXPORT uint32_t ZEP_GetSlotANCLineInterval(void *SlotHandle, uint32_t *pFirstLine, uint32_t *pLastLine);
 ZEP_EXPORT uint32_t ZEP_GetSlotSubframeIndex(void *SlotHandle, uint32_t *pSubframe, uint32_t *pNbSubframes);
 
+/* ---- Application buffers ---------------------------------------------------
+ * The application owns every slot buffer: InitApplicationBuffers on a freshly
+ * opened stream, GetApplicationBuffersSize per buffer type, slots over the
+ * application's memory (4096-byte aligned, 65536 with RDMA), then queue in or
+ * out and wait. Other calls refuse with ZEPERR_BADCONFIG outside this mode,
+ * and LockSlot/UnlockSlot refuse with it inside. */
+typedef struct _ZEP_APPLICATION_BUFFER_DESCRIPTOR {
+  uint32_t Size_UL;      /* carried, never interpreted */
+  uint8_t *pBuffer_UB;   /* start of the buffer */
+  uint32_t RDMAEnabled_B; /* non-zero: remote-DMA buffer; its size rounds up to 64 KiB */
+} ZEP_APPLICATION_BUFFER_DESCRIPTOR;
+
+ZEP_EXPORT uint32_t ZEP_InitApplicationBuffers(void *StreamHandle);
+ZEP_EXPORT uint32_t ZEP_GetApplicationBuffersSize(void *StreamHandle, uint32_t BufferType, uint32_t *pBufferSize);
+/* One buffer address per buffer type of the stream's family. */
+ZEP_EXPORT uint32_t ZEP_CreateSlot(void *StreamHandle, uint8_t **ppBuffers, void **pSlotHandle);
+ZEP_EXPORT uint32_t ZEP_CreateSlotEx(void *StreamHandle, const ZEP_APPLICATION_BUFFER_DESCRIPTOR *pDescriptors,
+                                     void **pSlotHandle);
+/* The oldest queued slot back, waiting up to Timeout ms: ZEPERR_OPERATIONFAILED
+ * at once when none is queued, ZEPERR_TIMEOUT when none came back. */
+ZEP_EXPORT uint32_t ZEP_WaitSlotSent(void *StreamHandle, void **pSlotHandle, uint32_t Timeout);
+ZEP_EXPORT uint32_t ZEP_WaitSlotFilled(void *StreamHandle, void **pSlotHandle, uint32_t Timeout);
+/* ZEPERR_RESOURCELOCKED while the slot is queued. */
+ZEP_EXPORT uint32_t ZEP_DestroySlot(void *SlotHandle);
+ZEP_EXPORT uint32_t ZEP_SetSlotParity(void *SlotHandle, int32_t Parity);
+ZEP_EXPORT uint32_t ZEP_SetSlotSubframeIndex(void *SlotHandle, uint32_t SubframeIndex);
+/* In a low-latency mode slots go out in sub-frame order (ZEPERR_BAD_PARITY). */
+ZEP_EXPORT uint32_t ZEP_QueueOutSlot(void *SlotHandle);
+ZEP_EXPORT uint32_t ZEP_QueueInSlot(void *SlotHandle);
+ZEP_EXPORT uint32_t ZEP_TerminateSlot(void *SlotHandle);
+
 ZEP_EXTERN_C_END
 
 #endif /* ZEPHRINHD_STREAM_H */

@@ -36,6 +36,8 @@ class CTestStream : public CBrdStream {
 public:
   using CBrdStream::CBrdStream;
   std::vector<uint32_t> mEngaged;
+  // Bytes of the video buffer of streams opened from now on.
+  static inline uint32_t sFrameBytes_UL = TEST_FRAME_BYTES;
 
   uint32_t SetMutedDataMask(uint32_t Mask_UL, int Apply_i) override {
     if (!IsRx())
@@ -53,7 +55,7 @@ public:
     int Rx_i = GetRxIdx(Type_UL);
     uint32_t Channel_UL = Rx_i != -1 ? static_cast<uint32_t>(Rx_i) : GetBoard()->GetTxIdxEx(Type_UL);
     pMain_X->IntMask_ULL = 1ull << (Channel_UL + (Rx_i != -1 ? 0 : 16));
-    pMain_X->pBufferSize_UL[0] = TEST_FRAME_BYTES;
+    pMain_X->pBufferSize_UL[0] = sFrameBytes_UL;
     pMain_X->pUserParam_UL[TEST_TX_CHANNEL_PARAM] = Channel_UL;
     return ZEPERR_NOERROR;
   }
