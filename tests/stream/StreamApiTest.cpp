@@ -3,6 +3,8 @@
 
 #include "stream/StreamTestFixture.h"
 
+#include "core/Api/ZephrinHD_Internal.h"
+
 #include <csignal>
 #include <cstring>
 #include <sys/wait.h>
@@ -266,4 +268,37 @@ TEST_F(StreamDeadProcessTest, UnreadableProcessListFreesNothing) {
   SimControl_NS::ClearFaults();
   void *Tx = Open(ZEP_ST_TX0);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+// ---- Internal lookups ---------------------------------------------------------------------
+
+TEST_F(StreamTest, InternalLookupsOfStreamsAndSlots) {
+  Unwire();
+  void *Rx = Open(ZEP_ST_RX0);
+  EXPECT_EQ(nullptr, ZEPI_GetBufferQueue(Rx));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx));
+  SimControl_NS::AdvanceClockFrames(1);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot));
+  EXPECT_EQ(Rx, ZEPI_GetStreamHandle(Slot));
+  EXPECT_EQ(Board(), ZEPI_GetBoardHandle(Rx));
+  EXPECT_EQ(nullptr, ZEPI_GetBoardHandle(Slot));
+  EXPECT_NE(nullptr, ZEPI_GetBufferQueue(Rx));
+  EXPECT_EQ(0u, ZEPI_GetBufId(Slot));
+  EXPECT_EQ(0xFFFFFFFFu, ZEPI_GetBufId(Rx));
+  uint8_t *pBuffer = nullptr, *pDirect = nullptr;
+  uint32_t Size_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_GetSlotBufferPointer(Rx, 0, 0, &pBuffer, &Size_UL));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, 0, &pDirect, &Size_UL));
+  EXPECT_EQ(pDirect, pBuffer);
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_GetSlotBufferPointer(Rx, 9, 0, &pBuffer, &Size_UL));
+  // A stream kind without GPU extension: the request is taken, not applied.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_AllocateBufferGpuExt(Rx, 1));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_AllocateBufferGpuExt(Slot, 1));
+  int Stream_i = 0, Slot_i = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_SetUserData(Rx, &Stream_i));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_SetUserData(Slot, &Slot_i));
+  EXPECT_EQ(&Stream_i, ZEPI_GetUserData(Rx));
+  EXPECT_EQ(&Slot_i, ZEPI_GetUserData(Slot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
