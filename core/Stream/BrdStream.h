@@ -136,7 +136,7 @@ private:
   uint32_t CheckStartStreamAfterPreload(uint32_t Pushed_UL);
   uint32_t GetSlotsCount(uint32_t *pValue_UL);
   uint32_t Convert(uint32_t Status_UL);
-  uint32_t CheckAppBufSlot(CBrdSlot *pSlot);
+  uint32_t CheckAppBufSlot(CBrdSlot *pSlot, bool Queueing_B);
   uint32_t WaitAppBufSlot(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL, bool Rx_B);
   void RetireAppBufSlots();
 

@@ -98,11 +98,18 @@ uint32_t CBrdStream::CreateAppBufSlotEx(const DMASLOT_BUFFER_DESCRIPTOR *pDescri
   return ZEPERR_NOERROR;
 }
 
-// A slot this stream made in application-buffer mode: 7 otherwise.
-uint32_t CBrdStream::CheckAppBufSlot(CBrdSlot *pSlot) {
+// A slot this stream made in application-buffer mode (7 otherwise) and,
+// to be queued, not inside the driver queue already (11).
+uint32_t CBrdStream::CheckAppBufSlot(CBrdSlot *pSlot, bool Queueing_B) {
+  if (!mAppBufEnabled_B)
+    return NotEnabled();
   if (!pSlot || !mpMainQ || !mpMainQ->OwnsSlot(pSlot)) {
     ZEP_ERROR("Invalid pSlot pointer\n");
     return ZEPERR_INVALIDPOINTER;
+  }
+  if (Queueing_B && pSlot->GetPushedFlag()) {
+    ZEP_ERROR("Slot is already queued");
+    return ZEPERR_RESOURCELOCKED;
   }
   return ZEPERR_NOERROR;
 }
@@ -115,9 +122,7 @@ uint32_t CBrdStream::DestroyAppBufSlot(CBrdSlot *pSlot) {
     mRetiredSlots.erase(Retired);
     return ZEPERR_NOERROR;
   }
-  if (!mAppBufEnabled_B)
-    return NotEnabled();
-  uint32_t Error_UL = CheckAppBufSlot(pSlot);
+  uint32_t Error_UL = CheckAppBufSlot(pSlot, false);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   if (pSlot->GetPushedFlag()) {
@@ -130,30 +135,18 @@ uint32_t CBrdStream::DestroyAppBufSlot(CBrdSlot *pSlot) {
 
 uint32_t CBrdStream::QueueInSlot(CBrdSlot *pSlot) {
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
-  if (!mAppBufEnabled_B)
-    return NotEnabled();
-  uint32_t Error_UL = CheckAppBufSlot(pSlot);
+  // A slot inside the driver queue is not the application's to give.
+  uint32_t Error_UL = CheckAppBufSlot(pSlot, true);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  // A slot inside the driver queue is not the application's to give.
-  if (pSlot->GetPushedFlag()) {
-    ZEP_ERROR("Slot is already queued");
-    return ZEPERR_RESOURCELOCKED;
-  }
   return PushInSlot(*mpMainQ, pSlot);
 }
 
 uint32_t CBrdStream::QueueOutSlot(CBrdSlot *pSlot) {
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
-  if (!mAppBufEnabled_B)
-    return NotEnabled();
-  uint32_t Error_UL = CheckAppBufSlot(pSlot);
+  uint32_t Error_UL = CheckAppBufSlot(pSlot, true);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  if (pSlot->GetPushedFlag()) {
-    ZEP_ERROR("Slot is already queued");
-    return ZEPERR_RESOURCELOCKED;
-  }
   uint32_t Type_UL = GetStreamType();
   if (mpExt->GetLowLatencyMode(Type_UL) != 0) {
     if (pSlot->CDmaSlot::GetSlotSubframeIndex() != mNxtQueuedSlotSubframeIndex_UL) {
