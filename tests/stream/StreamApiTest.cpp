@@ -302,3 +302,84 @@ TEST_F(StreamTest, InternalLookupsOfStreamsAndSlots) {
   EXPECT_EQ(&Slot_i, ZEPI_GetUserData(Slot));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+// ---- Stream properties ------------------------------------------------------------------------
+
+TEST_F(StreamTest, StreamPropertySetters) {
+  void *Rx = Open(ZEP_ST_RX0);
+  void *Tx = Open(ZEP_ST_TX0);
+  struct Case {
+    void *Stream;
+    uint32_t Property_UL, Value_UL, Error_UL;
+  };
+  const Case Cases[] = {
+      {Rx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 1, ZEPERR_BADARG},
+      {Rx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 2, ZEPERR_NOERROR},
+      {Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 1, ZEPERR_NOERROR},
+      {Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 33, ZEPERR_BADARG},
+      {Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 2, ZEPERR_NOERROR},
+      {Rx, ZEP_CORE_SP_TRANSFER_SCHEME, 1, ZEPERR_NOERROR},
+      {Rx, ZEP_CORE_SP_TRANSFER_SCHEME, 2, ZEPERR_NOTIMPLEMENTED},
+      {Rx, ZEP_CORE_SP_TRANSFER_SCHEME, 3, ZEPERR_BADARG},
+      {Rx, ZEP_CORE_SP_TX_OUTPUT, 1, ZEPERR_TXPROPERTY},
+      {Tx, ZEP_CORE_SP_TX_OUTPUT, 3, ZEPERR_BADARG},
+      {Tx, ZEP_CORE_SP_TX_OUTPUT, 2, ZEPERR_NOERROR},
+      {Rx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1, ZEPERR_TXPROPERTY},
+      {Rx, ZEP_CORE_SP_REF_COUNT, 1, ZEPERR_READONLYPROPERTY},
+      {Rx, ZEP_CORE_SP_SLOTS_COUNT, 1, ZEPERR_READONLYPROPERTY},
+      {Rx, ZEP_CORE_SP_ABNORMALLY_DELAYED_INTERRUPTS, 1, ZEPERR_INVALIDPROPERTY},
+      {Rx, 0x0100001F, 1, ZEPERR_INVALIDPROPERTY},
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(C.Error_UL, ZEP_SetStreamProperty(C.Stream, C.Property_UL, C.Value_UL))
+        << std::hex << C.Property_UL << " value " << C.Value_UL;
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_TX_OUTPUT, &Value_UL));
+  EXPECT_EQ(2u, Value_UL);
+  EXPECT_EQ(ZEPERR_STREAMNOTRUNNING, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_SLOTS_COUNT, &Value_UL));
+
+  // Preload may exceed the depth by one, not more.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 4));
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_StartStream(Tx));
+  EXPECT_EQ(STREAM_STATE_OPENED, State(Tx));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 3));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx));
+  EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 3));
+  EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  // The same value again is no change.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 3));
+
+  char pText_c[4096];
+  uint32_t Size_UL = 8;
+  EXPECT_EQ(ZEPERR_BADSIZE, Kind(Rx)->GetDebugStreamInformation(pText_c, &Size_UL));
+  uint32_t Needed_UL = Size_UL;
+  Size_UL = Needed_UL - 1;
+  EXPECT_EQ(ZEPERR_BADSIZE, Kind(Rx)->GetDebugStreamInformation(pText_c, &Size_UL));
+  EXPECT_EQ(Needed_UL, Size_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, Kind(Rx)->GetDebugStreamInformation(pText_c, &Size_UL));
+  EXPECT_EQ(Needed_UL - 1, std::strlen(pText_c));
+}
+
+TEST_F(StreamTest, TxLocksWaitForSentSetsOnceTheFreeListIsUsed) {
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_IO_TIMEOUT, 5));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx));
+  EXPECT_EQ(STREAM_STATE_STARTED, State(Tx));
+  void *Slot = nullptr;
+  for (uint32_t n = 0; n < 4; ++n) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  // Pushes complete at once in the simulated driver: the fifth lock gets the
+  // first set back.
+  void *First = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &First));
+  uint32_t Id_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotID(First, &Id_UL));
+  EXPECT_EQ(4u, Id_UL);
+  int64_t Time_LL = 0;
+  EXPECT_EQ(ZEPERR_RXPROPERTY, ZEP_GetSlotSystemTime(First, &Time_LL));
+  uint32_t Count_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_COUNT, &Count_UL));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
