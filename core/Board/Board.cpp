@@ -31,6 +31,7 @@ CBoard::CBoard(const BoardDescription &Description_X, const CDriverDescription &
 // goes with its members (components first, then the mutexes).
 CBoard::~CBoard() {
   mComponents_X.Clear();
+  DestroyBrdExtMap();
   UnmapSharedBlock();
   mMutexes_X.Clear();
 }
@@ -95,6 +96,7 @@ uint32_t CBoard::OpenBoard(uint32_t Index_UL, void *OnStateChangeEvent_h, uint32
     return FailOpen(DrvSts2ZEPErr(Status_UL));
 
   CreateBoardComponents();
+  CreateBrdExtMap();
 
   uint32_t DriverIndex_UL = 0;
   Error_UL = GetBoardIndex(DriverIndex_UL);
@@ -125,8 +127,8 @@ uint32_t CBoard::OpenBoard(uint32_t Index_UL, void *OnStateChangeEvent_h, uint32
   if (Error_UL != ZEPERR_NOERROR)
     return FailOpen(Error_UL);
 
-  // The delayed stream starter and the stream-record clean-up join here with
-  // the components and extensions that provide them.
+  // The delayed stream starter joins here with the component that provides it.
+  FreeKilledStreams();
   mpStateChangeEvent_h = nullptr;
   mStateChangeMask_UL = 0;
   mHandleNumber_UL = GetNxtGuid();
@@ -236,9 +238,10 @@ uint32_t CBoard::CloseBoard() {
     uint32_t RefCount_UL = 0;
     if (GetBoardNoAwakeRefCount(RefCount_UL) == ZEPERR_NOERROR && RefCount_UL == 1)
       DBG_INFO("This is the last reference on the board");
-    // The streams of this handle are destroyed here once streams exist.
+    DestroyStreamsOfHandle();
   }
   mComponents_X.Clear();
+  DestroyBrdExtMap();
   UnmapSharedBlock();
   DestroyDrvIF();
   mMutexes_X.Clear();
@@ -261,13 +264,15 @@ void CBoard::CreateBoardComponents() {
 // Board part, then (once they exist) the board extensions, then the
 // components in key order.
 uint32_t CBoard::GetSharedInfoSize() {
-  return static_cast<uint32_t>(Get64bitPaddedSize(sizeof(BOARD_SHAREDINFO))) +
+  return static_cast<uint32_t>(Get64bitPaddedSize(sizeof(BOARD_SHAREDINFO))) + BrdExtSharedInfoSize() +
          BoardSharedBlock_NS::SharedInfoSizeOf(mComponents_X);
 }
 
 void CBoard::SetSharedInfoPtr(unsigned char *pStart) {
   mpBoardSharedInfo_X = reinterpret_cast<BOARD_SHAREDINFO *>(pStart);
-  BoardSharedBlock_NS::HandOutSharedInfo(mComponents_X, pStart + Get64bitPaddedSize(sizeof(BOARD_SHAREDINFO)));
+  unsigned char *pExtensions = pStart + Get64bitPaddedSize(sizeof(BOARD_SHAREDINFO));
+  HandOutBrdExtSharedInfo(pExtensions);
+  BoardSharedBlock_NS::HandOutSharedInfo(mComponents_X, pExtensions + BrdExtSharedInfoSize());
 }
 
 uint32_t CBoard::GetNxtGuid() {
@@ -369,6 +374,7 @@ uint32_t CBoard::ResetBoard() {
   // Every component, in key order; their results are not used.
   for (auto &Entry : mComponents_X)
     Entry.second->ResetComponent();
+  ResetBrdExts();
   return OnResetBoard();
 }
 
