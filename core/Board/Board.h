@@ -186,6 +186,96 @@ public:
   // Default: no delayed start on this board (8).
   virtual uint32_t SetStartTime(int64_t StartTime_LL);
 
+  // ---- Setup lock and state-change events ----------------------------------------
+  // The setup lock and the state-change counters live in the board part and
+  // change only under the board lock (mutex 0).
+  uint32_t SetSetupLock(int Lock_B);
+  // 16 when another handle holds the setup lock; 20 when OnlineForbidden_B
+  // and a TX stream of the board is initialised; else 0.
+  uint32_t IsAbleToSetParam(bool OnlineForbidden_B);
+  // The board lock plus IsAbleToSetParam; keeps the lock only on success.
+  uint32_t LockBoardToSetParam(bool OnlineForbidden_B);
+  // The driver event state changes of this handle are delivered to; the
+  // caller keeps it open while the board is open (null: none).
+  void SetStateChangeDrvEvent(DRVEVENT *pEvent_X) { mpStateChangeDrvEvent_X = pEvent_X; }
+  uint32_t SetStateChangeEventMask(uint32_t Mask_UL);
+  uint32_t GetStateChangeEventMask() const { return mStateChangeMask_UL; }
+  virtual uint32_t SetSystemTimeType(uint32_t Type_UL);
+  static uint32_t ZEP2DRV_SystemTimeType(uint32_t Type_UL);
+  uint32_t SetLowLatencyAncBlockSize(uint32_t Size_UL, bool Internal_B);
+  uint32_t GetLowLatencyAncBlockSize() const;
+  uint32_t GetMaxBufferQueueDepth() const;
+
+  // ---- Maintenance services (base answers; platforms override) --------------------
+  // Firmware types: 0 FPGA, 1 ARM microcode, 2 SCP microcode, 3 second FPGA,
+  // 4 PCIe switch, 5 PCIe switch configuration.
+  virtual uint32_t GetFwVersion(uint32_t Type_UL);
+  virtual uint32_t GetRequestedFwVersion(uint32_t Type_UL);
+  virtual uint32_t GetBoardDeviceComponentNeedRestartStatus(uint32_t Type_UL);
+  virtual uint32_t GetBoardDeviceComponentNeedShutdownStatus(uint32_t Type_UL);
+  virtual uint32_t IsFwCheckDisabled(uint32_t Type_UL);
+  static uint32_t FWTypeBitShiftValue(uint32_t Type_UL);
+  std::string GetDriverStringVersion() const;
+  std::string GetDriverNameString() const { return GetDriverName() ? GetDriverName() : ""; }
+  // The product version from the fabrication words (0 when none says so).
+  uint32_t GetProductVersion();
+  uint32_t GetBoardModelULong() const;
+  virtual uint32_t SetBoardModel(uint32_t Model_UL);
+  uint32_t IsRxUhd10BitLinePadding128Support() const;
+  static uint32_t BusType2NbOfLanes(uint32_t BusType_UL);
+  static uint32_t StreamBusType2ZepBusType(uint32_t BusType_UL);
+  virtual uint32_t GetBoardFailsafeEnabled(uint32_t) { return GetBoardFailsafeState(); }
+  uint32_t GetRefCnt(uint32_t *pCount_UL);
+  virtual uint32_t StreamGetChannelUnderrunCount(bool Rx_B, uint32_t Index_UL, uint32_t *pValue_UL);
+  virtual uint32_t StreamGetChannelDmaAbortedCount(bool Rx_B, uint32_t Index_UL, uint32_t *pValue_UL);
+  virtual uint32_t StreamGetChannelStatus(bool Rx_B, uint32_t Index_UL, uint32_t *pValue_UL);
+  // Fan: 64 without fan control, 11 when the setup is locked by another handle.
+  uint32_t ApplyFanSpeedMode(uint32_t Mode_UL);
+  uint32_t ApplyFanSpeedTemperature(uint32_t Temperature_UL);
+  uint32_t GetCurrentFanSpeedMode(uint32_t *pMode_UL);
+  uint32_t GetCurrentFanSpeedTemp(uint32_t *pTemperature_UL);
+  // Watchdog types: 0 RX-TX passthrough (bypass relays), 1 TX tristate.
+  virtual uint32_t SetWatchdogType(uint32_t Type_UL);
+  void SetWatchdogTimerValue(uint32_t PeriodMs_UL);
+  uint32_t GetWatchdogType() const;
+  virtual uint32_t WatchdogHasTriggered(uint32_t *pTriggered_UL);
+  virtual uint32_t GetDipSwitchAddr(uint32_t *pAddress_UL);
+  virtual uint32_t GetDbgInfo(uint32_t *pFirst_UL, uint32_t *pSecond_UL);
+  virtual uint32_t ReadScpMicrocodeVersion(uint32_t *pVersion_UL);
+  virtual uint32_t IsOsci148MHzMounted(uint32_t *pMounted_UL);
+  virtual uint32_t GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL, uint32_t *pPacking_UL);
+  virtual uint32_t EnableLowLatencyDataBlock(bool On_B);
+  virtual uint32_t GetDynamicBiDirAssociatedChannel(uint32_t Channel_UL) { return Channel_UL; }
+  virtual uint32_t GetTickEventIntSrc() { return 0; }
+  virtual uint32_t SupportsControlMRRS() { return 0; }
+  virtual uint32_t SupportsFirmwareLoopback() { return 0; }
+  virtual uint32_t SupportsFullThumbnailsRatios() { return 0; }
+  virtual uint32_t SupportsControlFanSpeed() { return 0; }
+  virtual uint32_t SupportsLowLatency() { return 0; }
+  virtual uint32_t IsConfigurableThumbnailsSupported();
+  virtual uint32_t SupportsThumbnailsFrameDecimation();
+  virtual uint32_t NumberOfActiveLoopBack();
+  virtual uint32_t NumberOfGpio();
+  virtual uint32_t MaxDelayForDelayLine();
+  virtual uint32_t IsBoardConfigurable();
+  virtual uint32_t IsSt2110BoardConfigurable();
+  virtual uint32_t ValidateInputBoardConfiguration();
+  virtual uint32_t BoardWriteConfig();
+  virtual uint32_t SupportsGenlockSourceMulticard();
+  // Features a platform may have; the base has none (4).
+  virtual uint32_t GetBusType(uint32_t *pBusType_UL);
+  virtual uint32_t GetTemperature(uint32_t *pValue_UL);
+  virtual uint32_t IsBiDir() { return 0; }
+  virtual uint32_t GetBypassRelay(uint32_t Index_UL, uint32_t *pValue_UL);
+  virtual uint32_t SetBypassRelay(uint32_t Index_UL, uint32_t Value_UL);
+  virtual uint32_t GetMRRSValue(uint32_t *pValue_UL);
+  virtual uint32_t SetMRRSValue(uint32_t Value_UL);
+  virtual uint32_t GetFPGALoopbackState(uint32_t *pValue_UL, uint32_t Index_UL);
+  virtual uint32_t SetFPGALoopback(uint32_t Value_UL, uint32_t Index_UL);
+  virtual uint32_t GetActiveLoopbackState(uint32_t *pValue_UL);
+  virtual uint32_t SetActiveLoopback(uint32_t Value_UL);
+  virtual uint32_t SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL);
+
 protected:
   // ---- Platform hooks (see the contract above) ----------------------------------
   virtual void CreateDrvIF() = 0;
@@ -211,6 +301,25 @@ protected:
 
   // The first driver interface, or null.
   CSkelDrvIF *MainDrvIF() { return GetStreamDrvIFByIndex(0); }
+
+  // ---- Hooks of the setup, state-change and maintenance services -----------------
+  // Whether a TX stream of the board is initialised (any process). The base
+  // has no stream records to look at and answers false; the stream layer
+  // answers from its shared stream records.
+  virtual bool HasInitialisedTxStream() { return false; }
+  virtual uint32_t IsStateChangeEventSupported() { return 0; }
+  // Interrupt sources of a state-change mask; the base maps bit to bit.
+  virtual uint64_t ZEP2DRV_IntSrc(uint32_t Mask_UL) { return Mask_UL; }
+  // Enable/disable interrupt sources; the base uses the main driver
+  // interface's deferred-processing mask.
+  virtual uint32_t SetIntMask(uint64_t Mask_ULL);
+  virtual uint32_t ClrIntMask(uint64_t Mask_ULL);
+  virtual uint32_t ApplyLowLatencyAncBlockSize(uint32_t Size_UL);
+  virtual uint32_t Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t Temperature_UL);
+  virtual uint32_t Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTemperature_UL);
+  virtual uint32_t SupportsWatchdogRxTxPassthrough() { return 0; }
+  virtual uint32_t SupportsWatchdogTxTristate() { return 0; }
+  virtual uint32_t ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL);
 
 private:
   uint32_t FailOpen(uint32_t Error_UL);
@@ -238,4 +347,5 @@ private:
   uint32_t mProcessNumber_UL = 0;
   CBoardMutexMap mMutexes_X;
   CComponentMap mComponents_X;
+  DRVEVENT *mpStateChangeDrvEvent_X = nullptr;
 };
