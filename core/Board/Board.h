@@ -206,6 +206,16 @@ public:
   uint32_t GetLowLatencyAncBlockSize() const;
   uint32_t GetMaxBufferQueueDepth() const;
 
+  // ---- Board capabilities ------------------------------------------------------------
+  // Core capabilities from the platform's queries; the SDI, keyer, ASI, IP
+  // and DV families from the family's board extension (absent: 0, result
+  // 0); any other identifier: 0 and 59. A null value pointer gives 7.
+  virtual uint32_t GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL);
+  // Whether the driver reports a buffer packing (properties 176 and 177).
+  virtual uint32_t GetBoardCapBufferPacking(uint32_t Packing_UL, int *pCapable_B);
+  virtual uint32_t GetBoardCapTimerSource(uint32_t Source_UL, int *pCapable_B);
+  uint32_t TimeCodeSourceAvailability(uint32_t Source_UL);
+
   // ---- Maintenance services (base answers; platforms override) --------------------
   // Firmware types: 0 FPGA, 1 ARM microcode, 2 SCP microcode, 3 second FPGA,
   // 4 PCIe switch, 5 PCIe switch configuration.
@@ -246,6 +256,9 @@ public:
   virtual uint32_t GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL, uint32_t *pPacking_UL);
   virtual uint32_t EnableLowLatencyDataBlock(bool On_B);
   virtual uint32_t GetDynamicBiDirAssociatedChannel(uint32_t Channel_UL) { return Channel_UL; }
+  // Timer ticks: whether a tick source (0 genlock tick, 1 TX0 timing
+  // generator) exists, and the interrupt sources its ticks raise.
+  virtual uint32_t SupportsTickEvent(uint32_t) { return 0; }
   virtual uint32_t GetTickEventIntSrc() { return 0; }
   virtual uint32_t SupportsControlMRRS() { return 0; }
   virtual uint32_t SupportsFirmwareLoopback() { return 0; }
@@ -301,6 +314,33 @@ protected:
 
   // The first driver interface, or null.
   CSkelDrvIF *MainDrvIF() { return GetStreamDrvIFByIndex(0); }
+
+  // ---- Board capabilities: the platform's support queries ------------------------
+  // Base answers: 0 (the board has no such feature). Platforms override
+  // each query their hardware answers.
+  virtual uint32_t NumberOfGenlock() { return 0; }
+  virtual uint32_t SupportsVcxoCtrl() { return 0; }
+  virtual uint32_t SupportsRxPhaseMeasure() { return 0; }
+  virtual uint32_t SupportsPerChnTxOffset() { return 0; }
+  virtual uint32_t SupportsHardwareTimeStamp() { return 0; }
+  virtual uint32_t SupportsCompanionLTC() { return 0; }
+  virtual uint32_t NumberOfRelay() { return 0; }
+  virtual uint32_t SupportsHdmiMonitoring() { return 0; }
+  virtual uint32_t SupportsThumbnails() { return 0; }
+  virtual uint32_t SupportsDelayLine() { return 0; }
+  virtual uint32_t SupportsInputCsc() { return 0; }
+  virtual uint32_t SupportsOutputCsc() { return 0; }
+  virtual uint32_t SupportsFieldMode() { return 0; }
+  virtual uint32_t SupportsLinePadding() { return 0; }
+  virtual uint32_t SupportsFieldMerging() { return 0; }
+  virtual uint32_t SupportsTemperatureMonitoring() { return 0; }
+  virtual uint32_t SupportsOnBoardLTC() { return 0; }
+  virtual uint32_t SupportsGenlockSelection() { return 0; }
+  virtual uint32_t NumberOfBlackBurstConnector() { return 0; }
+  virtual uint32_t IsDynamicBiDirSupported() { return 0; }
+  virtual uint32_t SupportsFrameDecimation() { return 0; }
+  virtual uint32_t IsDynamicBiDir12GSupported() { return 0; }
+  virtual uint32_t NumberOfFPGALoopback() { return 0; }
 
   // ---- Hooks of the setup, state-change and maintenance services -----------------
   // Whether a TX stream of the board is initialised (any process). The base
