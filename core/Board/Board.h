@@ -59,6 +59,8 @@
 #include <string>
 #include <vector>
 
+class CTimerTickEvent;
+
 class CBoard : public Trelvane::Api::CHandleTag {
 public:
   enum : uint32_t {
@@ -259,7 +261,12 @@ public:
   // Timer ticks: whether a tick source (0 genlock tick, 1 TX0 timing
   // generator) exists, and the interrupt sources its ticks raise.
   virtual uint32_t SupportsTickEvent(uint32_t) { return 0; }
-  virtual uint32_t GetTickEventIntSrc() { return 0; }
+  virtual uint64_t GetTickEventIntSrc(uint32_t) { return 0; }
+  // The timer of a tick source, null when the platform has none.
+  virtual CTimerTickEvent *GetTimerTickEvent(uint32_t Source_UL);
+  // Starts the timer of a source: 4 for a source without ticks, 11 when
+  // it already runs; the handle receives the timer.
+  uint32_t StartTimerTickEvent(uint32_t Source_UL, void **pHandle);
   virtual uint32_t SupportsControlMRRS() { return 0; }
   virtual uint32_t SupportsFirmwareLoopback() { return 0; }
   virtual uint32_t SupportsFullThumbnailsRatios() { return 0; }
@@ -360,6 +367,10 @@ protected:
   virtual uint32_t SupportsWatchdogRxTxPassthrough() { return 0; }
   virtual uint32_t SupportsWatchdogTxTristate() { return 0; }
   virtual uint32_t ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL);
+  // The timers of the tick sources the platform supports: made at open,
+  // deleted at close.
+  virtual void InitGnlkTickEventTimers();
+  virtual void DestroyGnlkTickEventTimers();
 
 private:
   uint32_t FailOpen(uint32_t Error_UL);
@@ -388,4 +399,5 @@ private:
   CBoardMutexMap mMutexes_X;
   CComponentMap mComponents_X;
   DRVEVENT *mpStateChangeDrvEvent_X = nullptr;
+  std::unique_ptr<CTimerTickEvent> mpTimerTickEvents_X[2];
 };
