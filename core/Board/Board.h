@@ -195,6 +195,12 @@ public:
   // 16 when another handle holds the setup lock; 20 when OnlineForbidden_B
   // and a TX stream of the board is initialised; else 0.
   uint32_t IsAbleToSetParam(bool OnlineForbidden_B);
+  // Stream seams: whether a TX stream of the board is initialised, and
+  // whether any stream of the board is started (any process). The base has
+  // no stream records to look at and answers false; the stream layer
+  // answers from its shared stream records.
+  virtual bool HasInitialisedTxStream() { return false; }
+  virtual bool HasStartedStream() { return false; }
   // The board lock plus IsAbleToSetParam; keeps the lock only on success.
   uint32_t LockBoardToSetParam(bool OnlineForbidden_B);
   // The driver event state changes of this handle are delivered to; the
@@ -350,10 +356,6 @@ protected:
   virtual uint32_t NumberOfFPGALoopback() { return 0; }
 
   // ---- Hooks of the setup, state-change and maintenance services -----------------
-  // Whether a TX stream of the board is initialised (any process). The base
-  // has no stream records to look at and answers false; the stream layer
-  // answers from its shared stream records.
-  virtual bool HasInitialisedTxStream() { return false; }
   virtual uint32_t IsStateChangeEventSupported() { return 0; }
   // Interrupt sources of a state-change mask; the base maps bit to bit.
   virtual uint64_t ZEP2DRV_IntSrc(uint32_t Mask_UL) { return Mask_UL; }
