@@ -33,6 +33,7 @@ CBoard::CBoard(const BoardDescription &Description_X, const CDriverDescription &
 CBoard::~CBoard() {
   DestroyGnlkTickEventTimers();
   mComponents_X.Clear();
+  DestroyBrdExtMap();
   UnmapSharedBlock();
   mMutexes_X.Clear();
 }
@@ -97,6 +98,7 @@ uint32_t CBoard::OpenBoard(uint32_t Index_UL, void *OnStateChangeEvent_h, uint32
     return FailOpen(DrvSts2ZEPErr(Status_UL));
 
   CreateBoardComponents();
+  CreateBrdExtMap();
 
   uint32_t DriverIndex_UL = 0;
   Error_UL = GetBoardIndex(DriverIndex_UL);
@@ -127,8 +129,8 @@ uint32_t CBoard::OpenBoard(uint32_t Index_UL, void *OnStateChangeEvent_h, uint32
   if (Error_UL != ZEPERR_NOERROR)
     return FailOpen(Error_UL);
 
-  // The delayed stream starter and the stream-record clean-up join here with
-  // the components and extensions that provide them.
+  // The delayed stream starter joins here with the component that provides it.
+  FreeKilledStreams();
   mpStateChangeEvent_h = nullptr;
   mStateChangeMask_UL = 0;
   mHandleNumber_UL = GetNxtGuid();
@@ -239,10 +241,11 @@ uint32_t CBoard::CloseBoard() {
     uint32_t RefCount_UL = 0;
     if (GetBoardNoAwakeRefCount(RefCount_UL) == ZEPERR_NOERROR && RefCount_UL == 1)
       DBG_INFO("This is the last reference on the board");
-    // The streams of this handle are destroyed here once streams exist.
+    DestroyStreamsOfHandle();
   }
   DestroyGnlkTickEventTimers();
   mComponents_X.Clear();
+  DestroyBrdExtMap();
   UnmapSharedBlock();
   DestroyDrvIF();
   mMutexes_X.Clear();
@@ -265,13 +268,15 @@ void CBoard::CreateBoardComponents() {
 // Board part, then (once they exist) the board extensions, then the
 // components in key order.
 uint32_t CBoard::GetSharedInfoSize() {
-  return static_cast<uint32_t>(Get64bitPaddedSize(sizeof(BOARD_SHAREDINFO))) +
+  return static_cast<uint32_t>(Get64bitPaddedSize(sizeof(BOARD_SHAREDINFO))) + BrdExtSharedInfoSize() +
          BoardSharedBlock_NS::SharedInfoSizeOf(mComponents_X);
 }
 
 void CBoard::SetSharedInfoPtr(unsigned char *pStart) {
   mpBoardSharedInfo_X = reinterpret_cast<BOARD_SHAREDINFO *>(pStart);
-  BoardSharedBlock_NS::HandOutSharedInfo(mComponents_X, pStart + Get64bitPaddedSize(sizeof(BOARD_SHAREDINFO)));
+  unsigned char *pExtensions = pStart + Get64bitPaddedSize(sizeof(BOARD_SHAREDINFO));
+  HandOutBrdExtSharedInfo(pExtensions);
+  BoardSharedBlock_NS::HandOutSharedInfo(mComponents_X, pExtensions + BrdExtSharedInfoSize());
 }
 
 uint32_t CBoard::GetNxtGuid() {
@@ -373,6 +378,7 @@ uint32_t CBoard::ResetBoard() {
   // Every component, in key order; their results are not used.
   for (auto &Entry : mComponents_X)
     Entry.second->ResetComponent();
+  ResetBrdExts();
   return OnResetBoard();
 }
 

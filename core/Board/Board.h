@@ -48,11 +48,15 @@
 #include "core/Board/BoardDescription.h"
 #include "core/Board/BoardMutexMap.h"
 #include "core/Board/BoardSharedInfo.h"
+#include "core/BrdExt/BrdExt.h"
 #include "core/Components/ComponentMap.h"
 #include "core/Components/IChannelReservationComponent.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardModelName.h"
 #include "driver/SkelDrv/DrvIFCommon/DriverDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvIF.h"
+#include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
+
+#include <map>
 
 #include <cstdint>
 #include <memory>
@@ -60,6 +64,8 @@
 #include <vector>
 
 class CTimerTickEvent;
+class CBrdSlot;
+class CBrdStream;
 
 class CBoard : public Trelvane::Api::CHandleTag {
 public:
@@ -188,6 +194,71 @@ public:
   // Default: no delayed start on this board (8).
   virtual uint32_t SetStartTime(int64_t StartTime_LL);
 
+  // ---- Board extensions and streams (core/Board/BoardStreams.cpp) ----------
+  // Extension stored under exactly Id_UL, or null (with an information line).
+  CBrdExt *GetBrdExt(uint32_t Id_UL) const;
+  const std::map<uint32_t, CBrdExt *> &GetBrdExtMap() const { return mBrdExts; }
+  // Routes the creation to the streaming extension of the processing mode's
+  // family (the default extension below 0x01000000); 16 with a stream.
+  uint32_t CreateStream(uint32_t StreamType_UL, uint32_t ProcMode_UL, uint32_t *pConfigFlag_B, CBrdStream **ppStream,
+                        void *pUser);
+  virtual uint32_t GetStreamState(uint32_t Record_UL, uint32_t ExtId_UL, uint32_t *pUsed_B, uint32_t *pState_E,
+                                  uint32_t *pProcMode_UL, uint32_t *pStreamType_E, uint32_t *pProcessId_UL);
+  virtual uint32_t GetStreamProperty(uint32_t Record_UL, uint32_t ExtId_UL, uint32_t Property_UL,
+                                     int AllowSignalDetection_B, uint32_t *pValue_UL);
+  virtual uint32_t GetStreamIndexAndBaseFromStreamType(uint32_t StreamType_UL, uint32_t *pRecord_UL,
+                                                       uint32_t *pExtId_UL);
+  // Sums over the streaming extensions (0xFFFFFFFF: any channel).
+  uint32_t GetStartedStreamCnt();
+  uint32_t GetStartedTxStreamCnt(uint32_t Tx_UL);
+  uint32_t GetOpenedRxStreamCnt(uint32_t Rx_UL);
+  uint32_t GetOpenedTxStreamCnt(uint32_t Tx_UL);
+  // The stream type holding a channel (callers pass indexes below 12).
+  uint32_t GetChnStreamType(bool Rx_B, uint32_t Channel_UL) const;
+  void SetChnStreamType(bool Rx_B, uint32_t Channel_UL, uint32_t StreamType_UL);
+  // Channel type (_ZEP_CHANNELTYPE), 16 for an index above 11.
+  uint32_t GetChnType(bool Rx_B, uint32_t Channel_UL) const;
+  // Channel mode, 2 for an index above 11.
+  uint32_t GetChnMode(uint32_t Channel_UL) const;
+  virtual uint32_t SetChnMode(uint32_t Channel_UL, uint32_t Mode_UL);
+  // Core channel properties (status, type, mode); other identifiers go to
+  // the extension of their family (9 without one). core/Board/BoardChannels.cpp
+  uint32_t GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL,
+                              int AllowSignalDetection_B, uint32_t *pValue_UL);
+  uint32_t SetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL, uint32_t Value_UL);
+  uint32_t DetectChnSts(bool Rx_B, uint32_t Channel_UL, uint32_t *pStatus_UL);
+  // Channels that turn from RX to TX (base: not supported).
+  virtual uint32_t IsDynamicBiDirActived();
+  virtual uint32_t IsDynamicBiDirSupported();
+  virtual uint32_t IsDynamicBiDir12GSupported();
+  // TX channel of a stream type (hardware-process types: RX index plus the
+  // platform's offset), 0xFFFFFFFF for none.
+  uint32_t GetTxIdxEx(uint32_t StreamType_UL);
+  uint32_t GetProcessGuid() const { return mProcessNumber_UL; }
+  uint32_t GetMaxBufferQueueDepth() const;
+  uint32_t GetNbOfPhysicalRx() const;
+  uint32_t GetNbOfPhysicalTx() const;
+  // The stream driver interface serving a stream type, or null.
+  CStreamDrvIF *GetStreamDrvIF(uint32_t StreamType_UL);
+  // Stream types already opened that exclude this one (default: none).
+  virtual std::vector<uint32_t> GetExclusiveStreamTypes(uint32_t) { return {}; }
+  // Extension of processing modes without family (default: the lowest
+  // identifier of the map).
+  virtual uint32_t GetDfltBrdExtId() const;
+  virtual uint32_t GetTxIdxOffsetForHwProcessing(uint32_t) { return 0; }
+  // The platform's part of the data path (defaults: nothing to do).
+  virtual uint32_t UpdateTxBufferInfo(SkelDrvProtocol_NS::_BUFFER_INFO *, const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *,
+                                      uint32_t /*LowLatencyMode*/, uint32_t /*Subframe*/) {
+    return 0;
+  }
+  virtual uint32_t GetSlotRXSubframeIndex(CBrdSlot *, uint32_t *) { return 0; }
+  virtual uint32_t EnableLowLatencyDataBlock(int) { return 0; }
+  virtual uint32_t SendDelayedStartTime() { return 0; }
+  virtual uint32_t ResetNextAvailableDDRAddressForDescriptors();
+  virtual uint32_t SupportsFieldMode() { return 0; }
+  virtual uint32_t SupportsLowLatency() { return 0; }
+  virtual uint32_t SupportsHardwareTimeStamp() { return 0; }
+
   // ---- Setup lock and state-change events ----------------------------------------
   // The setup lock and the state-change counters live in the board part and
   // change only under the board lock (mutex 0).
@@ -195,12 +266,10 @@ public:
   // 16 when another handle holds the setup lock; 20 when OnlineForbidden_B
   // and a TX stream of the board is initialised; else 0.
   uint32_t IsAbleToSetParam(bool OnlineForbidden_B);
-  // Stream seams: whether a TX stream of the board is initialised, and
-  // whether any stream of the board is started (any process). The base has
-  // no stream records to look at and answers false; the stream layer
-  // answers from its shared stream records.
-  virtual bool HasInitialisedTxStream() { return false; }
-  virtual bool HasStartedStream() { return false; }
+  // Whether a TX stream of the board is initialised, and whether any stream
+  // of the board is started (any process): from the shared stream records.
+  virtual bool HasInitialisedTxStream() { return GetStartedTxStreamCnt(0xFFFFFFFF) != 0; }
+  virtual bool HasStartedStream() { return GetStartedStreamCnt() != 0; }
   // The board lock plus IsAbleToSetParam; keeps the lock only on success.
   uint32_t LockBoardToSetParam(bool OnlineForbidden_B);
   // The driver event state changes of this handle are delivered to; the
@@ -212,7 +281,6 @@ public:
   static uint32_t ZEP2DRV_SystemTimeType(uint32_t Type_UL);
   uint32_t SetLowLatencyAncBlockSize(uint32_t Size_UL, bool Internal_B);
   uint32_t GetLowLatencyAncBlockSize() const;
-  uint32_t GetMaxBufferQueueDepth() const;
 
   // ---- Board capabilities ------------------------------------------------------------
   // Core capabilities from the platform's queries; the SDI, keyer, ASI, IP
@@ -262,7 +330,6 @@ public:
   virtual uint32_t ReadScpMicrocodeVersion(uint32_t *pVersion_UL);
   virtual uint32_t IsOsci148MHzMounted(uint32_t *pMounted_UL);
   virtual uint32_t GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL, uint32_t *pPacking_UL);
-  virtual uint32_t EnableLowLatencyDataBlock(bool On_B);
   virtual uint32_t GetDynamicBiDirAssociatedChannel(uint32_t Channel_UL) { return Channel_UL; }
   // Timer ticks: whether a tick source (0 genlock tick, 1 TX0 timing
   // generator) exists, and the interrupt sources its ticks raise.
@@ -277,7 +344,6 @@ public:
   virtual uint32_t SupportsFirmwareLoopback() { return 0; }
   virtual uint32_t SupportsFullThumbnailsRatios() { return 0; }
   virtual uint32_t SupportsControlFanSpeed() { return 0; }
-  virtual uint32_t SupportsLowLatency() { return 0; }
   virtual uint32_t IsConfigurableThumbnailsSupported();
   virtual uint32_t SupportsThumbnailsFrameDecimation();
   virtual uint32_t NumberOfActiveLoopBack();
@@ -307,11 +373,18 @@ protected:
   virtual void CreateDrvIF() = 0;
   virtual void DestroyDrvIF() = 0;
   virtual uint32_t GetNbDrvIF() const { return 1; }
-  virtual CSkelDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) = 0;
+  virtual CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) = 0;
   virtual uint32_t PreOpenBoard(uint32_t *pRefCount_UL, int Force_i);
   virtual std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() = 0;
   virtual void CreateBoardSpecificComponents() {}
   virtual uint32_t OnResetBoard() { return ZEPERR_NOERROR; }
+  // Registers the platform's board extensions with AddBrdExt (default none);
+  // called on open before the shared block is mapped.
+  virtual void CreateBrdExts() {}
+  // Platform part of a channel-mode change (base: nothing to do, 0).
+  virtual uint32_t SetBoardChnMode(uint32_t Channel_UL, uint32_t Mode_UL);
+  // Stores an extension under each identifier (one object may serve several).
+  void AddBrdExt(std::unique_ptr<CBrdExt> pExt, std::initializer_list<uint32_t> Ids);
   // Board facts for the shared board part.
   virtual uint32_t ReadBoardModel();
   virtual uint32_t ReadBoardType() = 0;
@@ -326,7 +399,7 @@ protected:
   virtual uint32_t GetPCIeIdString(char *pText_c);
 
   // The first driver interface, or null.
-  CSkelDrvIF *MainDrvIF() { return GetStreamDrvIFByIndex(0); }
+  CStreamDrvIF *MainDrvIF() { return GetStreamDrvIFByIndex(0); }
 
   // ---- Board capabilities: the platform's support queries ------------------------
   // Base answers: 0 (the board has no such feature). Platforms override
@@ -335,7 +408,6 @@ protected:
   virtual uint32_t SupportsVcxoCtrl() { return 0; }
   virtual uint32_t SupportsRxPhaseMeasure() { return 0; }
   virtual uint32_t SupportsPerChnTxOffset() { return 0; }
-  virtual uint32_t SupportsHardwareTimeStamp() { return 0; }
   virtual uint32_t SupportsCompanionLTC() { return 0; }
   virtual uint32_t NumberOfRelay() { return 0; }
   virtual uint32_t SupportsHdmiMonitoring() { return 0; }
@@ -343,16 +415,13 @@ protected:
   virtual uint32_t SupportsDelayLine() { return 0; }
   virtual uint32_t SupportsInputCsc() { return 0; }
   virtual uint32_t SupportsOutputCsc() { return 0; }
-  virtual uint32_t SupportsFieldMode() { return 0; }
   virtual uint32_t SupportsLinePadding() { return 0; }
   virtual uint32_t SupportsFieldMerging() { return 0; }
   virtual uint32_t SupportsTemperatureMonitoring() { return 0; }
   virtual uint32_t SupportsOnBoardLTC() { return 0; }
   virtual uint32_t SupportsGenlockSelection() { return 0; }
   virtual uint32_t NumberOfBlackBurstConnector() { return 0; }
-  virtual uint32_t IsDynamicBiDirSupported() { return 0; }
   virtual uint32_t SupportsFrameDecimation() { return 0; }
-  virtual uint32_t IsDynamicBiDir12GSupported() { return 0; }
   virtual uint32_t NumberOfFPGALoopback() { return 0; }
 
   // ---- Hooks of the setup, state-change and maintenance services -----------------
@@ -402,4 +471,14 @@ private:
   CComponentMap mComponents_X;
   DRVEVENT *mpStateChangeDrvEvent_X = nullptr;
   std::unique_ptr<CTimerTickEvent> mpTimerTickEvents_X[2];
+  // Board extensions (core/Board/BoardStreams.cpp).
+  void CreateBrdExtMap();
+  void ResetBrdExts();
+  void FreeKilledStreams();
+  void DestroyStreamsOfHandle();
+  void DestroyBrdExtMap();
+  uint32_t BrdExtSharedInfoSize();
+  void HandOutBrdExtSharedInfo(unsigned char *pStart);
+  std::vector<std::unique_ptr<CBrdExt>> mBrdExtOwned;
+  std::map<uint32_t, CBrdExt *> mBrdExts;
 };

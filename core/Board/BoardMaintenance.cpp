@@ -316,10 +316,6 @@ uint32_t CBoard::GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL, uint3
   return ZEPERR_NOERROR;
 }
 
-uint32_t CBoard::EnableLowLatencyDataBlock(bool On_B) {
-  return !On_B || SupportsLowLatency() ? static_cast<uint32_t>(ZEPERR_NOERROR) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
-}
-
 uint32_t CBoard::IsConfigurableThumbnailsSupported() {
   return NoFeature("Configurable thumbnails is not supported on this board");
 }

@@ -165,7 +165,3 @@ uint32_t CBoard::SetLowLatencyAncBlockSize(uint32_t Size_UL, bool Internal_B) {
 uint32_t CBoard::GetLowLatencyAncBlockSize() const {
   return mpBoardSharedInfo_X ? mpBoardSharedInfo_X->LowLatencyAncBlockSize_UL : 0;
 }
-
-uint32_t CBoard::GetMaxBufferQueueDepth() const {
-  return mpBoardSharedInfo_X ? mpBoardSharedInfo_X->MaxBufferQueueDepth_UL : 0;
-}

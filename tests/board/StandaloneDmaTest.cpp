@@ -4,7 +4,6 @@
 
 #include "board/BoardTestFixture.h"
 #include "core/Components/StandaloneDmaComponent.h"
-#include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "sim/control/SimControl.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +13,7 @@ namespace {
 
 using namespace SkelDrvProtocol_NS;
 
-class CTestStreamDrvIF : public CStreamDrvIF {
-public:
-  CTestStreamDrvIF(uint32_t FamilyIndex_UL)
-      : CStreamDrvIF(FamilyIndex_UL, CDriverDescription(CTestBoard::DRIVER_NAME, DRV_INTERFACE_VERSION, 1, "QuarlA"),
-                     0x07FF0000) {}
-  uint32_t Board_IsOK() override { return BoardIsOpened() ? 0 : 0xFFFFFFFE; }
-};
-
-// A platform whose driver interface streams, with its stand-alone DMA.
+// The test platform with its stand-alone DMA.
 class CDmaBoard : public CTestBoard {
 public:
   bool mStreamStarted_B = false;
@@ -33,16 +24,6 @@ public:
   }
   bool HasStartedStream() override { return mStreamStarted_B; }
   CStandaloneDmaComponent &Dma() { return GetValidComponent<CStandaloneDmaComponent>(0); }
-
-protected:
-  void CreateDrvIF() override { mpStreamDrvIF = std::make_unique<CTestStreamDrvIF>(GetBoardDescription().FamilyIndex_UL); }
-  void DestroyDrvIF() override { mpStreamDrvIF.reset(); }
-  CSkelDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override {
-    return Index_UL == 0 ? mpStreamDrvIF.get() : nullptr;
-  }
-
-private:
-  std::unique_ptr<CTestStreamDrvIF> mpStreamDrvIF;
 };
 
 size_t CountEventOperations(uint32_t Operation_UL) {

@@ -12,10 +12,10 @@
 #include <vector>
 
 // The platform's driver client: a device is OK once its node is open.
-class CTestDrvIF : public CSkelDrvIF {
+class CTestDrvIF : public CStreamDrvIF {
 public:
   CTestDrvIF(const char *pDriverName_c, uint32_t FamilyIndex_UL)
-      : CSkelDrvIF(pDriverName_c, FamilyIndex_UL, 0, 0, 0, SkelDrvProtocol_NS::DRV_INTERFACE_VERSION) {}
+      : CStreamDrvIF(FamilyIndex_UL, CDriverDescription(pDriverName_c, 0x06020001, 1, pDriverName_c), 0) {}
   uint32_t Board_IsOK() override { return BoardIsOpened() ? 0 : 0xFFFFFFFE; }
 };
 
@@ -51,7 +51,7 @@ public:
 protected:
   void CreateDrvIF() override { mpDrvIF = std::make_unique<CTestDrvIF>(DRIVER_NAME, GetBoardDescription().FamilyIndex_UL); }
   void DestroyDrvIF() override { mpDrvIF.reset(); }
-  CSkelDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override { return Index_UL == 0 ? mpDrvIF.get() : nullptr; }
+  CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override { return Index_UL == 0 ? mpDrvIF.get() : nullptr; }
   std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override {
     return mMakeReservations ? mMakeReservations() : std::vector<std::unique_ptr<IChannelReservationComponent>>();
   }

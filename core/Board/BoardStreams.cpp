@@ -1,0 +1,209 @@
+// The board's side of streams: its extension map, the routing of stream
+// creation and the stream counters of all extensions.
+
+#include "core/Board/Board.h"
+
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/StreamTypeHelpers.h"
+#include "core/BrdExt/StreamingBrdExt.h"
+#include "core/Stream/BrdStream.h"
+
+#include <set>
+
+namespace {
+enum : uint32_t { FAMILY_MASK = 0xFF000000, FIRST_FAMILY = 0x01000000, NO_CHANNEL = 0xFFFFFFFF };
+}
+
+// ---- Extension map ----------------------------------------------------------------
+
+void CBoard::AddBrdExt(std::unique_ptr<CBrdExt> pExt, std::initializer_list<uint32_t> Ids) {
+  for (uint32_t Id_UL : Ids)
+    mBrdExts[Id_UL] = pExt.get();
+  mBrdExtOwned.push_back(std::move(pExt));
+}
+
+void CBoard::CreateBrdExtMap() {
+  DestroyBrdExtMap();
+  CreateBrdExts();
+}
+
+void CBoard::DestroyBrdExtMap() {
+  mBrdExts.clear();
+  mBrdExtOwned.clear();
+}
+
+// Each extension object has one slice, in registration order, whatever the
+// number of identifiers it stands under.
+uint32_t CBoard::BrdExtSharedInfoSize() {
+  uint32_t Size_UL = 0;
+  for (auto &pExt : mBrdExtOwned)
+    Size_UL += static_cast<uint32_t>(Get64bitPaddedSize(pExt->GetSharedInfoSize()));
+  return Size_UL;
+}
+
+void CBoard::HandOutBrdExtSharedInfo(unsigned char *pStart) {
+  for (auto &pExt : mBrdExtOwned) {
+    pExt->SetSharedInfoPtr(pStart);
+    pStart += Get64bitPaddedSize(pExt->GetSharedInfoSize());
+  }
+}
+
+void CBoard::ResetBrdExts() {
+  for (auto &pExt : mBrdExtOwned)
+    pExt->ResetBrdExt();
+}
+
+void CBoard::FreeKilledStreams() {
+  for (auto &pExt : mBrdExtOwned)
+    if (auto *pStreaming = dynamic_cast<CStreamingBrdExt *>(pExt.get()))
+      pStreaming->FreeKilledStreams();
+}
+
+void CBoard::DestroyStreamsOfHandle() {
+  for (auto &pExt : mBrdExtOwned)
+    if (auto *pStreaming = dynamic_cast<CStreamingBrdExt *>(pExt.get()))
+      pStreaming->DestroyAllStreams();
+}
+
+CBrdExt *CBoard::GetBrdExt(uint32_t Id_UL) const {
+  auto It = mBrdExts.find(Id_UL);
+  if (It == mBrdExts.end()) {
+    DBG_INFO("This board doesn't handle this board extension (%08xh)", Id_UL);
+    return nullptr;
+  }
+  return It->second;
+}
+
+uint32_t CBoard::GetDfltBrdExtId() const { return mBrdExts.empty() ? 0 : mBrdExts.begin()->first; }
+
+// ---- Streams ------------------------------------------------------------------------
+
+uint32_t CBoard::CreateStream(uint32_t StreamType_UL, uint32_t ProcMode_UL, uint32_t *pConfigFlag_B,
+                              CBrdStream **ppStream, void *pUser) {
+  if (ppStream == nullptr) {
+    ZEP_ERROR("Invalid stream pointer received");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  *ppStream = nullptr;
+  if (ProcMode_UL < FIRST_FAMILY)
+    ProcMode_UL |= GetDfltBrdExtId();
+  uint32_t ExtId_UL = ProcMode_UL & FAMILY_MASK;
+  auto *pExt = dynamic_cast<CStreamingBrdExt *>(GetBrdExt(ExtId_UL));
+  if (!pExt) {
+    ZEP_ERROR("This board doesn't handle this board extension (%08xh)", ExtId_UL);
+    return ZEPERR_BADARG;
+  }
+  return pExt->CreateStream(StreamType_UL, ProcMode_UL, pConfigFlag_B, ppStream, pUser);
+}
+
+namespace {
+// The extension under the identifier, or the first of the map.
+CStreamingBrdExt *StreamingExtOrFirst(const std::map<uint32_t, CBrdExt *> &Map, uint32_t Id_UL) {
+  if (Map.empty())
+    return nullptr;
+  auto It = Map.find(Id_UL);
+  return dynamic_cast<CStreamingBrdExt *>(It != Map.end() ? It->second : Map.begin()->second);
+}
+} // namespace
+
+uint32_t CBoard::GetStreamState(uint32_t Record_UL, uint32_t ExtId_UL, uint32_t *pUsed_B, uint32_t *pState_E,
+                                uint32_t *pProcMode_UL, uint32_t *pStreamType_E, uint32_t *pProcessId_UL) {
+  CStreamingBrdExt *pExt = StreamingExtOrFirst(mBrdExts, ExtId_UL);
+  if (!pExt)
+    return ZEPERR_OPERATIONFAILED;
+  return pExt->GetStreamState(Record_UL, pUsed_B, pState_E, pProcMode_UL, pStreamType_E, pProcessId_UL);
+}
+
+uint32_t CBoard::GetStreamProperty(uint32_t Record_UL, uint32_t ExtId_UL, uint32_t Property_UL,
+                                   int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  CStreamingBrdExt *pExt = StreamingExtOrFirst(mBrdExts, ExtId_UL);
+  if (!pExt)
+    return ZEPERR_OPERATIONFAILED;
+  return pExt->GetStreamProperty(Record_UL, Property_UL, AllowSignalDetection_B, pValue_UL);
+}
+
+uint32_t CBoard::GetStreamIndexAndBaseFromStreamType(uint32_t StreamType_UL, uint32_t *pRecord_UL,
+                                                     uint32_t *pExtId_UL) {
+  for (auto &Entry : mBrdExts) {
+    auto *pExt = dynamic_cast<CStreamingBrdExt *>(Entry.second);
+    if (!pExt)
+      continue;
+    for (uint32_t r = 0; r < STREAMINGBRDEXT_NB_RECORDS; ++r) {
+      uint32_t Used_B = 0, Type_UL = 0, Mode_UL = 0;
+      if (pExt->GetStreamState(r, &Used_B, nullptr, &Mode_UL, &Type_UL, nullptr) != ZEPERR_NOERROR)
+        continue;
+      if (Used_B && Type_UL == StreamType_UL) {
+        if (pRecord_UL)
+          *pRecord_UL = r;
+        if (pExtId_UL)
+          *pExtId_UL = Mode_UL & FAMILY_MASK;
+        return ZEPERR_NOERROR;
+      }
+    }
+  }
+  return ZEPERR_OPERATIONFAILED;
+}
+
+namespace {
+template <class F> uint32_t SumStreaming(const std::map<uint32_t, CBrdExt *> &Map, F Count) {
+  uint32_t Sum_UL = 0;
+  for (auto &Entry : Map)
+    if (auto *pExt = dynamic_cast<CStreamingBrdExt *>(Entry.second))
+      Sum_UL += Count(*pExt);
+  return Sum_UL;
+}
+} // namespace
+
+uint32_t CBoard::GetStartedStreamCnt() {
+  return SumStreaming(mBrdExts, [](CStreamingBrdExt &E) { return E.GetStartedStreamHandleCnt(); });
+}
+uint32_t CBoard::GetStartedTxStreamCnt(uint32_t Tx_UL) {
+  return SumStreaming(mBrdExts, [Tx_UL](CStreamingBrdExt &E) { return E.GetStartedTxStreamHandleCnt(Tx_UL); });
+}
+uint32_t CBoard::GetOpenedRxStreamCnt(uint32_t Rx_UL) {
+  return SumStreaming(mBrdExts, [Rx_UL](CStreamingBrdExt &E) { return E.GetOpenedRxStreamHandleCnt(Rx_UL); });
+}
+uint32_t CBoard::GetOpenedTxStreamCnt(uint32_t Tx_UL) {
+  return SumStreaming(mBrdExts, [Tx_UL](CStreamingBrdExt &E) { return E.GetOpenedTxStreamHandleCnt(Tx_UL); });
+}
+
+// ---- Channel bookkeeping ---------------------------------------------------------
+
+uint32_t CBoard::GetChnStreamType(bool Rx_B, uint32_t Channel_UL) const {
+  if (!mpBoardSharedInfo_X || Channel_UL >= BOARD_SHAREDINFO_MAX_CHANNELS)
+    return BOARD_SHAREDINFO_NO_STREAM;
+  return Rx_B ? mpBoardSharedInfo_X->pRxChnStreamType_E[Channel_UL] : mpBoardSharedInfo_X->pTxChnStreamType_E[Channel_UL];
+}
+
+void CBoard::SetChnStreamType(bool Rx_B, uint32_t Channel_UL, uint32_t StreamType_UL) {
+  if (!mpBoardSharedInfo_X || Channel_UL >= BOARD_SHAREDINFO_MAX_CHANNELS)
+    return;
+  (Rx_B ? mpBoardSharedInfo_X->pRxChnStreamType_E : mpBoardSharedInfo_X->pTxChnStreamType_E)[Channel_UL] =
+      StreamType_UL;
+}
+
+uint32_t CBoard::GetTxIdxEx(uint32_t StreamType_UL) {
+  if (IsHwProcessStream(StreamType_UL)) {
+    int Rx_i = GetRxIdx(StreamType_UL);
+    return Rx_i < 0 ? NO_CHANNEL : static_cast<uint32_t>(Rx_i) + GetTxIdxOffsetForHwProcessing(StreamType_UL);
+  }
+  int Tx_i = GetTxIdx(StreamType_UL);
+  return Tx_i < 0 ? NO_CHANNEL : static_cast<uint32_t>(Tx_i);
+}
+
+uint32_t CBoard::GetMaxBufferQueueDepth() const {
+  return mpBoardSharedInfo_X ? mpBoardSharedInfo_X->MaxBufferQueueDepth_UL : 0;
+}
+uint32_t CBoard::GetNbOfPhysicalRx() const { return mpBoardSharedInfo_X ? mpBoardSharedInfo_X->NbOfPhysicalRx_UL : 0; }
+uint32_t CBoard::GetNbOfPhysicalTx() const { return mpBoardSharedInfo_X ? mpBoardSharedInfo_X->NbOfPhysicalTx_UL : 0; }
+
+CStreamDrvIF *CBoard::GetStreamDrvIF(uint32_t StreamType_UL) {
+  return dynamic_cast<CStreamDrvIF *>(GetDrvIF(StreamType_UL));
+}
+
+uint32_t CBoard::ResetNextAvailableDDRAddressForDescriptors() {
+  if (mpBoardSharedInfo_X)
+    mpBoardSharedInfo_X->NextDDRAddressForDescriptors_UL = BOARD_SHAREDINFO_FIRST_DESCRIPTOR_DDR_ADDRESS;
+  return ZEPERR_NOERROR;
+}

@@ -1,0 +1,33 @@
+#include "core/BrdExt/BrdExt.h"
+
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/BufferPackingHelpers.h"
+#include "ZephrinHD.h"
+
+namespace {
+uint32_t InvalidProperty() {
+  ZEP_ERROR("Invalid property index");
+  return ZEPERR_INVALIDPROPERTY;
+}
+} // namespace
+
+uint32_t CBrdExt::SetBoardProperty(uint32_t, uint32_t) { return InvalidProperty(); }
+uint32_t CBrdExt::GetBoardProperty(uint32_t, int, uint32_t *) { return InvalidProperty(); }
+uint32_t CBrdExt::SetChannelProperty(uint32_t, uint32_t, uint32_t, uint32_t) { return InvalidProperty(); }
+uint32_t CBrdExt::GetChannelProperty(uint32_t, uint32_t, uint32_t, int, uint32_t *) { return InvalidProperty(); }
+
+uint32_t CBrdExt::GetStreamProperty(uint32_t, uint32_t, int, uint32_t *) {
+  DBG_WARN("Unsupported property");
+  SaveErrorMessage("Unsupported property\n");
+  return ZEPERR_NOTSUPPORTED;
+}
+
+uint32_t CBrdExt::GetBoardCapability(uint32_t, uint32_t *) {
+  ZEP_ERROR("Invalid board capability index");
+  return ZEPERR_INVALIDCAPABILITY;
+}
+
+uint32_t CBrdExt::GetSharedInfoSize() { return static_cast<uint32_t>(Get64bitPaddedSize(1)); }
+
+void CBrdExt::SetSharedInfoPtr(unsigned char *pStart) { mpSharedInfo_UB = pStart; }

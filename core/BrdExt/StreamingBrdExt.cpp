@@ -1,0 +1,936 @@
+#include "core/BrdExt/StreamingBrdExt.h"
+
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Board/Board.h"
+#include "core/Components/ChannelReservationComponent.h"
+#include "core/Stream/BrdStream.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+enum : uint32_t {
+  NB_TYPES = STREAMINGBRDEXT_NB_STREAM_TYPES,
+  NB_RECORDS = STREAMINGBRDEXT_NB_RECORDS,
+  NO_RECORD = STREAMINGBRDEXT_NO_RECORD,
+  ANY_CHANNEL = 0xFFFFFFFF,
+  NO_CHANNEL = 0xFFFFFFFF,
+  ALL_OF_CHANNEL = 0xFFFFFFFF,
+  CHNTYPE_NONE = 0,
+  CHNTYPE_INVALID = 16,
+  CHNMODE_SDI = 0,
+  CHNMODE_ASI = 1,
+  PROCMODE_ASI_DEFAULT = 0x04000000,
+  PROCMODE_SDI_JOINED = 0x02000001,
+  PROCMODE_DV_JOINED = 0x10000002,
+  MUTED_SDI_JOINED = 0xC24,
+  MUTED_DV_JOINED = 4,
+  LAST_PLAIN_TYPE = 62,
+  FIRST_RX_MODIFY_TX_TYPE = 1024,
+  DEFAULT_THUMBNAIL_RATIO = 2,
+  PROCESS_LIST_SIZE = 256,
+  FIELD_MODE_LOW_LATENCY = 1,
+};
+} // namespace
+
+CStreamingBrdExt::~CStreamingBrdExt() = default;
+
+// ---- Records ----------------------------------------------------------------------------
+
+STREAM_HANDLE_SHAREDINFO *CStreamingBrdExt::Record(uint32_t Record_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X || Record_UL >= NB_RECORDS)
+    return nullptr;
+  return &mpStreamingBrdExtSharedInfo_X->pStreamHandleSharedInfo_X[Record_UL];
+}
+
+// Records are written by every process of the board: a type outside the
+// arrays (a damaged or foreign record) is never used as an index.
+uint32_t CStreamingBrdExt::RecordType(uint32_t Record_UL) {
+  STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);
+  if (!pRecord || pRecord->StreamType_E >= NB_TYPES)
+    return NB_TYPES;
+  return pRecord->StreamType_E;
+}
+
+uint32_t CStreamingBrdExt::GetStreamState(uint32_t Record_UL, uint32_t *pUsed_B, uint32_t *pState_E,
+                                          uint32_t *pProcMode_UL, uint32_t *pStreamType_E, uint32_t *pProcessId_UL) {
+  STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);
+  if (!pRecord)
+    return ZEPERR_FATALERROR;
+  if (pUsed_B)
+    *pUsed_B = pRecord->Used_B;
+  if (pState_E)
+    *pState_E = pRecord->StreamState_E;
+  if (pProcMode_UL)
+    *pProcMode_UL = pRecord->ProcessingMode_UL;
+  if (pStreamType_E)
+    *pStreamType_E = pRecord->StreamType_E;
+  if (pProcessId_UL)
+    *pProcessId_UL = pRecord->ProcessGuid_UL;
+  return ZEPERR_NOERROR;
+}
+
+#define RECORD_FIELD_GETTER(Name, Field)                                                                              \
+  uint32_t CStreamingBrdExt::Name(uint32_t Record_UL) {                                                               \
+    STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);                                                            \
+    return pRecord ? pRecord->Field : 0xFFFFFFFF;                                                                     \
+  }
+#define RECORD_FIELD_SETTER(Name, Field)                                                                              \
+  uint32_t CStreamingBrdExt::Name(uint32_t Record_UL, uint32_t Value_UL) {                                            \
+    STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);                                                            \
+    if (!pRecord)                                                                                                     \
+      return ZEPERR_FATALERROR;                                                                                       \
+    pRecord->Field = Value_UL;                                                                                        \
+    return ZEPERR_NOERROR;                                                                                            \
+  }
+RECORD_FIELD_GETTER(GetStreamType, StreamType_E)
+RECORD_FIELD_GETTER(GetProcMode, ProcessingMode_UL)
+RECORD_FIELD_GETTER(GetStreamState, StreamState_E)
+RECORD_FIELD_GETTER(GetBufferQueueHandle, BufferQueueHandle_UL)
+RECORD_FIELD_GETTER(GetLinkedBufferQueueHandle, LinkedBufferQueueHandle_UL)
+RECORD_FIELD_GETTER(GetBufferQueueDepth, BufferQueueDepth_UL)
+RECORD_FIELD_GETTER(GetTransferScheme, TransferScheme_E)
+RECORD_FIELD_GETTER(GetSlotTimeout, IoTimeout_UL)
+RECORD_FIELD_SETTER(SetBufferQueueDepth, BufferQueueDepth_UL)
+RECORD_FIELD_SETTER(SetTransferScheme, TransferScheme_E)
+RECORD_FIELD_SETTER(SetSlotTimeout, IoTimeout_UL)
+#undef RECORD_FIELD_GETTER
+#undef RECORD_FIELD_SETTER
+
+// ---- Shared slice -----------------------------------------------------------------------
+
+uint32_t CStreamingBrdExt::GetSharedInfoSize() {
+  return static_cast<uint32_t>(Get64bitPaddedSize(sizeof(STREAMINGBRDEXT_SHAREDINFO))) + CBrdExt::GetSharedInfoSize();
+}
+
+void CStreamingBrdExt::SetSharedInfoPtr(unsigned char *pStart) {
+  mpStreamingBrdExtSharedInfo_X = reinterpret_cast<STREAMINGBRDEXT_SHAREDINFO *>(pStart);
+  CBrdExt::SetSharedInfoPtr(pStart + Get64bitPaddedSize(sizeof(STREAMINGBRDEXT_SHAREDINFO)));
+}
+
+uint32_t CStreamingBrdExt::ResetBrdExt() {
+  STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
+  if (!pInfo)
+    return ZEPERR_NOTINITIALIZED;
+  std::memset(pInfo->pStreamHandleSharedInfo_X, 0, sizeof(pInfo->pStreamHandleSharedInfo_X));
+  for (uint32_t t = 0; t < NB_TYPES; ++t) {
+    pInfo->pStreamUseMsk_UL[t] = 0;
+    pInfo->pStreamExclusiveAccess_B[t] = 0;
+    pInfo->pStreamRefCnt_UL[t] = 0;
+    pInfo->pInitStreamCnt_UL[t] = 0;
+    pInfo->pStartedStreamCnt_UL[t] = 0;
+    pInfo->pDiscardedBufferCount_UL[t] = 0;
+    pInfo->pLockingStreamIdx_UL[t] = NO_RECORD;
+    pInfo->pStreamHandleIdx_UL[t] = NO_RECORD;
+    ResetStreamSharedSetup(t, 0);
+  }
+  return CBrdExt::ResetBrdExt();
+}
+
+void CStreamingBrdExt::ResetStreamSharedSetup(uint32_t Type_UL, int) {
+  STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
+  if (!pInfo || Type_UL >= NB_TYPES)
+    return;
+  pInfo->pBufferPack_E[Type_UL] = 0;
+  pInfo->pThumbnailsBufferPack_E[Type_UL] = 0;
+  pInfo->pLinePadding[Type_UL] = 0;
+  pInfo->pDelay_UL[Type_UL] = IsHwProcessStream(Type_UL) ? 1 : 0;
+  pInfo->pFieldMode_B[Type_UL] = 0;
+  pInfo->pFieldMerge_B[Type_UL] = 0;
+  pInfo->pPreload_UL[Type_UL] = 0;
+  pInfo->pFrameDecimationNumerator_UL[Type_UL] = 1;
+  pInfo->pFrameDecimationDenominator_UL[Type_UL] = 1;
+  pInfo->pLowLatencyMode_E[Type_UL] = 0;
+  pInfo->pFrameAccuracyType_E[Type_UL] = 0;
+  pInfo->pDiscardOnUnderrun_B[Type_UL] = 0;
+  pInfo->pThumbnailsRatio_E[Type_UL] = DEFAULT_THUMBNAIL_RATIO;
+  pInfo->pPlanarSeparateBuffer_B[Type_UL] = 0;
+}
+
+std::string CStreamingBrdExt::GetDebugInformation() {
+  STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
+  std::string Text;
+  if (!pInfo)
+    return Text;
+  const std::string Prefix = "\tmpStreamingBrdExtSharedInfo_X->";
+  for (uint32_t r = 0; r < NB_RECORDS; ++r) {
+    const STREAM_HANDLE_SHAREDINFO &R = pInfo->pStreamHandleSharedInfo_X[r];
+    if (!R.Used_B)
+      continue;
+    auto Field = [&](const char *pName_c, uint32_t Value_UL) {
+      Text += Prefix + "pStreamHandleSharedInfo_X[" + std::to_string(r) + "]." + pName_c + " = " +
+              std::to_string(Value_UL) + "\n";
+    };
+    Field("Used_B", R.Used_B);
+    Field("StreamType_E", R.StreamType_E);
+    Field("ProcessingMode_UL", R.ProcessingMode_UL);
+    Field("StreamState_E", R.StreamState_E);
+    Field("ProcessGuid_UL", R.ProcessGuid_UL);
+    uint32_t t = R.StreamType_E;
+    if (t >= NB_TYPES)
+      continue;
+    const std::pair<const char *, const uint32_t *> Arrays[] = {
+        {"pStreamUseMsk_UL", pInfo->pStreamUseMsk_UL},
+        {"pStreamExclusiveAccess_B", pInfo->pStreamExclusiveAccess_B},
+        {"pStreamRefCnt_UL", pInfo->pStreamRefCnt_UL},
+        {"pInitStreamCnt_UL", pInfo->pInitStreamCnt_UL},
+        {"pStartedStreamCnt_UL", pInfo->pStartedStreamCnt_UL},
+        {"pLockingStreamIdx_UL", pInfo->pLockingStreamIdx_UL},
+        {"pDiscardedBufferCount_UL", pInfo->pDiscardedBufferCount_UL},
+        {"pStreamHandleIdx_UL", pInfo->pStreamHandleIdx_UL},
+        {"pBufferPack_E", pInfo->pBufferPack_E},
+        {"pDelay_UL", pInfo->pDelay_UL},
+        {"pLinePadding", pInfo->pLinePadding},
+        {"pFieldMode_B", pInfo->pFieldMode_B},
+        {"pFieldMerge_B", pInfo->pFieldMerge_B},
+        {"pPreload_UL", pInfo->pPreload_UL},
+        {"pFrameDecimationNumerator_UL", pInfo->pFrameDecimationNumerator_UL},
+        {"pFrameDecimationDenominator_UL", pInfo->pFrameDecimationDenominator_UL},
+        {"pLowLatencyMode_E", pInfo->pLowLatencyMode_E},
+        {"pFrameAccuracyType_E", pInfo->pFrameAccuracyType_E},
+        {"pDiscardOnUnderrun_B", pInfo->pDiscardOnUnderrun_B},
+        {"pThumbnailsRatio_E", pInfo->pThumbnailsRatio_E},
+        {"pPlanarSeparateBuffer_B", pInfo->pPlanarSeparateBuffer_B},
+    };
+    for (auto &Array : Arrays)
+      Text += Prefix + Array.first + "[" + std::to_string(t) + "] = " + std::to_string(Array.second[t]) + "\n";
+  }
+  return Text;
+}
+
+// ---- Per-type getters -------------------------------------------------------------------
+
+#define TYPE_ARRAY_GETTER(Name, Array)                                                                                \
+  uint32_t CStreamingBrdExt::Name(uint32_t Type_UL) {                                                                 \
+    if (!mpStreamingBrdExtSharedInfo_X || Type_UL >= NB_TYPES)                                                        \
+      return 0;                                                                                                       \
+    return mpStreamingBrdExtSharedInfo_X->Array[Type_UL];                                                            \
+  }
+TYPE_ARRAY_GETTER(GetBufPkg, pBufferPack_E)
+TYPE_ARRAY_GETTER(GetLowLatencyMode, pLowLatencyMode_E)
+TYPE_ARRAY_GETTER(GetFrameAccuracyType, pFrameAccuracyType_E)
+TYPE_ARRAY_GETTER(GetDiscardOnUnderrun, pDiscardOnUnderrun_B)
+TYPE_ARRAY_GETTER(GetExclusiveAccess, pStreamExclusiveAccess_B)
+TYPE_ARRAY_GETTER(GetRefCnt, pStreamRefCnt_UL)
+TYPE_ARRAY_GETTER(GetStartedStreamHandleCnt, pInitStreamCnt_UL)
+#undef TYPE_ARRAY_GETTER
+
+uint32_t CStreamingBrdExt::GetPreload(uint32_t Type_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X || Type_UL >= NB_TYPES || GetRxIdx(Type_UL) != -1)
+    return 0;
+  return mpStreamingBrdExtSharedInfo_X->pPreload_UL[Type_UL];
+}
+
+bool CStreamingBrdExt::IsStreamStarted(uint32_t Type_UL) {
+  if (Type_UL >= NB_TYPES) {
+    ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
+    return false;
+  }
+  return mpStreamingBrdExtSharedInfo_X && mpStreamingBrdExtSharedInfo_X->pStartedStreamCnt_UL[Type_UL] != 0;
+}
+
+uint32_t CStreamingBrdExt::MaxNumberOfSubFrame(uint32_t Type_UL, int) {
+  // Field mode stores low-latency mode 1: two fields per frame. The geometry
+  // of the data-block mode comes with the families.
+  return GetLowLatencyMode(Type_UL) == FIELD_MODE_LOW_LATENCY ? 2 : 1;
+}
+
+uint32_t CStreamingBrdExt::DetectChnSts(int Rx_i, uint32_t Channel_UL, uint32_t *pStatus_UL) {
+  CStreamDrvIF *pDrvIF = GetBoard()->GetStreamDrvIF(0);
+  uint32_t Word_UL = 0;
+  uint32_t Status_UL = pDrvIF ? pDrvIF->DriverProperty_GetValue(CStreamDrvIF::GetChnStsPropertyIdx(Rx_i, Channel_UL),
+                                                                 &Word_UL)
+                              : static_cast<uint32_t>(DRV_STS_FAILED);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    uint32_t Error_UL = CBoard::DrvSts2ZEPErr(Status_UL);
+    ZEP_ERROR("Could not get the STREAM_PROPERTIES_TX%d_CHN_STATUS property %s", static_cast<int>(Channel_UL),
+              ZEP_ERRORCODE_ToString(static_cast<_ZEP_ERRORCODE>(Error_UL)));
+    return Error_UL;
+  }
+  *pStatus_UL = Word_UL & 1;
+  return ZEPERR_NOERROR;
+}
+
+// ---- Configuration lock and setters ------------------------------------------------------
+
+uint32_t CStreamingBrdExt::IsAbleToSetStreamSharedParam(uint32_t Record_UL, int OffLine_i) {
+  uint32_t t = RecordType(Record_UL);
+  if (t >= NB_TYPES)
+    return ZEPERR_FATALERROR;
+  uint32_t Owner_UL = mpStreamingBrdExtSharedInfo_X->pLockingStreamIdx_UL[t];
+  if (Owner_UL != Record_UL && Owner_UL != NO_RECORD) {
+    ZEP_ERROR("Stream setup locked by an other handle");
+    return ZEPERR_SETUPLOCKED;
+  }
+  if (OffLine_i && mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t] != 0) {
+    ZEP_ERROR("Off-line parameter!");
+    return ZEPERR_OFFLINEPROPERTY;
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CStreamingBrdExt::LockBoardToSetStreamSharedParam(uint32_t Record_UL, int OffLine_i) {
+  uint32_t Error_UL = GetBoard()->LockBoard();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  Error_UL = IsAbleToSetStreamSharedParam(Record_UL, OffLine_i);
+  if (Error_UL != ZEPERR_NOERROR)
+    GetBoard()->UnlockBoard();
+  return Error_UL;
+}
+
+template <class Check>
+uint32_t CStreamingBrdExt::SetTypeParam(uint32_t Record_UL, uint32_t *pArray_UL, uint32_t Value_UL,
+                                        const char *pOnLineMessage_c, Check PreCheck) {
+  uint32_t t = RecordType(Record_UL);
+  if (t >= NB_TYPES) {
+    ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
+    return ZEPERR_BADARG;
+  }
+  if (pArray_UL[t] == Value_UL)
+    return ZEPERR_NOERROR;
+  uint32_t Error_UL = PreCheck(t);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  if (LockBoardToSetStreamSharedParam(Record_UL, 1) != ZEPERR_NOERROR) {
+    if (pOnLineMessage_c)
+      ZEP_ERROR("%s", pOnLineMessage_c);
+    return ZEPERR_OFFLINEPROPERTY;
+  }
+  pArray_UL[t] = Value_UL;
+  GetBoard()->UnlockBoard();
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CStreamingBrdExt::SetBufPkg(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pBufferPack_E, Value_UL,
+                      "Cannot set buffer packing on-line", [](uint32_t) { return uint32_t(ZEPERR_NOERROR); });
+}
+
+uint32_t CStreamingBrdExt::SetPreload(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  uint32_t t = RecordType(Record_UL);
+  if (t < NB_TYPES && mpStreamingBrdExtSharedInfo_X->pPreload_UL[t] != Value_UL && IsSwModifyStream(t))
+    return ZEPERR_NOERROR;
+  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pPreload_UL, Value_UL, nullptr,
+                      [this](uint32_t Type_UL) {
+                        if (GetBoard()->GetTxIdxEx(Type_UL) == NO_CHANNEL || IsHwProcessStream(Type_UL)) {
+                          ZEP_ERROR("Only available on transmission stream");
+                          return uint32_t(ZEPERR_TXPROPERTY);
+                        }
+                        return uint32_t(ZEPERR_NOERROR);
+                      });
+}
+
+uint32_t CStreamingBrdExt::SetDiscardOnUnderrun(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pDiscardOnUnderrun_B, Value_UL,
+                      "Cannot set discard on underrun on-line", [](uint32_t) { return uint32_t(ZEPERR_NOERROR); });
+}
+
+// Exclusive access: only the one open handle of its type may take it.
+uint32_t CStreamingBrdExt::SetExclusiveAccess(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pStreamExclusiveAccess_B, Value_UL ? 1 : 0,
+                      "Cannot set exclusive access on-line", [this](uint32_t Type_UL) {
+                        if (mpStreamingBrdExtSharedInfo_X->pStreamRefCnt_UL[Type_UL] != 1) {
+                          ZEP_ERROR("Exclusive access is only possible for the only handle of the stream");
+                          return uint32_t(ZEPERR_RESOURCELOCKED);
+                        }
+                        return uint32_t(ZEPERR_NOERROR);
+                      });
+}
+
+// ---- Stream properties --------------------------------------------------------------------
+
+uint32_t CStreamingBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int, uint32_t *pValue_UL) {
+  STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);
+  uint32_t t = RecordType(Record_UL);
+  if (!pRecord || t >= NB_TYPES)
+    return ZEPERR_FATALERROR;
+  if (!pValue_UL)
+    return ZEPERR_INVALIDPOINTER;
+  STREAMINGBRDEXT_SHAREDINFO &I = *mpStreamingBrdExtSharedInfo_X;
+  switch (Property_UL) {
+  case ZEP_CORE_SP_REF_COUNT: *pValue_UL = I.pStreamRefCnt_UL[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_FORCE_EXCLUSIVE: *pValue_UL = I.pStreamExclusiveAccess_B[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_TRANSFER_SCHEME: *pValue_UL = pRecord->TransferScheme_E; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_IO_TIMEOUT: *pValue_UL = pRecord->IoTimeout_UL; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_SLOTS_DROPPED: return GetSlotsDropped(Record_UL, pValue_UL);
+  case ZEP_CORE_SP_BUFFERQUEUE_DEPTH: *pValue_UL = pRecord->BufferQueueDepth_UL; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_BUFFERQUEUE_FILLING: return GetBufQueueFilling(Record_UL, pValue_UL);
+  case ZEP_CORE_SP_BUFFERQUEUE_PRELOAD: *pValue_UL = GetPreload(t); return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_BUFFER_PACKING: *pValue_UL = I.pBufferPack_E[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_DELAY: *pValue_UL = I.pDelay_UL[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_FIELD_MODE: *pValue_UL = I.pFieldMode_B[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_FIELD_MERGE: *pValue_UL = I.pFieldMerge_B[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_LINE_PADDING: *pValue_UL = I.pLinePadding[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_FRAME_DECIMATION_NUM: *pValue_UL = I.pFrameDecimationNumerator_UL[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_FRAME_DECIMATION_DEN: *pValue_UL = I.pFrameDecimationDenominator_UL[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_LOWLATENCY_MODE:
+    *pValue_UL = I.pFieldMode_B[t] ? 0 : I.pLowLatencyMode_E[t];
+    return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_FRAME_ACCURACY_TYPE: *pValue_UL = I.pFrameAccuracyType_E[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_DISCARD_BUFFER_ON_UNDERRUN: *pValue_UL = I.pDiscardOnUnderrun_B[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_THUMBNAIL_RATIO: *pValue_UL = I.pThumbnailsRatio_E[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_PLANAR_WITH_SEPARATE_BUFFERS: *pValue_UL = I.pPlanarSeparateBuffer_B[t]; return ZEPERR_NOERROR;
+  default:
+    ZEP_ERROR("Invalid property index");
+    return ZEPERR_INVALIDPROPERTY;
+  }
+}
+
+uint32_t CStreamingBrdExt::GetSlotsDropped(uint32_t Record_UL, uint32_t *pCount_UL) {
+  uint32_t t = RecordType(Record_UL);
+  if (t >= NB_TYPES)
+    return ZEPERR_FATALERROR;
+  if (GetStreamState(Record_UL) == STREAM_STATE_OPENED) {
+    ZEP_ERROR("Stream is not started");
+    return ZEPERR_STREAMNOTRUNNING;
+  }
+  CStreamDrvIF *pDrvIF = GetBoard()->GetStreamDrvIF(t);
+  if (!pDrvIF)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  if (GetRxIdx(t) == -1) {
+    uint32_t Tx_UL = GetBoard()->GetTxIdxEx(t);
+    uint32_t Status_UL = pDrvIF->DriverProperty_GetValue(CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, Tx_UL),
+                                                         pCount_UL);
+    if (Status_UL != DRV_STS_SUCCESS) {
+      ZEP_ERROR("Impossible to set Tx%d stream underrun count property (%08xh)", static_cast<int>(Tx_UL), Status_UL);
+      return CBoard::DrvSts2ZEPErr(Status_UL);
+    }
+    if (GetPreload(t) == 0)
+      ++*pCount_UL;
+    return ZEPERR_NOERROR;
+  }
+  BUFFER_QUEUE_STATUS Status_X = {};
+  uint32_t Status_UL = pDrvIF->BufferQueueGetStatus(GetBufferQueueHandle(Record_UL), &Status_X);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("Cannot get driver buffer queue status");
+    return CBoard::DrvSts2ZEPErr(Status_UL);
+  }
+  const uint32_t *pWords_UL = reinterpret_cast<const uint32_t *>(&Status_X);
+  *pCount_UL = pWords_UL[4] + pWords_UL[5] + pWords_UL[6] + pWords_UL[7];
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CStreamingBrdExt::GetBufQueueFilling(uint32_t Record_UL, uint32_t *pValue_UL) {
+  uint32_t t = RecordType(Record_UL);
+  if (t >= NB_TYPES)
+    return ZEPERR_FATALERROR;
+  if (GetStreamState(Record_UL) == STREAM_STATE_OPENED) {
+    ZEP_ERROR("Stream is not started");
+    return ZEPERR_STREAMNOTRUNNING;
+  }
+  CStreamDrvIF *pDrvIF = GetBoard()->GetStreamDrvIF(t);
+  uint32_t Queue_UL = IsSwModifyStream(t) ? GetLinkedBufferQueueHandle(Record_UL) : GetBufferQueueHandle(Record_UL);
+  BUFFER_QUEUE_STATUS Status_X = {};
+  uint32_t Status_UL = pDrvIF ? pDrvIF->BufferQueueGetStatus(Queue_UL, &Status_X) : uint32_t(DRV_STS_FAILED);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("Cannot get driver buffer queue status");
+    return CBoard::DrvSts2ZEPErr(Status_UL);
+  }
+  const uint32_t *pWords_UL = reinterpret_cast<const uint32_t *>(&Status_X);
+  *pValue_UL = GetRxIdx(t) != -1 ? pWords_UL[2] : pWords_UL[1] + (pWords_UL[3] != 0 ? 1 : 0);
+  return ZEPERR_NOERROR;
+}
+
+// ---- Counters ------------------------------------------------------------------------------
+
+uint32_t CStreamingBrdExt::GetStartedStreamHandleCnt() {
+  uint32_t Sum_UL = 0;
+  for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t)
+    Sum_UL += mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t];
+  return Sum_UL;
+}
+
+uint32_t CStreamingBrdExt::GetStartedTxStreamHandleCnt(uint32_t Tx_UL) {
+  uint32_t Sum_UL = 0;
+  for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t) {
+    uint32_t Channel_UL = GetBoard()->GetTxIdxEx(t);
+    if (GetRxIdx(t) == -1 && Channel_UL != NO_CHANNEL && (Tx_UL == ANY_CHANNEL || Channel_UL == Tx_UL))
+      Sum_UL += mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t];
+  }
+  return Sum_UL;
+}
+
+uint32_t CStreamingBrdExt::GetOpenedTxStreamHandleCnt(uint32_t Tx_UL) {
+  uint32_t Sum_UL = 0;
+  for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t) {
+    uint32_t Channel_UL = GetBoard()->GetTxIdxEx(t);
+    if (Channel_UL != NO_CHANNEL && (Tx_UL == ANY_CHANNEL || Channel_UL == Tx_UL))
+      Sum_UL += mpStreamingBrdExtSharedInfo_X->pStreamRefCnt_UL[t];
+  }
+  return Sum_UL;
+}
+
+uint32_t CStreamingBrdExt::GetOpenedRxStreamHandleCnt(uint32_t Rx_UL) {
+  uint32_t Sum_UL = 0;
+  for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t) {
+    int Channel_i = GetRxIdx(t);
+    if (Channel_i != -1 && (Rx_UL == ANY_CHANNEL || static_cast<uint32_t>(Channel_i) == Rx_UL))
+      Sum_UL += mpStreamingBrdExtSharedInfo_X->pStreamRefCnt_UL[t];
+  }
+  return Sum_UL;
+}
+
+// ---- Channels of a stream ---------------------------------------------------------------
+
+uint32_t CStreamingBrdExt::GetChnTypeOfStream(uint32_t Type_UL) {
+  CBoard *pBoard = GetBoard();
+  if (Type_UL == 4 || Type_UL == 5 || Type_UL == 8)
+    return CHNTYPE_NONE;
+  auto TypeOf = [pBoard](bool Rx_B, uint32_t Channel_UL) { return pBoard->GetChnType(Rx_B, Channel_UL); };
+  if (Type_UL >= FIRST_RX_MODIFY_TX_TYPE && Type_UL < NB_TYPES) {
+    int Rx_i = GetRxIdx(Type_UL);
+    uint32_t Tx_UL = pBoard->GetTxIdxEx(Type_UL);
+    if (Rx_i >= 0 && Tx_UL != NO_CHANNEL) {
+      uint32_t RxType_UL = TypeOf(true, static_cast<uint32_t>(Rx_i)), TxType_UL = TypeOf(false, Tx_UL);
+      uint32_t RxMode_UL = pBoard->GetChnMode(static_cast<uint32_t>(Rx_i)), TxMode_UL = pBoard->GetChnMode(Tx_UL);
+      if (GetBrdExtIdOfChnType(RxType_UL, RxMode_UL) == GetBrdExtIdOfChnType(TxType_UL, TxMode_UL))
+        return std::min(RxType_UL, TxType_UL);
+    }
+    ZEP_ERROR("Invalid stream type (%08xh)", Type_UL);
+    return CHNTYPE_NONE;
+  }
+  if (Type_UL > LAST_PLAIN_TYPE) {
+    ZEP_ERROR("Invalid stream type (%08xh)", Type_UL);
+    return CHNTYPE_NONE;
+  }
+  int Rx_i = GetRxIdx(Type_UL);
+  bool Rx_B = pBoard->GetTxIdxEx(Type_UL) == NO_CHANNEL;
+  uint32_t Channel_UL = Rx_B ? static_cast<uint32_t>(Rx_i) : pBoard->GetTxIdxEx(Type_UL);
+  if (Rx_B && Rx_i < 0)
+    return CHNTYPE_INVALID;
+  uint32_t Result_UL = TypeOf(Rx_B, Channel_UL);
+  if (IsSwModifyStream(Type_UL) && Rx_i >= 0 && GetTxIdx(Type_UL) >= 0 &&
+      TypeOf(true, static_cast<uint32_t>(Rx_i)) != TypeOf(false, static_cast<uint32_t>(GetTxIdx(Type_UL))))
+    return CHNTYPE_INVALID;
+  uint32_t Checks_UL = Is4KCoupledStream(Type_UL) ? 3 : IsCoupledStream(Type_UL) ? 1 : 0;
+  auto IsSdiKind = [](uint32_t T) { return T == 2 || T == 3 || T == 8 || T == 10 || T == 11; };
+  for (uint32_t i = 0; i < Checks_UL && Result_UL != CHNTYPE_INVALID; ++i) {
+    int Coupled_i = GetCoupledIdx(Type_UL, i);
+    if (Coupled_i < 0) {
+      Result_UL = CHNTYPE_INVALID;
+      break;
+    }
+    uint32_t Other_UL = TypeOf(Rx_B, static_cast<uint32_t>(Coupled_i));
+    bool Accepted_B = IsSdiKind(Other_UL) ? (Result_UL == 8 || Result_UL == 2 || Result_UL == 3 || Result_UL == 10 ||
+                                             Result_UL == 11)
+                                          : Other_UL == Result_UL;
+    if (!Accepted_B)
+      Result_UL = CHNTYPE_INVALID;
+  }
+  return Result_UL;
+}
+
+CChannelReservationComponent *CStreamingBrdExt::GetChannelReservationComponentFromChannelType(uint32_t ChnType_UL) {
+  const CComponentMap &Map = GetBoard()->GetComponentMap();
+  for (uint32_t i = 0;; ++i) {
+    auto *pAny = GetBoard()->GetComponent<IChannelReservationComponent>(i);
+    if (!pAny)
+      break;
+    auto *pComponent = dynamic_cast<CChannelReservationComponent *>(pAny);
+    if (pComponent && pComponent->SupportChannelType(ChnType_UL))
+      return pComponent;
+  }
+  (void)Map;
+  return nullptr;
+}
+
+bool CStreamingBrdExt::ValidateRxTxExclusive(uint32_t Type_UL) {
+  return GetBoard()->GetExclusiveStreamTypes(Type_UL).empty();
+}
+
+bool CStreamingBrdExt::StreamAvailability(STRM_AVAILABILITY_ACTION Action_E, uint32_t Type_UL, uint32_t ProcMode_UL) {
+  STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
+  if (!pInfo || Type_UL >= NB_TYPES)
+    return false;
+  CChannelReservationComponent *pComponent =
+      GetChannelReservationComponentFromChannelType(GetChnTypeOfStream(Type_UL));
+  if (!pComponent)
+    return false;
+  uint32_t Use_UL = GetBoard()->GetTxIdxEx(Type_UL) == NO_CHANNEL ? GetRxStreamUseMsk(ProcMode_UL) : ALL_OF_CHANNEL;
+  if (Action_E == STRM_RELEASE) {
+    if (pInfo->pStreamRefCnt_UL[Type_UL] == 0) {
+      ZEP_ERROR("Trying to free a stream without reference");
+      return false;
+    }
+    pInfo->pStreamExclusiveAccess_B[Type_UL] = 0;
+    pInfo->pStreamUseMsk_UL[Type_UL] &= ~Use_UL;
+    if (--pInfo->pStreamRefCnt_UL[Type_UL] == 0)
+      return pComponent->OnCreateChannelsAvailability(CHN_AVAILABILITY_RELEASE, Type_UL) != 0;
+    return true;
+  }
+  if (pInfo->pStreamRefCnt_UL[Type_UL] != 0) {
+    if (pInfo->pStreamExclusiveAccess_B[Type_UL]) {
+      DBG_INFO("Access is exclusive!");
+      return false;
+    }
+    if ((Use_UL & pInfo->pStreamUseMsk_UL[Type_UL]) != 0)
+      return false;
+    if (Action_E == STRM_TAKE) {
+      pInfo->pStreamUseMsk_UL[Type_UL] |= Use_UL;
+      ++pInfo->pStreamRefCnt_UL[Type_UL];
+    }
+    return true;
+  }
+  if (!pComponent->OnCreateChannelsAvailability(CHN_AVAILABILITY_CHECK, Type_UL))
+    return false;
+  if (Action_E == STRM_CHECK)
+    return true;
+  pComponent->OnCreateChannelsAvailability(CHN_AVAILABILITY_RESERVE, Type_UL);
+  pInfo->pStreamUseMsk_UL[Type_UL] = Use_UL;
+  pInfo->pStreamRefCnt_UL[Type_UL] = 1;
+  return true;
+}
+
+// ---- Life cycle -------------------------------------------------------------------------------
+
+uint32_t CStreamingBrdExt::CreateStream(uint32_t Type_UL, uint32_t ProcMode_UL, uint32_t *pConfigFlag_B,
+                                        CBrdStream **ppStream, void *pUser) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  FreeKilledStreams();
+  uint32_t Error_UL = GetBoard()->LockBoard();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  Error_UL = CreateStreamLocked(Type_UL, ProcMode_UL, pConfigFlag_B, ppStream, pUser);
+  GetBoard()->UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CStreamingBrdExt::CreateStreamLocked(uint32_t Type_UL, uint32_t ProcMode_UL, uint32_t *pConfigFlag_B,
+                                              CBrdStream **ppStream, void *pUser) {
+  STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
+  CBoard *pBoard = GetBoard();
+  if (!ValidateStreamType(Type_UL) || Type_UL >= NB_TYPES) {
+    ZEP_ERROR("Invalid stream type received (%08xh)", Type_UL);
+    return ZEPERR_BADARG;
+  }
+  int Rx_i = GetRxIdx(Type_UL);
+  bool Tx_B = pBoard->GetTxIdxEx(Type_UL) != NO_CHANNEL && Rx_i == -1;
+  uint32_t Channel_UL = Rx_i != -1 ? static_cast<uint32_t>(Rx_i) : pBoard->GetTxIdxEx(Type_UL);
+  if (pInfo->pStreamRefCnt_UL[Type_UL] == 0)
+    ResetStreamSharedSetup(Type_UL, 1);
+  if (Channel_UL < BOARD_SHAREDINFO_MAX_CHANNELS && IsMixedChannelType(pBoard->GetChnType(!Tx_B, Channel_UL))) {
+    uint32_t Mode_UL = Tx_B ? (ProcMode_UL == PROCMODE_ASI_DEFAULT ? CHNMODE_ASI : CHNMODE_SDI)
+                            : pBoard->GetChnMode(Channel_UL);
+    uint32_t Error_UL = pBoard->SetChnMode(Channel_UL, Mode_UL);
+    if (Error_UL != ZEPERR_NOERROR)
+      return Error_UL;
+    if (!IsStreamProcModeCompatibleWithChannelMode(ProcMode_UL, pBoard->GetChnMode(Channel_UL)))
+      return ZEPERR_BADCONFIG;
+  }
+  if (!ValidateProcessingMode(ProcMode_UL, Type_UL)) {
+    ZEP_ERROR("Processing mode is invalid (%08xh)", ProcMode_UL);
+    return ZEPERR_BADARG;
+  }
+  if (!ValidateRxTxExclusive(Type_UL)) {
+    ZEP_ERROR("Stream is locked");
+    return ZEPERR_RESOURCELOCKED;
+  }
+  // A free record first: refusing for want of one must not take channels.
+  uint32_t Record_UL = 0;
+  while (Record_UL < NB_RECORDS && pInfo->pStreamHandleSharedInfo_X[Record_UL].Used_B)
+    ++Record_UL;
+  if (Record_UL == NB_RECORDS) {
+    ZEP_ERROR("No free stream record on the board (%u streams open)", static_cast<unsigned>(NB_RECORDS));
+    return ZEPERR_NOTENOUGHRESOURCE;
+  }
+  if (!StreamAvailability(STRM_TAKE, Type_UL, ProcMode_UL)) {
+    ZEP_ERROR("Stream already used");
+    return ZEPERR_STREAMUSED;
+  }
+  STREAM_HANDLE_SHAREDINFO &R = pInfo->pStreamHandleSharedInfo_X[Record_UL];
+  R.StreamType_E = Type_UL;
+  R.Used_B = 1;
+  R.ProcessingMode_UL = ProcMode_UL;
+  R.ProcessGuid_UL = pBoard->GetProcessGuid();
+  R.TransferScheme_E = 0;
+  R.IoTimeout_UL = STREAMINGBRDEXT_DEFAULT_IO_TIMEOUT_MS;
+  R.StreamState_E = STREAM_STATE_OPENED;
+  R.BufferQueueDepth_UL = STREAMINGBRDEXT_DEFAULT_DEPTH;
+  R.BufferQueueHandle_UL = BUFQ_NONE;
+  R.LinkedBufferQueueHandle_UL = BUFQ_NONE;
+  pInfo->pStreamHandleIdx_UL[Type_UL] = Record_UL;
+
+  std::unique_ptr<CBrdStream> pStream = CreateStream(Record_UL, pUser);
+  if (!pStream) {
+    // Give the record and the channels back: nothing was handed out.
+    StreamAvailability(STRM_RELEASE, Type_UL, ProcMode_UL);
+    pInfo->pStreamHandleIdx_UL[Type_UL] = NO_RECORD;
+    R.Used_B = 0;
+    ZEP_ERROR("Cannot create the stream object");
+    return ZEPERR_NOTENOUGHRESOURCE;
+  }
+  if (Rx_i != -1 && ProcMode_UL == PROCMODE_SDI_JOINED)
+    pStream->SetMutedDataMask(MUTED_SDI_JOINED, 1);
+  else if (Rx_i != -1 && ProcMode_UL == PROCMODE_DV_JOINED)
+    pStream->SetMutedDataMask(MUTED_DV_JOINED, 1);
+  *ppStream = pStream.get();
+  mStreams.push_back(pStream.release());
+  if (pInfo->pLockingStreamIdx_UL[Type_UL] == NO_RECORD) {
+    DBG_INFO("Configuration allowed");
+    if (pConfigFlag_B) {
+      pInfo->pLockingStreamIdx_UL[Type_UL] = Record_UL;
+      *pConfigFlag_B = 1;
+    }
+    return ZEPERR_NOERROR;
+  }
+  DBG_INFO("Configuration locked by another stream handle");
+  if (pConfigFlag_B)
+    *pConfigFlag_B = 0;
+  return ZEPERR_SETUPLOCKED;
+}
+
+uint32_t CStreamingBrdExt::CheckReservation(uint32_t Type_UL, CChannelReservationComponent **ppComponent) {
+  uint32_t ChnType_UL = GetChnTypeOfStream(Type_UL);
+  if (ChnType_UL == CHNTYPE_INVALID) {
+    ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
+    return ZEPERR_BADARG;
+  }
+  *ppComponent = GetChannelReservationComponentFromChannelType(ChnType_UL);
+  if (!*ppComponent) {
+    ZEP_ERROR("No channel reservation component found");
+    return ZEPERR_BADARG;
+  }
+  return ZEPERR_NOERROR;
+}
+
+bool CStreamingBrdExt::ValidateStreamProperties(STREAMINGBRDEXT_SHAREDINFO *, uint32_t, uint32_t) { return true; }
+
+uint32_t CStreamingBrdExt::InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint32_t LinkedBufQ_UL,
+                                      uint32_t Preload_UL, uint32_t Depth_UL, int) {
+  STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
+  STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);
+  uint32_t t = RecordType(Record_UL);
+  if (!pRecord || t >= NB_TYPES) {
+    ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
+    return ZEPERR_BADARG;
+  }
+  CChannelReservationComponent *pComponent = nullptr;
+  uint32_t Error_UL = CheckReservation(t, &pComponent);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  if (pRecord->StreamState_E != STREAM_STATE_OPENED)
+    return ZEPERR_NOERROR;
+  if (!ValidateBufferPacking(pInfo->pBufferPack_E[t], t)) {
+    ZEP_ERROR("Buffer packing incompatible or required bandwidth too high : %d", static_cast<int>(pInfo->pBufferPack_E[t]));
+    return ZEPERR_BADCONFIG;
+  }
+  if (!ValidateStreamTypesAndInterfaces(pInfo, t)) {
+    ZEP_ERROR("Incompatible stream type already started");
+    return ZEPERR_BADCONFIG;
+  }
+  if (!ValidateVideoStandardAndInterface(pInfo, t)) {
+    ZEP_ERROR("Video standard not compatible with the interface");
+    return ZEPERR_BADCONFIG;
+  }
+  if (pInfo->pLowLatencyMode_E[t] != 0 && pInfo->pFrameAccuracyType_E[t] != 0) {
+    ZEP_ERROR("Cannot use frame accuracy PCSYNC with low latency");
+    return ZEPERR_BADCONFIG;
+  }
+  if (!ValidateStreamProperties(pInfo, t, Record_UL)) {
+    ZEP_ERROR("Stream properties incompatible");
+    return ZEPERR_BADCONFIG;
+  }
+  if (!ValidateThumbnailsProperties(pInfo, Record_UL, t)) {
+    ZEP_ERROR("Thumbnails setup incompatible with the stream or the video standard");
+    return ZEPERR_BADCONFIG;
+  }
+  if (!pComponent->OnStartChannelsAvailability(CHN_AVAILABILITY_CHECK, t)) {
+    ZEP_ERROR("Cannot reserve channels %u", t);
+    return ZEPERR_BADARG;
+  }
+  pComponent->OnStartChannelsAvailability(CHN_AVAILABILITY_RESERVE, t);
+  if (pInfo->pInitStreamCnt_UL[t] == 0) {
+    Error_UL = OnFirstInitStream(Record_UL, Preload_UL, Depth_UL);
+    if (Error_UL != ZEPERR_NOERROR) {
+      // The channels taken above go back: the type is not initialised.
+      pComponent->OnStartChannelsAvailability(CHN_AVAILABILITY_RELEASE, t);
+      return Error_UL;
+    }
+  }
+  pRecord->BufferQueueHandle_UL = BufQ_UL;
+  pRecord->LinkedBufferQueueHandle_UL = LinkedBufQ_UL;
+  pRecord->StreamState_E = STREAM_STATE_INITIALIZED;
+  ++pInfo->pInitStreamCnt_UL[t];
+  if (GetBoard()->GetStartedStreamCnt() == 1)
+    return GetBoard()->EnableLowLatencyDataBlock(pInfo->pLowLatencyMode_E[t] == ZEP_LLM_DATA_BLOCK);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CStreamingBrdExt::StartStream(uint32_t Record_UL) {
+  uint32_t Error_UL = GetBoard()->LockBoard();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);
+  uint32_t t = RecordType(Record_UL);
+  if (pRecord && t < NB_TYPES && pRecord->StreamState_E == STREAM_STATE_INITIALIZED) {
+    STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
+    if (pInfo->pStartedStreamCnt_UL[t] == 0)
+      Error_UL = OnFirstStartStream(Record_UL);
+    if (Error_UL == ZEPERR_NOERROR) {
+      pRecord->StreamState_E = STREAM_STATE_STARTED;
+      ++pInfo->pStartedStreamCnt_UL[t];
+      if (GetBoard()->GetTxIdxEx(t) != NO_CHANNEL && GetRxIdx(t) == -1 &&
+          pInfo->pFrameAccuracyType_E[t] == CBoard::FRAME_ACCURACY_DELAYED_START)
+        Error_UL = GetBoard()->SendDelayedStartTime();
+    }
+  }
+  GetBoard()->UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CStreamingBrdExt::StopStream(uint32_t Record_UL) {
+  uint32_t Error_UL = GetBoard()->LockBoard();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);
+  uint32_t t = RecordType(Record_UL);
+  if (pRecord && t < NB_TYPES && pRecord->StreamState_E == STREAM_STATE_STARTED) {
+    uint32_t &Started_UL = mpStreamingBrdExtSharedInfo_X->pStartedStreamCnt_UL[t];
+    if (Started_UL != 0 && --Started_UL == 0)
+      Error_UL = OnLastStopStream(Record_UL);
+    pRecord->StreamState_E = STREAM_STATE_INITIALIZED;
+  }
+  GetBoard()->UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CStreamingBrdExt::UninitStream(uint32_t Record_UL, int TakeLock_i) {
+  uint32_t t = RecordType(Record_UL);
+  if (t >= NB_TYPES) {
+    ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
+    return ZEPERR_BADARG;
+  }
+  CChannelReservationComponent *pComponent = nullptr;
+  uint32_t Error_UL = CheckReservation(t, &pComponent);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  if (TakeLock_i) {
+    Error_UL = GetBoard()->LockBoard();
+    if (Error_UL != ZEPERR_NOERROR)
+      return Error_UL;
+  }
+  STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
+  STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);
+  if (pRecord->StreamState_E == STREAM_STATE_INITIALIZED) {
+    uint32_t &Init_UL = pInfo->pInitStreamCnt_UL[t];
+    if (Init_UL != 0 && --Init_UL == 0) {
+      pComponent->OnStartChannelsAvailability(CHN_AVAILABILITY_RELEASE, t);
+      Error_UL = OnLastUninitStream(Record_UL);
+    }
+    if (pInfo->pLowLatencyMode_E[t] == ZEP_LLM_DATA_BLOCK && GetBoard()->GetStartedStreamCnt() == 0) {
+      GetBoard()->ResetNextAvailableDDRAddressForDescriptors();
+      GetBoard()->EnableLowLatencyDataBlock(0);
+    }
+    pRecord->StreamState_E = STREAM_STATE_OPENED;
+    pRecord->BufferQueueHandle_UL = BUFQ_NONE;
+    pRecord->LinkedBufferQueueHandle_UL = BUFQ_NONE;
+  }
+  if (TakeLock_i)
+    GetBoard()->UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CStreamingBrdExt::DestroyStream(uint32_t Record_UL) {
+  if (!Record(Record_UL)) {
+    ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
+    return ZEPERR_BADARG;
+  }
+  StopStream(Record_UL);
+  UninitStream(Record_UL, 1);
+  uint32_t Error_UL = GetBoard()->LockBoard();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);
+  uint32_t t = RecordType(Record_UL);
+  if (t < NB_TYPES) {
+    STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
+    if (pInfo->pLockingStreamIdx_UL[t] == Record_UL)
+      pInfo->pLockingStreamIdx_UL[t] = NO_RECORD;
+    if (pInfo->pStreamHandleIdx_UL[t] == Record_UL)
+      pInfo->pStreamHandleIdx_UL[t] = NO_RECORD;
+    StreamAvailability(STRM_RELEASE, t, pRecord->ProcessingMode_UL);
+  }
+  pRecord->Used_B = 0;
+  GetBoard()->UnlockBoard();
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CStreamingBrdExt::DestroyStream(CBrdStream *pStream) {
+  auto It = std::find(mStreams.begin(), mStreams.end(), pStream);
+  if (It == mStreams.end()) {
+    ZEP_ERROR("Invalid stream handle");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  uint32_t Error_UL = pStream->StopStream();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  Error_UL = DestroyStream(pStream->GetStrmIdx());
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  Error_UL = GetBoard()->LockBoard();
+  if (Error_UL == ZEPERR_NOERROR) {
+    mStreams.erase(std::find(mStreams.begin(), mStreams.end(), pStream));
+    delete pStream;
+    GetBoard()->UnlockBoard();
+  }
+  FreeKilledStreams();
+  return Error_UL;
+}
+
+uint32_t CStreamingBrdExt::DestroyAllStreams() {
+  for (;;) {
+    uint32_t Error_UL = GetBoard()->LockBoard();
+    if (Error_UL != ZEPERR_NOERROR)
+      return Error_UL;
+    CBrdStream *pStream = mStreams.empty() ? nullptr : mStreams.front();
+    GetBoard()->UnlockBoard();
+    if (!pStream)
+      return ZEPERR_NOERROR;
+    Error_UL = DestroyStream(pStream);
+    if (Error_UL != ZEPERR_NOERROR)
+      return Error_UL;
+  }
+}
+
+void CStreamingBrdExt::FreeKilledStreams() {
+  STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
+  CStreamDrvIF *pDrvIF = GetBoard()->GetStreamDrvIF(0);
+  if (!pInfo || !pDrvIF)
+    return;
+  uint32_t pIds_UL[PROCESS_LIST_SIZE] = {};
+  // Without the list every owner would look dead: nothing is freed then.
+  uint32_t Status_UL = pDrvIF->GetProcessGuidList(pIds_UL);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    DBG_WARN("Cannot read the driver's process list (%08xh): dead streams are not freed", Status_UL);
+    return;
+  }
+  std::set<uint32_t> Alive(pIds_UL, pIds_UL + PROCESS_LIST_SIZE);
+  Alive.erase(0);
+  for (uint32_t r = 0; r < NB_RECORDS; ++r) {
+    if (GetBoard()->LockBoard() != ZEPERR_NOERROR)
+      continue;
+    const STREAM_HANDLE_SHAREDINFO &R = pInfo->pStreamHandleSharedInfo_X[r];
+    bool Dead_B = R.Used_B && Alive.count(R.ProcessGuid_UL) == 0;
+    GetBoard()->UnlockBoard();
+    if (Dead_B) {
+      DBG_INFO("Freeing stream record %u of ended process %u", r, R.ProcessGuid_UL);
+      DestroyStream(r);
+    }
+  }
+}

@@ -1,0 +1,86 @@
+#include "core/Slot/BrdSlot.h"
+
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Board/Board.h"
+#include "core/BrdExt/StreamingBrdExt.h"
+#include "core/Stream/BrdStream.h"
+
+CBrdSlot::CBrdSlot(CBrdStream *pStream, uint32_t Index_UL) : CDmaSlot(*pStream->GetDrvIF(), Index_UL), mpStream(pStream) {
+  SetSignature(Trelvane::Api::HANDLE_TAG_BRD_SLOT);
+}
+
+CBrdSlot::~CBrdSlot() { SetSignature(0); }
+
+CStream *CBrdSlot::GetStream() { return mpStream; }
+
+uint32_t CBrdSlot::GetSlotStatus(void **) {
+  ZEP_ERROR("Slot status is not supported by this slot");
+  return ZEPERR_INVALIDHANDLE;
+}
+
+uint32_t CBrdSlot::GetSlotSystemTime(int64_t *pTime_LL) {
+  if (!pTime_LL) {
+    ZEP_ERROR("Invalid slot system time pointer received");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  if (!mpStream->IsRx()) {
+    ZEP_ERROR("System time is only available on a RX stream");
+    return ZEPERR_RXPROPERTY;
+  }
+  *pTime_LL = static_cast<int64_t>(GetBufferInfo().TimeUs_ULL);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSlot::GetSlotHardwareTimeStamp(int64_t *pStamp_LL, uint32_t *pFrequency_UL) {
+  if (!pStamp_LL || !pFrequency_UL) {
+    ZEP_ERROR("Invalid slot system time pointer received");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  if (!mpStream->GetBoard()->SupportsHardwareTimeStamp()) {
+    ZEP_ERROR("This board doesn't handle 27 MHz time stamp");
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  if (!mpStream->IsRx()) {
+    ZEP_ERROR("Hardware time stamp is only available on a RX stream");
+    return ZEPERR_RXPROPERTY;
+  }
+  // The platforms that count a hardware clock answer through the board.
+  return ZEPERR_NOTIMPLEMENTED;
+}
+
+uint32_t CBrdSlot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *) {
+  if (!mpStream->GetBoard()->SupportsLowLatency())
+    return ZEPERR_INVALIDPROPERTY;
+  if (!pIndex_UL) {
+    ZEP_ERROR("Invalid pointer");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  *pIndex_UL = CDmaSlot::GetSlotSubframeIndex();
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSlot::GetSlotParity(int *pParity_i) {
+  if (!mpStream->GetBoard()->SupportsFieldMode())
+    return ZEPERR_INVALIDPROPERTY;
+  if (!pParity_i)
+    return ZEPERR_INVALIDPOINTER;
+  CStreamingBrdExt *pExt = mpStream->GetStreamingBrdExt();
+  uint32_t Type_UL = mpStream->GetStreamType();
+  *pParity_i = 0;
+  if (pExt->GetLowLatencyMode(Type_UL) != 0)
+    *pParity_i = CDmaSlot::GetSlotSubframeIndex() >= pExt->MaxNumberOfSubFrame(Type_UL, 0) / 2 ? 1 : 0;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSlot::GetMaxBufferFilling(uint32_t DataType_UL, uint32_t *pMax_UL) {
+  if (!pMax_UL)
+    return ZEPERR_INVALIDPOINTER;
+  GetDataType(DataType_UL, pMax_UL);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSlot::GetBufferQueueDataType(uint32_t BufferType_UL, uint32_t *pDataType_UL) {
+  *pDataType_UL = mpStream->ZepBufferTypeToDataType(mpStream->GetStreamType(), BufferType_UL);
+  return ZEPERR_NOERROR;
+}

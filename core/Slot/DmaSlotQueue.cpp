@@ -1,0 +1,113 @@
+#include "core/Slot/DmaSlotQueue.h"
+
+#include "Repository/Dbg/ErrorStack.h"
+
+#include <algorithm>
+
+using namespace SkelDrvProtocol_NS;
+
+CDmaSlotQueue::CDmaSlotQueue(IStreamDrvIF &DrvIF_X, CDmaSlotQueue *pPartner) : mDrvIF_X(DrvIF_X), mpPartner(pPartner) {}
+
+CDmaSlotQueue::~CDmaSlotQueue() { DestroyBufQ(); }
+
+uint32_t CDmaSlotQueue::CreateBufQ(const BUFFERQUEUE_PARAM &Param_X) {
+  mParam_X = Param_X;
+  mpBufQ = mDrvIF_X.CreateBufferQueue();
+  uint32_t Status_UL = mpBufQ ? mpBufQ->Open(&mParam_X) : static_cast<uint32_t>(DRV_STS_FAILED);
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("Cannot create buffer queue");
+  return Status_UL;
+}
+
+void CDmaSlotQueue::DestroyBufQ() { mpBufQ.reset(); }
+
+uint32_t CDmaSlotQueue::SetEnabled(int Enable_i) {
+  return mpBufQ ? mpBufQ->SetDisabled(Enable_i ? 0 : 1) : static_cast<uint32_t>(DRV_STS_BAD_STATE);
+}
+
+uint32_t CDmaSlotQueue::GetBufferQueueHandle() const { return mpBufQ ? mpBufQ->GetBufferQueueHandle() : BUFQ_NONE; }
+
+uint32_t CDmaSlotQueue::GetBufQStatus(BUFFER_QUEUE_STATUS *pStatus_X) {
+  return mpBufQ ? mpBufQ->GetStatus(pStatus_X) : static_cast<uint32_t>(DRV_STS_BAD_STATE);
+}
+
+void CDmaSlotQueue::AddSlot(std::unique_ptr<CDmaSlot> pSlot) { mSlots.push_back(std::move(pSlot)); }
+
+CDmaSlot *CDmaSlotQueue::GetSlotByIndex(uint32_t Position_UL) const {
+  if (Position_UL >= mSlots.size())
+    return nullptr;
+  auto It = mSlots.begin();
+  std::advance(It, Position_UL);
+  return It->get();
+}
+
+CDmaSlot *CDmaSlotQueue::GetSlot(uint32_t SlotIndex_UL) const {
+  for (auto &pSlot : mSlots)
+    if (pSlot->GetBufId() == SlotIndex_UL)
+      return pSlot.get();
+  return nullptr;
+}
+
+bool CDmaSlotQueue::OwnsSlot(const CDmaSlot *pSlot) const {
+  return std::any_of(mSlots.begin(), mSlots.end(), [pSlot](const auto &p) { return p.get() == pSlot; });
+}
+
+uint32_t CDmaSlotQueue::UnlockSlot(CDmaSlot *pSlot) { return pSlot ? PushSlot(pSlot) : DRV_STS_BAD_ARG; }
+
+uint32_t CDmaSlotQueue::LockSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL) {
+  return ppSlot ? PopSlot(ppSlot, TimeoutMs_UL) : DRV_STS_BAD_ARG;
+}
+
+uint32_t CDmaSlotQueue::PushSlot(CDmaSlot *pSlot) {
+  if (!mpBufQ)
+    return DRV_STS_BAD_STATE;
+  uint32_t Status_UL = DRV_STS_BAD_ARG;
+  if (mParam_X.Direction_UL == BUFQ_DIRECTION_RX)
+    Status_UL = mpBufQ->BufferRxPush(pSlot->GetMasterDmaId(), &pSlot->GetBufferInfo());
+  else if (mParam_X.Direction_UL == BUFQ_DIRECTION_TX)
+    Status_UL = mpBufQ->BufferTxPush(pSlot->GetMasterDmaId(), &pSlot->GetBufferInfo());
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("BufferPush failed (%08xh)", Status_UL);
+    return Status_UL;
+  }
+  Fifo().push_back(pSlot);
+  if (mpPartner)
+    ++mpPartner->mTotalPushed_UL;
+  else
+    ++mTotalPushed_UL;
+  pSlot->SetPushedFlag(true);
+  return DRV_STS_SUCCESS;
+}
+
+uint32_t CDmaSlotQueue::PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL) {
+  std::deque<CDmaSlot *> &Pushed = Fifo();
+  if (Pushed.empty() || !mpBufQ)
+    return DRV_STS_BAD_STATE;
+  CDmaSlot *pCandidate = Pushed.front();
+  uint32_t Handle_UL = BUFQ_NONE, Spare_UL = 0;
+  uint32_t Status_UL = DRV_STS_BAD_ARG;
+  if (mParam_X.Direction_UL == BUFQ_DIRECTION_RX)
+    Status_UL = mpBufQ->BufferRxPop(&Handle_UL, &Spare_UL, &pCandidate->GetBufferInfo(), TimeoutMs_UL);
+  else if (mParam_X.Direction_UL == BUFQ_DIRECTION_TX)
+    Status_UL = mpBufQ->BufferTxPop(&Handle_UL, &Spare_UL, TimeoutMs_UL);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("mpBufQ_O->BufferPop failed [%u]", Status_UL);
+    return Status_UL;
+  }
+  Pushed.pop_front();
+  pCandidate->SetPushedFlag(false);
+  pCandidate->SetBufferHandle(Handle_UL);
+  *ppSlot = pCandidate;
+  return DRV_STS_SUCCESS;
+}
+
+void CDmaSlotQueue::DestroyBrdSlot(CDmaSlot *pSlot) {
+  std::deque<CDmaSlot *> &Pushed = Fifo();
+  Pushed.erase(std::remove(Pushed.begin(), Pushed.end(), pSlot), Pushed.end());
+  mSlots.remove_if([pSlot](const auto &p) { return p.get() == pSlot; });
+}
+
+void CDmaSlotQueue::DestroySlots() {
+  mSlots.clear();
+  Fifo().clear();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// One kernel buffer queue with the slots that belong to it: the slot list
+// (every slot made for the queue, in creation order) and the FIFO of the
+// slots now inside the driver queue, in push order. The driver completes sets
+// in push order, so a pop returns the FIFO's front. The TX side of an
+// RX-modify-TX stream has the RX queue as partner and uses the partner's
+// FIFO and push count.
+//
+// Results are driver statuses; the stream converts them.
+// Thread class: used under its stream's mutex only.
+
+#include "core/Slot/DmaSlot.h"
+#include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
+#include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
+
+#include <deque>
+#include <list>
+#include <memory>
+
+class CDmaSlotQueue {
+public:
+  CDmaSlotQueue(IStreamDrvIF &DrvIF_X, CDmaSlotQueue *pPartner);
+  ~CDmaSlotQueue();
+  CDmaSlotQueue(const CDmaSlotQueue &) = delete;
+  CDmaSlotQueue &operator=(const CDmaSlotQueue &) = delete;
+
+  uint32_t CreateBufQ(const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM &Param_X);
+  void DestroyBufQ();
+  uint32_t SetEnabled(int Enable_i);
+  IBufferQueue *GetBufQ() const { return mpBufQ.get(); }
+  const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM &GetBufQParam() const { return mParam_X; }
+  uint32_t GetBufferQueueHandle() const;
+  uint32_t GetBufQStatus(SkelDrvProtocol_NS::BUFFER_QUEUE_STATUS *pStatus_X);
+
+  void AddSlot(std::unique_ptr<CDmaSlot> pSlot);
+  CDmaSlot *GetSlotByIndex(uint32_t Position_UL) const;
+  CDmaSlot *GetSlot(uint32_t SlotIndex_UL) const;
+  bool OwnsSlot(const CDmaSlot *pSlot) const;
+  uint32_t GetSlotCount() const { return static_cast<uint32_t>(mSlots.size()); }
+  uint32_t GetPushedSlotCount() const { return static_cast<uint32_t>(Fifo().size()); }
+  uint32_t GetTotalPushedSlotCount() const { return mpPartner ? mpPartner->mTotalPushed_UL : mTotalPushed_UL; }
+
+  uint32_t UnlockSlot(CDmaSlot *pSlot);
+  uint32_t LockSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL);
+  void DestroyBrdSlot(CDmaSlot *pSlot);
+  void DestroySlots();
+
+private:
+  uint32_t PushSlot(CDmaSlot *pSlot);
+  uint32_t PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL);
+  std::deque<CDmaSlot *> &Fifo() { return mpPartner ? mpPartner->mPushed : mPushed; }
+  const std::deque<CDmaSlot *> &Fifo() const { return mpPartner ? mpPartner->mPushed : mPushed; }
+
+  SkelDrvProtocol_NS::BUFFERQUEUE_PARAM mParam_X{};
+  IStreamDrvIF &mDrvIF_X;
+  CDmaSlotQueue *mpPartner;
+  std::list<std::unique_ptr<CDmaSlot>> mSlots;
+  std::deque<CDmaSlot *> mPushed;
+  uint32_t mTotalPushed_UL = 0;
+  std::unique_ptr<IBufferQueue> mpBufQ;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Root of every slot object (one buffer set of a stream): a slot handle is
+// the address of one. The signature names the slot family; each level of the
+// family is recognised with a mask, so a destroyed slot (signature 0) never
+// validates again.
+
+#include "ZephrinHD.h"
+#include "core/Api/HandleTag.h"
+
+#include <cstdint>
+
+class CStream;
+
+class CSlot : public Trelvane::Api::CHandleTag {
+public:
+  CSlot() : CHandleTag(Trelvane::Api::HANDLE_TAG_SLOT) {}
+  ~CSlot() override = default;
+
+  static CSlot *ValidateHandle(void *Handle) {
+    return Trelvane::Api::ValidateTaggedHandle<CSlot>(Handle, Trelvane::Api::SLOT_HANDLE);
+  }
+
+  virtual uint32_t GetSlotID(uint32_t *pId_UL) = 0;
+  virtual uint32_t GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) = 0;
+  virtual uint32_t GetSlotStatus(void **ppStatus) = 0;
+  virtual uint32_t GetSlotSystemTime(int64_t *pTime_LL) = 0;
+  virtual uint32_t GetSlotParity(int *pParity_i) = 0;
+  virtual uint32_t GetSlotHardwareTimeStamp(int64_t *pStamp_LL, uint32_t *pFrequency_UL) = 0;
+  virtual void *GetUserData() = 0;
+  virtual void SetUserData(void *pData) = 0;
+  virtual CStream *GetStream() = 0;
+  virtual uint32_t GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) = 0;
+  virtual uint32_t GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) = 0;
+
+  uint32_t GetSignature() const { return GetHandleTag(); }
+
+protected:
+  void SetSignature(uint32_t Signature_UL) { SetHandleTag(Signature_UL); }
+};

@@ -1,0 +1,140 @@
+#pragma once
+// The stream of a board and the base of the family stream kinds. One object
+// per open stream handle, owned by the streaming extension that created it;
+// its record (index GetStrmIdx) in the extension's shared slice holds type,
+// processing mode, state and settings.
+//
+// Builds the kernel buffer queue(s) with CDmaSlotQueue, creates the slots and
+// their DMA buffers, starts and stops, and hands slots to the application:
+//   normal mode: free-slot list -> locked -> pushed to the driver -> popped by
+//   a later lock -> locked again; every slot is in exactly one of the free
+//   list, the driver queue or the application's hands.
+//
+// Contract for a stream kind (pure here):
+//   SetMutedDataMask          program muted data types of an RX channel
+//   ZepBufferTypeToDataType   data type (0..55) of a public buffer type
+//   CreateSlot                a slot object of the kind
+//   FillBufQParam             complete the driver queue descriptions
+//                             (buffer sizes, interrupt mask, TX channel in
+//                             user parameter 2, ...)
+//   EngagePreload             hold the output back until n sets are queued
+//   NbOfBufferType, CheckBufferTypeCompatibility
+// Kinds forward the stream properties they do not know to this class.
+//
+// Thread class: the stream's recursive mutex serialises start, stop, lock,
+// unlock, depth changes and the application-buffer operations; a lock keeps
+// it while it waits for the driver (up to the slot time-out). The board lock
+// is taken inside it, never the other way round.
+
+#include "core/Slot/BrdSlot.h"
+#include "core/Slot/DmaSlotQueue.h"
+#include "core/Stream/Stream.h"
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
+
+class CBoard;
+class CStreamingBrdExt;
+
+class CBrdStream : public CStream {
+public:
+  enum : uint32_t { NB_DATA_TYPES = CDmaSlot::NB_DATA_TYPES, NO_DATA_TYPE = 0xFFFFFFFF };
+
+  CBrdStream(CStreamingBrdExt *pExt, uint32_t StreamIndex_UL, void *pCreation);
+  ~CBrdStream() override;
+
+  static CBrdStream *ValidateHandle(void *Handle) {
+    return Trelvane::Api::ValidateTaggedHandle<CBrdStream>(Handle, Trelvane::Api::STREAM_HANDLE);
+  }
+
+  // ---- Root operations --------------------------------------------------------
+  uint32_t SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) override;
+  uint32_t GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) override;
+  uint32_t StartStream() override;
+  uint32_t StopStream() override;
+  uint32_t LockSlot(CSlot **ppSlot) override;
+  uint32_t UnlockSlot(CSlot *pSlot) override;
+  uint32_t GetProcMode() override;
+  void *GetUserData() override { return mpUserData; }
+  void SetUserData(void *pData) override { mpUserData = pData; }
+  uint32_t GetStreamType() override;
+  uint32_t AllocateBufferGpuExt(int Enable_i) override;
+  uint32_t GetSlotBuffer(uint32_t SlotIndex_UL, uint32_t BufferType_UL, uint8_t **ppBuffer,
+                         uint32_t *pSize_UL) override;
+  uint32_t GetDebugStreamInformation(char *pText_c, uint32_t *pSize_UL) override;
+
+  // ---- Kind hooks ---------------------------------------------------------------
+  virtual uint32_t SetMutedDataMask(uint32_t Mask_UL, int Apply_i) = 0;
+  virtual uint32_t SetThumbnails() { return 0; }
+  virtual uint32_t GetMutedDataMask(uint32_t *pMask_UL);
+  virtual uint32_t GetNbSubLinks() { return 1; }
+  virtual uint32_t ZepBufferTypeToDataType(uint32_t StreamType_UL, uint32_t BufferType_UL) = 0;
+  virtual uint32_t GetPoolSide() { return 0; }
+  virtual uint32_t OnPush(CBrdSlot *pSlot);
+  virtual std::unique_ptr<CBrdSlot> CreateSlot(uint32_t Index_UL) = 0;
+  virtual uint32_t FillBufQParam(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_X,
+                                 SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pLinked_X) = 0;
+  virtual uint32_t EngagePreload(uint32_t Count_UL) = 0;
+  virtual uint32_t NbOfBufferType() = 0;
+  virtual bool CheckBufferTypeCompatibility(uint32_t BufferType_UL, uint32_t ProcMode_UL) = 0;
+
+  // ---- Used by other parts -------------------------------------------------------
+  uint32_t GetStreamState();
+  uint32_t GetStrmIdx() const { return mStrmIdx_UL; }
+  CStreamingBrdExt *GetStreamingBrdExt() const { return mpExt; }
+  CBoard *GetBoard() const;
+  CStreamDrvIF *GetDrvIF();
+  IBufferQueue *GetBufQ() const { return mpMainQ ? mpMainQ->GetBufQ() : nullptr; }
+  CDmaSlotQueue *GetMainQueue() const { return mpMainQ.get(); }
+  CBrdSlot *GetSlot(uint32_t BufId_UL) const;
+  bool IsAppBufEnabled() const { return mAppBufEnabled_B; }
+  bool IsRx();
+  const uint32_t *GetBufferSizes() const { return mpBufferSize_UL.data(); }
+  uint32_t SetBufQueueDepth(uint32_t Depth_UL);
+  uint32_t SetTxOutput(uint32_t Mode_UL);
+
+protected:
+  uint32_t mMutedDataMask_UL = 0;
+  uint32_t mGpuExtAvailable_B = 0;
+  uint32_t mAllocateBufferGpuExt_B = 0;
+  std::recursive_mutex mStreamMutex;
+
+private:
+  uint32_t InitStream();
+  uint32_t CreateBufQ();
+  void DestroyBufQ();
+  uint32_t AllocBuffersAndCreateSlots();
+  uint32_t CreateBrdSlot(uint32_t Index_UL, IDMABuffer::TYPE Type_E, const DMASLOT_BUFFER_DESCRIPTOR *pDescriptors_X,
+                         CBrdSlot **ppSlot);
+  void DestroyAllSlots();
+  uint32_t StartLocked();
+  uint32_t PushInSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot);
+  uint32_t PushOutSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot, bool CheckPreload_B);
+  void CheckEngagePreload(uint32_t Pushed_UL, bool WaitDma_B);
+  uint32_t CheckStartStreamAfterPreload(uint32_t Pushed_UL);
+  uint32_t GetSlotsCount(uint32_t *pValue_UL);
+  uint32_t Convert(uint32_t Status_UL);
+
+  CStreamingBrdExt *mpExt;
+  std::unique_ptr<CDmaSlotQueue> mpMainQ;
+  std::unique_ptr<CDmaSlotQueue> mpLinkedQ;
+  std::array<uint32_t, NB_DATA_TYPES> mpBufferSize_UL{};
+  bool mAppBufEnabled_B = false;
+  uint32_t mStrmIdx_UL;
+  void *mpCreation;
+  uint32_t mOutputMode_E = 0;
+  void *mpUserData = nullptr;
+  uint32_t mNxtQueuedSlotSubframeIndex_UL = 0;
+  std::deque<CBrdSlot *> mFreeSlots;
+  uint32_t mPendingLockedSlotCnt_UL = 0;
+  uint32_t mTotalLockedSlotCnt_UL = 0;
+  uint32_t mPreallocation_B = 0;
+  uint32_t mPoolId_UL = 0;
+  uint32_t mPoolSide_UL = 0;
+  bool mPreloadEngaged_B = false;
+  std::set<std::pair<uint32_t, uint32_t>> mBufferTypes;
+};
