@@ -1,5 +1,6 @@
 #include "core/Board/Board.h"
 #include "core/Board/BoardSharedBlock.h"
+#include "core/Components/StandaloneDmaComponent.h"
 #include "core/Components/TimerTickEvent.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -255,8 +256,9 @@ uint32_t CBoard::CloseBoard() {
 // ---- Components ----------------------------------------------------------------
 
 void CBoard::CreateBoardComponents() {
-  // The stand-alone DMA, PCIe benchmarking and delayed-start components are
-  // created here, before the channel reservation, once they exist.
+  // The PCIe benchmarking and delayed-start components join the stand-alone
+  // DMA here, before the channel reservation, once they exist.
+  InsertComponent<CStandaloneDmaComponent>(std::make_unique<CStandaloneDmaComponent>(*this), 0);
   std::vector<std::unique_ptr<IChannelReservationComponent>> Reservations = CreateChannelReservationComponents();
   for (uint32_t i = 0; i < Reservations.size(); ++i)
     InsertComponent<IChannelReservationComponent>(std::move(Reservations[i]), i);

@@ -292,6 +292,17 @@ public:
   virtual uint32_t GetBoardCapTimerSource(uint32_t Source_UL, int *pCapable_B);
   uint32_t TimeCodeSourceAvailability(uint32_t Source_UL);
 
+  // ---- Register access and low-level access recording -----------------------------
+  // Register of driver interface DrvIF_UL (6 when the board has none).
+  uint32_t GetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pValue_UL, uint32_t DrvIF_UL);
+  uint32_t SetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t Value_UL, uint32_t DrvIF_UL);
+  // Recording in the main driver interface; records are kept per thread.
+  void StartLowLevelAccessesRecording();
+  void StopLowLevelAccessesRecording();
+  ZEP_LOW_LEVEL_RECORD_LIST GetLowLevelAccessesRecords();
+  // One list per driver interface of the board.
+  std::vector<ZEP_LOW_LEVEL_RECORD_LIST> GetLowLevelAccessesRecordsEx();
+
   // ---- Maintenance services (base answers; platforms override) --------------------
   // Firmware types: 0 FPGA, 1 ARM microcode, 2 SCP microcode, 3 second FPGA,
   // 4 PCIe switch, 5 PCIe switch configuration.
@@ -301,7 +312,8 @@ public:
   virtual uint32_t GetBoardDeviceComponentNeedShutdownStatus(uint32_t Type_UL);
   virtual uint32_t IsFwCheckDisabled(uint32_t Type_UL);
   static uint32_t FWTypeBitShiftValue(uint32_t Type_UL);
-  std::string GetDriverStringVersion() const;
+  // The driver version text of the board part ("" while it is not mapped).
+  const char *GetDriverStringVersion() const;
   std::string GetDriverNameString() const { return GetDriverName() ? GetDriverName() : ""; }
   // The product version from the fabrication words (0 when none says so).
   uint32_t GetProductVersion();

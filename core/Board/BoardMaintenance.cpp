@@ -9,7 +9,6 @@
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 namespace {
@@ -100,13 +99,13 @@ uint32_t CBoard::IsFwCheckDisabled(uint32_t Type_UL) {
   return Shift_UL != 0xFFFFFFFF && pDrvIF ? (pDrvIF->GetComponentRegisterKeyStatus() >> Shift_UL) & 1 : 0;
 }
 
-std::string CBoard::GetDriverStringVersion() const {
+const char *CBoard::GetDriverStringVersion() const {
   if (!mpBoardSharedInfo_X)
-    return std::string();
+    return "";
+  // The reset writes the text zero-terminated within its field.
   const char *pText_c = mpBoardSharedInfo_X->pDriverVersion_c;
-  std::string Text(pText_c, strnlen(pText_c, sizeof(mpBoardSharedInfo_X->pDriverVersion_c)));
-  DBG_INFO("Driver version: %s", Text.c_str());
-  return Text;
+  DBG_INFO("Driver version: %s", pText_c);
+  return pText_c;
 }
 
 uint32_t CBoard::ReadFabInfo(uint32_t *, uint32_t) { return NotOnThisBoard(); }

@@ -13,15 +13,10 @@ namespace {
 
 using namespace SkelDrvProtocol_NS;
 
-// The test platform with its stand-alone DMA.
+// The test platform, with a switch for started streams.
 class CDmaBoard : public CTestBoard {
 public:
   bool mStreamStarted_B = false;
-  CDmaBoard() {
-    mMakeSpecificComponents = [](CTestBoard &Board_X) {
-      Board_X.InsertComponent<CStandaloneDmaComponent>(std::make_unique<CStandaloneDmaComponent>(Board_X), 0);
-    };
-  }
   bool HasStartedStream() override { return mStreamStarted_B; }
   CStandaloneDmaComponent &Dma() { return GetValidComponent<CStandaloneDmaComponent>(0); }
 };
