@@ -243,6 +243,7 @@ uint32_t CBoard::CloseBoard() {
     if (GetBoardNoAwakeRefCount(RefCount_UL) == ZEPERR_NOERROR && RefCount_UL == 1)
       DBG_INFO("This is the last reference on the board");
     DestroyStreamsOfHandle();
+    ReleaseHandleSetup();
   }
   DestroyGnlkTickEventTimers();
   mComponents_X.Clear();

@@ -481,6 +481,8 @@ private:
   uint32_t mProcessNumber_UL = 0;
   CBoardMutexMap mMutexes_X;
   CComponentMap mComponents_X;
+  // Close: drops this handle's setup lock and state-change bits.
+  void ReleaseHandleSetup();
   DRVEVENT *mpStateChangeDrvEvent_X = nullptr;
   std::unique_ptr<CTimerTickEvent> mpTimerTickEvents_X[2];
   // Board extensions (core/Board/BoardStreams.cpp).

@@ -165,3 +165,23 @@ uint32_t CBoard::SetLowLatencyAncBlockSize(uint32_t Size_UL, bool Internal_B) {
 uint32_t CBoard::GetLowLatencyAncBlockSize() const {
   return mpBoardSharedInfo_X ? mpBoardSharedInfo_X->LowLatencyAncBlockSize_UL : 0;
 }
+
+void CBoard::ReleaseHandleSetup() {
+  BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
+  if (!pInfo || mHandleNumber_UL == 0 || LockBoard() != ZEPERR_NOERROR)
+    return;
+  CBoardLockRelease Release_X(*this);
+  // A closed handle can no longer release what it holds: its setup lock
+  // would refuse every other handle, its state-change bits would stay
+  // enabled for good.
+  if (pInfo->LockingBoardHandle_GUID == mHandleNumber_UL)
+    pInfo->LockingBoardHandle_GUID = 0;
+  uint32_t Disable_UL = 0;
+  for (uint32_t Bit_UL = 0; Bit_UL < BOARD_SHAREDINFO_STATE_CHANGE_BITS; ++Bit_UL)
+    if ((mStateChangeMask_UL >> Bit_UL) & 1 && pInfo->pStateChangeEventRefCount_UL[Bit_UL] != 0 &&
+        --pInfo->pStateChangeEventRefCount_UL[Bit_UL] == 0)
+      Disable_UL |= 1u << Bit_UL;
+  if (Disable_UL)
+    ClrIntMask(ZEP2DRV_IntSrc(Disable_UL));
+  mStateChangeMask_UL = 0;
+}

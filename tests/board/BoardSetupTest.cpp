@@ -244,4 +244,24 @@ TEST_F(CBoardSetupTest, MaintenanceBaseAnswers) {
   }
 }
 
+TEST_F(CBoardSetupTest, ClosingAHandleReleasesItsSetupLockAndStateChangeBits) {
+  CSetupBoard Stays;
+  ASSERT_EQ(ZEPERR_NOERROR, Stays.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  {
+    CSetupBoard Closes;
+    ASSERT_EQ(ZEPERR_NOERROR, Closes.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+    DRVEVENT Event_X;
+    ASSERT_EQ(0u, Closes.DrvIF()->CreateDrvEvent(&Event_X, 0, 0, 0, nullptr));
+    Closes.SetStateChangeDrvEvent(&Event_X);
+    ASSERT_EQ(ZEPERR_NOERROR, Closes.SetBoardProperty(ZEP_CORE_BP_STATE_CHANGE_EVENT_MASK, 0x10));
+    ASSERT_EQ(ZEPERR_NOERROR, Closes.SetBoardProperty(ZEP_CORE_BP_SETUP_LOCK, 1));
+    EXPECT_EQ(ZEPERR_SETUPLOCKED, Stays.SetBoardProperty(ZEP_CORE_BP_SETUP_LOCK, 1));
+    EXPECT_EQ(0x10u, DpcMask(0) & 0x10);
+    Closes.CloseBoard();
+  }
+  EXPECT_EQ(0u, DpcMask(0) & 0x10);
+  EXPECT_EQ(0u, Stays.GetBoardSharedInfo()->pStateChangeEventRefCount_UL[4]);
+  EXPECT_EQ(ZEPERR_NOERROR, Stays.SetBoardProperty(ZEP_CORE_BP_SETUP_LOCK, 1));
+}
+
 } // namespace
