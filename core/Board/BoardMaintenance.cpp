@@ -241,22 +241,27 @@ uint32_t CBoard::ApplyFanSpeedTemperature(uint32_t Temperature_UL) {
   });
 }
 
-uint32_t CBoard::GetCurrentFanSpeedMode(uint32_t *pMode_UL) {
-  if (!SupportsControlFanSpeed() || !mpBoardSharedInfo_X)
+namespace {
+// A stored fan word: 64 without fan control, 7 for a null pointer.
+uint32_t ReadFanWord(bool Supported_B, const BOARD_SHAREDINFO *pInfo, uint32_t BOARD_SHAREDINFO::*pWord,
+                     uint32_t *pValue_UL) {
+  if (!Supported_B || !pInfo)
     return ZEPERR_NOTSUPPORTED;
-  if (!pMode_UL)
+  if (!pValue_UL)
     return ZEPERR_INVALIDPOINTER;
-  *pMode_UL = mpBoardSharedInfo_X->FanSpeedMode_E;
+  *pValue_UL = pInfo->*pWord;
   return ZEPERR_NOERROR;
+}
+} // namespace
+
+uint32_t CBoard::GetCurrentFanSpeedMode(uint32_t *pMode_UL) {
+  return ReadFanWord(SupportsControlFanSpeed() != 0, mpBoardSharedInfo_X, &BOARD_SHAREDINFO::FanSpeedMode_E,
+                     pMode_UL);
 }
 
 uint32_t CBoard::GetCurrentFanSpeedTemp(uint32_t *pTemperature_UL) {
-  if (!SupportsControlFanSpeed() || !mpBoardSharedInfo_X)
-    return ZEPERR_NOTSUPPORTED;
-  if (!pTemperature_UL)
-    return ZEPERR_INVALIDPOINTER;
-  *pTemperature_UL = mpBoardSharedInfo_X->FanSpeedTemperature_UL;
-  return ZEPERR_NOERROR;
+  return ReadFanWord(SupportsControlFanSpeed() != 0, mpBoardSharedInfo_X, &BOARD_SHAREDINFO::FanSpeedTemperature_UL,
+                     pTemperature_UL);
 }
 
 // ---- Watchdog ------------------------------------------------------------------------------
