@@ -8,6 +8,7 @@
 #include "core/Components/ITXMirroringComponent.h"
 #include "core/Components/StandaloneDmaComponent.h"
 #include "core/Components/TimerTickEvent.h"
+#include "core/Stream/Stream.h"
 
 namespace {
 
@@ -217,6 +218,41 @@ void *ZEPI_GetSkelDriverInterface(void *BoardHandle) {
 void *ZEPI_GetStreamDriverInterface(void *BoardHandle) {
   CBoard *pBoard = ValidBoard(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? static_cast<IStreamDrvIF *>(pBoard->GetStreamDrvIF(63)) : nullptr;
+}
+
+uint32_t ZEPI_GetDebugBoardInfo(void *BoardHandle, char *pText, uint32_t *pSize) {
+  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
+  return pBoard ? pBoard->GetDebugBoardInfo(pText, pSize) : static_cast<uint32_t>(ZEPERR_BADARG);
+}
+
+uint32_t ZEPI_GetDebugStreamInfo(void *StreamHandle, char *pText, uint32_t *pSize) {
+  CStream *pStream = CStream::ValidateHandle(StreamHandle);
+  if (!pStream) {
+    ZEP_ERROR("Invalid received stream handle");
+    return ZEPERR_BADARG;
+  }
+  return pStream->GetDebugStreamInformation(pText, pSize);
+}
+
+uint32_t ZEPI_GetStreamIndexAndBaseFromStreamType(void *BoardHandle, ZEP_STREAMTYPE StreamType, uint32_t *pIndex,
+                                                  uint32_t *pBase) {
+  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  return pBoard ? pBoard->GetStreamIndexAndBaseFromStreamType(static_cast<uint32_t>(StreamType), pIndex, pBase)
+                : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+}
+
+uint32_t ZEPI_GetStreamPropertyFromIndex(void *BoardHandle, uint32_t Index, uint32_t Base, uint32_t Property,
+                                         int AllowSignalDetection, uint32_t *pValue) {
+  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  return pBoard ? pBoard->GetStreamProperty(Index, Base, Property, AllowSignalDetection, pValue)
+                : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+}
+
+uint32_t ZEPI_GetStreamState(void *BoardHandle, uint32_t Index, uint32_t Base, uint32_t *pUsed, uint32_t *pState,
+                             uint32_t *pProcMode, uint32_t *pStreamType, uint32_t *pProcessId) {
+  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  return pBoard ? pBoard->GetStreamState(Index, Base, pUsed, pState, pProcMode, pStreamType, pProcessId)
+                : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
 }
 
 ZEP_EXTERN_C_END

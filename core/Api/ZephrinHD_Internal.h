@@ -49,6 +49,19 @@ ZEP_EXPORT uint32_t ZEPI_ReadScpDmaBuffer(void *BoardHandle, void *pBuffer, uint
 // when set, 0 otherwise and for every failure.
 ZEP_EXPORT uint32_t ZEPI_GetBoardRegisterKeyStatus(int BoardIndex, ZEP_BRD_FIRMWARE_TYPE FirmwareType);
 ZEP_EXPORT uint32_t ZEPI_GetBoardNeedRestartStatus(int BoardIndex, unsigned int Component);
+// Debug texts of a board and of a stream (6 for a bad handle; the size
+// needed when the buffer is too small).
+ZEP_EXPORT uint32_t ZEPI_GetDebugBoardInfo(void *BoardHandle, char *pText, uint32_t *pSize);
+ZEP_EXPORT uint32_t ZEPI_GetDebugStreamInfo(void *StreamHandle, char *pText, uint32_t *pSize);
+// Streams of any process by their index in the board's stream records (8
+// for a bad handle).
+ZEP_EXPORT uint32_t ZEPI_GetStreamIndexAndBaseFromStreamType(void *BoardHandle, ZEP_STREAMTYPE StreamType,
+                                                             uint32_t *pIndex, uint32_t *pBase);
+ZEP_EXPORT uint32_t ZEPI_GetStreamPropertyFromIndex(void *BoardHandle, uint32_t Index, uint32_t Base,
+                                                    uint32_t Property, int AllowSignalDetection, uint32_t *pValue);
+ZEP_EXPORT uint32_t ZEPI_GetStreamState(void *BoardHandle, uint32_t Index, uint32_t Base, uint32_t *pUsed,
+                                        uint32_t *pState, uint32_t *pProcMode, uint32_t *pStreamType,
+                                        uint32_t *pProcessId);
 // The board's main driver interface (a CStreamDrvIF) and its stream part.
 ZEP_EXPORT void *ZEPI_GetSkelDriverInterface(void *BoardHandle);
 ZEP_EXPORT void *ZEPI_GetStreamDriverInterface(void *BoardHandle);

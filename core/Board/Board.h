@@ -303,6 +303,10 @@ public:
   // One list per driver interface of the board.
   std::vector<ZEP_LOW_LEVEL_RECORD_LIST> GetLowLevelAccessesRecordsEx();
 
+  // The board's debug text: its board part, then every extension's text.
+  // ZEPERR_BADSIZE with the size needed when the buffer is too small.
+  uint32_t GetDebugBoardInfo(char *pText_c, uint32_t *pSize_UL);
+
   // ---- Maintenance services (base answers; platforms override) --------------------
   // Firmware types: 0 FPGA, 1 ARM microcode, 2 SCP microcode, 3 second FPGA,
   // 4 PCIe switch, 5 PCIe switch configuration.

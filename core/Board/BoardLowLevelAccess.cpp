@@ -1,8 +1,11 @@
-// Register access by driver interface and the recording of the low-level
-// accesses the calling thread makes to the board.
+// Register access by driver interface, the recording of the low-level
+// accesses the calling thread makes to the board, and its debug text.
 
 #include "core/Board/Board.h"
+#include "core/Board/BoardSharedInfoDump.h"
 #include "Repository/Dbg/ErrorStack.h"
+
+#include <algorithm>
 
 namespace {
 uint32_t NoSuchDrvIF(uint32_t DrvIF_UL) {
@@ -52,4 +55,20 @@ std::vector<ZEP_LOW_LEVEL_RECORD_LIST> CBoard::GetLowLevelAccessesRecordsEx() {
     if (CSkelDrvIF *pDrvIF = GetStreamDrvIFByIndex(i))
       Lists.push_back(pDrvIF->Recorder().GetRecordList());
   return Lists;
+}
+
+uint32_t CBoard::GetDebugBoardInfo(char *pText_c, uint32_t *pSize_UL) {
+  if (!mpBoardSharedInfo_X) {
+    ZEP_ERROR("Board is not open");
+    return ZEPERR_NOTINITIALIZED;
+  }
+  std::string Text = BoardSharedInfo_NS::DumpBoardSharedInfo(*mpBoardSharedInfo_X);
+  // One extension may serve several identifiers: its text goes once.
+  std::vector<CBrdExt *> Seen;
+  for (const auto &Entry_X : mBrdExts)
+    if (std::find(Seen.begin(), Seen.end(), Entry_X.second) == Seen.end()) {
+      Seen.push_back(Entry_X.second);
+      Text += Entry_X.second->GetDebugInformation();
+    }
+  return BoardSharedInfo_NS::CopyDebugText(Text, pText_c, pSize_UL);
 }

@@ -161,4 +161,27 @@ TEST_F(CBoardTest, AccessRecordingIsPerThreadAndMatchesTheDriversLog) {
   EXPECT_EQ(2u, ZEPI_GetLowLevelAccessesRecords(Board.GetHandle()).size());
 }
 
+TEST_F(CBoardTest, DebugTextAndStreamRecordCalls) {
+  CTestBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  uint32_t Size_UL = 4;
+  char pSmall_c[4] = {};
+  EXPECT_EQ(ZEPERR_BADSIZE, ZEPI_GetDebugBoardInfo(Board.GetHandle(), pSmall_c, &Size_UL));
+  EXPECT_GT(Size_UL, 4u);
+  std::string Text(Size_UL, '\0');
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_GetDebugBoardInfo(Board.GetHandle(), Text.data(), &Size_UL));
+  EXPECT_NE(std::string::npos, Text.find("LockingBoardHandle_GUID"));
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_GetDebugBoardInfo(nullptr, Text.data(), &Size_UL));
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_GetDebugStreamInfo(Board.GetHandle(), Text.data(), &Size_UL));
+  uint32_t Index_UL = 0, Base_UL = 0;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_GetStreamIndexAndBaseFromStreamType(nullptr, ZEP_STREAMTYPE(0), &Index_UL,
+                                                                           &Base_UL));
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED,
+            ZEPI_GetStreamIndexAndBaseFromStreamType(Board.GetHandle(), ZEP_STREAMTYPE(0), &Index_UL, &Base_UL));
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_GetStreamPropertyFromIndex(nullptr, 0, 0, 0, 0, &Value_UL));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE,
+            ZEPI_GetStreamState(nullptr, 0, 0, &Value_UL, &Value_UL, &Value_UL, &Value_UL, &Value_UL));
+}
+
 } // namespace
