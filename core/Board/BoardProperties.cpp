@@ -6,6 +6,7 @@
 // "Invalid property index" until the extensions exist.
 
 #include "core/Board/Board.h"
+#include "core/Components/ChannelReservationComponent.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 
@@ -92,11 +93,45 @@ constexpr uint32_t SHUTDOWN_IDS[6] = {
     ZEP_CORE_BP_SCP_SHUTDOWN_NEEDED_AFTER_UPDATE,    ZEP_CORE_BP_FPGA_1_SHUTDOWN_NEEDED_AFTER_UPDATE,
     ZEP_CORE_BP_PCI_SWITCH_SHUTDOWN_NEEDED_AFTER_UPDATE, 0};
 
+// Board properties that are a channel property of one channel: runs of
+// identifiers, each for consecutive channels of one direction.
+struct ChannelPropertyRun {
+  uint32_t FirstId_UL;
+  uint32_t Direction_UL;
+  uint32_t FirstChannel_UL;
+  uint32_t Count_UL;
+  uint32_t ChannelProperty_UL;
+};
+constexpr ChannelPropertyRun CHANNEL_PROPERTY_RUNS[] = {
+    {ZEP_CORE_BP_RX0_STATUS, ZEP_RX_CHANNEL, 0, 4, ZEP_CORE_CP_STATUS},
+    {ZEP_CORE_BP_TX0_STATUS, ZEP_TX_CHANNEL, 0, 4, ZEP_CORE_CP_STATUS},
+    {ZEP_CORE_BP_RX0_TYPE, ZEP_RX_CHANNEL, 0, 4, ZEP_CORE_CP_TYPE},
+    {ZEP_CORE_BP_TX0_TYPE, ZEP_TX_CHANNEL, 0, 4, ZEP_CORE_CP_TYPE},
+    {ZEP_CORE_BP_RX4_STATUS, ZEP_RX_CHANNEL, 4, 4, ZEP_CORE_CP_STATUS},
+    {ZEP_CORE_BP_RX4_TYPE, ZEP_RX_CHANNEL, 4, 4, ZEP_CORE_CP_TYPE},
+    {ZEP_CORE_BP_TX4_STATUS, ZEP_TX_CHANNEL, 4, 4, ZEP_CORE_CP_STATUS},
+    {ZEP_CORE_BP_TX4_TYPE, ZEP_TX_CHANNEL, 4, 4, ZEP_CORE_CP_TYPE},
+    {ZEP_CORE_BP_RX0_MODE, ZEP_RX_CHANNEL, 0, 8, ZEP_CORE_CP_MODE},
+    {ZEP_CORE_BP_RX8_TYPE, ZEP_RX_CHANNEL, 8, 4, ZEP_CORE_CP_TYPE},
+    {ZEP_CORE_BP_RX8_STATUS, ZEP_RX_CHANNEL, 8, 4, ZEP_CORE_CP_STATUS},
+    {ZEP_CORE_BP_TX8_TYPE, ZEP_TX_CHANNEL, 8, 4, ZEP_CORE_CP_TYPE},
+    {ZEP_CORE_BP_TX8_STATUS, ZEP_TX_CHANNEL, 8, 4, ZEP_CORE_CP_STATUS},
+};
+
+const ChannelPropertyRun *FindChannelProperty(uint32_t Id_UL, uint32_t *pChannel_UL) {
+  for (const ChannelPropertyRun &Run_X : CHANNEL_PROPERTY_RUNS)
+    if (Id_UL >= Run_X.FirstId_UL && Id_UL < Run_X.FirstId_UL + Run_X.Count_UL) {
+      *pChannel_UL = Run_X.FirstChannel_UL + Id_UL - Run_X.FirstId_UL;
+      return &Run_X;
+    }
+  return nullptr;
+}
+
 bool InRange(uint32_t Id_UL, uint32_t First_UL, uint32_t Last_UL) { return Id_UL >= First_UL && Id_UL <= Last_UL; }
 
 } // namespace
 
-uint32_t CBoard::GetBoardProperty(uint32_t Id_UL, int, uint32_t *pValue_UL) {
+uint32_t CBoard::GetBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
   if (!IsCoreProperty(Id_UL) || Id_UL == ZEP_CORE_BP_PREALLOCPOOL16SIZE || Id_UL == ZEP_CORE_BP_WATCHDOGTYPE)
     return InvalidProperty();
   if (!pValue_UL) {
@@ -190,7 +225,19 @@ uint32_t CBoard::GetBoardProperty(uint32_t Id_UL, int, uint32_t *pValue_UL) {
     *pValue_UL = GetBoardDeviceComponentNeedShutdownStatus(Type_UL);
     return ZEPERR_NOERROR;
   }
-  // Channel status, type and mode, availability and pool sizes.
+  uint32_t Channel_UL = 0;
+  if (const ChannelPropertyRun *pRun_X = FindChannelProperty(Id_UL, &Channel_UL))
+    return GetChannelProperty(pRun_X->Direction_UL, Channel_UL, pRun_X->ChannelProperty_UL, AllowSignalDetection_B,
+                              pValue_UL);
+  if (Id_UL == ZEP_CORE_BP_CHN_AVAILABILITY) {
+    auto *pReservation =
+        dynamic_cast<CChannelReservationComponent *>(GetComponent<IChannelReservationComponent>(0));
+    if (pReservation) {
+      *pValue_UL = pReservation->GetChannelAvailabilityMask();
+      return ZEPERR_NOERROR;
+    }
+  }
+  // The pre-allocated pool sizes.
   return NotAvailableYet(Id_UL);
 }
 
@@ -249,8 +296,8 @@ uint32_t CBoard::SetBoardProperty(uint32_t Id_UL, uint32_t Value_UL) {
     break;
   default:
     if (InRange(Id_UL, ZEP_CORE_BP_RX0_MODE, ZEP_CORE_BP_RX7_MODE)) {
-      // Mixed SDI/ASI channels change mode through the channel operations.
-      Error_UL = NotAvailableYet(Id_UL);
+      // Only mixed SDI/ASI channels have a mode (9 for the others).
+      Error_UL = SetChannelProperty(ZEP_RX_CHANNEL, Id_UL - ZEP_CORE_BP_RX0_MODE, ZEP_CORE_CP_MODE, Value_UL);
     } else {
       ZEP_ERROR("Read-only property");
       Error_UL = ZEPERR_READONLYPROPERTY;
