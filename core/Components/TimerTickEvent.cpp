@@ -18,16 +18,17 @@ CTimerTickEvent *CTimerTickEvent::ValidateHandle(void *Handle) {
 }
 
 uint32_t CTimerTickEvent::Start(uint64_t IntSources_ULL) {
-  bool Counted_B = mSource_UL == ZEP_TIMER_SOURCE_GENLOCK && mpTracker_X &&
-                   mpTracker_X->AddUser(nullptr) == ZEPERR_NOERROR;
+  mCounted_B = mSource_UL == ZEP_TIMER_SOURCE_GENLOCK && mpTracker_X &&
+               mpTracker_X->AddUser(nullptr) == ZEPERR_NOERROR;
   uint32_t Status_UL = mDrvIF_X.CreateDrvEvent(&mEvent_X, 0, IntSources_ULL, 1, nullptr);
   mRunning_B = Status_UL == SkelDrvProtocol_NS::DRV_STS_SUCCESS;
   if (!mRunning_B) {
     if (mEvent_X.Handle_ULL != 0)
       mDrvIF_X.CloseDrvEvent(&mEvent_X, 0);
     mEvent_X = DRVEVENT();
-    if (Counted_B)
+    if (mCounted_B)
       mpTracker_X->RemoveUser(nullptr);
+    mCounted_B = false;
     return CBoard::DrvSts2ZEPErr(Status_UL);
   }
   return ZEPERR_NOERROR;
@@ -42,12 +43,14 @@ void CTimerTickEvent::CloseEvent(bool DisableSources_B) {
 uint32_t CTimerTickEvent::Stop() {
   if (!mRunning_B)
     return ZEPERR_NOERROR;
-  if (mSource_UL == ZEP_TIMER_SOURCE_GENLOCK && mpTracker_X)
+  // The sources stay enabled while other users of the genlock interrupt
+  // remain. Without a tracker the event is closed as well, so a new start
+  // never finds one left open.
+  if (mCounted_B)
     mpTracker_X->RemoveUser([this](uint32_t Left_UL) { CloseEvent(Left_UL == 0); });
   else
     CloseEvent(true);
-  // Without a tracker the event is closed above as well, so a new start
-  // never finds one left open.
+  mCounted_B = false;
   mRunning_B = false;
   return ZEPERR_NOERROR;
 }

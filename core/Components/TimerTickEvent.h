@@ -43,5 +43,6 @@ private:
   EventUserTrackerComponent *mpTracker_X;
   DRVEVENT mEvent_X;
   bool mRunning_B = false;
+  bool mCounted_B = false; // counted as a user of the genlock interrupt
   uint32_t mSource_UL;
 };
