@@ -48,6 +48,15 @@ int64_t To27MhzTicks(int64_t Time_LL, uint32_t Frequency_UL) {
   return static_cast<int64_t>(Quotient);
 }
 
+// A time read with its frequency, as 27 MHz ticks. Without a time the
+// frequency is not known either: nothing is converted.
+uint32_t ConvertTo27Mhz(uint32_t Result_UL, int64_t *pTime, uint32_t Frequency_UL) {
+  if (!pTime || Result_UL != ZEPERR_NOERROR || Frequency_UL == TICKS_27MHZ)
+    return Result_UL;
+  *pTime = Frequency_UL == 0 ? 0 : To27MhzTicks(*pTime, Frequency_UL);
+  return Result_UL;
+}
+
 } // namespace
 
 ZEP_EXTERN_C_BEGIN
@@ -163,11 +172,14 @@ uint32_t ZEP_GetBoardHardwareTimestamp(void *BoardHandle, int64_t *pTime, uint32
 uint32_t ZEP_GetBoard27MhzTime(void *BoardHandle, int64_t *pTime) {
   uint32_t Frequency_UL = 0;
   uint32_t Result_UL = ZEP_GetBoardHardwareTimestamp(BoardHandle, pTime, &Frequency_UL);
-  // Without a time the frequency is not known either: nothing is converted.
-  if (!pTime || Result_UL != ZEPERR_NOERROR || Frequency_UL == TICKS_27MHZ)
-    return Result_UL;
-  *pTime = Frequency_UL == 0 ? 0 : To27MhzTicks(*pTime, Frequency_UL);
-  return Result_UL;
+  return ConvertTo27Mhz(Result_UL, pTime, Frequency_UL);
+}
+
+// No frame of its own: the nested call records itself.
+uint32_t ZEP_GetSlot27MhzTimeStamp(void *SlotHandle, int64_t *pTime) {
+  uint32_t Frequency_UL = 0;
+  uint32_t Result_UL = ZEP_GetSlotHardwareTimestamp(SlotHandle, pTime, &Frequency_UL);
+  return ConvertTo27Mhz(Result_UL, pTime, Frequency_UL);
 }
 
 uint32_t ZEP_SetBiDirCfg(uint32_t BoardIndex, uint32_t Config) {

@@ -3,6 +3,9 @@
 #include "core/Api/Api.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Board/Board.h"
+#include "core/BrdExt/StreamingBrdExt.h"
+#include "core/Slot/Slot.h"
+#include "core/Stream/BrdStream.h"
 
 ZEP_EXTERN_C_BEGIN
 
@@ -21,18 +24,74 @@ void ZEPI_Destroy_ZephrinHD(void) {
   GL_pApi_O = nullptr;
 }
 
-// Streams and slots join the lookups with their objects.
+// A handle tried as a board, then a stream, then a slot.
 void *ZEPI_GetUserData(void *Handle) {
-  CBoard *pBoard = CBoard::ValidateHandle(Handle);
-  return pBoard ? pBoard->GetUserData() : nullptr;
+  if (CBoard *pBoard = CBoard::ValidateHandle(Handle))
+    return pBoard->GetUserData();
+  if (CStream *pStream = CStream::ValidateHandle(Handle))
+    return pStream->GetUserData();
+  if (CSlot *pSlot = CSlot::ValidateHandle(Handle))
+    return pSlot->GetUserData();
+  return nullptr;
 }
 
 uint32_t ZEPI_SetUserData(void *Handle, void *pData) {
-  CBoard *pBoard = CBoard::ValidateHandle(Handle);
-  if (!pBoard)
+  if (CBoard *pBoard = CBoard::ValidateHandle(Handle))
+    pBoard->SetUserData(pData);
+  else if (CStream *pStream = CStream::ValidateHandle(Handle))
+    pStream->SetUserData(pData);
+  else if (CSlot *pSlot = CSlot::ValidateHandle(Handle))
+    pSlot->SetUserData(pData);
+  else
     return ZEPERR_INVALIDHANDLE;
-  pBoard->SetUserData(pData);
   return ZEPERR_NOERROR;
+}
+
+void *ZEPI_GetStreamHandle(void *SlotHandle) {
+  CSlot *pSlot = CSlot::ValidateHandle(SlotHandle);
+  CStream *pStream = pSlot ? pSlot->GetStream() : nullptr;
+  return pStream ? pStream->GetHandle() : nullptr;
+}
+
+void *ZEPI_GetBoardHandle(void *StreamHandle) {
+  CBrdStream *pStream = CBrdStream::ValidateHandle(StreamHandle);
+  return pStream ? pStream->GetBoard()->GetHandle() : nullptr;
+}
+
+IBufferQueue *ZEPI_GetBufferQueue(void *StreamHandle) {
+  CBrdStream *pStream = CBrdStream::ValidateHandle(StreamHandle);
+  if (!pStream) {
+    ZEP_ERROR("Invalid received stream handle");
+    return nullptr;
+  }
+  return pStream->GetBufQ();
+}
+
+uint32_t ZEPI_GetBufId(void *SlotHandle) {
+  CBrdSlot *pSlot = CSlot::ValidateHandle(SlotHandle) ? CBrdSlot::ValidateHandle(SlotHandle) : nullptr;
+  if (!pSlot) {
+    ZEP_ERROR("Invalid received slot handle");
+    return 0xFFFFFFFF;
+  }
+  return pSlot->GetBufId();
+}
+
+uint32_t ZEPI_AllocateBufferGpuExt(void *StreamHandle, uint32_t Enable) {
+  CStream *pStream = CStream::ValidateHandle(StreamHandle);
+  if (!pStream)
+    return ZEPERR_INVALIDHANDLE;
+  pStream->AllocateBufferGpuExt(static_cast<int>(Enable));
+  return ZEPERR_NOERROR;
+}
+
+uint32_t ZEPI_GetSlotBufferPointer(void *StreamHandle, uint32_t SlotIndex, uint32_t BufferType, uint8_t **ppBuffer,
+                                   uint32_t *pSize) {
+  CStream *pStream = CStream::ValidateHandle(StreamHandle);
+  if (!pStream) {
+    ZEP_ERROR("Invalid received stream handle");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  return pStream->GetSlotBuffer(SlotIndex, BufferType, ppBuffer, pSize);
 }
 
 uint32_t ZEPI_GetNbOfLogicalRx(void *BoardHandle) {

@@ -23,10 +23,23 @@ ZEP_EXTERN_C_BEGIN
 int ZEPI_Create_ZephrinHD(void);
 void ZEPI_Destroy_ZephrinHD(void);
 
-// The application's value on a board handle: null / 8 for a handle that is
-// not a board.
+// The application's value on a board, stream or slot handle: null / 8 for a
+// handle that is none of them.
 ZEP_EXPORT void *ZEPI_GetUserData(void *Handle);
 ZEP_EXPORT uint32_t ZEPI_SetUserData(void *Handle, void *pData);
+// The stream of a slot, the board of a stream: null for a bad handle.
+ZEP_EXPORT void *ZEPI_GetStreamHandle(void *SlotHandle);
+ZEP_EXPORT void *ZEPI_GetBoardHandle(void *StreamHandle);
+// The stream's kernel buffer queue (null before it is initialised, and with
+// a message for a bad handle).
+ZEP_EXPORT class IBufferQueue *ZEPI_GetBufferQueue(void *StreamHandle);
+// The slot's index in its stream; 0xFFFFFFFF for a handle that is no board slot.
+ZEP_EXPORT uint32_t ZEPI_GetBufId(void *SlotHandle);
+// The stream's GPU-buffer request (its own result is not reported).
+ZEP_EXPORT uint32_t ZEPI_AllocateBufferGpuExt(void *StreamHandle, uint32_t Enable);
+// The buffer of one buffer type of the slot at a position of the stream.
+ZEP_EXPORT uint32_t ZEPI_GetSlotBufferPointer(void *StreamHandle, uint32_t SlotIndex, uint32_t BufferType,
+                                              uint8_t **ppBuffer, uint32_t *pSize);
 // The board's logical channel counts; 0 for a null or invalid handle.
 ZEP_EXPORT uint32_t ZEPI_GetNbOfLogicalRx(void *BoardHandle);
 ZEP_EXPORT uint32_t ZEPI_GetNbOfLogicalTx(void *BoardHandle);

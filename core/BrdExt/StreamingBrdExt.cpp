@@ -391,7 +391,9 @@ uint32_t CStreamingBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Proper
   }
 }
 
-uint32_t CStreamingBrdExt::GetSlotsDropped(uint32_t Record_UL, uint32_t *pCount_UL) {
+// The driver's status record of a started record's queue (its linked queue
+// when asked).
+uint32_t CStreamingBrdExt::GetQueueStatus(uint32_t Record_UL, bool Linked_B, BUFFER_QUEUE_STATUS *pStatus_X) {
   uint32_t t = RecordType(Record_UL);
   if (t >= NB_TYPES)
     return ZEPERR_FATALERROR;
@@ -400,12 +402,23 @@ uint32_t CStreamingBrdExt::GetSlotsDropped(uint32_t Record_UL, uint32_t *pCount_
     return ZEPERR_STREAMNOTRUNNING;
   }
   CStreamDrvIF *pDrvIF = GetBoard()->GetStreamDrvIF(t);
-  if (!pDrvIF)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  if (GetRxIdx(t) == -1) {
+  uint32_t Queue_UL = Linked_B ? GetLinkedBufferQueueHandle(Record_UL) : GetBufferQueueHandle(Record_UL);
+  uint32_t Status_UL = pDrvIF ? pDrvIF->BufferQueueGetStatus(Queue_UL, pStatus_X) : uint32_t(DRV_STS_FAILED);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("Cannot get driver buffer queue status");
+    return CBoard::DrvSts2ZEPErr(Status_UL);
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CStreamingBrdExt::GetSlotsDropped(uint32_t Record_UL, uint32_t *pCount_UL) {
+  uint32_t t = RecordType(Record_UL);
+  if (t < NB_TYPES && GetRxIdx(t) == -1 && GetStreamState(Record_UL) != STREAM_STATE_OPENED) {
+    CStreamDrvIF *pDrvIF = GetBoard()->GetStreamDrvIF(t);
     uint32_t Tx_UL = GetBoard()->GetTxIdxEx(t);
-    uint32_t Status_UL = pDrvIF->DriverProperty_GetValue(CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, Tx_UL),
-                                                         pCount_UL);
+    uint32_t Status_UL = pDrvIF ? pDrvIF->DriverProperty_GetValue(CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, Tx_UL),
+                                                                  pCount_UL)
+                                : uint32_t(DRV_STS_FAILED);
     if (Status_UL != DRV_STS_SUCCESS) {
       ZEP_ERROR("Impossible to set Tx%d stream underrun count property (%08xh)", static_cast<int>(Tx_UL), Status_UL);
       return CBoard::DrvSts2ZEPErr(Status_UL);
@@ -415,35 +428,19 @@ uint32_t CStreamingBrdExt::GetSlotsDropped(uint32_t Record_UL, uint32_t *pCount_
     return ZEPERR_NOERROR;
   }
   BUFFER_QUEUE_STATUS Status_X = {};
-  uint32_t Status_UL = pDrvIF->BufferQueueGetStatus(GetBufferQueueHandle(Record_UL), &Status_X);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("Cannot get driver buffer queue status");
-    return CBoard::DrvSts2ZEPErr(Status_UL);
-  }
-  const uint32_t *pWords_UL = reinterpret_cast<const uint32_t *>(&Status_X);
-  *pCount_UL = pWords_UL[4] + pWords_UL[5] + pWords_UL[6] + pWords_UL[7];
-  return ZEPERR_NOERROR;
+  uint32_t Error_UL = GetQueueStatus(Record_UL, false, &Status_X);
+  if (Error_UL == ZEPERR_NOERROR)
+    *pCount_UL = Status_X.Dropped_UL;
+  return Error_UL;
 }
 
 uint32_t CStreamingBrdExt::GetBufQueueFilling(uint32_t Record_UL, uint32_t *pValue_UL) {
   uint32_t t = RecordType(Record_UL);
-  if (t >= NB_TYPES)
-    return ZEPERR_FATALERROR;
-  if (GetStreamState(Record_UL) == STREAM_STATE_OPENED) {
-    ZEP_ERROR("Stream is not started");
-    return ZEPERR_STREAMNOTRUNNING;
-  }
-  CStreamDrvIF *pDrvIF = GetBoard()->GetStreamDrvIF(t);
-  uint32_t Queue_UL = IsSwModifyStream(t) ? GetLinkedBufferQueueHandle(Record_UL) : GetBufferQueueHandle(Record_UL);
   BUFFER_QUEUE_STATUS Status_X = {};
-  uint32_t Status_UL = pDrvIF ? pDrvIF->BufferQueueGetStatus(Queue_UL, &Status_X) : uint32_t(DRV_STS_FAILED);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("Cannot get driver buffer queue status");
-    return CBoard::DrvSts2ZEPErr(Status_UL);
-  }
-  const uint32_t *pWords_UL = reinterpret_cast<const uint32_t *>(&Status_X);
-  *pValue_UL = GetRxIdx(t) != -1 ? pWords_UL[2] : pWords_UL[1] + (pWords_UL[3] != 0 ? 1 : 0);
-  return ZEPERR_NOERROR;
+  uint32_t Error_UL = GetQueueStatus(Record_UL, t < NB_TYPES && IsSwModifyStream(t), &Status_X);
+  if (Error_UL == ZEPERR_NOERROR)
+    *pValue_UL = GetRxIdx(t) != -1 ? Status_X.Ready_UL : Status_X.Pushed_UL;
+  return Error_UL;
 }
 
 // ---- Counters ------------------------------------------------------------------------------

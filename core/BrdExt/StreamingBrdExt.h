@@ -30,6 +30,7 @@
 
 #include "core/BrdExt/BrdExt.h"
 #include "core/BrdExt/StreamingBrdExtSharedInfo.h"
+#include "driver/SkelDrv/DrvIFCommon/StreamDrvProtocol.h"
 
 #include <cstdint>
 #include <list>
@@ -153,6 +154,7 @@ protected:
 private:
   uint32_t CreateStreamLocked(uint32_t StreamType_UL, uint32_t ProcMode_UL, uint32_t *pConfigFlag_B,
                               CBrdStream **ppStream, void *pUser);
+  uint32_t GetQueueStatus(uint32_t Record_UL, bool Linked_B, SkelDrvProtocol_NS::BUFFER_QUEUE_STATUS *pStatus_X);
   uint32_t CheckReservation(uint32_t StreamType_UL, CChannelReservationComponent **ppComponent);
   template <class Check> uint32_t SetTypeParam(uint32_t Record_UL, uint32_t *pArray_UL, uint32_t Value_UL,
                                                const char *pOnLineMessage_c, Check PreCheck);

@@ -111,3 +111,10 @@ void CDmaSlotQueue::DestroySlots() {
   mSlots.clear();
   Fifo().clear();
 }
+
+std::list<std::unique_ptr<CDmaSlot>> CDmaSlotQueue::TakeSlots() {
+  std::list<std::unique_ptr<CDmaSlot>> Slots;
+  Slots.swap(mSlots);
+  Fifo().clear();
+  return Slots;
+}

@@ -44,6 +44,8 @@ public:
   uint32_t LockSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL);
   void DestroyBrdSlot(CDmaSlot *pSlot);
   void DestroySlots();
+  // Hands every slot of the list to the caller and empties both lists.
+  std::list<std::unique_ptr<CDmaSlot>> TakeSlots();
 
 private:
   uint32_t PushSlot(CDmaSlot *pSlot);

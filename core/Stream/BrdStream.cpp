@@ -31,6 +31,7 @@ CBrdStream::CBrdStream(CStreamingBrdExt *pExt, uint32_t StreamIndex_UL, void *pC
 // queues.
 CBrdStream::~CBrdStream() {
   mFreeSlots.clear();
+  mRetiredSlots.clear();
   mpLinkedQ.reset();
   mpMainQ.reset();
   SetHandleTag(0);
@@ -468,6 +469,8 @@ uint32_t CBrdStream::StopStream() {
   mpExt->StopStream(mStrmIdx_UL);
   if (IsRx())
     SetMutedDataMask(0xFFFFFFFF, 0);
+  if (mAppBufEnabled_B)
+    RetireAppBufSlots();
   DestroyAllSlots();
   mpExt->UninitStream(mStrmIdx_UL, 1);
   DestroyBufQ();

@@ -32,6 +32,7 @@
 
 #include <array>
 #include <deque>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -97,6 +98,23 @@ public:
   uint32_t SetBufQueueDepth(uint32_t Depth_UL);
   uint32_t SetTxOutput(uint32_t Mode_UL);
 
+  // ---- Application buffers (BrdStreamAppBuffers.cpp) -------------------------
+  // The application supplies the memory of every slot and drives the cycle:
+  // create slots, queue them in or out, wait for them, destroy them. Stopping
+  // the stream releases the driver's hold on the slots' memory; their handles
+  // stay valid until destroyed (or the stream is closed).
+  uint32_t InitApplicationBuffers();
+  uint32_t GetApplicationBuffersSize(uint32_t BufferType_UL, uint32_t *pSize_UL);
+  uint32_t CreateAppBufSlot(uint8_t **ppBuffers, CBrdSlot **ppSlot);
+  uint32_t CreateAppBufSlotEx(const DMASLOT_BUFFER_DESCRIPTOR *pDescriptors_X, uint32_t Count_UL, CBrdSlot **ppSlot);
+  uint32_t DestroyAppBufSlot(CBrdSlot *pSlot);
+  uint32_t QueueInSlot(CBrdSlot *pSlot);
+  uint32_t QueueOutSlot(CBrdSlot *pSlot);
+  uint32_t WaitSlotFilled(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL);
+  uint32_t WaitSlotSent(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL);
+  uint32_t TerminateApplicationBufferSlot(CBrdSlot *pSlot);
+  uint32_t SetSlotSubframeIndex(CBrdSlot *pSlot, uint32_t Subframe_UL);
+
 protected:
   uint32_t mMutedDataMask_UL = 0;
   uint32_t mGpuExtAvailable_B = 0;
@@ -118,6 +136,9 @@ private:
   uint32_t CheckStartStreamAfterPreload(uint32_t Pushed_UL);
   uint32_t GetSlotsCount(uint32_t *pValue_UL);
   uint32_t Convert(uint32_t Status_UL);
+  uint32_t CheckAppBufSlot(CBrdSlot *pSlot, bool Queueing_B);
+  uint32_t WaitAppBufSlot(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL, bool Rx_B);
+  void RetireAppBufSlots();
 
   CStreamingBrdExt *mpExt;
   std::unique_ptr<CDmaSlotQueue> mpMainQ;
@@ -137,4 +158,6 @@ private:
   uint32_t mPoolSide_UL = 0;
   bool mPreloadEngaged_B = false;
   std::set<std::pair<uint32_t, uint32_t>> mBufferTypes;
+  // Application slots of a stopped stream, without driver buffers.
+  std::list<std::unique_ptr<CDmaSlot>> mRetiredSlots;
 };

@@ -1,0 +1,174 @@
+// Exported application-buffer calls: a handle check, then the board stream's
+// operation.
+
+#include "core/Api/ApiFrame.h"
+#include "core/Stream/BrdStream.h"
+
+#include <vector>
+
+namespace {
+
+const char INVALID_STREAM_HANDLE[] = "Invalid stream handle";
+const char INVALID_SLOT_HANDLE[] = "Invalid slot handle";
+
+template <class Op> uint32_t OnBrdStream(void *Handle, Op Operation) {
+  CBrdStream *pStream = CBrdStream::ValidateHandle(Handle);
+  if (!pStream) {
+    ZEP_ERROR("%s", INVALID_STREAM_HANDLE);
+    return ZEPERR_INVALIDHANDLE;
+  }
+  return Operation(*pStream);
+}
+
+// The board slot behind a handle and the stream that made it.
+template <class Op> uint32_t OnBrdSlot(void *Handle, Op Operation) {
+  CBrdSlot *pSlot = CBrdSlot::ValidateHandle(Handle);
+  if (!pSlot) {
+    ZEP_ERROR("%s", INVALID_SLOT_HANDLE);
+    return ZEPERR_INVALIDHANDLE;
+  }
+  CBrdStream *pStream = pSlot->GetBrdStream();
+  if (!pStream) {
+    ZEP_ERROR("%s", INVALID_STREAM_HANDLE);
+    return ZEPERR_INVALIDHANDLE;
+  }
+  return Operation(*pStream, pSlot);
+}
+
+// Stores a slot's handle (null for none) through a caller's pointer.
+void StoreSlot(void **pSlotHandle, CBrdSlot *pSlot) {
+  if (pSlotHandle)
+    *pSlotHandle = pSlot ? pSlot->GetHandle() : nullptr;
+}
+
+} // namespace
+
+ZEP_EXTERN_C_BEGIN
+
+uint32_t ZEP_InitApplicationBuffers(void *StreamHandle) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_InitApplicationBuffers, Result_UL, (StreamHandle), ())
+  Result_UL = OnBrdStream(StreamHandle, [](CBrdStream &S) { return S.InitApplicationBuffers(); });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_GetApplicationBuffersSize(void *StreamHandle, uint32_t BufferType, uint32_t *pBufferSize) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetApplicationBuffersSize, Result_UL, (StreamHandle, BufferType, pBufferSize),
+                      (pBufferSize))
+  Result_UL =
+      OnBrdStream(StreamHandle, [&](CBrdStream &S) { return S.GetApplicationBuffersSize(BufferType, pBufferSize); });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_CreateSlot(void *StreamHandle, uint8_t **ppBuffers, void **pSlotHandle) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_CreateSlot, Result_UL, (StreamHandle, ppBuffers, pSlotHandle), (pSlotHandle))
+  Result_UL = OnBrdStream(StreamHandle, [&](CBrdStream &S) {
+    CBrdSlot *pSlot = nullptr;
+    uint32_t Error_UL = S.CreateAppBufSlot(ppBuffers, pSlotHandle ? &pSlot : nullptr);
+    StoreSlot(pSlotHandle, pSlot);
+    return Error_UL;
+  });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_CreateSlotEx(void *StreamHandle, const ZEP_APPLICATION_BUFFER_DESCRIPTOR *pDescriptors,
+                          void **pSlotHandle) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_CreateSlotEx, Result_UL, (StreamHandle, pDescriptors, pSlotHandle), (pSlotHandle))
+  Result_UL = OnBrdStream(StreamHandle, [&](CBrdStream &S) {
+    CBrdSlot *pSlot = nullptr;
+    std::vector<DMASLOT_BUFFER_DESCRIPTOR> Descriptors;
+    for (uint32_t b = 0; pDescriptors && b < S.NbOfBufferType(); ++b)
+      Descriptors.push_back({pDescriptors[b].pBuffer_UB, pDescriptors[b].RDMAEnabled_B});
+    uint32_t Error_UL = S.CreateAppBufSlotEx(pDescriptors ? Descriptors.data() : nullptr,
+                                             static_cast<uint32_t>(Descriptors.size()), pSlotHandle ? &pSlot : nullptr);
+    StoreSlot(pSlotHandle, pSlot);
+    return Error_UL;
+  });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_WaitSlotSent(void *StreamHandle, void **pSlotHandle, uint32_t Timeout) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_WaitSlotSent, Result_UL, (StreamHandle, pSlotHandle, Timeout), (pSlotHandle))
+  Result_UL = OnBrdStream(StreamHandle, [&](CBrdStream &S) {
+    CBrdSlot *pSlot = nullptr;
+    uint32_t Error_UL = S.WaitSlotSent(pSlotHandle ? &pSlot : nullptr, Timeout);
+    StoreSlot(pSlotHandle, pSlot);
+    return Error_UL;
+  });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_WaitSlotFilled(void *StreamHandle, void **pSlotHandle, uint32_t Timeout) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_WaitSlotFilled, Result_UL, (StreamHandle, pSlotHandle, Timeout), (pSlotHandle))
+  Result_UL = OnBrdStream(StreamHandle, [&](CBrdStream &S) {
+    CBrdSlot *pSlot = nullptr;
+    uint32_t Error_UL = S.WaitSlotFilled(pSlotHandle ? &pSlot : nullptr, Timeout);
+    StoreSlot(pSlotHandle, pSlot);
+    return Error_UL;
+  });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_DestroySlot(void *SlotHandle) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_DestroySlot, Result_UL, (SlotHandle), ())
+  Result_UL = OnBrdSlot(SlotHandle, [](CBrdStream &S, CBrdSlot *pSlot) { return S.DestroyAppBufSlot(pSlot); });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_SetSlotParity(void *SlotHandle, int32_t Parity) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_SetSlotParity, Result_UL, (SlotHandle, Parity), ())
+  Result_UL = OnBrdSlot(SlotHandle,
+                        [&](CBrdStream &S, CBrdSlot *pSlot) { return S.SetSlotSubframeIndex(pSlot, Parity ? 1 : 0); });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_SetSlotSubframeIndex(void *SlotHandle, uint32_t SubframeIndex) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_SetSlotSubframeIndex, Result_UL, (SlotHandle, SubframeIndex), ())
+  Result_UL = OnBrdSlot(SlotHandle,
+                        [&](CBrdStream &S, CBrdSlot *pSlot) { return S.SetSlotSubframeIndex(pSlot, SubframeIndex); });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_QueueOutSlot(void *SlotHandle) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_QueueOutSlot, Result_UL, (SlotHandle), ())
+  Result_UL = OnBrdSlot(SlotHandle, [](CBrdStream &S, CBrdSlot *pSlot) { return S.QueueOutSlot(pSlot); });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_QueueInSlot(void *SlotHandle) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_QueueInSlot, Result_UL, (SlotHandle), ())
+  Result_UL = OnBrdSlot(SlotHandle, [](CBrdStream &S, CBrdSlot *pSlot) { return S.QueueInSlot(pSlot); });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_TerminateSlot(void *SlotHandle) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_TerminateSlot, Result_UL, (SlotHandle), ())
+  Result_UL =
+      OnBrdSlot(SlotHandle, [](CBrdStream &S, CBrdSlot *pSlot) { return S.TerminateApplicationBufferSlot(pSlot); });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+ZEP_EXTERN_C_END

@@ -1,0 +1,239 @@
+// Application-buffer mode of the board stream: the application's memory
+// backs every slot, and the application queues and waits for slots itself.
+
+#include "core/Stream/BrdStream.h"
+
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Board/Board.h"
+#include "core/BrdExt/StreamingBrdExt.h"
+
+#include <algorithm>
+
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+enum : uint32_t { RDMA_SIZE_STEP = 65536, NO_CHANNEL = 0xFFFFFFFF };
+
+uint32_t NotEnabled() {
+  ZEP_ERROR("ApplicationBuffers is not enabled");
+  return ZEPERR_BADCONFIG;
+}
+} // namespace
+
+uint32_t CBrdStream::InitApplicationBuffers() {
+  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  if (GetStreamState() != STREAM_STATE_OPENED || mpMainQ) {
+    ZEP_ERROR("Stream is already initialized or started");
+    return ZEPERR_STREAMUSED;
+  }
+  mAppBufEnabled_B = true;
+  mTotalLockedSlotCnt_UL = 0;
+  uint32_t Error_UL = InitStream();
+  // Queued slots go out in sub-frame order from the first sub-frame.
+  mNxtQueuedSlotSubframeIndex_UL = 0;
+  return Error_UL;
+}
+
+uint32_t CBrdStream::GetApplicationBuffersSize(uint32_t BufferType_UL, uint32_t *pSize_UL) {
+  if (!mAppBufEnabled_B)
+    return NotEnabled();
+  if (!pSize_UL) {
+    ZEP_ERROR("Invalid pBufferSize pointer\n");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  if (BufferType_UL >= NbOfBufferType()) {
+    ZEP_ERROR("Invalid BufferType value\n");
+    return ZEPERR_BADARG;
+  }
+  uint32_t d = ZepBufferTypeToDataType(GetStreamType(), BufferType_UL);
+  *pSize_UL = d < NB_DATA_TYPES && CheckBufferTypeCompatibility(BufferType_UL, GetProcMode()) ? mpBufferSize_UL[d] : 0;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdStream::CreateAppBufSlot(uint8_t **ppBuffers, CBrdSlot **ppSlot) {
+  if (!ppBuffers)
+    return CreateAppBufSlotEx(nullptr, 0, ppSlot);
+  std::vector<DMASLOT_BUFFER_DESCRIPTOR> Descriptors(NbOfBufferType());
+  for (uint32_t b = 0; b < Descriptors.size(); ++b)
+    Descriptors[b] = {ppBuffers[b], 0};
+  return CreateAppBufSlotEx(Descriptors.data(), static_cast<uint32_t>(Descriptors.size()), ppSlot);
+}
+
+uint32_t CBrdStream::CreateAppBufSlotEx(const DMASLOT_BUFFER_DESCRIPTOR *pDescriptors_X, uint32_t Count_UL,
+                                        CBrdSlot **ppSlot) {
+  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  if (!mAppBufEnabled_B)
+    return NotEnabled();
+  if (!pDescriptors_X || !ppSlot) {
+    ZEP_ERROR("Invalid ppBuffer or ppSlot_O pointer\n");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  if (!mpMainQ) {
+    ZEP_ERROR("Stream is not started");
+    return ZEPERR_STREAMNOTRUNNING;
+  }
+  uint32_t Type_UL = GetStreamType();
+  DMASLOT_BUFFER_DESCRIPTOR pByDataType_X[NB_DATA_TYPES] = {};
+  for (uint32_t b = 0; b < NbOfBufferType() && b < Count_UL; ++b) {
+    uint32_t d = ZepBufferTypeToDataType(Type_UL, b);
+    if (d >= NB_DATA_TYPES || !CheckBufferTypeCompatibility(b, GetProcMode()))
+      continue;
+    pByDataType_X[d] = pDescriptors_X[b];
+    if (pDescriptors_X[b].Rdma_B)
+      mpBufferSize_UL[d] = (mpBufferSize_UL[d] + RDMA_SIZE_STEP - 1) / RDMA_SIZE_STEP * RDMA_SIZE_STEP;
+  }
+  CBrdSlot *pSlot = nullptr;
+  uint32_t Error_UL = CreateBrdSlot(0, IDMABuffer::TYPE_USER_SPACE, pByDataType_X, &pSlot);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  if (!IsRx()) {
+    pSlot->ResetSlot(0);
+    GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(), mpExt->GetLowLatencyMode(Type_UL),
+                                   0);
+    if (mpExt->GetLowLatencyMode(Type_UL) == ZEP_LLM_DATA_BLOCK)
+      pSlot->GetBufferInfo().SlotId_UL = 0xFFFFFFFF;
+  }
+  *ppSlot = pSlot;
+  return ZEPERR_NOERROR;
+}
+
+// A slot this stream made in application-buffer mode (7 otherwise) and,
+// to be queued, not inside the driver queue already (11).
+uint32_t CBrdStream::CheckAppBufSlot(CBrdSlot *pSlot, bool Queueing_B) {
+  if (!mAppBufEnabled_B)
+    return NotEnabled();
+  if (!pSlot || !mpMainQ || !mpMainQ->OwnsSlot(pSlot)) {
+    ZEP_ERROR("Invalid pSlot pointer\n");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  if (Queueing_B && pSlot->GetPushedFlag()) {
+    ZEP_ERROR("Slot is already queued");
+    return ZEPERR_RESOURCELOCKED;
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdStream::DestroyAppBufSlot(CBrdSlot *pSlot) {
+  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  auto Retired = std::find_if(mRetiredSlots.begin(), mRetiredSlots.end(),
+                              [pSlot](const auto &p) { return p.get() == pSlot; });
+  if (pSlot && Retired != mRetiredSlots.end()) {
+    mRetiredSlots.erase(Retired);
+    return ZEPERR_NOERROR;
+  }
+  uint32_t Error_UL = CheckAppBufSlot(pSlot, false);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  if (pSlot->GetPushedFlag()) {
+    ZEP_ERROR("Cannot destroy a pushed slot\n");
+    return ZEPERR_RESOURCELOCKED;
+  }
+  mpMainQ->DestroyBrdSlot(pSlot);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdStream::QueueInSlot(CBrdSlot *pSlot) {
+  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  // A slot inside the driver queue is not the application's to give.
+  uint32_t Error_UL = CheckAppBufSlot(pSlot, true);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  return PushInSlot(*mpMainQ, pSlot);
+}
+
+uint32_t CBrdStream::QueueOutSlot(CBrdSlot *pSlot) {
+  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  uint32_t Error_UL = CheckAppBufSlot(pSlot, true);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  uint32_t Type_UL = GetStreamType();
+  if (mpExt->GetLowLatencyMode(Type_UL) != 0) {
+    if (pSlot->CDmaSlot::GetSlotSubframeIndex() != mNxtQueuedSlotSubframeIndex_UL) {
+      ZEP_ERROR("Bad subframe index\n");
+      return ZEPERR_BAD_PARITY;
+    }
+    uint32_t Next_UL = mNxtQueuedSlotSubframeIndex_UL + 1;
+    mNxtQueuedSlotSubframeIndex_UL = Next_UL >= mpExt->MaxNumberOfSubFrame(Type_UL, 0) ? 0 : Next_UL;
+  }
+  return PushOutSlot(*mpMainQ, pSlot, true);
+}
+
+uint32_t CBrdStream::WaitAppBufSlot(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL, bool Rx_B) {
+  std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
+  if (!mAppBufEnabled_B)
+    return NotEnabled();
+  if (!ppSlot) {
+    ZEP_ERROR("Invalid pSlot pointer\n");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  *ppSlot = nullptr;
+  if (!mpMainQ)
+    return ZEPERR_OPERATIONFAILED;
+  CDmaSlot *pPopped = nullptr;
+  uint32_t Status_UL = mpMainQ->LockSlot(&pPopped, TimeoutMs_UL);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Convert(Status_UL);
+  auto *pSlot = static_cast<CBrdSlot *>(pPopped);
+  if (Rx_B) {
+    uint32_t Subframe_UL = 0;
+    GetBoard()->GetSlotRXSubframeIndex(pSlot, &Subframe_UL);
+    pSlot->ResetSlot(Subframe_UL);
+  } else {
+    pSlot->ResetSlot(0);
+    pSlot->GetBufferInfo().SlotId_UL = mTotalLockedSlotCnt_UL++;
+    GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(),
+                                   mpExt->GetLowLatencyMode(GetStreamType()), 0);
+  }
+  *ppSlot = pSlot;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdStream::WaitSlotFilled(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL) {
+  return WaitAppBufSlot(ppSlot, TimeoutMs_UL, true);
+}
+
+uint32_t CBrdStream::WaitSlotSent(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL) {
+  return WaitAppBufSlot(ppSlot, TimeoutMs_UL, false);
+}
+
+uint32_t CBrdStream::TerminateApplicationBufferSlot(CBrdSlot *pSlot) {
+  if (!mAppBufEnabled_B)
+    return NotEnabled();
+  if (!pSlot || mpExt->GetLowLatencyMode(GetStreamType()) != ZEP_LLM_DATA_BLOCK) {
+    ZEP_ERROR("Invalid pSlot pointer\n");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  if (GetStreamState() == STREAM_STATE_OPENED) {
+    ZEP_ERROR("Stream is not started");
+    return ZEPERR_STREAMNOTRUNNING;
+  }
+  return OnPush(pSlot);
+}
+
+uint32_t CBrdStream::SetSlotSubframeIndex(CBrdSlot *pSlot, uint32_t Subframe_UL) {
+  if (!mAppBufEnabled_B)
+    return NotEnabled();
+  uint32_t Type_UL = GetStreamType();
+  if (GetBoard()->GetTxIdxEx(Type_UL) == NO_CHANNEL) {
+    ZEP_ERROR("Cannot set parity on a RX field");
+    return ZEPERR_TXPROPERTY;
+  }
+  uint32_t Error_UL = pSlot->ResetSlot(Subframe_UL);
+  if (GetRxIdx(Type_UL) == -1 && mpMainQ)
+    GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(), mpExt->GetLowLatencyMode(Type_UL),
+                                   Subframe_UL);
+  return Error_UL;
+}
+
+// The driver lets go of the application's memory with the queue; the slot
+// objects outlive it so that the application's handles stay valid.
+void CBrdStream::RetireAppBufSlots() {
+  if (!mpMainQ)
+    return;
+  for (auto &pSlot : mpMainQ->TakeSlots()) {
+    pSlot->DestroyDmaBuffer();
+    pSlot->SetPushedFlag(false);
+    mRetiredSlots.push_back(std::move(pSlot));
+  }
+}

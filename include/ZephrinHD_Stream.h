@@ -1,0 +1,79 @@
+/* ZephrinHD: stream and slot calls.
+ *
+ * A stream handle names one stream opened on a board, from ZEP_OpenStreamHandle
+ * to ZEP_CloseStreamHandle. A slot handle names one buffer set of a started
+ * stream, from ZEP_LockSlotHandle to ZEP_UnlockSlotHandle. Every call returns
+ * a _ZEP_ERRORCODE; a handle of the wrong kind gives ZEPERR_INVALIDHANDLE. */
+#ifndef ZEPHRINHD_STREAM_H
+#define ZEPHRINHD_STREAM_H
+
+#include <stdint.h>
+
+#include "ZephrinHD_Defs.h"
+#include "ZephrinHD_Enums.h"
+
+ZEP_EXTERN_C_BEGIN
+
+/* Opens a stream of StreamType on a board; a processing mode below 0x01000000
+ * takes the board's default family. pSetupLock (may be null) receives 1 when
+ * the new handle owns its stream type's configuration; ZEPERR_SETUPLOCKED
+ * comes with a valid stream handle when another handle owns it. */
+ZEP_EXPORT uint32_t ZEP_OpenStreamHandle(void *BoardHandle, ZEP_STREAMTYPE StreamType, uint32_t ProcessingMode,
+                                         int32_t *pSetupLock, void **pStreamHandle, void *Event);
+ZEP_EXPORT uint32_t ZEP_CloseStreamHandle(void *StreamHandle);
+ZEP_EXPORT uint32_t ZEP_SetStreamProperty(void *StreamHandle, uint32_t Property, uint32_t Value);
+ZEP_EXPORT uint32_t ZEP_GetStreamProperty(void *StreamHandle, uint32_t Property, uint32_t *pValue);
+ZEP_EXPORT uint32_t ZEP_GetStreamPropertyEx(void *StreamHandle, uint32_t Property, int32_t AllowSignalDetection,
+                                            uint32_t *pValue);
+/* Starting a started stream gives ZEPERR_STREAMUSED and leaves it running. */
+ZEP_EXPORT uint32_t ZEP_StartStream(void *StreamHandle);
+ZEP_EXPORT uint32_t ZEP_StopStream(void *StreamHandle);
+/* Waits up to the stream's slot time-out for the next buffer set
+ * (ZEPERR_TIMEOUT when none came). */
+ZEP_EXPORT uint32_t ZEP_LockSlotHandle(void *StreamHandle, void **pSlotHandle);
+ZEP_EXPORT uint32_t ZEP_UnlockSlotHandle(void *SlotHandle);
+ZEP_EXPORT uint32_t ZEP_GetSlotID(void *SlotHandle, uint32_t *pSlotId);
+/* The buffer of one buffer type of the slot; the memory belongs to the stream. */
+ZEP_EXPORT uint32_t ZEP_GetSlotBuffer(void *SlotHandle, uint32_t BufferType, uint8_t **ppBuffer, uint32_t *pSize);
+ZEP_EXPORT uint32_t ZEP_GetSlotStatus(void *SlotHandle, void **ppStatus);
+ZEP_EXPORT uint32_t ZEP_GetSlotSystemTime(void *SlotHandle, int64_t *pSystemTime);
+ZEP_EXPORT uint32_t ZEP_GetSlotParity(void *SlotHandle, int32_t *pParity);
+ZEP_EXPORT uint32_t ZEP_GetSlotHardwareTimestamp(void *SlotHandle, int64_t *pTime, uint32_t *pFrequency);
+ZEP_EXPORT uint32_t ZEP_GetSlot27MhzTimeStamp(void *SlotHandle, int64_t *pTime);
+ZEP_EXPORT uint32_t ZEP_GetSlotANCLineInterval(void *SlotHandle, uint32_t *pFirstLine, uint32_t *pLastLine);
+ZEP_EXPORT uint32_t ZEP_GetSlotSubframeIndex(void *SlotHandle, uint32_t *pSubframe, uint32_t *pNbSubframes);
+
+/* ---- Application buffers ---------------------------------------------------
+ * The application owns every slot buffer: InitApplicationBuffers on a freshly
+ * opened stream, GetApplicationBuffersSize per buffer type, slots over the
+ * application's memory (4096-byte aligned, 65536 with RDMA), then queue in or
+ * out and wait. Other calls refuse with ZEPERR_BADCONFIG outside this mode,
+ * and LockSlot/UnlockSlot refuse with it inside. */
+typedef struct _ZEP_APPLICATION_BUFFER_DESCRIPTOR {
+  uint32_t Size_UL;      /* carried, never interpreted */
+  uint8_t *pBuffer_UB;   /* start of the buffer */
+  uint32_t RDMAEnabled_B; /* non-zero: remote-DMA buffer; its size rounds up to 64 KiB */
+} ZEP_APPLICATION_BUFFER_DESCRIPTOR;
+
+ZEP_EXPORT uint32_t ZEP_InitApplicationBuffers(void *StreamHandle);
+ZEP_EXPORT uint32_t ZEP_GetApplicationBuffersSize(void *StreamHandle, uint32_t BufferType, uint32_t *pBufferSize);
+/* One buffer address per buffer type of the stream's family. */
+ZEP_EXPORT uint32_t ZEP_CreateSlot(void *StreamHandle, uint8_t **ppBuffers, void **pSlotHandle);
+ZEP_EXPORT uint32_t ZEP_CreateSlotEx(void *StreamHandle, const ZEP_APPLICATION_BUFFER_DESCRIPTOR *pDescriptors,
+                                     void **pSlotHandle);
+/* The oldest queued slot back, waiting up to Timeout ms: ZEPERR_OPERATIONFAILED
+ * at once when none is queued, ZEPERR_TIMEOUT when none came back. */
+ZEP_EXPORT uint32_t ZEP_WaitSlotSent(void *StreamHandle, void **pSlotHandle, uint32_t Timeout);
+ZEP_EXPORT uint32_t ZEP_WaitSlotFilled(void *StreamHandle, void **pSlotHandle, uint32_t Timeout);
+/* ZEPERR_RESOURCELOCKED while the slot is queued. */
+ZEP_EXPORT uint32_t ZEP_DestroySlot(void *SlotHandle);
+ZEP_EXPORT uint32_t ZEP_SetSlotParity(void *SlotHandle, int32_t Parity);
+ZEP_EXPORT uint32_t ZEP_SetSlotSubframeIndex(void *SlotHandle, uint32_t SubframeIndex);
+/* In a low-latency mode slots go out in sub-frame order (ZEPERR_BAD_PARITY). */
+ZEP_EXPORT uint32_t ZEP_QueueOutSlot(void *SlotHandle);
+ZEP_EXPORT uint32_t ZEP_QueueInSlot(void *SlotHandle);
+ZEP_EXPORT uint32_t ZEP_TerminateSlot(void *SlotHandle);
+
+ZEP_EXTERN_C_END
+
+#endif /* ZEPHRINHD_STREAM_H */

@@ -1,0 +1,115 @@
+// Application buffers through the public calls on the simulated driver.
+
+#include "stream/StreamTestFixture.h"
+
+#include <cstdlib>
+
+namespace {
+// Application memory, aligned as the driver requires.
+struct AppMemory {
+  AppMemory(size_t Alignment, size_t Bytes) : p(static_cast<uint8_t *>(std::aligned_alloc(Alignment, Bytes))) {}
+  ~AppMemory() { std::free(p); }
+  uint8_t *p;
+};
+} // namespace
+
+class AppBufferTest : public StreamTest {
+protected:
+  void TearDown() override {
+    CTestStream::sFrameBytes_UL = TEST_FRAME_BYTES;
+    StreamTest::TearDown();
+  }
+  void *Slot(void *Stream, uint8_t *pMemory) {
+    void *Handle = nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CreateSlot(Stream, &pMemory, &Handle)) << Trelvane::Dbg::GetErrorMessage();
+    return Handle;
+  }
+};
+
+TEST_F(AppBufferTest, CaptureIntoApplicationMemory) {
+  Unwire();
+  void *Rx = Open(ZEP_ST_RX0);
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_QueueInSlot(nullptr));
+  uint32_t Size_UL = 0;
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_GetApplicationBuffersSize(Rx, 0, &Size_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_InitApplicationBuffers(Rx)) << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(ZEPERR_STREAMUSED, ZEP_InitApplicationBuffers(Rx));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetApplicationBuffersSize(Rx, 0, &Size_UL));
+  EXPECT_EQ(uint32_t(TEST_FRAME_BYTES), Size_UL);
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_GetApplicationBuffersSize(Rx, 1, &Size_UL));
+  void *Locked = nullptr;
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_LockSlotHandle(Rx, &Locked));
+
+  // Nothing queued: the wait answers at once.
+  void *Filled = reinterpret_cast<void *>(1);
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_WaitSlotFilled(Rx, &Filled, 60000));
+  EXPECT_EQ(nullptr, Filled);
+
+  AppMemory A(4096, Size_UL), B(4096, Size_UL);
+  void *SlotA = Slot(Rx, A.p), *SlotB = Slot(Rx, B.p);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_QueueInSlot(SlotA));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_QueueInSlot(SlotB));
+  EXPECT_EQ(ZEPERR_RESOURCELOCKED, ZEP_DestroySlot(SlotA));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << Trelvane::Dbg::GetErrorMessage();
+  SimControl_NS::AdvanceClockFrames(2);
+
+  for (void *Expected : {SlotA, SlotB}) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_WaitSlotFilled(Rx, &Filled, 1000)) << Trelvane::Dbg::GetErrorMessage();
+    EXPECT_EQ(Expected, Filled);
+  }
+  const uint32_t *pA_UL = reinterpret_cast<const uint32_t *>(A.p);
+  const uint32_t *pB_UL = reinterpret_cast<const uint32_t *>(B.p);
+  EXPECT_EQ(pA_UL[0] + 1, pA_UL[1]);
+  EXPECT_EQ(SimState_NS::PatternWord(1, 0), pB_UL[0] - pA_UL[0]);
+  // Back from the driver: the slot may go.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_DestroySlot(SlotA));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_QueueInSlot(SlotB));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  // The stopped stream let go of the memory; the handle is still the
+  // application's to destroy.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_DestroySlot(SlotB));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(AppBufferTest, RdmaBuffersRoundTheSizeTo64KiB) {
+  CTestStream::sFrameBytes_UL = 0x11000;
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_InitApplicationBuffers(Rx));
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetApplicationBuffersSize(Rx, 0, &Size_UL));
+  EXPECT_EQ(0x11000u, Size_UL);
+  AppMemory Gpu(65536, 0x20000);
+  ZEP_APPLICATION_BUFFER_DESCRIPTOR Descriptor_X = {24, Gpu.p, 1};
+  void *Handle = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_CreateSlotEx(Rx, &Descriptor_X, &Handle)) << Trelvane::Dbg::GetErrorMessage();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetApplicationBuffersSize(Rx, 0, &Size_UL));
+  EXPECT_EQ(0x20000u, Size_UL);
+  // A missing address makes no slot.
+  ZEP_APPLICATION_BUFFER_DESCRIPTOR Missing_X = {24, nullptr, 0};
+  void *None = reinterpret_cast<void *>(1);
+  EXPECT_EQ(ZEPERR_INCOHERENTDATA, ZEP_CreateSlotEx(Rx, &Missing_X, &None));
+  EXPECT_EQ(nullptr, None);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(AppBufferTest, PlayoutSubframesGoOutInOrder) {
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_InitApplicationBuffers(Tx));
+  // Two fields per frame, as field mode stores it.
+  mpBoard->Ext()->GetSharedInfo()->pLowLatencyMode_E[ZEP_ST_TX0] = 1;
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetApplicationBuffersSize(Tx, 0, &Size_UL));
+  AppMemory A(4096, Size_UL), B(4096, Size_UL), C(4096, Size_UL);
+  void *SlotA = Slot(Tx, A.p), *SlotB = Slot(Tx, B.p), *SlotC = Slot(Tx, C.p);
+  void *Sent = nullptr;
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_WaitSlotSent(Tx, &Sent, 60000));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_QueueOutSlot(SlotA)) << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(ZEPERR_BAD_PARITY, ZEP_QueueOutSlot(SlotB));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetSlotParity(SlotB, 1));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_QueueOutSlot(SlotB));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_QueueOutSlot(SlotC));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_WaitSlotSent(Tx, &Sent, 1000));
+  EXPECT_EQ(SlotA, Sent);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}

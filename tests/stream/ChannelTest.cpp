@@ -1,0 +1,107 @@
+// Channel properties and channel reservation of the board, as tables.
+
+#include "stream/StreamTestFixture.h"
+
+namespace {
+enum : uint32_t { RX = ZEP_RX_CHANNEL, TX = ZEP_TX_CHANNEL, MIXED_CHANNEL = 0, MODE_SDI = 0, MODE_ASI = 1 };
+}
+
+class ChannelTest : public StreamTest {
+protected:
+  void SetUp() override {
+    // RX0 (and with it channel index 0's mode) is 3G-SDI/ASI.
+    mRxDriverTypes[MIXED_CHANNEL] = DRV_CHNTYPE_3G_SDI_ASI;
+    StreamTest::SetUp();
+  }
+};
+
+TEST_F(ChannelTest, CoreChannelProperties) {
+  struct Case {
+    uint32_t Direction_UL, Channel_UL, Property_UL, Error_UL, Value_UL;
+  };
+  const Case Cases[] = {
+      {RX, 0, ZEP_CORE_CP_TYPE, ZEPERR_NOERROR, 10},
+      {RX, 1, ZEP_CORE_CP_TYPE, ZEPERR_NOERROR, 2},
+      {TX, 12, ZEP_CORE_CP_TYPE, ZEPERR_NOERROR, 16},
+      {RX, 1, ZEP_CORE_CP_MODE, ZEPERR_INVALIDPROPERTY, 0},
+      {RX, 0, ZEP_CORE_CP_MODE, ZEPERR_NOERROR, 2},
+      {RX, 1, ZEP_CORE_CP_STATUS, ZEPERR_NOERROR, 0},
+      {RX, 2, ZEP_CORE_CP_STATUS, ZEPERR_INVALIDHANDLE, 0},
+      {TX, 7, ZEP_CORE_CP_STATUS, ZEPERR_INVALIDHANDLE, 0},
+      {RX, 1, 0x05000001, ZEPERR_INVALIDPROPERTY, 0},
+      {RX, 1, 0x02000001, ZEPERR_INVALIDPROPERTY, 0},
+  };
+  for (const Case &C : Cases) {
+    uint32_t Value_UL = 0xDEAD;
+    EXPECT_EQ(C.Error_UL, mpBoard->GetChannelProperty(C.Direction_UL, C.Channel_UL, C.Property_UL, 1, &Value_UL))
+        << std::hex << C.Property_UL << " channel " << C.Channel_UL;
+    if (C.Error_UL == ZEPERR_NOERROR) {
+      EXPECT_EQ(C.Value_UL, Value_UL) << std::hex << C.Property_UL << " channel " << C.Channel_UL;
+    }
+  }
+  // The status word's bit 0 of the driver.
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), CStreamDrvIF::GetChnStsPropertyIdx(1, 1), 0x3));
+  uint32_t Status_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, mpBoard->GetChannelProperty(RX, 1, ZEP_CORE_CP_STATUS, 1, &Status_UL));
+  EXPECT_EQ(1u, Status_UL);
+
+  const Case Sets[] = {
+      {RX, 1, ZEP_CORE_CP_STATUS, ZEPERR_READONLYPROPERTY, 0},
+      {RX, 1, ZEP_CORE_CP_TYPE, ZEPERR_READONLYPROPERTY, 0},
+      {TX, 0, ZEP_CORE_CP_MODE, ZEPERR_INVALIDPROPERTY, MODE_ASI},
+      {RX, 1, ZEP_CORE_CP_MODE, ZEPERR_INVALIDPROPERTY, MODE_ASI},
+      {RX, 0, ZEP_CORE_CP_MODE, ZEPERR_NOERROR, MODE_SDI},
+      {RX, 1, 0x01000044, ZEPERR_INVALIDPROPERTY, 0},
+  };
+  for (const Case &C : Sets)
+    EXPECT_EQ(C.Error_UL, mpBoard->SetChannelProperty(C.Direction_UL, C.Channel_UL, C.Property_UL, C.Value_UL))
+        << std::hex << C.Property_UL << " channel " << C.Channel_UL;
+  EXPECT_EQ(uint32_t(MODE_SDI), mpBoard->GetChnMode(MIXED_CHANNEL));
+}
+
+TEST_F(ChannelTest, ModeChangesOnlyWithoutStreams) {
+  ASSERT_EQ(ZEPERR_NOERROR, mpBoard->SetChannelProperty(RX, MIXED_CHANNEL, ZEP_CORE_CP_MODE, MODE_SDI));
+  void *Rx = Open(ZEP_ST_RX0, TEST_EXT_ID);
+  ASSERT_NE(nullptr, Rx);
+  EXPECT_EQ(ZEPERR_NOERROR, mpBoard->SetChannelProperty(RX, MIXED_CHANNEL, ZEP_CORE_CP_MODE, MODE_SDI));
+  EXPECT_EQ(ZEPERR_STREAMUSED, mpBoard->SetChannelProperty(RX, MIXED_CHANNEL, ZEP_CORE_CP_MODE, MODE_ASI));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, mpBoard->SetChannelProperty(RX, MIXED_CHANNEL, ZEP_CORE_CP_MODE, MODE_ASI));
+  uint32_t Driver_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(0), CStreamDrvIF::GetChnModePropertyIdx(MIXED_CHANNEL), &Driver_UL));
+  EXPECT_EQ(uint32_t(MODE_ASI), Driver_UL);
+}
+
+TEST_F(StreamTest, ReservationOfChannels) {
+  auto *pComponent = dynamic_cast<CChannelReservationComponent *>(
+      mpBoard->GetComponent<IChannelReservationComponent>(0));
+  ASSERT_NE(nullptr, pComponent);
+  // RX0, RX1 in bits 0 and 1, TX0 and TX1 in bits 4 and 5.
+  EXPECT_EQ(0x33u, pComponent->GetChannelAvailabilityMask());
+
+  struct Step {
+    uint32_t Action_UL, StreamType_UL, Passes_UL;
+    uint32_t HeldAfter_UL; // by RX0
+  };
+  const uint32_t FREE = CChannelReservationComponent::CHANNEL_FREE;
+  const Step Steps[] = {
+      {CHN_AVAILABILITY_RELEASE, ZEP_ST_RX0, 0, FREE}, // nothing to give back
+      {CHN_AVAILABILITY_CHECK, ZEP_ST_RX0, 1, FREE},
+      {CHN_AVAILABILITY_RESERVE, ZEP_ST_RX0, 1, ZEP_ST_RX0},
+      {CHN_AVAILABILITY_RESERVE, ZEP_ST_RX0, 1, ZEP_ST_RX0}, // the holder again
+      {CHN_AVAILABILITY_CHECK, ZEP_ST_RX_MODIFY_TX(0, 0), 0, ZEP_ST_RX0},
+      {CHN_AVAILABILITY_RELEASE, ZEP_ST_RX_MODIFY_TX(0, 0), 0, ZEP_ST_RX0},
+      {CHN_AVAILABILITY_RELEASE, ZEP_ST_RX0, 1, FREE},
+  };
+  for (const Step &S : Steps) {
+    EXPECT_EQ(S.Passes_UL, pComponent->OnCreateChannelsAvailability(S.Action_UL, S.StreamType_UL))
+        << "action " << S.Action_UL << " type " << S.StreamType_UL;
+    EXPECT_EQ(S.HeldAfter_UL, mpBoard->GetChnStreamType(true, 0));
+  }
+  // An open stream holds its channel; the mask shows it taken.
+  void *Tx = Open(ZEP_ST_TX1);
+  EXPECT_EQ(0x13u, pComponent->GetChannelAvailabilityMask());
+  EXPECT_EQ(uint32_t(ZEP_ST_TX1), mpBoard->GetChnStreamType(false, 1));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(0x33u, pComponent->GetChannelAvailabilityMask());
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Fixture of the stream tests: two simulated "kavra-quarla" boards, the first
+// with TX looped back to RX, every channel of HD-SDI type (or as a test pokes
+// them before SetUp opens board 0), and board 0 opened through the test
+// platform with its streaming extension.
+
+#include "board/BoardTestFixture.h"
+#include "stream/StreamTestBoard.h"
+
+#include "ZephrinHD.h"
+#include "sim/control/SimControl.h"
+#include "sim/core/SimStreamState.h"
+
+#include <map>
+
+
+enum : uint32_t { DRV_CHNTYPE_HD_SDI = 2, DRV_CHNTYPE_3G_SDI_ASI = 11, NB_CHANNELS = 2 };
+
+class StreamTest : public CBoardTest {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(CBoardTest::SetUp());
+    // The base set is replaced by one whose first board loops TX back to RX.
+    mpNamespace_X.reset();
+    ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:loopback=1,quarla"));
+    for (uint32_t k = 0; k < NB_BOARDS; ++k) {
+      ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX, DriverIndex(k)));
+      for (uint32_t c = 0; c < NB_CHANNELS; ++c) {
+        uint32_t RxType_UL = mRxDriverTypes.count(c) ? mRxDriverTypes[c] : uint32_t(DRV_CHNTYPE_HD_SDI);
+        ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_RX_CHANNEL_TYPE_0 + c, RxType_UL));
+        ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_TX_CHANNEL_TYPE_0 + c, DRV_CHNTYPE_HD_SDI));
+      }
+    }
+    mpBoard = std::make_unique<CStreamTestBoard>();
+    ASSERT_EQ(ZEPERR_NOERROR, mpBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
+  }
+  void TearDown() override {
+    mpBoard.reset();
+    CBoardTest::TearDown();
+  }
+
+  void *Board() { return mpBoard->GetHandle(); }
+  // RX0 of board 0 then captures its input pattern instead of TX0.
+  static void Unwire() { ASSERT_TRUE(SimControl_NS::WireLoopback(Node(0), 0xFFFFFFFF, 0)); }
+  void *Open(uint32_t Type_UL, uint32_t Mode_UL = 0, uint32_t Expected_UL = ZEPERR_NOERROR) {
+    void *Stream = nullptr;
+    int32_t Lock_i = -1;
+    EXPECT_EQ(Expected_UL, ZEP_OpenStreamHandle(Board(), static_cast<ZEP_STREAMTYPE>(Type_UL), Mode_UL, &Lock_i,
+                                                &Stream, nullptr))
+        << Trelvane::Dbg::GetErrorMessage();
+    return Stream;
+  }
+  static CTestStream *Kind(void *Stream) { return static_cast<CTestStream *>(CBrdStream::ValidateHandle(Stream)); }
+  uint32_t State(void *Stream) { return mpBoard->Ext()->GetStreamState(Kind(Stream)->GetStrmIdx()); }
+  static uint32_t *Words(void *Slot, uint32_t *pSize_UL) {
+    uint8_t *pBuffer = nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, 0, &pBuffer, pSize_UL));
+    return reinterpret_cast<uint32_t *>(pBuffer);
+  }
+
+  std::unique_ptr<CStreamTestBoard> mpBoard;
+  // Driver channel types of RX channels other than HD-SDI (set before SetUp).
+  std::map<uint32_t, uint32_t> mRxDriverTypes;
+};
+
