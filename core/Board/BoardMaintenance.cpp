@@ -75,22 +75,24 @@ uint32_t CBoard::GetRequestedFwVersion(uint32_t Type_UL) {
 
 uint32_t CBoard::FWTypeBitShiftValue(uint32_t Type_UL) { return Type_UL <= 3 ? Type_UL : 0xFFFFFFFF; }
 
-uint32_t CBoard::GetBoardDeviceComponentNeedRestartStatus(uint32_t Type_UL) {
-  if (FWTypeBitShiftValue(Type_UL) == 0xFFFFFFFF) {
+namespace {
+// Bit Type_UL of one of the driver's component status words; 0 with an
+// error line for a type without a bit.
+uint32_t ComponentStatusBit(CSkelDrvIF *pDrvIF, uint32_t (CSkelDrvIF::*Word)(), uint32_t Type_UL) {
+  if (CBoard::FWTypeBitShiftValue(Type_UL) == 0xFFFFFFFF) {
     ZEP_ERROR("Invalid firmware type %d", static_cast<int>(Type_UL));
     return 0;
   }
-  CSkelDrvIF *pDrvIF = MainDrvIF();
-  return pDrvIF ? (pDrvIF->GetDeviceComponentNeedRestartStatus() >> Type_UL) & 1 : 0;
+  return pDrvIF ? ((pDrvIF->*Word)() >> Type_UL) & 1 : 0;
+}
+} // namespace
+
+uint32_t CBoard::GetBoardDeviceComponentNeedRestartStatus(uint32_t Type_UL) {
+  return ComponentStatusBit(MainDrvIF(), &CSkelDrvIF::GetDeviceComponentNeedRestartStatus, Type_UL);
 }
 
 uint32_t CBoard::GetBoardDeviceComponentNeedShutdownStatus(uint32_t Type_UL) {
-  if (FWTypeBitShiftValue(Type_UL) == 0xFFFFFFFF) {
-    ZEP_ERROR("Invalid firmware type %d", static_cast<int>(Type_UL));
-    return 0;
-  }
-  CSkelDrvIF *pDrvIF = MainDrvIF();
-  return pDrvIF ? (pDrvIF->GetDeviceComponentNeedShutdownStatus() >> Type_UL) & 1 : 0;
+  return ComponentStatusBit(MainDrvIF(), &CSkelDrvIF::GetDeviceComponentNeedShutdownStatus, Type_UL);
 }
 
 uint32_t CBoard::IsFwCheckDisabled(uint32_t Type_UL) {
