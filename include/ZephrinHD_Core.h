@@ -61,6 +61,33 @@ ZEP_EXPORT uint32_t ZEP_SetStartTime(void *BoardHandle, int64_t StartTime);
  * 0xFFFFFFFF when the pixels are not a whole number of pixel groups. */
 ZEP_EXPORT uint32_t ZEP_GetBufferSize(uint32_t Width, uint32_t Height, ZEP_BUFFERPACKING Packing, uint32_t *pSize);
 
+/* ---- Timers, versions, channel properties -------------------------------- */
+/* Starts the board's timer on a tick source: 4 when the board has no ticks
+ * from that source, 11 when its timer already runs. The handle stays the
+ * same for a source until the board is closed. */
+ZEP_EXPORT uint32_t ZEP_StartTimer(void *BoardHandle, ZEP_TIMER_SOURCE Source, void **pTimerHandle);
+/* Waits for the next tick after the call, at most Timeout ms (22). */
+ZEP_EXPORT uint32_t ZEP_WaitOnNextTimerTick(void *TimerHandle, unsigned int Timeout);
+ZEP_EXPORT uint32_t ZEP_StopTimer(void *TimerHandle);
+ZEP_EXPORT uint32_t ZEP_GetBoardCapTimerSource(void *BoardHandle, ZEP_TIMER_SOURCE Source, int *pSupported);
+ZEP_EXPORT const char *ZEP_GetStringVersion(void);
+/* The kernel driver's version text, valid while the board is open;
+ * "ZEPERR_INVALIDHANDLE" for a bad handle. */
+ZEP_EXPORT const char *ZEP_GetDriverStringVersion(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEP_GetChannelProperty(void *BoardHandle, ZEP_CHANNEL_DIRECTION Direction,
+                                           unsigned int ChannelIndex, unsigned int Property, unsigned int *pValue);
+ZEP_EXPORT uint32_t ZEP_SetChannelProperty(void *BoardHandle, ZEP_CHANNEL_DIRECTION Direction,
+                                           unsigned int ChannelIndex, unsigned int Property, unsigned int Value);
+/* Debug words of the board (platform-specific). */
+ZEP_EXPORT uint32_t ZEP_GetDbgInfo(void *BoardHandle, uint32_t *pFirst, uint32_t *pSecond);
+
 ZEP_EXTERN_C_END
+
+#ifdef __cplusplus
+/* TX mirroring: exported under their C++ (typed) names; 6 on boards
+ * without mirroring. */
+ZEP_EXPORT uint32_t ZEP_EnableTXMirroring(void *BoardHandle, ZEP_STREAMTYPE Source, ZEP_STREAMTYPE Mirror);
+ZEP_EXPORT uint32_t ZEP_DisableTXMirroring(void *BoardHandle, ZEP_STREAMTYPE Source, ZEP_STREAMTYPE Mirror);
+#endif
 
 #endif /* ZEPHRINHD_CORE_H */

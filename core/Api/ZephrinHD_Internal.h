@@ -44,4 +44,52 @@ ZEP_EXPORT uint32_t ZEPI_GetSlotBufferPointer(void *StreamHandle, uint32_t SlotI
 ZEP_EXPORT uint32_t ZEPI_GetNbOfLogicalRx(void *BoardHandle);
 ZEP_EXPORT uint32_t ZEPI_GetNbOfLogicalTx(void *BoardHandle);
 
+// One stand-alone DMA transfer of Size bytes (rounded up to 4 KB) between
+// host memory and the board: exclusive (17 while a stream runs), or not
+// exclusive with a selector and up to 128 transfers.
+ZEP_EXPORT uint32_t ZEPI_StartDMA(void *BoardHandle, unsigned int Size, int ToBoard);
+ZEP_EXPORT uint32_t ZEPI_StartDMAEx(void *BoardHandle, unsigned int Size, int ToBoard, unsigned int Selector,
+                                    unsigned int TransfersPerPass);
+// Maintenance: register access on driver interface DrvIF (6 for a bad
+// handle or an interface the board does not have).
+ZEP_EXPORT uint32_t ZEPI_GetHwRegister(void *BoardHandle, uint32_t Bar, uint32_t Offset, uint32_t *pValue,
+                                       uint32_t DrvIF);
+ZEP_EXPORT uint32_t ZEPI_SetHwRegister(void *BoardHandle, uint32_t Bar, uint32_t Offset, uint32_t Value,
+                                       uint32_t DrvIF);
+ZEP_EXPORT uint32_t ZEPI_SendScpDmaBuffer(void *BoardHandle, void *pBuffer, uint32_t Size);
+ZEP_EXPORT uint32_t ZEPI_ReadScpDmaBuffer(void *BoardHandle, void *pBuffer, uint32_t Size);
+// Status bits of a board opened by index for the call: the bit's own value
+// when set, 0 otherwise and for every failure.
+ZEP_EXPORT uint32_t ZEPI_GetBoardRegisterKeyStatus(int BoardIndex, ZEP_BRD_FIRMWARE_TYPE FirmwareType);
+ZEP_EXPORT uint32_t ZEPI_GetBoardNeedRestartStatus(int BoardIndex, unsigned int Component);
+// Debug texts of a board and of a stream (6 for a bad handle; the size
+// needed when the buffer is too small).
+ZEP_EXPORT uint32_t ZEPI_GetDebugBoardInfo(void *BoardHandle, char *pText, uint32_t *pSize);
+ZEP_EXPORT uint32_t ZEPI_GetDebugStreamInfo(void *StreamHandle, char *pText, uint32_t *pSize);
+// Streams of any process by their index in the board's stream records (8
+// for a bad handle).
+ZEP_EXPORT uint32_t ZEPI_GetStreamIndexAndBaseFromStreamType(void *BoardHandle, ZEP_STREAMTYPE StreamType,
+                                                             uint32_t *pIndex, uint32_t *pBase);
+ZEP_EXPORT uint32_t ZEPI_GetStreamPropertyFromIndex(void *BoardHandle, uint32_t Index, uint32_t Base,
+                                                    uint32_t Property, int AllowSignalDetection, uint32_t *pValue);
+ZEP_EXPORT uint32_t ZEPI_GetStreamState(void *BoardHandle, uint32_t Index, uint32_t Base, uint32_t *pUsed,
+                                        uint32_t *pState, uint32_t *pProcMode, uint32_t *pStreamType,
+                                        uint32_t *pProcessId);
+// The board's main driver interface (a CStreamDrvIF) and its stream part.
+ZEP_EXPORT void *ZEPI_GetSkelDriverInterface(void *BoardHandle);
+ZEP_EXPORT void *ZEPI_GetStreamDriverInterface(void *BoardHandle);
+
 ZEP_EXTERN_C_END
+
+#ifdef __cplusplus
+#include "driver/SkelDrv/DrvIFCommon/LowLevelRecorder.h"
+#include <vector>
+// Recording of the low-level accesses the calling thread makes to a board
+// (exported under their C++ names: the lists cross by value, so the library
+// and its caller share one standard-library ABI). Start and stop: 0, or 6
+// for a bad handle; the reads: empty for a bad handle.
+ZEP_EXPORT uint32_t ZEPI_StartLowLevelAccessesRecording(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_StopLowLevelAccessesRecording(void *BoardHandle);
+ZEP_EXPORT ZEP_LOW_LEVEL_RECORD_LIST ZEPI_GetLowLevelAccessesRecords(void *BoardHandle);
+ZEP_EXPORT std::vector<ZEP_LOW_LEVEL_RECORD_LIST> ZEPI_GetLowLevelAccessesRecordsEx(void *BoardHandle);
+#endif

@@ -1,5 +1,7 @@
 #include "core/Board/Board.h"
 #include "core/Board/BoardSharedBlock.h"
+#include "core/Components/StandaloneDmaComponent.h"
+#include "core/Components/TimerTickEvent.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 
@@ -30,6 +32,7 @@ CBoard::CBoard(const BoardDescription &Description_X, const CDriverDescription &
 // Platform destructors release their driver interfaces; what the base built
 // goes with its members (components first, then the mutexes).
 CBoard::~CBoard() {
+  DestroyGnlkTickEventTimers();
   mComponents_X.Clear();
   DestroyBrdExtMap();
   UnmapSharedBlock();
@@ -132,6 +135,7 @@ uint32_t CBoard::OpenBoard(uint32_t Index_UL, void *OnStateChangeEvent_h, uint32
   mpStateChangeEvent_h = nullptr;
   mStateChangeMask_UL = 0;
   mHandleNumber_UL = GetNxtGuid();
+  InitGnlkTickEventTimers();
   DBG_EXIT("Handle number %u", mHandleNumber_UL);
   return ZEPERR_NOERROR;
 }
@@ -239,7 +243,9 @@ uint32_t CBoard::CloseBoard() {
     if (GetBoardNoAwakeRefCount(RefCount_UL) == ZEPERR_NOERROR && RefCount_UL == 1)
       DBG_INFO("This is the last reference on the board");
     DestroyStreamsOfHandle();
+    ReleaseHandleSetup();
   }
+  DestroyGnlkTickEventTimers();
   mComponents_X.Clear();
   DestroyBrdExtMap();
   UnmapSharedBlock();
@@ -251,8 +257,9 @@ uint32_t CBoard::CloseBoard() {
 // ---- Components ----------------------------------------------------------------
 
 void CBoard::CreateBoardComponents() {
-  // The stand-alone DMA, PCIe benchmarking and delayed-start components are
-  // created here, before the channel reservation, once they exist.
+  // The PCIe benchmarking and delayed-start components join the stand-alone
+  // DMA here, before the channel reservation, once they exist.
+  InsertComponent<CStandaloneDmaComponent>(std::make_unique<CStandaloneDmaComponent>(*this), 0);
   std::vector<std::unique_ptr<IChannelReservationComponent>> Reservations = CreateChannelReservationComponents();
   for (uint32_t i = 0; i < Reservations.size(); ++i)
     InsertComponent<IChannelReservationComponent>(std::move(Reservations[i]), i);

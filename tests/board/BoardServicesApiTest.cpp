@@ -1,0 +1,187 @@
+// The exported timer, version, DMA, TX-mirroring, maintenance and recording
+// calls on test-platform boards.
+
+#include "board/BoardTestFixture.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "core/Components/ITXMirroringComponent.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "sim/control/SimControl.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <variant>
+
+namespace {
+
+constexpr uint64_t TICK_SOURCE = 0x8;
+
+class CServicesBoard : public CTestBoard {
+public:
+  uint32_t SupportsTickEvent(uint32_t Source_UL) override { return Source_UL == ZEP_TIMER_SOURCE_TX0; }
+  uint64_t GetTickEventIntSrc(uint32_t Source_UL) override { return Source_UL == 1 ? TICK_SOURCE : 0; }
+};
+
+class CMirroring : public ITXMirroringComponent {
+public:
+  uint32_t EnableMirroring(ZEP_STREAMTYPE, ZEP_STREAMTYPE) override { return 0; }
+  uint32_t DisableMirroring(ZEP_STREAMTYPE, ZEP_STREAMTYPE) override { return 0; }
+  unsigned int ResetComponent() override { return 0; }
+  unsigned int GetSharedInfoSize() const override { return 0; }
+  void SetSharedInfoPtr(unsigned char *) override {}
+};
+
+std::string ErrorText() {
+  std::string Text = Trelvane::Dbg::GetErrorMessage();
+  Trelvane::Dbg::ClearErrorMessage();
+  return Text;
+}
+
+TEST_F(CBoardTest, TimerCalls) {
+  CServicesBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  void *Timer = nullptr;
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_StartTimer(Board.GetHandle(), ZEP_TIMER_SOURCE_GENLOCK, &Timer));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_StartTimer(Board.GetHandle(), ZEP_TIMER_SOURCE_TX0, nullptr));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartTimer(Board.GetHandle(), ZEP_TIMER_SOURCE_TX0, &Timer));
+  void *Again = nullptr;
+  EXPECT_EQ(ZEPERR_RESOURCELOCKED, ZEP_StartTimer(Board.GetHandle(), ZEP_TIMER_SOURCE_TX0, &Again));
+  EXPECT_EQ(nullptr, Again);
+  EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_WaitOnNextTimerTick(Timer, 20));
+  // A tick pending before the call does not count: the wait resets first.
+  ASSERT_TRUE(SimControl_NS::RaiseInterrupt(Node(0), TICK_SOURCE));
+  EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_WaitOnNextTimerTick(Timer, 10));
+  ErrorText();
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_WaitOnNextTimerTick(Board.GetHandle(), 10));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid timer handle"));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopTimer(Timer));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartTimer(Board.GetHandle(), ZEP_TIMER_SOURCE_TX0, &Again));
+  EXPECT_EQ(Timer, Again);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopTimer(Timer));
+
+  int Supported_i = 7;
+  EXPECT_EQ(ZEPERR_INVALIDCAPABILITY, ZEP_GetBoardCapTimerSource(Board.GetHandle(), ZEP_TIMER_SOURCE(2), &Supported_i));
+  EXPECT_EQ(0, Supported_i);
+  ErrorText();
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetBoardCapTimerSource(Board.GetHandle(), ZEP_TIMER_SOURCE_TX0, nullptr));
+  EXPECT_EQ("", ErrorText());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapTimerSource(Board.GetHandle(), ZEP_TIMER_SOURCE_TX0, &Supported_i));
+  EXPECT_EQ(1, Supported_i);
+}
+
+TEST_F(CBoardTest, VersionDmaAndMirroringCalls) {
+  CTestBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  EXPECT_STREQ("6.32.1", ZEP_GetStringVersion());
+  EXPECT_STREQ(Board.GetBoardSharedInfo()->pDriverVersion_c, ZEP_GetDriverStringVersion(Board.GetHandle()));
+  ErrorText();
+  EXPECT_STREQ("ZEPERR_INVALIDHANDLE", ZEP_GetDriverStringVersion(nullptr));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid received board handle"));
+
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_StartDMA(Board.GetHandle(), 5000, 1));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_StartDMAEx(Board.GetHandle(), 4096, 0, 0, 128));
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_StartDMAEx(Board.GetHandle(), 4096, 0, 0, 129));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_StartDMA(nullptr, 4096, 0));
+
+  ErrorText();
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_EnableTXMirroring(Board.GetHandle(), ZEP_STREAMTYPE(0), ZEP_STREAMTYPE(1)));
+  std::string Text = ErrorText();
+  EXPECT_NE(std::string::npos, Text.find("Component not found"));
+  EXPECT_NE(std::string::npos, Text.find("TX mirroring is not supported on this board"));
+  CTestBoard Mirrored;
+  Mirrored.mMakeSpecificComponents = [](CTestBoard &B) {
+    B.InsertComponent<ITXMirroringComponent>(std::make_unique<CMirroring>(), 0);
+  };
+  ASSERT_EQ(ZEPERR_NOERROR, Mirrored.OpenBoard(1, nullptr, 0, 0, nullptr, 0));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_EnableTXMirroring(Mirrored.GetHandle(), ZEP_STREAMTYPE(0), ZEP_STREAMTYPE(1)));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_DisableTXMirroring(Mirrored.GetHandle(), ZEP_STREAMTYPE(0), ZEP_STREAMTYPE(1)));
+}
+
+TEST_F(CBoardTest, MaintenanceCalls) {
+  CTestBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(0), 0, 0x100, 0x5A5A));
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_GetHwRegister(Board.GetHandle(), 0, 0x100, &Value_UL, 0));
+  EXPECT_EQ(0x5A5Au, Value_UL);
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_GetHwRegister(Board.GetHandle(), 0, 0x100, &Value_UL, 1));
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_GetHwRegister(nullptr, 0, 0x100, &Value_UL, 0));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_SetHwRegister(Board.GetHandle(), 0, 0x104, 7, 0));
+  ASSERT_TRUE(SimControl_NS::PeekRegister(Node(0), 0, 0x104, &Value_UL));
+  EXPECT_EQ(7u, Value_UL);
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEPI_SendScpDmaBuffer(Board.GetHandle(), nullptr, 0));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetDbgInfo(Board.GetHandle(), &Value_UL, nullptr));
+  EXPECT_EQ(Board.DrvIF(), ZEPI_GetSkelDriverInterface(Board.GetHandle()));
+  EXPECT_NE(nullptr, ZEPI_GetStreamDriverInterface(Board.GetHandle()));
+  EXPECT_EQ(nullptr, ZEPI_GetSkelDriverInterface(nullptr));
+}
+
+TEST_F(CBoardTest, AccessRecordingIsPerThreadAndMatchesTheDriversLog) {
+  CTestBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  ErrorText();
+  EXPECT_TRUE(ZEPI_GetLowLevelAccessesRecords(nullptr).empty());
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid received board handle"));
+  EXPECT_TRUE(ZEPI_GetLowLevelAccessesRecordsEx(nullptr).empty());
+
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_StartLowLevelAccessesRecording(Board.GetHandle()));
+  SimControl_NS::ClearRequestLog();
+  uint32_t Value_UL = 0;
+  ZEPI_SetHwRegister(Board.GetHandle(), 0, 0x200, 0x11, 0);
+  ZEPI_GetHwRegister(Board.GetHandle(), 1, 0x204, &Value_UL, 0);
+  std::thread Other([&] { ZEPI_SetHwRegister(Board.GetHandle(), 0, 0x300, 0x22, 0); });
+  Other.join();
+  size_t OtherRecords_sz = 1;
+  std::thread Reader([&] { OtherRecords_sz = ZEPI_GetLowLevelAccessesRecords(Board.GetHandle()).size(); });
+  Reader.join();
+  EXPECT_EQ(0u, OtherRecords_sz);
+
+  ZEP_LOW_LEVEL_RECORD_LIST Records = ZEPI_GetLowLevelAccessesRecords(Board.GetHandle());
+  EXPECT_EQ(Records.size(), ZEPI_GetLowLevelAccessesRecords(Board.GetHandle()).size());
+  // This thread's records are the register requests the driver saw from it,
+  // in order, without the other thread's.
+  std::vector<SimControl_NS::CSimRequestLogEntry> Requests;
+  for (const auto &Entry_X : SimControl_NS::RequestLog())
+    if (Entry_X.Code_UL == 0xc010db20 && Entry_X.pWord_UL[2] != 0x300)
+      Requests.push_back(Entry_X);
+  ASSERT_EQ(2u, Records.size());
+  ASSERT_EQ(Requests.size(), Records.size());
+  size_t i = 0;
+  for (const auto &Record_X : Records) {
+    const auto *pRegister_X = std::get_if<ZEP_REGISTER_RECORD>(&Record_X);
+    ASSERT_NE(nullptr, pRegister_X);
+    EXPECT_EQ(Requests[i].pWord_UL[1], pRegister_X->Bar_UL);
+    EXPECT_EQ(Requests[i].pWord_UL[2], pRegister_X->Offset_UL);
+    EXPECT_EQ(Requests[i].pWord_UL[0] != 0 ? 1u : 0u, pRegister_X->Write_UL);
+    ++i;
+  }
+  EXPECT_EQ(1u, ZEPI_GetLowLevelAccessesRecordsEx(Board.GetHandle()).size());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_StopLowLevelAccessesRecording(Board.GetHandle()));
+  ZEPI_GetHwRegister(Board.GetHandle(), 0, 0x200, &Value_UL, 0);
+  EXPECT_EQ(2u, ZEPI_GetLowLevelAccessesRecords(Board.GetHandle()).size());
+}
+
+TEST_F(CBoardTest, DebugTextAndStreamRecordCalls) {
+  CTestBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  uint32_t Size_UL = 4;
+  char pSmall_c[4] = {};
+  EXPECT_EQ(ZEPERR_BADSIZE, ZEPI_GetDebugBoardInfo(Board.GetHandle(), pSmall_c, &Size_UL));
+  EXPECT_GT(Size_UL, 4u);
+  std::string Text(Size_UL, '\0');
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_GetDebugBoardInfo(Board.GetHandle(), Text.data(), &Size_UL));
+  EXPECT_NE(std::string::npos, Text.find("LockingBoardHandle_GUID"));
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_GetDebugBoardInfo(nullptr, Text.data(), &Size_UL));
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_GetDebugStreamInfo(Board.GetHandle(), Text.data(), &Size_UL));
+  uint32_t Index_UL = 0, Base_UL = 0;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_GetStreamIndexAndBaseFromStreamType(nullptr, ZEP_STREAMTYPE(0), &Index_UL,
+                                                                           &Base_UL));
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED,
+            ZEPI_GetStreamIndexAndBaseFromStreamType(Board.GetHandle(), ZEP_STREAMTYPE(0), &Index_UL, &Base_UL));
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_GetStreamPropertyFromIndex(nullptr, 0, 0, 0, 0, &Value_UL));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE,
+            ZEPI_GetStreamState(nullptr, 0, 0, &Value_UL, &Value_UL, &Value_UL, &Value_UL, &Value_UL));
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// The stand-alone DMA component on the simulated driver: transfers complete
+// through its event, the rate is measured per pass, and the completion event
+// is reset before every pass.
+
+#include "board/BoardTestFixture.h"
+#include "core/Components/StandaloneDmaComponent.h"
+#include "sim/control/SimControl.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using namespace SkelDrvProtocol_NS;
+
+// The test platform, with a switch for started streams.
+class CDmaBoard : public CTestBoard {
+public:
+  bool mStreamStarted_B = false;
+  bool HasStartedStream() override { return mStreamStarted_B; }
+  CStandaloneDmaComponent &Dma() { return GetValidComponent<CStandaloneDmaComponent>(0); }
+};
+
+size_t CountEventOperations(uint32_t Operation_UL) {
+  size_t Count_sz = 0;
+  for (const auto &Entry_X : SimControl_NS::RequestLog())
+    if (Entry_X.Code_UL == 0xc018db1a && Entry_X.pWord_UL[3] == Operation_UL)
+      ++Count_sz;
+  return Count_sz;
+}
+
+TEST_F(CBoardTest, StandaloneDmaCompletesThroughItsEventWithAMeasuredRate) {
+  CDmaBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  SimControl_NS::ClearRequestLog();
+  PCIE_TRANSFER_FREQUENCY Frequency_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, Board.Dma().StartDMA(5000, nullptr, nullptr, ZEP_UNIDIRECTIONAL_BENCHMARK_TX, 1, 0, 3, 4,
+                                                 &Frequency_X));
+  EXPECT_EQ(3u, Frequency_X.Count_UL);
+  EXPECT_GT(Frequency_X.Min_UL, 0u);
+  EXPECT_LE(Frequency_X.Min_UL, Frequency_X.Mean_UL);
+  EXPECT_LE(Frequency_X.Mean_UL, Frequency_X.Max_UL);
+  EXPECT_EQ(Frequency_X.Total_ULL / 3, Frequency_X.Mean_UL);
+  // Twelve transfers of the rounded size, the completion event reset before
+  // each of the three passes and waited on at the end of each.
+  size_t Requests_sz = 0;
+  for (const auto &Entry_X : SimControl_NS::RequestLog())
+    if (Entry_X.Code_UL == 0x4068db36)
+      ++Requests_sz;
+  EXPECT_EQ(12u, Requests_sz);
+  EXPECT_EQ(3u, CountEventOperations(IOCTL_RESET_EVENT));
+  EXPECT_EQ(3u, CountEventOperations(IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT));
+  EXPECT_EQ(1u, CountEventOperations(IOCTL_CLOSE_EVENT));
+}
+
+TEST_F(CBoardTest, StandaloneDmaRefusals) {
+  CDmaBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  EXPECT_EQ(ZEPERR_BADARG, Board.Dma().StartDMA(4096, nullptr, nullptr, 0, 0, 0, 1, 129, nullptr));
+  PCIE_TRANSFER_FREQUENCY Frequency_X{5, 6, 7, 8, 9};
+  EXPECT_EQ(ZEPERR_NOERROR, Board.Dma().StartDMA(4096, nullptr, nullptr, 0, 1, 0, 0, 1, &Frequency_X));
+  EXPECT_EQ(0u, Frequency_X.Min_UL + Frequency_X.Max_UL + Frequency_X.Mean_UL);
+  EXPECT_EQ(8u, Frequency_X.Total_ULL);
+  Board.mStreamStarted_B = true;
+  EXPECT_EQ(ZEPERR_CHANNELUSED, Board.Dma().StartDMA(4096, nullptr, nullptr, 0, 1, 0, 1, 1, nullptr));
+  // Not exclusive: runs anyway, and the refusal above left the board lock free.
+  EXPECT_EQ(ZEPERR_NOERROR, Board.Dma().StartDMA(4096, nullptr, nullptr, 0, 0, 0, 1, 1, nullptr));
+  EXPECT_EQ(ZEPERR_NOERROR, Board.LockBoard());
+  EXPECT_EQ(ZEPERR_NOERROR, Board.UnlockBoard());
+  EXPECT_EQ(2000u * 4096, CStandaloneDmaComponent::FrequencyToBandwidth(2000, 4096));
+  EXPECT_EQ(33u, CStandaloneDmaComponent::FrequencyToChannelPercentage(1, 3));
+}
+
+} // namespace
