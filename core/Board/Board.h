@@ -50,6 +50,7 @@
 #include "core/Board/BoardSharedInfo.h"
 #include "core/Components/ComponentMap.h"
 #include "core/Components/IChannelReservationComponent.h"
+#include "core/Components/IClockReconstructionComponent.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardModelName.h"
 #include "driver/SkelDrv/DrvIFCommon/DriverDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvIF.h"
@@ -183,8 +184,32 @@ public:
   virtual uint32_t SupportsFrameAccuracyType(uint32_t Type_UL) = 0;
   // Default: no companion cards (4).
   virtual uint32_t DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i);
-  // Default: no delayed start on this board (8).
+  // Boards with frame accuracy of type 2: corrects the start time, stores it
+  // in the shared block and sends it (8 on other boards).
   virtual uint32_t SetStartTime(int64_t StartTime_LL);
+
+  // ---- Clock reconstruction and delayed start (BoardDelayedStart.cpp) --------
+  enum : uint32_t {
+    // The stream type that names no particular stream.
+    STREAM_TYPE_NONE = 63,
+  };
+  // The library object's clock reconstruction; null without one.
+  static IClockReconstructionComponent *GetClockReconstructionComponent();
+  // Gives the driver the reconstructed line (slope with 40 fraction bits,
+  // offset in µs): 8 without frame accuracy of type 2, 4 without a driver
+  // interface, else the mapped driver status.
+  virtual uint32_t SendClockReconstructionParameters(uint64_t Slope_ULL, int64_t Offset_LL);
+  // The shared start time in reference µs, -1 for none.
+  int64_t GetDelayedStartTime() const;
+  // 8 without frame accuracy of type 2.
+  uint32_t SetDelayedStartTime(int64_t StartTime_LL);
+  // Sends the shared start time for every started frame-accurate stream.
+  virtual uint32_t SendDelayedStartTime();
+  // The board's interrupt period in µs; the base has none (8).
+  virtual uint32_t GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_ULL);
+  // Whether a TX channel is ready for a frame-accurate start (base: not ready).
+  virtual uint32_t TxReadyForFrameAccurate(uint32_t Type_UL, uint32_t TxIndex_UL);
+  uint32_t AllFrameAccurateTxStartedAndReady(uint32_t Type_UL);
 
 protected:
   // ---- Platform hooks (see the contract above) ----------------------------------
@@ -220,6 +245,8 @@ private:
   uint32_t MapSharedBlock(uint32_t DriverIndex_UL);
   void UnmapSharedBlock();
   void CreateBoardComponents();
+  void CreateDelayedStreamStarter();
+  void StartDelayedStreamStarter();
   uint32_t ResetChannelLayout(CSkelDrvIF &DrvIF_X);
   uint32_t ReadChannelTypes(CSkelDrvIF &DrvIF_X, bool Rx_B, uint32_t Count_UL, uint32_t End_UL);
 

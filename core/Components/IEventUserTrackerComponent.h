@@ -4,4 +4,13 @@
 
 #include "core/Components/IComponent.h"
 
-class IEventUserTrackerComponent : public IComponent {};
+#include <cstdint>
+#include <functional>
+
+class IEventUserTrackerComponent : public IComponent {
+public:
+  // Receives the user count after the change; may be empty.
+  using UserCountCallback_T = std::function<void(uint32_t)>;
+  virtual void AddUser(const UserCountCallback_T &Callback) = 0;
+  virtual void RemoveUser(const UserCountCallback_T &Callback) = 0;
+};

@@ -10,7 +10,27 @@
 
 #include <functional>
 
-template <class InterfaceT> class TestComponent : public InterfaceT {
+// The operations an interface adds, answered without a driver.
+template <class InterfaceT> class TestInterfaceOps : public InterfaceT {};
+
+// Counts its users as the board's tracker would.
+template <> class TestInterfaceOps<IEventUserTrackerComponent> : public IEventUserTrackerComponent {
+public:
+  void AddUser(const UserCountCallback_T &Callback) override {
+    ++mUsers_UL;
+    if (Callback)
+      Callback(mUsers_UL);
+  }
+  void RemoveUser(const UserCountCallback_T &Callback) override {
+    if (mUsers_UL > 0)
+      --mUsers_UL;
+    if (Callback)
+      Callback(mUsers_UL);
+  }
+  unsigned int mUsers_UL = 0;
+};
+
+template <class InterfaceT> class TestComponent : public TestInterfaceOps<InterfaceT> {
 public:
   explicit TestComponent(unsigned int Size_UL = 0, int *pDestroyed_i = nullptr)
       : mSize_UL(Size_UL), mpDestroyed_i(pDestroyed_i) {}
