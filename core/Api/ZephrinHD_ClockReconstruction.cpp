@@ -75,9 +75,12 @@ uint32_t ZEP_GetClockReconstructionConfidence(ZEP_VIDEOSTANDARD VideoStandard, i
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else if (CClockReconstructionComponent *pClock = ClockReconstruction()) {
     CLOCK_RECONSTRUCTION_STATUS Status_X = pClock->GetCurrentStatus();
+    // A standard without an internal equivalent has no row (the table's
+    // row 0 stands for it).
+    const bool Known_B = ZEP2SDI_VideoStd(static_cast<uint32_t>(VideoStandard), ZEP_CLOCKDIV_1) != SDI_VIDSTD_INVALID;
     const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X =
-        GetVideoStdCharacteristic(static_cast<uint32_t>(VideoStandard), ZEP_CLOCKDIV_1, 0);
-    if (!pRow_X) {
+        Known_B ? GetVideoStdCharacteristic(static_cast<uint32_t>(VideoStandard), ZEP_CLOCKDIV_1, 0) : nullptr;
+    if (!pRow_X || pRow_X->FrameRate_UL == 0) {
       ZEP_ERROR("Invalid video standard");
       Result_UL = ZEPERR_BADARG;
     } else {
