@@ -83,9 +83,7 @@ uint32_t CBoard::GetDelayedStreamStarterInterruptPeriod(uint64_t *) { return ZEP
 
 uint32_t CBoard::TxReadyForFrameAccurate(uint32_t, uint32_t) { return 0; }
 
-// Without streaming extensions no stream waits for a frame-accurate start.
-uint32_t CBoard::AllFrameAccurateTxStartedAndReady(uint32_t Type_UL) {
-  if (!SupportsFrameAccuracyType(Type_UL))
-    return 1;
-  return 1;
-}
+// A board without that frame accuracy has nothing to wait for; the walk of
+// the started frame-accurate TX streams joins here with the streaming
+// extensions, and without them no stream waits.
+uint32_t CBoard::AllFrameAccurateTxStartedAndReady(uint32_t) { return 1; }

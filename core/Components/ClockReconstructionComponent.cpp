@@ -69,20 +69,23 @@ int64_t CClockReconstructionComponent::LocalTimeUs() {
 
 // ---- Boards ------------------------------------------------------------------
 
-void CClockReconstructionComponent::AddEventUsers(CBoard &Board) {
+namespace {
+// Every event user tracker of a board, in index order.
+template <class F> void ForEachEventUserTracker(CBoard &Board, F Function_X) {
   const CComponentMap &Map_X = Board.GetComponentMap();
   uint32_t Count_UL = Map_X.Count<IEventUserTrackerComponent>();
   for (uint32_t i = 0; i < Count_UL; ++i)
     if (IEventUserTrackerComponent *pTracker = Map_X.Find<IEventUserTrackerComponent>(i))
-      pTracker->AddUser({});
+      Function_X(*pTracker);
+}
+} // namespace
+
+void CClockReconstructionComponent::AddEventUsers(CBoard &Board) {
+  ForEachEventUserTracker(Board, [](IEventUserTrackerComponent &Tracker) { Tracker.AddUser({}); });
 }
 
 void CClockReconstructionComponent::RemoveEventUsers(CBoard &Board) {
-  const CComponentMap &Map_X = Board.GetComponentMap();
-  uint32_t Count_UL = Map_X.Count<IEventUserTrackerComponent>();
-  for (uint32_t i = 0; i < Count_UL; ++i)
-    if (IEventUserTrackerComponent *pTracker = Map_X.Find<IEventUserTrackerComponent>(i))
-      pTracker->RemoveUser({});
+  ForEachEventUserTracker(Board, [](IEventUserTrackerComponent &Tracker) { Tracker.RemoveUser({}); });
 }
 
 void CClockReconstructionComponent::AddBoard(CBoard *pBoard) {
@@ -205,46 +208,43 @@ void CClockReconstructionComponent::RequestUserTime(_DATA_SAMPLE *pSample_X, int
   pSample_X->ReferenceTime_LL = Reference_LL + *pRoundTrip_LL / 2;
 }
 
-unsigned int CClockReconstructionComponent::UpdateThreadProc(void *) {
+template <class F> void CClockReconstructionComponent::RunEvery(uint32_t PeriodMs_UL, F Step_X) {
   ApplyCpuAffinityMask(GetParameters().CpuAffinityMask_ULL);
   bool First_B = true;
   int64_t LastMs_LL = 0;
   do {
     int64_t NowMs_LL = LocalTimeUs() / 1000;
-    if (First_B || NowMs_LL - LastMs_LL >= static_cast<int64_t>(mSamplePeriodMs_UL)) {
+    if (First_B || NowMs_LL - LastMs_LL >= static_cast<int64_t>(PeriodMs_UL)) {
       First_B = false;
-      _DATA_SAMPLE Sample_X;
-      int64_t RoundTrip_LL = 0;
-      RequestUserTime(&Sample_X, &RoundTrip_LL);
-      if (mRegression_O.FilterSample(static_cast<double>(RoundTrip_LL) / 1e6)) {
-        mRejected_ULL = 0;
-        mRegression_O.AddDataPoint(Sample_X);
-        mRegression_O.UpdateTargetParameters();
-      } else {
-        ++mRejected_ULL;
-      }
+      Step_X();
       LastMs_LL = NowMs_LL;
     }
     mStop_O.Pause(std::chrono::microseconds(PASS_PERIOD_US));
   } while (!mStop_O.IsSet());
+}
+
+unsigned int CClockReconstructionComponent::UpdateThreadProc(void *) {
+  RunEvery(mSamplePeriodMs_UL, [this] {
+    _DATA_SAMPLE Sample_X;
+    int64_t RoundTrip_LL = 0;
+    RequestUserTime(&Sample_X, &RoundTrip_LL);
+    if (mRegression_O.FilterSample(static_cast<double>(RoundTrip_LL) / 1e6)) {
+      mRejected_ULL = 0;
+      mRegression_O.AddDataPoint(Sample_X);
+      mRegression_O.UpdateTargetParameters();
+    } else {
+      ++mRejected_ULL;
+    }
+  });
   return 0;
 }
 
 unsigned int CClockReconstructionComponent::CorrectionThreadProc(void *) {
-  ApplyCpuAffinityMask(GetParameters().CpuAffinityMask_ULL);
-  bool First_B = true;
-  int64_t LastMs_LL = 0;
-  do {
-    int64_t NowMs_LL = LocalTimeUs() / 1000;
-    if (First_B || NowMs_LL - LastMs_LL >= static_cast<int64_t>(mCorrectionPeriodMs_UL)) {
-      First_B = false;
-      _REGRESSION_PARAMETERS ToSend_X;
-      if (mRegression_O.Correct(LocalTimeUs(), &ToSend_X))
-        SendParametersToDrivers(ToSend_X);
-      LastMs_LL = NowMs_LL;
-    }
-    mStop_O.Pause(std::chrono::microseconds(PASS_PERIOD_US));
-  } while (!mStop_O.IsSet());
+  RunEvery(mCorrectionPeriodMs_UL, [this] {
+    _REGRESSION_PARAMETERS ToSend_X;
+    if (mRegression_O.Correct(LocalTimeUs(), &ToSend_X))
+      SendParametersToDrivers(ToSend_X);
+  });
   return 0;
 }
 

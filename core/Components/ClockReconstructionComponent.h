@@ -78,13 +78,10 @@ private:
   // Registers with (or leaves) the event user trackers of a board.
   static void AddEventUsers(CBoard &Board);
   static void RemoveEventUsers(CBoard &Board);
-  template <class F> bool Locked(F Function_X) {
-    if (mLock_O.WaitOn() != 0)
-      return false;
-    Function_X();
-    mLock_O.ReleaseMutex();
-    return true;
-  }
+  template <class F> bool Locked(F Function_X) { return WithClockMutex(mLock_O, Function_X); }
+  // The loop of both threads: applies the affinity, then runs Step_X at the
+  // first pass and whenever PeriodMs_UL has passed, until stopped.
+  template <class F> void RunEvery(uint32_t PeriodMs_UL, F Step_X);
 
   const uint32_t mSamplePeriodMs_UL;
   const uint32_t mCorrectionPeriodMs_UL;

@@ -47,6 +47,16 @@ using CClockReconstructionMutex = MutexWrapper_NS::CMutexWrapper<CLOCK_RECONSTRU
 // The driver-name part of both named mutexes.
 constexpr const char *CLOCK_RECONSTRUCTION_MUTEX_NAME = "ZEPCLOCK";
 
+// Runs Function_X holding the mutex; false (nothing run) when it cannot be
+// taken.
+template <class F> bool WithClockMutex(CClockReconstructionMutex &Lock_O, F Function_X) {
+  if (Lock_O.WaitOn() != 0)
+    return false;
+  Function_X();
+  Lock_O.ReleaseMutex();
+  return true;
+}
+
 class CLinearRegression {
 public:
   enum : int64_t {
@@ -86,14 +96,7 @@ private:
     _DATA_SAMPLE Data_X;
     _RERANGED_DATA_SAMPLE Reranged_X;
   };
-  // Runs Function_X under the regression lock; false when it cannot be taken.
-  template <class F> bool Locked(F Function_X) {
-    if (mLock_O.WaitOn() != 0)
-      return false;
-    Function_X();
-    mLock_O.ReleaseMutex();
-    return true;
-  }
+  template <class F> bool Locked(F Function_X) { return WithClockMutex(mLock_O, Function_X); }
   double Bound(const _REGRESSION_PARAMETERS &Target_X, int64_t Now_LL) const;
 
   uint32_t mMaxSamples_UL;
