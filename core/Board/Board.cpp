@@ -1,5 +1,6 @@
 #include "core/Board/Board.h"
 #include "core/Board/BoardSharedBlock.h"
+#include "core/Components/TimerTickEvent.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 
@@ -30,6 +31,7 @@ CBoard::CBoard(const BoardDescription &Description_X, const CDriverDescription &
 // Platform destructors release their driver interfaces; what the base built
 // goes with its members (components first, then the mutexes).
 CBoard::~CBoard() {
+  DestroyGnlkTickEventTimers();
   mComponents_X.Clear();
   UnmapSharedBlock();
   mMutexes_X.Clear();
@@ -131,6 +133,7 @@ uint32_t CBoard::OpenBoard(uint32_t Index_UL, void *OnStateChangeEvent_h, uint32
   mStateChangeMask_UL = 0;
   mHandleNumber_UL = GetNxtGuid();
   StartDelayedStreamStarter();
+  InitGnlkTickEventTimers();
   DBG_EXIT("Handle number %u", mHandleNumber_UL);
   return ZEPERR_NOERROR;
 }
@@ -239,6 +242,7 @@ uint32_t CBoard::CloseBoard() {
       DBG_INFO("This is the last reference on the board");
     // The streams of this handle are destroyed here once streams exist.
   }
+  DestroyGnlkTickEventTimers();
   mComponents_X.Clear();
   UnmapSharedBlock();
   DestroyDrvIF();

@@ -60,6 +60,8 @@
 #include <string>
 #include <vector>
 
+class CTimerTickEvent;
+
 class CBoard : public Trelvane::Api::CHandleTag {
 public:
   enum : uint32_t {
@@ -210,6 +212,113 @@ public:
   // Whether a TX channel is ready for a frame-accurate start (base: not ready).
   virtual uint32_t TxReadyForFrameAccurate(uint32_t Type_UL, uint32_t TxIndex_UL);
   uint32_t AllFrameAccurateTxStartedAndReady(uint32_t Type_UL);
+  // ---- Setup lock and state-change events ----------------------------------------
+  // The setup lock and the state-change counters live in the board part and
+  // change only under the board lock (mutex 0).
+  uint32_t SetSetupLock(int Lock_B);
+  // 16 when another handle holds the setup lock; 20 when OnlineForbidden_B
+  // and a TX stream of the board is initialised; else 0.
+  uint32_t IsAbleToSetParam(bool OnlineForbidden_B);
+  // The board lock plus IsAbleToSetParam; keeps the lock only on success.
+  uint32_t LockBoardToSetParam(bool OnlineForbidden_B);
+  // The driver event state changes of this handle are delivered to; the
+  // caller keeps it open while the board is open (null: none).
+  void SetStateChangeDrvEvent(DRVEVENT *pEvent_X) { mpStateChangeDrvEvent_X = pEvent_X; }
+  uint32_t SetStateChangeEventMask(uint32_t Mask_UL);
+  uint32_t GetStateChangeEventMask() const { return mStateChangeMask_UL; }
+  virtual uint32_t SetSystemTimeType(uint32_t Type_UL);
+  static uint32_t ZEP2DRV_SystemTimeType(uint32_t Type_UL);
+  uint32_t SetLowLatencyAncBlockSize(uint32_t Size_UL, bool Internal_B);
+  uint32_t GetLowLatencyAncBlockSize() const;
+  uint32_t GetMaxBufferQueueDepth() const;
+
+  // ---- Board capabilities ------------------------------------------------------------
+  // Core capabilities from the platform's queries; the SDI, keyer, ASI, IP
+  // and DV families from the family's board extension (absent: 0, result
+  // 0); any other identifier: 0 and 59. A null value pointer gives 7.
+  virtual uint32_t GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL);
+  // Whether the driver reports a buffer packing (properties 176 and 177).
+  virtual uint32_t GetBoardCapBufferPacking(uint32_t Packing_UL, int *pCapable_B);
+  virtual uint32_t GetBoardCapTimerSource(uint32_t Source_UL, int *pCapable_B);
+  uint32_t TimeCodeSourceAvailability(uint32_t Source_UL);
+
+  // ---- Maintenance services (base answers; platforms override) --------------------
+  // Firmware types: 0 FPGA, 1 ARM microcode, 2 SCP microcode, 3 second FPGA,
+  // 4 PCIe switch, 5 PCIe switch configuration.
+  virtual uint32_t GetFwVersion(uint32_t Type_UL);
+  virtual uint32_t GetRequestedFwVersion(uint32_t Type_UL);
+  virtual uint32_t GetBoardDeviceComponentNeedRestartStatus(uint32_t Type_UL);
+  virtual uint32_t GetBoardDeviceComponentNeedShutdownStatus(uint32_t Type_UL);
+  virtual uint32_t IsFwCheckDisabled(uint32_t Type_UL);
+  static uint32_t FWTypeBitShiftValue(uint32_t Type_UL);
+  std::string GetDriverStringVersion() const;
+  std::string GetDriverNameString() const { return GetDriverName() ? GetDriverName() : ""; }
+  // The product version from the fabrication words (0 when none says so).
+  uint32_t GetProductVersion();
+  uint32_t GetBoardModelULong() const;
+  virtual uint32_t SetBoardModel(uint32_t Model_UL);
+  uint32_t IsRxUhd10BitLinePadding128Support() const;
+  static uint32_t BusType2NbOfLanes(uint32_t BusType_UL);
+  static uint32_t StreamBusType2ZepBusType(uint32_t BusType_UL);
+  virtual uint32_t GetBoardFailsafeEnabled(uint32_t) { return GetBoardFailsafeState(); }
+  uint32_t GetRefCnt(uint32_t *pCount_UL);
+  virtual uint32_t StreamGetChannelUnderrunCount(bool Rx_B, uint32_t Index_UL, uint32_t *pValue_UL);
+  virtual uint32_t StreamGetChannelDmaAbortedCount(bool Rx_B, uint32_t Index_UL, uint32_t *pValue_UL);
+  virtual uint32_t StreamGetChannelStatus(bool Rx_B, uint32_t Index_UL, uint32_t *pValue_UL);
+  // Fan: 64 without fan control, 11 when the setup is locked by another handle.
+  uint32_t ApplyFanSpeedMode(uint32_t Mode_UL);
+  uint32_t ApplyFanSpeedTemperature(uint32_t Temperature_UL);
+  uint32_t GetCurrentFanSpeedMode(uint32_t *pMode_UL);
+  uint32_t GetCurrentFanSpeedTemp(uint32_t *pTemperature_UL);
+  // Watchdog types: 0 RX-TX passthrough (bypass relays), 1 TX tristate.
+  virtual uint32_t SetWatchdogType(uint32_t Type_UL);
+  void SetWatchdogTimerValue(uint32_t PeriodMs_UL);
+  uint32_t GetWatchdogType() const;
+  virtual uint32_t WatchdogHasTriggered(uint32_t *pTriggered_UL);
+  virtual uint32_t GetDipSwitchAddr(uint32_t *pAddress_UL);
+  virtual uint32_t GetDbgInfo(uint32_t *pFirst_UL, uint32_t *pSecond_UL);
+  virtual uint32_t ReadScpMicrocodeVersion(uint32_t *pVersion_UL);
+  virtual uint32_t IsOsci148MHzMounted(uint32_t *pMounted_UL);
+  virtual uint32_t GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL, uint32_t *pPacking_UL);
+  virtual uint32_t EnableLowLatencyDataBlock(bool On_B);
+  virtual uint32_t GetDynamicBiDirAssociatedChannel(uint32_t Channel_UL) { return Channel_UL; }
+  // Timer ticks: whether a tick source (0 genlock tick, 1 TX0 timing
+  // generator) exists, and the interrupt sources its ticks raise.
+  virtual uint32_t SupportsTickEvent(uint32_t) { return 0; }
+  virtual uint64_t GetTickEventIntSrc(uint32_t) { return 0; }
+  // The timer of a tick source, null when the platform has none.
+  virtual CTimerTickEvent *GetTimerTickEvent(uint32_t Source_UL);
+  // Starts the timer of a source: 4 for a source without ticks, 11 when
+  // it already runs; the handle receives the timer.
+  uint32_t StartTimerTickEvent(uint32_t Source_UL, void **pHandle);
+  virtual uint32_t SupportsControlMRRS() { return 0; }
+  virtual uint32_t SupportsFirmwareLoopback() { return 0; }
+  virtual uint32_t SupportsFullThumbnailsRatios() { return 0; }
+  virtual uint32_t SupportsControlFanSpeed() { return 0; }
+  virtual uint32_t SupportsLowLatency() { return 0; }
+  virtual uint32_t IsConfigurableThumbnailsSupported();
+  virtual uint32_t SupportsThumbnailsFrameDecimation();
+  virtual uint32_t NumberOfActiveLoopBack();
+  virtual uint32_t NumberOfGpio();
+  virtual uint32_t MaxDelayForDelayLine();
+  virtual uint32_t IsBoardConfigurable();
+  virtual uint32_t IsSt2110BoardConfigurable();
+  virtual uint32_t ValidateInputBoardConfiguration();
+  virtual uint32_t BoardWriteConfig();
+  virtual uint32_t SupportsGenlockSourceMulticard();
+  // Features a platform may have; the base has none (4).
+  virtual uint32_t GetBusType(uint32_t *pBusType_UL);
+  virtual uint32_t GetTemperature(uint32_t *pValue_UL);
+  virtual uint32_t IsBiDir() { return 0; }
+  virtual uint32_t GetBypassRelay(uint32_t Index_UL, uint32_t *pValue_UL);
+  virtual uint32_t SetBypassRelay(uint32_t Index_UL, uint32_t Value_UL);
+  virtual uint32_t GetMRRSValue(uint32_t *pValue_UL);
+  virtual uint32_t SetMRRSValue(uint32_t Value_UL);
+  virtual uint32_t GetFPGALoopbackState(uint32_t *pValue_UL, uint32_t Index_UL);
+  virtual uint32_t SetFPGALoopback(uint32_t Value_UL, uint32_t Index_UL);
+  virtual uint32_t GetActiveLoopbackState(uint32_t *pValue_UL);
+  virtual uint32_t SetActiveLoopback(uint32_t Value_UL);
+  virtual uint32_t SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL);
 
 protected:
   // ---- Platform hooks (see the contract above) ----------------------------------
@@ -236,6 +345,56 @@ protected:
 
   // The first driver interface, or null.
   CSkelDrvIF *MainDrvIF() { return GetStreamDrvIFByIndex(0); }
+
+  // ---- Board capabilities: the platform's support queries ------------------------
+  // Base answers: 0 (the board has no such feature). Platforms override
+  // each query their hardware answers.
+  virtual uint32_t NumberOfGenlock() { return 0; }
+  virtual uint32_t SupportsVcxoCtrl() { return 0; }
+  virtual uint32_t SupportsRxPhaseMeasure() { return 0; }
+  virtual uint32_t SupportsPerChnTxOffset() { return 0; }
+  virtual uint32_t SupportsHardwareTimeStamp() { return 0; }
+  virtual uint32_t SupportsCompanionLTC() { return 0; }
+  virtual uint32_t NumberOfRelay() { return 0; }
+  virtual uint32_t SupportsHdmiMonitoring() { return 0; }
+  virtual uint32_t SupportsThumbnails() { return 0; }
+  virtual uint32_t SupportsDelayLine() { return 0; }
+  virtual uint32_t SupportsInputCsc() { return 0; }
+  virtual uint32_t SupportsOutputCsc() { return 0; }
+  virtual uint32_t SupportsFieldMode() { return 0; }
+  virtual uint32_t SupportsLinePadding() { return 0; }
+  virtual uint32_t SupportsFieldMerging() { return 0; }
+  virtual uint32_t SupportsTemperatureMonitoring() { return 0; }
+  virtual uint32_t SupportsOnBoardLTC() { return 0; }
+  virtual uint32_t SupportsGenlockSelection() { return 0; }
+  virtual uint32_t NumberOfBlackBurstConnector() { return 0; }
+  virtual uint32_t IsDynamicBiDirSupported() { return 0; }
+  virtual uint32_t SupportsFrameDecimation() { return 0; }
+  virtual uint32_t IsDynamicBiDir12GSupported() { return 0; }
+  virtual uint32_t NumberOfFPGALoopback() { return 0; }
+
+  // ---- Hooks of the setup, state-change and maintenance services -----------------
+  // Whether a TX stream of the board is initialised (any process). The base
+  // has no stream records to look at and answers false; the stream layer
+  // answers from its shared stream records.
+  virtual bool HasInitialisedTxStream() { return false; }
+  virtual uint32_t IsStateChangeEventSupported() { return 0; }
+  // Interrupt sources of a state-change mask; the base maps bit to bit.
+  virtual uint64_t ZEP2DRV_IntSrc(uint32_t Mask_UL) { return Mask_UL; }
+  // Enable/disable interrupt sources; the base uses the main driver
+  // interface's deferred-processing mask.
+  virtual uint32_t SetIntMask(uint64_t Mask_ULL);
+  virtual uint32_t ClrIntMask(uint64_t Mask_ULL);
+  virtual uint32_t ApplyLowLatencyAncBlockSize(uint32_t Size_UL);
+  virtual uint32_t Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t Temperature_UL);
+  virtual uint32_t Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTemperature_UL);
+  virtual uint32_t SupportsWatchdogRxTxPassthrough() { return 0; }
+  virtual uint32_t SupportsWatchdogTxTristate() { return 0; }
+  virtual uint32_t ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL);
+  // The timers of the tick sources the platform supports: made at open,
+  // deleted at close.
+  virtual void InitGnlkTickEventTimers();
+  virtual void DestroyGnlkTickEventTimers();
 
 private:
   uint32_t FailOpen(uint32_t Error_UL);
@@ -265,4 +424,6 @@ private:
   uint32_t mProcessNumber_UL = 0;
   CBoardMutexMap mMutexes_X;
   CComponentMap mComponents_X;
+  DRVEVENT *mpStateChangeDrvEvent_X = nullptr;
+  std::unique_ptr<CTimerTickEvent> mpTimerTickEvents_X[2];
 };

@@ -10,7 +10,8 @@
 class IEventUserTrackerComponent : public IComponent {
 public:
   // Receives the user count after the change; may be empty.
-  using UserCountCallback_T = std::function<void(uint32_t)>;
-  virtual void AddUser(const UserCountCallback_T &Callback) = 0;
-  virtual void RemoveUser(const UserCountCallback_T &Callback) = 0;
+  using UserCountCallback = std::function<void(uint32_t)>;
+  // An error code; see EventUserTrackerComponent.
+  virtual uint32_t AddUser(const UserCountCallback &Callback_X) = 0;
+  virtual uint32_t RemoveUser(const UserCountCallback &Callback_X) = 0;
 };

@@ -16,16 +16,18 @@ template <class InterfaceT> class TestInterfaceOps : public InterfaceT {};
 // Counts its users as the board's tracker would.
 template <> class TestInterfaceOps<IEventUserTrackerComponent> : public IEventUserTrackerComponent {
 public:
-  void AddUser(const UserCountCallback_T &Callback) override {
+  uint32_t AddUser(const UserCountCallback &Callback) override {
     ++mUsers_UL;
     if (Callback)
       Callback(mUsers_UL);
+    return 0;
   }
-  void RemoveUser(const UserCountCallback_T &Callback) override {
+  uint32_t RemoveUser(const UserCountCallback &Callback) override {
     if (mUsers_UL > 0)
       --mUsers_UL;
     if (Callback)
       Callback(mUsers_UL);
+    return 0;
   }
   unsigned int mUsers_UL = 0;
 };

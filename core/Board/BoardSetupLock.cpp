@@ -1,0 +1,171 @@
+// The board's setup lock, the check run by every setter of shared setup, the
+// state-change event mask of a handle, the system time clock type and the
+// low-latency ANC block size. Shared words change only under the board lock.
+
+#include "core/Board/Board.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+
+namespace {
+
+// Releases the board lock when it goes.
+class CBoardLockRelease {
+public:
+  explicit CBoardLockRelease(CBoard &Board_X) : mBoard_X(Board_X) {}
+  ~CBoardLockRelease() { mBoard_X.UnlockBoard(); }
+  CBoardLockRelease(const CBoardLockRelease &) = delete;
+  CBoardLockRelease &operator=(const CBoardLockRelease &) = delete;
+
+private:
+  CBoard &mBoard_X;
+};
+
+} // namespace
+
+uint32_t CBoard::SetSetupLock(int Lock_B) {
+  DBG_ENTER("Lock_B=%d", Lock_B);
+  BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
+  if (!pInfo) {
+    ZEP_ERROR("Board is not open");
+    return ZEPERR_NOTINITIALIZED;
+  }
+  uint32_t Error_UL = LockBoard();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  CBoardLockRelease Release_X(*this);
+  if (pInfo->LockingBoardHandle_GUID != 0 && pInfo->LockingBoardHandle_GUID != mHandleNumber_UL) {
+    ZEP_ERROR("Setup locked by an other board handle");
+    Error_UL = ZEPERR_SETUPLOCKED;
+  } else {
+    pInfo->LockingBoardHandle_GUID = Lock_B ? mHandleNumber_UL : 0;
+  }
+  DBG_EXIT("Error_UL=%d", static_cast<int>(Error_UL));
+  return Error_UL;
+}
+
+uint32_t CBoard::IsAbleToSetParam(bool OnlineForbidden_B) {
+  const BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
+  if (!pInfo) {
+    ZEP_ERROR("Board is not open");
+    return ZEPERR_NOTINITIALIZED;
+  }
+  if (pInfo->LockingBoardHandle_GUID != 0 && pInfo->LockingBoardHandle_GUID != mHandleNumber_UL) {
+    ZEP_ERROR("Setup locked by an other board handle");
+    return ZEPERR_SETUPLOCKED;
+  }
+  if (OnlineForbidden_B && HasInitialisedTxStream()) {
+    ZEP_ERROR("Cannot set this parameter on-line");
+    return ZEPERR_OFFLINEPROPERTY;
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBoard::LockBoardToSetParam(bool OnlineForbidden_B) {
+  uint32_t Error_UL = LockBoard();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  Error_UL = IsAbleToSetParam(OnlineForbidden_B);
+  if (Error_UL != ZEPERR_NOERROR)
+    UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CBoard::SetStateChangeEventMask(uint32_t Mask_UL) {
+  DBG_ENTER("Mask_UL=%08xh", Mask_UL);
+  uint32_t Error_UL = LockBoardToSetParam(false);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  CBoardLockRelease Release_X(*this);
+  if (!mpStateChangeDrvEvent_X || !MainDrvIF()) {
+    ZEP_ERROR("No event handle associated with this board handle");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  // One counter per bit for all handles of all processes: the first asker
+  // enables the bit, the last one to drop it disables it.
+  uint32_t *pCount_UL = mpBoardSharedInfo_X->pStateChangeEventRefCount_UL;
+  uint32_t Enable_UL = 0, Disable_UL = 0;
+  for (uint32_t Bit_UL = 0; Bit_UL < BOARD_SHAREDINFO_STATE_CHANGE_BITS; ++Bit_UL) {
+    uint32_t One_UL = 1u << Bit_UL;
+    bool Now_B = (Mask_UL & One_UL) != 0, Before_B = (mStateChangeMask_UL & One_UL) != 0;
+    if (Now_B && !Before_B) {
+      if (pCount_UL[Bit_UL]++ == 0)
+        Enable_UL |= One_UL;
+    } else if (!Now_B && Before_B && pCount_UL[Bit_UL] != 0) {
+      if (--pCount_UL[Bit_UL] == 0)
+        Disable_UL |= One_UL;
+    }
+  }
+  if ((Disable_UL && ClrIntMask(ZEP2DRV_IntSrc(Disable_UL)) != ZEPERR_NOERROR) ||
+      (Enable_UL && SetIntMask(ZEP2DRV_IntSrc(Enable_UL)) != ZEPERR_NOERROR)) {
+    ZEP_ERROR("Impossible to set interrupt mask");
+    return ZEPERR_OPERATIONFAILED;
+  }
+  uint32_t Status_UL = MainDrvIF()->SetDrvEventAssociatedIntSrc(mpStateChangeDrvEvent_X, ZEP2DRV_IntSrc(Mask_UL), 1);
+  if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS) {
+    ZEP_ERROR("Impossible to associate interruption source to the driver event (%08xh)", Status_UL);
+    return DrvSts2ZEPErr(Status_UL);
+  }
+  mStateChangeMask_UL = Mask_UL;
+  DBG_EXIT("Mask_UL=%08xh", Mask_UL);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBoard::SetIntMask(uint64_t Mask_ULL) {
+  CSkelDrvIF *pDrvIF = MainDrvIF();
+  return pDrvIF && pDrvIF->SetDPCIntMask(Mask_ULL) == SkelDrvProtocol_NS::DRV_STS_SUCCESS ? ZEPERR_NOERROR
+                                                                                          : ZEPERR_OPERATIONFAILED;
+}
+
+uint32_t CBoard::ClrIntMask(uint64_t Mask_ULL) {
+  CSkelDrvIF *pDrvIF = MainDrvIF();
+  return pDrvIF && pDrvIF->ClrDPCIntMask(Mask_ULL) == SkelDrvProtocol_NS::DRV_STS_SUCCESS ? ZEPERR_NOERROR
+                                                                                          : ZEPERR_OPERATIONFAILED;
+}
+
+uint32_t CBoard::ZEP2DRV_SystemTimeType(uint32_t Type_UL) { return Type_UL <= 2 ? Type_UL : 0; }
+
+uint32_t CBoard::SetSystemTimeType(uint32_t Type_UL) {
+  CSkelDrvIF *pDrvIF = MainDrvIF();
+  if (!pDrvIF || !mpBoardSharedInfo_X) {
+    ZEP_ERROR("Board is not open");
+    return ZEPERR_NOTINITIALIZED;
+  }
+  uint32_t Status_UL =
+      pDrvIF->DriverProperty_SetValue(SkelDrvProtocol_NS::DRVPROP_SYSTEM_TIME_TYPE, ZEP2DRV_SystemTimeType(Type_UL));
+  if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS) {
+    ZEP_ERROR("Set System time type fails (%08xh)", Status_UL);
+    return DrvSts2ZEPErr(Status_UL);
+  }
+  mpBoardSharedInfo_X->SystemTimeType_E = Type_UL;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBoard::ApplyLowLatencyAncBlockSize(uint32_t) { return ZEPERR_INVALIDHANDLE; }
+
+uint32_t CBoard::SetLowLatencyAncBlockSize(uint32_t Size_UL, bool Internal_B) {
+  if (!SupportsLowLatency())
+    return ZEPERR_INVALIDHANDLE;
+  if (!mpBoardSharedInfo_X) {
+    ZEP_ERROR("Board is not open");
+    return ZEPERR_NOTINITIALIZED;
+  }
+  if (!Internal_B) {
+    uint32_t Error_UL = LockBoardToSetParam(true);
+    if (Error_UL != ZEPERR_NOERROR)
+      return Error_UL;
+  }
+  uint32_t Error_UL = ApplyLowLatencyAncBlockSize(Size_UL);
+  if (Error_UL == ZEPERR_NOERROR)
+    mpBoardSharedInfo_X->LowLatencyAncBlockSize_UL = Size_UL;
+  if (!Internal_B)
+    UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CBoard::GetLowLatencyAncBlockSize() const {
+  return mpBoardSharedInfo_X ? mpBoardSharedInfo_X->LowLatencyAncBlockSize_UL : 0;
+}
+
+uint32_t CBoard::GetMaxBufferQueueDepth() const {
+  return mpBoardSharedInfo_X ? mpBoardSharedInfo_X->MaxBufferQueueDepth_UL : 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A timer on one of a board's tick sources (0 genlock tick, 1 TX0 timing
+// generator): the board's interrupt for that source sets a driver event the
+// application waits on. The handle the application gets is the object.
+//
+// Genlock ticks are shared with other users of the genlock interrupt (other
+// timers, the clock reconstruction, other processes): the board's event-user
+// tracker keeps the interrupt enabled until its last user stops.
+//
+// Thread class: one board object of one process owns it; not locked.
+
+#include "core/Api/HandleTag.h"
+#include "driver/SkelDrv/DrvIFCommon/DMABuffer.h"
+
+#include <cstdint>
+
+class CSkelDrvIF;
+class EventUserTrackerComponent;
+
+class CTimerTickEvent : public Trelvane::Api::CHandleTag {
+public:
+  enum : uint32_t { TIMER_SIGNATURE = Trelvane::Api::HANDLE_TAG_TIMER };
+
+  CTimerTickEvent(CSkelDrvIF &DrvIF_X, EventUserTrackerComponent *pTracker_X, uint32_t Source_UL);
+  ~CTimerTickEvent() override;
+
+  // Opens the driver event on the interrupt sources and enables them.
+  uint32_t Start(uint64_t IntSources_ULL);
+  // Closes the driver event; the sources stay enabled while other users of
+  // the genlock interrupt remain. Always 0.
+  uint32_t Stop();
+  // Waits for the next tick; Reset_B drops the ticks already pending.
+  uint32_t WaitForTimer(uint32_t TimeoutMs_UL, bool Reset_B);
+  uint32_t GetSource() const { return mSource_UL; }
+  bool IsRunning() const { return mRunning_B; }
+
+  static CTimerTickEvent *ValidateHandle(void *Handle);
+
+private:
+  void CloseEvent(bool DisableSources_B);
+
+  CSkelDrvIF &mDrvIF_X;
+  EventUserTrackerComponent *mpTracker_X;
+  DRVEVENT mEvent_X;
+  bool mRunning_B = false;
+  uint32_t mSource_UL;
+};
