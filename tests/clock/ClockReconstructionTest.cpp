@@ -171,3 +171,33 @@ TEST_F(ClockReconstructionTest, TwoProcessesLockSideBySide) {
   EXPECT_TRUE(Locked_B);
   EXPECT_TRUE(WIFEXITED(Status_i) && WEXITSTATUS(Status_i) == 0);
 }
+
+#include "core/Components/EventUserTrackerComponent.h"
+
+TEST_F(ClockReconstructionTest, RegistersWithTheBoardsEventUserTracker) {
+  CClockTestBoard Board(0);
+  Board.mMakeSpecificComponents = [](CTestBoard &B) {
+    B.InsertComponent<IEventUserTrackerComponent>(std::make_unique<EventUserTrackerComponent>(B, 0, 0x2000000), 0);
+  };
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  auto &Tracker = static_cast<EventUserTrackerComponent &>(Board.GetValidComponent<IEventUserTrackerComponent>(0));
+  uint32_t Shadow_UL = 0;
+  CClockReconstructionComponent Clock(64, FAST_SAMPLE_MS, 100);
+  Clock.AddBoard(&Board);
+  Clock.Start({0, &BoardClockUs, 0});
+  EXPECT_EQ(1u, Tracker.GetUserCount());
+  ASSERT_TRUE(SimControl_NS::PeekShadowRegister(Node(0), 0, &Shadow_UL));
+  EXPECT_EQ(0x2000000u, Shadow_UL & 0x2000000u);
+  Clock.Stop();
+  EXPECT_EQ(0u, Tracker.GetUserCount());
+  ASSERT_TRUE(SimControl_NS::PeekShadowRegister(Node(0), 0, &Shadow_UL));
+  EXPECT_EQ(0u, Shadow_UL & 0x2000000u);
+  // A board attached while the clock runs is a user until it is detached.
+  Clock.RemoveBoard(&Board);
+  Clock.Start({0, &BoardClockUs, 0});
+  Clock.AddBoard(&Board);
+  EXPECT_EQ(1u, Tracker.GetUserCount());
+  Clock.RemoveBoard(&Board);
+  EXPECT_EQ(0u, Tracker.GetUserCount());
+  Clock.Stop();
+}
