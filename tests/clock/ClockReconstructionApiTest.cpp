@@ -49,17 +49,20 @@ TEST(ClockReconstructionApi, RefusalsWriteNothing) {
   EXPECT_EQ(ZEPERR_INVALIDPOINTER,
             ZEP_GetClockReconstructionConfidence(ZEP_VIDEOSTD_S274M_1080i_50Hz, nullptr, &Status_UL, &Bound_ULL));
   EXPECT_NE(std::string::npos, LastError().find("pConfidence is NULL"));
-  int Confidence_i = 7;
-  EXPECT_EQ(ZEPERR_BADARG, ZEP_GetClockReconstructionConfidence(static_cast<ZEP_VIDEOSTANDARD>(0x7FFF), &Confidence_i,
-                                                                &Status_UL, &Bound_ULL));
-  EXPECT_NE(std::string::npos, LastError().find("Invalid video standard"));
-  EXPECT_EQ(7, Confidence_i);
-  EXPECT_EQ(9u, Status_UL);
-  EXPECT_EQ(5u, Bound_ULL);
+  // Standards past the table (the count, and the last value of the type).
+  for (int Standard_i : {static_cast<int>(NB_ZEP_VIDEOSTANDARDS), 63}) {
+    int Confidence_i = 7;
+    EXPECT_EQ(ZEPERR_BADARG, ZEP_GetClockReconstructionConfidence(static_cast<ZEP_VIDEOSTANDARD>(Standard_i),
+                                                                  &Confidence_i, &Status_UL, &Bound_ULL));
+    EXPECT_NE(std::string::npos, LastError().find("Invalid video standard"));
+    EXPECT_EQ(7, Confidence_i);
+    EXPECT_EQ(9u, Status_UL);
+    EXPECT_EQ(5u, Bound_ULL);
+  }
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetClockReconstructionCurrentTime(nullptr));
   EXPECT_NE(std::string::npos, LastError().find("pCurrentTime is NULL"));
   unsigned long long Corrected_ULL = 0;
-  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_CorrectStartTime(&Corrected_ULL, 1, &Corrected_ULL));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_CorrectStartTime(nullptr, 1, &Corrected_ULL));
   EXPECT_NE(std::string::npos, LastError().find("Invalid received board handle"));
 }
 
