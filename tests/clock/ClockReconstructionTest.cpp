@@ -4,6 +4,7 @@
 
 #include "clock/ClockTestFixture.h"
 #include "core/Components/ClockReconstructionComponent.h"
+#include "core/Components/EventUserTrackerComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -171,8 +172,6 @@ TEST_F(ClockReconstructionTest, TwoProcessesLockSideBySide) {
   EXPECT_TRUE(Locked_B);
   EXPECT_TRUE(WIFEXITED(Status_i) && WEXITSTATUS(Status_i) == 0);
 }
-
-#include "core/Components/EventUserTrackerComponent.h"
 
 TEST_F(ClockReconstructionTest, RegistersWithTheBoardsEventUserTracker) {
   CClockTestBoard Board(0);

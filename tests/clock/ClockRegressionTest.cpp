@@ -1,10 +1,13 @@
 // The fitting state of the clock reconstruction, without threads: the
-// round-trip filter, the line through the samples and the corrections.
+// round-trip filter, the line through the samples and the corrections; the
+// confidence answer.
 
 #include "core/Components/ClockReconstructionRegression.h"
+#include "core/Api/ClockReconstructionConfidence.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <vector>
 
 namespace {
@@ -110,8 +113,6 @@ TEST(ClockRegression, ResetForgetsEverything) {
   EXPECT_EQ(1u, Fit.GetCurrent().Status_UL);
   EXPECT_TRUE(Fit.IsLockValid());
 }
-
-#include "core/Api/ClockReconstructionConfidence.h"
 
 TEST(ClockConfidence, LockedAndWithinHalfAFrame) {
   using namespace ClockReconstructionConfidence_NS;
