@@ -13,6 +13,7 @@
 #include "ZephrinHD_Enums.h"
 #include "ZephrinHD_Core.h"
 #include "ZephrinHD_Stream.h"
+#include "ZephrinHD_ClockReconstruction.h"
 
 #define ZEPHRINHD_VERSION_TEXT "6.32.1"
 

@@ -97,6 +97,8 @@ bool CApi::InitializeLibrary() {
 
 void CApi::TerminateLibrary() {
   DBG_ENTER("");
+  // Its threads talk to the boards closed below.
+  mClockReconstruction_O.Stop();
   while (!mBoards.empty()) {
     size_t Before_sz = mBoards.size();
     DestroyBoard(mBoards.front().get());
@@ -139,8 +141,8 @@ uint32_t CApi::CreateBoard(uint32_t Index_UL, CBoard **ppBoard, void *OnStateCha
   Error_UL = pBoard->OpenBoard(Index_UL, OnStateChangeEvent_h, StateChangeMask_UL, mReserved_i, pRefCount_UL, Force_i);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  // Boards with a delayed start join the clock reconstruction here once it
-  // exists.
+  if (pBoard->SupportsFrameAccuracyType(CBoard::FRAME_ACCURACY_DELAYED_START))
+    mClockReconstruction_O.AddBoard(pBoard.get());
   *ppBoard = pBoard.get();
   mBoards.push_back(std::move(pBoard));
   return ZEPERR_NOERROR;
@@ -159,6 +161,8 @@ uint32_t CApi::DestroyBoard(CBoard *pBoard) {
     ZEP_ERROR("Invalid board handle");
     return ZEPERR_INVALIDHANDLE;
   }
+  // The clock's threads must not reach a board that closes.
+  mClockReconstruction_O.RemoveBoard(pBoard);
   uint32_t Result_UL;
   try {
     Result_UL = pBoard->CloseBoard();

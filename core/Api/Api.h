@@ -17,6 +17,7 @@
 // Thread class: thread-safe (the library mutex guards the board list).
 
 #include "Repository/OS/DTMutex.h"
+#include "core/Components/ClockReconstructionComponent.h"
 
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,9 @@ public:
   uint32_t ClearUpgradeProgressStatus();
 
   size_t GetNbOpenBoards() const { return mBoards.size(); }
+  // The process's clock reconstruction; boards with frame accuracy of type 2
+  // are attached from their open to their close.
+  CClockReconstructionComponent &GetClockReconstructionComponent() { return mClockReconstruction_O; }
 
 private:
   static uint32_t WaitError(unsigned int Status_UL);
@@ -75,6 +79,8 @@ private:
   std::unique_ptr<DTMutex> mpLibraryMutex_O;
   std::unique_ptr<DTMutex> mpFwUpgradeMutex_O;
   std::unique_ptr<DTMutex> mpFwProtectionMutex_O;
+  // Outlives the boards, whose delayed stream starters use it.
+  CClockReconstructionComponent mClockReconstruction_O;
   std::vector<std::unique_ptr<CBoard>> mBoards;
   // Handed to every board open: the board's shared block naming.
   int mReserved_i = 0;

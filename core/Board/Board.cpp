@@ -135,6 +135,7 @@ uint32_t CBoard::OpenBoard(uint32_t Index_UL, void *OnStateChangeEvent_h, uint32
   mpStateChangeEvent_h = nullptr;
   mStateChangeMask_UL = 0;
   mHandleNumber_UL = GetNxtGuid();
+  StartDelayedStreamStarter();
   InitGnlkTickEventTimers();
   DBG_EXIT("Handle number %u", mHandleNumber_UL);
   return ZEPERR_NOERROR;
@@ -263,6 +264,7 @@ void CBoard::CreateBoardComponents() {
   std::vector<std::unique_ptr<IChannelReservationComponent>> Reservations = CreateChannelReservationComponents();
   for (uint32_t i = 0; i < Reservations.size(); ++i)
     InsertComponent<IChannelReservationComponent>(std::move(Reservations[i]), i);
+  CreateDelayedStreamStarter();
   CreateBoardSpecificComponents();
 }
 
@@ -566,10 +568,3 @@ uint32_t CBoard::PCIeIdentificationString(char *pText_c) const {
 }
 
 uint32_t CBoard::DetectCompanionCard(uint32_t, int *) { return ZEPERR_NOTIMPLEMENTED; }
-
-// Answers as the call's handle check does: only boards with a delayed start
-// take a start time.
-uint32_t CBoard::SetStartTime(int64_t) {
-  ZEP_ERROR("This board takes no delayed start time");
-  return ZEPERR_INVALIDHANDLE;
-}

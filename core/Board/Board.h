@@ -51,6 +51,7 @@
 #include "core/BrdExt/BrdExt.h"
 #include "core/Components/ComponentMap.h"
 #include "core/Components/IChannelReservationComponent.h"
+#include "core/Components/IClockReconstructionComponent.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardModelName.h"
 #include "driver/SkelDrv/DrvIFCommon/DriverDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvIF.h"
@@ -191,7 +192,8 @@ public:
   virtual uint32_t SupportsFrameAccuracyType(uint32_t Type_UL) = 0;
   // Default: no companion cards (4).
   virtual uint32_t DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i);
-  // Default: no delayed start on this board (8).
+  // Boards with frame accuracy of type 2: corrects the start time, stores it
+  // in the shared block and sends it (8 on other boards).
   virtual uint32_t SetStartTime(int64_t StartTime_LL);
 
   // ---- Board extensions and streams (core/Board/BoardStreams.cpp) ----------
@@ -253,12 +255,33 @@ public:
   }
   virtual uint32_t GetSlotRXSubframeIndex(CBrdSlot *, uint32_t *) { return 0; }
   virtual uint32_t EnableLowLatencyDataBlock(int) { return 0; }
-  virtual uint32_t SendDelayedStartTime() { return 0; }
   virtual uint32_t ResetNextAvailableDDRAddressForDescriptors();
   virtual uint32_t SupportsFieldMode() { return 0; }
   virtual uint32_t SupportsLowLatency() { return 0; }
   virtual uint32_t SupportsHardwareTimeStamp() { return 0; }
 
+  // ---- Clock reconstruction and delayed start (BoardDelayedStart.cpp) --------
+  enum : uint32_t {
+    // The stream type that names no particular stream.
+    STREAM_TYPE_NONE = 63,
+  };
+  // The library object's clock reconstruction; null without one.
+  static IClockReconstructionComponent *GetClockReconstructionComponent();
+  // Gives the driver the reconstructed line (slope with 40 fraction bits,
+  // offset in µs): 8 without frame accuracy of type 2, 4 without a driver
+  // interface, else the mapped driver status.
+  virtual uint32_t SendClockReconstructionParameters(uint64_t Slope_ULL, int64_t Offset_LL);
+  // The shared start time in reference µs, -1 for none.
+  int64_t GetDelayedStartTime() const;
+  // 8 without frame accuracy of type 2.
+  uint32_t SetDelayedStartTime(int64_t StartTime_LL);
+  // Sends the shared start time for every started frame-accurate stream.
+  virtual uint32_t SendDelayedStartTime();
+  // The board's interrupt period in µs; the base has none (8).
+  virtual uint32_t GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_ULL);
+  // Whether a TX channel is ready for a frame-accurate start (base: not ready).
+  virtual uint32_t TxReadyForFrameAccurate(uint32_t Type_UL, uint32_t TxIndex_UL);
+  uint32_t AllFrameAccurateTxStartedAndReady(uint32_t Type_UL);
   // ---- Setup lock and state-change events ----------------------------------------
   // The setup lock and the state-change counters live in the board part and
   // change only under the board lock (mutex 0).
@@ -467,6 +490,8 @@ private:
   uint32_t MapSharedBlock(uint32_t DriverIndex_UL);
   void UnmapSharedBlock();
   void CreateBoardComponents();
+  void CreateDelayedStreamStarter();
+  void StartDelayedStreamStarter();
   uint32_t ResetChannelLayout(CSkelDrvIF &DrvIF_X);
   uint32_t ReadChannelTypes(CSkelDrvIF &DrvIF_X, bool Rx_B, uint32_t Count_UL, uint32_t End_UL);
 

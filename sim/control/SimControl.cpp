@@ -1,6 +1,7 @@
 #include "sim/control/SimControl.h"
 
 #include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimClock.h"
 #include "sim/core/SimDriver.h"
 
 #include <cctype>
@@ -360,6 +361,16 @@ bool WithStreamDevice(const std::string &Node, const std::function<void(SimStrea
 
 bool WithDeviceIndex(const std::string &Node, const std::function<bool(SimShared &, uint32_t)> &Function_X) {
   return OnDevice(Node, Function_X);
+}
+
+// ---- Board clocks -----------------------------------------------------------------
+
+bool ReadBoardTime(const std::string &Node, int64_t *pTicks_LL, uint32_t *pFrequency_UL) {
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    *pTicks_LL = SimClock_NS::BoardTimeTicks(&Shared_X, Device_UL);
+    *pFrequency_UL = static_cast<uint32_t>(Shared_X.pDevice_X[Device_UL].TimeCounterHz_ULL);
+    return true;
+  });
 }
 
 } // namespace SimControl_NS

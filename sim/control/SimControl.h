@@ -134,4 +134,8 @@ bool WithStreamDevice(const std::string &Node,
 bool WithDeviceIndex(const std::string &Node,
                      const std::function<bool(SimState_NS::SimShared &, uint32_t)> &Function_X);
 
+// ---- Board clocks -----------------------------------------------------------------
+// The board time counter now (ticks) and its frequency in Hz.
+bool ReadBoardTime(const std::string &Node, int64_t *pTicks_LL, uint32_t *pFrequency_UL);
+
 } // namespace SimControl_NS

@@ -76,7 +76,12 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
     size_t Equal_sz = Setting.find('=');
     std::string Key = Trim(Setting.substr(0, Equal_sz));
     uint64_t Value_ULL = 0;
-    if (Equal_sz == std::string::npos || !ParseNumber(Trim(Setting.substr(Equal_sz + 1)), &Value_ULL)) {
+    // The drift is the one signed setting.
+    std::string ValueText = Equal_sz == std::string::npos ? "" : Trim(Setting.substr(Equal_sz + 1));
+    bool Negative_B = Key == "drift_ppb" && !ValueText.empty() && ValueText[0] == '-';
+    if (Negative_B)
+      ValueText = ValueText.substr(1);
+    if (Equal_sz == std::string::npos || !ParseNumber(ValueText, &Value_ULL)) {
       *pError = "bad setting \"" + Setting + "\" in entry \"" + Text + "\"";
       return false;
     }
@@ -103,6 +108,10 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
       pEntry_X->InterfaceVersion_UL = static_cast<uint32_t>(Value_ULL);
     else if (Key == "loopback")
       pEntry_X->Loopback_B = Value_ULL != 0;
+    else if (Key == "clock_hz" && Value_ULL > 0 && Value_ULL <= 0xFFFFFFFFull)
+      pEntry_X->TimeCounterHz_ULL = Value_ULL;
+    else if (Key == "drift_ppb" && Value_ULL < 1000000000ull)
+      pEntry_X->TimeDriftPpb_LL = Negative_B ? -static_cast<int64_t>(Value_ULL) : static_cast<int64_t>(Value_ULL);
     else {
       *pError = "unknown setting \"" + Setting + "\" in entry \"" + Text + "\"";
       return false;

@@ -14,6 +14,9 @@
 //   period_us=N  frame period in microseconds (default 20000)
 //   ifversion=N  driver interface version reported (property 11)
 //   loopback=1   transmit channel n feeds receive channel n
+//   clock_hz=N   frequency of the board time counter (default 27000000)
+//   drift_ppb=N  the board clock's drift against the simulator clock, in
+//                parts per billion; may be negative (default 0)
 // Numbers are decimal or 0x-prefixed hexadecimal.
 
 #include <cstddef>
@@ -46,6 +49,8 @@ struct SimBoardEntry {
   uint64_t PeriodNs_ULL = 0;
   uint32_t InterfaceVersion_UL = 0;
   bool Loopback_B = false; // transmit channel n feeds receive channel n
+  uint64_t TimeCounterHz_ULL = 27000000;
+  int64_t TimeDriftPpb_LL = 0;
 };
 
 // Parses a board-set text; false with a message naming the bad entry.

@@ -2,6 +2,7 @@
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/core/SimBoardModels.h"
+#include "sim/core/SimClock.h"
 #include "sim/core/SimBoardSet.h"
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimLibc.h"
@@ -600,6 +601,10 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
     Device_X.ClockOffset_LL = pParam_X->Offset_LL;
     return DRV_STS_SUCCESS;
   }
+  case IOCTL_GET_INTERRUPT_INFORMATION:
+    return SimClock_NS::InterruptInformation(Request_X.pShared_X, Request_X.Device_UL, pRecord_UB);
+  case IOCTL_SET_DELAYED_START_TIME:
+    return SimClock_NS::DelayedStartTime(Request_X.pShared_X, Request_X.Device_UL, pRecord_UB);
   case IOCTL_MAILBOX:
     return SimBoardModels_NS::Mailbox(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
   case IOCTL_BRAM_STATUS:
@@ -615,8 +620,7 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
       return SimStream_NS::StreamRequest(
           {Request_X.pShared_X, Request_X.pNamespace_c, Request_X.Device_UL, Request_X.pDescriptor_X->Serial_ULL},
           Code_UL, pRecord_UB);
-    // Delayed start and the other board-specific requests belong to the
-    // platform models.
+    // The other board-specific requests belong to the platform models.
     return DRV_STS_NOT_IMPLEMENTED_YET;
   }
 }

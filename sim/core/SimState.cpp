@@ -93,6 +93,10 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   Device_X.NextFrameNs_ULL = Entry_X.PeriodNs_ULL;
   Device_X.NextCommonBufferId_UL = 1;
   Device_X.NextUserBufferNumber_UL = 1;
+  Device_X.TimeCounterHz_ULL = Entry_X.TimeCounterHz_ULL;
+  Device_X.TimeDriftPpb_LL = Entry_X.TimeDriftPpb_LL;
+  for (int64_t &Start_LL : Device_X.pDelayedStart_LL)
+    Start_LL = -1;
 }
 
 // Builds a complete state file under a temporary name and publishes it:

@@ -36,6 +36,8 @@ constexpr uint32_t SIM_MAX_COMMON_BUFFER_BYTES = 256u << 20;
 constexpr uint64_t SIM_DEFAULT_FRAME_NS = 20000000; // 50 frames per second
 constexpr uint32_t SIM_DRIVER_VERSION_NUMBER = 0x06030000;
 constexpr uint32_t SIM_NO_DEVICE = 0xFFFFFFFF;
+constexpr uint32_t SIM_DELAYED_START_CHANNELS = 32;
+constexpr uint64_t SIM_DEFAULT_TIME_COUNTER_HZ = 27000000;
 static_assert(SIM_STREAM_DEVICES == SIM_MAX_DEVICES, "stream state per device");
 
 // Pseudo request codes: entries of the request log and targets of fault
@@ -81,6 +83,12 @@ struct SimDevice {
   uint32_t NextCommonBufferId_UL;
   uint32_t NextUserBufferNumber_UL;
   uint32_t pRegister_UL[SIM_BAR_COUNT][SIM_BAR_BYTES / 4];
+  // Board time counter (core/SimClock.cpp): frequency and drift against the
+  // simulator clock; delayed start times per TX channel and their count.
+  uint64_t TimeCounterHz_ULL;
+  int64_t TimeDriftPpb_LL;
+  int64_t pDelayedStart_LL[SIM_DELAYED_START_CHANNELS];
+  uint64_t DelayedStartRequests_ULL;
 };
 
 struct SimDescriptor {

@@ -10,7 +10,29 @@
 
 #include <functional>
 
-template <class InterfaceT> class TestComponent : public InterfaceT {
+// The operations an interface adds, answered without a driver.
+template <class InterfaceT> class TestInterfaceOps : public InterfaceT {};
+
+// Counts its users as the board's tracker would.
+template <> class TestInterfaceOps<IEventUserTrackerComponent> : public IEventUserTrackerComponent {
+public:
+  uint32_t AddUser(const UserCountCallback &Callback) override {
+    ++mUsers_UL;
+    if (Callback)
+      Callback(mUsers_UL);
+    return 0;
+  }
+  uint32_t RemoveUser(const UserCountCallback &Callback) override {
+    if (mUsers_UL > 0)
+      --mUsers_UL;
+    if (Callback)
+      Callback(mUsers_UL);
+    return 0;
+  }
+  unsigned int mUsers_UL = 0;
+};
+
+template <class InterfaceT> class TestComponent : public TestInterfaceOps<InterfaceT> {
 public:
   explicit TestComponent(unsigned int Size_UL = 0, int *pDestroyed_i = nullptr)
       : mSize_UL(Size_UL), mpDestroyed_i(pDestroyed_i) {}

@@ -309,6 +309,17 @@ struct IOCTL_CLOCK_RECONSTRUCTION_PARAM {
   int64_t Offset_LL;
 };
 
+// IOCTL_SET_DELAYED_START_TIME: 12 bytes, packed.
+struct IOCTL_DELAYED_START_TIME_PARAM {
+  uint32_t TxChannel_UL;
+  int64_t StartTime_LL; // reference microseconds
+};
+
+// IOCTL_GET_INTERRUPT_INFORMATION: returned.
+struct IOCTL_INTERRUPT_INFORMATION_PARAM {
+  uint64_t LastInterruptTime_ULL; // reference microseconds, 0 for none
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(IOCTL_DRIVER_PROPERTY_PARAM) == 16, "record size");
@@ -331,6 +342,8 @@ static_assert(sizeof(IOCTL_SET_DBG_MASK_PARAM) == 12, "record size");
 static_assert(sizeof(IOCTL_KTHREAD_PARAM) == 16, "record size");
 static_assert(sizeof(IOCTL_CONFIG_SPACE_WRITE_PARAM) == 8, "record size");
 static_assert(sizeof(IOCTL_CLOCK_RECONSTRUCTION_PARAM) == 16, "record size");
+static_assert(sizeof(IOCTL_DELAYED_START_TIME_PARAM) == 12, "record size");
+static_assert(sizeof(IOCTL_INTERRUPT_INFORMATION_PARAM) == 8, "record size");
 
 static_assert(DrvRequestBufferSize(IOCTL_DRIVER_PROPERTY) == sizeof(IOCTL_DRIVER_PROPERTY_PARAM), "table");
 static_assert(DrvRequestBufferSize(IOCTL_EVENT) == sizeof(IOCTL_EVENT_PARAM), "table");

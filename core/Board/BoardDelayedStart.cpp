@@ -1,0 +1,89 @@
+// The board's part of the clock reconstruction and of the delayed start of
+// frame-accurate streams.
+
+#include "core/Api/Api.h"
+#include "core/Board/Board.h"
+#include "core/Components/ClockReconstructionComponent.h"
+#include "core/Components/DelayedStreamStarterComponent.h"
+#include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
+#include "Repository/Dbg/ErrorStack.h"
+
+IClockReconstructionComponent *CBoard::GetClockReconstructionComponent() {
+  return GL_pApi_O ? &GL_pApi_O->GetClockReconstructionComponent() : nullptr;
+}
+
+void CBoard::CreateDelayedStreamStarter() {
+  IClockReconstructionComponent *pClock = GetClockReconstructionComponent();
+  if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START) || !pClock)
+    return;
+  InsertComponent<IDelayedStreamStarterComponent>(
+      std::make_unique<CDelayedStreamStarterComponent>(*this, *pClock,
+                                                       &CBoard::GetDelayedStreamStarterInterruptPeriod),
+      0);
+}
+
+void CBoard::StartDelayedStreamStarter() {
+  if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START))
+    return;
+  if (IDelayedStreamStarterComponent *pStarter = mComponents_X.Find<IDelayedStreamStarterComponent>(0))
+    pStarter->Start();
+}
+
+uint32_t CBoard::SendClockReconstructionParameters(uint64_t Slope_ULL, int64_t Offset_LL) {
+  if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START))
+    return ZEPERR_INVALIDHANDLE;
+  CSkelDrvIF *pDrvIF = GetDrvIF(STREAM_TYPE_NONE);
+  if (!pDrvIF) {
+    ZEP_ERROR("Clock reconstruction driver interface is not available");
+    return ZEPERR_NOTIMPLEMENTED;
+  }
+  CClockReconstructionDrvIF ClockDrvIF_O(pDrvIF);
+  return DrvSts2ZEPErr(ClockDrvIF_O.SetClockReconstructionParameters(Slope_ULL, Offset_LL));
+}
+
+int64_t CBoard::GetDelayedStartTime() const {
+  if (!mpBoardSharedInfo_X)
+    return -1;
+  // Written by every process that has the board open; the last writer wins.
+  return __atomic_load_n(&mpBoardSharedInfo_X->StreamDelayedStartTime_LL, __ATOMIC_RELAXED);
+}
+
+uint32_t CBoard::SetDelayedStartTime(int64_t StartTime_LL) {
+  if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START) || !mpBoardSharedInfo_X)
+    return ZEPERR_INVALIDHANDLE;
+  __atomic_store_n(&mpBoardSharedInfo_X->StreamDelayedStartTime_LL, StartTime_LL, __ATOMIC_RELAXED);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBoard::SetStartTime(int64_t StartTime_LL) {
+  if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START)) {
+    ZEP_ERROR("This board takes no delayed start time");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  IDelayedStreamStarterComponent *pStarter = GetComponent<IDelayedStreamStarterComponent>(0);
+  if (!pStarter)
+    return ZEPERR_INVALIDHANDLE;
+  int64_t Corrected_LL = StartTime_LL;
+  uint32_t Error_UL = DrvSts2ZEPErr(pStarter->CorrectStartTime(StartTime_LL, &Corrected_LL));
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  SetDelayedStartTime(Corrected_LL);
+  return SendDelayedStartTime();
+}
+
+// The streaming extensions report which stream types run a frame-accurate
+// TX stream; until a board has such an extension there is nothing to send.
+uint32_t CBoard::SendDelayedStartTime() {
+  if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START))
+    return ZEPERR_INVALIDHANDLE;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBoard::GetDelayedStreamStarterInterruptPeriod(uint64_t *) { return ZEPERR_INVALIDHANDLE; }
+
+uint32_t CBoard::TxReadyForFrameAccurate(uint32_t, uint32_t) { return 0; }
+
+// A board without that frame accuracy has nothing to wait for; the walk of
+// the started frame-accurate TX streams joins here with the streaming
+// extensions, and without them no stream waits.
+uint32_t CBoard::AllFrameAccurateTxStartedAndReady(uint32_t) { return 1; }

@@ -1,0 +1,53 @@
+#include "sim/core/SimClock.h"
+
+#include <cstring>
+
+using namespace SimState_NS;
+using namespace SkelDrvProtocol_NS;
+
+namespace SimClock_NS {
+
+namespace {
+
+// The driver's local time (ns) of a simulator clock time.
+uint64_t LocalNs(const SimShared *pShared_X, uint64_t ClockNs_ULL) {
+  return (pShared_X->RealClock_UL ? pShared_X->RealStartNs_ULL : 0) + ClockNs_ULL;
+}
+
+} // namespace
+
+int64_t BoardTimeTicks(SimShared *pShared_X, uint32_t Device_UL) {
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  __int128 Ticks = static_cast<__int128>(ClockNs(pShared_X)) * static_cast<__int128>(Device_X.TimeCounterHz_ULL) *
+                   (1000000000 + Device_X.TimeDriftPpb_LL);
+  return static_cast<int64_t>(Ticks / (static_cast<__int128>(1000000000) * 1000000000));
+}
+
+int InterruptInformation(SimShared *pShared_X, uint32_t Device_UL, uint8_t *pRecord_UB) {
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  IOCTL_INTERRUPT_INFORMATION_PARAM Param_X = {0};
+  uint64_t Now_ULL = ClockNs(pShared_X);
+  uint64_t LastFrameNs_ULL =
+      Device_X.FramePeriodNs_ULL ? Now_ULL - Now_ULL % Device_X.FramePeriodNs_ULL : 0;
+  if (LastFrameNs_ULL != 0 && Device_X.ClockSlope_ULL != 0) {
+    __int128 LocalUs = static_cast<__int128>(LocalNs(pShared_X, LastFrameNs_ULL) / 1000);
+    __int128 Reference = ((LocalUs * Device_X.ClockSlope_ULL) >> 40) + Device_X.ClockOffset_LL;
+    Param_X.LastInterruptTime_ULL = Reference > 0 ? static_cast<uint64_t>(Reference) : 0;
+  }
+  std::memcpy(pRecord_UB, &Param_X, sizeof(Param_X));
+  return DRV_STS_SUCCESS;
+}
+
+int DelayedStartTime(SimShared *pShared_X, uint32_t Device_UL, const uint8_t *pRecord_UB) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  IOCTL_DELAYED_START_TIME_PARAM Param_X;
+  std::memcpy(&Param_X, pRecord_UB, sizeof(Param_X));
+  if (Param_X.TxChannel_UL >= SIM_DELAYED_START_CHANNELS ||
+      Param_X.TxChannel_UL >= Device_X.pProperty_UL[DRVPROP_NB_TX_CHANNELS])
+    return DRV_STS_BAD_ARG;
+  Device_X.pDelayedStart_LL[Param_X.TxChannel_UL] = Param_X.StartTime_LL;
+  Device_X.DelayedStartRequests_ULL++;
+  return DRV_STS_SUCCESS;
+}
+
+} // namespace SimClock_NS

@@ -1,0 +1,29 @@
+#pragma once
+// The board clocks of the simulated devices (core/SimClock.cpp).
+//
+// Driver local time: the monotonic clock as the library reads it. On the
+// real clock a device's frame k falls at the namespace's start plus k
+// periods; on the virtual clock local time is the virtual clock itself.
+// Reference time: local time through the last clock-reconstruction
+// parameters the device received (slope with 40 fraction bits, offset).
+//
+// The board time counter counts the simulator clock at the device's
+// frequency, off by its drift (parts per billion).
+
+#include "sim/core/SimState.h"
+
+#include <cstdint>
+
+namespace SimClock_NS {
+
+// Ticks of the device's time counter now.
+int64_t BoardTimeTicks(SimState_NS::SimShared *pShared_X, uint32_t Device_UL);
+
+// Request handlers, under the state lock: 0 or a positive driver status.
+// The time of the last start-grid interrupt in reference µs: 0 before the
+// first frame period ended or before any parameters arrived.
+int InterruptInformation(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint8_t *pRecord_UB);
+// Keeps a TX channel's start time (status 3 for a channel the device lacks).
+int DelayedStartTime(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, const uint8_t *pRecord_UB);
+
+} // namespace SimClock_NS
