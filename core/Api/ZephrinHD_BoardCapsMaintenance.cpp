@@ -10,6 +10,7 @@
 #include "core/Stream/BrdStream.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
+#include "Repository/Video/SdiInterface.h"
 
 namespace {
 
@@ -27,6 +28,18 @@ CBoard *ReceivedBoard(void *Handle) {
 template <typename T> void *DriverPart(void *BoardHandle) {
   CBoard *pBoard = ReceivedBoard(BoardHandle);
   return pBoard ? static_cast<void *>(dynamic_cast<T *>(pBoard->GetStreamDrvIF(63))) : nullptr;
+}
+
+// Opens board BoardIndex on a handle of its own for one question; a board
+// that cannot be opened answers 0.
+uint32_t AskBoardByIndex(int BoardIndex, uint32_t (CBoard::*Question)()) {
+  void *Handle = nullptr;
+  if (BoardIndex < 0 || ZEP_OpenBoardHandle(static_cast<uint32_t>(BoardIndex), &Handle, nullptr, 0) != ZEPERR_NOERROR)
+    return 0;
+  CBoard *pBoard = CBoard::ValidateHandle(Handle);
+  uint32_t Answer_UL = pBoard ? (pBoard->*Question)() : 0;
+  ZEP_CloseBoardHandle(Handle);
+  return Answer_UL;
 }
 
 } // namespace
@@ -60,6 +73,25 @@ uint32_t ZEPI_GetBoardCapabilitiesInfo(unsigned int Capability, uint32_t *pType,
 uint32_t ZEPI_GetBoardCapabilitiesNb(unsigned int ExtensionIdentifier, unsigned int *pEnd) {
   return GetBoardCapabilitiesNb(ExtensionIdentifier, pEnd);
 }
+
+uint32_t ZEPI_IsDynamicBiDirActived(int BoardIndex) {
+  return AskBoardByIndex(BoardIndex, &CBoard::IsDynamicBiDirActived);
+}
+
+uint32_t ZEPI_IsDynamicBiDirSupported(int BoardIndex) {
+  return AskBoardByIndex(BoardIndex, &CBoard::IsDynamicBiDirSupported);
+}
+
+uint32_t ZEPI_IsOsci148MHzMounted(void *BoardHandle, int *pMounted) {
+  CBoard *pBoard = ReceivedBoard(BoardHandle);
+  if (!pBoard)
+    return ZEPERR_INVALIDHANDLE;
+  return pBoard->IsOsci148MHzMounted(reinterpret_cast<uint32_t *>(pMounted));
+}
+
+uint32_t ZEPI_GetInterfaceNb(unsigned int *pCount) { return GetInterfaceNb(pCount); }
+
+const char *ZEPI_GetInterfaceName(ZEP_INTERFACE Interface) { return Interface2Str(static_cast<uint32_t>(Interface)); }
 
 uint32_t ZEPI_EEPROMRead(void *BoardHandle, uint8_t *pBuffer, uint32_t *pSize, uint32_t Address, uint32_t Value) {
   CBoard *pBoard = ReceivedBoard(BoardHandle);

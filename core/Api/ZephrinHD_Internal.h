@@ -95,6 +95,16 @@ ZEP_EXPORT uint32_t ZEPI_EEPROMWrite(void *BoardHandle, const uint8_t *pBuffer, 
 // a board-extension family's capability range.
 ZEP_EXPORT uint32_t ZEPI_GetBoardCapabilitiesInfo(unsigned int Capability, uint32_t *pType, const char **ppName);
 ZEP_EXPORT uint32_t ZEPI_GetBoardCapabilitiesNb(unsigned int ExtensionIdentifier, unsigned int *pEnd);
+// Dynamic bi-directional channels of board BoardIndex (opened and closed for
+// the question; 0 when it cannot be opened).
+ZEP_EXPORT uint32_t ZEPI_IsDynamicBiDirActived(int BoardIndex);
+ZEP_EXPORT uint32_t ZEPI_IsDynamicBiDirSupported(int BoardIndex);
+// Whether the 148 MHz oscillator is mounted; 8 for a bad handle.
+ZEP_EXPORT uint32_t ZEPI_IsOsci148MHzMounted(void *BoardHandle, int *pMounted);
+// The number of SDI interfaces (7 for a null pointer) and an interface's
+// display name ("Unknown interface" for other values; static text).
+ZEP_EXPORT uint32_t ZEPI_GetInterfaceNb(unsigned int *pCount);
+ZEP_EXPORT const char *ZEPI_GetInterfaceName(ZEP_INTERFACE Interface);
 // The slot of a board stream named by a legacy slot record's SlotIndex_UL;
 // null, without message, for a handle that is not a board stream or an index
 // that names no slot.

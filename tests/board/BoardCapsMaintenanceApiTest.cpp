@@ -162,4 +162,32 @@ TEST_F(CBoardTest, DriverInterfacePartsByRunTimeType) {
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid received board handle"));
 }
 
+TEST_F(CBoardTest, BoardQueriesOfTheInternalCalls) {
+  CTestBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  int Mounted_i = 7;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_IsOsci148MHzMounted(Board.GetHandle(), &Mounted_i));
+  EXPECT_EQ(0, Mounted_i);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEPI_IsOsci148MHzMounted(Board.GetHandle(), nullptr));
+  ErrorText();
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_IsOsci148MHzMounted(nullptr, &Mounted_i));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid received board handle"));
+
+  // Boards that cannot be opened answer 0, also beyond the last board.
+  for (int Index_i : {-1, 0, static_cast<int>(NB_BOARDS), 1000}) {
+    EXPECT_EQ(0u, ZEPI_IsDynamicBiDirSupported(Index_i)) << Index_i;
+    EXPECT_EQ(0u, ZEPI_IsDynamicBiDirActived(Index_i)) << Index_i;
+  }
+}
+
+TEST(InterfaceNameCalls, CountAndNames) {
+  unsigned int Count_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_GetInterfaceNb(&Count_UL));
+  EXPECT_EQ(32u, Count_UL);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEPI_GetInterfaceNb(nullptr));
+  EXPECT_STREQ("Unknown interface", ZEPI_GetInterfaceName(static_cast<ZEP_INTERFACE>(Count_UL)));
+  ASSERT_NE(nullptr, ZEPI_GetInterfaceName(ZEP_INTERFACE_SD_259));
+  EXPECT_STRNE("Unknown interface", ZEPI_GetInterfaceName(ZEP_INTERFACE_SD_259));
+}
+
 } // namespace
