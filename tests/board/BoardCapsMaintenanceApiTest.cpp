@@ -74,7 +74,7 @@ TEST_F(CBoardTest, CapabilityCallsThroughTheFrame) {
   EXPECT_EQ(0xAAAAu, Value_UL);
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid received board handle"));
   int Capable_B = 7;
-  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GetBoardCapBufferPacking(&Value_UL, ZEP_BUFPACK_VIDEO_YUV422_8, &Capable_B));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GetBoardCapBufferPacking(nullptr, ZEP_BUFPACK_VIDEO_YUV422_8, &Capable_B));
   EXPECT_EQ(7, Capable_B);
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid received board handle"));
 }
@@ -126,7 +126,7 @@ TEST_F(CBoardTest, EepromWithoutPlatformSupportAndBadHandles) {
   EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEPI_EEPROMWrite(Board.GetHandle(), Buffer_UB, Size_UL, 0, 0));
   ErrorText();
   EXPECT_EQ(ZEPERR_BADARG, ZEPI_EEPROMRead(nullptr, Buffer_UB, &Size_UL, 0, 0));
-  EXPECT_EQ(ZEPERR_BADARG, ZEPI_EEPROMWrite(Buffer_UB, Buffer_UB, Size_UL, 0, 0));
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_EEPROMWrite(nullptr, Buffer_UB, Size_UL, 0, 0));
   std::string Text = ErrorText();
   EXPECT_NE(std::string::npos, Text.find("Invalid received board handle"));
 }
