@@ -70,6 +70,14 @@ ZEP_EXPORT uint32_t ZEP_StartTimer(void *BoardHandle, ZEP_TIMER_SOURCE Source, v
 ZEP_EXPORT uint32_t ZEP_WaitOnNextTimerTick(void *TimerHandle, unsigned int Timeout);
 ZEP_EXPORT uint32_t ZEP_StopTimer(void *TimerHandle);
 ZEP_EXPORT uint32_t ZEP_GetBoardCapTimerSource(void *BoardHandle, ZEP_TIMER_SOURCE Source, int *pSupported);
+/* A board capability (core, SDI, keyer, ASI, IP or DV identifier): 0 is
+ * written first; a family the board lacks answers 0 with value 0; any other
+ * identifier ZEPERR_INVALIDCAPABILITY. ZEPERR_INVALIDPOINTER for a null
+ * pointer. */
+ZEP_EXPORT uint32_t ZEP_GetBoardCapability(void *BoardHandle, uint32_t Capability, uint32_t *pValue);
+/* Whether the driver reports the buffer packing as supported (0 written
+ * first; ZEPERR_INVALIDCAPABILITY for an unknown packing). */
+ZEP_EXPORT uint32_t ZEP_GetBoardCapBufferPacking(void *BoardHandle, ZEP_BUFFERPACKING Packing, int *pCapable);
 ZEP_EXPORT const char *ZEP_GetStringVersion(void);
 /* The kernel driver's version text, valid while the board is open;
  * "ZEPERR_INVALIDHANDLE" for a bad handle. */

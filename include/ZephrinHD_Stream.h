@@ -74,6 +74,19 @@ ZEP_EXPORT uint32_t ZEP_QueueOutSlot(void *SlotHandle);
 ZEP_EXPORT uint32_t ZEP_QueueInSlot(void *SlotHandle);
 ZEP_EXPORT uint32_t ZEP_TerminateSlot(void *SlotHandle);
 
+/* ---- Legacy slot record ------------------------------------------------------
+ * One locked slot as the index-based slot calls name it. The application owns
+ * the record and may copy it; the calls read only SlotIndex_UL, with the
+ * stream handle passed beside it. */
+typedef struct _ZEP_LEGACY_SLOT {
+  uint32_t ProcessingMode_UL; /* processing mode of the stream */
+  uint32_t SlotID_UL;         /* the slot's identifier */
+  uint32_t SlotIndex_UL;      /* the slot's index among its stream's slots */
+  uint32_t Reserved_UL;       /* neither read nor written */
+  uint32_t BufferSize_UL;     /* size in bytes of the slot's buffer of type 0 */
+  uint8_t *pBuffer_UB;        /* the slot's buffer of type 0 */
+} ZEP_LEGACY_SLOT;
+
 ZEP_EXTERN_C_END
 
 #endif /* ZEPHRINHD_STREAM_H */

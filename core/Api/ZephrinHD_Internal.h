@@ -78,6 +78,37 @@ ZEP_EXPORT uint32_t ZEPI_GetStreamState(void *BoardHandle, uint32_t Index, uint3
 // The board's main driver interface (a CStreamDrvIF) and its stream part.
 ZEP_EXPORT void *ZEPI_GetSkelDriverInterface(void *BoardHandle);
 ZEP_EXPORT void *ZEPI_GetStreamDriverInterface(void *BoardHandle);
+// Further parts of the main driver interface (IFwUpdate, IFabInfo,
+// IBoardIdentification), null when it has none; the flash part (IFlash) of
+// driver interface DrvIF.
+ZEP_EXPORT void *ZEPI_GetFwUpdateInterface(void *BoardHandle);
+ZEP_EXPORT void *ZEPI_GetFabInfoInterface(void *BoardHandle);
+ZEP_EXPORT void *ZEPI_GetIBoardIdentification(void *BoardHandle);
+ZEP_EXPORT void *ZEPI_GetIFlash(void *BoardHandle, uint32_t DrvIF);
+// EEPROM access (ZEPERR_NOTIMPLEMENTED on boards without one; 6 for a bad
+// handle); Value is passed on to the platform.
+ZEP_EXPORT uint32_t ZEPI_EEPROMRead(void *BoardHandle, uint8_t *pBuffer, uint32_t *pSize, uint32_t Address,
+                                    uint32_t Value);
+ZEP_EXPORT uint32_t ZEPI_EEPROMWrite(void *BoardHandle, const uint8_t *pBuffer, uint32_t Size, uint32_t Address,
+                                     uint32_t Value);
+// Kind (0 flag, 1 count) and display name of a board capability; the end of
+// a board-extension family's capability range.
+ZEP_EXPORT uint32_t ZEPI_GetBoardCapabilitiesInfo(unsigned int Capability, uint32_t *pType, const char **ppName);
+ZEP_EXPORT uint32_t ZEPI_GetBoardCapabilitiesNb(unsigned int ExtensionIdentifier, unsigned int *pEnd);
+// Dynamic bi-directional channels of board BoardIndex (opened and closed for
+// the question; 0 when it cannot be opened).
+ZEP_EXPORT uint32_t ZEPI_IsDynamicBiDirActived(int BoardIndex);
+ZEP_EXPORT uint32_t ZEPI_IsDynamicBiDirSupported(int BoardIndex);
+// Whether the 148 MHz oscillator is mounted; 8 for a bad handle.
+ZEP_EXPORT uint32_t ZEPI_IsOsci148MHzMounted(void *BoardHandle, int *pMounted);
+// The number of SDI interfaces (7 for a null pointer) and an interface's
+// display name ("Unknown interface" for other values; static text).
+ZEP_EXPORT uint32_t ZEPI_GetInterfaceNb(unsigned int *pCount);
+ZEP_EXPORT const char *ZEPI_GetInterfaceName(ZEP_INTERFACE Interface);
+// The slot of a board stream named by a legacy slot record's SlotIndex_UL;
+// null, without message, for a handle that is not a board stream or an index
+// that names no slot.
+ZEP_EXPORT void *ZEPI_GetSlotHandle(void *StreamHandle, const ZEP_LEGACY_SLOT *pSlot);
 
 ZEP_EXTERN_C_END
 

@@ -64,6 +64,7 @@
 #include <string>
 #include <vector>
 
+class IFlash;
 class CTimerTickEvent;
 class CBrdSlot;
 class CBrdStream;
@@ -406,6 +407,14 @@ public:
   virtual uint32_t GetActiveLoopbackState(uint32_t *pValue_UL);
   virtual uint32_t SetActiveLoopback(uint32_t Value_UL);
   virtual uint32_t SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL);
+
+  // ---- Maintenance access (maintenance tools only) ----------------------------------
+  // The flash part of driver interface DrvIF_UL, null when it has none.
+  virtual IFlash *GetIFlash(uint32_t DrvIF_UL);
+  // EEPROM access; platforms with an EEPROM override them (base: 4). Value_UL
+  // is interpreted by the platform.
+  virtual uint32_t EEPROMRead(uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t Address_UL, uint32_t Value_UL);
+  virtual uint32_t EEPROMWrite(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Address_UL, uint32_t Value_UL);
 
 protected:
   // ---- Platform hooks (see the contract above) ----------------------------------

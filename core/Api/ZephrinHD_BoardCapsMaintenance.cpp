@@ -1,0 +1,127 @@
+// Exported board-capability calls, and the internal calls of maintenance
+// tools: capability names and ranges, EEPROM access, the feature parts of a
+// board's driver interfaces and the slot lookup from a legacy slot record.
+
+#include "core/Api/ApiFrame.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "core/Board/Board.h"
+#include "core/Board/BoardCapabilities.h"
+#include "core/Slot/Slot.h"
+#include "core/Stream/BrdStream.h"
+#include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
+#include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
+#include "Repository/Video/SdiInterface.h"
+
+namespace {
+
+const char INVALID_RECEIVED_BOARD_HANDLE[] = "Invalid received board handle";
+
+CBoard *ReceivedBoard(void *Handle) {
+  CBoard *pBoard = CBoard::ValidateHandle(Handle);
+  if (!pBoard)
+    ZEP_ERROR("%s", INVALID_RECEIVED_BOARD_HANDLE);
+  return pBoard;
+}
+
+// The part T of the board's main driver interface; null for a bad handle
+// (with a message) or a driver interface without that part (without).
+template <typename T> void *DriverPart(void *BoardHandle) {
+  CBoard *pBoard = ReceivedBoard(BoardHandle);
+  return pBoard ? static_cast<void *>(dynamic_cast<T *>(pBoard->GetStreamDrvIF(63))) : nullptr;
+}
+
+// Opens board BoardIndex on a handle of its own for one question; a board
+// that cannot be opened answers 0.
+uint32_t AskBoardByIndex(int BoardIndex, uint32_t (CBoard::*Question)()) {
+  void *Handle = nullptr;
+  if (BoardIndex < 0 || ZEP_OpenBoardHandle(static_cast<uint32_t>(BoardIndex), &Handle, nullptr, 0) != ZEPERR_NOERROR)
+    return 0;
+  CBoard *pBoard = CBoard::ValidateHandle(Handle);
+  uint32_t Answer_UL = pBoard ? (pBoard->*Question)() : 0;
+  ZEP_CloseBoardHandle(Handle);
+  return Answer_UL;
+}
+
+} // namespace
+
+ZEP_EXTERN_C_BEGIN
+
+uint32_t ZEP_GetBoardCapability(void *BoardHandle, uint32_t Capability, uint32_t *pValue) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetBoardCapability, Result_UL, (BoardHandle, Capability, pValue), (pValue))
+  CBoard *pBoard = ReceivedBoard(BoardHandle);
+  Result_UL =
+      pBoard ? pBoard->GetBoardCapability(Capability, pValue) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_GetBoardCapBufferPacking(void *BoardHandle, ZEP_BUFFERPACKING Packing, int *pCapable) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetBoardCapBufferPacking, Result_UL, (BoardHandle, Packing, pCapable), (pCapable))
+  CBoard *pBoard = ReceivedBoard(BoardHandle);
+  Result_UL = pBoard ? pBoard->GetBoardCapBufferPacking(static_cast<uint32_t>(Packing), pCapable)
+                     : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEPI_GetBoardCapabilitiesInfo(unsigned int Capability, uint32_t *pType, const char **ppName) {
+  return GetBoardCapabilitiesInfo(Capability, pType, ppName);
+}
+
+uint32_t ZEPI_GetBoardCapabilitiesNb(unsigned int ExtensionIdentifier, unsigned int *pEnd) {
+  return GetBoardCapabilitiesNb(ExtensionIdentifier, pEnd);
+}
+
+uint32_t ZEPI_IsDynamicBiDirActived(int BoardIndex) {
+  return AskBoardByIndex(BoardIndex, &CBoard::IsDynamicBiDirActived);
+}
+
+uint32_t ZEPI_IsDynamicBiDirSupported(int BoardIndex) {
+  return AskBoardByIndex(BoardIndex, &CBoard::IsDynamicBiDirSupported);
+}
+
+uint32_t ZEPI_IsOsci148MHzMounted(void *BoardHandle, int *pMounted) {
+  CBoard *pBoard = ReceivedBoard(BoardHandle);
+  if (!pBoard)
+    return ZEPERR_INVALIDHANDLE;
+  return pBoard->IsOsci148MHzMounted(reinterpret_cast<uint32_t *>(pMounted));
+}
+
+uint32_t ZEPI_GetInterfaceNb(unsigned int *pCount) { return GetInterfaceNb(pCount); }
+
+const char *ZEPI_GetInterfaceName(ZEP_INTERFACE Interface) { return Interface2Str(static_cast<uint32_t>(Interface)); }
+
+uint32_t ZEPI_EEPROMRead(void *BoardHandle, uint8_t *pBuffer, uint32_t *pSize, uint32_t Address, uint32_t Value) {
+  CBoard *pBoard = ReceivedBoard(BoardHandle);
+  return pBoard ? pBoard->EEPROMRead(pBuffer, pSize, Address, Value) : static_cast<uint32_t>(ZEPERR_BADARG);
+}
+
+uint32_t ZEPI_EEPROMWrite(void *BoardHandle, const uint8_t *pBuffer, uint32_t Size, uint32_t Address,
+                          uint32_t Value) {
+  CBoard *pBoard = ReceivedBoard(BoardHandle);
+  return pBoard ? pBoard->EEPROMWrite(pBuffer, Size, Address, Value) : static_cast<uint32_t>(ZEPERR_BADARG);
+}
+
+void *ZEPI_GetFwUpdateInterface(void *BoardHandle) { return DriverPart<CQuarlDrvIF_NS::IFwUpdate>(BoardHandle); }
+
+void *ZEPI_GetFabInfoInterface(void *BoardHandle) { return DriverPart<IFabInfo>(BoardHandle); }
+
+void *ZEPI_GetIBoardIdentification(void *BoardHandle) { return DriverPart<IBoardIdentification>(BoardHandle); }
+
+void *ZEPI_GetIFlash(void *BoardHandle, uint32_t DrvIF) {
+  CBoard *pBoard = ReceivedBoard(BoardHandle);
+  return pBoard ? static_cast<void *>(pBoard->GetIFlash(DrvIF)) : nullptr;
+}
+
+void *ZEPI_GetSlotHandle(void *StreamHandle, const ZEP_LEGACY_SLOT *pSlot) {
+  // The record is the caller's; a null one names no slot.
+  CBrdStream *pStream = CBrdStream::ValidateHandle(StreamHandle);
+  if (!pStream || !pSlot)
+    return nullptr;
+  CBrdSlot *pFound = pStream->GetSlot(pSlot->SlotIndex_UL);
+  return pFound && CSlot::ValidateHandle(pFound->GetHandle()) ? pFound->GetHandle() : nullptr;
+}
+
+ZEP_EXTERN_C_END
