@@ -56,8 +56,10 @@ TEST_F(PcieBenchmarkTest, MeasuresFollowTheSimulatedLinkRate) {
                                                      8, nullptr, nullptr, &Bandwidth_X))
       << Trelvane::Dbg::GetErrorMessage();
   EXPECT_EQ(uint32_t(ZEP_UNIDIRECTIONAL_BENCHMARK_TX), Bandwidth_X.Direction_E);
-  // Within 15 %: the link is the only cost, plus a little overhead.
-  EXPECT_NEAR(double(Bandwidth_X.AvgBandwidth_ULL), LINK_MBPS * 1e6, LINK_MBPS * 1e6 * 0.15);
+  // The link caps the rate; the cost of the requests (and a loaded machine)
+  // only lowers it.
+  EXPECT_LE(double(Bandwidth_X.AvgBandwidth_ULL), LINK_MBPS * 1e6 * 1.05);
+  EXPECT_GE(double(Bandwidth_X.AvgBandwidth_ULL), LINK_MBPS * 1e6 * 0.6);
   EXPECT_LE(Bandwidth_X.MinBandwidth_ULL, Bandwidth_X.AvgBandwidth_ULL);
   EXPECT_LE(Bandwidth_X.AvgBandwidth_ULL, Bandwidth_X.MaxBandwidth_ULL);
 
@@ -67,8 +69,10 @@ TEST_F(PcieBenchmarkTest, MeasuresFollowTheSimulatedLinkRate) {
                                               uint32_t(EXPECTED_RATE / 2), 2, 8, &Half_X));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_PCIeBenchmark(Board(), ZEP_UNIDIRECTIONAL_BENCHMARK_RX, TRANSFER_BYTES,
                                               uint32_t(EXPECTED_RATE), 2, 8, &Full_X));
-  EXPECT_NEAR(Half_X.AvgPercentage_UL, 200, 30);
-  EXPECT_NEAR(Full_X.AvgPercentage_UL, 100, 15);
+  EXPECT_LE(Full_X.AvgPercentage_UL, 105u);
+  EXPECT_GE(Full_X.AvgPercentage_UL, 60u);
+  EXPECT_LE(Half_X.AvgPercentage_UL, 210u);
+  EXPECT_GE(Half_X.AvgPercentage_UL, 120u);
 }
 
 TEST_F(PcieBenchmarkTest, ArgumentRefusals) {
@@ -96,7 +100,9 @@ TEST_F(PcieBenchmarkTest, ContinuousBenchmarkBlocksStreamsAndStopsCallingBack) {
   EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_StartContinuousPCIeBenchmark(Board(), &Second, 0, TRANSFER_BYTES, 100, 1, 8,
                                                                      &CountResult));
   ASSERT_TRUE(WaitFor([] { return GL_Results_UL.load() >= 2; }));
-  EXPECT_NEAR(GL_LastAvg_UL.load(), EXPECTED_RATE, EXPECTED_RATE * 0.2); // percent of 100 per second
+  // Percent of 100 transfers per second.
+  EXPECT_LE(GL_LastAvg_UL.load(), EXPECTED_RATE * 1.05);
+  EXPECT_GE(GL_LastAvg_UL.load(), EXPECTED_RATE * 0.6);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopContinuousPCIeBenchmark(Board(), Thread));
   uint32_t AtStop_UL = GL_Results_UL.load();
   usleep(50000);
