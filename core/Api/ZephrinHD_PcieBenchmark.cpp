@@ -22,6 +22,17 @@ CPcieBenchmarkingComponent *Benchmarking(void *BrdHandle, uint32_t *pResult_UL) 
 
 template <class F> void *AsPointer(F pFunction) { return reinterpret_cast<void *>(pFunction); }
 
+// The component's result handed to the application's function when it holds
+// the function's kind of measure; empty without a function.
+template <class Measure, class F> CPcieBenchmarkingComponent::Callback_T SinkOf(F pCallback) {
+  if (!pCallback)
+    return {};
+  return [pCallback](const CPcieBenchmarkingComponent::Measure_T &Measure_X) {
+    if (const auto *pMeasure_X = std::get_if<Measure>(&Measure_X))
+      pCallback(*pMeasure_X);
+  };
+}
+
 } // namespace
 
 ZEP_EXTERN_C_BEGIN
@@ -107,15 +118,9 @@ uint32_t ZEP_StartContinuousPCIeBenchmarkEx(void *BrdHandle, void **pThreadHandl
                        NbLoopsPerPass_UL, pAllocate_v, pRelease_v, pCallback_v),
                       ())
   if (CPcieBenchmarkingComponent *pComponent = Benchmarking(BrdHandle, &Result_UL)) {
-    CPcieBenchmarkingComponent::Callback_T Sink;
-    if (pCallback)
-      Sink = [pCallback](const CPcieBenchmarkingComponent::Measure_T &Measure_X) {
-        if (const auto *pBenchmark_X = std::get_if<_ZEP_PCIE_BENCHMARK_MEASURE>(&Measure_X))
-          pCallback(*pBenchmark_X);
-      };
     Result_UL = pComponent->StartPcieBenchmarkThread(pThreadHandle, BufferSize_UL, pAllocate, pRelease, Direction_E,
                                                      ReferenceFrequency_UL, 1, NbPasses_UL, NbLoopsPerPass_UL,
-                                                     std::move(Sink), 0);
+                                                     SinkOf<_ZEP_PCIE_BENCHMARK_MEASURE>(pCallback), 0);
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
@@ -149,15 +154,9 @@ uint32_t ZEP_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, void **pThread
                        NbLoopsPerPass_UL, pAllocate_v, pRelease_v, pCallback_v),
                       ())
   if (CPcieBenchmarkingComponent *pComponent = Benchmarking(BrdHandle, &Result_UL)) {
-    CPcieBenchmarkingComponent::Callback_T Sink;
-    if (pCallback)
-      Sink = [pCallback](const CPcieBenchmarkingComponent::Measure_T &Measure_X) {
-        if (const auto *pBandwidth_X = std::get_if<_ZEP_PCIE_BANDWIDTH_MEASURE>(&Measure_X))
-          pCallback(*pBandwidth_X);
-      };
     Result_UL = pComponent->StartPcieBandwidthThread(pThreadHandle, BufferSize_UL, pAllocate, pRelease, Direction_E,
                                                      static_cast<int>(Blocking_B), NbPasses_UL, NbLoopsPerPass_UL,
-                                                     std::move(Sink), 0);
+                                                     SinkOf<_ZEP_PCIE_BANDWIDTH_MEASURE>(pCallback), 0);
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;

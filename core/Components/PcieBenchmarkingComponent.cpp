@@ -1,25 +1,14 @@
 #include "core/Components/PcieBenchmarkingComponent.h"
 #include "core/Board/Board.h"
+#include "core/Components/ComponentHelpers.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/OS/OsServices.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <map>
 #include <thread>
 
 namespace {
-
-uint32_t DriverIndexOf(CBoard &Board_X) {
-  uint32_t Index_UL = 0;
-  Board_X.GetBoardIndex(Index_UL);
-  return Index_UL;
-}
-
-bool ProcessIsAlive(uint32_t ProcessId_UL) {
-  return kill(static_cast<pid_t>(ProcessId_UL), 0) == 0 || errno != ESRCH;
-}
 
 bool IsFullDuplex(uint32_t Direction_UL) {
   return Direction_UL == ZEP_FULLDUPLEX_BENCHMARK_RX || Direction_UL == ZEP_FULLDUPLEX_BENCHMARK_TX;
@@ -59,7 +48,7 @@ CPcieBenchmarkingComponent::PCIE_THREAD_INFO::PCIE_THREAD_INFO(CPcieBenchmarking
     : Bandwidth_B(Bandwidth), Thread_O(Owner_X, &CPcieBenchmarkingComponent::PcieThreadProc) {}
 
 CPcieBenchmarkingComponent::CPcieBenchmarkingComponent(CBoard &Board_X)
-    : mBoard_X(Board_X), mLock_X(MutexWrapper_NS::MUTEX_WAIT_FOREVER, DriverIndexOf(Board_X),
+    : mBoard_X(Board_X), mLock_X(MutexWrapper_NS::MUTEX_WAIT_FOREVER, ComponentHelpers_NS::DriverIndexOf(Board_X),
                                  Board_X.GetDriverName() ? Board_X.GetDriverName() : "",
                                  BOARD_MUTEX_PCIE_BENCHMARKING) {
   mLock_X.Open(1);
@@ -92,7 +81,7 @@ void CPcieBenchmarkingComponent::UnlockShared() { mLock_X.ReleaseMutex(); }
 void CPcieBenchmarkingComponent::DropDeadOwner() {
   // The blocking process died: its threads died with it. The count it held
   // is not known apart from others', so the board starts counting afresh.
-  if (mpShared_X->BlockingPid_UL != 0 && !ProcessIsAlive(mpShared_X->BlockingPid_UL))
+  if (mpShared_X->BlockingPid_UL != 0 && !ComponentHelpers_NS::ProcessIsAlive(mpShared_X->BlockingPid_UL))
     *mpShared_X = {0, 0};
 }
 
@@ -417,14 +406,18 @@ uint32_t CPcieBenchmarkingComponent::PcieBandwidth(uint32_t Direction_UL, uint32
           *pMeasure_X = *pBandwidth_X;
       },
       1);
-  if (Result_UL != 0) {
-    ZEP_ERROR("Failed to start PCIe bandwidth benchmarking thread");
-    return Result_UL;
+  return FinishOneShot(Result_UL, pHandle, "Failed to start PCIe bandwidth benchmarking thread");
+}
+
+uint32_t CPcieBenchmarkingComponent::FinishOneShot(uint32_t StartResult_UL, void *pHandle, const char *pFailure_c) {
+  if (StartResult_UL != 0) {
+    ZEP_ERROR("%s", pFailure_c);
+    return StartResult_UL;
   }
   auto *pInfo_X = static_cast<PCIE_THREAD_INFO *>(pHandle);
   pInfo_X->Thread_O.WaitForEnd(Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent>::WAIT_FOREVER);
   // The run's own status: a failed run leaves no measure to report.
-  Result_UL = pInfo_X->LastStatus_UL.load();
+  uint32_t Result_UL = pInfo_X->LastStatus_UL.load();
   StopThread(pInfo_X, 0);
   return Result_UL;
 }
@@ -445,15 +438,7 @@ uint32_t CPcieBenchmarkingComponent::PcieBenchmark(uint32_t Direction_UL, uint32
           *pMeasure_X = *pBenchmark_X;
       },
       1);
-  if (Result_UL != 0) {
-    ZEP_ERROR("Failed to start PCIe benchmarking thread");
-    return Result_UL;
-  }
-  auto *pInfo_X = static_cast<PCIE_THREAD_INFO *>(pHandle);
-  pInfo_X->Thread_O.WaitForEnd(Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent>::WAIT_FOREVER);
-  Result_UL = pInfo_X->LastStatus_UL.load();
-  StopThread(pInfo_X, 0);
-  return Result_UL;
+  return FinishOneShot(Result_UL, pHandle, "Failed to start PCIe benchmarking thread");
 }
 
 // ---- Validation ------------------------------------------------------------------

@@ -129,6 +129,8 @@ public:
 private:
   uint32_t StartPcieThread(std::unique_ptr<PCIE_THREAD_INFO> pInfo_X, void **ppHandle);
   uint32_t StopThread(PCIE_THREAD_INFO *pInfo_X, int MustBeRunning_i);
+  // Waits for a started one-shot thread and frees it: its run's status.
+  uint32_t FinishOneShot(uint32_t StartResult_UL, void *pHandle, const char *pFailure_c);
   unsigned int PcieThreadProc(void *pArg);
   uint32_t RunOnce(PCIE_THREAD_INFO &Info_X, const std::vector<CStandaloneDmaComponent *> &Dmas);
   std::vector<CStandaloneDmaComponent *> DmaComponents() const;
