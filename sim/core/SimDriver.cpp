@@ -621,9 +621,11 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
       int Result_i = SimStream_NS::StreamRequest(
           {Request_X.pShared_X, Request_X.pNamespace_c, Request_X.Device_UL, Request_X.pDescriptor_X->Serial_ULL},
           Code_UL, pRecord_UB);
-      if (Code_UL == IOCTL_ADD_DMA_REQUEST && Result_i == DRV_STS_SUCCESS)
-        SimPcieLink_NS::OccupyLink(Request_X.pShared_X, Request_X.pLock_X, Request_X.Device_UL,
-                                   reinterpret_cast<IOCTL_ADD_DMA_REQUEST_PARAM *>(pRecord_UB)->Request_X.BufferSize_UL);
+      if (Code_UL == IOCTL_ADD_DMA_REQUEST && Result_i == DRV_STS_SUCCESS) {
+        const DMA_REQUEST_USER &Dma_X = reinterpret_cast<IOCTL_ADD_DMA_REQUEST_PARAM *>(pRecord_UB)->Request_X;
+        SimPcieLink_NS::OccupyLink(Request_X.pShared_X, Request_X.pLock_X, Request_X.Device_UL, Dma_X.BufferSize_UL,
+                                   Dma_X.EventHandle_ULL != 0);
+      }
       return Result_i;
     }
     // The other board-specific requests belong to the platform models.

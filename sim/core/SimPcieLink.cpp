@@ -6,7 +6,7 @@ namespace SimPcieLink_NS {
 
 using namespace SimState_NS;
 
-void OccupyLink(SimShared *pShared_X, SimLock *pLock_X, uint32_t Device_UL, uint32_t Bytes_UL) {
+void OccupyLink(SimShared *pShared_X, SimLock *pLock_X, uint32_t Device_UL, uint32_t Bytes_UL, bool Wait_B) {
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   if (Device_X.PcieMBps_ULL == 0)
     return;
@@ -16,6 +16,8 @@ void OccupyLink(SimShared *pShared_X, SimLock *pLock_X, uint32_t Device_UL, uint
   uint64_t Start_ULL = Device_X.LinkBusyUntilNs_ULL > Now_ULL ? Device_X.LinkBusyUntilNs_ULL : Now_ULL;
   uint64_t End_ULL = Start_ULL + DurationNs_ULL;
   Device_X.LinkBusyUntilNs_ULL = End_ULL;
+  if (!Wait_B)
+    return;
   timespec Deadline_X{static_cast<time_t>(End_ULL / 1000000000ULL), static_cast<long>(End_ULL % 1000000000ULL)};
   while (MonotonicNs() < End_ULL)
     pLock_X->Wait(&Deadline_X);

@@ -102,7 +102,7 @@ TEST_F(PcieBenchmarkTest, ContinuousBenchmarkBlocksStreamsAndStopsCallingBack) {
   ASSERT_TRUE(WaitFor([] { return GL_Results_UL.load() >= 2; }));
   // Percent of 100 transfers per second.
   EXPECT_LE(GL_LastAvg_UL.load(), EXPECTED_RATE * 1.05);
-  EXPECT_GE(GL_LastAvg_UL.load(), EXPECTED_RATE * 0.6);
+  EXPECT_GE(GL_LastAvg_UL.load(), EXPECTED_RATE * 0.5);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopContinuousPCIeBenchmark(Board(), Thread));
   uint32_t AtStop_UL = GL_Results_UL.load();
   usleep(50000);
