@@ -79,6 +79,22 @@ ZEP_EXPORT uint32_t ZEPI_GetStreamState(void *BoardHandle, uint32_t Index, uint3
 ZEP_EXPORT void *ZEPI_GetSkelDriverInterface(void *BoardHandle);
 ZEP_EXPORT void *ZEPI_GetStreamDriverInterface(void *BoardHandle);
 
+// The bandwidth calls under their internal names: they forward to the
+// exported ZEP_PCIeBandwidthMeasure, ZEP_StartContinuousPCIeBandwidthMeasure
+// and ZEP_StopContinuousPCIeBenchmark.
+ZEP_EXPORT uint32_t ZEPI_PCIeBandwidthMeasure(void *BrdHandle, uint32_t Direction_E, uint32_t BufferSize_UL,
+                                              uint32_t Unused_UL, uint32_t NbPasses_UL, uint32_t NbLoopsPerPass_UL,
+                                              ZEP_PCIE_ALLOCATE_CALLBACK pAllocate, ZEP_PCIE_RELEASE_CALLBACK pRelease,
+                                              ZEP_PCIE_BANDWIDTH_MEASURE *pMeasure_X);
+ZEP_EXPORT uint32_t ZEPI_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, void **pThreadHandle,
+                                                             uint32_t Direction_E, uint32_t BufferSize_UL,
+                                                             uint32_t Blocking_B, uint32_t NbPasses_UL,
+                                                             uint32_t NbLoopsPerPass_UL,
+                                                             ZEP_PCIE_ALLOCATE_CALLBACK pAllocate,
+                                                             ZEP_PCIE_RELEASE_CALLBACK pRelease,
+                                                             ZEP_PCIE_BANDWIDTH_CALLBACK pCallback);
+ZEP_EXPORT uint32_t ZEPI_StopContinuousPCIeBandwidthMeasure(void *BrdHandle, void *ThreadHandle);
+
 ZEP_EXTERN_C_END
 
 #ifdef __cplusplus

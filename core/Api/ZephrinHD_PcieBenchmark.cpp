@@ -1,6 +1,7 @@
 // Exported PCIe benchmark calls.
 
 #include "core/Api/ApiFrame.h"
+#include "core/Api/ZephrinHD_Internal.h"
 #include "core/Board/Board.h"
 #include "core/Components/PcieBenchmarkingComponent.h"
 
@@ -199,6 +200,27 @@ uint32_t ZEP_ValidateBoardUsage(ZEP_PCIE_BENCHMARK_SETUP Setup_X, ZEP_PCIE_BENCH
   Result_UL = ZEP_ValidateBoardUsageEx(Setup_X, nullptr, nullptr, pRxMeasure_X, pTxMeasure_X, pProgress);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
+}
+
+uint32_t ZEPI_PCIeBandwidthMeasure(void *BrdHandle, uint32_t Direction_E, uint32_t BufferSize_UL, uint32_t Unused_UL,
+                                   uint32_t NbPasses_UL, uint32_t NbLoopsPerPass_UL,
+                                   ZEP_PCIE_ALLOCATE_CALLBACK pAllocate, ZEP_PCIE_RELEASE_CALLBACK pRelease,
+                                   ZEP_PCIE_BANDWIDTH_MEASURE *pMeasure_X) {
+  return ZEP_PCIeBandwidthMeasure(BrdHandle, Direction_E, BufferSize_UL, Unused_UL, NbPasses_UL, NbLoopsPerPass_UL,
+                                  pAllocate, pRelease, pMeasure_X);
+}
+
+uint32_t ZEPI_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, void **pThreadHandle, uint32_t Direction_E,
+                                                  uint32_t BufferSize_UL, uint32_t Blocking_B, uint32_t NbPasses_UL,
+                                                  uint32_t NbLoopsPerPass_UL, ZEP_PCIE_ALLOCATE_CALLBACK pAllocate,
+                                                  ZEP_PCIE_RELEASE_CALLBACK pRelease,
+                                                  ZEP_PCIE_BANDWIDTH_CALLBACK pCallback) {
+  return ZEP_StartContinuousPCIeBandwidthMeasure(BrdHandle, pThreadHandle, Direction_E, BufferSize_UL, Blocking_B,
+                                                 NbPasses_UL, NbLoopsPerPass_UL, pAllocate, pRelease, pCallback);
+}
+
+uint32_t ZEPI_StopContinuousPCIeBandwidthMeasure(void *BrdHandle, void *ThreadHandle) {
+  return ZEP_StopContinuousPCIeBenchmark(BrdHandle, ThreadHandle);
 }
 
 ZEP_EXTERN_C_END
