@@ -34,11 +34,7 @@ CBoard::CBoard(const BoardDescription &Description_X, const CDriverDescription &
 // goes with its members (components first, then the mutexes).
 CBoard::~CBoard() {
   DestroyGnlkTickEventTimers();
-  // Benchmark threads use the DMA components and the board lock: they end
-  // before any component goes.
-  if (CPcieBenchmarkingComponent *pBenchmarking = mComponents_X.Find<CPcieBenchmarkingComponent>(0))
-    pBenchmarking->StopAllThreads();
-  mComponents_X.Clear();
+  DestroyComponents();
   DestroyBrdExtMap();
   UnmapSharedBlock();
   mMutexes_X.Clear();
@@ -252,7 +248,7 @@ uint32_t CBoard::CloseBoard() {
     ReleaseHandleSetup();
   }
   DestroyGnlkTickEventTimers();
-  mComponents_X.Clear();
+  DestroyComponents();
   DestroyBrdExtMap();
   UnmapSharedBlock();
   DestroyDrvIF();
@@ -270,6 +266,14 @@ void CBoard::CreateBoardComponents() {
     InsertComponent<IChannelReservationComponent>(std::move(Reservations[i]), i);
   CreateDelayedStreamStarter();
   CreateBoardSpecificComponents();
+}
+
+void CBoard::DestroyComponents() {
+  // Benchmark threads use the DMA components and the board lock: they end
+  // before any component goes.
+  if (CPcieBenchmarkingComponent *pBenchmarking = mComponents_X.Find<CPcieBenchmarkingComponent>(0))
+    pBenchmarking->StopAllThreads();
+  mComponents_X.Clear();
 }
 
 bool CBoard::PcieBenchmarkingBlocksStreams() {

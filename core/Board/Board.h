@@ -492,6 +492,8 @@ private:
   uint32_t MapSharedBlock(uint32_t DriverIndex_UL);
   void UnmapSharedBlock();
   void CreateBoardComponents();
+  // Stops the components' threads, then destroys the components.
+  void DestroyComponents();
   void CreateDelayedStreamStarter();
   void StartDelayedStreamStarter();
   uint32_t ResetChannelLayout(CSkelDrvIF &DrvIF_X);
