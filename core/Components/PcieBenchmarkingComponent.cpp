@@ -288,35 +288,11 @@ uint32_t CPcieBenchmarkingComponent::StartPcieThread(std::unique_ptr<PCIE_THREAD
   return 0;
 }
 
-uint32_t CPcieBenchmarkingComponent::StartPcieBandwidthThread(void **ppHandle, uint32_t Size_UL, Allocate_T pAllocate,
-                                                              Release_T pRelease, uint32_t Direction_UL,
-                                                              int Blocking_i, uint32_t Passes_UL,
-                                                              uint32_t TransfersPerPass_UL, Callback_T Callback,
-                                                              int OneShot_i) {
-  auto pInfo_X = std::make_unique<PCIE_THREAD_INFO>(*this, true);
-  PCIE_THREAD_PARAM &P_X = pInfo_X->Param_X;
-  P_X.Blocking_UL = Blocking_i ? 1 : 0;
-  P_X.Direction_UL = Direction_UL;
-  P_X.BufferSize_UL = Size_UL;
-  P_X.pAllocate = pAllocate;
-  P_X.pRelease = pRelease;
-  P_X.NbPasses_UL = Passes_UL;
-  P_X.TransfersPerPass_UL = TransfersPerPass_UL;
-  P_X.OneShot_UL = OneShot_i ? 1 : 0;
-  P_X.Callback = std::move(Callback);
-  return StartPcieThread(std::move(pInfo_X), ppHandle);
-}
-
-uint32_t CPcieBenchmarkingComponent::StartPcieBenchmarkThread(void **ppHandle, uint32_t Size_UL, Allocate_T pAllocate,
-                                                              Release_T pRelease, uint32_t Direction_UL,
-                                                              uint32_t RequiredRate_UL, int Blocking_i,
-                                                              uint32_t Passes_UL, uint32_t TransfersPerPass_UL,
-                                                              Callback_T Callback, int OneShot_i) {
-  if (RequiredRate_UL == 0) {
-    ZEP_ERROR("The reference frequency must not be 0!");
-    return ZEPERR_BADARG;
-  }
-  auto pInfo_X = std::make_unique<PCIE_THREAD_INFO>(*this, false);
+uint32_t CPcieBenchmarkingComponent::StartRecord(bool Bandwidth_B, void **ppHandle, uint32_t Size_UL,
+                                                Allocate_T pAllocate, Release_T pRelease, uint32_t Direction_UL,
+                                                uint32_t RequiredRate_UL, int Blocking_i, uint32_t Passes_UL,
+                                                uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_i) {
+  auto pInfo_X = std::make_unique<PCIE_THREAD_INFO>(*this, Bandwidth_B);
   PCIE_THREAD_PARAM &P_X = pInfo_X->Param_X;
   P_X.Blocking_UL = Blocking_i ? 1 : 0;
   P_X.Direction_UL = Direction_UL;
@@ -329,6 +305,29 @@ uint32_t CPcieBenchmarkingComponent::StartPcieBenchmarkThread(void **ppHandle, u
   P_X.OneShot_UL = OneShot_i ? 1 : 0;
   P_X.Callback = std::move(Callback);
   return StartPcieThread(std::move(pInfo_X), ppHandle);
+}
+
+uint32_t CPcieBenchmarkingComponent::StartPcieBandwidthThread(void **ppHandle, uint32_t Size_UL, Allocate_T pAllocate,
+                                                              Release_T pRelease, uint32_t Direction_UL,
+                                                              int Blocking_i, uint32_t Passes_UL,
+                                                              uint32_t TransfersPerPass_UL, Callback_T Callback,
+                                                              int OneShot_i) {
+  // The required rate is not used by bandwidth measures.
+  return StartRecord(true, ppHandle, Size_UL, pAllocate, pRelease, Direction_UL, 0, Blocking_i, Passes_UL,
+                     TransfersPerPass_UL, std::move(Callback), OneShot_i);
+}
+
+uint32_t CPcieBenchmarkingComponent::StartPcieBenchmarkThread(void **ppHandle, uint32_t Size_UL, Allocate_T pAllocate,
+                                                              Release_T pRelease, uint32_t Direction_UL,
+                                                              uint32_t RequiredRate_UL, int Blocking_i,
+                                                              uint32_t Passes_UL, uint32_t TransfersPerPass_UL,
+                                                              Callback_T Callback, int OneShot_i) {
+  if (RequiredRate_UL == 0) {
+    ZEP_ERROR("The reference frequency must not be 0!");
+    return ZEPERR_BADARG;
+  }
+  return StartRecord(false, ppHandle, Size_UL, pAllocate, pRelease, Direction_UL, RequiredRate_UL, Blocking_i,
+                     Passes_UL, TransfersPerPass_UL, std::move(Callback), OneShot_i);
 }
 
 CPcieBenchmarkingComponent::PCIE_THREAD_INFO *CPcieBenchmarkingComponent::Adopted(void *pHandle) {
