@@ -14,6 +14,7 @@
 #include "ZephrinHD_Core.h"
 #include "ZephrinHD_Stream.h"
 #include "ZephrinHD_ClockReconstruction.h"
+#include "ZephrinHD_PcieBenchmark.h"
 
 #define ZEPHRINHD_VERSION_TEXT "6.32.1"
 

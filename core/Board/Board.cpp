@@ -1,5 +1,6 @@
 #include "core/Board/Board.h"
 #include "core/Board/BoardSharedBlock.h"
+#include "core/Components/PcieBenchmarkingComponent.h"
 #include "core/Components/StandaloneDmaComponent.h"
 #include "core/Components/TimerTickEvent.h"
 #include "Repository/Dbg/DbgMask.h"
@@ -33,7 +34,7 @@ CBoard::CBoard(const BoardDescription &Description_X, const CDriverDescription &
 // goes with its members (components first, then the mutexes).
 CBoard::~CBoard() {
   DestroyGnlkTickEventTimers();
-  mComponents_X.Clear();
+  DestroyComponents();
   DestroyBrdExtMap();
   UnmapSharedBlock();
   mMutexes_X.Clear();
@@ -247,7 +248,7 @@ uint32_t CBoard::CloseBoard() {
     ReleaseHandleSetup();
   }
   DestroyGnlkTickEventTimers();
-  mComponents_X.Clear();
+  DestroyComponents();
   DestroyBrdExtMap();
   UnmapSharedBlock();
   DestroyDrvIF();
@@ -258,14 +259,26 @@ uint32_t CBoard::CloseBoard() {
 // ---- Components ----------------------------------------------------------------
 
 void CBoard::CreateBoardComponents() {
-  // The PCIe benchmarking and delayed-start components join the stand-alone
-  // DMA here, before the channel reservation, once they exist.
   InsertComponent<CStandaloneDmaComponent>(std::make_unique<CStandaloneDmaComponent>(*this), 0);
+  InsertComponent<CPcieBenchmarkingComponent>(std::make_unique<CPcieBenchmarkingComponent>(*this), 0);
   std::vector<std::unique_ptr<IChannelReservationComponent>> Reservations = CreateChannelReservationComponents();
   for (uint32_t i = 0; i < Reservations.size(); ++i)
     InsertComponent<IChannelReservationComponent>(std::move(Reservations[i]), i);
   CreateDelayedStreamStarter();
   CreateBoardSpecificComponents();
+}
+
+void CBoard::DestroyComponents() {
+  // Benchmark threads use the DMA components and the board lock: they end
+  // before any component goes.
+  if (CPcieBenchmarkingComponent *pBenchmarking = mComponents_X.Find<CPcieBenchmarkingComponent>(0))
+    pBenchmarking->StopAllThreads();
+  mComponents_X.Clear();
+}
+
+bool CBoard::PcieBenchmarkingBlocksStreams() {
+  CPcieBenchmarkingComponent *pBenchmarking = mComponents_X.Find<CPcieBenchmarkingComponent>(0);
+  return pBenchmarking && pBenchmarking->PcieBenchmarkingBlocking();
 }
 
 // ---- Shared block --------------------------------------------------------------

@@ -294,6 +294,8 @@ public:
   // of the board is started (any process): from the shared stream records.
   virtual bool HasInitialisedTxStream() { return GetStartedTxStreamCnt(0xFFFFFFFF) != 0; }
   virtual bool HasStartedStream() { return GetStartedStreamCnt() != 0; }
+  // A blocking PCIe benchmark runs: streams can neither open nor start.
+  bool PcieBenchmarkingBlocksStreams();
   // The board lock plus IsAbleToSetParam; keeps the lock only on success.
   uint32_t LockBoardToSetParam(bool OnlineForbidden_B);
   // The driver event state changes of this handle are delivered to; the
@@ -499,6 +501,8 @@ private:
   uint32_t MapSharedBlock(uint32_t DriverIndex_UL);
   void UnmapSharedBlock();
   void CreateBoardComponents();
+  // Stops the components' threads, then destroys the components.
+  void DestroyComponents();
   void CreateDelayedStreamStarter();
   void StartDelayedStreamStarter();
   uint32_t ResetChannelLayout(CSkelDrvIF &DrvIF_X);

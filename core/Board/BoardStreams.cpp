@@ -81,6 +81,10 @@ uint32_t CBoard::GetDfltBrdExtId() const { return mBrdExts.empty() ? 0 : mBrdExt
 
 uint32_t CBoard::CreateStream(uint32_t StreamType_UL, uint32_t ProcMode_UL, uint32_t *pConfigFlag_B,
                               CBrdStream **ppStream, void *pUser) {
+  if (PcieBenchmarkingBlocksStreams()) {
+    ZEP_ERROR("Cannot open a stream while PCIe benchmarking is running!");
+    return ZEPERR_RESOURCELOCKED;
+  }
   if (ppStream == nullptr) {
     ZEP_ERROR("Invalid stream pointer received");
     return ZEPERR_INVALIDPOINTER;

@@ -721,6 +721,10 @@ uint32_t CStreamingBrdExt::InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint
   uint32_t Error_UL = CheckReservation(t, &pComponent);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
+  if (GetBoard()->PcieBenchmarkingBlocksStreams()) {
+    ZEP_ERROR("Cannot start a stream while PCIe benchmarking is running!");
+    return ZEPERR_RESOURCELOCKED;
+  }
   if (pRecord->StreamState_E != STREAM_STATE_OPENED)
     return ZEPERR_NOERROR;
   if (!ValidateBufferPacking(pInfo->pBufferPack_E[t], t)) {

@@ -1,5 +1,6 @@
 #include "core/Components/EventUserTrackerComponent.h"
 #include "core/Board/Board.h"
+#include "core/Components/ComponentHelpers.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/OS/OsServices.h"
 
@@ -8,15 +9,8 @@
 
 namespace {
 
-uint32_t DriverIndexOf(CBoard &Board_X) {
-  uint32_t Index_UL = 0;
-  Board_X.GetBoardIndex(Index_UL);
-  return Index_UL;
-}
-
-bool ProcessIsAlive(uint32_t ProcessId_UL) {
-  return kill(static_cast<pid_t>(ProcessId_UL), 0) == 0 || errno != ESRCH;
-}
+using ComponentHelpers_NS::DriverIndexOf;
+using ComponentHelpers_NS::ProcessIsAlive;
 
 // Holds the tracker's lock for one operation.
 class CLockScope {

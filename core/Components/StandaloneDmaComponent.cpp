@@ -54,6 +54,7 @@ uint32_t CStandaloneDmaComponent::AllocateDmaBuffer(uint32_t Size_UL, const Allo
     pDescriptor_X->Size_UL = Size_UL;
     pDescriptor_X->pBuffer = *ppBuffer_X ? (*ppBuffer_X)->GetBuffer() : nullptr;
     pDescriptor_X->Rdma_i = 0;
+    pDescriptor_X->Owned_B = *ppBuffer_X != nullptr;
   }
   if (!*ppBuffer_X) {
     ZEP_ERROR("Unable to allocate memory");
@@ -65,9 +66,11 @@ uint32_t CStandaloneDmaComponent::AllocateDmaBuffer(uint32_t Size_UL, const Allo
 void CStandaloneDmaComponent::DeallocateDmaBuffer(IDMABuffer *pBuffer_X,
                                                   const STANDALONE_DMA_BUFFER_DESCRIPTOR &Descriptor_X,
                                                   uint32_t Size_UL, const ReleaseCallback &Release_X) {
+  // Memory the allocation callback returned stays the application's: only
+  // its release callback may free it, and it never sees our own buffers.
   if (pBuffer_X && mpDrvIF)
-    mpDrvIF->DestroyDMABuffer(pBuffer_X, Release_X ? 0 : 1);
-  if (Release_X)
+    mpDrvIF->DestroyDMABuffer(pBuffer_X, Descriptor_X.Owned_B ? 1 : 0);
+  if (Release_X && !Descriptor_X.Owned_B)
     Release_X(Descriptor_X, Size_UL);
 }
 

@@ -26,6 +26,8 @@ struct STANDALONE_DMA_BUFFER_DESCRIPTOR {
   void *pBuffer = nullptr;
   uint32_t Size_UL = 0;
   int Rdma_i = 0;
+  // The component allocated the memory (no allocation callback): it frees it.
+  bool Owned_B = false;
 };
 
 class CStandaloneDmaComponent : public IComponent {

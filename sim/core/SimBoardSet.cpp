@@ -112,6 +112,8 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
       pEntry_X->TimeCounterHz_ULL = Value_ULL;
     else if (Key == "drift_ppb" && Value_ULL < 1000000000ull)
       pEntry_X->TimeDriftPpb_LL = Negative_B ? -static_cast<int64_t>(Value_ULL) : static_cast<int64_t>(Value_ULL);
+    else if (Key == "pcie_mbps")
+      pEntry_X->PcieMBps_ULL = Value_ULL;
     else {
       *pError = "unknown setting \"" + Setting + "\" in entry \"" + Text + "\"";
       return false;

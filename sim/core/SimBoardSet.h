@@ -15,6 +15,7 @@
 //   ifversion=N  driver interface version reported (property 11)
 //   loopback=1   transmit channel n feeds receive channel n
 //   clock_hz=N   frequency of the board time counter (default 27000000)
+//   pcie_mbps=N  DMA link rate in 10^6 bytes per second (default 0: instantaneous)
 //   drift_ppb=N  the board clock's drift against the simulator clock, in
 //                parts per billion; may be negative (default 0)
 // Numbers are decimal or 0x-prefixed hexadecimal.
@@ -51,6 +52,7 @@ struct SimBoardEntry {
   bool Loopback_B = false; // transmit channel n feeds receive channel n
   uint64_t TimeCounterHz_ULL = 27000000;
   int64_t TimeDriftPpb_LL = 0;
+  uint64_t PcieMBps_ULL = 0; // DMA link rate, 10^6 bytes per second; 0: instantaneous
 };
 
 // Parses a board-set text; false with a message naming the bad entry.

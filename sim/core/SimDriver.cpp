@@ -3,6 +3,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimClock.h"
+#include "sim/core/SimPcieLink.h"
 #include "sim/core/SimBoardSet.h"
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimLibc.h"
@@ -616,10 +617,17 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
   case IOCTL_ARM_COMMAND:
     return SimBoardModels_NS::ArmCommand(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
   default:
-    if (SimStream_NS::IsStreamRequest(Code_UL))
-      return SimStream_NS::StreamRequest(
+    if (SimStream_NS::IsStreamRequest(Code_UL)) {
+      int Result_i = SimStream_NS::StreamRequest(
           {Request_X.pShared_X, Request_X.pNamespace_c, Request_X.Device_UL, Request_X.pDescriptor_X->Serial_ULL},
           Code_UL, pRecord_UB);
+      if (Code_UL == IOCTL_ADD_DMA_REQUEST && Result_i == DRV_STS_SUCCESS) {
+        const DMA_REQUEST_USER &Dma_X = reinterpret_cast<IOCTL_ADD_DMA_REQUEST_PARAM *>(pRecord_UB)->Request_X;
+        SimPcieLink_NS::OccupyLink(Request_X.pShared_X, Request_X.pLock_X, Request_X.Device_UL, Dma_X.BufferSize_UL,
+                                   Dma_X.EventHandle_ULL != 0);
+      }
+      return Result_i;
+    }
     // The other board-specific requests belong to the platform models.
     return DRV_STS_NOT_IMPLEMENTED_YET;
   }

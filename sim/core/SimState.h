@@ -89,6 +89,10 @@ struct SimDevice {
   int64_t TimeDriftPpb_LL;
   int64_t pDelayedStart_LL[SIM_DELAYED_START_CHANNELS];
   uint64_t DelayedStartRequests_ULL;
+  // PCIe link (core/SimPcieLink.cpp): rate in 10^6 bytes per second (0:
+  // instantaneous) and the monotonic time its last queued transfer ends.
+  uint64_t PcieMBps_ULL;
+  uint64_t LinkBusyUntilNs_ULL;
 };
 
 struct SimDescriptor {

@@ -1,0 +1,167 @@
+#pragma once
+// PCIe throughput of a board, measured with its stand-alone DMA components:
+// one blocking measurement, continuous measurements on a thread of their own
+// that hand every result to a callback until stopped, and the validation of a
+// usage plan over several boards.
+//
+// The board shared block holds the number of benchmark threads running on the
+// board (all processes) and the blocking mark; while both say so, streams of
+// the board can neither be opened nor started. The mark holds the process id
+// of the process that set it, so that a process that dies with a blocking
+// benchmark does not keep the board's streams refused.
+//
+// A thread record (PCIE_THREAD_INFO) belongs to the caller from its start to
+// its stop; the component also keeps track of it, so that destroying the
+// component (board close) stops and joins every thread it still runs.
+//
+// Thread-safe: every operation from any application thread. The component
+// lock (board mutex 8) guards the shared slice; no other lock is taken while
+// it is held.
+
+#include "core/Board/BoardMutexMap.h"
+#include "core/Components/IComponent.h"
+#include "core/Components/StandaloneDmaComponent.h"
+#include "core/Components/TThread.h"
+#include "driver/Repository/DrvIF/Misc/MutexWrapper.h"
+
+#include "ZephrinHD.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <variant>
+#include <vector>
+
+class CBoard;
+
+// The component's slice of the board shared block.
+struct PCIE_BENCHMARKING_SHAREDINFO {
+  uint32_t NbThreads_UL;  // benchmark threads running on the board, all processes
+  uint32_t BlockingPid_UL; // 0, or the process that forbids streams meanwhile
+};
+
+class CPcieBenchmarkingComponent : public IComponent {
+public:
+  using Measure_T = std::variant<_ZEP_PCIE_BENCHMARK_MEASURE, _ZEP_PCIE_BANDWIDTH_MEASURE>;
+  using Callback_T = std::function<void(const Measure_T &)>;
+  using Allocate_T = ZEP_APPLICATION_BUFFER_DESCRIPTOR (*)(uint32_t);
+  using Release_T = void (*)(ZEP_APPLICATION_BUFFER_DESCRIPTOR, uint32_t);
+  enum : uint32_t { THREAD_TAG = 0x49524854, MAX_SETUP_CHANNELS = 64, PROGRESS_PERIOD_MS = 100 };
+
+  struct PCIE_THREAD_PARAM {
+    std::atomic<uint32_t> Running_UL{0};
+    uint32_t Blocking_UL = 0;
+    uint32_t Direction_UL = 0;
+    uint32_t BufferSize_UL = 0;
+    Allocate_T pAllocate = nullptr;
+    Release_T pRelease = nullptr;
+    uint32_t RequiredRate_UL = 0;
+    uint32_t NbPasses_UL = 0;
+    uint32_t TransfersPerPass_UL = 0;
+    uint32_t OneShot_UL = 0;
+    Callback_T Callback;
+  };
+
+  struct PCIE_THREAD_INFO {
+    PCIE_THREAD_INFO(CPcieBenchmarkingComponent &Owner_X, bool Bandwidth_B);
+    uint32_t Tag_UL = THREAD_TAG;
+    bool Bandwidth_B;
+    PCIE_THREAD_PARAM Param_X;
+    // The status of the last run: 0, or the first failed worker's status.
+    std::atomic<uint32_t> LastStatus_UL{0};
+    Trelvane::ThreadObjects::TThread<CPcieBenchmarkingComponent> Thread_O;
+  };
+
+  explicit CPcieBenchmarkingComponent(CBoard &Board_X);
+  // Stops and joins the threads still running, then frees their records.
+  ~CPcieBenchmarkingComponent() override;
+  CPcieBenchmarkingComponent(const CPcieBenchmarkingComponent &) = delete;
+  CPcieBenchmarkingComponent &operator=(const CPcieBenchmarkingComponent &) = delete;
+
+  unsigned int ResetComponent() override;
+  unsigned int GetSharedInfoSize() const override { return sizeof(PCIE_BENCHMARKING_SHAREDINFO); }
+  void SetSharedInfoPtr(unsigned char *pStart) override {
+    mpShared_X = reinterpret_cast<PCIE_BENCHMARKING_SHAREDINFO *>(pStart);
+  }
+
+  bool PcieBenchmarkingRunning();
+  bool PcieBenchmarkingBlocking();
+
+  uint32_t PcieBandwidth(uint32_t Direction_UL, uint32_t Size_UL, uint32_t Passes_UL, uint32_t TransfersPerPass_UL,
+                         Allocate_T pAllocate, Release_T pRelease, _ZEP_PCIE_BANDWIDTH_MEASURE *pMeasure_X);
+  uint32_t PcieBenchmark(uint32_t Direction_UL, uint32_t Size_UL, uint32_t RequiredRate_UL, uint32_t Passes_UL,
+                         uint32_t TransfersPerPass_UL, Allocate_T pAllocate, Release_T pRelease,
+                         _ZEP_PCIE_BENCHMARK_MEASURE *pMeasure_X);
+
+  uint32_t StartPcieBandwidthThread(void **ppHandle, uint32_t Size_UL, Allocate_T pAllocate, Release_T pRelease,
+                                    uint32_t Direction_UL, int Blocking_i, uint32_t Passes_UL,
+                                    uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_i);
+  uint32_t StartPcieBenchmarkThread(void **ppHandle, uint32_t Size_UL, Allocate_T pAllocate, Release_T pRelease,
+                                    uint32_t Direction_UL, uint32_t RequiredRate_UL, int Blocking_i,
+                                    uint32_t Passes_UL, uint32_t TransfersPerPass_UL, Callback_T Callback,
+                                    int OneShot_i);
+  uint32_t StopPcieThread(void *pHandle, int MustBeRunning_i);
+  uint32_t StopAllPcieThread(const std::vector<void *> &Handles);
+  // Stops and joins every thread this component still runs (board close).
+  void StopAllThreads();
+
+  // Sets the blocking mark for this process when threads run (validation).
+  void MarkBlockingIfRunning();
+
+  static uint32_t ValidateBoardUsage(const _ZEP_PCIE_BENCHMARK_SETUP &Setup_X, Allocate_T pAllocate,
+                                     Release_T pRelease, _ZEP_PCIE_BENCHMARK_MEASURE *pRxResult_X,
+                                     _ZEP_PCIE_BENCHMARK_MEASURE *pTxResult_X, void (*pProgress)(uint32_t));
+  static uint32_t CheckPcieSetupParams(const _ZEP_PCIE_BENCHMARK_SETUP &Setup_X);
+
+  static _ZEP_PCIE_BANDWIDTH_MEASURE PcieFrequencyToBandwidthMeasures(const PCIE_TRANSFER_FREQUENCY &Frequency_X,
+                                                                      uint32_t Direction_UL, uint32_t Size_UL);
+  static _ZEP_PCIE_BENCHMARK_MEASURE PcieFrequencyToBenchmarkMeasures(const PCIE_TRANSFER_FREQUENCY &Frequency_X,
+                                                                      uint32_t Direction_UL,
+                                                                      uint32_t RequiredRate_UL);
+  static _ZEP_PCIE_BENCHMARK_MEASURE SumMeasurements(const std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> &List);
+  static _ZEP_PCIE_BANDWIDTH_MEASURE SumMeasurements(const std::vector<_ZEP_PCIE_BANDWIDTH_MEASURE> &List);
+  static bool PcieBenchmarkMeasureLessThan(const _ZEP_PCIE_BENCHMARK_MEASURE &A_X,
+                                           const _ZEP_PCIE_BENCHMARK_MEASURE &B_X);
+
+private:
+  uint32_t StartPcieThread(std::unique_ptr<PCIE_THREAD_INFO> pInfo_X, void **ppHandle);
+  uint32_t StartRecord(bool Bandwidth_B, void **ppHandle, uint32_t Size_UL, Allocate_T pAllocate, Release_T pRelease,
+                       uint32_t Direction_UL, uint32_t RequiredRate_UL, int Blocking_i, uint32_t Passes_UL,
+                       uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_i);
+  uint32_t StopThread(PCIE_THREAD_INFO *pInfo_X, int MustBeRunning_i);
+  // Waits for a started one-shot thread and frees it: its run's status.
+  uint32_t FinishOneShot(uint32_t StartResult_UL, void *pHandle, const char *pFailure_c);
+  unsigned int PcieThreadProc(void *pArg);
+  uint32_t RunOnce(PCIE_THREAD_INFO &Info_X, const std::vector<CStandaloneDmaComponent *> &Dmas);
+  std::vector<CStandaloneDmaComponent *> DmaComponents() const;
+  // Under the lock: clears a blocking mark whose process is gone.
+  void DropDeadOwner();
+  bool LockShared();
+  void UnlockShared();
+  PCIE_THREAD_INFO *Adopted(void *pHandle);
+
+  CBoard &mBoard_X;
+  PCIE_BENCHMARKING_SHAREDINFO *mpShared_X = nullptr;
+  MutexWrapper_NS::CMutexWrapper<BOARD_MUTEXES_ID> mLock_X;
+  std::mutex mRecordsLock;
+  std::set<PCIE_THREAD_INFO *> mRecords;
+};
+
+// Gathers the measures of one validation: its own lists, under its own lock.
+class CValidatePcieSetupCallback {
+public:
+  void Init();
+  void AddMeasure(const _ZEP_PCIE_BENCHMARK_MEASURE &Measure_X);
+  // Removes the outliers of both lists.
+  void Filter();
+  static void FilterList(std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> &List);
+  static _ZEP_PCIE_BENCHMARK_MEASURE ProcessGatheredMeasurements(const std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> &List);
+  std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> mRxMeasures_vct;
+  std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> mTxMeasures_vct;
+
+private:
+  std::mutex mLock;
+};

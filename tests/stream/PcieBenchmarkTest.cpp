@@ -1,0 +1,244 @@
+// PCIe benchmarking on the simulated link: measures follow the link rate,
+// a blocking benchmark refuses streams (also to other processes, and not
+// after its process died), validation filters outliers, and no result is
+// delivered after a stop.
+
+#include "stream/StreamTestFixture.h"
+
+#include "core/Components/PcieBenchmarkingComponent.h"
+
+#include <atomic>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// 4 MB/s: a 16,384-byte transfer takes 4,096 µs, about 244 transfers per
+// second, long against the cost of a request.
+constexpr uint64_t LINK_MBPS = 4;
+constexpr uint32_t TRANSFER_BYTES = 16384;
+constexpr double EXPECTED_RATE = LINK_MBPS * 1e6 / TRANSFER_BYTES;
+
+class PcieBenchmarkTest : public StreamTest {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(StreamTest::SetUp());
+    ASSERT_TRUE(SimControl_NS::WithDevice(Node(0), [](SimState_NS::SimDevice &Device_X) {
+      Device_X.PcieMBps_ULL = LINK_MBPS;
+    }));
+  }
+  CPcieBenchmarkingComponent &Component() { return mpBoard->GetValidComponent<CPcieBenchmarkingComponent>(0); }
+};
+
+std::atomic<uint32_t> GL_Results_UL{0};
+std::atomic<uint32_t> GL_LastAvg_UL{0};
+void CountResult(ZEP_PCIE_BENCHMARK_MEASURE Measure_X) {
+  GL_LastAvg_UL = Measure_X.AvgPercentage_UL;
+  ++GL_Results_UL;
+}
+
+// Waits (bounded) until Predicate holds.
+template <class P> bool WaitFor(P Predicate, uint32_t TimeoutMs_UL = 5000) {
+  for (uint32_t Ms_UL = 0; Ms_UL < TimeoutMs_UL; ++Ms_UL) {
+    if (Predicate())
+      return true;
+    usleep(1000);
+  }
+  return Predicate();
+}
+
+} // namespace
+
+TEST_F(PcieBenchmarkTest, MeasuresFollowTheSimulatedLinkRate) {
+  ZEP_PCIE_BANDWIDTH_MEASURE Bandwidth_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PCIeBandwidthMeasure(Board(), ZEP_UNIDIRECTIONAL_BENCHMARK_TX, TRANSFER_BYTES, 77, 2,
+                                                     8, nullptr, nullptr, &Bandwidth_X))
+      << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(uint32_t(ZEP_UNIDIRECTIONAL_BENCHMARK_TX), Bandwidth_X.Direction_E);
+  // The link caps the rate; the cost of the requests (and a loaded machine)
+  // only lowers it.
+  EXPECT_LE(double(Bandwidth_X.AvgBandwidth_ULL), LINK_MBPS * 1e6 * 1.05);
+  EXPECT_GE(double(Bandwidth_X.AvgBandwidth_ULL), LINK_MBPS * 1e6 * 0.6);
+  EXPECT_LE(Bandwidth_X.MinBandwidth_ULL, Bandwidth_X.AvgBandwidth_ULL);
+  EXPECT_LE(Bandwidth_X.AvgBandwidth_ULL, Bandwidth_X.MaxBandwidth_ULL);
+
+  // Percentages of two reference rates: 50 % of the rate reads 200 %.
+  ZEP_PCIE_BENCHMARK_MEASURE Half_X{}, Full_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PCIeBenchmark(Board(), ZEP_UNIDIRECTIONAL_BENCHMARK_RX, TRANSFER_BYTES,
+                                              uint32_t(EXPECTED_RATE / 2), 2, 8, &Half_X));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PCIeBenchmark(Board(), ZEP_UNIDIRECTIONAL_BENCHMARK_RX, TRANSFER_BYTES,
+                                              uint32_t(EXPECTED_RATE), 2, 8, &Full_X));
+  EXPECT_LE(Full_X.AvgPercentage_UL, 105u);
+  EXPECT_GE(Full_X.AvgPercentage_UL, 60u);
+  EXPECT_LE(Half_X.AvgPercentage_UL, 210u);
+  EXPECT_GE(Half_X.AvgPercentage_UL, 120u);
+}
+
+TEST_F(PcieBenchmarkTest, ArgumentRefusals) {
+  ZEP_PCIE_BENCHMARK_MEASURE Measure_X{9, 9, 9, 9};
+  // The missing record comes before the bad handle.
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_PCIeBenchmarkEx(nullptr, 0, 4096, 10, 1, 1, nullptr, nullptr, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_PCIeBenchmark(nullptr, 0, 4096, 10, 1, 1, &Measure_X));
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_PCIeBenchmark(Board(), 0, 4096, 0, 1, 1, &Measure_X));
+  // A failed run reports its worker's status and leaves the record alone.
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_PCIeBenchmark(Board(), 0, 4096, 10, 1, 129, &Measure_X));
+  EXPECT_EQ(9u, Measure_X.AvgPercentage_UL);
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_StopContinuousPCIeBenchmark(Board(), &Measure_X));
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_StopContinuousPCIeBenchmark(Board(), nullptr));
+}
+
+TEST_F(PcieBenchmarkTest, ContinuousBenchmarkBlocksStreamsAndStopsCallingBack) {
+  GL_Results_UL = 0;
+  void *Thread = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartContinuousPCIeBenchmark(Board(), &Thread, ZEP_UNIDIRECTIONAL_BENCHMARK_TX,
+                                                             TRANSFER_BYTES, 100, 1, 4, &CountResult));
+  EXPECT_TRUE(Component().PcieBenchmarkingBlocking());
+  Open(ZEP_ST_TX0, 0, ZEPERR_RESOURCELOCKED);
+  // A second blocking benchmark is refused.
+  void *Second = nullptr;
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_StartContinuousPCIeBenchmark(Board(), &Second, 0, TRANSFER_BYTES, 100, 1, 8,
+                                                                     &CountResult));
+  ASSERT_TRUE(WaitFor([] { return GL_Results_UL.load() >= 2; }));
+  // Percent of 100 transfers per second.
+  EXPECT_LE(GL_LastAvg_UL.load(), EXPECTED_RATE * 1.05);
+  EXPECT_GE(GL_LastAvg_UL.load(), EXPECTED_RATE * 0.5);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopContinuousPCIeBenchmark(Board(), Thread));
+  uint32_t AtStop_UL = GL_Results_UL.load();
+  usleep(50000);
+  EXPECT_EQ(AtStop_UL, GL_Results_UL.load());
+  EXPECT_FALSE(Component().PcieBenchmarkingBlocking());
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+TEST_F(PcieBenchmarkTest, NonBlockingBandwidthLetsStreamsOpen) {
+  void *Thread = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartContinuousPCIeBandwidthMeasure(Board(), &Thread, 0, TRANSFER_BYTES, 0, 1, 4,
+                                                                    nullptr, nullptr, nullptr));
+  void *Tx = Open(ZEP_ST_TX0);
+  EXPECT_NE(nullptr, Tx);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopContinuousPCIeBenchmark(Board(), Thread));
+}
+
+// A child runs a blocking benchmark on board 0; it reports through a pipe.
+class PcieBenchmarkProcessTest : public PcieBenchmarkTest {
+protected:
+  pid_t StartChildBenchmark() {
+    int pFds_i[2];
+    EXPECT_EQ(0, pipe(pFds_i));
+    pid_t Child = fork();
+    if (Child == 0) {
+      CStreamTestBoard *pBoard = new CStreamTestBoard();
+      char Result_c = 1;
+      void *Thread = nullptr;
+      if (pBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0) == ZEPERR_NOERROR)
+        Result_c = static_cast<char>(ZEP_StartContinuousPCIeBenchmark(pBoard->GetHandle(), &Thread, 0, TRANSFER_BYTES,
+                                                                      100, 1, 4, nullptr));
+      if (write(pFds_i[1], &Result_c, 1) != 1)
+        _exit(2);
+      for (;;)
+        pause();
+    }
+    close(pFds_i[1]);
+    char Result_c = 1;
+    EXPECT_EQ(1, read(pFds_i[0], &Result_c, 1));
+    close(pFds_i[0]);
+    EXPECT_EQ(0, Result_c);
+    return Child;
+  }
+};
+
+TEST_F(PcieBenchmarkProcessTest, BlockingBenchmarkOfAnotherProcessRefusesStreamsUntilItDies) {
+  pid_t Child = StartChildBenchmark();
+  ASSERT_GT(Child, 0);
+  Open(ZEP_ST_TX0, 0, ZEPERR_RESOURCELOCKED);
+  EXPECT_NE(std::string::npos,
+            std::string(Trelvane::Dbg::GetErrorMessage()).find("Cannot open a stream while PCIe benchmarking is running!"));
+  kill(Child, SIGKILL);
+  int Status_i = 0;
+  ASSERT_EQ(Child, waitpid(Child, &Status_i, 0));
+  // The blocking mark died with its process.
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+TEST_F(PcieBenchmarkTest, BoardCloseStopsRunningBenchmarks) {
+  GL_Results_UL = 0;
+  void *Thread = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartContinuousPCIeBenchmark(Board(), &Thread, ZEP_FULLDUPLEX_BENCHMARK_RX,
+                                                             TRANSFER_BYTES, 100, 1, 4, &CountResult));
+  ASSERT_TRUE(WaitFor([] { return GL_Results_UL.load() >= 1; }));
+  mpBoard.reset(); // joins the thread and its workers before the records go
+  uint32_t AtClose_UL = GL_Results_UL.load();
+  usleep(20000);
+  EXPECT_EQ(AtClose_UL, GL_Results_UL.load());
+}
+
+// ---- Validation ----------------------------------------------------------------
+
+namespace {
+ZEP_PCIE_BENCHMARK_MEASURE M(uint32_t Min_UL, uint32_t Max_UL, uint32_t Avg_UL) { return {2, Min_UL, Max_UL, Avg_UL}; }
+} // namespace
+
+TEST(PcieValidationFilter, Table) {
+  struct Case {
+    const char *pName_c;
+    std::vector<uint32_t> Means;
+    size_t Kept_sz;
+    uint32_t Mean_UL;
+  };
+  const Case pCases_X[] = {
+      // Q1 51, Q3 55: limits 39 and 67.
+      {"high outlier", {56, 50, 200, 52, 51, 54, 53, 55}, 7, 371 / 7},
+      {"low outlier", {50, 51, 52, 1, 53, 54, 55}, 6, 315 / 6},
+      {"two kept", {1, 200}, 2, 100},
+      {"one kept", {7}, 1, 7},
+      {"none", {}, 0, 0},
+      {"equal", {60, 60, 60, 60}, 4, 60},
+  };
+  for (const Case &Case_X : pCases_X) {
+    std::vector<ZEP_PCIE_BENCHMARK_MEASURE> List;
+    for (uint32_t Mean_UL : Case_X.Means)
+      List.push_back(M(Mean_UL - (Mean_UL > 0), Mean_UL + 1, Mean_UL));
+    CValidatePcieSetupCallback::FilterList(List);
+    EXPECT_EQ(Case_X.Kept_sz, List.size()) << Case_X.pName_c;
+    ZEP_PCIE_BENCHMARK_MEASURE Result_X = CValidatePcieSetupCallback::ProcessGatheredMeasurements(List);
+    EXPECT_EQ(Case_X.Mean_UL, Result_X.AvgPercentage_UL) << Case_X.pName_c;
+    if (!List.empty())
+      EXPECT_EQ(List.back().MaxPercentage_UL, Result_X.MaxPercentage_UL) << Case_X.pName_c;
+    else
+      EXPECT_EQ(uint32_t(NB_ZEP_PCIEBENCHMARK_DIRECTION), Result_X.Direction_E);
+  }
+}
+
+TEST(PcieValidationSetup, Refusals) {
+  std::vector<ZEP_PCIE_BENCHMARK_CHANNEL_SETUP> Channels(64, ZEP_PCIE_BENCHMARK_CHANNEL_SETUP{4096, 100, 0});
+  ZEP_PCIE_BENCHMARK_BOARD_SETUP Board_X{0, Channels.data(), 64};
+  ZEP_PCIE_BENCHMARK_SETUP Setup_X{&Board_X, 1, 1, 1, 1};
+  EXPECT_EQ(0u, CPcieBenchmarkingComponent::CheckPcieSetupParams(Setup_X));
+  Channels.push_back(Channels.back());
+  Board_X = {0, Channels.data(), 65};
+  EXPECT_EQ(ZEPERR_BADARG, CPcieBenchmarkingComponent::CheckPcieSetupParams(Setup_X));
+  EXPECT_NE(std::string::npos,
+            std::string(Trelvane::Dbg::GetErrorMessage()).find("Number of channels in setup should be less than 64!"));
+  struct Case {
+    uint32_t Direction_UL, Frequency_UL, Duration_UL;
+  };
+  for (Case Case_X : {Case{1, 100, 1}, Case{3, 100, 1}, Case{0, 0, 1}, Case{2, 100, 0}}) {
+    ZEP_PCIE_BENCHMARK_CHANNEL_SETUP Channel_X{4096, Case_X.Frequency_UL, Case_X.Direction_UL};
+    ZEP_PCIE_BENCHMARK_BOARD_SETUP One_X{0, &Channel_X, 1};
+    ZEP_PCIE_BENCHMARK_SETUP Bad_X{&One_X, 1, Case_X.Duration_UL, 1, 1};
+    ZEP_PCIE_BENCHMARK_MEASURE Rx_X{};
+    // Refused before any board opens (board 99 does not exist).
+    One_X.BoardIndex_UL = 99;
+    EXPECT_EQ(ZEPERR_BADARG, ZEP_ValidateBoardUsage(Bad_X, &Rx_X, &Rx_X, nullptr)) << Case_X.Direction_UL;
+  }
+  ZEP_PCIE_BENCHMARK_MEASURE Rx_X{};
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_ValidateBoardUsage(Setup_X, nullptr, nullptr, nullptr));
+  Setup_X.pBoardSetups_X = nullptr;
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_ValidateBoardUsage(Setup_X, &Rx_X, nullptr, nullptr));
+}
