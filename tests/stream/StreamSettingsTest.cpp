@@ -1,0 +1,111 @@
+// Per-stream-type settings that depend on the board's capabilities, through
+// the public stream calls on the test platform.
+
+#include "stream/StreamTestFixture.h"
+
+namespace {
+
+struct Case {
+  uint32_t Property_UL, Value_UL, Error_UL;
+};
+
+void Apply(void *Stream, const Case *pCases, size_t Count) {
+  for (size_t k = 0; k < Count; ++k)
+    EXPECT_EQ(pCases[k].Error_UL, ZEP_SetStreamProperty(Stream, pCases[k].Property_UL, pCases[k].Value_UL))
+        << std::hex << pCases[k].Property_UL << " value " << pCases[k].Value_UL;
+}
+
+uint32_t Read(void *Stream, uint32_t Property_UL) {
+  uint32_t Value_UL = 0xDEADBEEF;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Stream, Property_UL, &Value_UL)) << std::hex << Property_UL;
+  return Value_UL;
+}
+
+} // namespace
+
+TEST_F(StreamTest, SettingsTheBoardDoesNotSupportAreRefused) {
+  void *Rx = Open(ZEP_ST_RX0, 0x02000001);
+  const Case Cases[] = {
+      {ZEP_CORE_SP_LINE_PADDING, 0, ZEPERR_NOERROR}, // unchanged: no check at all
+      {ZEP_CORE_SP_LINE_PADDING, 64, ZEPERR_INVALIDPROPERTY},
+      {ZEP_CORE_SP_FIELD_MODE, 1, ZEPERR_INVALIDPROPERTY},
+      {ZEP_CORE_SP_FIELD_MERGE, 1, ZEPERR_INVALIDPROPERTY},
+      {ZEP_CORE_SP_LOWLATENCY_MODE, 2, ZEPERR_BADARG},
+      {ZEP_CORE_SP_LOWLATENCY_MODE, 4, ZEPERR_NOTSUPPORTED},
+      {ZEP_CORE_SP_FRAME_DECIMATION_NUM, 2, ZEPERR_INVALIDPROPERTY},
+      {ZEP_CORE_SP_FRAME_DECIMATION_DEN, 2, ZEPERR_INVALIDPROPERTY},
+      {ZEP_CORE_SP_FRAME_ACCURACY_TYPE, 1, ZEPERR_INVALIDPROPERTY},
+      {ZEP_CORE_SP_THUMBNAIL_RATIO, 1, ZEPERR_INVALIDPROPERTY},
+      {ZEP_CORE_SP_DELAY, 2, ZEPERR_INVALIDHANDLE}, // not a hardware-process stream
+      {ZEP_CORE_SP_PLANAR_WITH_SEPARATE_BUFFERS, 1, ZEPERR_NOERROR},
+  };
+  Apply(Rx, Cases, std::size(Cases));
+  EXPECT_EQ(0u, Read(Rx, ZEP_CORE_SP_LINE_PADDING));
+  EXPECT_EQ(0u, Read(Rx, ZEP_CORE_SP_LOWLATENCY_MODE));
+  EXPECT_EQ(1u, Read(Rx, ZEP_CORE_SP_PLANAR_WITH_SEPARATE_BUFFERS));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(StreamTest, SettingsTheBoardSupportsAreCheckedAndStored) {
+  mpBoard->mCaps.LinePadding_UL = mpBoard->mCaps.FieldMerging_UL = 1;
+  mpBoard->mCaps.ThumbnailsDecimation_UL = mpBoard->mCaps.ConfigurableThumbnails_UL = 1;
+  mpBoard->mFrameAccuracy_UL = 2;
+  void *Joined = Open(ZEP_ST_RX0, 0x02000001);
+  void *Other = Open(ZEP_ST_RX1, 0x02000002);
+  const Case JoinedCases[] = {
+      {ZEP_CORE_SP_LINE_PADDING, 32, ZEPERR_BADARG},
+      {ZEP_CORE_SP_LINE_PADDING, 128, ZEPERR_NOERROR},
+      {ZEP_CORE_SP_FIELD_MERGE, 1, ZEPERR_NOERROR},
+      {ZEP_CORE_SP_FRAME_DECIMATION_NUM, 0, ZEPERR_BADARG},
+      {ZEP_CORE_SP_FRAME_DECIMATION_NUM, 256, ZEPERR_BADARG},
+      {ZEP_CORE_SP_FRAME_DECIMATION_NUM, 255, ZEPERR_NOERROR},
+      {ZEP_CORE_SP_FRAME_DECIMATION_DEN, 3, ZEPERR_NOERROR},
+      {ZEP_CORE_SP_FRAME_ACCURACY_TYPE, 1, ZEPERR_INVALIDPROPERTY},
+      {ZEP_CORE_SP_FRAME_ACCURACY_TYPE, 2, ZEPERR_NOERROR},
+      {ZEP_CORE_SP_THUMBNAIL_RATIO, 1, ZEPERR_NOERROR},
+  };
+  Apply(Joined, JoinedCases, std::size(JoinedCases));
+  const std::pair<uint32_t, uint32_t> Stored[] = {
+      {ZEP_CORE_SP_LINE_PADDING, 128},       {ZEP_CORE_SP_FIELD_MERGE, 1},
+      {ZEP_CORE_SP_FRAME_DECIMATION_NUM, 255}, {ZEP_CORE_SP_FRAME_DECIMATION_DEN, 3},
+      {ZEP_CORE_SP_FRAME_ACCURACY_TYPE, 2},  {ZEP_CORE_SP_THUMBNAIL_RATIO, 1},
+  };
+  for (const auto &S : Stored)
+    EXPECT_EQ(S.second, Read(Joined, S.first)) << std::hex << S.first;
+  // The thumbnails ratio needs a joined or thumbnail processing mode; frame
+  // decimation without thumbnail decimation needs the thumbnail mode.
+  EXPECT_EQ(ZEPERR_INVALIDSTREAM, ZEP_SetStreamProperty(Other, ZEP_CORE_SP_THUMBNAIL_RATIO, 1));
+  mpBoard->mCaps.ThumbnailsDecimation_UL = 0;
+  mpBoard->mCaps.FrameDecimation_UL = 1;
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_SetStreamProperty(Other, ZEP_CORE_SP_FRAME_DECIMATION_NUM, 2));
+  void *Thumbnail = Open(ZEP_ST_RX1, 0x02000004, ZEPERR_SETUPLOCKED);
+  EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Thumbnail, ZEP_CORE_SP_FRAME_DECIMATION_NUM, 2));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Other));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Thumbnail, ZEP_CORE_SP_FRAME_DECIMATION_NUM, 2)) << Trelvane::Dbg::GetErrorMessage();
+  for (void *Stream : {Joined, Thumbnail})
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+}
+
+TEST_F(StreamTest, FieldModeAndLowLatencyExcludeEachOther) {
+  mpBoard->mCaps.FieldMode_UL = mpBoard->mCaps.LowLatency_UL = 1;
+  void *Rx = Open(ZEP_ST_RX0, 0x02000001);
+  const Case Cases[] = {
+      {ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK, ZEPERR_NOERROR},
+      {ZEP_CORE_SP_FIELD_MODE, 1, ZEPERR_BADCONFIG},
+      {ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DISABLED, ZEPERR_NOERROR},
+      {ZEP_CORE_SP_FIELD_MODE, 1, ZEPERR_NOERROR},
+      {ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK, ZEPERR_BADCONFIG},
+  };
+  Apply(Rx, Cases, std::size(Cases));
+  // Field mode runs on the half-frame sub-frames, yet reports no low latency.
+  EXPECT_EQ(1u, Read(Rx, ZEP_CORE_SP_FIELD_MODE));
+  EXPECT_EQ(0u, Read(Rx, ZEP_CORE_SP_LOWLATENCY_MODE));
+  EXPECT_EQ(2u, mpBoard->Ext()->MaxNumberOfSubFrame(ZEP_ST_RX0, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_FIELD_MODE, 0));
+  EXPECT_EQ(1u, mpBoard->Ext()->MaxNumberOfSubFrame(ZEP_ST_RX0, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx));
+  // On-line, every setter gives the same off-line refusal.
+  EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_FIELD_MODE, 1));
+  EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
