@@ -238,6 +238,11 @@ public:
   uint32_t GetTxIdxEx(uint32_t StreamType_UL);
   uint32_t GetProcessGuid() const { return mProcessNumber_UL; }
   uint32_t GetMaxBufferQueueDepth() const;
+  // On-board buffers (BoardOnBoardBuffers.cpp): the sets waiting on the
+  // board for the TX channel of a type, and the board's on-board depth.
+  uint32_t GetNbOnBoardBuffers(uint32_t StreamType_UL, uint32_t *pCount_UL);
+  virtual uint32_t GetNumberOnBoardBuffers(uint32_t StreamType_UL, uint32_t *pCount_UL);
+  virtual uint32_t NumberOnBoardBuffers();
   uint32_t GetNbOfPhysicalRx() const;
   uint32_t GetNbOfPhysicalTx() const;
   // The stream driver interface serving a stream type, or null.

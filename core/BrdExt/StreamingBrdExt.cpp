@@ -37,6 +37,7 @@ enum : uint32_t {
   PROCESS_LIST_SIZE = 256,
   FIELD_MODE_LOW_LATENCY = 1,
 };
+uint32_t NoCheck(uint32_t) { return ZEPERR_NOERROR; }
 } // namespace
 
 CStreamingBrdExt::~CStreamingBrdExt() = default;
@@ -311,8 +312,17 @@ uint32_t CStreamingBrdExt::SetTypeParam(uint32_t Record_UL, uint32_t *pArray_UL,
 uint32_t CStreamingBrdExt::SetBufPkg(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
-  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pBufferPack_E, Value_UL,
-                      "Cannot set buffer packing on-line", [](uint32_t) { return uint32_t(ZEPERR_NOERROR); });
+  uint32_t Error_UL = SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pBufferPack_E, Value_UL,
+                                   "Cannot set buffer packing on-line", NoCheck);
+  uint32_t t = RecordType(Record_UL);
+  if (Error_UL != ZEPERR_NOERROR || t >= NB_TYPES || !BoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS))
+    return Error_UL;
+  // The thumbnails take the packing the board derives from the stream's.
+  uint32_t Packing_UL = 0;
+  Error_UL = GetBoard()->GetThumbnailsBufPackForStreamBufPack(Value_UL, &Packing_UL);
+  if (Error_UL == ZEPERR_NOERROR)
+    mpStreamingBrdExtSharedInfo_X->pThumbnailsBufferPack_E[t] = Packing_UL;
+  return Error_UL;
 }
 
 uint32_t CStreamingBrdExt::SetPreload(uint32_t Record_UL, uint32_t Value_UL) {
@@ -385,6 +395,27 @@ uint32_t CStreamingBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Proper
   case ZEP_CORE_SP_DISCARD_BUFFER_ON_UNDERRUN: *pValue_UL = I.pDiscardOnUnderrun_B[t]; return ZEPERR_NOERROR;
   case ZEP_CORE_SP_THUMBNAIL_RATIO: *pValue_UL = I.pThumbnailsRatio_E[t]; return ZEPERR_NOERROR;
   case ZEP_CORE_SP_PLANAR_WITH_SEPARATE_BUFFERS: *pValue_UL = I.pPlanarSeparateBuffer_B[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_ONBOARDBUFFER_DEPTH: return GetOnBoardBufferDepth(t, pValue_UL);
+  case ZEP_CORE_SP_ONBOARDBUFFER_FILLING:
+    if (pRecord->StreamState_E != STREAM_STATE_STARTED) {
+      *pValue_UL = 0;
+      return ZEPERR_NOERROR;
+    }
+    return GetBoard()->GetNbOnBoardBuffers(t, pValue_UL);
+  case ZEP_CORE_SP_SLOTS_DROPPED_NOT_AVAILABLE:
+  case ZEP_CORE_SP_SLOTS_DROPPED_DISCARDED:
+  case ZEP_CORE_SP_SLOTS_DROPPED_BANDWIDTH:
+  case ZEP_CORE_SP_SLOTS_DROPPED_CORRUPTED_BUFFER:
+    return GetSlotsDroppedPerType(Record_UL, Property_UL - ZEP_CORE_SP_SLOTS_DROPPED_NOT_AVAILABLE, pValue_UL);
+  case ZEP_CORE_SP_ABNORMALLY_DELAYED_INTERRUPTS: {
+    // A driver without the counter simply reports none.
+    *pValue_UL = 0;
+    CSkelDrvIF *pDrvIF = GetBoard()->GetDrvIF(t);
+    if (pDrvIF)
+      pDrvIF->DriverProperty_GetValue(DRVPROP_ABNORMALLY_DELAYED_INTERRUPTS, pValue_UL);
+    return ZEPERR_NOERROR;
+  }
+  case ZEP_CORE_SP_THUMBNAIL_BUFFER_PACKING: return GetThumbnailsBufferPacking(t, pValue_UL);
   default:
     ZEP_ERROR("Invalid property index");
     return ZEPERR_INVALIDPROPERTY;
@@ -934,10 +965,6 @@ void CStreamingBrdExt::FreeKilledStreams() {
 
 // ---- Settings the board must support ---------------------------------------------------
 
-namespace {
-uint32_t NoCheck(uint32_t) { return ZEPERR_NOERROR; }
-} // namespace
-
 uint32_t CStreamingBrdExt::BoardCapability(uint32_t Capability_UL) {
   uint32_t Value_UL = 0;
   return GetBoard()->GetBoardCapability(Capability_UL, &Value_UL) == ZEPERR_NOERROR ? Value_UL : 0;
@@ -1131,4 +1158,36 @@ uint32_t CStreamingBrdExt::GetThumbnailsBufferPacking(uint32_t StreamType_UL, ui
     return ZEPERR_BADARG;
   *pPacking_UL = mpStreamingBrdExtSharedInfo_X->pThumbnailsBufferPack_E[StreamType_UL];
   return ZEPERR_NOERROR;
+}
+
+// ---- On-board buffers and drop causes --------------------------------------------------
+
+uint32_t CStreamingBrdExt::GetOnBoardBufferDepth(uint32_t StreamType_UL, uint32_t *pValue_UL) {
+  if (!pValue_UL)
+    return ZEPERR_INVALIDPOINTER;
+  uint32_t Count_UL = 0;
+  uint32_t Error_UL = GetBoard()->GetNumberOnBoardBuffers(StreamType_UL, &Count_UL);
+  *pValue_UL = Count_UL * MaxNumberOfSubFrame(StreamType_UL, 0);
+  return Error_UL;
+}
+
+// The driver counts receive sets lost for want of a free set (cause 0); it
+// has no counter for the other causes, which therefore read 0.
+uint32_t CStreamingBrdExt::GetSlotsDroppedPerType(uint32_t Record_UL, uint32_t Cause_UL, uint32_t *pValue_UL) {
+  uint32_t t = RecordType(Record_UL);
+  if (t >= NB_TYPES)
+    return ZEPERR_FATALERROR;
+  if (GetStreamState(Record_UL) == STREAM_STATE_OPENED) {
+    ZEP_ERROR("Stream is not started");
+    return ZEPERR_STREAMNOTRUNNING;
+  }
+  if (GetRxIdx(t) == -1) {
+    ZEP_ERROR("Only available on reception stream");
+    return ZEPERR_RXPROPERTY;
+  }
+  BUFFER_QUEUE_STATUS Status_X = {};
+  uint32_t Error_UL = GetQueueStatus(Record_UL, false, &Status_X);
+  if (Error_UL == ZEPERR_NOERROR)
+    *pValue_UL = Cause_UL == 0 ? Status_X.Dropped_UL : 0;
+  return Error_UL;
 }

@@ -130,6 +130,11 @@ public:
   uint32_t SetSlotTimeout(uint32_t Record_UL, uint32_t TimeoutMs_UL);
   uint32_t GetBufQueueFilling(uint32_t Record_UL, uint32_t *pValue_UL);
   uint32_t GetSlotsDropped(uint32_t Record_UL, uint32_t *pCount_UL);
+  // Drops of one cause (0 no set available, 1 discarded, 2 bandwidth, 3
+  // corrupted set): 23 before the start, 37 for a TX stream.
+  uint32_t GetSlotsDroppedPerType(uint32_t Record_UL, uint32_t Cause_UL, uint32_t *pValue_UL);
+  // On-board sets of a type: the board's count times the sub-frames.
+  uint32_t GetOnBoardBufferDepth(uint32_t StreamType_UL, uint32_t *pValue_UL);
 
   // ---- Counters the board sums -------------------------------------------------
   uint32_t GetStartedStreamHandleCnt();

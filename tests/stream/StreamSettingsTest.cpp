@@ -109,3 +109,39 @@ TEST_F(StreamTest, FieldModeAndLowLatencyExcludeEachOther) {
   EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+TEST_F(StreamTest, OnBoardBuffersDropCausesAndDriverCounters) {
+  void *Rx = Open(ZEP_ST_RX0, 0x02000001);
+  void *Tx = Open(ZEP_ST_TX0);
+  EXPECT_EQ(2u, Read(Rx, ZEP_CORE_SP_ONBOARDBUFFER_DEPTH));
+  EXPECT_EQ(0u, Read(Tx, ZEP_CORE_SP_ONBOARDBUFFER_FILLING)); // not started
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(ZEPERR_STREAMNOTRUNNING, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_SLOTS_DROPPED_NOT_AVAILABLE, &Value_UL));
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_THUMBNAIL_BUFFER_PACKING, &Value_UL));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_ONBOARDBUFFER_DEPTH, nullptr));
+
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), SkelDrvProtocol_NS::DRVPROP_CHN_ONBRD_FILLED_0, 1));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), SkelDrvProtocol_NS::DRVPROP_ABNORMALLY_DELAYED_INTERRUPTS, 5));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx));
+  EXPECT_EQ(1u, Read(Tx, ZEP_CORE_SP_ONBOARDBUFFER_FILLING));
+  EXPECT_EQ(ZEPERR_TXPROPERTY, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_ONBOARDBUFFER_FILLING, &Value_UL));
+  EXPECT_EQ(5u, Read(Rx, ZEP_CORE_SP_ABNORMALLY_DELAYED_INTERRUPTS));
+  EXPECT_EQ(ZEPERR_RXPROPERTY, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED_DISCARDED, &Value_UL));
+  // The causes add up to the total.
+  uint32_t Sum_UL = 0;
+  for (uint32_t p = ZEP_CORE_SP_SLOTS_DROPPED_NOT_AVAILABLE; p <= ZEP_CORE_SP_SLOTS_DROPPED_CORRUPTED_BUFFER; ++p)
+    Sum_UL += Read(Rx, p);
+  EXPECT_EQ(Read(Rx, ZEP_CORE_SP_SLOTS_DROPPED), Sum_UL);
+  for (void *Stream : {Rx, Tx})
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+}
+
+TEST_F(StreamTest, ThumbnailPackingFollowsTheStreamPacking) {
+  mpBoard->mCaps.Thumbnails_UL = 1;
+  void *Rx = Open(ZEP_ST_RX0, 0x02000001);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, 3));
+  // The base board keeps the stream's packing for its thumbnails.
+  EXPECT_EQ(3u, Read(Rx, ZEP_CORE_SP_THUMBNAIL_BUFFER_PACKING));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
