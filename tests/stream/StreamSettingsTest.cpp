@@ -145,3 +145,42 @@ TEST_F(StreamTest, ThumbnailPackingFollowsTheStreamPacking) {
   EXPECT_EQ(3u, Read(Rx, ZEP_CORE_SP_THUMBNAIL_BUFFER_PACKING));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+TEST_F(StreamTest, SoftwareBufferFillingNeedsDataBlockLowLatency) {
+  Unwire();
+  mpBoard->mCaps.LowLatency_UL = 1;
+  void *Rx = Open(ZEP_ST_RX0);
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << Trelvane::Dbg::GetErrorMessage();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();
+  void *TxSlot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &TxSlot)) << Trelvane::Dbg::GetErrorMessage();
+  SimControl_NS::AdvanceClockFrames(1);
+  void *RxSlot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &RxSlot)) << Trelvane::Dbg::GetErrorMessage();
+
+  uint32_t Value_UL = 0;
+  int32_t Full_i = 0;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GetSoftwareBufferFilling(Rx, 0, &Value_UL, &Full_i));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetSoftwareBufferFilling(RxSlot, 0, nullptr, &Full_i));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("pValue should not be NULL"));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetSoftwareBufferFilling(RxSlot, 0, &Value_UL, nullptr));
+  // A normal stream has no partial buffers.
+  EXPECT_EQ(ZEPERR_INVALIDSTREAM, ZEP_GetSoftwareBufferFilling(RxSlot, 0, &Value_UL, &Full_i));
+  EXPECT_EQ(ZEPERR_INVALIDSTREAM, ZEP_SetSoftwareBufferFilling(TxSlot, 0, 16, 0));
+  // Capture fillings are read, playout fillings are written.
+  EXPECT_EQ(ZEPERR_RXPROPERTY, ZEP_GetSoftwareBufferFilling(TxSlot, 0, &Value_UL, &Full_i));
+  EXPECT_EQ(ZEPERR_TXPROPERTY, ZEP_SetSoftwareBufferFilling(RxSlot, 0, 16, 0));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+
+  // In data-block mode the base platform has no filling request.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << Trelvane::Dbg::GetErrorMessage();
+  SimControl_NS::AdvanceClockFrames(1);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &RxSlot)) << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(ZEPERR_NOTSUPPORTED, ZEP_GetSoftwareBufferFilling(RxSlot, 0, &Value_UL, &Full_i));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+  for (void *Stream : {Rx, Tx})
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+}
