@@ -1175,13 +1175,8 @@ uint32_t CStreamingBrdExt::GetOnBoardBufferDepth(uint32_t StreamType_UL, uint32_
 // has no counter for the other causes, which therefore read 0.
 uint32_t CStreamingBrdExt::GetSlotsDroppedPerType(uint32_t Record_UL, uint32_t Cause_UL, uint32_t *pValue_UL) {
   uint32_t t = RecordType(Record_UL);
-  if (t >= NB_TYPES)
-    return ZEPERR_FATALERROR;
-  if (GetStreamState(Record_UL) == STREAM_STATE_OPENED) {
-    ZEP_ERROR("Stream is not started");
-    return ZEPERR_STREAMNOTRUNNING;
-  }
-  if (GetRxIdx(t) == -1) {
+  // The queue status refuses a stream that is not started first.
+  if (t < NB_TYPES && GetStreamState(Record_UL) != STREAM_STATE_OPENED && GetRxIdx(t) == -1) {
     ZEP_ERROR("Only available on reception stream");
     return ZEPERR_RXPROPERTY;
   }

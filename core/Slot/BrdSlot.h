@@ -47,6 +47,12 @@ public:
   bool AllBufferFillingsSetAtLeastOnce();
   // Forgets the fillings reported for the previous use of the slot.
   void ResetBufferFillings();
+  // A reused slot starts with no filling reported.
+  uint32_t ResetSlot(uint32_t Subframe_UL) override {
+    ResetBufferFillings();
+    return CDmaSlot::ResetSlot(Subframe_UL);
+  }
+  uint32_t CheckDataBlock(uint32_t DataType_UL);
   // Kind hooks (defaults: nothing to change).
   virtual uint32_t OnGetBufferFilling(uint32_t, uint32_t *, int) { return ZEPERR_NOERROR; }
   virtual uint32_t OnSetBufferFilling(uint32_t, uint32_t *, uint32_t *, int) { return ZEPERR_NOERROR; }

@@ -17,6 +17,19 @@ namespace {
 constexpr uint32_t DBG_BUFFER_FILLING = 0x400;
 } // namespace
 
+// Fillings exist only in data-block mode, for the slot's data types.
+uint32_t CBrdSlot::CheckDataBlock(uint32_t DataType_UL) {
+  if (mpStream->GetStreamingBrdExt()->GetLowLatencyMode(mpStream->GetStreamType()) != ZEP_LLM_DATA_BLOCK) {
+    ZEP_ERROR("Buffer filling is only available in data block low latency mode");
+    return ZEPERR_INVALIDSTREAM;
+  }
+  if (DataType_UL >= NB_DATA_TYPES) {
+    ZEP_ERROR("Invalid data type (%u)", DataType_UL);
+    return ZEPERR_BADARG;
+  }
+  return ZEPERR_NOERROR;
+}
+
 uint32_t CBrdSlot::GetBufferFilling(uint32_t BufferType_UL, uint32_t *pFilling_UL, int *pFull_i) {
   uint32_t DataType_UL = 0;
   uint32_t Error_UL = GetBufferQueueDataType(BufferType_UL, &DataType_UL);
@@ -36,16 +49,11 @@ uint32_t CBrdSlot::GetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t *
     ZEP_ERROR("Buffer filling is only available on a RX stream");
     return ZEPERR_RXPROPERTY;
   }
-  if (mpStream->GetStreamingBrdExt()->GetLowLatencyMode(mpStream->GetStreamType()) != ZEP_LLM_DATA_BLOCK) {
-    ZEP_ERROR("Buffer filling is only available in data block low latency mode");
-    return ZEPERR_INVALIDSTREAM;
-  }
-  if (DataType_UL >= NB_DATA_TYPES) {
-    ZEP_ERROR("Invalid data type (%u)", DataType_UL);
-    return ZEPERR_BADARG;
-  }
+  uint32_t Error_UL = CheckDataBlock(DataType_UL);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
   CBoard *pBoard = mpStream->GetBoard();
-  uint32_t Error_UL = pBoard->GetBufferFilling(this, DataType_UL, static_cast<uint32_t>(Rx_i), GetBufferHandle(),
+  Error_UL = pBoard->GetBufferFilling(this, DataType_UL, static_cast<uint32_t>(Rx_i), GetBufferHandle(),
                                                pFilling_UL, &GetBufferInfo());
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
@@ -87,14 +95,9 @@ uint32_t CBrdSlot::SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t F
     ZEP_ERROR("Buffer filling can only be set on a TX stream");
     return ZEPERR_TXPROPERTY;
   }
-  if (mpStream->GetStreamingBrdExt()->GetLowLatencyMode(mpStream->GetStreamType()) != ZEP_LLM_DATA_BLOCK) {
-    ZEP_ERROR("Buffer filling is only available in data block low latency mode");
-    return ZEPERR_INVALIDSTREAM;
-  }
-  if (DataType_UL >= NB_DATA_TYPES) {
-    ZEP_ERROR("Invalid data type (%u)", DataType_UL);
-    return ZEPERR_BADARG;
-  }
+  uint32_t Error_UL = CheckDataBlock(DataType_UL);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
   // Never more than the buffer holds, even as a last filling.
   uint32_t Size_UL = 0;
   GetMaxBufferFilling(DataType_UL, &Size_UL);
@@ -104,7 +107,7 @@ uint32_t CBrdSlot::SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t F
   }
   bool Final_B = Filling_UL == Max_UL;
   if (Final_B) {
-    uint32_t Error_UL = OnSetLastBufferFilling(DataType_UL, Filling_UL);
+    Error_UL = OnSetLastBufferFilling(DataType_UL, Filling_UL);
     if (Error_UL != ZEPERR_NOERROR)
       return Error_UL;
   }
@@ -112,7 +115,7 @@ uint32_t CBrdSlot::SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t F
   GetSlotID(&Id_UL);
   mpStream->OnSlotFillingStarted(Id_UL + 1);
   if (!(mpFinal_B[DataType_UL] && mpFilling_UL[DataType_UL] >= Filling_UL)) {
-    uint32_t Error_UL = mpStream->GetBoard()->SetBufferFilling(this, DataType_UL, Tx_UL, Filling_UL, Final_B);
+    Error_UL = mpStream->GetBoard()->SetBufferFilling(this, DataType_UL, Tx_UL, Filling_UL, Final_B);
     if (Error_UL != ZEPERR_NOERROR)
       return Error_UL;
     if (GL_DbgMask_UL & DBG_BUFFER_FILLING)
