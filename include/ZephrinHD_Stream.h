@@ -42,6 +42,11 @@ ZEP_EXPORT uint32_t ZEP_GetSlotHardwareTimestamp(void *SlotHandle, int64_t *pTim
 ZEP_EXPORT uint32_t ZEP_GetSlot27MhzTimeStamp(void *SlotHandle, int64_t *pTime);
 ZEP_EXPORT uint32_t ZEP_GetSlotANCLineInterval(void *SlotHandle, uint32_t *pFirstLine, uint32_t *pLastLine);
 ZEP_EXPORT uint32_t ZEP_GetSlotSubframeIndex(void *SlotHandle, uint32_t *pSubframe, uint32_t *pNbSubframes);
+// Data-block low latency: bytes of a capture buffer the board has filled so
+// far (*pFull 1 once it reached the buffer's end), and bytes of a playout
+// buffer the application has filled (Last not 0: this filling ends it).
+ZEP_EXPORT uint32_t ZEP_GetSoftwareBufferFilling(void *SlotHandle, uint32_t BufferType, uint32_t *pValue, int32_t *pFull);
+ZEP_EXPORT uint32_t ZEP_SetSoftwareBufferFilling(void *SlotHandle, uint32_t BufferType, uint32_t Filling, int32_t Last);
 
 /* ---- Application buffers ---------------------------------------------------
  * The application owns every slot buffer: InitApplicationBuffers on a freshly

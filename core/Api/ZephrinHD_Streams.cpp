@@ -219,4 +219,29 @@ uint32_t ZEP_GetSlotSubframeIndex(void *SlotHandle, uint32_t *pSubframe, uint32_
   return Result_UL;
 }
 
+uint32_t ZEP_GetSoftwareBufferFilling(void *SlotHandle, uint32_t BufferType, uint32_t *pValue, int32_t *pFull) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetSoftwareBufferFilling, Result_UL, (SlotHandle, BufferType, pValue, pFull), (pValue, pFull))
+  Result_UL = OnSlot(SlotHandle, [&](CSlot &S) {
+    if (!pValue || !pFull) {
+      ZEP_ERROR("%s should not be NULL", "pValue");
+      return static_cast<uint32_t>(ZEPERR_INVALIDPOINTER);
+    }
+    int Full_i = 0;
+    uint32_t Error_UL = S.GetBufferFilling(BufferType, pValue, &Full_i);
+    *pFull = Full_i;
+    return Error_UL;
+  });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_SetSoftwareBufferFilling(void *SlotHandle, uint32_t BufferType, uint32_t Filling, int32_t Last) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_SetSoftwareBufferFilling, Result_UL, (SlotHandle, BufferType, Filling, Last), ())
+  Result_UL = OnSlot(SlotHandle, [&](CSlot &S) { return S.SetBufferFilling(BufferType, Filling, Last); });
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
 ZEP_EXTERN_C_END

@@ -239,6 +239,21 @@ public:
   uint32_t GetTxIdxEx(uint32_t StreamType_UL);
   uint32_t GetProcessGuid() const { return mProcessNumber_UL; }
   uint32_t GetMaxBufferQueueDepth() const;
+  // On-board buffers (BoardOnBoardBuffers.cpp): the sets waiting on the
+  // board for the TX channel of a type, and the board's on-board depth.
+  uint32_t GetNbOnBoardBuffers(uint32_t StreamType_UL, uint32_t *pCount_UL);
+  virtual uint32_t GetNumberOnBoardBuffers(uint32_t StreamType_UL, uint32_t *pCount_UL);
+  virtual uint32_t NumberOnBoardBuffers();
+  // Data-block low latency on the platforms that have it (base: 64).
+  virtual uint32_t IsSlotFullyCaptured(CBrdSlot *, int *) { return ZEPERR_NOTSUPPORTED; }
+  virtual uint32_t GetBufferFilling(CBrdSlot *, uint32_t /*DataType*/, uint32_t /*Rx*/, uint32_t /*BufferHandle*/,
+                                    uint32_t *, SkelDrvProtocol_NS::_BUFFER_INFO *) {
+    return ZEPERR_NOTSUPPORTED;
+  }
+  virtual uint32_t SetBufferFilling(CBrdSlot *, uint32_t /*DataType*/, uint32_t /*Tx*/, uint32_t /*Filling*/,
+                                    int /*Final*/) {
+    return ZEPERR_NOTSUPPORTED;
+  }
   uint32_t GetNbOfPhysicalRx() const;
   uint32_t GetNbOfPhysicalTx() const;
   // The stream driver interface serving a stream type, or null.

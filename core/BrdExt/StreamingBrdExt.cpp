@@ -37,6 +37,7 @@ enum : uint32_t {
   PROCESS_LIST_SIZE = 256,
   FIELD_MODE_LOW_LATENCY = 1,
 };
+uint32_t NoCheck(uint32_t) { return ZEPERR_NOERROR; }
 } // namespace
 
 CStreamingBrdExt::~CStreamingBrdExt() = default;
@@ -311,8 +312,17 @@ uint32_t CStreamingBrdExt::SetTypeParam(uint32_t Record_UL, uint32_t *pArray_UL,
 uint32_t CStreamingBrdExt::SetBufPkg(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
-  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pBufferPack_E, Value_UL,
-                      "Cannot set buffer packing on-line", [](uint32_t) { return uint32_t(ZEPERR_NOERROR); });
+  uint32_t Error_UL = SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pBufferPack_E, Value_UL,
+                                   "Cannot set buffer packing on-line", NoCheck);
+  uint32_t t = RecordType(Record_UL);
+  if (Error_UL != ZEPERR_NOERROR || t >= NB_TYPES || !BoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS))
+    return Error_UL;
+  // The thumbnails take the packing the board derives from the stream's.
+  uint32_t Packing_UL = 0;
+  Error_UL = GetBoard()->GetThumbnailsBufPackForStreamBufPack(Value_UL, &Packing_UL);
+  if (Error_UL == ZEPERR_NOERROR)
+    mpStreamingBrdExtSharedInfo_X->pThumbnailsBufferPack_E[t] = Packing_UL;
+  return Error_UL;
 }
 
 uint32_t CStreamingBrdExt::SetPreload(uint32_t Record_UL, uint32_t Value_UL) {
@@ -385,6 +395,27 @@ uint32_t CStreamingBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Proper
   case ZEP_CORE_SP_DISCARD_BUFFER_ON_UNDERRUN: *pValue_UL = I.pDiscardOnUnderrun_B[t]; return ZEPERR_NOERROR;
   case ZEP_CORE_SP_THUMBNAIL_RATIO: *pValue_UL = I.pThumbnailsRatio_E[t]; return ZEPERR_NOERROR;
   case ZEP_CORE_SP_PLANAR_WITH_SEPARATE_BUFFERS: *pValue_UL = I.pPlanarSeparateBuffer_B[t]; return ZEPERR_NOERROR;
+  case ZEP_CORE_SP_ONBOARDBUFFER_DEPTH: return GetOnBoardBufferDepth(t, pValue_UL);
+  case ZEP_CORE_SP_ONBOARDBUFFER_FILLING:
+    if (pRecord->StreamState_E != STREAM_STATE_STARTED) {
+      *pValue_UL = 0;
+      return ZEPERR_NOERROR;
+    }
+    return GetBoard()->GetNbOnBoardBuffers(t, pValue_UL);
+  case ZEP_CORE_SP_SLOTS_DROPPED_NOT_AVAILABLE:
+  case ZEP_CORE_SP_SLOTS_DROPPED_DISCARDED:
+  case ZEP_CORE_SP_SLOTS_DROPPED_BANDWIDTH:
+  case ZEP_CORE_SP_SLOTS_DROPPED_CORRUPTED_BUFFER:
+    return GetSlotsDroppedPerType(Record_UL, Property_UL - ZEP_CORE_SP_SLOTS_DROPPED_NOT_AVAILABLE, pValue_UL);
+  case ZEP_CORE_SP_ABNORMALLY_DELAYED_INTERRUPTS: {
+    // A driver without the counter simply reports none.
+    *pValue_UL = 0;
+    CSkelDrvIF *pDrvIF = GetBoard()->GetDrvIF(t);
+    if (pDrvIF)
+      pDrvIF->DriverProperty_GetValue(DRVPROP_ABNORMALLY_DELAYED_INTERRUPTS, pValue_UL);
+    return ZEPERR_NOERROR;
+  }
+  case ZEP_CORE_SP_THUMBNAIL_BUFFER_PACKING: return GetThumbnailsBufferPacking(t, pValue_UL);
   default:
     ZEP_ERROR("Invalid property index");
     return ZEPERR_INVALIDPROPERTY;
@@ -934,4 +965,228 @@ void CStreamingBrdExt::FreeKilledStreams() {
       DestroyStream(r);
     }
   }
+}
+
+// ---- Settings the board must support ---------------------------------------------------
+
+uint32_t CStreamingBrdExt::BoardCapability(uint32_t Capability_UL) {
+  uint32_t Value_UL = 0;
+  return GetBoard()->GetBoardCapability(Capability_UL, &Value_UL) == ZEPERR_NOERROR ? Value_UL : 0;
+}
+
+uint32_t CStreamingBrdExt::SetDelay(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pDelay_UL, Value_UL, "Cannot set delay on-line",
+                      [this, Value_UL](uint32_t Type_UL) {
+                        if (!IsHwProcessStream(Type_UL)) {
+                          ZEP_ERROR("Delay is only availabe on a ZEP_ST_RXi_HW_PROCESS_TXi stream");
+                          return uint32_t(ZEPERR_INVALIDHANDLE);
+                        }
+                        if (Value_UL == 0 || Value_UL > GetBoard()->MaxDelayForDelayLine()) {
+                          ZEP_ERROR("Invalid delay value (%08xh)", Value_UL);
+                          return uint32_t(ZEPERR_BADARG);
+                        }
+                        return uint32_t(ZEPERR_NOERROR);
+                      });
+}
+
+uint32_t CStreamingBrdExt::SetLinePadding(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pLinePadding, Value_UL,
+                      "Cannot set linepadding on-line", [this, Value_UL](uint32_t) {
+                        if (!BoardCapability(ZEP_CORE_BOARD_CAP_LINE_PADDING)) {
+                          ZEP_ERROR("Line padding is not supported by the board");
+                          return uint32_t(ZEPERR_INVALIDPROPERTY);
+                        }
+                        if (Value_UL != 0 && Value_UL != 64 && Value_UL != 128) {
+                          ZEP_ERROR("Invalid line padding value (%08xh).\n Only 64 and 128 bytes padding are supported",
+                                    Value_UL);
+                          return uint32_t(ZEPERR_BADARG);
+                        }
+                        return uint32_t(ZEPERR_NOERROR);
+                      });
+}
+
+uint32_t CStreamingBrdExt::SetFieldMerge(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pFieldMerge_B, Value_UL,
+                      "Cannot set field merge on-line", [this](uint32_t) {
+                        if (!BoardCapability(ZEP_CORE_BOARD_CAP_FIELD_MERGING)) {
+                          ZEP_ERROR("Field merge is not supported by the board");
+                          return uint32_t(ZEPERR_INVALIDPROPERTY);
+                        }
+                        return uint32_t(ZEPERR_NOERROR);
+                      });
+}
+
+uint32_t CStreamingBrdExt::SetFrameDecimation(uint32_t Record_UL, uint32_t *pArray_UL, uint32_t Value_UL,
+                                              const char *pWhat_c) {
+  std::string OnLine = std::string("Cannot set frame decimation ") + pWhat_c + " on-line";
+  return SetTypeParam(Record_UL, pArray_UL, Value_UL, OnLine.c_str(), [this, Record_UL, Value_UL, pWhat_c](uint32_t) {
+    uint32_t Thumbnails_UL = GetBoard()->SupportsThumbnailsFrameDecimation();
+    if (!BoardCapability(ZEP_CORE_BOARD_CAP_FRAME_DECIMATION) && !Thumbnails_UL) {
+      ZEP_ERROR("Frame decimation is not supported by the board");
+      return uint32_t(ZEPERR_INVALIDPROPERTY);
+    }
+    if (GetProcMode(Record_UL) != ZEP_SDI_STPROC_DISJOINED_THUMBNAIL && !Thumbnails_UL) {
+      ZEP_ERROR("Frame decimation is not supported by the stream procmode");
+      return uint32_t(ZEPERR_INVALIDPROPERTY);
+    }
+    if (Value_UL < 1 || Value_UL > 255) {
+      ZEP_ERROR("Invalid frame decimation %s value (%08xh)", pWhat_c, Value_UL);
+      return uint32_t(ZEPERR_BADARG);
+    }
+    return uint32_t(ZEPERR_NOERROR);
+  });
+}
+
+uint32_t CStreamingBrdExt::SetFrameDecimationNumerator(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  return SetFrameDecimation(Record_UL, mpStreamingBrdExtSharedInfo_X->pFrameDecimationNumerator_UL, Value_UL,
+                            "numerator");
+}
+
+uint32_t CStreamingBrdExt::SetFrameDecimationDenominator(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  return SetFrameDecimation(Record_UL, mpStreamingBrdExtSharedInfo_X->pFrameDecimationDenominator_UL, Value_UL,
+                            "denominator");
+}
+
+uint32_t CStreamingBrdExt::SetFrameAccuracyType(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pFrameAccuracyType_E, Value_UL,
+                      "Cannot set frame accurate on-line", [this, Value_UL](uint32_t) {
+                        if (!GetBoard()->SupportsFrameAccuracyType(Value_UL)) {
+                          ZEP_ERROR("Frame accurate is not supported by the board");
+                          return uint32_t(ZEPERR_INVALIDPROPERTY);
+                        }
+                        return uint32_t(ZEPERR_NOERROR);
+                      });
+}
+
+uint32_t CStreamingBrdExt::SetThumbnailsRatio(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pThumbnailsRatio_E, Value_UL,
+                      "Cannot set thumbnails ratio on-line", [this, Record_UL](uint32_t) {
+                        if (!GetBoard()->IsConfigurableThumbnailsSupported()) {
+                          ZEP_ERROR("thumbnails ratio is not supported by the board");
+                          return uint32_t(ZEPERR_INVALIDPROPERTY);
+                        }
+                        uint32_t Mode_UL = GetProcMode(Record_UL);
+                        if (Mode_UL != ZEP_SDI_STPROC_JOINED && Mode_UL != ZEP_SDI_STPROC_DISJOINED_THUMBNAIL) {
+                          ZEP_ERROR("thumbnails ratio is not supported by the stream procmode");
+                          return uint32_t(ZEPERR_INVALIDSTREAM);
+                        }
+                        return uint32_t(ZEPERR_NOERROR);
+                      });
+}
+
+uint32_t CStreamingBrdExt::SetPlanarSeparateBufferPerPlanPropertyValue(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pPlanarSeparateBuffer_B, Value_UL, nullptr, NoCheck);
+}
+
+uint32_t CStreamingBrdExt::SetFieldMode(uint32_t Record_UL, uint32_t Value_UL) {
+  return SetFieldOrLowLatency(Record_UL, true, Value_UL);
+}
+
+uint32_t CStreamingBrdExt::SetLowLatencyMode(uint32_t Record_UL, uint32_t Value_UL) {
+  return SetFieldOrLowLatency(Record_UL, false, Value_UL);
+}
+
+uint32_t CStreamingBrdExt::SetFieldOrLowLatency(uint32_t Record_UL, bool FieldMode_B, uint32_t Value_UL) {
+  if (!mpStreamingBrdExtSharedInfo_X)
+    return ZEPERR_NOTINITIALIZED;
+  STREAMINGBRDEXT_SHAREDINFO &I = *mpStreamingBrdExtSharedInfo_X;
+  uint32_t t = RecordType(Record_UL);
+  if (t >= NB_TYPES) {
+    ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
+    return ZEPERR_BADARG;
+  }
+  if ((FieldMode_B ? I.pFieldMode_B[t] : I.pLowLatencyMode_E[t]) == Value_UL)
+    return ZEPERR_NOERROR;
+  if (FieldMode_B && !GetBoard()->SupportsFieldMode()) {
+    ZEP_ERROR("Field mode is not supported by the board");
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  if (!FieldMode_B && Value_UL >= ZEP_LLM_HALF_FRAME_DEPRECATED && Value_UL <= ZEP_LLM_EIGHTH_FRAME_DEPRECATED) {
+    ZEP_ERROR("This low-latency mode has been deprecated and can no longer be used.");
+    return ZEPERR_BADARG;
+  }
+  if (!FieldMode_B && !GetBoard()->SupportsLowLatency()) {
+    ZEP_ERROR("Low Latency mode is not supported by the board");
+    return ZEPERR_NOTSUPPORTED;
+  }
+  if (LockBoardToSetStreamSharedParam(Record_UL, 1) != ZEPERR_NOERROR) {
+    ZEP_ERROR("%s", FieldMode_B ? "Cannot set field mode on-line" : "Cannot set low latency mode on-line");
+    return ZEPERR_OFFLINEPROPERTY;
+  }
+  uint32_t Error_UL = ZEPERR_NOERROR;
+  if (FieldMode_B) {
+    if (Value_UL && I.pLowLatencyMode_E[t] == ZEP_LLM_DATA_BLOCK) {
+      ZEP_ERROR("Field mode cannot be setup when low latency mode used");
+      Error_UL = ZEPERR_BADCONFIG;
+    } else {
+      // Field mode runs as two half-frame sub-frames of the low-latency path.
+      I.pFieldMode_B[t] = Value_UL;
+      I.pLowLatencyMode_E[t] = Value_UL ? uint32_t(FIELD_MODE_LOW_LATENCY) : uint32_t(ZEP_LLM_DISABLED);
+    }
+  } else if (I.pFieldMode_B[t]) {
+    if (Value_UL == ZEP_LLM_DATA_BLOCK) {
+      ZEP_ERROR("Low Latency mode cannot be used with field mode");
+      Error_UL = ZEPERR_BADCONFIG;
+    }
+  } else {
+    I.pLowLatencyMode_E[t] = Value_UL;
+  }
+  GetBoard()->UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CStreamingBrdExt::GetThumbnailsBufferPacking(uint32_t StreamType_UL, uint32_t *pPacking_UL) {
+  if (!pPacking_UL)
+    return ZEPERR_INVALIDPOINTER;
+  if (!BoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS)) {
+    ZEP_ERROR("Thumbnails are not supported by the board");
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  if (!mpStreamingBrdExtSharedInfo_X || StreamType_UL >= NB_TYPES)
+    return ZEPERR_BADARG;
+  *pPacking_UL = mpStreamingBrdExtSharedInfo_X->pThumbnailsBufferPack_E[StreamType_UL];
+  return ZEPERR_NOERROR;
+}
+
+// ---- On-board buffers and drop causes --------------------------------------------------
+
+uint32_t CStreamingBrdExt::GetOnBoardBufferDepth(uint32_t StreamType_UL, uint32_t *pValue_UL) {
+  if (!pValue_UL)
+    return ZEPERR_INVALIDPOINTER;
+  uint32_t Count_UL = 0;
+  uint32_t Error_UL = GetBoard()->GetNumberOnBoardBuffers(StreamType_UL, &Count_UL);
+  *pValue_UL = Count_UL * MaxNumberOfSubFrame(StreamType_UL, 0);
+  return Error_UL;
+}
+
+// The driver counts receive sets lost for want of a free set (cause 0); it
+// has no counter for the other causes, which therefore read 0.
+uint32_t CStreamingBrdExt::GetSlotsDroppedPerType(uint32_t Record_UL, uint32_t Cause_UL, uint32_t *pValue_UL) {
+  uint32_t t = RecordType(Record_UL);
+  // The queue status refuses a stream that is not started first.
+  if (t < NB_TYPES && GetStreamState(Record_UL) != STREAM_STATE_OPENED && GetRxIdx(t) == -1) {
+    ZEP_ERROR("Only available on reception stream");
+    return ZEPERR_RXPROPERTY;
+  }
+  BUFFER_QUEUE_STATUS Status_X = {};
+  uint32_t Error_UL = GetQueueStatus(Record_UL, false, &Status_X);
+  if (Error_UL == ZEPERR_NOERROR)
+    *pValue_UL = Cause_UL == 0 ? Status_X.Dropped_UL : 0;
+  return Error_UL;
 }

@@ -100,6 +100,19 @@ public:
   uint32_t SetPreload(uint32_t Record_UL, uint32_t Value_UL);
   uint32_t SetDiscardOnUnderrun(uint32_t Record_UL, uint32_t Value_UL);
   uint32_t SetExclusiveAccess(uint32_t Record_UL, uint32_t Value_UL);
+  // Settings the board must support (9 when it does not, see the cpp).
+  uint32_t SetDelay(uint32_t Record_UL, uint32_t Value_UL);
+  uint32_t SetLinePadding(uint32_t Record_UL, uint32_t Value_UL);
+  uint32_t SetFieldMode(uint32_t Record_UL, uint32_t Value_UL);
+  uint32_t SetFieldMerge(uint32_t Record_UL, uint32_t Value_UL);
+  uint32_t SetFrameDecimationNumerator(uint32_t Record_UL, uint32_t Value_UL);
+  uint32_t SetFrameDecimationDenominator(uint32_t Record_UL, uint32_t Value_UL);
+  uint32_t SetLowLatencyMode(uint32_t Record_UL, uint32_t Value_UL);
+  uint32_t SetFrameAccuracyType(uint32_t Record_UL, uint32_t Value_UL);
+  uint32_t SetThumbnailsRatio(uint32_t Record_UL, uint32_t Value_UL);
+  uint32_t SetPlanarSeparateBufferPerPlanPropertyValue(uint32_t Record_UL, uint32_t Value_UL);
+  // 7 for a null pointer, 9 on a board without thumbnails.
+  uint32_t GetThumbnailsBufferPacking(uint32_t StreamType_UL, uint32_t *pPacking_UL);
   uint32_t IsAbleToSetStreamSharedParam(uint32_t Record_UL, int OffLine_i);
   uint32_t LockBoardToSetStreamSharedParam(uint32_t Record_UL, int OffLine_i);
 
@@ -117,6 +130,11 @@ public:
   uint32_t SetSlotTimeout(uint32_t Record_UL, uint32_t TimeoutMs_UL);
   uint32_t GetBufQueueFilling(uint32_t Record_UL, uint32_t *pValue_UL);
   uint32_t GetSlotsDropped(uint32_t Record_UL, uint32_t *pCount_UL);
+  // Drops of one cause (0 no set available, 1 discarded, 2 bandwidth, 3
+  // corrupted set): 23 before the start, 37 for a TX stream.
+  uint32_t GetSlotsDroppedPerType(uint32_t Record_UL, uint32_t Cause_UL, uint32_t *pValue_UL);
+  // On-board sets of a type: the board's count times the sub-frames.
+  uint32_t GetOnBoardBufferDepth(uint32_t StreamType_UL, uint32_t *pValue_UL);
 
   // ---- Counters the board sums -------------------------------------------------
   uint32_t GetStartedStreamHandleCnt();
@@ -156,6 +174,12 @@ private:
                               CBrdStream **ppStream, void *pUser);
   uint32_t GetQueueStatus(uint32_t Record_UL, bool Linked_B, SkelDrvProtocol_NS::BUFFER_QUEUE_STATUS *pStatus_X);
   uint32_t CheckReservation(uint32_t StreamType_UL, CChannelReservationComponent **ppComponent);
+  // A board capability answered through the board's capability query.
+  uint32_t BoardCapability(uint32_t Capability_UL);
+  uint32_t SetFrameDecimation(uint32_t Record_UL, uint32_t *pArray_UL, uint32_t Value_UL, const char *pWhat_c);
+  // Field mode and low-latency mode share array 16: both change under one
+  // configuration lock.
+  uint32_t SetFieldOrLowLatency(uint32_t Record_UL, bool FieldMode_B, uint32_t Value_UL);
   template <class Check> uint32_t SetTypeParam(uint32_t Record_UL, uint32_t *pArray_UL, uint32_t Value_UL,
                                                const char *pOnLineMessage_c, Check PreCheck);
 

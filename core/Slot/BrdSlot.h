@@ -37,6 +37,32 @@ public:
   // The data type carrying a public buffer type of the stream's kind.
   virtual uint32_t GetBufferQueueDataType(uint32_t BufferType_UL, uint32_t *pDataType_UL);
 
+  // ---- Buffer filling, data-block low latency (BrdSlotBufferFilling.cpp) ----
+  uint32_t GetBufferFilling(uint32_t BufferType_UL, uint32_t *pFilling_UL, int *pFull_i) override;
+  uint32_t SetBufferFilling(uint32_t BufferType_UL, uint32_t Filling_UL, int Last_i) override;
+  uint32_t SignalBufferFillingFull(uint32_t BufferType_UL) override;
+  uint32_t GetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t *pFilling_UL, int *pFull_i);
+  uint32_t SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t Filling_UL, int Last_i);
+  uint32_t SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t Filling_UL, uint32_t Max_UL);
+  bool AllBufferFillingsSetAtLeastOnce();
+  // Forgets the fillings reported for the previous use of the slot.
+  void ResetBufferFillings();
+  // A reused slot starts with no filling reported.
+  uint32_t ResetSlot(uint32_t Subframe_UL) override {
+    ResetBufferFillings();
+    return CDmaSlot::ResetSlot(Subframe_UL);
+  }
+  uint32_t CheckDataBlock(uint32_t DataType_UL);
+  // Kind hooks (defaults: nothing to change).
+  virtual uint32_t OnGetBufferFilling(uint32_t, uint32_t *, int) { return ZEPERR_NOERROR; }
+  virtual uint32_t OnSetBufferFilling(uint32_t, uint32_t *, uint32_t *, int) { return ZEPERR_NOERROR; }
+  virtual uint32_t OnSetLastBufferFilling(uint32_t, uint32_t) { return ZEPERR_NOERROR; }
+
 private:
   CBrdStream *mpStream;
+  // Per data type: the filling last reported to the board, whether it was
+  // the final one, and whether any was reported since the reset.
+  std::array<uint32_t, NB_DATA_TYPES> mpFilling_UL{};
+  std::array<bool, NB_DATA_TYPES> mpFinal_B{};
+  std::array<bool, NB_DATA_TYPES> mpReported_B{};
 };

@@ -31,6 +31,11 @@ public:
   virtual CStream *GetStream() = 0;
   virtual uint32_t GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) = 0;
   virtual uint32_t GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) = 0;
+  // Data-block low latency: bytes of a buffer the board filled so far (RX)
+  // or the application filled so far (TX). Slots without it answer 8.
+  virtual uint32_t GetBufferFilling(uint32_t, uint32_t *, int *) { return ZEPERR_INVALIDHANDLE; }
+  virtual uint32_t SetBufferFilling(uint32_t, uint32_t, int) { return ZEPERR_INVALIDHANDLE; }
+  virtual uint32_t SignalBufferFillingFull(uint32_t) { return ZEPERR_INVALIDHANDLE; }
 
   uint32_t GetSignature() const { return GetHandleTag(); }
 

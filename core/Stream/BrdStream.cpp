@@ -139,10 +139,27 @@ uint32_t CBrdStream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) 
   case ZEP_CORE_SP_THUMBNAIL_BUFFER_PACKING:
     ZEP_ERROR("Read-only property");
     return ZEPERR_READONLYPROPERTY;
+  case ZEP_CORE_SP_DELAY:
+    return mpExt->SetDelay(mStrmIdx_UL, Value_UL);
+  case ZEP_CORE_SP_FIELD_MODE:
+    return mpExt->SetFieldMode(mStrmIdx_UL, Value_UL);
+  case ZEP_CORE_SP_FIELD_MERGE:
+    return mpExt->SetFieldMerge(mStrmIdx_UL, Value_UL);
+  case ZEP_CORE_SP_LINE_PADDING:
+    return mpExt->SetLinePadding(mStrmIdx_UL, Value_UL);
+  case ZEP_CORE_SP_FRAME_DECIMATION_NUM:
+    return mpExt->SetFrameDecimationNumerator(mStrmIdx_UL, Value_UL);
+  case ZEP_CORE_SP_FRAME_DECIMATION_DEN:
+    return mpExt->SetFrameDecimationDenominator(mStrmIdx_UL, Value_UL);
+  case ZEP_CORE_SP_LOWLATENCY_MODE:
+    return mpExt->SetLowLatencyMode(mStrmIdx_UL, Value_UL);
+  case ZEP_CORE_SP_FRAME_ACCURACY_TYPE:
+    return mpExt->SetFrameAccuracyType(mStrmIdx_UL, Value_UL);
+  case ZEP_CORE_SP_THUMBNAIL_RATIO:
+    return mpExt->SetThumbnailsRatio(mStrmIdx_UL, Value_UL);
+  case ZEP_CORE_SP_PLANAR_WITH_SEPARATE_BUFFERS:
+    return mpExt->SetPlanarSeparateBufferPerPlanPropertyValue(mStrmIdx_UL, Value_UL);
   default:
-    // The settings whose board capabilities are not modelled yet (delay,
-    // field mode and merge, line padding, decimation, low latency, frame
-    // accuracy, thumbnails, planar buffers) are refused as unknown.
     ZEP_ERROR("Invalid property index");
     return ZEPERR_INVALIDPROPERTY;
   }

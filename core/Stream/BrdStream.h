@@ -97,6 +97,9 @@ public:
   const uint32_t *GetBufferSizes() const { return mpBufferSize_UL.data(); }
   uint32_t SetBufQueueDepth(uint32_t Depth_UL);
   uint32_t SetTxOutput(uint32_t Mode_UL);
+  // Data-block mode: a slot reported all its buffers (n = slot ID + 1).
+  uint32_t OnSlotFillingsReported(uint32_t Pushed_UL) { return CheckStartStreamAfterPreload(Pushed_UL); }
+  void OnSlotFillingStarted(uint32_t Pushed_UL) { CheckEngagePreload(Pushed_UL, false); }
 
   // ---- Application buffers (BrdStreamAppBuffers.cpp) -------------------------
   // The application supplies the memory of every slot and drives the cycle:

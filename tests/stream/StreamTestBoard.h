@@ -98,7 +98,21 @@ public:
   }
   ~CStreamTestBoard() override { CloseBoard(); }
   CTestStreamingBrdExt *Ext() { return static_cast<CTestStreamingBrdExt *>(GetBrdExt(TEST_EXT_ID)); }
+  // Capabilities the test platform answers (none unless a test sets them).
+  struct Capabilities {
+    uint32_t LinePadding_UL = 0, FieldMode_UL = 0, FieldMerging_UL = 0, LowLatency_UL = 0, FrameDecimation_UL = 0,
+             ThumbnailsDecimation_UL = 0, ConfigurableThumbnails_UL = 0, Thumbnails_UL = 0, MaxDelay_UL = 0;
+  } mCaps;
+  uint32_t SupportsFieldMode() override { return mCaps.FieldMode_UL; }
+  uint32_t SupportsLowLatency() override { return mCaps.LowLatency_UL; }
+  uint32_t SupportsThumbnailsFrameDecimation() override { return mCaps.ThumbnailsDecimation_UL; }
+  uint32_t IsConfigurableThumbnailsSupported() override { return mCaps.ConfigurableThumbnails_UL; }
+  uint32_t MaxDelayForDelayLine() override { return mCaps.MaxDelay_UL; }
 
 protected:
+  uint32_t SupportsLinePadding() override { return mCaps.LinePadding_UL; }
+  uint32_t SupportsFieldMerging() override { return mCaps.FieldMerging_UL; }
+  uint32_t SupportsFrameDecimation() override { return mCaps.FrameDecimation_UL; }
+  uint32_t SupportsThumbnails() override { return mCaps.Thumbnails_UL; }
   void CreateBrdExts() override { AddBrdExt(std::make_unique<CTestStreamingBrdExt>(this), {TEST_EXT_ID}); }
 };
