@@ -229,6 +229,9 @@ public:
   uint32_t GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL,
                               int AllowSignalDetection_B, uint32_t *pValue_UL);
   uint32_t SetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL, uint32_t Value_UL);
+  // The extension answering a family channel property; null when the board
+  // has none of that family.
+  CBrdExt *ChannelPropertyExt(uint32_t Property_UL) const;
   uint32_t DetectChnSts(bool Rx_B, uint32_t Channel_UL, uint32_t *pStatus_UL);
   // Channels that turn from RX to TX (base: not supported).
   virtual uint32_t IsDynamicBiDirActived();

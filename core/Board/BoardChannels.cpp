@@ -84,6 +84,11 @@ uint32_t CBoard::DetectChnSts(bool Rx_B, uint32_t Channel_UL, uint32_t *pStatus_
   return pExt->DetectChnSts(Rx_B ? 1 : 0, Channel_UL, pStatus_UL);
 }
 
+CBrdExt *CBoard::ChannelPropertyExt(uint32_t Property_UL) const {
+  auto It = mBrdExts.find(Property_UL & FAMILY_MASK);
+  return It == mBrdExts.end() ? nullptr : It->second;
+}
+
 uint32_t CBoard::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL,
                                     int AllowSignalDetection_B, uint32_t *pValue_UL) {
   if (!pValue_UL)
@@ -105,12 +110,12 @@ uint32_t CBoard::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, 
   default:
     break;
   }
-  auto It = mBrdExts.find(Property_UL & FAMILY_MASK);
-  if (It == mBrdExts.end()) {
+  CBrdExt *pExt = ChannelPropertyExt(Property_UL);
+  if (pExt == nullptr) {
     ZEP_ERROR("Invalid property index");
     return ZEPERR_INVALIDPROPERTY;
   }
-  return It->second->GetChannelProperty(Direction_UL, Channel_UL, Property_UL, AllowSignalDetection_B, pValue_UL);
+  return pExt->GetChannelProperty(Direction_UL, Channel_UL, Property_UL, AllowSignalDetection_B, pValue_UL);
 }
 
 uint32_t CBoard::SetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL,
@@ -130,12 +135,12 @@ uint32_t CBoard::SetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, 
   default:
     break;
   }
-  auto It = mBrdExts.find(Property_UL & FAMILY_MASK);
-  if (It == mBrdExts.end()) {
+  CBrdExt *pExt = ChannelPropertyExt(Property_UL);
+  if (pExt == nullptr) {
     ZEP_ERROR("Invalid property index");
     return ZEPERR_INVALIDPROPERTY;
   }
-  return It->second->SetChannelProperty(Direction_UL, Channel_UL, Property_UL, Value_UL);
+  return pExt->SetChannelProperty(Direction_UL, Channel_UL, Property_UL, Value_UL);
 }
 
 namespace {

@@ -127,27 +127,13 @@ TEST_F(PcieBenchmarkTest, NonBlockingBandwidthLetsStreamsOpen) {
 class PcieBenchmarkProcessTest : public PcieBenchmarkTest {
 protected:
   pid_t StartChildBenchmark() {
-    int pFds_i[2];
-    EXPECT_EQ(0, pipe(pFds_i));
-    pid_t Child = fork();
-    if (Child == 0) {
-      CStreamTestBoard *pBoard = new CStreamTestBoard();
-      char Result_c = 1;
+    CBoardUserChild Child_X = ForkBoardUser([](CStreamTestBoard &Board) {
       void *Thread = nullptr;
-      if (pBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0) == ZEPERR_NOERROR)
-        Result_c = static_cast<char>(ZEP_StartContinuousPCIeBenchmark(pBoard->GetHandle(), &Thread, 0, TRANSFER_BYTES,
-                                                                      100, 1, 4, nullptr));
-      if (write(pFds_i[1], &Result_c, 1) != 1)
-        _exit(2);
-      for (;;)
-        pause();
-    }
-    close(pFds_i[1]);
-    char Result_c = 1;
-    EXPECT_EQ(1, read(pFds_i[0], &Result_c, 1));
-    close(pFds_i[0]);
-    EXPECT_EQ(0, Result_c);
-    return Child;
+      return ZEP_StartContinuousPCIeBenchmark(Board.GetHandle(), &Thread, 0, TRANSFER_BYTES, 100, 1, 4, nullptr);
+    });
+    EXPECT_EQ(1, Child_X.Read_sz);
+    EXPECT_EQ(0, Child_X.Result_c);
+    return Child_X.Pid;
   }
 };
 

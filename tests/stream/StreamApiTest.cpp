@@ -219,28 +219,14 @@ class StreamDeadProcessTest : public StreamTest {
 protected:
   // A child opens the board and a TX0 stream, then is killed.
   void KillChildWithStream() {
-    int pFds_i[2];
-    ASSERT_EQ(0, pipe(pFds_i));
-    pid_t Child = fork();
+    CBoardUserChild Child_X = ForkBoardUser([](CStreamTestBoard &Board) {
+      void *Stream = nullptr;
+      return ZEP_OpenStreamHandle(Board.GetHandle(), ZEP_ST_TX0, 0, nullptr, &Stream, nullptr);
+    });
+    pid_t Child = Child_X.Pid;
     ASSERT_NE(-1, Child);
-    if (Child == 0) {
-      CStreamTestBoard *pBoard = new CStreamTestBoard();
-      char Result_c = 1;
-      if (pBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0) == ZEPERR_NOERROR) {
-        void *Stream = nullptr;
-        Result_c = static_cast<char>(
-            ZEP_OpenStreamHandle(pBoard->GetHandle(), ZEP_ST_TX0, 0, nullptr, &Stream, nullptr));
-      }
-      if (write(pFds_i[1], &Result_c, 1) != 1)
-        _exit(2);
-      for (;;)
-        pause();
-    }
-    close(pFds_i[1]);
-    char Result_c = 1;
-    ASSERT_EQ(1, read(pFds_i[0], &Result_c, 1));
-    close(pFds_i[0]);
-    ASSERT_EQ(0, Result_c);
+    ASSERT_EQ(1, Child_X.Read_sz);
+    ASSERT_EQ(0, Child_X.Result_c);
     // The child holds the channel while it lives.
     Open(ZEP_ST_TX0, 0, ZEPERR_STREAMUSED);
     kill(Child, SIGKILL);

@@ -11,10 +11,44 @@
 #include "sim/control/SimControl.h"
 #include "sim/core/SimStreamState.h"
 
+#include <functional>
 #include <map>
+#include <unistd.h>
 
 
 enum : uint32_t { DRV_CHNTYPE_HD_SDI = 2, DRV_CHNTYPE_3G_SDI_ASI = 11, NB_CHANNELS = 2 };
+
+// A second process on board 0: the child opens the board through the test
+// platform, runs Step on it, reports the step's result (1 when the board did
+// not open) through a pipe and then waits to be killed.
+struct CBoardUserChild {
+  pid_t Pid = -1;
+  ssize_t Read_sz = 0; // bytes of the report read by the parent (1 expected)
+  char Result_c = 1;
+};
+
+inline CBoardUserChild ForkBoardUser(const std::function<uint32_t(CStreamTestBoard &)> &Step) {
+  CBoardUserChild Child_X;
+  int pFds_i[2];
+  if (pipe(pFds_i) != 0)
+    return Child_X;
+  Child_X.Pid = fork();
+  if (Child_X.Pid == 0) {
+    CStreamTestBoard *pBoard = new CStreamTestBoard();
+    char Result_c = 1;
+    if (pBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0) == ZEPERR_NOERROR)
+      Result_c = static_cast<char>(Step(*pBoard));
+    if (write(pFds_i[1], &Result_c, 1) != 1)
+      _exit(2);
+    for (;;)
+      pause();
+  }
+  close(pFds_i[1]);
+  if (Child_X.Pid != -1)
+    Child_X.Read_sz = read(pFds_i[0], &Child_X.Result_c, 1);
+  close(pFds_i[0]);
+  return Child_X;
+}
 
 class StreamTest : public CBoardTest {
 protected:
