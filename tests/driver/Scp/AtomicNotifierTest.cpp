@@ -7,6 +7,7 @@
 
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 using namespace AtomicRegisterAccessMngr_NS;
 using namespace SkelDrvProtocol_NS;
@@ -17,6 +18,11 @@ namespace {
 constexpr uint32_t INDEX_OFFSET = 0x100;
 constexpr uint32_t DATA_OFFSET = 0x104;
 constexpr int COUPLES = 150;
+
+// The lock file's name is this process's own: tests running side by side must
+// never share (and unlink) each other's mutex.
+std::string AtomName() { return "zatom" + std::to_string(getpid()) + "-"; }
+std::string AtomLockFile() { return "/dev/shm/mutex-" + AtomName() + "0-3"; }
 
 class AtomicRegisters : public CDrvIFTest {
 protected:
@@ -31,7 +37,7 @@ void WriteCouples(CSkelDrvIF &DrvIF_X, CAtomicRegisterAccessMngr &Mngr_X, uint32
 }
 
 TEST_F(AtomicRegisters, CouplesOfTwoProcessesNeverInterleave) {
-  std::string Name = "ztest-atom";
+  std::string Name = AtomName();
   ClearRequestLog();
   ForkedChild Child_X([&](ForkedChild::Channel &Parent_X) {
     CTestDrvIF DrvIF_X("zento-brennb", 0);
@@ -63,11 +69,11 @@ TEST_F(AtomicRegisters, CouplesOfTwoProcessesNeverInterleave) {
     Couples_i++;
   }
   EXPECT_EQ(2 * COUPLES, Couples_i);
-  unlink(("/dev/shm/mutex-" + Name + "0-3").c_str());
+  unlink(AtomLockFile().c_str());
 }
 
 TEST_F(AtomicRegisters, GroupsKeepTheirOrder) {
-  CAtomicRegisterAccessMngr Mngr_X(0, "ztest-atom");
+  CAtomicRegisterAccessMngr Mngr_X(0, AtomName());
   _MM32_REGISTER *pIndex_X = mpDrvIF_X->Register_Factory(0, INDEX_OFFSET);
   ASSERT_TRUE(PokeRegister(mNode, 0, 0x200, 11) && PokeRegister(mNode, 0, 0x204, 22) && PokeRegister(mNode, 0, 0x208, 33));
   std::queue<REGISTER_COUPLE> Couples_X;
@@ -81,7 +87,7 @@ TEST_F(AtomicRegisters, GroupsKeepTheirOrder) {
   EXPECT_EQ(0u, Mngr_X.SetRegisters({}));
   EXPECT_EQ(0u, Mngr_X.Lock());
   EXPECT_EQ(0u, Mngr_X.Unlock());
-  unlink("/dev/shm/mutex-ztest-atom0-3");
+  unlink(AtomLockFile().c_str());
 }
 
 TEST_F(AtomicRegisters, FailedWaitReadsNothing) {
