@@ -6,12 +6,15 @@
 #include "board/BoardTestFixture.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/BrdExt/BrdExt.h"
+#include "driver/Quarl/Drv_DrvIF_CommonQuarl/NorFlashRegisterIF.h"
 #include "driver/Repository/DrvIF/Misc/MaintenanceInterfaces.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "sim/control/SimControl.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,6 +181,64 @@ TEST_F(CBoardTest, MaintenancePartsOfTheDriverInterface) {
   EXPECT_EQ(0x0000AABBCCDDEE01ull, Mac_ULL);
   auto *pNor = static_cast<INorFlashInterface *>(ZEPI_GetNorFlashInterface(Board.GetHandle()));
   EXPECT_EQ(0x41, pNor->FLASH_ReadWord(0x40));
+}
+
+// A platform whose flash sits behind the board's flash registers.
+class CNorFlashDrvIF : public CTestDrvIF, public CNorFlashRegisterIF {
+public:
+  CNorFlashDrvIF(const char *pDriverName_c, uint32_t FamilyIndex_UL)
+      : CTestDrvIF(pDriverName_c, FamilyIndex_UL), CNorFlashRegisterIF(mReg_X) {
+    using namespace BoardProtocol_NS;
+    mReg_X = {Register_Factory(NOR_FLASH_REG_BAR, NOR_FLASH_REG_CONTROL),
+              Register_Factory(NOR_FLASH_REG_BAR, NOR_FLASH_REG_ADDRESS),
+              Register_Factory(NOR_FLASH_REG_BAR, NOR_FLASH_REG_DATA),
+              Register_Factory(NOR_FLASH_REG_BAR, NOR_FLASH_REG_STATUS)};
+  }
+
+private:
+  _NOR_FLASH_REG mReg_X = {};
+};
+
+class CNorFlashBoard : public CTestBoard {
+protected:
+  void CreateDrvIF() override {
+    mpOwn = std::make_unique<CNorFlashDrvIF>(DRIVER_NAME, GetBoardDescription().FamilyIndex_UL);
+  }
+  void DestroyDrvIF() override { mpOwn.reset(); }
+  CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override { return Index_UL == 0 ? mpOwn.get() : nullptr; }
+
+private:
+  std::unique_ptr<CNorFlashDrvIF> mpOwn;
+};
+
+class CPercentLog : public INotifyProgressFunctor {
+public:
+  void operator()(uint32_t Percent_UL) override { mPercent_X.push_back(Percent_UL); }
+  std::vector<uint32_t> mPercent_X;
+};
+
+TEST_F(CBoardTest, NorFlashPartWorksOnTheBoardsFlash) {
+  CNorFlashBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  auto *pNor = static_cast<INorFlashInterface *>(ZEPI_GetNorFlashInterface(Board.GetHandle()));
+  ASSERT_NE(nullptr, pNor);
+  EXPECT_EQ(nullptr, ZEPI_GetMacAddrInterface(Board.GetHandle()));
+
+  CPercentLog Erase_X;
+  ASSERT_NE(0, pNor->FLASH_BlockUnlock(0x20000, 2, nullptr));
+  ASSERT_NE(0, pNor->FLASH_BlockErase(0x20000, 2, &Erase_X));
+  EXPECT_FALSE(Erase_X.mPercent_X.empty()); // the caller's listener hears the sequence
+  EXPECT_EQ(100u, Erase_X.mPercent_X.back());
+  uint16_t pWords_UW[3] = {0x1111, 0x2222, 0x3333};
+  ASSERT_NE(0, pNor->FLASH_Write(0x20010, pWords_UW, 3, nullptr));
+  EXPECT_EQ(0x2222, pNor->FLASH_ReadWord(0x20011));
+  uint16_t pRead_UW[3] = {};
+  ASSERT_NE(0, pNor->FLASH_Read(0x20010, pRead_UW, 3, nullptr));
+  EXPECT_EQ(0x3333, pRead_UW[2]);
+  EXPECT_NE(0, pNor->FLASH_Check(0x20010, pWords_UW, 3, nullptr));
+  pWords_UW[1] = 0;
+  EXPECT_EQ(0, pNor->FLASH_Check(0x20010, pWords_UW, 3, nullptr));
+  EXPECT_EQ(0, pNor->FLASH_BlockErase(0x8000, 1, nullptr)); // not a block address
 }
 
 // A family extension that answers its board properties.
