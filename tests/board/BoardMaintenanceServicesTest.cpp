@@ -18,12 +18,6 @@
 
 namespace {
 
-std::string ErrorText() {
-  std::string Text = Trelvane::Dbg::GetErrorMessage();
-  Trelvane::Dbg::ClearErrorMessage();
-  return Text;
-}
-
 // A platform with one GPIO pin and one switch that remember what they were
 // given.
 class CGpioBoard : public CTestBoard {
@@ -65,14 +59,14 @@ TEST_F(CBoardTest, GpioAndSwitchCallsWithoutPlatformSupport) {
     ZEP_GPIO_STATE State_E = ZEP_GPIO_STATE_0;
     ZEP_GPIO_DIR Direction_E = ZEP_GPIO_DIR_0;
     ZEP_SWITCH_POSITION Position_E = ZEP_SWITCH_POSITION_0;
-    ErrorText();
+    TakeErrorText();
     EXPECT_EQ(EXPECTED[k], ZEP_SetGpioState(Handles[k], ZEP_GPIO_1, ZEP_GPIO_STATE_1)) << k;
     EXPECT_EQ(EXPECTED[k], ZEP_GetGpioState(Handles[k], ZEP_GPIO_1, &State_E)) << k;
     EXPECT_EQ(EXPECTED[k], ZEP_SetGpioDirection(Handles[k], ZEP_GPIO_1, ZEP_GPIO_DIR_1)) << k;
     EXPECT_EQ(EXPECTED[k], ZEP_GetGpioDirection(Handles[k], ZEP_GPIO_1, &Direction_E)) << k;
     EXPECT_EQ(EXPECTED[k], ZEP_SetSwitchPosition(Handles[k], ZEP_SWITCH_0, ZEP_SWITCH_POSITION_1)) << k;
     EXPECT_EQ(EXPECTED[k], ZEP_GetSwitchPosition(Handles[k], ZEP_SWITCH_0, &Position_E)) << k;
-    std::string Text = ErrorText();
+    std::string Text = TakeErrorText();
     if (EXPECTED[k] == ZEPERR_INVALIDHANDLE) {
       // One line per failing call.
       size_t Lines_sz = 0;
@@ -107,7 +101,7 @@ TEST_F(CBoardTest, GpioAndSwitchCallsReachThePlatform) {
   Trelvane::Dbg::ClearErrorMessage();
   ZEP_SetGpioState(nullptr, ZEP_GPIO_0, ZEP_GPIO_STATE_0);
   ZEP_SetGpioState(Board.GetHandle(), ZEP_GPIO_0, ZEP_GPIO_STATE_0);
-  EXPECT_NE(std::string::npos, ErrorText().find("Invalid received board handle"));
+  EXPECT_NE(std::string::npos, TakeErrorText().find("Invalid received board handle"));
 }
 
 // A driver interface with every maintenance part; each answers with its own
@@ -159,11 +153,11 @@ TEST_F(CBoardTest, MaintenancePartsOfTheDriverInterface) {
   CTestBoard Plain;
   ASSERT_EQ(ZEPERR_NOERROR, Plain.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
   for (auto Getter : GETTERS) {
-    ErrorText();
+    TakeErrorText();
     EXPECT_EQ(nullptr, Getter(Plain.GetHandle()));
-    EXPECT_EQ("", ErrorText()); // a missing part is not an error
+    EXPECT_EQ("", TakeErrorText()); // a missing part is not an error
     EXPECT_EQ(nullptr, Getter(nullptr));
-    EXPECT_NE(std::string::npos, ErrorText().find("Invalid received board handle"));
+    EXPECT_NE(std::string::npos, TakeErrorText().find("Invalid received board handle"));
   }
 
   CMaintenanceBoard Board(1);
@@ -297,13 +291,13 @@ TEST_F(CBoardTest, PoolSizesComeFromTheDriverAndOtherFamiliesFromTheirExtension)
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, Board.SetBoardProperty(0x02000001, 42));
 
   // A driver that cannot report its pools: the mapped status and the reason.
-  ErrorText();
+  TakeErrorText();
   ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_GETPREALLOCINFO_COMMON_BUFFER, 0,
                                          SkelDrvProtocol_NS::DRV_STS_TIMEOUT, 1));
   uint32_t Value_UL = 0xAAAA;
   EXPECT_EQ(ZEPERR_TIMEOUT, Board.GetBoardProperty(ZEP_CORE_BP_PREALLOCPOOL1SIZE, 1, &Value_UL));
   EXPECT_EQ(0xAAAAu, Value_UL);
-  EXPECT_NE(std::string::npos, ErrorText().find("Impossible to get memory manager info (00000001h)"));
+  EXPECT_NE(std::string::npos, TakeErrorText().find("Impossible to get memory manager info (00000001h)"));
   SimControl_NS::ClearFaults();
   EXPECT_EQ(ZEPERR_BADARG, Board.GetPreallocPoolSize(16, &Value_UL));
 }
