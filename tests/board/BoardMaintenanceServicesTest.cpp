@@ -76,6 +76,13 @@ TEST_F(CBoardTest, GpioAndSwitchCallsWithoutPlatformSupport) {
       EXPECT_EQ(6u, Lines_sz) << Text;
     }
   }
+  // The debug words of the same source: the base leaves the first word.
+  uint32_t First_UL = 7, Second_UL = 7;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetDbgInfo(Board.GetHandle(), &First_UL, &Second_UL));
+  EXPECT_EQ(7u, First_UL);
+  EXPECT_EQ(0u, Second_UL);
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GetDbgInfo(nullptr, &First_UL, &Second_UL));
+  EXPECT_NE(std::string::npos, TakeErrorText().find("Invalid board handle"));
 }
 
 TEST_F(CBoardTest, GpioAndSwitchCallsReachThePlatform) {
