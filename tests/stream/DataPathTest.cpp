@@ -5,6 +5,7 @@
 #include "stream/StreamTestFixture.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace SkelDrvProtocol_NS;
@@ -305,4 +306,44 @@ TEST_F(StreamTest, ReceiveModifyTransmitRoundTripIsIntactAndInOrder) {
   }
   for (void *Stream : {Modify, Looped})
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+}
+
+// ---- What the simulated driver refuses ------------------------------------------------------
+
+TEST_F(StreamTest, SimulatedDriverRefusesMalformedFillingsAndPartners) {
+  auto *pDrvIF = static_cast<CStreamDrvIF *>(mpBoard->DrvIF());
+  uint8_t pReply_UB[sizeof(_BUFFER_INFO) + 4] = {};
+  struct Case {
+    uint32_t Code_UL;
+    uint32_t pWord_UL[6];
+  };
+  const Case Cases[] = {
+      {IOCTL_GET_BUFFER_FILLING, {0x200001, 0, 200, 0, 0, 200}}, // no such set
+      {IOCTL_GET_BUFFER_FILLING, {0, 0, 200, 0, 0, 200}},
+      {IOCTL_SET_BUFFER_FILLING, {1, 0x5E8, 12 << 3, 1, 0x5F0, 16}}, // channel 12
+      {IOCTL_SET_BUFFER_FILLING, {2, 0x5E8, 0, 1, 0x5F0, 16}},
+      {IOCTL_SET_BUFFER_FILLING, {1, 0x5EC, 0, 1, 0x5F0, 16}},
+      {IOCTL_SET_BUFFER_FILLING, {1, 0x5E8, 0, 1, 0x5F4, 16}},
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG),
+              pDrvIF->DeviceIOCtl(C.Code_UL, C.pWord_UL, sizeof(C.pWord_UL), pReply_UB, sizeof(pReply_UB)))
+        << std::hex << C.Code_UL << " " << C.pWord_UL[0] << " " << C.pWord_UL[2];
+
+  // A transmit queue links only to a receive queue of its own descriptor.
+  auto Open = [pDrvIF](uint32_t Direction_UL, uint32_t Partner_UL, uint32_t *pHandle_UL) {
+    auto pParam_X = std::make_unique<BUFFER_QUEUE_OPEN_PARAM>();
+    pParam_X->Direction_UL = Direction_UL;
+    pParam_X->RxChannel_UL = Direction_UL == BUFQ_DIRECTION_RX ? 0 : BUFQ_NONE;
+    pParam_X->Word24_UL = Partner_UL;
+    return pDrvIF->BufferQueueOpen(pParam_X.get(), pHandle_UL);
+  };
+  uint32_t Tx_UL = 0, Rx_UL = 0, Linked_UL = 0;
+  ASSERT_EQ(uint32_t(DRV_STS_SUCCESS), Open(BUFQ_DIRECTION_TX, BUFQ_NONE, &Tx_UL));
+  ASSERT_EQ(uint32_t(DRV_STS_SUCCESS), Open(BUFQ_DIRECTION_RX, BUFQ_NONE, &Rx_UL));
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG), Open(BUFQ_DIRECTION_TX, Tx_UL, &Linked_UL));
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG), Open(BUFQ_DIRECTION_TX, Rx_UL + 100, &Linked_UL));
+  EXPECT_EQ(uint32_t(DRV_STS_SUCCESS), Open(BUFQ_DIRECTION_TX, Rx_UL, &Linked_UL));
+  for (uint32_t Handle_UL : {Linked_UL, Rx_UL, Tx_UL})
+    EXPECT_EQ(uint32_t(DRV_STS_SUCCESS), pDrvIF->BufferQueueClose(Handle_UL));
 }
