@@ -189,6 +189,29 @@ TEST_F(DataBlockTest, ApplicationSlotsGetTheirDescriptorsAtCreation) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
 
+TEST_F(DataBlockTest, DescriptorBlocksGrowWithTheBuffer) {
+  struct Case {
+    uint32_t Bytes_UL, Step_UL;
+  };
+  // One block of 256 bytes per started 128 KiB, and one more at each
+  // exact multiple.
+  const Case Cases[] = {{4096, 256}, {128 * 1024 - 4096, 256}, {128 * 1024, 512}, {300 * 1024, 768}};
+  struct Restore {
+    uint32_t Bytes_UL = CTestStream::sFrameBytes_UL;
+    ~Restore() { CTestStream::sFrameBytes_UL = Bytes_UL; }
+  } Restore_X;
+  for (const Case &C : Cases) {
+    CTestStream::sFrameBytes_UL = C.Bytes_UL;
+    void *Rx = Open(ZEP_ST_RX0);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << Trelvane::Dbg::GetErrorMessage();
+    for (uint32_t i = 0; i < DEPTH; ++i)
+      EXPECT_EQ(FIRST_DESCRIPTOR_ADDRESS + i * C.Step_UL, Kind(Rx)->GetSlot(i)->GetBufferInfo().pOnBoardAddress_UL[0])
+          << C.Bytes_UL << " bytes, slot " << i;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  }
+}
+
 // ---- Slot timecode ------------------------------------------------------------------------
 
 TEST_F(StreamTest, SlotTimecodeIsWhatTheBoardStampedOnTheFrame) {
