@@ -275,6 +275,13 @@ public:
   virtual uint32_t GetSlotRXSubframeIndex(CBrdSlot *, uint32_t *) { return 0; }
   virtual uint32_t EnableLowLatencyDataBlock(int) { return 0; }
   virtual uint32_t ResetNextAvailableDDRAddressForDescriptors();
+  // Next free on-board address for the DMA descriptors of the data-block
+  // mode (base: the board part's word; the stream type chooses the device on
+  // platforms with several).
+  virtual uint32_t GetNextAvailableDDRAddressForDescriptors(uint32_t StreamType_UL);
+  virtual uint32_t SetNextAvailableDDRAddressForDescriptors(uint32_t Address_UL, uint32_t StreamType_UL);
+  // The LTC captured with a slot's buffer (base: 4).
+  virtual uint32_t GetSlotTimeCode(CBrdSlot *, ZEP_TIMECODE *) { return ZEPERR_NOTIMPLEMENTED; }
   virtual uint32_t SupportsFieldMode() { return 0; }
   virtual uint32_t SupportsLowLatency() { return 0; }
   virtual uint32_t SupportsHardwareTimeStamp() { return 0; }
