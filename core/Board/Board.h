@@ -273,7 +273,10 @@ public:
     return 0;
   }
   virtual uint32_t GetSlotRXSubframeIndex(CBrdSlot *, uint32_t *) { return 0; }
-  virtual uint32_t EnableLowLatencyDataBlock(int) { return 0; }
+  // Switching the data-block mode on needs a platform that has low latency.
+  virtual uint32_t EnableLowLatencyDataBlock(int On_i) {
+    return (!On_i || SupportsLowLatency()) ? ZEPERR_NOERROR : ZEPERR_INVALIDHANDLE;
+  }
   virtual uint32_t ResetNextAvailableDDRAddressForDescriptors();
   // Next free on-board address for the DMA descriptors of the data-block
   // mode (base: the board part's word; the stream type chooses the device on
