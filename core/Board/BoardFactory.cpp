@@ -1,5 +1,7 @@
 #include "core/Board/BoardFactory.h"
 #include "core/Board/Board.h"
+#include "core/Gateway/Gateway.h"
+#include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvIF.h"
 
@@ -16,8 +18,11 @@ template <> void CBoardAbstractFactory<CBoard>::LoadSupportedBoards() {
   };
 }
 
-// Gateways join with the gateway object.
-template <> void CBoardAbstractFactory<CGateway>::LoadSupportedBoards() { mEntries.clear(); }
+// One family of gateways, numbered apart from the boards.
+template <> void CBoardAbstractFactory<CGateway>::LoadSupportedBoards() {
+  mEntries = {Entry_T{"Gateway", [] { return CGatewayDrvIF_NS::CGatewayDrvIF::GetNbBoard(); },
+                      [](const BoardDescription &Board_X) { return std::make_unique<CGateway>(Board_X); }}};
+}
 
 template <>
 uint32_t CBoardAbstractFactory<CBoard>::CreateBoardInstance(uint32_t Index_UL, std::unique_ptr<CBoard> *ppObject) const {
@@ -35,5 +40,19 @@ uint32_t CBoardAbstractFactory<CBoard>::CreateBoardInstance(uint32_t Index_UL, s
     return ZEPERR_NOTIMPLEMENTED;
   }
   *ppObject = Entry_X.CreateInstance(It->second.second);
+  return *ppObject ? ZEPERR_NOERROR : ZEPERR_NOTFOUND;
+}
+
+template <>
+uint32_t CBoardAbstractFactory<CGateway>::CreateBoardInstance(uint32_t Index_UL,
+                                                              std::unique_ptr<CGateway> *ppObject) const {
+  if (!ppObject)
+    return ZEPERR_INVALIDPOINTER;
+  ppObject->reset();
+  BoardList_T List = ListBoards();
+  auto It = List.find(Index_UL);
+  if (It == List.end())
+    return ZEPERR_NOTFOUND;
+  *ppObject = It->second.first->CreateInstance(It->second.second);
   return *ppObject ? ZEPERR_NOERROR : ZEPERR_NOTFOUND;
 }
