@@ -114,6 +114,8 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
       pEntry_X->TimeDriftPpb_LL = Negative_B ? -static_cast<int64_t>(Value_ULL) : static_cast<int64_t>(Value_ULL);
     else if (Key == "pcie_mbps")
       pEntry_X->PcieMBps_ULL = Value_ULL;
+    else if (Key == "uc" && Value_ULL <= 2)
+      pEntry_X->GatewayUc_UL = static_cast<uint32_t>(Value_ULL);
     else {
       *pError = "unknown setting \"" + Setting + "\" in entry \"" + Text + "\"";
       return false;
