@@ -1,0 +1,75 @@
+// The internal calls that open a gateway by index for one status, and the
+// fabrication-information part of a gateway handle.
+
+#include "gateway/GatewayTestFixture.h"
+#include "core/Api/Api.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "core/Gateway/Gateway.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+
+// The unit tests link no load hook: the library object is made here.
+class GatewayStatusTest : public CGatewaySimTest {
+protected:
+  void SetUp() override {
+    GL_DbgMask_UL = 0;
+    ZEPI_Create_ZephrinHD();
+    ASSERT_NE(nullptr, GL_pApi_O);
+  }
+  void TearDown() override {
+    ZEPI_Destroy_ZephrinHD();
+    CGatewaySimTest::TearDown();
+  }
+};
+
+} // namespace
+
+TEST_F(GatewayStatusTest, NeedRestartBitOfAGatewayByIndex) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(2));
+  Poke(DRVPROP_COMPONENT_NEED_RESTART, 0x4, 1);
+  // The state checks are skipped: a gateway that needs a restart answers.
+  Poke(DRVPROP_BOARD_STATE, 3, 1);
+  const struct {
+    int Index_i;
+    unsigned int Component_UL;
+    uint32_t Expected_UL;
+  } CASES[] = {
+      {1, 2, 4}, {1, 34, 4}, {1, 1, 0}, {0, 2, 0}, {2, 2, 0}, {-1, 2, 0},
+  };
+  for (const auto &Case : CASES)
+    EXPECT_EQ(Case.Expected_UL, ZEPI_GetGatewayNeedRestartStatus(Case.Index_i, Case.Component_UL))
+        << Case.Index_i << " " << Case.Component_UL;
+  // Each question closes what it opened.
+  EXPECT_EQ(0u, GL_pApi_O->GetNbOpenGateways());
+  uint32_t Count_UL = 9;
+  ASSERT_TRUE(SimControl_NS::DescriptorCount(Node(1), &Count_UL));
+  EXPECT_EQ(0u, Count_UL);
+}
+
+TEST_F(GatewayStatusTest, RegisterKeyBitOfAGatewayByIndex) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(1));
+  Poke(DRVPROP_COMPONENT_REGISTER_KEY, 0x2);
+  EXPECT_EQ(2u, ZEPI_GetGatewayRegisterKeyStatus(0, 1));
+  EXPECT_EQ(2u, ZEPI_GetGatewayRegisterKeyStatus(0, 33));
+  EXPECT_EQ(0u, ZEPI_GetGatewayRegisterKeyStatus(0, 0));
+  EXPECT_EQ(0u, ZEPI_GetGatewayRegisterKeyStatus(1, 1));
+}
+
+TEST_F(GatewayStatusTest, FabInfoInterfaceOfAGatewayHandleIsItsSwitchClient) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(1));
+  void *Handle = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenGatewayHandle(0, &Handle));
+  CGateway *pGateway = CGateway::ValidateHandle(Handle);
+  ASSERT_NE(nullptr, pGateway);
+  IFabInfo *pFabInfo_X = static_cast<IFabInfo *>(ZEPI_GetFabInfoInterface(Handle));
+  ASSERT_EQ(static_cast<IFabInfo *>(pGateway->GetGatewayDrvIF()->GetMrpc()), pFabInfo_X);
+  uint32_t pWords_UL[2] = {0x01020000, 7};
+  EXPECT_EQ(DRV_STS_SUCCESS, pFabInfo_X->IFabInfo_Write(pWords_UL, 2));
+  EXPECT_EQ(2u, pFabInfo_X->IFabInfo_GetSizeInUlong());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseGatewayHandle(Handle));
+  EXPECT_EQ(nullptr, ZEPI_GetFabInfoInterface(nullptr));
+}
