@@ -78,19 +78,22 @@ TEST_F(GatewayApiTest, GatewaysAreCountedOpenedAndClosed) {
 
 TEST_F(GatewayApiTest, CallsRefuseOtherHandles) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("gwy", 1));
-  uint32_t NotAHandle_UL = 0, Value_UL = 0;
+  // Memory the size of an object, without the gateway tag.
+  uint64_t pNotAHandle_ULL[8] = {};
+  void *NotAHandle = pNotAHandle_ULL;
+  uint32_t Value_UL = 0;
   const struct {
     const char *pCall_c;
     uint32_t Result_UL;
   } CASES[] = {
-      {"close", ZEP_CloseGatewayHandle(&NotAHandle_UL)},
+      {"close", ZEP_CloseGatewayHandle(NotAHandle)},
       {"sync", ZEP_GatewaySync(nullptr)},
-      {"capability", ZEP_GetGatewayCapability(&NotAHandle_UL, ZEP_CORE_GATEWAY_CAP_SYNC_SIGNAL, &Value_UL)},
-      {"property", ZEP_GetGatewayProperty(&NotAHandle_UL, ZEP_CORE_GP_FIRMWARE_UC_VERSION, &Value_UL)},
+      {"capability", ZEP_GetGatewayCapability(NotAHandle, ZEP_CORE_GATEWAY_CAP_SYNC_SIGNAL, &Value_UL)},
+      {"property", ZEP_GetGatewayProperty(NotAHandle, ZEP_CORE_GP_FIRMWARE_UC_VERSION, &Value_UL)},
   };
   for (const auto &Case : CASES)
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, Case.Result_UL) << Case.pCall_c;
-  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GatewaySync(&NotAHandle_UL));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GatewaySync(NotAHandle));
   EXPECT_NE(std::string::npos, LastError().find("Invalid received gateway handle"));
 }
 

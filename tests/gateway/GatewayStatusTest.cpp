@@ -2,6 +2,7 @@
 // fabrication-information part of a gateway handle.
 
 #include "gateway/GatewayTestFixture.h"
+#include "board/TestBoard.h"
 #include "core/Api/Api.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Gateway/Gateway.h"
@@ -72,4 +73,21 @@ TEST_F(GatewayStatusTest, FabInfoInterfaceOfAGatewayHandleIsItsSwitchClient) {
   EXPECT_EQ(2u, pFabInfo_X->IFabInfo_GetSizeInUlong());
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseGatewayHandle(Handle));
   EXPECT_EQ(nullptr, ZEPI_GetFabInfoInterface(nullptr));
+}
+
+TEST_F(GatewayStatusTest, BoardHandleIsNoGatewayHandle) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(1));
+  CTestBoard Board;
+  uint32_t Value_UL = 0;
+  const struct {
+    const char *pCall_c;
+    uint32_t Result_UL;
+  } CASES[] = {
+      {"sync", ZEP_GatewaySync(Board.GetHandle())},
+      {"close", ZEP_CloseGatewayHandle(Board.GetHandle())},
+      {"property", ZEP_GetGatewayProperty(Board.GetHandle(), ZEP_CORE_GP_FIRMWARE_UC_VERSION, &Value_UL)},
+  };
+  for (const auto &Case : CASES)
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, Case.Result_UL) << Case.pCall_c;
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid received gateway handle"));
 }

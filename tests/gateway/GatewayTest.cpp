@@ -9,6 +9,7 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "sim/core/SimGateway.h"
+#include "support/ForkedChild.h"
 
 #include <string>
 #include <vector>
@@ -154,6 +155,35 @@ TEST_F(GatewayTest, LaterReferenceSkipsChecksAndReset) {
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_FATALERROR, Second_O.Lock());
   EXPECT_NE(std::string::npos, ErrorText().find("The gateway mutex has not been created"));
+}
+
+TEST_F(GatewayTest, AnotherProcessHoldsTheFirstReference) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(1));
+  ForkedChild Child([](ForkedChild::Channel &Parent) {
+    CGateway Gateway_O(Gateway(0));
+    uint32_t RefCount_UL = 0;
+    if (Gateway_O.Open(0, 0, &RefCount_UL, 0) != ZEPERR_NOERROR || RefCount_UL != 1)
+      return 10;
+    Parent.Send('O');
+    if (!Parent.Receive('Q'))
+      return 11;
+    Gateway_O.Close();
+    return 0;
+  });
+  ASSERT_TRUE(Child.Receive('O'));
+  // A later reference neither checks the state nor resets the device.
+  Poke(DRVPROP_BOARD_STATE, 5);
+  Poke(DRVPROP_FW_UPDATE_IN_PROGRESS, 1);
+  CGateway Gateway_O(Gateway(0));
+  uint32_t RefCount_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, Gateway_O.Open(0, 0, &RefCount_UL, 0));
+  EXPECT_EQ(2u, RefCount_UL);
+  EXPECT_EQ(1u, Peek(DRVPROP_FW_UPDATE_IN_PROGRESS));
+  Child.Send('Q');
+  EXPECT_EQ(0, Child.Join());
+  uint32_t Count_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, Gateway_O.GetOpenedHandleCounter(&Count_UL));
+  EXPECT_EQ(1u, Count_UL);
 }
 
 TEST_F(GatewayTest, OpenFailsWithoutDeviceOrWithAnotherInterfaceVersion) {
