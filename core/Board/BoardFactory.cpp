@@ -24,16 +24,19 @@ template <> void CBoardAbstractFactory<CGateway>::LoadSupportedBoards() {
                       [](const BoardDescription &Board_X) { return std::make_unique<CGateway>(Board_X); }}};
 }
 
-template <>
-uint32_t CBoardAbstractFactory<CBoard>::CreateBoardInstance(uint32_t Index_UL, std::unique_ptr<CBoard> *ppObject) const {
+namespace {
+// Constructs the object of a numbered entry; a family without its platform
+// class answers ZEPERR_NOTIMPLEMENTED.
+template <class T>
+uint32_t CreateFromList(const CBoardAbstractFactory<T> &Factory_X, uint32_t Index_UL, std::unique_ptr<T> *ppObject) {
   if (!ppObject)
     return ZEPERR_INVALIDPOINTER;
   ppObject->reset();
-  BoardList_T List = ListBoards();
+  typename CBoardAbstractFactory<T>::BoardList_T List = Factory_X.ListBoards();
   auto It = List.find(Index_UL);
   if (It == List.end())
     return ZEPERR_NOTFOUND;
-  const Entry_T &Entry_X = *It->second.first;
+  const BoardStaticMethods<T> &Entry_X = *It->second.first;
   if (!Entry_X.CreateInstance) {
     ZEP_ERROR("Board %u is a %s board: its platform is not supported by this library yet", Index_UL,
               Entry_X.pFamilyName_c);
@@ -42,17 +45,15 @@ uint32_t CBoardAbstractFactory<CBoard>::CreateBoardInstance(uint32_t Index_UL, s
   *ppObject = Entry_X.CreateInstance(It->second.second);
   return *ppObject ? ZEPERR_NOERROR : ZEPERR_NOTFOUND;
 }
+} // namespace
+
+template <>
+uint32_t CBoardAbstractFactory<CBoard>::CreateBoardInstance(uint32_t Index_UL, std::unique_ptr<CBoard> *ppObject) const {
+  return CreateFromList(*this, Index_UL, ppObject);
+}
 
 template <>
 uint32_t CBoardAbstractFactory<CGateway>::CreateBoardInstance(uint32_t Index_UL,
                                                               std::unique_ptr<CGateway> *ppObject) const {
-  if (!ppObject)
-    return ZEPERR_INVALIDPOINTER;
-  ppObject->reset();
-  BoardList_T List = ListBoards();
-  auto It = List.find(Index_UL);
-  if (It == List.end())
-    return ZEPERR_NOTFOUND;
-  *ppObject = It->second.first->CreateInstance(It->second.second);
-  return *ppObject ? ZEPERR_NOERROR : ZEPERR_NOTFOUND;
+  return CreateFromList(*this, Index_UL, ppObject);
 }

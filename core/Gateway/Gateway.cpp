@@ -191,22 +191,24 @@ uint32_t CGateway::Close() {
   return ZEPERR_NOERROR;
 }
 
-uint32_t CGateway::Lock() {
+CGateway::Mutex_T *CGateway::GeneralMutex() {
   auto It = mMutexes_X.find(GATEWAY_MUTEX_GENERAL);
-  if (It == mMutexes_X.end()) {
-    ZEP_ERROR("The gateway mutex has not been created");
+  if (It != mMutexes_X.end())
+    return It->second.get();
+  ZEP_ERROR("The gateway mutex has not been created");
+  return nullptr;
+}
+
+uint32_t CGateway::Lock() {
+  Mutex_T *pMutex_X = GeneralMutex();
+  if (!pMutex_X)
     return ZEPERR_FATALERROR;
-  }
-  return It->second->WaitOn() == 0 ? static_cast<uint32_t>(ZEPERR_NOERROR) : CBoard::DrvSts2ZEPErr(DRV_STS_FAILED);
+  return pMutex_X->WaitOn() == 0 ? static_cast<uint32_t>(ZEPERR_NOERROR) : CBoard::DrvSts2ZEPErr(DRV_STS_FAILED);
 }
 
 uint32_t CGateway::Unlock() {
-  auto It = mMutexes_X.find(GATEWAY_MUTEX_GENERAL);
-  if (It == mMutexes_X.end()) {
-    ZEP_ERROR("The gateway mutex has not been created");
-    return ZEPERR_FATALERROR;
-  }
-  return It->second->ReleaseMutex();
+  Mutex_T *pMutex_X = GeneralMutex();
+  return pMutex_X ? pMutex_X->ReleaseMutex() : static_cast<uint32_t>(ZEPERR_FATALERROR);
 }
 
 uint32_t CGateway::Reset() {

@@ -83,6 +83,8 @@ private:
   uint32_t CheckFirstReference(int Force_i);
   uint32_t OpenMutexes(uint32_t DeviceNumber_UL, int Flag_i);
   uint32_t ComponentBit(uint32_t Property_UL, uint32_t Type_UL);
+  // Mutex 0, or null with a message.
+  Mutex_T *GeneralMutex();
 
   BoardDescription mDescription_X;
   uint32_t mGatewayIndex_UL = 0;

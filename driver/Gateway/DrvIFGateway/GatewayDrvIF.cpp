@@ -2,6 +2,8 @@
 #include "driver/Gateway/DrvIFGateway/GatewayDrvProtocol.h"
 #include "Repository/Dbg/ErrorStack.h"
 
+#include <type_traits>
+
 using namespace GatewayDrvProtocol_NS;
 using namespace SkelDrvProtocol_NS;
 
@@ -58,25 +60,20 @@ uint32_t CGatewayDrvIF::PropertyOr(uint32_t Index_UL, uint32_t Default_UL) {
 
 uint32_t CGatewayDrvIF::Board_LoadDriverProperties() {
   // A single failed read is not reported: the sticky device state is.
-  auto Read = [this](uint32_t Index_UL, uint32_t *pField_UL) { DriverProperty_GetValue(Index_UL, pField_UL); };
-  auto ReadByte = [this](uint32_t Index_UL, uint8_t *pField_UB) {
+  auto Read = [this](uint32_t Index_UL, auto *pField, uint32_t Mask_UL = 0xFFFFFFFF) {
     uint32_t Value_UL = 0;
     if (DriverProperty_GetValue(Index_UL, &Value_UL) == DRV_STS_SUCCESS)
-      *pField_UB = static_cast<uint8_t>(Value_UL);
+      *pField = static_cast<std::remove_pointer_t<decltype(pField)>>(Value_UL & Mask_UL);
   };
-  auto ReadVersion = [this](uint32_t Index_UL, uint32_t *pField_UL) {
-    uint32_t Value_UL = 0;
-    if (DriverProperty_GetValue(Index_UL, &Value_UL) == DRV_STS_SUCCESS)
-      *pField_UL = Value_UL & ~VERSION_LOW_BITS;
-  };
+  auto ReadVersion = [&Read](uint32_t Index_UL, uint32_t *pField_UL) { Read(Index_UL, pField_UL, ~VERSION_LOW_BITS); };
   Read(DRVPROP_BOARD_MODEL, &mInfo_X.BoardModel_UL);
-  ReadByte(GWPROP_SWITCH_FW_STATUS, &mInfo_X.SwitchFwStatus_UB);
+  Read(GWPROP_SWITCH_FW_STATUS, &mInfo_X.SwitchFwStatus_UB);
   Read(GWPROP_SWITCH_FW_REQUIRED, &mInfo_X.SwitchFwRequired_UL);
   Read(GWPROP_SWITCH_FW_VERSION, &mInfo_X.SwitchFwVersion_UL);
-  ReadByte(GWPROP_SWITCH_CFG_STATUS, &mInfo_X.SwitchCfgStatus_UB);
+  Read(GWPROP_SWITCH_CFG_STATUS, &mInfo_X.SwitchCfgStatus_UB);
   ReadVersion(GWPROP_SWITCH_CFG_REQUIRED, &mInfo_X.SwitchCfgRequired_UL);
   ReadVersion(GWPROP_SWITCH_CFG_VERSION, &mInfo_X.SwitchCfgVersion_UL);
-  ReadByte(GWPROP_UC_STATUS, &mInfo_X.UcStatus_UB);
+  Read(GWPROP_UC_STATUS, &mInfo_X.UcStatus_UB);
   Read(GWPROP_UC_REQUIRED, &mInfo_X.UcRequired_UL);
   Read(GWPROP_UC_VERSION, &mInfo_X.UcVersion_UL);
   Read(GWPROP_350, &mInfo_X.Property350_UL);

@@ -13,6 +13,15 @@ namespace {
 // The fabrication record travels in blocks no larger than one IAP transfer:
 // a whole page does not fit in one I2C transfer of the switch.
 constexpr uint32_t FAB_INFO_BLOCK_BYTES = IAP_MAX_PAYLOAD_BYTES;
+// A count of words that fits one page with the record's header; else a
+// message and false.
+bool FabInfoFits(uint32_t Count_UL) {
+  if (Count_UL <= (IAP_PAGE_BYTES - 4 * FAB_INFO_HEADER_WORDS) / 4)
+    return true;
+  ZEP_ERROR("%s (%d) is too big compared with %s (%d)", "BufferSize_UL", static_cast<int>(Count_UL),
+            "MaxBufferSize_UL", static_cast<int>(IAP_PAGE_BYTES));
+  return false;
+}
 } // namespace
 
 class MRPC::CListeners {
@@ -89,20 +98,12 @@ uint32_t MRPC::ReadFabInfo(uint32_t *pFabInfo_UL, uint32_t *pFabInfoSizeUlong_UL
     return DRV_STS_BAD_ARG;
   }
   uint32_t Count_UL = *pFabInfoSizeUlong_UL;
-  if (Count_UL > (FAB_INFO_PAGE_BYTES - 4 * FAB_INFO_HEADER_WORDS) / 4) {
-    ZEP_ERROR("%s (%d) is too big compared with %s (%d)", "BufferSize_UL", static_cast<int>(Count_UL),
-              "MaxBufferSize_UL", static_cast<int>(FAB_INFO_PAGE_BYTES));
+  if (!FabInfoFits(Count_UL))
     return DRV_STS_BAD_ARG;
-  }
   std::vector<uint32_t> Record_UL(FAB_INFO_HEADER_WORDS + Count_UL, 0);
-  uint8_t *pBytes_UB = reinterpret_cast<uint8_t *>(Record_UL.data());
-  uint32_t Bytes_UL = static_cast<uint32_t>(Record_UL.size() * 4);
-  for (uint32_t Done_UL = 0; Done_UL < Bytes_UL; Done_UL += FAB_INFO_BLOCK_BYTES) {
-    uint16_t Block_UW = static_cast<uint16_t>(std::min(FAB_INFO_BLOCK_BYTES, Bytes_UL - Done_UL));
-    if (!mIap_X[0]->Read(IAP_FAB_INFO_ADDRESS + Done_UL, pBytes_UB + Done_UL, Block_UW)) {
-      ZEP_ERROR("%s failed", "MRPC_IAP_I2C_Accessor::Read");
-      return DRV_STS_FAILED;
-    }
+  if (!TransferFabInfo(&MRPC_IAP_I2C_Accessor::Read, Record_UL)) {
+    ZEP_ERROR("%s failed", "MRPC_IAP_I2C_Accessor::Read");
+    return DRV_STS_FAILED;
   }
   if (Record_UL[0] != FAB_INFO_SIGNATURE) {
     ZEP_ERROR("Invalid signature (%s = %d; %s = %d)", "pFabInfoBufferWithHeader_UL[FAB_INFO_HEADER_SIGNATURE]",
@@ -113,6 +114,18 @@ uint32_t MRPC::ReadFabInfo(uint32_t *pFabInfo_UL, uint32_t *pFabInfoSizeUlong_UL
   std::copy_n(Record_UL.begin() + FAB_INFO_HEADER_WORDS, std::min(Stored_UL, Count_UL), pFabInfo_UL);
   *pFabInfoSizeUlong_UL = Stored_UL;
   return DRV_STS_SUCCESS;
+}
+
+template <typename Transfer>
+bool MRPC::TransferFabInfo(Transfer Operation, std::vector<uint32_t> &Record_UL) {
+  uint8_t *pBytes_UB = reinterpret_cast<uint8_t *>(Record_UL.data());
+  uint32_t Bytes_UL = static_cast<uint32_t>(Record_UL.size() * 4);
+  for (uint32_t Done_UL = 0; Done_UL < Bytes_UL; Done_UL += FAB_INFO_BLOCK_BYTES) {
+    uint16_t Block_UW = static_cast<uint16_t>(std::min(FAB_INFO_BLOCK_BYTES, Bytes_UL - Done_UL));
+    if (!(mIap_X[0].get()->*Operation)(IAP_FAB_INFO_ADDRESS + Done_UL, pBytes_UB + Done_UL, Block_UW))
+      return false;
+  }
+  return true;
 }
 
 uint32_t MRPC::IFabInfo_GetSizeInUlong() {
@@ -134,25 +147,17 @@ uint32_t MRPC::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
     ZEP_ERROR("A pointer is NULL: %s = %p", "pFabInfo_UL", static_cast<void *>(pFabInfo_UL));
     return DRV_STS_BAD_ARG;
   }
-  if (NbWords_UL > (FAB_INFO_PAGE_BYTES - 4 * FAB_INFO_HEADER_WORDS) / 4) {
-    ZEP_ERROR("%s (%d) is too big compared with %s (%d)", "BufferSize_UL", static_cast<int>(NbWords_UL),
-              "MaxBufferSize_UL", static_cast<int>(FAB_INFO_PAGE_BYTES));
+  if (!FabInfoFits(NbWords_UL))
     return DRV_STS_BAD_ARG;
-  }
   if (!mIap_X[0]->ErasePages(IAP_FAB_INFO_ADDRESS, 1)) {
     ZEP_ERROR("%s failed", "MRPC_IAP_I2C_Accessor::ErasePages");
     return DRV_STS_FAILED;
   }
   std::vector<uint32_t> Record_UL{FAB_INFO_SIGNATURE, NbWords_UL};
   Record_UL.insert(Record_UL.end(), pFabInfo_UL, pFabInfo_UL + NbWords_UL);
-  const uint8_t *pBytes_UB = reinterpret_cast<const uint8_t *>(Record_UL.data());
-  uint32_t Bytes_UL = static_cast<uint32_t>(Record_UL.size() * 4);
-  for (uint32_t Done_UL = 0; Done_UL < Bytes_UL; Done_UL += FAB_INFO_BLOCK_BYTES) {
-    uint16_t Block_UW = static_cast<uint16_t>(std::min(FAB_INFO_BLOCK_BYTES, Bytes_UL - Done_UL));
-    if (!mIap_X[0]->Write(IAP_FAB_INFO_ADDRESS + Done_UL, pBytes_UB + Done_UL, Block_UW)) {
-      ZEP_ERROR("%s failed", "MRPC_IAP_I2C_Accessor::Write");
-      return DRV_STS_FAILED;
-    }
+  if (!TransferFabInfo(&MRPC_IAP_I2C_Accessor::Write, Record_UL)) {
+    ZEP_ERROR("%s failed", "MRPC_IAP_I2C_Accessor::Write");
+    return DRV_STS_FAILED;
   }
   return DRV_STS_SUCCESS;
 }

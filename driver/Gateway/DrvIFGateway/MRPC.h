@@ -38,7 +38,7 @@ struct _MRPC_SERIAL_NUMBER_AND_SECURE_VERSIONS {
 
 class MRPC final : public IFabInfo {
 public:
-  enum : uint32_t { NB_I2C_PORTS = 2, FAB_INFO_PAGE_BYTES = GatewayDrvProtocol_NS::IAP_PAGE_BYTES };
+  enum : uint32_t { NB_I2C_PORTS = 2 };
 
   MRPC(CSkelDrvIF &DrvIF_X, const CNotifierManager &Notifier_X, _PFX_SWITCH_MANAGEMENT_API Api_E);
   ~MRPC();
@@ -64,6 +64,9 @@ public:
 private:
   // Registers the caller's listeners for one operation.
   class CListeners;
+  // The record at the start of micro-controller 0's "Fab Info" zone, read or
+  // written in blocks of one programming transfer each.
+  template <typename Transfer> bool TransferFabInfo(Transfer Operation, std::vector<uint32_t> &Record_UL);
 
   CSkelDrvIF &mDrvIF_X;
   CNotifierManager mNotifier_X;
