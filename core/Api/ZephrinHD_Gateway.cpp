@@ -24,6 +24,13 @@ CGateway *ReceivedGateway(void *Handle) {
   return pGateway;
 }
 
+// One query of a received gateway; 8 for a handle that is none.
+uint32_t QueryGateway(void *Handle, uint32_t (CGateway::*Query)(uint32_t, uint32_t *), uint32_t Id_UL,
+                      uint32_t *pValue_UL) {
+  CGateway *pGateway = ReceivedGateway(Handle);
+  return pGateway ? (pGateway->*Query)(Id_UL, pValue_UL) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+}
+
 // Opens gateway GatewayIndex on a handle of its own for one question, with
 // its state checks skipped; a gateway that cannot be opened answers 0.
 template <typename Question> uint32_t AskGatewayByIndex(int GatewayIndex, Question Ask) {
@@ -140,9 +147,7 @@ uint32_t ZEP_GatewaySync(void *GatewayHandle) {
 uint32_t ZEP_GetGatewayCapability(void *GatewayHandle, ZEP_CORE_GATEWAY_CAPABILITY Capability, uint32_t *pValue) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetGatewayCapability, Result_UL, (GatewayHandle, Capability, pValue), (pValue))
-  CGateway *pGateway = ReceivedGateway(GatewayHandle);
-  Result_UL = pGateway ? pGateway->GetGatewayCapability(static_cast<uint32_t>(Capability), pValue)
-                       : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  Result_UL = QueryGateway(GatewayHandle, &CGateway::GetGatewayCapability, static_cast<uint32_t>(Capability), pValue);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -150,9 +155,7 @@ uint32_t ZEP_GetGatewayCapability(void *GatewayHandle, ZEP_CORE_GATEWAY_CAPABILI
 uint32_t ZEP_GetGatewayProperty(void *GatewayHandle, ZEP_CORE_GATEWAYPROPERTY Property, uint32_t *pValue) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetGatewayProperty, Result_UL, (GatewayHandle, Property, pValue), (pValue))
-  CGateway *pGateway = ReceivedGateway(GatewayHandle);
-  Result_UL = pGateway ? pGateway->GetGatewayProperty(static_cast<uint32_t>(Property), pValue)
-                       : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  Result_UL = QueryGateway(GatewayHandle, &CGateway::GetGatewayProperty, static_cast<uint32_t>(Property), pValue);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }

@@ -18,6 +18,8 @@ enum : uint32_t {
   RETURN_SUCCESS = 0,
   RETURN_FAILED = 1,
   SERIAL_NUMBER_BASE = 0x53570000,
+  GAS_BAR = 1,
+  GAS_STATUS_EXCEED_SECTION = 0x63006,
   DEFAULT_UC_VERSION = 0x00010200,
 };
 
@@ -186,6 +188,20 @@ bool SwitchRegister(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::S
   case MRPC_CMD_I2C:
     Return_UL = I2CTransfer(pNamespace_c, Device_UL, Device_X);
     break;
+  case MRPC_CMD_GAS_READ: {
+    uint32_t Offset_UL = Word(Device_X, MRPC_REGION_INPUT);
+    uint32_t Length_UL = Word(Device_X, MRPC_REGION_INPUT + 4);
+    std::memset(OutputBytes(Device_X), 0, MRPC_REGION_BYTES);
+    if (Length_UL > MRPC_REGION_BYTES || Offset_UL > SimState_NS::SIM_BAR_BYTES ||
+        Length_UL > SimState_NS::SIM_BAR_BYTES - Offset_UL) {
+      Return_UL = GAS_STATUS_EXCEED_SECTION;
+      break;
+    }
+    std::memcpy(OutputBytes(Device_X), reinterpret_cast<const uint8_t *>(Device_X.pRegister_UL[GAS_BAR]) + Offset_UL,
+                Length_UL);
+    Return_UL = RETURN_SUCCESS;
+    break;
+  }
   case MRPC_CMD_SERIAL_NUMBER:
     std::memset(OutputBytes(Device_X), 0, MRPC_REGION_BYTES);
     Word(Device_X, MRPC_REGION_OUTPUT) = SERIAL_NUMBER_BASE | Device_UL;

@@ -7,7 +7,10 @@
 // Switch: writing the command register runs the call on the input region,
 // fills the output region, sets the return value (0 success, 1 no slave or
 // unknown command) and the status to "Done". Calls: 1 I2C transfer, 25 chip
-// serial number (0x53570000 | device, then four words 0).
+// serial number (0x53570000 | device, then four words 0), 41 GAS read: the
+// switch's GAS is the device's BAR 1 (system information at 0x2000, where
+// tests poke the versions); a range beyond it or beyond the output region
+// answers 0x63006.
 //
 // Micro-controller n (n below driver property 352; others do not answer):
 // its flash (0x08000000 to 0x0801FFFF) is the board store's flash 0 from

@@ -6,6 +6,7 @@
 #include "core/Board/BoardFactory.h"
 #include "core/Gateway/Gateway.h"
 #include "driver/Gateway/DrvIFGateway/GatewayDrvProtocol.h"
+#include "driver/Gateway/DrvIFGateway/MRPC_Gas_Reader_Accessor.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "sim/core/SimGateway.h"
@@ -39,6 +40,14 @@ uint32_t UcState(uint32_t Uc_UL, uint32_t Field_UL) {
                                   Field_UL,
                               &Value_UL);
   return Value_UL;
+}
+
+void PokeGas(uint32_t Byte_UL, uint32_t Value_UL) {
+  ASSERT_TRUE(SimControl_NS::PokeRegister("kavra-gwy0", 1, Byte_UL, Value_UL));
+}
+
+CGatewayDrvIF_NS::CGatewayDrvIF OpenDrvIF() {
+  return CGatewayDrvIF_NS::CGatewayDrvIF(Gateway(0), CDriverDescription("kavra-gwy", 0x06020001, 1, "kavra-gwy"));
 }
 
 void SetUcState(uint32_t Uc_UL, uint32_t Field_UL, uint32_t Value_UL) {
@@ -87,8 +96,9 @@ TEST_F(GatewayTest, FirstReferenceChecksTheBoardState) {
       {1, ZEPERR_FIRMWAREMISMATCH, "]  Firmware vs. Driver mismatch"},
       {2, ZEPERR_FAILSAFE, "Fail-safe firmware loaded"},
       {3, ZEPERR_DEVICENEEDSRESTART, "Device needs a restart from the computer"},
-      // Building the driver interface settles the state after an upgrade.
-      {4, ZEPERR_NOERROR, ""},
+      // Building the driver interface settles the state after an upgrade: the
+      // micro-controller's version now differs from the one required (0).
+      {4, ZEPERR_FIRMWAREMISMATCH, "]  Firmware vs. Driver mismatch"},
       {5, ZEPERR_DEVICENEEDSSHUTDOWN, "Device needs a shutdown from the computer"},
       {9, ZEPERR_FATALERROR, "Invalid board state (00000009h)"},
   };
@@ -398,9 +408,12 @@ TEST_F(GatewayTest, StateAfterUpgradeFollowsTheVersions) {
   };
   for (const auto &Case : CASES) {
     SCOPED_TRACE(Case.Expected_UL);
-    Poke(GWPROP_UC_VERSION, 0x100);
+    // After an upgrade the versions are read back from the devices.
+    SetUcState(0, SimGateway_NS::SIM_GW_UC_VERSION, 0x100);
+    ASSERT_NO_FATAL_FAILURE(PokeGas(0x2000 + 8, 0x500));
+    Poke(GWPROP_UC_VERSION, Case.State_UL == 4 ? 0 : 0x100);
+    Poke(GWPROP_SWITCH_FW_VERSION, Case.State_UL == 4 ? 0 : 0x500);
     Poke(GWPROP_UC_REQUIRED, Case.UcRequired_UL);
-    Poke(GWPROP_SWITCH_FW_VERSION, 0x500);
     Poke(GWPROP_SWITCH_FW_REQUIRED, Case.SwitchRequired_UL);
     Poke(DRVPROP_COMPONENT_REGISTER_KEY, Case.Disabled_UL);
     Poke(DRVPROP_BOARD_STATE, Case.State_UL);
@@ -409,4 +422,92 @@ TEST_F(GatewayTest, StateAfterUpgradeFollowsTheVersions) {
     ASSERT_TRUE(DrvIF_O.BoardIsOpened());
     EXPECT_EQ(Case.Expected_UL, Peek(DRVPROP_BOARD_STATE));
   }
+}
+
+TEST_F(GatewayTest, VersionsAreRefreshedAfterAnUpgrade) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(1, ":uc=2"));
+  // The switch's system information: firmware version word 2, configuration
+  // version word 4 (low bits dropped).
+  ASSERT_NO_FATAL_FAILURE(PokeGas(0x2000 + 8, 0x04050006));
+  ASSERT_NO_FATAL_FAILURE(PokeGas(0x2000 + 16, 0x0000777F));
+  Poke(GWPROP_SWITCH_FW_REQUIRED, 0x04050006);
+  Poke(GWPROP_SWITCH_CFG_REQUIRED, 0x00007770);
+  const struct {
+    uint32_t UcVersion0_UL, UcVersion1_UL, UcRequired_UL, Disabled_UL, Property347_UL, State_UL;
+  } CASES[] = {
+      {0x0102, 0x0102, 0x0102, 0x0, 0x0102, 0},
+      {0x0102, 0x0103, 0x0102, 0x0, 0xFFFFFFFF, 1}, // two versions: none
+      {0x0102, 0x0103, 0x0102, 0x1, 0xFFFFFFFF, 0}, // ... with the check disabled
+  };
+  for (const auto &Case : CASES) {
+    SCOPED_TRACE(Case.Property347_UL);
+    SetUcState(0, SimGateway_NS::SIM_GW_UC_VERSION, Case.UcVersion0_UL);
+    SetUcState(1, SimGateway_NS::SIM_GW_UC_VERSION, Case.UcVersion1_UL);
+    Poke(GWPROP_UC_REQUIRED, Case.UcRequired_UL);
+    Poke(DRVPROP_COMPONENT_REGISTER_KEY, Case.Disabled_UL);
+    Poke(DRVPROP_BOARD_STATE, 4);
+    CGatewayDrvIF_NS::CGatewayDrvIF DrvIF_O = OpenDrvIF();
+    EXPECT_EQ(0x04050006u, Peek(GWPROP_SWITCH_FW_VERSION));
+    EXPECT_EQ(0x00007770u, Peek(GWPROP_SWITCH_CFG_VERSION));
+    EXPECT_EQ(Case.Property347_UL, Peek(GWPROP_UC_VERSION));
+    EXPECT_EQ(Case.State_UL, Peek(DRVPROP_BOARD_STATE));
+    EXPECT_EQ(Case.Property347_UL, DrvIF_O.GetInfo().UcVersion_UL);
+  }
+}
+
+TEST_F(GatewayTest, NoRefreshOutsideTheUpgradeState) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(1));
+  ASSERT_NO_FATAL_FAILURE(PokeGas(0x2000 + 8, 0x04050006));
+  Poke(GWPROP_SWITCH_FW_VERSION, 0x1);
+  CGatewayDrvIF_NS::CGatewayDrvIF DrvIF_O = OpenDrvIF();
+  EXPECT_EQ(0x1u, Peek(GWPROP_SWITCH_FW_VERSION));
+  EXPECT_EQ(0u, DrvIF_O.Board_LoadFWVersions());
+}
+
+TEST_F(GatewayTest, GasCommandFailureReachesTheErrorText) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(1));
+  CGatewayDrvIF_NS::CGatewayDrvIF DrvIF_O = OpenDrvIF();
+  CNotifierManager Notifier_X(nullptr, nullptr, nullptr);
+  MRPC_Accessor Accessor_X(DrvIF_O, Notifier_X);
+  MRPC_Gas_Reader_Accessor Reader_X(Accessor_X, Notifier_X, 2);
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(1, Reader_X.GasCommand(0x2000, 36));
+  EXPECT_EQ(0, Reader_X.GasCommand(0xFF00, 1024));
+  std::string Text = ErrorText();
+  EXPECT_NE(std::string::npos, Text.find("GasCommand-> Get Command Status ->  Exceed the GAS section\n")) << Text;
+}
+
+TEST_F(GatewayTest, SystemInformationLayoutPerVariant) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(1));
+  CGatewayDrvIF_NS::CGatewayDrvIF DrvIF_O = OpenDrvIF();
+  CNotifierManager Notifier_X(nullptr, nullptr, nullptr);
+  MRPC_Accessor Accessor_X(DrvIF_O, Notifier_X);
+  std::vector<uint32_t> Words_UL(129, 0);
+  Words_UL[2] = 0x11;
+  Words_UL[4] = 0x22;
+  Words_UL[8] = 0x00010000;
+  Words_UL[65] = 0x04030201; // bytes 01 02 03 04 in output order
+  Words_UL[19] = 0x00060000; // byte 78: 6
+  Words_UL[20] = 0x00000008; // byte 80: 8
+  struct {
+    uint32_t Variant_UL, Configuration_UL;
+    uint16_t Firmware_UW, ConfigurationPartition_UW;
+  } CASES[] = {{2, 0x22, 1, 0}, {0, 0x22, 1, 0}, {1, 0x01020304, 0, 0}};
+  for (const auto &Case : CASES) {
+    MRPC_Gas_Reader_Accessor Reader_X(Accessor_X, Notifier_X, Case.Variant_UL);
+    MRPC_GAS_READ_OUTPUT Out_X{};
+    ASSERT_EQ(1, Reader_X.FillGasOutputStruct(&Out_X, Words_UL.data(), 129));
+    EXPECT_EQ(0x11u, Out_X.FirmwareVersion_UL);
+    EXPECT_EQ(Case.Configuration_UL, Out_X.ConfigurationVersion_UL) << Case.Variant_UL;
+    EXPECT_EQ(Case.Firmware_UW, Out_X.RunningFirmwarePartition_UW) << Case.Variant_UL;
+    EXPECT_EQ(Case.ConfigurationPartition_UW, Out_X.RunningConfigurationPartition_UW) << Case.Variant_UL;
+  }
+  Words_UL[20] = 0x00000009;
+  Words_UL[19] = 0x00050000;
+  MRPC_GAS_READ_OUTPUT Out_X{};
+  MRPC_Gas_Reader_Accessor Reader_X(Accessor_X, Notifier_X, 1);
+  ASSERT_EQ(1, Reader_X.FillGasOutputStruct(&Out_X, Words_UL.data(), 129));
+  EXPECT_EQ(1u, Out_X.RunningFirmwarePartition_UW);
+  EXPECT_EQ(1u, Out_X.RunningConfigurationPartition_UW);
+  EXPECT_EQ(0, Reader_X.FillGasOutputStruct(nullptr, Words_UL.data(), 129));
 }

@@ -13,6 +13,7 @@ namespace {
 const char GATEWAY_DRIVER_NAME[] = "kavra-gwy";
 constexpr uint32_t GATEWAY_MODEL_NUMBER = 1;
 constexpr uint32_t VERSION_LOW_BITS = 0xF;
+constexpr uint32_t UC_VERSION_UNKNOWN = 0xFFFFFFFF;
 } // namespace
 
 CGatewayDrvIF::CGatewayDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X)
@@ -82,12 +83,31 @@ uint32_t CGatewayDrvIF::Board_LoadDriverProperties() {
 }
 
 uint32_t CGatewayDrvIF::Board_LoadFWVersions() {
+  uint32_t NbUc_UL = PropertyOr(GWPROP_NB_UC, 1);
   if (GetBoardState() != GW_STATE_AFTER_UPGRADE)
     return DriverStatus();
-  // The refresh starts with the switch's own versions, from its system
-  // information, which this library does not read yet: the refresh fails as
-  // a failed switch query does, and the properties stay as they are.
-  return DRV_STS_FAILED;
+  MRPC_GAS_READ_OUTPUT Switch_X{};
+  if (!mpMrpc_X || !mpMrpc_X->GetGasOutput(&Switch_X))
+    return DRV_STS_FAILED;
+  DriverProperty_SetValue(GWPROP_SWITCH_FW_VERSION, Switch_X.FirmwareVersion_UL);
+  DriverProperty_SetValue(GWPROP_SWITCH_CFG_VERSION, Switch_X.ConfigurationVersion_UL & ~VERSION_LOW_BITS);
+  if (NbUc_UL == 0) {
+    DriverProperty_SetValue(GWPROP_UC_VERSION, UC_VERSION_UNKNOWN);
+    return DriverStatus();
+  }
+  _StatusInformation Base_X{};
+  if (!mpMrpc_X->IAP_GetStatus(0, &Base_X))
+    return DRV_STS_FAILED;
+  DriverProperty_SetValue(GWPROP_UC_VERSION, Base_X.Version_UL);
+  if (NbUc_UL == 2) {
+    _StatusInformation Mezzanine_X{};
+    if (!mpMrpc_X->IAP_GetStatus(1, &Mezzanine_X))
+      return DRV_STS_FAILED;
+    // Two micro-controllers at different versions have no one version.
+    if (Mezzanine_X.Version_UL != Base_X.Version_UL)
+      DriverProperty_SetValue(GWPROP_UC_VERSION, UC_VERSION_UNKNOWN);
+  }
+  return DriverStatus();
 }
 
 uint32_t CGatewayDrvIF::Board_SetupDriverState() {

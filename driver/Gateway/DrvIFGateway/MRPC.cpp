@@ -49,7 +49,8 @@ private:
 };
 
 MRPC::MRPC(CSkelDrvIF &DrvIF_X, const CNotifierManager &Notifier_X, _PFX_SWITCH_MANAGEMENT_API Api_E)
-    : mDrvIF_X(DrvIF_X), mNotifier_X(Notifier_X), mAccessor_X(DrvIF_X, mNotifier_X), mApi_E(Api_E) {
+    : mDrvIF_X(DrvIF_X), mNotifier_X(Notifier_X), mAccessor_X(DrvIF_X, mNotifier_X),
+      mGasReader_X(mAccessor_X, mNotifier_X, Api_E), mApi_E(Api_E) {
   for (uint32_t Port_UL = 0; Port_UL < NB_I2C_PORTS; ++Port_UL)
     mI2C_X.push_back(std::make_unique<MRPC_I2C_Accessor>(static_cast<uint8_t>(Port_UL), mAccessor_X, mNotifier_X));
   for (uint32_t Index_UL = 0; Index_UL < NB_I2C_PORTS; ++Index_UL)
@@ -75,6 +76,11 @@ int MRPC::IAP_GetStatus(uint32_t Index_UL, _StatusInformation *pStatus_X, INotif
   if (Index_UL >= mIap_X.size() || pStatus_X == nullptr)
     return 0;
   return mIap_X[Index_UL]->GetStatus(pStatus_X);
+}
+
+int MRPC::GetGasOutput(MRPC_GAS_READ_OUTPUT *pOut_X, INotifyStateFunctor *pState_X) {
+  CListeners Listeners_X(mNotifier_X, pState_X, nullptr);
+  return mGasReader_X.GetGasOutput(pOut_X);
 }
 
 uint32_t MRPC::GetChipSerialNumberAndSecureVersions(_MRPC_SERIAL_NUMBER_AND_SECURE_VERSIONS *pRecord_X) {

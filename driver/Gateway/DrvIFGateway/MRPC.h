@@ -13,6 +13,7 @@
 // serialise switch work between processes).
 
 #include "driver/Gateway/DrvIFGateway/MRPC_Accessor.h"
+#include "driver/Gateway/DrvIFGateway/MRPC_Gas_Reader_Accessor.h"
 #include "driver/Gateway/DrvIFGateway/MRPC_I2C_Accessor.h"
 #include "driver/Gateway/DrvIFGateway/MRPC_IAP_I2C_Accessor.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
@@ -52,6 +53,8 @@ public:
   int IAP_ToF(uint32_t Index_UL, INotifyStateFunctor *pState_X = nullptr);
   int IAP_GetStatus(uint32_t Index_UL, _StatusInformation *pStatus_X, INotifyStateFunctor *pState_X = nullptr,
                     INotifyBuffersFunctor *pBuffers_X = nullptr);
+  // The switch's system information (versions, running partitions).
+  int GetGasOutput(MRPC_GAS_READ_OUTPUT *pOut_X, INotifyStateFunctor *pState_X = nullptr);
   uint32_t GetChipSerialNumberAndSecureVersions(_MRPC_SERIAL_NUMBER_AND_SECURE_VERSIONS *pRecord_X);
 
   // Up to *pFabInfoSizeUlong_UL words of the record into pFabInfo_UL; the
@@ -71,6 +74,7 @@ private:
   CSkelDrvIF &mDrvIF_X;
   CNotifierManager mNotifier_X;
   MRPC_Accessor mAccessor_X;
+  MRPC_Gas_Reader_Accessor mGasReader_X;
   std::vector<std::unique_ptr<MRPC_I2C_Accessor>> mI2C_X;
   std::vector<std::unique_ptr<MRPC_IAP_I2C_Accessor>> mIap_X;
   _PFX_SWITCH_MANAGEMENT_API mApi_E;
