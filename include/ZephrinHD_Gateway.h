@@ -35,6 +35,18 @@ ZEP_EXPORT uint32_t ZEP_GetGatewayProperty(void *GatewayHandle, ZEP_CORE_GATEWAY
  * transmit streams are ready (boards without that frame accuracy count as
  * ready), 0 when one is not or when there is no board. */
 ZEP_EXPORT uint32_t ZEP_StreamsReadyForGatewaySync(int *pStreamsReady);
+/* Version, expected version, image file name and its length, and whether
+ * the part needs a restart or a shutdown after an update, of one firmware
+ * part of gateway GatewayIndex (opened for the call, its state checks
+ * skipped): 6 for a null pointer or a part above 2 (then with an empty
+ * name of length 0), 62 while a firmware upgrade runs. */
+ZEP_EXPORT uint32_t ZEP_GetGatewayFirmwareInfoEx(uint32_t GatewayIndex, ZEP_GTW_FIRMWARE_TYPE FirmwareType,
+                                                 uint32_t *pVersion, uint32_t *pRequestedVersion,
+                                                 const char **ppFwName, uint32_t *pFwNameLength, int *pRestartNeeded,
+                                                 int *pShutdownNeeded);
+ZEP_EXPORT uint32_t ZEP_GetGatewayFirmwareInfo(uint32_t GatewayIndex, ZEP_GTW_FIRMWARE_TYPE FirmwareType,
+                                               uint32_t *pVersion, uint32_t *pRequestedVersion,
+                                               const char **ppFwName, uint32_t *pFwNameLength, int *pRestartNeeded);
 
 ZEP_EXTERN_C_END
 

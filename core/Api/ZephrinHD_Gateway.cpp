@@ -176,6 +176,38 @@ uint32_t ZEP_StreamsReadyForGatewaySync(int *pStreamsReady) {
   return Result_UL;
 }
 
+uint32_t ZEP_GetGatewayFirmwareInfoEx(uint32_t GatewayIndex, ZEP_GTW_FIRMWARE_TYPE FirmwareType, uint32_t *pVersion,
+                                      uint32_t *pRequestedVersion, const char **ppFwName, uint32_t *pFwNameLength,
+                                      int *pRestartNeeded, int *pShutdownNeeded) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetGatewayFirmwareInfoEx, Result_UL,
+                      (GatewayIndex, FirmwareType, pVersion, pRequestedVersion, ppFwName, pFwNameLength,
+                       pRestartNeeded),
+                      (pVersion, pRequestedVersion, ppFwName, pFwNameLength, pRestartNeeded))
+  CApi *pApi = LibraryObject();
+  CGateway *pGateway = nullptr;
+  if (!pApi) {
+    Result_UL = ZEPERR_NOTINITIALIZED;
+  } else if ((Result_UL = pApi->CreateGateway(GatewayIndex, &pGateway, nullptr, 1, 0)) == ZEPERR_NOERROR) {
+    if (ReceivedGateway(pGateway->GetHandle()))
+      Result_UL = pGateway->GetGatewayFirmwareInfo(static_cast<uint32_t>(FirmwareType), pVersion, pRequestedVersion,
+                                                   ppFwName, pFwNameLength, pRestartNeeded, pShutdownNeeded);
+    else
+      Result_UL = ZEPERR_INVALIDHANDLE;
+    ZEP_CloseGatewayHandle(pGateway->GetHandle());
+  }
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+uint32_t ZEP_GetGatewayFirmwareInfo(uint32_t GatewayIndex, ZEP_GTW_FIRMWARE_TYPE FirmwareType, uint32_t *pVersion,
+                                    uint32_t *pRequestedVersion, const char **ppFwName, uint32_t *pFwNameLength,
+                                    int *pRestartNeeded) {
+  int Shutdown_i = 0;
+  return ZEP_GetGatewayFirmwareInfoEx(GatewayIndex, FirmwareType, pVersion, pRequestedVersion, ppFwName,
+                                      pFwNameLength, pRestartNeeded, &Shutdown_i);
+}
+
 uint32_t ZEPI_GetGatewayRegisterKeyStatus(int GatewayIndex, int FirmwareType) {
   return AskGatewayByIndex(GatewayIndex, [&](CGateway &Gateway_X) {
     return Gateway_X.IsFwCheckDisabled(static_cast<uint32_t>(FirmwareType));

@@ -146,3 +146,40 @@ TEST_F(GatewayApiTest, StreamsReadyFailsWithABoardThatDoesNotOpen) {
   EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_StreamsReadyForGatewaySync(&Ready_i));
   EXPECT_EQ(0, Ready_i);
 }
+
+TEST_F(GatewayApiTest, FirmwareInfoByIndex) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("gwy", 1));
+  ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-gwy0", 341, 0x04050006)); // switch firmware
+  ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-gwy0", 343, 0x04050007)); // ... required
+  ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-gwy0", 14, 0x2));          // ... needs a restart
+  // The state checks are skipped: a gateway that needs a restart answers.
+  ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-gwy0", 9, 3));
+  uint32_t Version_UL = 0, Requested_UL = 0, Length_UL = 0;
+  const char *pName_c = nullptr;
+  int Restart_i = -1, Shutdown_i = -1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetGatewayFirmwareInfoEx(0, ZEP_GTW_FIRMWARE_SWITCH, &Version_UL, &Requested_UL,
+                                                         &pName_c, &Length_UL, &Restart_i, &Shutdown_i));
+  EXPECT_EQ(0x04050006u, Version_UL);
+  EXPECT_EQ(0x04050007u, Requested_UL);
+  ASSERT_NE(nullptr, pName_c);
+  EXPECT_EQ(std::string(pName_c).size(), Length_UL);
+  EXPECT_EQ(1, Restart_i);
+  EXPECT_EQ(0, Shutdown_i);
+  Restart_i = -1;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetGatewayFirmwareInfo(0, ZEP_GTW_FIRMWARE_MICROCONTROLLER, &Version_UL,
+                                                       &Requested_UL, &pName_c, &Length_UL, &Restart_i));
+  EXPECT_EQ(0, Restart_i);
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_GetGatewayFirmwareInfoEx(0, static_cast<ZEP_GTW_FIRMWARE_TYPE>(3), &Version_UL,
+                                                        &Requested_UL, &pName_c, &Length_UL, &Restart_i, &Shutdown_i));
+  EXPECT_STREQ("", pName_c);
+  EXPECT_EQ(0u, Length_UL);
+  // No pointer is written through when one is null, the restart flag included.
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_GetGatewayFirmwareInfoEx(0, ZEP_GTW_FIRMWARE_SWITCH, &Version_UL, &Requested_UL,
+                                                        &pName_c, &Length_UL, nullptr, &Shutdown_i));
+  EXPECT_EQ(ZEPERR_INCOHERENTLIBSTATE, ZEP_GetGatewayFirmwareInfoEx(1, ZEP_GTW_FIRMWARE_SWITCH, &Version_UL,
+                                                                    &Requested_UL, &pName_c, &Length_UL, &Restart_i,
+                                                                    &Shutdown_i));
+  uint32_t Open_UL = 9;
+  ASSERT_TRUE(SimControl_NS::DescriptorCount("kavra-gwy0", &Open_UL));
+  EXPECT_EQ(0u, Open_UL);
+}
