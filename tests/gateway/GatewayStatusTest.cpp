@@ -8,6 +8,7 @@
 #include "core/Gateway/Gateway.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "support/StderrCapture.h"
 
 using namespace SkelDrvProtocol_NS;
 
@@ -26,6 +27,20 @@ protected:
     CGatewaySimTest::TearDown();
   }
 };
+
+// The items of a call's record: what follows the marker on its trace line.
+std::string Record(const std::string &Trace, const std::string &Call, const std::string &Marker) {
+  size_t Line_sz = Trace.find("[" + Call + "] ");
+  while (Line_sz != std::string::npos) {
+    size_t End_sz = Trace.find('\n', Line_sz);
+    std::string Line = Trace.substr(Line_sz, End_sz - Line_sz);
+    size_t At_sz = Line.find(Marker);
+    if (At_sz != std::string::npos)
+      return Line.substr(At_sz + Marker.size());
+    Line_sz = Trace.find("[" + Call + "] ", End_sz);
+  }
+  return "(no record)";
+}
 
 } // namespace
 
@@ -90,4 +105,24 @@ TEST_F(GatewayStatusTest, BoardHandleIsNoGatewayHandle) {
   for (const auto &Case : CASES)
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, Case.Result_UL) << Case.pCall_c;
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid received gateway handle"));
+}
+
+TEST_F(GatewayStatusTest, RecordsOfTheCallsByIndex) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(1));
+  uint32_t Version_UL = 0, Requested_UL = 0, Length_UL = 0;
+  const char *pName_c = nullptr;
+  int Restart_i = 0;
+  GL_DbgMask_UL = 0x3000;
+  StderrCapture Capture;
+  ASSERT_NE(nullptr, ZEP_GetGatewayModel(0));
+  ZEP_GetGatewayFirmwareInfo(0, ZEP_GTW_FIRMWARE_SWITCH, &Version_UL, &Requested_UL, &pName_c, &Length_UL, &Restart_i);
+  std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  // The model's exit record prints no item; the information call's records
+  // carry the name of its compatibility form.
+  EXPECT_EQ(";", Record(Trace, "ZEP_GetGatewayModel", "<-- API:exit"));
+  EXPECT_EQ(";v:0x00000000;v:0x00000001;p:",
+            Record(Trace, "ZEP_GetGatewayFirmwareInfo", "--> API:enter").substr(0, 29));
+  EXPECT_EQ(";0x00000000;", Record(Trace, "ZEP_GetGatewayFirmwareInfo", "<-- API:exit").substr(0, 12));
+  EXPECT_EQ(std::string::npos, Trace.find("ZEP_GetGatewayFirmwareInfoEx")) << Trace;
 }
