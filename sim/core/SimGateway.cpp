@@ -167,7 +167,8 @@ void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoard
   if (!IsGatewayDevice(Device_X))
     return;
   Device_X.pProperty_UL[GWPROP_NB_UC] = Entry_X.GatewayUc_UL;
-  Device_X.pProperty_UL[GWPROP_CAPABILITIES] = GW_CAP_TOF_SYNC_SIGNAL;
+  if (std::strcmp(Device_X.pDriverName_c, "kavra-gwy") == 0)
+    Device_X.pProperty_UL[GWPROP_CAPABILITIES] = GW_CAP_TOF_SYNC_SIGNAL;
   for (uint32_t Uc_UL = 0; Uc_UL < SIM_GW_MAX_UC; ++Uc_UL) {
     UcWord(Device_X, Uc_UL, SIM_GW_UC_ZONE) = IAP_ZONE_USER_CODE;
     UcWord(Device_X, Uc_UL, SIM_GW_UC_VERSION) = DEFAULT_UC_VERSION;

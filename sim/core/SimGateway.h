@@ -51,7 +51,7 @@ enum : uint32_t {
 
 bool IsGatewayDevice(const SimState_NS::SimDevice &Device_X);
 
-// The gateway's own initial state: micro-controller count (property 352),
+// The initial state: micro-controller count (property 352), a gateway's
 // capability word (property 351: the top-of-frame signal), and each
 // micro-controller running its user code.
 void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X, uint32_t Device_UL);
