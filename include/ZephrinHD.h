@@ -16,6 +16,7 @@
 #include "ZephrinHD_ClockReconstruction.h"
 #include "ZephrinHD_PcieBenchmark.h"
 #include "ZephrinHD_Gpio.h"
+#include "ZephrinHD_Gateway.h"
 
 #define ZEPHRINHD_VERSION_TEXT "6.32.1"
 

@@ -1,6 +1,7 @@
 #include "core/Api/Api.h"
 #include "core/Board/Board.h"
 #include "core/Board/BoardFactory.h"
+#include "core/Gateway/Gateway.h"
 #include "Repository/Dbg/ConfigFile.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -105,6 +106,14 @@ void CApi::TerminateLibrary() {
     if (mBoards.size() == Before_sz) // not closed (mutex or exception): drop it anyway
       mBoards.erase(mBoards.begin());
   }
+  // Gateways left open are closed as the boards are: their named mutexes and
+  // device descriptors are the process's to give back.
+  while (!mGateways.empty()) {
+    size_t Before_sz = mGateways.size();
+    DestroyGateway(mGateways.front().get());
+    if (mGateways.size() == Before_sz)
+      mGateways.erase(mGateways.begin());
+  }
   if (mUpgrading_B)
     Release(mpFwUpgradeMutex_O);
   mUpgrading_B = false;
@@ -171,6 +180,57 @@ uint32_t CApi::DestroyBoard(CBoard *pBoard) {
     return ZEPERR_NOTIMPLEMENTED;
   }
   mBoards.erase(It);
+  return Result_UL;
+}
+
+uint32_t CApi::CreateGateway(uint32_t Index_UL, CGateway **ppGateway, uint32_t *pRefCount_UL, int Force_i,
+                             int IgnoreUpgrade_i) {
+  if (!ppGateway) {
+    ZEP_ERROR("Invalid ppGateway_O pointer");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  *ppGateway = nullptr;
+  if (GetUpgradeProgressStatus() && !IgnoreUpgrade_i)
+    return ZEPERR_FWUPDATEINPROGRESS;
+  CLibraryLock Lock_O(mpLibraryMutex_O);
+  if (Lock_O.Status() != 0) {
+    ZEP_ERROR("Could not wait on lib access mutex (%08xh)", Lock_O.Status());
+    return ZEPERR_RESOURCELOCKED;
+  }
+  std::unique_ptr<CGateway> pGateway;
+  if (CGatewayFactory::Instance().CreateBoardInstance(Index_UL, &pGateway) != ZEPERR_NOERROR || !pGateway) {
+    ZEP_ERROR("pGateway_O is NULL");
+    return ZEPERR_INCOHERENTLIBSTATE;
+  }
+  uint32_t Error_UL = pGateway->Open(Index_UL, mReserved_i, pRefCount_UL, Force_i);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  *ppGateway = pGateway.get();
+  mGateways.push_back(std::move(pGateway));
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CApi::DestroyGateway(CGateway *pGateway) {
+  CLibraryLock Lock_O(mpLibraryMutex_O);
+  if (Lock_O.Status() != 0) {
+    ZEP_ERROR("Could not wait on library access mutex (%08xh)", Lock_O.Status());
+    return ZEPERR_FATALERROR;
+  }
+  auto It = std::find_if(mGateways.begin(), mGateways.end(),
+                         [pGateway](const std::unique_ptr<CGateway> &pOne) { return pOne.get() == pGateway; });
+  if (It == mGateways.end()) {
+    ZEP_ERROR("Invalid gateway handle");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  uint32_t Result_UL;
+  try {
+    Result_UL = pGateway->Close();
+  } catch (...) {
+    // The gateway stays listed: a failure must not read as a closed gateway.
+    ZEP_ERROR("Exception caught while closing the gateway");
+    return ZEPERR_NOTIMPLEMENTED;
+  }
+  mGateways.erase(It);
   return Result_UL;
 }
 

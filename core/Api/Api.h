@@ -24,6 +24,7 @@
 #include <vector>
 
 class CBoard;
+class CGateway;
 
 class CApi {
 public:
@@ -42,7 +43,8 @@ public:
   // Creates the three mutexes and applies the configuration file's debug
   // mask: false (with a message) when a mutex cannot be made or waited on.
   bool InitializeLibrary();
-  // Closes and deletes every board of the list, then closes the mutexes.
+  // Closes and deletes every board and gateway of the lists, then closes the
+  // mutexes.
   void TerminateLibrary();
 
   // Opens board Index_UL of the global numbering and stores it through
@@ -55,6 +57,17 @@ public:
   // the library mutex cannot be taken, 4 when closing threw (the board then
   // stays in the list), 8 for a board not in the list.
   uint32_t DestroyBoard(CBoard *pBoard);
+  // Opens gateway Index_UL and stores it through ppGateway (null on failure;
+  // 7 for a null ppGateway, 62 while a firmware upgrade runs unless
+  // IgnoreUpgrade_i, 11 when the library mutex cannot be taken, 15 for no
+  // gateway at that index, else the gateway's open). Force_i goes to the
+  // gateway's open.
+  uint32_t CreateGateway(uint32_t Index_UL, CGateway **ppGateway, uint32_t *pRefCount_UL, int Force_i,
+                         int IgnoreUpgrade_i);
+  // Closes a gateway of the list and deletes it: the close's result, 1 when
+  // the library mutex cannot be taken, 4 when closing threw (the gateway
+  // then stays in the list), 8 for a gateway not in the list.
+  uint32_t DestroyGateway(CGateway *pGateway);
   // 7 when every pointer is null; the version needs no lock.
   uint32_t GetApiInfo(uint32_t *pApiVersion_UL, uint32_t *pNbBoards_UL, uint32_t *pNbGateways_UL);
 
@@ -69,6 +82,7 @@ public:
   uint32_t ClearUpgradeProgressStatus();
 
   size_t GetNbOpenBoards() const { return mBoards.size(); }
+  size_t GetNbOpenGateways() const { return mGateways.size(); }
   // The process's clock reconstruction; boards with frame accuracy of type 2
   // are attached from their open to their close.
   CClockReconstructionComponent &GetClockReconstructionComponent() { return mClockReconstruction_O; }
@@ -82,6 +96,7 @@ private:
   // Outlives the boards, whose delayed stream starters use it.
   CClockReconstructionComponent mClockReconstruction_O;
   std::vector<std::unique_ptr<CBoard>> mBoards;
+  std::vector<std::unique_ptr<CGateway>> mGateways;
   // Handed to every board open: the board's shared block naming.
   int mReserved_i = 0;
   // This process holds the firmware-upgrade mutex.

@@ -7,6 +7,7 @@
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Board/Board.h"
 #include "core/Board/BoardCapabilities.h"
+#include "core/Gateway/Gateway.h"
 #include "core/Slot/Slot.h"
 #include "core/Stream/BrdStream.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
@@ -115,7 +116,13 @@ uint32_t ZEPI_EEPROMWrite(void *BoardHandle, const uint8_t *pBuffer, uint32_t Si
 
 void *ZEPI_GetFwUpdateInterface(void *BoardHandle) { return DriverPart<CQuarlDrvIF_NS::IFwUpdate>(BoardHandle); }
 
-void *ZEPI_GetFabInfoInterface(void *BoardHandle) { return DriverPart<IFabInfo>(BoardHandle); }
+void *ZEPI_GetFabInfoInterface(void *BoardHandle) {
+  if (CGateway *pGateway = CGateway::ValidateHandle(BoardHandle)) {
+    CGatewayDrvIF_NS::CGatewayDrvIF *pDrvIF = pGateway->GetGatewayDrvIF();
+    return pDrvIF ? static_cast<void *>(static_cast<IFabInfo *>(pDrvIF->GetMrpc())) : nullptr;
+  }
+  return DriverPart<IFabInfo>(BoardHandle);
+}
 
 void *ZEPI_GetIBoardIdentification(void *BoardHandle) { return DriverPart<IBoardIdentification>(BoardHandle); }
 

@@ -62,6 +62,9 @@ ZEP_EXPORT uint32_t ZEPI_ReadScpDmaBuffer(void *BoardHandle, void *pBuffer, uint
 // when set, 0 otherwise and for every failure.
 ZEP_EXPORT uint32_t ZEPI_GetBoardRegisterKeyStatus(int BoardIndex, ZEP_BRD_FIRMWARE_TYPE FirmwareType);
 ZEP_EXPORT uint32_t ZEPI_GetBoardNeedRestartStatus(int BoardIndex, unsigned int Component);
+// The same for a gateway opened by index.
+ZEP_EXPORT uint32_t ZEPI_GetGatewayRegisterKeyStatus(int GatewayIndex, int FirmwareType);
+ZEP_EXPORT uint32_t ZEPI_GetGatewayNeedRestartStatus(int GatewayIndex, unsigned int Component);
 // Debug texts of a board and of a stream (6 for a bad handle; the size
 // needed when the buffer is too small).
 ZEP_EXPORT uint32_t ZEPI_GetDebugBoardInfo(void *BoardHandle, char *pText, uint32_t *pSize);
@@ -80,7 +83,8 @@ ZEP_EXPORT void *ZEPI_GetSkelDriverInterface(void *BoardHandle);
 ZEP_EXPORT void *ZEPI_GetStreamDriverInterface(void *BoardHandle);
 // Further parts of the main driver interface (IFwUpdate, IFabInfo,
 // IBoardIdentification), null when it has none; the flash part (IFlash) of
-// driver interface DrvIF.
+// driver interface DrvIF. For a gateway handle, the fabrication information
+// part is the gateway's switch management client.
 ZEP_EXPORT void *ZEPI_GetFwUpdateInterface(void *BoardHandle);
 ZEP_EXPORT void *ZEPI_GetFabInfoInterface(void *BoardHandle);
 ZEP_EXPORT void *ZEPI_GetIBoardIdentification(void *BoardHandle);

@@ -1,5 +1,7 @@
 #include "core/Board/BoardFactory.h"
 #include "core/Board/Board.h"
+#include "core/Gateway/Gateway.h"
+#include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvIF.h"
 
@@ -16,19 +18,25 @@ template <> void CBoardAbstractFactory<CBoard>::LoadSupportedBoards() {
   };
 }
 
-// Gateways join with the gateway object.
-template <> void CBoardAbstractFactory<CGateway>::LoadSupportedBoards() { mEntries.clear(); }
+// One family of gateways, numbered apart from the boards.
+template <> void CBoardAbstractFactory<CGateway>::LoadSupportedBoards() {
+  mEntries = {Entry_T{"Gateway", [] { return CGatewayDrvIF_NS::CGatewayDrvIF::GetNbBoard(); },
+                      [](const BoardDescription &Board_X) { return std::make_unique<CGateway>(Board_X); }}};
+}
 
-template <>
-uint32_t CBoardAbstractFactory<CBoard>::CreateBoardInstance(uint32_t Index_UL, std::unique_ptr<CBoard> *ppObject) const {
+namespace {
+// Constructs the object of a numbered entry; a family without its platform
+// class answers ZEPERR_NOTIMPLEMENTED.
+template <class T>
+uint32_t CreateFromList(const CBoardAbstractFactory<T> &Factory_X, uint32_t Index_UL, std::unique_ptr<T> *ppObject) {
   if (!ppObject)
     return ZEPERR_INVALIDPOINTER;
   ppObject->reset();
-  BoardList_T List = ListBoards();
+  typename CBoardAbstractFactory<T>::BoardList_T List = Factory_X.ListBoards();
   auto It = List.find(Index_UL);
   if (It == List.end())
     return ZEPERR_NOTFOUND;
-  const Entry_T &Entry_X = *It->second.first;
+  const BoardStaticMethods<T> &Entry_X = *It->second.first;
   if (!Entry_X.CreateInstance) {
     ZEP_ERROR("Board %u is a %s board: its platform is not supported by this library yet", Index_UL,
               Entry_X.pFamilyName_c);
@@ -36,4 +44,16 @@ uint32_t CBoardAbstractFactory<CBoard>::CreateBoardInstance(uint32_t Index_UL, s
   }
   *ppObject = Entry_X.CreateInstance(It->second.second);
   return *ppObject ? ZEPERR_NOERROR : ZEPERR_NOTFOUND;
+}
+} // namespace
+
+template <>
+uint32_t CBoardAbstractFactory<CBoard>::CreateBoardInstance(uint32_t Index_UL, std::unique_ptr<CBoard> *ppObject) const {
+  return CreateFromList(*this, Index_UL, ppObject);
+}
+
+template <>
+uint32_t CBoardAbstractFactory<CGateway>::CreateBoardInstance(uint32_t Index_UL,
+                                                              std::unique_ptr<CGateway> *ppObject) const {
+  return CreateFromList(*this, Index_UL, ppObject);
 }

@@ -98,3 +98,6 @@ template <> void CBoardAbstractFactory<CBoard>::LoadSupportedBoards();
 template <> void CBoardAbstractFactory<CGateway>::LoadSupportedBoards();
 template <>
 uint32_t CBoardAbstractFactory<CBoard>::CreateBoardInstance(uint32_t Index_UL, std::unique_ptr<CBoard> *ppObject) const;
+template <>
+uint32_t CBoardAbstractFactory<CGateway>::CreateBoardInstance(uint32_t Index_UL,
+                                                              std::unique_ptr<CGateway> *ppObject) const;

@@ -66,6 +66,8 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
   pEntry_X->Tx_UL = pInfo_X->Tx_UL;
   pEntry_X->PeriodNs_ULL = SimState_NS::SIM_DEFAULT_FRAME_NS;
   pEntry_X->InterfaceVersion_UL = SkelDrvProtocol_NS::DRV_INTERFACE_VERSION;
+  // A gateway carries a base-board micro-controller; a multi-board switch none.
+  pEntry_X->GatewayUc_UL = pEntry_X->DriverName == "kavra-gwy" ? 1 : 0;
   *pNodeGiven_B = false;
   while (Colon_sz != std::string::npos) {
     size_t Next_sz = Text.find(':', Colon_sz + 1);
@@ -114,6 +116,8 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
       pEntry_X->TimeDriftPpb_LL = Negative_B ? -static_cast<int64_t>(Value_ULL) : static_cast<int64_t>(Value_ULL);
     else if (Key == "pcie_mbps")
       pEntry_X->PcieMBps_ULL = Value_ULL;
+    else if (Key == "uc" && Value_ULL <= 2)
+      pEntry_X->GatewayUc_UL = static_cast<uint32_t>(Value_ULL);
     else {
       *pError = "unknown setting \"" + Setting + "\" in entry \"" + Text + "\"";
       return false;

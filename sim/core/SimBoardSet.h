@@ -18,6 +18,9 @@
 //   pcie_mbps=N  DMA link rate in 10^6 bytes per second (default 0: instantaneous)
 //   drift_ppb=N  the board clock's drift against the simulator clock, in
 //                parts per billion; may be negative (default 0)
+//   uc=N         gateways and multi-board switches: micro-controllers behind
+//                the switch, 0 to 2 (property 352; default 1 for a gateway,
+//                0 for a multi-board switch)
 // Numbers are decimal or 0x-prefixed hexadecimal.
 
 #include <cstddef>
@@ -53,6 +56,7 @@ struct SimBoardEntry {
   uint64_t TimeCounterHz_ULL = 27000000;
   int64_t TimeDriftPpb_LL = 0;
   uint64_t PcieMBps_ULL = 0; // DMA link rate, 10^6 bytes per second; 0: instantaneous
+  uint32_t GatewayUc_UL = 0; // gateways: micro-controllers behind the switch
 };
 
 // Parses a board-set text; false with a message naming the bad entry.

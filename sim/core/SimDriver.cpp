@@ -6,6 +6,7 @@
 #include "sim/core/SimPcieLink.h"
 #include "sim/core/SimBoardSet.h"
 #include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimGateway.h"
 #include "sim/core/SimLibc.h"
 #include "sim/core/SimState.h"
 
@@ -84,6 +85,9 @@ int Register(SimRequest &Request_X) {
   int BoardResult_i = 0;
   if (SimBoardModels_NS::BoardRegister(Request_X.pNamespace_c, Request_X.Device_UL, *Request_X.pDevice_X, pParam_X,
                                        &BoardResult_i))
+    return BoardResult_i;
+  if (SimGateway_NS::SwitchRegister(Request_X.pNamespace_c, Request_X.Device_UL, *Request_X.pDevice_X, pParam_X,
+                                    &BoardResult_i))
     return BoardResult_i;
   uint32_t &Value_UL = Request_X.pDevice_X->pRegister_UL[pParam_X->Bar_UL][pParam_X->Offset_UL / 4];
   switch (pParam_X->Operation_UL) {

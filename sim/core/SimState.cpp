@@ -3,6 +3,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/core/SimBoardSet.h"
 #include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimGateway.h"
 #include "sim/core/SimLibc.h"
 #include "sim/core/SimSpinGuard.h"
 
@@ -98,6 +99,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   Device_X.PcieMBps_ULL = Entry_X.PcieMBps_ULL;
   for (int64_t &Start_LL : Device_X.pDelayedStart_LL)
     Start_LL = -1;
+  SimGateway_NS::InitDevice(Device_X, Entry_X, Index_UL);
 }
 
 // Builds a complete state file under a temporary name and publishes it:

@@ -40,8 +40,8 @@ TEST_F(BoardFactoryTest, BoardsAreNumberedAcrossTheFamiliesInFactoryOrder) {
     EXPECT_EQ(1u, Entry.second.DescriptorValue_ULL);
   }
   EXPECT_EQ(13u, CBoardFactory::Instance().Entries().size());
-  // Gateways join the gateway factory with their platform.
-  EXPECT_TRUE(CGatewayFactory::Instance().ListBoards().empty());
+  // The gateway is numbered apart, by the gateway factory.
+  EXPECT_EQ(1u, CGatewayFactory::Instance().ListBoards().size());
 
   std::unique_ptr<CBoard> pBoard;
   EXPECT_EQ(ZEPERR_NOTFOUND, CBoardFactory::Instance().CreateBoardInstance(4, &pBoard));

@@ -1,0 +1,132 @@
+#pragma once
+// What the gateway's kernel driver ("kavra-gwy") and the multi-board switch's
+// ("kavra-mbs") add to the common protocol: their driver properties, the
+// board states firmware maintenance writes, and the register layout and
+// command numbers of the PCIe switch's memory-mapped remote procedure calls.
+// Shared by the gateway driver interface and the simulated driver.
+
+#include <cstdint>
+
+namespace GatewayDrvProtocol_NS {
+
+// Driver properties of a gateway device beyond the common ones (board state
+// 9, model 10, check-disable bits 13, restart bits 14, updates in progress
+// 16, shutdown bits 17, device number 161).
+enum GATEWAY_DRVPROP : uint32_t {
+  GWPROP_SWITCH_FW_VERSION = 341,
+  GWPROP_SWITCH_FW_STATUS = 342,
+  GWPROP_SWITCH_FW_REQUIRED = 343,
+  GWPROP_SWITCH_CFG_VERSION = 344,
+  GWPROP_SWITCH_CFG_STATUS = 345,
+  GWPROP_SWITCH_CFG_REQUIRED = 346,
+  GWPROP_UC_VERSION = 347,
+  GWPROP_UC_STATUS = 348,
+  GWPROP_UC_REQUIRED = 349,
+  GWPROP_350 = 350,
+  GWPROP_CAPABILITIES = 351,
+  GWPROP_NB_UC = 352,
+  GWPROP_SWITCH_CFG_WRITTEN = 357,
+  GWPROP_SWITCH_FW_WRITTEN = 358,
+};
+
+// Bit 0 of the capability word: the device sends the top-of-frame signal.
+enum : uint32_t { GW_CAP_TOF_SYNC_SIGNAL = 0x1 };
+
+// Board state (driver property 9) as firmware maintenance writes it.
+enum GATEWAY_BOARD_STATE : uint32_t {
+  GW_STATE_READY = 0,
+  GW_STATE_FW_MISMATCH = 1,
+  GW_STATE_FAILSAFE = 2,
+  GW_STATE_NEEDS_RESTART = 3,
+  GW_STATE_AFTER_UPGRADE = 4,
+  GW_STATE_NEEDS_SHUTDOWN = 5,
+};
+
+// The switch's MRPC registers: byte offsets in BAR 0.
+enum MRPC_REGIONS_ADDRESSES : uint32_t {
+  MRPC_REGION_INPUT = 0x000,
+  MRPC_REGION_OUTPUT = 0x400,
+  MRPC_REGION_COMMAND = 0x800,
+  MRPC_REGION_STATUS = 0x804,
+  MRPC_REGION_RETURN_VALUE = 0x808,
+};
+enum : uint32_t {
+  MRPC_BAR = 0,
+  MRPC_REGION_BYTES = 1024, // input and output regions
+};
+
+// The low byte of the status register.
+enum MRPC_STATUS : uint32_t {
+  MRPC_STATUS_IDLE = 0,
+  MRPC_STATUS_IN_PROGRESS = 1,
+  MRPC_STATUS_DONE = 2,
+  MRPC_STATUS_ERROR = 255,
+};
+
+enum MRPC_COMMAND : uint32_t {
+  MRPC_CMD_I2C = 1,
+  MRPC_CMD_TEMPERATURE = 4,
+  MRPC_CMD_FW_DOWNLOAD = 5,
+  MRPC_CMD_SERIAL_NUMBER = 25,
+  MRPC_CMD_HARDWARE_RESET = 27,
+  MRPC_CMD_BUS_TYPE = 28,
+  MRPC_CMD_FLASH_READ = 31,
+  MRPC_CMD_GAS_READ = 41,
+};
+
+// The I2C record of command 1, least significant byte first.
+struct MRPC_INPUT_DATA_I2C {
+  uint8_t SubCommand_UB;    // 0 read, 1 write
+  uint8_t TwiPort_UB;       // two-wire port of the switch
+  uint16_t SlaveAddress_UW; // always MRPC_I2C_SLAVE_ADDRESS
+  uint32_t Offset_UL;
+  uint16_t NumberOfBytes_UW;
+  uint8_t SlaveAddressSize_UB;
+  uint8_t OffsetSize_UB;
+};
+static_assert(sizeof(MRPC_INPUT_DATA_I2C) == 12, "the I2C record is 12 bytes");
+enum : uint32_t {
+  MRPC_I2C_READ = 0,
+  MRPC_I2C_WRITE = 1,
+  MRPC_I2C_SLAVE_ADDRESS = 0x4C,
+  // The input region less the record.
+  MRPC_I2C_MAX_BYTES = MRPC_REGION_BYTES - sizeof(MRPC_INPUT_DATA_I2C),
+};
+
+// The micro-controllers' in-application programming protocol: command frames
+// at I2C offset 0, the busy flag at I2C offset 0x99.
+enum MRPC_IAP_I2C_OPCODE : uint32_t {
+  IAP_OP_READ = 0x03,
+  IAP_OP_WRITE = 0x06,
+  IAP_OP_ERASE_PAGES = 0x20,
+  IAP_OP_TOF = 0x30,
+  IAP_OP_GO_TO_IAP_CODE = 0x4F,
+  IAP_OP_ERASE_USER_SPACE = 0x60,
+  IAP_OP_GO_TO_USER_CODE = 0x77,
+  IAP_OP_GET_STATUS = 0x88,
+  IAP_OP_BUSY_FLAG = 0x99,
+};
+enum MRPC_IAP_I2C_FLASH_ZONE : uint32_t {
+  IAP_ZONE_IAP_CODE = 1,
+  IAP_ZONE_USER_CODE = 2,
+  IAP_ZONE_FAB_INFO = 3,
+};
+enum : uint32_t {
+  IAP_FLASH_BASE = 0x08000000,
+  IAP_USER_CODE_ADDRESS = 0x08009000,
+  IAP_FAB_INFO_ADDRESS = 0x0801F000,
+  IAP_FLASH_BYTES = 0x20000, // to the end of the hardware-check page
+  IAP_PAGE_BYTES = 1024,
+  IAP_MAX_PAYLOAD_BYTES = 256,
+  IAP_BUSY_FLAG_OFFSET = 0x99,
+  IAP_STATUS_BYTES = 20,
+};
+
+// The fabrication information record at the start of the micro-controller's
+// "Fab Info" zone: signature, word count, the words.
+enum : uint32_t {
+  FAB_INFO_SIGNATURE = 0x00D825EA,
+  FAB_INFO_HEADER_WORDS = 2,
+};
+
+} // namespace GatewayDrvProtocol_NS

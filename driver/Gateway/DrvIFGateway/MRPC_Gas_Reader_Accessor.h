@@ -1,0 +1,46 @@
+#pragma once
+// Reads a block of the switch's GAS through MRPC command 41 and decodes its
+// system information (GAS offset 0x2000): firmware and configuration
+// versions and the running partitions. The block's layout depends on the
+// switch management variant.
+//
+// Results are 1 (success) or 0 (failure). Thread class: thread-bound.
+
+#include <cstdint>
+
+class MRPC_Accessor;
+class CNotifierManager;
+
+struct MRPC_GAS_READ_OUTPUT {
+  uint32_t FirstWord_UL;
+  uint32_t SecondWord_UL;
+  uint32_t FirmwareVersion_UL;
+  uint32_t ConfigurationVersion_UL;
+  uint32_t EighthWord_UL;
+  uint16_t RunningFirmwarePartition_UW;
+  uint16_t RunningConfigurationPartition_UW;
+};
+
+class MRPC_Gas_Reader_Accessor {
+public:
+  enum : uint32_t {
+    SYSTEM_INFO_OFFSET = 0x2000,
+    SYSTEM_INFO_BYTES_VARIANT_1 = 516,
+    SYSTEM_INFO_BYTES = 36,
+    STATUS_EXCEED_GAS_SECTION = 0x63006,
+    STATUS_INVALID_INPUT = 0x64006,
+  };
+
+  MRPC_Gas_Reader_Accessor(MRPC_Accessor &Mrpc_X, CNotifierManager &Notifier_X, uint32_t Api_UL);
+
+  // Command 41 over the range; the bytes are then in the output region.
+  int GasCommand(uint32_t Offset_UL, uint32_t Length_UL);
+  int FillGasOutputStruct(MRPC_GAS_READ_OUTPUT *pOut_X, const uint32_t *pWords_UL, uint32_t Count_UL) const;
+  int GetGasOutput(MRPC_GAS_READ_OUTPUT *pOut_X);
+  static const char *CommandStatusToString(uint32_t Status_UL);
+
+private:
+  MRPC_Accessor &mMrpc_X;
+  CNotifierManager &mNotifier_X;
+  uint32_t mApi_UL;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The in-application programming protocol of one gateway micro-controller,
+// over its I2C port: command frames (opcode, big-endian header, data) at I2C
+// offset 0, a busy flag at offset 0x99 polled until the command has run, and
+// answers read back at offset 0. Flash reads and writes, page erase, status
+// and the top-of-frame pulse.
+//
+// Results are 1 (success) or 0 (failure). Thread class: thread-bound.
+
+#include "driver/Gateway/DrvIFGateway/GatewayDrvProtocol.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class MRPC_I2C_Accessor;
+class CNotifierManager;
+
+// The get-status answer: running code zone (1 IAP code, 2 user code), code
+// version and three words the gateway reports as serial-number words.
+struct _StatusInformation {
+  uint8_t CodeZone_UB;
+  uint32_t Version_UL;
+  uint32_t pSerial_UL[2];
+  uint32_t Last_UL;
+};
+
+struct IapHeader {
+  GatewayDrvProtocol_NS::MRPC_IAP_I2C_OPCODE OpCode_E;
+  uint32_t Address_UL;
+  uint16_t Length_UW;
+};
+
+class MRPC_IAP_I2C_Accessor {
+public:
+  enum : uint32_t { BUSY_TIMEOUT_S = 10, POLL_PERIOD_MS = 5 };
+
+  MRPC_IAP_I2C_Accessor(MRPC_I2C_Accessor &I2C_X, CNotifierManager &Notifier_X);
+
+  static uint32_t GetPageSize() { return GatewayDrvProtocol_NS::IAP_PAGE_BYTES; }
+  static uint32_t MaxNumberOfI2CPayloadBytes() { return GatewayDrvProtocol_NS::IAP_MAX_PAYLOAD_BYTES; }
+  static const char *CodeZoneToString(uint32_t Zone_UL);
+  static uint32_t GetStartAddressInFlash(uint32_t Zone_UL);
+  static const char *OpCodeToString(uint32_t OpCode_UL);
+  static std::string IapCommandToString(uint32_t OpCode_UL);
+  // Header bytes of an opcode's frame; 0 for an opcode the protocol refuses.
+  static uint32_t GetHeaderSize(uint32_t OpCode_UL);
+  // Header and data, zero-padded to whole words; empty for a refused opcode.
+  static std::vector<uint8_t> CreateAppropriateBuffer(const IapHeader &Header_X, const uint8_t *pData_UB,
+                                                      uint16_t Length_UW);
+
+  int IsBusy(int *pBusy_i);
+  int WaitForBitBusy();
+  // One flash read or write; a null buffer or a length of 0 fails.
+  int Read(uint32_t Address_UL, uint8_t *pOut_UB, uint16_t Length_UW);
+  int Write(uint32_t Address_UL, const uint8_t *pData_UB, uint16_t Length_UW);
+  int ErasePages(uint32_t Address_UL, uint8_t Count_UB);
+  int ToF();
+  int GetStatus(_StatusInformation *pStatus_X);
+
+private:
+  // A frame at I2C offset 0, then the busy wait.
+  int WriteI2C(const std::vector<uint8_t> &Frame_UB);
+  int SendCommand(const IapHeader &Header_X, const uint8_t *pData_UB, uint16_t Length_UW);
+
+  uint32_t mTimeout_UL = BUSY_TIMEOUT_S;
+  MRPC_I2C_Accessor &mI2C_X;
+  CNotifierManager &mNotifier_X;
+};
