@@ -51,21 +51,18 @@ CDvBrdExt *CDvBrdExt::ValidateHandle(void *Handle) {
   return pBoard ? dynamic_cast<CDvBrdExt *>(pBoard->GetBrdExt(BRDEXT_ID_DV)) : nullptr;
 }
 
-IRxDvBrd *CDvBrdExt::GetRxDvBrd() const {
-  CBoard *pBoard = GetBoard();
+namespace {
+// A DV view of the board: the board's answer, else a checked cast.
+template <typename View> View *BoardView(CBoard *pBoard, View *(CBoard::*Answer)()) {
   if (!pBoard)
     return nullptr;
-  IRxDvBrd *pRx = pBoard->GetRXDvBrd();
-  return pRx ? pRx : dynamic_cast<IRxDvBrd *>(pBoard);
+  View *pView = (pBoard->*Answer)();
+  return pView ? pView : dynamic_cast<View *>(pBoard);
 }
+} // namespace
 
-ITxDvBrd *CDvBrdExt::GetTxDvBrd() const {
-  CBoard *pBoard = GetBoard();
-  if (!pBoard)
-    return nullptr;
-  ITxDvBrd *pTx = pBoard->GetTXDvBrd();
-  return pTx ? pTx : dynamic_cast<ITxDvBrd *>(pBoard);
-}
+IRxDvBrd *CDvBrdExt::GetRxDvBrd() const { return BoardView(GetBoard(), &CBoard::GetRXDvBrd); }
+ITxDvBrd *CDvBrdExt::GetTxDvBrd() const { return BoardView(GetBoard(), &CBoard::GetTXDvBrd); }
 
 // ---- Slice --------------------------------------------------------------------------------
 
@@ -369,36 +366,23 @@ uint32_t CDvBrdExt::SetInfoRecord(uint32_t Record_UL, Field FieldOf, uint32_t *p
   return ZEPERR_NOERROR;
 }
 
-uint32_t CDvBrdExt::SetAviInfoFrame(uint32_t Record_UL, const _ZEP_DV_HDMI_AVI_INFOFRAME &InfoFrame_X) {
-  return SetInfoRecord(
-      Record_UL, [](DVBRDEXT_SHAREDINFO &I, uint32_t t) -> _ZEP_DV_HDMI_AVI_INFOFRAME & { return I.pAviInfoFrame_X[t]; },
-      mpDvBrdExtSharedInfo_X ? mpDvBrdExtSharedInfo_X->pAviInfoFrameSetByUser_B : nullptr, InfoFrame_X, 0);
-}
-
-uint32_t CDvBrdExt::SetHdrInfoFrame(uint32_t Record_UL, const _ZEP_DV_HDMI_HDR_INFOFRAME &InfoFrame_X) {
-  return SetInfoRecord(
-      Record_UL, [](DVBRDEXT_SHAREDINFO &I, uint32_t t) -> _ZEP_DV_HDMI_HDR_INFOFRAME & { return I.pHdrInfoFrame_X[t]; },
-      mpDvBrdExtSharedInfo_X ? mpDvBrdExtSharedInfo_X->pHdrInfoFrameSetByUser_B : nullptr, InfoFrame_X,
-      DV_HDR_INFOFRAME_COMPARED_FIRST_BYTE);
-}
-
-uint32_t CDvBrdExt::SetVsInfoFrame(uint32_t Record_UL, const _ZEP_DV_HDMI_VS_INFOFRAME &InfoFrame_X) {
-  return SetInfoRecord(
-      Record_UL, [](DVBRDEXT_SHAREDINFO &I, uint32_t t) -> _ZEP_DV_HDMI_VS_INFOFRAME & { return I.pVsInfoFrame_X[t]; },
-      mpDvBrdExtSharedInfo_X ? mpDvBrdExtSharedInfo_X->pVsInfoFrameSetByUser_B : nullptr, InfoFrame_X, 0);
-}
-
-uint32_t CDvBrdExt::SetAudioInfoFrame(uint32_t Record_UL, const _ZEP_DV_AUDIO_INFOFRAME &InfoFrame_X) {
-  return SetInfoRecord(
-      Record_UL, [](DVBRDEXT_SHAREDINFO &I, uint32_t t) -> _ZEP_DV_AUDIO_INFOFRAME & { return I.pAudioInfoFrame_X[t]; },
-      mpDvBrdExtSharedInfo_X ? mpDvBrdExtSharedInfo_X->pAudioInfoFrameSetByUser_B : nullptr, InfoFrame_X, 0);
-}
-
-uint32_t CDvBrdExt::SetAudioAesStatus(uint32_t Record_UL, const _ZEP_DV_AUDIO_AES_STS &Status_X) {
-  return SetInfoRecord(
-      Record_UL, [](DVBRDEXT_SHAREDINFO &I, uint32_t t) -> _ZEP_DV_AUDIO_AES_STS & { return I.pAudioAesStatus_X[t]; },
-      nullptr, Status_X, 0);
-}
+#define DV_INFO_SETTER(Name, Type, Field, SetByUser, FirstCompared)                                                  \
+  uint32_t CDvBrdExt::Name(uint32_t Record_UL, const Type &Value_X) {                                                 \
+    return SetInfoRecord(                                                                                             \
+        Record_UL, [](DVBRDEXT_SHAREDINFO &I, uint32_t t) -> Type & { return I.Field[t]; },                           \
+        mpDvBrdExtSharedInfo_X ? SetByUser : nullptr, Value_X, FirstCompared);                                        \
+  }
+DV_INFO_SETTER(SetAviInfoFrame, _ZEP_DV_HDMI_AVI_INFOFRAME, pAviInfoFrame_X,
+               mpDvBrdExtSharedInfo_X->pAviInfoFrameSetByUser_B, 0)
+DV_INFO_SETTER(SetHdrInfoFrame, _ZEP_DV_HDMI_HDR_INFOFRAME, pHdrInfoFrame_X,
+               mpDvBrdExtSharedInfo_X->pHdrInfoFrameSetByUser_B, DV_HDR_INFOFRAME_COMPARED_FIRST_BYTE)
+DV_INFO_SETTER(SetVsInfoFrame, _ZEP_DV_HDMI_VS_INFOFRAME, pVsInfoFrame_X,
+               mpDvBrdExtSharedInfo_X->pVsInfoFrameSetByUser_B, 0)
+DV_INFO_SETTER(SetAudioInfoFrame, _ZEP_DV_AUDIO_INFOFRAME, pAudioInfoFrame_X,
+               mpDvBrdExtSharedInfo_X->pAudioInfoFrameSetByUser_B, 0)
+// The AES status has no set-by-user flag.
+DV_INFO_SETTER(SetAudioAesStatus, _ZEP_DV_AUDIO_AES_STS, pAudioAesStatus_X, nullptr, 0)
+#undef DV_INFO_SETTER
 
 // ---- Getters ---------------------------------------------------------------------------------
 

@@ -30,21 +30,6 @@ constexpr uint32_t DV_MAX_VIC = 127;
 constexpr uint32_t DV_MAX_PIXEL_REPETITION = 2;
 constexpr uint32_t UHD_WIDTH = 3840, UHD_HEIGHT = 2160, UHD_HIGH_RATE = 50;
 
-bool IsDvChannelTypeOfStream(uint32_t ChannelType_UL) {
-  switch (ChannelType_UL) {
-  case ZEP_CHNTYPE_DVI:
-  case ZEP_CHNTYPE_HDMI_TMDS:
-  case ZEP_CHNTYPE_DISPLAYPORT:
-  case ZEP_CHNTYPE_HDMI_FRL3:
-  case ZEP_CHNTYPE_HDMI_FRL4:
-  case ZEP_CHNTYPE_HDMI_FRL5:
-  case ZEP_CHNTYPE_HDMI_FRL6:
-    return true;
-  default:
-    return false;
-  }
-}
-
 } // namespace
 
 std::unique_ptr<CBrdStream> CDvBrdExt::CreateStream(uint32_t Record_UL, void *pUser) {
@@ -56,7 +41,7 @@ std::unique_ptr<CBrdStream> CDvBrdExt::CreateStream(uint32_t Record_UL, void *pU
 bool CDvBrdExt::ValidateStreamType(uint32_t Type_UL) {
   if (IsHwProcessStream(Type_UL) || IsCoupledStream(Type_UL))
     return false;
-  return IsDvChannelTypeOfStream(GetChnTypeOfStream(Type_UL));
+  return IsDvChnType(GetChnTypeOfStream(Type_UL));
 }
 
 bool CDvBrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t Type_UL) {

@@ -18,6 +18,29 @@ namespace {
 constexpr uint32_t NO_CHANNEL = 0xFFFFFFFF;
 constexpr uint32_t AUDIO_FILLING_UNIT = 32;   // bytes of one processed-audio count
 constexpr uint32_t AUDIO_FILLING_ALIGN = 64;  // a partial audio filling is whole 64-byte blocks
+
+// An audio record of a slot: on TX the one stored for the stream type; on
+// RX the two words the board reads for the slot, the rest of the record 0.
+template <typename Record>
+uint32_t ReadAudioRecord(CDvSlot *pSlot, bool Tx_B, Record *pRecord_X,
+                         uint32_t (CDvBrdExt::*Stored)(uint32_t, Record *),
+                         uint32_t (IDvBrd::*Read)(CDvSlot *, uint32_t *, uint32_t *)) {
+  static_assert(sizeof(Record) >= 2 * sizeof(uint32_t), "two words of the board");
+  if (!pRecord_X) {
+    ZEP_ERROR("Invalid slot HDMI audio infoFrame pointer received");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  CDvStream *pStream = pSlot->GetDviStream();
+  if (Tx_B)
+    return (pStream->GetDvBrdExt()->*Stored)(pStream->GetStreamType(), pRecord_X);
+  uint32_t pWords_UL[2] = {0, 0};
+  uint32_t Error_UL = (pSlot->GetDvBrd()->*Read)(pSlot, &pWords_UL[0], &pWords_UL[1]);
+  if (Error_UL == ZEPERR_NOERROR) {
+    std::memset(pRecord_X, 0, sizeof(Record));
+    std::memcpy(pRecord_X, pWords_UL, sizeof(pWords_UL));
+  }
+  return Error_UL;
+}
 } // namespace
 
 CDvSlot::CDvSlot(CDvStream *pStream, uint32_t Index_UL) : CBrdSlot(pStream, Index_UL) {
@@ -142,37 +165,11 @@ uint32_t CDvSlot::GetSlotDvAudioType(uint32_t *pType_UL) {
 }
 
 uint32_t CDvSlot::GetSlotDvAudioAESSts(_ZEP_DV_AUDIO_AES_STS *pStatus_X) {
-  if (!pStatus_X) {
-    ZEP_ERROR("Invalid slot HDMI audio infoFrame pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
-  CDvStream *pStream = GetDviStream();
-  if (IsTx())
-    return pStream->GetDvBrdExt()->GetAudioAesStatus(pStream->GetStreamType(), pStatus_X);
-  uint32_t pWords_UL[2] = {0, 0};
-  uint32_t Error_UL = GetDvBrd()->DV_GetAudioChannelSts(this, &pWords_UL[0], &pWords_UL[1]);
-  if (Error_UL == ZEPERR_NOERROR)
-    std::memcpy(pStatus_X, pWords_UL, sizeof(*pStatus_X));
-  return Error_UL;
+  return ReadAudioRecord(this, IsTx(), pStatus_X, &CDvBrdExt::GetAudioAesStatus, &IDvBrd::DV_GetAudioChannelSts);
 }
 
 uint32_t CDvSlot::GetSlotDvAudioInfoFrame(_ZEP_DV_AUDIO_INFOFRAME *pInfoFrame_X) {
-  if (!pInfoFrame_X) {
-    ZEP_ERROR("Invalid slot HDMI audio infoFrame pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
-  CDvStream *pStream = GetDviStream();
-  if (IsTx())
-    return pStream->GetDvBrdExt()->GetAudioInfoFrame(pStream->GetStreamType(), pInfoFrame_X);
-  uint32_t pWords_UL[2] = {0, 0};
-  uint32_t Error_UL = GetDvBrd()->DV_GetAudioInfoFrame(this, &pWords_UL[0], &pWords_UL[1]);
-  if (Error_UL == ZEPERR_NOERROR) {
-    uint8_t *pBytes_UB = reinterpret_cast<uint8_t *>(pInfoFrame_X);
-    std::memcpy(pBytes_UB, pWords_UL, sizeof(pWords_UL));
-    pBytes_UB[8] = 0;
-    pBytes_UB[9] = 0;
-  }
-  return Error_UL;
+  return ReadAudioRecord(this, IsTx(), pInfoFrame_X, &CDvBrdExt::GetAudioInfoFrame, &IDvBrd::DV_GetAudioInfoFrame);
 }
 
 // ---- Processed audio, sub-frames and fillings -----------------------------------------------------

@@ -11,6 +11,8 @@
 #include "core/Dv/IRxDvBrd.h"
 #include "core/Dv/ITxDvBrd.h"
 
+#include <utility>
+
 namespace {
 constexpr uint32_t NO_CHANNEL = 0xFFFFFFFF;
 constexpr uint32_t GPU_EXT_LINE_PADDING = 256;
@@ -183,88 +185,65 @@ uint32_t CDvStream::SetAudioInfo(const _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame_X, co
 
 uint32_t CDvStream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
+  uint32_t Result_UL = SetDvStreamProperty(Property_UL, Value_UL);
+  DBG_EXIT("Return_E=%08xh", Result_UL);
+  return Result_UL;
+}
+
+uint32_t CDvStream::SetDvStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
   CDvBrdExt *pExt = GetDvBrdExt();
   uint32_t r = GetStrmIdx();
   bool Rx_B = GetRxIdx(GetStreamType()) != -1;
-  uint32_t Result_UL = ZEPERR_NOERROR;
+  // The settings stored as they are given.
+  using Setter = uint32_t (CDvBrdExt::*)(uint32_t, uint32_t);
+  static const std::pair<uint32_t, Setter> SETTERS[] = {
+      {ZEP_DV_SP_MODE, &CDvBrdExt::SetMode},
+      {ZEP_DV_SP_ACTIVE_WIDTH, &CDvBrdExt::SetWidth},
+      {ZEP_DV_SP_ACTIVE_HEIGHT, &CDvBrdExt::SetHeight},
+      {ZEP_DV_SP_INTERLACED, &CDvBrdExt::SetInterlaced},
+      {ZEP_DV_SP_REFRESH_RATE, &CDvBrdExt::SetRefreshRate},
+      {ZEP_DV_SP_TOTAL_WIDTH, &CDvBrdExt::SetTotalWidth},
+      {ZEP_DV_SP_TOTAL_HEIGHT, &CDvBrdExt::SetTotalHeight},
+      {ZEP_DV_SP_H_SYNC, &CDvBrdExt::SetHSync},
+      {ZEP_DV_SP_H_FRONT_PORCH, &CDvBrdExt::SetHFrontPorch},
+      {ZEP_DV_SP_V_SYNC, &CDvBrdExt::SetVSync},
+      {ZEP_DV_SP_V_FRONT_PORCH, &CDvBrdExt::SetVFrontPorch},
+      {ZEP_DV_SP_CS, &CDvBrdExt::SetColorSpace},
+  };
+  for (const auto &One : SETTERS)
+    if (One.first == Property_UL)
+      return (pExt->*One.second)(r, Value_UL);
   switch (Property_UL) {
-  case ZEP_DV_SP_MODE:
-    Result_UL = pExt->SetMode(r, Value_UL);
-    break;
-  case ZEP_DV_SP_ACTIVE_WIDTH:
-    Result_UL = pExt->SetWidth(r, Value_UL);
-    break;
-  case ZEP_DV_SP_ACTIVE_HEIGHT:
-    Result_UL = pExt->SetHeight(r, Value_UL);
-    break;
-  case ZEP_DV_SP_INTERLACED:
-    Result_UL = pExt->SetInterlaced(r, Value_UL);
-    break;
-  case ZEP_DV_SP_REFRESH_RATE:
-    Result_UL = pExt->SetRefreshRate(r, Value_UL);
-    break;
   case ZEP_DV_SP_PIXEL_CLOCK:
-    Result_UL = pExt->SetPxlClk(r, Value_UL / 1000.0);
-    break;
-  case ZEP_DV_SP_TOTAL_WIDTH:
-    Result_UL = pExt->SetTotalWidth(r, Value_UL);
-    break;
-  case ZEP_DV_SP_TOTAL_HEIGHT:
-    Result_UL = pExt->SetTotalHeight(r, Value_UL);
-    break;
-  case ZEP_DV_SP_H_SYNC:
-    Result_UL = pExt->SetHSync(r, Value_UL);
-    break;
-  case ZEP_DV_SP_H_FRONT_PORCH:
-    Result_UL = pExt->SetHFrontPorch(r, Value_UL);
-    break;
-  case ZEP_DV_SP_V_SYNC:
-    Result_UL = pExt->SetVSync(r, Value_UL);
-    break;
-  case ZEP_DV_SP_V_FRONT_PORCH:
-    Result_UL = pExt->SetVFrontPorch(r, Value_UL);
-    break;
+    return pExt->SetPxlClk(r, Value_UL / 1000.0);
   case ZEP_DV_SP_H_SHIFT:
-    Result_UL = pExt->SetHShift(r, static_cast<int32_t>(Value_UL));
-    break;
+    return pExt->SetHShift(r, static_cast<int32_t>(Value_UL));
   case ZEP_DV_SP_V_SHIFT:
-    Result_UL = pExt->SetVShift(r, static_cast<int32_t>(Value_UL));
-    break;
+    return pExt->SetVShift(r, static_cast<int32_t>(Value_UL));
   case ZEP_DV_SP_MEASURED_H_POL_DEPRECATED:
   case ZEP_DV_SP_MEASURED_V_POL_DEPRECATED:
   case ZEP_DV_SP_MEASURED_LINE_DUR_DEPRECATED:
   case ZEP_DV_SP_MEASURED_TOTAL_HEIGHT_DEPRECATED:
   case ZEP_DV_SP_MEASURED_V_SYNC_DEPRECATED:
     ZEP_ERROR("Deprecated property");
-    Result_UL = ZEPERR_DEPRECATED;
-    break;
+    return ZEPERR_DEPRECATED;
   case ZEP_DV_SP_DUAL_LINK_DEPRECATED:
-    Result_UL = ZEPERR_DEPRECATED;
-    break;
+    return ZEPERR_DEPRECATED;
   case ZEP_DV_SP_DISABLE_EDID_AUTO_LOAD:
-    Result_UL = Rx_B ? pExt->SetDisableEdidAutoLoad(r, Value_UL) : static_cast<uint32_t>(ZEPERR_RXPROPERTY);
-    break;
-  case ZEP_DV_SP_CS:
-    Result_UL = pExt->SetColorSpace(r, Value_UL);
-    break;
+    return Rx_B ? pExt->SetDisableEdidAutoLoad(r, Value_UL) : static_cast<uint32_t>(ZEPERR_RXPROPERTY);
   case ZEP_DV_SP_CABLE_BIT_SAMPLING:
-    Result_UL = !Rx_B && GetDvBrd()->DV_SupportCableBitSampling() ? pExt->SetCableBitSampling(r, Value_UL)
-                                                                  : static_cast<uint32_t>(ZEPERR_TXPROPERTY);
-    break;
+    return !Rx_B && GetDvBrd()->DV_SupportCableBitSampling() ? pExt->SetCableBitSampling(r, Value_UL)
+                                                             : static_cast<uint32_t>(ZEPERR_TXPROPERTY);
   case ZEP_DV_SP_3D_MODE:
   case ZEP_DV_SP_HDR_MODE:
   case ZEP_DV_SP_PHYSICAL_CODING:
   case ZEP_DV_SP_FRL_NUMBER_OF_LINKS:
   case ZEP_DV_SP_FRL_LINK_SPEED:
     ZEP_ERROR("Read-only property");
-    Result_UL = ZEPERR_READONLYPROPERTY;
-    break;
+    return ZEPERR_READONLYPROPERTY;
   default:
-    Result_UL = CBrdStream::SetStreamProperty(Property_UL, Value_UL);
-    break;
+    return CBrdStream::SetStreamProperty(Property_UL, Value_UL);
   }
-  DBG_EXIT("Return_E=%08xh", Result_UL);
-  return Result_UL;
 }
 
 uint32_t CDvStream::GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {

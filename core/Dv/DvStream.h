@@ -57,4 +57,7 @@ public:
   uint32_t SetAudioInfo(const _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame_X, const _ZEP_DV_AUDIO_AES_STS *pStatus_X);
 
   enum : uint32_t { NB_DV_BUFFER_TYPES = 6 };
+
+private:
+  uint32_t SetDvStreamProperty(uint32_t Property_UL, uint32_t Value_UL);
 };
