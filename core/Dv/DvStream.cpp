@@ -27,7 +27,7 @@ CDvStream::CDvStream(CDvBrdExt *pExt, uint32_t StreamIndex_UL, void *pCreation)
 CDvStream::~CDvStream() = default;
 
 CDvStream *CDvStream::ValidateHandle(void *Handle) {
-  return CStream::ValidateHandle(Handle) ? dynamic_cast<CDvStream *>(CStream::ValidateHandle(Handle)) : nullptr;
+  return dynamic_cast<CDvStream *>(CStream::ValidateHandle(Handle));
 }
 
 CDvBrdExt *CDvStream::GetDvBrdExt() const { return static_cast<CDvBrdExt *>(GetStreamingBrdExt()); }

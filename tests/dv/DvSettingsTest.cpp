@@ -7,6 +7,8 @@
 #include "stream/StreamTestFixture.h"
 
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 constexpr uint32_t TOO_BIG_TYPE = 2048;
@@ -403,4 +405,24 @@ TEST_F(DvTest, BoardCapabilities) {
   EXPECT_EQ(CDvBrdExt::ValidateHandle(Board()), &Ext());
   uint32_t Value_UL = 0;
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, Ext().GetBoardProperty(0x10000000, 1, &Value_UL));
+}
+
+// The slice is the board's: another process sees the settings at once.
+TEST_F(DvTest, AnotherProcessSeesTheSettings) {
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_DV_SP_ACTIVE_WIDTH, 1234));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_DV_SP_H_SHIFT, static_cast<uint32_t>(-7)));
+  pid_t Pid = fork();
+  if (Pid == 0) {
+    // A later reference only attaches: nothing is reset.
+    CDvTestBoard *pOther = new CDvTestBoard();
+    bool Seen_B = pOther->OpenBoard(0, nullptr, 0, 0, nullptr, 0) == ZEPERR_NOERROR &&
+                  pOther->Ext()->GetWidth(ZEP_ST_RX0) == 1234 && pOther->Ext()->GetLineShift(ZEP_ST_RX0) == -7;
+    _exit(Seen_B ? 0 : 1);
+  }
+  ASSERT_NE(-1, Pid);
+  int Status_i = -1;
+  ASSERT_EQ(Pid, waitpid(Pid, &Status_i, 0));
+  EXPECT_TRUE(WIFEXITED(Status_i) && WEXITSTATUS(Status_i) == 0) << Status_i;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
