@@ -40,8 +40,9 @@ TEST_F(DvTest, DviFormatValuesAndRefusals) {
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEPI_GetDviFormat(Rx, nullptr, &Height32_UL));
 
   // Handles that are no DV stream.
-  int NotAHandle_i = 0;
-  for (void *Handle : {static_cast<void *>(nullptr), Board(), static_cast<void *>(&NotAHandle_i)}) {
+  // Memory of a handle's size that holds no tag.
+  uint64_t pNotAHandle_ULL[8] = {};
+  for (void *Handle : {static_cast<void *>(nullptr), Board(), static_cast<void *>(pNotAHandle_ULL)}) {
     Trelvane::Dbg::ClearErrorMessage();
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_GetDviFormat(Handle, &Width32_UL, &Height32_UL));
     EXPECT_NE(std::string::npos, Errors().find("Invalid received stream handle"));
