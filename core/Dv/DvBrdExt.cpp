@@ -34,6 +34,13 @@ template <typename T> bool SameRecord(const T &A_X, const T &B_X, uint32_t First
                      reinterpret_cast<const uint8_t *>(&B_X) + First_UL, sizeof(T) - First_UL) == 0;
 }
 
+// A value as the "Invalid value" message prints it: a number that has no
+// 32-bit form prints as all ones.
+uint32_t MessageValue(uint32_t Value_UL) { return Value_UL; }
+uint32_t MessageValue(double Value_d) {
+  return Value_d >= 0.0 && Value_d < 4294967296.0 ? static_cast<uint32_t>(Value_d) : NONE;
+}
+
 // kHz of a pixel clock in MHz, truncated; 0 when it does not fit.
 uint32_t KiloHertz(double MHz_d) {
   double KHz_d = MHz_d * 1000.0;
@@ -128,7 +135,7 @@ uint32_t CDvBrdExt::SetSetting(uint32_t Record_UL, Field FieldOf, T Value, bool 
     return ZEPERR_BADARG;
   }
   if (!InRange_B) {
-    ZEP_ERROR("Invalid value (%08xh)", static_cast<uint32_t>(Value));
+    ZEP_ERROR("Invalid value (%08xh)", MessageValue(Value));
     return ZEPERR_BADARG;
   }
   T &Stored = FieldOf(*mpDvBrdExtSharedInfo_X, t);

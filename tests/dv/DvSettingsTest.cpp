@@ -6,6 +6,7 @@
 #include "core/Api/ZephrinHD_Internal.h"
 #include "stream/StreamTestFixture.h"
 
+#include <cmath>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,6 +150,9 @@ TEST_F(DvTest, SettingRangesAndOffLineRule) {
   EXPECT_EQ(148.5, Ext().GetPxlClk(ZEP_ST_TX0));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_DV_SP_PIXEL_CLOCK, &Value_UL));
   EXPECT_EQ(148500u, Value_UL);
+  for (double Bad_d : {-1.0, 4294967296.0, std::nan("")})
+    EXPECT_EQ(ZEPERR_BADARG, Ext().SetPxlClk(r, Bad_d)) << Bad_d;
+  EXPECT_EQ(148.5, Ext().GetPxlClk(ZEP_ST_TX0));
 
   // The audio frame index is on-line and stops at 192.
   EXPECT_EQ(ZEPERR_NOERROR, Ext().SetCurrentAudioFrameIndex(r, 192));
