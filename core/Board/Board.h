@@ -291,6 +291,13 @@ public:
   virtual ITxDvBrd *GetTXDvBrd() { return nullptr; }
   virtual uint32_t EnableLowLatencyDataBlock(int) { return 0; }
   virtual uint32_t ResetNextAvailableDDRAddressForDescriptors();
+  // Next free on-board address for the DMA descriptors of the data-block
+  // mode (base: the board part's word; the stream type chooses the device on
+  // platforms with several).
+  virtual uint32_t GetNextAvailableDDRAddressForDescriptors(uint32_t StreamType_UL);
+  virtual uint32_t SetNextAvailableDDRAddressForDescriptors(uint32_t Address_UL, uint32_t StreamType_UL);
+  // The LTC captured with a slot's buffer (base: 4).
+  virtual uint32_t GetSlotTimeCode(CBrdSlot *, ZEP_TIMECODE *) { return ZEPERR_NOTIMPLEMENTED; }
   virtual uint32_t SupportsFieldMode() { return 0; }
   virtual uint32_t SupportsLowLatency() { return 0; }
   virtual uint32_t SupportsHardwareTimeStamp() { return 0; }
@@ -452,6 +459,19 @@ public:
   virtual uint32_t EEPROMRead(uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t Address_UL, uint32_t Value_UL);
   virtual uint32_t EEPROMWrite(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Address_UL, uint32_t Value_UL);
 
+  // ---- GPIO pins and switches (core/Board/BoardMaintenance.cpp) ---------------------
+  // Platforms with GPIO pins or switches override them (base: 4).
+  virtual uint32_t SetGpioState(ZEP_GPIO Gpio_E, ZEP_GPIO_STATE State_E);
+  virtual uint32_t GetGpioState(ZEP_GPIO Gpio_E, ZEP_GPIO_STATE *pState_E);
+  virtual uint32_t SetGpioDirection(ZEP_GPIO Gpio_E, ZEP_GPIO_DIR Direction_E);
+  virtual uint32_t GetGpioDirection(ZEP_GPIO Gpio_E, ZEP_GPIO_DIR *pDirection_E);
+  virtual uint32_t SetSwitchPosition(ZEP_SWITCH Switch_E, ZEP_SWITCH_POSITION Position_E);
+  virtual uint32_t GetSwitchPosition(ZEP_SWITCH Switch_E, ZEP_SWITCH_POSITION *pPosition_E);
+
+  // ---- Pre-allocated driver memory (core/Board/BoardProperties.cpp) ------------------
+  // The bytes the driver pre-allocated for pool 0 to 15 (6 for another pool).
+  uint32_t GetPreallocPoolSize(uint32_t Pool_UL, uint32_t *pSize_UL);
+
 protected:
   // ---- Platform hooks (see the contract above) ----------------------------------
   virtual void CreateDrvIF() = 0;
@@ -473,7 +493,12 @@ protected:
   virtual uint32_t ReadBoardModel();
   virtual uint32_t ReadBoardType() = 0;
   virtual uint32_t ReadFirmwareRequestedVersion() = 0;
-  virtual uint32_t ReadBoardFWVersions() { return ZEPERR_NOERROR; }
+  // Fills the firmware versions of the shared board part from the platform's
+  // reads below (core/Board/BoardMaintenance.cpp); always 0.
+  virtual uint32_t ReadBoardFWVersions();
+  // The platform's firmware versions; the base has none to read (0, 4).
+  virtual uint32_t ReadFpgaFirmwareVersion() { return 0; }
+  virtual uint32_t ReadArmMicrocodeVersion(uint32_t *pVersion_UL);
   virtual uint32_t ReadRequestedArmMicrocodeVersion() = 0;
   virtual uint32_t ReadCpldVersion() = 0;
   virtual uint32_t ReadSerialNb(uint32_t *pSerial_UL) = 0; // 4 words
