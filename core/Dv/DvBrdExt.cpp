@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 using namespace DvConversions_NS;
 
@@ -553,50 +554,8 @@ uint32_t CDvBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetect
 
 uint32_t CDvBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
   DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
-  uint32_t Result_UL = ZEPERR_NOERROR;
   uint32_t Value_UL = 0;
-  switch (Capability_UL) {
-  case ZEP_DV_BOARD_CAP_DVI_D:
-    Value_UL = mpDvBrd->DV_SupportDviD();
-    break;
-  case ZEP_DV_BOARD_CAP_DVI_A:
-  case ZEP_DV_BOARD_CAP_DVI_D_DUAL:
-    break;
-  case ZEP_DV_BOARD_CAP_HDMI:
-    Value_UL = mpDvBrd->DV_SupportHdmi();
-    break;
-  case ZEP_DV_BOARD_CAP_AUDIO:
-    Value_UL = mpDvBrd->DV_SupportAudio();
-    break;
-  case ZEP_DV_BOARD_CAP_HDMI_TMDS600:
-    Value_UL = mpDvBrd->DV_SupportHdmiTmds600();
-    break;
-  case ZEP_DV_BOARD_CAP_HPD_CONTROL:
-    Value_UL = mpDvBrd->DV_SupportHPDControl();
-    break;
-  case ZEP_DV_BOARD_CAP_HDR_SIGNALING:
-    Value_UL = mpDvBrd->DV_SupportHDRSignaling();
-    break;
-  case ZEP_DV_BOARD_CAP_MAX_EDID_SIZE:
-    Value_UL = mpDvBrd->DV_MaxEDIDSizeValue();
-    break;
-  case ZEP_DV_BOARD_CAP_CHANNEL_RX_STATUS: {
-    IRxDvBrd *pRx = GetRxDvBrd();
-    if (pRx) {
-      // Bit 0 always; the other bits as DetectChnSts can set them.
-      static const uint32_t ITEM_BITS[4] = {0x2, 0x4, 0x10, 0x8};
-      DV_RX_CHANNEL_STATUS Supported_X = pRx->DV_RxGetSupportedChannelStatuses();
-      Value_UL = 1;
-      for (uint32_t i = 0; i < 4; ++i)
-        if (Supported_X.pItem_X[i].Valid_UB && Supported_X.pItem_X[i].Value_UL)
-          Value_UL |= ITEM_BITS[i];
-    }
-    break;
-  }
-  default:
-    Result_UL = ZEPERR_NOTIMPLEMENTED;
-    break;
-  }
+  uint32_t Result_UL = CapabilityValue(Capability_UL, &Value_UL);
   if (Result_UL == ZEPERR_NOERROR) {
     if (!pValue_UL)
       Result_UL = ZEPERR_INVALIDPOINTER;
@@ -605,6 +564,50 @@ uint32_t CDvBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_
   }
   DBG_EXIT("Return_E=%08xh", Result_UL);
   return Result_UL;
+}
+
+uint32_t CDvBrdExt::CapabilityValue(uint32_t Capability_UL, uint32_t *pValue_UL) {
+  // The capabilities the board answers with one of its Supports queries.
+  using Query = bool (IDvBrd::*)();
+  static const std::pair<uint32_t, Query> QUERIES[] = {
+      {ZEP_DV_BOARD_CAP_DVI_D, &IDvBrd::DV_SupportDviD},
+      {ZEP_DV_BOARD_CAP_HDMI, &IDvBrd::DV_SupportHdmi},
+      {ZEP_DV_BOARD_CAP_AUDIO, &IDvBrd::DV_SupportAudio},
+      {ZEP_DV_BOARD_CAP_HDMI_TMDS600, &IDvBrd::DV_SupportHdmiTmds600},
+      {ZEP_DV_BOARD_CAP_HPD_CONTROL, &IDvBrd::DV_SupportHPDControl},
+      {ZEP_DV_BOARD_CAP_HDR_SIGNALING, &IDvBrd::DV_SupportHDRSignaling},
+  };
+  for (const auto &One : QUERIES) {
+    if (One.first == Capability_UL) {
+      *pValue_UL = (mpDvBrd->*One.second)() ? 1 : 0;
+      return ZEPERR_NOERROR;
+    }
+  }
+  switch (Capability_UL) {
+  case ZEP_DV_BOARD_CAP_DVI_A:
+  case ZEP_DV_BOARD_CAP_DVI_D_DUAL:
+    *pValue_UL = 0;
+    return ZEPERR_NOERROR;
+  case ZEP_DV_BOARD_CAP_MAX_EDID_SIZE:
+    *pValue_UL = mpDvBrd->DV_MaxEDIDSizeValue();
+    return ZEPERR_NOERROR;
+  case ZEP_DV_BOARD_CAP_CHANNEL_RX_STATUS: {
+    *pValue_UL = 0;
+    IRxDvBrd *pRx = GetRxDvBrd();
+    if (pRx) {
+      // Bit 0 always; the other bits as DetectChnSts can set them.
+      static const uint32_t ITEM_BITS[4] = {0x2, 0x4, 0x10, 0x8};
+      DV_RX_CHANNEL_STATUS Supported_X = pRx->DV_RxGetSupportedChannelStatuses();
+      *pValue_UL = 1;
+      for (uint32_t i = 0; i < 4; ++i)
+        if (Supported_X.pItem_X[i].Valid_UB && Supported_X.pItem_X[i].Value_UL)
+          *pValue_UL |= ITEM_BITS[i];
+    }
+    return ZEPERR_NOERROR;
+  }
+  default:
+    return ZEPERR_NOTIMPLEMENTED;
+  }
 }
 
 uint32_t CDvBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
