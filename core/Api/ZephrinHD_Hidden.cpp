@@ -4,6 +4,8 @@
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Board/Board.h"
 #include "core/BrdExt/StreamingBrdExt.h"
+#include "core/Dv/DvBrdExt.h"
+#include "core/Dv/DvStream.h"
 #include "core/Slot/Slot.h"
 #include "core/Stream/BrdStream.h"
 
@@ -102,6 +104,15 @@ uint32_t ZEPI_GetNbOfLogicalRx(void *BoardHandle) {
 uint32_t ZEPI_GetNbOfLogicalTx(void *BoardHandle) {
   CBoard *pBoard = CBoard::ValidateHandle(BoardHandle);
   return pBoard ? pBoard->GetNbOfLogicalTx() : 0;
+}
+
+uint32_t ZEPI_GetDviFormat(void *StreamHandle, uint32_t *pWidth, uint32_t *pHeight) {
+  CDvStream *pStream = CDvStream::ValidateHandle(StreamHandle);
+  if (!pStream) {
+    ZEP_ERROR("Invalid received stream handle");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  return pStream->GetDvBrdExt()->GetDviFormat(pStream->GetStreamType(), pWidth, pHeight);
 }
 
 ZEP_EXTERN_C_END

@@ -137,6 +137,11 @@ ZEP_EXPORT uint32_t ZEPI_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, vo
                                                              ZEP_PCIE_BANDWIDTH_CALLBACK pCallback);
 ZEP_EXPORT uint32_t ZEPI_StopContinuousPCIeBandwidthMeasure(void *BrdHandle, void *ThreadHandle);
 
+// Active width and height of a DV stream's type: 8 "Invalid received stream
+// handle" for a handle that is not a DV stream; else as the DV extension
+// answers (6 for a stream type of 2048 or more, 7 for a null pointer).
+ZEP_EXPORT uint32_t ZEPI_GetDviFormat(void *StreamHandle, uint32_t *pWidth, uint32_t *pHeight);
+
 ZEP_EXTERN_C_END
 
 #ifdef __cplusplus

@@ -68,6 +68,9 @@ class IFlash;
 class CTimerTickEvent;
 class CBrdSlot;
 class CBrdStream;
+class IDvBrd;
+class IRxDvBrd;
+class ITxDvBrd;
 
 class CBoard : public Trelvane::Api::CHandleTag {
 public:
@@ -273,6 +276,19 @@ public:
     return 0;
   }
   virtual uint32_t GetSlotRXSubframeIndex(CBrdSlot *, uint32_t *) { return 0; }
+  // Writes the driver properties of a TX channel before its first start (TX
+  // index, _CORE_DATA_FORMAT, RX index of a receive-modify-transmit type or
+  // 0xFFFFFFFF, low-latency mode, then values the platform interprets).
+  // Default: the platform has nothing to write.
+  virtual uint32_t FillTXDriverProperties(int /*Tx*/, uint32_t /*DataFormat*/, uint32_t /*Rx*/,
+                                          uint32_t /*LowLatencyMode*/, int, uint32_t, uint32_t, uint8_t) {
+    return 0;
+  }
+  // The board's DV contract views; null by default (the DV code then casts
+  // the board object).
+  virtual IDvBrd *GetDvBrd() { return nullptr; }
+  virtual IRxDvBrd *GetRXDvBrd() { return nullptr; }
+  virtual ITxDvBrd *GetTXDvBrd() { return nullptr; }
   // Switching the data-block mode on needs a platform that has low latency.
   virtual uint32_t EnableLowLatencyDataBlock(int On_i) {
     return (!On_i || SupportsLowLatency()) ? ZEPERR_NOERROR : ZEPERR_INVALIDHANDLE;

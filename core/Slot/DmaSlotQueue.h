@@ -29,6 +29,8 @@ public:
   uint32_t SetEnabled(int Enable_i);
   IBufferQueue *GetBufQ() const { return mpBufQ.get(); }
   const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM &GetBufQParam() const { return mParam_X; }
+  // A kind may change a buffer size of an open queue (a TX audio byte count).
+  SkelDrvProtocol_NS::BUFFERQUEUE_PARAM &GetBufQParam() { return mParam_X; }
   uint32_t GetBufferQueueHandle() const;
   uint32_t GetBufQStatus(SkelDrvProtocol_NS::BUFFER_QUEUE_STATUS *pStatus_X);
 

@@ -448,10 +448,20 @@ int DmaFlags(SimRequest &Request_X) {
     return DRV_STS_BAD_ARG;
   switch (pParam_X->Operation_UL) {
   case DMA_BUFFER_LINK: {
-    uint32_t *pFirstLinked_UL = nullptr;
-    if (DmaBufferFlags(Request_X, pParam_X->Flags_UL, &pFirstLinked_UL) == nullptr)
+    // A buffer joins the end of the first buffer's chain, so that a set of
+    // three or more buffers is walked in the order they were linked.
+    uint32_t *pLink_UL = nullptr;
+    if (DmaBufferFlags(Request_X, pParam_X->Flags_UL, &pLink_UL) == nullptr)
       return DRV_STS_BAD_ARG;
-    *pFirstLinked_UL = pParam_X->DmaBufId_UL;
+    for (uint32_t Step_UL = 0; *pLink_UL != 0 && *pLink_UL != pParam_X->DmaBufId_UL && Step_UL < BUFQ_DATA_TYPE_COUNT;
+         ++Step_UL) {
+      if (DmaBufferFlags(Request_X, *pLink_UL, &pLink_UL) == nullptr)
+        break;
+    }
+    if (*pLink_UL != pParam_X->DmaBufId_UL && pLink_UL != pLinkedTo_UL) {
+      *pLinkedTo_UL = 0;
+      *pLink_UL = pParam_X->DmaBufId_UL;
+    }
     return DRV_STS_SUCCESS;
   }
   case DMA_BUFFER_GET_FLAGS:

@@ -1,0 +1,101 @@
+#pragma once
+// Records the DV board extension, streams and slots exchange with a DV
+// board through its contract (IDvBrd, IRxDvBrd, ITxDvBrd). Every DV platform
+// converts the start records into its own driver records.
+
+#include "Repository/Display/DviTiming.h"
+
+#include <cstdint>
+
+// Handed to IRxDvBrd::DV_RxStart at the first start of an RX stream type.
+struct DV_RX_START_PARAM {
+  uint32_t Mode_UL;                 // board numbering: 0 DVI-D, 1 HDMI, 2 DisplayPort
+  _DVI_TIMING Timing_X;
+  uint32_t CableColorEncoding_E;    // _CORE_COLOR_ENCODING
+  uint32_t BufferColorEncoding_E;   // _CORE_COLOR_ENCODING
+  uint32_t Word0_UL;                // 0
+  uint32_t DataFormat_E;            // _CORE_DATA_FORMAT of the buffer packing
+  uint32_t Word1_UL;                // 0
+  uint8_t FrameDecimationNumerator_UB;
+  uint8_t FrameDecimationDenominator_UB;
+  uint32_t LowLatencyMode_E;
+  uint32_t GraphicPaddingActive_B;
+};
+
+// Handed to ITxDvBrd::DV_TxSetVideoConfig and DV_TxStart at the first start
+// of a TX stream type.
+struct DV_TX_START_PARAM {
+  uint32_t Preload_UL;
+  uint32_t LowLatencyMode_E;
+  uint32_t Mode_UL;                 // board numbering, as in DV_RX_START_PARAM
+  _DVI_TIMING Timing_X;
+  uint32_t CableColorEncoding_E;
+  uint32_t DataFormat_E;
+  uint32_t VideoProcessing_B;
+  uint32_t AudioProcessing_B;
+  uint32_t LinePaddingPixels_UL;
+  uint32_t CableSampling_E;         // _CORE_SAMPLING
+  uint32_t CableColorDepth_E;       // _CORE_BITS_PER_COMPONENT
+  uint32_t FrameAccurate_B;
+  uint32_t KeyerEnabled_UL;
+  uint32_t Word0_UL;                // 0
+  uint32_t KeyerOutput_B;
+};
+
+// One item of a channel status: a value and whether the board gave it.
+struct DV_RX_CHANNEL_STATUS_ITEM {
+  uint32_t Value_UL;
+  uint8_t Valid_UB;
+  uint8_t pPad_UB[3];
+};
+struct DV_RX_CHANNEL_STATUS {
+  DV_RX_CHANNEL_STATUS_ITEM pItem_X[4]; // 0: input locked; 1 to 3: the board's
+};
+
+// Data-type bits (1 video, 2 audio, 4 thumbnail) of an RX channel to switch.
+struct DV_RX_CHANGE_DATA_TYPE_PARAM {
+  uint32_t DataTypes_UL;
+  uint32_t DataFormat_E; // _CORE_DATA_FORMAT of the stream's buffer packing
+};
+
+// An HDMI input's link status as the board reports it.
+struct _DV_HDMI_RX_GET_LINK_STATUS {
+  uint32_t Frl_UL; // 1 when the link runs FRL
+  uint8_t LaneCount_UB;
+  uint8_t RatePerLaneGbps_UB;
+  uint8_t pBoard_UB[10];
+};
+
+// What an RX channel measures of a digital input (packed: no padding).
+#pragma pack(push, 1)
+struct DV_RX_DETECTED_DIGITAL_INFO {
+  float RefreshRate_f;
+  uint32_t Interlaced_B;
+  uint32_t Width_UL;
+  uint32_t Height_UL;
+  uint32_t TotalWidth_UL;
+  uint32_t TotalHeight_UL;
+  uint32_t pTiming_UL[4];
+  uint32_t Word0_UL;
+  uint32_t BitsPerComponent_E; // _CORE_BITS_PER_COMPONENT
+  uint32_t pWords_UL[2];
+  uint32_t Sampling_E;         // _CORE_SAMPLING
+  uint8_t pBytes_UB[4];
+  double PxlClk_d;             // MHz
+  uint32_t DualLink_B;
+  uint32_t Mode3D_UL;          // board numbering, 0 to 3
+  uint32_t ColorEncoding_E;    // _CORE_COLOR_ENCODING
+  uint32_t PhysicalCoding_UL;  // 0 TMDS, 1 FRL
+  uint8_t FrlLaneCount_UB;
+  uint32_t FrlLinkSpeed_UL;
+};
+#pragma pack(pop)
+
+// The audio kinds a board reports for a slot.
+enum _DV_AUDIO_TYPE : uint32_t {
+  DV_AUDIO_TYPE_NONE = 0,
+  DV_AUDIO_TYPE_SAMPLES = 1,
+  DV_AUDIO_TYPE_HBR = 2,
+  DV_AUDIO_TYPE_DSD = 3,
+  DV_AUDIO_TYPE_DST = 4,
+};

@@ -1,0 +1,195 @@
+// DV streams through the public stream and slot calls on the simulated
+// driver: open, start, slots, stop, with the DV test platform.
+
+#include "dv/DvTestFixture.h"
+
+#include "sim/core/SimStreamState.h"
+
+#include <vector>
+
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+uint32_t *Buffer(void *Slot, uint32_t BufferType_UL, uint32_t *pSize_UL) {
+  uint8_t *pBuffer = nullptr;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, BufferType_UL, &pBuffer, pSize_UL))
+      << Trelvane::Dbg::GetErrorMessage();
+  return reinterpret_cast<uint32_t *>(pBuffer);
+}
+constexpr uint32_t FRAME_BYTES = DV_WIDTH * DV_HEIGHT * 2; // 4:2:2 8-bit
+} // namespace
+
+TEST_F(DvTest, PlayoutLoopsBackToCaptureWithVideoAndAudio) {
+  void *Rx = OpenSized(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED);
+  // Joined RX streams start with thumbnails muted.
+  uint32_t Muted_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_MUTED_DATA_MASK, &Muted_UL));
+  EXPECT_EQ(4u, Muted_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << Trelvane::Dbg::GetErrorMessage();
+  ASSERT_EQ(1u, mpBoard->mRxStarts.size());
+  EXPECT_EQ(1u, mpBoard->mRxStarts[0].Mode_UL); // HDMI in the board's numbering
+  EXPECT_EQ(uint32_t(DV_WIDTH), mpBoard->mRxStarts[0].Timing_X.Hact);
+
+  void *Tx = OpenSized(ZEP_ST_TX0, ZEP_DV_STPROC_JOINED);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();
+  ASSERT_EQ(1u, mpBoard->mTxStarts.size());
+  EXPECT_EQ(1u, mpBoard->mTxStarts[0].VideoProcessing_B);
+  EXPECT_EQ(1u, mpBoard->mTxStarts[0].AudioProcessing_B);
+  // Video, then audio configuration, then the start.
+  std::vector<std::string> Order;
+  for (const std::string &Call : mpBoard->mCalls)
+    if (Call == "DV_TxSetVideoConfig" || Call == "DV_TxSetAudioConfig" || Call == "DV_TxStart")
+      Order.push_back(Call);
+  EXPECT_EQ((std::vector<std::string>{"DV_TxSetVideoConfig", "DV_TxSetAudioConfig", "DV_TxStart"}), Order);
+
+  constexpr uint32_t FRAMES = 3;
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+    uint32_t Size_UL = 0;
+    uint32_t *pVideo_UL = Buffer(Slot, ZEP_DV_BT_VIDEO, &Size_UL);
+    ASSERT_EQ(FRAME_BYTES, Size_UL);
+    for (uint32_t i = 0; i < Size_UL / 4; ++i)
+      pVideo_UL[i] = (n + 1) * 0x10000 + i;
+    Size_UL = DV_TEST_AUDIO_BYTES;
+    uint32_t *pAudio_UL = Buffer(Slot, ZEP_DV_BT_AUDIO, &Size_UL);
+    ASSERT_EQ(uint32_t(DV_TEST_AUDIO_BYTES), Size_UL);
+    for (uint32_t i = 0; i < Size_UL / 4; ++i)
+      pAudio_UL[i] = (n + 1) * 0x1000000 + i;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  // Each TX audio buffer asked for programs its byte count.
+  EXPECT_EQ(std::vector<uint32_t>(FRAMES, DV_TEST_AUDIO_BYTES), mpBoard->mAudioByteCounts);
+
+  SimControl_NS::AdvanceClockFrames(FRAMES);
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+    ASSERT_NE(nullptr, CDvSlot::ValidateHandle(Slot));
+    uint32_t Size_UL = 0;
+    uint32_t *pVideo_UL = Buffer(Slot, ZEP_DV_BT_VIDEO, &Size_UL);
+    ASSERT_EQ(FRAME_BYTES, Size_UL);
+    for (uint32_t i = 0; i < Size_UL / 4; ++i)
+      ASSERT_EQ((n + 1) * 0x10000 + i, pVideo_UL[i]) << "frame " << n << " word " << i;
+    uint32_t *pAudio_UL = Buffer(Slot, ZEP_DV_BT_AUDIO, &Size_UL);
+    for (uint32_t i = 0; i < Size_UL / 4; ++i)
+      ASSERT_EQ((n + 1) * 0x1000000 + i, pAudio_UL[i]) << "frame " << n << " audio word " << i;
+    // Thumbnails are muted; the planes travel with the video.
+    uint8_t *pBuffer = nullptr;
+    EXPECT_EQ(ZEPERR_BADARG, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_THUMBNAIL, &pBuffer, &Size_UL));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_PLANAR_Y, &pBuffer, &Size_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(1u, mpBoard->Count("DV_TxStop"));
+  EXPECT_EQ(1u, mpBoard->Count("DV_RxStop"));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(DvTest, CaptureOfTheInputPatternAndRestart) {
+  ASSERT_TRUE(SimControl_NS::WireLoopback(Node(0), 0xFFFFFFFF, 0));
+  void *Rx = OpenSized(ZEP_ST_RX0);
+  for (uint32_t Run_UL = 0; Run_UL < 2; ++Run_UL) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << Trelvane::Dbg::GetErrorMessage();
+    SimControl_NS::AdvanceClockFrames(2);
+    for (uint32_t n = 0; n < 2; ++n) {
+      void *Slot = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+      uint32_t Size_UL = 0;
+      uint32_t *pWords_UL = Buffer(Slot, ZEP_DV_BT_VIDEO, &Size_UL);
+      ASSERT_EQ(FRAME_BYTES, Size_UL);
+      for (uint32_t i = 1; i < Size_UL / 4; ++i)
+        ASSERT_EQ(pWords_UL[0] + i, pWords_UL[i]) << "word " << i;
+      // Video only: no audio buffer in this processing mode.
+      uint8_t *pBuffer = nullptr;
+      EXPECT_EQ(ZEPERR_BADARG, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pBuffer, &Size_UL));
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  }
+  // The board is programmed once per start of the type.
+  EXPECT_EQ(2u, mpBoard->mRxStarts.size());
+  EXPECT_EQ(2u, mpBoard->Count("DV_RxStop"));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(DvTest, StartRefusals) {
+  // No picture size yet: the queue cannot be described.
+  void *Rx = Open(ZEP_ST_RX0);
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_StartStream(Rx));
+  EXPECT_EQ(0u, mpBoard->mRxStarts.size());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+
+  // A failing board start is the start's result; the type is not started.
+  Rx = OpenSized(ZEP_ST_RX0);
+  mpBoard->mFail["DV_RxStart"] = ZEPERR_BADINPUTSIGNAL;
+  EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, ZEP_StartStream(Rx));
+  EXPECT_EQ(0u, Ext().GetStartedStreamHandleCnt(ZEP_ST_RX0));
+  mpBoard->mFail.clear();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+
+  // One past the last DV processing mode.
+  Open(ZEP_ST_RX0, ZEP_DV_STPROC_DISJOINED_THUMBNAIL + 1, ZEPERR_BADARG);
+  EXPECT_NE(std::string::npos, Errors().find("Invalid processing mode (10000004h)"));
+}
+
+TEST_F(DvTest, TxStartStopsAtTheFirstFailingBoardCall) {
+  void *Tx = OpenSized(ZEP_ST_TX0);
+  mpBoard->mFail["DV_TxSetAudioConfig"] = ZEPERR_OPERATIONFAILED;
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_StartStream(Tx));
+  EXPECT_EQ(0u, mpBoard->mTxStarts.size());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+TEST_F(DvTest, AudioFillingsAndProcessedCounts) {
+  void *Tx = OpenSized(ZEP_ST_TX0, ZEP_DV_STPROC_JOINED);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot));
+  CDvSlot *pSlot = CDvSlot::ValidateHandle(Slot);
+  ASSERT_NE(nullptr, pSlot);
+
+  // Outside data-block mode the base refuses fillings; the count is kept.
+  EXPECT_EQ(ZEPERR_INVALIDSTREAM, pSlot->SetAudioProcessedInformation(10));
+  EXPECT_EQ(10u, pSlot->GetAudioAlreadyProcessedInformation());
+  // A new use of the slot in an audio mode forgets the count.
+  EXPECT_EQ(ZEPERR_NOERROR, pSlot->ResetSlot(0));
+  EXPECT_EQ(0u, pSlot->GetAudioAlreadyProcessedInformation());
+
+  // A partial audio filling is whole 64-byte blocks; a last one is exact.
+  uint32_t DataType_UL = 1, Filling_UL = 100;
+  EXPECT_EQ(ZEPERR_NOERROR, pSlot->OnSetBufferFilling(ZEP_DV_BT_AUDIO, &DataType_UL, &Filling_UL, 0));
+  EXPECT_EQ(64u, Filling_UL);
+  Filling_UL = 100;
+  EXPECT_EQ(ZEPERR_NOERROR, pSlot->OnSetBufferFilling(ZEP_DV_BT_AUDIO, &DataType_UL, &Filling_UL, 1));
+  EXPECT_EQ(100u, Filling_UL);
+  // The last audio filling programs the byte count; video ones do not.
+  mpBoard->mAudioByteCounts.clear();
+  EXPECT_EQ(ZEPERR_NOERROR, pSlot->OnSetLastBufferFilling(1, 100));
+  EXPECT_EQ(ZEPERR_NOERROR, pSlot->OnSetLastBufferFilling(0, 100));
+  EXPECT_EQ(std::vector<uint32_t>{100}, mpBoard->mAudioByteCounts);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+TEST_F(DvTest, TxAudioByteCountLimit) {
+  void *Tx = OpenSized(ZEP_ST_TX0, ZEP_DV_STPROC_JOINED);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot));
+  uint8_t *pBuffer = nullptr;
+  uint32_t Size_UL = CDvSlot::DV_MAX_TX_AUDIO_BYTES;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pBuffer, &Size_UL));
+  EXPECT_EQ(uint32_t(CDvSlot::DV_MAX_TX_AUDIO_BYTES), mpBoard->mAudioByteCounts.back());
+  EXPECT_EQ(uint32_t(CDvSlot::DV_MAX_TX_AUDIO_BYTES),
+            Kind(Tx)->GetMainQueue()->GetBufQParam().pBufferSize_UL[1]);
+  Size_UL = CDvSlot::DV_MAX_TX_AUDIO_BYTES + 1;
+  mpBoard->mAudioByteCounts.clear();
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pBuffer, &Size_UL));
+  EXPECT_EQ(uint32_t(CDvSlot::DV_MAX_TX_AUDIO_BYTES), Size_UL);
+  EXPECT_TRUE(mpBoard->mAudioByteCounts.empty());
+  EXPECT_NE(std::string::npos, Errors().find("Maximum audio buffer size: 267130"));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
