@@ -2,6 +2,7 @@
 #include "core/Board/Board.h"
 #include "core/Board/BoardFactory.h"
 #include "core/Gateway/Gateway.h"
+#include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
 #include "Repository/Dbg/ConfigFile.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -253,6 +254,60 @@ uint32_t CApi::GetApiInfo(uint32_t *pApiVersion_UL, uint32_t *pNbBoards_UL, uint
       *pNbGateways_UL = static_cast<uint32_t>(CGatewayFactory::Instance().ListBoards().size());
   }
   return Result_UL;
+}
+
+uint32_t CApi::WalkAllDevices(const std::function<void(CSkelDrvIF &)> &Visit) {
+  CLibraryLock Lock_O(mpLibraryMutex_O);
+  if (Lock_O.Status() != 0) {
+    ZEP_ERROR("Could not wait on library access mutex (%08xh)", Lock_O.Status());
+    return Lock_O.Status();
+  }
+  // The lists are read again before every step: devices may come and go.
+  for (uint32_t i = 0; i < CBoardFactory::Instance().ListBoards().size(); ++i) {
+    std::unique_ptr<CBoard> pBoard;
+    if (CBoardFactory::Instance().CreateBoardInstance(i, &pBoard) != ZEPERR_NOERROR || !pBoard)
+      continue;
+    pBoard->CreateDrvIF();
+    if (CSkelDrvIF *pDrvIF = pBoard->GetDrvIF(CBoard::STREAM_TYPE_NONE))
+      Visit(*pDrvIF);
+    pBoard->DestroyDrvIF();
+  }
+  for (uint32_t i = 0; i < CGatewayFactory::Instance().ListBoards().size(); ++i) {
+    std::unique_ptr<CGateway> pGateway;
+    if (CGatewayFactory::Instance().CreateBoardInstance(i, &pGateway) != ZEPERR_NOERROR || !pGateway)
+      continue;
+    if (pGateway->Open(i, 0, nullptr, 0) == ZEPERR_NOERROR && pGateway->GetGatewayDrvIF())
+      Visit(*pGateway->GetGatewayDrvIF());
+    pGateway->Close();
+  }
+  return 0;
+}
+
+uint32_t CApi::NumberOfFWUpdateInProgressOnAllDevices() {
+  DBG_ENTER("");
+  uint32_t Sum_UL = 0;
+  WalkAllDevices([&Sum_UL](CSkelDrvIF &DrvIF_X) {
+    uint32_t Value_UL = 0;
+    if (DrvIF_X.GetDeviceFWUpdateInProgressValue(&Value_UL) == 0)
+      Sum_UL += Value_UL;
+  });
+  DBG_EXIT("NbOfFWUpdateInProgress_UL=%08xh", Sum_UL);
+  return Sum_UL;
+}
+
+uint32_t CApi::NumberOfHandleOpenedOnAllBoards() {
+  DBG_ENTER("");
+  uint32_t Sum_UL = 0;
+  uint32_t Last_UL = 0;
+  WalkAllDevices([&](CSkelDrvIF &DrvIF_X) {
+    // The walk's own temporary object holds one reference.
+    uint32_t Count_UL = 0;
+    if (DrvIF_X.GetBoardNoAwakeRefCount(&Count_UL) == 0 && Count_UL > 0)
+      Sum_UL += Count_UL - 1;
+    Last_UL = Count_UL;
+  });
+  DBG_EXIT("NbOfOpenedDeviceHandle_UL=%08xh", Last_UL);
+  return Sum_UL;
 }
 
 uint32_t CApi::Lock() { return WaitError(WaitOn(mpLibraryMutex_O, LIBRARY_MUTEX_TIMEOUT_MS)); }

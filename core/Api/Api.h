@@ -20,10 +20,12 @@
 #include "core/Components/ClockReconstructionComponent.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CBoard;
+class CSkelDrvIF;
 class CGateway;
 
 class CApi {
@@ -81,6 +83,14 @@ public:
   uint32_t SetupUpgradeProgressStatus();
   uint32_t ClearUpgradeProgressStatus();
 
+  // Walks every board and gateway of the factories under the library mutex
+  // (0 when it cannot be taken): the sum of the devices' firmware-updates-
+  // in-progress counts, and the number of handles open on them in every
+  // process. A board whose platform is not built cannot be opened by anyone
+  // through this library, so it counts for nothing.
+  uint32_t NumberOfFWUpdateInProgressOnAllDevices();
+  uint32_t NumberOfHandleOpenedOnAllBoards();
+
   size_t GetNbOpenBoards() const { return mBoards.size(); }
   size_t GetNbOpenGateways() const { return mGateways.size(); }
   // The process's clock reconstruction; boards with frame accuracy of type 2
@@ -89,6 +99,9 @@ public:
 
 private:
   static uint32_t WaitError(unsigned int Status_UL);
+  // One driver interface of every device the factories list, each given to
+  // Visit while its temporary object holds it open.
+  uint32_t WalkAllDevices(const std::function<void(CSkelDrvIF &)> &Visit);
 
   std::unique_ptr<DTMutex> mpLibraryMutex_O;
   std::unique_ptr<DTMutex> mpFwUpgradeMutex_O;

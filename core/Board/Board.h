@@ -73,6 +73,9 @@ class IRxDvBrd;
 class ITxDvBrd;
 
 class CBoard : public Trelvane::Api::CHandleTag {
+  // The library's device walks open a board's driver interface alone.
+  friend class CApi;
+
 public:
   enum : uint32_t {
     BOARD_SIGNATURE = Trelvane::Api::HANDLE_TAG_BOARD,

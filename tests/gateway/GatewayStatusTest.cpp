@@ -126,3 +126,29 @@ TEST_F(GatewayStatusTest, RecordsOfTheCallsByIndex) {
   EXPECT_EQ(";0x00000000;", Record(Trace, "ZEP_GetGatewayFirmwareInfo", "<-- API:exit").substr(0, 12));
   EXPECT_EQ(std::string::npos, Trace.find("ZEP_GetGatewayFirmwareInfoEx")) << Trace;
 }
+
+TEST_F(GatewayStatusTest, DeviceWalksCountOtherHandlesAndUpgradesInProgress) {
+  // A board of a family without a platform class is listed but counts for
+  // nothing: nobody can open it through the library.
+  ASSERT_NO_FATAL_FAILURE(UseGateways(2, "", "quarla"));
+  EXPECT_EQ(0u, GL_pApi_O->NumberOfHandleOpenedOnAllBoards());
+  EXPECT_EQ(0u, GL_pApi_O->NumberOfFWUpdateInProgressOnAllDevices());
+
+  CGateway *pHeld = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, GL_pApi_O->CreateGateway(0, &pHeld, nullptr, 0, 0));
+  Poke(DRVPROP_FW_UPDATE_IN_PROGRESS, 2, 0);
+  // Gateway 1 is opened first by the walk itself, whose reset clears its count.
+  Poke(DRVPROP_FW_UPDATE_IN_PROGRESS, 5, 1);
+  EXPECT_EQ(1u, GL_pApi_O->NumberOfHandleOpenedOnAllBoards());
+  EXPECT_EQ(2u, GL_pApi_O->NumberOfFWUpdateInProgressOnAllDevices());
+  EXPECT_EQ(0u, Peek(DRVPROP_FW_UPDATE_IN_PROGRESS, 1));
+
+  EXPECT_EQ(ZEPERR_NOERROR, GL_pApi_O->DestroyGateway(pHeld));
+  EXPECT_EQ(0u, GL_pApi_O->NumberOfHandleOpenedOnAllBoards());
+  // The walks leave nothing open behind them.
+  for (uint32_t k = 0; k < 2; ++k) {
+    uint32_t Count_UL = 9;
+    ASSERT_TRUE(SimControl_NS::DescriptorCount(Node(k), &Count_UL));
+    EXPECT_EQ(0u, Count_UL) << k;
+  }
+}
