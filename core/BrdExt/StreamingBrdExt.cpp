@@ -101,6 +101,7 @@ RECORD_FIELD_GETTER(GetSlotTimeout, IoTimeout_UL)
 RECORD_FIELD_SETTER(SetBufferQueueDepth, BufferQueueDepth_UL)
 RECORD_FIELD_SETTER(SetTransferScheme, TransferScheme_E)
 RECORD_FIELD_SETTER(SetSlotTimeout, IoTimeout_UL)
+RECORD_FIELD_SETTER(SetStreamState, StreamState_E)
 #undef RECORD_FIELD_GETTER
 #undef RECORD_FIELD_SETTER
 
@@ -220,6 +221,14 @@ TYPE_ARRAY_GETTER(GetDiscardOnUnderrun, pDiscardOnUnderrun_B)
 TYPE_ARRAY_GETTER(GetExclusiveAccess, pStreamExclusiveAccess_B)
 TYPE_ARRAY_GETTER(GetRefCnt, pStreamRefCnt_UL)
 TYPE_ARRAY_GETTER(GetStartedStreamHandleCnt, pInitStreamCnt_UL)
+TYPE_ARRAY_GETTER(GetDelay, pDelay_UL)
+TYPE_ARRAY_GETTER(GetLinePadding, pLinePadding)
+TYPE_ARRAY_GETTER(GetFieldMode, pFieldMode_B)
+TYPE_ARRAY_GETTER(GetFieldMerge, pFieldMerge_B)
+TYPE_ARRAY_GETTER(GetFrameDecimationNumerator, pFrameDecimationNumerator_UL)
+TYPE_ARRAY_GETTER(GetFrameDecimationDenominator, pFrameDecimationDenominator_UL)
+TYPE_ARRAY_GETTER(GetThumbnailsRatio, pThumbnailsRatio_E)
+TYPE_ARRAY_GETTER(GetPlanarSeparateBufferPerPlanPropertyValue, pPlanarSeparateBuffer_B)
 #undef TYPE_ARRAY_GETTER
 
 uint32_t CStreamingBrdExt::GetPreload(uint32_t Type_UL) {

@@ -94,6 +94,14 @@ public:
   uint32_t GetRefCnt(uint32_t StreamType_UL);
   uint32_t GetStartedStreamHandleCnt(uint32_t StreamType_UL);
   bool IsStreamStarted(uint32_t StreamType_UL);
+  uint32_t GetDelay(uint32_t StreamType_UL);
+  uint32_t GetLinePadding(uint32_t StreamType_UL);
+  uint32_t GetFieldMode(uint32_t StreamType_UL);
+  uint32_t GetFieldMerge(uint32_t StreamType_UL);
+  uint32_t GetFrameDecimationNumerator(uint32_t StreamType_UL);
+  uint32_t GetFrameDecimationDenominator(uint32_t StreamType_UL);
+  uint32_t GetThumbnailsRatio(uint32_t StreamType_UL);
+  uint32_t GetPlanarSeparateBufferPerPlanPropertyValue(uint32_t StreamType_UL);
   // Setters keyed by the record of the calling handle (see the cpp for the
   // configuration lock).
   uint32_t SetBufPkg(uint32_t Record_UL, uint32_t Value_UL);
@@ -120,6 +128,7 @@ public:
   uint32_t GetStreamType(uint32_t Record_UL);
   uint32_t GetProcMode(uint32_t Record_UL);
   uint32_t GetStreamState(uint32_t Record_UL);
+  uint32_t SetStreamState(uint32_t Record_UL, uint32_t State_UL);
   uint32_t GetBufferQueueHandle(uint32_t Record_UL);
   uint32_t GetLinkedBufferQueueHandle(uint32_t Record_UL);
   uint32_t GetBufferQueueDepth(uint32_t Record_UL);
