@@ -7,7 +7,7 @@
 // answers what the test sets.
 
 #include "board/TestBoard.h"
-#include "core/Components/ChannelReservationComponent.h"
+#include "core/Components/FamilyChannelReservationComponents.h"
 #include "core/Dv/DvBrdExt.h"
 #include "core/Dv/DvConversions.h"
 #include "core/Dv/DvSlot.h"
@@ -35,7 +35,7 @@ public:
   explicit CDvTestBoard(uint32_t FamilyIndex_UL = 0) : CTestBoard(FamilyIndex_UL) {
     mMakeReservations = [this] {
       std::vector<std::unique_ptr<IChannelReservationComponent>> List;
-      List.push_back(std::make_unique<CChannelReservationComponent>(this));
+      List.push_back(std::make_unique<CDvChannelReservationComponent>(this, Ext()));
       return List;
     };
   }

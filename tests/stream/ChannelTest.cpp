@@ -1,6 +1,8 @@
 // Channel properties and channel reservation of the board, as tables.
 
 #include "stream/StreamTestFixture.h"
+#include "core/Components/FamilyChannelReservationComponents.h"
+#include "Repository/Dbg/ErrorStack.h"
 
 namespace {
 enum : uint32_t { RX = ZEP_RX_CHANNEL, TX = ZEP_TX_CHANNEL, MIXED_CHANNEL = 0, MODE_SDI = 0, MODE_ASI = 1 };
@@ -104,4 +106,30 @@ TEST_F(StreamTest, ReservationOfChannels) {
   EXPECT_EQ(uint32_t(ZEP_ST_TX1), mpBoard->GetChnStreamType(false, 1));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(0x33u, pComponent->GetChannelAvailabilityMask());
+}
+
+TEST(FamilyChannelReservation, EachVariantAcceptsTheChannelTypesOfItsFamily) {
+  CChannelReservationComponent Base(nullptr);
+  CDvChannelReservationComponent Dv(nullptr, nullptr);
+  CIPChannelReservationComponent Ip(nullptr);
+  CAsiChannelReservationComponent Asi(nullptr);
+  // Per channel type 0..15: base, DV, IP, ASI.
+  const char *ACCEPTS[NB_ZEP_CHANNELTYPE] = {
+      "1000", "1000", "1000", "1000", "1100", "1001", "1100", "1100",
+      "1000", "1010", "1001", "1001", "1100", "1100", "1100", "1100",
+  };
+  for (uint32_t t = 0; t < NB_ZEP_CHANNELTYPE; ++t) {
+    std::string Got = std::to_string(Base.SupportChannelType(t)) + std::to_string(Dv.SupportChannelType(t)) +
+                      std::to_string(Ip.SupportChannelType(t)) + std::to_string(Asi.SupportChannelType(t));
+    EXPECT_EQ(ACCEPTS[t], Got) << "channel type " << t;
+  }
+}
+
+TEST(FamilyChannelReservation, DvStartAddsNoChannelAndSaysSo) {
+  CDvChannelReservationComponent Dv(nullptr, nullptr);
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(1u, Dv.OnStartChannelsAvailability(CHN_AVAILABILITY_RESERVE, ZEP_ST_RX0));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find(
+                                   "CDvChannelReservationComponent::GetOnStartAdditionalAssociatedChannelList\n\n"));
+  Trelvane::Dbg::ClearErrorMessage();
 }
