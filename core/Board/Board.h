@@ -419,7 +419,11 @@ public:
   virtual uint32_t ReadScpMicrocodeVersion(uint32_t *pVersion_UL);
   virtual uint32_t IsOsci148MHzMounted(uint32_t *pMounted_UL);
   virtual uint32_t GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL, uint32_t *pPacking_UL);
-  virtual uint32_t GetDynamicBiDirAssociatedChannel(uint32_t Channel_UL) { return Channel_UL; }
+  // The channel paired with Channel_X while dynamic bi-directional channels
+  // are active (base: the channel itself).
+  virtual CHN_AVAILABILITY_CHANNEL GetDynamicBiDirAssociatedChannel(const CHN_AVAILABILITY_CHANNEL &Channel_X) {
+    return Channel_X;
+  }
   // Timer ticks: whether a tick source (0 genlock tick, 1 TX0 timing
   // generator) exists, and the interrupt sources its ticks raise.
   virtual uint32_t SupportsTickEvent(uint32_t) { return 0; }

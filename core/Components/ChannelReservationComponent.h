@@ -18,11 +18,6 @@
 
 class CBoard;
 
-struct CHN_AVAILABILITY_CHANNEL {
-  uint32_t Index_UL;
-  uint32_t Rx_B;
-};
-
 enum CHN_AVAILABILITY_ACTION : uint32_t {
   CHN_AVAILABILITY_CHECK = 0,
   CHN_AVAILABILITY_RESERVE = 1,

@@ -108,6 +108,24 @@ TEST_F(StreamTest, ReservationOfChannels) {
   EXPECT_EQ(0x33u, pComponent->GetChannelAvailabilityMask());
 }
 
+TEST_F(StreamTest, ReservationTakesTheDynamicBiDirPartnerAlong) {
+  auto *pComponent = dynamic_cast<CChannelReservationComponent *>(
+      mpBoard->GetComponent<IChannelReservationComponent>(0));
+  ASSERT_NE(nullptr, pComponent);
+  mpBoard->mCaps.DynamicBiDir_UL = 1;
+  const uint32_t FREE = CChannelReservationComponent::CHANNEL_FREE;
+  // RX1 and TX1 are one channel that turns round: taking one takes both.
+  EXPECT_EQ(1u, pComponent->OnCreateChannelsAvailability(CHN_AVAILABILITY_RESERVE, ZEP_ST_RX1));
+  EXPECT_EQ(uint32_t(ZEP_ST_RX1), mpBoard->GetChnStreamType(true, 1));
+  EXPECT_EQ(uint32_t(ZEP_ST_RX1), mpBoard->GetChnStreamType(false, 1));
+  EXPECT_EQ(0u, pComponent->OnCreateChannelsAvailability(CHN_AVAILABILITY_CHECK, ZEP_ST_TX1));
+  EXPECT_EQ(1u, pComponent->OnCreateChannelsAvailability(CHN_AVAILABILITY_RELEASE, ZEP_ST_RX1));
+  EXPECT_EQ(FREE, mpBoard->GetChnStreamType(true, 1));
+  EXPECT_EQ(FREE, mpBoard->GetChnStreamType(false, 1));
+  EXPECT_EQ(1u, pComponent->OnCreateChannelsAvailability(CHN_AVAILABILITY_CHECK, ZEP_ST_TX1));
+  mpBoard->mCaps.DynamicBiDir_UL = 0;
+}
+
 TEST(FamilyChannelReservation, EachVariantAcceptsTheChannelTypesOfItsFamily) {
   CChannelReservationComponent Base(nullptr);
   CDvChannelReservationComponent Dv(nullptr, nullptr);

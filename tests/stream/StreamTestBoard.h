@@ -118,8 +118,13 @@ public:
   struct Capabilities {
     uint32_t LinePadding_UL = 0, FieldMode_UL = 0, FieldMerging_UL = 0, LowLatency_UL = 0, FrameDecimation_UL = 0,
              ThumbnailsDecimation_UL = 0, ConfigurableThumbnails_UL = 0, Thumbnails_UL = 0, MaxDelay_UL = 0,
-             OnBoardLtc_UL = 0, BufferFillings_UL = 0;
+             OnBoardLtc_UL = 0, BufferFillings_UL = 0, DynamicBiDir_UL = 0;
   } mCaps;
+  // Channels that turn round pair each index with the same index of the other direction.
+  uint32_t IsDynamicBiDirActived() override { return mCaps.DynamicBiDir_UL; }
+  CHN_AVAILABILITY_CHANNEL GetDynamicBiDirAssociatedChannel(const CHN_AVAILABILITY_CHANNEL &Channel_X) override {
+    return mCaps.DynamicBiDir_UL ? CHN_AVAILABILITY_CHANNEL{Channel_X.Index_UL, Channel_X.Rx_B ? 0u : 1u} : Channel_X;
+  }
   uint32_t mFillingRequests_UL = 0;
   uint32_t SupportsFieldMode() override { return mCaps.FieldMode_UL; }
   uint32_t SupportsLowLatency() override { return mCaps.LowLatency_UL; }
