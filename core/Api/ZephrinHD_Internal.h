@@ -126,6 +126,19 @@ ZEP_EXPORT uint32_t ZEPI_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, vo
                                                              ZEP_PCIE_BANDWIDTH_CALLBACK pCallback);
 ZEP_EXPORT uint32_t ZEPI_StopContinuousPCIeBandwidthMeasure(void *BrdHandle, void *ThreadHandle);
 
+// SDI settings of a stream or board for the extension libraries: sentinels
+// 55 (standard), 32 (interface) and 2 (clock divisor) with a message for a
+// handle that is not an SDI stream or SDI board. The clock divisor is the
+// board-wide one of genlock circuit Index (0 or 1).
+ZEP_EXPORT ZEP_VIDEOSTANDARD ZEPI_GetVideoStandard(void *StreamHandle);
+ZEP_EXPORT ZEP_INTERFACE ZEPI_GetInterface(void *StreamHandle);
+ZEP_EXPORT ZEP_CLOCKDIVISOR ZEPI_GetStreamClockDivisor(void *StreamHandle, uint32_t Index);
+ZEP_EXPORT ZEP_CLOCKDIVISOR ZEPI_GetClockDivisorEx(void *BoardHandle, uint32_t Index);
+ZEP_EXPORT ZEP_CLOCKDIVISOR ZEPI_GetClockDivisor(void *BoardHandle);
+// The line padding (64 or 128 bytes) of an SDI stream's type; 8 for a handle
+// that is not an SDI stream.
+ZEP_EXPORT uint32_t ZEPI_SetLinePadding(void *StreamHandle, uint32_t Padding);
+
 ZEP_EXTERN_C_END
 
 #ifdef __cplusplus

@@ -436,6 +436,14 @@ public:
   virtual uint32_t EEPROMRead(uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t Address_UL, uint32_t Value_UL);
   virtual uint32_t EEPROMWrite(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Address_UL, uint32_t Value_UL);
 
+  // ---- SDI support the SDI extension and its components read ----------------------------
+  // Position of a board switch (_ZEP_SWITCH, non-zero: set); platforms with
+  // switches override it (base: 4).
+  virtual uint32_t GetSwitchPosition(uint32_t, uint32_t *) { return ZEPERR_NOTIMPLEMENTED; }
+  // Data type of an SDI buffer type carried over a number of sub-links; the
+  // base knows none.
+  virtual uint32_t ZepBufferTypeToDataType(uint32_t, uint8_t) { return 0xFFFFFFFF; }
+
 protected:
   // ---- Platform hooks (see the contract above) ----------------------------------
   virtual void CreateDrvIF() = 0;

@@ -1,0 +1,133 @@
+#pragma once
+// The SDI board extension: the SDI personality of a board, registered under
+// the extension identifier 0x02000000.
+//
+// Keeps the SDI slice of the board shared block (board-wide genlock,
+// black-burst, multi-card sync and HDMI monitoring settings and the
+// per-stream-type SDI settings every process sees), creates the SDI streams
+// and programs the board through its ISdiBrd contract when the first handle
+// of a stream type starts and the last one stops.
+//
+// State: constructed with its board; the slice is handed out when the board
+// maps its shared block; ResetBrdExt runs only for the first reference to
+// the board; later handles, in any process, find the slice as it was left.
+//
+// Thread class: writers of the slice hold the board lock (named board mutex
+// 0); the accessors read single words without a lock and never fail loudly
+// (a bad stream type gives -1 and a message).
+
+#include "core/BrdExt/StreamingBrdExt.h"
+#include "core/Sdi/ISdiBrd.h"
+#include "core/Sdi/SdiBrdExtSharedInfo.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CSdiBrdExt : public CStreamingBrdExt {
+public:
+  static constexpr uint32_t EXT_ID = 0x02000000, BAD_VALUE = 0xFFFFFFFF;
+
+  CSdiBrdExt(CBoard *pBoard, ISdiBrd *pSdiBrd);
+  ~CSdiBrdExt() override;
+
+  // The SDI extension of a board handle, or null.
+  static CSdiBrdExt *ValidateHandle(void *BoardHandle);
+  ISdiBrd *GetSdiBrd() const { return mpSdiBrd_O; }
+  SDIBRDEXT_SHAREDINFO *GetSdiSharedInfo() const { return mpSdiBrdExtSharedInfo_X; }
+
+  // ---- Slots of the bases ---------------------------------------------------------
+  uint32_t GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
+                             uint32_t *pValue_UL) override;
+  uint32_t GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) override;
+  uint32_t GetSharedInfoSize() override;
+  void SetSharedInfoPtr(unsigned char *pStart) override;
+  uint32_t ResetBrdExt() override;
+  uint32_t MaxNumberOfSubFrame(uint32_t StreamType_UL, int Adapt_i) override;
+  uint32_t DetectChnSts(int Rx_i, uint32_t Channel_UL, uint32_t *pStatus_UL) override;
+  uint32_t InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint32_t LinkedBufQ_UL, uint32_t Preload_UL,
+                      uint32_t Depth_UL, int Flag_i) override;
+
+  // ---- Per-stream-type accessors (-1, or 0 for the SMPTE 352 state, with a
+  //      message above 2047) --------------------------------------------------------
+  uint32_t GetVidStdProperty(uint32_t StreamType_UL);
+  // The stored standard, with 487-line NTSC read as 480-line NTSC when the
+  // type's buffer packing uses the 480-line geometry.
+  uint32_t GetVidStd(uint32_t StreamType_UL);
+  uint32_t GetGnlk(uint32_t StreamType_UL);
+  uint32_t GetComputeCrc(uint32_t StreamType_UL);
+  uint32_t GetVBI10Bits(uint32_t StreamType_UL);
+  uint32_t GetCheckCrcSwitchingLine(uint32_t StreamType_UL);
+  uint32_t GetTxOffset(uint32_t StreamType_UL);
+  uint32_t GetTransferCharacteristics(uint32_t StreamType_UL);
+  uint32_t GetColorimetry(uint32_t StreamType_UL);
+  uint32_t GetSignalPacking(uint32_t StreamType_UL);
+  uint32_t GetNoChromaOnKey(uint32_t StreamType_UL);
+  uint32_t GetGnlkSelection(uint32_t StreamType_UL);
+  uint32_t GetInterface(uint32_t StreamType_UL);
+  uint32_t GetVBIParsing(uint32_t StreamType_UL);
+  uint32_t GetAncHandlingDisabled(uint32_t StreamType_UL);
+  uint32_t GetSmpte352mInsertionState(uint32_t StreamType_UL);
+  uint32_t GetMerged4K(uint32_t StreamType_UL);
+  uint32_t Get3GLevelB(uint32_t StreamType_UL);
+  // No range check: callers pass a stream type of a record.
+  uint32_t GetVideoClkDiv(uint32_t StreamType_UL);
+  uint32_t Is2x3GbDsSupported(uint32_t StreamType_UL);
+
+  // ---- Genlock circuit words (n is 0 or 1, not checked) ---------------------------
+  uint32_t GetClkDiv(uint32_t n) { return mpSdiBrdExtSharedInfo_X->pClkDiv_E[n]; }
+  uint32_t GetGnlkSrc(uint32_t n) { return mpSdiBrdExtSharedInfo_X->pGnlkSrc_E[n]; }
+  uint32_t GetGnlkOff(uint32_t n) { return mpSdiBrdExtSharedInfo_X->pGnlkOff_UL[n]; }
+  uint32_t GetGnlkVidStd(uint32_t n) { return mpSdiBrdExtSharedInfo_X->pGnlkVidStd_E[n]; }
+  uint32_t GetAutoSetGnlkVidStd(uint32_t n) { return mpSdiBrdExtSharedInfo_X->pAutoSetGnlkVidStd_B[n]; }
+  uint32_t GetMvtgVidStd(uint32_t n) { return mpSdiBrdExtSharedInfo_X->pMvtgVideoStd_E[n]; }
+  // The circuit serving a stream type.
+  uint32_t GetGnlkIndex(uint32_t StreamType_UL);
+  // 7 for a null output; source 0 with an automatic standard.
+  uint32_t GetGenlockDefaultConfig(uint32_t *pSource_UL, uint32_t *pVideoStd_UL);
+
+  // ---- Black burst, multi-card sync, HDMI monitoring (SdiBrdExtReference.cpp) ---
+  uint32_t GetMulticardSyncOutputSrc(uint32_t *pSource_UL);
+  uint32_t SetMulticardSyncOutputSrc(uint32_t Source_UL);
+  uint32_t GetBlackburstOutputSrc(uint32_t *pSource_UL);
+  uint32_t SetBlackburstOutputSrc(uint32_t Source_UL);
+  uint32_t GetBlackBurstDetectionEnable(uint32_t Input_UL, int *pEnable_i);
+  uint32_t SetBlackBurstDetectionEnable(uint32_t Input_UL, uint32_t Enable_UL);
+  uint32_t SetHDMISource(uint32_t Output_UL, uint32_t Source_UL);
+
+  // ---- Per-stream setters, keyed by the stream record (SdiBrdExtProperties.cpp) ----
+  uint32_t SetVidStd(uint32_t Record_UL, uint32_t VideoStd_UL);
+  uint32_t SetVideoClkDiv(uint32_t Record_UL, uint32_t ClkDiv_UL);
+  uint32_t DetectedRxVidStd(uint32_t Channel_UL, uint32_t *pVideoStd_UL, uint32_t *pClkDiv_UL);
+  uint32_t DetectRxInterface(uint32_t Channel_UL, uint32_t *pInterface_UL);
+
+  // Clears the VBI capture lines of each physical link of an RX type.
+  virtual void ResetVbiCapturedLineConfig(uint32_t StreamType_UL, uint32_t Count_UL);
+
+protected:
+  // ---- Hooks of the streaming base (SdiBrdExtStreams.cpp) --------------------------
+  bool ValidateBufferPacking(uint32_t Packing_UL, uint32_t StreamType_UL) override;
+  void ResetStreamSharedSetup(uint32_t StreamType_UL, int Flag_i) override;
+  uint32_t OnFirstInitStream(uint32_t Record_UL, uint32_t Preload_UL, uint32_t Depth_UL) override;
+  uint32_t OnLastUninitStream(uint32_t Record_UL) override;
+  uint32_t OnFirstStartStream(uint32_t Record_UL) override;
+  uint32_t OnLastStopStream(uint32_t Record_UL) override;
+  uint32_t GetNbChnToDestroy(uint32_t StreamType_UL) override;
+  std::unique_ptr<CBrdStream> CreateStream(uint32_t Record_UL, void *pUser) override;
+  bool ValidateStreamType(uint32_t StreamType_UL) override;
+  bool ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t StreamType_UL) override;
+  uint32_t GetRxStreamUseMsk(uint32_t ProcMode_UL) override;
+
+private:
+  using TypeArray = uint32_t (SDIBRDEXT_SHAREDINFO::*)[SDIBRDEXT_NB_STREAM_TYPES];
+  // One word of a per-type array; Bad_UL with a message for a bad type.
+  uint32_t TypeWord(TypeArray Array, uint32_t StreamType_UL, uint32_t Bad_UL = BAD_VALUE);
+  // The reference switches follow the settings after each change.
+  uint32_t UpdateRefSwitches();
+  bool Is3GOver2HDLinksOfType(uint32_t StreamType_UL);
+  SDI_STOP_PARAM MakeStopParam(uint32_t StreamType_UL);
+  uint32_t ChannelOfType(uint32_t StreamType_UL);
+
+  SDIBRDEXT_SHAREDINFO *mpSdiBrdExtSharedInfo_X = nullptr;
+  ISdiBrd *mpSdiBrd_O;
+};
