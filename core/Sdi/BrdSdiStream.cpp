@@ -39,14 +39,33 @@ ISdiBrd *CBrdSdiStream::GetSdiBrd() const { return mpSdiExt->GetSdiBrd(); }
 uint32_t CBrdSdiStream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
   if (Property_UL < ZEP_SDI_SP_TX_GENLOCK || Property_UL >= NB_ZEP_SDI_STREAMPROPERTIES)
     return CBrdStream::SetStreamProperty(Property_UL, Value_UL);
+  CSdiBrdExt &Ext = *mpSdiExt;
+  uint32_t Record_UL = GetStrmIdx();
   switch (Property_UL) {
-  case ZEP_SDI_SP_VIDEO_STANDARD: return mpSdiExt->SetVidStd(GetStrmIdx(), Value_UL);
+  case ZEP_SDI_SP_TX_GENLOCK: return Ext.SetGnlk(Record_UL, Value_UL);
+  case ZEP_SDI_SP_VIDEO_STANDARD: return Ext.SetVidStd(Record_UL, Value_UL);
+  case ZEP_SDI_SP_COMPUTE_CRC: return Ext.SetComputeCrc(Record_UL, Value_UL);
+  case ZEP_SDI_SP_VBI_10BITS: return Ext.SetVBI10Bits(Record_UL, Value_UL);
+  case ZEP_SDI_SP_TX_GENLOCK_SELECTION: return Ext.SetGnlkSelection(Record_UL, Value_UL);
+  case ZEP_SDI_SP_INTERFACE: return Ext.SetInterface(Record_UL, Value_UL);
+  case ZEP_SDI_SP_YUVK_NO_CHROMA_ON_KEY: return Ext.SetNoChromaOnKey(Record_UL, Value_UL);
+  case ZEP_SDI_SP_ENABLE_VBI_PARSING: return Ext.SetVBIParsing(Record_UL, Value_UL);
+  case ZEP_SDI_SP_CHECK_CRC_SWITCHING_LINE: return Ext.SetCheckCrcSwitchingLine(Record_UL, Value_UL);
+  case ZEP_SDI_SP_INSERT_S352_PACKET: return Ext.SetSmpte352mInsertionState(Record_UL, Value_UL);
+  case ZEP_SDI_SP_TX_OFFSET: return Ext.SetTxOffset(Record_UL, Value_UL);
+  case ZEP_SDI_SP_TRANSFER_CHARACTERISTICS: return Ext.SetTransferCharacteristics(Record_UL, Value_UL);
+  case ZEP_SDI_SP_COLORIMETRY: return Ext.SetColorimetry(Record_UL, Value_UL);
+  case ZEP_SDI_SP_SIGNAL_PACKING: return Ext.SetSignalPacking(Record_UL, Value_UL);
+  case ZEP_SDI_SP_RECOVERFROM_OUT_OF_RANGE:
+  case ZEP_SDI_SP_RECOVERFROM_SYNC:
+  case ZEP_SDI_SP_RECOVERFROM_LINE_NB: return Ext.SetRobustness(GetStreamType(), Property_UL, Value_UL);
+  case ZEP_SDI_SP_DISABLE_ANC_HANDLING: return Ext.SetAncHandlingDisabled(Record_UL, Value_UL);
   case ZEP_SDI_SP_CLOCK_SYSTEM:
     if (IsRx()) {
       ZEP_ERROR("RX Read-only property");
       return ZEPERR_READONLYPROPERTY;
     }
-    return mpSdiExt->SetVideoClkDiv(GetStrmIdx(), Value_UL);
+    return Ext.SetVideoClkDiv(Record_UL, Value_UL);
   case ZEP_SDI_SP_CRC_LINE_ERRORS:
   case ZEP_SDI_SP_RX_2_OFFSET:
   case ZEP_SDI_SP_RX_3_OFFSET:

@@ -97,7 +97,46 @@ public:
 
   // ---- Per-stream setters, keyed by the stream record (SdiBrdExtProperties.cpp) ----
   uint32_t SetVidStd(uint32_t Record_UL, uint32_t VideoStd_UL);
+  // (SdiBrdExtInterfaces.cpp) 6 with the reason for an interface the type
+  // cannot use here; forces genlock for the multi-link interfaces.
+  uint32_t SetInterface(uint32_t Record_UL, uint32_t Interface_UL);
+  // 7 for a null output, 59 above the interfaces; 0 with 0 or 1 written.
+  uint32_t GetBoardCapInterface(uint32_t Interface_UL, uint32_t StreamType_UL, int *pCapable_i);
   uint32_t SetVideoClkDiv(uint32_t Record_UL, uint32_t ClkDiv_UL);
+  uint32_t SetGnlk(uint32_t Record_UL, uint32_t Value_UL);
+  uint32_t SetComputeCrc(uint32_t Record_UL, uint32_t Value_UL);
+  uint32_t SetGnlkSelection(uint32_t Record_UL, uint32_t Value_UL);
+  uint32_t SetVBI10Bits(uint32_t Record_UL, uint32_t Value_UL) {
+    return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pVBI10Bits_B, Value_UL);
+  }
+  uint32_t SetNoChromaOnKey(uint32_t Record_UL, uint32_t Value_UL) {
+    return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pNoChromaOnKey_B, Value_UL);
+  }
+  uint32_t SetVBIParsing(uint32_t Record_UL, uint32_t Value_UL) {
+    return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pVBIParsing_B, Value_UL);
+  }
+  uint32_t SetCheckCrcSwitchingLine(uint32_t Record_UL, uint32_t Value_UL) {
+    return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pCheckCrcSwitchingLine_B, Value_UL, 1, true);
+  }
+  uint32_t SetSmpte352mInsertionState(uint32_t Record_UL, uint32_t Value_UL) {
+    return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pSmpte352mInsertion_B, Value_UL);
+  }
+  uint32_t DisableClamping(uint32_t Record_UL, uint32_t Value_UL) {
+    return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pDisableClamping_B, Value_UL, 1, true);
+  }
+  uint32_t SetTxOffset(uint32_t Record_UL, uint32_t Value_UL);
+  uint32_t SetTransferCharacteristics(uint32_t Record_UL, uint32_t Value_UL) {
+    return SetHdrWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pTransChara_E, Value_UL, 3, "tranfser characteristics");
+  }
+  uint32_t SetColorimetry(uint32_t Record_UL, uint32_t Value_UL) {
+    return SetHdrWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pColorimetry_E, Value_UL, 2, "colorimetry");
+  }
+  uint32_t SetSignalPacking(uint32_t Record_UL, uint32_t Value_UL) {
+    return SetHdrWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pSignalPacking_E, Value_UL, 2, "signal packing");
+  }
+  uint32_t SetAncHandlingDisabled(uint32_t Record_UL, uint32_t Value_UL);
+  // Keyed by stream type: locks with the record that holds the type.
+  uint32_t SetRobustness(uint32_t StreamType_UL, uint32_t Property_UL, uint32_t Value_UL);
   uint32_t DetectedRxVidStd(uint32_t Channel_UL, uint32_t *pVideoStd_UL, uint32_t *pClkDiv_UL);
   uint32_t DetectRxInterface(uint32_t Channel_UL, uint32_t *pInterface_UL);
 
@@ -122,6 +161,16 @@ private:
   using TypeArray = uint32_t (SDIBRDEXT_SHAREDINFO::*)[SDIBRDEXT_NB_STREAM_TYPES];
   // One word of a per-type array; Bad_UL with a message for a bad type.
   uint32_t TypeWord(TypeArray Array, uint32_t StreamType_UL, uint32_t Bad_UL = BAD_VALUE);
+  // Stores a per-type word of the record's type under the stream's
+  // configuration lock (off-line only unless OffLine_i is 0); an unchanged
+  // value returns 0 without locking unless AlwaysLock_B.
+  uint32_t StoreTypeWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, int OffLine_i = 1,
+                         bool AlwaysLock_B = false);
+  uint32_t SetHdrWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, uint32_t Count_UL, const char *pWhat_c);
+  bool IsTxRecord(uint32_t Record_UL);
+  uint32_t CheckInterface(uint32_t Record_UL, uint32_t StreamType_UL, uint32_t Interface_UL, bool Keyer_B,
+                          bool FillAndKey4K_B);
+  bool InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t StreamType_UL);
   // The reference switches follow the settings after each change.
   uint32_t UpdateRefSwitches();
   bool Is3GOver2HDLinksOfType(uint32_t StreamType_UL);

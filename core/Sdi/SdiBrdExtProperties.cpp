@@ -6,6 +6,8 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/SdiConverters.h"
+#include "Repository/Video/SdiInterface.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Board/Board.h"
@@ -194,4 +196,144 @@ uint32_t CSdiBrdExt::SetVideoClkDiv(uint32_t Record_UL, uint32_t ClkDiv_UL) {
   pInfo->pVideoClkDiv_E[Type_UL] = ClkDiv_UL;
   GetBoard()->UnlockBoard();
   return ZEPERR_NOERROR;
+}
+
+// ---- Per-stream setters of one stored word ----------------------------------------------------
+
+uint32_t CSdiBrdExt::StoreTypeWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, int OffLine_i,
+                                   bool AlwaysLock_B) {
+  uint32_t Type_UL = RecordType(Record_UL);
+  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
+  if (!pInfo || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES) {
+    ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
+    return ZEPERR_BADARG;
+  }
+  if (!AlwaysLock_B && (pInfo->*Array)[Type_UL] == Value_UL)
+    return ZEPERR_NOERROR;
+  uint32_t Error_UL = LockBoardToSetStreamSharedParam(Record_UL, OffLine_i);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  (pInfo->*Array)[Type_UL] = Value_UL;
+  GetBoard()->UnlockBoard();
+  return ZEPERR_NOERROR;
+}
+
+bool CSdiBrdExt::IsTxRecord(uint32_t Record_UL) {
+  uint32_t Type_UL = RecordType(Record_UL);
+  return Type_UL < SDIBRDEXT_NB_STREAM_TYPES && GetBoard()->GetTxIdxEx(Type_UL) != 0xFFFFFFFF;
+}
+
+uint32_t CSdiBrdExt::SetGnlk(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!IsTxRecord(Record_UL)) {
+    ZEP_ERROR("Only available on transmission stream");
+    return ZEPERR_TXPROPERTY;
+  }
+  uint32_t Type_UL = RecordType(Record_UL);
+  uint32_t Interface_UL = GetInterface(Type_UL);
+  if (Value_UL == 0 && (IsCoupledStream(Type_UL) || Is4KCoupledStream(Type_UL) ||
+                        (Is4kMergedInterface(Interface_UL) && GetInterfaceNbPhysicalLink(Interface_UL) > 1))) {
+    ZEP_ERROR("Coupled stream must be genlocked");
+    return ZEPERR_READONLYPROPERTY;
+  }
+  return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pGenlock_B, Value_UL ? 1 : 0);
+}
+
+uint32_t CSdiBrdExt::SetComputeCrc(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!IsTxRecord(Record_UL)) {
+    ZEP_ERROR("Only available on transmission stream");
+    return ZEPERR_TXPROPERTY;
+  }
+  constexpr uint32_t RAW_USE_BIT = 0x4;
+  if (!(GetSharedInfo()->pStreamUseMsk_UL[RecordType(Record_UL)] & RAW_USE_BIT)) {
+    ZEP_ERROR("Only available on raw stream");
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pComputeCrc_B, Value_UL);
+}
+
+uint32_t CSdiBrdExt::SetGnlkSelection(uint32_t Record_UL, uint32_t Value_UL) {
+  uint32_t Type_UL = RecordType(Record_UL);
+  if (Type_UL >= SDIBRDEXT_NB_STREAM_TYPES || !mpSdiBrdExtSharedInfo_X) {
+    ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
+    return ZEPERR_BADARG;
+  }
+  // Only circuits 0 and 1 exist; a larger index would later be read past the
+  // circuit arrays of the slice.
+  if (Value_UL >= SDIBRDEXT_NB_GENLOCK || (Value_UL == 1 && !mpSdiBrdExtSharedInfo_X->HasGenlock2Circuitry_B)) {
+    ZEP_ERROR("Invalid genlock index %d with stream type (%08xh)", static_cast<int>(Value_UL), Type_UL);
+    return ZEPERR_BADARG;
+  }
+  uint32_t Selection_UL = 0;
+  GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_GENLOCK_SELECTION, &Selection_UL);
+  if (Selection_UL)
+    return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pGnlkIdx_UL, Value_UL);
+  uint32_t Fixed_UL = 0;
+  mpSdiBrd_O->SDI_GetGenlockIdx(Type_UL, &Fixed_UL);
+  if (Value_UL != Fixed_UL) {
+    ZEP_ERROR("Invalid genlock index %d with stream type (%08xh) (expected genlock index %d)",
+              static_cast<int>(Value_UL), Type_UL, static_cast<int>(Fixed_UL));
+    return ZEPERR_BADARG;
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CSdiBrdExt::SetTxOffset(uint32_t Record_UL, uint32_t Value_UL) {
+  uint32_t Type_UL = RecordType(Record_UL);
+  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
+  if (!pInfo || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES) {
+    ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
+    return ZEPERR_BADARG;
+  }
+  uint32_t Error_UL = LockBoardToSetStreamSharedParam(Record_UL, 0);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  // A running type takes the offset at once; the value is kept only when
+  // the board accepted it.
+  if (GetSharedInfo()->pInitStreamCnt_UL[Type_UL] != 0) {
+    SDI_TX_OFFSET_PARAM Param_X{Type_UL, pInfo->pVideoStd_E[Type_UL], pInfo->pInterface_E[Type_UL], Value_UL};
+    Error_UL = mpSdiBrd_O->SDI_SetTxOffset(GetBoard()->GetTxIdxEx(Type_UL), &Param_X);
+  }
+  if (Error_UL == ZEPERR_NOERROR)
+    pInfo->pTxOffset_UL[Type_UL] = Value_UL;
+  GetBoard()->UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CSdiBrdExt::SetHdrWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, uint32_t Count_UL,
+                                const char *pWhat_c) {
+  if (!mpSdiBrd_O->SDI_SupportsHdrSignaling()) {
+    ZEP_ERROR("HDR signaling not supported");
+    return ZEPERR_NOTIMPLEMENTED;
+  }
+  if (Value_UL >= Count_UL) {
+    ZEP_ERROR("Invalid %s value (%08xh)", pWhat_c, Value_UL);
+    return ZEPERR_BADARG;
+  }
+  return StoreTypeWord(Record_UL, Array, Value_UL);
+}
+
+uint32_t CSdiBrdExt::SetAncHandlingDisabled(uint32_t Record_UL, uint32_t Value_UL) {
+  if (!AncMode(GetProcMode(Record_UL)))
+    return ZEPERR_INVALIDPROPERTY;
+  return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pAncHandlingDisabled_B, Value_UL);
+}
+
+uint32_t CSdiBrdExt::SetRobustness(uint32_t Type_UL, uint32_t Property_UL, uint32_t Value_UL) {
+  if (Type_UL >= SDIBRDEXT_NB_STREAM_TYPES || GetRxIdx(Type_UL) == -1) {
+    ZEP_ERROR("Only available on reception stream");
+    return ZEPERR_RXPROPERTY;
+  }
+  ISdiBrd &Brd = *mpSdiBrd_O;
+  TypeArray Array = nullptr;
+  if (Property_UL == ZEP_SDI_SP_RECOVERFROM_OUT_OF_RANGE && Brd.SDI_SupportsRxRecoveringOutOfRange())
+    Array = &SDIBRDEXT_SHAREDINFO::pRxRecoverFromOutOfRange_B;
+  else if (Property_UL == ZEP_SDI_SP_RECOVERFROM_SYNC && Brd.SDI_SupportsRxRecoveringSync())
+    Array = &SDIBRDEXT_SHAREDINFO::pRxRecoverFromSync_B;
+  else if (Property_UL == ZEP_SDI_SP_RECOVERFROM_LINE_NB && Brd.SDI_SupportsRxRecoveringLineNb())
+    Array = &SDIBRDEXT_SHAREDINFO::pRxRecoverFromLineNb_B;
+  if (!Array) {
+    ZEP_ERROR("Property not supported by this board (%08xh)", Property_UL);
+    return ZEPERR_BADARG;
+  }
+  return StoreTypeWord(GetSharedInfo()->pStreamHandleIdx_UL[Type_UL], Array, Value_UL);
 }

@@ -25,7 +25,7 @@ public:
   uint32_t mNtscSupport_UL = 0;
   uint32_t mMultiCardSync_UL = 1, mBlackburstOutput_UL = 1, mBlackburstOutputSource_UL = 0;
   uint32_t mSwitchPosition_UL = 0, mSwitchError_UL = ZEPERR_NOERROR;
-  uint32_t mRawMode_UL = 0;
+  uint32_t mRawMode_UL = 0, m4K_UL = 0, mHdr_UL = 0;
   // The board has the reference-switch component (shadow register 1).
   bool mRefSwitches_B = false;
   SDI_RX_STATUS mRxStatus_X;
@@ -89,6 +89,8 @@ public:
   }
   uint32_t SDI_GetNtscSupport() override { return mNtscSupport_UL; }
   uint32_t SDI_SupportsRawProcessingMode() override { return mRawMode_UL; }
+  uint32_t SDI_4KStreamSupport() override { return m4K_UL; }
+  uint32_t SDI_SupportsHdrSignaling() override { return mHdr_UL; }
   uint32_t SDI_SupportsMultiCardSync() override { return mMultiCardSync_UL; }
   uint32_t SDI_SupportsBlackbustOutput() override { return mBlackburstOutput_UL; }
   uint32_t SDI_GetBlackburstOutputSrc(uint32_t *pSource_UL) override {
