@@ -204,9 +204,7 @@ uint32_t CSdiBrdExt::GetGenlockDefaultConfig(uint32_t *pSource_UL, uint32_t *pVi
     return ZEPERR_INVALIDPOINTER;
   *pSource_UL = ZEP_GENLOCK_LOCAL;
   *pVideoStd_UL = SDIBRDEXT_AUTOMATIC;
-  uint32_t Loopback_UL = 0;
-  if (GetBoard()->SupportsFirmwareLoopback() && GetBoard()->GetFPGALoopbackState(&Loopback_UL, 0) == ZEPERR_NOERROR &&
-      Loopback_UL) {
+  if (FirmwareLoopbackActive()) {
     SDI_RX_STATUS Status_X;
     mpSdiBrd_O->SDI_RxGetStatus(0, &Status_X);
     *pSource_UL = ZEP_GENLOCK_RX0;

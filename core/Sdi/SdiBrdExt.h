@@ -86,6 +86,35 @@ public:
   // 7 for a null output; source 0 with an automatic standard.
   uint32_t GetGenlockDefaultConfig(uint32_t *pSource_UL, uint32_t *pVideoStd_UL);
 
+  // ---- Genlock circuits (SdiBrdExtGenlock.cpp); n is 0 or 1 ------------------------
+  enum GENLOCK_SOURCE_KIND : uint32_t {
+    GNLK_KIND_LOCAL = 0,
+    GNLK_KIND_INPUT = 1,
+    GNLK_KIND_BLACKBURST = 2,
+    GNLK_KIND_MULTICARD = 3,
+    GNLK_KIND_INVALID = 4,
+  };
+  static GENLOCK_SOURCE_KIND GetGenlockSourceType(uint32_t Source_UL);
+  // 0 when the board can lock circuit n to the source, else 6.
+  uint32_t GenlockAvailability(uint32_t Source_UL, uint32_t n);
+  // A started TX stream is served by circuit n: its settings are then on-line.
+  bool AnyTxConnectedToGenlockIsStarted(uint32_t n);
+  uint32_t SetGnlkSrc(uint32_t Source_UL, uint32_t n);
+  // LockHeld_i: the caller holds the board lock (only the setup checks run).
+  uint32_t SetGnlkVidStd(uint32_t VideoStd_UL, uint32_t n, int LockHeld_i, int SkipLoopbackCheck_i);
+  uint32_t SetMvtgVidStd(uint32_t VideoStd_UL, uint32_t n);
+  uint32_t SetAutoSetGnlkVidStd(uint32_t Flag_UL, uint32_t n);
+  uint32_t UpdateIsGenlockDefaultConfig(uint32_t n);
+  uint32_t SetClkDiv(uint32_t ClkDiv_UL, uint32_t n);
+  uint32_t SetGnlkOff(uint32_t Offset_UL, uint32_t n);
+  // Increment in hundredths of ppm (at most 10,000 either way).
+  uint32_t SetVirtualGnlkIncrement(int32_t Increment_L, uint32_t n, int LockHeld_i);
+  // Oscillator steps for an increment: rounded away from zero.
+  static int64_t VirtualGenlockSteps(const SDI_VIRTUAL_GENLOCK_BOARD_SPECIFIC_PARAMS &Params_X, int32_t Increment_L);
+  uint32_t SetVCXO(uint32_t n, uint32_t Value_UL);
+  // Bit 0x1 not locked, 0x2 standard not matching.
+  uint32_t DetectGnlkSts(uint32_t *pStatus_UL, uint32_t n);
+
   // ---- Black burst, multi-card sync, HDMI monitoring (SdiBrdExtReference.cpp) ---
   uint32_t GetMulticardSyncOutputSrc(uint32_t *pSource_UL);
   uint32_t SetMulticardSyncOutputSrc(uint32_t Source_UL);
@@ -168,6 +197,7 @@ private:
                          bool AlwaysLock_B = false);
   uint32_t SetHdrWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, uint32_t Count_UL, const char *pWhat_c);
   bool IsTxRecord(uint32_t Record_UL);
+  bool FirmwareLoopbackActive();
   uint32_t CheckInterface(uint32_t Record_UL, uint32_t StreamType_UL, uint32_t Interface_UL, bool Keyer_B,
                           bool FillAndKey4K_B);
   bool InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t StreamType_UL);

@@ -90,3 +90,10 @@ TEST_F(RefSwitchesTest, BlackBurstInputsBeyondTheTwoAreRefused) {
   EXPECT_EQ(7, Enable_i);
   EXPECT_EQ(ZEPERR_BADARG, Ext().SetBlackBurstDetectionEnable(2, 1));
 }
+
+TEST_F(RefSwitchesTest, GenlockOnBlackBurstTerminatesTheInput) {
+  ASSERT_EQ(ZEPERR_NOERROR, Ext().SetGnlkSrc(ZEP_GENLOCK_BB0, 0)) << ErrorText();
+  EXPECT_EQ(uint32_t(CSdiTestBoard::REF_IN | CSdiTestBoard::REF_TERM), Shadow());
+  ASSERT_EQ(ZEPERR_NOERROR, Ext().SetGnlkSrc(ZEP_GENLOCK_LOCAL, 0));
+  EXPECT_EQ(0u, Shadow());
+}

@@ -26,6 +26,8 @@ public:
   uint32_t mMultiCardSync_UL = 1, mBlackburstOutput_UL = 1, mBlackburstOutputSource_UL = 0;
   uint32_t mSwitchPosition_UL = 0, mSwitchError_UL = ZEPERR_NOERROR;
   uint32_t mRawMode_UL = 0, m4K_UL = 0, mHdr_UL = 0;
+  uint32_t mGenlocks_UL = 2, mBlackburstConnectors_UL = 1, mVirtualGenlock_UL = 0;
+  uint32_t mVirtualIncrement_UL = 0, mClockDivisor_UL = 0;
   // The board has the reference-switch component (shadow register 1).
   bool mRefSwitches_B = false;
   SDI_RX_STATUS mRxStatus_X;
@@ -90,6 +92,25 @@ public:
   uint32_t SDI_GetNtscSupport() override { return mNtscSupport_UL; }
   uint32_t SDI_SupportsRawProcessingMode() override { return mRawMode_UL; }
   uint32_t SDI_4KStreamSupport() override { return m4K_UL; }
+  uint32_t SDI_HasGenlockCircuitry() override { return mGenlocks_UL >= 1; }
+  uint32_t SDI_HasGenlock2Circuitry() override { return mGenlocks_UL >= 2; }
+  uint32_t SDI_SupportsVirtualGenlock() override { return mVirtualGenlock_UL; }
+  // The oscillator of the example board: 300 MHz, 32-bit accumulator.
+  uint32_t SDI_VirtualGenlockGetBoardSpecificParams(SDI_VIRTUAL_GENLOCK_BOARD_SPECIFIC_PARAMS *pParams_X) override {
+    *pParams_X = {300000000.0, 32, 193248528, 193298528, 193273528};
+    return ZEPERR_NOERROR;
+  }
+  uint32_t SDI_SetVirtualGnlkIncrement(uint32_t Value_UL, uint32_t) override {
+    mVirtualIncrement_UL = Value_UL;
+    return ZEPERR_NOERROR;
+  }
+  uint32_t SDI_DisableVirtualGnlkIncrement(uint32_t) override { return ZEPERR_NOERROR; }
+  uint32_t SDI_SetGnlkSrc(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
+  uint32_t SDI_SetGnlkVidStd(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
+  uint32_t SDI_SetClockDivisor(uint32_t ClkDiv_UL, uint32_t) override {
+    mClockDivisor_UL = ClkDiv_UL;
+    return ZEPERR_NOERROR;
+  }
   uint32_t SDI_SupportsHdrSignaling() override { return mHdr_UL; }
   uint32_t SDI_SupportsMultiCardSync() override { return mMultiCardSync_UL; }
   uint32_t SDI_SupportsBlackbustOutput() override { return mBlackburstOutput_UL; }
@@ -107,6 +128,8 @@ public:
   enum : uint32_t { REF_SHADOW = 1, REF_IN = 0x100000, REF_OUT = 0x200, REF_TERM = 0x200000 };
 
 protected:
+  uint32_t NumberOfGenlock() override { return mGenlocks_UL; }
+  uint32_t NumberOfBlackBurstConnector() override { return mBlackburstConnectors_UL; }
   void CreateBoardSpecificComponents() override {
     if (mRefSwitches_B)
       InsertComponent<IRefSwitchesManagerComponent>(
