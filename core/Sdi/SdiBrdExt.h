@@ -198,6 +198,10 @@ private:
   uint32_t SetHdrWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, uint32_t Count_UL, const char *pWhat_c);
   bool IsTxRecord(uint32_t Record_UL);
   bool FirmwareLoopbackActive();
+  // Before the first TX type of a circuit locked to a reference initialises:
+  // the circuit takes the stream's standard (firmware loopback in its default
+  // configuration) or the detected reference standard (automatic standard).
+  uint32_t AlignGenlockToFirstTx(uint32_t StreamType_UL, int LockHeld_i);
   uint32_t CheckInterface(uint32_t Record_UL, uint32_t StreamType_UL, uint32_t Interface_UL, bool Keyer_B,
                           bool FillAndKey4K_B);
   bool InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t StreamType_UL);

@@ -11,6 +11,7 @@
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Board/Board.h"
+#include "Repository/OS/OsServices.h"
 
 using namespace SkelDrvProtocol_NS;
 
@@ -85,10 +86,46 @@ bool CSdiBrdExt::ValidateBufferPacking(uint32_t Packing_UL, uint32_t Type_UL) {
 uint32_t CSdiBrdExt::InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint32_t LinkedBufQ_UL, uint32_t Preload_UL,
                                 uint32_t Depth_UL, int Flag_i) {
   uint32_t Type_UL = RecordType(Record_UL);
-  if (Type_UL < SDIBRDEXT_NB_STREAM_TYPES && mpSdiBrdExtSharedInfo_X &&
-      mpSdiBrdExtSharedInfo_X->pVBIParsing_B[Type_UL] && !mpSdiBrdExtSharedInfo_X->pVBI10Bits_B[Type_UL])
-    return ZEPERR_BADCONFIG;
+  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
+  if (Type_UL < SDIBRDEXT_NB_STREAM_TYPES && pInfo) {
+    if (pInfo->pVBIParsing_B[Type_UL] && !pInfo->pVBI10Bits_B[Type_UL])
+      return ZEPERR_BADCONFIG;
+    uint32_t Error_UL = AlignGenlockToFirstTx(Type_UL, Flag_i);
+    if (Error_UL != ZEPERR_NOERROR)
+      return Error_UL;
+  }
   return CStreamingBrdExt::InitStream(Record_UL, BufQ_UL, LinkedBufQ_UL, Preload_UL, Depth_UL, Flag_i);
+}
+
+uint32_t CSdiBrdExt::AlignGenlockToFirstTx(uint32_t Type_UL, int LockHeld_i) {
+  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
+  CBoard *pBoard = GetBoard();
+  uint32_t Circuit_UL = pInfo->pGnlkIdx_UL[Type_UL];
+  if (pBoard->GetTxIdxEx(Type_UL) == NO_CHANNEL || Circuit_UL >= SDIBRDEXT_NB_GENLOCK ||
+      pInfo->pGnlkSrc_E[Circuit_UL] == ZEP_GENLOCK_LOCAL)
+    return ZEPERR_NOERROR;
+  STREAMINGBRDEXT_SHAREDINFO *pStreaming = GetSharedInfo();
+  for (uint32_t t = 0; t < SDIBRDEXT_NB_STREAM_TYPES; ++t)
+    if (pStreaming->pInitStreamCnt_UL[t] != 0 && pBoard->GetTxIdxEx(t) != NO_CHANNEL &&
+        pInfo->pGnlkIdx_UL[t] == Circuit_UL)
+      return ZEPERR_NOERROR;
+  if (pBoard->SupportsFirmwareLoopback() && pInfo->pIsGenlockDefaultConfig_B[Circuit_UL])
+    return SetGnlkVidStd(pInfo->pVideoStd_E[Type_UL], Circuit_UL, LockHeld_i, 1);
+  if (!pInfo->pAutoSetGnlkVidStd_B[Circuit_UL])
+    return ZEPERR_NOERROR;
+  // The reference may still be settling: ask again every millisecond, for
+  // two seconds at most.
+  constexpr uint64_t SETTLE_MS = 2000;
+  uint64_t Start_ULL = GetMilliCount();
+  uint32_t Std_UL = SDIBRDEXT_NO_VIDEO_STANDARD;
+  uint32_t Error_UL = mpSdiBrd_O->SDI_DetectGenlockVideoStd(&Std_UL, nullptr, Circuit_UL);
+  while (Error_UL == ZEPERR_BADREFERENCESIGNAL && GetMilliCount() - Start_ULL < SETTLE_MS) {
+    MilliSleep(1);
+    Error_UL = mpSdiBrd_O->SDI_DetectGenlockVideoStd(&Std_UL, nullptr, Circuit_UL);
+  }
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  return SetGnlkVidStd(Std_UL, Circuit_UL, LockHeld_i, 1);
 }
 
 uint32_t CSdiBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t, uint32_t) {

@@ -112,3 +112,30 @@ TEST_F(SdiTest, GenlockStatusOfTheFreeRunningCircuit) {
   EXPECT_EQ(ZEPERR_BADARG, E.SetGnlkVidStd(55, 0, 0, 0));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid genlock video standard value (00000037h)")) << ErrorText();
 }
+
+TEST_F(SdiTest, FirstTxOnAReferenceTakesTheDetectedStandard) {
+  ASSERT_EQ(ZEPERR_NOERROR, Ext().SetGnlkSrc(ZEP_GENLOCK_RX1, 0));
+  mpSdi->mReferenceSettling_UL = 3;
+  void *Tx = OpenSdi(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  EXPECT_EQ(4u, mpSdi->mReferenceAsks_UL);
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz), Ext().GetGnlkVidStd(0));
+  // A second TX type of the circuit finds it aligned already.
+  void *Other = OpenSdi(ZEP_ST_TX1);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Other, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Other)) << ErrorText();
+  EXPECT_EQ(4u, mpSdi->mReferenceAsks_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Other));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+TEST_F(SdiTest, AReferenceThatNeverSettlesFailsTheStart) {
+  ASSERT_EQ(ZEPERR_NOERROR, Ext().SetGnlkSrc(ZEP_GENLOCK_RX1, 0));
+  mpSdi->mReferenceSettling_UL = 0xFFFFFFFF;
+  void *Tx = OpenSdi(ZEP_ST_TX0);
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, ZEP_StartStream(Tx));
+  EXPECT_EQ(uint32_t(STREAM_STATE_OPENED), SdiState(Tx));
+  EXPECT_GT(mpSdi->mReferenceAsks_UL, 1u);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}

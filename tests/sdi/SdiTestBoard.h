@@ -28,6 +28,9 @@ public:
   uint32_t mRawMode_UL = 0, m4K_UL = 0, mHdr_UL = 0;
   uint32_t mGenlocks_UL = 2, mBlackburstConnectors_UL = 1, mVirtualGenlock_UL = 0;
   uint32_t mVirtualIncrement_UL = 0, mClockDivisor_UL = 0;
+  // Genlock reference detection: 25 (reference settling) this many times
+  // (all ones: always), then the standard.
+  uint32_t mReferenceSettling_UL = 0, mReferenceStd_UL = ZEP_VIDEOSTD_S274M_1080i_50Hz, mReferenceAsks_UL = 0;
   // The board has the reference-switch component (shadow register 1).
   bool mRefSwitches_B = false;
   SDI_RX_STATUS mRxStatus_X;
@@ -106,6 +109,12 @@ public:
   }
   uint32_t SDI_DisableVirtualGnlkIncrement(uint32_t) override { return ZEPERR_NOERROR; }
   uint32_t SDI_SetGnlkSrc(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
+  uint32_t SDI_DetectGenlockVideoStd(uint32_t *pStd_UL, uint32_t *, uint32_t) override {
+    if (mReferenceAsks_UL++ < mReferenceSettling_UL)
+      return ZEPERR_BADREFERENCESIGNAL;
+    *pStd_UL = mReferenceStd_UL;
+    return ZEPERR_NOERROR;
+  }
   uint32_t SDI_SetGnlkVidStd(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
   uint32_t SDI_SetClockDivisor(uint32_t ClkDiv_UL, uint32_t) override {
     mClockDivisor_UL = ClkDiv_UL;
