@@ -37,6 +37,11 @@ public:
   SDIBRDEXT_SHAREDINFO *GetSdiSharedInfo() const { return mpSdiBrdExtSharedInfo_X; }
 
   // ---- Slots of the bases ---------------------------------------------------------
+  // Board and channel properties (SdiBrdExtBoardProperties.cpp).
+  uint32_t SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) override;
+  uint32_t GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) override;
+  uint32_t GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL,
+                              int AllowSignalDetection_B, uint32_t *pValue_UL) override;
   uint32_t GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
                              uint32_t *pValue_UL) override;
   uint32_t GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) override;
@@ -123,6 +128,13 @@ public:
   uint32_t GetBlackBurstDetectionEnable(uint32_t Input_UL, int *pEnable_i);
   uint32_t SetBlackBurstDetectionEnable(uint32_t Input_UL, uint32_t Enable_UL);
   uint32_t SetHDMISource(uint32_t Output_UL, uint32_t Source_UL);
+  uint32_t SetHDMIPacking(uint32_t Output_UL, uint32_t Packing_UL);
+  // Bit 0x1: a monitor is connected; 8 while the output shows nothing.
+  uint32_t DetectHDMISts(uint32_t Output_UL, uint32_t *pStatus_UL);
+  // 9 without detection on the input, 2 while detection is off.
+  uint32_t GetBlackburstFormat(uint32_t Input_UL, uint32_t *pVideoStd_UL, uint32_t *pClkDiv_UL);
+  // 4 (outputs -1) on a board without multi-card sync.
+  uint32_t GetMulticardSyncFormat(uint32_t *pVideoStd_UL, uint32_t *pClkDiv_UL);
 
   // ---- Per-stream setters, keyed by the stream record (SdiBrdExtProperties.cpp) ----
   uint32_t SetVidStd(uint32_t Record_UL, uint32_t VideoStd_UL);
@@ -198,6 +210,10 @@ private:
   uint32_t SetHdrWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, uint32_t Count_UL, const char *pWhat_c);
   bool IsTxRecord(uint32_t Record_UL);
   bool FirmwareLoopbackActive();
+  // The standard an HDMI monitoring source shows (0 for none and side by side).
+  uint32_t HDMISourceVidStd(uint32_t Source_UL);
+  uint32_t SetBoardWord(uint32_t *pWord_UL, uint32_t Value_UL, bool Online_B, uint32_t (ISdiBrd::*pApply)(uint32_t));
+  uint32_t SetGenlockVideoStandardProperty(uint32_t Value_UL, uint32_t n);
   // Before the first TX type of a circuit locked to a reference initialises:
   // the circuit takes the stream's standard (firmware loopback in its default
   // configuration) or the detected reference standard (automatic standard).

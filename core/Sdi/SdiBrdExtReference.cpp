@@ -95,17 +95,22 @@ uint32_t CSdiBrdExt::SetHDMISource(uint32_t Output_UL, uint32_t Source_UL) {
   SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
   if (!pInfo || Output_UL >= SDIBRDEXT_NB_HDMI_OUTPUTS)
     return ZEPERR_BADARG;
-  // The standard shown: that of the RX or TX channel the source names; none
-  // for the side-by-side sources.
-  uint32_t Std_UL = 0;
-  if (Source_UL == ZEP_HDMISRC_PHYSICAL_RX0 || Source_UL == ZEP_HDMISRC_PHYSICAL_RX1)
-    Std_UL = pInfo->pRXIdxVideoStd_E[Source_UL - ZEP_HDMISRC_PHYSICAL_RX0];
-  else if (Source_UL >= ZEP_HDMISRC_PHYSICAL_TX0 && Source_UL <= ZEP_HDMISRC_PHYSICAL_TX3)
-    Std_UL = pInfo->pTXIdxVideoStd_E[Source_UL - ZEP_HDMISRC_PHYSICAL_TX0];
+  uint32_t Std_UL = HDMISourceVidStd(Source_UL);
   uint32_t &Source_E = Output_UL == 0 ? pInfo->HDMI0Source_E : pInfo->HDMI1Source_E;
   uint32_t Packing_UL = Output_UL == 0 ? pInfo->HDMI0Packing_E : pInfo->HDMI1Packing_E;
   uint32_t Error_UL = mpSdiBrd_O->SDI_SetHDMISource(Output_UL, Source_UL, Packing_UL, Std_UL);
   if (Error_UL == ZEPERR_NOERROR)
     Source_E = Source_UL;
   return Error_UL;
+}
+
+uint32_t CSdiBrdExt::HDMISourceVidStd(uint32_t Source_UL) {
+  // That of the RX or TX channel the source names; none for the side-by-side
+  // sources.
+  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
+  if (Source_UL == ZEP_HDMISRC_PHYSICAL_RX0 || Source_UL == ZEP_HDMISRC_PHYSICAL_RX1)
+    return pInfo->pRXIdxVideoStd_E[Source_UL - ZEP_HDMISRC_PHYSICAL_RX0];
+  if (Source_UL >= ZEP_HDMISRC_PHYSICAL_TX0 && Source_UL <= ZEP_HDMISRC_PHYSICAL_TX3)
+    return pInfo->pTXIdxVideoStd_E[Source_UL - ZEP_HDMISRC_PHYSICAL_TX0];
+  return 0;
 }

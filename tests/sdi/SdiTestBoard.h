@@ -109,6 +109,7 @@ public:
   }
   uint32_t SDI_DisableVirtualGnlkIncrement(uint32_t) override { return ZEPERR_NOERROR; }
   uint32_t SDI_SetGnlkSrc(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
+  uint32_t SDI_SetVCXO(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
   uint32_t SDI_DetectGenlockVideoStd(uint32_t *pStd_UL, uint32_t *, uint32_t) override {
     if (mReferenceAsks_UL++ < mReferenceSettling_UL)
       return ZEPERR_BADREFERENCESIGNAL;

@@ -21,10 +21,12 @@ protected:
   }
   // Closes and opens board 0 again through the SDI platform (the first
   // reference then resets the shared block).
-  void OpenSdiBoard(bool RefSwitches_B = false) {
+  void OpenSdiBoard(bool RefSwitches_B = false, const std::function<void(CSdiTestBoard &)> &Configure = nullptr) {
     mpSdi.reset();
     mpSdi = std::make_unique<CSdiTestBoard>();
     mpSdi->mRefSwitches_B = RefSwitches_B;
+    if (Configure)
+      Configure(*mpSdi);
     ASSERT_EQ(ZEPERR_NOERROR, mpSdi->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
   }
 
