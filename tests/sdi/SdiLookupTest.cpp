@@ -51,12 +51,13 @@ TEST_F(SdiTest, LookupsRefuseEveryHandleThatIsNoSdiStream) {
   int32_t Lock_i = -1;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Other.GetHandle(), ZEP_ST_RX0, 0x02000001, &Lock_i, &Foreign, nullptr))
       << ErrorText();
-  uint32_t NotAHandle_UL = 0;
+  // Memory that holds no tag (as a closed object's would).
+  uint64_t pNotAHandle_ULL[4] = {};
   struct Case {
     const char *pWhat_c;
     void *Handle;
   } Cases[] = {{"null", nullptr}, {"a board", SdiBoard()}, {"a stream of another family", Foreign},
-               {"no handle at all", &NotAHandle_UL}};
+               {"no handle at all", pNotAHandle_ULL}};
   for (const Case &C : Cases) {
     SCOPED_TRACE(C.pWhat_c);
     Trelvane::Dbg::ClearErrorMessage();
