@@ -209,6 +209,9 @@ private:
                          bool AlwaysLock_B = false);
   uint32_t SetHdrWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, uint32_t Count_UL, const char *pWhat_c);
   bool IsTxRecord(uint32_t Record_UL);
+  // The slice and the record's stream type; null (with a message) for a
+  // record without a valid type.
+  SDIBRDEXT_SHAREDINFO *RecordSlice(uint32_t Record_UL, uint32_t *pType_UL);
   bool FirmwareLoopbackActive();
   // The standard an HDMI monitoring source shows (0 for none and side by side).
   uint32_t HDMISourceVidStd(uint32_t Source_UL);

@@ -18,6 +18,15 @@ constexpr uint32_t NTSC_487 = 0x1, NTSC_480 = 0x2, NTSC_480_PLANAR = 0x4;
 constexpr uint32_t LAST_VIDEO_STANDARD = 54;
 } // namespace
 
+SDIBRDEXT_SHAREDINFO *CSdiBrdExt::RecordSlice(uint32_t Record_UL, uint32_t *pType_UL) {
+  *pType_UL = RecordType(Record_UL);
+  if (!mpSdiBrdExtSharedInfo_X || *pType_UL >= SDIBRDEXT_NB_STREAM_TYPES) {
+    ZEP_ERROR("Invalid stream type value (%08xh)", *pType_UL);
+    return nullptr;
+  }
+  return mpSdiBrdExtSharedInfo_X;
+}
+
 // ---- RX detection -----------------------------------------------------------------------------
 
 uint32_t CSdiBrdExt::DetectedRxVidStd(uint32_t Channel_UL, uint32_t *pVideoStd_UL, uint32_t *pClkDiv_UL) {
@@ -68,12 +77,10 @@ uint32_t CSdiBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL,
     return CStreamingBrdExt::GetStreamProperty(Record_UL, Property_UL, AllowSignalDetection_B, pValue_UL);
   if (!pValue_UL)
     return ZEPERR_INVALIDPOINTER;
-  uint32_t Type_UL = RecordType(Record_UL);
-  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
-  if (!pInfo || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES) {
-    ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
+  uint32_t Type_UL = 0;
+  SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL);
+  if (!pInfo)
     return ZEPERR_BADARG;
-  }
   int Rx_i = GetRxIdx(Type_UL);
   bool Detect_B = AllowSignalDetection_B && Rx_i != -1;
   uint32_t Channel_UL = static_cast<uint32_t>(Rx_i);
@@ -130,12 +137,10 @@ uint32_t CSdiBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL,
 // ---- Setters ----------------------------------------------------------------------------------
 
 uint32_t CSdiBrdExt::SetVidStd(uint32_t Record_UL, uint32_t Std_UL) {
-  uint32_t Type_UL = RecordType(Record_UL);
-  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
-  if (!pInfo || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES) {
-    ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
+  uint32_t Type_UL = 0;
+  SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL);
+  if (!pInfo)
     return ZEPERR_BADARG;
-  }
   if (pInfo->pVideoStd_E[Type_UL] == Std_UL)
     return ZEPERR_NOERROR;
   if (Std_UL > LAST_VIDEO_STANDARD) {
@@ -172,12 +177,10 @@ uint32_t CSdiBrdExt::SetVidStd(uint32_t Record_UL, uint32_t Std_UL) {
 }
 
 uint32_t CSdiBrdExt::SetVideoClkDiv(uint32_t Record_UL, uint32_t ClkDiv_UL) {
-  uint32_t Type_UL = RecordType(Record_UL);
-  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
-  if (!pInfo || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES) {
-    ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
+  uint32_t Type_UL = 0;
+  SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL);
+  if (!pInfo)
     return ZEPERR_BADARG;
-  }
   // Only the two divisors exist; any other value would reach the board.
   if (ClkDiv_UL >= NB_ZEP_CLOCKDIVISORS) {
     ZEP_ERROR("Invalid clock divisor value (%08xh)", ClkDiv_UL);
@@ -202,12 +205,10 @@ uint32_t CSdiBrdExt::SetVideoClkDiv(uint32_t Record_UL, uint32_t ClkDiv_UL) {
 
 uint32_t CSdiBrdExt::StoreTypeWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, int OffLine_i,
                                    bool AlwaysLock_B) {
-  uint32_t Type_UL = RecordType(Record_UL);
-  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
-  if (!pInfo || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES) {
-    ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
+  uint32_t Type_UL = 0;
+  SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL);
+  if (!pInfo)
     return ZEPERR_BADARG;
-  }
   if (!AlwaysLock_B && (pInfo->*Array)[Type_UL] == Value_UL)
     return ZEPERR_NOERROR;
   uint32_t Error_UL = LockBoardToSetStreamSharedParam(Record_UL, OffLine_i);
@@ -252,11 +253,9 @@ uint32_t CSdiBrdExt::SetComputeCrc(uint32_t Record_UL, uint32_t Value_UL) {
 }
 
 uint32_t CSdiBrdExt::SetGnlkSelection(uint32_t Record_UL, uint32_t Value_UL) {
-  uint32_t Type_UL = RecordType(Record_UL);
-  if (Type_UL >= SDIBRDEXT_NB_STREAM_TYPES || !mpSdiBrdExtSharedInfo_X) {
-    ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
+  uint32_t Type_UL = 0;
+  if (!RecordSlice(Record_UL, &Type_UL))
     return ZEPERR_BADARG;
-  }
   // Only circuits 0 and 1 exist; a larger index would later be read past the
   // circuit arrays of the slice.
   if (Value_UL >= SDIBRDEXT_NB_GENLOCK || (Value_UL == 1 && !mpSdiBrdExtSharedInfo_X->HasGenlock2Circuitry_B)) {
@@ -278,12 +277,10 @@ uint32_t CSdiBrdExt::SetGnlkSelection(uint32_t Record_UL, uint32_t Value_UL) {
 }
 
 uint32_t CSdiBrdExt::SetTxOffset(uint32_t Record_UL, uint32_t Value_UL) {
-  uint32_t Type_UL = RecordType(Record_UL);
-  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
-  if (!pInfo || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES) {
-    ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
+  uint32_t Type_UL = 0;
+  SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL);
+  if (!pInfo)
     return ZEPERR_BADARG;
-  }
   uint32_t Error_UL = LockBoardToSetStreamSharedParam(Record_UL, 0);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;

@@ -43,14 +43,20 @@ TEST_F(SdiTest, ClockDivisorIsThatOfTheAskedCircuit) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
 
-TEST_F(SdiTest, LookupsRefuseEveryHandleThatIsNoSdiStream) {
-  // A stream of another family on the second board.
-  CStreamTestBoard Other(1);
-  ASSERT_EQ(ZEPERR_NOERROR, Other.OpenBoard(1, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+// A stream of another family: the stream tests' platform on the second board.
+static void *OpenForeignStream(CStreamTestBoard &Other) {
   void *Foreign = nullptr;
   int32_t Lock_i = -1;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Other.GetHandle(), ZEP_ST_RX0, 0x02000001, &Lock_i, &Foreign, nullptr))
-      << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, Other.OpenBoard(1, nullptr, 0, 0, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(ZEPERR_NOERROR,
+            ZEP_OpenStreamHandle(Other.GetHandle(), ZEP_ST_RX0, 0x02000001, &Lock_i, &Foreign, nullptr));
+  return Foreign;
+}
+
+TEST_F(SdiTest, LookupsRefuseEveryHandleThatIsNoSdiStream) {
+  CStreamTestBoard Other(1);
+  void *Foreign = OpenForeignStream(Other);
+  ASSERT_NE(nullptr, Foreign);
   // Memory that holds no tag (as a closed object's would).
   uint64_t pNotAHandle_ULL[4] = {};
   struct Case {
@@ -84,10 +90,8 @@ TEST_F(SdiTest, LookupsRefuseEveryHandleThatIsNoSdiStream) {
 
 TEST_F(SdiTest, OnlyTheVideoStandardLookupTracesAStreamOfAnotherFamily) {
   CStreamTestBoard Other(1);
-  ASSERT_EQ(ZEPERR_NOERROR, Other.OpenBoard(1, nullptr, 0, 0, nullptr, 0)) << ErrorText();
-  void *Foreign = nullptr;
-  int32_t Lock_i = -1;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Other.GetHandle(), ZEP_ST_RX0, 0x02000001, &Lock_i, &Foreign, nullptr));
+  void *Foreign = OpenForeignStream(Other);
+  ASSERT_NE(nullptr, Foreign);
   GL_DbgMask_UL = DBG_MASK_ERROR;
   StderrCapture Capture;
   ZEPI_GetInterface(Foreign);
