@@ -48,6 +48,8 @@ public:
   uint32_t GetSharedInfoSize() override;
   void SetSharedInfoPtr(unsigned char *pStart) override;
   uint32_t ResetBrdExt() override;
+  // One line per slice word (SdiBrdExtDebug.cpp), then the streaming part.
+  std::string GetDebugInformation() override;
   uint32_t MaxNumberOfSubFrame(uint32_t StreamType_UL, int Adapt_i) override;
   uint32_t DetectChnSts(int Rx_i, uint32_t Channel_UL, uint32_t *pStatus_UL) override;
   uint32_t InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint32_t LinkedBufQ_UL, uint32_t Preload_UL,

@@ -120,3 +120,20 @@ TEST_F(SdiTest, ChannelStatusBitsFromTheReceiver) {
     ++i;
   }
 }
+
+TEST_F(SdiTest, DebugDumpListsTheSliceAndTheUsedStreamTypes) {
+  void *Rx = OpenSdi(ZEP_ST_RX1);
+  Ext().GetSdiSharedInfo()->pVirtualGenlockValues_X[1].IncrementInHundredthOfPPM_L = -25;
+  std::string Text = Ext().GetDebugInformation();
+  for (const char *pLine_c :
+       {"mpSdiBrdExtSharedInfo_X->HasGenlockCircuitry_B = 1\n", "mpSdiBrdExtSharedInfo_X->pMvtgVideoStd_E[1] = 55\n",
+        "mpSdiBrdExtSharedInfo_X->pGnlkVidStd_E[0] = -1\n", "mpSdiBrdExtSharedInfo_X->pVCXOValue_UL[1] = 511\n",
+        "mpSdiBrdExtSharedInfo_X->pVirtualGenlockValues_X[1].IncrementInHundredthOfPPM_L = -25\n",
+        "mpSdiBrdExtSharedInfo_X->pVideoStd_E[1] = 1\n", "mpSdiBrdExtSharedInfo_X->pColorimetry_E[1] = 2\n",
+        "mpSdiBrdExtSharedInfo_X->pTXIdxVideoStd_E[9] = 0\n", "mpStreamingBrdExtSharedInfo_X->"})
+    EXPECT_NE(std::string::npos, Text.find(pLine_c)) << pLine_c;
+  // Only the types of used records; the divisor per type is not printed.
+  EXPECT_EQ(std::string::npos, Text.find("pVideoStd_E[0]"));
+  EXPECT_EQ(std::string::npos, Text.find("pVideoClkDiv_E"));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
