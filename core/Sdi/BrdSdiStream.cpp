@@ -7,10 +7,13 @@
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "Repository/Video/SdiConverters.h"
 #include "Repository/Video/SdiInterface.h"
+#include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Board/Board.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/SdiBrdExt.h"
+
+#include <utility>
 
 using namespace SkelDrvProtocol_NS;
 
@@ -257,4 +260,81 @@ uint32_t CBrdSdiStream::EngagePreload(uint32_t) {
   uint32_t Type_UL = GetStreamType();
   return GetSdiBrd()->SDI_EngagePreload(GetBoard()->GetTxIdxEx(Type_UL), mpSdiExt->GetInterface(Type_UL),
                                         mpSdiExt->GetBufPkg(Type_UL), mpSdiExt->GetVidStd(Type_UL), Type_UL);
+}
+
+// ---- VBI lines to capture ----------------------------------------------------------------------
+
+uint32_t CBrdSdiStream::VbiSetCaptureLines(SDI_VBILINE *pLines_X, int Channel_i) {
+  uint32_t Type_UL = GetStreamType();
+  uint32_t Links_UL = GetNbPhysicalLink(Type_UL, mpSdiExt->GetInterface(Type_UL));
+  if (Channel_i < 0 || Channel_i > 3) {
+    ZEP_ERROR("Invalid channel index in couple value (%d)", Channel_i);
+    return ZEPERR_BADARG;
+  }
+  if (Channel_i != 0 && (Channel_i > 1 || Links_UL < 2) && Links_UL <= 3) {
+    ZEP_ERROR("Only available on coupled stream");
+    return ZEPERR_BADARG;
+  }
+  if (!AncMode(GetProcMode())) {
+    ZEP_ERROR("This is not a ANC/VBI stream");
+    return ZEPERR_INVALIDSTREAM;
+  }
+  if (GetStreamState() != STREAM_STATE_OPENED) {
+    ZEP_ERROR("Cannot set vbi capture lines while stream is running");
+    return ZEPERR_OFFLINEPROPERTY;
+  }
+  if (!IsRx()) {
+    ZEP_ERROR("This is not a reception stream");
+    return ZEPERR_INVALIDSTREAM;
+  }
+  // A table must be given: the lines are rewritten in place.
+  if (!pLines_X) {
+    ZEP_ERROR("Invalid pointer");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  uint32_t Std_UL = mpSdiExt->GetVidStd(Type_UL);
+  if (Is3GOver2HDLinks())
+    Std_UL = Std_UL == ZEP_VIDEOSTD_S274M_1080p_60Hz ? ZEP_VIDEOSTD_S274M_1080i_60Hz : ZEP_VIDEOSTD_S274M_1080i_50Hz;
+  const SDI_VIDEOSTD_CHARACTERISTICS *pChar_X =
+      GetVideoStdCharacteristic(Std_UL, mpSdiExt->GetVideoClkDiv(Type_UL), 0);
+  bool Sd_B = pChar_X && pChar_X->SampleRate_E == SDI_SAMPLE_RATE_SD;
+  uint32_t Error_UL = ZEPERR_NOERROR, Used_UL = 0;
+  for (uint32_t i = 0; i < NB_VBI_LINES; ++i) {
+    SDI_VBILINE &L_X = pLines_X[i];
+    if (L_X.Line_i == 0 || L_X.Line_i == UNUSED_VBI_LINE) {
+      L_X = {UNUSED_VBI_LINE, 0, 0};
+      continue;
+    }
+    if (!L_X.Flag0_UL && !L_X.Flag1_UL) {
+      ZEP_ERROR("Line %d has no VBI capture config", L_X.Line_i);
+      Error_UL = ZEPERR_BADARG;
+      break;
+    }
+    if (Sd_B)
+      L_X.Flag0_UL = L_X.Flag1_UL = 1;
+    ++Used_UL;
+  }
+  // Ascending lines, unused entries last.
+  for (uint32_t Pass_UL = 0; Error_UL == ZEPERR_NOERROR && Pass_UL + 1 < NB_VBI_LINES; ++Pass_UL)
+    for (uint32_t i = NB_VBI_LINES - 1; i > Pass_UL && Error_UL == ZEPERR_NOERROR; --i) {
+      SDI_VBILINE &A_X = pLines_X[i - 1], &B_X = pLines_X[i];
+      if (A_X.Line_i == B_X.Line_i && A_X.Line_i != UNUSED_VBI_LINE) {
+        ZEP_ERROR("Line %d found more than one time", A_X.Line_i);
+        Error_UL = ZEPERR_BADARG;
+      } else if (A_X.Line_i > B_X.Line_i) {
+        std::swap(A_X, B_X);
+      }
+    }
+  int32_t Last_i = 0;
+  for (uint32_t i = 0; i < NB_VBI_LINES; ++i)
+    if (pLines_X[i].Line_i != UNUSED_VBI_LINE && pLines_X[i].Line_i > Last_i)
+      Last_i = pLines_X[i].Line_i;
+  if (Used_UL > 0 && pChar_X && Last_i > static_cast<int32_t>(pChar_X->TotalLines)) {
+    ZEP_ERROR("Line number %d not available", Last_i);
+    Error_UL = ZEPERR_BADARG;
+  }
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  return GetSdiBrd()->SDI_RxConfigCapturedVbiLines(static_cast<uint32_t>(GetRxIdx(Type_UL) + Channel_i), Std_UL,
+                                                   pLines_X, Used_UL);
 }

@@ -20,7 +20,8 @@ class ISdiBrd;
 
 class CBrdSdiStream : public CBrdStream {
 public:
-  enum : uint32_t { NB_SDI_BUFFER_TYPES = 76 };
+  enum : uint32_t { NB_SDI_BUFFER_TYPES = 76, NB_VBI_LINES = 64 };
+  static constexpr int32_t UNUSED_VBI_LINE = 0xFFFF;
 
   CBrdSdiStream(CSdiBrdExt *pExt, uint32_t StreamIndex_UL, void *pUserData);
   ~CBrdSdiStream() override;
@@ -46,6 +47,11 @@ public:
   uint32_t EngagePreload(uint32_t Count_UL) override;
   uint32_t NbOfBufferType() override { return NB_SDI_BUFFER_TYPES; }
   bool CheckBufferTypeCompatibility(uint32_t BufferType_UL, uint32_t ProcMode_UL) override;
+
+  // Sets the VBI lines captured on one link (0 to 3) of a stopped receive
+  // stream from a table of NB_VBI_LINES entries, which comes back
+  // normalised (unused entries {0xFFFF, 0, 0}) and sorted by line.
+  uint32_t VbiSetCaptureLines(SDI_VBILINE *pLines_X, int Channel_i);
 
   // The data types (SDI data-type mask) the stream's mode and geometry can
   // deliver: 0 for a transmit stream; 15 for an unknown mode.

@@ -208,3 +208,50 @@ TEST_F(SdiTest, SlotBuffersFollowTheStreamsModeAndStandard) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Raw));
 }
+
+TEST_F(SdiTest, VbiCaptureTableIsNormalisedAndSorted) {
+  void *Rx = OpenSdi(ZEP_ST_RX1);
+  CBrdSdiStream *pStream = SdiStream(Rx);
+  std::vector<SDI_VBILINE> Table(CBrdSdiStream::NB_VBI_LINES, SDI_VBILINE{0, 0, 0});
+  Table[0] = {21, 1, 0};
+  Table[1] = {0, 5, 6};
+  Table[2] = {10, 0, 1};
+  ASSERT_EQ(ZEPERR_NOERROR, pStream->VbiSetCaptureLines(Table.data(), 0)) << ErrorText();
+  EXPECT_EQ(10, Table[0].Line_i);
+  EXPECT_EQ(1u, Table[0].Flag1_UL);
+  EXPECT_EQ(21, Table[1].Line_i);
+  EXPECT_EQ(1u, Table[1].Flag0_UL);
+  for (uint32_t i = 2; i < CBrdSdiStream::NB_VBI_LINES; ++i)
+    ASSERT_EQ(0xFFFF, Table[i].Line_i) << i;
+  EXPECT_EQ(0u, Table[63].Flag0_UL);
+  EXPECT_EQ(1u, mpSdi->mVbiChannel_UL);
+  EXPECT_EQ(2u, mpSdi->mVbiCount_UL);
+
+  struct Case {
+    const char *pWhat_c;
+    std::vector<SDI_VBILINE> Lines;
+    int Channel_i;
+    uint32_t Expected_UL;
+    const char *pMessage_c;
+  } Cases[] = {
+      {"a used line without flags", {{7, 0, 0}}, 0, ZEPERR_BADARG, "Line 7 has no VBI capture config"},
+      {"a line twice", {{9, 1, 0}, {9, 0, 1}}, 0, ZEPERR_BADARG, "Line 9 found more than one time"},
+      {"past the last line", {{1200, 1, 0}}, 0, ZEPERR_BADARG, "Line number 1200 not available"},
+      {"second link of one link", {{9, 1, 0}}, 1, ZEPERR_BADARG, "Only available on coupled stream"},
+      {"no such link", {{9, 1, 0}}, 4, ZEPERR_BADARG, "Invalid channel index in couple value (4)"},
+  };
+  for (const Case &C : Cases) {
+    std::vector<SDI_VBILINE> Lines(CBrdSdiStream::NB_VBI_LINES, SDI_VBILINE{0, 0, 0});
+    std::copy(C.Lines.begin(), C.Lines.end(), Lines.begin());
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(C.Expected_UL, pStream->VbiSetCaptureLines(Lines.data(), C.Channel_i)) << C.pWhat_c;
+    EXPECT_NE(std::string::npos, ErrorText().find(C.pMessage_c)) << C.pWhat_c << ": " << ErrorText();
+  }
+  // Only while the stream is stopped.
+  Unwire();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, pStream->VbiSetCaptureLines(Table.data(), 0));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  // The last stop clears the lines of the channel.
+  EXPECT_EQ(0u, mpSdi->mVbiCount_UL);
+}

@@ -40,6 +40,8 @@ public:
   std::vector<uint32_t> mRxStops, mTxStops;
   std::vector<std::pair<uint32_t, uint32_t>> mMtgStandards; // (standard, circuit)
   uint32_t mSlotStatusCalls_UL = 0;
+  // The last VBI capture configuration: channel, standard, line count.
+  uint32_t mVbiChannel_UL = 0xFFFFFFFF, mVbiStd_UL = 0, mVbiCount_UL = 0xFFFFFFFF;
 
   uint32_t GetSwitchPosition(uint32_t, uint32_t *pPosition_UL) override {
     *pPosition_UL = mSwitchPosition_UL;
@@ -110,6 +112,12 @@ public:
   uint32_t SDI_DisableVirtualGnlkIncrement(uint32_t) override { return ZEPERR_NOERROR; }
   uint32_t SDI_SetGnlkSrc(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
   uint32_t SDI_SetVCXO(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
+  uint32_t SDI_RxConfigCapturedVbiLines(uint32_t Channel_UL, uint32_t Std_UL, SDI_VBILINE *, uint32_t Count_UL) override {
+    mVbiChannel_UL = Channel_UL;
+    mVbiStd_UL = Std_UL;
+    mVbiCount_UL = Count_UL;
+    return ZEPERR_NOERROR;
+  }
   uint32_t SDI_DetectGenlockVideoStd(uint32_t *pStd_UL, uint32_t *, uint32_t) override {
     if (mReferenceAsks_UL++ < mReferenceSettling_UL)
       return ZEPERR_BADREFERENCESIGNAL;
