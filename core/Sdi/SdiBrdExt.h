@@ -145,6 +145,8 @@ public:
   uint32_t SetInterface(uint32_t Record_UL, uint32_t Interface_UL);
   // 7 for a null output, 59 above the interfaces; 0 with 0 or 1 written.
   uint32_t GetBoardCapInterface(uint32_t Interface_UL, uint32_t StreamType_UL, int *pCapable_i);
+  // (SdiBrdExtStandards.cpp) 7 for a null output, 59 above the standards.
+  uint32_t GetBoardCapVideoStandard(uint32_t VideoStd_UL, uint32_t StreamType_UL, int *pCapable_i);
   uint32_t SetVideoClkDiv(uint32_t Record_UL, uint32_t ClkDiv_UL);
   uint32_t SetGnlk(uint32_t Record_UL, uint32_t Value_UL);
   uint32_t SetComputeCrc(uint32_t Record_UL, uint32_t Value_UL);
@@ -199,6 +201,8 @@ protected:
   bool ValidateStreamType(uint32_t StreamType_UL) override;
   bool ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t StreamType_UL) override;
   uint32_t GetRxStreamUseMsk(uint32_t ProcMode_UL) override;
+  bool ValidateStreamTypesAndInterfaces(STREAMINGBRDEXT_SHAREDINFO *pInfo, uint32_t StreamType_UL) override;
+  bool ValidateVideoStandardAndInterface(STREAMINGBRDEXT_SHAREDINFO *pInfo, uint32_t StreamType_UL) override;
 
 private:
   using TypeArray = uint32_t (SDIBRDEXT_SHAREDINFO::*)[SDIBRDEXT_NB_STREAM_TYPES];
@@ -226,6 +230,7 @@ private:
   uint32_t CheckInterface(uint32_t Record_UL, uint32_t StreamType_UL, uint32_t Interface_UL, bool Keyer_B,
                           bool FillAndKey4K_B);
   bool InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t StreamType_UL);
+  bool VideoStdCompatibleWithType(uint32_t VideoStd_UL, uint32_t StreamType_UL);
   // The reference switches follow the settings after each change.
   uint32_t UpdateRefSwitches();
   bool Is3GOver2HDLinksOfType(uint32_t StreamType_UL);

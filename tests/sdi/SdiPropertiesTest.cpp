@@ -105,3 +105,35 @@ TEST_F(SdiTest, VbiParsingNeedsTenBitLines) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+TEST_F(SdiTest, VideoStandardCapabilityByChannelAndFirmware) {
+  CSdiBrdExt &E = Ext();
+  int Capable_i = 7;
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, E.GetBoardCapVideoStandard(ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_ST_RX0, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDCAPABILITY, E.GetBoardCapVideoStandard(55, ZEP_ST_RX0, &Capable_i));
+  EXPECT_EQ(0, Capable_i);
+  struct Case {
+    uint32_t Std_UL, Type_UL;
+    int Capable_i;
+  } Cases[] = {
+      {ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_ST_RX1, 1},
+      {ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_ST_RX0, 1}, // over the HD pair from an even channel
+      {ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_ST_RX1, 0},
+      {ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_ST_TX0, 1},
+      {29, ZEP_ST_RX0, 0}, // 4K needs four channels
+  };
+  for (const Case &C : Cases) {
+    EXPECT_EQ(ZEPERR_NOERROR, E.GetBoardCapVideoStandard(C.Std_UL, C.Type_UL, &Capable_i));
+    EXPECT_EQ(C.Capable_i, Capable_i) << "standard " << C.Std_UL << " on type " << C.Type_UL;
+  }
+  // A standard the firmware does not offer cannot start.
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), SkelDrvProtocol_NS::DRVPROP_VIDEO_STANDARDS, 0));
+  EXPECT_EQ(ZEPERR_NOERROR, E.GetBoardCapVideoStandard(ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_ST_RX1, &Capable_i));
+  EXPECT_EQ(0, Capable_i);
+  Unwire();
+  void *Rx = OpenSdi(ZEP_ST_RX0);
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_StartStream(Rx));
+  EXPECT_NE(std::string::npos, ErrorText().find("Video standard not supported on this board with stream type 0"))
+      << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}

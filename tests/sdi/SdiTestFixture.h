@@ -13,6 +13,10 @@ protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StreamTest::SetUp());
     mpBoard.reset();
+    // The firmware offers every standard (the channel types decide).
+    for (uint32_t Property_UL : {SkelDrvProtocol_NS::DRVPROP_VIDEO_STANDARDS, SkelDrvProtocol_NS::DRVPROP_VIDEO_STANDARDS_4K,
+                                 SkelDrvProtocol_NS::DRVPROP_VIDEO_STANDARDS_8K})
+      ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), Property_UL, 0xFFFFFFFF));
     ASSERT_NO_FATAL_FAILURE(OpenSdiBoard());
   }
   void TearDown() override {
