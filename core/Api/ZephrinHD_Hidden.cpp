@@ -115,13 +115,16 @@ uint32_t ZEPI_GetNbOfLogicalTx(void *BoardHandle) {
   SaveErrorMessage("[%s] [%s:%u] " Format "\n", __func__, ZEP_SRCFILE, static_cast<unsigned>(__LINE__), \
                    ##__VA_ARGS__)
 
+// Which refusals of an SDI stream lookup also write the error trace line.
+enum SDI_LOOKUP_TRACE { TRACE_NONE, TRACE_NOT_A_STREAM, TRACE_NOT_AN_SDI_STREAM };
+
 // The SDI stream of a handle with its extension and slice, or null after
-// the lookups' message: traced when the handle is no stream or no SDI
-// stream (TraceOther_B), untraced when the stream has no SDI extension.
-static CBrdSdiStream *SdiStreamOf(void *StreamHandle, bool TraceOther_B) {
+// the lookups' message.
+static CBrdSdiStream *SdiStreamOf(void *StreamHandle, SDI_LOOKUP_TRACE Trace_E) {
   CStream *pStream = CStream::ValidateHandle(StreamHandle);
   CBrdSdiStream *pSdi = pStream ? dynamic_cast<CBrdSdiStream *>(pStream) : nullptr;
-  if (!pStream || (!pSdi && TraceOther_B)) {
+  bool Traced_B = (!pStream && Trace_E != TRACE_NONE) || (pStream && !pSdi && Trace_E == TRACE_NOT_AN_SDI_STREAM);
+  if (Traced_B) {
     ZEP_ERROR("Invalid received stream handle");
     return nullptr;
   }
@@ -133,14 +136,14 @@ static CBrdSdiStream *SdiStreamOf(void *StreamHandle, bool TraceOther_B) {
 }
 
 ZEP_VIDEOSTANDARD ZEPI_GetVideoStandard(void *StreamHandle) {
-  CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, true);
+  CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NOT_AN_SDI_STREAM);
   if (!pStream)
     return NB_ZEP_VIDEOSTANDARDS;
   return static_cast<ZEP_VIDEOSTANDARD>(pStream->GetSdiBrdExt()->GetVidStd(pStream->GetStreamType()));
 }
 
 ZEP_INTERFACE ZEPI_GetInterface(void *StreamHandle) {
-  CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, false);
+  CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NOT_A_STREAM);
   if (!pStream)
     return NB_ZEP_INTERFACE;
   return static_cast<ZEP_INTERFACE>(pStream->GetSdiBrdExt()->GetInterface(pStream->GetStreamType()));
@@ -157,7 +160,7 @@ static ZEP_CLOCKDIVISOR ClockDivisorOf(CSdiBrdExt *pExt, uint32_t Index) {
 }
 
 ZEP_CLOCKDIVISOR ZEPI_GetStreamClockDivisor(void *StreamHandle, uint32_t Index) {
-  CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, false);
+  CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NONE);
   if (!pStream)
     return NB_ZEP_CLOCKDIVISORS;
   return ClockDivisorOf(pStream->GetSdiBrdExt(), Index);
@@ -175,7 +178,7 @@ ZEP_CLOCKDIVISOR ZEPI_GetClockDivisorEx(void *BoardHandle, uint32_t Index) {
 ZEP_CLOCKDIVISOR ZEPI_GetClockDivisor(void *BoardHandle) { return ZEPI_GetClockDivisorEx(BoardHandle, 0); }
 
 uint32_t ZEPI_SetLinePadding(void *StreamHandle, uint32_t Padding) {
-  CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, false);
+  CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NONE);
   if (!pStream)
     return ZEPERR_INVALIDHANDLE;
   return pStream->GetSdiBrdExt()->SetLinePadding(pStream->GetStrmIdx(), Padding);

@@ -88,22 +88,26 @@ TEST_F(SdiTest, LookupsRefuseEveryHandleThatIsNoSdiStream) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Foreign));
 }
 
-TEST_F(SdiTest, OnlyTheVideoStandardLookupTracesAStreamOfAnotherFamily) {
+TEST_F(SdiTest, WhichRefusalsTheLookupsTrace) {
   CStreamTestBoard Other(1);
   void *Foreign = OpenForeignStream(Other);
   ASSERT_NE(nullptr, Foreign);
   GL_DbgMask_UL = DBG_MASK_ERROR;
-  StderrCapture Capture;
-  ZEPI_GetInterface(Foreign);
-  ZEPI_GetStreamClockDivisor(Foreign, 0);
-  std::string Quiet = Capture.Take();
-  StderrCapture Second;
-  ZEPI_GetVideoStandard(Foreign);
-  std::string Traced = Second.Take();
+  auto Traced = [](const std::function<void()> &Lookup) {
+    StderrCapture Capture;
+    Lookup();
+    return Capture.Take().find("**ERR: ") != std::string::npos;
+  };
+  // A stream of another family: only the video standard lookup traces it.
+  EXPECT_TRUE(Traced([&] { ZEPI_GetVideoStandard(Foreign); }));
+  EXPECT_FALSE(Traced([&] { ZEPI_GetInterface(Foreign); }));
+  EXPECT_FALSE(Traced([&] { ZEPI_GetStreamClockDivisor(Foreign, 0); }));
+  EXPECT_FALSE(Traced([&] { ZEPI_SetLinePadding(Foreign, 64); }));
+  // No stream at all: the standard and interface lookups trace it.
+  EXPECT_TRUE(Traced([] { ZEPI_GetVideoStandard(nullptr); }));
+  EXPECT_TRUE(Traced([] { ZEPI_GetInterface(nullptr); }));
+  EXPECT_FALSE(Traced([] { ZEPI_GetStreamClockDivisor(nullptr, 0); }));
   GL_DbgMask_UL = 0;
-  EXPECT_EQ(std::string::npos, Quiet.find("**ERR: ")) << Quiet;
-  EXPECT_NE(std::string::npos, Traced.find("**ERR: ")) << Traced;
-  EXPECT_NE(std::string::npos, Traced.find(STREAM_MESSAGE)) << Traced;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Foreign));
 }
 
