@@ -15,6 +15,7 @@
 #include "ZephrinHD_Stream.h"
 #include "ZephrinHD_ClockReconstruction.h"
 #include "ZephrinHD_PcieBenchmark.h"
+#include "ZephrinHD_Gpio.h"
 
 #define ZEPHRINHD_VERSION_TEXT "6.32.1"
 

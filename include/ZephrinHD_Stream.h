@@ -92,6 +92,24 @@ typedef struct _ZEP_LEGACY_SLOT {
   uint8_t *pBuffer_UB;        /* the slot's buffer of type 0 */
 } ZEP_LEGACY_SLOT;
 
+/* ---- Slot timecode -------------------------------------------------------------
+ * The linear timecode (LTC) a board captured with a receive slot. Binary
+ * values; the layout is the driver's LTC record, field for field. */
+typedef struct _ZEP_TIMECODE {
+  uint8_t Hours_UB;
+  uint8_t Minutes_UB;
+  uint8_t Seconds_UB;
+  uint8_t Frames_UB;
+  uint32_t UserBits_UL;  /* eight 4-bit groups, group 1 in bits 0 to 3 */
+  uint8_t Flags_UB;      /* bit 0 drop frame, 1 colour frame, 2 the flag with the tens of seconds,
+                          * 3 with the tens of minutes, 4 and 5 with the tens of hours */
+  uint8_t Reserved_UB[2]; /* 0 */
+} ZEP_TIMECODE;
+
+/* ZEPERR_BADARG for a source the board lacks, ZEPERR_RXPROPERTY on a
+ * transmit slot. */
+ZEP_EXPORT uint32_t ZEP_GetSlotTimecode(void *SlotHandle, ZEP_TIMECODE_SOURCE Source, ZEP_TIMECODE *pTimecode);
+
 ZEP_EXTERN_C_END
 
 #endif /* ZEPHRINHD_STREAM_H */

@@ -1,6 +1,7 @@
 // Exported board-capability calls, and the internal calls of maintenance
 // tools: capability names and ranges, EEPROM access, the feature parts of a
-// board's driver interfaces and the slot lookup from a legacy slot record.
+// board's driver interfaces, the GPIO and switch calls and the slot lookup
+// from a legacy slot record.
 
 #include "core/Api/ApiFrame.h"
 #include "core/Api/ZephrinHD_Internal.h"
@@ -9,6 +10,7 @@
 #include "core/Slot/Slot.h"
 #include "core/Stream/BrdStream.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
+#include "driver/Repository/DrvIF/Misc/MaintenanceInterfaces.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
 #include "Repository/Video/SdiInterface.h"
 
@@ -28,6 +30,13 @@ CBoard *ReceivedBoard(void *Handle) {
 template <typename T> void *DriverPart(void *BoardHandle) {
   CBoard *pBoard = ReceivedBoard(BoardHandle);
   return pBoard ? static_cast<void *>(dynamic_cast<T *>(pBoard->GetStreamDrvIF(63))) : nullptr;
+}
+
+// One board operation for a call without frame: 8 for a bad handle.
+template <typename... Params, typename... Args>
+uint32_t OnBoard(void *BoardHandle, uint32_t (CBoard::*Operation)(Params...), Args... Arguments) {
+  CBoard *pBoard = ReceivedBoard(BoardHandle);
+  return pBoard ? (pBoard->*Operation)(Arguments...) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
 }
 
 // Opens board BoardIndex on a handle of its own for one question; a board
@@ -113,6 +122,40 @@ void *ZEPI_GetIBoardIdentification(void *BoardHandle) { return DriverPart<IBoard
 void *ZEPI_GetIFlash(void *BoardHandle, uint32_t DrvIF) {
   CBoard *pBoard = ReceivedBoard(BoardHandle);
   return pBoard ? static_cast<void *>(pBoard->GetIFlash(DrvIF)) : nullptr;
+}
+
+void *ZEPI_GetArmUpdateOldWayInterface(void *BoardHandle) { return DriverPart<IArmUpdateOldWay>(BoardHandle); }
+
+void *ZEPI_GetMacAddrInterface(void *BoardHandle) { return DriverPart<IMacAddr>(BoardHandle); }
+
+void *ZEPI_GetNorFlashInterface(void *BoardHandle) { return DriverPart<INorFlashInterface>(BoardHandle); }
+
+void *ZEPI_GetGspiInterface(void *BoardHandle) { return DriverPart<IGSPIIF>(BoardHandle); }
+
+void *ZEPI_GetSpiInterface(void *BoardHandle) { return DriverPart<ISPIInterface>(BoardHandle); }
+
+uint32_t ZEP_SetGpioState(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_STATE State) {
+  return OnBoard(BoardHandle, &CBoard::SetGpioState, Gpio, State);
+}
+
+uint32_t ZEP_GetGpioState(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_STATE *pState) {
+  return OnBoard(BoardHandle, &CBoard::GetGpioState, Gpio, pState);
+}
+
+uint32_t ZEP_SetGpioDirection(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_DIR Direction) {
+  return OnBoard(BoardHandle, &CBoard::SetGpioDirection, Gpio, Direction);
+}
+
+uint32_t ZEP_GetGpioDirection(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_DIR *pDirection) {
+  return OnBoard(BoardHandle, &CBoard::GetGpioDirection, Gpio, pDirection);
+}
+
+uint32_t ZEP_SetSwitchPosition(void *BoardHandle, ZEP_SWITCH Switch, ZEP_SWITCH_POSITION Position) {
+  return OnBoard(BoardHandle, &CBoard::SetSwitchPosition, Switch, Position);
+}
+
+uint32_t ZEP_GetSwitchPosition(void *BoardHandle, ZEP_SWITCH Switch, ZEP_SWITCH_POSITION *pPosition) {
+  return OnBoard(BoardHandle, &CBoard::GetSwitchPosition, Switch, pPosition);
 }
 
 void *ZEPI_GetSlotHandle(void *StreamHandle, const ZEP_LEGACY_SLOT *pSlot) {

@@ -85,6 +85,13 @@ ZEP_EXPORT void *ZEPI_GetFwUpdateInterface(void *BoardHandle);
 ZEP_EXPORT void *ZEPI_GetFabInfoInterface(void *BoardHandle);
 ZEP_EXPORT void *ZEPI_GetIBoardIdentification(void *BoardHandle);
 ZEP_EXPORT void *ZEPI_GetIFlash(void *BoardHandle, uint32_t DrvIF);
+// Maintenance parts of the main driver interface (IArmUpdateOldWay, IMacAddr,
+// INorFlashInterface, IGSPIIF, ISPIInterface), null when it has none.
+ZEP_EXPORT void *ZEPI_GetArmUpdateOldWayInterface(void *BoardHandle);
+ZEP_EXPORT void *ZEPI_GetMacAddrInterface(void *BoardHandle);
+ZEP_EXPORT void *ZEPI_GetNorFlashInterface(void *BoardHandle);
+ZEP_EXPORT void *ZEPI_GetGspiInterface(void *BoardHandle);
+ZEP_EXPORT void *ZEPI_GetSpiInterface(void *BoardHandle);
 // EEPROM access (ZEPERR_NOTIMPLEMENTED on boards without one; 6 for a bad
 // handle); Value is passed on to the platform.
 ZEP_EXPORT uint32_t ZEPI_EEPROMRead(void *BoardHandle, uint8_t *pBuffer, uint32_t *pSize, uint32_t Address,

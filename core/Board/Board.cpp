@@ -333,7 +333,7 @@ uint32_t CBoard::ResetBoard() {
   // Board facts: their failures leave what the reads stored.
   pInfo->BoardType_E = ReadBoardType();
   pInfo->RequestedFpgaFwVersion_UL = ReadFirmwareRequestedVersion();
-  pInfo->ProductVersion_UL = 0;
+  pInfo->ProductVersion_UL = GetProductVersion();
   uint32_t SystemTime_UL = 0;
   pDrvIF->DriverProperty_GetValue(DRVPROP_SYSTEM_TIME_TYPE, &SystemTime_UL);
   pInfo->SystemTimeType_E = SystemTime_UL;

@@ -273,8 +273,18 @@ public:
     return 0;
   }
   virtual uint32_t GetSlotRXSubframeIndex(CBrdSlot *, uint32_t *) { return 0; }
-  virtual uint32_t EnableLowLatencyDataBlock(int) { return 0; }
+  // Switching the data-block mode on needs a platform that has low latency.
+  virtual uint32_t EnableLowLatencyDataBlock(int On_i) {
+    return (!On_i || SupportsLowLatency()) ? ZEPERR_NOERROR : ZEPERR_INVALIDHANDLE;
+  }
   virtual uint32_t ResetNextAvailableDDRAddressForDescriptors();
+  // Next free on-board address for the DMA descriptors of the data-block
+  // mode (base: the board part's word; the stream type chooses the device on
+  // platforms with several).
+  virtual uint32_t GetNextAvailableDDRAddressForDescriptors(uint32_t StreamType_UL);
+  virtual uint32_t SetNextAvailableDDRAddressForDescriptors(uint32_t Address_UL, uint32_t StreamType_UL);
+  // The LTC captured with a slot's buffer (base: 4).
+  virtual uint32_t GetSlotTimeCode(CBrdSlot *, ZEP_TIMECODE *) { return ZEPERR_NOTIMPLEMENTED; }
   virtual uint32_t SupportsFieldMode() { return 0; }
   virtual uint32_t SupportsLowLatency() { return 0; }
   virtual uint32_t SupportsHardwareTimeStamp() { return 0; }
@@ -436,10 +446,20 @@ public:
   virtual uint32_t EEPROMRead(uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t Address_UL, uint32_t Value_UL);
   virtual uint32_t EEPROMWrite(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Address_UL, uint32_t Value_UL);
 
-  // ---- SDI support the SDI extension and its components read ----------------------------
-  // Position of a board switch (_ZEP_SWITCH, non-zero: set); platforms with
-  // switches override it (base: 4).
-  virtual uint32_t GetSwitchPosition(uint32_t, uint32_t *) { return ZEPERR_NOTIMPLEMENTED; }
+  // ---- GPIO pins and switches (core/Board/BoardMaintenance.cpp) ---------------------
+  // Platforms with GPIO pins or switches override them (base: 4).
+  virtual uint32_t SetGpioState(ZEP_GPIO Gpio_E, ZEP_GPIO_STATE State_E);
+  virtual uint32_t GetGpioState(ZEP_GPIO Gpio_E, ZEP_GPIO_STATE *pState_E);
+  virtual uint32_t SetGpioDirection(ZEP_GPIO Gpio_E, ZEP_GPIO_DIR Direction_E);
+  virtual uint32_t GetGpioDirection(ZEP_GPIO Gpio_E, ZEP_GPIO_DIR *pDirection_E);
+  virtual uint32_t SetSwitchPosition(ZEP_SWITCH Switch_E, ZEP_SWITCH_POSITION Position_E);
+  virtual uint32_t GetSwitchPosition(ZEP_SWITCH Switch_E, ZEP_SWITCH_POSITION *pPosition_E);
+
+  // ---- Pre-allocated driver memory (core/Board/BoardProperties.cpp) ------------------
+  // The bytes the driver pre-allocated for pool 0 to 15 (6 for another pool).
+  uint32_t GetPreallocPoolSize(uint32_t Pool_UL, uint32_t *pSize_UL);
+
+  // ---- SDI support the SDI streams read ---------------------------------------------
   // Data type of an SDI buffer type carried over a number of sub-links; the
   // base knows none.
   virtual uint32_t ZepBufferTypeToDataType(uint32_t, uint8_t) { return 0xFFFFFFFF; }
@@ -465,7 +485,12 @@ protected:
   virtual uint32_t ReadBoardModel();
   virtual uint32_t ReadBoardType() = 0;
   virtual uint32_t ReadFirmwareRequestedVersion() = 0;
-  virtual uint32_t ReadBoardFWVersions() { return ZEPERR_NOERROR; }
+  // Fills the firmware versions of the shared board part from the platform's
+  // reads below (core/Board/BoardMaintenance.cpp); always 0.
+  virtual uint32_t ReadBoardFWVersions();
+  // The platform's firmware versions; the base has none to read (0, 4).
+  virtual uint32_t ReadFpgaFirmwareVersion() { return 0; }
+  virtual uint32_t ReadArmMicrocodeVersion(uint32_t *pVersion_UL);
   virtual uint32_t ReadRequestedArmMicrocodeVersion() = 0;
   virtual uint32_t ReadCpldVersion() = 0;
   virtual uint32_t ReadSerialNb(uint32_t *pSerial_UL) = 0; // 4 words

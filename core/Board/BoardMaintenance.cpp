@@ -73,6 +73,25 @@ uint32_t CBoard::GetRequestedFwVersion(uint32_t Type_UL) {
   }
 }
 
+uint32_t CBoard::ReadBoardFWVersions() {
+  BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
+  if (!pInfo)
+    return ZEPERR_NOERROR;
+  pInfo->FpgaFwVersion_UL = ReadFpgaFirmwareVersion();
+  // A platform without the component leaves its version 0.
+  pInfo->ArmMicrocodeVersion_UL = 0;
+  ReadArmMicrocodeVersion(&pInfo->ArmMicrocodeVersion_UL);
+  pInfo->ScpMicrocodeVersion_UL = 0;
+  ReadScpMicrocodeVersion(&pInfo->ScpMicrocodeVersion_UL);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBoard::ReadArmMicrocodeVersion(uint32_t *pVersion_UL) {
+  if (pVersion_UL)
+    *pVersion_UL = 0;
+  return ZEPERR_NOTIMPLEMENTED;
+}
+
 uint32_t CBoard::FWTypeBitShiftValue(uint32_t Type_UL) { return Type_UL <= 3 ? Type_UL : 0xFFFFFFFF; }
 
 namespace {
@@ -355,3 +374,12 @@ uint32_t CBoard::GetFPGALoopbackState(uint32_t *, uint32_t) { return NotOnThisBo
 uint32_t CBoard::SetFPGALoopback(uint32_t, uint32_t) { return NotOnThisBoard(); }
 uint32_t CBoard::GetActiveLoopbackState(uint32_t *) { return NotOnThisBoard(); }
 uint32_t CBoard::SetActiveLoopback(uint32_t) { return NotOnThisBoard(); }
+
+// ---- GPIO pins and switches: none on the base board ---------------------------------------
+
+uint32_t CBoard::SetGpioState(ZEP_GPIO, ZEP_GPIO_STATE) { return NotOnThisBoard(); }
+uint32_t CBoard::GetGpioState(ZEP_GPIO, ZEP_GPIO_STATE *) { return NotOnThisBoard(); }
+uint32_t CBoard::SetGpioDirection(ZEP_GPIO, ZEP_GPIO_DIR) { return NotOnThisBoard(); }
+uint32_t CBoard::GetGpioDirection(ZEP_GPIO, ZEP_GPIO_DIR *) { return NotOnThisBoard(); }
+uint32_t CBoard::SetSwitchPosition(ZEP_SWITCH, ZEP_SWITCH_POSITION) { return NotOnThisBoard(); }
+uint32_t CBoard::GetSwitchPosition(ZEP_SWITCH, ZEP_SWITCH_POSITION *) { return NotOnThisBoard(); }

@@ -1,9 +1,7 @@
 // The core board properties: read from the shared board part, from the
 // driver, or through the board's operations (base answers in the
-// maintenance services, platforms override them). Channel properties and
-// pre-allocated pool sizes answer ZEPERR_NOTIMPLEMENTED until the channel
-// and stream operations exist; identifiers of the board extensions answer
-// "Invalid property index" until the extensions exist.
+// maintenance services, platforms override them). Every other identifier
+// belongs to the board extension of its family.
 
 #include "core/Board/Board.h"
 #include "core/Components/ChannelReservationComponent.h"
@@ -24,9 +22,11 @@ uint32_t InvalidProperty() {
   return ZEPERR_INVALIDPROPERTY;
 }
 
-uint32_t NotAvailableYet(uint32_t Id_UL) {
-  ZEP_ERROR("Board property %08xh is not available in this library yet", Id_UL);
-  return ZEPERR_NOTIMPLEMENTED;
+// The extension of an identifier's family (its top byte), or null.
+CBrdExt *FamilyExt(const CBoard &Board_X, uint32_t Id_UL) {
+  const auto &Exts = Board_X.GetBrdExtMap();
+  auto It = Exts.find(Id_UL & 0xFF000000);
+  return It == Exts.end() ? nullptr : It->second;
 }
 
 // The core properties that read one word of the board part.
@@ -132,8 +132,10 @@ bool InRange(uint32_t Id_UL, uint32_t First_UL, uint32_t Last_UL) { return Id_UL
 } // namespace
 
 uint32_t CBoard::GetBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
-  if (!IsCoreProperty(Id_UL) || Id_UL == ZEP_CORE_BP_PREALLOCPOOL16SIZE || Id_UL == ZEP_CORE_BP_WATCHDOGTYPE)
-    return InvalidProperty();
+  if (!IsCoreProperty(Id_UL) || Id_UL == ZEP_CORE_BP_PREALLOCPOOL16SIZE || Id_UL == ZEP_CORE_BP_WATCHDOGTYPE) {
+    CBrdExt *pExt = FamilyExt(*this, Id_UL);
+    return pExt ? pExt->GetBoardProperty(Id_UL, AllowSignalDetection_B, pValue_UL) : InvalidProperty();
+  }
   if (!pValue_UL) {
     ZEP_ERROR("Invalid pointer");
     return Id_UL == ZEP_CORE_BP_REF_COUNT ? static_cast<uint32_t>(ZEPERR_BADARG)
@@ -232,20 +234,45 @@ uint32_t CBoard::GetBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, ui
   if (Id_UL == ZEP_CORE_BP_CHN_AVAILABILITY) {
     auto *pReservation =
         dynamic_cast<CChannelReservationComponent *>(GetComponent<IChannelReservationComponent>(0));
-    if (pReservation) {
-      *pValue_UL = pReservation->GetChannelAvailabilityMask();
-      return ZEPERR_NOERROR;
-    }
+    if (!pReservation) // the lookup wrote why
+      return ZEPERR_NOTIMPLEMENTED;
+    *pValue_UL = pReservation->GetChannelAvailabilityMask();
+    return ZEPERR_NOERROR;
   }
-  // The pre-allocated pool sizes.
-  return NotAvailableYet(Id_UL);
+  if (InRange(Id_UL, ZEP_CORE_BP_PREALLOCPOOL0SIZE, ZEP_CORE_BP_PREALLOCPOOL3SIZE))
+    return GetPreallocPoolSize(Id_UL - ZEP_CORE_BP_PREALLOCPOOL0SIZE, pValue_UL);
+  if (InRange(Id_UL, ZEP_CORE_BP_PREALLOCPOOL4SIZE, ZEP_CORE_BP_PREALLOCPOOL15SIZE))
+    return GetPreallocPoolSize(4 + Id_UL - ZEP_CORE_BP_PREALLOCPOOL4SIZE, pValue_UL);
+  return InvalidProperty();
+}
+
+uint32_t CBoard::GetPreallocPoolSize(uint32_t Pool_UL, uint32_t *pSize_UL) {
+  if (!pSize_UL)
+    return ZEPERR_INVALIDPOINTER;
+  if (Pool_UL >= SkelDrvProtocol_NS::PREALLOC_POOL_COUNT) {
+    ZEP_ERROR("Invalid pool index (%u)", Pool_UL);
+    return ZEPERR_BADARG;
+  }
+  CSkelDrvIF *pDrvIF = MainDrvIF();
+  if (!pDrvIF)
+    return ZEPERR_NOTINITIALIZED;
+  SkelDrvProtocol_NS::IOCTL_GETPREALLOCINFO_COMMON_BUFFER_PARAM Info_X = {};
+  uint32_t Status_UL = pDrvIF->GetMemMngrInfo(&Info_X);
+  if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS) {
+    ZEP_ERROR("Impossible to get memory manager info (%08xh)", Status_UL);
+    return DrvSts2ZEPErr(Status_UL);
+  }
+  *pSize_UL = Info_X.pPoolSize_UL[Pool_UL];
+  return ZEPERR_NOERROR;
 }
 
 uint32_t CBoard::SetBoardProperty(uint32_t Id_UL, uint32_t Value_UL) {
   DBG_ENTER("Id_UL=%08xh - Value_UL=%08xh", Id_UL, Value_UL);
   if (!IsCoreProperty(Id_UL) || Id_UL == ZEP_CORE_BP_FIRMWARE2_VERSION_DEPRECATED ||
-      Id_UL == ZEP_CORE_BP_PREALLOCPOOL16SIZE)
-    return InvalidProperty();
+      Id_UL == ZEP_CORE_BP_PREALLOCPOOL16SIZE) {
+    CBrdExt *pExt = FamilyExt(*this, Id_UL);
+    return pExt ? pExt->SetBoardProperty(Id_UL, Value_UL) : InvalidProperty();
+  }
   if (!mpBoardSharedInfo_X || !MainDrvIF()) {
     ZEP_ERROR("Board is not open");
     return ZEPERR_NOTINITIALIZED;

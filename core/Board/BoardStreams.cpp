@@ -211,3 +211,13 @@ uint32_t CBoard::ResetNextAvailableDDRAddressForDescriptors() {
     mpBoardSharedInfo_X->NextDDRAddressForDescriptors_UL = BOARD_SHAREDINFO_FIRST_DESCRIPTOR_DDR_ADDRESS;
   return ZEPERR_NOERROR;
 }
+
+uint32_t CBoard::GetNextAvailableDDRAddressForDescriptors(uint32_t) {
+  return mpBoardSharedInfo_X ? mpBoardSharedInfo_X->NextDDRAddressForDescriptors_UL : 0;
+}
+
+uint32_t CBoard::SetNextAvailableDDRAddressForDescriptors(uint32_t Address_UL, uint32_t) {
+  if (mpBoardSharedInfo_X)
+    mpBoardSharedInfo_X->NextDDRAddressForDescriptors_UL = Address_UL;
+  return ZEPERR_NOERROR;
+}

@@ -33,11 +33,11 @@ uint32_t CRefSwitchesManagerComponent::ReadInputs(INPUTS *pIn_X) {
     ZEP_ERROR("No SDI extension on this board");
     return ZEPERR_NOTIMPLEMENTED;
   }
-  uint32_t Position_UL = 0;
-  uint32_t Error_UL = mBoard_X.GetSwitchPosition(0, &Position_UL);
+  ZEP_SWITCH_POSITION Position_E = static_cast<ZEP_SWITCH_POSITION>(0);
+  uint32_t Error_UL = mBoard_X.GetSwitchPosition(static_cast<ZEP_SWITCH>(0), &Position_E);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  pIn_X->SwitchSet_B = Position_UL != 0;
+  pIn_X->SwitchSet_B = Position_E != 0;
   pIn_X->GenlockSource_E = pExt->GetGnlkSrc(0);
   Error_UL = pExt->GetMulticardSyncOutputSrc(&pIn_X->MulticardSyncSource_E);
   if (Error_UL == ZEPERR_NOERROR)

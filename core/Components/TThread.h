@@ -56,7 +56,8 @@ public:
 
   // Waits until the procedure has returned: true when it has (or when the
   // thread never started), false when TimeoutMs_UL ran out first.
-  // WAIT_FOREVER waits without limit.
+  // WAIT_FOREVER waits without limit. An ended thread is joined here, so
+  // nothing of it is left once the owner has stopped it.
   bool WaitForEnd(unsigned int TimeoutMs_UL) {
     std::unique_lock<std::mutex> Lock(mLock);
     auto Ended = [this] { return !mStarted_B || mEnded_B; };
@@ -64,7 +65,12 @@ public:
       mEndCondition.wait(Lock, Ended);
     else
       mEndCondition.wait_for(Lock, std::chrono::milliseconds(TimeoutMs_UL), Ended);
-    return Ended();
+    if (!Ended())
+      return false;
+    // The worker sets the end flag last and never takes the lock again.
+    if (mThread.joinable() && mThread.get_id() != std::this_thread::get_id())
+      mThread.join();
+    return true;
   }
 
   bool IsRunning() const {

@@ -49,6 +49,23 @@ uint32_t CBrdSlot::GetSlotHardwareTimeStamp(int64_t *pStamp_LL, uint32_t *pFrequ
   return ZEPERR_NOTIMPLEMENTED;
 }
 
+uint32_t CBrdSlot::GetSlotTimeCode(uint32_t Source_UL, ZEP_TIMECODE *pTimeCode_X) {
+  if (!pTimeCode_X) {
+    ZEP_ERROR("Invalid slot system time pointer received");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  CBoard *pBoard = mpStream->GetBoard();
+  if (!pBoard->TimeCodeSourceAvailability(Source_UL)) {
+    ZEP_ERROR("This time code source is not available on this board");
+    return ZEPERR_BADARG;
+  }
+  if (!mpStream->IsRx()) {
+    ZEP_ERROR("Timecode is only available on a RX stream");
+    return ZEPERR_RXPROPERTY;
+  }
+  return pBoard->GetSlotTimeCode(this, pTimeCode_X);
+}
+
 uint32_t CBrdSlot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *) {
   if (!mpStream->GetBoard()->SupportsLowLatency())
     return ZEPERR_INVALIDPROPERTY;

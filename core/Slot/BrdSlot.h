@@ -28,6 +28,8 @@ public:
   uint32_t GetSlotStatus(void **ppStatus) override;
   uint32_t GetSlotSystemTime(int64_t *pTime_LL) override;
   uint32_t GetSlotHardwareTimeStamp(int64_t *pStamp_LL, uint32_t *pFrequency_UL) override;
+  // The LTC the board captured with the slot (receive slots only).
+  uint32_t GetSlotTimeCode(uint32_t Source_UL, ZEP_TIMECODE *pTimeCode_X) override;
   uint32_t GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) override;
   uint32_t GetSlotParity(int *pParity_i) override;
   uint32_t GetSlotANCLineInterval(uint32_t *, uint32_t *) override { return ZEPERR_NOTIMPLEMENTED; }

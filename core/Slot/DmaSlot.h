@@ -38,6 +38,7 @@ public:
   uint32_t GetSlotStatus(void **) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t GetSlotSystemTime(int64_t *) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t GetSlotParity(int *) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t GetSlotTimeCode(uint32_t, ZEP_TIMECODE *) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t GetSlotHardwareTimeStamp(int64_t *, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t GetSlotSubframeIndex(uint32_t *, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t GetSlotANCLineInterval(uint32_t *, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }

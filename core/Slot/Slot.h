@@ -25,6 +25,7 @@ public:
   virtual uint32_t GetSlotStatus(void **ppStatus) = 0;
   virtual uint32_t GetSlotSystemTime(int64_t *pTime_LL) = 0;
   virtual uint32_t GetSlotParity(int *pParity_i) = 0;
+  virtual uint32_t GetSlotTimeCode(uint32_t Source_UL, ZEP_TIMECODE *pTimeCode_X) = 0;
   virtual uint32_t GetSlotHardwareTimeStamp(int64_t *pStamp_LL, uint32_t *pFrequency_UL) = 0;
   virtual void *GetUserData() = 0;
   virtual void SetUserData(void *pData) = 0;

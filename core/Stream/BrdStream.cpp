@@ -335,8 +335,12 @@ uint32_t CBrdStream::CreateBufQ() {
   mpMainQ = std::make_unique<CDmaSlotQueue>(*pDrvIF, nullptr);
   uint32_t Status_UL = mpMainQ->CreateBufQ(*pMain);
   if (Status_UL == DRV_STS_SUCCESS && SwModify_B) {
+    // The driver hands every set the TX side has sent back to the RX side.
+    pLinked->Word24_UL = mpMainQ->GetBufferQueueHandle();
     mpLinkedQ = std::make_unique<CDmaSlotQueue>(*pDrvIF, mpMainQ.get());
     Status_UL = mpLinkedQ->CreateBufQ(*pLinked);
+    if (Status_UL != DRV_STS_SUCCESS)
+      ZEP_ERROR("Cannot create linked buffer queue");
   }
   if (Status_UL != DRV_STS_SUCCESS) {
     DestroyBufQ();
@@ -386,8 +390,17 @@ uint32_t CBrdStream::CreateBrdSlot(uint32_t Index_UL, IDMABuffer::TYPE Type_E,
   uint32_t Error_UL = pSlot->CreateDmaBuffer(Type_E, pDescriptors_X, mpBufferSize_UL.data());
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  *ppSlot = pSlot.get();
+  CBrdSlot *pMade = pSlot.get();
   mpMainQ->AddSlot(std::move(pSlot));
+  if (mpExt->GetLowLatencyMode(GetStreamType()) == ZEP_LLM_DATA_BLOCK) {
+    Error_UL = TransferBufferDescriptors(*pMade);
+    // A slot the board cannot reach is of no use: nothing is left behind.
+    if (Error_UL != ZEPERR_NOERROR) {
+      mpMainQ->DestroyBrdSlot(pMade);
+      return Error_UL;
+    }
+  }
+  *ppSlot = pMade;
   return ZEPERR_NOERROR;
 }
 
@@ -452,6 +465,17 @@ uint32_t CBrdStream::StartLocked() {
         CBrdSlot *pSlot = mFreeSlots.front();
         mFreeSlots.pop_front();
         Error_UL = PushInSlot(*mpMainQ, pSlot);
+      }
+    } else if (mpExt->GetLowLatencyMode(Type_UL) == ZEP_LLM_DATA_BLOCK) {
+      // The board holds every set from the start and plays each as the
+      // application reports its fillings; locks take them back one by one.
+      while (!mFreeSlots.empty()) {
+        CBrdSlot *pSlot = mFreeSlots.front();
+        mFreeSlots.pop_front();
+        pSlot->ResetSlot(0);
+        GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(), ZEP_LLM_DATA_BLOCK, 0);
+        pSlot->GetBufferInfo().SlotId_UL = NO_SLOT_ID;
+        mpMainQ->UnlockSlot(pSlot);
       }
     }
     if (Error_UL != ZEPERR_NOERROR)
@@ -634,8 +658,3 @@ uint32_t CBrdStream::CheckStartStreamAfterPreload(uint32_t Pushed_UL) {
   return mpExt->StartStream(mStrmIdx_UL);
 }
 
-uint32_t CBrdStream::OnPush(CBrdSlot *) {
-  // Buffer filling of the data-block mode is reported by the platforms that
-  // support it; nothing to signal otherwise.
-  return ZEPERR_NOERROR;
-}

@@ -43,7 +43,12 @@ class CStreamingBrdExt;
 
 class CBrdStream : public CStream {
 public:
-  enum : uint32_t { NB_DATA_TYPES = CDmaSlot::NB_DATA_TYPES, NO_DATA_TYPE = 0xFFFFFFFF };
+  enum : uint32_t {
+    NB_DATA_TYPES = CDmaSlot::NB_DATA_TYPES,
+    NO_DATA_TYPE = 0xFFFFFFFF,
+    // Slot ID of a data-block TX set no lock has handed out yet.
+    NO_SLOT_ID = 0xFFFFFFFF,
+  };
 
   CBrdStream(CStreamingBrdExt *pExt, uint32_t StreamIndex_UL, void *pCreation);
   ~CBrdStream() override;
@@ -75,6 +80,8 @@ public:
   virtual uint32_t GetNbSubLinks() { return 1; }
   virtual uint32_t ZepBufferTypeToDataType(uint32_t StreamType_UL, uint32_t BufferType_UL) = 0;
   virtual uint32_t GetPoolSide() { return 0; }
+  // Data-block mode: every used buffer of a slot about to leave is reported
+  // complete to the board.
   virtual uint32_t OnPush(CBrdSlot *pSlot);
   virtual std::unique_ptr<CBrdSlot> CreateSlot(uint32_t Index_UL) = 0;
   virtual uint32_t FillBufQParam(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_X,
@@ -82,6 +89,10 @@ public:
   virtual uint32_t EngagePreload(uint32_t Count_UL) = 0;
   virtual uint32_t NbOfBufferType() = 0;
   virtual bool CheckBufferTypeCompatibility(uint32_t BufferType_UL, uint32_t ProcMode_UL) = 0;
+  // Data-block mode: copies the scatter-gather descriptors of the slot's
+  // user-memory buffers to the board and notes their on-board addresses in
+  // the slot's buffer information (BrdStreamDataBlock.cpp).
+  virtual uint32_t TransferBufferDescriptors(CDmaSlot &Slot_X);
 
   // ---- Used by other parts -------------------------------------------------------
   uint32_t GetStreamState();

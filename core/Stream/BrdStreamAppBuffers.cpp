@@ -92,7 +92,7 @@ uint32_t CBrdStream::CreateAppBufSlotEx(const DMASLOT_BUFFER_DESCRIPTOR *pDescri
     GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(), mpExt->GetLowLatencyMode(Type_UL),
                                    0);
     if (mpExt->GetLowLatencyMode(Type_UL) == ZEP_LLM_DATA_BLOCK)
-      pSlot->GetBufferInfo().SlotId_UL = 0xFFFFFFFF;
+      pSlot->GetBufferInfo().SlotId_UL = NO_SLOT_ID;
   }
   *ppSlot = pSlot;
   return ZEPERR_NOERROR;

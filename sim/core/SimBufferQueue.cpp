@@ -180,6 +180,29 @@ uint64_t TypeOffset(const uint32_t *pSize_UL, uint32_t Type_UL) {
 
 // ---- Work of the owning process -----------------------------------------------------
 
+// A linked transmit queue hands each set, once its bytes are on the board, to
+// its receive partner, where it waits for a frame to capture like a pushed
+// set. Without the partner the set stays done on the transmit queue.
+void PassToPartner(SimShared *pShared_X, SimQueue &Tx_X, SimBufferSet &Set_X) {
+  if (Tx_X.Partner_UL == 0)
+    return;
+  SimQueue *pRx_X = FindQueue(pShared_X, Tx_X.Partner_UL);
+  if (pRx_X == nullptr || pRx_X->Direction_UL != BUFQ_DIRECTION_RX || pRx_X->Owner_ULL != Tx_X.Owner_ULL)
+    return;
+  for (SimBufferSet &Free_X : pRx_X->pSet_X) {
+    if (Free_X.State_UL != SIM_SET_FREE)
+      continue;
+    std::memset(&Free_X, 0, sizeof(Free_X));
+    Free_X.State_UL = SIM_SET_PUSHED;
+    Free_X.BufferHandle_UL = Set_X.BufferHandle_UL;
+    Free_X.Sequence_ULL = pRx_X->NextSequence_ULL++;
+    Free_X.Info_X = Set_X.Info_X;
+    pRx_X->Preloaded_UL = 1;
+    Set_X.State_UL = SIM_SET_FREE;
+    return;
+  }
+}
+
 // Transmit: copies pushed sets, oldest first, into free on-board frames;
 // each copied set is done.
 void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
@@ -218,6 +241,7 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
     pSet_X->State_UL = SIM_SET_DONE;
     Queue_X.Preloaded_UL = 1;
     Loaded_B = true;
+    PassToPartner(pShared_X, Queue_X, *pSet_X);
   }
   if (Loaded_B)
     SignalEvent(pShared_X, Queue_X);
@@ -352,6 +376,12 @@ void ReceiveFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   pSet_X->Frame_ULL = Frame_ULL;
   pSet_X->Pattern_UL = Pattern_UL;
   pSet_X->Info_X.TimeUs_ULL = Frame_ULL * PeriodNs_ULL / 1000;
+  if (Queue_X.Device_UL < SIM_STREAM_DEVICES) {
+    const SimStreamDevice &Device_X = StreamDevice(pShared_X, Queue_X.Device_UL);
+    pSet_X->Info_X.pDriverWord_UL[SIM_DRIVER_WORD_LTC_HIGH] = static_cast<uint32_t>(Device_X.LtcBits_ULL >> 32);
+    pSet_X->Info_X.pDriverWord_UL[SIM_DRIVER_WORD_LTC_LOW] = static_cast<uint32_t>(Device_X.LtcBits_ULL);
+    pSet_X->Info_X.pDriverWord_UL[SIM_DRIVER_WORD_LTC_INFO] = Device_X.LtcInfo_UL & 0xFF;
+  }
   if (pTx_X != nullptr) {
     pSet_X->Source_UL = SIM_SOURCE_LOOPBACK;
     pSet_X->SourceQueue_UL = pTx_X->Handle_UL;
@@ -431,6 +461,15 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   auto *pParam_X = reinterpret_cast<BUFFER_QUEUE_OPEN_PARAM *>(pRecord_UB);
   if (pParam_X->Direction_UL > BUFQ_DIRECTION_TX)
     return DRV_STS_BAD_ARG;
+  // A transmit queue may name a receive queue of the same descriptor as its
+  // partner (receive-modify-transmit).
+  uint32_t Partner_UL = 0;
+  if (pParam_X->Direction_UL == BUFQ_DIRECTION_TX && pParam_X->Word24_UL != BUFQ_NONE && pParam_X->Word24_UL != 0) {
+    SimQueue *pPartner_X = CallerQueue(Caller_X, pParam_X->Word24_UL);
+    if (pPartner_X == nullptr || pPartner_X->Direction_UL != BUFQ_DIRECTION_RX)
+      return DRV_STS_BAD_ARG;
+    Partner_UL = pPartner_X->Handle_UL;
+  }
   uint64_t FrameBytes_ULL = 0;
   for (uint32_t Size_UL : pParam_X->pBufferSize_UL)
     FrameBytes_ULL += Size_UL;
@@ -476,6 +515,7 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
       pParam_X->Direction_UL == BUFQ_DIRECTION_RX ? pParam_X->RxChannel_UL : pParam_X->pUserParam_UL[2];
   pQueue_X->FrameBytes_ULL = FrameBytes_ULL;
   pQueue_X->Output_UL = BUFQ_NONE;
+  pQueue_X->Partner_UL = Partner_UL;
   uint64_t PeriodNs_ULL = pShared_X->pDevice_X[Caller_X.Device_UL].FramePeriodNs_ULL;
   pQueue_X->LastFrame_ULL = PeriodNs_ULL != 0 ? ClockNs(pShared_X) / PeriodNs_ULL : 0;
   std::memcpy(pQueue_X->pBufferSize_UL, pParam_X->pBufferSize_UL, sizeof(pQueue_X->pBufferSize_UL));
@@ -592,6 +632,8 @@ int AddDmaRequest(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   // Transfers complete at once, so in the order they were queued.
   Device_X.DmaRequests_ULL++;
   Device_X.DmaChunkRequests_ULL += Request_X.Type_UL == DMA_REQUEST_CHUNK_MODE;
+  if (Request_X.Type_UL == DMA_REQUEST_CHUNK_MODE)
+    Device_X.LastDescriptorAddress_UL = Request_X.Bytes_UL;
   Device_X.LastDmaBufId_UL = Request_X.DmaBufId_UL;
   if (pEvent_X != nullptr) {
     pEvent_X->Signaled_UL = 1;
@@ -607,6 +649,59 @@ int DmaQueueSetup(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   SimStreamDevice &Device_X = StreamDevice(Caller_X.pShared_X, Caller_X.Device_UL);
   Device_X.pDmaQueueSetUp_UL[pParam_X->Direction_UL] = 1;
   Device_X.pDmaQueueParameter_UL[pParam_X->Direction_UL] = pParam_X->Parameter_UL;
+  return DRV_STS_SUCCESS;
+}
+
+// ---- Buffer filling (data-block mode) ------------------------------------------------
+
+// The set of the caller's receive queues with a buffer handle: the one in
+// the driver's hands, else the last one popped.
+const SimBufferSet *FindReceiveSet(const SimCaller &Caller_X, uint32_t BufferHandle_UL) {
+  const SimBufferSet *pHeld_X = nullptr;
+  const SimBufferSet *pPopped_X = nullptr;
+  if (BufferHandle_UL == 0)
+    return nullptr;
+  for (const SimQueue &Queue_X : Caller_X.pShared_X->Stream_X.pQueue_X) {
+    if (!Queue_X.Used_UL || Queue_X.Owner_ULL != Caller_X.Serial_ULL || Queue_X.Direction_UL != BUFQ_DIRECTION_RX)
+      continue;
+    for (const SimBufferSet &Set_X : Queue_X.pSet_X) {
+      if (Set_X.BufferHandle_UL != BufferHandle_UL)
+        continue;
+      const SimBufferSet *&pBest_X = Set_X.State_UL == SIM_SET_FREE ? pPopped_X : pHeld_X;
+      if (pBest_X == nullptr || Set_X.Sequence_ULL > pBest_X->Sequence_ULL)
+        pBest_X = &Set_X;
+    }
+  }
+  return pHeld_X != nullptr ? pHeld_X : pPopped_X;
+}
+
+// A frame is captured whole at its boundary: a set's buffer is empty while
+// it waits and full once captured.
+int GetBufferFilling(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
+  uint32_t pWord_UL[6];
+  std::memcpy(pWord_UL, pRecord_UB, sizeof(pWord_UL));
+  const SimBufferSet *pSet_X = FindReceiveSet(Caller_X, pWord_UL[0]);
+  if (pSet_X == nullptr)
+    return DRV_STS_BAD_ARG;
+  uint32_t Type_UL = pWord_UL[3] % SIM_FILLING_TYPES;
+  uint32_t Filling_UL = pSet_X->State_UL == SIM_SET_PUSHED ? 0 : pSet_X->Info_X.pBufferSize_UL[Type_UL];
+  std::memcpy(pRecord_UB, &pSet_X->Info_X, sizeof(pSet_X->Info_X));
+  std::memcpy(pRecord_UB + sizeof(pSet_X->Info_X), &Filling_UL, sizeof(Filling_UL));
+  StreamDevice(Caller_X.pShared_X, Caller_X.Device_UL).FillingReads_UL++;
+  return DRV_STS_SUCCESS;
+}
+
+int SetBufferFilling(const SimCaller &Caller_X, const uint8_t *pRecord_UB) {
+  uint32_t pWord_UL[6];
+  std::memcpy(pWord_UL, pRecord_UB, sizeof(pWord_UL));
+  uint32_t Channel_UL = (pWord_UL[2] >> 3) & 0xF;
+  if (pWord_UL[0] != 1 || pWord_UL[1] != 0x5E8 || pWord_UL[3] != 1 || pWord_UL[4] != 0x5F0 ||
+      Channel_UL >= SIM_CHANNELS)
+    return DRV_STS_BAD_ARG;
+  SimTxFilling &Filling_X = StreamDevice(Caller_X.pShared_X, Caller_X.Device_UL).pTxFilling_X[Channel_UL][pWord_UL[2] & 7];
+  Filling_X.Filling_UL = pWord_UL[5] & ~SIM_FILLING_LAST;
+  Filling_X.Last_UL = (pWord_UL[5] & SIM_FILLING_LAST) != 0;
+  Filling_X.Reports_UL++;
   return DRV_STS_SUCCESS;
 }
 
@@ -630,6 +725,8 @@ bool IsStreamRequest(uint32_t Code_UL) {
   case IOCTL_LTC_BRENN:
   case IOCTL_HOT_PLUG:
   case IOCTL_HOT_PLUG_BRENN:
+  case IOCTL_GET_BUFFER_FILLING:
+  case IOCTL_SET_BUFFER_FILLING:
     return true;
   default:
     return false;
@@ -702,6 +799,10 @@ int StreamRequest(const SimCaller &Caller_X, uint32_t Code_UL, uint8_t *pRecord_
     pParam_X->ValueB_ULL = Device_X.HotPlugValueB_ULL;
     return DRV_STS_SUCCESS;
   }
+  case IOCTL_GET_BUFFER_FILLING:
+    return GetBufferFilling(Caller_X, pRecord_UB);
+  case IOCTL_SET_BUFFER_FILLING:
+    return SetBufferFilling(Caller_X, pRecord_UB);
   default:
     return -ENOTTY;
   }

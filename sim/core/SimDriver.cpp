@@ -354,9 +354,10 @@ int PreallocInfo(SimRequest &Request_X) {
   auto *pParam_X = Record<IOCTL_GETPREALLOCINFO_COMMON_BUFFER_PARAM>(Request_X);
   if (pParam_X->Size_UL != sizeof(*pParam_X))
     return DRV_STS_BAD_ARG;
-  // No memory is pre-allocated: every pool is empty.
+  // Pools are empty unless a test pre-allocated memory for them.
   std::memset(pParam_X, 0, sizeof(*pParam_X));
   pParam_X->Size_UL = sizeof(*pParam_X);
+  std::memcpy(pParam_X->pPoolSize_UL, Request_X.pDevice_X->pPreallocPoolSize_UL, sizeof(pParam_X->pPoolSize_UL));
   return DRV_STS_SUCCESS;
 }
 

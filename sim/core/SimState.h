@@ -93,6 +93,9 @@ struct SimDevice {
   // instantaneous) and the monotonic time its last queued transfer ends.
   uint64_t PcieMBps_ULL;
   uint64_t LinkBusyUntilNs_ULL;
+  // Bytes the driver pre-allocated per memory pool (0: none), as the
+  // memory-manager request reports them.
+  uint32_t pPreallocPoolSize_UL[SkelDrvProtocol_NS::PREALLOC_POOL_COUNT];
 };
 
 struct SimDescriptor {

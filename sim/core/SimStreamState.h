@@ -37,6 +37,23 @@ enum SIM_SET_STATE : uint32_t {
   SIM_SET_DONE = 3,   // ready to pop
 };
 
+// Driver words a receive channel stamps into each captured set (indexes into
+// _BUFFER_INFO::pDriverWord_UL): the device's LTC at capture, high and low
+// halves of its 64 bits and its information byte (bit 0 present, bits 1-2
+// rate code).
+constexpr uint32_t SIM_DRIVER_WORD_LTC_HIGH = 5;
+constexpr uint32_t SIM_DRIVER_WORD_LTC_LOW = 6;
+constexpr uint32_t SIM_DRIVER_WORD_LTC_INFO = 7;
+
+// Buffer filling requests. Reading: words {set's buffer handle, 0, 200,
+// selector, 0, 200}, the data type being the selector's remainder by
+// SIM_FILLING_TYPES. Setting: words {1, 0x5E8, selector, 1, 0x5F0, filling
+// with bit 31 set for the last}, the selector holding the transmit channel in
+// bits 3-6 and the type in bits 0-2.
+constexpr uint32_t SIM_FILLING_TYPES = 9;
+constexpr uint32_t SIM_TX_FILLING_TYPES = 8;
+constexpr uint32_t SIM_FILLING_LAST = 0x80000000;
+
 // Where a captured frame's bytes come from.
 enum SIM_SOURCE : uint32_t {
   SIM_SOURCE_PATTERN = 0,
@@ -95,6 +112,18 @@ struct SimQueue {
   uint32_t pCrcErrors_UL[SkelDrvProtocol_NS::BUFQ_STATUS_LINK_COUNT];
   SimBufferSet pSet_X[SIM_QUEUE_SETS];
   SimOnBoardFrame pOnBoard_X[SIM_ONBOARD_FRAMES];
+  // Transmit queue linked to a receive queue of the same descriptor (0:
+  // none): a set loaded on the board goes on to be captured by the partner.
+  uint32_t Partner_UL;
+  uint32_t Pad2_UL;
+};
+
+// The last filling the application reported for a buffer of a transmit
+// channel.
+struct SimTxFilling {
+  uint32_t Filling_UL;
+  uint32_t Last_UL;
+  uint32_t Reports_UL;
 };
 
 struct SimStreamDevice {
@@ -113,6 +142,11 @@ struct SimStreamDevice {
   uint32_t Pad_UL;
   uint64_t HotPlugValueA_ULL;
   uint64_t HotPlugValueB_ULL;
+  // Data-block mode: on-board address of the last descriptors received by a
+  // chunk-mode request, the fillings reported, the fillings read.
+  uint32_t LastDescriptorAddress_UL;
+  uint32_t FillingReads_UL;
+  SimTxFilling pTxFilling_X[SIM_CHANNELS][SIM_TX_FILLING_TYPES];
 };
 
 struct SimStreamState {

@@ -7,6 +7,11 @@
 // zero-initialised plain data, libc is found lazily), never call an
 // interposed function from here, and keep the fast path (a descriptor that
 // is not simulated) to one atomic load.
+//
+// A sanitizer runtime calls open and mmap while it initialises itself, and
+// those calls land here. So this file and the libc lookup are built without
+// thread instrumentation, and a call reaches the simulator core (which may
+// be instrumented) only for a device node path or a simulated descriptor.
 
 #include "sim/core/SimDriver.h"
 #include "sim/core/SimLibc.h"
@@ -49,9 +54,21 @@ bool Lookup(int File_i, SimHandle *pHandle_X) {
   return true;
 }
 
+// Checked here, without a library call, before the core sees the path.
+bool IsDevicePath(const char *pPath_c) {
+  if (pPath_c == nullptr)
+    return false;
+  for (const char *pPrefix_c = "/dev/"; *pPrefix_c != '\0'; pPrefix_c++, pPath_c++)
+    if (*pPath_c != *pPrefix_c)
+      return false;
+  return true;
+}
+
 // Opens a device node; false when the path is not one (the caller then
 // passes the call on).
 bool OpenNode(const char *pPath_c, int Flags_i, int *pResult_i) {
+  if (!IsDevicePath(pPath_c))
+    return false;
   const char *pDriverName_c = nullptr;
   uint32_t Node_UL = 0;
   if (!SimDriver_NS::ParseNodePath(pPath_c, &pDriverName_c, &Node_UL))

@@ -81,9 +81,9 @@ int main(int argc, char **argv) {
     return 2;
   }
   std::string Preload;
-  const char *pAsan_c = ZEPHRINHD_SIM_ASAN_RUNTIME;
-  if (*pAsan_c != '\0')
-    Preload = std::string(pAsan_c) + ":";
+  const char *pRuntime_c = ZEPHRINHD_SIM_SANITIZER_RUNTIME;
+  if (*pRuntime_c != '\0')
+    Preload = std::string(pRuntime_c) + ":";
   Preload += Library;
   if (const char *pOld_c = getenv("LD_PRELOAD"); pOld_c != nullptr && *pOld_c != '\0')
     Preload += std::string(":") + pOld_c;

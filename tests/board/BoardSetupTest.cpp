@@ -222,6 +222,13 @@ TEST_F(CBoardSetupTest, MaintenanceBaseAnswers) {
   EXPECT_EQ(ZEPERR_NOERROR, Board.SetWatchdogType(ZEP_WATCHDOG_TYPE_TX_TRISTATE));
   EXPECT_EQ(1u, Board.GetWatchdogType());
 
+  // Data-block mode: off always, on only where the platform has low latency.
+  EXPECT_EQ(ZEPERR_NOERROR, Board.EnableLowLatencyDataBlock(0));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board.EnableLowLatencyDataBlock(1));
+  Board.mLowLatency_UL = 1;
+  EXPECT_EQ(ZEPERR_NOERROR, Board.EnableLowLatencyDataBlock(1));
+  Board.mLowLatency_UL = 0;
+
   // Fan: stored mode and target go to the platform together.
   Board.mFanControl_UL = 1;
   EXPECT_EQ(ZEPERR_NOERROR, Board.SetBoardProperty(ZEP_CORE_BP_FAN_SPEED_TARGET_TEMPERATURE, 55));

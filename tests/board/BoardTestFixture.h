@@ -55,6 +55,12 @@ protected:
     if (Id_i != -1)
       shmctl(Id_i, IPC_RMID, nullptr);
   }
+  // The calling thread's error text, emptied for the next check.
+  static std::string TakeErrorText() {
+    std::string Text = Trelvane::Dbg::GetErrorMessage();
+    Trelvane::Dbg::ClearErrorMessage();
+    return Text;
+  }
   static uint32_t DriverRefCount(uint32_t k) {
     uint32_t Count_UL = 0xFFFFFFFF;
     SimControl_NS::DescriptorCount(Node(k), &Count_UL);

@@ -7,6 +7,7 @@
 #include "core/Components/DelayedStreamStarterComponent.h"
 #include "core/Components/IEventUserTrackerComponent.h"
 #include "core/TestComponents.h"
+#include "support/ProcessThreads.h"
 
 #include <atomic>
 #include <chrono>
@@ -48,6 +49,7 @@ class ClockBoardsTest : public CBoardTest {
 protected:
   void SetUp() override {
     CBoardTest::SetUp();
+    ProcessThreads_NS::SettleRuntimeThreads();
     mpNamespace_X.reset(); // the same name: removed before it is made again
     // Board 0 runs 1000 ppm fast; both have a 40 ms frame.
     ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:period_us=40000:drift_ppb=1000000:tx=4,quarla:period_us=40000"));

@@ -43,8 +43,8 @@ public:
   // The last VBI capture configuration: channel, standard, line count.
   uint32_t mVbiChannel_UL = 0xFFFFFFFF, mVbiStd_UL = 0, mVbiCount_UL = 0xFFFFFFFF;
 
-  uint32_t GetSwitchPosition(uint32_t, uint32_t *pPosition_UL) override {
-    *pPosition_UL = mSwitchPosition_UL;
+  uint32_t GetSwitchPosition(ZEP_SWITCH, ZEP_SWITCH_POSITION *pPosition_E) override {
+    *pPosition_E = static_cast<ZEP_SWITCH_POSITION>(mSwitchPosition_UL);
     return mSwitchError_UL;
   }
   uint32_t ZepBufferTypeToDataType(uint32_t BufferType_UL, uint8_t) override {

@@ -6,6 +6,7 @@
 #include "stream/StreamTestFixture.h"
 
 #include "core/Components/PcieBenchmarkingComponent.h"
+#include "support/ProcessThreads.h"
 
 #include <atomic>
 #include <csignal>
@@ -154,11 +155,15 @@ TEST_F(PcieBenchmarkProcessTest, BlockingBenchmarkOfAnotherProcessRefusesStreams
 
 TEST_F(PcieBenchmarkTest, BoardCloseStopsRunningBenchmarks) {
   GL_Results_UL = 0;
+  ProcessThreads_NS::SettleRuntimeThreads();
+  size_t Threads_sz = ProcessThreads_NS::Count();
   void *Thread = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartContinuousPCIeBenchmark(Board(), &Thread, ZEP_FULLDUPLEX_BENCHMARK_RX,
                                                              TRANSFER_BYTES, 100, 1, 4, &CountResult));
   ASSERT_TRUE(WaitFor([] { return GL_Results_UL.load() >= 1; }));
   mpBoard.reset(); // joins the thread and its workers before the records go
+  // A joined thread can stay listed for a moment while the kernel reaps it.
+  EXPECT_TRUE(WaitFor([Threads_sz] { return ProcessThreads_NS::Count() == Threads_sz; }));
   uint32_t AtClose_UL = GL_Results_UL.load();
   usleep(20000);
   EXPECT_EQ(AtClose_UL, GL_Results_UL.load());

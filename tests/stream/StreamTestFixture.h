@@ -65,6 +65,7 @@ protected:
         ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_TX_CHANNEL_TYPE_0 + c, DRV_CHNTYPE_HD_SDI));
       }
     }
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), SkelDrvProtocol_NS::DRVPROP_STREAM_FEATURES, mStreamFeatures_UL));
     mpBoard = std::make_unique<CStreamTestBoard>();
     ASSERT_EQ(ZEPERR_NOERROR, mpBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
   }
@@ -95,5 +96,8 @@ protected:
   std::unique_ptr<CStreamTestBoard> mpBoard;
   // Driver channel types of RX channels other than HD-SDI (set before SetUp).
   std::map<uint32_t, uint32_t> mRxDriverTypes;
+  // Stream features the driver of board 0 reports (set before SetUp); bit 0:
+  // slot buffers in the process's own memory.
+  uint32_t mStreamFeatures_UL = 0;
 };
 
