@@ -235,7 +235,10 @@ private:
   uint32_t UpdateRefSwitches();
   bool Is3GOver2HDLinksOfType(uint32_t StreamType_UL);
   SDI_STOP_PARAM MakeStopParam(uint32_t StreamType_UL);
+  // TX channel of a type, else its RX channel; all ones for none.
   uint32_t ChannelOfType(uint32_t StreamType_UL);
+  // A channel's type; none beyond the board's channel table.
+  uint32_t ChannelTypeAt(bool Rx_B, uint32_t Channel_UL);
 
   SDIBRDEXT_SHAREDINFO *mpSdiBrdExtSharedInfo_X = nullptr;
   ISdiBrd *mpSdiBrd_O;

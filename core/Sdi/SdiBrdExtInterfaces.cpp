@@ -28,16 +28,15 @@ bool IsSingleLinkKind(uint32_t Interface_UL) { return OneOf(Interface_UL, {1, 2,
 
 bool CSdiBrdExt::InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t Type_UL) {
   CBoard *pBoard = GetBoard();
+  uint32_t c = ChannelOfType(Type_UL);
+  if (c == NO_CHANNEL)
+    return false;
   uint32_t Tx_UL = pBoard->GetTxIdxEx(Type_UL);
   int Rx_i = GetRxIdx(Type_UL);
   bool Rx_B = Tx_UL == NO_CHANNEL;
-  if (Rx_B && Rx_i < 0)
-    return false;
-  uint32_t c = Rx_B ? static_cast<uint32_t>(Rx_i) : Tx_UL;
   uint32_t s = Is6GOr12GInterface(Interface_UL) ? mpSdiBrd_O->SDI_Get6Gor12GTransportMode(Interface_UL) >> 24 : 1;
   auto Capable = [&](uint32_t Channel_UL) {
-    return Channel_UL < BOARD_SHAREDINFO_MAX_CHANNELS &&
-           IsInterfaceCapableOnChannelType(Interface_UL, pBoard->GetChnType(Rx_B, Channel_UL));
+    return IsInterfaceCapableOnChannelType(Interface_UL, ChannelTypeAt(Rx_B, Channel_UL));
   };
   bool f0 = Capable(c), f1 = Capable((c + 1) * s), f2 = Capable((c + 1) * s + s), f3 = Capable((c + 1) * s + 2 * s);
   uint32_t Keyers_UL = 0;

@@ -23,16 +23,11 @@ bool Between(uint32_t Value_UL, uint32_t First_UL, uint32_t Last_UL) {
 } // namespace
 
 bool CSdiBrdExt::VideoStdCompatibleWithType(uint32_t Std_UL, uint32_t Type_UL) {
-  CBoard *pBoard = GetBoard();
-  uint32_t Tx_UL = pBoard->GetTxIdxEx(Type_UL);
-  int Rx_i = GetRxIdx(Type_UL);
-  bool Rx_B = Tx_UL == NO_CHANNEL;
-  if (Rx_B && Rx_i < 0)
+  uint32_t c = ChannelOfType(Type_UL);
+  if (c == NO_CHANNEL)
     return false;
-  uint32_t c = Rx_B ? static_cast<uint32_t>(Rx_i) : Tx_UL;
-  auto TypeOf = [&](uint32_t Channel_UL) {
-    return Channel_UL < BOARD_SHAREDINFO_MAX_CHANNELS ? pBoard->GetChnType(Rx_B, Channel_UL) : uint32_t(0);
-  };
+  bool Rx_B = GetBoard()->GetTxIdxEx(Type_UL) == NO_CHANNEL;
+  auto TypeOf = [&](uint32_t Channel_UL) { return ChannelTypeAt(Rx_B, Channel_UL); };
   uint32_t t0 = TypeOf(c), t1 = TypeOf(c + 1);
   if (!IsSdiChnType(t0, 0))
     return false;

@@ -28,6 +28,11 @@ uint32_t CSdiBrdExt::ChannelOfType(uint32_t Type_UL) {
   return Rx_i < 0 ? NO_CHANNEL : static_cast<uint32_t>(Rx_i);
 }
 
+uint32_t CSdiBrdExt::ChannelTypeAt(bool Rx_B, uint32_t Channel_UL) {
+  return Channel_UL < BOARD_SHAREDINFO_MAX_CHANNELS ? GetBoard()->GetChnType(Rx_B, Channel_UL)
+                                                    : uint32_t(ZEP_CHNTYPE_DISABLE);
+}
+
 // ---- What the extension serves ----------------------------------------------------------------
 
 bool CSdiBrdExt::ValidateStreamType(uint32_t Type_UL) {
