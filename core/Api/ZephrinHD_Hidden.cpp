@@ -2,10 +2,13 @@
 
 #include "core/Api/Api.h"
 #include "core/Api/ZephrinHD_Internal.h"
+#include "Repository/Dbg/ErrorStack.h"
 #include "core/Board/Board.h"
 #include "core/BrdExt/StreamingBrdExt.h"
 #include "core/Dv/DvBrdExt.h"
 #include "core/Dv/DvStream.h"
+#include "core/Sdi/BrdSdiStream.h"
+#include "core/Sdi/SdiBrdExt.h"
 #include "core/Slot/Slot.h"
 #include "core/Stream/BrdStream.h"
 
@@ -114,5 +117,84 @@ uint32_t ZEPI_GetDviFormat(void *StreamHandle, uint32_t *pWidth, uint32_t *pHeig
   }
   return pStream->GetDvBrdExt()->GetDviFormat(pStream->GetStreamType(), pWidth, pHeight);
 }
+
+// ---- SDI lookups ----------------------------------------------------------------------------
+
+// The error text without the error trace line (the lookups trace only
+// handles that are no stream at all).
+#define ZEPI_ERROR_TEXT(Format, ...)                                                                  \
+  SaveErrorMessage("[%s] [%s:%u] " Format "\n", __func__, ZEP_SRCFILE, static_cast<unsigned>(__LINE__), \
+                   ##__VA_ARGS__)
+
+// Which refusals of an SDI stream lookup also write the error trace line.
+enum SDI_LOOKUP_TRACE { TRACE_NONE, TRACE_NOT_A_STREAM, TRACE_NOT_AN_SDI_STREAM };
+
+// The SDI stream of a handle with its extension and slice, or null after
+// the lookups' message.
+static CBrdSdiStream *SdiStreamOf(void *StreamHandle, SDI_LOOKUP_TRACE Trace_E) {
+  CStream *pStream = CStream::ValidateHandle(StreamHandle);
+  CBrdSdiStream *pSdi = pStream ? dynamic_cast<CBrdSdiStream *>(pStream) : nullptr;
+  bool Traced_B = (!pStream && Trace_E != TRACE_NONE) || (pStream && !pSdi && Trace_E == TRACE_NOT_AN_SDI_STREAM);
+  if (Traced_B) {
+    ZEP_ERROR("Invalid received stream handle");
+    return nullptr;
+  }
+  if (!pSdi || !pSdi->GetSdiBrdExt() || !pSdi->GetSdiBrdExt()->GetSdiSharedInfo()) {
+    ZEPI_ERROR_TEXT("Invalid received stream handle");
+    return nullptr;
+  }
+  return pSdi;
+}
+
+ZEP_VIDEOSTANDARD ZEPI_GetVideoStandard(void *StreamHandle) {
+  CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NOT_AN_SDI_STREAM);
+  if (!pStream)
+    return NB_ZEP_VIDEOSTANDARDS;
+  return static_cast<ZEP_VIDEOSTANDARD>(pStream->GetSdiBrdExt()->GetVidStd(pStream->GetStreamType()));
+}
+
+ZEP_INTERFACE ZEPI_GetInterface(void *StreamHandle) {
+  CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NOT_A_STREAM);
+  if (!pStream)
+    return NB_ZEP_INTERFACE;
+  return static_cast<ZEP_INTERFACE>(pStream->GetSdiBrdExt()->GetInterface(pStream->GetStreamType()));
+}
+
+// The divisor of a genlock circuit; the sentinel for a circuit the slice
+// does not have.
+static ZEP_CLOCKDIVISOR ClockDivisorOf(CSdiBrdExt *pExt, uint32_t Index) {
+  if (Index >= SDIBRDEXT_NB_GENLOCK) {
+    ZEPI_ERROR_TEXT("Invalid genlock index (%u)", Index);
+    return NB_ZEP_CLOCKDIVISORS;
+  }
+  return static_cast<ZEP_CLOCKDIVISOR>(pExt->GetClkDiv(Index));
+}
+
+ZEP_CLOCKDIVISOR ZEPI_GetStreamClockDivisor(void *StreamHandle, uint32_t Index) {
+  CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NONE);
+  if (!pStream)
+    return NB_ZEP_CLOCKDIVISORS;
+  return ClockDivisorOf(pStream->GetSdiBrdExt(), Index);
+}
+
+ZEP_CLOCKDIVISOR ZEPI_GetClockDivisorEx(void *BoardHandle, uint32_t Index) {
+  CSdiBrdExt *pExt = CSdiBrdExt::ValidateHandle(BoardHandle);
+  if (!pExt || !pExt->GetSdiSharedInfo()) {
+    ZEPI_ERROR_TEXT("Invalid received board handle");
+    return NB_ZEP_CLOCKDIVISORS;
+  }
+  return ClockDivisorOf(pExt, Index);
+}
+
+ZEP_CLOCKDIVISOR ZEPI_GetClockDivisor(void *BoardHandle) { return ZEPI_GetClockDivisorEx(BoardHandle, 0); }
+
+uint32_t ZEPI_SetLinePadding(void *StreamHandle, uint32_t Padding) {
+  CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NONE);
+  if (!pStream)
+    return ZEPERR_INVALIDHANDLE;
+  return pStream->GetSdiBrdExt()->SetLinePadding(pStream->GetStrmIdx(), Padding);
+}
+
+#undef ZEPI_ERROR_TEXT
 
 ZEP_EXTERN_C_END

@@ -141,6 +141,18 @@ ZEP_EXPORT uint32_t ZEPI_StopContinuousPCIeBandwidthMeasure(void *BrdHandle, voi
 // handle" for a handle that is not a DV stream; else as the DV extension
 // answers (6 for a stream type of 2048 or more, 7 for a null pointer).
 ZEP_EXPORT uint32_t ZEPI_GetDviFormat(void *StreamHandle, uint32_t *pWidth, uint32_t *pHeight);
+// SDI settings of a stream or board for the extension libraries: sentinels
+// 55 (standard), 32 (interface) and 2 (clock divisor) with a message for a
+// handle that is not an SDI stream or SDI board. The clock divisor is the
+// board-wide one of genlock circuit Index (0 or 1).
+ZEP_EXPORT ZEP_VIDEOSTANDARD ZEPI_GetVideoStandard(void *StreamHandle);
+ZEP_EXPORT ZEP_INTERFACE ZEPI_GetInterface(void *StreamHandle);
+ZEP_EXPORT ZEP_CLOCKDIVISOR ZEPI_GetStreamClockDivisor(void *StreamHandle, uint32_t Index);
+ZEP_EXPORT ZEP_CLOCKDIVISOR ZEPI_GetClockDivisorEx(void *BoardHandle, uint32_t Index);
+ZEP_EXPORT ZEP_CLOCKDIVISOR ZEPI_GetClockDivisor(void *BoardHandle);
+// The line padding (64 or 128 bytes) of an SDI stream's type; 8 for a handle
+// that is not an SDI stream.
+ZEP_EXPORT uint32_t ZEPI_SetLinePadding(void *StreamHandle, uint32_t Padding);
 
 ZEP_EXTERN_C_END
 

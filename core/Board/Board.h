@@ -482,6 +482,11 @@ public:
   // The bytes the driver pre-allocated for pool 0 to 15 (6 for another pool).
   uint32_t GetPreallocPoolSize(uint32_t Pool_UL, uint32_t *pSize_UL);
 
+  // ---- SDI support the SDI streams read ---------------------------------------------
+  // Data type of an SDI buffer type carried over a number of sub-links; the
+  // base knows none.
+  virtual uint32_t ZepBufferTypeToDataType(uint32_t, uint8_t) { return 0xFFFFFFFF; }
+
 protected:
   // ---- Platform hooks (see the contract above) ----------------------------------
   virtual void CreateDrvIF() = 0;

@@ -164,8 +164,9 @@ uint32_t CBoard::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL)
   case ZEP_CORE_BOARD_CAP_FIRMWARE_LOOPBACK: Value_UL = NumberOfFPGALoopback(); break;
   default:
     // The family's board extension answers; a board without it simply
-    // lacks the capability (0, result 0). Extensions are not registered on
-    // the board yet, so every family answers that way.
+    // lacks the capability (0, result 0).
+    if (CBrdExt *pExt = GetBrdExt(Capability_UL & 0xFF000000))
+      return pExt->GetBoardCapability(Capability_UL, pValue_UL);
     break;
   }
   *pValue_UL = Value_UL;

@@ -32,6 +32,16 @@ public:
   unsigned int mUsers_UL = 0;
 };
 
+// Counts the updates asked of it.
+template <> class TestInterfaceOps<IRefSwitchesManagerComponent> : public IRefSwitchesManagerComponent {
+public:
+  uint32_t Update() override {
+    ++mUpdates_UL;
+    return 0;
+  }
+  unsigned int mUpdates_UL = 0;
+};
+
 template <class InterfaceT> class TestComponent : public TestInterfaceOps<InterfaceT> {
 public:
   explicit TestComponent(unsigned int Size_UL = 0, int *pDestroyed_i = nullptr)

@@ -1,0 +1,163 @@
+// The SDI slot.
+
+#include "core/Sdi/BrdSdiSlot.h"
+
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/SdiConverters.h"
+#include "Repository/Video/SdiInterface.h"
+#include "Repository/Video/SdiVideoStdConvert.h"
+#include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Board/Board.h"
+#include "core/Sdi/BrdSdiStream.h"
+#include "core/Sdi/SdiBrdExt.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+bool OneOf(uint32_t Value_UL, std::initializer_list<uint32_t> Values) {
+  return std::find(Values.begin(), Values.end(), Value_UL) != Values.end();
+}
+// Buffer types by what they carry.
+bool IsVideoType(uint32_t b) { return OneOf(b, {0, 1, 6, 9}) || (b >= 60 && b <= 75); }
+bool IsRawType(uint32_t b) { return b >= 24 && b <= 27; }
+bool IsThumbnailType(uint32_t b) { return OneOf(b, {12, 13, 22, 23}); }
+bool IsAncYType(uint32_t b) { return OneOf(b, {3, 5, 8, 11, 29, 33, 37, 41, 45, 47, 49, 51, 53, 55, 57, 59}); }
+} // namespace
+
+CBrdSdiSlot::CBrdSdiSlot(CBrdSdiStream *pStream, uint32_t Index_UL)
+    : CBrdSlot(pStream, Index_UL), mpSdiStream(pStream) {
+  SetSignature(Trelvane::Api::HANDLE_TAG_SDI_SLOT);
+}
+
+CBrdSdiSlot::~CBrdSdiSlot() = default;
+
+ISdiBrd *CBrdSdiSlot::GetSdiBrd() const { return mpSdiStream->GetSdiBrd(); }
+
+bool CBrdSdiSlot::Is3GOver2HDLinks() {
+  CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
+  uint32_t Type_UL = mpSdiStream->GetStreamType();
+  return ::Is3GOver2HDLinks(pExt->GetInterface(Type_UL), pExt->GetBufPkg(Type_UL), 0);
+}
+
+uint32_t CBrdSdiSlot::GetSlotStatus(void **ppStatus) {
+  if (!ppStatus)
+    return ZEPERR_INVALIDPOINTER;
+  *ppStatus = &mStatus_X;
+  return ZEPERR_NOERROR;
+}
+
+bool CBrdSdiSlot::ValidBufferTypeAndMutedDataMask(uint32_t BufferType_UL) {
+  uint32_t Muted_UL = 0;
+  mpSdiStream->GetMutedDataMask(&Muted_UL);
+  return (GetSdiDataTypeFromSdiBufferType(BufferType_UL) & Muted_UL) == 0;
+}
+
+bool CBrdSdiSlot::ValidateBufferType(uint32_t b) {
+  if (b > LAST_BUFFER_TYPE || !ValidBufferTypeAndMutedDataMask(b))
+    return false;
+  CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
+  uint32_t Type_UL = mpSdiStream->GetStreamType();
+  uint32_t Mode_UL = mpSdiStream->GetProcMode();
+  if ((IsVideoType(b) && !VideoMode(Mode_UL)) || (IsRawType(b) && !RawMode(Mode_UL)) ||
+      (IsThumbnailType(b) && !ThumbnailMode(Mode_UL)))
+    return false;
+  if (AncBufferType(b) && (!AncMode(Mode_UL) || IsSwModifyStream(Type_UL)))
+    return false;
+  uint32_t Std_UL = pExt->GetVidStd(Type_UL);
+  bool Sd_B = Std_UL == ZEP_VIDEOSTD_S259M_PAL || IsNtsc(Std_UL);
+  if (Sd_B && IsAncYType(b))
+    return false;
+  uint32_t Interface_UL = pExt->GetInterface(Type_UL);
+  bool Coupled_B = IsCoupledStream(Type_UL), Coupled4K_B = Is4KCoupledStream(Type_UL);
+  bool Merged4K_B = Is4kMergedInterface(Interface_UL), DualMap1_B = IsHDDualMap1(Interface_UL, Std_UL);
+  bool LevelB_B = Is3GLevelBInterface(Interface_UL);
+  bool Accepted_B = true;
+  if (OneOf(b, {1, 13, 25}))
+    Accepted_B = Coupled_B || Coupled4K_B;
+  else if (OneOf(b, {4, 5}))
+    Accepted_B = DualMap1_B || Coupled_B || Coupled4K_B || Merged4K_B;
+  else if (OneOf(b, {7, 8, 10, 11}))
+    Accepted_B = Coupled4K_B || Merged4K_B;
+  else if (OneOf(b, {6, 9, 22, 23, 26, 27}))
+    Accepted_B = Coupled4K_B;
+  else if (OneOf(b, {16, 17}))
+    Accepted_B = DualMap1_B || Coupled_B || Coupled4K_B || Merged4K_B || LevelB_B;
+  else if (b >= 18 && b <= 21)
+    Accepted_B = Coupled4K_B || Merged4K_B || LevelB_B;
+  if (!Accepted_B)
+    return false;
+  return !(IsHwProcessStream(Type_UL) && OneOf(b, {1, 6, 9, 13, 22, 23, 25, 26, 27}));
+}
+
+uint32_t CBrdSdiSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) {
+  if (!ppBuffer || !pSize_UL) {
+    ZEP_ERROR("Invalid pointer");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  if (BufferType_UL > LAST_BUFFER_TYPE) {
+    ZEP_ERROR("Invalid buffer type (%08xh)", BufferType_UL);
+    return ZEPERR_BADARG;
+  }
+  // In a raw stream the video buffer types name the raw buffers.
+  if (mpSdiStream->GetProcMode() == ZEP_SDI_STPROC_RAW) {
+    static constexpr uint32_t kVideoToRaw[][2] = {{ZEP_SDI_BT_VIDEO, ZEP_SDI_BT_RAW},
+                                                  {ZEP_SDI_BT_VIDEO_2, ZEP_SDI_BT_RAW_2},
+                                                  {ZEP_SDI_BT_VIDEO_3, ZEP_SDI_BT_RAW_3},
+                                                  {ZEP_SDI_BT_VIDEO_4, ZEP_SDI_BT_RAW_4}};
+    for (const auto &Pair : kVideoToRaw)
+      if (Pair[0] == BufferType_UL)
+        BufferType_UL = Pair[1];
+  }
+  if (!ValidateBufferType(BufferType_UL)) {
+    ZEP_ERROR("Invalid buffer type (%08xh)", BufferType_UL);
+    return ZEPERR_BADARG;
+  }
+  uint32_t Mode_UL = mpSdiStream->GetSdiBrdExt()->GetLowLatencyMode(mpSdiStream->GetStreamType());
+  return GetSdiBrd()->SDI_GetSlotBuffer(this, BufferType_UL, ppBuffer, pSize_UL,
+                                        AdaptLowLatencyModeTo1080pDL(Mode_UL, Is3GOver2HDLinks() ? 1 : 0),
+                                        CDmaSlot::GetSlotSubframeIndex());
+}
+
+uint32_t CBrdSdiSlot::GetSlotParity(int *pParity_i) {
+  if (!pParity_i)
+    return ZEPERR_INVALIDPOINTER;
+  CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
+  uint32_t Type_UL = mpSdiStream->GetStreamType();
+  if (!Is3GLevelBInterface(pExt->GetInterface(Type_UL)) && !mpSdiStream->GetBoard()->SupportsFieldMode())
+    return ZEPERR_INVALIDPROPERTY;
+  uint32_t N_UL = pExt->MaxNumberOfSubFrame(Type_UL, 1);
+  if (pExt->GetLowLatencyMode(Type_UL) == 0 && !Is3GOver2HDLinks())
+    *pParity_i = 0;
+  else
+    *pParity_i = CDmaSlot::GetSlotSubframeIndex() >= N_UL / 2 ? 1 : 0;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSdiSlot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) {
+  CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
+  uint32_t Type_UL = mpSdiStream->GetStreamType();
+  if (pExt->GetLowLatencyMode(Type_UL) == 0) {
+    ZEP_ERROR("Low latency mode is not enable");
+    return ZEPERR_BADCONFIG;
+  }
+  if (!pIndex_UL || !pCount_UL) {
+    ZEP_ERROR("Invalid pointer");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  uint32_t N_UL = pExt->MaxNumberOfSubFrame(Type_UL, 0);
+  uint32_t Index_UL = CDmaSlot::GetSlotSubframeIndex();
+  *pIndex_UL = Is3GOver2HDLinks() && N_UL != 0 ? Index_UL % N_UL : Index_UL;
+  *pCount_UL = N_UL;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSdiSlot::ResetSlot(uint32_t Subframe_UL) {
+  uint32_t Error_UL = CBrdSlot::ResetSlot(Subframe_UL);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  mStatus_X.Size_UL = STATUS_RECORD_SIZE;
+  return GetSdiBrd()->SDI_GetSlotStatus(this, &mStatus_X);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The stream behind every SDI stream handle: the board stream plus what
+// depends on SDI (the 76 SDI buffer types and their board data types, the
+// buffer-queue description and preload asked of the board's SDI contract,
+// the data-type masks of a receive stream, the SDI stream properties).
+//
+// Created by CSdiBrdExt::CreateStream and owned by it; start, stop, slot
+// locking and buffers are the base stream's.
+//
+// Thread class: application threads, serialised by the base stream's mutex
+// for start, stop and slot locking.
+
+#include "core/Sdi/SdiBrdRecords.h"
+#include "core/Stream/BrdStream.h"
+
+#include <cstdint>
+
+class CSdiBrdExt;
+class ISdiBrd;
+
+class CBrdSdiStream : public CBrdStream {
+public:
+  enum : uint32_t { NB_SDI_BUFFER_TYPES = 76, NB_VBI_LINES = 64 };
+  static constexpr int32_t UNUSED_VBI_LINE = 0xFFFF;
+
+  CBrdSdiStream(CSdiBrdExt *pExt, uint32_t StreamIndex_UL, void *pUserData);
+  ~CBrdSdiStream() override;
+
+  // The SDI stream behind a handle, or null (not a stream, or of another
+  // family).
+  static CBrdSdiStream *ValidateHandle(void *Handle);
+  CSdiBrdExt *GetSdiBrdExt() const { return mpSdiExt; }
+  ISdiBrd *GetSdiBrd() const;
+
+  uint32_t SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) override;
+  uint32_t GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) override;
+
+  // ---- Kind hooks -----------------------------------------------------------------------
+  uint32_t SetMutedDataMask(uint32_t Mask_UL, int Store_i) override;
+  uint32_t SetThumbnails() override;
+  uint32_t GetNbSubLinks() override;
+  uint32_t ZepBufferTypeToDataType(uint32_t StreamType_UL, uint32_t BufferType_UL) override;
+  uint32_t GetPoolSide() override;
+  std::unique_ptr<CBrdSlot> CreateSlot(uint32_t Index_UL) override;
+  uint32_t FillBufQParam(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_X,
+                         SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pLinked_X) override;
+  uint32_t EngagePreload(uint32_t Count_UL) override;
+  uint32_t NbOfBufferType() override { return NB_SDI_BUFFER_TYPES; }
+  bool CheckBufferTypeCompatibility(uint32_t BufferType_UL, uint32_t ProcMode_UL) override;
+
+  // Sets the VBI lines captured on one link (0 to 3) of a stopped receive
+  // stream from a table of NB_VBI_LINES entries, which comes back
+  // normalised (unused entries {0xFFFF, 0, 0}) and sorted by line.
+  uint32_t VbiSetCaptureLines(SDI_VBILINE *pLines_X, int Channel_i);
+
+  // The data types (SDI data-type mask) the stream's mode and geometry can
+  // deliver: 0 for a transmit stream; 15 for an unknown mode.
+  uint32_t ComputeSdiDataMask(uint32_t *pMask_UL);
+
+private:
+  // Sub-link factor of the data-type mask: 2 for 3G level B, the 6G/12G
+  // transport's sub-links times multiplier, else 1.
+  uint32_t SubLinkProduct();
+  SDI_RX_CHANGE_DATA_TYPE_PARAM MakeDataTypeParam(uint32_t Mask_UL);
+  bool Is3GOver2HDLinks();
+
+  CSdiBrdExt *mpSdiExt;
+};

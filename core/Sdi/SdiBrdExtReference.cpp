@@ -1,0 +1,116 @@
+// The SDI extension's black-burst, multi-card sync and HDMI monitoring
+// settings, and the reference switches that follow them.
+
+#include "core/Sdi/SdiBrdExt.h"
+
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "core/Board/Board.h"
+#include "core/Components/IRefSwitchesManagerComponent.h"
+
+uint32_t CSdiBrdExt::UpdateRefSwitches() {
+  IRefSwitchesManagerComponent *pSwitches = GetBoard()->GetComponent<IRefSwitchesManagerComponent>(0);
+  return pSwitches ? pSwitches->Update() : uint32_t(ZEPERR_NOERROR);
+}
+
+uint32_t CSdiBrdExt::GetMulticardSyncOutputSrc(uint32_t *pSource_UL) {
+  if (!pSource_UL)
+    return ZEPERR_INVALIDPOINTER;
+  if (!mpSdiBrd_O->SDI_SupportsMultiCardSync() || !mpSdiBrdExtSharedInfo_X) {
+    *pSource_UL = NB_ZEP_MULTICARD_SYNC_OUTPUT_SOURCE;
+    return ZEPERR_NOTIMPLEMENTED;
+  }
+  *pSource_UL = mpSdiBrdExtSharedInfo_X->MulticardSyncOutputSrc_E;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CSdiBrdExt::SetMulticardSyncOutputSrc(uint32_t Source_UL) {
+  if (!mpSdiBrd_O->SDI_SupportsMultiCardSync() || !mpSdiBrdExtSharedInfo_X)
+    return ZEPERR_BADARG;
+  if (Source_UL == ZEP_MULTICARD_SYNC_OUTPUT_SOURCE_BLACKBURST_OUTPUT && !mpSdiBrd_O->SDI_SupportsBlackbustOutput()) {
+    ZEP_ERROR("Blackburst output is not supported on this board");
+    return ZEPERR_BADARG;
+  }
+  uint32_t Error_UL = GetBoard()->LockBoard();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  Error_UL = mpSdiBrd_O->SDI_SetMultiCardSyncOutputSrc(Source_UL);
+  if (Error_UL == ZEPERR_NOERROR) {
+    mpSdiBrdExtSharedInfo_X->MulticardSyncOutputSrc_E = Source_UL;
+    Error_UL = UpdateRefSwitches();
+  }
+  GetBoard()->UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CSdiBrdExt::GetBlackburstOutputSrc(uint32_t *pSource_UL) {
+  if (!pSource_UL)
+    return ZEPERR_INVALIDPOINTER;
+  if (!mpSdiBrd_O->SDI_SupportsBlackbustOutput())
+    return ZEPERR_BADARG;
+  return mpSdiBrd_O->SDI_GetBlackburstOutputSrc(pSource_UL);
+}
+
+uint32_t CSdiBrdExt::SetBlackburstOutputSrc(uint32_t Source_UL) {
+  if (!mpSdiBrd_O->SDI_SupportsBlackbustOutput())
+    return ZEPERR_BADARG;
+  uint32_t Error_UL = GetBoard()->LockBoard();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  Error_UL = mpSdiBrd_O->SDI_SetBlackburstOutputSrc(Source_UL);
+  if (Error_UL == ZEPERR_NOERROR)
+    Error_UL = UpdateRefSwitches();
+  GetBoard()->UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CSdiBrdExt::GetBlackBurstDetectionEnable(uint32_t Input_UL, int *pEnable_i) {
+  if (!pEnable_i)
+    return ZEPERR_INVALIDPOINTER;
+  // Two inputs: an index beyond them is refused rather than read past the
+  // slice's array.
+  if (Input_UL >= SDIBRDEXT_NB_BLACKBURST_INPUTS || !mpSdiBrdExtSharedInfo_X)
+    return ZEPERR_BADARG;
+  *pEnable_i = static_cast<int>(mpSdiBrdExtSharedInfo_X->pBlackBurstDetectionEnable_B[Input_UL]);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CSdiBrdExt::SetBlackBurstDetectionEnable(uint32_t Input_UL, uint32_t Enable_UL) {
+  if (Input_UL >= SDIBRDEXT_NB_BLACKBURST_INPUTS || !mpSdiBrdExtSharedInfo_X)
+    return ZEPERR_BADARG;
+  uint32_t Error_UL = GetBoard()->LockBoard();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  Error_UL = mpSdiBrd_O->SDI_SetBlackBurstDetectionEnable(Input_UL, Enable_UL);
+  if (Error_UL == ZEPERR_NOERROR) {
+    mpSdiBrdExtSharedInfo_X->pBlackBurstDetectionEnable_B[Input_UL] = Enable_UL ? 1 : 0;
+    Error_UL = UpdateRefSwitches();
+  }
+  GetBoard()->UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CSdiBrdExt::SetHDMISource(uint32_t Output_UL, uint32_t Source_UL) {
+  DBG_ENTER("HDMISource_E=%08xh", Source_UL);
+  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
+  if (!pInfo || Output_UL >= SDIBRDEXT_NB_HDMI_OUTPUTS)
+    return ZEPERR_BADARG;
+  uint32_t Std_UL = HDMISourceVidStd(Source_UL);
+  uint32_t &Source_E = Output_UL == 0 ? pInfo->HDMI0Source_E : pInfo->HDMI1Source_E;
+  uint32_t Packing_UL = Output_UL == 0 ? pInfo->HDMI0Packing_E : pInfo->HDMI1Packing_E;
+  uint32_t Error_UL = mpSdiBrd_O->SDI_SetHDMISource(Output_UL, Source_UL, Packing_UL, Std_UL);
+  if (Error_UL == ZEPERR_NOERROR)
+    Source_E = Source_UL;
+  return Error_UL;
+}
+
+uint32_t CSdiBrdExt::HDMISourceVidStd(uint32_t Source_UL) {
+  // That of the RX or TX channel the source names; none for the side-by-side
+  // sources.
+  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
+  if (Source_UL == ZEP_HDMISRC_PHYSICAL_RX0 || Source_UL == ZEP_HDMISRC_PHYSICAL_RX1)
+    return pInfo->pRXIdxVideoStd_E[Source_UL - ZEP_HDMISRC_PHYSICAL_RX0];
+  if (Source_UL >= ZEP_HDMISRC_PHYSICAL_TX0 && Source_UL <= ZEP_HDMISRC_PHYSICAL_TX3)
+    return pInfo->pTXIdxVideoStd_E[Source_UL - ZEP_HDMISRC_PHYSICAL_TX0];
+  return 0;
+}

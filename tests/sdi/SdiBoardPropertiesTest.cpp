@@ -1,0 +1,70 @@
+// The SDI board properties the extension answers (read and written through
+// the extension, as the board hands them over) and the SDI channel
+// properties through the public call.
+
+#include "sdi/SdiTestFixture.h"
+
+TEST_F(SdiTest, BoardPropertiesReadTheSliceOrTheBoard) {
+  CSdiBrdExt &E = Ext();
+  uint32_t Value_UL = 0;
+  struct Case {
+    uint32_t Property_UL, Expected_UL, Value_UL;
+  } Cases[] = {
+      {ZEP_SDI_BP_GENLOCK_SOURCE, ZEPERR_NOERROR, ZEP_GENLOCK_LOCAL},
+      {ZEP_SDI_BP_GENLOCK_CIRCUITRY, ZEPERR_NOERROR, 1},
+      {ZEP_SDI_BP_GENLOCK2_CIRCUITRY, ZEPERR_NOERROR, 1},
+      {ZEP_SDI_BP_GENLOCK_CLOCK_DIV, ZEPERR_NOERROR, ZEP_CLOCKDIV_1},
+      {ZEP_SDI_BP_CLOCK_ADJUST, ZEPERR_NOERROR, 511},
+      {ZEP_SDI_BP_GENLOCK_STATUS, ZEPERR_NOERROR, 3},
+      {ZEP_SDI_BP_MULTICARD_SYNC_OUTPUT_SOURCE, ZEPERR_NOERROR, ZEP_MULTICARD_SYNC_OUTPUT_SOURCE_DISABLED},
+      {ZEP_SDI_BP_BLACKBURST1_DETECTION_ENABLE, ZEPERR_NOERROR, 0},
+  };
+  for (const Case &C : Cases) {
+    Value_UL = 0xABCD;
+    EXPECT_EQ(C.Expected_UL, E.GetBoardProperty(C.Property_UL, 0, &Value_UL)) << std::hex << C.Property_UL;
+    EXPECT_EQ(C.Value_UL, Value_UL) << std::hex << C.Property_UL;
+  }
+  // An automatic genlock standard has no value to read.
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, E.GetBoardProperty(ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, 0, &Value_UL));
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, E.GetBoardProperty(NB_ZEP_SDI_BOARDPROPERTIES, 0, &Value_UL));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, E.GetBoardProperty(ZEP_SDI_BP_GENLOCK_SOURCE, 0, nullptr));
+  // Without a second circuit its rows are refused.
+  ASSERT_NO_FATAL_FAILURE(OpenSdiBoard(false, [](CSdiTestBoard &Board) { Board.mGenlocks_UL = 1; }));
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, Ext().GetBoardProperty(ZEP_SDI_BP_GENLOCK2_SOURCE, 0, &Value_UL));
+}
+
+TEST_F(SdiTest, BoardPropertiesWrittenThroughTheSetters) {
+  CSdiBrdExt &E = Ext();
+  EXPECT_EQ(ZEPERR_NOERROR, E.SetBoardProperty(ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, E.GetBoardProperty(ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, 0, &Value_UL));
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz), Value_UL);
+  EXPECT_EQ(0u, E.GetAutoSetGnlkVidStd(0));
+  EXPECT_EQ(ZEPERR_NOERROR, E.SetBoardProperty(ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, 0xFFFFFFFF));
+  EXPECT_EQ(1u, E.GetAutoSetGnlkVidStd(0));
+  EXPECT_EQ(ZEPERR_NOERROR, E.SetBoardProperty(ZEP_SDI_BP_GENLOCK2_SOURCE, ZEP_GENLOCK_RX1));
+  EXPECT_EQ(uint32_t(ZEP_GENLOCK_RX1), E.GetGnlkSrc(1));
+  EXPECT_EQ(ZEPERR_NOERROR, E.SetBoardProperty(ZEP_SDI_BP_CLOCK2_ADJUST, 600));
+  EXPECT_EQ(600u, E.GetSdiSharedInfo()->pVCXOValue_UL[1]);
+  EXPECT_EQ(ZEPERR_READONLYPROPERTY, E.SetBoardProperty(ZEP_SDI_BP_RX0_STANDARD, 1));
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, E.SetBoardProperty(ZEP_SDI_BP_HDMI0_STATUS, 1));
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, E.SetBoardProperty(NB_ZEP_SDI_BOARDPROPERTIES, 1));
+}
+
+TEST_F(SdiTest, ChannelPropertiesDetectOrReadTheChannelsType) {
+  uint32_t Value_UL = 0;
+  // Without detection: the stored setting of the channel's stream type.
+  Ext().GetSdiSharedInfo()->pInterface_E[ZEP_ST_RX1] = ZEP_INTERFACE_HD_292_1;
+  EXPECT_EQ(ZEPERR_NOERROR, Ext().GetChannelProperty(0, 1, ZEP_SDI_CP_INTERFACE, 0, &Value_UL));
+  EXPECT_EQ(uint32_t(ZEP_INTERFACE_HD_292_1), Value_UL);
+  // With detection through the public call: what the receiver reports.
+  EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, ZEP_GetChannelProperty(SdiBoard(), ZEP_RX_CHANNEL, 1, ZEP_SDI_CP_VIDEO_STANDARD,
+                                                           &Value_UL));
+  mpSdi->mRxStatus_X.Present_B = 1;
+  mpSdi->mRxStatus_X.VideoStd_E = ZEP_VIDEOSTD_S274M_1080p_25Hz;
+  mpSdi->mRxStatus_X.ClkDiv_E = ZEP_CLOCKDIV_1;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(SdiBoard(), ZEP_RX_CHANNEL, 1, ZEP_SDI_CP_VIDEO_STANDARD,
+                                                   &Value_UL));
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080p_25Hz), Value_UL);
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, Ext().GetChannelProperty(0, 5, ZEP_SDI_CP_VIDEO_STANDARD, 0, &Value_UL));
+}

@@ -1,0 +1,139 @@
+// The SDI extension's slice, reset, accessors and board capabilities.
+
+#include "sdi/SdiTestFixture.h"
+
+TEST_F(SdiTest, SliceComesFirstAndIsPaddedToEightBytes) {
+  // Its own 164,052 bytes rounded up, the streaming slice, the root's 8.
+  EXPECT_EQ(164056u + 181184u + 8u, Ext().GetSharedInfoSize());
+  const unsigned char *pSdi = reinterpret_cast<const unsigned char *>(Ext().GetSdiSharedInfo());
+  const unsigned char *pStreaming = reinterpret_cast<const unsigned char *>(Ext().GetSharedInfo());
+  EXPECT_EQ(164056, pStreaming - pSdi);
+}
+
+TEST_F(SdiTest, FreshBoardReadsTheDefaults) {
+  CSdiBrdExt &E = Ext();
+  for (uint32_t Type_UL : {0u, uint32_t(ZEP_ST_TX1), 2047u}) {
+    SCOPED_TRACE(Type_UL);
+    EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080p_30Hz), E.GetVidStd(Type_UL));
+    EXPECT_EQ(0u, E.GetInterface(Type_UL));
+    EXPECT_EQ(2u, E.GetColorimetry(Type_UL));
+    EXPECT_EQ(1u, E.GetSmpte352mInsertionState(Type_UL));
+    EXPECT_EQ(1u, E.GetCheckCrcSwitchingLine(Type_UL));
+    EXPECT_EQ(0u, E.GetComputeCrc(Type_UL));
+    EXPECT_EQ(0u, E.GetVideoClkDiv(Type_UL));
+  }
+  const SDIBRDEXT_SHAREDINFO *pInfo = E.GetSdiSharedInfo();
+  for (uint32_t n = 0; n < 2; ++n) {
+    EXPECT_EQ(511u, pInfo->pVCXOValue_UL[n]);
+    EXPECT_EQ(55u, E.GetMvtgVidStd(n));
+    EXPECT_EQ(0u, E.GetGnlkSrc(n));
+    EXPECT_EQ(0xFFFFFFFFu, E.GetGnlkVidStd(n));
+    EXPECT_EQ(1u, E.GetAutoSetGnlkVidStd(n));
+  }
+  EXPECT_EQ(0xFFFFFFFFu, pInfo->MulticardSyncVideoStd_E);
+  // Coupled types are genlocked from the start.
+  EXPECT_EQ(1u, E.GetGnlk(ZEP_ST_COUPLED_TX01));
+  EXPECT_EQ(0u, E.GetGnlk(ZEP_ST_TX0));
+}
+
+TEST_F(SdiTest, LaterReferenceKeepsTheSlice) {
+  Ext().GetSdiSharedInfo()->pVideoStd_E[ZEP_ST_RX0] = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+  CSdiTestBoard Second;
+  ASSERT_EQ(ZEPERR_NOERROR, Second.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz), Second.Sdi()->GetVidStd(ZEP_ST_RX0));
+  EXPECT_EQ(Ext().GetSharedInfoSize(), Second.Sdi()->GetSharedInfoSize());
+}
+
+TEST_F(SdiTest, BadStreamTypeReadsMinusOneWithAMessage) {
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0xFFFFFFFFu, Ext().GetInterface(2048));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid stream type value (00000800h)")) << ErrorText();
+  EXPECT_EQ(0xFFFFFFFFu, Ext().GetVidStd(0xFFFFFFFF));
+  EXPECT_EQ(0xFFFFFFFFu, Ext().GetMerged4K(2048));
+  EXPECT_EQ(0u, Ext().GetSmpte352mInsertionState(2048));
+}
+
+TEST_F(SdiTest, ReceiveUseMaskPerProcessingMode) {
+  struct Case {
+    uint32_t Mode_UL, Mask_UL;
+  } Cases[] = {{0x02000000, 15}, {0x02000001, 15}, {0x02000002, 1}, {0x02000003, 2}, {0x02000004, 8}};
+  struct Probe : CSdiBrdExt {
+    using CSdiBrdExt::GetRxStreamUseMsk;
+  };
+  Probe &P = static_cast<Probe &>(Ext());
+  for (const Case &C : Cases)
+    EXPECT_EQ(C.Mask_UL, P.GetRxStreamUseMsk(C.Mode_UL)) << std::hex << C.Mode_UL;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0u, P.GetRxStreamUseMsk(0x02000005));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid SDI processing mode (02000005h)")) << ErrorText();
+}
+
+TEST_F(SdiTest, BoardCapabilitiesComeFromTheBoard) {
+  // One past the last SDI capability: 4 from the extension, nothing
+  // written; the public call refuses it as outside the family.
+  uint32_t Value_UL = 0xABCD;
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, Ext().GetBoardCapability(0x02000013, &Value_UL));
+  EXPECT_EQ(0xABCDu, Value_UL);
+  EXPECT_EQ(ZEPERR_INVALIDCAPABILITY, ZEP_GetBoardCapability(SdiBoard(), 0x02000013, &Value_UL));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapability(SdiBoard(), ZEP_SDI_BOARD_CAP_BLACKBURST_OUTPUT, &Value_UL));
+  EXPECT_EQ(1u, Value_UL);
+  mpSdi->mBlackburstOutput_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapability(SdiBoard(), ZEP_SDI_BOARD_CAP_BLACKBURST_OUTPUT, &Value_UL));
+  EXPECT_EQ(0u, Value_UL);
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), SkelDrvProtocol_NS::DRVPROP_SDI_CAPABILITY, 3));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapability(SdiBoard(), ZEP_SDI_BOARD_CAP_COUPLED_STREAMS, &Value_UL));
+  EXPECT_EQ(3u, Value_UL);
+}
+
+TEST_F(SdiTest, ChannelStatusBitsFromTheReceiver) {
+  struct Case {
+    SDI_RX_STATUS Status_X;
+    uint32_t Bits_UL;
+  };
+  auto With = [](auto Set) {
+    SDI_RX_STATUS S_X;
+    S_X.Present_B = 1;
+    S_X.Flag7_B = 0;
+    Set(S_X);
+    return S_X;
+  };
+  Case Cases[] = {
+      {With([](SDI_RX_STATUS &) {}), 0x0},
+      {With([](SDI_RX_STATUS &S) { S.Present_B = 0; }), 0x2},
+      {With([](SDI_RX_STATUS &S) { S.Flag3_B = 1; }), 0x20},
+      {With([](SDI_RX_STATUS &S) { S.TwoLinks_B = 1, S.State1_B = 1; }), 0x4800 | 0x40},
+      {With([](SDI_RX_STATUS &S) { S.TwoLinks_B = 1, S.State1_B = 1, S.FourLinks_B = 1; }), 0x4C00 | 0x40},
+      {With([](SDI_RX_STATUS &S) { S.TwoLinks_B = 1, S.FourLinks_B = 1, S.State2_B = 1; }), 0x4080 | 0x1400 | 0x40},
+      {With([](SDI_RX_STATUS &S) { S.FourLinks_B = 1, S.State3_B = 1; }), 0x2400},
+      {With([](SDI_RX_STATUS &S) { S.FourLinks_B = 1; }), 0x0480},
+      {With([](SDI_RX_STATUS &S) { S.Level3GB_B = 1, S.Flag7_B = 1; }), 0x0300 | 0x40},
+      {With([](SDI_RX_STATUS &S) { S.Level3GB_B = 1; }), 0x0100 | 0x40},
+      {With([](SDI_RX_STATUS &S) { S.Flag7_B = 1; }), 0x200},
+  };
+  int i = 0;
+  for (const Case &C : Cases) {
+    mpSdi->mRxStatus_X = C.Status_X;
+    uint32_t Status_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, Ext().DetectChnSts(1, 0, &Status_UL)) << "case " << i;
+    // Bit 0 is the driver's own channel status.
+    EXPECT_EQ(C.Bits_UL, Status_UL & ~1u) << "case " << i;
+    ++i;
+  }
+}
+
+TEST_F(SdiTest, DebugDumpListsTheSliceAndTheUsedStreamTypes) {
+  void *Rx = OpenSdi(ZEP_ST_RX1);
+  Ext().GetSdiSharedInfo()->pVirtualGenlockValues_X[1].IncrementInHundredthOfPPM_L = -25;
+  std::string Text = Ext().GetDebugInformation();
+  for (const char *pLine_c :
+       {"mpSdiBrdExtSharedInfo_X->HasGenlockCircuitry_B = 1\n", "mpSdiBrdExtSharedInfo_X->pMvtgVideoStd_E[1] = 55\n",
+        "mpSdiBrdExtSharedInfo_X->pGnlkVidStd_E[0] = -1\n", "mpSdiBrdExtSharedInfo_X->pVCXOValue_UL[1] = 511\n",
+        "mpSdiBrdExtSharedInfo_X->pVirtualGenlockValues_X[1].IncrementInHundredthOfPPM_L = -25\n",
+        "mpSdiBrdExtSharedInfo_X->pVideoStd_E[1] = 1\n", "mpSdiBrdExtSharedInfo_X->pColorimetry_E[1] = 2\n",
+        "mpSdiBrdExtSharedInfo_X->pTXIdxVideoStd_E[9] = 0\n", "mpStreamingBrdExtSharedInfo_X->"})
+    EXPECT_NE(std::string::npos, Text.find(pLine_c)) << pLine_c;
+  // Only the types of used records; the divisor per type is not printed.
+  EXPECT_EQ(std::string::npos, Text.find("pVideoStd_E[0]"));
+  EXPECT_EQ(std::string::npos, Text.find("pVideoClkDiv_E"));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}

@@ -1,0 +1,141 @@
+// The genlock circuits of the SDI extension: sources, standard, clock
+// divisor, the adjustable local clock and the status.
+
+#include "sdi/SdiTestFixture.h"
+
+#include "core/Api/ZephrinHD_Internal.h"
+
+TEST(SdiGenlockSourceKind, EverySourceValue) {
+  struct Case {
+    uint32_t Source_UL;
+    CSdiBrdExt::GENLOCK_SOURCE_KIND Kind_E;
+  } Cases[] = {{0, CSdiBrdExt::GNLK_KIND_LOCAL},      {11, CSdiBrdExt::GNLK_KIND_LOCAL},
+               {1, CSdiBrdExt::GNLK_KIND_INPUT},      {9, CSdiBrdExt::GNLK_KIND_INPUT},
+               {12, CSdiBrdExt::GNLK_KIND_INPUT},     {19, CSdiBrdExt::GNLK_KIND_INPUT},
+               {3, CSdiBrdExt::GNLK_KIND_BLACKBURST}, {10, CSdiBrdExt::GNLK_KIND_BLACKBURST},
+               {20, CSdiBrdExt::GNLK_KIND_MULTICARD}, {21, CSdiBrdExt::GNLK_KIND_MULTICARD},
+               {22, CSdiBrdExt::GNLK_KIND_INVALID},   {0xFFFFFFFF, CSdiBrdExt::GNLK_KIND_INVALID}};
+  for (const Case &C : Cases)
+    EXPECT_EQ(C.Kind_E, CSdiBrdExt::GetGenlockSourceType(C.Source_UL)) << C.Source_UL;
+}
+
+TEST_F(SdiTest, GenlockSourcesTheBoardCanLockTo) {
+  CSdiBrdExt &E = Ext();
+  struct Case {
+    uint32_t Source_UL, Circuit_UL, Expected_UL;
+  } Cases[] = {
+      {ZEP_GENLOCK_LOCAL, 0, ZEPERR_NOERROR},
+      {ZEP_GENLOCK_RX1, 1, ZEPERR_NOERROR},
+      {ZEP_GENLOCK_RX2, 0, ZEPERR_BADARG}, // two RX channels only
+      {ZEP_GENLOCK_BB0, 0, ZEPERR_NOERROR},
+      {ZEP_GENLOCK_BB1, 0, ZEPERR_BADARG}, // one black-burst connector
+      {ZEP_GENLOCK_MULTICARD_SYNC, 0, ZEPERR_BADARG},
+      {ZEP_GENLOCK_LOCAL_ADJUSTABLE, 0, ZEPERR_BADARG}, // no adjustable clock
+      {ZEP_GENLOCK_LOCAL, 2, ZEPERR_BADARG},
+      {NB_ZEP_GENLOCKSOURCES, 0, ZEPERR_BADARG},
+  };
+  for (const Case &C : Cases) {
+    EXPECT_EQ(C.Expected_UL, E.SetGnlkSrc(C.Source_UL, C.Circuit_UL)) << C.Source_UL << " on " << C.Circuit_UL;
+    if (C.Expected_UL == ZEPERR_NOERROR) {
+      EXPECT_EQ(C.Source_UL, E.GetGnlkSrc(C.Circuit_UL));
+    }
+  }
+}
+
+TEST_F(SdiTest, AdjustableLocalClockIncrement) {
+  mpSdi->mVirtualGenlock_UL = 1;
+  CSdiBrdExt &E = Ext();
+  // Not the circuit's source: nothing is programmed.
+  EXPECT_EQ(ZEPERR_NOERROR, E.SetVirtualGnlkIncrement(100, 0, 0));
+  EXPECT_EQ(0u, mpSdi->mVirtualIncrement_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, E.SetGnlkSrc(ZEP_GENLOCK_LOCAL_ADJUSTABLE, 0));
+  struct Case {
+    int32_t Increment_L;
+    uint32_t Expected_UL, Hardware_UL;
+  } Cases[] = {{100, ZEPERR_NOERROR, 193273722},    {-100, ZEPERR_NOERROR, 193273334},
+               {0, ZEPERR_NOERROR, 193273528},      {10000, ZEPERR_NOERROR, 193273528 + 19328},
+               {10001, ZEPERR_BADARG, 193273528 + 19328}, {-10001, ZEPERR_BADARG, 193273528 + 19328}};
+  for (const Case &C : Cases) {
+    EXPECT_EQ(C.Expected_UL, E.SetVirtualGnlkIncrement(C.Increment_L, 0, 0)) << C.Increment_L;
+    EXPECT_EQ(C.Hardware_UL, mpSdi->mVirtualIncrement_UL) << C.Increment_L;
+  }
+  EXPECT_EQ(10000, E.GetSdiSharedInfo()->pVirtualGenlockValues_X[0].IncrementInHundredthOfPPM_L);
+  // A board without the adjustable clock cannot keep it as a source.
+  mpSdi->mVirtualGenlock_UL = 0;
+  EXPECT_EQ(ZEPERR_INCOHERENTBOARDSTATE, E.SetVirtualGnlkIncrement(50, 0, 0));
+}
+
+TEST_F(SdiTest, ClockDivisorOfACircuitAndItsStreamTypes) {
+  CSdiBrdExt &E = Ext();
+  EXPECT_EQ(ZEPERR_BADARG, E.SetClkDiv(2, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, E.SetGnlkVidStd(ZEP_VIDEOSTD_S274M_1080i_60Hz, 0, 0, 0)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080i_60Hz), E.GetMvtgVidStd(0));
+  mpSdi->mMtgStandards.clear();
+  ASSERT_EQ(ZEPERR_NOERROR, E.SetClkDiv(ZEP_CLOCKDIV_1001, 0));
+  EXPECT_EQ(1u, mpSdi->mClockDivisor_UL);
+  EXPECT_EQ(uint32_t(ZEP_CLOCKDIV_1001), E.GetClkDiv(0));
+  EXPECT_EQ(uint32_t(ZEP_CLOCKDIV_1001), E.GetVideoClkDiv(ZEP_ST_TX1));
+  // The timing generator takes the divisor with its standard.
+  ASSERT_EQ(1u, mpSdi->mMtgStandards.size());
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080i_60Hz), mpSdi->mMtgStandards[0].first);
+  EXPECT_EQ(ZEP_CLOCKDIV_1001, ZEPI_GetClockDivisor(SdiBoard()));
+
+  // On-line refusal while a TX served by the circuit is initialised.
+  void *Tx = OpenSdi(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_60Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, E.SetClkDiv(ZEP_CLOCKDIV_1, 0));
+  EXPECT_EQ(uint32_t(ZEP_CLOCKDIV_1001), E.GetClkDiv(0));
+  EXPECT_EQ(uint32_t(ZEP_CLOCKDIV_1001), E.GetVideoClkDiv(ZEP_ST_TX1));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+TEST_F(SdiTest, GenlockStatusOfTheFreeRunningCircuit) {
+  CSdiBrdExt &E = Ext();
+  uint32_t Status_UL = 0;
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, E.DetectGnlkSts(nullptr, 0));
+  // Automatic standard with nothing to follow.
+  ASSERT_EQ(ZEPERR_NOERROR, E.DetectGnlkSts(&Status_UL, 0));
+  EXPECT_EQ(3u, Status_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, E.SetGnlkVidStd(ZEP_VIDEOSTD_S274M_1080i_50Hz, 0, 0, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, E.SetAutoSetGnlkVidStd(0, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, E.DetectGnlkSts(&Status_UL, 0));
+  EXPECT_EQ(0u, Status_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, E.SetClkDiv(ZEP_CLOCKDIV_1001, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, E.DetectGnlkSts(&Status_UL, 0));
+  EXPECT_EQ(2u, Status_UL); // 50 Hz has no 1/1.001 form
+  // Back to automatic: the standards read automatic again.
+  ASSERT_EQ(ZEPERR_NOERROR, E.SetAutoSetGnlkVidStd(1, 0));
+  EXPECT_EQ(0xFFFFFFFFu, E.GetGnlkVidStd(0));
+  EXPECT_EQ(0xFFFFFFFFu, E.GetMvtgVidStd(0));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_BADARG, E.SetGnlkVidStd(55, 0, 0, 0));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid genlock video standard value (00000037h)")) << ErrorText();
+}
+
+TEST_F(SdiTest, FirstTxOnAReferenceTakesTheDetectedStandard) {
+  ASSERT_EQ(ZEPERR_NOERROR, Ext().SetGnlkSrc(ZEP_GENLOCK_RX1, 0));
+  mpSdi->mReferenceSettling_UL = 3;
+  void *Tx = OpenSdi(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  EXPECT_EQ(4u, mpSdi->mReferenceAsks_UL);
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz), Ext().GetGnlkVidStd(0));
+  // A second TX type of the circuit finds it aligned already.
+  void *Other = OpenSdi(ZEP_ST_TX1);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Other, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Other)) << ErrorText();
+  EXPECT_EQ(4u, mpSdi->mReferenceAsks_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Other));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+TEST_F(SdiTest, AReferenceThatNeverSettlesFailsTheStart) {
+  ASSERT_EQ(ZEPERR_NOERROR, Ext().SetGnlkSrc(ZEP_GENLOCK_RX1, 0));
+  mpSdi->mReferenceSettling_UL = 0xFFFFFFFF;
+  void *Tx = OpenSdi(ZEP_ST_TX0);
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, ZEP_StartStream(Tx));
+  EXPECT_EQ(uint32_t(STREAM_STATE_OPENED), SdiState(Tx));
+  EXPECT_GT(mpSdi->mReferenceAsks_UL, 1u);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}

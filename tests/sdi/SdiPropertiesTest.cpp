@@ -1,0 +1,139 @@
+// The SDI stream properties through the public calls: the interface rules,
+// the per-stream setters with their refusals, and the reads that answer 4.
+
+#include "sdi/SdiTestFixture.h"
+
+TEST_F(SdiTest, InterfaceRulesOnAnHdBoard) {
+  void *Rx0 = OpenSdi(ZEP_ST_RX0);
+  void *Tx0 = OpenSdi(ZEP_ST_TX0);
+  void *Tx1 = OpenSdi(ZEP_ST_TX1);
+  struct Case {
+    const char *pWhat_c;
+    void *Stream;
+    uint32_t Interface_UL, FourK_UL, Expected_UL;
+    const char *pMessage_c;
+  } Cases[] = {
+      {"outside the enumeration", Tx0, 32, 0, ZEPERR_BADARG, "Invalid interface value (00000020h)"},
+      {"3G on an HD channel", Tx0, ZEP_INTERFACE_3G_A_425_1, 0, ZEPERR_BADARG,
+       "(reason: Not supported on channel type"},
+      {"4K quadrant without 4K", Tx0, ZEP_INTERFACE_4XHD_QUADRANT, 0, ZEPERR_BADARG,
+       "(reason: 4K not supported on this board)"},
+      {"4K quadrant on a two-channel board", Tx0, ZEP_INTERFACE_4XHD_QUADRANT, 1, ZEPERR_BADARG,
+       "4K interfaces can only be set on channel index 0 or 4"},
+      {"SD dual from TX1", Tx1, ZEP_INTERFACE_SD_DUAL, 0, ZEPERR_BADARG, "dual interfaces can only be set"},
+      {"TICO without TICO", Rx0, ZEP_INTERFACE_TICO_HD_292_1, 0, ZEPERR_BADARG, "TICO interface not supported"},
+      {"SD dual from TX0", Tx0, ZEP_INTERFACE_SD_DUAL, 0, ZEPERR_NOERROR, nullptr},
+      {"HD dual on TX1", Tx1, ZEP_INTERFACE_HD_DUAL, 0, ZEPERR_NOERROR, nullptr},
+      {"HD single link", Rx0, ZEP_INTERFACE_HD_292_1, 0, ZEPERR_NOERROR, nullptr},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.pWhat_c);
+    mpSdi->m4K_UL = C.FourK_UL;
+    uint32_t Type_UL = SdiStream(C.Stream)->GetStreamType();
+    uint32_t Before_UL = Ext().GetInterface(Type_UL);
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(C.Expected_UL, ZEP_SetStreamProperty(C.Stream, ZEP_SDI_SP_INTERFACE, C.Interface_UL));
+    EXPECT_EQ(C.Expected_UL == ZEPERR_NOERROR ? C.Interface_UL : Before_UL, Ext().GetInterface(Type_UL));
+    if (C.pMessage_c) {
+      EXPECT_NE(std::string::npos, ErrorText().find(C.pMessage_c)) << ErrorText();
+    }
+  }
+  // Interfaces over several links force genlock; a single link does not.
+  EXPECT_EQ(1u, Ext().GetGnlk(ZEP_ST_TX0));
+  EXPECT_EQ(1u, Ext().GetGnlk(ZEP_ST_TX1));
+  EXPECT_EQ(0u, Ext().GetGnlk(ZEP_ST_RX0));
+  // Off-line only, but the stored value is answered at once.
+  Unwire();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx0)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx0, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_HD_292_1));
+  EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Rx0, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_SD_259));
+  for (void *Stream : {Rx0, Tx0, Tx1})
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+}
+
+TEST_F(SdiTest, PerStreamSettersAndTheirRefusals) {
+  void *Rx = OpenSdi(ZEP_ST_RX0);
+  void *Tx = OpenSdi(ZEP_ST_TX0);
+  struct Case {
+    const char *pWhat_c;
+    void *Stream;
+    uint32_t Property_UL, Value_UL, Expected_UL;
+  } Cases[] = {
+      {"genlock of a receive stream", Rx, ZEP_SDI_SP_TX_GENLOCK, 1, ZEPERR_TXPROPERTY},
+      {"genlock of a transmit stream", Tx, ZEP_SDI_SP_TX_GENLOCK, 1, ZEPERR_NOERROR},
+      {"CRC of a receive stream", Rx, ZEP_SDI_SP_COMPUTE_CRC, 1, ZEPERR_TXPROPERTY},
+      {"second circuit absent", Tx, ZEP_SDI_SP_TX_GENLOCK_SELECTION, 1, ZEPERR_BADARG},
+      {"no such circuit", Tx, ZEP_SDI_SP_TX_GENLOCK_SELECTION, 7, ZEPERR_BADARG},
+      {"the board's circuit", Tx, ZEP_SDI_SP_TX_GENLOCK_SELECTION, 0, ZEPERR_NOERROR},
+      {"HDR without the board's support", Tx, ZEP_SDI_SP_COLORIMETRY, 1, ZEPERR_NOTIMPLEMENTED},
+      {"recovery of a transmit stream", Tx, ZEP_SDI_SP_RECOVERFROM_SYNC, 1, ZEPERR_RXPROPERTY},
+      {"recovery the board lacks", Rx, ZEP_SDI_SP_RECOVERFROM_SYNC, 1, ZEPERR_BADARG},
+      {"TX offset", Tx, ZEP_SDI_SP_TX_OFFSET, 12, ZEPERR_NOERROR},
+      {"SMPTE 352 insertion", Tx, ZEP_SDI_SP_INSERT_S352_PACKET, 0, ZEPERR_NOERROR},
+      {"ANC handling of a joined stream", Rx, ZEP_SDI_SP_DISABLE_ANC_HANDLING, 1, ZEPERR_NOERROR},
+      {"read-only CRC errors", Rx, ZEP_SDI_SP_CRC_LINE_ERRORS, 1, ZEPERR_READONLYPROPERTY},
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(C.Expected_UL, ZEP_SetStreamProperty(C.Stream, C.Property_UL, C.Value_UL)) << C.pWhat_c;
+  EXPECT_EQ(1u, Ext().GetGnlk(ZEP_ST_TX0));
+  EXPECT_EQ(12u, Ext().GetTxOffset(ZEP_ST_TX0));
+  EXPECT_EQ(1u, Ext().GetAncHandlingDisabled(ZEP_ST_RX0));
+  EXPECT_EQ(2u, Ext().GetColorimetry(ZEP_ST_TX0));
+  // HDR fields within their enumerations once the board signals them.
+  mpSdi->mHdr_UL = 1;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_COLORIMETRY, 1));
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_TRANSFER_CHARACTERISTICS, 3));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid tranfser characteristics value (00000003h)")) << ErrorText();
+  EXPECT_EQ(1u, Ext().GetColorimetry(ZEP_ST_TX0));
+  // The insertion state reads back with 4, as it always has.
+  uint32_t Value_UL = 7;
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_GetStreamProperty(Tx, ZEP_SDI_SP_INSERT_S352_PACKET, &Value_UL));
+  EXPECT_EQ(0u, Value_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_SDI_SP_TX_OFFSET, &Value_UL));
+  EXPECT_EQ(12u, Value_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(SdiTest, VbiParsingNeedsTenBitLines) {
+  Unwire();
+  void *Rx = OpenSdi(ZEP_ST_RX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_ENABLE_VBI_PARSING, 1));
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_StartStream(Rx));
+  EXPECT_EQ(uint32_t(STREAM_STATE_OPENED), SdiState(Rx));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VBI_10BITS, 1));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(SdiTest, VideoStandardCapabilityByChannelAndFirmware) {
+  CSdiBrdExt &E = Ext();
+  int Capable_i = 7;
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, E.GetBoardCapVideoStandard(ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_ST_RX0, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDCAPABILITY, E.GetBoardCapVideoStandard(55, ZEP_ST_RX0, &Capable_i));
+  EXPECT_EQ(0, Capable_i);
+  struct Case {
+    uint32_t Std_UL, Type_UL;
+    int Capable_i;
+  } Cases[] = {
+      {ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_ST_RX1, 1},
+      {ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_ST_RX0, 1}, // over the HD pair from an even channel
+      {ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_ST_RX1, 0},
+      {ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_ST_TX0, 1},
+      {29, ZEP_ST_RX0, 0}, // 4K needs four channels
+  };
+  for (const Case &C : Cases) {
+    EXPECT_EQ(ZEPERR_NOERROR, E.GetBoardCapVideoStandard(C.Std_UL, C.Type_UL, &Capable_i));
+    EXPECT_EQ(C.Capable_i, Capable_i) << "standard " << C.Std_UL << " on type " << C.Type_UL;
+  }
+  // A standard the firmware does not offer cannot start.
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), SkelDrvProtocol_NS::DRVPROP_VIDEO_STANDARDS, 0));
+  EXPECT_EQ(ZEPERR_NOERROR, E.GetBoardCapVideoStandard(ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_ST_RX1, &Capable_i));
+  EXPECT_EQ(0, Capable_i);
+  Unwire();
+  void *Rx = OpenSdi(ZEP_ST_RX0);
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_StartStream(Rx));
+  EXPECT_NE(std::string::npos, ErrorText().find("Video standard not supported on this board with stream type 0"))
+      << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
