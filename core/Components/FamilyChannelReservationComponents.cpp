@@ -1,21 +1,12 @@
 #include "core/Components/FamilyChannelReservationComponents.h"
 
 #include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/StreamTypeHelpers.h"
 #include "ZephrinHD.h"
 
 uint32_t CDvChannelReservationComponent::SupportChannelType(uint32_t Type_UL) {
-  switch (Type_UL) {
-  case ZEP_CHNTYPE_DVI:
-  case ZEP_CHNTYPE_HDMI_TMDS:
-  case ZEP_CHNTYPE_DISPLAYPORT:
-  case ZEP_CHNTYPE_HDMI_FRL3:
-  case ZEP_CHNTYPE_HDMI_FRL4:
-  case ZEP_CHNTYPE_HDMI_FRL5:
-  case ZEP_CHNTYPE_HDMI_FRL6:
-    return 1;
-  default:
-    return 0;
-  }
+  // Every DV channel type belongs to the DV extension whatever its mode.
+  return GetBrdExtIdOfChnType(Type_UL, 0) == BRDEXT_ID_DV ? 1 : 0;
 }
 
 void CDvChannelReservationComponent::GetOnStartAdditionalAssociatedChannelList(

@@ -191,19 +191,12 @@ uint32_t CDvSlot::ResetSlot(uint32_t Subframe_UL) {
 }
 
 uint32_t CDvSlot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) {
-  CBrdStream *pStream = GetBrdStream();
-  CStreamingBrdExt *pExt = pStream->GetStreamingBrdExt();
-  uint32_t Type_UL = pStream->GetStreamType();
-  if (pExt->GetLowLatencyMode(Type_UL) == 0) {
-    ZEP_ERROR("Low latency mode is not enable");
-    return ZEPERR_BADCONFIG;
-  }
-  if (!pIndex_UL || !pCount_UL) {
-    ZEP_ERROR("Invalid pointer");
-    return ZEPERR_INVALIDPOINTER;
-  }
+  uint32_t Error_UL = CheckSubframeQuery(pIndex_UL, pCount_UL);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
   *pIndex_UL = CDmaSlot::GetSlotSubframeIndex();
-  *pCount_UL = pExt->MaxNumberOfSubFrame(Type_UL, 0);
+  CBrdStream *pStream = GetBrdStream();
+  *pCount_UL = pStream->GetStreamingBrdExt()->MaxNumberOfSubFrame(pStream->GetStreamType(), 0);
   return ZEPERR_NOERROR;
 }
 

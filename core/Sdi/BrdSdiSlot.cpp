@@ -139,14 +139,9 @@ uint32_t CBrdSdiSlot::GetSlotParity(int *pParity_i) {
 uint32_t CBrdSdiSlot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) {
   CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
   uint32_t Type_UL = mpSdiStream->GetStreamType();
-  if (pExt->GetLowLatencyMode(Type_UL) == 0) {
-    ZEP_ERROR("Low latency mode is not enable");
-    return ZEPERR_BADCONFIG;
-  }
-  if (!pIndex_UL || !pCount_UL) {
-    ZEP_ERROR("Invalid pointer");
-    return ZEPERR_INVALIDPOINTER;
-  }
+  uint32_t Error_UL = CheckSubframeQuery(pIndex_UL, pCount_UL);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
   uint32_t N_UL = pExt->MaxNumberOfSubFrame(Type_UL, 0);
   uint32_t Index_UL = CDmaSlot::GetSlotSubframeIndex();
   *pIndex_UL = Is3GOver2HDLinks() && N_UL != 0 ? Index_UL % N_UL : Index_UL;

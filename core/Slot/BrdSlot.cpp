@@ -77,6 +77,18 @@ uint32_t CBrdSlot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *) {
   return ZEPERR_NOERROR;
 }
 
+uint32_t CBrdSlot::CheckSubframeQuery(const uint32_t *pIndex_UL, const uint32_t *pCount_UL) {
+  if (mpStream->GetStreamingBrdExt()->GetLowLatencyMode(mpStream->GetStreamType()) == 0) {
+    ZEP_ERROR("Low latency mode is not enable");
+    return ZEPERR_BADCONFIG;
+  }
+  if (!pIndex_UL || !pCount_UL) {
+    ZEP_ERROR("Invalid pointer");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  return ZEPERR_NOERROR;
+}
+
 uint32_t CBrdSlot::GetSlotParity(int *pParity_i) {
   if (!mpStream->GetBoard()->SupportsFieldMode())
     return ZEPERR_INVALIDPROPERTY;
