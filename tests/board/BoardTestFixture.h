@@ -8,6 +8,7 @@
 #include "core/QuietTest.h"
 #include "sim/SimTestFixture.h"
 
+#include <functional>
 #include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -30,6 +31,22 @@ protected:
       unlink(FileMapPath(k).c_str());
       for (uint32_t Id_UL = 0; Id_UL <= 8; ++Id_UL)
         unlink(LockFile(k, Id_UL).c_str());
+    }
+  }
+
+  // Replaces the set with one whose first board loops TX back to RX, each
+  // board numbered after this process and its first channels given the
+  // driver's channel types.
+  void UseLoopbackBoards(uint32_t NbChannels_UL, const std::function<uint32_t(uint32_t)> &RxType,
+                         const std::function<uint32_t(uint32_t)> &TxType) {
+    mpNamespace_X.reset();
+    ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:loopback=1,quarla"));
+    for (uint32_t k = 0; k < NB_BOARDS; ++k) {
+      ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX, DriverIndex(k)));
+      for (uint32_t c = 0; c < NbChannels_UL; ++c) {
+        ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_RX_CHANNEL_TYPE_0 + c, RxType(c)));
+        ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_TX_CHANNEL_TYPE_0 + c, TxType(c)));
+      }
     }
   }
 

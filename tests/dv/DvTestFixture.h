@@ -27,17 +27,10 @@ class DvTest : public CBoardTest {
 protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(CBoardTest::SetUp());
-    mpNamespace_X.reset();
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:loopback=1,quarla"));
-    for (uint32_t k = 0; k < NB_BOARDS; ++k) {
-      ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX, DriverIndex(k)));
-      for (uint32_t c = 0; c < DV_NB_CHANNELS; ++c) {
-        uint32_t Rx_UL = mRxTypes.count(c) ? mRxTypes[c] : uint32_t(DRV_CHNTYPE_HDMI_TMDS);
-        uint32_t Tx_UL = mTxTypes.count(c) ? mTxTypes[c] : uint32_t(DRV_CHNTYPE_HDMI_TMDS);
-        ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_RX_CHANNEL_TYPE_0 + c, Rx_UL));
-        ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_TX_CHANNEL_TYPE_0 + c, Tx_UL));
-      }
-    }
+    auto TypeOf = [](std::map<uint32_t, uint32_t> &Types) {
+      return [&Types](uint32_t c) { return Types.count(c) ? Types[c] : uint32_t(DRV_CHNTYPE_HDMI_TMDS); };
+    };
+    ASSERT_NO_FATAL_FAILURE(UseLoopbackBoards(DV_NB_CHANNELS, TypeOf(mRxTypes), TypeOf(mTxTypes)));
     mpBoard = std::make_unique<CDvTestBoard>();
     ASSERT_EQ(ZEPERR_NOERROR, mpBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
   }

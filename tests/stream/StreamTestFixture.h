@@ -55,16 +55,9 @@ protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(CBoardTest::SetUp());
     // The base set is replaced by one whose first board loops TX back to RX.
-    mpNamespace_X.reset();
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:loopback=1,quarla"));
-    for (uint32_t k = 0; k < NB_BOARDS; ++k) {
-      ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX, DriverIndex(k)));
-      for (uint32_t c = 0; c < NB_CHANNELS; ++c) {
-        uint32_t RxType_UL = mRxDriverTypes.count(c) ? mRxDriverTypes[c] : uint32_t(DRV_CHNTYPE_HD_SDI);
-        ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_RX_CHANNEL_TYPE_0 + c, RxType_UL));
-        ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_TX_CHANNEL_TYPE_0 + c, DRV_CHNTYPE_HD_SDI));
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(UseLoopbackBoards(
+        NB_CHANNELS, [this](uint32_t c) { return mRxDriverTypes.count(c) ? mRxDriverTypes[c] : uint32_t(DRV_CHNTYPE_HD_SDI); },
+        [](uint32_t) { return uint32_t(DRV_CHNTYPE_HD_SDI); }));
     ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), SkelDrvProtocol_NS::DRVPROP_STREAM_FEATURES, mStreamFeatures_UL));
     mpBoard = std::make_unique<CStreamTestBoard>();
     ASSERT_EQ(ZEPERR_NOERROR, mpBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
