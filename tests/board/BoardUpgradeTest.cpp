@@ -5,6 +5,7 @@
 #include "ZephrinHD.h"
 #include "sim/control/SimControl.h"
 #include "support/ForkedChild.h"
+#include "support/UpgradeMutexHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,7 @@ TEST(BoardUpgrade, AnotherProcessUpgradingRefusesOpens) {
   SimControl_NS::CSimNamespace Namespace("BoardUpgrade.AnotherProcessUpgradingRefusesOpens", "quarla");
   ASSERT_TRUE(Namespace.IsValid()) << Namespace.Error();
 
-  // The other process takes the mutex as any process of the library would:
-  // an exclusive lock on its lock file.
-  ForkedChild Child([](ForkedChild::Channel &Parent) {
-    int Fd_i = open("/dev/shm/zepifwumutex", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (Fd_i < 0 || flock(Fd_i, LOCK_EX) != 0)
-      return 10;
-    Parent.Send('L');
-    if (!Parent.Receive('Q'))
-      return 11;
-    flock(Fd_i, LOCK_UN);
-    return 0;
-  });
+  ForkedChild Child(HoldUpgradeMutex);
   ASSERT_TRUE(Child.Receive('L'));
   void *Handle = &Namespace;
   EXPECT_EQ(ZEPERR_FWUPDATEINPROGRESS, ZEP_OpenBoardHandle(0, &Handle, nullptr, 0));

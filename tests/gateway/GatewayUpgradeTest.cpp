@@ -6,6 +6,7 @@
 #include "core/Api/Api.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "support/ForkedChild.h"
+#include "support/UpgradeMutexHolder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,18 +26,7 @@ TEST_F(GatewayUpgradeTest, AnotherProcessUpgradingRefusesGatewayOpens) {
   ASSERT_NO_FATAL_FAILURE(UseGateways(1));
   Poke(DRVPROP_COMPONENT_NEED_RESTART, 0x4);
   Poke(DRVPROP_COMPONENT_REGISTER_KEY, 0x4);
-  // The other process takes the mutex as any process of the library would:
-  // an exclusive lock on its lock file.
-  ForkedChild Child([](ForkedChild::Channel &Parent) {
-    int Fd_i = open("/dev/shm/zepifwumutex", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (Fd_i < 0 || flock(Fd_i, LOCK_EX) != 0)
-      return 10;
-    Parent.Send('L');
-    if (!Parent.Receive('Q'))
-      return 11;
-    flock(Fd_i, LOCK_UN);
-    return 0;
-  });
+  ForkedChild Child(HoldUpgradeMutex);
   ASSERT_TRUE(Child.Receive('L'));
   EXPECT_EQ(0u, ZEPI_GetGatewayNeedRestartStatus(0, 2));
   EXPECT_EQ(0u, ZEPI_GetGatewayRegisterKeyStatus(0, 2));
