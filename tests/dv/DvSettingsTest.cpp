@@ -48,6 +48,13 @@ TEST_F(DvTest, DviFormatValuesAndRefusals) {
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_GetDviFormat(Handle, &Width32_UL, &Height32_UL));
     EXPECT_NE(std::string::npos, Errors().find("Invalid received stream handle"));
   }
+  // And a DV stream is no SDI stream for the SDI lookups.
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(NB_ZEP_VIDEOSTANDARDS, ZEPI_GetVideoStandard(Rx));
+  EXPECT_NE(std::string::npos, Errors().find("Invalid received stream handle"));
+  EXPECT_EQ(NB_ZEP_INTERFACE, ZEPI_GetInterface(Rx));
+  EXPECT_EQ(NB_ZEP_CLOCKDIVISORS, ZEPI_GetStreamClockDivisor(Rx, 0));
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEPI_SetLinePadding(Rx, 64));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
