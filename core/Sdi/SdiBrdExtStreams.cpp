@@ -133,7 +133,7 @@ uint32_t CSdiBrdExt::AlignGenlockToFirstTx(uint32_t Type_UL, int LockHeld_i) {
   return SetGnlkVidStd(Std_UL, Circuit_UL, LockHeld_i, 1);
 }
 
-uint32_t CSdiBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t, uint32_t) {
+uint32_t CSdiBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t ValueA_UL, uint32_t ValueB_UL) {
   SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
   uint32_t Type_UL = RecordType(Record_UL);
   if (!pInfo || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES)
@@ -153,6 +153,18 @@ uint32_t CSdiBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t, uint32_t) {
   }
   uint32_t Packing_UL = GetBufPkg(Type_UL);
   _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
+  // The TX channel's driver properties first: a level-B interface carries two
+  // links, a 6G or 12G one as many as its transport mode says.
+  uint32_t TxLinks_UL = Is3GLevelBInterface(Interface_UL) ? 2 : 1;
+  if (Is6GOr12GInterface(Interface_UL))
+    TxLinks_UL = (mpSdiBrd_O->SDI_Get6Gor12GTransportMode(Interface_UL) >> 16) & 0xFF;
+  int Rx_i = GetRxIdx(Type_UL);
+  uint32_t Fill_UL = pBoard->FillTXDriverProperties(
+      static_cast<int>(Tx_UL), Format_E, IsSwModifyStream(Type_UL) && Rx_i != -1 ? static_cast<uint32_t>(Rx_i) : NO_CHANNEL,
+      GetLowLatencyMode(Type_UL), Is3GOver2HDLinksOfType(Type_UL) ? 1 : 0, ValueA_UL, ValueB_UL,
+      static_cast<uint8_t>(TxLinks_UL));
+  if (Fill_UL != ZEPERR_NOERROR)
+    return Fill_UL;
   if (Format_E != CORE_DF_INVALID && Core_DataFormatToColorSpace(Format_E) == CORE_CS_RGB) {
     uint32_t In_UL = 0, Out_UL = 0;
     pBoard->GetBoardCapability(ZEP_CORE_BOARD_CAP_INPUT_CSC, &In_UL);

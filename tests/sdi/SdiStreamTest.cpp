@@ -114,8 +114,25 @@ TEST_F(SdiTest, TxStartRecordAndTheCircuitsTimingGenerator) {
   EXPECT_EQ(1u, Tx_X.NbChannels_UL);
   EXPECT_EQ(0u, Tx_X.Genlocked_B);
   EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz), Ext().GetSdiSharedInfo()->pTXIdxVideoStd_E[1]);
+  // Each first initialisation filled its TX channel's driver properties: one
+  // link, no RX partner, no low latency.
+  ASSERT_EQ(2u, mpSdi->mTxDriverProperties.size());
+  EXPECT_EQ(1u, mpSdi->mTxDriverProperties[0][0]);
+  EXPECT_EQ(0u, mpSdi->mTxDriverProperties[1][0]);
+  EXPECT_EQ(0xFFFFFFFFu, mpSdi->mTxDriverProperties[0][2]);
+  EXPECT_EQ(0u, mpSdi->mTxDriverProperties[0][3]);
+  EXPECT_EQ(1u, mpSdi->mTxDriverProperties[0][4]);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Other));
+}
+
+TEST_F(SdiTest, RefusedTxDriverPropertiesFailTheFirstInitialisation) {
+  void *Tx = OpenSdi(ZEP_ST_TX0);
+  mpSdi->mTxDriverPropertiesError_UL = ZEPERR_BADCONFIG;
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_StartStream(Tx));
+  EXPECT_EQ(uint32_t(STREAM_STATE_OPENED), SdiState(Tx));
+  EXPECT_TRUE(mpSdi->mMtgStandards.empty());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
 
 TEST_F(SdiTest, IncompatibleClockDivisorFailsTheFirstInitialisation) {

@@ -13,6 +13,7 @@
 #include "core/Sdi/ISdiBrd.h"
 #include "core/Sdi/SdiBrdExt.h"
 
+#include <array>
 #include <vector>
 
 class CSdiTestBoard : public CStreamTestBoard, public ISdiBrd {
@@ -42,6 +43,17 @@ public:
   uint32_t mSlotStatusCalls_UL = 0;
   // The last VBI capture configuration: channel, standard, line count.
   uint32_t mVbiChannel_UL = 0xFFFFFFFF, mVbiStd_UL = 0, mVbiCount_UL = 0xFFFFFFFF;
+
+  // The TX channels' driver properties as the extension filled them: TX
+  // index, data format, RX index, low-latency mode, link count; and what the
+  // call answers.
+  std::vector<std::array<uint32_t, 5>> mTxDriverProperties;
+  uint32_t mTxDriverPropertiesError_UL = ZEPERR_NOERROR;
+  uint32_t FillTXDriverProperties(int Tx_i, uint32_t Format_UL, uint32_t Rx_UL, uint32_t LowLatency_UL, int, uint32_t,
+                                  uint32_t, uint8_t Links_uc) override {
+    mTxDriverProperties.push_back({static_cast<uint32_t>(Tx_i), Format_UL, Rx_UL, LowLatency_UL, Links_uc});
+    return mTxDriverPropertiesError_UL;
+  }
 
   uint32_t GetSwitchPosition(ZEP_SWITCH, ZEP_SWITCH_POSITION *pPosition_E) override {
     *pPosition_E = static_cast<ZEP_SWITCH_POSITION>(mSwitchPosition_UL);
