@@ -127,6 +127,13 @@ TEST_F(SdiReservationTest, StartFailsOnALinkBeyondTheChannelTable) {
   EXPECT_EQ(0u, mpComponent->OnStartChannelsAvailability(CHN_AVAILABILITY_CHECK, ZEP_ST_RX0));
   mpSdi->SetChnStreamType(true, 1, FREE);
   EXPECT_EQ(1u, mpComponent->OnStartChannelsAvailability(CHN_AVAILABILITY_CHECK, ZEP_ST_RX0));
+  // A type without a channel of its own never reaches a low channel by
+  // wrapping round (its links would follow from TX0).
+  const uint32_t NO_CHANNEL_TYPE = 100;
+  SetInterface(NO_CHANNEL_TYPE, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_S274M_1080i_50Hz);
+  mpSdi->mTransportMode_UL = 0x04000000;
+  EXPECT_EQ(0u, mpComponent->OnStartChannelsAvailability(CHN_AVAILABILITY_RESERVE, NO_CHANNEL_TYPE));
+  EXPECT_TRUE(AllFree()) << HeldBy(NO_CHANNEL_TYPE);
 }
 
 TEST_F(SdiReservationTest, TxThatWouldTurnRoundOntoTheGenlockInputIsRefused) {
