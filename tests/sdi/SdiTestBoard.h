@@ -9,6 +9,7 @@
 #include "stream/StreamTestBoard.h"
 
 #include "core/Components/RefSwitchesManagerComponent.h"
+#include "core/Sdi/SdiChannelReservationComponent.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "core/Sdi/SdiBrdExt.h"
@@ -18,7 +19,13 @@
 
 class CSdiTestBoard : public CStreamTestBoard, public ISdiBrd {
 public:
-  CSdiTestBoard() = default;
+  CSdiTestBoard() {
+    mMakeReservations = [this] {
+      std::vector<std::unique_ptr<IChannelReservationComponent>> List;
+      List.push_back(std::make_unique<CSdiChannelReservationComponent>(this, this));
+      return List;
+    };
+  }
   ~CSdiTestBoard() override { CloseBoard(); }
   CSdiBrdExt *Sdi() { return static_cast<CSdiBrdExt *>(GetBrdExt(CSdiBrdExt::EXT_ID)); }
 
@@ -34,6 +41,11 @@ public:
   uint32_t mReferenceSettling_UL = 0, mReferenceStd_UL = ZEP_VIDEOSTD_S274M_1080i_50Hz, mReferenceAsks_UL = 0;
   // The board has the reference-switch component (shadow register 1).
   bool mRefSwitches_B = false;
+  // Channel layout of multi-link interfaces; a keyer extension (the SDI one
+  // registered under the keyer identifier too); the genlock source (all ones:
+  // the read fails).
+  uint32_t mDualOffset_UL = 0, mTransportMode_UL = 0, mGnlkSrc_UL = 0xFFFFFFFF;
+  bool mKeyerExt_B = false;
   SDI_RX_STATUS mRxStatus_X;
   // ---- What the extension asked -----------------------------------------------------------
   std::vector<std::pair<uint32_t, SDI_RX_START_PARAM>> mRxStarts;
@@ -154,7 +166,16 @@ public:
   }
   uint32_t SDI_SetMultiCardSyncOutputSrc(uint32_t) override { return ZEPERR_NOERROR; }
   uint32_t SDI_SetBlackBurstDetectionEnable(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
+  uint32_t SDI_GetDualInterfaceChannelOffset(uint32_t, uint32_t) override { return mDualOffset_UL; }
+  uint32_t SDI_Get6Gor12GTransportMode(uint32_t) override { return mTransportMode_UL; }
+  uint32_t SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t) override {
+    if (mGnlkSrc_UL == 0xFFFFFFFF)
+      return ZEPERR_NOTIMPLEMENTED;
+    *pSource_UL = mGnlkSrc_UL;
+    return ZEPERR_NOERROR;
+  }
 
+  enum : uint32_t { KEYER_EXT_ID = 0x03000000 };
   enum : uint32_t { REF_SHADOW = 1, REF_IN = 0x100000, REF_OUT = 0x200, REF_TERM = 0x200000 };
 
 protected:
@@ -165,5 +186,10 @@ protected:
       InsertComponent<IRefSwitchesManagerComponent>(
           std::make_unique<CRefSwitchesManagerComponent>(*this, *this, REF_SHADOW, REF_IN, REF_OUT, REF_TERM), 0);
   }
-  void CreateBrdExts() override { AddBrdExt(std::make_unique<CSdiBrdExt>(this, this), {CSdiBrdExt::EXT_ID}); }
+  void CreateBrdExts() override {
+    if (mKeyerExt_B)
+      AddBrdExt(std::make_unique<CSdiBrdExt>(this, this), {CSdiBrdExt::EXT_ID, KEYER_EXT_ID});
+    else
+      AddBrdExt(std::make_unique<CSdiBrdExt>(this, this), {CSdiBrdExt::EXT_ID});
+  }
 };
