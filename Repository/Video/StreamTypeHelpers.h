@@ -14,6 +14,7 @@
 
 // Board extension identifiers; the top byte of a processing mode.
 constexpr uint32_t BRDEXT_ID_SDI = 0x02000000;
+constexpr uint32_t BRDEXT_ID_KEYER = 0x03000000;
 constexpr uint32_t BRDEXT_ID_ASI = 0x04000000;
 constexpr uint32_t BRDEXT_ID_DV = 0x10000000;
 constexpr uint32_t BRDEXT_ID_IP = 0x20000000;

@@ -19,6 +19,7 @@
 #include "core/BrdExt/StreamingBrdExt.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "core/Sdi/SdiBrdExtSharedInfo.h"
+#include "Repository/Video/StreamTypeHelpers.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,7 @@
 
 class CSdiBrdExt : public CStreamingBrdExt {
 public:
-  static constexpr uint32_t EXT_ID = 0x02000000, BAD_VALUE = 0xFFFFFFFF;
+  static constexpr uint32_t EXT_ID = BRDEXT_ID_SDI, BAD_VALUE = 0xFFFFFFFF;
 
   CSdiBrdExt(CBoard *pBoard, ISdiBrd *pSdiBrd);
   ~CSdiBrdExt() override;

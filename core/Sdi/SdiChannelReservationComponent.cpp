@@ -8,7 +8,7 @@
 #include "core/Sdi/SdiBrdExt.h"
 
 namespace {
-enum : uint32_t { NB_CHANNELS = 12, KEYER_EXT_ID = 0x03000000, OFFSET_MASK = 0xFFFF };
+enum : uint32_t { NB_CHANNELS = 12, OFFSET_MASK = 0xFFFF };
 }
 
 uint32_t CSdiChannelReservationComponent::SupportChannelType(uint32_t Type_UL) {
@@ -79,7 +79,7 @@ void CSdiChannelReservationComponent::GetOnStartAdditionalAssociatedChannelList(
     List.push_back({Base_UL, f});
     return;
   }
-  bool Keyer_B = mpSdiBrd->SDI_4KStreamSupport() && pBoard->GetBrdExt(KEYER_EXT_ID) != nullptr;
+  bool Keyer_B = mpSdiBrd->SDI_4KStreamSupport() && pBoard->GetBrdExt(BRDEXT_ID_KEYER) != nullptr;
 
   if (Interface_UL == ZEP_INTERFACE_TICO_3G_A_425_1 || Interface_UL == ZEP_INTERFACE_TICO_HD_292_1)
     ReserveAllChannels(Base_UL, n, f != 0, List);
