@@ -486,6 +486,8 @@ public:
   // Data type of an SDI buffer type carried over a number of sub-links; the
   // base knows none.
   virtual uint32_t ZepBufferTypeToDataType(uint32_t, uint8_t) { return 0xFFFFFFFF; }
+  // Field merging of SD pictures in a buffer packing; the base merges none.
+  virtual uint32_t SupportsSdFieldMerging(uint32_t) { return 0; }
 
 protected:
   // ---- Platform hooks (see the contract above) ----------------------------------

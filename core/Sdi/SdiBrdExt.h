@@ -204,6 +204,11 @@ protected:
   uint32_t GetRxStreamUseMsk(uint32_t ProcMode_UL) override;
   bool ValidateStreamTypesAndInterfaces(STREAMINGBRDEXT_SHAREDINFO *pInfo, uint32_t StreamType_UL) override;
   bool ValidateVideoStandardAndInterface(STREAMINGBRDEXT_SHAREDINFO *pInfo, uint32_t StreamType_UL) override;
+  // (SdiBrdExtValidation.cpp) False with the reason in the error text.
+  bool ValidateThumbnailsProperties(STREAMINGBRDEXT_SHAREDINFO *pInfo, uint32_t Record_UL,
+                                    uint32_t StreamType_UL) override;
+  bool ValidateStreamProperties(STREAMINGBRDEXT_SHAREDINFO *pInfo, uint32_t StreamType_UL,
+                                uint32_t Record_UL) override;
 
 private:
   using TypeArray = uint32_t (SDIBRDEXT_SHAREDINFO::*)[SDIBRDEXT_NB_STREAM_TYPES];
@@ -240,6 +245,15 @@ private:
   uint32_t ChannelOfType(uint32_t StreamType_UL);
   // A channel's type; none beyond the board's channel table.
   uint32_t ChannelTypeAt(bool Rx_B, uint32_t Channel_UL);
+
+  // ---- Start validation (SdiBrdExtValidation.cpp) -----------------------------------
+  // The keyer mixing over the type's channel; channels 4 and above have none.
+  bool IsKeyerEnabled(uint32_t StreamType_UL);
+  // Mb/s the type's standard and packing need on the wire.
+  uint32_t RequiredBandwidth(uint32_t Packing_UL, uint32_t StreamType_UL, bool Keyer_B);
+  // Interface 0 takes the one the bandwidth implies (stored); false when
+  // none fits the channel.
+  bool ChooseInterface(uint32_t Packing_UL, uint32_t StreamType_UL, uint32_t Bandwidth_UL, bool Keyer_B);
 
   SDIBRDEXT_SHAREDINFO *mpSdiBrdExtSharedInfo_X = nullptr;
   ISdiBrd *mpSdiBrd_O;

@@ -81,11 +81,6 @@ bool CSdiBrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t Type_UL) 
   }
 }
 
-bool CSdiBrdExt::ValidateBufferPacking(uint32_t Packing_UL, uint32_t Type_UL) {
-  // The board has the last word on a packing.
-  return mpSdiBrd_O->SDI_ValidateBufferPacking(Packing_UL, Type_UL) != 0;
-}
-
 // ---- Initialisation ---------------------------------------------------------------------------
 
 uint32_t CSdiBrdExt::InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint32_t LinkedBufQ_UL, uint32_t Preload_UL,

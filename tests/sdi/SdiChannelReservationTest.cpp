@@ -9,6 +9,7 @@
 namespace {
 constexpr uint32_t NB_BOARD_CHANNELS = 8;
 constexpr uint32_t FREE = CChannelReservationComponent::CHANNEL_FREE;
+constexpr uint32_t DRV_CHNTYPE_12G_SDI = 9; // the driver's number for a 12G channel
 } // namespace
 
 // Board 0 with eight RX and eight TX HD-SDI channels, opened with a keyer
@@ -172,9 +173,15 @@ TEST_F(SdiReservationTest, TxThatWouldTurnRoundOntoTheGenlockInputIsRefused) {
 
 TEST_F(SdiReservationTest, TicoStreamReservesEveryChannelFromItsIndexUpwardsWhenItStarts) {
   Unwire();
+  // The compressed 4K picture of a TICO HD link: 12G channels take the
+  // standard.
+  for (uint32_t c = 0; c < NB_BOARD_CHANNELS; ++c)
+    for (uint32_t First_UL : {SkelDrvProtocol_NS::DRVPROP_RX_CHANNEL_TYPE_0, SkelDrvProtocol_NS::DRVPROP_TX_CHANNEL_TYPE_0})
+      ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), First_UL + c, DRV_CHNTYPE_12G_SDI));
+  ASSERT_NO_FATAL_FAILURE(OpenSdiBoard(false, [](CSdiTestBoard &B) { B.mKeyerExt_B = true; }));
   void *Rx = OpenSdi(ZEP_ST_RX0);
   ASSERT_NE(nullptr, SdiStream(Rx));
-  SetInterface(ZEP_ST_RX0, ZEP_INTERFACE_TICO_HD_292_1, ZEP_VIDEOSTD_S274M_1080i_50Hz);
+  SetInterface(ZEP_ST_RX0, ZEP_INTERFACE_TICO_HD_292_1, ZEP_VIDEOSTD_3840x2160p_25Hz);
   EXPECT_EQ("R0", HeldBy(ZEP_ST_RX0));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
   EXPECT_EQ("R0 R1 R2 R3 R4 R5 R6 R7 T0 T1 T2 T3 T4 T5 T6 T7", HeldBy(ZEP_ST_RX0));
@@ -189,7 +196,7 @@ TEST_F(SdiReservationTest, TicoStreamReservesEveryChannelFromItsIndexUpwardsWhen
   void *Tx = OpenSdi(ZEP_ST_TX1);
   Rx = OpenSdi(ZEP_ST_RX0);
   ASSERT_NE(nullptr, SdiStream(Rx));
-  SetInterface(ZEP_ST_RX0, ZEP_INTERFACE_TICO_HD_292_1, ZEP_VIDEOSTD_S274M_1080i_50Hz);
+  SetInterface(ZEP_ST_RX0, ZEP_INTERFACE_TICO_HD_292_1, ZEP_VIDEOSTD_3840x2160p_25Hz);
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_BADARG, ZEP_StartStream(Rx));
   EXPECT_NE(std::string::npos, ErrorText().find("Cannot reserve channels 0"));

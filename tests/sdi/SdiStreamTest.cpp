@@ -58,7 +58,7 @@ TEST_F(SdiTest, PlayoutLoopsBackIntoACaptureSlotBySlot) {
 
 TEST_F(SdiTest, FirstStartProgramsTheChannelFromTheTypesSettings) {
   Unwire();
-  mpSdi->mNtscSupport_UL = 1;
+  mpSdi->mNtscSupport_UL = 1 | 4; // 487-line, and 480-line with planar packings
   void *Rx = OpenSdi(ZEP_ST_RX1, ZEP_SDI_STPROC_DISJOINED_VIDEO);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S259M_NTSC_487));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_PLANAR_YUV420_8));

@@ -175,11 +175,31 @@ public:
     return ZEPERR_NOERROR;
   }
 
+  // ---- Start validation answers ----------------------------------------------------------
+  // Packings the board takes (bit n: packing n), the board's own last word,
+  // the CSCs, SD field merging, full thumbnail ratios, 1080p dual link, US
+  // and EU clock mixing and the timing generators' clock divisor.
+  uint64_t mPackings_ULL = ~0ull;
+  uint32_t mBoardPackingOk_UL = 1, mInputCsc_UL = 0, mOutputCsc_UL = 0, mSdFieldMerging_UL = 0;
+  uint32_t mFullThumbnailRatios_UL = 0, mDL1080p_UL = 0, mClockMixing_UL = 1, mMtgClockDivisor_UL = 0;
+  uint32_t GetBoardCapBufferPacking(uint32_t Packing_UL, int *pCapable_B) override {
+    *pCapable_B = Packing_UL < 64 && ((mPackings_ULL >> Packing_UL) & 1) ? 1 : 0;
+    return ZEPERR_NOERROR;
+  }
+  uint32_t SDI_ValidateBufferPacking(uint32_t, uint32_t) override { return mBoardPackingOk_UL; }
+  uint32_t SupportsSdFieldMerging(uint32_t) override { return mSdFieldMerging_UL; }
+  uint32_t SupportsFullThumbnailsRatios() override { return mFullThumbnailRatios_UL; }
+  uint32_t SDI_DL1080pSupport() override { return mDL1080p_UL; }
+  uint32_t SDI_CardSupportsUsEuClockMixing() override { return mClockMixing_UL; }
+  uint32_t SDI_GetMtgClockDivisor(uint32_t) override { return mMtgClockDivisor_UL; }
+
   enum : uint32_t { KEYER_EXT_ID = 0x03000000 };
   enum : uint32_t { REF_SHADOW = 1, REF_IN = 0x100000, REF_OUT = 0x200, REF_TERM = 0x200000 };
 
 protected:
   uint32_t NumberOfGenlock() override { return mGenlocks_UL; }
+  uint32_t SupportsInputCsc() override { return mInputCsc_UL; }
+  uint32_t SupportsOutputCsc() override { return mOutputCsc_UL; }
   uint32_t NumberOfBlackBurstConnector() override { return mBlackburstConnectors_UL; }
   void CreateBoardSpecificComponents() override {
     if (mRefSwitches_B)
