@@ -192,6 +192,8 @@ public:
   uint32_t SDI_DL1080pSupport() override { return mDL1080p_UL; }
   uint32_t SDI_CardSupportsUsEuClockMixing() override { return mClockMixing_UL; }
   uint32_t SDI_GetMtgClockDivisor(uint32_t) override { return mMtgClockDivisor_UL; }
+  uint32_t SDI_SetRxThumbnailsRatio(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
+  uint32_t SDI_SetRxThumbnailsFrameDecimation(uint32_t, uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
 
   enum : uint32_t { KEYER_EXT_ID = 0x03000000 };
   enum : uint32_t { REF_SHADOW = 1, REF_IN = 0x100000, REF_OUT = 0x200, REF_TERM = 0x200000 };
