@@ -183,9 +183,11 @@ uint32_t CDvBrdExt::SetMode(uint32_t Record_UL, uint32_t Mode_UL) {
       ZEP_ERROR("Invalid mode value (%08xh)", Mode_UL);
       Error_UL = ZEPERR_INCOHERENTLIBSTATE;
     } else {
-      // The built-in E-EDID presets are not part of the library yet.
-      ZEP_ERROR("E-EDID preset %u is not available", Preset_UL);
-      Error_UL = ZEPERR_NOTIMPLEMENTED;
+      // Loaded on every call: the source may have changed the E-EDID since.
+      uint32_t Size_UL = 0;
+      const uint8_t *pEdid_UB = GetEdid(Preset_UL, &Size_UL);
+      IRxDvBrd *pRx = GetRxDvBrd();
+      Error_UL = pRx ? pRx->DV_RxLoadEDID(GetRxIdx(t), pEdid_UB, Size_UL) : static_cast<uint32_t>(ZEPERR_NOTSUPPORTED);
     }
   }
   if (Error_UL == ZEPERR_NOERROR)

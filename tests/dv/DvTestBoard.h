@@ -67,6 +67,7 @@ public:
   std::vector<uint32_t> mAudioByteCounts;
   std::vector<uint32_t> mEnabledTypes, mRxEnabled, mRxDisabled;
   uint32_t mLastLinePadding_UL = 0;
+  std::vector<std::pair<int, std::vector<uint8_t>>> mLoadedEdids; // (RX index, bytes)
 
   uint32_t Call(const char *pName_c) {
     mCalls.push_back(pName_c);
@@ -189,7 +190,12 @@ public:
     return Call("DV_RxGetChannelStatus");
   }
   DV_RX_CHANNEL_STATUS DV_RxGetSupportedChannelStatuses() override { return mChannelStatus_X; }
-  uint32_t DV_RxLoadEDID(int, const uint8_t *, uint32_t) override { return Call("DV_RxLoadEDID"); }
+  uint32_t DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) override {
+    uint32_t Error_UL = Call("DV_RxLoadEDID");
+    if (Error_UL == 0)
+      mLoadedEdids.emplace_back(Rx_i, std::vector<uint8_t>(pBlock_UB, pBlock_UB + Size_UL));
+    return Error_UL;
+  }
   uint32_t DV_RxReadEDID(int, uint8_t *, uint32_t *) override { return Call("DV_RxReadEDID"); }
   uint32_t DV_RxShift(int, int32_t VShift_i, int32_t HShift_i) override {
     uint32_t Error_UL = Call("DV_RxShift");
