@@ -141,6 +141,18 @@ ZEP_EXPORT uint32_t ZEPI_StopContinuousPCIeBandwidthMeasure(void *BrdHandle, voi
 // handle" for a handle that is not a DV stream; else as the DV extension
 // answers (6 for a stream type of 2048 or more, 7 for a null pointer).
 ZEP_EXPORT uint32_t ZEPI_GetDviFormat(void *StreamHandle, uint32_t *pWidth, uint32_t *pHeight);
+// DV progress of the audio library: the processed-audio count of a DV slot
+// and the current audio frame index (0 to 192) of a DV stream type; 7 for a
+// null pointer, 8 for a handle of another kind.
+ZEP_EXPORT uint32_t ZEPI_GetDvAudioAlreadyProcessedInfo(void *SlotHandle, uint32_t *pValue);
+ZEP_EXPORT uint32_t ZEPI_SetDvAudioProcessedInfo(void *SlotHandle, uint32_t Value);
+ZEP_EXPORT uint32_t ZEPI_GetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t *pIndex);
+ZEP_EXPORT uint32_t ZEPI_SetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t Index);
+// Pixel clock over the raster of the timing that the DV standard gives for
+// this picture: 7 for a null pointer, 6 for a standard above 5, 5 "Unknown DV
+// standard" when the standard has no such timing.
+ZEP_EXPORT uint32_t ZEPI_GetDvPreciseFramerate(ZEP_DV_STANDARD Standard, uint32_t ActiveWidth, uint32_t ActiveHeight,
+                                               uint32_t VerticalRate, uint32_t Interlaced, double *pFramerate);
 // SDI settings of a stream or board for the extension libraries: sentinels
 // 55 (standard), 32 (interface) and 2 (clock divisor) with a message for a
 // handle that is not an SDI stream or SDI board. The clock divisor is the

@@ -2,6 +2,7 @@
 // driver: open, start, slots, stop, with the DV test platform.
 
 #include "dv/DvTestFixture.h"
+#include "core/Api/ZephrinHD_Internal.h"
 
 #include "sim/core/SimStreamState.h"
 
@@ -192,4 +193,53 @@ TEST_F(DvTest, TxAudioByteCountLimit) {
   EXPECT_TRUE(mpBoard->mAudioByteCounts.empty());
   EXPECT_NE(std::string::npos, Errors().find("Maximum audio buffer size: 267130"));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+TEST_F(DvTest, AudioProgressCallsOfTheExtensionLibraries) {
+  void *Tx = OpenSized(ZEP_ST_TX0, ZEP_DV_STPROC_JOINED);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot));
+
+  // The slot's count: stored even where the board refuses the filling.
+  uint32_t Value_UL = 99;
+  EXPECT_EQ(ZEPERR_INVALIDSTREAM, ZEPI_SetDvAudioProcessedInfo(Slot, 12));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_GetDvAudioAlreadyProcessedInfo(Slot, &Value_UL));
+  EXPECT_EQ(12u, Value_UL);
+  // The stream type's frame index: 0 to 192.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_SetDvCurrentAudioFrameIndex(Tx, 192));
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_SetDvCurrentAudioFrameIndex(Tx, 193));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_GetDvCurrentAudioFrameIndex(Tx, &Value_UL));
+  EXPECT_EQ(192u, Value_UL);
+
+  // Refusals: null pointers before the handle, then handles of another kind.
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEPI_GetDvAudioAlreadyProcessedInfo(Tx, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEPI_GetDvCurrentAudioFrameIndex(Slot, nullptr));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid input pointer"));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_GetDvAudioAlreadyProcessedInfo(Tx, &Value_UL));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_SetDvAudioProcessedInfo(Tx, 1));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid slot handle received"));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_GetDvCurrentAudioFrameIndex(Slot, &Value_UL));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_SetDvCurrentAudioFrameIndex(Slot, 1));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid received stream handle"));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+TEST(DvPreciseFramerate, ClockOverRasterOfTheStandardsTiming) {
+  double Rate_d = 0;
+  // 1080p60 in the CE table: 148.5 MHz over 2200 x 1125.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_GetDvPreciseFramerate(ZEP_DV_STD_SMPTE, 1920, 1080, 60, 0, &Rate_d));
+  EXPECT_NEAR(60.0, Rate_d, 1e-9);
+  // CVT computes any picture.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_GetDvPreciseFramerate(ZEP_DV_STD_CVT, 1024, 768, 60, 0, &Rate_d));
+  EXPECT_GT(Rate_d, 59.0);
+  EXPECT_LT(Rate_d, 61.0);
+  // A picture no table knows, a standard above 5 or below 0, a null pointer.
+  Rate_d = -1;
+  EXPECT_EQ(ZEPERR_NOTFOUND, ZEPI_GetDvPreciseFramerate(ZEP_DV_STD_SMPTE, 1234, 567, 60, 0, &Rate_d));
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_GetDvPreciseFramerate(static_cast<ZEP_DV_STANDARD>(6), 1920, 1080, 60, 0, &Rate_d));
+  EXPECT_EQ(ZEPERR_NOTFOUND, ZEPI_GetDvPreciseFramerate(static_cast<ZEP_DV_STANDARD>(-1), 1920, 1080, 60, 0, &Rate_d));
+  EXPECT_EQ(-1.0, Rate_d);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEPI_GetDvPreciseFramerate(ZEP_DV_STD_CVT, 1920, 1080, 60, 0, nullptr));
 }
