@@ -495,41 +495,40 @@ uint32_t CDvBrdExt::GetDviFormat(uint32_t Type_UL, unsigned int *pWidth_UL, unsi
 
 // ---- Detection --------------------------------------------------------------------------------
 
-uint32_t CDvBrdExt::DetectedRxMode(uint32_t Type_UL, uint32_t *pMode_UL) {
+uint32_t CDvBrdExt::AskRxLocked(uint32_t NoRx_UL, const std::function<uint32_t(IRxDvBrd &)> &Ask) {
   IRxDvBrd *pRx = GetRxDvBrd();
   if (!pRx)
-    return ZEPERR_NOTSUPPORTED;
+    return NoRx_UL;
   uint32_t Error_UL = GetBoard()->LockBoard();
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  Error_UL = pRx->DV_RxDetectMode(GetRxIdx(Type_UL), pMode_UL);
+  Error_UL = Ask(*pRx);
   GetBoard()->UnlockBoard();
   return Error_UL;
 }
 
+uint32_t CDvBrdExt::DetectedRxMode(uint32_t Type_UL, uint32_t *pMode_UL) {
+  return AskRxLocked(ZEPERR_NOTSUPPORTED,
+                     [&](IRxDvBrd &Rx_X) { return Rx_X.DV_RxDetectMode(GetRxIdx(Type_UL), pMode_UL); });
+}
+
 uint32_t CDvBrdExt::DetectDigitalInfo(uint32_t Type_UL, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
-  IRxDvBrd *pRx = GetRxDvBrd();
-  if (!pRx)
-    return ZEPERR_NOTSUPPORTED;
-  uint32_t Error_UL = GetBoard()->LockBoard();
-  if (Error_UL != ZEPERR_NOERROR)
-    return Error_UL;
-  int Rx_i = GetRxIdx(Type_UL);
-  uint32_t Mode_UL = NONE;
-  Error_UL = pRx->DV_RxDetectMode(Rx_i, &Mode_UL);
-  if (Error_UL == ZEPERR_NOERROR) {
+  return AskRxLocked(ZEPERR_NOTSUPPORTED, [&](IRxDvBrd &Rx_X) -> uint32_t {
+    int Rx_i = GetRxIdx(Type_UL);
+    uint32_t Mode_UL = NONE;
+    uint32_t Error_UL = Rx_X.DV_RxDetectMode(Rx_i, &Mode_UL);
+    if (Error_UL != ZEPERR_NOERROR)
+      return Error_UL;
     if (!DigitalMode(Mode_UL)) {
       DBG_INFO("Input is not digital");
-      Error_UL = ZEPERR_BADCONFIG;
-    } else if (!DigitalMode(GetMode(Type_UL))) {
-      DBG_INFO("Stream not configured in digital");
-      Error_UL = ZEPERR_BADCONFIG;
-    } else {
-      Error_UL = pRx->DV_RxDetectDigitalInfo(Rx_i, pInfo_X);
+      return ZEPERR_BADCONFIG;
     }
-  }
-  GetBoard()->UnlockBoard();
-  return Error_UL;
+    if (!DigitalMode(GetMode(Type_UL))) {
+      DBG_INFO("Stream not configured in digital");
+      return ZEPERR_BADCONFIG;
+    }
+    return Rx_X.DV_RxDetectDigitalInfo(Rx_i, pInfo_X);
+  });
 }
 
 template <typename T, typename Extract>

@@ -23,6 +23,7 @@
 #include "core/Dv/DvBrdRecords.h"
 
 #include <cstdint>
+#include <functional>
 
 class IDvBrd;
 class IRxDvBrd;
@@ -174,6 +175,9 @@ protected:
   virtual bool ValidateBandwidth(uint32_t StreamType_UL);
 
 private:
+  // Runs Ask on the board's receive view under the board lock; NoRx_UL when
+  // the board has no receive view.
+  uint32_t AskRxLocked(uint32_t NoRx_UL, const std::function<uint32_t(IRxDvBrd &)> &Ask);
   // The common rule of the stored settings (range, unchanged value, lock).
   template <typename T, typename Field>
   uint32_t SetSetting(uint32_t Record_UL, Field FieldOf, T Value, bool InRange_B, int OffLine_i);

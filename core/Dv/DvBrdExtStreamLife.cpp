@@ -384,26 +384,21 @@ uint32_t CDvBrdExt::DetectChnSts(int Rx_i, uint32_t Channel_UL, uint32_t *pStatu
   uint32_t Error_UL = CStreamingBrdExt::DetectChnSts(Rx_i, Channel_UL, pStatus_UL);
   if (Error_UL != ZEPERR_NOERROR || !Rx_i)
     return Error_UL;
-  IRxDvBrd *pRx = GetRxDvBrd();
-  if (!pRx)
-    return ZEPERR_NOERROR;
-  Error_UL = GetBoard()->LockBoard();
-  if (Error_UL != ZEPERR_NOERROR)
-    return Error_UL;
-  DV_RX_CHANNEL_STATUS Status_X{};
-  Error_UL = pRx->DV_RxGetChannelStatus(static_cast<int>(Channel_UL), &Status_X);
-  if (Error_UL == ZEPERR_NOERROR) {
-    const DV_RX_CHANNEL_STATUS_ITEM *pItem_X = Status_X.pItem_X;
-    // Item 0 is "input locked"; the others are the board's own flags.
-    if (pItem_X[0].Valid_UB && pItem_X[0].Value_UL == 0)
-      *pStatus_UL |= 0x2;
-    if (pItem_X[1].Valid_UB && pItem_X[1].Value_UL != 0)
-      *pStatus_UL |= 0x4;
-    if (pItem_X[2].Valid_UB && pItem_X[2].Value_UL != 0)
-      *pStatus_UL |= 0x10;
-    if (pItem_X[3].Valid_UB && pItem_X[3].Value_UL != 0)
-      *pStatus_UL |= 0x8;
-  }
-  GetBoard()->UnlockBoard();
-  return Error_UL;
+  return AskRxLocked(ZEPERR_NOERROR, [&](IRxDvBrd &Rx_X) {
+    DV_RX_CHANNEL_STATUS Status_X{};
+    uint32_t Status_UL = Rx_X.DV_RxGetChannelStatus(static_cast<int>(Channel_UL), &Status_X);
+    if (Status_UL == ZEPERR_NOERROR) {
+      const DV_RX_CHANNEL_STATUS_ITEM *pItem_X = Status_X.pItem_X;
+      // Item 0 is "input locked"; the others are the board's own flags.
+      if (pItem_X[0].Valid_UB && pItem_X[0].Value_UL == 0)
+        *pStatus_UL |= 0x2;
+      if (pItem_X[1].Valid_UB && pItem_X[1].Value_UL != 0)
+        *pStatus_UL |= 0x4;
+      if (pItem_X[2].Valid_UB && pItem_X[2].Value_UL != 0)
+        *pStatus_UL |= 0x10;
+      if (pItem_X[3].Valid_UB && pItem_X[3].Value_UL != 0)
+        *pStatus_UL |= 0x8;
+    }
+    return Status_UL;
+  });
 }
