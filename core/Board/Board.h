@@ -45,7 +45,7 @@
 #include "ZephrinHD.h"
 #include "Repository/OS/DTFileMap.h"
 #include "core/Api/HandleTag.h"
-#include "core/Board/BoardDescription.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 #include "core/Board/BoardMutexMap.h"
 #include "core/Board/BoardSharedInfo.h"
 #include "core/BrdExt/BrdExt.h"

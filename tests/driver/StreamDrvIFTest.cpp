@@ -3,7 +3,7 @@
 // and the real clock, overruns and underruns, DMA requests and the bounded
 // waits on the device.
 
-#include "core/Board/BoardDescription.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "sim/SimTestFixture.h"
 

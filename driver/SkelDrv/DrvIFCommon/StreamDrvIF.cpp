@@ -1,7 +1,7 @@
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
 #include "Repository/Dbg/ErrorStack.h"
-#include "core/Board/BoardDescription.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 
 #include <cstring>
 
