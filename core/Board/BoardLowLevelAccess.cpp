@@ -4,18 +4,22 @@
 #include "core/Board/Board.h"
 #include "core/Board/BoardSharedInfoDump.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "core/Api/HiddenSource.h"
 
 #include <algorithm>
 
 namespace {
+// Maintenance access names the board's main driver interface only.
 uint32_t NoSuchDrvIF(uint32_t DrvIF_UL) {
-  ZEP_ERROR("Invalid driver interface index (%u)", DrvIF_UL);
+  ZEPI_ERROR("Invalid driver interface index (%u)", DrvIF_UL);
   return ZEPERR_BADARG;
 }
 } // namespace
 
 uint32_t CBoard::GetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pValue_UL, uint32_t DrvIF_UL) {
-  CSkelDrvIF *pDrvIF = DrvIF_UL < GetNbDrvIF() ? GetStreamDrvIFByIndex(DrvIF_UL) : nullptr;
+  if (DrvIF_UL != 0)
+    return NoSuchDrvIF(DrvIF_UL);
+  CSkelDrvIF *pDrvIF = GetDrvIF(STREAM_TYPE_NONE);
   if (!pDrvIF)
     return NoSuchDrvIF(DrvIF_UL);
   if (!pValue_UL)
@@ -26,7 +30,9 @@ uint32_t CBoard::GetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pV
 }
 
 uint32_t CBoard::SetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t Value_UL, uint32_t DrvIF_UL) {
-  CSkelDrvIF *pDrvIF = DrvIF_UL < GetNbDrvIF() ? GetStreamDrvIFByIndex(DrvIF_UL) : nullptr;
+  if (DrvIF_UL != 0)
+    return NoSuchDrvIF(DrvIF_UL);
+  CSkelDrvIF *pDrvIF = GetDrvIF(STREAM_TYPE_NONE);
   if (!pDrvIF)
     return NoSuchDrvIF(DrvIF_UL);
   uint32_t Status_UL = pDrvIF->Register_Set(Bar_UL, Offset_UL, Value_UL);
