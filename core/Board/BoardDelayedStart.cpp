@@ -87,8 +87,10 @@ uint32_t CBoard::SendDelayedStartTime() {
       if (!pExt->GetSharedInfo()->pStartedStreamCnt_UL[t] ||
           pExt->GetFrameAccuracyType(t) != FRAME_ACCURACY_DELAYED_START)
         continue;
-      if (!pStarter)
+      if (!pStarter) {
+        ZEP_ERROR("No delayed stream starter to send the start time");
         return ZEPERR_INVALIDHANDLE;
+      }
       uint32_t Status_UL = pStarter->SetDelayedStartTime(GetTxIdxEx(t), StartTime_LL);
       if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS) {
         ZEP_ERROR("Could not correct start time");
