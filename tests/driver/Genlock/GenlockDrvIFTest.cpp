@@ -2,7 +2,7 @@
 // timing-generator programming, offsets, virtual genlock, and both ways of
 // selecting and reading the reference.
 
-#include "driver/Genlock/GenlockTestSupport.h"
+#include "driver/Genlock/GenlockBoardTest.h"
 
 using namespace Genlock_NS;
 using namespace GenlockTest_NS;

@@ -1,6 +1,6 @@
 // The black-burst output's timing generator against a simulated board.
 
-#include "driver/Genlock/GenlockTestSupport.h"
+#include "driver/Genlock/GenlockBoardTest.h"
 
 using namespace OutBlackburst_NS;
 using namespace GenlockTest_NS;
