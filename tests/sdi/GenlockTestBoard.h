@@ -165,6 +165,7 @@ protected:
     ASSERT_EQ(ZEPERR_NOERROR, mpGnlk->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
   }
   void *GnlkBoard() { return mpGnlk->GetHandle(); }
+  static std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
   std::vector<uint32_t> Writes(uint32_t Offset_UL) {
     std::vector<uint32_t> Words_X;
     EXPECT_TRUE(SimControl_NS::GenlockRegisterWrites(Node(0), 0, Offset_UL, &Words_X));
