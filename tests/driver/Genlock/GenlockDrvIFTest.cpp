@@ -379,4 +379,22 @@ TEST_F(GenlockDrvIF, ControllerVariantStatusFollowsTheReference) {
   EXPECT_EQ(SDI_VIDSTD_INVALID, Std_E);
 }
 
+TEST_F(GenlockDrvIF, ControllerVariantGivesUpOnAConfigurationNeverApplied) {
+  // The board never reports the configuration applied: the wait is bounded
+  // and answers a time-out instead of hanging the caller.
+  int Polls_i = 0;
+  CScpSdiHWGnlkIF Scp_X(mpDrvIF_X.get(), SCP_PARAMS, [&] {
+    ++Polls_i;
+    return 0;
+  });
+  CGenlockParams P_X = GenlockParams(*mpDrvIF_X);
+  CGenlockBySCPDrvIF Genlock_X(*mpDrvIF_X, P_X.Gcmd_X, P_X.Gsts_X, P_X.Vtg_X, P_X.Vg_X, P_X.Offset_X, Scp_X, mSdi_X,
+                               P_X.Gsts2_X);
+  EXPECT_EQ(1u, Genlock_X.IGenlockDrvIF_SetGenlockClockSource(0, GENLOCK_CLOCK_SOURCE_BB0));
+  EXPECT_EQ(101, Polls_i);
+  uint32_t pConfig_UL[3] = {};
+  UserConfig(pConfig_UL);
+  EXPECT_EQ(9u, pConfig_UL[0]);
+}
+
 } // namespace
