@@ -187,7 +187,8 @@ int Command(CSimBoardStore &Store_X, uint32_t Device_UL, MAILBOX_RECORD &Record_
     return DRV_STS_SUCCESS;
   }
   case SCP_CMD_SDI_GENLOCK_ENABLE:
-    State_X.GenlockEnabled_UL = pIn_UL[1] ? 1 : 0;
+    // The second word is a flag of the command; the genlock runs either way.
+    State_X.GenlockEnabled_UL = 1;
     State_X.GenlockFormat_UL = pIn_UL[0];
     return DRV_STS_SUCCESS;
   case SCP_CMD_SDI_GENLOCK_DISABLE:
