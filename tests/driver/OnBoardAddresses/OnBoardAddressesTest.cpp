@@ -229,6 +229,13 @@ TEST(OnBoardAddresses, SdiUserWordsPerLink) {
   for (uint32_t Word_UL : Params_X.pUserParam_UL)
     Touched_sz += Word_UL != GUARD;
   EXPECT_EQ(2u * (2 * 2 + 4 * 4), Touched_sz);
+
+  // More video links than ANC links: every video link keeps its own buffer.
+  P_X.AncLinks_UL = 1;
+  P_X.AncB_UL = 0;
+  Params_X = GuardedParams();
+  ASSERT_EQ(0u, CSdiOnBoardAddressesMngr(nullptr, nullptr, nullptr, nullptr, P_X).IOnBoardAddressesFillUserParams(&Params_X));
+  EXPECT_EQ(Z_UL, Params_X.pUserParam_UL[GetBufQueueUsrParamIdx(XSDIBRD_CHN_DATA_TYPE_VIDEO, 1, 0)]);
 }
 
 // ---- Descriptions that cannot be placed ---------------------------------------------

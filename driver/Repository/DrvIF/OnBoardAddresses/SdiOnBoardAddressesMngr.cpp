@@ -50,7 +50,10 @@ CSdiOnBoardAddressesMngr::CSdiOnBoardAddressesMngr(CSkelDrvIF *pDrvIF_X,
 uint32_t CSdiOnBoardAddressesMngr::LinkSpacing() const {
   if (mParams_X.VideoLinks_UL == 0)
     return 1;
-  return (mParams_X.AncLinks_UL / mParams_X.VideoLinks_UL) & 0xFF;
+  uint32_t Spacing_UL = (mParams_X.AncLinks_UL / mParams_X.VideoLinks_UL) & 0xFF;
+  // Fewer ANC links than video links: each video link still needs a place
+  // (and a ROM slot) of its own.
+  return Spacing_UL != 0 ? Spacing_UL : 1;
 }
 
 uint32_t CSdiOnBoardAddressesMngr::CheckPlan(const char *pName_c) const {
