@@ -625,7 +625,7 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
   case IOCTL_SET_DELAYED_START_TIME:
     return SimClock_NS::DelayedStartTime(Request_X.pShared_X, Request_X.Device_UL, pRecord_UB);
   case IOCTL_MAILBOX:
-    return SimBoardModels_NS::Mailbox(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
+    return SimBoardModels_NS::Mailbox(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB, Device_X.pDriverName_c);
   case IOCTL_BRAM_STATUS:
     return SimBoardModels_NS::BramStatus(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
   case IOCTL_NOR_FLASH:
