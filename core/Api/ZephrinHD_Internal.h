@@ -207,6 +207,15 @@ public:
   virtual int GetTotalNumberOfLines() = 0;
 };
 
+// The blanking data of an SDI slot (8 "Invalid Slot handle" for another
+// handle; 10 when its stream carries no ancillary data). After a failure to
+// parse the slot's ANC buffers the store is given with that failure. The
+// slot owns the store: never free it.
+extern "C" ZEP_EXPORT uint32_t ZEPI_GetBlankingData(void *SlotHandle, IBlankingData **ppBlankingData);
+// A free-standing empty store that the caller owns and destroys (6 for null).
+extern "C" ZEP_EXPORT IBlankingData *ZEPI_CreateBlankingData();
+extern "C" ZEP_EXPORT uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlankingData);
+
 
 // Recording of the low-level accesses the calling thread makes to a board
 // (exported under their C++ names: the lists cross by value, so the library

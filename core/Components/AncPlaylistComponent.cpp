@@ -75,6 +75,11 @@ bool IsRxModifyTx(CBrdSlot &Slot_X) {
   return pStream && IsSwModifyStream(pStream->GetStreamType());
 }
 
+bool IsTransmitOnly(CBrdSlot &Slot_X) {
+  CBrdStream *pStream = Slot_X.GetBrdStream();
+  return pStream && GetRxIdx(pStream->GetStreamType()) == -1;
+}
+
 } // namespace
 
 CAncPlaylistComponent::CAncPlaylistComponent(CBoard *pBoard, PLAYLIST_TO_DATA_TYPE PlaylistToDataType,
@@ -170,7 +175,10 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
   if (Filled_UL == Handled_UL)
     return ZEPERR_NOERROR;
   const PLAYLIST_VIEW View_X{pBuffer_UB, Filled_UL};
-  const bool Copy_B = Params_X.PlaylistFromUser_B || IsRxModifyTx(Slot_X);
+  // Packets stay in the board buffer unless it will be rewritten or reused
+  // while they live: application playlists, receive-modify-transmit, and a
+  // transmit slot's own playlists (written again from the packets at push).
+  const bool Copy_B = Params_X.PlaylistFromUser_B || IsRxModifyTx(Slot_X) || IsTransmitOnly(Slot_X);
   const uint32_t VbiSize_UL = Params_X.ActiveSamples_UL * (Params_X.SampleRate_E == SDI_SAMPLE_RATE_SD ? 2 : 1) *
                               (Params_X.Vbi10Bits_B ? 2 : 1);
   const uint32_t Subframe_UL = Slot_X.CDmaSlot::GetSlotSubframeIndex();
