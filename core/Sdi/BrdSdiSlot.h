@@ -61,6 +61,12 @@ public:
   uint32_t ParsingForANC(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pLine, unsigned *pSize);
   // Takes the EDH packet out of the EDH lines of a standard-definition slot.
   uint32_t DeleteEdhPacket();
+  // Data-block low latency on ANC playlists the library builds: the
+  // filling of a receive playlist in lines, and a transmit filling (a last
+  // line) turned into the playlist bytes written up to it.
+  uint32_t OnGetBufferFilling(uint32_t BufferType_UL, uint32_t *pFilling_UL, int Full_i) override;
+  uint32_t OnSetBufferFilling(uint32_t BufferType_UL, uint32_t *pDataType_UL, uint32_t *pFilling_UL,
+                              int Last_i) override;
   // The stream's settings as the ancillary code reads them.
   uint32_t GetVidStd();
   uint32_t GetInterface();

@@ -374,3 +374,53 @@ uint32_t CBrdSdiSlot::DeleteEdhPacket() {
   mAnc_X.SetPlaylistFromUser(FromUser_B);
   return Result_UL;
 }
+
+// ---- Buffer filling of ANC playlists (data-block low latency) --------------------------------
+
+uint32_t CBrdSdiSlot::OnGetBufferFilling(uint32_t BufferType_UL, uint32_t *pFilling_UL, int Full_i) {
+  if (!AncBufferType(BufferType_UL) || mAnc_X.IsAncPlaylistFromUser())
+    return ZEPERR_NOERROR;
+  uint32_t First_UL = 0, Last_UL = 0;
+  uint32_t Result_UL = GetSlotANCLineInterval(&First_UL, &Last_UL);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  ZEP_SAMPLETYPE Sample_E = static_cast<ZEP_SAMPLETYPE>(BufferTypeToSampleType(BufferType_UL));
+  if (Full_i) {
+    Result_UL = mAnc_X.CheckAndDemux(static_cast<int>(First_UL), &Sample_E);
+    if (Result_UL == ZEPERR_NOERROR)
+      *pFilling_UL = static_cast<uint32_t>(mAnc_X.GetBlankingData().GetTotalNumberOfLines());
+    return Result_UL;
+  }
+  uint32_t DataType_UL = NO_DATA_TYPE;
+  if ((Result_UL = GetBufferQueueDataType(BufferType_UL, &DataType_UL)) != ZEPERR_NOERROR)
+    return Result_UL;
+  uint16_t Processed_UW = 0;
+  mAnc_X.GetAlreadyProcessedInformation(DataType_UL, nullptr, &Processed_UW);
+  int LastWithPackets_i = 0;
+  if ((Result_UL = mAnc_X.SlotAncGetLastLineWithPackets(Sample_E, static_cast<int>(First_UL), &LastWithPackets_i)) !=
+      ZEPERR_NOERROR)
+    return Result_UL;
+  *pFilling_UL = std::max<uint32_t>(static_cast<uint32_t>(std::max(LastWithPackets_i, 0)), Processed_UW);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSdiSlot::OnSetBufferFilling(uint32_t BufferType_UL, uint32_t *pDataType_UL, uint32_t *pFilling_UL, int) {
+  if (!AncBufferType(BufferType_UL) || mAnc_X.IsAncPlaylistFromUser())
+    return ZEPERR_NOERROR;
+  // Standard definition carries its ancillary data in the C playlists.
+  static constexpr uint32_t kYToC[][2] = {{3, 2}, {5, 4}, {8, 7}, {11, 10}, {15, 14}, {17, 16}, {19, 18}, {21, 20}};
+  if (IsSd())
+    for (const auto &Pair : kYToC)
+      if (Pair[0] == BufferType_UL)
+        BufferType_UL = Pair[1];
+  if (!mAnc_X.AncDemuxed())
+    return ZEPERR_INVALIDSTREAM;
+  uint32_t Result_UL = GetBufferQueueDataType(BufferType_UL, pDataType_UL);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  mAnc_X.SetLastLineToProcess(*pDataType_UL, static_cast<uint16_t>(*pFilling_UL & 0xFFFF));
+  if ((Result_UL = GetSdiBrd()->SDI_MuxPlaylist(this)) != ZEPERR_NOERROR)
+    return Result_UL;
+  mAnc_X.GetAlreadyProcessedInformation(*pDataType_UL, pFilling_UL, nullptr);
+  return ZEPERR_NOERROR;
+}

@@ -333,3 +333,46 @@ TEST_F(AncSlotTest, PacketsInsideCapturedVbiLines) {
   EXPECT_EQ(ZEPERR_NOTFOUND, pSlot->SlotVbiGetLine(14, ZEP_SAMPLE_Y, &pLine, &LineSize));
   ZEP_UnlockSlotHandle(TxSlot);
 }
+
+// Data-block low latency: a transmit ANC playlist is written up to the line
+// the application reports, then completed; each report reaches the board as
+// the playlist bytes written so far.
+class AncDataBlockTest : public AncSlotTest {
+protected:
+  void SetUp() override {
+    mStreamFeatures_UL = 1;
+    ASSERT_NO_FATAL_FAILURE(AncSlotTest::SetUp());
+    mpAnc->mCaps.LowLatency_UL = 1;
+    mpAnc->mCaps.BufferFillings_UL = 1;
+  }
+};
+
+TEST_F(AncDataBlockTest, TransmitPlaylistIsWrittenLineRangeByLineRange) {
+  Tx = OpenSdi(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+  Insert(Slot, {9, ZEP_SAMPLE_Y, true, 0x61, 0x01, Ramp(3, 0)});
+  Insert(Slot, {20, ZEP_SAMPLE_Y, false, 0x41, 0x05, Ramp(8, 0)});
+  // Lines up to 15: line 9's packet, then fillers to a 64-byte boundary.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_ANC_Y, 15, 0)) << ErrorText();
+  CAncBrdSlot &Anc = CBrdSdiSlot::ValidateHandle(Slot)->GetAncBrdSlot();
+  uint32_t Bytes = 0;
+  uint16_t Line = 0;
+  Anc.GetAlreadyProcessedInformation(CAncSdiTestBoard::ANC_Y_DATA_TYPE, &Bytes, &Line);
+  EXPECT_EQ(64u, Bytes);
+  EXPECT_EQ(15, Line);
+  SimState_NS::SimStreamDevice Device_X{};
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(0), [&](SimState_NS::SimStreamDevice &D) { Device_X = D; }));
+  EXPECT_EQ(64u, Device_X.pTxFilling_X[0][CAncSdiTestBoard::ANC_Y_DATA_TYPE].Filling_UL);
+  // The rest of the frame: line 20's packet and the end of the playlist.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_ANC_Y, 1125, 0)) << ErrorText();
+  Anc.GetAlreadyProcessedInformation(CAncSdiTestBoard::ANC_Y_DATA_TYPE, &Bytes, &Line);
+  EXPECT_EQ(1125, Line);
+  std::vector<uint8_t> Playlist = RawPlaylist(Slot, CAncSdiTestBoard::ANC_Y_DATA_TYPE);
+  EXPECT_EQ(Bytes, Playlist.size());
+  EXPECT_EQ(2u, CheckPackets(Playlist.data(), static_cast<uint32_t>(Playlist.size())));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+}
