@@ -232,15 +232,19 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
           break;
         }
         unsigned char *pLine_UB = pBuffer_UB + Pos_UL + LINE_HEADER_BYTES;
-        if (Copy_B) {
+        // Readers of the store take a line of the store's size: a shorter
+        // playlist line is copied (and blanked) rather than read past.
+        const uint32_t Room_UL = Anc_X.GetBlankingData().GetVbiLineSize();
+        if (Copy_B || Room_UL > VbiSize_UL) {
           unsigned char *pCopy_UB = Store_X.VbiAllocateLine(0);
           if (!pCopy_UB) {
             ZEP_ERROR("Cannot allocate VBI line");
             Result_UL = ZEPERR_NOTENOUGHRESOURCE;
             break;
           }
-          const uint32_t Room_UL = static_cast<uint32_t>(Anc_X.GetBlankingData().GetVbiLineSize());
           std::memcpy(pCopy_UB, pLine_UB, std::min(Room_UL, VbiSize_UL));
+          if (Room_UL > VbiSize_UL)
+            std::memset(pCopy_UB + VbiSize_UL, 0, Room_UL - VbiSize_UL);
           pLine_UB = pCopy_UB;
         }
         Result_UL = Store_X.VbiInsertLine(Line_i, Sample_E, pLine_UB);

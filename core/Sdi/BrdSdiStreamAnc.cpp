@@ -51,8 +51,11 @@ uint32_t CBrdSdiStream::OnPush(CBrdSlot *pSlot) {
           return Result_UL;
       }
     }
-    if (!Anc_X.AncDemuxed())
-      return GetSdiBrd()->SDI_ForwardPlaylist(pSdiSlot), ZEPERR_NOERROR;
+    if (!Anc_X.AncDemuxed()) {
+      // The application's playlists go out as it wrote them.
+      GetSdiBrd()->SDI_ForwardPlaylist(pSdiSlot);
+      return ZEPERR_NOERROR;
+    }
     uint32_t First_UL = 0, Last_UL = 0;
     if ((Result_UL = pSdiSlot->GetSlotANCLineInterval(&First_UL, &Last_UL)) != ZEPERR_NOERROR)
       return Result_UL;
