@@ -172,9 +172,18 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
       return Result_UL;
     Filled_UL = std::min(Filled_UL, Size_UL);
   }
-  if (Filled_UL == Handled_UL)
+  if (Handled_UL >= Filled_UL)
     return ZEPERR_NOERROR;
-  const PLAYLIST_VIEW View_X{pBuffer_UB, Filled_UL};
+  // A whole playlist ends where its header says (a header below the 8-byte
+  // minimum holds nothing); the bytes after it count as handled.
+  uint32_t End_UL = Filled_UL;
+  if (Params_X.LowLatencyMode_UL != ZEP_LLM_DATA_BLOCK && Size_UL >= 4) {
+    uint32_t Header_UL = 0;
+    std::memcpy(&Header_UL, pBuffer_UB, sizeof(Header_UL));
+    if (Header_UL < End_UL)
+      End_UL = std::max<uint32_t>(Header_UL, HEADER_BYTES);
+  }
+  const PLAYLIST_VIEW View_X{pBuffer_UB, End_UL};
   // Packets stay in the board buffer unless it will be rewritten or reused
   // while they live: application playlists, receive-modify-transmit, and a
   // transmit slot's own playlists (written again from the packets at push).
@@ -196,7 +205,7 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
     const uint16_t Word_UW = View_X.Word(Pos_UL);
     if (Word_UW == END_WORD) {
       if (View_X.Has(Pos_UL, 4) && View_X.Word(Pos_UL + 2) == END_WORD) {
-        Pos_UL = Filled_UL;
+        Pos_UL = End_UL;
         break;
       }
       Pos_UL += 2;
@@ -328,6 +337,8 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
     Result_UL = ZEPERR_NOERROR;
     Last_UW = static_cast<uint16_t>(LastRead_i - 1);
   }
+  if (Result_UL == ZEPERR_NOERROR && Complete_i && Pos_UL >= End_UL)
+    Pos_UL = Filled_UL;
   Anc_X.SetProcessedInformation(DataType_UL, std::min(Pos_UL, Filled_UL), Last_UW);
   return Result_UL;
 }

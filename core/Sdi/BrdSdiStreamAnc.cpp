@@ -23,6 +23,16 @@
 namespace {
 constexpr uint32_t NO_CHANNEL = 0xFFFFFFFF, NO_DATA_TYPE = 0xFFFFFFFF;
 constexpr uint8_t ST352_DID = 0x41, ST352_SDID = 0x01, ST352_WORDS = 4;
+// Whether the application took a playlist buffer of this data type.
+bool TakenDataType(CBrdSdiSlot &Slot_X, uint32_t DataType_UL) {
+  for (uint32_t Buffer_UL = 0; Buffer_UL <= CBrdSdiSlot::LAST_BUFFER_TYPE; Buffer_UL++) {
+    uint32_t Other_UL = NO_DATA_TYPE;
+    if (Slot_X.GetAncBrdSlot().BufferTypeCheckRequired(Buffer_UL) &&
+        Slot_X.GetBufferQueueDataType(Buffer_UL, &Other_UL) == ZEPERR_NOERROR && Other_UL == DataType_UL)
+      return true;
+  }
+  return false;
+}
 } // namespace
 
 uint32_t CBrdSdiStream::OnPush(CBrdSlot *pSlot) {
@@ -52,7 +62,15 @@ uint32_t CBrdSdiStream::OnPush(CBrdSlot *pSlot) {
       }
     }
     if (!Anc_X.AncDemuxed()) {
-      // The application's playlists go out as it wrote them.
+      // The application's playlists go out as it wrote them; those it did
+      // not take go out empty, never with a stale size.
+      for (uint32_t Buffer_UL = 0; Buffer_UL < NbOfBufferType(); Buffer_UL++) {
+        uint32_t DataType_UL = NO_DATA_TYPE;
+        if (AncBufferType(Buffer_UL) && !Anc_X.BufferTypeCheckRequired(Buffer_UL) &&
+            pSdiSlot->GetBufferQueueDataType(Buffer_UL, &DataType_UL) == ZEPERR_NOERROR &&
+            DataType_UL < CDmaSlot::NB_DATA_TYPES && !TakenDataType(*pSdiSlot, DataType_UL))
+          pSdiSlot->GetBufferInfo().pBufferSize_UL[DataType_UL] = 0;
+      }
       GetSdiBrd()->SDI_ForwardPlaylist(pSdiSlot);
       return ZEPERR_NOERROR;
     }

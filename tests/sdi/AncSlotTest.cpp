@@ -334,6 +334,40 @@ TEST_F(AncSlotTest, PacketsInsideCapturedVbiLines) {
   ZEP_UnlockSlotHandle(TxSlot);
 }
 
+TEST_F(AncSlotTest, AnApplicationPlaylistIsCheckedAndPlayedAsWritten) {
+  ASSERT_NO_FATAL_FAILURE(StartPair(ZEP_VIDEOSTD_S274M_1080i_50Hz, 1));
+  CPlaylistBuilder B;
+  B.Line(10, HANC).Packet(0xE7, 0x01, Ramp(4, 0)).Line(13, VANC).Packet(0x41, 0x05, Ramp(8, 0));
+  const std::vector<uint8_t> Playlist = B.Bytes();
+  auto Write = [&](void *TxSlot, uint32_t TrailerType) {
+    uint8_t *pBuffer = nullptr;
+    uint32_t Size = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(TxSlot, ZEP_SDI_BT_ANC_Y, &pBuffer, &Size)) << ErrorText();
+    std::memcpy(pBuffer, Playlist.data(), Playlist.size());
+    const uint32_t Trailer[2] = {TrailerType, ZEP_VIDEOSTD_S274M_1080i_50Hz};
+    std::memcpy(pBuffer + Playlist.size(), Trailer, sizeof(Trailer));
+  };
+  // A matching trailer: the playlist goes out untouched (no ST 352 packet
+  // is added to an application playlist).
+  void *RxSlot = LoopOneFrame([&](void *TxSlot) { Write(TxSlot, 0); });
+  ASSERT_NE(nullptr, RxSlot);
+  EXPECT_EQ(1u, mpAnc->mForwardCalls_UL);
+  EXPECT_EQ(0u, mpAnc->mMuxCalls_UL);
+  EXPECT_EQ(Playlist, RawPlaylist(RxSlot, CAncSdiTestBoard::ANC_Y_DATA_TYPE));
+  std::vector<ZEP_ANCPACKET> Line10 = PacketsOf(RxSlot, 10, ZEP_SAMPLE_Y);
+  ASSERT_EQ(1u, Line10.size());
+  EXPECT_EQ(0xE7, Line10[0].DID_UB);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+  // A trailer of another playlist type: the push still happens, the
+  // preparation stops at the check and says why.
+  void *TxSlot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &TxSlot));
+  ASSERT_NO_FATAL_FAILURE(Write(TxSlot, 7));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot));
+  EXPECT_NE(std::string::npos, ErrorText().find("Bad ANC playlist trailer")) << ErrorText();
+  EXPECT_EQ(1u, mpAnc->mForwardCalls_UL);
+}
+
 // Data-block low latency: a transmit ANC playlist is written up to the line
 // the application reports, then completed; each report reaches the board as
 // the playlist bytes written so far.
