@@ -12,6 +12,9 @@ namespace {
 
 const char INVALID_SDP_HANDLE[] = "Invalid SDP parser handle";
 const char INVALID_INPUT_POINTER[] = "Invalid input pointer";
+// The calls that read exactly Size bytes cannot see where the caller's text
+// ends; a size no session description comes near is refused rather than read.
+constexpr uint32_t MAX_EXACT_TEXT_SIZE = 1u << 20;
 
 uint32_t SdpParserErrorToZepError(CSdpParser::ERROR_CODE Error_E) {
   switch (Error_E) {
@@ -121,6 +124,9 @@ uint32_t ZEP_SetSDPBuffer(void *SdpHandle, const char *pText, uint32_t Size) {
   } else if (!pText) {
     ZEP_ERROR("%s", INVALID_INPUT_POINTER);
     Result_UL = ZEPERR_INVALIDPOINTER;
+  } else if (Size > MAX_EXACT_TEXT_SIZE) {
+    ZEP_ERROR("Invalid input size (%u)", Size);
+    Result_UL = ZEPERR_BADARG;
   } else {
     CSdpParser::ERROR_CODE Parse_E = pParser->Parse(std::string(pText, Size));
     Result_UL = SdpParserErrorToZepError(Parse_E);
@@ -131,7 +137,7 @@ uint32_t ZEP_SetSDPBuffer(void *SdpHandle, const char *pText, uint32_t Size) {
   return Result_UL;
 }
 
-uint32_t ZEP_GetSDPStreamProperty(void *SdpHandle, ZEP_SDP_STREAM_PROPERTY Property, uint32_t *pValue) {
+uint32_t ZEP_GetSDPStreamProperty(void *SdpHandle, uint32_t Property, uint32_t *pValue) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetSDPStreamProperty, Result_UL, (SdpHandle, Property, pValue), (pValue))
   CSdpParser *pParser = CheckParser(SdpHandle);
@@ -141,7 +147,7 @@ uint32_t ZEP_GetSDPStreamProperty(void *SdpHandle, ZEP_SDP_STREAM_PROPERTY Prope
     ZEP_ERROR("%s", INVALID_INPUT_POINTER);
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
-    Result_UL = SdpParserErrorToZepError(pParser->GetSdpProperty(static_cast<uint32_t>(Property), pValue));
+    Result_UL = SdpParserErrorToZepError(pParser->GetSdpProperty(Property, pValue));
     if (Result_UL != ZEPERR_NOERROR)
       ZEP_ERROR("Cannot get SDP property");
   }
@@ -149,14 +155,14 @@ uint32_t ZEP_GetSDPStreamProperty(void *SdpHandle, ZEP_SDP_STREAM_PROPERTY Prope
   return Result_UL;
 }
 
-uint32_t ZEP_SetSDPStreamProperty(void *SdpHandle, ZEP_SDP_STREAM_PROPERTY Property, uint32_t Value) {
+uint32_t ZEP_SetSDPStreamProperty(void *SdpHandle, uint32_t Property, uint32_t Value) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetSDPStreamProperty, Result_UL, (SdpHandle, Property, Value), ())
   CSdpParser *pParser = CheckParser(SdpHandle);
   if (!pParser) {
     Result_UL = ZEPERR_INVALIDHANDLE;
   } else {
-    Result_UL = SdpParserErrorToZepError(pParser->SetSdpProperty(static_cast<uint32_t>(Property), Value));
+    Result_UL = SdpParserErrorToZepError(pParser->SetSdpProperty(Property, Value));
     if (Result_UL != ZEPERR_NOERROR)
       ZEP_ERROR("Cannot set SDP property");
   }
@@ -164,7 +170,7 @@ uint32_t ZEP_SetSDPStreamProperty(void *SdpHandle, ZEP_SDP_STREAM_PROPERTY Prope
   return Result_UL;
 }
 
-uint32_t ZEP_GetSDPStringStreamProperty(void *SdpHandle, ZEP_SDP_STREAM_PROPERTY Property, char *pBuffer,
+uint32_t ZEP_GetSDPStringStreamProperty(void *SdpHandle, uint32_t Property, char *pBuffer,
                                         uint32_t *pSize) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   char *pRecorded_c = nullptr;
@@ -178,7 +184,7 @@ uint32_t ZEP_GetSDPStringStreamProperty(void *SdpHandle, ZEP_SDP_STREAM_PROPERTY
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
     std::string Text;
-    CSdpParser::ERROR_CODE Get_E = pParser->GetSdpProperty(static_cast<uint32_t>(Property), &Text);
+    CSdpParser::ERROR_CODE Get_E = pParser->GetSdpProperty(Property, &Text);
     if (Get_E == CSdpParser::SDPPARSER_NOERROR) {
       Result_UL = CopyOut(Text, pBuffer, pSize, &pRecorded_c);
     } else {
@@ -201,7 +207,7 @@ uint32_t ZEP_GetSDPStringStreamProperty(void *SdpHandle, ZEP_SDP_STREAM_PROPERTY
   return Result_UL;
 }
 
-uint32_t ZEP_SetSDPStringStreamProperty(void *SdpHandle, ZEP_SDP_STREAM_PROPERTY Property, const char *pText,
+uint32_t ZEP_SetSDPStringStreamProperty(void *SdpHandle, uint32_t Property, const char *pText,
                                         uint32_t Size) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetSDPStringStreamProperty, Result_UL, (SdpHandle, Property, pText, Size), ())
@@ -211,9 +217,12 @@ uint32_t ZEP_SetSDPStringStreamProperty(void *SdpHandle, ZEP_SDP_STREAM_PROPERTY
   } else if (!pText) {
     ZEP_ERROR("%s", INVALID_INPUT_POINTER);
     Result_UL = ZEPERR_INVALIDPOINTER;
+  } else if (Size > MAX_EXACT_TEXT_SIZE) {
+    ZEP_ERROR("Invalid input size (%u)", Size);
+    Result_UL = ZEPERR_BADARG;
   } else {
     Result_UL = SdpParserErrorToZepError(
-        pParser->SetSdpProperty(static_cast<uint32_t>(Property), std::string(pText, Size)));
+        pParser->SetSdpProperty(Property, std::string(pText, Size)));
     if (Result_UL != ZEPERR_NOERROR)
       ZEP_ERROR("Cannot set SDP property");
   }
@@ -221,12 +230,12 @@ uint32_t ZEP_SetSDPStringStreamProperty(void *SdpHandle, ZEP_SDP_STREAM_PROPERTY
   return Result_UL;
 }
 
-uint32_t ZEP_AddSDPDescription(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE DescriptionType, const char *pText,
+uint32_t ZEP_AddSDPDescription(void *SdpHandle, uint32_t DescriptionType, const char *pText,
                                uint32_t Size) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_AddSDPDescription, Result_UL, (SdpHandle, DescriptionType, pText, Size), ())
   CSdpParser *pParser = CheckParser(SdpHandle);
-  const uint32_t Type_UL = static_cast<uint32_t>(DescriptionType);
+  const uint32_t Type_UL = DescriptionType;
   if (!pParser) {
     Result_UL = ZEPERR_INVALIDHANDLE;
   } else if (!pText) {
@@ -243,12 +252,12 @@ uint32_t ZEP_AddSDPDescription(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE Descrip
   return Result_UL;
 }
 
-uint32_t ZEP_RemoveSDPDescription(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE DescriptionType,
+uint32_t ZEP_RemoveSDPDescription(void *SdpHandle, uint32_t DescriptionType,
                                   uint32_t DescriptionIndex) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_RemoveSDPDescription, Result_UL, (SdpHandle, DescriptionType, DescriptionIndex), ())
   CSdpParser *pParser = CheckParser(SdpHandle);
-  const uint32_t Type_UL = static_cast<uint32_t>(DescriptionType);
+  const uint32_t Type_UL = DescriptionType;
   if (!pParser) {
     Result_UL = ZEPERR_INVALIDHANDLE;
   } else if (CSdpParser::ERROR_CODE Remove_E = pParser->RemoveDescription(Type_UL, DescriptionIndex)) {
@@ -261,7 +270,7 @@ uint32_t ZEP_RemoveSDPDescription(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE Desc
   return Result_UL;
 }
 
-uint32_t ZEP_GetNbSDPDescriptions(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE DescriptionType, uint32_t *pCount) {
+uint32_t ZEP_GetNbSDPDescriptions(void *SdpHandle, uint32_t DescriptionType, uint32_t *pCount) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetNbSDPDescriptions, Result_UL, (SdpHandle, DescriptionType, pCount), (pCount))
   CSdpParser *pParser = CheckParser(SdpHandle);
@@ -271,20 +280,20 @@ uint32_t ZEP_GetNbSDPDescriptions(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE Desc
     ZEP_ERROR("%s", INVALID_INPUT_POINTER);
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
-    *pCount = pParser->GetNbDescriptions(static_cast<uint32_t>(DescriptionType));
+    *pCount = pParser->GetNbDescriptions(DescriptionType);
     Result_UL = ZEPERR_NOERROR;
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
 
-uint32_t ZEP_AddSDPField(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE DescriptionType, uint32_t DescriptionIndex,
+uint32_t ZEP_AddSDPField(void *SdpHandle, uint32_t DescriptionType, uint32_t DescriptionIndex,
                          uint32_t FieldType, const char *pText, uint32_t Size) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_AddSDPField, Result_UL, (SdpHandle, DescriptionType, DescriptionIndex, FieldType, pText, Size),
                       ())
   CSdpParser *pParser = CheckParser(SdpHandle);
-  const uint32_t Type_UL = static_cast<uint32_t>(DescriptionType);
+  const uint32_t Type_UL = DescriptionType;
   if (!pParser) {
     Result_UL = ZEPERR_INVALIDHANDLE;
   } else if (!pText) {
@@ -302,7 +311,7 @@ uint32_t ZEP_AddSDPField(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE DescriptionTy
   return Result_UL;
 }
 
-uint32_t ZEP_GetSDPField(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE DescriptionType, uint32_t DescriptionIndex,
+uint32_t ZEP_GetSDPField(void *SdpHandle, uint32_t DescriptionType, uint32_t DescriptionIndex,
                          uint32_t FieldType, uint32_t FieldIndex, char *pBuffer, uint32_t *pSize) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   char *pRecorded_c = nullptr;
@@ -310,7 +319,7 @@ uint32_t ZEP_GetSDPField(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE DescriptionTy
                       (SdpHandle, DescriptionType, DescriptionIndex, FieldType, FieldIndex, pBuffer, pSize),
                       (pRecorded_c, pSize))
   CSdpParser *pParser = CheckParser(SdpHandle);
-  const uint32_t Type_UL = static_cast<uint32_t>(DescriptionType);
+  const uint32_t Type_UL = DescriptionType;
   std::string Value;
   if (!pParser) {
     Result_UL = ZEPERR_INVALIDHANDLE;
@@ -329,13 +338,13 @@ uint32_t ZEP_GetSDPField(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE DescriptionTy
   return Result_UL;
 }
 
-uint32_t ZEP_SetSDPField(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE DescriptionType, uint32_t DescriptionIndex,
+uint32_t ZEP_SetSDPField(void *SdpHandle, uint32_t DescriptionType, uint32_t DescriptionIndex,
                          uint32_t FieldType, uint32_t FieldIndex, const char *pText, uint32_t Size) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetSDPField, Result_UL,
                       (SdpHandle, DescriptionType, DescriptionIndex, FieldType, FieldIndex, pText, Size), ())
   CSdpParser *pParser = CheckParser(SdpHandle);
-  const uint32_t Type_UL = static_cast<uint32_t>(DescriptionType);
+  const uint32_t Type_UL = DescriptionType;
   if (!pParser) {
     Result_UL = ZEPERR_INVALIDHANDLE;
   } else if (!pText) {
@@ -353,13 +362,13 @@ uint32_t ZEP_SetSDPField(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE DescriptionTy
   return Result_UL;
 }
 
-uint32_t ZEP_RemoveSDPField(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE DescriptionType, uint32_t DescriptionIndex,
+uint32_t ZEP_RemoveSDPField(void *SdpHandle, uint32_t DescriptionType, uint32_t DescriptionIndex,
                             uint32_t FieldType, uint32_t FieldIndex) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_RemoveSDPField, Result_UL,
                       (SdpHandle, DescriptionType, DescriptionIndex, FieldType, FieldIndex), ())
   CSdpParser *pParser = CheckParser(SdpHandle);
-  const uint32_t Type_UL = static_cast<uint32_t>(DescriptionType);
+  const uint32_t Type_UL = DescriptionType;
   if (!pParser) {
     Result_UL = ZEPERR_INVALIDHANDLE;
   } else if (CSdpParser::ERROR_CODE Remove_E =
@@ -374,7 +383,7 @@ uint32_t ZEP_RemoveSDPField(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE Descriptio
   return Result_UL;
 }
 
-uint32_t ZEP_GetNbSDPFields(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE DescriptionType, uint32_t DescriptionIndex,
+uint32_t ZEP_GetNbSDPFields(void *SdpHandle, uint32_t DescriptionType, uint32_t DescriptionIndex,
                             uint32_t FieldType, uint32_t *pCount) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetNbSDPFields, Result_UL, (SdpHandle, DescriptionType, DescriptionIndex, FieldType, pCount),
@@ -386,7 +395,7 @@ uint32_t ZEP_GetNbSDPFields(void *SdpHandle, ZEP_SDP_DESCRIPTION_TYPE Descriptio
     ZEP_ERROR("%s", INVALID_INPUT_POINTER);
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
-    *pCount = pParser->GetNbFields(static_cast<uint32_t>(DescriptionType), DescriptionIndex, FieldType);
+    *pCount = pParser->GetNbFields(DescriptionType, DescriptionIndex, FieldType);
     Result_UL = ZEPERR_NOERROR;
   }
   ZEP_API_FRAME_END(Result_UL)

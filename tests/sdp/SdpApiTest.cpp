@@ -12,9 +12,9 @@
 
 namespace {
 
-const ZEP_SDP_DESCRIPTION_TYPE SESSION = ZEP_SDP_DESCRIPTION_TYPE_SESSION;
-const ZEP_SDP_DESCRIPTION_TYPE TIME = ZEP_SDP_DESCRIPTION_TYPE_TIME;
-const ZEP_SDP_DESCRIPTION_TYPE MEDIA = ZEP_SDP_DESCRIPTION_TYPE_MEDIA;
+const uint32_t SESSION = ZEP_SDP_DESCRIPTION_TYPE_SESSION;
+const uint32_t TIME = ZEP_SDP_DESCRIPTION_TYPE_TIME;
+const uint32_t MEDIA = ZEP_SDP_DESCRIPTION_TYPE_MEDIA;
 
 std::string ErrorText() {
   std::vector<char> Text(2048);
@@ -97,6 +97,10 @@ TEST_F(SdpApi, ForeignNullAndPointerChecks) {
     EXPECT_EQ(NullCalls[i](), ZEPERR_INVALIDPOINTER);
     EXPECT_NE(ErrorText().find("Invalid input pointer"), std::string::npos);
   }
+  // A size that cannot be a text's is refused before anything is read.
+  EXPECT_EQ(ZEP_SetSDPBuffer(mHandle, "v=0", 0xFFFFFFFF), ZEPERR_BADARG);
+  EXPECT_TRUE(OneErrorLine("ZEP_SetSDPBuffer", "Invalid input size (4294967295)"));
+  EXPECT_EQ(ZEP_SetSDPStringStreamProperty(mHandle, ZEP_SDP_STREAM_PROPERTY_START_TIME, "1", 0x80000000), ZEPERR_BADARG);
   void *Handle = nullptr;
   EXPECT_EQ(ZEP_OpenSDPParserHandle("v=0", 3, nullptr), ZEPERR_INVALIDPOINTER);
   EXPECT_EQ(ZEP_OpenSDPParserHandle(nullptr, 3, &Handle), ZEPERR_INVALIDPOINTER);
@@ -159,7 +163,7 @@ TEST_F(SdpApi, DescriptionsAndFieldsWithTheirMessages) {
 
   EXPECT_EQ(ZEP_AddSDPDescription(mHandle, SESSION, "x", 1), ZEPERR_BADARG);
   EXPECT_TRUE(OneErrorLine("ZEP_AddSDPDescription", "Cannot add SDP description (Description: type=0)"));
-  EXPECT_EQ(ZEP_AddSDPDescription(mHandle, static_cast<ZEP_SDP_DESCRIPTION_TYPE>(7), "x", 1), ZEPERR_BADARG);
+  EXPECT_EQ(ZEP_AddSDPDescription(mHandle, 7u, "x", 1), ZEPERR_BADARG);
 
   char pOut_c[64];
   uint32_t Size_UL = sizeof(pOut_c);
@@ -185,7 +189,7 @@ TEST_F(SdpApi, DescriptionsAndFieldsWithTheirMessages) {
   uint32_t Count_UL = 0;
   EXPECT_EQ(ZEP_GetNbSDPDescriptions(mHandle, SESSION, &Count_UL), ZEPERR_NOERROR);
   EXPECT_EQ(Count_UL, 1u);
-  EXPECT_EQ(ZEP_GetNbSDPDescriptions(mHandle, static_cast<ZEP_SDP_DESCRIPTION_TYPE>(3), &Count_UL), ZEPERR_NOERROR);
+  EXPECT_EQ(ZEP_GetNbSDPDescriptions(mHandle, 3u, &Count_UL), ZEPERR_NOERROR);
   EXPECT_EQ(Count_UL, 0u);
   EXPECT_EQ(ZEP_GetNbSDPFields(mHandle, MEDIA, 0, ZEP_SDP_MEDIA_FIELD_NAME, &Count_UL), ZEPERR_NOERROR);
   EXPECT_EQ(Count_UL, 1u);
@@ -194,7 +198,7 @@ TEST_F(SdpApi, DescriptionsAndFieldsWithTheirMessages) {
 }
 
 TEST_F(SdpApi, StreamPropertiesThroughTheCalls) {
-  EXPECT_EQ(ZEP_SetSDPStreamProperty(mHandle, static_cast<ZEP_SDP_STREAM_PROPERTY>(30), 1), ZEPERR_OPERATIONFAILED);
+  EXPECT_EQ(ZEP_SetSDPStreamProperty(mHandle, 30u, 1), ZEPERR_OPERATIONFAILED);
   EXPECT_TRUE(OneErrorLine("ZEP_SetSDPStreamProperty", "Cannot set SDP property"));
 
   // The text setter takes exactly Size bytes, a zero included.

@@ -35,7 +35,7 @@ std::string Written(void *Handle) {
   return std::string(Out.data(), Size_UL);
 }
 
-std::string Property(void *Handle, ZEP_SDP_STREAM_PROPERTY Property_E) {
+std::string Property(void *Handle, uint32_t Property_E) {
   std::vector<char> Out(512);
   uint32_t Size_UL = static_cast<uint32_t>(Out.size());
   uint32_t Result_UL = ZEP_GetSDPStringStreamProperty(Handle, Property_E, Out.data(), &Size_UL);
@@ -108,7 +108,7 @@ void ExpectOnlyAllowed(const std::vector<std::string> &Errors, std::vector<Allow
 }
 
 struct PropertyCheck {
-  ZEP_SDP_STREAM_PROPERTY Property_E;
+  uint32_t Property_E;
   const char *pText_c;
 };
 
@@ -240,10 +240,10 @@ TEST_F(SdpFixtures, EditedDuplicateStreamsStayWholeAndValid) {
 TEST_F(SdpFixtures, StreamsBuiltFromPropertiesAreValid) {
   void *Handle = nullptr;
   ASSERT_EQ(ZEP_OpenSDPParserHandle("v=0\ns=Built video", 64, &Handle), ZEPERR_NOERROR);
-  auto Set = [&](ZEP_SDP_STREAM_PROPERTY Property_E, uint32_t Value_UL) {
+  auto Set = [&](uint32_t Property_E, uint32_t Value_UL) {
     EXPECT_EQ(ZEP_SetSDPStreamProperty(Handle, Property_E, Value_UL), ZEPERR_NOERROR) << Property_E;
   };
-  auto SetText = [&](ZEP_SDP_STREAM_PROPERTY Property_E, const std::string &Value) {
+  auto SetText = [&](uint32_t Property_E, const std::string &Value) {
     EXPECT_EQ(ZEP_SetSDPStringStreamProperty(Handle, Property_E, Value.data(), static_cast<uint32_t>(Value.size())),
               ZEPERR_NOERROR)
         << Property_E;
