@@ -46,3 +46,24 @@ TEST_F(StreamTest, SlotsComeAtTheFrameRateOfTheChannelsStandard) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
   SimControl_NS::UseRealClock(false);
 }
+
+// A board removed under a running stream: the lock that waits for the next
+// frame ends at once (a failed wait reads as a time-out), and the next lock
+// answers the removal.
+TEST_F(StreamTest, BoardRemovedMidStreamAnswersLocksWithoutWaiting) {
+  Unwire();
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << Trelvane::Dbg::GetErrorMessage();
+  ASSERT_TRUE(SimControl_NS::ScheduleFrameFault(Node(0), SimState_NS::SIM_FAULT_REMOVE_DEVICE, 0, 0, 2));
+  SimControl_NS::AdvanceClockFrames(1);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  SimControl_NS::UseRealClock(true); // frame 2 falls due while the lock waits
+  int64_t StartUs_LL = MonotonicUs();
+  EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(ZEPERR_DEVICE_REMOVED, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_LT(MonotonicUs() - StartUs_LL, 500000);
+  SimControl_NS::UseRealClock(false);
+  ZEP_CloseStreamHandle(Rx);
+}
