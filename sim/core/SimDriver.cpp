@@ -17,6 +17,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <algorithm>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 using namespace SkelDrvProtocol_NS;
 using namespace SimState_NS;
@@ -868,6 +871,12 @@ void *Mmap(const SimHandle &Handle_X, void *pAddress, size_t Length_sz, int Prot
   void *pMap = SimLibc_NS::Mmap(pAddress, Length_sz, Prot_i, Flags_i, File_i, 0);
   *pErrno_i = errno;
   SimLibc_NS::Close(File_i);
+#if defined(__SANITIZE_ADDRESS__)
+  // The C library's own mmap passes AddressSanitizer by: pages that held a
+  // freed heap block may come back still marked as freed.
+  if (pMap != MAP_FAILED)
+    __asan_unpoison_memory_region(pMap, Length_sz);
+#endif
   return pMap;
 }
 

@@ -81,13 +81,14 @@ int main(int argc, char **argv) {
     return Fail("event");
 
   uint32_t Buffer[SETS];
+  void *pMemory[SETS];
   for (int Set = 0; Set < SETS; Set++) {
-    void *pMemory = aligned_alloc(4096, SET_BYTES);
+    pMemory[Set] = aligned_alloc(4096, SET_BYTES);
     uint8_t Record[28] = {0};
     Put32(Record, 0, 28);
-    Put64(Record, 8, (uint64_t)(uintptr_t)pMemory);
+    Put64(Record, 8, (uint64_t)(uintptr_t)pMemory[Set]);
     Put32(Record, 16, SET_BYTES);
-    if (pMemory == NULL || ioctl(File, REQ_USER_DMA_BUFFER, Record) != 0)
+    if (pMemory[Set] == NULL || ioctl(File, REQ_USER_DMA_BUFFER, Record) != 0)
       return Fail("user buffer");
     Buffer[Set] = (2u << 20) | (Get32(Record, 20) & 0xFFFF);
   }
@@ -159,6 +160,8 @@ int main(int argc, char **argv) {
     Errors++;
   }
   close(File);
+  for (int Set = 0; Set < SETS; Set++)
+    free(pMemory[Set]);
   printf("%d frames in %llu us, %d errors\n", Frames, (unsigned long long)ElapsedUs, Errors);
   return Errors == 0 ? 0 : 1;
 }

@@ -38,7 +38,7 @@ uint64_t FrameNs(uint64_t Frame_ULL) { return (Frame_ULL * PERIOD_5994_NUM + PER
 // A buffer of user memory registered with the driver.
 struct CTestBuffer {
   CTestBuffer(CStreamDrvIF &DrvIF_X, uint32_t Bytes_UL) : mDrvIF_X(DrvIF_X), mBytes_UL(Bytes_UL) {
-    mpData_UB = static_cast<uint8_t *>(std::aligned_alloc(4096, Bytes_UL));
+    mpData_UB = static_cast<uint8_t *>(std::aligned_alloc(4096, (Bytes_UL + 4095) / 4096 * 4096));
     std::memset(mpData_UB, 0xEE, Bytes_UL);
     mpBuffer_X = DrvIF_X.CreateUSBuffer(Bytes_UL, mpData_UB, 0);
   }
