@@ -102,11 +102,12 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   SimGateway_NS::InitDevice(Device_X, Entry_X, Index_UL);
 }
 
-// Builds a complete state file under a temporary name and publishes it:
-// replacing any earlier state, or only when none exists.
-// How a state's clock runs.
+// How a state's clock runs: virtual (moved by the control API), real, or
+// virtual moving itself to the next due frame whenever a wait would block.
 enum SIM_CLOCK_MODE { SIM_CLOCK_VIRTUAL, SIM_CLOCK_REAL, SIM_CLOCK_VIRTUAL_AUTO };
 
+// Builds a complete state file under a temporary name and publishes it:
+// replacing any earlier state, or only when none exists.
 bool BuildState(const char *pNamespace_c, const std::vector<SimBoardSet_NS::SimBoardEntry> &Entries_X,
                 bool Replace_B, SIM_CLOCK_MODE Clock_E, std::string *pError) {
   std::string Path = StatePath(pNamespace_c);
