@@ -5,7 +5,7 @@
 //
 // Ratios to read: BM_Capture/N bytes per second over BM_Memcpy/N (goal at
 // least 0.5 for 2160p), and BM_SimulatedRequest time over BM_KernelIoctl
-// (goal at most 2).
+// (goal at most 2, with or without other queues open).
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "sim/control/SimControl.h"
@@ -86,10 +86,21 @@ void BM_Capture(benchmark::State &State) {
 }
 BENCHMARK(BM_Capture)->Arg(BYTES_1080P)->Arg(BYTES_2160P);
 
-// One driver-property read on a simulated node, as the library sends it.
+// One driver-property read on a simulated node, as the library sends it,
+// with N receive queues open on other boards (a request must not scan them).
 void BM_SimulatedRequest(benchmark::State &State) {
-  SimControl_NS::CSimNamespace Namespace_X("bench_sim_request", "quarlf");
+  SimControl_NS::CSimNamespace Namespace_X("bench_sim_request", "quarlf,quarlf");
   int File_i = open("/dev/kavra-quarlf0", O_RDWR | O_CLOEXEC);
+  int Other_i = open("/dev/kavra-quarlf1", O_RDWR | O_CLOEXEC);
+  auto *pOpen_X = new BUFFER_QUEUE_OPEN_PARAM();
+  pOpen_X->pBufferSize_UL[0] = 4096;
+  for (int64_t Queue_ll = 0; Queue_ll < State.range(0); Queue_ll++) {
+    BUFFER_QUEUE_OPEN_PARAM Copy_X = *pOpen_X;
+    Copy_X.RxChannel_UL = static_cast<uint32_t>(Queue_ll % 4);
+    if (ioctl(Other_i, IOCTL_BUFFER_QUEUE_OPEN, &Copy_X) != 0)
+      State.SkipWithError("queue open failed");
+  }
+  delete pOpen_X;
   IOCTL_DRIVER_PROPERTY_PARAM Param_X;
   std::memset(&Param_X, 0, sizeof(Param_X));
   Param_X.Size_UL = sizeof(Param_X);
@@ -100,8 +111,9 @@ void BM_SimulatedRequest(benchmark::State &State) {
     benchmark::DoNotOptimize(Param_X.Value_UL);
   }
   close(File_i);
+  close(Other_i);
 }
-BENCHMARK(BM_SimulatedRequest);
+BENCHMARK(BM_SimulatedRequest)->Arg(0)->Arg(60);
 
 // The same round trip into the kernel: a plain ioctl on a pipe, past the
 // simulator (a raw system call).

@@ -51,14 +51,6 @@ SimPath BufferPath(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Id_U
   return Path_X;
 }
 
-int32_t DescriptorPid(const SimShared *pShared_X, uint64_t Serial_ULL) {
-  for (const SimDescriptor &Descriptor_X : pShared_X->pDescriptor_X) {
-    if (Descriptor_X.Used_UL && Descriptor_X.Serial_ULL == Serial_ULL)
-      return Descriptor_X.Pid_i;
-  }
-  return -1;
-}
-
 // One DMA buffer of a set, reachable from this process.
 struct SimBufferView {
   bool Known_B = false;
@@ -84,7 +76,7 @@ void ViewBuffer(SimShared *pShared_X, uint32_t Device_UL, uint32_t DmaBufId_UL, 
     pView_X->Length_UL = pBuffer_X->Length_UL;
     pView_X->Next_UL = pBuffer_X->LinkedTo_UL;
     // User memory is the registering process's own.
-    if (Map_B && DescriptorPid(pShared_X, pBuffer_X->Owner_ULL) == getpid())
+    if (Map_B && pBuffer_X->OwnerPid_i == getpid())
       pView_X->pData_UB = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(pBuffer_X->Address_ULL));
     return;
   }

@@ -433,6 +433,7 @@ int UserDmaBuffer(SimRequest &Request_X) {
     Buffer_X.Rdma_UL = pParam_X->Rdma_UL;
     Buffer_X.Address_ULL = pParam_X->Address_ULL;
     Buffer_X.Owner_ULL = Request_X.pDescriptor_X->Serial_ULL;
+    Buffer_X.OwnerPid_i = Request_X.pDescriptor_X->Pid_i;
     pParam_X->BufferNumber_UL = Number_UL;
     return DRV_STS_SUCCESS;
   }

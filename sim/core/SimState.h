@@ -124,7 +124,7 @@ struct SimUserBuffer {
   uint32_t Rdma_UL;
   uint32_t Flags_UL;
   uint32_t LinkedTo_UL; // DMA buffer identifier of the next buffer
-  uint32_t Pad_UL;
+  int32_t OwnerPid_i;   // the process whose memory it is
   uint64_t Address_ULL;
   uint64_t Owner_ULL;
 };
