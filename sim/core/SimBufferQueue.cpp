@@ -852,6 +852,20 @@ int Status(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
 
 // ---- DMA --------------------------------------------------------------------------------
 
+// The flags word of a DMA buffer; null when unknown.
+uint32_t *BufferFlags(SimShared *pShared_X, uint32_t Device_UL, uint32_t DmaBufId_UL) {
+  uint32_t Number_UL = DmaBufId_UL & 0xFFFF;
+  if (((DmaBufId_UL >> 20) & 0xF) == DMA_BUFFER_KIND_USER) {
+    SimUserBuffer *pBuffer_X = UserBufferByNumber(pShared_X, Device_UL, Number_UL);
+    return pBuffer_X != nullptr ? &pBuffer_X->Flags_UL : nullptr;
+  }
+  for (SimCommonBuffer &Buffer_X : pShared_X->pCommonBuffer_X) {
+    if (Buffer_X.Used_UL && Buffer_X.Device_UL == Device_UL && Buffer_X.Id_UL == Number_UL)
+      return &Buffer_X.Flags_UL;
+  }
+  return nullptr;
+}
+
 // Board memory seen by plain DMA requests: the board models' memory window
 // from 0xC0000000, a sparse file of the device below it. Bytes beyond either
 // are not moved.
@@ -927,9 +941,8 @@ int AddDmaRequest(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
     case SIM_FAULT_STUCK_BUSY:
       // The engine hangs on this transfer: no byte moves, no completion, and
       // the buffer stays in use.
-      if (SimUserBuffer *pBuffer_X = UserBufferByNumber(pShared_X, Caller_X.Device_UL, Request_X.DmaBufId_UL & 0xFFFF);
-          pBuffer_X != nullptr && ((Request_X.DmaBufId_UL >> 20) & 0xF) == DMA_BUFFER_KIND_USER)
-        pBuffer_X->Flags_UL |= DMA_BUFFER_FLAG_IN_USE;
+      if (uint32_t *pFlags_UL = BufferFlags(pShared_X, Caller_X.Device_UL, Request_X.DmaBufId_UL))
+        *pFlags_UL |= DMA_BUFFER_FLAG_IN_USE;
       Complete_B = false;
       break;
     default:
