@@ -28,6 +28,8 @@
 //   value=W      the flat colour, a 32-bit word (valueN=W per channel)
 //   signalstd=N  the standard the input carries (signalstdN=N per channel;
 //                default: the channel's own)
+//   ltc=N        a running LTC reader at 24, 25 or 30 frames per second
+//                (default 0: the LTC stays as set)
 // Numbers are decimal or 0x-prefixed hexadecimal.
 
 #include <cstddef>
@@ -72,6 +74,7 @@ struct SimBoardEntry {
   uint64_t PcieMBps_ULL = 0; // DMA link rate, 10^6 bytes per second; 0: instantaneous
   uint32_t GatewayUc_UL = 0; // gateways: micro-controllers behind the switch
   int32_t Std_i = -1;        // standard of every channel; -1: none
+  uint32_t LtcRate_UL = 0;   // running LTC: 24, 25 or 30; 0 none
   SimSignalSetting pSignal_X[12];
 };
 

@@ -396,6 +396,31 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
   }
 }
 
+// ---- LTC ------------------------------------------------------------------------------
+
+// The LTC the device reads at a simulator-clock time: a running reader
+// counts whole frames of its rate from 00:00:00:00 (wrapping at 24 hours),
+// in the SMPTE 12M bit layout; otherwise the fields as set.
+void DeviceLtc(const SimStreamDevice &Device_X, uint64_t ClockNs_ULL, uint64_t *pBits_ULL, uint32_t *pInfo_UL) {
+  uint32_t Rate_UL = Device_X.LtcRate_UL;
+  if (Rate_UL == 0) {
+    *pBits_ULL = Device_X.LtcBits_ULL;
+    *pInfo_UL = Device_X.LtcInfo_UL;
+    return;
+  }
+  uint64_t Frames_ULL = static_cast<uint64_t>(static_cast<unsigned __int128>(ClockNs_ULL) * Rate_UL / 1000000000u) %
+                        (24ull * 3600 * Rate_UL);
+  uint64_t Seconds_ULL = Frames_ULL / Rate_UL;
+  auto Bcd = [](uint64_t Value_ULL, uint32_t Units_UL, uint32_t Tens_UL) {
+    return (Value_ULL % 10) << Units_UL | (Value_ULL / 10) << Tens_UL;
+  };
+  *pBits_ULL = Bcd(Frames_ULL % Rate_UL, 0, 8) | Bcd(Seconds_ULL % 60, 16, 24) | Bcd(Seconds_ULL / 60 % 60, 32, 40) |
+               Bcd(Seconds_ULL / 3600, 48, 56);
+  // Present, with the rate code: 1 = 30, 2 = 25, 3 = 24 frames per second.
+  uint32_t Code_UL = Rate_UL == 30 ? 1 : Rate_UL == 25 ? 2 : 3;
+  *pInfo_UL = 1 | Code_UL << 1;
+}
+
 // ---- Scheduled faults ------------------------------------------------------------------
 
 // Takes the fault scheduled for the queue's frame Frame_ULL (1: its first);
@@ -547,9 +572,12 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   pSet_X->Info_X.TimeUs_ULL = SimClock_NS::LocalNs(pShared_X, TimeNs_ULL) / 1000;
   const SimStreamDevice &Device_X = StreamDevice(pShared_X, Queue_X.Device_UL);
   uint32_t *pWord_UL = pSet_X->Info_X.pDriverWord_UL;
-  pWord_UL[SIM_DRIVER_WORD_LTC_HIGH] = static_cast<uint32_t>(Device_X.LtcBits_ULL >> 32);
-  pWord_UL[SIM_DRIVER_WORD_LTC_LOW] = static_cast<uint32_t>(Device_X.LtcBits_ULL);
-  pWord_UL[SIM_DRIVER_WORD_LTC_INFO] = Device_X.LtcInfo_UL & 0xFF;
+  uint64_t LtcBits_ULL = 0;
+  uint32_t LtcInfo_UL = 0;
+  DeviceLtc(Device_X, TimeNs_ULL, &LtcBits_ULL, &LtcInfo_UL);
+  pWord_UL[SIM_DRIVER_WORD_LTC_HIGH] = static_cast<uint32_t>(LtcBits_ULL >> 32);
+  pWord_UL[SIM_DRIVER_WORD_LTC_LOW] = static_cast<uint32_t>(LtcBits_ULL);
+  pWord_UL[SIM_DRIVER_WORD_LTC_INFO] = LtcInfo_UL & 0xFF;
   uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTicksAt(pShared_X, Queue_X.Device_UL, TimeNs_ULL));
   pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);
   pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_LOW] = static_cast<uint32_t>(Ticks_ULL);
@@ -1106,8 +1134,9 @@ int StreamRequest(const SimCaller &Caller_X, uint32_t Code_UL, uint8_t *pRecord_
     auto *pParam_X = reinterpret_cast<IOCTL_LTC_PARAM *>(pRecord_UB);
     if (pParam_X->Size_ULL != sizeof(*pParam_X))
       return DRV_STS_BAD_ARG;
-    pParam_X->Bits_ULL = Device_X.LtcBits_ULL;
-    pParam_X->Info_UB = static_cast<uint8_t>(Device_X.LtcInfo_UL);
+    uint32_t Info_UL = 0;
+    DeviceLtc(Device_X, ClockNs(pShared_X), &pParam_X->Bits_ULL, &Info_UL);
+    pParam_X->Info_UB = static_cast<uint8_t>(Info_UL);
     return DRV_STS_SUCCESS;
   }
   case IOCTL_HOT_PLUG:

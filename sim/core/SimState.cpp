@@ -155,6 +155,7 @@ bool BuildState(const char *pNamespace_c, const std::vector<SimBoardSet_NS::SimB
   for (uint32_t Index_UL = 0; Index_UL < Entries_X.size(); Index_UL++) {
     const SimBoardSet_NS::SimBoardEntry &Entry_X = Entries_X[Index_UL];
     InitDevice(pShared_X->pDevice_X[Index_UL], Entry_X, Index_UL);
+    pShared_X->Stream_X.pDevice_X[Index_UL].LtcRate_UL = Entry_X.LtcRate_UL;
     for (uint32_t Channel_UL = 0; Channel_UL < SIM_CHANNELS; Channel_UL++) {
       if (Entry_X.Std_i != SIM_STD_NONE) {
         SimStream_NS::SetChannelStandard(pShared_X, Index_UL, BUFQ_DIRECTION_RX, Channel_UL, Entry_X.Std_i);

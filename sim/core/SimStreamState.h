@@ -199,6 +199,10 @@ struct SimStreamDevice {
   uint32_t Pad2_UL;
   uint64_t DmaBytes_ULL;     // bytes of all DMA requests (scheduled byte-offset faults)
   uint64_t LastFrameNs_ULL;  // simulator-clock time of the last frame a channel processed
+  // A running LTC reader (0: the LTC fields above stay as set): frames per
+  // second (24, 25 or 30) of a timecode counting from 00:00:00:00 at clock 0.
+  uint32_t LtcRate_UL;
+  uint32_t Pad3_UL;
 };
 
 struct SimStreamState {

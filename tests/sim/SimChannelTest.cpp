@@ -7,6 +7,7 @@
 #include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/DelayedStreamStarterDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
+#include "driver/Repository/DrvIF/Features/LtcDrvIF.h"
 #include "sim/SimTestFixture.h"
 #include "sim/core/SimClock.h"
 #include "sim/core/SimState.h"
@@ -288,6 +289,31 @@ TEST_F(SimChannelTest, EachInputSignalDeliversWhatItShows) {
     }
     }
   }
+}
+
+TEST_F(SimChannelTest, RunningLtcCountsWithTheFrames) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf:ltc=25:std=21"));
+  IBufferQueue &Queue_X = OpenQueue(BUFQ_DIRECTION_RX, 0, 4096, 0);
+  // 01:01:01, then 11 frames and a half: the reader shows frame 11.
+  AdvanceClockNs(3661000000000ull + 11 * 40000000ull + 20000000ull);
+  CLtcDrvIF Ltc_X(*mpDrvIF_X, SIM_DRIVER_WORD_LTC_LOW, SIM_DRIVER_WORD_LTC_HIGH, SIM_DRIVER_WORD_LTC_INFO, IOCTL_LTC);
+  int Present_i = 0;
+  float Rate_f = 0;
+  _LTC_TIMECODE Code_X{};
+  ASSERT_EQ(0u, Ltc_X.ILtcDrvIF_GetTimeCode(static_cast<_LTC_TIMECODE_SOURCE>(0), &Present_i, &Rate_f, &Code_X));
+  EXPECT_EQ(1, Present_i);
+  EXPECT_EQ(25.0f, Rate_f);
+  EXPECT_EQ(1, Code_X.Hours_UB);
+  EXPECT_EQ(1, Code_X.Minutes_UB);
+  EXPECT_EQ(1, Code_X.Seconds_UB);
+  EXPECT_EQ(11, Code_X.Frames_UB);
+  // The set captured at the next frame (at 50 Hz) carries the timecode of its start.
+  _BUFFER_INFO Info_X = Info(4096);
+  ASSERT_EQ(0u, Queue_X.BufferRxPush(NewBuffer(4096).mpBuffer_X->GetDMABufID(), &Info_X));
+  AdvanceClockNs(20000000);
+  ASSERT_NE(nullptr, Pop(Queue_X, &Info_X));
+  ASSERT_EQ(0u, Ltc_X.ILtcDrvIF_GetSlotTimeCode(Info_X, &Code_X));
+  EXPECT_EQ(12, Code_X.Frames_UB);
 }
 
 // ---- Scheduled faults -----------------------------------------------------------
