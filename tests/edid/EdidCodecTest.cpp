@@ -893,3 +893,110 @@ TEST(EdidCea861, EncoderRefusesWhatTheBlockCannotHold) {
   C.NbDataBlocks_UB = 21;
   EXPECT_EQ(3u, GetBuffer(*R, Out.data(), &Length_UL).Status_UL);
 }
+
+// ---- texts --------------------------------------------------------------------------------
+
+TEST(EdidText, BaseBlockRegions) {
+  const Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/analog_crt.hex");
+  EXPECT_EQ("Header Information:\n"
+            "\tEDID Version: 1.3\n"
+            "\tManufacturer: ABC (Product Code: 4660)\n"
+            "\tSerial Number: 305419896\n"
+            "\tManufacture Time: 2020 (Week 12)\n"
+            "Basic Display Parameters:\n"
+            "\tDigital Input?: false\n"
+            "\tScreen Size: 52x29\n"
+            "\tDisplay Gamma: 2.2\n"
+            "\tDPMS Standby Supported?: true\n"
+            "\tDPMS Suspend Supported?: true\n"
+            "\tDPMS ActiveOff Supported?: true\n"
+            "\tStandard sRGB Color Space?: false\n"
+            "\tPreferred Timing Mode?: true\n"
+            "\tContinuous Timings Supported?: false\n"
+            "\tVideo Input Parameters (Analog):\n"
+            "\t\tDisplay Type: RGB color\n"
+            "\t\tWhite Level: 0.714\n"
+            "\t\tSync Level: -0.286\n"
+            "\t\tBlank-To-Black Setup Expected?: true\n"
+            "\t\tSeparateSync Supported?: true\n"
+            "\t\tCompositeSync Supported?: true\n"
+            "\t\tSyncOnGreen Supported?: true\n"
+            "\t\tVSync Pulse Serrate?: true\n"
+            "Chromaticity Coordinates:\n"
+            "\tRed Pos: (0.639648, 0.330078)\n"
+            "\tGreen Pos: (0.299805, 0.599609)\n"
+            "\tBlue Pos: (0.150391, 0.0595703)\n"
+            "\tWhite Pos: (0.3125, 0.329102)\n"
+            "Supported Established Timings:\n"
+            "\t640x480p60: true\n"
+            "\t800x600p60: true\n"
+            "\t1024x768p60: true\n"
+            "Standard Timing Information:\n"
+            "\tX Resolution: 1920, Aspect Ratio: 16/9, Vertical Frequency: 60\n"
+            "\tX Resolution: 1280, Aspect Ratio: 5/4, Vertical Frequency: 60\n"
+            "\tX Resolution: 1600, Aspect Ratio: 4/3, Vertical Frequency: 60\n"
+            "Descriptor Blocks: \n"
+            "\tDetailed Timing Descriptor:\n"
+            "\t\tPixel Clock: 65000000\n"
+            "\t\tActive: 1024 pixels, 768 lines\n"
+            "\t\tBlanking: 320 pixels, 38 lines\n"
+            "\t\tFront Porch: 24 (H), 3 (V)\n"
+            "\t\tSync Pulse Width: 136 (H), 6 (V)\n"
+            "\t\tImage Size: 310x230\n"
+            "\t\tBorder: 0 pixels, 0 lines\n"
+            "\t\tInterlaced?: false\n"
+            "\t\tStereo Mode: No Stereo\n"
+            "\t\tSync Type: Bipolar Analog Composite\n"
+            "\t\tBipolar?: true\n"
+            "\t\tVSync Serration?: true\n"
+            "\t\tSync On All Three RGB Lines?: false\n"
+            "\t\t2-way Line Interleaved?: false\n"
+            "\tDisplay Serial Number:\n"
+            "\t\tSN-000123\n   "
+            "\tUnspecified Text:\n"
+            "\t\tLab monitor\n "
+            "\tDisplay Name:\n"
+            "\t\tAnalog CRT\n  ",
+            ToString(E.data(), static_cast<uint32_t>(E.size())));
+}
+
+TEST(EdidText, ExtensionBlocks) {
+  Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/extensions.hex");
+  std::string Text = ToString(E.data(), static_cast<uint32_t>(E.size()));
+  const std::string Expected = "Extensions: \n"
+                               "\tBlock Map:\n"
+                               "\t\tExtension 0: Localized String\n"
+                               "\t\tExtension 1: Display Information\n"
+                               "\tLocalized String:\n"
+                               "\t\tVersion: 1.0\n"
+                               "\t\tUnicode Version: 6.1.2\n"
+                               "\t\tString Tables:\n"
+                               "\t\t\tUTF Type: UTF-8\n"
+                               "\t\t\tLanguage ID: ENG (4660)\n"
+                               "\t\t\tManufacturer Name: 0x4D, 0x61, 0x6B, 0x65, 0x72\n"
+                               "\t\t\tModel Name: 0x4D, 0x6F, 0x64, 0x65, 0x6C, 0x20, 0x58\n"
+                               "\t\t\tSerial Number: 0x30, 0x30, 0x34, 0x32\n"
+                               "\n"
+                               "\t\t\tUTF Type: UTF-16BE\n"
+                               "\t\t\tLanguage ID:  (0)\n"
+                               "\t\t\tManufacturer Name: Fab\n"
+                               "\t\t\tModel Name: Mx\n"
+                               "\t\t\tSerial Number: 7\n"
+                               "\tDisplay Information:\n"
+                               "\t\tData: 0x40, 0x1, 0x2, 0x3, 0x10, 0x11,";
+  EXPECT_NE(std::string::npos, Text.find(Expected)) << Text;
+
+  E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/hdmi_sink.hex");
+  Text = ToString(E.data(), static_cast<uint32_t>(E.size()));
+  for (const char *pPart_c :
+       {"\tCEA-861:\n\t\tVersion: 3\n\t\tUnderscan Supported?: true\n\t\tBasic Audio Supported?: true\n",
+        "\t\t\tSupported Sample Depths: 16-bit 20-bit 24-bit \n\n\t\t\tAudioFormat: AC-3\n\t\t\tNbChannels: 6\n"
+        "\t\t\tSupported Sample Rates: 32kHz 44kHz 48kHz \n\t\t\tMaximumBitrate: 640000\n",
+        "\t\tVideo Data Block:\n\t\t\tVIC: 16, Format 1920x1080@60, Native Resolution?: true\n",
+        "\t\t\tMax TMDS Frequency?: 300000000\n\t\t\tLatency Fields?: true\n\t\t\t\tVideo Latency: 20\n"
+        "\t\t\t\tAudio Latency: 12\n\t\t\tInterlaced Latency Fields?: true\n\t\t\t\tVideo Latency: 34\n",
+        "\t\t\tIEEE Registration ID: 12869080\n\t\t\tSource Physical Address: 0\n\t\t\tPayload: 0x01, 0x78\n",
+        "\t\tundefined:\n\t\t\tPayload: 0x05, 0x03, 0x01\n\t\tDetailed Timing Descriptor:\n\t\t\tPixel Clock: 74250000\n",
+        "\t\t\t2-way Line Interleaved?: false\n\n\t\t\tPixel Clock: 27000000\n"})
+    EXPECT_NE(std::string::npos, Text.find(pPart_c)) << pPart_c;
+}
