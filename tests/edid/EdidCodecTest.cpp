@@ -1000,3 +1000,62 @@ TEST(EdidText, ExtensionBlocks) {
         "\t\t\t2-way Line Interleaved?: false\n\n\t\t\tPixel Clock: 27000000\n"})
     EXPECT_NE(std::string::npos, Text.find(pPart_c)) << pPart_c;
 }
+
+// ---- records from callers ----------------------------------------------------------------
+
+TEST(EdidRecords, HostileFieldsNeverOverrun) {
+  // Every field of the record filled with one byte value, then the top-level
+  // counts set in range so that every region runs: nested counts, sizes and
+  // enumeration values stay hostile. Encoding answers a status and writes
+  // nothing past the buffer, the text reads nothing past the record (the
+  // sanitizer builds check the reads), and what was written decodes again.
+  auto R = NewRecord();
+  uint32_t Encoded_UL = 0;
+  for (uint8_t Fill_UB : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+    std::memset(R.get(), Fill_UB, sizeof(*R));
+    R->NbStandardTimings_UB = 8;
+    R->NbDescriptors_UL = 4;
+    for (uint32_t i = 0; i < 4; ++i) {
+      R->Descriptors_X[i].Type_E = (Fill_UB + 3 * i) % 12;
+      if (R->Descriptors_X[i].Type_E == ZEP_EDID_DESCRIPTOR_TYPE_DETAILED_TIMING_DESCRIPTOR)
+        R->Descriptors_X[i].DetailedTiming_X.SyncType_E = ZEP_EDID_SYNC_TYPE_DIGITAL_SEPARATE_SYNC;
+    }
+    const uint32_t Types_UL[6] = {ZEP_EDID_EXTENSION_TYPE_BLOCK_MAP, ZEP_EDID_EXTENSION_TYPE_CEA_861,
+                                  ZEP_EDID_EXTENSION_TYPE_LOCALIZED_STRING, ZEP_EDID_EXTENSION_TYPE_CEA_861, 9, 42};
+    R->NbExtensions_UL = 6;
+    for (uint32_t n = 0; n < 6; ++n)
+      R->Extensions_X[n].Type_E = Types_UL[n];
+    for (uint32_t n : {1u, 3u}) {
+      ZEP_EDID_EXTENSION_CEA_861 &C = R->Extensions_X[n].Cea861_X;
+      C.NbDataBlocks_UB = static_cast<uint8_t>(n);
+      C.NbDetailedTimings_UB = 1;
+      C.DetailedTimings_X[0].SyncType_E = ZEP_EDID_SYNC_TYPE_ANALOG_COMPOSITE;
+      for (uint32_t i = 0; i < n; ++i) {
+        C.DataBlocks_X[i].Type_E = (Fill_UB + i) % 21;
+        // Lengths that fit, whatever the kind (the four counts do not overlap).
+        C.DataBlocks_X[i].Audio_X.NbDescriptors_UB = 3;
+        C.DataBlocks_X[i].Video_X.NbDescriptors_UB = 3;
+        C.DataBlocks_X[i].VendorSpecific_X.PayloadSize_UL = 2;
+        C.DataBlocks_X[i].Unsupported_X.PayloadSize_UL = 3;
+      }
+    }
+    R->Extensions_X[2].LocalizedString_X.NbStringTables_UL = 1;
+    R->Extensions_X[2].LocalizedString_X.StringTables_X[0].ManufacturerNameSize_UB = 5;
+    R->Extensions_X[2].LocalizedString_X.StringTables_X[0].ModelNameSize_UB = 5;
+    R->Extensions_X[2].LocalizedString_X.StringTables_X[0].SerialNumberSize_UB = 5;
+
+    Bytes Out(7 * 128 + 16, 0xEE);
+    uint32_t Length_UL = 7 * 128;
+    const EDID_REPORT Report_X = GetBuffer(*R, Out.data(), &Length_UL);
+    EXPECT_TRUE(std::all_of(Out.begin() + 7 * 128, Out.end(), [](uint8_t b) { return b == 0xEE; })) << int(Fill_UB);
+    EXPECT_FALSE(ToString(*R).empty());
+    if (Report_X.Status_UL == 0) {
+      ++Encoded_UL;
+      EXPECT_EQ(7u * 128, Length_UL);
+      EXPECT_EQ(0u, Parse(Out.data(), Length_UL, R.get()).Status_UL) << int(Fill_UB);
+    } else {
+      ADD_FAILURE() << int(Fill_UB) << ": status " << Report_X.Status_UL;
+    }
+  }
+  EXPECT_EQ(5u, Encoded_UL); // every extension block was written
+}
