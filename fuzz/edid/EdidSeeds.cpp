@@ -53,9 +53,12 @@ std::vector<Seed> LoadSeeds(const std::vector<std::string> &Folders) {
     }
     std::sort(Names.begin(), Names.end());
     for (const std::string &Name : Names) {
+      const bool Hex_B = Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".hex") == 0;
+      const bool Raw_B = Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".bin") == 0;
+      if (!Hex_B && !Raw_B)
+        continue;
       std::ifstream In(Folder + "/" + Name, std::ios::binary);
       std::string Content((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-      const bool Hex_B = Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".hex") == 0;
       Seeds.push_back({Name, Hex_B ? ParseHex(Content) : std::vector<uint8_t>(Content.begin(), Content.end())});
     }
   }

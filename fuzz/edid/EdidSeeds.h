@@ -1,6 +1,6 @@
 #pragma once
 // The seed inputs of the EDID fuzz target: every built-in E-EDID preset and
-// the files of the given folders (hex text for *.hex, raw bytes otherwise).
+// the files of the given folders (hex text in *.hex, raw bytes in *.bin).
 
 #include <cstdint>
 #include <string>

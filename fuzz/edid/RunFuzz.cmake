@@ -1,6 +1,6 @@
 # One bounded fuzzing run: write the seeds, then run the fuzzer over them for
 # RUNS inputs from a fixed seed. A crash fails the test; its input is left in
-# WORK as crash-* (keep it under tests/edid/crashes once fixed).
+# WORK as crash-* (keep it as a .bin file under tests/edid/crashes once fixed).
 file(REMOVE_RECURSE ${CORPUS} ${WORK})
 file(MAKE_DIRECTORY ${CORPUS} ${WORK})
 execute_process(COMMAND ${SEEDS} --write ${CORPUS} ${FOLDERS} RESULT_VARIABLE result)
