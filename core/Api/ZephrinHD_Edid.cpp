@@ -43,11 +43,13 @@ struct ESTABLISHED_ROW {
   uint16_t Rate_UW;
   uint16_t Interlaced_UW;
 };
-constexpr ESTABLISHED_ROW ESTABLISHED_TIMINGS[NB_ZEP_EDID_ESTABLISHED_TIMING] = {
-    {720, 400, 70, 0},  {720, 400, 88, 0},  {640, 480, 60, 0},   {640, 480, 67, 0},   {640, 480, 72, 0},
-    {640, 480, 75, 0},  {800, 600, 56, 0},  {800, 600, 60, 0},   {800, 600, 72, 0},   {800, 600, 75, 0},
-    {832, 624, 75, 0},  {1024, 768, 87, 1}, {1024, 768, 60, 0},  {1024, 768, 70, 0},  {1024, 768, 75, 0},
-    {1280, 1024, 75, 0}, {1152, 870, 75, 0}};
+constexpr ESTABLISHED_ROW ESTABLISHED_TIMINGS[] = {
+#define EDID_ESTABLISHED_TIMING(Text, Width, Height, Rate, Interlaced) {Width, Height, Rate, Interlaced},
+#include "core/Edid/EdidEstablishedTimings.def"
+#undef EDID_ESTABLISHED_TIMING
+};
+static_assert(sizeof(ESTABLISHED_TIMINGS) / sizeof(ESTABLISHED_TIMINGS[0]) == NB_ZEP_EDID_ESTABLISHED_TIMING,
+              "one row per established timing");
 
 } // namespace
 

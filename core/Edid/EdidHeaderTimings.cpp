@@ -19,10 +19,12 @@ constexpr BIT_FIELD LETTER1[] = {{8, 2, 5}};
 constexpr BIT_FIELD LETTER2[] = {{9, 5, 3}, {8, 0, 2}};
 constexpr BIT_FIELD LETTER3[] = {{9, 0, 5}};
 
-const char *const ESTABLISHED_TEXTS[NB_ESTABLISHED] = {
-    "720x400p70", "720x400p88", "640x480p60", "640x480p67", "640x480p72", "640x480p75",
-    "800x600p56", "800x600p60", "800x600p72", "800x600p75", "832x624p75", "1024x768i87",
-    "1024x768p60", "1024x768p70", "1024x768p75", "1280x1024p75", "1152x870p75"};
+const char *const ESTABLISHED_TEXTS[] = {
+#define EDID_ESTABLISHED_TIMING(Text, Width, Height, Rate, Interlaced) Text,
+#include "core/Edid/EdidEstablishedTimings.def"
+#undef EDID_ESTABLISHED_TIMING
+};
+static_assert(sizeof(ESTABLISHED_TEXTS) / sizeof(ESTABLISHED_TEXTS[0]) == NB_ESTABLISHED, "one row per timing");
 
 } // namespace
 
