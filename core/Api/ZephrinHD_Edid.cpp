@@ -15,7 +15,6 @@ namespace {
 
 const char INVALID_INPUT_POINTER[] = "Invalid input pointer";
 
-
 // The value of an enumeration argument as the caller passed it, whatever it
 // is (a value outside the enumeration is a caller's error, not ours).
 template <typename E> uint32_t RawValue(const E &Value_E) {
