@@ -19,6 +19,7 @@
 #include "ZephrinHD_Gpio.h"
 #include "ZephrinHD_Gateway.h"
 #include "ZephrinHD_Sdp.h"
+#include "ZephrinHD_Edid.h"
 
 #define ZEPHRINHD_VERSION_TEXT "6.32.1"
 
