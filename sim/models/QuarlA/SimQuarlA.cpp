@@ -16,7 +16,7 @@ constexpr uint32_t RX_STATUS_0 = 0xB8;
 // Global status: PCIe gen 2 with four lanes, both genlock references
 // present and locked, the LTC companion card plugged in.
 constexpr uint32_t GSTS_DEFAULT = 0x00700000 | 0x400 | 0x2000 | 0x01000000 | 0x02000000 | (1u << 26);
-constexpr uint32_t TEMPERATURE_DEFAULT = 0x290; // 48 degrees Celsius
+constexpr uint32_t TEMPERATURE_DEFAULT = 0x290; // 49 degrees Celsius
 // Feature bits: genlock circuits 0 and 1, line padding, field mode, 4K,
 // 1080p dual link, relay 0, HDMI monitoring, input and output colour
 // conversion, LTC companion card, genlock selection, black-burst input 0,
@@ -27,6 +27,7 @@ constexpr uint32_t FEATURES = 0x1 | 0x2 | 0x10 | 0x20 | 0x100 | 0x400 | 0x1000 |
 constexpr uint32_t FEATURES_KEYER = FEATURES | 0x4 | 0x2000000;
 constexpr uint32_t MODEL_KEYER = 35;
 constexpr uint32_t STD_1080I50 = 2;
+constexpr uint32_t DRV_CHANNEL_TYPE_3G_SDI = 5;
 
 uint32_t Parity(uint8_t Byte_UB) {
   uint32_t Ones_UL = 0;
@@ -79,6 +80,15 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[365] = 1;
   p[366] = 0x00010203;
   p[367] = 0x00000007;
+  // 3G-SDI channels offering every standard the firmware knows.
+  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
+  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
+  p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
+  p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
+  p[176] = 0xFFFFFFFF; // every buffer packing
+  p[177] = 0xFFFFFFFF;
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_DEFAULT;
   for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL)

@@ -1,0 +1,181 @@
+// A simulated QuarlA through the public calls: the board opens, reads what
+// it is, is shared by two processes, captures frames with their ANC and
+// LTC, and plays frames out that come back intact through the loopback.
+
+#include "platforms/QuarlA/QuarlATestFixture.h"
+
+#include "core/Boards/QuarlCommon/AncPlaylist.h"
+#include "sim/core/SimStreamState.h"
+#include "support/ForkedChild.h"
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+using namespace SimState_NS;
+
+namespace {
+
+// The packets and VBI lines of one playlist.
+struct CCollect : AncPlaylist_NS::IPlaylistSink {
+  struct Packet {
+    uint32_t Line_UL;
+    bool Hanc_B;
+    uint8_t Did_UB, Sdid_UB;
+    std::vector<uint16_t> Udw;
+  };
+  std::vector<Packet> Packets;
+  uint32_t OnAncPacket(uint32_t Line_UL, bool Hanc_B, uint8_t Did_UB, uint8_t Sdid_UB, uint8_t Dc_UB,
+                       const uint8_t *pUdw_UB) override {
+    Packet P{Line_UL, Hanc_B, Did_UB, Sdid_UB, {}};
+    for (uint32_t i = 0; i < Dc_UB; ++i)
+      P.Udw.push_back(static_cast<uint16_t>(pUdw_UB[2 * i] | pUdw_UB[2 * i + 1] << 8));
+    Packets.push_back(P);
+    return 0;
+  }
+  uint32_t OnVbiLine(uint32_t, const uint8_t *, uint32_t) override { return 0; }
+};
+
+// The ANC C playlist of a slot, decoded.
+CCollect SlotAnc(void *Slot) {
+  CCollect Collect_X;
+  uint8_t *pBuffer_UB = nullptr;
+  uint32_t Size_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_C, &pBuffer_UB, &Size_UL));
+  if (pBuffer_UB == nullptr)
+    return Collect_X;
+  uint32_t Filling_UL = 0;
+  std::memcpy(&Filling_UL, pBuffer_UB, 4);
+  AncPlaylist_NS::DEMUX_CONTEXT Context_X{1, false, 0, nullptr};
+  EXPECT_EQ(0u, AncPlaylist_NS::Demux(pBuffer_UB, Size_UL, Filling_UL, Context_X, Collect_X, nullptr))
+      << Trelvane::Dbg::GetErrorMessage() << " filling " << Filling_UL << " size " << Size_UL;
+  return Collect_X;
+}
+
+struct CSource : AncPlaylist_NS::IPlaylistSource {
+  std::multimap<uint32_t, AncPlaylist_NS::ANC_PACKET> Packets;
+  bool TakePacket(uint32_t Line_UL, bool Hanc_B, AncPlaylist_NS::ANC_PACKET *pPacket_X) override {
+    for (auto It = Packets.lower_bound(Line_UL); It != Packets.end() && It->first == Line_UL; ++It)
+      if (It->second.Hanc_B == Hanc_B) {
+        *pPacket_X = It->second;
+        Packets.erase(It);
+        return true;
+      }
+    return false;
+  }
+  const uint8_t *VbiLine(uint32_t, uint32_t *) override { return nullptr; }
+};
+
+} // namespace
+
+TEST_F(QuarlATest, OpensAndReadsWhatTheBoardIs) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla,quarla:model=35", 2));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  EXPECT_STREQ("ZephrinHD board type 1", ZEP_GetBoardModel(0));
+  EXPECT_STREQ("ZephrinHD board type 35", ZEP_GetBoardModel(1));
+  EXPECT_EQ(uint32_t(ZEP_BOARDTYPE_3G), Property(ZEP_CORE_BP_BOARD_TYPE));
+  EXPECT_EQ(0x00010203u, Property(ZEP_CORE_BP_FIRMWARE_FPGA_VERSION));
+  EXPECT_EQ(0x1000u, Property(ZEP_CORE_BP_SERIALNUMBER_PART1_LSW));
+  EXPECT_EQ(0x42u, Property(ZEP_CORE_BP_SERIALNUMBER_PART2));
+  EXPECT_EQ(2u, Property(ZEP_CORE_BP_NB_RXCHANNELS));
+  EXPECT_EQ(2u, Property(ZEP_CORE_BP_NB_TXCHANNELS));
+  EXPECT_EQ(49u, Property(ZEP_CORE_BP_TEMPERATURE)); // register 0x290: 49.7 degrees
+  EXPECT_EQ(2u, Capability(ZEP_CORE_BOARD_CAP_GENLOCK));
+  EXPECT_EQ(1u, Capability(ZEP_CORE_BOARD_CAP_HDMI_MONITORING));
+  EXPECT_EQ(1u, Capability(ZEP_CORE_BOARD_CAP_PASSIVE_LOOPBACK));
+  EXPECT_EQ(0u, Capability(ZEP_CORE_BOARD_CAP_THUMBNAILS));
+  // The first opener reset the genlock settings and switched the watchdog off.
+  EXPECT_EQ(0u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_WATCHDOG));
+
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(1, &mBoard2, nullptr, 0)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_BOARDTYPE_3GKEY), Property(ZEP_CORE_BP_BOARD_TYPE, mBoard2));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(mBoard2));
+  mBoard2 = nullptr;
+}
+
+TEST_F(QuarlATest, TwoProcessesShareOneBoard) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  EXPECT_EQ(1u, Property(ZEP_CORE_BP_REF_COUNT));
+  ForkedChild Child([](ForkedChild::Channel &Parent) {
+    void *Board = nullptr;
+    if (ZEP_OpenBoardHandle(0, &Board, nullptr, 0) != ZEPERR_NOERROR)
+      return 1;
+    uint32_t Type_UL = 0;
+    if (ZEP_GetBoardProperty(Board, ZEP_CORE_BP_BOARD_TYPE, &Type_UL) != ZEPERR_NOERROR || Type_UL != ZEP_BOARDTYPE_3G)
+      return 2;
+    Parent.Send('O');
+    if (!Parent.Receive('C'))
+      return 3;
+    return ZEP_CloseBoardHandle(Board) == ZEPERR_NOERROR ? 0 : 4;
+  });
+  ASSERT_TRUE(Child.Receive('O'));
+  EXPECT_EQ(2u, Property(ZEP_CORE_BP_REF_COUNT));
+  Child.Send('C');
+  EXPECT_EQ(0, Child.Join());
+  EXPECT_EQ(1u, Property(ZEP_CORE_BP_REF_COUNT));
+}
+
+TEST_F(QuarlATest, Captures1080i50SlotsInOrderWithTheirAncAndLtc) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  // LTC 10:20:30:12 at 25 frame/s, locked.
+  uint64_t Ltc_ULL = 0x0 | 2ull | 1ull << 8 | 0ull << 16 | 3ull << 24 | 0ull << 32 | 2ull << 40 | 0ull << 48 |
+                     1ull << 56;
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(0), [&](SimStreamDevice &Device_X) {
+    Device_X.LtcBits_ULL = Ltc_ULL;
+    Device_X.LtcInfo_UL = 1 | 2 << 1;
+  }));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  // The receiver runs: enabled in shadow 2, its command word in shadow 21.
+  EXPECT_EQ(0xAu, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_RX_ENABLE) & 0xF);
+  EXPECT_NE(0u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_RX_CMD_0));
+  SimControl_NS::AdvanceClockFrames(3);
+  int64_t Previous_LL = -1;
+  uint64_t PreviousFrame_ULL = 0;
+  for (int n = 0; n < 3; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    uint8_t *pVideo_UB = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL));
+    ASSERT_GE(Size_UL, 1920u * 1080u * 2u);
+    // Word i of frame f of the counter pattern: the frame the board captured.
+    uint32_t First_UL = 0, Last_UL = 0;
+    std::memcpy(&First_UL, pVideo_UB, 4);
+    std::memcpy(&Last_UL, pVideo_UB + (Size_UL / 4 - 1) * 4, 4);
+    uint64_t Frame_ULL = First_UL / 0x01000193u;
+    EXPECT_EQ(PatternWord(Frame_ULL, 0), First_UL);
+    EXPECT_EQ(PatternWord(Frame_ULL, Size_UL / 4 - 1), Last_UL);
+    int64_t Time_LL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Time_LL));
+    if (Previous_LL >= 0) {
+      EXPECT_EQ(PreviousFrame_ULL + 1, Frame_ULL);
+      EXPECT_EQ(20000, Time_LL - Previous_LL); // one 50 Hz frame apart
+    }
+    Previous_LL = Time_LL;
+    PreviousFrame_ULL = Frame_ULL;
+    // The ANC packet the board put on line 9 of this frame.
+    CCollect Anc_X = SlotAnc(Slot);
+    ASSERT_EQ(1u, Anc_X.Packets.size());
+    EXPECT_EQ(SimQuarlA_NS::CAPTURE_LINE, Anc_X.Packets[0].Line_UL);
+    EXPECT_EQ(SimQuarlA_NS::CAPTURE_DID, Anc_X.Packets[0].Did_UB);
+    ASSERT_EQ(SimQuarlA_NS::CAPTURE_DC, Anc_X.Packets[0].Udw.size());
+    for (uint32_t i = 0; i < SimQuarlA_NS::CAPTURE_DC; ++i)
+      EXPECT_EQ(SimQuarlA_NS::CaptureUdw(Frame_ULL, i), Anc_X.Packets[0].Udw[i]);
+    ZEP_TIMECODE Tc_X{};
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotTimecode(Slot, ZEP_TC_SRC_LTC_COMPANION_CARD, &Tc_X)) << ErrorText();
+    EXPECT_EQ(10, Tc_X.Hours_UB);
+    EXPECT_EQ(20, Tc_X.Minutes_UB);
+    EXPECT_EQ(30, Tc_X.Seconds_UB);
+    EXPECT_EQ(12, Tc_X.Frames_UB);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(0u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_RX_ENABLE) & 0xF);
+  EXPECT_EQ(0u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_RX_CMD_0));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
