@@ -4,6 +4,7 @@
 
 #include "platforms/QuarlA/QuarlATestFixture.h"
 
+#include "core/Boards/QuarlA/QuarlABoard.h"
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
 #include "sim/core/SimStreamState.h"
 #include "support/ForkedChild.h"
@@ -177,5 +178,101 @@ TEST_F(QuarlATest, Captures1080i50SlotsInOrderWithTheirAncAndLtc) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(0u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_RX_ENABLE) & 0xF);
   EXPECT_EQ(0u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_RX_CMD_0));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+namespace {
+
+// Marks word i of played frame n.
+constexpr uint32_t PlayedWord(uint32_t n, uint32_t i) { return (n + 1) * 0x01000000u + i; }
+
+// A packet carrying the number of its frame on line 10.
+AncPlaylist_NS::ANC_PACKET FramePacket(uint32_t n) {
+  AncPlaylist_NS::ANC_PACKET P_X{};
+  P_X.Line_UL = 10;
+  P_X.Did_UB = 0x41;
+  P_X.Sdid_UB = 0x05;
+  P_X.Dc_UB = 3;
+  P_X.pUdw_UW[0] = static_cast<uint16_t>(n);
+  P_X.pUdw_UW[1] = 0x2AA;
+  P_X.pUdw_UW[2] = 0x155;
+  return P_X;
+}
+
+} // namespace
+
+TEST_F(QuarlATest, PlayoutWithPreloadThenTestOutputThenStreamLoopsBackIntact) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:loopback=1", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  for (void *Stream : {Rx, Tx})
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  constexpr uint32_t FRAMES = 4;
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    uint8_t *pVideo_UB = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
+      uint32_t Word_UL = PlayedWord(n, i);
+      std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
+    }
+    uint8_t *pAnc_UB = nullptr;
+    uint32_t AncSize_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_C, &pAnc_UB, &AncSize_UL)) << ErrorText();
+    CSource Source_X;
+    Source_X.Packets.emplace(10u, FramePacket(n));
+    uint32_t Played_UL = 0;
+    ASSERT_EQ(0u, AncPlaylist_NS::Mux(pAnc_UB, AncSize_UL, 1, 1125, false, Source_X, &Played_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  // The preloaded channel started: enabled in shadow 4, running with the preload bit, source code
+  // of a joined stream (1) in the shared block.
+  EXPECT_EQ(0xAu, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_ENABLE) & 0xF);
+  uint32_t Command_UL = Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0);
+  EXPECT_EQ(0x80000000u, Command_UL & 0x80000000u);
+  EXPECT_EQ(0x20u, Command_UL & 0x20u);
+
+  // The test pattern replaces the stream's source in the low nibble, and
+  // switching back restores the started source.
+  auto *pBoard = dynamic_cast<CQuarlABoard *>(CBoard::ValidateHandle(mBoard));
+  ASSERT_NE(nullptr, pBoard);
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard->SetTxOutput(0, ZEP_OUTPUT_TEST));
+  EXPECT_EQ(2u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0) & 0xF);
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard->SetTxOutput(0, ZEP_OUTPUT_STREAM));
+  EXPECT_EQ(1u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0) & 0xF);
+
+  SimControl_NS::AdvanceClockFrames(FRAMES + 1);
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    uint8_t *pVideo_UB = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
+      uint32_t Word_UL = 0;
+      std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
+      ASSERT_EQ(PlayedWord(n, i), Word_UL) << "frame " << n << " word " << i;
+    }
+    CCollect Anc_X = SlotAnc(Slot);
+    ASSERT_EQ(1u, Anc_X.Packets.size()) << "frame " << n;
+    EXPECT_EQ(10u, Anc_X.Packets[0].Line_UL);
+    EXPECT_EQ(0x41, Anc_X.Packets[0].Did_UB);
+    EXPECT_EQ(0x05, Anc_X.Packets[0].Sdid_UB);
+    EXPECT_EQ((std::vector<uint16_t>{static_cast<uint16_t>(n), 0x2AA, 0x155}), Anc_X.Packets[0].Udw);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(0u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0));
+  // A stopped TX in test mode shows the pattern; the source code is cleared.
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard->SetTxOutput(0, ZEP_OUTPUT_STREAM));
+  EXPECT_EQ(0u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0) & 0xF);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
