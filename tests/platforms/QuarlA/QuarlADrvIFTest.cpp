@@ -91,8 +91,9 @@ TEST_F(QuarlADrvIFTest, StartAndStopWriteTheLayoutsShadowAndCommandWords) {
                                            : mpDrvIF->Channel_SdiTx_Stop(0, &Stop_X));
     // Every command and enable word of the layout is cleared again.
     for (const auto &Entry : Case_X.Started) {
-      if (Entry.first != 1)
-        EXPECT_EQ(0u, Shadow(Entry.first)) << "shadow " << Entry.first;
+      if (Entry.first == 1)
+        continue;
+      EXPECT_EQ(0u, Shadow(Entry.first)) << "shadow " << Entry.first;
     }
   }
 }
