@@ -276,3 +276,74 @@ TEST_F(QuarlATest, PlayoutWithPreloadThenTestOutputThenStreamLoopsBackIntact) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+namespace {
+
+struct CAPTURE_CASE {
+  const char *pName_c;
+  const char *pBoards_c;
+  uint32_t Std_UL, ClockSystem_UL, Interface_UL;
+  uint32_t SdiStd_UL; // what the receivers detect
+  bool LevelB_B;
+  uint32_t Links_UL;
+  int64_t FrameUs_LL;
+  uint32_t RxEnable_UL;           // shadow 2 once started
+  std::vector<uint32_t> LinkCmds; // RX command shadows that carry the stream too
+};
+
+} // namespace
+
+TEST_F(QuarlATest, CapturesEveryLinkLayoutInOrderOneFrameApart) {
+  const CAPTURE_CASE Cases[] = {
+      {"1080p59.94", "quarla:period_us=16683", ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_CLOCKDIV_1001,
+       ZEP_INTERFACE_3G_A_425_1, 20, false, 1, 16683, 0xA, {}},
+      {"1080p50 3G level B", "quarla:rx=8:tx=8", ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_CLOCKDIV_1,
+       ZEP_INTERFACE_3G_B_DL_425_1, 21, true, 1, 20000, 0xA000A, {}},
+      {"2160p50 on four 3G links", "quarla:rx=4:tx=4", ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_CLOCKDIV_1,
+       ZEP_INTERFACE_4X3G_A_QUADRANT, 21, false, 4, 20000, 0xA, {22, 23, 24}},
+  };
+  for (const CAPTURE_CASE &Case_X : Cases) {
+    SCOPED_TRACE(Case_X.pName_c);
+    ASSERT_NO_FATAL_FAILURE(UseQuarlA(Case_X.pBoards_c, 1));
+    for (uint32_t Rx_UL = 0; Rx_UL < Case_X.Links_UL; ++Rx_UL)
+      ASSERT_TRUE(SimControl_NS::PokeRegister(Node(0), 1, CQuarlADrvIF_NS::QUARLA_REG_RX_STATUS_0 + 8 * Rx_UL,
+                                              SimQuarlA_NS::RxStatusWord(Case_X.SdiStd_UL, Case_X.LevelB_B)));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+    void *Rx = OpenStream(ZEP_ST_RX0);
+    ASSERT_NE(nullptr, Rx);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_INTERFACE, Case_X.Interface_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, Case_X.Std_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+    EXPECT_EQ(Case_X.RxEnable_UL, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_RX_ENABLE));
+    const uint32_t Command_UL = Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_RX_CMD_0);
+    EXPECT_NE(0u, Command_UL);
+    for (uint32_t Link_UL : Case_X.LinkCmds)
+      EXPECT_EQ(Command_UL, Shadow(Link_UL)) << "shadow " << Link_UL;
+    if (Case_X.LevelB_B) {
+      EXPECT_EQ(Command_UL | 0x2000, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_RX_CMD_0 + 4));
+    }
+    SimControl_NS::AdvanceClockFrames(2);
+    uint64_t Frames_ULL[2] = {};
+    int64_t Times_LL[2] = {};
+    for (int n = 0; n < 2; ++n) {
+      void *Slot = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+      uint8_t *pVideo_UB = nullptr;
+      uint32_t Size_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+      uint32_t First_UL = 0, Last_UL = 0;
+      std::memcpy(&First_UL, pVideo_UB, 4);
+      std::memcpy(&Last_UL, pVideo_UB + (Size_UL / 4 - 1) * 4, 4);
+      Frames_ULL[n] = First_UL / 0x01000193u;
+      EXPECT_EQ(PatternWord(Frames_ULL[n], Size_UL / 4 - 1), Last_UL) << "the whole frame was written";
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Times_LL[n]));
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+    }
+    EXPECT_EQ(Frames_ULL[0] + 1, Frames_ULL[1]);
+    EXPECT_EQ(Case_X.FrameUs_LL, Times_LL[1] - Times_LL[0]);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(mBoard));
+    mBoard = nullptr;
+  }
+}

@@ -21,7 +21,10 @@ protected:
   static constexpr uint32_t MAX_BOARDS = 4;
   // The library object, as loading the shared library makes it.
   void SetUp() override { ASSERT_EQ(1, ZEPI_Create_ZephrinHD()); }
+  // A new board set replaces the test's namespace (the old one goes first:
+  // both have the test's name).
   void UseQuarlA(const std::string &Boards, uint32_t Count_UL) {
+    mpNamespace_X.reset();
     ASSERT_NO_FATAL_FAILURE(UseBoards(Boards));
     for (uint32_t k = 0; k < Count_UL; ++k)
       ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
