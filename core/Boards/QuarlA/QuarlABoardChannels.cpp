@@ -279,8 +279,11 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
   const int32_t Second_i = M4_B ? static_cast<int32_t>(Index_UL + 1) : (Coupled_B || Coupled4K_B) ? GetCoupledIdx(Type_UL, 0) : -1;
   const bool Quad_B = Coupled4K_B || M4_B;
   const uint32_t Channel_UL = Rx_B ? CHANNEL_RX : CHANNEL_TX;
-  mpDrvIF_X->Helper_FillOnBoardAddresses(m, Channel_UL, static_cast<uint8_t>(Index_UL), q, Second_i, Quad_B, M4_B,
-                                         LineSize_UL, L_B, B_B, FieldMerge_B, pChar_X->Field1Lines, Links_UL);
+  // An on-board index outside the board's map fails the description.
+  if (uint32_t Status_UL =
+          mpDrvIF_X->Helper_FillOnBoardAddresses(m, Channel_UL, static_cast<uint8_t>(Index_UL), q, Second_i, Quad_B,
+                                                 M4_B, LineSize_UL, L_B, B_B, FieldMerge_B, pChar_X->Field1Lines, Links_UL))
+    return Map(Status_UL);
   FillADVLPParam(&p[QP_STRIDE_A], &p[QP_STRIDE_A], &p[QP_STRIDE_B], &p[QP_LINE_DESC], Rx_B, L_B,
                  Is4kQuadrantInterface(Interface_UL), FieldMerge_B, Packing_UL, ActiveLines_UL,
                  pChar_X->ActiveSamples, pChar_X->Field1ActiveLines, pChar_X->Field2ActiveLines, Padding_UL,
@@ -290,8 +293,11 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
     q2->pUserParam_UL[QP_DATA_MASK] = Mask_UL;
     for (uint32_t k : {QP_SIZE_A, QP_STRIDE_A, QP_SIZE_B, QP_STRIDE_B})
       q2->pUserParam_UL[k] = p[k];
-    mpDrvIF_X->Helper_FillOnBoardAddresses(m, CHANNEL_TX, static_cast<uint8_t>(Index_UL), q2, Second_i, Quad_B, M4_B,
-                                           LineSize_UL, L_B, B_B, FieldMerge_B, pChar_X->Field1Lines, Links_UL);
+    if (uint32_t Status_UL =
+            mpDrvIF_X->Helper_FillOnBoardAddresses(m, CHANNEL_TX, static_cast<uint8_t>(Index_UL), q2, Second_i, Quad_B,
+                                                   M4_B, LineSize_UL, L_B, B_B, FieldMerge_B, pChar_X->Field1Lines,
+                                                   Links_UL))
+      return Map(Status_UL);
     std::memcpy(&q2->pUserParam_UL[QP_LINE_DESC], &p[QP_LINE_DESC], 9 * sizeof(uint32_t));
   }
 

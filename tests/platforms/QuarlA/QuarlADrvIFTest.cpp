@@ -186,3 +186,31 @@ TEST_F(QuarlATest, PhaseOfInputsWithUnrelatedRatesIsRefused) {
   ASSERT_TRUE(SimControl_NS::PokeRegister(Node(0), 1, QUARLA_REG_RX_STATUS_0, 0));
   EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, pBoard->SDI_RxGetPhase(2, 0, &Phase_UL));
 }
+
+TEST(QuarlAOnBoardMap, AddressesAndIndexesOutsideTheMap) {
+  bool Valid_B = true;
+  EXPECT_EQ(0x1C000000u, CQuarlADrvIF::Helper_GetOnBoardAddress(8, CHANNEL_RX, 0, 0, 5, 0, &Valid_B));
+  EXPECT_EQ(0x13800000u, CQuarlADrvIF::Helper_GetOnBoardAddress(7, CHANNEL_RX, 4, 2, 3, 1, &Valid_B));
+  // Mapping 2, TX 1, buffer 3, data type 1: (1 << 25 | 1 << 26) + TX area + type.
+  EXPECT_EQ((1u << 25 | 1u << 26) + 0x10000000u + 0x700000u,
+            CQuarlADrvIF::Helper_GetOnBoardAddress(2, CHANNEL_TX, 1, 1, 3, 0, &Valid_B));
+  EXPECT_TRUE(Valid_B);
+  const struct {
+    uint32_t m, n, k, b;
+    int LevelB_i;
+  } Bad[] = {{7, 2, 0, 0, 0}, {8, 0, 0, 8, 0}, {7, 0, 3, 0, 1}, {9, 0, 0, 0, 0}};
+  for (const auto &B : Bad) {
+    Valid_B = true;
+    CQuarlADrvIF::Helper_GetOnBoardAddress(B.m, CHANNEL_RX, B.n, B.k, B.b, B.LevelB_i, &Valid_B);
+    EXPECT_FALSE(Valid_B) << "mapping " << B.m << " channel " << B.n;
+  }
+}
+
+TEST_F(QuarlADrvIFTest, AQueueDescriptionOutsideTheMapFails) {
+  auto pQueue_X = std::make_unique<BUFFERQUEUE_PARAM>();
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Helper_FillOnBoardAddresses(7, CHANNEL_RX, 1, pQueue_X.get(), -1, 0, 0, 3840,
+                                                                  0, 0, 0, 540, 1));
+  EXPECT_EQ(0x4000000u + 0x1000000u * 0 + 0x1800000u, pQueue_X->pUserParam_UL[74 + 8 * 2 + 0]); // type 2, slot 0
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Helper_FillOnBoardAddresses(7, CHANNEL_RX, 2, pQueue_X.get(), -1, 0, 0, 3840,
+                                                                  0, 0, 0, 540, 1));
+}

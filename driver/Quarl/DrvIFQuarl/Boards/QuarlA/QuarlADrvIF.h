@@ -316,13 +316,17 @@ public:
   uint32_t Board_SetupMasterVTG(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD GenlockStd_E, uint32_t Divider_UL, uint32_t g);
   uint32_t ConfigureCSC(uint8_t n, uint32_t Format_UL, int Hd_i, int Rx_i);
   uint32_t SetDelayLineRegister(int On_i, uint32_t Delay_UL);
+  // pValid_B, when given, is cleared for an index outside the map (the
+  // address is then the base of the map or all ones, with a message).
   static uint32_t Helper_GetOnBoardAddress(uint32_t Mapping_UL, uint32_t Channel_UL, uint32_t n, uint32_t Kind_UL,
-                                           uint32_t Buffer_UL, int LevelB_i);
+                                           uint32_t Buffer_UL, int LevelB_i, bool *pValid_B = nullptr);
   uint32_t Board_SetOnBoardBufferBaseAddr(uint32_t Channel_UL, uint8_t n, uint32_t Kind_UL, uint8_t Buffer_UB,
                                           uint32_t Address_UL);
   uint32_t Board_SetOnBoardBufferBaseAddr(uint32_t Mapping_UL, uint32_t Channel_UL, uint8_t n, int32_t Second_i,
                                           int QuadA_i, int TwoLinks_i, int QuadB_i, int LevelB_i);
-  void Helper_FillOnBoardAddresses(uint32_t Mapping_UL, uint32_t Channel_UL, uint8_t n,
+  // 0, or 3 when an index lies outside the map: the description is then
+  // not to be used.
+  uint32_t Helper_FillOnBoardAddresses(uint32_t Mapping_UL, uint32_t Channel_UL, uint8_t n,
                                    SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pQueue_X, int32_t Second_i,
                                    int FourLinks_i, int Merged_i, uint32_t LinePitch_UL, int Alternate_i,
                                    int LevelB_i, int FieldMode_i, uint32_t FieldLines_UL, uint32_t AncLinks_UL);

@@ -245,7 +245,9 @@ uint32_t CQuarlADrvIF::SetDelayLineRegister(int On_i, uint32_t Delay_UL) {
 
 // ---- On-board buffers ------------------------------------------------------------------------
 uint32_t CQuarlADrvIF::Helper_GetOnBoardAddress(uint32_t m, uint32_t Channel_UL, uint32_t n, uint32_t k, uint32_t b,
-                                                int LevelB_i) {
+                                                int LevelB_i, bool *pValid_B) {
+  bool Ignored_B = true;
+  bool &Valid_B = pValid_B ? *pValid_B : Ignored_B;
   static const uint32_t T[8][8] = {
       {0, 0x2000000, 0xC000000, 0xE000000, 0x10000000, 0x12000000, 0x1C000000, 0x1E000000},
       {0x4000000, 0x6000000, 0x8000000, 0xA000000, 0x14000000, 0x16000000, 0x18000000, 0x1A000000},
@@ -263,11 +265,13 @@ uint32_t CQuarlADrvIF::Helper_GetOnBoardAddress(uint32_t m, uint32_t Channel_UL,
         Table_i = (m == 7 ? 0 : 2) + static_cast<int>(n);
     } else if (n == 0 || n == 4)
       Table_i = (m == 7 ? 4 : 6) + (n == 4 ? 1 : 0);
-    if (Table_i < 0)
+    if (Table_i < 0) {
       ZEP_ERROR("Invalid QuarlA board channel index (%d)", static_cast<int>(n));
-    else if (b > 7)
+      Valid_B = false;
+    } else if (b > 7) {
       ZEP_ERROR("Invalid QuarlA board buffer index (%d)", static_cast<int>(b));
-    else
+      Valid_B = false;
+    } else
       Base_UL = T[Table_i][b];
     if (!LevelB_i) {
       static const uint32_t pKind_UL[4] = {0, 0x1000000, 0x1800000, 0x800000};
@@ -276,6 +280,7 @@ uint32_t CQuarlADrvIF::Helper_GetOnBoardAddress(uint32_t m, uint32_t Channel_UL,
     static const uint32_t pKindB_UL[3] = {0, 0x700000, 0xB00000};
     if (k > 2) {
       ZEP_ERROR("Invalid data type (%08xh)", k);
+      Valid_B = false;
       return Base_UL;
     }
     return Base_UL + pKindB_UL[k];
@@ -310,6 +315,7 @@ uint32_t CQuarlADrvIF::Helper_GetOnBoardAddress(uint32_t m, uint32_t Channel_UL,
     return Base_UL + pKind_UL[k];
   }
   ZEP_ERROR("Invalid on board buffer mapping value (%08xh)", m);
+  Valid_B = false;
   return 0xFFFFFFFF;
 }
 
@@ -365,7 +371,7 @@ uint32_t CQuarlADrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t m, uint32_t Chann
   return DRV_STS_SUCCESS;
 }
 
-void CQuarlADrvIF::Helper_FillOnBoardAddresses(uint32_t m, uint32_t Channel_UL, uint8_t n, BUFFERQUEUE_PARAM *pQ_X,
+uint32_t CQuarlADrvIF::Helper_FillOnBoardAddresses(uint32_t m, uint32_t Channel_UL, uint8_t n, BUFFERQUEUE_PARAM *pQ_X,
                                                int32_t Second_i, int FourLinks_i, int Merged_i, uint32_t LinePitch_UL,
                                                int Alternate_i, int LevelB_i, int FieldMode_i, uint32_t FieldLines_UL,
                                                uint32_t AncLinks_UL) {
@@ -377,8 +383,9 @@ void CQuarlADrvIF::Helper_FillOnBoardAddresses(uint32_t m, uint32_t Channel_UL, 
   // 74 + 8t + b; per-slot words W0..W6 at 18 + 7b.
   auto Table = [pParam_UL](uint32_t t, uint32_t b) -> uint32_t & { return pParam_UL[74 + 8 * t + b]; };
   auto W = [pParam_UL](uint32_t b, uint32_t w) -> uint32_t & { return pParam_UL[18 + 7 * b + w]; };
+  bool Valid_B = true;
   for (uint32_t b = 0; b < 8; ++b) {
-    auto A = [&](uint32_t x, uint32_t k) { return Helper_GetOnBoardAddress(m, Channel_UL, x, k, b, LevelB_i); };
+    auto A = [&](uint32_t x, uint32_t k) { return Helper_GetOnBoardAddress(m, Channel_UL, x, k, b, LevelB_i, &Valid_B); };
     const bool Odd_B = (b & 1) && Alternate_i;
     uint32_t v = Odd_B ? P(h) : h;
     Table(0, b) = A(v, 0);
@@ -447,6 +454,7 @@ void CQuarlADrvIF::Helper_FillOnBoardAddresses(uint32_t m, uint32_t Channel_UL, 
       W(b, 2) = A(h + 3, 0);
     }
   }
+  return Valid_B ? DRV_STS_SUCCESS : DRV_STS_BAD_ARG;
 }
 
 // ---- Bypass relays ----------------------------------------------------------------------------
