@@ -774,9 +774,19 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
                                                                        : pInfo_X->BytesReturned_UL;
   if (Bytes_UL != 0 && pArg == nullptr)
     return -EFAULT;
-  std::vector<uint8_t> Record_X(Bytes_UL + 8, 0);
+  // The records of the streaming path fit on the stack: a request then
+  // allocates nothing (benchmarks count the library's allocations).
+  constexpr uint32_t STACK_RECORD_BYTES = 8192;
+  alignas(8) uint8_t pStack_UB[STACK_RECORD_BYTES];
+  std::vector<uint8_t> Heap_X;
+  uint8_t *pRecord_UB = pStack_UB;
+  if (Bytes_UL + 8 > STACK_RECORD_BYTES) {
+    Heap_X.resize(Bytes_UL + 8);
+    pRecord_UB = Heap_X.data();
+  }
+  std::memset(pRecord_UB, 0, Bytes_UL + 8);
   if (pInfo_X->BytesSent_UL != 0)
-    std::memcpy(Record_X.data(), pArg, pInfo_X->BytesSent_UL);
+    std::memcpy(pRecord_UB, pArg, pInfo_X->BytesSent_UL);
 
   SimLock Lock_X(pShared_X);
   SimDescriptor *pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
@@ -784,7 +794,7 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
     return -EBADF;
   uint32_t Device_UL = pDescriptor_X->Device_UL;
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
-  AppendLog(pShared_X, Device_UL, Code_UL, Record_X.data(), pInfo_X->BytesSent_UL);
+  AppendLog(pShared_X, Device_UL, Code_UL, pRecord_UB, pInfo_X->BytesSent_UL);
   if (int Errno_i = DeviceStateErrno(Device_X, Code_UL))
     return -Errno_i;
   // An injected errno comes back negated, an injected driver status positive.
@@ -792,10 +802,10 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
     return -Fault_i;
   ProcessClock(pShared_X);
   SimRequest Request_X = {pShared_X, &Lock_X, SlotNamespace(Handle_X.Slot_i), pDescriptor_X, &Device_X,
-                          Device_UL, Record_X.data()};
+                          Device_UL, pRecord_UB};
   int Result_i = Dispatch(Request_X, Code_UL);
   if (Result_i == 0 && pInfo_X->BytesReturned_UL != 0)
-    std::memcpy(pArg, Record_X.data(), pInfo_X->BytesReturned_UL);
+    std::memcpy(pArg, pRecord_UB, pInfo_X->BytesReturned_UL);
   return Result_i;
 }
 
