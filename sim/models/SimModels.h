@@ -21,10 +21,12 @@ struct SimModel {
   const char *pDriverName_c;
   // Properties, registers and shadow registers of a new device.
   void (*InitDevice)(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
-  bool (*Register)(SimState_NS::SimDevice &Device_X, SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
-                   int *pResult_i);
+  bool (*Register)(SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+                   SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
   bool (*ArmCommand)(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X,
                      int *pResult_i);
+  // A shadow register the library changed (its new value is in the device).
+  void (*ShadowWritten)(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
   // The channel of a transmit queue from its user parameters.
   uint32_t (*TxChannel)(const uint32_t *pUserParam_UL);
   // Writes a captured data type of a receive channel; true with the bytes

@@ -1,5 +1,7 @@
 #include "sim/models/QuarlA/SimQuarlA.h"
 
+#include "sim/core/SimBufferQueue.h"
+
 #include <cstring>
 
 using namespace SkelDrvProtocol_NS;
@@ -13,6 +15,9 @@ constexpr uint32_t BAR1 = 1;
 constexpr uint32_t GSTS = 0x00;
 constexpr uint32_t TEMPERATURE = 0x20;
 constexpr uint32_t RX_STATUS_0 = 0xB8;
+constexpr uint32_t TX_TIMING_0 = 0x1A0;
+constexpr uint32_t TIMING_WORDS = 14;
+constexpr uint32_t RX_ENABLE_SHADOW = 2;
 // Global status: PCIe gen 2 with four lanes, both genlock references
 // present and locked, the LTC companion card plugged in.
 constexpr uint32_t GSTS_DEFAULT = 0x00700000 | 0x400 | 0x2000 | 0x01000000 | 0x02000000 | (1u << 26);
@@ -28,6 +33,54 @@ constexpr uint32_t FEATURES_KEYER = FEATURES | 0x4 | 0x2000000;
 constexpr uint32_t MODEL_KEYER = 35;
 constexpr uint32_t STD_1080I50 = 2;
 constexpr uint32_t DRV_CHANNEL_TYPE_3G_SDI = 5;
+
+// The timing rows the library programs and the standard of each row.
+struct TIMING_ROW {
+  int32_t Std_i;
+  uint32_t Clock1001_UL;
+  uint32_t pWord_UL[12];
+};
+constexpr int32_t ROW_STANDARD[] = {
+#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
+                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
+  Std,
+#include "Repository/Video/SdiVideoStdCharacteristics.def"
+#undef SDI_VIDSTD_CHARACTERISTICS_ROW
+};
+constexpr uint32_t ROW_CLOCK1001[] = {
+#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
+                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
+  Clock1001,
+#include "Repository/Video/SdiVideoStdCharacteristics.def"
+#undef SDI_VIDSTD_CHARACTERISTICS_ROW
+};
+struct VTC_ROW {
+  uint32_t Row_UL;
+  uint32_t pWord_UL[17];
+};
+constexpr VTC_ROW GL_pVtc_X[] = {
+#define SDI_VTC_PROG_ROW(Row, W0, W1, W2, W3, W4, W5, W6, W7, W8, W9, W10, W11, W12, W13, W14, W15, W16) \
+  {Row, {W0, W1, W2, W3, W4, W5, W6, W7, W8, W9, W10, W11, W12, W13, W14, W15, W16}},
+#include "Repository/Video/SdiVtcProg.def"
+#undef SDI_VTC_PROG_ROW
+};
+constexpr uint32_t NTSC_487 = 7, NTSC_480 = 8;
+
+// The standard whose timing words and clock word a transmitter received;
+// SIM_STD_NONE for timing no row has.
+int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL) {
+  for (const VTC_ROW &Row_X : GL_pVtc_X) {
+    if (Row_X.Row_UL >= sizeof(ROW_STANDARD) / sizeof(ROW_STANDARD[0]) ||
+        std::memcmp(Row_X.pWord_UL, pWords_UL, 12 * sizeof(uint32_t)) != 0)
+      continue;
+    const int32_t Std_i = ROW_STANDARD[Row_X.Row_UL];
+    const bool Ntsc_B = Std_i == NTSC_487 || Std_i == NTSC_480;
+    // The clock word is 0 for the 1/1.001 family (NTSC runs on the other).
+    if ((Clock_UL == 0) == (ROW_CLOCK1001[Row_X.Row_UL] != 0 && !Ntsc_B))
+      return Std_i;
+  }
+  return SIM_STD_NONE;
+}
 
 uint32_t Parity(uint8_t Byte_UB) {
   uint32_t Ones_UL = 0;
@@ -91,16 +144,75 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[177] = 0xFFFFFFFF;
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_DEFAULT;
-  for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL)
-    Device_X.pRegister_UL[BAR1][(RX_STATUS_0 + 8 * Rx_UL) / 4] =
-        Rx_UL < Entry_X.Rx_UL ? RxStatusWord(STD_1080I50, false) : 0;
+  // Each receiver detects its signal's standard, else the board's, else
+  // 1080i50.
+  for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL) {
+    int32_t Std_i = Entry_X.pSignal_X[Rx_UL].Std_i != -1 ? Entry_X.pSignal_X[Rx_UL].Std_i : Entry_X.Std_i;
+    uint32_t Word_UL = Std_i >= 0 ? RxStatusWord(static_cast<uint32_t>(Std_i), false) : 0;
+    if (Word_UL == 0)
+      Word_UL = RxStatusWord(STD_1080I50, false);
+    Device_X.pRegister_UL[BAR1][(RX_STATUS_0 + 8 * Rx_UL) / 4] = Rx_UL < Entry_X.Rx_UL ? Word_UL : 0;
+  }
 }
 
-bool Register(SimDevice &Device_X, IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i) {
+namespace {
+// Every receiver the library enabled runs at the rate of what its input
+// carries (a looped-back one: its transmitter's standard).
+void FollowInputs(SimShared *pShared_X, uint32_t Device_UL) {
+  const uint32_t Enable_UL = pShared_X->pDevice_X[Device_UL].pShadow_UL[RX_ENABLE_SHADOW];
+  for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL) {
+    if (((Enable_UL >> (4 * Rx_UL)) & 0xA) != 0xA)
+      continue;
+    const int32_t Std_i = SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL);
+    if (Std_i != SIM_STD_NONE)
+      SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Std_i);
+  }
+}
+} // namespace
+
+bool Register(SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  uint32_t *pRegister_UL = Device_X.pRegister_UL[BAR1];
+  const uint32_t Offset_UL = pParam_X->Offset_UL;
+  if (pParam_X->Bar_UL != BAR1)
+    return false;
+  const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
   // Writing receiver 0's status address programs the genlock offset.
-  if (pParam_X->Bar_UL == BAR1 && pParam_X->Offset_UL == RX_STATUS_0 &&
-      pParam_X->Operation_UL == REGISTER_ACCESS_SET) {
-    Device_X.pRegister_UL[BAR1][GENLOCK_OFFSET_STORE / 4] = pParam_X->Value_UL;
+  if (Offset_UL == RX_STATUS_0 && Write_B) {
+    pRegister_UL[GENLOCK_OFFSET_STORE / 4] = pParam_X->Value_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  // A looped-back receiver's status shows its transmitter's standard; the
+  // others what the register holds (the input's, as the board set or a
+  // test gave it).
+  if (Offset_UL >= RX_STATUS_0 && Offset_UL < RX_STATUS_0 + 8 * 8 && (Offset_UL - RX_STATUS_0) % 8 == 0 &&
+      pParam_X->Operation_UL == REGISTER_ACCESS_GET) {
+    const uint32_t Rx_UL = (Offset_UL - RX_STATUS_0) / 8;
+    const bool Wired_B = Device_UL < SIM_STREAM_DEVICES && pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[Rx_UL] != 0;
+    const int32_t Std_i = Wired_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) : SIM_STD_NONE;
+    const uint32_t Word_UL = Std_i == SIM_STD_NONE ? 0 : RxStatusWord(static_cast<uint32_t>(Std_i), false);
+    pParam_X->Value_UL = Word_UL != 0 ? Word_UL : pRegister_UL[Offset_UL / 4];
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  // A transmitter's timing port takes twelve timing words, the clock word
+  // and the ST 352 payload: the payload tells the channel's standard.
+  if (Offset_UL >= TX_TIMING_0 && Offset_UL < TX_TIMING_0 + 8 * 8 && (Offset_UL - TX_TIMING_0) % 8 == 0 && Write_B) {
+    const uint32_t Tx_UL = (Offset_UL - TX_TIMING_0) / 8;
+    uint32_t &Count_UL = pRegister_UL[(TIMING_COUNT_STORE + 4 * Tx_UL) / 4];
+    uint32_t *pWords_UL = &pRegister_UL[(TIMING_WORDS_STORE + 4 * TIMING_WORDS * Tx_UL) / 4];
+    pRegister_UL[Offset_UL / 4] = pParam_X->Value_UL;
+    if (Count_UL < TIMING_WORDS)
+      pWords_UL[Count_UL] = pParam_X->Value_UL;
+    if (++Count_UL == TIMING_WORDS) {
+      Count_UL = 0;
+      const int32_t Std_i = TimingStandard(pWords_UL, pWords_UL[12]);
+      if (Std_i != SIM_STD_NONE) {
+        SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
+        FollowInputs(pShared_X, Device_UL);
+      }
+    }
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }
@@ -152,6 +264,11 @@ bool ArmCommand(SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Recor
   default:
     return false;
   }
+}
+
+void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
+  if (Index_UL == RX_ENABLE_SHADOW)
+    FollowInputs(pShared_X, Device_UL);
 }
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }

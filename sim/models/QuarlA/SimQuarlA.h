@@ -21,6 +21,10 @@ constexpr uint32_t GENLOCK_OFFSET_STORE = 0xFF00;
 constexpr uint32_t HDMI_WORD_STORE = 0xFF04;
 constexpr uint32_t GENLOCK_ENABLE_STORE = 0xFF08; // + 4 × circuit
 constexpr uint32_t VCXO_STORE = 0xFF10;           // + 4 × circuit
+// Words written to each TX timing port since its last ST 352 word.
+constexpr uint32_t TIMING_COUNT_STORE = 0xFF20; // + 4 × TX
+// The words of the last timing programming of each TX (14 words each).
+constexpr uint32_t TIMING_WORDS_STORE = 0xFD00;
 // The ANC packet every captured frame carries on line 9 of the C stream.
 constexpr uint8_t CAPTURE_DID = 0x60, CAPTURE_SDID = 0x60, CAPTURE_DC = 16;
 constexpr uint32_t CAPTURE_LINE = 9;
@@ -30,9 +34,10 @@ constexpr uint16_t CaptureUdw(uint64_t Frame_ULL, uint32_t i) {
 }
 
 void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
-bool Register(SimState_NS::SimDevice &Device_X, SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
-              int *pResult_i);
+bool Register(SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+              SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
 bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
+void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
 uint32_t TxChannel(const uint32_t *pUserParam_UL);
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);

@@ -118,7 +118,8 @@ TEST_F(QuarlATest, TwoProcessesShareOneBoard) {
 }
 
 TEST_F(QuarlATest, Captures1080i50SlotsInOrderWithTheirAncAndLtc) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  // Every channel runs 1080i50: 25 frames a second.
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:std=2", 1));
   // LTC 10:20:30:12 at 25 frame/s, locked.
   uint64_t Ltc_ULL = 0x0 | 2ull | 1ull << 8 | 0ull << 16 | 3ull << 24 | 0ull << 32 | 2ull << 40 | 0ull << 48 |
                      1ull << 56;
@@ -134,7 +135,7 @@ TEST_F(QuarlATest, Captures1080i50SlotsInOrderWithTheirAncAndLtc) {
   // The receiver runs: enabled in shadow 2, its command word in shadow 21.
   EXPECT_EQ(0xAu, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_RX_ENABLE) & 0xF);
   EXPECT_NE(0u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_RX_CMD_0));
-  SimControl_NS::AdvanceClockFrames(3);
+  SimControl_NS::AdvanceClockNs(3 * 40000000ull);
   int64_t Previous_LL = -1;
   uint64_t PreviousFrame_ULL = 0;
   for (int n = 0; n < 3; ++n) {
@@ -155,7 +156,7 @@ TEST_F(QuarlATest, Captures1080i50SlotsInOrderWithTheirAncAndLtc) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Time_LL));
     if (Previous_LL >= 0) {
       EXPECT_EQ(PreviousFrame_ULL + 1, Frame_ULL);
-      EXPECT_EQ(20000, Time_LL - Previous_LL); // one 50 Hz frame apart
+      EXPECT_EQ(40000, Time_LL - Previous_LL); // one 25 Hz frame apart
     }
     Previous_LL = Time_LL;
     PreviousFrame_ULL = Frame_ULL;
@@ -247,7 +248,8 @@ TEST_F(QuarlATest, PlayoutWithPreloadThenTestOutputThenStreamLoopsBackIntact) {
   ASSERT_EQ(ZEPERR_NOERROR, pBoard->SetTxOutput(0, ZEP_OUTPUT_STREAM));
   EXPECT_EQ(1u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0) & 0xF);
 
-  SimControl_NS::AdvanceClockFrames(FRAMES + 1);
+  // 1080i50 runs 25 frames a second on both channels.
+  SimControl_NS::AdvanceClockNs(40000000ull * (FRAMES + 1));
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
@@ -286,7 +288,7 @@ struct CAPTURE_CASE {
   uint32_t SdiStd_UL; // what the receivers detect
   bool LevelB_B;
   uint32_t Links_UL;
-  int64_t FrameUs_LL;
+  int64_t FrameUs_LL; // whole microseconds between frames (59.94 Hz: 16683.3)
   uint32_t RxEnable_UL;           // shadow 2 once started
   std::vector<uint32_t> LinkCmds; // RX command shadows that carry the stream too
 };
@@ -295,11 +297,11 @@ struct CAPTURE_CASE {
 
 TEST_F(QuarlATest, CapturesEveryLinkLayoutInOrderOneFrameApart) {
   const CAPTURE_CASE Cases[] = {
-      {"1080p59.94", "quarla:period_us=16683", ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_CLOCKDIV_1001,
+      {"1080p59.94", "quarla:std=20", ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_CLOCKDIV_1001,
        ZEP_INTERFACE_3G_A_425_1, 20, false, 1, 16683, 0xA, {}},
-      {"1080p50 3G level B", "quarla:rx=8:tx=8", ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_CLOCKDIV_1,
+      {"1080p50 3G level B", "quarla:rx=8:tx=8:std=21", ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_CLOCKDIV_1,
        ZEP_INTERFACE_3G_B_DL_425_1, 21, true, 1, 20000, 0xA000A, {}},
-      {"2160p50 on four 3G links", "quarla:rx=4:tx=4", ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_CLOCKDIV_1,
+      {"2160p50 on four 3G links", "quarla:rx=4:tx=4:std=21", ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_CLOCKDIV_1,
        ZEP_INTERFACE_4X3G_A_QUADRANT, 21, false, 4, 20000, 0xA, {22, 23, 24}},
   };
   for (const CAPTURE_CASE &Case_X : Cases) {
@@ -340,7 +342,8 @@ TEST_F(QuarlATest, CapturesEveryLinkLayoutInOrderOneFrameApart) {
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
     }
     EXPECT_EQ(Frames_ULL[0] + 1, Frames_ULL[1]);
-    EXPECT_EQ(Case_X.FrameUs_LL, Times_LL[1] - Times_LL[0]);
+    EXPECT_GE(Times_LL[1] - Times_LL[0], Case_X.FrameUs_LL);
+    EXPECT_LE(Times_LL[1] - Times_LL[0], Case_X.FrameUs_LL + 1);
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(mBoard));
