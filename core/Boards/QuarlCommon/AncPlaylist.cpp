@@ -163,7 +163,8 @@ uint32_t EncodePacket(const ANC_PACKET &P_X, uint8_t *pOut_UB) {
     Sum_UL += v & 0x1FF;
   }
   uint16_t Check_UW = static_cast<uint16_t>(Sum_UL & 0x1FF);
-  Check_UW |= static_cast<uint16_t>((~Check_UW << 1) & 0x200);
+  if ((Check_UW & 0x100) == 0)
+    Check_UW |= 0x200; // bit 9 is the inverse of bit 8
   PutWord(pOut_UB + 12 + 2u * P_X.Dc_UB, Check_UW);
   return PACKET_FIXED_BYTES + 2u * P_X.Dc_UB;
 }

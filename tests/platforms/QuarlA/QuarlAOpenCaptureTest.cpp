@@ -96,8 +96,8 @@ TEST_F(QuarlATest, OpensAndReadsWhatTheBoardIs) {
 
 TEST_F(QuarlATest, TwoProcessesShareOneBoard) {
   ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
-  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
-  EXPECT_EQ(1u, Property(ZEP_CORE_BP_REF_COUNT));
+  // The child is forked before this process opens the board: an open board
+  // may run a thread, and a fork copies only the calling one.
   ForkedChild Child([](ForkedChild::Channel &Parent) {
     void *Board = nullptr;
     if (ZEP_OpenBoardHandle(0, &Board, nullptr, 0) != ZEPERR_NOERROR)
@@ -111,6 +111,7 @@ TEST_F(QuarlATest, TwoProcessesShareOneBoard) {
     return ZEP_CloseBoardHandle(Board) == ZEPERR_NOERROR ? 0 : 4;
   });
   ASSERT_TRUE(Child.Receive('O'));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   EXPECT_EQ(2u, Property(ZEP_CORE_BP_REF_COUNT));
   Child.Send('C');
   EXPECT_EQ(0, Child.Join());
