@@ -279,6 +279,9 @@ public:
     return 0;
   }
   virtual uint32_t GetSlotRXSubframeIndex(CBrdSlot *, uint32_t *) { return 0; }
+  // The board's time stamp of a received slot and its frequency; platforms
+  // that stamp their frames answer (base: 4).
+  virtual uint32_t GetSlotHardwareTimeStamp(CBrdSlot *, int64_t *, uint32_t *) { return ZEPERR_NOTIMPLEMENTED; }
   // Writes the driver properties of a TX channel before its first start (TX
   // index, _CORE_DATA_FORMAT, RX index of a receive-modify-transmit type or
   // 0xFFFFFFFF, low-latency mode, then values the platform interprets).

@@ -10,7 +10,7 @@ namespace {
 
 // Plain constant data: no constructor or destructor runs for it.
 constexpr SimModel GL_pModels_X[] = {
-#define ZEP_SIM_MODEL(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::Capture},
+#define ZEP_SIM_MODEL(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture},
 #include "sim/models/SimModels.def"
 #undef ZEP_SIM_MODEL
 };

@@ -29,6 +29,9 @@ struct SimModel {
   void (*ShadowWritten)(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
   // The channel of a transmit queue from its user parameters.
   uint32_t (*TxChannel)(const uint32_t *pUserParam_UL);
+  // Stamps the driver words of a captured set (the board's time counter at
+  // the frame's start in Ticks_ULL).
+  void (*StampSet)(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
   // Writes a captured data type of a receive channel; true with the bytes
   // captured when the model gave it content of its own.
   bool (*Capture)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,

@@ -786,3 +786,14 @@ uint32_t CQuarlABoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_
   *pIndex_UL = pSlot->GetBufferInfo().pDriverWord_UL[1] != 0 ? 1 : 0;
   return ZEPERR_NOERROR;
 }
+
+// Record words 117 (low) and 118 (high): the 27 MHz time of the frame.
+uint32_t CQuarlABoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp_LL, uint32_t *pFrequency_UL) {
+  if (pSlot == nullptr || pStamp_LL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  const _BUFFER_INFO &Info_X = pSlot->GetBufferInfo();
+  *pStamp_LL = static_cast<int64_t>(static_cast<uint64_t>(Info_X.pDriverWord_UL[3]) << 32 | Info_X.pDriverWord_UL[2]);
+  if (pFrequency_UL)
+    *pFrequency_UL = 27000000;
+  return ZEPERR_NOERROR;
+}

@@ -273,6 +273,15 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
 
+// A QuarlA stamps the 27 MHz time of the frame's start in record words 117
+// and 118 (driver words 2 and 3) and a whole frame's sub-frame index 0 in
+// word 116.
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
+  pDriverWord_UL[1] = 0;
+  pDriverWord_UL[2] = static_cast<uint32_t>(Ticks_ULL);
+  pDriverWord_UL[3] = static_cast<uint32_t>(Ticks_ULL >> 32);
+}
+
 bool Capture(const SimDevice &, uint32_t, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
              uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
   if (!IsAncDataType(DataType_UL))

@@ -290,6 +290,7 @@ struct CAPTURE_CASE {
   bool LevelB_B;
   uint32_t Links_UL;
   int64_t FrameUs_LL; // whole microseconds between frames (59.94 Hz: 16683.3)
+  int64_t FrameTicks_LL;
   uint32_t RxEnable_UL;           // shadow 2 once started
   std::vector<uint32_t> LinkCmds; // RX command shadows that carry the stream too
 };
@@ -299,11 +300,11 @@ struct CAPTURE_CASE {
 TEST_F(QuarlATest, CapturesEveryLinkLayoutInOrderOneFrameApart) {
   const CAPTURE_CASE Cases[] = {
       {"1080p59.94", "quarla:std=20", ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_CLOCKDIV_1001,
-       ZEP_INTERFACE_3G_A_425_1, 20, false, 1, 16683, 0xA, {}},
+       ZEP_INTERFACE_3G_A_425_1, 20, false, 1, 16683, 450450, 0xA, {}},
       {"1080p50 3G level B", "quarla:rx=8:tx=8:std=21", ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_CLOCKDIV_1,
-       ZEP_INTERFACE_3G_B_DL_425_1, 21, true, 1, 20000, 0xA000A, {}},
+       ZEP_INTERFACE_3G_B_DL_425_1, 21, true, 1, 20000, 540000, 0xA000A, {}},
       {"2160p50 on four 3G links", "quarla:rx=4:tx=4:std=21", ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_CLOCKDIV_1,
-       ZEP_INTERFACE_4X3G_A_QUADRANT, 21, false, 4, 20000, 0xA, {22, 23, 24}},
+       ZEP_INTERFACE_4X3G_A_QUADRANT, 21, false, 4, 20000, 540000, 0xA, {22, 23, 24}},
   };
   for (const CAPTURE_CASE &Case_X : Cases) {
     SCOPED_TRACE(Case_X.pName_c);
@@ -327,7 +328,7 @@ TEST_F(QuarlATest, CapturesEveryLinkLayoutInOrderOneFrameApart) {
     }
     SimControl_NS::AdvanceClockFrames(2);
     uint64_t Frames_ULL[2] = {};
-    int64_t Times_LL[2] = {};
+    int64_t Times_LL[2] = {}, Ticks_LL[2] = {};
     for (int n = 0; n < 2; ++n) {
       void *Slot = nullptr;
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
@@ -340,8 +341,13 @@ TEST_F(QuarlATest, CapturesEveryLinkLayoutInOrderOneFrameApart) {
       Frames_ULL[n] = First_UL / 0x01000193u;
       EXPECT_EQ(PatternWord(Frames_ULL[n], Size_UL / 4 - 1), Last_UL) << "the whole frame was written";
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Times_LL[n]));
+      uint32_t Frequency_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &Ticks_LL[n], &Frequency_UL)) << ErrorText();
+      EXPECT_EQ(27000000u, Frequency_UL);
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
     }
+    // One frame of 27 MHz ticks (59.94 Hz: 450450 exactly).
+    EXPECT_EQ(Case_X.FrameTicks_LL, Ticks_LL[1] - Ticks_LL[0]);
     EXPECT_EQ(Frames_ULL[0] + 1, Frames_ULL[1]);
     EXPECT_GE(Times_LL[1] - Times_LL[0], Case_X.FrameUs_LL);
     EXPECT_LE(Times_LL[1] - Times_LL[0], Case_X.FrameUs_LL + 1);
