@@ -331,3 +331,33 @@ TEST_F(WrapperBoardTest, HiddenServicesReadTheBoardsDebugTextAndStreamRecords) {
   Board elsewhere(9, nullptr, nullptr, nullptr, nullptr, std::make_unique<ComponentMap>(), nullptr);
   EXPECT_FALSE(Board::Hidden(elsewhere).get_register_key_status(ZEP_BRD_FIRMWARE_FPGA_0));
 }
+
+TEST_F(WrapperBoardTest, AFailedReadDropsOnlyThatBoard) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla,quarla:model=35", 2));
+  // A creator whose fan probe asks the keyer boards for a capability no
+  // board knows: the core refuses it, as it would a broken board.
+  struct ProbingCreator : BoardComponentCreator {
+    Owned<Fan> fan(ICapabilityManager &capabilities, IPropertyManager &properties) const override {
+      if (properties.get(ZEP_CORE_BP_BOARD_TYPE, "ZEP_CORE_BP_BOARD_TYPE") == ZEP_BOARDTYPE_3GKEY)
+        capabilities.get(0x01FFFFFF, "an unknown capability");
+      return BoardComponentCreator::fan(capabilities, properties);
+    }
+  };
+  ComponentCreatorsManager::instance().board_creator = std::make_unique<ProbingCreator>();
+  std::vector<std::string> failures;
+  std::vector<Board> boards;
+  for (unsigned int index = 0; index < Board::count(); ++index) {
+    try {
+      boards.push_back(Board::open(index));
+    } catch (const ApiException &error) {
+      failures.push_back(std::to_string(index) + ": " + error.what());
+    }
+  }
+  ASSERT_EQ(1u, boards.size());
+  EXPECT_EQ(0u, boards[0].index());
+  EXPECT_TRUE(boards[0].has_sdi());
+  ASSERT_EQ(1u, failures.size());
+  EXPECT_EQ(0u, failures[0].find("1: Failed to get capability an unknown capability (API error "));
+  EXPECT_EQ(1u, open_descriptors(0));
+  EXPECT_EQ(0u, open_descriptors(1));
+}
