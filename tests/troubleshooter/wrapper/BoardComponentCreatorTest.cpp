@@ -70,10 +70,12 @@ TEST(WrapperBoardCreator, ChannelTypeSetsDecideTechnologiesAndReceiverParts) {
     EXPECT_EQ(one.asi, asi != nullptr);
     EXPECT_EQ(one.dv, dv != nullptr);
     EXPECT_EQ(one.sdi, sdi != nullptr);
-    if (asi)
+    if (asi) {
       EXPECT_TRUE(asi->has_gpio());
-    if (dv)
+    }
+    if (dv) {
       EXPECT_TRUE(dv->has_edid());
+    }
   }
 }
 

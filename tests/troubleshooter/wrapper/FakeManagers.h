@@ -51,9 +51,14 @@ struct FakeBoard {
   }
 };
 
+// A handle the core does not know: readable memory without any handle tag,
+// so a core call that checks it refuses it.
 class FakeHandles : public Trelvane::Wrapper::IHandleManager {
 public:
-  void *get() const override { return reinterpret_cast<void *>(0x1234); }
+  void *get() const override { return const_cast<unsigned char *>(memory_); }
+
+private:
+  alignas(16) unsigned char memory_[256] = {};
 };
 
 class FakeProperties : public Trelvane::Wrapper::IPropertyManager {
