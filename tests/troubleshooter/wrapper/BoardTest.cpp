@@ -222,6 +222,19 @@ TEST_F(WrapperBoardTest, DestructionRunsTheCallbackOnTheWholeBoardThenCloses) {
     EXPECT_EQ(0u, open_descriptors(0)) << kind;
   }
 
+  // Assigning over a board closes the handle it held.
+  {
+    std::vector<int> closed;
+    Board first = Board::open(0, [&](Board &) { closed.push_back(1); });
+    Board second = Board::open(0, [&](Board &) { closed.push_back(2); });
+    EXPECT_EQ(2u, first.reference_count());
+    first = std::move(second);
+    EXPECT_EQ(std::vector<int>{1}, closed);
+    EXPECT_EQ(1u, first.reference_count());
+    EXPECT_EQ(1u, open_descriptors(0));
+  }
+  EXPECT_EQ(0u, open_descriptors(0));
+
   // A board built without a handle manager closes nothing and calls nothing.
   bool called = false;
   {
