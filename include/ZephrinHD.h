@@ -18,6 +18,7 @@
 #include "ZephrinHD_Gpio.h"
 #include "ZephrinHD_Gateway.h"
 #include "ZephrinHD_Keyer.h"
+#include "ZephrinHD_Asi.h"
 
 #define ZEPHRINHD_VERSION_TEXT "6.32.1"
 

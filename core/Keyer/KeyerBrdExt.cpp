@@ -18,7 +18,7 @@ CKeyerBrdExt::~CKeyerBrdExt() = default;
 CKeyerBrdExt *CKeyerBrdExt::Of(CBoard *pBoard) {
   if (!pBoard)
     return nullptr;
-  auto It = pBoard->GetBrdExtMap().find(BRDEXT_ID_KEYER_EXT);
+  auto It = pBoard->GetBrdExtMap().find(BRDEXT_ID_KEYER);
   return It == pBoard->GetBrdExtMap().end() ? nullptr : dynamic_cast<CKeyerBrdExt *>(It->second);
 }
 

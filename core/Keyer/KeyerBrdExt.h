@@ -13,13 +13,13 @@
 // read single words without a lock.
 
 #include "core/BrdExt/BrdExt.h"
+#include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Keyer/KeyerBrd.h"
 #include "core/Keyer/SdiKeyerBrdExt.h"
 
 #include <cstdint>
 #include <string>
 
-constexpr uint32_t BRDEXT_ID_KEYER_EXT = 0x03000000;
 
 class CKeyerBrdExt : public CBrdExt {
 public:

@@ -126,7 +126,7 @@ public:
 protected:
   void CreateBrdExts() override {
     CSdiTestBoard::CreateBrdExts();
-    AddBrdExt(std::make_unique<CKeyerBrdExt>(this, this), {BRDEXT_ID_KEYER_EXT});
+    AddBrdExt(std::make_unique<CKeyerBrdExt>(this, this), {BRDEXT_ID_KEYER});
   }
 
 private:
