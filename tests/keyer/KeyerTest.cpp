@@ -240,4 +240,108 @@ TEST_F(KeyerTest, PaletteIsPackedPerEntryBehindOneAddress) {
   ZEP_CloseStreamHandle(Tx);
 }
 
+TEST_F(KeyerTest, InputOutsideTheKeyerWindowIsFlagged) {
+  // 1080i 50 Hz: 2640 samples per line, 1125 lines; the window opens
+  // 110 samples after the reference plus the genlock offset.
+  mpKeyer->mRxStatus_X.Present_B = 1;
+  mpKeyer->mRxStatus_X.VideoStd_E = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+  struct Case {
+    uint32_t Source_UL, Phase_UL, PhaseError_UL, MinLead_UL, Flag_UL;
+  };
+  const Case CASES[] = {
+      {ZEP_GENLOCK_LOCAL, 0, 0, 100, 0},                          // offset 110, within [100, 2740]
+      {ZEP_GENLOCK_LOCAL, 0, 0, 111, 0x10},                       // too close
+      {ZEP_GENLOCK_RX1, 200, 0, 100, 0x10},                       // 2,969,910: a frame late
+      {ZEP_GENLOCK_RX1, 100, 0, 10, 0},                           // offset 10 = lead
+      {ZEP_GENLOCK_RX1, 0, ZEPERR_BADREFERENCESIGNAL, 0, 0x10},   // no measure
+      {ZEP_GENLOCK_RX1, 0, ZEPERR_INCOMPATIBLESYSTEM, 0, 0x10},
+  };
+  for (const Case &C : CASES) {
+    SCOPED_TRACE(C.Phase_UL);
+    mpKeyer->mGnlkSrc_UL = C.Source_UL;
+    mpKeyer->mPhase_UL = C.Phase_UL;
+    mpKeyer->mPhaseError_UL = C.PhaseError_UL;
+    mpKeyer->mMinLead_UL = C.MinLead_UL;
+    uint32_t Status_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, Ext().DetectChnSts(1, 0, &Status_UL)) << ErrorText();
+    EXPECT_EQ(C.Flag_UL, Status_UL & 0x10);
+  }
+  // Other measuring failures are the call's.
+  mpKeyer->mPhaseError_UL = ZEPERR_OPERATIONFAILED;
+  uint32_t Status_UL = 0;
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, Ext().DetectChnSts(1, 0, &Status_UL));
+}
+
+TEST_F(KeyerTest, SetupCheckSetsTheAlphaSourceOfAKeyedStream) {
+  CKeyerBrdExt &K = *mpKeyer->Keyer();
+  void *Tx1 = OpenSdi(ZEP_ST_TX1);
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_ENABLE_1, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_INPUT_K_1, ZEP_KINPUT_TX1));
+  struct Case {
+    uint32_t Packing_UL, AlphaFromY_UL;
+  };
+  for (const Case &C : {Case{ZEP_BUFPACK_VIDEO_YUVK4224_10, 0}, Case{ZEP_BUFPACK_VIDEO_YUV422_10, 1},
+                        Case{ZEP_BUFPACK_VIDEO_ICTCP_422_10, 1}}) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx1, ZEP_CORE_SP_BUFFER_PACKING, C.Packing_UL));
+    Writes();
+    EXPECT_EQ(ZEPERR_NOERROR, K.CheckKeyerSetup(ZEP_ST_TX1, 1));
+    EXPECT_EQ(C.AlphaFromY_UL, Slice().pAlphaFromY_B[1]) << C.Packing_UL;
+    EXPECT_EQ(Param(KEYER_TEST_P_BLENDER_MODE, C.AlphaFromY_UL ? 0x2 : 0, 1), Writes());
+  }
+  // A key from an input gives alpha from luma whatever the packing.
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_INPUT_K_1, ZEP_KINPUT_RX0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx1, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUVK4224_10));
+  EXPECT_EQ(ZEPERR_NOERROR, K.CheckKeyerSetup(ZEP_ST_TX1, 1));
+  EXPECT_EQ(1u, Slice().pAlphaFromY_B[1]);
+  ZEP_CloseStreamHandle(Tx1);
+
+  // One keyer: a TX1 stream is not keyed and nothing is written.
+  ASSERT_NO_FATAL_FAILURE(OpenKeyerBoard(1));
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_ENABLE_0, 1));
+  Writes();
+  EXPECT_EQ(ZEPERR_NOERROR, mpKeyer->Keyer()->CheckKeyerSetup(ZEP_ST_TX1, 0));
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(ZEPERR_NOERROR, mpKeyer->Keyer()->CheckKeyerSetup(ZEP_ST_TX0, 0));
+  EXPECT_EQ(2u, Writes().size());
+}
+
+TEST_F(KeyerTest, WithoutKeyerHardwareNothingIsWritten) {
+  mpKeyer->mHasKeyer_i = 0;
+  KEYERBRDEXT_SHAREDINFO &S = Slice();
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0u, mpKeyer->KEYER_NumberOfKeyer());
+  EXPECT_EQ(0, mpKeyer->KEYER_SupportAdvancedInputConfig());
+  uint32_t Palette[4] = {1, 2, 3, 4};
+  const uint32_t RESULTS[] = {
+      mpKeyer->KEYER_SetBlendingType(S, 1, 1, 0),   mpKeyer->KEYER_EnableKeyShrink(1, 0, 1020, 0),
+      mpKeyer->KEYER_SetAlphaBlendFactor(S, 5, 0), mpKeyer->KEYER_SetInvertKey(S, 1, 0),
+      mpKeyer->KEYER_SetRxBlack(0, 1),             mpKeyer->KEYER_EnableKcompressor(1, 1020, 0),
+      mpKeyer->KEYER_SetOutputClipRange(64, 940, 64, 960, 0), mpKeyer->KEYER_SetPaletteTable(0, Palette, 1, 4)};
+  for (uint32_t Result_UL : RESULTS)
+    EXPECT_EQ(uint32_t(ZEPERR_INCOHERENTLIBSTATE), Result_UL);
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(0u, Shadow());
+  EXPECT_NE(std::string::npos, ErrorText().find("This board has no keyer feature!"));
+  // The board's properties refuse every keyer index.
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, Set(ZEP_KEYER_BP_ENABLE_0, 1));
+}
+
+TEST_F(KeyerTest, EnabledKeyerCarriesTheKeyOnOneLink) {
+  // Without the keyer a YUVK picture needs a second link for its key.
+  void *Tx = OpenSdi(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUVK4224_8));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  ASSERT_FALSE(mpKeyer->mTxStarts.empty());
+  EXPECT_EQ(uint32_t(ZEP_INTERFACE_HD_DUAL), mpKeyer->mTxStarts.back().second.Interface_E);
+  EXPECT_EQ(0u, mpKeyer->mTxStarts.back().second.ThroughKeyer_B);
+  ZEP_CloseStreamHandle(Tx);
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_ENABLE_0, 1));
+  Tx = OpenSdi(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUVK4224_8));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_INTERFACE_HD_292_1), mpKeyer->mTxStarts.back().second.Interface_E);
+  EXPECT_EQ(1u, mpKeyer->mTxStarts.back().second.ThroughKeyer_B);
+  ZEP_CloseStreamHandle(Tx);
+}
+
 } // namespace

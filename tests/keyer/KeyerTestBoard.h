@@ -42,6 +42,8 @@ public:
   uint32_t mKeyers_UL = 2;
   int mHasKeyer_i = 1, mFallback_i = 1;
   uint32_t mMinLead_UL = 100;
+  // Phase of an input against the reference, or the error measuring it.
+  uint32_t mPhase_UL = 0, mPhaseError_UL = 0;
   // Routings the board offers.
   std::vector<KeyerInputCombination> mInputs;
   std::vector<KeyerOutputMux> mOutputs;
@@ -57,6 +59,11 @@ public:
       for (uint32_t Type_UL = 0; Type_UL < 2; ++Type_UL)
         for (uint32_t Source_UL : {ZEP_KOUTPUT_TEST, ZEP_KOUTPUT_RX0, ZEP_KOUTPUT_KEYER})
           mOutputs.push_back({t, Type_UL, Source_UL});
+  }
+
+  uint32_t SDI_RxGetPhase(uint32_t, uint32_t, uint32_t *pPhase_UL) override {
+    *pPhase_UL = mPhase_UL;
+    return mPhaseError_UL;
   }
 
   // ---- CKeyerBrd -----------------------------------------------------------------
