@@ -156,6 +156,8 @@ public:
   uint32_t SDI_EngagePreload(uint32_t Tx_UL, uint32_t Interface_UL, uint32_t Packing_UL, uint32_t Std_UL,
                              uint32_t StreamType_UL) override;
   uint32_t SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL, uint32_t SubLinks_UL) override;
+  uint32_t SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t Std_UL, uint32_t Packing_UL, uint32_t Delay_UL,
+                                 uint32_t Interface_UL) override;
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                              uint32_t Family_UL, uint32_t SubIndex_UL) override;
   uint32_t SDI_GetSlotStatus(CBrdSdiSlot *, SDI_SLOTSTATUS_RECORD *) override { return 0; }
