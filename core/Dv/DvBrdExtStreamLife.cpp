@@ -342,8 +342,7 @@ uint32_t CDvBrdExt::StartTx(uint32_t Record_UL, int Tx_i) {
   Param_X.CableColorDepth_E = ZEP2Core_DvSamplingToColorDepth(Sampling_UL);
   Param_X.FrameAccurate_B = S.pFrameAccuracyType_E[Type_UL] == 1;
   if (CKeyerBrdExt *pKeyer = CKeyerBrdExt::Of(GetBoard())) {
-    // Nothing is said on the trace or in the error text when the keyer has
-    // no such module: the output just is not keyed.
+    // The keyer serving this output, and whether the output shows its mix.
     Param_X.KeyerEnabled_UL = static_cast<uint32_t>(pKeyer->GetKeyerEnable(pKeyer->GetKeyerIndex(Tx_i)));
     uint32_t Source_UL = 0;
     Param_X.KeyerOutput_B = Param_X.KeyerEnabled_UL && pKeyer->GetTxOutput(Tx_i, TX_OUTPUT_MUX_VIDEO, &Source_UL) == 0 &&
