@@ -6,6 +6,8 @@
 #include "keyer/KeyerTestBoard.h"
 #include "sdi/SdiTestFixture.h"
 
+#include "core/Components/GenlockComponent.h"
+
 #include <unistd.h>
 
 #include <utility>
@@ -342,6 +344,57 @@ TEST_F(KeyerTest, EnabledKeyerCarriesTheKeyOnOneLink) {
   EXPECT_EQ(uint32_t(ZEP_INTERFACE_HD_292_1), mpKeyer->mTxStarts.back().second.Interface_E);
   EXPECT_EQ(1u, mpKeyer->mTxStarts.back().second.ThroughKeyer_B);
   ZEP_CloseStreamHandle(Tx);
+}
+
+// A genlock driver that keeps the TX offsets it is given.
+class CTxOffsetDrvIF : public Genlock_NS::IGenlockDrvIF {
+public:
+  std::vector<uint32_t> mTxOffsets;
+  uint32_t IGenlockDrvIF_GenlockActivate(uint32_t, int) override { return 0; }
+  uint32_t IGenlockDrvIF_GenlockEnable(uint32_t, int, SDI_VIDEOSTD, SDI_VIDEOSTD, int) override { return 0; }
+  uint32_t IGenlockDrvIF_SetVirtualGenlockIncrement(uint32_t, uint32_t, GENLOCK_CLOCK_DIVISOR) override { return 0; }
+  uint32_t IGenlockDrvIF_DisableVirtualGenlock(uint32_t, GENLOCK_CLOCK_DIVISOR) override { return 0; }
+  uint32_t IGenlockDrvIF_GetGenlockStatus(uint32_t, uint32_t *, uint32_t *) override { return 0; }
+  uint32_t IGenlockDrvIF_GetGenlockInputFormat(uint32_t, SDI_VIDEOSTD *) override { return 0; }
+  uint32_t IGenlockDrvIF_SetGenlockClockSource(uint32_t, GENLOCK_CLOCK_SOURCE) override { return 0; }
+  uint32_t IGenlockDrvIF_SetupMasterVtg(uint32_t, SDI_VIDEOSTD, SDI_VIDEOSTD, GENLOCK_CLOCK_DIVISOR) override {
+    return 0;
+  }
+  uint32_t IGenlockDrvIF_SetupChannelVtg(const Genlock_NS::SetupChannelVtgParamsIn &) override { return 0; }
+  uint32_t IGenlockDrvIF_SetGenlockOffset(uint32_t, uint32_t) override { return 0; }
+  uint32_t IGenlockDrvIF_SetTxOffset(uint32_t, uint32_t, uint32_t, uint32_t Value_UL) override {
+    mTxOffsets.push_back(Value_UL);
+    return 0;
+  }
+  uint32_t IGenlockDrvIF_GenlockGetUserConfig(GENLOCK_CLOCK_DIVISOR *, GENLOCK_CLOCK_SOURCE *, SDI_VIDEOSTD *,
+                                              uint32_t *) override {
+    return 7;
+  }
+  uint32_t IGenlockDrvIF_GenlockSetUserConfig(GENLOCK_CLOCK_DIVISOR, GENLOCK_CLOCK_SOURCE, SDI_VIDEOSTD,
+                                              uint32_t) override {
+    return 7;
+  }
+};
+
+TEST_F(KeyerTest, TxOffsetTakesTheKeyerPipelineOfAKeyedOutput) {
+  CTxOffsetDrvIF Drv;
+  static const CGenlockComponent::PulseOffsetTable PULSES{};
+  CGenlockComponent Genlock(0, *mpKeyer, *mpKeyer, Drv, [](SDI_SAMPLE_RATE) { return 0; },
+                            [](SDI_SAMPLE_RATE) { return 0; }, PULSES);
+  CGenlockComponent::SHAREDINFO Slice_X{};
+  Genlock.SetSharedInfoPtr(reinterpret_cast<unsigned char *>(&Slice_X));
+  Genlock.ResetComponent();
+  Slice_X.MtgVideoStd_E = SDI_VIDSTD_S274M_1080i_50Hz;
+  // HD samples on an HD MTG: the offset goes through unchanged.
+  auto Offset = [&](int KeyerFlag_i) {
+    Drv.mTxOffsets.clear();
+    EXPECT_EQ(0u, Genlock.SetTxOffset(0, 1, 1, 1000, SDI_SAMPLE_RATE_HD, 0, KeyerFlag_i));
+    return Drv.mTxOffsets.empty() ? 0u : Drv.mTxOffsets.back();
+  };
+  EXPECT_EQ(1000u, Offset(1)); // keyer off
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_ENABLE_0, 1));
+  EXPECT_EQ(1247u, Offset(1));
+  EXPECT_EQ(1097u, Offset(0));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A test-only keyer platform: the SDI test platform with the library's
+// A test-only keyer platform: a test platform (SDI, or DV) with the library's
 // keyer extension under 0x03000000 and a keyer contract whose parameter
 // registers are two simulated board registers (address, then data), whose
 // control bits are a shadow register and whose routing writes one register
@@ -34,23 +34,21 @@ enum : uint32_t {
   KEYER_TEST_P_TBAR = 0x8,
 };
 
-class CKeyerTestBoard : public CSdiTestBoard, public CKeyerBrd {
+template <class Base> class TKeyerTestBoard : public Base, public CKeyerBrd {
 public:
-  ~CKeyerTestBoard() override { CloseBoard(); }
+  ~TKeyerTestBoard() override { this->CloseBoard(); }
   CKeyerBrdExt *Keyer() { return CKeyerBrdExt::Of(this); }
 
   uint32_t mKeyers_UL = 2;
   int mHasKeyer_i = 1, mFallback_i = 1;
   uint32_t mMinLead_UL = 100;
-  // Phase of an input against the reference, or the error measuring it.
-  uint32_t mPhase_UL = 0, mPhaseError_UL = 0;
   // Routings the board offers.
   std::vector<KeyerInputCombination> mInputs;
   std::vector<KeyerOutputMux> mOutputs;
   // What the keyer code asked: "running k t on|off", "start k t", "trs t s".
   std::vector<std::string> mCalls;
 
-  CKeyerTestBoard() {
+  TKeyerTestBoard() {
     for (uint32_t k = 0; k < 2; ++k)
       for (uint32_t Input_UL = 0; Input_UL < 3; ++Input_UL)
         for (uint32_t Source_UL : {ZEP_KINPUT_RX0, ZEP_KINPUT_RX1, ZEP_KINPUT_TX0, ZEP_KINPUT_TX1})
@@ -59,11 +57,6 @@ public:
       for (uint32_t Type_UL = 0; Type_UL < 2; ++Type_UL)
         for (uint32_t Source_UL : {ZEP_KOUTPUT_TEST, ZEP_KOUTPUT_RX0, ZEP_KOUTPUT_KEYER})
           mOutputs.push_back({t, Type_UL, Source_UL});
-  }
-
-  uint32_t SDI_RxGetPhase(uint32_t, uint32_t, uint32_t *pPhase_UL) override {
-    *pPhase_UL = mPhase_UL;
-    return mPhaseError_UL;
   }
 
   // ---- CKeyerBrd -----------------------------------------------------------------
@@ -101,7 +94,7 @@ public:
   }
   int KEYER_SupportInputFallback() override { return mFallback_i; }
   std::vector<KeyerInputCombination> KEYER_GetInputSrcCombinationAvailable() override { return mInputs; }
-  CSkelDrvIF *KEYER_GetStreamDrvIF() override { return GetStreamDrvIF(0); }
+  CSkelDrvIF *KEYER_GetStreamDrvIF() override { return this->GetStreamDrvIF(0); }
   _MM32_REGISTER *KEYER_GetPPParamA(uint32_t) override { return &Reg(KEYER_TEST_PARAM_A); }
   _MM32_REGISTER *KEYER_GetPPParamD(uint32_t) override { return &Reg(KEYER_TEST_PARAM_D); }
   uint32_t KEYER_GetKeyerCtlReg() override { return KEYER_TEST_CTL_SHADOW; }
@@ -132,10 +125,23 @@ public:
 
 protected:
   void CreateBrdExts() override {
-    CSdiTestBoard::CreateBrdExts();
-    AddBrdExt(std::make_unique<CKeyerBrdExt>(this, this), {BRDEXT_ID_KEYER});
+    Base::CreateBrdExts();
+    this->AddBrdExt(std::make_unique<CKeyerBrdExt>(this, this), {BRDEXT_ID_KEYER});
   }
 
 private:
-  _MM32_REGISTER &Reg(uint32_t Offset_UL) { return *GetStreamDrvIF(0)->Register_Factory(KEYER_TEST_BAR, Offset_UL); }
+  _MM32_REGISTER &Reg(uint32_t Offset_UL) {
+    return *this->GetStreamDrvIF(0)->Register_Factory(KEYER_TEST_BAR, Offset_UL);
+  }
+};
+
+class CKeyerTestBoard : public TKeyerTestBoard<CSdiTestBoard> {
+public:
+  ~CKeyerTestBoard() override { CloseBoard(); }
+  // The phase of an input against the reference, or the error measuring it.
+  uint32_t mPhase_UL = 0, mPhaseError_UL = 0;
+  uint32_t SDI_RxGetPhase(uint32_t, uint32_t, uint32_t *pPhase_UL) override {
+    *pPhase_UL = mPhase_UL;
+    return mPhaseError_UL;
+  }
 };
