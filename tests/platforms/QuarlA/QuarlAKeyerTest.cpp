@@ -132,4 +132,16 @@ TEST_F(QuarlAKeyerTest, KeyerRunsWithItsTransmitStream) {
   ZEP_CloseStreamHandle(Tx);
 }
 
+TEST_F(QuarlAKeyerTest, ChannelStatusChecksTheInputAgainstTheKeyerWindow) {
+  ASSERT_NO_FATAL_FAILURE(OpenKeyerBoard());
+  // Locked to RX1, the status read of RX0 measures its phase against RX1
+  // for the keyer's window, under the board lock: the read must not wait
+  // on a lock of its own.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_RX1)) << ErrorText();
+  uint32_t Status_UL = 0xFFFF;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, ZEP_CORE_CP_STATUS, &Status_UL))
+      << ErrorText();
+  EXPECT_EQ(0u, Status_UL & 0x2); // a signal is present
+}
+
 } // namespace
