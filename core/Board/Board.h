@@ -71,6 +71,7 @@ class CBrdStream;
 class IDvBrd;
 class IRxDvBrd;
 class ITxDvBrd;
+class CKeyerBrd;
 
 class CBoard : public Trelvane::Api::CHandleTag {
   // The library's device walks open a board's driver interface alone.
@@ -301,6 +302,9 @@ public:
   virtual IDvBrd *GetDvBrd() { return nullptr; }
   virtual IRxDvBrd *GetRXDvBrd() { return nullptr; }
   virtual ITxDvBrd *GetTXDvBrd() { return nullptr; }
+  // The keyer companion object of a board that composes one; null by
+  // default (the keyer code then casts the board object).
+  virtual CKeyerBrd *GetKeyerBrd() { return nullptr; }
   // Switching the data-block mode on needs a platform that has low latency.
   virtual uint32_t EnableLowLatencyDataBlock(int On_i) {
     return (!On_i || SupportsLowLatency()) ? ZEPERR_NOERROR : ZEPERR_INVALIDHANDLE;

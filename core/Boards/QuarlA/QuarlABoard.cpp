@@ -1,5 +1,7 @@
 #include "core/Boards/QuarlA/QuarlABoard.h"
 
+#include "core/Keyer/KeyerBrdExt.h"
+
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/OS/OsServices.h"
@@ -40,8 +42,11 @@ CStreamDrvIF *CQuarlABoard::GetStreamDrvIFByIndex(uint32_t Index_UL) {
   return Index_UL == 0 ? mpDrvIF_X.get() : nullptr;
 }
 
-// The keyer extension joins the SDI one once the keyer family exists.
-void CQuarlABoard::CreateBrdExts() { AddBrdExt(std::make_unique<CSdiBrdExt>(this, this), {BRDEXT_ID}); }
+void CQuarlABoard::CreateBrdExts() {
+  AddBrdExt(std::make_unique<CSdiBrdExt>(this, this), {BRDEXT_ID});
+  if (KEYER_HasKeyer())
+    AddBrdExt(std::make_unique<CKeyerBrdExt>(this, this), {BRDEXT_ID_KEYER});
+}
 
 std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlABoard::CreateChannelReservationComponents() {
   std::vector<std::unique_ptr<IChannelReservationComponent>> List;

@@ -18,6 +18,7 @@
 // HDMI output takes board mutex 1.
 
 #include "core/Board/Board.h"
+#include "core/Keyer/KeyerBrd.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlA/QuarlADrvIF.h"
 
@@ -41,7 +42,7 @@ struct QUARLABOARD_SHAREDINFO {
 };
 static_assert(sizeof(QUARLABOARD_SHAREDINFO) == 148, "QuarlA platform block");
 
-class CQuarlABoard : public CBoard, public ISdiBrd {
+class CQuarlABoard : public CBoard, public CKeyerBrd, public ISdiBrd {
 public:
   explicit CQuarlABoard(const BoardDescription &Description_X);
   ~CQuarlABoard() override;
@@ -107,6 +108,44 @@ public:
   uint32_t ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) override;
 
   // ---- ISdiBrd: capabilities -------------------------------------------------------------
+  // ---- Keyer (QuarlABoardKeyer.cpp): control word in shadow register 20,
+  //      parameters behind BAR 1 0xD0 (address) and 0xD8 (data) ------------------------
+  int KEYER_HasKeyer() override { return static_cast<int>(Feature(CQuarlADrvIF_NS::QUARLA_FEAT_KEYER)); }
+  int KEYER_SupportInputFallback() override { return static_cast<int>(Feature(CQuarlADrvIF_NS::QUARLA_FEAT_KEYER_FALLBACK)); }
+  uint32_t KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &Info_X, const KeyerInputCombination &Input_X) override;
+  std::vector<KeyerOutputMux> KEYER_GetTxOutputMuxAvailable() override;
+  uint32_t KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X, const KeyerSetTxOutputMuxParamsIn &Param_X) override;
+  uint32_t KEYER_SetKeyerRunning(int Running_i, uint32_t Keyer_UL, uint32_t Tx_UL) override;
+  uint32_t KEYER_GetRxMinLead(SDI_SAMPLE_RATE Rate_E) override;
+  uint32_t KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Tx_UL, uint32_t Priority_E) override;
+  uint32_t KEYER_SetInputFallback(KEYERBRDEXT_SHAREDINFO &Info_X, int Enable_i, uint32_t Keyer_UL) override;
+  uint32_t KEYER_OnKeyerStartRunning(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Keyer_UL, uint32_t Tx_UL) override;
+  uint32_t KEYER_KeyerReset(KEYERBRDEXT_SHAREDINFO &Info_X) override;
+  std::vector<KeyerInputCombination> KEYER_GetInputSrcCombinationAvailable() override;
+  CSkelDrvIF *KEYER_GetStreamDrvIF() override { return GetDrvIF(STREAM_TYPE_NONE); }
+  _MM32_REGISTER *KEYER_GetPPParamA(uint32_t) override;
+  _MM32_REGISTER *KEYER_GetPPParamD(uint32_t) override;
+  uint32_t KEYER_GetKeyerCtlReg() override { return 20; }
+  uint32_t KEYER_GetParamAKeyerIndexMask() const override { return 0; }
+  uint32_t KEYER_GetParamAMask() const override { return 0xFF; }
+  uint32_t KEYER_GetCtlRXBlackRegMask(uint32_t) const override { return 0x01000000; }
+  uint32_t KEYER_GetParamAlphaBfMask() const override { return 0xFFFF; }
+  uint32_t KEYER_GetBlenderModeParam() const override { return 30; }
+  uint32_t KEYER_GetBlenderMinClipParam() const override { return 27; }
+  uint32_t KEYER_GetBlenderMaxClipParam() const override { return 28; }
+  uint32_t KEYER_GetBlenderOneOverMaxClipParam() const override { return 29; }
+  uint32_t KEYER_GetBlenderYMinMaxClipParam() const override { return 23; }
+  uint32_t KEYER_GetBlenderCMinMaxClipParam() const override { return 24; }
+  uint32_t KEYER_GetKCompressorParam() const override { return 25; }
+  uint32_t KEYER_GetAlphaTBarParam() const override { return 26; }
+  uint32_t KEYER_GetBlenderModeAdditiveBit() const override { return 1; }
+  uint32_t KEYER_GetBlenderModeAlphaOnYBit() const override { return 2; }
+  uint32_t KEYER_GetCtlBitInverseKey() const override { return 0x8000; }
+  uint32_t KEYER_GetCtlBitKeyShrink() const override { return 0; }
+  // The board has no palette.
+  uint32_t KEYER_SetPaletteTableParamA(uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
+  uint32_t KEYER_SetPaletteTableParamD(uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
+
   uint32_t SDI_HasGenlockCircuitry() override;
   uint32_t SDI_HasGenlock2Circuitry() override;
   uint32_t SDI_HasSimRawVideo() override;
@@ -156,6 +195,8 @@ public:
   uint32_t SDI_EngagePreload(uint32_t Tx_UL, uint32_t Interface_UL, uint32_t Packing_UL, uint32_t Std_UL,
                              uint32_t StreamType_UL) override;
   uint32_t SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL, uint32_t SubLinks_UL) override;
+  uint32_t SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t Std_UL, uint32_t Packing_UL, uint32_t Delay_UL,
+                                 uint32_t Interface_UL) override;
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                              uint32_t Family_UL, uint32_t SubIndex_UL) override;
   uint32_t SDI_GetSlotStatus(CBrdSdiSlot *, SDI_SLOTSTATUS_RECORD *) override { return 0; }
@@ -235,6 +276,8 @@ protected:
 
 private:
   uint32_t Feature(uint32_t Bit_UL) const;
+  // 15 with a message on a board without the keyer.
+  bool NoKeyerFeature();
   uint32_t BoardVariant() const;
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
   // Holds a board mutex for one operation.

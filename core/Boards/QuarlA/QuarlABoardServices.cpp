@@ -4,6 +4,8 @@
 
 #include "core/Boards/QuarlA/QuarlABoard.h"
 
+#include "core/Keyer/KeyerBrdExt.h"
+
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
@@ -17,6 +19,8 @@ using namespace CQuarlADrvIF_NS;
 using namespace SkelDrvProtocol_NS;
 
 namespace {
+// Samples a running keyer adds to the output.
+constexpr int64_t KEYER_LATENCY = 63;
 
 constexpr uint32_t RX_DELAY[3] = {6, 25, 18};
 constexpr uint32_t TX_DELAY[3] = {25, 41, 47};
@@ -148,7 +152,10 @@ uint32_t CQuarlABoard::SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t i) {
                   ? PulseOffset(static_cast<SDI_VIDEOSTD>(r), true)
                   : PulseOffset(static_cast<SDI_VIDEOSTD>(r), false) - static_cast<int32_t>(RxDelay(cr));
   int64_t e = static_cast<int64_t>(ConvertPhase(p, cr, cm, Us_i)) + Offset_UL - TxDelay(cm);
-  // A running keyer adds its own latency; the keyer family is not built yet.
+  // A running keyer adds its own latency.
+  if (CKeyerBrdExt *pKeyer = CKeyerBrdExt::Of(this))
+    if (pKeyer->IsKeyerRunning(0))
+      e += KEYER_LATENCY;
   int64_t H = ConvertPhase(static_cast<int>(TotalSamples(r)), cr, cm, Us_i);
   if (H > 0) {
     e %= H;

@@ -18,6 +18,8 @@ constexpr uint32_t RX_STATUS_0 = 0xB8;
 constexpr uint32_t TX_TIMING_0 = 0x1A0;
 constexpr uint32_t TIMING_WORDS = 14;
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
+constexpr uint32_t KEYER_PARAM_A = 0xD0, KEYER_PARAM_D = 0xD8;
+constexpr uint32_t FEATURE_KEYER = 0x4;
 // Global status: PCIe gen 2 with four lanes, both genlock references
 // present and locked, the LTC companion card plugged in.
 constexpr uint32_t GSTS_DEFAULT = 0x00700000 | 0x400 | 0x2000 | 0x01000000 | 0x02000000 | (1u << 26);
@@ -180,6 +182,15 @@ bool Register(SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PA
   // Writing receiver 0's status address programs the genlock offset.
   if (Offset_UL == RX_STATUS_0 && Write_B) {
     pRegister_UL[GENLOCK_OFFSET_STORE / 4] = pParam_X->Value_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  // The keyer's data register lands in the parameter its address register
+  // names.
+  if (Offset_UL == KEYER_PARAM_D && Write_B && (Device_X.pProperty_UL[363] & FEATURE_KEYER)) {
+    const uint32_t Param_UL = pRegister_UL[KEYER_PARAM_A / 4] & 0xFF;
+    pRegister_UL[KEYER_PARAM_D / 4] = pParam_X->Value_UL;
+    pRegister_UL[(KEYER_PARAM_STORE + 4 * Param_UL) / 4] = pParam_X->Value_UL;
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }

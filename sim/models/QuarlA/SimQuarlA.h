@@ -23,6 +23,9 @@ constexpr uint32_t GENLOCK_ENABLE_STORE = 0xFF08; // + 4 × circuit
 constexpr uint32_t VCXO_STORE = 0xFF10;           // + 4 × circuit
 // Words written to each TX timing port since its last ST 352 word.
 constexpr uint32_t TIMING_COUNT_STORE = 0xFF20; // + 4 × TX
+// The keyer of model 35: the last value written to each keyer parameter
+// (BAR 1 0xD0 names the parameter, 0xD8 carries its value), 256 words.
+constexpr uint32_t KEYER_PARAM_STORE = 0xF800; // + 4 × parameter
 // The words of the last timing programming of each TX (14 words each).
 constexpr uint32_t TIMING_WORDS_STORE = 0xFD00;
 // The ANC packet every captured frame carries on line 9 of the C stream.

@@ -142,3 +142,28 @@ TEST_F(QuarlAServicesTest, WatchdogDebugWordsTimecodeAndFirmwareTypes) {
   EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, Board().BoardFirmwareUpgrade(2, Image_UB, 4, [](uint32_t) { ++Calls_i; }));
   EXPECT_EQ(0, Calls_i);
 }
+
+TEST_F(QuarlAServicesTest, BlackFramePreloadFillsTheDelayFramesOfAHardwareProcessedStream) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:model=35", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  auto DmaRequests = [] {
+    uint64_t Count_ULL = 0;
+    EXPECT_TRUE(SimControl_NS::WithStreamDevice(Node(0), [&](SimState_NS::SimStreamDevice &Device_X) {
+      Count_ULL = Device_X.DmaRequests_ULL;
+    }));
+    return Count_ULL;
+  };
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(ZEPERR_BADARG, Board().SDI_BlackFramePreload(ZEP_ST_TX0, ZEP_VIDEOSTD_S274M_1080i_50Hz,
+                                                         ZEP_BUFPACK_VIDEO_YUV422_8, 2, ZEP_INTERFACE_HD_292_1));
+  EXPECT_TRUE(SimControl_NS::RequestLog().empty()) << "no event, no buffer";
+  const uint64_t Before_ULL = DmaRequests();
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_BlackFramePreload(ZEP_ST_RX0_HW_PROCESS, ZEP_VIDEOSTD_S274M_1080i_50Hz,
+                                                          ZEP_BUFPACK_VIDEO_YUV422_8, 2, ZEP_INTERFACE_HD_292_1))
+      << ErrorText();
+  // Two delay frames: video, C ANC and Y ANC of each.
+  EXPECT_EQ(Before_ULL + 6, DmaRequests());
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_BlackFramePreload(ZEP_ST_RX0_HW_PROCESS, ZEP_VIDEOSTD_S274M_1080i_50Hz,
+                                                          ZEP_BUFPACK_VIDEO_YUV422_8, 0, ZEP_INTERFACE_HD_292_1));
+  EXPECT_EQ(Before_ULL + 6, DmaRequests());
+}
