@@ -29,3 +29,14 @@ const char *GetErrorMessage();
     SaveErrorMessage("[%s] [%s:%u] " Format "\n", __func__, ZEP_SRCFILE,                   \
                      static_cast<unsigned>(__LINE__), ##__VA_ARGS__);                      \
   } while (0)
+
+// The same failure reported under a source name of the caller's choice:
+// calls built from several files that report as one source.
+#define ZEP_ERROR_AS(Source, Format, ...)                                                  \
+  do {                                                                                     \
+    if (GL_DbgMask_UL & DBG_MASK_ERROR)                                                    \
+      ::Trelvane::Dbg::TraceLine(GL_pLibName_c, __func__, (Source), __LINE__,              \
+                                 "**ERR: " Format, ##__VA_ARGS__);                         \
+    SaveErrorMessage("[%s] [%s:%u] " Format "\n", __func__, (Source),                      \
+                     static_cast<unsigned>(__LINE__), ##__VA_ARGS__);                      \
+  } while (0)

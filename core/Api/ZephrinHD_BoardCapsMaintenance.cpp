@@ -4,6 +4,7 @@
 // from a legacy slot record.
 
 #include "core/Api/ApiFrame.h"
+#include "core/Api/HiddenSource.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Board/Board.h"
 #include "core/Board/BoardCapabilities.h"
@@ -26,17 +27,24 @@ CBoard *ReceivedBoard(void *Handle) {
   return pBoard;
 }
 
+// The board of a call without frame; a refusal names the call.
+CBoard *HiddenBoard(void *Handle, const char *pCall_c, unsigned Line_UL) {
+  CBoard *pBoard = CBoard::ValidateHandle(Handle);
+  if (!pBoard)
+    Trelvane::Api::ReportHiddenError(pCall_c, Line_UL, INVALID_RECEIVED_BOARD_HANDLE);
+  return pBoard;
+}
+#define HIDDEN_BOARD(Handle) HiddenBoard((Handle), __func__, __LINE__)
+
 // The part T of the board's main driver interface; null for a bad handle
 // (with a message) or a driver interface without that part (without).
-template <typename T> void *DriverPart(void *BoardHandle) {
-  CBoard *pBoard = ReceivedBoard(BoardHandle);
+template <typename T> void *DriverPart(CBoard *pBoard) {
   return pBoard ? static_cast<void *>(dynamic_cast<T *>(pBoard->GetStreamDrvIF(63))) : nullptr;
 }
 
 // One board operation for a call without frame: 8 for a bad handle.
 template <typename... Params, typename... Args>
-uint32_t OnBoard(void *BoardHandle, uint32_t (CBoard::*Operation)(Params...), Args... Arguments) {
-  CBoard *pBoard = ReceivedBoard(BoardHandle);
+uint32_t OnBoard(CBoard *pBoard, uint32_t (CBoard::*Operation)(Params...), Args... Arguments) {
   return pBoard ? (pBoard->*Operation)(Arguments...) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
 }
 
@@ -93,7 +101,7 @@ uint32_t ZEPI_IsDynamicBiDirSupported(int BoardIndex) {
 }
 
 uint32_t ZEPI_IsOsci148MHzMounted(void *BoardHandle, int *pMounted) {
-  CBoard *pBoard = ReceivedBoard(BoardHandle);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle);
   if (!pBoard)
     return ZEPERR_INVALIDHANDLE;
   return pBoard->IsOsci148MHzMounted(reinterpret_cast<uint32_t *>(pMounted));
@@ -104,65 +112,65 @@ uint32_t ZEPI_GetInterfaceNb(unsigned int *pCount) { return GetInterfaceNb(pCoun
 const char *ZEPI_GetInterfaceName(ZEP_INTERFACE Interface) { return Interface2Str(static_cast<uint32_t>(Interface)); }
 
 uint32_t ZEPI_EEPROMRead(void *BoardHandle, uint8_t *pBuffer, uint32_t *pSize, uint32_t Address, uint32_t Value) {
-  CBoard *pBoard = ReceivedBoard(BoardHandle);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle);
   return pBoard ? pBoard->EEPROMRead(pBuffer, pSize, Address, Value) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
 uint32_t ZEPI_EEPROMWrite(void *BoardHandle, const uint8_t *pBuffer, uint32_t Size, uint32_t Address,
                           uint32_t Value) {
-  CBoard *pBoard = ReceivedBoard(BoardHandle);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle);
   return pBoard ? pBoard->EEPROMWrite(pBuffer, Size, Address, Value) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
-void *ZEPI_GetFwUpdateInterface(void *BoardHandle) { return DriverPart<CQuarlDrvIF_NS::IFwUpdate>(BoardHandle); }
+void *ZEPI_GetFwUpdateInterface(void *BoardHandle) { return DriverPart<CQuarlDrvIF_NS::IFwUpdate>(HIDDEN_BOARD(BoardHandle)); }
 
 void *ZEPI_GetFabInfoInterface(void *BoardHandle) {
   if (CGateway *pGateway = CGateway::ValidateHandle(BoardHandle)) {
     CGatewayDrvIF_NS::CGatewayDrvIF *pDrvIF = pGateway->GetGatewayDrvIF();
     return pDrvIF ? static_cast<void *>(static_cast<IFabInfo *>(pDrvIF->GetMrpc())) : nullptr;
   }
-  return DriverPart<IFabInfo>(BoardHandle);
+  return DriverPart<IFabInfo>(HIDDEN_BOARD(BoardHandle));
 }
 
-void *ZEPI_GetIBoardIdentification(void *BoardHandle) { return DriverPart<IBoardIdentification>(BoardHandle); }
+void *ZEPI_GetIBoardIdentification(void *BoardHandle) { return DriverPart<IBoardIdentification>(HIDDEN_BOARD(BoardHandle)); }
 
 void *ZEPI_GetIFlash(void *BoardHandle, uint32_t DrvIF) {
-  CBoard *pBoard = ReceivedBoard(BoardHandle);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle);
   return pBoard ? static_cast<void *>(pBoard->GetIFlash(DrvIF)) : nullptr;
 }
 
-void *ZEPI_GetArmUpdateOldWayInterface(void *BoardHandle) { return DriverPart<IArmUpdateOldWay>(BoardHandle); }
+void *ZEPI_GetArmUpdateOldWayInterface(void *BoardHandle) { return DriverPart<IArmUpdateOldWay>(HIDDEN_BOARD(BoardHandle)); }
 
-void *ZEPI_GetMacAddrInterface(void *BoardHandle) { return DriverPart<IMacAddr>(BoardHandle); }
+void *ZEPI_GetMacAddrInterface(void *BoardHandle) { return DriverPart<IMacAddr>(HIDDEN_BOARD(BoardHandle)); }
 
-void *ZEPI_GetNorFlashInterface(void *BoardHandle) { return DriverPart<INorFlashInterface>(BoardHandle); }
+void *ZEPI_GetNorFlashInterface(void *BoardHandle) { return DriverPart<INorFlashInterface>(HIDDEN_BOARD(BoardHandle)); }
 
-void *ZEPI_GetGspiInterface(void *BoardHandle) { return DriverPart<IGSPIIF>(BoardHandle); }
+void *ZEPI_GetGspiInterface(void *BoardHandle) { return DriverPart<IGSPIIF>(HIDDEN_BOARD(BoardHandle)); }
 
-void *ZEPI_GetSpiInterface(void *BoardHandle) { return DriverPart<ISPIInterface>(BoardHandle); }
+void *ZEPI_GetSpiInterface(void *BoardHandle) { return DriverPart<ISPIInterface>(HIDDEN_BOARD(BoardHandle)); }
 
 uint32_t ZEP_SetGpioState(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_STATE State) {
-  return OnBoard(BoardHandle, &CBoard::SetGpioState, Gpio, State);
+  return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::SetGpioState, Gpio, State);
 }
 
 uint32_t ZEP_GetGpioState(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_STATE *pState) {
-  return OnBoard(BoardHandle, &CBoard::GetGpioState, Gpio, pState);
+  return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::GetGpioState, Gpio, pState);
 }
 
 uint32_t ZEP_SetGpioDirection(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_DIR Direction) {
-  return OnBoard(BoardHandle, &CBoard::SetGpioDirection, Gpio, Direction);
+  return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::SetGpioDirection, Gpio, Direction);
 }
 
 uint32_t ZEP_GetGpioDirection(void *BoardHandle, ZEP_GPIO Gpio, ZEP_GPIO_DIR *pDirection) {
-  return OnBoard(BoardHandle, &CBoard::GetGpioDirection, Gpio, pDirection);
+  return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::GetGpioDirection, Gpio, pDirection);
 }
 
 uint32_t ZEP_SetSwitchPosition(void *BoardHandle, ZEP_SWITCH Switch, ZEP_SWITCH_POSITION Position) {
-  return OnBoard(BoardHandle, &CBoard::SetSwitchPosition, Switch, Position);
+  return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::SetSwitchPosition, Switch, Position);
 }
 
 uint32_t ZEP_GetSwitchPosition(void *BoardHandle, ZEP_SWITCH Switch, ZEP_SWITCH_POSITION *pPosition) {
-  return OnBoard(BoardHandle, &CBoard::GetSwitchPosition, Switch, pPosition);
+  return OnBoard(HIDDEN_BOARD(BoardHandle), &CBoard::GetSwitchPosition, Switch, pPosition);
 }
 
 void *ZEPI_GetSlotHandle(void *StreamHandle, const ZEP_LEGACY_SLOT *pSlot) {

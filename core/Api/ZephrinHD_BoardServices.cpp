@@ -3,6 +3,7 @@
 
 #include "core/Api/Api.h"
 #include "core/Api/ApiFrame.h"
+#include "core/Api/HiddenSource.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Board/Board.h"
 #include "core/Components/ITXMirroringComponent.h"
@@ -22,6 +23,15 @@ CBoard *ValidBoard(void *Handle, const char *pMessage_c) {
     ZEP_ERROR("%s", pMessage_c);
   return pBoard;
 }
+
+// The board of an internal call; a refusal names the call.
+CBoard *HiddenBoard(void *Handle, const char *pMessage_c, const char *pCall_c, unsigned Line_UL) {
+  CBoard *pBoard = CBoard::ValidateHandle(Handle);
+  if (!pBoard)
+    Trelvane::Api::ReportHiddenError(pCall_c, Line_UL, pMessage_c);
+  return pBoard;
+}
+#define HIDDEN_BOARD(Handle, Message) HiddenBoard((Handle), (Message), __func__, __LINE__)
 
 CTimerTickEvent *ValidTimer(void *Handle) {
   CTimerTickEvent *pTimer = CTimerTickEvent::ValidateHandle(Handle);
@@ -162,7 +172,7 @@ uint32_t ZEP_SetChannelProperty(void *BoardHandle, ZEP_CHANNEL_DIRECTION Directi
 }
 
 uint32_t ZEP_GetDbgInfo(void *BoardHandle, uint32_t *pFirst, uint32_t *pSecond) {
-  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_BOARD_HANDLE);
   return pBoard ? pBoard->GetDbgInfo(pFirst, pSecond) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
 }
 
@@ -184,12 +194,12 @@ uint32_t ZEPI_StartDMAEx(void *BoardHandle, unsigned int Size, int ToBoard, unsi
 }
 
 uint32_t ZEPI_GetHwRegister(void *BoardHandle, uint32_t Bar, uint32_t Offset, uint32_t *pValue, uint32_t DrvIF) {
-  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->GetHwRegister(Bar, Offset, pValue, DrvIF) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
 uint32_t ZEPI_SetHwRegister(void *BoardHandle, uint32_t Bar, uint32_t Offset, uint32_t Value, uint32_t DrvIF) {
-  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->SetHwRegister(Bar, Offset, Value, DrvIF) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
@@ -211,24 +221,24 @@ uint32_t ZEPI_GetBoardNeedRestartStatus(int BoardIndex, unsigned int Component) 
 }
 
 void *ZEPI_GetSkelDriverInterface(void *BoardHandle) {
-  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? static_cast<CSkelDrvIF *>(pBoard->GetStreamDrvIF(63)) : nullptr;
 }
 
 void *ZEPI_GetStreamDriverInterface(void *BoardHandle) {
-  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? static_cast<IStreamDrvIF *>(pBoard->GetStreamDrvIF(63)) : nullptr;
 }
 
 uint32_t ZEPI_GetDebugBoardInfo(void *BoardHandle, char *pText, uint32_t *pSize) {
-  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->GetDebugBoardInfo(pText, pSize) : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
 uint32_t ZEPI_GetDebugStreamInfo(void *StreamHandle, char *pText, uint32_t *pSize) {
   CStream *pStream = CStream::ValidateHandle(StreamHandle);
   if (!pStream) {
-    ZEP_ERROR("Invalid received stream handle");
+    ZEPI_ERROR("Invalid received stream handle");
     return ZEPERR_BADARG;
   }
   return pStream->GetDebugStreamInformation(pText, pSize);
@@ -236,21 +246,21 @@ uint32_t ZEPI_GetDebugStreamInfo(void *StreamHandle, char *pText, uint32_t *pSiz
 
 uint32_t ZEPI_GetStreamIndexAndBaseFromStreamType(void *BoardHandle, ZEP_STREAMTYPE StreamType, uint32_t *pIndex,
                                                   uint32_t *pBase) {
-  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_BOARD_HANDLE);
   return pBoard ? pBoard->GetStreamIndexAndBaseFromStreamType(static_cast<uint32_t>(StreamType), pIndex, pBase)
                 : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
 }
 
 uint32_t ZEPI_GetStreamPropertyFromIndex(void *BoardHandle, uint32_t Index, uint32_t Base, uint32_t Property,
                                          int AllowSignalDetection, uint32_t *pValue) {
-  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_BOARD_HANDLE);
   return pBoard ? pBoard->GetStreamProperty(Index, Base, Property, AllowSignalDetection, pValue)
                 : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
 }
 
 uint32_t ZEPI_GetStreamState(void *BoardHandle, uint32_t Index, uint32_t Base, uint32_t *pUsed, uint32_t *pState,
                              uint32_t *pProcMode, uint32_t *pStreamType, uint32_t *pProcessId) {
-  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_BOARD_HANDLE);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_BOARD_HANDLE);
   return pBoard ? pBoard->GetStreamState(Index, Base, pUsed, pState, pProcMode, pStreamType, pProcessId)
                 : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
 }
@@ -274,7 +284,7 @@ uint32_t ZEP_DisableTXMirroring(void *BoardHandle, ZEP_STREAMTYPE Source, ZEP_ST
 }
 
 uint32_t ZEPI_StartLowLevelAccessesRecording(void *BoardHandle) {
-  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   if (!pBoard)
     return ZEPERR_BADARG;
   pBoard->StartLowLevelAccessesRecording();
@@ -282,7 +292,7 @@ uint32_t ZEPI_StartLowLevelAccessesRecording(void *BoardHandle) {
 }
 
 uint32_t ZEPI_StopLowLevelAccessesRecording(void *BoardHandle) {
-  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   if (!pBoard)
     return ZEPERR_BADARG;
   pBoard->StopLowLevelAccessesRecording();
@@ -290,11 +300,11 @@ uint32_t ZEPI_StopLowLevelAccessesRecording(void *BoardHandle) {
 }
 
 ZEP_LOW_LEVEL_RECORD_LIST ZEPI_GetLowLevelAccessesRecords(void *BoardHandle) {
-  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->GetLowLevelAccessesRecords() : ZEP_LOW_LEVEL_RECORD_LIST();
 }
 
 std::vector<ZEP_LOW_LEVEL_RECORD_LIST> ZEPI_GetLowLevelAccessesRecordsEx(void *BoardHandle) {
-  CBoard *pBoard = ValidBoard(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
+  CBoard *pBoard = HIDDEN_BOARD(BoardHandle, INVALID_RECEIVED_BOARD_HANDLE);
   return pBoard ? pBoard->GetLowLevelAccessesRecordsEx() : std::vector<ZEP_LOW_LEVEL_RECORD_LIST>();
 }

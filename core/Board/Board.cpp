@@ -581,3 +581,8 @@ uint32_t CBoard::PCIeIdentificationString(char *pText_c) const {
 }
 
 uint32_t CBoard::DetectCompanionCard(uint32_t, int *) { return ZEPERR_NOTIMPLEMENTED; }
+
+uint32_t CBoard::SetTxOutput(int, uint32_t) {
+  ZEP_ERROR("This board cannot switch its TX output");
+  return ZEPERR_NOTIMPLEMENTED;
+}

@@ -45,7 +45,7 @@
 #include "ZephrinHD.h"
 #include "Repository/OS/DTFileMap.h"
 #include "core/Api/HandleTag.h"
-#include "core/Board/BoardDescription.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 #include "core/Board/BoardMutexMap.h"
 #include "core/Board/BoardSharedInfo.h"
 #include "core/BrdExt/BrdExt.h"
@@ -219,6 +219,8 @@ public:
                                                        uint32_t *pExtId_UL);
   // Sums over the streaming extensions (0xFFFFFFFF: any channel).
   uint32_t GetStartedStreamCnt();
+  // Initialised handles of the stream types set to one low-latency mode.
+  uint32_t GetStartedLowLatencyStreamCnt(uint32_t Mode_UL);
   uint32_t GetStartedTxStreamCnt(uint32_t Tx_UL);
   uint32_t GetOpenedRxStreamCnt(uint32_t Rx_UL);
   uint32_t GetOpenedTxStreamCnt(uint32_t Tx_UL);
@@ -282,6 +284,10 @@ public:
   // The board's time stamp of a received slot and its frequency; platforms
   // that stamp their frames answer (base: 4).
   virtual uint32_t GetSlotHardwareTimeStamp(CBrdSlot *, int64_t *, uint32_t *) { return ZEPERR_NOTIMPLEMENTED; }
+  // Programs what a TX channel outputs (_ZEP_OUTPUTMODE: stream, test
+  // pattern, none). Platforms with the setting override it; the base has no
+  // output switch to program (4).
+  virtual uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL);
   // Writes the driver properties of a TX channel before its first start (TX
   // index, _CORE_DATA_FORMAT, RX index of a receive-modify-transmit type or
   // 0xFFFFFFFF, low-latency mode, then values the platform interprets).

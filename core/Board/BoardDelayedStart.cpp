@@ -3,6 +3,7 @@
 
 #include "core/Api/Api.h"
 #include "core/Board/Board.h"
+#include "core/BrdExt/StreamingBrdExt.h"
 #include "core/Components/ClockReconstructionComponent.h"
 #include "core/Components/DelayedStreamStarterComponent.h"
 #include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
@@ -71,11 +72,32 @@ uint32_t CBoard::SetStartTime(int64_t StartTime_LL) {
   return SendDelayedStartTime();
 }
 
-// The streaming extensions report which stream types run a frame-accurate
-// TX stream; until a board has such an extension there is nothing to send.
+// Every started stream type with frame accuracy of type 2 gets the shared
+// start time on its TX channel.
 uint32_t CBoard::SendDelayedStartTime() {
   if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START))
     return ZEPERR_INVALIDHANDLE;
+  IDelayedStreamStarterComponent *pStarter = GetComponent<IDelayedStreamStarterComponent>(0);
+  int64_t StartTime_LL = GetDelayedStartTime();
+  for (const auto &Entry_X : mBrdExts) {
+    auto *pExt = dynamic_cast<CStreamingBrdExt *>(Entry_X.second);
+    if (!pExt || !pExt->GetSharedInfo())
+      continue;
+    for (uint32_t t = 0; t < STREAMINGBRDEXT_NB_STREAM_TYPES; ++t) {
+      if (!pExt->GetSharedInfo()->pStartedStreamCnt_UL[t] ||
+          pExt->GetFrameAccuracyType(t) != FRAME_ACCURACY_DELAYED_START)
+        continue;
+      if (!pStarter) {
+        ZEP_ERROR("No delayed stream starter to send the start time");
+        return ZEPERR_INVALIDHANDLE;
+      }
+      uint32_t Status_UL = pStarter->SetDelayedStartTime(GetTxIdxEx(t), StartTime_LL);
+      if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS) {
+        ZEP_ERROR("Could not correct start time");
+        return DrvSts2ZEPErr(Status_UL);
+      }
+    }
+  }
   return ZEPERR_NOERROR;
 }
 

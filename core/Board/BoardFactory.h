@@ -10,7 +10,7 @@
 //
 // Thread class: called only under the library mutex; takes no lock itself.
 
-#include "core/Board/BoardDescription.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 #include "Repository/Dbg/ErrorStack.h"
 
 #include <cstdint>

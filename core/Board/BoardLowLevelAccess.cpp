@@ -4,20 +4,17 @@
 #include "core/Board/Board.h"
 #include "core/Board/BoardSharedInfoDump.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "core/Api/HiddenSource.h"
 
 #include <algorithm>
 
-namespace {
-uint32_t NoSuchDrvIF(uint32_t DrvIF_UL) {
-  ZEP_ERROR("Invalid driver interface index (%u)", DrvIF_UL);
-  return ZEPERR_BADARG;
-}
-} // namespace
-
 uint32_t CBoard::GetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pValue_UL, uint32_t DrvIF_UL) {
-  CSkelDrvIF *pDrvIF = DrvIF_UL < GetNbDrvIF() ? GetStreamDrvIFByIndex(DrvIF_UL) : nullptr;
-  if (!pDrvIF)
-    return NoSuchDrvIF(DrvIF_UL);
+  // Maintenance access names the board's main driver interface only.
+  CSkelDrvIF *pDrvIF = DrvIF_UL == 0 ? GetDrvIF(STREAM_TYPE_NONE) : nullptr;
+  if (!pDrvIF) {
+    ZEPI_ERROR("Invalid driver interface index (%u)", DrvIF_UL);
+    return ZEPERR_BADARG;
+  }
   if (!pValue_UL)
     return ZEPERR_INVALIDPOINTER;
   uint32_t Status_UL = pDrvIF->Register_Get(Bar_UL, Offset_UL, pValue_UL);
@@ -26,9 +23,12 @@ uint32_t CBoard::GetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pV
 }
 
 uint32_t CBoard::SetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t Value_UL, uint32_t DrvIF_UL) {
-  CSkelDrvIF *pDrvIF = DrvIF_UL < GetNbDrvIF() ? GetStreamDrvIFByIndex(DrvIF_UL) : nullptr;
-  if (!pDrvIF)
-    return NoSuchDrvIF(DrvIF_UL);
+  // Maintenance access names the board's main driver interface only.
+  CSkelDrvIF *pDrvIF = DrvIF_UL == 0 ? GetDrvIF(STREAM_TYPE_NONE) : nullptr;
+  if (!pDrvIF) {
+    ZEPI_ERROR("Invalid driver interface index (%u)", DrvIF_UL);
+    return ZEPERR_BADARG;
+  }
   uint32_t Status_UL = pDrvIF->Register_Set(Bar_UL, Offset_UL, Value_UL);
   return Status_UL == SkelDrvProtocol_NS::DRV_STS_SUCCESS ? static_cast<uint32_t>(ZEPERR_NOERROR)
                                                           : DrvSts2ZEPErr(Status_UL);

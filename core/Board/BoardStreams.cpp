@@ -162,6 +162,9 @@ template <class F> uint32_t SumStreaming(const std::map<uint32_t, CBrdExt *> &Ma
 uint32_t CBoard::GetStartedStreamCnt() {
   return SumStreaming(mBrdExts, [](CStreamingBrdExt &E) { return E.GetStartedStreamHandleCnt(); });
 }
+uint32_t CBoard::GetStartedLowLatencyStreamCnt(uint32_t Mode_UL) {
+  return SumStreaming(mBrdExts, [Mode_UL](CStreamingBrdExt &E) { return E.GetStartedLowLatencyStreamHandleCnt(Mode_UL); });
+}
 uint32_t CBoard::GetStartedTxStreamCnt(uint32_t Tx_UL) {
   return SumStreaming(mBrdExts, [Tx_UL](CStreamingBrdExt &E) { return E.GetStartedTxStreamHandleCnt(Tx_UL); });
 }

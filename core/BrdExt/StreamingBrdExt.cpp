@@ -357,18 +357,32 @@ uint32_t CStreamingBrdExt::SetDiscardOnUnderrun(uint32_t Record_UL, uint32_t Val
                       "Cannot set discard on underrun on-line", [](uint32_t) { return uint32_t(ZEPERR_NOERROR); });
 }
 
-// Exclusive access: only the one open handle of its type may take it.
+// Exclusive access: only the one open handle of its type may take it. It
+// may change while the type runs, and its refusals are answered unchanged.
 uint32_t CStreamingBrdExt::SetExclusiveAccess(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
-  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pStreamExclusiveAccess_B, Value_UL ? 1 : 0,
-                      "Cannot set exclusive access on-line", [this](uint32_t Type_UL) {
-                        if (mpStreamingBrdExtSharedInfo_X->pStreamRefCnt_UL[Type_UL] != 1) {
-                          ZEP_ERROR("Exclusive access is only possible for the only handle of the stream");
-                          return uint32_t(ZEPERR_RESOURCELOCKED);
-                        }
-                        return uint32_t(ZEPERR_NOERROR);
-                      });
+  uint32_t t = RecordType(Record_UL);
+  if (t >= NB_TYPES) {
+    ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
+    return ZEPERR_BADARG;
+  }
+  uint32_t Error_UL = LockBoardToSetStreamSharedParam(Record_UL, 0);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  STREAMINGBRDEXT_SHAREDINFO &I = *mpStreamingBrdExtSharedInfo_X;
+  if (!Value_UL) {
+    I.pStreamExclusiveAccess_B[t] = 0;
+    DBG_INFO("Releasing exclusive access succeeds");
+  } else if (I.pStreamRefCnt_UL[t] == 1) {
+    I.pStreamExclusiveAccess_B[t] = 1;
+    DBG_INFO("No other handle on this stream exists. Getting exclusive access succeeds");
+  } else {
+    DBG_INFO("An handle on this stream already exists. Getting exclusive access fails");
+    Error_UL = ZEPERR_STREAMUSED;
+  }
+  GetBoard()->UnlockBoard();
+  return Error_UL;
 }
 
 // ---- Stream properties --------------------------------------------------------------------
@@ -489,6 +503,14 @@ uint32_t CStreamingBrdExt::GetStartedStreamHandleCnt() {
   uint32_t Sum_UL = 0;
   for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t)
     Sum_UL += mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t];
+  return Sum_UL;
+}
+
+uint32_t CStreamingBrdExt::GetStartedLowLatencyStreamHandleCnt(uint32_t Mode_UL) {
+  uint32_t Sum_UL = 0;
+  for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t)
+    if (mpStreamingBrdExtSharedInfo_X->pLowLatencyMode_E[t] == Mode_UL)
+      Sum_UL += mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t];
   return Sum_UL;
 }
 
@@ -746,7 +768,52 @@ uint32_t CStreamingBrdExt::CheckReservation(uint32_t Type_UL, CChannelReservatio
   return ZEPERR_NOERROR;
 }
 
-bool CStreamingBrdExt::ValidateStreamProperties(STREAMINGBRDEXT_SHAREDINFO *, uint32_t, uint32_t) { return true; }
+// Low-latency (data-block) streams run with one set in flight on the TX
+// side, and never share the board with streams of the normal mode.
+bool CStreamingBrdExt::ValidateStreamProperties(STREAMINGBRDEXT_SHAREDINFO *pInfo_X, uint32_t Type_UL,
+                                                uint32_t Record_UL) {
+  if (!pInfo_X || Type_UL >= NB_TYPES)
+    return false;
+  uint32_t Depth_UL = GetBufferQueueDepth(Record_UL);
+  uint32_t Initialised_UL = GetBoard()->GetStartedStreamCnt();
+  if (pInfo_X->pLowLatencyMode_E[Type_UL] == ZEP_LLM_DATA_BLOCK) {
+    if (pInfo_X->pLinePadding[Type_UL] != 0) {
+      ZEP_ERROR("Line padding is not supported in low-latency mode!");
+      return false;
+    }
+    if (pInfo_X->pFieldMerge_B[Type_UL]) {
+      ZEP_ERROR("Field merging is not supported in low-latency mode!");
+      return false;
+    }
+    if (GetRxIdx(Type_UL) == -1) {
+      if (pInfo_X->pPreload_UL[Type_UL] != 1) {
+        ZEP_ERROR("Preload must be set to 1 in low latency!");
+        return false;
+      }
+      if (Depth_UL != 1) {
+        ZEP_ERROR("Buffer queue depth must be set to 1 in low latency!");
+        return false;
+      }
+    } else if (Depth_UL < 2) {
+      ZEP_ERROR("Buffer queue depth must be set to 2 or more!");
+      return false;
+    }
+    if (Initialised_UL != 0 && GetBoard()->GetStartedLowLatencyStreamCnt(ZEP_LLM_DATA_BLOCK) != Initialised_UL) {
+      ZEP_ERROR("low-latency stream(s) and normal stream(s) cannot mixed!");
+      return false;
+    }
+    return true;
+  }
+  if (Depth_UL < 2) {
+    ZEP_ERROR("Buffer queue depth must be set to 2 or more!");
+    return false;
+  }
+  if (Initialised_UL != 0 && GetBoard()->GetStartedLowLatencyStreamCnt(ZEP_LLM_DATA_BLOCK) != 0) {
+    ZEP_ERROR("low-latency stream(s) and normal stream(s) cannot mixed!");
+    return false;
+  }
+  return true;
+}
 
 uint32_t CStreamingBrdExt::InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint32_t LinkedBufQ_UL,
                                       uint32_t Preload_UL, uint32_t Depth_UL, int) {
@@ -826,7 +893,8 @@ uint32_t CStreamingBrdExt::StartStream(uint32_t Record_UL) {
     if (Error_UL == ZEPERR_NOERROR) {
       pRecord->StreamState_E = STREAM_STATE_STARTED;
       ++pInfo->pStartedStreamCnt_UL[t];
-      if (GetBoard()->GetTxIdxEx(t) != NO_CHANNEL && GetRxIdx(t) == -1 &&
+      // Hardware-process and receive-modify-transmit types have an output too.
+      if (GetBoard()->GetTxIdxEx(t) != NO_CHANNEL &&
           pInfo->pFrameAccuracyType_E[t] == CBoard::FRAME_ACCURACY_DELAYED_START)
         Error_UL = GetBoard()->SendDelayedStartTime();
     }
@@ -874,7 +942,10 @@ uint32_t CStreamingBrdExt::UninitStream(uint32_t Record_UL, int TakeLock_i) {
       pComponent->OnStartChannelsAvailability(CHN_AVAILABILITY_RELEASE, t);
       Error_UL = OnLastUninitStream(Record_UL);
     }
-    if (pInfo->pLowLatencyMode_E[t] == ZEP_LLM_DATA_BLOCK && GetBoard()->GetStartedStreamCnt() == 0) {
+    // A family that failed its last uninitialisation keeps the board's
+    // descriptor memory as it was.
+    if (Error_UL == ZEPERR_NOERROR && pInfo->pLowLatencyMode_E[t] == ZEP_LLM_DATA_BLOCK &&
+        GetBoard()->GetStartedStreamCnt() == 0) {
       GetBoard()->ResetNextAvailableDDRAddressForDescriptors();
       GetBoard()->EnableLowLatencyDataBlock(0);
     }

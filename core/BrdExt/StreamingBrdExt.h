@@ -147,6 +147,8 @@ public:
 
   // ---- Counters the board sums -------------------------------------------------
   uint32_t GetStartedStreamHandleCnt();
+  // Initialised handles of the types whose stored low-latency mode is Mode_UL.
+  uint32_t GetStartedLowLatencyStreamHandleCnt(uint32_t Mode_UL);
   uint32_t GetStartedTxStreamHandleCnt(uint32_t Tx_UL);
   uint32_t GetOpenedTxStreamHandleCnt(uint32_t Tx_UL);
   uint32_t GetOpenedRxStreamHandleCnt(uint32_t Rx_UL);

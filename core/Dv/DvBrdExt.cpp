@@ -438,8 +438,27 @@ DV_GETTER(GetLineShift, int32_t, I.pHShift_i[t], 0)
 DV_GETTER(GetPxlShift, int32_t, I.pVShift_i[t], 0)
 DV_GETTER(GetCableBitSampling, uint32_t, I.pCableBitSampling_E[t], DV_NO_SAMPLING)
 DV_GETTER(GetCurrentAudioFrameIndex, uint32_t, I.pCurrentAudioFrameIndex_UL[t], 0)
-DV_GETTER(GetColorSpace, uint32_t, DVI2ZEP_CS(I.pColorEncoding_E[t]), NONE)
 #undef DV_GETTER
+
+// The caller's variable changes only when there is a colour space to give.
+uint32_t CDvBrdExt::GetColorSpace(uint32_t Type_UL, uint32_t *pValue) {
+  uint32_t Encoding_UL = NONE;
+  uint32_t Error_UL = GetStreamValue(
+      Type_UL, [](DVBRDEXT_SHAREDINFO &I, uint32_t t) -> uint32_t { return I.pColorEncoding_E[t]; }, &Encoding_UL,
+      static_cast<uint32_t>(NONE));
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  if (!pValue)
+    return ZEPERR_INVALIDPOINTER;
+  *pValue = DVI2ZEP_CS(Encoding_UL);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CDvBrdExt::GetColorSpace(uint32_t Type_UL) {
+  uint32_t Value_UL = DVI2ZEP_CS(static_cast<uint32_t>(NONE));
+  GetColorSpace(Type_UL, &Value_UL);
+  return Value_UL;
+}
 
 uint32_t CDvBrdExt::GetAudioInfoFrame(uint32_t Type_UL, _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame_X) {
   return GetStreamValue(

@@ -13,7 +13,7 @@
 // and close (CApi), the named mutexes serialise work between processes.
 
 #include "core/Api/HandleTag.h"
-#include "core/Board/BoardDescription.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 #include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
 #include "driver/Repository/DrvIF/Misc/MutexWrapper.h"
 #include "driver/SkelDrv/DrvIFCommon/DriverDescription.h"

@@ -18,6 +18,7 @@ enum : uint32_t {
   MAX_OUTPUT_MODE = 2,
   NO_CHANNEL = 0xFFFFFFFF,
   STREAM_FEATURE_USER_SPACE_BUFFERS = 1,
+  POOL_PAGE_BYTES = 4096,
 };
 uint32_t RoundUp(uint32_t Value_UL, uint32_t Step_UL) {
   return Step_UL == 0 ? Value_UL : (Value_UL + Step_UL - 1) / Step_UL * Step_UL;
@@ -166,7 +167,8 @@ uint32_t CBrdStream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) 
 }
 
 uint32_t CBrdStream::SetTxOutput(uint32_t Mode_UL) {
-  if (GetBoard()->GetTxIdxEx(GetStreamType()) == NO_CHANNEL) {
+  uint32_t Tx_UL = GetBoard()->GetTxIdxEx(GetStreamType());
+  if (Tx_UL == NO_CHANNEL) {
     ZEP_ERROR("Only available on transmission stream");
     return ZEPERR_TXPROPERTY;
   }
@@ -174,9 +176,18 @@ uint32_t CBrdStream::SetTxOutput(uint32_t Mode_UL) {
     ZEP_ERROR("Bad output mode value (%08xh)", Mode_UL);
     return ZEPERR_BADARG;
   }
-  // The board's output-mode programming comes with the platforms.
-  mOutputMode_E = Mode_UL;
-  return ZEPERR_NOERROR;
+  uint32_t Type_UL = GetStreamType();
+  uint32_t Error_UL = GetBoard()->SetTxOutput(static_cast<int>(Tx_UL), Mode_UL);
+  // A coupled stream outputs on every channel it spans.
+  uint32_t Partners_UL = IsCoupledStream(Type_UL) ? NbOfCoupledChn(Type_UL) - 1 : 0;
+  for (uint32_t n = 0; Error_UL == ZEPERR_NOERROR && n < Partners_UL; ++n) {
+    int Partner_i = GetCoupledIdx(Type_UL, n);
+    if (Partner_i >= 0)
+      Error_UL = GetBoard()->SetTxOutput(Partner_i, Mode_UL);
+  }
+  if (Error_UL == ZEPERR_NOERROR)
+    mOutputMode_E = Mode_UL;
+  return Error_UL;
 }
 
 uint32_t CBrdStream::SetBufQueueDepth(uint32_t Depth_UL) {
@@ -263,8 +274,7 @@ uint32_t CBrdStream::InitStream() {
     return Error_UL;
   Error_UL = CreateBufQ();
   if (Error_UL != ZEPERR_NOERROR) {
-    mpExt->UninitStream(mStrmIdx_UL, 0);
-    DestroyBufQ();
+    UninitStream(0);
     pBoard->UnlockBoard();
     return Error_UL;
   }
@@ -290,10 +300,8 @@ uint32_t CBrdStream::InitStream() {
     if (!Known_B)
       mBufferTypes.insert({b, d});
   }
-  if (Error_UL != ZEPERR_NOERROR) {
-    mpExt->UninitStream(mStrmIdx_UL, 0);
-    DestroyBufQ();
-  }
+  if (Error_UL != ZEPERR_NOERROR)
+    UninitStream(0);
   pBoard->UnlockBoard();
   return Error_UL;
 }
@@ -349,6 +357,12 @@ uint32_t CBrdStream::CreateBufQ() {
   return ZEPERR_NOERROR;
 }
 
+uint32_t CBrdStream::UninitStream(int TakeLock_i) {
+  uint32_t Error_UL = mpExt->UninitStream(mStrmIdx_UL, TakeLock_i);
+  DestroyBufQ();
+  return Error_UL;
+}
+
 void CBrdStream::DestroyBufQ() {
   mFreeSlots.clear();
   mpLinkedQ.reset();
@@ -364,12 +378,35 @@ uint32_t CBrdStream::AllocBuffersAndCreateSlots() {
   if (GetBoard()->GetNbOfPhysicalRx() != 0 && GetBoard()->GetNbOfPhysicalTx() != 0)
     Channel_UL = 2 * Channel_UL + (Rx_i != -1 ? 0 : 1);
   mPoolId_UL = Channel_UL;
-  // Driver pre-allocated pools come with the platforms; every slot gets its
-  // own buffers here.
-  mPreallocation_B = 0;
-  IDMABuffer::TYPE Type_E = pDrvIF->StreamFeatures_Check(STREAM_FEATURE_USER_SPACE_BUFFERS)
-                                ? IDMABuffer::TYPE_USER_SPACE
-                                : IDMABuffer::TYPE_COMMON_BUFFER;
+  SkelDrvProtocol_NS::IOCTL_GETPREALLOCINFO_COMMON_BUFFER_PARAM Info_X{};
+  uint32_t Status_UL = pDrvIF->GetMemMngrInfo(&Info_X);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("CSkelDrvIF::GetMemMngrInfo fails (%08xh)", Status_UL);
+    DestroyAllSlots();
+    return Convert(Status_UL);
+  }
+  IDMABuffer::TYPE Type_E;
+  // A channel with a pool the driver pre-allocated takes its slot buffers
+  // from it: page-sized buffers reserved for the whole queue at once.
+  if (Channel_UL < PREALLOC_POOL_COUNT && Info_X.pPoolSize_UL[Channel_UL] != 0) {
+    mPreallocation_B = 1;
+    mPoolSide_UL = GetPoolSide();
+    Type_E = static_cast<IDMABuffer::TYPE>(CDMABuffer::GetTypeFromPool(mPoolId_UL, mPoolSide_UL));
+    const BUFFERQUEUE_PARAM &Param_X = mpMainQ->GetBufQParam();
+    for (uint32_t d = 0; d < NB_DATA_TYPES; ++d)
+      mpBufferSize_UL[d] = RoundUp(Param_X.pBufferSize_UL[d], POOL_PAGE_BYTES);
+    Status_UL = pDrvIF->ReservePoolSide(mPoolId_UL, mPoolSide_UL, Depth_UL, mpBufferSize_UL.data());
+    if (Status_UL != DRV_STS_SUCCESS) {
+      ZEP_ERROR("Cannot reserve the pre-allocated pool %u (%08xh)", mPoolId_UL, Status_UL);
+      mPreallocation_B = 0;
+      DestroyAllSlots();
+      return ZEPERR_NOTENOUGHRESOURCE;
+    }
+  } else {
+    mPreallocation_B = 0;
+    Type_E = pDrvIF->StreamFeatures_Check(STREAM_FEATURE_USER_SPACE_BUFFERS) ? IDMABuffer::TYPE_USER_SPACE
+                                                                              : IDMABuffer::TYPE_COMMON_BUFFER;
+  }
   for (uint32_t i = 0; i < Depth_UL; ++i) {
     CBrdSlot *pSlot = nullptr;
     uint32_t Error_UL = CreateBrdSlot(i, Type_E, nullptr, &pSlot);
@@ -410,6 +447,12 @@ void CBrdStream::DestroyAllSlots() {
     mpLinkedQ->DestroySlots();
   if (mpMainQ)
     mpMainQ->DestroySlots();
+  // The buffers are gone: the pool side goes back to the driver.
+  if (mPreallocation_B) {
+    if (CStreamDrvIF *pDrvIF = GetDrvIF())
+      pDrvIF->FreePoolSide(mPoolId_UL, mPoolSide_UL);
+    mPreallocation_B = 0;
+  }
 }
 
 // ---- Start and stop ----------------------------------------------------------------------
@@ -456,7 +499,7 @@ uint32_t CBrdStream::StartLocked() {
         CBrdSlot *pSlot = mFreeSlots.front();
         mFreeSlots.pop_front();
         pSlot->ResetSlot(0);
-        GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpLinkedQ->GetBufQParam(),
+        GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(),
                                        mpExt->GetLowLatencyMode(Type_UL), 0);
         Error_UL = PushOutSlot(*mpLinkedQ, pSlot, true);
       }
@@ -513,8 +556,7 @@ uint32_t CBrdStream::StopStream() {
   if (mAppBufEnabled_B)
     RetireAppBufSlots();
   DestroyAllSlots();
-  mpExt->UninitStream(mStrmIdx_UL, 1);
-  DestroyBufQ();
+  UninitStream(1);
   mAppBufEnabled_B = false;
   mPendingLockedSlotCnt_UL = 0;
   return ZEPERR_NOERROR;
@@ -565,7 +607,7 @@ uint32_t CBrdStream::LockSlot(CSlot **ppSlot) {
     GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(), mpExt->GetLowLatencyMode(Type_UL),
                                    Subframe_UL);
     uint32_t Next_UL = Subframe_UL + 1;
-    mNxtQueuedSlotSubframeIndex_UL = Next_UL >= mpExt->MaxNumberOfSubFrame(Type_UL, 1) ? 0 : Next_UL;
+    mNxtQueuedSlotSubframeIndex_UL = Next_UL == mpExt->MaxNumberOfSubFrame(Type_UL, 1) ? 0 : Next_UL;
   }
   pSlot->ResetSlot(Subframe_UL);
   pSlot->GetBufferInfo().SlotId_UL = mTotalLockedSlotCnt_UL++;

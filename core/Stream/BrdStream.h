@@ -102,6 +102,13 @@ public:
   CStreamDrvIF *GetDrvIF();
   IBufferQueue *GetBufQ() const { return mpMainQ ? mpMainQ->GetBufQ() : nullptr; }
   CDmaSlotQueue *GetMainQueue() const { return mpMainQ.get(); }
+  // The main queue's driver description; null while there is no queue.
+  const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *GetBufQParam() const {
+    return mpMainQ ? &mpMainQ->GetBufQParam() : nullptr;
+  }
+  // The record back to opened (board lock taken when asked), then the queues
+  // go.
+  uint32_t UninitStream(int TakeLock_i);
   CBrdSlot *GetSlot(uint32_t BufId_UL) const;
   bool IsAppBufEnabled() const { return mAppBufEnabled_B; }
   bool IsRx();

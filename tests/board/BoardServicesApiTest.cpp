@@ -8,6 +8,8 @@
 #include "sim/control/SimControl.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <variant>
@@ -114,6 +116,67 @@ TEST_F(CBoardTest, MaintenanceCalls) {
   EXPECT_EQ(Board.DrvIF(), ZEPI_GetSkelDriverInterface(Board.GetHandle()));
   EXPECT_NE(nullptr, ZEPI_GetStreamDriverInterface(Board.GetHandle()));
   EXPECT_EQ(nullptr, ZEPI_GetSkelDriverInterface(nullptr));
+}
+
+// A board of two devices: register access still names the main one only.
+class CTwoDeviceBoard : public CTestBoard {
+protected:
+  uint32_t GetNbDrvIF() const override { return 2; }
+  CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t) override { return static_cast<CStreamDrvIF *>(DrvIF()); }
+};
+
+TEST_F(CBoardTest, RegisterAccessRefusesAnyInterfaceButTheMainOne) {
+  CTwoDeviceBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  SimControl_NS::ClearRequestLog();
+  uint32_t Value_UL = 0x1234;
+  for (uint32_t DrvIF_UL : {1u, 2u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(ZEPERR_BADARG, ZEPI_GetHwRegister(Board.GetHandle(), 0, 0x100, &Value_UL, DrvIF_UL));
+    EXPECT_EQ(ZEPERR_BADARG, ZEPI_SetHwRegister(Board.GetHandle(), 0, 0x100, 7, DrvIF_UL));
+  }
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS));
+  EXPECT_EQ(0x1234u, Value_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_SetHwRegister(Board.GetHandle(), 0, 0x100, 7, 0));
+  EXPECT_EQ(1u, SimControl_NS::CountRequests(SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS));
+}
+
+// The internal and maintenance calls report their refusals as one source,
+// one line per failure, named after the call.
+TEST_F(CBoardTest, RefusedInternalCallsNameTheHiddenSource) {
+  CTestBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  void *Handle = Board.GetHandle();
+  uint32_t Value_UL = 0;
+  uint8_t pBytes_UB[4] = {};
+  char pText_c[8] = {};
+  struct Case {
+    const char *pCall_c;
+    std::function<void()> Run;
+  };
+  const Case Cases[] = {
+      {"ZEPI_GetHwRegister", [&] { ZEPI_GetHwRegister(nullptr, 0, 0, &Value_UL, 0); }},
+      {"GetHwRegister", [&] { ZEPI_GetHwRegister(Handle, 0, 0, &Value_UL, 1); }},
+      {"ZEPI_SetHwRegister", [&] { ZEPI_SetHwRegister(nullptr, 0, 0, 0, 0); }},
+      {"ZEPI_EEPROMRead", [&] { ZEPI_EEPROMRead(nullptr, pBytes_UB, &Value_UL, 0, 0); }},
+      {"ZEPI_GetFwUpdateInterface", [&] { ZEPI_GetFwUpdateInterface(nullptr); }},
+      {"ZEPI_GetDebugBoardInfo", [&] { ZEPI_GetDebugBoardInfo(nullptr, pText_c, &Value_UL); }},
+      {"ZEPI_GetDebugStreamInfo", [&] { ZEPI_GetDebugStreamInfo(Handle, pText_c, &Value_UL); }},
+      {"ZEPI_StartLowLevelAccessesRecording", [&] { ZEPI_StartLowLevelAccessesRecording(nullptr); }},
+      {"ZEP_GetGpioState", [&] {
+         ZEP_GPIO_STATE State_E{};
+         ZEP_GetGpioState(nullptr, ZEP_GPIO(0), &State_E);
+       }},
+      {"ZEP_GetDbgInfo", [&] { ZEP_GetDbgInfo(nullptr, &Value_UL, &Value_UL); }},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.pCall_c);
+    ErrorText();
+    C.Run();
+    std::string Text = ErrorText();
+    EXPECT_TRUE(std::regex_match(Text, std::regex("\\[" + std::string(C.pCall_c) +
+                                                  "\\] \\[ZephrinHD_Hidden\\.cpp:\\d+\\] [^\\n]+\\n")))
+        << Text;
+  }
 }
 
 TEST_F(CBoardTest, AccessRecordingIsPerThreadAndMatchesTheDriversLog) {

@@ -8,6 +8,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,31 @@ public:
   CTestDrvIF(const char *pDriverName_c, uint32_t FamilyIndex_UL)
       : CStreamDrvIF(FamilyIndex_UL, CDriverDescription(pDriverName_c, 0x06020001, 1, pDriverName_c), 0) {}
   uint32_t Board_IsOK() override { return BoardIsOpened() ? 0 : 0xFFFFFFFE; }
+
+  // Pre-allocated pools: the platform driver reserves a pool side for a
+  // queue (answer chosen by the test) and makes its buffers; here they are
+  // plain process buffers, and every reservation, release and buffer type
+  // asked for is noted.
+  struct Reservation {
+    uint32_t Pool_UL, Side_UL, Count_UL, FirstSize_UL;
+  };
+  uint32_t mReserveStatus_UL = SkelDrvProtocol_NS::DRV_STS_FEATURE_NOT_AVAILABLE;
+  std::vector<Reservation> mReservations;
+  std::vector<std::pair<uint32_t, uint32_t>> mFreedPoolSides;
+  std::vector<uint32_t> mBufferTypes;
+  uint32_t ReservePoolSide(uint32_t Pool_UL, uint32_t Side_UL, uint32_t Count_UL, uint32_t *pSizes_UL) override {
+    mReservations.push_back({Pool_UL, Side_UL, Count_UL, pSizes_UL ? pSizes_UL[0] : 0});
+    return mReserveStatus_UL;
+  }
+  uint32_t FreePoolSide(uint32_t Pool_UL, uint32_t Side_UL) override {
+    mFreedPoolSides.push_back({Pool_UL, Side_UL});
+    return SkelDrvProtocol_NS::DRV_STS_SUCCESS;
+  }
+  IDMABuffer *CreateDMABuffer(uint32_t Size_UL, IDMABuffer::TYPE Type_E, void *pMemory, int Rdma_i) override {
+    mBufferTypes.push_back(Type_E);
+    bool Pool_B = Type_E >= CDMABuffer::GetTypeFromPool(0, 0);
+    return CStreamDrvIF::CreateDMABuffer(Size_UL, Pool_B ? IDMABuffer::TYPE_USER_SPACE : Type_E, pMemory, Rdma_i);
+  }
 };
 
 class CTestBoard : public CBoard {
@@ -36,6 +62,10 @@ public:
   uint32_t mTimeError_UL = 0;
   uint32_t mResets_UL = 0;
   uint32_t mFrameAccuracy_UL = 0;
+  // TX output switches the board was asked for (channel, mode), and the
+  // answer it gives.
+  std::vector<std::pair<int, uint32_t>> mTxOutputs;
+  uint32_t mTxOutputError_UL = 0;
 
   uint32_t GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) override {
     *pTime_LL = mTime_LL;
@@ -45,6 +75,10 @@ public:
   uint32_t RearmWatchdog() override { return 0; }
   uint32_t SetBiDirCfg(uint32_t) override { return ZEPERR_NOTSUPPORTED; }
   uint32_t SupportsFrameAccuracyType(uint32_t Type_UL) override { return Type_UL == mFrameAccuracy_UL; }
+  uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL) override {
+    mTxOutputs.push_back({Tx_i, Mode_UL});
+    return mTxOutputError_UL;
+  }
   CSkelDrvIF *DrvIF() { return mpDrvIF.get(); }
   using CBoard::InsertComponent;
 

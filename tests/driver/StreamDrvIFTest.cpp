@@ -3,7 +3,7 @@
 // and the real clock, overruns and underruns, DMA requests and the bounded
 // waits on the device.
 
-#include "core/Board/BoardDescription.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "sim/SimTestFixture.h"
 
@@ -545,6 +545,12 @@ TEST_F(StreamDrvIF, DmaRequestsCompleteInOrderAndSetTheirEvent) {
   CDMABuf_USBuf Unknown_X(0xFFFF, 16, nullptr);
   EXPECT_EQ(3u, mpDrvIF_X->AddDMARequest(&Unknown_X, 0, 16, 0, nullptr, 0, 0, 0, nullptr, 0));
   EXPECT_EQ(2u, mpDrvIF_X->AddDMARequest(nullptr, 0));
+  // A wait asked for without an event to wait on is no completed transfer.
+  EXPECT_EQ(3u, mpDrvIF_X->AddDMARequest(&Video_X, 0x100000, 4096, DMA_DIRECTION_TO_BOARD, nullptr, 100, 0, 0,
+                                         nullptr, 0));
+  EXPECT_EQ(3u, mpDrvIF_X->AddDMAChunkModeRequest(&Second_X, 0x2000, 0x3000, 0, 0, nullptr, 100, 0, 0));
+  EXPECT_EQ(0u, mpDrvIF_X->AddDMARequest(&Video_X, 0x100000, 4096, DMA_DIRECTION_TO_BOARD, nullptr, 0, 0, 0,
+                                         nullptr, 0));
   EXPECT_EQ(0u, mpDrvIF_X->AbortDMA());
   EXPECT_EQ(0u, mpDrvIF_X->CloseDrvEvent(&Event_X, 0));
 }

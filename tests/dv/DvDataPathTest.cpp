@@ -6,6 +6,7 @@
 
 #include "sim/core/SimStreamState.h"
 
+#include <regex>
 #include <vector>
 
 using namespace SkelDrvProtocol_NS;
@@ -223,6 +224,10 @@ TEST_F(DvTest, AudioProgressCallsOfTheExtensionLibraries) {
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_GetDvCurrentAudioFrameIndex(Slot, &Value_UL));
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_SetDvCurrentAudioFrameIndex(Slot, 1));
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid received stream handle"));
+  // Each refusal is one line, named after its call and the internal calls' source.
+  std::string Text = Trelvane::Dbg::GetErrorMessage();
+  EXPECT_TRUE(std::regex_match(Text, std::regex(R"((\[ZEPI_\w+\] \[ZephrinHD_Hidden\.cpp:\d+\] [^\n]+\n){6})")))
+      << Text;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
 

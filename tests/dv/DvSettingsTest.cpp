@@ -113,6 +113,10 @@ TEST_F(DvTest, GettersAnswerTheirFallbackBeyondTheTypes) {
   EXPECT_EQ(ZEPERR_BADARG, Ext().GetCableBitSampling(TOO_BIG_TYPE, &Value_UL));
   EXPECT_EQ(13u, Value_UL);
   EXPECT_EQ(0xFFFFFFFFu, Ext().GetColorSpace(TOO_BIG_TYPE));
+  // The colour space is written only when there is one to give.
+  uint32_t ColorSpace_UL = 77;
+  EXPECT_EQ(ZEPERR_BADARG, Ext().GetColorSpace(TOO_BIG_TYPE, &ColorSpace_UL));
+  EXPECT_EQ(77u, ColorSpace_UL);
   EXPECT_EQ(0xFFFFFFFFu, Ext().GetColorEncoding(TOO_BIG_TYPE));
   EXPECT_EQ(nullptr, Ext().GetTiming(TOO_BIG_TYPE));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, Ext().GetMode(ZEP_ST_RX0, static_cast<uint32_t *>(nullptr)));

@@ -13,6 +13,8 @@ using namespace SkelDrvProtocol_NS;
 namespace {
 
 constexpr uint32_t DEPTH = 4;
+// A data-block playout holds one set, preloaded once.
+constexpr uint32_t TX_DEPTH = 1;
 constexpr uint32_t FRAME_WORDS = TEST_FRAME_BYTES / 4;
 constexpr uint32_t FIRST_DESCRIPTOR_ADDRESS = 0x20000000;
 // A 64 KiB buffer needs one block of descriptors.
@@ -78,20 +80,22 @@ TEST_F(DataBlockTest, DescriptorsReachTheBoardAndFillingsAreSignalled) {
   void *Tx = Open(ZEP_ST_TX0);
   for (void *Stream : {Rx, Tx})
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, TX_DEPTH));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << Trelvane::Dbg::GetErrorMessage();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();
 
   // One block of descriptors per slot, one after the other in board memory.
   SimState_NS::SimStreamDevice Device_X = ReadStreamDevice();
-  EXPECT_EQ(2 * DEPTH, Device_X.DmaChunkRequests_ULL);
-  EXPECT_EQ(FIRST_DESCRIPTOR_ADDRESS + (2 * DEPTH - 1) * DESCRIPTOR_BLOCK, Device_X.LastDescriptorAddress_UL);
-  EXPECT_EQ(FIRST_DESCRIPTOR_ADDRESS + 2 * DEPTH * DESCRIPTOR_BLOCK,
+  EXPECT_EQ(DEPTH + TX_DEPTH, Device_X.DmaChunkRequests_ULL);
+  EXPECT_EQ(FIRST_DESCRIPTOR_ADDRESS + (DEPTH + TX_DEPTH - 1) * DESCRIPTOR_BLOCK, Device_X.LastDescriptorAddress_UL);
+  EXPECT_EQ(FIRST_DESCRIPTOR_ADDRESS + (DEPTH + TX_DEPTH) * DESCRIPTOR_BLOCK,
             mpBoard->GetNextAvailableDDRAddressForDescriptors(ZEP_ST_TX0));
-  for (uint32_t i = 0; i < DEPTH; ++i) {
+  for (uint32_t i = 0; i < DEPTH; ++i)
     EXPECT_EQ(FIRST_DESCRIPTOR_ADDRESS + i * DESCRIPTOR_BLOCK, Kind(Rx)->GetSlot(i)->GetBufferInfo().pOnBoardAddress_UL[0]);
+  for (uint32_t i = 0; i < TX_DEPTH; ++i)
     EXPECT_EQ(FIRST_DESCRIPTOR_ADDRESS + (DEPTH + i) * DESCRIPTOR_BLOCK,
               Kind(Tx)->GetSlot(i)->GetBufferInfo().pOnBoardAddress_UL[0]);
-  }
 
   // Each frame is filled in two halves and reported; the last frame leaves
   // its second half unreported, and its unlock ends it where it stands.
@@ -143,7 +147,7 @@ TEST_F(DataBlockTest, DescriptorsReachTheBoardAndFillingsAreSignalled) {
   }
   EXPECT_EQ(2 * DEPTH, ReadStreamDevice().FillingReads_UL);
   for (uint32_t n = 0; n < DEPTH; ++n) {
-    const std::vector<uint32_t> &Words = Captured[DEPTH + n];
+    const std::vector<uint32_t> &Words = Captured[TX_DEPTH + n];
     ASSERT_EQ(FRAME_WORDS, Words.size());
     for (uint32_t i = 0; i < FRAME_WORDS; ++i)
       ASSERT_EQ((n + 1) * 0x10000 + i, Words[i]) << "frame " << n << " word " << i;
@@ -158,6 +162,8 @@ TEST_F(DataBlockTest, DescriptorsReachTheBoardAndFillingsAreSignalled) {
 TEST_F(DataBlockTest, ApplicationSlotsGetTheirDescriptorsAtCreation) {
   void *Tx = Open(ZEP_ST_TX0);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, TX_DEPTH));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_InitApplicationBuffers(Tx)) << Trelvane::Dbg::GetErrorMessage();
   alignas(4096) static uint8_t pMemory_UB[2][TEST_FRAME_BYTES];
   void *pSlots[2] = {};

@@ -172,7 +172,10 @@ TEST_F(StreamTest, SoftwareBufferFillingNeedsDataBlockLowLatency) {
   EXPECT_EQ(ZEPERR_RXPROPERTY, ZEP_GetSoftwareBufferFilling(TxSlot, 0, &Value_UL, &Full_i));
   EXPECT_EQ(ZEPERR_TXPROPERTY, ZEP_SetSoftwareBufferFilling(RxSlot, 0, 16, 0));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  // Low-latency and normal streams never run together on one board.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
 
   // In data-block mode the base platform has no filling request.
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK));

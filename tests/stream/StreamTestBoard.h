@@ -93,9 +93,17 @@ protected:
     return std::make_unique<CTestStream>(this, Record_UL, pUser);
   }
   bool ValidateStreamType(uint32_t Type_UL) override {
-    return Type_UL <= ZEP_ST_TX1 ||
+    return Type_UL <= ZEP_ST_TX1 || Type_UL == ZEP_ST_RX0_HW_PROCESS || Type_UL == ZEP_ST_RX1_HW_PROCESS ||
+           Type_UL == ZEP_ST_COUPLED_TX01 ||
            (Type_UL >= ZEP_ST_RX_MODIFY_TX(0, 0) && GetRxIdx(Type_UL) < 2 && GetTxIdx(Type_UL) < 2);
   }
+  // The family's answer when the last handle of a type is uninitialised.
+  uint32_t OnLastUninitStream(uint32_t) override { return mLastUninitError_UL; }
+
+public:
+  uint32_t mLastUninitError_UL = 0;
+
+protected:
   bool ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t) override {
     return (ProcMode_UL & 0xFF000000) == TEST_EXT_ID;
   }
@@ -126,6 +134,14 @@ public:
     return mCaps.DynamicBiDir_UL ? CHN_AVAILABILITY_CHANNEL{Channel_X.Index_UL, Channel_X.Rx_B ? 0u : 1u} : Channel_X;
   }
   uint32_t mFillingRequests_UL = 0;
+  // Direction word of the queue description each TX set was prepared from.
+  std::vector<uint32_t> mTxInfoDirections;
+  uint32_t UpdateTxBufferInfo(SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X,
+                              const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X, uint32_t Mode_UL,
+                              uint32_t Subframe_UL) override {
+    mTxInfoDirections.push_back(pParam_X ? pParam_X->Direction_UL : 0xFFFFFFFF);
+    return CTestBoard::UpdateTxBufferInfo(pInfo_X, pParam_X, Mode_UL, Subframe_UL);
+  }
   uint32_t SupportsFieldMode() override { return mCaps.FieldMode_UL; }
   uint32_t SupportsLowLatency() override { return mCaps.LowLatency_UL; }
   uint32_t SupportsThumbnailsFrameDecimation() override { return mCaps.ThumbnailsDecimation_UL; }

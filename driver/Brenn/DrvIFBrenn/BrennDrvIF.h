@@ -16,7 +16,7 @@
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
 #include "driver/Repository/DrvIF/Misc/MutexWrapper.h"
-#include "core/Board/BoardDescription.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 //
 // Thread class: thread-bound (its gateway's open and queries).
 
-#include "core/Board/BoardDescription.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 #include "driver/Gateway/DrvIFGateway/MRPC.h"
 #include "driver/SkelDrv/DrvIFCommon/DriverDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvIF.h"

@@ -1,7 +1,7 @@
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
 #include "Repository/Dbg/ErrorStack.h"
-#include "core/Board/BoardDescription.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 
 #include <cstring>
 
@@ -140,8 +140,12 @@ DMA_REQUEST_USER BaseRequest(IDMABuffer *pBuffer_X, uint32_t Direction_UL, uint3
 uint32_t CStreamDrvIF::SendDMARequest(DMA_REQUEST_USER *pRequest_X, DRVEVENT *pEvent_X, uint32_t WaitMs_UL,
                                       uint32_t Selector_UL) {
   uint32_t Status_UL = AddDMARequest(pRequest_X, Selector_UL);
-  if (Status_UL != DRV_STS_SUCCESS || WaitMs_UL == 0 || pEvent_X == nullptr)
+  if (Status_UL != DRV_STS_SUCCESS || WaitMs_UL == 0)
     return Status_UL;
+  // A wait asked for without an event cannot be honoured: the caller learns
+  // it (3) instead of believing the transfer done.
+  if (pEvent_X == nullptr)
+    return WaitOnDrvEvent(pEvent_X, WaitMs_UL);
   // A transfer that never completes must not hang the caller.
   uint32_t Bound_UL = WaitMs_UL == 0xFFFFFFFF ? DRV_DEVICE_PROGRESS_WAIT_MS : WaitMs_UL;
   Status_UL = WaitOnDrvEvent(pEvent_X, Bound_UL);

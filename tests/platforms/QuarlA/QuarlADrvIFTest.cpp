@@ -4,7 +4,7 @@
 
 #include "platforms/QuarlA/QuarlATestFixture.h"
 
-#include "core/Board/BoardDescription.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 #include "core/Boards/QuarlA/QuarlABoard.h"
 
 #include <map>

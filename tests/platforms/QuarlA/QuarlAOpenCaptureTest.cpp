@@ -242,11 +242,9 @@ TEST_F(QuarlATest, PlayoutWithPreloadThenTestOutputThenStreamLoopsBackIntact) {
 
   // The test pattern replaces the stream's source in the low nibble, and
   // switching back restores the started source.
-  auto *pBoard = dynamic_cast<CQuarlABoard *>(CBoard::ValidateHandle(mBoard));
-  ASSERT_NE(nullptr, pBoard);
-  ASSERT_EQ(ZEPERR_NOERROR, pBoard->SetTxOutput(0, ZEP_OUTPUT_TEST));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_TX_OUTPUT, ZEP_OUTPUT_TEST)) << ErrorText();
   EXPECT_EQ(2u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0) & 0xF);
-  ASSERT_EQ(ZEPERR_NOERROR, pBoard->SetTxOutput(0, ZEP_OUTPUT_STREAM));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_TX_OUTPUT, ZEP_OUTPUT_STREAM));
   EXPECT_EQ(1u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0) & 0xF);
 
   // 1080i50 runs 25 frames a second on both channels.
@@ -272,8 +270,8 @@ TEST_F(QuarlATest, PlayoutWithPreloadThenTestOutputThenStreamLoopsBackIntact) {
   }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
   EXPECT_EQ(0u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0));
-  // A stopped TX in test mode shows the pattern; the source code is cleared.
-  ASSERT_EQ(ZEPERR_NOERROR, pBoard->SetTxOutput(0, ZEP_OUTPUT_STREAM));
+  // After the stop the source code is cleared: back to the stream shows 0.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_TX_OUTPUT, ZEP_OUTPUT_STREAM));
   EXPECT_EQ(0u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0) & 0xF);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));

@@ -1,0 +1,19 @@
+#pragma once
+// The internal calls report their failures under one source name, whatever
+// file they are built from.
+
+#include "Repository/Dbg/ErrorStack.h"
+
+#define ZEPI_SOURCE "ZephrinHD_Hidden.cpp"
+#define ZEPI_ERROR(Format, ...) ZEP_ERROR_AS(ZEPI_SOURCE, Format, ##__VA_ARGS__)
+
+namespace Trelvane {
+namespace Api {
+// One refusal of an internal call, named after the call.
+inline void ReportHiddenError(const char *pCall_c, unsigned Line_UL, const char *pMessage_c) {
+  if (GL_DbgMask_UL & DBG_MASK_ERROR)
+    ::Trelvane::Dbg::TraceLine(GL_pLibName_c, pCall_c, ZEPI_SOURCE, Line_UL, "**ERR: %s", pMessage_c);
+  SaveErrorMessage("[%s] [%s:%u] %s\n", pCall_c, ZEPI_SOURCE, Line_UL, pMessage_c);
+}
+} // namespace Api
+} // namespace Trelvane
