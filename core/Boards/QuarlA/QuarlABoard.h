@@ -187,6 +187,8 @@ public:
   uint32_t SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL,
                                       uint32_t SubIndex_UL) override;
   uint32_t SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) override;
+  uint32_t SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) override;
+  uint32_t SDI_MuxPlaylist(CBrdSdiSlot *pSlot) override;
 
   static constexpr uint32_t BRDEXT_ID = 0x02000000;
   static constexpr uint32_t VERSION_WORD = 0x06020001;
