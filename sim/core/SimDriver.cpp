@@ -106,7 +106,8 @@ int Register(SimRequest &Request_X) {
     return DRV_STS_BAD_ARG;
   int BoardResult_i = 0;
   const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(Request_X.pDevice_X->pDriverName_c);
-  if (pModel_X != nullptr && pModel_X->Register(Request_X.pShared_X, Request_X.Device_UL, pParam_X, &BoardResult_i))
+  if (pModel_X != nullptr && pModel_X->Register(Request_X.pNamespace_c, Request_X.pShared_X, Request_X.Device_UL, pParam_X,
+                                             &BoardResult_i))
     return BoardResult_i;
   if (SimBoardModels_NS::BoardRegister(Request_X.pNamespace_c, Request_X.Device_UL, *Request_X.pDevice_X, pParam_X,
                                        &BoardResult_i))
