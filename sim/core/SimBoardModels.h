@@ -25,7 +25,7 @@ int ArmCommand(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB
 
 // True when the register belongs to a board model, which then answered the
 // access in *pResult_i.
-bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, const SimState_NS::SimDevice &Device_X,
+bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X,
                    SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
 
 // The controller's upgrade runs on the virtual clock: while it runs, a timed

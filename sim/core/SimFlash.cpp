@@ -230,9 +230,10 @@ uint16_t BusRead(CSimBoardStore &Store_X, uint32_t Device_UL, const SimRegisterF
 } // namespace
 
 // The flash registers and the ARM serial port live on the first family only.
-int ArmUartRegister(CSimBoardStore &Store_X, SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X);
+int ArmUartRegister(CSimBoardStore &Store_X, SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+                    const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
 
-bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, const SimState_NS::SimDevice &Device_X,
+bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X,
                    IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i) {
   if (std::strncmp(Device_X.pDriverName_c, "kavra-quarl", 11) != 0 || pParam_X->Bar_UL != NOR_FLASH_REG_BAR)
     return false;
@@ -247,7 +248,7 @@ bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, const SimState_
     return true;
   }
   if (Uart_B) {
-    *pResult_i = ArmUartRegister(Store_X, pParam_X);
+    *pResult_i = ArmUartRegister(Store_X, pParam_X, pNamespace_c, Device_UL, Device_X);
     return true;
   }
   SimRegisterFlash &Flash_X = Store_X.State().RegisterFlash_X;
