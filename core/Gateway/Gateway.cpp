@@ -458,6 +458,9 @@ uint32_t CGateway::UpgradeSwitch(uint8_t *pData_UB, uint32_t Type_UL, INotifyPro
     ZEP_ERROR("\nError Cannot load FW versions\n\n");
     return ZEPERR_OPERATIONFAILED;
   }
+  // The state is decided from the record: it must hold the versions just
+  // refreshed, not those of the open.
+  mpDrvIF_X->Board_LoadDriverProperties();
   if (mpDrvIF_X->Board_SetupDriverState() != DRV_STS_SUCCESS) {
     ZEP_ERROR("\nError Cannot setup driver state\n\n");
     return ZEPERR_OPERATIONFAILED;
@@ -488,6 +491,9 @@ uint32_t CGateway::UpgradeMicrocontrollers(uint8_t *pData_UB, INotifyProgressFun
     ZEP_ERROR("\nError Cannot load FW versions\n\n");
     return ZEPERR_OPERATIONFAILED;
   }
+  // The state is decided from the record: it must hold the versions just
+  // refreshed, not those of the open.
+  mpDrvIF_X->Board_LoadDriverProperties();
   uint32_t Version_UL = UC_VERSIONS_DIFFER;
   mpDrvIF_X->DriverProperty_GetValue(GWPROP_UC_VERSION, &Version_UL);
   if (Version_UL != LittleEndianWord(pData_UB + FW_IMAGE_VERSION_OFFSET)) {
