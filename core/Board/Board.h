@@ -282,6 +282,9 @@ public:
     return 0;
   }
   virtual uint32_t GetSlotRXSubframeIndex(CBrdSlot *, uint32_t *) { return 0; }
+  // The board's time stamp of a received slot and its frequency; platforms
+  // that stamp their frames answer (base: 4).
+  virtual uint32_t GetSlotHardwareTimeStamp(CBrdSlot *, int64_t *, uint32_t *) { return ZEPERR_NOTIMPLEMENTED; }
   // Programs what a TX channel outputs (_ZEP_OUTPUTMODE: stream, test
   // pattern, none). Platforms with the setting override it; the base has no
   // output switch to program (4).
