@@ -1,6 +1,7 @@
 #include "sim/control/SimFirmwareControl.h"
 
 #include "sim/control/SimControl.h"
+#include "sim/core/SimBoardStore.h"
 
 using namespace SimState_NS;
 
@@ -34,6 +35,16 @@ bool SetPowerCutOnToggle(const std::string &Node) {
 bool PowerCycle(const std::string &Node) {
   return WithDeviceIndex(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
     return SimFirmware_NS::PowerCycle(CurrentNamespace(), Device_UL, Shared_X.pDevice_X[Device_UL]);
+  });
+}
+
+bool PeekStore(const std::string &Node, uint32_t Region_UL, uint32_t Offset_UL, void *pData, uint32_t Bytes_UL) {
+  if (Region_UL >= SimBoardStore_NS::SIM_REGION_COUNT)
+    return false;
+  return WithDeviceIndex(Node, [&](SimShared &, uint32_t Device_UL) {
+    SimBoardStore_NS::CSimBoardStore Store_X(CurrentNamespace(), Device_UL);
+    return Store_X.IsValid() &&
+           Store_X.Read(static_cast<SimBoardStore_NS::SIM_REGION>(Region_UL), Offset_UL, pData, Bytes_UL);
   });
 }
 

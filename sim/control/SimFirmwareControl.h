@@ -18,6 +18,8 @@ bool SetPowerCut(const std::string &Node, uint32_t Bytes_UL);
 bool SetPowerCutOnToggle(const std::string &Node);
 // Power back: the device answers as after a restart of the computer.
 bool PowerCycle(const std::string &Node);
+// Bytes of one region of the device's board store (flash, PROM, ARM flash).
+bool PeekStore(const std::string &Node, uint32_t Region_UL, uint32_t Offset_UL, void *pData, uint32_t Bytes_UL);
 // Any field of the device's firmware state, under the lock.
 bool WithFirmware(const std::string &Node, const std::function<void(SimFirmware_NS::SimFirmwareState &)> &Function_X);
 

@@ -20,7 +20,8 @@ namespace SimBoardModels_NS {
 int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB, const char *pDriverName_c = nullptr);
 int BramStatus(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
 int NorFlash(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
-int FwProm(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
+// Writes are upgrade bytes: a power cut (SimFirmware.h) may stop them.
+int FwProm(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB, SimState_NS::SimDevice &Device_X);
 int ArmCommand(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
 
 // True when the register belongs to a board model, which then answered the

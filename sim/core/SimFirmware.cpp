@@ -325,6 +325,14 @@ uint32_t AcceptUpgradeBytes(const char *pNamespace_c, uint32_t Device_UL, SimDev
   return Accepted_UL;
 }
 
+void PromUpdate(const char *pNamespace_c, uint32_t Device_UL, uint32_t WordAddress_UL, bool Begin_B) {
+  if (WordAddress_UL * 2 != SIM_QUARLA_PROM_USER_PARTITION)
+    return;
+  CSimFirmwareStore Store_X(pNamespace_c, Device_UL);
+  if (Store_X.IsValid())
+    Store_X.State().PromUserIncomplete_UL = Begin_B ? 1 : 0;
+}
+
 bool PowerCycle(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_X) {
   CSimFirmwareStore Store_X(pNamespace_c, Device_UL);
   if (!Store_X.IsValid())
@@ -343,6 +351,17 @@ bool PowerCycle(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_
   pProp_UL[DRVPROP_COMPONENT_NEED_RESTART] = 0;
   pProp_UL[DRVPROP_COMPONENT_NEED_SHUTDOWN] = 0;
   pProp_UL[DRVPROP_FW_UPDATE_IN_PROGRESS] = 0;
+  if (std::strncmp(Device_X.pDriverName_c, "kavra-quarla", 12) == 0) {
+    // The FPGA loads the user partition of its PROM when it holds an image
+    // whose update ended; otherwise it keeps the image it ran.
+    SimBoardStore_NS::CSimBoardStore Board_X(pNamespace_c, Device_UL);
+    uint32_t pImage_UL[2] = {0xFFFFFFFF, 0};
+    if (Board_X.IsValid() && !State_X.PromUserIncomplete_UL &&
+        Board_X.Read(SimBoardStore_NS::SIM_REGION_PROM, SIM_QUARLA_PROM_USER_PARTITION, pImage_UL, sizeof(pImage_UL)) &&
+        pImage_UL[0] != 0xFFFFFFFF)
+      pProp_UL[SIM_QUARLA_FPGA_VERSION_PROPERTY] = pImage_UL[1];
+    return true;
+  }
   if (!IsSwitchDevice(Device_X))
     return true;
   pProp_UL[GWPROP_SWITCH_CFG_WRITTEN] = 0;

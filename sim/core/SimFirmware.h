@@ -44,6 +44,11 @@ enum : uint32_t {
   SIM_SWITCH_DEFAULT_BURN_POLLS = 2,
   SIM_SWITCH_DEFAULT_TEMPERATURE = 4567, // hundredths of a degree
   SIM_SWITCH_DEFAULT_LINK = 0x03000400,  // 4 lanes of generation 3
+  // QuarlA: the PROM's user partition (byte offset) and the driver property
+  // of the running FPGA version, which a power cycle takes from the second
+  // word of the image there.
+  SIM_QUARLA_PROM_USER_PARTITION = 0x400000,
+  SIM_QUARLA_FPGA_VERSION_PROPERTY = 353,
 };
 
 struct SimFirmwareState {
@@ -84,6 +89,8 @@ struct SimFirmwareState {
   uint32_t ArmWriteBlocks_UL;
   uint32_t ArmLogBytes_UL;
   uint32_t ArmJustRead_UL; // the next status read shows no byte (a byte time)
+  // QuarlA: an update of the PROM's user partition began and has not ended.
+  uint32_t PromUserIncomplete_UL;
   uint8_t pArmLog_UB[4096];
 };
 
@@ -97,6 +104,10 @@ bool SwitchCommand(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::Si
 // A cut reached powers the device off (it then looks removed).
 uint32_t AcceptUpgradeBytes(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X,
                             uint32_t Bytes_UL);
+
+// A firmware PROM update of a first-family board began (Begin_B) or ended
+// at word address WordAddress_UL.
+void PromUpdate(const char *pNamespace_c, uint32_t Device_UL, uint32_t WordAddress_UL, bool Begin_B);
 
 class CSimFirmwareStore {
 public:
