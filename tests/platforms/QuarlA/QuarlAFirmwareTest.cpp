@@ -9,6 +9,7 @@
 #include "Repository/Firmware/FwImageHeader.h"
 #include "sim/control/SimFirmwareControl.h"
 #include "sim/core/SimBoardStore.h"
+#include "support/UpgradeMutexHolder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -201,4 +202,20 @@ TEST_F(QuarlAFirmwareTest, InformationAndConfigurationCalls) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   EXPECT_EQ(ZEPERR_RESOURCELOCKED, ZEP_SetBoardConfig(0, Config_X));
   EXPECT_EQ(0u, Peek(DRVPROP_BOARD_STATE));
+}
+
+TEST_F(QuarlAFirmwareTest, AnotherProcessUpgradingStopsQuestionsButNotAnUpdateBesideIt) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ForkedChild Child(HoldUpgradeMutex);
+  ASSERT_TRUE(Child.Receive('L'));
+  EXPECT_EQ(ZEPERR_FWUPDATEINPROGRESS, FirmwareInfo(ZEP_BRD_FIRMWARE_FPGA_0).Error_UL);
+  uint32_t Set_UL = 0;
+  EXPECT_EQ(ZEPERR_FWUPDATEINPROGRESS, ZEP_GetBoardConfigSet(0, &Set_UL));
+  std::vector<uint8_t> Image_X = Image(FPGA_ID, NEW_FPGA_VERSION, 4096);
+  EXPECT_EQ(ZEPERR_NOERROR, Update(Image_X)) << ErrorText();
+  EXPECT_TRUE(PromHolds(Image_X));
+  EXPECT_EQ(0u, Peek(DRVPROP_FW_UPDATE_IN_PROGRESS));
+  Child.Send('Q');
+  EXPECT_EQ(0, Child.Join());
+  EXPECT_EQ(0u, GL_pApi_O->GetUpgradeProgressStatus());
 }
