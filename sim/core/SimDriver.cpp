@@ -664,7 +664,7 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
   case IOCTL_NOR_FLASH:
     return SimBoardModels_NS::NorFlash(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
   case IOCTL_FW_PROM:
-    return SimBoardModels_NS::FwProm(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
+    return SimBoardModels_NS::FwProm(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB, *Request_X.pDevice_X);
   case IOCTL_ARM_COMMAND: {
     // The board model answers its own commands; the ARM's common ones follow.
     auto *pArm_X = reinterpret_cast<BoardProtocol_NS::ARM_COMMAND_RECORD *>(pRecord_UB);
