@@ -98,6 +98,12 @@ void replace_file(const std::string &path, const std::string &text, const std::s
     unlink(temporary.c_str());
     throw std::runtime_error(failure_text);
   }
+  // The new name on disk too: the directory's entry is what a reboot sees.
+  int directory_fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory_fd >= 0) {
+    fsync(directory_fd);
+    close(directory_fd);
+  }
 }
 
 // The option files considered: regular files directly in the directory whose
