@@ -1,0 +1,145 @@
+// The SDI audio calls through the public API on the simulated board with TX
+// looped back to RX: audio embedded in a transmit slot comes back bit for
+// bit from the receive slot that captured it, in SD, HD and 3G.
+
+#include "audio/AudioHelper.h"
+#include "audio/AudioTestData.h"
+#include "sdi/AncSdiTestFixture.h"
+
+#include "Repository/Video/SdiVideoGeometry.h"
+
+#include <vector>
+
+namespace {
+
+struct SLOT_CASE {
+  const char *pWhat;
+  uint32_t Std, Groups, Format;
+  AUDIO_LAYOUT Layout;
+  bool Extended, Needs3G;
+};
+
+class AudioSlotTest : public AncSdiTest, public ::testing::WithParamInterface<SLOT_CASE> {
+protected:
+  // 3G channels both ways for the cases that need them (before the board opens).
+  void SetUp() override {
+    if (GetParam().Needs3G)
+      for (uint32_t c = 0; c < NB_CHANNELS; c++)
+        mRxDriverTypes[c] = mTxDriverTypes[c] = 5; // the driver's number for a 3G channel
+    AncSdiTest::SetUp();
+  }
+  void StartPair(uint32_t Standard_UL) {
+    mpAnc->mAncBytes_UL = GetAncSize(Standard_UL); // room for a frame's audio, as a board gives
+    Rx = OpenSdi(ZEP_ST_RX0);
+    Tx = OpenSdi(ZEP_ST_TX0);
+    ASSERT_NE(nullptr, Rx);
+    ASSERT_NE(nullptr, Tx);
+    for (void *Stream : {Rx, Tx})
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Standard_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  }
+  void TearDown() override {
+    for (void *Stream : {Tx, Rx})
+      if (Stream) {
+        ZEP_StopStream(Stream);
+        ZEP_CloseStreamHandle(Stream);
+      }
+    AncSdiTest::TearDown();
+  }
+  // Plays one transmit slot made by Fill and locks the receive slot that
+  // captured it.
+  void *LoopOneFrame(const std::function<void(void *)> &Fill) {
+    void *TxSlot = nullptr, *RxSlot = nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &TxSlot)) << ErrorText();
+    if (!TxSlot)
+      return nullptr;
+    Fill(TxSlot);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot)) << ErrorText();
+    SimControl_NS::AdvanceClockFrames(1);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &RxSlot)) << ErrorText();
+    return RxSlot;
+  }
+
+  void *Rx = nullptr, *Tx = nullptr;
+  std::vector<ZEP_AUDIOGROUP> mSentHeaders;
+};
+
+TEST_P(AudioSlotTest, EmbeddedAudioComesBackBitExact) {
+  const SLOT_CASE &C = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartPair(C.Std));
+  const bool Sd = ZEPI_IsSD(C.Std) != 0;
+  const uint32_t Divisor = (C.Std == ZEP_VIDEOSTD_S259M_NTSC_487) ? 1 : 0;
+  // Two frames: the channel-status block runs on across slots.
+  for (uint32_t Frame = 1; Frame <= 2; Frame++) {
+    SCOPED_TRACE(Frame);
+    const uint32_t Samples = ZEP_GetNbSamplesEx(C.Std, Divisor, 0, Frame, 0, 0);
+    CAudioGroups Sent(C.Groups, C.Format, C.Layout, Samples, Frame * 31 + C.Groups, Sd, C.Extended);
+    for (uint32_t g = 0; Frame == 2 && g < C.Groups; g++) { // the header and block positions the first frame left
+        ZEP_AUDIOGROUP &G = Sent.Groups()[g];
+        const ZEP_AUDIOGROUP &Before = mSentHeaders[g];
+        std::memcpy(&G, &Before, offsetof(ZEP_AUDIOGROUP, pChannel_X));
+        G.Reserved1_UL = Before.Reserved1_UL;
+        G.Reserved2_UL = Before.Reserved2_UL;
+        for (uint32_t c = 0; c < 4; c++) {
+          G.pChannel_X[c].ChannelStatusValid_B = Before.pChannel_X[c].ChannelStatusValid_B;
+          std::memcpy(G.pChannel_X[c].ChannelStatus_UB, Before.pChannel_X[c].ChannelStatus_UB, 24);
+        }
+    }
+    void *RxSlot = LoopOneFrame([&](void *TxSlot) {
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedAudioEx(TxSlot, Sent.Groups(), C.Groups)) << ErrorText();
+    });
+    ASSERT_NE(nullptr, RxSlot);
+    mSentHeaders.assign(Sent.Groups(), Sent.Groups() + C.Groups);
+    CAudioGroups Got = CAudioGroups::ReceiverOf(Sent, 9 * 2002);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractAudioEx(RxSlot, Got.Groups(), C.Groups)) << ErrorText();
+    ExpectSameAudio(Sent, Got);
+    for (uint32_t g = 0; g < C.Groups; g++) {
+      EXPECT_EQ(1u, Got.Groups()[g].ControlValid_B);
+      for (uint32_t c = 0; c < 4; c++) {
+        const ZEP_AUDIOCHANNEL &S = Sent.Groups()[g].pChannel_X[c];
+        const ZEP_AUDIOCHANNEL &R = Got.Groups()[g].pChannel_X[c];
+        if (S.Mode_E == ZEP_AM_UNUSED || C.Format == ZEP_AF_AESFRAME)
+          continue;
+        EXPECT_EQ(1u, R.ChannelStatusValid_B) << "group " << g + 1 << " channel " << c + 1;
+        EXPECT_EQ(0, std::memcmp(S.ChannelStatus_UB, R.ChannelStatus_UB, 24));
+      }
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Standards, AudioSlotTest,
+    ::testing::Values(SLOT_CASE{"PAL_16_mono_4", ZEP_VIDEOSTD_S259M_PAL, 4, ZEP_AF_16, LAYOUT_MONO, false, false},
+                      SLOT_CASE{"PAL_24_stereo_2_extended", ZEP_VIDEOSTD_S259M_PAL, 2, ZEP_AF_24, LAYOUT_STEREO, true,
+                                false},
+                      SLOT_CASE{"PAL_aes_stereo_1_extended", ZEP_VIDEOSTD_S259M_PAL, 1, ZEP_AF_AESFRAME, LAYOUT_STEREO,
+                                true, false},
+                      SLOT_CASE{"1080i50_20_stereo_4", ZEP_VIDEOSTD_S274M_1080i_50Hz, 4, ZEP_AF_20, LAYOUT_STEREO,
+                                false, false},
+                      SLOT_CASE{"720p50_aes_mono_3", ZEP_VIDEOSTD_S296M_720p_50Hz, 3, ZEP_AF_AESFRAME, LAYOUT_MONO,
+                                false, false},
+                      SLOT_CASE{"1080i50_24_mono_1", ZEP_VIDEOSTD_S274M_1080i_50Hz, 1, ZEP_AF_24, LAYOUT_MONO, false,
+                                false},
+                      SLOT_CASE{"1080p50_24_stereo_8", ZEP_VIDEOSTD_S274M_1080p_50Hz, 8, ZEP_AF_24, LAYOUT_STEREO,
+                                false, true},
+                      SLOT_CASE{"1080p50_16_mono_8", ZEP_VIDEOSTD_S274M_1080p_50Hz, 8, ZEP_AF_16, LAYOUT_MONO, false,
+                                true}),
+    [](const ::testing::TestParamInfo<SLOT_CASE> &Info) { return std::string(Info.param.pWhat); });
+
+class AudioSlotCallsTest : public AncSdiTest {};
+
+TEST_F(AudioSlotCallsTest, HandlesAndPointersAreChecked) {
+  ZEP_AUDIOINFO Info{};
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotEmbedAudio(nullptr, &Info));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotExtractAudio(&Info, &Info));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotExtractAudioEx(Info.pGroup_X, Info.pGroup_X, 4));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_ExtractAudio(nullptr, nullptr, &Info));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_EmbedAudio(&Info, nullptr, &Info));
+}
+
+} // namespace
