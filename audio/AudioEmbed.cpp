@@ -74,9 +74,11 @@ bool ReadSample(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t c, uint32_t *pValue_UL)
       Size_UL - Buffer_X.DataSize_UL < Bytes_UL)
     return false;
   const uint8_t *p = Buffer_X.pData + Buffer_X.DataSize_UL;
-  uint32_t Value_UL = 0;
-  for (uint32_t i = 0; i < Bytes_UL; i++)
-    Value_UL |= static_cast<uint32_t>(p[i]) << (8 * i);
+  uint32_t Value_UL = p[0] | static_cast<uint32_t>(p[1]) << 8;
+  if (Bytes_UL > 2)
+    Value_UL |= static_cast<uint32_t>(p[2]) << 16;
+  if (Bytes_UL > 3)
+    Value_UL |= static_cast<uint32_t>(p[3]) << 24;
   Buffer_X.DataSize_UL += Bytes_UL;
   switch (Chn_X.BufferFormat_E) {
   case ZEP_AF_16:
@@ -91,8 +93,6 @@ bool ReadSample(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t c, uint32_t *pValue_UL)
   *pValue_UL = Value_UL; // a0..a23, or the AES3 image
   return true;
 }
-
-uint32_t Ones(uint32_t Value_UL) { return static_cast<uint32_t>(__builtin_popcount(Value_UL)); }
 
 uint32_t PrepareGroups(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint32_t Field_B, uint32_t Second_B,
                        bool Sd_B) {
@@ -337,14 +337,16 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
             continue;
           }
           const uint32_t Z_UL = (Position_UL == 0 && (c == 0 || c == 2)) ? 1 : 0;
-          w[0] = static_cast<uint16_t>((Value_UL & 0xF) << 4);
-          w[1] = static_cast<uint16_t>((Value_UL >> 4) & 0xFF);
-          w[2] = static_cast<uint16_t>((Value_UL >> 12) & 0xFF);
-          w[3] = static_cast<uint16_t>(((Value_UL >> 20) & 0xF) | Bit(Chn_X.UserData_UB, Position_UL) << 5 |
-                                       Bit(Chn_X.ChannelStatus_UB, Position_UL) << 6);
-          const uint32_t P_UL = (Ones(w[0]) + Ones(w[1]) + Ones(w[2]) + Ones(w[3])) & 1;
-          w[3] = static_cast<uint16_t>(w[3] | P_UL << 7);
-          w[0] = static_cast<uint16_t>(w[0] | Z_UL << 3);
+          const uint32_t w0 = (Value_UL & 0xF) << 4;
+          const uint32_t w1 = (Value_UL >> 4) & 0xFF;
+          const uint32_t w2 = (Value_UL >> 12) & 0xFF;
+          uint32_t w3 = ((Value_UL >> 20) & 0xF) | Bit(Chn_X.UserData_UB, Position_UL) << 5 |
+                        Bit(Chn_X.ChannelStatus_UB, Position_UL) << 6;
+          w3 |= AudioParity9(w0 ^ w1 ^ w2 ^ w3) << 7;
+          w[0] = static_cast<uint16_t>(w0 | Z_UL << 3);
+          w[1] = static_cast<uint16_t>(w1);
+          w[2] = static_cast<uint16_t>(w2);
+          w[3] = static_cast<uint16_t>(w3);
         }
         if (Missing_B) {
           // The group waits for the next call; this packet never existed.
@@ -414,7 +416,7 @@ void SdWords(uint32_t Channel_UL, uint32_t Bits_UL, uint32_t Z_UL, uint32_t V_UL
   const uint32_t X = Z_UL | Channel_UL << 1 | (Bits_UL & 0x3F) << 3;
   const uint32_t X1 = (Bits_UL >> 6) & 0x1FF;
   uint32_t X2 = ((Bits_UL >> 15) & 0x1F) | V_UL << 5 | U_UL << 6 | C_UL << 7;
-  const uint32_t P_UL = ((Ones(X) + Ones(X1) + Ones(X2)) & 1) | ForcedP_UL;
+  const uint32_t P_UL = AudioParity9(X ^ X1 ^ X2) | ForcedP_UL;
   X2 |= P_UL << 8;
   w[0] = AudioWord9(X);
   w[1] = AudioWord9(X1);

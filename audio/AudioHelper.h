@@ -7,6 +7,7 @@
 #include "audio/ZephrinHD_Audio.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/SdiAncParity.h"
 
 #include <cstdint>
 
@@ -75,13 +76,22 @@ uint32_t ZEPI_CompatibleChannels(const ZEP_AUDIOGROUP *pGroup_X);
 // 20 values (data block number, data count, UDW0 to UDW17).
 extern const uint8_t GL_ppECCInit_UB[8][6];
 void ZEPI_BchStep(uint8_t *pRegister_UB, uint8_t Byte_UB);
+// The tables of ZEPI_ComputeECC, built once at load.
+void ZEPI_BuildEccTables();
 void ZEPI_ComputeECC(uint32_t Group_UL, uint16_t *pWords_UW);
 uint32_t ZEPI_CheckECC(uint32_t Group_UL, const uint16_t *pWords_UW);
 
 // Word forms: 8 data bits with even parity in bit 8 and its inverse in
-// bit 9; 9 data bits with the inverse of bit 8 in bit 9.
-uint16_t AudioWord8(uint32_t Byte_UL);
-uint16_t AudioWord9(uint32_t Value_UL);
+// bit 9; 9 data bits with the inverse of bit 8 in bit 9. Inline: every
+// word of every packet goes through them.
+inline uint16_t AudioWord8(uint32_t Byte_UL) { return GL_pParityAndNotParityBits[Byte_UL & 0xFF]; }
+inline uint16_t AudioWord9(uint32_t Value_UL) {
+  return static_cast<uint16_t>((Value_UL & 0x1FF) | ((((Value_UL >> 8) & 1) ^ 1) << 9));
+}
+// 1 when the low 9 bits hold an odd number of ones.
+inline uint32_t AudioParity9(uint32_t Value_UL) {
+  return ((GL_pParityAndNotParityBits[Value_UL & 0xFF] >> 8) ^ (Value_UL >> 8)) & 1;
+}
 
 // The engines.
 extern "C" ZEP_EXPORT uint32_t ExtractAudioEx(IBlankingData *pBlanking, uint32_t ClockDivisor, uint32_t VideoStandard,
@@ -100,7 +110,9 @@ extern "C" ZEP_EXPORT uint32_t EmbedAudio(IBlankingData *pBlanking, uint32_t Clo
 // Shared by both engines: modes and formats of every given group.
 uint32_t CheckAudioModeAndFormat(const ZEP_AUDIOGROUP *pGroups_X, uint32_t GroupCount_UL, uint32_t Std_UL);
 // Bytes of one sample of a format (0 for none).
-uint32_t AudioSampleBytes(uint32_t Format_UL);
+inline uint32_t AudioSampleBytes(uint32_t Format_UL) {
+  return Format_UL == ZEP_AF_AESFRAME ? 4 : Format_UL == ZEP_AF_16 ? 2 : Format_UL <= ZEP_AF_24 ? 3 : 0;
+}
 
 // Audio library start-up (the constructor calls it): debug mask and tables.
 extern "C" int ZEPI_Create_ZephrinHD_Audio();

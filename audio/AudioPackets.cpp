@@ -68,13 +68,44 @@ void ZEPI_BchStep(uint8_t *pRegister_UB, uint8_t Byte_UB) {
   std::memcpy(pRegister_UB, S, 6);
 }
 
-void ZEPI_ComputeECC(uint32_t Group_UL, uint16_t *pWords_UW) {
-  uint8_t S[6];
-  std::memcpy(S, GL_ppECCInit_UB[Group_UL & 7], 6);
-  for (int i = 0; i < 20; i++)
-    BchStep(S, static_cast<uint8_t>(pWords_UW[i]));
+// The register is linear in its input: the ECC of a packet is the register
+// the group's row gives after 20 zero bytes, XORed with what each of the 20
+// bytes adds at its position. Both are built at load.
+namespace {
+uint64_t GL_ppEccContribution_ULL[20][256];
+uint64_t GL_pEccFromRow_ULL[8];
+
+uint64_t Pack(const uint8_t (&S)[6]) {
+  uint64_t Value_ULL = 0;
   for (int i = 0; i < 6; i++)
-    pWords_UW[20 + i] = S[i];
+    Value_ULL |= static_cast<uint64_t>(S[i]) << (8 * i);
+  return Value_ULL;
+}
+} // namespace
+
+void ZEPI_BuildEccTables() {
+  for (int g = 0; g < 8; g++) {
+    uint8_t S[6];
+    std::memcpy(S, GL_ppECCInit_UB[g], 6);
+    for (int i = 0; i < 20; i++)
+      BchStep(S, 0);
+    GL_pEccFromRow_ULL[g] = Pack(S);
+  }
+  for (int Position_i = 0; Position_i < 20; Position_i++)
+    for (int Byte_i = 0; Byte_i < 256; Byte_i++) {
+      uint8_t S[6] = {0, 0, 0, 0, 0, 0};
+      for (int i = 0; i < 20; i++)
+        BchStep(S, i == Position_i ? static_cast<uint8_t>(Byte_i) : 0);
+      GL_ppEccContribution_ULL[Position_i][Byte_i] = Pack(S);
+    }
+}
+
+void ZEPI_ComputeECC(uint32_t Group_UL, uint16_t *pWords_UW) {
+  uint64_t Ecc_ULL = GL_pEccFromRow_ULL[Group_UL & 7];
+  for (int i = 0; i < 20; i++)
+    Ecc_ULL ^= GL_ppEccContribution_ULL[i][pWords_UW[i] & 0xFF];
+  for (int i = 0; i < 6; i++)
+    pWords_UW[20 + i] = static_cast<uint16_t>((Ecc_ULL >> (8 * i)) & 0xFF);
 }
 
 uint32_t ZEPI_CheckECC(uint32_t Group_UL, const uint16_t *pWords_UW) {
@@ -86,13 +117,6 @@ uint32_t ZEPI_CheckECC(uint32_t Group_UL, const uint16_t *pWords_UW) {
     if (Byte_UB)
       return 0;
   return 1;
-}
-
-uint16_t AudioWord8(uint32_t Byte_UL) { return GL_pParityAndNotParityBits[Byte_UL & 0xFF]; }
-
-uint16_t AudioWord9(uint32_t Value_UL) {
-  const uint32_t Bit8_UL = (Value_UL >> 8) & 1;
-  return static_cast<uint16_t>((Value_UL & 0x1FF) | ((Bit8_UL ^ 1) << 9));
 }
 
 void crcInit() {
@@ -144,20 +168,6 @@ uint32_t ZEPI_CompatibleChannels(const ZEP_AUDIOGROUP *pGroup_X) {
       return 0;
   }
   return 1;
-}
-
-uint32_t AudioSampleBytes(uint32_t Format_UL) {
-  switch (Format_UL) {
-  case ZEP_AF_AESFRAME:
-    return 4;
-  case ZEP_AF_16:
-    return 2;
-  case ZEP_AF_20:
-  case ZEP_AF_24:
-    return 3;
-  default:
-    return 0;
-  }
 }
 
 uint32_t CheckAudioModeAndFormat(const ZEP_AUDIOGROUP *pGroups_X, uint32_t GroupCount_UL, uint32_t Std_UL) {

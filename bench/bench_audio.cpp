@@ -2,13 +2,15 @@
 // groups of four mono 24-bit channels), on a free-standing blanking-data
 // store, against memcpy of the same audio bytes in the same run.
 //
-// Ratios to read: frame_period_fraction of BM_EmbedFrame and
-// BM_ExtractFrame (goal at most 0.01 of the frame period), and their bytes
-// per second over BM_MemcpyAudio's.
+// Ratios to read: frame_period_percent of BM_EmbedFrame and
+// BM_ExtractFrame (goal at most 1 % of the frame period), and their bytes
+// per second over BM_MemcpyAudio's. The embedding starts from an empty
+// store each frame, as a slot's does.
 #include "audio/AudioHelper.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -54,28 +56,33 @@ struct StoreDeleter {
   void operator()(IBlankingData *p) const { ZEPI_DestroyBlankingData(p); }
 };
 
-void SetFrameCounters(benchmark::State &State, uint32_t Bytes) {
+// Bytes per second, and the wall time of one frame's work over the frame
+// period (as a percentage).
+void SetFrameCounters(benchmark::State &State, uint32_t Bytes, std::chrono::steady_clock::time_point Start) {
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * Bytes);
-  State.counters["frame_period_fraction"] =
-      benchmark::Counter(1.0 / FRAMES_PER_SECOND, benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  if (State.iterations())
+    State.counters["frame_period_percent"] =
+        100.0 * Seconds / static_cast<double>(State.iterations()) * FRAMES_PER_SECOND;
 }
 
 void BM_MemcpyAudio(benchmark::State &State) {
   FRAME_AUDIO Audio(0);
   std::vector<uint8_t> From(Audio.Bytes, 1), To(Audio.Bytes, 2);
+  const auto Start = std::chrono::steady_clock::now();
   for (auto _ : State) {
     std::memcpy(To.data(), From.data(), From.size());
     benchmark::DoNotOptimize(To.data());
     benchmark::ClobberMemory();
   }
-  SetFrameCounters(State, Audio.Bytes);
+  SetFrameCounters(State, Audio.Bytes, Start);
 }
 BENCHMARK(BM_MemcpyAudio);
 
 void BM_EmbedFrame(benchmark::State &State) {
   FRAME_AUDIO Audio(0);
   std::unique_ptr<IBlankingData, StoreDeleter> Store(ZEPI_CreateBlankingData());
+  const auto Start = std::chrono::steady_clock::now();
   for (auto _ : State) {
     Store->Clear(static_cast<ZEP_VIDEOSTANDARD>(STD), 0, {ZEP_SAMPLE_Y, ZEP_SAMPLE_C}, 1);
     Audio.Reset(0);
@@ -85,7 +92,7 @@ void BM_EmbedFrame(benchmark::State &State) {
     if (Result != ZEPERR_NOERROR)
       State.SkipWithError("embedding failed");
   }
-  SetFrameCounters(State, Audio.Bytes);
+  SetFrameCounters(State, Audio.Bytes, Start);
 }
 BENCHMARK(BM_EmbedFrame);
 
@@ -99,6 +106,7 @@ void BM_ExtractFrame(benchmark::State &State) {
     return;
   }
   FRAME_AUDIO Received(4096);
+  const auto Start = std::chrono::steady_clock::now();
   for (auto _ : State) {
     Received.Reset(4096);
     uint32_t Result = ExtractAudioEx(Store.get(), DIVISOR, STD, 0, 0, 1, 1125, Received.Groups.data(), GROUPS);
@@ -107,7 +115,7 @@ void BM_ExtractFrame(benchmark::State &State) {
     if (Result != ZEPERR_NOERROR)
       State.SkipWithError("extraction failed");
   }
-  SetFrameCounters(State, Sent.Bytes);
+  SetFrameCounters(State, Sent.Bytes, Start);
 }
 BENCHMARK(BM_ExtractFrame);
 
