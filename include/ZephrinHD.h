@@ -13,6 +13,7 @@
 #include "ZephrinHD_Enums.h"
 #include "ZephrinHD_Core.h"
 #include "ZephrinHD_Stream.h"
+#include "ZephrinHD_Anc.h"
 #include "ZephrinHD_ClockReconstruction.h"
 #include "ZephrinHD_PcieBenchmark.h"
 #include "ZephrinHD_Gpio.h"
