@@ -207,6 +207,33 @@ public:
   virtual int GetTotalNumberOfLines() = 0;
 };
 
+ZEP_EXTERN_C_BEGIN
+// A free-standing, empty blanking data that the caller owns and frees with
+// ZEPI_DestroyBlankingData (6 for null).
+ZEP_EXPORT IBlankingData *ZEPI_CreateBlankingData(void);
+ZEP_EXPORT uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlankingData);
+// Timecode of a blanking data (the record read and written in place), for
+// a stream of this standard, 3G level-B flag, type, 10-bit VBI flag and
+// processing mode, and a slot of this parity in field mode. 10 for a mode
+// without ancillary data, 5 when extraction finds nothing.
+ZEP_EXPORT uint32_t ZEPI_BlankingDataExtractTimeCode(IBlankingData *pBlankingData, ZEP_TIMECODESLOT *pTimecode,
+                                                     ZEP_VIDEOSTANDARD Standard, int ThreeG, ZEP_STREAMTYPE StreamType,
+                                                     int Vbi10Bits, ZEP_SDI_STREAMPROCMODE ProcMode, int Parity,
+                                                     int FieldMode);
+ZEP_EXPORT uint32_t ZEPI_BlankingDataEmbedTimeCode(IBlankingData *pBlankingData, ZEP_TIMECODESLOT *pTimecode,
+                                                   ZEP_VIDEOSTANDARD Standard, int ThreeG, ZEP_STREAMTYPE StreamType,
+                                                   int Vbi10Bits, ZEP_SDI_STREAMPROCMODE ProcMode, int Parity,
+                                                   int FieldMode);
+// HDR metadata packets: 6 for a count of 0 or above 45 (a negative count
+// embeds nothing), 42 for 256 data bytes or more; extraction answers 5 when
+// it finds none and stores at most 45.
+ZEP_EXPORT uint32_t ZEPI_BlankingDataEmbedHdrMetadata(IBlankingData *pBlankingData, ZEP_VIDEOSTANDARD Standard,
+                                                      int FieldMode, int Parity, int LevelB,
+                                                      ZEP_HDRMETADATA_SLOT Slot);
+ZEP_EXPORT uint32_t ZEPI_BlankingDataExtractHdrMetadata(IBlankingData *pBlankingData, ZEP_HDRMETADATA_SLOT *pSlot,
+                                                        ZEP_VIDEOSTANDARD Standard, int LevelB);
+ZEP_EXTERN_C_END
+
 
 // Recording of the low-level accesses the calling thread makes to a board
 // (exported under their C++ names: the lists cross by value, so the library
