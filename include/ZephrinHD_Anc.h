@@ -34,6 +34,31 @@ typedef struct _ZEP_ANCPACKET {
   struct _ZEP_ANCPACKET *pNext_X;
 } ZEP_ANCPACKET;
 
+/* The calls below work on a locked slot of a stream that carries ancillary
+ * data (ZEPERR_INVALIDSTREAM otherwise); the line (1 to the standard's line
+ * count) and the sample type are checked (ZEPERR_BADARG); in standard
+ * definition the Y sample types stand for the C ones. A receive slot is
+ * parsed from what the board captured on the first of these calls. */
+
+/* HANC plus VANC packets of a line. */
+ZEP_EXPORT uint32_t ZEP_SlotAncGetNbPackets(void *SlotHandle, int32_t LineNumber, ZEP_SAMPLETYPE AncStream,
+                                            int32_t *pNbAncPackets);
+/* The packet at an index (HANC packets first); ZEPERR_NOTFOUND and a null
+ * packet past the last one. */
+ZEP_EXPORT uint32_t ZEP_SlotAncGetPacket(void *SlotHandle, int32_t LineNumber, ZEP_SAMPLETYPE AncStream,
+                                         int32_t PacketIndex, ZEP_ANCPACKET **ppAncPacket);
+/* A packet of the slot with room for DataCount user words. */
+ZEP_EXPORT uint32_t ZEP_SlotAncAllocatePacket(void *SlotHandle, uint8_t DataCount, ZEP_ANCPACKET **ppAncPacket);
+/* Inserts a packet before the one at PacketIndex of its section (HANC or
+ * VANC by its InHANC_B), -1 appending; ZEPERR_ANCLINEISFULL when the line
+ * has no room for it. */
+ZEP_EXPORT uint32_t ZEP_SlotAncInsertPacket(void *SlotHandle, int32_t LineNumber, ZEP_SAMPLETYPE AncStream,
+                                            int32_t PacketIndex, ZEP_ANCPACKET *pAncPacket);
+/* Removes the packet at PacketIndex of the HANC (InHANC 1) or VANC (0)
+ * section; -1 empties it; any other InHANC value acts on both sections. */
+ZEP_EXPORT uint32_t ZEP_SlotAncRemovePacket(void *SlotHandle, int32_t LineNumber, ZEP_SAMPLETYPE AncStream,
+                                            int32_t PacketIndex, int32_t InHANC);
+
 ZEP_EXTERN_C_END
 
 #endif /* ZEPHRINHD_ANC_H */

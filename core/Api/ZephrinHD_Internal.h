@@ -207,11 +207,16 @@ public:
   virtual int GetTotalNumberOfLines() = 0;
 };
 
+// The blanking data of an SDI slot (8 "Invalid Slot handle" for another
+// handle; 10 when its stream carries no ancillary data). After a failure to
+// parse the slot's ANC buffers the store is given with that failure. The
+// slot owns the store: never free it.
+extern "C" ZEP_EXPORT uint32_t ZEPI_GetBlankingData(void *SlotHandle, IBlankingData **ppBlankingData);
+// A free-standing empty store that the caller owns and destroys (6 for null).
+extern "C" ZEP_EXPORT IBlankingData *ZEPI_CreateBlankingData();
+extern "C" ZEP_EXPORT uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlankingData);
+
 ZEP_EXTERN_C_BEGIN
-// A free-standing, empty blanking data that the caller owns and frees with
-// ZEPI_DestroyBlankingData (6 for null).
-ZEP_EXPORT IBlankingData *ZEPI_CreateBlankingData(void);
-ZEP_EXPORT uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlankingData);
 // Timecode of a blanking data (the record read and written in place), for
 // a stream of this standard, 3G level-B flag, type, 10-bit VBI flag and
 // processing mode, and a slot of this parity in field mode. 10 for a mode

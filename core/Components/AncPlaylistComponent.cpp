@@ -75,6 +75,11 @@ bool IsRxModifyTx(CBrdSlot &Slot_X) {
   return pStream && IsSwModifyStream(pStream->GetStreamType());
 }
 
+bool IsTransmitOnly(CBrdSlot &Slot_X) {
+  CBrdStream *pStream = Slot_X.GetBrdStream();
+  return pStream && GetRxIdx(pStream->GetStreamType()) == -1;
+}
+
 } // namespace
 
 CAncPlaylistComponent::CAncPlaylistComponent(CBoard *pBoard, PLAYLIST_TO_DATA_TYPE PlaylistToDataType,
@@ -167,10 +172,22 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
       return Result_UL;
     Filled_UL = std::min(Filled_UL, Size_UL);
   }
-  if (Filled_UL == Handled_UL)
+  if (Handled_UL >= Filled_UL)
     return ZEPERR_NOERROR;
-  const PLAYLIST_VIEW View_X{pBuffer_UB, Filled_UL};
-  const bool Copy_B = Params_X.PlaylistFromUser_B || IsRxModifyTx(Slot_X);
+  // A whole playlist ends where its header says (a header below the 8-byte
+  // minimum holds nothing); the bytes after it count as handled.
+  uint32_t End_UL = Filled_UL;
+  if (Params_X.LowLatencyMode_UL != ZEP_LLM_DATA_BLOCK && Size_UL >= 4) {
+    uint32_t Header_UL = 0;
+    std::memcpy(&Header_UL, pBuffer_UB, sizeof(Header_UL));
+    if (Header_UL < End_UL)
+      End_UL = std::max<uint32_t>(Header_UL, HEADER_BYTES);
+  }
+  const PLAYLIST_VIEW View_X{pBuffer_UB, End_UL};
+  // Packets stay in the board buffer unless it will be rewritten or reused
+  // while they live: application playlists, receive-modify-transmit, and a
+  // transmit slot's own playlists (written again from the packets at push).
+  const bool Copy_B = Params_X.PlaylistFromUser_B || IsRxModifyTx(Slot_X) || IsTransmitOnly(Slot_X);
   const uint32_t VbiSize_UL = Params_X.ActiveSamples_UL * (Params_X.SampleRate_E == SDI_SAMPLE_RATE_SD ? 2 : 1) *
                               (Params_X.Vbi10Bits_B ? 2 : 1);
   const uint32_t Subframe_UL = Slot_X.CDmaSlot::GetSlotSubframeIndex();
@@ -188,7 +205,7 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
     const uint16_t Word_UW = View_X.Word(Pos_UL);
     if (Word_UW == END_WORD) {
       if (View_X.Has(Pos_UL, 4) && View_X.Word(Pos_UL + 2) == END_WORD) {
-        Pos_UL = Filled_UL;
+        Pos_UL = End_UL;
         break;
       }
       Pos_UL += 2;
@@ -224,15 +241,19 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
           break;
         }
         unsigned char *pLine_UB = pBuffer_UB + Pos_UL + LINE_HEADER_BYTES;
-        if (Copy_B) {
+        // Readers of the store take a line of the store's size: a shorter
+        // playlist line is copied (and blanked) rather than read past.
+        const uint32_t Room_UL = Anc_X.GetBlankingData().GetVbiLineSize();
+        if (Copy_B || Room_UL > VbiSize_UL) {
           unsigned char *pCopy_UB = Store_X.VbiAllocateLine(0);
           if (!pCopy_UB) {
             ZEP_ERROR("Cannot allocate VBI line");
             Result_UL = ZEPERR_NOTENOUGHRESOURCE;
             break;
           }
-          const uint32_t Room_UL = static_cast<uint32_t>(Anc_X.GetBlankingData().GetVbiLineSize());
           std::memcpy(pCopy_UB, pLine_UB, std::min(Room_UL, VbiSize_UL));
+          if (Room_UL > VbiSize_UL)
+            std::memset(pCopy_UB + VbiSize_UL, 0, Room_UL - VbiSize_UL);
           pLine_UB = pCopy_UB;
         }
         Result_UL = Store_X.VbiInsertLine(Line_i, Sample_E, pLine_UB);
@@ -316,6 +337,8 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
     Result_UL = ZEPERR_NOERROR;
     Last_UW = static_cast<uint16_t>(LastRead_i - 1);
   }
+  if (Result_UL == ZEPERR_NOERROR && Complete_i && Pos_UL >= End_UL)
+    Pos_UL = Filled_UL;
   Anc_X.SetProcessedInformation(DataType_UL, std::min(Pos_UL, Filled_UL), Last_UW);
   return Result_UL;
 }

@@ -67,30 +67,36 @@ uint32_t CAncBrdSlot::CheckAndDemux(int Line, ZEP_SAMPLETYPE *pSampleType) {
 }
 
 uint32_t CAncBrdSlot::SlotAncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int *pCount) {
-  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
-  if (Result_UL != ZEPERR_NOERROR)
-    return Result_UL;
+  // A null pointer is refused before the slot is parsed.
   if (!pCount) {
     ZEP_ERROR("%s", BAD_COUNT_POINTER);
     return ZEPERR_INVALIDPOINTER;
   }
   *pCount = 0;
+  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
   return mBlankingData_X.AncGetNbPackets(Line, SampleType, pCount);
 }
 
 uint32_t CAncBrdSlot::SlotAncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket) {
-  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
-  if (Result_UL != ZEPERR_NOERROR)
-    return Result_UL;
+  // A null pointer is refused before the slot is parsed.
   if (!ppPacket) {
     ZEP_ERROR("%s", BAD_COUNT_POINTER);
     return ZEPERR_INVALIDPOINTER;
   }
   *ppPacket = nullptr;
+  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
   return mBlankingData_X.AncGetPacket(Line, SampleType, Index, ppPacket);
 }
 
 uint32_t CAncBrdSlot::SlotAncAllocatePacket(unsigned char DataCount, ZEP_ANCPACKET **ppPacket) {
+  if (!ppPacket) {
+    ZEP_ERROR("%s", BAD_COUNT_POINTER);
+    return ZEPERR_INVALIDPOINTER;
+  }
   if (!mProvider_X.IsAncMode()) {
     ZEP_ERROR("%s", NOT_ANC_STREAM);
     return ZEPERR_INVALIDSTREAM;
@@ -99,13 +105,14 @@ uint32_t CAncBrdSlot::SlotAncAllocatePacket(unsigned char DataCount, ZEP_ANCPACK
 }
 
 uint32_t CAncBrdSlot::SlotAncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET *pPacket) {
-  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
-  if (Result_UL != ZEPERR_NOERROR)
-    return Result_UL;
+  // A null pointer is refused before the slot is parsed.
   if (!pPacket) {
     ZEP_ERROR("%s", BAD_COUNT_POINTER);
     return ZEPERR_INVALIDPOINTER;
   }
+  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
   Result_UL = mBlankingData_X.AncInsertPacket(Line, SampleType, Index, pPacket);
   if (Result_UL == ZEPERR_NOERROR)
     mInserted_B = true;
@@ -124,8 +131,10 @@ uint32_t CAncBrdSlot::SlotAncGetLastLineWithPackets(ZEP_SAMPLETYPE SampleType, i
     ZEP_ERROR("First line must be greater or equal to 1");
     return ZEPERR_BADARG;
   }
-  if (!pLastLine)
+  if (!pLastLine) {
+    ZEP_ERROR("%s", BAD_COUNT_POINTER);
     return ZEPERR_INVALIDPOINTER;
+  }
   uint32_t Result_UL = CheckAndDemux(FirstLine, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;

@@ -228,3 +228,16 @@ TEST_F(BlankingDataTest, HeapPacketsBelongToTheStoreOnceInserted) {
 }
 
 } // namespace
+
+TEST_F(QuietTest, FreeStandingBlankingDataIsTheCallersToDestroy) {
+  IBlankingData *pStore = ZEPI_CreateBlankingData();
+  ASSERT_NE(nullptr, pStore);
+  ASSERT_EQ(ZEPERR_NOERROR, pStore->Clear(ZEP_VIDEOSTD_S259M_NTSC_487, 0, {ZEP_SAMPLE_C}, 1));
+  EXPECT_EQ(525, pStore->GetTotalNumberOfLines());
+  ZEP_ANCPACKET *p = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, pStore->AncAllocatePacketFromPool(2, &p, 0));
+  p->InHANC_B = 1;
+  EXPECT_EQ(ZEPERR_NOERROR, pStore->AncInsertPacket(10, ZEP_SAMPLE_C, -1, p));
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_DestroyBlankingData(nullptr));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_DestroyBlankingData(pStore));
+}

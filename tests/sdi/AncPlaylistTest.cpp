@@ -184,6 +184,30 @@ TEST_F(AncPlaylistTest, EmptyAndPaddedPlaylistsAndACorruptedPacket) {
   EXPECT_EQ(3u, AllPackets(mAnc));
 }
 
+TEST_F(AncPlaylistTest, APlaylistEndsWhereItsHeaderSays) {
+  // The header counts line 9 only; line 10 lies in the buffer after it.
+  CPlaylistBuilder B;
+  B.Line(9, HANC).Packet(0x50, 0x01, {0x101});
+  const uint32_t Line10_UL = static_cast<uint32_t>(B.Bytes().size()) - 4;
+  B.Line(10, HANC).Packet(0x51, 0x01, {0x102});
+  std::vector<uint8_t> Bytes = B.Bytes();
+  std::memcpy(Bytes.data(), &Line10_UL, 4);
+  ASSERT_NO_FATAL_FAILURE(Capture(RxSlot, CAncSdiTestBoard::ANC_Y_DATA_TYPE, Bytes));
+  // A header of 0: nothing at all, although the buffer holds packets.
+  std::vector<uint8_t> Zero = CPlaylistBuilder().Line(11, HANC).Packet(0x52, 0x01, {}).Bytes();
+  std::memset(Zero.data(), 0, 4);
+  ASSERT_NO_FATAL_FAILURE(Capture(RxSlot, CAncSdiTestBoard::ANC_C_DATA_TYPE, Zero));
+  ASSERT_EQ(ZEPERR_NOERROR, mpAnc->Playlists()->DemuxPlaylist(DemuxParams(RxSlot, mAnc))) << ErrorText();
+  EXPECT_EQ(1u, PacketsOn(9, ZEP_SAMPLE_Y, mAnc));
+  EXPECT_EQ(1u, AllPackets(mAnc));
+  // Both count as wholly handled.
+  uint32_t Handled_UL = 0;
+  mAnc.GetAlreadyProcessedInformation(CAncSdiTestBoard::ANC_Y_DATA_TYPE, &Handled_UL, nullptr);
+  EXPECT_EQ(Bytes.size(), Handled_UL);
+  mAnc.GetAlreadyProcessedInformation(CAncSdiTestBoard::ANC_C_DATA_TYPE, &Handled_UL, nullptr);
+  EXPECT_EQ(Zero.size(), Handled_UL);
+}
+
 TEST_F(AncPlaylistTest, MalformedPlaylistsAreRefusedWithinWhatTheBoardWrote) {
   std::vector<uint8_t> Vbi(1920, 0x10);
   struct Case {

@@ -6,7 +6,13 @@
 
 #include "sdi/SdiTestBoard.h"
 
+#include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/SdiVideoStd.h"
+#include "Repository/Video/SdiVideoStdConvert.h"
 #include "core/Components/AncPlaylistComponent.h"
+#include "core/Sdi/BrdSdiStream.h"
+
+#include <cstring>
 
 class CAncSdiTestBoard : public CSdiTestBoard {
 public:
@@ -36,15 +42,67 @@ public:
     uint32_t Result_UL = CSdiTestBoard::SDI_FillBufQParam(Type_UL, ProcMode_UL, Std_UL, Packing_UL, Delay_UL,
                                                           Preload_UL, Padding_UL, LowLatency_UL, FieldMerge_UL,
                                                           Interface_UL, pMain_X, pLinked_X, Ratio_UL, Separate_UL);
+    // Standard definition has no Y playlist.
     pMain_X->pBufferSize_UL[ANC_C_DATA_TYPE] = mAncBytes_UL;
-    pMain_X->pBufferSize_UL[ANC_Y_DATA_TYPE] = mAncBytes_UL;
+    pMain_X->pBufferSize_UL[ANC_Y_DATA_TYPE] = GetSampleRate(Std_UL) == SDI_SAMPLE_RATE_SD ? 0 : mAncBytes_UL;
     return Result_UL;
   }
+  // An ANC playlist buffer is handed out with the size of its playlist.
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                              uint32_t, uint32_t) override {
     uint32_t DataType_UL = ZepBufferTypeToDataType(BufferType_UL, 0);
     *ppBuffer = pSlot->GetDataType(DataType_UL == 0xFFFFFFFFu ? 0 : DataType_UL, pSize_UL);
+    if (DataType_UL != 0xFFFFFFFFu && DataType_UL != 0 && *ppBuffer && *pSize_UL >= 4) {
+      uint32_t Playlist_UL = 0;
+      std::memcpy(&Playlist_UL, *ppBuffer, 4);
+      *pSize_UL = Playlist_UL <= *pSize_UL ? Playlist_UL : 0;
+    }
     return ZEPERR_NOERROR;
+  }
+
+  // ---- ANC playlists through the component -------------------------------------------------
+  uint32_t mDemuxCalls_UL = 0, mMuxCalls_UL = 0, mForwardCalls_UL = 0;
+  template <class PARAMS> static void FillGeometry(CBrdSdiSlot *pSlot, PARAMS &Params_X) {
+    CBrdSdiStream *pStream = pSlot->GetSdiStream();
+    CSdiBrdExt *pExt = pStream->GetSdiBrdExt();
+    const uint32_t Type_UL = pStream->GetStreamType();
+    const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = GetVideoStdCharacteristic(pSlot->GetVidStd(), 0, 0);
+    Params_X.pSlot = pSlot;
+    Params_X.pAncSlot = &pSlot->GetAncBrdSlot();
+    Params_X.NbLinks_UL = 1;
+    Params_X.LinkFactor_UL = 1;
+    Params_X.PlaylistsPerLink_UL = 1;
+    Params_X.PlaylistType_UL = 1;
+    Params_X.SampleRate_E = pRow_X->SampleRate_E;
+    Params_X.LowLatencyMode_UL = pExt->GetLowLatencyMode(Type_UL);
+    Params_X.AdaptedLowLatencyMode_UL = pSlot->GetAdaptedLowLatencyMode();
+    Params_X.PlanarPacking_B = BufferPackingIsPlanar(pExt->GetBufPkg(Type_UL)) ? 1 : 0;
+    Params_X.Vbi10Bits_B = pExt->GetVBI10Bits(Type_UL) == 1 ? 1 : 0;
+    Params_X.ActiveSamples_UL = pRow_X->ActiveSamples;
+    Params_X.ActiveLines_UL = pRow_X->ActiveLines;
+    Params_X.TotalLines_UL = pRow_X->TotalLines;
+    Params_X.Progressive_B = pRow_X->Progressive_B;
+  }
+  uint32_t SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) override {
+    mDemuxCalls_UL++;
+    ANC_DEMUX_PLAYLIST_PARAMS_IN Params_X{};
+    FillGeometry(pSlot, Params_X);
+    Params_X.PlaylistFromUser_B = pSlot->GetAncBrdSlot().IsAncPlaylistFromUser() ? 1 : 0;
+    return Playlists()->DemuxPlaylist(Params_X);
+  }
+  uint32_t SDI_MuxPlaylist(CBrdSdiSlot *pSlot) override {
+    mMuxCalls_UL++;
+    ANC_MUX_PLAYLIST_PARAMS_IN Params_X{};
+    FillGeometry(pSlot, Params_X);
+    return Playlists()->MuxPlaylist(Params_X);
+  }
+  uint32_t SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) override {
+    mForwardCalls_UL++;
+    const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = GetVideoStdCharacteristic(pSlot->GetVidStd(), 0, 0);
+    return Playlists()->ForwardPlaylist({pSlot, 1, 1, pRow_X->SampleRate_E});
+  }
+  uint32_t SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t, uint32_t) override {
+    return Playlists()->CheckAncPlaylistBuffer({pSlot, 1, 1, 1, BufferType_UL, pSlot->GetVidStd(), 0, 0});
   }
 
 protected:

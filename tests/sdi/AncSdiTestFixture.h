@@ -99,7 +99,7 @@ inline uint32_t CheckPackets(const uint8_t *pBytes, uint32_t Size) {
       i += 1;
     } else if (W[i] & 0x8000) {
       i += (W[i] & 0x2000) ? 2 + W[i + 1] / 2 : 2;
-    } else if (W[i] == 0x1000) {
+    } else if (W[i] == 0x1000 || W[i] == 0x040 || W[i] == 0x200) { // filler, empty packet
       i += 1;
     } else {
       EXPECT_TRUE(W[i] == 0 && W[i + 1] == 0x3FF && W[i + 2] == 0x3FF) << "word " << i;
