@@ -310,6 +310,9 @@ public:
   virtual uint32_t SetNextAvailableDDRAddressForDescriptors(uint32_t Address_UL, uint32_t StreamType_UL);
   // The LTC captured with a slot's buffer (base: 4).
   virtual uint32_t GetSlotTimeCode(CBrdSlot *, ZEP_TIMECODE *) { return ZEPERR_NOTIMPLEMENTED; }
+  // The LTC input of a timecode source (_ZEP_TIMECODE_SOURCE): its lock (1
+  // locked), frame rate and timecode (base: 4).
+  virtual uint32_t GetTimeCode(uint32_t, int *, float *, ZEP_TIMECODE *) { return ZEPERR_NOTIMPLEMENTED; }
   virtual uint32_t SupportsFieldMode() { return 0; }
   virtual uint32_t SupportsLowLatency() { return 0; }
   virtual uint32_t SupportsHardwareTimeStamp() { return 0; }

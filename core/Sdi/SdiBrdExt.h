@@ -189,6 +189,9 @@ public:
   // Clears the VBI capture lines of each physical link of an RX type.
   virtual void ResetVbiCapturedLineConfig(uint32_t StreamType_UL, uint32_t Count_UL);
 
+  // The keyer mixing over the type's channel; channels 4 and above have none.
+  bool IsKeyerEnabled(uint32_t StreamType_UL);
+
 protected:
   // ---- Hooks of the streaming base (SdiBrdExtStreams.cpp) --------------------------
   bool ValidateBufferPacking(uint32_t Packing_UL, uint32_t StreamType_UL) override;
@@ -247,8 +250,6 @@ private:
   uint32_t ChannelTypeAt(bool Rx_B, uint32_t Channel_UL);
 
   // ---- Start validation (SdiBrdExtValidation.cpp) -----------------------------------
-  // The keyer mixing over the type's channel; channels 4 and above have none.
-  bool IsKeyerEnabled(uint32_t StreamType_UL);
   // Mb/s the type's standard and packing need on the wire.
   uint32_t RequiredBandwidth(uint32_t Packing_UL, uint32_t StreamType_UL, bool Keyer_B);
   // Interface 0 takes the one the bandwidth implies (stored); false when
