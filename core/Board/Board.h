@@ -111,6 +111,9 @@ public:
   // First opener only: re-initialises the shared board part from the driver
   // and resets the components (and the platform through OnResetBoard).
   uint32_t ResetBoard();
+  // Every stream of every streaming extension of the board in this process;
+  // the first failing extension ends it with its result.
+  uint32_t DestroyAllStreams();
 
   // ---- Shared block -------------------------------------------------------
   // Size of the whole block and its slicing: platforms put their own block in

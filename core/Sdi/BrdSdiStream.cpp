@@ -338,3 +338,15 @@ uint32_t CBrdSdiStream::VbiSetCaptureLines(SDI_VBILINE *pLines_X, int Channel_i)
   return GetSdiBrd()->SDI_RxConfigCapturedVbiLines(static_cast<uint32_t>(GetRxIdx(Type_UL) + Channel_i), Std_UL,
                                                    pLines_X, Used_UL);
 }
+
+uint32_t CBrdSdiStream::AncAllocatePacket(unsigned char DataCount, ZEP_ANCPACKET **ppPacket) {
+  if (!AncMode(GetProcMode())) {
+    ZEP_ERROR("This is not a ANC/VBI stream");
+    return ZEPERR_INVALIDSTREAM;
+  }
+  if (!ppPacket) {
+    ZEP_ERROR("Invalid pNbAncPackets pointer received");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  return CBlankingData::AncAllocatePacketDynamically(DataCount, ppPacket);
+}

@@ -54,6 +54,11 @@ public:
   // normalised (unused entries {0xFFFF, 0, 0}) and sorted by line.
   uint32_t VbiSetCaptureLines(SDI_VBILINE *pLines_X, int Channel_i);
 
+  // A packet outside any slot for the index-based calls (freed by the next
+  // clear of a slot it was inserted into): 10 for a mode without ancillary
+  // data, 7 for a null out pointer.
+  uint32_t AncAllocatePacket(unsigned char DataCount, ZEP_ANCPACKET **ppPacket);
+
   // The data types (SDI data-type mask) the stream's mode and geometry can
   // deliver: 0 for a transmit stream; 15 for an unknown mode.
   uint32_t ComputeSdiDataMask(uint32_t *pMask_UL);
