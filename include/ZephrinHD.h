@@ -20,6 +20,7 @@
 #include "ZephrinHD_PcieBenchmark.h"
 #include "ZephrinHD_Gpio.h"
 #include "ZephrinHD_Gateway.h"
+#include "ZephrinHD_Sdp.h"
 
 #define ZEPHRINHD_VERSION_TEXT "6.32.1"
 

@@ -7,13 +7,17 @@
 // positive driver status or a negative errno.
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
+#include "sim/core/SimBoardStore.h"
 #include "sim/core/SimState.h"
 
 #include <cstdint>
 
 namespace SimBoardModels_NS {
 
-int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
+// The driver name tells which controller answers the command words the DV
+// and SDI sets share (SimDvController.h).
+int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB, const char *pDriverName_c = nullptr);
 int BramStatus(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
 int NorFlash(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
 int FwProm(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
@@ -34,5 +38,13 @@ bool FastForwardWait(SimState_NS::SimShared *pShared_X, const char *pNamespace_c
 // the board keeps the bytes, as the controller's firmware upgrade reads them.
 void DmaToBoardMemory(const char *pNamespace_c, uint32_t Device_UL, const uint8_t *pData_UB, uint32_t Bytes_UL,
                       uint32_t BoardAddress_UL);
+
+// The DV commands (SimDvController.cpp): true when the command was one of
+// them, answered with the status in *pResult_i.
+bool DvCommand(SimBoardStore_NS::CSimBoardStore &Store_X, const char *pDriverName_c,
+               BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
+// Fills a DV status structure of an input (nothing for another identifier).
+void DvStatusStructure(const SimBoardStore_NS::SimDvController &Dv_X, uint32_t StructureId_UL, uint8_t Channel_UB,
+                       uint8_t *pData_UB);
 
 } // namespace SimBoardModels_NS

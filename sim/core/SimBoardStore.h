@@ -9,6 +9,8 @@
 // Every access runs under the namespace's state lock (the request handlers
 // hold it; the control API takes it).
 
+#include "sim/core/SimDvController.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -96,6 +98,7 @@ struct SimBoardState {
   SimFwUpgrade Upgrade_X;
   SimRegisterFlash RegisterFlash_X;
   SimArm Arm_X;
+  SimDvController Dv_X;
 };
 
 // A mapping of one device's board file for the duration of one access.

@@ -7,6 +7,7 @@
 #include "sim/core/SimBoardSet.h"
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimGateway.h"
+#include "sim/core/SimGenlock.h"
 #include "sim/core/SimLibc.h"
 #include "sim/core/SimState.h"
 
@@ -88,6 +89,8 @@ int Register(SimRequest &Request_X) {
     return BoardResult_i;
   if (SimGateway_NS::SwitchRegister(Request_X.pNamespace_c, Request_X.Device_UL, *Request_X.pDevice_X, pParam_X,
                                     &BoardResult_i))
+    return BoardResult_i;
+  if (SimGenlock_NS::GenlockRegister(Request_X.pNamespace_c, Request_X.Device_UL, pParam_X, &BoardResult_i))
     return BoardResult_i;
   uint32_t &Value_UL = Request_X.pDevice_X->pRegister_UL[pParam_X->Bar_UL][pParam_X->Offset_UL / 4];
   switch (pParam_X->Operation_UL) {
@@ -622,7 +625,7 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
   case IOCTL_SET_DELAYED_START_TIME:
     return SimClock_NS::DelayedStartTime(Request_X.pShared_X, Request_X.Device_UL, pRecord_UB);
   case IOCTL_MAILBOX:
-    return SimBoardModels_NS::Mailbox(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
+    return SimBoardModels_NS::Mailbox(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB, Device_X.pDriverName_c);
   case IOCTL_BRAM_STATUS:
     return SimBoardModels_NS::BramStatus(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
   case IOCTL_NOR_FLASH:

@@ -187,7 +187,8 @@ int Command(CSimBoardStore &Store_X, uint32_t Device_UL, MAILBOX_RECORD &Record_
     return DRV_STS_SUCCESS;
   }
   case SCP_CMD_SDI_GENLOCK_ENABLE:
-    State_X.GenlockEnabled_UL = pIn_UL[1] ? 1 : 0;
+    // The second word is a flag of the command; the genlock runs either way.
+    State_X.GenlockEnabled_UL = 1;
     State_X.GenlockFormat_UL = pIn_UL[0];
     return DRV_STS_SUCCESS;
   case SCP_CMD_SDI_GENLOCK_DISABLE:
@@ -219,7 +220,7 @@ int Command(CSimBoardStore &Store_X, uint32_t Device_UL, MAILBOX_RECORD &Record_
 
 } // namespace
 
-int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB) {
+int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB, const char *pDriverName_c) {
   MAILBOX_RECORD &Record_X = *reinterpret_cast<MAILBOX_RECORD *>(pRecord_UB);
   if (Record_X.Size_UL != sizeof(MAILBOX_RECORD))
     return DRV_STS_BAD_ARG;
@@ -250,10 +251,14 @@ int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB) {
       std::memcpy(pBlock_UL, pWords_UL + Address_UL, Count_UL * 4);
     return DRV_STS_SUCCESS;
   }
-  case MAILBOX_OP_COMMAND:
+  case MAILBOX_OP_COMMAND: {
     if (Record_X.ValueOrNbIn_UL > MAILBOX_DATA_WORDS || Record_X.NbOutOrData0_UL > MAILBOX_DATA_WORDS)
       return DRV_STS_BAD_ARG;
+    int Result_i = DRV_STS_SUCCESS;
+    if (DvCommand(Store_X, pDriverName_c, Record_X, &Result_i))
+      return Result_i;
     return Command(Store_X, Device_UL, Record_X);
+  }
   default:
     return DRV_STS_BAD_ARG;
   }
@@ -274,6 +279,8 @@ int BramStatus(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB
     uint32_t pWords_UL[5] = {Store_X.State().MicrocodeVersion_UL};
     SerialNumber(Device_UL, pWords_UL + 1);
     std::memcpy(Answer_X.pData_UB, pWords_UL, sizeof(pWords_UL));
+  } else {
+    DvStatusStructure(Store_X.State().Dv_X, Request_X.StructureId_UL, Request_X.ChannelIdx_UB, Answer_X.pData_UB);
   }
   std::memcpy(pRecord_UB, &Answer_X, sizeof(Answer_X));
   return DRV_STS_SUCCESS;

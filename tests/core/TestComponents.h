@@ -42,6 +42,28 @@ public:
   unsigned int mUpdates_UL = 0;
 };
 
+// A genlock circuit that answers every operation as done.
+template <> class TestInterfaceOps<IGenlockComponent> : public IGenlockComponent {
+public:
+  uint32_t DetectGenlockStatus(int *, int *) override { return 0; }
+  uint32_t DetectGenlockVideoStd(SDI_VIDEOSTD *, GENLOCK_CLOCK_DIVISOR *) override { return 0; }
+  uint32_t SetGenlockVideoStd(SDI_VIDEOSTD, SDI_VIDEOSTD, GENLOCK_CLOCK_DIVISOR) override { return 0; }
+  uint32_t SetMtgVideoStd(SDI_VIDEOSTD, int) override { return 0; }
+  SDI_VIDEOSTD GetGenlockVideoStandard() override { return SDI_VIDSTD_INVALID; }
+  GENLOCK_CLOCK_DIVISOR GetGenlockClockDivisor() override { return GENLOCK_CLOCK_DIVISOR_1; }
+  GENLOCK_CLOCK_DIVISOR GetMtgClockDivisor() override { return GENLOCK_CLOCK_DIVISOR_1; }
+  SDI_VIDEOSTD GetMtgVideoStd() override { return SDI_VIDSTD_INVALID; }
+  GENLOCK_CLOCK_SOURCE GetGenlockSource() override { return GENLOCK_CLOCK_SOURCE_LOCAL; }
+  uint32_t SetGenlockSource(GENLOCK_CLOCK_SOURCE) override { return 0; }
+  uint32_t SetGenlockOffset(uint32_t) override { return 0; }
+  uint32_t SetTxOffset(uint32_t, uint32_t, uint32_t, uint32_t, SDI_SAMPLE_RATE, int, int) override { return 0; }
+  uint32_t SetVirtualGenlockIncrement(uint32_t) override { return 0; }
+  uint32_t DisableVirtualGenlockIncrement() override { return 0; }
+  uint32_t SetGenlockWaitingFrames(uint32_t) override { return 0; }
+  uint32_t SetGenlockJitterWindow(uint32_t) override { return 0; }
+  uint32_t DetectGenlockJitter(int *) override { return 0; }
+};
+
 template <class InterfaceT> class TestComponent : public TestInterfaceOps<InterfaceT> {
 public:
   explicit TestComponent(unsigned int Size_UL = 0, int *pDestroyed_i = nullptr)

@@ -98,6 +98,8 @@ public:
 protected:
   // 0 when the command function succeeded, else 10 after "<name> failed".
   static uint32_t CommandResult(const char *pName_c, int Ok_i);
+  // True when the board keeps a status structure the driver reads.
+  bool HasBramStatusReader() const { return mpBramStatus_X != nullptr; }
 
   CSkelDrvIF *mpDrvIF_X;
 
