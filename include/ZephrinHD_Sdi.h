@@ -76,6 +76,55 @@ ZEP_EXPORT uint32_t ZEP_SlotEmbedHDRMetadata(void *SlotHandle, ZEP_HDRMETADATA_S
 /* ZEPERR_NOTFOUND when the slot holds no HDR metadata packet. */
 ZEP_EXPORT uint32_t ZEP_SlotExtractHDRMetadata(void *SlotHandle, ZEP_HDRMETADATA_SLOT *pHdrMetadata);
 
+/* ---- VBI capture lines ---------------------------------------------------------
+ * One line to capture: line number (0 or 0xFFFF: entry unused) and two
+ * capture flags whose meaning is the board's. A table holds 64 entries and
+ * comes back normalised and sorted by line. */
+typedef struct _ZEP_VBILINE {
+  int32_t Line_i;
+  uint32_t Flag0_UL;
+  uint32_t Flag1_UL;
+} ZEP_VBILINE;
+
+#define ZEP_NB_VBI_CAPTURE_LINES 64
+
+/* Link 0, link 1, or the given link (-1: every link of the stream). */
+ZEP_EXPORT uint32_t ZEP_VbiSetCaptureLines(void *StreamHandle, ZEP_VBILINE *pCaptureLines);
+ZEP_EXPORT uint32_t ZEP_VbiSetCaptureLines2(void *StreamHandle, ZEP_VBILINE *pCaptureLines);
+ZEP_EXPORT uint32_t ZEP_VbiSetCaptureLinesEx(void *StreamHandle, ZEP_VBILINE *pCaptureLines, int32_t ChannelIndex);
+
+/* VBI lines of a slot (a receive slot's captured lines; a transmit slot's
+ * lines to send); the line buffer stays the slot's until it is unlocked. */
+ZEP_EXPORT uint32_t ZEP_SlotVbiGetLine(void *SlotHandle, int32_t LineNumber, ZEP_SAMPLETYPE VbiStream,
+                                       uint8_t **ppLineBuffer, uint32_t *pBufferSize);
+ZEP_EXPORT uint32_t ZEP_SlotVbiInsertLine(void *SlotHandle, int32_t LineNumber, ZEP_SAMPLETYPE VbiStream,
+                                          uint8_t *pLineBuffer, uint32_t BufferSize);
+ZEP_EXPORT uint32_t ZEP_SlotVbiRemoveLine(void *SlotHandle, int32_t LineNumber, ZEP_SAMPLETYPE VbiStream);
+/* CRC errors the board counted on the lines of a receive slot. */
+ZEP_EXPORT uint32_t ZEP_SlotGetNbCrcLineErrors(void *SlotHandle, uint32_t *pNbErrors);
+
+/* ---- SDI capabilities ------------------------------------------------------------ */
+ZEP_EXPORT uint32_t ZEP_GetBoardCapSDIInterface(void *BoardHandle, ZEP_STREAMTYPE StreamType, ZEP_INTERFACE Interface,
+                                                int32_t *pIsCapable);
+ZEP_EXPORT uint32_t ZEP_GetStreamCapSDIInterface(void *StreamHandle, ZEP_INTERFACE Interface, int32_t *pIsCapable);
+ZEP_EXPORT uint32_t ZEP_GetBoardCapSDIVideoStandard(void *BoardHandle, ZEP_STREAMTYPE StreamType,
+                                                    ZEP_VIDEOSTANDARD VideoStandard, int32_t *pIsCapable);
+ZEP_EXPORT uint32_t ZEP_GetStreamCapSDIVideoStandard(void *StreamHandle, ZEP_VIDEOSTANDARD VideoStandard,
+                                                     int32_t *pIsCapable);
+ZEP_EXPORT uint32_t ZEP_GetStreamCapSDIBufferType(void *StreamHandle, ZEP_SDI_BUFFERTYPE BufferType,
+                                                  int32_t *pIsCapable);
+ZEP_EXPORT uint32_t ZEP_GetStreamCapANCSampleType(void *StreamHandle, ZEP_SAMPLETYPE SampleType, int32_t *pIsCapable);
+
+/* ---- Geometry of an SDI standard ------------------------------------------------
+ * Active width and height (both doubled for the four-quadrant standards),
+ * interlacing and frame rate; each pointer may be null. */
+ZEP_EXPORT uint32_t ZEP_GetVideoCharacteristics(ZEP_VIDEOSTANDARD VideoStandard, uint32_t *pWidth, uint32_t *pHeight,
+                                                int32_t *pInterlaced, uint32_t *pFrameRate);
+/* Bytes of one slot buffer of a standard, packing, interface and mode (0 for
+ * a mode outside the SDI modes). */
+ZEP_EXPORT uint32_t ZEP_GetSdiBufferSize(ZEP_VIDEOSTANDARD VideoStandard, ZEP_BUFFERPACKING Packing,
+                                         ZEP_INTERFACE Interface, ZEP_SDI_STREAMPROCMODE ProcMode, uint32_t *pSize);
+
 ZEP_EXTERN_C_END
 
 #endif /* ZEPHRINHD_SDI_H */

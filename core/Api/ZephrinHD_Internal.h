@@ -15,6 +15,18 @@
 
 #include "ZephrinHD.h"
 
+// The audio library's progress through one SDI slot (200 bytes), kept by
+// the slot; the library reads only the line position, the low 32 bits at
+// byte 128.
+typedef struct _EMBED_PROCESSED_DATA {
+  int64_t pCounts_LL[8];
+  double pValues_d[8];
+  int64_t Position_LL;
+  int64_t Extra_LL;
+  double pMoreValues_d[6];
+  int64_t Last_LL;
+} EMBED_PROCESSED_DATA;
+
 ZEP_EXTERN_C_BEGIN
 
 // The library object of the process: created by the load hook (0 when it
@@ -146,6 +158,13 @@ ZEP_EXPORT uint32_t ZEPI_GetDviFormat(void *StreamHandle, uint32_t *pWidth, uint
 // null pointer, 8 for a handle of another kind.
 ZEP_EXPORT uint32_t ZEPI_GetDvAudioAlreadyProcessedInfo(void *SlotHandle, uint32_t *pValue);
 ZEP_EXPORT uint32_t ZEPI_SetDvAudioProcessedInfo(void *SlotHandle, uint32_t Value);
+// The audio progress of an SDI slot: the receive position (the 32-bit word
+// at byte 128) or the whole record; 7 for a null pointer, 8 "Invalid slot
+// handle received" for a handle that is not an SDI slot.
+ZEP_EXPORT uint32_t ZEPI_GetRxSdiAudioAlreadyProcessedInformation(void *SlotHandle, uint32_t *pPosition);
+ZEP_EXPORT uint32_t ZEPI_SetRxSdiAudioProcessedInformation(void *SlotHandle, uint32_t Position);
+ZEP_EXPORT uint32_t ZEPI_GetTxSdiAudioAlreadyProcessedInformation(void *SlotHandle, EMBED_PROCESSED_DATA *pData);
+ZEP_EXPORT uint32_t ZEPI_SetTxSdiAudioProcessedInformation(void *SlotHandle, EMBED_PROCESSED_DATA Data);
 ZEP_EXPORT uint32_t ZEPI_GetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t *pIndex);
 ZEP_EXPORT uint32_t ZEPI_SetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t Index);
 // Pixel clock over the raster of the timing that the DV standard gives for

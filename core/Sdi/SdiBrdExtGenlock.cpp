@@ -80,8 +80,11 @@ uint32_t CSdiBrdExt::SetGnlkSrc(uint32_t Source_UL, uint32_t n) {
   Error_UL = GetBoard()->LockBoardToSetParam(AnyTxConnectedToGenlockIsStarted(n));
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  mpSdiBrdExtSharedInfo_X->pGnlkSrc_E[n] = Source_UL;
+  // The shared source changes only once the board took it, so that every
+  // process keeps reading the source the board really follows.
   Error_UL = mpSdiBrd_O->SDI_SetGnlkSrc(Source_UL, n);
+  if (Error_UL == ZEPERR_NOERROR)
+    mpSdiBrdExtSharedInfo_X->pGnlkSrc_E[n] = Source_UL;
   if (Error_UL == ZEPERR_NOERROR && mpSdiBrd_O->SDI_SupportsVirtualGenlock())
     Error_UL = Source_UL == ZEP_GENLOCK_LOCAL_ADJUSTABLE
                    ? mpSdiBrd_O->SDI_SetVirtualGnlkIncrement(mpSdiBrdExtSharedInfo_X->pVirtualGenlockValues_X[n].HwValue_UL, n)

@@ -44,6 +44,9 @@ enum SIM_SET_STATE : uint32_t {
 constexpr uint32_t SIM_DRIVER_WORD_LTC_HIGH = 5;
 constexpr uint32_t SIM_DRIVER_WORD_LTC_LOW = 6;
 constexpr uint32_t SIM_DRIVER_WORD_LTC_INFO = 7;
+// Driver words 115 to 126 of a captured set: the device's CRC line-error
+// counters at capture, one per link.
+constexpr uint32_t SIM_DRIVER_WORD_CRC_FIRST = 115;
 
 // Buffer filling requests. Reading: words {set's buffer handle, 0, 200,
 // selector, 0, 200}, the data type being the selector's remainder by
@@ -147,6 +150,9 @@ struct SimStreamDevice {
   uint32_t LastDescriptorAddress_UL;
   uint32_t FillingReads_UL;
   SimTxFilling pTxFilling_X[SIM_CHANNELS][SIM_TX_FILLING_TYPES];
+  // CRC line errors the receive links report (a test sets them): in every
+  // receive queue's status and in the driver words of each captured set.
+  uint32_t pCrcErrors_UL[SkelDrvProtocol_NS::BUFQ_STATUS_LINK_COUNT];
 };
 
 struct SimStreamState {

@@ -139,3 +139,16 @@ TEST_F(SdiTest, AReferenceThatNeverSettlesFailsTheStart) {
   EXPECT_GT(mpSdi->mReferenceAsks_UL, 1u);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
+
+TEST_F(SdiTest, GenlockSourceTheBoardRefusesIsNotStored) {
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_RX1));
+  mpSdi->mSetGnlkSrcResult_UL = ZEPERR_OPERATIONFAILED;
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_BB0));
+  uint32_t Source_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_SOURCE, &Source_UL));
+  EXPECT_EQ(uint32_t(ZEP_GENLOCK_RX1), Source_UL);
+  mpSdi->mSetGnlkSrcResult_UL = ZEPERR_NOERROR;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_BB0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_SOURCE, &Source_UL));
+  EXPECT_EQ(uint32_t(ZEP_GENLOCK_BB0), Source_UL);
+}
