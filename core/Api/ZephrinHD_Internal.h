@@ -126,6 +126,19 @@ ZEP_EXPORT uint32_t ZEPI_IsDynamicBiDirSupported(int BoardIndex);
 ZEP_EXPORT uint32_t ZEPI_IsOsci148MHzMounted(void *BoardHandle, int *pMounted);
 // The number of SDI interfaces (7 for a null pointer) and an interface's
 // display name ("Unknown interface" for other values; static text).
+// SDI support answers of a board's SDI contract (the HDMI monitoring one a
+// count); 0 with "Invalid received board handle" for a board without SDI.
+ZEP_EXPORT uint32_t ZEPI_2048Support(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_4KSupport(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_8KSupport(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_1080pDLSupport(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_HDMIMonitoringOutputsNb(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_CheckCrcLineSupport(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_SupportsTxOffset(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_BiDirSupport(void *BoardHandle);
+// The clamping-disable flag of an SDI stream's type (off line); 6 for
+// another handle.
+ZEP_EXPORT uint32_t ZEPI_DisableClamping(void *StreamHandle, int Disable);
 ZEP_EXPORT uint32_t ZEPI_GetInterfaceNb(unsigned int *pCount);
 ZEP_EXPORT const char *ZEPI_GetInterfaceName(ZEP_INTERFACE Interface);
 // The slot of a board stream named by a legacy slot record's SlotIndex_UL;

@@ -253,3 +253,38 @@ TEST_F(SdiTest, VbiLinesOfASlotThroughTheSlotCalls) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
+
+TEST_F(SdiTest, SdiSupportQueriesAnswerTheBoardsContract) {
+  struct {
+    const char *pName_c;
+    uint32_t (*Query)(void *);
+    uint32_t CSdiTestBoard::*Knob;
+    uint32_t Value_UL;
+  } const CASES[] = {
+      {"2048", ZEPI_2048Support, &CSdiTestBoard::m2048_UL, 1},
+      {"4K", ZEPI_4KSupport, &CSdiTestBoard::m4K_UL, 1},
+      {"8K", ZEPI_8KSupport, &CSdiTestBoard::m8K_UL, 1},
+      {"1080p dual link", ZEPI_1080pDLSupport, &CSdiTestBoard::mDL1080p_UL, 1},
+      {"HDMI monitoring outputs", ZEPI_HDMIMonitoringOutputsNb, &CSdiTestBoard::mHdmiOutputs_UL, 2},
+      {"TX offset", ZEPI_SupportsTxOffset, &CSdiTestBoard::mTxOffset_UL, 1},
+  };
+  for (const auto &Case_X : CASES) {
+    SCOPED_TRACE(Case_X.pName_c);
+    (*mpSdi).*Case_X.Knob = 0;
+    EXPECT_EQ(0u, Case_X.Query(SdiBoard()));
+    (*mpSdi).*Case_X.Knob = Case_X.Value_UL;
+    EXPECT_EQ(Case_X.Value_UL, Case_X.Query(SdiBoard()));
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(0u, Case_X.Query(nullptr));
+    EXPECT_NE(std::string::npos, ErrorText().find("Invalid received board handle"));
+  }
+  EXPECT_EQ(0u, ZEPI_CheckCrcLineSupport(SdiBoard()));
+  mpSdi->mCrcCheck_B = true;
+  EXPECT_EQ(1u, ZEPI_CheckCrcLineSupport(SdiBoard()));
+
+  void *Rx = OpenSdi(ZEP_ST_RX0);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_DisableClamping(Rx, 1));
+  EXPECT_EQ(1u, Ext().GetSdiSharedInfo()->pDisableClamping_B[ZEP_ST_RX0]);
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_DisableClamping(SdiBoard(), 1));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}

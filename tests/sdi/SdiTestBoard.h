@@ -135,6 +135,11 @@ public:
   }
   uint32_t SDI_DisableVirtualGnlkIncrement(uint32_t) override { return ZEPERR_NOERROR; }
   uint32_t mSetGnlkSrcResult_UL = ZEPERR_NOERROR;
+  uint32_t m2048_UL = 0, m8K_UL = 0, mHdmiOutputs_UL = 0, mTxOffset_UL = 0;
+  uint32_t SDI_Supports2048VidStd() override { return m2048_UL; }
+  uint32_t SDI_8KStreamSupport() override { return m8K_UL; }
+  uint32_t SDI_HDMIMonitoringOutputsNb() override { return mHdmiOutputs_UL; }
+  uint32_t SDI_SupportsTxOffset() override { return mTxOffset_UL; }
   // CRC line check: the counter index of a queue status and of a slot's
   // driver words; unsupported while mCrcCheck_B is false.
   bool mCrcCheck_B = false;
