@@ -21,14 +21,14 @@ typedef struct _ZEP_BOARDINFO {
   uint32_t DriverVersion_UL;
   uint32_t FirmwareVersion_UL;
   uint64_t SerialNumber_ULL; /* part 2 in the high 32 bits, part 1's low word in the low 32 */
-  ZEP_BOARDTYPE BoardType_E;
+  uint32_t BoardType_E; /* ZEP_BOARDTYPE */
 } ZEP_BOARDINFO;
 
 typedef struct _ZEP_BOARDINFO_EX {
   uint32_t DriverVersion_UL;
   uint32_t FirmwareVersion_UL;
   uint64_t SerialNumber_ULL;
-  ZEP_BOARDTYPE BoardType_E;
+  uint32_t BoardType_E; /* ZEP_BOARDTYPE */
   int32_t PCIeBus_B; /* 1 when the board negotiated PCIe lanes */
   uint32_t GenlockCircuitry_UL;
   int32_t LowProfile_B;

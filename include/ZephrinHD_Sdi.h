@@ -17,14 +17,17 @@
 
 ZEP_EXTERN_C_BEGIN
 
+/* The records below hold their enumerations as fixed-width integers, so that
+ * any value an application stores reads back as it was stored. */
+
 /* ---- Blanking-data timecode -------------------------------------------------
  * One timecode and its place. AncStream_E -1 and LineNumber_i 0 ask for the
  * defaults when embedding and for a search when extracting. Time fields are
  * binary numbers; Flags_UB as in ZEP_TIMECODE. Dbb1_UB is the RP 188 payload
  * type (0 LTC, 1 VITC1, 2 VITC2), Dbb2_UB the second distributed byte. */
 typedef struct _ZEP_TIMECODESLOT {
-  ZEP_TIMECODETYPE Type_E;
-  ZEP_SAMPLETYPE AncStream_E;
+  uint32_t Type_E;     /* ZEP_TIMECODETYPE */
+  int32_t AncStream_E; /* ZEP_SAMPLETYPE, -1 for the default */
   int32_t LineNumber_i;
   int32_t SecondLineNumber_i;
   int32_t RedundantLines_B; /* D-VITC: also on the lines two below */
@@ -58,9 +61,9 @@ typedef struct _ZEP_HDRMETADATA_DATA {
 
 typedef struct _ZEP_HDRMETADATA_PACKET {
   uint32_t pOpaque_UL[2];
-  int32_t AncLineNumber_i;     /* -1: the default line (5, or 5 of the second field) */
-  ZEP_SAMPLETYPE SampleType_E; /* forced to ZEP_SAMPLE_Y with the default line */
-  ZEP_HDRMETADATA_TYPE MetadataType_E;
+  int32_t AncLineNumber_i; /* -1: the default line (5, or 5 of the second field) */
+  int32_t SampleType_E;    /* ZEP_SAMPLETYPE; forced to ZEP_SAMPLE_Y with the default line */
+  uint32_t MetadataType_E; /* ZEP_HDRMETADATA_TYPE */
   ZEP_HDRMETADATA_DATA Data_X;
 } ZEP_HDRMETADATA_PACKET;
 

@@ -85,7 +85,7 @@ uint32_t ZEP_GetBoardInfo(uint32_t BoardIndex, ZEP_BOARDINFO *pBoardInfo) {
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
     Result_UL = WithBoardOfIndex(BoardIndex, [pBoardInfo](PROPERTY_READER &R) {
-      R.Read(ZEP_CORE_BP_BOARD_TYPE, [&](uint32_t V) { pBoardInfo->BoardType_E = static_cast<ZEP_BOARDTYPE>(V); });
+      R.Read(ZEP_CORE_BP_BOARD_TYPE, [&](uint32_t V) { pBoardInfo->BoardType_E = V; });
       R.Read(ZEP_CORE_BP_DRIVER_VERSION, [&](uint32_t V) { pBoardInfo->DriverVersion_UL = V; });
       R.Read(ZEP_CORE_BP_FIRMWARE_FPGA_VERSION, [&](uint32_t V) { pBoardInfo->FirmwareVersion_UL = V; });
       R.Read(ZEP_CORE_BP_SERIALNUMBER_PART2, [&](uint32_t V) { pBoardInfo->SerialNumber_ULL = V; });

@@ -79,7 +79,8 @@ uint32_t ZEPI_BlankingDataEmbedHdrMetadata(IBlankingData *pBlankingData, ZEP_VID
         Result_UL = ZEPERR_BADARG;
         break;
       }
-      Result_UL = pBlankingData->AncInsertPacket(Hdr_X.AncLineNumber_i, Hdr_X.SampleType_E, -1, pPacket_X);
+      Result_UL = pBlankingData->AncInsertPacket(Hdr_X.AncLineNumber_i, static_cast<ZEP_SAMPLETYPE>(Sample_UL), -1,
+                                                 pPacket_X);
     }
   } catch (...) {
     Result_UL = ZEPERR_FATALERROR;
@@ -129,7 +130,7 @@ uint32_t ZEPI_BlankingDataExtractHdrMetadata(IBlankingData *pBlankingData, ZEP_H
             Hdr_X.Data_X.DataLength_UL = pPacket_X->DataCount_UB;
             Hdr_X.MetadataType_E = ZEP_HDRMETADATA_ST2108;
             Hdr_X.AncLineNumber_i = Line_i;
-            Hdr_X.SampleType_E = Sample_E;
+            Hdr_X.SampleType_E = static_cast<int32_t>(Sample_UL);
             if (++pSlot->NbPackets_i == ZEP_HDRMETADATA_MAX_PACKETS)
               break;
           }

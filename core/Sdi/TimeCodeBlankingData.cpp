@@ -123,12 +123,14 @@ uint32_t EmbedTC_RP188(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, cons
     }
   }
   const bool TimeValid_B = pTc_X->Hours_UB <= 24 && pTc_X->Minutes_UB <= 60 && pTc_X->Seconds_UB <= 60;
-  if (static_cast<int32_t>(pTc_X->AncStream_E) == -1)
+  if (pTc_X->AncStream_E == -1)
     pTc_X->AncStream_E = IsSdStandard(Ctx_X.Standard_UL) ? ZEP_SAMPLE_C : ZEP_SAMPLE_Y;
   if (!TimeValid_B)
     return ZEPERR_BADARG;
   if (LineError_UL != ZEPERR_NOERROR)
     return LineError_UL;
+  if (pTc_X->AncStream_E < 0 || pTc_X->AncStream_E >= NB_ZEP_SAMPLETYPES)
+    return ZEPERR_BADARG;
 
   ZEP_ANCPACKET *pPacket_X = nullptr;
   uint32_t Result_UL = pBlanking_O->AncAllocatePacketFromPool(ATC_NB_WORDS, &pPacket_X, 0);
@@ -141,11 +143,14 @@ uint32_t EmbedTC_RP188(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, cons
   pPacket_X->DataCount_UB = ATC_NB_WORDS;
   pPacket_X->InHANC_B = 1;
   AtcBuildWords(FieldsOf(*pTc_X), pTc_X->Dbb1_UB, pTc_X->Dbb2_UB, pPacket_X->pUserData_UW);
-  return pBlanking_O->AncInsertPacket(pTc_X->LineNumber_i, pTc_X->AncStream_E, -1, pPacket_X);
+  return pBlanking_O->AncInsertPacket(pTc_X->LineNumber_i, static_cast<ZEP_SAMPLETYPE>(pTc_X->AncStream_E), -1,
+                                      pPacket_X);
 }
 
 uint32_t ExtractTC_RP188(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, const TC_CONTEXT &Ctx_X) {
-  const int32_t Stream_i = static_cast<int32_t>(pTc_X->AncStream_E);
+  const int32_t Stream_i = pTc_X->AncStream_E;
+  if (Stream_i < -1 || Stream_i >= NB_ZEP_SAMPLETYPES)
+    return ZEPERR_BADARG;
   if (Stream_i >= 0 && NthStreamSampleType(2, static_cast<uint32_t>(Stream_i))) {
     ZEP_ERROR("Only available on the first channel of a coupled stream");
     return ZEPERR_BADARG;
@@ -156,7 +161,7 @@ uint32_t ExtractTC_RP188(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, co
   else if (Stream_i == -1)
     Streams = {ZEP_SAMPLE_Y, ZEP_SAMPLE_C};
   else
-    Streams = {pTc_X->AncStream_E};
+    Streams = {static_cast<ZEP_SAMPLETYPE>(Stream_i)};
   bool All_B = false;
   const std::vector<int> Lines = LinesToSearch(*pTc_X, Ctx_X, &All_B);
   for (ZEP_SAMPLETYPE Stream_E : Streams) {
@@ -285,7 +290,7 @@ uint32_t ExtractTC_S266M(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, co
 bool Enter(ZEP_TIMECODESLOT *pTc_X, int ThreeG_B, uint32_t StreamType_UL, uint32_t ProcMode_UL,
            uint32_t *pResult_UL) {
   if (pTc_X->AncStream_E == ZEP_SAMPLE_Y_2 && !ThreeG_B && !IsCoupledStream(StreamType_UL))
-    pTc_X->AncStream_E = static_cast<ZEP_SAMPLETYPE>(-1);
+    pTc_X->AncStream_E = -1;
   if (!AncMode(ProcMode_UL)) {
     ZEP_ERROR("This is not a ANC/VBI stream");
     *pResult_UL = ZEPERR_INVALIDSTREAM;
@@ -298,7 +303,7 @@ using CARRIER = uint32_t (*)(IBlankingData *, ZEP_TIMECODESLOT *, const TC_CONTE
 
 uint32_t Dispatch(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, const TC_CONTEXT &Ctx_X, CARRIER Atc,
                   CARRIER Dvitc) {
-  switch (static_cast<uint32_t>(pTc_X->Type_E)) {
+  switch (pTc_X->Type_E) {
   case ZEP_TIMECODE_RP188_LTC:
   case ZEP_TIMECODE_RP188_VITC1:
   case ZEP_TIMECODE_RP188_VITC2:
@@ -308,7 +313,7 @@ uint32_t Dispatch(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, const TC_
       return ZEPERR_INVALIDSTREAM;
     return Dvitc(pBlanking_O, pTc_X, Ctx_X);
   default:
-    ZEP_ERROR("Invalid time code type specified (%08xh)", static_cast<uint32_t>(pTc_X->Type_E));
+    ZEP_ERROR("Invalid time code type specified (%08xh)", pTc_X->Type_E);
     return ZEPERR_BADARG;
   }
 }

@@ -204,11 +204,12 @@ TEST_F(LegacyCallsTest, ResetBoardByType) {
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid board handle"));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, &Value));
 
-  // Type 3: the streams are gone and the board reset, then 4.
+  // Type 3: the streams are gone (their handles with them) and the board
+  // reset, then 4.
+  EXPECT_EQ(2u, Ext().GetStartedStreamHandleCnt());
   EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_ResetBoard(SdiBoard(), 3));
-  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, &Value));
-  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, &Value));
   Tx = Rx = nullptr;
+  EXPECT_EQ(0u, Ext().GetStartedStreamHandleCnt());
   // The board handle stays valid; type 1 with no stream left.
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_ResetBoard(SdiBoard(), 1));
 }

@@ -127,7 +127,7 @@ TEST_F(SdiTimecodeSlotTest, TimecodeEmbeddedOnTransmitComesBackOnReceive) {
       EXPECT_EQ(0, Sent.LineNumber_i);
     });
     ASSERT_NE(nullptr, RxSlot);
-    ZEP_TIMECODESLOT Got = Record(Case_X.Tc.Type_E, 0, 0, 0, 0);
+    ZEP_TIMECODESLOT Got = Record(static_cast<ZEP_TIMECODETYPE>(Case_X.Tc.Type_E), 0, 0, 0, 0);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractTimecode(RxSlot, &Got)) << ErrorText();
     EXPECT_EQ(Case_X.Tc.Hours_UB, Got.Hours_UB);
     EXPECT_EQ(Case_X.Tc.Minutes_UB, Got.Minutes_UB);
