@@ -195,6 +195,11 @@ public:
   // Clears the VBI capture lines of each physical link of an RX type.
   virtual void ResetVbiCapturedLineConfig(uint32_t StreamType_UL, uint32_t Count_UL);
 
+  // Microseconds between two genlock interrupts, for the delayed stream
+  // starter of a platform (its GetDelayedStreamStarterInterruptPeriod): 7
+  // null, 8 without delayed start, 25 for a reference without a standard.
+  uint32_t GetGenlockInterruptPeriod(uint64_t *pPeriod_ULL);
+
   // The keyer mixing over the type's channel; channels 4 and above have none.
   bool IsKeyerEnabled(uint32_t StreamType_UL);
 
