@@ -9,15 +9,7 @@
 
 #include <cstring>
 
-// Progress of low-latency data-block slots, kept by the core library. A core
-// library without them answers ZEPERR_NOTIMPLEMENTED for such streams.
-extern "C" {
-__attribute__((weak)) uint32_t ZEPI_GetRxSdiAudioAlreadyProcessedInformation(void *SlotHandle, uint32_t *pLine);
-__attribute__((weak)) uint32_t ZEPI_SetRxSdiAudioProcessedInformation(void *SlotHandle, uint32_t Line);
-__attribute__((weak)) uint32_t ZEPI_GetTxSdiAudioAlreadyProcessedInformation(void *SlotHandle,
-                                                                              AUDIO_EMBED_PROGRESS *pProgress);
-__attribute__((weak)) uint32_t ZEPI_SetTxSdiAudioProcessedInformation(void *SlotHandle, AUDIO_EMBED_PROGRESS Progress);
-}
+static_assert(sizeof(EMBED_PROCESSED_DATA) == sizeof(AUDIO_EMBED_PROGRESS), "the slot keeps the whole record");
 
 namespace {
 
@@ -128,10 +120,6 @@ uint32_t SlotExtract(void *SlotHandle, ZEP_AUDIOGROUP *pGroups, uint32_t GroupCo
         Filling_UL = FillingY_UL;
     }
     uint32_t Processed_UL = 0;
-    if (ZEPI_GetRxSdiAudioAlreadyProcessedInformation == nullptr) {
-      ZEP_ERROR("Cannot get last line processed");
-      return ZEPERR_NOTIMPLEMENTED;
-    }
     if ((Result_UL = ZEPI_GetRxSdiAudioAlreadyProcessedInformation(SlotHandle, &Processed_UL)) != ZEPERR_NOERROR) {
       ZEP_ERROR("Cannot get last line processed");
       return Result_UL;
@@ -160,21 +148,23 @@ uint32_t SlotEmbed(void *SlotHandle, ZEP_AUDIOGROUP *pGroups, uint32_t GroupCoun
   AUDIO_EMBED_PROGRESS Progress_X;
   std::memset(&Progress_X, 0, sizeof(Progress_X));
   const bool Partial_B = S.LowLatency_UL == ZEP_LLM_DATA_BLOCK;
+  // The core keeps the record as fifty words it does not read but for word
+  // 32: it crosses as bytes.
+  EMBED_PROCESSED_DATA Kept_X;
+  std::memset(&Kept_X, 0, sizeof(Kept_X));
   if (Partial_B) {
-    if (ZEPI_GetTxSdiAudioAlreadyProcessedInformation == nullptr ||
-        ZEPI_SetTxSdiAudioProcessedInformation == nullptr) {
-      ZEP_ERROR("Cannot get last line processed");
-      return ZEPERR_NOTIMPLEMENTED;
-    }
-    if ((Result_UL = ZEPI_GetTxSdiAudioAlreadyProcessedInformation(SlotHandle, &Progress_X)) != ZEPERR_NOERROR) {
+    if ((Result_UL = ZEPI_GetTxSdiAudioAlreadyProcessedInformation(SlotHandle, &Kept_X)) != ZEPERR_NOERROR) {
       ZEP_ERROR("Cannot get last line processed");
       return Result_UL;
     }
+    std::memcpy(&Progress_X, &Kept_X, sizeof(Progress_X));
   }
   Result_UL =
       EmbedAudioEx(S.pBlanking, S.Divisor_UL, S.Std_UL, S.Field_B, S.Second_B, pGroups, GroupCount, &Progress_X);
-  if (Partial_B && Result_UL == ZEPERR_NOERROR)
-    Result_UL = ZEPI_SetTxSdiAudioProcessedInformation(SlotHandle, Progress_X);
+  if (Partial_B && Result_UL == ZEPERR_NOERROR) {
+    std::memcpy(&Kept_X, &Progress_X, sizeof(Kept_X));
+    Result_UL = ZEPI_SetTxSdiAudioProcessedInformation(SlotHandle, Kept_X);
+  }
   return Result_UL;
 }
 
