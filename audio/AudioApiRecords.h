@@ -16,5 +16,12 @@ ZEP_API_RECORD(ZEP_SlotEmbedAudio, "ih p", "x")
 ZEP_API_RECORD(ZEP_SlotEmbedAudioEx, "ih p v", "x")
 ZEP_API_RECORD(ZEP_ExtractAudio, "ih p p", "x")
 ZEP_API_RECORD(ZEP_EmbedAudio, "ih p p", "x")
+ZEP_API_RECORD(ZEP_SlotExtractDvPCMAudio, "ih v v p p", "x x")
+ZEP_API_RECORD(ZEP_SlotExtractDvNonPCMAudio, "ih p p", "x x")
+ZEP_API_RECORD(ZEP_SlotExtractHDMIPCMAudio, "ih v v p p", "x x")
+ZEP_API_RECORD(ZEP_SlotExtractHDMINonPCMAudio, "ih p p", "x x")
+ZEP_API_RECORD(ZEP_SlotEmbedDvPCMAudio, "ih p p v", "x")
+ZEP_API_RECORD(ZEP_SlotEmbedDvNonPCMAudio, "ih p v", "x")
+ZEP_API_RECORD(ZEP_SlotEmbedDvAudio, "ih p v p v", "x")
 } // namespace Api
 } // namespace Trelvane

@@ -104,6 +104,24 @@ ZEP_EXPORT uint32_t ZEP_SlotEmbedAudio(void *SlotHandle, ZEP_AUDIOINFO *pAudioIn
 ZEP_EXPORT uint32_t ZEP_ExtractAudio(void *StreamHandle, ZEP_LEGACY_SLOT *pSlot, ZEP_AUDIOINFO *pAudioInfo);
 ZEP_EXPORT uint32_t ZEP_EmbedAudio(void *StreamHandle, ZEP_LEGACY_SLOT *pSlot, ZEP_AUDIOINFO *pAudioInfo);
 
+/* HDMI and DisplayPort slots: the audio buffer is a sequence of 32-byte
+ * frames of eight channels. PCM sample formats: 0 16 bits in 2 bytes, 1 20
+ * bits in 3 bytes, 2 24 bits in 3 bytes, channels of a frame one after the
+ * other. Extraction: ChannelMask bit n selects channel n (0: all eight); a
+ * size below what the slot holds answers ZEPERR_BUFFERTOOSMALL with the
+ * size needed (a null buffer asks for it). Embedding: pChannels[n] neither 0
+ * nor 3 embeds channel n, the sample width from the slot's audio infoframe;
+ * compressed audio goes in channels 0 and 1, 16 bits a sample. */
+ZEP_EXPORT uint32_t ZEP_SlotExtractDvPCMAudio(void *SlotHandle, uint32_t Format, uint8_t ChannelMask, uint8_t *pBuffer,
+                                              uint32_t *pSize);
+ZEP_EXPORT uint32_t ZEP_SlotExtractDvNonPCMAudio(void *SlotHandle, uint8_t *pBuffer, uint32_t *pSize);
+ZEP_EXPORT uint32_t ZEP_SlotEmbedDvPCMAudio(void *SlotHandle, const uint32_t *pChannels, const uint8_t *pBuffer,
+                                            uint32_t Size);
+ZEP_EXPORT uint32_t ZEP_SlotEmbedDvNonPCMAudio(void *SlotHandle, const uint8_t *pBuffer, uint32_t Size);
+ZEP_EXPORT uint32_t ZEP_SlotExtractHDMIPCMAudio(void *SlotHandle, uint32_t Format, uint8_t ChannelMask,
+                                                uint8_t *pBuffer, uint32_t *pSize);
+ZEP_EXPORT uint32_t ZEP_SlotExtractHDMINonPCMAudio(void *SlotHandle, uint8_t *pBuffer, uint32_t *pSize);
+
 ZEP_EXTERN_C_END
 
 #endif /* ZEPHRINHD_AUDIO_H */
