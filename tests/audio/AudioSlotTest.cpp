@@ -143,3 +143,81 @@ TEST_F(AudioSlotCallsTest, HandlesAndPointersAreChecked) {
 }
 
 } // namespace
+
+namespace {
+
+class AudioDataBlockTest : public AncSdiTest {
+protected:
+  // A board with low latency and buffer fillings, slot buffers in the
+  // process's memory.
+  void SetUp() override {
+    mStreamFeatures_UL = 1;
+    ASSERT_NO_FATAL_FAILURE(AncSdiTest::SetUp());
+    mpAnc->mCaps.LowLatency_UL = 1;
+    mpAnc->mCaps.BufferFillings_UL = 1;
+  }
+  void TearDown() override {
+    for (void *Stream : {Tx, Rx})
+      if (Stream) {
+        ZEP_StopStream(Stream);
+        ZEP_CloseStreamHandle(Stream);
+      }
+    AncSdiTest::TearDown();
+  }
+  void *Tx = nullptr, *Rx = nullptr;
+};
+
+// A low-latency data-block slot takes its audio in pieces: each call goes on
+// from the progress the slot keeps, and the slot ends with every packet of
+// the frame.
+TEST_F(AudioDataBlockTest, EmbeddingResumesFromTheSlotsProgress) {
+  const uint32_t Std = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+  mpAnc->mAncBytes_UL = GetAncSize(Std);
+  Tx = OpenSdi(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, Std));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+
+  CAudioGroups Pieces(2, ZEP_AF_24, LAYOUT_STEREO, 1920, 3, false);
+  const uint32_t Full = Pieces.Groups()[0].pChannel_X[0].DataSize_UL;
+  uint32_t LastLine = 0;
+  for (uint32_t Offered : {Full / 3 / 6 * 6, Full / 2 / 6 * 6, Full}) {
+    SCOPED_TRACE(Offered);
+    for (uint32_t g = 0; g < 2; g++)
+      for (uint32_t c : {0u, 2u})
+        Pieces.Groups()[g].pChannel_X[c].DataSize_UL = Offered;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedAudioEx(Slot, Pieces.Groups(), 2)) << ErrorText();
+    EMBED_PROCESSED_DATA Kept{};
+    ASSERT_EQ(ZEPERR_NOERROR, ZEPI_GetTxSdiAudioAlreadyProcessedInformation(Slot, &Kept));
+    uint32_t Line = 0;
+    std::memcpy(&Line, reinterpret_cast<const uint8_t *>(&Kept) + 128, 4);
+    EXPECT_GT(Line, LastLine);
+    LastLine = Line;
+  }
+  EXPECT_EQ(1125u, LastLine);
+
+  // The application completes the slot's playlists: they hold every packet
+  // of the frame, the data packets in the C playlist, the control packets
+  // in the Y one, with flags, parity and checksums.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_ANC_C, 1125, 0)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_ANC_Y, 1125, 0)) << ErrorText();
+  for (uint32_t g = 0; g < 2; g++)
+    for (uint32_t c : {0u, 2u})
+      EXPECT_EQ(Full, Pieces.Groups()[g].pChannel_X[c].DataSize_UL);
+  const auto PacketsIn = [&](uint32_t DataType) {
+    uint32_t Size = 0;
+    const uint8_t *p = CBrdSlot::ValidateHandle(Slot)->GetDataType(DataType, &Size);
+    uint32_t Playlist = 0;
+    std::memcpy(&Playlist, p, 4);
+    return CheckPackets(p, std::min(Playlist, Size));
+  };
+  EXPECT_EQ(2u * 1920, PacketsIn(CAncSdiTestBoard::ANC_C_DATA_TYPE));
+  EXPECT_EQ(2u * 2, PacketsIn(CAncSdiTestBoard::ANC_Y_DATA_TYPE));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+}
+
+} // namespace
