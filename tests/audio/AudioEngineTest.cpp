@@ -152,6 +152,38 @@ TEST(AudioEngine, ResumingGivesTheSamePacketsAsOneCall) {
   }
 }
 
+// A frame extracted over consecutive line ranges gives the audio of one
+// call; the later calls keep to the capacities the first one was given.
+TEST(AudioEngine, ExtractionInPiecesKeepsToTheBuffers) {
+  for (uint32_t Std : {2u, 6u}) {
+    SCOPED_TRACE(Std);
+    const bool Sd = ZEPI_IsSD(Std) != 0;
+    CAudioGroups Tx(2, ZEP_AF_24, LAYOUT_STEREO, 1920, 11, Sd, Sd);
+    STORE Store = NewStore(Std);
+    AUDIO_EMBED_PROGRESS P{};
+    ASSERT_EQ(ZEPERR_NOERROR, EmbedAudioEx(Store.get(), 0, Std, 0, 0, Tx.Groups(), 2, &P));
+    const uint32_t Last = Std == 2 ? 1125 : 625;
+    CAudioGroups Rx = CAudioGroups::ReceiverOf(Tx, 1920 * 6);
+    uint32_t First = 1;
+    for (uint32_t End : {1u, 100u, 400u, Last}) {
+      ASSERT_EQ(ZEPERR_NOERROR, ExtractAudioEx(Store.get(), 0, Std, 0, 0, First, End, Rx.Groups(), 2))
+          << First << "-" << End << " " << Trelvane::Dbg::GetErrorMessage();
+      First = End + 1;
+    }
+    ExpectSameAudio(Tx, Rx);
+    // A later call never writes past the capacity the frame's first call had.
+    CAudioGroups Small = CAudioGroups::ReceiverOf(Tx, 1920 * 6);
+    ASSERT_EQ(ZEPERR_NOERROR, ExtractAudioEx(Store.get(), 0, Std, 0, 0, 1, 300, Small.Groups(), 2));
+    Small.Groups()[0].Reserved3_UL = (Small.Groups()[0].pChannel_X[0].DataSize_UL + 6) | (6u << 16);
+    EXPECT_EQ(ZEPERR_BUFFERTOOSMALL, ExtractAudioEx(Store.get(), 0, Std, 0, 0, 301, Last, Small.Groups(), 2));
+    EXPECT_LE(Small.Groups()[0].pChannel_X[0].DataSize_UL, Small.Groups()[0].Reserved3_UL & 0xFFFF);
+    const std::vector<uint8_t> &B = Small.Buffer(0, 0);
+    const uint32_t Written = Small.Groups()[0].pChannel_X[0].DataSize_UL;
+    for (size_t i = Written; i < B.size(); i++)
+      ASSERT_EQ(0, B[i]) << "byte " << i << " past the write position";
+  }
+}
+
 // The shape of the packets of one HD and one SD frame.
 TEST(AudioEngine, PacketPlacement) {
   {
