@@ -129,7 +129,53 @@ INSTANTIATE_TEST_SUITE_P(
                                 true}),
     [](const ::testing::TestParamInfo<SLOT_CASE> &Info) { return std::string(Info.param.pWhat); });
 
-class AudioSlotCallsTest : public AncSdiTest {};
+class AudioSlotCallsTest : public AncSdiTest {
+protected:
+  void TearDown() override {
+    for (void *Stream : {Tx, Rx})
+      if (Stream) {
+        ZEP_StopStream(Stream);
+        ZEP_CloseStreamHandle(Stream);
+      }
+    AncSdiTest::TearDown();
+  }
+  void *Rx = nullptr, *Tx = nullptr;
+};
+
+// The stream-and-index forms reach the slot the legacy record names.
+TEST_F(AudioSlotCallsTest, LegacyFormsWorkOnTheNamedSlot) {
+  const uint32_t Std = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+  mpAnc->mAncBytes_UL = GetAncSize(Std);
+  Rx = OpenSdi(ZEP_ST_RX0);
+  Tx = OpenSdi(ZEP_ST_TX0);
+  for (void *Stream : {Rx, Tx})
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Std));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  CAudioGroups Sent(4, ZEP_AF_16, LAYOUT_MONO, 1920, 8, false);
+  ZEP_AUDIOINFO SentInfo{};
+  std::memcpy(SentInfo.pGroup_X, Sent.Groups(), sizeof(SentInfo.pGroup_X));
+  void *TxSlot = nullptr, *RxSlot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &TxSlot));
+  ZEP_LEGACY_SLOT Record{};
+  Record.SlotIndex_UL = ZEPI_GetBufId(TxSlot);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_EmbedAudio(Tx, &Record, &SentInfo)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot));
+  SimControl_NS::AdvanceClockFrames(1);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &RxSlot));
+  CAudioGroups Got = CAudioGroups::ReceiverOf(Sent, 1920 * 2);
+  ZEP_AUDIOINFO GotInfo{};
+  std::memcpy(GotInfo.pGroup_X, Got.Groups(), sizeof(GotInfo.pGroup_X));
+  Record.SlotIndex_UL = ZEPI_GetBufId(RxSlot);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_ExtractAudio(Rx, &Record, &GotInfo)) << ErrorText();
+  std::memcpy(Got.Groups(), GotInfo.pGroup_X, sizeof(GotInfo.pGroup_X));
+  ExpectSameAudio(Sent, Got);
+  Record.SlotIndex_UL = 1000;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_ExtractAudio(Rx, &Record, &GotInfo));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+}
 
 TEST_F(AudioSlotCallsTest, HandlesAndPointersAreChecked) {
   ZEP_AUDIOINFO Info{};
