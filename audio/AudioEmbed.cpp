@@ -132,8 +132,8 @@ uint32_t PrepareGroups(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL,
         continue;
       const bool Pair34_B = Sd_B && c >= 2;
       const uint32_t Required_UL =
-          ZEP_GetBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E) *
-          ZEP_GetNbSamplesEx(Std_UL, Divisor_UL, Pair34_B ? G.SamplingRate34_E : G.SamplingRate_E,
+          AudioBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E) *
+          AudioNbSamples(Std_UL, Divisor_UL, Pair34_B ? G.SamplingRate34_E : G.SamplingRate_E,
                              Pair34_B ? G.AudioFrameNumber34_UL : G.AudioFrameNumber_UL, Field_B, Second_B);
       if (Chn_X.DataSize_UL == 0 && Required_UL != 0) {
         Chn_X.DataSize_UL = Required_UL;
@@ -257,11 +257,11 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
         pNext_ULL[g] += 0x100000000ull;
     }
     pMaxPerLine_UL[g] = ZEPI_GetHdMaxSamplePerLine(Std_UL, Divisor_UL, Rate_UL);
-    const uint32_t Required_UL = ZEP_GetNbSamplesEx(Std_UL, Divisor_UL, Rate_UL, G.AudioFrameNumber_UL, Field_B, Second_B);
+    const uint32_t Required_UL = AudioNbSamples(Std_UL, Divisor_UL, Rate_UL, G.AudioFrameNumber_UL, Field_B, Second_B);
     for (uint32_t c = 0; c < 4; c++) {
       const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
       const bool Owns_B = Chn_X.Mode_E == ZEP_AM_MONO || (Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1) == 0);
-      if (Owns_B && Ctx.pSize_UL[g][c] < Required_UL * ZEP_GetBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E))
+      if (Owns_B && Ctx.pSize_UL[g][c] < Required_UL * AudioBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E))
         AllGiven_B = false;
     }
   }
@@ -449,7 +449,7 @@ uint32_t EmbedSd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
       uint32_t Position_UL = Pair_UL ? G.Reserved2_UL >> 16 : G.Reserved2_UL & 0xFFFF;
       for (uint32_t c = 2 * Pair_UL; c < 2 * Pair_UL + 2; c++) {
         const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
-        const uint32_t Frame_UL = ZEP_GetBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E);
+        const uint32_t Frame_UL = AudioBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E);
         if (Chn_X.Mode_E != ZEP_AM_UNUSED && !(Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1)) && Frame_UL) {
           Position_UL = (Position_UL + ChannelBytes(Ctx, g, c) / Frame_UL) % AUDIO_CS_BLOCK_BITS;
           break;
@@ -467,7 +467,7 @@ uint32_t EmbedSd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
       continue;
     for (uint32_t c = 4; c-- > 0;) {
       const ZEP_AUDIOCHANNEL &Chn_X = Ctx.pGroups_X[g].pChannel_X[c];
-      const uint32_t Frame_UL = ZEP_GetBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E);
+      const uint32_t Frame_UL = AudioBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E);
       if (Chn_X.Mode_E != ZEP_AM_UNUSED && !(Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1)) && Frame_UL) {
         pRef_UL[g] = c;
         pRefFrame_UL[g] = Frame_UL;

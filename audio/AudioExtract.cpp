@@ -117,11 +117,11 @@ uint32_t CheckExtractConfiguration(EXTRACT_CONTEXT &Ctx, uint32_t Divisor_UL, ui
       uint32_t Expected_UL = 0;
       if (G.ControlValid_B) {
         const bool Pair34_B = Sd_B && c >= 2;
-        Expected_UL = ZEP_GetNbSamplesEx(Std_UL, Divisor_UL, Pair34_B ? G.SamplingRate34_E : G.SamplingRate_E,
+        Expected_UL = AudioNbSamples(Std_UL, Divisor_UL, Pair34_B ? G.SamplingRate34_E : G.SamplingRate_E,
                                          Pair34_B ? G.AudioFrameNumber34_UL : G.AudioFrameNumber_UL, Field_B,
                                          Second_B);
       }
-      const uint32_t Required_UL = Expected_UL * ZEP_GetBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E);
+      const uint32_t Required_UL = Expected_UL * AudioBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E);
       if (Chn_X.DataSize_UL < Required_UL) {
         Chn_X.DataSize_UL = Required_UL;
         DBG_INFO("Buffer too small (Group %d - Chn %d)", g + 1, c + 1);
@@ -331,7 +331,7 @@ void ExtractSdExtendedPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACK
       }
       const uint32_t b = BufferChannel(G, c);
       const ZEP_AUDIOCHANNEL &Buffer_X = G.pChannel_X[b];
-      const uint32_t Frame_UL = ZEP_GetBlockSize(Buffer_X.BufferFormat_E, Buffer_X.Mode_E);
+      const uint32_t Frame_UL = AudioBlockSize(Buffer_X.BufferFormat_E, Buffer_X.Mode_E);
       const uint32_t Back_UL = s * Frame_UL;
       s--;
       if (!Carries_B)

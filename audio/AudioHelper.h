@@ -107,6 +107,12 @@ extern "C" ZEP_EXPORT uint32_t EmbedAudio(IBlankingData *pBlanking, uint32_t Clo
                                           uint32_t FieldMode, uint32_t SecondField, ZEP_AUDIOINFO *pInfo,
                                           AUDIO_EMBED_PROGRESS *pProgress);
 
+// ZEP_GetNbSamplesEx and ZEP_GetBlockSize without the call frame: the
+// engines use them in the middle of a call, whose error text must stay.
+uint32_t AudioNbSamples(uint32_t Std_UL, uint32_t Divisor_UL, uint32_t Rate_UL, uint32_t Frame_UL, uint32_t Field_B,
+                        uint32_t Second_B);
+uint32_t AudioBlockSize(uint32_t Format_UL, uint32_t Mode_UL);
+
 // Shared by both engines: modes and formats of every given group.
 uint32_t CheckAudioModeAndFormat(const ZEP_AUDIOGROUP *pGroups_X, uint32_t GroupCount_UL, uint32_t Std_UL);
 // Bytes of one sample of a format (0 for none).

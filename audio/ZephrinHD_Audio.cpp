@@ -3,9 +3,7 @@
 #include "audio/AudioApiRecords.h"
 #include "audio/AudioHelper.h"
 
-namespace {
-
-uint32_t NbSamples(uint32_t Std_UL, uint32_t Divisor_UL, uint32_t Rate_UL, uint32_t Frame_UL, uint32_t Field_B,
+uint32_t AudioNbSamples(uint32_t Std_UL, uint32_t Divisor_UL, uint32_t Rate_UL, uint32_t Frame_UL, uint32_t Field_B,
                    uint32_t Second_B) {
   if (Std_UL > AUDIO_MAX_VIDEOSTD || Divisor_UL > 1 || Rate_UL > 3)
     return 0;
@@ -43,14 +41,17 @@ uint32_t NbSamples(uint32_t Std_UL, uint32_t Divisor_UL, uint32_t Rate_UL, uint3
   return static_cast<uint32_t>(Second_B ? Next_ULL - Middle_ULL : Middle_ULL - Start_ULL);
 }
 
-} // namespace
+uint32_t AudioBlockSize(uint32_t Format_UL, uint32_t Mode_UL) {
+  const uint32_t Bytes_UL = AudioSampleBytes(Format_UL);
+  return Mode_UL == ZEP_AM_MONO ? Bytes_UL : Mode_UL == ZEP_AM_STEREO ? 2 * Bytes_UL : 0;
+}
 
 uint32_t ZEP_GetNbSamplesEx(uint32_t VideoStandard, uint32_t ClockDivisor, uint32_t SamplingRate,
                             uint32_t FrameNumber, uint32_t FieldMode, uint32_t SecondField) {
   uint32_t Result_UL = 0;
   ZEP_API_FRAME_BEGIN(ZEP_GetNbSamplesEx, Result_UL,
                       (VideoStandard, ClockDivisor, SamplingRate, FrameNumber, FieldMode, SecondField), ())
-    Result_UL = NbSamples(VideoStandard, ClockDivisor, SamplingRate, FrameNumber, FieldMode, SecondField);
+    Result_UL = AudioNbSamples(VideoStandard, ClockDivisor, SamplingRate, FrameNumber, FieldMode, SecondField);
   ZEP_API_FRAME_END_CODE(Result_UL, 0)
   return Result_UL;
 }
@@ -59,7 +60,7 @@ uint32_t ZEP_GetNbSamples(uint32_t VideoStandard, uint32_t ClockDivisor, uint32_
                           uint32_t FrameNumber) {
   uint32_t Result_UL = 0;
   ZEP_API_FRAME_BEGIN(ZEP_GetNbSamples, Result_UL, (VideoStandard, ClockDivisor, SamplingRate, FrameNumber), ())
-    Result_UL = NbSamples(VideoStandard, ClockDivisor, SamplingRate, FrameNumber, 0, 0);
+    Result_UL = AudioNbSamples(VideoStandard, ClockDivisor, SamplingRate, FrameNumber, 0, 0);
   ZEP_API_FRAME_END_CODE(Result_UL, 0)
   return Result_UL;
 }
@@ -67,8 +68,7 @@ uint32_t ZEP_GetNbSamples(uint32_t VideoStandard, uint32_t ClockDivisor, uint32_
 uint32_t ZEP_GetBlockSize(uint32_t BufferFormat, uint32_t AudioMode) {
   uint32_t Result_UL = 0;
   ZEP_API_FRAME_BEGIN(ZEP_GetBlockSize, Result_UL, (BufferFormat, AudioMode), ())
-    const uint32_t Bytes_UL = AudioSampleBytes(BufferFormat);
-    Result_UL = AudioMode == ZEP_AM_MONO ? Bytes_UL : AudioMode == ZEP_AM_STEREO ? 2 * Bytes_UL : 0;
+    Result_UL = AudioBlockSize(BufferFormat, AudioMode);
   ZEP_API_FRAME_END_CODE(Result_UL, 0)
   return Result_UL;
 }

@@ -278,10 +278,14 @@ TEST(AudioEngine, EmbeddingRefusalsInsertNothing) {
   STORE Store = NewStore(2);
   AUDIO_EMBED_PROGRESS P{};
   {
-    CAudioGroups Tx(1, ZEP_AF_24, LAYOUT_STEREO, 1920, 1, false);
+    // The size needed comes back, and the message stays while the later
+    // groups are checked.
+    CAudioGroups Tx(2, ZEP_AF_24, LAYOUT_STEREO, 1920, 1, false);
     Tx.Groups()[0].pChannel_X[0].DataSize_UL = 0;
-    EXPECT_EQ(ZEPERR_BUFFERTOOSMALL, EmbedAudioEx(Store.get(), 0, 2, 0, 0, Tx.Groups(), 1, &P));
+    EXPECT_EQ(ZEPERR_BUFFERTOOSMALL, EmbedAudioEx(Store.get(), 0, 2, 0, 0, Tx.Groups(), 2, &P));
     EXPECT_EQ(1920u * 6, Tx.Groups()[0].pChannel_X[0].DataSize_UL);
+    EXPECT_NE(std::string::npos,
+              std::string(Trelvane::Dbg::GetErrorMessage()).find("Buffer too small (Group 1 - Chn 1)"));
   }
   {
     CAudioGroups Tx(1, ZEP_AF_16, LAYOUT_MONO, 1920, 1, false);
