@@ -173,7 +173,8 @@ uint32_t SlotEmbed(void *SlotHandle, ZEP_AUDIOGROUP *pGroups, uint32_t GroupCoun
 uint32_t ZEP_SlotExtractAudioEx(void *SlotHandle, ZEP_AUDIOGROUP *pAudioGroup, uint32_t AudioGroupNb) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SlotExtractAudioEx, Result_UL, (SlotHandle, pAudioGroup, AudioGroupNb), ())
-    DBG_ENTER("SlotHandle=%p  pAudioGroup=%16p  AudioGroupNb=%u", SlotHandle, static_cast<void *>(pAudioGroup),
+    DBG_ENTER("SlotHandle=%u  pAudioGroup=%16ph  AudioGroupNb=%u",
+              static_cast<unsigned>(reinterpret_cast<uintptr_t>(SlotHandle)), static_cast<void *>(pAudioGroup),
               AudioGroupNb);
     Result_UL = SlotExtract(SlotHandle, pAudioGroup, AudioGroupNb);
     DBG_EXIT("Return_UL=%u", Result_UL);
@@ -192,7 +193,8 @@ uint32_t ZEP_SlotExtractAudio(void *SlotHandle, ZEP_AUDIOINFO *pAudioInfo) {
 uint32_t ZEP_SlotEmbedAudioEx(void *SlotHandle, ZEP_AUDIOGROUP *pAudioGroup, uint32_t AudioGroupNb) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SlotEmbedAudioEx, Result_UL, (SlotHandle, pAudioGroup, AudioGroupNb), ())
-    DBG_ENTER("SlotHandle=%p  pAudioGroup=%16p  AudioGroupNb=%u", SlotHandle, static_cast<void *>(pAudioGroup),
+    DBG_ENTER("SlotHandle=%u  pAudioGroup=%16ph  AudioGroupNb=%u",
+              static_cast<unsigned>(reinterpret_cast<uintptr_t>(SlotHandle)), static_cast<void *>(pAudioGroup),
               AudioGroupNb);
     Result_UL = SlotEmbed(SlotHandle, pAudioGroup, AudioGroupNb);
     DBG_EXIT("Return_UL=%u", Result_UL);
