@@ -75,3 +75,38 @@ TEST(AudioWords, ParityForms) {
 }
 
 } // namespace
+
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
+
+namespace {
+
+// The calls write their enter and exit records with the items of their
+// rows, and the engine's messages reach the trace under the error bit.
+TEST(AudioCallRecords, EnterAndExitItems) {
+  GL_DbgMask_UL = 0x3000 | 0x200;
+  StderrCapture Capture;
+  const uint32_t Count = ZEP_GetNbSamplesEx(7, 1, 0, 2, 0, 0);
+  const uint32_t Bytes = ZEP_GetBlockSize(3, 2);
+  ZEP_AUDIOINFO Info{};
+  const uint32_t Refused = ZEP_SlotEmbedAudioEx(nullptr, Info.pGroup_X, 9);
+  std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_EQ(1601u, Count);
+  EXPECT_EQ(6u, Bytes);
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, Refused);
+  char pPointer[32];
+  std::snprintf(pPointer, sizeof(pPointer), "0x%016llx",
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(Info.pGroup_X)));
+  for (const std::string &Line :
+       {std::string("--> API:enter;v:0x00000007;v:0x00000001;v:0x00000000;v:0x00000002;"
+                    "v:0x00000000;v:0x00000000;"),
+        std::string("<-- API:exit;0x00000641;"),
+        std::string("--> API:enter;v:0x00000003;v:0x00000002;"),
+        std::string("<-- API:exit;0x00000006;"),
+        "--> API:enter;ih:0x0000000000000000;p:" + std::string(pPointer) + ";v:0x00000009;",
+        std::string("<-- API:exit;0x00000008;"), std::string("**ERR: Invalid slot handle")})
+    EXPECT_NE(std::string::npos, Trace.find(Line)) << Line << "\n" << Trace;
+}
+
+} // namespace
