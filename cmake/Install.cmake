@@ -1,6 +1,6 @@
 include(CMakePackageConfigHelpers)
 
-install(TARGETS zephrinhd EXPORT ZephrinHDTargets
+install(TARGETS zephrinhd zephrinhd_audio EXPORT ZephrinHDTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
@@ -10,10 +10,13 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INC
   FILES_MATCHING PATTERN "*.h")
 install(DIRECTORY ${PROJECT_BINARY_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
+install(FILES ${PROJECT_SOURCE_DIR}/audio/ZephrinHD_Audio.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zephrinhd.pc.in
   ${PROJECT_BINARY_DIR}/zephrinhd.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/zephrinhd.pc
+configure_file(${PROJECT_SOURCE_DIR}/cmake/zephrinhd_audio.pc.in
+  ${PROJECT_BINARY_DIR}/zephrinhd_audio.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/zephrinhd.pc ${PROJECT_BINARY_DIR}/zephrinhd_audio.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 set(ZEPHRINHD_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZephrinHD)

@@ -14,6 +14,8 @@
 #include "ZephrinHD_Core.h"
 #include "ZephrinHD_Stream.h"
 #include "ZephrinHD_Anc.h"
+#include "ZephrinHD_Sdi.h"
+#include "ZephrinHD_Legacy.h"
 #include "ZephrinHD_ClockReconstruction.h"
 #include "ZephrinHD_PcieBenchmark.h"
 #include "ZephrinHD_Gpio.h"

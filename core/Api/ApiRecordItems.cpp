@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace Trelvane {
 namespace Api {
@@ -22,7 +23,7 @@ void AppendFormatted(std::string &Line, const char *pFormat_c, ...) {
     Line.append(pItem_c, static_cast<size_t>(Length_i) < sizeof(pItem_c) ? Length_i : sizeof(pItem_c) - 1);
 }
 
-enum class ItemWidth : uint8_t { BITS32, BITS64, SIGNED32, TEXT };
+enum class ItemWidth : uint8_t { BITS32, BITS64, SIGNED32, TEXT, REAL };
 
 // One printed form: the format after ";", the width it prints, and what an
 // exit item prints when the caller's out pointer is null.
@@ -62,6 +63,7 @@ const ItemForm EXIT_FORMS[] = {
     {ApiItemCode::U8, ";%08u", ItemWidth::BITS32, 0xFFFFFFFFull, nullptr},
     {ApiItemCode::S, ";", ItemWidth::TEXT, 0, "NULL"},
     {ApiItemCode::SP, ";s:", ItemWidth::TEXT, 0, ""},
+    {ApiItemCode::FL, ";%f", ItemWidth::REAL, 0xBFF0000000000000ull, nullptr}, // -1.0
 };
 
 template <size_t N> const ItemForm *FindForm(const ItemForm (&Forms)[N], ApiItemCode Code_E) {
@@ -86,6 +88,13 @@ void AppendItem(std::string &Line, const ItemForm *pForm_X, const ApiItemValue &
   case ItemWidth::BITS64:
     AppendFormatted(Line, pForm_X->pFormat_c, static_cast<unsigned long long>(Bits_ULL));
     break;
+  case ItemWidth::REAL: {
+    double Value_d = 0.0;
+    static_assert(sizeof(Value_d) == sizeof(Bits_ULL), "a double in the item's bits");
+    std::memcpy(&Value_d, &Bits_ULL, sizeof(Value_d));
+    AppendFormatted(Line, pForm_X->pFormat_c, Value_d);
+    break;
+  }
   case ItemWidth::TEXT:
     Line += pForm_X->pFormat_c;
     Line += Item_X.Present_B && Item_X.pText_c ? Item_X.pText_c : pForm_X->pSubstitute_c;

@@ -38,6 +38,7 @@ enum class ApiItemCode : uint8_t {
   U8,  // "%08u"
   S,   // "%s"
   SP,  // "s:%s" (code s)
+  FL,  // "%f" (code fl): a floating-point out value, -1.0 when its pointer is null
 };
 
 // What an exit record prints first: the result code, the returned text, or
@@ -100,7 +101,8 @@ constexpr CodeName ENTER_CODES[] = {{"ih", ApiItemCode::IH}, {"oh", ApiItemCode:
 constexpr CodeName EXIT_CODES[] = {{"x", ApiItemCode::X},   {"_x", ApiItemCode::_X}, {"L", ApiItemCode::L},
                                    {"X", ApiItemCode::XX},  {"v", ApiItemCode::V},   {"p", ApiItemCode::P},
                                    {"oh", ApiItemCode::OH}, {"u", ApiItemCode::U},   {"xu", ApiItemCode::XU},
-                                   {"u8", ApiItemCode::U8}, {"S", ApiItemCode::S},   {"s", ApiItemCode::SP}};
+                                   {"u8", ApiItemCode::U8}, {"S", ApiItemCode::S},   {"s", ApiItemCode::SP},
+                                   {"fl", ApiItemCode::FL}};
 
 template <size_t N> constexpr ApiItemCode FindCode(const CodeName (&Codes)[N], Token T) {
   for (const auto &Code : Codes)
@@ -205,6 +207,10 @@ template <typename T> ApiItemValue ExitItemValue(T *pOut) {
       }
     } else if constexpr (std::is_enum_v<Target>) {
       Item_X.Bits_ULL = static_cast<uint64_t>(static_cast<std::underlying_type_t<Target>>(*pOut));
+    } else if constexpr (std::is_floating_point_v<Target>) {
+      const double Value_d = static_cast<double>(*pOut);
+      static_assert(sizeof(Value_d) == sizeof(Item_X.Bits_ULL), "a double in the item's bits");
+      __builtin_memcpy(&Item_X.Bits_ULL, &Value_d, sizeof(Value_d));
     } else {
       static_assert(std::is_integral_v<Target>, "an exit item is read through a pointer to a value, "
                                                 "a handle, an address or a text");

@@ -15,6 +15,18 @@
 
 #include "ZephrinHD.h"
 
+// The audio library's progress through one SDI slot (200 bytes), kept by
+// the slot; the library reads only the line position, the low 32 bits at
+// byte 128.
+typedef struct _EMBED_PROCESSED_DATA {
+  int64_t pCounts_LL[8];
+  double pValues_d[8];
+  int64_t Position_LL;
+  int64_t Extra_LL;
+  double pMoreValues_d[6];
+  int64_t Last_LL;
+} EMBED_PROCESSED_DATA;
+
 ZEP_EXTERN_C_BEGIN
 
 // The library object of the process: created by the load hook (0 when it
@@ -114,6 +126,19 @@ ZEP_EXPORT uint32_t ZEPI_IsDynamicBiDirSupported(int BoardIndex);
 ZEP_EXPORT uint32_t ZEPI_IsOsci148MHzMounted(void *BoardHandle, int *pMounted);
 // The number of SDI interfaces (7 for a null pointer) and an interface's
 // display name ("Unknown interface" for other values; static text).
+// SDI support answers of a board's SDI contract (the HDMI monitoring one a
+// count); 0 with "Invalid received board handle" for a board without SDI.
+ZEP_EXPORT uint32_t ZEPI_2048Support(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_4KSupport(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_8KSupport(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_1080pDLSupport(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_HDMIMonitoringOutputsNb(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_CheckCrcLineSupport(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_SupportsTxOffset(void *BoardHandle);
+ZEP_EXPORT uint32_t ZEPI_BiDirSupport(void *BoardHandle);
+// The clamping-disable flag of an SDI stream's type (off line); 6 for
+// another handle.
+ZEP_EXPORT uint32_t ZEPI_DisableClamping(void *StreamHandle, int Disable);
 ZEP_EXPORT uint32_t ZEPI_GetInterfaceNb(unsigned int *pCount);
 ZEP_EXPORT const char *ZEPI_GetInterfaceName(ZEP_INTERFACE Interface);
 // The slot of a board stream named by a legacy slot record's SlotIndex_UL;
@@ -146,6 +171,13 @@ ZEP_EXPORT uint32_t ZEPI_GetDviFormat(void *StreamHandle, uint32_t *pWidth, uint
 // null pointer, 8 for a handle of another kind.
 ZEP_EXPORT uint32_t ZEPI_GetDvAudioAlreadyProcessedInfo(void *SlotHandle, uint32_t *pValue);
 ZEP_EXPORT uint32_t ZEPI_SetDvAudioProcessedInfo(void *SlotHandle, uint32_t Value);
+// The audio progress of an SDI slot: the receive position (the 32-bit word
+// at byte 128) or the whole record; 7 for a null pointer, 8 "Invalid slot
+// handle received" for a handle that is not an SDI slot.
+ZEP_EXPORT uint32_t ZEPI_GetRxSdiAudioAlreadyProcessedInformation(void *SlotHandle, uint32_t *pPosition);
+ZEP_EXPORT uint32_t ZEPI_SetRxSdiAudioProcessedInformation(void *SlotHandle, uint32_t Position);
+ZEP_EXPORT uint32_t ZEPI_GetTxSdiAudioAlreadyProcessedInformation(void *SlotHandle, EMBED_PROCESSED_DATA *pData);
+ZEP_EXPORT uint32_t ZEPI_SetTxSdiAudioProcessedInformation(void *SlotHandle, EMBED_PROCESSED_DATA Data);
 ZEP_EXPORT uint32_t ZEPI_GetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t *pIndex);
 ZEP_EXPORT uint32_t ZEPI_SetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t Index);
 // Pixel clock over the raster of the timing that the DV standard gives for
@@ -220,6 +252,29 @@ extern "C" ZEP_EXPORT uint32_t ZEPI_GetBlankingData(void *SlotHandle, IBlankingD
 // A free-standing empty store that the caller owns and destroys (6 for null).
 extern "C" ZEP_EXPORT IBlankingData *ZEPI_CreateBlankingData();
 extern "C" ZEP_EXPORT uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlankingData);
+
+ZEP_EXTERN_C_BEGIN
+// Timecode of a blanking data (the record read and written in place), for
+// a stream of this standard, 3G level-B flag, type, 10-bit VBI flag and
+// processing mode, and a slot of this parity in field mode. 10 for a mode
+// without ancillary data, 5 when extraction finds nothing.
+ZEP_EXPORT uint32_t ZEPI_BlankingDataExtractTimeCode(IBlankingData *pBlankingData, ZEP_TIMECODESLOT *pTimecode,
+                                                     ZEP_VIDEOSTANDARD Standard, int ThreeG, ZEP_STREAMTYPE StreamType,
+                                                     int Vbi10Bits, ZEP_SDI_STREAMPROCMODE ProcMode, int Parity,
+                                                     int FieldMode);
+ZEP_EXPORT uint32_t ZEPI_BlankingDataEmbedTimeCode(IBlankingData *pBlankingData, ZEP_TIMECODESLOT *pTimecode,
+                                                   ZEP_VIDEOSTANDARD Standard, int ThreeG, ZEP_STREAMTYPE StreamType,
+                                                   int Vbi10Bits, ZEP_SDI_STREAMPROCMODE ProcMode, int Parity,
+                                                   int FieldMode);
+// HDR metadata packets: 6 for a count of 0 or above 45 (a negative count
+// embeds nothing), 42 for 256 data bytes or more; extraction answers 5 when
+// it finds none and stores at most 45.
+ZEP_EXPORT uint32_t ZEPI_BlankingDataEmbedHdrMetadata(IBlankingData *pBlankingData, ZEP_VIDEOSTANDARD Standard,
+                                                      int FieldMode, int Parity, int LevelB,
+                                                      ZEP_HDRMETADATA_SLOT Slot);
+ZEP_EXPORT uint32_t ZEPI_BlankingDataExtractHdrMetadata(IBlankingData *pBlankingData, ZEP_HDRMETADATA_SLOT *pSlot,
+                                                        ZEP_VIDEOSTANDARD Standard, int LevelB);
+ZEP_EXTERN_C_END
 
 
 // Recording of the low-level accesses the calling thread makes to a board

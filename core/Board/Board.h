@@ -113,6 +113,9 @@ public:
   // First opener only: re-initialises the shared board part from the driver
   // and resets the components (and the platform through OnResetBoard).
   uint32_t ResetBoard();
+  // Every stream of every streaming extension of the board in this process;
+  // the first failing extension ends it with its result.
+  uint32_t DestroyAllStreams();
 
   // ---- Shared block -------------------------------------------------------
   // Size of the whole block and its slicing: platforms put their own block in
@@ -318,6 +321,9 @@ public:
   virtual uint32_t SetNextAvailableDDRAddressForDescriptors(uint32_t Address_UL, uint32_t StreamType_UL);
   // The LTC captured with a slot's buffer (base: 4).
   virtual uint32_t GetSlotTimeCode(CBrdSlot *, ZEP_TIMECODE *) { return ZEPERR_NOTIMPLEMENTED; }
+  // The LTC input of a timecode source (_ZEP_TIMECODE_SOURCE): its lock (1
+  // locked), frame rate and timecode (base: 4).
+  virtual uint32_t GetTimeCode(uint32_t, int *, float *, ZEP_TIMECODE *) { return ZEPERR_NOTIMPLEMENTED; }
   virtual uint32_t SupportsFieldMode() { return 0; }
   virtual uint32_t SupportsLowLatency() { return 0; }
   virtual uint32_t SupportsHardwareTimeStamp() { return 0; }

@@ -66,6 +66,16 @@ void CBoard::DestroyStreamsOfHandle() {
       pStreaming->DestroyAllStreams();
 }
 
+uint32_t CBoard::DestroyAllStreams() {
+  for (auto &pExt : mBrdExtOwned)
+    if (auto *pStreaming = dynamic_cast<CStreamingBrdExt *>(pExt.get())) {
+      const uint32_t Error_UL = pStreaming->DestroyAllStreams();
+      if (Error_UL != ZEPERR_NOERROR)
+        return Error_UL;
+    }
+  return ZEPERR_NOERROR;
+}
+
 CBrdExt *CBoard::GetBrdExt(uint32_t Id_UL) const {
   auto It = mBrdExts.find(Id_UL);
   if (It == mBrdExts.end()) {

@@ -166,8 +166,49 @@ uint32_t CBrdSdiSlot::ResetSlot(uint32_t Subframe_UL) {
   uint32_t Error_UL = CBrdSlot::ResetSlot(Subframe_UL);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  if (IsAncMode() && (Error_UL = ResetAnc()) != ZEPERR_NOERROR)
-    return Error_UL;
+  if (IsAncMode()) {
+    if ((Error_UL = ResetAnc()) != ZEPERR_NOERROR)
+      return Error_UL;
+    mAudioProgress_X = EMBED_PROCESSED_DATA{};
+  }
   mStatus_X.Size_UL = STATUS_RECORD_SIZE;
   return GetSdiBrd()->SDI_GetSlotStatus(this, &mStatus_X);
+}
+
+// ---- CRC line errors and audio progress ---------------------------------------------------
+
+uint32_t CBrdSdiSlot::GetSlotNbCrcLineErrors(uint32_t *pCount_UL) {
+  if (!pCount_UL)
+    return ZEPERR_INVALIDPOINTER;
+  uint32_t Index_UL = 0;
+  if (!GetSdiBrd()->SDI_SupportsCheckCrcLine(nullptr, &Index_UL)) {
+    ZEP_ERROR("This board doesn't handle CRC line check");
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  if (GetRxIdx(mpSdiStream->GetStreamType()) < 0) {
+    ZEP_ERROR("CRC line check is only available on a RX stream");
+    return ZEPERR_RXPROPERTY;
+  }
+  constexpr uint32_t FIRST_CRC_WORD = 115;
+  if (Index_UL >= SkelDrvProtocol_NS::BUFQ_DRIVER_WORD_COUNT - FIRST_CRC_WORD) {
+    ZEP_ERROR("CRC line error counter %u is outside the buffer information", Index_UL);
+    return ZEPERR_INCOHERENTBOARDSTATE;
+  }
+  *pCount_UL = GetBufferInfo().pDriverWord_UL[FIRST_CRC_WORD + Index_UL];
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSdiSlot::GetAudioAlreadyProcessedInformation(EMBED_PROCESSED_DATA *pData_X) {
+  if (!pData_X)
+    return ZEPERR_INVALIDPOINTER;
+  *pData_X = mAudioProgress_X;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSdiSlot::SetAudioProcessedInformation(EMBED_PROCESSED_DATA Data_X) {
+  mAudioProgress_X = Data_X;
+  const uint32_t Position_UL = static_cast<uint32_t>(Data_X.Position_LL);
+  if (mpSdiStream->GetBoard()->GetTxIdxEx(mpSdiStream->GetStreamType()) != 0xFFFFFFFFu && Position_UL >= 2)
+    return SetBufferFilling(ZEP_SDI_BT_ANC_C, Position_UL - 1, 0);
+  return ZEPERR_NOERROR;
 }

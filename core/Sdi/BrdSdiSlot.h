@@ -12,6 +12,7 @@
 
 #include "core/Sdi/SdiBrdRecords.h"
 #include "core/Slot/AncBrdSlot.h"
+#include "core/Api/ZephrinHD_Internal.h"
 #include "core/Slot/BrdSlot.h"
 
 #include <cstdint>
@@ -41,6 +42,15 @@ public:
   bool ValidateBufferType(uint32_t BufferType_UL) override;
   // The buffer type's data-type bit is not muted on the stream.
   bool ValidBufferTypeAndMutedDataMask(uint32_t BufferType_UL);
+
+  // CRC line errors the driver counted on the slot's receive link: 7 null,
+  // 9 a board without the check, 37 a transmit stream.
+  uint32_t GetSlotNbCrcLineErrors(uint32_t *pCount_UL);
+  // The audio library's progress record: 7 for a null pointer. Storing it
+  // on a transmit stream whose position is 2 or more sets the ANC C filling
+  // to the line before it.
+  uint32_t GetAudioAlreadyProcessedInformation(EMBED_PROCESSED_DATA *pData_X);
+  uint32_t SetAudioProcessedInformation(EMBED_PROCESSED_DATA Data_X);
 
   // ---- Ancillary data (BrdSdiSlotAnc.cpp) -----------------------------------------------
   CAncBrdSlot &GetAncBrdSlot() { return mAnc_X; }
@@ -82,5 +92,6 @@ private:
 
   CBrdSdiStream *mpSdiStream;
   SDI_SLOTSTATUS_RECORD mStatus_X{};
+  EMBED_PROCESSED_DATA mAudioProgress_X{};
   CAncBrdSlot mAnc_X{*this};
 };

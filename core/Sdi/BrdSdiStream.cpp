@@ -89,12 +89,10 @@ uint32_t CBrdSdiStream::GetStreamProperty(uint32_t Property_UL, int AllowSignalD
     // Read back as it always was: the stored state, with 4.
     *pValue_UL = mpSdiExt->GetSmpte352mInsertionState(GetStreamType());
     return ZEPERR_NOTIMPLEMENTED;
-  case ZEP_SDI_SP_CRC_LINE_ERRORS:
+  case ZEP_SDI_SP_CRC_LINE_ERRORS: return GetNbCrcLineErrors(pValue_UL);
   case ZEP_SDI_SP_RX_2_OFFSET:
   case ZEP_SDI_SP_RX_3_OFFSET:
-  case ZEP_SDI_SP_RX_4_OFFSET:
-    ZEP_ERROR("SDI stream property (%08xh) not available", Property_UL);
-    return ZEPERR_NOTIMPLEMENTED;
+  case ZEP_SDI_SP_RX_4_OFFSET: return GetRxiOffset(Property_UL, pValue_UL);
   default: return mpSdiExt->GetStreamProperty(GetStrmIdx(), Property_UL, AllowSignalDetection_B, pValue_UL);
   }
 }
@@ -337,4 +335,16 @@ uint32_t CBrdSdiStream::VbiSetCaptureLines(SDI_VBILINE *pLines_X, int Channel_i)
     return Error_UL;
   return GetSdiBrd()->SDI_RxConfigCapturedVbiLines(static_cast<uint32_t>(GetRxIdx(Type_UL) + Channel_i), Std_UL,
                                                    pLines_X, Used_UL);
+}
+
+uint32_t CBrdSdiStream::AncAllocatePacket(unsigned char DataCount, ZEP_ANCPACKET **ppPacket) {
+  if (!AncMode(GetProcMode())) {
+    ZEP_ERROR("This is not a ANC/VBI stream");
+    return ZEPERR_INVALIDSTREAM;
+  }
+  if (!ppPacket) {
+    ZEP_ERROR("Invalid pNbAncPackets pointer received");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  return CBlankingData::AncAllocatePacketDynamically(DataCount, ppPacket);
 }

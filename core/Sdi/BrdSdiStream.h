@@ -54,6 +54,22 @@ public:
   // normalised (unused entries {0xFFFF, 0, 0}) and sorted by line.
   uint32_t VbiSetCaptureLines(SDI_VBILINE *pLines_X, int Channel_i);
 
+  // ---- Capabilities, CRC errors and link phases (BrdSdiStreamCaps.cpp) -------------------
+  // Whether the stream can carry ancillary data of a sample type, and can
+  // deliver a buffer type: 6 for a value outside the enumeration, 7 for a
+  // null answer.
+  uint32_t GetStreamCapSampleTypeSupport(uint32_t SampleType_UL, int *pSupported_i);
+  uint32_t GetStreamCapBufferTypeSupport(uint32_t BufferType_UL, int *pSupported_i);
+  // CRC line errors the driver counted on the receive link.
+  uint32_t GetNbCrcLineErrors(uint32_t *pValue_UL);
+  // Phase of the second, third or fourth physical link of a receive stream.
+  uint32_t GetRxiOffset(uint32_t Property_UL, uint32_t *pValue_UL);
+
+  // A packet outside any slot for the index-based calls (freed by the next
+  // clear of a slot it was inserted into): 10 for a mode without ancillary
+  // data, 7 for a null out pointer.
+  uint32_t AncAllocatePacket(unsigned char DataCount, ZEP_ANCPACKET **ppPacket);
+
   // The data types (SDI data-type mask) the stream's mode and geometry can
   // deliver: 0 for a transmit stream; 15 for an unknown mode.
   uint32_t ComputeSdiDataMask(uint32_t *pMask_UL);

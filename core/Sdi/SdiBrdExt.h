@@ -194,9 +194,23 @@ public:
   uint32_t SetRobustness(uint32_t StreamType_UL, uint32_t Property_UL, uint32_t Value_UL);
   uint32_t DetectedRxVidStd(uint32_t Channel_UL, uint32_t *pVideoStd_UL, uint32_t *pClkDiv_UL);
   uint32_t DetectRxInterface(uint32_t Channel_UL, uint32_t *pInterface_UL);
+  // What the received payload identifier signals (3, 2 and 2: not
+  // signalled): 4 without HDR signalling, 5 when the interface's payload
+  // identifier does not carry the field.
+  uint32_t DetectRxTranChara(uint32_t Channel_UL, uint32_t *pValue_UL);
+  uint32_t DetectRxColorimetry(uint32_t Channel_UL, uint32_t *pValue_UL);
+  uint32_t DetectRxSignalPacking(uint32_t Channel_UL, uint32_t *pValue_UL);
 
   // Clears the VBI capture lines of each physical link of an RX type.
   virtual void ResetVbiCapturedLineConfig(uint32_t StreamType_UL, uint32_t Count_UL);
+
+  // Microseconds between two genlock interrupts, for the delayed stream
+  // starter of a platform (its GetDelayedStreamStarterInterruptPeriod): 7
+  // null, 8 without delayed start, 25 for a reference without a standard.
+  uint32_t GetGenlockInterruptPeriod(uint64_t *pPeriod_ULL);
+
+  // The keyer mixing over the type's channel; channels 4 and above have none.
+  bool IsKeyerEnabled(uint32_t StreamType_UL);
 
 protected:
   // ---- Hooks of the streaming base (SdiBrdExtStreams.cpp) --------------------------
@@ -229,6 +243,8 @@ private:
   uint32_t StoreTypeWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, int OffLine_i = 1,
                          bool AlwaysLock_B = false);
   uint32_t SetHdrWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, uint32_t Count_UL, const char *pWhat_c);
+  uint32_t DetectRxHdrField(uint32_t Channel_UL, uint32_t *pValue_UL, uint32_t NotSignalled_UL,
+                            uint32_t SDI_RX_STATUS::*Field, bool (*Carried)(uint32_t), const char *pNotFound_c);
   bool IsTxRecord(uint32_t Record_UL);
   // The slice and the record's stream type; null (with a message) for a
   // record without a valid type.
@@ -256,8 +272,6 @@ private:
   uint32_t ChannelTypeAt(bool Rx_B, uint32_t Channel_UL);
 
   // ---- Start validation (SdiBrdExtValidation.cpp) -----------------------------------
-  // The keyer mixing over the type's channel; channels 4 and above have none.
-  bool IsKeyerEnabled(uint32_t StreamType_UL);
   // Mb/s the type's standard and packing need on the wire.
   uint32_t RequiredBandwidth(uint32_t Packing_UL, uint32_t StreamType_UL, bool Keyer_B);
   // Interface 0 takes the one the bandwidth implies (stored); false when

@@ -80,8 +80,11 @@ uint32_t CSdiBrdExt::SetGnlkSrc(uint32_t Source_UL, uint32_t n) {
   Error_UL = GetBoard()->LockBoardToSetParam(AnyTxConnectedToGenlockIsStarted(n));
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  mpSdiBrdExtSharedInfo_X->pGnlkSrc_E[n] = Source_UL;
+  // The shared source changes only once the board took it, so that every
+  // process keeps reading the source the board really follows.
   Error_UL = mpSdiBrd_O->SDI_SetGnlkSrc(Source_UL, n);
+  if (Error_UL == ZEPERR_NOERROR)
+    mpSdiBrdExtSharedInfo_X->pGnlkSrc_E[n] = Source_UL;
   if (Error_UL == ZEPERR_NOERROR && mpSdiBrd_O->SDI_SupportsVirtualGenlock())
     Error_UL = Source_UL == ZEP_GENLOCK_LOCAL_ADJUSTABLE
                    ? mpSdiBrd_O->SDI_SetVirtualGnlkIncrement(mpSdiBrdExtSharedInfo_X->pVirtualGenlockValues_X[n].HwValue_UL, n)
@@ -291,5 +294,29 @@ uint32_t CSdiBrdExt::DetectGnlkSts(uint32_t *pStatus_UL, uint32_t n) {
                           pInfo->pGnlkSrc_E[n] == ZEP_GENLOCK_LOCAL_ADJUSTABLE ||
                           pInfo->pGnlkVidStd_E[n] != SDIBRDEXT_AUTOMATIC)))
     *pStatus_UL = GNLK_STS_BAD_STANDARD;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CSdiBrdExt::GetGenlockInterruptPeriod(uint64_t *pPeriod_ULL) {
+  if (!pPeriod_ULL)
+    return ZEPERR_INVALIDPOINTER;
+  if (!GetBoard()->SupportsFrameAccuracyType(CBoard::FRAME_ACCURACY_DELAYED_START))
+    return ZEPERR_INVALIDHANDLE;
+  uint32_t Std_UL = 0, ClkDiv_UL = 0;
+  uint32_t Error_UL = GetBoard()->GetBoardProperty(ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, 1, &Std_UL);
+  if (Error_UL == ZEPERR_NOERROR)
+    Error_UL = GetBoard()->GetBoardProperty(ZEP_SDI_BP_GENLOCK_CLOCK_DIV, 1, &ClkDiv_UL);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  if (Std_UL >= NB_ZEP_VIDEOSTANDARDS || ClkDiv_UL >= NB_ZEP_CLOCKDIVISORS ||
+      !IsVideoStdCompatibleWithClkDiv(Std_UL, ClkDiv_UL))
+    return ZEPERR_BADREFERENCESIGNAL;
+  const uint32_t Rate_UL = GetVideoStdCharacteristic(Std_UL, ClkDiv_UL, 0)->FrameRate_UL;
+  if (Rate_UL == 0)
+    return ZEPERR_BADREFERENCESIGNAL;
+  double Period_d = 1000000.0 / Rate_UL;
+  if (ClkDiv_UL == ZEP_CLOCKDIV_1001)
+    Period_d *= 1.001;
+  *pPeriod_ULL = static_cast<uint64_t>(Period_d);
   return ZEPERR_NOERROR;
 }

@@ -8,6 +8,7 @@
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "Repository/Video/SdiConverters.h"
 #include "Repository/Video/SdiInterface.h"
+#include "Repository/Video/SdiPayloadIdApi.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Board/Board.h"
@@ -67,6 +68,48 @@ uint32_t CSdiBrdExt::DetectRxInterface(uint32_t Channel_UL, uint32_t *pInterface
   return Error_UL;
 }
 
+// What the payload identifier of the received signal says; Field is the
+// status's word, NotSignalled_UL what the reader answers without it.
+uint32_t CSdiBrdExt::DetectRxHdrField(uint32_t Channel_UL, uint32_t *pValue_UL, uint32_t NotSignalled_UL,
+                                      uint32_t SDI_RX_STATUS::*Field, bool (*Carried)(uint32_t),
+                                      const char *pNotFound_c) {
+  if (pValue_UL)
+    *pValue_UL = NotSignalled_UL;
+  if (!mpSdiBrd_O->SDI_SupportsHdrSignaling()) {
+    ZEP_ERROR("HDR signaling not supported");
+    return ZEPERR_NOTIMPLEMENTED;
+  }
+  uint32_t Error_UL = DetectedRxVidStd(Channel_UL, nullptr, nullptr);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  SDI_RX_STATUS Status_X;
+  Error_UL = mpSdiBrd_O->SDI_RxGetStatus(Channel_UL, &Status_X);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  if (!Carried(Status_X.Interface_E)) {
+    DBG_INFO("%s", pNotFound_c);
+    return ZEPERR_NOTFOUND;
+  }
+  if (pValue_UL)
+    *pValue_UL = Status_X.*Field;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CSdiBrdExt::DetectRxTranChara(uint32_t Channel_UL, uint32_t *pValue_UL) {
+  return DetectRxHdrField(Channel_UL, pValue_UL, 3, &SDI_RX_STATUS::TransChara_E, TranCharaPayloadIdSupported,
+                          "Transfer characteristics not found");
+}
+
+uint32_t CSdiBrdExt::DetectRxColorimetry(uint32_t Channel_UL, uint32_t *pValue_UL) {
+  return DetectRxHdrField(Channel_UL, pValue_UL, 2, &SDI_RX_STATUS::Colorimetry_E, ColorimetryPayloadIdSupported,
+                          "Colorimetry not found");
+}
+
+uint32_t CSdiBrdExt::DetectRxSignalPacking(uint32_t Channel_UL, uint32_t *pValue_UL) {
+  return DetectRxHdrField(Channel_UL, pValue_UL, 2, &SDI_RX_STATUS::SignalPacking_E, SignalPackingPayloadIdSupported,
+                          "Signal packing not found");
+}
+
 // ---- Stream properties by record --------------------------------------------------------------
 
 uint32_t CSdiBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
@@ -108,9 +151,21 @@ uint32_t CSdiBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL,
       return DetectedRxVidStd(Channel_UL, nullptr, pValue_UL);
     *pValue_UL = pInfo->pClkDiv_E[GetGnlkIndex(Type_UL)];
     return ZEPERR_NOERROR;
-  case ZEP_SDI_SP_TRANSFER_CHARACTERISTICS: *pValue_UL = pInfo->pTransChara_E[Type_UL]; return ZEPERR_NOERROR;
-  case ZEP_SDI_SP_COLORIMETRY: *pValue_UL = pInfo->pColorimetry_E[Type_UL]; return ZEPERR_NOERROR;
-  case ZEP_SDI_SP_SIGNAL_PACKING: *pValue_UL = pInfo->pSignalPacking_E[Type_UL]; return ZEPERR_NOERROR;
+  case ZEP_SDI_SP_TRANSFER_CHARACTERISTICS:
+    if (Detect_B)
+      return DetectRxTranChara(Channel_UL, pValue_UL);
+    *pValue_UL = pInfo->pTransChara_E[Type_UL];
+    return ZEPERR_NOERROR;
+  case ZEP_SDI_SP_COLORIMETRY:
+    if (Detect_B)
+      return DetectRxColorimetry(Channel_UL, pValue_UL);
+    *pValue_UL = pInfo->pColorimetry_E[Type_UL];
+    return ZEPERR_NOERROR;
+  case ZEP_SDI_SP_SIGNAL_PACKING:
+    if (Detect_B)
+      return DetectRxSignalPacking(Channel_UL, pValue_UL);
+    *pValue_UL = pInfo->pSignalPacking_E[Type_UL];
+    return ZEPERR_NOERROR;
   case ZEP_SDI_SP_RECOVERFROM_OUT_OF_RANGE:
   case ZEP_SDI_SP_RECOVERFROM_SYNC:
   case ZEP_SDI_SP_RECOVERFROM_LINE_NB: {
@@ -298,6 +353,11 @@ uint32_t CSdiBrdExt::SetTxOffset(uint32_t Record_UL, uint32_t Value_UL) {
 
 uint32_t CSdiBrdExt::SetHdrWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, uint32_t Count_UL,
                                 const char *pWhat_c) {
+  // The stored value again: accepted before any other check, as the other
+  // per-stream setters accept it.
+  uint32_t Type_UL = 0;
+  if (SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL); pInfo && (pInfo->*Array)[Type_UL] == Value_UL)
+    return ZEPERR_NOERROR;
   if (!mpSdiBrd_O->SDI_SupportsHdrSignaling()) {
     ZEP_ERROR("HDR signaling not supported");
     return ZEPERR_NOTIMPLEMENTED;

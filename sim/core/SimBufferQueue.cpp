@@ -592,6 +592,8 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_LOW] = static_cast<uint32_t>(Ticks_ULL);
   if (const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c))
     pModel_X->StampSet(pWord_UL, Ticks_ULL);
+  static_assert(SIM_DRIVER_WORD_CRC_FIRST + BUFQ_STATUS_LINK_COUNT <= BUFQ_DRIVER_WORD_COUNT, "driver words");
+  std::memcpy(&pWord_UL[SIM_DRIVER_WORD_CRC_FIRST], Device_X.pCrcErrors_UL, sizeof(Device_X.pCrcErrors_UL));
   if (pTx_X != nullptr) {
     pSet_X->Source_UL = SIM_SOURCE_LOOPBACK;
     pSet_X->SourceQueue_UL = pTx_X->Handle_UL;
@@ -889,6 +891,11 @@ int Status(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   }
   pStatus_X->Frames_UL = static_cast<uint32_t>(pQueue_X->Frames_ULL);
   std::memcpy(pStatus_X->pCrcErrors_UL, pQueue_X->pCrcErrors_UL, sizeof(pStatus_X->pCrcErrors_UL));
+  if (pQueue_X->Direction_UL == BUFQ_DIRECTION_RX && pQueue_X->Device_UL < SIM_STREAM_DEVICES) {
+    const SimStreamDevice &Device_X = StreamDevice(Caller_X.pShared_X, pQueue_X->Device_UL);
+    for (uint32_t Link_UL = 0; Link_UL < BUFQ_STATUS_LINK_COUNT; Link_UL++)
+      pStatus_X->pCrcErrors_UL[Link_UL] += Device_X.pCrcErrors_UL[Link_UL];
+  }
   return DRV_STS_SUCCESS;
 }
 

@@ -74,6 +74,9 @@ constexpr uint32_t SIM_DRIVER_WORD_LTC_INFO = 7;
 // halves), the same clock as the interrupt information.
 constexpr uint32_t SIM_DRIVER_WORD_BOARD_TIME_HIGH = 8;
 constexpr uint32_t SIM_DRIVER_WORD_BOARD_TIME_LOW = 9;
+// Driver words 115 to 126 of a captured set: the device's CRC line-error
+// counters at capture, one per link.
+constexpr uint32_t SIM_DRIVER_WORD_CRC_FIRST = 115;
 
 // Buffer filling requests. Reading: words {set's buffer handle, 0, 200,
 // selector, 0, 200}, the data type being the selector's remainder by
@@ -203,6 +206,9 @@ struct SimStreamDevice {
   // second (24, 25 or 30) of a timecode counting from 00:00:00:00 at clock 0.
   uint32_t LtcRate_UL;
   uint32_t Pad3_UL;
+  // CRC line errors the receive links report (a test sets them): in every
+  // receive queue's status and in the driver words of each captured set.
+  uint32_t pCrcErrors_UL[SkelDrvProtocol_NS::BUFQ_STATUS_LINK_COUNT];
 };
 
 struct SimStreamState {

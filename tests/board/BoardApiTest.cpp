@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -108,4 +109,22 @@ TEST(BoardApi, BufferSizes) {
   }
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetBufferSize(16, 16, ZEP_BUFPACK_VIDEO_YUV422_8, nullptr));
   EXPECT_EQ("", LastError());
+}
+
+TEST_F(BoardApiTest, BoardInfoOfAnIndexOpensTheBoardFirst) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk,brennb"));
+  ZEP_BOARDINFO Info_X;
+  std::memset(&Info_X, 0xA5, sizeof(Info_X));
+  const ZEP_BOARDINFO Before_X = Info_X;
+  // No platform opens these boards yet: the open's refusal comes back and
+  // the record stays as it was; past the last board the open's 5.
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_GetBoardInfo(0, &Info_X));
+  EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_GetBoardInfo(2, &Info_X));
+  EXPECT_EQ(0, std::memcmp(&Before_X, &Info_X, sizeof(Info_X)));
+  ZEP_BOARDINFO_EX InfoEx_X;
+  std::memset(&InfoEx_X, 0x5A, sizeof(InfoEx_X));
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_GetBoardInfoEx(1, &InfoEx_X));
+  EXPECT_EQ(0x5A5A5A5Au, InfoEx_X.NbTxChannels_UL);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetBoardInfo(0, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetBoardInfoEx(0, nullptr));
 }

@@ -139,3 +139,36 @@ TEST_F(SdiTest, AReferenceThatNeverSettlesFailsTheStart) {
   EXPECT_GT(mpSdi->mReferenceAsks_UL, 1u);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
+
+TEST_F(SdiTest, GenlockSourceTheBoardRefusesIsNotStored) {
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_RX1));
+  mpSdi->mSetGnlkSrcResult_UL = ZEPERR_OPERATIONFAILED;
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_BB0));
+  uint32_t Source_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_SOURCE, &Source_UL));
+  EXPECT_EQ(uint32_t(ZEP_GENLOCK_RX1), Source_UL);
+  mpSdi->mSetGnlkSrcResult_UL = ZEPERR_NOERROR;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_BB0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_SOURCE, &Source_UL));
+  EXPECT_EQ(uint32_t(ZEP_GENLOCK_BB0), Source_UL);
+}
+
+TEST_F(SdiTest, GenlockInterruptPeriodFollowsTheReferenceRate) {
+  uint64_t Period_ULL = 0;
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, Ext().GetGenlockInterruptPeriod(nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, Ext().GetGenlockInterruptPeriod(&Period_ULL)); // no delayed start
+  mpSdi->mFrameAccuracy_UL = CBoard::FRAME_ACCURACY_DELAYED_START;
+  struct {
+    uint32_t Std_UL, ClkDiv_UL;
+    uint64_t Period_ULL;
+  } const CASES[] = {{ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_CLOCKDIV_1, 40000},
+                     {ZEP_VIDEOSTD_S274M_1080p_24Hz, ZEP_CLOCKDIV_1, 41666},
+                     {ZEP_VIDEOSTD_S274M_1080i_60Hz, ZEP_CLOCKDIV_1001, 33366}};
+  for (const auto &Case_X : CASES) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_CLOCK_DIV, Case_X.ClkDiv_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, Case_X.Std_UL))
+        << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, Ext().GetGenlockInterruptPeriod(&Period_ULL)) << ErrorText();
+    EXPECT_EQ(Case_X.Period_ULL, Period_ULL) << Case_X.Std_UL;
+  }
+}

@@ -137,3 +137,41 @@ TEST_F(SdiTest, VideoStandardCapabilityByChannelAndFirmware) {
       << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+TEST_F(SdiTest, HdrFieldsOfAReceiveStreamAreDetected) {
+  void *Rx = OpenSdi(ZEP_ST_RX0);
+  // The stored value again is accepted before the board's support is asked.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_COLORIMETRY, 2));
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_COLORIMETRY, 1));
+  uint32_t Value_UL = 9;
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_GetStreamProperty(Rx, ZEP_SDI_SP_TRANSFER_CHARACTERISTICS, &Value_UL));
+  EXPECT_EQ(3u, Value_UL); // not signalled
+  EXPECT_NE(std::string::npos, ErrorText().find("HDR signaling not supported"));
+
+  mpSdi->mHdr_UL = 1;
+  mpSdi->mRxStatus_X.Present_B = 1;
+  mpSdi->mRxStatus_X.VideoStd_E = ZEP_VIDEOSTD_S274M_1080p_50Hz;
+  mpSdi->mRxStatus_X.Interface_E = ZEP_INTERFACE_3G_A_425_1;
+  mpSdi->mRxStatus_X.TransChara_E = 1;
+  mpSdi->mRxStatus_X.Colorimetry_E = 1;
+  mpSdi->mRxStatus_X.SignalPacking_E = 0;
+  struct {
+    uint32_t Property_UL, Detected_UL, Stored_UL;
+  } const CASES[] = {{ZEP_SDI_SP_TRANSFER_CHARACTERISTICS, 1, 0},
+                     {ZEP_SDI_SP_COLORIMETRY, 1, 2},
+                     {ZEP_SDI_SP_SIGNAL_PACKING, 0, 0}};
+  for (const auto &Case_X : CASES) {
+    Value_UL = 9;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, Case_X.Property_UL, &Value_UL)) << ErrorText();
+    EXPECT_EQ(Case_X.Detected_UL, Value_UL) << Case_X.Property_UL;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, Case_X.Property_UL, 0, &Value_UL));
+    EXPECT_EQ(Case_X.Stored_UL, Value_UL) << Case_X.Property_UL;
+  }
+  // An SD signal's payload identifier has no such field; no signal at all.
+  mpSdi->mRxStatus_X.Interface_E = ZEP_INTERFACE_SD_259;
+  EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_GetStreamProperty(Rx, ZEP_SDI_SP_COLORIMETRY, &Value_UL));
+  EXPECT_EQ(2u, Value_UL);
+  mpSdi->mRxStatus_X.Present_B = 0;
+  EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, ZEP_GetStreamProperty(Rx, ZEP_SDI_SP_SIGNAL_PACKING, &Value_UL));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}

@@ -134,7 +134,24 @@ public:
     return ZEPERR_NOERROR;
   }
   uint32_t SDI_DisableVirtualGnlkIncrement(uint32_t) override { return ZEPERR_NOERROR; }
-  uint32_t SDI_SetGnlkSrc(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
+  uint32_t mSetGnlkSrcResult_UL = ZEPERR_NOERROR;
+  uint32_t m2048_UL = 0, m8K_UL = 0, mHdmiOutputs_UL = 0, mTxOffset_UL = 0;
+  uint32_t SDI_Supports2048VidStd() override { return m2048_UL; }
+  uint32_t SDI_8KStreamSupport() override { return m8K_UL; }
+  uint32_t SDI_HDMIMonitoringOutputsNb() override { return mHdmiOutputs_UL; }
+  uint32_t SDI_SupportsTxOffset() override { return mTxOffset_UL; }
+  // CRC line check: the counter index of a queue status and of a slot's
+  // driver words; unsupported while mCrcCheck_B is false.
+  bool mCrcCheck_B = false;
+  uint32_t mCrcStatusIndex_UL = 0, mCrcSlotIndex_UL = 0;
+  uint32_t SDI_SupportsCheckCrcLine(uint32_t *pStatusIndex_UL, uint32_t *pSlotIndex_UL) override {
+    if (pStatusIndex_UL)
+      *pStatusIndex_UL = mCrcStatusIndex_UL;
+    if (pSlotIndex_UL)
+      *pSlotIndex_UL = mCrcSlotIndex_UL;
+    return mCrcCheck_B ? 1 : 0;
+  }
+  uint32_t SDI_SetGnlkSrc(uint32_t, uint32_t) override { return mSetGnlkSrcResult_UL; }
   uint32_t SDI_SetVCXO(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
   uint32_t SDI_RxConfigCapturedVbiLines(uint32_t Channel_UL, uint32_t Std_UL, SDI_VBILINE *, uint32_t Count_UL) override {
     mVbiChannel_UL = Channel_UL;

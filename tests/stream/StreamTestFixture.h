@@ -57,7 +57,7 @@ protected:
     // The base set is replaced by one whose first board loops TX back to RX.
     ASSERT_NO_FATAL_FAILURE(UseLoopbackBoards(
         NB_CHANNELS, [this](uint32_t c) { return mRxDriverTypes.count(c) ? mRxDriverTypes[c] : uint32_t(DRV_CHNTYPE_HD_SDI); },
-        [](uint32_t) { return uint32_t(DRV_CHNTYPE_HD_SDI); }));
+        [this](uint32_t c) { return mTxDriverTypes.count(c) ? mTxDriverTypes[c] : uint32_t(DRV_CHNTYPE_HD_SDI); }));
     ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), SkelDrvProtocol_NS::DRVPROP_STREAM_FEATURES, mStreamFeatures_UL));
     mpBoard = std::make_unique<CStreamTestBoard>();
     ASSERT_EQ(ZEPERR_NOERROR, mpBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
@@ -89,6 +89,8 @@ protected:
   std::unique_ptr<CStreamTestBoard> mpBoard;
   // Driver channel types of RX channels other than HD-SDI (set before SetUp).
   std::map<uint32_t, uint32_t> mRxDriverTypes;
+  // The same for TX channels.
+  std::map<uint32_t, uint32_t> mTxDriverTypes;
   // Stream features the driver of board 0 reports (set before SetUp); bit 0:
   // slot buffers in the process's own memory.
   uint32_t mStreamFeatures_UL = 0;

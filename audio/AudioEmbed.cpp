@@ -1,0 +1,694 @@
+// The SDI audio embedding engine: the application's samples into audio data,
+// extended data and control packets of one slot's blanking data, resumable
+// from a progress record.
+
+#include "audio/AudioHelper.h"
+
+#include "Repository/Video/SdiVideoStdConvert.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+struct EMBED_CONTEXT {
+  IBlankingData *pBlanking;
+  ZEP_AUDIOGROUP *pGroups_X;
+  uint32_t GroupCount_UL;
+  AUDIO_EMBED_PROGRESS *pProgress_X;
+  bool Prepared_B[AUDIO_MAX_GROUPS] = {};
+  bool Finished_B[AUDIO_MAX_GROUPS] = {};
+  uint32_t pSize_UL[AUDIO_MAX_GROUPS][4] = {}; // bytes the application offered
+};
+
+uint32_t &ChannelBytes(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t c) { return Ctx.pProgress_X->ChannelBytes_UL[4 * g + c]; }
+
+uint32_t BufferChannel(const ZEP_AUDIOGROUP &G, uint32_t c) {
+  return (G.pChannel_X[c].Mode_E == ZEP_AM_STEREO && (c & 1)) ? c - 1 : c;
+}
+
+uint32_t Allocate(EMBED_CONTEXT &Ctx, uint32_t Words_UL, ZEP_ANCPACKET **ppPacket, const char *pName_c) {
+  *ppPacket = nullptr;
+  uint32_t Result_UL = Ctx.pBlanking->AncAllocatePacketFromPool(static_cast<unsigned char>(Words_UL), ppPacket, 0);
+  if (Result_UL == ZEPERR_NOERROR && (*ppPacket == nullptr || (*ppPacket)->pUserData_UW == nullptr))
+    Result_UL = ZEPERR_NOTENOUGHRESOURCE;
+  if (Result_UL != ZEPERR_NOERROR) {
+    ZEP_ERROR("%s fails (0x%08X)", pName_c, Result_UL);
+    return Result_UL;
+  }
+  (*ppPacket)->DataCount_UB = static_cast<uint8_t>(Words_UL);
+  (*ppPacket)->InHANC_B = 1;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t Insert(EMBED_CONTEXT &Ctx, int Line_i, ZEP_SAMPLETYPE Type_E, int Index_i, ZEP_ANCPACKET *pPacket,
+                const char *pName_c) {
+  const uint32_t Result_UL = Ctx.pBlanking->AncInsertPacket(Line_i, Type_E, Index_i, pPacket);
+  if (Result_UL != ZEPERR_NOERROR)
+    ZEP_ERROR("%s fails (0x%08X)", pName_c, Result_UL);
+  return Result_UL;
+}
+
+void EncodeDelay(uint16_t *pWords_UW, uint32_t Valid_B, uint32_t Delay_UL) {
+  pWords_UW[0] = AudioWord9((Valid_B ? 1 : 0) | (Delay_UL & 0xFF) << 1);
+  pWords_UW[1] = AudioWord9((Delay_UL >> 8) & 0x1FF);
+  pWords_UW[2] = AudioWord9((Delay_UL >> 17) & 0x1FF);
+}
+
+uint32_t NextDbn(uint32_t Dbn_UL) { return Dbn_UL >= 255 ? 1 : Dbn_UL + 1; }
+
+uint32_t Bit(const uint8_t *pBlock_UB, uint32_t Position_UL) {
+  return (pBlock_UB[Position_UL / 8] >> (Position_UL % 8)) & 1;
+}
+
+// The next sample of channel c (read through the pair's first channel for
+// the second of a stereo pair): false when no whole sample is left.
+bool ReadSample(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t c, uint32_t *pValue_UL) {
+  ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+  const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
+  const uint32_t b = BufferChannel(G, c);
+  ZEP_AUDIOCHANNEL &Buffer_X = G.pChannel_X[b];
+  const uint32_t Bytes_UL = AudioSampleBytes(Chn_X.BufferFormat_E);
+  const uint32_t Size_UL = Ctx.pSize_UL[g][b];
+  if (Buffer_X.pData == nullptr || Bytes_UL == 0 || Buffer_X.DataSize_UL > Size_UL ||
+      Size_UL - Buffer_X.DataSize_UL < Bytes_UL)
+    return false;
+  const uint8_t *p = Buffer_X.pData + Buffer_X.DataSize_UL;
+  uint32_t Value_UL = p[0] | static_cast<uint32_t>(p[1]) << 8;
+  if (Bytes_UL > 2)
+    Value_UL |= static_cast<uint32_t>(p[2]) << 16;
+  if (Bytes_UL > 3)
+    Value_UL |= static_cast<uint32_t>(p[3]) << 24;
+  Buffer_X.DataSize_UL += Bytes_UL;
+  switch (Chn_X.BufferFormat_E) {
+  case ZEP_AF_16:
+    Value_UL <<= 8;
+    break;
+  case ZEP_AF_20:
+    Value_UL &= 0xFFFFF0;
+    break;
+  default:
+    break;
+  }
+  *pValue_UL = Value_UL; // a0..a23, or the AES3 image
+  return true;
+}
+
+uint32_t PrepareGroups(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint32_t Field_B, uint32_t Second_B,
+                       bool Sd_B) {
+  uint32_t Deferred_UL = ZEPERR_NOERROR;
+  for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
+    ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+    uint32_t UsedMask_UL = 0;
+    for (uint32_t c = 0; c < 4; c++)
+      if (G.pChannel_X[c].Mode_E != ZEP_AM_UNUSED)
+        UsedMask_UL |= 1u << c;
+    if (UsedMask_UL == 0)
+      continue;
+    Ctx.Prepared_B[g] = true;
+    if (!G.ControlValid_B) {
+      std::memset(&G, 0, offsetof(ZEP_AUDIOGROUP, pChannel_X));
+      G.ActiveChannels_UL = Sd_B ? 15 : AudioWord8(UsedMask_UL);
+      G.ControlValid_B = 1;
+    } else if (!Sd_B && G.SamplingRate_E > ZEP_ASR_32000) {
+      ZEP_ERROR("Invalid sampling rate (Group %d)", g);
+      return ZEPERR_BADARG;
+    } else if (Sd_B && (G.SamplingRate_E != ZEP_ASR_48000 || G.SamplingRate34_E != ZEP_ASR_48000)) {
+      ZEP_ERROR("Invalid sampling rate (Group %d - Pair %d)", g, G.SamplingRate_E != ZEP_ASR_48000 ? 1 : 2);
+      return ZEPERR_BADARG;
+    }
+    if (G.AudioFrameNumber_UL == 0 && ZEPI_GetFrameSeqLen(Std_UL, Divisor_UL, G.SamplingRate_E) > 1)
+      G.AudioFrameNumber_UL = 1;
+    if (Sd_B && G.AudioFrameNumber34_UL == 0 && ZEPI_GetFrameSeqLen(Std_UL, Divisor_UL, G.SamplingRate34_E) > 1)
+      G.AudioFrameNumber34_UL = 1;
+    if (!ZEPI_CompatibleChannels(&G)) {
+      ZEP_ERROR("Channel pair configuration are incompatible (Group %d)", g + 1);
+      return ZEPERR_BADARG;
+    }
+    for (uint32_t c = 0; c < 4; c++) {
+      ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
+      const bool Owns_B = Chn_X.Mode_E == ZEP_AM_MONO || (Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1) == 0);
+      if (!Owns_B)
+        continue;
+      const bool Pair34_B = Sd_B && c >= 2;
+      const uint32_t Required_UL =
+          AudioBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E) *
+          AudioNbSamples(Std_UL, Divisor_UL, Pair34_B ? G.SamplingRate34_E : G.SamplingRate_E,
+                             Pair34_B ? G.AudioFrameNumber34_UL : G.AudioFrameNumber_UL, Field_B, Second_B);
+      if (Chn_X.DataSize_UL == 0 && Required_UL != 0) {
+        Chn_X.DataSize_UL = Required_UL;
+        ZEP_ERROR("Buffer too small (Group %d - Chn %d)", g + 1, c + 1);
+        if (Deferred_UL == ZEPERR_NOERROR)
+          Deferred_UL = ZEPERR_BUFFERTOOSMALL;
+      } else if (Chn_X.pData == nullptr) {
+        ZEP_ERROR("Invalid buffer pointer (Group %d - Chn %d)", g + 1, c + 1);
+        Deferred_UL = ZEPERR_INVALIDPOINTER;
+      }
+    }
+  }
+  if (Deferred_UL != ZEPERR_NOERROR)
+    return Deferred_UL;
+  for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
+    if (!Ctx.Prepared_B[g])
+      continue;
+    ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+    for (uint32_t c = 0; c < 4; c++) {
+      ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
+      if (Sd_B && Chn_X.Mode_E == ZEP_AM_UNUSED) {
+        Chn_X.BufferFormat_E = ZEP_AF_16;
+        Chn_X.ExtendedData_B = 0;
+      }
+      Ctx.pSize_UL[g][c] = Chn_X.DataSize_UL;
+      Chn_X.DataSize_UL = ChannelBytes(Ctx, g, c);
+      if (ChannelBytes(Ctx, g, c) == 0 && Chn_X.Mode_E != ZEP_AM_UNUSED && Chn_X.BufferFormat_E != ZEP_AF_AESFRAME &&
+          !Chn_X.ChannelStatusValid_B)
+        ZEPI_BuildChnStatusBlk(&Chn_X, Sd_B && c >= 2 ? G.SamplingRate34_E : G.SamplingRate_E);
+    }
+  }
+  return ZEPERR_NOERROR;
+}
+
+// HD and 3G: control packet builder.
+uint32_t BuildHdControl(EMBED_CONTEXT &Ctx, uint32_t g, ZEP_ANCPACKET **ppPacket) {
+  const ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+  uint32_t Result_UL = Allocate(Ctx, 11, ppPacket, "ZEP_SlotAncAllocatePacket");
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  ZEP_ANCPACKET *p = *ppPacket;
+  p->DID_UB = static_cast<uint8_t>(g < 4 ? 0xE3 - g : 0xA3 - (g - 4));
+  p->SDID_UB = 0;
+  uint16_t *w = p->pUserData_UW;
+  w[0] = AudioWord9(G.AudioFrameNumber_UL);
+  w[1] = AudioWord9((G.Asynchronous_B ? 1 : 0) | (G.SamplingRate_E & 7) << 1);
+  w[2] = AudioWord9(G.ActiveChannels_UL & 0xF);
+  EncodeDelay(&w[3], G.DelayAValid_B, G.DelayA_UL);
+  EncodeDelay(&w[6], G.DelayCValid_B, G.DelayC_UL);
+  w[9] = AudioWord9(0);
+  w[10] = AudioWord9(0);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t InsertCopies(EMBED_CONTEXT &Ctx, ZEP_ANCPACKET *pPacket, int Switch_i, int Second_i, ZEP_SAMPLETYPE Type_E,
+                      int LastLine_i, const char *pInsertName_c) {
+  uint32_t Result_UL;
+  if (Second_i >= 0 && Second_i + 2 <= LastLine_i) {
+    ZEP_ANCPACKET *pCopy = nullptr;
+    if ((Result_UL = Allocate(Ctx, pPacket->DataCount_UB, &pCopy, "ZEP_SlotAncAllocatePacket")) != ZEPERR_NOERROR)
+      return Result_UL;
+    pCopy->DID_UB = pPacket->DID_UB;
+    pCopy->SDID_UB = pPacket->SDID_UB;
+    std::memcpy(pCopy->pUserData_UW, pPacket->pUserData_UW, pPacket->DataCount_UB * sizeof(uint16_t));
+    if ((Result_UL = Insert(Ctx, Second_i + 2, Type_E, -1, pCopy, pInsertName_c)) != ZEPERR_NOERROR)
+      return Result_UL;
+  }
+  if (Switch_i >= 0 && Switch_i + 2 <= LastLine_i)
+    return Insert(Ctx, Switch_i + 2, Type_E, -1, pPacket, pInsertName_c);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint32_t Field_B, uint32_t Second_B,
+                 uint32_t First_UL, uint32_t Last_UL, int Switch_i, int Second_i) {
+  AUDIO_EMBED_PROGRESS &P = *Ctx.pProgress_X;
+  const bool Is3G_B = GetSampleRate(Std_UL) == SDI_SAMPLE_RATE_3G;
+  const uint64_t Scale_ULL = Is3G_B ? 2 : 1;
+  const uint64_t LineDur_ULL = (ZEPI_GetLineDur(Std_UL) / 1024) * Scale_ULL;
+  uint32_t Result_UL;
+  for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+    if (Ctx.Prepared_B[g] && Ctx.pGroups_X[g].Reserved2_UL > 191) {
+      ZEP_ERROR("Bad Reserved2 value in Audio group %d", g);
+      return ZEPERR_BADARG;
+    }
+  if (P.LastLine_UL == 0)
+    for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
+      if (!Ctx.Prepared_B[g])
+        continue;
+      ZEP_ANCPACKET *pControl = nullptr;
+      if ((Result_UL = BuildHdControl(Ctx, g, &pControl)) != ZEPERR_NOERROR ||
+          (Result_UL = InsertCopies(Ctx, pControl, Switch_i, Second_i, ZEP_SAMPLE_Y, static_cast<int>(Last_UL),
+                                    "ZEP_SlotAncInsertPacket")) != ZEPERR_NOERROR)
+        return Result_UL;
+    }
+  // Sample times, the audio frame number and the packets a line may hold.
+  bool AllGiven_B = true;
+  uint64_t pSampleDur_ULL[AUDIO_MAX_GROUPS] = {};
+  uint32_t pMaxPerLine_UL[AUDIO_MAX_GROUPS] = {};
+  uint64_t pNext_ULL[AUDIO_MAX_GROUPS] = {};
+  uint64_t LineTime_ULL = P.LastLine_UL == 0 ? 0 : static_cast<uint64_t>(P.LastLine_UL - First_UL) * LineDur_ULL;
+  for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
+    if (!Ctx.Prepared_B[g])
+      continue;
+    ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+    const uint32_t Rate_UL = G.SamplingRate_E;
+    const uint32_t L_UL = ZEPI_GetFrameSeqLen(Std_UL, Divisor_UL, Rate_UL);
+    const uint32_t Frame_UL = G.AudioFrameNumber_UL ? (G.AudioFrameNumber_UL - 1) % L_UL : 0;
+    pSampleDur_ULL[g] = (Rate_UL == ZEP_ASR_32000 ? ZEPI_GetSampleDur(Divisor_UL, Rate_UL) * 125 / 128000
+                                                  : ZEPI_GetUnitsPerSecond(Divisor_UL) /
+                                                        (static_cast<uint64_t>(ZEPI_GetAudioRate(Rate_UL)) * 1024)) *
+                        Scale_ULL;
+    if (P.LastLine_UL == 0) {
+      pNext_ULL[g] = ZEPI_GetRelOffset(Std_UL, Divisor_UL, Rate_UL, Frame_UL, Field_B && Second_B) / 1024 * Scale_ULL;
+    } else {
+      // The record keeps 32 bits: the time lies within a few lines of the
+      // last line's start, which gives back the high bits.
+      const uint64_t Low_ULL = P.NextSampleTime_UL[g];
+      const uint64_t Base_ULL = LineTime_ULL > 0x80000000ull ? LineTime_ULL - 0x80000000ull : 0;
+      pNext_ULL[g] = (Base_ULL & ~0xFFFFFFFFull) | Low_ULL;
+      if (pNext_ULL[g] < Base_ULL)
+        pNext_ULL[g] += 0x100000000ull;
+    }
+    pMaxPerLine_UL[g] = ZEPI_GetHdMaxSamplePerLine(Std_UL, Divisor_UL, Rate_UL);
+    const uint32_t Required_UL = AudioNbSamples(Std_UL, Divisor_UL, Rate_UL, G.AudioFrameNumber_UL, Field_B, Second_B);
+    for (uint32_t c = 0; c < 4; c++) {
+      const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
+      const bool Owns_B = Chn_X.Mode_E == ZEP_AM_MONO || (Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1) == 0);
+      if (Owns_B && Ctx.pSize_UL[g][c] < Required_UL * AudioBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E))
+        AllGiven_B = false;
+    }
+  }
+  if (AllGiven_B && !(Field_B && !Second_B))
+    for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
+      ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+      if (Ctx.Prepared_B[g] && G.AudioFrameNumber_UL)
+        G.AudioFrameNumber_UL = G.AudioFrameNumber_UL % ZEPI_GetFrameSeqLen(Std_UL, Divisor_UL, G.SamplingRate_E) + 1;
+    }
+
+  uint32_t pFinishLine_UL[AUDIO_MAX_GROUPS] = {};
+  const uint32_t Start_UL = P.LastLine_UL > First_UL ? P.LastLine_UL : First_UL;
+  for (uint32_t Line_UL = Start_UL; Line_UL <= Last_UL; Line_UL++) {
+    // Packets of each group on this line: the groups' packets follow one
+    // another in group order, whichever call placed them.
+    uint32_t pOnLine_UL[AUDIO_MAX_GROUPS] = {};
+    if (Line_UL == P.LastLine_UL)
+      for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+        pOnLine_UL[g] = Ctx.Prepared_B[g] ? P.LinePackets_UL[g] : 0;
+    const bool NoData_B = (Switch_i >= 0 && Line_UL == static_cast<uint32_t>(Switch_i) + 1) ||
+                          (Second_i >= 0 && Line_UL == static_cast<uint32_t>(Second_i) + 1);
+    bool AllFinished_B = true;
+    for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
+      if (!Ctx.Prepared_B[g])
+        continue;
+      if (Ctx.Finished_B[g]) {
+        if (Line_UL != pFinishLine_UL[g])
+          P.LinePackets_UL[g] = 0; // nothing of this group on the lines after it stopped
+        continue;
+      }
+      ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+      uint32_t Before_UL = 0;
+      for (uint32_t h = 0; h < g; h++)
+        Before_UL += pOnLine_UL[h];
+      uint32_t Count_UL = pOnLine_UL[g];
+      while (!NoData_B && Count_UL < pMaxPerLine_UL[g] && pNext_ULL[g] < LineTime_ULL + LineDur_ULL) {
+        ZEP_ANCPACKET *p = nullptr;
+        if ((Result_UL = Allocate(Ctx, 24, &p, "ZEP_SlotAncAllocatePacket")) != ZEPERR_NOERROR)
+          return Result_UL;
+        const uint32_t PreviousDbn_UL = G.Reserved1_UL;
+        const uint32_t Dbn_UL = NextDbn(G.Reserved1_UL);
+        G.Reserved1_UL = Dbn_UL;
+        p->DID_UB = static_cast<uint8_t>(g < 4 ? 0xE7 - g : 0xA7 - (g - 4));
+        p->SDID_UB = static_cast<uint8_t>(Dbn_UL);
+        uint32_t Clk_UL, Mpf_UL = 0;
+        if (pNext_ULL[g] >= LineTime_ULL) {
+          Clk_UL = static_cast<uint32_t>((pNext_ULL[g] - LineTime_ULL) / 1024);
+        } else {
+          Clk_UL = static_cast<uint32_t>((pNext_ULL[g] + LineDur_ULL - LineTime_ULL) / 1024);
+          Mpf_UL = 1;
+        }
+        uint16_t pValues_UW[26];
+        pValues_UW[0] = static_cast<uint16_t>(Dbn_UL);
+        pValues_UW[1] = 24;
+        pValues_UW[2] = static_cast<uint16_t>(Clk_UL & 0xFF);
+        pValues_UW[3] = static_cast<uint16_t>(((Clk_UL >> 8) & 0xF) | Mpf_UL << 4 | ((Clk_UL >> 12) & 1) << 5);
+        const uint32_t Position_UL = G.Reserved2_UL;
+        bool Missing_B = false;
+        for (uint32_t c = 0; c < 4 && !Missing_B; c++) {
+          const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
+          uint16_t *w = &pValues_UW[4 + 4 * c];
+          w[0] = w[1] = w[2] = w[3] = 0;
+          if (Chn_X.Mode_E == ZEP_AM_UNUSED)
+            continue;
+          uint32_t Value_UL = 0;
+          if (!ReadSample(Ctx, g, c, &Value_UL)) {
+            Missing_B = true;
+            break;
+          }
+          if (Chn_X.BufferFormat_E == ZEP_AF_AESFRAME) {
+            for (int i = 0; i < 4; i++)
+              w[i] = static_cast<uint16_t>((Value_UL >> (8 * i)) & 0xFF);
+            continue;
+          }
+          const uint32_t Z_UL = (Position_UL == 0 && (c == 0 || c == 2)) ? 1 : 0;
+          const uint32_t w0 = (Value_UL & 0xF) << 4;
+          const uint32_t w1 = (Value_UL >> 4) & 0xFF;
+          const uint32_t w2 = (Value_UL >> 12) & 0xFF;
+          uint32_t w3 = ((Value_UL >> 20) & 0xF) | Bit(Chn_X.UserData_UB, Position_UL) << 5 |
+                        Bit(Chn_X.ChannelStatus_UB, Position_UL) << 6;
+          w3 |= AudioParity9(w0 ^ w1 ^ w2 ^ w3) << 7;
+          w[0] = static_cast<uint16_t>(w0 | Z_UL << 3);
+          w[1] = static_cast<uint16_t>(w1);
+          w[2] = static_cast<uint16_t>(w2);
+          w[3] = static_cast<uint16_t>(w3);
+        }
+        if (Missing_B) {
+          // The group waits for the next call; this packet never existed.
+          G.Reserved1_UL = PreviousDbn_UL;
+          Ctx.Finished_B[g] = true;
+          pFinishLine_UL[g] = Line_UL;
+          P.LinePackets_UL[g] = Count_UL;
+          break;
+        }
+        G.Reserved2_UL = (Position_UL + 1) % AUDIO_CS_BLOCK_BITS;
+        ZEPI_ComputeECC(g, pValues_UW);
+        for (int i = 0; i < 24; i++)
+          p->pUserData_UW[i] = AudioWord8(pValues_UW[2 + i]);
+        if ((Result_UL = Insert(Ctx, static_cast<int>(Line_UL), ZEP_SAMPLE_C, static_cast<int>(Before_UL + Count_UL),
+                                p, "ZEP_SlotAncInsertPacket")) != ZEPERR_NOERROR)
+          return Result_UL;
+        Count_UL++;
+        pOnLine_UL[g] = Count_UL;
+        P.LinePackets_UL[g] = Count_UL;
+        pNext_ULL[g] += pSampleDur_ULL[g];
+        P.NextSampleTime_UL[g] = static_cast<uint32_t>(pNext_ULL[g]);
+        for (uint32_t c = 0; c < 4; c++)
+          ChannelBytes(Ctx, g, c) = G.pChannel_X[c].DataSize_UL;
+      }
+      if (!Ctx.Finished_B[g]) {
+        P.LinePackets_UL[g] = Count_UL;
+        AllFinished_B = false;
+      }
+    }
+    P.LastLine_UL = Line_UL;
+    P.LineTime_UL = static_cast<uint32_t>(LineTime_ULL);
+    for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+      P.NextSampleTime_UL[g] = static_cast<uint32_t>(pNext_ULL[g]);
+    if (AllFinished_B)
+      break;
+    LineTime_ULL += LineDur_ULL;
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t BuildSdControl(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t L12_UL, uint32_t L34_UL, ZEP_ANCPACKET **ppPacket) {
+  const ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+  const uint32_t Result_UL = Allocate(Ctx, 18, ppPacket, "ZEP_SlotAncAllocatePacket");
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  ZEP_ANCPACKET *p = *ppPacket;
+  p->DID_UB = static_cast<uint8_t>(0xEF - g);
+  p->SDID_UB = 0;
+  uint16_t *w = p->pUserData_UW;
+  w[0] = AudioWord9(G.AudioFrameNumber_UL % L12_UL);
+  w[1] = AudioWord9(G.AudioFrameNumber34_UL % L34_UL);
+  w[2] = AudioWord9((G.Asynchronous_B ? 1 : 0) | (G.SamplingRate_E & 7) << 1 | (G.Asynchronous34_B ? 1 : 0) << 4 |
+                    (G.SamplingRate34_E & 7) << 5);
+  w[3] = AudioWord9(G.ActiveChannels_UL & 0xF);
+  EncodeDelay(&w[4], G.DelayAValid_B, G.DelayA_UL);
+  EncodeDelay(&w[7], G.DelayBValid_B, G.DelayB_UL);
+  EncodeDelay(&w[10], G.DelayCValid_B, G.DelayC_UL);
+  EncodeDelay(&w[13], G.DelayDValid_B, G.DelayD_UL);
+  w[16] = AudioWord9(0);
+  w[17] = AudioWord9(0);
+  return ZEPERR_NOERROR;
+}
+
+// The 20 audio bits, Z, V, U, C and P of one SD sample word triple.
+void SdWords(uint32_t Channel_UL, uint32_t Bits_UL, uint32_t Z_UL, uint32_t V_UL, uint32_t U_UL, uint32_t C_UL,
+             uint32_t ForcedP_UL, uint16_t *w) {
+  const uint32_t X = Z_UL | Channel_UL << 1 | (Bits_UL & 0x3F) << 3;
+  const uint32_t X1 = (Bits_UL >> 6) & 0x1FF;
+  uint32_t X2 = ((Bits_UL >> 15) & 0x1F) | V_UL << 5 | U_UL << 6 | C_UL << 7;
+  const uint32_t P_UL = AudioParity9(X ^ X1 ^ X2) | ForcedP_UL;
+  X2 |= P_UL << 8;
+  w[0] = AudioWord9(X);
+  w[1] = AudioWord9(X1);
+  w[2] = AudioWord9(X2);
+}
+
+uint32_t EmbedSd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint32_t First_UL, uint32_t Last_UL,
+                 uint32_t Field_B, uint32_t Second_B, int Switch_i, int Second_i) {
+  AUDIO_EMBED_PROGRESS &P = *Ctx.pProgress_X;
+  const bool Pal_B = Std_UL == ZEP_VIDEOSTD_S259M_PAL;
+  uint32_t Result_UL;
+  ZEP_ANCPACKET *pControl[4] = {};
+  uint32_t pPosition_UL[4][2] = {};
+  uint32_t pSeq_UL[4][2] = {};
+  for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
+    if (!Ctx.Prepared_B[g])
+      continue;
+    ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+    pSeq_UL[g][0] = ZEPI_GetFrameSeqLen(Std_UL, Divisor_UL, G.SamplingRate_E);
+    pSeq_UL[g][1] = ZEPI_GetFrameSeqLen(Std_UL, Divisor_UL, G.SamplingRate34_E);
+    if ((G.Reserved2_UL & 0xFFFF) > 191 || G.Reserved2_UL > 0xBFFFFF) {
+      ZEP_ERROR("Bad Reserved2 value in Audio group %d", g);
+      return ZEPERR_BADARG;
+    }
+    if ((Result_UL = BuildSdControl(Ctx, g, pSeq_UL[g][0], pSeq_UL[g][1], &pControl[g])) != ZEPERR_NOERROR)
+      return Result_UL;
+    // The block positions of the frame's start, moved on by what earlier
+    // calls of this frame consumed.
+    for (uint32_t Pair_UL = 0; Pair_UL < 2; Pair_UL++) {
+      uint32_t Position_UL = Pair_UL ? G.Reserved2_UL >> 16 : G.Reserved2_UL & 0xFFFF;
+      for (uint32_t c = 2 * Pair_UL; c < 2 * Pair_UL + 2; c++) {
+        const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
+        const uint32_t Frame_UL = AudioBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E);
+        if (Chn_X.Mode_E != ZEP_AM_UNUSED && !(Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1)) && Frame_UL) {
+          Position_UL = (Position_UL + ChannelBytes(Ctx, g, c) / Frame_UL) % AUDIO_CS_BLOCK_BITS;
+          break;
+        }
+      }
+      pPosition_UL[g][Pair_UL] = Position_UL;
+    }
+  }
+  // Each group's reference channel (its first with a buffer) tells, by the
+  // samples it consumed, which lines an earlier call of the frame already
+  // filled for the group.
+  uint32_t pRef_UL[4] = {}, pRefFrame_UL[4] = {}, pCum_UL[4] = {}, pStop_UL[4] = {};
+  for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
+    if (!Ctx.Prepared_B[g])
+      continue;
+    for (uint32_t c = 4; c-- > 0;) {
+      const ZEP_AUDIOCHANNEL &Chn_X = Ctx.pGroups_X[g].pChannel_X[c];
+      const uint32_t Frame_UL = AudioBlockSize(Chn_X.BufferFormat_E, Chn_X.Mode_E);
+      if (Chn_X.Mode_E != ZEP_AM_UNUSED && !(Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1)) && Frame_UL) {
+        pRef_UL[g] = c;
+        pRefFrame_UL[g] = Frame_UL;
+      }
+    }
+  }
+  const uint32_t Start_UL = P.LastLine_UL > First_UL ? P.LastLine_UL : First_UL;
+  bool Complete_B = true;
+  for (uint32_t Line_UL = First_UL; Line_UL <= Last_UL; Line_UL++) {
+    uint32_t Index_UL = 0;
+    bool AllFinished_B = true;
+    for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
+      if (!Ctx.Prepared_B[g])
+        continue;
+      ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+      uint32_t pCount_UL[2];
+      for (uint32_t Pair_UL = 0; Pair_UL < 2; Pair_UL++) {
+        const uint32_t Af_UL = Pair_UL ? G.AudioFrameNumber34_UL : G.AudioFrameNumber_UL;
+        const uint32_t Frame_UL = Af_UL ? (Af_UL - 1) % pSeq_UL[g][Pair_UL] % 5 : 0;
+        pCount_UL[Pair_UL] = static_cast<uint32_t>(Pal_B ? GL_ppPalDistrib_i[Line_UL - 1][g]
+                                                         : GL_pppNtscDistrib_i[Frame_UL][Line_UL - 1][g]);
+      }
+      pCum_UL[g] += pCount_UL[pRef_UL[g] / 2];
+      if (Line_UL < Start_UL || Ctx.Finished_B[g])
+        continue;
+      const bool pExtended_B[2] = {G.pChannel_X[0].ExtendedData_B || G.pChannel_X[1].ExtendedData_B,
+                                   G.pChannel_X[2].ExtendedData_B || G.pChannel_X[3].ExtendedData_B};
+      const uint32_t Samples_UL = pCount_UL[0] + pCount_UL[1];
+      const uint32_t ExtWords_UL = (pExtended_B[0] ? pCount_UL[0] : 0) + (pExtended_B[1] ? pCount_UL[1] : 0);
+      AllFinished_B = false;
+      if (ChannelBytes(Ctx, g, pRef_UL[g]) / pRefFrame_UL[g] >= pCum_UL[g]) {
+        // Sent by an earlier call of the frame (or nothing to send here).
+        Index_UL += (Samples_UL ? 1 : 0) + (ExtWords_UL ? 1 : 0);
+        continue;
+      }
+      if (Samples_UL == 0)
+        continue;
+      ZEP_ANCPACKET *pData = nullptr, *pExt = nullptr;
+      if ((Result_UL = Allocate(Ctx, 6 * Samples_UL, &pData, "ZEP_SlotAncAllocatePacket")) != ZEPERR_NOERROR)
+        return Result_UL;
+      if (ExtWords_UL &&
+          (Result_UL = Allocate(Ctx, ExtWords_UL, &pExt, "ZEP_SlotAncAllocatePacket")) != ZEPERR_NOERROR)
+        return Result_UL;
+      const uint32_t PreviousDbn_UL = G.Reserved1_UL;
+      const uint32_t Dbn_UL = NextDbn(G.Reserved1_UL);
+      G.Reserved1_UL = Dbn_UL;
+      pData->DID_UB = static_cast<uint8_t>(0xFF - 2 * g);
+      pData->SDID_UB = static_cast<uint8_t>(Dbn_UL);
+      if (pExt) {
+        pExt->DID_UB = static_cast<uint8_t>(0xFE - 2 * g);
+        pExt->SDID_UB = static_cast<uint8_t>(Dbn_UL);
+        std::memset(pExt->pUserData_UW, 0, ExtWords_UL * sizeof(uint16_t));
+      }
+      uint32_t pLinePosition_UL[2] = {pPosition_UL[g][0], pPosition_UL[g][1]};
+      uint32_t Word_UL = 0, ExtWord_UL = 0;
+      bool Missing_B = false;
+      const uint32_t Most_UL = pCount_UL[0] > pCount_UL[1] ? pCount_UL[0] : pCount_UL[1];
+      for (uint32_t s = 0; s < Most_UL && !Missing_B; s++) {
+        for (uint32_t c = 0; c < 4 && !Missing_B; c++) {
+          const uint32_t Pair_UL = c / 2;
+          if (s >= pCount_UL[Pair_UL])
+            continue;
+          const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
+          uint16_t *w = &pData->pUserData_UW[Word_UL];
+          Word_UL += 3;
+          const uint32_t Position_UL = pLinePosition_UL[Pair_UL];
+          uint32_t Aux_UL = 0;
+          if (Chn_X.Mode_E == ZEP_AM_UNUSED) {
+            SdWords(c, 0, 0, 0, 0, 0, 0, w);
+          } else {
+            uint32_t Value_UL = 0;
+            if (!ReadSample(Ctx, g, c, &Value_UL)) {
+              Missing_B = true;
+              break;
+            }
+            if (Chn_X.BufferFormat_E == ZEP_AF_AESFRAME) {
+              SdWords(c, (Value_UL >> 8) & 0xFFFFF, (Value_UL >> 3) & 1, (Value_UL >> 28) & 1, (Value_UL >> 29) & 1,
+                      (Value_UL >> 30) & 1, (Value_UL >> 31) & 1, w);
+              Aux_UL = (Value_UL >> 4) & 0xF;
+            } else {
+              SdWords(c, (Value_UL >> 4) & 0xFFFFF, Position_UL == 0 ? 1 : 0, 0, Bit(Chn_X.UserData_UB, Position_UL),
+                      Bit(Chn_X.ChannelStatus_UB, Position_UL), 0, w);
+              Aux_UL = Chn_X.BufferFormat_E == ZEP_AF_24 ? Value_UL & 0xF : 0;
+            }
+          }
+          if (pExtended_B[Pair_UL]) {
+            if (Chn_X.ExtendedData_B)
+              pExt->pUserData_UW[ExtWord_UL] =
+                  static_cast<uint16_t>(pExt->pUserData_UW[ExtWord_UL] | Aux_UL << ((c & 1) ? 4 : 0));
+            if (c & 1) {
+              pExt->pUserData_UW[ExtWord_UL] = AudioWord9(pExt->pUserData_UW[ExtWord_UL] | Pair_UL << 8);
+              ExtWord_UL++;
+            }
+          }
+        }
+        for (uint32_t Pair_UL = 0; Pair_UL < 2; Pair_UL++)
+          if (s < pCount_UL[Pair_UL])
+            pLinePosition_UL[Pair_UL] = (pLinePosition_UL[Pair_UL] + 1) % AUDIO_CS_BLOCK_BITS;
+      }
+      if (Missing_B) {
+        // The line's packets of this group are dropped; the next call reads
+        // their samples again under the same data block number.
+        G.Reserved1_UL = PreviousDbn_UL;
+        Ctx.Finished_B[g] = true;
+        pStop_UL[g] = Line_UL;
+        continue;
+      }
+      pPosition_UL[g][0] = pLinePosition_UL[0];
+      pPosition_UL[g][1] = pLinePosition_UL[1];
+      if ((Result_UL = Insert(Ctx, static_cast<int>(Line_UL), ZEP_SAMPLE_C, static_cast<int>(Index_UL), pData,
+                              "ZEP_AncInsertPacket")) != ZEPERR_NOERROR)
+        return Result_UL;
+      Index_UL++;
+      if (pExt) {
+        if ((Result_UL = Insert(Ctx, static_cast<int>(Line_UL), ZEP_SAMPLE_C, static_cast<int>(Index_UL), pExt,
+                                "ZEP_AncInsertPacket")) != ZEPERR_NOERROR)
+          return Result_UL;
+        Index_UL++;
+      }
+      for (uint32_t c = 0; c < 4; c++)
+        ChannelBytes(Ctx, g, c) = G.pChannel_X[c].DataSize_UL;
+    }
+    if (Line_UL < Start_UL)
+      continue; // lines of earlier calls only count their samples
+    P.LastLine_UL = Line_UL;
+    P.LinePackets_UL[0] = Index_UL;
+    bool Any_B = false;
+    for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+      Any_B = Any_B || (Ctx.Prepared_B[g] && !Ctx.Finished_B[g]);
+    if (!Any_B || AllFinished_B) {
+      // The next call starts on the first line a group could not fill.
+      for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+        if (Ctx.Finished_B[g]) {
+          Complete_B = false;
+          if (pStop_UL[g] < P.LastLine_UL)
+            P.LastLine_UL = pStop_UL[g];
+        }
+      break;
+    }
+  }
+  if (!Complete_B)
+    return ZEPERR_NOERROR;
+
+  for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
+    if (!Ctx.Prepared_B[g])
+      continue;
+    ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+    G.Reserved2_UL = pPosition_UL[g][0] | pPosition_UL[g][1] << 16;
+    if (!(Field_B && !Second_B)) {
+      if (G.AudioFrameNumber_UL)
+        G.AudioFrameNumber_UL = G.AudioFrameNumber_UL % pSeq_UL[g][0] + 1;
+      if (G.AudioFrameNumber34_UL)
+        G.AudioFrameNumber34_UL = G.AudioFrameNumber34_UL % pSeq_UL[g][1] + 1;
+    }
+    if ((Result_UL = InsertCopies(Ctx, pControl[g], Switch_i, Second_i, ZEP_SAMPLE_C, static_cast<int>(Last_UL),
+                                  "ZEP_SlotAncInsertPacket")) != ZEPERR_NOERROR)
+      return Result_UL;
+  }
+  return ZEPERR_NOERROR;
+}
+
+} // namespace
+
+uint32_t EmbedAudioEx(IBlankingData *pBlanking, uint32_t ClockDivisor, uint32_t VideoStandard, uint32_t FieldMode,
+                      uint32_t SecondField, ZEP_AUDIOGROUP *pGroups, uint32_t GroupCount,
+                      AUDIO_EMBED_PROGRESS *pProgress) {
+  if (pBlanking == nullptr || pProgress == nullptr) {
+    ZEP_ERROR("Invalid pointer");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  if (ClockDivisor > 1) {
+    ZEP_ERROR("Invalid clock divisor value %d\n", ClockDivisor);
+    return ZEPERR_BADARG;
+  }
+  if (VideoStandard > AUDIO_MAX_VIDEOSTD) {
+    ZEP_ERROR("Invalid video standard value %d\n", VideoStandard);
+    return ZEPERR_BADARG;
+  }
+  if (GroupCount < 1 || GroupCount > AUDIO_MAX_GROUPS) {
+    ZEP_ERROR("Invalid audio group number received");
+    return ZEPERR_BADARG;
+  }
+  if (pGroups == nullptr) {
+    ZEP_ERROR("Invalid audio group pointer received");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  if (GroupCount > GetMaxNbAudioGroupsAllowed(VideoStandard)) {
+    ZEP_ERROR("Invalid video standard value %d\n", VideoStandard);
+    return ZEPERR_BADARG;
+  }
+  uint32_t Result_UL = CheckAudioModeAndFormat(pGroups, GroupCount, VideoStandard);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  uint32_t First_UL = 0, Last_UL = 0;
+  ZEPI_GetANCLineBoundaries(VideoStandard, FieldMode, SecondField, &First_UL, &Last_UL);
+  int32_t Second_i = -1;
+  int32_t Switch_i = ZEPI_GetSwitchLines(VideoStandard, &Second_i, 0);
+  if (FieldMode) {
+    // Only the switching line of the field being embedded.
+    if (SecondField)
+      Switch_i = Second_i;
+    Second_i = -1;
+  }
+  if (Switch_i >= 0 && (static_cast<uint32_t>(Switch_i) < First_UL || static_cast<uint32_t>(Switch_i) > Last_UL))
+    Switch_i = -1;
+
+  EMBED_CONTEXT Ctx;
+  Ctx.pBlanking = pBlanking;
+  Ctx.pGroups_X = pGroups;
+  Ctx.GroupCount_UL = GroupCount;
+  Ctx.pProgress_X = pProgress;
+  const bool Sd_B = ZEPI_IsSD(VideoStandard) != 0;
+  if ((Result_UL = PrepareGroups(Ctx, ClockDivisor, VideoStandard, FieldMode, SecondField, Sd_B)) != ZEPERR_NOERROR)
+    return Result_UL;
+  if (Sd_B)
+    return EmbedSd(Ctx, ClockDivisor, VideoStandard, First_UL, Last_UL, FieldMode, SecondField, Switch_i, Second_i);
+  return EmbedHd(Ctx, ClockDivisor, VideoStandard, FieldMode, SecondField, First_UL, Last_UL, Switch_i, Second_i);
+}
+
+uint32_t EmbedAudio(IBlankingData *pBlanking, uint32_t ClockDivisor, uint32_t VideoStandard, uint32_t FieldMode,
+                    uint32_t SecondField, ZEP_AUDIOINFO *pInfo, AUDIO_EMBED_PROGRESS *pProgress) {
+  return EmbedAudioEx(pBlanking, ClockDivisor, VideoStandard, FieldMode, SecondField, pInfo ? pInfo->pGroup_X : nullptr,
+                      4, pProgress);
+}

@@ -1,0 +1,269 @@
+// The SDI audio calls through the public API on the simulated board with TX
+// looped back to RX: audio embedded in a transmit slot comes back bit for
+// bit from the receive slot that captured it, in SD, HD and 3G.
+
+#include "audio/AudioHelper.h"
+#include "audio/AudioTestData.h"
+#include "sdi/AncSdiTestFixture.h"
+
+#include "Repository/Video/SdiVideoGeometry.h"
+
+#include <vector>
+
+namespace {
+
+struct SLOT_CASE {
+  const char *pWhat;
+  uint32_t Std, Groups, Format;
+  AUDIO_LAYOUT Layout;
+  bool Extended, Needs3G;
+};
+
+class AudioSlotTest : public AncSdiTest, public ::testing::WithParamInterface<SLOT_CASE> {
+protected:
+  // 3G channels both ways for the cases that need them (before the board opens).
+  void SetUp() override {
+    if (GetParam().Needs3G)
+      for (uint32_t c = 0; c < NB_CHANNELS; c++)
+        mRxDriverTypes[c] = mTxDriverTypes[c] = 5; // the driver's number for a 3G channel
+    AncSdiTest::SetUp();
+  }
+  void StartPair(uint32_t Standard_UL) {
+    mpAnc->mAncBytes_UL = GetAncSize(Standard_UL); // room for a frame's audio, as a board gives
+    Rx = OpenSdi(ZEP_ST_RX0);
+    Tx = OpenSdi(ZEP_ST_TX0);
+    ASSERT_NE(nullptr, Rx);
+    ASSERT_NE(nullptr, Tx);
+    for (void *Stream : {Rx, Tx})
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Standard_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  }
+  void TearDown() override {
+    for (void *Stream : {Tx, Rx})
+      if (Stream) {
+        ZEP_StopStream(Stream);
+        ZEP_CloseStreamHandle(Stream);
+      }
+    AncSdiTest::TearDown();
+  }
+  // Plays one transmit slot made by Fill and locks the receive slot that
+  // captured it.
+  void *LoopOneFrame(const std::function<void(void *)> &Fill) {
+    void *TxSlot = nullptr, *RxSlot = nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &TxSlot)) << ErrorText();
+    if (!TxSlot)
+      return nullptr;
+    Fill(TxSlot);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot)) << ErrorText();
+    SimControl_NS::AdvanceClockFrames(1);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &RxSlot)) << ErrorText();
+    return RxSlot;
+  }
+
+  void *Rx = nullptr, *Tx = nullptr;
+  std::vector<ZEP_AUDIOGROUP> mSentHeaders;
+};
+
+TEST_P(AudioSlotTest, EmbeddedAudioComesBackBitExact) {
+  const SLOT_CASE &C = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartPair(C.Std));
+  const bool Sd = ZEPI_IsSD(C.Std) != 0;
+  const uint32_t Divisor = (C.Std == ZEP_VIDEOSTD_S259M_NTSC_487) ? 1 : 0;
+  // Two frames: the channel-status block runs on across slots.
+  for (uint32_t Frame = 1; Frame <= 2; Frame++) {
+    SCOPED_TRACE(Frame);
+    const uint32_t Samples = ZEP_GetNbSamplesEx(C.Std, Divisor, 0, Frame, 0, 0);
+    CAudioGroups Sent(C.Groups, C.Format, C.Layout, Samples, Frame * 31 + C.Groups, Sd, C.Extended);
+    for (uint32_t g = 0; Frame == 2 && g < C.Groups; g++) { // the header and block positions the first frame left
+        ZEP_AUDIOGROUP &G = Sent.Groups()[g];
+        const ZEP_AUDIOGROUP &Before = mSentHeaders[g];
+        std::memcpy(&G, &Before, offsetof(ZEP_AUDIOGROUP, pChannel_X));
+        G.Reserved1_UL = Before.Reserved1_UL;
+        G.Reserved2_UL = Before.Reserved2_UL;
+        for (uint32_t c = 0; c < 4; c++) {
+          G.pChannel_X[c].ChannelStatusValid_B = Before.pChannel_X[c].ChannelStatusValid_B;
+          std::memcpy(G.pChannel_X[c].ChannelStatus_UB, Before.pChannel_X[c].ChannelStatus_UB, 24);
+        }
+    }
+    void *RxSlot = LoopOneFrame([&](void *TxSlot) {
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedAudioEx(TxSlot, Sent.Groups(), C.Groups)) << ErrorText();
+    });
+    ASSERT_NE(nullptr, RxSlot);
+    mSentHeaders.assign(Sent.Groups(), Sent.Groups() + C.Groups);
+    CAudioGroups Got = CAudioGroups::ReceiverOf(Sent, 9 * 2002);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractAudioEx(RxSlot, Got.Groups(), C.Groups)) << ErrorText();
+    ExpectSameAudio(Sent, Got);
+    for (uint32_t g = 0; g < C.Groups; g++) {
+      EXPECT_EQ(1u, Got.Groups()[g].ControlValid_B);
+      for (uint32_t c = 0; c < 4; c++) {
+        const ZEP_AUDIOCHANNEL &S = Sent.Groups()[g].pChannel_X[c];
+        const ZEP_AUDIOCHANNEL &R = Got.Groups()[g].pChannel_X[c];
+        if (S.Mode_E == ZEP_AM_UNUSED || C.Format == ZEP_AF_AESFRAME)
+          continue;
+        EXPECT_EQ(1u, R.ChannelStatusValid_B) << "group " << g + 1 << " channel " << c + 1;
+        EXPECT_EQ(0, std::memcmp(S.ChannelStatus_UB, R.ChannelStatus_UB, 24));
+      }
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Standards, AudioSlotTest,
+    ::testing::Values(SLOT_CASE{"PAL_16_mono_4", ZEP_VIDEOSTD_S259M_PAL, 4, ZEP_AF_16, LAYOUT_MONO, false, false},
+                      SLOT_CASE{"PAL_24_stereo_2_extended", ZEP_VIDEOSTD_S259M_PAL, 2, ZEP_AF_24, LAYOUT_STEREO, true,
+                                false},
+                      SLOT_CASE{"PAL_aes_stereo_1_extended", ZEP_VIDEOSTD_S259M_PAL, 1, ZEP_AF_AESFRAME, LAYOUT_STEREO,
+                                true, false},
+                      SLOT_CASE{"1080i50_20_stereo_4", ZEP_VIDEOSTD_S274M_1080i_50Hz, 4, ZEP_AF_20, LAYOUT_STEREO,
+                                false, false},
+                      SLOT_CASE{"720p50_aes_mono_3", ZEP_VIDEOSTD_S296M_720p_50Hz, 3, ZEP_AF_AESFRAME, LAYOUT_MONO,
+                                false, false},
+                      SLOT_CASE{"1080i50_24_mono_1", ZEP_VIDEOSTD_S274M_1080i_50Hz, 1, ZEP_AF_24, LAYOUT_MONO, false,
+                                false},
+                      SLOT_CASE{"1080p50_24_stereo_8", ZEP_VIDEOSTD_S274M_1080p_50Hz, 8, ZEP_AF_24, LAYOUT_STEREO,
+                                false, true},
+                      SLOT_CASE{"1080p50_16_mono_8", ZEP_VIDEOSTD_S274M_1080p_50Hz, 8, ZEP_AF_16, LAYOUT_MONO, false,
+                                true}),
+    [](const ::testing::TestParamInfo<SLOT_CASE> &Info) { return std::string(Info.param.pWhat); });
+
+class AudioSlotCallsTest : public AncSdiTest {
+protected:
+  void TearDown() override {
+    for (void *Stream : {Tx, Rx})
+      if (Stream) {
+        ZEP_StopStream(Stream);
+        ZEP_CloseStreamHandle(Stream);
+      }
+    AncSdiTest::TearDown();
+  }
+  void *Rx = nullptr, *Tx = nullptr;
+};
+
+// The stream-and-index forms reach the slot the legacy record names.
+TEST_F(AudioSlotCallsTest, LegacyFormsWorkOnTheNamedSlot) {
+  const uint32_t Std = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+  mpAnc->mAncBytes_UL = GetAncSize(Std);
+  Rx = OpenSdi(ZEP_ST_RX0);
+  Tx = OpenSdi(ZEP_ST_TX0);
+  for (void *Stream : {Rx, Tx})
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Std));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  CAudioGroups Sent(4, ZEP_AF_16, LAYOUT_MONO, 1920, 8, false);
+  ZEP_AUDIOINFO SentInfo{};
+  std::memcpy(SentInfo.pGroup_X, Sent.Groups(), sizeof(SentInfo.pGroup_X));
+  void *TxSlot = nullptr, *RxSlot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &TxSlot));
+  ZEP_LEGACY_SLOT Record{};
+  Record.SlotIndex_UL = ZEPI_GetBufId(TxSlot);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_EmbedAudio(Tx, &Record, &SentInfo)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot));
+  SimControl_NS::AdvanceClockFrames(1);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &RxSlot));
+  CAudioGroups Got = CAudioGroups::ReceiverOf(Sent, 1920 * 2);
+  ZEP_AUDIOINFO GotInfo{};
+  std::memcpy(GotInfo.pGroup_X, Got.Groups(), sizeof(GotInfo.pGroup_X));
+  Record.SlotIndex_UL = ZEPI_GetBufId(RxSlot);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_ExtractAudio(Rx, &Record, &GotInfo)) << ErrorText();
+  std::memcpy(Got.Groups(), GotInfo.pGroup_X, sizeof(GotInfo.pGroup_X));
+  ExpectSameAudio(Sent, Got);
+  Record.SlotIndex_UL = 1000;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_ExtractAudio(Rx, &Record, &GotInfo));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+}
+
+TEST_F(AudioSlotCallsTest, HandlesAndPointersAreChecked) {
+  ZEP_AUDIOINFO Info{};
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotEmbedAudio(nullptr, &Info));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotExtractAudio(&Info, &Info));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotExtractAudioEx(Info.pGroup_X, Info.pGroup_X, 4));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_ExtractAudio(nullptr, nullptr, &Info));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_EmbedAudio(&Info, nullptr, &Info));
+}
+
+} // namespace
+
+namespace {
+
+class AudioDataBlockTest : public AncSdiTest {
+protected:
+  // A board with low latency and buffer fillings, slot buffers in the
+  // process's memory.
+  void SetUp() override {
+    mStreamFeatures_UL = 1;
+    ASSERT_NO_FATAL_FAILURE(AncSdiTest::SetUp());
+    mpAnc->mCaps.LowLatency_UL = 1;
+    mpAnc->mCaps.BufferFillings_UL = 1;
+  }
+  void TearDown() override {
+    for (void *Stream : {Tx, Rx})
+      if (Stream) {
+        ZEP_StopStream(Stream);
+        ZEP_CloseStreamHandle(Stream);
+      }
+    AncSdiTest::TearDown();
+  }
+  void *Tx = nullptr, *Rx = nullptr;
+};
+
+// A low-latency data-block slot takes its audio in pieces: each call goes on
+// from the progress the slot keeps, and the slot ends with every packet of
+// the frame.
+TEST_F(AudioDataBlockTest, EmbeddingResumesFromTheSlotsProgress) {
+  const uint32_t Std = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+  mpAnc->mAncBytes_UL = GetAncSize(Std);
+  Tx = OpenSdi(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, Std));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+
+  CAudioGroups Pieces(2, ZEP_AF_24, LAYOUT_STEREO, 1920, 3, false);
+  const uint32_t Full = Pieces.Groups()[0].pChannel_X[0].DataSize_UL;
+  uint32_t LastLine = 0;
+  for (uint32_t Offered : {Full / 3 / 6 * 6, Full / 2 / 6 * 6, Full}) {
+    SCOPED_TRACE(Offered);
+    for (uint32_t g = 0; g < 2; g++)
+      for (uint32_t c : {0u, 2u})
+        Pieces.Groups()[g].pChannel_X[c].DataSize_UL = Offered;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedAudioEx(Slot, Pieces.Groups(), 2)) << ErrorText();
+    EMBED_PROCESSED_DATA Kept{};
+    ASSERT_EQ(ZEPERR_NOERROR, ZEPI_GetTxSdiAudioAlreadyProcessedInformation(Slot, &Kept));
+    uint32_t Line = 0;
+    std::memcpy(&Line, reinterpret_cast<const uint8_t *>(&Kept) + 128, 4);
+    EXPECT_GT(Line, LastLine);
+    LastLine = Line;
+  }
+  EXPECT_EQ(1125u, LastLine);
+
+  // The application completes the slot's playlists: they hold every packet
+  // of the frame, the data packets in the C playlist, the control packets
+  // in the Y one, with flags, parity and checksums.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_ANC_C, 1125, 0)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_ANC_Y, 1125, 0)) << ErrorText();
+  for (uint32_t g = 0; g < 2; g++)
+    for (uint32_t c : {0u, 2u})
+      EXPECT_EQ(Full, Pieces.Groups()[g].pChannel_X[c].DataSize_UL);
+  const auto PacketsIn = [&](uint32_t DataType) {
+    uint32_t Size = 0;
+    const uint8_t *p = CBrdSlot::ValidateHandle(Slot)->GetDataType(DataType, &Size);
+    uint32_t Playlist = 0;
+    std::memcpy(&Playlist, p, 4);
+    return CheckPackets(p, std::min(Playlist, Size));
+  };
+  EXPECT_EQ(2u * 1920, PacketsIn(CAncSdiTestBoard::ANC_C_DATA_TYPE));
+  EXPECT_EQ(2u * 2, PacketsIn(CAncSdiTestBoard::ANC_Y_DATA_TYPE));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+// Timecode and HDR metadata through the public slot calls on the simulated
+// board with TX looped back to RX: what a transmit slot embeds, the receive
+// slot of the next frame extracts; the calls' own checks; the board LTC call.
+
+#include "sdi/AncSdiTestFixture.h"
+
+#include "core/Api/ZephrinHD_Internal.h"
+
+#include <functional>
+
+namespace {
+
+// The ANC platform with an on-board LTC reader that reports a fixed input.
+class CLtcSdiTestBoard : public CAncSdiTestBoard {
+public:
+  uint32_t SupportsOnBoardLTC() override { return 1; }
+  uint32_t GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimecode_X) override {
+    mLastSource_UL = Source_UL;
+    *pLocked_i = 1;
+    *pRate_f = 25.0f;
+    *pTimecode_X = ZEP_TIMECODE{10, 20, 30, 12, 0x12345678, 0x02, {0, 0}};
+    return ZEPERR_NOERROR;
+  }
+  uint32_t mLastSource_UL = 99;
+};
+
+class SdiTimecodeSlotTest : public SdiTest {
+protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(SdiTest::SetUp());
+    mpSdi.reset();
+    auto pBoard = std::make_unique<CLtcSdiTestBoard>();
+    mpLtc = pBoard.get();
+    pBoard->mNtscSupport_UL = 1; // 487-line NTSC
+    mpSdi = std::move(pBoard);
+    ASSERT_EQ(ZEPERR_NOERROR, mpSdi->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+  }
+  void TearDown() override {
+    CloseStreams();
+    SdiTest::TearDown();
+  }
+  void CloseStreams() {
+    for (void **Stream : {&Tx, &Rx})
+      if (*Stream) {
+        ZEP_StopStream(*Stream);
+        ZEP_CloseStreamHandle(*Stream);
+        *Stream = nullptr;
+      }
+  }
+  void StartPair(uint32_t Standard_UL, uint32_t Vbi10Bits_UL = 0, uint32_t ClockDivisor_UL = ZEP_CLOCKDIV_1) {
+    CloseStreams();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_CLOCK_DIV, ClockDivisor_UL))
+        << ErrorText();
+    Rx = OpenSdi(ZEP_ST_RX0);
+    Tx = OpenSdi(ZEP_ST_TX0);
+    ASSERT_TRUE(Rx && Tx);
+    for (void *Stream : {Rx, Tx}) {
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Standard_UL)) << ErrorText();
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VBI_10BITS, Vbi10Bits_UL)) << ErrorText();
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  }
+  // Plays one transmit slot made by Fill; the receive slot that captured it.
+  void *LoopOneFrame(const std::function<void(void *)> &Fill) {
+    void *TxSlot = nullptr, *RxSlot = nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &TxSlot)) << ErrorText();
+    if (!TxSlot)
+      return nullptr;
+    Fill(TxSlot);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot)) << ErrorText();
+    SimControl_NS::AdvanceClockFrames(1);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &RxSlot)) << ErrorText();
+    return RxSlot;
+  }
+  void *Tx = nullptr;
+  void *Rx = nullptr;
+  CLtcSdiTestBoard *mpLtc = nullptr;
+};
+
+ZEP_TIMECODESLOT Record(ZEP_TIMECODETYPE Type, int h, int m, int s, int f, uint32_t UserBits = 0, uint8_t Flags = 0) {
+  ZEP_TIMECODESLOT Tc{};
+  Tc.Type_E = Type;
+  Tc.AncStream_E = static_cast<ZEP_SAMPLETYPE>(-1);
+  Tc.Hours_UB = static_cast<uint8_t>(h);
+  Tc.Minutes_UB = static_cast<uint8_t>(m);
+  Tc.Seconds_UB = static_cast<uint8_t>(s);
+  Tc.Frames_UB = static_cast<uint8_t>(f);
+  Tc.UserBits_UL = UserBits;
+  Tc.Flags_UB = Flags;
+  Tc.Dbb1_UB = static_cast<uint8_t>(Type == ZEP_TIMECODE_S266M_DVITC ? 0 : Type);
+  return Tc;
+}
+
+} // namespace
+
+TEST_F(SdiTimecodeSlotTest, TimecodeEmbeddedOnTransmitComesBackOnReceive) {
+  struct {
+    const char *pName_c;
+    ZEP_VIDEOSTANDARD Std;
+    uint32_t Vbi10Bits_UL;
+    ZEP_TIMECODESLOT Tc;
+    int Line_i; // where the receive side finds it
+    uint32_t ClockDivisor_UL;
+  } const CASES[] = {
+      {"24 ATC LTC", ZEP_VIDEOSTD_S274M_1080p_24Hz, 0, Record(ZEP_TIMECODE_RP188_LTC, 23, 59, 59, 23, 0x01234567), 10,
+       ZEP_CLOCKDIV_1},
+      {"25 ATC VITC1", ZEP_VIDEOSTD_S274M_1080i_50Hz, 0,
+       Record(ZEP_TIMECODE_RP188_VITC1, 10, 20, 30, 24, 0x89ABCDEF, 0x02), 9, ZEP_CLOCKDIV_1},
+      {"29.97 drop frame ATC VITC2", ZEP_VIDEOSTD_S274M_1080i_60Hz, 0,
+       Record(ZEP_TIMECODE_RP188_VITC2, 1, 1, 0, 2, 0, 0x01), 571, ZEP_CLOCKDIV_1001},
+      {"25 D-VITC", ZEP_VIDEOSTD_S259M_PAL, 0, Record(ZEP_TIMECODE_S266M_DVITC, 12, 34, 56, 7, 0xCAFEF00D), 19,
+       ZEP_CLOCKDIV_1},
+      {"29.97 drop frame D-VITC, 10-bit", ZEP_VIDEOSTD_S259M_NTSC_487, 1,
+       Record(ZEP_TIMECODE_S266M_DVITC, 0, 10, 0, 0, 0x5A5A5A5A, 0x01), 14, ZEP_CLOCKDIV_1001},
+      {"29.97 drop frame ATC on NTSC", ZEP_VIDEOSTD_S259M_NTSC_487, 0,
+       Record(ZEP_TIMECODE_RP188_LTC, 9, 59, 59, 29, 0, 0x01), 12, ZEP_CLOCKDIV_1001},
+  };
+  for (const auto &Case_X : CASES) {
+    SCOPED_TRACE(Case_X.pName_c);
+    ASSERT_NO_FATAL_FAILURE(StartPair(Case_X.Std, Case_X.Vbi10Bits_UL, Case_X.ClockDivisor_UL));
+    void *RxSlot = LoopOneFrame([&](void *TxSlot) {
+      ZEP_TIMECODESLOT Sent = Case_X.Tc;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedTimecode(TxSlot, Sent)) << ErrorText();
+      // The record went by value: the defaults chosen stay in the library.
+      EXPECT_EQ(0, Sent.LineNumber_i);
+    });
+    ASSERT_NE(nullptr, RxSlot);
+    ZEP_TIMECODESLOT Got = Record(static_cast<ZEP_TIMECODETYPE>(Case_X.Tc.Type_E), 0, 0, 0, 0);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractTimecode(RxSlot, &Got)) << ErrorText();
+    EXPECT_EQ(Case_X.Tc.Hours_UB, Got.Hours_UB);
+    EXPECT_EQ(Case_X.Tc.Minutes_UB, Got.Minutes_UB);
+    EXPECT_EQ(Case_X.Tc.Seconds_UB, Got.Seconds_UB);
+    EXPECT_EQ(Case_X.Tc.Frames_UB, Got.Frames_UB);
+    EXPECT_EQ(Case_X.Tc.UserBits_UL, Got.UserBits_UL);
+    EXPECT_EQ(Case_X.Tc.Flags_UB, Got.Flags_UB);
+    EXPECT_EQ(Case_X.Line_i, Got.LineNumber_i);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+  }
+}
+
+TEST_F(SdiTimecodeSlotTest, IndexBasedTimecodeCallsReachTheSameSlot) {
+  ASSERT_NO_FATAL_FAILURE(StartPair(ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  void *RxSlot = LoopOneFrame([&](void *TxSlot) {
+    ZEP_LEGACY_SLOT Record_X{};
+    Record_X.SlotIndex_UL = ZEPI_GetBufId(TxSlot);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_EmbedTimecode(Tx, &Record_X, Record(ZEP_TIMECODE_RP188_LTC, 3, 4, 5, 6)))
+        << ErrorText();
+  });
+  ASSERT_NE(nullptr, RxSlot);
+  ZEP_LEGACY_SLOT Record_X{};
+  Record_X.SlotIndex_UL = ZEPI_GetBufId(RxSlot);
+  ZEP_TIMECODESLOT Got = Record(ZEP_TIMECODE_RP188_LTC, 0, 0, 0, 0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_ExtractTimecode(Rx, &Record_X, &Got)) << ErrorText();
+  EXPECT_EQ(3, Got.Hours_UB);
+  EXPECT_EQ(6, Got.Frames_UB);
+  Record_X.SlotIndex_UL = 1000;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_ExtractTimecode(Rx, &Record_X, &Got));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_ExtractTimecode(RxSlot, &Record_X, &Got));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid stream handle"));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+}
+
+TEST_F(SdiTimecodeSlotTest, HdrMetadataEmbeddedOnTransmitComesBackOnReceive) {
+  ASSERT_NO_FATAL_FAILURE(StartPair(ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ZEP_HDRMETADATA_SLOT Sent{};
+  Sent.NbPackets_i = 2;
+  for (int i = 0; i < 2; i++) {
+    ZEP_HDRMETADATA_PACKET &P = Sent.pPackets_X[i];
+    P.AncLineNumber_i = i == 0 ? -1 : 14;
+    P.SampleType_E = ZEP_SAMPLE_Y;
+    P.MetadataType_E = ZEP_HDRMETADATA_ST2108;
+    P.Data_X.DataLength_UL = i == 0 ? 26 : 255;
+    for (uint32_t b = 0; b < P.Data_X.DataLength_UL; b++)
+      P.Data_X.pData_UB[b] = static_cast<uint8_t>(7 * b + i);
+  }
+  void *RxSlot = LoopOneFrame(
+      [&](void *TxSlot) { EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedHDRMetadata(TxSlot, Sent)) << ErrorText(); });
+  ASSERT_NE(nullptr, RxSlot);
+  ZEP_HDRMETADATA_SLOT Got{};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractHDRMetadata(RxSlot, &Got)) << ErrorText();
+  ASSERT_EQ(2, Got.NbPackets_i);
+  EXPECT_EQ(5, Got.pPackets_X[0].AncLineNumber_i);
+  EXPECT_EQ(14, Got.pPackets_X[1].AncLineNumber_i);
+  for (int i = 0; i < 2; i++) {
+    ASSERT_EQ(Sent.pPackets_X[i].Data_X.DataLength_UL, Got.pPackets_X[i].Data_X.DataLength_UL);
+    EXPECT_EQ(0, std::memcmp(Sent.pPackets_X[i].Data_X.pData_UB, Got.pPackets_X[i].Data_X.pData_UB,
+                             Got.pPackets_X[i].Data_X.DataLength_UL));
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+
+  // A frame without HDR metadata: nothing found.
+  RxSlot = LoopOneFrame([](void *) {});
+  ASSERT_NE(nullptr, RxSlot);
+  Got = ZEP_HDRMETADATA_SLOT{};
+  EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_SlotExtractHDRMetadata(RxSlot, &Got));
+  EXPECT_EQ(0, Got.NbPackets_i);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+}
+
+TEST_F(SdiTimecodeSlotTest, SlotCallsRefuseNullRecordsAndForeignHandles) {
+  ASSERT_NO_FATAL_FAILURE(StartPair(ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  void *RxSlot = LoopOneFrame([](void *) {});
+  ASSERT_NE(nullptr, RxSlot);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotExtractTimecode(RxSlot, nullptr));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid Timecode pointer received"));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotExtractHDRMetadata(RxSlot, nullptr));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid HDR metadata pointer received"));
+  // The null record was refused before the slot parsed what it captured.
+  EXPECT_FALSE(CBrdSdiSlot::ValidateHandle(RxSlot)->GetAncBrdSlot().AncDemuxed());
+
+  ZEP_TIMECODESLOT Tc = Record(ZEP_TIMECODE_RP188_LTC, 0, 0, 0, 0);
+  ZEP_HDRMETADATA_SLOT Hdr{};
+  for (void *Foreign : {static_cast<void *>(nullptr), Rx, SdiBoard()}) {
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotExtractTimecode(Foreign, &Tc));
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotEmbedTimecode(Foreign, Tc));
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotExtractHDRMetadata(Foreign, &Hdr));
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotEmbedHDRMetadata(Foreign, Hdr));
+    EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
+
+  // A stream without ancillary data.
+  CloseStreams();
+  Tx = OpenSdi(ZEP_ST_TX0, ZEP_SDI_STPROC_DISJOINED_VIDEO);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *TxSlot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &TxSlot)) << ErrorText();
+  EXPECT_EQ(ZEPERR_INVALIDSTREAM, ZEP_SlotEmbedTimecode(TxSlot, Tc));
+  EXPECT_EQ(ZEPERR_INVALIDSTREAM, ZEP_SlotEmbedHDRMetadata(TxSlot, Hdr));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot));
+}
+
+TEST_F(SdiTimecodeSlotTest, BoardTimecodeOfAnAvailableSource) {
+  int Locked = -1;
+  float Rate = -1.0f;
+  ZEP_TIMECODE Tc{};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_ONBOARD, &Locked, &Rate, &Tc)) << ErrorText();
+  EXPECT_EQ(1u, mpLtc->mLastSource_UL);
+  EXPECT_EQ(1, Locked);
+  EXPECT_EQ(25.0f, Rate);
+  EXPECT_EQ(10, Tc.Hours_UB);
+  EXPECT_EQ(0x12345678u, Tc.UserBits_UL);
+
+  mpLtc->mLastSource_UL = 99;
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_COMPANION_CARD, &Locked, &Rate, &Tc));
+  EXPECT_NE(std::string::npos, ErrorText().find("This time code source is not available on this board"));
+  EXPECT_EQ(ZEPERR_BADARG,
+            ZEP_GetTimecode(SdiBoard(), static_cast<ZEP_TIMECODE_SOURCE>(2), &Locked, &Rate, &Tc));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GetTimecode(nullptr, ZEP_TC_SRC_LTC_ONBOARD, &Locked, &Rate, &Tc));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid received board handle"));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_ONBOARD, &Locked, nullptr, &Tc));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_ONBOARD, nullptr, &Rate, &Tc));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_ONBOARD, &Locked, &Rate, nullptr));
+  EXPECT_EQ(99u, mpLtc->mLastSource_UL); // no refused call reached the board
+}
