@@ -237,8 +237,19 @@ TEST_F(SdiTimecodeSlotTest, SlotCallsRefuseNullRecordsAndForeignHandles) {
   // The null record was refused before the slot parsed what it captured.
   EXPECT_FALSE(CBrdSdiSlot::ValidateHandle(RxSlot)->GetAncBrdSlot().AncDemuxed());
 
-  ZEP_TIMECODESLOT Tc = Record(ZEP_TIMECODE_RP188_LTC, 0, 0, 0, 0);
+  // Malformed HDR metadata is refused through the slot call too.
   ZEP_HDRMETADATA_SLOT Hdr{};
+  Hdr.NbPackets_i = 46;
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SlotEmbedHDRMetadata(RxSlot, Hdr));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid HDR metadata slot packets count received"));
+  Hdr.NbPackets_i = 1;
+  Hdr.pPackets_X[0].AncLineNumber_i = -1;
+  Hdr.pPackets_X[0].Data_X.DataLength_UL = 300;
+  EXPECT_EQ(ZEPERR_BADSIZE, ZEP_SlotEmbedHDRMetadata(RxSlot, Hdr));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid HDR metadata slot data size received"));
+  Hdr = ZEP_HDRMETADATA_SLOT{};
+
+  ZEP_TIMECODESLOT Tc = Record(ZEP_TIMECODE_RP188_LTC, 0, 0, 0, 0);
   for (void *Foreign : {static_cast<void *>(nullptr), Rx, SdiBoard()}) {
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotExtractTimecode(Foreign, &Tc));
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotEmbedTimecode(Foreign, Tc));
