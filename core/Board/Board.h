@@ -50,6 +50,7 @@
 #include "core/Board/BoardSharedInfo.h"
 #include "core/BrdExt/BrdExt.h"
 #include "core/Components/ComponentMap.h"
+#include "core/FwUpgrade/FwUpgrade.h"
 #include "core/Components/IChannelReservationComponent.h"
 #include "core/Components/IClockReconstructionComponent.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardModelName.h"
@@ -71,6 +72,7 @@ class CBrdStream;
 class IDvBrd;
 class IRxDvBrd;
 class ITxDvBrd;
+class CKeyerBrd;
 
 class CBoard : public Trelvane::Api::CHandleTag {
   // The library's device walks open a board's driver interface alone.
@@ -288,6 +290,9 @@ public:
   // pattern, none). Platforms with the setting override it; the base has no
   // output switch to program (4).
   virtual uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL);
+  // The board's time stamp of a received slot and its frequency; platforms
+  // that stamp their frames answer (base: 4).
+  virtual uint32_t GetSlotHardwareTimeStamp(CBrdSlot *, int64_t *, uint32_t *) { return ZEPERR_NOTIMPLEMENTED; }
   // Writes the driver properties of a TX channel before its first start (TX
   // index, _CORE_DATA_FORMAT, RX index of a receive-modify-transmit type or
   // 0xFFFFFFFF, low-latency mode, then values the platform interprets).
@@ -301,6 +306,9 @@ public:
   virtual IDvBrd *GetDvBrd() { return nullptr; }
   virtual IRxDvBrd *GetRXDvBrd() { return nullptr; }
   virtual ITxDvBrd *GetTXDvBrd() { return nullptr; }
+  // The keyer companion object of a board that composes one; null by
+  // default (the keyer code then casts the board object).
+  virtual CKeyerBrd *GetKeyerBrd() { return nullptr; }
   // Switching the data-block mode on needs a platform that has low latency.
   virtual uint32_t EnableLowLatencyDataBlock(int On_i) {
     return (!On_i || SupportsLowLatency()) ? ZEPERR_NOERROR : ZEPERR_INVALIDHANDLE;
@@ -456,8 +464,18 @@ public:
   virtual uint32_t MaxDelayForDelayLine();
   virtual uint32_t IsBoardConfigurable();
   virtual uint32_t IsSt2110BoardConfigurable();
-  virtual uint32_t ValidateInputBoardConfiguration();
-  virtual uint32_t BoardWriteConfig();
+  // Index_UL: the configuration inside the board's set (0xFFFFFFFF none).
+  virtual uint32_t ValidateInputBoardConfiguration(uint32_t Index_UL);
+  virtual uint32_t BoardWriteConfig(uint32_t Index_UL);
+  // Writes one firmware part (board firmware types, see GetFwVersion):
+  // payloads for types 0 to 3, whole images for the switch types 4 and 5.
+  // Base: 4, the board writes no firmware.
+  virtual uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
+                                        void (*pProgress)(uint32_t));
+  // The board's firmware-upgrade object (lives as long as the board).
+  CFwUpgrade *GetFwUpgrade() { return mpFwUpgrade_X.get(); }
+  // The shared versions again, after a firmware part was written.
+  uint32_t ReadFwVersionsAfterUpgrade() { return ReadBoardFWVersions(); }
   virtual uint32_t SupportsGenlockSourceMulticard();
   // Features a platform may have; the base has none (4).
   virtual uint32_t GetBusType(uint32_t *pBusType_UL);
@@ -611,6 +629,7 @@ private:
   uint32_t mProcessNumber_UL = 0;
   CBoardMutexMap mMutexes_X;
   CComponentMap mComponents_X;
+  std::unique_ptr<CFwUpgrade> mpFwUpgrade_X;
   // Close: drops this handle's setup lock and state-change bits.
   void ReleaseHandleSetup();
   DRVEVENT *mpStateChangeDrvEvent_X = nullptr;
