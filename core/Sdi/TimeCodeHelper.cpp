@@ -162,3 +162,12 @@ DVITC_READ DvitcReadLine(const uint8_t *pLine_UB, uint32_t Size_UL, bool TenBits
   }
   return DvitcSyncValid(pBits_UB) ? DVITC_READ::FOUND : DVITC_READ::NO_WORD;
 }
+
+_LTC_TIMECODE_SOURCE ZEP2DRV_TimecodeSource(uint32_t Source_UL) { return static_cast<_LTC_TIMECODE_SOURCE>(Source_UL); }
+
+ZEP_TIMECODE DRV2ZEP_Timecode(const _LTC_TIMECODE &TimeCode_X) {
+  static_assert(sizeof(ZEP_TIMECODE) == sizeof(_LTC_TIMECODE), "timecode layout");
+  ZEP_TIMECODE Out_X;
+  std::memcpy(&Out_X, &TimeCode_X, sizeof(Out_X));
+  return Out_X;
+}

@@ -5,6 +5,8 @@
 // from one). Both carry the timecode word's 64 data bits.
 
 #include "Repository/Video/TimeCodeWord.h"
+#include "ZephrinHD.h"
+#include "driver/Repository/DrvIF/Features/LtcDrvIF.h"
 
 #include <cstdint>
 
@@ -51,3 +53,9 @@ enum class DVITC_READ { FOUND, NO_WORD, TOO_SHORT };
 // synchronising pairs are all in place.
 DVITC_READ DvitcReadLine(const uint8_t *pLine_UB, uint32_t Size_UL, bool TenBits_B,
                          uint8_t pBits_UB[DVITC_NB_BITS]);
+
+// The platforms read LTC through the driver's LTC interface: the public
+// timecode sources are the driver's, and its LTC record is the public one
+// byte for byte.
+_LTC_TIMECODE_SOURCE ZEP2DRV_TimecodeSource(uint32_t Source_UL);
+ZEP_TIMECODE DRV2ZEP_Timecode(const _LTC_TIMECODE &TimeCode_X);

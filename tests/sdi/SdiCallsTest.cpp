@@ -288,3 +288,20 @@ TEST_F(SdiTest, SdiSupportQueriesAnswerTheBoardsContract) {
   EXPECT_EQ(ZEPERR_BADARG, ZEPI_DisableClamping(SdiBoard(), 1));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+TEST_F(SdiTest, AncLineIntervalOfAWholeFrameSlot) {
+  Unwire();
+  void *Rx = OpenSdi(ZEP_ST_RX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, I50));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  SimControl_NS::AdvanceClockFrames(1);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  uint32_t First_UL = 0, Last_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &First_UL, &Last_UL)) << ErrorText();
+  EXPECT_EQ(1u, First_UL);
+  EXPECT_EQ(1125u, Last_UL);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetSlotANCLineInterval(Slot, &First_UL, nullptr));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}

@@ -5,24 +5,50 @@
 #include "sdi/AncSdiTestFixture.h"
 
 #include "core/Api/ZephrinHD_Internal.h"
+#include "core/Sdi/TimeCodeHelper.h"
+#include "sim/core/SimStreamState.h"
 
 #include <functional>
+#include <string>
 
 namespace {
 
-// The ANC platform with an on-board LTC reader that reports a fixed input.
+// The ANC platform with an on-board LTC reader: the board's LTC and the LTC
+// captured with each slot are read through the driver's LTC interface,
+// as a platform reads them.
 class CLtcSdiTestBoard : public CAncSdiTestBoard {
 public:
   uint32_t SupportsOnBoardLTC() override { return 1; }
   uint32_t GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimecode_X) override {
-    mLastSource_UL = Source_UL;
-    *pLocked_i = 1;
-    *pRate_f = 25.0f;
-    *pTimecode_X = ZEP_TIMECODE{10, 20, 30, 12, 0x12345678, 0x02, {0, 0}};
-    return ZEPERR_NOERROR;
+    mCalls_UL++;
+    _LTC_TIMECODE Ltc_X{};
+    const uint32_t Status_UL = Ltc().ILtcDrvIF_GetTimeCode(ZEP2DRV_TimecodeSource(Source_UL), pLocked_i, pRate_f, &Ltc_X);
+    *pTimecode_X = DRV2ZEP_Timecode(Ltc_X);
+    return DrvSts2ZEPErr(Status_UL);
   }
-  uint32_t mLastSource_UL = 99;
+  uint32_t GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimecode_X) override {
+    _LTC_TIMECODE Ltc_X{};
+    const uint32_t Status_UL = Ltc().ILtcDrvIF_GetSlotTimeCode(pSlot->GetBufferInfo(), &Ltc_X);
+    *pTimecode_X = DRV2ZEP_Timecode(Ltc_X);
+    return DrvSts2ZEPErr(Status_UL);
+  }
+  uint32_t mCalls_UL = 0;
+
+private:
+  CLtcDrvIF Ltc() {
+    return CLtcDrvIF(*MainDrvIF(), SimState_NS::SIM_DRIVER_WORD_LTC_LOW, SimState_NS::SIM_DRIVER_WORD_LTC_HIGH,
+                     SimState_NS::SIM_DRIVER_WORD_LTC_INFO, SkelDrvProtocol_NS::IOCTL_LTC);
+  }
 };
+
+// The LTC input of the simulated device: our word's 64 data bits, present at
+// a rate code (1: 30, 2: 25, 3: 24 frames a second).
+bool SetDeviceLtc(const std::string &Node, const TC_FIELDS &Fields_X, uint32_t RateCode_UL) {
+  return SimControl_NS::WithStreamDevice(Node, [&](SimState_NS::SimStreamDevice &D) {
+    D.LtcBits_ULL = TcPackDataBits(Fields_X);
+    D.LtcInfo_UL = 1 | RateCode_UL << 1;
+  });
+}
 
 class SdiTimecodeSlotTest : public SdiTest {
 protected:
@@ -211,8 +237,19 @@ TEST_F(SdiTimecodeSlotTest, SlotCallsRefuseNullRecordsAndForeignHandles) {
   // The null record was refused before the slot parsed what it captured.
   EXPECT_FALSE(CBrdSdiSlot::ValidateHandle(RxSlot)->GetAncBrdSlot().AncDemuxed());
 
-  ZEP_TIMECODESLOT Tc = Record(ZEP_TIMECODE_RP188_LTC, 0, 0, 0, 0);
+  // Malformed HDR metadata is refused through the slot call too.
   ZEP_HDRMETADATA_SLOT Hdr{};
+  Hdr.NbPackets_i = 46;
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SlotEmbedHDRMetadata(RxSlot, Hdr));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid HDR metadata slot packets count received"));
+  Hdr.NbPackets_i = 1;
+  Hdr.pPackets_X[0].AncLineNumber_i = -1;
+  Hdr.pPackets_X[0].Data_X.DataLength_UL = 300;
+  EXPECT_EQ(ZEPERR_BADSIZE, ZEP_SlotEmbedHDRMetadata(RxSlot, Hdr));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid HDR metadata slot data size received"));
+  Hdr = ZEP_HDRMETADATA_SLOT{};
+
+  ZEP_TIMECODESLOT Tc = Record(ZEP_TIMECODE_RP188_LTC, 0, 0, 0, 0);
   for (void *Foreign : {static_cast<void *>(nullptr), Rx, SdiBoard()}) {
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotExtractTimecode(Foreign, &Tc));
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotEmbedTimecode(Foreign, Tc));
@@ -236,17 +273,21 @@ TEST_F(SdiTimecodeSlotTest, SlotCallsRefuseNullRecordsAndForeignHandles) {
 }
 
 TEST_F(SdiTimecodeSlotTest, BoardTimecodeOfAnAvailableSource) {
+  ASSERT_TRUE(SetDeviceLtc(Node(0), TC_FIELDS{10, 20, 30, 12, 0x12345678, 0x02}, 2));
   int Locked = -1;
   float Rate = -1.0f;
   ZEP_TIMECODE Tc{};
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_ONBOARD, &Locked, &Rate, &Tc)) << ErrorText();
-  EXPECT_EQ(1u, mpLtc->mLastSource_UL);
   EXPECT_EQ(1, Locked);
   EXPECT_EQ(25.0f, Rate);
   EXPECT_EQ(10, Tc.Hours_UB);
+  EXPECT_EQ(20, Tc.Minutes_UB);
+  EXPECT_EQ(30, Tc.Seconds_UB);
+  EXPECT_EQ(12, Tc.Frames_UB);
   EXPECT_EQ(0x12345678u, Tc.UserBits_UL);
+  EXPECT_EQ(0x02, Tc.Flags_UB);
+  EXPECT_EQ(1u, mpLtc->mCalls_UL);
 
-  mpLtc->mLastSource_UL = 99;
   EXPECT_EQ(ZEPERR_BADARG, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_COMPANION_CARD, &Locked, &Rate, &Tc));
   EXPECT_NE(std::string::npos, ErrorText().find("This time code source is not available on this board"));
   EXPECT_EQ(ZEPERR_BADARG,
@@ -256,5 +297,55 @@ TEST_F(SdiTimecodeSlotTest, BoardTimecodeOfAnAvailableSource) {
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_ONBOARD, &Locked, nullptr, &Tc));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_ONBOARD, nullptr, &Rate, &Tc));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_ONBOARD, &Locked, &Rate, nullptr));
-  EXPECT_EQ(99u, mpLtc->mLastSource_UL); // no refused call reached the board
+  EXPECT_EQ(1u, mpLtc->mCalls_UL); // no refused call reached the board
+}
+
+// LTC built by our timecode word, counted frame by frame at each rate,
+// captured with the receive slots and read back through the slot call.
+TEST_F(SdiTimecodeSlotTest, LtcCapturedWithEachSlotRoundTrips) {
+  Unwire();
+  struct {
+    const char *pName_c;
+    uint32_t Rate_UL;
+    bool Drop_B;
+    uint32_t RateCode_UL;
+    uint64_t FirstFrame_ULL;
+  } const CASES[] = {
+      {"24", 24, false, 3, 24 * 3600 * 10 - 2},
+      {"25", 25, false, 2, 25 * 86400ull - 2}, // across midnight
+      {"29.97 drop frame", 30, true, 1, 1798 - 1}, // across the first dropped numbers
+  };
+  Rx = OpenSdi(ZEP_ST_RX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  for (const auto &Case_X : CASES) {
+    SCOPED_TRACE(Case_X.pName_c);
+    for (uint64_t Frame_ULL = Case_X.FirstFrame_ULL; Frame_ULL < Case_X.FirstFrame_ULL + 4; Frame_ULL++) {
+      TC_FIELDS Sent_X{};
+      ASSERT_TRUE(TcFrameCountToTime(Frame_ULL, Case_X.Rate_UL, Case_X.Drop_B, &Sent_X, nullptr));
+      Sent_X.UserBits_UL = static_cast<uint32_t>(Frame_ULL * 0x01010101u);
+      ASSERT_TRUE(SetDeviceLtc(Node(0), Sent_X, Case_X.RateCode_UL));
+      SimControl_NS::AdvanceClockFrames(1);
+      void *Slot = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+      ZEP_TIMECODE Got{};
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotTimecode(Slot, ZEP_TC_SRC_LTC_ONBOARD, &Got)) << ErrorText();
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+      EXPECT_EQ(Sent_X.Hours_UB, Got.Hours_UB) << Frame_ULL;
+      EXPECT_EQ(Sent_X.Minutes_UB, Got.Minutes_UB) << Frame_ULL;
+      EXPECT_EQ(Sent_X.Seconds_UB, Got.Seconds_UB) << Frame_ULL;
+      EXPECT_EQ(Sent_X.Frames_UB, Got.Frames_UB) << Frame_ULL;
+      EXPECT_EQ(Sent_X.UserBits_UL, Got.UserBits_UL) << Frame_ULL;
+      EXPECT_EQ(Sent_X.Flags_UB, Got.Flags_UB) << Frame_ULL;
+    }
+  }
+  // A transmit slot captures no LTC.
+  Tx = OpenSdi(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *TxSlot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &TxSlot)) << ErrorText();
+  ZEP_TIMECODE Got{};
+  EXPECT_EQ(ZEPERR_RXPROPERTY, ZEP_GetSlotTimecode(TxSlot, ZEP_TC_SRC_LTC_ONBOARD, &Got));
+  EXPECT_NE(std::string::npos, ErrorText().find("Timecode is only available on a RX stream"));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot));
 }

@@ -484,3 +484,22 @@ TEST_F(TimeCodeBlankingTest, HdrExtractionStopsAtFortyFivePackets) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEPI_BlankingDataExtractHdrMetadata(p.get(), &Got, I50, 0));
   EXPECT_EQ(45, Got.NbPackets_i);
 }
+
+// A word whose CRC does not check is still read: the time is kept, the
+// mismatch only traced.
+TEST_F(TimeCodeBlankingTest, DvitcWordWithABadCrcIsStillRead) {
+  BLANKING p = NewBlanking(ZEP_VIDEOSTD_S259M_PAL);
+  uint8_t pBits_UB[DVITC_NB_BITS];
+  DvitcBuildWord(TC_FIELDS{1, 2, 3, 4, 0x55, 0}, pBits_UB);
+  pBits_UB[DVITC_NB_CRC_BITS] ^= 1;
+  unsigned char *pLine = p->VbiAllocateLine(0);
+  ASSERT_NE(nullptr, pLine);
+  DvitcDrawLine(pBits_UB, pLine, false);
+  ASSERT_EQ(ZEPERR_NOERROR, p->VbiInsertLine(20, ZEP_SAMPLE_C, pLine));
+  ZEP_TIMECODESLOT Got = Record(ZEP_TIMECODE_S266M_DVITC, 0, 0, 0, 0);
+  ASSERT_EQ(ZEPERR_NOERROR, Extract(p.get(), &Got, ZEP_VIDEOSTD_S259M_PAL));
+  EXPECT_EQ(20, Got.LineNumber_i);
+  EXPECT_EQ(1, Got.Hours_UB);
+  EXPECT_EQ(4, Got.Frames_UB);
+  EXPECT_EQ(0x55u, Got.UserBits_UL);
+}
