@@ -18,7 +18,6 @@ constexpr uint32_t DEFAULT_BUFFER_SIZE = 3008;
 constexpr uint32_t DEFAULT_INT_PERIOD = 2;  // 100 ms
 constexpr uint32_t POLARITY_AUTOMATIC = 2;
 constexpr uint32_t NB_PACKET_TYPES = 5;
-constexpr uint32_t PACKET_RAW = 4;
 constexpr uint32_t CLK_SOURCE_LOCAL = 0;
 constexpr uint32_t LAST_CLK_SOURCE = 9, LAST_BITRATE_SOURCE = 13, LAST_INT_PERIOD = 3;
 constexpr uint32_t CHNTYPE_ASI = 5, CHNTYPE_3G_OR_ASI = 10, CHNTYPE_12G_OR_ASI = 11;

@@ -44,10 +44,10 @@ public:
   // One more user of this process; the first user of the board sets the
   // bit. The callback (may be empty) receives the new count. 2 when the
   // board has no room for another owning process.
-  uint32_t AddUser(const UserCountCallback &Callback_X);
+  uint32_t AddUser(const UserCountCallback &Callback_X) override;
   // One user of this process less; the last user of the board clears the
   // bit. The callback receives the count after the step.
-  uint32_t RemoveUser(const UserCountCallback &Callback_X);
+  uint32_t RemoveUser(const UserCountCallback &Callback_X) override;
   // The board's user count after dropping dead owners.
   uint32_t GetUserCount();
 

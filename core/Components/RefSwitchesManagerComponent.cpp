@@ -7,10 +7,10 @@
 #include "core/Board/Board.h"
 #include "core/Sdi/SdiBrdExt.h"
 
-CRefSwitchesManagerComponent::CRefSwitchesManagerComponent(CBoard &Board_X, ISdiBrd &SdiBrd_X,
+CRefSwitchesManagerComponent::CRefSwitchesManagerComponent(CBoard &Board_X, ISdiBrd & /*SdiBrd_X*/,
                                                            uint32_t ShadowRegister_UL, uint32_t InMask_UL,
                                                            uint32_t OutMask_UL, uint32_t TermMask_UL)
-    : mBoard_X(Board_X), mSdiBrd_X(SdiBrd_X), mShadowRegister_UL(ShadowRegister_UL), mInMask_UL(InMask_UL),
+    : mBoard_X(Board_X), mShadowRegister_UL(ShadowRegister_UL), mInMask_UL(InMask_UL),
       mOutMask_UL(OutMask_UL), mTermMask_UL(TermMask_UL) {}
 
 CRefSwitchesManagerComponent::SWITCHES CRefSwitchesManagerComponent::Decide(const INPUTS &In_X) {

@@ -51,7 +51,6 @@ private:
   uint32_t ReadInputs(INPUTS *pInputs_X);
 
   CBoard &mBoard_X;
-  ISdiBrd &mSdiBrd_X;
   uint32_t mShadowRegister_UL;
   uint32_t mInMask_UL;
   uint32_t mOutMask_UL;

@@ -50,9 +50,18 @@ uint32_t CEdidBasicDisplayParametersParser::GetDigitalBitDepth(uint32_t Raw_UL) 
 uint32_t CEdidBasicDisplayParametersParser::GetDigitalBitDepthValue(uint32_t Value_UL) {
   return Value_UL <= 6 ? Value_UL : 255;
 }
-uint32_t CEdidBasicDisplayParametersParser::GetDigitalVideoInterface(uint32_t Raw_UL) { return Raw_UL <= 4 ? Raw_UL : 5; }
+// The block's interface codes are 0 undefined, 1 DVI, 2 HDMI-a, 3 HDMI-b,
+// 4 MDDI, 5 DisplayPort and 6 to 15 reserved. The enumeration has no DVI row:
+// DVI and the reserved codes read as its count value, which writes back as DVI.
+uint32_t CEdidBasicDisplayParametersParser::GetDigitalVideoInterface(uint32_t Raw_UL) {
+  static const uint32_t Interfaces_UL[6] = {ZEP_EDID_VIDEO_INTERFACE_UNDEFINED, NB_ZEP_EDID_VIDEO_INTERFACE,
+                                            ZEP_EDID_VIDEO_INTERFACE_HDMI_A,    ZEP_EDID_VIDEO_INTERFACE_HDMI_B,
+                                            ZEP_EDID_VIDEO_INTERFACE_MDDI,      ZEP_EDID_VIDEO_INTERFACE_DISPLAY_PORT};
+  return Interfaces_UL[Raw_UL <= 5 ? Raw_UL : 1]; // reserved codes read as DVI does
+}
 uint32_t CEdidBasicDisplayParametersParser::GetDigitalVideoInterfaceValue(uint32_t Value_UL) {
-  return Value_UL <= 4 ? Value_UL : 255;
+  static const uint32_t Raw_UL[NB_ZEP_EDID_VIDEO_INTERFACE + 1] = {0, 2, 3, 4, 5, 1};
+  return Value_UL <= NB_ZEP_EDID_VIDEO_INTERFACE ? Raw_UL[Value_UL] : 255;
 }
 uint32_t CEdidBasicDisplayParametersParser::GetDigitalDisplayType(uint32_t Raw_UL) { return Raw_UL <= 3 ? Raw_UL : 4; }
 uint32_t CEdidBasicDisplayParametersParser::GetDigitalDisplayTypeValue(uint32_t Value_UL) {

@@ -334,6 +334,34 @@ TEST(EdidBasicDisplay, DigitalAndAnalogFields) {
   EXPECT_EQ(0x60, Encode(*R)[20] & 0x60);
 }
 
+// The block's codes (0 undefined, 1 DVI, 2 HDMI-a, 3 HDMI-b, 4 MDDI,
+// 5 DisplayPort, 6 to 15 reserved) by meaning: DVI and the reserved codes have
+// no row and read as the count value, which writes back as DVI.
+TEST(EdidBasicDisplay, VideoInterfaceCodesByMeaning) {
+  const uint32_t Other = NB_ZEP_EDID_VIDEO_INTERFACE;
+  const struct {
+    uint8_t Code_UB;
+    uint32_t Interface_UL;
+    uint8_t Written_UB;
+  } Cases[] = {{0, ZEP_EDID_VIDEO_INTERFACE_UNDEFINED, 0},  {1, Other, 1},
+               {2, ZEP_EDID_VIDEO_INTERFACE_HDMI_A, 2},     {3, ZEP_EDID_VIDEO_INTERFACE_HDMI_B, 3},
+               {4, ZEP_EDID_VIDEO_INTERFACE_MDDI, 4},       {5, ZEP_EDID_VIDEO_INTERFACE_DISPLAY_PORT, 5},
+               {6, Other, 1},                               {15, Other, 1}};
+  Bytes E = BaseBlock();
+  auto R = NewRecord();
+  for (const auto &C : Cases) {
+    SCOPED_TRACE("code " + std::to_string(C.Code_UB));
+    E[20] = static_cast<uint8_t>(0xA0 | C.Code_UB); // digital, 8 bits
+    FixChecksums(E);
+    ASSERT_EQ(0u, Parse(E.data(), 128, R.get()).Status_UL);
+    EXPECT_EQ(C.Interface_UL, R->VideoInterface_E);
+    EXPECT_EQ(0xA0 | C.Written_UB, Encode(*R)[20]);
+  }
+  // A value past the count is not refused and fills the field with ones.
+  R->VideoInterface_E = Other + 1;
+  EXPECT_EQ(0xAF, Encode(*R)[20]);
+}
+
 TEST(EdidBasicDisplay, EveryGammaByteSurvives) {
   Bytes E = BaseBlock();
   auto R = NewRecord();

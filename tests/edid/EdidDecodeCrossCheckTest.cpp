@@ -8,9 +8,6 @@
 //
 // Where our reading is mandated to differ from the block's standard reading,
 // the comparison follows the mapping below instead of the texts:
-// - video interface codes: we name code 1 HDMI-A, 2 HDMI-B, 3 MDDI and
-//   4 DisplayPort and read 5 to 15 as the count value; the block's codes are
-//   1 DVI, 2 HDMI-a, 3 HDMI-b, 4 MDDI, 5 DisplayPort: compared by code;
 // - gamma byte 0xFF: we read 3.55, edid-decode "defined in an extension block";
 // - the display type bits of a digital EDID before 1.4: we keep the raw
 //   digital code, edid-decode prints the analog colour types: compared by code;
@@ -263,15 +260,22 @@ void CompareHeaderAndBasic(const ZEP_EDID_DATA &R, const Bytes &E, const ED_OUTP
     if (Has(B, "Color depth is undefined")) {
       EXPECT_EQ(0u, R.BitDepth_E);
     }
-    static const std::map<std::string, uint32_t> Interfaces = {{"DVI interface", 1},
-                                                               {"HDMI-a interface", 2},
-                                                               {"HDMI-b interface", 3},
-                                                               {"MDDI interface", 4},
-                                                               {"DisplayPort interface", 5}};
+    // The interface by meaning: DVI and the reserved codes have no row of
+    // their own and read as the count value.
+    static const std::map<std::string, uint32_t> Interfaces = {
+        {"Digital interface is not defined", ZEP_EDID_VIDEO_INTERFACE_UNDEFINED},
+        {"DVI interface", NB_ZEP_EDID_VIDEO_INTERFACE},
+        {"HDMI-a interface", ZEP_EDID_VIDEO_INTERFACE_HDMI_A},
+        {"HDMI-b interface", ZEP_EDID_VIDEO_INTERFACE_HDMI_B},
+        {"MDDI interface", ZEP_EDID_VIDEO_INTERFACE_MDDI},
+        {"DisplayPort interface", ZEP_EDID_VIDEO_INTERFACE_DISPLAY_PORT}};
     for (const auto &I : Interfaces)
       if (Has(B, I.first)) {
-        EXPECT_EQ(I.second, R.VideoInterface_E) << I.first << " (compared by code)";
+        EXPECT_EQ(I.second, R.VideoInterface_E) << I.first;
       }
+    if (!After(B, "Unknown interface: ").empty()) {
+      EXPECT_EQ(uint32_t(NB_ZEP_EDID_VIDEO_INTERFACE), R.VideoInterface_E) << "reserved interface code";
+    }
   } else {
     EXPECT_TRUE(Has(B, "Signal Level Standard: " + Format("%.3f", R.WhiteLevel_f) + " : " +
                            Format("%.3f", -R.SyncLevel_f) + " : " + Format("%.3f", R.WhiteLevel_f - R.SyncLevel_f) +
@@ -562,4 +566,20 @@ TEST(EdidDecodeCrossCheck, PresetsAndHandMadeCorpus) {
     ++Checked_UL;
   }
   EXPECT_EQ(20u, Checked_UL);
+}
+
+// Every interface code of a 1.4 digital block, reserved ones included.
+TEST(EdidDecodeCrossCheck, EveryVideoInterfaceCode) {
+  const std::string Tool = FindTool("edid-decode");
+  ASSERT_FALSE(Tool.empty()) << "edid-decode is not installed: it is the Debian package edid-decode (.ci/packages)";
+  TempDir Dir;
+  ASSERT_FALSE(Dir.Path().empty());
+  Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/display_descriptors.hex");
+  ASSERT_EQ(0x80, E.at(20) & 0x80);
+  ASSERT_EQ(4, E.at(19));
+  for (uint8_t Code_UB = 0; Code_UB < 16; ++Code_UB) {
+    E[20] = static_cast<uint8_t>((E[20] & 0xF0) | Code_UB);
+    EdidTest::FixChecksums(E);
+    CrossCheck(Tool, Dir, "interface_" + std::to_string(Code_UB), E);
+  }
 }

@@ -30,9 +30,6 @@ enum class NotKept {
   // A range limits descriptor without extended timing data is written with
   // the text padding 0A 20 20 20 20 20 20 in bytes 11 to 17.
   RangeLimitsPadding,
-  // Video interface codes 5 to 15 (DisplayPort is 5 in the block) decode to
-  // the enumeration's count value and are written back as 15.
-  VideoInterfaceCode,
   // An HDMI vendor-specific block is written with twelve payload bytes, of
   // which byte 7 keeps its two latency flags only: the extended HDMI fields
   // (HDMI VICs, 3D) are not kept and the blocks after it move.
@@ -45,8 +42,6 @@ const char *Name(NotKept Field) {
     return "descriptor reserved bytes";
   case NotKept::RangeLimitsPadding:
     return "range limits padding";
-  case NotKept::VideoInterfaceCode:
-    return "video interface code";
   default:
     return "HDMI vendor block layout";
   }
@@ -72,9 +67,6 @@ std::set<size_t> Positions(NotKept Field, const Bytes &E) {
         // other descriptors keep every byte
       }
     }
-    break;
-  case NotKept::VideoInterfaceCode:
-    Out.insert(20);
     break;
   case NotKept::HdmiVendorBlockLayout:
     for (size_t b = 128; b + 128 <= E.size(); b += 128) {
@@ -117,7 +109,7 @@ std::vector<ROUND_TRIP_CASE> Cases() {
       {ZEP_DV_EEDID_DVID_MRK, {}},
       {ZEP_DV_EEDID_HDMI_MRK2, {N::HdmiVendorBlockLayout}},
       {ZEP_DV_EEDID_DVID_MRK2, {}},
-      {ZEP_DV_EEDID_DISPLAYPORT_1_2, {N::VideoInterfaceCode, N::HdmiVendorBlockLayout}},
+      {ZEP_DV_EEDID_DISPLAYPORT_1_2, {N::HdmiVendorBlockLayout}},
       {ZEP_DV_EEDID_HDMI_ZENTO_HMI, {N::HdmiVendorBlockLayout}},
       {ZEP_DV_EEDID_DVID_ZENTO_HMI, {}},
       {ZEP_DV_EEDID_HDMI_12GxC_HMI, {N::HdmiVendorBlockLayout}},
@@ -129,13 +121,9 @@ std::vector<ROUND_TRIP_CASE> Cases() {
   std::vector<ROUND_TRIP_CASE> Out;
   for (uint32_t Preset_UL = ZEP_DV_EEDID_DVID; Preset_UL < NB_ZEP_DV_EEDID_PRESET; ++Preset_UL)
     Out.push_back({ZEP_DV_EEDID_PRESET_ToString(Preset_UL), Preset(Preset_UL), PresetFields.at(Preset_UL)});
-  // The hand-made blocks keep every field but the DisplayPort interface code.
-  const std::map<std::string, std::vector<NotKept>> CorpusFields = {
-      {"extensions.hex", {N::VideoInterfaceCode}}, {"more_descriptors.hex", {N::VideoInterfaceCode}}};
-  for (EdidTest::NAMED_EDID &Item : EdidTest::HandMadeCorpus()) {
-    const auto Fields = CorpusFields.find(Item.Name);
-    Out.push_back({Item.Name, std::move(Item.Data), Fields == CorpusFields.end() ? std::vector<NotKept>{} : Fields->second});
-  }
+  // The hand-made blocks keep every field.
+  for (EdidTest::NAMED_EDID &Item : EdidTest::HandMadeCorpus())
+    Out.push_back({Item.Name, std::move(Item.Data), {}});
   return Out;
 }
 

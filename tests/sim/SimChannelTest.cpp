@@ -28,7 +28,6 @@ constexpr uint32_t DMA_QUEUE_PARAMETER = 0x07FF0000;
 constexpr int32_t STD_1080P_5994 = 20;
 constexpr int32_t STD_1080P_50 = 21;
 constexpr int32_t STD_1080I_50 = 2;
-constexpr int32_t STD_PAL = 6;
 // 1001/60 ms in ns, as a fraction: frame k at k x 50050000 / 3 ns.
 constexpr uint64_t PERIOD_5994_NUM = 50050000;
 constexpr uint64_t PERIOD_5994_DEN = 3;

@@ -56,7 +56,7 @@ private:
 };
 
 MRPC::MRPC(CSkelDrvIF &DrvIF_X, const CNotifierManager &Notifier_X, _PFX_SWITCH_MANAGEMENT_API Api_E)
-    : mDrvIF_X(DrvIF_X), mNotifier_X(Notifier_X), mAccessor_X(DrvIF_X, mNotifier_X), mTemperature_X(mAccessor_X),
+    : mNotifier_X(Notifier_X), mAccessor_X(DrvIF_X, mNotifier_X), mTemperature_X(mAccessor_X),
       mFlash_X(mAccessor_X, mNotifier_X), mGasReader_X(mAccessor_X, mNotifier_X, Api_E),
       mFlashInformation_X(mAccessor_X, mNotifier_X, DrvIF_X, Api_E, mGasReader_X),
       mToggler_X(mAccessor_X, mNotifier_X, Api_E), mApi_E(Api_E) {

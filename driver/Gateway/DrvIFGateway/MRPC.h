@@ -105,7 +105,6 @@ private:
   // written in blocks of one programming transfer each.
   template <typename Transfer> bool TransferFabInfo(Transfer Operation, std::vector<uint32_t> &Record_UL);
 
-  CSkelDrvIF &mDrvIF_X;
   CNotifierManager mNotifier_X;
   MRPC_Accessor mAccessor_X;
   MRPC_TemperatureMonitoring_Accessor mTemperature_X;

@@ -119,6 +119,7 @@ public:
   virtual uint32_t CreateMutexes(std::string Name, uint32_t BoardNumber_UL);
 
   const uint32_t *BoardQuarl_GetInfo() const { return &mFamilyFeatures_UL; }
+  using CStreamDrvIF::Board_LoadDriverProperties;
   uint32_t Board_LoadDriverProperties(BOARD_INFO *pInfo_X);
   uint32_t Board_SetArmProcess(int Run_i);
   uint32_t Board_ARMRead(uint8_t *pBuffer_UB, uint32_t Bytes_UL);

@@ -28,7 +28,6 @@ namespace {
 
 constexpr uint32_t GSTS_LATCH_BUSY = 0x200;
 constexpr uint32_t GCMD_LATCH_PHASE = 0x2;
-constexpr uint32_t COMPANION_CARD_BIT = 1u << 26;
 constexpr uint32_t HDMI_ENABLE = 0x1;
 constexpr uint32_t HDMI_SOURCE_MASK = 0x6;
 constexpr uint32_t ARM_CMD_HDMI_START = 0x2000B;

@@ -17,7 +17,7 @@ class CSkelDrvIF;
 class CMailboxIF : public IMailboxIF {
 public:
   CMailboxIF(CSkelDrvIF *pDrvIF_X, uint32_t RequestCode_UL, uint32_t MailboxIdx_UL);
-  ~CMailboxIF() = default;
+  virtual ~CMailboxIF() = default;
 
   uint32_t Mailbox_Read(uint32_t Address_UL, uint32_t *pValue_UL);
   uint32_t Mailbox_Write(uint32_t Address_UL, uint32_t Value_UL);

@@ -44,6 +44,8 @@ public:
   CScpIF(CSkelDrvIF *pDrvIF_X, const ScpConstructorParamsIn &Params_X);
   CScpIF(const CScpIF &) = delete;
   CScpIF &operator=(const CScpIF &) = delete;
+  // Platforms derive their system-controller class from this one.
+  virtual ~CScpIF() = default;
 
   _MAILBOX_CMD_PARAMS GetMailboxCommunicationParams(uint32_t TimeoutMs_UL);
   void NotifyProgression(INotifyProgressFunctor *pProgress_X, uint32_t Percent_UL);
