@@ -269,9 +269,24 @@ uint32_t ZEP_GetBufferSize(uint32_t Width, uint32_t Height, ZEP_BUFFERPACKING Pa
   if (!pSize) {
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
-    uint32_t Pixels_UL = Width * Height;
-    *pSize = Core_TranslatePixelsToSize(ZEP2CORE_BufferPacking(static_cast<uint32_t>(Packing)), Pixels_UL);
-    Result_UL = ZEPERR_NOERROR;
+    // In 64 bits: a 32-bit product wraps past 65,535 x 65,536 pixels.
+    const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(static_cast<uint32_t>(Packing));
+    uint8_t Bytes_UB = 0, PixelsPerGroup_UB = 0;
+    Core_GetDataFormatFactors(Format_E, &Bytes_UB, &PixelsPerGroup_UB);
+    const uint64_t Pixels_ULL = uint64_t{Width} * Height;
+    if (Bytes_UB == 0 || PixelsPerGroup_UB == 0) {
+      *pSize = 0;
+      Result_UL = ZEPERR_NOERROR;
+    } else if (Pixels_ULL % PixelsPerGroup_UB != 0) {
+      *pSize = 0xFFFFFFFFu;
+      Result_UL = ZEPERR_NOERROR;
+    } else if (Pixels_ULL / PixelsPerGroup_UB * Bytes_UB >= 0xFFFFFFFFu) {
+      ZEP_ERROR("The buffer of %u x %u pixels does not fit a 32-bit size", Width, Height);
+      Result_UL = ZEPERR_BADARG;
+    } else {
+      *pSize = static_cast<uint32_t>(Pixels_ULL / PixelsPerGroup_UB * Bytes_UB);
+      Result_UL = ZEPERR_NOERROR;
+    }
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;

@@ -3,6 +3,7 @@
 
 #include "core/Api/Api.h"
 #include "core/Api/ApiFrame.h"
+#include "core/Api/StringifiedEnums.h"
 #include "core/Api/HiddenSource.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Board/Board.h"
@@ -63,6 +64,15 @@ template <class Operation> uint32_t Mirroring(void *BoardHandle, Operation Opera
   uint32_t Status_UL = Operation_X(*pMirroring);
   return Status_UL == SkelDrvProtocol_NS::DRV_STS_SUCCESS ? static_cast<uint32_t>(ZEPERR_NOERROR)
                                                           : CBoard::DrvSts2ZEPErr(Status_UL);
+}
+
+// The board reads any direction but receive as transmit: an unlisted one
+// must not reach it.
+bool ListedDirection(ZEP_CHANNEL_DIRECTION Direction_E) {
+  if (Trelvane::enum_is_listed(Direction_E))
+    return true;
+  ZEP_ERROR("Invalid channel direction (%u)", static_cast<uint32_t>(Direction_E));
+  return false;
 }
 
 // Opens a board by index for one status read; 0 when it cannot be opened.
@@ -153,6 +163,8 @@ uint32_t ZEP_GetChannelProperty(void *BoardHandle, ZEP_CHANNEL_DIRECTION Directi
   } else if (!pValue) {
     ZEP_ERROR("Invalid pointer");
     Result_UL = ZEPERR_INVALIDPOINTER;
+  } else if (!ListedDirection(Direction)) {
+    Result_UL = ZEPERR_BADARG;
   } else {
     Result_UL = pBoard->GetChannelProperty(static_cast<uint32_t>(Direction), ChannelIndex, Property, 1, pValue);
   }
@@ -165,8 +177,12 @@ uint32_t ZEP_SetChannelProperty(void *BoardHandle, ZEP_CHANNEL_DIRECTION Directi
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetChannelProperty, Result_UL, (BoardHandle, Direction, ChannelIndex, Property, Value), ())
   CBoard *pBoard = ValidBoard(BoardHandle, INVALID_BOARD_HANDLE);
-  Result_UL = pBoard ? pBoard->SetChannelProperty(static_cast<uint32_t>(Direction), ChannelIndex, Property, Value)
-                     : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  if (!pBoard)
+    Result_UL = ZEPERR_INVALIDHANDLE;
+  else if (!ListedDirection(Direction))
+    Result_UL = ZEPERR_BADARG;
+  else
+    Result_UL = pBoard->SetChannelProperty(static_cast<uint32_t>(Direction), ChannelIndex, Property, Value);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }

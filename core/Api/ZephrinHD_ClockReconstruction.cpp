@@ -4,6 +4,7 @@
 #include "core/Api/ApiFrame.h"
 #include "core/Api/ClockReconstructionConfidence.h"
 #include "core/Board/Board.h"
+#include "core/Components/ClockReconstructionThreads.h"
 #include "core/Components/IDelayedStreamStarterComponent.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 
@@ -47,7 +48,12 @@ uint32_t ZEP_StartClockReconstruction(ZEP_CLOCK_RECONSTRUCTION_PARAMETERS Parame
   ZEP_API_FRAME_BEGIN(ZEP_StartClockReconstruction, Result_UL,
                       (Parameters.Reserved_UL, pCallback, Parameters.CpuAffinityMask_ULL),
                       ())
-  if (CClockReconstructionComponent *pClock = ClockReconstruction())
+  if (!ClockReconstructionThreads_NS::NamesUsableCpu(Parameters.CpuAffinityMask_ULL)) {
+    // Threads bound to no CPU that exists would not run where asked.
+    ZEP_ERROR("The CPU affinity mask %016llx names no CPU of this system",
+              static_cast<unsigned long long>(Parameters.CpuAffinityMask_ULL));
+    Result_UL = ZEPERR_BADARG;
+  } else if (CClockReconstructionComponent *pClock = ClockReconstruction())
     Result_UL = pClock->Start(Parameters);
   else
     Result_UL = ZEPERR_NOTINITIALIZED;
