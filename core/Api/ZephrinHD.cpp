@@ -15,9 +15,10 @@ enum : uint32_t { TICKS_27MHZ = 27000000 };
 // The library object, or null with a message (unloaded library, or a unit
 // test that made none).
 CApi *LibraryObject() {
-  if (!GL_pApi_O)
+  CApi *pApi = GL_pApi_O;
+  if (!pApi)
     ZEP_ERROR("The library is not initialized");
-  return GL_pApi_O;
+  return pApi;
 }
 
 // The board behind a handle, or null with the check's message.

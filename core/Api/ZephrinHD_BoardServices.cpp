@@ -78,8 +78,9 @@ bool ListedDirection(ZEP_CHANNEL_DIRECTION Direction_E) {
 // Opens a board by index for one status read; 0 when it cannot be opened.
 template <class Read> uint32_t StatusOfBoard(int BoardIndex, Read Read_X) {
   CBoard *pBoard = nullptr;
-  if (!GL_pApi_O || BoardIndex < 0 ||
-      GL_pApi_O->CreateBoard(static_cast<uint32_t>(BoardIndex), &pBoard, nullptr, 0, nullptr, 1, 0) !=
+  CApi *pApi = GL_pApi_O;
+  if (!pApi || BoardIndex < 0 ||
+      pApi->CreateBoard(static_cast<uint32_t>(BoardIndex), &pBoard, nullptr, 0, nullptr, 1, 0) !=
           ZEPERR_NOERROR)
     return 0;
   uint32_t Status_UL = Read_X(*pBoard);

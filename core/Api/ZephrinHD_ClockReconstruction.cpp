@@ -12,11 +12,12 @@ namespace {
 
 // The library object's clock reconstruction, or null with a message.
 CClockReconstructionComponent *ClockReconstruction() {
-  if (!GL_pApi_O) {
+  CApi *pApi = GL_pApi_O;
+  if (!pApi) {
     ZEP_ERROR("The library is not initialized");
     return nullptr;
   }
-  return &GL_pApi_O->GetClockReconstructionComponent();
+  return &pApi->GetClockReconstructionComponent();
 }
 
 } // namespace
@@ -113,7 +114,8 @@ uint32_t ZEP_GetClockReconstructionCurrentTime(unsigned long long *pCurrentTime)
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
     // Before the first start the component holds the default time source.
-    CClockReconstructionComponent *pClock = GL_pApi_O ? &GL_pApi_O->GetClockReconstructionComponent() : nullptr;
+    CApi *pApi = GL_pApi_O;
+    CClockReconstructionComponent *pClock = pApi ? &pApi->GetClockReconstructionComponent() : nullptr;
     int64_t (*pCallback)(void) = pClock ? pClock->GetParameters().pTimeRequestCallback : nullptr;
     if (!pCallback)
       pCallback = &CClockReconstructionComponent::DefaultTimeRequestCallback;
