@@ -81,7 +81,7 @@ TEST_F(GatewayApiTest, CallsRefuseOtherHandles) {
   // Memory the size of an object, without the gateway tag.
   uint64_t pNotAHandle_ULL[8] = {};
   void *NotAHandle = pNotAHandle_ULL;
-  uint32_t Value_UL = 0;
+  uint32_t Value_UL = 0xC0FFEE;
   const struct {
     const char *pCall_c;
     uint32_t Result_UL;
@@ -93,6 +93,10 @@ TEST_F(GatewayApiTest, CallsRefuseOtherHandles) {
   };
   for (const auto &Case : CASES)
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, Case.Result_UL) << Case.pCall_c;
+  // Refused before anything is read or written.
+  EXPECT_EQ(0xC0FFEEu, Value_UL);
+  for (uint64_t Word_ULL : pNotAHandle_ULL)
+    EXPECT_EQ(0u, Word_ULL);
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GatewaySync(NotAHandle));
   EXPECT_NE(std::string::npos, LastError().find("Invalid received gateway handle"));
 }
