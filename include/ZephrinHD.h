@@ -13,10 +13,13 @@
 #include "ZephrinHD_Enums.h"
 #include "ZephrinHD_Core.h"
 #include "ZephrinHD_Stream.h"
+#include "ZephrinHD_Anc.h"
 #include "ZephrinHD_ClockReconstruction.h"
 #include "ZephrinHD_PcieBenchmark.h"
 #include "ZephrinHD_Gpio.h"
 #include "ZephrinHD_Gateway.h"
+#include "ZephrinHD_Sdp.h"
+#include "ZephrinHD_Edid.h"
 
 #define ZEPHRINHD_VERSION_TEXT "6.32.1"
 

@@ -7,6 +7,7 @@
 #include "core/BrdExt/StreamingBrdExt.h"
 #include "core/Dv/DvBrdExt.h"
 #include "core/Dv/DvStream.h"
+#include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
 #include "core/Slot/Slot.h"
@@ -182,6 +183,39 @@ uint32_t ZEPI_SetLinePadding(void *StreamHandle, uint32_t Padding) {
   if (!pStream)
     return ZEPERR_INVALIDHANDLE;
   return pStream->GetSdiBrdExt()->SetLinePadding(pStream->GetStrmIdx(), Padding);
+}
+
+// ---- Blanking data of a slot --------------------------------------------------------------
+
+uint32_t ZEPI_GetBlankingData(void *SlotHandle, IBlankingData **ppBlankingData) {
+  try {
+    if (!ppBlankingData)
+      return ZEPERR_INVALIDPOINTER;
+    *ppBlankingData = nullptr;
+    CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(SlotHandle);
+    if (!pSlot) {
+      ZEPI_ERROR_TEXT("Invalid Slot handle");
+      return ZEPERR_INVALIDHANDLE;
+    }
+    return pSlot->GetAncBrdSlot().GetBlankingData(ppBlankingData);
+  } catch (...) {
+    return ZEPERR_FATALERROR;
+  }
+}
+
+IBlankingData *ZEPI_CreateBlankingData() {
+  try {
+    return std::make_unique<CBlankingData>().release();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlankingData) {
+  if (!pBlankingData)
+    return ZEPERR_BADARG;
+  std::unique_ptr<IBlankingData> pOwned(pBlankingData);
+  return ZEPERR_NOERROR;
 }
 
 #undef ZEPI_ERROR_TEXT

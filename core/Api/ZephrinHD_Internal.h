@@ -171,6 +171,52 @@ ZEP_EXTERN_C_END
 #ifdef __cplusplus
 #include "driver/SkelDrv/DrvIFCommon/LowLevelRecorder.h"
 #include <vector>
+
+// The parsed ancillary and VBI data of a slot (or a free-standing store):
+// per sample type (0 to 47) and line (1 to the standard's line count) a HANC
+// and a VANC packet list and one VBI line. Packets and line buffers come
+// from the store's pools and live until its next Clear. The order of the
+// operations is shared with the audio and VBI-data libraries: never reorder.
+// Line-addressed operations answer ZEPERR_BADARG for a line or sample type
+// outside the store.
+class IBlankingData {
+public:
+  virtual ~IBlankingData() = default;
+  // Frees every pool and owned packet, sets the standard (55: none), and
+  // resets the lines of the sample types listed. Double: 10-bit VBI lines.
+  virtual uint32_t Clear(ZEP_VIDEOSTANDARD Standard, int Double, const std::vector<ZEP_SAMPLETYPE> &SampleTypes,
+                         int PoolCount) = 0;
+  virtual uint32_t AncAllocatePacketFromPool(unsigned char DataCount, ZEP_ANCPACKET **ppPacket, int Pool) = 0;
+  // HANC plus VANC packets of the line.
+  virtual uint32_t AncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int *pCount) = 0;
+  // The packets of one section (InHANC 1: HANC, 0: VANC).
+  virtual uint32_t AncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int InHANC, int *pCount) = 0;
+  // HANC packets first; ZEPERR_NOTFOUND and null past the last.
+  virtual uint32_t AncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket) = 0;
+  // Index -1 appends; ZEPERR_ANCLINEISFULL when the line has no room.
+  virtual uint32_t AncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET *pPacket) = 0;
+  // InHANC 1 or 0 one section, any other value both; index -1 empties.
+  virtual uint32_t AncRemovePacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, int InHANC,
+                                   ZEP_ANCPACKET **ppRemoved) = 0;
+  // A buffer of the VBI line size; null for a bad pool or no memory.
+  virtual unsigned char *VbiAllocateLine(int Pool) = 0;
+  // ZEPERR_NOTFOUND when the line holds no VBI data (the size is given).
+  virtual uint32_t VbiGetLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char **ppData, unsigned *pSize) = 0;
+  // Null detaches the line's data.
+  virtual uint32_t VbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pData) = 0;
+  virtual int GetTotalNumberOfLines() = 0;
+};
+
+// The blanking data of an SDI slot (8 "Invalid Slot handle" for another
+// handle; 10 when its stream carries no ancillary data). After a failure to
+// parse the slot's ANC buffers the store is given with that failure. The
+// slot owns the store: never free it.
+extern "C" ZEP_EXPORT uint32_t ZEPI_GetBlankingData(void *SlotHandle, IBlankingData **ppBlankingData);
+// A free-standing empty store that the caller owns and destroys (6 for null).
+extern "C" ZEP_EXPORT IBlankingData *ZEPI_CreateBlankingData();
+extern "C" ZEP_EXPORT uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlankingData);
+
+
 // Recording of the low-level accesses the calling thread makes to a board
 // (exported under their C++ names: the lists cross by value, so the library
 // and its caller share one standard-library ABI). Start and stop: 0, or 6

@@ -64,7 +64,10 @@ bool CBrdSdiSlot::ValidateBufferType(uint32_t b) {
   if ((IsVideoType(b) && !VideoMode(Mode_UL)) || (IsRawType(b) && !RawMode(Mode_UL)) ||
       (IsThumbnailType(b) && !ThumbnailMode(Mode_UL)))
     return false;
-  if (AncBufferType(b) && (!AncMode(Mode_UL) || IsSwModifyStream(Type_UL)))
+  // The application cannot take a playlist once it put packets in the
+  // blanking data: the library writes the playlist then.
+  if (AncBufferType(b) && (mAnc_X.HasAncPacketBeenInserted() || !AncMode(Mode_UL) || IsSwModifyStream(Type_UL) ||
+                           !ValidSampleType(BufferTypeToSampleType(b))))
     return false;
   uint32_t Std_UL = pExt->GetVidStd(Type_UL);
   bool Sd_B = Std_UL == ZEP_VIDEOSTD_S259M_PAL || IsNtsc(Std_UL);
@@ -116,9 +119,19 @@ uint32_t CBrdSdiSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, 
     return ZEPERR_BADARG;
   }
   uint32_t Mode_UL = mpSdiStream->GetSdiBrdExt()->GetLowLatencyMode(mpSdiStream->GetStreamType());
-  return GetSdiBrd()->SDI_GetSlotBuffer(this, BufferType_UL, ppBuffer, pSize_UL,
-                                        AdaptLowLatencyModeTo1080pDL(Mode_UL, Is3GOver2HDLinks() ? 1 : 0),
-                                        CDmaSlot::GetSlotSubframeIndex());
+  uint32_t Error_UL = GetSdiBrd()->SDI_GetSlotBuffer(this, BufferType_UL, ppBuffer, pSize_UL,
+                                                     AdaptLowLatencyModeTo1080pDL(Mode_UL, Is3GOver2HDLinks() ? 1 : 0),
+                                                     CDmaSlot::GetSlotSubframeIndex());
+  if (Error_UL != ZEPERR_NOERROR || !AncBufferType(BufferType_UL))
+    return Error_UL;
+  // The application now holds the playlist; its trailer must stay in the buffer.
+  uint32_t DataType_UL = NO_BUFFER;
+  GetBufferQueueDataType(BufferType_UL, &DataType_UL);
+  IDMABuffer *pBuffer_X = DataType_UL < NB_DATA_TYPES ? GetDMABufferByDataType(DataType_UL) : nullptr;
+  // A receive-only slot keeps the playlist type the board wrote.
+  const int Keep_B = mpSdiStream->GetBoard()->GetTxIdxEx(mpSdiStream->GetStreamType()) == 0xFFFFFFFFu;
+  return mAnc_X.GetSlotBuffer(ppBuffer, pSize_UL, Keep_B, BufferType_UL, GetVidStd(),
+                              pBuffer_X ? pBuffer_X->GetSize() : 0);
 }
 
 uint32_t CBrdSdiSlot::GetSlotParity(int *pParity_i) {
@@ -152,6 +165,8 @@ uint32_t CBrdSdiSlot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount
 uint32_t CBrdSdiSlot::ResetSlot(uint32_t Subframe_UL) {
   uint32_t Error_UL = CBrdSlot::ResetSlot(Subframe_UL);
   if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  if (IsAncMode() && (Error_UL = ResetAnc()) != ZEPERR_NOERROR)
     return Error_UL;
   mStatus_X.Size_UL = STATUS_RECORD_SIZE;
   return GetSdiBrd()->SDI_GetSlotStatus(this, &mStatus_X);

@@ -3,11 +3,15 @@
 // Validates and returns the SDI buffers of the slot (by the stream's mode,
 // coupling, interface and standard), keeps the slot's status record that the
 // board fills at each reset, and answers field parity and sub-frame index.
+// Its ancillary data (packets and VBI lines) live in its access object,
+// parsed from the board's ANC playlists on first access and written back
+// when a transmit slot is pushed (BrdSdiSlotAnc.cpp).
 //
 // Thread class: used on the application's thread between lock and unlock;
 // no lock of its own.
 
 #include "core/Sdi/SdiBrdRecords.h"
+#include "core/Slot/AncBrdSlot.h"
 #include "core/Slot/BrdSlot.h"
 
 #include <cstdint>
@@ -15,7 +19,7 @@
 class CBrdSdiStream;
 class ISdiBrd;
 
-class CBrdSdiSlot : public CBrdSlot {
+class CBrdSdiSlot : public CBrdSlot, public IAncSlotProvider {
 public:
   enum : uint32_t { LAST_BUFFER_TYPE = 75, STATUS_RECORD_SIZE = 36 };
 
@@ -38,10 +42,45 @@ public:
   // The buffer type's data-type bit is not muted on the stream.
   bool ValidBufferTypeAndMutedDataMask(uint32_t BufferType_UL);
 
+  // ---- Ancillary data (BrdSdiSlotAnc.cpp) -----------------------------------------------
+  CAncBrdSlot &GetAncBrdSlot() { return mAnc_X; }
+  uint32_t AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) override;
+  bool IsAncMode() override;
+  uint32_t DemuxPlaylist() override;
+  uint32_t GetAncBufferSize(uint32_t BufferType_UL, uint32_t *pSize_UL, uint32_t *pDataType_UL) override;
+  bool ValidSampleType(uint32_t SampleType_UL);
+  // Checks the trailer of every playlist buffer the application took.
+  uint32_t AncPlaylistBufferCheck();
+  // First and last line whose ancillary data the slot carries.
+  uint32_t GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) override;
+  uint32_t SlotVbiGetLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char **ppBuffer, unsigned *pSize);
+  uint32_t SlotVbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pBuffer, unsigned Size);
+  uint32_t SlotVbiRemoveLine(int Line, ZEP_SAMPLETYPE SampleType);
+  // Packets inside the captured VBI lines (10-bit VBI with parsing on).
+  uint32_t ParsingVBIForANC();
+  uint32_t ParsingForANC(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pLine, unsigned *pSize);
+  // Takes the EDH packet out of the EDH lines of a standard-definition slot.
+  uint32_t DeleteEdhPacket();
+  // Data-block low latency on ANC playlists the library builds: the
+  // filling of a receive playlist in lines, and a transmit filling (a last
+  // line) turned into the playlist bytes written up to it.
+  uint32_t OnGetBufferFilling(uint32_t BufferType_UL, uint32_t *pFilling_UL, int Full_i) override;
+  uint32_t OnSetBufferFilling(uint32_t BufferType_UL, uint32_t *pDataType_UL, uint32_t *pFilling_UL,
+                              int Last_i) override;
+  // The stream's settings as the ancillary code reads them.
+  uint32_t GetVidStd();
+  uint32_t GetInterface();
+  uint32_t GetAdaptedLowLatencyMode();
+  bool IsSd();
+
 private:
   // The stream carries 3G over two HD links.
   bool Is3GOver2HDLinks();
 
+  // The slot's ANC part after a reset: flags, and a cleared store.
+  uint32_t ResetAnc();
+
   CBrdSdiStream *mpSdiStream;
   SDI_SLOTSTATUS_RECORD mStatus_X{};
+  CAncBrdSlot mAnc_X{*this};
 };

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+class CBrdSdiSlot;
 class CSdiBrdExt;
 class ISdiBrd;
 
@@ -56,6 +57,14 @@ public:
   // The data types (SDI data-type mask) the stream's mode and geometry can
   // deliver: 0 for a transmit stream; 15 for an unknown mode.
   uint32_t ComputeSdiDataMask(uint32_t *pMask_UL);
+
+  // ---- Ancillary data on push (BrdSdiStreamAnc.cpp) -----------------------------------------
+  // Before a transmit slot goes to the board: ST 352 packets inserted (HD
+  // and faster), EDH packets removed (standard definition), the blanking
+  // data written into the slot's playlists. No failure of these steps stops
+  // the push; the base push's result is returned.
+  uint32_t OnPush(CBrdSlot *pSlot) override;
+  uint32_t InsertSmpte352mPacket(CBrdSdiSlot *pSlot);
 
 private:
   // Sub-link factor of the data-type mask: 2 for 3G level B, the 6G/12G

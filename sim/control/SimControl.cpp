@@ -340,9 +340,44 @@ bool PeekQueueUserParam(const std::string &Node, uint32_t Handle_UL, uint32_t In
 }
 
 bool SetInputPattern(const std::string &Node, uint32_t Rx_UL, SIM_PATTERN Pattern_E, uint8_t Value_UB) {
-  return Rx_UL < SIM_CHANNELS && WithStreamDevice(Node, [&](SimStreamDevice &Device_X) {
-           Device_X.pRxPattern_UL[Rx_UL] = Pattern_E;
-           Device_X.pRxPatternValue_UL[Rx_UL] = Value_UB;
+  return SetInputSignal(Node, Rx_UL, Pattern_E, Value_UB * 0x01010101u, SIM_STD_NONE);
+}
+
+bool SetInputSignal(const std::string &Node, uint32_t Rx_UL, SIM_PATTERN Pattern_E, uint32_t Value_UL, int32_t Std_i) {
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    return SimStream_NS::SetInputSignal(&Shared_X, Device_UL, Rx_UL, Pattern_E, Value_UL, Std_i);
+  });
+}
+
+bool InputStandard(const std::string &Node, uint32_t Rx_UL, int32_t *pStd_i) {
+  return Rx_UL < SIM_CHANNELS && OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+           *pStd_i = SimStream_NS::InputStandard(&Shared_X, Device_UL, Rx_UL);
+           return true;
+         });
+}
+
+bool SetChannelStandard(const std::string &Node, uint32_t Direction_UL, uint32_t Channel_UL, int32_t Std_i) {
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    return SimStream_NS::SetChannelStandard(&Shared_X, Device_UL, Direction_UL, Channel_UL, Std_i);
+  });
+}
+
+bool ScheduleFrameFault(const std::string &Node, SIM_SCHEDULED_FAULT Kind_E, uint32_t Direction_UL,
+                        uint32_t Channel_UL, uint64_t Frame_ULL) {
+  bool Fits_B = Direction_UL == 0 ? Kind_E != SIM_FAULT_UNDERRUN
+                                  : Kind_E != SIM_FAULT_DROP_FRAME && Kind_E != SIM_FAULT_LATE_FRAME;
+  return Fits_B && Kind_E >= SIM_FAULT_DROP_FRAME && Kind_E <= SIM_FAULT_STUCK_BUSY && Direction_UL <= 1 &&
+         Frame_ULL != 0 && OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+           SimScheduledFault Fault_X = {1, Device_UL, Kind_E, Direction_UL, Channel_UL, 0, Frame_ULL};
+           return SimStream_NS::ScheduleFault(&Shared_X, Fault_X);
+         });
+}
+
+bool ScheduleByteFault(const std::string &Node, SIM_SCHEDULED_FAULT Kind_E, uint64_t Offset_ULL) {
+  return (Kind_E == SIM_FAULT_REMOVE_DEVICE || Kind_E == SIM_FAULT_STUCK_BUSY) &&
+         OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+           SimScheduledFault Fault_X = {1, Device_UL, Kind_E, 0, 0, 1, Offset_ULL};
+           return SimStream_NS::ScheduleFault(&Shared_X, Fault_X);
          });
 }
 

@@ -123,6 +123,25 @@ bool PeekQueueUserParam(const std::string &Node, uint32_t Handle_UL, uint32_t In
 // pattern by default; SIM_PATTERN_NONE: no signal).
 bool SetInputPattern(const std::string &Node, uint32_t Rx_UL, SimState_NS::SIM_PATTERN Pattern_E,
                      uint8_t Value_UB = 0);
+// The input signal of a receive channel that is not looped back: a pattern,
+// its value (SIM_PATTERN_FLAT: the 32-bit word of the flat colour) and the
+// standard the signal carries (SIM_STD_NONE: the channel's own; another
+// standard is not captured, as a receiver that cannot lock).
+bool SetInputSignal(const std::string &Node, uint32_t Rx_UL, SimState_NS::SIM_PATTERN Pattern_E, uint32_t Value_UL,
+                    int32_t Std_i = SimState_NS::SIM_STD_NONE);
+// The standard the input of a receive channel carries, as the board detects
+// it (SIM_STD_NONE: no signal).
+bool InputStandard(const std::string &Node, uint32_t Rx_UL, int32_t *pStd_i);
+// The video standard a channel runs (Direction_UL 0 receive, 1 transmit):
+// its frame period, exact for the 1/1.001 rates. SIM_STD_NONE: the board's
+// period_us.
+bool SetChannelStandard(const std::string &Node, uint32_t Direction_UL, uint32_t Channel_UL, int32_t Std_i);
+// Faults at a channel's frame N (the Nth frame it processes after its queue
+// opened, counted from 1) or at a byte offset of the device's DMA transfers
+// (SIM_FAULT_REMOVE_DEVICE, SIM_FAULT_STUCK_BUSY only).
+bool ScheduleFrameFault(const std::string &Node, SimState_NS::SIM_SCHEDULED_FAULT Kind_E, uint32_t Direction_UL,
+                        uint32_t Channel_UL, uint64_t Frame_ULL);
+bool ScheduleByteFault(const std::string &Node, SimState_NS::SIM_SCHEDULED_FAULT Kind_E, uint64_t Offset_ULL);
 // Transmit channel Tx_UL feeds receive channel Rx_UL; Tx_UL 0xFFFFFFFF unwires.
 bool WireLoopback(const std::string &Node, uint32_t Tx_UL, uint32_t Rx_UL);
 // Any other stream field of a device (DMA counters, LTC, hot-plug), under the lock.

@@ -2,8 +2,10 @@
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/core/SimState.h"
+#include "sim/core/SimVideoStd.h"
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -32,6 +34,11 @@ const SimDriverInfo *FindDriver(const std::string &Name) {
 }
 
 namespace {
+bool ValidStandard(uint64_t Value_ULL) {
+  SimVideoStd_NS::SimStdTiming Timing_X;
+  return Value_ULL < 0x7FFFFFFF && SimVideoStd_NS::Timing(static_cast<int32_t>(Value_ULL), &Timing_X);
+}
+
 std::string Trim(const std::string &Text) {
   size_t First_sz = Text.find_first_not_of(" \t\r");
   if (First_sz == std::string::npos)
@@ -50,6 +57,40 @@ bool ParseNumber(const std::string &Text, uint64_t *pValue_ULL) {
     return false;
   *pValue_ULL = Value_ULL;
   return true;
+}
+
+// A per-channel key: "signal", "signal3"; the channel is -1 for all.
+bool ChannelKey(const std::string &Key, const char *pBase_c, int *pChannel_i) {
+  size_t Length_sz = std::strlen(pBase_c);
+  if (Key.compare(0, Length_sz, pBase_c) != 0)
+    return false;
+  std::string Rest = Key.substr(Length_sz);
+  if (Rest.empty()) {
+    *pChannel_i = -1;
+    return true;
+  }
+  if (Rest.size() > 2 || Rest.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  *pChannel_i = std::atoi(Rest.c_str());
+  return *pChannel_i < 12;
+}
+
+bool ParsePattern(const std::string &Text, uint32_t *pPattern_UL) {
+  static constexpr const char *ppName_c[] = {"counter", "none", "flat", "bars"};
+  for (uint32_t Index_UL = 0; Index_UL < 4; Index_UL++) {
+    if (Text == ppName_c[Index_UL]) {
+      *pPattern_UL = Index_UL;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename Apply> void ForChannels(SimBoardEntry *pEntry_X, int Channel_i, Apply &&Apply_X) {
+  for (int Index_i = 0; Index_i < 12; Index_i++) {
+    if (Channel_i == -1 || Channel_i == Index_i)
+      Apply_X(pEntry_X->pSignal_X[Index_i]);
+  }
 }
 
 bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiven_B, std::string *pError) {
@@ -83,6 +124,32 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
     bool Negative_B = Key == "drift_ppb" && !ValueText.empty() && ValueText[0] == '-';
     if (Negative_B)
       ValueText = ValueText.substr(1);
+    int Channel_i = -1;
+    uint32_t Pattern_UL = 0;
+    if (Equal_sz != std::string::npos && ChannelKey(Key, "signalstd", &Channel_i)) {
+      if (!ParseNumber(ValueText, &Value_ULL) || !ValidStandard(Value_ULL)) {
+        *pError = "bad setting \"" + Setting + "\" in entry \"" + Text + "\"";
+        return false;
+      }
+      ForChannels(pEntry_X, Channel_i, [&](SimSignalSetting &Signal_X) { Signal_X.Std_i = static_cast<int32_t>(Value_ULL); });
+      continue;
+    }
+    if (Equal_sz != std::string::npos && ChannelKey(Key, "signal", &Channel_i)) {
+      if (!ParsePattern(ValueText, &Pattern_UL)) {
+        *pError = "bad setting \"" + Setting + "\" in entry \"" + Text + "\" (counter, bars, flat or none)";
+        return false;
+      }
+      ForChannels(pEntry_X, Channel_i, [&](SimSignalSetting &Signal_X) { Signal_X.Pattern_UL = Pattern_UL; });
+      continue;
+    }
+    if (Equal_sz != std::string::npos && ChannelKey(Key, "value", &Channel_i)) {
+      if (!ParseNumber(ValueText, &Value_ULL) || Value_ULL > 0xFFFFFFFFull) {
+        *pError = "bad setting \"" + Setting + "\" in entry \"" + Text + "\"";
+        return false;
+      }
+      ForChannels(pEntry_X, Channel_i, [&](SimSignalSetting &Signal_X) { Signal_X.Value_UL = static_cast<uint32_t>(Value_ULL); });
+      continue;
+    }
     if (Equal_sz == std::string::npos || !ParseNumber(ValueText, &Value_ULL)) {
       *pError = "bad setting \"" + Setting + "\" in entry \"" + Text + "\"";
       return false;
@@ -118,6 +185,10 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
       pEntry_X->PcieMBps_ULL = Value_ULL;
     else if (Key == "uc" && Value_ULL <= 2)
       pEntry_X->GatewayUc_UL = static_cast<uint32_t>(Value_ULL);
+    else if (Key == "ltc" && (Value_ULL == 0 || Value_ULL == 24 || Value_ULL == 25 || Value_ULL == 30))
+      pEntry_X->LtcRate_UL = static_cast<uint32_t>(Value_ULL);
+    else if (Key == "std" && ValidStandard(Value_ULL))
+      pEntry_X->Std_i = static_cast<int32_t>(Value_ULL);
     else {
       *pError = "unknown setting \"" + Setting + "\" in entry \"" + Text + "\"";
       return false;

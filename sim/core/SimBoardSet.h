@@ -21,6 +21,15 @@
 //   uc=N         gateways and multi-board switches: micro-controllers behind
 //                the switch, 0 to 2 (property 352; default 1 for a gateway,
 //                0 for a multi-board switch)
+//   std=N        the video standard (internal SDI standard number) every
+//                channel runs: its frame period (default: none, period_us)
+//   signal=KIND  the input of every receive channel: counter, bars, flat,
+//                none (default counter); signalN=KIND for receive channel N
+//   value=W      the flat colour, a 32-bit word (valueN=W per channel)
+//   signalstd=N  the standard the input carries (signalstdN=N per channel;
+//                default: the channel's own)
+//   ltc=N        a running LTC reader at 24, 25 or 30 frames per second
+//                (default 0: the LTC stays as set)
 // Numbers are decimal or 0x-prefixed hexadecimal.
 
 #include <cstddef>
@@ -41,6 +50,13 @@ size_t DriverCount();
 const SimDriverInfo &DriverAt(size_t Index_sz);
 const SimDriverInfo *FindDriver(const std::string &Name);
 
+// The input of one receive channel.
+struct SimSignalSetting {
+  uint32_t Pattern_UL = 0; // SimState_NS::SIM_PATTERN
+  uint32_t Value_UL = 0;
+  int32_t Std_i = -1;
+};
+
 struct SimBoardEntry {
   std::string DriverName;
   uint32_t Node_UL = 0;
@@ -57,6 +73,9 @@ struct SimBoardEntry {
   int64_t TimeDriftPpb_LL = 0;
   uint64_t PcieMBps_ULL = 0; // DMA link rate, 10^6 bytes per second; 0: instantaneous
   uint32_t GatewayUc_UL = 0; // gateways: micro-controllers behind the switch
+  int32_t Std_i = -1;        // standard of every channel; -1: none
+  uint32_t LtcRate_UL = 0;   // running LTC: 24, 25 or 30; 0 none
+  SimSignalSetting pSignal_X[12];
 };
 
 // Parses a board-set text; false with a message naming the bad entry.

@@ -3,15 +3,18 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBoardStore.h"
+#include "sim/core/SimClock.h"
 #include "sim/core/SimFileMaps.h"
 #include "sim/core/SimLibc.h"
 #include "sim/core/SimStreamState.h"
+#include "sim/core/SimVideoStd.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -29,17 +32,23 @@ constexpr uint64_t MAX_CATCH_UP_FRAMES = 100000;
 
 // ---- Memory of this process ----------------------------------------------------------
 
-std::string OnBoardPath(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Handle_UL) {
-  return StatePath(pShared_X->Stream_X.pNamespace_c) + ".ob" + std::to_string(Device_UL) + "." +
-         std::to_string(Handle_UL);
+// Paths of the namespace's data files, formatted without allocation.
+struct SimPath {
+  char pText_c[SIM_PATH_BYTES];
+};
+
+SimPath OnBoardPath(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Handle_UL) {
+  SimPath Path_X;
+  std::snprintf(Path_X.pText_c, sizeof(Path_X.pText_c), "%s%s.ob%u.%u", SIM_STATE_PATH_PREFIX,
+                pShared_X->Stream_X.pNamespace_c, Device_UL, Handle_UL);
+  return Path_X;
 }
 
-int32_t DescriptorPid(const SimShared *pShared_X, uint64_t Serial_ULL) {
-  for (const SimDescriptor &Descriptor_X : pShared_X->pDescriptor_X) {
-    if (Descriptor_X.Used_UL && Descriptor_X.Serial_ULL == Serial_ULL)
-      return Descriptor_X.Pid_i;
-  }
-  return -1;
+SimPath BufferPath(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Id_UL) {
+  SimPath Path_X;
+  std::snprintf(Path_X.pText_c, sizeof(Path_X.pText_c), "%s%s.cb%u.%u", SIM_STATE_PATH_PREFIX,
+                pShared_X->Stream_X.pNamespace_c, Device_UL, Id_UL);
+  return Path_X;
 }
 
 // One DMA buffer of a set, reachable from this process.
@@ -48,26 +57,29 @@ struct SimBufferView {
   uint8_t *pData_UB = nullptr; // null when not reachable from this process
   uint32_t Length_UL = 0;
   uint32_t Next_UL = 0; // DMA buffer identifier linked after it
-  std::unique_ptr<CSimMappedFile> pMap_X;
+  std::optional<CSimMappedFile> Map_X;
 };
 
 void ViewBuffer(SimShared *pShared_X, uint32_t Device_UL, uint32_t DmaBufId_UL, bool Map_B, SimBufferView *pView_X) {
-  *pView_X = SimBufferView();
+  pView_X->Known_B = false;
+  pView_X->pData_UB = nullptr;
+  pView_X->Length_UL = 0;
+  pView_X->Next_UL = 0;
+  pView_X->Map_X.reset();
   uint32_t Number_UL = DmaBufId_UL & 0xFFFF;
   switch ((DmaBufId_UL >> 20) & 0xF) {
-  case DMA_BUFFER_KIND_USER:
-    for (const SimUserBuffer &Buffer_X : pShared_X->pUserBuffer_X) {
-      if (!Buffer_X.Used_UL || Buffer_X.Device_UL != Device_UL || Buffer_X.Number_UL != Number_UL)
-        continue;
-      pView_X->Known_B = true;
-      pView_X->Length_UL = Buffer_X.Length_UL;
-      pView_X->Next_UL = Buffer_X.LinkedTo_UL;
-      // User memory is the registering process's own.
-      if (Map_B && DescriptorPid(pShared_X, Buffer_X.Owner_ULL) == getpid())
-        pView_X->pData_UB = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(Buffer_X.Address_ULL));
+  case DMA_BUFFER_KIND_USER: {
+    const SimUserBuffer *pBuffer_X = UserBufferByNumber(pShared_X, Device_UL, Number_UL);
+    if (pBuffer_X == nullptr)
       return;
-    }
+    pView_X->Known_B = true;
+    pView_X->Length_UL = pBuffer_X->Length_UL;
+    pView_X->Next_UL = pBuffer_X->LinkedTo_UL;
+    // User memory is the registering process's own.
+    if (Map_B && pBuffer_X->OwnerPid_i == getpid())
+      pView_X->pData_UB = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(pBuffer_X->Address_ULL));
     return;
+  }
   case DMA_BUFFER_KIND_COMMON:
     for (const SimCommonBuffer &Buffer_X : pShared_X->pCommonBuffer_X) {
       if (!Buffer_X.Used_UL || Buffer_X.Device_UL != Device_UL || Buffer_X.Id_UL != Number_UL)
@@ -76,9 +88,8 @@ void ViewBuffer(SimShared *pShared_X, uint32_t Device_UL, uint32_t DmaBufId_UL, 
       pView_X->Length_UL = Buffer_X.Size_UL;
       pView_X->Next_UL = Buffer_X.LinkedTo_UL;
       if (Map_B) {
-        pView_X->pMap_X = std::make_unique<CSimMappedFile>(
-            CommonBufferPath(pShared_X->Stream_X.pNamespace_c, Device_UL, Buffer_X.Id_UL), Buffer_X.Size_UL);
-        pView_X->pData_UB = pView_X->pMap_X->Data();
+        pView_X->Map_X.emplace(BufferPath(pShared_X, Device_UL, Buffer_X.Id_UL).pText_c, Buffer_X.Size_UL);
+        pView_X->pData_UB = pView_X->Map_X->Data();
       }
       return;
     }
@@ -114,12 +125,28 @@ SimStreamDevice &StreamDevice(SimShared *pShared_X, uint32_t Device_UL) {
   return pShared_X->Stream_X.pDevice_X[Device_UL];
 }
 
+// A queue sits at the entry its handle names.
 SimQueue *FindQueue(SimShared *pShared_X, uint32_t Handle_UL) {
-  for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
-    if (Queue_X.Used_UL && Queue_X.Handle_UL == Handle_UL)
-      return &Queue_X;
+  if (Handle_UL == 0)
+    return nullptr;
+  SimQueue &Queue_X = pShared_X->Stream_X.pQueue_X[(Handle_UL - 1) % SIM_MAX_QUEUES];
+  return Queue_X.Used_UL && Queue_X.Handle_UL == Handle_UL ? &Queue_X : nullptr;
+}
+
+// Whether the owner still has bytes to move for the queue; keeps the count
+// of such queues, so that a request with nothing owed scans no queue.
+void UpdateOwed(SimShared *pShared_X, SimQueue &Queue_X) {
+  uint32_t Wanted_UL = Queue_X.Direction_UL == BUFQ_DIRECTION_TX ? SIM_SET_PUSHED : SIM_SET_FILLED;
+  uint32_t Owed_UL = 0;
+  for (const SimBufferSet &Set_X : Queue_X.pSet_X)
+    Owed_UL |= Set_X.State_UL == Wanted_UL;
+  if (Owed_UL != Queue_X.Owed_UL) {
+    if (Owed_UL)
+      pShared_X->Stream_X.OwedQueues_UL++;
+    else
+      pShared_X->Stream_X.OwedQueues_UL--;
+    Queue_X.Owed_UL = Owed_UL;
   }
-  return nullptr;
 }
 
 // A queue of the caller's descriptor.
@@ -131,10 +158,9 @@ SimQueue *CallerQueue(const SimCaller &Caller_X, uint32_t Handle_UL) {
 }
 
 void SignalEvent(SimShared *pShared_X, const SimQueue &Queue_X) {
-  for (SimEvent &Event_X : pShared_X->pEvent_X) {
-    if (Event_X.Used_UL && Event_X.Handle_ULL == Queue_X.EventHandle_ULL && Event_X.Owner_ULL == Queue_X.Owner_ULL)
-      Event_X.Signaled_UL = 1;
-  }
+  SimEvent *pEvent_X = EventByHandle(pShared_X, Queue_X.EventHandle_ULL);
+  if (pEvent_X != nullptr && pEvent_X->Owner_ULL == Queue_X.Owner_ULL)
+    pEvent_X->Signaled_UL = 1;
   pthread_cond_broadcast(&pShared_X->Cond_X);
 }
 
@@ -221,8 +247,8 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
     SimOnBoardFrame &Frame_X = Queue_X.pOnBoard_X[Free_UL];
     std::memset(Frame_X.pSize_UL, 0, sizeof(Frame_X.pSize_UL));
     if (Queue_X.FrameBytes_ULL != 0) {
-      CSimMappedFile Board_X(OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL),
-                          SIM_ONBOARD_FRAMES * Queue_X.FrameBytes_ULL);
+      CSimMappedFile Board_X(OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL).pText_c,
+                             SIM_ONBOARD_FRAMES * Queue_X.FrameBytes_ULL);
       uint8_t *pBase_UB = Board_X.Data();
       ForEachBuffer(pShared_X, Queue_X.Device_UL, pSet_X->BufferHandle_UL, Queue_X.pBufferSize_UL,
                     [&](uint32_t Type_UL, const SimBufferView &View_X) {
@@ -245,18 +271,89 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
   }
   if (Loaded_B)
     SignalEvent(pShared_X, Queue_X);
+  UpdateOwed(pShared_X, Queue_X);
 }
 
+// 75% colour bars in 8-bit 4:2:2 (Cb Y Cr Y), white to blue.
+constexpr uint32_t GL_pBar_UL[8] = {0xB480B480, 0xA288A22C, 0x832C839C, 0x7034703E,
+                                     0x54CC54C0, 0x41D44162, 0x2278229E, 0x10801080};
+constexpr uint32_t MOVING_BLOCK_BYTES = 128; // 64 pixels
+constexpr uint32_t MOVING_STEP_BYTES = 16;   // 8 pixels a frame
+
+// Bytes FrameOffset_ULL to + Bytes_UL of a generated frame. The counter
+// pattern is one vectorised pass; the bars are one line drawn once and
+// copied over the rest, the moving block copied over its band.
 void WritePattern(uint8_t *pData_UB, uint32_t Bytes_UL, uint64_t FrameOffset_ULL, const SimBufferSet &Set_X) {
-  uint32_t Kind_UL = Set_X.Pattern_UL & 0xFF;
-  if (Kind_UL == SIM_PATTERN_FLAT) {
-    std::memset(pData_UB, static_cast<int>(Set_X.Pattern_UL >> 8), Bytes_UL);
+  switch (Set_X.Pattern_UL) {
+  case SIM_PATTERN_FLAT: {
+    uint32_t Word_UL = Set_X.PatternValue_UL;
+    uint32_t Head_UL = std::min<uint32_t>(Bytes_UL, 64);
+    for (uint32_t Byte_UL = 0; Byte_UL < Head_UL; Byte_UL++)
+      pData_UB[Byte_UL] = static_cast<uint8_t>(Word_UL >> (8 * ((FrameOffset_ULL + Byte_UL) % 4)));
+    // Doubling copies: the 64 bytes hold a whole number of words.
+    for (uint32_t Done_UL = Head_UL; Done_UL < Bytes_UL;) {
+      uint32_t Copy_UL = std::min(Done_UL, Bytes_UL - Done_UL);
+      std::memcpy(pData_UB + Done_UL, pData_UB, Copy_UL);
+      Done_UL += Copy_UL;
+    }
     return;
   }
-  // Counter pattern, by 32-bit word of the frame (the tail of a word cut).
-  for (uint32_t Byte_UL = 0; Byte_UL < Bytes_UL; Byte_UL += 4) {
-    uint32_t Word_UL = PatternWord(Set_X.Frame_ULL, static_cast<uint32_t>((FrameOffset_ULL + Byte_UL) / 4));
-    std::memcpy(pData_UB + Byte_UL, &Word_UL, std::min<uint32_t>(4, Bytes_UL - Byte_UL));
+  case SIM_PATTERN_BARS: {
+    uint32_t Line_UL = Set_X.LineBytes_UL;
+    if (Line_UL == 0 || FrameOffset_ULL % Line_UL != 0 || Bytes_UL < Line_UL) {
+      std::memset(pData_UB, 0x10, Bytes_UL);
+      return;
+    }
+    for (uint32_t Byte_UL = 0; Byte_UL + 4 <= Line_UL; Byte_UL += 4)
+      std::memcpy(pData_UB + Byte_UL, &GL_pBar_UL[Byte_UL * 8 / Line_UL], 4);
+    uint32_t Lines_UL = Bytes_UL / Line_UL;
+    for (uint32_t Done_UL = 1; Done_UL < Lines_UL;) {
+      uint32_t Copy_UL = std::min(Done_UL, Lines_UL - Done_UL);
+      std::memcpy(pData_UB + static_cast<uint64_t>(Done_UL) * Line_UL, pData_UB,
+                  static_cast<uint64_t>(Copy_UL) * Line_UL);
+      Done_UL += Copy_UL;
+    }
+    std::memset(pData_UB + static_cast<uint64_t>(Lines_UL) * Line_UL, 0x10, Bytes_UL - Lines_UL * Line_UL);
+    // A white block crosses the middle third of the picture, one step a frame.
+    if (Line_UL < MOVING_BLOCK_BYTES)
+      return;
+    uint32_t Span_UL = (Line_UL - MOVING_BLOCK_BYTES) / MOVING_STEP_BYTES + 1;
+    uint64_t Left_ULL = Set_X.Frame_ULL % Span_UL * MOVING_STEP_BYTES;
+    uint8_t *pFirst_UB = pData_UB + static_cast<uint64_t>(Lines_UL / 3) * Line_UL + Left_ULL;
+    for (uint32_t Byte_UL = 0; Byte_UL < MOVING_BLOCK_BYTES; Byte_UL += 4)
+      std::memcpy(pFirst_UB + Byte_UL, "\x80\xEB\x80\xEB", 4);
+    for (uint32_t Line_i = Lines_UL / 3 + 1; Line_i < 2 * Lines_UL / 3; Line_i++)
+      std::memcpy(pData_UB + static_cast<uint64_t>(Line_i) * Line_UL + Left_ULL, pFirst_UB, MOVING_BLOCK_BYTES);
+    return;
+  }
+  default: {
+    // Counter pattern, by 32-bit word of the frame: whole words in one pass,
+    // a cut word at either end byte by byte.
+    uint32_t Base_UL = PatternWord(Set_X.Frame_ULL, 0);
+    uint32_t Byte_UL = 0;
+    auto ByteAt = [&](uint64_t Offset_ULL) {
+      uint32_t Word_UL = Base_UL + static_cast<uint32_t>(Offset_ULL / 4);
+      return static_cast<uint8_t>(Word_UL >> (8 * (Offset_ULL % 4)));
+    };
+    for (; Byte_UL < Bytes_UL && (FrameOffset_ULL + Byte_UL) % 4 != 0; Byte_UL++)
+      pData_UB[Byte_UL] = ByteAt(FrameOffset_ULL + Byte_UL);
+    uint32_t Words_UL = (Bytes_UL - Byte_UL) / 4;
+    uint32_t First_UL = Base_UL + static_cast<uint32_t>((FrameOffset_ULL + Byte_UL) / 4);
+    uint8_t *pWords_UB = pData_UB + Byte_UL;
+    if (reinterpret_cast<uintptr_t>(pWords_UB) % 4 == 0) {
+      uint32_t *pWord_UL = reinterpret_cast<uint32_t *>(pWords_UB);
+      for (uint32_t Index_UL = 0; Index_UL < Words_UL; Index_UL++)
+        pWord_UL[Index_UL] = First_UL + Index_UL;
+    } else {
+      for (uint32_t Index_UL = 0; Index_UL < Words_UL; Index_UL++) {
+        uint32_t Word_UL = First_UL + Index_UL;
+        std::memcpy(pWords_UB + 4 * Index_UL, &Word_UL, 4);
+      }
+    }
+    for (Byte_UL += 4 * Words_UL; Byte_UL < Bytes_UL; Byte_UL++)
+      pData_UB[Byte_UL] = ByteAt(FrameOffset_ULL + Byte_UL);
+    return;
+  }
   }
 }
 
@@ -264,13 +361,15 @@ void WritePattern(uint8_t *pData_UB, uint32_t Bytes_UL, uint64_t FrameOffset_ULL
 void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
   for (;;) {
     SimBufferSet *pSet_X = OldestSet(Queue_X, SIM_SET_FILLED);
-    if (pSet_X == nullptr)
+    if (pSet_X == nullptr) {
+      UpdateOwed(pShared_X, Queue_X);
       return;
+    }
     SimQueue *pTx_X = pSet_X->Source_UL == SIM_SOURCE_LOOPBACK ? FindQueue(pShared_X, pSet_X->SourceQueue_UL) : nullptr;
-    std::unique_ptr<CSimMappedFile> pBoard_X;
+    std::optional<CSimMappedFile> Board_X;
     if (pTx_X != nullptr && pTx_X->FrameBytes_ULL != 0)
-      pBoard_X = std::make_unique<CSimMappedFile>(OnBoardPath(pShared_X, pTx_X->Device_UL, pTx_X->Handle_UL),
-                                               SIM_ONBOARD_FRAMES * pTx_X->FrameBytes_ULL);
+      Board_X.emplace(OnBoardPath(pShared_X, pTx_X->Device_UL, pTx_X->Handle_UL).pText_c,
+                      SIM_ONBOARD_FRAMES * pTx_X->FrameBytes_ULL);
     std::memset(pSet_X->Info_X.pBufferSize_UL, 0, sizeof(pSet_X->Info_X.pBufferSize_UL));
     ForEachBuffer(pShared_X, Queue_X.Device_UL, pSet_X->BufferHandle_UL, Queue_X.pBufferSize_UL,
                   [&](uint32_t Type_UL, const SimBufferView &View_X) {
@@ -283,12 +382,12 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
                       return;
                     }
                     std::memset(View_X.pData_UB, 0, Bytes_UL);
-                    if (pBoard_X == nullptr || pBoard_X->Data() == nullptr)
+                    if (!Board_X || Board_X->Data() == nullptr)
                       return;
                     const SimOnBoardFrame &Frame_X = pTx_X->pOnBoard_X[pSet_X->SourceFrame_UL];
                     uint32_t Copy_UL = std::min(Bytes_UL, Frame_X.pSize_UL[Type_UL]);
                     std::memcpy(View_X.pData_UB,
-                                pBoard_X->Data() + pSet_X->SourceFrame_UL * pTx_X->FrameBytes_ULL +
+                                Board_X->Data() + pSet_X->SourceFrame_UL * pTx_X->FrameBytes_ULL +
                                     TypeOffset(pTx_X->pBufferSize_UL, Type_UL),
                                 Copy_UL);
                   });
@@ -297,14 +396,105 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
   }
 }
 
+// ---- LTC ------------------------------------------------------------------------------
+
+// The LTC the device reads at a simulator-clock time: a running reader
+// counts whole frames of its rate from 00:00:00:00 (wrapping at 24 hours),
+// in the SMPTE 12M bit layout; otherwise the fields as set.
+void DeviceLtc(const SimStreamDevice &Device_X, uint64_t ClockNs_ULL, uint64_t *pBits_ULL, uint32_t *pInfo_UL) {
+  uint32_t Rate_UL = Device_X.LtcRate_UL;
+  if (Rate_UL == 0) {
+    *pBits_ULL = Device_X.LtcBits_ULL;
+    *pInfo_UL = Device_X.LtcInfo_UL;
+    return;
+  }
+  uint64_t Frames_ULL = static_cast<uint64_t>(static_cast<unsigned __int128>(ClockNs_ULL) * Rate_UL / 1000000000u) %
+                        (24ull * 3600 * Rate_UL);
+  uint64_t Seconds_ULL = Frames_ULL / Rate_UL;
+  auto Bcd = [](uint64_t Value_ULL, uint32_t Units_UL, uint32_t Tens_UL) {
+    return (Value_ULL % 10) << Units_UL | (Value_ULL / 10) << Tens_UL;
+  };
+  *pBits_ULL = Bcd(Frames_ULL % Rate_UL, 0, 8) | Bcd(Seconds_ULL % 60, 16, 24) | Bcd(Seconds_ULL / 60 % 60, 32, 40) |
+               Bcd(Seconds_ULL / 3600, 48, 56);
+  // Present, with the rate code: 1 = 30, 2 = 25, 3 = 24 frames per second.
+  uint32_t Code_UL = Rate_UL == 30 ? 1 : Rate_UL == 25 ? 2 : 3;
+  *pInfo_UL = 1 | Code_UL << 1;
+}
+
+// ---- Scheduled faults ------------------------------------------------------------------
+
+// Takes the fault scheduled for the queue's frame Frame_ULL (1: its first);
+// 0 when none.
+uint32_t TakeFrameFault(SimShared *pShared_X, const SimQueue &Queue_X, uint64_t Frame_ULL) {
+  SimStreamState &Stream_X = pShared_X->Stream_X;
+  if (Stream_X.ScheduledFaults_UL == 0)
+    return 0;
+  for (SimScheduledFault &Fault_X : Stream_X.pScheduled_X) {
+    if (!Fault_X.Used_UL || Fault_X.AtByte_UL || Fault_X.Device_UL != Queue_X.Device_UL ||
+        Fault_X.Direction_UL != Queue_X.Direction_UL || Fault_X.Channel_UL != Queue_X.Channel_UL ||
+        Fault_X.At_ULL != Frame_ULL)
+      continue;
+    Fault_X.Used_UL = 0;
+    Stream_X.ScheduledFaults_UL--;
+    return Fault_X.Kind_UL;
+  }
+  return 0;
+}
+
+// Takes the fault scheduled at a byte offset inside [First, First + Bytes) of
+// the device's DMA transfers; 0 when none.
+uint32_t TakeByteFault(SimShared *pShared_X, uint32_t Device_UL, uint64_t First_ULL, uint64_t Bytes_ULL) {
+  SimStreamState &Stream_X = pShared_X->Stream_X;
+  if (Stream_X.ScheduledFaults_UL == 0)
+    return 0;
+  for (SimScheduledFault &Fault_X : Stream_X.pScheduled_X) {
+    if (!Fault_X.Used_UL || !Fault_X.AtByte_UL || Fault_X.Device_UL != Device_UL || Fault_X.At_ULL < First_ULL ||
+        Fault_X.At_ULL - First_ULL >= Bytes_ULL)
+      continue;
+    Fault_X.Used_UL = 0;
+    Stream_X.ScheduledFaults_UL--;
+    return Fault_X.Kind_UL;
+  }
+  return 0;
+}
+
+// The device goes away: every request and wait on it answers ENODEV.
+void RemoveDevice(SimShared *pShared_X, uint32_t Device_UL) {
+  pShared_X->pDevice_X[Device_UL].Removed_UL = 1;
+  pthread_cond_broadcast(&pShared_X->Cond_X);
+}
+
 // ---- Frames ---------------------------------------------------------------------------
 
-void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X) {
+// The queue's channel interrupt: its sources, once per frame it processes.
+void RaiseQueueInterrupt(SimShared *pShared_X, const SimQueue &Queue_X, uint64_t TimeNs_ULL) {
+  pShared_X->Stream_X.pDevice_X[Queue_X.Device_UL].LastFrameNs_ULL = TimeNs_ULL;
+  if (Queue_X.IntMask_ULL != 0)
+    RaiseInterrupt(pShared_X, Queue_X.Device_UL, Queue_X.IntMask_ULL);
+}
+
+void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL) {
   if (Queue_X.OwnerPid_i == getpid())
     LoadTransmit(pShared_X, Queue_X);
-  if (Queue_X.Disabled_UL)
+  if (Queue_X.Disabled_UL || Queue_X.Stuck_UL)
     return;
   Queue_X.Frames_ULL++;
+  RaiseQueueInterrupt(pShared_X, Queue_X, TimeNs_ULL);
+  switch (TakeFrameFault(pShared_X, Queue_X, Queue_X.Frames_ULL)) {
+  case SIM_FAULT_UNDERRUN:
+    // The frame is not played: the output repeats and an underrun counts.
+    Queue_X.Underruns_UL++;
+    CountChannel(pShared_X, Queue_X, DRVPROP_TX_CHN_UNDERRUN_0);
+    return;
+  case SIM_FAULT_REMOVE_DEVICE:
+    RemoveDevice(pShared_X, Queue_X.Device_UL);
+    return;
+  case SIM_FAULT_STUCK_BUSY:
+    Queue_X.Stuck_UL = 1;
+    return;
+  default:
+    break;
+  }
   uint32_t Next_UL = BUFQ_NONE;
   for (uint32_t Index_UL = 0; Index_UL < SIM_ONBOARD_FRAMES; Index_UL++) {
     const SimOnBoardFrame &Frame_X = Queue_X.pOnBoard_X[Index_UL];
@@ -347,22 +537,23 @@ SimQueue *LoopbackSource(SimShared *pShared_X, const SimQueue &Rx_X, bool *pWire
   return nullptr;
 }
 
-void ReceiveFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, uint64_t PeriodNs_ULL) {
-  if (Queue_X.Disabled_UL)
-    return;
-  Queue_X.Frames_ULL++;
+// Captures frame Frame_ULL of the queue's grid, which started at TimeNs_ULL.
+void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, uint64_t TimeNs_ULL) {
   bool Wired_B = false;
   SimQueue *pTx_X = LoopbackSource(pShared_X, Queue_X, &Wired_B);
   uint32_t Pattern_UL = SIM_PATTERN_COUNTER;
+  uint32_t Value_UL = 0;
   if (Wired_B) {
     // No signal until the transmit channel plays a frame.
     if (pTx_X == nullptr || pTx_X->Output_UL == BUFQ_NONE)
       return;
   } else if (Queue_X.Channel_UL < SIM_CHANNELS) {
     const SimStreamDevice &Device_X = StreamDevice(pShared_X, Queue_X.Device_UL);
-    Pattern_UL = Device_X.pRxPattern_UL[Queue_X.Channel_UL] |
-                 (Device_X.pRxPatternValue_UL[Queue_X.Channel_UL] & 0xFF) << 8;
-    if ((Pattern_UL & 0xFF) == SIM_PATTERN_NONE)
+    Pattern_UL = Device_X.pRxPattern_UL[Queue_X.Channel_UL];
+    Value_UL = Device_X.pRxPatternValue_UL[Queue_X.Channel_UL];
+    int32_t Signal_i = Device_X.pRxSignalStd_i[Queue_X.Channel_UL];
+    // No signal, or a signal of another standard: the receiver does not lock.
+    if (Pattern_UL == SIM_PATTERN_NONE || (Signal_i != SIM_STD_NONE && Signal_i != Queue_X.Std_i))
       return;
   }
   SimBufferSet *pSet_X = OldestSet(Queue_X, SIM_SET_PUSHED);
@@ -375,13 +566,21 @@ void ReceiveFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   pSet_X->State_UL = SIM_SET_FILLED;
   pSet_X->Frame_ULL = Frame_ULL;
   pSet_X->Pattern_UL = Pattern_UL;
-  pSet_X->Info_X.TimeUs_ULL = Frame_ULL * PeriodNs_ULL / 1000;
-  if (Queue_X.Device_UL < SIM_STREAM_DEVICES) {
-    const SimStreamDevice &Device_X = StreamDevice(pShared_X, Queue_X.Device_UL);
-    pSet_X->Info_X.pDriverWord_UL[SIM_DRIVER_WORD_LTC_HIGH] = static_cast<uint32_t>(Device_X.LtcBits_ULL >> 32);
-    pSet_X->Info_X.pDriverWord_UL[SIM_DRIVER_WORD_LTC_LOW] = static_cast<uint32_t>(Device_X.LtcBits_ULL);
-    pSet_X->Info_X.pDriverWord_UL[SIM_DRIVER_WORD_LTC_INFO] = Device_X.LtcInfo_UL & 0xFF;
-  }
+  pSet_X->PatternValue_UL = Value_UL;
+  pSet_X->LineBytes_UL = Queue_X.LineBytes_UL;
+  // System time of the frame's start, on the monotonic clock.
+  pSet_X->Info_X.TimeUs_ULL = SimClock_NS::LocalNs(pShared_X, TimeNs_ULL) / 1000;
+  const SimStreamDevice &Device_X = StreamDevice(pShared_X, Queue_X.Device_UL);
+  uint32_t *pWord_UL = pSet_X->Info_X.pDriverWord_UL;
+  uint64_t LtcBits_ULL = 0;
+  uint32_t LtcInfo_UL = 0;
+  DeviceLtc(Device_X, TimeNs_ULL, &LtcBits_ULL, &LtcInfo_UL);
+  pWord_UL[SIM_DRIVER_WORD_LTC_HIGH] = static_cast<uint32_t>(LtcBits_ULL >> 32);
+  pWord_UL[SIM_DRIVER_WORD_LTC_LOW] = static_cast<uint32_t>(LtcBits_ULL);
+  pWord_UL[SIM_DRIVER_WORD_LTC_INFO] = LtcInfo_UL & 0xFF;
+  uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTicksAt(pShared_X, Queue_X.Device_UL, TimeNs_ULL));
+  pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);
+  pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_LOW] = static_cast<uint32_t>(Ticks_ULL);
   if (pTx_X != nullptr) {
     pSet_X->Source_UL = SIM_SOURCE_LOOPBACK;
     pSet_X->SourceQueue_UL = pTx_X->Handle_UL;
@@ -390,17 +589,58 @@ void ReceiveFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   } else {
     pSet_X->Source_UL = SIM_SOURCE_PATTERN;
   }
+  UpdateOwed(pShared_X, Queue_X);
   SignalEvent(pShared_X, Queue_X);
 }
 
-void ProcessDevice(SimShared *pShared_X, uint32_t Device_UL, uint64_t Now_ULL) {
-  uint64_t PeriodNs_ULL = pShared_X->pDevice_X[Device_UL].FramePeriodNs_ULL;
-  if (PeriodNs_ULL == 0)
+void ReceiveFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, uint64_t TimeNs_ULL) {
+  if (Queue_X.Disabled_UL || Queue_X.Stuck_UL)
     return;
-  uint64_t Due_ULL = Now_ULL / PeriodNs_ULL;
-  uint64_t First_ULL = UINT64_MAX;
-  for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
-    if (!Queue_X.Used_UL || Queue_X.Device_UL != Device_UL || Queue_X.LastFrame_ULL >= Due_ULL)
+  Queue_X.Frames_ULL++;
+  RaiseQueueInterrupt(pShared_X, Queue_X, TimeNs_ULL);
+  // A late frame arrives now, ahead of this one, with its own time.
+  if (Queue_X.LateFrame_ULL != 0) {
+    uint64_t Late_ULL = Queue_X.LateFrame_ULL - 1;
+    Queue_X.LateFrame_ULL = 0;
+    CaptureFrame(pShared_X, Queue_X, Late_ULL,
+                 SimVideoStd_NS::FrameTimeNs(Late_ULL, Queue_X.PeriodNum_ULL, Queue_X.PeriodDen_ULL));
+  }
+  switch (TakeFrameFault(pShared_X, Queue_X, Queue_X.Frames_ULL)) {
+  case SIM_FAULT_DROP_FRAME:
+    Queue_X.Dropped_UL++;
+    CountChannel(pShared_X, Queue_X, DRVPROP_RX_CHN_OVERRUN_0);
+    return;
+  case SIM_FAULT_LATE_FRAME:
+    Queue_X.LateFrame_ULL = Frame_ULL + 1;
+    return;
+  case SIM_FAULT_REMOVE_DEVICE:
+    RemoveDevice(pShared_X, Queue_X.Device_UL);
+    return;
+  case SIM_FAULT_STUCK_BUSY:
+    Queue_X.Stuck_UL = 1;
+    return;
+  default:
+    CaptureFrame(pShared_X, Queue_X, Frame_ULL, TimeNs_ULL);
+    return;
+  }
+}
+
+uint64_t NextFrameTime(const SimQueue &Queue_X) {
+  return SimVideoStd_NS::FrameTimeNs(Queue_X.LastFrame_ULL + 1, Queue_X.PeriodNum_ULL, Queue_X.PeriodDen_ULL);
+}
+
+// Processes every frame due by the clock, in time order over all queues
+// (each on its own grid), transmit before receive at the same instant so
+// that a looped-back frame is captured in the frame it is played.
+void ProcessDue(SimShared *pShared_X, uint64_t Now_ULL) {
+  SimStreamState &Stream_X = pShared_X->Stream_X;
+  SimQueue *ppDue_X[SIM_MAX_QUEUES];
+  uint32_t Count_UL = 0;
+  for (SimQueue &Queue_X : Stream_X.pQueue_X) {
+    if (!Queue_X.Used_UL || pShared_X->pDevice_X[Queue_X.Device_UL].Removed_UL)
+      continue;
+    uint64_t Due_ULL = SimVideoStd_NS::FrameAt(Now_ULL, Queue_X.PeriodNum_ULL, Queue_X.PeriodDen_ULL);
+    if (Queue_X.LastFrame_ULL >= Due_ULL)
       continue;
     if (Due_ULL - Queue_X.LastFrame_ULL > MAX_CATCH_UP_FRAMES) {
       uint64_t Skipped_ULL = Due_ULL - MAX_CATCH_UP_FRAMES - Queue_X.LastFrame_ULL;
@@ -408,23 +648,66 @@ void ProcessDevice(SimShared *pShared_X, uint32_t Device_UL, uint64_t Now_ULL) {
         Queue_X.Dropped_UL += static_cast<uint32_t>(Skipped_ULL);
       Queue_X.LastFrame_ULL = Due_ULL - MAX_CATCH_UP_FRAMES;
     }
-    First_ULL = std::min(First_ULL, Queue_X.LastFrame_ULL + 1);
+    ppDue_X[Count_UL++] = &Queue_X;
   }
-  for (uint64_t Frame_ULL = First_ULL; Frame_ULL <= Due_ULL; Frame_ULL++) {
-    // Transmit first: a looped-back frame is captured in the frame it is played.
-    for (uint32_t Direction_UL : {BUFQ_DIRECTION_TX, BUFQ_DIRECTION_RX}) {
-      for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
-        if (!Queue_X.Used_UL || Queue_X.Device_UL != Device_UL || Queue_X.Direction_UL != Direction_UL ||
-            Queue_X.LastFrame_ULL >= Frame_ULL)
-          continue;
-        Queue_X.LastFrame_ULL = Frame_ULL;
-        if (Direction_UL == BUFQ_DIRECTION_TX)
-          TransmitFrame(pShared_X, Queue_X);
-        else
-          ReceiveFrame(pShared_X, Queue_X, Frame_ULL, PeriodNs_ULL);
+  while (Count_UL != 0) {
+    uint32_t Best_UL = 0;
+    uint64_t BestNs_ULL = NextFrameTime(*ppDue_X[0]);
+    for (uint32_t Index_UL = 1; Index_UL < Count_UL; Index_UL++) {
+      uint64_t Ns_ULL = NextFrameTime(*ppDue_X[Index_UL]);
+      if (Ns_ULL < BestNs_ULL || (Ns_ULL == BestNs_ULL && ppDue_X[Index_UL]->Direction_UL == BUFQ_DIRECTION_TX &&
+                                  ppDue_X[Best_UL]->Direction_UL != BUFQ_DIRECTION_TX)) {
+        Best_UL = Index_UL;
+        BestNs_ULL = Ns_ULL;
       }
     }
+    SimQueue &Queue_X = *ppDue_X[Best_UL];
+    if (BestNs_ULL > Now_ULL || !Queue_X.Used_UL || pShared_X->pDevice_X[Queue_X.Device_UL].Removed_UL) {
+      ppDue_X[Best_UL] = ppDue_X[--Count_UL];
+      continue;
+    }
+    Queue_X.LastFrame_ULL++;
+    if (Queue_X.Direction_UL == BUFQ_DIRECTION_TX)
+      TransmitFrame(pShared_X, Queue_X, BestNs_ULL);
+    else
+      ReceiveFrame(pShared_X, Queue_X, Queue_X.LastFrame_ULL, BestNs_ULL);
   }
+}
+
+// The earliest time a queue has a frame due; UINT64_MAX when none.
+void UpdateNextDue(SimShared *pShared_X) {
+  uint64_t Next_ULL = UINT64_MAX;
+  for (const SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
+    if (Queue_X.Used_UL && !pShared_X->pDevice_X[Queue_X.Device_UL].Removed_UL)
+      Next_ULL = std::min(Next_ULL, NextFrameTime(Queue_X));
+  }
+  pShared_X->Stream_X.NextDueNs_ULL = Next_ULL;
+}
+
+// The frame grid of a channel: its standard's period, else the device's.
+void SetGrid(SimShared *pShared_X, SimQueue &Queue_X) {
+  const SimStreamDevice &Device_X = StreamDevice(pShared_X, Queue_X.Device_UL);
+  int32_t Std_i = SIM_STD_NONE;
+  if (Queue_X.Channel_UL < SIM_CHANNELS)
+    Std_i = Queue_X.Direction_UL == BUFQ_DIRECTION_RX ? Device_X.pRxStd_i[Queue_X.Channel_UL]
+                                                      : Device_X.pTxStd_i[Queue_X.Channel_UL];
+  SimVideoStd_NS::SimStdTiming Timing_X;
+  if (Std_i != SIM_STD_NONE && SimVideoStd_NS::Timing(Std_i, &Timing_X)) {
+    Queue_X.PeriodNum_ULL = Timing_X.PeriodNum_ULL;
+    Queue_X.PeriodDen_ULL = Timing_X.PeriodDen_ULL;
+    Queue_X.LineBytes_UL = Timing_X.ActiveSamples_UL * 2;
+    Queue_X.Std_i = Std_i;
+  } else {
+    uint64_t PeriodNs_ULL = pShared_X->pDevice_X[Queue_X.Device_UL].FramePeriodNs_ULL;
+    Queue_X.PeriodNum_ULL = PeriodNs_ULL != 0 ? PeriodNs_ULL : SIM_DEFAULT_FRAME_NS;
+    Queue_X.PeriodDen_ULL = 1;
+    Queue_X.LineBytes_UL = 1920 * 2;
+    Queue_X.Std_i = SIM_STD_NONE;
+  }
+  // The channel continues from the clock now: its next frame is the first
+  // after this instant.
+  Queue_X.LastFrame_ULL = SimVideoStd_NS::FrameAt(ClockNs(pShared_X), Queue_X.PeriodNum_ULL, Queue_X.PeriodDen_ULL);
+  UpdateNextDue(pShared_X);
 }
 
 void CloseQueue(SimShared *pShared_X, SimQueue &Queue_X) {
@@ -440,9 +723,9 @@ void CloseQueue(SimShared *pShared_X, SimQueue &Queue_X) {
       }
     }
     if (Queue_X.FrameBytes_ULL != 0) {
-      std::string Path = OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL);
-      SimFileMaps_NS::Forget(Path);
-      unlink(Path.c_str());
+      SimPath Path_X = OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL);
+      SimFileMaps_NS::Forget(Path_X.pText_c);
+      unlink(Path_X.pText_c);
     }
   } else {
     for (const SimBufferSet &Set_X : Queue_X.pSet_X) {
@@ -450,8 +733,11 @@ void CloseQueue(SimShared *pShared_X, SimQueue &Queue_X) {
         Unpin(pShared_X, Set_X);
     }
   }
+  if (Queue_X.Owed_UL)
+    pShared_X->Stream_X.OwedQueues_UL--;
   std::memset(&Queue_X, 0, sizeof(Queue_X));
   pShared_X->Stream_X.OpenQueues_UL--;
+  UpdateNextDue(pShared_X);
 }
 
 // ---- Requests -------------------------------------------------------------------------
@@ -473,29 +759,28 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   uint64_t FrameBytes_ULL = 0;
   for (uint32_t Size_UL : pParam_X->pBufferSize_UL)
     FrameBytes_ULL += Size_UL;
-  SimQueue *pQueue_X = nullptr;
-  for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
-    if (!Queue_X.Used_UL) {
-      pQueue_X = &Queue_X;
-      break;
-    }
-  }
-  if (pQueue_X == nullptr)
-    return DRV_STS_RESOURCE_NOT_AVAILABLE;
   SimStreamState &Stream_X = pShared_X->Stream_X;
+  if (Stream_X.OpenQueues_UL >= SIM_MAX_QUEUES)
+    return DRV_STS_RESOURCE_NOT_AVAILABLE;
+  // The next handle whose table entry is free.
+  uint32_t Handle_UL = Stream_X.NextQueueHandle_UL;
+  do {
+    Handle_UL = Handle_UL == 0xFFFFFFFE ? 1 : Handle_UL + 1;
+  } while (Stream_X.pQueue_X[(Handle_UL - 1) % SIM_MAX_QUEUES].Used_UL);
+  SimQueue *pQueue_X = &Stream_X.pQueue_X[(Handle_UL - 1) % SIM_MAX_QUEUES];
+  Stream_X.NextQueueHandle_UL = Handle_UL;
   if (Stream_X.pNamespace_c[0] == '\0')
     std::strncpy(Stream_X.pNamespace_c, Caller_X.pNamespace_c, sizeof(Stream_X.pNamespace_c) - 1);
-  uint32_t Handle_UL = ++Stream_X.NextQueueHandle_UL;
   if (pParam_X->Direction_UL == BUFQ_DIRECTION_TX && FrameBytes_ULL != 0) {
     // The transmit channel's on-board frames.
-    std::string Path = OnBoardPath(pShared_X, Caller_X.Device_UL, Handle_UL);
-    int File_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    SimPath Path_X = OnBoardPath(pShared_X, Caller_X.Device_UL, Handle_UL);
+    int File_i = SimLibc_NS::Open(Path_X.pText_c, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (File_i == -1)
       return DRV_STS_NO_MEM;
     bool Sized_B = ftruncate(File_i, static_cast<off_t>(SIM_ONBOARD_FRAMES * FrameBytes_ULL)) == 0;
     SimLibc_NS::Close(File_i);
     if (!Sized_B) {
-      unlink(Path.c_str());
+      unlink(Path_X.pText_c);
       return DRV_STS_NO_MEM;
     }
   }
@@ -516,8 +801,7 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   pQueue_X->FrameBytes_ULL = FrameBytes_ULL;
   pQueue_X->Output_UL = BUFQ_NONE;
   pQueue_X->Partner_UL = Partner_UL;
-  uint64_t PeriodNs_ULL = pShared_X->pDevice_X[Caller_X.Device_UL].FramePeriodNs_ULL;
-  pQueue_X->LastFrame_ULL = PeriodNs_ULL != 0 ? ClockNs(pShared_X) / PeriodNs_ULL : 0;
+  SetGrid(pShared_X, *pQueue_X);
   std::memcpy(pQueue_X->pBufferSize_UL, pParam_X->pBufferSize_UL, sizeof(pQueue_X->pBufferSize_UL));
   std::memcpy(pQueue_X->pUserParam_UL, pParam_X->pUserParam_UL, sizeof(pParam_X->pUserParam_UL));
   *reinterpret_cast<uint32_t *>(pRecord_UB) = Handle_UL;
@@ -596,6 +880,58 @@ int Status(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
 
 // ---- DMA --------------------------------------------------------------------------------
 
+// The flags word of a DMA buffer; null when unknown.
+uint32_t *BufferFlags(SimShared *pShared_X, uint32_t Device_UL, uint32_t DmaBufId_UL) {
+  uint32_t Number_UL = DmaBufId_UL & 0xFFFF;
+  if (((DmaBufId_UL >> 20) & 0xF) == DMA_BUFFER_KIND_USER) {
+    SimUserBuffer *pBuffer_X = UserBufferByNumber(pShared_X, Device_UL, Number_UL);
+    return pBuffer_X != nullptr ? &pBuffer_X->Flags_UL : nullptr;
+  }
+  for (SimCommonBuffer &Buffer_X : pShared_X->pCommonBuffer_X) {
+    if (Buffer_X.Used_UL && Buffer_X.Device_UL == Device_UL && Buffer_X.Id_UL == Number_UL)
+      return &Buffer_X.Flags_UL;
+  }
+  return nullptr;
+}
+
+// Board memory seen by plain DMA requests: the board models' memory window
+// from 0xC0000000, a sparse file of the device below it. Bytes beyond either
+// are not moved.
+void MoveDmaBytes(const SimCaller &Caller_X, uint8_t *pHost_UB, uint32_t Bytes_UL, uint32_t Address_UL,
+                  bool ToBoard_B) {
+  if (pHost_UB == nullptr || Bytes_UL == 0)
+    return;
+  if (Address_UL >= SimBoardStore_NS::SIM_BOARD_MEMORY_BASE) {
+    if (ToBoard_B) {
+      SimBoardModels_NS::DmaToBoardMemory(Caller_X.pNamespace_c, Caller_X.Device_UL, pHost_UB, Bytes_UL, Address_UL);
+      return;
+    }
+    SimBoardStore_NS::CSimBoardStore Store_X(Caller_X.pNamespace_c, Caller_X.Device_UL);
+    uint64_t Offset_ULL = Address_UL - SimBoardStore_NS::SIM_BOARD_MEMORY_BASE;
+    if (!Store_X.IsValid() || !Store_X.Read(SimBoardStore_NS::SIM_REGION_BOARD_MEMORY, Offset_ULL, pHost_UB, Bytes_UL))
+      std::memset(pHost_UB, 0, Bytes_UL);
+    return;
+  }
+  uint32_t Room_UL = SimBoardStore_NS::SIM_BOARD_MEMORY_BASE - Address_UL;
+  Bytes_UL = std::min(Bytes_UL, Room_UL);
+  SimPath Path_X;
+  std::snprintf(Path_X.pText_c, sizeof(Path_X.pText_c), "%s%s.dm%u", SIM_STATE_PATH_PREFIX, Caller_X.pNamespace_c,
+                Caller_X.Device_UL);
+  int File_i = SimLibc_NS::Open(Path_X.pText_c, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (File_i == -1)
+    return;
+  if (ToBoard_B) {
+    if (pwrite(File_i, pHost_UB, Bytes_UL, Address_UL) != static_cast<ssize_t>(Bytes_UL))
+      SimLibc_NS::Write(2, "zephrinhd-sim: board memory write failed\n", 41);
+  } else {
+    // Memory never written reads as zeros.
+    ssize_t Read_sz = pread(File_i, pHost_UB, Bytes_UL, Address_UL);
+    size_t Got_sz = Read_sz > 0 ? static_cast<size_t>(Read_sz) : 0;
+    std::memset(pHost_UB + Got_sz, 0, Bytes_UL - Got_sz);
+  }
+  SimLibc_NS::Close(File_i);
+}
+
 int AddDmaRequest(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   SimShared *pShared_X = Caller_X.pShared_X;
   auto *pParam_X = reinterpret_cast<IOCTL_ADD_DMA_REQUEST_PARAM *>(pRecord_UB);
@@ -608,11 +944,8 @@ int AddDmaRequest(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
     return DRV_STS_BAD_ARG;
   SimEvent *pEvent_X = nullptr;
   if (Request_X.EventHandle_ULL != 0) {
-    for (SimEvent &Event_X : pShared_X->pEvent_X) {
-      if (Event_X.Used_UL && Event_X.Handle_ULL == Request_X.EventHandle_ULL && Event_X.Owner_ULL == Caller_X.Serial_ULL)
-        pEvent_X = &Event_X;
-    }
-    if (pEvent_X == nullptr)
+    pEvent_X = EventByHandle(pShared_X, Request_X.EventHandle_ULL);
+    if (pEvent_X == nullptr || pEvent_X->Owner_ULL != Caller_X.Serial_ULL)
       return DRV_STS_BAD_ARG;
   }
   SimStreamDevice &Device_X = StreamDevice(pShared_X, Caller_X.Device_UL);
@@ -620,14 +953,30 @@ int AddDmaRequest(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   uint32_t Queue_UL = ToBoard_B ? BUFQ_DIRECTION_TX : BUFQ_DIRECTION_RX;
   if (!Device_X.pDmaQueueSetUp_UL[Queue_UL])
     return DRV_STS_BAD_STATE;
-  if (ToBoard_B && Request_X.BoardAddress_UL >= SimBoardStore_NS::SIM_BOARD_MEMORY_BASE) {
-    // Into the board's memory window (board models, SimBoardModels.h).
+  bool Complete_B = true;
+  if (Request_X.Type_UL == DMA_REQUEST_PLAIN) {
+    // The bytes cross now, between the host buffer and the board's memory.
     SimBufferView Data_X;
     ViewBuffer(pShared_X, Caller_X.Device_UL, Request_X.DmaBufId_UL, true, &Data_X);
-    SimBoardModels_NS::DmaToBoardMemory(Caller_X.pNamespace_c, Caller_X.Device_UL, Data_X.pData_UB,
-                                        Request_X.BufferSize_UL < Data_X.Length_UL ? Request_X.BufferSize_UL
-                                                                                   : Data_X.Length_UL,
-                                        Request_X.BoardAddress_UL);
+    uint32_t Bytes_UL = Request_X.Bytes_UL != 0 ? Request_X.Bytes_UL : Request_X.BufferSize_UL;
+    Bytes_UL = std::min(Bytes_UL, Data_X.Length_UL);
+    uint64_t First_ULL = Device_X.DmaBytes_ULL;
+    Device_X.DmaBytes_ULL += Bytes_UL;
+    switch (TakeByteFault(pShared_X, Caller_X.Device_UL, First_ULL, Bytes_UL)) {
+    case SIM_FAULT_REMOVE_DEVICE:
+      RemoveDevice(pShared_X, Caller_X.Device_UL);
+      return -ENODEV;
+    case SIM_FAULT_STUCK_BUSY:
+      // The engine hangs on this transfer: no byte moves, no completion, and
+      // the buffer stays in use.
+      if (uint32_t *pFlags_UL = BufferFlags(pShared_X, Caller_X.Device_UL, Request_X.DmaBufId_UL))
+        *pFlags_UL |= DMA_BUFFER_FLAG_IN_USE;
+      Complete_B = false;
+      break;
+    default:
+      MoveDmaBytes(Caller_X, Data_X.pData_UB, Bytes_UL, Request_X.BoardAddress_UL, ToBoard_B);
+      break;
+    }
   }
   // Transfers complete at once, so in the order they were queued.
   Device_X.DmaRequests_ULL++;
@@ -635,7 +984,7 @@ int AddDmaRequest(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   if (Request_X.Type_UL == DMA_REQUEST_CHUNK_MODE)
     Device_X.LastDescriptorAddress_UL = Request_X.Bytes_UL;
   Device_X.LastDmaBufId_UL = Request_X.DmaBufId_UL;
-  if (pEvent_X != nullptr) {
+  if (pEvent_X != nullptr && Complete_B) {
     pEvent_X->Signaled_UL = 1;
     pthread_cond_broadcast(&pShared_X->Cond_X);
   }
@@ -785,8 +1134,9 @@ int StreamRequest(const SimCaller &Caller_X, uint32_t Code_UL, uint8_t *pRecord_
     auto *pParam_X = reinterpret_cast<IOCTL_LTC_PARAM *>(pRecord_UB);
     if (pParam_X->Size_ULL != sizeof(*pParam_X))
       return DRV_STS_BAD_ARG;
-    pParam_X->Bits_ULL = Device_X.LtcBits_ULL;
-    pParam_X->Info_UB = static_cast<uint8_t>(Device_X.LtcInfo_UL);
+    uint32_t Info_UL = 0;
+    DeviceLtc(Device_X, ClockNs(pShared_X), &pParam_X->Bits_ULL, &Info_UL);
+    pParam_X->Info_UB = static_cast<uint8_t>(Info_UL);
     return DRV_STS_SUCCESS;
   }
   case IOCTL_HOT_PLUG:
@@ -809,14 +1159,19 @@ int StreamRequest(const SimCaller &Caller_X, uint32_t Code_UL, uint8_t *pRecord_
 }
 
 void ProcessStreams(SimShared *pShared_X) {
-  if (pShared_X->Stream_X.OpenQueues_UL == 0)
+  SimStreamState &Stream_X = pShared_X->Stream_X;
+  if (Stream_X.OpenQueues_UL == 0)
     return;
   uint64_t Now_ULL = ClockNs(pShared_X);
-  for (uint32_t Device_UL = 0; Device_UL < pShared_X->DeviceCount_UL && Device_UL < SIM_STREAM_DEVICES; Device_UL++)
-    ProcessDevice(pShared_X, Device_UL, Now_ULL);
+  if (Now_ULL >= Stream_X.NextDueNs_ULL) {
+    ProcessDue(pShared_X, Now_ULL);
+    UpdateNextDue(pShared_X);
+  }
+  if (Stream_X.OwedQueues_UL == 0)
+    return;
   int32_t Pid_i = getpid();
-  for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
-    if (!Queue_X.Used_UL || Queue_X.OwnerPid_i != Pid_i)
+  for (SimQueue &Queue_X : Stream_X.pQueue_X) {
+    if (!Queue_X.Used_UL || !Queue_X.Owed_UL || Queue_X.OwnerPid_i != Pid_i)
       continue;
     if (Queue_X.Direction_UL == BUFQ_DIRECTION_TX)
       LoadTransmit(pShared_X, Queue_X);
@@ -826,22 +1181,92 @@ void ProcessStreams(SimShared *pShared_X) {
 }
 
 uint64_t NextStreamFrameNs(SimShared *pShared_X, uint32_t Device_UL) {
-  uint64_t PeriodNs_ULL = pShared_X->pDevice_X[Device_UL].FramePeriodNs_ULL;
-  if (PeriodNs_ULL == 0)
-    return 0;
+  uint64_t Next_ULL = 0;
   for (const SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
-    if (Queue_X.Used_UL && Queue_X.Device_UL == Device_UL)
-      return (ClockNs(pShared_X) / PeriodNs_ULL + 1) * PeriodNs_ULL;
+    if (!Queue_X.Used_UL || Queue_X.Device_UL != Device_UL)
+      continue;
+    uint64_t Ns_ULL = NextFrameTime(Queue_X);
+    if (Next_ULL == 0 || Ns_ULL < Next_ULL)
+      Next_ULL = Ns_ULL;
   }
-  return 0;
+  return Next_ULL;
+}
+
+uint64_t NextFrameNs(SimShared *pShared_X) {
+  return pShared_X->Stream_X.OpenQueues_UL != 0 ? pShared_X->Stream_X.NextDueNs_ULL : UINT64_MAX;
 }
 
 void RebaseStreams(SimShared *pShared_X) {
-  uint64_t Now_ULL = ClockNs(pShared_X);
   for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
-    uint64_t PeriodNs_ULL = pShared_X->pDevice_X[Queue_X.Device_UL].FramePeriodNs_ULL;
-    if (Queue_X.Used_UL && PeriodNs_ULL != 0)
-      Queue_X.LastFrame_ULL = Now_ULL / PeriodNs_ULL;
+    if (Queue_X.Used_UL)
+      Queue_X.LastFrame_ULL =
+          SimVideoStd_NS::FrameAt(ClockNs(pShared_X), Queue_X.PeriodNum_ULL, Queue_X.PeriodDen_ULL);
+  }
+  UpdateNextDue(pShared_X);
+}
+
+bool SetChannelStandard(SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL, uint32_t Channel_UL,
+                        int32_t Std_i) {
+  SimVideoStd_NS::SimStdTiming Timing_X;
+  if (Device_UL >= SIM_STREAM_DEVICES || Channel_UL >= SIM_CHANNELS || Direction_UL > BUFQ_DIRECTION_TX ||
+      (Std_i != SIM_STD_NONE && !SimVideoStd_NS::Timing(Std_i, &Timing_X)))
+    return false;
+  SimStreamDevice &Device_X = StreamDevice(pShared_X, Device_UL);
+  (Direction_UL == BUFQ_DIRECTION_RX ? Device_X.pRxStd_i : Device_X.pTxStd_i)[Channel_UL] = Std_i;
+  // Open queues of the channel take the new timing from the next frame on.
+  for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
+    if (Queue_X.Used_UL && Queue_X.Device_UL == Device_UL && Queue_X.Direction_UL == Direction_UL &&
+        Queue_X.Channel_UL == Channel_UL)
+      SetGrid(pShared_X, Queue_X);
+  }
+  return true;
+}
+
+bool SetInputSignal(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Pattern_UL, uint32_t Value_UL,
+                    int32_t Std_i) {
+  SimVideoStd_NS::SimStdTiming Timing_X;
+  if (Device_UL >= SIM_STREAM_DEVICES || Rx_UL >= SIM_CHANNELS || Pattern_UL > SIM_PATTERN_BARS ||
+      (Std_i != SIM_STD_NONE && !SimVideoStd_NS::Timing(Std_i, &Timing_X)))
+    return false;
+  SimStreamDevice &Device_X = StreamDevice(pShared_X, Device_UL);
+  Device_X.pRxPattern_UL[Rx_UL] = Pattern_UL;
+  Device_X.pRxPatternValue_UL[Rx_UL] = Value_UL;
+  Device_X.pRxSignalStd_i[Rx_UL] = Std_i;
+  return true;
+}
+
+int32_t InputStandard(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL) {
+  if (Device_UL >= SIM_STREAM_DEVICES || Rx_UL >= SIM_CHANNELS)
+    return SIM_STD_NONE;
+  const SimStreamDevice &Device_X = StreamDevice(pShared_X, Device_UL);
+  if (Device_X.pRxLoopback_UL[Rx_UL] != 0)
+    return Device_X.pTxStd_i[Device_X.pRxLoopback_UL[Rx_UL] - 1];
+  if (Device_X.pRxPattern_UL[Rx_UL] == SIM_PATTERN_NONE)
+    return SIM_STD_NONE;
+  return Device_X.pRxSignalStd_i[Rx_UL] != SIM_STD_NONE ? Device_X.pRxSignalStd_i[Rx_UL] : Device_X.pRxStd_i[Rx_UL];
+}
+
+bool ScheduleFault(SimShared *pShared_X, const SimScheduledFault &Fault_X) {
+  SimStreamState &Stream_X = pShared_X->Stream_X;
+  for (SimScheduledFault &Entry_X : Stream_X.pScheduled_X) {
+    if (Entry_X.Used_UL)
+      continue;
+    Entry_X = Fault_X;
+    Entry_X.Used_UL = 1;
+    Stream_X.ScheduledFaults_UL++;
+    return true;
+  }
+  return false;
+}
+
+void InitStreams(SimShared *pShared_X) {
+  pShared_X->Stream_X.NextDueNs_ULL = UINT64_MAX;
+  for (SimStreamDevice &Device_X : pShared_X->Stream_X.pDevice_X) {
+    for (uint32_t Channel_UL = 0; Channel_UL < SIM_CHANNELS; Channel_UL++) {
+      Device_X.pRxStd_i[Channel_UL] = SIM_STD_NONE;
+      Device_X.pTxStd_i[Channel_UL] = SIM_STD_NONE;
+      Device_X.pRxSignalStd_i[Channel_UL] = SIM_STD_NONE;
+    }
   }
 }
 

@@ -35,10 +35,30 @@ void ProcessStreams(SimState_NS::SimShared *pShared_X);
 // Clock time of the device's next frame while it has an open queue; 0 when
 // none.
 uint64_t NextStreamFrameNs(SimState_NS::SimShared *pShared_X, uint32_t Device_UL);
+// Clock time of the next frame of any open queue; UINT64_MAX when none.
+uint64_t NextFrameNs(SimState_NS::SimShared *pShared_X);
+// A fresh state's stream part: no channel standards, nothing due.
+void InitStreams(SimState_NS::SimShared *pShared_X);
 // After a change of clock: channels continue from the clock now in use.
 void RebaseStreams(SimState_NS::SimShared *pShared_X);
 // Closes the queues of a descriptor.
 void ReleaseQueues(SimState_NS::SimShared *pShared_X, uint64_t Serial_ULL);
+// The standard a channel runs (SIM_STD_NONE: the device's period); open
+// queues of the channel continue on its timing. Board models call it when the
+// library configures a channel; the board set and tests set it too. False
+// for a channel, direction or standard out of range.
+bool SetChannelStandard(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL,
+                        uint32_t Channel_UL, int32_t Std_i);
+// The input of a receive channel without loopback: a pattern (SIM_PATTERN),
+// its value (flat colour: the 32-bit word) and the signal's standard
+// (SIM_STD_NONE: the channel's own; another one is not captured).
+bool SetInputSignal(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Pattern_UL,
+                    uint32_t Value_UL, int32_t Std_i);
+// The standard a receive channel's input carries, as a board's detector sees
+// it: SIM_STD_NONE without a signal (or a signal of no known standard).
+int32_t InputStandard(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL);
+// Adds a scheduled fault; false when the table is full.
+bool ScheduleFault(SimState_NS::SimShared *pShared_X, const SimState_NS::SimScheduledFault &Fault_X);
 // Wires transmit channel Tx_UL to receive channel Rx_UL (Tx_UL BUFQ_NONE:
 // unwired). False for channels out of range.
 bool WireLoopback(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint32_t Rx_UL);

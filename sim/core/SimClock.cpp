@@ -7,20 +7,19 @@ using namespace SkelDrvProtocol_NS;
 
 namespace SimClock_NS {
 
-namespace {
-
-// The driver's local time (ns) of a simulator clock time.
 uint64_t LocalNs(const SimShared *pShared_X, uint64_t ClockNs_ULL) {
   return (pShared_X->RealClock_UL ? pShared_X->RealStartNs_ULL : 0) + ClockNs_ULL;
 }
 
-} // namespace
-
-int64_t BoardTimeTicks(SimShared *pShared_X, uint32_t Device_UL) {
+int64_t BoardTicksAt(const SimShared *pShared_X, uint32_t Device_UL, uint64_t ClockNs_ULL) {
   const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
-  __int128 Ticks = static_cast<__int128>(ClockNs(pShared_X)) * static_cast<__int128>(Device_X.TimeCounterHz_ULL) *
+  __int128 Ticks = static_cast<__int128>(ClockNs_ULL) * static_cast<__int128>(Device_X.TimeCounterHz_ULL) *
                    (1000000000 + Device_X.TimeDriftPpb_LL);
   return static_cast<int64_t>(Ticks / (static_cast<__int128>(1000000000) * 1000000000));
+}
+
+int64_t BoardTimeTicks(SimShared *pShared_X, uint32_t Device_UL) {
+  return BoardTicksAt(pShared_X, Device_UL, ClockNs(pShared_X));
 }
 
 int InterruptInformation(SimShared *pShared_X, uint32_t Device_UL, uint8_t *pRecord_UB) {
@@ -29,6 +28,10 @@ int InterruptInformation(SimShared *pShared_X, uint32_t Device_UL, uint8_t *pRec
   uint64_t Now_ULL = ClockNs(pShared_X);
   uint64_t LastFrameNs_ULL =
       Device_X.FramePeriodNs_ULL ? Now_ULL - Now_ULL % Device_X.FramePeriodNs_ULL : 0;
+  // With streams running, their frames are the interrupts.
+  uint64_t StreamFrameNs_ULL = Device_UL < SIM_STREAM_DEVICES ? pShared_X->Stream_X.pDevice_X[Device_UL].LastFrameNs_ULL : 0;
+  if (StreamFrameNs_ULL != 0 && pShared_X->Stream_X.OpenQueues_UL != 0)
+    LastFrameNs_ULL = StreamFrameNs_ULL;
   if (LastFrameNs_ULL != 0 && Device_X.ClockSlope_ULL != 0) {
     __int128 LocalUs = static_cast<__int128>(LocalNs(pShared_X, LastFrameNs_ULL) / 1000);
     __int128 Reference = ((LocalUs * Device_X.ClockSlope_ULL) >> 40) + Device_X.ClockOffset_LL;

@@ -16,12 +16,18 @@
 
 namespace SimClock_NS {
 
-// Ticks of the device's time counter now.
+// Ticks of the device's time counter now, and at a simulator-clock time.
 int64_t BoardTimeTicks(SimState_NS::SimShared *pShared_X, uint32_t Device_UL);
+int64_t BoardTicksAt(const SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint64_t ClockNs_ULL);
+// The driver's local time (CLOCK_MONOTONIC on the real clock) of a simulator
+// clock time, in ns.
+uint64_t LocalNs(const SimState_NS::SimShared *pShared_X, uint64_t ClockNs_ULL);
 
 // Request handlers, under the state lock: 0 or a positive driver status.
-// The time of the last start-grid interrupt in reference µs: 0 before the
-// first frame period ended or before any parameters arrived.
+// The time of the device's last frame interrupt in reference µs (the last
+// frame a channel of the device processed, else the last boundary of the
+// device's default period): 0 before the first frame or before any
+// parameters arrived.
 int InterruptInformation(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint8_t *pRecord_UB);
 // Keeps a TX channel's start time (status 3 for a channel the device lacks).
 int DelayedStartTime(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, const uint8_t *pRecord_UB);

@@ -17,7 +17,10 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <vector>
+#include <algorithm>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 using namespace SkelDrvProtocol_NS;
 using namespace SimState_NS;
@@ -25,6 +28,18 @@ using namespace SimState_NS;
 namespace SimDriver_NS {
 
 namespace {
+
+// The largest record of the request table.
+constexpr uint32_t LargestRecord() {
+  uint32_t Largest_UL = 0;
+#define ZEP_DRV_REQUEST(Name, Code, Sent, Returned)                                                               \
+  Largest_UL = Largest_UL > (Sent) ? Largest_UL : (Sent);                                                        \
+  Largest_UL = Largest_UL > (Returned) ? Largest_UL : (Returned);
+#include "driver/SkelDrv/DrvIFCommon/DrvRequests.def"
+#undef ZEP_DRV_REQUEST
+  return Largest_UL;
+}
+constexpr uint32_t MAX_RECORD_BYTES = LargestRecord();
 
 // A request in progress: the locked state, the caller's descriptor and the
 // record copied in (replies are written into the same bytes).
@@ -149,12 +164,8 @@ int ShadowRegister(SimRequest &Request_X) {
 // ---- Events ------------------------------------------------------------------------
 
 SimEvent *FindEvent(SimRequest &Request_X, uint64_t Handle_ULL) {
-  for (SimEvent &Event_X : Request_X.pShared_X->pEvent_X) {
-    if (Event_X.Used_UL && Event_X.Handle_ULL == Handle_ULL &&
-        Event_X.Owner_ULL == Request_X.pDescriptor_X->Serial_ULL)
-      return &Event_X;
-  }
-  return nullptr;
+  SimEvent *pEvent_X = EventByHandle(Request_X.pShared_X, Handle_ULL);
+  return pEvent_X != nullptr && pEvent_X->Owner_ULL == Request_X.pDescriptor_X->Serial_ULL ? pEvent_X : nullptr;
 }
 
 struct timespec ToTimespec(uint64_t Ns_ULL) {
@@ -164,10 +175,21 @@ struct timespec ToTimespec(uint64_t Ns_ULL) {
   return Time_X;
 }
 
+// The next instant (simulator clock) at which the device raises an interrupt
+// or a channel of any device processes a frame; UINT64_MAX when none.
+uint64_t NextDueNs(SimShared *pShared_X, const SimDevice &Device_X) {
+  uint64_t Next_ULL = SimStream_NS::NextFrameNs(pShared_X);
+  if (Device_X.FrameIntMask_ULL != 0 && Device_X.FramePeriodNs_ULL != 0 && Device_X.NextFrameNs_ULL < Next_ULL)
+    Next_ULL = Device_X.NextFrameNs_ULL;
+  return Next_ULL;
+}
+
 int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t TimeoutMs_ULL) {
   uint64_t Deadline_ULL = Timed_B ? MonotonicNs() + TimeoutMs_ULL * 1000000ull : 0;
   SimShared *pShared_X = Request_X.pShared_X;
   uint64_t Serial_ULL = Request_X.pDescriptor_X->Serial_ULL;
+  // A self-advancing virtual clock counts the time-out in its own time.
+  uint64_t VirtualDeadline_ULL = pShared_X->VirtualNs_ULL + TimeoutMs_ULL * 1000000ull;
   for (;;) {
     ProcessClock(pShared_X);
     // The descriptor may be closed by another thread while this one waits.
@@ -184,20 +206,26 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
     if (Timed_B && SimBoardModels_NS::FastForwardWait(pShared_X, Request_X.pNamespace_c, Request_X.Device_UL,
                                                       *pEvent_X, TimeoutMs_ULL))
       return -ETIMEDOUT;
+    uint64_t Due_ULL = NextDueNs(pShared_X, *Request_X.pDevice_X);
+    if (!pShared_X->RealClock_UL && pShared_X->AutoAdvance_UL) {
+      // Deterministic run: nothing else can happen before the next frame, so
+      // the clock moves there at once.
+      if (Timed_B && (Due_ULL == UINT64_MAX || Due_ULL > VirtualDeadline_ULL)) {
+        pShared_X->VirtualNs_ULL = std::max(pShared_X->VirtualNs_ULL, VirtualDeadline_ULL);
+        return -ETIMEDOUT;
+      }
+      if (Due_ULL != UINT64_MAX) {
+        pShared_X->VirtualNs_ULL = std::max(pShared_X->VirtualNs_ULL, Due_ULL);
+        continue;
+      }
+    }
     uint64_t Now_ULL = MonotonicNs();
     if (Timed_B && Now_ULL >= Deadline_ULL)
       return -ETIMEDOUT;
-    // With the real clock, wake for the next frame interrupt of the device.
+    // With the real clock, wake for the next frame.
     uint64_t Wake_ULL = Deadline_ULL;
-    const SimDevice &Device_X = *Request_X.pDevice_X;
-    if (pShared_X->RealClock_UL && Device_X.FrameIntMask_ULL != 0) {
-      uint64_t Frame_ULL = pShared_X->RealStartNs_ULL + Device_X.NextFrameNs_ULL;
-      if (Wake_ULL == 0 || Frame_ULL < Wake_ULL)
-        Wake_ULL = Frame_ULL;
-    }
-    uint64_t StreamFrame_ULL = SimStream_NS::NextStreamFrameNs(pShared_X, Request_X.Device_UL);
-    if (pShared_X->RealClock_UL && StreamFrame_ULL != 0) {
-      uint64_t Frame_ULL = pShared_X->RealStartNs_ULL + StreamFrame_ULL;
+    if (pShared_X->RealClock_UL && Due_ULL != UINT64_MAX) {
+      uint64_t Frame_ULL = pShared_X->RealStartNs_ULL + Due_ULL;
       if (Wake_ULL == 0 || Frame_ULL < Wake_ULL)
         Wake_ULL = Frame_ULL;
     }
@@ -216,13 +244,16 @@ int Event(SimRequest &Request_X) {
     return DRV_STS_BAD_ARG;
   SimShared *pShared_X = Request_X.pShared_X;
   if (pParam_X->Operation_UL == IOCTL_OPEN_EVENT) {
-    for (SimEvent &Event_X : pShared_X->pEvent_X) {
+    // The next handle whose table entry is free.
+    for (uint32_t Try_UL = 0; Try_UL < SIM_MAX_EVENTS; Try_UL++) {
+      uint64_t Handle_ULL = pShared_X->NextEventHandle_ULL++;
+      SimEvent &Event_X = pShared_X->pEvent_X[(Handle_ULL - 1) % SIM_MAX_EVENTS];
       if (Event_X.Used_UL)
         continue;
       std::memset(&Event_X, 0, sizeof(Event_X));
       Event_X.Used_UL = 1;
       Event_X.Device_UL = Request_X.Device_UL;
-      Event_X.Handle_ULL = pShared_X->NextEventHandle_ULL++;
+      Event_X.Handle_ULL = Handle_ULL;
       Event_X.Owner_ULL = Request_X.pDescriptor_X->Serial_ULL;
       pParam_X->Handle_ULL = Event_X.Handle_ULL;
       return DRV_STS_SUCCESS;
@@ -371,11 +402,7 @@ int PreallocInfo(SimRequest &Request_X) {
 // ---- User DMA buffers and flags ----------------------------------------------------
 
 SimUserBuffer *FindUserBuffer(SimRequest &Request_X, uint32_t Number_UL) {
-  for (SimUserBuffer &Buffer_X : Request_X.pShared_X->pUserBuffer_X) {
-    if (Buffer_X.Used_UL && Buffer_X.Device_UL == Request_X.Device_UL && Buffer_X.Number_UL == Number_UL)
-      return &Buffer_X;
-  }
-  return nullptr;
+  return UserBufferByNumber(Request_X.pShared_X, Request_X.Device_UL, Number_UL);
 }
 
 int UserDmaBuffer(SimRequest &Request_X) {
@@ -394,18 +421,13 @@ int UserDmaBuffer(SimRequest &Request_X) {
   uint64_t Alignment_ULL = pParam_X->Rdma_UL ? 0x10000 : 0x1000;
   if (pParam_X->Length_UL == 0 || pParam_X->Address_ULL == 0 || pParam_X->Address_ULL % Alignment_ULL != 0)
     return DRV_STS_BAD_ARG;
-  for (SimUserBuffer &Buffer_X : Request_X.pShared_X->pUserBuffer_X) {
+  // The next number that is free and whose table entry is free.
+  for (uint32_t Try_UL = 0; Try_UL < 0xFFFF; Try_UL++) {
+    uint32_t Number_UL = Request_X.pDevice_X->NextUserBufferNumber_UL;
+    Request_X.pDevice_X->NextUserBufferNumber_UL = Number_UL % 0xFFFF + 1;
+    SimUserBuffer &Buffer_X = Request_X.pShared_X->pUserBuffer_X[UserBufferSlot(Request_X.Device_UL, Number_UL)];
     if (Buffer_X.Used_UL)
       continue;
-    uint32_t Number_UL = 0;
-    for (uint32_t Try_UL = 0; Try_UL < 0xFFFF && Number_UL == 0; Try_UL++) {
-      uint32_t Candidate_UL = Request_X.pDevice_X->NextUserBufferNumber_UL;
-      Request_X.pDevice_X->NextUserBufferNumber_UL = Candidate_UL % 0xFFFF + 1;
-      if (FindUserBuffer(Request_X, Candidate_UL) == nullptr)
-        Number_UL = Candidate_UL;
-    }
-    if (Number_UL == 0)
-      break;
     std::memset(&Buffer_X, 0, sizeof(Buffer_X));
     Buffer_X.Used_UL = 1;
     Buffer_X.Device_UL = Request_X.Device_UL;
@@ -414,6 +436,7 @@ int UserDmaBuffer(SimRequest &Request_X) {
     Buffer_X.Rdma_UL = pParam_X->Rdma_UL;
     Buffer_X.Address_ULL = pParam_X->Address_ULL;
     Buffer_X.Owner_ULL = Request_X.pDescriptor_X->Serial_ULL;
+    Buffer_X.OwnerPid_i = Request_X.pDescriptor_X->Pid_i;
     pParam_X->BufferNumber_UL = Number_UL;
     return DRV_STS_SUCCESS;
   }
@@ -765,9 +788,13 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
                                                                        : pInfo_X->BytesReturned_UL;
   if (Bytes_UL != 0 && pArg == nullptr)
     return -EFAULT;
-  std::vector<uint8_t> Record_X(Bytes_UL + 8, 0);
+  if (Bytes_UL > MAX_RECORD_BYTES)
+    return -EINVAL;
+  // The record lives on the stack: a request allocates nothing.
+  alignas(16) uint8_t pRecord_UB[MAX_RECORD_BYTES + 8];
+  std::memset(pRecord_UB, 0, Bytes_UL + 8);
   if (pInfo_X->BytesSent_UL != 0)
-    std::memcpy(Record_X.data(), pArg, pInfo_X->BytesSent_UL);
+    std::memcpy(pRecord_UB, pArg, pInfo_X->BytesSent_UL);
 
   SimLock Lock_X(pShared_X);
   SimDescriptor *pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
@@ -775,7 +802,7 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
     return -EBADF;
   uint32_t Device_UL = pDescriptor_X->Device_UL;
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
-  AppendLog(pShared_X, Device_UL, Code_UL, Record_X.data(), pInfo_X->BytesSent_UL);
+  AppendLog(pShared_X, Device_UL, Code_UL, pRecord_UB, pInfo_X->BytesSent_UL);
   if (int Errno_i = DeviceStateErrno(Device_X, Code_UL))
     return -Errno_i;
   // An injected errno comes back negated, an injected driver status positive.
@@ -783,10 +810,10 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
     return -Fault_i;
   ProcessClock(pShared_X);
   SimRequest Request_X = {pShared_X, &Lock_X, SlotNamespace(Handle_X.Slot_i), pDescriptor_X, &Device_X,
-                          Device_UL, Record_X.data()};
+                          Device_UL, pRecord_UB};
   int Result_i = Dispatch(Request_X, Code_UL);
   if (Result_i == 0 && pInfo_X->BytesReturned_UL != 0)
-    std::memcpy(pArg, Record_X.data(), pInfo_X->BytesReturned_UL);
+    std::memcpy(pArg, pRecord_UB, pInfo_X->BytesReturned_UL);
   return Result_i;
 }
 
@@ -848,6 +875,12 @@ void *Mmap(const SimHandle &Handle_X, void *pAddress, size_t Length_sz, int Prot
   void *pMap = SimLibc_NS::Mmap(pAddress, Length_sz, Prot_i, Flags_i, File_i, 0);
   *pErrno_i = errno;
   SimLibc_NS::Close(File_i);
+#if defined(__SANITIZE_ADDRESS__)
+  // The C library's own mmap passes AddressSanitizer by: pages that held a
+  // freed heap block may come back still marked as freed.
+  if (pMap != MAP_FAILED)
+    __asan_unpoison_memory_region(pMap, Length_sz);
+#endif
   return pMap;
 }
 

@@ -53,15 +53,15 @@ void Unmap(SimMapEntry &Entry_X) {
 
 } // namespace
 
-CSimMappedFile::CSimMappedFile(const std::string &Path, uint64_t Bytes_ULL) {
+CSimMappedFile::CSimMappedFile(const char *pPath_c, uint64_t Bytes_ULL) {
   struct stat Stat_X;
-  if (Bytes_ULL == 0 || stat(Path.c_str(), &Stat_X) != 0 || static_cast<uint64_t>(Stat_X.st_size) < Bytes_ULL)
+  if (Bytes_ULL == 0 || stat(pPath_c, &Stat_X) != 0 || static_cast<uint64_t>(Stat_X.st_size) < Bytes_ULL)
     return;
   CGuard Guard_X;
   int Found_i = -1, Free_i = -1;
   for (int Index_i = 0; Index_i < ENTRY_COUNT; Index_i++) {
     const SimMapEntry &Entry_X = GL_pEntry_X[Index_i];
-    if (Entry_X.pData_UB != nullptr && std::strcmp(Entry_X.pPath_c, Path.c_str()) == 0) {
+    if (Entry_X.pData_UB != nullptr && std::strcmp(Entry_X.pPath_c, pPath_c) == 0) {
       Found_i = Index_i;
       continue;
     }
@@ -88,18 +88,18 @@ CSimMappedFile::CSimMappedFile(const std::string &Path, uint64_t Bytes_ULL) {
       return;
     }
   }
-  if (Free_i == -1 || Path.size() >= PATH_SIZE) {
+  if (Free_i == -1 || std::strlen(pPath_c) >= PATH_SIZE) {
     // Every entry in use: a mapping of this use alone.
-    mpData_UB = MapNew(Path.c_str(), Bytes_ULL);
+    mpData_UB = MapNew(pPath_c, Bytes_ULL);
     mOwnBytes_ULL = mpData_UB != nullptr ? Bytes_ULL : 0;
     return;
   }
   SimMapEntry &Entry_X = GL_pEntry_X[Free_i];
   Unmap(Entry_X);
-  Entry_X.pData_UB = MapNew(Path.c_str(), Bytes_ULL);
+  Entry_X.pData_UB = MapNew(pPath_c, Bytes_ULL);
   if (Entry_X.pData_UB == nullptr)
     return;
-  std::strncpy(Entry_X.pPath_c, Path.c_str(), PATH_SIZE - 1);
+  std::strncpy(Entry_X.pPath_c, pPath_c, PATH_SIZE - 1);
   Entry_X.Bytes_ULL = Bytes_ULL;
   Entry_X.Inode_ULL = Stat_X.st_ino;
   Entry_X.Dev_ULL = Stat_X.st_dev;

@@ -12,7 +12,7 @@ namespace SimFileMaps_NS {
 // One use of a file's bytes: holds the mapping until destroyed.
 class CSimMappedFile {
 public:
-  CSimMappedFile(const std::string &Path, uint64_t Bytes_ULL);
+  CSimMappedFile(const char *pPath_c, uint64_t Bytes_ULL);
   ~CSimMappedFile();
   CSimMappedFile(const CSimMappedFile &) = delete;
   CSimMappedFile &operator=(const CSimMappedFile &) = delete;

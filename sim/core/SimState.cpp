@@ -102,10 +102,14 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   SimGateway_NS::InitDevice(Device_X, Entry_X, Index_UL);
 }
 
+// How a state's clock runs: virtual (moved by the control API), real, or
+// virtual moving itself to the next due frame whenever a wait would block.
+enum SIM_CLOCK_MODE { SIM_CLOCK_VIRTUAL, SIM_CLOCK_REAL, SIM_CLOCK_VIRTUAL_AUTO };
+
 // Builds a complete state file under a temporary name and publishes it:
 // replacing any earlier state, or only when none exists.
 bool BuildState(const char *pNamespace_c, const std::vector<SimBoardSet_NS::SimBoardEntry> &Entries_X,
-                bool Replace_B, std::string *pError) {
+                bool Replace_B, SIM_CLOCK_MODE Clock_E, std::string *pError) {
   std::string Path = StatePath(pNamespace_c);
   std::string Temp = Path + ".tmp" + std::to_string(getpid());
   int File_i = SimLibc_NS::Open(Temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -144,9 +148,23 @@ bool BuildState(const char *pNamespace_c, const std::vector<SimBoardSet_NS::SimB
   pShared_X->RealStartNs_ULL = MonotonicNs();
   pShared_X->NextSerial_ULL = 1;
   pShared_X->NextEventHandle_ULL = 1;
+  pShared_X->RealClock_UL = Clock_E == SIM_CLOCK_REAL;
+  pShared_X->AutoAdvance_UL = Clock_E == SIM_CLOCK_VIRTUAL_AUTO;
   pShared_X->DeviceCount_UL = static_cast<uint32_t>(Entries_X.size());
+  SimStream_NS::InitStreams(pShared_X);
   for (uint32_t Index_UL = 0; Index_UL < Entries_X.size(); Index_UL++) {
-    InitDevice(pShared_X->pDevice_X[Index_UL], Entries_X[Index_UL], Index_UL);
+    const SimBoardSet_NS::SimBoardEntry &Entry_X = Entries_X[Index_UL];
+    InitDevice(pShared_X->pDevice_X[Index_UL], Entry_X, Index_UL);
+    pShared_X->Stream_X.pDevice_X[Index_UL].LtcRate_UL = Entry_X.LtcRate_UL;
+    for (uint32_t Channel_UL = 0; Channel_UL < SIM_CHANNELS; Channel_UL++) {
+      if (Entry_X.Std_i != SIM_STD_NONE) {
+        SimStream_NS::SetChannelStandard(pShared_X, Index_UL, BUFQ_DIRECTION_RX, Channel_UL, Entry_X.Std_i);
+        SimStream_NS::SetChannelStandard(pShared_X, Index_UL, BUFQ_DIRECTION_TX, Channel_UL, Entry_X.Std_i);
+      }
+      const SimBoardSet_NS::SimSignalSetting &Signal_X = Entry_X.pSignal_X[Channel_UL];
+      SimStream_NS::SetInputSignal(pShared_X, Index_UL, Channel_UL, Signal_X.Pattern_UL, Signal_X.Value_UL,
+                                   Signal_X.Std_i);
+    }
     for (uint32_t Channel_UL = 0; Entries_X[Index_UL].Loopback_B && Channel_UL < Entries_X[Index_UL].Rx_UL &&
                                   Channel_UL < Entries_X[Index_UL].Tx_UL;
          Channel_UL++)
@@ -186,7 +204,18 @@ bool CreateFromEnvironment(const char *pNamespace_c) {
     Report("bad board set: " + Error);
     return false;
   }
-  if (!BuildState(pNamespace_c, Entries_X, false, &Error)) {
+  // Under the launcher the boards run in real time unless a deterministic
+  // run is asked for.
+  SIM_CLOCK_MODE Clock_E = SIM_CLOCK_REAL;
+  if (const char *pClock_c = getenv("ZEPHRINHD_SIM_CLOCK")) {
+    if (std::strcmp(pClock_c, "virtual") == 0) {
+      Clock_E = SIM_CLOCK_VIRTUAL_AUTO;
+    } else if (std::strcmp(pClock_c, "real") != 0 && *pClock_c != '\0') {
+      Report(std::string("bad ZEPHRINHD_SIM_CLOCK \"") + pClock_c + "\" (real or virtual)");
+      return false;
+    }
+  }
+  if (!BuildState(pNamespace_c, Entries_X, false, Clock_E, &Error)) {
     Report(Error);
     return false;
   }
@@ -238,7 +267,7 @@ bool CreateState(const char *pNamespace_c, const char *pBoards_c, std::string *p
   if (!SimBoardSet_NS::Parse(pBoards_c != nullptr ? pBoards_c : "", &Entries_X, pError))
     return false;
   RemoveState(pNamespace_c);
-  return BuildState(pNamespace_c, Entries_X, true, pError);
+  return BuildState(pNamespace_c, Entries_X, true, SIM_CLOCK_VIRTUAL, pError);
 }
 
 void RemoveState(const char *pNamespace_c) {
@@ -409,6 +438,20 @@ uint32_t CountDescriptors(SimShared *pShared_X, uint32_t Device_UL) {
   for (const SimDescriptor &Descriptor_X : pShared_X->pDescriptor_X)
     Count_UL += Descriptor_X.Used_UL && Descriptor_X.Device_UL == Device_UL;
   return Count_UL;
+}
+
+SimEvent *EventByHandle(SimShared *pShared_X, uint64_t Handle_ULL) {
+  if (Handle_ULL == 0)
+    return nullptr;
+  SimEvent &Event_X = pShared_X->pEvent_X[(Handle_ULL - 1) % SIM_MAX_EVENTS];
+  return Event_X.Used_UL && Event_X.Handle_ULL == Handle_ULL ? &Event_X : nullptr;
+}
+
+SimUserBuffer *UserBufferByNumber(SimShared *pShared_X, uint32_t Device_UL, uint32_t Number_UL) {
+  if (Number_UL == 0)
+    return nullptr;
+  SimUserBuffer &Buffer_X = pShared_X->pUserBuffer_X[UserBufferSlot(Device_UL, Number_UL)];
+  return Buffer_X.Used_UL && Buffer_X.Device_UL == Device_UL && Buffer_X.Number_UL == Number_UL ? &Buffer_X : nullptr;
 }
 
 uint32_t FindDevice(SimShared *pShared_X, const char *pDriverName_c, uint32_t Node_UL) {

@@ -18,7 +18,7 @@
 namespace SimState_NS {
 
 constexpr uint32_t SIM_MAGIC = 0x5A53494D; // "ZSIM"
-constexpr uint32_t SIM_LAYOUT_VERSION = 1;
+constexpr uint32_t SIM_LAYOUT_VERSION = 2;
 constexpr uint32_t SIM_MAX_DEVICES = 32;
 constexpr uint32_t SIM_MAX_DESCRIPTORS = 256;
 constexpr uint32_t SIM_MAX_EVENTS = 1024;
@@ -124,7 +124,7 @@ struct SimUserBuffer {
   uint32_t Rdma_UL;
   uint32_t Flags_UL;
   uint32_t LinkedTo_UL; // DMA buffer identifier of the next buffer
-  uint32_t Pad_UL;
+  int32_t OwnerPid_i;   // the process whose memory it is
   uint64_t Address_ULL;
   uint64_t Owner_ULL;
 };
@@ -180,9 +180,15 @@ struct SimShared {
   SimLogEntry pLog_X[SIM_LOG_SIZE];
   SimDevice pDevice_X[SIM_MAX_DEVICES];
   SimStreamState Stream_X;
+  // On the virtual clock: 1 when a wait that would block moves the clock to
+  // the next frame that falls due (deterministic runs under the launcher).
+  uint32_t AutoAdvance_UL;
+  uint32_t Pad_UL;
 };
 
 // ---- Files ------------------------------------------------------------------
+constexpr const char *SIM_STATE_PATH_PREFIX = "/dev/shm/zephrinhd-sim-";
+constexpr size_t SIM_PATH_BYTES = 256;
 // "/dev/shm/zephrinhd-sim-<ns>" and, per common buffer,
 // "/dev/shm/zephrinhd-sim-<ns>.cb<device>.<id>".
 std::string StatePath(const char *pNamespace_c);
@@ -243,6 +249,13 @@ void PruneDeadProcesses(SimShared *pShared_X, const char *pNamespace_c);
 // Releases a descriptor and everything that belongs to it.
 void ReleaseDescriptor(SimShared *pShared_X, const char *pNamespace_c, uint32_t Slot_UL);
 uint32_t CountDescriptors(SimShared *pShared_X, uint32_t Device_UL);
+// Events, user buffers and queues sit at the table entry their handle names
+// ((handle - 1) modulo the table size), so a request finds them at once.
+SimEvent *EventByHandle(SimShared *pShared_X, uint64_t Handle_ULL);
+SimUserBuffer *UserBufferByNumber(SimShared *pShared_X, uint32_t Device_UL, uint32_t Number_UL);
+inline uint32_t UserBufferSlot(uint32_t Device_UL, uint32_t Number_UL) {
+  return (Number_UL - 1 + 61 * Device_UL) % SIM_MAX_USER_BUFFERS;
+}
 // The device of a node text such as "kavra-quarla0"; SIM_NO_DEVICE if none.
 uint32_t FindDevice(SimShared *pShared_X, const char *pDriverName_c, uint32_t Node_UL);
 void AppendLog(SimShared *pShared_X, uint32_t Device_UL, uint32_t Code_UL, const void *pSent,

@@ -21,7 +21,33 @@ constexpr uint32_t SIM_NAMESPACE_BYTES = 96;
 enum SIM_PATTERN : uint32_t {
   SIM_PATTERN_COUNTER = 0, // word i of frame f: PatternWord(f, i)
   SIM_PATTERN_NONE = 1,    // no input signal: nothing is captured
-  SIM_PATTERN_FLAT = 2,    // every byte the channel's pattern value
+  SIM_PATTERN_FLAT = 2,    // a flat colour: every 32-bit word the channel's pattern value
+  SIM_PATTERN_BARS = 3,    // colour bars with a block moving across them
+};
+
+// No standard set: the channel runs on its device's default period.
+constexpr int32_t SIM_STD_NONE = -1;
+
+// Faults scheduled at a channel's frame (the nth frame it processes after
+// its queue opened, counted from 1) or at a byte offset of the device's DMA
+// transfers.
+enum SIM_SCHEDULED_FAULT : uint32_t {
+  SIM_FAULT_DROP_FRAME = 1,     // receive: the frame is lost and counted as dropped
+  SIM_FAULT_LATE_FRAME = 2,     // receive: the frame arrives one period late, with its own time
+  SIM_FAULT_UNDERRUN = 3,       // transmit: the channel plays nothing new and counts an underrun
+  SIM_FAULT_REMOVE_DEVICE = 4,  // the device goes away
+  SIM_FAULT_STUCK_BUSY = 5,     // the channel (or the DMA engine) stays busy and completes nothing more
+};
+constexpr uint32_t SIM_MAX_SCHEDULED_FAULTS = 32;
+
+struct SimScheduledFault {
+  uint32_t Used_UL;
+  uint32_t Device_UL;
+  uint32_t Kind_UL;      // SIM_SCHEDULED_FAULT
+  uint32_t Direction_UL; // frame faults: 0 receive, 1 transmit
+  uint32_t Channel_UL;
+  uint32_t AtByte_UL;    // 1: At_ULL is a byte offset of the DMA transfers
+  uint64_t At_ULL;
 };
 
 // Word i of frame f of the counter pattern.
@@ -44,6 +70,10 @@ enum SIM_SET_STATE : uint32_t {
 constexpr uint32_t SIM_DRIVER_WORD_LTC_HIGH = 5;
 constexpr uint32_t SIM_DRIVER_WORD_LTC_LOW = 6;
 constexpr uint32_t SIM_DRIVER_WORD_LTC_INFO = 7;
+// The board time counter at the frame's start (its ticks, high and low
+// halves), the same clock as the interrupt information.
+constexpr uint32_t SIM_DRIVER_WORD_BOARD_TIME_HIGH = 8;
+constexpr uint32_t SIM_DRIVER_WORD_BOARD_TIME_LOW = 9;
 
 // Buffer filling requests. Reading: words {set's buffer handle, 0, 200,
 // selector, 0, 200}, the data type being the selector's remainder by
@@ -69,7 +99,10 @@ struct SimBufferSet {
   uint32_t Source_UL;    // SIM_SOURCE
   uint32_t SourceQueue_UL;  // loopback: transmit queue handle
   uint32_t SourceFrame_UL;  // loopback: its on-board frame
-  uint32_t Pattern_UL;      // pattern kind and value at capture
+  uint32_t Pattern_UL;      // pattern kind at capture
+  uint32_t PatternValue_UL; // flat colour word
+  uint32_t LineBytes_UL;    // colour bars: bytes per picture line
+  uint32_t Pad_UL;
   SkelDrvProtocol_NS::_BUFFER_INFO Info_X;
 };
 
@@ -115,7 +148,16 @@ struct SimQueue {
   // Transmit queue linked to a receive queue of the same descriptor (0:
   // none): a set loaded on the board goes on to be captured by the partner.
   uint32_t Partner_UL;
-  uint32_t Pad2_UL;
+  uint32_t Owed_UL; // the owner still has bytes to move (captured sets, pushed transmit sets)
+  // Frame grid: frame k of the queue falls at k x PeriodNum / PeriodDen ns of
+  // the simulator clock.
+  uint64_t PeriodNum_ULL;
+  uint64_t PeriodDen_ULL;
+  int32_t Std_i;          // the channel's standard at open, SIM_STD_NONE without
+  uint32_t LineBytes_UL;  // bytes of a picture line for the generated patterns
+  uint32_t EventSlot_UL;  // the event table entry of EventHandle_ULL
+  uint32_t Stuck_UL;      // a scheduled stuck-busy fault fired: nothing completes
+  uint64_t LateFrame_ULL; // a late frame still to capture (its frame number + 1), else 0
 };
 
 // The last filling the application reported for a buffer of a transmit
@@ -147,6 +189,20 @@ struct SimStreamDevice {
   uint32_t LastDescriptorAddress_UL;
   uint32_t FillingReads_UL;
   SimTxFilling pTxFilling_X[SIM_CHANNELS][SIM_TX_FILLING_TYPES];
+  // The standard each channel runs (SIM_STD_NONE: the device's period) and
+  // the standard of each receive channel's input signal (SIM_STD_NONE: the
+  // channel's own). A signal of another standard than the channel's is not
+  // captured.
+  int32_t pRxStd_i[SIM_CHANNELS];
+  int32_t pTxStd_i[SIM_CHANNELS];
+  int32_t pRxSignalStd_i[SIM_CHANNELS];
+  uint32_t Pad2_UL;
+  uint64_t DmaBytes_ULL;     // bytes of all DMA requests (scheduled byte-offset faults)
+  uint64_t LastFrameNs_ULL;  // simulator-clock time of the last frame a channel processed
+  // A running LTC reader (0: the LTC fields above stay as set): frames per
+  // second (24, 25 or 30) of a timecode counting from 00:00:00:00 at clock 0.
+  uint32_t LtcRate_UL;
+  uint32_t Pad3_UL;
 };
 
 struct SimStreamState {
@@ -155,6 +211,12 @@ struct SimStreamState {
   uint32_t OpenQueues_UL;
   SimStreamDevice pDevice_X[SIM_STREAM_DEVICES];
   SimQueue pQueue_X[SIM_MAX_QUEUES];
+  // Earliest simulator-clock time at which an open queue has a frame due
+  // (UINT64_MAX: none); queues whose owner has bytes to move.
+  uint64_t NextDueNs_ULL;
+  uint32_t OwedQueues_UL;
+  uint32_t ScheduledFaults_UL;
+  SimScheduledFault pScheduled_X[SIM_MAX_SCHEDULED_FAULTS];
 };
 
 } // namespace SimState_NS

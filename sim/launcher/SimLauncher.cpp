@@ -65,6 +65,9 @@ void Usage() {
                "  ZEPHRINHD_SIM_BOARDS  board set, e.g. \"quarla,quarla:model=42,gwy\" (default: one of each)\n"
                "  ZEPHRINHD_SIM_CONFIG  file with the board set, one entry per line\n"
                "  ZEPHRINHD_SIM_NS      namespace of the simulated state (default: one per run)\n"
+               "  ZEPHRINHD_SIM_CLOCK   real (default: frames at the rate of each channel's standard)\n"
+               "                        or virtual (deterministic: time jumps to the next frame\n"
+               "                        whenever the program waits)\n"
                "  ZEPHRINHD_SIM_LIBRARY the simulator library to preload\n");
 }
 
@@ -74,6 +77,11 @@ int main(int argc, char **argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     Usage();
     return argc < 2 ? 2 : 0;
+  }
+  if (const char *pClock_c = getenv("ZEPHRINHD_SIM_CLOCK");
+      pClock_c != nullptr && std::strcmp(pClock_c, "real") != 0 && std::strcmp(pClock_c, "virtual") != 0) {
+    std::fprintf(stderr, "zephrinhd-sim: ZEPHRINHD_SIM_CLOCK must be real or virtual, not \"%s\"\n", pClock_c);
+    return 2;
   }
   std::string Library = FindLibrary();
   if (!IsFile(Library)) {
@@ -90,6 +98,8 @@ int main(int argc, char **argv) {
   setenv("LD_PRELOAD", Preload.c_str(), 1);
   if (getenv("ZEPHRINHD_SIM_BOARDS") == nullptr && getenv("ZEPHRINHD_SIM_CONFIG") == nullptr)
     setenv("ZEPHRINHD_SIM_BOARDS", DEFAULT_BOARDS, 1);
+  if (getenv("ZEPHRINHD_SIM_CLOCK") == nullptr)
+    setenv("ZEPHRINHD_SIM_CLOCK", "real", 1);
 
   std::string OwnNamespace;
   if (getenv("ZEPHRINHD_SIM_NS") == nullptr) {

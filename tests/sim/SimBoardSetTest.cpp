@@ -35,6 +35,24 @@ TEST(SimBoardSet, NamesNodesAndSettings) {
   EXPECT_EQ(0u, Entries_X[5].IndexInDriver_UL);
 }
 
+TEST(SimBoardSet, StandardAndInputSignalsPerChannel) {
+  std::vector<SimBoardEntry> Entries_X;
+  std::string Error;
+  ASSERT_TRUE(Parse("quarlf:std=20:signal=bars:signal2=flat:value2=0x10801080:signalstd3=6", &Entries_X, &Error))
+      << Error;
+  const SimBoardEntry &Entry_X = Entries_X.at(0);
+  EXPECT_EQ(20, Entry_X.Std_i);
+  EXPECT_EQ(3u, Entry_X.pSignal_X[0].Pattern_UL); // bars
+  EXPECT_EQ(2u, Entry_X.pSignal_X[2].Pattern_UL); // flat
+  EXPECT_EQ(0x10801080u, Entry_X.pSignal_X[2].Value_UL);
+  EXPECT_EQ(0u, Entry_X.pSignal_X[1].Value_UL);
+  EXPECT_EQ(6, Entry_X.pSignal_X[3].Std_i);
+  EXPECT_EQ(-1, Entry_X.pSignal_X[0].Std_i);
+  for (const char *pBad_c : {"quarlf:std=93", "quarlf:signal=stripes", "quarlf:signal12=none", "quarlf:signalstd=99",
+                             "quarlf:value=0x100000000"})
+    EXPECT_FALSE(Parse(pBad_c, &Entries_X, &Error)) << pBad_c;
+}
+
 TEST(SimBoardSet, EveryDriverOfTheProtocolIsServed) {
   for (const char *pName_c : {"quarla", "quarlk", "quarlc", "quarlma", "quarle", "quarlf", "quarlmb",
                               "quarlf-hmi", "quarlf-asisdi", "quarlg", "brenna-dp", "brenna-hmi", "brennb",

@@ -1,0 +1,426 @@
+// Ancillary data and VBI lines of an SDI slot: the checks and the parsing
+// its access object asks for, VBI line access, packets inside captured VBI
+// lines and the EDH removal of standard-definition transmit slots.
+
+#include "core/Sdi/BrdSdiSlot.h"
+
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/SdiAncParity.h"
+#include "Repository/Video/SdiConverters.h"
+#include "Repository/Video/SdiInterface.h"
+#include "Repository/Video/SdiVideoStd.h"
+#include "Repository/Video/SdiVideoStdConvert.h"
+#include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Board/Board.h"
+#include "core/BrdExt/StreamingBrdExtSharedInfo.h"
+#include "core/Sdi/BrdSdiStream.h"
+#include "core/Sdi/ISdiBrd.h"
+#include "core/Sdi/SdiBrdExt.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr uint32_t NO_DATA_TYPE = 0xFFFFFFFF;
+constexpr uint8_t EDH_DID = 0xF4;
+
+// Dual interfaces carry their second stream as the level-B types.
+void RewriteForDualInterface(uint32_t Interface_UL, ZEP_SAMPLETYPE *pType_E) {
+  if (Interface_UL != ZEP_INTERFACE_HD_DUAL && Interface_UL != ZEP_INTERFACE_SD_DUAL &&
+      Interface_UL != ZEP_INTERFACE_3G_A_DUAL)
+    return;
+  if (*pType_E == ZEP_SAMPLE_Y_B)
+    *pType_E = ZEP_SAMPLE_Y_2;
+  else if (*pType_E == ZEP_SAMPLE_C_B)
+    *pType_E = ZEP_SAMPLE_C_2;
+}
+// Standard definition has one ancillary stream per link: the C one.
+void RewriteForSd(ZEP_SAMPLETYPE *pType_E) {
+  uint32_t Type_UL = static_cast<uint32_t>(*pType_E);
+  if (Type_UL < 16 && Type_UL % 2 == 0)
+    *pType_E = static_cast<ZEP_SAMPLETYPE>(Type_UL + 1);
+}
+} // namespace
+
+uint32_t CBrdSdiSlot::GetVidStd() { return mpSdiStream->GetSdiBrdExt()->GetVidStd(mpSdiStream->GetStreamType()); }
+uint32_t CBrdSdiSlot::GetInterface() {
+  return mpSdiStream->GetSdiBrdExt()->GetInterface(mpSdiStream->GetStreamType());
+}
+uint32_t CBrdSdiSlot::GetAdaptedLowLatencyMode() {
+  uint32_t Mode_UL = mpSdiStream->GetSdiBrdExt()->GetLowLatencyMode(mpSdiStream->GetStreamType());
+  return AdaptLowLatencyModeTo1080pDL(Mode_UL, Is3GOver2HDLinks() ? 1 : 0);
+}
+bool CBrdSdiSlot::IsSd() { return GetSampleRate(GetVidStd()) == SDI_SAMPLE_RATE_SD; }
+
+bool CBrdSdiSlot::IsAncMode() { return AncMode(mpSdiStream->GetProcMode()); }
+
+bool CBrdSdiSlot::ValidSampleType(uint32_t SampleType_UL) {
+  if (SampleType_UL >= NB_ZEP_SAMPLETYPES)
+    return false;
+  const uint32_t Type_UL = mpSdiStream->GetStreamType();
+  const uint32_t Interface_UL = GetInterface();
+  uint32_t Links_UL = GetNbPhysicalLink(Type_UL, Interface_UL);
+  uint32_t Factor_UL = Is3GLevelBInterface(Interface_UL) ? 2 : 1;
+  if (Is6GOr12GInterface(Interface_UL)) {
+    const uint32_t Mode_UL = GetSdiBrd()->SDI_Get6Gor12GTransportMode(Interface_UL);
+    Links_UL *= (Mode_UL >> 8) & 0xFF;
+    Factor_UL *= (Mode_UL >> 16) & 0xFF;
+  }
+  if (!GetSdiBrd()->SDI_SupportsSecondaryANCPlaylists()) {
+    Links_UL = GetNbCoupledLink(Type_UL);
+    Factor_UL = 1;
+  }
+  if (LevelBStreamSampleType(SampleType_UL) && Factor_UL <= 1)
+    return false;
+  for (uint32_t n = 2; n <= 16; n++)
+    if (NthStreamSampleType(n, SampleType_UL) && n > Links_UL * Factor_UL)
+      return false;
+  return true;
+}
+
+uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
+  if (!pSampleType)
+    return ZEPERR_INVALIDPOINTER;
+  const uint32_t Type_UL = mpSdiStream->GetStreamType();
+  CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
+  RewriteForDualInterface(GetInterface(), pSampleType);
+  if (!IsAncMode()) {
+    ZEP_ERROR("This is not a ANC/VBI stream");
+    return ZEPERR_INVALIDSTREAM;
+  }
+  if (pExt->GetAncHandlingDisabled(Type_UL)) {
+    ZEP_ERROR("This stream does not allow handling of ANC through blanking data");
+    return ZEPERR_INVALIDSTREAM;
+  }
+  if (!ValidSampleType(static_cast<uint32_t>(*pSampleType))) {
+    ZEP_ERROR("Invalid sample type %d received", static_cast<int>(*pSampleType));
+    return ZEPERR_BADARG;
+  }
+  if (IsSd())
+    RewriteForSd(pSampleType);
+  const uint32_t Mode_UL = GetAdaptedLowLatencyMode();
+  if (Is3GOver2HDLinks() && Mode_UL != 1 && LevelBStreamSampleType(static_cast<uint32_t>(*pSampleType))) {
+    ZEP_ERROR("This ANC stream is not available with this combination of interface and buffer packing when low "
+              "latency is enabled");
+    return ZEPERR_BADARG;
+  }
+  const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X =
+      GetVideoStdCharacteristic(GetVidStd(), ZEP_CLOCKDIV_1, Is3GOver2HDLinks() ? 1 : 0);
+  if (!pRow_X || !IsLineValidLowLatency(Line, pRow_X->ActiveLines, pRow_X->TotalLines,
+                                        static_cast<int>(pRow_X->Progressive_B), Mode_UL,
+                                        CDmaSlot::GetSlotSubframeIndex(),
+                                        BufferPackingIsPlanar(pExt->GetBufPkg(Type_UL)) ? 1 : 0)) {
+    ZEP_ERROR("Invalid line number %d received", Line);
+    return ZEPERR_BADARG;
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSdiSlot::GetAncBufferSize(uint32_t BufferType_UL, uint32_t *pSize_UL, uint32_t *pDataType_UL) {
+  uint32_t Result_UL = GetBufferQueueDataType(BufferType_UL, pDataType_UL);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  *pSize_UL = 0;
+  if (AncBufferType(BufferType_UL) && *pDataType_UL != NO_DATA_TYPE)
+    GetDataType(*pDataType_UL, pSize_UL);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSdiSlot::AncPlaylistBufferCheck() {
+  for (uint32_t Type_UL = 2; Type_UL <= LAST_BUFFER_TYPE; Type_UL++) {
+    if (!mAnc_X.BufferTypeCheckRequired(Type_UL))
+      continue;
+    uint32_t Result_UL = GetSdiBrd()->SDI_CheckANCPlaylistBuffer(this, Type_UL, GetAdaptedLowLatencyMode(),
+                                                                 CDmaSlot::GetSlotSubframeIndex());
+    if (Result_UL != ZEPERR_NOERROR)
+      return Result_UL;
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSdiSlot::DemuxPlaylist() {
+  if (mAnc_X.AncDemuxed())
+    return ZEPERR_NOERROR;
+  uint32_t Result_UL = ZEPERR_NOERROR;
+  if (mAnc_X.IsAncPlaylistFromUser() && (Result_UL = AncPlaylistBufferCheck()) != ZEPERR_NOERROR)
+    return Result_UL;
+  Result_UL = GetSdiBrd()->SDI_DemuxPlaylist(this);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
+  const uint32_t Type_UL = mpSdiStream->GetStreamType();
+  if (pExt->GetVBI10Bits(Type_UL) == 1 && pExt->GetVBIParsing(Type_UL) == 1)
+    return ParsingVBIForANC();
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSdiSlot::GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) {
+  if (!pFirst_UL || !pLast_UL) {
+    ZEP_ERROR("Invalid pointer");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  const bool Split_B = Is3GOver2HDLinks();
+  const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = GetVideoStdCharacteristic(GetVidStd(), ZEP_CLOCKDIV_1, Split_B ? 1 : 0);
+  uint32_t Low_UL = 0, High_UL = 0;
+  if (pRow_X)
+    ComputeHighAndLowBornForAnc(pRow_X->ActiveLines, pRow_X->TotalLines, static_cast<int>(pRow_X->Progressive_B),
+                                GetAdaptedLowLatencyMode(), CDmaSlot::GetSlotSubframeIndex(), Split_B ? 1 : 0,
+                                &Low_UL, &High_UL);
+  *pFirst_UL = Low_UL != High_UL ? Low_UL + 1 : Low_UL;
+  *pLast_UL = High_UL;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSdiSlot::ResetAnc() {
+  const uint32_t Type_UL = mpSdiStream->GetStreamType();
+  CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
+  mAnc_X.ResetSlot(Type_UL, mpSdiStream->GetStreamState() == STREAM_STATE_STARTED ? 1 : 0);
+  if (pExt->GetAncHandlingDisabled(Type_UL)) {
+    mAnc_X.SetPlaylistFromUser(true);
+    return ZEPERR_NOERROR;
+  }
+  std::vector<ZEP_SAMPLETYPE> Types;
+  for (uint32_t Sample_UL = 0; Sample_UL < NB_ZEP_SAMPLETYPES; Sample_UL++)
+    if (ValidSampleType(Sample_UL))
+      Types.push_back(static_cast<ZEP_SAMPLETYPE>(Sample_UL));
+  const uint32_t Carrier_UL = GetCarrierVidStd(GetInterface(), GetVidStd());
+  return mAnc_X.GetBlankingData().Clear(static_cast<ZEP_VIDEOSTANDARD>(Carrier_UL),
+                                        pExt->GetVBI10Bits(Type_UL) == 1 ? 1 : 0, Types, 1);
+}
+
+// ---- VBI lines ----------------------------------------------------------------------------
+
+uint32_t CBrdSdiSlot::SlotVbiGetLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char **ppBuffer, unsigned *pSize) {
+  uint32_t Result_UL = mAnc_X.CheckAndDemux(Line, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  if (!ppBuffer) {
+    ZEP_ERROR("Invalid ppLineBuffer_UB pointer received");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  if (!pSize) {
+    ZEP_ERROR("Invalid pBufferSize_UL pointer received");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  *ppBuffer = nullptr;
+  *pSize = 0;
+  return mAnc_X.GetBlankingData().VbiGetLine(Line, SampleType, ppBuffer, pSize);
+}
+
+uint32_t CBrdSdiSlot::SlotVbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pBuffer, unsigned Size) {
+  uint32_t Result_UL = mAnc_X.CheckAndDemux(Line, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  if (!pBuffer) {
+    ZEP_ERROR("Invalid pLineBuffer_UB pointer received");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  CBlankingData &Store_X = mAnc_X.GetBlankingData();
+  unsigned char *pLine_UB = nullptr;
+  unsigned Capacity_UL = 0;
+  Result_UL = Store_X.VbiGetLine(Line, SampleType, &pLine_UB, &Capacity_UL);
+  if (Result_UL != ZEPERR_NOERROR && Result_UL != ZEPERR_NOTFOUND)
+    return Result_UL;
+  if (Size > Capacity_UL) {
+    ZEP_ERROR("Too long VBI line received");
+    return ZEPERR_BADARG;
+  }
+  if (!pLine_UB) {
+    pLine_UB = Store_X.VbiAllocateLine(0);
+    if (!pLine_UB) {
+      ZEP_ERROR("Cannot allocate VBI line");
+      return ZEPERR_NOTENOUGHRESOURCE;
+    }
+    Result_UL = Store_X.VbiInsertLine(Line, SampleType, pLine_UB);
+    if (Result_UL != ZEPERR_NOERROR)
+      return Result_UL;
+  }
+  std::memmove(pLine_UB, pBuffer, Size);
+  mAnc_X.AncPacketWasInserted();
+  // The rest of the line is blank: black luma, mid chroma (interleaved in SD).
+  const bool Luma_B = static_cast<uint32_t>(SampleType) % 2 == 0, Sd_B = IsSd();
+  if (mpSdiStream->GetSdiBrdExt()->GetVBI10Bits(mpSdiStream->GetStreamType()) == 1) {
+    for (uint32_t Word_UL = Size / 2; Word_UL < Capacity_UL / 2; Word_UL++) {
+      const bool LumaWord_B = Sd_B ? Word_UL % 2 == 0 : Luma_B;
+      const uint16_t Blank_UW = LumaWord_B ? 64 : 512;
+      std::memcpy(pLine_UB + 2 * Word_UL, &Blank_UW, 2);
+    }
+  } else {
+    for (uint32_t Byte_UL = Size; Byte_UL < Capacity_UL; Byte_UL++)
+      pLine_UB[Byte_UL] = (Sd_B ? Byte_UL % 2 == 0 : Luma_B) ? 16 : 128;
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSdiSlot::SlotVbiRemoveLine(int Line, ZEP_SAMPLETYPE SampleType) {
+  uint32_t Result_UL = mAnc_X.CheckAndDemux(Line, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  return mAnc_X.GetBlankingData().VbiInsertLine(Line, SampleType, nullptr);
+}
+
+// ---- Packets inside captured VBI lines -----------------------------------------------------
+
+uint32_t CBrdSdiSlot::ParsingVBIForANC() {
+  CBlankingData &Store_X = mAnc_X.GetBlankingData();
+  const int Lines_i = Store_X.GetTotalNumberOfLines();
+  const bool Sd_B = IsSd();
+  uint32_t Result_UL = ZEPERR_NOERROR;
+  for (int Line_i = 1; Line_i <= Lines_i; Line_i++) {
+    Result_UL = ZEPERR_NOERROR;
+    for (ZEP_SAMPLETYPE Type_E : {ZEP_SAMPLE_Y, ZEP_SAMPLE_C}) {
+      if (Type_E == ZEP_SAMPLE_Y && Sd_B)
+        continue;
+      unsigned char *pLine_UB = nullptr;
+      unsigned Size_UL = 0;
+      Result_UL = Store_X.VbiGetLine(Line_i, Type_E, &pLine_UB, &Size_UL);
+      if (Result_UL == ZEPERR_NOERROR)
+        Result_UL = ParsingForANC(Line_i, Type_E, pLine_UB, &Size_UL);
+      if (Result_UL != ZEPERR_NOERROR && Result_UL != ZEPERR_NOTFOUND && Result_UL != ZEPERR_ANCLINEISFULL)
+        break;
+    }
+  }
+  return Result_UL == ZEPERR_NOTFOUND || Result_UL == ZEPERR_ANCLINEISFULL ? uint32_t(ZEPERR_NOERROR) : Result_UL;
+}
+
+uint32_t CBrdSdiSlot::ParsingForANC(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pLine, unsigned *pSize) {
+  if (!pLine || !pSize)
+    return ZEPERR_INVALIDPOINTER;
+  CBlankingData &Store_X = mAnc_X.GetBlankingData();
+  const uint32_t Words_UL = *pSize / 2;
+  auto Word = [pLine](uint32_t i) {
+    uint16_t Word_UW = 0;
+    std::memcpy(&Word_UW, pLine + 2 * i, 2);
+    return Word_UW;
+  };
+  uint32_t Result_UL = ZEPERR_OPERATIONFAILED;
+  int Index_i = 0;
+  uint32_t i = 0;
+  while (i + 2 < Words_UL) {
+    if (Word(i) != 0x000 || Word(i + 1) != 0x3FF || Word(i + 2) != 0x3FF) {
+      i++;
+      continue;
+    }
+    // The identifiers, the count, the user words and the checksum must all
+    // lie in the captured line; a packet cut by the line's end ends the search.
+    if (i + 5 >= Words_UL)
+      break;
+    const uint32_t Count_UL = Word(i + 5) & 0xFF;
+    if (i + 6 + Count_UL >= Words_UL)
+      break;
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    Result_UL = Store_X.AncAllocatePacketFromPool(static_cast<unsigned char>(Count_UL), &pPacket_X, 0);
+    if (Result_UL != ZEPERR_NOERROR)
+      return Result_UL;
+    pPacket_X->DID_UB = static_cast<uint8_t>(Word(i + 3) & 0xFF);
+    pPacket_X->SDID_UB = static_cast<uint8_t>(Word(i + 4) & 0xFF);
+    pPacket_X->InHANC_B = 0;
+    pPacket_X->pUserData_UW = reinterpret_cast<uint16_t *>(pLine + 2 * (i + 6));
+    Result_UL = Store_X.AncInsertPacket(Line, SampleType, Index_i++, pPacket_X);
+    if (Result_UL != ZEPERR_NOERROR)
+      return Result_UL;
+    i += Count_UL + 7;
+  }
+  return Result_UL;
+}
+
+// ---- EDH removal ----------------------------------------------------------------------------
+
+uint32_t CBrdSdiSlot::DeleteEdhPacket() {
+  const uint32_t Type_UL = mpSdiStream->GetStreamType();
+  const uint32_t Interface_UL = GetInterface();
+  const uint32_t Mode_UL = mpSdiStream->GetSdiBrdExt()->GetLowLatencyMode(Type_UL);
+  const bool Merged_B = Is4kMergedInterface(Interface_UL), Split_B = Is3GOver2HDLinks();
+  const bool BySubframe_B = Mode_UL != 0 || Split_B;
+  int Parity_i = 0;
+  if (BySubframe_B)
+    GetSlotParity(&Parity_i);
+  const bool FromUser_B = mAnc_X.IsAncPlaylistFromUser();
+  mAnc_X.SetPlaylistFromUser(false);
+  const bool Pal_B = GetVidStd() == ZEP_VIDEOSTD_S259M_PAL;
+  const int Lines_i[2] = {Pal_B ? 5 : 9, Pal_B ? 318 : 272};
+  uint32_t Streams_UL = 1;
+  if (IsCoupledStream(Type_UL) || Split_B || Merged_B)
+    Streams_UL = Is4KCoupledStream(Type_UL) || Merged_B ? 4 : 2;
+  uint32_t Result_UL = ZEPERR_NOERROR;
+  for (uint32_t Stream_UL = 0; Stream_UL < Streams_UL; Stream_UL++) {
+    const ZEP_SAMPLETYPE Sample_E = static_cast<ZEP_SAMPLETYPE>(2 * Stream_UL + 1);
+    const int Line_i = BySubframe_B ? Lines_i[Parity_i ? 1 : 0] : Lines_i[0];
+    int Count_i = 0;
+    Result_UL = mAnc_X.SlotAncGetNbPackets(Line_i, Sample_E, &Count_i);
+    if (Result_UL != ZEPERR_NOERROR) {
+      if (Result_UL == ZEPERR_BADARG && Mode_UL != 0) {
+        Result_UL = ZEPERR_NOERROR;
+        continue;
+      }
+      ZEP_ERROR("Cannot get number of packets on line %d. Result = 0x%08X", Line_i, Result_UL);
+      continue;
+    }
+    for (int Index_i = 0; Index_i < Count_i; Index_i++) {
+      ZEP_ANCPACKET *pPacket_X = nullptr;
+      Result_UL = mAnc_X.SlotAncGetPacket(Line_i, Sample_E, Index_i, &pPacket_X);
+      if (Result_UL == ZEPERR_NOERROR && pPacket_X->DID_UB == EDH_DID && pPacket_X->InHANC_B)
+        Result_UL = mAnc_X.SlotAncRemovePacket(Line_i, Sample_E, Index_i, 1);
+      else if (Result_UL == ZEPERR_NOERROR)
+        continue;
+      if (Result_UL != ZEPERR_NOERROR)
+        ZEP_ERROR("Cannot get ANC packet %d on line %d. Result = 0x%08X", Index_i, Line_i, Result_UL);
+      break;
+    }
+  }
+  mAnc_X.SetPlaylistFromUser(FromUser_B);
+  return Result_UL;
+}
+
+// ---- Buffer filling of ANC playlists (data-block low latency) --------------------------------
+
+uint32_t CBrdSdiSlot::OnGetBufferFilling(uint32_t BufferType_UL, uint32_t *pFilling_UL, int Full_i) {
+  if (!AncBufferType(BufferType_UL) || mAnc_X.IsAncPlaylistFromUser())
+    return ZEPERR_NOERROR;
+  uint32_t First_UL = 0, Last_UL = 0;
+  uint32_t Result_UL = GetSlotANCLineInterval(&First_UL, &Last_UL);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  ZEP_SAMPLETYPE Sample_E = static_cast<ZEP_SAMPLETYPE>(BufferTypeToSampleType(BufferType_UL));
+  if (Full_i) {
+    Result_UL = mAnc_X.CheckAndDemux(static_cast<int>(First_UL), &Sample_E);
+    if (Result_UL == ZEPERR_NOERROR)
+      *pFilling_UL = static_cast<uint32_t>(mAnc_X.GetBlankingData().GetTotalNumberOfLines());
+    return Result_UL;
+  }
+  uint32_t DataType_UL = NO_DATA_TYPE;
+  if ((Result_UL = GetBufferQueueDataType(BufferType_UL, &DataType_UL)) != ZEPERR_NOERROR)
+    return Result_UL;
+  uint16_t Processed_UW = 0;
+  mAnc_X.GetAlreadyProcessedInformation(DataType_UL, nullptr, &Processed_UW);
+  int LastWithPackets_i = 0;
+  if ((Result_UL = mAnc_X.SlotAncGetLastLineWithPackets(Sample_E, static_cast<int>(First_UL), &LastWithPackets_i)) !=
+      ZEPERR_NOERROR)
+    return Result_UL;
+  *pFilling_UL = std::max<uint32_t>(static_cast<uint32_t>(std::max(LastWithPackets_i, 0)), Processed_UW);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSdiSlot::OnSetBufferFilling(uint32_t BufferType_UL, uint32_t *pDataType_UL, uint32_t *pFilling_UL, int) {
+  if (!AncBufferType(BufferType_UL) || mAnc_X.IsAncPlaylistFromUser())
+    return ZEPERR_NOERROR;
+  // Standard definition carries its ancillary data in the C playlists.
+  static constexpr uint32_t kYToC[][2] = {{3, 2}, {5, 4}, {8, 7}, {11, 10}, {15, 14}, {17, 16}, {19, 18}, {21, 20}};
+  if (IsSd())
+    for (const auto &Pair : kYToC)
+      if (Pair[0] == BufferType_UL)
+        BufferType_UL = Pair[1];
+  if (!mAnc_X.AncDemuxed())
+    return ZEPERR_INVALIDSTREAM;
+  uint32_t Result_UL = GetBufferQueueDataType(BufferType_UL, pDataType_UL);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  mAnc_X.SetLastLineToProcess(*pDataType_UL, static_cast<uint16_t>(*pFilling_UL & 0xFFFF));
+  if ((Result_UL = GetSdiBrd()->SDI_MuxPlaylist(this)) != ZEPERR_NOERROR)
+    return Result_UL;
+  mAnc_X.GetAlreadyProcessedInformation(*pDataType_UL, pFilling_UL, nullptr);
+  return ZEPERR_NOERROR;
+}

@@ -1,0 +1,198 @@
+// Ancillary-data access of a slot.
+
+#include "core/Slot/AncBrdSlot.h"
+
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/StreamTypeHelpers.h"
+
+#include <cstring>
+
+namespace {
+const char NOT_ANC_STREAM[] = "This is not a ANC/VBI stream";
+const char BAD_COUNT_POINTER[] = "Invalid pNbAncPackets pointer received";
+} // namespace
+
+CAncBrdSlot::CAncBrdSlot(IAncSlotProvider &Provider_X) : mProvider_X(Provider_X) {}
+
+CAncBrdSlot::~CAncBrdSlot() = default;
+
+void CAncBrdSlot::ResetSlot(uint32_t StreamType_UL, int Started_B) {
+  mInserted_B = false;
+  mFromUser_B = false;
+  mCheck_B.fill(false);
+  mProcessedBytes_UL.fill(0);
+  mProcessedLine_UW.fill(0);
+  mLastLineToProcess_UW.fill(0);
+  if (IsSwModifyStream(StreamType_UL))
+    mDemuxed_B = Started_B == 0;
+  else
+    mDemuxed_B = GetRxIdx(StreamType_UL) == -1;
+}
+
+void CAncBrdSlot::UpdateDemuxed() {
+  if (mDemuxed_B)
+    return;
+  for (uint32_t Type_UL = 0; Type_UL < NB_BUFFER_TYPES; Type_UL++) {
+    uint32_t Size_UL = 0, DataType_UL = 0;
+    if (mProvider_X.GetAncBufferSize(Type_UL, &Size_UL, &DataType_UL) != ZEPERR_NOERROR)
+      return;
+    if (DataType_UL < NB_DATA_TYPES && Size_UL != 0 && mProcessedBytes_UL[DataType_UL] < Size_UL)
+      return;
+  }
+  mDemuxed_B = true;
+}
+
+uint32_t CAncBrdSlot::GetBlankingData(IBlankingData **ppBlankingData) {
+  *ppBlankingData = nullptr;
+  if (!mProvider_X.IsAncMode()) {
+    ZEP_ERROR("%s", NOT_ANC_STREAM);
+    return ZEPERR_INVALIDSTREAM;
+  }
+  uint32_t Result_UL = mProvider_X.DemuxPlaylist();
+  if (Result_UL == ZEPERR_NOERROR)
+    UpdateDemuxed();
+  *ppBlankingData = &mBlankingData_X;
+  mInserted_B = true;
+  return Result_UL;
+}
+
+uint32_t CAncBrdSlot::CheckAndDemux(int Line, ZEP_SAMPLETYPE *pSampleType) {
+  uint32_t Result_UL = mProvider_X.AncCheck(Line, pSampleType);
+  if (Result_UL == ZEPERR_NOERROR)
+    Result_UL = mProvider_X.DemuxPlaylist();
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  UpdateDemuxed();
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CAncBrdSlot::SlotAncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int *pCount) {
+  // A null pointer is refused before the slot is parsed.
+  if (!pCount) {
+    ZEP_ERROR("%s", BAD_COUNT_POINTER);
+    return ZEPERR_INVALIDPOINTER;
+  }
+  *pCount = 0;
+  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  return mBlankingData_X.AncGetNbPackets(Line, SampleType, pCount);
+}
+
+uint32_t CAncBrdSlot::SlotAncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket) {
+  // A null pointer is refused before the slot is parsed.
+  if (!ppPacket) {
+    ZEP_ERROR("%s", BAD_COUNT_POINTER);
+    return ZEPERR_INVALIDPOINTER;
+  }
+  *ppPacket = nullptr;
+  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  return mBlankingData_X.AncGetPacket(Line, SampleType, Index, ppPacket);
+}
+
+uint32_t CAncBrdSlot::SlotAncAllocatePacket(unsigned char DataCount, ZEP_ANCPACKET **ppPacket) {
+  if (!ppPacket) {
+    ZEP_ERROR("%s", BAD_COUNT_POINTER);
+    return ZEPERR_INVALIDPOINTER;
+  }
+  if (!mProvider_X.IsAncMode()) {
+    ZEP_ERROR("%s", NOT_ANC_STREAM);
+    return ZEPERR_INVALIDSTREAM;
+  }
+  return mBlankingData_X.AncAllocatePacketFromPool(DataCount, ppPacket, 0);
+}
+
+uint32_t CAncBrdSlot::SlotAncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET *pPacket) {
+  // A null pointer is refused before the slot is parsed.
+  if (!pPacket) {
+    ZEP_ERROR("%s", BAD_COUNT_POINTER);
+    return ZEPERR_INVALIDPOINTER;
+  }
+  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  Result_UL = mBlankingData_X.AncInsertPacket(Line, SampleType, Index, pPacket);
+  if (Result_UL == ZEPERR_NOERROR)
+    mInserted_B = true;
+  return Result_UL;
+}
+
+uint32_t CAncBrdSlot::SlotAncRemovePacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, int InHANC) {
+  uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  return mBlankingData_X.AncRemovePacket(Line, SampleType, Index, InHANC, nullptr);
+}
+
+uint32_t CAncBrdSlot::SlotAncGetLastLineWithPackets(ZEP_SAMPLETYPE SampleType, int FirstLine, int *pLastLine) {
+  if (FirstLine == 0) {
+    ZEP_ERROR("First line must be greater or equal to 1");
+    return ZEPERR_BADARG;
+  }
+  if (!pLastLine) {
+    ZEP_ERROR("%s", BAD_COUNT_POINTER);
+    return ZEPERR_INVALIDPOINTER;
+  }
+  uint32_t Result_UL = CheckAndDemux(FirstLine, &SampleType);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  *pLastLine = FirstLine - 1;
+  const int Lines_i = mBlankingData_X.GetTotalNumberOfLines();
+  for (int Line_i = FirstLine; Line_i <= Lines_i; Line_i++) {
+    int Count_i = 0;
+    Result_UL = mBlankingData_X.AncGetNbPackets(Line_i, SampleType, &Count_i);
+    if (Result_UL != ZEPERR_NOERROR)
+      return Result_UL;
+    if (Count_i > 0)
+      *pLastLine = Line_i;
+  }
+  return ZEPERR_NOERROR;
+}
+
+void CAncBrdSlot::GetAlreadyProcessedInformation(uint32_t DataType_UL, uint32_t *pBytes_UL, uint16_t *pLine_UW) {
+  bool Valid_B = DataType_UL < NB_DATA_TYPES;
+  if (pBytes_UL)
+    *pBytes_UL = Valid_B ? mProcessedBytes_UL[DataType_UL] : 0;
+  if (pLine_UW)
+    *pLine_UW = Valid_B ? mProcessedLine_UW[DataType_UL] : 0;
+}
+
+void CAncBrdSlot::SetProcessedInformation(uint32_t DataType_UL, uint32_t Bytes_UL, uint16_t Line_UW) {
+  if (DataType_UL >= NB_DATA_TYPES)
+    return;
+  mProcessedBytes_UL[DataType_UL] = Bytes_UL;
+  mProcessedLine_UW[DataType_UL] = Line_UW;
+}
+
+uint16_t CAncBrdSlot::GetLastLineToProcess(uint32_t DataType_UL) {
+  return DataType_UL < NB_DATA_TYPES ? mLastLineToProcess_UW[DataType_UL] : 0;
+}
+
+void CAncBrdSlot::SetLastLineToProcess(uint32_t DataType_UL, uint16_t Line_UW) {
+  if (DataType_UL < NB_DATA_TYPES)
+    mLastLineToProcess_UW[DataType_UL] = Line_UW;
+}
+
+uint32_t CAncBrdSlot::GetSlotBuffer(uint8_t **ppBuffer, uint32_t *pSize_UL, int Keep_B, uint32_t BufferType_UL,
+                                    uint32_t Value_UL, uint32_t Capacity_UL) {
+  if (!ppBuffer || !*ppBuffer || !pSize_UL)
+    return ZEPERR_INVALIDPOINTER;
+  const uint32_t Offset_UL = *pSize_UL == 0 ? 4 : *pSize_UL;
+  if (Offset_UL > Capacity_UL || Capacity_UL - Offset_UL < TRAILER_BYTES) {
+    ZEP_ERROR("No room for the playlist trailer (size %u, buffer %u)", Offset_UL, Capacity_UL);
+    return ZEPERR_BUFFERTOOSMALL;
+  }
+  // A kept entry (receive) leaves its first word as the board wrote it.
+  const uint32_t Mark_UL = 0xFFFFFFFFu;
+  if (!Keep_B)
+    std::memcpy(*ppBuffer + Offset_UL, &Mark_UL, sizeof(Mark_UL));
+  std::memcpy(*ppBuffer + Offset_UL + 4, &Value_UL, sizeof(Value_UL));
+  *pSize_UL = Offset_UL + TRAILER_BYTES;
+  if (BufferType_UL < NB_BUFFER_TYPES)
+    mCheck_B[BufferType_UL] = true;
+  mDemuxed_B = false;
+  mFromUser_B = true;
+  return ZEPERR_NOERROR;
+}

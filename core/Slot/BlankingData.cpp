@@ -1,0 +1,338 @@
+// The blanking-data store of a slot.
+
+#include "core/Slot/BlankingData.h"
+
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/SdiVideoGeometry.h"
+#include "Repository/Video/SdiVideoStd.h"
+#include "Repository/Video/SdiVideoStdConvert.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+// Word room of a packet in its line.
+uint32_t PacketWords(const ZEP_ANCPACKET *pPacket_X) {
+  return static_cast<uint32_t>(pPacket_X->DataCount_UB) + CBlankingData::PACKET_OVERHEAD_WORDS;
+}
+// Byte allocations keep every buffer aligned for 16-bit and wider words.
+uint32_t Aligned(uint32_t Size_UL) { return (Size_UL + 7u) & ~7u; }
+
+uint32_t NonNegative(int Value_i) { return Value_i > 0 ? static_cast<uint32_t>(Value_i) : 0u; }
+
+void FreeDynamicPacket(ZEP_ANCPACKET *pPacket_X) {
+  std::unique_ptr<uint16_t[]> pWords(pPacket_X->pUserData_UW);
+  std::unique_ptr<ZEP_ANCPACKET> pRecord(pPacket_X);
+}
+} // namespace
+
+CBlankingData::CBlankingData() = default;
+
+CBlankingData::~CBlankingData() {
+  std::vector<ZEP_SAMPLETYPE> All;
+  for (uint32_t Type_UL = 0; Type_UL < NB_SAMPLE_TYPES; Type_UL++)
+    All.push_back(static_cast<ZEP_SAMPLETYPE>(Type_UL));
+  Clear(static_cast<ZEP_VIDEOSTANDARD>(NO_STANDARD), 0, All, 0);
+}
+
+void CBlankingData::FreePools() {
+  for (POOL &Pool_X : mPools) {
+    Pool_X.Packets.clear();
+    Pool_X.Bytes.clear();
+  }
+  for (ZEP_ANCPACKET *pPacket_X : mOwnedPackets)
+    FreeDynamicPacket(pPacket_X);
+  mOwnedPackets.clear();
+}
+
+uint32_t CBlankingData::Clear(ZEP_VIDEOSTANDARD Standard, int Double, const std::vector<ZEP_SAMPLETYPE> &SampleTypes,
+                              int PoolCount) {
+  FreePools();
+  const uint32_t Pools_UL = NonNegative(PoolCount);
+  if (Pools_UL != mPools.size()) {
+    mPools.clear();
+    mPools.resize(Pools_UL);
+  }
+  const uint32_t Standard_UL = static_cast<uint32_t>(Standard);
+  if (Standard_UL != mStandard_UL) {
+    mTemplate.clear();
+    for (auto &Table : mLines)
+      Table.clear();
+    mStandard_UL = Standard_UL;
+    mNbLines_UL = 0;
+    mLineSize_UL = 0;
+    mHancCapacity_UL = 0;
+    const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X =
+        Standard_UL < NB_ZEP_VIDEOSTANDARDS ? GetVideoStdCharacteristic(Standard_UL, 0, 0) : nullptr;
+    if (pRow_X) {
+      mNbLines_UL = pRow_X->TotalLines;
+      // Room of a vertical blanking line: line 1 is in every standard's
+      // blanking (a line number of 0 would give no room at all).
+      mLineSize_UL = NonNegative(AncLineSize(Standard_UL, 1, 0, 0));
+      if (Double)
+        mLineSize_UL *= 2;
+      mHancCapacity_UL = NonNegative(AncLineSize(Standard_UL, 1, 1, 0));
+      const LINE_RECORD Line_X{{mHancCapacity_UL, 0, nullptr, nullptr},
+                               {mLineSize_UL, 0, nullptr, nullptr},
+                               nullptr,
+                               mLineSize_UL};
+      mTemplate.assign(mNbLines_UL, Line_X);
+    } else {
+      mStandard_UL = NO_STANDARD;
+    }
+  }
+  // The pools are gone: the lines of a sample type not listed would point
+  // into freed memory, so they are dropped (its calls answer 6) until a
+  // later Clear lists it.
+  std::array<bool, NB_SAMPLE_TYPES> Listed_B{};
+  for (ZEP_SAMPLETYPE Type_E : SampleTypes) {
+    uint32_t Type_UL = static_cast<uint32_t>(Type_E);
+    if (Type_UL < NB_SAMPLE_TYPES)
+      Listed_B[Type_UL] = true;
+  }
+  for (uint32_t Type_UL = 0; Type_UL < NB_SAMPLE_TYPES; Type_UL++) {
+    if (Listed_B[Type_UL])
+      mLines[Type_UL] = mTemplate;
+    else
+      mLines[Type_UL].clear();
+  }
+  return ZEPERR_NOERROR;
+}
+
+CBlankingData::LINE_RECORD *CBlankingData::GetLine(int Line, ZEP_SAMPLETYPE SampleType) {
+  uint32_t Type_UL = static_cast<uint32_t>(SampleType);
+  if (Line < 1 || static_cast<uint32_t>(Line) > mNbLines_UL || Type_UL >= NB_SAMPLE_TYPES)
+    return nullptr;
+  std::vector<LINE_RECORD> &Table = mLines[Type_UL];
+  if (static_cast<uint32_t>(Line) > Table.size())
+    return nullptr;
+  return &Table[static_cast<uint32_t>(Line) - 1];
+}
+
+ZEP_ANCPACKET *CBlankingData::TakePacket(POOL &Pool_X) {
+  if (Pool_X.Packets.empty() || Pool_X.Packets.back().Used_UL == PACKETS_PER_CHUNK) {
+    std::unique_ptr<ZEP_ANCPACKET[]> pChunk(new (std::nothrow) ZEP_ANCPACKET[PACKETS_PER_CHUNK]);
+    if (!pChunk)
+      return nullptr;
+    Pool_X.Packets.push_back({std::move(pChunk), 0});
+  }
+  PACKET_CHUNK &Chunk_X = Pool_X.Packets.back();
+  return &Chunk_X.pPackets_X[Chunk_X.Used_UL++];
+}
+
+unsigned char *CBlankingData::TakeBytes(POOL &Pool_X, uint32_t Size_UL) {
+  Size_UL = Aligned(Size_UL);
+  if (Pool_X.Bytes.empty() || Pool_X.Bytes.back().Size_UL - Pool_X.Bytes.back().Used_UL < Size_UL) {
+    uint32_t ChunkSize_UL = std::max<uint32_t>(BYTES_PER_CHUNK, Size_UL);
+    std::unique_ptr<unsigned char[]> pChunk(new (std::nothrow) unsigned char[ChunkSize_UL]);
+    if (!pChunk)
+      return nullptr;
+    Pool_X.Bytes.push_back({std::move(pChunk), ChunkSize_UL, 0});
+  }
+  BYTE_CHUNK &Chunk_X = Pool_X.Bytes.back();
+  unsigned char *pBytes_UB = Chunk_X.pBytes_UB.get() + Chunk_X.Used_UL;
+  Chunk_X.Used_UL += Size_UL;
+  return pBytes_UB;
+}
+
+uint32_t CBlankingData::AncAllocatePacketFromPool(unsigned char DataCount, ZEP_ANCPACKET **ppPacket, int Pool) {
+  if (Pool < 0 || static_cast<uint32_t>(Pool) >= mPools.size()) {
+    ZEP_ERROR("Invalid pool index received");
+    return ZEPERR_BADARG;
+  }
+  if (!ppPacket) {
+    ZEP_ERROR("Invalid pNbAncPackets pointer received");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  *ppPacket = nullptr;
+  POOL &Pool_X = mPools[static_cast<uint32_t>(Pool)];
+  ZEP_ANCPACKET *pPacket_X = TakePacket(Pool_X);
+  uint16_t *pWords_UW = nullptr;
+  if (pPacket_X && DataCount != 0) {
+    pWords_UW = reinterpret_cast<uint16_t *>(TakeBytes(Pool_X, DataCount * 2u + 2u));
+    if (!pWords_UW)
+      pPacket_X = nullptr;
+  }
+  if (!pPacket_X) {
+    ZEP_ERROR("Cannot allocate internal ANC packet structure");
+    return ZEPERR_NOTENOUGHRESOURCE;
+  }
+  *pPacket_X = ZEP_ANCPACKET{};
+  pPacket_X->Dynamic_B = 0;
+  pPacket_X->DataCount_UB = DataCount;
+  pPacket_X->pUserData_UW = pWords_UW;
+  *ppPacket = pPacket_X;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBlankingData::AncAllocatePacketDynamically(unsigned char DataCount, ZEP_ANCPACKET **ppPacket) {
+  if (!ppPacket)
+    return ZEPERR_INVALIDPOINTER;
+  std::unique_ptr<ZEP_ANCPACKET> pRecord(new (std::nothrow) ZEP_ANCPACKET{});
+  std::unique_ptr<uint16_t[]> pWords(new (std::nothrow) uint16_t[DataCount == 0 ? 1 : DataCount]());
+  if (!pRecord || !pWords)
+    return ZEPERR_NOTENOUGHRESOURCE;
+  pRecord->DataCount_UB = DataCount;
+  pRecord->pUserData_UW = pWords.release();
+  pRecord->Dynamic_B = 1;
+  *ppPacket = pRecord.release();
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBlankingData::AncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int *pCount) {
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X)
+    return ZEPERR_BADARG;
+  if (!pCount)
+    return ZEPERR_INVALIDPOINTER;
+  *pCount = static_cast<int>(pLine_X->Hanc_X.Count_UL + pLine_X->Vanc_X.Count_UL);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBlankingData::AncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int InHANC, int *pCount) {
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X)
+    return ZEPERR_BADARG;
+  if (!pCount)
+    return ZEPERR_INVALIDPOINTER;
+  *pCount = static_cast<int>(InHANC ? pLine_X->Hanc_X.Count_UL : pLine_X->Vanc_X.Count_UL);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBlankingData::AncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket) {
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X)
+    return ZEPERR_BADARG;
+  if (!ppPacket)
+    return ZEPERR_INVALIDPOINTER;
+  *ppPacket = nullptr;
+  uint32_t Index_UL = static_cast<uint32_t>(Index);
+  const uint32_t Hanc_UL = pLine_X->Hanc_X.Count_UL;
+  if (Index_UL >= Hanc_UL + pLine_X->Vanc_X.Count_UL)
+    return ZEPERR_NOTFOUND;
+  ZEP_ANCPACKET *pPacket_X = pLine_X->Hanc_X.pFirst_X;
+  if (Index_UL >= Hanc_UL) {
+    pPacket_X = pLine_X->Vanc_X.pFirst_X;
+    Index_UL -= Hanc_UL;
+  }
+  while (pPacket_X && Index_UL-- > 0)
+    pPacket_X = pPacket_X->pNext_X;
+  *ppPacket = pPacket_X;
+  return pPacket_X ? ZEPERR_NOERROR : ZEPERR_NOTFOUND;
+}
+
+uint32_t CBlankingData::AncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET *pPacket) {
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X)
+    return ZEPERR_BADARG;
+  if (!pPacket)
+    return ZEPERR_INVALIDPOINTER;
+  // A heap packet belongs to the store from its first insertion on, even
+  // when this one is refused.
+  if (pPacket->Dynamic_B && std::find(mOwnedPackets.begin(), mOwnedPackets.end(), pPacket) == mOwnedPackets.end())
+    mOwnedPackets.push_back(pPacket);
+  const bool Hanc_B = pPacket->InHANC_B != 0;
+  LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+  if (Section_X.Capacity_UL < PacketWords(pPacket)) {
+    ZEP_ERROR("Stream%d - Line%d - %s : Packet size %d is greater than line capacity %u", static_cast<int>(SampleType),
+              Line, Hanc_B ? "H" : "V", static_cast<int>(PacketWords(pPacket)), Section_X.Capacity_UL);
+    return ZEPERR_ANCLINEISFULL;
+  }
+  const int Count_i = static_cast<int>(Section_X.Count_UL);
+  if (Index < -1 || Index > Count_i) {
+    ZEP_ERROR("Invalid PacketIndex_i=%d (NbAncPkt_UL=%d)", Index, Count_i);
+    return ZEPERR_BADARG;
+  }
+  if (Index == -1 || Index == Count_i) {
+    pPacket->pPrevious_X = Section_X.pLast_X;
+    pPacket->pNext_X = nullptr;
+    if (Section_X.pLast_X)
+      Section_X.pLast_X->pNext_X = pPacket;
+    else
+      Section_X.pFirst_X = pPacket;
+    Section_X.pLast_X = pPacket;
+  } else {
+    ZEP_ANCPACKET *pAt_X = Section_X.pFirst_X;
+    for (int Step_i = 0; Step_i < Index; Step_i++)
+      pAt_X = pAt_X->pNext_X;
+    pPacket->pNext_X = pAt_X;
+    pPacket->pPrevious_X = pAt_X->pPrevious_X;
+    if (pAt_X->pPrevious_X)
+      pAt_X->pPrevious_X->pNext_X = pPacket;
+    else
+      Section_X.pFirst_X = pPacket;
+    pAt_X->pPrevious_X = pPacket;
+  }
+  Section_X.Count_UL++;
+  Section_X.Capacity_UL -= PacketWords(pPacket);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBlankingData::AncRemovePacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, int InHANC,
+                                        ZEP_ANCPACKET **ppRemoved) {
+  if (ppRemoved)
+    *ppRemoved = nullptr;
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X)
+    return ZEPERR_BADARG;
+  uint32_t Result_UL = ZEPERR_NOERROR;
+  for (int Hanc_i = 1; Hanc_i >= 0; Hanc_i--) {
+    if ((InHANC == 1 && Hanc_i == 0) || (InHANC == 0 && Hanc_i == 1))
+      continue;
+    LINE_SECTION &Section_X = Hanc_i ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+    if (Index == -1) {
+      Section_X.pFirst_X = Section_X.pLast_X = nullptr;
+      Section_X.Count_UL = 0;
+      Section_X.Capacity_UL = Hanc_i ? mHancCapacity_UL : NonNegative(AncLineSize(mStandard_UL, Line, 0, 0));
+      Result_UL = ZEPERR_NOERROR;
+      continue;
+    }
+    if (Index < 0 || static_cast<uint32_t>(Index) >= Section_X.Count_UL) {
+      Result_UL = ZEPERR_BADARG;
+      continue;
+    }
+    ZEP_ANCPACKET *pPacket_X = Section_X.pFirst_X;
+    for (int Step_i = 0; Step_i < Index; Step_i++)
+      pPacket_X = pPacket_X->pNext_X;
+    if (pPacket_X->pPrevious_X)
+      pPacket_X->pPrevious_X->pNext_X = pPacket_X->pNext_X;
+    else
+      Section_X.pFirst_X = pPacket_X->pNext_X;
+    if (pPacket_X->pNext_X)
+      pPacket_X->pNext_X->pPrevious_X = pPacket_X->pPrevious_X;
+    else
+      Section_X.pLast_X = pPacket_X->pPrevious_X;
+    pPacket_X->pPrevious_X = pPacket_X->pNext_X = nullptr;
+    Section_X.Count_UL--;
+    Section_X.Capacity_UL += PacketWords(pPacket_X);
+    if (ppRemoved)
+      *ppRemoved = pPacket_X;
+    Result_UL = ZEPERR_NOERROR;
+  }
+  return Result_UL;
+}
+
+unsigned char *CBlankingData::VbiAllocateLine(int Pool) {
+  if (Pool < 0 || static_cast<uint32_t>(Pool) >= mPools.size() || mLineSize_UL == 0)
+    return nullptr;
+  return TakeBytes(mPools[static_cast<uint32_t>(Pool)], mLineSize_UL);
+}
+
+uint32_t CBlankingData::VbiGetLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char **ppData, unsigned *pSize) {
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X)
+    return ZEPERR_BADARG;
+  if (!ppData || !pSize)
+    return ZEPERR_INVALIDPOINTER;
+  *pSize = pLine_X->VbiSize_UL;
+  *ppData = pLine_X->pVbi_UB;
+  return pLine_X->pVbi_UB ? ZEPERR_NOERROR : ZEPERR_NOTFOUND;
+}
+
+uint32_t CBlankingData::VbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pData) {
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X)
+    return ZEPERR_BADARG;
+  pLine_X->pVbi_UB = pData;
+  return ZEPERR_NOERROR;
+}

@@ -1,0 +1,70 @@
+#include "sim/core/SimVideoStd.h"
+
+#include <numeric>
+
+namespace SimVideoStd_NS {
+
+namespace {
+
+struct SimStdRow {
+  int32_t Std_i;
+  uint32_t Progressive_UL;
+  uint32_t Clock1001_UL;
+  uint32_t ActiveSamples_UL;
+  uint32_t ActiveLines_UL;
+  uint32_t FrameRate_UL;
+};
+
+// The geometry table the library reads, as data.
+constexpr SimStdRow GL_pRow_X[] = {
+#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
+                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
+  {Std, Progressive, Clock1001, ActiveSamples, ActiveLines, FrameRate},
+#include "Repository/Video/SdiVideoStdCharacteristics.def"
+#undef SDI_VIDSTD_CHARACTERISTICS_ROW
+};
+
+// The per-link standard (same frame rate and structure) of the 4K and 8K
+// standards 42 to 59 and 75 to 92, and of the 4K psf standards 65 to 74.
+constexpr int32_t GL_pPerLink42_i[] = {13, 12, 0, 11, 1, 21, 20, 19, 27, 28, 29, 30, 31, 41, 40, 39, 38, 37};
+constexpr int32_t GL_pPerLink65_i[] = {22, 23, 24, 25, 26, 32, 33, 34, 35, 36};
+
+const SimStdRow *FindRow(int32_t Std_i) {
+  for (const SimStdRow &Row_X : GL_pRow_X) {
+    if (Row_X.Std_i == Std_i)
+      return &Row_X;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+bool Timing(int32_t Std_i, SimStdTiming *pTiming_X) {
+  int32_t Row_i = Std_i;
+  uint32_t Scale_UL = 1; // 4K: twice the width and height of the per-link row; 8K: four times
+  if (Std_i >= 42 && Std_i <= 59) {
+    Row_i = GL_pPerLink42_i[Std_i - 42];
+    Scale_UL = 2;
+  } else if (Std_i >= 65 && Std_i <= 74) {
+    Row_i = GL_pPerLink65_i[Std_i - 65];
+    Scale_UL = 2;
+  } else if (Std_i >= 75 && Std_i <= 92) {
+    Row_i = GL_pPerLink42_i[Std_i - 75];
+    Scale_UL = 4;
+  }
+  const SimStdRow *pRow_X = (Std_i >= 0 && Std_i <= 41) || (Std_i >= 60 && Std_i <= 92) ? FindRow(Row_i) : nullptr;
+  if (pRow_X == nullptr || pRow_X->FrameRate_UL == 0)
+    return false;
+  // Period = 1000 (or 1001) / (1000 x rate) seconds.
+  uint64_t Num_ULL = 1000000000ull * (pRow_X->Clock1001_UL ? 1001 : 1000);
+  uint64_t Den_ULL = 1000ull * pRow_X->FrameRate_UL;
+  uint64_t Gcd_ULL = std::gcd(Num_ULL, Den_ULL);
+  pTiming_X->PeriodNum_ULL = Num_ULL / Gcd_ULL;
+  pTiming_X->PeriodDen_ULL = Den_ULL / Gcd_ULL;
+  pTiming_X->ActiveSamples_UL = pRow_X->ActiveSamples_UL * Scale_UL;
+  pTiming_X->ActiveLines_UL = pRow_X->ActiveLines_UL * Scale_UL;
+  pTiming_X->Interlaced_B = pRow_X->Progressive_UL == 0;
+  return true;
+}
+
+} // namespace SimVideoStd_NS

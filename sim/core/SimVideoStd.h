@@ -1,0 +1,32 @@
+#pragma once
+// Frame timing of the internal SDI video standards, as the simulated
+// channels run them: the frame period as an exact fraction of nanoseconds
+// (so the 1/1.001 rates never drift), the picture width used by the
+// generated patterns, and whether frames carry two fields.
+
+#include <cstdint>
+
+namespace SimVideoStd_NS {
+
+struct SimStdTiming {
+  uint64_t PeriodNum_ULL; // frame period = PeriodNum / PeriodDen nanoseconds
+  uint64_t PeriodDen_ULL;
+  uint32_t ActiveSamples_UL;
+  uint32_t ActiveLines_UL;
+  bool Interlaced_B; // two fields per frame (interlaced or psf)
+};
+
+// False for a value that is not a standard (the end value 93 included).
+bool Timing(int32_t Std_i, SimStdTiming *pTiming_X);
+
+// Time of frame k of a grid starting at 0 (the first whole ns at or after
+// its exact time) and the last frame due at a time: exact rational
+// arithmetic, so FrameAt(FrameTimeNs(k)) is k.
+inline uint64_t FrameTimeNs(uint64_t Frame_ULL, uint64_t Num_ULL, uint64_t Den_ULL) {
+  return static_cast<uint64_t>((static_cast<unsigned __int128>(Frame_ULL) * Num_ULL + Den_ULL - 1) / Den_ULL);
+}
+inline uint64_t FrameAt(uint64_t Ns_ULL, uint64_t Num_ULL, uint64_t Den_ULL) {
+  return static_cast<uint64_t>(static_cast<unsigned __int128>(Ns_ULL) * Den_ULL / Num_ULL);
+}
+
+} // namespace SimVideoStd_NS

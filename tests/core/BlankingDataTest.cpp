@@ -1,0 +1,243 @@
+// The blanking-data store of a slot: line ranges, packet order, line room,
+// removal, pools, VBI lines and what Clear keeps.
+
+#include "core/QuietTest.h"
+#include "core/Slot/BlankingData.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const ZEP_VIDEOSTANDARD HD = ZEP_VIDEOSTD_S274M_1080i_50Hz; // 1125 lines, 708 HANC words, 1920 VANC words
+
+std::vector<ZEP_SAMPLETYPE> AllSampleTypes() {
+  std::vector<ZEP_SAMPLETYPE> Types;
+  for (int t = 0; t < 48; t++)
+    Types.push_back(static_cast<ZEP_SAMPLETYPE>(t));
+  return Types;
+}
+
+class BlankingDataTest : public QuietTest {
+protected:
+  void SetUp() override {
+    QuietTest::SetUp();
+    ASSERT_EQ(ZEPERR_NOERROR, mStore.Clear(HD, 0, AllSampleTypes(), 1));
+  }
+  ZEP_ANCPACKET *Packet(uint8_t Did, uint8_t Count, bool Hanc) {
+    ZEP_ANCPACKET *p = nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, mStore.AncAllocatePacketFromPool(Count, &p, 0));
+    if (p) {
+      p->DID_UB = Did;
+      p->InHANC_B = Hanc ? 1 : 0;
+    }
+    return p;
+  }
+  // DIDs of a line in the order AncGetPacket gives them.
+  std::vector<int> Dids(int Line, ZEP_SAMPLETYPE Type = ZEP_SAMPLE_Y) {
+    std::vector<int> Out;
+    int Count = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, mStore.AncGetNbPackets(Line, Type, &Count));
+    for (int i = 0; i < Count; i++) {
+      ZEP_ANCPACKET *p = nullptr;
+      EXPECT_EQ(ZEPERR_NOERROR, mStore.AncGetPacket(Line, Type, i, &p));
+      Out.push_back(p ? p->DID_UB : -1);
+    }
+    return Out;
+  }
+  CBlankingData mStore;
+};
+
+TEST_F(QuietTest, BlankingDataWithoutStandardRefusesEveryLine) {
+  CBlankingData Store;
+  int Count = -1;
+  ZEP_ANCPACKET *p = nullptr;
+  unsigned char *pLine = nullptr;
+  unsigned Size = 0;
+  EXPECT_EQ(0, Store.GetTotalNumberOfLines());
+  EXPECT_EQ(ZEPERR_BADARG, Store.AncGetNbPackets(1, ZEP_SAMPLE_Y, &Count));
+  EXPECT_EQ(ZEPERR_BADARG, Store.AncGetPacket(1, ZEP_SAMPLE_Y, 0, &p));
+  EXPECT_EQ(ZEPERR_BADARG, Store.VbiGetLine(1, ZEP_SAMPLE_Y, &pLine, &Size));
+  // No pool either.
+  EXPECT_EQ(ZEPERR_BADARG, Store.AncAllocatePacketFromPool(4, &p, 0));
+  EXPECT_EQ(nullptr, Store.VbiAllocateLine(0));
+}
+
+TEST_F(BlankingDataTest, LinesAndSampleTypesOutsideTheStoreAreRefused) {
+  EXPECT_EQ(1125, mStore.GetTotalNumberOfLines());
+  int Count = 0;
+  for (auto [Line, Type] : std::vector<std::pair<int, int>>{{0, 0}, {1126, 0}, {-1, 0}, {1, 48}, {1, -1}})
+    EXPECT_EQ(ZEPERR_BADARG, mStore.AncGetNbPackets(Line, static_cast<ZEP_SAMPLETYPE>(Type), &Count))
+        << Line << "/" << Type;
+  EXPECT_EQ(ZEPERR_NOERROR, mStore.AncGetNbPackets(1125, ZEP_SAMPLE_C_16, &Count));
+}
+
+TEST_F(BlankingDataTest, InsertionOrderAndHancBeforeVanc) {
+  ZEP_ANCPACKET *a = Packet(0xA1, 1, true), *b = Packet(0xB2, 2, true), *c = Packet(0xC3, 3, true);
+  ZEP_ANCPACKET *v = Packet(0x41, 4, false);
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, -1, v)); // VANC first, read last
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, -1, a));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, 0, b));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, 2, c)); // index == count appends
+  EXPECT_EQ((std::vector<int>{0xB2, 0xA1, 0xC3, 0x41}), Dids(9));
+  int Hanc = 0, Vanc = 0;
+  mStore.AncGetNbPackets(9, ZEP_SAMPLE_Y, 1, &Hanc);
+  mStore.AncGetNbPackets(9, ZEP_SAMPLE_Y, 0, &Vanc);
+  EXPECT_EQ(3, Hanc);
+  EXPECT_EQ(1, Vanc);
+  // Inserting before the middle packet.
+  ZEP_ANCPACKET *d = Packet(0xD4, 0, true);
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, 1, d));
+  EXPECT_EQ((std::vector<int>{0xB2, 0xD4, 0xA1, 0xC3, 0x41}), Dids(9));
+  // Past the end: 5 and null; a bad insertion index: 6, line unchanged.
+  ZEP_ANCPACKET *p = a;
+  EXPECT_EQ(ZEPERR_NOTFOUND, mStore.AncGetPacket(9, ZEP_SAMPLE_Y, 5, &p));
+  EXPECT_EQ(nullptr, p);
+  EXPECT_EQ(ZEPERR_NOTFOUND, mStore.AncGetPacket(9, ZEP_SAMPLE_Y, -2, &p));
+  EXPECT_EQ(ZEPERR_BADARG, mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, 7, Packet(0xEE, 0, true)));
+  EXPECT_EQ(ZEPERR_BADARG, mStore.AncInsertPacket(9, ZEP_SAMPLE_Y, -2, Packet(0xEE, 0, true)));
+  EXPECT_EQ(5u, Dids(9).size());
+  // Other lines and sample types are untouched.
+  EXPECT_TRUE(Dids(9, ZEP_SAMPLE_C).empty());
+  EXPECT_TRUE(Dids(10).empty());
+}
+
+TEST_F(BlankingDataTest, LineRoomIsCountedInWordsAndGivenBackOnRemoval) {
+  // HANC room of 1080i: 708 words; a full packet takes 255 + 7 words.
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(5, ZEP_SAMPLE_Y, -1, Packet(1, 255, true)));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(5, ZEP_SAMPLE_Y, -1, Packet(2, 255, true)));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_ANCLINEISFULL, mStore.AncInsertPacket(5, ZEP_SAMPLE_Y, -1, Packet(3, 255, true)));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage())
+                                   .find("Stream0 - Line5 - H : Packet size 262 is greater than line capacity 184"));
+  EXPECT_EQ((std::vector<int>{1, 2}), Dids(5));
+  // 184 words left: exactly 177 user words fit, 178 do not.
+  EXPECT_EQ(ZEPERR_ANCLINEISFULL, mStore.AncInsertPacket(5, ZEP_SAMPLE_Y, -1, Packet(4, 178, true)));
+  ZEP_ANCPACKET *Last = Packet(5, 177, true);
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(5, ZEP_SAMPLE_Y, -1, Last));
+  // Removing gives the room back.
+  ZEP_ANCPACKET *pRemoved = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncRemovePacket(5, ZEP_SAMPLE_Y, 0, 1, &pRemoved));
+  EXPECT_EQ(1, pRemoved->DID_UB);
+  EXPECT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(5, ZEP_SAMPLE_Y, -1, Packet(6, 255, true)));
+  // The VANC section has its own room.
+  EXPECT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(5, ZEP_SAMPLE_Y, -1, Packet(7, 255, false)));
+}
+
+TEST_F(BlankingDataTest, RemovalUnlinksEveryPositionAndEmptiesSections) {
+  for (uint8_t Did : {1, 2, 3, 4})
+    ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(20, ZEP_SAMPLE_C, -1, Packet(Did, 2, true)));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(20, ZEP_SAMPLE_C, -1, Packet(9, 2, false)));
+  ZEP_ANCPACKET *pRemoved = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncRemovePacket(20, ZEP_SAMPLE_C, 3, 1, &pRemoved)); // last
+  EXPECT_EQ(4, pRemoved->DID_UB);
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncRemovePacket(20, ZEP_SAMPLE_C, 1, 1, &pRemoved)); // middle
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncRemovePacket(20, ZEP_SAMPLE_C, 0, 1, &pRemoved)); // first
+  EXPECT_EQ((std::vector<int>{3, 9}), Dids(20, ZEP_SAMPLE_C));
+  // A removed packet may go in again, here at the end.
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(20, ZEP_SAMPLE_C, -1, pRemoved));
+  EXPECT_EQ((std::vector<int>{3, 1, 9}), Dids(20, ZEP_SAMPLE_C));
+  EXPECT_EQ(ZEPERR_BADARG, mStore.AncRemovePacket(20, ZEP_SAMPLE_C, 2, 1, &pRemoved));
+  EXPECT_EQ(nullptr, pRemoved);
+  // Index -1 with a section flag of 2 empties both sections.
+  EXPECT_EQ(ZEPERR_NOERROR, mStore.AncRemovePacket(20, ZEP_SAMPLE_C, -1, 2, nullptr));
+  EXPECT_TRUE(Dids(20, ZEP_SAMPLE_C).empty());
+  // Emptied room is whole again: two full HANC packets fit.
+  EXPECT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(20, ZEP_SAMPLE_C, -1, Packet(1, 255, true)));
+  EXPECT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(20, ZEP_SAMPLE_C, -1, Packet(2, 255, true)));
+}
+
+TEST_F(BlankingDataTest, PoolsHandOutChunksAndCheckTheirIndex) {
+  ZEP_ANCPACKET *p = nullptr;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_BADARG, mStore.AncAllocatePacketFromPool(4, &p, 1));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid pool index received"));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, mStore.AncAllocatePacketFromPool(4, nullptr, 0));
+  EXPECT_EQ(nullptr, mStore.VbiAllocateLine(1));
+  // 1,024 packets per chunk: the 1,025th comes from another chunk; every
+  // packet's words are its own.
+  std::vector<ZEP_ANCPACKET *> Packets;
+  std::set<uint16_t *> Words;
+  for (int i = 0; i < 1025; i++) {
+    ASSERT_EQ(ZEPERR_NOERROR, mStore.AncAllocatePacketFromPool(3, &p, 0));
+    EXPECT_EQ(3, p->DataCount_UB);
+    EXPECT_EQ(0u, p->Dynamic_B);
+    Words.insert(p->pUserData_UW);
+    Packets.push_back(p);
+  }
+  EXPECT_EQ(1025u, Words.size());
+  for (int i = 1; i < 1024; i++)
+    EXPECT_EQ(Packets[0] + i, Packets[i]);
+  EXPECT_FALSE(Packets[1024] >= Packets[0] && Packets[1024] < Packets[0] + 1024);
+  // No words for a count of 0.
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncAllocatePacketFromPool(0, &p, 0));
+  EXPECT_EQ(nullptr, p->pUserData_UW);
+}
+
+TEST_F(BlankingDataTest, VbiLinesAndClear) {
+  unsigned char *pLine = reinterpret_cast<unsigned char *>(1);
+  unsigned Size = 0;
+  EXPECT_EQ(ZEPERR_NOTFOUND, mStore.VbiGetLine(7, ZEP_SAMPLE_Y, &pLine, &Size));
+  EXPECT_EQ(nullptr, pLine);
+  EXPECT_EQ(1920u, Size);
+  unsigned char *pNew = mStore.VbiAllocateLine(0);
+  ASSERT_NE(nullptr, pNew);
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.VbiInsertLine(7, ZEP_SAMPLE_Y, pNew));
+  EXPECT_EQ(ZEPERR_NOERROR, mStore.VbiGetLine(7, ZEP_SAMPLE_Y, &pLine, &Size));
+  EXPECT_EQ(pNew, pLine);
+  // 10-bit VBI doubles the line; the listed sample types start empty; a
+  // sample type not listed answers 6 until it is listed again (its lines
+  // would point into freed pools).
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(7, ZEP_SAMPLE_C, -1, Packet(1, 1, true)));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.Clear(ZEP_VIDEOSTD_S259M_PAL, 1, {ZEP_SAMPLE_C}, 1));
+  EXPECT_EQ(625, mStore.GetTotalNumberOfLines());
+  EXPECT_EQ(ZEPERR_NOTFOUND, mStore.VbiGetLine(7, ZEP_SAMPLE_C, &pLine, &Size));
+  EXPECT_EQ(2u * 1440u, Size);
+  EXPECT_TRUE(Dids(7, ZEP_SAMPLE_C).empty());
+  int Count = 0;
+  EXPECT_EQ(ZEPERR_BADARG, mStore.AncGetNbPackets(7, ZEP_SAMPLE_Y, &Count));
+  // Back to no standard: no lines.
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.Clear(static_cast<ZEP_VIDEOSTANDARD>(55), 0, AllSampleTypes(), 0));
+  EXPECT_EQ(0, mStore.GetTotalNumberOfLines());
+}
+
+TEST_F(BlankingDataTest, HeapPacketsBelongToTheStoreOnceInserted) {
+  ZEP_ANCPACKET *p = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, CBlankingData::AncAllocatePacketDynamically(6, &p));
+  EXPECT_EQ(1u, p->Dynamic_B);
+  EXPECT_EQ(6, p->DataCount_UB);
+  p->InHANC_B = 1;
+  p->pUserData_UW[5] = 0x2AA;
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(3, ZEP_SAMPLE_Y, -1, p));
+  // Taken out and put back: still freed once (the sanitizer build checks).
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncRemovePacket(3, ZEP_SAMPLE_Y, 0, 1, nullptr));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(3, ZEP_SAMPLE_Y, -1, p));
+  // A refused heap packet is the store's too.
+  ZEP_ANCPACKET *q = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, CBlankingData::AncAllocatePacketDynamically(255, &q));
+  q->InHANC_B = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(1100, ZEP_SAMPLE_Y, -1, q)); // blanking line
+  ZEP_ANCPACKET *r = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, CBlankingData::AncAllocatePacketDynamically(255, &r));
+  r->InHANC_B = 1;
+  for (int i = 0; i < 2; i++)
+    mStore.AncInsertPacket(4, ZEP_SAMPLE_Y, -1, Packet(1, 255, true));
+  EXPECT_EQ(ZEPERR_ANCLINEISFULL, mStore.AncInsertPacket(4, ZEP_SAMPLE_Y, -1, r));
+  EXPECT_EQ(ZEPERR_NOERROR, mStore.Clear(HD, 0, AllSampleTypes(), 1));
+}
+
+} // namespace
+
+TEST_F(QuietTest, FreeStandingBlankingDataIsTheCallersToDestroy) {
+  IBlankingData *pStore = ZEPI_CreateBlankingData();
+  ASSERT_NE(nullptr, pStore);
+  ASSERT_EQ(ZEPERR_NOERROR, pStore->Clear(ZEP_VIDEOSTD_S259M_NTSC_487, 0, {ZEP_SAMPLE_C}, 1));
+  EXPECT_EQ(525, pStore->GetTotalNumberOfLines());
+  ZEP_ANCPACKET *p = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, pStore->AncAllocatePacketFromPool(2, &p, 0));
+  p->InHANC_B = 1;
+  EXPECT_EQ(ZEPERR_NOERROR, pStore->AncInsertPacket(10, ZEP_SAMPLE_C, -1, p));
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_DestroyBlankingData(nullptr));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_DestroyBlankingData(pStore));
+}

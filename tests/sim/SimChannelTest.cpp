@@ -1,0 +1,437 @@
+// The simulated channels as a board runs them: frame timing per video
+// standard on the virtual clock (exact 1/1.001 rates), time stamps on the
+// board clock agreeing with the interrupt information, per-frame interrupt
+// sources, the input signals, scheduled faults, DMA into board memory and the
+// self-advancing virtual clock of deterministic runs.
+
+#include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
+#include "driver/SkelDrv/DrvIFCommon/DelayedStreamStarterDrvIF.h"
+#include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
+#include "driver/Repository/DrvIF/Features/LtcDrvIF.h"
+#include "sim/SimTestFixture.h"
+#include "sim/core/SimClock.h"
+#include "sim/core/SimState.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace SkelDrvProtocol_NS;
+using namespace SimControl_NS;
+using namespace SimState_NS;
+
+namespace {
+
+constexpr uint32_t DMA_QUEUE_PARAMETER = 0x07FF0000;
+constexpr int32_t STD_1080P_5994 = 20;
+constexpr int32_t STD_1080P_50 = 21;
+constexpr int32_t STD_1080I_50 = 2;
+constexpr int32_t STD_PAL = 6;
+// 1001/60 ms in ns, as a fraction: frame k at k x 50050000 / 3 ns.
+constexpr uint64_t PERIOD_5994_NUM = 50050000;
+constexpr uint64_t PERIOD_5994_DEN = 3;
+
+// The first whole nanosecond at or after frame k.
+uint64_t FrameNs(uint64_t Frame_ULL) { return (Frame_ULL * PERIOD_5994_NUM + PERIOD_5994_DEN - 1) / PERIOD_5994_DEN; }
+
+// A buffer of user memory registered with the driver.
+struct CTestBuffer {
+  CTestBuffer(CStreamDrvIF &DrvIF_X, uint32_t Bytes_UL) : mDrvIF_X(DrvIF_X), mBytes_UL(Bytes_UL) {
+    mpData_UB = static_cast<uint8_t *>(std::aligned_alloc(4096, (Bytes_UL + 4095) / 4096 * 4096));
+    std::memset(mpData_UB, 0xEE, Bytes_UL);
+    mpBuffer_X = DrvIF_X.CreateUSBuffer(Bytes_UL, mpData_UB, 0);
+  }
+  ~CTestBuffer() {
+    mDrvIF_X.DestroyUSBuffer(mpBuffer_X);
+    std::free(mpData_UB);
+  }
+  uint32_t Word(uint32_t Index_UL) const {
+    uint32_t Word_UL;
+    std::memcpy(&Word_UL, mpData_UB + 4 * Index_UL, 4);
+    return Word_UL;
+  }
+  CStreamDrvIF &mDrvIF_X;
+  uint32_t mBytes_UL;
+  uint8_t *mpData_UB;
+  CDMABuf_USBuf *mpBuffer_X;
+};
+
+class SimChannelTest : public CSimTest {
+protected:
+  void Open(const std::string &Boards) {
+    ASSERT_NO_FATAL_FAILURE(UseBoards(Boards));
+    mpDrvIF_X = std::make_unique<CStreamDrvIF>(
+        0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"), DMA_QUEUE_PARAMETER);
+    ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
+  }
+  void TearDown() override {
+    mpQueue_X.clear();
+    mpBuffer_X.clear();
+    mpDrvIF_X.reset();
+  }
+  // A queue of one data type of Bytes_UL, with Sets_UL sets pushed (receive).
+  IBufferQueue &OpenQueue(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Bytes_UL, uint32_t Sets_UL,
+                          uint64_t IntMask_ULL = 0) {
+    BUFFERQUEUE_PARAM Param_X;
+    std::memset(&Param_X, 0, sizeof(Param_X));
+    Param_X.Direction_UL = Direction_UL;
+    Param_X.IntMask_ULL = IntMask_ULL;
+    Param_X.RxChannel_UL = Direction_UL == BUFQ_DIRECTION_RX ? Channel_UL : BUFQ_NONE;
+    Param_X.pBufferSize_UL[0] = Bytes_UL;
+    Param_X.pUserParam_UL[2] = Channel_UL;
+    mpQueue_X.push_back(mpDrvIF_X->CreateBufferQueue());
+    IBufferQueue &Queue_X = *mpQueue_X.back();
+    EXPECT_EQ(0u, Queue_X.Open(&Param_X));
+    for (uint32_t Set_UL = 0; Set_UL < Sets_UL; Set_UL++) {
+      CTestBuffer &Buffer_X = NewBuffer(Bytes_UL);
+      _BUFFER_INFO Info_X = Info(Bytes_UL);
+      if (Direction_UL == BUFQ_DIRECTION_RX) {
+        EXPECT_EQ(0u, Queue_X.BufferRxPush(Buffer_X.mpBuffer_X->GetDMABufID(), &Info_X));
+      }
+    }
+    return Queue_X;
+  }
+  CTestBuffer &NewBuffer(uint32_t Bytes_UL) {
+    mpBuffer_X.push_back(std::make_unique<CTestBuffer>(*mpDrvIF_X, Bytes_UL));
+    return *mpBuffer_X.back();
+  }
+  CTestBuffer *BufferOf(uint32_t Handle_UL) {
+    for (auto &pBuffer_X : mpBuffer_X)
+      if (pBuffer_X->mpBuffer_X->GetDMABufID() == Handle_UL)
+        return pBuffer_X.get();
+    return nullptr;
+  }
+  static _BUFFER_INFO Info(uint32_t Bytes_UL) {
+    _BUFFER_INFO Info_X;
+    std::memset(&Info_X, 0, sizeof(Info_X));
+    Info_X.pBufferSize_UL[0] = Bytes_UL;
+    return Info_X;
+  }
+  // Pops a captured set without waiting: its buffer, or null.
+  CTestBuffer *Pop(IBufferQueue &Queue_X, _BUFFER_INFO *pInfo_X) {
+    uint32_t Handle_UL = 0, Index_UL = 0;
+    if (Queue_X.BufferRxPop(&Handle_UL, &Index_UL, pInfo_X, 0) != 0)
+      return nullptr;
+    return BufferOf(Handle_UL);
+  }
+  static BUFFER_QUEUE_STATUS Status(IBufferQueue &Queue_X) {
+    BUFFER_QUEUE_STATUS Status_X;
+    std::memset(&Status_X, 0, sizeof(Status_X));
+    EXPECT_EQ(0u, Queue_X.GetStatus(&Status_X));
+    return Status_X;
+  }
+
+  std::unique_ptr<CStreamDrvIF> mpDrvIF_X;
+  std::vector<std::unique_ptr<IBufferQueue>> mpQueue_X;
+  std::vector<std::unique_ptr<CTestBuffer>> mpBuffer_X;
+};
+
+// ---- Timing -----------------------------------------------------------------
+
+TEST_F(SimChannelTest, FramePeriodFollowsTheChannelsStandard) {
+  // Channel 0 runs the board's standard, 1 the default period, 2 and 3 their own.
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf:std=6:period_us=10000"));
+  ASSERT_TRUE(SetChannelStandard("kavra-quarlf0", 0, 1, SIM_STD_NONE));
+  ASSERT_TRUE(SetChannelStandard("kavra-quarlf0", 0, 2, STD_1080P_5994));
+  ASSERT_TRUE(SetChannelStandard("kavra-quarlf0", 0, 3, STD_1080I_50));
+  EXPECT_FALSE(SetChannelStandard("kavra-quarlf0", 0, 3, 93));
+  struct Case {
+    uint32_t Channel_UL;
+    uint32_t Frames_UL; // in 1001 ms
+  };
+  const Case CASES[] = {{0, 25}, {1, 100}, {2, 60}, {3, 25}};
+  for (const Case &One : CASES)
+    OpenQueue(BUFQ_DIRECTION_RX, One.Channel_UL, 4096, 0);
+  AdvanceClockNs(1001000000ull);
+  for (size_t Index_sz = 0; Index_sz < 4; Index_sz++)
+    EXPECT_EQ(CASES[Index_sz].Frames_UL, Status(*mpQueue_X[Index_sz]).Frames_UL) << "channel " << Index_sz;
+}
+
+TEST_F(SimChannelTest, HundredThousandFramesAt5994AccumulateNoError) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf:std=20"));
+  IBufferQueue &Queue_X = OpenQueue(BUFQ_DIRECTION_RX, 0, 4096, 0);
+  AdvanceClockNs(FrameNs(99999));
+  CTestBuffer &Buffer_X = NewBuffer(4096);
+  _BUFFER_INFO Info_X = Info(4096);
+  ASSERT_EQ(0u, Queue_X.BufferRxPush(Buffer_X.mpBuffer_X->GetDMABufID(), &Info_X));
+  // One nanosecond short of frame 100,000 nothing is captured; at it, it is.
+  AdvanceClockNs(FrameNs(100000) - FrameNs(99999) - 1);
+  EXPECT_EQ(nullptr, Pop(Queue_X, &Info_X));
+  AdvanceClockNs(1);
+  ASSERT_EQ(&Buffer_X, Pop(Queue_X, &Info_X));
+  // 100,000 x 1001/60 ms = 1,668,333,333.3 us: a rounded period would be 3.3 ms off.
+  EXPECT_EQ(1668333333u, Info_X.TimeUs_ULL);
+  EXPECT_EQ(100000u, Status(Queue_X).Frames_UL);
+}
+
+TEST_F(SimChannelTest, FrameStampsAgreeWithTheBoardClockAndTheInterruptInformation) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf:std=20:clock_hz=27000000:drift_ppb=1000"));
+  IBufferQueue &Queue_X = OpenQueue(BUFQ_DIRECTION_RX, 0, 4096, 0);
+  CDelayedStreamStarterDrvIF Starter_X(mpDrvIF_X.get());
+  ASSERT_EQ(0u, CClockReconstructionDrvIF(mpDrvIF_X.get()).SetClockReconstructionParameters(1ull << 40, 0));
+  AdvanceClockNs(FrameNs(6) + 5);
+  _BUFFER_INFO Info_X = Info(4096);
+  ASSERT_EQ(0u, Queue_X.BufferRxPush(NewBuffer(4096).mpBuffer_X->GetDMABufID(), &Info_X));
+  AdvanceClockNs(FrameNs(7) - FrameNs(6));
+  ASSERT_NE(nullptr, Pop(Queue_X, &Info_X));
+  EXPECT_EQ(FrameNs(7) / 1000, Info_X.TimeUs_ULL);
+  uint64_t Ticks_ULL = static_cast<uint64_t>(Info_X.pDriverWord_UL[SIM_DRIVER_WORD_BOARD_TIME_HIGH]) << 32 |
+                       Info_X.pDriverWord_UL[SIM_DRIVER_WORD_BOARD_TIME_LOW];
+  EXPECT_EQ(static_cast<uint64_t>(static_cast<unsigned __int128>(FrameNs(7)) * 27000027 / 1000000000), Ticks_ULL);
+  uint64_t Last_ULL = 0;
+  ASSERT_EQ(0u, Starter_X.GetLastInterruptTime(&Last_ULL));
+  EXPECT_EQ(FrameNs(7) / 1000, Last_ULL);
+}
+
+// ---- Interrupts -------------------------------------------------------------
+
+TEST_F(SimChannelTest, EachFrameRaisesItsQueuesInterruptSources) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf"));
+  IBufferQueue &Rx_X = OpenQueue(BUFQ_DIRECTION_RX, 0, 4096, 0, 1ull << 0);
+  OpenQueue(BUFQ_DIRECTION_RX, 1, 4096, 0, 1ull << 1);
+  DRVEVENT Channel0_X{}, Channel1_X{}, Other_X{};
+  ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&Channel0_X, 0, 1ull << 0, 1, nullptr));
+  ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&Channel1_X, 0, 1ull << 1, 1, nullptr));
+  ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&Other_X, 0, 1ull << 5, 1, nullptr));
+  uint64_t Source_ULL = 0;
+  ASSERT_EQ(0u, mpDrvIF_X->GetIntSrc(&Source_ULL));
+  AdvanceClockFrames(1);
+  EXPECT_EQ(0u, mpDrvIF_X->WaitOnDrvEvent(&Channel0_X, 0));
+  EXPECT_EQ(0u, mpDrvIF_X->WaitOnDrvEvent(&Channel1_X, 0));
+  EXPECT_EQ(1u, mpDrvIF_X->WaitOnDrvEvent(&Other_X, 0));
+  ASSERT_EQ(0u, mpDrvIF_X->GetIntSrc(&Source_ULL));
+  EXPECT_EQ(0x3u, Source_ULL);
+  // A disabled queue processes no frame and raises nothing.
+  ASSERT_EQ(0u, Rx_X.SetDisabled(1));
+  mpDrvIF_X->ResetDrvEvent(&Channel0_X);
+  mpDrvIF_X->ResetDrvEvent(&Channel1_X);
+  AdvanceClockFrames(1);
+  EXPECT_EQ(1u, mpDrvIF_X->WaitOnDrvEvent(&Channel0_X, 0));
+  EXPECT_EQ(0u, mpDrvIF_X->WaitOnDrvEvent(&Channel1_X, 0));
+  for (DRVEVENT *pEvent_X : {&Channel0_X, &Channel1_X, &Other_X})
+    mpDrvIF_X->CloseDrvEvent(pEvent_X, 1);
+}
+
+// ---- Input signals ------------------------------------------------------------
+
+TEST_F(SimChannelTest, EachInputSignalDeliversWhatItShows) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf:std=21"));
+  constexpr uint32_t LINE_BYTES = 1920 * 2;
+  constexpr uint32_t BYTES = LINE_BYTES * 12;
+  struct Case {
+    const char *pName_c;
+    SIM_PATTERN Pattern_E;
+    uint32_t Value_UL;
+    int32_t Std_i;
+    bool Captured_B;
+  };
+  const Case CASES[] = {
+      {"counter", SIM_PATTERN_COUNTER, 0, SIM_STD_NONE, true},
+      {"bars", SIM_PATTERN_BARS, 0, SIM_STD_NONE, true},
+      {"flat", SIM_PATTERN_FLAT, 0x12345678, SIM_STD_NONE, true},
+      {"none", SIM_PATTERN_NONE, 0, SIM_STD_NONE, false},
+      {"other standard", SIM_PATTERN_COUNTER, 0, STD_1080P_5994, false},
+  };
+  for (uint32_t Rx_UL = 0; Rx_UL < 4 && Rx_UL < std::size(CASES); Rx_UL++)
+    ASSERT_TRUE(SetInputSignal("kavra-quarlf0", Rx_UL, CASES[Rx_UL].Pattern_E, CASES[Rx_UL].Value_UL,
+                               CASES[Rx_UL].Std_i));
+  // The fifth case on channel 0 of a second run: four receive channels.
+  for (size_t Index_sz = 0; Index_sz < std::size(CASES); Index_sz++) {
+    const Case &One = CASES[Index_sz];
+    SCOPED_TRACE(One.pName_c);
+    uint32_t Rx_UL = static_cast<uint32_t>(Index_sz % 4);
+    ASSERT_TRUE(SetInputSignal("kavra-quarlf0", Rx_UL, One.Pattern_E, One.Value_UL, One.Std_i));
+    int32_t Detected_i = 0;
+    ASSERT_TRUE(InputStandard("kavra-quarlf0", Rx_UL, &Detected_i));
+    EXPECT_EQ(One.Pattern_E == SIM_PATTERN_NONE ? SIM_STD_NONE : One.Std_i == SIM_STD_NONE ? STD_1080P_50 : One.Std_i,
+              Detected_i);
+    mpQueue_X.clear();
+    IBufferQueue &Queue_X = OpenQueue(BUFQ_DIRECTION_RX, Rx_UL, BYTES, 2);
+    AdvanceClockNs(40000000); // two frames at 50 Hz
+    _BUFFER_INFO Info_X;
+    CTestBuffer *pFirst_X = Pop(Queue_X, &Info_X);
+    CTestBuffer *pSecond_X = Pop(Queue_X, &Info_X);
+    BUFFER_QUEUE_STATUS Status_X = Status(Queue_X);
+    EXPECT_EQ(0u, Status_X.Dropped_UL);
+    if (!One.Captured_B) {
+      // A receiver without a lock captures nothing and drops nothing.
+      EXPECT_EQ(nullptr, pFirst_X);
+      EXPECT_EQ(2u, Status_X.Pushed_UL);
+      continue;
+    }
+    ASSERT_NE(nullptr, pFirst_X);
+    ASSERT_NE(nullptr, pSecond_X);
+    switch (One.Pattern_E) {
+    case SIM_PATTERN_COUNTER:
+      EXPECT_EQ(PatternWord(1, 0), pFirst_X->Word(0));
+      EXPECT_EQ(PatternWord(2, BYTES / 4 - 1), pSecond_X->Word(BYTES / 4 - 1));
+      break;
+    case SIM_PATTERN_FLAT:
+      for (uint32_t Word_UL = 0; Word_UL < BYTES / 4; Word_UL += 997)
+        EXPECT_EQ(0x12345678u, pSecond_X->Word(Word_UL));
+      EXPECT_EQ(0x12345678u, pSecond_X->Word(BYTES / 4 - 1));
+      break;
+    default: {
+      // Eight bars across each line; a block moves between frames in the middle third only.
+      EXPECT_EQ(0xB480B480u, pFirst_X->Word(0));
+      EXPECT_EQ(0x10801080u, pFirst_X->Word(LINE_BYTES / 4 - 1));
+      EXPECT_NE(pFirst_X->Word(0), pFirst_X->Word(LINE_BYTES / 8));
+      EXPECT_EQ(0, std::memcmp(pFirst_X->mpData_UB, pSecond_X->mpData_UB, 4 * LINE_BYTES));
+      EXPECT_EQ(0, std::memcmp(pFirst_X->mpData_UB + 8 * LINE_BYTES, pSecond_X->mpData_UB + 8 * LINE_BYTES,
+                               4 * LINE_BYTES));
+      EXPECT_NE(0, std::memcmp(pFirst_X->mpData_UB + 4 * LINE_BYTES, pSecond_X->mpData_UB + 4 * LINE_BYTES,
+                               LINE_BYTES));
+      EXPECT_EQ(0, std::memcmp(pSecond_X->mpData_UB + 4 * LINE_BYTES, pSecond_X->mpData_UB + 7 * LINE_BYTES,
+                               LINE_BYTES));
+      break;
+    }
+    }
+  }
+}
+
+TEST_F(SimChannelTest, RunningLtcCountsWithTheFrames) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf:ltc=25:std=21"));
+  IBufferQueue &Queue_X = OpenQueue(BUFQ_DIRECTION_RX, 0, 4096, 0);
+  // 01:01:01, then 11 frames and a half: the reader shows frame 11.
+  AdvanceClockNs(3661000000000ull + 11 * 40000000ull + 20000000ull);
+  CLtcDrvIF Ltc_X(*mpDrvIF_X, SIM_DRIVER_WORD_LTC_LOW, SIM_DRIVER_WORD_LTC_HIGH, SIM_DRIVER_WORD_LTC_INFO, IOCTL_LTC);
+  int Present_i = 0;
+  float Rate_f = 0;
+  _LTC_TIMECODE Code_X{};
+  ASSERT_EQ(0u, Ltc_X.ILtcDrvIF_GetTimeCode(static_cast<_LTC_TIMECODE_SOURCE>(0), &Present_i, &Rate_f, &Code_X));
+  EXPECT_EQ(1, Present_i);
+  EXPECT_EQ(25.0f, Rate_f);
+  EXPECT_EQ(1, Code_X.Hours_UB);
+  EXPECT_EQ(1, Code_X.Minutes_UB);
+  EXPECT_EQ(1, Code_X.Seconds_UB);
+  EXPECT_EQ(11, Code_X.Frames_UB);
+  // The set captured at the next frame (at 50 Hz) carries the timecode of its start.
+  _BUFFER_INFO Info_X = Info(4096);
+  ASSERT_EQ(0u, Queue_X.BufferRxPush(NewBuffer(4096).mpBuffer_X->GetDMABufID(), &Info_X));
+  AdvanceClockNs(20000000);
+  ASSERT_NE(nullptr, Pop(Queue_X, &Info_X));
+  ASSERT_EQ(0u, Ltc_X.ILtcDrvIF_GetSlotTimeCode(Info_X, &Code_X));
+  EXPECT_EQ(12, Code_X.Frames_UB);
+}
+
+// ---- Scheduled faults -----------------------------------------------------------
+
+TEST_F(SimChannelTest, ScheduledFrameFaultsShowAtTheirFrame) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf"));
+  ASSERT_TRUE(ScheduleFrameFault("kavra-quarlf0", SIM_FAULT_DROP_FRAME, 0, 0, 3));
+  ASSERT_TRUE(ScheduleFrameFault("kavra-quarlf0", SIM_FAULT_LATE_FRAME, 0, 1, 2));
+  ASSERT_TRUE(ScheduleFrameFault("kavra-quarlf0", SIM_FAULT_UNDERRUN, 1, 0, 2));
+  EXPECT_FALSE(ScheduleFrameFault("kavra-quarlf0", SIM_FAULT_UNDERRUN, 0, 0, 2)); // not a receive fault
+  IBufferQueue &Drop_X = OpenQueue(BUFQ_DIRECTION_RX, 0, 4096, 8);
+  IBufferQueue &Late_X = OpenQueue(BUFQ_DIRECTION_RX, 1, 4096, 8);
+  IBufferQueue &Tx_X = OpenQueue(BUFQ_DIRECTION_TX, 0, 4096, 0);
+  for (int Set_i = 0; Set_i < 4; Set_i++) {
+    _BUFFER_INFO Info_X = Info(4096);
+    ASSERT_EQ(0u, Tx_X.BufferTxPush(NewBuffer(4096).mpBuffer_X->GetDMABufID(), &Info_X));
+  }
+  AdvanceClockFrames(2);
+  EXPECT_EQ(0u, Status(Drop_X).Dropped_UL);
+  EXPECT_EQ(1u, Status(Tx_X).Underruns_UL); // at frame 2, with frames still loaded
+  _BUFFER_INFO Info_X;
+  ASSERT_NE(nullptr, Pop(Late_X, &Info_X));
+  EXPECT_EQ(nullptr, Pop(Late_X, &Info_X)); // frame 2 is late
+  AdvanceClockFrames(1);
+  EXPECT_EQ(1u, Status(Drop_X).Dropped_UL);
+  EXPECT_EQ(2u, Status(Drop_X).Ready_UL);
+  // The late frame arrives with frame 3, stamped with its own time.
+  ASSERT_NE(nullptr, Pop(Late_X, &Info_X));
+  uint64_t LateUs_ULL = Info_X.TimeUs_ULL;
+  ASSERT_NE(nullptr, Pop(Late_X, &Info_X));
+  EXPECT_EQ(20000u, Info_X.TimeUs_ULL - LateUs_ULL);
+  EXPECT_EQ(0u, Status(Late_X).Dropped_UL);
+}
+
+TEST_F(SimChannelTest, DeviceRemovedMidStreamEndsWaitsWithoutHang) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf"));
+  ASSERT_TRUE(ScheduleFrameFault("kavra-quarlf0", SIM_FAULT_REMOVE_DEVICE, 0, 0, 3));
+  IBufferQueue &Queue_X = OpenQueue(BUFQ_DIRECTION_RX, 0, 4096, 2);
+  AdvanceClockFrames(2);
+  uint32_t Handle_UL = 0, Index_UL = 0;
+  _BUFFER_INFO Info_X;
+  ASSERT_EQ(0u, Queue_X.BufferRxPop(&Handle_UL, &Index_UL, &Info_X, 0));
+  UseRealClock(true); // frame 3 falls due while the pop waits
+  auto Start_X = std::chrono::steady_clock::now();
+  uint32_t Result_UL = Queue_X.BufferRxPop(&Handle_UL, &Index_UL, &Info_X, 0);
+  Result_UL = Result_UL == 0 ? Queue_X.BufferRxPop(&Handle_UL, &Index_UL, &Info_X, 5000) : Result_UL;
+  Result_UL = Result_UL == 0 ? Queue_X.BufferRxPop(&Handle_UL, &Index_UL, &Info_X, 5000) : Result_UL;
+  EXPECT_NE(0u, Result_UL);
+  EXPECT_LT(std::chrono::steady_clock::now() - Start_X, std::chrono::seconds(4));
+  // Every later request answers the removal too.
+  uint32_t Model_UL = 0;
+  EXPECT_NE(0u, mpDrvIF_X->DriverProperty_GetValue(DRVPROP_BOARD_MODEL, &Model_UL));
+  UseRealClock(false);
+}
+
+TEST_F(SimChannelTest, DmaMovesBytesAndAStuckTransferNeverCompletes) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf"));
+  CTestBuffer &Out_X = NewBuffer(8192);
+  CTestBuffer &In_X = NewBuffer(8192);
+  for (uint32_t Byte_UL = 0; Byte_UL < 8192; Byte_UL++)
+    Out_X.mpData_UB[Byte_UL] = static_cast<uint8_t>(Byte_UL * 7);
+  DRVEVENT Done_X{};
+  ASSERT_EQ(0u, mpDrvIF_X->CreateDrvEvent(&Done_X, 0, 0, 0, nullptr));
+  for (uint32_t Address_UL : {0x00100000u, 0xC0001000u}) {
+    SCOPED_TRACE(Address_UL);
+    ASSERT_EQ(0u, mpDrvIF_X->AddDMARequest(Out_X.mpBuffer_X, Address_UL, 8192, DMA_DIRECTION_TO_BOARD, &Done_X,
+                                           1000, 0, 0, nullptr, 0));
+    ASSERT_EQ(0u, mpDrvIF_X->AddDMARequest(In_X.mpBuffer_X, Address_UL + 4096, 4096, 0, &Done_X, 1000, 0, 0,
+                                           nullptr, 0));
+    EXPECT_EQ(0, std::memcmp(In_X.mpData_UB, Out_X.mpData_UB + 4096, 4096));
+  }
+  // Memory never written reads as zeros.
+  ASSERT_EQ(0u, mpDrvIF_X->AddDMARequest(In_X.mpBuffer_X, 0x08000000, 4096, 0, &Done_X, 1000, 0, 0, nullptr, 0));
+  EXPECT_EQ(0u, In_X.Word(0) | In_X.Word(1023));
+  // The engine hangs on the transfer holding byte 5000 from now on.
+  ASSERT_TRUE(ScheduleByteFault("kavra-quarlf0", SIM_FAULT_STUCK_BUSY, 3 * 8192 + 4096 + 5000));
+  ASSERT_EQ(0u, mpDrvIF_X->AddDMARequest(Out_X.mpBuffer_X, 0x200000, 4096, DMA_DIRECTION_TO_BOARD, &Done_X, 1000,
+                                         0, 0, nullptr, 0));
+  ASSERT_EQ(0u, mpDrvIF_X->ResetDrvEvent(&Done_X));
+  EXPECT_EQ(1u, mpDrvIF_X->AddDMARequest(Out_X.mpBuffer_X, 0x200000, 8192, DMA_DIRECTION_TO_BOARD, &Done_X, 50, 0,
+                                         0, nullptr, 0));
+  uint32_t Flags_UL = 0;
+  ASSERT_EQ(0u, mpDrvIF_X->DMABuf_GetFlags(Out_X.mpBuffer_X->GetDMABufID(), &Flags_UL));
+  EXPECT_EQ(DMA_BUFFER_FLAG_IN_USE, Flags_UL & DMA_BUFFER_FLAG_IN_USE);
+  uint32_t Clear_UL = DMA_BUFFER_FLAG_IN_USE;
+  mpDrvIF_X->DMABuf_ClrBitFlags(Out_X.mpBuffer_X->GetDMABufID(), &Clear_UL);
+  mpDrvIF_X->CloseDrvEvent(&Done_X, 0);
+}
+
+// ---- Deterministic runs -----------------------------------------------------------
+
+TEST_F(SimChannelTest, VirtualClockOfTheLauncherJumpsToTheNextFrame) {
+  // A namespace made from the environment, as the launcher's is.
+  std::string Namespace = TestNamespaceName("SimChannelTest.VirtualClock");
+  Remove(Namespace);
+  setenv("ZEPHRINHD_SIM_NS", Namespace.c_str(), 1);
+  setenv("ZEPHRINHD_SIM_BOARDS", "quarlf:std=20", 1);
+  setenv("ZEPHRINHD_SIM_CLOCK", "virtual", 1);
+  mpDrvIF_X = std::make_unique<CStreamDrvIF>(
+      0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"), DMA_QUEUE_PARAMETER);
+  unsetenv("ZEPHRINHD_SIM_CLOCK");
+  unsetenv("ZEPHRINHD_SIM_BOARDS");
+  ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
+  IBufferQueue &Queue_X = OpenQueue(BUFQ_DIRECTION_RX, 0, 4096, 4);
+  auto Start_X = std::chrono::steady_clock::now();
+  for (uint64_t Frame_ULL = 1; Frame_ULL <= 120; Frame_ULL++) {
+    uint32_t Handle_UL = 0, Index_UL = 0;
+    _BUFFER_INFO Info_X;
+    ASSERT_EQ(0u, Queue_X.BufferRxPop(&Handle_UL, &Index_UL, &Info_X, 1000));
+    EXPECT_EQ(FrameNs(Frame_ULL) / 1000, Info_X.TimeUs_ULL);
+    Info_X = Info(4096);
+    ASSERT_EQ(0u, Queue_X.BufferRxPush(Handle_UL, &Info_X));
+  }
+  // Two seconds of frames took no waiting.
+  EXPECT_LT(std::chrono::steady_clock::now() - Start_X, std::chrono::seconds(1));
+  EXPECT_EQ(0u, Status(Queue_X).Dropped_UL);
+  TearDown();
+  Remove(Namespace);
+}
+
+} // namespace
