@@ -33,10 +33,11 @@ CHandleRegistry &Registry() {
 constexpr std::align_val_t PLAIN_ALIGN = std::align_val_t(__STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
 void FreeBlock(const RetiredBlock &Block_X) {
+  // Unsized: not every compiler declares the sized forms by default.
   if (Block_X.Align_X == PLAIN_ALIGN)
-    ::operator delete(Block_X.p, Block_X.Size_sz);
+    ::operator delete(Block_X.p);
   else
-    ::operator delete(Block_X.p, Block_X.Size_sz, Block_X.Align_X);
+    ::operator delete(Block_X.p, Block_X.Align_X);
 }
 
 void Retire(const RetiredBlock &Block_X) {
