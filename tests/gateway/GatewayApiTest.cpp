@@ -151,6 +151,33 @@ TEST_F(GatewayApiTest, StreamsReadyFailsWithABoardThatDoesNotOpen) {
   EXPECT_EQ(0, Ready_i);
 }
 
+// Any integer a C caller passes where an enumeration is expected is refused
+// with the call's code, whatever its bits.
+TEST_F(GatewayApiTest, UnlistedEnumerationValuesAreRefused) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("gwy", 1));
+  void *Handle = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenGatewayHandle(0, &Handle));
+  const uint32_t UNLISTED_UL[] = {0, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+  for (uint32_t Value_UL : UNLISTED_UL) {
+    SCOPED_TRACE(Value_UL);
+    uint32_t Out_UL = 0;
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY,
+              ZEP_GetGatewayProperty(Handle, static_cast<ZEP_CORE_GATEWAYPROPERTY>(Value_UL), &Out_UL));
+    EXPECT_EQ(ZEPERR_INVALIDCAPABILITY,
+              ZEP_GetGatewayCapability(Handle, static_cast<ZEP_CORE_GATEWAY_CAPABILITY>(Value_UL), &Out_UL));
+    if (Value_UL < NB_ZEP_GTW_FIRMWARE_TYPE)
+      continue;
+    uint32_t Version_UL = 0xC0FFEE, Requested_UL = 0, Length_UL = 0;
+    const char *pName_c = nullptr;
+    int Restart_i = 0, Shutdown_i = 0;
+    EXPECT_EQ(ZEPERR_BADARG, ZEP_GetGatewayFirmwareInfoEx(0, static_cast<ZEP_GTW_FIRMWARE_TYPE>(Value_UL), &Version_UL,
+                                                          &Requested_UL, &pName_c, &Length_UL, &Restart_i,
+                                                          &Shutdown_i));
+    EXPECT_EQ(0xC0FFEEu, Version_UL);
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseGatewayHandle(Handle));
+}
+
 TEST_F(GatewayApiTest, FirmwareInfoByIndex) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("gwy", 1));
   ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-gwy0", 341, 0x04050006)); // switch firmware
