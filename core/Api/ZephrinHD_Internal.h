@@ -166,6 +166,11 @@ ZEP_EXPORT ZEP_CLOCKDIVISOR ZEPI_GetClockDivisor(void *BoardHandle);
 // that is not an SDI stream.
 ZEP_EXPORT uint32_t ZEPI_SetLinePadding(void *StreamHandle, uint32_t Padding);
 
+// The polarity of an ASI stream type, transmit streams included (received
+// by the board at the type's first start): 6 for a handle that is no ASI
+// stream, else the extension's answer.
+ZEP_EXPORT uint32_t ZEPI_SetASITXPolarity(void *StreamHandle, ZEP_ASI_POLARITY Polarity);
+
 ZEP_EXTERN_C_END
 
 #ifdef __cplusplus

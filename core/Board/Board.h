@@ -71,6 +71,7 @@ class CBrdStream;
 class IDvBrd;
 class IRxDvBrd;
 class ITxDvBrd;
+class CKeyerBrd;
 
 class CBoard : public Trelvane::Api::CHandleTag {
   // The library's device walks open a board's driver interface alone.
@@ -285,6 +286,9 @@ public:
   // pattern, none). Platforms with the setting override it; the base has no
   // output switch to program (4).
   virtual uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL);
+  // The board's time stamp of a received slot and its frequency; platforms
+  // that stamp their frames answer (base: 4).
+  virtual uint32_t GetSlotHardwareTimeStamp(CBrdSlot *, int64_t *, uint32_t *) { return ZEPERR_NOTIMPLEMENTED; }
   // Writes the driver properties of a TX channel before its first start (TX
   // index, _CORE_DATA_FORMAT, RX index of a receive-modify-transmit type or
   // 0xFFFFFFFF, low-latency mode, then values the platform interprets).
@@ -298,6 +302,9 @@ public:
   virtual IDvBrd *GetDvBrd() { return nullptr; }
   virtual IRxDvBrd *GetRXDvBrd() { return nullptr; }
   virtual ITxDvBrd *GetTXDvBrd() { return nullptr; }
+  // The keyer companion object of a board that composes one; null by
+  // default (the keyer code then casts the board object).
+  virtual CKeyerBrd *GetKeyerBrd() { return nullptr; }
   // Switching the data-block mode on needs a platform that has low latency.
   virtual uint32_t EnableLowLatencyDataBlock(int On_i) {
     return (!On_i || SupportsLowLatency()) ? ZEPERR_NOERROR : ZEPERR_INVALIDHANDLE;

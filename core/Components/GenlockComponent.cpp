@@ -4,6 +4,7 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Board/Board.h"
+#include "core/Keyer/KeyerBrdExt.h"
 #include "core/Sdi/ISdiBrd.h"
 
 using namespace Genlock_NS;
@@ -276,13 +277,19 @@ uint32_t CGenlockComponent::SetGenlockOffset(uint32_t Offset_UL) {
 }
 
 uint32_t CGenlockComponent::SetTxOffset(uint32_t FirstTx_UL, uint32_t Count_UL, uint32_t Step_UL, uint32_t Offset_UL,
-                                        SDI_SAMPLE_RATE Rate_E, int, int) {
+                                        SDI_SAMPLE_RATE Rate_E, int, int KeyerFlag_i) {
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
   int32_t Mtg_i = mpInfo_X->MtgVideoStd_E;
   if (!ValidStd(Mtg_i))
     return DRV_STS_BAD_STATE;
   int64_t Offset_LL = static_cast<int64_t>(static_cast<int32_t>(Offset_UL)) - (mTxDelay_X ? mTxDelay_X(Rate_E) : 0);
+  // An output mixed by the keyer leaves later by the keyer's own pipeline.
+  if (CKeyerBrdExt *pKeyer = CKeyerBrdExt::Of(&mBoard_X)) {
+    uint32_t Keyer_UL = pKeyer->GetKeyerIndex(static_cast<int>(FirstTx_UL));
+    if (pKeyer->GetKeyerEnable(Keyer_UL) && pKeyer->TxChannelIsUsedThroughKeyerModule(static_cast<int>(FirstTx_UL), Keyer_UL))
+      Offset_LL += KeyerFlag_i ? 247 : 97;
+  }
   int P_i = ConvertPhase(static_cast<int>(Offset_LL), Rate_E, RateOf(Mtg_i), Row(Mtg_i).Clock1001_B ? 1 : 0);
   int Frame_i = FrameSamples(Mtg_i);
   if (Frame_i <= 0)

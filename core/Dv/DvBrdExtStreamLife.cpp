@@ -2,6 +2,7 @@
 // checks before a stream type's first initialisation, and the board's DV
 // channel start and stop on the first start and the last stop of a type.
 
+#include "core/Keyer/KeyerBrdExt.h"
 #include "core/Dv/DvBrdExt.h"
 
 #include "Repository/Dbg/ErrorStack.h"
@@ -340,7 +341,13 @@ uint32_t CDvBrdExt::StartTx(uint32_t Record_UL, int Tx_i) {
   Param_X.CableSampling_E = ZEP2Core_DvSamplingToColorSampling(Sampling_UL);
   Param_X.CableColorDepth_E = ZEP2Core_DvSamplingToColorDepth(Sampling_UL);
   Param_X.FrameAccurate_B = S.pFrameAccuracyType_E[Type_UL] == 1;
-  // No keyer extension serves DV outputs yet: the keyer fields stay 0.
+  if (CKeyerBrdExt *pKeyer = CKeyerBrdExt::Of(GetBoard())) {
+    // The keyer serving this output, and whether the output shows its mix.
+    Param_X.KeyerEnabled_UL = static_cast<uint32_t>(pKeyer->GetKeyerEnable(pKeyer->GetKeyerIndex(Tx_i)));
+    uint32_t Source_UL = 0;
+    Param_X.KeyerOutput_B = Param_X.KeyerEnabled_UL && pKeyer->GetTxOutput(Tx_i, TX_OUTPUT_MUX_VIDEO, &Source_UL) == 0 &&
+                            Source_UL == ZEP_KOUTPUT_KEYER;
+  }
   Error_UL = pTx->DV_TxSetVideoConfig(Tx_i, &Param_X);
   if (Error_UL == ZEPERR_NOERROR)
     Error_UL = pTx->DV_TxSetAudioConfig(Tx_i, mpDvBrdExtSharedInfo_X->pAudioInfoFrame_X[Type_UL]);

@@ -231,8 +231,7 @@ uint32_t CSdiBrdExt::GetNbChnToDestroy(uint32_t Type_UL) {
 }
 
 bool CSdiBrdExt::Is3GOver2HDLinksOfType(uint32_t Type_UL) {
-  // Without a keyer extension the keyer never forces the two-link form.
-  return Is3GOver2HDLinks(GetInterface(Type_UL), GetBufPkg(Type_UL), 0);
+  return Is3GOver2HDLinks(GetInterface(Type_UL), GetBufPkg(Type_UL), IsKeyerEnabled(Type_UL) ? 1 : 0);
 }
 
 uint32_t CSdiBrdExt::MaxNumberOfSubFrame(uint32_t Type_UL, int Adapt_i) {

@@ -25,6 +25,8 @@
 #include <memory>
 #include <string>
 
+class CKeyerBrdExt;
+
 class CSdiBrdExt : public CStreamingBrdExt {
 public:
   static constexpr uint32_t EXT_ID = BRDEXT_ID_SDI, BAD_VALUE = 0xFFFFFFFF;
@@ -36,6 +38,13 @@ public:
   static CSdiBrdExt *ValidateHandle(void *BoardHandle);
   ISdiBrd *GetSdiBrd() const { return mpSdiBrd_O; }
   SDIBRDEXT_SHAREDINFO *GetSdiSharedInfo() const { return mpSdiBrdExtSharedInfo_X; }
+
+  // ---- Keyer (SdiBrdExtKeyer.cpp) -------------------------------------------------
+  // The board's keyer extension, or null.
+  CKeyerBrdExt *GetKeyerBrdExt() const;
+  // Loads the palette of the keyer serving the record's TX channel.
+  uint32_t SetPaletteTable(uint32_t Record_UL, const uint32_t *pPalette_UL, uint32_t NbEntries_UL,
+                           uint32_t NbComponentsPerEntry_UL);
 
   // ---- Slots of the bases ---------------------------------------------------------
   // Board and channel properties (SdiBrdExtBoardProperties.cpp).

@@ -3,6 +3,8 @@
 
 #include "core/Sdi/SdiBrdExt.h"
 
+#include "core/Keyer/KeyerBrdExt.h"
+
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiConverters.h"
@@ -96,9 +98,8 @@ uint32_t CSdiBrdExt::SetInterface(uint32_t Record_UL, uint32_t Interface_UL) {
     ZEP_ERROR("Invalid interface value (%08xh)", Interface_UL);
     return ZEPERR_BADARG;
   }
-  // No keyer extension on this board: the keyer never carries a 4K dual
-  // interface.
-  constexpr bool KEYER_B = false;
+  CKeyerBrdExt *pKeyer = GetKeyerBrdExt();
+  const bool KEYER_B = pKeyer && pKeyer->HasKeyer();
   bool FillAndKey4K_B = mpSdiBrd_O->SDI_TxSupportFillAndKey4K() != 0;
   uint32_t Type_UL = RecordType(Record_UL);
   SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;

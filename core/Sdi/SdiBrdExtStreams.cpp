@@ -4,6 +4,8 @@
 
 #include "core/Sdi/SdiBrdExt.h"
 
+#include "core/Keyer/KeyerBrdExt.h"
+
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
@@ -160,7 +162,15 @@ uint32_t CSdiBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t ValueA_UL, u
       static_cast<uint8_t>(TxLinks_UL));
   if (Fill_UL != ZEPERR_NOERROR)
     return Fill_UL;
-  if (Format_E != CORE_DF_INVALID && Core_DataFormatToColorSpace(Format_E) == CORE_CS_RGB) {
+  if (CKeyerBrdExt *pKeyer = GetKeyerBrdExt()) {
+    uint32_t Error_UL = pKeyer->CheckKeyerSetup(Type_UL, pKeyer->GetKeyerIndex(static_cast<int>(Tx_UL)));
+    if (Error_UL != ZEPERR_NOERROR)
+      return Error_UL;
+  }
+  // An enabled keyer mixes the key on board: it converts the colours and
+  // needs no TX of its own for the key.
+  bool Keyer_B = IsKeyerEnabled(Type_UL);
+  if (!Keyer_B && Format_E != CORE_DF_INVALID && Core_DataFormatToColorSpace(Format_E) == CORE_CS_RGB) {
     uint32_t In_UL = 0, Out_UL = 0;
     pBoard->GetBoardCapability(ZEP_CORE_BOARD_CAP_INPUT_CSC, &In_UL);
     pBoard->GetBoardCapability(ZEP_CORE_BOARD_CAP_OUTPUT_CSC, &Out_UL);
@@ -172,7 +182,7 @@ uint32_t CSdiBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t ValueA_UL, u
   uint32_t PhysicalTx_UL = pBoard->GetNbOfPhysicalTx();
   if (Packing_UL == 1 || Packing_UL == 3 || Packing_UL == 8 || Packing_UL == 9)
     PhysicalTx_UL *= 2;
-  if (!Tico_B && PhysicalTx_UL < Links_UL) {
+  if (!Keyer_B && !Tico_B && PhysicalTx_UL < Links_UL) {
     ZEP_ERROR("The board does not have enought TX");
     return ZEPERR_BADCONFIG;
   }
@@ -290,7 +300,11 @@ uint32_t CSdiBrdExt::OnFirstStartStream(uint32_t Record_UL) {
   if (Tx_UL < SDIBRDEXT_NB_PHYSICAL_CHANNELS)
     pInfo->pTXIdxVideoStd_E[Tx_UL] = Std_UL;
   bool HwProcess_B = IsHwProcessStream(Type_UL);
-  uint32_t Genlocked_B = pInfo->pGenlock_B[Type_UL] || HwProcess_B ||
+  CKeyerBrdExt *pKeyer = GetKeyerBrdExt();
+  uint32_t Keyer_UL = pKeyer ? pKeyer->GetKeyerIndex(static_cast<int>(Tx_UL)) : 0;
+  bool Keyed_B = pKeyer && IsKeyerEnabled(Type_UL) &&
+                 pKeyer->TxChannelIsUsedThroughKeyerModule(static_cast<int>(Tx_UL), Keyer_UL);
+  uint32_t Genlocked_B = pInfo->pGenlock_B[Type_UL] || HwProcess_B || Keyed_B ||
                          (TwoHDLinks_B && mpSdiBrd_O->SDI_IsForcedGenlockingNeededForPluralLinksInterfaces());
   uint32_t Insert352_B = !Raw_B && GetSampleRate(Std_UL) != SDI_SAMPLE_RATE_SD ? pInfo->pSmpte352mInsertion_B[Type_UL] : 0;
   SDI_TX_START_PARAM Param_X{pStreaming->pFrameAccuracyType_E[Type_UL] != 0,
@@ -302,7 +316,7 @@ uint32_t CSdiBrdExt::OnFirstStartStream(uint32_t Record_UL) {
                              Raw_B ? pInfo->pComputeCrc_B[Type_UL] : 1,
                              Insert352_B,
                              pStreaming->pDelay_UL[Type_UL],
-                             !pInfo->pDisableClamping_B[Type_UL] && !Raw_B,
+                             !pInfo->pDisableClamping_B[Type_UL] && !Keyed_B && !Raw_B,
                              Coupled_B,
                              pStreaming->pLinePadding[Type_UL],
                              Coupled4K_B,
@@ -311,7 +325,7 @@ uint32_t CSdiBrdExt::OnFirstStartStream(uint32_t Record_UL) {
                              pInfo->HDMI0Packing_E,
                              pInfo->pNoChromaOnKey_B[Type_UL],
                              pStreaming->pFieldMerge_B[Type_UL],
-                             HwProcess_B,
+                             Keyed_B || HwProcess_B,
                              Interface_UL,
                              pStreaming->pPreload_UL[Type_UL],
                              pStreaming->pLowLatencyMode_E[Type_UL],
@@ -321,7 +335,12 @@ uint32_t CSdiBrdExt::OnFirstStartStream(uint32_t Record_UL) {
                              pInfo->pSignalPacking_E[Type_UL],
                              Psf_B,
                              Is4kMergedInterface(Interface_UL)};
-  return mpSdiBrd_O->SDI_TxStart(Tx_UL, &Param_X);
+  uint32_t Error_UL = mpSdiBrd_O->SDI_TxStart(Tx_UL, &Param_X);
+  if (Error_UL != ZEPERR_NOERROR || !Keyed_B)
+    return Error_UL;
+  // Key and fill leave together: the keyer runs from the TX's start.
+  pKeyer->SetTxChnState(static_cast<int>(Tx_UL), 1);
+  return HwProcess_B ? static_cast<uint32_t>(ZEPERR_NOERROR) : pKeyer->SetKeyerRunning(1, Keyer_UL, Tx_UL);
 }
 
 SDI_STOP_PARAM CSdiBrdExt::MakeStopParam(uint32_t Type_UL) {
@@ -356,6 +375,15 @@ uint32_t CSdiBrdExt::OnLastStopStream(uint32_t Record_UL) {
     ResetVbiCapturedLineConfig(Type_UL, GetNbPhysicalLink(Type_UL, GetInterface(Type_UL)));
   } else if (Tx_UL != NO_CHANNEL) {
     Error_UL = mpSdiBrd_O->SDI_TxStop(Tx_UL, &Param_X);
+    CKeyerBrdExt *pKeyer = GetKeyerBrdExt();
+    if (pKeyer && !IsHwProcessStream(Type_UL) && IsKeyerEnabled(Type_UL)) {
+      uint32_t Keyer_UL = pKeyer->GetKeyerIndex(static_cast<int>(Tx_UL));
+      if (pKeyer->TxChannelIsUsedThroughKeyerModule(static_cast<int>(Tx_UL), Keyer_UL)) {
+        pKeyer->SetTxChnState(static_cast<int>(Tx_UL), 0);
+        if (GetStartedTxStreamHandleCnt(Tx_UL) == 1)
+          Error_UL = pKeyer->SetKeyerRunning(0, Keyer_UL, Tx_UL);
+      }
+    }
     if (Error_UL != ZEPERR_NOERROR)
       return Error_UL;
   }
@@ -391,5 +419,6 @@ uint32_t CSdiBrdExt::DetectChnSts(int Rx_i, uint32_t Channel_UL, uint32_t *pStat
   else
     Bits_UL |= (S_X.Flag7_B ? 0x200 : 0) | (S_X.TwoLinks_B ? 0x40 : 0);
   *pStatus_UL |= Bits_UL;
-  return ZEPERR_NOERROR;
+  CKeyerBrdExt *pKeyer = GetKeyerBrdExt();
+  return pKeyer ? pKeyer->DetectChnSts(Rx_i, Channel_UL, pStatus_UL) : static_cast<uint32_t>(ZEPERR_NOERROR);
 }

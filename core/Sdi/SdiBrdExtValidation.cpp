@@ -6,6 +6,8 @@
 
 #include "core/Sdi/SdiBrdExt.h"
 
+#include "core/Keyer/KeyerBrdExt.h"
+
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
@@ -29,10 +31,21 @@ constexpr uint32_t LAST_KEYED_CHANNEL = 3;
 bool IsKeyCarrying(uint32_t Packing_UL) { return IsOneOf(Packing_UL, {1, 3, 5, 7, 9}); }
 } // namespace
 
-bool CSdiBrdExt::IsKeyerEnabled(uint32_t) {
-  // No keyer module is driven through this extension: the keyer is off.
-  return false;
+bool CSdiBrdExt::IsKeyerEnabled(uint32_t Type_UL) {
+  CKeyerBrdExt *pKeyer = GetKeyerBrdExt();
+  if (!pKeyer)
+    return false;
+  uint32_t Channel_UL = GetBoard()->GetTxIdxEx(Type_UL);
+  if (Channel_UL == NO_CHANNEL) {
+    int Rx_i = GetRxIdx(Type_UL);
+    if (Rx_i < 0)
+      return false;
+    Channel_UL = static_cast<uint32_t>(Rx_i);
+  }
+  return pKeyer->GetKeyerEnable(pKeyer->GetKeyerIndex(static_cast<int>(Channel_UL))) != 0;
 }
+
+CKeyerBrdExt *CSdiBrdExt::GetKeyerBrdExt() const { return CKeyerBrdExt::Of(GetBoard()); }
 
 uint32_t CSdiBrdExt::RequiredBandwidth(uint32_t Packing_UL, uint32_t Type_UL, bool Keyer_B) {
   uint32_t Std_UL = GetVidStd(Type_UL);

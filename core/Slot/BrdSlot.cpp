@@ -46,7 +46,7 @@ uint32_t CBrdSlot::GetSlotHardwareTimeStamp(int64_t *pStamp_LL, uint32_t *pFrequ
     return ZEPERR_RXPROPERTY;
   }
   // The platforms that count a hardware clock answer through the board.
-  return ZEPERR_NOTIMPLEMENTED;
+  return mpStream->GetBoard()->GetSlotHardwareTimeStamp(this, pStamp_LL, pFrequency_UL);
 }
 
 uint32_t CBrdSlot::GetSlotTimeCode(uint32_t Source_UL, ZEP_TIMECODE *pTimeCode_X) {

@@ -80,7 +80,7 @@ uint32_t CDmaSlotQueue::PushSlot(CDmaSlot *pSlot) {
 }
 
 uint32_t CDmaSlotQueue::PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL) {
-  std::deque<CDmaSlot *> &Pushed = Fifo();
+  CSlotFifo<CDmaSlot> &Pushed = Fifo();
   if (Pushed.empty() || !mpBufQ)
     return DRV_STS_BAD_STATE;
   CDmaSlot *pCandidate = Pushed.front();
@@ -91,7 +91,10 @@ uint32_t CDmaSlotQueue::PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL) {
   else if (mParam_X.Direction_UL == BUFQ_DIRECTION_TX)
     Status_UL = mpBufQ->BufferTxPop(&Handle_UL, &Spare_UL, TimeoutMs_UL);
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("mpBufQ_O->BufferPop failed [%u]", Status_UL);
+    // A time-out is the ordinary end of a wait for a frame (its code says
+    // it): a loop that polls must not pay for a message each time.
+    if (Status_UL != DRV_STS_TIMEOUT)
+      ZEP_ERROR("mpBufQ_O->BufferPop failed [%u]", Status_UL);
     return Status_UL;
   }
   Pushed.pop_front();
@@ -102,8 +105,8 @@ uint32_t CDmaSlotQueue::PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL) {
 }
 
 void CDmaSlotQueue::DestroyBrdSlot(CDmaSlot *pSlot) {
-  std::deque<CDmaSlot *> &Pushed = Fifo();
-  Pushed.erase(std::remove(Pushed.begin(), Pushed.end(), pSlot), Pushed.end());
+  CSlotFifo<CDmaSlot> &Pushed = Fifo();
+  Pushed.remove(pSlot);
   mSlots.remove_if([pSlot](const auto &p) { return p.get() == pSlot; });
 }
 

@@ -10,10 +10,10 @@
 // Thread class: used under its stream's mutex only.
 
 #include "core/Slot/DmaSlot.h"
+#include "core/Slot/SlotFifo.h"
 #include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
-#include <deque>
 #include <list>
 #include <memory>
 
@@ -52,14 +52,14 @@ public:
 private:
   uint32_t PushSlot(CDmaSlot *pSlot);
   uint32_t PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL);
-  std::deque<CDmaSlot *> &Fifo() { return mpPartner ? mpPartner->mPushed : mPushed; }
-  const std::deque<CDmaSlot *> &Fifo() const { return mpPartner ? mpPartner->mPushed : mPushed; }
+  CSlotFifo<CDmaSlot> &Fifo() { return mpPartner ? mpPartner->mPushed : mPushed; }
+  const CSlotFifo<CDmaSlot> &Fifo() const { return mpPartner ? mpPartner->mPushed : mPushed; }
 
   SkelDrvProtocol_NS::BUFFERQUEUE_PARAM mParam_X{};
   IStreamDrvIF &mDrvIF_X;
   CDmaSlotQueue *mpPartner;
   std::list<std::unique_ptr<CDmaSlot>> mSlots;
-  std::deque<CDmaSlot *> mPushed;
+  CSlotFifo<CDmaSlot> mPushed;
   uint32_t mTotalPushed_UL = 0;
   std::unique_ptr<IBufferQueue> mpBufQ;
 };

@@ -1,4 +1,5 @@
 #include "sim/core/SimBufferQueue.h"
+#include "sim/models/SimModels.h"
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/core/SimBoardModels.h"
@@ -371,6 +372,7 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
       Board_X.emplace(OnBoardPath(pShared_X, pTx_X->Device_UL, pTx_X->Handle_UL).pText_c,
                       SIM_ONBOARD_FRAMES * pTx_X->FrameBytes_ULL);
     std::memset(pSet_X->Info_X.pBufferSize_UL, 0, sizeof(pSet_X->Info_X.pBufferSize_UL));
+    const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
     ForEachBuffer(pShared_X, Queue_X.Device_UL, pSet_X->BufferHandle_UL, Queue_X.pBufferSize_UL,
                   [&](uint32_t Type_UL, const SimBufferView &View_X) {
                     uint32_t Bytes_UL = std::min(Queue_X.pBufferSize_UL[Type_UL], View_X.Length_UL);
@@ -378,6 +380,13 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
                     if (View_X.pData_UB == nullptr)
                       return;
                     if (pSet_X->Source_UL == SIM_SOURCE_PATTERN) {
+                      uint32_t Captured_UL = 0;
+                      if (pModel_X != nullptr &&
+                          pModel_X->Capture(pShared_X->pDevice_X[Queue_X.Device_UL], Queue_X.Channel_UL, Type_UL,
+                                            View_X.pData_UB, Bytes_UL, pSet_X->Frame_ULL, &Captured_UL)) {
+                        pSet_X->Info_X.pBufferSize_UL[Type_UL] = Captured_UL;
+                        return;
+                      }
                       WritePattern(View_X.pData_UB, Bytes_UL, TypeOffset(Queue_X.pBufferSize_UL, Type_UL), *pSet_X);
                       return;
                     }
@@ -581,6 +590,8 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTicksAt(pShared_X, Queue_X.Device_UL, TimeNs_ULL));
   pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);
   pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_LOW] = static_cast<uint32_t>(Ticks_ULL);
+  if (const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c))
+    pModel_X->StampSet(pWord_UL, Ticks_ULL);
   if (pTx_X != nullptr) {
     pSet_X->Source_UL = SIM_SOURCE_LOOPBACK;
     pSet_X->SourceQueue_UL = pTx_X->Handle_UL;
@@ -796,8 +807,11 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   pQueue_X->Direction_UL = pParam_X->Direction_UL;
   // A receive queue names its channel; a transmit queue's channel is its
   // user parameter 2.
-  pQueue_X->Channel_UL =
-      pParam_X->Direction_UL == BUFQ_DIRECTION_RX ? pParam_X->RxChannel_UL : pParam_X->pUserParam_UL[2];
+  // A board model may name the transmit channel elsewhere.
+  const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Caller_X.Device_UL].pDriverName_c);
+  pQueue_X->Channel_UL = pParam_X->Direction_UL == BUFQ_DIRECTION_RX ? pParam_X->RxChannel_UL
+                         : pModel_X != nullptr                    ? pModel_X->TxChannel(pParam_X->pUserParam_UL)
+                                                                  : pParam_X->pUserParam_UL[2];
   pQueue_X->FrameBytes_ULL = FrameBytes_ULL;
   pQueue_X->Output_UL = BUFQ_NONE;
   pQueue_X->Partner_UL = Partner_UL;

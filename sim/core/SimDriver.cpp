@@ -10,6 +10,7 @@
 #include "sim/core/SimGenlock.h"
 #include "sim/core/SimLibc.h"
 #include "sim/core/SimState.h"
+#include "sim/models/SimModels.h"
 
 #include <cerrno>
 #include <cstring>
@@ -89,6 +90,11 @@ int Property(SimRequest &Request_X) {
     return DRV_STS_BAD_ARG;
   }
   pParam_X->Value_UL = Value_UL;
+  if (pParam_X->Operation_UL != SHADOWREG_OP_GET) {
+    const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(Request_X.pDevice_X->pDriverName_c);
+    if (pModel_X != nullptr)
+      pModel_X->ShadowWritten(Request_X.pShared_X, Request_X.Device_UL, pParam_X->Index_UL);
+  }
   return DRV_STS_SUCCESS;
 }
 
@@ -99,6 +105,9 @@ int Register(SimRequest &Request_X) {
   if (pParam_X->Bar_UL >= SIM_BAR_COUNT || pParam_X->Offset_UL >= SIM_BAR_BYTES || (pParam_X->Offset_UL & 3) != 0)
     return DRV_STS_BAD_ARG;
   int BoardResult_i = 0;
+  const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(Request_X.pDevice_X->pDriverName_c);
+  if (pModel_X != nullptr && pModel_X->Register(Request_X.pShared_X, Request_X.Device_UL, pParam_X, &BoardResult_i))
+    return BoardResult_i;
   if (SimBoardModels_NS::BoardRegister(Request_X.pNamespace_c, Request_X.Device_UL, *Request_X.pDevice_X, pParam_X,
                                        &BoardResult_i))
     return BoardResult_i;
@@ -655,7 +664,15 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
     return SimBoardModels_NS::NorFlash(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
   case IOCTL_FW_PROM:
     return SimBoardModels_NS::FwProm(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
-  case IOCTL_ARM_COMMAND:
+  case IOCTL_ARM_COMMAND: {
+    // The board model answers its own commands; the ARM's common ones follow.
+    auto *pArm_X = reinterpret_cast<BoardProtocol_NS::ARM_COMMAND_RECORD *>(pRecord_UB);
+    const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(Request_X.pDevice_X->pDriverName_c);
+    int ModelResult_i = 0;
+    if (pModel_X != nullptr && pArm_X->Size_UL == sizeof(*pArm_X) &&
+        pModel_X->ArmCommand(*Request_X.pDevice_X, *pArm_X, &ModelResult_i))
+      return ModelResult_i;
+  }
     return SimBoardModels_NS::ArmCommand(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
   default:
     if (SimStream_NS::IsStreamRequest(Code_UL)) {

@@ -6,6 +6,7 @@
 #include "sim/core/SimGateway.h"
 #include "sim/core/SimLibc.h"
 #include "sim/core/SimSpinGuard.h"
+#include "sim/models/SimModels.h"
 
 #include <atomic>
 #include <cerrno>
@@ -100,6 +101,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   for (int64_t &Start_LL : Device_X.pDelayedStart_LL)
     Start_LL = -1;
   SimGateway_NS::InitDevice(Device_X, Entry_X, Index_UL);
+  if (const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(Device_X.pDriverName_c))
+    pModel_X->InitDevice(Device_X, Entry_X);
 }
 
 // How a state's clock runs: virtual (moved by the control API), real, or

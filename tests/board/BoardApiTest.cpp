@@ -63,7 +63,7 @@ TEST_F(BoardApiTest, BoardsAreNumberedAcrossTheFamilies) {
 }
 
 TEST_F(BoardApiTest, ApiInfoPointerRules) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk"));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetApiInfo(nullptr, nullptr));
   uint32_t Version_UL = 0;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetApiInfo(&Version_UL, nullptr));

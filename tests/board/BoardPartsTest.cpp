@@ -60,7 +60,8 @@ TEST_F(BoardFactoryTest, NoBoardAtAll) {
 }
 
 TEST_F(BoardFactoryTest, LibraryObjectOpensByGlobalIndex) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla,quarla"));
+  // A family whose platform class is not built: every open stops there.
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk,quarlk"));
   CApi Api;
   ASSERT_TRUE(Api.InitializeLibrary()) << ErrorText();
   uint32_t Version_UL = 0, Count_UL = 0, Gateways_UL = 9;

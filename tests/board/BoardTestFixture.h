@@ -21,7 +21,7 @@ protected:
   void SetUp() override {
     GL_DbgMask_UL = 0;
     sPid_UL = static_cast<uint32_t>(getpid());
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarla,quarla"));
+    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk,quarlk"));
     for (uint32_t k = 0; k < NB_BOARDS; ++k)
       ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX, DriverIndex(k)));
   }
@@ -40,7 +40,7 @@ protected:
   void UseLoopbackBoards(uint32_t NbChannels_UL, const std::function<uint32_t(uint32_t)> &RxType,
                          const std::function<uint32_t(uint32_t)> &TxType) {
     mpNamespace_X.reset();
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:loopback=1,quarla"));
+    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:loopback=1,quarlk"));
     for (uint32_t k = 0; k < NB_BOARDS; ++k) {
       ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX, DriverIndex(k)));
       for (uint32_t c = 0; c < NbChannels_UL; ++c) {

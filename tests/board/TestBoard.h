@@ -1,6 +1,6 @@
 #pragma once
 // A platform board for the tests of the board object: it drives one simulated
-// "kavra-quarla" device through a plain driver client, reports the facts a
+// "kavra-quarlk" device through a plain driver client, reports the facts a
 // test gives it and lets a test choose its components.
 
 #include "core/Board/Board.h"
@@ -47,7 +47,7 @@ public:
 
 class CTestBoard : public CBoard {
 public:
-  static constexpr const char *DRIVER_NAME = "kavra-quarla";
+  static constexpr const char *DRIVER_NAME = "kavra-quarlk";
 
   explicit CTestBoard(uint32_t FamilyIndex_UL = 0)
       : CBoard(MakeDescription(FamilyIndex_UL), CDriverDescription(DRIVER_NAME, 0x06020001, 1, DRIVER_NAME)) {}

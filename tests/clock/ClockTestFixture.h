@@ -52,7 +52,7 @@ protected:
     ProcessThreads_NS::SettleRuntimeThreads();
     mpNamespace_X.reset(); // the same name: removed before it is made again
     // Board 0 runs 1000 ppm fast; both have a 40 ms frame.
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:period_us=40000:drift_ppb=1000000:tx=4,quarla:period_us=40000"));
+    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:period_us=40000:drift_ppb=1000000:tx=4,quarlk:period_us=40000"));
     for (uint32_t k = 0; k < NB_BOARDS; ++k)
       ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX, DriverIndex(k)));
   }

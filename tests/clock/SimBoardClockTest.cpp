@@ -18,7 +18,7 @@ class SimBoardClockTest : public CSimTest {};
 
 TEST_F(SimBoardClockTest, TimeCounterFollowsItsFrequencyAndDrift) {
   ASSERT_NO_FATAL_FAILURE(
-      UseBoards("quarla:clock_hz=1000000:drift_ppb=-500000,quarla:drift_ppb=250000,quarla"));
+      UseBoards("quarlk:clock_hz=1000000:drift_ppb=-500000,quarlk:drift_ppb=250000,quarlk"));
   SimControl_NS::AdvanceClockNs(1000000000ull);
   struct Case {
     const char *pNode_c;
@@ -26,7 +26,7 @@ TEST_F(SimBoardClockTest, TimeCounterFollowsItsFrequencyAndDrift) {
     uint32_t Frequency_UL;
   };
   const Case CASES[] = {
-      {"kavra-quarla0", 999500, 1000000}, {"kavra-quarla1", 27006750, 27000000}, {"kavra-quarla2", 27000000, 27000000}};
+      {"kavra-quarlk0", 999500, 1000000}, {"kavra-quarlk1", 27006750, 27000000}, {"kavra-quarlk2", 27000000, 27000000}};
   for (const Case &One : CASES) {
     int64_t Ticks_LL = 0;
     uint32_t Frequency_UL = 0;
@@ -35,13 +35,13 @@ TEST_F(SimBoardClockTest, TimeCounterFollowsItsFrequencyAndDrift) {
     EXPECT_EQ(One.Frequency_UL, Frequency_UL);
   }
   std::string Error;
-  EXPECT_FALSE(SimControl_NS::Reset("bad-drift", "quarla:drift_ppb=-", &Error));
-  EXPECT_FALSE(SimControl_NS::Reset("bad-clock", "quarla:clock_hz=0", &Error));
+  EXPECT_FALSE(SimControl_NS::Reset("bad-drift", "quarlk:drift_ppb=-", &Error));
+  EXPECT_FALSE(SimControl_NS::Reset("bad-clock", "quarlk:clock_hz=0", &Error));
 }
 
 TEST_F(SimBoardClockTest, InterruptTimeIsTheLastFrameInReferenceTime) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:period_us=40000:tx=2"));
-  CSkelDrvIF DrvIF("kavra-quarla", 0, 0, 0, 0, DRV_INTERFACE_VERSION);
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:period_us=40000:tx=2"));
+  CSkelDrvIF DrvIF("kavra-quarlk", 0, 0, 0, 0, DRV_INTERFACE_VERSION);
   ASSERT_TRUE(DrvIF.BoardIsOpened());
   CDelayedStreamStarterDrvIF Starter(&DrvIF);
   uint64_t Last_ULL = 7;
@@ -58,6 +58,6 @@ TEST_F(SimBoardClockTest, InterruptTimeIsTheLastFrameInReferenceTime) {
   EXPECT_EQ(DRV_STS_SUCCESS, Starter.SetDelayedStartTime(1, 777));
   EXPECT_EQ(DRV_STS_BAD_ARG, Starter.SetDelayedStartTime(2, 777));
   int64_t Kept_LL = 0;
-  SimControl_NS::WithDevice("kavra-quarla0", [&](SimState_NS::SimDevice &D) { Kept_LL = D.pDelayedStart_LL[1]; });
+  SimControl_NS::WithDevice("kavra-quarlk0", [&](SimState_NS::SimDevice &D) { Kept_LL = D.pDelayedStart_LL[1]; });
   EXPECT_EQ(777, Kept_LL);
 }

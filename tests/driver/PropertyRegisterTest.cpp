@@ -15,7 +15,7 @@ namespace {
 
 class DriverState : public CDrvIFTest {
 protected:
-  void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenBoard("quarla:model=42:rx=3:tx=1", "kavra-quarla")); }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenBoard("quarlk:model=42:rx=3:tx=1", "kavra-quarlk")); }
   std::string ErrorText() const { return Trelvane::Dbg::GetErrorMessage(); }
 };
 
@@ -110,7 +110,7 @@ TEST_F(DriverState, RegisterCacheBounds) {
   EXPECT_EQ(mpDrvIF_X->Register_Factory(0, 0x40), mpDrvIF_X->Register_Factory(0, 0x40));
   EXPECT_EQ(10u, mpDrvIF_X->GetRegisterInfo(nullptr, &Bar_UB, &Offset_UL));
 
-  CTestDrvIF Other_X("kavra-quarla", 0);
+  CTestDrvIF Other_X("kavra-quarlk", 0);
   EXPECT_EQ(10u, Other_X.GetRegisterInfo(pLast_X, &Bar_UB, &Offset_UL));
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A test-only DV platform on the simulated "kavra-quarla": the test board of
+// A test-only DV platform on the simulated "kavra-quarlk": the test board of
 // the board tests with the DV extension (0x10000000, the board's only one)
 // and the whole DV board contract. Data types: video 0, audio 1, thumbnail
 // 2 (the planes are video); a TX queue's channel in user parameter 2, as the

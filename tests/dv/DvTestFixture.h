@@ -1,5 +1,5 @@
 #pragma once
-// Fixture of the DV tests: two simulated "kavra-quarla" boards, the first
+// Fixture of the DV tests: two simulated "kavra-quarlk" boards, the first
 // with TX looped back to RX, every channel an HDMI TMDS channel (or as a
 // test sets before SetUp opens board 0), board 0 opened through the DV test
 // platform.

@@ -45,7 +45,7 @@ protected:
 } // namespace
 
 TEST_F(GatewayApiTest, GatewaysAreCountedOpenedAndClosed) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla,gwy,gwy", 2));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk,gwy,gwy", 2));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetNbGateways(nullptr));
   EXPECT_EQ("", LastError());
   uint32_t Count_UL = 0;
@@ -145,7 +145,7 @@ TEST_F(GatewayApiTest, StreamsReadyNeedsBoards) {
 
 TEST_F(GatewayApiTest, StreamsReadyFailsWithABoardThatDoesNotOpen) {
   // No platform class of this family is built: the board open fails.
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla", 0));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk", 0));
   int Ready_i = 5;
   EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_StreamsReadyForGatewaySync(&Ready_i));
   EXPECT_EQ(0, Ready_i);

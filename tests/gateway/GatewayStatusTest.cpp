@@ -130,7 +130,7 @@ TEST_F(GatewayStatusTest, RecordsOfTheCallsByIndex) {
 TEST_F(GatewayStatusTest, DeviceWalksCountOtherHandlesAndUpgradesInProgress) {
   // A board of a family without a platform class is listed but counts for
   // nothing: nobody can open it through the library.
-  ASSERT_NO_FATAL_FAILURE(UseGateways(2, "", "quarla"));
+  ASSERT_NO_FATAL_FAILURE(UseGateways(2, "", "quarlk"));
   EXPECT_EQ(0u, GL_pApi_O->NumberOfHandleOpenedOnAllBoards());
   EXPECT_EQ(0u, GL_pApi_O->NumberOfFWUpdateInProgressOnAllDevices());
 

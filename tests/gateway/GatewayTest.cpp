@@ -72,7 +72,7 @@ protected:
 } // namespace
 
 TEST_F(GatewayTest, FactoryCountsGatewaysApartFromBoards) {
-  ASSERT_NO_FATAL_FAILURE(UseGateways(2, "", "quarla"));
+  ASSERT_NO_FATAL_FAILURE(UseGateways(2, "", "quarlk"));
   EXPECT_EQ(2u, CGatewayDrvIF_NS::CGatewayDrvIF::GetNbBoard());
   EXPECT_EQ(2u, CGatewayFactory::Instance().ListBoards().size());
   EXPECT_EQ(1u, CBoardFactory::Instance().ListBoards().size());

@@ -1,5 +1,5 @@
 #pragma once
-// A test-only SDI platform on the simulated "kavra-quarla": the board object
+// A test-only SDI platform on the simulated "kavra-quarlk": the board object
 // of the stream tests with the library's SDI extension under 0x02000000
 // (the board's default) and an SDI contract that moves one data type (the
 // video buffer, or the raw buffer of a raw stream) of FRAME_BYTES per slot,

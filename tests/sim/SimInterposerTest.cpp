@@ -26,11 +26,11 @@ uint32_t GetProperty(int File_i, uint32_t Index_UL, int *pResult_i) {
 }
 
 TEST_F(Interposer, DeviceNodesAndOtherPaths) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla,quarla:removed=1"));
-  int File_i = open("/dev/kavra-quarla0", O_RDWR | O_CLOEXEC);
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk,quarlk:removed=1"));
+  int File_i = open("/dev/kavra-quarlk0", O_RDWR | O_CLOEXEC);
   ASSERT_NE(-1, File_i);
   EXPECT_EQ(FD_CLOEXEC, fcntl(File_i, F_GETFD) & FD_CLOEXEC);
-  int Plain_i = openat(AT_FDCWD, "/dev/kavra-quarla0", O_RDWR);
+  int Plain_i = openat(AT_FDCWD, "/dev/kavra-quarlk0", O_RDWR);
   ASSERT_NE(-1, Plain_i);
   EXPECT_EQ(0, fcntl(Plain_i, F_GETFD) & FD_CLOEXEC);
   EXPECT_NE(File_i, Plain_i);
@@ -40,11 +40,11 @@ TEST_F(Interposer, DeviceNodesAndOtherPaths) {
   EXPECT_EQ(2u, GetProperty(File_i, DRVPROP_REF_COUNT, &Result_i));
 
   errno = 0;
-  EXPECT_EQ(-1, open("/dev/kavra-quarla1", O_RDWR));
+  EXPECT_EQ(-1, open("/dev/kavra-quarlk1", O_RDWR));
   EXPECT_EQ(ENODEV, errno);
-  EXPECT_EQ(-1, open("/dev/kavra-quarla2", O_RDWR));
+  EXPECT_EQ(-1, open("/dev/kavra-quarlk2", O_RDWR));
   EXPECT_EQ(ENOENT, errno);
-  EXPECT_EQ(-1, open("/dev/kavra-quarla0x", O_RDWR));
+  EXPECT_EQ(-1, open("/dev/kavra-quarlk0x", O_RDWR));
   EXPECT_EQ(ENOENT, errno);
 
   // Everything else is the system's.

@@ -29,7 +29,7 @@ int main(int argc, char **argv) {
     close(File_i);
   }
   // Without the simulator nothing of this exists.
-  if (access("/dev/kavra-quarla0", F_OK) == 0)
-    std::fprintf(stderr, "note: a real /dev/kavra-quarla0 exists\n");
+  if (access("/dev/kavra-quarlk0", F_OK) == 0)
+    std::fprintf(stderr, "note: a real /dev/kavra-quarlk0 exists\n");
   return Failures_i == 0 ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A test-only platform with one streaming extension (family 0x02000000, the
-// board's default) on the simulated "kavra-quarla": two RX and two TX
+// board's default) on the simulated "kavra-quarlk": two RX and two TX
 // channels of HD-SDI type, one data type (video, buffer type 0) of
 // FRAME_BYTES per slot, a TX queue's channel in user parameter 2. It reads
 // the slot LTC from the driver words the simulated board stamps and, when a

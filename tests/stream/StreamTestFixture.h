@@ -1,5 +1,5 @@
 #pragma once
-// Fixture of the stream tests: two simulated "kavra-quarla" boards, the first
+// Fixture of the stream tests: two simulated "kavra-quarlk" boards, the first
 // with TX looped back to RX, every channel of HD-SDI type (or as a test pokes
 // them before SetUp opens board 0), and board 0 opened through the test
 // platform with its streaming extension.

@@ -34,9 +34,38 @@ bool PrintBoard(uint32_t Index_UL) {
                 LastErrorLine().c_str());
     return false;
   }
-  ZEP_CloseBoardHandle(Handle);
   const char *pModel_c = ZEP_GetBoardModel(Index_UL);
   std::printf("board %u: %s\n", Index_UL, pModel_c ? pModel_c : "(model unknown)");
+  // What the opened board says of itself; a value it cannot give is shown
+  // with the reason.
+  struct Item {
+    const char *pName_c;
+    uint32_t Id_UL;
+    bool Capability_B;
+  };
+  static const Item Items_X[] = {
+      {"board type", ZEP_CORE_BP_BOARD_TYPE, false},
+      {"FPGA firmware", ZEP_CORE_BP_FIRMWARE_FPGA_VERSION, false},
+      {"serial number", ZEP_CORE_BP_SERIALNUMBER_PART1_LSW, false},
+      {"RX channels", ZEP_CORE_BP_NB_RXCHANNELS, false},
+      {"TX channels", ZEP_CORE_BP_NB_TXCHANNELS, false},
+      {"genlock circuits", ZEP_CORE_BOARD_CAP_GENLOCK, true},
+      {"RX phase measure", ZEP_CORE_BOARD_CAP_RX_PHASE_MEASURE, true},
+      {"time stamps", ZEP_CORE_BOARD_CAP_TIMESTAMP, true},
+      {"LTC companion card", ZEP_CORE_BOARD_CAP_LTC_COMPANION_CARD, true},
+      {"bypass relays", ZEP_CORE_BOARD_CAP_PASSIVE_LOOPBACK, true},
+      {"HDMI monitoring", ZEP_CORE_BOARD_CAP_HDMI_MONITORING, true},
+  };
+  for (const Item &Item_X : Items_X) {
+    uint32_t Value_UL = 0;
+    uint32_t Status_UL = Item_X.Capability_B ? ZEP_GetBoardCapability(Handle, Item_X.Id_UL, &Value_UL)
+                                             : ZEP_GetBoardProperty(Handle, Item_X.Id_UL, &Value_UL);
+    if (Status_UL == ZEPERR_NOERROR)
+      std::printf("  %s: %u (0x%08x)\n", Item_X.pName_c, Value_UL, Value_UL);
+    else
+      std::printf("  %s: %s\n", Item_X.pName_c, ZEP_ERRORCODE_ToString(Status_UL));
+  }
+  ZEP_CloseBoardHandle(Handle);
   return true;
 }
 

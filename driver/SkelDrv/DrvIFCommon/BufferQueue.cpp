@@ -123,13 +123,19 @@ uint32_t CBufferQueue::Pop(bool Rx_B, uint32_t *pBufferHandle_UL, uint32_t *pInd
   if (pBufferHandle_UL == nullptr || pIndex_UL == nullptr || (Rx_B && pInfo_X == nullptr))
     return DRV_STS_BAD_ARG;
   *pIndex_UL = BUFQ_NONE;
-  // Reset first: a set signalled between the pop and the wait then ends
-  // the wait at once.
-  mDrvIF_X.ResetDrvEvent(&mEvent_X);
+  // A set that is ready is taken at once: one request. Only when there is
+  // none is the event reset, and the queue looked at again before the wait,
+  // so that a set signalled in between is not missed.
   bool Found_B = false;
   uint32_t Status_UL = PopOnce(Rx_B, pBufferHandle_UL, pIndex_UL, pInfo_X, &Found_B);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
+  if (!Found_B) {
+    mDrvIF_X.ResetDrvEvent(&mEvent_X);
+    Status_UL = PopOnce(Rx_B, pBufferHandle_UL, pIndex_UL, pInfo_X, &Found_B);
+    if (Status_UL != DRV_STS_SUCCESS)
+      return Status_UL;
+  }
   if (Found_B)
     return *pBufferHandle_UL == BUFQ_NONE ? DRV_STS_TIMEOUT : DRV_STS_SUCCESS;
   if (mDrvIF_X.WaitOnDrvEvent(&mEvent_X, TimeoutMs_UL) != DRV_STS_SUCCESS)

@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(QuarlDrvIF, PromReadInChunksWithProgress) {
-  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", false));
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk", "kavra-quarlk", "kavra-quarlk", false));
   std::vector<uint8_t> Data_X(30720);
   CProgressLog Progress_X;
   ASSERT_EQ(0u, mpDrvIF_X->Board_FWPROMRead(1, Data_X.data(), 30720, &Progress_X));
@@ -84,7 +84,7 @@ TEST_F(QuarlDrvIF, PromReadInChunksWithProgress) {
 }
 
 TEST_F(QuarlDrvIF, PromUpdateErasesWritesAndSetsTheCommandBit) {
-  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", false));
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk", "kavra-quarlk", "kavra-quarlk", false));
   std::vector<uint8_t> Image_X(0x40000);
   for (size_t Index_sz = 0; Index_sz < Image_X.size(); Index_sz++)
     Image_X[Index_sz] = static_cast<uint8_t>(Index_sz * 31 + 7);
@@ -107,7 +107,7 @@ TEST_F(QuarlDrvIF, PromUpdateErasesWritesAndSetsTheCommandBit) {
 }
 
 TEST_F(QuarlDrvIF, FailedPromEraseStillEndsTheUpdate) {
-  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", false));
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk", "kavra-quarlk", "kavra-quarlk", false));
   // The second partition starts beyond the simulated PROM: its erase fails.
   mpDrvIF_X->SetFlashPartitionWordSize(0x2000000);
   ASSERT_TRUE(PokeShadowRegister(mNode, 1, 0));
@@ -123,7 +123,7 @@ TEST_F(QuarlDrvIF, FailedPromEraseStillEndsTheUpdate) {
 }
 
 TEST_F(QuarlDrvIF, ArmCommandsWithoutAnArm) {
-  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", false));
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk", "kavra-quarlk", "kavra-quarlk", false));
   uint32_t Revision_UL = 0;
   EXPECT_EQ(7u, mpDrvIF_X->Board_GetArmRevID(&Revision_UL));
   EXPECT_EQ(0xFFFFFFFFu, Revision_UL);
@@ -136,7 +136,7 @@ TEST_F(QuarlDrvIF, ArmCommandsWithoutAnArm) {
 }
 
 TEST_F(QuarlDrvIF, ArmCommandCounts) {
-  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", true));
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk", "kavra-quarlk", "kavra-quarlk", true));
   std::vector<uint32_t> In_X(300, 5);
   std::vector<uint32_t> Out_X(300, 9);
   EXPECT_EQ(0u, mpDrvIF_X->Board_ArmCmd(0, In_X.data(), 300, Out_X.data(), 300, nullptr));
@@ -150,7 +150,7 @@ TEST_F(QuarlDrvIF, ArmCommandCounts) {
 }
 
 TEST_F(QuarlDrvIF, ArmUpgradeSequence) {
-  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", true));
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk", "kavra-quarlk", "kavra-quarlk", true));
   std::vector<uint8_t> Image_X(600);
   for (size_t Index_sz = 0; Index_sz < Image_X.size(); Index_sz++)
     Image_X[Index_sz] = static_cast<uint8_t>(Index_sz);
@@ -194,7 +194,7 @@ TEST_F(QuarlDrvIF, LongDeviceNamesGetTheirUpgradeMutex) {
 }
 
 TEST_F(QuarlDrvIF, BoardThatDidNotOpen) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk"));
   CTestQuarlDrvIF Missing_X(CDriverDescription("kavra-quarlc", DRV_INTERFACE_VERSION, 0, "kavra-quarlc"), true);
   EXPECT_EQ(0xFFFFFFFEu, Missing_X.Board_IsOK());
   EXPECT_THROW(Missing_X.GetFirmwareUpgradeLock(), std::out_of_range);

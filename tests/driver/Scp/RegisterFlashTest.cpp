@@ -16,7 +16,7 @@ namespace {
 class RegisterFlash : public CDrvIFTest {
 protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(OpenBoard("quarla", "kavra-quarla"));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard("quarlk", "kavra-quarlk"));
     mReg_X = {mpDrvIF_X->Register_Factory(1, NOR_FLASH_REG_CONTROL), mpDrvIF_X->Register_Factory(1, NOR_FLASH_REG_ADDRESS),
               mpDrvIF_X->Register_Factory(1, NOR_FLASH_REG_DATA), mpDrvIF_X->Register_Factory(1, NOR_FLASH_REG_STATUS)};
   }

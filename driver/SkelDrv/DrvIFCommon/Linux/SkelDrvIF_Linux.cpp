@@ -129,11 +129,23 @@ uint32_t CSkelDrvIF::DeviceIOCtl(uint32_t Code_UL, const void *pIn, uint32_t InS
   if (uint32_t State_UL = DriverStatus())
     return State_UL;
 
-  std::vector<uint8_t> Buffer_X(InSize_UL > OutSize_UL ? InSize_UL : OutSize_UL);
+  // The driver works on one record in place; the caller's output is only
+  // written on success. Records of the streaming path fit on the stack, so
+  // a request allocates nothing; larger ones take the heap.
+  constexpr uint32_t STACK_RECORD_BYTES = 8192;
+  const uint32_t Bytes_UL = InSize_UL > OutSize_UL ? InSize_UL : OutSize_UL;
+  alignas(8) uint8_t pStack_UB[STACK_RECORD_BYTES];
+  std::vector<uint8_t> Heap_X;
+  uint8_t *pRecord_UB = pStack_UB;
+  if (Bytes_UL > STACK_RECORD_BYTES) {
+    Heap_X.resize(Bytes_UL);
+    pRecord_UB = Heap_X.data();
+  }
   if (InSize_UL != 0 && pIn != nullptr)
-    std::memcpy(Buffer_X.data(), pIn, InSize_UL);
-  int Result_i = ::ioctl(mDeviceFile_i, static_cast<unsigned long>(Code_UL),
-                         Buffer_X.empty() ? nullptr : Buffer_X.data());
+    std::memcpy(pRecord_UB, pIn, InSize_UL);
+  if (Bytes_UL > InSize_UL)
+    std::memset(pRecord_UB + InSize_UL, 0, Bytes_UL - InSize_UL);
+  int Result_i = ::ioctl(mDeviceFile_i, static_cast<unsigned long>(Code_UL), Bytes_UL == 0 ? nullptr : pRecord_UB);
   if (Result_i == -1) {
     int Errno_i = errno;
     ZEP_ERROR("ioctl failed (errno=%d)", Errno_i);
@@ -160,7 +172,7 @@ uint32_t CSkelDrvIF::DeviceIOCtl(uint32_t Code_UL, const void *pIn, uint32_t InS
     return static_cast<uint32_t>(Result_i);
   }
   if (OutSize_UL != 0 && pOut != nullptr)
-    std::memcpy(pOut, Buffer_X.data(), OutSize_UL);
+    std::memcpy(pOut, pRecord_UB, OutSize_UL);
   return DRV_STS_SUCCESS;
 }
 

@@ -1,0 +1,337 @@
+#include "core/Boards/QuarlCommon/AncPlaylist.h"
+
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/SdiAncParity.h"
+#include "Repository/Video/SdiInterface.h"
+#include "Repository/Video/StreamTypeHelpers.h"
+
+#include <cstring>
+
+namespace AncPlaylist_NS {
+
+namespace {
+
+constexpr uint32_t MALFORMED = 13;
+constexpr uint32_t LINE_FULL = 30;
+constexpr uint32_t NO_ROOM = 31;
+constexpr uint32_t BAD_ANC = 32;
+constexpr uint32_t PACKET_FIXED_BYTES = 14;
+
+uint16_t Word(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+void PutWord(uint8_t *p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void PutLong(uint8_t *p, uint32_t v) { std::memcpy(p, &v, 4); }
+uint32_t Long(const uint8_t *p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+bool IsPacketStart(const uint8_t *p, uint32_t Left_UL) {
+  return Left_UL >= 6 && Word(p) == 0 && Word(p + 2) >= 1020 && Word(p + 4) >= 1020;
+}
+bool IsHeader(uint16_t w) { return (w & 0x8000) != 0 && w != 0xFFFF; }
+
+} // namespace
+
+uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL, const DEMUX_CONTEXT &C_X,
+               IPlaylistSink &Sink_X, uint32_t *pLastLine_UL) {
+  const int Playlist_i = static_cast<int>(C_X.Playlist_UL);
+  if (Filling_UL < HEADER_BYTES || Filling_UL > Size_UL) {
+    ZEP_ERROR("Invalid data at %08xh in playlist%d", 0u, Playlist_i);
+    return MALFORMED;
+  }
+  uint32_t Pos_UL = HEADER_BYTES, n = Filling_UL - HEADER_BYTES;
+  uint32_t Line_UL = 0;
+  bool Context_B = false, Hanc_B = false;
+  while (n > 0) {
+    const uint8_t *p = pBuffer_UB + Pos_UL;
+    if (n < 2) {
+      ZEP_ERROR("Invalid data at %08xh in playlist%d", Pos_UL, Playlist_i);
+      return MALFORMED;
+    }
+    const uint16_t w = Word(p);
+    if (IsHeader(w)) {
+      if (n < 4) {
+        ZEP_ERROR("Invalid data at %08xh in playlist%d", Pos_UL, Playlist_i);
+        return MALFORMED;
+      }
+      Line_UL = w & 0x7FF;
+      if (C_X.ValidLine && !C_X.ValidLine(Line_UL)) {
+        ZEP_ERROR("Invalid line number at %08xh in playlist%d", Pos_UL, Playlist_i);
+        return MALFORMED;
+      }
+      if (pLastLine_UL)
+        *pLastLine_UL = Line_UL;
+      if (w & 0x2000) {
+        if (C_X.TenBitVbi_B && !(w & 0x1000)) {
+          ZEP_ERROR("VBI 10-bits incoherence between property and playlist flag in playlist%d", Playlist_i);
+          return MALFORMED;
+        }
+        if (n < C_X.VbiLineBytes_UL + 4) {
+          ZEP_ERROR("Invalid data at %08xh in playlist%d (remaining buffer size too small for a new VBI line)", Pos_UL,
+                    Playlist_i);
+          return MALFORMED;
+        }
+        if (uint32_t Error_UL = Sink_X.OnVbiLine(Line_UL, p + 4, C_X.VbiLineBytes_UL))
+          return Error_UL;
+        Pos_UL += 4 + C_X.VbiLineBytes_UL;
+        n -= 4 + C_X.VbiLineBytes_UL;
+        Context_B = false;
+        continue;
+      }
+      Hanc_B = (w & 0x4000) != 0;
+      Context_B = true;
+      Pos_UL += 4;
+      n -= 4;
+      continue;
+    }
+    if (w == 0xFFFF) {
+      Context_B = false;
+      Pos_UL += 2;
+      n -= 2;
+      continue;
+    }
+    if (!Context_B) {
+      ZEP_ERROR("Invalid data at %08xh in playlist%d (out of line context)", Pos_UL, Playlist_i);
+      return MALFORMED;
+    }
+    if (n < PACKET_FIXED_BYTES) {
+      ZEP_ERROR("Invalid data at %08xh in playlist%d (remaining buffer size too small to contain an ANC packet)",
+                Pos_UL, Playlist_i);
+      return MALFORMED;
+    }
+    if (!IsPacketStart(p, n)) {
+      ZEP_ERROR("Invalid data at %08xh in playlist%d", Pos_UL, Playlist_i);
+      return MALFORMED;
+    }
+    const uint8_t Dc_UB = static_cast<uint8_t>(Word(p + 10) & 0xFF);
+    const uint32_t Packet_UL = PACKET_FIXED_BYTES + 2u * Dc_UB;
+    if (n < Packet_UL) {
+      ZEP_ERROR("Invalid data at %08xh in playlist%d (remaining buffer size too small for target ANC data count)",
+                Pos_UL, Playlist_i);
+      return MALFORMED;
+    }
+    // What follows a packet is a header or another packet; anything else
+    // means the count was wrong and the line cannot be trusted.
+    if (n >= Packet_UL + 2) {
+      const uint8_t *pNext = p + Packet_UL;
+      const uint32_t After_UL = n - Packet_UL;
+      if (!IsHeader(Word(pNext)) && Word(pNext) != 0xFFFF && !IsPacketStart(pNext, After_UL)) {
+        DBG_WARN("ANC corrupted data found. All ANC data from this line[%u] will be discarded", Line_UL);
+        Pos_UL += 2;
+        n -= 2;
+        while (n >= 3) {
+          const uint8_t *q = pBuffer_UB + Pos_UL;
+          if (IsPacketStart(q, n) || (n >= 6 && IsHeader(Word(q)) && Word(q + 2) == 0 && Word(q + 4) == 0) ||
+              (IsHeader(Word(q)) && n >= 4))
+            break;
+          Pos_UL += 2;
+          n = n >= 2 ? n - 2 : 0;
+        }
+        if (n < 3)
+          n = 0;
+        continue;
+      }
+    }
+    if (uint32_t Error_UL = Sink_X.OnAncPacket(Line_UL, Hanc_B, static_cast<uint8_t>(Word(p + 6)),
+                                               static_cast<uint8_t>(Word(p + 8)), Dc_UB, p + 12))
+      return Error_UL;
+    Pos_UL += Packet_UL;
+    n -= Packet_UL;
+  }
+  return 0;
+}
+
+uint32_t EncodePacket(const ANC_PACKET &P_X, uint8_t *pOut_UB) {
+  const uint16_t Did_UW = GL_pParityAndNotParityBits[P_X.Did_UB];
+  const uint16_t Sdid_UW = GL_pParityAndNotParityBits[P_X.Sdid_UB];
+  const uint16_t Dc_UW = GL_pParityAndNotParityBits[P_X.Dc_UB];
+  PutWord(pOut_UB, 0);
+  PutWord(pOut_UB + 2, 0x3FF);
+  PutWord(pOut_UB + 4, 0x3FF);
+  PutWord(pOut_UB + 6, Did_UW);
+  PutWord(pOut_UB + 8, Sdid_UW);
+  PutWord(pOut_UB + 10, Dc_UW);
+  uint32_t Sum_UL = (Did_UW & 0x1FF) + (Sdid_UW & 0x1FF) + (Dc_UW & 0x1FF);
+  for (uint32_t i = 0; i < P_X.Dc_UB; ++i) {
+    uint16_t v = P_X.pUdw_UW[i] & 0x3FF;
+    PutWord(pOut_UB + 12 + 2 * i, v);
+    Sum_UL += v & 0x1FF;
+  }
+  uint16_t Check_UW = static_cast<uint16_t>(Sum_UL & 0x1FF);
+  if ((Check_UW & 0x100) == 0)
+    Check_UW |= 0x200; // bit 9 is the inverse of bit 8
+  PutWord(pOut_UB + 12 + 2u * P_X.Dc_UB, Check_UW);
+  return PACKET_FIXED_BYTES + 2u * P_X.Dc_UB;
+}
+
+namespace {
+
+// A playlist being written: every write is checked against the capacity.
+struct CWriter {
+  uint8_t *pBuffer_UB;
+  uint32_t Capacity_UL;
+  uint32_t Size_UL;
+  // Bytes the record of Bytes_UL needs at the current position, padding and
+  // the end marker included.
+  bool Fits(uint32_t Bytes_UL) const {
+    uint32_t Pad_UL = Size_UL % 4 == 2 ? 2 : 0;
+    return static_cast<uint64_t>(Size_UL) + Pad_UL + 4 + Bytes_UL + 4 <= Capacity_UL;
+  }
+  void Align() {
+    if (Size_UL % 4 == 2) {
+      PutWord(pBuffer_UB + Size_UL, 0xFFFF);
+      Size_UL += 2;
+    }
+  }
+};
+
+} // namespace
+
+uint32_t Mux(uint8_t *pBuffer_UB, uint32_t Capacity_UL, uint32_t First_UL, uint32_t Last_UL, bool TenBitVbi_B,
+             IPlaylistSource &Source_X, uint32_t *pSize_UL) {
+  if (pBuffer_UB == nullptr || Capacity_UL < EMPTY_PLAYLIST_BYTES)
+    return NO_ROOM;
+  CWriter W_X{pBuffer_UB, Capacity_UL, HEADER_BYTES};
+  PutLong(pBuffer_UB + 4, 0);
+  uint32_t Result_UL = 0;
+  static thread_local ANC_PACKET Packet_X;
+  static thread_local uint8_t pRecord_UB[0x10000 + 4];
+  auto PutPackets = [&](uint32_t Line_UL, bool Hanc_B, uint16_t Flags_UW) -> uint32_t {
+    uint32_t Bytes_UL = 0;
+    while (Source_X.TakePacket(Line_UL, Hanc_B, &Packet_X)) {
+      uint32_t Need_UL = PACKET_FIXED_BYTES + 2u * Packet_X.Dc_UB;
+      if (Bytes_UL + Need_UL > 0xFFFF)
+        return LINE_FULL;
+      Bytes_UL += EncodePacket(Packet_X, pRecord_UB + Bytes_UL);
+    }
+    if (Bytes_UL == 0)
+      return 0;
+    if (!W_X.Fits(Bytes_UL))
+      return NO_ROOM;
+    W_X.Align();
+    PutWord(pBuffer_UB + W_X.Size_UL, static_cast<uint16_t>(Line_UL | Flags_UW));
+    PutWord(pBuffer_UB + W_X.Size_UL + 2, static_cast<uint16_t>(Bytes_UL));
+    std::memcpy(pBuffer_UB + W_X.Size_UL + 4, pRecord_UB, Bytes_UL);
+    W_X.Size_UL += 4 + Bytes_UL;
+    return 0;
+  };
+  for (uint32_t Line_UL = First_UL; Line_UL <= Last_UL && Result_UL == 0; ++Line_UL) {
+    Result_UL = PutPackets(Line_UL, true, 0xC000);
+    if (Result_UL != 0)
+      break;
+    uint32_t VbiBytes_UL = 0;
+    const uint8_t *pVbi_UB = Source_X.VbiLine(Line_UL, &VbiBytes_UL);
+    if (pVbi_UB != nullptr && VbiBytes_UL <= 0xFFFF) {
+      if (!W_X.Fits(VbiBytes_UL)) {
+        Result_UL = NO_ROOM;
+        break;
+      }
+      W_X.Align();
+      PutWord(pBuffer_UB + W_X.Size_UL, static_cast<uint16_t>(Line_UL | (TenBitVbi_B ? 0xB000 : 0xA000)));
+      PutWord(pBuffer_UB + W_X.Size_UL + 2, static_cast<uint16_t>(VbiBytes_UL));
+      std::memcpy(pBuffer_UB + W_X.Size_UL + 4, pVbi_UB, VbiBytes_UL);
+      W_X.Size_UL += 4 + VbiBytes_UL;
+      continue;
+    }
+    Result_UL = PutPackets(Line_UL, false, 0x8000);
+  }
+  PutLong(pBuffer_UB + W_X.Size_UL, END_MARKER);
+  W_X.Size_UL += 4;
+  PutLong(pBuffer_UB, W_X.Size_UL);
+  if (pSize_UL)
+    *pSize_UL = W_X.Size_UL;
+  return Result_UL;
+}
+
+uint32_t WriteEmptyPlaylist(uint8_t *pBuffer_UB, uint32_t Size_UL) {
+  if (pBuffer_UB == nullptr || Size_UL < EMPTY_PLAYLIST_BYTES)
+    return 0;
+  PutLong(pBuffer_UB, EMPTY_PLAYLIST_BYTES);
+  PutLong(pBuffer_UB + 4, 0);
+  PutLong(pBuffer_UB + 8, END_MARKER);
+  return EMPTY_PLAYLIST_BYTES;
+}
+
+uint32_t PlaylistIdxToSampleType(int32_t Index_i, int32_t LevelB_i) {
+  static const uint32_t pPlain_UL[16] = {0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 12, 13, 6, 7, 14, 15};
+  static const uint32_t pLevelB_UL[16] = {0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15};
+  if (Index_i < 0 || Index_i > 15) {
+    ZEP_ERROR("Invalid playlist index %d", static_cast<int>(Index_i));
+    return 0xFFFFFFFF;
+  }
+  return LevelB_i ? pLevelB_UL[Index_i] : pPlain_UL[Index_i];
+}
+
+uint32_t PlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t PlaylistType_UL) {
+  static const uint32_t pType1_UL[16] = {1, 2, 4, 5, 7, 8, 10, 11, 7, 8, 19, 20, 10, 11, 22, 23};
+  static const uint32_t pType2_UL[16] = {1, 2, 13, 14, 4, 5, 16, 17, 7, 8, 19, 20, 10, 11, 22, 23};
+  if (Index_UL > 15) {
+    ZEP_ERROR("Invalid playlist index %d", static_cast<int>(Index_UL));
+    return 0xFFFFFFFF;
+  }
+  return PlaylistType_UL == 2 ? pType2_UL[Index_UL] : pType1_UL[Index_UL];
+}
+
+uint32_t PlaylistCount(uint32_t Links_UL, bool LevelB_B) {
+  uint32_t Count_UL = Links_UL < 2 ? 2 : Links_UL == 4 ? 8 : 4;
+  return LevelB_B ? 2 * Count_UL : Count_UL;
+}
+
+uint32_t ForwardPlaylistCount(uint32_t Type_UL, uint32_t Interface_UL) {
+  const bool Quad_B = Is4kMergedInterface(Interface_UL) || Is4KCoupledStream(Type_UL);
+  const bool Coupled_B = IsCoupledStream(Type_UL);
+  if (Is3GLevelBInterface(Interface_UL) || Is3GOver2HDLinks(Interface_UL, 0, 0))
+    return Quad_B ? 16 : Coupled_B ? 8 : 4;
+  return Quad_B ? 8 : Coupled_B ? 4 : 2;
+}
+
+bool AncBufferTypePosition(uint32_t BufferType_UL, uint32_t *pPosition_UL, uint32_t *pDataType_UL) {
+  // The sixteen ANC buffer types in position order, with their data types.
+  static const uint32_t pTypes_UL[16][2] = {{2, 2},   {3, 1},   {4, 5},   {5, 4},   {7, 8},   {8, 7},
+                                            {10, 11}, {11, 10}, {14, 14}, {15, 13}, {16, 17}, {17, 16},
+                                            {18, 20}, {19, 19}, {20, 23}, {21, 22}};
+  for (uint32_t t = 0; t < 16; ++t)
+    if (pTypes_UL[t][0] == BufferType_UL) {
+      *pPosition_UL = t;
+      *pDataType_UL = pTypes_UL[t][1];
+      return true;
+    }
+  return false;
+}
+
+uint32_t ExpectedTrailerCode(uint32_t t, uint32_t Family_UL, uint32_t SubIndex_UL) {
+  static const uint32_t pBase_UL[16] = {4, 5, 6, 7, 20, 21, 22, 23, 32, 33, 34, 35, 48, 49, 50, 51};
+  static const uint32_t pPaired_UL[16] = {8, 10, 12, 14, 24, 26, 28, 30, 36, 38, 40, 42, 52, 54, 56, 58};
+  if (t > 15)
+    return 0xFFFFFFFE;
+  return Family_UL == 1 ? pPaired_UL[t] + (SubIndex_UL == 1 ? 1 : 0) : pBase_UL[t];
+}
+
+uint32_t CheckTrailer(uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Expected_UL, uint32_t Std_UL,
+                      uint32_t *pFilling_UL) {
+  if (pBuffer_UB == nullptr || Size_UL < 12)
+    return BAD_ANC;
+  const uint32_t d = Long(pBuffer_UB);
+  const uint32_t At_UL = d == 0 ? 4 : d;
+  // The trailer must lie inside the buffer the board sized.
+  if (static_cast<uint64_t>(At_UL) + 8 > Size_UL) {
+    ZEP_ERROR("Invalid ANC playlist size (%u bytes in a %u-byte buffer)", d, Size_UL);
+    return BAD_ANC;
+  }
+  const uint32_t Code_UL = Long(pBuffer_UB + At_UL);
+  if (Code_UL == 0xFFFFFFFF) {
+    *pFilling_UL = WriteEmptyPlaylist(pBuffer_UB, Size_UL);
+    return 0;
+  }
+  if (Code_UL != Expected_UL || Long(pBuffer_UB + At_UL + 4) != Std_UL)
+    return BAD_ANC;
+  *pFilling_UL = d;
+  return 0;
+}
+
+} // namespace AncPlaylist_NS

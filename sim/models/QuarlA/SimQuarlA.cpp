@@ -1,0 +1,333 @@
+#include "sim/models/QuarlA/SimQuarlA.h"
+
+#include "sim/core/SimBufferQueue.h"
+
+#include <cstring>
+
+using namespace SkelDrvProtocol_NS;
+using namespace SimState_NS;
+
+namespace SimQuarlA_NS {
+
+namespace {
+
+constexpr uint32_t BAR1 = 1;
+constexpr uint32_t GSTS = 0x00;
+constexpr uint32_t TEMPERATURE = 0x20;
+constexpr uint32_t RX_STATUS_0 = 0xB8;
+constexpr uint32_t TX_TIMING_0 = 0x1A0;
+constexpr uint32_t TIMING_WORDS = 14;
+constexpr uint32_t RX_ENABLE_SHADOW = 2;
+constexpr uint32_t KEYER_PARAM_A = 0xD0, KEYER_PARAM_D = 0xD8;
+constexpr uint32_t FEATURE_KEYER = 0x4;
+// Global status: PCIe gen 2 with four lanes, both genlock references
+// present and locked, the LTC companion card plugged in.
+constexpr uint32_t GSTS_DEFAULT = 0x00700000 | 0x400 | 0x2000 | 0x01000000 | 0x02000000 | (1u << 26);
+constexpr uint32_t TEMPERATURE_DEFAULT = 0x290; // 49 degrees Celsius
+// Feature bits: genlock circuits 0 and 1, line padding, field mode, 4K,
+// 1080p dual link, relay 0, HDMI monitoring, input and output colour
+// conversion, LTC companion card, genlock selection, black-burst input 0,
+// delay line, frame accuracy of the PC-synchronised kind.
+constexpr uint32_t FEATURES = 0x1 | 0x2 | 0x10 | 0x20 | 0x100 | 0x400 | 0x1000 | 0x10000 | 0x20000 | 0x80000 |
+                              0x100000 | 0x200000 | 0x400000 | 0x1000000 | 0x4000000;
+// Model 35 adds the keyer and its input fall-back.
+constexpr uint32_t FEATURES_KEYER = FEATURES | 0x4 | 0x2000000;
+constexpr uint32_t MODEL_KEYER = 35;
+constexpr uint32_t STD_1080I50 = 2;
+constexpr uint32_t DRV_CHANNEL_TYPE_3G_SDI = 5;
+
+// The timing rows the library programs and the standard of each row.
+struct TIMING_ROW {
+  int32_t Std_i;
+  uint32_t Clock1001_UL;
+  uint32_t pWord_UL[12];
+};
+constexpr int32_t ROW_STANDARD[] = {
+#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
+                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
+  Std,
+#include "Repository/Video/SdiVideoStdCharacteristics.def"
+#undef SDI_VIDSTD_CHARACTERISTICS_ROW
+};
+constexpr uint32_t ROW_CLOCK1001[] = {
+#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
+                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
+  Clock1001,
+#include "Repository/Video/SdiVideoStdCharacteristics.def"
+#undef SDI_VIDSTD_CHARACTERISTICS_ROW
+};
+struct VTC_ROW {
+  uint32_t Row_UL;
+  uint32_t pWord_UL[17];
+};
+constexpr VTC_ROW GL_pVtc_X[] = {
+#define SDI_VTC_PROG_ROW(Row, W0, W1, W2, W3, W4, W5, W6, W7, W8, W9, W10, W11, W12, W13, W14, W15, W16) \
+  {Row, {W0, W1, W2, W3, W4, W5, W6, W7, W8, W9, W10, W11, W12, W13, W14, W15, W16}},
+#include "Repository/Video/SdiVtcProg.def"
+#undef SDI_VTC_PROG_ROW
+};
+constexpr uint32_t NTSC_487 = 7, NTSC_480 = 8;
+
+// The standard whose timing words and clock word a transmitter received;
+// SIM_STD_NONE for timing no row has.
+int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL) {
+  for (const VTC_ROW &Row_X : GL_pVtc_X) {
+    if (Row_X.Row_UL >= sizeof(ROW_STANDARD) / sizeof(ROW_STANDARD[0]) ||
+        std::memcmp(Row_X.pWord_UL, pWords_UL, 12 * sizeof(uint32_t)) != 0)
+      continue;
+    const int32_t Std_i = ROW_STANDARD[Row_X.Row_UL];
+    const bool Ntsc_B = Std_i == NTSC_487 || Std_i == NTSC_480;
+    // The clock word is 0 for the 1/1.001 family (NTSC runs on the other).
+    if ((Clock_UL == 0) == (ROW_CLOCK1001[Row_X.Row_UL] != 0 && !Ntsc_B))
+      return Std_i;
+  }
+  return SIM_STD_NONE;
+}
+
+uint32_t Parity(uint8_t Byte_UB) {
+  uint32_t Ones_UL = 0;
+  for (uint32_t Bit_UL = 0; Bit_UL < 8; ++Bit_UL)
+    Ones_UL += (Byte_UB >> Bit_UL) & 1;
+  uint32_t Even_UL = Ones_UL & 1;
+  return Byte_UB | Even_UL << 8 | (Even_UL ^ 1) << 9;
+}
+
+void PutWord(uint8_t *p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+bool IsAncDataType(uint32_t Type_UL) {
+  return Type_UL <= 23 && Type_UL % 3 != 0;
+}
+
+} // namespace
+
+uint32_t RxStatusWord(uint32_t S, bool LevelB_B) {
+  struct Row {
+    uint32_t Std_UL, C_UL, F_UL, Bits_UL;
+  };
+  static const Row pRows_X[] = {
+      {0, 0, 5, 0x400},  {1, 0, 7, 0x400},  {2, 0, 5, 0},      {3, 0, 7, 0},    {10, 0, 6, 0},
+      {11, 0, 6, 0x400}, {12, 0, 3, 0x400}, {13, 0, 2, 0x400}, {19, 0, 11, 0},  {20, 0, 10, 0},
+      {21, 0, 9, 0},     {4, 1, 9, 0},      {9, 1, 10, 0},     {5, 1, 11, 0},   {6, 9, 0, 0},
+      {7, 8, 0, 0},
+  };
+  static const Row pLevelB_X[] = {{19, 0, 7, 0x8000}, {20, 0, 6, 0x8000}, {21, 0, 5, 0x8000}};
+  const Row *pBegin_X = LevelB_B ? pLevelB_X : pRows_X;
+  size_t Count_sz = LevelB_B ? sizeof(pLevelB_X) / sizeof(Row) : sizeof(pRows_X) / sizeof(Row);
+  for (size_t i = 0; i < Count_sz; ++i)
+    if (pBegin_X[i].Std_UL == S)
+      return 0x18000000 | pBegin_X[i].C_UL << 16 | pBegin_X[i].F_UL << 11 | pBegin_X[i].Bits_UL;
+  return 0;
+}
+
+void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
+  uint32_t *p = Device_X.pProperty_UL;
+  const bool Keyer_B = Entry_X.Model_UL == MODEL_KEYER;
+  p[DRVPROP_FAMILY_FEATURES] = 1; // the ARM co-processor
+  p[352] = Keyer_B ? 4 : 1;       // 3G, 3G with keyer
+  p[353] = 0x00010203;
+  p[355] = 0x00000042;
+  p[356] = 0x1000 + Entry_X.IndexInDriver_UL;
+  p[363] = Keyer_B ? FEATURES_KEYER : FEATURES;
+  p[364] = Keyer_B ? 8 : 5;
+  p[365] = 1;
+  p[366] = 0x00010203;
+  p[367] = 0x00000007;
+  // 3G-SDI channels offering every standard the firmware knows.
+  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
+  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
+  p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
+  p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
+  p[176] = 0xFFFFFFFF; // every buffer packing
+  p[177] = 0xFFFFFFFF;
+  Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
+  Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_DEFAULT;
+  // Each receiver detects its signal's standard, else the board's, else
+  // 1080i50.
+  for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL) {
+    int32_t Std_i = Entry_X.pSignal_X[Rx_UL].Std_i != -1 ? Entry_X.pSignal_X[Rx_UL].Std_i : Entry_X.Std_i;
+    uint32_t Word_UL = Std_i >= 0 ? RxStatusWord(static_cast<uint32_t>(Std_i), false) : 0;
+    if (Word_UL == 0)
+      Word_UL = RxStatusWord(STD_1080I50, false);
+    Device_X.pRegister_UL[BAR1][(RX_STATUS_0 + 8 * Rx_UL) / 4] = Rx_UL < Entry_X.Rx_UL ? Word_UL : 0;
+  }
+}
+
+namespace {
+// Every receiver the library enabled runs at the rate of what its input
+// carries (a looped-back one: its transmitter's standard).
+void FollowInputs(SimShared *pShared_X, uint32_t Device_UL) {
+  const uint32_t Enable_UL = pShared_X->pDevice_X[Device_UL].pShadow_UL[RX_ENABLE_SHADOW];
+  for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL) {
+    if (((Enable_UL >> (4 * Rx_UL)) & 0xA) != 0xA)
+      continue;
+    const int32_t Std_i = SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL);
+    if (Std_i != SIM_STD_NONE)
+      SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Std_i);
+  }
+}
+} // namespace
+
+bool Register(SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  uint32_t *pRegister_UL = Device_X.pRegister_UL[BAR1];
+  const uint32_t Offset_UL = pParam_X->Offset_UL;
+  if (pParam_X->Bar_UL != BAR1)
+    return false;
+  const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  // Writing receiver 0's status address programs the genlock offset.
+  if (Offset_UL == RX_STATUS_0 && Write_B) {
+    pRegister_UL[GENLOCK_OFFSET_STORE / 4] = pParam_X->Value_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  // The keyer's data register lands in the parameter its address register
+  // names.
+  if (Offset_UL == KEYER_PARAM_D && Write_B && (Device_X.pProperty_UL[363] & FEATURE_KEYER)) {
+    const uint32_t Param_UL = pRegister_UL[KEYER_PARAM_A / 4] & 0xFF;
+    pRegister_UL[KEYER_PARAM_D / 4] = pParam_X->Value_UL;
+    pRegister_UL[(KEYER_PARAM_STORE + 4 * Param_UL) / 4] = pParam_X->Value_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  // A looped-back receiver's status shows its transmitter's standard; the
+  // others what the register holds (the input's, as the board set or a
+  // test gave it).
+  if (Offset_UL >= RX_STATUS_0 && Offset_UL < RX_STATUS_0 + 8 * 8 && (Offset_UL - RX_STATUS_0) % 8 == 0 &&
+      pParam_X->Operation_UL == REGISTER_ACCESS_GET) {
+    const uint32_t Rx_UL = (Offset_UL - RX_STATUS_0) / 8;
+    const bool Wired_B = Device_UL < SIM_STREAM_DEVICES && pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[Rx_UL] != 0;
+    const int32_t Std_i = Wired_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) : SIM_STD_NONE;
+    const uint32_t Word_UL = Std_i == SIM_STD_NONE ? 0 : RxStatusWord(static_cast<uint32_t>(Std_i), false);
+    pParam_X->Value_UL = Word_UL != 0 ? Word_UL : pRegister_UL[Offset_UL / 4];
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  // A transmitter's timing port takes twelve timing words, the clock word
+  // and the ST 352 payload: the payload tells the channel's standard.
+  if (Offset_UL >= TX_TIMING_0 && Offset_UL < TX_TIMING_0 + 8 * 8 && (Offset_UL - TX_TIMING_0) % 8 == 0 && Write_B) {
+    const uint32_t Tx_UL = (Offset_UL - TX_TIMING_0) / 8;
+    uint32_t &Count_UL = pRegister_UL[(TIMING_COUNT_STORE + 4 * Tx_UL) / 4];
+    uint32_t *pWords_UL = &pRegister_UL[(TIMING_WORDS_STORE + 4 * TIMING_WORDS * Tx_UL) / 4];
+    pRegister_UL[Offset_UL / 4] = pParam_X->Value_UL;
+    if (Count_UL < TIMING_WORDS)
+      pWords_UL[Count_UL] = pParam_X->Value_UL;
+    if (++Count_UL == TIMING_WORDS) {
+      Count_UL = 0;
+      const int32_t Std_i = TimingStandard(pWords_UL, pWords_UL[12]);
+      if (Std_i != SIM_STD_NONE) {
+        SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
+        FollowInputs(pShared_X, Device_UL);
+      }
+    }
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  return false;
+}
+
+bool ArmCommand(SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i) {
+  uint32_t *pStore_UL = Device_X.pRegister_UL[BAR1];
+  const uint32_t Command_UL = Record_X.CommandOrStatus_UL;
+  const uint32_t In_UL = Record_X.pData_UL[0];
+  auto Done = [&] {
+    Record_X.CommandOrStatus_UL = 0;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  };
+  switch (Command_UL) {
+  case 0x00010002: // genlock B (circuit 0) on, with the reclocker's standard code
+  case 0x00010003:
+    pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] = 0x80000000 | (In_UL & 0xFFFF);
+    return Done();
+  case 4:
+  case 5:
+    pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] = 0;
+    return Done();
+  case 6: // input format of a genlock reference: the last standard enabled
+  case 7:
+    std::memset(Record_X.pData_UL, 0, sizeof(Record_X.pData_UL));
+    Record_X.pData_UL[0] = pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] & 0xFFFF;
+    return Done();
+  case 0x00010008:
+  case 0x00010009:
+    pStore_UL[(VCXO_STORE + 4 * (Command_UL & 1)) / 4] = In_UL;
+    return Done();
+  case 0x0002000B:
+    pStore_UL[HDMI_WORD_STORE / 4] = 0x80000000 | In_UL;
+    return Done();
+  case 12:
+    pStore_UL[HDMI_WORD_STORE / 4] = 0;
+    return Done();
+  case 13: // HDMI status: a monitor is connected (bit 9 clear)
+    std::memset(Record_X.pData_UL, 0, sizeof(Record_X.pData_UL));
+    return Done();
+  case 14: { // the monitor's E-EDID: a base block header, the rest zero
+    std::memset(Record_X.pData_UL, 0, sizeof(Record_X.pData_UL));
+    const uint8_t pHeader_UB[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    std::memcpy(Record_X.pData_UL, pHeader_UB, sizeof(pHeader_UB));
+    return Done();
+  }
+  default:
+    return false;
+  }
+}
+
+void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
+  if (Index_UL == RX_ENABLE_SHADOW)
+    FollowInputs(pShared_X, Device_UL);
+}
+
+uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
+
+// A QuarlA stamps the 27 MHz time of the frame's start in record words 117
+// and 118 (driver words 2 and 3) and a whole frame's sub-frame index 0 in
+// word 116.
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
+  pDriverWord_UL[1] = 0;
+  pDriverWord_UL[2] = static_cast<uint32_t>(Ticks_ULL);
+  pDriverWord_UL[3] = static_cast<uint32_t>(Ticks_ULL >> 32);
+}
+
+bool Capture(const SimDevice &, uint32_t, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
+             uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
+  if (!IsAncDataType(DataType_UL))
+    return false;
+  // A playlist: the C stream of link 1 carries one VANC packet, the others
+  // only the header.
+  const bool Packet_B = DataType_UL == 2;
+  const uint32_t Packet_UL = 14 + 2u * CAPTURE_DC;
+  const uint32_t Size_UL = Packet_B ? 8 + 4 + Packet_UL : 8;
+  if (Bytes_UL < Size_UL)
+    return false;
+  std::memset(pData_UB, 0, Bytes_UL);
+  std::memcpy(pData_UB, &Size_UL, 4);
+  if (Packet_B) {
+    uint8_t *q = pData_UB + 8;
+    PutWord(q, 0x8000 | CAPTURE_LINE);
+    PutWord(q + 2, Packet_UL);
+    q += 4;
+    PutWord(q, 0);
+    PutWord(q + 2, 0x3FF);
+    PutWord(q + 4, 0x3FF);
+    uint32_t Did_UL = Parity(CAPTURE_DID), Sdid_UL = Parity(CAPTURE_SDID), Dc_UL = Parity(CAPTURE_DC);
+    PutWord(q + 6, Did_UL);
+    PutWord(q + 8, Sdid_UL);
+    PutWord(q + 10, Dc_UL);
+    uint32_t Sum_UL = (Did_UL & 0x1FF) + (Sdid_UL & 0x1FF) + (Dc_UL & 0x1FF);
+    for (uint32_t i = 0; i < CAPTURE_DC; ++i) {
+      PutWord(q + 12 + 2 * i, CaptureUdw(Frame_ULL, i));
+      Sum_UL += CaptureUdw(Frame_ULL, i) & 0x1FF;
+    }
+    uint32_t Check_UL = Sum_UL & 0x1FF;
+    PutWord(q + 12 + 2 * CAPTURE_DC, Check_UL | ((~Check_UL << 1) & 0x200));
+  }
+  *pCaptured_UL = Size_UL;
+  return true;
+}
+
+} // namespace SimQuarlA_NS

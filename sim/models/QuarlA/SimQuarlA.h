@@ -1,0 +1,49 @@
+#pragma once
+// The QuarlA board model ("kavra-quarla"): board information properties,
+// global status, temperature and receiver status registers, the genlock
+// offset register that shares its address with receiver 0's status, the
+// ARM co-processor's genlock, VCXO and HDMI monitoring commands, transmit
+// queues driving the channel named in their description, and ANC playlists
+// captured with every frame. See sim/README.md, "QuarlA board model".
+
+#include "sim/models/SimModels.h"
+
+#include <cstdint>
+
+namespace SimQuarlA_NS {
+
+// The receiver status register word of an internal SDI standard (levelB: a
+// 3G level-B signal); 0 (no signal) for a standard the model cannot show.
+uint32_t RxStatusWord(uint32_t SdiStd_UL, bool LevelB_B);
+// Where the model keeps the last genlock offset written (BAR 1).
+constexpr uint32_t GENLOCK_OFFSET_STORE = 0xFF00;
+// Where it keeps the last HDMI start word and the genlock enable words.
+constexpr uint32_t HDMI_WORD_STORE = 0xFF04;
+constexpr uint32_t GENLOCK_ENABLE_STORE = 0xFF08; // + 4 × circuit
+constexpr uint32_t VCXO_STORE = 0xFF10;           // + 4 × circuit
+// Words written to each TX timing port since its last ST 352 word.
+constexpr uint32_t TIMING_COUNT_STORE = 0xFF20; // + 4 × TX
+// The keyer of model 35: the last value written to each keyer parameter
+// (BAR 1 0xD0 names the parameter, 0xD8 carries its value), 256 words.
+constexpr uint32_t KEYER_PARAM_STORE = 0xF800; // + 4 × parameter
+// The words of the last timing programming of each TX (14 words each).
+constexpr uint32_t TIMING_WORDS_STORE = 0xFD00;
+// The ANC packet every captured frame carries on line 9 of the C stream.
+constexpr uint8_t CAPTURE_DID = 0x60, CAPTURE_SDID = 0x60, CAPTURE_DC = 16;
+constexpr uint32_t CAPTURE_LINE = 9;
+// User data word i of the packet of frame f.
+constexpr uint16_t CaptureUdw(uint64_t Frame_ULL, uint32_t i) {
+  return static_cast<uint16_t>((Frame_ULL * 16 + i) & 0x3FF);
+}
+
+void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
+bool Register(SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+              SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
+bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
+void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
+uint32_t TxChannel(const uint32_t *pUserParam_UL);
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
+bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
+             uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+
+} // namespace SimQuarlA_NS

@@ -1,0 +1,27 @@
+#include "sim/models/SimModels.h"
+
+#include "sim/models/QuarlA/SimQuarlA.h"
+
+#include <cstring>
+
+namespace SimModels_NS {
+
+namespace {
+
+// Plain constant data: no constructor or destructor runs for it.
+constexpr SimModel GL_pModels_X[] = {
+#define ZEP_SIM_MODEL(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture},
+#include "sim/models/SimModels.def"
+#undef ZEP_SIM_MODEL
+};
+
+} // namespace
+
+const SimModel *FindModel(const char *pDriverName_c) {
+  for (const SimModel &Model_X : GL_pModels_X)
+    if (std::strcmp(Model_X.pDriverName_c, pDriverName_c) == 0)
+      return &Model_X;
+  return nullptr;
+}
+
+} // namespace SimModels_NS

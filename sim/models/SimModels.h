@@ -1,0 +1,44 @@
+#pragma once
+// The board models of the simulated driver, one per platform, found by
+// driver name in one table (SimModels.def). A model holds what its board
+// does beyond the generic device: the driver properties and registers it
+// reports when created, the registers whose accesses have side effects, the
+// ARM co-processor commands, which channel a transmit queue drives, and the
+// content it captures into data types that are not video. Each hook runs
+// under the state lock and answers false when it leaves the request to the
+// generic device.
+
+#include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/core/SimBoardSet.h"
+#include "sim/core/SimState.h"
+
+#include <cstdint>
+
+namespace SimModels_NS {
+
+struct SimModel {
+  const char *pDriverName_c;
+  // Properties, registers and shadow registers of a new device.
+  void (*InitDevice)(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
+  bool (*Register)(SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+                   SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
+  bool (*ArmCommand)(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X,
+                     int *pResult_i);
+  // A shadow register the library changed (its new value is in the device).
+  void (*ShadowWritten)(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
+  // The channel of a transmit queue from its user parameters.
+  uint32_t (*TxChannel)(const uint32_t *pUserParam_UL);
+  // Stamps the driver words of a captured set (the board's time counter at
+  // the frame's start in Ticks_ULL).
+  void (*StampSet)(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
+  // Writes a captured data type of a receive channel; true with the bytes
+  // captured when the model gave it content of its own.
+  bool (*Capture)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+};
+
+// The model of a driver, null when the generic device serves it alone.
+const SimModel *FindModel(const char *pDriverName_c);
+
+} // namespace SimModels_NS

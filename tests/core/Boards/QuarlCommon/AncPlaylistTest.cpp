@@ -1,0 +1,273 @@
+// The first family's ANC and VBI playlist: a round trip through the encoder
+// and the decoder, the byte layout, malformed playlists refused with 13
+// without a read outside them, and the playlist trailer check.
+
+#include "core/Boards/QuarlCommon/AncPlaylist.h"
+
+#include "Repository/Dbg/ErrorStack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace AncPlaylist_NS;
+
+namespace {
+
+struct Packet {
+  uint32_t Line_UL;
+  bool Hanc_B;
+  uint8_t Did_UB, Sdid_UB;
+  std::vector<uint16_t> Udw;
+  bool operator==(const Packet &O) const {
+    return Line_UL == O.Line_UL && Hanc_B == O.Hanc_B && Did_UB == O.Did_UB && Sdid_UB == O.Sdid_UB && Udw == O.Udw;
+  }
+};
+
+struct CSink : IPlaylistSink {
+  std::vector<Packet> Packets;
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> Vbi;
+  uint32_t OnAncPacket(uint32_t Line_UL, bool Hanc_B, uint8_t Did_UB, uint8_t Sdid_UB, uint8_t Dc_UB,
+                       const uint8_t *pUdw_UB) override {
+    Packet P{Line_UL, Hanc_B, Did_UB, Sdid_UB, {}};
+    for (uint32_t i = 0; i < Dc_UB; ++i)
+      P.Udw.push_back(static_cast<uint16_t>(pUdw_UB[2 * i] | pUdw_UB[2 * i + 1] << 8));
+    Packets.push_back(P);
+    return 0;
+  }
+  uint32_t OnVbiLine(uint32_t Line_UL, const uint8_t *pSamples_UB, uint32_t Bytes_UL) override {
+    Vbi.push_back({Line_UL, std::vector<uint8_t>(pSamples_UB, pSamples_UB + Bytes_UL)});
+    return 0;
+  }
+};
+
+// Blanking data of a transmit slot: packets by line, VBI lines.
+struct CSource : IPlaylistSource {
+  std::multimap<uint32_t, Packet> Packets;
+  std::map<uint32_t, std::vector<uint8_t>> Vbi;
+  bool TakePacket(uint32_t Line_UL, bool Hanc_B, ANC_PACKET *pPacket_X) override {
+    for (auto It = Packets.lower_bound(Line_UL); It != Packets.end() && It->first == Line_UL; ++It)
+      if (It->second.Hanc_B == Hanc_B) {
+        *pPacket_X = ANC_PACKET{};
+        pPacket_X->Line_UL = Line_UL;
+        pPacket_X->Hanc_B = Hanc_B;
+        pPacket_X->Did_UB = It->second.Did_UB;
+        pPacket_X->Sdid_UB = It->second.Sdid_UB;
+        pPacket_X->Dc_UB = static_cast<uint8_t>(It->second.Udw.size());
+        std::copy(It->second.Udw.begin(), It->second.Udw.end(), pPacket_X->pUdw_UW);
+        Packets.erase(It);
+        return true;
+      }
+    return false;
+  }
+  const uint8_t *VbiLine(uint32_t Line_UL, uint32_t *pBytes_UL) override {
+    auto It = Vbi.find(Line_UL);
+    if (It == Vbi.end())
+      return nullptr;
+    *pBytes_UL = static_cast<uint32_t>(It->second.size());
+    return It->second.data();
+  }
+};
+
+constexpr uint32_t VBI_BYTES = 16;
+
+DEMUX_CONTEXT Context(bool TenBit_B = false) { return DEMUX_CONTEXT{1, TenBit_B, VBI_BYTES, [](uint32_t Line_UL) { return Line_UL >= 1 && Line_UL <= 1125; }}; }
+
+// Decodes a buffer copied into memory of exactly its size, so that a read
+// past its end is seen by the address sanitizer.
+uint32_t DemuxExact(const std::vector<uint8_t> &Bytes, CSink &Sink_X, bool TenBit_B = false) {
+  std::unique_ptr<uint8_t[]> pCopy(new uint8_t[Bytes.size()]);
+  std::memcpy(pCopy.get(), Bytes.data(), Bytes.size());
+  return Demux(pCopy.get(), static_cast<uint32_t>(Bytes.size()), static_cast<uint32_t>(Bytes.size()), Context(TenBit_B),
+               Sink_X, nullptr);
+}
+
+} // namespace
+
+TEST(AncPlaylist, MuxThenDemuxGivesThePacketsAndLinesBack) {
+  CSource Source_X;
+  const Packet Hanc{9, true, 0x61, 0x01, {0x101, 0x202, 0x303}};
+  const Packet Vanc1{10, false, 0x41, 0x05, {0x3FF, 0}};
+  const Packet Vanc2{10, false, 0x60, 0x60, std::vector<uint16_t>(255, 0x155)};
+  const Packet Hidden{12, false, 0x45, 0x01, {1}}; // line 12 has a VBI line
+  for (const Packet &P : {Hanc, Vanc1, Vanc2, Hidden})
+    Source_X.Packets.emplace(P.Line_UL, P);
+  std::vector<uint8_t> Samples(VBI_BYTES);
+  for (uint32_t i = 0; i < VBI_BYTES; ++i)
+    Samples[i] = static_cast<uint8_t>(i * 7);
+  Source_X.Vbi[12] = Samples;
+  std::vector<uint8_t> Buffer(4096, 0xEE);
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(0u, Mux(Buffer.data(), static_cast<uint32_t>(Buffer.size()), 1, 1125, false, Source_X, &Size_UL));
+  // Header, records on 4-byte boundaries, end marker, total size.
+  uint32_t Word_UL = 0;
+  std::memcpy(&Word_UL, Buffer.data(), 4);
+  EXPECT_EQ(Size_UL, Word_UL);
+  std::memcpy(&Word_UL, Buffer.data() + Size_UL - 4, 4);
+  EXPECT_EQ(END_MARKER, Word_UL);
+  EXPECT_EQ(0xC009, Buffer[8] | Buffer[9] << 8);
+  // Line 12's VANC packet stays in the blanking data: the VBI line took it.
+  ASSERT_EQ(1u, Source_X.Packets.size());
+  EXPECT_EQ(12u, Source_X.Packets.begin()->first);
+
+  CSink Sink_X;
+  std::vector<uint8_t> Played(Buffer.begin(), Buffer.begin() + Size_UL - 4); // as a board delivers it
+  ASSERT_EQ(0u, DemuxExact(Played, Sink_X)) << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ((std::vector<Packet>{Hanc, Vanc1, Vanc2}), Sink_X.Packets);
+  ASSERT_EQ(1u, Sink_X.Vbi.size());
+  EXPECT_EQ(12u, Sink_X.Vbi[0].first);
+  EXPECT_EQ(Samples, Sink_X.Vbi[0].second);
+}
+
+TEST(AncPlaylist, PacketWordsCarryParityAndChecksum) {
+  ANC_PACKET P_X{};
+  P_X.Did_UB = 0x61;
+  P_X.Sdid_UB = 0x02;
+  P_X.Dc_UB = 2;
+  P_X.pUdw_UW[0] = 0x200;
+  P_X.pUdw_UW[1] = 0x0FF;
+  uint8_t pOut_UB[18] = {};
+  ASSERT_EQ(18u, EncodePacket(P_X, pOut_UB));
+  auto W = [&](int i) { return pOut_UB[2 * i] | pOut_UB[2 * i + 1] << 8; };
+  EXPECT_EQ(0x000, W(0));
+  EXPECT_EQ(0x3FF, W(1));
+  EXPECT_EQ(0x3FF, W(2));
+  EXPECT_EQ(0x161, W(3)); // 0x61 has three ones: bit 8 set, bit 9 clear
+  EXPECT_EQ(0x102, W(4));
+  EXPECT_EQ(0x102, W(5)); // DC 2: one bit, parity set
+  EXPECT_EQ(0x200, W(6));
+  EXPECT_EQ(0x0FF, W(7));
+  // Checksum: the 9-bit sum of 0x161, 0x102, 0x102, 0x000 and 0x0FF is
+  // 0x064; bit 8 clear, so bit 9 set.
+  EXPECT_EQ(0x264, W(8));
+}
+
+TEST(AncPlaylist, MalformedPlaylistsAnswer13WithoutReadingOutside) {
+  CSource Source_X;
+  Source_X.Packets.emplace(10u, Packet{10, false, 0x41, 0x05, {1, 2, 3, 4}});
+  std::vector<uint8_t> Buffer(256);
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(0u, Mux(Buffer.data(), 256, 1, 1125, false, Source_X, &Size_UL));
+  std::vector<uint8_t> Good(Buffer.begin(), Buffer.begin() + Size_UL - 4);
+  auto Cut = [&](uint32_t Bytes_UL) { return std::vector<uint8_t>(Good.begin(), Good.begin() + Bytes_UL); };
+  auto Poke = [&](uint32_t Offset_UL, uint16_t Value_UW) {
+    std::vector<uint8_t> Bad = Good;
+    Bad[Offset_UL] = static_cast<uint8_t>(Value_UW);
+    Bad[Offset_UL + 1] = static_cast<uint8_t>(Value_UW >> 8);
+    return Bad;
+  };
+  const std::pair<const char *, std::vector<uint8_t>> Cases[] = {
+      {"cut inside the packet's fixed words", Cut(8 + 4 + 10)},
+      {"cut inside the user words", Cut(8 + 4 + 14)},
+      {"cut inside a line header", Cut(8 + 2)},
+      {"odd byte count", Cut(static_cast<uint32_t>(Good.size()) - 1)},
+      {"data count beyond the buffer", Poke(8 + 4 + 10, 0x2FF)},
+      {"packet outside a line", Poke(8, 0x0000)},
+      {"no packet start", Poke(8 + 4 + 2, 0x0123)},
+      {"line number outside the standard", Poke(8, 0x8000 | 1500)},
+      {"VBI line longer than what is left", Poke(8, 0xA000 | 10)},
+      {"shorter than its header", Cut(6)},
+  };
+  for (const auto &Case : Cases) {
+    CSink Sink_X;
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(13u, DemuxExact(Case.second, Sink_X)) << Case.first;
+    EXPECT_TRUE(Sink_X.Packets.empty()) << Case.first;
+    EXPECT_FALSE(std::string(Trelvane::Dbg::GetErrorMessage()).empty()) << Case.first;
+  }
+  // A 10-bit VBI stream refuses an 8-bit VBI line.
+  CSource Vbi_X;
+  Vbi_X.Vbi[15] = std::vector<uint8_t>(VBI_BYTES, 0x80);
+  ASSERT_EQ(0u, Mux(Buffer.data(), 256, 1, 1125, false, Vbi_X, &Size_UL));
+  CSink Sink_X;
+  EXPECT_EQ(13u, DemuxExact(std::vector<uint8_t>(Buffer.begin(), Buffer.begin() + Size_UL - 4), Sink_X, true));
+  // A header alone is an empty playlist.
+  CSink Empty_X;
+  EXPECT_EQ(0u, DemuxExact(Cut(8), Empty_X));
+}
+
+TEST(AncPlaylist, ACorruptedPacketDropsTheRestOfItsLineOnly) {
+  CSource Source_X;
+  Source_X.Packets.emplace(10u, Packet{10, false, 0x41, 0x05, {1, 2}});
+  Source_X.Packets.emplace(10u, Packet{10, false, 0x41, 0x06, {3}});
+  Source_X.Packets.emplace(11u, Packet{11, false, 0x42, 0x07, {4}});
+  std::vector<uint8_t> Buffer(256);
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(0u, Mux(Buffer.data(), 256, 1, 1125, false, Source_X, &Size_UL));
+  // The first packet claims three user words instead of two: what follows it
+  // is neither a header nor a packet start.
+  std::vector<uint8_t> Bad(Buffer.begin(), Buffer.begin() + Size_UL - 4);
+  Bad[8 + 4 + 10] = 0x03;
+  CSink Sink_X;
+  EXPECT_EQ(0u, DemuxExact(Bad, Sink_X)) << Trelvane::Dbg::GetErrorMessage();
+  ASSERT_FALSE(Sink_X.Packets.empty());
+  EXPECT_EQ(11u, Sink_X.Packets.back().Line_UL);
+  for (const Packet &P : Sink_X.Packets)
+    EXPECT_FALSE(P.Sdid_UB == 0x05) << "the corrupted packet is dropped";
+}
+
+TEST(AncPlaylist, MuxStopsAtTheCapacityWithACompletePlaylist) {
+  CSource Source_X;
+  for (uint32_t Line_UL = 1; Line_UL <= 20; ++Line_UL)
+    Source_X.Packets.emplace(Line_UL, Packet{Line_UL, false, 0x41, 0x05, std::vector<uint16_t>(8, 0x100)});
+  // Room for the header, two records of 34 bytes and the end marker.
+  std::vector<uint8_t> Buffer(8 + 2 * (4 + 30) + 4 + 2, 0xEE);
+  std::vector<uint8_t> Guard(Buffer);
+  uint32_t Size_UL = 0;
+  EXPECT_EQ(31u, Mux(Buffer.data(), static_cast<uint32_t>(Buffer.size()), 1, 1125, false, Source_X, &Size_UL));
+  EXPECT_LE(Size_UL, Buffer.size());
+  uint32_t Word_UL = 0;
+  std::memcpy(&Word_UL, Buffer.data() + Size_UL - 4, 4);
+  EXPECT_EQ(END_MARKER, Word_UL);
+  CSink Sink_X;
+  EXPECT_EQ(0u, DemuxExact(std::vector<uint8_t>(Buffer.begin(), Buffer.begin() + Size_UL - 4), Sink_X));
+  EXPECT_EQ(2u, Sink_X.Packets.size());
+  EXPECT_EQ(31u, Mux(Buffer.data(), 11, 1, 1125, false, Source_X, &Size_UL)); // not even the empty playlist
+}
+
+TEST(AncPlaylist, IndexMapsAndTrailerCheck) {
+  EXPECT_EQ(8u, PlaylistIdxToSampleType(2, 1));
+  EXPECT_EQ(2u, PlaylistIdxToSampleType(2, 0));
+  EXPECT_EQ(13u, PlaylistIdxToBufQDataType(2, 2));
+  EXPECT_EQ(4u, PlaylistIdxToBufQDataType(2, 1));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0xFFFFFFFFu, PlaylistIdxToSampleType(16, 0));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid playlist index 16"));
+  EXPECT_EQ(2u, PlaylistCount(1, false));
+  EXPECT_EQ(16u, PlaylistCount(4, true));
+
+  uint32_t Position_UL = 0, DataType_UL = 0;
+  EXPECT_FALSE(AncBufferTypePosition(0, &Position_UL, &DataType_UL)); // video
+  ASSERT_TRUE(AncBufferTypePosition(15, &Position_UL, &DataType_UL)); // ANC Y, second stream
+  EXPECT_EQ(9u, Position_UL);
+  EXPECT_EQ(13u, DataType_UL);
+  EXPECT_EQ(33u, ExpectedTrailerCode(9, 0, 0));
+  EXPECT_EQ(39u, ExpectedTrailerCode(9, 1, 1));
+
+  std::vector<uint8_t> Buffer(64, 0);
+  auto Put = [&](uint32_t Offset_UL, uint32_t Value_UL) { std::memcpy(Buffer.data() + Offset_UL, &Value_UL, 4); };
+  uint32_t Filling_UL = 0;
+  Put(0, 20);
+  Put(20, 33);
+  Put(24, 2);
+  EXPECT_EQ(0u, CheckTrailer(Buffer.data(), 64, 33, 2, &Filling_UL));
+  EXPECT_EQ(20u, Filling_UL);
+  EXPECT_EQ(32u, CheckTrailer(Buffer.data(), 64, 33, 3, &Filling_UL)); // other standard
+  EXPECT_EQ(32u, CheckTrailer(Buffer.data(), 64, 34, 2, &Filling_UL)); // other code
+  Put(0, 60); // a trailer that would leave the buffer
+  EXPECT_EQ(32u, CheckTrailer(Buffer.data(), 64, 33, 2, &Filling_UL));
+  Put(0, 0xFFFFFFF0);
+  EXPECT_EQ(32u, CheckTrailer(Buffer.data(), 64, 33, 2, &Filling_UL));
+  Put(0, 20);
+  Put(20, 0xFFFFFFFF); // no playlist: the buffer becomes the empty one
+  EXPECT_EQ(0u, CheckTrailer(Buffer.data(), 64, 33, 2, &Filling_UL));
+  EXPECT_EQ(12u, Filling_UL);
+  uint32_t pEmpty_UL[3];
+  std::memcpy(pEmpty_UL, Buffer.data(), 12);
+  EXPECT_EQ(12u, pEmpty_UL[0]);
+  EXPECT_EQ(0u, pEmpty_UL[1]);
+  EXPECT_EQ(END_MARKER, pEmpty_UL[2]);
+}

@@ -1,0 +1,169 @@
+// The QuarlA board services through the public calls and, where no public
+// call reaches them yet, through the board object: capabilities from the
+// feature bits, genlock source and HDMI monitoring as the board programs
+// them, watchdog limits, debug words, timecode and firmware-type refusal.
+
+#include "platforms/QuarlA/QuarlATestFixture.h"
+
+#include "core/Boards/QuarlA/QuarlABoard.h"
+#include "core/Components/EventUserTrackerComponent.h"
+#include "sim/core/SimStreamState.h"
+
+#include <vector>
+
+using namespace CQuarlADrvIF_NS;
+
+namespace {
+
+class QuarlAServicesTest : public QuarlATest {
+protected:
+  CQuarlABoard &Board() { return *dynamic_cast<CQuarlABoard *>(CBoard::ValidateHandle(mBoard)); }
+  uint32_t Register(uint32_t Offset_UL) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_TRUE(SimControl_NS::PeekRegister(Node(0), 1, Offset_UL, &Value_UL));
+    return Value_UL;
+  }
+};
+
+} // namespace
+
+TEST_F(QuarlAServicesTest, ABoardWithoutFeatureBitsHasNoneOfThem) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), QUARLA_PROP_FEATURES, 0));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  EXPECT_EQ(0u, Capability(ZEP_CORE_BOARD_CAP_GENLOCK));
+  EXPECT_EQ(0u, Capability(ZEP_CORE_BOARD_CAP_PASSIVE_LOOPBACK));
+  EXPECT_EQ(0u, Capability(ZEP_CORE_BOARD_CAP_WATCHDOG_RXTX_PASSTHROUGH));
+  EXPECT_EQ(0u, Capability(ZEP_CORE_BOARD_CAP_HDMI_MONITORING));
+  EXPECT_EQ(1u, Capability(ZEP_CORE_BOARD_CAP_RX_PHASE_MEASURE));
+  EXPECT_EQ(1u, Capability(ZEP_CORE_BOARD_CAP_TIMESTAMP));
+  // Only the SDI extension, and no event-user tracker without genlock.
+  EXPECT_EQ(1u, Board().GetBrdExtMap().size());
+  EXPECT_EQ(nullptr, Board().GetComponent<IEventUserTrackerComponent>(0));
+  int32_t Present_i = 0;
+  EXPECT_EQ(ZEPERR_NOTSUPPORTED, ZEP_DetectCompanionCard(mBoard, ZEP_LTC_COMPANION_CARD, &Present_i));
+}
+
+TEST_F(QuarlAServicesTest, GenlockSourceAndHdmiMonitoringReachTheBoard) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:tx=2", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  ASSERT_NE(nullptr, Board().GetComponent<IEventUserTrackerComponent>(0));
+  // Genlock to RX1: code 2 in genlock B's field, the circuit activated, the
+  // ARM told to lock to the reference standard.
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetGnlkVidStd(ZEP_VIDEOSTD_S274M_1080i_50Hz, 0)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetGnlkSrc(ZEP_GENLOCK_RX1, 0)) << ErrorText();
+  EXPECT_EQ(2u << 12, Shadow(QUARLA_SHADOW_GCMD) & 0x7000);
+  EXPECT_EQ(0x8000u, Shadow(QUARLA_SHADOW_GCMD) & 0x8000);
+  EXPECT_EQ(0x80000000u, Register(SimQuarlA_NS::GENLOCK_ENABLE_STORE) & 0x80000000u);
+  uint32_t Source_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, Board().SDI_GetGnlkSrc(&Source_UL, 0));
+  EXPECT_EQ(uint32_t(ZEP_GENLOCK_RX1), Source_UL);
+  // A refused source changes nothing.
+  const uint32_t Gcmd_UL = Shadow(QUARLA_SHADOW_GCMD);
+  EXPECT_EQ(ZEPERR_BADARG, Board().SDI_SetGnlkSrc(ZEP_GENLOCK_LOCAL_ADJUSTABLE, 0));
+  EXPECT_EQ(Gcmd_UL, Shadow(QUARLA_SHADOW_GCMD));
+  EXPECT_EQ(ZEPERR_NOERROR, Board().SDI_GetGnlkSrc(&Source_UL, 0));
+  EXPECT_EQ(uint32_t(ZEP_GENLOCK_RX1), Source_UL);
+  // The mapped driver status of a removed board, not success.
+  uint32_t Present_UL = 0, Locked_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, Board().SDI_DetectGnlkSts(&Present_UL, &Locked_UL, 0));
+  EXPECT_EQ(0x400u, Present_UL);
+  ASSERT_TRUE(SimControl_NS::SetRemoved(Node(0), true));
+  ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_BOARD_TYPE, &Present_UL); // the client learns of it
+  EXPECT_NE(ZEPERR_NOERROR, Board().SDI_DetectGnlkSts(&Present_UL, &Locked_UL, 0));
+  ASSERT_TRUE(SimControl_NS::SetRemoved(Node(0), false));
+}
+
+TEST_F(QuarlAServicesTest, HdmiMonitoringFollowsTheSourceAndRefusesTheOthers) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetHDMISource(0, ZEP_HDMISRC_PHYSICAL_TX0, ZEP_BUFPACK_VIDEO_RGB_32,
+                                                        ZEP_VIDEOSTD_S274M_1080i_50Hz))
+      << ErrorText();
+  // Output on, TX0 (the ARM's source 2: selector 2 outside variant 6), RGB
+  // in the ARM's word.
+  EXPECT_EQ(0x1u | 0x2u, Shadow(QUARLA_SHADOW_HDMI) & 0x7);
+  EXPECT_EQ(0x80010000u, Register(SimQuarlA_NS::HDMI_WORD_STORE) & 0x80010000u);
+  uint32_t Connected_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, Board().SDI_DetectHDMISts(0, &Connected_UL));
+  EXPECT_EQ(1u, Connected_UL);
+  std::vector<uint8_t> Edid(256, 0xAA);
+  uint32_t Size_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, Board().SDI_HDMIReadEDID(0, Edid.data(), &Size_UL));
+  EXPECT_EQ(256u, Size_UL);
+  EXPECT_EQ((std::vector<uint8_t>{0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0}), std::vector<uint8_t>(Edid.begin(), Edid.begin() + 8));
+  // A side-by-side source: the output is stopped and the call refused.
+  EXPECT_EQ(ZEPERR_BADARG, Board().SDI_SetHDMISource(0, 7, ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  EXPECT_EQ(0u, Shadow(QUARLA_SHADOW_HDMI) & 0x1);
+  EXPECT_EQ(0u, Register(SimQuarlA_NS::HDMI_WORD_STORE));
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, Board().SDI_SetHDMISource(1, 1, 0, 2)); // one output only
+  EXPECT_EQ(ZEPERR_BADARG, Board().SDI_SetHDMISource(0, 1, 1, 2));        // packing
+}
+
+TEST_F(QuarlAServicesTest, WatchdogDebugWordsTimecodeAndFirmwareTypes) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  const struct {
+    uint32_t Ms_UL, Type_UL, Result_UL, Shadow_UL;
+  } Watchdog[] = {{30000, 0, ZEPERR_NOERROR, 0x80000000u | 30000u * 25000u},
+                  {30001, 0, ZEPERR_BADARG, 0x80000000u | 30000u * 25000u},
+                  {1000, ZEP_WATCHDOG_TYPE_TX_TRISTATE, ZEPERR_BADARG, 0x80000000u | 30000u * 25000u},
+                  {0, 0, ZEPERR_NOERROR, 0}};
+  for (const auto &W : Watchdog) {
+    EXPECT_EQ(W.Result_UL, Board().SetWatchdogTimer(W.Ms_UL, W.Type_UL)) << W.Ms_UL;
+    EXPECT_EQ(W.Shadow_UL, Shadow(QUARLA_SHADOW_WATCHDOG)) << W.Ms_UL;
+  }
+  // Debug words: 160 bytes, asked with less.
+  uint32_t pWords_UL[40] = {};
+  uint32_t Size_UL = 159;
+  EXPECT_EQ(ZEPERR_BUFFERTOOSMALL, Board().GetDbgInfo(pWords_UL, &Size_UL));
+  EXPECT_EQ(160u, Size_UL);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, Board().GetDbgInfo(nullptr, &Size_UL));
+  // The companion card's LTC, 01:02:03:04 at 25 frame/s; unlocked: 50.
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(0), [](SimState_NS::SimStreamDevice &Device_X) {
+    Device_X.LtcBits_ULL = 4ull | 3ull << 16 | 2ull << 32 | 1ull << 48;
+    Device_X.LtcInfo_UL = 1 | 2 << 1;
+  }));
+  int32_t Locked_i = 0;
+  float Rate_f = 0;
+  ZEP_TIMECODE Tc_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, Board().GetTimeCode(0, &Locked_i, &Rate_f, &Tc_X)) << ErrorText();
+  EXPECT_EQ(25.0f, Rate_f);
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), (std::vector<int>{Tc_X.Hours_UB, Tc_X.Minutes_UB, Tc_X.Seconds_UB, Tc_X.Frames_UB}));
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(0), [](SimState_NS::SimStreamDevice &Device_X) { Device_X.LtcInfo_UL = 2 << 1; }));
+  EXPECT_EQ(ZEPERR_LTCSOURCEUNLOCKED, Board().GetTimeCode(1, &Locked_i, &Rate_f, &Tc_X));
+  EXPECT_EQ(ZEPERR_BADARG, Board().GetTimeCode(2, &Locked_i, &Rate_f, &Tc_X));
+  int32_t Present_i = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_DetectCompanionCard(mBoard, ZEP_LTC_COMPANION_CARD, &Present_i));
+  EXPECT_EQ(1, Present_i);
+  // Firmware type 2 is none of this board's: 4, and no progress reported.
+  static int Calls_i = 0;
+  uint8_t Image_UB[4] = {};
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, Board().BoardFirmwareUpgrade(2, Image_UB, 4, [](uint32_t) { ++Calls_i; }));
+  EXPECT_EQ(0, Calls_i);
+}
+
+TEST_F(QuarlAServicesTest, BlackFramePreloadFillsTheDelayFramesOfAHardwareProcessedStream) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:model=35", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  auto DmaRequests = [] {
+    uint64_t Count_ULL = 0;
+    EXPECT_TRUE(SimControl_NS::WithStreamDevice(Node(0), [&](SimState_NS::SimStreamDevice &Device_X) {
+      Count_ULL = Device_X.DmaRequests_ULL;
+    }));
+    return Count_ULL;
+  };
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(ZEPERR_BADARG, Board().SDI_BlackFramePreload(ZEP_ST_TX0, ZEP_VIDEOSTD_S274M_1080i_50Hz,
+                                                         ZEP_BUFPACK_VIDEO_YUV422_8, 2, ZEP_INTERFACE_HD_292_1));
+  EXPECT_TRUE(SimControl_NS::RequestLog().empty()) << "no event, no buffer";
+  const uint64_t Before_ULL = DmaRequests();
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_BlackFramePreload(ZEP_ST_RX0_HW_PROCESS, ZEP_VIDEOSTD_S274M_1080i_50Hz,
+                                                          ZEP_BUFPACK_VIDEO_YUV422_8, 2, ZEP_INTERFACE_HD_292_1))
+      << ErrorText();
+  // Two delay frames: video, C ANC and Y ANC of each.
+  EXPECT_EQ(Before_ULL + 6, DmaRequests());
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_BlackFramePreload(ZEP_ST_RX0_HW_PROCESS, ZEP_VIDEOSTD_S274M_1080i_50Hz,
+                                                          ZEP_BUFPACK_VIDEO_YUV422_8, 0, ZEP_INTERFACE_HD_292_1));
+  EXPECT_EQ(Before_ULL + 6, DmaRequests());
+}

@@ -1,0 +1,84 @@
+#include "wrapper/component_map.h"
+
+#include "wrapper/board_component_creator.h"
+#include "wrapper/components/gateway_component_creator.h"
+#include "wrapper/error.h"
+
+#include <string>
+
+namespace Trelvane::Wrapper {
+
+ComponentMap &ComponentMap::operator=(ComponentMap &&other) noexcept {
+  if (this != &other) {
+    clear();
+    components_ = std::move(other.components_);
+    other.components_.clear();
+  }
+  return *this;
+}
+
+ComponentMap::~ComponentMap() { clear(); }
+
+void ComponentMap::clear() {
+  // Each type's components from first to last.
+  for (auto &entry : components_)
+    for (auto &component : entry.second)
+      component.reset();
+  components_.clear();
+}
+
+unsigned int ComponentMap::count() const {
+  size_t total = 0;
+  for (const auto &entry : components_)
+    total += entry.second.size();
+  return static_cast<unsigned int>(total);
+}
+
+bool ComponentMap::has(std::type_index type, unsigned int index) const {
+  auto found = components_.find(type);
+  return found != components_.end() && index < found->second.size();
+}
+
+IComponent &ComponentMap::get(std::type_index type, unsigned int index) const {
+  if (!has(type, index))
+    throw UnavailableResource(std::string(type.name()) + " at index " + std::to_string(index) + " does not exist");
+  return *components_.find(type)->second[index];
+}
+
+void ComponentMap::push(std::type_index type, std::unique_ptr<IComponent> component) {
+  components_[type].push_back(std::move(component));
+}
+
+void ComponentMap::pop(std::type_index type) {
+  auto found = components_.find(type);
+  if (found != components_.end() && !found->second.empty())
+    found->second.pop_back();
+}
+
+void ComponentMap::pop_all(std::type_index type) {
+  auto found = components_.find(type);
+  if (found == components_.end())
+    return;
+  for (auto &component : found->second)
+    component.reset();
+  found->second.clear();
+}
+
+ComponentCreatorsManager::ComponentCreatorsManager() { reset(); }
+
+ComponentCreatorsManager::~ComponentCreatorsManager() {
+  gateway_creator.reset();
+  board_creator.reset();
+}
+
+ComponentCreatorsManager &ComponentCreatorsManager::instance() {
+  static ComponentCreatorsManager manager;
+  return manager;
+}
+
+void ComponentCreatorsManager::reset() {
+  board_creator = std::make_unique<BoardComponentCreator>();
+  gateway_creator = std::make_unique<GatewayComponentCreator>();
+}
+
+} // namespace Trelvane::Wrapper

@@ -1,0 +1,27 @@
+#include "wrapper/components/dv.h"
+
+#include "wrapper/to_string.h"
+
+namespace Trelvane::Wrapper::BoardComponents {
+
+bool Dv::capability(ZEP_DV_BOARD_CAPABILITY id) const { return capabilities_.get(id, to_string(id)) != 0; }
+
+bool Dv::rx_status_bit(unsigned int bit) const {
+  unsigned int mask =
+      capabilities_.get(ZEP_DV_BOARD_CAP_CHANNEL_RX_STATUS, to_string(ZEP_DV_BOARD_CAP_CHANNEL_RX_STATUS));
+  return ((mask >> bit) & 1u) != 0;
+}
+
+bool Dv::supports_dvi_a() const { return capability(ZEP_DV_BOARD_CAP_DVI_A); }
+bool Dv::supports_dvi_d() const { return capability(ZEP_DV_BOARD_CAP_DVI_D); }
+bool Dv::supports_dvi_d_dual() const { return capability(ZEP_DV_BOARD_CAP_DVI_D_DUAL); }
+bool Dv::supports_hdmi() const { return capability(ZEP_DV_BOARD_CAP_HDMI); }
+bool Dv::supports_audio_handling() const { return capability(ZEP_DV_BOARD_CAP_AUDIO); }
+bool Dv::supports_hdmi_2_0() const { return capability(ZEP_DV_BOARD_CAP_HDMI_TMDS600); }
+bool Dv::supports_hpd_control() const { return capability(ZEP_DV_BOARD_CAP_HPD_CONTROL); }
+bool Dv::supports_hdr_signaling() const { return capability(ZEP_DV_BOARD_CAP_HDR_SIGNALING); }
+bool Dv::supports_cable_plug_detection() const { return rx_status_bit(2); }
+bool Dv::supports_link_error_detection() const { return rx_status_bit(3); }
+bool Dv::supports_unsupported_format_detection() const { return rx_status_bit(4); }
+
+} // namespace Trelvane::Wrapper::BoardComponents
