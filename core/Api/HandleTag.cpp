@@ -1,5 +1,7 @@
 #include "core/Api/HandleTag.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <deque>
 #include <mutex>
 #include <unordered_set>
@@ -33,6 +35,7 @@ CHandleRegistry &Registry() {
 constexpr std::align_val_t PLAIN_ALIGN = std::align_val_t(__STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
 void FreeBlock(const RetiredBlock &Block_X) {
+  ASAN_UNPOISON_MEMORY_REGION(Block_X.p, Block_X.Size_sz);
   // Unsized: not every compiler declares the sized forms by default.
   if (Block_X.Align_X == PLAIN_ALIGN)
     ::operator delete(Block_X.p);
@@ -41,6 +44,8 @@ void FreeBlock(const RetiredBlock &Block_X) {
 }
 
 void Retire(const RetiredBlock &Block_X) {
+  // Under the address sanitizer a use of the retired memory is still caught.
+  ASAN_POISON_MEMORY_REGION(Block_X.p, Block_X.Size_sz);
   std::deque<RetiredBlock> ToFree;
   {
     CHandleRegistry &R = Registry();
