@@ -1,6 +1,6 @@
 // The ANC playlist demultiplexer over any bytes a board may have written into
 // a receive slot's playlist buffer. The slot is a real one of the simulated
-// board (test-only SDI platform with ANC playlists, 1080i); the bytes past
+// board (test-only SDI platform with ANC playlists); the bytes past
 // what the board wrote are poisoned, so that a read beyond the playlist is
 // caught even inside the slot's buffer.
 
@@ -60,7 +60,9 @@ void CleanUp() {
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   using namespace SkelDrvProtocol_NS;
   GL_Namespace = SimControl_NS::TestNamespaceName("fuzz-anc-playlist");
-  if (!SimControl_NS::Reset(GL_Namespace, "quarla"))
+  // The board set names a driver without its "kavra-" prefix.
+  const std::string Driver = CTestBoard::DRIVER_NAME;
+  if (!SimControl_NS::Reset(GL_Namespace, Driver.substr(Driver.find('-') + 1)))
     SetupFailed("no simulated board");
   GL_DriverIndex_UL = static_cast<uint32_t>(getpid()) * 2;
   std::atexit(CleanUp);
