@@ -4,7 +4,7 @@
 // simulator's request log), the heap allocations per slot, and the CPU time
 // of the cycle as a ratio to the bare driver request pair it needs (a pop
 // and a push on a plain buffer queue of the same device, same frame size),
-// measured in the same run.
+// measured in the same loop: the ratio of the medians, and of the means.
 #include "ZephrinHD.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <new>
 #include <unistd.h>
+#include <vector>
 
 using namespace SkelDrvProtocol_NS;
 
@@ -48,7 +50,7 @@ constexpr const char *NODE = "kavra-quarla0";
 
 double CpuSeconds() {
   timespec Now_X{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now_X);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now_X);
   return static_cast<double>(Now_X.tv_sec) + static_cast<double>(Now_X.tv_nsec) * 1e-9;
 }
 
@@ -121,13 +123,19 @@ void BM_QuarlACaptureSlotCycle(benchmark::State &State) {
   SimControl_NS::ClearRequestLog();
   uint64_t Allocations_ULL = 0, Cycles_ULL = 0, BareRequests_ULL = 0;
   double Cpu_d = 0, BareCpu_d = 0;
+  // Per-cycle times, compared by their medians: a loaded machine preempts
+  // a few cycles of either kind for far longer than the work they do.
+  std::vector<double> SlotTimes_X, BareTimes_X;
+  SlotTimes_X.reserve(static_cast<size_t>(State.max_iterations));
+  BareTimes_X.reserve(static_cast<size_t>(State.max_iterations));
   for (auto _ : State) {
     SimControl_NS::AdvanceClockFrames(1);
     {
       size_t Before_sz = SimControl_NS::RequestLog().size();
       double Start_d = CpuSeconds();
       Bare_X.Cycle();
-      BareCpu_d += CpuSeconds() - Start_d;
+      BareTimes_X.push_back(CpuSeconds() - Start_d);
+      BareCpu_d += BareTimes_X.back();
       BareRequests_ULL += SimControl_NS::RequestLog().size() - Before_sz;
     }
     uint64_t Before_ULL = GL_Allocations_ULL.load(std::memory_order_relaxed);
@@ -139,7 +147,8 @@ void BM_QuarlACaptureSlotCycle(benchmark::State &State) {
     ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pBuffer_UB, &Size_UL);
     benchmark::DoNotOptimize(pBuffer_UB);
     ZEP_UnlockSlotHandle(Slot);
-    Cpu_d += CpuSeconds() - Start_d;
+    SlotTimes_X.push_back(CpuSeconds() - Start_d);
+    Cpu_d += SlotTimes_X.back();
     Allocations_ULL += GL_Allocations_ULL.load(std::memory_order_relaxed) - Before_ULL;
     ++Cycles_ULL;
   }
@@ -156,7 +165,15 @@ void BM_QuarlACaptureSlotCycle(benchmark::State &State) {
   State.counters["requests_per_slot"] = static_cast<double>(Requests_sz) / Cycles_d;
   State.counters["bare_pair_requests"] = static_cast<double>(BareRequests_ULL) / Cycles_d;
   State.counters["allocations_per_slot"] = static_cast<double>(Allocations_ULL) / Cycles_d;
-  State.counters["cpu_ratio_to_bare_pair"] = BareCpu_d > 0 ? Cpu_d / BareCpu_d : 0;
+  auto Median = [](std::vector<double> &Times_X) {
+    if (Times_X.empty())
+      return 0.0;
+    std::nth_element(Times_X.begin(), Times_X.begin() + Times_X.size() / 2, Times_X.end());
+    return Times_X[Times_X.size() / 2];
+  };
+  const double BareMedian_d = Median(BareTimes_X);
+  State.counters["cpu_ratio_to_bare_pair"] = BareMedian_d > 0 ? Median(SlotTimes_X) / BareMedian_d : 0;
+  State.counters["mean_cpu_ratio_to_bare_pair"] = BareCpu_d > 0 ? Cpu_d / BareCpu_d : 0;
 }
 // The request log holds 4096 requests: four per iteration stay within it.
 BENCHMARK(BM_QuarlACaptureSlotCycle)->Iterations(800);

@@ -18,6 +18,7 @@
 #include "ZephrinHD_PcieBenchmark.h"
 #include "ZephrinHD_Gpio.h"
 #include "ZephrinHD_Gateway.h"
+#include "ZephrinHD_Firmware.h"
 #include "ZephrinHD_Sdp.h"
 #include "ZephrinHD_Edid.h"
 #include "ZephrinHD_Keyer.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The library configuration file: its content begins with "DbgMask=" and a
-// hexadecimal value; anything else leaves the mask at 0.
+// The library configuration file: the first line that begins with "DbgMask="
+// and a hexadecimal value holds the mask (Repository/Dbg/DbgMaskText.h);
+// without one the mask is 0.
 
 #define ZEP_CONFIG_FILE_PATH "/etc/zephrinhd.conf"
 

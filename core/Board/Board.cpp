@@ -28,7 +28,8 @@ enum : uint32_t {
 
 CBoard::CBoard(const BoardDescription &Description_X, const CDriverDescription &Driver_X)
     : CHandleTag(BOARD_SIGNATURE), mDriver_X(Driver_X), mFamilyFirstIndex_UL(Description_X.FamilyFirstIndex_UL),
-      mDescription_X(Description_X), mMutexes_X(Driver_X.mpDriverName_c ? Driver_X.mpDriverName_c : "") {}
+      mDescription_X(Description_X), mMutexes_X(Driver_X.mpDriverName_c ? Driver_X.mpDriverName_c : ""),
+      mpFwUpgrade_X(std::make_unique<CFwUpgrade>(*this)) {}
 
 // Platform destructors release their driver interfaces; what the base built
 // goes with its members (components first, then the mutexes).

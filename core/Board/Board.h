@@ -50,6 +50,7 @@
 #include "core/Board/BoardSharedInfo.h"
 #include "core/BrdExt/BrdExt.h"
 #include "core/Components/ComponentMap.h"
+#include "core/FwUpgrade/FwUpgrade.h"
 #include "core/Components/IChannelReservationComponent.h"
 #include "core/Components/IClockReconstructionComponent.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardModelName.h"
@@ -457,8 +458,18 @@ public:
   virtual uint32_t MaxDelayForDelayLine();
   virtual uint32_t IsBoardConfigurable();
   virtual uint32_t IsSt2110BoardConfigurable();
-  virtual uint32_t ValidateInputBoardConfiguration();
-  virtual uint32_t BoardWriteConfig();
+  // Index_UL: the configuration inside the board's set (0xFFFFFFFF none).
+  virtual uint32_t ValidateInputBoardConfiguration(uint32_t Index_UL);
+  virtual uint32_t BoardWriteConfig(uint32_t Index_UL);
+  // Writes one firmware part (board firmware types, see GetFwVersion):
+  // payloads for types 0 to 3, whole images for the switch types 4 and 5.
+  // Base: 4, the board writes no firmware.
+  virtual uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
+                                        void (*pProgress)(uint32_t));
+  // The board's firmware-upgrade object (lives as long as the board).
+  CFwUpgrade *GetFwUpgrade() { return mpFwUpgrade_X.get(); }
+  // The shared versions again, after a firmware part was written.
+  uint32_t ReadFwVersionsAfterUpgrade() { return ReadBoardFWVersions(); }
   virtual uint32_t SupportsGenlockSourceMulticard();
   // Features a platform may have; the base has none (4).
   virtual uint32_t GetBusType(uint32_t *pBusType_UL);
@@ -612,6 +623,7 @@ private:
   uint32_t mProcessNumber_UL = 0;
   CBoardMutexMap mMutexes_X;
   CComponentMap mComponents_X;
+  std::unique_ptr<CFwUpgrade> mpFwUpgrade_X;
   // Close: drops this handle's setup lock and state-change bits.
   void ReleaseHandleSetup();
   DRVEVENT *mpStateChangeDrvEvent_X = nullptr;

@@ -351,10 +351,17 @@ uint32_t CBoard::NumberOfActiveLoopBack() { return NoFeature("This board has no 
 uint32_t CBoard::NumberOfGpio() { return NoFeature("This board has no GPIO"); }
 uint32_t CBoard::MaxDelayForDelayLine() { return NoFeature("This board has no DelayLine"); }
 uint32_t CBoard::IsBoardConfigurable() { return NoFeature("This board has no board set configuration"); }
-uint32_t CBoard::ValidateInputBoardConfiguration() { return NoFeature("This board has no board set configuration"); }
+uint32_t CBoard::ValidateInputBoardConfiguration(uint32_t) {
+  return NoFeature("This board has no board set configuration");
+}
 uint32_t CBoard::IsSt2110BoardConfigurable() { return NoFeature("This board has no 2110 board set configuration"); }
 
-uint32_t CBoard::BoardWriteConfig() {
+uint32_t CBoard::BoardFirmwareUpgrade(uint32_t, uint8_t *, uint32_t, void (*)(uint32_t)) {
+  ZEP_ERROR("This board writes no firmware");
+  return ZEPERR_NOTIMPLEMENTED;
+}
+
+uint32_t CBoard::BoardWriteConfig(uint32_t) {
   ZEP_ERROR("This board has no board set configuration");
   return ZEPERR_NOTSUPPORTED;
 }

@@ -1,5 +1,8 @@
 #include "core/Gateway/Gateway.h"
 #include "core/Board/Board.h"
+#include "core/FwUpgrade/FwUpgradeCallbackWrapper.h"
+#include "driver/Repository/DrvIF/Misc/SpecificNotifyFunctor.h"
+#include "Repository/Firmware/FwImageHeader.h"
 #include "driver/Gateway/DrvIFGateway/DrvIfStatusText.h"
 #include "driver/Gateway/DrvIFGateway/GatewayDrvProtocol.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardModelName.h"
@@ -341,4 +344,165 @@ uint32_t CGateway::GetOpenedHandleCounter(uint32_t *pCount_UL) {
   if (!mpDrvIF_X)
     return ZEPERR_INVALIDHANDLE;
   return CBoard::DrvSts2ZEPErr(mpDrvIF_X->GetBoardNoAwakeRefCount(pCount_UL));
+}
+
+// ---- Firmware upgrade ------------------------------------------------------------------------
+
+namespace {
+enum : uint32_t {
+  GW_FW_MICROCONTROLLER = 0,
+  GW_FW_SWITCH = 1,
+  GW_FW_SWITCH_CONFIG = 2,
+  GW_FW_NONE = 3,
+  FW_ID_FIRST_GATEWAY = 51,
+  FW_ID_LAST_GATEWAY = 67,
+  // The image's own version sits in the header's second word.
+  FW_IMAGE_VERSION_OFFSET = 4,
+  UC_VERSIONS_DIFFER = 0xFFFFFFFF,
+};
+
+uint32_t LittleEndianWord(const uint8_t *pBytes_UB) {
+  return static_cast<uint32_t>(pBytes_UB[0]) | static_cast<uint32_t>(pBytes_UB[1]) << 8 |
+         static_cast<uint32_t>(pBytes_UB[2]) << 16 | static_cast<uint32_t>(pBytes_UB[3]) << 24;
+}
+
+// Holds a locked named mutex until the end of the scope.
+class CHeldMutex {
+public:
+  explicit CHeldMutex(MutexWrapper_NS::CMutexWrapper<GATEWAY_MUTEXES_ID> &Mutex_X) : mMutex_X(Mutex_X) {}
+  ~CHeldMutex() { mMutex_X.ReleaseMutex(); }
+  CHeldMutex(const CHeldMutex &) = delete;
+  CHeldMutex &operator=(const CHeldMutex &) = delete;
+
+private:
+  MutexWrapper_NS::CMutexWrapper<GATEWAY_MUTEXES_ID> &mMutex_X;
+};
+} // namespace
+
+uint32_t CGateway::GetFwType(uint32_t FwId_UL) {
+  switch (FwId_UL) {
+  case 51:
+  case 66:
+    return GW_FW_SWITCH;
+  case 52:
+  case 67:
+    return GW_FW_SWITCH_CONFIG;
+  case 53:
+    return GW_FW_MICROCONTROLLER;
+  default:
+    return GW_FW_NONE;
+  }
+}
+
+int CGateway::CheckFwCompatibility(const uint8_t *pData_UB, uint32_t Size_UL) {
+  if (pData_UB == nullptr || Size_UL == 0 || !mpDrvIF_X)
+    return 0;
+  const uint32_t Id_UL = pData_UB[0];
+  switch (mpDrvIF_X->GetInfo().BoardModel_UL) {
+  case 74:
+  case 87:
+  case 88:
+  case 89:
+    return Id_UL == 51 || Id_UL == 52 || Id_UL == 53 ? 1 : 0;
+  case 101:
+    return Id_UL == 66 || Id_UL == 67 ? 1 : 0;
+  default:
+    return 0;
+  }
+}
+
+uint32_t CGateway::FirmwareUpgrade(uint8_t *pData_UB, uint32_t DataSize_UL, void (*pCompletionCallback)(unsigned int)) {
+  DBG_ENTER("DataSize_UL=%u", DataSize_UL);
+  FwUpgradeCallbackWrapper Wrapper_X(pCompletionCallback);
+  TSpecificNotifyProgressFunctor<FwUpgradeCallbackWrapper> Progress_X(
+      Wrapper_X, &FwUpgradeCallbackWrapper::TransmitFwUpgradeProgress);
+  if (pData_UB == nullptr || !CheckFwIntegrity(pData_UB, DataSize_UL) || !CheckFwCompatibility(pData_UB, DataSize_UL))
+    return ZEPERR_INCOHERENTDATA;
+  auto It = mMutexes_X.find(GATEWAY_MUTEX_FW_UPGRADE);
+  if (It == mMutexes_X.end() || !mpDrvIF_X) {
+    ZEP_ERROR("FW upgrade mutex not initialized");
+    return ZEPERR_FATALERROR;
+  }
+  if (It->second->WaitOn() != 0) {
+    ZEP_ERROR("Could not lock the firmware upgrade mutex");
+    return ZEPERR_RESOURCELOCKED;
+  }
+  CHeldMutex Held_X(*It->second);
+  const uint32_t Id_UL = pData_UB[0];
+  const uint32_t Type_UL = GetFwType(Id_UL);
+  if (Id_UL < FW_ID_FIRST_GATEWAY || Id_UL > FW_ID_LAST_GATEWAY || Type_UL == GW_FW_NONE)
+    return ZEPERR_OPERATIONFAILED;
+  uint32_t Result_UL = Type_UL == GW_FW_MICROCONTROLLER ? UpgradeMicrocontrollers(pData_UB, &Progress_X)
+                                                        : UpgradeSwitch(pData_UB, Type_UL, &Progress_X);
+  DBG_EXIT("Result_UL=%u", Result_UL);
+  return Result_UL;
+}
+
+uint32_t CGateway::UpgradeSwitch(uint8_t *pData_UB, uint32_t Type_UL, INotifyProgressFunctor *pProgress_X) {
+  const bool Firmware_B = Type_UL == GW_FW_SWITCH;
+  const FwImageHeader Header_X = FwImageHeader::Read(pData_UB);
+  MRPC *pMrpc_X = mpDrvIF_X->GetMrpc();
+  if (!pMrpc_X || !pMrpc_X->WriteSwitchFlash(pData_UB + FW_IMAGE_HEADER_SIZE, Header_X.PayloadSize_UL, 1,
+                                             Firmware_B ? MRPC_FLASH_ZONE_FIRMWARE : MRPC_FLASH_ZONE_CONFIGURATION,
+                                             nullptr, nullptr, pProgress_X)) {
+    ZEP_ERROR("%s", Firmware_B ? "\nError upgrading Switch firmware\n\n" : "\nError upgrading Switch config\n\n");
+    return ZEPERR_OPERATIONFAILED;
+  }
+  mpDrvIF_X->DriverProperty_SetValue(Firmware_B ? GWPROP_SWITCH_FW_WRITTEN : GWPROP_SWITCH_CFG_WRITTEN, 1);
+  mpDrvIF_X->TogglePartitionsIfReady();
+  uint32_t Shutdown_UL = 0;
+  mpDrvIF_X->DriverProperty_GetValue(DRVPROP_COMPONENT_NEED_SHUTDOWN, &Shutdown_UL);
+  mpDrvIF_X->DriverProperty_SetValue(DRVPROP_COMPONENT_NEED_SHUTDOWN, Shutdown_UL | (1u << Type_UL));
+  mpDrvIF_X->SetBoardState(GW_STATE_AFTER_UPGRADE);
+  if (mpDrvIF_X->Board_LoadFWVersions() != DRV_STS_SUCCESS) {
+    ZEP_ERROR("\nError Cannot load FW versions\n\n");
+    return ZEPERR_OPERATIONFAILED;
+  }
+  // The state is decided from the record: it must hold the versions just
+  // refreshed, not those of the open.
+  mpDrvIF_X->Board_LoadDriverProperties();
+  if (mpDrvIF_X->Board_SetupDriverState() != DRV_STS_SUCCESS) {
+    ZEP_ERROR("\nError Cannot setup driver state\n\n");
+    return ZEPERR_OPERATIONFAILED;
+  }
+  mpDrvIF_X->SetBoardState(GW_STATE_NEEDS_SHUTDOWN);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CGateway::UpgradeMicrocontrollers(uint8_t *pData_UB, INotifyProgressFunctor *pProgress_X) {
+  const FwImageHeader Header_X = FwImageHeader::Read(pData_UB);
+  uint32_t NbUc_UL = 1;
+  if (mpDrvIF_X->DriverProperty_GetValue(GWPROP_NB_UC, &NbUc_UL) != DRV_STS_SUCCESS)
+    NbUc_UL = 1;
+  uint32_t Result_UL = ZEPERR_NOERROR;
+  MRPC *pMrpc_X = mpDrvIF_X->GetMrpc();
+  for (uint32_t Index_UL = 0; Index_UL < NbUc_UL; ++Index_UL) {
+    DBG_INFO("Upgrade IAP UC %d...\n", static_cast<int>(Index_UL));
+    // Only the mezzanine's programming reports progress.
+    if (!pMrpc_X || !pMrpc_X->IAP_UpgradeMicrocode(Index_UL, pData_UB + FW_IMAGE_HEADER_SIZE, Header_X.PayloadSize_UL,
+                                                   1, nullptr, nullptr, Index_UL == 1 ? pProgress_X : nullptr)) {
+      ZEP_ERROR("\nError upgrading IAP UC\n\n");
+      Result_UL = ZEPERR_OPERATIONFAILED;
+      break;
+    }
+  }
+  mpDrvIF_X->SetBoardState(GW_STATE_AFTER_UPGRADE);
+  if (mpDrvIF_X->Board_LoadFWVersions() != DRV_STS_SUCCESS) {
+    ZEP_ERROR("\nError Cannot load FW versions\n\n");
+    return ZEPERR_OPERATIONFAILED;
+  }
+  // The state is decided from the record: it must hold the versions just
+  // refreshed, not those of the open.
+  mpDrvIF_X->Board_LoadDriverProperties();
+  uint32_t Version_UL = UC_VERSIONS_DIFFER;
+  mpDrvIF_X->DriverProperty_GetValue(GWPROP_UC_VERSION, &Version_UL);
+  if (Version_UL != LittleEndianWord(pData_UB + FW_IMAGE_VERSION_OFFSET)) {
+    ZEP_ERROR("\nError IAP UC versions BaseBoard and Mezza differ\n\n");
+    return ZEPERR_OPERATIONFAILED;
+  }
+  if (mpDrvIF_X->Board_SetupDriverState() != DRV_STS_SUCCESS) {
+    ZEP_ERROR("\nError Cannot setup driver state\n\n");
+    return ZEPERR_OPERATIONFAILED;
+  }
+  return Result_UL;
 }

@@ -68,6 +68,17 @@ public:
   uint32_t IsFwCheckDisabled(uint32_t Type_UL);
   uint32_t GetOpenedHandleCounter(uint32_t *pCount_UL);
 
+  // Gateway firmware type of an image identifier: 0 micro-controller, 1
+  // switch firmware, 2 switch configuration, 3 not a gateway image.
+  static uint32_t GetFwType(uint32_t FwId_UL);
+  // 1 when the image's identifier is one the device's model takes.
+  int CheckFwCompatibility(const uint8_t *pData_UB, uint32_t Size_UL);
+  // Checks and writes one image under the firmware-upgrade mutex: the
+  // switch images into the inactive partition (the device then needs a
+  // shutdown), the micro-controller image into every micro-controller.
+  // pCompletionCallback (may be null) gets the percentage done.
+  uint32_t FirmwareUpgrade(uint8_t *pData_UB, uint32_t DataSize_UL, void (*pCompletionCallback)(unsigned int));
+
   // A constant text of the model-name table: valid after the object is gone.
   const char *GetBoardName() const { return mpBoardName_c; }
   CGatewayDrvIF_NS::CGatewayDrvIF *GetGatewayDrvIF() { return mpDrvIF_X.get(); }
@@ -83,6 +94,8 @@ private:
   uint32_t CheckFirstReference(int Force_i);
   uint32_t OpenMutexes(uint32_t DeviceNumber_UL, int Flag_i);
   uint32_t ComponentBit(uint32_t Property_UL, uint32_t Type_UL);
+  uint32_t UpgradeSwitch(uint8_t *pData_UB, uint32_t Type_UL, INotifyProgressFunctor *pProgress_X);
+  uint32_t UpgradeMicrocontrollers(uint8_t *pData_UB, INotifyProgressFunctor *pProgress_X);
   // Mutex 0, or null with a message.
   Mutex_T *GeneralMutex();
 

@@ -6,6 +6,9 @@
 #include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBoardStore.h"
+#include "sim/core/SimFirmware.h"
+
+#include <cerrno>
 
 #include <cstring>
 
@@ -46,8 +49,20 @@ uint8_t Xor(const uint8_t *pBytes_UB, uint32_t Count_UL) {
   return Sum_UB;
 }
 
+// What the test asked of the bootloader (refusals), and the log of the
+// bytes it received.
+struct CArmContext {
+  const char *pNamespace_c;
+  uint32_t Device_UL;
+  SimState_NS::SimDevice &Device_X;
+  SimFirmware_NS::SimFirmwareState *pTest_X;
+};
+
 // One byte sent to the bootloader.
-void Receive(CSimBoardStore &Store_X, SimArm &Arm_X, uint8_t Byte_UB) {
+void Receive(CSimBoardStore &Store_X, SimArm &Arm_X, uint8_t Byte_UB, CArmContext &Context_X) {
+  SimFirmware_NS::SimFirmwareState *pTest_X = Context_X.pTest_X;
+  if (pTest_X != nullptr && pTest_X->ArmLogBytes_UL < sizeof(pTest_X->pArmLog_UB))
+    pTest_X->pArmLog_UB[pTest_X->ArmLogBytes_UL++] = Byte_UB;
   if (Arm_X.CommandBytes_UL < sizeof(Arm_X.pCommand_UB))
     Arm_X.pCommand_UB[Arm_X.CommandBytes_UL++] = Byte_UB;
   uint8_t *pCmd_UB = Arm_X.pCommand_UB;
@@ -58,6 +73,14 @@ void Receive(CSimBoardStore &Store_X, SimArm &Arm_X, uint8_t Byte_UB) {
   };
   switch (Arm_X.Phase_UL) {
   case PHASE_SYNC:
+    if (Byte_UB == 0x7F && pTest_X != nullptr && pTest_X->ArmSyncRefusals_UL != 0) {
+      // A bootloader that does not synchronise yet.
+      if (pTest_X->ArmSyncRefusals_UL != 0xFFFFFFFF)
+        --pTest_X->ArmSyncRefusals_UL;
+      Answer(Arm_X, NACK);
+      Arm_X.CommandBytes_UL = 0;
+      return;
+    }
     if (Byte_UB == 0x7F) {
       Answer(Arm_X, ACK);
       Next(PHASE_COMMAND);
@@ -74,23 +97,22 @@ void Receive(CSimBoardStore &Store_X, SimArm &Arm_X, uint8_t Byte_UB) {
     }
     if (Got_UL < 2)
       return;
-    if ((pCmd_UB[0] ^ pCmd_UB[1]) != 0xFF || (pCmd_UB[0] != 0x31 && pCmd_UB[0] != 0x11 && pCmd_UB[0] != 0x43 &&
-                                                pCmd_UB[0] != 0x44)) {
+    // The bootloader answers only the commands the library sends: erase
+    // (0x43), write (0x31) and read (0x11) memory.
+    if ((pCmd_UB[0] ^ pCmd_UB[1]) != 0xFF || (pCmd_UB[0] != 0x31 && pCmd_UB[0] != 0x11 && pCmd_UB[0] != 0x43)) {
       Answer(Arm_X, NACK);
       Next(PHASE_COMMAND);
       return;
     }
     Answer(Arm_X, ACK);
     Arm_X.Length_UL = pCmd_UB[0]; // remembers the command
-    Next(pCmd_UB[0] == 0x43 || pCmd_UB[0] == 0x44 ? PHASE_ERASE : PHASE_ADDRESS);
+    Next(pCmd_UB[0] == 0x43 ? PHASE_ERASE : PHASE_ADDRESS);
     return;
   case PHASE_ERASE: {
-    // Global erase only: 0xFF 0x00 (0x43) or 0xFF 0xFF 0x00 (0x44).
-    uint32_t Needed_UL = Arm_X.Length_UL == 0x43 ? 2 : 3;
-    if (Got_UL < Needed_UL)
+    // Global erase only: 0xFF and its complement.
+    if (Got_UL < 2)
       return;
-    bool Global_B = Arm_X.Length_UL == 0x43 ? (pCmd_UB[0] == 0xFF && pCmd_UB[1] == 0x00)
-                                              : (pCmd_UB[0] == 0xFF && pCmd_UB[1] == 0xFF && pCmd_UB[2] == 0x00);
+    bool Global_B = pCmd_UB[0] == 0xFF && pCmd_UB[1] == 0x00;
     if (Global_B)
       Store_X.Erase(SIM_REGION_ARM_FLASH, 0, SIM_REGION_BYTES[SIM_REGION_ARM_FLASH]);
     Answer(Arm_X, Global_B ? ACK : NACK);
@@ -116,8 +138,19 @@ void Receive(CSimBoardStore &Store_X, SimArm &Arm_X, uint8_t Byte_UB) {
     uint32_t Count_UL = static_cast<uint32_t>(pCmd_UB[0]) + 1;
     if (Got_UL < Count_UL + 2)
       return;
-    bool Ok_B = Xor(pCmd_UB, Count_UL + 1) == pCmd_UB[Count_UL + 1] &&
-                Store_X.Program(SIM_REGION_ARM_FLASH, Arm_X.Address_UL, pCmd_UB + 1, Count_UL);
+    bool Ok_B = Xor(pCmd_UB, Count_UL + 1) == pCmd_UB[Count_UL + 1];
+    if (Ok_B && pTest_X != nullptr && pTest_X->ArmNackWriteBlock_UL != 0 &&
+        ++pTest_X->ArmWriteBlocks_UL == pTest_X->ArmNackWriteBlock_UL)
+      Ok_B = false;
+    if (Ok_B) {
+      uint32_t Accepted_UL =
+          SimFirmware_NS::AcceptUpgradeBytes(Context_X.pNamespace_c, Context_X.Device_UL, Context_X.Device_X, Count_UL);
+      Store_X.Program(SIM_REGION_ARM_FLASH, Arm_X.Address_UL, pCmd_UB + 1, Accepted_UL);
+      if (Accepted_UL != Count_UL) {
+        Next(PHASE_SYNC); // the power went
+        return;
+      }
+    }
     Answer(Arm_X, Ok_B ? ACK : NACK);
     Next(PHASE_COMMAND);
     return;
@@ -146,10 +179,14 @@ void Receive(CSimBoardStore &Store_X, SimArm &Arm_X, uint8_t Byte_UB) {
 
 } // namespace
 
-int ArmUartRegister(CSimBoardStore &Store_X, IOCTL_REGISTER_ACCESS_PARAM *pParam_X);
+int ArmUartRegister(CSimBoardStore &Store_X, IOCTL_REGISTER_ACCESS_PARAM *pParam_X, const char *pNamespace_c,
+                    uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
 
-int ArmUartRegister(CSimBoardStore &Store_X, IOCTL_REGISTER_ACCESS_PARAM *pParam_X) {
+int ArmUartRegister(CSimBoardStore &Store_X, IOCTL_REGISTER_ACCESS_PARAM *pParam_X, const char *pNamespace_c,
+                    uint32_t Device_UL, SimState_NS::SimDevice &Device_X) {
   SimArm &Arm_X = Store_X.State().Arm_X;
+  SimFirmware_NS::CSimFirmwareStore Test_X(pNamespace_c, Device_UL);
+  CArmContext Context_X{pNamespace_c, Device_UL, Device_X, Test_X.IsValid() ? &Test_X.State() : nullptr};
   bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
   if (pParam_X->Operation_UL != REGISTER_ACCESS_GET && !Write_B)
     return DRV_STS_BAD_ARG;
@@ -165,17 +202,26 @@ int ArmUartRegister(CSimBoardStore &Store_X, IOCTL_REGISTER_ACCESS_PARAM *pParam
       Arm_X.Phase_UL = PHASE_COMMAND;
   }
   if (pParam_X->Offset_UL == ARM_UART_REG_STATUS) {
-    pParam_X->Value_UL = Arm_X.RxCount_UL != 0 ? ARM_UART_STATUS_RX_READY : 0;
+    // The transmitter is always ready and done at once.
+    // After a byte was taken the next one shows only a byte time later:
+    // one status read sees the receiver empty.
+    bool Gap_B = Context_X.pTest_X != nullptr && Context_X.pTest_X->ArmJustRead_UL;
+    if (Gap_B)
+      Context_X.pTest_X->ArmJustRead_UL = 0;
+    pParam_X->Value_UL = (Arm_X.RxCount_UL != 0 && !Gap_B ? ARM_UART_STATUS_RX_READY : 0) | ARM_UART_STATUS_TX_READY |
+                         ARM_UART_STATUS_TX_COMPLETE;
     return DRV_STS_SUCCESS;
   }
   if (Write_B) {
-    Receive(Store_X, Arm_X, static_cast<uint8_t>(pParam_X->Value_UL));
-    return DRV_STS_SUCCESS;
+    Receive(Store_X, Arm_X, static_cast<uint8_t>(pParam_X->Value_UL), Context_X);
+    return Device_X.Removed_UL ? -ENODEV : static_cast<int>(DRV_STS_SUCCESS);
   }
   if (Arm_X.RxCount_UL == 0) {
     pParam_X->Value_UL = 0;
     return DRV_STS_SUCCESS;
   }
+  if (Context_X.pTest_X != nullptr)
+    Context_X.pTest_X->ArmJustRead_UL = 1;
   pParam_X->Value_UL = Arm_X.pRx_UB[Arm_X.RxHead_UL];
   Arm_X.RxHead_UL = (Arm_X.RxHead_UL + 1) % sizeof(Arm_X.pRx_UB);
   Arm_X.RxCount_UL--;

@@ -20,12 +20,13 @@ namespace SimBoardModels_NS {
 int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB, const char *pDriverName_c = nullptr);
 int BramStatus(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
 int NorFlash(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
-int FwProm(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
+// Writes are upgrade bytes: a power cut (SimFirmware.h) may stop them.
+int FwProm(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB, SimState_NS::SimDevice &Device_X);
 int ArmCommand(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
 
 // True when the register belongs to a board model, which then answered the
 // access in *pResult_i.
-bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, const SimState_NS::SimDevice &Device_X,
+bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X,
                    SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
 
 // The controller's upgrade runs on the virtual clock: while it runs, a timed

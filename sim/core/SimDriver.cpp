@@ -106,7 +106,8 @@ int Register(SimRequest &Request_X) {
     return DRV_STS_BAD_ARG;
   int BoardResult_i = 0;
   const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(Request_X.pDevice_X->pDriverName_c);
-  if (pModel_X != nullptr && pModel_X->Register(Request_X.pShared_X, Request_X.Device_UL, pParam_X, &BoardResult_i))
+  if (pModel_X != nullptr && pModel_X->Register(Request_X.pNamespace_c, Request_X.pShared_X, Request_X.Device_UL, pParam_X,
+                                             &BoardResult_i))
     return BoardResult_i;
   if (SimBoardModels_NS::BoardRegister(Request_X.pNamespace_c, Request_X.Device_UL, *Request_X.pDevice_X, pParam_X,
                                        &BoardResult_i))
@@ -663,7 +664,7 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
   case IOCTL_NOR_FLASH:
     return SimBoardModels_NS::NorFlash(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
   case IOCTL_FW_PROM:
-    return SimBoardModels_NS::FwProm(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
+    return SimBoardModels_NS::FwProm(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB, *Request_X.pDevice_X);
   case IOCTL_ARM_COMMAND: {
     // The board model answers its own commands; the ARM's common ones follow.
     auto *pArm_X = reinterpret_cast<BoardProtocol_NS::ARM_COMMAND_RECORD *>(pRecord_UB);

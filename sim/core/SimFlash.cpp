@@ -4,6 +4,9 @@
 
 #include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 #include "sim/core/SimBoardModels.h"
+#include "sim/core/SimFirmware.h"
+
+#include <cerrno>
 #include "sim/core/SimBoardStore.h"
 
 #include <cstring>
@@ -44,7 +47,7 @@ int NorFlash(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB) 
   }
 }
 
-int FwProm(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB) {
+int FwProm(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB, SimState_NS::SimDevice &Device_X) {
   FW_PROM_RECORD &Record_X = *reinterpret_cast<FW_PROM_RECORD *>(pRecord_UB);
   if (Record_X.Size_UL != sizeof(FW_PROM_RECORD))
     return DRV_STS_BAD_ARG;
@@ -62,11 +65,13 @@ int FwProm(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB) {
                                                                                    : DRV_STS_BAD_ARG;
   case FW_PROM_OP_START_OF_UPDATE:
     State_X.PromUpdating_UL = 1;
+    SimFirmware_NS::PromUpdate(pNamespace_c, Device_UL, Record_X.WordAddress_UL, true);
     return DRV_STS_SUCCESS;
   case FW_PROM_OP_END_OF_UPDATE:
     if (!State_X.PromUpdating_UL)
       return DRV_STS_BAD_STATE;
     State_X.PromUpdating_UL = 0;
+    SimFirmware_NS::PromUpdate(pNamespace_c, Device_UL, Record_X.WordAddress_UL, false);
     return DRV_STS_SUCCESS;
   case FW_PROM_OP_ERASE:
     if (!State_X.PromUpdating_UL)
@@ -80,8 +85,13 @@ int FwProm(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB) {
       return DRV_STS_BAD_STATE;
     if (Bytes_ULL > FW_PROM_DATA_BYTES)
       return DRV_STS_BAD_ARG;
-    return Store_X.Program(SIM_REGION_PROM, Offset_ULL, Record_X.pData_UB, Bytes_ULL) ? DRV_STS_SUCCESS
-                                                                                      : DRV_STS_BAD_ARG;
+    {
+      uint32_t Accepted_UL = SimFirmware_NS::AcceptUpgradeBytes(pNamespace_c, Device_UL, Device_X,
+                                                                static_cast<uint32_t>(Bytes_ULL));
+      if (!Store_X.Program(SIM_REGION_PROM, Offset_ULL, Record_X.pData_UB, Accepted_UL))
+        return DRV_STS_BAD_ARG;
+      return Accepted_UL == Bytes_ULL ? static_cast<int>(DRV_STS_SUCCESS) : -ENODEV;
+    }
   default:
     return DRV_STS_BAD_ARG;
   }
@@ -230,9 +240,10 @@ uint16_t BusRead(CSimBoardStore &Store_X, uint32_t Device_UL, const SimRegisterF
 } // namespace
 
 // The flash registers and the ARM serial port live on the first family only.
-int ArmUartRegister(CSimBoardStore &Store_X, SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X);
+int ArmUartRegister(CSimBoardStore &Store_X, SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+                    const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
 
-bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, const SimState_NS::SimDevice &Device_X,
+bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X,
                    IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i) {
   if (std::strncmp(Device_X.pDriverName_c, "kavra-quarl", 11) != 0 || pParam_X->Bar_UL != NOR_FLASH_REG_BAR)
     return false;
@@ -247,7 +258,7 @@ bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, const SimState_
     return true;
   }
   if (Uart_B) {
-    *pResult_i = ArmUartRegister(Store_X, pParam_X);
+    *pResult_i = ArmUartRegister(Store_X, pParam_X, pNamespace_c, Device_UL, Device_X);
     return true;
   }
   SimRegisterFlash &Flash_X = Store_X.State().RegisterFlash_X;

@@ -3,8 +3,10 @@
 #include "driver/Gateway/DrvIFGateway/GatewayDrvProtocol.h"
 #include "sim/core/SimBoardSet.h"
 #include "sim/core/SimBoardStore.h"
+#include "sim/core/SimFirmware.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 using namespace GatewayDrvProtocol_NS;
@@ -78,15 +80,26 @@ uint32_t RunFrame(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::Sim
     UcWord(Device_X, Uc_UL, SIM_GW_UC_PENDING_ADDRESS) = Address_UL;
     UcWord(Device_X, Uc_UL, SIM_GW_UC_PENDING_LENGTH) = Length_UL;
     return RETURN_SUCCESS;
-  case IAP_OP_WRITE:
+  case IAP_OP_WRITE: {
     if (Bytes_UL < 8 + Length_UL || !FlashOffset(Uc_UL, Address_UL, Length_UL, &Offset_ULL) || !Store_X.IsValid())
       return RETURN_FAILED;
-    return Store_X.Program(SimBoardStore_NS::SIM_REGION_FLASH_0, Offset_ULL, pFrame_UB + 8, Length_UL)
-               ? RETURN_SUCCESS
-               : RETURN_FAILED;
+    // Code and check code are upgrade bytes (a power cut may stop them).
+    uint32_t Accepted_UL = Length_UL;
+    if (Address_UL >= IAP_USER_CODE_ADDRESS && Address_UL < IAP_FAB_INFO_ADDRESS) {
+      UcWord(Device_X, Uc_UL, SIM_GW_UC_PROGRAMMED) = 1;
+      Accepted_UL = SimFirmware_NS::AcceptUpgradeBytes(pNamespace_c, Device_UL, Device_X, Length_UL);
+    } else if (Address_UL >= IAP_HW_CHECK_CODE_ADDRESS) {
+      UcWord(Device_X, Uc_UL, SIM_GW_UC_PROGRAMMED) = 1;
+    }
+    if (!Store_X.Program(SimBoardStore_NS::SIM_REGION_FLASH_0, Offset_ULL, pFrame_UB + 8, Accepted_UL))
+      return RETURN_FAILED;
+    return Accepted_UL == Length_UL ? RETURN_SUCCESS : RETURN_FAILED;
+  }
   case IAP_OP_ERASE_PAGES: {
     // The count of pages travels in the length field.
     uint32_t First_UL = Address_UL & ~(IAP_PAGE_BYTES - 1);
+    if (First_UL >= IAP_USER_CODE_ADDRESS && (First_UL < IAP_FAB_INFO_ADDRESS || First_UL >= IAP_HW_CHECK_CODE_ADDRESS))
+      UcWord(Device_X, Uc_UL, SIM_GW_UC_PROGRAMMED) = 1;
     if (!FlashOffset(Uc_UL, First_UL, Length_UL * IAP_PAGE_BYTES, &Offset_ULL) || !Store_X.IsValid())
       return RETURN_FAILED;
     return Store_X.Erase(SimBoardStore_NS::SIM_REGION_FLASH_0, Offset_ULL, Length_UL * IAP_PAGE_BYTES)
@@ -100,7 +113,7 @@ uint32_t RunFrame(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::Sim
     UcWord(Device_X, Uc_UL, SIM_GW_UC_ZONE) = IAP_ZONE_IAP_CODE;
     return RETURN_SUCCESS;
   case IAP_OP_GO_TO_USER_CODE:
-    UcWord(Device_X, Uc_UL, SIM_GW_UC_ZONE) = IAP_ZONE_USER_CODE;
+    RestartMicrocontroller(pNamespace_c, Device_UL, Device_X, Uc_UL);
     return RETURN_SUCCESS;
   default:
     return RETURN_FAILED;
@@ -158,6 +171,30 @@ uint32_t I2CTransfer(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::
 
 } // namespace
 
+uint32_t &MicrocontrollerWord(SimState_NS::SimDevice &Device_X, uint32_t Uc_UL, uint32_t Field_UL) {
+  return UcWord(Device_X, Uc_UL, Field_UL);
+}
+
+void RestartMicrocontroller(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X,
+                            uint32_t Uc_UL) {
+  if (!UcWord(Device_X, Uc_UL, SIM_GW_UC_PROGRAMMED)) {
+    UcWord(Device_X, Uc_UL, SIM_GW_UC_ZONE) = IAP_ZONE_USER_CODE;
+    return;
+  }
+  SimBoardStore_NS::CSimBoardStore Store_X(pNamespace_c, Device_UL);
+  uint64_t Offset_ULL = 0;
+  uint32_t Check_UL = 0, pCode_UL[2] = {};
+  if (!Store_X.IsValid() || !FlashOffset(Uc_UL, IAP_HW_CHECK_CODE_ADDRESS, 4, &Offset_ULL) ||
+      !Store_X.Read(SimBoardStore_NS::SIM_REGION_FLASH_0, Offset_ULL, &Check_UL, 4) || Check_UL != IAP_HW_CHECK_CODE ||
+      !FlashOffset(Uc_UL, IAP_USER_CODE_ADDRESS, 8, &Offset_ULL) ||
+      !Store_X.Read(SimBoardStore_NS::SIM_REGION_FLASH_0, Offset_ULL, pCode_UL, 8)) {
+    UcWord(Device_X, Uc_UL, SIM_GW_UC_ZONE) = IAP_ZONE_IAP_CODE;
+    return;
+  }
+  UcWord(Device_X, Uc_UL, SIM_GW_UC_ZONE) = IAP_ZONE_USER_CODE;
+  UcWord(Device_X, Uc_UL, SIM_GW_UC_VERSION) = pCode_UL[1];
+}
+
 bool IsGatewayDevice(const SimState_NS::SimDevice &Device_X) {
   return std::strcmp(Device_X.pDriverName_c, "kavra-gwy") == 0 ||
          std::strcmp(Device_X.pDriverName_c, "kavra-mbs") == 0;
@@ -169,6 +206,16 @@ void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoard
   Device_X.pProperty_UL[GWPROP_NB_UC] = Entry_X.GatewayUc_UL;
   if (std::strcmp(Device_X.pDriverName_c, "kavra-gwy") == 0)
     Device_X.pProperty_UL[GWPROP_CAPABILITIES] = GW_CAP_TOF_SYNC_SIGNAL;
+  // The switch's flash partitions; partition 0 of each kind runs.
+  Device_X.pProperty_UL[GWPROP_CFG_PARTITION_0] = SimFirmware_NS::SIM_SWITCH_CFG_PARTITION_0;
+  Device_X.pProperty_UL[GWPROP_CFG_PARTITION_1] = SimFirmware_NS::SIM_SWITCH_CFG_PARTITION_1;
+  Device_X.pProperty_UL[GWPROP_FW_PARTITION_0] = SimFirmware_NS::SIM_SWITCH_FW_PARTITION_0;
+  Device_X.pProperty_UL[GWPROP_FW_PARTITION_1] = SimFirmware_NS::SIM_SWITCH_FW_PARTITION_1;
+  if (Device_X.pProperty_UL[DRVPROP_BOARD_MODEL] == 101) {
+    uint8_t *pGas_UB = reinterpret_cast<uint8_t *>(&Device_X.pRegister_UL[1][0x2000 / 4]);
+    pGas_UB[80] = 8; // firmware partition 0 runs
+    pGas_UB[78] = 6; // configuration partition 0 runs
+  }
   for (uint32_t Uc_UL = 0; Uc_UL < SIM_GW_MAX_UC; ++Uc_UL) {
     UcWord(Device_X, Uc_UL, SIM_GW_UC_ZONE) = IAP_ZONE_USER_CODE;
     UcWord(Device_X, Uc_UL, SIM_GW_UC_VERSION) = DEFAULT_UC_VERSION;
@@ -185,6 +232,12 @@ bool SwitchRegister(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::S
     return false;
   Word(Device_X, MRPC_REGION_COMMAND) = pParam_X->Value_UL;
   uint32_t Return_UL = RETURN_FAILED;
+  if (SimFirmware_NS::SwitchCommand(pNamespace_c, Device_UL, Device_X, pParam_X->Value_UL & 0xFF, &Return_UL)) {
+    Word(Device_X, MRPC_REGION_RETURN_VALUE) = Return_UL;
+    Word(Device_X, MRPC_REGION_STATUS) = MRPC_STATUS_DONE;
+    *pResult_i = Device_X.Removed_UL ? -ENODEV : static_cast<int>(DRV_STS_SUCCESS);
+    return true;
+  }
   switch (pParam_X->Value_UL & 0xFF) {
   case MRPC_CMD_I2C:
     Return_UL = I2CTransfer(pNamespace_c, Device_UL, Device_X);
@@ -213,7 +266,8 @@ bool SwitchRegister(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::S
   }
   Word(Device_X, MRPC_REGION_RETURN_VALUE) = Return_UL;
   Word(Device_X, MRPC_REGION_STATUS) = MRPC_STATUS_DONE;
-  *pResult_i = DRV_STS_SUCCESS;
+  // A power cut during the call: the device is gone.
+  *pResult_i = Device_X.Removed_UL ? -ENODEV : static_cast<int>(DRV_STS_SUCCESS);
   return true;
 }
 

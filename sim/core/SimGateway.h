@@ -46,6 +46,9 @@ enum : uint32_t {
   SIM_GW_UC_STATUS_WORD_2 = 0x18,
   SIM_GW_UC_STATUS_WORD_3 = 0x1C,
   SIM_GW_UC_TOF_COUNT = 0x20,
+  // Non-zero once its user code or hardware check code was erased or
+  // written: it then starts its user code only with the check code there.
+  SIM_GW_UC_PROGRAMMED = 0x24,
   SIM_GW_MAX_UC = 2,
 };
 
@@ -60,5 +63,13 @@ void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoard
 // answered it in *pResult_i.
 bool SwitchRegister(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X,
                     SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
+
+// A field of micro-controller Uc_UL's state.
+uint32_t &MicrocontrollerWord(SimState_NS::SimDevice &Device_X, uint32_t Uc_UL, uint32_t Field_UL);
+// What micro-controller Uc_UL runs after a restart: its user code (with the
+// version in the user code's second word) when it was never reprogrammed or
+// its hardware check code is there, else its IAP code.
+void RestartMicrocontroller(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X,
+                            uint32_t Uc_UL);
 
 } // namespace SimGateway_NS

@@ -32,8 +32,10 @@ TEST_F(DbgTest, ConfigFileRules) {
   const ConfigCase Cases[] = {
       {"DbgMask=240", 0x240},       {"DbgMask=240\nOther=1\n", 0x240},
       {"DbgMask=0x1f", 0x1f},       {"DbgMask=FFFFFFFF", 0xFFFFFFFF},
-      {"\nDbgMask=240", 0},         {" DbgMask=240", 0},
-      {"# comment\nDbgMask=1", 0},  {"dbgmask=1", 0},
+      {"\nDbgMask=240", 0x240},     {" DbgMask=240", 0},
+      {"# comment\nDbgMask=1", 1},  {"dbgmask=1", 0},
+      {"# DbgMask=0x5\n", 0},       {"DbgMask= 0X1f\nDbgMask=2", 0x1f},
+      {"DbgMask=123456789", 0x23456789}, {"DbgMask=0x10000000000000000", 0},
       {"DbgMask=", 0},              {"DbgMask=zz", 0},
       {"", 0},
   };

@@ -104,7 +104,7 @@ public:
   uint32_t GetTimeCode(uint32_t Source_UL, int32_t *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X);
   uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL, void (*pProgress)(uint32_t));
   // The output mode of a TX channel: test pattern or the stream's source.
-  uint32_t SetTxOutput(uint32_t Tx_UL, uint32_t Mode_UL);
+  uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL) override;
   uint32_t ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) override;
 
   // ---- ISdiBrd: capabilities -------------------------------------------------------------
@@ -226,6 +226,8 @@ public:
   uint32_t SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL,
                                       uint32_t SubIndex_UL) override;
   uint32_t SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) override;
+  uint32_t SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) override;
+  uint32_t SDI_MuxPlaylist(CBrdSdiSlot *pSlot) override;
 
   static constexpr uint32_t BRDEXT_ID = 0x02000000;
   static constexpr uint32_t VERSION_WORD = 0x06020001;

@@ -733,9 +733,10 @@ uint32_t CQuarlABoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
   return ZEPERR_NOERROR;
 }
 
-uint32_t CQuarlABoard::SetTxOutput(uint32_t Tx_UL, uint32_t Mode_UL) {
-  if (Tx_UL >= QUARLA_NB_CHANNELS || !mpShared_X || !mpDrvIF_X)
+uint32_t CQuarlABoard::SetTxOutput(int Tx_i, uint32_t Mode_UL) {
+  if (Tx_i < 0 || static_cast<uint32_t>(Tx_i) >= QUARLA_NB_CHANNELS || !mpShared_X || !mpDrvIF_X)
     return ZEPERR_BADARG;
+  const uint32_t Tx_UL = static_cast<uint32_t>(Tx_i);
   mpShared_X->pTxOutputMode_E[Tx_UL] = Mode_UL;
   uint32_t Value_UL = 0;
   uint32_t Shadow_UL = QUARLA_SHADOW_TX_CMD_0 + Tx_UL;

@@ -44,6 +44,11 @@ uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL,
     ZEP_ERROR("Invalid data at %08xh in playlist%d", 0u, Playlist_i);
     return MALFORMED;
   }
+  // A playlist ends where its header says when that lies within what was
+  // filled: a looped-back transmit buffer is delivered whole.
+  const uint32_t Declared_UL = Long(pBuffer_UB);
+  if (Declared_UL >= HEADER_BYTES && Declared_UL < Filling_UL)
+    Filling_UL = Declared_UL;
   uint32_t Pos_UL = HEADER_BYTES, n = Filling_UL - HEADER_BYTES;
   uint32_t Line_UL = 0;
   bool Context_B = false, Hanc_B = false;

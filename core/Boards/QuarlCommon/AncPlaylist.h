@@ -60,8 +60,9 @@ struct DEMUX_CONTEXT {
   std::function<bool(uint32_t)> ValidLine; // the line check of the standard
 };
 
-// Walks Filling_UL bytes of a received playlist (at most Size_UL): 0, 13 for
-// a malformed playlist, or the sink's error. *pLastLine_UL: the last line seen.
+// Walks Filling_UL bytes of a received playlist (at most Size_UL; fewer when
+// its first word names a smaller size of at least the header): 0, 13 for a
+// malformed playlist, or the sink's error. *pLastLine_UL: the last line seen.
 uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL, const DEMUX_CONTEXT &Context_X,
                IPlaylistSink &Sink_X, uint32_t *pLastLine_UL);
 

@@ -121,6 +121,27 @@ uint32_t CGatewayDrvIF::Board_SetupDriverState() {
   return DriverStatus();
 }
 
+uint32_t CGatewayDrvIF::TogglePartitionsIfReady() {
+  uint32_t Configuration_UL = 0, Firmware_UL = 0;
+  uint32_t Status_UL = DriverProperty_GetValue(GWPROP_SWITCH_CFG_WRITTEN, &Configuration_UL);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Status_UL;
+  Status_UL = DriverProperty_GetValue(GWPROP_SWITCH_FW_WRITTEN, &Firmware_UL);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Status_UL;
+  bool Toggle_B = (Configuration_UL && Firmware_UL) || mInfo_X.SwitchCfgVersion_UL == mInfo_X.SwitchCfgRequired_UL ||
+                  mInfo_X.SwitchFwVersion_UL == mInfo_X.SwitchFwRequired_UL;
+  if (!Toggle_B)
+    return DRV_STS_SUCCESS;
+  if (!mpMrpc_X || !mpMrpc_X->ToggleFlashPartition(Firmware_UL ? 1 : 0, Configuration_UL ? 1 : 0)) {
+    ZEP_ERROR("\nError toggling partition(s)\n\n");
+    return DRV_STS_FAILED;
+  }
+  DriverProperty_SetValue(GWPROP_SWITCH_CFG_WRITTEN, 0);
+  DriverProperty_SetValue(GWPROP_SWITCH_FW_WRITTEN, 0);
+  return DRV_STS_SUCCESS;
+}
+
 uint32_t CGatewayDrvIF::Board_ReadSSN(uint32_t *pWord1_UL, uint32_t *pWord2_UL, uint32_t *pWord3_UL,
                                       uint32_t *pWord4_UL) {
   if (!pWord1_UL || !pWord2_UL || !pWord3_UL || !pWord4_UL) {

@@ -55,6 +55,9 @@ public:
   uint32_t Board_LoadFWVersions();
   // After an upgrade (board state 4): ready, or firmware mismatch.
   uint32_t Board_SetupDriverState();
+  // Activates the switch images written and not yet activated (properties
+  // 357, 358) when both are written or the versions already match.
+  uint32_t TogglePartitionsIfReady();
   uint32_t Board_ReadSSN(uint32_t *pWord1_UL, uint32_t *pWord2_UL, uint32_t *pWord3_UL, uint32_t *pWord4_UL);
 
   MRPC *GetMrpc() { return mpMrpc_X.get(); }

@@ -25,6 +25,12 @@ enum GATEWAY_DRVPROP : uint32_t {
   GWPROP_350 = 350,
   GWPROP_CAPABILITIES = 351,
   GWPROP_NB_UC = 352,
+  // Flash addresses of the switch partitions: configuration 0 and 1,
+  // firmware 0 and 1.
+  GWPROP_CFG_PARTITION_0 = 353,
+  GWPROP_CFG_PARTITION_1 = 354,
+  GWPROP_FW_PARTITION_0 = 355,
+  GWPROP_FW_PARTITION_1 = 356,
   GWPROP_SWITCH_CFG_WRITTEN = 357,
   GWPROP_SWITCH_FW_WRITTEN = 358,
 };
@@ -74,6 +80,53 @@ enum MRPC_COMMAND : uint32_t {
   MRPC_CMD_GAS_READ = 41,
 };
 
+// Command 5: the first byte of input word 0 is the sub-command.
+enum MRPC_FW_SUBCOMMAND : uint32_t {
+  MRPC_FW_SUB_DOWNLOAD_STATUS = 0,
+  MRPC_FW_SUB_DOWNLOAD = 1,
+  MRPC_FW_SUB_TOGGLE = 2,
+  MRPC_FW_SUB_PARTITION_INFO = 5,
+};
+// The download of command 5 never activates the image itself.
+enum : uint32_t { MRPC_FW_ACTIVATION_OPTION = 1 };
+// Download block header: word 0 sub-command and activation option, then the
+// block's offset in the image, the image's length and the block's length.
+enum : uint32_t {
+  MRPC_FW_DOWNLOAD_HEADER_BYTES = 16,
+  MRPC_FW_MAX_BLOCK_BYTES = 1000,
+};
+// Download status (output bits 0-7) and background status (bits 8-15).
+enum MRPC_FIRMWARE_UPGRADER_DOWNLOAD_STATUS : uint32_t {
+  MRPC_DL_READY = 0,
+  MRPC_DL_IN_PROGRESS = 1,
+  MRPC_DL_HEADER_INCORRECT = 2,
+  MRPC_DL_OFFSET_INCORRECT = 3,
+  MRPC_DL_CRC_INCORRECT = 4,
+  MRPC_DL_LENGTH_MISMATCH = 5,
+  MRPC_DL_HARDWARE_ERROR = 6,
+  MRPC_DL_COMPLETED_ACTIVATED = 7,
+  MRPC_DL_COMPLETED_FIRMWARE = 8,
+  MRPC_DL_COMPLETED_CONFIGURATION = 9,
+  MRPC_DL_TIMEOUT = 14,
+};
+enum MRPC_FIRMWARE_UPGRADER_BACKGROUND_PROCESS_STATUS : uint32_t {
+  MRPC_BG_IDLE = 0,
+  MRPC_BG_BURNING = 1,
+  MRPC_BG_BURNED = 2,
+  MRPC_BG_ERROR = 4,
+};
+// Partition information (variants other than 1): 134 output words, the
+// running partitions in word 130 (firmware bits 16-23, configuration 24-31).
+enum : uint32_t {
+  MRPC_PARTITION_INFO_WORDS = 134,
+  MRPC_PARTITION_INFO_WORD = 130,
+};
+// The flash zones of the switch.
+enum MRPC_FLASH_ZONE_TYPE : uint32_t {
+  MRPC_FLASH_ZONE_CONFIGURATION = 0,
+  MRPC_FLASH_ZONE_FIRMWARE = 1,
+};
+
 // The I2C record of command 1, least significant byte first.
 struct MRPC_INPUT_DATA_I2C {
   uint8_t SubCommand_UB;    // 0 read, 1 write
@@ -120,6 +173,9 @@ enum : uint32_t {
   IAP_MAX_PAYLOAD_BYTES = 256,
   IAP_BUSY_FLAG_OFFSET = 0x99,
   IAP_STATUS_BYTES = 20,
+  // The hardware check code, erased while the user code is rewritten.
+  IAP_HW_CHECK_CODE_ADDRESS = 0x0801FC00,
+  IAP_HW_CHECK_CODE = 0x49415030,
 };
 
 // The fabrication information record at the start of the micro-controller's

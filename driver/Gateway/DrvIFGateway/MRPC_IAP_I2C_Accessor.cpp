@@ -1,9 +1,11 @@
 #include "driver/Gateway/DrvIFGateway/MRPC_IAP_I2C_Accessor.h"
 #include "driver/Gateway/DrvIFGateway/MRPC_I2C_Accessor.h"
+#include "driver/Gateway/DrvIFGateway/SplitBuffer.h"
 #include "driver/Gateway/DrvIFGateway/Timeout.h"
 #include "driver/Repository/DrvIF/Misc/NotifierManager.h"
 #include "Repository/OS/OsServices.h"
 
+#include <cstdio>
 #include <cstring>
 
 using namespace GatewayDrvProtocol_NS;
@@ -196,4 +198,127 @@ int MRPC_IAP_I2C_Accessor::GetStatus(_StatusInformation *pStatus_X) {
     pStatus_X->Last_UL = LittleEndianWord(pAnswer_UB + 13);
   }
   return Result_i;
+}
+
+int MRPC_IAP_I2C_Accessor::EraseUserSpaceMemory() { return SendCommand({IAP_OP_ERASE_USER_SPACE, 0, 0}, nullptr, 0); }
+
+int MRPC_IAP_I2C_Accessor::VerifyDataWritten(uint32_t Address_UL, const uint8_t *pData_UB, uint16_t Length_UW) {
+  if (pData_UB == nullptr || Length_UW == 0)
+    return 0;
+  std::vector<uint8_t> Read_UB(Length_UW, 0);
+  int Result_i = Read(Address_UL, Read_UB.data(), Length_UW);
+  if (Result_i && std::memcmp(Read_UB.data(), pData_UB, Length_UW) != 0) {
+    std::vector<uint8_t> Expected_UB(pData_UB, pData_UB + Length_UW);
+    mNotifier_X.NotifyBuffers(Expected_UB.data(), Length_UW, Read_UB.data(), Length_UW);
+    return 0;
+  }
+  return Result_i;
+}
+
+int MRPC_IAP_I2C_Accessor::HwCheckCodeSet() {
+  uint8_t pCode_UB[4];
+  for (int i = 0; i < 4; ++i)
+    pCode_UB[i] = static_cast<uint8_t>(IAP_HW_CHECK_CODE >> (8 * i));
+  if (!Write(IAP_HW_CHECK_CODE_ADDRESS, pCode_UB, sizeof(pCode_UB)))
+    return 0;
+  return VerifyDataWritten(IAP_HW_CHECK_CODE_ADDRESS, pCode_UB, sizeof(pCode_UB));
+}
+
+int MRPC_IAP_I2C_Accessor::HwCheckCodeReset() {
+  if (!ErasePages(IAP_HW_CHECK_CODE_ADDRESS, 1))
+    return 0;
+  // The erased page must read back as erased, block by block.
+  std::vector<uint8_t> Erased_UB(IAP_PAGE_BYTES, 0xFF);
+  CSplitBuffer Page_X(Erased_UB.data(), IAP_PAGE_BYTES, IAP_MAX_PAYLOAD_BYTES);
+  uint32_t Address_UL = IAP_HW_CHECK_CODE_ADDRESS;
+  for (auto It = Page_X.Begin(); It != Page_X.End(); ++It) {
+    if (!VerifyDataWritten(Address_UL, It->first, static_cast<uint16_t>(It->second)))
+      return 0;
+    Address_UL += It->second;
+  }
+  return 1;
+}
+
+int MRPC_IAP_I2C_Accessor::SwitchCodeZone(uint32_t Zone_UL) {
+  if (Zone_UL != IAP_ZONE_IAP_CODE && Zone_UL != IAP_ZONE_USER_CODE)
+    return 0;
+  const MRPC_IAP_I2C_OPCODE OpCode_E = Zone_UL == IAP_ZONE_IAP_CODE ? IAP_OP_GO_TO_IAP_CODE : IAP_OP_GO_TO_USER_CODE;
+  _StatusInformation Status_X{};
+  if (!GetStatus(&Status_X))
+    return 0;
+  if (Status_X.CodeZone_UB == Zone_UL) {
+    mNotifier_X.NotifyState(std::string("Code is already running on ") + CodeZoneToString(Zone_UL));
+    return 1;
+  }
+  if (!SendCommand({OpCode_E, 0, 0}, nullptr, 0))
+    return 0;
+  if (!GetStatus(&Status_X))
+    return 0;
+  if (Status_X.CodeZone_UB == Zone_UL)
+    return 1;
+  const char *pRunning_c = Status_X.CodeZone_UB == IAP_ZONE_IAP_CODE    ? "IAP code"
+                           : Status_X.CodeZone_UB == IAP_ZONE_USER_CODE ? "USER code"
+                                                                        : "Unknown code";
+  char pVersion_c[16];
+  std::snprintf(pVersion_c, sizeof(pVersion_c), "%x", Status_X.Version_UL);
+  mNotifier_X.NotifyState(std::string("Code should be running in ") + CodeZoneToString(Zone_UL) +
+                          " but is not! Status = " + pRunning_c + ", " + "Version: " + pVersion_c + ". ");
+  return 0;
+}
+
+int MRPC_IAP_I2C_Accessor::UpgradeMicrocode(CSplitBuffer &Image_X, int Verify_i) {
+  mNotifier_X.NotifyProgression(0);
+  int Result_i = WriteUserCode(Image_X, Verify_i);
+  mNotifier_X.NotifyProgression(100);
+  return Result_i;
+}
+
+int MRPC_IAP_I2C_Accessor::WriteUserCode(CSplitBuffer &Image_X, int Verify_i) {
+  auto Hex = [](uint32_t Value_UL) {
+    char pText_c[16];
+    std::snprintf(pText_c, sizeof(pText_c), "%x", Value_UL);
+    return std::string(pText_c);
+  };
+  const uint32_t Split_UL = Image_X.GetSplitBufferSize();
+  // A block must never straddle two pages: each page is erased once, before
+  // its first block. A split size of 0 cuts nothing and is refused too.
+  if (Split_UL == 0 || GetPageSize() % Split_UL != 0) {
+    mNotifier_X.NotifyState(std::string("Wrong buffer to write.") + "IAP page size = " + Hex(GetPageSize()) + ". " +
+                            "I\xB2" "C buffers' size = " + Hex(Split_UL) + ". " +
+                            "Page Size % I\xB2" "C buffers' size != 0. ");
+    return 0;
+  }
+  // The user code ends where the fabrication information begins: a larger
+  // image would overwrite it.
+  if (Image_X.GetTotalBufferSize() > IAP_FAB_INFO_ADDRESS - IAP_USER_CODE_ADDRESS) {
+    mNotifier_X.NotifyState("Image too large for the user code: " + Hex(Image_X.GetTotalBufferSize()) + " bytes. ");
+    return 0;
+  }
+  if (!GoToIAPCode() || !HwCheckCodeReset())
+    return 0;
+  uint32_t Address_UL = IAP_USER_CODE_ADDRESS;
+  uint32_t Step_UL = 0;
+  const uint32_t N_UL = Image_X.NumberOfSubBuffers();
+  for (auto It = Image_X.Begin(); It != Image_X.End(); ++It) {
+    const uint16_t Length_UW = static_cast<uint16_t>(It->second);
+    if ((Address_UL & (GetPageSize() - 1)) == 0 && !ErasePages(Address_UL, 1)) {
+      mNotifier_X.NotifyState("Error erasing page at address " + Hex(Address_UL));
+      return 0;
+    }
+    if (!Write(Address_UL, It->first, Length_UW)) {
+      mNotifier_X.NotifyState("Error writing data at address " + Hex(Address_UL));
+      return 0;
+    }
+    if (Verify_i && !VerifyDataWritten(Address_UL, It->first, Length_UW)) {
+      mNotifier_X.NotifyState("Error verifying data at address " + Hex(Address_UL));
+      return 0;
+    }
+    ++Step_UL;
+    Address_UL += Length_UW;
+    mNotifier_X.NotifyState("Upgrade microcode --> Step " + std::to_string(Step_UL) + "/" + std::to_string(N_UL));
+    mNotifier_X.NotifyProgression(Step_UL * 100 / N_UL);
+  }
+  if (!HwCheckCodeSet())
+    return 0;
+  return GoToUserCode();
 }

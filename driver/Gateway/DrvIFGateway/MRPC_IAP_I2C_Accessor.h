@@ -15,6 +15,7 @@
 
 class MRPC_I2C_Accessor;
 class CNotifierManager;
+class CSplitBuffer;
 
 // The get-status answer: running code zone (1 IAP code, 2 user code), code
 // version and three words the gateway reports as serial-number words.
@@ -55,13 +56,29 @@ public:
   int Read(uint32_t Address_UL, uint8_t *pOut_UB, uint16_t Length_UW);
   int Write(uint32_t Address_UL, const uint8_t *pData_UB, uint16_t Length_UW);
   int ErasePages(uint32_t Address_UL, uint8_t Count_UB);
+  int EraseUserSpaceMemory();
   int ToF();
   int GetStatus(_StatusInformation *pStatus_X);
+  // Reads the range back; a mismatch goes to the buffer listeners.
+  int VerifyDataWritten(uint32_t Address_UL, const uint8_t *pData_UB, uint16_t Length_UW);
+  // The hardware check code: written and verified, or its page erased and
+  // read back as erased.
+  int HwCheckCodeSet();
+  int HwCheckCodeReset();
+  // Runs the IAP code (zone 1) or the user code (zone 2); other zones fail
+  // without sending anything.
+  int SwitchCodeZone(uint32_t Zone_UL);
+  int GoToIAPCode() { return SwitchCodeZone(GatewayDrvProtocol_NS::IAP_ZONE_IAP_CODE); }
+  int GoToUserCode() { return SwitchCodeZone(GatewayDrvProtocol_NS::IAP_ZONE_USER_CODE); }
+  // Rewrites the user code page by page from an image cut in blocks whose
+  // size divides the page; progress 0 at the start, 100 on every way out.
+  int UpgradeMicrocode(CSplitBuffer &Image_X, int Verify_i);
 
 private:
   // A frame at I2C offset 0, then the busy wait.
   int WriteI2C(const std::vector<uint8_t> &Frame_UB);
   int SendCommand(const IapHeader &Header_X, const uint8_t *pData_UB, uint16_t Length_UW);
+  int WriteUserCode(CSplitBuffer &Image_X, int Verify_i);
 
   uint32_t mTimeout_UL = BUSY_TIMEOUT_S;
   MRPC_I2C_Accessor &mI2C_X;

@@ -217,6 +217,8 @@ inline constexpr uint32_t ARM_UART_REG_STATUS = 0x78;
 inline constexpr uint32_t ARM_UART_REG_DATA = 0x80;
 // Status register: bit 0 a received byte waits in the data register.
 inline constexpr uint32_t ARM_UART_STATUS_RX_READY = 0x1;
+inline constexpr uint32_t ARM_UART_STATUS_TX_COMPLETE = 0x20;
+inline constexpr uint32_t ARM_UART_STATUS_TX_READY = 0x40;
 
 // ---- Driver properties of the family bases ----------------------------------------------
 inline constexpr uint32_t DRVPROP_ARM_UPGRADE_STATE = 339;

@@ -1,10 +1,12 @@
 #include "sim/models/QuarlA/SimQuarlA.h"
 
+#include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBufferQueue.h"
 
 #include <cstring>
 
 using namespace SkelDrvProtocol_NS;
+using namespace BoardProtocol_NS;
 using namespace SimState_NS;
 
 namespace SimQuarlA_NS {
@@ -15,6 +17,8 @@ constexpr uint32_t BAR1 = 1;
 constexpr uint32_t GSTS = 0x00;
 constexpr uint32_t TEMPERATURE = 0x20;
 constexpr uint32_t RX_STATUS_0 = 0xB8;
+constexpr uint32_t FLASH_CTRL_DATA = 0x60;
+constexpr uint32_t FLASH_ADDRESS = 0x68;
 constexpr uint32_t TX_TIMING_0 = 0x1A0;
 constexpr uint32_t TIMING_WORDS = 14;
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
@@ -172,13 +176,37 @@ void FollowInputs(SimShared *pShared_X, uint32_t Device_UL) {
 }
 } // namespace
 
-bool Register(SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i) {
+bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+              int *pResult_i) {
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   uint32_t *pRegister_UL = Device_X.pRegister_UL[BAR1];
   const uint32_t Offset_UL = pParam_X->Offset_UL;
   if (pParam_X->Bar_UL != BAR1)
     return false;
   const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  // The NOR flash sits behind the QuarlA's own register addresses: control
+  // and data share 0x60, the address is 0x68, the busy bit is in the global
+  // status. The family's flash model serves them at its addresses.
+  if (Offset_UL == FLASH_CTRL_DATA || Offset_UL == FLASH_ADDRESS) {
+    pParam_X->Offset_UL = Offset_UL == FLASH_ADDRESS ? NOR_FLASH_REG_ADDRESS
+                          : Write_B                  ? NOR_FLASH_REG_CONTROL
+                                                     : NOR_FLASH_REG_DATA;
+    bool Served_B = SimBoardModels_NS::BoardRegister(pNamespace_c, Device_UL, Device_X, pParam_X, pResult_i);
+    pParam_X->Offset_UL = Offset_UL;
+    return Served_B;
+  }
+  if (Offset_UL == GSTS && pParam_X->Operation_UL == REGISTER_ACCESS_GET) {
+    IOCTL_REGISTER_ACCESS_PARAM Flash_X = *pParam_X;
+    Flash_X.Offset_UL = NOR_FLASH_REG_STATUS;
+    int Flash_i = 0;
+    uint32_t Busy_UL = SimBoardModels_NS::BoardRegister(pNamespace_c, Device_UL, Device_X, &Flash_X, &Flash_i) &&
+                               Flash_i == DRV_STS_SUCCESS
+                           ? Flash_X.Value_UL & NOR_FLASH_STATUS_SETTLING
+                           : 0;
+    pParam_X->Value_UL = pRegister_UL[GSTS / 4] | Busy_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
   // Writing receiver 0's status address programs the genlock offset.
   if (Offset_UL == RX_STATUS_0 && Write_B) {
     pRegister_UL[GENLOCK_OFFSET_STORE / 4] = pParam_X->Value_UL;

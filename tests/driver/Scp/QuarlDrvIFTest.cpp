@@ -5,7 +5,10 @@
 #include "driver/Repository/DrvIF/Misc/ArmUart.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 #include "driver/Scp/ScpTestSupport.h"
+#include "sim/control/SimFirmwareControl.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -35,6 +38,8 @@ public:
   uint32_t IFabInfo_Write(uint32_t *, uint32_t) override { return DRV_STS_FEATURE_NOT_AVAILABLE; }
   uint32_t Board_MicroblazeUpgrade(uint8_t *, uint32_t) override { return DRV_STS_FEATURE_NOT_AVAILABLE; }
   uint32_t Board_GetMicroblazeRevID(uint32_t *) override { return DRV_STS_FEATURE_NOT_AVAILABLE; }
+  _MM32_REGISTER *UartStatus() { return Register_Factory(ARM_UART_REG_BAR, ARM_UART_REG_STATUS); }
+  _MM32_REGISTER *UartData() { return Register_Factory(ARM_UART_REG_BAR, ARM_UART_REG_DATA); }
 };
 
 class QuarlDrvIF : public CSimTest {
@@ -201,3 +206,82 @@ TEST_F(QuarlDrvIF, BoardThatDidNotOpen) {
 }
 
 } // namespace
+
+namespace {
+// The bytes the simulated bootloader received.
+std::vector<uint8_t> BootloaderLog(const std::string &Node) {
+  std::vector<uint8_t> Log_X;
+  SimControl_NS::WithFirmware(Node, [&](SimFirmware_NS::SimFirmwareState &State_X) {
+    Log_X.assign(State_X.pArmLog_UB, State_X.pArmLog_UB + State_X.ArmLogBytes_UL);
+  });
+  return Log_X;
+}
+} // namespace
+
+TEST_F(QuarlDrvIF, ArmBootloaderGetsEraseAndBlocksWithAddressAndChecksums) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", true));
+  std::vector<uint8_t> Image_X(600);
+  for (size_t i = 0; i < Image_X.size(); i++)
+    Image_X[i] = static_cast<uint8_t>(i * 13 + 1);
+  ASSERT_EQ(0u, mpDrvIF_X->Board_ARMUpgrade(Image_X.data(), 600));
+  // Synchronisation, global erase, then 256, 256 and 88 bytes.
+  std::vector<uint8_t> Expected_X = {0x7F, 0x43, 0xBC, 0xFF, 0x00};
+  const uint32_t Blocks_UL[3][2] = {{0x08000000, 256}, {0x08000100, 256}, {0x08000200, 88}};
+  size_t Offset_sz = 0;
+  for (const auto &Block_UL : Blocks_UL) {
+    Expected_X.insert(Expected_X.end(), {0x31, 0xCE});
+    uint8_t Xor_UB = 0;
+    for (int Shift_i = 24; Shift_i >= 0; Shift_i -= 8) {
+      Expected_X.push_back(static_cast<uint8_t>(Block_UL[0] >> Shift_i));
+      Xor_UB ^= Expected_X.back();
+    }
+    Expected_X.push_back(Xor_UB);
+    uint8_t Sum_UB = static_cast<uint8_t>(Block_UL[1] - 1);
+    Expected_X.push_back(Sum_UB);
+    for (uint32_t i = 0; i < Block_UL[1]; ++i, ++Offset_sz) {
+      Expected_X.push_back(Image_X[Offset_sz]);
+      Sum_UB ^= Image_X[Offset_sz];
+    }
+    Expected_X.push_back(Sum_UB);
+  }
+  std::vector<uint8_t> Log_X = BootloaderLog(mNode);
+  EXPECT_EQ(Expected_X, Log_X);
+  // The second block's address: 08 00 01 00 and 09; the last length byte 0x57.
+  const uint8_t pSecond_UB[] = {0x31, 0xCE, 0x08, 0x00, 0x01, 0x00, 0x09, 0xFF};
+  EXPECT_NE(Log_X.end(), std::search(Log_X.begin(), Log_X.end(), std::begin(pSecond_UB), std::end(pSecond_UB)));
+  EXPECT_EQ(0x57, Log_X[5 + 2 * (2 + 5 + 1 + 256 + 1) + 2 + 5]);
+}
+
+TEST_F(QuarlDrvIF, ArmBootloaderStepsThatAreRefused) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", true));
+  ASSERT_EQ(0u, mpDrvIF_X->Board_SetArmProcess(0));
+  // An empty image still erases the whole flash.
+  ASSERT_EQ(1, ARMUART_FlashUpgrade(mpDrvIF_X->UartStatus(), mpDrvIF_X->UartData(), nullptr, 0, nullptr));
+  EXPECT_EQ((std::vector<uint8_t>{0x7F, 0x43, 0xBC, 0xFF, 0x00}), BootloaderLog(mNode));
+
+  // A refused block ends the transfer at once: no third block is tried.
+  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", true));
+  SimControl_NS::WithFirmware(mNode, [](SimFirmware_NS::SimFirmwareState &State_X) { State_X.ArmNackWriteBlock_UL = 2; });
+  std::vector<uint8_t> Image_X(600, 0x11);
+  EXPECT_EQ(DRV_STS_IO_ERROR, mpDrvIF_X->Board_ARMUpgrade(Image_X.data(), 600));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("ARMUART_FlashUpgrade fails"));
+  std::vector<uint8_t> Log_X = BootloaderLog(mNode);
+  const uint8_t pWrite_UB[] = {0x31, 0xCE};
+  size_t Writes_sz = 0;
+  for (auto It = Log_X.begin();
+       (It = std::search(It, Log_X.end(), std::begin(pWrite_UB), std::end(pWrite_UB))) != Log_X.end(); It += 2)
+    ++Writes_sz;
+  EXPECT_EQ(2u, Writes_sz);
+}
+
+TEST_F(QuarlDrvIF, ArmBootloaderThatNeverSynchronisesIsTried501Times) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", true));
+  ASSERT_EQ(0u, mpDrvIF_X->Board_SetArmProcess(0));
+  SimControl_NS::WithFirmware(mNode, [](SimFirmware_NS::SimFirmwareState &State_X) {
+    State_X.ArmSyncRefusals_UL = 0xFFFFFFFF;
+  });
+  uint8_t pImage_UB[4] = {1, 2, 3, 4};
+  EXPECT_EQ(0, ARMUART_FlashUpgradeOldWay(mpDrvIF_X->UartStatus(), mpDrvIF_X->UartData(), pImage_UB, 4, nullptr));
+  std::vector<uint8_t> Log_X = BootloaderLog(mNode);
+  EXPECT_EQ(std::vector<uint8_t>(501, 0x7F), Log_X);
+}

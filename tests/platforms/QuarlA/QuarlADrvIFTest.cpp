@@ -214,3 +214,24 @@ TEST_F(QuarlADrvIFTest, AQueueDescriptionOutsideTheMapFails) {
   EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Helper_FillOnBoardAddresses(7, CHANNEL_RX, 2, pQueue_X.get(), -1, 0, 0, 3840,
                                                                   0, 0, 0, 540, 1));
 }
+
+TEST_F(QuarlADrvIFTest, FabricationRecordInTheNorFlash) {
+  // An erased block holds no record.
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0u, mpDrvIF->IFabInfo_GetSizeInUlong());
+  EXPECT_NE(std::string::npos, ErrorText().find("IFabInfo_Read invalid signature"));
+  uint32_t pRead_UL[4] = {};
+  EXPECT_EQ(DRV_STS_FAILED, mpDrvIF->IFabInfo_Read(pRead_UL, 4));
+  // Written, then read back: never more words than stored.
+  uint32_t pWords_UL[3] = {0x11112222, 0x33334444, 0x55556666};
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->IFabInfo_Write(pWords_UL, 3)) << ErrorText();
+  EXPECT_EQ(3u, mpDrvIF->IFabInfo_GetSizeInUlong());
+  uint32_t pBack_UL[5] = {0, 0, 0, 0xAAAAAAAA, 0xBBBBBBBB};
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->IFabInfo_Read(pBack_UL, 5));
+  EXPECT_EQ((std::vector<uint32_t>{0x11112222, 0x33334444, 0x55556666, 0xAAAAAAAA, 0xBBBBBBBB}),
+            std::vector<uint32_t>(pBack_UL, pBack_UL + 5));
+  // The record lies at 16-bit word 0x3E0000: signature first, low half first.
+  EXPECT_EQ(0x25EA, mpDrvIF->FLASH_ReadWord(0x3E0000));
+  EXPECT_EQ(0x00D8, mpDrvIF->FLASH_ReadWord(0x3E0001));
+  EXPECT_EQ(DRV_STS_FEATURE_NOT_AVAILABLE, mpDrvIF->Board_MicroblazeUpgrade(nullptr, 0));
+}

@@ -242,11 +242,9 @@ TEST_F(QuarlATest, PlayoutWithPreloadThenTestOutputThenStreamLoopsBackIntact) {
 
   // The test pattern replaces the stream's source in the low nibble, and
   // switching back restores the started source.
-  auto *pBoard = dynamic_cast<CQuarlABoard *>(CBoard::ValidateHandle(mBoard));
-  ASSERT_NE(nullptr, pBoard);
-  ASSERT_EQ(ZEPERR_NOERROR, pBoard->SetTxOutput(0, ZEP_OUTPUT_TEST));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_TX_OUTPUT, ZEP_OUTPUT_TEST)) << ErrorText();
   EXPECT_EQ(2u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0) & 0xF);
-  ASSERT_EQ(ZEPERR_NOERROR, pBoard->SetTxOutput(0, ZEP_OUTPUT_STREAM));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_TX_OUTPUT, ZEP_OUTPUT_STREAM));
   EXPECT_EQ(1u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0) & 0xF);
 
   // 1080i50 runs 25 frames a second on both channels.
@@ -272,8 +270,8 @@ TEST_F(QuarlATest, PlayoutWithPreloadThenTestOutputThenStreamLoopsBackIntact) {
   }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
   EXPECT_EQ(0u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0));
-  // A stopped TX in test mode shows the pattern; the source code is cleared.
-  ASSERT_EQ(ZEPERR_NOERROR, pBoard->SetTxOutput(0, ZEP_OUTPUT_STREAM));
+  // After the stop the source code is cleared: back to the stream shows 0.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_TX_OUTPUT, ZEP_OUTPUT_STREAM));
   EXPECT_EQ(0u, Shadow(CQuarlADrvIF_NS::QUARLA_SHADOW_TX_CMD_0) & 0xF);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
@@ -356,4 +354,58 @@ TEST_F(QuarlATest, CapturesEveryLinkLayoutInOrderOneFrameApart) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(mBoard));
     mBoard = nullptr;
   }
+}
+
+TEST_F(QuarlATest, AncPacketsThroughTheSlotCallsCaptureAndLoopBack) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:loopback=1:std=2", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  for (void *Stream : {Rx, Tx})
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  constexpr uint32_t FRAMES = 3;
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    // One VANC packet on line 10 and one HANC packet on line 12 of the C
+    // stream, made with the slot calls.
+    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
+      ZEP_ANCPACKET *pPacket_X = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
+      pPacket_X->DID_UB = 0x41;
+      pPacket_X->SDID_UB = static_cast<uint8_t>(0x10 + Hanc_i);
+      pPacket_X->DataCount_UB = 2;
+      pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
+      pPacket_X->pUserData_UW[1] = 0x155;
+      pPacket_X->InHANC_B = static_cast<uint32_t>(Hanc_i);
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(Slot, Hanc_i ? 12 : 10, ZEP_SAMPLE_C, -1, pPacket_X))
+          << ErrorText();
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::AdvanceClockNs(40000000ull * (FRAMES + 1));
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
+      int32_t Count_i = 0;
+      const int32_t Line_i = Hanc_i ? 12 : 10;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_i, ZEP_SAMPLE_C, &Count_i)) << ErrorText();
+      ASSERT_EQ(1, Count_i) << "frame " << n << " line " << Line_i;
+      ZEP_ANCPACKET *pPacket_X = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_i, ZEP_SAMPLE_C, 0, &pPacket_X)) << ErrorText();
+      EXPECT_EQ(0x41, pPacket_X->DID_UB);
+      EXPECT_EQ(0x10 + Hanc_i, pPacket_X->SDID_UB);
+      EXPECT_EQ(static_cast<uint32_t>(Hanc_i), pPacket_X->InHANC_B);
+      ASSERT_EQ(2, pPacket_X->DataCount_UB);
+      EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
+      EXPECT_EQ(0x155, pPacket_X->pUserData_UW[1]);
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
 }

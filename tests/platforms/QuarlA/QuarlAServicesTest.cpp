@@ -167,3 +167,45 @@ TEST_F(QuarlAServicesTest, BlackFramePreloadFillsTheDelayFramesOfAHardwareProces
                                                           ZEP_BUFPACK_VIDEO_YUV422_8, 0, ZEP_INTERFACE_HD_292_1));
   EXPECT_EQ(Before_ULL + 6, DmaRequests());
 }
+
+TEST_F(QuarlAServicesTest, MasterTimingAndColourConversion) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  using namespace SkelDrvProtocol_NS;
+  // A standard beyond the last one touches nothing.
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(ZEPERR_BADARG, Board().SDI_SetMtgVidStd(55, 0));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS) + SimControl_NS::CountRequests(IOCTL_SHADOW_REGISTER));
+  // 1080i50 on circuit 0 with the local clock: master bit A set again at
+  // the end, the standard and the 1/1 divisor kept for every process.
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetMtgVidStd(ZEP_VIDEOSTD_S274M_1080i_50Hz, 0)) << ErrorText();
+  EXPECT_EQ(0x20000u, Shadow(QUARLA_SHADOW_GCMD) & 0x30000);
+  EXPECT_EQ(2u, Board().GetPlatformSharedInfo()->pMtgVidStd_E[0]);
+  EXPECT_EQ(0u, Board().SDI_GetMtgClockDivisor(0));
+  // The last words of genlock B's timing register: the clock word of the
+  // integer family, then the 1080i50 payload; the offset register written.
+  uint32_t Timing_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekRegister(Node(0), 1, 0xA8, &Timing_UL));
+  EXPECT_NE(0u, Timing_UL);
+  uint32_t Offset_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekRegister(Node(0), 1, SimQuarlA_NS::GENLOCK_OFFSET_STORE, &Offset_UL));
+  EXPECT_LT(Offset_UL, 2640u * 1125u);
+
+  // Colour conversion: only the RGB formats program the converter.
+  CQuarlADrvIF &DrvIF_X = *Board().GetQuarlADrvIF();
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(0u, DrvIF_X.ConfigureCSC(0, CORE_DF_YUV422_10, 1, 1));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS));
+  EXPECT_EQ(0u, DrvIF_X.ConfigureCSC(1, CORE_DF_RGB_32, 1, 1));
+  EXPECT_EQ(30u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS)); // 15 index and value pairs
+  uint32_t Index_UL = 0, Value_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekRegister(Node(0), 1, QUARLA_REG_CSC_INDEX, &Index_UL));
+  ASSERT_TRUE(SimControl_NS::PeekRegister(Node(0), 1, QUARLA_REG_CSC_VALUE, &Value_UL));
+  EXPECT_EQ(11u + 16u, Index_UL); // the last pair of channel 1
+  EXPECT_EQ(0u, Value_UL);
+  EXPECT_EQ(0u, DrvIF_X.ConfigureCSC(0, CORE_DF_RGB_32, 0, 0));
+  ASSERT_TRUE(SimControl_NS::PeekRegister(Node(0), 1, QUARLA_REG_CSC_INDEX, &Index_UL));
+  ASSERT_TRUE(SimControl_NS::PeekRegister(Node(0), 1, QUARLA_REG_CSC_VALUE, &Value_UL));
+  EXPECT_EQ(0x2Bu, Index_UL);
+  EXPECT_EQ(0x800u, Value_UL);
+}

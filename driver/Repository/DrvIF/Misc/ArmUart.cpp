@@ -1,111 +1,205 @@
 #include "driver/Repository/DrvIF/Misc/ArmUart.h"
 
-#include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 #include "driver/SkelDrv/DrvIFCommon/MM32Register.h"
+#include "Repository/OS/OsServices.h"
+
+#include <chrono>
 
 namespace {
 
 constexpr uint8_t ACK = 0x79;
-constexpr uint32_t BLOCK = 256;
+constexpr uint8_t SYNC = 0x7F;
+constexpr uint8_t CMD_ERASE = 0x43;
+constexpr uint8_t CMD_WRITE = 0x31;
+constexpr uint8_t CMD_READ = 0x11;
+constexpr uint8_t GLOBAL_ERASE = 0xFF;
 
-class CUart {
+uint32_t Status(_MM32_REGISTER *pStatus_X) { return static_cast<uint32_t>(*pStatus_X); }
+
+class CDeadline {
 public:
-  CUart(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X) : mpStatus_X(pStatus_X), mpData_X(pData_X) {}
-  void Send(uint8_t Byte_UB) { *mpData_X = Byte_UB; }
-  // -1 when no byte comes.
-  int Receive() {
-    for (uint32_t Poll_UL = 0; Poll_UL < ARMUART_MAX_POLLS; Poll_UL++)
-      if (static_cast<uint32_t>(*mpStatus_X) & BoardProtocol_NS::ARM_UART_STATUS_RX_READY)
-        return static_cast<int>(static_cast<uint32_t>(*mpData_X) & 0xFF);
-    return -1;
-  }
-  bool Acked() { return Receive() == ACK; }
-  bool Command(uint8_t Command_UB) {
-    Send(Command_UB);
-    Send(static_cast<uint8_t>(~Command_UB));
-    return Acked();
-  }
-  bool Address(uint32_t Address_UL) {
-    uint8_t pBytes_UB[4] = {static_cast<uint8_t>(Address_UL >> 24), static_cast<uint8_t>(Address_UL >> 16),
-                            static_cast<uint8_t>(Address_UL >> 8), static_cast<uint8_t>(Address_UL)};
-    uint8_t Sum_UB = 0;
-    for (uint8_t Byte_UB : pBytes_UB) {
-      Send(Byte_UB);
-      Sum_UB ^= Byte_UB;
-    }
-    Send(Sum_UB);
-    return Acked();
-  }
-  bool Sync() {
-    Send(0x7F);
-    return Acked();
-  }
+  explicit CDeadline(uint32_t Ms_UL) : mEnd_X(std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms_UL)) {}
+  bool Passed() const { return std::chrono::steady_clock::now() > mEnd_X; }
 
 private:
-  _MM32_REGISTER *mpStatus_X;
-  _MM32_REGISTER *mpData_X;
+  std::chrono::steady_clock::time_point mEnd_X;
 };
 
-void Report(ARMUART_PROGRESS_FUNC pProgress, uint32_t Done_UL, uint32_t Total_UL) {
-  if (pProgress != nullptr)
-    pProgress(Total_UL == 0 ? 100 : static_cast<uint32_t>(static_cast<uint64_t>(Done_UL) * 100 / Total_UL));
+// Until the status shows (or, with Set_B false, no longer shows) Bit_UL.
+bool PollBit(_MM32_REGISTER *pStatus_X, uint32_t Bit_UL, bool Set_B, uint32_t TimeoutMs_UL = ARMUART_POLL_TIMEOUT_MS) {
+  CDeadline Deadline_X(TimeoutMs_UL);
+  do {
+    if (((Status(pStatus_X) & Bit_UL) != 0) == Set_B)
+      return true;
+  } while (!Deadline_X.Passed());
+  return false;
+}
+
+bool SendOne(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X, uint8_t Byte_UB) {
+  if (!PollBit(pStatus_X, ARMUART_STATUS_TX_READY, true))
+    return false;
+  *pData_X = static_cast<uint32_t>(Byte_UB);
+  // Sent once a status read shows the transmitter ready and the next one
+  // shows the transmission complete.
+  CDeadline Deadline_X(ARMUART_POLL_TIMEOUT_MS);
+  do {
+    if (!(Status(pStatus_X) & ARMUART_STATUS_TX_READY))
+      continue;
+    if (Status(pStatus_X) & ARMUART_STATUS_TX_COMPLETE)
+      return true;
+  } while (!Deadline_X.Passed());
+  return false;
+}
+
+// -1 when no byte comes.
+int Receive(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X) {
+  uint32_t Value_UL = ARMUART_ReadData(pStatus_X, pData_X);
+  return Value_UL == 0xFFFFFFFF ? -1 : static_cast<int>(Value_UL & 0xFF);
+}
+
+bool Acked(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X) { return Receive(pStatus_X, pData_X) == ACK; }
+
+bool Command(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X, uint8_t Command_UB) {
+  return ARMUART_WriteData(pStatus_X, pData_X, Command_UB, 1) && Acked(pStatus_X, pData_X);
+}
+
+// The first write or read command is tried again while the bootloader
+// settles; later ones once.
+bool FirstCommand(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X, uint8_t Command_UB) {
+  for (uint32_t Try_UL = 0; Try_UL < ARMUART_MAX_TRIES; Try_UL++) {
+    if (Command(pStatus_X, pData_X, Command_UB))
+      return true;
+    MilliSleep(ARMUART_RETRY_MS);
+  }
+  return false;
+}
+
+// Four address bytes, most significant first, then their XOR.
+bool Address(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X, uint32_t Address_UL) {
+  uint8_t Sum_UB = 0;
+  for (int Shift_i = 24; Shift_i >= 0; Shift_i -= 8) {
+    uint8_t Byte_UB = static_cast<uint8_t>(Address_UL >> Shift_i);
+    if (!ARMUART_WriteData(pStatus_X, pData_X, Byte_UB, 0))
+      return false;
+    Sum_UB ^= Byte_UB;
+  }
+  return ARMUART_WriteData(pStatus_X, pData_X, Sum_UB, 0) && Acked(pStatus_X, pData_X);
+}
+
+// Discards what the bootloader sent before (bounded like any poll).
+void Drain(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X) {
+  CDeadline Deadline_X(ARMUART_POLL_TIMEOUT_MS);
+  while ((Status(pStatus_X) & ARMUART_STATUS_RX_READY) && !Deadline_X.Passed())
+    (void)static_cast<uint32_t>(*pData_X);
+}
+
+bool Synchronise(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X, bool SendEachTry_B) {
+  for (uint32_t Try_UL = 0; Try_UL < ARMUART_MAX_TRIES; Try_UL++) {
+    if (SendEachTry_B && !ARMUART_WriteData(pStatus_X, pData_X, SYNC, 0))
+      return false;
+    if (PollBit(pStatus_X, ARMUART_STATUS_RX_READY, true, ARMUART_SYNC_WAIT_MS) && Receive(pStatus_X, pData_X) == ACK)
+      return true;
+    MilliSleep(ARMUART_RETRY_MS);
+  }
+  return false;
 }
 
 } // namespace
 
-int ARMUART_FlashUpgrade(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X, const uint8_t *pImage_UB,
-                         uint32_t Bytes_UL, ARMUART_PROGRESS_FUNC pProgress) {
+int ARMUART_PollWriteStatus(_MM32_REGISTER *pStatus_X) {
+  return pStatus_X != nullptr && PollBit(pStatus_X, ARMUART_STATUS_TX_READY, true) ? 1 : 0;
+}
+
+int ARMUART_WriteData(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X, uint8_t Byte_UB, int WithComplement_i) {
+  if (pStatus_X == nullptr || pData_X == nullptr || !SendOne(pStatus_X, pData_X, Byte_UB))
+    return 0;
+  if (WithComplement_i && !SendOne(pStatus_X, pData_X, static_cast<uint8_t>(~Byte_UB)))
+    return 0;
+  return 1;
+}
+
+uint32_t ARMUART_ReadData(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X) {
+  if (pStatus_X == nullptr || pData_X == nullptr || !PollBit(pStatus_X, ARMUART_STATUS_RX_READY, true))
+    return 0xFFFFFFFF;
+  uint32_t Value_UL = static_cast<uint32_t>(*pData_X);
+  if (!PollBit(pStatus_X, ARMUART_STATUS_RX_READY, false))
+    return 0xFFFFFFFF;
+  return Value_UL & 0xFF;
+}
+
+int ARMUART_FlashUpgradeEx(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X, const uint8_t *pImage_UB,
+                           uint32_t Bytes_UL, ARMUART_PROGRESS_FUNC, int OldWay_i) {
   if (pStatus_X == nullptr || pData_X == nullptr || (pImage_UB == nullptr && Bytes_UL != 0))
     return 0;
-  CUart Uart_X(pStatus_X, pData_X);
-  if (!Uart_X.Sync() || !Uart_X.Command(0x44))
+  Drain(pStatus_X, pData_X);
+  if (!OldWay_i && !ARMUART_WriteData(pStatus_X, pData_X, SYNC, 0))
     return 0;
-  // Global erase.
-  Uart_X.Send(0xFF);
-  Uart_X.Send(0xFF);
-  Uart_X.Send(0x00);
-  if (!Uart_X.Acked())
+  if (!Synchronise(pStatus_X, pData_X, OldWay_i != 0))
     return 0;
-  for (uint32_t Offset_UL = 0; Offset_UL < Bytes_UL; Offset_UL += BLOCK) {
-    uint32_t Count_UL = Bytes_UL - Offset_UL < BLOCK ? Bytes_UL - Offset_UL : BLOCK;
-    if (!Uart_X.Command(0x31) || !Uart_X.Address(ARMUART_FLASH_BASE + Offset_UL))
+  if (!Command(pStatus_X, pData_X, CMD_ERASE) ||
+      !(ARMUART_WriteData(pStatus_X, pData_X, GLOBAL_ERASE, 1) && Acked(pStatus_X, pData_X)))
+    return 0;
+  uint32_t Address_UL = ARMUART_FLASH_BASE;
+  const uint8_t *p_UB = pImage_UB;
+  uint32_t Left_UL = Bytes_UL;
+  while (Left_UL != 0) {
+    bool Ok_B = Address_UL == ARMUART_FLASH_BASE ? FirstCommand(pStatus_X, pData_X, CMD_WRITE)
+                                                 : Command(pStatus_X, pData_X, CMD_WRITE);
+    if (!Ok_B || !Address(pStatus_X, pData_X, Address_UL))
       return 0;
+    uint32_t Count_UL = Left_UL < ARMUART_BLOCK_BYTES ? Left_UL : ARMUART_BLOCK_BYTES;
     uint8_t Sum_UB = static_cast<uint8_t>(Count_UL - 1);
-    Uart_X.Send(static_cast<uint8_t>(Count_UL - 1));
-    for (uint32_t Index_UL = 0; Index_UL < Count_UL; Index_UL++) {
-      Uart_X.Send(pImage_UB[Offset_UL + Index_UL]);
-      Sum_UB ^= pImage_UB[Offset_UL + Index_UL];
-    }
-    Uart_X.Send(Sum_UB);
-    if (!Uart_X.Acked())
+    if (!ARMUART_WriteData(pStatus_X, pData_X, static_cast<uint8_t>(Count_UL - 1), 0))
       return 0;
-    Report(pProgress, Offset_UL + Count_UL, Bytes_UL);
+    for (uint32_t Index_UL = 0; Index_UL < Count_UL; Index_UL++) {
+      if (!ARMUART_WriteData(pStatus_X, pData_X, p_UB[Index_UL], 0))
+        return 0;
+      Sum_UB ^= p_UB[Index_UL];
+    }
+    if (!ARMUART_WriteData(pStatus_X, pData_X, Sum_UB, 0) || !Acked(pStatus_X, pData_X))
+      return 0;
+    Address_UL += Count_UL;
+    p_UB += Count_UL;
+    Left_UL -= Count_UL;
   }
   return 1;
 }
 
+int ARMUART_FlashUpgrade(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X, const uint8_t *pImage_UB,
+                         uint32_t Bytes_UL, ARMUART_PROGRESS_FUNC pProgress) {
+  return ARMUART_FlashUpgradeEx(pStatus_X, pData_X, pImage_UB, Bytes_UL, pProgress, 0);
+}
+
+int ARMUART_FlashUpgradeOldWay(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X, const uint8_t *pImage_UB,
+                               uint32_t Bytes_UL, ARMUART_PROGRESS_FUNC pProgress) {
+  return ARMUART_FlashUpgradeEx(pStatus_X, pData_X, pImage_UB, Bytes_UL, pProgress, 1);
+}
+
 int ARMUART_FlashRead(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X, uint8_t *pBuffer_UB, uint32_t Bytes_UL,
-                      ARMUART_PROGRESS_FUNC pProgress) {
+                      ARMUART_PROGRESS_FUNC) {
   if (pStatus_X == nullptr || pData_X == nullptr || (pBuffer_UB == nullptr && Bytes_UL != 0))
     return 0;
-  CUart Uart_X(pStatus_X, pData_X);
-  if (!Uart_X.Sync())
+  Drain(pStatus_X, pData_X);
+  if (!Synchronise(pStatus_X, pData_X, true))
     return 0;
-  for (uint32_t Offset_UL = 0; Offset_UL < Bytes_UL; Offset_UL += BLOCK) {
-    uint32_t Count_UL = Bytes_UL - Offset_UL < BLOCK ? Bytes_UL - Offset_UL : BLOCK;
-    if (!Uart_X.Command(0x11) || !Uart_X.Address(ARMUART_FLASH_BASE + Offset_UL))
+  uint32_t Address_UL = ARMUART_FLASH_BASE;
+  uint32_t Done_UL = 0;
+  while (Done_UL < Bytes_UL) {
+    bool Ok_B = Address_UL == ARMUART_FLASH_BASE ? FirstCommand(pStatus_X, pData_X, CMD_READ)
+                                                 : Command(pStatus_X, pData_X, CMD_READ);
+    if (!Ok_B || !Address(pStatus_X, pData_X, Address_UL))
       return 0;
-    Uart_X.Send(static_cast<uint8_t>(Count_UL - 1));
-    Uart_X.Send(static_cast<uint8_t>(~(Count_UL - 1)));
-    if (!Uart_X.Acked())
+    uint32_t Count_UL = Bytes_UL - Done_UL < ARMUART_BLOCK_BYTES ? Bytes_UL - Done_UL : ARMUART_BLOCK_BYTES;
+    if (!Command(pStatus_X, pData_X, static_cast<uint8_t>(Count_UL - 1)))
       return 0;
     for (uint32_t Index_UL = 0; Index_UL < Count_UL; Index_UL++) {
-      int Byte_i = Uart_X.Receive();
+      int Byte_i = Receive(pStatus_X, pData_X);
       if (Byte_i < 0)
         return 0;
-      pBuffer_UB[Offset_UL + Index_UL] = static_cast<uint8_t>(Byte_i);
+      pBuffer_UB[Done_UL + Index_UL] = static_cast<uint8_t>(Byte_i);
     }
-    Report(pProgress, Offset_UL + Count_UL, Bytes_UL);
+    Address_UL += Count_UL;
+    Done_UL += Count_UL;
   }
   return 1;
 }

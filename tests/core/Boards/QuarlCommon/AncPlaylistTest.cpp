@@ -187,6 +187,13 @@ TEST(AncPlaylist, MalformedPlaylistsAnswer13WithoutReadingOutside) {
   // A header alone is an empty playlist.
   CSink Empty_X;
   EXPECT_EQ(0u, DemuxExact(Cut(8), Empty_X));
+  // A whole transmit buffer delivered back: what follows the size its header
+  // names (end marker included) is not read as records.
+  std::vector<uint8_t> Whole(Buffer.begin(), Buffer.begin() + Size_UL);
+  Whole.insert(Whole.end(), {0x12, 0x34, 0x56, 0x78});
+  CSink Whole_X;
+  EXPECT_EQ(0u, DemuxExact(Whole, Whole_X)) << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(1u, Whole_X.Vbi.size()); // the buffer holds the VBI playlist now
 }
 
 TEST(AncPlaylist, ACorruptedPacketDropsTheRestOfItsLineOnly) {

@@ -1,0 +1,3 @@
+#include "driver/Gateway/DrvIFGateway/MultiBoardSwitchDrvIF.h"
+
+uint32_t CMultiBoardSwitchDrvIF::GetNbBoard() { return CSkelDrvIF::GetNbBoard("kavra-mbs", 2); }

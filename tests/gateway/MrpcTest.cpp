@@ -1,0 +1,171 @@
+// The switch management client's firmware, partition, temperature, bus and
+// micro-controller operations against the simulated switch, and the image
+// splitting they use.
+
+#include "gateway/GatewayTestFixture.h"
+#include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
+#include "driver/Gateway/DrvIFGateway/MRPC_I2C_Accessor.h"
+#include "driver/Gateway/DrvIFGateway/SplitBuffer.h"
+#include "sim/control/SimFirmwareControl.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace GatewayDrvProtocol_NS;
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+
+// The state texts of one operation, one string.
+class CStateTexts : public INotifyStateFunctor {
+public:
+  void operator()(std::string State) override { mText += State; }
+  bool Has(const std::string &Part) const { return mText.find(Part) != std::string::npos; }
+  std::string mText;
+};
+
+std::unique_ptr<CGatewayDrvIF_NS::CGatewayDrvIF> OpenDrvIF(const char *pDriver_c = "kavra-gwy") {
+  BoardDescription Description_X;
+  return std::make_unique<CGatewayDrvIF_NS::CGatewayDrvIF>(Description_X,
+                                                           CDriverDescription(pDriver_c, 0x06020001, 1, pDriver_c));
+}
+
+} // namespace
+
+TEST(SplitBuffer, CutsAnImageInConsecutiveSubBuffers) {
+  struct Case {
+    uint32_t Total_UL, Split_UL;
+    std::vector<uint32_t> Lengths_UL;
+  };
+  const Case CASES[] = {{2500, 1000, {1000, 1000, 500}}, {2048, 256, std::vector<uint32_t>(8, 256)}, {0, 1000, {}}};
+  std::vector<uint8_t> Image_X(2500);
+  for (const Case &Case_X : CASES) {
+    CSplitBuffer Split_X(Image_X.data(), Case_X.Total_UL, Case_X.Split_UL);
+    std::vector<uint32_t> Lengths_UL;
+    uint32_t Offset_UL = 0;
+    for (auto It = Split_X.Begin(); It != Split_X.End(); ++It) {
+      EXPECT_EQ(Image_X.data() + Offset_UL, It->first);
+      Offset_UL += It->second;
+      Lengths_UL.push_back(It->second);
+    }
+    EXPECT_EQ(Case_X.Lengths_UL, Lengths_UL) << Case_X.Total_UL;
+    EXPECT_EQ(Case_X.Total_UL, Split_X.GetTotalBufferSize());
+    EXPECT_EQ(Case_X.Split_UL, Split_X.GetSplitBufferSize());
+  }
+}
+
+class MrpcTest : public CGatewaySimTest {};
+
+TEST_F(MrpcTest, BusTypeTemperatureAndReset) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(1));
+  auto pDrvIF_X = OpenDrvIF();
+  MRPC *pMrpc_X = pDrvIF_X->GetMrpc();
+  ASSERT_NE(nullptr, pMrpc_X);
+  uint32_t Bus_UL = 0xDEADBEEF;
+  EXPECT_EQ(DRV_STS_SUCCESS, pMrpc_X->GetBusType(&Bus_UL));
+  EXPECT_EQ(13u, Bus_UL); // 4 lanes of generation 3
+  SimControl_NS::WithFirmware(Node(0), [](SimFirmware_NS::SimFirmwareState &State_X) {
+    State_X.LinkWord_UL = 0x01001000; // 16 lanes: no such row
+    State_X.Temperature_UL = 4567;
+  });
+  EXPECT_EQ(DRV_STS_FAILED, pMrpc_X->GetBusType(&Bus_UL));
+  EXPECT_EQ(0u, Bus_UL);
+  uint32_t Temperature_UL = 0;
+  EXPECT_EQ(1, pMrpc_X->GetTemperature(&Temperature_UL));
+  EXPECT_EQ(45u, Temperature_UL);
+  EXPECT_EQ(1, pMrpc_X->HardwareReset());
+  uint32_t Resets_UL = 0;
+  SimControl_NS::WithFirmware(Node(0), [&](SimFirmware_NS::SimFirmwareState &State_X) {
+    Resets_UL = State_X.HardwareResets_UL;
+  });
+  EXPECT_EQ(1u, Resets_UL);
+}
+
+TEST_F(MrpcTest, CodeZoneSwitches) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(1));
+  auto pDrvIF_X = OpenDrvIF();
+  MRPC *pMrpc_X = pDrvIF_X->GetMrpc();
+  struct Case {
+    uint32_t Index_UL, Zone_UL;
+    int Result_i;
+    std::vector<std::string> Texts;
+  };
+  const Case CASES[] = {
+      {2, 1, 0, {"I2C index is to high"}},
+      {2, 5, 0, {"I2C index is to high", "Code zone to switch on is unknown"}},
+      {0, 3, 0, {"On I2C index 0, switching on Fab Info"}},
+      {0, 1, 1, {"On I2C index 0, switching on IAP Code", "On I2C index 0 , successfully switched on IAP Code"}},
+      {0, 2, 1, {"successfully switched on User Code"}},
+  };
+  for (const Case &Case_X : CASES) {
+    CStateTexts Texts_X;
+    EXPECT_EQ(Case_X.Result_i, pMrpc_X->IAP_Jump(Case_X.Index_UL, Case_X.Zone_UL, &Texts_X));
+    for (const std::string &Text : Case_X.Texts)
+      EXPECT_TRUE(Texts_X.Has(Text)) << Text << " in " << Texts_X.mText;
+  }
+}
+
+TEST_F(MrpcTest, ToggleInputsAndPartitionInformation) {
+  struct Case {
+    const char *pEntry_c;
+    const char *pNode_c;
+    uint32_t Firmware_UL, Data_UL;
+    uint32_t Word0_UL, Word1_UL;
+  };
+  // Variant 1 (model 101) sends a second word 0; the others one word.
+  const Case CASES[] = {{"mbs:model=101", "kavra-mbs0", 1, 0, 0x102, 0},
+                        {"gwy:model=90", "kavra-gwy0", 1, 0, 0x102, 0xABCD},
+                        {"gwy:model=90", "kavra-gwy0", 0, 1, 0x10002, 0xABCD}};
+  for (const Case &Case_X : CASES) {
+    mpNamespace_X.reset();
+    ASSERT_NO_FATAL_FAILURE(UseGateways(0, "", Case_X.pEntry_c));
+    auto pDrvIF_X = OpenDrvIF(Case_X.pEntry_c[0] == 'm' ? "kavra-mbs" : "kavra-gwy");
+    MRPC *pMrpc_X = pDrvIF_X->GetMrpc();
+    ASSERT_NE(nullptr, pMrpc_X);
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Case_X.pNode_c, 0, 4, 0xABCD));
+    EXPECT_EQ(1, pMrpc_X->ToggleFlashPartition(Case_X.Firmware_UL, Case_X.Data_UL));
+    uint32_t Word0_UL = 0, Word1_UL = 0;
+    SimControl_NS::PeekRegister(Case_X.pNode_c, 0, 0, &Word0_UL);
+    SimControl_NS::PeekRegister(Case_X.pNode_c, 0, 4, &Word1_UL);
+    EXPECT_EQ(Case_X.Word0_UL, Word0_UL) << Case_X.pEntry_c;
+    EXPECT_EQ(Case_X.Word1_UL, Word1_UL) << Case_X.pEntry_c;
+    // Only the partitions that held a whole image were made active; both
+    // start with one.
+    FlashInformation Info_X{};
+    EXPECT_EQ(1, pMrpc_X->GetFlashPartitionInformation(&Info_X));
+    EXPECT_EQ(Case_X.Firmware_UL, Info_X.ActiveFirmwarePartition_UB);
+    EXPECT_EQ(Case_X.Data_UL, Info_X.ActiveConfigurationPartition_UB);
+    // A value above 2 is refused before the switch is asked anything.
+    SimControl_NS::ClearRequestLog();
+    EXPECT_EQ(0, pMrpc_X->ToggleFlashPartition(3, 0));
+    EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS));
+  }
+}
+
+TEST_F(MrpcTest, ReadBackNeedsWholeWordsAndSplitSizesMustDivideThePage) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(1, ":model=87"));
+  auto pDrvIF_X = OpenDrvIF();
+  MRPC *pMrpc_X = pDrvIF_X->GetMrpc();
+  // 2566 bytes less the switch header: a last sub-buffer of 502 bytes.
+  std::vector<uint8_t> Image_X(2566, 0x33);
+  const uint32_t Kind_UL = SimFirmware_NS::SIM_SWITCH_IMAGE_FIRMWARE;
+  std::memcpy(Image_X.data(), &Kind_UL, 4);
+  CStateTexts Texts_X;
+  EXPECT_EQ(0, pMrpc_X->WriteSwitchFlash(Image_X.data(), 2566, 1, MRPC_FLASH_ZONE_FIRMWARE, &Texts_X));
+  EXPECT_TRUE(Texts_X.Has("Reading switch's firmware --> Step 2/3"));
+  EXPECT_TRUE(Texts_X.Has("ReadFlashSubBuffer -> Bad arg -> NumberOfBytes_UW % (sizeof(ULONG) != 0)"));
+
+  MRPC_Accessor Accessor_X(*pDrvIF_X, pMrpc_X->GetNotifierManager());
+  MRPC_I2C_Accessor I2C_X(0, Accessor_X, pMrpc_X->GetNotifierManager());
+  MRPC_IAP_I2C_Accessor Iap_X(I2C_X, pMrpc_X->GetNotifierManager());
+  std::vector<uint8_t> Code_X(1000, 0x44);
+  CSplitBuffer Split_X(Code_X.data(), 1000, 300);
+  CStateTexts IapTexts_X;
+  pMrpc_X->GetNotifierManager().RegisterNotifyFunctor(&IapTexts_X);
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(0, Iap_X.UpgradeMicrocode(Split_X, 1));
+  pMrpc_X->GetNotifierManager().UnregisterNotifyFunctor(&IapTexts_X);
+  EXPECT_TRUE(IapTexts_X.Has("Wrong buffer to write.IAP page size = 400. I\xB2" "C buffers' size = 12c. "));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS));
+}

@@ -1,0 +1,361 @@
+// The troubleshooter's commands on simulated boards, through its command
+// line: the report (with the machine's system block left out or masked), its
+// exit codes, a stream another process started, and the logging command on a
+// fixture root.
+
+#include "command_line.h"
+#include "information.h"
+#include "system.h"
+
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/control/SimControl.h"
+#include "support/ForkedChild.h"
+#include "support/TempDir.h"
+#include "wrapper/component_map.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <unistd.h>
+
+using namespace Trelvane::TroubleShooter;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class TroubleshooterSimTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(root_.Path().empty());
+    fs::create_directories(root_.Path() + "/etc/modprobe.d");
+  }
+  void TearDown() override { Trelvane::Wrapper::ComponentCreatorsManager::instance().reset(); }
+
+  // Each "kavra-quarla" node gets a driver index of this process's own, so
+  // that the named board objects of parallel tests never meet.
+  void UseBoards(const std::string &boards, uint32_t quarlas) {
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    namespace_.reset();
+    namespace_ = std::make_unique<SimControl_NS::CSimNamespace>(
+        std::string(info->test_suite_name()) + "." + info->name(), boards);
+    ASSERT_TRUE(namespace_->IsValid()) << namespace_->Error();
+    for (uint32_t k = 0; k < quarlas; ++k)
+      ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-quarla" + std::to_string(k),
+                                              SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
+                                              static_cast<uint32_t>(getpid()) * 4 + k));
+  }
+
+  Outcome run(std::vector<std::string> words) {
+    words.insert(words.begin(), "troubleshooter");
+    std::vector<const char *> argv;
+    for (const std::string &w : words)
+      argv.push_back(w.c_str());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = run_command_line(static_cast<int>(argv.size()), argv.data(), Logging::Files::under(root_.Path()));
+    Outcome result{status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+    return result;
+  }
+
+  std::string config() const {
+    std::ifstream file(root_.Path() + "/etc/zephrinhd.conf", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+  TempDir root_;
+  std::unique_ptr<SimControl_NS::CSimNamespace> namespace_;
+};
+
+const char kQuarlABlock[] = "1. ZephrinHD board type 1\n"
+                            "\tBoard ID: 0\n"
+                            "\tReference count: 1\n"
+                            "\tSerial number: 0x00000000000000000000004200001000\n"
+                            "\tPCIe: ZEP_BUSTYPE_PCIe_gen2, 4 lanes\n"
+                            "\tFirmware version: 0x00010203\n"
+                            "\tFirmware requested version: 0x00010203\n"
+                            "\tTemperature: 49\n"
+                            "\tGenlock: ZEP_GENLOCK_LOCAL, ZEP_VIDEOSTD_S274M_1080p_25Hz, no ref\n"
+                            "\tRXs:\n"
+                            "\t\tRX0:\n"
+                            "\t\t\tdetected:\n"
+                            "\t\t\t\tZEP_VIDEOSTD_S274M_1080i_50Hz\n"
+                            "\t\t\t\tZEP_INTERFACE_HD_292_1\n"
+                            "\t\t\t\tZEP_CLOCKDIV_1\n"
+                            "\t\t\tNo stream started\n"
+                            "\n"
+                            "\t\tRX1:\n"
+                            "\t\t\tdetected:\n"
+                            "\t\t\t\tZEP_VIDEOSTD_S274M_1080i_50Hz\n"
+                            "\t\t\t\tZEP_INTERFACE_HD_292_1\n"
+                            "\t\t\t\tZEP_CLOCKDIV_1\n"
+                            "\t\t\tNo stream started\n"
+                            "\n"
+                            "\tTXs:\n"
+                            "\t\tTX0:\n"
+                            "\t\t\tNo stream started\n"
+                            "\n"
+                            "\t\tTX1:\n"
+                            "\t\t\tNo stream started\n"
+                            "\n"
+                            "\n";
+
+const char kGatewayBlock[] = "2. ZephrinHD board type 1\n"
+                             "\tBoard ID: 0\n"
+                             "\tReference count: 0\n"
+                             "\tSerial number: 0x000000005A00000100A5000053570100\n"
+                             "\tFirmware version: 0x00000000\n"
+                             "\tFirmware requested version: 0x00000000\n"
+                             "\tTemperature: 0\n";
+
+// The system block with the machine's own texts replaced by <...>.
+std::string masked(std::string text) {
+  text = std::regex_replace(text, std::regex("\tOS: [^\n]*\n"), "\tOS: <os>\n");
+  text = std::regex_replace(text, std::regex("(\t\t[A-Za-z_-]+: )[^\n]*\n"), "$1<found>\n");
+  return text;
+}
+
+const char kMaskedSystemBlock[] = "\nSystem:\n\tOS: <os>\n\nSDK:\n\tAPI:\n"
+                                  "\t\tZephrinHD: <found>\n\t\tZephrinHD_Audio: <found>\n\t\tZephrinHD_Vbi: <found>\n"
+                                  "\t\tZephrinHD_VbiData: <found>\n\tDriver:\n\t\tKAVRA-QuarlA: <found>\n"
+                                  "\t\tZENTO-BrennA: <found>\n\t\tKAVRA-GWY: <found>\n";
+
+TEST_F(TroubleshooterSimTest, ReportOfASimulatedQuarlAAndGateway) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=2,gwy", 1));
+  Outcome r = run({"info", "--no-system-info"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(std::string("Detected 2 devices (1 boards, 1 gateways):\n") + kQuarlABlock + kGatewayBlock, r.out);
+
+  // No command at all: the whole report, system block first.
+  r = run({});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(std::string(kMaskedSystemBlock) + "Detected 2 devices (1 boards, 1 gateways):\n" + kQuarlABlock +
+                kGatewayBlock,
+            masked(r.out));
+}
+
+TEST_F(TroubleshooterSimTest, DevicesAreNumberedBoardsFirstAndAnIdOutsideIsRefused) {
+  // The gateway comes first in the set, and last in the report.
+  ASSERT_NO_FATAL_FAILURE(UseBoards("gwy,quarla", 1));
+  Outcome r = run({"info", "--no-system-info", "--id", "2"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(std::regex_replace(std::string("Detected 2 devices (1 boards, 1 gateways):\n") + kGatewayBlock,
+                               std::regex("0x000000005A00000100A5000053570100"), "0x000000005A00000000A5000053570000"),
+            r.out);
+  r = run({"info", "--no-system-info", "--id", "1"});
+  EXPECT_EQ(0u, r.out.find(std::string("Detected 2 devices (1 boards, 1 gateways):\n") + kQuarlABlock));
+  for (const char *id : {"0", "3"}) {
+    r = run({"info", "--no-system-info", "--id", id});
+    EXPECT_EQ(2, r.status);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(std::string("**Error: Invalid device index (") + id + "). Should be between 1 and 2\n", r.err);
+  }
+  // Devices off: the id is not looked at.
+  r = run({"info", "--no-system-info", "--no-devices-info", "--id", "0"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.out + r.err);
+}
+
+TEST_F(TroubleshooterSimTest, WithoutBoardsTheSystemBlockThenNoDevice) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("", 0));
+  Outcome r = run({"info"});
+  EXPECT_EQ(3, r.status);
+  EXPECT_EQ(kMaskedSystemBlock, masked(r.out));
+  EXPECT_EQ("**Error: No device detected. Have you installed the appropriate TRELVANE driver?\n", r.err);
+  r = run({"info", "--no-devices-info"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(kMaskedSystemBlock, masked(r.out));
+  EXPECT_EQ("", r.err);
+}
+
+TEST_F(TroubleshooterSimTest, AFamilyTheLibraryCannotOpenIsLeftOutWithItsReason) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk,quarla", 1));
+  Outcome r = run({"info", "--no-system-info"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(std::string("Detected 2 devices (2 boards, 0 gateways):\n") + kQuarlABlock, r.out);
+  EXPECT_EQ(0u, r.err.find("Failed to open board handle (API error 4 --> Not implemented yet)\n")) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("QuarlK")) << r.err;
+  EXPECT_EQ(std::string::npos, r.err.find("\n\n")) << r.err;
+}
+
+TEST_F(TroubleshooterSimTest, AStreamAnotherProcessStartedShowsInTheReport) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=2", 1));
+  // The child opens and starts the stream before this process opens anything.
+  ForkedChild child([](ForkedChild::Channel &parent) {
+    void *board = nullptr;
+    void *stream = nullptr;
+    if (ZEP_OpenBoardHandle(0, &board, nullptr, 0) != ZEPERR_NOERROR)
+      return 1;
+    if (ZEP_OpenStreamHandle(board, ZEP_ST_RX1, ZEP_SDI_STPROC_JOINED, nullptr, &stream, nullptr) != ZEPERR_NOERROR)
+      return 2;
+    if (ZEP_SetStreamProperty(stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) != ZEPERR_NOERROR ||
+        ZEP_StartStream(stream) != ZEPERR_NOERROR)
+      return 3;
+    parent.Send('S');
+    if (!parent.Receive('Q'))
+      return 4;
+    ZEP_StopStream(stream);
+    ZEP_CloseStreamHandle(stream);
+    ZEP_CloseBoardHandle(board);
+    return 0;
+  });
+  ASSERT_TRUE(child.Receive('S'));
+  Outcome r = run({"info", "--no-system-info"});
+  child.Send('Q');
+  EXPECT_EQ(0, child.Join());
+  EXPECT_EQ(0, r.status);
+  const std::string rx1 = "\t\tRX1:\n"
+                          "\t\t\tdetected:\n"
+                          "\t\t\t\tZEP_VIDEOSTD_S274M_1080i_50Hz\n"
+                          "\t\t\t\tZEP_INTERFACE_HD_292_1\n"
+                          "\t\t\t\tZEP_CLOCKDIV_1\n"
+                          "\t\t\tstarted:\n"
+                          "\t\t\t\tstream type: ZEP_ST_RX1\n";
+  EXPECT_NE(std::string::npos, r.out.find(rx1)) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("\t\t\t\t\tunavailable: 0\n")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("\t\t\t\tZEP_SDI_STPROC_JOINED\n")) << r.out;
+  // The core cannot read the queue filling of a queue another process owns
+  // on the simulated driver: the channel's values stop there, with the reason
+  // on standard error, and the report goes on.
+  EXPECT_TRUE(r.err.empty() || r.err.find("Failed to get stream property") == 0) << r.err;
+  EXPECT_NE(std::string::npos, r.out.find("\tReference count: 2\n")) << r.out;
+  // RX0 runs nothing of its own.
+  EXPECT_NE(std::string::npos, r.out.find("\t\t\t\tZEP_CLOCKDIV_1\n\t\t\tNo stream started\n\n\t\tRX1:")) << r.out;
+}
+
+TEST_F(TroubleshooterSimTest, CommandLineTreeExitCodesAndVersion) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla", 1));
+  Outcome r = run({"--version"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("2.1.0\n", r.out) << "the version alone, no report";
+
+  r = run({"--help"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(0u, r.out.find("Zephrin Troubleshooter (2.1.0)\n")) << r.out;
+  for (const char *text : {"info", "Information", "logging", "Logging", "--help-all", "--version"})
+    EXPECT_NE(std::string::npos, r.out.find(text)) << text;
+
+  // A command that only groups others: its help, status 0, nothing touched.
+  struct Group {
+    std::vector<std::string> words;
+    const char *description;
+  };
+  for (const Group &g : {Group{{"logging"}, "Logging"}, Group{{"logging", "enable"}, "Enable logging"},
+                         Group{{"logging", "disable"}, "Disable logging."},
+                         Group{{"logging", "get"}, "Get current logging status"}}) {
+    r = run(g.words);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(0u, r.out.find(std::string(g.description) + "\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("Subcommands:")) << r.out;
+  }
+  r = run({"logging", "enable", "api", "--help"});
+  EXPECT_NE(std::string::npos, r.out.find("value in {api_recording,debug,enter,error,exit,info,retail,trace,warning}"))
+      << r.out;
+  r = run({"logging", "get", "driver", "--help"});
+  EXPECT_NE(std::string::npos, r.out.find("Default: {kavra,zento}")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("value in {kavra,zento}")) << r.out;
+  r = run({"info", "--help"});
+  EXPECT_NE(std::string::npos, r.out.find("UINT")) << r.out;
+
+  // Parser refusals: not a number, a word of another table, an unknown word.
+  struct Refusal {
+    std::vector<std::string> words;
+    int status;
+  };
+  for (const Refusal &refusal : {Refusal{{"info", "--id", "one"}, 104}, Refusal{{"logging", "enable", "api", "-f", "ioctl"}, 105},
+                                 Refusal{{"logging", "get", "driver", "-d", "brenna"}, 105}, Refusal{{"bogus"}, 109}}) {
+    r = run(refusal.words);
+    EXPECT_EQ(refusal.status, r.status) << refusal.words.back();
+    EXPECT_NE(std::string::npos, r.err.find("Run with --help")) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(root_.Path() + "/etc/zephrinhd.conf"));
+}
+
+TEST_F(TroubleshooterSimTest, LoggingWordsInAnyCaseAndAsNumbers) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla", 1));
+  struct Case {
+    std::vector<std::string> words;
+    const char *config;
+  };
+  const Case cases[] = {
+      {{"logging", "enable", "api", "-f", "ENTER", "-f", "exit"}, "DbgMask=0x00000030\n"},
+      {{"logging", "enable", "api", "-f", "enter", "Exit"}, "DbgMask=0x00000030\n"},
+      {{"logging", "enable", "api", "-f", "16"}, "DbgMask=0x00000010\n"},
+      {{"logging", "enable", "api", "--flags", "api_recording"}, "DbgMask=0x00003000\n"},
+      {{"logging", "enable", "api"}, "DbgMask=0xFFFFFFFF\n"},
+  };
+  for (const Case &c : cases) {
+    fs::remove(root_.Path() + "/etc/zephrinhd.conf");
+    Outcome r = run(c.words);
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(c.config, config());
+  }
+  Outcome r = run({"logging", "disable", "api", "-f", "error"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("Debug mask: 0xfffffdff\n", r.out.substr(0, 23));
+  EXPECT_EQ(std::string::npos, r.out.find("\tERROR: enabled"));
+
+  r = run({"logging", "get", "driver", "-d", "ZENTO"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("ZENTO\nDebug mask: 0x00000000\n\tNo flags are enabled\n", r.out);
+  r = run({"logging", "enable", "driver", "-f", "ioctl", "-d", "kavra"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("KAVRA\nDebug mask: 0x01000000\n\tIOCTL: enabled\n", r.out);
+  r = run({"logging", "get", "driver"});
+  EXPECT_EQ("KAVRA\nDebug mask: 0x01000000\n\tIOCTL: enabled\nZENTO\nDebug mask: 0x00000000\n\tNo flags are enabled\n",
+            r.out);
+  r = run({"logging", "get", "api"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(0u, r.out.find("Debug mask: 0xfffffdff\n\tENTER: enabled\n"));
+}
+
+TEST(TroubleshooterSystem, DriverVersionsFromTheKernelsFilesWithoutRunningAnything) {
+  TempDir root;
+  const std::string release = [] {
+    std::string version = get_operating_system_version();
+    return version.substr(0, version.find(' '));
+  }();
+  ASSERT_FALSE(release.empty());
+  fs::create_directories(root.Path() + "/proc");
+  fs::create_directories(root.Path() + "/sys/module/kavra_quarla");
+  fs::create_directories(root.Path() + "/usr/lib/modules/" + release + "/updates/dkms/sub");
+  // Whole names only: "kavra_gwy_extra" is not "kavra_gwy".
+  root.Write("proc/modules", "kavra_quarla 16384 0 - Live 0x0\nkavra_gwy_extra 16384 0 - Live 0x0\n");
+  root.Write("sys/module/kavra_quarla/version", "6.2.1\n");
+  std::string module("\x7f" "ELF....", 8);
+  module += std::string("srcversion=ABCDEF\0version=6.3.0\0license=GPL\0", 43);
+  root.Write("usr/lib/modules/" + release + "/updates/dkms/sub/zento-brenna.ko", module);
+
+  EXPECT_EQ("6.2.1", get_driver_version("kavra_quarla", root.Path()));
+  EXPECT_EQ("6.3.0", get_driver_version("zento_brenna", root.Path()));
+  EXPECT_EQ("Not found", get_driver_version("kavra_gwy", root.Path()));
+  // Loaded without a version file: empty.
+  root.Write("proc/modules", "kavra_gwy 1 0 - Live 0x0\n");
+  EXPECT_EQ("", get_driver_version("kavra_gwy", root.Path()));
+}
+
+TEST(TroubleshooterSystem, LibraryVersionFromItsLinks) {
+  TempDir dir;
+  const std::string d = dir.Path() + "/";
+  dir.Write("libzephrinhd.so.6.32.1", "x");
+  fs::create_symlink("libzephrinhd.so.6.32.1", d + "libzephrinhd.so.6");
+  fs::create_symlink("libzephrinhd.so.6", d + "libzephrinhd.so");
+  EXPECT_EQ("6.32.1", get_dll_file_version(d + "libzephrinhd.so"));
+  dir.Write("libzephrinhd_vbi.so", "x");
+  EXPECT_EQ("Failed to retrieve file version information from " + d +
+                "libzephrinhd_vbi.so symlink. readlink() failed: Invalid argument",
+            get_dll_file_version(d + "libzephrinhd_vbi.so"));
+  std::string long_name(300, 'a');
+  fs::create_symlink(long_name, d + "long");
+  EXPECT_EQ(long_name, get_path_from_symlink(d + "long")) << "a long target is read whole";
+}
+
+} // namespace

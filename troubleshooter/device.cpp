@@ -1,0 +1,154 @@
+// Boards and gateways of the report: each is opened, read and closed in
+// turn; a device that fails costs only its own record.
+
+#include "helper.h"
+#include "information.h"
+
+#include "wrapper/board.h"
+#include "wrapper/components/gateway.h"
+#include "wrapper/components/genlock.h"
+#include "wrapper/error.h"
+
+#include <iostream>
+
+namespace Trelvane::TroubleShooter::Information {
+
+using Wrapper::ApiException;
+using Wrapper::Board;
+using Wrapper::Gateway;
+
+std::pair<unsigned int, unsigned int> get_nb_of_devices() {
+  unsigned int boards = Board::count();
+  unsigned int gateways = Gateway::count();
+  return {boards, gateways};
+}
+
+std::optional<BoardInformation> get_board_information(unsigned int index) {
+  BoardInformation info;
+  try {
+    // The board closes when it goes out of scope, before the error is written.
+    Board board = Board::open(index, [](Board &) {});
+    info.id = index;
+    fill_common_board_information(board, info);
+    fill_board_firmware_information(board, info);
+    fill_keyers_board_information(board, info);
+    fill_ethernet_ports_board_information(board, info);
+    fill_technology_board_information(board, info);
+    fill_stream_informations(board, info);
+  } catch (const ApiException &error) {
+    report_api_error(error);
+    return std::nullopt;
+  }
+  return info;
+}
+
+void fill_common_board_information(Board &board, BoardInformation &info) {
+  info.name = board.name();
+  info.reference_count = board.reference_count();
+  info.serial_number = board.serial_number();
+  info.temperature = board.temperature();
+  info.number_of_rx = board.number_of_rx();
+  info.number_of_tx = board.number_of_tx();
+  auto [bus, lanes] = board.pcie();
+  info.pcie.bus_type = bus;
+  info.pcie.lanes = lanes;
+}
+
+void fill_board_firmware_information(Board &board, BoardInformation &info) {
+  if (!board.has_fpga())
+    return;
+  info.firmware_version = board.fpga().version();
+  info.firmware_requested_version = board.fpga().requested_version();
+}
+
+void fill_keyers_board_information(Board &board, BoardInformation &info) {
+  for (unsigned int index = 0; board.has_keyer(index); ++index) {
+    info.keyers.emplace_back();
+    KeyerInfo &k = info.keyers.back();
+    Wrapper::BoardComponents::Keyer &keyer = board.keyer(index);
+    k.enabled = keyer.is_enabled();
+    if (!k.enabled)
+      continue;
+    k.input_a = keyer.input_a();
+    k.input_b = keyer.input_b();
+    k.input_k = keyer.input_k();
+    k.blending_type = keyer.blending_type();
+    k.alpha_blend_factor = keyer.alpha_blend_factor();
+    k.alpha_clip_min = keyer.alpha_clip_min_value();
+    k.alpha_clip_max = keyer.alpha_clip_max_value();
+    k.luma_clip_min = keyer.luma_clip_min_value();
+    k.luma_clip_max = keyer.luma_clip_max_value();
+    k.chroma_clip_min = keyer.chroma_clip_min_value();
+    k.chroma_clip_max = keyer.chroma_clip_max_value();
+    k.key_inverted = keyer.is_key_inverted();
+    k.k_compressor_enabled = keyer.is_k_compressor_enabled();
+    try {
+      k.video_output = static_cast<uint32_t>(keyer.video_output());
+      k.rx_black = keyer.is_rx_black();
+    } catch (const ApiException &) {
+      k.video_output = kUnreadableKeyerOutput;
+      k.rx_black = false;
+    }
+  }
+}
+
+// The object layer has no Ethernet port component yet: an IP board's ports
+// are left out of its record.
+void fill_ethernet_ports_board_information(Board &, BoardInformation &) {}
+
+void fill_technology_board_information(Board &board, BoardInformation &info) {
+  if (board.has_sdi())
+    fill_sdi_board_information(board.sdi(), info);
+  if (board.has_asi())
+    fill_asi_board_information(board.asi(), info);
+  if (board.has_ip())
+    fill_ip_board_information(board.ip(), info);
+}
+
+void fill_sdi_board_information(Wrapper::BoardComponents::Sdi &sdi, BoardInformation &info) {
+  if (!sdi.has_genlock(0))
+    return;
+  Wrapper::BoardComponents::SdiComponents::Genlock &genlock = sdi.genlock(0);
+  info.genlock.emplace();
+  info.genlock->source = genlock.source();
+  try {
+    info.genlock->video_standard = genlock.video_standard();
+    info.genlock->reference_present = genlock.reference_present();
+    info.genlock->locked = genlock.locked();
+  } catch (const ApiException &error) {
+    if (error.code != ZEPERR_BADREFERENCESIGNAL)
+      throw;
+  }
+}
+
+void fill_asi_board_information(Wrapper::BoardComponents::Asi &, BoardInformation &) {}
+
+void fill_ip_board_information(Wrapper::BoardComponents::Ip &ip, BoardInformation &info) {
+  info.ip.emplace();
+  info.ip->has_ip2110 = ip.has_ip2110() ? 1 : 0;
+}
+
+void fill_stream_informations(Board &board, BoardInformation &info) {
+  for (unsigned int index = 0; index < info.number_of_rx; ++index)
+    if (std::optional<StreamInfo> stream = get_stream_information(board, RX, index))
+      info.rx_streams.push_back(*stream);
+  for (unsigned int index = 0; index < info.number_of_tx; ++index)
+    if (std::optional<StreamInfo> stream = get_stream_information(board, TX, index))
+      info.tx_streams.push_back(*stream);
+}
+
+std::optional<GatewayInformation> get_gateway_information(unsigned int index, unsigned int) {
+  GatewayInformation info;
+  try {
+    Gateway gateway = Gateway::open(index);
+    info.id = index;
+    info.name = gateway.name();
+    info.serial_number = gateway.serial_number();
+  } catch (const ApiException &error) {
+    report_api_error(error);
+    return std::nullopt;
+  }
+  return info;
+}
+
+} // namespace Trelvane::TroubleShooter::Information

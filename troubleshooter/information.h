@@ -1,0 +1,79 @@
+#pragma once
+// The "info" command: collectors that fill the report records and printers
+// that write them. Report lines go to standard output, failures of single
+// devices and channels to standard error.
+
+#include "records.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Trelvane::Wrapper {
+class Board;
+namespace BoardComponents {
+class Sdi;
+class Asi;
+class Ip;
+class RxSdiConnector;
+} // namespace BoardComponents
+} // namespace Trelvane::Wrapper
+
+namespace Trelvane::TroubleShooter::Information {
+
+// Exit codes of run.
+enum RunStatus : int { kRunOk = 0, kRunNoSystemInformation = 1, kRunInvalidDeviceIndex = 2, kRunNoDevice = 3 };
+
+int run(const Params &params);
+
+// Printers.
+void display(const SystemInfo &info);
+void display_number_of_devices(unsigned int boards, unsigned int gateways);
+void display(const BoardInformation &board);
+void display(const GatewayInformation &gateway, unsigned int number_of_boards);
+void display(const StreamInfo &stream, const std::string &indent);
+std::string sdi_detected_channel_to_string(const StreamInfo &stream, const std::string &indent);
+std::string dv_detected_channel_to_string(const StreamInfo &stream, const std::string &indent);
+std::string ip_detected_channel_to_string(const StreamInfo &stream, const std::string &indent);
+std::string started_channel_to_string(const StreamInfo &stream, const std::string &indent);
+std::string sdi_started_channel_to_string(const StreamInfo &stream, const std::string &indent);
+std::string dv_started_channel_to_string(const StreamInfo &stream, const std::string &indent);
+std::string ip_started_channel_to_string(const StreamInfo &stream, const std::string &indent);
+
+// System.
+extern const std::map<std::string, std::array<std::string, 4>> zephrin_dll_list;
+std::optional<SystemInfo> get_system_information();
+
+// Boards and gateways.
+std::pair<unsigned int, unsigned int> get_nb_of_devices();
+std::optional<BoardInformation> get_board_information(unsigned int index);
+std::optional<GatewayInformation> get_gateway_information(unsigned int index, unsigned int number_of_boards);
+void fill_common_board_information(Wrapper::Board &board, BoardInformation &info);
+void fill_board_firmware_information(Wrapper::Board &board, BoardInformation &info);
+void fill_keyers_board_information(Wrapper::Board &board, BoardInformation &info);
+void fill_ethernet_ports_board_information(Wrapper::Board &board, BoardInformation &info);
+void fill_technology_board_information(Wrapper::Board &board, BoardInformation &info);
+void fill_sdi_board_information(Wrapper::BoardComponents::Sdi &sdi, BoardInformation &info);
+void fill_asi_board_information(Wrapper::BoardComponents::Asi &asi, BoardInformation &info);
+void fill_ip_board_information(Wrapper::BoardComponents::Ip &ip, BoardInformation &info);
+void fill_stream_informations(Wrapper::Board &board, BoardInformation &info);
+
+// Channels.
+struct ConnectorHash {
+  size_t operator()(const std::pair<ChannelDirection, unsigned int> &key) const {
+    return static_cast<uint32_t>((static_cast<uint32_t>(key.first) << 16) | (key.second & 0xFFFFu));
+  }
+};
+
+std::optional<StreamInfo> get_stream_information(Wrapper::Board &board, ChannelDirection direction,
+                                                 unsigned int index);
+std::vector<ZEP_STREAMTYPE> get_possible_stream_types(const std::pair<ChannelDirection, unsigned int> &key);
+bool is_sdi_channel(ZEP_CHANNELTYPE type, ZEP_CHANNEL_MODE mode);
+bool is_dv_channel(ZEP_CHANNELTYPE type);
+bool is_asi_channel(ZEP_CHANNELTYPE type, ZEP_CHANNEL_MODE mode);
+bool is_ip_channel(ZEP_CHANNELTYPE type, ZEP_CHANNEL_MODE mode);
+
+} // namespace Trelvane::TroubleShooter::Information
