@@ -9,15 +9,15 @@
 #include "ZephrinHD_Defs.h"
 
 /* A GPIO pin of the board's connector (0 to 3). */
-typedef enum _ZEP_GPIO { ZEP_GPIO_0 = 0, ZEP_GPIO_1 = 1, ZEP_GPIO_2 = 2, ZEP_GPIO_3 = 3 } ZEP_GPIO;
+typedef enum _ZEP_GPIO ZEP_ENUM_BASE { ZEP_GPIO_0 = 0, ZEP_GPIO_1 = 1, ZEP_GPIO_2 = 2, ZEP_GPIO_3 = 3 } ZEP_GPIO;
 /* The level of a GPIO pin. */
-typedef enum _ZEP_GPIO_STATE { ZEP_GPIO_STATE_0 = 0, ZEP_GPIO_STATE_1 = 1 } ZEP_GPIO_STATE;
+typedef enum _ZEP_GPIO_STATE ZEP_ENUM_BASE { ZEP_GPIO_STATE_0 = 0, ZEP_GPIO_STATE_1 = 1 } ZEP_GPIO_STATE;
 /* The direction of a GPIO pin, as the board's platform numbers it. */
-typedef enum _ZEP_GPIO_DIR { ZEP_GPIO_DIR_0 = 0, ZEP_GPIO_DIR_1 = 1 } ZEP_GPIO_DIR;
+typedef enum _ZEP_GPIO_DIR ZEP_ENUM_BASE { ZEP_GPIO_DIR_0 = 0, ZEP_GPIO_DIR_1 = 1 } ZEP_GPIO_DIR;
 /* A switch of the board (0). */
-typedef enum _ZEP_SWITCH { ZEP_SWITCH_0 = 0 } ZEP_SWITCH;
+typedef enum _ZEP_SWITCH ZEP_ENUM_BASE { ZEP_SWITCH_0 = 0 } ZEP_SWITCH;
 /* The position of a switch, as the board's platform numbers it. */
-typedef enum _ZEP_SWITCH_POSITION { ZEP_SWITCH_POSITION_0 = 0, ZEP_SWITCH_POSITION_1 = 1 } ZEP_SWITCH_POSITION;
+typedef enum _ZEP_SWITCH_POSITION ZEP_ENUM_BASE { ZEP_SWITCH_POSITION_0 = 0, ZEP_SWITCH_POSITION_1 = 1 } ZEP_SWITCH_POSITION;
 
 ZEP_EXTERN_C_BEGIN
 

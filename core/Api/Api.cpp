@@ -1,4 +1,5 @@
 #include "core/Api/Api.h"
+#include "core/Api/ApiCallGate.h"
 #include "core/Board/Board.h"
 #include "core/Board/BoardFactory.h"
 #include "core/Gateway/Gateway.h"
@@ -8,8 +9,9 @@
 #include "Repository/Dbg/ErrorStack.h"
 
 #include <algorithm>
+#include <mutex>
 
-CApi *GL_pApi_O = nullptr;
+CApiPointer GL_pApi_O;
 
 namespace {
 
@@ -48,6 +50,47 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// Serialises making and tearing down the library object. Never destroyed:
+// the unload may run after the exit handlers.
+std::mutex &LibraryObjectLock() {
+  static std::mutex *pLock = new std::mutex;
+  return *pLock;
+}
+
+} // namespace
+
+int CreateLibraryObject() {
+  std::lock_guard<std::mutex> Guard(LibraryObjectLock());
+  if (GL_pApi_O)
+    return 0;
+  auto pApi = std::make_unique<CApi>();
+  const bool Initialized_B = pApi->InitializeLibrary();
+  // Kept also when not initialised: its calls then answer with their errors.
+  GL_pApi_O = pApi.release();
+  return Initialized_B ? 1 : 0;
+}
+
+void DestroyLibraryObject() {
+  std::lock_guard<std::mutex> Guard(LibraryObjectLock());
+  CApi *pApi = GL_pApi_O.Detach();
+  if (!pApi)
+    return;
+  // Calls already inside may still use the object and their boards. When they
+  // do not leave in time (a thread blocked in a wait while the process
+  // exits), the object is left to them: the process's end frees what it
+  // holds, as it would after a crash.
+  if (!Trelvane::Api::CloseApiCallGate(CApi::CALLS_LEAVE_TIMEOUT_MS)) {
+    ZEP_ERROR("Calls still running: the library is left as it is");
+    Trelvane::Api::OpenApiCallGate();
+    return;
+  }
+  pApi->TerminateLibrary();
+  delete pApi;
+  Trelvane::Api::OpenApiCallGate();
+}
 
 CApi::CApi() = default;
 

@@ -19,6 +19,7 @@
 #include "Repository/OS/DTMutex.h"
 #include "core/Components/ClockReconstructionComponent.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ public:
     LIBRARY_MUTEX_TIMEOUT_MS = 100000,
     // The try by which a process sees another one's firmware upgrade.
     UPGRADE_PROBE_TIMEOUT_MS = 1,
+    // How long the unload waits for the calls of other threads to leave.
+    CALLS_LEAVE_TIMEOUT_MS = 2000,
   };
 
   CApi();
@@ -116,5 +119,35 @@ private:
   bool mUpgrading_B = false;
 };
 
-// The library object of the process; null before load and after unload.
-extern CApi *GL_pApi_O;
+// The process's pointer to its library object: null before the load and
+// after the unload. Each read is one atomic load, so a call that reads it
+// once sees the object or null; the object is detached (set to null) under
+// the library-object lock before it is torn down, and torn down only once no
+// framed call runs (ApiCallGate.h). Read it once per use:
+//   if (CApi *pApi = GL_pApi_O) pApi->...
+class CApiPointer {
+public:
+  constexpr CApiPointer() = default;
+  CApiPointer(const CApiPointer &) = delete;
+  CApiPointer &operator=(const CApiPointer &) = delete;
+  operator CApi *() const { return mpApi.load(); }
+  CApi *operator->() const { return mpApi.load(); }
+  CApiPointer &operator=(CApi *pApi) {
+    mpApi.store(pApi);
+    return *this;
+  }
+  // Null from now on; the object it held.
+  CApi *Detach() { return mpApi.exchange(nullptr); }
+
+private:
+  std::atomic<CApi *> mpApi{nullptr};
+};
+
+extern CApiPointer GL_pApi_O;
+
+// Makes the library object (1, or 0 when it could not be initialised or
+// already exists) and tears it down, under the library-object lock; the
+// load and unload hooks call them through ZEPI_Create_ZephrinHD and
+// ZEPI_Destroy_ZephrinHD.
+int CreateLibraryObject();
+void DestroyLibraryObject();

@@ -17,13 +17,15 @@
 //
 // The call's row in ApiRecords.def gives its record items; the frame checks at
 // compile time that the call passes as many enter and exit items as its row
-// lists. In order: the exit record is armed, the calling thread's error text
+// lists. In order: the call passes the library's call gate (it counts as
+// running until it returns, see ApiCallGate.h), the exit record is armed, the calling thread's error text
 // is emptied, the enter record is written, the body runs. Every way out runs
 // the exit record once. No exception leaves the frame: it is reported in the
 // error text and the result becomes ZEPERR_FATALERROR (or the code given to
 // ZEP_API_FRAME_END_CODE), which the exit record shows.
 
 #include "ZephrinHD.h"
+#include "core/Api/ApiCallGate.h"
 #include "core/Api/ApiCallLogger.h"
 #include "core/Api/ApiRecords.h"
 #include "Repository/Dbg/DbgMask.h"
@@ -97,6 +99,7 @@ inline void SetExceptionResult(ApiNoResult &, uint32_t) {}
 // ClearErrorText_B false: the call reads the error text the thread's earlier
 // calls left, so it must not empty it first.
 #define ZEP_API_FRAME_BEGIN_EX(Call, Result, EnterItems, ExitItems, ClearErrorText_B)                    \
+  const ::Trelvane::Api::CApiCallGate ZepApiGate_O;                                                       \
   const auto ZepApiEnter_X = ::Trelvane::Api::RecordItems EnterItems;                                     \
   const auto ZepApiExit_X = ::Trelvane::Api::RecordItems ExitItems;                                       \
   static_assert(std::tuple_size<std::decay_t<decltype(ZepApiEnter_X)>>::value ==                          \

@@ -1,33 +1,106 @@
 #include "core/Api/HandleTag.h"
 
-#include <cstddef>
-#include <cstring>
+#include <sanitizer/asan_interface.h>
+
+#include <deque>
+#include <mutex>
+#include <unordered_set>
 
 namespace Trelvane {
 namespace Api {
 
-CHandleTag::~CHandleTag() { mHandleTag_UL = HANDLE_TAG_NONE; }
-
 namespace {
 
-// Where the tag sits inside every object that derives from CHandleTag first.
-struct CTagProbe : CHandleTag {
-  CTagProbe() : CHandleTag(HANDLE_TAG_NONE) {}
+struct RetiredBlock {
+  void *p;
+  size_t Size_sz;
+  std::align_val_t Align_X;
 };
 
+// The set of live handles and the memory of the last deleted ones. Made once
+// and never destroyed: calls still running while the process exits check
+// handles after the exit handlers have run.
+struct CHandleRegistry {
+  std::mutex Lock_X;
+  std::unordered_set<const void *> Live;
+  std::deque<RetiredBlock> Retired;
+  size_t RetiredBytes_sz = 0;
+};
+
+CHandleRegistry &Registry() {
+  static CHandleRegistry *pRegistry = new CHandleRegistry;
+  return *pRegistry;
+}
+
+constexpr std::align_val_t PLAIN_ALIGN = std::align_val_t(__STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+void FreeBlock(const RetiredBlock &Block_X) {
+  ASAN_UNPOISON_MEMORY_REGION(Block_X.p, Block_X.Size_sz);
+  // Unsized: not every compiler declares the sized forms by default.
+  if (Block_X.Align_X == PLAIN_ALIGN)
+    ::operator delete(Block_X.p);
+  else
+    ::operator delete(Block_X.p, Block_X.Align_X);
+}
+
+void Retire(const RetiredBlock &Block_X) {
+  // Under the address sanitizer a use of the retired memory is still caught.
+  ASAN_POISON_MEMORY_REGION(Block_X.p, Block_X.Size_sz);
+  std::deque<RetiredBlock> ToFree;
+  {
+    CHandleRegistry &R = Registry();
+    std::lock_guard<std::mutex> Guard(R.Lock_X);
+    R.Retired.push_back(Block_X);
+    R.RetiredBytes_sz += Block_X.Size_sz;
+    while (R.Retired.size() > RETIRED_HANDLES_MAX ||
+           (R.RetiredBytes_sz > RETIRED_HANDLE_BYTES_MAX && R.Retired.size() > 1)) {
+      R.RetiredBytes_sz -= R.Retired.front().Size_sz;
+      ToFree.push_back(R.Retired.front());
+      R.Retired.pop_front();
+    }
+  }
+  for (const RetiredBlock &One : ToFree)
+    FreeBlock(One);
+}
+
 } // namespace
+
+CHandleTag::CHandleTag(uint32_t Tag_UL) : mHandleTag_UL(Tag_UL) {
+  CHandleRegistry &R = Registry();
+  std::lock_guard<std::mutex> Guard(R.Lock_X);
+  R.Live.insert(static_cast<const void *>(this));
+}
+
+CHandleTag::~CHandleTag() {
+  CHandleRegistry &R = Registry();
+  std::lock_guard<std::mutex> Guard(R.Lock_X);
+  R.Live.erase(static_cast<const void *>(this));
+  mHandleTag_UL = HANDLE_TAG_NONE;
+}
+
+void *CHandleTag::operator new(size_t Size_sz) { return ::operator new(Size_sz); }
+
+void *CHandleTag::operator new(size_t Size_sz, std::align_val_t Align_X) { return ::operator new(Size_sz, Align_X); }
+
+void CHandleTag::operator delete(void *p, size_t Size_sz) noexcept {
+  if (p)
+    Retire({p, Size_sz, PLAIN_ALIGN});
+}
+
+void CHandleTag::operator delete(void *p, size_t Size_sz, std::align_val_t Align_X) noexcept {
+  if (p)
+    Retire({p, Size_sz, Align_X});
+}
 
 CHandleTag *CheckHandleTag(void *Handle, const HandleKind &Kind_X) {
   if (Handle == nullptr)
     return nullptr;
-  static const ptrdiff_t TagOffset_sz = [] {
-    CTagProbe Probe;
-    return reinterpret_cast<const volatile char *>(&Probe.mHandleTag_UL) -
-           reinterpret_cast<const volatile char *>(static_cast<CHandleTag *>(&Probe));
-  }();
-  uint32_t Tag_UL;
-  std::memcpy(&Tag_UL, static_cast<const char *>(Handle) + TagOffset_sz, sizeof(Tag_UL));
-  return (Tag_UL & Kind_X.Mask_UL) == Kind_X.Tag_UL ? static_cast<CHandleTag *>(Handle) : nullptr;
+  CHandleRegistry &R = Registry();
+  std::lock_guard<std::mutex> Guard(R.Lock_X);
+  if (R.Live.count(Handle) == 0)
+    return nullptr;
+  CHandleTag *pTagged = static_cast<CHandleTag *>(Handle);
+  return (pTagged->GetHandleTag() & Kind_X.Mask_UL) == Kind_X.Tag_UL ? pTagged : nullptr;
 }
 
 } // namespace Api

@@ -1,9 +1,20 @@
 #pragma once
 // Handles are the addresses of the objects they name; a 32-bit tag member,
-// set by the object's constructor, tells their kind. The library keeps no list
-// of live handles: a check reads the tag and nothing else.
+// set by the object's constructor, tells their kind.
+//
+// A C caller may pass anything as a handle: a stray pointer, a handle it has
+// closed, or one whose memory now holds another object. So every tagged object
+// enters a set of live objects when it is constructed and leaves it when it is
+// destroyed, and a check reads the tag only of an object in that set. Objects
+// allocated on the heap also keep their memory out of the allocator for a
+// while after they are deleted (the last RETIRED_HANDLES_MAX of them), so that
+// a closed handle does not at once name the next object of its kind.
+//
+// Thread class: the checks, construction and destruction are thread-safe.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace Trelvane {
 namespace Api {
@@ -44,15 +55,29 @@ constexpr HandleKind GATEWAY_HANDLE = {0xFFFFFFFF, HANDLE_TAG_GATEWAY};
 constexpr HandleKind SDP_PARSER_HANDLE = {0xFFFFFFFF, HANDLE_TAG_SDP_PARSER};
 constexpr HandleKind TIMER_HANDLE = {0xFFFFFFFF, HANDLE_TAG_TIMER};
 
-// First base of every object handed out as a handle, so that the tag sits at
-// the same place in all of them. The destructor clears the tag: a handle
-// closed twice is refused while its memory is still mapped.
+// How many deleted handle objects keep their memory, and how many bytes they
+// may hold together.
+enum : size_t { RETIRED_HANDLES_MAX = 1024, RETIRED_HANDLE_BYTES_MAX = 64u << 20 };
+
+// First base of every object handed out as a handle. Construction enters the
+// object in the set of live handles, destruction takes it out and clears the
+// tag.
 class CHandleTag {
 public:
-  explicit CHandleTag(uint32_t Tag_UL) : mHandleTag_UL(Tag_UL) {}
+  explicit CHandleTag(uint32_t Tag_UL);
   CHandleTag(const CHandleTag &) = delete;
   CHandleTag &operator=(const CHandleTag &) = delete;
   virtual ~CHandleTag();
+
+  // Every derived object made with new comes through these: its memory is
+  // retired on delete rather than handed back at once.
+  static void *operator new(size_t Size_sz);
+  static void *operator new(size_t Size_sz, std::align_val_t Align_X);
+  static void operator delete(void *p, size_t Size_sz) noexcept;
+  static void operator delete(void *p, size_t Size_sz, std::align_val_t Align_X) noexcept;
+  // Construction in storage the caller owns (and gives back itself).
+  static void *operator new(size_t, void *pWhere) noexcept { return pWhere; }
+  static void operator delete(void *, void *) noexcept {}
 
   uint32_t GetHandleTag() const { return mHandleTag_UL; }
   // The handle the application receives for this object.
@@ -69,10 +94,9 @@ private:
   volatile uint32_t mHandleTag_UL;
 };
 
-// The tag object behind a handle when the handle is not null and its tag is of
-// the kind; null otherwise. Only the tag's four bytes are read, so a handle
-// whose object is gone (while its memory is still mapped) is refused without
-// touching the object.
+// The tag object behind a handle when the handle names a live tagged object
+// whose tag is of the kind; null otherwise. Nothing is read through a handle
+// that is not in the set of live objects.
 CHandleTag *CheckHandleTag(void *Handle, const HandleKind &Kind_X);
 
 // The object of class T behind a handle: the tag check of the kind, then the

@@ -49,6 +49,12 @@ std::optional<EnumStrings> ptp_delaymechanism_disabled_handler(const EnumTable &
 // traces and error texts through it.
 template <typename T> EnumStrings enum_to_string(T Value_E);
 
+// Whether a 32-bit value is one of an enumeration's members (its count
+// member and the placeholders of its table excepted). Calls that take an
+// enumeration from a caller check the value with it before they use it.
+template <typename T> bool enum_is_listed(uint32_t Value_UL);
+template <typename T> bool enum_is_listed(T Value_E) { return enum_is_listed<T>(static_cast<uint32_t>(Value_E)); }
+
 #include "core/Api/StringifiedEnumsDecl.inc"
 
 // Every public enumeration with its exported pair, for whoever walks them all.

@@ -15,9 +15,10 @@ enum : uint32_t { TICKS_27MHZ = 27000000 };
 // The library object, or null with a message (unloaded library, or a unit
 // test that made none).
 CApi *LibraryObject() {
-  if (!GL_pApi_O)
+  CApi *pApi = GL_pApi_O;
+  if (!pApi)
     ZEP_ERROR("The library is not initialized");
-  return GL_pApi_O;
+  return pApi;
 }
 
 // The board behind a handle, or null with the check's message.
@@ -269,9 +270,24 @@ uint32_t ZEP_GetBufferSize(uint32_t Width, uint32_t Height, ZEP_BUFFERPACKING Pa
   if (!pSize) {
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
-    uint32_t Pixels_UL = Width * Height;
-    *pSize = Core_TranslatePixelsToSize(ZEP2CORE_BufferPacking(static_cast<uint32_t>(Packing)), Pixels_UL);
-    Result_UL = ZEPERR_NOERROR;
+    // In 64 bits: a 32-bit product wraps past 65,535 x 65,536 pixels.
+    const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(static_cast<uint32_t>(Packing));
+    uint8_t Bytes_UB = 0, PixelsPerGroup_UB = 0;
+    Core_GetDataFormatFactors(Format_E, &Bytes_UB, &PixelsPerGroup_UB);
+    const uint64_t Pixels_ULL = uint64_t{Width} * Height;
+    if (Bytes_UB == 0 || PixelsPerGroup_UB == 0) {
+      *pSize = 0;
+      Result_UL = ZEPERR_NOERROR;
+    } else if (Pixels_ULL % PixelsPerGroup_UB != 0) {
+      *pSize = 0xFFFFFFFFu;
+      Result_UL = ZEPERR_NOERROR;
+    } else if (Pixels_ULL / PixelsPerGroup_UB * Bytes_UB >= 0xFFFFFFFFu) {
+      ZEP_ERROR("The buffer of %u x %u pixels does not fit a 32-bit size", Width, Height);
+      Result_UL = ZEPERR_BADARG;
+    } else {
+      *pSize = static_cast<uint32_t>(Pixels_ULL / PixelsPerGroup_UB * Bytes_UB);
+      Result_UL = ZEPERR_NOERROR;
+    }
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;

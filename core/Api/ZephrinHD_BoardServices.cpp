@@ -3,6 +3,7 @@
 
 #include "core/Api/Api.h"
 #include "core/Api/ApiFrame.h"
+#include "core/Api/StringifiedEnums.h"
 #include "core/Api/HiddenSource.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Board/Board.h"
@@ -65,11 +66,21 @@ template <class Operation> uint32_t Mirroring(void *BoardHandle, Operation Opera
                                                           : CBoard::DrvSts2ZEPErr(Status_UL);
 }
 
+// The board reads any direction but receive as transmit: an unlisted one
+// must not reach it.
+bool ListedDirection(ZEP_CHANNEL_DIRECTION Direction_E) {
+  if (Trelvane::enum_is_listed(Direction_E))
+    return true;
+  ZEP_ERROR("Invalid channel direction (%u)", static_cast<uint32_t>(Direction_E));
+  return false;
+}
+
 // Opens a board by index for one status read; 0 when it cannot be opened.
 template <class Read> uint32_t StatusOfBoard(int BoardIndex, Read Read_X) {
   CBoard *pBoard = nullptr;
-  if (!GL_pApi_O || BoardIndex < 0 ||
-      GL_pApi_O->CreateBoard(static_cast<uint32_t>(BoardIndex), &pBoard, nullptr, 0, nullptr, 1, 0) !=
+  CApi *pApi = GL_pApi_O;
+  if (!pApi || BoardIndex < 0 ||
+      pApi->CreateBoard(static_cast<uint32_t>(BoardIndex), &pBoard, nullptr, 0, nullptr, 1, 0) !=
           ZEPERR_NOERROR)
     return 0;
   uint32_t Status_UL = Read_X(*pBoard);
@@ -153,6 +164,8 @@ uint32_t ZEP_GetChannelProperty(void *BoardHandle, ZEP_CHANNEL_DIRECTION Directi
   } else if (!pValue) {
     ZEP_ERROR("Invalid pointer");
     Result_UL = ZEPERR_INVALIDPOINTER;
+  } else if (!ListedDirection(Direction)) {
+    Result_UL = ZEPERR_BADARG;
   } else {
     Result_UL = pBoard->GetChannelProperty(static_cast<uint32_t>(Direction), ChannelIndex, Property, 1, pValue);
   }
@@ -165,8 +178,12 @@ uint32_t ZEP_SetChannelProperty(void *BoardHandle, ZEP_CHANNEL_DIRECTION Directi
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetChannelProperty, Result_UL, (BoardHandle, Direction, ChannelIndex, Property, Value), ())
   CBoard *pBoard = ValidBoard(BoardHandle, INVALID_BOARD_HANDLE);
-  Result_UL = pBoard ? pBoard->SetChannelProperty(static_cast<uint32_t>(Direction), ChannelIndex, Property, Value)
-                     : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+  if (!pBoard)
+    Result_UL = ZEPERR_INVALIDHANDLE;
+  else if (!ListedDirection(Direction))
+    Result_UL = ZEPERR_BADARG;
+  else
+    Result_UL = pBoard->SetChannelProperty(static_cast<uint32_t>(Direction), ChannelIndex, Property, Value);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }

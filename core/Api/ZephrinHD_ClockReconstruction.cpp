@@ -4,6 +4,7 @@
 #include "core/Api/ApiFrame.h"
 #include "core/Api/ClockReconstructionConfidence.h"
 #include "core/Board/Board.h"
+#include "core/Components/ClockReconstructionThreads.h"
 #include "core/Components/IDelayedStreamStarterComponent.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 
@@ -11,11 +12,12 @@ namespace {
 
 // The library object's clock reconstruction, or null with a message.
 CClockReconstructionComponent *ClockReconstruction() {
-  if (!GL_pApi_O) {
+  CApi *pApi = GL_pApi_O;
+  if (!pApi) {
     ZEP_ERROR("The library is not initialized");
     return nullptr;
   }
-  return &GL_pApi_O->GetClockReconstructionComponent();
+  return &pApi->GetClockReconstructionComponent();
 }
 
 } // namespace
@@ -47,7 +49,12 @@ uint32_t ZEP_StartClockReconstruction(ZEP_CLOCK_RECONSTRUCTION_PARAMETERS Parame
   ZEP_API_FRAME_BEGIN(ZEP_StartClockReconstruction, Result_UL,
                       (Parameters.Reserved_UL, pCallback, Parameters.CpuAffinityMask_ULL),
                       ())
-  if (CClockReconstructionComponent *pClock = ClockReconstruction())
+  if (!ClockReconstructionThreads_NS::NamesUsableCpu(Parameters.CpuAffinityMask_ULL)) {
+    // Threads bound to no CPU that exists would not run where asked.
+    ZEP_ERROR("The CPU affinity mask %016llx names no CPU of this system",
+              static_cast<unsigned long long>(Parameters.CpuAffinityMask_ULL));
+    Result_UL = ZEPERR_BADARG;
+  } else if (CClockReconstructionComponent *pClock = ClockReconstruction())
     Result_UL = pClock->Start(Parameters);
   else
     Result_UL = ZEPERR_NOTINITIALIZED;
@@ -107,7 +114,8 @@ uint32_t ZEP_GetClockReconstructionCurrentTime(unsigned long long *pCurrentTime)
     Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
     // Before the first start the component holds the default time source.
-    CClockReconstructionComponent *pClock = GL_pApi_O ? &GL_pApi_O->GetClockReconstructionComponent() : nullptr;
+    CApi *pApi = GL_pApi_O;
+    CClockReconstructionComponent *pClock = pApi ? &pApi->GetClockReconstructionComponent() : nullptr;
     int64_t (*pCallback)(void) = pClock ? pClock->GetParameters().pTimeRequestCallback : nullptr;
     if (!pCallback)
       pCallback = &CClockReconstructionComponent::DefaultTimeRequestCallback;

@@ -19,9 +19,10 @@ const char INVALID_RECEIVED_BOARD_HANDLE[] = "Invalid received board handle";
 const char INVALID_RECEIVED_GATEWAY_HANDLE[] = "Invalid received gateway handle";
 
 CApi *LibraryObject() {
-  if (!GL_pApi_O)
+  CApi *pApi = GL_pApi_O;
+  if (!pApi)
     ZEP_ERROR("The library is not initialized");
-  return GL_pApi_O;
+  return pApi;
 }
 
 ZEP_BRD_CONFIG_VALUE ConfigValue(const ZEP_BRD_CONFIG &Config_X) { return {Config_X.ConfigSet, Config_X.Config}; }

@@ -12,9 +12,10 @@ namespace {
 const char INVALID_RECEIVED_GATEWAY_HANDLE[] = "Invalid received gateway handle";
 
 CApi *LibraryObject() {
-  if (!GL_pApi_O)
+  CApi *pApi = GL_pApi_O;
+  if (!pApi)
     ZEP_ERROR("The library is not initialized");
-  return GL_pApi_O;
+  return pApi;
 }
 
 CGateway *ReceivedGateway(void *Handle) {

@@ -15,20 +15,9 @@
 
 ZEP_EXTERN_C_BEGIN
 
-int ZEPI_Create_ZephrinHD(void) {
-  if (GL_pApi_O)
-    return 0;
-  GL_pApi_O = new CApi();
-  return GL_pApi_O->InitializeLibrary() ? 1 : 0;
-}
+int ZEPI_Create_ZephrinHD(void) { return CreateLibraryObject(); }
 
-void ZEPI_Destroy_ZephrinHD(void) {
-  if (!GL_pApi_O)
-    return;
-  GL_pApi_O->TerminateLibrary();
-  delete GL_pApi_O;
-  GL_pApi_O = nullptr;
-}
+void ZEPI_Destroy_ZephrinHD(void) { DestroyLibraryObject(); }
 
 // A handle tried as a board, then a stream, then a slot.
 void *ZEPI_GetUserData(void *Handle) {

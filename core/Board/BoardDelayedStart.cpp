@@ -10,7 +10,8 @@
 #include "Repository/Dbg/ErrorStack.h"
 
 IClockReconstructionComponent *CBoard::GetClockReconstructionComponent() {
-  return GL_pApi_O ? &GL_pApi_O->GetClockReconstructionComponent() : nullptr;
+  CApi *pApi = GL_pApi_O;
+  return pApi ? &pApi->GetClockReconstructionComponent() : nullptr;
 }
 
 void CBoard::CreateDelayedStreamStarter() {

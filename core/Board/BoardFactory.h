@@ -85,9 +85,10 @@ template <class T> typename CBoardAbstractFactory<T>::BoardList_T NumberBoards(c
 }
 
 template <class T> CBoardAbstractFactory<T> &CBoardAbstractFactory<T>::Instance() {
-  // Lives until the process ends; created under the library mutex.
-  static CBoardAbstractFactory Factory_O;
-  return Factory_O;
+  // Created under the library mutex and never destroyed: calls still running
+  // while the process exits use it after the exit handlers have run.
+  static CBoardAbstractFactory *pFactory_O = new CBoardAbstractFactory;
+  return *pFactory_O;
 }
 
 template <class T> typename CBoardAbstractFactory<T>::BoardList_T CBoardAbstractFactory<T>::ListBoards() const {

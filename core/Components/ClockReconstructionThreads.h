@@ -25,6 +25,21 @@ inline bool ApplyCpuAffinityMask(uint64_t Mask_ULL) {
   return pthread_setaffinity_np(pthread_self(), sizeof(Set_X), &Set_X) == 0;
 }
 
+// Whether a mask (bit i: CPU i) names at least one CPU this process may run
+// on; the empty mask, which changes nothing, counts as usable.
+inline bool NamesUsableCpu(uint64_t Mask_ULL) {
+  if (Mask_ULL == 0)
+    return true;
+  cpu_set_t Allowed_X;
+  CPU_ZERO(&Allowed_X);
+  if (sched_getaffinity(0, sizeof(Allowed_X), &Allowed_X) != 0)
+    return true; // unknown: the threads find out when they apply it
+  for (int Cpu_i = 0; Cpu_i < 64; ++Cpu_i)
+    if ((Mask_ULL & (1ull << Cpu_i)) && CPU_ISSET(Cpu_i, &Allowed_X))
+      return true;
+  return false;
+}
+
 // A stop flag with the pause of the worker loops: Pause sleeps the period
 // unless (or until) the flag is set, so that a stop never waits a period out.
 class CStopSignal {

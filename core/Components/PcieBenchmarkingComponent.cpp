@@ -1,4 +1,5 @@
 #include "core/Components/PcieBenchmarkingComponent.h"
+#include "core/Api/StringifiedEnums.h"
 #include "core/Board/Board.h"
 #include "core/Components/ComponentHelpers.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -292,6 +293,15 @@ uint32_t CPcieBenchmarkingComponent::StartRecord(bool Bandwidth_B, void **ppHand
                                                 Allocate_T pAllocate, Release_T pRelease, uint32_t Direction_UL,
                                                 uint32_t RequiredRate_UL, int Blocking_i, uint32_t Passes_UL,
                                                 uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_i) {
+  // A measure of nothing, or in no known direction, would read as a result.
+  if (!Trelvane::enum_is_listed<_ZEP_PCIEBENCHMARK_DIRECTION>(Direction_UL)) {
+    ZEP_ERROR("Invalid PCIe benchmark direction (%u)!", Direction_UL);
+    return ZEPERR_BADARG;
+  }
+  if (Passes_UL == 0 || TransfersPerPass_UL == 0) {
+    ZEP_ERROR("The number of passes and of loops per pass must not be 0!");
+    return ZEPERR_BADARG;
+  }
   auto pInfo_X = std::make_unique<PCIE_THREAD_INFO>(*this, Bandwidth_B);
   PCIE_THREAD_PARAM &P_X = pInfo_X->Param_X;
   P_X.Blocking_UL = Blocking_i ? 1 : 0;

@@ -20,7 +20,10 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -92,13 +95,37 @@ bool OpenNode(const char *pPath_c, int Flags_i, int *pResult_i) {
   return true;
 }
 
+// The library's machine-wide named objects ("/dev/shm/zepi...": its library,
+// firmware-upgrade and firmware-protection mutexes) move under the prefix in
+// ZEPHRINHD_SIM_SHM_PREFIX when it is set, so that two runs on one host (a
+// plain and a sanitizer test run) never share them. The path the call uses:
+// the caller's, or the prefixed one in pBuffer_c.
+const char *SharedObjectPath(const char *pPath_c, char (&pBuffer_c)[PATH_MAX]) {
+  static const char SHM_DIRECTORY_c[] = "/dev/shm/";
+  if (pPath_c == nullptr || std::strncmp(pPath_c, SHM_DIRECTORY_c, sizeof(SHM_DIRECTORY_c) - 1) != 0)
+    return pPath_c;
+  // The library names its objects with a leading "/": "/dev/shm//zepi...".
+  const char *pName_c = pPath_c + sizeof(SHM_DIRECTORY_c) - 1;
+  while (*pName_c == '/')
+    ++pName_c;
+  if (std::strncmp(pName_c, "zepi", 4) != 0)
+    return pPath_c;
+  const char *pRunPrefix_c = std::getenv("ZEPHRINHD_SIM_SHM_PREFIX");
+  // A prefix is a plain name: it keeps the object inside /dev/shm.
+  if (pRunPrefix_c == nullptr || *pRunPrefix_c == '\0' || std::strchr(pRunPrefix_c, '/') != nullptr)
+    return pPath_c;
+  int Length_i = std::snprintf(pBuffer_c, PATH_MAX, "%s%s%s", SHM_DIRECTORY_c, pRunPrefix_c, pName_c);
+  return Length_i > 0 && Length_i < PATH_MAX ? pBuffer_c : pPath_c;
+}
+
 bool NeedsMode(int Flags_i) { return (Flags_i & O_CREAT) != 0 || (Flags_i & O_TMPFILE) == O_TMPFILE; }
 
 int OpenCommon(const char *pPath_c, int Flags_i, mode_t Mode) {
   int Result_i = -1;
   if (OpenNode(pPath_c, Flags_i, &Result_i))
     return Result_i;
-  return SimLibc_NS::Open(pPath_c, Flags_i, Mode);
+  char pBuffer_c[PATH_MAX];
+  return SimLibc_NS::Open(SharedObjectPath(pPath_c, pBuffer_c), Flags_i, Mode);
 }
 
 int OpenAtCommon(int DirFile_i, const char *pPath_c, int Flags_i, mode_t Mode) {
@@ -106,7 +133,8 @@ int OpenAtCommon(int DirFile_i, const char *pPath_c, int Flags_i, mode_t Mode) {
   // Device paths are absolute, so the directory does not matter.
   if (OpenNode(pPath_c, Flags_i, &Result_i))
     return Result_i;
-  return SimLibc_NS::OpenAt(DirFile_i, pPath_c, Flags_i, Mode);
+  char pBuffer_c[PATH_MAX];
+  return SimLibc_NS::OpenAt(DirFile_i, SharedObjectPath(pPath_c, pBuffer_c), Flags_i, Mode);
 }
 
 } // namespace

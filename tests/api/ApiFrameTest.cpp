@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <regex>
 #include <stdexcept>
@@ -183,7 +184,22 @@ TEST_F(ApiFrameTest, HandleChecksRefuseNullWrongKindAndClosedHandles) {
     const char *pWhat_c;
     void *Handle;
   };
-  const HandleCase Cases[] = {{"null", nullptr}, {"stream handle", Stream.GetHandle()}, {"closed board", pClosed_c}};
+  // The bytes of a live board copied elsewhere: tag and all, but no object.
+  alignas(CTestBoard) unsigned char pForged_c[sizeof(CTestBoard)];
+  std::memcpy(pForged_c, static_cast<void *>(&Board), sizeof(CTestBoard));
+  // A board deleted, then another made: the second never takes the first's
+  // address while it is retired, so the old handle names nothing.
+  CTestBoard *pDeleted = new CTestBoard;
+  void *DeletedHandle = pDeleted->GetHandle();
+  delete pDeleted;
+  std::unique_ptr<CTestBoard> pNext(new CTestBoard);
+  EXPECT_NE(DeletedHandle, pNext->GetHandle());
+  const HandleCase Cases[] = {{"null", nullptr},
+                              {"stream handle", Stream.GetHandle()},
+                              {"closed board", pClosed_c},
+                              {"stray pointer", reinterpret_cast<void *>(0x10)},
+                              {"copy of a board", pForged_c},
+                              {"deleted board", DeletedHandle}};
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.pWhat_c);
     uint32_t Value_UL = 7;

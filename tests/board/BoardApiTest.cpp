@@ -100,6 +100,8 @@ TEST(BoardApi, BufferSizes) {
       {1080, 1920, ZEP_BUFPACK_VIDEO_YUV422_8, 4147200},
       {1, 1, ZEP_BUFPACK_VIDEO_YUV422_10, 0xFFFFFFFF}, // not a whole pixel group
       {1920, 1080, 34, 0},                            // no such packing
+      {1920, 1080, 0xFFFFFFFF, 0},                    // nor any integer a C caller may pass
+      {1920, 1080, 0x7FFFFFFF, 0},
   };
   for (const auto &One : CASES) {
     uint32_t Size_UL = 12345;

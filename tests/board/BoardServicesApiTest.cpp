@@ -11,6 +11,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <vector>
 #include <thread>
 #include <variant>
 
@@ -24,10 +25,19 @@ public:
   uint64_t GetTickEventIntSrc(uint32_t Source_UL) override { return Source_UL == 1 ? TICK_SOURCE : 0; }
 };
 
+// Records what reaches it, and answers the driver status it is given.
 class CMirroring : public ITXMirroringComponent {
 public:
-  uint32_t EnableMirroring(ZEP_STREAMTYPE, ZEP_STREAMTYPE) override { return 0; }
-  uint32_t DisableMirroring(ZEP_STREAMTYPE, ZEP_STREAMTYPE) override { return 0; }
+  uint32_t EnableMirroring(ZEP_STREAMTYPE Source_E, ZEP_STREAMTYPE Mirror_E) override {
+    mCalls.push_back("enable " + std::to_string(Source_E) + " " + std::to_string(Mirror_E));
+    return mStatus_UL;
+  }
+  uint32_t DisableMirroring(ZEP_STREAMTYPE Source_E, ZEP_STREAMTYPE Mirror_E) override {
+    mCalls.push_back("disable " + std::to_string(Source_E) + " " + std::to_string(Mirror_E));
+    return mStatus_UL;
+  }
+  std::vector<std::string> mCalls;
+  uint32_t mStatus_UL = 0;
   unsigned int ResetComponent() override { return 0; }
   unsigned int GetSharedInfoSize() const override { return 0; }
   void SetSharedInfoPtr(unsigned char *) override {}
@@ -95,8 +105,18 @@ TEST_F(CBoardTest, VersionDmaAndMirroringCalls) {
     B.InsertComponent<ITXMirroringComponent>(std::make_unique<CMirroring>(), 0);
   };
   ASSERT_EQ(ZEPERR_NOERROR, Mirrored.OpenBoard(1, nullptr, 0, 0, nullptr, 0));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_EnableTXMirroring(Mirrored.GetHandle(), ZEP_STREAMTYPE(0), ZEP_STREAMTYPE(1)));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_DisableTXMirroring(Mirrored.GetHandle(), ZEP_STREAMTYPE(0), ZEP_STREAMTYPE(1)));
+  auto *pMirroring = dynamic_cast<CMirroring *>(Mirrored.GetComponent<ITXMirroringComponent>(0));
+  ASSERT_NE(nullptr, pMirroring);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_EnableTXMirroring(Mirrored.GetHandle(), ZEP_ST_TX0, ZEP_ST_TX1));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_DisableTXMirroring(Mirrored.GetHandle(), ZEP_ST_TX1, ZEP_ST_TX2));
+  // The component's driver status comes back as the call's code.
+  pMirroring->mStatus_UL = SkelDrvProtocol_NS::DRV_STS_BAD_ARG;
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_EnableTXMirroring(Mirrored.GetHandle(), ZEP_ST_TX0, ZEP_ST_TX2));
+  const std::vector<std::string> Expected = {"enable 2 3", "disable 3 11", "enable 2 11"};
+  EXPECT_EQ(Expected, pMirroring->mCalls);
+  // A refused handle reaches no component.
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_EnableTXMirroring(nullptr, ZEP_ST_TX0, ZEP_ST_TX1));
+  EXPECT_EQ(3u, pMirroring->mCalls.size());
 }
 
 TEST_F(CBoardTest, MaintenanceCalls) {

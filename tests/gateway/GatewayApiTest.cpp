@@ -81,7 +81,7 @@ TEST_F(GatewayApiTest, CallsRefuseOtherHandles) {
   // Memory the size of an object, without the gateway tag.
   uint64_t pNotAHandle_ULL[8] = {};
   void *NotAHandle = pNotAHandle_ULL;
-  uint32_t Value_UL = 0;
+  uint32_t Value_UL = 0xC0FFEE;
   const struct {
     const char *pCall_c;
     uint32_t Result_UL;
@@ -93,6 +93,10 @@ TEST_F(GatewayApiTest, CallsRefuseOtherHandles) {
   };
   for (const auto &Case : CASES)
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, Case.Result_UL) << Case.pCall_c;
+  // Refused before anything is read or written.
+  EXPECT_EQ(0xC0FFEEu, Value_UL);
+  for (uint64_t Word_ULL : pNotAHandle_ULL)
+    EXPECT_EQ(0u, Word_ULL);
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GatewaySync(NotAHandle));
   EXPECT_NE(std::string::npos, LastError().find("Invalid received gateway handle"));
 }
@@ -145,6 +149,33 @@ TEST_F(GatewayApiTest, StreamsReadyFailsWithABoardThatDoesNotOpen) {
   int Ready_i = 5;
   EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_StreamsReadyForGatewaySync(&Ready_i));
   EXPECT_EQ(0, Ready_i);
+}
+
+// Any integer a C caller passes where an enumeration is expected is refused
+// with the call's code, whatever its bits.
+TEST_F(GatewayApiTest, UnlistedEnumerationValuesAreRefused) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("gwy", 1));
+  void *Handle = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenGatewayHandle(0, &Handle));
+  const uint32_t UNLISTED_UL[] = {0, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+  for (uint32_t Value_UL : UNLISTED_UL) {
+    SCOPED_TRACE(Value_UL);
+    uint32_t Out_UL = 0;
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY,
+              ZEP_GetGatewayProperty(Handle, static_cast<ZEP_CORE_GATEWAYPROPERTY>(Value_UL), &Out_UL));
+    EXPECT_EQ(ZEPERR_INVALIDCAPABILITY,
+              ZEP_GetGatewayCapability(Handle, static_cast<ZEP_CORE_GATEWAY_CAPABILITY>(Value_UL), &Out_UL));
+    if (Value_UL < NB_ZEP_GTW_FIRMWARE_TYPE)
+      continue;
+    uint32_t Version_UL = 0xC0FFEE, Requested_UL = 0, Length_UL = 0;
+    const char *pName_c = nullptr;
+    int Restart_i = 0, Shutdown_i = 0;
+    EXPECT_EQ(ZEPERR_BADARG, ZEP_GetGatewayFirmwareInfoEx(0, static_cast<ZEP_GTW_FIRMWARE_TYPE>(Value_UL), &Version_UL,
+                                                          &Requested_UL, &pName_c, &Length_UL, &Restart_i,
+                                                          &Shutdown_i));
+    EXPECT_EQ(0xC0FFEEu, Version_UL);
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseGatewayHandle(Handle));
 }
 
 TEST_F(GatewayApiTest, FirmwareInfoByIndex) {

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# check_install.sh BUILD_DIR SOURCE_DIR WORK_DIR
+# check_install.sh BUILD_DIR SOURCE_DIR WORK_BASE
+# Works in a fresh directory of its own next to WORK_BASE (removed at the
+# end), so that two runs never share one.
 set -euo pipefail
-build=$1 src=$2 work=$3
-rm -rf "$work"
-mkdir -p "$work"
+build=$1 src=$2
+mkdir -p "$(dirname "$3")"
+work=$(mktemp -d "$3.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 

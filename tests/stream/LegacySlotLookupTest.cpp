@@ -25,9 +25,18 @@ TEST_F(StreamTest, SlotHandleFromALegacySlotRecord) {
   ZEP_LEGACY_SLOT Copy_X = Record_X;
   EXPECT_EQ(Slot, ZEPI_GetSlotHandle(Rx, &Copy_X));
 
+  // Slots are numbered 0 to depth - 1: the depth itself names none.
+  uint32_t Depth_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, &Depth_UL));
+  ASSERT_GT(Depth_UL, 0u);
+  ZEP_LEGACY_SLOT Last_X = {};
+  Last_X.SlotIndex_UL = Depth_UL - 1;
+  EXPECT_NE(nullptr, ZEPI_GetSlotHandle(Rx, &Last_X));
   ZEP_LEGACY_SLOT NoSlot_X = {};
-  NoSlot_X.SlotIndex_UL = 1000;
-  EXPECT_EQ(nullptr, ZEPI_GetSlotHandle(Rx, &NoSlot_X));
+  for (uint32_t Index_UL : {Depth_UL, 1000u, 0xFFFFFFFFu}) {
+    NoSlot_X.SlotIndex_UL = Index_UL;
+    EXPECT_EQ(nullptr, ZEPI_GetSlotHandle(Rx, &NoSlot_X)) << Index_UL;
+  }
   EXPECT_EQ(nullptr, ZEPI_GetSlotHandle(Board(), &Record_X));
   EXPECT_EQ(nullptr, ZEPI_GetSlotHandle(Slot, &Record_X));
   EXPECT_EQ(nullptr, ZEPI_GetSlotHandle(Rx, nullptr));

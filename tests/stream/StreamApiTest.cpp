@@ -367,5 +367,55 @@ TEST_F(StreamTest, TxLocksWaitForSentSetsOnceTheFreeListIsUsed) {
   EXPECT_EQ(ZEPERR_RXPROPERTY, ZEP_GetSlotSystemTime(First, &Time_LL));
   uint32_t Count_UL = 0;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_COUNT, &Count_UL));
+  // Four pushes, none aborted by the driver, plus the sets the channel dropped.
+  uint32_t Dropped_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED, &Dropped_UL));
+  EXPECT_EQ(4u + Dropped_UL, Count_UL);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+TEST_F(StreamTest, ASlotUnlockedTwiceIsPushedOnce) {
+  Unwire();
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx));
+  SimControl_NS::AdvanceClockFrames(3);
+  void *First = nullptr, *Second = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &First));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Second));
+  auto Pushed = [this] {
+    std::vector<SimControl_NS::CSimQueueState> Queues = SimControl_NS::QueueStates(Node(0));
+    return Queues.empty() ? 0xFFFFFFFFu : Queues.front().Pushed_UL;
+  };
+  const uint32_t Before_UL = Pushed();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(First));
+  // Another slot is still locked, so the pending count alone would let the
+  // second unlock of the first slot through: it must still be refused.
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_UnlockSlotHandle(First));
+  EXPECT_EQ(Before_UL + 1, Pushed());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Second));
+  EXPECT_EQ(Before_UL + 2, Pushed());
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_UnlockSlotHandle(Second));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(StreamTest, AZeroSlotTimeOutAnswersAtOnce) {
+  Unwire();
+  ASSERT_TRUE(SimControl_NS::SetInputPattern(Node(0), 0, SimState_NS::SIM_PATTERN_NONE, 0));
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_IO_TIMEOUT, 0));
+  uint32_t Timeout_UL = 0xFFFF;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_IO_TIMEOUT, &Timeout_UL));
+  EXPECT_EQ(0u, Timeout_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx));
+  // The virtual clock stands still: a lock that waited at all would never end.
+  void *Slot = reinterpret_cast<void *>(1);
+  EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LockSlotHandle(Rx, &Slot));
+  EXPECT_EQ(nullptr, Slot);
+  // With a frame there, the same lock takes it.
+  ASSERT_TRUE(SimControl_NS::SetInputPattern(Node(0), 0, SimState_NS::SIM_PATTERN_COUNTER, 0));
+  SimControl_NS::AdvanceClockFrames(2);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot));
+  EXPECT_NE(nullptr, Slot);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }

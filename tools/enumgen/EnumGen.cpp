@@ -231,7 +231,7 @@ std::string Header(const std::vector<Enumeration> &Enums) {
     for (const auto &M : E.Members)
       Members.push_back(&M);
     Members.push_back(&E.Count);
-    O << "typedef enum " << E.TypeName << " {\n";
+    O << "typedef enum " << E.TypeName << " ZEP_ENUM_BASE {\n";
     for (size_t i = 0; i < Members.size(); ++i)
       O << "  " << Members[i]->Name << " = " << Members[i]->ValueText << (i + 1 < Members.size() ? ",\n" : "\n");
     O << "} " << E.TypeName.substr(1) << ";\n\n";
@@ -253,6 +253,9 @@ std::string Declarations(const std::vector<Enumeration> &Enums) {
   O << kBanner << "// One enum_to_string instance per public enumeration.\n";
   for (const auto &E : Enums)
     O << "template <> EnumStrings enum_to_string<" << E.TypeName << ">(" << E.TypeName << " Value_E);\n";
+  O << "\n// One enum_is_listed instance per public enumeration.\n";
+  for (const auto &E : Enums)
+    O << "template <> bool enum_is_listed<" << E.TypeName << ">(uint32_t Value_UL);\n";
   O << "\nenum { NB_PUBLIC_ENUMERATIONS = " << Enums.size() << " };\n";
   return O.str();
 }
@@ -261,6 +264,32 @@ std::string RowText(const Row &R) {
   if (R.Kind_E == RowKind::Hole)
     return "{" + R.ValueText + ", nullptr, nullptr}";
   return "{" + R.ValueText + ", " + CString(R.Name) + ", " + CString(R.Text) + "}";
+}
+
+// The values of an enumeration's members (the count member excepted) as a
+// test of Value_UL over their runs of consecutive values.
+std::string ListedTest(const Enumeration &E) {
+  std::set<int64_t> Values;
+  for (const auto &R : E.Rows)
+    if (R.Kind_E == RowKind::Row)
+      Values.insert(R.Value_LL);
+  for (const auto &M : E.Members)
+    Values.insert(M.Value_LL);
+  std::string Test;
+  for (auto It = Values.begin(); It != Values.end();) {
+    int64_t First_LL = *It, Last_LL = *It;
+    for (++It; It != Values.end() && *It == Last_LL + 1; ++It)
+      Last_LL = *It;
+    if (!Test.empty())
+      Test += " || ";
+    if (First_LL == Last_LL)
+      Test += "Value_UL == " + std::to_string(First_LL) + "u";
+    else if (First_LL == 0)
+      Test += "Value_UL <= " + std::to_string(Last_LL) + "u";
+    else
+      Test += "(Value_UL >= " + std::to_string(First_LL) + "u && Value_UL <= " + std::to_string(Last_LL) + "u)";
+  }
+  return Test.empty() ? "false" : Test;
 }
 
 std::string Source(const std::vector<Enumeration> &Enums) {
@@ -290,6 +319,9 @@ std::string Source(const std::vector<Enumeration> &Enums) {
   for (const auto &E : Enums)
     O << "template <> EnumStrings enum_to_string<" << E.TypeName << ">(" << E.TypeName << " Value_E) {\n"
       << "  return LookupEnumStrings(" << E.BaseName << "_table, static_cast<int32_t>(Value_E));\n}\n";
+  for (const auto &E : Enums)
+    O << "template <> bool enum_is_listed<" << E.TypeName << ">(uint32_t Value_UL) {\n"
+      << "  return " << ListedTest(E) << ";\n}\n";
   O << "\nconst EnumNameFunctions GL_PublicEnums_X[NB_PUBLIC_ENUMERATIONS] = {\n";
   for (const auto &E : Enums)
     O << "    {&" << E.BaseName << "_table, " << CString(E.BaseName) << ", &" << E.BaseName << "_ToString, &"

@@ -2,11 +2,12 @@
 # its two name functions, in the header's order, as one X-macro line each:
 #   ZEP_WRAPPER_ENUM(type, function base)
 # Usage: cmake -DHEADER=ZephrinHD_Enums.h -DOUTPUT=file.inc -P EnumList.cmake
-file(STRINGS "${HEADER}" type_lines REGEX "^typedef enum _ZEP_[A-Za-z0-9_]+ {")
+# (The header declares each as "typedef enum _ZEP_X ZEP_ENUM_BASE {".)
+file(STRINGS "${HEADER}" type_lines REGEX "^typedef enum _ZEP_[A-Za-z0-9_]+( ZEP_ENUM_BASE)? {")
 file(STRINGS "${HEADER}" function_lines REGEX "_ToString\\(uint32_t")
 set(types "")
 foreach(line IN LISTS type_lines)
-  string(REGEX REPLACE "^typedef enum _(ZEP_[A-Za-z0-9_]+) {.*" "\\1" type "${line}")
+  string(REGEX REPLACE "^typedef enum _(ZEP_[A-Za-z0-9_]+)( ZEP_ENUM_BASE)? {.*" "\\1" type "${line}")
   list(APPEND types "${type}")
 endforeach()
 set(bases "")

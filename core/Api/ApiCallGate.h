@@ -1,0 +1,31 @@
+#pragma once
+// The gate every framed call passes: it counts the calls running in the
+// process, so that the library object is torn down only when none of them
+// runs any more. A call that arrives while the object is torn down waits at
+// the gate until that is over (it then finds the library gone and its
+// handles closed). Calls nested in a call already inside pass at once.
+//
+// Thread class: thread-safe. The state is made once and never destroyed, so
+// that calls still running while the process exits find it.
+
+#include <cstdint>
+
+namespace Trelvane {
+namespace Api {
+
+class CApiCallGate {
+public:
+  CApiCallGate();
+  ~CApiCallGate();
+  CApiCallGate(const CApiCallGate &) = delete;
+  CApiCallGate &operator=(const CApiCallGate &) = delete;
+};
+
+// Closes the gate and waits up to Timeout_UL ms for the calls of other
+// threads to leave: true when they did. The gate stays closed until
+// OpenApiCallGate, and the calling thread's own calls pass it meanwhile.
+bool CloseApiCallGate(uint32_t TimeoutMs_UL);
+void OpenApiCallGate();
+
+} // namespace Api
+} // namespace Trelvane
