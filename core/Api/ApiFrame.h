@@ -93,13 +93,21 @@ inline void SetExceptionResult(ApiNoResult &, uint32_t) {}
 } // namespace Api
 } // namespace Trelvane
 
+// The core library's calls pass its shutdown gate. An extension library has
+// no library object of its own to tear down, so its calls keep no gate.
+#ifdef ZEPHRINHD_EXTENSION_LIBRARY
+#define ZEP_API_CALL_GATE
+#else
+#define ZEP_API_CALL_GATE const ::Trelvane::Api::CApiCallGate ZepApiGate_O;
+#endif
+
 #define ZEP_API_FRAME_BEGIN(Call, Result, EnterItems, ExitItems)                                         \
   ZEP_API_FRAME_BEGIN_EX(Call, Result, EnterItems, ExitItems, true)
 
 // ClearErrorText_B false: the call reads the error text the thread's earlier
 // calls left, so it must not empty it first.
 #define ZEP_API_FRAME_BEGIN_EX(Call, Result, EnterItems, ExitItems, ClearErrorText_B)                    \
-  const ::Trelvane::Api::CApiCallGate ZepApiGate_O;                                                       \
+  ZEP_API_CALL_GATE                                                                                       \
   const auto ZepApiEnter_X = ::Trelvane::Api::RecordItems EnterItems;                                     \
   const auto ZepApiExit_X = ::Trelvane::Api::RecordItems ExitItems;                                       \
   static_assert(std::tuple_size<std::decay_t<decltype(ZepApiEnter_X)>>::value ==                          \
