@@ -40,9 +40,9 @@ struct _ZEP_DV_HDMI_HDR_INFOFRAME {
   uint8_t pMetadata_UB[24];
 };
 static_assert(sizeof(_ZEP_DV_HDMI_HDR_INFOFRAME) == 27, "27-byte record");
-// Bytes of the HDR record that tell two records apart (version, length and
-// EOTF byte are ignored).
-constexpr unsigned int DV_HDR_INFOFRAME_COMPARED_FIRST_BYTE = 3;
+// Every byte of the HDR record tells two records apart: a new EOTF with the
+// same metadata is a change to send.
+constexpr unsigned int DV_HDR_INFOFRAME_COMPARED_FIRST_BYTE = 0;
 
 struct _ZEP_DV_HDMI_VS_INFOFRAME {
   uint8_t IEEE_ThirdTwoHexDigits;

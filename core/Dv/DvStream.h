@@ -53,7 +53,7 @@ public:
   uint32_t GetStreamHdmiHdrInfo(_ZEP_DV_HDMI_HDR_INFOFRAME *pInfoFrame_X);
   uint32_t GetStreamHdmiAviInfo(_ZEP_DV_HDMI_AVI_INFOFRAME *pInfoFrame_X);
   uint32_t GetStreamHdmiVsInfo(_ZEP_DV_HDMI_VS_INFOFRAME *pInfoFrame_X);
-  // Either record may be null; always 0.
+  // Either record may be null; the first refusal of the two settings.
   uint32_t SetAudioInfo(const _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame_X, const _ZEP_DV_AUDIO_AES_STS *pStatus_X);
 
   enum : uint32_t { NB_DV_BUFFER_TYPES = 6 };
