@@ -20,6 +20,7 @@
 #include "ZephrinHD_Gateway.h"
 #include "ZephrinHD_Sdp.h"
 #include "ZephrinHD_Edid.h"
+#include "ZephrinHD_Dv.h"
 
 #define ZEPHRINHD_VERSION_TEXT "6.32.1"
 

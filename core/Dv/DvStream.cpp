@@ -183,6 +183,10 @@ DV_INFOFRAME_GETTER(GetStreamHdmiAviInfo, _ZEP_DV_HDMI_AVI_INFOFRAME, DV_RxGetHD
 DV_INFOFRAME_GETTER(GetStreamHdmiVsInfo, _ZEP_DV_HDMI_VS_INFOFRAME, DV_RxGetHDMIVSInfo, GetVsInfoFrame)
 #undef DV_INFOFRAME_GETTER
 
+uint32_t CDvStream::LoadEEDID(const uint8_t *pEEDID_UB, uint32_t Size_UL) {
+  return GetDvBrdExt()->LoadEEDID(GetRxIdx(GetStreamType()), pEEDID_UB, Size_UL);
+}
+
 uint32_t CDvStream::SetAudioInfo(const _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame_X, const _ZEP_DV_AUDIO_AES_STS *pStatus_X) {
   // The first refusal is the answer (a setting refused off-line must not be
   // reported as stored).

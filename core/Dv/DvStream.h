@@ -44,6 +44,8 @@ public:
   uint32_t PresetTimingStreamProperties(uint32_t Standard_UL, uint32_t Width_UL, uint32_t Height_UL,
                                         uint32_t RefreshRate_UL, uint32_t Interlaced_UL);
   uint32_t PresetHDMIStreamProperties(uint32_t Standard_UL);
+  // Loads an E-EDID into the stream's receiver (a TX stream is refused).
+  uint32_t LoadEEDID(const uint8_t *pEEDID_UB, uint32_t Size_UL);
   // Infoframes: setters for TX streams (21 otherwise); getters read the
   // input's infoframe on an RX stream and the stored one on a TX stream.
   // A null record gives 6.
