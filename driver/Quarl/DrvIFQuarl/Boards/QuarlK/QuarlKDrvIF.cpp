@@ -169,13 +169,22 @@ uint32_t CQuarlKDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL
 uint32_t CQuarlKDrvIF::Channel_HDMIRx_GetVideoInfo(uint32_t Channel_UL, QUARLK_VIDEO_INFO *pInfo_X) {
   if (BadChannel(Channel_UL))
     return DRV_STS_BAD_ARG;
-  uint32_t w[7] = {};
-  for (uint32_t Word_UL = 1; Word_UL <= 6; ++Word_UL) {
+  uint32_t pWords_UL[6] = {};
+  for (uint32_t Word_UL = 0; Word_UL < 6; ++Word_UL) {
     uint32_t Status_UL = GetMailbox().Mailbox_Read(
-        QUARLK_MBX_VIDEO_INFO_0 + QUARLK_MBX_VIDEO_INFO_STRIDE * Channel_UL + Word_UL - 1, &w[Word_UL]);
+        QUARLK_MBX_VIDEO_INFO_0 + QUARLK_MBX_VIDEO_INFO_STRIDE * Channel_UL + Word_UL, &pWords_UL[Word_UL]);
     if (Status_UL != DRV_STS_SUCCESS)
       return Status_UL;
   }
+  QUARLK_VIDEO_INFO Info_X{};
+  DecodeVideoInfo(pWords_UL, &Info_X);
+  if (pInfo_X != nullptr)
+    *pInfo_X = Info_X;
+  return DRV_STS_SUCCESS;
+}
+
+void CQuarlKDrvIF::DecodeVideoInfo(const uint32_t *pWords_UL, QUARLK_VIDEO_INFO *pInfo_X) {
+  const uint32_t *w = pWords_UL - 1; // words 1 to 6
   const uint32_t Flags_UL = w[1];
   auto Bit = [Flags_UL](uint32_t n) { return static_cast<int32_t>((Flags_UL >> n) & 1); };
   auto Field = [Flags_UL](uint32_t First, uint32_t Bits) { return (Flags_UL >> First) & ((1u << Bits) - 1); };
@@ -186,6 +195,8 @@ uint32_t CQuarlKDrvIF::Channel_HDMIRx_GetVideoInfo(uint32_t Channel_UL, QUARLK_V
   const float PxlClk_f = static_cast<float>(Clock_d / ((Repetition_UL + 1) * Factor_f));
   const uint32_t TotalWidth_UL = w[5] & 0xFFFF, Total0_UL = w[6] & 0xFFFF, Total1_UL = w[6] >> 16;
   const uint32_t Pixels_UL = TotalWidth_UL * (Total0_UL + Total1_UL);
+  // A receiver without a signal reports no totals: no rate rather than a
+  // division by zero.
   float Rate_f = Pixels_UL != 0 ? 1000000.0f * PxlClk_f / static_cast<float>(Pixels_UL) : 0.0f;
   if (OutputStyle_UL == 3)
     Rate_f *= 2;
@@ -197,8 +208,6 @@ uint32_t CQuarlKDrvIF::Channel_HDMIRx_GetVideoInfo(uint32_t Channel_UL, QUARLK_V
   DBG_INFO("EncryptedContent %d - FrontEndOutputStyle %u - VideoLocked %d - AudioClkLocked %d - AudioPacketType %u - "
            "PixelRepetition %u - Packing3DMode %u - I2cErrorFlag %d",
            Bit(13), OutputStyle_UL, Bit(16), Bit(17), AudioPacket_UL, Repetition_UL, Packing3D_UL, Bit(31));
-  if (pInfo_X == nullptr)
-    return DRV_STS_SUCCESS;
   pInfo_X->Locked_i = (Flags_UL & 0xF) == 0xF;
   pInfo_X->VideoLocked_i = Bit(16);
   pInfo_X->HdmiMode_i = Bit(5);
@@ -216,7 +225,6 @@ uint32_t CQuarlKDrvIF::Channel_HDMIRx_GetVideoInfo(uint32_t Channel_UL, QUARLK_V
   pInfo_X->TotalWidth_UL = TotalWidth_UL;
   pInfo_X->TotalHeight0_UL = Total0_UL;
   pInfo_X->TotalHeight1_UL = Total1_UL;
-  return DRV_STS_SUCCESS;
 }
 
 uint32_t CQuarlKDrvIF::Channel_HDMIRx_GetStatus(uint32_t Channel_UL, int32_t *pVideoLocked_i) {

@@ -170,6 +170,8 @@ public:
   // The decoded video information of a channel; the first failed mailbox
   // read is returned and nothing is written.
   uint32_t Channel_HDMIRx_GetVideoInfo(uint32_t Channel_UL, QUARLK_VIDEO_INFO *pInfo_X);
+  // Decodes the six words of a receiver (words 1 to 6 in order).
+  static void DecodeVideoInfo(const uint32_t *pWords_UL, QUARLK_VIDEO_INFO *pInfo_X);
   uint32_t Channel_HDMIRx_GetStatus(uint32_t Channel_UL, int32_t *pVideoLocked_i);
   uint32_t Channel_HDMIRx_GetMode(uint32_t Channel_UL, int32_t *pLocked_i, uint32_t *pMode_UL);
   uint32_t Channel_HDMIRx_Start(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM *pParam_X);
