@@ -381,6 +381,9 @@ uint32_t CQuarlKBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_I
     return ZEPERR_BADINPUTSIGNAL;
   if (pInfo_X == nullptr)
     return ZEPERR_BADARG;
+  // Words this board does not measure read 0, never what the caller's
+  // record happened to hold.
+  *pInfo_X = DV_RX_DETECTED_DIGITAL_INFO{};
   pInfo_X->RefreshRate_f = Video_X.FrameRate_f;
   pInfo_X->Interlaced_B = static_cast<uint32_t>(Video_X.Interlaced_i);
   pInfo_X->Width_UL = Video_X.Width_UL;
@@ -390,10 +393,6 @@ uint32_t CQuarlKBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_I
   pInfo_X->PxlClk_d = Video_X.PxlClkMHz_d;
   pInfo_X->Mode3D_UL = Video_X.Mode3D_UL;
   pInfo_X->ColorEncoding_E = Video_X.ColorEncoding_E;
-  pInfo_X->DualLink_B = 0;
-  pInfo_X->PhysicalCoding_UL = 0;
-  pInfo_X->FrlLaneCount_UB = 0;
-  pInfo_X->FrlLinkSpeed_UL = 0;
   return ZEPERR_NOERROR;
 }
 

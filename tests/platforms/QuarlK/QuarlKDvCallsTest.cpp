@@ -3,6 +3,7 @@
 
 #include "platforms/QuarlK/QuarlKTestFixture.h"
 
+#include "core/Boards/QuarlK/QuarlKBoard.h"
 #include "core/Dv/DvEdidPresets.h"
 #include "core/Dv/DvInfoFrameRecords.h"
 
@@ -21,8 +22,9 @@ TEST_F(QuarlKTest, DvCallRefusals) {
   _ZEP_DV_AUDIO_INFOFRAME Audio_X{};
   _ZEP_DV_AUDIO_AES_STS Aes_X{};
   _ZEP_DV_HDMI_HDR_INFOFRAME Hdr_X{};
-  int Dummy_i = 0;
-  void *NotAHandle = &Dummy_i;
+  // Zeroed memory of an object's size: no handle tag.
+  uint64_t pForeign_ULL[8] = {};
+  void *NotAHandle = pForeign_ULL;
   struct Row {
     const char *pName_c;
     std::function<uint32_t()> Call;
@@ -159,4 +161,56 @@ TEST_F(QuarlKTest, StreamAudioInfoAnswersItsFirstRefusal) {
   EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamDvAudioInfo(Rx, &Audio_X, &Aes_X));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(QuarlKTest, BufferQueueDescriptions) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  auto *pBoard = dynamic_cast<CQuarlKBoard *>(CBoard::ValidateHandle(mBoard));
+  ASSERT_NE(nullptr, pBoard);
+  // User parameter k is the word at byte 0x10C + 4k of the description.
+  struct Row {
+    const char *pName_c;
+    uint32_t StreamType_UL, Packing_UL, LowLatency_UL, Padding_UL, ProcMode_UL, Result_UL;
+    uint32_t Video_UL, Frame_UL, Half_UL, Transfer_UL, SecondTransfer_UL, DataTypes_UL, Thumbnail_UL;
+  };
+  const Row ROWS[] = {
+      {"RGB 24", ZEP_ST_RX0, ZEP_BUFPACK_VIDEO_RGB_24, 0, 0, ZEP_DV_STPROC_DISJOINED_VIDEO, 0, 6220800, 6220800, 0,
+       6220800, 0, 0x3, 0},
+      // 5760-byte lines padded to 256: the frame holds 5888-byte lines, the
+      // transfer moves the 5760 bytes of each.
+      {"RGB 24 padded to 256", ZEP_ST_RX1, ZEP_BUFPACK_VIDEO_RGB_24, 0, 256, ZEP_DV_STPROC_DISJOINED_VIDEO, 0,
+       1080 * 5888, 1080 * 5888, 0, 6220800, 0, 0x3, 0},
+      {"low latency halves", ZEP_ST_RX0, ZEP_BUFPACK_VIDEO_YUV422_8, 1, 0, ZEP_DV_STPROC_DISJOINED_VIDEO, 0, 2073600,
+       2073600, 2073600, 2073600, 2073600, 0x3, 0},
+      {"joined with thumbnails", ZEP_ST_RX0, ZEP_BUFPACK_VIDEO_YUV422_8, 0, 0, ZEP_DV_STPROC_JOINED, 0, 4147200,
+       4147200, 0, 4147200, 0, 0x7, 259200},
+      {"10-bit: nothing to describe", ZEP_ST_RX0, ZEP_BUFPACK_VIDEO_YUV422_10, 0, 0, ZEP_DV_STPROC_DISJOINED_VIDEO,
+       ZEPERR_BADARG, 0, 0, 0, 0, 0, 0x3, 0},
+  };
+  for (const Row &R : ROWS) {
+    SCOPED_TRACE(R.pName_c);
+    SkelDrvProtocol_NS::BUFFERQUEUE_PARAM Param_X{};
+    EXPECT_EQ(R.Result_UL, pBoard->DV_FillBufQParam(R.StreamType_UL, 1920, 1080, R.Packing_UL, 0, R.LowLatency_UL,
+                                                    R.ProcMode_UL, 0, R.Padding_UL, 0, &Param_X, R.Packing_UL));
+    const uint32_t Channel_UL = R.StreamType_UL == ZEP_ST_RX1 ? 1 : 0;
+    const uint32_t *pUser_UL = Param_X.pUserParam_UL;
+    EXPECT_EQ(1ull << Channel_UL, Param_X.IntMask_ULL);
+    EXPECT_EQ(R.Video_UL, Param_X.pBufferSize_UL[0]);
+    EXPECT_EQ(256000u, Param_X.pBufferSize_UL[1]); // every receive stream
+    EXPECT_EQ(R.Thumbnail_UL, Param_X.pBufferSize_UL[2]);
+    EXPECT_EQ(R.DataTypes_UL, pUser_UL[0]);
+    EXPECT_EQ(Channel_UL, pUser_UL[1]);
+    EXPECT_EQ(1u << Channel_UL, pUser_UL[2]);
+    EXPECT_EQ(0xFFFFFFFFu, pUser_UL[3]);
+    EXPECT_EQ(R.Frame_UL, pUser_UL[5]);
+    EXPECT_EQ(R.Half_UL, pUser_UL[6]);
+    EXPECT_EQ(R.Transfer_UL, pUser_UL[7]);
+    EXPECT_EQ(R.SecondTransfer_UL, pUser_UL[8]);
+    // Plane 0's address-list record keeps its starting values.
+    const uint32_t START[9] = {0, 8, 0, 2, 0, 0, 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(START, &pUser_UL[11], sizeof(START)));
+    // On-board addresses: video of buffer 1 and audio of buffer 0 of the channel.
+    EXPECT_EQ((Channel_UL << 28) + (1u << 26), pUser_UL[94 + 1]);
+    EXPECT_EQ((Channel_UL << 28) + 0x3C00000u, pUser_UL[102]);
+  }
 }
