@@ -1,16 +1,20 @@
-// The DV extension's calls toward the signal's source and sink: E-EDID load
-// and read, hot-plug state and status, DisplayPort link status, genlock.
-// Each runs its board call under the board lock.
+// The DV extension's calls toward the signal's source and sink: the
+// channel properties of what an input carries, E-EDID load and read,
+// hot-plug state and status, DisplayPort link status, genlock. Each runs its
+// board call under the board lock.
 
 #include "core/Dv/DvBrdExt.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "core/Dv/DvConversions.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Board/Board.h"
 #include "core/Dv/IDvBrd.h"
 #include "core/Dv/IRxDvBrd.h"
 #include "core/Dv/ITxDvBrd.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -36,6 +40,57 @@ private:
 };
 
 } // namespace
+
+uint32_t CDvBrdExt::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL,
+                                       int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  DBG_ENTER("ChnDirection_E=%08x ChannelIndex_UL=%08x Property_UL=%08xh - pValue_UL=%16ph - "
+            "AllowSignalDetection_B=%08xh",
+            Direction_UL, Channel_UL, Property_UL, static_cast<void *>(pValue_UL),
+            static_cast<uint32_t>(AllowSignalDetection_B));
+  using namespace DvConversions_NS;
+  const int Index_i = static_cast<int>(Channel_UL);
+  const uint32_t Type_UL = Direction_UL == 0 ? GetRxStreamType(Index_i) : GetTxStreamType(Index_i);
+  uint32_t Fallback_UL = 0;
+  uint32_t (*Extract)(const DV_RX_DETECTED_DIGITAL_INFO &) = nullptr;
+  switch (Property_UL) {
+  case ZEP_DV_CP_ACTIVE_WIDTH: Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) { return I.Width_UL; }; break;
+  case ZEP_DV_CP_ACTIVE_HEIGHT: Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) { return I.Height_UL; }; break;
+  case ZEP_DV_CP_INTERLACED: Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) { return I.Interlaced_B; }; break;
+  case ZEP_DV_CP_REFRESH_RATE:
+    Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) { return static_cast<uint32_t>(std::lround(I.RefreshRate_f)); };
+    break;
+  case ZEP_DV_CP_PIXEL_CLOCK:
+    Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) {
+      const double KHz_d = I.PxlClk_d * 1000.0;
+      return KHz_d >= 0.0 && KHz_d < 4294967296.0 ? static_cast<uint32_t>(KHz_d) : 0u;
+    };
+    break;
+  case ZEP_DV_CP_CABLE_COLOR_SPACE:
+    Fallback_UL = 0xFFFFFFFF;
+    Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) {
+      return I.ColorEncoding_E < 18 ? DVI2ZEP_CS(I.ColorEncoding_E) : 0xFFFFFFFFu;
+    };
+    break;
+  case ZEP_DV_CP_CABLE_BIT_SAMPLING:
+    Fallback_UL = DV_NO_SAMPLING;
+    Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) {
+      return Core2ZEP_SamplingAndDepthToDvSampling(I.Sampling_E, I.BitsPerComponent_E);
+    };
+    break;
+  default:
+    ZEP_ERROR("Invalid property index");
+    DBG_EXIT("Return_E=%08xh", static_cast<uint32_t>(ZEPERR_INVALIDPROPERTY));
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  DV_RX_DETECTED_DIGITAL_INFO Info_X{};
+  uint32_t Error_UL = DetectDigitalInfo(Type_UL, &Info_X);
+  if (pValue_UL != nullptr)
+    *pValue_UL = Error_UL == ZEPERR_NOERROR ? Extract(Info_X) : Fallback_UL;
+  else if (Error_UL == ZEPERR_NOERROR)
+    Error_UL = ZEPERR_INVALIDPOINTER;
+  DBG_EXIT("Return_E=%08xh", Error_UL);
+  return Error_UL;
+}
 
 uint32_t CDvBrdExt::LoadEEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) {
   CBoardLockHold Hold_X(GetBoard());

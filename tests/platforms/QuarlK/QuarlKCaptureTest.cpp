@@ -59,10 +59,20 @@ TEST_F(QuarlKTest, OpensAndDetectsThePluggedSignal) {
     EXPECT_EQ(R.ClockKHz_UL, Detected(Rx, ZEP_DV_SP_PIXEL_CLOCK));
     EXPECT_EQ(R.TotalWidth_UL, Detected(Rx, ZEP_DV_SP_TOTAL_WIDTH));
     EXPECT_EQ(R.TotalHeight_UL, Detected(Rx, ZEP_DV_SP_TOTAL_HEIGHT));
+    // The channel properties detect the same input, stream or not.
+    unsigned int Value_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, ZEP_DV_CP_PIXEL_CLOCK, &Value_UL));
+    EXPECT_EQ(R.ClockKHz_UL, Value_UL);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, ZEP_DV_CP_REFRESH_RATE, &Value_UL));
+    EXPECT_EQ(R.Rate_UL, Value_UL);
   }
   // Nothing plugged: no mode to detect.
   ASSERT_NO_FATAL_FAILURE(Plug(0, SIM_QUARLK_UNPLUGGED));
   Detected(Rx, ZEP_DV_SP_MODE, ZEPERR_BADINPUTSIGNAL);
+  unsigned int Value_UL = 7;
+  EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, ZEP_DV_CP_ACTIVE_WIDTH, &Value_UL));
+  EXPECT_EQ(0u, Value_UL);
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, 0x10000007, &Value_UL));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
