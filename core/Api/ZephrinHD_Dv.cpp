@@ -8,6 +8,8 @@
 #include "core/Dv/DvEdidPresets.h"
 #include "core/Dv/DvSlot.h"
 #include "core/Dv/DvStream.h"
+#include "core/Sdi/ISdiBrd.h"
+#include "core/Sdi/SdiBrdExt.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 
 #include <cstring>
@@ -45,6 +47,30 @@ uint32_t LegacyChannelIndexToStreamType(void *BoardHandle, uint32_t Channel_UL) 
     return NO_STREAM_TYPE;
   const int Index_i = static_cast<int>(Channel_UL);
   return Channel_UL < pBoard->GetNbOfLogicalTx() ? GetTxStreamType(Index_i) : GetRxStreamType(Index_i);
+}
+
+// The E-EDID of the monitor on an SDI board's HDMI monitoring output, under
+// the board lock.
+uint32_t ReadSdiMonitorEEDID(CSdiBrdExt &Ext_X, uint32_t StreamType_UL, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
+  constexpr uint32_t MONITOR_EDID_BYTES = 256;
+  if (pBuffer_UB == nullptr || pSize_UL == nullptr) {
+    ZEP_ERROR("Invalid E-EDID buffer pointer received");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  const int Rx_i = GetRxIdx(StreamType_UL);
+  const int Output_i = Rx_i != -1 ? Rx_i : GetTxIdx(StreamType_UL);
+  CBoard *pBoard = Ext_X.GetBoard();
+  if (uint32_t Error_UL = pBoard->LockBoard())
+    return Error_UL;
+  uint32_t Error_UL = ZEPERR_BADARG;
+  if (*pSize_UL < MONITOR_EDID_BYTES)
+    ZEP_ERROR("Invalid E-EDID buffer size received");
+  else if (Output_i < 0)
+    ZEP_ERROR("Invalid stream type (%08xh)", StreamType_UL);
+  else
+    Error_UL = Ext_X.GetSdiBrd()->SDI_HDMIReadEDID(static_cast<uint32_t>(Output_i), pBuffer_UB, pSize_UL);
+  pBoard->UnlockBoard();
+  return Error_UL;
 }
 
 } // namespace
@@ -103,8 +129,11 @@ uint32_t ZEP_LoadEEDID(void *StreamHandle, const uint8_t *pEEDID, uint32_t Size)
 uint32_t ZEP_ReadEEDIDEx(void *BoardHandle, uint32_t StreamType, uint8_t *pBuffer, uint32_t *pSize) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_ReadEEDIDEx, Result_UL, (BoardHandle, StreamType, pBuffer, pSize), (pSize))
-  Result_UL = OnDvBoard(
-      BoardHandle, [&](CDvBrdExt &E) { return E.ReadEEDID(StreamType, pBuffer, pSize); }, "Invalid stream handle");
+  if (CDvBrdExt::ValidateHandle(BoardHandle) == nullptr && CSdiBrdExt::ValidateHandle(BoardHandle) != nullptr)
+    Result_UL = ReadSdiMonitorEEDID(*CSdiBrdExt::ValidateHandle(BoardHandle), StreamType, pBuffer, pSize);
+  else
+    Result_UL = OnDvBoard(
+        BoardHandle, [&](CDvBrdExt &E) { return E.ReadEEDID(StreamType, pBuffer, pSize); }, "Invalid stream handle");
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }

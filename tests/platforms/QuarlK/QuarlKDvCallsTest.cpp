@@ -214,3 +214,19 @@ TEST_F(QuarlKTest, BufferQueueDescriptions) {
     EXPECT_EQ((Channel_UL << 28) + 0x3C00000u, pUser_UL[102]);
   }
 }
+
+TEST_F(QuarlKTest, ReadEEdidOfAnSdiBoardsMonitor) {
+  // An SDI board has no DV extension: its HDMI monitoring output answers.
+  mpNamespace_X.reset();
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla"));
+  ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-quarla0", SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
+                                          static_cast<uint32_t>(getpid()) * MAX_BOARDS));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  std::vector<uint8_t> Edid(256, 0xEE);
+  uint32_t Size_UL = 256;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_TX0, Edid.data(), &Size_UL)) << ErrorText();
+  const uint8_t HEADER[8] = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
+  EXPECT_EQ(0, std::memcmp(HEADER, Edid.data(), 8));
+  Size_UL = 255;
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_TX0, Edid.data(), &Size_UL));
+}
