@@ -55,6 +55,9 @@ public:
   void SetSharedInfoPtr(unsigned char *pStart) override;
   uint32_t ResetBrdExt() override;
   uint32_t DetectChnSts(int Rx_i, uint32_t Channel_UL, uint32_t *pStatus_UL) override;
+  // The DV settings of every stream record in use, then the streaming
+  // slice's dump (DvBrdExtDebug.cpp).
+  std::string GetDebugInformation() override;
   // What a channel's input carries, always detected (DvBrdExtSink.cpp).
   uint32_t GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL,
                               int AllowSignalDetection_B, uint32_t *pValue_UL) override;

@@ -70,3 +70,17 @@ TEST_F(DvTest, DisplayPortLinkStatus) {
   EXPECT_EQ(ZEPERR_NOERROR, Ext().GetDPLinkStatus(ZEP_ST_TX1, reinterpret_cast<_ZEP_DV_DPLINKSTATUS *>(Status_ULL)));
   EXPECT_EQ(1u, mpBoard->Count("DV_GetDPLinkStatus"));
 }
+
+TEST_F(DvTest, DebugDumpOfTheRecordsInUse) {
+  void *Rx = OpenSized(ZEP_ST_RX1);
+  ASSERT_NE(nullptr, Rx);
+  const std::string Dump = Ext().GetDebugInformation();
+  EXPECT_NE(std::string::npos, Dump.find("pTiming_X[1].Hact = 64\n")) << Dump.substr(0, 400);
+  EXPECT_NE(std::string::npos, Dump.find("mpDvBrdExtSharedInfo_X->pVic_UL[1] = "));
+  EXPECT_NE(std::string::npos, Dump.find("pAviInfoFrame_X[1].SRB15_SRB08 = 0\n"));
+  EXPECT_NE(std::string::npos, Dump.find("pAudioAesStatus_X[1].SampleWordLength = "));
+  // Only the types of records in use; the streaming slice follows.
+  EXPECT_EQ(std::string::npos, Dump.find("pMode_E[0]"));
+  EXPECT_LT(Dump.find("pVsInfoFrameSetByUser_B[1]"), Dump.find("mpStreamingBrdExtSharedInfo_X->"));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
