@@ -4,6 +4,7 @@
 
 #include "platforms/QuarlK/QuarlKTestFixture.h"
 
+#include "core/Boards/QuarlK/QuarlKBoard.h"
 #include "sim/control/SimDvControl.h"
 
 #include <cstring>
@@ -187,4 +188,35 @@ TEST_F(QuarlKDrvIFTest, ArmCommandsAndEEdid) {
   EXPECT_EQ(256u, Length_UL);
   Length_UL = 255;
   EXPECT_EQ(3u, mpDrvIF_X->Board_ReadEDID(0, Read.data(), &Length_UL));
+}
+
+namespace {
+// The board class with its reset reachable, opened directly.
+class CResettableQuarlK : public CQuarlKBoard {
+public:
+  explicit CResettableQuarlK(const BoardDescription &Board_X) : CQuarlKBoard(Board_X) {}
+  using CQuarlKBoard::OnResetBoard;
+};
+} // namespace
+
+TEST_F(QuarlKTest, ResetStopsEveryReceiverAndAnswersTheFirstFailure) {
+  BoardDescription Board_X{};
+  CResettableQuarlK Board(Board_X);
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+  // Both receivers run.
+  ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), QUARLK_SHADOW_RUN, 0xAA));
+  ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), QUARLK_SHADOW_RX_CMD_0, 0x21));
+  ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), QUARLK_SHADOW_RX_CMD_0 + 1, 0x21));
+  Trelvane::Dbg::ClearErrorMessage();
+  // Receiver 0's stop fails at its status property; receiver 1 still stops.
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_DRIVER_PROPERTY, 0,
+                                         SkelDrvProtocol_NS::DRV_STS_FAILED, 1, Node()));
+  EXPECT_EQ(CBoard::DrvSts2ZEPErr(SkelDrvProtocol_NS::DRV_STS_FAILED), Board.OnResetBoard());
+  SimControl_NS::ClearFaults();
+  EXPECT_EQ(0u, Shadow(QUARLK_SHADOW_RUN));
+  EXPECT_EQ(0u, Shadow(QUARLK_SHADOW_RX_CMD_0 + 1));
+  const std::string Errors = ErrorText();
+  EXPECT_NE(std::string::npos, Errors.find("GetQuarlKDrvIF::Channel_HDMIRx_Stop fails (0000000ah)"));
+  EXPECT_EQ(Errors.find("Channel_HDMIRx_Stop fails"), Errors.rfind("Channel_HDMIRx_Stop fails"));
+  Board.CloseBoard();
 }
