@@ -5,10 +5,8 @@
  * status, hot-plug state and status, and two size helpers.
  *
  * Every call returns a _ZEP_ERRORCODE. Values named after an enumeration
- * are passed as 32-bit words. The DV records (audio infoframe, 10 bytes;
- * AES channel status, 8 bytes; AVI infoframe, 13 bytes; HDR infoframe, 27
- * bytes; vendor-specific infoframe, 6 bytes; DisplayPort link status) are
- * passed by address.
+ * are passed as 32-bit words. The DV records (ZephrinHD_DvRecords.h) and the
+ * DisplayPort link status are passed by address.
  */
 #ifndef ZEPHRINHD_DV_H
 #define ZEPHRINHD_DV_H
@@ -16,13 +14,10 @@
 #include <stdint.h>
 
 #include "ZephrinHD_Defs.h"
+#include "ZephrinHD_DvRecords.h"
 #include "ZephrinHD_Enums.h"
 
-struct _ZEP_DV_AUDIO_INFOFRAME;
-struct _ZEP_DV_AUDIO_AES_STS;
-struct _ZEP_DV_HDMI_AVI_INFOFRAME;
-struct _ZEP_DV_HDMI_HDR_INFOFRAME;
-struct _ZEP_DV_HDMI_VS_INFOFRAME;
+/* Filled by the board; its content is the platform's. */
 struct _ZEP_DV_DPLINKSTATUS;
 
 ZEP_EXTERN_C_BEGIN
