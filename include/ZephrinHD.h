@@ -25,6 +25,7 @@
 #include "ZephrinHD_Edid.h"
 #include "ZephrinHD_Keyer.h"
 #include "ZephrinHD_Asi.h"
+#include "ZephrinHD_Dv.h"
 
 #define ZEPHRINHD_VERSION_TEXT "6.32.1"
 

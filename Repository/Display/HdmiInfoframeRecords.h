@@ -3,6 +3,8 @@
 // record is the image of the controller's words, byte for byte), the public
 // AVI infoframe payload, and the raw infoframe buffers the receivers fill.
 
+#include "ZephrinHD_DvRecords.h"
+
 #include <cstdint>
 
 // The first two words of the controller's infoframe records.
@@ -63,33 +65,6 @@ struct _HDMI_INFO_FRAME_BUFFER {
 };
 
 // The AVI infoframe payload (PB1 to PB13) of the public DV interface.
-struct _ZEP_DV_HDMI_AVI_INFOFRAME {
-  uint8_t ScanInformation : 2;
-  uint8_t BarDataPresent : 2;
-  uint8_t ActiveFormatInformationPresent : 1;
-  uint8_t RgbOrYUV : 2;
-  uint8_t : 1;
-  uint8_t ActivePortionAspectRatio : 4;
-  uint8_t PictureAspectRatio : 2;
-  uint8_t Colorimetry : 2;
-  uint8_t NonUniformPictureScaling : 2;
-  uint8_t RgbQuantizationRange : 2;
-  uint8_t ExtendedColorimetry : 3;
-  uint8_t ITContent : 1;
-  uint8_t VideoIdentificationCode : 7;
-  uint8_t : 1;
-  uint8_t PixelRepetitionFactor : 4;
-  uint8_t ContentType : 2;
-  uint8_t YccQuantizationRange : 2;
-  uint8_t ETB07_ETB00;
-  uint8_t ETB15_ETB08;
-  uint8_t SBB07_SBB00;
-  uint8_t SBB15_SBB08;
-  uint8_t ELB07_ELB00;
-  uint8_t ELB15_ELB08;
-  uint8_t SRB07_SRB00;
-  uint8_t SRB15_SRB08;
-};
 static_assert(sizeof(_ZEP_DV_HDMI_AVI_INFOFRAME) == 13, "thirteen payload bytes");
 
 // Copy a received infoframe into its record. False, with the record left as

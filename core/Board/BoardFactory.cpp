@@ -1,6 +1,7 @@
 #include "core/Board/BoardFactory.h"
 #include "core/Board/Board.h"
 #include "core/Boards/QuarlA/QuarlABoard.h"
+#include "core/Boards/QuarlK/QuarlKBoard.h"
 #include "core/Gateway/Gateway.h"
 #include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
 #include "Repository/Dbg/ErrorStack.h"

@@ -28,8 +28,7 @@ constexpr uint32_t DV_PROPERTY_LAST = ZEP_DV_SP_FRL_LINK_SPEED;
 constexpr uint32_t CORE_COLOR_ENCODING_DVI_DEFAULT = 11;
 constexpr uint32_t DV_STANDARD_LAST = 5;
 
-// Records compare from a given byte on: the HDR infoframe ignores its first
-// three.
+// Records compare from a given byte on.
 template <typename T> bool SameRecord(const T &A_X, const T &B_X, uint32_t First_UL) {
   return std::memcmp(reinterpret_cast<const uint8_t *>(&A_X) + First_UL,
                      reinterpret_cast<const uint8_t *>(&B_X) + First_UL, sizeof(T) - First_UL) == 0;

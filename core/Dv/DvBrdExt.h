@@ -26,6 +26,7 @@
 #include <functional>
 
 class IDvBrd;
+struct _ZEP_DV_DPLINKSTATUS;
 class IRxDvBrd;
 class ITxDvBrd;
 
@@ -54,6 +55,12 @@ public:
   void SetSharedInfoPtr(unsigned char *pStart) override;
   uint32_t ResetBrdExt() override;
   uint32_t DetectChnSts(int Rx_i, uint32_t Channel_UL, uint32_t *pStatus_UL) override;
+  // The DV settings of every stream record in use, then the streaming
+  // slice's dump (DvBrdExtDebug.cpp).
+  std::string GetDebugInformation() override;
+  // What a channel's input carries, always detected (DvBrdExtSink.cpp).
+  uint32_t GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL,
+                              int AllowSignalDetection_B, uint32_t *pValue_UL) override;
 
   // ---- The board's DV contract --------------------------------------------------
   IDvBrd *GetDvBrd() const { return mpDvBrd; }
@@ -143,6 +150,19 @@ public:
   uint32_t DetectDigitalInfo(uint32_t StreamType_UL, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X);
   // The _ZEP_DV_MODE of the input, under the board lock.
   uint32_t DetectedRxMode(uint32_t StreamType_UL, uint32_t *pMode_UL);
+
+  // ---- E-EDID, hot-plug, link and genlock (DvBrdExtSink.cpp), under the board lock
+  // 128-byte blocks up to the board's maximum into a DV RX channel.
+  uint32_t LoadEEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL);
+  // The E-EDID loaded in an RX channel, or the sink's of a TX channel; the
+  // buffer holds at least the board's maximum (*pSize_UL, in and out).
+  uint32_t ReadEEDID(uint32_t StreamType_UL, uint8_t *pBuffer_UB, uint32_t *pSize_UL);
+  uint32_t SetRXHPDState(int Rx_i, uint32_t State_UL);
+  uint32_t GetHPDState(uint32_t StreamType_UL, uint32_t *pState_UL);
+  uint32_t GetTXHPDStatus(int Tx_i, int32_t *pPlugged_i, uint64_t *pFirst_ULL, uint64_t *pSecond_ULL);
+  uint32_t GetDPLinkStatus(uint32_t StreamType_UL, _ZEP_DV_DPLINKSTATUS *pStatus_X);
+  // Output 1 when the board detects its genlock reference, else 0.
+  uint32_t DetectGnlkSts(int32_t *pStatus_i);
 
   // ---- Start records and line padding -----------------------------------------------
   // The cable colour encoding of a start record for a mode (_ZEP_DV_MODE).

@@ -1,5 +1,7 @@
 #include "core/Dv/DvSlot.h"
 
+#include <algorithm>
+
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/StreamTypeHelpers.h"
@@ -121,9 +123,11 @@ uint32_t CDvSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint
       uint32_t Type_UL = pStream->GetStreamType();
       uint32_t LowLatency_UL = pStream->GetStreamingBrdExt()->GetLowLatencyMode(Type_UL);
       ITxDvBrd *pTx = GetTxDvBrd();
-      if (Kept_UL > DV_MAX_TX_AUDIO_BYTES) {
-        ZEP_ERROR("Maximum audio buffer size: %d", static_cast<int>(DV_MAX_TX_AUDIO_BYTES));
-        *pSize_UL = DV_MAX_TX_AUDIO_BYTES;
+      // The board's own audio buffer bounds the count, not only the format's.
+      const uint32_t Limit_UL = std::min<uint32_t>(*pSize_UL, DV_MAX_TX_AUDIO_BYTES);
+      if (Kept_UL > Limit_UL) {
+        ZEP_ERROR("Maximum audio buffer size: %d", static_cast<int>(Limit_UL));
+        *pSize_UL = Limit_UL;
         Result_UL = ZEPERR_BADARG;
       } else if (LowLatency_UL != ZEP_LLM_DATA_BLOCK) {
         // In data-block mode the buffer fillings set the byte count instead.

@@ -6,6 +6,7 @@
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Board/Board.h"
 #include "core/Dv/DvBrdExt.h"
+#include "core/Dv/DvConversions.h"
 #include "core/Dv/DvSlot.h"
 #include "core/Dv/IDvBrd.h"
 #include "core/Dv/IRxDvBrd.h"
@@ -76,9 +77,18 @@ uint32_t CDvStream::FillBufQParam(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_X
     return ZEPERR_OPERATIONFAILED;
   if (ThumbnailError_UL != ZEPERR_NOERROR)
     return ThumbnailError_UL;
-  pDvBrd->DV_FillBufQParam(t, Width_UL, Height_UL, Packing_UL, pExt->GetPreload(t), pExt->GetLowLatencyMode(t),
-                           ProcMode_UL, pInfo->pFieldMerge_B[t], LinePadding_UL, pInfo->pPlanarSeparateBuffer_B[t],
-                           pMain_X, ThumbnailPacking_UL);
+  uint32_t Error_UL =
+      pDvBrd->DV_FillBufQParam(t, Width_UL, Height_UL, Packing_UL, pExt->GetPreload(t), pExt->GetLowLatencyMode(t),
+                               ProcMode_UL, pInfo->pFieldMerge_B[t], LinePadding_UL,
+                               pInfo->pPlanarSeparateBuffer_B[t], pMain_X, ThumbnailPacking_UL);
+  // A board that cannot describe the packing leaves the video sizes at 0:
+  // such a queue would deliver empty frames, so it is not opened.
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  if (DvConversions_NS::VideoMode(ProcMode_UL) && pMain_X->pBufferSize_UL[0] == 0 && pMain_X->pBufferSize_UL[3] == 0) {
+    ZEP_ERROR("No video buffer for packing (%08xh)", Packing_UL);
+    return ZEPERR_BADARG;
+  }
   return ZEPERR_NOERROR;
 }
 
@@ -173,11 +183,18 @@ DV_INFOFRAME_GETTER(GetStreamHdmiAviInfo, _ZEP_DV_HDMI_AVI_INFOFRAME, DV_RxGetHD
 DV_INFOFRAME_GETTER(GetStreamHdmiVsInfo, _ZEP_DV_HDMI_VS_INFOFRAME, DV_RxGetHDMIVSInfo, GetVsInfoFrame)
 #undef DV_INFOFRAME_GETTER
 
+uint32_t CDvStream::LoadEEDID(const uint8_t *pEEDID_UB, uint32_t Size_UL) {
+  return GetDvBrdExt()->LoadEEDID(GetRxIdx(GetStreamType()), pEEDID_UB, Size_UL);
+}
+
 uint32_t CDvStream::SetAudioInfo(const _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame_X, const _ZEP_DV_AUDIO_AES_STS *pStatus_X) {
+  // The first refusal is the answer (a setting refused off-line must not be
+  // reported as stored).
   if (pInfoFrame_X)
-    GetDvBrdExt()->SetAudioInfoFrame(GetStrmIdx(), *pInfoFrame_X);
+    if (uint32_t Error_UL = GetDvBrdExt()->SetAudioInfoFrame(GetStrmIdx(), *pInfoFrame_X))
+      return Error_UL;
   if (pStatus_X)
-    GetDvBrdExt()->SetAudioAesStatus(GetStrmIdx(), *pStatus_X);
+    return GetDvBrdExt()->SetAudioAesStatus(GetStrmIdx(), *pStatus_X);
   return ZEPERR_NOERROR;
 }
 

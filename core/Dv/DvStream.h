@@ -44,6 +44,8 @@ public:
   uint32_t PresetTimingStreamProperties(uint32_t Standard_UL, uint32_t Width_UL, uint32_t Height_UL,
                                         uint32_t RefreshRate_UL, uint32_t Interlaced_UL);
   uint32_t PresetHDMIStreamProperties(uint32_t Standard_UL);
+  // Loads an E-EDID into the stream's receiver (a TX stream is refused).
+  uint32_t LoadEEDID(const uint8_t *pEEDID_UB, uint32_t Size_UL);
   // Infoframes: setters for TX streams (21 otherwise); getters read the
   // input's infoframe on an RX stream and the stored one on a TX stream.
   // A null record gives 6.
@@ -53,7 +55,7 @@ public:
   uint32_t GetStreamHdmiHdrInfo(_ZEP_DV_HDMI_HDR_INFOFRAME *pInfoFrame_X);
   uint32_t GetStreamHdmiAviInfo(_ZEP_DV_HDMI_AVI_INFOFRAME *pInfoFrame_X);
   uint32_t GetStreamHdmiVsInfo(_ZEP_DV_HDMI_VS_INFOFRAME *pInfoFrame_X);
-  // Either record may be null; always 0.
+  // Either record may be null; the first refusal of the two settings.
   uint32_t SetAudioInfo(const _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame_X, const _ZEP_DV_AUDIO_AES_STS *pStatus_X);
 
   enum : uint32_t { NB_DV_BUFFER_TYPES = 6 };

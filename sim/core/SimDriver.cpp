@@ -657,7 +657,15 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
     return SimClock_NS::InterruptInformation(Request_X.pShared_X, Request_X.Device_UL, pRecord_UB);
   case IOCTL_SET_DELAYED_START_TIME:
     return SimClock_NS::DelayedStartTime(Request_X.pShared_X, Request_X.Device_UL, pRecord_UB);
-  case IOCTL_MAILBOX:
+  case IOCTL_MAILBOX: {
+    const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(Device_X.pDriverName_c);
+    auto *pMailbox_X = reinterpret_cast<BoardProtocol_NS::MAILBOX_RECORD *>(pRecord_UB);
+    int ModelResult_i = 0;
+    if (pModel_X != nullptr && pModel_X->Mailbox != nullptr && pMailbox_X->Size_UL == sizeof(*pMailbox_X) &&
+        pModel_X->Mailbox(Request_X.pShared_X, Request_X.pNamespace_c, Request_X.Device_UL, *pMailbox_X,
+                          &ModelResult_i))
+      return ModelResult_i;
+  }
     return SimBoardModels_NS::Mailbox(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB, Device_X.pDriverName_c);
   case IOCTL_BRAM_STATUS:
     return SimBoardModels_NS::BramStatus(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);

@@ -21,9 +21,10 @@
 namespace {
 
 // One board of every driver the simulator serves, every transmit channel
-// looped back to the receive channel of its number.
+// looped back to the receive channel of its number; two QuarlK capture
+// boards, receive-only as the board is.
 constexpr const char *DEFAULT_BOARDS =
-    "quarla:loopback=1,quarlk:loopback=1,quarlc,quarlma:loopback=1,quarle:loopback=1,quarlf:loopback=1,"
+    "quarla:loopback=1,quarlk:tx=0,quarlk:tx=0,quarlc,quarlma:loopback=1,quarle:loopback=1,quarlf:loopback=1,"
     "quarlmb:loopback=1,quarlf-hmi:loopback=1,quarlf-asisdi:loopback=1,quarlg:loopback=1,"
     "brenna-dp:loopback=1,brenna-hmi:loopback=1,brennb:loopback=1,gwy,mbs";
 

@@ -1,6 +1,7 @@
 #include "sim/models/SimModels.h"
 
 #include "sim/models/QuarlA/SimQuarlA.h"
+#include "sim/models/QuarlK/SimQuarlK.h"
 
 #include <cstring>
 
@@ -10,8 +11,10 @@ namespace {
 
 // Plain constant data: no constructor or destructor runs for it.
 constexpr SimModel GL_pModels_X[] = {
-#define ZEP_SIM_MODEL(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture},
+#define ZEP_SIM_MODEL(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::Mailbox},
 #include "sim/models/SimModels.def"
+#undef ZEP_SIM_MODEL_MAILBOX
 #undef ZEP_SIM_MODEL
 };
 

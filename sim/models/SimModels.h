@@ -36,6 +36,10 @@ struct SimModel {
   // captured when the model gave it content of its own.
   bool (*Capture)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
                   uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+  // A board mailbox request the model answers itself (null: the generic
+  // mailbox and system controller answer every request).
+  bool (*Mailbox)(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
+                  BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
 };
 
 // The model of a driver, null when the generic device serves it alone.

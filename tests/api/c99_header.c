@@ -11,6 +11,11 @@ int main(void) {
     return 1;
   if (strcmp(ZEP_STREAMTYPE_ToString((uint32_t)ZEP_ST_RX_MODIFY_TX(1, 2)), "ZEP_ST_RX_MODIFY_TX(1,2)") != 0)
     return 1;
+  /* The DV records keep their byte sizes in C. */
+  if (sizeof(ZEP_DV_AUDIO_INFOFRAME) != 10 || sizeof(ZEP_DV_HDMI_HDR_INFOFRAME) != 27 ||
+      sizeof(ZEP_DV_HDMI_VS_INFOFRAME) != 6 || sizeof(ZEP_DV_AUDIO_AES_STS) != 8 ||
+      sizeof(ZEP_DV_HDMI_AVI_INFOFRAME) != 13)
+    return 1;
   printf("%s\n", ZEP_STREAMTYPE_ToString(Type));
   return 0;
 }

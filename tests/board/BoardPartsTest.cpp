@@ -61,7 +61,7 @@ TEST_F(BoardFactoryTest, NoBoardAtAll) {
 
 TEST_F(BoardFactoryTest, LibraryObjectOpensByGlobalIndex) {
   // A family whose platform class is not built: every open stops there.
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk,quarlk"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlc,quarlc"));
   CApi Api;
   ASSERT_TRUE(Api.InitializeLibrary()) << ErrorText();
   uint32_t Version_UL = 0, Count_UL = 0, Gateways_UL = 9;

@@ -177,22 +177,26 @@ TEST_F(DvTest, AudioFillingsAndProcessedCounts) {
 }
 
 TEST_F(DvTest, TxAudioByteCountLimit) {
+  // The board's audio buffer (DV_TEST_AUDIO_BYTES) bounds the count: a
+  // larger count would have the board play bytes beyond the buffer.
   void *Tx = OpenSized(ZEP_ST_TX0, ZEP_DV_STPROC_JOINED);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot));
   uint8_t *pBuffer = nullptr;
-  uint32_t Size_UL = CDvSlot::DV_MAX_TX_AUDIO_BYTES;
+  uint32_t Size_UL = DV_TEST_AUDIO_BYTES;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pBuffer, &Size_UL));
-  EXPECT_EQ(uint32_t(CDvSlot::DV_MAX_TX_AUDIO_BYTES), mpBoard->mAudioByteCounts.back());
-  EXPECT_EQ(uint32_t(CDvSlot::DV_MAX_TX_AUDIO_BYTES),
-            Kind(Tx)->GetMainQueue()->GetBufQParam().pBufferSize_UL[1]);
-  Size_UL = CDvSlot::DV_MAX_TX_AUDIO_BYTES + 1;
-  mpBoard->mAudioByteCounts.clear();
-  EXPECT_EQ(ZEPERR_BADARG, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pBuffer, &Size_UL));
-  EXPECT_EQ(uint32_t(CDvSlot::DV_MAX_TX_AUDIO_BYTES), Size_UL);
-  EXPECT_TRUE(mpBoard->mAudioByteCounts.empty());
-  EXPECT_NE(std::string::npos, Errors().find("Maximum audio buffer size: 267130"));
+  ASSERT_FALSE(mpBoard->mAudioByteCounts.empty());
+  EXPECT_EQ(uint32_t(DV_TEST_AUDIO_BYTES), mpBoard->mAudioByteCounts.back());
+  EXPECT_EQ(uint32_t(DV_TEST_AUDIO_BYTES), Kind(Tx)->GetMainQueue()->GetBufQParam().pBufferSize_UL[1]);
+  for (uint32_t Asked_UL : {uint32_t(DV_TEST_AUDIO_BYTES) + 1, uint32_t(CDvSlot::DV_MAX_TX_AUDIO_BYTES) + 1}) {
+    Size_UL = Asked_UL;
+    mpBoard->mAudioByteCounts.clear();
+    EXPECT_EQ(ZEPERR_BADARG, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pBuffer, &Size_UL)) << Asked_UL;
+    EXPECT_EQ(uint32_t(DV_TEST_AUDIO_BYTES), Size_UL);
+    EXPECT_TRUE(mpBoard->mAudioByteCounts.empty());
+    EXPECT_NE(std::string::npos, Errors().find("Maximum audio buffer size: 4096"));
+  }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
 

@@ -314,10 +314,11 @@ TEST_F(DvTest, InfoFramesOfTxStreams) {
   _ZEP_DV_HDMI_HDR_INFOFRAME Hdr_X{};
   Hdr_X.Version = 1;
   Hdr_X.Length = 26;
-  // Differs from the stored record only in its first three bytes: nothing
-  // stored, but the application's record is sent from now on.
+  // Differs from the stored record only in its first three bytes: every
+  // byte counts, so it is stored, and sent from now on.
   EXPECT_EQ(ZEPERR_NOERROR, pTx->SetStreamHdmiHdrInfo(&Hdr_X));
-  EXPECT_EQ(0u, Ext().GetHdrInfoFrame(ZEP_ST_TX0).Version + 0u);
+  EXPECT_EQ(1u, Ext().GetHdrInfoFrame(ZEP_ST_TX0).Version + 0u);
+  EXPECT_EQ(26u, Ext().GetHdrInfoFrame(ZEP_ST_TX0).Length + 0u);
   EXPECT_EQ(1u, Slice().pHdrInfoFrameSetByUser_B[ZEP_ST_TX0]);
 
   _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X{};

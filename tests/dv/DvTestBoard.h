@@ -17,6 +17,7 @@
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ public:
   uint32_t mDetectedMode_UL = ZEP_DV_MODE_HDMI;
   uint32_t mAudioType_UL = DV_AUDIO_TYPE_SAMPLES;
   uint32_t mAudioWords_UL[2] = {0x04030201, 0x08070605};
+  bool mHpdControl_B = false;
+  int mTxPlugged_i = 1;
   // Board operations (by name) that fail with the given code.
   std::map<std::string, uint32_t> mFail;
 
@@ -101,7 +104,7 @@ public:
   bool DV_SupportDviD() override { return mDviD_B; }
   bool DV_SupportHdmiTmds600() override { return true; }
   bool DV_SupportDisplayPort() override { return mDisplayPort_B; }
-  bool DV_SupportHPDControl() override { return false; }
+  bool DV_SupportHPDControl() override { return mHpdControl_B; }
   bool DV_SupportHDRSignaling() override { return true; }
   bool DV_SupportCableBitSampling() override { return mCableSampling_B; }
   uint32_t DV_MaxEDIDSizeValue() override { return 256; }
@@ -232,9 +235,13 @@ public:
   }
   uint32_t DV_TxSetAudioConfig(int, const _ZEP_DV_AUDIO_INFOFRAME &) override { return Call("DV_TxSetAudioConfig"); }
   uint32_t DV_TxSetVideoConfig(int, DV_TX_START_PARAM *) override { return Call("DV_TxSetVideoConfig"); }
-  uint32_t DV_TxReadEDID(int, uint8_t *, uint32_t *) override { return Call("DV_TxReadEDID"); }
+  uint32_t DV_TxReadEDID(int, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override {
+    std::memset(pBuffer_UB, 0x5A, 128);
+    *pSize_UL = 128;
+    return Call("DV_TxReadEDID");
+  }
   uint32_t DV_TxGetHpdState(int *pPlugged_i, uint64_t *, uint64_t *) override {
-    *pPlugged_i = 1;
+    *pPlugged_i = mTxPlugged_i;
     return Call("DV_TxGetHpdState");
   }
   uint32_t DV_TxSetHDMIHDRInfo(int, _ZEP_DV_HDMI_HDR_INFOFRAME *, int Enable_i) override {

@@ -120,7 +120,7 @@ void expect_components_of_the_board(Board &board, void *handle) {
 
 TEST_F(WrapperBoardTest, EveryBoardOfTheDefaultSetThatOpensHasItsFamilysComponents) {
   // The launcher's default set: one board of every driver.
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:loopback=1,quarlk:loopback=1,quarlc,quarlma:loopback=1,"
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:loopback=1,quarlk:tx=0,quarlk:tx=0,quarlc,quarlma:loopback=1,"
                                     "quarle:loopback=1,quarlf:loopback=1,quarlmb:loopback=1,quarlf-hmi:loopback=1,"
                                     "quarlf-asisdi:loopback=1,quarlg:loopback=1,brenna-dp:loopback=1,"
                                     "brenna-hmi:loopback=1,brennb:loopback=1,gwy,mbs",

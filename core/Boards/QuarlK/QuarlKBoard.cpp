@@ -1,0 +1,271 @@
+#include "core/Boards/QuarlK/QuarlKBoard.h"
+
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Board/BoardSharedInfo.h"
+#include "core/Board/BoardSharedBlock.h"
+#include "core/Slot/BrdSlot.h"
+#include "core/Components/FamilyChannelReservationComponents.h"
+#include "core/Dv/DvBrdExt.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+
+using namespace CQuarlKDrvIF_NS;
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+
+constexpr uint32_t BAR0 = 0;
+constexpr uint32_t BAR1 = 1;
+constexpr uint32_t PLATFORM_BLOCK_BYTES = 1;
+
+// The fixed refusals of functions the board does not have: a trace line
+// naming the board, no error text.
+uint32_t NotAvailable(const char *pWhat_c, uint32_t Error_UL) {
+  DBG_INFO("QuarlK: %s not available", pWhat_c);
+  return Error_UL;
+}
+
+} // namespace
+
+CDriverDescription CQuarlKBoard::DriverDescription() {
+  return CDriverDescription(QUARLK_DRIVER_NAME, VERSION_WORD, QUARLK_MODEL_NUMBER, QUARLK_DRIVER_NAME);
+}
+
+CQuarlKBoard::CQuarlKBoard(const BoardDescription &Description_X) : CBoard(Description_X, DriverDescription()) {}
+
+CQuarlKBoard::~CQuarlKBoard() { CloseBoard(); }
+
+uint32_t CQuarlKBoard::GetNbOfBoard() { return CQuarlKDrvIF::GetNbBoard(); }
+
+// ---- Driver interface, extension and components -----------------------------------------------
+void CQuarlKBoard::CreateDrvIF() { mpDrvIF_X = std::make_unique<CQuarlKDrvIF>(GetBoardDescription()); }
+void CQuarlKBoard::DestroyDrvIF() { mpDrvIF_X.reset(); }
+CStreamDrvIF *CQuarlKBoard::GetStreamDrvIFByIndex(uint32_t Index_UL) {
+  return Index_UL == 0 ? mpDrvIF_X.get() : nullptr;
+}
+
+void CQuarlKBoard::CreateBrdExts() {
+  AddBrdExt(std::make_unique<CDvBrdExt>(this, static_cast<IDvBrd *>(this)), {BRDEXT_ID});
+}
+CDvBrdExt *CQuarlKBoard::DvExt() { return dynamic_cast<CDvBrdExt *>(GetBrdExt(BRDEXT_ID)); }
+
+std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlKBoard::CreateChannelReservationComponents() {
+  std::vector<std::unique_ptr<IChannelReservationComponent>> List;
+  List.push_back(std::make_unique<CDvChannelReservationComponent>(this, DvExt()));
+  return List;
+}
+
+uint32_t CQuarlKBoard::GetSharedInfoSize() {
+  return static_cast<uint32_t>(Get64bitPaddedSize(PLATFORM_BLOCK_BYTES)) + CBoard::GetSharedInfoSize();
+}
+void CQuarlKBoard::SetSharedInfoPtr(unsigned char *pStart) {
+  mpShared_UB = pStart;
+  CBoard::SetSharedInfoPtr(pStart + Get64bitPaddedSize(PLATFORM_BLOCK_BYTES));
+}
+
+// The first opener's reset: the watchdog off, the timing register copied and
+// every DV receiver stopped. A channel that fails to stop does not keep the
+// others running, and its failure is what the reset answers.
+uint32_t CQuarlKBoard::OnResetBoard() {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  if (uint32_t Error_UL = Map(mpDrvIF_X->Board_WatchdogDisable()))
+    return Error_UL;
+  if (uint32_t Error_UL = LockMutex(BOARD_MUTEX_REGISTERS))
+    return Error_UL;
+  uint32_t Value_UL = 0;
+  mpDrvIF_X->Register_Get(BAR1, 0x08, &Value_UL);
+  mpDrvIF_X->Register_Set(BAR1, 0x18, Value_UL);
+  uint32_t Result_UL = ZEPERR_NOERROR;
+  for (uint32_t k = 0; k < BOARD_SHAREDINFO_MAX_CHANNELS; ++k) {
+    if (!IsDvChnType(GetChnType(true, k)))
+      continue;
+    uint32_t Status_UL = mpDrvIF_X->Channel_HDMIRx_Stop(k);
+    if (Status_UL == DRV_STS_SUCCESS)
+      continue;
+    ZEP_ERROR("GetQuarlKDrvIF::Channel_HDMIRx_Stop fails (%08xh)", Status_UL);
+    if (Result_UL == ZEPERR_NOERROR)
+      Result_UL = Map(Status_UL);
+  }
+  UnlockMutex(BOARD_MUTEX_REGISTERS);
+  return Result_UL;
+}
+
+// ---- Facts ------------------------------------------------------------------------------------
+uint32_t CQuarlKBoard::Feature(uint32_t Bit_UL) const {
+  return mpDrvIF_X && (mpDrvIF_X->GetBoardInfo().Features_UL & Bit_UL) ? 1 : 0;
+}
+uint32_t CQuarlKBoard::ReadFirmwareRequestedVersion() {
+  return mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().RequestedFpga_UL : 0;
+}
+uint32_t CQuarlKBoard::ReadFpgaFirmwareVersion() { return mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().FpgaVersion_UL : 0; }
+uint32_t CQuarlKBoard::ReadRequestedArmMicrocodeVersion() {
+  return mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().RequestedArm_UL : 0;
+}
+uint32_t CQuarlKBoard::ReadCpldVersion() {
+  uint32_t Value_UL = 0;
+  if (mpDrvIF_X)
+    mpDrvIF_X->Register_Get(BAR0, 0x20, &Value_UL);
+  return Value_UL;
+}
+uint32_t CQuarlKBoard::ReadSerialNb(uint32_t *pSerial_UL) {
+  if (pSerial_UL == nullptr || !mpDrvIF_X)
+    return ZEPERR_NOERROR;
+  const uint64_t Serial_ULL = mpDrvIF_X->GetBoardInfo().Serial_ULL;
+  pSerial_UL[0] = static_cast<uint32_t>(Serial_ULL);
+  pSerial_UL[1] = static_cast<uint32_t>(Serial_ULL >> 32);
+  pSerial_UL[2] = 0;
+  pSerial_UL[3] = 0;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlKBoard::ReadArmMicrocodeVersion(uint32_t *pVersion_UL) {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  if (LockMutex(BOARD_MUTEX_REGISTERS) != ZEPERR_NOERROR)
+    return ZEPERR_OPERATIONFAILED;
+  uint32_t Status_UL = mpDrvIF_X->Board_GetArmRevID(pVersion_UL);
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("GetQuarlKDrvIF::Board_GetArmRevID fails (%08xh)", Status_UL);
+  UnlockMutex(BOARD_MUTEX_REGISTERS);
+  return Map(Status_UL);
+}
+
+uint32_t CQuarlKBoard::GetTemperature(uint32_t *pValue_UL) {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Celsius_UL = 0;
+  uint32_t Status_UL = mpDrvIF_X->Board_GetTemperature(&Celsius_UL);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Map(Status_UL);
+  if (pValue_UL)
+    *pValue_UL = Celsius_UL;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlKBoard::GetBusType(uint32_t *pBusType_UL) {
+  if (pBusType_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  uint32_t Gsts_UL = 0;
+  if (mpDrvIF_X)
+    mpDrvIF_X->Register_Get(BAR1, 0, &Gsts_UL);
+  const uint32_t Lanes_UL = (Gsts_UL >> 20) & 3;
+  const bool Gen2_B = (Gsts_UL >> 22) & 1;
+  *pBusType_UL = Lanes_UL == 0 ? 0 : (Gen2_B ? 5 : 2) + Lanes_UL;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlKBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) {
+  if (pSlot == nullptr || pIndex_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  CDmaSlot *pDma_X = pSlot;
+  *pIndex_UL = pDma_X != nullptr && pDma_X->GetBufferInfo().pDriverWord_UL[1] != 0 ? 1 : 0;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlKBoard::UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQUEUE_PARAM *pQueue_X,
+                                          uint32_t LowLatencyMode_UL, uint32_t Half_UL) {
+  std::copy(pQueue_X->pBufferSize_UL, pQueue_X->pBufferSize_UL + BUFQ_DATA_TYPE_COUNT, pInfo_X->pBufferSize_UL);
+  pInfo_X->pDriverWord_UL[2] = pQueue_X->pUserParam_UL[7];
+  if (LowLatencyMode_UL == 1) {
+    if (Half_UL != 1) {
+      pInfo_X->pBufferSize_UL[0] = pQueue_X->pUserParam_UL[5];
+    } else {
+      pInfo_X->pBufferSize_UL[0] = pQueue_X->pUserParam_UL[6];
+      pInfo_X->pDriverWord_UL[2] = pQueue_X->pUserParam_UL[8];
+    }
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlKBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
+                                            void (*pProgress)(uint32_t)) {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  class CProgress : public INotifyProgressFunctor {
+  public:
+    explicit CProgress(void (*p)(uint32_t)) : mp(p) {}
+    void operator()(uint32_t Percent_UL) override {
+      if (mp)
+        mp(Percent_UL);
+    }
+
+  private:
+    void (*mp)(uint32_t);
+  } Progress_X(pProgress);
+  uint32_t Status_UL;
+  if (Type_UL == 0) {
+    Status_UL = mpDrvIF_X->Board_FWPROMUpdate(1, pImage_UB, Size_UL, 0, &Progress_X);
+    if (Status_UL == DRV_STS_SUCCESS)
+      mpDrvIF_X->SetBoardState(3);
+  } else if (Type_UL == 1) {
+    Progress_X(0);
+    Status_UL = mpDrvIF_X->Board_ARMUpgrade(pImage_UB, Size_UL);
+    Progress_X(100);
+  } else {
+    Status_UL = DRV_STS_NOT_IMPLEMENTED_YET;
+  }
+  return Map(Status_UL);
+}
+
+// ---- Capabilities and fixed answers ----------------------------------------------------------
+uint32_t CQuarlKBoard::SupportsFrameAccuracyType(uint32_t Type_UL) {
+  switch (Type_UL) {
+  case 0: return 1;
+  case 1: return Feature(QUARLK_FEAT_FA_ZENTO);
+  case 2: return Feature(QUARLK_FEAT_FA_PCSYNC);
+  default: return 0;
+  }
+}
+uint32_t CQuarlKBoard::SupportsFieldMode() { return Feature(QUARLK_FEAT_FIELD_MODE); }
+bool CQuarlKBoard::DV_SupportCableBitSampling() { return Feature(QUARLK_FEAT_CABLE_SAMPLING) != 0; }
+uint32_t CQuarlKBoard::SupportsLinePadding() {
+  ZEP_ERROR("Line padding is not supported on this board");
+  return 0;
+}
+uint64_t CQuarlKBoard::ZEP2DRV_IntSrc(uint32_t Sources_UL) {
+  return (Sources_UL & 1 ? 0x1000ull : 0) | (Sources_UL & 2 ? 0x2000ull : 0);
+}
+uint32_t CQuarlKBoard::ZepBufferTypeToDataType(uint32_t BufferType_UL, uint8_t) {
+  return BufferType_UL <= 5 ? BufferType_UL : 0xFFFFFFFF;
+}
+
+uint32_t CQuarlKBoard::GetBoardTime(int64_t *, uint32_t *) { return NotAvailable("27 MHz time", ZEPERR_INVALIDHANDLE); }
+uint32_t CQuarlKBoard::RearmWatchdog() { return NotAvailable("watchdog", ZEPERR_INVALIDHANDLE); }
+uint32_t CQuarlKBoard::SetWatchdogTimer(uint32_t, uint32_t) { return NotAvailable("watchdog", ZEPERR_INVALIDHANDLE); }
+uint32_t CQuarlKBoard::GetBypassRelay(uint32_t, uint32_t *) { return NotAvailable("relay", ZEPERR_INVALIDHANDLE); }
+uint32_t CQuarlKBoard::SetBypassRelay(uint32_t, uint32_t) { return NotAvailable("relay", ZEPERR_INVALIDHANDLE); }
+uint32_t CQuarlKBoard::SetTxOutput(int, uint32_t) { return NotAvailable("TX channel", ZEPERR_INVALIDHANDLE); }
+uint32_t CQuarlKBoard::GetMRRSValue(uint32_t *) {
+  DBG_INFO("No supported on a QuarlK");
+  return ZEPERR_INVALIDHANDLE;
+}
+uint32_t CQuarlKBoard::SetMRRSValue(uint32_t) {
+  DBG_INFO("No supported on a QuarlK");
+  return ZEPERR_INVALIDHANDLE;
+}
+uint32_t CQuarlKBoard::GetFPGALoopbackState(uint32_t *, uint32_t) {
+  DBG_INFO("FPGA loopback relay not available");
+  return ZEPERR_INVALIDPROPERTY;
+}
+uint32_t CQuarlKBoard::SetFPGALoopback(uint32_t, uint32_t) {
+  DBG_INFO("FPGA loopback relay not available");
+  return ZEPERR_INVALIDPROPERTY;
+}
+uint32_t CQuarlKBoard::GetActiveLoopbackState(uint32_t *) {
+  DBG_INFO("Active loopback relay not available");
+  return ZEPERR_INVALIDPROPERTY;
+}
+uint32_t CQuarlKBoard::SetActiveLoopback(uint32_t) {
+  DBG_INFO("Active loopback relay not available");
+  return ZEPERR_INVALIDPROPERTY;
+}
+uint32_t CQuarlKBoard::SDI_SupportsTicoRX() {
+  ZEP_ERROR("TICO RX is not supported on this board");
+  return 0;
+}
+uint32_t CQuarlKBoard::SDI_SupportsTicoTX() {
+  ZEP_ERROR("TICO TX is not supported on this board");
+  return 0;
+}
