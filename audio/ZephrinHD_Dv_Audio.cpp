@@ -15,11 +15,6 @@
 
 using namespace DvAudio_NS;
 
-// The audio information of a DV slot (type, infoframe, AES channel status).
-// A core library without the call answers ZEPERR_NOTIMPLEMENTED here.
-extern "C" __attribute__((weak)) uint32_t ZEP_GetSlotDvAudioInfo(void *SlotHandle, uint32_t *pType,
-                                                                 void *pInfoFrame, void *pAesStatus);
-
 uint32_t ZephrinHD_Dv_Audio_Helper::GetBoardType(void *SlotHandle, uint32_t *pBoardType) {
   void *Board = ZEPI_GetBoardHandle(ZEPI_GetStreamHandle(SlotHandle));
   if (Board == nullptr) {
@@ -38,23 +33,17 @@ struct DV_SLOT_AUDIO {
   void *Stream = nullptr;
   uint32_t LowLatency_UL = ZEP_LLM_DISABLED;
   uint32_t Type_UL = ZEP_DV_AUDIO_TYPE_NONE;
-  // Room for the core's records: the infoframe's sample-size code is in
-  // byte 9, the channel status in the first 8 bytes.
-  uint8_t pInfoFrame_UB[64] = {};
-  uint8_t pStatus_UB[64] = {};
+  ZEP_DV_AUDIO_INFOFRAME InfoFrame_X = {};
+  ZEP_DV_AUDIO_AES_STS Status_X = {};
   uint8_t *pBuffer_UB = nullptr;
   uint32_t Bytes_UL = 0;
   bool Partial_B = false;
   int32_t Complete_i = 0;
-  bool NotPcm() const { return (pStatus_UB[0] & 0x02) != 0; }
+  bool NotPcm() const { return Status_X.LinearPCM != 0; }
 };
 
 uint32_t ReadAudioInfo(void *SlotHandle, DV_SLOT_AUDIO &A, const char *pMessage_c) {
-  if (ZEP_GetSlotDvAudioInfo == nullptr) {
-    ZEP_ERROR("%s", pMessage_c);
-    return ZEPERR_NOTIMPLEMENTED;
-  }
-  const uint32_t Result_UL = ZEP_GetSlotDvAudioInfo(SlotHandle, &A.Type_UL, A.pInfoFrame_UB, A.pStatus_UB);
+  const uint32_t Result_UL = ZEP_GetSlotDvAudioInfo(SlotHandle, &A.Type_UL, &A.InfoFrame_X, &A.Status_X);
   if (Result_UL != ZEPERR_NOERROR)
     ZEP_ERROR("%s", pMessage_c);
   return Result_UL;
@@ -236,7 +225,7 @@ uint32_t ZEP_SlotEmbedDvAudio(void *SlotHandle, const uint32_t *pSelected, uint8
           // Frames the slot already holds from an earlier call are not
           // written again; an input shorter than that writes nothing.
           const uint32_t First_UL = A.Partial_B ? Processed_UL : 0;
-          Embed(Kind_E, pOn_B, N_UL, pBuffer, First_UL, Total_UL, A.pStatus_UB, &Index_UL, A.pBuffer_UB);
+          Embed(Kind_E, pOn_B, N_UL, pBuffer, First_UL, Total_UL, reinterpret_cast<const uint8_t *>(&A.Status_X), &Index_UL, A.pBuffer_UB);
           if ((Result_UL = ZEPI_SetDvCurrentAudioFrameIndex(A.Stream, Index_UL)) != ZEPERR_NOERROR)
             ZEP_ERROR("Cannot get DV current audio frame index");
           else if (A.Partial_B && First_UL < Total_UL)
@@ -256,7 +245,7 @@ uint32_t ZEP_SlotEmbedDvPCMAudio(void *SlotHandle, const uint32_t *pChannels, co
       ZEP_ERROR("Invalid input pointer");
       Result_UL = ZEPERR_INVALIDPOINTER;
     } else if ((Result_UL = ReadAudioInfo(SlotHandle, A, "Cannot get DV audio info")) == ZEPERR_NOERROR) {
-      const uint32_t Code_UL = A.pInfoFrame_UB[9] & 3;
+      const uint32_t Code_UL = A.InfoFrame_X.SampleSize;
       if (Code_UL == 0) {
         // The infoframe refers to the stream: no width to embed with.
         ZEP_ERROR("Audio sample size not given by the audio infoframe");

@@ -114,7 +114,7 @@ TEST(BoardApi, BufferSizes) {
 }
 
 TEST_F(BoardApiTest, BoardInfoOfAnIndexOpensTheBoardFirst) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk,brennb"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlc,brennb"));
   ZEP_BOARDINFO Info_X;
   std::memset(&Info_X, 0xA5, sizeof(Info_X));
   const ZEP_BOARDINFO Before_X = Info_X;

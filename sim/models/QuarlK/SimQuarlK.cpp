@@ -155,7 +155,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
     Device_X.pRegister_UL[BAR1][(INPUT_STORE + 4 * Rx_UL) / 4] = Rx_UL < Entry_X.Rx_UL ? uint32_t(SIM_QUARLK_1080P60_RGB) : 0u;
 }
 
-bool Register(SimShared *, uint32_t, IOCTL_REGISTER_ACCESS_PARAM *, int *) { return false; }
+bool Register(const char *, SimShared *, uint32_t, IOCTL_REGISTER_ACCESS_PARAM *, int *) { return false; }
 bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
 
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {

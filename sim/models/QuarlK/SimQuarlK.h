@@ -39,7 +39,7 @@ constexpr uint32_t AudioSample(uint64_t Frame_ULL, uint32_t i) {
 uint32_t AudioSamplesPerFrame(uint32_t Input_UL);
 
 void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
-bool Register(SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
               SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
 bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
 void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
