@@ -22,6 +22,7 @@
 #include "ZephrinHD_Edid.h"
 #include "ZephrinHD_Keyer.h"
 #include "ZephrinHD_Asi.h"
+#include "ZephrinHD_Ip.h"
 
 #define ZEPHRINHD_VERSION_TEXT "6.32.1"
 
