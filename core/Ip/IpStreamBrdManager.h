@@ -147,6 +147,11 @@ public:
   // The channel defaults; pushed to the board when Apply_i is set.
   uint32_t ResetStreamPropManager(uint32_t StreamType_UL, int Apply_i);
 
+  // The read side of the IP stream properties (family 0x05000000) for the
+  // stream of a record.
+  uint32_t GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
+                             uint32_t *pValue_UL);
+
 private:
   // The stream type of a record, IP_NB_CHANNELS when it has none.
   uint32_t ChannelOf(uint32_t Record_UL);

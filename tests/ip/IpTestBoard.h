@@ -8,6 +8,7 @@
 
 #include "core/Ip/IIpBrd.h"
 #include "core/Ip/IpStreamBrdManager.h"
+#include "core/Ip/IpStreamPropertyManager.h"
 #include "stream/StreamTestBoard.h"
 #include "core/Components/FamilyChannelReservationComponents.h"
 
@@ -16,6 +17,26 @@
 #include <vector>
 
 enum : uint32_t { IP_TEST_EXT_ID = 0x05000000, IP_TEST_PROCMODE_FAMILY = 0x20000000 };
+
+// A stream of the test platform: the IP stream properties first, then the
+// stream's base.
+class CIpTestStream : public CTestStream {
+public:
+  CIpTestStream(CStreamingBrdExt *pExt, uint32_t Record_UL, void *pUser, CIpStreamBrdManager &Manager)
+      : CTestStream(pExt, Record_UL, pUser), mProperties(*this, Manager) {}
+  uint32_t SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) override {
+    uint32_t Result_UL = mProperties.SetStreamProperty(Property_UL, Value_UL);
+    return Result_UL == ZEPERR_NOTFOUND ? CTestStream::SetStreamProperty(Property_UL, Value_UL) : Result_UL;
+  }
+  uint32_t GetStreamProperty(uint32_t Property_UL, int Detect_i, uint32_t *pValue_UL) override {
+    uint32_t Result_UL = mProperties.GetStreamProperty(Property_UL, Detect_i, pValue_UL);
+    return Result_UL == ZEPERR_NOTFOUND ? CTestStream::GetStreamProperty(Property_UL, Detect_i, pValue_UL)
+                                        : Result_UL;
+  }
+
+private:
+  CIpStreamPropertyManager mProperties;
+};
 
 // The IP extension of the test platform: a streaming extension for the
 // ST 2110 processing modes whose shared slice is followed by the manager's.
@@ -46,6 +67,9 @@ public:
   }
 
 protected:
+  std::unique_ptr<CBrdStream> CreateStream(uint32_t Record_UL, void *pUser) override {
+    return std::make_unique<CIpTestStream>(this, Record_UL, pUser, mManager);
+  }
   bool ValidateStreamType(uint32_t Type_UL) override { return Type_UL <= ZEP_ST_TX1; }
   bool ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t) override {
     return (ProcMode_UL & 0xFF000000) == IP_TEST_PROCMODE_FAMILY;
