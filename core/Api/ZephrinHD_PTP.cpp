@@ -2,6 +2,8 @@
 // of a PTP profile.
 
 #include "core/Api/ApiFrame.h"
+#include "core/Api/HiddenSource.h"
+#include "core/Api/ZephrinHD_Internal.h"
 #include "core/Ip/IpConverters.h"
 #include "core/Ip/IpStreamBrdManager.h"
 
@@ -27,6 +29,21 @@ uint32_t InvalidPointers() {
 }
 
 constexpr uint32_t PTP_PORT = 0;
+
+// The same checks for the internal calls, reported under their source.
+template <class Op> uint32_t OnPtpBoardInternal(void *Handle, Op Operation) {
+  CIpStreamBrdManager *pManager = CIpStreamBrdManager::ValidateHandle(Handle);
+  if (!pManager) {
+    ZEPI_ERROR("Invalid board handle");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  IIpBrd *pBrd = pManager->GetIpBrd();
+  if (!pBrd->IP_SupportsPtp()) {
+    ZEPI_ERROR("PTP not supported on this board");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  return Operation(*pBrd);
+}
 } // namespace
 
 ZEP_EXTERN_C_BEGIN
@@ -147,6 +164,32 @@ uint32_t ZEP_CreatePTPDSFromProfile(uint32_t Profile_E, ZEP_PTP_DEFAULT_DS *pDef
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
+}
+
+// ---- Internal calls ---------------------------------------------------------------------------------
+
+uint32_t ZEPI_SetPTPConfiguration(void *BoardHandle, ZEP_PTP_CONFIGURATION Configuration, uint32_t Value) {
+  return OnPtpBoardInternal(BoardHandle, [&](IIpBrd &B) {
+    return B.IP_SetPTPProfile(PTP_PORT, Configuration, static_cast<int>(Value), 0);
+  });
+}
+
+uint32_t ZEPI_GetPTPReceivedPackets(void *BoardHandle, uint32_t *pCount) {
+  if (!pCount) {
+    ZEPI_ERROR("Invalid input pointers");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  return OnPtpBoardInternal(BoardHandle, [&](IIpBrd &B) {
+    IP_CONFIG_STATUS Status_X{};
+    uint32_t Error_UL = B.IP_GetIPStatus(PTP_PORT, 0, &Status_X);
+    if (Error_UL == ZEPERR_NOERROR)
+      *pCount = Status_X.PtpRxPackets_UL;
+    return Error_UL;
+  });
+}
+
+uint32_t ZEPI_SetPTPTime(void *BoardHandle, uint32_t Time, uint32_t Second) {
+  return OnPtpBoardInternal(BoardHandle, [&](IIpBrd &B) { return B.IP_SetPTPTime(PTP_PORT, Time, Second); });
 }
 
 ZEP_EXTERN_C_END

@@ -1,6 +1,7 @@
 // The exported IP board and PTP calls on the IP test platform: forwarding,
 // refusals at the C boundary, PTP support, profile data sets and records.
 
+#include "core/Api/ZephrinHD_Internal.h"
 #include "ip/IpTestFixture.h"
 #include "support/StderrCapture.h"
 
@@ -15,12 +16,12 @@ TEST_F(IpTest, CallsRefuseHandlesWithoutAnIpExtension) {
   // A board of another family and a handle that is no board.
   CStreamTestBoard Other(1);
   ASSERT_EQ(ZEPERR_NOERROR, Other.OpenBoard(1, nullptr, 0, 0, nullptr, 0)) << TakeErrorText();
-  int NotABoard_i = 0;
+  uint64_t pNotABoard_ULL[64] = {}; // a foreign object: its tag words read as no board
   uint32_t Value_UL = 0;
   ZEP_IP_LLDP_MANDATORY_TLV Tlv_X{};
   ZEP_IP_DHCP_STATUS Dhcp_X{};
   ZEP_PTP_CONFIGURATION Ptp_X{};
-  for (void *Handle : {Other.GetHandle(), static_cast<void *>(&NotABoard_i), static_cast<void *>(nullptr)}) {
+  for (void *Handle : {Other.GetHandle(), static_cast<void *>(pNotABoard_ULL), static_cast<void *>(nullptr)}) {
     const uint32_t Results[] = {
         ZEP_SetEthernetPortProperty(Handle, 0, ZEP_IP_BRD_EP_IP_ADDR, 1),
         ZEP_GetEthernetPortProperty(Handle, 0, ZEP_IP_BRD_EP_IP_ADDR, &Value_UL),
@@ -141,6 +142,36 @@ TEST_F(IpTest, PtpCalls) {
   EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEP_GetPTPTime(Board(), &Seconds_UL, &Nanoseconds_UL));
   EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEP_GetPTPPortState(Board(), &State_UL, nullptr));
   EXPECT_EQ(1u, mpBoard->mPtpProfilesSet.size());
+}
+
+TEST_F(IpTest, InternalPtpCalls) {
+  uint32_t Count_UL = 0xAB;
+  // The pointer is looked at before the handle.
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEPI_GetPTPReceivedPackets(nullptr, nullptr));
+  EXPECT_NE(std::string::npos, TakeErrorText().find("Invalid input pointers"));
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEPI_GetPTPReceivedPackets(nullptr, &Count_UL));
+  EXPECT_EQ(0xABu, Count_UL);
+
+  mpBoard->mIpStatus_X.PtpRxPackets_UL = 321;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_GetPTPReceivedPackets(Board(), &Count_UL));
+  EXPECT_EQ(321u, Count_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_SetPTPTime(Board(), 0xFFFFFFF0, 999));
+  ASSERT_EQ(1u, mpBoard->mPtpTimesSet.size());
+  EXPECT_EQ(0xFFFFFFF0ull, mpBoard->mPtpTimesSet[0].first);
+  EXPECT_EQ(999u, mpBoard->mPtpTimesSet[0].second);
+  ZEP_PTP_CONFIGURATION Config_X{};
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_SetPTPConfiguration(Board(), Config_X, 5));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetPTPConfiguration(Board(), Config_X));
+  ASSERT_EQ(2u, mpBoard->mPtpProfileFlags.size());
+  EXPECT_EQ(std::make_pair(5, 0), mpBoard->mPtpProfileFlags[0]);
+  EXPECT_EQ(std::make_pair(0, 1), mpBoard->mPtpProfileFlags[1]);
+
+  mpBoard->mIp.Ptp = 0;
+  TakeErrorText();
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEPI_SetPTPTime(Board(), 1, 2));
+  EXPECT_NE(std::string::npos, TakeErrorText().find("PTP not supported on this board"));
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEPI_SetPTPConfiguration(Board(), Config_X, 0));
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEPI_GetPTPReceivedPackets(Board(), &Count_UL));
 }
 
 TEST(PtpProfileTest, DataSetsFromAProfile) {

@@ -143,6 +143,8 @@ public:
   std::vector<IP_EPIP_CONFIG> mIpConfigs;
   std::vector<uint32_t> mJoinVersions;
   std::vector<ZEP_PTP_CONFIGURATION> mPtpProfilesSet;
+  std::vector<std::pair<int, int>> mPtpProfileFlags;
+  std::vector<std::pair<uint64_t, uint32_t>> mPtpTimesSet;
   std::vector<std::vector<ZEP_IP_LLDP_OPTIONAL_TLV>> mLldpOptionals;
 
   uint32_t Call(const char *pName_c) {
@@ -226,15 +228,19 @@ public:
     *pNanoseconds_UL = mPtpNanoseconds_UL;
     return Call("IP_GetPTPTime");
   }
-  uint32_t IP_SetPTPTime(uint32_t, uint64_t, uint32_t) override { return Call("IP_SetPTPTime"); }
+  uint32_t IP_SetPTPTime(uint32_t, uint64_t Seconds_ULL, uint32_t Nanoseconds_UL) override {
+    mPtpTimesSet.emplace_back(Seconds_ULL, Nanoseconds_UL);
+    return Call("IP_SetPTPTime");
+  }
   uint32_t IP_GetPTPConfig(uint32_t, IP_PTP_CONFIG *) override { return Call("IP_GetPTPConfig"); }
   uint32_t IP_SetPTPConfig(uint32_t, IP_PTP_CONFIG) override { return Call("IP_SetPTPConfig"); }
   uint32_t IP_GetPTPProfile(uint32_t, ZEP_PTP_CONFIGURATION *pConfiguration_X) override {
     *pConfiguration_X = mPtpProfile_X;
     return Call("IP_GetPTPProfile");
   }
-  uint32_t IP_SetPTPProfile(uint32_t, ZEP_PTP_CONFIGURATION Configuration_X, int, int) override {
+  uint32_t IP_SetPTPProfile(uint32_t, ZEP_PTP_CONFIGURATION Configuration_X, int A_i, int B_i) override {
     mPtpProfilesSet.push_back(Configuration_X);
+    mPtpProfileFlags.emplace_back(A_i, B_i);
     return Call("IP_SetPTPProfile");
   }
   uint32_t IP_JoinMulticastGroup(uint32_t, uint32_t, uint32_t Version_E) override {
