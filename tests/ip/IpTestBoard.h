@@ -90,18 +90,10 @@ public:
   }
 };
 
-class CIpTestBoard : public CStreamTestBoard, public IIpBrd {
+// The IIpBrd contract of the test platforms, answered from what a test sets
+// and recording what the IP code asked.
+class CIpTestContract : public IIpBrd {
 public:
-  CIpTestBoard() {
-    mMakeReservations = [this] {
-      std::vector<std::unique_ptr<IChannelReservationComponent>> List;
-      List.push_back(std::make_unique<CIPChannelReservationComponent>(this));
-      return List;
-    };
-  }
-  ~CIpTestBoard() override { CloseBoard(); }
-  CIpStreamBrdManager *Manager() { return CIpStreamBrdManager::ValidateHandle(GetHandle()); }
-
   // ---- What the test sets ------------------------------------------------------------------------
   struct IpCaps {
     uint32_t St2022_5 = 0, St2022_6 = 0, St2022_7 = 1, St2110_10 = 1, St2110_20 = 1, St2110_30 = 1, St2110_40 = 1,
@@ -299,6 +291,19 @@ public:
   }
   uint32_t IP_DisableLLDP(uint32_t, ZEP_IP_LLDP_MANDATORY_TLV) override { return Call("IP_DisableLLDP"); }
   IIpWaitClock &IP_GetWaitClock() override { return mClock; }
+};
+
+class CIpTestBoard : public CStreamTestBoard, public CIpTestContract {
+public:
+  CIpTestBoard() {
+    mMakeReservations = [this] {
+      std::vector<std::unique_ptr<IChannelReservationComponent>> List;
+      List.push_back(std::make_unique<CIPChannelReservationComponent>(this));
+      return List;
+    };
+  }
+  ~CIpTestBoard() override { CloseBoard(); }
+  CIpStreamBrdManager *Manager() { return CIpStreamBrdManager::ValidateHandle(GetHandle()); }
 
 protected:
   void CreateBrdExts() override {
