@@ -285,7 +285,7 @@ uint32_t CIpStreamBrdManager::SetEthernetPortProperty(uint32_t Port_E, uint32_t 
       break;
     if (mpInfo_X->pUseCustomMac_UL[p] != Value_UL) {
       mpInfo_X->pUseCustomMac_UL[p] = Value_UL;
-      Result_UL = pBrd->IP_UseMACAddr(Value_UL ? 1 : 0, p, Value_UL ? mpInfo_X->pCustomMac_ULL[p] : 0, 1);
+      Result_UL = pBrd->IP_UseMACAddr(static_cast<int>(Value_UL), p, Value_UL ? mpInfo_X->pCustomMac_ULL[p] : 0, 1);
     }
     pBoard->UnlockBoard();
     break;
