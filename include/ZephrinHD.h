@@ -12,6 +12,7 @@
 #include "ZephrinHD_Defs.h"
 #include "ZephrinHD_Enums.h"
 #include "ZephrinHD_Core.h"
+#include "ZephrinHD_Ip.h"
 #include "ZephrinHD_Stream.h"
 #include "ZephrinHD_Anc.h"
 #include "ZephrinHD_ClockReconstruction.h"
@@ -22,7 +23,6 @@
 #include "ZephrinHD_Edid.h"
 #include "ZephrinHD_Keyer.h"
 #include "ZephrinHD_Asi.h"
-#include "ZephrinHD_Ip.h"
 
 #define ZEPHRINHD_VERSION_TEXT "6.32.1"
 
