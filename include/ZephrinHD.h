@@ -12,6 +12,7 @@
 #include "ZephrinHD_Defs.h"
 #include "ZephrinHD_Enums.h"
 #include "ZephrinHD_Core.h"
+#include "ZephrinHD_Ip.h"
 #include "ZephrinHD_Stream.h"
 #include "ZephrinHD_Anc.h"
 #include "ZephrinHD_Sdi.h"

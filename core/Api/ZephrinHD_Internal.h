@@ -203,6 +203,13 @@ ZEP_EXPORT uint32_t ZEPI_SetLinePadding(void *StreamHandle, uint32_t Padding);
 // stream, else the extension's answer.
 ZEP_EXPORT uint32_t ZEPI_SetASITXPolarity(void *StreamHandle, ZEP_ASI_POLARITY Polarity);
 
+// PTP on Ethernet port 0 of an IP board: 8 for a board without an IP
+// extension or without PTP, 7 for a null count.
+ZEP_EXPORT uint32_t ZEPI_SetPTPConfiguration(void *BoardHandle, ZEP_PTP_CONFIGURATION Configuration,
+                                             uint32_t Value);
+ZEP_EXPORT uint32_t ZEPI_GetPTPReceivedPackets(void *BoardHandle, uint32_t *pCount);
+ZEP_EXPORT uint32_t ZEPI_SetPTPTime(void *BoardHandle, uint32_t Time, uint32_t Second);
+
 ZEP_EXTERN_C_END
 
 #ifdef __cplusplus

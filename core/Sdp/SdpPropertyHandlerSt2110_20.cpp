@@ -2,6 +2,7 @@
 
 #include "core/Sdp/SdpPropertyHandlerSt2110_20.h"
 
+#include "core/Ip/IpConverters.h"
 #include "core/Sdp/SdpTextValues.h"
 #include "Repository/Ip/Ip2110.h"
 #include "Repository/String/StringHelper.h"
@@ -15,39 +16,14 @@ const char VIDEO[] = "video";
 const char FMTP[] = "fmtp";
 const char FMTP_DEFAULT[] = "fmtp:0 PM=2110GPM; SSN=ST2110-20:2017;";
 
-// Public ST 2110-20 standard to the IP boards' raster table, by row.
-constexpr IP_2110_20_VIDEOSTD PUBLIC_TO_IP[] = {
-#define SDP_VIDEOSTD(Suffix) IP_VIDEOSTD_##Suffix,
-#include "core/Sdp/SdpVideoStandards.def"
-#undef SDP_VIDEOSTD
-};
-constexpr uint32_t PUBLIC_VALUES[] = {
-#define SDP_VIDEOSTD(Suffix) ZEP_ST2110_20_VIDEOSTD_##Suffix,
-#include "core/Sdp/SdpVideoStandards.def"
-#undef SDP_VIDEOSTD
-};
-
-constexpr bool RowsFollowPublicValues() {
-  for (uint32_t i = 0; i < sizeof(PUBLIC_VALUES) / sizeof(PUBLIC_VALUES[0]); ++i)
-    if (PUBLIC_VALUES[i] != i)
-      return false;
-  return true;
-}
-static_assert(RowsFollowPublicValues(), "SdpVideoStandards.def lists the standards in public order");
-static_assert(sizeof(PUBLIC_TO_IP) / sizeof(PUBLIC_TO_IP[0]) == NB_ZEP_ST2110_20_VIDEO_STANDARD,
-              "SdpVideoStandards.def lists every public standard");
-
 const IP_2110_20_VIDEOSTD_CHARACTERISTICS *PublicStandardRow(uint32_t Standard_UL) {
-  if (Standard_UL >= NB_ZEP_ST2110_20_VIDEO_STANDARD)
-    return nullptr;
-  return IP_GetVidStdCharacteristics(PUBLIC_TO_IP[Standard_UL]);
+  const int32_t Ip_i = IpConverters_NS::ZEP2IP_VideoStd(Standard_UL);
+  return Ip_i < 0 ? nullptr : IP_GetVidStdCharacteristics(static_cast<IP_2110_20_VIDEOSTD>(Ip_i));
 }
 
 uint32_t IpToPublicStandard(IP_2110_20_VIDEOSTD Std_E) {
-  for (uint32_t i = 0; i < NB_ZEP_ST2110_20_VIDEO_STANDARD; ++i)
-    if (PUBLIC_TO_IP[i] == Std_E)
-      return i;
-  return NB_ZEP_ST2110_20_VIDEO_STANDARD;
+  return Std_E < 0 ? static_cast<uint32_t>(NB_ZEP_ST2110_20_VIDEO_STANDARD)
+                   : IpConverters_NS::IP2ZEP_VideoStd(static_cast<uint32_t>(Std_E));
 }
 
 const TextValue SAMPLINGS[] = {{"YCbCr-4:2:2", ZEP_ST2110_20_SAMPLING_YUV_422}};
