@@ -6,9 +6,9 @@
 
 namespace Trelvane::Wrapper {
 
-SlotBuffer slot_buffer(void *slot, unsigned int buffer_type) {
+SlotBuffer slot_buffer(void *slot, unsigned int buffer_type, unsigned int size_in) {
   uint8_t *data = nullptr;
-  uint32_t size = 0;
+  uint32_t size = size_in;
   api_error_to_exception(ZEP_GetSlotBuffer(slot, buffer_type, &data, &size), "Failed to get slot buffer");
   return {data, size};
 }

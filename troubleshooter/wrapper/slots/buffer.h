@@ -11,6 +11,7 @@ struct SlotBuffer {
 };
 
 // ZEP_GetSlotBuffer of one buffer type; throws with "Failed to get slot buffer".
-SlotBuffer slot_buffer(void *slot, unsigned int buffer_type);
+// size_in: what the library may take from the caller (a playout audio byte count).
+SlotBuffer slot_buffer(void *slot, unsigned int buffer_type, unsigned int size_in = 0);
 
 } // namespace Trelvane::Wrapper

@@ -8,13 +8,16 @@ namespace Trelvane::Wrapper {
 
 namespace SlotComponents::DvComponents {
 
+// The slot's audio buffer.
 class Audio : public IComponent {
 public:
   explicit Audio(IHandleManager &handles) : handles_(handles) {}
   ~Audio() override = default;
+  // On a playout slot, bytes: how many the application will write.
+  SlotBuffer buffer(unsigned int bytes = 0) { return slot_buffer(handles_.get(), ZEP_DV_BT_AUDIO, bytes); }
 
 private:
-  [[maybe_unused]] IHandleManager &handles_;
+  IHandleManager &handles_;
 };
 
 } // namespace SlotComponents::DvComponents
