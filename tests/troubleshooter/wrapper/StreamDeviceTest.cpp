@@ -245,6 +245,41 @@ TEST_F(WrapperStreamTest, TransmitApplicationSlotsComeOutNewestFirstThenTheStrea
     EXPECT_EQ(0u, std::string(error.what()).rfind("Failed to lock slot handle", 0)) << error.what();
   }
   slots.clear();
+  // A stop destroys the slots: the ones never handed out are forgotten too.
+  tx.application_buffer_manager().add_slot(descriptors(tx, storage[0]));
+  tx.stop();
+  EXPECT_EQ(nullptr, tx.application_buffer_manager().pop_unpushed_slot());
+}
+
+TEST_F(WrapperStreamTest, ReceiveApplicationSlotsAreQueuedInAtOnceAndComeBackFilled) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:std=2"));
+  Board board = Board::open(0);
+  SdiStream rx = board.sdi().open_stream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
+  rx.set_video_standard(ZEP_VIDEOSTD_S274M_1080i_50Hz);
+  rx.enable_application_buffers();
+  std::vector<std::vector<AlignedBuffer>> storage(2);
+  std::vector<uint8_t *> video_buffers;
+  for (auto &buffers : storage) {
+    buffers.reserve(NB_ZEP_SDI_BUFFERTYPE);
+    std::vector<ZEP_APPLICATION_BUFFER_DESCRIPTOR> list = descriptors(rx, buffers);
+    video_buffers.push_back(list[ZEP_SDI_BT_VIDEO].pBuffer_UB);
+    rx.application_buffer_manager().add_slot(list);
+  }
+  // Both went to the board: nothing waits in the unpushed list.
+  EXPECT_EQ(nullptr, rx.application_buffer_manager().pop_unpushed_slot());
+  rx.start();
+  SimControl_NS::AdvanceClockNs(3 * kFrameNs);
+  std::vector<uint8_t *> filled;
+  for (int k = 0; k < 3; ++k) {
+    std::unique_ptr<Slot> slot = rx.pop_slot(); // queued in again when it goes
+    filled.push_back(slot->video().buffer().data);
+    uint32_t first = 0;
+    std::memcpy(&first, filled.back(), 4);
+    EXPECT_NE(0u, first) << "the board filled slot " << k;
+    SimControl_NS::AdvanceClockNs(kFrameNs);
+  }
+  // The board takes the application's buffers in turn.
+  EXPECT_EQ((std::vector<uint8_t *>{video_buffers[0], video_buffers[1], video_buffers[0]}), filled);
 }
 
 namespace {

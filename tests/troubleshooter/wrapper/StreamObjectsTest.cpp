@@ -121,9 +121,10 @@ TEST(SlotObject, GivesItselfBackOnceAndItsComponentsGoFirst) {
   struct LoggedHandles : IHandleManager {
     explicit LoggedHandles(std::vector<std::string> &log) : log_(log) {}
     ~LoggedHandles() override { log_.push_back("handle manager"); }
-    void *get() const override { return const_cast<int *>(&slot_); }
+    // Readable memory without a handle tag: the library refuses it.
+    void *get() const override { return const_cast<unsigned char *>(memory_); }
     std::vector<std::string> &log_;
-    int slot_ = 0;
+    alignas(16) unsigned char memory_[256] = {};
   };
   std::vector<std::string> log;
   void *given_back = nullptr;

@@ -140,7 +140,14 @@ void Stream::send_palette(const std::vector<unsigned int> &palette, unsigned int
 }
 
 void Stream::start() { api_error_to_exception(ZEP_StartStream(handle()), "Failed to start stream"); }
-void Stream::stop() { api_error_to_exception(ZEP_StopStream(handle()), "Failed to stop stream"); }
+void Stream::stop() {
+  api_error_to_exception(ZEP_StopStream(handle()), "Failed to stop stream");
+  // The stop destroyed every slot of the stream: none of the unpushed
+  // handles may be handed out again.
+  if (has<ApplicationBufferManager>())
+    while (get<ApplicationBufferManager>().pop_unpushed_slot() != nullptr) {
+    }
+}
 
 void Stream::enable_application_buffers() {
   api_error_to_exception(ZEP_InitApplicationBuffers(handle()), "Failed to initialize application buffers");

@@ -87,6 +87,7 @@ public:
   void send_palette(const std::vector<unsigned int> &palette, unsigned int components);
 
   void start();
+  // Also forgets the application slots not handed out yet: the stop destroyed them.
   void stop();
 
   // Switches the stream to buffers the application owns; before start().
