@@ -16,6 +16,7 @@
 #include "wrapper/handle_manager.h"
 #include "wrapper/property_manager.h"
 #include "wrapper/slots/slot.h"
+#include "wrapper/streams/application_buffer_manager.h"
 #include "wrapper/streams/stream_components.h"
 #include "wrapper/to_string.h"
 
