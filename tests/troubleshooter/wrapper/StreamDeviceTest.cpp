@@ -105,8 +105,16 @@ TEST_F(WrapperStreamTest, PlayoutLoopsBackToCaptureWithItsBytesAndAncPackets) {
   } // each slot goes back to the board here
 
   SimControl_NS::AdvanceClockNs(kFrameNs * (kFrames + 1));
+  int64_t previous_time = -1;
   for (uint32_t n = 0; n < kFrames; ++n) {
     std::unique_ptr<Slot> slot = rx.pop_slot();
+    // Captured one 25 Hz frame apart, stamped by the 27 MHz clock.
+    const int64_t time = slot->system_time();
+    if (previous_time >= 0) {
+      EXPECT_EQ(40000, time - previous_time);
+    }
+    previous_time = time;
+    EXPECT_EQ(27000000u, slot->timestamp_hardware().second);
     SdiSlot &sdi = as_sdi(slot);
     SlotBuffer video = sdi.video().buffer();
     ASSERT_GE(video.size, 1920u * 1080u * 2u);
