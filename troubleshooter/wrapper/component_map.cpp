@@ -3,6 +3,11 @@
 #include "wrapper/board_component_creator.h"
 #include "wrapper/components/gateway_component_creator.h"
 #include "wrapper/error.h"
+#include "wrapper/slots/dv_slot.h"
+#include "wrapper/slots/sdi_slot.h"
+#include "wrapper/streams/dv_stream.h"
+#include "wrapper/streams/sdi_stream.h"
+#include "wrapper/streams/stream_components.h"
 
 #include <string>
 
@@ -67,6 +72,11 @@ void ComponentMap::pop_all(std::type_index type) {
 ComponentCreatorsManager::ComponentCreatorsManager() { reset(); }
 
 ComponentCreatorsManager::~ComponentCreatorsManager() {
+  slot_dv_creator.reset();
+  slot_sdi_creator.reset();
+  stream_dv_creator.reset();
+  stream_sdi_creator.reset();
+  stream_core_creator.reset();
   gateway_creator.reset();
   board_creator.reset();
 }
@@ -79,6 +89,11 @@ ComponentCreatorsManager &ComponentCreatorsManager::instance() {
 void ComponentCreatorsManager::reset() {
   board_creator = std::make_unique<BoardComponentCreator>();
   gateway_creator = std::make_unique<GatewayComponentCreator>();
+  stream_core_creator = std::make_unique<StreamCoreComponentCreator>();
+  stream_sdi_creator = std::make_unique<StreamSdiComponentCreator>();
+  stream_dv_creator = std::make_unique<StreamDvComponentCreator>();
+  slot_sdi_creator = std::make_unique<SlotSdiComponentCreator>();
+  slot_dv_creator = std::make_unique<SlotDvComponentCreator>();
 }
 
 } // namespace Trelvane::Wrapper

@@ -72,10 +72,15 @@ template <typename T> void push_components(IComponentMap &map, std::vector<std::
 
 class IBoardComponentCreator;
 class IGatewayComponentCreator;
+class IStreamCoreComponentCreator;
+class IStreamSdiComponentCreator;
+class IStreamDvComponentCreator;
+class ISlotSdiComponentCreator;
+class ISlotDvComponentCreator;
 
 // The creators every owner built from now on uses. Replacing a member or
 // calling reset() is not synchronised: do it while no other thread builds a
-// board or gateway.
+// device, stream or slot.
 class ComponentCreatorsManager {
 public:
   static ComponentCreatorsManager &instance();
@@ -87,6 +92,11 @@ public:
 
   std::unique_ptr<IBoardComponentCreator> board_creator;
   std::unique_ptr<IGatewayComponentCreator> gateway_creator;
+  std::unique_ptr<IStreamCoreComponentCreator> stream_core_creator;
+  std::unique_ptr<IStreamSdiComponentCreator> stream_sdi_creator;
+  std::unique_ptr<IStreamDvComponentCreator> stream_dv_creator;
+  std::unique_ptr<ISlotSdiComponentCreator> slot_sdi_creator;
+  std::unique_ptr<ISlotDvComponentCreator> slot_dv_creator;
 
 private:
   ComponentCreatorsManager();

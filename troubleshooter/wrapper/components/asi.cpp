@@ -1,5 +1,6 @@
 #include "wrapper/components/asi.h"
 
+#include "wrapper/streams/open_stream.h"
 #include "wrapper/to_string.h"
 
 namespace Trelvane::Wrapper::BoardComponents {
@@ -45,6 +46,18 @@ void Asi::enable_external_clock() {
 
 void Asi::disable_external_clock() {
   properties_.set(ZEP_ASI_BP_EXTCLK1_ENABLE, to_string(ZEP_ASI_BP_EXTCLK1_ENABLE), 0, to_string(false));
+}
+
+AsiStream Asi::open_stream(ZEP_STREAMTYPE type, ZEP_ASI_STREAMPROCMODE mode) {
+  OpenedStream opened(handles_, type, mode);
+  auto handles = std::make_unique<HandleManager>(opened.get());
+  std::unique_ptr<IPropertyManager> properties = std::make_unique<StreamPropertyManager>(*handles);
+  // Declared after the managers: on failure the components go first.
+  std::unique_ptr<IComponentMap> components = std::make_unique<ComponentMap>();
+  push_stream_core_components(*components, *properties);
+
+  opened.release();
+  return AsiStream(std::move(handles), std::move(properties), std::move(components), type);
 }
 
 } // namespace Trelvane::Wrapper::BoardComponents

@@ -7,6 +7,7 @@
 #include "wrapper/component_map.h"
 #include "wrapper/handle_manager.h"
 #include "wrapper/property_manager.h"
+#include "wrapper/streams/asi_stream.h"
 
 #include <memory>
 
@@ -46,13 +47,16 @@ public:
   void enable_external_clock();
   void disable_external_clock();
 
+  // A new stream of the board; the stream object owns its handle.
+  AsiStream open_stream(ZEP_STREAMTYPE type, ZEP_ASI_STREAMPROCMODE mode);
+
   bool has_gpio() const { return has_component<AsiComponents::Gpio>(*components_); }
   AsiComponents::Gpio &gpio() { return get_component<AsiComponents::Gpio>(*components_); }
 
 private:
   bool capability(ZEP_ASI_BOARD_CAPABILITY id) const;
 
-  [[maybe_unused]] IHandleManager &handles_;
+  IHandleManager &handles_;
   IPropertyManager &properties_;
   ICapabilityManager &capabilities_;
   std::unique_ptr<IComponentMap> components_;

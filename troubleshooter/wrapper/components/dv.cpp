@@ -1,5 +1,6 @@
 #include "wrapper/components/dv.h"
 
+#include "wrapper/streams/open_stream.h"
 #include "wrapper/to_string.h"
 
 namespace Trelvane::Wrapper::BoardComponents {
@@ -23,5 +24,28 @@ bool Dv::supports_hdr_signaling() const { return capability(ZEP_DV_BOARD_CAP_HDR
 bool Dv::supports_cable_plug_detection() const { return rx_status_bit(2); }
 bool Dv::supports_link_error_detection() const { return rx_status_bit(3); }
 bool Dv::supports_unsupported_format_detection() const { return rx_status_bit(4); }
+
+DvStream Dv::open_stream(ZEP_STREAMTYPE type, ZEP_DV_STREAMPROCMODE mode) {
+  OpenedStream opened(handles_, type, mode);
+  auto handles = std::make_unique<HandleManager>(opened.get());
+  std::unique_ptr<IPropertyManager> properties = std::make_unique<StreamPropertyManager>(*handles);
+  // Declared after the managers: on failure the components go first.
+  std::unique_ptr<IComponentMap> components = std::make_unique<ComponentMap>();
+
+  IHandleManager &H = *handles;
+  IPropertyManager &P = *properties;
+  IComponentMap &map = *components;
+  push_stream_core_components(map, P);
+  const IStreamDvComponentCreator &creator = *ComponentCreatorsManager::instance().stream_dv_creator;
+  push_component(map, creator.thumbnail(mode, P));
+  push_component(map, creator.audio(mode, H));
+  push_component(map, creator.avi(H));
+  push_component(map, creator.edid(H, P));
+  push_component(map, creator.hdr(H));
+  push_component(map, creator.vs(H));
+
+  opened.release();
+  return DvStream(std::move(handles), std::move(properties), std::move(components), type, mode);
+}
 
 } // namespace Trelvane::Wrapper::BoardComponents

@@ -7,6 +7,7 @@
 #include "wrapper/component_map.h"
 #include "wrapper/handle_manager.h"
 #include "wrapper/property_manager.h"
+#include "wrapper/streams/dv_stream.h"
 
 #include <memory>
 
@@ -46,6 +47,9 @@ public:
   bool supports_link_error_detection() const;
   bool supports_unsupported_format_detection() const;
 
+  // A new stream of the board; the stream object owns its handle.
+  DvStream open_stream(ZEP_STREAMTYPE type, ZEP_DV_STREAMPROCMODE mode);
+
   bool has_edid() const { return has_component<DvComponents::Edid>(*components_); }
   DvComponents::Edid &edid() { return get_component<DvComponents::Edid>(*components_); }
 
@@ -53,7 +57,7 @@ private:
   bool capability(ZEP_DV_BOARD_CAPABILITY id) const;
   bool rx_status_bit(unsigned int bit) const;
 
-  [[maybe_unused]] IHandleManager &handles_;
+  IHandleManager &handles_;
   [[maybe_unused]] IPropertyManager &properties_;
   ICapabilityManager &capabilities_;
   std::unique_ptr<IComponentMap> components_;

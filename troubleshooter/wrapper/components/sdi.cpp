@@ -1,5 +1,6 @@
 #include "wrapper/components/sdi.h"
 
+#include "wrapper/streams/open_stream.h"
 #include "wrapper/to_string.h"
 
 namespace Trelvane::Wrapper::BoardComponents {
@@ -44,6 +45,30 @@ bool Sdi::supports_parasite_sync_status_detection() const {
 bool Sdi::supports_genlock_selection() const { return capability(ZEP_CORE_BOARD_CAP_GENLOCK_SELECTION); }
 unsigned int Sdi::maximum_supported_number_of_streams_to_couple() const {
   return capabilities_.get(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS, to_string(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS));
+}
+
+SdiStream Sdi::open_stream(ZEP_STREAMTYPE type, ZEP_SDI_STREAMPROCMODE mode) {
+  OpenedStream opened(handles_, type, mode);
+  auto handles = std::make_unique<HandleManager>(opened.get());
+  std::unique_ptr<IPropertyManager> properties = std::make_unique<StreamPropertyManager>(*handles);
+  // Board capabilities, read only while the creators run.
+  BoardCapabilityManager capabilities(handles_);
+  // Declared after the managers: on failure the components go first.
+  std::unique_ptr<IComponentMap> components = std::make_unique<ComponentMap>();
+
+  IHandleManager &H = *handles;
+  IPropertyManager &P = *properties;
+  IComponentMap &map = *components;
+  push_stream_core_components(map, P);
+  const IStreamSdiComponentCreator &creator = *ComponentCreatorsManager::instance().stream_sdi_creator;
+  push_component(map, creator.thumbnail(mode, P));
+  push_component(map, creator.anc(mode, H, P));
+  push_component(map, creator.genlock(type, capabilities, P));
+  push_component(map, creator.recovery(type, capabilities, P));
+  push_component(map, creator.vbi(mode, H, P));
+
+  opened.release();
+  return SdiStream(std::move(handles), std::move(properties), std::move(components), type, mode);
 }
 
 } // namespace Trelvane::Wrapper::BoardComponents

@@ -9,6 +9,7 @@
 #include "wrapper/components/genlock.h"
 #include "wrapper/handle_manager.h"
 #include "wrapper/property_manager.h"
+#include "wrapper/streams/sdi_stream.h"
 
 #include <memory>
 
@@ -70,6 +71,9 @@ public:
   bool supports_genlock_selection() const;
   unsigned int maximum_supported_number_of_streams_to_couple() const;
 
+  // A new stream of the board; the stream object owns its handle.
+  SdiStream open_stream(ZEP_STREAMTYPE type, ZEP_SDI_STREAMPROCMODE mode);
+
   // Genlocks by map position: the first circuit first when the board has it.
   bool has_genlock(unsigned int index) const { return has_component<SdiComponents::Genlock>(*components_, index); }
   SdiComponents::Genlock &genlock(unsigned int index) {
@@ -91,7 +95,7 @@ public:
 private:
   template <typename Id> bool capability(Id id) const;
 
-  [[maybe_unused]] IHandleManager &handles_;
+  IHandleManager &handles_;
   [[maybe_unused]] IPropertyManager &properties_;
   ICapabilityManager &capabilities_;
   std::unique_ptr<IComponentMap> components_;

@@ -1,0 +1,91 @@
+#include "wrapper/slots/sdi_slot.h"
+
+#include "wrapper/error.h"
+
+#include <cstring>
+
+namespace Trelvane::Wrapper {
+
+using namespace SlotComponents;
+
+namespace SlotComponents::SdiComponents {
+
+unsigned int Anc::packet_count(int line, ZEP_SAMPLETYPE stream) const {
+  int32_t count = 0;
+  api_error_to_exception(ZEP_SlotAncGetNbPackets(handles_.get(), line, stream, &count),
+                         "Failed to get the number of ANC packets");
+  return count < 0 ? 0u : static_cast<unsigned int>(count);
+}
+
+ZEP_ANCPACKET &Anc::packet(int line, ZEP_SAMPLETYPE stream, int index) const {
+  ZEP_ANCPACKET *found = nullptr;
+  api_error_to_exception(ZEP_SlotAncGetPacket(handles_.get(), line, stream, index, &found),
+                         "Failed to get ANC packet");
+  if (found == nullptr)
+    throw UnavailableResource("ANC packet " + std::to_string(index) + " of line " + std::to_string(line) +
+                              " does not exist");
+  return *found;
+}
+
+ZEP_ANCPACKET &Anc::allocate_packet(uint8_t data_count) {
+  ZEP_ANCPACKET *made = nullptr;
+  api_error_to_exception(ZEP_SlotAncAllocatePacket(handles_.get(), data_count, &made),
+                         "Failed to allocate ANC packet");
+  if (made == nullptr)
+    throw UnavailableResource("No ANC packet was allocated");
+  return *made;
+}
+
+void Anc::insert_packet(int line, ZEP_SAMPLETYPE stream, int index, ZEP_ANCPACKET &packet) {
+  api_error_to_exception(ZEP_SlotAncInsertPacket(handles_.get(), line, stream, index, &packet),
+                         "Failed to insert ANC packet");
+}
+
+} // namespace SlotComponents::SdiComponents
+
+SdiSlotStatus SdiSlot::status() const {
+  void *record = nullptr;
+  api_error_to_exception(ZEP_GetSlotStatus(handle(), &record), "Failed to get slot status");
+  SdiSlotStatus copy{};
+  if (record != nullptr)
+    std::memcpy(&copy, record, sizeof copy);
+  return copy;
+}
+
+std::unique_ptr<Planar> SlotSdiComponentCreator::planar(Mode mode, IHandleManager &handles) const {
+  if (!has_video(mode))
+    return nullptr;
+  return std::make_unique<Planar>(ZEP_SDI_BT_PLANAR_Y, ZEP_SDI_BT_PLANAR_U, ZEP_SDI_BT_PLANAR_V, handles);
+}
+
+std::unique_ptr<Thumbnail> SlotSdiComponentCreator::thumbnail(Mode mode, IHandleManager &handles) const {
+  return has_thumbnail(mode) ? std::make_unique<Thumbnail>(ZEP_SDI_BT_THUMBNAIL, handles) : nullptr;
+}
+
+std::unique_ptr<Video> SlotSdiComponentCreator::video(Mode mode, IHandleManager &handles) const {
+  return has_video(mode) ? std::make_unique<Video>(ZEP_SDI_BT_VIDEO, handles) : nullptr;
+}
+
+// Every processing mode carries the CRC status.
+std::unique_ptr<SdiComponents::Crc> SlotSdiComponentCreator::crc(Mode, IHandleManager &handles) const {
+  return std::make_unique<SdiComponents::Crc>(handles);
+}
+
+#define ZEP_WRAPPER_ANC_BASED(name, Type)                                                                             \
+  std::unique_ptr<SdiComponents::Type> SlotSdiComponentCreator::name(Mode mode, IHandleManager &handles) const {    \
+    return has_anc(mode) ? std::make_unique<SdiComponents::Type>(handles) : nullptr;                                 \
+  }
+ZEP_WRAPPER_ANC_BASED(afd, Afd)
+ZEP_WRAPPER_ANC_BASED(anc, Anc)
+ZEP_WRAPPER_ANC_BASED(audio, Audio)
+ZEP_WRAPPER_ANC_BASED(closed_captions, ClosedCaptions)
+ZEP_WRAPPER_ANC_BASED(hdr_metadata, HdrMetadata)
+ZEP_WRAPPER_ANC_BASED(op42, Op42)
+ZEP_WRAPPER_ANC_BASED(op47, Op47)
+ZEP_WRAPPER_ANC_BASED(teletext, Teletext)
+ZEP_WRAPPER_ANC_BASED(timecode, Timecode)
+ZEP_WRAPPER_ANC_BASED(vbi, Vbi)
+ZEP_WRAPPER_ANC_BASED(wss, Wss)
+#undef ZEP_WRAPPER_ANC_BASED
+
+} // namespace Trelvane::Wrapper

@@ -1,0 +1,143 @@
+#pragma once
+// A slot of an SDI (or ST 2022-6) stream: its status record, the picture
+// components and the ANC-based components its stream's processing mode
+// carries. The Anc component reads and writes the slot's ANC packets.
+
+#include "wrapper/slots/slot.h"
+
+#include <cstdint>
+
+namespace Trelvane::Wrapper {
+
+// The SDI slot status: the record's size (36) and eight flags whose meaning
+// each board gives.
+struct SdiSlotStatus {
+  uint32_t size;
+  uint32_t flags[8];
+};
+static_assert(sizeof(SdiSlotStatus) == 36, "SDI slot status record");
+
+namespace SlotComponents::SdiComponents {
+
+class Anc : public IComponent {
+public:
+  explicit Anc(IHandleManager &handles) : handles_(handles) {}
+  ~Anc() override = default;
+
+  // HANC and VANC packets of one line of one ANC stream.
+  unsigned int packet_count(int line, ZEP_SAMPLETYPE stream) const;
+  // The packet at an index of the line (HANC packets first); it belongs to the slot.
+  ZEP_ANCPACKET &packet(int line, ZEP_SAMPLETYPE stream, int index) const;
+  // A packet of the slot with room for data_count user words.
+  ZEP_ANCPACKET &allocate_packet(uint8_t data_count);
+  // Inserts before the packet at the index of its section; -1 appends.
+  void insert_packet(int line, ZEP_SAMPLETYPE stream, int index, ZEP_ANCPACKET &packet);
+
+private:
+  IHandleManager &handles_;
+};
+
+// Components whose presence is the whole information for now.
+#define ZEP_WRAPPER_SDI_SLOT_COMPONENT(Name)                                                                          \
+  class Name : public IComponent {                                                                                   \
+  public:                                                                                                            \
+    explicit Name(IHandleManager &handles) : handles_(handles) {}                                                    \
+    ~Name() override = default;                                                                                      \
+                                                                                                                     \
+  private:                                                                                                           \
+    [[maybe_unused]] IHandleManager &handles_;                                                                       \
+  };
+ZEP_WRAPPER_SDI_SLOT_COMPONENT(Afd)
+ZEP_WRAPPER_SDI_SLOT_COMPONENT(Audio)
+ZEP_WRAPPER_SDI_SLOT_COMPONENT(ClosedCaptions)
+ZEP_WRAPPER_SDI_SLOT_COMPONENT(Crc)
+ZEP_WRAPPER_SDI_SLOT_COMPONENT(HdrMetadata)
+ZEP_WRAPPER_SDI_SLOT_COMPONENT(Op42)
+ZEP_WRAPPER_SDI_SLOT_COMPONENT(Op47)
+ZEP_WRAPPER_SDI_SLOT_COMPONENT(Teletext)
+ZEP_WRAPPER_SDI_SLOT_COMPONENT(Timecode)
+ZEP_WRAPPER_SDI_SLOT_COMPONENT(Vbi)
+ZEP_WRAPPER_SDI_SLOT_COMPONENT(Wss)
+#undef ZEP_WRAPPER_SDI_SLOT_COMPONENT
+
+} // namespace SlotComponents::SdiComponents
+
+class SdiSlot : public Slot {
+public:
+  SdiSlot(std::unique_ptr<IHandleManager> handles, std::unique_ptr<IComponentMap> components, Unlocker unlocker)
+      : Slot(std::move(handles), std::move(components), std::move(unlocker)) {}
+  ~SdiSlot() override = default;
+
+  // A copy of the library's record.
+  SdiSlotStatus status() const;
+
+#define ZEP_WRAPPER_SDI_SLOT_ACCESSOR(name, Type)                                                                     \
+  bool has_##name() const { return has_component<SlotComponents::SdiComponents::Type>(components()); }              \
+  SlotComponents::SdiComponents::Type &name() {                                                                      \
+    return get_component<SlotComponents::SdiComponents::Type>(components());                                         \
+  }
+  ZEP_WRAPPER_SDI_SLOT_ACCESSOR(afd, Afd)
+  ZEP_WRAPPER_SDI_SLOT_ACCESSOR(anc, Anc)
+  ZEP_WRAPPER_SDI_SLOT_ACCESSOR(audio, Audio)
+  ZEP_WRAPPER_SDI_SLOT_ACCESSOR(closed_captions, ClosedCaptions)
+  ZEP_WRAPPER_SDI_SLOT_ACCESSOR(crc, Crc)
+  ZEP_WRAPPER_SDI_SLOT_ACCESSOR(hdr_metadata, HdrMetadata)
+  ZEP_WRAPPER_SDI_SLOT_ACCESSOR(op42, Op42)
+  ZEP_WRAPPER_SDI_SLOT_ACCESSOR(op47, Op47)
+  ZEP_WRAPPER_SDI_SLOT_ACCESSOR(teletext, Teletext)
+  // Hides Slot::timecode(source), which stays reachable through the base.
+  ZEP_WRAPPER_SDI_SLOT_ACCESSOR(timecode, Timecode)
+  ZEP_WRAPPER_SDI_SLOT_ACCESSOR(vbi, Vbi)
+  ZEP_WRAPPER_SDI_SLOT_ACCESSOR(wss, Wss)
+#undef ZEP_WRAPPER_SDI_SLOT_ACCESSOR
+};
+
+// Decides from the processing mode alone which components an SDI slot gets.
+class ISlotSdiComponentCreator {
+public:
+  using Mode = ZEP_SDI_STREAMPROCMODE;
+  virtual ~ISlotSdiComponentCreator() = default;
+  virtual std::unique_ptr<SlotComponents::Planar> planar(Mode mode, IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::Thumbnail> thumbnail(Mode mode, IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::Video> video(Mode mode, IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::SdiComponents::Afd> afd(Mode mode, IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::SdiComponents::Anc> anc(Mode mode, IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::SdiComponents::Audio> audio(Mode mode, IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::SdiComponents::ClosedCaptions> closed_captions(
+      Mode mode, IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::SdiComponents::Crc> crc(Mode mode, IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::SdiComponents::HdrMetadata> hdr_metadata(Mode mode,
+                                                                                   IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::SdiComponents::Op42> op42(Mode mode, IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::SdiComponents::Op47> op47(Mode mode, IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::SdiComponents::Teletext> teletext(Mode mode,
+                                                                            IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::SdiComponents::Timecode> timecode(Mode mode,
+                                                                            IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::SdiComponents::Vbi> vbi(Mode mode, IHandleManager &handles) const = 0;
+  virtual std::unique_ptr<SlotComponents::SdiComponents::Wss> wss(Mode mode, IHandleManager &handles) const = 0;
+};
+
+class SlotSdiComponentCreator : public ISlotSdiComponentCreator {
+public:
+  ~SlotSdiComponentCreator() override = default;
+  std::unique_ptr<SlotComponents::Planar> planar(Mode mode, IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::Thumbnail> thumbnail(Mode mode, IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::Video> video(Mode mode, IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::SdiComponents::Afd> afd(Mode mode, IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::SdiComponents::Anc> anc(Mode mode, IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::SdiComponents::Audio> audio(Mode mode, IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::SdiComponents::ClosedCaptions> closed_captions(
+      Mode mode, IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::SdiComponents::Crc> crc(Mode mode, IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::SdiComponents::HdrMetadata> hdr_metadata(Mode mode,
+                                                                           IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::SdiComponents::Op42> op42(Mode mode, IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::SdiComponents::Op47> op47(Mode mode, IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::SdiComponents::Teletext> teletext(Mode mode, IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::SdiComponents::Timecode> timecode(Mode mode, IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::SdiComponents::Vbi> vbi(Mode mode, IHandleManager &handles) const override;
+  std::unique_ptr<SlotComponents::SdiComponents::Wss> wss(Mode mode, IHandleManager &handles) const override;
+};
+
+} // namespace Trelvane::Wrapper

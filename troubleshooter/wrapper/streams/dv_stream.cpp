@@ -1,0 +1,86 @@
+#include "wrapper/streams/dv_stream.h"
+
+namespace Trelvane::Wrapper {
+
+using namespace StreamComponents;
+
+ZEP_DV_MODE DvStream::mode() const { return static_cast<ZEP_DV_MODE>(read(ZEP_DV_SP_MODE)); }
+void DvStream::set_mode(ZEP_DV_MODE mode) { write(ZEP_DV_SP_MODE, mode); }
+unsigned int DvStream::active_width() const { return read(ZEP_DV_SP_ACTIVE_WIDTH); }
+void DvStream::set_active_width(unsigned int value) { write(ZEP_DV_SP_ACTIVE_WIDTH, value); }
+unsigned int DvStream::total_width() const { return read(ZEP_DV_SP_TOTAL_WIDTH); }
+void DvStream::set_total_width(unsigned int value) { write(ZEP_DV_SP_TOTAL_WIDTH, value); }
+unsigned int DvStream::active_height() const { return read(ZEP_DV_SP_ACTIVE_HEIGHT); }
+void DvStream::set_active_height(unsigned int value) { write(ZEP_DV_SP_ACTIVE_HEIGHT, value); }
+unsigned int DvStream::total_height() const { return read(ZEP_DV_SP_TOTAL_HEIGHT); }
+void DvStream::set_total_height(unsigned int value) { write(ZEP_DV_SP_TOTAL_HEIGHT, value); }
+bool DvStream::interlaced() const { return read(ZEP_DV_SP_INTERLACED) != 0; }
+void DvStream::set_interlaced() { write(ZEP_DV_SP_INTERLACED, true); }
+void DvStream::set_progressive() { write(ZEP_DV_SP_INTERLACED, false); }
+unsigned int DvStream::frame_rate() const { return read(ZEP_DV_SP_REFRESH_RATE); }
+void DvStream::set_frame_rate(unsigned int value) { write(ZEP_DV_SP_REFRESH_RATE, value); }
+unsigned int DvStream::pixel_clock() const { return read(ZEP_DV_SP_PIXEL_CLOCK); }
+void DvStream::set_pixel_clock(unsigned int value) { write(ZEP_DV_SP_PIXEL_CLOCK, value); }
+unsigned int DvStream::h_sync_width() const { return read(ZEP_DV_SP_H_SYNC); }
+void DvStream::set_h_sync_width(unsigned int value) { write(ZEP_DV_SP_H_SYNC, value); }
+unsigned int DvStream::h_front_porch() const { return read(ZEP_DV_SP_H_FRONT_PORCH); }
+void DvStream::set_h_front_porch(unsigned int value) { write(ZEP_DV_SP_H_FRONT_PORCH, value); }
+unsigned int DvStream::h_shift() const { return read(ZEP_DV_SP_H_SHIFT); }
+void DvStream::set_h_shift(unsigned int value) { write(ZEP_DV_SP_H_SHIFT, value); }
+unsigned int DvStream::v_sync_width() const { return read(ZEP_DV_SP_V_SYNC); }
+void DvStream::set_v_sync_width(unsigned int value) { write(ZEP_DV_SP_V_SYNC, value); }
+unsigned int DvStream::v_front_porch() const { return read(ZEP_DV_SP_V_FRONT_PORCH); }
+void DvStream::set_v_front_porch(unsigned int value) { write(ZEP_DV_SP_V_FRONT_PORCH, value); }
+unsigned int DvStream::v_shift() const { return read(ZEP_DV_SP_V_SHIFT); }
+void DvStream::set_v_shift(unsigned int value) { write(ZEP_DV_SP_V_SHIFT, value); }
+ZEP_DV_CS DvStream::cable_color_space() const { return static_cast<ZEP_DV_CS>(read(ZEP_DV_SP_CS)); }
+void DvStream::set_cable_color_space(ZEP_DV_CS value) { write(ZEP_DV_SP_CS, value); }
+ZEP_DV_SAMPLING DvStream::cable_sampling() const {
+  return static_cast<ZEP_DV_SAMPLING>(read(ZEP_DV_SP_CABLE_BIT_SAMPLING));
+}
+void DvStream::set_cable_sampling(ZEP_DV_SAMPLING value) { write(ZEP_DV_SP_CABLE_BIT_SAMPLING, value); }
+ZEP_DV_HDMI_3D_MODE DvStream::hdmi_3d_mode() const {
+  return static_cast<ZEP_DV_HDMI_3D_MODE>(read(ZEP_DV_SP_3D_MODE));
+}
+void DvStream::set_hdmi_3d_mode(ZEP_DV_HDMI_3D_MODE value) { write(ZEP_DV_SP_3D_MODE, value); }
+bool DvStream::hdr_mode() const { return read(ZEP_DV_SP_HDR_MODE) != 0; }
+ZEP_DV_PHYSICAL_CODING DvStream::physical_coding() const {
+  return static_cast<ZEP_DV_PHYSICAL_CODING>(read(ZEP_DV_SP_PHYSICAL_CODING));
+}
+unsigned int DvStream::frl_link_speed() const { return read(ZEP_DV_SP_FRL_LINK_SPEED); }
+unsigned int DvStream::frl_number_of_links() const { return read(ZEP_DV_SP_FRL_NUMBER_OF_LINKS); }
+
+std::unique_ptr<Slot> DvStream::create_slot(std::unique_ptr<IHandleManager> slot, Unlocker unlocker) {
+  auto map = std::make_unique<ComponentMap>();
+  const ISlotDvComponentCreator &creator = *ComponentCreatorsManager::instance().slot_dv_creator;
+  IHandleManager &H = *slot;
+  push_component(*map, creator.planar(mode_, H));
+  push_component(*map, creator.thumbnail(mode_, H));
+  push_component(*map, creator.video(mode_, H));
+  push_component(*map, creator.audio(mode_, H));
+  return std::make_unique<DvSlot>(std::move(slot), std::move(map), std::move(unlocker));
+}
+
+std::unique_ptr<Thumbnail> StreamDvComponentCreator::thumbnail(ZEP_DV_STREAMPROCMODE mode,
+                                                               IPropertyManager &properties) const {
+  return has_thumbnail(mode) ? std::make_unique<Thumbnail>(properties) : nullptr;
+}
+std::unique_ptr<DvComponents::Audio> StreamDvComponentCreator::audio(ZEP_DV_STREAMPROCMODE mode,
+                                                                     IHandleManager &handles) const {
+  return has_audio(mode) ? std::make_unique<DvComponents::Audio>(handles) : nullptr;
+}
+std::unique_ptr<DvComponents::Avi> StreamDvComponentCreator::avi(IHandleManager &handles) const {
+  return std::make_unique<DvComponents::Avi>(handles);
+}
+std::unique_ptr<DvComponents::Edid> StreamDvComponentCreator::edid(IHandleManager &handles,
+                                                                   IPropertyManager &properties) const {
+  return std::make_unique<DvComponents::Edid>(handles, properties);
+}
+std::unique_ptr<DvComponents::Hdr> StreamDvComponentCreator::hdr(IHandleManager &handles) const {
+  return std::make_unique<DvComponents::Hdr>(handles);
+}
+std::unique_ptr<DvComponents::VS> StreamDvComponentCreator::vs(IHandleManager &handles) const {
+  return std::make_unique<DvComponents::VS>(handles);
+}
+
+} // namespace Trelvane::Wrapper
