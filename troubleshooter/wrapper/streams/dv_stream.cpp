@@ -1,5 +1,7 @@
 #include "wrapper/streams/dv_stream.h"
 
+#include "wrapper/error.h"
+
 namespace Trelvane::Wrapper {
 
 using namespace StreamComponents;
@@ -49,6 +51,18 @@ ZEP_DV_PHYSICAL_CODING DvStream::physical_coding() const {
 }
 unsigned int DvStream::frl_link_speed() const { return read(ZEP_DV_SP_FRL_LINK_SPEED); }
 unsigned int DvStream::frl_number_of_links() const { return read(ZEP_DV_SP_FRL_NUMBER_OF_LINKS); }
+
+void DvStream::set_properties_from(ZEP_DV_HDMI_VIDEOSTANDARD standard) {
+  api_error_to_exception(ZEP_PresetHDMIStreamProperties(handle(), standard),
+                         "Failed to set timings from HDMI video standard");
+}
+
+void DvStream::set_properties_from(ZEP_DV_STANDARD standard, unsigned int active_width, unsigned int active_height,
+                                   unsigned int refresh_rate, bool interlaced) {
+  api_error_to_exception(ZEP_PresetTimingStreamProperties(handle(), standard, active_width, active_height,
+                                                          refresh_rate, interlaced ? 1 : 0),
+                         "Failed to set timings from DV standard and framing parameters");
+}
 
 std::unique_ptr<Slot> DvStream::create_slot(std::unique_ptr<IHandleManager> slot, Unlocker unlocker) {
   auto map = std::make_unique<ComponentMap>();

@@ -88,6 +88,12 @@ public:
   unsigned int frl_link_speed() const;
   unsigned int frl_number_of_links() const;
 
+  // The timing properties from an HDMI video standard (receive streams).
+  void set_properties_from(ZEP_DV_HDMI_VIDEOSTANDARD standard);
+  // The timing properties a timing standard gives for the framing values.
+  void set_properties_from(ZEP_DV_STANDARD standard, unsigned int active_width, unsigned int active_height,
+                           unsigned int refresh_rate, bool interlaced);
+
   bool has_audio() const { return has<StreamComponents::DvComponents::Audio>(); }
   StreamComponents::DvComponents::Audio &audio() { return get<StreamComponents::DvComponents::Audio>(); }
   bool has_avi() const { return has<StreamComponents::DvComponents::Avi>(); }

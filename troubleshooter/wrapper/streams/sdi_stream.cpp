@@ -56,6 +56,27 @@ ZEP_SIGNALPACKING SdiStream::signal_packing() const {
 }
 void SdiStream::set_signal_packing(ZEP_SIGNALPACKING value) { write(ZEP_SDI_SP_SIGNAL_PACKING, value); }
 
+bool SdiStream::is_available(ZEP_VIDEOSTANDARD standard) const {
+  int32_t capable = 0;
+  api_error_to_exception(ZEP_GetStreamCapSDIVideoStandard(handle(), standard, &capable),
+                         "Failed to check if video standard is available");
+  return capable != 0;
+}
+
+bool SdiStream::is_available(ZEP_INTERFACE value) const {
+  int32_t capable = 0;
+  api_error_to_exception(ZEP_GetStreamCapSDIInterface(handle(), value, &capable),
+                         "Failed to check if interface is available");
+  return capable != 0;
+}
+
+bool SdiStream::is_available(ZEP_SDI_BUFFERTYPE buffer_type) const {
+  int32_t capable = 0;
+  api_error_to_exception(ZEP_GetStreamCapSDIBufferType(handle(), buffer_type, &capable),
+                         "Failed to check if buffer type is available");
+  return capable != 0;
+}
+
 std::unique_ptr<Slot> SdiStream::create_slot(std::unique_ptr<IHandleManager> slot, Unlocker unlocker) {
   auto map = std::make_unique<ComponentMap>();
   const ISlotSdiComponentCreator &creator = *ComponentCreatorsManager::instance().slot_sdi_creator;

@@ -92,6 +92,11 @@ public:
   ZEP_SIGNALPACKING signal_packing() const;
   void set_signal_packing(ZEP_SIGNALPACKING value);
 
+  // What the library says this very stream can take.
+  bool is_available(ZEP_VIDEOSTANDARD standard) const;
+  bool is_available(ZEP_INTERFACE value) const;
+  bool is_available(ZEP_SDI_BUFFERTYPE buffer_type) const;
+
   bool has_anc() const { return has<StreamComponents::SdiComponents::Anc>(); }
   StreamComponents::SdiComponents::Anc &anc() { return get<StreamComponents::SdiComponents::Anc>(); }
   bool has_genlock() const { return has<StreamComponents::SdiComponents::Genlock>(); }
