@@ -1,6 +1,7 @@
 // The DV extension's slice, settings, getters, detection and properties.
 
 #include "core/Dv/DvBrdExt.h"
+#include "core/Keyer/KeyerBrdExt.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -70,6 +71,7 @@ template <typename View> View *BoardView(CBoard *pBoard, View *(CBoard::*Answer)
 
 IRxDvBrd *CDvBrdExt::GetRxDvBrd() const { return BoardView(GetBoard(), &CBoard::GetRXDvBrd); }
 ITxDvBrd *CDvBrdExt::GetTxDvBrd() const { return BoardView(GetBoard(), &CBoard::GetTXDvBrd); }
+CKeyerBrdExt *CDvBrdExt::GetKeyerBrdExt() const { return CKeyerBrdExt::Of(GetBoard()); }
 
 // ---- Slice --------------------------------------------------------------------------------
 

@@ -29,6 +29,7 @@ class IDvBrd;
 struct _ZEP_DV_DPLINKSTATUS;
 class IRxDvBrd;
 class ITxDvBrd;
+class CKeyerBrdExt;
 
 class CDvBrdExt : public CStreamingBrdExt {
 public:
@@ -67,6 +68,8 @@ public:
   // The board's receive and transmit views, or null when it has none.
   IRxDvBrd *GetRxDvBrd() const;
   ITxDvBrd *GetTxDvBrd() const;
+  // The board's keyer extension, or null when it has none.
+  CKeyerBrdExt *GetKeyerBrdExt() const;
 
   // ---- Stream settings (stream record index, value) ------------------------
   // A mode (_ZEP_DV_MODE) the board supports (4 otherwise). An RX type with

@@ -341,7 +341,7 @@ uint32_t CDvBrdExt::StartTx(uint32_t Record_UL, int Tx_i) {
   Param_X.CableSampling_E = ZEP2Core_DvSamplingToColorSampling(Sampling_UL);
   Param_X.CableColorDepth_E = ZEP2Core_DvSamplingToColorDepth(Sampling_UL);
   Param_X.FrameAccurate_B = S.pFrameAccuracyType_E[Type_UL] == 1;
-  if (CKeyerBrdExt *pKeyer = CKeyerBrdExt::Of(GetBoard())) {
+  if (CKeyerBrdExt *pKeyer = GetKeyerBrdExt()) {
     // The keyer serving this output, and whether the output shows its mix.
     Param_X.KeyerEnabled_UL = static_cast<uint32_t>(pKeyer->GetKeyerEnable(pKeyer->GetKeyerIndex(Tx_i)));
     uint32_t Source_UL = 0;

@@ -35,4 +35,14 @@ TEST_F(KeyerDvTest, StartRecordCarriesTheKeyerOfTheOutput) {
   EXPECT_EQ(1u, StartedKeyerFlag(true));
 }
 
+// The DV extension finds the board's keyer extension, and none on a board
+// without one.
+TEST_F(KeyerDvTest, DvExtensionFindsTheBoardsKeyer) {
+  EXPECT_NE(nullptr, Ext().GetKeyerBrdExt());
+  mpBoard.reset();
+  mpBoard = std::make_unique<CDvTestBoard>();
+  ASSERT_EQ(ZEPERR_NOERROR, mpBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Errors();
+  EXPECT_EQ(nullptr, Ext().GetKeyerBrdExt());
+}
+
 } // namespace
