@@ -1,6 +1,7 @@
 #include "sim/models/SimModels.h"
 
 #include "sim/models/QuarlA/SimQuarlA.h"
+#include "sim/models/QuarlF/SimQuarlF.h"
 
 #include <cstring>
 

@@ -1,0 +1,58 @@
+#include "sim/models/QuarlF/SimQuarlF.h"
+
+using namespace SkelDrvProtocol_NS;
+using namespace BoardProtocol_NS;
+using namespace SimState_NS;
+
+namespace SimQuarlF_NS {
+
+namespace {
+
+constexpr uint32_t BAR1 = 1;
+constexpr uint32_t GSTS = 0x00;
+constexpr uint32_t TEMPERATURE = 0x20;
+// Global status: PCIe gen 3 with eight lanes, the LTC companion card
+// plugged in.
+constexpr uint32_t GSTS_DEFAULT = 0x00830000 | (1u << 26);
+constexpr uint32_t TIME_CLOCK_HZ = 148500000;
+
+} // namespace
+
+void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
+  uint32_t *p = Device_X.pProperty_UL;
+  p[352] = PRODUCT_FAMILY;
+  p[353] = FPGA_VERSION;
+  p[354] = 0x00000001;
+  p[355] = 0x00000002;
+  p[358] = CAPABILITIES_A;
+  p[359] = 0;
+  p[360] = FPGA_VERSION;
+  p[361] = 0;
+  p[363] = CAPABILITIES_B;
+  p[364] = 1;
+  p[365] = 1;
+  p[367] = 0;
+  p[369] = TIME_CLOCK_HZ;
+  Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
+  Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
+  if (Entry_X.Model_UL == MODEL_PAIRED) {
+    const uint32_t Node_UL = Entry_X.Node_UL;
+    p[368] = Node_UL % 2;
+    // Printed last byte first: "0a-4<card>-<byte 0 - byte 1 - 1>".
+    Device_X.PcieCount_UB = 3;
+    Device_X.pPcieBytes_UB[0] = static_cast<uint8_t>(0x10 + Node_UL % 2 + CardByte(Node_UL / 2) + 1);
+    Device_X.pPcieBytes_UB[1] = CardByte(Node_UL / 2);
+    Device_X.pPcieBytes_UB[2] = CARD_TAG;
+  }
+}
+
+bool Register(const char *, SimShared *, uint32_t, IOCTL_REGISTER_ACCESS_PARAM *, int *) { return false; }
+bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
+void ShadowWritten(SimShared *, uint32_t, uint32_t) {}
+// A transmit queue names its channel in user parameter 2, as the generic
+// device reads it.
+uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
+void StampSet(uint32_t *, uint64_t) {}
+bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+
+} // namespace SimQuarlF_NS

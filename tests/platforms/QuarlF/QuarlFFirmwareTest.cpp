@@ -1,0 +1,155 @@
+// FPGA firmware upgrades of a QuarlF device on its simulated system
+// controller: which path each model takes, the DMA image and its padding,
+// progress, the restart request, the golden zone left alone, and the
+// controller's refusals.
+
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
+#include "driver/Scp/ScpTestSupport.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/SimTestFixture.h"
+#include "sim/control/SimBoardControl.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace CQuarlFDrvIF_NS;
+using namespace BoardProtocol_NS;
+using namespace SkelDrvProtocol_NS;
+using namespace SimControl_NS;
+
+namespace {
+
+constexpr const char *NODE = "kavra-quarlf0";
+
+class QuarlFFirmware : public CSimTest {
+protected:
+  // A new board set replaces the test's namespace (the old one goes first:
+  // both have the test's name).
+  void Use(const std::string &Boards) {
+    mpDrvIF_X.reset();
+    mpNamespace_X.reset();
+    ASSERT_NO_FATAL_FAILURE(UseBoards(Boards));
+    mpDrvIF_X = std::make_unique<CQuarlFDrvIF>(
+        BoardDescription(),
+        CDriverDescription(QUARLF_DRIVER_NAME, DRV_INTERFACE_VERSION, QUARLF_MODEL_NUMBER, QUARLF_DRIVER_NAME), 0);
+    ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
+    Trelvane::Dbg::ClearErrorMessage();
+    ClearRequestLog();
+  }
+  void TearDown() override { mpDrvIF_X.reset(); }
+  static std::vector<uint8_t> Image(uint32_t Bytes_UL, uint8_t Seed_UB = 1) {
+    std::vector<uint8_t> Image_X(Bytes_UL);
+    for (uint32_t k = 0; k < Bytes_UL; ++k)
+      Image_X[k] = static_cast<uint8_t>(k * 7 + Seed_UB);
+    return Image_X;
+  }
+  std::vector<uint8_t> Flash(uint32_t FlashIdx_UL, uint32_t Offset_UL, uint32_t Bytes_UL) {
+    std::vector<uint8_t> Data_X(Bytes_UL);
+    EXPECT_TRUE(PeekFlash(NODE, FlashIdx_UL, Offset_UL, Data_X.data(), Bytes_UL));
+    return Data_X;
+  }
+  std::string Error() { return Trelvane::Dbg::GetErrorMessage(); }
+  std::unique_ptr<CQuarlFDrvIF> mpDrvIF_X;
+};
+
+TEST_F(QuarlFFirmware, DmaImageIsPaddedToWholeBlocksAndOneMore) {
+  const uint32_t pCase_UL[][2] = {{1, 256}, {255, 256}, {256, 512}, {512, 768}, {513, 768}, {767, 768}};
+  for (const auto &Case_X : pCase_UL)
+    EXPECT_EQ(Case_X[1], CQuarlFDrvIF::DmaImageBytes(Case_X[0])) << Case_X[0];
+}
+
+TEST_F(QuarlFFirmware, UserImageByDmaAsksForARestartAndLeavesTheGoldenZone) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100"));
+  std::vector<uint8_t> Golden_X = Flash(0, 0, 4096);
+  std::vector<uint8_t> Image_X = Image(513);
+  CProgressLog Progress_X;
+  ASSERT_EQ(0u, mpDrvIF_X->Board_FpgaFirmwareUpgrade(1, Image_X.data(), 513, &Progress_X)) << Error();
+  // The image went by one DMA, padded with zeros, to board memory.
+  EXPECT_EQ(1u, CountRequests(IOCTL_ADD_DMA_REQUEST));
+  std::vector<uint8_t> Memory_X(768);
+  ASSERT_TRUE(PeekBoardMemory(NODE, QUARLF_FPGA_BOARD_ADDRESS, Memory_X.data(), 768));
+  EXPECT_TRUE(std::equal(Image_X.begin(), Image_X.end(), Memory_X.begin()));
+  EXPECT_EQ(std::vector<uint8_t>(768 - 513, 0), std::vector<uint8_t>(Memory_X.begin() + 513, Memory_X.end()));
+  // The controller wrote the user zone of this model; the golden zone is
+  // as it was.
+  EXPECT_EQ(Image_X, Flash(0, 0xFC0000, 513));
+  EXPECT_EQ(Golden_X, Flash(0, 0, 4096));
+  // Progress in percent, ending at 100; the FPGA reloads at the restart.
+  ASSERT_FALSE(Progress_X.mPercent_X.empty());
+  EXPECT_EQ(100u, Progress_X.mPercent_X.back());
+  EXPECT_TRUE(std::is_sorted(Progress_X.mPercent_X.begin(), Progress_X.mPercent_X.end()));
+  uint32_t Value_UL = 0;
+  ASSERT_TRUE(PeekShadowRegister(NODE, QUARLF_SHADOW_GCMD, &Value_UL));
+  EXPECT_EQ(1u, Value_UL & 1);
+  ASSERT_TRUE(PeekProperty(NODE, DRVPROP_BOARD_STATE, &Value_UL));
+  EXPECT_EQ(3u, Value_UL);
+}
+
+TEST_F(QuarlFFirmware, GoldenImageByDmaNeedsNoRestart) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=94"));
+  std::vector<uint8_t> Image_X = Image(300, 9);
+  ASSERT_EQ(0u, mpDrvIF_X->Board_FpgaFirmwareUpgrade(0, Image_X.data(), 300, nullptr)) << Error();
+  EXPECT_EQ(Image_X, Flash(0, 0, 300));
+  uint32_t Value_UL = 0xFF;
+  ASSERT_TRUE(PeekShadowRegister(NODE, QUARLF_SHADOW_GCMD, &Value_UL));
+  EXPECT_EQ(0u, Value_UL & 1);
+  ASSERT_TRUE(PeekProperty(NODE, DRVPROP_BOARD_STATE, &Value_UL));
+  EXPECT_EQ(0u, Value_UL);
+}
+
+TEST_F(QuarlFFirmware, OtherModelsUseDmaOnlyForTheUserImageOutOfFailSafe) {
+  struct Case {
+    const char *pName_c;
+    uint32_t FwType_UL;
+    uint32_t FailSafe_UL;
+    uint32_t Dma_UL;
+  } pCase_X[] = {
+      {"user image", 1, 0, 1},
+      {"golden image", 0, 0, 0},
+      {"user image in fail-safe", 1, 1, 0},
+  };
+  for (const Case &Case_X : pCase_X) {
+    SCOPED_TRACE(Case_X.pName_c);
+    ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=7"));
+    ASSERT_TRUE(PokeProperty(NODE, DRVPROP_FAILSAFE, Case_X.FailSafe_UL));
+    std::vector<uint8_t> Image_X = Image(1024, static_cast<uint8_t>(Case_X.FwType_UL + 3));
+    ASSERT_EQ(0u, mpDrvIF_X->Board_FpgaFirmwareUpgrade(Case_X.FwType_UL, Image_X.data(), 1024, nullptr)) << Error();
+    EXPECT_EQ(Case_X.Dma_UL, CountRequests(IOCTL_ADD_DMA_REQUEST));
+    EXPECT_EQ(Image_X, Flash(0, Case_X.FwType_UL == 1 ? 0xFB0000 : 0, 1024));
+  }
+}
+
+TEST_F(QuarlFFirmware, ControllerRefusalsAndStalls) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100"));
+  std::vector<uint8_t> Image_X = Image(512);
+  struct Case {
+    const char *pName_c;
+    uint32_t Step_UL, StallAt_UL, Final_UL;
+    const char *pStatus_c;
+  } pCase_X[] = {
+      {"stall", 250, 500, 0, "PROCESS_RUNNING"},
+      {"error", 500, 0, SCP_FW_DMA_STATUS_WRITE_ERROR, "WRITE_ERROR"},
+  };
+  for (const Case &Case_X : pCase_X) {
+    SCOPED_TRACE(Case_X.pName_c);
+    ASSERT_TRUE(SetScpUpgradeScript(NODE, Case_X.Step_UL, Case_X.StallAt_UL, Case_X.Final_UL));
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(10u, mpDrvIF_X->Board_FpgaFirmwareUpgrade(1, Image_X.data(), 512, nullptr));
+    EXPECT_NE(std::string::npos, Error().find(std::string("Could not upgrade the firmware. Status : ") + Case_X.pStatus_c))
+        << Error();
+    uint32_t State_UL = 0xFF;
+    ASSERT_TRUE(PeekProperty(NODE, DRVPROP_BOARD_STATE, &State_UL));
+    EXPECT_EQ(0u, State_UL);
+    ASSERT_TRUE(SetScpUpgradeScript(NODE, 1000, 0, 0));
+  }
+  // An image bigger than the zone is refused before anything is configured.
+  Trelvane::Dbg::ClearErrorMessage();
+  std::vector<uint8_t> Big_X(0xFA0000 + 4);
+  EXPECT_EQ(3u, mpDrvIF_X->Board_FpgaFirmwareUpgrade(1, Big_X.data(), static_cast<uint32_t>(Big_X.size()), nullptr));
+  EXPECT_EQ(3u, mpDrvIF_X->Board_FpgaFirmwareUpgrade(1, nullptr, 16, nullptr));
+}
+
+} // namespace
