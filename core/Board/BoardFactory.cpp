@@ -1,6 +1,7 @@
 #include "core/Board/BoardFactory.h"
 #include "core/Board/Board.h"
 #include "core/Boards/QuarlA/QuarlABoard.h"
+#include "core/Boards/QuarlF/QuarlFBoard.h"
 #include "core/Gateway/Gateway.h"
 #include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -14,7 +15,9 @@ template <> void CBoardAbstractFactory<CBoard>::LoadSupportedBoards() {
   mEntries = {
 #define ZEP_BOARD_FAMILY(Family, DriverName, ModelNumber, Create)                                                    \
   Entry_T{Family, [] { return CSkelDrvIF::GetNbBoard(DriverName, ModelNumber); }, Create},
+#define ZEP_BOARD_FAMILY_COUNTED(Family, DriverName, ModelNumber, Count, Create) Entry_T{Family, Count, Create},
 #include "core/Board/BoardFamilies.def"
+#undef ZEP_BOARD_FAMILY_COUNTED
 #undef ZEP_BOARD_FAMILY
   };
 }

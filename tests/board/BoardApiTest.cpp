@@ -31,14 +31,14 @@ protected:
 } // namespace
 
 TEST_F(BoardApiTest, BoardsAreNumberedAcrossTheFamilies) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("brennb,quarlk,quarlf,quarlk,gwy"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brennb,quarlk,quarlc,quarlk,gwy"));
   uint32_t Count_UL = 0;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetApiInfo(nullptr, &Count_UL));
   EXPECT_EQ(4u, Count_UL); // the gateway is not a board
 
   // No platform class is built yet: each board answers 4 and names its
   // family, which shows the numbering.
-  const char *FAMILIES[] = {"QuarlK", "QuarlK", "QuarlF", "BrennB"};
+  const char *FAMILIES[] = {"QuarlK", "QuarlK", "QuarlC", "BrennB"};
   for (uint32_t i = 0; i < Count_UL; ++i) {
     void *Handle = &Count_UL;
     EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_OpenBoardHandle(i, &Handle, nullptr, 0)) << i;

@@ -1,0 +1,538 @@
+#include "core/Boards/QuarlF/QuarlFBoard.h"
+
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Sdi/SdiBrdExt.h"
+#include "core/Sdi/SdiChannelReservationComponent.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+
+#include <cstring>
+
+using namespace CQuarlFDrvIF_NS;
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+
+constexpr uint32_t PCIE_TEXT_BYTES = 64;
+constexpr uint32_t WATCHDOG_MAX_MS = 30000;
+// BAR 1 registers the first opener copies: (from, to).
+constexpr uint32_t RESET_COPIES[][2] = {{0x8, 0x18}, {0xA0, 0x100}, {0x5B8, 0x490}};
+constexpr uint32_t VIRTUAL_GENLOCK_BIT_B = 8;
+constexpr uint32_t STD_NONE = 0xFFFFFFFF;
+
+CDriverDescription QuarlFDriver() {
+  return CDriverDescription(QUARLF_DRIVER_NAME, CQuarlFBoard::VERSION_WORD, QUARLF_MODEL_NUMBER, QUARLF_DRIVER_NAME);
+}
+
+BoardDescription DeviceDescription(uint32_t FamilyIndex_UL) {
+  BoardDescription Board_X;
+  Board_X.FamilyIndex_UL = FamilyIndex_UL;
+  return Board_X;
+}
+
+// The text up to, not including, its last "-" (all of it without one).
+std::string BeforeLastDash(const std::string &Text) {
+  const size_t Dash_sz = Text.rfind('-');
+  return Dash_sz == std::string::npos ? Text : Text.substr(0, Dash_sz);
+}
+
+// Probing device nodes appends a line for every absent node: no error of
+// the caller, whose own text must stay readable (the text has a fixed room).
+class CKeepErrorText {
+public:
+  CKeepErrorText() : mText(Trelvane::Dbg::GetErrorMessage()) {}
+  ~CKeepErrorText() {
+    Trelvane::Dbg::ClearErrorMessage();
+    SaveErrorMessage("%s", mText.c_str());
+  }
+  CKeepErrorText(const CKeepErrorText &) = delete;
+  CKeepErrorText &operator=(const CKeepErrorText &) = delete;
+
+private:
+  std::string mText;
+};
+
+} // namespace
+
+// ---- Listing and construction ---------------------------------------------------------------------
+
+CDriverDescription CQuarlFBoard::DriverDescription() { return QuarlFDriver(); }
+
+std::vector<_QuarlF_LOGICAL_BOARD_INDEXES> CQuarlFBoard::ListDetectedLogicalBoards(uint32_t NbOfDevices_UL) {
+  CKeepErrorText Keep_X;
+  std::vector<_QuarlF_LOGICAL_BOARD_INDEXES> List_X;
+  const uint32_t NbSwitches_UL = CMultiBoardSwitchBoard::GetNbBoard();
+  for (uint32_t Switch_UL = 0; Switch_UL < NbSwitches_UL; ++Switch_UL) {
+    BoardDescription Description_X;
+    Description_X.GlobalIndex_UL = Switch_UL;
+    CMultiBoardSwitchBoard Switch_X(Description_X);
+    _QuarlF_LOGICAL_BOARD_INDEXES Entry_X;
+    Entry_X.SwitchIndex_UL = Switch_UL;
+    Entry_X.MultiDevice_B = 1;
+    if (Switch_X.Open(Switch_UL, 0, nullptr, 1) == ZEPERR_NOERROR) {
+      char pText_c[PCIE_TEXT_BYTES] = {};
+      if (Switch_X.GetGatewayDrvIF() != nullptr &&
+          Switch_X.GetGatewayDrvIF()->GetPCIeIDString(pText_c, 0) == DRV_STS_SUCCESS)
+        Entry_X.PCIeIdKey = pText_c;
+      Switch_X.Close();
+    }
+    List_X.push_back(Entry_X);
+  }
+  for (uint32_t Device_UL = 0; Device_UL < NbOfDevices_UL; ++Device_UL) {
+    CQuarlFDrvIF DrvIF_X(DeviceDescription(Device_UL), QuarlFDriver(), 0);
+    if (!DrvIF_X.BoardIsOpened() || DrvIF_X.GetDeviceInfo().BoardModel_UL != QUARLF_MODEL_PAIRED) {
+      _QuarlF_LOGICAL_BOARD_INDEXES Entry_X;
+      Entry_X.FirstDevice_UL = Device_UL;
+      List_X.push_back(Entry_X);
+      continue;
+    }
+    char pText_c[PCIE_TEXT_BYTES] = {};
+    DrvIF_X.GetPCIeIDString(pText_c, 1);
+    pText_c[PCIE_TEXT_BYTES - 1] = '\0';
+    const std::string Text = pText_c;
+    uint32_t Position_UL = 0;
+    if (DrvIF_X.DriverProperty_GetValue(QUARLF_PROP_DEVICE_POSITION, &Position_UL) != DRV_STS_SUCCESS)
+      Position_UL = 0;
+    _QuarlF_LOGICAL_BOARD_INDEXES *pEntry_X = nullptr;
+    for (_QuarlF_LOGICAL_BOARD_INDEXES &Entry_X : List_X)
+      if (!Entry_X.PCIeIdKey.empty() && Text.find(Entry_X.PCIeIdKey) != std::string::npos) {
+        pEntry_X = &Entry_X;
+        break;
+      }
+    if (pEntry_X == nullptr) {
+      _QuarlF_LOGICAL_BOARD_INDEXES Entry_X;
+      Entry_X.PCIeIdKey = BeforeLastDash(Text);
+      Entry_X.MultiDevice_B = 1;
+      List_X.push_back(Entry_X);
+      pEntry_X = &List_X.back();
+    }
+    if (Position_UL != 0)
+      pEntry_X->SecondDevice_UL = Device_UL;
+    else
+      pEntry_X->FirstDevice_UL = Device_UL;
+  }
+  return List_X;
+}
+
+uint32_t CQuarlFBoard::GetNbOfBoard() {
+  CKeepErrorText Keep_X;
+  const uint32_t NbDevices_UL = CQuarlFDrvIF::GetNbBoard();
+  if (NbDevices_UL <= 1)
+    return NbDevices_UL;
+  return static_cast<uint32_t>(ListDetectedLogicalBoards(NbDevices_UL).size());
+}
+
+CQuarlFBoard::CQuarlFBoard(const BoardDescription &Description_X) : CQuarlFBoard(Description_X, QuarlFDriver()) {}
+
+CQuarlFBoard::CQuarlFBoard(const BoardDescription &Description_X, const CDriverDescription &Driver_X)
+    : CBoard(Description_X, Driver_X), mFirstDescription_X(Description_X) {
+  if (Driver_X.mpDriverName_c == nullptr || std::strcmp(Driver_X.mpDriverName_c, QUARLF_DRIVER_NAME) != 0)
+    return;
+  const std::vector<_QuarlF_LOGICAL_BOARD_INDEXES> List_X = ListDetectedLogicalBoards(GetNbDevices());
+  // The factory asks only for boards it counted; an index beyond the list
+  // is a board with nothing of it present.
+  if (Description_X.FamilyIndex_UL >= List_X.size()) {
+    mComponentMissing_B = 1;
+    return;
+  }
+  const _QuarlF_LOGICAL_BOARD_INDEXES &Entry_X = List_X[Description_X.FamilyIndex_UL];
+  if (Entry_X.FirstDevice_UL)
+    mFirstDescription_X.FamilyIndex_UL = *Entry_X.FirstDevice_UL;
+  if (Entry_X.SecondDevice_UL) {
+    mSecondDescription_X = mFirstDescription_X;
+    mSecondDescription_X->FamilyIndex_UL = *Entry_X.SecondDevice_UL;
+  }
+  if (Entry_X.SwitchIndex_UL) {
+    BoardDescription Switch_X;
+    Switch_X.GlobalIndex_UL = *Entry_X.SwitchIndex_UL;
+    mpSwitch_X = std::make_unique<CMultiBoardSwitchBoard>(Switch_X);
+    mSwitchIndex_UL = Entry_X.SwitchIndex_UL;
+  }
+  mComponentMissing_B =
+      !Entry_X.FirstDevice_UL || (Entry_X.MultiDevice_B && (!Entry_X.SecondDevice_UL || !Entry_X.SwitchIndex_UL));
+}
+
+CQuarlFBoard::~CQuarlFBoard() {
+  // The base closes the board first when it is still open.
+  CloseBoard();
+  if (mpSwitch_X && mpSwitch_X->GetGatewayDrvIF() != nullptr)
+    mpSwitch_X->Close();
+  mpSwitch_X.reset();
+  mpSecondDrvIF_X.reset();
+  mSecondDescription_X.reset();
+}
+
+// ---- Opening and the devices ---------------------------------------------------------------------------
+
+uint32_t CQuarlFBoard::PreOpenBoard(uint32_t *pRefCount_UL, int Force_i) {
+  if (!mpSwitch_X)
+    return ZEPERR_NOERROR;
+  // The switch keeps its own reference count; the board's is the devices'.
+  uint32_t Error_UL = mpSwitch_X->Open(*mSwitchIndex_UL, 0, nullptr, Force_i);
+  (void)pRefCount_UL;
+  if (Error_UL != ZEPERR_NOERROR)
+    ZEP_ERROR("Failed to open the PCIe switch board.");
+  return Error_UL;
+}
+
+uint32_t CQuarlFBoard::GetNbDevices() {
+  CKeepErrorText Keep_X;
+  return CQuarlFDrvIF::GetNbBoard();
+}
+
+void CQuarlFBoard::CreateDrvIF() {
+  {
+    CKeepErrorText Keep_X;
+    mpDrvIF_X = std::make_unique<CQuarlFDrvIF>(mFirstDescription_X, QuarlFDriver(), 0);
+    if (mSecondDescription_X)
+      mpSecondDrvIF_X = std::make_unique<CQuarlFDrvIF>(*mSecondDescription_X, QuarlFDriver(), 1);
+  }
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL)
+    if (!GetDrvIFByIndex(Index_UL)->BoardIsOpened())
+      ZEP_ERROR("Device %u of the board (node %u) did not open", Index_UL,
+                Index_UL == 0 ? mFirstDescription_X.FamilyIndex_UL : mSecondDescription_X->FamilyIndex_UL);
+  if (!mSecondDescription_X) {
+    mMasterDevice_UL = 0;
+    return;
+  }
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    uint32_t Position_UL = 0;
+    if (GetDrvIFByIndex(Index_UL)->DriverProperty_GetValue(QUARLF_PROP_DEVICE_POSITION, &Position_UL) ==
+            DRV_STS_SUCCESS &&
+        Position_UL == 0)
+      mMasterDevice_UL = Index_UL;
+  }
+}
+
+void CQuarlFBoard::DestroyDrvIF() {
+  if (mpSwitch_X && mpSwitch_X->GetGatewayDrvIF() != nullptr)
+    mpSwitch_X->Close();
+  mpDrvIF_X.reset();
+}
+
+CQuarlFDrvIF *CQuarlFBoard::GetDrvIFByIndex(uint32_t Index_UL) {
+  switch (Index_UL) {
+  case 0: return mpDrvIF_X.get();
+  case 1: return mpSecondDrvIF_X.get();
+  default: return nullptr;
+  }
+}
+
+CStreamDrvIF *CQuarlFBoard::GetStreamDrvIFByIndex(uint32_t Index_UL) { return GetDrvIFByIndex(Index_UL); }
+
+CQuarlFDrvIF *CQuarlFBoard::GetDrvIF(uint32_t IsRx_B, uint32_t Channel_UL, uint8_t *pLocalChannel_UB) {
+  uint8_t Local_UB = NO_LOCAL_CHANNEL;
+  CQuarlFDrvIF *pDrvIF_X = nullptr;
+  if (!mpSecondDrvIF_X) {
+    pDrvIF_X = mpDrvIF_X.get();
+    Local_UB = static_cast<uint8_t>(Channel_UL);
+  } else if (mpDrvIF_X) {
+    const QUARLF_DEVICE_INFO &First_X = mpDrvIF_X->GetDeviceInfo();
+    const QUARLF_DEVICE_INFO &Second_X = mpSecondDrvIF_X->GetDeviceInfo();
+    const uint32_t First_UL = IsRx_B ? First_X.NbPhysicalRx_UB : First_X.NbPhysicalTx_UB;
+    const uint32_t Second_UL = IsRx_B ? Second_X.NbPhysicalRx_UB : Second_X.NbPhysicalTx_UB;
+    if (Channel_UL < First_UL) {
+      pDrvIF_X = mpDrvIF_X.get();
+      Local_UB = static_cast<uint8_t>(Channel_UL);
+    } else if (Channel_UL < First_UL + Second_UL) {
+      pDrvIF_X = mpSecondDrvIF_X.get();
+      Local_UB = static_cast<uint8_t>(Channel_UL - First_UL);
+    }
+  }
+  if (pLocalChannel_UB != nullptr)
+    *pLocalChannel_UB = Local_UB;
+  return pDrvIF_X;
+}
+
+CSkelDrvIF *CQuarlFBoard::GetDrvIF(uint32_t StreamType_UL) {
+  if (!mpSecondDrvIF_X || StreamType_UL == STREAM_TYPE_NONE)
+    return mpDrvIF_X.get();
+  const int Rx_i = GetRxIdx(StreamType_UL);
+  if (Rx_i >= 0)
+    return GetDrvIF(1, static_cast<uint32_t>(Rx_i), nullptr);
+  const int Tx_i = GetTxIdx(StreamType_UL);
+  return Tx_i >= 0 ? GetDrvIF(0, static_cast<uint32_t>(Tx_i), nullptr) : nullptr;
+}
+
+uint32_t CQuarlFBoard::GetPCIeIdString(char *pText_c) {
+  if (pText_c == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  CSkelDrvIF *pDrvIF_X = mpSwitch_X && mpSwitch_X->GetGatewayDrvIF() != nullptr
+                             ? static_cast<CSkelDrvIF *>(mpSwitch_X->GetGatewayDrvIF())
+                             : mpDrvIF_X.get();
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_NOTINITIALIZED;
+  return Map(pDrvIF_X->GetPCIeIDString(pText_c, 1));
+}
+
+// ---- Board state ---------------------------------------------------------------------------------
+
+bool CQuarlFBoard::ComponentMissing() {
+  if (!mComponentMissing_B)
+    return false;
+  ZEP_ERROR("%s", MISSING_COMPONENT_TEXT);
+  return true;
+}
+
+uint32_t CQuarlFBoard::GetBoardIsOpened() {
+  if (ComponentMissing())
+    return 0;
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
+    if (pDrvIF_X == nullptr || !pDrvIF_X->BoardIsOpened())
+      return 0;
+  }
+  if (mpSwitch_X)
+    return mpSwitch_X->GetGatewayDrvIF() != nullptr && mpSwitch_X->GetGatewayDrvIF()->BoardIsOpened() ? 1 : 0;
+  return 1;
+}
+
+uint32_t CQuarlFBoard::GetBoardIsOK() {
+  if (ComponentMissing())
+    return 0;
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
+    if (pDrvIF_X == nullptr || pDrvIF_X->Board_IsOK() != 0)
+      return 0;
+  }
+  if (mpSwitch_X)
+    return mpSwitch_X->GetGatewayDrvIF() != nullptr && mpSwitch_X->GetGatewayDrvIF()->Board_IsOK() == 0 ? 1 : 0;
+  return 1;
+}
+
+namespace {
+// 1 when any device, or the switch's driver interface, reports the state.
+template <class AskT> uint32_t AnyReports(CQuarlFBoard &Board_X, CMultiBoardSwitchBoard *pSwitch_X, AskT Ask) {
+  for (uint32_t Index_UL = 0; Index_UL < Board_X.GetNbDrvIF(); ++Index_UL)
+    if (CQuarlFDrvIF *pDrvIF_X = Board_X.GetDrvIFByIndex(Index_UL); pDrvIF_X != nullptr && Ask(*pDrvIF_X))
+      return 1;
+  if (pSwitch_X != nullptr && pSwitch_X->GetGatewayDrvIF() != nullptr && Ask(*pSwitch_X->GetGatewayDrvIF()))
+    return 1;
+  return 0;
+}
+} // namespace
+
+uint32_t CQuarlFBoard::GetBoardIsAwakening() {
+  return AnyReports(*this, mpSwitch_X.get(), [](CSkelDrvIF &D) { return D.IsAwakening() != 0; });
+}
+uint32_t CQuarlFBoard::GetBoardIsRemoved() {
+  return AnyReports(*this, mpSwitch_X.get(), [](CSkelDrvIF &D) { return D.IsRemoved() != 0; });
+}
+uint32_t CQuarlFBoard::GetBoardIsLowPowerMode() {
+  return AnyReports(*this, mpSwitch_X.get(), [](CSkelDrvIF &D) { return D.IsLowPowerMode() != 0; });
+}
+uint32_t CQuarlFBoard::GetBoardIsVACCompatible() {
+  return AnyReports(*this, mpSwitch_X.get(), [](CSkelDrvIF &D) { return D.IsVACCompatible() == 0; }) ? 0 : 1;
+}
+
+// ---- Extensions, components, shared slice, reset --------------------------------------------------------
+
+void CQuarlFBoard::CreateBrdExts() { AddBrdExt(std::make_unique<CSdiBrdExt>(this, this), {BRDEXT_ID}); }
+
+std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlFBoard::CreateChannelReservationComponents() {
+  std::vector<std::unique_ptr<IChannelReservationComponent>> List_X;
+  List_X.push_back(std::make_unique<CSdiChannelReservationComponent>(this, this));
+  return List_X;
+}
+
+uint32_t CQuarlFBoard::GetSharedInfoSize() {
+  return static_cast<uint32_t>(Get64bitPaddedSize(sizeof(QUARLFBOARD_SHAREDINFO))) + CBoard::GetSharedInfoSize();
+}
+
+void CQuarlFBoard::SetSharedInfoPtr(unsigned char *pStart) {
+  mpShared_X = reinterpret_cast<QUARLFBOARD_SHAREDINFO *>(pStart);
+  CBoard::SetSharedInfoPtr(pStart + Get64bitPaddedSize(sizeof(QUARLFBOARD_SHAREDINFO)));
+}
+
+uint32_t CQuarlFBoard::OnResetBoard() {
+  if (!mpDrvIF_X || !mpShared_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  if (mpSecondDrvIF_X) {
+    mpShared_X->SecondFpgaVersion_UL = mpSecondDrvIF_X->GetDeviceInfo().FpgaVersion_UL;
+    mpShared_X->SecondRequestedFpgaVersion_UL = mpSecondDrvIF_X->GetDeviceInfo().RequestedFpgaVersion_UL;
+  } else {
+    mpShared_X->SecondFpgaVersion_UL = 0xFFFFFFFF;
+  }
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
+    for (const auto &Copy_X : RESET_COPIES) {
+      uint32_t Value_UL = 0;
+      pDrvIF_X->Register_Get(1, Copy_X[0], &Value_UL);
+      pDrvIF_X->Register_Set(1, Copy_X[1], Value_UL);
+    }
+  }
+  const uint32_t NoGenlockStd_UL = FeatureB(VIRTUAL_GENLOCK_BIT_B) ? 6 : 1;
+  for (uint32_t k = 0; k < 2; ++k) {
+    mpShared_X->pGnlkOffset_UL[k] = 0;
+    mpShared_X->pClkDiv_UL[k] = 0;
+    mpShared_X->pGnlkSrc_UL[k] = 0;
+    mpShared_X->pMtgVidStd_UL[k] = STD_NONE;
+    mpShared_X->pGnlkVidStd_UL[k] = NoGenlockStd_UL;
+  }
+  mpShared_X->LastMtgStdCharacteristic_UL = 2;
+  return ZEPERR_NOERROR;
+}
+
+// ---- Board facts ------------------------------------------------------------------------------------------
+
+uint32_t CQuarlFBoard::ReadBoardType() { return mpDrvIF_X ? mpDrvIF_X->GetDeviceInfo().ProductFamily_UL : 0; }
+uint32_t CQuarlFBoard::ReadFirmwareRequestedVersion() {
+  return mpDrvIF_X ? mpDrvIF_X->GetDeviceInfo().RequestedFpgaVersion_UL : 0;
+}
+uint32_t CQuarlFBoard::ReadFpgaFirmwareVersion() { return mpDrvIF_X ? mpDrvIF_X->GetDeviceInfo().FpgaVersion_UL : 0; }
+uint32_t CQuarlFBoard::ReadSerialNb(uint32_t *pSerial_UL) {
+  if (pSerial_UL == nullptr || !mpDrvIF_X)
+    return ZEPERR_NOERROR;
+  return Map(mpDrvIF_X->IBoardIdentification_GetSSN(pSerial_UL));
+}
+
+uint32_t CQuarlFBoard::FeatureA(uint32_t Bit_UL) {
+  return mpDrvIF_X ? (mpDrvIF_X->GetDeviceInfo().CapabilitiesA_UL >> Bit_UL) & 1 : 0;
+}
+uint32_t CQuarlFBoard::FeatureB(uint32_t Bit_UL) {
+  return mpDrvIF_X ? (mpDrvIF_X->GetDeviceInfo().CapabilitiesB_UL >> Bit_UL) & 1 : 0;
+}
+uint32_t CQuarlFBoard::IsBoardFeatureSupported(uint32_t Mask_UL) {
+  return mpDrvIF_X && (mpDrvIF_X->GetDeviceInfo().CapabilitiesA_UL & Mask_UL) ? 1 : 0;
+}
+
+uint32_t CQuarlFBoard::SupportsFrameAccuracyType(uint32_t Type_UL) {
+  switch (Type_UL) {
+  case 0: return 1;
+  case 1: return FeatureB(17);
+  case 2: return FeatureB(16);
+  default: return 0;
+  }
+}
+
+uint32_t CQuarlFBoard::SupportsSdFieldMerging(uint32_t Packing_UL) {
+  return Packing_UL == 1 || Packing_UL == 3 || Packing_UL == 19 ? 0 : 1;
+}
+
+uint32_t CQuarlFBoard::SupportsVcxoCtrl() {
+  uint32_t NbTx_UL = 0;
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL)
+    if (CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL))
+      NbTx_UL += pDrvIF_X->GetDeviceInfo().NbPhysicalTx_UB;
+  return NbTx_UL != 0 ? 1 : 0;
+}
+
+// ---- Board calls folded over the devices -------------------------------------------------------------------
+
+uint32_t CQuarlFBoard::GetBoardTime(int64_t *, uint32_t *) { return NotYet("GetBoardTime"); }
+
+uint32_t CQuarlFBoard::RearmWatchdog() {
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
+    if (pDrvIF_X == nullptr)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    if (uint32_t Status_UL = pDrvIF_X->Board_WatchdogArm()) {
+      ZEP_ERROR("Failed to rearm the watchdog on DrvIF %d (%08xh)", static_cast<int>(Index_UL), Status_UL);
+      return Map(Status_UL);
+    }
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFBoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) {
+  if (PeriodMs_UL > WATCHDOG_MAX_MS || Type_UL != ZEP_WATCHDOG_TYPE_TX_TRISTATE)
+    return ZEPERR_BADARG;
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
+    if (pDrvIF_X == nullptr)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    const uint32_t Status_UL =
+        PeriodMs_UL != 0 ? pDrvIF_X->Board_WatchdogEnable(PeriodMs_UL, 0) : pDrvIF_X->Board_WatchdogDisable();
+    if (Status_UL != DRV_STS_SUCCESS) {
+      ZEP_ERROR("Failed to set the watchdog on DrvIF %d (%08xh)", static_cast<int>(Index_UL), Status_UL);
+      return Map(Status_UL);
+    }
+  }
+  SetWatchdogTimerValue(PeriodMs_UL);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFBoard::WatchdogHasTriggered(uint32_t *pTriggered_UL) {
+  if (pTriggered_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  *pTriggered_UL = 0;
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
+    uint32_t Triggered_UL = 0;
+    if (pDrvIF_X == nullptr)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    if (uint32_t Status_UL = pDrvIF_X->Board_WatchdogHasTriggered(&Triggered_UL))
+      return Map(Status_UL);
+    if (Triggered_UL)
+      *pTriggered_UL = 1;
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFBoard::ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) {
+  if (pPeriodMs_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  uint32_t Smallest_UL = 0xFFFFFFFF;
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
+    uint32_t PeriodMs_UL = 0;
+    if (pDrvIF_X == nullptr)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    if (uint32_t Status_UL = pDrvIF_X->Board_WatchdogTimerRegister(&PeriodMs_UL))
+      return Map(Status_UL);
+    if (PeriodMs_UL < Smallest_UL)
+      Smallest_UL = PeriodMs_UL;
+  }
+  *pPeriodMs_UL = Smallest_UL;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFBoard::GetTemperature(uint32_t *pValue_UL) {
+  if (pValue_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  int32_t Highest_i = INT32_MIN;
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
+    int32_t Celsius_i = 0;
+    if (pDrvIF_X == nullptr)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    if (uint32_t Status_UL = pDrvIF_X->Board_GetTemperature(&Celsius_i))
+      return Map(Status_UL);
+    if (Celsius_i > Highest_i)
+      Highest_i = Celsius_i;
+  }
+  *pValue_UL = static_cast<uint32_t>(Highest_i);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFBoard::DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i) {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  int32_t Present_i = 0;
+  const uint32_t Status_UL = mpDrvIF_X->Board_DetectCompanionCard(CardType_UL, pPresent_i ? &Present_i : nullptr);
+  if (Status_UL == DRV_STS_SUCCESS && pPresent_i != nullptr)
+    *pPresent_i = Present_i;
+  return Map(Status_UL);
+}
+
+// ---- SDI data path ------------------------------------------------------------------------------------------
+
+uint32_t CQuarlFBoard::NotYet(const char *pCall_c) {
+  ZEP_ERROR("%s is not available on this board yet", pCall_c);
+  return ZEPERR_NOTIMPLEMENTED;
+}
+
+uint32_t CQuarlFBoard::SDI_FillBufQParam(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                         uint32_t, uint32_t, uint32_t, BUFFERQUEUE_PARAM *, BUFFERQUEUE_PARAM *,
+                                         uint32_t, uint32_t) {
+  return NotYet("SDI_FillBufQParam");
+}
+uint32_t CQuarlFBoard::SDI_RxGetStatus(uint32_t, SDI_RX_STATUS *) { return NotYet("SDI_RxGetStatus"); }
+uint32_t CQuarlFBoard::SDI_RxStart(uint32_t, const SDI_RX_START_PARAM *) { return NotYet("SDI_RxStart"); }
+uint32_t CQuarlFBoard::SDI_TxStart(uint32_t, const SDI_TX_START_PARAM *) { return NotYet("SDI_TxStart"); }
+uint32_t CQuarlFBoard::SDI_RxStop(uint32_t, const SDI_STOP_PARAM *) { return NotYet("SDI_RxStop"); }
+uint32_t CQuarlFBoard::SDI_TxStop(uint32_t, const SDI_STOP_PARAM *) { return NotYet("SDI_TxStop"); }
+uint32_t CQuarlFBoard::SDI_GetSlotBuffer(CBrdSdiSlot *, uint32_t, uint8_t **, uint32_t *, uint32_t, uint32_t) {
+  return NotYet("SDI_GetSlotBuffer");
+}

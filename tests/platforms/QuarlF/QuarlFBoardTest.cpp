@@ -1,0 +1,220 @@
+// The QuarlF logical board through the public calls on simulated devices:
+// the listing that pairs devices of one card behind their switch, the board
+// that opens as one, the channel numbering across its devices, the refusals
+// of a board with a part missing, and the answers folded over its devices.
+
+#include "ZephrinHD.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "core/Boards/QuarlF/QuarlFBoard.h"
+#include "sim/SimTestFixture.h"
+#include "sim/control/SimControl.h"
+#include "sim/models/QuarlF/SimQuarlF.h"
+
+#include <gtest/gtest.h>
+#include <array>
+#include <optional>
+#include <vector>
+#include <string>
+#include <unistd.h>
+
+using namespace CQuarlFDrvIF_NS;
+using namespace SkelDrvProtocol_NS;
+using namespace SimControl_NS;
+
+namespace {
+
+class QuarlFBoardTest : public CSimTest {
+protected:
+  static constexpr uint32_t MAX_DEVICES = 4;
+  void SetUp() override { ASSERT_EQ(1, ZEPI_Create_ZephrinHD()); }
+  void TearDown() override {
+    if (mBoard)
+      ZEP_CloseBoardHandle(mBoard);
+    ZEPI_Destroy_ZephrinHD();
+  }
+  // Devices get driver indexes unique to the test process, so the named
+  // board mutexes and shared blocks of tests running in parallel never meet.
+  void Use(const std::string &Boards, uint32_t NbDevices_UL) {
+    ASSERT_NO_FATAL_FAILURE(UseBoards(Boards));
+    for (uint32_t k = 0; k < NbDevices_UL; ++k)
+      ASSERT_TRUE(PokeProperty(Node(k), DRVPROP_BOARD_INDEX, static_cast<uint32_t>(getpid()) * MAX_DEVICES + k));
+    // The switch too, when there is one.
+    if (Boards.find("mbs") != std::string::npos) {
+      ASSERT_TRUE(PokeProperty("kavra-mbs0", DRVPROP_BOARD_INDEX, static_cast<uint32_t>(getpid()) * MAX_DEVICES + 3));
+    }
+  }
+  // The switch of card c, as the model's devices of that card expect it.
+  static void PairSwitch(const std::string &Switch, uint32_t Card_UL) {
+    ASSERT_TRUE(SetPCIeIdTable(Switch, {SimQuarlF_NS::CardByte(Card_UL), SimQuarlF_NS::CARD_TAG}, 2));
+  }
+  static std::string Node(uint32_t k) { return "kavra-quarlf" + std::to_string(k); }
+  // The thread's error text, as the public call hands it out.
+  static std::string ErrorText() {
+    char pText_c[8192] = {};
+    ZEP_GetLastErrorMessage(pText_c, sizeof(pText_c));
+    return pText_c;
+  }
+  static uint32_t Count() {
+    uint32_t Count_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetApiInfo(nullptr, &Count_UL));
+    return Count_UL;
+  }
+  CQuarlFBoard *Board() { return dynamic_cast<CQuarlFBoard *>(CBoard::ValidateHandle(mBoard)); }
+  void *mBoard = nullptr;
+};
+
+TEST_F(QuarlFBoardTest, ListingPairsTheDevicesOfACardBehindTheirSwitch) {
+  struct Case {
+    const char *pName_c;
+    const char *pBoards_c;
+    bool Switch_B;
+    // Expected entries: first, second, switch (-1 absent), multi-device.
+    std::vector<std::array<int, 4>> Entries;
+  } pCase_X[] = {
+      {"one device, no switch", "quarlf", false, {{0, -1, -1, 0}}},
+      {"two devices of another model", "quarlf,quarlf", false, {{0, -1, -1, 0}, {1, -1, -1, 0}}},
+      {"a card without its switch", "quarlf:model=100,quarlf:model=100", false, {{0, 1, -1, 1}}},
+      {"a card behind its switch", "quarlf:model=100,quarlf:model=100,mbs", true, {{0, 1, 0, 1}}},
+      {"a switch of another card", "quarlf,mbs", false, {{-1, -1, 0, 1}, {0, -1, -1, 0}}},
+  };
+  for (const Case &Case_X : pCase_X) {
+    SCOPED_TRACE(Case_X.pName_c);
+    mpNamespace_X.reset(); // the next one has the same name
+    ASSERT_NO_FATAL_FAILURE(UseBoards(Case_X.pBoards_c));
+    if (Case_X.Switch_B) {
+      ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+    }
+    auto List_X = CQuarlFBoard::ListDetectedLogicalBoards(CQuarlFDrvIF::GetNbBoard());
+    ASSERT_EQ(Case_X.Entries.size(), List_X.size());
+    for (size_t k = 0; k < List_X.size(); ++k) {
+      auto Value = [](const std::optional<uint32_t> &Index) { return Index ? static_cast<int>(*Index) : -1; };
+      EXPECT_EQ(Case_X.Entries[k][0], Value(List_X[k].FirstDevice_UL)) << k;
+      EXPECT_EQ(Case_X.Entries[k][1], Value(List_X[k].SecondDevice_UL)) << k;
+      EXPECT_EQ(Case_X.Entries[k][2], Value(List_X[k].SwitchIndex_UL)) << k;
+      EXPECT_EQ(static_cast<uint32_t>(Case_X.Entries[k][3]), List_X[k].MultiDevice_B) << k;
+    }
+    EXPECT_EQ(CQuarlFDrvIF::GetNbBoard() <= 1 ? CQuarlFDrvIF::GetNbBoard() : List_X.size(),
+              CQuarlFBoard::GetNbOfBoard());
+  }
+}
+
+TEST_F(QuarlFBoardTest, SecondMemberOnTheLowerNodeIsStillTheSecond) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:model=100,quarlf:model=100,mbs"));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  ASSERT_TRUE(PokeProperty(Node(0), QUARLF_PROP_DEVICE_POSITION, 1));
+  ASSERT_TRUE(PokeProperty(Node(1), QUARLF_PROP_DEVICE_POSITION, 0));
+  auto List_X = CQuarlFBoard::ListDetectedLogicalBoards(2);
+  ASSERT_EQ(1u, List_X.size());
+  EXPECT_EQ(1u, List_X[0].FirstDevice_UL.value_or(99));
+  EXPECT_EQ(0u, List_X[0].SecondDevice_UL.value_or(99));
+}
+
+TEST_F(QuarlFBoardTest, TwoDevicesAndASwitchOpenAsOneBoard) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100:rx=4:tx=4,quarlf:model=100:rx=4:tx=4,mbs", 2));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  ASSERT_EQ(1u, Count());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  CQuarlFBoard *pBoard_X = Board();
+  ASSERT_NE(nullptr, pBoard_X);
+  EXPECT_EQ(2u, pBoard_X->GetNbDrvIF());
+  EXPECT_EQ(0u, pBoard_X->GetMasterDeviceIndex());
+  ASSERT_NE(nullptr, pBoard_X->GetSwitch());
+  EXPECT_NE(nullptr, pBoard_X->GetSwitch()->GetGatewayDrvIF());
+  EXPECT_EQ(nullptr, pBoard_X->GetDrvIFByIndex(2));
+
+  // Board channels run over the first device's, then the second's.
+  struct Case {
+    uint32_t IsRx_B, Channel_UL;
+    int Device_i;
+    uint8_t Local_UB;
+  } pCase_X[] = {{0, 0, 0, 0}, {0, 3, 0, 3}, {0, 5, 1, 1}, {1, 7, 1, 3}, {0, 8, -1, 0xFF}, {1, 200, -1, 0xFF}};
+  for (const Case &Case_X : pCase_X) {
+    uint8_t Local_UB = 0x55;
+    CQuarlFDrvIF *pDrvIF_X = pBoard_X->GetDrvIF(Case_X.IsRx_B, Case_X.Channel_UL, &Local_UB);
+    EXPECT_EQ(Case_X.Device_i < 0 ? nullptr : pBoard_X->GetDrvIFByIndex(static_cast<uint32_t>(Case_X.Device_i)),
+              pDrvIF_X)
+        << Case_X.Channel_UL;
+    EXPECT_EQ(Case_X.Local_UB, Local_UB) << Case_X.Channel_UL;
+  }
+  EXPECT_EQ(pBoard_X->GetDrvIFByIndex(0), pBoard_X->GetDrvIF(CBoard::STREAM_TYPE_NONE));
+  EXPECT_EQ(pBoard_X->GetDrvIFByIndex(1), pBoard_X->GetDrvIF(ZEP_ST_TX5));
+  EXPECT_EQ(pBoard_X->GetDrvIFByIndex(1), pBoard_X->GetDrvIF(ZEP_ST_RX4));
+  EXPECT_EQ(pBoard_X->GetDrvIFByIndex(0), pBoard_X->GetDrvIF(ZEP_ST_RX3));
+
+  // The board's identification text is its switch's.
+  char pText_c[64] = {};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetPCIeIdentificationString(0, pText_c)) << ErrorText();
+  EXPECT_NE(std::string::npos, std::string(pText_c).find("0a-35")) << pText_c;
+}
+
+TEST_F(QuarlFBoardTest, BoardWithAPartMissingIsRefused) {
+  struct Case {
+    const char *pName_c;
+    const char *pBoards_c;
+  } pCase_X[] = {
+      {"no switch", "quarlf:model=100,quarlf:model=100"},
+      {"switch of another card", "quarlf,mbs"},
+      {"one device of the card", "quarlf:model=100,mbs"},
+  };
+  for (const Case &Case_X : pCase_X) {
+    SCOPED_TRACE(Case_X.pName_c);
+    mpNamespace_X.reset();
+    ASSERT_NO_FATAL_FAILURE(Use(Case_X.pBoards_c, 1));
+    if (std::string(Case_X.pName_c) == "one device of the card") {
+      ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+    }
+    ASSERT_GE(Count(), 1u);
+    Trelvane::Dbg::ClearErrorMessage();
+    void *Handle = nullptr;
+    EXPECT_EQ(ZEPERR_FATALERROR, ZEP_OpenBoardHandle(0, &Handle, nullptr, 0));
+    EXPECT_EQ(nullptr, Handle);
+    EXPECT_NE(std::string::npos, ErrorText().find(CQuarlFBoard::MISSING_COMPONENT_TEXT)) << ErrorText();
+  }
+}
+
+TEST_F(QuarlFBoardTest, SwitchThatFailsToOpenStopsTheBoard) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100,quarlf:model=100,mbs", 2));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  ASSERT_EQ(1u, Count());
+  // The listing saw the switch; it goes away before the board opens.
+  std::unique_ptr<CBoard> pBoard_X = CQuarlFBoard::Create(BoardDescription());
+  ASSERT_TRUE(SetRemoved("kavra-mbs0", true));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_NE(ZEPERR_NOERROR, pBoard_X->OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  EXPECT_NE(std::string::npos, ErrorText().find("Failed to open the PCIe switch board.")) << ErrorText();
+  // Nothing of the devices stays open.
+  uint32_t Open_UL = 99;
+  ASSERT_TRUE(DescriptorCount(Node(0), &Open_UL));
+  EXPECT_EQ(0u, Open_UL);
+}
+
+TEST_F(QuarlFBoardTest, BoardWideAnswersFoldOverTheDevices) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100:tx=4,quarlf:model=100:tx=4,mbs", 2));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  // The hottest device gives the board's temperature.
+  ASSERT_TRUE(PokeRegister(Node(1), 1, QUARLF_REG_TEMPERATURE, 0x300));
+  uint32_t Value_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_TEMPERATURE, &Value_UL)) << ErrorText();
+  EXPECT_EQ(static_cast<uint32_t>(CQuarlFDrvIF::TemperatureOfCode(0x300)), Value_UL);
+  // The watchdog goes to both devices; either one's trigger is the board's.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOGTYPE, ZEP_WATCHDOG_TYPE_TX_TRISTATE))
+      << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_TIMER, 1000)) << ErrorText();
+  for (uint32_t k = 0; k < 2; ++k) {
+    uint32_t Shadow_UL = 0;
+    ASSERT_TRUE(PeekShadowRegister(Node(k), QUARLF_SHADOW_WATCHDOG, &Shadow_UL));
+    EXPECT_EQ(15625000u | QUARLF_WATCHDOG_TRISTATE | QUARLF_WATCHDOG_ENABLE, Shadow_UL) << k;
+  }
+  ASSERT_TRUE(PokeProperty(Node(1), QUARLF_PROP_WATCHDOG_TRIGGERED, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_HAS_TRIGGERED, &Value_UL));
+  EXPECT_EQ(1u, Value_UL);
+  // One device removed: the board reports it once a request met it.
+  ASSERT_TRUE(SetRemoved(Node(1), true));
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_TEMPERATURE, &Value_UL));
+  EXPECT_EQ(1u, Board()->GetBoardIsRemoved());
+  ASSERT_TRUE(SetRemoved(Node(1), false));
+}
+
+} // namespace
