@@ -3,6 +3,7 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "Repository/Video/StreamTypeHelpers.h"
+#include "core/FwUpgrade/FwUpgradeCallbackWrapper.h"
 #include "core/Sdi/SdiBrdExt.h"
 #include "core/Sdi/SdiChannelReservationComponent.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
@@ -20,6 +21,23 @@ constexpr uint32_t WATCHDOG_MAX_MS = 30000;
 constexpr uint32_t RESET_COPIES[][2] = {{0x8, 0x18}, {0xA0, 0x100}, {0x5B8, 0x490}};
 constexpr uint32_t VIRTUAL_GENLOCK_BIT_B = 8;
 constexpr uint32_t STD_NONE = 0xFFFFFFFF;
+constexpr uint32_t PRODUCT_FAMILY_12G = 9;
+constexpr uint32_t CPLD_VERSION_OFFSET = 0x20;
+constexpr uint32_t BOARD_STATE_NEEDS_RESTART = 3;
+// Board firmware types of this platform.
+enum : uint32_t { FW_FPGA_0 = 0, FW_ARM = 1, FW_SCP = 2, FW_FPGA_1 = 3, FW_SWITCH = 4, FW_SWITCH_CONFIG = 5 };
+// The switch's own firmware type of a board firmware type 4 or 5.
+constexpr uint32_t SwitchFwType(uint32_t Type_UL) { return Type_UL == FW_SWITCH ? 1 : 2; }
+
+// Forwards the progress of a firmware update to the caller's callback.
+class CFwProgress : public INotifyProgressFunctor {
+public:
+  explicit CFwProgress(FwUpgradeCallbackWrapper &Wrapper_X) : mWrapper_X(Wrapper_X) {}
+  void operator()(uint32_t Percent_UL) override { mWrapper_X.TransmitFwUpgradeProgress(Percent_UL); }
+
+private:
+  FwUpgradeCallbackWrapper &mWrapper_X;
+};
 
 CDriverDescription QuarlFDriver() {
   return CDriverDescription(QUARLF_DRIVER_NAME, CQuarlFBoard::VERSION_WORD, QUARLF_MODEL_NUMBER, QUARLF_DRIVER_NAME);
@@ -376,7 +394,39 @@ uint32_t CQuarlFBoard::OnResetBoard() {
 
 // ---- Board facts ------------------------------------------------------------------------------------------
 
-uint32_t CQuarlFBoard::ReadBoardType() { return mpDrvIF_X ? mpDrvIF_X->GetDeviceInfo().ProductFamily_UL : 0; }
+uint32_t CQuarlFBoard::ReadBoardType() {
+  if (!mpDrvIF_X)
+    return 0xFFFFFFFF;
+  const uint32_t Family_UL = mpDrvIF_X->GetDeviceInfo().ProductFamily_UL;
+  if (Family_UL == PRODUCT_FAMILY_12G)
+    return ZEP_BOARDTYPE_12G;
+  ZEP_ERROR("Invalid QuarlF_PRODUCT_FAMILY value (%08xh)", Family_UL);
+  return 0xFFFFFFFF;
+}
+uint32_t CQuarlFBoard::ReadCpldVersion() {
+  uint32_t Value_UL = 0;
+  if (mpDrvIF_X)
+    mpDrvIF_X->Register_Get(0, CPLD_VERSION_OFFSET, &Value_UL);
+  return Value_UL;
+}
+uint32_t CQuarlFBoard::ReadArmMicrocodeVersion(uint32_t *pVersion_UL) {
+  // No micro-controller this library upgrades on this platform.
+  if (pVersion_UL != nullptr)
+    *pVersion_UL = 0xFFFFFFFF;
+  return ZEPERR_NOTFOUND;
+}
+uint32_t CQuarlFBoard::ReadSecondFpgaFirmwareVersion() {
+  return mpSecondDrvIF_X ? mpSecondDrvIF_X->GetDeviceInfo().FpgaVersion_UL : 0xFFFFFFFF;
+}
+uint32_t CQuarlFBoard::ReadSecondFirmwareRequestedVersion() {
+  return mpSecondDrvIF_X ? mpSecondDrvIF_X->GetDeviceInfo().RequestedFpgaVersion_UL : 0xFFFFFFFF;
+}
+uint32_t CQuarlFBoard::ReadBoardFWVersions() {
+  CBoard::ReadBoardFWVersions();
+  if (mpShared_X)
+    mpShared_X->SecondFpgaVersion_UL = ReadSecondFpgaFirmwareVersion();
+  return ZEPERR_NOERROR;
+}
 uint32_t CQuarlFBoard::ReadFirmwareRequestedVersion() {
   return mpDrvIF_X ? mpDrvIF_X->GetDeviceInfo().RequestedFpgaVersion_UL : 0;
 }
@@ -436,24 +486,27 @@ uint32_t CQuarlFBoard::RearmWatchdog() {
 }
 
 uint32_t CQuarlFBoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) {
-  if (PeriodMs_UL > WATCHDOG_MAX_MS || Type_UL != ZEP_WATCHDOG_TYPE_TX_TRISTATE)
+  if (PeriodMs_UL > WATCHDOG_MAX_MS)
     return ZEPERR_BADARG;
+  SetWatchdogTimerValue(PeriodMs_UL);
+  const uint32_t Passthrough_UL = Type_UL == ZEP_WATCHDOG_TYPE_RXTX_PASSTHROUGH ? 1 : 0;
   for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
     CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
     if (pDrvIF_X == nullptr)
       return ZEPERR_INCOHERENTLIBSTATE;
-    const uint32_t Status_UL =
-        PeriodMs_UL != 0 ? pDrvIF_X->Board_WatchdogEnable(PeriodMs_UL, 0) : pDrvIF_X->Board_WatchdogDisable();
+    const uint32_t Status_UL = PeriodMs_UL != 0 ? pDrvIF_X->Board_WatchdogEnable(PeriodMs_UL, Passthrough_UL)
+                                                : pDrvIF_X->Board_WatchdogDisable();
     if (Status_UL != DRV_STS_SUCCESS) {
       ZEP_ERROR("Failed to set the watchdog on DrvIF %d (%08xh)", static_cast<int>(Index_UL), Status_UL);
       return Map(Status_UL);
     }
   }
-  SetWatchdogTimerValue(PeriodMs_UL);
   return ZEPERR_NOERROR;
 }
 
 uint32_t CQuarlFBoard::WatchdogHasTriggered(uint32_t *pTriggered_UL) {
+  if (!SupportsWatchdogTxTristate() && !SupportsWatchdogRxTxPassthrough())
+    return ZEPERR_NOTSUPPORTED;
   if (pTriggered_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
   *pTriggered_UL = 0;
@@ -462,10 +515,14 @@ uint32_t CQuarlFBoard::WatchdogHasTriggered(uint32_t *pTriggered_UL) {
     uint32_t Triggered_UL = 0;
     if (pDrvIF_X == nullptr)
       return ZEPERR_INCOHERENTLIBSTATE;
-    if (uint32_t Status_UL = pDrvIF_X->Board_WatchdogHasTriggered(&Triggered_UL))
+    if (uint32_t Status_UL = pDrvIF_X->Board_WatchdogHasTriggered(&Triggered_UL)) {
+      ZEP_ERROR("Failed to get watchdog status on DrvIF %d (%08xh)", static_cast<int>(Index_UL), Status_UL);
       return Map(Status_UL);
-    if (Triggered_UL)
+    }
+    if (Triggered_UL) {
       *pTriggered_UL = 1;
+      break;
+    }
   }
   return ZEPERR_NOERROR;
 }
@@ -535,4 +592,90 @@ uint32_t CQuarlFBoard::SDI_RxStop(uint32_t, const SDI_STOP_PARAM *) { return Not
 uint32_t CQuarlFBoard::SDI_TxStop(uint32_t, const SDI_STOP_PARAM *) { return NotYet("SDI_TxStop"); }
 uint32_t CQuarlFBoard::SDI_GetSlotBuffer(CBrdSdiSlot *, uint32_t, uint8_t **, uint32_t *, uint32_t, uint32_t) {
   return NotYet("SDI_GetSlotBuffer");
+}
+
+// ---- Firmware and maintenance ---------------------------------------------------------------------------------
+
+uint32_t CQuarlFBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
+                                            void (*pProgress)(uint32_t)) {
+  if (Type_UL == FW_SWITCH || Type_UL == FW_SWITCH_CONFIG) {
+    if (!mpSwitch_X) {
+      ZEP_ERROR("PCIe switch not initialized, cannot perform firmware upgrade");
+      return ZEPERR_OPERATIONFAILED;
+    }
+    return mpSwitch_X->FirmwareUpgrade(pImage_UB, Size_UL, pProgress);
+  }
+  FwUpgradeCallbackWrapper Wrapper_X(pProgress);
+  CFwProgress Progress_X(Wrapper_X);
+  const int Device_i = Type_UL == FW_FPGA_0 ? 0 : Type_UL == FW_FPGA_1 ? 1 : -1;
+  CQuarlFDrvIF *pDrvIF_X = Device_i < 0 ? nullptr : GetDrvIFByIndex(static_cast<uint32_t>(Device_i));
+  if (pDrvIF_X == nullptr) {
+    ZEP_ERROR("Invalid DrvIF index %d for firmware upgrade. Have %d board DrvIFs", Device_i,
+              static_cast<int>(GetNbDrvIF()));
+    return Map(Device_i < 0 ? DRV_STS_NOT_IMPLEMENTED_YET : DRV_STS_FAILED);
+  }
+  uint32_t Status_UL = pDrvIF_X->Board_FpgaFirmwareUpgrade(1, pImage_UB, Size_UL, &Progress_X);
+  if (Status_UL == DRV_STS_SUCCESS)
+    Status_UL = pDrvIF_X->SetBoardState(BOARD_STATE_NEEDS_RESTART);
+  return Map(Status_UL);
+}
+
+uint32_t CQuarlFBoard::GetFwVersion(uint32_t Type_UL) {
+  switch (Type_UL) {
+  case FW_FPGA_1: return mpShared_X ? mpShared_X->SecondFpgaVersion_UL : ReadSecondFpgaFirmwareVersion();
+  case FW_SWITCH:
+  case FW_SWITCH_CONFIG: {
+    uint32_t Value_UL = 0xFFFFFFFF;
+    if (!mpSwitch_X) {
+      ZEP_ERROR("%s", Type_UL == FW_SWITCH ? "No PCIE switch available to get firmware version"
+                                     : "No PCIE switch available to get firmware config version");
+      return Value_UL;
+    }
+    mpSwitch_X->GetGatewayProperty(Type_UL == FW_SWITCH ? ZEP_CORE_GP_FIRMWARE_SWITCH_VERSION
+                                                        : ZEP_CORE_GP_FIRMWARE_SWITCH_CONFIG_VERSION,
+                                   &Value_UL);
+    return Value_UL;
+  }
+  default: return CBoard::GetFwVersion(Type_UL);
+  }
+}
+
+uint32_t CQuarlFBoard::GetRequestedFwVersion(uint32_t Type_UL) {
+  switch (Type_UL) {
+  case FW_FPGA_1:
+    return mpShared_X ? mpShared_X->SecondRequestedFpgaVersion_UL : ReadSecondFirmwareRequestedVersion();
+  case FW_SWITCH:
+  case FW_SWITCH_CONFIG: {
+    uint32_t Value_UL = 0xFFFFFFFF;
+    if (!mpSwitch_X) {
+      ZEP_ERROR("%s", Type_UL == FW_SWITCH ? "No PCIE switch available to get requested firmware version"
+                                     : "No PCIE switch available to get requested firmware config version");
+      return Value_UL;
+    }
+    mpSwitch_X->GetGatewayProperty(Type_UL == FW_SWITCH ? ZEP_CORE_GP_REQUESTED_FIRMWARE_SWITCH_VERSION
+                                                        : ZEP_CORE_GP_REQUESTED_FIRMWARE_SWITCH_CONFIG_VERSION,
+                                   &Value_UL);
+    return Value_UL;
+  }
+  default: return CBoard::GetRequestedFwVersion(Type_UL);
+  }
+}
+
+uint32_t CQuarlFBoard::GetBoardFailsafeEnabled(uint32_t Type_UL) {
+  CQuarlFDrvIF *pDrvIF_X = Type_UL == FW_FPGA_0 ? mpDrvIF_X.get() : Type_UL == FW_FPGA_1 ? mpSecondDrvIF_X.get() : nullptr;
+  return pDrvIF_X != nullptr ? pDrvIF_X->GetBoardFailsafeState() : 0;
+}
+
+uint32_t CQuarlFBoard::SetBoardModel(uint32_t Model_UL) {
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
+    if (pDrvIF_X == nullptr)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    const uint32_t Status_UL = pDrvIF_X->DriverProperty_SetValue(DRVPROP_BOARD_MODEL, Model_UL);
+    if (Status_UL != DRV_STS_SUCCESS) {
+      ZEP_ERROR("Failed to set board model on DrvIF %d (%08xh)", static_cast<int>(Index_UL), Status_UL);
+      return Map(Status_UL);
+    }
+  }
+  return CBoard::SetBoardModel(Model_UL);
 }

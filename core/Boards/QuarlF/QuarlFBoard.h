@@ -116,6 +116,17 @@ public:
   uint32_t SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) override;
   uint32_t ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) override;
 
+  // ---- Firmware and maintenance over the devices and the switch ------------------------------
+  uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
+                                void (*pProgress)(uint32_t)) override;
+  uint32_t GetFwVersion(uint32_t Type_UL) override;
+  uint32_t GetRequestedFwVersion(uint32_t Type_UL) override;
+  uint32_t GetBoardFailsafeEnabled(uint32_t Type_UL) override;
+  // Every device in order; the first failing device ends the call.
+  uint32_t SetBoardModel(uint32_t Model_UL) override;
+  uint32_t ReadSecondFpgaFirmwareVersion();
+  uint32_t ReadSecondFirmwareRequestedVersion();
+
   // ---- ISdiBrd: the data path is not served yet --------------------------------------------------
   uint32_t SDI_HasGenlockCircuitry() override { return FeatureA(0) | FeatureA(1); }
   uint32_t SDI_HasGenlock2Circuitry() override { return FeatureA(1); }
@@ -144,8 +155,10 @@ protected:
   uint32_t ReadBoardType() override;
   uint32_t ReadFirmwareRequestedVersion() override;
   uint32_t ReadFpgaFirmwareVersion() override;
-  uint32_t ReadRequestedArmMicrocodeVersion() override { return 0; }
-  uint32_t ReadCpldVersion() override { return 0; }
+  uint32_t ReadRequestedArmMicrocodeVersion() override { return 0xFFFFFFFF; }
+  uint32_t ReadArmMicrocodeVersion(uint32_t *pVersion_UL) override;
+  uint32_t ReadBoardFWVersions() override;
+  uint32_t ReadCpldVersion() override;
   uint32_t ReadSerialNb(uint32_t *pSerial_UL) override;
   uint32_t ReadSerialNbExt() override { return 0; }
   uint32_t IsLowProfile() override { return 1; }

@@ -40,12 +40,16 @@ protected:
     ClearRequestLog();
   }
   void TearDown() override { mpDrvIF_X.reset(); }
+
+public:
   static std::vector<uint8_t> Image(uint32_t Bytes_UL, uint8_t Seed_UB = 1) {
     std::vector<uint8_t> Image_X(Bytes_UL);
     for (uint32_t k = 0; k < Bytes_UL; ++k)
       Image_X[k] = static_cast<uint8_t>(k * 7 + Seed_UB);
     return Image_X;
   }
+
+protected:
   std::vector<uint8_t> Flash(uint32_t FlashIdx_UL, uint32_t Offset_UL, uint32_t Bytes_UL) {
     std::vector<uint8_t> Data_X(Bytes_UL);
     EXPECT_TRUE(PeekFlash(NODE, FlashIdx_UL, Offset_UL, Data_X.data(), Bytes_UL));
@@ -153,3 +157,111 @@ TEST_F(QuarlFFirmware, ControllerRefusalsAndStalls) {
 }
 
 } // namespace
+
+// ---- Through the public calls on a two-device board -----------------------------------------------
+
+#include "ZephrinHD.h"
+#include "Repository/Firmware/FwImageHeader.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "core/Board/Board.h"
+#include "sim/models/QuarlF/SimQuarlF.h"
+
+#include <unistd.h>
+
+namespace {
+
+std::vector<uint32_t> gProgress_UL;
+void RecordProgress(uint32_t Percent_UL) { gProgress_UL.push_back(Percent_UL); }
+
+class QuarlFBoardFirmware : public CSimTest {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
+    gProgress_UL.clear();
+    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:model=100,quarlf:model=100,mbs"));
+    ASSERT_TRUE(SetPCIeIdTable("kavra-mbs0", {SimQuarlF_NS::CardByte(0), SimQuarlF_NS::CARD_TAG}, 2));
+    for (uint32_t k = 0; k < 3; ++k)
+      ASSERT_TRUE(PokeProperty(k < 2 ? "kavra-quarlf" + std::to_string(k) : std::string("kavra-mbs0"),
+                               DRVPROP_BOARD_INDEX, static_cast<uint32_t>(getpid()) * 4 + k));
+  }
+  void TearDown() override { ZEPI_Destroy_ZephrinHD(); }
+  // An image file of a firmware identifier.
+  static std::vector<uint8_t> File(uint32_t Id_UL, uint32_t Bytes_UL, uint8_t Seed_UB) {
+    std::vector<uint8_t> Payload_X = QuarlFFirmware::Image(Bytes_UL, Seed_UB);
+    std::vector<uint8_t> File_X(FW_IMAGE_HEADER_SIZE + Bytes_UL);
+    FwImageHeader::ForPayload(Id_UL, 0x00030000, Payload_X.data(), Bytes_UL).Write(File_X.data());
+    std::copy(Payload_X.begin(), Payload_X.end(), File_X.begin() + FW_IMAGE_HEADER_SIZE);
+    return File_X;
+  }
+  static std::vector<uint8_t> UserZone(uint32_t Device_UL, uint32_t Bytes_UL) {
+    std::vector<uint8_t> Data_X(Bytes_UL);
+    EXPECT_TRUE(PeekFlash("kavra-quarlf" + std::to_string(Device_UL), 0, 0xFC0000, Data_X.data(), Bytes_UL));
+    return Data_X;
+  }
+  static std::string LastError() {
+    char pText_c[4096] = {};
+    ZEP_GetLastErrorMessage(pText_c, sizeof(pText_c));
+    return pText_c;
+  }
+};
+
+// Image identifiers of model 100: the first device's FPGA and the second's.
+constexpr uint32_t FPGA_0_ID = 64, FPGA_1_ID = 65;
+
+} // namespace
+
+TEST_F(QuarlFBoardFirmware, EachFpgaImageGoesToItsDeviceByDma) {
+  struct Case {
+    uint32_t Id_UL;
+    uint32_t Device_UL;
+  } pCase_X[] = {{FPGA_0_ID, 0}, {FPGA_1_ID, 1}};
+  for (const Case &Case_X : pCase_X) {
+    SCOPED_TRACE(Case_X.Id_UL);
+    gProgress_UL.clear();
+    const std::string Other = "kavra-quarlf" + std::to_string(1 - Case_X.Device_UL);
+    std::vector<uint8_t> Before_X = UserZone(1 - Case_X.Device_UL, 1000);
+    std::vector<uint8_t> File_X = File(Case_X.Id_UL, 1000, static_cast<uint8_t>(Case_X.Id_UL));
+    ClearRequestLog();
+    ASSERT_EQ(ZEPERR_NOERROR,
+              ZEP_BoardFirmwareUpdate(0, File_X.data(), static_cast<uint32_t>(File_X.size()), RecordProgress))
+        << LastError();
+    EXPECT_EQ(std::vector<uint8_t>(File_X.begin() + FW_IMAGE_HEADER_SIZE, File_X.end()),
+              UserZone(Case_X.Device_UL, 1000));
+    EXPECT_EQ(Before_X, UserZone(1 - Case_X.Device_UL, 1000));
+    EXPECT_EQ(0u, CountRequests(IOCTL_ADD_DMA_REQUEST, Other));
+    ASSERT_FALSE(gProgress_UL.empty());
+    EXPECT_EQ(100u, gProgress_UL.back());
+  }
+}
+
+TEST_F(QuarlFBoardFirmware, ImagesWithoutTheirDeviceOrSwitchAreRefused) {
+  // A board of one device: no second FPGA, no switch.
+  mpNamespace_X.reset();
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf"));
+  ASSERT_TRUE(PokeProperty("kavra-quarlf0", DRVPROP_BOARD_INDEX, static_cast<uint32_t>(getpid()) * 4));
+  void *Board = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0)) << LastError();
+  CBoard *pBoard_X = CBoard::ValidateHandle(Board);
+  ASSERT_NE(nullptr, pBoard_X);
+  uint8_t pImage_UB[64] = {};
+  struct Case {
+    uint32_t Type_UL;
+    uint32_t Error_UL;
+    const char *pText_c;
+  } pCase_X[] = {
+      {3, ZEPERR_OPERATIONFAILED, "Invalid DrvIF index 1 for firmware upgrade. Have 1 board DrvIFs"},
+      {1, ZEPERR_NOTIMPLEMENTED, "Invalid DrvIF index -1 for firmware upgrade. Have 1 board DrvIFs"},
+      {4, ZEPERR_OPERATIONFAILED, "PCIe switch not initialized, cannot perform firmware upgrade"},
+  };
+  for (const Case &Case_X : pCase_X) {
+    SCOPED_TRACE(Case_X.Type_UL);
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(Case_X.Error_UL, pBoard_X->BoardFirmwareUpgrade(Case_X.Type_UL, pImage_UB, 64, RecordProgress));
+    EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find(Case_X.pText_c))
+        << Trelvane::Dbg::GetErrorMessage();
+  }
+  EXPECT_EQ(0u, CountRequests(IOCTL_ADD_DMA_REQUEST));
+  EXPECT_EQ(0xFFFFFFFFu, pBoard_X->GetFwVersion(3));
+  EXPECT_EQ(0xFFFFFFFFu, pBoard_X->GetFwVersion(4));
+  ZEP_CloseBoardHandle(Board);
+}
