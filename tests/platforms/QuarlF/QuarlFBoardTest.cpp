@@ -12,6 +12,7 @@
 #include "sim/models/QuarlF/SimQuarlF.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <array>
 #include <optional>
 #include <vector>
@@ -218,3 +219,26 @@ TEST_F(QuarlFBoardTest, BoardWideAnswersFoldOverTheDevices) {
 }
 
 } // namespace
+
+TEST_F(QuarlFBoardTest, BoardModelStopsAtTheFirstDeviceThatRefusesIt) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100,quarlf:model=100,mbs", 2));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  CQuarlFBoard *pBoard_X = Board();
+  ASSERT_NE(nullptr, pBoard_X);
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SetBoardModel(100));
+  // The second device refuses: the first keeps the new model, the board's
+  // record does not change, and the failing device is named.
+  ASSERT_TRUE(InjectFault(IOCTL_DRIVER_PROPERTY, EIO, 0, -1, Node(1)));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_NE(ZEPERR_NOERROR, pBoard_X->SetBoardModel(97));
+  ClearFaults();
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Failed to set board model on DrvIF 1"))
+      << Trelvane::Dbg::GetErrorMessage();
+  uint32_t Model_UL = 0;
+  ASSERT_TRUE(PeekProperty(Node(0), DRVPROP_BOARD_MODEL, &Model_UL));
+  EXPECT_EQ(97u, Model_UL);
+  ASSERT_TRUE(PeekProperty(Node(1), DRVPROP_BOARD_MODEL, &Model_UL));
+  EXPECT_EQ(100u, Model_UL);
+  EXPECT_EQ(100u, pBoard_X->GetBoardModelULong());
+}

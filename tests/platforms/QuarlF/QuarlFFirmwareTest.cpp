@@ -11,6 +11,7 @@
 #include "sim/control/SimBoardControl.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,22 @@ TEST_F(QuarlFFirmware, OtherModelsUseDmaOnlyForTheUserImageOutOfFailSafe) {
     EXPECT_EQ(Case_X.Dma_UL, CountRequests(IOCTL_ADD_DMA_REQUEST));
     EXPECT_EQ(Image_X, Flash(0, Case_X.FwType_UL == 1 ? 0xFB0000 : 0, 1024));
   }
+}
+
+TEST_F(QuarlFFirmware, ImageBufferThatCannotBeMadeIsAFailure) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100"));
+  // The driver refuses the image's DMA buffer: nothing reaches the board or
+  // its controller, and the upgrade does not claim success.
+  ASSERT_TRUE(InjectFault(IOCTL_USER_DMA_BUFFER, ENOMEM, 0, -1, NODE));
+  std::vector<uint8_t> Image_X = Image(512);
+  EXPECT_EQ(10u, mpDrvIF_X->Board_FpgaFirmwareUpgrade(1, Image_X.data(), 512, nullptr));
+  ClearFaults();
+  EXPECT_EQ(0u, CountRequests(IOCTL_ADD_DMA_REQUEST));
+  uint32_t Polls_UL = 99;
+  ASSERT_TRUE(ScpUpgradePolls(NODE, &Polls_UL));
+  EXPECT_EQ(0u, Polls_UL);
+  EXPECT_NE(std::string::npos, Error().find("Could not create the DMA buffer of the firmware image (768 bytes)"))
+      << Error();
 }
 
 TEST_F(QuarlFFirmware, ControllerRefusalsAndStalls) {
