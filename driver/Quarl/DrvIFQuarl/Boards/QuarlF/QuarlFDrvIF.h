@@ -15,6 +15,8 @@
 // upgrades of one device exclude each other across processes through the
 // base's firmware-upgrade mutex; the other operations take no lock.
 
+#include "Repository/Video/CoreColorConversion.h"
+#include "Repository/Video/SdiScenario.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpSdiIF.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
@@ -52,11 +54,26 @@ enum QUARLF_PROPERTY : uint32_t {
 
 enum QUARLF_SHADOW : uint32_t {
   QUARLF_SHADOW_GCMD = 1,
+  QUARLF_SHADOW_RX_IMR_0 = 2,  // channels 0 to 7; 3 for 8 to 11
+  QUARLF_SHADOW_TX_IMR_0 = 4,  // channels 0 to 7; 5 for 8 to 11
+  QUARLF_SHADOW_TX_CMD_0 = 6,  // + n
   QUARLF_SHADOW_WATCHDOG = 18,
+  QUARLF_SHADOW_RX_CMD_0 = 21, // + n
+  QUARLF_SHADOW_TX_SCENARIO_0 = 33, // channels 0 to 7; 34 for 8 to 11
+  QUARLF_SHADOW_TX_LOW_LATENCY = 36,
+  QUARLF_SHADOW_RX_CMD_EXT_0 = 38, // + n
+  QUARLF_SHADOW_TX_CMD_EXT_0 = 50, // + n
 };
+inline constexpr uint32_t QUARLF_NB_CHANNELS = 12;
 enum QUARLF_REGISTER : uint32_t {
   QUARLF_REG_GSTS = 0x00,
   QUARLF_REG_TEMPERATURE = 0x20,
+  QUARLF_REG_RX_STATUS_0 = 0xB8,   // + 8n; 0x4D0 + 8(n - 8) for 8 to 11
+  QUARLF_REG_RX_VPID_0 = 0x238,    // + 8n; 0x530 + 8(n - 8)
+  QUARLF_REG_TX_CFG_D_0 = 0x1A0,   // + 8n; 0x3F8 + 8(n - 8)
+  QUARLF_REG_KCOMPRESSOR_0 = 0x310, // + 8n; 0x458 + 8(n - 8)
+  QUARLF_REG_CSC_ADDRESS = 0x220,
+  QUARLF_REG_CSC_DATA = 0x228,
 };
 
 // Watchdog register: time-out in ticks of 1/15,625 ms, TX tri-state mode,
@@ -193,6 +210,52 @@ public:
   uint32_t Board_DetectCompanionCard(uint32_t CardType_UL, int32_t *pPresent_i);
   uint32_t Board_GetLtcPacket(uint64_t *pPacket_ULL, uint8_t *pFlags_UB);
   uint32_t Board_GetTimeCode(int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pTimecode_ULL);
+
+  // ---- Channel registers (channel n on the device, 0 to 11; 3 beyond) -------------------------
+  uint32_t SetRxCmdReg(uint32_t n, uint32_t Value_UL);
+  uint32_t GetRxCmdReg(uint32_t n, uint32_t *pValue_UL);
+  uint32_t SetBitRxCmdReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t ClrBitRxCmdReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t SetRxCmdExtReg(uint32_t n, uint32_t Value_UL);
+  uint32_t GetRxCmdExtReg(uint32_t n, uint32_t *pValue_UL);
+  uint32_t SetBitRxCmdExtReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t ClrBitRxCmdExtReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t SetTxCmdReg(uint32_t n, uint32_t Value_UL);
+  uint32_t SetBitTxCmdReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t ClrBitTxCmdReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t SetTxCmdExtReg(uint32_t n, uint32_t Value_UL);
+  uint32_t GetTxCmdExtReg(uint32_t n, uint32_t *pValue_UL);
+  uint32_t SetBitTxCmdExtReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t ClrBitTxCmdExtReg(uint32_t n, uint32_t Bits_UL);
+  // The bits are already shifted to the channel's nibble.
+  uint32_t SetBitRxImrReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t ClrBitRxImrReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t SetBitTxImrReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t ClrBitTxImrReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t SetRxScenarioReg(uint32_t n, uint32_t Code_UL);
+  uint32_t SetTxScenarioReg(uint32_t n, uint32_t Code_UL);
+  // Null (or 0 read) for a channel above 11.
+  _MM32_REGISTER *GetTxCFG_DReg(uint32_t n);
+  uint32_t GetRxStsReg(uint32_t n);
+  uint32_t GetRxVpidReg(uint32_t n);
+  // BAR 1 offset of a per-channel board register; 0 for a channel above 11.
+  static uint32_t ChannelRegister(QUARLF_REGISTER First_E, uint32_t n);
+  // The hardware scenario code of a scenario on a board model (0xFFFFFFFF
+  // for a scenario above 28).
+  static uint32_t ScenarioCode(uint32_t Scenario_UL, uint32_t VideoStd_UL, uint32_t BoardModel_UL);
+  // Direction 1: TX, else RX; 3 for a scenario above 28.
+  uint32_t Sdi_Channel_SetScenario(uint32_t Direction_UL, uint32_t n, uint32_t Scenario_UL, uint32_t DataFormat_UL,
+                                   uint32_t VideoStd_UL);
+  // The scenario of the RX status mode field.
+  static SDI_SCENARIO DetectedScenario(uint32_t Mode_UL, uint32_t LevelB_UL);
+  uint32_t KCompressorInit(uint32_t n);
+  // Modes 0 to 3; 3 and nothing written for another mode.
+  uint32_t SetTxLowLatencyRegister(uint32_t n, uint32_t Mode_UL);
+  uint32_t ResetTxLowLatencyRegister(uint32_t n);
+  uint32_t Board_SetCSCRegister(uint32_t Address_UL, uint32_t Value_UL);
+  // Address of value k of channel n's matrix in the conversion block.
+  static uint32_t CscAddress(uint32_t n, uint32_t IsRx_UL, uint32_t k);
+  uint32_t Channel_ConfigureCSC(uint32_t n, uint32_t IsRx_UL, const _CORE_CSC_MATRIX &Matrix_X);
 
   // The device's sticky state: 15 awakening, else 14 removed, else 17 low
   // power, else Status_UL.
