@@ -22,6 +22,14 @@ constexpr uint32_t RESET_COPIES[][2] = {{0x8, 0x18}, {0xA0, 0x100}, {0x5B8, 0x49
 constexpr uint32_t VIRTUAL_GENLOCK_BIT_B = 8;
 constexpr uint32_t STD_NONE = 0xFFFFFFFF;
 constexpr uint32_t PRODUCT_FAMILY_12G = 9;
+constexpr uint32_t SHADOW_MRRS = 62;
+constexpr uint32_t SHADOW_FAN = 63;
+constexpr uint32_t FAN_MODE_MASK = 0x7;
+constexpr uint32_t FAN_TEMPERATURE_MASK = 0x0FFF0000;
+constexpr uint32_t FAN_TEMPERATURE_SHIFT = 16;
+constexpr uint32_t FAN_MODE_AUTO = 5;
+// Public fan modes 0 (off) to 4 (100 %) are written reversed; auto stays 5.
+constexpr uint32_t FanModeCode(uint32_t Mode_UL) { return Mode_UL == FAN_MODE_AUTO ? FAN_MODE_AUTO : 4 - Mode_UL; }
 constexpr uint32_t CPLD_VERSION_OFFSET = 0x20;
 constexpr uint32_t BOARD_STATE_NEEDS_RESTART = 3;
 // Board firmware types of this platform.
@@ -678,4 +686,144 @@ uint32_t CQuarlFBoard::SetBoardModel(uint32_t Model_UL) {
     }
   }
   return CBoard::SetBoardModel(Model_UL);
+}
+
+// ---- Cooling, PCIe, configuration -----------------------------------------------------------------------------
+
+uint32_t CQuarlFBoard::FanTemperatureCode(uint32_t Celsius_UL) {
+  return static_cast<uint32_t>((static_cast<double>(Celsius_UL) + 273.6777) * 1024.0 / 501.3743) & 0xFFF;
+}
+uint32_t CQuarlFBoard::FanTemperatureOfCode(uint32_t Code_UL) {
+  return static_cast<uint32_t>(static_cast<int32_t>(Code_UL * 501.3743 / 1024.0 - 273.6777));
+}
+
+uint32_t CQuarlFBoard::Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCelsius_UL) {
+  if (Mode_UL > FAN_MODE_AUTO)
+    return ZEPERR_BADARG;
+  uint32_t Status_UL = DRV_STS_SUCCESS;
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
+    if (pDrvIF_X == nullptr)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    uint32_t Value_UL = 0;
+    Status_UL = pDrvIF_X->ShadowReg32_SetMsk(SHADOW_FAN, FanTemperatureCode(TargetCelsius_UL) << FAN_TEMPERATURE_SHIFT,
+                                             FAN_TEMPERATURE_MASK, &Value_UL);
+    if (Status_UL != DRV_STS_SUCCESS) {
+      ZEP_ERROR("Failed to set target temperature on DrvIF %d (%08xh)", static_cast<int>(Index_UL), Status_UL);
+      return Map(Status_UL);
+    }
+    Status_UL = pDrvIF_X->ShadowReg32_SetMsk(SHADOW_FAN, FanModeCode(Mode_UL), FAN_MODE_MASK, &Value_UL);
+  }
+  return Map(Status_UL);
+}
+
+uint32_t CQuarlFBoard::Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTargetCelsius_UL) {
+  if (pMode_UL == nullptr || pTargetCelsius_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Value_UL = 0;
+  const uint32_t Status_UL = mpDrvIF_X->ShadowReg32_Get(SHADOW_FAN, &Value_UL);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    *pMode_UL = *pTargetCelsius_UL = 0xFFFFFFFF;
+    return Map(Status_UL);
+  }
+  const uint32_t Code_UL = Value_UL & FAN_MODE_MASK;
+  *pMode_UL = Code_UL == FAN_MODE_AUTO ? FAN_MODE_AUTO : Code_UL <= 4 ? 4 - Code_UL : 0xFFFFFFFF;
+  *pTargetCelsius_UL = FanTemperatureOfCode((Value_UL & FAN_TEMPERATURE_MASK) >> FAN_TEMPERATURE_SHIFT);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFBoard::FanSpeedCtrlMinimumProductVersionRequirement(uint32_t Model_UL, uint32_t ProductVersion_UL) {
+  switch (Model_UL) {
+  case 70: case 71: case 72: case 81: case 85: return ProductVersion_UL > 0x202;
+  case 78: case 79: case 84: return ProductVersion_UL > 0x102;
+  case 86: case 95: case 98: return ProductVersion_UL > 0x1FF;
+  case 94: case 97: case 100: return 1;
+  default: return 0;
+  }
+}
+
+uint32_t CQuarlFBoard::SupportsControlFanSpeed() {
+  if (!mpDrvIF_X || !FeatureB(29))
+    return 0;
+  return FanSpeedCtrlMinimumProductVersionRequirement(mpDrvIF_X->GetDeviceInfo().BoardModel_UL, GetProductVersion());
+}
+
+uint32_t CQuarlFBoard::SetMRRSValue(uint32_t Mrrs_UL) {
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
+    if (pDrvIF_X == nullptr)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    const uint32_t Status_UL = pDrvIF_X->ShadowReg32_Set(SHADOW_MRRS, Mrrs_UL);
+    if (Status_UL != DRV_STS_SUCCESS) {
+      ZEP_ERROR("Failed to set MRRS value on DrvIF %d (%08xh)", static_cast<int>(Index_UL), Status_UL);
+      return Map(Status_UL);
+    }
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFBoard::GetMRRSValue(uint32_t *pMrrs_UL) {
+  if (pMrrs_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  return Map(mpDrvIF_X->ShadowReg32_Get(SHADOW_MRRS, pMrrs_UL));
+}
+
+uint32_t CQuarlFBoard::BusTypeOfStatus(uint32_t Status_UL) {
+  static constexpr uint32_t TYPES[3][4] = {{3, 4, 5, 10}, {6, 7, 8, 9}, {11, 12, 13, 14}};
+  const uint32_t Lanes_UL = (Status_UL >> 20) & 3;
+  const uint32_t Generation_UL = (Status_UL >> 22) & 3;
+  return Generation_UL == 0 ? 0 : TYPES[Generation_UL - 1][Lanes_UL];
+}
+
+uint32_t CQuarlFBoard::GetBusType(uint32_t *pBusType_UL) {
+  if (pBusType_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (mpSwitch_X && mpSwitch_X->GetGatewayDrvIF() != nullptr && mpSwitch_X->GetGatewayDrvIF()->GetMrpc() != nullptr) {
+    uint32_t BusType_UL = 0;
+    mpSwitch_X->GetGatewayDrvIF()->GetMrpc()->GetBusType(&BusType_UL);
+    if (BusType_UL != 0) {
+      *pBusType_UL = BusType_UL;
+      return ZEPERR_NOERROR;
+    }
+  }
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Status_UL = 0;
+  const uint32_t Error_UL = Map(mpDrvIF_X->Register_Get(1, QUARLF_REG_GSTS, &Status_UL));
+  if (Error_UL == ZEPERR_NOERROR)
+    *pBusType_UL = BusTypeOfStatus(Status_UL);
+  return Error_UL;
+}
+
+uint32_t CQuarlFBoard::ConfiguredModel(uint32_t Model_UL, uint32_t Config_UL) {
+  static constexpr uint32_t GROUPS[][3] = {{78, 79, 84}, {72, 71, 85}, {95, 98, 0}};
+  for (const auto &Group_X : GROUPS)
+    for (uint32_t Member_UL : Group_X)
+      if (Member_UL != 0 && Member_UL == Model_UL)
+        return Config_UL < 3 ? Group_X[Config_UL] : 0;
+  return 0;
+}
+
+uint32_t CQuarlFBoard::IsBoardConfigurable() { return ConfiguredModel(GetBoardModelULong(), 0) != 0 ? 1 : 0; }
+
+uint32_t CQuarlFBoard::ValidateInputBoardConfiguration(uint32_t Config_UL) {
+  return ConfiguredModel(GetBoardModelULong(), Config_UL) != 0 ? 1 : 0;
+}
+
+uint32_t CQuarlFBoard::BoardWriteConfig(uint32_t Config_UL) {
+  const uint32_t Model_UL = ConfiguredModel(GetBoardModelULong(), Config_UL);
+  // A model outside the groups, or a configuration the group lacks, has no
+  // model to write: refused rather than writing model 0.
+  if (Model_UL == 0) {
+    ZEP_ERROR("Board configuration %u is not one of this board's", Config_UL);
+    return ZEPERR_BADARG;
+  }
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  SKEL_BOARD_MODEL_TYPE BoardModel_X = Model_UL;
+  return Map(mpDrvIF_X->IBoardCfg_Write(BoardModel_X));
 }

@@ -125,6 +125,29 @@ public:
   // Every device in order; the first failing device ends the call.
   uint32_t SetBoardModel(uint32_t Model_UL) override;
   uint32_t ReadSecondFpgaFirmwareVersion();
+  uint32_t Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCelsius_UL) override;
+  uint32_t Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTargetCelsius_UL) override;
+  uint32_t SupportsControlFanSpeed() override;
+  static uint32_t FanSpeedCtrlMinimumProductVersionRequirement(uint32_t Model_UL, uint32_t ProductVersion_UL);
+  // The fan register's temperature code of a target and back.
+  static uint32_t FanTemperatureCode(uint32_t Celsius_UL);
+  static uint32_t FanTemperatureOfCode(uint32_t Code_UL);
+  uint32_t SetMRRSValue(uint32_t Mrrs_UL) override;
+  uint32_t GetMRRSValue(uint32_t *pMrrs_UL) override;
+  uint32_t GetBusType(uint32_t *pBusType_UL) override;
+  // The bus type of a device status word (lane code bits 20-21, generation 22-23).
+  static uint32_t BusTypeOfStatus(uint32_t Status_UL);
+  uint32_t IsBoardConfigurable() override;
+  uint32_t ValidateInputBoardConfiguration(uint32_t Config_UL) override;
+  uint32_t BoardWriteConfig(uint32_t Config_UL) override;
+  // Models of the configurable groups; 0 for none.
+  static uint32_t ConfiguredModel(uint32_t Model_UL, uint32_t Config_UL);
+  uint32_t SetBypassRelay(uint32_t, uint32_t) override { return ZEPERR_INVALIDPROPERTY; }
+  uint32_t GetBypassRelay(uint32_t, uint32_t *) override { return ZEPERR_INVALIDPROPERTY; }
+  uint32_t SetFPGALoopback(uint32_t, uint32_t) override { return ZEPERR_INVALIDPROPERTY; }
+  uint32_t GetFPGALoopbackState(uint32_t *, uint32_t) override { return ZEPERR_INVALIDPROPERTY; }
+  uint32_t SetActiveLoopback(uint32_t) override { return ZEPERR_INVALIDPROPERTY; }
+  uint32_t GetActiveLoopbackState(uint32_t *) override { return ZEPERR_INVALIDPROPERTY; }
   uint32_t ReadSecondFirmwareRequestedVersion();
 
   // ---- ISdiBrd: the data path is not served yet --------------------------------------------------

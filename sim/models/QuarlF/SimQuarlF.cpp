@@ -13,7 +13,7 @@ constexpr uint32_t GSTS = 0x00;
 constexpr uint32_t TEMPERATURE = 0x20;
 // Global status: PCIe gen 3 with eight lanes, the LTC companion card
 // plugged in.
-constexpr uint32_t GSTS_DEFAULT = 0x00830000 | (1u << 26);
+constexpr uint32_t GSTS_DEFAULT = 0x00F00000 | (1u << 26);
 constexpr uint32_t TIME_CLOCK_HZ = 148500000;
 
 } // namespace

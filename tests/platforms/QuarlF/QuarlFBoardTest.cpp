@@ -242,3 +242,59 @@ TEST_F(QuarlFBoardTest, BoardModelStopsAtTheFirstDeviceThatRefusesIt) {
   EXPECT_EQ(100u, Model_UL);
   EXPECT_EQ(100u, pBoard_X->GetBoardModelULong());
 }
+
+TEST_F(QuarlFBoardTest, ConversionsAndTablesOfTheMaintenanceServices) {
+  // Bus type from lane code and generation.
+  const uint32_t pBus_UL[][2] = {{0x00000000, 0}, {0x00400000, 3},  {0x00700000, 10}, {0x00A00000, 8},
+                                 {0x00E00000, 13}, {0x00F00000, 14}, {0x00D00000, 12}};
+  for (const auto &Case_X : pBus_UL)
+    EXPECT_EQ(Case_X[1], CQuarlFBoard::BusTypeOfStatus(Case_X[0])) << std::hex << Case_X[0];
+  // Fan target: both conversions truncate.
+  EXPECT_EQ(0x2A9u, CQuarlFBoard::FanTemperatureCode(60));
+  EXPECT_EQ(59u, CQuarlFBoard::FanTemperatureOfCode(0x2A9));
+  const uint32_t pFan_UL[][3] = {{94, 0, 1}, {100, 0, 1}, {70, 0x202, 0}, {70, 0x203, 1},
+                                 {84, 0x103, 1}, {98, 0x1FF, 0}, {7, 0xFFFF, 0}};
+  for (const auto &Case_X : pFan_UL)
+    EXPECT_EQ(Case_X[2], CQuarlFBoard::FanSpeedCtrlMinimumProductVersionRequirement(Case_X[0], Case_X[1]))
+        << Case_X[0] << " " << Case_X[1];
+  // Configurable groups; a configuration outside the group has no model.
+  const uint32_t pConfig_UL[][3] = {{79, 2, 84}, {78, 0, 78}, {71, 0, 72}, {85, 1, 71}, {95, 1, 98},
+                                    {98, 2, 0},  {100, 0, 0}, {79, 3, 0}};
+  for (const auto &Case_X : pConfig_UL)
+    EXPECT_EQ(Case_X[2], CQuarlFBoard::ConfiguredModel(Case_X[0], Case_X[1])) << Case_X[0] << " " << Case_X[1];
+}
+
+TEST_F(QuarlFBoardTest, FanAndReadRequestSizeGoToEveryDevice) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100,quarlf:model=100,mbs", 2));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  CQuarlFBoard *pBoard_X = Board();
+  ASSERT_NE(nullptr, pBoard_X);
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->Board_ApplyFanSpeed(5, 60));
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SetMRRSValue(1));
+  for (uint32_t k = 0; k < 2; ++k) {
+    uint32_t Value_UL = 0;
+    ASSERT_TRUE(PeekShadowRegister(Node(k), 63, &Value_UL));
+    EXPECT_EQ(0x02A90005u, Value_UL) << k;
+    ASSERT_TRUE(PeekShadowRegister(Node(k), 62, &Value_UL));
+    EXPECT_EQ(1u, Value_UL) << k;
+  }
+  uint32_t Mode_UL = 0, Target_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->Board_GetCurrentFanSpeed(&Mode_UL, &Target_UL));
+  EXPECT_EQ(5u, Mode_UL);
+  EXPECT_EQ(59u, Target_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->Board_ApplyFanSpeed(0, 60));
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->Board_GetCurrentFanSpeed(&Mode_UL, &Target_UL));
+  EXPECT_EQ(0u, Mode_UL);
+  EXPECT_EQ(ZEPERR_BADARG, pBoard_X->Board_ApplyFanSpeed(6, 60));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, pBoard_X->Board_GetCurrentFanSpeed(nullptr, &Target_UL));
+  // A configuration this model has no group for is refused, nothing written.
+  EXPECT_EQ(0u, pBoard_X->IsBoardConfigurable());
+  EXPECT_EQ(ZEPERR_BADARG, pBoard_X->BoardWriteConfig(0));
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, pBoard_X->GetBypassRelay(0, &Value_UL));
+  // The simulated devices sit on PCIe gen 3 with eight lanes; the switch
+  // answers no bus type of its own here.
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->GetBusType(&Value_UL)) << ErrorText();
+  EXPECT_NE(0u, Value_UL);
+}
