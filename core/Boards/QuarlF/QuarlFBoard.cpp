@@ -478,7 +478,53 @@ uint32_t CQuarlFBoard::SupportsVcxoCtrl() {
 
 // ---- Board calls folded over the devices -------------------------------------------------------------------
 
-uint32_t CQuarlFBoard::GetBoardTime(int64_t *, uint32_t *) { return NotYet("GetBoardTime"); }
+uint32_t CQuarlFBoard::GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  return Map(mpDrvIF_X->Board_GetBrdTime(pTime_LL, pFrequency_UL));
+}
+
+uint32_t CQuarlFBoard::SupportsTickEvent(uint32_t Source_UL) {
+  switch (Source_UL) {
+  case 0: return FeatureB(21);
+  case 1: return FeatureB(22);
+  default: return 0;
+  }
+}
+
+uint64_t CQuarlFBoard::GetTickEventIntSrc(uint32_t Source_UL) {
+  switch (Source_UL) {
+  case 0: return 1ull << 53;
+  case 1: return 1ull << 35;
+  default: return 0;
+  }
+}
+
+uint32_t CQuarlFBoard::SendClockReconstructionParameters(uint64_t Slope_ULL, int64_t Offset_LL) {
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
+    if (pDrvIF_X == nullptr)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    if (uint32_t Status_UL = pDrvIF_X->SetClockReconstructionParameters(Slope_ULL, Offset_LL))
+      return Map(Status_UL);
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFBoard::SetSystemTimeType(uint32_t Type_UL) {
+  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
+    if (pDrvIF_X == nullptr)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    const uint32_t Status_UL = pDrvIF_X->DriverProperty_SetValue(DRVPROP_SYSTEM_TIME_TYPE, ZEP2DRV_SystemTimeType(Type_UL));
+    if (Status_UL != DRV_STS_SUCCESS) {
+      ZEP_ERROR("Set System time type fails (%08xh)", Status_UL);
+      return Map(Status_UL);
+    }
+  }
+  // Every device holds the type: the base keeps it for the board.
+  return CBoard::SetSystemTimeType(Type_UL);
+}
 
 uint32_t CQuarlFBoard::RearmWatchdog() {
   for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {

@@ -125,6 +125,11 @@ public:
   // Every device in order; the first failing device ends the call.
   uint32_t SetBoardModel(uint32_t Model_UL) override;
   uint32_t ReadSecondFpgaFirmwareVersion();
+  // ---- Ticks and clocks ---------------------------------------------------------------------------
+  uint32_t SupportsTickEvent(uint32_t Source_UL) override;
+  uint64_t GetTickEventIntSrc(uint32_t Source_UL) override;
+  uint32_t SendClockReconstructionParameters(uint64_t Slope_ULL, int64_t Offset_LL) override;
+  uint32_t SetSystemTimeType(uint32_t Type_UL) override;
   uint32_t Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCelsius_UL) override;
   uint32_t Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTargetCelsius_UL) override;
   uint32_t SupportsControlFanSpeed() override;
@@ -200,6 +205,9 @@ protected:
   uint32_t SupportsTemperatureMonitoring() override { return 1; }
   uint32_t NumberOfBlackBurstConnector() override { return FeatureB(6) + FeatureB(7); }
   uint32_t IsStateChangeEventSupported() override { return 1; }
+  uint64_t ZEP2DRV_IntSrc(uint32_t) override { return 0; }
+  uint32_t SetIntMask(uint64_t) override { return 0; }
+  uint32_t ClrIntMask(uint64_t) override { return 0; }
   uint32_t SupportsWatchdogTxTristate() override { return FeatureB(18); }
 
 private:

@@ -1,5 +1,7 @@
 #include "sim/models/QuarlF/SimQuarlF.h"
 
+#include "sim/core/SimClock.h"
+
 using namespace SkelDrvProtocol_NS;
 using namespace BoardProtocol_NS;
 using namespace SimState_NS;
@@ -14,7 +16,9 @@ constexpr uint32_t TEMPERATURE = 0x20;
 // Global status: PCIe gen 3 with eight lanes, the LTC companion card
 // plugged in.
 constexpr uint32_t GSTS_DEFAULT = 0x00F00000 | (1u << 26);
-constexpr uint32_t TIME_CLOCK_HZ = 148500000;
+constexpr uint32_t GCMD_SHADOW = 1;
+constexpr uint32_t TIME_LATCH_BIT = 0x20;
+constexpr uint32_t TIME_HIGH = 0x338, TIME_LOW = 0x340;
 
 } // namespace
 
@@ -32,7 +36,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[364] = 1;
   p[365] = 1;
   p[367] = 0;
-  p[369] = TIME_CLOCK_HZ;
+  // The board time counter runs at the board set's clock_hz.
+  p[369] = static_cast<uint32_t>(Entry_X.TimeCounterHz_ULL);
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   if (Entry_X.Model_UL == MODEL_PAIRED) {
@@ -48,7 +53,16 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
 
 bool Register(const char *, SimShared *, uint32_t, IOCTL_REGISTER_ACCESS_PARAM *, int *) { return false; }
 bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
-void ShadowWritten(SimShared *, uint32_t, uint32_t) {}
+// A write of the global command word with the latch bit copies the board
+// time counter into its two registers.
+void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  if (Index_UL != GCMD_SHADOW || (Device_X.pShadow_UL[GCMD_SHADOW] & TIME_LATCH_BIT) == 0)
+    return;
+  const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));
+  Device_X.pRegister_UL[BAR1][TIME_HIGH / 4] = static_cast<uint32_t>(Ticks_ULL >> 32);
+  Device_X.pRegister_UL[BAR1][TIME_LOW / 4] = static_cast<uint32_t>(Ticks_ULL);
+}
 // A transmit queue names its channel in user parameter 2, as the generic
 // device reads it.
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }

@@ -298,3 +298,42 @@ TEST_F(QuarlFBoardTest, FanAndReadRequestSizeGoToEveryDevice) {
   ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->GetBusType(&Value_UL)) << ErrorText();
   EXPECT_NE(0u, Value_UL);
 }
+
+TEST_F(QuarlFBoardTest, BoardTimeAndClockSettingsReachEveryDevice) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100:clock_hz=148500000,quarlf:model=100:clock_hz=148500000,mbs", 2));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  CQuarlFBoard *pBoard_X = Board();
+  ASSERT_NE(nullptr, pBoard_X);
+  // The board time is latched now, at the counter's frequency.
+  AdvanceClockNs(2000000000);
+  int64_t Before_LL = 0, Time_LL = 0, After_LL = 0;
+  uint32_t Frequency_UL = 0;
+  ASSERT_TRUE(ReadBoardTime(Node(0), &Before_LL, &Frequency_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->GetBoardTime(&Time_LL, &Frequency_UL)) << ErrorText();
+  ASSERT_TRUE(ReadBoardTime(Node(0), &After_LL, &Frequency_UL));
+  EXPECT_EQ(148500000u, Frequency_UL);
+  EXPECT_GE(Time_LL, Before_LL);
+  EXPECT_LE(Time_LL, After_LL);
+  EXPECT_GE(Time_LL, 2 * 148500000ll);
+  EXPECT_EQ(ZEPERR_BADARG, pBoard_X->GetBoardTime(&Time_LL, nullptr));
+
+  // The system time type: the second device refusing leaves the board's
+  // record as it was while the first device already holds the new type.
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SetSystemTimeType(1));
+  ASSERT_TRUE(InjectFault(IOCTL_DRIVER_PROPERTY, EIO, 0, -1, Node(1)));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_NE(ZEPERR_NOERROR, pBoard_X->SetSystemTimeType(2));
+  ClearFaults();
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Set System time type fails"));
+  uint32_t Type0_UL = 0, Type1_UL = 0;
+  ASSERT_TRUE(PeekProperty(Node(0), DRVPROP_SYSTEM_TIME_TYPE, &Type0_UL));
+  ASSERT_TRUE(PeekProperty(Node(1), DRVPROP_SYSTEM_TIME_TYPE, &Type1_UL));
+  EXPECT_NE(Type0_UL, Type1_UL);
+  EXPECT_EQ(CBoard::ZEP2DRV_SystemTimeType(2), Type0_UL);
+  EXPECT_EQ(CBoard::ZEP2DRV_SystemTimeType(1), Type1_UL);
+  // Tick sources and their interrupts.
+  EXPECT_EQ(1ull << 53, pBoard_X->GetTickEventIntSrc(0));
+  EXPECT_EQ(1ull << 35, pBoard_X->GetTickEventIntSrc(1));
+  EXPECT_EQ(0ull, pBoard_X->GetTickEventIntSrc(2));
+}

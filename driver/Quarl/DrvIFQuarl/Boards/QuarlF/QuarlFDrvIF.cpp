@@ -27,6 +27,7 @@ constexpr uint32_t FPGA_DMA_DIRECTION = 1; // to the board
 constexpr uint32_t FPGA_RELOAD_BIT = 0x1;
 constexpr uint32_t BOARD_STATE_NEEDS_RESTART = 3;
 constexpr uint32_t FW_TYPE_FPGA_1 = 1;
+constexpr uint32_t TIME_LATCH_BIT = 0x20;
 // The board mailbox request and its words.
 constexpr ScpConstructorParamsIn SCP_PARAMS = {0xC43CDB67, 0, 1, 1, 0};
 
@@ -424,6 +425,29 @@ uint32_t CQuarlFDrvIF::Board_GetTimeCode(int32_t *pLocked_i, float *pFrameRate_f
   default: return DRV_STS_FAILED;
   }
   return DRV_STS_SUCCESS;
+}
+
+// ---- Board time -------------------------------------------------------------------------------
+uint32_t CQuarlFDrvIF::Board_GetBrdTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) {
+  uint32_t Value_UL = 0;
+  uint32_t Status_UL = ShadowReg32_SetBit(QUARLF_SHADOW_GCMD, TIME_LATCH_BIT, &Value_UL);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Status_UL;
+  uint32_t High_UL = 0, Low_UL = 0;
+  Register_Get(BAR1, QUARLF_REG_TIME_HIGH, &High_UL);
+  Register_Get(BAR1, QUARLF_REG_TIME_LOW, &Low_UL);
+  if (pTime_LL != nullptr)
+    *pTime_LL = static_cast<int64_t>(static_cast<uint64_t>(High_UL) << 32 | Low_UL);
+  return Board_GetBrdTimeClockFrequency(pFrequency_UL);
+}
+
+uint32_t CQuarlFDrvIF::Board_GetBrdTimeClockFrequency(uint32_t *pFrequency_UL) {
+  if (pFrequency_UL == nullptr)
+    return DRV_STS_BAD_ARG;
+  const uint32_t Status_UL = DriverProperty_GetValue(QUARLF_PROP_TIME_CLOCK_HZ, pFrequency_UL);
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("Couldn't get timestamp clock frequency from driver properties");
+  return Status_UL;
 }
 
 } // namespace CQuarlFDrvIF_NS

@@ -74,6 +74,8 @@ enum QUARLF_REGISTER : uint32_t {
   QUARLF_REG_KCOMPRESSOR_0 = 0x310, // + 8n; 0x458 + 8(n - 8)
   QUARLF_REG_CSC_ADDRESS = 0x220,
   QUARLF_REG_CSC_DATA = 0x228,
+  QUARLF_REG_TIME_HIGH = 0x338,
+  QUARLF_REG_TIME_LOW = 0x340,
 };
 
 // Watchdog register: time-out in ticks of 1/15,625 ms, TX tri-state mode,
@@ -210,6 +212,9 @@ public:
   uint32_t Board_DetectCompanionCard(uint32_t CardType_UL, int32_t *pPresent_i);
   uint32_t Board_GetLtcPacket(uint64_t *pPacket_ULL, uint8_t *pFlags_UB);
   uint32_t Board_GetTimeCode(int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pTimecode_ULL);
+  // The board time counter, latched now, and its frequency in Hz.
+  uint32_t Board_GetBrdTime(int64_t *pTime_LL, uint32_t *pFrequency_UL);
+  uint32_t Board_GetBrdTimeClockFrequency(uint32_t *pFrequency_UL);
 
   // ---- Channel registers (channel n on the device, 0 to 11; 3 beyond) -------------------------
   uint32_t SetRxCmdReg(uint32_t n, uint32_t Value_UL);
