@@ -2,6 +2,8 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/SdiVideoStd.h"
+#include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/FwUpgrade/FwUpgradeCallbackWrapper.h"
 #include "core/Sdi/SdiBrdExt.h"
@@ -397,6 +399,9 @@ uint32_t CQuarlFBoard::OnResetBoard() {
     mpShared_X->pGnlkVidStd_UL[k] = NoGenlockStd_UL;
   }
   mpShared_X->LastMtgStdCharacteristic_UL = 2;
+  // The device that is not the master drives its loop-back onto the link.
+  if (mpSecondDrvIF_X)
+    GetDrvIFByIndex(mMasterDevice_UL % 2 == 0 ? 1 : 0)->Board_SetMultiCardSyncOutputSrc(1);
   return ZEPERR_NOERROR;
 }
 
@@ -872,4 +877,77 @@ uint32_t CQuarlFBoard::BoardWriteConfig(uint32_t Config_UL) {
     return ZEPERR_INCOHERENTLIBSTATE;
   SKEL_BOARD_MODEL_TYPE BoardModel_X = Model_UL;
   return Map(mpDrvIF_X->IBoardCfg_Write(BoardModel_X));
+}
+
+// ---- Multi-card sync, virtual genlock, VCXO ------------------------------------------------------------------
+
+uint32_t CQuarlFBoard::SDI_SetMultiCardSyncOutputSrc(uint32_t Source_UL) {
+  CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(mMasterDevice_UL);
+  return pDrvIF_X != nullptr ? Map(pDrvIF_X->Board_SetMultiCardSyncOutputSrc(Source_UL))
+                             : static_cast<uint32_t>(ZEPERR_FATALERROR);
+}
+
+uint32_t CQuarlFBoard::SDI_GetMulticardSyncFormat(uint32_t *pStandard_UL, uint32_t *pDivisor_UL) {
+  CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(mMasterDevice_UL);
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_FATALERROR;
+  const uint32_t Formats_UL = pDrvIF_X->ReferenceFormats();
+  if ((pDrvIF_X->StatusWord() & QUARLF_GSTS_MCS_PRESENT) == 0)
+    return ZEPERR_BADREFERENCESIGNAL;
+  int32_t Divisor_i = 2;
+  const int32_t Standard_i = SDI2ZEP_VideoStd(
+      SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(static_cast<SCP_SDI_VIDEOSTD>((Formats_UL >> 8) & 0xFF)), &Divisor_i);
+  uint32_t Error_UL = ZEPERR_NOERROR;
+  if (pStandard_UL != nullptr) {
+    *pStandard_UL = static_cast<uint32_t>(Standard_i);
+    if (Standard_i == 55)
+      Error_UL = ZEPERR_BADREFERENCESIGNAL;
+  }
+  if (pDivisor_UL != nullptr) {
+    *pDivisor_UL = static_cast<uint32_t>(Divisor_i);
+    if (Divisor_i == 2)
+      Error_UL = ZEPERR_BADREFERENCESIGNAL;
+  }
+  return Error_UL;
+}
+
+uint32_t CQuarlFBoard::SDI_VirtualGenlockGetBoardSpecificParams(SDI_VIRTUAL_GENLOCK_BOARD_SPECIFIC_PARAMS *pParams_X) {
+  if (pParams_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  *pParams_X = {300000000.0, 32, 193248528, 193298528, 193273528};
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFBoard::SDI_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Index_UL) {
+  if (!SDI_SupportsVirtualGenlock() || !mpDrvIF_X) {
+    ZEP_ERROR("Setting virtual genlock increment is not available on this board");
+    return ZEPERR_NOTIMPLEMENTED;
+  }
+  const uint32_t Divider_UL = mpShared_X != nullptr && Index_UL < 2 && mpShared_X->pClkDiv_UL[Index_UL] == 1 ? 1 : 0;
+  return Map(mpDrvIF_X->Board_SetVirtualGnlkIncrement(Increment_UL, Divider_UL, Index_UL));
+}
+
+uint32_t CQuarlFBoard::SDI_DisableVirtualGnlkIncrement(uint32_t Index_UL) { return SDI_SetVirtualGnlkIncrement(0, Index_UL); }
+
+uint32_t CQuarlFBoard::SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) {
+  if (!SDI_SupportsVirtualGenlock()) {
+    ZEP_ERROR("Setting virtual genlock increment is not available on this board");
+    return ZEPERR_NOTIMPLEMENTED;
+  }
+  for (uint32_t Device_UL = 0; Device_UL < GetNbDrvIF(); ++Device_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Device_UL);
+    if (pDrvIF_X == nullptr)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    if (uint32_t Status_UL = pDrvIF_X->Board_SetVCXO(Index_UL, Value_UL)) {
+      ZEP_ERROR("QuarlFDrvIF[%x]::Board_SetVCXO fails (%08xh)", Device_UL, Status_UL);
+      return Map(Status_UL);
+    }
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFBoard::IsOsci148MHzMounted(uint32_t *pMounted_UL) {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  return Map(mpDrvIF_X->Board_IsOsci148MHzMounted(pMounted_UL));
 }

@@ -158,6 +158,20 @@ public:
   // ---- ISdiBrd: the data path is not served yet --------------------------------------------------
   uint32_t SDI_HasGenlockCircuitry() override { return FeatureA(0) | FeatureA(1); }
   uint32_t SDI_HasGenlock2Circuitry() override { return FeatureA(1); }
+  // ---- ISdiBrd: multi-card sync, virtual genlock, VCXO --------------------------------------------
+  uint32_t SDI_SupportsMultiCardSync() override { return FeatureB(27); }
+  uint32_t SDI_SetMultiCardSyncOutputSrc(uint32_t Source_UL) override;
+  uint32_t SDI_GetMulticardSyncFormat(uint32_t *pStandard_UL, uint32_t *pDivisor_UL) override;
+  uint32_t SDI_SupportsVirtualGenlock() override { return FeatureB(8); }
+  uint32_t SDI_VirtualGenlockGetBoardSpecificParams(SDI_VIRTUAL_GENLOCK_BOARD_SPECIFIC_PARAMS *pParams_X) override;
+  uint32_t SDI_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Index_UL) override;
+  uint32_t SDI_DisableVirtualGnlkIncrement(uint32_t Index_UL) override;
+  uint32_t SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) override;
+  uint32_t SDI_SetHDMISource(uint32_t, uint32_t, uint32_t, uint32_t) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SDI_DetectHDMISts(uint32_t, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SDI_HDMIReadEDID(uint32_t, uint8_t *, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SDI_HDMIMonitoringOutputsNb() override { return 0; }
+  uint32_t IsOsci148MHzMounted(uint32_t *pMounted_UL) override;
   uint32_t SDI_FillBufQParam(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                              uint32_t, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *,
                              uint32_t, uint32_t) override;

@@ -17,6 +17,7 @@ constexpr uint32_t TEMPERATURE = 0x20;
 // plugged in.
 constexpr uint32_t GSTS_DEFAULT = 0x00F00000 | (1u << 26);
 constexpr uint32_t GCMD_SHADOW = 1;
+constexpr uint32_t REFERENCE_FORMATS = 0x40, PARALLEL_FLASH_END = 0x4C;
 constexpr uint32_t TIME_LATCH_BIT = 0x20;
 constexpr uint32_t TIME_HIGH = 0x338, TIME_LOW = 0x340;
 
@@ -51,7 +52,21 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   }
 }
 
-bool Register(const char *, SimShared *, uint32_t, IOCTL_REGISTER_ACCESS_PARAM *, int *) { return false; }
+// The first family's parallel-flash registers (BAR 1 0x40 to 0x4C) are not
+// on this board: its flash sits behind the system controller, and 0x40 is
+// its detected reference formats word. They are plain memory here.
+bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+              int *pResult_i) {
+  if (pParam_X->Bar_UL != BAR1 || pParam_X->Offset_UL < REFERENCE_FORMATS || pParam_X->Offset_UL > PARALLEL_FLASH_END)
+    return false;
+  uint32_t &Word_UL = pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][pParam_X->Offset_UL / 4];
+  if (pParam_X->Operation_UL == REGISTER_ACCESS_SET)
+    Word_UL = pParam_X->Value_UL;
+  else
+    pParam_X->Value_UL = Word_UL;
+  *pResult_i = DRV_STS_SUCCESS;
+  return true;
+}
 bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
 // A write of the global command word with the latch bit copies the board
 // time counter into its two registers.

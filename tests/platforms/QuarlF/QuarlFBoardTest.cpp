@@ -10,6 +10,8 @@
 #include "sim/SimTestFixture.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
+#include "Repository/Video/SdiVideoStd.h"
+#include "Repository/Video/SdiVideoStdConvert.h"
 
 #include <gtest/gtest.h>
 #include <cerrno>
@@ -336,4 +338,66 @@ TEST_F(QuarlFBoardTest, BoardTimeAndClockSettingsReachEveryDevice) {
   EXPECT_EQ(1ull << 53, pBoard_X->GetTickEventIntSrc(0));
   EXPECT_EQ(1ull << 35, pBoard_X->GetTickEventIntSrc(1));
   EXPECT_EQ(0ull, pBoard_X->GetTickEventIntSrc(2));
+}
+
+TEST_F(QuarlFBoardTest, MultiCardSyncActsOnTheMasterDevice) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100,quarlf:model=100,mbs", 2));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  // The master is the device whose position reads 0: here the second node.
+  ASSERT_TRUE(PokeProperty(Node(0), QUARLF_PROP_DEVICE_POSITION, 1));
+  ASSERT_TRUE(PokeProperty(Node(1), QUARLF_PROP_DEVICE_POSITION, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  CQuarlFBoard *pBoard_X = Board();
+  ASSERT_NE(nullptr, pBoard_X);
+  // Node 1 is the first device of the board, and its master.
+  EXPECT_EQ(0u, pBoard_X->GetMasterDeviceIndex());
+  auto Gcmd = [](uint32_t k) {
+    uint32_t Value_UL = 0;
+    EXPECT_TRUE(PeekShadowRegister(Node(k), QUARLF_SHADOW_GCMD, &Value_UL));
+    return Value_UL & 0x180;
+  };
+  // The reset made the other device drive its loop-back onto the link.
+  EXPECT_EQ(0x80u, Gcmd(0));
+  EXPECT_EQ(0u, Gcmd(1));
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_SetMultiCardSyncOutputSrc(3));
+  EXPECT_EQ(0x180u, Gcmd(1));
+  EXPECT_EQ(0x80u, Gcmd(0));
+
+  // The format seen on the link, from the master's registers only.
+  uint32_t Standard_UL = 0x1234, Divisor_UL = 0x5678;
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, pBoard_X->SDI_GetMulticardSyncFormat(&Standard_UL, &Divisor_UL));
+  EXPECT_EQ(0x1234u, Standard_UL);
+  const uint32_t Code_UL = static_cast<uint32_t>(SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(static_cast<SDI_VIDEOSTD>(20)));
+  ASSERT_TRUE(PokeRegister(Node(1), 1, QUARLF_REG_REFERENCE_FORMATS, Code_UL << 8));
+  ASSERT_TRUE(PokeRegister(Node(1), 1, QUARLF_REG_GSTS, QUARLF_GSTS_MCS_PRESENT));
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_GetMulticardSyncFormat(&Standard_UL, &Divisor_UL)) << ErrorText();
+  int32_t Divisor_i = 0;
+  EXPECT_EQ(static_cast<uint32_t>(SDI2ZEP_VideoStd(static_cast<SDI_VIDEOSTD>(20), &Divisor_i)), Standard_UL);
+  EXPECT_EQ(static_cast<uint32_t>(Divisor_i), Divisor_UL);
+}
+
+TEST_F(QuarlFBoardTest, PhaseLatchThatNeverEndsIsATimeOut) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf", 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  CQuarlFDrvIF *pDrvIF_X = Board()->GetDrvIFByIndex(0);
+  ASSERT_EQ(0u, pDrvIF_X->Board_LatchPhase());
+  ASSERT_TRUE(PokeRegister(Node(0), 1, QUARLF_REG_GSTS, QUARLF_GSTS_LATCH_BUSY));
+  EXPECT_EQ(static_cast<uint32_t>(DRV_STS_TIMEOUT), pDrvIF_X->Board_LatchPhase());
+  // Phase registers of both banks; other channels and circuits have none.
+  ASSERT_TRUE(PokeRegister(Node(0), 1, 0xF8 + 8 * 7, 77));
+  ASSERT_TRUE(PokeRegister(Node(0), 1, 0x510 + 8 * 3, 1103));
+  ASSERT_TRUE(PokeRegister(Node(0), 1, QUARLF_REG_GENLOCK_PHASE, 42));
+  EXPECT_EQ(77u, pDrvIF_X->Channel_SdiRx_GetPhase(7));
+  EXPECT_EQ(1103u, pDrvIF_X->Channel_SdiRx_GetPhase(11));
+  EXPECT_EQ(0xFFFFFFFFu, pDrvIF_X->Channel_SdiRx_GetPhase(12));
+  EXPECT_EQ(42u, pDrvIF_X->Genlock_GetPhase(0));
+  EXPECT_EQ(0xFFFFFFFFu, pDrvIF_X->Genlock_GetPhase(1));
+  // Virtual genlock increment: bit 31 for the 1/1.001 clock.
+  ASSERT_EQ(0u, pDrvIF_X->Board_SetVirtualGnlkIncrement(193273528, 1, 0));
+  uint32_t Value_UL = 0;
+  ASSERT_TRUE(PeekRegister(Node(0), 1, QUARLF_REG_VIRTUAL_GENLOCK, &Value_UL));
+  EXPECT_EQ(193273528u | 0x80000000u, Value_UL);
+  ASSERT_EQ(0u, pDrvIF_X->Board_SetVirtualGnlkIncrement(0x80000001, 0, 0));
+  ASSERT_TRUE(PeekRegister(Node(0), 1, QUARLF_REG_VIRTUAL_GENLOCK, &Value_UL));
+  EXPECT_EQ(1u, Value_UL);
 }

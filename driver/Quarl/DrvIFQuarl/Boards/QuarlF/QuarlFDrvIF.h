@@ -74,6 +74,10 @@ enum QUARLF_REGISTER : uint32_t {
   QUARLF_REG_KCOMPRESSOR_0 = 0x310, // + 8n; 0x458 + 8(n - 8)
   QUARLF_REG_CSC_ADDRESS = 0x220,
   QUARLF_REG_CSC_DATA = 0x228,
+  QUARLF_REG_REFERENCE_FORMATS = 0x40,
+  QUARLF_REG_VIRTUAL_GENLOCK = 0x50,
+  QUARLF_REG_RX_PHASE_0 = 0xF8, // + 8n; 0x510 + 8(n - 8)
+  QUARLF_REG_GENLOCK_PHASE = 0x348,
   QUARLF_REG_TIME_HIGH = 0x338,
   QUARLF_REG_TIME_LOW = 0x340,
 };
@@ -95,6 +99,10 @@ inline constexpr uint32_t QUARLF_FPGA_POLL_MS = 1000;
 inline constexpr uint32_t QUARLF_FPGA_READ_TIMEOUT_MS = 15000;
 inline constexpr uint32_t QUARLF_FPGA_STALL_TIMEOUT_MS = 30000;
 inline constexpr uint32_t QUARLF_FPGA_TOTAL_TIMEOUT_MS = 600000;
+// The phase latch completes within a few microseconds on a board.
+inline constexpr uint32_t QUARLF_PHASE_LATCH_TIMEOUT_MS = 100;
+inline constexpr uint32_t QUARLF_GSTS_MCS_PRESENT = 0x2000;
+inline constexpr uint32_t QUARLF_GSTS_LATCH_BUSY = 0x200;
 
 // The device information, in load order.
 struct QUARLF_DEVICE_INFO {
@@ -212,6 +220,21 @@ public:
   uint32_t Board_DetectCompanionCard(uint32_t CardType_UL, int32_t *pPresent_i);
   uint32_t Board_GetLtcPacket(uint64_t *pPacket_ULL, uint8_t *pFlags_UB);
   uint32_t Board_GetTimeCode(int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pTimecode_ULL);
+  // ---- Multi-card sync, VCXO, phase -------------------------------------------------------------
+  uint32_t Board_SetMultiCardSyncOutputSrc(uint32_t Source_UL);
+  uint32_t Board_SetVCXO(uint32_t Circuit_UL, uint32_t Value_UL);
+  // Divider 1: the 1/1.001 clock (bit 31 set).
+  uint32_t Board_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Divider_UL, uint32_t Circuit_UL);
+  // Latches the phases and waits, bounded, for the board to have done so.
+  uint32_t Board_LatchPhase();
+  uint32_t Channel_SdiRx_GetPhase(uint32_t n);
+  uint32_t Genlock_GetPhase(uint32_t Circuit_UL);
+  uint32_t Board_IsOsci148MHzMounted(uint32_t *pMounted_UL);
+  // The detected reference formats word (black-burst input bits 0-7,
+  // multi-card sync bits 8-15) and the status word.
+  uint32_t ReferenceFormats();
+  uint32_t StatusWord();
+
   // The board time counter, latched now, and its frequency in Hz.
   uint32_t Board_GetBrdTime(int64_t *pTime_LL, uint32_t *pFrequency_UL);
   uint32_t Board_GetBrdTimeClockFrequency(uint32_t *pFrequency_UL);

@@ -6,6 +6,7 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
 
 #include "Repository/Dbg/ErrorStack.h"
+#include "Repository/OS/OsServices.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 using namespace SkelDrvProtocol_NS;
@@ -246,6 +247,75 @@ uint32_t CQuarlFDrvIF::CscAddress(uint32_t n, uint32_t IsRx_UL, uint32_t k) {
 uint32_t CQuarlFDrvIF::Channel_ConfigureCSC(uint32_t n, uint32_t IsRx_UL, const _CORE_CSC_MATRIX &Matrix_X) {
   for (uint32_t k = 0; k < 15; ++k)
     Board_SetCSCRegister(CscAddress(n, IsRx_UL, k), Matrix_X.Words_UL[k]);
+  return DRV_STS_SUCCESS;
+}
+
+// ---- Multi-card sync, VCXO, phase ------------------------------------------------------------------
+
+uint32_t CQuarlFDrvIF::Board_SetMultiCardSyncOutputSrc(uint32_t Source_UL) {
+  uint32_t Value_UL = 0;
+  return ShadowReg32_SetMsk(QUARLF_SHADOW_GCMD, (Source_UL << 7) & 0x180, 0x180, &Value_UL);
+}
+
+uint32_t CQuarlFDrvIF::Board_SetVCXO(uint32_t, uint32_t Value_UL) { return mScp_X.SetVCXOVoltage(Value_UL); }
+
+uint32_t CQuarlFDrvIF::Board_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Divider_UL, uint32_t) {
+  Register_Set(BAR1, QUARLF_REG_VIRTUAL_GENLOCK,
+               Divider_UL == 1 ? Increment_UL | 0x80000000u : Increment_UL & 0x7FFFFFFFu);
+  return DRV_STS_SUCCESS;
+}
+
+uint32_t CQuarlFDrvIF::StatusWord() {
+  uint32_t Value_UL = 0;
+  Register_Get(BAR1, QUARLF_REG_GSTS, &Value_UL);
+  return Value_UL;
+}
+
+uint32_t CQuarlFDrvIF::ReferenceFormats() {
+  uint32_t Value_UL = 0;
+  Register_Get(BAR1, QUARLF_REG_REFERENCE_FORMATS, &Value_UL);
+  return Value_UL;
+}
+
+uint32_t CQuarlFDrvIF::Board_LatchPhase() {
+  uint32_t Value_UL = 0;
+  const uint32_t Status_UL = ShadowReg32_SetAutoClearBit(QUARLF_SHADOW_GCMD, 0x2, &Value_UL);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Status_UL;
+  // The caller holds the board lock: a board that never clears the busy bit
+  // must not hold it, and every other process, for ever.
+  const uint64_t Start_ULL = GetMilliCount();
+  for (;;) {
+    if ((StatusWord() & QUARLF_GSTS_LATCH_BUSY) == 0)
+      return DRV_STS_SUCCESS;
+    if (IsRemoved())
+      return DRV_STS_REMOVED;
+    if (GetMilliCount() - Start_ULL > QUARLF_PHASE_LATCH_TIMEOUT_MS) {
+      ZEP_ERROR("Phase latch timed out");
+      return DRV_STS_TIMEOUT;
+    }
+  }
+}
+
+uint32_t CQuarlFDrvIF::Channel_SdiRx_GetPhase(uint32_t n) {
+  if (!Valid(n))
+    return 0xFFFFFFFF;
+  uint32_t Value_UL = 0;
+  Register_Get(BAR1, n < 8 ? QUARLF_REG_RX_PHASE_0 + 8 * n : 0x510 + 8 * (n - 8), &Value_UL);
+  return Value_UL;
+}
+
+uint32_t CQuarlFDrvIF::Genlock_GetPhase(uint32_t Circuit_UL) {
+  if (Circuit_UL != 0)
+    return 0xFFFFFFFF;
+  uint32_t Value_UL = 0;
+  Register_Get(BAR1, QUARLF_REG_GENLOCK_PHASE, &Value_UL);
+  return Value_UL;
+}
+
+uint32_t CQuarlFDrvIF::Board_IsOsci148MHzMounted(uint32_t *pMounted_UL) {
+  if (pMounted_UL != nullptr)
+    *pMounted_UL = (StatusWord() >> 30) & 1;
   return DRV_STS_SUCCESS;
 }
 
