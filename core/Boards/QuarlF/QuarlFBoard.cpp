@@ -2,6 +2,7 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/SdiInterface.h"
 #include "Repository/Video/SdiVideoStd.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
@@ -950,4 +951,83 @@ uint32_t CQuarlFBoard::IsOsci148MHzMounted(uint32_t *pMounted_UL) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   return Map(mpDrvIF_X->Board_IsOsci148MHzMounted(pMounted_UL));
+}
+
+// ---- SDI interfaces ------------------------------------------------------------------------------------------
+
+uint32_t CQuarlFBoard::SDI_SupportsCheckCrcLine(uint32_t *pMin_UL, uint32_t *pMax_UL) {
+  if (pMin_UL != nullptr)
+    *pMin_UL = 0;
+  if (pMax_UL != nullptr)
+    *pMax_UL = 4;
+  return 1;
+}
+
+uint32_t CQuarlFBoard::SDI_Get6Gor12GTransportMode(uint32_t Interface_UL) {
+  if (!mpDrvIF_X)
+    return 0;
+  const QUARLF_DEVICE_INFO &Info_X = mpDrvIF_X->GetDeviceInfo();
+  const uint32_t Links_UL = Info_X.TransportA_UB;
+  uint32_t Multiplier_UL = 0, SubLinks_UL = 0;
+  const bool SixG_B = Interface_UL == ZEP_INTERFACE_6G_2081_10 || Interface_UL == ZEP_INTERFACE_6G_2081_10_DUAL ||
+                      Interface_UL == ZEP_INTERFACE_4X6G_2081_10_QUADRANT || Interface_UL == ZEP_INTERFACE_4X6G_2081_12;
+  switch (Links_UL) {
+  case 1: Multiplier_UL = 1; SubLinks_UL = 1; break;
+  case 2: Multiplier_UL = 1; SubLinks_UL = 4; break;
+  case 4:
+    Multiplier_UL = SixG_B ? 2 : 4;
+    SubLinks_UL = SixG_B ? 2 : 1;
+    break;
+  default: ZEP_ERROR("Incorrect number of physical links necessary for a 12G stream."); break;
+  }
+  return Links_UL | Multiplier_UL << 8 | SubLinks_UL << 16 | static_cast<uint32_t>(Info_X.TransportB_UB) << 24;
+}
+
+uint32_t CQuarlFBoard::SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t Packing_UL) {
+  const uint32_t Offsets_UL = mpDrvIF_X ? mpDrvIF_X->GetDeviceInfo().ChannelOffsets_UB : 0;
+  constexpr uint32_t PACKING_RGBA_32 = 9;
+  if (BufferPackingIsYUVK(Packing_UL) || Packing_UL == PACKING_RGBA_32) {
+    if (Offsets_UL != 0) {
+      if (IsDualInterfaceFillKey4K(Interface_UL))
+        return Offsets_UL >> 4;
+      return IsDualInterface(Interface_UL) ? Offsets_UL & 0xF : 0;
+    }
+    if (Interface_UL > 20)
+      return Interface_UL == ZEP_INTERFACE_6G_2081_10_DUAL || Interface_UL == ZEP_INTERFACE_12G_2082_10_DUAL ? 4 : 0;
+    if (Interface_UL >= 14)
+      return 4;
+  }
+  return Interface_UL == ZEP_INTERFACE_HD_DUAL || Interface_UL == ZEP_INTERFACE_SD_DUAL ||
+                 Interface_UL == ZEP_INTERFACE_3G_A_DUAL
+             ? 1
+             : 0;
+}
+
+uint32_t CQuarlFBoard::SetInterface(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Interface_UL,
+                                    uint32_t Packing_UL, uint32_t Standard_UL) {
+  uint8_t Local_UB = NO_LOCAL_CHANNEL;
+  CQuarlFDrvIF *pDrvIF_X = GetDrvIF(Direction_UL == 0 ? 1 : 0, Channel_UL, &Local_UB);
+  if (pDrvIF_X == nullptr) {
+    ZEP_ERROR("Invalid channel index (%08xh)", Channel_UL);
+    return ZEPERR_BADARG;
+  }
+  const uint32_t Status_UL = pDrvIF_X->Sdi_Channel_SetScenario(
+      Direction_UL, Local_UB, static_cast<uint32_t>(ZEPInterfaceToScenario(Interface_UL)),
+      static_cast<uint32_t>(ZEP2CORE_BufferPacking(Packing_UL)),
+      static_cast<uint32_t>(ZEP2SDI_VideoStd(Standard_UL, ZEP_CLOCKDIV_1)));
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("CQuarlFDrvIF[%x]::SetInterface fails (%08xh)", pDrvIF_X->GetDeviceSlot(), Status_UL);
+    return Map(Status_UL);
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFBoard::GetRxDelay(uint32_t SampleRate_UL) {
+  static constexpr uint32_t DELAYS[] = {6, 19, 16, 0, 0};
+  return SampleRate_UL < 5 ? DELAYS[SampleRate_UL] : 0;
+}
+
+uint32_t CQuarlFBoard::GetTxDelay(uint32_t SampleRate_UL) {
+  static constexpr uint32_t DELAYS[] = {17, 43, 50, 18, 23};
+  return SampleRate_UL < 5 ? DELAYS[SampleRate_UL] : 0;
 }

@@ -158,6 +158,52 @@ public:
   // ---- ISdiBrd: the data path is not served yet --------------------------------------------------
   uint32_t SDI_HasGenlockCircuitry() override { return FeatureA(0) | FeatureA(1); }
   uint32_t SDI_HasGenlock2Circuitry() override { return FeatureA(1); }
+  // ---- ISdiBrd: capabilities, interfaces -------------------------------------------------------
+  uint32_t SDI_HasSimRawVideo() override { return 0; }
+  uint32_t SDI_OnlineGenlockOffset() override { return 1; }
+  uint32_t SDI_SupportsTxOffset() override { return FeatureB(13); }
+  uint32_t SDI_Supports2048VidStd() override { return 1; }
+  uint32_t SDI_DL1080pSupport() override { return 1; }
+  uint32_t SDI_4KStreamSupport() override { return FeatureA(8); }
+  uint32_t SDI_8KStreamSupport() override { return FeatureB(14); }
+  uint32_t SDI_SupportsTicoTX() override { return 0; }
+  uint32_t SDI_SupportsTicoRX() override { return 0; }
+  uint32_t SDI_SupportsRxStatusOutOfRange() override { return FeatureA(24); }
+  uint32_t SDI_SupportsRxStatusCorruptedSync() override { return FeatureA(25); }
+  uint32_t SDI_SupportsRxStatusMissingSync() override { return FeatureA(26); }
+  uint32_t SDI_SupportsRxStatusParasiteSync() override { return FeatureA(27); }
+  uint32_t SDI_SupportsRxStatusInvalidLineNumber() override { return FeatureA(28); }
+  uint32_t SDI_SupportsRxStatusEXT_CRC_EDH_Error() override { return FeatureA(29); }
+  uint32_t SDI_SupportsRxStatusCorruptedANC() override { return FeatureA(30); }
+  uint32_t SDI_SupportsRxStatusANCIntoSWZ() override { return FeatureA(31); }
+  uint32_t SDI_SupportsRxRecoveringOutOfRange() override { return FeatureB(10); }
+  uint32_t SDI_SupportsRxRecoveringSync() override { return FeatureB(11); }
+  uint32_t SDI_SupportsRxRecoveringLineNb() override { return FeatureB(12); }
+  uint32_t SDI_SupportsHdrSignaling() override { return 1; }
+  uint32_t SDI_SupportsCheckCrcLine(uint32_t *pMin_UL, uint32_t *pMax_UL) override;
+  uint32_t SDI_ValidateBufferPacking(uint32_t, uint32_t) override { return 1; }
+  uint32_t SDI_GetNtscSupport() override { return 5; }
+  uint32_t SDI_CardSupportsUsEuClockMixing() override { return 1; }
+  uint32_t SDI_TXSupportsUsEuClockMixing() override { return FeatureB(5); }
+  uint32_t SDI_SupportsBlackbustOutput() override { return FeatureB(25); }
+  uint32_t SDI_TxSupportFillAndKey4K() override { return FeatureB(26); }
+  uint32_t SDI_SupportsSecondaryANCPlaylists() override { return FeatureB(28); }
+  uint32_t SDI_Is2048pTreatedAs16_9() override { return 0; }
+  uint32_t SDI_IsForcedGenlockingNeededForPluralLinksInterfaces() override { return 0; }
+  uint32_t SDI_SupportsRawProcessingMode() override { return FeatureB(30); }
+  uint32_t SDI_SupportsBlackburstFormatDetection(uint32_t Input_UL) override {
+    return Input_UL < NumberOfBlackBurstConnector() ? 1 : 0;
+  }
+  uint32_t SDI_Get6Gor12GTransportMode(uint32_t Interface_UL) override;
+  uint32_t SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t Packing_UL) override;
+  // Programs the link scenario of an interface on the channel's device
+  // (Direction 0 receive, 1 transmit).
+  uint32_t SetInterface(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Interface_UL, uint32_t Packing_UL,
+                        uint32_t Standard_UL);
+  // Pipeline delays by sample rate (0 SD to 4 12G).
+  static uint32_t GetRxDelay(uint32_t SampleRate_UL);
+  static uint32_t GetTxDelay(uint32_t SampleRate_UL);
+
   // ---- ISdiBrd: multi-card sync, virtual genlock, VCXO --------------------------------------------
   uint32_t SDI_SupportsMultiCardSync() override { return FeatureB(27); }
   uint32_t SDI_SetMultiCardSyncOutputSrc(uint32_t Source_UL) override;

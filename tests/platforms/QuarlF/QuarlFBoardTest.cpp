@@ -401,3 +401,54 @@ TEST_F(QuarlFBoardTest, PhaseLatchThatNeverEndsIsATimeOut) {
   ASSERT_TRUE(PeekRegister(Node(0), 1, QUARLF_REG_VIRTUAL_GENLOCK, &Value_UL));
   EXPECT_EQ(1u, Value_UL);
 }
+
+TEST_F(QuarlFBoardTest, TransportWordDualOffsetsAndInterfacesOnTheServingDevice) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100:rx=4:tx=4,quarlf:model=100:rx=4:tx=4,mbs", 2));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  ASSERT_TRUE(PokeProperty(Node(0), 364, 4));
+  ASSERT_TRUE(PokeProperty(Node(0), 365, 0x11));
+  ASSERT_TRUE(PokeProperty(Node(0), 367, 0x42));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  CQuarlFBoard *pBoard_X = Board();
+  ASSERT_NE(nullptr, pBoard_X);
+  EXPECT_EQ(0x11020204u, pBoard_X->SDI_Get6Gor12GTransportMode(ZEP_INTERFACE_6G_2081_10));
+  EXPECT_EQ(0x11010404u, pBoard_X->SDI_Get6Gor12GTransportMode(ZEP_INTERFACE_12G_2082_10));
+  // With the offsets byte 0x42: four-link fill and key 4, other dual 2.
+  const uint32_t KEY_PACKING = 1;
+  EXPECT_EQ(4u, pBoard_X->SDI_GetDualInterfaceChannelOffset(ZEP_INTERFACE_4X3G_A_QUADRANT_DUAL, KEY_PACKING));
+  EXPECT_EQ(2u, pBoard_X->SDI_GetDualInterfaceChannelOffset(ZEP_INTERFACE_HD_DUAL, KEY_PACKING));
+  EXPECT_EQ(1u, pBoard_X->SDI_GetDualInterfaceChannelOffset(ZEP_INTERFACE_HD_DUAL, 0));
+
+  // TX channel 5 of the board is the second device's channel 1.
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SetInterface(1, 5, ZEP_INTERFACE_12G_2082_10, 0, ZEP_VIDEOSTD_3840x2160p_60Hz))
+      << ErrorText();
+  uint32_t Value_UL = 0;
+  ASSERT_TRUE(PeekShadowRegister(Node(1), QUARLF_SHADOW_TX_SCENARIO_0, &Value_UL));
+  EXPECT_EQ(7u << 4, Value_UL);
+  ASSERT_TRUE(PeekShadowRegister(Node(0), QUARLF_SHADOW_TX_SCENARIO_0, &Value_UL));
+  EXPECT_EQ(0u, Value_UL);
+  EXPECT_EQ(ZEPERR_BADARG, pBoard_X->SetInterface(1, 8, ZEP_INTERFACE_12G_2082_10, 0, 0));
+
+  const uint32_t pDelay_UL[][3] = {{0, 6, 17}, {1, 19, 43}, {2, 16, 50}, {3, 0, 18}, {4, 0, 23}, {5, 0, 0}};
+  for (const auto &Case_X : pDelay_UL) {
+    EXPECT_EQ(Case_X[1], CQuarlFBoard::GetRxDelay(Case_X[0]));
+    EXPECT_EQ(Case_X[2], CQuarlFBoard::GetTxDelay(Case_X[0]));
+  }
+}
+
+TEST_F(QuarlFBoardTest, DualOffsetsWithoutTheOffsetsByteAndATransportWordWithBadLinks) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf", 1));
+  ASSERT_TRUE(PokeProperty(Node(0), 364, 3));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  CQuarlFBoard *pBoard_X = Board();
+  const uint32_t RGBA_32 = 9;
+  EXPECT_EQ(4u, pBoard_X->SDI_GetDualInterfaceChannelOffset(ZEP_INTERFACE_12G_2082_10_DUAL, RGBA_32));
+  EXPECT_EQ(0u, pBoard_X->SDI_GetDualInterfaceChannelOffset(ZEP_INTERFACE_12G_2082_10, RGBA_32));
+  EXPECT_EQ(4u, pBoard_X->SDI_GetDualInterfaceChannelOffset(ZEP_INTERFACE_3G_B_DL_425_1_DUAL, RGBA_32));
+  EXPECT_EQ(0u, pBoard_X->SDI_GetDualInterfaceChannelOffset(ZEP_INTERFACE_3G_B_DL_425_1_DUAL, 0));
+  EXPECT_EQ(1u, pBoard_X->SDI_GetDualInterfaceChannelOffset(ZEP_INTERFACE_3G_A_DUAL, 0));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(3u | (1u << 24), pBoard_X->SDI_Get6Gor12GTransportMode(ZEP_INTERFACE_12G_2082_10));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage())
+                                   .find("Incorrect number of physical links necessary for a 12G stream."));
+}
