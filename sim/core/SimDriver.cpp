@@ -663,7 +663,8 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
   case IOCTL_SET_DELAYED_START_TIME:
     return SimClock_NS::DelayedStartTime(Request_X.pShared_X, Request_X.Device_UL, pRecord_UB);
   case IOCTL_MAILBOX:
-    return SimBoardModels_NS::Mailbox(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB, Device_X.pDriverName_c);
+    return SimBoardModels_NS::Mailbox(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB, Device_X.pDriverName_c,
+                                      &Device_X);
   case IOCTL_BRAM_STATUS:
     return SimBoardModels_NS::BramStatus(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
   case IOCTL_NOR_FLASH:

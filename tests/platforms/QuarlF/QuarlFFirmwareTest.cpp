@@ -9,6 +9,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/SimTestFixture.h"
 #include "sim/control/SimBoardControl.h"
+#include "sim/control/SimFirmwareControl.h"
 
 #include <gtest/gtest.h>
 #include <cerrno>
@@ -39,6 +40,12 @@ protected:
     ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
     Trelvane::Dbg::ClearErrorMessage();
     ClearRequestLog();
+  }
+  void Reopen() {
+    mpDrvIF_X = std::make_unique<CQuarlFDrvIF>(
+        BoardDescription(),
+        CDriverDescription(QUARLF_DRIVER_NAME, DRV_INTERFACE_VERSION, QUARLF_MODEL_NUMBER, QUARLF_DRIVER_NAME), 0);
+    ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
   }
   void TearDown() override { mpDrvIF_X.reset(); }
 
@@ -141,6 +148,33 @@ TEST_F(QuarlFFirmware, ImageBufferThatCannotBeMadeIsAFailure) {
   EXPECT_EQ(0u, Polls_UL);
   EXPECT_NE(std::string::npos, Error().find("Could not create the DMA buffer of the firmware image (768 bytes)"))
       << Error();
+}
+
+TEST_F(QuarlFFirmware, PowerCutMidWriteLeavesAFailSafeBoardThatTakesANewImage) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100"));
+  std::vector<uint8_t> Golden_X = Flash(0, 0, 4096);
+  std::vector<uint8_t> Image_X = Image(1000, 3);
+  // The power goes after 300 bytes of the zone were written.
+  ASSERT_TRUE(SetPowerCut(NODE, 300));
+  EXPECT_EQ(10u, mpDrvIF_X->Board_FpgaFirmwareUpgrade(1, Image_X.data(), 1000, nullptr));
+  std::vector<uint8_t> Zone_X = Flash(0, 0xFC0000, 1000);
+  EXPECT_TRUE(std::equal(Image_X.begin(), Image_X.begin() + 300, Zone_X.begin()));
+  EXPECT_EQ(std::vector<uint8_t>(700, 0xFF), std::vector<uint8_t>(Zone_X.begin() + 300, Zone_X.end()));
+  EXPECT_EQ(Golden_X, Flash(0, 0, 4096));
+
+  // Back on power the board runs its fail-safe image and opens.
+  mpDrvIF_X.reset();
+  ASSERT_TRUE(PowerCycle(NODE));
+  Reopen();
+  EXPECT_EQ(1u, mpDrvIF_X->GetBoardFailsafeState());
+  // A new image goes in whole; the next start is a normal one.
+  ASSERT_EQ(0u, mpDrvIF_X->Board_FpgaFirmwareUpgrade(1, Image_X.data(), 1000, nullptr)) << Error();
+  EXPECT_EQ(Image_X, Flash(0, 0xFC0000, 1000));
+  EXPECT_EQ(Golden_X, Flash(0, 0, 4096));
+  mpDrvIF_X.reset();
+  ASSERT_TRUE(PowerCycle(NODE));
+  Reopen();
+  EXPECT_EQ(0u, mpDrvIF_X->GetBoardFailsafeState());
 }
 
 TEST_F(QuarlFFirmware, ControllerRefusalsAndStalls) {
