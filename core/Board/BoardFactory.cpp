@@ -2,6 +2,7 @@
 #include "core/Board/Board.h"
 #include "core/Boards/QuarlA/QuarlABoard.h"
 #include "core/Boards/QuarlK/QuarlKBoard.h"
+#include "core/Boards/QuarlF/QuarlFBoard.h"
 #include "core/Gateway/Gateway.h"
 #include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -15,7 +16,9 @@ template <> void CBoardAbstractFactory<CBoard>::LoadSupportedBoards() {
   mEntries = {
 #define ZEP_BOARD_FAMILY(Family, DriverName, ModelNumber, Create)                                                    \
   Entry_T{Family, [] { return CSkelDrvIF::GetNbBoard(DriverName, ModelNumber); }, Create},
+#define ZEP_BOARD_FAMILY_COUNTED(Family, DriverName, ModelNumber, Count, Create) Entry_T{Family, Count, Create},
 #include "core/Board/BoardFamilies.def"
+#undef ZEP_BOARD_FAMILY_COUNTED
 #undef ZEP_BOARD_FAMILY
   };
 }

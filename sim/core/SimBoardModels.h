@@ -17,7 +17,10 @@ namespace SimBoardModels_NS {
 
 // The driver name tells which controller answers the command words the DV
 // and SDI sets share (SimDvController.h).
-int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB, const char *pDriverName_c = nullptr);
+// pDevice_X (may be null): the device, so that an armed power cut counts
+// the bytes the controller writes into a firmware zone.
+int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB, const char *pDriverName_c = nullptr,
+            SimState_NS::SimDevice *pDevice_X = nullptr);
 int BramStatus(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
 int NorFlash(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB);
 // Writes are upgrade bytes: a power cut (SimFirmware.h) may stop them.

@@ -48,7 +48,8 @@ struct SimFwUpgrade {
   uint32_t StepPerPoll_UL;
   uint32_t StallAt_UL;
   uint32_t FinalStatus_UL;
-  uint32_t Pad_UL;
+  // A power cut ended the last write of the image into its zone.
+  uint32_t ZoneIncomplete_UL;
 };
 
 // The 16-bit parallel NOR flash behind the four flash registers.

@@ -168,6 +168,11 @@ int ShadowRegister(SimRequest &Request_X) {
     return DRV_STS_BAD_ARG;
   }
   pParam_X->Value_UL = Value_UL;
+  if (pParam_X->Operation_UL != SHADOWREG_OP_GET) {
+    const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(Request_X.pDevice_X->pDriverName_c);
+    if (pModel_X != nullptr)
+      pModel_X->ShadowWritten(Request_X.pShared_X, Request_X.Device_UL, pParam_X->Index_UL);
+  }
   return DRV_STS_SUCCESS;
 }
 
@@ -666,7 +671,8 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
                           &ModelResult_i))
       return ModelResult_i;
   }
-    return SimBoardModels_NS::Mailbox(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB, Device_X.pDriverName_c);
+    return SimBoardModels_NS::Mailbox(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB, Device_X.pDriverName_c,
+                                      &Device_X);
   case IOCTL_BRAM_STATUS:
     return SimBoardModels_NS::BramStatus(Request_X.pNamespace_c, Request_X.Device_UL, pRecord_UB);
   case IOCTL_NOR_FLASH:

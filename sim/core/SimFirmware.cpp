@@ -362,6 +362,15 @@ bool PowerCycle(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_
       pProp_UL[SIM_QUARLA_FPGA_VERSION_PROPERTY] = pImage_UL[1];
     return true;
   }
+  if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlf") == 0) {
+    // An FPGA zone whose write a power cut ended does not load: the board
+    // starts its fail-safe image.
+    SimBoardStore_NS::CSimBoardStore Board_X(pNamespace_c, Device_UL);
+    const bool FailSafe_B = Board_X.IsValid() && Board_X.State().Upgrade_X.ZoneIncomplete_UL != 0;
+    pProp_UL[DRVPROP_FAILSAFE] = FailSafe_B ? 1 : 0;
+    pProp_UL[DRVPROP_BOARD_STATE] = FailSafe_B ? 2 : 0;
+    return true;
+  }
   if (!IsSwitchDevice(Device_X))
     return true;
   pProp_UL[GWPROP_SWITCH_CFG_WRITTEN] = 0;

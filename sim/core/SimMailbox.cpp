@@ -3,6 +3,7 @@
 #include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBoardStore.h"
+#include "sim/core/SimFirmware.h"
 
 #include <cstring>
 #include <vector>
@@ -30,7 +31,14 @@ void SerialNumber(uint32_t Device_UL, uint32_t *pWords_UL) {
 
 // Writes the image in board memory to the flash zone, as the controller does
 // when its upgrade completes.
-uint32_t ApplyUpgrade(CSimBoardStore &Store_X, const SimFwUpgrade &Upgrade_X) {
+// The device that is written, for the power-cut accounting.
+struct CUpgradeTarget {
+  const char *pNamespace_c;
+  uint32_t Device_UL;
+  SimState_NS::SimDevice *pDevice_X;
+};
+
+uint32_t ApplyUpgrade(CSimBoardStore &Store_X, SimFwUpgrade &Upgrade_X, const CUpgradeTarget &Target_X) {
   uint32_t Size_UL = Upgrade_X.Size_UL;
   SIM_REGION Region_E = FlashRegion(Upgrade_X.FlashIdx_UL);
   uint64_t Start_ULL = Upgrade_X.ZoneStart_UL;
@@ -41,11 +49,21 @@ uint32_t ApplyUpgrade(CSimBoardStore &Store_X, const SimFwUpgrade &Upgrade_X) {
   uint8_t pChunk_UB[4096];
   for (uint32_t Offset_UL = 0; Offset_UL < Size_UL; Offset_UL += sizeof(pChunk_UB)) {
     uint32_t Bytes_UL = Size_UL - Offset_UL < sizeof(pChunk_UB) ? Size_UL - Offset_UL : sizeof(pChunk_UB);
+    const uint32_t Accepted_UL =
+        Target_X.pDevice_X != nullptr
+            ? SimFirmware_NS::AcceptUpgradeBytes(Target_X.pNamespace_c, Target_X.Device_UL, *Target_X.pDevice_X, Bytes_UL)
+            : Bytes_UL;
     if (!Store_X.Read(SIM_REGION_BOARD_MEMORY, Upgrade_X.BoardAddress_UL - SIM_BOARD_MEMORY_BASE + Offset_UL,
-                      pChunk_UB, Bytes_UL) ||
-        !Store_X.Program(Region_E, Start_ULL + Offset_UL, pChunk_UB, Bytes_UL))
+                      pChunk_UB, Accepted_UL) ||
+        !Store_X.Program(Region_E, Start_ULL + Offset_UL, pChunk_UB, Accepted_UL))
       return SCP_FW_DMA_STATUS_WRITE_ERROR;
+    if (Accepted_UL < Bytes_UL) {
+      // The power went: the zone keeps what was written before.
+      Upgrade_X.ZoneIncomplete_UL = 1;
+      return SCP_FW_DMA_STATUS_WRITE_ERROR;
+    }
   }
+  Upgrade_X.ZoneIncomplete_UL = 0;
   return SCP_FW_DMA_STATUS_SUCCESS;
 }
 
@@ -80,7 +98,7 @@ void StartUpgrade(CSimBoardStore &Store_X, const uint32_t *pIn_UL) {
 }
 
 // One status read is one poll period of the controller's work.
-void AdvanceUpgrade(CSimBoardStore &Store_X) {
+void AdvanceUpgrade(CSimBoardStore &Store_X, const CUpgradeTarget &Target_X) {
   SimFwUpgrade &Upgrade_X = Store_X.State().Upgrade_X;
   if (!Upgrade_X.Running_UL)
     return;
@@ -90,7 +108,7 @@ void AdvanceUpgrade(CSimBoardStore &Store_X) {
   if (Upgrade_X.StallAt_UL != 0 && Next_UL >= Upgrade_X.StallAt_UL)
     Next_UL = Upgrade_X.StallAt_UL;
   if (Next_UL >= SCP_FW_DMA_PROGRESS_DONE) {
-    uint32_t Status_UL = ApplyUpgrade(Store_X, Upgrade_X);
+    uint32_t Status_UL = ApplyUpgrade(Store_X, Upgrade_X, Target_X);
     Upgrade_X.Running_UL = 0;
     Upgrade_X.Progress_UL = SCP_FW_DMA_PROGRESS_DONE;
     Upgrade_X.Status_UL = Status_UL != SCP_FW_DMA_STATUS_SUCCESS ? Status_UL : Upgrade_X.FinalStatus_UL;
@@ -103,7 +121,7 @@ void AdvanceUpgrade(CSimBoardStore &Store_X) {
 
 // Answers one command: the driver status; the status word and the output
 // words go into the record.
-int Command(CSimBoardStore &Store_X, uint32_t Device_UL, MAILBOX_RECORD &Record_X) {
+int Command(CSimBoardStore &Store_X, uint32_t Device_UL, MAILBOX_RECORD &Record_X, const CUpgradeTarget &Target_X) {
   SimBoardState &State_X = Store_X.State();
   const uint32_t Cmd_UL = Record_X.AddressOrCmd_UL;
   const uint32_t NbIn_UL = Record_X.ValueOrNbIn_UL;
@@ -161,7 +179,7 @@ int Command(CSimBoardStore &Store_X, uint32_t Device_UL, MAILBOX_RECORD &Record_
     StartUpgrade(Store_X, pIn_UL);
     return DRV_STS_SUCCESS;
   case SCP_CMD_DMA_GET_FW_UPGRADE_STATUS: {
-    AdvanceUpgrade(Store_X);
+    AdvanceUpgrade(Store_X, Target_X);
     const SimFwUpgrade &Upgrade_X = State_X.Upgrade_X;
     bool Idle_B = !Upgrade_X.Running_UL && Upgrade_X.Progress_UL == 0;
     pOut_UL[0] = Idle_B ? SCP_FW_DMA_STATUS_SUCCESS : Upgrade_X.Status_UL;
@@ -220,7 +238,8 @@ int Command(CSimBoardStore &Store_X, uint32_t Device_UL, MAILBOX_RECORD &Record_
 
 } // namespace
 
-int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB, const char *pDriverName_c) {
+int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB, const char *pDriverName_c,
+            SimState_NS::SimDevice *pDevice_X) {
   MAILBOX_RECORD &Record_X = *reinterpret_cast<MAILBOX_RECORD *>(pRecord_UB);
   if (Record_X.Size_UL != sizeof(MAILBOX_RECORD))
     return DRV_STS_BAD_ARG;
@@ -257,7 +276,7 @@ int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB, c
     int Result_i = DRV_STS_SUCCESS;
     if (DvCommand(Store_X, pDriverName_c, Record_X, &Result_i))
       return Result_i;
-    return Command(Store_X, Device_UL, Record_X);
+    return Command(Store_X, Device_UL, Record_X, CUpgradeTarget{pNamespace_c, Device_UL, pDevice_X});
   }
   default:
     return DRV_STS_BAD_ARG;

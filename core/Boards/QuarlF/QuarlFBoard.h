@@ -1,0 +1,293 @@
+#pragma once
+// The board class of the QuarlF platform ("kavra-quarlf"): one logical board
+// made of one PCIe device, or of two devices of one card joined by a
+// multi-board PCIe switch ("kavra-mbs"). It chooses its devices and switch at
+// construction from the listing of logical boards, opens the switch before
+// the devices, maps board-level channels and streams to the device that
+// serves them, and folds the answers of board-wide questions over its
+// devices.
+//
+// Files: QuarlFBoard.cpp (listing, construction, opening, fan-out, shared
+// slice, reset, capabilities).
+//
+// State: the platform slice (forty words) in front of the board's shared
+// block, common to every process that has the board open. Thread class: as
+// CBoard.
+
+#include "core/Board/Board.h"
+#include "core/Gateway/MultiBoardSwitchBoard.h"
+#include "core/Sdi/ISdiBrd.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One logical board as the listing finds it.
+struct _QuarlF_LOGICAL_BOARD_INDEXES {
+  std::optional<uint32_t> FirstDevice_UL;
+  std::optional<uint32_t> SecondDevice_UL;
+  std::optional<uint32_t> SwitchIndex_UL;
+  uint32_t MultiDevice_B = 0;
+  std::string PCIeIdKey;
+};
+
+// The platform slice of the board's shared block (160 bytes).
+struct QUARLFBOARD_SHAREDINFO {
+  uint32_t SecondFpgaVersion_UL;
+  uint32_t SecondRequestedFpgaVersion_UL;
+  uint32_t SecondNextDescriptorAddress_UL;
+  uint32_t pClkDiv_UL[2];
+  uint32_t pGnlkVidStd_UL[2];
+  uint32_t pMtgVidStd_UL[2];
+  uint32_t pMtgClkDiv_UL[2];
+  uint32_t pGnlkSrc_UL[2];
+  uint32_t pGnlkOffset_UL[2];
+  uint32_t pTxOutputMode_UL[12];
+  uint32_t pTxProcessing_UL[12];
+  uint32_t LastMtgStdCharacteristic_UL;
+};
+static_assert(sizeof(QUARLFBOARD_SHAREDINFO) == 160, "QuarlF platform slice");
+
+class CQuarlFBoard : public CBoard, public ISdiBrd {
+public:
+  static constexpr uint32_t BRDEXT_ID = 0x02000000;
+  static constexpr uint32_t VERSION_WORD = 0x06020001;
+  static constexpr uint32_t NO_MASTER = 0xFFFFFFFF;
+  static constexpr uint8_t NO_LOCAL_CHANNEL = 0xFF;
+
+  explicit CQuarlFBoard(const BoardDescription &Description_X);
+  // Shared with the platform's variants, which pass their own driver.
+  CQuarlFBoard(const BoardDescription &Description_X, const CDriverDescription &Driver_X);
+  ~CQuarlFBoard() override;
+
+  static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
+    return std::make_unique<CQuarlFBoard>(Description_X);
+  }
+  static CDriverDescription DriverDescription();
+  // The logical boards of the first NbOfDevices device nodes and of every
+  // multi-board switch: switch entries in switch order, then the entries
+  // devices started, in device order.
+  static std::vector<_QuarlF_LOGICAL_BOARD_INDEXES> ListDetectedLogicalBoards(uint32_t NbOfDevices_UL);
+  static uint32_t GetNbOfBoard();
+
+  // ---- Devices ---------------------------------------------------------------------------
+  uint32_t GetNbDrvIF() const override { return mpSecondDrvIF_X ? 2 : 1; }
+  CQuarlFDrvIF_NS::CQuarlFDrvIF *GetDrvIFByIndex(uint32_t Index_UL);
+  // The device serving board-level RX (IsRx_B) or TX channel Channel_UL and
+  // the channel's index there (0xFF and null beyond both devices).
+  CQuarlFDrvIF_NS::CQuarlFDrvIF *GetDrvIF(uint32_t IsRx_B, uint32_t Channel_UL, uint8_t *pLocalChannel_UB);
+  CSkelDrvIF *GetDrvIF(uint32_t StreamType_UL) override;
+  uint32_t GetMasterDeviceIndex() const { return mMasterDevice_UL; }
+  uint32_t IsComponentMissing() const { return mComponentMissing_B; }
+  CMultiBoardSwitchBoard *GetSwitch() { return mpSwitch_X.get(); }
+  QUARLFBOARD_SHAREDINFO *GetPlatformSharedInfo() { return mpShared_X; }
+  uint32_t IsBoardFeatureSupported(uint32_t Mask_UL);
+
+  // ---- Board state, folded over the devices ----------------------------------------------
+  uint32_t GetBoardIsOpened() override;
+  uint32_t GetBoardIsOK() override;
+  uint32_t GetBoardIsAwakening() override;
+  uint32_t GetBoardIsRemoved() override;
+  uint32_t GetBoardIsLowPowerMode() override;
+  uint32_t GetBoardIsVACCompatible() override;
+
+  // ---- Shared block ------------------------------------------------------------------------
+  uint32_t GetSharedInfoSize() override;
+  void SetSharedInfoPtr(unsigned char *pStart) override;
+
+  // ---- Board calls ---------------------------------------------------------------------------
+  uint32_t GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) override;
+  uint32_t RearmWatchdog() override;
+  uint32_t SetBiDirCfg(uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
+  uint32_t SupportsFrameAccuracyType(uint32_t Type_UL) override;
+  uint32_t DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i) override;
+  uint32_t GetDfltBrdExtId() const override { return BRDEXT_ID; }
+  uint32_t SupportsSdFieldMerging(uint32_t Packing_UL) override;
+  uint32_t SupportsFieldMode() override { return 1; }
+  uint32_t SupportsLowLatency() override { return FeatureA(2); }
+  uint32_t SupportsHardwareTimeStamp() override { return 1; }
+  uint32_t SupportsControlMRRS() override { return 1; }
+  uint32_t IsBiDir() override { return FeatureA(11); }
+  uint32_t GetTemperature(uint32_t *pValue_UL) override;
+  uint32_t WatchdogHasTriggered(uint32_t *pTriggered_UL) override;
+  uint32_t SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) override;
+  uint32_t ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) override;
+
+  // ---- Firmware and maintenance over the devices and the switch ------------------------------
+  uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
+                                void (*pProgress)(uint32_t)) override;
+  uint32_t GetFwVersion(uint32_t Type_UL) override;
+  uint32_t GetRequestedFwVersion(uint32_t Type_UL) override;
+  uint32_t GetBoardFailsafeEnabled(uint32_t Type_UL) override;
+  // Every device in order; the first failing device ends the call.
+  uint32_t SetBoardModel(uint32_t Model_UL) override;
+  uint32_t ReadSecondFpgaFirmwareVersion();
+  // ---- Ticks and clocks ---------------------------------------------------------------------------
+  uint32_t SupportsTickEvent(uint32_t Source_UL) override;
+  uint64_t GetTickEventIntSrc(uint32_t Source_UL) override;
+  uint32_t SendClockReconstructionParameters(uint64_t Slope_ULL, int64_t Offset_LL) override;
+  uint32_t SetSystemTimeType(uint32_t Type_UL) override;
+  uint32_t Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCelsius_UL) override;
+  uint32_t Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTargetCelsius_UL) override;
+  uint32_t SupportsControlFanSpeed() override;
+  static uint32_t FanSpeedCtrlMinimumProductVersionRequirement(uint32_t Model_UL, uint32_t ProductVersion_UL);
+  // The fan register's temperature code of a target and back.
+  static uint32_t FanTemperatureCode(uint32_t Celsius_UL);
+  static uint32_t FanTemperatureOfCode(uint32_t Code_UL);
+  uint32_t SetMRRSValue(uint32_t Mrrs_UL) override;
+  uint32_t GetMRRSValue(uint32_t *pMrrs_UL) override;
+  uint32_t GetBusType(uint32_t *pBusType_UL) override;
+  // The bus type of a device status word (lane code bits 20-21, generation 22-23).
+  static uint32_t BusTypeOfStatus(uint32_t Status_UL);
+  uint32_t IsBoardConfigurable() override;
+  uint32_t ValidateInputBoardConfiguration(uint32_t Config_UL) override;
+  uint32_t BoardWriteConfig(uint32_t Config_UL) override;
+  // Models of the configurable groups; 0 for none.
+  static uint32_t ConfiguredModel(uint32_t Model_UL, uint32_t Config_UL);
+  uint32_t SetBypassRelay(uint32_t, uint32_t) override { return ZEPERR_INVALIDPROPERTY; }
+  uint32_t GetBypassRelay(uint32_t, uint32_t *) override { return ZEPERR_INVALIDPROPERTY; }
+  uint32_t SetFPGALoopback(uint32_t, uint32_t) override { return ZEPERR_INVALIDPROPERTY; }
+  uint32_t GetFPGALoopbackState(uint32_t *, uint32_t) override { return ZEPERR_INVALIDPROPERTY; }
+  uint32_t SetActiveLoopback(uint32_t) override { return ZEPERR_INVALIDPROPERTY; }
+  uint32_t GetActiveLoopbackState(uint32_t *) override { return ZEPERR_INVALIDPROPERTY; }
+  uint32_t ReadSecondFirmwareRequestedVersion();
+
+  // ---- ISdiBrd: the data path is not served yet --------------------------------------------------
+  uint32_t SDI_HasGenlockCircuitry() override { return FeatureA(0) | FeatureA(1); }
+  uint32_t SDI_HasGenlock2Circuitry() override { return FeatureA(1); }
+  // ---- ISdiBrd: capabilities, interfaces -------------------------------------------------------
+  uint32_t SDI_HasSimRawVideo() override { return 0; }
+  uint32_t SDI_OnlineGenlockOffset() override { return 1; }
+  uint32_t SDI_SupportsTxOffset() override { return FeatureB(13); }
+  uint32_t SDI_Supports2048VidStd() override { return 1; }
+  uint32_t SDI_DL1080pSupport() override { return 1; }
+  uint32_t SDI_4KStreamSupport() override { return FeatureA(8); }
+  uint32_t SDI_8KStreamSupport() override { return FeatureB(14); }
+  uint32_t SDI_SupportsTicoTX() override { return 0; }
+  uint32_t SDI_SupportsTicoRX() override { return 0; }
+  uint32_t SDI_SupportsRxStatusOutOfRange() override { return FeatureA(24); }
+  uint32_t SDI_SupportsRxStatusCorruptedSync() override { return FeatureA(25); }
+  uint32_t SDI_SupportsRxStatusMissingSync() override { return FeatureA(26); }
+  uint32_t SDI_SupportsRxStatusParasiteSync() override { return FeatureA(27); }
+  uint32_t SDI_SupportsRxStatusInvalidLineNumber() override { return FeatureA(28); }
+  uint32_t SDI_SupportsRxStatusEXT_CRC_EDH_Error() override { return FeatureA(29); }
+  uint32_t SDI_SupportsRxStatusCorruptedANC() override { return FeatureA(30); }
+  uint32_t SDI_SupportsRxStatusANCIntoSWZ() override { return FeatureA(31); }
+  uint32_t SDI_SupportsRxRecoveringOutOfRange() override { return FeatureB(10); }
+  uint32_t SDI_SupportsRxRecoveringSync() override { return FeatureB(11); }
+  uint32_t SDI_SupportsRxRecoveringLineNb() override { return FeatureB(12); }
+  uint32_t SDI_SupportsHdrSignaling() override { return 1; }
+  uint32_t SDI_SupportsCheckCrcLine(uint32_t *pMin_UL, uint32_t *pMax_UL) override;
+  uint32_t SDI_ValidateBufferPacking(uint32_t, uint32_t) override { return 1; }
+  uint32_t SDI_GetNtscSupport() override { return 5; }
+  uint32_t SDI_CardSupportsUsEuClockMixing() override { return 1; }
+  uint32_t SDI_TXSupportsUsEuClockMixing() override { return FeatureB(5); }
+  uint32_t SDI_SupportsBlackbustOutput() override { return FeatureB(25); }
+  uint32_t SDI_TxSupportFillAndKey4K() override { return FeatureB(26); }
+  uint32_t SDI_SupportsSecondaryANCPlaylists() override { return FeatureB(28); }
+  uint32_t SDI_Is2048pTreatedAs16_9() override { return 0; }
+  uint32_t SDI_IsForcedGenlockingNeededForPluralLinksInterfaces() override { return 0; }
+  uint32_t SDI_SupportsRawProcessingMode() override { return FeatureB(30); }
+  uint32_t SDI_SupportsBlackburstFormatDetection(uint32_t Input_UL) override {
+    return Input_UL < NumberOfBlackBurstConnector() ? 1 : 0;
+  }
+  uint32_t SDI_Get6Gor12GTransportMode(uint32_t Interface_UL) override;
+  uint32_t SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t Packing_UL) override;
+  // Programs the link scenario of an interface on the channel's device
+  // (Direction 0 receive, 1 transmit).
+  uint32_t SetInterface(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Interface_UL, uint32_t Packing_UL,
+                        uint32_t Standard_UL);
+  // Pipeline delays by sample rate (0 SD to 4 12G).
+  static uint32_t GetRxDelay(uint32_t SampleRate_UL);
+  static uint32_t GetTxDelay(uint32_t SampleRate_UL);
+
+  // ---- ISdiBrd: multi-card sync, virtual genlock, VCXO --------------------------------------------
+  uint32_t SDI_SupportsMultiCardSync() override { return FeatureB(27); }
+  uint32_t SDI_SetMultiCardSyncOutputSrc(uint32_t Source_UL) override;
+  uint32_t SDI_GetMulticardSyncFormat(uint32_t *pStandard_UL, uint32_t *pDivisor_UL) override;
+  uint32_t SDI_SupportsVirtualGenlock() override { return FeatureB(8); }
+  uint32_t SDI_VirtualGenlockGetBoardSpecificParams(SDI_VIRTUAL_GENLOCK_BOARD_SPECIFIC_PARAMS *pParams_X) override;
+  uint32_t SDI_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Index_UL) override;
+  uint32_t SDI_DisableVirtualGnlkIncrement(uint32_t Index_UL) override;
+  uint32_t SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) override;
+  uint32_t SDI_SetHDMISource(uint32_t, uint32_t, uint32_t, uint32_t) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SDI_DetectHDMISts(uint32_t, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SDI_HDMIReadEDID(uint32_t, uint8_t *, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SDI_HDMIMonitoringOutputsNb() override { return 0; }
+  uint32_t IsOsci148MHzMounted(uint32_t *pMounted_UL) override;
+  uint32_t SDI_FillBufQParam(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                             uint32_t, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *,
+                             uint32_t, uint32_t) override;
+  uint32_t SDI_RxGetStatus(uint32_t Channel_UL, SDI_RX_STATUS *pStatus_X) override;
+  uint32_t SDI_RxStart(uint32_t Channel_UL, const SDI_RX_START_PARAM *pParam_X) override;
+  uint32_t SDI_TxStart(uint32_t Channel_UL, const SDI_TX_START_PARAM *pParam_X) override;
+  uint32_t SDI_RxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *pParam_X) override;
+  uint32_t SDI_TxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *pParam_X) override;
+  uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *, uint32_t, uint8_t **, uint32_t *, uint32_t, uint32_t) override;
+
+  static constexpr const char *MISSING_COMPONENT_TEXT =
+      "A physical component of the board is missing. Please make sure the drivers are properly installed.";
+
+protected:
+  uint32_t PreOpenBoard(uint32_t *pRefCount_UL, int Force_i) override;
+  void CreateDrvIF() override;
+  void DestroyDrvIF() override;
+  CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override;
+  std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override;
+  void CreateBrdExts() override;
+  uint32_t OnResetBoard() override;
+  uint32_t GetPCIeIdString(char *pText_c) override;
+  uint32_t ReadBoardType() override;
+  uint32_t ReadFirmwareRequestedVersion() override;
+  uint32_t ReadFpgaFirmwareVersion() override;
+  uint32_t ReadRequestedArmMicrocodeVersion() override { return 0xFFFFFFFF; }
+  uint32_t ReadArmMicrocodeVersion(uint32_t *pVersion_UL) override;
+  uint32_t ReadBoardFWVersions() override;
+  uint32_t ReadCpldVersion() override;
+  uint32_t ReadSerialNb(uint32_t *pSerial_UL) override;
+  uint32_t ReadSerialNbExt() override { return 0; }
+  uint32_t IsLowProfile() override { return 1; }
+
+  uint32_t NumberOfGenlock() override { return FeatureA(1) ? 2 : FeatureA(0) ? 1 : 0; }
+  uint32_t SupportsVcxoCtrl() override;
+  uint32_t SupportsRxPhaseMeasure() override { return FeatureB(15); }
+  uint32_t SupportsPerChnTxOffset() override { return FeatureB(9); }
+  uint32_t SupportsCompanionLTC() override { return FeatureA(20); }
+  uint32_t SupportsOnBoardLTC() override { return FeatureA(19); }
+  uint32_t SupportsThumbnails() override { return FeatureA(9); }
+  uint32_t SupportsInputCsc() override { return FeatureA(17); }
+  uint32_t SupportsOutputCsc() override { return FeatureA(18); }
+  uint32_t SupportsLinePadding() override { return 1; }
+  uint32_t SupportsFieldMerging() override { return 1; }
+  uint32_t SupportsTemperatureMonitoring() override { return 1; }
+  uint32_t NumberOfBlackBurstConnector() override { return FeatureB(6) + FeatureB(7); }
+  uint32_t IsStateChangeEventSupported() override { return 1; }
+  uint64_t ZEP2DRV_IntSrc(uint32_t) override { return 0; }
+  uint32_t SetIntMask(uint64_t) override { return 0; }
+  uint32_t ClrIntMask(uint64_t) override { return 0; }
+  uint32_t SupportsWatchdogTxTristate() override { return FeatureB(18); }
+
+private:
+  uint32_t FeatureA(uint32_t Bit_UL);
+  uint32_t FeatureB(uint32_t Bit_UL);
+  uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
+  // True when the flag is set, with the missing-component text.
+  bool ComponentMissing();
+  static uint32_t NotYet(const char *pCall_c);
+  // The number of device nodes, without the probe's lines in the error text.
+  static uint32_t GetNbDevices();
+
+  uint32_t mComponentMissing_B = 0;
+  // The board's description with the first device's node index.
+  BoardDescription mFirstDescription_X;
+  std::optional<BoardDescription> mSecondDescription_X;
+  std::unique_ptr<CQuarlFDrvIF_NS::CQuarlFDrvIF> mpDrvIF_X;
+  std::unique_ptr<CQuarlFDrvIF_NS::CQuarlFDrvIF> mpSecondDrvIF_X;
+  std::unique_ptr<CMultiBoardSwitchBoard> mpSwitch_X;
+  std::optional<uint32_t> mSwitchIndex_UL;
+  uint32_t mMasterDevice_UL = NO_MASTER;
+  QUARLFBOARD_SHAREDINFO *mpShared_X = nullptr;
+};

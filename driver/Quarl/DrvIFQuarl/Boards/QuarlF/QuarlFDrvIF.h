@@ -1,0 +1,307 @@
+#pragma once
+// The driver interface of one PCIe device of a QuarlF board ("kavra-quarlf").
+// A logical board holds one or two of them (device slot 0 and 1). On top of
+// the first family's base it keeps the device information read from driver
+// properties when the node opens, declares the device's flash zones on its
+// system controller and forwards the flash, identification, fabrication
+// information and board configuration services to it, upgrades the FPGA
+// through the controller or by DMA, and serves the watchdog, temperature,
+// companion card and LTC.
+//
+// Results are driver status codes; the device-state ones (15 awakening,
+// else 14 removed, else 17 low power) win over a success.
+//
+// State: the device information is read once, at construction. FPGA
+// upgrades of one device exclude each other across processes through the
+// base's firmware-upgrade mutex; the other operations take no lock.
+
+#include "Repository/Video/CoreColorConversion.h"
+#include "Repository/Video/SdiScenario.h"
+#include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
+#include "driver/Repository/DrvIF/HwComponent/Scp/ScpSdiIF.h"
+#include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
+#include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace CQuarlFDrvIF_NS {
+
+inline constexpr const char *QUARLF_DRIVER_NAME = "kavra-quarlf";
+inline constexpr uint32_t QUARLF_MODEL_NUMBER = 7;
+// Board models whose FPGA is always upgraded by DMA and whose flash keeps
+// separate golden zones; model 100 is also the one whose devices pair.
+inline constexpr uint32_t QUARLF_MODEL_94 = 94, QUARLF_MODEL_97 = 97, QUARLF_MODEL_PAIRED = 100;
+
+enum QUARLF_PROPERTY : uint32_t {
+  QUARLF_PROP_PRODUCT_FAMILY = 352,
+  QUARLF_PROP_FPGA_VERSION = 353,
+  QUARLF_PROP_WORD_354 = 354,
+  QUARLF_PROP_WORD_355 = 355,
+  QUARLF_PROP_CAPABILITIES_A = 358,
+  QUARLF_PROP_WORD_359 = 359,
+  QUARLF_PROP_REQUESTED_FPGA = 360,
+  QUARLF_PROP_WORD_361 = 361,
+  QUARLF_PROP_DYNAMIC_BIDIR_ACTIVE = 362,
+  QUARLF_PROP_CAPABILITIES_B = 363,
+  QUARLF_PROP_TRANSPORT_A = 364,
+  QUARLF_PROP_TRANSPORT_B = 365,
+  QUARLF_PROP_WATCHDOG_TRIGGERED = 366,
+  QUARLF_PROP_CHANNEL_OFFSETS = 367,
+  QUARLF_PROP_DEVICE_POSITION = 368,
+  QUARLF_PROP_TIME_CLOCK_HZ = 369,
+};
+
+enum QUARLF_SHADOW : uint32_t {
+  QUARLF_SHADOW_GCMD = 1,
+  QUARLF_SHADOW_RX_IMR_0 = 2,  // channels 0 to 7; 3 for 8 to 11
+  QUARLF_SHADOW_TX_IMR_0 = 4,  // channels 0 to 7; 5 for 8 to 11
+  QUARLF_SHADOW_TX_CMD_0 = 6,  // + n
+  QUARLF_SHADOW_WATCHDOG = 18,
+  QUARLF_SHADOW_RX_CMD_0 = 21, // + n
+  QUARLF_SHADOW_TX_SCENARIO_0 = 33, // channels 0 to 7; 34 for 8 to 11
+  QUARLF_SHADOW_TX_LOW_LATENCY = 36,
+  QUARLF_SHADOW_RX_CMD_EXT_0 = 38, // + n
+  QUARLF_SHADOW_TX_CMD_EXT_0 = 50, // + n
+};
+inline constexpr uint32_t QUARLF_NB_CHANNELS = 12;
+enum QUARLF_REGISTER : uint32_t {
+  QUARLF_REG_GSTS = 0x00,
+  QUARLF_REG_TEMPERATURE = 0x20,
+  QUARLF_REG_RX_STATUS_0 = 0xB8,   // + 8n; 0x4D0 + 8(n - 8) for 8 to 11
+  QUARLF_REG_RX_VPID_0 = 0x238,    // + 8n; 0x530 + 8(n - 8)
+  QUARLF_REG_TX_CFG_D_0 = 0x1A0,   // + 8n; 0x3F8 + 8(n - 8)
+  QUARLF_REG_KCOMPRESSOR_0 = 0x310, // + 8n; 0x458 + 8(n - 8)
+  QUARLF_REG_CSC_ADDRESS = 0x220,
+  QUARLF_REG_CSC_DATA = 0x228,
+  QUARLF_REG_REFERENCE_FORMATS = 0x40,
+  QUARLF_REG_VIRTUAL_GENLOCK = 0x50,
+  QUARLF_REG_RX_PHASE_0 = 0xF8, // + 8n; 0x510 + 8(n - 8)
+  QUARLF_REG_GENLOCK_PHASE = 0x348,
+  QUARLF_REG_TIME_HIGH = 0x338,
+  QUARLF_REG_TIME_LOW = 0x340,
+};
+
+// Watchdog register: time-out in ticks of 1/15,625 ms, TX tri-state mode,
+// re-arm, enable.
+inline constexpr uint32_t QUARLF_WATCHDOG_TICKS_PER_MS = 15625;
+inline constexpr uint32_t QUARLF_WATCHDOG_COUNT_MASK = 0x1FFFFFFF;
+inline constexpr uint32_t QUARLF_WATCHDOG_TRISTATE = 1u << 29;
+inline constexpr uint32_t QUARLF_WATCHDOG_REARM = 1u << 30;
+inline constexpr uint32_t QUARLF_WATCHDOG_ENABLE = 1u << 31;
+
+// FPGA upgrade by DMA: where the image lands on the board and the limits of
+// the wait, in milliseconds. The poll period is also the unit of the
+// upgrade's clock: the upgrade counts its waits.
+inline constexpr uint32_t QUARLF_FPGA_BOARD_ADDRESS = 0xC0000000;
+inline constexpr uint32_t QUARLF_FPGA_DMA_WAIT_MS = 10000;
+inline constexpr uint32_t QUARLF_FPGA_POLL_MS = 1000;
+inline constexpr uint32_t QUARLF_FPGA_READ_TIMEOUT_MS = 15000;
+inline constexpr uint32_t QUARLF_FPGA_STALL_TIMEOUT_MS = 30000;
+inline constexpr uint32_t QUARLF_FPGA_TOTAL_TIMEOUT_MS = 600000;
+// The phase latch completes within a few microseconds on a board.
+inline constexpr uint32_t QUARLF_PHASE_LATCH_TIMEOUT_MS = 100;
+inline constexpr uint32_t QUARLF_GSTS_MCS_PRESENT = 0x2000;
+inline constexpr uint32_t QUARLF_GSTS_LATCH_BUSY = 0x200;
+
+// The device information, in load order.
+struct QUARLF_DEVICE_INFO {
+  uint32_t ProductFamily_UL;
+  uint32_t FpgaVersion_UL;
+  uint8_t NbPhysicalRx_UB;
+  uint8_t NbPhysicalTx_UB;
+  uint8_t NbLogicalRx_UB;
+  uint8_t NbLogicalTx_UB;
+  uint8_t TransportA_UB; // property 364
+  uint64_t Word354_355_ULL;
+  uint32_t CapabilitiesA_UL;
+  uint32_t CapabilitiesB_UL;
+  uint32_t Word359_UL;
+  uint32_t RequestedFpgaVersion_UL;
+  uint32_t Word361_UL;
+  uint32_t BoardModel_UL;
+  uint8_t TransportB_UB; // property 365
+  uint8_t ChannelOffsets_UB; // two 4-bit offsets
+};
+
+// One declared flash zone: [Start, End) on a flash.
+struct QUARLF_FLASH_ZONE {
+  _FLASH_ZONE_TYPE Zone_E;
+  _FLASH_IDX Flash_E;
+  uint32_t Start_UL;
+  uint32_t End_UL;
+};
+
+class CQuarlFDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF,
+                     public IFlash,
+                     public IBoardCfg,
+                     public CClockReconstructionDrvIF {
+public:
+  // The description's index within the family picks the device node.
+  CQuarlFDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X, uint8_t DeviceSlot_UB);
+  ~CQuarlFDrvIF() override;
+
+  // Number of "kavra-quarlf" device nodes.
+  static uint32_t GetNbBoard();
+  // The zones a board model declares, in declaration order.
+  static std::vector<QUARLF_FLASH_ZONE> FlashZones(uint32_t BoardModel_UL);
+  static bool UpgradesAlwaysByDma(uint32_t BoardModel_UL) {
+    return BoardModel_UL == QUARLF_MODEL_94 || BoardModel_UL == QUARLF_MODEL_97 || BoardModel_UL == QUARLF_MODEL_PAIRED;
+  }
+
+  // The load in its order; the first failing read stops it and is returned.
+  uint32_t Board_LoadDriverProperties() override;
+  const QUARLF_DEVICE_INFO &GetDeviceInfo() const { return mInfo_X; }
+  uint8_t GetDeviceSlot() const { return mDeviceSlot_UB; }
+
+  virtual uint32_t InitializeFlash();
+  virtual IFlash *GetIFlash() { return &mScp_X; }
+  virtual IBoardIdentification *GetIBoardIdentification() { return &mScp_X; }
+  virtual IMailboxIF *GetIMailboxIF() { return &mScp_X; }
+  virtual IFabInfo *GetIFabInfo() { return &mScp_X; }
+  virtual IFirmware *GetIFirmware() { return &mScp_X; }
+  virtual IBoardCfg *GetIBoardCfg() { return &mScp_X; }
+  CScpSdiHWGnlkIF &GetScp() { return mScp_X; }
+  AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr *GetAtomicRegisterAccessMngr() { return mpAtomic_X.get(); }
+
+  // ---- Forwarded to the system controller -------------------------------------------
+  uint32_t IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E, uint32_t Start_UL,
+                                                  uint32_t End_UL) override;
+  uint32_t IFlash_GetFlashZoneSize(_FLASH_ZONE_TYPE Zone_E) override;
+  uint32_t IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
+                            INotifyProgressFunctor *pProgress_X) override;
+  uint32_t IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
+                            INotifyProgressFunctor *pProgress_X) override;
+  uint32_t IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                           INotifyProgressFunctor *pProgress_X) override;
+  uint32_t IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                           INotifyProgressFunctor *pProgress_X) override;
+  uint32_t IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) override;
+  uint32_t IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) override;
+  uint32_t IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
+                                  uint8_t *pData_UB) override;
+  uint32_t IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
+                                 uint8_t *pData_UB) override;
+  uint32_t IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) override;
+  uint32_t IBoardIdentification_GetSSN(uint32_t *pSerialNumber_UL);
+  uint32_t IBoardIdentification_GetMicrocodeVersion(uint32_t *pVersion_UL);
+  uint32_t IFabInfo_GetSizeInUlong() override;
+  uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
+  uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
+  uint32_t IBoardCfg_Write(const SKEL_BOARD_MODEL_TYPE &Model_X) override;
+
+  // No soft processor on this platform: 7, nothing is read or written.
+  uint32_t Board_MicroblazeUpgrade(uint8_t *pImage_UB, uint32_t Bytes_UL) override;
+  uint32_t Board_GetMicroblazeRevID(uint32_t *pRevision_UL) override;
+
+  // ---- FPGA firmware ----------------------------------------------------------------
+  // Under the firmware-upgrade mutex: by DMA on models 94, 97 and 100, and
+  // for type 1 on a device out of fail-safe whose controller answers the DMA
+  // status; through the controller otherwise.
+  uint32_t Board_FpgaFirmwareUpgrade(uint32_t FwType_UL, uint8_t *pImage_UB, uint32_t Bytes_UL,
+                                     INotifyProgressFunctor *pProgress_X);
+  // The DMA path alone (the caller holds the mutex).
+  uint32_t Board_FpgaFirmwareUpgradeDMA(uint32_t FwType_UL, uint8_t *pImage_UB, uint32_t Bytes_UL,
+                                        INotifyProgressFunctor *pProgress_X);
+  // The DMA buffer of an image: whole blocks of 256 bytes and always one more.
+  static uint32_t DmaImageBytes(uint32_t Bytes_UL) { return (Bytes_UL & ~0xFFu) + 256; }
+
+  // ---- Watchdog, temperature, companion card, LTC ----------------------------------------
+  uint32_t Board_WatchdogEnable(uint32_t PeriodMs_UL, uint32_t RxTxPassthrough_UL);
+  uint32_t Board_WatchdogArm();
+  uint32_t Board_WatchdogDisable();
+  uint32_t Board_WatchdogHasTriggered(uint32_t *pTriggered_UL);
+  uint32_t Board_WatchdogTimerRegister(uint32_t *pPeriodMs_UL);
+  // Degrees Celsius truncated toward zero; pCelsius_i may be null.
+  uint32_t Board_GetTemperature(int32_t *pCelsius_i);
+  static int32_t TemperatureOfCode(uint32_t Code_UL);
+  uint32_t Board_DetectCompanionCard(uint32_t CardType_UL, int32_t *pPresent_i);
+  uint32_t Board_GetLtcPacket(uint64_t *pPacket_ULL, uint8_t *pFlags_UB);
+  uint32_t Board_GetTimeCode(int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pTimecode_ULL);
+  // ---- Multi-card sync, VCXO, phase -------------------------------------------------------------
+  uint32_t Board_SetMultiCardSyncOutputSrc(uint32_t Source_UL);
+  uint32_t Board_SetVCXO(uint32_t Circuit_UL, uint32_t Value_UL);
+  // Divider 1: the 1/1.001 clock (bit 31 set).
+  uint32_t Board_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Divider_UL, uint32_t Circuit_UL);
+  // Latches the phases and waits, bounded, for the board to have done so.
+  uint32_t Board_LatchPhase();
+  uint32_t Channel_SdiRx_GetPhase(uint32_t n);
+  uint32_t Genlock_GetPhase(uint32_t Circuit_UL);
+  uint32_t Board_IsOsci148MHzMounted(uint32_t *pMounted_UL);
+  // The detected reference formats word (black-burst input bits 0-7,
+  // multi-card sync bits 8-15) and the status word.
+  uint32_t ReferenceFormats();
+  uint32_t StatusWord();
+
+  // The board time counter, latched now, and its frequency in Hz.
+  uint32_t Board_GetBrdTime(int64_t *pTime_LL, uint32_t *pFrequency_UL);
+  uint32_t Board_GetBrdTimeClockFrequency(uint32_t *pFrequency_UL);
+
+  // ---- Channel registers (channel n on the device, 0 to 11; 3 beyond) -------------------------
+  uint32_t SetRxCmdReg(uint32_t n, uint32_t Value_UL);
+  uint32_t GetRxCmdReg(uint32_t n, uint32_t *pValue_UL);
+  uint32_t SetBitRxCmdReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t ClrBitRxCmdReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t SetRxCmdExtReg(uint32_t n, uint32_t Value_UL);
+  uint32_t GetRxCmdExtReg(uint32_t n, uint32_t *pValue_UL);
+  uint32_t SetBitRxCmdExtReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t ClrBitRxCmdExtReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t SetTxCmdReg(uint32_t n, uint32_t Value_UL);
+  uint32_t SetBitTxCmdReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t ClrBitTxCmdReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t SetTxCmdExtReg(uint32_t n, uint32_t Value_UL);
+  uint32_t GetTxCmdExtReg(uint32_t n, uint32_t *pValue_UL);
+  uint32_t SetBitTxCmdExtReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t ClrBitTxCmdExtReg(uint32_t n, uint32_t Bits_UL);
+  // The bits are already shifted to the channel's nibble.
+  uint32_t SetBitRxImrReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t ClrBitRxImrReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t SetBitTxImrReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t ClrBitTxImrReg(uint32_t n, uint32_t Bits_UL);
+  uint32_t SetRxScenarioReg(uint32_t n, uint32_t Code_UL);
+  uint32_t SetTxScenarioReg(uint32_t n, uint32_t Code_UL);
+  // Null (or 0 read) for a channel above 11.
+  _MM32_REGISTER *GetTxCFG_DReg(uint32_t n);
+  uint32_t GetRxStsReg(uint32_t n);
+  uint32_t GetRxVpidReg(uint32_t n);
+  // BAR 1 offset of a per-channel board register; 0 for a channel above 11.
+  static uint32_t ChannelRegister(QUARLF_REGISTER First_E, uint32_t n);
+  // The hardware scenario code of a scenario on a board model (0xFFFFFFFF
+  // for a scenario above 28).
+  static uint32_t ScenarioCode(uint32_t Scenario_UL, uint32_t VideoStd_UL, uint32_t BoardModel_UL);
+  // Direction 1: TX, else RX; 3 for a scenario above 28.
+  uint32_t Sdi_Channel_SetScenario(uint32_t Direction_UL, uint32_t n, uint32_t Scenario_UL, uint32_t DataFormat_UL,
+                                   uint32_t VideoStd_UL);
+  // The scenario of the RX status mode field.
+  static SDI_SCENARIO DetectedScenario(uint32_t Mode_UL, uint32_t LevelB_UL);
+  uint32_t KCompressorInit(uint32_t n);
+  // Modes 0 to 3; 3 and nothing written for another mode.
+  uint32_t SetTxLowLatencyRegister(uint32_t n, uint32_t Mode_UL);
+  uint32_t ResetTxLowLatencyRegister(uint32_t n);
+  uint32_t Board_SetCSCRegister(uint32_t Address_UL, uint32_t Value_UL);
+  // Address of value k of channel n's matrix in the conversion block.
+  static uint32_t CscAddress(uint32_t n, uint32_t IsRx_UL, uint32_t k);
+  uint32_t Channel_ConfigureCSC(uint32_t n, uint32_t IsRx_UL, const _CORE_CSC_MATRIX &Matrix_X);
+
+  // The device's sticky state: 15 awakening, else 14 removed, else 17 low
+  // power, else Status_UL.
+  uint32_t DeviceState(uint32_t Status_UL = 0) const;
+
+private:
+  static CQuarlDrvIF_NS::ArmParamsIn GetArmParams();
+  static CQuarlDrvIF_NS::GstsParamsIn GetGstsParams(CSkelDrvIF &DrvIF_X);
+  static CQuarlDrvIF_NS::GCMDParamsIn GetGCMDParams();
+  static CQuarlDrvIF_NS::MailboxParamsIn GetMailboxParams();
+  static CQuarlDrvIF_NS::WatchdogParamsIn GetWatchdogParams();
+  uint32_t TransferImageToBoard(const uint8_t *pImage_UB, uint32_t Bytes_UL);
+  uint32_t PollDmaFwUpgrade(uint32_t FwType_UL, INotifyProgressFunctor *pProgress_X);
+
+  CScpSdiHWGnlkIF mScp_X;
+  uint8_t mDeviceSlot_UB;
+  QUARLF_DEVICE_INFO mInfo_X = {};
+  std::unique_ptr<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr> mpAtomic_X;
+};
+
+} // namespace CQuarlFDrvIF_NS

@@ -1,0 +1,42 @@
+#pragma once
+// The QuarlF device model ("kavra-quarlf"): the device information
+// properties (352 to 369), the global status and temperature registers, and,
+// for board model 100, the device's position on its card and a PCIe
+// identification table by which the two devices of one card pair. See
+// sim/README.md, "QuarlF board model".
+
+#include "sim/models/SimModels.h"
+
+#include <cstdint>
+
+namespace SimQuarlF_NS {
+
+// Defaults the model gives a new device.
+constexpr uint32_t FPGA_VERSION = 0x00020104;
+constexpr uint32_t PRODUCT_FAMILY = 0x12;
+// Capability word A: genlock circuit 0, low latency, thumbnails, input and
+// output colour conversion, on-board and companion LTC.
+constexpr uint32_t CAPABILITIES_A = 0x1 | 0x4 | 0x200 | 0x20000 | 0x40000 | 0x80000 | 0x100000;
+// Capability word B: one black-burst connector, RX phase measurement,
+// frame accuracy of both kinds, the watchdog's TX tri-state mode.
+constexpr uint32_t CAPABILITIES_B = 0x40 | 0x8000 | 0x10000 | 0x20000 | 0x40000;
+constexpr uint32_t TEMPERATURE_CODE = 0x2F0; // 94 degrees Celsius
+constexpr uint32_t MODEL_PAIRED = 100;
+// The PCIe identification table of a model-100 device on node n: card n / 2,
+// position n % 2. Both devices of a card print the same text up to its last
+// "-"; a switch whose table is {CardByte(card), CARD_TAG} is the one they
+// sit behind.
+constexpr uint8_t CARD_TAG = 0x0A;
+constexpr uint8_t CardByte(uint32_t Card_UL) { return static_cast<uint8_t>(0x40 + Card_UL); }
+
+void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
+bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+              SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
+bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
+void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
+uint32_t TxChannel(const uint32_t *pUserParam_UL);
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
+bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
+             uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+
+} // namespace SimQuarlF_NS

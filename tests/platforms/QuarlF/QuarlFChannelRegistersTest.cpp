@@ -1,0 +1,163 @@
+// The channel registers of a QuarlF device on its simulated device: which
+// shadow word and which share of it each channel's accessor changes, the
+// per-channel board registers of both banks, the hardware scenario codes,
+// the refusals of a channel beyond the device and of a low-latency mode
+// beyond the field, and the colour-space-conversion block addresses.
+
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/SimTestFixture.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace CQuarlFDrvIF_NS;
+using namespace SkelDrvProtocol_NS;
+using namespace SimControl_NS;
+
+namespace {
+
+constexpr const char *NODE = "kavra-quarlf0";
+
+class QuarlFChannelRegisters : public CSimTest {
+protected:
+  void Use(const std::string &Boards) {
+    mpDrvIF_X.reset();
+    mpNamespace_X.reset();
+    ASSERT_NO_FATAL_FAILURE(UseBoards(Boards));
+    mpDrvIF_X = std::make_unique<CQuarlFDrvIF>(
+        BoardDescription(),
+        CDriverDescription(QUARLF_DRIVER_NAME, DRV_INTERFACE_VERSION, QUARLF_MODEL_NUMBER, QUARLF_DRIVER_NAME), 0);
+    ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
+  }
+  void TearDown() override { mpDrvIF_X.reset(); }
+  static uint32_t Shadow(uint32_t Index_UL) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_TRUE(PeekShadowRegister(NODE, Index_UL, &Value_UL));
+    return Value_UL;
+  }
+  std::unique_ptr<CQuarlFDrvIF> mpDrvIF_X;
+};
+
+TEST_F(QuarlFChannelRegisters, EachAccessorChangesItsChannelsShareOnly) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:rx=12:tx=12"));
+  ASSERT_EQ(0u, mpDrvIF_X->SetRxCmdReg(11, 0x13));
+  EXPECT_EQ(0x13u, Shadow(32));
+  ASSERT_EQ(0u, mpDrvIF_X->SetRxScenarioReg(11, 9));
+  EXPECT_EQ(0x09000013u, Shadow(32));
+  ASSERT_EQ(0u, mpDrvIF_X->SetBitRxCmdExtReg(3, 0x4));
+  EXPECT_EQ(0x4u, Shadow(41));
+  ASSERT_EQ(0u, mpDrvIF_X->SetTxCmdReg(2, 0x80000001));
+  EXPECT_EQ(0x80000001u, Shadow(8));
+  ASSERT_EQ(0u, mpDrvIF_X->ClrBitTxCmdReg(2, 0x1));
+  EXPECT_EQ(0x80000000u, Shadow(8));
+  ASSERT_EQ(0u, mpDrvIF_X->SetTxCmdExtReg(11, 2));
+  EXPECT_EQ(2u, Shadow(61));
+  // Interrupt masks: channels 8 to 11 in the second word.
+  ASSERT_EQ(0u, mpDrvIF_X->SetBitRxImrReg(9, 0xF0));
+  EXPECT_EQ(0xF0u, Shadow(3));
+  ASSERT_EQ(0u, mpDrvIF_X->SetBitTxImrReg(1, 0xF0));
+  EXPECT_EQ(0xF0u, Shadow(4));
+  // The scenario of TX channel 9 is bits 4 to 7 of the second word.
+  ASSERT_EQ(0u, mpDrvIF_X->SetTxScenarioReg(9, 7));
+  ASSERT_EQ(0u, mpDrvIF_X->SetTxScenarioReg(0, 0xB));
+  EXPECT_EQ(0x70u, Shadow(34));
+  EXPECT_EQ(0xBu, Shadow(33));
+  // Low latency: two bits per channel; a data-block mode is refused.
+  ASSERT_EQ(0u, mpDrvIF_X->SetTxLowLatencyRegister(3, 2));
+  ASSERT_EQ(0u, mpDrvIF_X->SetTxLowLatencyRegister(0, 3));
+  EXPECT_EQ(0x83u, Shadow(36));
+  EXPECT_EQ(3u, mpDrvIF_X->SetTxLowLatencyRegister(3, 4));
+  EXPECT_EQ(0x83u, Shadow(36));
+  ASSERT_EQ(0u, mpDrvIF_X->ResetTxLowLatencyRegister(0));
+  EXPECT_EQ(0x80u, Shadow(36));
+}
+
+TEST_F(QuarlFChannelRegisters, ChannelBeyondTheDeviceIsRefusedBeforeAnyWrite) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf"));
+  ClearRequestLog();
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(3u, mpDrvIF_X->SetRxCmdReg(12, 1));
+  EXPECT_EQ(3u, mpDrvIF_X->GetRxCmdReg(12, &Value_UL));
+  EXPECT_EQ(3u, mpDrvIF_X->SetBitTxCmdReg(12, 1));
+  EXPECT_EQ(3u, mpDrvIF_X->SetTxCmdExtReg(0xFFFFFFFF, 1));
+  EXPECT_EQ(3u, mpDrvIF_X->SetBitRxImrReg(12, 1));
+  EXPECT_EQ(3u, mpDrvIF_X->SetTxScenarioReg(16, 1));
+  EXPECT_EQ(3u, mpDrvIF_X->SetTxLowLatencyRegister(16, 1));
+  EXPECT_EQ(3u, mpDrvIF_X->ResetTxLowLatencyRegister(12));
+  EXPECT_EQ(3u, mpDrvIF_X->KCompressorInit(12));
+  EXPECT_EQ(3u, mpDrvIF_X->Sdi_Channel_SetScenario(1, 0, 29, 0, 0));
+  EXPECT_EQ(nullptr, mpDrvIF_X->GetTxCFG_DReg(12));
+  EXPECT_EQ(0u, mpDrvIF_X->GetRxStsReg(12));
+  EXPECT_EQ(0u, CountRequests(IOCTL_SHADOW_REGISTER));
+}
+
+TEST_F(QuarlFChannelRegisters, BoardRegistersOfBothBanks) {
+  const struct {
+    QUARLF_REGISTER First_E;
+    uint32_t n, Offset_UL;
+  } pCase_X[] = {
+      {QUARLF_REG_RX_STATUS_0, 0, 0xB8},     {QUARLF_REG_RX_STATUS_0, 7, 0xF0},
+      {QUARLF_REG_RX_STATUS_0, 8, 0x4D0},    {QUARLF_REG_RX_VPID_0, 11, 0x548},
+      {QUARLF_REG_TX_CFG_D_0, 9, 0x400},     {QUARLF_REG_KCOMPRESSOR_0, 10, 0x468},
+      {QUARLF_REG_KCOMPRESSOR_0, 12, 0},
+  };
+  for (const auto &Case_X : pCase_X)
+    EXPECT_EQ(Case_X.Offset_UL, CQuarlFDrvIF::ChannelRegister(Case_X.First_E, Case_X.n)) << Case_X.n;
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf"));
+  ASSERT_TRUE(PokeRegister(NODE, 1, 0x4E8, 0x12345678));
+  EXPECT_EQ(0x12345678u, mpDrvIF_X->GetRxStsReg(11));
+  ASSERT_EQ(0u, mpDrvIF_X->KCompressorInit(9));
+  uint32_t Value_UL = 0;
+  ASSERT_TRUE(PeekRegister(NODE, 1, 0x460, &Value_UL));
+  EXPECT_EQ(0x4036Fu, Value_UL);
+}
+
+TEST_F(QuarlFChannelRegisters, ScenarioCodesPerModelAndStandard) {
+  const struct {
+    uint32_t Scenario_UL, Std_UL, Model_UL, Code_UL;
+  } pCase_X[] = {
+      {0, 2, 7, 1},    {2, 20, 7, 1},   {3, 20, 7, 2},    {16, 20, 7, 2},  {4, 20, 7, 12},  {5, 6, 7, 5},
+      {5, 6, 100, 1},  {7, 20, 94, 1},  {6, 21, 7, 4},    {6, 39, 100, 4}, {6, 2, 7, 5},    {6, 2, 97, 1},
+      {24, 48, 7, 7},  {9, 48, 7, 7},   {11, 48, 7, 8},   {20, 48, 7, 9},  {14, 48, 7, 10}, {22, 48, 7, 11},
+      {26, 48, 7, 13}, {28, 48, 7, 14}, {29, 48, 7, 0xFFFFFFFF},
+  };
+  for (const auto &Case_X : pCase_X)
+    EXPECT_EQ(Case_X.Code_UL, CQuarlFDrvIF::ScenarioCode(Case_X.Scenario_UL, Case_X.Std_UL, Case_X.Model_UL))
+        << Case_X.Scenario_UL << " " << Case_X.Std_UL << " " << Case_X.Model_UL;
+  // Written where the direction says, on the device's own model.
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100"));
+  ASSERT_EQ(0u, mpDrvIF_X->Sdi_Channel_SetScenario(0, 1, 6, 0, 2));
+  EXPECT_EQ(0x01000000u, Shadow(22));
+  ASSERT_EQ(0u, mpDrvIF_X->Sdi_Channel_SetScenario(1, 1, 27, 0, 48));
+  EXPECT_EQ(0xE0u, Shadow(33));
+
+  const struct {
+    uint32_t Mode_UL, LevelB_UL;
+    int32_t Scenario_i;
+  } pDetected_X[] = {{0, 0, 1}, {1, 0, 0}, {2, 0, 2}, {2, 1, 3}, {4, 0, 23}, {5, 0, 24}, {3, 0, 0}, {7, 1, 0}};
+  for (const auto &Case_X : pDetected_X)
+    EXPECT_EQ(Case_X.Scenario_i, CQuarlFDrvIF::DetectedScenario(Case_X.Mode_UL, Case_X.LevelB_UL)) << Case_X.Mode_UL;
+}
+
+TEST_F(QuarlFChannelRegisters, ConversionBlockAddresses) {
+  // RX channels 0 to 7 use 0x00 to 0x7F, TX channels 0x80 to 0xFF; value k
+  // of a matrix goes to its slot within the channel's sixteen.
+  EXPECT_EQ(0x0Cu, CQuarlFDrvIF::CscAddress(0, 1, 0));
+  EXPECT_EQ(0x70u, CQuarlFDrvIF::CscAddress(7, 1, 1));
+  EXPECT_EQ(0x8Bu, CQuarlFDrvIF::CscAddress(0, 0, 14));
+  EXPECT_EQ(0xFEu, CQuarlFDrvIF::CscAddress(7, 0, 10));
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf"));
+  _CORE_CSC_MATRIX Matrix_X = {};
+  for (uint32_t k = 0; k < 15; ++k)
+    Matrix_X.Words_UL[k] = 100 + k;
+  ASSERT_EQ(0u, mpDrvIF_X->Channel_ConfigureCSC(2, 0, Matrix_X));
+  // The last value written is the last of the matrix, at its slot.
+  uint32_t Address_UL = 0, Data_UL = 0;
+  ASSERT_TRUE(PeekRegister(NODE, 1, QUARLF_REG_CSC_ADDRESS, &Address_UL));
+  ASSERT_TRUE(PeekRegister(NODE, 1, QUARLF_REG_CSC_DATA, &Data_UL));
+  EXPECT_EQ(0xABu, Address_UL);
+  EXPECT_EQ(114u, Data_UL);
+}
+
+} // namespace
