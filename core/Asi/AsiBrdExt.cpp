@@ -419,12 +419,17 @@ uint32_t CAsiBrdExt::SetPolarity(uint32_t Record_UL, uint32_t Value_UL) {
 // ---- Detection ---------------------------------------------------------------------------------
 
 namespace {
-// The receiver's status of an RX stream type, 24 without a signal.
-uint32_t ReadRxStatus(IAsiBrd *pAsi, int Rx_i, ASI_RX_STATUS *pStatus_X) {
-  uint32_t Error_UL = pAsi->ASI_RxGetStatus(Rx_i, pStatus_X);
+// One field of the receiver's status of an RX stream type, handed out only
+// when the status was read with a signal present (24 without a signal).
+uint32_t ReadRxStatusField(IAsiBrd *pAsi, int Rx_i, uint32_t ASI_RX_STATUS::*pField, uint32_t *pValue_UL) {
+  ASI_RX_STATUS S_X{};
+  uint32_t Error_UL = pAsi->ASI_RxGetStatus(Rx_i, &S_X);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  return pStatus_X->NoSignal_B ? static_cast<uint32_t>(ZEPERR_BADINPUTSIGNAL) : static_cast<uint32_t>(ZEPERR_NOERROR);
+  if (S_X.NoSignal_B)
+    return ZEPERR_BADINPUTSIGNAL;
+  *pValue_UL = S_X.*pField;
+  return ZEPERR_NOERROR;
 }
 } // namespace
 
@@ -437,11 +442,7 @@ uint32_t CAsiBrdExt::DetectPktType(uint32_t t, uint32_t *pType_E) {
     ZEP_ERROR("Cannot detect a packet type on a pure transmission stream");
     return ZEPERR_RXPROPERTY;
   }
-  ASI_RX_STATUS S_X{};
-  uint32_t Error_UL = ReadRxStatus(GetAsiBrd(), Rx_i, &S_X);
-  if (Error_UL == ZEPERR_NOERROR)
-    *pType_E = S_X.PktType_E;
-  return Error_UL;
+  return ReadRxStatusField(GetAsiBrd(), Rx_i, &ASI_RX_STATUS::PktType_E, pType_E);
 }
 
 uint32_t CAsiBrdExt::DetectBitrate(uint32_t t, uint64_t *pBitrate_ULL) {
@@ -465,11 +466,7 @@ uint32_t CAsiBrdExt::DetectByteMode(uint32_t t, uint32_t *pByteMode_B) {
     ZEP_ERROR("Cannot detect a packet type on a pure transmission stream");
     return ZEPERR_RXPROPERTY;
   }
-  ASI_RX_STATUS S_X{};
-  uint32_t Error_UL = ReadRxStatus(GetAsiBrd(), Rx_i, &S_X);
-  if (Error_UL == ZEPERR_NOERROR)
-    *pByteMode_B = S_X.ByteMode_B;
-  return Error_UL;
+  return ReadRxStatusField(GetAsiBrd(), Rx_i, &ASI_RX_STATUS::ByteMode_B, pByteMode_B);
 }
 
 uint32_t CAsiBrdExt::DetectPolarity(uint32_t t, uint32_t *pPolarity_E) {
@@ -484,11 +481,7 @@ uint32_t CAsiBrdExt::DetectPolarity(uint32_t t, uint32_t *pPolarity_E) {
     ZEP_ERROR("Cannot detect polarity on a pure transmission stream");
     return ZEPERR_RXPROPERTY;
   }
-  ASI_RX_STATUS S_X{};
-  uint32_t Error_UL = ReadRxStatus(GetAsiBrd(), Rx_i, &S_X);
-  if (Error_UL == ZEPERR_NOERROR)
-    *pPolarity_E = S_X.Polarity_E;
-  return Error_UL;
+  return ReadRxStatusField(GetAsiBrd(), Rx_i, &ASI_RX_STATUS::Polarity_E, pPolarity_E);
 }
 
 uint32_t CAsiBrdExt::DetectChnSts(int Rx_i, uint32_t Channel_UL, uint32_t *pStatus_UL) {
