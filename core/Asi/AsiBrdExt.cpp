@@ -198,15 +198,19 @@ template <class Store> uint32_t CAsiBrdExt::StoreUnderLock(uint32_t Record_UL, S
   return Error_UL;
 }
 
+uint32_t CAsiBrdExt::StoreFieldUnderLock(uint32_t Record_UL, uint32_t ASI_STRM_CMN_SETUP::*pField, uint32_t Value_UL) {
+  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
+    E.*pField = Value_UL;
+    return uint32_t(ZEPERR_NOERROR);
+  });
+}
+
 uint32_t CAsiBrdExt::SetPktType(uint32_t Record_UL, uint32_t Value_UL) {
   if (Value_UL >= NB_PACKET_TYPES) {
     ZEP_ERROR("Invalid packet type value (%08xh)", Value_UL);
     return ZEPERR_BADARG;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.PktType_E = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::PktType_E, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetBufferSize(uint32_t Record_UL, uint32_t Value_UL) {
@@ -215,10 +219,7 @@ uint32_t CAsiBrdExt::SetBufferSize(uint32_t Record_UL, uint32_t Value_UL) {
     ZEP_ERROR("Invalid buffer size value (%08xh)", Value_UL);
     return ZEPERR_BADARG;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.BufferSize_UL = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::BufferSize_UL, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetLowPrecisionBitrate(uint32_t Record_UL, uint32_t BitsPerSecond_UL) {
@@ -293,10 +294,7 @@ uint32_t CAsiBrdExt::SetBkpBitrate(uint32_t Record_UL, uint32_t Value_UL) {
     ZEP_ERROR("%s", TX_ONLY);
     return ZEPERR_TXPROPERTY;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.BkpBitrate_B = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::BkpBitrate_B, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetBitrateIntPeriod(uint32_t Record_UL, uint32_t Value_UL) {
@@ -322,10 +320,7 @@ uint32_t CAsiBrdExt::SetAllowedBitrateDev(uint32_t Record_UL, uint32_t Value_UL)
     ZEP_ERROR("Invalid allowed bitrate deviation value (%08xh)", Value_UL);
     return ZEPERR_BADARG;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.AllowedBitrateDev_UL = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::AllowedBitrateDev_UL, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetRxTimestamp(uint32_t Record_UL, uint32_t Value_UL) {
@@ -333,10 +328,7 @@ uint32_t CAsiBrdExt::SetRxTimestamp(uint32_t Record_UL, uint32_t Value_UL) {
     ZEP_ERROR("%s", RX_ONLY);
     return ZEPERR_RXPROPERTY;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.RxTimestamp_B = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::RxTimestamp_B, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetPidFilters(uint32_t Record_UL, const int32_t *pList_i) {
@@ -378,10 +370,7 @@ uint32_t CAsiBrdExt::SetByteMode(uint32_t Record_UL, uint32_t Value_UL) {
     ZEP_ERROR("Set of this property is only available on a transmission stream");
     return ZEPERR_TXPROPERTY;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.ByteMode_B = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::ByteMode_B, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetUseLocalClockMode(uint32_t Record_UL, uint32_t Value_UL) {
@@ -398,10 +387,7 @@ uint32_t CAsiBrdExt::SetUseLocalClockMode(uint32_t Record_UL, uint32_t Value_UL)
     ZEP_ERROR("Local oscillator is not mounted");
     return ZEPERR_BADCONFIG;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.LocalOscillatorSrc_B = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::LocalOscillatorSrc_B, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetPolarity(uint32_t Record_UL, uint32_t Value_UL) {
@@ -410,10 +396,7 @@ uint32_t CAsiBrdExt::SetPolarity(uint32_t Record_UL, uint32_t Value_UL) {
     ZEP_ERROR("This board doesn't support polarity selection");
     return ZEPERR_INVALIDPROPERTY;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.Polarity_E = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::Polarity_E, Value_UL);
 }
 
 // ---- Detection ---------------------------------------------------------------------------------
