@@ -13,6 +13,8 @@
 #include "driver/Gateway/DrvIFGateway/GatewayDrvProtocol.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class CSkelDrvIF;
 class CNotifierManager;
@@ -49,3 +51,10 @@ private:
   CNotifierManager &mNotifier_X;
   uint32_t mTimeout_UL = STATUS_TIMEOUT_S;
 };
+
+// The status waits of the switch calls: polls Read every POLL_PERIOD_MS until
+// it reports the wanted state, 1, or until more than Limit_UL seconds have
+// passed, 0. The listeners see What, then What "-> Succeeded" or "-> Timeout"
+// with the seconds taken and Read's text of the last state read.
+int WaitReportingState(CNotifierManager &Notifier_X, const std::string &What, uint32_t Limit_UL,
+                       const std::function<bool(std::string *pLast)> &Read);

@@ -1,7 +1,6 @@
 #include "driver/Gateway/DrvIFGateway/MRPC_Flash_Accessor.h"
 #include "driver/Gateway/DrvIFGateway/MRPC_Accessor.h"
 #include "driver/Gateway/DrvIFGateway/SplitBuffer.h"
-#include "driver/Gateway/DrvIFGateway/Timeout.h"
 #include "driver/Repository/DrvIF/Misc/NotifierManager.h"
 #include "Repository/OS/OsServices.h"
 
@@ -125,25 +124,11 @@ MRPC_FIRMWARE_UPGRADER_OUTPUT_STATUSES MRPC_Flash_Accessor::GetOutputStatuses() 
 }
 
 int MRPC_Flash_Accessor::WaitForStatuses(const std::vector<MRPC_FIRMWARE_UPGRADER_OUTPUT_STATUSES> &Wanted_X) {
-  mNotifier_X.NotifyState("Recovering Download status");
-  MRPC_FIRMWARE_UPGRADER_OUTPUT_STATUSES Last_X = GetOutputStatuses();
-  CTimeout Timeout_X(mTimeout_UL);
-  for (;;) {
-    if (Timeout_X.IsTimeout()) {
-      mNotifier_X.NotifyState("Recovering Download status -> Timeout after " +
-                              std::to_string(Timeout_X.GetElapseTimeInSecs()) + " seconds. " + "Statuses=" +
-                              OutputStatusesToString(Last_X));
-      return 0;
-    }
-    Last_X = GetOutputStatuses();
-    if (std::find(Wanted_X.begin(), Wanted_X.end(), Last_X) != Wanted_X.end()) {
-      mNotifier_X.NotifyState("Recovering Download status -> Succeeded after " +
-                              std::to_string(Timeout_X.GetElapseTimeInSecs()) + " seconds. " + "Statuses=" +
-                              OutputStatusesToString(Last_X));
-      return 1;
-    }
-    MilliSleep(POLL_PERIOD_MS);
-  }
+  return WaitReportingState(mNotifier_X, "Recovering Download status", mTimeout_UL, [&](std::string *pLast) {
+    MRPC_FIRMWARE_UPGRADER_OUTPUT_STATUSES Last_X = GetOutputStatuses();
+    *pLast = "Statuses=" + OutputStatusesToString(Last_X);
+    return std::find(Wanted_X.begin(), Wanted_X.end(), Last_X) != Wanted_X.end();
+  });
 }
 
 int MRPC_Flash_Accessor::WriteFlash(CSplitBuffer &Image_X) {
