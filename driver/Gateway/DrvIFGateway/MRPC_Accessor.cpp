@@ -10,13 +10,11 @@
 
 using namespace GatewayDrvProtocol_NS;
 
-namespace {
-std::string Hex(uint32_t Value_UL) {
+std::string MRPC_Accessor::Hex(uint32_t Value_UL) {
   char pText_c[16];
   std::snprintf(pText_c, sizeof(pText_c), "%x", Value_UL);
   return pText_c;
 }
-} // namespace
 
 MRPC_Accessor::MRPC_Accessor(CSkelDrvIF &DrvIF_X, CNotifierManager &Notifier_X)
     : mDrvIF_X(DrvIF_X), mNotifier_X(Notifier_X) {}

@@ -40,6 +40,8 @@ public:
   // The low byte of the status register; 0 when the read fails.
   uint32_t GetStatus();
   static const char *MRPCStatusToString(uint32_t Status_UL);
+  // A word in lower-case hexadecimal without prefix, as the notices show it.
+  static std::string Hex(uint32_t Value_UL);
   // Until the switch is neither in progress nor in error: 1, or 0 once more
   // than STATUS_TIMEOUT_S seconds have passed.
   int WaitForStatusReady();

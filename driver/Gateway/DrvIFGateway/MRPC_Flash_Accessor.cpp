@@ -5,17 +5,11 @@
 #include "Repository/OS/OsServices.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 using namespace GatewayDrvProtocol_NS;
 
 namespace {
-std::string Hex(uint32_t Value_UL) {
-  char pText_c[16];
-  std::snprintf(pText_c, sizeof(pText_c), "%x", Value_UL);
-  return pText_c;
-}
 const MRPC_FIRMWARE_UPGRADER_OUTPUT_STATUSES UNKNOWN_STATUSES = {MRPC_Flash_Accessor::UNKNOWN_DOWNLOAD_STATUS,
                                                                  MRPC_Flash_Accessor::UNKNOWN_BACKGROUND_STATUS};
 } // namespace
@@ -141,8 +135,8 @@ int MRPC_Flash_Accessor::WriteFlash(CSplitBuffer &Image_X) {
 int MRPC_Flash_Accessor::Download(CSplitBuffer &Image_X) {
   if (Image_X.GetSplitBufferSize() > MaxNumberOfFirmwareUpgraderPayloadBytes()) {
     mNotifier_X.NotifyState(std::string("Wrong buffer to write.") + "Max sub buffer size = " +
-                            Hex(MaxNumberOfFirmwareUpgraderPayloadBytes()) + ". " + "Sub buffer's sizes = " +
-                            Hex(Image_X.GetSplitBufferSize()) + ". ");
+                            MRPC_Accessor::Hex(MaxNumberOfFirmwareUpgraderPayloadBytes()) + ". " +
+                            "Sub buffer's sizes = " + MRPC_Accessor::Hex(Image_X.GetSplitBufferSize()) + ". ");
     return 0;
   }
   if (!mMrpc_X.WaitForStatusReady())
@@ -160,7 +154,8 @@ int MRPC_Flash_Accessor::Download(CSplitBuffer &Image_X) {
     MRPC_INPUT_DATA_FIRMWARE_UPGRADER Header_X{MRPC_FW_SUB_DOWNLOAD | MRPC_FW_ACTIVATION_OPTION << 8, Offset_UL,
                                                Total_UL, It->second};
     if (!WriteFlashSubBuffer(Header_X, static_cast<uint16_t>(It->second), It->first)) {
-      mNotifier_X.NotifyState(std::string("WriteFlash") + " -> Error writing data at address " + Hex(Offset_UL));
+      mNotifier_X.NotifyState(std::string("WriteFlash") + " -> Error writing data at address " +
+                              MRPC_Accessor::Hex(Offset_UL));
       return 0;
     }
     if (!mMrpc_X.WriteIDCommand(MRPC_CMD_FW_DOWNLOAD)) {
