@@ -221,6 +221,21 @@ uint32_t ReadControlPackets(EXTRACT_CONTEXT &Ctx, IBlankingData *pBlanking, int 
   return ZEPERR_NOERROR;
 }
 
+// A 24-bit PCM sample in the buffer format of its channel: the top 16 bits,
+// the top 20 bits in three bytes, or all 24. The number of bytes written.
+uint32_t PutPcmSample(uint32_t Format_E, uint32_t Sample_UL, uint8_t *pBytes_UB) {
+  if (Format_E == ZEP_AF_16) {
+    pBytes_UB[0] = static_cast<uint8_t>(Sample_UL >> 8);
+    pBytes_UB[1] = static_cast<uint8_t>(Sample_UL >> 16);
+    return 2;
+  }
+  const uint32_t s_UL = Format_E == ZEP_AF_20 ? (Sample_UL & 0xFFFFF0) : Sample_UL;
+  pBytes_UB[0] = static_cast<uint8_t>(s_UL);
+  pBytes_UB[1] = static_cast<uint8_t>(s_UL >> 8);
+  pBytes_UB[2] = static_cast<uint8_t>(s_UL >> 16);
+  return 3;
+}
+
 // One HD/3G audio data packet of group g.
 uint32_t ExtractHdPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACKET *p) {
   ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
@@ -242,18 +257,8 @@ uint32_t ExtractHdPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACKET *
       pBytes_UB[3] = static_cast<uint8_t>(w3);
       Bytes_UL = 4;
       break;
-    case ZEP_AF_16:
-      pBytes_UB[0] = static_cast<uint8_t>(a_UL >> 8);
-      pBytes_UB[1] = static_cast<uint8_t>(a_UL >> 16);
-      Bytes_UL = 2;
-      break;
-    default: {
-      const uint32_t s_UL = Chn_X.BufferFormat_E == ZEP_AF_20 ? (a_UL & 0xFFFFF0) : a_UL;
-      pBytes_UB[0] = static_cast<uint8_t>(s_UL);
-      pBytes_UB[1] = static_cast<uint8_t>(s_UL >> 8);
-      pBytes_UB[2] = static_cast<uint8_t>(s_UL >> 16);
-      Bytes_UL = 3;
-    }
+    default:
+      Bytes_UL = PutPcmSample(Chn_X.BufferFormat_E, a_UL, pBytes_UB);
     }
     const uint32_t Result_UL = Append(Ctx, g, c, pBytes_UB, Bytes_UL);
     if (Result_UL != ZEPERR_NOERROR)
@@ -288,18 +293,9 @@ uint32_t ExtractSdDataPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACK
       Bytes_UL = 4;
       break;
     }
-    case ZEP_AF_16:
-      pBytes_UB[0] = static_cast<uint8_t>(b_UL >> 4);
-      pBytes_UB[1] = static_cast<uint8_t>(b_UL >> 12);
-      Bytes_UL = 2;
-      break;
-    default: {
-      const uint32_t s_UL = b_UL << 4;
-      pBytes_UB[0] = static_cast<uint8_t>(s_UL);
-      pBytes_UB[1] = static_cast<uint8_t>(s_UL >> 8);
-      pBytes_UB[2] = static_cast<uint8_t>(s_UL >> 16);
-      Bytes_UL = 3;
-    }
+    default:
+      // The 20-bit SD sample sits in the top of the 24-bit word.
+      Bytes_UL = PutPcmSample(Chn_X.BufferFormat_E, b_UL << 4, pBytes_UB);
     }
     const uint32_t Result_UL = Append(Ctx, g, c, pBytes_UB, Bytes_UL);
     if (Result_UL != ZEPERR_NOERROR)

@@ -104,6 +104,11 @@ void dv_lines(std::ostringstream &text, const DvInformation &dv, const std::stri
 
 bool is_started(const StreamInfo &stream) { return stream.started && stream.stream_state == kStreamStarted; }
 
+// The technology record of a started stream when it is of type T, else null.
+template <typename T> const T *started_as(const StreamInfo &s) {
+  return is_started(s) ? std::get_if<T>(&s.started->technology) : nullptr;
+}
+
 } // namespace
 
 void display(const SystemInfo &info) {
@@ -291,9 +296,7 @@ std::string started_channel_to_string(const StreamInfo &s, const std::string &p)
 }
 
 std::string sdi_started_channel_to_string(const StreamInfo &s, const std::string &p) {
-  if (!is_started(s))
-    return {};
-  const auto *t = std::get_if<SdiStartedInformation>(&s.started->technology);
+  const auto *t = started_as<SdiStartedInformation>(s);
   if (!t)
     return {};
   std::ostringstream text;
@@ -307,9 +310,7 @@ std::string sdi_started_channel_to_string(const StreamInfo &s, const std::string
 }
 
 std::string dv_started_channel_to_string(const StreamInfo &s, const std::string &p) {
-  if (!is_started(s))
-    return {};
-  const auto *t = std::get_if<DvInformation>(&s.started->technology);
+  const auto *t = started_as<DvInformation>(s);
   if (!t)
     return {};
   std::ostringstream text;
@@ -319,9 +320,7 @@ std::string dv_started_channel_to_string(const StreamInfo &s, const std::string 
 }
 
 std::string ip_started_channel_to_string(const StreamInfo &s, const std::string &p) {
-  if (!is_started(s))
-    return {};
-  const auto *t = std::get_if<IpStartedInformation>(&s.started->technology);
+  const auto *t = started_as<IpStartedInformation>(s);
   if (!t)
     return {};
   const IpStartedInformation &i = *t;

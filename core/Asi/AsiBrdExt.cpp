@@ -197,15 +197,19 @@ template <class Store> uint32_t CAsiBrdExt::StoreUnderLock(uint32_t Record_UL, S
   return Error_UL;
 }
 
+uint32_t CAsiBrdExt::StoreFieldUnderLock(uint32_t Record_UL, uint32_t ASI_STRM_CMN_SETUP::*pField, uint32_t Value_UL) {
+  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
+    E.*pField = Value_UL;
+    return uint32_t(ZEPERR_NOERROR);
+  });
+}
+
 uint32_t CAsiBrdExt::SetPktType(uint32_t Record_UL, uint32_t Value_UL) {
   if (Value_UL >= NB_PACKET_TYPES) {
     ZEP_ERROR("Invalid packet type value (%08xh)", Value_UL);
     return ZEPERR_BADARG;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.PktType_E = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::PktType_E, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetBufferSize(uint32_t Record_UL, uint32_t Value_UL) {
@@ -214,10 +218,7 @@ uint32_t CAsiBrdExt::SetBufferSize(uint32_t Record_UL, uint32_t Value_UL) {
     ZEP_ERROR("Invalid buffer size value (%08xh)", Value_UL);
     return ZEPERR_BADARG;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.BufferSize_UL = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::BufferSize_UL, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetLowPrecisionBitrate(uint32_t Record_UL, uint32_t BitsPerSecond_UL) {
@@ -292,10 +293,7 @@ uint32_t CAsiBrdExt::SetBkpBitrate(uint32_t Record_UL, uint32_t Value_UL) {
     ZEP_ERROR("%s", TX_ONLY);
     return ZEPERR_TXPROPERTY;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.BkpBitrate_B = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::BkpBitrate_B, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetBitrateIntPeriod(uint32_t Record_UL, uint32_t Value_UL) {
@@ -321,10 +319,7 @@ uint32_t CAsiBrdExt::SetAllowedBitrateDev(uint32_t Record_UL, uint32_t Value_UL)
     ZEP_ERROR("Invalid allowed bitrate deviation value (%08xh)", Value_UL);
     return ZEPERR_BADARG;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.AllowedBitrateDev_UL = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::AllowedBitrateDev_UL, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetRxTimestamp(uint32_t Record_UL, uint32_t Value_UL) {
@@ -332,10 +327,7 @@ uint32_t CAsiBrdExt::SetRxTimestamp(uint32_t Record_UL, uint32_t Value_UL) {
     ZEP_ERROR("%s", RX_ONLY);
     return ZEPERR_RXPROPERTY;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.RxTimestamp_B = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::RxTimestamp_B, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetPidFilters(uint32_t Record_UL, const int32_t *pList_i) {
@@ -377,10 +369,7 @@ uint32_t CAsiBrdExt::SetByteMode(uint32_t Record_UL, uint32_t Value_UL) {
     ZEP_ERROR("Set of this property is only available on a transmission stream");
     return ZEPERR_TXPROPERTY;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.ByteMode_B = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::ByteMode_B, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetUseLocalClockMode(uint32_t Record_UL, uint32_t Value_UL) {
@@ -397,10 +386,7 @@ uint32_t CAsiBrdExt::SetUseLocalClockMode(uint32_t Record_UL, uint32_t Value_UL)
     ZEP_ERROR("Local oscillator is not mounted");
     return ZEPERR_BADCONFIG;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.LocalOscillatorSrc_B = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::LocalOscillatorSrc_B, Value_UL);
 }
 
 uint32_t CAsiBrdExt::SetPolarity(uint32_t Record_UL, uint32_t Value_UL) {
@@ -409,21 +395,23 @@ uint32_t CAsiBrdExt::SetPolarity(uint32_t Record_UL, uint32_t Value_UL) {
     ZEP_ERROR("This board doesn't support polarity selection");
     return ZEPERR_INVALIDPROPERTY;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
-    E.Polarity_E = Value_UL;
-    return uint32_t(ZEPERR_NOERROR);
-  });
+  return StoreFieldUnderLock(Record_UL, &ASI_STRM_CMN_SETUP::Polarity_E, Value_UL);
 }
 
 // ---- Detection ---------------------------------------------------------------------------------
 
 namespace {
-// The receiver's status of an RX stream type, 24 without a signal.
-uint32_t ReadRxStatus(IAsiBrd *pAsi, int Rx_i, ASI_RX_STATUS *pStatus_X) {
-  uint32_t Error_UL = pAsi->ASI_RxGetStatus(Rx_i, pStatus_X);
+// One field of the receiver's status of an RX stream type, handed out only
+// when the status was read with a signal present (24 without a signal).
+uint32_t ReadRxStatusField(IAsiBrd *pAsi, int Rx_i, uint32_t ASI_RX_STATUS::*pField, uint32_t *pValue_UL) {
+  ASI_RX_STATUS S_X{};
+  uint32_t Error_UL = pAsi->ASI_RxGetStatus(Rx_i, &S_X);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  return pStatus_X->NoSignal_B ? static_cast<uint32_t>(ZEPERR_BADINPUTSIGNAL) : static_cast<uint32_t>(ZEPERR_NOERROR);
+  if (S_X.NoSignal_B)
+    return ZEPERR_BADINPUTSIGNAL;
+  *pValue_UL = S_X.*pField;
+  return ZEPERR_NOERROR;
 }
 } // namespace
 
@@ -436,11 +424,7 @@ uint32_t CAsiBrdExt::DetectPktType(uint32_t t, uint32_t *pType_E) {
     ZEP_ERROR("Cannot detect a packet type on a pure transmission stream");
     return ZEPERR_RXPROPERTY;
   }
-  ASI_RX_STATUS S_X{};
-  uint32_t Error_UL = ReadRxStatus(GetAsiBrd(), Rx_i, &S_X);
-  if (Error_UL == ZEPERR_NOERROR)
-    *pType_E = S_X.PktType_E;
-  return Error_UL;
+  return ReadRxStatusField(GetAsiBrd(), Rx_i, &ASI_RX_STATUS::PktType_E, pType_E);
 }
 
 uint32_t CAsiBrdExt::DetectBitrate(uint32_t t, uint64_t *pBitrate_ULL) {
@@ -464,11 +448,7 @@ uint32_t CAsiBrdExt::DetectByteMode(uint32_t t, uint32_t *pByteMode_B) {
     ZEP_ERROR("Cannot detect a packet type on a pure transmission stream");
     return ZEPERR_RXPROPERTY;
   }
-  ASI_RX_STATUS S_X{};
-  uint32_t Error_UL = ReadRxStatus(GetAsiBrd(), Rx_i, &S_X);
-  if (Error_UL == ZEPERR_NOERROR)
-    *pByteMode_B = S_X.ByteMode_B;
-  return Error_UL;
+  return ReadRxStatusField(GetAsiBrd(), Rx_i, &ASI_RX_STATUS::ByteMode_B, pByteMode_B);
 }
 
 uint32_t CAsiBrdExt::DetectPolarity(uint32_t t, uint32_t *pPolarity_E) {
@@ -483,11 +463,7 @@ uint32_t CAsiBrdExt::DetectPolarity(uint32_t t, uint32_t *pPolarity_E) {
     ZEP_ERROR("Cannot detect polarity on a pure transmission stream");
     return ZEPERR_RXPROPERTY;
   }
-  ASI_RX_STATUS S_X{};
-  uint32_t Error_UL = ReadRxStatus(GetAsiBrd(), Rx_i, &S_X);
-  if (Error_UL == ZEPERR_NOERROR)
-    *pPolarity_E = S_X.Polarity_E;
-  return Error_UL;
+  return ReadRxStatusField(GetAsiBrd(), Rx_i, &ASI_RX_STATUS::Polarity_E, pPolarity_E);
 }
 
 uint32_t CAsiBrdExt::DetectChnSts(int Rx_i, uint32_t Channel_UL, uint32_t *pStatus_UL) {

@@ -121,6 +121,8 @@ private:
   ASI_STRM_CMN_SETUP *RecordEntry(uint32_t Record_UL, uint32_t *pType_UL);
   // Check, lock (off line), store, unlock: the common shape of a setter.
   template <class Store> uint32_t StoreUnderLock(uint32_t Record_UL, Store Action);
+  // Stores a setting that needs no more than the lock.
+  uint32_t StoreFieldUnderLock(uint32_t Record_UL, uint32_t ASI_STRM_CMN_SETUP::*pField, uint32_t Value_UL);
   uint32_t CheckIndex(uint32_t Index_UL, uint32_t Count_UL, const char *pNone_c, const char *pUnavailable_c);
   bool IsMixedBoard();
 

@@ -21,6 +21,23 @@ constexpr uint16_t HANC_HEADER = 0xC000, VANC_HEADER = 0x8000, VBI8_HEADER = 0xA
 constexpr uint32_t PACKET_FIXED_BYTES = 14; // flag, identifiers, count, checksum
 constexpr uint32_t LINE_HEADER_BYTES = 4;
 
+// Runs One on every playlist of the link layout, in index order, and stops at
+// the first failure. SD carries its data on the odd playlists only.
+template <typename Params, typename Fn> uint32_t ForEachPlaylist(const Params &Params_X, Fn One) {
+  if (!Params_X.pSlot || !Params_X.pAncSlot)
+    return ZEPERR_INVALIDPOINTER;
+  const uint32_t Count_UL = 2 * Params_X.NbLinks_UL * std::max(1u, Params_X.LinkFactor_UL) *
+                            std::max(1u, Params_X.PlaylistsPerLink_UL);
+  for (uint32_t Index_UL = 0; Index_UL < Count_UL && Index_UL <= 31; Index_UL++) {
+    if (Params_X.SampleRate_E == SDI_SAMPLE_RATE_SD && (Index_UL & 1) == 0)
+      continue;
+    uint32_t Result_UL = One(Index_UL);
+    if (Result_UL != ZEPERR_NOERROR)
+      return Result_UL;
+  }
+  return ZEPERR_NOERROR;
+}
+
 // Bounded view of one playlist buffer: every read and write is checked
 // against the bytes it may touch.
 struct PLAYLIST_VIEW {
@@ -131,18 +148,7 @@ uint32_t CAncPlaylistComponent::GetPlaylistType(uint32_t BufferType_UL, uint32_t
 // ---- Receive ----------------------------------------------------------------------------
 
 uint32_t CAncPlaylistComponent::DemuxPlaylist(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Params_X) {
-  if (!Params_X.pSlot || !Params_X.pAncSlot)
-    return ZEPERR_INVALIDPOINTER;
-  const uint32_t Count_UL = 2 * Params_X.NbLinks_UL * std::max(1u, Params_X.LinkFactor_UL) *
-                            std::max(1u, Params_X.PlaylistsPerLink_UL);
-  for (uint32_t Index_UL = 0; Index_UL < Count_UL && Index_UL <= 31; Index_UL++) {
-    if (Params_X.SampleRate_E == SDI_SAMPLE_RATE_SD && (Index_UL & 1) == 0)
-      continue;
-    uint32_t Result_UL = DemuxOne(Params_X, Index_UL);
-    if (Result_UL != ZEPERR_NOERROR)
-      return Result_UL;
-  }
-  return ZEPERR_NOERROR;
+  return ForEachPlaylist(Params_X, [&](uint32_t Index_UL) { return DemuxOne(Params_X, Index_UL); });
 }
 
 uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Params_X, uint32_t Index_UL) {
@@ -346,18 +352,7 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
 // ---- Transmit ---------------------------------------------------------------------------
 
 uint32_t CAncPlaylistComponent::MuxPlaylist(const ANC_MUX_PLAYLIST_PARAMS_IN &Params_X) {
-  if (!Params_X.pSlot || !Params_X.pAncSlot)
-    return ZEPERR_INVALIDPOINTER;
-  const uint32_t Count_UL = 2 * Params_X.NbLinks_UL * std::max(1u, Params_X.LinkFactor_UL) *
-                            std::max(1u, Params_X.PlaylistsPerLink_UL);
-  for (uint32_t Index_UL = 0; Index_UL < Count_UL && Index_UL <= 31; Index_UL++) {
-    if (Params_X.SampleRate_E == SDI_SAMPLE_RATE_SD && (Index_UL & 1) == 0)
-      continue;
-    uint32_t Result_UL = MuxOne(Params_X, Index_UL);
-    if (Result_UL != ZEPERR_NOERROR)
-      return Result_UL;
-  }
-  return ZEPERR_NOERROR;
+  return ForEachPlaylist(Params_X, [&](uint32_t Index_UL) { return MuxOne(Params_X, Index_UL); });
 }
 
 uint32_t CAncPlaylistComponent::MuxOne(const ANC_MUX_PLAYLIST_PARAMS_IN &Params_X, uint32_t Index_UL) {

@@ -56,10 +56,12 @@ uint32_t MaxKeyOfPacking(uint32_t Packing_UL, bool *pKnown_B) {
   return 0xFFFFFFFF;
 }
 
-// Holds the board lock for a setter's lifetime once taken.
+// Holds the board lock for a setter's lifetime once taken. A setter whose
+// keyer check failed takes no lock and answers an invalid property.
 class CBoardLockHolder {
 public:
-  explicit CBoardLockHolder(CBoard *pBoard) : mpBoard(pBoard), mError_UL(pBoard->LockBoard()) {}
+  explicit CBoardLockHolder(CBoard *pBoard, bool Checked_B = true)
+      : mpBoard(pBoard), mError_UL(Checked_B ? pBoard->LockBoard() : static_cast<uint32_t>(ZEPERR_INVALIDPROPERTY)) {}
   ~CBoardLockHolder() {
     if (mError_UL == ZEPERR_NOERROR)
       mpBoard->UnlockBoard();
@@ -268,9 +270,7 @@ bool CKeyerBrdExt::ValidateKeyerOutput(const KeyerOutputMux &Output_X) {
 
 uint32_t CKeyerBrdExt::SetKeyerEnable(int Enable_i, uint32_t n) {
   DBG_ENTER("Enable_B=%d - KeyerIdx_UL=%u", Enable_i, n);
-  if (!CheckKeyer(n))
-    return ZEPERR_INVALIDPROPERTY;
-  CBoardLockHolder Lock(GetBoard());
+  CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
     return Lock.Error();
   if (GetBoard()->GetStartedTxStreamCnt(n) != 0) {
@@ -340,9 +340,7 @@ uint32_t CKeyerBrdExt::SetTxOutput(int Tx_i, uint32_t DataType_E, uint32_t Sourc
 
 uint32_t CKeyerBrdExt::SetBlendingType(uint32_t Type_E, uint32_t n) {
   DBG_ENTER("BlendingType_E=%u - KeyerIdx_UL=%u", Type_E, n);
-  if (!CheckKeyer(n))
-    return ZEPERR_INVALIDPROPERTY;
-  CBoardLockHolder Lock(GetBoard());
+  CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
     return Lock.Error();
   if (Type_E > ZEP_BLENDING_ADDITIVE) {
@@ -358,9 +356,7 @@ uint32_t CKeyerBrdExt::SetBlendingType(uint32_t Type_E, uint32_t n) {
 
 uint32_t CKeyerBrdExt::SetAlphaClip(uint32_t Min_UL, uint32_t Max_UL, uint32_t n) {
   DBG_ENTER("Min_UL=%u - Max_UL=%u - KeyerIdx_UL=%u", Min_UL, Max_UL, n);
-  if (!CheckKeyer(n))
-    return ZEPERR_INVALIDPROPERTY;
-  CBoardLockHolder Lock(GetBoard());
+  CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
     return Lock.Error();
   if (Max_UL >= 1024 || Min_UL >= Max_UL) {
@@ -379,9 +375,7 @@ uint32_t CKeyerBrdExt::SetOutputClipRange(uint32_t LumaMin_UL, uint32_t LumaMax_
                                           uint32_t ChromaMax_UL, uint32_t n) {
   DBG_ENTER("LumaMin_UL=%u - LumaMax_UL=%u - ChromaMin_UL=%u - ChromaMax_UL=%u - KeyerIdx_UL=%u", LumaMin_UL,
             LumaMax_UL, ChromaMin_UL, ChromaMax_UL, n);
-  if (!CheckKeyer(n))
-    return ZEPERR_INVALIDPROPERTY;
-  CBoardLockHolder Lock(GetBoard());
+  CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
     return Lock.Error();
   if (LumaMin_UL >= 1024 || LumaMax_UL >= 1024 || ChromaMin_UL >= 1024 || ChromaMax_UL >= 1024 ||
@@ -401,9 +395,7 @@ uint32_t CKeyerBrdExt::SetOutputClipRange(uint32_t LumaMin_UL, uint32_t LumaMax_
 
 uint32_t CKeyerBrdExt::SetAlphaBlendFactor(uint32_t Factor_UL, uint32_t n) {
   DBG_ENTER("Factor_UL=%u - KeyerIdx_UL=%u", Factor_UL, n);
-  if (!CheckKeyer(n))
-    return ZEPERR_INVALIDPROPERTY;
-  CBoardLockHolder Lock(GetBoard());
+  CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
     return Lock.Error();
   if (Factor_UL >= 1024) {
@@ -418,9 +410,7 @@ uint32_t CKeyerBrdExt::SetAlphaBlendFactor(uint32_t Factor_UL, uint32_t n) {
 
 uint32_t CKeyerBrdExt::EnableKcompressor(int Enable_i, uint32_t n) {
   DBG_ENTER("Enable_B=%d - KeyerIdx_UL=%u", Enable_i, n);
-  if (!CheckKeyer(n))
-    return ZEPERR_INVALIDPROPERTY;
-  CBoardLockHolder Lock(GetBoard());
+  CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
     return Lock.Error();
   // The key range follows the packing of the key-and-fill stream (TX1).
@@ -441,9 +431,7 @@ uint32_t CKeyerBrdExt::EnableKcompressor(int Enable_i, uint32_t n) {
 
 uint32_t CKeyerBrdExt::SetInvertKey(int Invert_i, uint32_t n) {
   DBG_ENTER("Invert_B=%d - KeyerIdx_UL=%u", Invert_i, n);
-  if (!CheckKeyer(n))
-    return ZEPERR_INVALIDPROPERTY;
-  CBoardLockHolder Lock(GetBoard());
+  CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
     return Lock.Error();
   if (uint32_t Error_UL = GetKeyerBrd()->KEYER_SetInvertKey(*mpKeyerBrdExtSharedInfo_X, Invert_i, n))
@@ -495,9 +483,7 @@ uint32_t CKeyerBrdExt::SetTxANCPriority(int Tx_i, uint32_t Priority_E) {
 
 uint32_t CKeyerBrdExt::SetInputFallback(int Enable_i, uint32_t n) {
   DBG_ENTER("Enable_B=%d - KeyerIdx_UL=%u", Enable_i, n);
-  if (!CheckKeyer(n))
-    return ZEPERR_INVALIDPROPERTY;
-  CBoardLockHolder Lock(GetBoard());
+  CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
     return Lock.Error();
   if (!GetKeyerBrd()->KEYER_SupportInputFallback()) {

@@ -60,4 +60,8 @@ private:
   // With no media description, one with an empty m= line (and the direct
   // media clock) so that the reference clock has a place to go.
   bool EnsureMediaDescription();
+  // Writes Full as the reference clock of every media description: added
+  // where there is none, in place of one of the other kind, and patched in
+  // place by Edit where one of the same kind stands.
+  template <typename Patch> ERROR_CODE WriteRefClock(const std::string &Full, const char *pOtherKind_c, Patch Edit);
 };

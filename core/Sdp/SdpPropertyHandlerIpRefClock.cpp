@@ -138,16 +138,11 @@ CSdpPropertyHandler_IP::ERROR_CODE CSdpPropertyHandler_IP::SetPtpIsTraceable(int
   return SDPPROPERTY_NOERROR;
 }
 
-CSdpPropertyHandler_IP::ERROR_CODE CSdpPropertyHandler_IP::SetPtpInformation(const std::string *pMsb,
-                                                                            const std::string *pLsb,
-                                                                            const std::string *pDomain) {
-  if (!pMsb && !pLsb && !pDomain)
-    return SDPPROPERTY_BADVALUE;
+template <typename Patch>
+CSdpPropertyHandler_IP::ERROR_CODE CSdpPropertyHandler_IP::WriteRefClock(const std::string &Full,
+                                                                        const char *pOtherKind_c, Patch Edit) {
   if (!EnsureMediaDescription())
     return SDPPROPERTY_BADVALUE;
-  // Built as a string: no fixed-size buffer to outgrow.
-  const std::string Full = std::string("ts-refclk:ptp=IEEE1588-2008:") + (pMsb ? *pMsb : "---") + "-" +
-                           (pLsb ? *pLsb : "---") + ":" + (pDomain ? *pDomain : "");
   uint32_t Count_UL = mSdpParser_O.GetNbDescriptions(ZEP_SDP_DESCRIPTION_TYPE_MEDIA);
   for (uint32_t i = 0; i < Count_UL; ++i) {
     std::string Attribute;
@@ -156,24 +151,12 @@ CSdpPropertyHandler_IP::ERROR_CODE CSdpPropertyHandler_IP::SetPtpInformation(con
     if (mSdpParser_O.GetAttributeFieldByName(ZEP_SDP_DESCRIPTION_TYPE_MEDIA, i, REFCLK, &Attribute, &Index_UL) !=
         CSdpParser::SDPPARSER_NOERROR) {
       Result_E = mSdpParser_O.AddField(ZEP_SDP_DESCRIPTION_TYPE_MEDIA, i, ZEP_SDP_MEDIA_FIELD_ATTRIBUTE, Full);
-    } else if (mSdpParser_O.GetAttributeFieldByName(ZEP_SDP_DESCRIPTION_TYPE_MEDIA, i, REFCLK_LOCALMAC,
-                                                    &Attribute, &Index_UL) == CSdpParser::SDPPARSER_NOERROR) {
+    } else if (mSdpParser_O.GetAttributeFieldByName(ZEP_SDP_DESCRIPTION_TYPE_MEDIA, i, pOtherKind_c, &Attribute,
+                                                    &Index_UL) == CSdpParser::SDPPARSER_NOERROR) {
       Result_E =
           mSdpParser_O.SetField(ZEP_SDP_DESCRIPTION_TYPE_MEDIA, i, ZEP_SDP_MEDIA_FIELD_ATTRIBUTE, Index_UL, Full);
     } else {
-      std::string Value = AttributeValue(Attribute);
-      if (pMsb || pLsb) {
-        std::vector<std::string> Groups =
-            StringHelper_NS::Split(StringHelper_NS::GetNthSubString(1, Value, ":"), "-");
-        uint32_t Groups_UL = static_cast<uint32_t>(Groups.size());
-        uint32_t Limit_UL = Groups_UL >= 9 ? 4 : Groups_UL >= 4 ? Groups_UL - 4 : 0;
-        ReplaceGroups(Groups, pMsb, 0, Limit_UL);
-        ReplaceGroups(Groups, pLsb, 4, Limit_UL);
-        StringHelper_NS::SetNthSubString(1, Value, JoinGroups(Groups), ":");
-      }
-      if (pDomain)
-        StringHelper_NS::SetNthSubString(2, Value, *pDomain, ":");
-      StringHelper_NS::SetNthSubString(1, Attribute, Value, "=");
+      Edit(Attribute);
       Result_E = mSdpParser_O.SetField(ZEP_SDP_DESCRIPTION_TYPE_MEDIA, i, ZEP_SDP_MEDIA_FIELD_ATTRIBUTE, Index_UL,
                                        Attribute);
     }
@@ -181,6 +164,30 @@ CSdpPropertyHandler_IP::ERROR_CODE CSdpPropertyHandler_IP::SetPtpInformation(con
       return SDPPROPERTY_BADVALUE;
   }
   return SDPPROPERTY_NOERROR;
+}
+
+CSdpPropertyHandler_IP::ERROR_CODE CSdpPropertyHandler_IP::SetPtpInformation(const std::string *pMsb,
+                                                                            const std::string *pLsb,
+                                                                            const std::string *pDomain) {
+  if (!pMsb && !pLsb && !pDomain)
+    return SDPPROPERTY_BADVALUE;
+  // Built as a string: no fixed-size buffer to outgrow.
+  const std::string Full = std::string("ts-refclk:ptp=IEEE1588-2008:") + (pMsb ? *pMsb : "---") + "-" +
+                           (pLsb ? *pLsb : "---") + ":" + (pDomain ? *pDomain : "");
+  return WriteRefClock(Full, REFCLK_LOCALMAC, [&](std::string &Attribute) {
+    std::string Value = AttributeValue(Attribute);
+    if (pMsb || pLsb) {
+      std::vector<std::string> Groups = StringHelper_NS::Split(StringHelper_NS::GetNthSubString(1, Value, ":"), "-");
+      uint32_t Groups_UL = static_cast<uint32_t>(Groups.size());
+      uint32_t Limit_UL = Groups_UL >= 9 ? 4 : Groups_UL >= 4 ? Groups_UL - 4 : 0;
+      ReplaceGroups(Groups, pMsb, 0, Limit_UL);
+      ReplaceGroups(Groups, pLsb, 4, Limit_UL);
+      StringHelper_NS::SetNthSubString(1, Value, JoinGroups(Groups), ":");
+    }
+    if (pDomain)
+      StringHelper_NS::SetNthSubString(2, Value, *pDomain, ":");
+    StringHelper_NS::SetNthSubString(1, Attribute, Value, "=");
+  });
 }
 
 CSdpPropertyHandler_IP::ERROR_CODE CSdpPropertyHandler_IP::GetRefClockMac(std::string *pMsb, std::string *pLsb) {
@@ -211,32 +218,12 @@ CSdpPropertyHandler_IP::ERROR_CODE CSdpPropertyHandler_IP::SetRefClockMac(const 
                                                                          const std::string *pLsb) {
   if (!pMsb && !pLsb)
     return SDPPROPERTY_BADVALUE;
-  if (!EnsureMediaDescription())
-    return SDPPROPERTY_BADVALUE;
   const std::string Full = std::string("ts-refclk:localmac=") + (pMsb ? *pMsb : "-") + "-" + (pLsb ? *pLsb : "---");
-  uint32_t Count_UL = mSdpParser_O.GetNbDescriptions(ZEP_SDP_DESCRIPTION_TYPE_MEDIA);
-  for (uint32_t i = 0; i < Count_UL; ++i) {
-    std::string Attribute;
-    uint32_t Index_UL = 0;
-    CSdpParser::ERROR_CODE Result_E;
-    if (mSdpParser_O.GetAttributeFieldByName(ZEP_SDP_DESCRIPTION_TYPE_MEDIA, i, REFCLK, &Attribute, &Index_UL) !=
-        CSdpParser::SDPPARSER_NOERROR) {
-      Result_E = mSdpParser_O.AddField(ZEP_SDP_DESCRIPTION_TYPE_MEDIA, i, ZEP_SDP_MEDIA_FIELD_ATTRIBUTE, Full);
-    } else if (mSdpParser_O.GetAttributeFieldByName(ZEP_SDP_DESCRIPTION_TYPE_MEDIA, i, REFCLK_PTP, &Attribute,
-                                                    &Index_UL) == CSdpParser::SDPPARSER_NOERROR) {
-      Result_E =
-          mSdpParser_O.SetField(ZEP_SDP_DESCRIPTION_TYPE_MEDIA, i, ZEP_SDP_MEDIA_FIELD_ATTRIBUTE, Index_UL, Full);
-    } else {
-      std::vector<std::string> Groups = StringHelper_NS::Split(AttributeValue(Attribute), "-");
-      uint32_t Groups_UL = static_cast<uint32_t>(Groups.size());
-      ReplaceGroups(Groups, pMsb, 0, Groups_UL >= 7 ? 2 : Groups_UL >= 4 ? Groups_UL - 4 : 0);
-      ReplaceGroups(Groups, pLsb, 2, Groups_UL >= 7 ? 4 : Groups_UL >= 2 ? Groups_UL - 2 : 0);
-      StringHelper_NS::SetNthSubString(1, Attribute, JoinGroups(Groups), "=");
-      Result_E = mSdpParser_O.SetField(ZEP_SDP_DESCRIPTION_TYPE_MEDIA, i, ZEP_SDP_MEDIA_FIELD_ATTRIBUTE, Index_UL,
-                                       Attribute);
-    }
-    if (Result_E != CSdpParser::SDPPARSER_NOERROR)
-      return SDPPROPERTY_BADVALUE;
-  }
-  return SDPPROPERTY_NOERROR;
+  return WriteRefClock(Full, REFCLK_PTP, [&](std::string &Attribute) {
+    std::vector<std::string> Groups = StringHelper_NS::Split(AttributeValue(Attribute), "-");
+    uint32_t Groups_UL = static_cast<uint32_t>(Groups.size());
+    ReplaceGroups(Groups, pMsb, 0, Groups_UL >= 7 ? 2 : Groups_UL >= 4 ? Groups_UL - 4 : 0);
+    ReplaceGroups(Groups, pLsb, 2, Groups_UL >= 7 ? 4 : Groups_UL >= 2 ? Groups_UL - 2 : 0);
+    StringHelper_NS::SetNthSubString(1, Attribute, JoinGroups(Groups), "=");
+  });
 }

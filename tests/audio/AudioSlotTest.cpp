@@ -19,7 +19,21 @@ struct SLOT_CASE {
   bool Extended, Needs3G;
 };
 
-class AudioSlotTest : public AncSdiTest, public ::testing::WithParamInterface<SLOT_CASE> {
+// Stops and closes whatever streams a test opened.
+class AudioStreamsTest : public AncSdiTest {
+protected:
+  void TearDown() override {
+    for (void *Stream : {Tx, Rx})
+      if (Stream) {
+        ZEP_StopStream(Stream);
+        ZEP_CloseStreamHandle(Stream);
+      }
+    AncSdiTest::TearDown();
+  }
+  void *Rx = nullptr, *Tx = nullptr;
+};
+
+class AudioSlotTest : public AudioStreamsTest, public ::testing::WithParamInterface<SLOT_CASE> {
 protected:
   // 3G channels both ways for the cases that need them (before the board opens).
   void SetUp() override {
@@ -40,14 +54,6 @@ protected:
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
   }
-  void TearDown() override {
-    for (void *Stream : {Tx, Rx})
-      if (Stream) {
-        ZEP_StopStream(Stream);
-        ZEP_CloseStreamHandle(Stream);
-      }
-    AncSdiTest::TearDown();
-  }
   // Plays one transmit slot made by Fill and locks the receive slot that
   // captured it.
   void *LoopOneFrame(const std::function<void(void *)> &Fill) {
@@ -62,7 +68,6 @@ protected:
     return RxSlot;
   }
 
-  void *Rx = nullptr, *Tx = nullptr;
   std::vector<ZEP_AUDIOGROUP> mSentHeaders;
 };
 
@@ -129,18 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 true}),
     [](const ::testing::TestParamInfo<SLOT_CASE> &Info) { return std::string(Info.param.pWhat); });
 
-class AudioSlotCallsTest : public AncSdiTest {
-protected:
-  void TearDown() override {
-    for (void *Stream : {Tx, Rx})
-      if (Stream) {
-        ZEP_StopStream(Stream);
-        ZEP_CloseStreamHandle(Stream);
-      }
-    AncSdiTest::TearDown();
-  }
-  void *Rx = nullptr, *Tx = nullptr;
-};
+using AudioSlotCallsTest = AudioStreamsTest;
 
 // The stream-and-index forms reach the slot the legacy record names.
 TEST_F(AudioSlotCallsTest, LegacyFormsWorkOnTheNamedSlot) {
@@ -192,7 +186,7 @@ TEST_F(AudioSlotCallsTest, HandlesAndPointersAreChecked) {
 
 namespace {
 
-class AudioDataBlockTest : public AncSdiTest {
+class AudioDataBlockTest : public AudioStreamsTest {
 protected:
   // A board with low latency and buffer fillings, slot buffers in the
   // process's memory.
@@ -202,15 +196,6 @@ protected:
     mpAnc->mCaps.LowLatency_UL = 1;
     mpAnc->mCaps.BufferFillings_UL = 1;
   }
-  void TearDown() override {
-    for (void *Stream : {Tx, Rx})
-      if (Stream) {
-        ZEP_StopStream(Stream);
-        ZEP_CloseStreamHandle(Stream);
-      }
-    AncSdiTest::TearDown();
-  }
-  void *Tx = nullptr, *Rx = nullptr;
 };
 
 // A low-latency data-block slot takes its audio in pieces: each call goes on

@@ -367,37 +367,40 @@ uint32_t Binary(uint32_t Value_UL, const char *pWhat_c) {
   ZEP_ERROR("Invalid %s value (%08xh)", pWhat_c, Value_UL);
   return DRV_INVALID;
 }
+// Reads a driver value into the caller's enum. A null destination goes to the
+// driver as null, for the driver to refuse.
+template <typename Enum, typename Read> uint32_t ReadInto(Enum *pValue_E, Read ReadDrv) {
+  uint32_t Value_UL = 0;
+  uint32_t Status_UL = ReadDrv(pValue_E ? &Value_UL : nullptr);
+  if (Status_UL == DRV_STS_SUCCESS)
+    *pValue_E = static_cast<Enum>(Value_UL);
+  return Status_UL;
+}
 } // namespace
 
 uint32_t CQuarlABoard::SetGpioState(ZEP_GPIO Gpio_E, ZEP_GPIO_STATE State_E) {
   return Map(mpDrvIF_X->Board_SetGpioState(ZEP2DRV_Gpio(Gpio_E), Binary(State_E, "Gpio state")));
 }
 uint32_t CQuarlABoard::GetGpioState(ZEP_GPIO Gpio_E, ZEP_GPIO_STATE *pState_E) {
-  uint32_t State_UL = 0;
-  uint32_t Status_UL = mpDrvIF_X->Board_GetGpioState(ZEP2DRV_Gpio(Gpio_E), pState_E ? &State_UL : nullptr);
-  if (Status_UL == DRV_STS_SUCCESS)
-    *pState_E = static_cast<ZEP_GPIO_STATE>(State_UL);
-  return Map(Status_UL);
+  return Map(ReadInto(pState_E, [&](uint32_t *pValue_UL) {
+    return mpDrvIF_X->Board_GetGpioState(ZEP2DRV_Gpio(Gpio_E), pValue_UL);
+  }));
 }
 uint32_t CQuarlABoard::SetGpioDirection(ZEP_GPIO Gpio_E, ZEP_GPIO_DIR Direction_E) {
   return Map(mpDrvIF_X->Board_SetGpioDirection(ZEP2DRV_Gpio(Gpio_E), Binary(Direction_E, "Gpio direction")));
 }
 uint32_t CQuarlABoard::GetGpioDirection(ZEP_GPIO Gpio_E, ZEP_GPIO_DIR *pDirection_E) {
-  uint32_t Direction_UL = 0;
-  uint32_t Status_UL = mpDrvIF_X->Board_GetGpioDirection(ZEP2DRV_Gpio(Gpio_E), pDirection_E ? &Direction_UL : nullptr);
-  if (Status_UL == DRV_STS_SUCCESS)
-    *pDirection_E = static_cast<ZEP_GPIO_DIR>(Direction_UL);
-  return Map(Status_UL);
+  return Map(ReadInto(pDirection_E, [&](uint32_t *pValue_UL) {
+    return mpDrvIF_X->Board_GetGpioDirection(ZEP2DRV_Gpio(Gpio_E), pValue_UL);
+  }));
 }
 uint32_t CQuarlABoard::SetSwitchPosition(ZEP_SWITCH Switch_E, ZEP_SWITCH_POSITION Position_E) {
   return Map(mpDrvIF_X->Board_SetSwitchPosition(ZEP2DRV_Switch(Switch_E), Binary(Position_E, "switch position")));
 }
 uint32_t CQuarlABoard::GetSwitchPosition(ZEP_SWITCH Switch_E, ZEP_SWITCH_POSITION *pPosition_E) {
-  uint32_t Position_UL = 0;
-  uint32_t Status_UL = mpDrvIF_X->Board_GetSwitchPosition(ZEP2DRV_Switch(Switch_E), pPosition_E ? &Position_UL : nullptr);
-  if (Status_UL == DRV_STS_SUCCESS)
-    *pPosition_E = static_cast<ZEP_SWITCH_POSITION>(Position_UL);
-  return Map(Status_UL);
+  return Map(ReadInto(pPosition_E, [&](uint32_t *pValue_UL) {
+    return mpDrvIF_X->Board_GetSwitchPosition(ZEP2DRV_Switch(Switch_E), pValue_UL);
+  }));
 }
 
 // ---- Relays and watchdog -----------------------------------------------------------------------

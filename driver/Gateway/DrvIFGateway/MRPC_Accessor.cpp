@@ -10,13 +10,11 @@
 
 using namespace GatewayDrvProtocol_NS;
 
-namespace {
-std::string Hex(uint32_t Value_UL) {
+std::string MRPC_Accessor::Hex(uint32_t Value_UL) {
   char pText_c[16];
   std::snprintf(pText_c, sizeof(pText_c), "%x", Value_UL);
   return pText_c;
 }
-} // namespace
 
 MRPC_Accessor::MRPC_Accessor(CSkelDrvIF &DrvIF_X, CNotifierManager &Notifier_X)
     : mDrvIF_X(DrvIF_X), mNotifier_X(Notifier_X) {}
@@ -102,24 +100,31 @@ const char *MRPC_Accessor::MRPCStatusToString(uint32_t Status_UL) {
 }
 
 int MRPC_Accessor::WaitForStatusReady() {
-  mNotifier_X.NotifyState("Recovering MRPC status");
-  uint32_t Status_UL = GetStatus();
-  CTimeout Timeout_X(mTimeout_UL);
+  return WaitReportingState(mNotifier_X, "Recovering MRPC status", mTimeout_UL, [this](std::string *pLast) {
+    uint32_t Status_UL = GetStatus();
+    *pLast = std::string("Status=") + MRPCStatusToString(Status_UL);
+    // An error status is waited on like a busy one.
+    return Status_UL != MRPC_STATUS_IN_PROGRESS && Status_UL != MRPC_STATUS_ERROR;
+  });
+}
+
+int WaitReportingState(CNotifierManager &Notifier_X, const std::string &What, uint32_t Limit_UL,
+                       const std::function<bool(std::string *pLast)> &Read) {
+  Notifier_X.NotifyState(What);
+  std::string Last;
+  Read(&Last); // the state to name should the limit pass before the first poll
+  CTimeout Timeout_X(Limit_UL);
   for (;;) {
     if (Timeout_X.IsTimeout()) {
-      mNotifier_X.NotifyState("Recovering MRPC status -> Timeout after " +
-                              std::to_string(Timeout_X.GetElapseTimeInSecs()) + " seconds. " + "Status=" +
-                              MRPCStatusToString(Status_UL));
+      Notifier_X.NotifyState(What + " -> Timeout after " + std::to_string(Timeout_X.GetElapseTimeInSecs()) +
+                             " seconds. " + Last);
       return 0;
     }
-    Status_UL = GetStatus();
-    // An error status is waited on like a busy one.
-    if (Status_UL != MRPC_STATUS_IN_PROGRESS && Status_UL != MRPC_STATUS_ERROR) {
-      mNotifier_X.NotifyState("Recovering MRPC status -> Succeeded after " +
-                              std::to_string(Timeout_X.GetElapseTimeInSecs()) + " seconds. " + "Status=" +
-                              MRPCStatusToString(Status_UL));
+    if (Read(&Last)) {
+      Notifier_X.NotifyState(What + " -> Succeeded after " + std::to_string(Timeout_X.GetElapseTimeInSecs()) +
+                             " seconds. " + Last);
       return 1;
     }
-    MilliSleep(POLL_PERIOD_MS);
+    MilliSleep(MRPC_Accessor::POLL_PERIOD_MS);
   }
 }

@@ -13,6 +13,8 @@
 #include "driver/Gateway/DrvIFGateway/GatewayDrvProtocol.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class CSkelDrvIF;
 class CNotifierManager;
@@ -38,6 +40,8 @@ public:
   // The low byte of the status register; 0 when the read fails.
   uint32_t GetStatus();
   static const char *MRPCStatusToString(uint32_t Status_UL);
+  // A word in lower-case hexadecimal without prefix, as the notices show it.
+  static std::string Hex(uint32_t Value_UL);
   // Until the switch is neither in progress nor in error: 1, or 0 once more
   // than STATUS_TIMEOUT_S seconds have passed.
   int WaitForStatusReady();
@@ -49,3 +53,10 @@ private:
   CNotifierManager &mNotifier_X;
   uint32_t mTimeout_UL = STATUS_TIMEOUT_S;
 };
+
+// The status waits of the switch calls: polls Read every POLL_PERIOD_MS until
+// it reports the wanted state, 1, or until more than Limit_UL seconds have
+// passed, 0. The listeners see What, then What "-> Succeeded" or "-> Timeout"
+// with the seconds taken and Read's text of the last state read.
+int WaitReportingState(CNotifierManager &Notifier_X, const std::string &What, uint32_t Limit_UL,
+                       const std::function<bool(std::string *pLast)> &Read);

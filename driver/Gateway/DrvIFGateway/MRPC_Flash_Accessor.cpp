@@ -1,22 +1,15 @@
 #include "driver/Gateway/DrvIFGateway/MRPC_Flash_Accessor.h"
 #include "driver/Gateway/DrvIFGateway/MRPC_Accessor.h"
 #include "driver/Gateway/DrvIFGateway/SplitBuffer.h"
-#include "driver/Gateway/DrvIFGateway/Timeout.h"
 #include "driver/Repository/DrvIF/Misc/NotifierManager.h"
 #include "Repository/OS/OsServices.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 using namespace GatewayDrvProtocol_NS;
 
 namespace {
-std::string Hex(uint32_t Value_UL) {
-  char pText_c[16];
-  std::snprintf(pText_c, sizeof(pText_c), "%x", Value_UL);
-  return pText_c;
-}
 const MRPC_FIRMWARE_UPGRADER_OUTPUT_STATUSES UNKNOWN_STATUSES = {MRPC_Flash_Accessor::UNKNOWN_DOWNLOAD_STATUS,
                                                                  MRPC_Flash_Accessor::UNKNOWN_BACKGROUND_STATUS};
 } // namespace
@@ -125,25 +118,11 @@ MRPC_FIRMWARE_UPGRADER_OUTPUT_STATUSES MRPC_Flash_Accessor::GetOutputStatuses() 
 }
 
 int MRPC_Flash_Accessor::WaitForStatuses(const std::vector<MRPC_FIRMWARE_UPGRADER_OUTPUT_STATUSES> &Wanted_X) {
-  mNotifier_X.NotifyState("Recovering Download status");
-  MRPC_FIRMWARE_UPGRADER_OUTPUT_STATUSES Last_X = GetOutputStatuses();
-  CTimeout Timeout_X(mTimeout_UL);
-  for (;;) {
-    if (Timeout_X.IsTimeout()) {
-      mNotifier_X.NotifyState("Recovering Download status -> Timeout after " +
-                              std::to_string(Timeout_X.GetElapseTimeInSecs()) + " seconds. " + "Statuses=" +
-                              OutputStatusesToString(Last_X));
-      return 0;
-    }
-    Last_X = GetOutputStatuses();
-    if (std::find(Wanted_X.begin(), Wanted_X.end(), Last_X) != Wanted_X.end()) {
-      mNotifier_X.NotifyState("Recovering Download status -> Succeeded after " +
-                              std::to_string(Timeout_X.GetElapseTimeInSecs()) + " seconds. " + "Statuses=" +
-                              OutputStatusesToString(Last_X));
-      return 1;
-    }
-    MilliSleep(POLL_PERIOD_MS);
-  }
+  return WaitReportingState(mNotifier_X, "Recovering Download status", mTimeout_UL, [&](std::string *pLast) {
+    MRPC_FIRMWARE_UPGRADER_OUTPUT_STATUSES Last_X = GetOutputStatuses();
+    *pLast = "Statuses=" + OutputStatusesToString(Last_X);
+    return std::find(Wanted_X.begin(), Wanted_X.end(), Last_X) != Wanted_X.end();
+  });
 }
 
 int MRPC_Flash_Accessor::WriteFlash(CSplitBuffer &Image_X) {
@@ -156,8 +135,8 @@ int MRPC_Flash_Accessor::WriteFlash(CSplitBuffer &Image_X) {
 int MRPC_Flash_Accessor::Download(CSplitBuffer &Image_X) {
   if (Image_X.GetSplitBufferSize() > MaxNumberOfFirmwareUpgraderPayloadBytes()) {
     mNotifier_X.NotifyState(std::string("Wrong buffer to write.") + "Max sub buffer size = " +
-                            Hex(MaxNumberOfFirmwareUpgraderPayloadBytes()) + ". " + "Sub buffer's sizes = " +
-                            Hex(Image_X.GetSplitBufferSize()) + ". ");
+                            MRPC_Accessor::Hex(MaxNumberOfFirmwareUpgraderPayloadBytes()) + ". " +
+                            "Sub buffer's sizes = " + MRPC_Accessor::Hex(Image_X.GetSplitBufferSize()) + ". ");
     return 0;
   }
   if (!mMrpc_X.WaitForStatusReady())
@@ -175,7 +154,8 @@ int MRPC_Flash_Accessor::Download(CSplitBuffer &Image_X) {
     MRPC_INPUT_DATA_FIRMWARE_UPGRADER Header_X{MRPC_FW_SUB_DOWNLOAD | MRPC_FW_ACTIVATION_OPTION << 8, Offset_UL,
                                                Total_UL, It->second};
     if (!WriteFlashSubBuffer(Header_X, static_cast<uint16_t>(It->second), It->first)) {
-      mNotifier_X.NotifyState(std::string("WriteFlash") + " -> Error writing data at address " + Hex(Offset_UL));
+      mNotifier_X.NotifyState(std::string("WriteFlash") + " -> Error writing data at address " +
+                              MRPC_Accessor::Hex(Offset_UL));
       return 0;
     }
     if (!mMrpc_X.WriteIDCommand(MRPC_CMD_FW_DOWNLOAD)) {

@@ -204,15 +204,8 @@ AncPlaylist_NS::ANC_PACKET FramePacket(uint32_t n) {
 } // namespace
 
 TEST_F(QuarlATest, PlayoutWithPreloadThenTestOutputThenStreamLoopsBackIntact) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:loopback=1", 1));
-  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
-  void *Rx = OpenStream(ZEP_ST_RX0);
-  void *Tx = OpenStream(ZEP_ST_TX0);
-  for (void *Stream : {Rx, Tx})
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Rx = nullptr, *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartLoopbackPair("quarla:loopback=1", &Rx, &Tx));
   constexpr uint32_t FRAMES = 4;
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
@@ -357,15 +350,8 @@ TEST_F(QuarlATest, CapturesEveryLinkLayoutInOrderOneFrameApart) {
 }
 
 TEST_F(QuarlATest, AncPacketsThroughTheSlotCallsCaptureAndLoopBack) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:loopback=1:std=2", 1));
-  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
-  void *Rx = OpenStream(ZEP_ST_RX0);
-  void *Tx = OpenStream(ZEP_ST_TX0);
-  for (void *Stream : {Rx, Tx})
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Rx = nullptr, *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartLoopbackPair("quarla:loopback=1:std=2", &Rx, &Tx));
   constexpr uint32_t FRAMES = 3;
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;

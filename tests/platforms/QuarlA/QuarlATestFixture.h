@@ -65,6 +65,20 @@ protected:
         << ErrorText();
     return Stream;
   }
+  // A fresh board set, board 0 opened, RX0 and TX0 at 1080i50: the receiver
+  // started, then the transmitter with two frames preloaded.
+  void StartLoopbackPair(const std::string &Boards, void **pRx, void **pTx) {
+    ASSERT_NO_FATAL_FAILURE(UseQuarlA(Boards, 1));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+    void *Rx = *pRx = OpenStream(ZEP_ST_RX0);
+    void *Tx = *pTx = OpenStream(ZEP_ST_TX0);
+    for (void *Stream : {Rx, Tx})
+      ASSERT_EQ(ZEPERR_NOERROR,
+                ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  }
 
   void *mBoard = nullptr;
   void *mBoard2 = nullptr;

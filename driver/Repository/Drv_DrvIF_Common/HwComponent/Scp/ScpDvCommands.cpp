@@ -70,6 +70,17 @@ int Failed(const char *pName_c) {
   return 0;
 }
 
+// Words 7 to 9 of a channel answer, laid out alike for a received status and
+// a transmitted configuration: totals, blanking and active size.
+template <typename Record> void DecodeFrameSize(const uint32_t *w, Record *pRecord_X) {
+  pRecord_X->HorizontalTotal_UW = Low16(w[7]);
+  pRecord_X->VerticalTotal_UW = High16(w[7]);
+  pRecord_X->HorizontalBlanking_UW = Low16(w[8]);
+  pRecord_X->VerticalBlanking_UW = High16(w[8]);
+  pRecord_X->ActiveWidth_UW = Low16(w[9]);
+  pRecord_X->ActiveHeight_UW = High16(w[9]);
+}
+
 uint32_t Word(const uint8_t *pBytes_UB, uint32_t Offset_UL) {
   uint32_t Word_UL;
   std::memcpy(&Word_UL, pBytes_UB + Offset_UL, 4);
@@ -127,12 +138,7 @@ int ScpDv_Rx_GetChannelStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB
   pStatus_X->HorizontalPolarity_UL = ScpDv_GetHorizontalPolarity(Byte(w[5], 3));
   pStatus_X->VerticalSyncWidth_UW = Low16(w[6]);
   pStatus_X->VerticalPolarity_UL = ScpDv_GetVerticalPolarity(Byte(w[6], 3));
-  pStatus_X->HorizontalTotal_UW = Low16(w[7]);
-  pStatus_X->VerticalTotal_UW = High16(w[7]);
-  pStatus_X->HorizontalBlanking_UW = Low16(w[8]);
-  pStatus_X->VerticalBlanking_UW = High16(w[8]);
-  pStatus_X->ActiveWidth_UW = Low16(w[9]);
-  pStatus_X->ActiveHeight_UW = High16(w[9]);
+  DecodeFrameSize(w, pStatus_X);
   std::memcpy(pStatus_X->pWord_UL, w + 10, sizeof(pStatus_X->pWord_UL));
   pStatus_X->PixelClock_UL = w[14];
   return 1;
@@ -322,12 +328,7 @@ int ScpDv_Tx_GetChannelConfig(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB
   pConfig_X->HorizontalPolarity_E = Byte(w[5], 3) != 0 ? POLARITY_POSITIVE : POLARITY_NEGATIVE;
   pConfig_X->VerticalSyncWidth_UW = Low16(w[6]);
   pConfig_X->VerticalPolarity_E = Byte(w[6], 3) != 0 ? POLARITY_POSITIVE : POLARITY_NEGATIVE;
-  pConfig_X->HorizontalTotal_UW = Low16(w[7]);
-  pConfig_X->VerticalTotal_UW = High16(w[7]);
-  pConfig_X->HorizontalBlanking_UW = Low16(w[8]);
-  pConfig_X->VerticalBlanking_UW = High16(w[8]);
-  pConfig_X->ActiveWidth_UW = Low16(w[9]);
-  pConfig_X->ActiveHeight_UW = High16(w[9]);
+  DecodeFrameSize(w, pConfig_X);
   pConfig_X->PixelClockKHz_UL = w[10];
   return 1;
 }

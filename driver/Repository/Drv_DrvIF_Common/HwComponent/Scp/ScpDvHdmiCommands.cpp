@@ -36,28 +36,30 @@ bool RxCommand(const char *pName_c, _MAILBOX_CMD_PARAMS *pParams_X, uint32_t Cmd
   return true;
 }
 
-// The status-structure form of an infoframe read: false on failure, else
+// The status-structure form of an infoframe read: 0 on failure, else 1 with
 // *pValid_i and, when the infoframe is there, the record.
 template <class RECORD>
-bool RxBram(const char *pName_c, const char *pWhat_c, _BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, uint32_t Id_UL,
-            uint8_t Channel_UB, RECORD *pInfoFrame_X, int *pValid_i,
-            bool (*Extract)(const _HDMI_INFO_FRAME_BUFFER *, RECORD *)) {
+int RxBram(const char *pName_c, const char *pRecordName_c, const char *pWhat_c,
+           _BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, uint32_t Id_UL, uint8_t Channel_UB, RECORD *pInfoFrame_X,
+           int *pValid_i, bool (*Extract)(const _HDMI_INFO_FRAME_BUFFER *, RECORD *)) {
+  if (NullPointers(pName_c, pParams_X, pRecordName_c, pInfoFrame_X, pValid_i))
+    return 0;
   uint8_t pBytes_UB[SCPDV_BRAM_INFOFRAME_BYTES] = {};
   if (!ReadBramStructure(pName_c, pParams_X, Id_UL, Channel_UB, pBytes_UB, sizeof(pBytes_UB)))
-    return Failed(pName_c) != 0;
+    return Failed(pName_c);
   if (pBytes_UB[0] == 0) {
     DBG_INFO("%s InfoFrame is not valid", pWhat_c);
     *pValid_i = 0;
-    return true;
+    return 1;
   }
   pInfoFrame_X->Header_X.Channel_UC = Channel_UB;
   _HDMI_INFO_FRAME_BUFFER Buffer_X = BramInfoFrameBuffer(pBytes_UB);
   if (!Extract(&Buffer_X, pInfoFrame_X)) {
     ZEP_ERROR("Error during %s InfoFrame extraction", pWhat_c);
-    return Failed(pName_c) != 0;
+    return Failed(pName_c);
   }
   *pValid_i = 1;
-  return true;
+  return 1;
 }
 
 template <class RECORD>
@@ -147,32 +149,20 @@ int ScpDvHdmi_RxGetVsInfoFrame(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_U
 
 int ScpDvHdmi_RxGetAviInfoFrame_BRAM_STS(_BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, uint8_t Channel_UB,
                                          _DV_HDMI_AVI_INFOFRAME *pInfoFrame_X, int *pValid_i) {
-  if (NullPointers(__func__, pParams_X, "pAviInfoFrame_X", pInfoFrame_X, pValid_i))
-    return 0;
-  return RxBram(__func__, "AVI", pParams_X, SCPDV_BRAM_HDMI_RX_AVI_INFOFRAME, Channel_UB, pInfoFrame_X, pValid_i,
-                HDMI_AviInfoFrame_Extract)
-             ? 1
-             : 0;
+  return RxBram(__func__, "pAviInfoFrame_X", "AVI", pParams_X, SCPDV_BRAM_HDMI_RX_AVI_INFOFRAME, Channel_UB,
+                pInfoFrame_X, pValid_i, HDMI_AviInfoFrame_Extract);
 }
 
 int ScpDvHdmi_RxGetHdrInfoFrame_BRAM_STS(_BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, uint8_t Channel_UB,
                                          DV_HDMI_HDR_INFOFRAME *pInfoFrame_X, int *pValid_i) {
-  if (NullPointers(__func__, pParams_X, "pHdrInfoFrame_X", pInfoFrame_X, pValid_i))
-    return 0;
-  return RxBram(__func__, "HDR", pParams_X, SCPDV_BRAM_HDMI_RX_HDR_INFOFRAME, Channel_UB, pInfoFrame_X, pValid_i,
-                HDMI_HDRInfoFrame_Extract)
-             ? 1
-             : 0;
+  return RxBram(__func__, "pHdrInfoFrame_X", "HDR", pParams_X, SCPDV_BRAM_HDMI_RX_HDR_INFOFRAME, Channel_UB,
+                pInfoFrame_X, pValid_i, HDMI_HDRInfoFrame_Extract);
 }
 
 int ScpDvHdmi_RxGetVsInfoFrame_BRAM_STS(_BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, uint8_t Channel_UB,
                                         DV_HDMI_VS_INFOFRAME *pInfoFrame_X, int *pValid_i) {
-  if (NullPointers(__func__, pParams_X, "pVendorSpecificInfoFrame_X", pInfoFrame_X, pValid_i))
-    return 0;
-  return RxBram(__func__, "Vendor Specific", pParams_X, SCPDV_BRAM_HDMI_RX_VS_INFOFRAME, Channel_UB, pInfoFrame_X,
-                pValid_i, HDMI_VendorSpecificInfoFrame_Extract)
-             ? 1
-             : 0;
+  return RxBram(__func__, "pVendorSpecificInfoFrame_X", "Vendor Specific", pParams_X, SCPDV_BRAM_HDMI_RX_VS_INFOFRAME,
+                Channel_UB, pInfoFrame_X, pValid_i, HDMI_VendorSpecificInfoFrame_Extract);
 }
 
 // ---- Sent infoframes and audio configuration ----------------------------------------------
