@@ -4,6 +4,8 @@
 #include "Repository/OS/ShmFile.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
@@ -32,9 +34,23 @@ int DTMutex::Init(const char *pName_c, int Destroy_i) {
     return Error_i;
   }
   mFd_i = Fd_i;
+  std::snprintf(mpPath_c, sizeof(mpPath_c), "%s", pPath_c);
   mFileLockCount_i = 0;
   mValid_i = 1;
   return 0;
+}
+
+int DTMutex::IsHeldByAHolder() const {
+  if (!mValid_i)
+    return 0;
+  int Fd_i = open(mpPath_c, O_RDONLY | O_CLOEXEC);
+  if (Fd_i < 0)
+    return 0;
+  int Held_i = 0;
+  if (flock(Fd_i, LOCK_SH | LOCK_NB) != 0)
+    Held_i = errno == EWOULDBLOCK ? 1 : 0;
+  close(Fd_i); // drops the shared lock with the descriptor
+  return Held_i;
 }
 
 void DTMutex::UndoInProcess() {

@@ -44,6 +44,11 @@ public:
   // when no wait is outstanding.
   unsigned int ReleaseMutex();
   int IsValid() const { return mValid_i; }
+  // 1 when a holder (another process, or this one through WaitOn) keeps the
+  // file lock, 0 otherwise. Asking takes nothing from anybody: it tries a
+  // shared lock on a descriptor of its own, so that two askers never see
+  // each other as holders, and it leaves this object's own lock alone.
+  int IsHeldByAHolder() const;
   // Closes the lock file; the file itself stays for the other processes.
   int Close();
 
@@ -58,6 +63,7 @@ private:
 
   int mValid_i = 0;
   int mFd_i = -1;
+  char mpPath_c[64] = {};
   std::atomic<int> mFileLockCount_i{0};
   std::atomic<int> mInProcessCount_i{0};
   pthread_mutex_t mInProcessMutex_X = PTHREAD_MUTEX_INITIALIZER;

@@ -372,10 +372,9 @@ uint32_t CApi::GetUpgradeProgressStatus() {
     return 0;
   if (mUpgrading_B)
     return 1;
-  if (mpFwUpgradeMutex_O->WaitOn(UPGRADE_PROBE_TIMEOUT_MS) != 0)
-    return 1;
-  mpFwUpgradeMutex_O->ReleaseMutex();
-  return 0;
+  // Asked without taking the mutex: a process that merely asks at the same
+  // moment must not look like one that upgrades.
+  return mpFwUpgradeMutex_O->IsHeldByAHolder() ? 1 : 0;
 }
 
 uint32_t CApi::SetupUpgradeProgressStatus() {

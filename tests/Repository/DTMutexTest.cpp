@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <memory>
 #include <thread>
@@ -242,3 +244,31 @@ TEST_F(DTMutexTest, ExcludesThreadsOfSeveralProcesses) {
 }
 
 } // namespace
+
+// Asking whether somebody holds the mutex sees a holder in another process or
+// in this one, never another asker, and takes nothing from the holder.
+TEST_F(DTMutexTest, AskingSeesHoldersButNotOtherAskers) {
+  EXPECT_EQ(0, mMutex.IsHeldByAHolder());
+  {
+    DTMutex Asker;
+    ASSERT_EQ(0, Asker.Init(mName.Name(), 0));
+    // Another asker at this moment holds a shared lock of its own on the file.
+    int Fd_i = open(mName.Path().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(Fd_i, 0);
+    ASSERT_EQ(0, flock(Fd_i, LOCK_SH | LOCK_NB));
+    EXPECT_EQ(0, Asker.IsHeldByAHolder());
+    EXPECT_NE(0u, mMutex.WaitOn(0)); // a would-be holder waits for the asker
+    ExpectCounts(0, 0);
+    close(Fd_i);
+  }
+  auto Holder = StartHolder();
+  EXPECT_EQ(1, mMutex.IsHeldByAHolder());
+  Holder->Send('Q');
+  ASSERT_TRUE(Holder->Receive('R'));
+  EXPECT_EQ(0, Holder->Join());
+  EXPECT_EQ(0, mMutex.IsHeldByAHolder());
+  ASSERT_EQ(0u, mMutex.WaitOn(0));
+  EXPECT_EQ(1, mMutex.IsHeldByAHolder());
+  ExpectCounts(1, 1);
+  EXPECT_EQ(0u, mMutex.ReleaseMutex());
+}
