@@ -55,10 +55,9 @@ void fill_common_board_information(Board &board, BoardInformation &info) {
 }
 
 void fill_board_firmware_information(Board &board, BoardInformation &info) {
-  if (!board.has_fpga())
-    return;
-  info.firmware_version = board.fpga().version();
-  info.firmware_requested_version = board.fpga().requested_version();
+  Wrapper::BoardComponents::FirmwareInfo fpga = Wrapper::BoardComponents::FpgaVersion::info(board.index());
+  info.firmware_version = fpga.running_version;
+  info.firmware_requested_version = fpga.requested_version;
 }
 
 void fill_keyers_board_information(Board &board, BoardInformation &info) {

@@ -50,6 +50,23 @@ unsigned int Board::count() {
   return number;
 }
 
+// The core only reads the image.
+void Board::update(unsigned int index, const std::vector<unsigned char> &image, void (*progress)(unsigned int)) {
+  uint32_t size = size_as_32_bits(image.size(), "Failed to update firmware");
+  api_error_to_exception(ZEP_BoardFirmwareUpdate(index, const_cast<unsigned char *>(image.data()), size, progress),
+                         "Failed to update firmware");
+}
+
+uint32_t Board::config(unsigned int index) {
+  uint32_t set = 0;
+  api_error_to_exception(ZEP_GetBoardConfigSet(index, &set), "Failed to get board configuration");
+  return set;
+}
+
+void Board::set_config(unsigned int index, ZEP_BRD_CONFIG config) {
+  api_error_to_exception(ZEP_SetBoardConfig(index, config), "Failed to set board configuration");
+}
+
 Board Board::open(unsigned int index, OnClose on_close) {
   void *handle = nullptr;
   api_error_to_exception(ZEP_OpenBoardHandle(index, &handle, nullptr, 0), "Failed to open board handle");
@@ -274,6 +291,15 @@ bool Board::detect_companion_card(ZEP_COMPANION_CARD_TYPE type) {
   int32_t found = 0;
   api_error_to_exception(ZEP_DetectCompanionCard(handles_->get(), type, &found), "Failed to detect companion card");
   return found != 0;
+}
+
+TimecodeInformation Board::timecode(ZEP_TIMECODE_SOURCE source) {
+  TimecodeInformation info;
+  int locked = 0;
+  api_error_to_exception(ZEP_GetTimecode(handles_->get(), source, &locked, &info.frame_rate, &info.timecode),
+                         "Failed to get timecode information");
+  info.locked = locked != 0;
+  return info;
 }
 
 bool Board::buffer_packing_available(ZEP_BUFFERPACKING packing) const {

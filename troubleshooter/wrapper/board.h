@@ -30,8 +30,16 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Trelvane::Wrapper {
+
+// A board's timecode input as the core library reads it.
+struct TimecodeInformation {
+  ZEP_TIMECODE timecode{};
+  float frame_rate = 0.0f;
+  bool locked = false;
+};
 
 class Board {
 public:
@@ -40,6 +48,13 @@ public:
 
   static unsigned int count();
   static Board open(unsigned int index, OnClose on_close = OnClose());
+  // By board index, without an open board. An update runs only while no
+  // other handle is open on any device; the progress function may be null.
+  static void update(unsigned int index, const std::vector<unsigned char> &image, void (*progress)(unsigned int));
+  // The board's configuration set (ZEP_CORE_BRD_CONFIG_SET; 0 for a model
+  // that has none).
+  static uint32_t config(unsigned int index);
+  static void set_config(unsigned int index, ZEP_BRD_CONFIG config);
 
   Board(unsigned int index, std::unique_ptr<IHandleManager> handles, std::unique_ptr<IPropertyManager> properties,
         std::unique_ptr<IChannelPropertyManager> channel_properties,
@@ -111,6 +126,7 @@ public:
   std::pair<int64_t, uint32_t> get_hardware_timestamp() const;
   void set_bidirectional_config(unsigned int config);
   bool detect_companion_card(ZEP_COMPANION_CARD_TYPE type);
+  TimecodeInformation timecode(ZEP_TIMECODE_SOURCE source);
   bool buffer_packing_available(ZEP_BUFFERPACKING packing) const;
   bool tick_event_source_available(ZEP_TIMER_SOURCE source) const;
 

@@ -50,4 +50,51 @@ bool ComponentVersion::restart_required_after_update() const {
   return properties_.get(id, to_string(id)) != 0;
 }
 
+// The name outputs point at text the core library keeps; a null pointer is
+// an empty name. The length outputs are required by the core and not used.
+FirmwareInfo firmware_info(unsigned int board_index, ZEP_BRD_FIRMWARE_TYPE type, const std::string &context) {
+  uint32_t version = 0;
+  uint32_t requested = 0;
+  const char *name = nullptr;
+  uint32_t length = 0;
+  int restart = 0;
+  api_error_to_exception(ZEP_GetBoardFirmwareInfo(board_index, type, &version, &requested, &name, &length, &restart),
+                         context);
+  FirmwareInfo info;
+  info.running_version = version;
+  info.requested_version = requested;
+  info.restart_needed = restart != 0;
+  if (name != nullptr)
+    info.image_name = name;
+  return info;
+}
+
+std::string firmware_binary_name(unsigned int board_index, ZEP_BRD_FIRMWARE_TYPE type, ZEP_BRD_CONFIG config,
+                                 const std::string &context) {
+  const char *name = nullptr;
+  uint32_t length = 0;
+  api_error_to_exception(ZEP_GetBoardConfigFWName(board_index, type, config, &name, &length), context);
+  return name != nullptr ? std::string(name) : std::string();
+}
+
+FirmwareInfo FpgaVersion::info(unsigned int board_index) {
+  return firmware_info(board_index, ZEP_BRD_FIRMWARE_FPGA_0, "Failed to get FPGA version info");
+}
+FirmwareInfo ArmVersion::info(unsigned int board_index) {
+  return firmware_info(board_index, ZEP_BRD_FIRMWARE_ARM_MICROCODE, "Failed to get ARM microcode version info");
+}
+FirmwareInfo ScpVersion::info(unsigned int board_index) {
+  return firmware_info(board_index, ZEP_BRD_FIRMWARE_SCP_MICROCODE, "Failed to get SCP microcode version info");
+}
+
+std::string FpgaVersion::binary_name(unsigned int board_index, ZEP_BRD_CONFIG config) {
+  return firmware_binary_name(board_index, ZEP_BRD_FIRMWARE_FPGA_0, config, "Failed to get config FPGA info");
+}
+std::string ArmVersion::binary_name(unsigned int board_index, ZEP_BRD_CONFIG config) {
+  return firmware_binary_name(board_index, ZEP_BRD_FIRMWARE_ARM_MICROCODE, config, "Failed to get config ARM info");
+}
+std::string ScpVersion::binary_name(unsigned int board_index, ZEP_BRD_CONFIG config) {
+  return firmware_binary_name(board_index, ZEP_BRD_FIRMWARE_SCP_MICROCODE, config, "Failed to get config SCP info");
+}
+
 } // namespace Trelvane::Wrapper::BoardComponents

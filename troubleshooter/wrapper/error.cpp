@@ -1,5 +1,6 @@
 #include "wrapper/error.h"
 
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -55,6 +56,14 @@ void api_error_to_exception(uint32_t code, std::string context) {
     return;
   api_error_to_exception(code, std::move(context),
                          [](char *buffer, unsigned int size) { ZEP_GetLastErrorMessage(buffer, size); });
+}
+
+uint32_t size_as_32_bits(std::size_t size, const std::string &context) {
+  if (size > UINT32_MAX)
+    api_error_to_exception(ZEPERR_BADARG, context, [](char *buffer, unsigned int length) {
+      std::snprintf(buffer, length, "The buffer is larger than 4 GiB");
+    });
+  return static_cast<uint32_t>(size);
 }
 
 } // namespace Trelvane::Wrapper

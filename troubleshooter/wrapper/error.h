@@ -9,6 +9,7 @@
 
 #include "ZephrinHD.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -66,5 +67,9 @@ void api_error_to_exception(uint32_t code, std::string context);
 // ZEP_GetLastErrorMessage in normal use.
 using ErrorTextReader = std::function<void(char *buffer, unsigned int size)>;
 void api_error_to_exception(uint32_t code, std::string context, const ErrorTextReader &read_detail);
+
+// A buffer size as the 32 bits the core's calls take; a larger one throws
+// the exception of ZEPERR_BADARG with the context, rather than be cut short.
+uint32_t size_as_32_bits(std::size_t size, const std::string &context);
 
 } // namespace Trelvane::Wrapper

@@ -94,3 +94,25 @@ TEST_F(WrapperAsiTest, PidFilterReachesTheReceiverAndTransmitStreamsRefuseIt) {
     EXPECT_EQ(0u, std::string(error.what()).rfind("Failed to set PID filter", 0)) << error.what();
   }
 }
+
+TEST_F(WrapperAsiTest, SystemTimeClockIsTheBoardsRecordAndNeedsAnAsiBoard) {
+  mpBoard->mStc_X = {1, 0x89ABCDEF, 0x1FF};
+  ZEP_ASI_TIMESTAMP stc = asi_->system_time_clock();
+  EXPECT_EQ(1u, stc.BaseMsb_UB);
+  EXPECT_EQ(0x89ABCDEFu, stc.BaseLsb_UL);
+  EXPECT_EQ(0x1FFu, stc.Extension_UW);
+
+  // The same component over a board without ASI: the core's refusal.
+  CTestBoard plain(1);
+  ASSERT_EQ(ZEPERR_NOERROR, plain.OpenBoard(1, nullptr, 0, 0, nullptr, 0)) << Errors();
+  HandleManager handles(plain.GetHandle());
+  BoardComponents::Asi other(handles, *properties_, *capabilities_, std::make_unique<ComponentMap>());
+  try {
+    other.system_time_clock();
+    ADD_FAILURE() << "no exception";
+  } catch (const RecoverableApiException &error) {
+    EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), error.code);
+    EXPECT_EQ(0u, error.message.find("Failed to get system time clock (API error 8 --> ")) << error.message;
+    EXPECT_NE(std::string::npos, error.detail.find("Invalid board handle"));
+  }
+}

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -373,4 +374,138 @@ TEST_F(WrapperBoardTest, AFailedReadDropsOnlyThatBoard) {
   EXPECT_EQ(0u, failures[0].find("1: Failed to get capability an unknown capability (API error "));
   EXPECT_EQ(1u, open_descriptors(0));
   EXPECT_EQ(0u, open_descriptors(1));
+}
+
+TEST_F(WrapperBoardTest, FirmwareInformationAndConfigurationByBoardIndex) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla", 1));
+  // Each part's record is the core's answer for that part.
+  struct Part {
+    ZEP_BRD_FIRMWARE_TYPE type;
+    FirmwareInfo (*info)(unsigned int);
+  };
+  for (const Part &part : {Part{ZEP_BRD_FIRMWARE_FPGA_0, &FpgaVersion::info},
+                           Part{ZEP_BRD_FIRMWARE_ARM_MICROCODE, &ArmVersion::info},
+                           Part{ZEP_BRD_FIRMWARE_SCP_MICROCODE, &ScpVersion::info}}) {
+    SCOPED_TRACE(part.type);
+    uint32_t version = 0, requested = 0, length = 0;
+    const char *name = nullptr;
+    int restart = 0;
+    ASSERT_EQ(ZEPERR_NOERROR,
+              ZEP_GetBoardFirmwareInfo(0, part.type, &version, &requested, &name, &length, &restart));
+    FirmwareInfo info = part.info(0);
+    EXPECT_EQ(version, info.running_version);
+    EXPECT_EQ(requested, info.requested_version);
+    EXPECT_EQ(restart != 0, info.restart_needed);
+    EXPECT_EQ(std::string(name), info.image_name);
+  }
+  EXPECT_EQ("kavra-m1-fpga.bin", FpgaVersion::info(0).image_name);
+  EXPECT_EQ("kavra-arm-microcode-a.bin", ArmVersion::info(0).image_name);
+  {
+    Board board = Board::open(0);
+    EXPECT_EQ(board.fpga().version(), FpgaVersion::info(board.index()).running_version);
+  }
+
+  const ZEP_BRD_CONFIG eight_channels = {2, 3}; // the 3G 8-channel set's model 20
+  EXPECT_EQ("kavra-m20-fpga.bin", FpgaVersion::binary_name(0, eight_channels));
+  EXPECT_EQ("", FpgaVersion::binary_name(0, ZEP_BRD_CONFIG{2, 4}));
+  EXPECT_EQ(0u, Board::config(0)) << "a QuarlA has no configuration set";
+
+  struct Refusal {
+    const char *what;
+    std::function<void()> call;
+    uint32_t code;
+    const char *context;
+  };
+  Board held = Board::open(0);
+  const Refusal refusals[] = {
+      {"no board", [] { FpgaVersion::info(3); }, ZEPERR_BADARG, "Failed to get FPGA version info (API error "},
+      {"no board", [] { ArmVersion::info(3); }, ZEPERR_BADARG, "Failed to get ARM microcode version info (API "},
+      {"no board", [] { ScpVersion::binary_name(3, ZEP_BRD_CONFIG{2, 3}); }, ZEPERR_BADARG,
+       "Failed to get config SCP info (API error "},
+      {"no board", [] { Board::config(3); }, ZEPERR_BADARG, "Failed to get board configuration (API error "},
+      {"a handle open", [&] { Board::set_config(0, eight_channels); }, ZEPERR_RESOURCELOCKED,
+       "Failed to set board configuration (API error 11 --> "},
+  };
+  for (const Refusal &refusal : refusals) {
+    SCOPED_TRACE(std::string(refusal.what) + ": " + refusal.context);
+    try {
+      refusal.call();
+      ADD_FAILURE() << "no exception";
+    } catch (const ApiException &error) {
+      EXPECT_EQ(0u, error.message.find(refusal.context)) << error.message;
+      if (std::string(refusal.what) != "no board") {
+        EXPECT_EQ(refusal.code, error.code);
+      }
+    }
+  }
+}
+
+TEST_F(WrapperBoardTest, TimecodeIsTheCoresAnswerAndARefusedSourceThrows) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla", 1));
+  Board board = Board::open(0);
+  void *handle = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &handle, nullptr, 0));
+  // Whatever the core answers for a source, the object answers the same:
+  // the record, or an exception of the core's code.
+  for (uint32_t source : {0u, 1u, 2u}) {
+    SCOPED_TRACE(source);
+    int locked = 0;
+    float rate = -1.0f;
+    ZEP_TIMECODE expected{};
+    uint32_t code = ZEP_GetTimecode(handle, static_cast<ZEP_TIMECODE_SOURCE>(source), &locked, &rate, &expected);
+    try {
+      TimecodeInformation info = board.timecode(static_cast<ZEP_TIMECODE_SOURCE>(source));
+      EXPECT_EQ(uint32_t(ZEPERR_NOERROR), code);
+      EXPECT_EQ(locked != 0, info.locked);
+      EXPECT_EQ(rate, info.frame_rate);
+      EXPECT_EQ(0, std::memcmp(&expected, &info.timecode, sizeof expected));
+    } catch (const ApiException &error) {
+      EXPECT_EQ(code, error.code);
+      EXPECT_EQ(0u, error.message.find("Failed to get timecode information (API error " + std::to_string(code)))
+          << error.message;
+    }
+  }
+  ZEP_CloseBoardHandle(handle);
+  // A source beyond the enumeration is the core's to refuse.
+  try {
+    board.timecode(static_cast<ZEP_TIMECODE_SOURCE>(2));
+    ADD_FAILURE() << "no exception";
+  } catch (const RecoverableApiException &error) {
+    EXPECT_EQ(uint32_t(ZEPERR_BADARG), error.code);
+  }
+}
+
+TEST_F(WrapperBoardTest, DvCallsOfAQuarlKAreTheCoresAnswers) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:tx=0", 0));
+  ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-quarlk0", SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
+                                          static_cast<uint32_t>(getpid()) * kMaxBoards));
+  Board board = Board::open(0);
+  ASSERT_TRUE(board.has_dv());
+  Dv &dv = board.dv();
+  // A receive-only board without hot-plug control or DisplayPort: the core
+  // refuses, and each refusal names its call.
+  struct Refusal {
+    std::function<void()> call;
+    uint32_t code;
+    const char *context;
+  };
+  const Refusal refusals[] = {
+      {[&] { dv.hpd_state(ZEP_ST_RX0); }, ZEPERR_INVALIDHANDLE, "Failed to get HPD state (API error 8 --> "},
+      {[&] { dv.set_hpd_state(ZEP_ST_RX0, ZEP_DV_HPDSTATE_DISABLE); }, ZEPERR_INVALIDHANDLE,
+       "Failed to set HPD state (API error 8 --> "},
+      {[&] { dv.set_hpd_state(ZEP_ST_TX0, ZEP_DV_HPDSTATE_DISABLE); }, ZEPERR_BADARG,
+       "Failed to set HPD state (API error 6 --> "},
+      {[&] { dv.hpd_status(ZEP_ST_RX0); }, ZEPERR_BADARG, "Failed to get HPD status (API error 6 --> "},
+      {[&] { dv.dp_link_status(ZEP_ST_RX0); }, ZEPERR_INVALIDHANDLE, "Failed to get DP link status (API error 8 --> "},
+  };
+  for (const Refusal &refusal : refusals) {
+    SCOPED_TRACE(refusal.context);
+    try {
+      refusal.call();
+      ADD_FAILURE() << "no exception";
+    } catch (const RecoverableApiException &error) {
+      EXPECT_EQ(refusal.code, error.code);
+      EXPECT_EQ(0u, error.message.find(refusal.context)) << error.message;
+    }
+  }
 }

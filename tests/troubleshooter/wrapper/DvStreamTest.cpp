@@ -113,3 +113,39 @@ TEST_F(WrapperDvTest, PlayoutLoopsBackToCaptureWithVideoAndAudio) {
     EXPECT_THROW(dv.thumbnail().buffer(), ApiException);
   }
 }
+
+TEST_F(WrapperDvTest, HotPlugStateAndStatusAndDisplayPortLinkStatus) {
+  mpBoard->mHpdControl_B = true;
+  EXPECT_EQ(ZEP_DV_HPDSTATE_ENABLE, dv_->hpd_state(ZEP_ST_RX1));
+  dv_->set_hpd_state(ZEP_ST_RX1, ZEP_DV_HPDSTATE_DISABLE);
+  EXPECT_EQ(ZEP_DV_HPDSTATE_DISABLE, dv_->hpd_state(ZEP_ST_RX1));
+  EXPECT_EQ(ZEP_DV_HPDSTATE_ENABLE, dv_->hpd_state(ZEP_ST_RX0)) << "only the channel named";
+
+  // Any non-zero plugged word is a hot plug.
+  for (int plugged : {0, 1, 2}) {
+    mpBoard->mTxPlugged_i = plugged;
+    EXPECT_EQ(plugged != 0, dv_->hpd_status(ZEP_ST_TX0).hot_plug) << plugged;
+  }
+
+  // A TX stream type for setting, an RX one for the status: refused by the
+  // core, nothing changed.
+  try {
+    dv_->set_hpd_state(ZEP_ST_TX0, ZEP_DV_HPDSTATE_ENABLE);
+    ADD_FAILURE() << "no exception";
+  } catch (const RecoverableApiException &error) {
+    EXPECT_EQ(0u, error.message.find("Failed to set HPD state (API error ")) << error.message;
+  }
+  EXPECT_EQ(ZEP_DV_HPDSTATE_DISABLE, dv_->hpd_state(ZEP_ST_RX1));
+  try {
+    dv_->hpd_status(ZEP_ST_RX0);
+    ADD_FAILURE() << "no exception";
+  } catch (const RecoverableApiException &error) {
+    EXPECT_EQ(uint32_t(ZEPERR_BADARG), error.code);
+    EXPECT_EQ(0u, error.message.find("Failed to get HPD status (API error 6 --> ")) << error.message;
+  }
+
+  EXPECT_THROW(dv_->dp_link_status(ZEP_ST_TX1), RecoverableApiException) << "no DisplayPort";
+  mpBoard->mDisplayPort_B = true;
+  dv_->dp_link_status(ZEP_ST_TX1);
+  EXPECT_EQ(1u, mpBoard->Count("DV_GetDPLinkStatus"));
+}

@@ -1,5 +1,6 @@
 #include "wrapper/components/asi.h"
 
+#include "wrapper/error.h"
 #include "wrapper/streams/open_stream.h"
 #include "wrapper/to_string.h"
 
@@ -46,6 +47,12 @@ void Asi::enable_external_clock() {
 
 void Asi::disable_external_clock() {
   properties_.set(ZEP_ASI_BP_EXTCLK1_ENABLE, to_string(ZEP_ASI_BP_EXTCLK1_ENABLE), 0, to_string(false));
+}
+
+ZEP_ASI_TIMESTAMP Asi::system_time_clock() const {
+  ZEP_ASI_TIMESTAMP stc{};
+  api_error_to_exception(ZEP_GetSTC(handles_.get(), &stc), "Failed to get system time clock");
+  return stc;
 }
 
 AsiStream Asi::open_stream(ZEP_STREAMTYPE type, ZEP_ASI_STREAMPROCMODE mode) {

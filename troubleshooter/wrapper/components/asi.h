@@ -1,6 +1,7 @@
 #pragma once
 // The ASI part of a board: ASI capabilities, clock source and external clock,
-// and the GPIO presence component. Every query goes to the board.
+// the board's system time clock, and the GPIO presence component. Every
+// query goes to the board.
 
 #include "ZephrinHD.h"
 #include "wrapper/capability_manager.h"
@@ -46,6 +47,8 @@ public:
   bool external_clock() const;
   void enable_external_clock();
   void disable_external_clock();
+  // The board's system time clock now, as the core fills the record.
+  ZEP_ASI_TIMESTAMP system_time_clock() const;
 
   // A new stream of the board; the stream object owns its handle.
   AsiStream open_stream(ZEP_STREAMTYPE type, ZEP_ASI_STREAMPROCMODE mode);

@@ -1,5 +1,6 @@
 #include "wrapper/components/dv.h"
 
+#include "wrapper/error.h"
 #include "wrapper/streams/open_stream.h"
 #include "wrapper/to_string.h"
 
@@ -24,6 +25,33 @@ bool Dv::supports_hdr_signaling() const { return capability(ZEP_DV_BOARD_CAP_HDR
 bool Dv::supports_cable_plug_detection() const { return rx_status_bit(2); }
 bool Dv::supports_link_error_detection() const { return rx_status_bit(3); }
 bool Dv::supports_unsupported_format_detection() const { return rx_status_bit(4); }
+
+ZEP_DV_HPDSTATE Dv::hpd_state(ZEP_STREAMTYPE type) {
+  uint32_t state = 0;
+  api_error_to_exception(ZEP_GetHPDStateEx(handles_.get(), type, &state), "Failed to get HPD state");
+  return static_cast<ZEP_DV_HPDSTATE>(state);
+}
+
+void Dv::set_hpd_state(ZEP_STREAMTYPE type, ZEP_DV_HPDSTATE state) {
+  api_error_to_exception(ZEP_SetHPDStateEx(handles_.get(), type, state), "Failed to set HPD state");
+}
+
+HpdStatus Dv::hpd_status(ZEP_STREAMTYPE type) const {
+  uint32_t state = 0;
+  HpdStatus status;
+  api_error_to_exception(ZEP_GetHPDStatusEx(handles_.get(), type, &state, &status.first, &status.second),
+                         "Failed to get HPD status");
+  status.hot_plug = state != 0;
+  return status;
+}
+
+DpLinkStatus Dv::dp_link_status(ZEP_STREAMTYPE type) const {
+  DpLinkStatus status;
+  api_error_to_exception(
+      ZEP_GetDPLinkStatusEx(handles_.get(), type, reinterpret_cast<_ZEP_DV_DPLINKSTATUS *>(status.words.data())),
+      "Failed to get DP link status");
+  return status;
+}
 
 DvStream Dv::open_stream(ZEP_STREAMTYPE type, ZEP_DV_STREAMPROCMODE mode) {
   OpenedStream opened(handles_, type, mode);

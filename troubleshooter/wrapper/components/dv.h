@@ -1,6 +1,7 @@
 #pragma once
-// The DV (HDMI, DisplayPort, DVI) part of a board: DV capabilities and the
-// EDID presence component.
+// The DV (HDMI, DisplayPort, DVI) part of a board: DV capabilities, the
+// hot-plug-detect line and DisplayPort link status of a channel (named by its
+// stream type, as the core's calls take it), and the EDID presence component.
 
 #include "ZephrinHD.h"
 #include "wrapper/capability_manager.h"
@@ -9,9 +10,26 @@
 #include "wrapper/property_manager.h"
 #include "wrapper/streams/dv_stream.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 namespace Trelvane::Wrapper::BoardComponents {
+
+// The hot-plug status of a TX channel: the flag, then the two values the
+// core and the board's driver report, passed on unchanged.
+struct HpdStatus {
+  bool hot_plug = false;
+  uint64_t first = 0;
+  uint64_t second = 0;
+};
+
+// The DisplayPort link status record of a channel, as the core fills it:
+// 20 bytes, the first word its size. The public header only names the
+// record, so it is held here as its five words.
+struct DpLinkStatus {
+  std::array<uint32_t, 5> words{};
+};
 
 namespace DvComponents {
 
@@ -46,6 +64,13 @@ public:
   bool supports_cable_plug_detection() const;
   bool supports_link_error_detection() const;
   bool supports_unsupported_format_detection() const;
+
+  // The core takes only RX stream types for set_hpd_state and only TX ones
+  // for hpd_status; it refuses the others.
+  ZEP_DV_HPDSTATE hpd_state(ZEP_STREAMTYPE type);
+  void set_hpd_state(ZEP_STREAMTYPE type, ZEP_DV_HPDSTATE state);
+  HpdStatus hpd_status(ZEP_STREAMTYPE type) const;
+  DpLinkStatus dp_link_status(ZEP_STREAMTYPE type) const;
 
   // A new stream of the board; the stream object owns its handle.
   DvStream open_stream(ZEP_STREAMTYPE type, ZEP_DV_STREAMPROCMODE mode);

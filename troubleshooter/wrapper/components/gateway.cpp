@@ -50,6 +50,13 @@ unsigned int Gateway::count() {
   return number;
 }
 
+// The core only reads the image.
+void Gateway::update(unsigned int index, const std::vector<unsigned char> &image, void (*progress)(unsigned int)) {
+  uint32_t size = size_as_32_bits(image.size(), "Failed to update firmware");
+  api_error_to_exception(ZEP_GatewayFirmwareUpdate(index, const_cast<unsigned char *>(image.data()), size, progress),
+                         "Failed to update firmware");
+}
+
 Gateway Gateway::open(unsigned int index) {
   void *handle = nullptr;
   api_error_to_exception(ZEP_OpenGatewayHandle(index, &handle), "Failed to open gateway handle");

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Trelvane::Wrapper {
 
@@ -78,6 +79,9 @@ class Gateway {
 public:
   static unsigned int count();
   static Gateway open(unsigned int index);
+  // By gateway index, without an open gateway; the progress function may be
+  // null.
+  static void update(unsigned int index, const std::vector<unsigned char> &image, void (*progress)(unsigned int));
 
   Gateway(unsigned int index, std::unique_ptr<IHandleManager> handles, std::unique_ptr<IPropertyManager> properties,
           std::unique_ptr<IComponentMap> components);
