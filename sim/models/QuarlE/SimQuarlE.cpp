@@ -101,10 +101,6 @@ void ChannelStatusWords(uint32_t Input_UL, uint32_t *w) {
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   uint32_t *p = Device_X.pProperty_UL;
-  p[39] = Entry_X.Rx_UL;
-  p[40] = 0;
-  p[174] = Entry_X.Rx_UL;
-  p[175] = 0;
   p[353] = 0x00000045;
   p[354] = 0x5000 + Entry_X.IndexInDriver_UL;
   p[356] = FEATURES;
