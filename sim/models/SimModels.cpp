@@ -3,6 +3,7 @@
 #include "sim/models/QuarlA/SimQuarlA.h"
 #include "sim/models/QuarlK/SimQuarlK.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
+#include "sim/models/QuarlE/SimQuarlE.h"
 
 #include <cstring>
 
@@ -12,9 +13,11 @@ namespace {
 
 // Plain constant data: no constructor or destructor runs for it.
 constexpr SimModel GL_pModels_X[] = {
-#define ZEP_SIM_MODEL(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr},
-#define ZEP_SIM_MODEL_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::Mailbox},
+#define ZEP_SIM_MODEL(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::Mailbox, nullptr},
+#define ZEP_SIM_MODEL_MICROBLAZE(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, Ns::Microblaze},
 #include "sim/models/SimModels.def"
+#undef ZEP_SIM_MODEL_MICROBLAZE
 #undef ZEP_SIM_MODEL_MAILBOX
 #undef ZEP_SIM_MODEL
 };

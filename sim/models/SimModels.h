@@ -40,6 +40,10 @@ struct SimModel {
   // mailbox and system controller answer every request).
   bool (*Mailbox)(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
                   BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
+  // A MicroBlaze request of a board with that processor (null: refused as
+  // not implemented).
+  bool (*Microblaze)(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
+                     BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
 };
 
 // The model of a driver, null when the generic device serves it alone.

@@ -1,0 +1,207 @@
+#include "sim/models/QuarlE/SimQuarlE.h"
+
+#include "sim/core/SimBoardStore.h"
+#include "sim/core/SimBufferQueue.h"
+
+#include <cstring>
+
+using namespace BoardProtocol_NS;
+using namespace SkelDrvProtocol_NS;
+using namespace SimState_NS;
+
+namespace SimQuarlE_NS {
+
+namespace {
+
+constexpr uint32_t BAR1 = 1;
+constexpr uint32_t GSTS = 0x00;
+constexpr uint32_t RUN_SHADOW = 2;
+constexpr uint32_t RECEIVERS = 2;
+constexpr uint32_t DRV_CHNTYPE_HDMI_TMDS = 7;
+constexpr uint32_t GSTS_DEFAULT = 0x00700000; // PCIe gen 2, four lanes
+constexpr uint32_t FEATURES = 0x1 | 0x8;      // low latency, cable bit sampling
+constexpr uint32_t MICROBLAZE_REVISION = 0x00050003;
+constexpr uint32_t EDID_BYTES = 512;
+
+struct INPUT_ROW {
+  uint32_t Depth_UL, Format_UL, Rate_UL, Hdr_UL;
+  uint32_t PixelClockHz_UL, Width_UL, TotalWidth_UL, Height_UL, TotalHeight_UL;
+  uint8_t Db1_UB, Db2_UB, Db3_UB, Vic_UB, Db5_UB; // AVI data bytes 1 to 5
+  int32_t Std_i;
+};
+// AVI DB1 Y in bits 5-7 (0 RGB, 1 4:2:2, 2 4:4:4); DB2 C in bits 6-7; DB3 EC
+// in bits 4-6 and Q in bits 2-3; DB5 YQ in bits 6-7.
+constexpr INPUT_ROW INPUTS[SIM_QUARLE_INPUT_COUNT] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, SIM_STD_NONE},
+    {0, 1, 60, 0, 148500000, 1920, 2200, 1080, 1125, 2u << 5, 2u << 6, 0, 16, 0, 19},
+    {0, 0, 60, 0, 148500000, 1920, 2200, 1080, 1125, 0, 0, 0, 16, 0, 19},
+    {1, 2, 30, 1, 297000000, 3840, 4400, 2160, 2250, 1u << 5, 3u << 6, 6u << 4, 95, 0, 1},
+};
+
+uint32_t InputOf(const SimDevice &Device_X, uint32_t Rx_UL) {
+  const uint32_t Input_UL = Device_X.pRegister_UL[BAR1][(INPUT_STORE + 4 * Rx_UL) / 4];
+  return Input_UL < SIM_QUARLE_INPUT_COUNT ? Input_UL : SIM_QUARLE_UNPLUGGED;
+}
+
+void FollowInputs(SimShared *pShared_X, uint32_t Device_UL) {
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  for (uint32_t Rx_UL = 0; Rx_UL < RECEIVERS; ++Rx_UL) {
+    if (((Device_X.pShadow_UL[RUN_SHADOW] >> (4 * Rx_UL)) & 0xA) != 0xA)
+      continue;
+    const int32_t Std_i = INPUTS[InputOf(Device_X, Rx_UL)].Std_i;
+    if (Std_i != SIM_STD_NONE)
+      SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Std_i);
+  }
+}
+
+void AviWords(uint32_t Input_UL, uint32_t *w) {
+  const INPUT_ROW &R_X = INPUTS[Input_UL];
+  if (Input_UL == SIM_QUARLE_UNPLUGGED)
+    return;
+  w[0] = 0x82;
+  w[1] = 2 | 13u << 8;
+  w[2] = uint32_t(R_X.Db1_UB) << 8 | uint32_t(R_X.Db2_UB) << 16 | uint32_t(R_X.Db3_UB) << 24;
+  w[3] = R_X.Vic_UB | uint32_t(R_X.Db5_UB) << 8;
+}
+
+// Static HDR metadata of the HDR input: PQ (EOTF 2), descriptor 0, BT.2020
+// primaries, D65, 1000 cd/m2 mastering, MaxCLL 1000, MaxFALL 400.
+void HdrWords(uint32_t Input_UL, uint32_t *w) {
+  if (!INPUTS[Input_UL].Hdr_UL)
+    return;
+  static constexpr uint16_t META[11] = {35400, 14600, 8500, 39850, 6550, 2300, 15635, 16450, 1000, 1000, 400};
+  w[0] = 0x87;
+  w[1] = 1 | 26u << 8;
+  w[2] = 2 | uint32_t(META[0] & 0xFF) << 16 | uint32_t(META[0] >> 8) << 24;
+  uint8_t pBytes_UB[24] = {};
+  for (uint32_t i = 1; i < 11; ++i) {
+    pBytes_UB[2 * (i - 1)] = static_cast<uint8_t>(META[i]);
+    pBytes_UB[2 * (i - 1) + 1] = static_cast<uint8_t>(META[i] >> 8);
+  }
+  std::memcpy(w + 3, pBytes_UB, 24);
+}
+
+} // namespace
+
+void ChannelStatusWords(uint32_t Input_UL, uint32_t *w) {
+  const INPUT_ROW &R_X = INPUTS[Input_UL < SIM_QUARLE_INPUT_COUNT ? Input_UL : 0];
+  std::memset(w, 0, 14 * 4);
+  if (Input_UL == SIM_QUARLE_UNPLUGGED || Input_UL >= SIM_QUARLE_INPUT_COUNT)
+    return;
+  w[1] = 1 | R_X.Depth_UL << 8 | R_X.Format_UL << 16;
+  w[2] = R_X.Rate_UL;
+  w[3] = 1 | R_X.Hdr_UL << 8;
+  w[5] = R_X.PixelClockHz_UL;
+  w[6] = R_X.Width_UL;
+  w[7] = R_X.TotalWidth_UL;
+  w[8] = R_X.Height_UL;
+  w[9] = R_X.TotalHeight_UL;
+  w[10] = 0;
+}
+
+void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
+  uint32_t *p = Device_X.pProperty_UL;
+  p[353] = 0x00000045;
+  p[354] = 0x5000 + Entry_X.IndexInDriver_UL;
+  p[356] = FEATURES;
+  p[357] = 0x00050102;
+  p[359] = 0x00050102;
+  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_HDMI_TMDS;
+  p[176] = 0xFFFFFFFF; // every buffer packing
+  p[177] = 0xFFFFFFFF;
+  Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
+  Device_X.pRegister_UL[BAR1][FAIL_STORE / 4] = 0xFFFFFFFF;
+  // Every input carries 1080p60 BT.709 YCbCr until a test changes it.
+  for (uint32_t Rx_UL = 0; Rx_UL < RECEIVERS; ++Rx_UL)
+    Device_X.pRegister_UL[BAR1][(INPUT_STORE + 4 * Rx_UL) / 4] =
+        Rx_UL < Entry_X.Rx_UL ? uint32_t(SIM_QUARLE_1080P60_YUV709) : 0u;
+}
+
+bool Register(const char *, SimShared *, uint32_t, IOCTL_REGISTER_ACCESS_PARAM *, int *) { return false; }
+bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
+
+void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
+  if (Index_UL == RUN_SHADOW)
+    FollowInputs(pShared_X, Device_UL);
+}
+
+uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
+void StampSet(uint32_t *, uint64_t) {}
+bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+
+bool Microblaze(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL, ARM_COMMAND_RECORD &Record_X,
+                int *pResult_i) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const uint32_t Command_UL = Record_X.CommandOrStatus_UL & 0xFFFF;
+  uint32_t *w = Record_X.pData_UL;
+  const uint32_t Rx_UL = w[0];
+  *pResult_i = DRV_STS_SUCCESS;
+  if (Command_UL == Device_X.pRegister_UL[BAR1][FAIL_STORE / 4]) {
+    Record_X.CommandOrStatus_UL = 2;
+    *pResult_i = DRV_STS_CMD_STS_BIT_ERROR;
+    return true;
+  }
+  if (Command_UL == 0x0000) {
+    w[0] = MICROBLAZE_REVISION;
+    Record_X.CommandOrStatus_UL = 0;
+    return true;
+  }
+  if (Rx_UL >= RECEIVERS) {
+    Record_X.CommandOrStatus_UL = 2;
+    *pResult_i = DRV_STS_CMD_STS_BIT_ERROR;
+    return true;
+  }
+  const uint32_t Input_UL = InputOf(Device_X, Rx_UL);
+  SimBoardStore_NS::CSimBoardStore Store_X(pNamespace_c, Device_UL);
+  if (!Store_X.IsValid()) {
+    *pResult_i = DRV_STS_NO_MEM;
+    return true;
+  }
+  auto &In_X = Store_X.State().Dv_X.pInput_X[Rx_UL];
+  uint32_t pAnswer_UL[ARM_DATA_WORDS] = {};
+  bool Answer_B = true;
+  switch (Command_UL) {
+  case 0x0100: ChannelStatusWords(Input_UL, pAnswer_UL); break;
+  case 0x0200:
+    if (Input_UL != SIM_QUARLE_UNPLUGGED) {
+      pAnswer_UL[0] = 1;
+      pAnswer_UL[1] = 2 | 3u << 8; // two channels, 48 kHz
+    }
+    break;
+  case 0x0310: AviWords(Input_UL, pAnswer_UL); break;
+  case 0x0320:
+    if (Input_UL != SIM_QUARLE_UNPLUGGED) {
+      pAnswer_UL[0] = 0x84;
+      pAnswer_UL[1] = 1 | 10u << 8;
+      pAnswer_UL[2] = 1u << 8 | 3u << 18; // two channels, 48 kHz
+    }
+    break;
+  case 0x0330: HdrWords(Input_UL, pAnswer_UL); break;
+  case 0x0400: std::memcpy(pAnswer_UL + 1, In_X.pEdid_UB, EDID_BYTES); break;
+  case 0x8100: {
+    uint32_t *pSet_UL = Device_X.pRegister_UL[BAR1] + (SET_STORE + 16 * Rx_UL) / 4;
+    pSet_UL[0] = w[1];
+    pSet_UL[1] = w[2];
+    pSet_UL[2] = w[3];
+    Answer_B = false;
+    break;
+  }
+  case 0x8400:
+    std::memcpy(In_X.pEdid_UB, w + 1, EDID_BYTES);
+    Answer_B = false;
+    break;
+  case 0x8500: In_X.Hpd_UL = w[1] != 0; Answer_B = false; break;
+  case 0x8600: In_X.Ddc_UL = w[1] != 0; Answer_B = false; break;
+  default:
+    Record_X.CommandOrStatus_UL = 2;
+    *pResult_i = DRV_STS_CMD_STS_BIT_ERROR;
+    return true;
+  }
+  if (Answer_B)
+    std::memcpy(w, pAnswer_UL, sizeof(pAnswer_UL));
+  Record_X.CommandOrStatus_UL = 0;
+  return true;
+}
+
+} // namespace SimQuarlE_NS
