@@ -162,12 +162,19 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
 }
 
 namespace {
-// Every receiver the library enabled runs at the rate of what its input
-// carries (a looped-back one: its transmitter's standard).
+// A looped-back receiver the library enabled runs at its transmitter's
+// standard; any other one at its input's when the board set gave the channel
+// no standard. A receiver whose channel has a standard keeps it: an input of
+// another standard is not captured, as by a receiver that cannot lock.
 void FollowInputs(SimShared *pShared_X, uint32_t Device_UL) {
   const uint32_t Enable_UL = pShared_X->pDevice_X[Device_UL].pShadow_UL[RX_ENABLE_SHADOW];
+  if (Device_UL >= SIM_STREAM_DEVICES)
+    return;
+  const SimStreamDevice &Input_X = pShared_X->Stream_X.pDevice_X[Device_UL];
   for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL) {
     if (((Enable_UL >> (4 * Rx_UL)) & 0xA) != 0xA)
+      continue;
+    if (Input_X.pRxLoopback_UL[Rx_UL] == 0 && Input_X.pRxStd_i[Rx_UL] != SIM_STD_NONE)
       continue;
     const int32_t Std_i = SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL);
     if (Std_i != SIM_STD_NONE)
@@ -222,16 +229,21 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }
-  // A looped-back receiver's status shows its transmitter's standard; the
-  // others what the register holds (the input's, as the board set or a
-  // test gave it).
+  // A looped-back receiver's status shows its transmitter's standard; one
+  // whose input signal names its standard, or carries nothing, shows what
+  // its detector sees now (the signal may change while the board runs); the
+  // others what the register holds (as the board set or a test gave it).
   if (Offset_UL >= RX_STATUS_0 && Offset_UL < RX_STATUS_0 + 8 * 8 && (Offset_UL - RX_STATUS_0) % 8 == 0 &&
       pParam_X->Operation_UL == REGISTER_ACCESS_GET) {
     const uint32_t Rx_UL = (Offset_UL - RX_STATUS_0) / 8;
-    const bool Wired_B = Device_UL < SIM_STREAM_DEVICES && pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[Rx_UL] != 0;
-    const int32_t Std_i = Wired_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) : SIM_STD_NONE;
+    const SimStreamDevice *pInput_X = Device_UL < SIM_STREAM_DEVICES ? &pShared_X->Stream_X.pDevice_X[Device_UL] : nullptr;
+    const bool Wired_B = pInput_X && pInput_X->pRxLoopback_UL[Rx_UL] != 0;
+    const bool NoSignal_B = !Wired_B && pInput_X && pInput_X->pRxPattern_UL[Rx_UL] == SIM_PATTERN_NONE;
+    const bool Chosen_B = !Wired_B && pInput_X && pInput_X->pRxSignalStd_i[Rx_UL] != SIM_STD_NONE;
+    const int32_t Std_i =
+        Wired_B || Chosen_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) : SIM_STD_NONE;
     const uint32_t Word_UL = Std_i == SIM_STD_NONE ? 0 : RxStatusWord(static_cast<uint32_t>(Std_i), false);
-    pParam_X->Value_UL = Word_UL != 0 ? Word_UL : pRegister_UL[Offset_UL / 4];
+    pParam_X->Value_UL = Word_UL != 0 || NoSignal_B ? Word_UL : pRegister_UL[Offset_UL / 4];
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }

@@ -395,3 +395,41 @@ TEST_F(QuarlATest, AncPacketsThroughTheSlotCallsCaptureAndLoopBack) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
 }
+
+TEST_F(QuarlATest, InputOfAnotherStandardIsDetectedAndNotCapturedUntilItMatches) {
+  // The channels run 1080p 59.94; receiver 0's input carries 1080p 50.
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:std=20:signalstd0=21", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_3G_A_425_1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080p_60Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_IO_TIMEOUT, 50));
+  auto Detected = [&](uint32_t Property_UL) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, Property_UL, 1, &Value_UL)) << ErrorText();
+    return Value_UL;
+  };
+  // Detection answers what the input carries.
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080p_50Hz), Detected(ZEP_SDI_SP_VIDEO_STANDARD));
+  EXPECT_EQ(uint32_t(ZEP_CLOCKDIV_1), Detected(ZEP_SDI_SP_CLOCK_SYSTEM));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  // The receiver cannot lock: no slot comes and no frame counts as dropped.
+  SimControl_NS::AdvanceClockFrames(3);
+  void *Slot = nullptr;
+  EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LockSlotHandle(Rx, &Slot));
+  // The source switches to the stream's standard while the board runs: the
+  // detector follows and frames come.
+  ASSERT_TRUE(SimControl_NS::SetInputSignal(Node(0), 0, SimState_NS::SIM_PATTERN_COUNTER, 0, 20));
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080p_60Hz), Detected(ZEP_SDI_SP_VIDEO_STANDARD));
+  EXPECT_EQ(uint32_t(ZEP_CLOCKDIV_1001), Detected(ZEP_SDI_SP_CLOCK_SYSTEM));
+  SimControl_NS::AdvanceClockFrames(2);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  // Unplugged: the detector sees no standard.
+  ASSERT_TRUE(SimControl_NS::SetInputSignal(Node(0), 0, SimState_NS::SIM_PATTERN_NONE, 0, SimState_NS::SIM_STD_NONE));
+  uint32_t None_UL = 0;
+  EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, ZEP_GetStreamPropertyEx(Rx, ZEP_SDI_SP_VIDEO_STANDARD, 1, &None_UL));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
