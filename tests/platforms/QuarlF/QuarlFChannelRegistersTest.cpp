@@ -255,3 +255,25 @@ TEST(QuarlFOnBoardAddressTest, ParameterRomWordsAndAncLookups) {
   EXPECT_EQ(6, CQuarlFDrvIF::GetAncChannelDataType(1, 1));
   EXPECT_EQ(-1, CQuarlFDrvIF::GetAncChannelDataType(1, 4));
 }
+
+namespace {
+
+TEST_F(QuarlFChannelRegisters, BufferBaseAddressGoesThroughTheParameterRom) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf"));
+  uint32_t Address_UL = 0, Data_UL = 0;
+  ASSERT_EQ(0u, mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(0, 9, 1, 5, 0x12345000));
+  ASSERT_TRUE(PeekRegister(NODE, 1, 0xE0, &Address_UL));
+  ASSERT_TRUE(PeekRegister(NODE, 1, 0xE8, &Data_UL));
+  EXPECT_EQ(0x4465u, Address_UL);
+  EXPECT_EQ(0x12345000u, Data_UL);
+  // Refusals write neither word.
+  EXPECT_EQ(3u, mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(1, 0, 3, 0, 1));
+  EXPECT_EQ(3u, mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(0, 0, 0, 16, 1));
+  EXPECT_EQ(3u, mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(0, 12, 0, 0, 1));
+  ASSERT_TRUE(PeekRegister(NODE, 1, 0xE0, &Address_UL));
+  ASSERT_TRUE(PeekRegister(NODE, 1, 0xE8, &Data_UL));
+  EXPECT_EQ(0x4465u, Address_UL);
+  EXPECT_EQ(0x12345000u, Data_UL);
+}
+
+} // namespace

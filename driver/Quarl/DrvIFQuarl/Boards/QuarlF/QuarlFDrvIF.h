@@ -306,6 +306,10 @@ public:
   // video path of a transmit channel, else 1.
   static uint32_t Helper_RegisterParamROMA(uint32_t IsTx_UL, uint8_t c, uint32_t t, uint32_t *pAddressWord_UL,
                                            uint32_t *pParameter_UL, uint32_t *pIsMetadata_UL);
+  // Programs the base address of buffer b (0 to 15) of one channel data type
+  // through the parameter-ROM couple, both words under the register-couple
+  // mutex; 3 and nothing written for a refused combination or index.
+  uint32_t Board_SetOnBoardBufferBaseAddr(uint32_t IsTx_UL, uint8_t c, uint32_t t, uint32_t b, uint32_t Address_UL);
   // ANC lookups by Y (non-zero) or C, link j and ANC set s (0 to 3); out of
   // range: 0 for the first two, -1 for the others.
   static uint32_t GetAncBufferQueueDataType(uint32_t IsY_UL, uint32_t j, uint32_t s);

@@ -4,13 +4,18 @@
 // buffer-queue user parameters.
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/CoreLowLatency.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 namespace CQuarlFDrvIF_NS {
 
+using namespace SkelDrvProtocol_NS;
+
 namespace {
 
+constexpr uint32_t BAR1 = 1;
 constexpr uint32_t MIB = 0x100000;
 
 // Buffer-queue data types of the ANC buffers, row j + 4s, column Y then C.
@@ -213,6 +218,24 @@ uint32_t CQuarlFDrvIF::Helper_RegisterParamROMA(uint32_t IsTx_UL, uint8_t c, uin
   if (pIsMetadata_UL != nullptr)
     *pIsMetadata_UL = Metadata_UL;
   return 1;
+}
+
+uint32_t CQuarlFDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t IsTx_UL, uint8_t c, uint32_t t, uint32_t b,
+                                                      uint32_t Address_UL) {
+  constexpr uint32_t NB_REGISTER_BUFFERS = 16, PARAM_ROM_ADDRESS = 0xE0, PARAM_ROM_DATA = 0xE8;
+  uint32_t Word_UL = 0, Parameter_UL = 0, Metadata_UL = 0;
+  if (c >= QUARLF_NB_CHANNELS || b >= NB_REGISTER_BUFFERS) {
+    ZEP_ERROR("Invalid on-board buffer (channel %u, buffer %u)", c, b);
+    return DRV_STS_BAD_ARG;
+  }
+  if (!Helper_RegisterParamROMA(IsTx_UL, c, t, &Word_UL, &Parameter_UL, &Metadata_UL))
+    return DRV_STS_BAD_ARG;
+  DBG_TRACE_IF(DBG_MASK_DEBUG, "ZEP", "BufferBaseAddr_UL %08x [Channel %s%u - Type %u (%s) - Idx %u] 0x%08X", Word_UL | b,
+            IsTx_UL ? "TX" : "RX", c, Parameter_UL, Metadata_UL ? "Metadata" : "Video", b, Address_UL);
+  std::queue<AtomicRegisterAccessMngr_NS::REGISTER_COUPLE> Couples_X;
+  Couples_X.push(AtomicRegisterAccessMngr_NS::REGISTER_COUPLE{{Register_Factory(BAR1, PARAM_ROM_ADDRESS), Word_UL | b},
+                                                               {Register_Factory(BAR1, PARAM_ROM_DATA), Address_UL}});
+  return DeviceState(mpAtomic_X->SetRegisters(std::move(Couples_X)));
 }
 
 uint32_t CQuarlFDrvIF::GetAncBufferQueueDataType(uint32_t IsY_UL, uint32_t j, uint32_t s) {
