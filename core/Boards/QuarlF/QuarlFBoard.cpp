@@ -2,6 +2,10 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/CoreDataFormat.h"
+#include "Repository/Video/CoreLowLatency.h"
+#include "Repository/Video/SdiConverters.h"
+#include "Repository/Video/SdiPayloadId.h"
 #include "Repository/Video/SdiInterface.h"
 #include "Repository/Video/SdiVideoStd.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
@@ -1020,6 +1024,153 @@ uint32_t CQuarlFBoard::SetInterface(uint32_t Direction_UL, uint32_t Channel_UL, 
     return Map(Status_UL);
   }
   return ZEPERR_NOERROR;
+}
+
+namespace {
+
+uint32_t CoupledMode(uint32_t Coupled_B, uint32_t Coupled4K_B) { return Coupled4K_B ? 2 : Coupled_B ? 1 : 0; }
+
+// A raw stream is always captured and played as 10-bit 4:2:2.
+_CORE_DATA_FORMAT ChannelDataFormat(uint32_t ProcMode_UL, uint32_t Packing_UL) {
+  return RawMode(ProcMode_UL) ? CORE_DF_YUV422_10 : ZEP2CORE_BufferPacking(Packing_UL);
+}
+
+// Physical links of an RX link set before the 6G and 12G transport refines it.
+uint32_t RxLinkCount(uint32_t Scenario_UL, uint32_t CoupledMode_UL) {
+  const uint32_t Coupled_UL = CoupledMode_UL == 2 ? 4 : CoupledMode_UL == 1 ? 2 : 1;
+  if (Scenario_UL == 6 || Scenario_UL == 8)
+    return CoupledMode_UL != 0 ? 4 : 2;
+  if ((Scenario_UL >= 11 && Scenario_UL <= 15) || (Scenario_UL >= 25 && Scenario_UL <= 28))
+    return 4;
+  if (Scenario_UL <= 3 || Scenario_UL == 23 || Scenario_UL == 24)
+    return Coupled_UL;
+  return CoupledMode_UL == 2 ? 4 : 1;
+}
+
+} // namespace
+
+uint32_t CQuarlFBoard::ConvertRxParamsForDrvIF(uint32_t LocalChannel_UL, const SDI_RX_START_PARAM &Param_X,
+                                               _SDI_RX_CHANNEL_START_PARAM *pRecord_X) {
+  _SDI_RX_CHANNEL_START_PARAM &R_X = *pRecord_X;
+  R_X = _SDI_RX_CHANNEL_START_PARAM{};
+  R_X.CoupledMode_UL = CoupledMode(Param_X.Coupled_B, Param_X.Coupled4K_B);
+  R_X.DataType_UL = SDI_PROC_CHANNEL_ONLY;
+  const _CORE_DATA_FORMAT Format_E = ChannelDataFormat(Param_X.ProcMode_UL, Param_X.BufferPacking_E);
+  R_X.DataFormat_E = Format_E;
+  R_X.Scenario_E = ZEPInterfaceToScenario(Param_X.Interface_E);
+  R_X.ThreeGOverTwoHdLinks_B = Param_X.ThreeGOver2HDLinks_B;
+  R_X.Vbi10Bits_B = Param_X.VBI10Bits_B;
+  R_X.LowLatencyMode_E = Param_X.LowLatencyMode_E;
+  R_X.CheckCrcSwitchingLine_B = Param_X.CheckCrcSwitchingLine_B;
+  R_X.Delay_UL = Param_X.Delay_UL;
+  R_X.RecoverFromOutOfRange_B = Param_X.RecoverFromOutOfRange_B;
+  R_X.RecoverFromSync_B = Param_X.RecoverFromSync_B;
+  R_X.RecoverFromLineNb_B = Param_X.RecoverFromLineNb_B;
+  R_X.CoupledSpacing_c = Param_X.LinkSpacing_UB;
+  R_X.ChannelIdx_UL = LocalChannel_UL;
+  R_X.NoPaddingBigEndian_B = Format_E == CORE_DF_YUV422_10_BE ? 1 : 0;
+  R_X.FrameEnable_B = 1;
+
+  const SDI_VIDEOSTD Std_E = ZEP2SDI_VideoStd(Param_X.VideoStd_E, ZEP_CLOCKDIV_1);
+  const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = SDI_GetVidStdCharacteristics(Std_E, Param_X.ThreeGOver2HDLinks_B ? 1 : 0);
+  R_X.pVidStdCharacteristics = pRow_X;
+  if (pRow_X != nullptr)
+    R_X.ActiveWidth_UL = pRow_X->ActiveSamples * (Is4kMergedInterface(Param_X.Interface_E) ? 2u : 1u);
+  R_X.VideoStd_E = Std_E;
+  R_X.VideoStdNoDowngrade_E = ZEP2SDI_VideoStdNoDowngrade(Param_X.VideoStd_E, ZEP_CLOCKDIV_1);
+  R_X.TransferCharacteristics_E = static_cast<uint32_t>(ZEP2SDI_TransChara(static_cast<int32_t>(Param_X.TransChara_E)));
+  R_X.Colorimetry_E = static_cast<uint32_t>(ZEP2SDI_Colorimetry(static_cast<int32_t>(Param_X.Colorimetry_E)));
+
+  const uint32_t Scenario_UL = R_X.Scenario_E;
+  uint32_t Links_UL = RxLinkCount(Scenario_UL, R_X.CoupledMode_UL);
+  uint32_t SubLinks_UL = Scenario_UL == 3 || Scenario_UL == 8 || Scenario_UL == 14 || Scenario_UL == 15 ? 2 : 1;
+  const bool Transport_B = Is6GOr12GInterface(Param_X.Interface_E);
+  if (Transport_B) {
+    const uint32_t Word_UL = SDI_Get6Gor12GTransportMode(Param_X.Interface_E);
+    SubLinks_UL = (Word_UL >> 16) & 0xFF;
+    Links_UL *= (Word_UL >> 8) & 0xFF;
+  }
+  R_X.SubLinks_c = static_cast<uint8_t>(SubLinks_UL);
+  R_X.LinkCode_UL = Links_UL == 8 && Transport_B ? 3 : Links_UL == 4 ? 2 : Links_UL == 2 ? 1 : 0;
+
+  if (pRow_X != nullptr && pRow_X->ActiveLines != 0) {
+    const uint32_t Width_UL = pRow_X->ActiveSamples, Height_UL = pRow_X->ActiveLines;
+    const uint32_t LineBytes_UL = Core_TranslatePixelsToSize(Format_E, Width_UL * Height_UL) / Height_UL;
+    const bool Unaligned_B = LineBytes_UL % 64 != 0;
+    const bool PartialGroup_B = Core_TranslatePixelsToSize(Format_E, Width_UL) == 0xFFFFFFFF;
+    R_X.GraphicPadding_B =
+        (Param_X.FieldMerge_B && Unaligned_B) || (Param_X.LinePadding_UL && (Unaligned_B || PartialGroup_B)) ? 1 : 0;
+  }
+  return 1;
+}
+
+uint32_t CQuarlFBoard::ConvertTxParamsForDrvIF(uint32_t LocalChannel_UL, const SDI_TX_START_PARAM &Param_X,
+                                               _SDI_TX_CHANNEL_START_PARAM *pRecord_X) {
+  _SDI_TX_CHANNEL_START_PARAM &R_X = *pRecord_X;
+  R_X = _SDI_TX_CHANNEL_START_PARAM{};
+  R_X.CoupledMode_UL = CoupledMode(Param_X.Coupled_B, Param_X.Coupled4K_B);
+  R_X.CoupledLinks_UL = Param_X.NbChannels_UL;
+  R_X.FrameAccurate_B = Param_X.FrameAccurate_B;
+  const bool TestOutput_B = mpShared_X != nullptr && LocalChannel_UL < QUARLF_NB_CHANNELS &&
+                            mpShared_X->pTxOutputMode_UL[LocalChannel_UL] == ZEP_OUTPUT_TEST;
+  R_X.DataType_UL = TestOutput_B ? static_cast<uint32_t>(SDI_PROC_TEST_PATTERN)
+                                 : static_cast<uint32_t>(ZEP2SDI_ProcMode(Param_X.ProcMode_UL));
+  const SDI_VIDEOSTD Std_E = ZEP2SDI_VideoStd(Param_X.VideoStd_E, Param_X.ClkDiv_E);
+  R_X.VideoStd_E = Std_E;
+  R_X.VideoStdNoDowngrade_E = ZEP2SDI_VideoStdNoDowngrade(Param_X.VideoStd_E, ZEP_CLOCKDIV_1);
+  const _CORE_DATA_FORMAT Format_E = ChannelDataFormat(Param_X.ProcMode_UL, Param_X.BufferPacking_E);
+  R_X.DataFormat_E = Format_E;
+  const SDI_SCENARIO Scenario_E = ZEPInterfaceToScenario(Param_X.Interface_E);
+  R_X.Scenario_E = Scenario_E;
+  R_X.ThreeGLevelB_B = Is3GLevelBInterface(Param_X.Interface_E) ? 1 : 0;
+  R_X.LowLatencyMode_E = Param_X.LowLatencyMode_E;
+  R_X.Genlock_B = Param_X.Genlocked_B;
+  R_X.Preload_B = Param_X.Preload_UL;
+  R_X.Clamping_B = Param_X.Clamping_B;
+  R_X.InsertCrc_B = Param_X.ComputeCrc_B;
+  R_X.OverwriteVpid_B = Param_X.InsertSmpte352_B;
+  R_X.NoChromaOnKey_B = Param_X.NoChromaOnKey_B;
+  R_X.HwProcessed_B = Param_X.ThroughKeyer_B;
+  R_X.GenlockIdx_UL = Param_X.GnlkIdx_UL;
+  R_X.TransferCharacteristics_E = static_cast<uint32_t>(ZEP2SDI_TransChara(static_cast<int32_t>(Param_X.TransChara_E)));
+  R_X.Colorimetry_E = static_cast<uint32_t>(ZEP2SDI_Colorimetry(static_cast<int32_t>(Param_X.Colorimetry_E)));
+  R_X.SignalPacking_E = static_cast<uint32_t>(ZEP2SDI_SignalPacking(static_cast<int32_t>(Param_X.SignalPacking_E)));
+  R_X.ChannelIdx_UL = LocalChannel_UL;
+  R_X.NoPaddingBigEndian_B = Format_E == CORE_DF_YUV422_10_BE ? 1 : 0;
+
+  const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = SDI_GetVidStdCharacteristics(
+      Std_E, Is3GOver2HDLinks(Param_X.Interface_E, Param_X.BufferPacking_E, Param_X.ThroughKeyer_B ? 1 : 0) ? 1 : 0);
+  if (pRow_X == nullptr)
+    return 1;
+  const uint32_t Merge_UL = Is8kMergedInterface(Param_X.Interface_E) ? 4 : Is4kMergedInterface(Param_X.Interface_E) ? 2 : 1;
+  const uint32_t Width_UL = (pRow_X->ActiveSamples * Merge_UL) & 0xFFFF;
+  const uint32_t Height_UL = (pRow_X->ActiveLines * Merge_UL) & 0xFFFF;
+  uint32_t Padding_UL =
+      Core_ComputeGraphicalPaddingSize(Format_E, Width_UL, Height_UL, Param_X.LinePadding_UL, Param_X.FieldMerge_B ? 1 : 0);
+  if (SDI_Is8kPixelScenario(Scenario_E))
+    Padding_UL /= 4;
+  else if (SDI_Is4kPixelScenario(Scenario_E))
+    Padding_UL /= 2;
+  if (Padding_UL > 31)
+    Padding_UL -= Core_TranslateSizeToPixel(Format_E, 32);
+  R_X.PaddingSize_UL = Padding_UL;
+
+  uint64_t Size_ULL;
+  if (R_X.DataType_UL == SDI_PROC_RAW && Format_E == CORE_DF_YUV422_10)
+    Size_ULL = Core_TranslatePixelsToSize(Format_E, static_cast<uint32_t>(pRow_X->TotalSamples) * pRow_X->TotalLines);
+  else
+    Size_ULL = Core_TranslatePixelsToSize(Format_E, (Width_UL + Padding_UL) * Height_UL);
+  if (Is8kQuadrantInterface(Param_X.Interface_E))
+    Size_ULL /= 4;
+  else if (Is4kQuadrantInterface(Param_X.Interface_E))
+    Size_ULL /= 2;
+  const uint32_t Divisor_UL = LowLatencyFrameDivisor(static_cast<_CORE_LLM>(Param_X.LowLatencyMode_E));
+  if (Divisor_UL > 1)
+    Size_ULL /= Divisor_UL;
+  if (Format_E == CORE_DF_YUV422_10_BE)
+    Size_ULL = Size_ULL * 16 / 15;
+  R_X.FrameSize_UL = static_cast<uint32_t>(Size_ULL);
+  return 1;
 }
 
 uint32_t CQuarlFBoard::GetRxDelay(uint32_t SampleRate_UL) {

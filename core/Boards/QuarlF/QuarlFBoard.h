@@ -18,6 +18,7 @@
 #include "core/Gateway/MultiBoardSwitchBoard.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
+#include "driver/Repository/DrvIF/Sdi/SdiChannelRecords.h"
 
 #include <cstdint>
 #include <memory>
@@ -200,6 +201,12 @@ public:
   // (Direction 0 receive, 1 transmit).
   uint32_t SetInterface(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Interface_UL, uint32_t Packing_UL,
                         uint32_t Standard_UL);
+  // The device-level start records of a channel (LocalChannel_UL on its
+  // device); both answer 1.
+  uint32_t ConvertRxParamsForDrvIF(uint32_t LocalChannel_UL, const SDI_RX_START_PARAM &Param_X,
+                                   _SDI_RX_CHANNEL_START_PARAM *pRecord_X);
+  uint32_t ConvertTxParamsForDrvIF(uint32_t LocalChannel_UL, const SDI_TX_START_PARAM &Param_X,
+                                   _SDI_TX_CHANNEL_START_PARAM *pRecord_X);
   // Pipeline delays by sample rate (0 SD to 4 12G).
   static uint32_t GetRxDelay(uint32_t SampleRate_UL);
   static uint32_t GetTxDelay(uint32_t SampleRate_UL);

@@ -452,3 +452,126 @@ TEST_F(QuarlFBoardTest, DualOffsetsWithoutTheOffsetsByteAndATransportWordWithBad
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage())
                                    .find("Incorrect number of physical links necessary for a 12G stream."));
 }
+
+namespace {
+
+SDI_RX_START_PARAM RxStart(uint32_t Interface_UL, uint32_t Packing_UL) {
+  SDI_RX_START_PARAM Param_X{};
+  Param_X.ProcMode_UL = ZEP_SDI_STPROC_JOINED;
+  Param_X.VideoStd_E = ZEP_VIDEOSTD_S274M_1080p_60Hz;
+  Param_X.BufferPacking_E = Packing_UL;
+  Param_X.Interface_E = Interface_UL;
+  return Param_X;
+}
+
+} // namespace
+
+TEST_F(QuarlFBoardTest, ReceiveStartRecordCountsTheLinksOfTheInterface) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf", 1));
+  ASSERT_TRUE(PokeProperty(Node(0), 364, 4));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  CQuarlFBoard *pBoard_X = Board();
+  ASSERT_NE(nullptr, pBoard_X);
+
+  struct Case {
+    uint32_t Interface_UL, Coupled_B, Coupled4K_B, LinkCode_UL, SubLinks_UL;
+  };
+  const Case pCase_X[] = {
+      {ZEP_INTERFACE_HD_DUAL, 0, 0, 1, 1},
+      {ZEP_INTERFACE_HD_DUAL, 1, 0, 2, 1},
+      {ZEP_INTERFACE_3G_A_425_1, 0, 0, 0, 1},
+      {ZEP_INTERFACE_3G_A_425_1, 1, 0, 1, 1},
+      {ZEP_INTERFACE_3G_A_425_1, 0, 1, 2, 1},
+      {ZEP_INTERFACE_3G_B_DL_425_1, 0, 0, 0, 2},
+      // The transport word (four links) multiplies a 12G link by 4, a 6G one by 2.
+      {ZEP_INTERFACE_12G_2082_10, 0, 0, 2, 1},
+      {ZEP_INTERFACE_6G_2081_10, 0, 0, 1, 2},
+      {ZEP_INTERFACE_12G_2082_10, 1, 0, 3, 1},
+  };
+  for (const Case &C_X : pCase_X) {
+    SDI_RX_START_PARAM Param_X = RxStart(C_X.Interface_UL, ZEP_BUFPACK_VIDEO_YUV422_8);
+    Param_X.Coupled_B = C_X.Coupled_B;
+    Param_X.Coupled4K_B = C_X.Coupled4K_B;
+    _SDI_RX_CHANNEL_START_PARAM Record_X;
+    ASSERT_EQ(1u, pBoard_X->ConvertRxParamsForDrvIF(2, Param_X, &Record_X));
+    EXPECT_EQ(C_X.LinkCode_UL, Record_X.LinkCode_UL) << C_X.Interface_UL << " " << C_X.Coupled_B << C_X.Coupled4K_B;
+    EXPECT_EQ(C_X.SubLinks_UL, Record_X.SubLinks_c) << C_X.Interface_UL;
+    EXPECT_EQ(C_X.Coupled4K_B ? 2u : C_X.Coupled_B, Record_X.CoupledMode_UL);
+  }
+
+  // The common fields of a 1080p capture.
+  SDI_RX_START_PARAM Param_X = RxStart(ZEP_INTERFACE_3G_A_425_1, ZEP_BUFPACK_VIDEO_YUV422_8);
+  Param_X.Delay_UL = 3;
+  Param_X.LinkSpacing_UB = 2;
+  _SDI_RX_CHANNEL_START_PARAM Record_X;
+  pBoard_X->ConvertRxParamsForDrvIF(2, Param_X, &Record_X);
+  EXPECT_EQ(1u, Record_X.DataType_UL);
+  EXPECT_EQ(2u, Record_X.ChannelIdx_UL);
+  EXPECT_EQ(1u, Record_X.FrameEnable_B);
+  EXPECT_EQ(3u, Record_X.Delay_UL);
+  EXPECT_EQ(2u, Record_X.CoupledSpacing_c);
+  EXPECT_EQ(1920u, Record_X.ActiveWidth_UL);
+  ASSERT_NE(nullptr, Record_X.pVidStdCharacteristics);
+  EXPECT_EQ(1080u, Record_X.pVidStdCharacteristics->ActiveLines);
+  EXPECT_EQ(0u, Record_X.GraphicPadding_B);
+  EXPECT_EQ(0u, Record_X.NoPaddingBigEndian_B);
+
+  // A raw stream is 10-bit 4:2:2 whatever its packing.
+  Param_X = RxStart(ZEP_INTERFACE_3G_A_425_1, ZEP_BUFPACK_VIDEO_YUV422_8);
+  Param_X.ProcMode_UL = ZEP_SDI_STPROC_RAW;
+  pBoard_X->ConvertRxParamsForDrvIF(0, Param_X, &Record_X);
+  EXPECT_EQ(2u, Record_X.DataFormat_E);
+
+  // 720 lines of 1280 10-bit pixels leave lines that are not 64-byte multiples:
+  // padded when line padding is asked, not otherwise.
+  Param_X = RxStart(ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_YUV422_10);
+  Param_X.VideoStd_E = ZEP_VIDEOSTD_S296M_720p_60Hz;
+  pBoard_X->ConvertRxParamsForDrvIF(0, Param_X, &Record_X);
+  EXPECT_EQ(0u, Record_X.GraphicPadding_B);
+  Param_X.LinePadding_UL = 1;
+  pBoard_X->ConvertRxParamsForDrvIF(0, Param_X, &Record_X);
+  EXPECT_EQ(1u, Record_X.GraphicPadding_B);
+}
+
+TEST_F(QuarlFBoardTest, TransmitStartRecordSizesTheTransferUnit) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf", 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  CQuarlFBoard *pBoard_X = Board();
+  ASSERT_NE(nullptr, pBoard_X);
+
+  struct Case {
+    uint32_t ProcMode_UL, Packing_UL, LowLatency_UL, DataType_UL, FrameSize_UL;
+  };
+  const Case pCase_X[] = {
+      {ZEP_SDI_STPROC_JOINED, ZEP_BUFPACK_VIDEO_YUV422_8, 0, 7, 1920 * 1080 * 2},
+      {ZEP_SDI_STPROC_JOINED, ZEP_BUFPACK_VIDEO_YUV422_8, 1, 7, 1920 * 1080},
+      {ZEP_SDI_STPROC_JOINED, ZEP_BUFPACK_VIDEO_YUV422_10, 2, 7, 1920 * 1080 / 6 * 16 / 4},
+      // A raw stream carries the whole 2200 x 1125 raster as 10-bit 4:2:2.
+      {ZEP_SDI_STPROC_RAW, ZEP_BUFPACK_VIDEO_YUV422_8, 0, 9, 2200 * 1125 / 6 * 16},
+  };
+  for (const Case &C_X : pCase_X) {
+    SDI_TX_START_PARAM Param_X{};
+    Param_X.ProcMode_UL = C_X.ProcMode_UL;
+    Param_X.VideoStd_E = ZEP_VIDEOSTD_S274M_1080p_60Hz;
+    Param_X.ClkDiv_E = ZEP_CLOCKDIV_1001;
+    Param_X.BufferPacking_E = C_X.Packing_UL;
+    Param_X.Interface_E = ZEP_INTERFACE_3G_A_425_1;
+    Param_X.LowLatencyMode_E = C_X.LowLatency_UL;
+    Param_X.NbChannels_UL = 1;
+    Param_X.Genlocked_B = 1;
+    Param_X.GnlkIdx_UL = 1;
+    _SDI_TX_CHANNEL_START_PARAM Record_X;
+    ASSERT_EQ(1u, pBoard_X->ConvertTxParamsForDrvIF(3, Param_X, &Record_X));
+    EXPECT_EQ(C_X.DataType_UL, Record_X.DataType_UL);
+    EXPECT_EQ(C_X.FrameSize_UL, Record_X.FrameSize_UL) << C_X.ProcMode_UL << " " << C_X.LowLatency_UL;
+    EXPECT_EQ(0u, Record_X.PaddingSize_UL);
+    EXPECT_EQ(static_cast<uint32_t>(ZEP2SDI_VideoStd(ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_CLOCKDIV_1001)),
+              Record_X.VideoStd_E);
+    EXPECT_EQ(static_cast<uint32_t>(ZEP2SDI_VideoStdNoDowngrade(ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_CLOCKDIV_1)),
+              Record_X.VideoStdNoDowngrade_E);
+    EXPECT_EQ(3u, Record_X.ChannelIdx_UL);
+    EXPECT_EQ(1u, Record_X.CoupledLinks_UL);
+    EXPECT_EQ(1u, Record_X.Genlock_B);
+    EXPECT_EQ(1u, Record_X.GenlockIdx_UL);
+  }
+}

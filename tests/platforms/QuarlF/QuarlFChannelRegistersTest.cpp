@@ -6,6 +6,7 @@
 
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "Repository/Dbg/ErrorStack.h"
 #include "sim/SimTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,121 @@ TEST_F(QuarlFChannelRegisters, ConversionBlockAddresses) {
   ASSERT_TRUE(PeekRegister(NODE, 1, QUARLF_REG_CSC_DATA, &Data_UL));
   EXPECT_EQ(0xABu, Address_UL);
   EXPECT_EQ(114u, Data_UL);
+}
+
+} // namespace
+
+namespace {
+
+std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
+
+} // namespace
+
+TEST(QuarlFOnBoardAddressTest, AddressesOfTheLayouts) {
+  using Layout = CQuarlFDrvIF::OnBoardLayout;
+  constexpr uint32_t MIB = 0x100000, INVALID = CQuarlFDrvIF::ONBOARD_INVALID_ADDRESS;
+  // Mapping, links, level factor, transport links, coupled, dual, low latency, 3G over HD.
+  const Layout SINGLE3{3, 1, 1, 1, 1, 0, 0, 0}, SINGLE2{2, 1, 1, 1, 1, 0, 0, 0};
+  const Layout MODEL94{4, 1, 1, 1, 1, 0, 0, 0}, MODEL94_8K{5, 1, 1, 1, 1, 0, 0, 0};
+  const Layout LOWLATENCY{3, 1, 1, 1, 1, 0, 2, 0};
+  const Layout MERGED8K{0, 4, 1, 1, 1, 0, 0, 0}, MERGED4K{1, 2, 1, 1, 1, 0, 0, 0};
+  struct Case {
+    Layout Layout_X;
+    uint8_t Channel_UB;
+    uint32_t Type_UL, Buffer_UL, Address_UL;
+  };
+  const Case pCase_X[] = {
+      {SINGLE3, 1, 2, 5, 64 * MIB + 16 * MIB + 11 * MIB + MIB / 2},
+      {SINGLE3, 0, 3, 0, 9 * MIB},
+      {SINGLE2, 2, 6, 3, 128 * MIB + 32 * MIB + 26 * MIB},
+      {MODEL94, 0, 0, 1, 0x4380000},
+      {MODEL94, 0, 0, 2, 0}, // only the buffer's lowest bit counts
+      {MODEL94, 1, 3, 0, 2 * 0x10E0000 + 0x21C00000},
+      {MODEL94_8K, 0, 7, 1, 0x180000 + 0x2AC00000},
+      // Eight buffers of a quarter frame: buffer 6 is the second quarter of slot 2.
+      {LOWLATENCY, 0, 0, 6, 32 * MIB + 9 * MIB / 4},
+      {MERGED8K, 0, 0, 3, 0},
+      {MERGED8K, 1, 1, 0, 0xB400000 + 0xC00000 + 4 * MIB},
+      {MERGED4K, 1, 0, 3, 64 * MIB},
+      // The C buffer of set 0 on the second link of the pair folds to set 1.
+      {MERGED4K, 1, 2, 3, 64 * MIB + 49 * MIB},
+      {Layout{6, 1, 1, 1, 1, 0, 0, 0}, 0, 0, 0, INVALID},
+  };
+  for (const Case &C_X : pCase_X)
+    EXPECT_EQ(C_X.Address_UL, CQuarlFDrvIF::Helper_GetOnBoardAddress(C_X.Layout_X, C_X.Channel_UB, C_X.Type_UL,
+                                                                      C_X.Buffer_UL))
+        << "mapping " << C_X.Layout_X.Mapping_UL << " channel " << int(C_X.Channel_UB) << " type " << C_X.Type_UL
+        << " buffer " << C_X.Buffer_UL;
+
+  // Link sets that leave no buffer per slot, and no link at all, have no layout.
+  const Layout pNoLayout_X[] = {{0, 1, 1, 1, 1, 0, 0, 0}, {0, 0, 1, 0, 1, 0, 0, 0}, {1, 2, 1, 1, 2, 1, 0, 0},
+                                {1, 2, 1, 1, 0, 0, 0, 0}};
+  for (const Layout &L_X : pNoLayout_X)
+    EXPECT_EQ(INVALID, CQuarlFDrvIF::Helper_GetOnBoardAddress(L_X, 0, 0, 1)) << L_X.Mapping_UL << " " << L_X.NbLinks_UL;
+
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0u, CQuarlFDrvIF::Helper_GetOnBoardAddress(MODEL94, 0, 4, 0));
+  EXPECT_NE(std::string::npos, ErrorText().find("Unsupported DataType [4]")) << ErrorText();
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(64 * MIB, CQuarlFDrvIF::Helper_GetOnBoardAddress(SINGLE3, 1, 5, 0));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid data type (00000005h)")) << ErrorText();
+}
+
+TEST(QuarlFOnBoardAddressTest, ParameterRomWordsAndAncLookups) {
+  struct Case {
+    uint32_t IsTx_UL;
+    uint8_t Channel_UB;
+    uint32_t Type_UL, Word_UL, Parameter_UL, Metadata_UL;
+  };
+  const Case pCase_X[] = {
+      {0, 9, 1, 0x4460, 6, 1},
+      {1, 1, 0, 0x2630, 3, 0},
+      {0, 3, 8, 0x0410, 1, 1},
+      {1, 10, 5, 0x5000 | 3 << 9 | 8 << 4, 8, 0},
+      {0, 2, 3, 0x0400 | 14 << 4, 14, 1},
+  };
+  for (const Case &C_X : pCase_X) {
+    uint32_t Word_UL = 0, Parameter_UL = 0, Metadata_UL = 9;
+    ASSERT_EQ(1u, CQuarlFDrvIF::Helper_RegisterParamROMA(C_X.IsTx_UL, C_X.Channel_UB, C_X.Type_UL, &Word_UL,
+                                                         &Parameter_UL, &Metadata_UL));
+    EXPECT_EQ(C_X.Word_UL, Word_UL) << int(C_X.Channel_UB) << " " << C_X.Type_UL;
+    EXPECT_EQ(C_X.Parameter_UL, Parameter_UL);
+    EXPECT_EQ(C_X.Metadata_UL, Metadata_UL);
+  }
+  uint32_t Word_UL = 0x1234;
+  EXPECT_EQ(0u, CQuarlFDrvIF::Helper_RegisterParamROMA(1, 0, 3, &Word_UL, nullptr, nullptr));
+  EXPECT_EQ(0x1234u, Word_UL);
+
+  EXPECT_EQ(19u, CQuarlFDrvIF::GetAncBufferQueueDataType(1, 2, 1));
+  EXPECT_EQ(uint64_t(1) << 19, CQuarlFDrvIF::GetAncDataContent(1, 2, 1));
+  EXPECT_EQ(41u, CQuarlFDrvIF::GetAncBufferQueueDataType(0, 3, 2));
+  EXPECT_EQ(135 + 8 * 2, CQuarlFDrvIF::GetAncAddressBase(0, 0, 0));
+  EXPECT_EQ(0u, CQuarlFDrvIF::GetAncBufferQueueDataType(1, 4, 0));
+  EXPECT_EQ(0u, CQuarlFDrvIF::GetAncDataContent(1, 0, 4));
+  EXPECT_EQ(-1, CQuarlFDrvIF::GetAncAddressBase(1, 4, 0));
+  EXPECT_EQ(11, CQuarlFDrvIF::GetAncChannelDataType(0, 3));
+  EXPECT_EQ(6, CQuarlFDrvIF::GetAncChannelDataType(1, 1));
+  EXPECT_EQ(-1, CQuarlFDrvIF::GetAncChannelDataType(1, 4));
+}
+
+namespace {
+
+TEST_F(QuarlFChannelRegisters, BufferBaseAddressGoesThroughTheParameterRom) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf"));
+  uint32_t Address_UL = 0, Data_UL = 0;
+  ASSERT_EQ(0u, mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(0, 9, 1, 5, 0x12345000));
+  ASSERT_TRUE(PeekRegister(NODE, 1, 0xE0, &Address_UL));
+  ASSERT_TRUE(PeekRegister(NODE, 1, 0xE8, &Data_UL));
+  EXPECT_EQ(0x4465u, Address_UL);
+  EXPECT_EQ(0x12345000u, Data_UL);
+  // Refusals write neither word.
+  EXPECT_EQ(3u, mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(1, 0, 3, 0, 1));
+  EXPECT_EQ(3u, mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(0, 0, 0, 16, 1));
+  EXPECT_EQ(3u, mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(0, 12, 0, 0, 1));
+  ASSERT_TRUE(PeekRegister(NODE, 1, 0xE0, &Address_UL));
+  ASSERT_TRUE(PeekRegister(NODE, 1, 0xE8, &Data_UL));
+  EXPECT_EQ(0x4465u, Address_UL);
+  EXPECT_EQ(0x12345000u, Data_UL);
 }
 
 } // namespace

@@ -285,6 +285,39 @@ public:
   static uint32_t CscAddress(uint32_t n, uint32_t IsRx_UL, uint32_t k);
   uint32_t Channel_ConfigureCSC(uint32_t n, uint32_t IsRx_UL, const _CORE_CSC_MATRIX &Matrix_X);
 
+  // ---- on-board buffer layout ------------------------------------------------------------------
+  // The arguments of the address rule of one buffer.
+  struct OnBoardLayout {
+    uint32_t Mapping_UL;
+    uint32_t NbLinks_UL;
+    uint32_t LinkFactor_UL;
+    uint32_t TransportLinks_UL;
+    uint32_t NbCoupledLinks_UL;
+    uint32_t DualInterface_B;
+    uint32_t LowLatencyMode_UL;
+    uint32_t ThreeGOverTwoHd_B;
+  };
+  // The on-board byte address of buffer b of channel data type t of device
+  // channel c; ONBOARD_INVALID_ADDRESS for a mapping above 5 or a link set
+  // that leaves no buffer per channel slot.
+  static uint32_t Helper_GetOnBoardAddress(const OnBoardLayout &Layout_X, uint8_t c, uint32_t t, uint32_t b);
+  // The parameter-ROM address word of (direction, channel, data type), the
+  // parameter index and whether it is a metadata parameter; 0 for the second
+  // video path of a transmit channel, else 1.
+  static uint32_t Helper_RegisterParamROMA(uint32_t IsTx_UL, uint8_t c, uint32_t t, uint32_t *pAddressWord_UL,
+                                           uint32_t *pParameter_UL, uint32_t *pIsMetadata_UL);
+  // Programs the base address of buffer b (0 to 15) of one channel data type
+  // through the parameter-ROM couple, both words under the register-couple
+  // mutex; 3 and nothing written for a refused combination or index.
+  uint32_t Board_SetOnBoardBufferBaseAddr(uint32_t IsTx_UL, uint8_t c, uint32_t t, uint32_t b, uint32_t Address_UL);
+  // ANC lookups by Y (non-zero) or C, link j and ANC set s (0 to 3); out of
+  // range: 0 for the first two, -1 for the others.
+  static uint32_t GetAncBufferQueueDataType(uint32_t IsY_UL, uint32_t j, uint32_t s);
+  static uint64_t GetAncDataContent(uint32_t IsY_UL, uint32_t j, uint32_t s);
+  static int32_t GetAncAddressBase(uint32_t IsY_UL, uint32_t j, uint32_t s);
+  static int32_t GetAncChannelDataType(uint32_t IsY_UL, uint32_t s);
+  static constexpr uint32_t ONBOARD_INVALID_ADDRESS = 0xFFFFFFFF;
+
   // The device's sticky state: 15 awakening, else 14 removed, else 17 low
   // power, else Status_UL.
   uint32_t DeviceState(uint32_t Status_UL = 0) const;

@@ -1,0 +1,257 @@
+// Where each buffer of a QuarlF device channel lies in on-board memory: the
+// rule the FPGA, the kernel driver and the library agree on, the
+// parameter-ROM words that select a base address, and the ANC lookups of the
+// buffer-queue user parameters.
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
+
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/CoreLowLatency.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+
+namespace CQuarlFDrvIF_NS {
+
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+
+constexpr uint32_t BAR1 = 1;
+constexpr uint32_t MIB = 0x100000;
+
+// Buffer-queue data types of the ANC buffers, row j + 4s, column Y then C.
+constexpr uint32_t ANC_BUFQ_TYPE[16][2] = {
+    {1, 2},   {4, 5},   {7, 8},   {10, 11}, {13, 14}, {16, 17}, {19, 20}, {22, 23},
+    {28, 29}, {32, 33}, {36, 37}, {40, 41}, {30, 31}, {34, 35}, {38, 39}, {42, 43},
+};
+constexpr int32_t ANC_CHN_Y[4] = {1, 6, 8, 10};
+constexpr int32_t ANC_CHN_C[4] = {2, 7, 9, 11};
+
+bool IsVideoKind(uint32_t t) { return t == 0 || t == 3 || t == 4 || t == 5; }
+
+// Region size of a channel data type in a mapping; 0 where the layout does
+// not grow with low latency.
+uint32_t RegionSize(uint32_t Mapping_UL, uint32_t t) {
+  const bool Video_B = t == 0 || t == 4 || t == 5;
+  switch (Mapping_UL) {
+  case 0: return Video_B ? 0xB400000 : t == 3 ? 0xC00000 : 2 * MIB;
+  case 1: return Video_B ? 36 * MIB : t == 3 ? 4 * MIB : 3 * MIB;
+  case 2: return Video_B ? 18 * MIB : t == 3 ? 2 * MIB : 3 * MIB;
+  case 3: return Video_B ? 9 * MIB : t == 3 ? 1 * MIB : 3 * MIB / 2;
+  default: return 0;
+  }
+}
+
+int32_t AncSetOf(const int32_t *pTable_i, uint32_t t) {
+  for (int32_t i = 0; i < 4; ++i)
+    if (static_cast<uint32_t>(pTable_i[i]) == t)
+      return i;
+  return -1;
+}
+
+} // namespace
+
+uint32_t CQuarlFDrvIF::Helper_GetOnBoardAddress(const OnBoardLayout &Layout_X, uint8_t c, uint32_t t, uint32_t b) {
+  const uint32_t L = Layout_X.NbLinks_UL, A = Layout_X.TransportLinks_UL, Cp = Layout_X.NbCoupledLinks_UL;
+  const uint32_t F = Layout_X.LinkFactor_UL;
+  uint32_t Mode_UL = Layout_X.LowLatencyMode_UL + (Layout_X.ThreeGOverTwoHd_B ? 1 : 0);
+  // The merged layouts count links with no level factor for 3G over two HD links.
+  const uint32_t FE = Layout_X.ThreeGOverTwoHd_B ? 0 : F;
+  uint64_t Address_ULL = 0;
+  uint32_t K = 4;
+  bool Pair_B = false;
+  switch (Layout_X.Mapping_UL) {
+  case 3:
+  case 2: {
+    const bool Three_B = Layout_X.Mapping_UL == 3;
+    K = Three_B ? 4 : 2;
+    Address_ULL = uint64_t(c) * 64 * MIB + uint64_t(b % K) * (Three_B ? 16 : 32) * MIB;
+    const uint32_t Unit_UL = Three_B ? MIB / 2 : MIB; // half MiB units in mapping 3
+    switch (t) {
+    case 0: break;
+    case 3: Address_ULL += 18 * Unit_UL; break;
+    case 1: Address_ULL += 20 * Unit_UL; break;
+    case 2: Address_ULL += 23 * Unit_UL; break;
+    case 6: Address_ULL += 26 * Unit_UL; break;
+    case 7: Address_ULL += 29 * Unit_UL; break;
+    default: ZEP_ERROR("Invalid data type (%08xh)", t); break;
+    }
+    break;
+  }
+  case 4:
+  case 5: {
+    const uint64_t s = 2ull * c + (b % 2);
+    const bool Four_B = Layout_X.Mapping_UL == 4;
+    switch (t) {
+    case 0: Address_ULL = s * (Four_B ? 0x4380000ull : 0x10E00000ull); break;
+    case 3: Address_ULL = s * (Four_B ? 0x10E0000ull : 0x4380000ull) + 0x21C00000; break;
+    case 1: Address_ULL = s * 0x180000 + 0x2A300000; break;
+    case 2: Address_ULL = s * 0x180000 + (Four_B ? 0x2AF00000 : 0x2A600000); break;
+    case 6: Address_ULL = s * 0x180000 + (Four_B ? 0x2BB00000 : 0x2A900000); break;
+    case 7: Address_ULL = s * 0x180000 + (Four_B ? 0x2C700000 : 0x2AC00000); break;
+    default: ZEP_ERROR("Unsupported DataType [%u]", t); return 0;
+    }
+    break;
+  }
+  case 1: {
+    if (Cp == 0 || L == 0 || A == 0) {
+      ZEP_ERROR("No on-board layout for %u links over %u coupled channels", L, Cp);
+      return ONBOARD_INVALID_ADDRESS;
+    }
+    const uint32_t U = L / Cp;
+    const uint32_t E = FE >= A ? (FE / A) * U : U;
+    uint32_t W = (E != 0 && E <= 8) ? 8 / E : 1;
+    uint32_t X = U;
+    if (Layout_X.DualInterface_B) {
+      W *= 2;
+      X = (L / 2) / Cp;
+    }
+    K = 8 / W;
+    if (K == 0 || U == 0) {
+      ZEP_ERROR("No on-board layout for %u links over %u coupled channels", L, Cp);
+      return ONBOARD_INVALID_ADDRESS;
+    }
+    Pair_B = X == 2;
+    const uint32_t Buffer_UL = Pair_B ? b % 2 : b;
+    Address_ULL = (uint64_t(U) * (c / U) + Buffer_UL % K) * 64 * MIB;
+    if (U > 1) {
+      int32_t Set_i = AncSetOf(ANC_CHN_C, t);
+      const int32_t *pTable_i = ANC_CHN_C;
+      if (Set_i < 0) {
+        Set_i = AncSetOf(ANC_CHN_Y, t);
+        pTable_i = ANC_CHN_Y;
+      }
+      if (Set_i >= 0) {
+        Address_ULL += uint64_t(Set_i) * (F != 0 ? RegionSize(1, t) / F : 0);
+        const uint32_t Target_UL = c % U;
+        t = Target_UL < 4 ? static_cast<uint32_t>(pTable_i[Target_UL]) : 0xFFFFFFFF;
+      }
+    }
+    static constexpr uint32_t ANC_MIB[] = {0, 40, 43, 0, 0, 0, 46, 49, 52, 55, 58, 61};
+    if (t == 0) {
+    } else if (t == 3) {
+      Address_ULL += 36 * MIB;
+    } else if (t < 12 && t != 4 && t != 5) {
+      Address_ULL += uint64_t(ANC_MIB[t]) * MIB;
+    } else {
+      ZEP_ERROR("Invalid data type (%08xh)", t);
+    }
+    break;
+  }
+  case 0: {
+    if (L == 0 || A == 0) {
+      ZEP_ERROR("No on-board layout for %u links", L);
+      return ONBOARD_INVALID_ADDRESS;
+    }
+    const uint32_t E = FE >= A ? (FE / A) * L : L;
+    K = E > 8 ? 2 : (E != 0 ? (8 / (8 / E)) / 4 : 0);
+    if (K == 0) {
+      ZEP_ERROR("No on-board layout for %u links", L);
+      return ONBOARD_INVALID_ADDRESS;
+    }
+    Address_ULL = uint64_t(c / (L * A)) * K * 64 * MIB + uint64_t(b % K) * 256 * MIB;
+    static constexpr int32_t ANC_ORDER[] = {-1, 0, 1, -1, -1, -1, 2, 3, 4, 5, 6, 7};
+    if (t == 0) {
+    } else if (t == 3) {
+      Address_ULL += 0xB400000;
+    } else if (t < 12 && ANC_ORDER[t] >= 0) {
+      Address_ULL += 0xB400000ull + 0xC00000 + uint64_t(F) * (c / A) * 4 * MIB + uint64_t(ANC_ORDER[t]) * 2 * MIB;
+    } else {
+      ZEP_ERROR("Invalid data type (%08xh)", t);
+    }
+    break;
+  }
+  default:
+    Address_ULL = ONBOARD_INVALID_ADDRESS;
+    K = 4;
+    break;
+  }
+
+  if (Mode_UL != 0 && Address_ULL != ONBOARD_INVALID_ADDRESS) {
+    const uint32_t n = LowLatencyNumberOfBuffersOnBoard(static_cast<_CORE_LLM>(Mode_UL));
+    uint32_t Sub_UL, d = LowLatencyFrameDivisor(static_cast<_CORE_LLM>(Mode_UL));
+    const uint32_t Mask_UL = n != 0 ? n - 1 : 0;
+    if (Pair_B) {
+      Sub_UL = (b & Mask_UL) / 2;
+      if (!IsVideoKind(t))
+        d *= 2;
+    } else {
+      Sub_UL = (b & Mask_UL) / K;
+      if (IsVideoKind(t) && Layout_X.ThreeGOverTwoHd_B && d > 1)
+        d /= 2;
+    }
+    if (d != 0)
+      Address_ULL += static_cast<uint64_t>(static_cast<float>(Sub_UL) / static_cast<float>(d) *
+                                           static_cast<float>(RegionSize(Layout_X.Mapping_UL, t)));
+  }
+  return static_cast<uint32_t>(Address_ULL);
+}
+
+uint32_t CQuarlFDrvIF::Helper_RegisterParamROMA(uint32_t IsTx_UL, uint8_t c, uint32_t t, uint32_t *pAddressWord_UL,
+                                                uint32_t *pParameter_UL, uint32_t *pIsMetadata_UL) {
+  if (IsTx_UL && t == 3) {
+    ZEP_ERROR("Set On Board Buffer Base Address : CHANNEL_TX is incompatible with CHN_DATA_TYPE_VIDEO_SND_PATH");
+    return 0;
+  }
+  const uint32_t q = c % 4, r = (c + 1u) % 4, P = IsTx_UL ? 4 : 5;
+  uint32_t e = 0, Metadata_UL = 1;
+  switch (t) {
+  case 0: e = 3 * q; Metadata_UL = 0; break;
+  case 4: e = 3 * q + 1; Metadata_UL = 0; break;
+  case 5: e = 3 * q + 2; Metadata_UL = 0; break;
+  case 2: e = P * q; break;
+  case 1: e = P * q + 1; break;
+  case 7: e = P * q + 2; break;
+  case 6: e = P * q + 3; break;
+  case 9: e = P * r; break;
+  case 8: e = P * r + 1; break;
+  case 11: e = P * r + 2; break;
+  case 10: e = P * r + 3; break;
+  case 3: e = 5 * q + 4; break;
+  default: e = 0; Metadata_UL = 0; break;
+  }
+  const uint32_t g = IsTx_UL ? (c <= 7 ? c / 4 + 2 : c / 4 + 3) : (c <= 7 ? c / 4 : c / 4 + 2);
+  const uint32_t k = (IsTx_UL ? 3 : 1) + Metadata_UL;
+  if (pAddressWord_UL != nullptr)
+    *pAddressWord_UL = g << 12 | k << 9 | e << 4;
+  if (pParameter_UL != nullptr)
+    *pParameter_UL = e;
+  if (pIsMetadata_UL != nullptr)
+    *pIsMetadata_UL = Metadata_UL;
+  return 1;
+}
+
+uint32_t CQuarlFDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t IsTx_UL, uint8_t c, uint32_t t, uint32_t b,
+                                                      uint32_t Address_UL) {
+  constexpr uint32_t NB_REGISTER_BUFFERS = 16, PARAM_ROM_ADDRESS = 0xE0, PARAM_ROM_DATA = 0xE8;
+  uint32_t Word_UL = 0, Parameter_UL = 0, Metadata_UL = 0;
+  if (c >= QUARLF_NB_CHANNELS || b >= NB_REGISTER_BUFFERS) {
+    ZEP_ERROR("Invalid on-board buffer (channel %u, buffer %u)", c, b);
+    return DRV_STS_BAD_ARG;
+  }
+  if (!Helper_RegisterParamROMA(IsTx_UL, c, t, &Word_UL, &Parameter_UL, &Metadata_UL))
+    return DRV_STS_BAD_ARG;
+  DBG_TRACE_IF(DBG_MASK_DEBUG, "ZEP", "BufferBaseAddr_UL %08x [Channel %s%u - Type %u (%s) - Idx %u] 0x%08X", Word_UL | b,
+            IsTx_UL ? "TX" : "RX", c, Parameter_UL, Metadata_UL ? "Metadata" : "Video", b, Address_UL);
+  std::queue<AtomicRegisterAccessMngr_NS::REGISTER_COUPLE> Couples_X;
+  Couples_X.push(AtomicRegisterAccessMngr_NS::REGISTER_COUPLE{{Register_Factory(BAR1, PARAM_ROM_ADDRESS), Word_UL | b},
+                                                               {Register_Factory(BAR1, PARAM_ROM_DATA), Address_UL}});
+  return DeviceState(mpAtomic_X->SetRegisters(std::move(Couples_X)));
+}
+
+uint32_t CQuarlFDrvIF::GetAncBufferQueueDataType(uint32_t IsY_UL, uint32_t j, uint32_t s) {
+  return j < 4 && s < 4 ? ANC_BUFQ_TYPE[j + 4 * s][IsY_UL ? 0 : 1] : 0;
+}
+
+uint64_t CQuarlFDrvIF::GetAncDataContent(uint32_t IsY_UL, uint32_t j, uint32_t s) {
+  return j < 4 && s < 4 ? 1ull << GetAncBufferQueueDataType(IsY_UL, j, s) : 0;
+}
+
+int32_t CQuarlFDrvIF::GetAncAddressBase(uint32_t IsY_UL, uint32_t j, uint32_t s) {
+  return j < 4 && s < 4 ? static_cast<int32_t>(135 + 8 * GetAncBufferQueueDataType(IsY_UL, j, s)) : -1;
+}
+
+int32_t CQuarlFDrvIF::GetAncChannelDataType(uint32_t IsY_UL, uint32_t s) {
+  return s < 4 ? (IsY_UL ? ANC_CHN_Y[s] : ANC_CHN_C[s]) : -1;
+}
+
+} // namespace CQuarlFDrvIF_NS
