@@ -93,11 +93,18 @@ TEST_F(QuarlKTest, CapturedPcmComesOutAsTheModelSentIt) {
 
 // ---- DV test platform loopback ------------------------------------------------------------------
 
-// The test DV board under another board type.
+// The test DV board under another board type, with the low-latency modes.
 class CTypedDvTestBoard : public CDvTestBoard {
 public:
   explicit CTypedDvTestBoard(uint32_t Type_UL) : mType_UL(Type_UL) {}
   uint32_t ReadBoardType() override { return mType_UL; }
+  uint32_t SupportsLowLatency() override { return 1; }
+  // Data-block fillings as the board would be told them: (data type, bytes).
+  uint32_t SetBufferFilling(CBrdSlot *, uint32_t DataType_UL, uint32_t, uint32_t Filling_UL, int) override {
+    mFillings.emplace_back(DataType_UL, Filling_UL);
+    return ZEPERR_NOERROR;
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> mFillings;
   uint32_t mType_UL;
 };
 
@@ -233,6 +240,52 @@ TEST_P(DvAudioLoopTest, IncoherentInputsAreRefused) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   Errors();
   Stop();
+}
+
+// A data-block transmit slot filled in two calls: the second writes only
+// the frames the first did not, and a shorter input changes nothing.
+TEST_P(DvAudioLoopTest, DataBlockEmbeddingInSeveralCalls) {
+  const uint32_t Channels[8] = {1, 1};
+  mTx = OpenSized(ZEP_ST_TX0, ZEP_DV_STPROC_JOINED);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mTx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK)) << Errors();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mTx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mTx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+  _ZEP_DV_AUDIO_INFOFRAME Info_X{};
+  Info_X.SampleSize = 1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamDvAudioInfo(mTx, &Info_X, nullptr)) << Errors();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mTx)) << Errors();
+  const std::vector<uint8_t> In = RandomBytes(SLOT_FRAMES * 2 * 2, 7);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(mTx, &Slot)) << Errors();
+  uint32_t Processed_UL = 0;
+  for (uint32_t Frames_UL : {SLOT_FRAMES / 2, SLOT_FRAMES / 4, SLOT_FRAMES}) {
+    SCOPED_TRACE(Frames_UL);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedDvPCMAudio(Slot, Channels, In.data(), Frames_UL * 4)) << Errors();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEPI_GetDvAudioAlreadyProcessedInfo(Slot, &Processed_UL)) << Errors();
+    // An input shorter than what the slot holds changes nothing.
+    EXPECT_EQ(std::max<uint32_t>(SLOT_FRAMES / 2, Frames_UL), Processed_UL);
+  }
+  uint32_t Index_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_GetDvCurrentAudioFrameIndex(mTx, &Index_UL));
+  EXPECT_EQ(uint32_t(SLOT_FRAMES), Index_UL);
+  // The audio fillings told to the board: the first half, then the whole buffer.
+  std::vector<uint32_t> Audio;
+  for (const auto &Filling : static_cast<CTypedDvTestBoard &>(*mpBoard).mFillings)
+    if (Filling.first == 1)
+      Audio.push_back(Filling.second);
+  EXPECT_EQ((std::vector<uint32_t>{DV_TEST_AUDIO_BYTES / 2, DV_TEST_AUDIO_BYTES}), Audio);
+  // The bytes in the slot: the whole input, each frame written once.
+  uint8_t *pAudio_UB = nullptr;
+  uint32_t Size_UL = DV_TEST_AUDIO_BYTES;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &Size_UL)) << Errors();
+  for (uint32_t f = 0; f < SLOT_FRAMES; ++f)
+    for (uint32_t n = 0; n < 2; ++n)
+      ASSERT_EQ(0, std::memcmp(pAudio_UB + f * ENTRY_FRAME_BYTES + n * 4 + 1, &In[(f * 2 + n) * 2], 2))
+          << "frame " << f << " channel " << n;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  Errors();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(mTx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(mTx));
 }
 
 // IEC 61937 bursts of an AC-3 stream made by ffmpeg, embedded as compressed
