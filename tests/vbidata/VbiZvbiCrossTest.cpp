@@ -1,0 +1,77 @@
+// The library's Hamming and parity codes against libzvbi's, over every input.
+
+#include "vbidata/VbiHamming.h"
+#include "Repository/Video/SdiAncParity.h"
+
+#include <gtest/gtest.h>
+#include <libzvbi.h>
+
+#include <cstdint>
+
+namespace {
+
+TEST(VbiZvbiCross, OddParityAgreesOverEveryByte) {
+  for (unsigned int C = 0; C < 256; ++C) {
+    uint8_t Ours = static_cast<uint8_t>(C);
+    GenerateParity(&Ours);
+    ASSERT_EQ(Ours, vbi_par8(C & 0x7F)) << C;
+    uint8_t Check = static_cast<uint8_t>(C);
+    ASSERT_EQ(CheckParity(&Check), vbi_unpar8(C) >= 0) << C;
+  }
+}
+
+TEST(VbiZvbiCross, Hamming84AgreesOverEveryByteInBothLayouts) {
+  for (unsigned int Nibble = 0; Nibble < 16; ++Nibble) {
+    const uint8_t Coded = static_cast<uint8_t>(vbi_ham8(Nibble));
+    uint8_t Ours = static_cast<uint8_t>(Coded & 0xAA);
+    GenerateHamming84(&Ours, 0);
+    EXPECT_EQ(Ours, Coded) << Nibble;
+    uint8_t Msb = static_cast<uint8_t>(ReverseBits8(Coded) & 0x55);
+    GenerateHamming84(&Msb, 1);
+    EXPECT_EQ(Msb, ReverseBits8(Coded)) << Nibble;
+  }
+  for (unsigned int C = 0; C < 256; ++C) {
+    const int Theirs = vbi_unham8(C);
+    uint8_t Ours = static_cast<uint8_t>(C);
+    ASSERT_EQ(CheckHamming84(&Ours, 0), Theirs >= 0 ? 1 : 0) << C;
+    if (Theirs >= 0) {
+      ASSERT_EQ(Hamming84Data(Ours), Theirs) << C;
+    }
+    uint8_t Msb = ReverseBits8(static_cast<uint8_t>(C));
+    ASSERT_EQ(CheckHamming84(&Msb, 1), Theirs >= 0 ? 1 : 0) << C;
+    if (Theirs >= 0) {
+      ASSERT_EQ(Hamming84Data(ReverseBits8(Msb)), Theirs) << C;
+    }
+  }
+}
+
+TEST(VbiZvbiCross, Hamming2418AgreesOverEveryTriplet) {
+  for (uint32_t V = 0; V < (1u << 24); ++V) {
+    const uint8_t In[3] = {static_cast<uint8_t>(V), static_cast<uint8_t>(V >> 8), static_cast<uint8_t>(V >> 16)};
+    const int Theirs = vbi_unham24p(In);
+    uint8_t Ours[3] = {In[0], In[1], In[2]};
+    ASSERT_EQ(CheckHamming2418(Ours, 0), Theirs >= 0 ? 1 : 0) << std::hex << V;
+    if (Theirs >= 0) {
+      ASSERT_EQ(Hamming2418Data(Ours), static_cast<uint32_t>(Theirs)) << std::hex << V;
+    }
+  }
+  // Every data word, placed and protected, decodes to itself.
+  static constexpr int kDataPositions[18] = {3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23};
+  for (uint32_t Data = 0; Data < (1u << 18); ++Data) {
+    uint32_t V = 0;
+    for (int N = 0; N < 18; ++N) V |= ((Data >> N) & 1u) << (kDataPositions[N] - 1);
+    uint8_t Built[3] = {static_cast<uint8_t>(V), static_cast<uint8_t>(V >> 8), static_cast<uint8_t>(V >> 16)};
+    GenerateHamming2418(Built, 0);
+    ASSERT_EQ(vbi_unham24p(Built), static_cast<int>(Data)) << std::hex << Data;
+  }
+  // The MSB-first layout is the same code with every byte reversed.
+  for (uint32_t V : {0x000000u, 0x123456u, 0xFFFFFFu, 0x80A5C3u}) {
+    uint8_t Lsb[3] = {static_cast<uint8_t>(V), static_cast<uint8_t>(V >> 8), static_cast<uint8_t>(V >> 16)};
+    uint8_t Msb[3] = {ReverseBits8(Lsb[0]), ReverseBits8(Lsb[1]), ReverseBits8(Lsb[2])};
+    GenerateHamming2418(Lsb, 0);
+    GenerateHamming2418(Msb, 1);
+    for (int N = 0; N < 3; ++N) EXPECT_EQ(Msb[N], ReverseBits8(Lsb[N]));
+  }
+}
+
+}  // namespace
