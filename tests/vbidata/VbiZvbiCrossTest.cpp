@@ -2,11 +2,14 @@
 
 #include "vbidata/VbiHamming.h"
 #include "Repository/Video/SdiAncParity.h"
+#include "vbi/ZephrinHD_Vbi.h"
 
 #include <gtest/gtest.h>
 #include <libzvbi.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -72,6 +75,52 @@ TEST(VbiZvbiCross, Hamming2418AgreesOverEveryTriplet) {
     GenerateHamming2418(Msb, 1);
     for (int N = 0; N < 3; ++N) EXPECT_EQ(Msb[N], ReverseBits8(Lsb[N]));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Lines drawn by libzvbi's synthesiser at 13.5 MHz, sliced by our digitiser.
+std::vector<uint8_t> ZvbiLine(int Scanning, unsigned int Service, int Line, const uint8_t* Data, size_t Size) {
+  vbi_sampling_par Par{};
+  Par.scanning = Scanning;
+  Par.sampling_format = VBI_PIXFMT_YUV420;
+  Par.sampling_rate = 13500000;
+  Par.bytes_per_line = 720;
+  Par.offset = 128;
+  Par.start[0] = Scanning == 625 ? 7 : 10;
+  Par.count[0] = 16;
+  Par.start[1] = Scanning == 625 ? 320 : 273;
+  Par.count[1] = 16;
+  Par.synchronous = 1;
+  vbi_sliced In{};
+  In.id = Service;
+  In.line = static_cast<unsigned int>(Line);
+  std::memcpy(In.data, Data, Size);
+  std::vector<uint8_t> Raw(32 * 720, 16);
+  EXPECT_TRUE(vbi_raw_vbi_image(Raw.data(), Raw.size(), &Par, 16, 200, 0, &In, 1));
+  const size_t Row = static_cast<size_t>(Line - Par.start[0]);
+  std::vector<uint8_t> Image(1440);
+  for (size_t N = 0; N < 720; ++N) {
+    Image[2 * N] = 128;
+    Image[2 * N + 1] = Raw[Row * 720 + N];
+  }
+  return Image;
+}
+
+TEST(VbiZvbiCross, OurDigitiserSlicesZvbiTeletextLines) {
+  uint8_t Data[42];
+  for (size_t N = 0; N < 42; ++N) Data[N] = static_cast<uint8_t>(N * 29 + 3);
+  const std::vector<uint8_t> Image = ZvbiLine(625, VBI_SLICED_TELETEXT_B, 7, Data, sizeof Data);
+  uint8_t Bits[45] = {};
+  unsigned int Count = 360;
+  ASSERT_EQ(ZEP_VbiDigitalize(Image.data(), 1440, 0, Bits, &Count, 0, 6937500.0f), 0);
+  ASSERT_EQ(Count, 360u);
+  EXPECT_EQ(Bits[0], 0xAA);
+  EXPECT_EQ(Bits[1], 0xAA);
+  EXPECT_EQ(Bits[2], 0xE4);
+  for (size_t N = 0; N < 42; ++N) EXPECT_EQ(ReverseBits8(Bits[3 + N]), Data[N]) << N;
 }
 
 }  // namespace
