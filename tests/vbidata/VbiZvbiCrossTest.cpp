@@ -90,15 +90,15 @@ std::vector<uint8_t> ZvbiLine(int Scanning, unsigned int Service, int Line, cons
   Par.bytes_per_line = 720;
   Par.offset = 128;
   Par.start[0] = Scanning == 625 ? 7 : 10;
-  Par.count[0] = 16;
+  Par.count[0] = 18;
   Par.start[1] = Scanning == 625 ? 320 : 273;
-  Par.count[1] = 16;
+  Par.count[1] = 18;
   Par.synchronous = 1;
   vbi_sliced In{};
   In.id = Service;
   In.line = static_cast<unsigned int>(Line);
   std::memcpy(In.data, Data, Size);
-  std::vector<uint8_t> Raw(32 * 720, 16);
+  std::vector<uint8_t> Raw(36 * 720, 16);
   EXPECT_TRUE(vbi_raw_vbi_image(Raw.data(), Raw.size(), &Par, 16, 200, 0, &In, 1));
   const size_t Row = static_cast<size_t>(Line - Par.start[0]);
   std::vector<uint8_t> Image(1440);
@@ -121,6 +121,22 @@ TEST(VbiZvbiCross, OurDigitiserSlicesZvbiTeletextLines) {
   EXPECT_EQ(Bits[1], 0xAA);
   EXPECT_EQ(Bits[2], 0xE4);
   for (size_t N = 0; N < 42; ++N) EXPECT_EQ(ReverseBits8(Bits[3 + N]), Data[N]) << N;
+}
+
+TEST(VbiZvbiCross, OurDigitiserSlicesZvbiWssLines) {
+  for (uint16_t Value : {0x0008, 0x3FFF, 0x2A55}) {
+    const uint8_t Data[2] = {static_cast<uint8_t>(Value), static_cast<uint8_t>(Value >> 8)};
+    const std::vector<uint8_t> Image = ZvbiLine(625, VBI_SLICED_WSS_625, 23, Data, sizeof Data);
+    uint8_t Bits[18] = {};
+    unsigned int Count = 144;
+    ASSERT_EQ(ZEP_VbiDigitalize(Image.data(), 1440, 0, Bits, &Count, 0, 5000000.0f), 0);
+    ASSERT_EQ(Count, 144u);
+    const auto BitAt = [&](int N) { return (Bits[N / 8] >> (7 - N % 8)) & 1; };
+    for (int N = 0; N < 29; ++N) EXPECT_EQ(BitAt(N), static_cast<int>((0x1F1C71C7u >> (28 - N)) & 1)) << N;
+    for (int N = 0; N < 24; ++N) EXPECT_EQ(BitAt(29 + N), static_cast<int>((0x1E3C1Fu >> (23 - N)) & 1)) << N;
+    for (int K = 0; K < 14; ++K)
+      for (int E = 0; E < 6; ++E) EXPECT_EQ(BitAt(53 + 6 * K + E), ((Value >> K) & 1) == (E < 3)) << K << "/" << E;
+  }
 }
 
 }  // namespace
