@@ -1,6 +1,6 @@
 include(CMakePackageConfigHelpers)
 
-install(TARGETS zephrinhd zephrinhd_audio EXPORT ZephrinHDTargets
+install(TARGETS zephrinhd zephrinhd_audio zephrinhd_vbi zephrinhd_vbidata EXPORT ZephrinHDTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
@@ -10,13 +10,19 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INC
   FILES_MATCHING PATTERN "*.h")
 install(DIRECTORY ${PROJECT_BINARY_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
-install(FILES ${PROJECT_SOURCE_DIR}/audio/ZephrinHD_Audio.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/audio/ZephrinHD_Audio.h ${PROJECT_SOURCE_DIR}/vbi/ZephrinHD_Vbi.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zephrinhd.pc.in
   ${PROJECT_BINARY_DIR}/zephrinhd.pc @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zephrinhd_audio.pc.in
   ${PROJECT_BINARY_DIR}/zephrinhd_audio.pc @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/zephrinhd_vbi.pc.in
+  ${PROJECT_BINARY_DIR}/zephrinhd_vbi.pc @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/zephrinhd_vbidata.pc.in
+  ${PROJECT_BINARY_DIR}/zephrinhd_vbidata.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zephrinhd.pc ${PROJECT_BINARY_DIR}/zephrinhd_audio.pc
+  ${PROJECT_BINARY_DIR}/zephrinhd_vbi.pc ${PROJECT_BINARY_DIR}/zephrinhd_vbidata.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 set(ZEPHRINHD_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZephrinHD)

@@ -20,16 +20,26 @@ test "$soname" = "libzephrinhd.so.6"
 test -L "$libdir/libzephrinhd_audio.so.6"
 soname=$(objdump -p "$libdir/libzephrinhd_audio.so.6.32.1" | awk '/SONAME/ {print $2}')
 test "$soname" = "libzephrinhd_audio.so.6"
+test -L "$libdir/libzephrinhd_vbi.so.6"
+soname=$(objdump -p "$libdir/libzephrinhd_vbi.so.6.32.1" | awk '/SONAME/ {print $2}')
+test "$soname" = "libzephrinhd_vbi.so.6"
+test -L "$libdir/libzephrinhd_vbidata.so.6"
+soname=$(objdump -p "$libdir/libzephrinhd_vbidata.so.6.32.1" | awk '/SONAME/ {print $2}')
+test "$soname" = "libzephrinhd_vbidata.so.6"
 
 # pkg-config
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 test "$(pkg-config --modversion zephrinhd)" = "6.32.1"
+test "$(pkg-config --modversion zephrinhd_vbidata)" = "6.32.1"
 cc -std=c99 -Wall -Wextra -Werror -pedantic $(pkg-config --cflags zephrinhd) \
   "$src/consumer.c" -o "$work/consumer_pc" $(pkg-config --libs zephrinhd)
 LD_LIBRARY_PATH="$libdir" "$work/consumer_pc"
 cc -std=c99 -Wall -Wextra -Werror -pedantic $(pkg-config --cflags zephrinhd_audio) \
   "$src/consumer_audio.c" -o "$work/consumer_audio_pc" $(pkg-config --libs zephrinhd_audio)
 LD_LIBRARY_PATH="$libdir" "$work/consumer_audio_pc"
+cc -std=c99 -Wall -Wextra -Werror -pedantic $(pkg-config --cflags zephrinhd_vbi) \
+  "$src/consumer_vbi.c" -o "$work/consumer_vbi_pc" $(pkg-config --libs zephrinhd_vbi)
+LD_LIBRARY_PATH="$libdir" "$work/consumer_vbi_pc"
 
 # find_package(ZephrinHD)
 cmake -S "$src/consumer_cmake" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
@@ -37,4 +47,5 @@ cmake --build "$work/cmake" >/dev/null
 LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_c"
 LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_cxx"
 LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_audio"
+LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_vbi"
 echo "installed SDK is usable"
