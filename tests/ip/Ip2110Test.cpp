@@ -266,3 +266,26 @@ TEST_F(Ip2110Test, ReceiveFlowsCarryPortZerosIdentityAndAZeroMaskDisables) {
   EXPECT_EQ(ZEPERR_NOERROR, Ext().IP_GetRXAudioRtpPayloadType(ZEP_ST_RX0, &Value_UL, 1));
   EXPECT_EQ(111u, Value_UL);
 }
+
+TEST_F(Ip2110Test, CallsRefuseHandlesOfAnotherKindAndForwardToTheStreamOrSlot) {
+  void *Rx = Open(ZEP_ST_RX0);
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_TRUE(Rx && Tx);
+  uint32_t Value_UL = 0;
+  int Local_i = 0;
+  for (void *Handle : {Board(), static_cast<void *>(&Local_i), static_cast<void *>(nullptr)}) {
+    EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEP_ST2110_20_AutoDetect(Handle, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Value_UL));
+    EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEP_GetSlotRTPTimeStamp(Handle, &Value_UL));
+    EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEP_GetSlotRTPAudioTimeStamp(Handle, &Value_UL));
+    EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEP_GetSlotRTPAncTimeStamp(Handle, &Value_UL));
+  }
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEP_GetSlotRTPTimeStamp(Rx, &Value_UL)) << "a stream is no slot";
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid board handle"));
+
+  EXPECT_EQ(uint32_t(ZEPERR_RXPROPERTY), ZEP_ST2110_20_AutoDetect(Tx, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Value_UL));
+  EXPECT_EQ(uint32_t(ZEPERR_NOTIMPLEMENTED), ZEP_ST2110_20_AutoDetect(Rx, ZEP_ST2110_20_SP_TR_OFFSET, &Value_UL));
+  EXPECT_EQ(uint32_t(ZEPERR_BADINPUTSIGNAL), ZEP_ST2110_20_AutoDetect(Rx, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Value_UL));
+  mpIp->m2110Status_X.VideoStandard_E = ZEP_ST2110_20_VIDEOSTD_1920x1080i50;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_ST2110_20_AutoDetect(Rx, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Value_UL));
+  EXPECT_EQ(uint32_t(ZEP_ST2110_20_VIDEOSTD_1920x1080i50), Value_UL);
+}
