@@ -1,6 +1,9 @@
 // Exported calls of ST 2110 streams and slots: the video format detected on
 // an input and the RTP timestamps the board recorded for a slot's essences.
 #include "core/Api/ApiFrame.h"
+#include "core/Api/HiddenSource.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "core/Ip/Ip2110BrdExt.h"
 #include "core/Ip/Ip2110Stream.h"
 
 namespace {
@@ -49,6 +52,26 @@ uint32_t ZEP_GetSlotRTPAncTimeStamp(void *SlotHandle, uint32_t *pValue_UL) {
   Result_UL = OnIp2110Slot(SlotHandle, [&](CIp2110Slot &S) { return S.GetSlotRtpTimestamp(nullptr, nullptr, pValue_UL); });
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
+}
+
+// ---- Internal calls ---------------------------------------------------------------------------------
+
+uint32_t ZEPI_DisableEthernetPort(void *StreamHandle, uint32_t Port_E, uint32_t DataKind_UL, int32_t Value_i) {
+  CIp2110Stream *pStream = CIp2110Stream::ValidateHandle(StreamHandle);
+  if (!pStream) {
+    ZEPI_ERROR("Invalid received stream handle");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  return pStream->DisableEthernetPort(Port_E, DataKind_UL, Value_i);
+}
+
+uint32_t ZEPI_GetRxStreamTrOffset(void *StreamHandle, uint32_t *pValue_UL) {
+  CIp2110Stream *pStream = CIp2110Stream::ValidateHandle(StreamHandle);
+  if (!pStream) {
+    ZEPI_ERROR("Invalid received stream handle");
+    return ZEPERR_INVALIDHANDLE;
+  }
+  return pStream->GetIp2110BrdExt()->DetectedRxTROffset(pStream->GetStreamType(), pValue_UL);
 }
 
 ZEP_EXTERN_C_END

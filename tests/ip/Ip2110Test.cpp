@@ -4,6 +4,8 @@
 
 #include "ip/Ip2110TestFixture.h"
 
+#include "core/Api/ZephrinHD_Internal.h"
+
 #include "Repository/Video/StreamTypeHelpers.h"
 
 #include <functional>
@@ -288,4 +290,22 @@ TEST_F(Ip2110Test, CallsRefuseHandlesOfAnotherKindAndForwardToTheStreamOrSlot) {
   mpIp->m2110Status_X.VideoStandard_E = ZEP_ST2110_20_VIDEOSTD_1920x1080i50;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_ST2110_20_AutoDetect(Rx, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Value_UL));
   EXPECT_EQ(uint32_t(ZEP_ST2110_20_VIDEOSTD_1920x1080i50), Value_UL);
+}
+
+TEST_F(Ip2110Test, InternalCallsSwitchAnEssenceOfAPortAndReadTheDetectedTrOffset) {
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_TRUE(Rx);
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEPI_DisableEthernetPort(Board(), 1, 2, 1));
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEPI_GetRxStreamTrOffset(Board(), &Value_UL));
+  mpIp->mRxFlows.clear();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_DisableEthernetPort(Rx, 1, 2, 1));
+  EXPECT_EQ(1u, Ext().IP_GetEthernetPortEnable(ZEP_ST_RX0, 1));
+  ASSERT_EQ(1u, mpIp->mRxFlows.size());
+  EXPECT_TRUE(mpIp->mRxFlows[0].Audio_B);
+  EXPECT_EQ(1u, mpIp->mRxFlows[0].Cfg_X.Enable_UL);
+  EXPECT_EQ(1, mpIp->mRxFlows[0].Apply_i);
+  mpIp->m2110Status_X.TrOffsetUs_UL = 1275;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_GetRxStreamTrOffset(Rx, &Value_UL));
+  EXPECT_EQ(1275u, Value_UL);
 }
