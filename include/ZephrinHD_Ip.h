@@ -119,6 +119,16 @@ ZEP_EXPORT uint32_t ZEP_GetPTPConfiguration(void *BoardHandle, ZEP_PTP_CONFIGURA
 ZEP_EXPORT uint32_t ZEP_CreatePTPDSFromProfile(uint32_t Profile_E, ZEP_PTP_DEFAULT_DS *pDefaultDS_X,
                                                ZEP_PTP_PORT_DS *pPortDS_X);
 
+/* ST 2110: the video standard, sampling or depth detected on an input
+ * (ZEPERR_RXPROPERTY on a transmit stream, ZEPERR_NOTIMPLEMENTED for another
+ * property, ZEPERR_BADINPUTSIGNAL when no video arrives), and the RTP
+ * timestamps the board recorded for a slot's video, audio and ancillary
+ * packets. ZEPERR_INVALIDHANDLE for a handle of another kind. */
+ZEP_EXPORT uint32_t ZEP_ST2110_20_AutoDetect(void *StreamHandle, uint32_t Property_E, uint32_t *pValue_UL);
+ZEP_EXPORT uint32_t ZEP_GetSlotRTPTimeStamp(void *SlotHandle, uint32_t *pValue_UL);
+ZEP_EXPORT uint32_t ZEP_GetSlotRTPAudioTimeStamp(void *SlotHandle, uint32_t *pValue_UL);
+ZEP_EXPORT uint32_t ZEP_GetSlotRTPAncTimeStamp(void *SlotHandle, uint32_t *pValue_UL);
+
 ZEP_EXTERN_C_END
 
 #endif

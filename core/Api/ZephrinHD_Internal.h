@@ -210,6 +210,12 @@ ZEP_EXPORT uint32_t ZEPI_SetPTPConfiguration(void *BoardHandle, ZEP_PTP_CONFIGUR
 ZEP_EXPORT uint32_t ZEPI_GetPTPReceivedPackets(void *BoardHandle, uint32_t *pCount);
 ZEP_EXPORT uint32_t ZEPI_SetPTPTime(void *BoardHandle, uint32_t Time, uint32_t Second);
 
+// ST 2110 streams (8 for a handle of another kind): switch one essence (1
+// video, 2 audio, 4 ancillary) of one Ethernet port while the stream may
+// run; the TR offset the board detects on the stream's input.
+ZEP_EXPORT uint32_t ZEPI_DisableEthernetPort(void *StreamHandle, uint32_t Port_E, uint32_t DataKind_UL, int32_t Value_i);
+ZEP_EXPORT uint32_t ZEPI_GetRxStreamTrOffset(void *StreamHandle, uint32_t *pValue_UL);
+
 ZEP_EXTERN_C_END
 
 #ifdef __cplusplus
