@@ -41,14 +41,14 @@ protected:
 
   // Each "kavra-quarla" node gets a driver index of this process's own, so
   // that the named board objects of parallel tests never meet.
-  void UseBoards(const std::string &boards, uint32_t quarlas) {
+  void UseBoards(const std::string &boards, uint32_t quarlas, const std::string &node = "kavra-quarla") {
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     namespace_.reset();
     namespace_ = std::make_unique<SimControl_NS::CSimNamespace>(
         std::string(info->test_suite_name()) + "." + info->name(), boards);
     ASSERT_TRUE(namespace_->IsValid()) << namespace_->Error();
     for (uint32_t k = 0; k < quarlas; ++k)
-      ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-quarla" + std::to_string(k),
+      ASSERT_TRUE(SimControl_NS::PokeProperty(node + std::to_string(k),
                                               SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
                                               static_cast<uint32_t>(getpid()) * 4 + k));
   }
@@ -140,6 +140,50 @@ TEST_F(TroubleshooterSimTest, ReportOfASimulatedQuarlAAndGateway) {
   EXPECT_EQ(std::string(kMaskedSystemBlock) + "Detected 2 devices (1 boards, 1 gateways):\n" + kQuarlABlock +
                 kGatewayBlock,
             masked(r.out));
+}
+
+TEST_F(TroubleshooterSimTest, ReportOfASimulatedQuarlAWithItsKeyer) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:model=35", 1));
+  Outcome r = run({"info", "--no-system-info"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.err);
+  // The keyer lines sit between the genlock line and the channels; a keyer
+  // nobody enabled shows its state alone.
+  std::string block = std::regex_replace(kQuarlABlock, std::regex("board type 1\n"), "board type 35\n");
+  block = std::regex_replace(block, std::regex("(no ref\n)"), "$1\tKeyer 0:\n\t\tDisabled\n");
+  EXPECT_EQ("Detected 1 devices (1 boards, 0 gateways):\n" + block, r.out);
+}
+
+TEST_F(TroubleshooterSimTest, ReportOfASimulatedQuarlKWithItsHdmiInputs) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:tx=0", 1, "kavra-quarlk"));
+  // RX1 unplugged: the channel says so; RX0 keeps its HDMI source.
+  ASSERT_TRUE(SimControl_NS::PokeRegister("kavra-quarlk0", 1, 0xFF04, 0));
+  Outcome r = run({"info", "--no-system-info"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.err);
+  // No genlock line, no TX list. The DV channel's detected values are read
+  // through a running stream, so with none started its "detected:" heading
+  // stands alone.
+  EXPECT_EQ("Detected 1 devices (1 boards, 0 gateways):\n"
+            "1. ZephrinHD board type 2\n"
+            "\tBoard ID: 0\n"
+            "\tReference count: 1\n"
+            "\tSerial number: 0x00000000000000000000004B00002000\n"
+            "\tPCIe: ZEP_BUSTYPE_PCIe_gen2, 4 lanes\n"
+            "\tFirmware version: 0x00020104\n"
+            "\tFirmware requested version: 0x00020104\n"
+            "\tTemperature: 49\n"
+            "\tRXs:\n"
+            "\t\tRX0:\n"
+            "\t\t\tdetected:\n"
+            "\t\t\tNo stream started\n"
+            "\n"
+            "\t\tRX1:\n"
+            "\t\t\tNo signal detected\n"
+            "\t\t\tNo stream started\n"
+            "\n"
+            "\n",
+            r.out);
 }
 
 TEST_F(TroubleshooterSimTest, DevicesAreNumberedBoardsFirstAndAnIdOutsideIsRefused) {
