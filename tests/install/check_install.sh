@@ -40,6 +40,9 @@ LD_LIBRARY_PATH="$libdir" "$work/consumer_audio_pc"
 cc -std=c99 -Wall -Wextra -Werror -pedantic $(pkg-config --cflags zephrinhd_vbi) \
   "$src/consumer_vbi.c" -o "$work/consumer_vbi_pc" $(pkg-config --libs zephrinhd_vbi)
 LD_LIBRARY_PATH="$libdir" "$work/consumer_vbi_pc"
+cc -std=c99 -Wall -Wextra -Werror -pedantic $(pkg-config --cflags zephrinhd_vbidata) \
+  "$src/consumer_vbidata.c" -o "$work/consumer_vbidata_pc" $(pkg-config --libs zephrinhd_vbidata)
+LD_LIBRARY_PATH="$libdir" "$work/consumer_vbidata_pc"
 
 # find_package(ZephrinHD)
 cmake -S "$src/consumer_cmake" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
@@ -48,4 +51,5 @@ LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_c"
 LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_cxx"
 LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_audio"
 LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_vbi"
+LD_LIBRARY_PATH="$libdir" "$work/cmake/consumer_vbidata"
 echo "installed SDK is usable"
