@@ -3,6 +3,7 @@
 
 #include "vbidata/SdiVbiDataHelper.h"
 
+#include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiAncParity.h"
 #include "vbi/ZephrinHD_Vbi.h"
 
@@ -21,7 +22,8 @@ std::atomic<uint16_t> GL_Op47Counter_UW{0};
 uint16_t NextCdpCounter() { return GL_CdpCounter_UW.fetch_add(1, std::memory_order_relaxed); }
 uint16_t NextOp47Counter() { return GL_Op47Counter_UW.fetch_add(1, std::memory_order_relaxed); }
 
-uint32_t GetLineImage(IBlankingData *pBlankingData, int Line_i, LINE_IMAGE *pImage_X) {
+uint32_t SliceLine(IBlankingData *pBlankingData, int Line_i, uint8_t *pBits_UB, uint32_t *pBitCount_UL,
+                   float BitRate_f) {
   unsigned char *pData_UB = nullptr;
   unsigned Size_UL = 0;
   const uint32_t Result_UL = pBlankingData->VbiGetLine(Line_i, ZEP_SAMPLE_C, &pData_UB, &Size_UL);
@@ -29,39 +31,49 @@ uint32_t GetLineImage(IBlankingData *pBlankingData, int Line_i, LINE_IMAGE *pIma
     return Result_UL;
   if (!pData_UB)
     return ZEPERR_NOTFOUND;
+  uint8_t pConverted_UB[VBI_LINE_BYTES_8];
   if (Size_UL == VBI_LINE_BYTES_10) {
-    VbiConvert10To8(pData_UB, pImage_X->pConverted_UB);
-    pImage_X->pImage_UB = pImage_X->pConverted_UB;
-    pImage_X->Samples_UL = VBI_LINE_SAMPLES;
-  } else {
-    pImage_X->pImage_UB = pData_UB;
-    pImage_X->Samples_UL = Size_UL;
+    VbiConvert10To8(pData_UB, pConverted_UB);
+    pData_UB = pConverted_UB;
+    Size_UL = VBI_LINE_SAMPLES;
+  }
+  unsigned int Count_UL = *pBitCount_UL;
+  std::memset(pBits_UB, 0, (Count_UL + 7) / 8);
+  const int Code_i = ZEP_VbiDigitalize(pData_UB, Size_UL, 0, pBits_UB, &Count_UL, 0, BitRate_f);
+  *pBitCount_UL = Count_UL;
+  return static_cast<uint32_t>(Code_i);
+}
+
+uint32_t CheckPointers(const void *pRecord, const char *pRecordMessage, const IBlankingData *pBlankingData) {
+  if (!pRecord) {
+    ZEP_ERROR("%s", pRecordMessage);
+    return ZEPERR_INVALIDPOINTER;
+  }
+  if (!pBlankingData) {
+    ZEP_ERROR("Invalid blanking data pointer received");
+    return ZEPERR_INVALIDPOINTER;
   }
   return ZEPERR_NOERROR;
 }
 
-uint32_t Digitise(const LINE_IMAGE &Image_X, uint8_t *pBits_UB, uint32_t *pBitCount_UL, float BitRate_f) {
-  unsigned int Count_UL = *pBitCount_UL;
-  std::memset(pBits_UB, 0, (Count_UL + 7) / 8);
-  const int Result_i = ZEP_VbiDigitalize(Image_X.pImage_UB, Image_X.Samples_UL, 0, pBits_UB, &Count_UL, 0, BitRate_f);
-  *pBitCount_UL = Count_UL;
-  return static_cast<uint32_t>(Result_i);
+uint32_t TakeLine(IBlankingData *pBlankingData, int Line_i, bool TenBits_B, uint8_t **ppLine_UB) {
+  *ppLine_UB = nullptr;
+  unsigned char *pOld_UB = nullptr;
+  unsigned Capacity_UL = 0;
+  const uint32_t Result_UL = pBlankingData->VbiGetLine(Line_i, ZEP_SAMPLE_C, &pOld_UB, &Capacity_UL);
+  if (Result_UL != ZEPERR_NOERROR && Result_UL != ZEPERR_NOTFOUND)
+    return Result_UL;
+  if (Capacity_UL < (TenBits_B ? VBI_LINE_BYTES_10 : VBI_LINE_BYTES_8))
+    return ZEPERR_BUFFERTOOSMALL;
+  *ppLine_UB = pBlankingData->VbiAllocateLine(0);
+  return *ppLine_UB ? static_cast<uint32_t>(ZEPERR_NOERROR) : static_cast<uint32_t>(ZEPERR_NOTENOUGHRESOURCE);
 }
 
 uint32_t CLineWriter::Put(IBlankingData *pBlankingData, int Line_i) {
-  const uint32_t Bytes_UL = mTenBits_B ? VBI_LINE_BYTES_10 : VBI_LINE_BYTES_8;
-  // The store's lines have the size of its own 8 or 10-bit setting: a
-  // caller whose flag says otherwise must not make us write past one.
-  unsigned char *pOld_UB = nullptr;
-  unsigned Capacity_UL = 0;
-  uint32_t Result_UL = pBlankingData->VbiGetLine(Line_i, ZEP_SAMPLE_C, &pOld_UB, &Capacity_UL);
-  if (Result_UL != ZEPERR_NOERROR && Result_UL != ZEPERR_NOTFOUND)
+  uint8_t *pLine_UB = nullptr;
+  const uint32_t Result_UL = TakeLine(pBlankingData, Line_i, mTenBits_B, &pLine_UB);
+  if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
-  if (Capacity_UL < Bytes_UL)
-    return ZEPERR_BUFFERTOOSMALL;
-  unsigned char *pLine_UB = pBlankingData->VbiAllocateLine(0);
-  if (!pLine_UB)
-    return ZEPERR_NOTENOUGHRESOURCE;
   if (mTenBits_B)
     VbiFill10From8(mpImage_UB, pLine_UB);
   else

@@ -45,18 +45,23 @@ namespace VbiData_NS {
 // writes.
 enum : uint32_t { CC_MAX_EMBED_BYTES = 90, CC_MAX_TRIPLETS = 30, OP47_MAX_ENTRIES = 5 };
 
-// The luma of a VBI line as an 8-bit image: a 2880-byte line is 10-bit and
-// converted into the caller's buffer, any other size is used as it is.
-struct LINE_IMAGE {
-  const uint8_t *pImage_UB = nullptr;
-  uint32_t Samples_UL = 0;
-  uint8_t pConverted_UB[VBI_LINE_BYTES_8];
-};
-uint32_t GetLineImage(IBlankingData *pBlankingData, int Line_i, LINE_IMAGE *pImage_X);
+// 0 for a call whose record and blanking data are given; else 7 with the
+// record's message, or with "Invalid blanking data pointer received".
+uint32_t CheckPointers(const void *pRecord, const char *pRecordMessage, const IBlankingData *pBlankingData);
 
-// Slices the line with the digitiser: BitCount in, the bits wanted; out, the
-// bits delivered. The digitiser's code unchanged.
-uint32_t Digitise(const LINE_IMAGE &Image_X, uint8_t *pBits_UB, uint32_t *pBitCount_UL, float BitRate_f);
+// A line of the store's pool 0 that is to go on Line: 3 when the store has
+// none left, 31 when its lines are too short for an image of this depth
+// (the store's lines follow its own 8 or 10-bit setting: a caller whose
+// flag says otherwise must not make us write past one), else its code.
+uint32_t TakeLine(IBlankingData *pBlankingData, int Line_i, bool TenBits_B, uint8_t **ppLine_UB);
+
+// Slices a VBI line of the store (sample type C) with the digitiser into a
+// buffer it zeroes: BitCount in, the bits wanted; out, the bits delivered.
+// A 2880-byte line is 10-bit and sliced from its 8-bit form; any other size
+// is an 8-bit image of that many samples. The store's or the digitiser's
+// code unchanged.
+uint32_t SliceLine(IBlankingData *pBlankingData, int Line_i, uint8_t *pBits_UB, uint32_t *pBitCount_UL,
+                   float BitRate_f);
 
 // An 8-bit black work image that goes into the store as a line of the
 // blanking data's pool 0 (8-bit, or 10-bit when asked). Put inserts it on a
@@ -66,8 +71,7 @@ public:
   explicit CLineWriter(bool TenBits_B) : mTenBits_B(TenBits_B) { VbiFillBlack8(mpImage_UB); }
   uint8_t *Image() { return mpImage_UB; }
   void Clear() { VbiFillBlack8(mpImage_UB); }
-  // 3 when the store has no line left, 31 when its lines are too short for
-  // the image, else the store's code.
+  // As TakeLine, then the store's code for the insertion.
   uint32_t Put(IBlankingData *pBlankingData, int Line_i);
 
 private:

@@ -39,13 +39,10 @@ void DefaultLine21Lines(ZEP_CC_SLOT *pCc_X) {
 }
 
 uint32_t FieldExtractCCLine21(IBlankingData *pBlankingData, ZEP_CC_SLOT *pCc_X, int Line_i, bool Second_B) {
-  LINE_IMAGE Image_X;
-  uint32_t Result_UL = GetLineImage(pBlankingData, Line_i, &Image_X);
-  if (Result_UL != ZEPERR_NOERROR)
-    return Result_UL;
   uint8_t pBits_UB[LINE21_BITS / 8];
   uint32_t Count_UL = LINE21_BITS;
-  if ((Result_UL = Digitise(Image_X, pBits_UB, &Count_UL, LINE21_BIT_RATE)) != ZEPERR_NOERROR)
+  const uint32_t Result_UL = SliceLine(pBlankingData, Line_i, pBits_UB, &Count_UL, LINE21_BIT_RATE);
+  if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
   // Two zero start bits and a one after the run-in.
   uint32_t Start_UL = 0;
@@ -305,15 +302,10 @@ uint32_t Embed708(IBlankingData *pBlankingData, ZEP_CC_SLOT *pCc_X, uint32_t Sta
 
 uint32_t ZEPI_BlankingDataExtractClosedCaptions(IBlankingData *pBlankingData, ZEP_CC_SLOT *pCcSlot,
                                                 uint32_t VideoStandard) {
-  if (!pCcSlot) {
-    ZEP_ERROR("Invalid CC slot pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
+  const uint32_t Checked_UL = CheckPointers(pCcSlot, "Invalid CC slot pointer received", pBlankingData);
+  if (Checked_UL != ZEPERR_NOERROR)
+    return Checked_UL;
   ClearData(pCcSlot);
-  if (!pBlankingData) {
-    ZEP_ERROR("Invalid blanking data pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
   uint32_t Result_UL = ZEPERR_NOERROR;
   if (pCcSlot->Type_UL == 0 && IsNtsc(VideoStandard)) {
     Result_UL = ExtractCCLine21(pBlankingData, pCcSlot);
@@ -341,17 +333,12 @@ uint32_t ZEPI_BlankingDataExtractClosedCaptions(IBlankingData *pBlankingData, ZE
 
 uint32_t ZEPI_BlankingDataEmbedClosedCaptions(IBlankingData *pBlankingData, ZEP_CC_SLOT *pCcSlot,
                                               uint32_t VideoStandard, uint32_t ClockDivisor, uint32_t Vbi10Bits) {
-  if (!pCcSlot) {
-    ZEP_ERROR("Invalid CC slot pointer received\n");
-    return ZEPERR_INVALIDPOINTER;
-  }
+  const uint32_t Checked_UL = CheckPointers(pCcSlot, "Invalid CC slot pointer received\n", pBlankingData);
+  if (Checked_UL != ZEPERR_NOERROR)
+    return Checked_UL;
   if (pCcSlot->DataSize_i > static_cast<int32_t>(CC_MAX_EMBED_BYTES)) {
     ZEP_ERROR("Invalid CC data size\n");
     return ZEPERR_BADARG;
-  }
-  if (!pBlankingData) {
-    ZEP_ERROR("Invalid blanking data pointer received");
-    return ZEPERR_INVALIDPOINTER;
   }
   if (IsNtsc(VideoStandard) && pCcSlot->Type_UL == 0)
     return pCcSlot->DataSize_i > 3 ? EmbedCCLine21(pBlankingData, pCcSlot, Vbi10Bits != 0)

@@ -96,27 +96,38 @@ uint32_t ExtractOP47FromLine(IBlankingData *pBlankingData, ZEP_OP47_SLOT *pOp47_
   return ZEPERR_NOERROR;
 }
 
-} // namespace
-
-uint32_t ZEPI_BlankingDataEmbedOP47(IBlankingData *pBlankingData, ZEP_OP47_SLOT *pOp47Slot, uint32_t VideoStandard) {
-  if (!pOp47Slot) {
-    ZEP_ERROR("Invalid OP47 slot pointer received\n");
-    return ZEPERR_INVALIDPOINTER;
-  }
-  if (IsSdStandard(VideoStandard)) {
+// Both calls: the pointers, then HD standards only.
+uint32_t CheckOp47Call(const IBlankingData *pBlankingData, const ZEP_OP47_SLOT *pOp47_X, uint32_t Standard_UL) {
+  const uint32_t Result_UL = CheckPointers(pOp47_X, "Invalid OP47 slot pointer received\n", pBlankingData);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
+  if (IsSdStandard(Standard_UL)) {
     ZEP_ERROR("Invalid video standard received\n");
     return ZEPERR_BADCONFIG;
   }
+  return ZEPERR_NOERROR;
+}
+
+// An LSB-first Hamming 8/4 byte carrying a nibble (data bits 1, 3, 5, 7).
+uint16_t LsbHamming(uint32_t Nibble_UL) {
+  uint8_t Byte_UB =
+      static_cast<uint8_t>((Nibble_UL & 1) << 1 | (Nibble_UL & 2) << 2 | (Nibble_UL & 4) << 3 | (Nibble_UL & 8) << 4);
+  GenerateHamming84(&Byte_UB, 0);
+  return Byte_UB;
+}
+
+} // namespace
+
+uint32_t ZEPI_BlankingDataEmbedOP47(IBlankingData *pBlankingData, ZEP_OP47_SLOT *pOp47Slot, uint32_t VideoStandard) {
+  const uint32_t Checked_UL = CheckOp47Call(pBlankingData, pOp47Slot, VideoStandard);
+  if (Checked_UL != ZEPERR_NOERROR)
+    return Checked_UL;
   const uint32_t Entries_UL = pOp47Slot->NbEntries_UL;
   if (Entries_UL == 0)
     return ZEPERR_BADCONFIG;
   if (Entries_UL > OP47_MAX_ENTRIES) {
     ZEP_ERROR("Invalid number of OP47 entries received (%u)", Entries_UL);
     return ZEPERR_BADARG;
-  }
-  if (!pBlankingData) {
-    ZEP_ERROR("Invalid blanking data pointer received");
-    return ZEPERR_INVALIDPOINTER;
   }
   const uint32_t Count_UL = OP47_ENTRY_WORDS * Entries_UL + OP47_OVERHEAD;
   ZEP_ANCPACKET *pPacket_X = nullptr;
@@ -137,14 +148,8 @@ uint32_t ZEPI_BlankingDataEmbedOP47(IBlankingData *pBlankingData, ZEP_OP47_SLOT 
     pE_UW[0] = pE_UW[1] = OP47_RUN_IN;
     pE_UW[2] = OP47_FRAMING;
     const uint32_t Nibble1_UL = (E_X.Magazine_UL & 7) | (E_X.Row_UL & 1) << 3, Nibble2_UL = (E_X.Row_UL >> 1) & 0xF;
-    uint8_t Address1_UB = static_cast<uint8_t>((Nibble1_UL & 1) << 1 | (Nibble1_UL & 2) << 2 | (Nibble1_UL & 4) << 3 |
-                                               (Nibble1_UL & 8) << 4);
-    uint8_t Address2_UB = static_cast<uint8_t>((Nibble2_UL & 1) << 1 | (Nibble2_UL & 2) << 2 | (Nibble2_UL & 4) << 3 |
-                                               (Nibble2_UL & 8) << 4);
-    GenerateHamming84(&Address1_UB, 0);
-    GenerateHamming84(&Address2_UB, 0);
-    pE_UW[3] = Address1_UB;
-    pE_UW[4] = Address2_UB;
+    pE_UW[3] = LsbHamming(Nibble1_UL);
+    pE_UW[4] = LsbHamming(Nibble2_UL);
     for (uint32_t i = 0; i < 40; i++)
       pE_UW[5 + i] = E_X.pData_UB[i];
   }
@@ -159,18 +164,9 @@ uint32_t ZEPI_BlankingDataEmbedOP47(IBlankingData *pBlankingData, ZEP_OP47_SLOT 
 }
 
 uint32_t ZEPI_BlankingDataExtractOP47(IBlankingData *pBlankingData, ZEP_OP47_SLOT *pOp47Slot, uint32_t VideoStandard) {
-  if (!pOp47Slot) {
-    ZEP_ERROR("Invalid OP47 slot pointer received\n");
-    return ZEPERR_INVALIDPOINTER;
-  }
-  if (IsSdStandard(VideoStandard)) {
-    ZEP_ERROR("Invalid video standard received\n");
-    return ZEPERR_BADCONFIG;
-  }
-  if (!pBlankingData) {
-    ZEP_ERROR("Invalid blanking data pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
+  const uint32_t Checked_UL = CheckOp47Call(pBlankingData, pOp47Slot, VideoStandard);
+  if (Checked_UL != ZEPERR_NOERROR)
+    return Checked_UL;
   if (pOp47Slot->Line_UL != 0)
     return ExtractOP47FromLine(pBlankingData, pOp47Slot, static_cast<int>(pOp47Slot->Line_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;

@@ -46,13 +46,10 @@ uint32_t ExtractPacket(IBlankingData *pBlankingData, ZEP_TELETEXT_PACKET *pPacke
     ZEP_ERROR("ZEP_SlotExtractTeletext : bad input signal");
     return ZEPERR_BADINPUTSIGNAL;
   }
-  LINE_IMAGE Image_X;
-  uint32_t Result_UL = GetLineImage(pBlankingData, Line_i, &Image_X);
-  if (Result_UL != ZEPERR_NOERROR)
-    return Result_UL;
   uint8_t pBits_UB[TTX_BYTES];
   uint32_t Count_UL = TTX_BITS;
-  if ((Result_UL = Digitise(Image_X, pBits_UB, &Count_UL, TTX_BIT_RATE)) != ZEPERR_NOERROR)
+  const uint32_t Result_UL = SliceLine(pBlankingData, Line_i, pBits_UB, &Count_UL, TTX_BIT_RATE);
+  if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
   if (pBits_UB[0] != TTX_RUN_IN || pBits_UB[1] != TTX_RUN_IN) {
     ZEP_ERROR("ZEP_SlotExtractTeletext : Run-in code not found");
@@ -176,14 +173,9 @@ void DefaultOp42Lines(ZEP_OP42_SLOT *pOp42_X) {
 
 uint32_t ZEPI_BlankingDataExtractTeletext(IBlankingData *pBlankingData, ZEP_TELETEXT_SLOT *pTeletextSlot,
                                           uint32_t VideoStandard) {
-  if (!pTeletextSlot) {
-    ZEP_ERROR("Invalid teletext slot pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
-  if (!pBlankingData) {
-    ZEP_ERROR("Invalid blanking data pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
+  const uint32_t Checked_UL = CheckPointers(pTeletextSlot, "Invalid teletext slot pointer received", pBlankingData);
+  if (Checked_UL != ZEPERR_NOERROR)
+    return Checked_UL;
   ZEP_TELETEXT_PACKET Packet_X;
   std::memcpy(&Packet_X, pTeletextSlot, sizeof(Packet_X));
   const uint32_t Result_UL =
@@ -194,14 +186,9 @@ uint32_t ZEPI_BlankingDataExtractTeletext(IBlankingData *pBlankingData, ZEP_TELE
 
 uint32_t ZEPI_BlankingDataEmbedTeletext(IBlankingData *pBlankingData, ZEP_TELETEXT_SLOT *pTeletextSlot,
                                         uint32_t VideoStandard, uint32_t Vbi10Bits) {
-  if (!pTeletextSlot) {
-    ZEP_ERROR("Invalid teletext slot pointer received\n");
-    return ZEPERR_INVALIDPOINTER;
-  }
-  if (!pBlankingData) {
-    ZEP_ERROR("Invalid blanking data pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
+  const uint32_t Checked_UL = CheckPointers(pTeletextSlot, "Invalid teletext slot pointer received\n", pBlankingData);
+  if (Checked_UL != ZEPERR_NOERROR)
+    return Checked_UL;
   ZEP_TELETEXT_PACKET Packet_X;
   std::memcpy(&Packet_X, pTeletextSlot, sizeof(Packet_X));
   return EmbedPacket(pBlankingData, Packet_X, static_cast<int>(pTeletextSlot->Line_UL), VideoStandard, Vbi10Bits != 0);
@@ -209,14 +196,9 @@ uint32_t ZEPI_BlankingDataEmbedTeletext(IBlankingData *pBlankingData, ZEP_TELETE
 
 uint32_t ZEPI_BlankingDataExtractOP42Subtitles(IBlankingData *pBlankingData, ZEP_OP42_SLOT *pOp42Slot,
                                                uint32_t VideoStandard) {
-  if (!pOp42Slot) {
-    ZEP_ERROR("Invalid OP42 slot pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
-  if (!pBlankingData) {
-    ZEP_ERROR("Invalid blanking data pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
+  const uint32_t Checked_UL = CheckPointers(pOp42Slot, "Invalid OP42 slot pointer received", pBlankingData);
+  if (Checked_UL != ZEPERR_NOERROR)
+    return Checked_UL;
   DefaultOp42Lines(pOp42Slot);
   const uint32_t pLine_UL[2] = {pOp42Slot->Line1_UL, pOp42Slot->Line2_UL};
   uint32_t Result_UL = ZEPERR_NOERROR;
@@ -233,14 +215,9 @@ uint32_t ZEPI_BlankingDataExtractOP42Subtitles(IBlankingData *pBlankingData, ZEP
 
 uint32_t ZEPI_BlankingDataEmbedOP42Subtitles(IBlankingData *pBlankingData, ZEP_OP42_SLOT *pOp42Slot,
                                              uint32_t VideoStandard, uint32_t Vbi10Bits) {
-  if (!pOp42Slot) {
-    ZEP_ERROR("Invalid OP42 slot pointer received\n");
-    return ZEPERR_INVALIDPOINTER;
-  }
-  if (!pBlankingData) {
-    ZEP_ERROR("Invalid blanking data pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
+  const uint32_t Checked_UL = CheckPointers(pOp42Slot, "Invalid OP42 slot pointer received\n", pBlankingData);
+  if (Checked_UL != ZEPERR_NOERROR)
+    return Checked_UL;
   DefaultOp42Lines(pOp42Slot);
   const uint32_t First_UL = EmbedPacket(pBlankingData, pOp42Slot->pPacket_X[0], static_cast<int>(pOp42Slot->Line1_UL),
                                         VideoStandard, Vbi10Bits != 0);

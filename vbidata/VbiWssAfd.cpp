@@ -73,18 +73,11 @@ uint32_t EmbedAfdLine(IBlankingData *pBlankingData, ZEP_AFD_SLOT *pAfd_X, uint32
   int Line_i = static_cast<int>(pAfd_X->Line_UL), Second_i = 0;
   if (Line_i == 0 && !DefaultAfdLines(Standard_UL, &Line_i, &Second_i))
     return ZEPERR_BADCONFIG;
-  const uint32_t Bytes_UL = TenBits_B ? VBI_LINE_BYTES_10 : VBI_LINE_BYTES_8;
-  unsigned char *pOld_UB = nullptr;
-  unsigned Capacity_UL = 0;
-  uint32_t Result_UL = pBlankingData->VbiGetLine(Line_i, ZEP_SAMPLE_C, &pOld_UB, &Capacity_UL);
-  if (Result_UL != ZEPERR_NOERROR && Result_UL != ZEPERR_NOTFOUND)
-    return Result_UL;
-  if (Capacity_UL < Bytes_UL)
-    return ZEPERR_BUFFERTOOSMALL;
   // The image belongs to the blanking data (its pool), like every other line.
-  uint8_t *pLine_UB = pBlankingData->VbiAllocateLine(0);
-  if (!pLine_UB)
-    return ZEPERR_NOTENOUGHRESOURCE;
+  uint8_t *pLine_UB = nullptr;
+  uint32_t Result_UL = TakeLine(pBlankingData, Line_i, TenBits_B, &pLine_UB);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
   uint8_t pBlack_UB[VBI_LINE_BYTES_8];
   VbiFillBlack8(pBlack_UB);
   if (TenBits_B)
@@ -194,28 +187,20 @@ uint8_t VbiData_NS::AfdCheckByte(uint32_t Value_UL) {
 }
 
 uint32_t ZEPI_BlankingDataExtractWSS(IBlankingData *pBlankingData, ZEP_WSS_SLOT *pWssSlot, uint32_t VideoStandard) {
-  if (!pWssSlot) {
-    ZEP_ERROR("Invalid WSS slot pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
+  uint32_t Result_UL = CheckPointers(pWssSlot, "Invalid WSS slot pointer received", pBlankingData);
+  if (Result_UL != ZEPERR_NOERROR)
+    return Result_UL;
   pWssSlot->Bits_UL = 0;
   if (VideoStandard != ZEP_VIDEOSTD_S259M_PAL) {
     ZEP_ERROR("ZEP_SlotExtractWSS : bad input signal");
     return ZEPERR_BADINPUTSIGNAL;
   }
-  if (!pBlankingData) {
-    ZEP_ERROR("Invalid blanking data pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
   if (pWssSlot->Line_UL == 0)
     pWssSlot->Line_UL = WSS_DEFAULT_LINE;
-  LINE_IMAGE Image_X;
-  uint32_t Result_UL = GetLineImage(pBlankingData, static_cast<int>(pWssSlot->Line_UL), &Image_X);
-  if (Result_UL != ZEPERR_NOERROR)
-    return Result_UL;
   uint8_t pBits_UB[WSS_BITS / 8];
   uint32_t Count_UL = WSS_BITS;
-  if ((Result_UL = Digitise(Image_X, pBits_UB, &Count_UL, WSS_BIT_RATE)) != ZEPERR_NOERROR)
+  if ((Result_UL = SliceLine(pBlankingData, static_cast<int>(pWssSlot->Line_UL), pBits_UB, &Count_UL,
+                             WSS_BIT_RATE)) != ZEPERR_NOERROR)
     return Result_UL;
   if (Count_UL != WSS_BITS) {
     ZEP_ERROR("ZEP_SlotExtractWSS : Invalid VBI buffer size");
@@ -250,16 +235,11 @@ uint32_t ZEPI_BlankingDataExtractWSS(IBlankingData *pBlankingData, ZEP_WSS_SLOT 
 
 uint32_t ZEPI_BlankingDataEmbedWSS(IBlankingData *pBlankingData, ZEP_WSS_SLOT *pWssSlot, uint32_t VideoStandard,
                                    uint32_t Vbi10Bits) {
-  if (!pWssSlot) {
-    ZEP_ERROR("Invalid WSS slot pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
+  const uint32_t Checked_UL = CheckPointers(pWssSlot, "Invalid WSS slot pointer received", pBlankingData);
+  if (Checked_UL != ZEPERR_NOERROR)
+    return Checked_UL;
   if (VideoStandard != ZEP_VIDEOSTD_S259M_PAL)
     return ZEPERR_BADCONFIG;
-  if (!pBlankingData) {
-    ZEP_ERROR("Invalid blanking data pointer received");
-    return ZEPERR_INVALIDPOINTER;
-  }
   if (pWssSlot->Line_UL == 0)
     pWssSlot->Line_UL = WSS_DEFAULT_LINE;
   CLineWriter Writer_O(Vbi10Bits != 0);

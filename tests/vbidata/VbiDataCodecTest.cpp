@@ -2,6 +2,7 @@
 // packets and lines checked word by word, round trips, and the refusals.
 
 #include "vbidata/SdiVbiDataHelper.h"
+#include "vbidata/VbiDataTestStore.h"
 #include "vbidata/VbiHamming.h"
 #include "audio/AudioHelper.h"
 #include "vbi/ZephrinHD_Vbi.h"
@@ -18,18 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct StoreDeleter {
-  void operator()(IBlankingData *p) const { ZEPI_DestroyBlankingData(p); }
-};
-using STORE = std::unique_ptr<IBlankingData, StoreDeleter>;
-
-STORE NewStore(uint32_t Std, int TenBits = 0, int Pools = 1) {
-  STORE Store(ZEPI_CreateBlankingData());
-  EXPECT_EQ(ZEPERR_NOERROR,
-            Store->Clear(static_cast<ZEP_VIDEOSTANDARD>(Std), TenBits, {ZEP_SAMPLE_Y, ZEP_SAMPLE_C}, Pools));
-  return Store;
-}
 
 constexpr uint32_t PAL = ZEP_VIDEOSTD_S259M_PAL, NTSC = ZEP_VIDEOSTD_S259M_NTSC_487,
                    I50 = ZEP_VIDEOSTD_S274M_1080i_50Hz, P720 = ZEP_VIDEOSTD_S296M_720p_50Hz;

@@ -1,6 +1,7 @@
 // The library's Hamming and parity codes against libzvbi's, over every input.
 
 #include "vbidata/SdiVbiDataHelper.h"
+#include "vbidata/VbiDataTestStore.h"
 #include "vbidata/VbiHamming.h"
 #include "Repository/Video/SdiAncParity.h"
 #include "vbi/ZephrinHD_Vbi.h"
@@ -149,17 +150,6 @@ namespace {
 // Lines that the library's codecs draw, through libzvbi's raw decoder, and
 // libzvbi's lines through the library's decoders. libzvbi samples luma
 // only, one byte a sample at 13.5 MHz.
-
-struct StoreDeleter {
-  void operator()(IBlankingData* p) const { ZEPI_DestroyBlankingData(p); }
-};
-using STORE = std::unique_ptr<IBlankingData, StoreDeleter>;
-
-STORE NewStore(uint32_t Std) {
-  STORE Store(ZEPI_CreateBlankingData());
-  EXPECT_EQ(ZEPERR_NOERROR, Store->Clear(static_cast<ZEP_VIDEOSTANDARD>(Std), 0, {ZEP_SAMPLE_Y, ZEP_SAMPLE_C}, 1));
-  return Store;
-}
 
 // The luma of a line of the store.
 std::vector<uint8_t> Luma(IBlankingData* pStore, int Line) {
