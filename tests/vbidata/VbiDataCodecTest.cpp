@@ -639,6 +639,29 @@ TEST(VbiTeletext, AddressErrorsMagazineAndParity) {
   EXPECT_EQ(ZEPERR_NOTENOUGHRESOURCE, ZEPI_BlankingDataEmbedTeletext(NoPool.get(), &T, PAL, 0));
 }
 
+// Where the header fields go on the line: page units, tens, S1, S2 with C4,
+// S3, S4 with C5 and C6, C7-C10, C11-C14, as MSB-first Hamming bytes 5-12.
+TEST(VbiTeletext, HeaderFieldsOnTheLine) {
+  STORE S = NewStore(PAL);
+  ZEP_TELETEXT_SLOT H{};
+  H.Line_UL = 9;
+  ZEP_TELETEXT_HEADER &X = H.Payload_X.Header_X;
+  X.PageUnits_UL = 8;
+  X.PageTens_UL = 8;
+  X.SubCodeS3_UL = 5;
+  X.pControlBits_UL[2] = 1;  // C6
+  X.pControlBits_UL[10] = 1; // C14
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_BlankingDataEmbedTeletext(S.get(), &H, PAL, 0));
+  const std::vector<uint8_t> Bits = Slice(S.get(), 9);
+  const uint8_t Want[8] = {8, 8, 0, 0, 5, 8, 0, 8};
+  for (int i = 0; i < 8; i++) {
+    uint8_t Byte = Bits[5 + i];
+    EXPECT_EQ(1, CheckHamming84(&Byte, 1)) << i;
+    EXPECT_EQ(Byte, Bits[5 + i]) << "a clean Hamming byte " << i;
+    EXPECT_EQ(Want[i], Hamming84Data(ReverseBits8(Byte))) << "header byte " << 5 + i;
+  }
+}
+
 TEST(VbiOp42, TwoPacketsOfMagazineEight) {
   STORE S = NewStore(PAL);
   ZEP_OP42_SLOT O{};

@@ -279,13 +279,14 @@ TEST(VbiZvbiCross, Line21CaptionsBothWays) {
   vbi_decoder_delete(Captions);
 }
 
-// libzvbi's bit slicer cannot lock its clock on the run-in our encoder draws:
-// at 13.5 MHz a teletext bit lasts under two samples and the encoder's one
-// transition sample carries little of the sub-sample phase, so the run-in
-// reads about 3 % slow (libzvbi fails the same way on its own line once
-// binarised). Its clock locked on its own run-in, libzvbi reads every one of
-// our address and data bits: the bit timing, order and codes of our packet
-// after the framing code.
+// libzvbi's bit slicer does not lock its clock on the run-in our encoder
+// draws: at 13.5 MHz a teletext bit lasts under two samples, and the
+// encoder's one transition sample moves only a little with the bit's
+// sub-sample phase, so the edges that set libzvbi's clock fall nearly on
+// whole samples (libzvbi fails the same way on its own line once binarised,
+// and locks on an area-sampled one). Its clock locked on its own run-in,
+// libzvbi reads every one of our address and data bits: the bit timing,
+// order and codes of our packet after the framing code.
 TEST(VbiZvbiCross, ZvbiReadsOurTeletextPacketAfterItsOwnRunIn) {
   for (uint32_t Row : {1u, 26u, 0u}) {
     SCOPED_TRACE(Row);
