@@ -8,13 +8,21 @@ namespace Trelvane::Wrapper {
 
 namespace SlotComponents::DvComponents {
 
-// The slot's audio buffer.
+// What the board says of a captured slot's audio.
+struct DvAudioInfo {
+  ZEP_DV_AUDIO_TYPE type;
+  _ZEP_DV_AUDIO_INFOFRAME info_frame;
+  _ZEP_DV_AUDIO_AES_STS aes_status;
+};
+
+// The slot's audio buffer and its description.
 class Audio : public IComponent {
 public:
   explicit Audio(IHandleManager &handles) : handles_(handles) {}
   ~Audio() override = default;
   // On a playout slot, bytes: how many the application will write.
   SlotBuffer buffer(unsigned int bytes = 0) { return slot_buffer(handles_.get(), ZEP_DV_BT_AUDIO, bytes); }
+  DvAudioInfo info() const;
 
 private:
   IHandleManager &handles_;

@@ -6,33 +6,78 @@
 #include "wrapper/slots/dv_slot.h"
 #include "wrapper/streams/stream.h"
 
+#include <vector>
+
 namespace Trelvane::Wrapper {
 
 namespace StreamComponents::DvComponents {
 
-#define ZEP_WRAPPER_DV_STREAM_COMPONENT(Name)                                                                         \
-  class Name : public IComponent {                                                                                   \
-  public:                                                                                                            \
-    explicit Name(IHandleManager &handles) : handles_(handles) {}                                                    \
-    ~Name() override = default;                                                                                      \
-                                                                                                                     \
-  private:                                                                                                           \
-    [[maybe_unused]] IHandleManager &handles_;                                                                       \
-  };
-ZEP_WRAPPER_DV_STREAM_COMPONENT(Audio)
-ZEP_WRAPPER_DV_STREAM_COMPONENT(Avi)
-ZEP_WRAPPER_DV_STREAM_COMPONENT(Hdr)
-ZEP_WRAPPER_DV_STREAM_COMPONENT(VS)
-#undef ZEP_WRAPPER_DV_STREAM_COMPONENT
+// The audio description a transmit stream sends: the audio infoframe and the
+// AES channel status.
+class Audio : public IComponent {
+public:
+  explicit Audio(IHandleManager &handles) : handles_(handles) {}
+  ~Audio() override = default;
+  void set_info_frame(const _ZEP_DV_AUDIO_INFOFRAME &info_frame);
+  void set_aes_status(const _ZEP_DV_AUDIO_AES_STS &status);
+  // Both at once; the infoframe goes first, and a refused one stops there.
+  void set_info(const _ZEP_DV_AUDIO_INFOFRAME &info_frame, const _ZEP_DV_AUDIO_AES_STS &status);
 
+private:
+  IHandleManager &handles_;
+};
+
+// The AVI infoframe: the one received on an input, the one sent on an output.
+class Avi : public IComponent {
+public:
+  explicit Avi(IHandleManager &handles) : handles_(handles) {}
+  ~Avi() override = default;
+  _ZEP_DV_HDMI_AVI_INFOFRAME info_frame() const;
+  void set_info_frame(const _ZEP_DV_HDMI_AVI_INFOFRAME &info_frame);
+
+private:
+  IHandleManager &handles_;
+};
+
+// The HDR (dynamic range and mastering) infoframe.
+class Hdr : public IComponent {
+public:
+  explicit Hdr(IHandleManager &handles) : handles_(handles) {}
+  ~Hdr() override = default;
+  _ZEP_DV_HDMI_HDR_INFOFRAME info_frame() const;
+  void set_info_frame(const _ZEP_DV_HDMI_HDR_INFOFRAME &info_frame);
+
+private:
+  IHandleManager &handles_;
+};
+
+// The vendor-specific infoframe.
+class VS : public IComponent {
+public:
+  explicit VS(IHandleManager &handles) : handles_(handles) {}
+  ~VS() override = default;
+  _ZEP_DV_HDMI_VS_INFOFRAME info_frame() const;
+  void set_info_frame(const _ZEP_DV_HDMI_VS_INFOFRAME &info_frame);
+
+private:
+  IHandleManager &handles_;
+};
+
+// The E-EDID of a receive stream's input: loading one, and whether the board
+// loads its own when the stream starts.
 class Edid : public IComponent {
 public:
   Edid(IHandleManager &handles, IPropertyManager &properties) : handles_(handles), properties_(properties) {}
   ~Edid() override = default;
+  // 128-byte blocks, at most the board's E-EDID size.
+  void load(const std::vector<uint8_t> &eedid);
+  bool auto_load_disabled() const;
+  void disable_auto_load();
+  void enable_auto_load();
 
 private:
-  [[maybe_unused]] IHandleManager &handles_;
-  [[maybe_unused]] IPropertyManager &properties_;
+  IHandleManager &handles_;
+  IPropertyManager &properties_;
 };
 
 } // namespace StreamComponents::DvComponents
