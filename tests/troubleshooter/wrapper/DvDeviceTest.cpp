@@ -2,13 +2,14 @@
 // library: a board opened by index captures HDMI frames with their audio,
 // and a receive stream's E-EDID component loads what the board reads back.
 
+#include "SimBoards.h"
+
 #include "wrapper/board.h"
 #include "wrapper/components/dv.h"
 #include "wrapper/error.h"
 #include "wrapper/slots/dv_slot.h"
 #include "wrapper/streams/dv_stream.h"
 
-#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/control/SimControl.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlK/SimQuarlK.h"
@@ -19,29 +20,17 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Trelvane::Wrapper;
 
 namespace {
 
-constexpr uint32_t kMaxBoards = 4;
 constexpr uint64_t kFrameNs = 16666667ull; // 1080p60
 
-class WrapperDvDeviceTest : public ::testing::Test {
+class WrapperDvDeviceTest : public WrapperSimTest {
 protected:
-  void SetUp() override {
-    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    namespace_ = std::make_unique<SimControl_NS::CSimNamespace>(
-        std::string(info->test_suite_name()) + "." + info->name(), "quarlk:tx=0");
-    ASSERT_TRUE(namespace_->IsValid()) << namespace_->Error();
-    ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-quarlk0", SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
-                                            static_cast<uint32_t>(getpid()) * kMaxBoards));
-  }
-  void TearDown() override { ComponentCreatorsManager::instance().reset(); }
-
-  std::unique_ptr<SimControl_NS::CSimNamespace> namespace_;
+  void SetUp() override { use_boards("quarlk:tx=0", "kavra-quarlk0"); }
 };
 
 DvSlot &as_dv(std::unique_ptr<Slot> &slot) { return dynamic_cast<DvSlot &>(*slot); }

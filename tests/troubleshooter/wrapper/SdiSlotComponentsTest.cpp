@@ -5,12 +5,13 @@
 
 #include "audio/AudioTestData.h"
 
+#include "SimBoards.h"
+
 #include "wrapper/board.h"
 #include "wrapper/error.h"
 #include "wrapper/slots/sdi_slot.h"
 #include "wrapper/streams/sdi_stream.h"
 
-#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/control/SimControl.h"
 
 #include <gtest/gtest.h>
@@ -19,29 +20,25 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Trelvane::Wrapper;
 
 namespace {
 
-constexpr uint32_t kMaxBoards = 4;
 constexpr uint64_t kFrameNs = 40000000ull; // 1080i50
 
-class WrapperSdiSlotTest : public ::testing::Test {
+class WrapperSdiSlotTest : public WrapperSimTest {
 protected:
-  void SetUp() override {
-    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    namespace_ = std::make_unique<SimControl_NS::CSimNamespace>(
-        std::string(info->test_suite_name()) + "." + info->name(), "quarla:loopback=1:std=2");
-    ASSERT_TRUE(namespace_->IsValid()) << namespace_->Error();
-    ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-quarla0", SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
-                                            static_cast<uint32_t>(getpid()) * kMaxBoards));
-  }
-  void TearDown() override { ComponentCreatorsManager::instance().reset(); }
+  void SetUp() override { use_boards("quarla:loopback=1:std=2", "kavra-quarla0"); }
 
-  std::unique_ptr<SimControl_NS::CSimNamespace> namespace_;
+  // A running 1080i50 playout stream of the board.
+  static SdiStream start_playout(Board &board) {
+    SdiStream tx = board.sdi().open_stream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
+    tx.set_video_standard(ZEP_VIDEOSTD_S274M_1080i_50Hz);
+    tx.start();
+    return tx;
+  }
 };
 
 SdiSlot &as_sdi(std::unique_ptr<Slot> &slot) { return dynamic_cast<SdiSlot &>(*slot); }
@@ -128,9 +125,7 @@ TEST_F(WrapperSdiSlotTest, AudioTimecodeAndHdrMetadataComeBackThroughTheLoopback
 
 TEST_F(WrapperSdiSlotTest, RefusalsNameTheComponentsCall) {
   Board board = Board::open(0);
-  SdiStream tx = board.sdi().open_stream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
-  tx.set_video_standard(ZEP_VIDEOSTD_S274M_1080i_50Hz);
-  tx.start();
+  SdiStream tx = start_playout(board);
   std::unique_ptr<Slot> slot = tx.pop_slot();
   SdiSlot &sdi = as_sdi(slot);
   ZEP_HDRMETADATA_PACKET hdr{};
@@ -159,9 +154,7 @@ TEST_F(WrapperSdiSlotTest, RefusalsNameTheComponentsCall) {
 
 TEST_F(WrapperSdiSlotTest, VbiLinesGoInAndOutOfASlot) {
   Board board = Board::open(0);
-  SdiStream tx = board.sdi().open_stream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
-  tx.set_video_standard(ZEP_VIDEOSTD_S274M_1080i_50Hz);
-  tx.start();
+  SdiStream tx = start_playout(board);
   std::unique_ptr<Slot> slot = tx.pop_slot();
   SdiSlot &sdi = as_sdi(slot);
   std::vector<uint8_t> samples(1920);

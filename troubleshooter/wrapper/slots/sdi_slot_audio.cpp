@@ -15,22 +15,22 @@ uint32_t group_count(const std::vector<ZEP_AUDIOGROUP> &groups) {
   return groups.size() > 8 ? 9u : static_cast<uint32_t>(groups.size());
 }
 
-} // namespace
-
-bool Audio::extract(std::vector<ZEP_AUDIOGROUP> &groups) {
-  const uint32_t error = ZEP_SlotExtractAudioEx(handles_.get(), groups.data(), group_count(groups));
+// False for the low-latency slot's "nothing more"; any other failure throws.
+bool answer(uint32_t error, const char *context) {
   if (error == ZEPERR_NOMOREDATATOPROCESS)
     return false;
-  api_error_to_exception(error, "Failed to extract audio");
+  api_error_to_exception(error, context);
   return true;
 }
 
+} // namespace
+
+bool Audio::extract(std::vector<ZEP_AUDIOGROUP> &groups) {
+  return answer(ZEP_SlotExtractAudioEx(handles_.get(), groups.data(), group_count(groups)), "Failed to extract audio");
+}
+
 bool Audio::embed(std::vector<ZEP_AUDIOGROUP> &groups) {
-  const uint32_t error = ZEP_SlotEmbedAudioEx(handles_.get(), groups.data(), group_count(groups));
-  if (error == ZEPERR_NOMOREDATATOPROCESS)
-    return false;
-  api_error_to_exception(error, "Failed to embed audio");
-  return true;
+  return answer(ZEP_SlotEmbedAudioEx(handles_.get(), groups.data(), group_count(groups)), "Failed to embed audio");
 }
 
 } // namespace Trelvane::Wrapper::SlotComponents::SdiComponents

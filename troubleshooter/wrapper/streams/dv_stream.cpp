@@ -77,33 +77,6 @@ void DvComponents::Audio::set_info(const _ZEP_DV_AUDIO_INFOFRAME &info_frame, co
                          "Failed to set audio information");
 }
 
-_ZEP_DV_HDMI_AVI_INFOFRAME DvComponents::Avi::info_frame() const {
-  _ZEP_DV_HDMI_AVI_INFOFRAME frame{};
-  api_error_to_exception(ZEP_GetStreamHDMIAVIInfo(handles_.get(), &frame), "Failed to get AVI infoframe");
-  return frame;
-}
-void DvComponents::Avi::set_info_frame(const _ZEP_DV_HDMI_AVI_INFOFRAME &info_frame) {
-  api_error_to_exception(ZEP_SetStreamHDMIAVIInfo(handles_.get(), &info_frame), "Failed to set AVI infoframe");
-}
-
-_ZEP_DV_HDMI_HDR_INFOFRAME DvComponents::Hdr::info_frame() const {
-  _ZEP_DV_HDMI_HDR_INFOFRAME frame{};
-  api_error_to_exception(ZEP_GetStreamHDMIHDRInfo(handles_.get(), &frame), "Failed to get HDR infoframe");
-  return frame;
-}
-void DvComponents::Hdr::set_info_frame(const _ZEP_DV_HDMI_HDR_INFOFRAME &info_frame) {
-  api_error_to_exception(ZEP_SetStreamHDMIHDRInfo(handles_.get(), &info_frame), "Failed to set HDR infoframe");
-}
-
-_ZEP_DV_HDMI_VS_INFOFRAME DvComponents::VS::info_frame() const {
-  _ZEP_DV_HDMI_VS_INFOFRAME frame{};
-  api_error_to_exception(ZEP_GetStreamHDMIVSInfo(handles_.get(), &frame), "Failed to get VS infoframe");
-  return frame;
-}
-void DvComponents::VS::set_info_frame(const _ZEP_DV_HDMI_VS_INFOFRAME &info_frame) {
-  api_error_to_exception(ZEP_SetStreamHDMIVSInfo(handles_.get(), &info_frame), "Failed to set VS infoframe");
-}
-
 void DvComponents::Edid::load(const std::vector<uint8_t> &eedid) {
   // A size beyond 32 bits is passed as one the library refuses.
   const uint32_t size = eedid.size() > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(eedid.size());

@@ -4,8 +4,10 @@
 // the stream's processing mode.
 
 #include "wrapper/slots/dv_slot.h"
+#include "wrapper/error.h"
 #include "wrapper/streams/stream.h"
 
+#include <string>
 #include <vector>
 
 namespace Trelvane::Wrapper {
@@ -27,40 +29,49 @@ private:
   IHandleManager &handles_;
 };
 
-// The AVI infoframe: the one received on an input, the one sent on an output.
-class Avi : public IComponent {
+// An infoframe of the stream: the one received on an input, the one sent on
+// an output. The name says which in failure texts.
+template <typename Frame> class InfoFrameComponent : public IComponent {
 public:
-  explicit Avi(IHandleManager &handles) : handles_(handles) {}
-  ~Avi() override = default;
-  _ZEP_DV_HDMI_AVI_INFOFRAME info_frame() const;
-  void set_info_frame(const _ZEP_DV_HDMI_AVI_INFOFRAME &info_frame);
+  using Getter = uint32_t (*)(void *, Frame *);
+  using Setter = uint32_t (*)(void *, const Frame *);
+  InfoFrameComponent(IHandleManager &handles, Getter getter, Setter setter, const char *name)
+      : handles_(handles), getter_(getter), setter_(setter), name_(name) {}
+  ~InfoFrameComponent() override = default;
+  Frame info_frame() const {
+    Frame frame{};
+    api_error_to_exception(getter_(handles_.get(), &frame), std::string("Failed to get ") + name_ + " infoframe");
+    return frame;
+  }
+  void set_info_frame(const Frame &frame) {
+    api_error_to_exception(setter_(handles_.get(), &frame), std::string("Failed to set ") + name_ + " infoframe");
+  }
 
 private:
   IHandleManager &handles_;
+  Getter getter_;
+  Setter setter_;
+  const char *name_;
 };
 
-// The HDR (dynamic range and mastering) infoframe.
-class Hdr : public IComponent {
+class Avi : public InfoFrameComponent<_ZEP_DV_HDMI_AVI_INFOFRAME> {
 public:
-  explicit Hdr(IHandleManager &handles) : handles_(handles) {}
-  ~Hdr() override = default;
-  _ZEP_DV_HDMI_HDR_INFOFRAME info_frame() const;
-  void set_info_frame(const _ZEP_DV_HDMI_HDR_INFOFRAME &info_frame);
+  explicit Avi(IHandleManager &handles)
+      : InfoFrameComponent(handles, ZEP_GetStreamHDMIAVIInfo, ZEP_SetStreamHDMIAVIInfo, "AVI") {}
+};
 
-private:
-  IHandleManager &handles_;
+// The dynamic range and mastering infoframe.
+class Hdr : public InfoFrameComponent<_ZEP_DV_HDMI_HDR_INFOFRAME> {
+public:
+  explicit Hdr(IHandleManager &handles)
+      : InfoFrameComponent(handles, ZEP_GetStreamHDMIHDRInfo, ZEP_SetStreamHDMIHDRInfo, "HDR") {}
 };
 
 // The vendor-specific infoframe.
-class VS : public IComponent {
+class VS : public InfoFrameComponent<_ZEP_DV_HDMI_VS_INFOFRAME> {
 public:
-  explicit VS(IHandleManager &handles) : handles_(handles) {}
-  ~VS() override = default;
-  _ZEP_DV_HDMI_VS_INFOFRAME info_frame() const;
-  void set_info_frame(const _ZEP_DV_HDMI_VS_INFOFRAME &info_frame);
-
-private:
-  IHandleManager &handles_;
+  explicit VS(IHandleManager &handles)
+      : InfoFrameComponent(handles, ZEP_GetStreamHDMIVSInfo, ZEP_SetStreamHDMIVSInfo, "VS") {}
 };
 
 // The E-EDID of a receive stream's input: loading one, and whether the board
