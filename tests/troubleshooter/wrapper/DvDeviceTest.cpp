@@ -1,6 +1,7 @@
 // DV streams and slots as objects on a simulated QuarlK, through the shared
-// library: a board opened by index captures HDMI frames with their audio,
-// and a receive stream's E-EDID component loads what the board reads back.
+// library: a board opened by index captures HDMI frames with their audio
+// (its PCM through the audio library), and a receive stream's E-EDID
+// component loads what the board reads back.
 
 #include "SimBoards.h"
 
@@ -80,6 +81,16 @@ TEST_F(WrapperDvDeviceTest, CapturesHdmiFramesWithTheirAudio) {
     EXPECT_EQ(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES, info.type);
     EXPECT_EQ(1u, info.info_frame.ChannelCount + 0u);
     EXPECT_EQ(3u, info.info_frame.SamplingFrequency + 0u);
+    // Through the audio library: 24-bit PCM of channels 0 and 7 (sample i
+    // is channel i % 8), and nothing compressed.
+    std::vector<uint8_t> want;
+    for (uint32_t i = 0; i < 2 * 800; ++i) {
+      const uint32_t s = SimQuarlK_NS::AudioSample(frame, i);
+      if (i % 8 == 0 || i % 8 == 7)
+        want.insert(want.end(), {uint8_t(s), uint8_t(s >> 8), uint8_t(s >> 16)});
+    }
+    EXPECT_EQ(want, dv.audio().extract_pcm(2, 0x81));
+    EXPECT_TRUE(dv.audio().extract_non_pcm().empty());
   }
   rx.stop();
 }

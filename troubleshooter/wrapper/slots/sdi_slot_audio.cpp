@@ -1,6 +1,6 @@
 // The SDI slot's audio component over the audio library: a unit of its own,
-// in a library of its own, so that the wrapper and the troubleshooter link
-// the core library only.
+// in a library of its own (zephrinhd_wrapper_audio), so that the wrapper and
+// the troubleshooter link the core library only.
 
 #include "wrapper/slots/sdi_slot.h"
 
