@@ -874,9 +874,12 @@ int Pop(const SimCaller &Caller_X, uint8_t *pRecord_UB, uint32_t Direction_UL) {
   return DRV_STS_SUCCESS;
 }
 
+// The status only reads: any descriptor of the queue's device may ask, as the
+// library reads the queues of streams other processes run (their handles sit
+// in the board's shared stream records).
 int Status(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
-  SimQueue *pQueue_X = CallerQueue(Caller_X, *reinterpret_cast<uint32_t *>(pRecord_UB));
-  if (pQueue_X == nullptr)
+  SimQueue *pQueue_X = FindQueue(Caller_X.pShared_X, *reinterpret_cast<uint32_t *>(pRecord_UB));
+  if (pQueue_X == nullptr || pQueue_X->Device_UL != Caller_X.Device_UL)
     return DRV_STS_BAD_ARG;
   auto *pStatus_X = reinterpret_cast<BUFFER_QUEUE_STATUS *>(pRecord_UB);
   std::memset(pStatus_X, 0, sizeof(*pStatus_X));

@@ -184,6 +184,32 @@ TEST_F(SimChannelTest, FrameStampsAgreeWithTheBoardClockAndTheInterruptInformati
   EXPECT_EQ(FrameNs(7) / 1000, Last_ULL);
 }
 
+// The library reads the queues of streams other processes run: any descriptor
+// of the device reads a queue's status, only its owner moves sets.
+TEST_F(SimChannelTest, AnyDescriptorOfTheDeviceReadsAQueuesStatusOnlyItsOwnerUsesIt) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf:std=20,quarlf:std=20"));
+  IBufferQueue &Queue_X = OpenQueue(BUFQ_DIRECTION_RX, 0, 4096, 2);
+  AdvanceClockNs(FrameNs(3));
+  const uint32_t Handle_UL = Queue_X.GetBufferQueueHandle();
+  const BUFFER_QUEUE_STATUS Own_X = Status(Queue_X);
+  ASSERT_EQ(2u, Own_X.Ready_UL);
+
+  CStreamDrvIF Other_X(0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"), DMA_QUEUE_PARAMETER);
+  BUFFER_QUEUE_STATUS Status_X;
+  std::memset(&Status_X, 0xEE, sizeof(Status_X));
+  ASSERT_EQ(0u, Other_X.BufferQueueGetStatus(Handle_UL, &Status_X));
+  EXPECT_EQ(0, std::memcmp(&Own_X, &Status_X, sizeof(Status_X)));
+  BUFFER_QUEUE_RX_POP_PARAM Pop_X;
+  std::memset(&Pop_X, 0, sizeof(Pop_X));
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG), Other_X.BufferQueueRxPop(Handle_UL, &Pop_X));
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG), Other_X.BufferQueueClose(Handle_UL));
+  EXPECT_EQ(2u, Status(Queue_X).Ready_UL) << "nothing taken by the other descriptor";
+
+  // The same handle on another device names nothing there.
+  CStreamDrvIF Far_X(1, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"), DMA_QUEUE_PARAMETER);
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG), Far_X.BufferQueueGetStatus(Handle_UL, &Status_X));
+}
+
 // ---- Interrupts -------------------------------------------------------------
 
 TEST_F(SimChannelTest, EachFrameRaisesItsQueuesInterruptSources) {

@@ -13,24 +13,38 @@
 // The child body runs in the forked process and leaves with _exit, so no
 // test-framework state of the parent is touched there; it must not use
 // gtest assertions. A child still running when the object dies is killed.
+//
+// The channel is a pair of sockets, so that a message to a side that has
+// already gone fails instead of raising SIGPIPE in the sender. The bounds
+// are generous (the child's, on its parent, the longest): a loaded machine
+// may keep a side busy for many seconds between two messages, and a wait
+// ends at once anyway when the other side's end closes.
 
 #include <cerrno>
 #include <csignal>
 #include <functional>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 class ForkedChild {
 public:
-  enum { DEFAULT_TIMEOUT_MS = 10000 };
+  enum { DEFAULT_TIMEOUT_MS = 60000, CHILD_TIMEOUT_MS = 600000 };
 
   // One direction pair of a pipe: reads from one end, writes to the other.
   class Channel {
   public:
-    bool Send(char Message_c) { return write(mWriteFd_i, &Message_c, 1) == 1; }
-    // True when the next byte arrives within the bound and equals Expected_c.
-    bool Receive(char Expected_c, int TimeoutMs_i = DEFAULT_TIMEOUT_MS) {
+    bool Send(char Message_c) {
+      ssize_t Sent_sz;
+      while ((Sent_sz = send(mWriteFd_i, &Message_c, 1, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+      }
+      return Sent_sz == 1;
+    }
+    // True when the next byte arrives within the channel's bound and equals
+    // Expected_c.
+    bool Receive(char Expected_c) { return Receive(Expected_c, mTimeoutMs_i); }
+    bool Receive(char Expected_c, int TimeoutMs_i) {
       char Message_c = 0;
       return ReadByte(&Message_c, TimeoutMs_i) == 1 && Message_c == Expected_c;
     }
@@ -59,13 +73,14 @@ public:
     }
     int mReadFd_i = -1;
     int mWriteFd_i = -1;
+    int mTimeoutMs_i = DEFAULT_TIMEOUT_MS;
   };
 
   explicit ForkedChild(const std::function<int(Channel &)> &Body) {
     int pToChild_i[2], pToParent_i[2];
-    if (pipe(pToChild_i) != 0)
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, pToChild_i) != 0)
       return;
-    if (pipe(pToParent_i) != 0) {
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, pToParent_i) != 0) {
       close(pToChild_i[0]);
       close(pToChild_i[1]);
       return;
@@ -77,6 +92,7 @@ public:
       Channel Parent;
       Parent.mReadFd_i = pToChild_i[0];
       Parent.mWriteFd_i = pToParent_i[1];
+      Parent.mTimeoutMs_i = CHILD_TIMEOUT_MS;
       int Status_i = 99;
       try {
         Status_i = Body(Parent);

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <unistd.h>
 
@@ -115,6 +116,46 @@ const char kGatewayBlock[] = "2. ZephrinHD board type 1\n"
                              "\tFirmware requested version: 0x00000000\n"
                              "\tTemperature: 0\n";
 
+// A simulated QuarlK down to its RX list, and its unplugged RX1 to the end.
+const std::string kQuarlKHead = "1. ZephrinHD board type 2\n"
+                                "\tBoard ID: 0\n"
+                                "\tReference count: 1\n"
+                                "\tSerial number: 0x00000000000000000000004B00002000\n"
+                                "\tPCIe: ZEP_BUSTYPE_PCIe_gen2, 4 lanes\n"
+                                "\tFirmware version: 0x00020104\n"
+                                "\tFirmware requested version: 0x00020104\n"
+                                "\tTemperature: 49\n"
+                                "\tRXs:\n";
+const char kQuarlKUnpluggedRx1[] = "\t\tRX1:\n"
+                                   "\t\t\tNo signal detected\n"
+                                   "\t\t\tNo stream started\n"
+                                   "\n"
+                                   "\n";
+
+// The body of a child process that opens a stream on board 0, sets it up,
+// starts it, says 'S', and at 'Q' stops and closes everything; its exit
+// status names the step that failed.
+std::function<int(ForkedChild::Channel &)> running_stream(ZEP_STREAMTYPE type, uint32_t mode,
+                                                          bool (*set_up)(void *stream)) {
+  return [type, mode, set_up](ForkedChild::Channel &parent) {
+    void *board = nullptr;
+    void *stream = nullptr;
+    if (ZEP_OpenBoardHandle(0, &board, nullptr, 0) != ZEPERR_NOERROR)
+      return 1;
+    if (ZEP_OpenStreamHandle(board, type, mode, nullptr, &stream, nullptr) != ZEPERR_NOERROR)
+      return 2;
+    if (!set_up(stream) || ZEP_StartStream(stream) != ZEPERR_NOERROR)
+      return 3;
+    parent.Send('S');
+    if (!parent.Receive('Q'))
+      return 4;
+    ZEP_StopStream(stream);
+    ZEP_CloseStreamHandle(stream);
+    ZEP_CloseBoardHandle(board);
+    return 0;
+  };
+}
+
 // The system block with the machine's own texts replaced by <...>.
 std::string masked(std::string text) {
   text = std::regex_replace(text, std::regex("\tOS: [^\n]*\n"), "\tOS: <os>\n");
@@ -165,24 +206,11 @@ TEST_F(TroubleshooterSimTest, ReportOfASimulatedQuarlKWithItsHdmiInputs) {
   // through a running stream, so with none started its "detected:" heading
   // stands alone.
   EXPECT_EQ("Detected 1 devices (1 boards, 0 gateways):\n"
-            "1. ZephrinHD board type 2\n"
-            "\tBoard ID: 0\n"
-            "\tReference count: 1\n"
-            "\tSerial number: 0x00000000000000000000004B00002000\n"
-            "\tPCIe: ZEP_BUSTYPE_PCIe_gen2, 4 lanes\n"
-            "\tFirmware version: 0x00020104\n"
-            "\tFirmware requested version: 0x00020104\n"
-            "\tTemperature: 49\n"
-            "\tRXs:\n"
-            "\t\tRX0:\n"
+            + kQuarlKHead + "\t\tRX0:\n"
             "\t\t\tdetected:\n"
             "\t\t\tNo stream started\n"
             "\n"
-            "\t\tRX1:\n"
-            "\t\t\tNo signal detected\n"
-            "\t\t\tNo stream started\n"
-            "\n"
-            "\n",
+            + kQuarlKUnpluggedRx1,
             r.out);
 }
 
@@ -233,24 +261,9 @@ TEST_F(TroubleshooterSimTest, AFamilyTheLibraryCannotOpenIsLeftOutWithItsReason)
 TEST_F(TroubleshooterSimTest, AStreamAnotherProcessStartedShowsInTheReport) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=2", 1));
   // The child opens and starts the stream before this process opens anything.
-  ForkedChild child([](ForkedChild::Channel &parent) {
-    void *board = nullptr;
-    void *stream = nullptr;
-    if (ZEP_OpenBoardHandle(0, &board, nullptr, 0) != ZEPERR_NOERROR)
-      return 1;
-    if (ZEP_OpenStreamHandle(board, ZEP_ST_RX1, ZEP_SDI_STPROC_JOINED, nullptr, &stream, nullptr) != ZEPERR_NOERROR)
-      return 2;
-    if (ZEP_SetStreamProperty(stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) != ZEPERR_NOERROR ||
-        ZEP_StartStream(stream) != ZEPERR_NOERROR)
-      return 3;
-    parent.Send('S');
-    if (!parent.Receive('Q'))
-      return 4;
-    ZEP_StopStream(stream);
-    ZEP_CloseStreamHandle(stream);
-    ZEP_CloseBoardHandle(board);
-    return 0;
-  });
+  ForkedChild child(running_stream(ZEP_ST_RX1, ZEP_SDI_STPROC_JOINED, [](void *stream) {
+    return ZEP_SetStreamProperty(stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) == ZEPERR_NOERROR;
+  }));
   ASSERT_TRUE(child.Receive('S'));
   Outcome r = run({"info", "--no-system-info"});
   child.Send('Q');
@@ -265,14 +278,68 @@ TEST_F(TroubleshooterSimTest, AStreamAnotherProcessStartedShowsInTheReport) {
                           "\t\t\t\tstream type: ZEP_ST_RX1\n";
   EXPECT_NE(std::string::npos, r.out.find(rx1)) << r.out;
   EXPECT_NE(std::string::npos, r.out.find("\t\t\t\t\tunavailable: 0\n")) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("\t\t\t\tZEP_SDI_STPROC_JOINED\n")) << r.out;
-  // The core cannot read the queue filling of a queue another process owns
-  // on the simulated driver: the channel's values stop there, with the reason
-  // on standard error, and the report goes on.
-  EXPECT_TRUE(r.err.empty() || r.err.find("Failed to get stream property") == 0) << r.err;
+  // The queue of the other process's stream is read as well: its filling,
+  // then the stream's SDI values.
+  EXPECT_NE(std::string::npos, r.out.find("\t\t\t\tbuffer queue filling: 0\n")) << r.out;
+  EXPECT_NE(std::string::npos,
+            r.out.find("\t\t\t\tZEP_SDI_STPROC_JOINED\n\t\t\t\tZEP_VIDEOSTD_S274M_1080i_50Hz\n"))
+      << r.out;
+  EXPECT_EQ("", r.err);
   EXPECT_NE(std::string::npos, r.out.find("\tReference count: 2\n")) << r.out;
   // RX0 runs nothing of its own.
   EXPECT_NE(std::string::npos, r.out.find("\t\t\t\tZEP_CLOCKDIV_1\n\t\t\tNo stream started\n\n\t\tRX1:")) << r.out;
+}
+
+TEST_F(TroubleshooterSimTest, AnHdmiCaptureAnotherProcessStartedShowsTheDetectedSignal) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:tx=0", 1, "kavra-quarlk"));
+  // RX1 unplugged; RX0 keeps its 1080p60 RGB source, captured by the child.
+  ASSERT_TRUE(SimControl_NS::PokeRegister("kavra-quarlk0", 1, 0xFF04, 0));
+  ForkedChild child(running_stream(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED, [](void *stream) {
+    return ZEP_SetStreamProperty(stream, ZEP_DV_SP_MODE, ZEP_DV_MODE_HDMI) == ZEPERR_NOERROR &&
+           ZEP_PresetHDMIStreamProperties(stream, ZEP_DV_HDMI_VIDEOSTD_1920x1080p_60Hz) == ZEPERR_NOERROR &&
+           ZEP_SetStreamProperty(stream, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_RGB_24) == ZEPERR_NOERROR;
+  }));
+  ASSERT_TRUE(child.Receive('S'));
+  Outcome r = run({"info", "--no-system-info"});
+  child.Send('Q');
+  EXPECT_EQ(0, child.Join());
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.err);
+  // The detected lines come from the incoming signal, the last four under
+  // "started:" from the stream's own settings. This board does not detect
+  // the cable's bit sampling: that line names no sampling.
+  EXPECT_EQ("Detected 1 devices (1 boards, 0 gateways):\n"
+            + std::regex_replace(kQuarlKHead, std::regex("count: 1"), "count: 2") + "\t\tRX0:\n"
+            "\t\t\tdetected:\n"
+            "\t\t\t\t1920x1080p60hz\n"
+            "\t\t\t\t148.5Mhz\n"
+            "\t\t\t\tZEP_DV_CS_RGB_FULL\n"
+            "\t\t\t\tNB_ZEP_DV_SAMPLING\n"
+            "\t\t\tstarted:\n"
+            "\t\t\t\tstream type: ZEP_ST_RX0\n"
+            "\t\t\t\tdrops: 0\n"
+            "\t\t\t\t\tunavailable: 0\n"
+            "\t\t\t\t\tdiscarded: 0\n"
+            "\t\t\t\t\tbandwidth: 0\n"
+            "\t\t\t\t\tcorrupted: 0\n"
+            "\t\t\t\tis dropping?: 0\n"
+            "\t\t\t\ttransfer scheme: ZEP_TRANSFER_UNCONSTRAINED\n"
+            "\t\t\t\tslot timeout: 100\n"
+            "\t\t\t\tbuffer queue depth: 4\n"
+            "\t\t\t\tbuffer queue filling: 0\n"
+            "\t\t\t\tbuffer packing: ZEP_BUFPACK_VIDEO_RGB_24\n"
+            "\t\t\t\tfield mode?: 0\n"
+            "\t\t\t\tfield merge?: 0\n"
+            "\t\t\t\tline padding: 0\n"
+            "\t\t\t\tlow latency mode: ZEP_LLM_DISABLED\n"
+            "\t\t\t\tZEP_DV_STPROC_JOINED\n"
+            "\t\t\t\t1920x1080p60hz\n"
+            "\t\t\t\t148.5Mhz\n"
+            "\t\t\t\tZEP_DV_CS_RGB_FULL\n"
+            "\t\t\t\tZEP_DV_SAMPLING_4_4_4_8BITS\n"
+            "\n"
+            + kQuarlKUnpluggedRx1,
+            r.out);
 }
 
 TEST_F(TroubleshooterSimTest, CommandLineTreeExitCodesAndVersion) {

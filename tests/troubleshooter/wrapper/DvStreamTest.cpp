@@ -1,6 +1,6 @@
 // DV streams and slots as objects on the test-only DV platform (in process):
-// components by processing mode, timing properties, and video and audio
-// played out and looped back to capture.
+// components by processing mode, timing properties, video and audio played
+// out and looped back to capture, and the infoframes an output sends.
 
 #include "dv/DvTestFixture.h"
 
@@ -9,7 +9,9 @@
 #include "wrapper/error.h"
 #include "wrapper/slots/dv_slot.h"
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace Trelvane::Wrapper;
 
@@ -148,4 +150,45 @@ TEST_F(WrapperDvTest, HotPlugStateAndStatusAndDisplayPortLinkStatus) {
   mpBoard->mDisplayPort_B = true;
   dv_->dp_link_status(ZEP_ST_TX1);
   EXPECT_EQ(1u, mpBoard->Count("DV_GetDPLinkStatus"));
+}
+
+TEST_F(WrapperDvTest, TransmitInfoframesAndAudioDescriptionGoOutWhenTheStreamStarts) {
+  DvStream tx = open_sized(ZEP_ST_TX0, ZEP_DV_STPROC_JOINED);
+  _ZEP_DV_HDMI_AVI_INFOFRAME avi{};
+  avi.VideoIdentificationCode = 16;
+  avi.PictureAspectRatio = 2;
+  tx.avi().set_info_frame(avi);
+  _ZEP_DV_HDMI_HDR_INFOFRAME hdr{};
+  std::memset(&hdr, 0x5A, sizeof hdr);
+  tx.hdr().set_info_frame(hdr);
+  _ZEP_DV_HDMI_VS_INFOFRAME vs{};
+  std::memset(&vs, 0x3C, sizeof vs);
+  tx.vs().set_info_frame(vs);
+  _ZEP_DV_AUDIO_INFOFRAME audio{};
+  audio.ChannelCount = 1;
+  audio.SamplingFrequency = 3;
+  tx.audio().set_info(audio, _ZEP_DV_AUDIO_AES_STS{});
+
+  // An output reads back what it will send, byte for byte.
+  _ZEP_DV_HDMI_AVI_INFOFRAME avi_read = tx.avi().info_frame();
+  EXPECT_EQ(0, std::memcmp(&avi, &avi_read, sizeof avi));
+  _ZEP_DV_HDMI_HDR_INFOFRAME hdr_read = tx.hdr().info_frame();
+  EXPECT_EQ(0, std::memcmp(&hdr, &hdr_read, sizeof hdr));
+  _ZEP_DV_HDMI_VS_INFOFRAME vs_read = tx.vs().info_frame();
+  EXPECT_EQ(0, std::memcmp(&vs, &vs_read, sizeof vs));
+
+  tx.start();
+  EXPECT_EQ(0, std::memcmp(&avi, &mpBoard->mSentAvi_X, sizeof avi));
+  EXPECT_EQ((std::vector<int>{1, 1, 1, 1}), mpBoard->mInfoFrameEnables) << "AVI, HDR, VS and audio, all set";
+
+  // Infoframes are sent by outputs only; an input reads the one it receives.
+  DvStream rx = open_sized(ZEP_ST_RX0, ZEP_DV_STPROC_DISJOINED_VIDEO);
+  try {
+    rx.avi().set_info_frame(avi);
+    ADD_FAILURE() << "no exception";
+  } catch (const ApiException &error) {
+    EXPECT_EQ(0u, error.message.find("Failed to set AVI infoframe (API error ")) << error.message;
+  }
+  rx.hdr().info_frame();
+  EXPECT_EQ(1u, mpBoard->Count("DV_RxGetHDMIHDRInfo"));
 }

@@ -2,6 +2,8 @@
 // library: playout looped back to capture, the stream's end, slots that
 // outlive their stream, application buffers, and open_stream's clean-up.
 
+#include "SimBoards.h"
+
 #include "wrapper/board.h"
 #include "wrapper/error.h"
 #include "wrapper/slots/sdi_slot.h"
@@ -17,28 +19,17 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Trelvane::Wrapper;
 
 namespace {
 
-constexpr uint32_t kMaxBoards = 4;
 constexpr uint64_t kFrameNs = 40000000ull; // 1080i50
 
-class WrapperStreamTest : public ::testing::Test {
+class WrapperStreamTest : public WrapperSimTest {
 protected:
-  void UseQuarlA(const std::string &boards) {
-    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    namespace_.reset();
-    namespace_ = std::make_unique<SimControl_NS::CSimNamespace>(
-        std::string(info->test_suite_name()) + "." + info->name(), boards);
-    ASSERT_TRUE(namespace_->IsValid()) << namespace_->Error();
-    ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-quarla0", SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
-                                            static_cast<uint32_t>(getpid()) * kMaxBoards));
-  }
-  void TearDown() override { ComponentCreatorsManager::instance().reset(); }
+  void UseQuarlA(const std::string &boards) { use_boards(boards, "kavra-quarla0"); }
 
   // Bits 0 to 3: the first receiver's enable; 0xA while it captures.
   static uint32_t rx_enable() {
@@ -52,8 +43,6 @@ protected:
     text[sizeof text - 1] = '\0';
     return text;
   }
-
-  std::unique_ptr<SimControl_NS::CSimNamespace> namespace_;
 };
 
 // Word i of played frame n.

@@ -1,8 +1,19 @@
 #include "wrapper/slots/dv_slot.h"
 
+#include "wrapper/error.h"
+
 namespace Trelvane::Wrapper {
 
 using namespace SlotComponents;
+
+DvComponents::DvAudioInfo DvComponents::Audio::info() const {
+  uint32_t type = 0;
+  DvComponents::DvAudioInfo info{};
+  api_error_to_exception(ZEP_GetSlotDvAudioInfo(handles_.get(), &type, &info.info_frame, &info.aes_status),
+                         "Failed to get slot audio information");
+  info.type = static_cast<ZEP_DV_AUDIO_TYPE>(type);
+  return info;
+}
 
 std::unique_ptr<Planar> SlotDvComponentCreator::planar(ZEP_DV_STREAMPROCMODE mode, IHandleManager &handles) const {
   if (!has_video(mode))

@@ -4,17 +4,34 @@
 
 #include "wrapper/slots/slot.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Trelvane::Wrapper {
 
 namespace SlotComponents::DvComponents {
 
-// The slot's audio buffer.
+// What the board says of a captured slot's audio.
+struct DvAudioInfo {
+  ZEP_DV_AUDIO_TYPE type;
+  _ZEP_DV_AUDIO_INFOFRAME info_frame;
+  _ZEP_DV_AUDIO_AES_STS aes_status;
+};
+
+// The slot's audio buffer and its description.
 class Audio : public IComponent {
 public:
   explicit Audio(IHandleManager &handles) : handles_(handles) {}
   ~Audio() override = default;
   // On a playout slot, bytes: how many the application will write.
   SlotBuffer buffer(unsigned int bytes = 0) { return slot_buffer(handles_.get(), ZEP_DV_BT_AUDIO, bytes); }
+  DvAudioInfo info() const;
+  // Through the audio library (link zephrinhd_wrapper_audio): the linear PCM
+  // samples of the channels in the mask (0: all eight), format 0 16-bit, 1
+  // 20-bit, 2 24-bit, channels of a frame one after the other; the
+  // compressed audio bursts, none when the audio is PCM.
+  std::vector<uint8_t> extract_pcm(unsigned int format, uint8_t channel_mask) const;
+  std::vector<uint8_t> extract_non_pcm() const;
 
 private:
   IHandleManager &handles_;

@@ -1,11 +1,14 @@
 #pragma once
 // A slot of an SDI (or ST 2022-6) stream: its status record, the picture
 // components and the ANC-based components its stream's processing mode
-// carries. The Anc component reads and writes the slot's ANC packets.
+// carries. The Anc component reads and writes the slot's ANC packets; the
+// audio, HDR metadata, timecode and VBI components what those carry.
 
+#include "audio/ZephrinHD_Audio.h"
 #include "wrapper/slots/slot.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Trelvane::Wrapper {
 
@@ -37,6 +40,67 @@ private:
   IHandleManager &handles_;
 };
 
+// Embedded audio, through the audio library: a program that calls these
+// links zephrinhd_wrapper_audio (and so libzephrinhd_audio) besides the
+// wrapper.
+class Audio : public IComponent {
+public:
+  explicit Audio(IHandleManager &handles) : handles_(handles) {}
+  ~Audio() override = default;
+  // 1 to 8 groups whose channel buffers are the caller's; the words the
+  // library keeps from call to call stay in the groups. False when a
+  // low-latency slot has nothing more to give or take.
+  bool extract(std::vector<ZEP_AUDIOGROUP> &groups);
+  bool embed(std::vector<ZEP_AUDIOGROUP> &groups);
+
+private:
+  IHandleManager &handles_;
+};
+
+// HDR metadata packets of the ancillary data.
+class HdrMetadata : public IComponent {
+public:
+  explicit HdrMetadata(IHandleManager &handles) : handles_(handles) {}
+  ~HdrMetadata() override = default;
+  // The packets found; none when the slot carries none.
+  std::vector<ZEP_HDRMETADATA_PACKET> extract() const;
+  // 1 to ZEP_HDRMETADATA_MAX_PACKETS packets.
+  void embed(const std::vector<ZEP_HDRMETADATA_PACKET> &packets);
+
+private:
+  IHandleManager &handles_;
+};
+
+// The timecode of the blanking: RP 188 packets or D-VITC lines.
+class Timecode : public IComponent {
+public:
+  explicit Timecode(IHandleManager &handles) : handles_(handles) {}
+  ~Timecode() override = default;
+  // The type and place to look at (ANC stream -1 and line 0 search the
+  // usual places); the timecode found there.
+  ZEP_TIMECODESLOT extract(const ZEP_TIMECODESLOT &where) const;
+  void embed(const ZEP_TIMECODESLOT &timecode);
+
+private:
+  IHandleManager &handles_;
+};
+
+// The VBI lines: those captured with a receive slot, those a playout slot
+// sends.
+class Vbi : public IComponent {
+public:
+  explicit Vbi(IHandleManager &handles) : handles_(handles) {}
+  ~Vbi() override = default;
+  // The line's samples; they stay the slot's.
+  SlotBuffer line(int line, ZEP_SAMPLETYPE stream) const;
+  // Copies the samples into the slot.
+  void insert_line(int line, ZEP_SAMPLETYPE stream, const std::vector<uint8_t> &samples);
+  void remove_line(int line, ZEP_SAMPLETYPE stream);
+
+private:
+  IHandleManager &handles_;
+};
+
 // Components whose presence is the whole information for now.
 #define ZEP_WRAPPER_SDI_SLOT_COMPONENT(Name)                                                                          \
   class Name : public IComponent {                                                                                   \
@@ -48,15 +112,11 @@ private:
     [[maybe_unused]] IHandleManager &handles_;                                                                       \
   };
 ZEP_WRAPPER_SDI_SLOT_COMPONENT(Afd)
-ZEP_WRAPPER_SDI_SLOT_COMPONENT(Audio)
 ZEP_WRAPPER_SDI_SLOT_COMPONENT(ClosedCaptions)
 ZEP_WRAPPER_SDI_SLOT_COMPONENT(Crc)
-ZEP_WRAPPER_SDI_SLOT_COMPONENT(HdrMetadata)
 ZEP_WRAPPER_SDI_SLOT_COMPONENT(Op42)
 ZEP_WRAPPER_SDI_SLOT_COMPONENT(Op47)
 ZEP_WRAPPER_SDI_SLOT_COMPONENT(Teletext)
-ZEP_WRAPPER_SDI_SLOT_COMPONENT(Timecode)
-ZEP_WRAPPER_SDI_SLOT_COMPONENT(Vbi)
 ZEP_WRAPPER_SDI_SLOT_COMPONENT(Wss)
 #undef ZEP_WRAPPER_SDI_SLOT_COMPONENT
 

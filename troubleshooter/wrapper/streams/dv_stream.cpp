@@ -64,6 +64,35 @@ void DvStream::set_properties_from(ZEP_DV_STANDARD standard, unsigned int active
                          "Failed to set timings from DV standard and framing parameters");
 }
 
+void DvComponents::Audio::set_info_frame(const _ZEP_DV_AUDIO_INFOFRAME &info_frame) {
+  api_error_to_exception(ZEP_SetStreamDvAudioInfo(handles_.get(), &info_frame, nullptr),
+                         "Failed to set audio infoframe");
+}
+void DvComponents::Audio::set_aes_status(const _ZEP_DV_AUDIO_AES_STS &status) {
+  api_error_to_exception(ZEP_SetStreamDvAudioInfo(handles_.get(), nullptr, &status),
+                         "Failed to set audio AES status");
+}
+void DvComponents::Audio::set_info(const _ZEP_DV_AUDIO_INFOFRAME &info_frame, const _ZEP_DV_AUDIO_AES_STS &status) {
+  api_error_to_exception(ZEP_SetStreamDvAudioInfo(handles_.get(), &info_frame, &status),
+                         "Failed to set audio information");
+}
+
+void DvComponents::Edid::load(const std::vector<uint8_t> &eedid) {
+  // A size beyond 32 bits is passed as one the library refuses.
+  const uint32_t size = eedid.size() > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(eedid.size());
+  api_error_to_exception(ZEP_LoadEEDID(handles_.get(), eedid.data(), size),
+                         "Failed to load E-EDID");
+}
+bool DvComponents::Edid::auto_load_disabled() const {
+  return properties_.get(ZEP_DV_SP_DISABLE_EDID_AUTO_LOAD, to_string(ZEP_DV_SP_DISABLE_EDID_AUTO_LOAD)) != 0;
+}
+void DvComponents::Edid::disable_auto_load() {
+  properties_.set(ZEP_DV_SP_DISABLE_EDID_AUTO_LOAD, to_string(ZEP_DV_SP_DISABLE_EDID_AUTO_LOAD), 1, to_string(true));
+}
+void DvComponents::Edid::enable_auto_load() {
+  properties_.set(ZEP_DV_SP_DISABLE_EDID_AUTO_LOAD, to_string(ZEP_DV_SP_DISABLE_EDID_AUTO_LOAD), 0, to_string(false));
+}
+
 std::unique_ptr<Slot> DvStream::create_slot(std::unique_ptr<IHandleManager> slot, Unlocker unlocker) {
   auto map = std::make_unique<ComponentMap>();
   const ISlotDvComponentCreator &creator = *ComponentCreatorsManager::instance().slot_dv_creator;

@@ -4,35 +4,91 @@
 // the stream's processing mode.
 
 #include "wrapper/slots/dv_slot.h"
+#include "wrapper/error.h"
 #include "wrapper/streams/stream.h"
+
+#include <string>
+#include <vector>
 
 namespace Trelvane::Wrapper {
 
 namespace StreamComponents::DvComponents {
 
-#define ZEP_WRAPPER_DV_STREAM_COMPONENT(Name)                                                                         \
-  class Name : public IComponent {                                                                                   \
-  public:                                                                                                            \
-    explicit Name(IHandleManager &handles) : handles_(handles) {}                                                    \
-    ~Name() override = default;                                                                                      \
-                                                                                                                     \
-  private:                                                                                                           \
-    [[maybe_unused]] IHandleManager &handles_;                                                                       \
-  };
-ZEP_WRAPPER_DV_STREAM_COMPONENT(Audio)
-ZEP_WRAPPER_DV_STREAM_COMPONENT(Avi)
-ZEP_WRAPPER_DV_STREAM_COMPONENT(Hdr)
-ZEP_WRAPPER_DV_STREAM_COMPONENT(VS)
-#undef ZEP_WRAPPER_DV_STREAM_COMPONENT
+// The audio description a transmit stream sends: the audio infoframe and the
+// AES channel status.
+class Audio : public IComponent {
+public:
+  explicit Audio(IHandleManager &handles) : handles_(handles) {}
+  ~Audio() override = default;
+  void set_info_frame(const _ZEP_DV_AUDIO_INFOFRAME &info_frame);
+  void set_aes_status(const _ZEP_DV_AUDIO_AES_STS &status);
+  // Both at once; the infoframe goes first, and a refused one stops there.
+  void set_info(const _ZEP_DV_AUDIO_INFOFRAME &info_frame, const _ZEP_DV_AUDIO_AES_STS &status);
 
+private:
+  IHandleManager &handles_;
+};
+
+// An infoframe of the stream: the one received on an input, the one sent on
+// an output. The name says which in failure texts.
+template <typename Frame> class InfoFrameComponent : public IComponent {
+public:
+  using Getter = uint32_t (*)(void *, Frame *);
+  using Setter = uint32_t (*)(void *, const Frame *);
+  InfoFrameComponent(IHandleManager &handles, Getter getter, Setter setter, const char *name)
+      : handles_(handles), getter_(getter), setter_(setter), name_(name) {}
+  ~InfoFrameComponent() override = default;
+  Frame info_frame() const {
+    Frame frame{};
+    api_error_to_exception(getter_(handles_.get(), &frame), std::string("Failed to get ") + name_ + " infoframe");
+    return frame;
+  }
+  void set_info_frame(const Frame &frame) {
+    api_error_to_exception(setter_(handles_.get(), &frame), std::string("Failed to set ") + name_ + " infoframe");
+  }
+
+private:
+  IHandleManager &handles_;
+  Getter getter_;
+  Setter setter_;
+  const char *name_;
+};
+
+class Avi : public InfoFrameComponent<_ZEP_DV_HDMI_AVI_INFOFRAME> {
+public:
+  explicit Avi(IHandleManager &handles)
+      : InfoFrameComponent(handles, ZEP_GetStreamHDMIAVIInfo, ZEP_SetStreamHDMIAVIInfo, "AVI") {}
+};
+
+// The dynamic range and mastering infoframe.
+class Hdr : public InfoFrameComponent<_ZEP_DV_HDMI_HDR_INFOFRAME> {
+public:
+  explicit Hdr(IHandleManager &handles)
+      : InfoFrameComponent(handles, ZEP_GetStreamHDMIHDRInfo, ZEP_SetStreamHDMIHDRInfo, "HDR") {}
+};
+
+// The vendor-specific infoframe.
+class VS : public InfoFrameComponent<_ZEP_DV_HDMI_VS_INFOFRAME> {
+public:
+  explicit VS(IHandleManager &handles)
+      : InfoFrameComponent(handles, ZEP_GetStreamHDMIVSInfo, ZEP_SetStreamHDMIVSInfo, "VS") {}
+};
+
+// The E-EDID of a receive stream's input: loading one, and whether the board
+// loads its own when the stream starts.
 class Edid : public IComponent {
 public:
   Edid(IHandleManager &handles, IPropertyManager &properties) : handles_(handles), properties_(properties) {}
   ~Edid() override = default;
+  // 128-byte blocks, at most the board's E-EDID size.
+  void load(const std::vector<uint8_t> &eedid);
+  bool auto_load_disabled() const;
+  void disable_auto_load();
+  void enable_auto_load();
 
 private:
-  [[maybe_unused]] IHandleManager &handles_;
-  [[maybe_unused]] IPropertyManager &properties_;
+  IHandleManager &handles_;
+  IPropertyManager &properties_;
 };
 
 } // namespace StreamComponents::DvComponents

@@ -1,0 +1,33 @@
+#pragma once
+// The fixture of the object tests on simulated boards: a namespace named
+// after the test, whose first board of a driver gets a driver index of this
+// process's own, so that the named board objects of tests running in
+// parallel never meet; the default component creators back after each test.
+
+#include "wrapper/component_map.h"
+
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/control/SimControl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+class WrapperSimTest : public ::testing::Test {
+protected:
+  void TearDown() override { Trelvane::Wrapper::ComponentCreatorsManager::instance().reset(); }
+
+  void use_boards(const std::string &boards, const std::string &node) {
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    namespace_.reset();
+    namespace_ = std::make_unique<SimControl_NS::CSimNamespace>(
+        std::string(info->test_suite_name()) + "." + info->name(), boards);
+    ASSERT_TRUE(namespace_->IsValid()) << namespace_->Error();
+    ASSERT_TRUE(SimControl_NS::PokeProperty(node, SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
+                                            static_cast<uint32_t>(getpid()) * 4));
+  }
+
+  std::unique_ptr<SimControl_NS::CSimNamespace> namespace_;
+};
