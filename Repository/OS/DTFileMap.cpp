@@ -7,6 +7,18 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+namespace {
+
+bool RemoveIfUnattached(key_t Key_X) {
+  int Old_i = shmget(Key_X, 0, 0);
+  shmid_ds Info_X;
+  if (Old_i == -1 || shmctl(Old_i, IPC_STAT, &Info_X) != 0 || Info_X.shm_nattch != 0)
+    return false;
+  return shmctl(Old_i, IPC_RMID, nullptr) == 0;
+}
+
+} // namespace
+
 DTFileMap::DTFileMap() = default;
 
 DTFileMap::~DTFileMap() { Close(); }
@@ -37,6 +49,15 @@ int DTFileMap::Init(int Size_i, const char *pKey_c, int *pCreated_i) {
   if (Id_i == -1 && errno == EEXIST) {
     Id_i = shmget(Key_X, Size_sz, IPC_CREAT | SHM_FILE_MODE);
     Created_i = 0;
+    // A segment too small that nobody is attached to was left by a process
+    // that died (or by an older library with a smaller block): it would
+    // refuse every open until the machine restarts, so it is made anew.
+    if (Id_i == -1 && errno == EINVAL && RemoveIfUnattached(Key_X)) {
+      Id_i = shmget(Key_X, Size_sz, IPC_CREAT | IPC_EXCL | SHM_FILE_MODE);
+      Created_i = 1;
+      if (Id_i == -1)
+        errno = EINVAL;
+    }
   }
   if (Id_i == -1) {
     Error_i = errno;

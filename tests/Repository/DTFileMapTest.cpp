@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +103,33 @@ TEST_F(DTFileMapTest, SecondProcessOpensWhatTheFirstCreated) {
   for (int i = 0; i < BLOCK_SIZE; ++i)
     ASSERT_EQ(0, pBlock_c[i]) << "byte " << i;
   EXPECT_EQ(0u, Fresh.UnmapPointer(pBlock_c));
+}
+
+TEST_F(DTFileMapTest, AStaleSegmentTooSmallIsMadeAnewOnlyWhenNobodyIsAttached) {
+  // A process that died (or an older library) left a smaller block behind.
+  int Fd_i = open(mName.Path().c_str(), O_RDONLY | O_CREAT, 0666);
+  ASSERT_GE(Fd_i, 0);
+  close(Fd_i);
+  int Stale_i = shmget(ftok(mName.Path().c_str(), 'A'), 16, IPC_CREAT | IPC_EXCL | 0666);
+  ASSERT_NE(-1, Stale_i);
+
+  // While somebody is attached, the larger request is refused and nothing removed.
+  void *pHeld = shmat(Stale_i, nullptr, 0);
+  ASSERT_NE(reinterpret_cast<void *>(-1), pHeld);
+  DTFileMap Refused;
+  EXPECT_EQ(EINVAL, Refused.Init(BLOCK_SIZE, mName.Name(), nullptr));
+  EXPECT_TRUE(SegmentExists());
+  shmdt(pHeld);
+
+  DTFileMap Map;
+  int Created_i = -1;
+  ASSERT_EQ(0, Map.Init(BLOCK_SIZE, mName.Name(), &Created_i));
+  EXPECT_EQ(1, Created_i);
+  shmid_ds Info_X;
+  ASSERT_EQ(0, shmctl(shmget(ftok(mName.Path().c_str(), 'A'), 0, 0), IPC_STAT, &Info_X));
+  EXPECT_EQ(static_cast<size_t>(BLOCK_SIZE), Info_X.shm_segsz);
+  Map.Close();
+  EXPECT_FALSE(SegmentExists());
 }
 
 TEST_F(DTFileMapTest, AnchorFileIsCreatedForEveryUser) {
