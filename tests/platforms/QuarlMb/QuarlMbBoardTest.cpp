@@ -306,3 +306,36 @@ TEST_F(QuarlMbTest, DeferredReceiveFiltersAreAppliedAtTheStart) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+// A custom address replaces only its own entry of the flash block; a block
+// that cannot be read is never erased, so the factory addresses survive.
+TEST_F(QuarlMbTest, CustomMacAddressRewritesOnlyItsEntry) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CQuarlMbBoard &B = Board();
+  uint64_t Before_ULL[4] = {};
+  for (uint32_t i = 0; i < 4; i++)
+    ASSERT_EQ(ZEPERR_NOERROR, B.IP_ReadMACAddr(i >= 2, i & 1, &Before_ULL[i])) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, B.IP_WriteCustomMACAddr(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 0x0000020304050607ull))
+      << ErrorText();
+  uint64_t After_ULL[4] = {};
+  for (uint32_t i = 0; i < 4; i++)
+    ASSERT_EQ(ZEPERR_NOERROR, B.IP_ReadMACAddr(i >= 2, i & 1, &After_ULL[i]));
+  EXPECT_EQ(Before_ULL[0], After_ULL[0]);
+  EXPECT_EQ(Before_ULL[1], After_ULL[1]);
+  EXPECT_EQ(0x0000020304050607ull, After_ULL[2]);
+  EXPECT_EQ(Before_ULL[3], After_ULL[3]);
+
+  // A flash that never settles cannot be read: nothing is unlocked or erased.
+  uint32_t Status_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekRegister(Node(), 1, 0, &Status_UL));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0, Status_UL | 0x200));
+  SimControl_NS::ClearRequestLog();
+  EXPECT_NE(ZEPERR_NOERROR, B.IP_WriteCustomMACAddr(ZEP_IP_BRD_ETHERNETPORT_ETH_1, 0x1111));
+  EXPECT_NE(std::string::npos, ErrorText().find("nothing written")) << ErrorText();
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0, Status_UL));
+  for (uint32_t i = 0; i < 4; i++) {
+    uint64_t Mac_ULL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, B.IP_ReadMACAddr(i >= 2, i & 1, &Mac_ULL));
+    EXPECT_EQ(After_ULL[i], Mac_ULL) << "entry " << i;
+  }
+}
