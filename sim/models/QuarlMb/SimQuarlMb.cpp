@@ -24,6 +24,8 @@ constexpr uint32_t IP_CORE_VERSION_0 = 0x00010002, IP_CORE_VERSION_1 = 0x0001000
 constexpr uint32_t APPLICATION_STOPPED = 0x40;
 constexpr uint32_t BLOCK_DATA_WORDS = 256;
 constexpr uint32_t MEMBERSHIP_V2 = 1, MEMBERSHIP_V3 = 2;
+constexpr uint32_t PTP_LOCKED = 1u << 30;
+constexpr uint32_t ITEM_ARP_STATUS = 4, ITEM_PTP_SYNC_STATUS = 10, ARP_STABLE = 2, PTP_PORT_SLAVE = 8;
 constexpr uint32_t RTP_VIDEO_WORD = 5, RTP_AUDIO_WORD = 6, RTP_ANC_WORD = 7;
 constexpr uint32_t FLASH_CTRL_DATA = 0x60, FLASH_ADDRESS = 0x68;
 constexpr uint32_t BOARD_STATUS_DATA = 0x3A0, BOARD_STATUS_SELECT = 0x3B0;
@@ -111,8 +113,11 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
     p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_IP_2110;
   for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
     p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_IP_2110;
-  Reg(Device_X, GSTS) = GSTS_DEFAULT;
+  Reg(Device_X, GSTS) = GSTS_DEFAULT | PTP_LOCKED;
   Reg(Device_X, REVISION_STORE) = MICROBLAZE_REVISION;
+  // Unicast destinations resolve at once; the PTP port follows a master.
+  Reg(Device_X, BOARD_ITEM_STORE + 4 * ITEM_ARP_STATUS) = ARP_STABLE;
+  Reg(Device_X, BOARD_ITEM_STORE + 4 * ITEM_PTP_SYNC_STATUS) = PTP_PORT_SLAVE;
   Reg(Device_X, FAIL_STORE) = 0xFFFFFFFF;
 }
 

@@ -13,6 +13,8 @@
 
 #include <cstring>
 #include <string>
+#include <variant>
+#include <vector>
 #include <unistd.h>
 
 using namespace SkelDrvProtocol_NS;
@@ -126,6 +128,7 @@ TEST_F(QuarlMbTest, IpStatusComesFromTheBoardStatusItems) {
                                             100 + Item_UL));
   for (uint32_t Item_UL = 0; Item_UL < 16; Item_UL++)
     ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlMb_NS::BOARD_ITEM_STORE + 4 * Item_UL, 200 + Item_UL));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0, 0)); // PTP not locked
   IP_CONFIG_STATUS S{};
   ASSERT_EQ(ZEPERR_NOERROR, Board().IP_GetIPStatus(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 1, &S));
   EXPECT_EQ(200u, S.TxPackets_UL);
@@ -137,6 +140,23 @@ TEST_F(QuarlMbTest, IpStatusComesFromTheBoardStatusItems) {
   EXPECT_EQ(100u + 25, S.pPathDelay_X[1].RxPackets_UL);
   EXPECT_EQ(1u, S.pPathDelay_X[1].DelayValid_UL);
   EXPECT_EQ(0u, S.PtpLocked_UL);
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0, 1u << 30));
+  ASSERT_EQ(ZEPERR_NOERROR, Board().IP_GetIPStatus(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 1, &S));
+  EXPECT_EQ(1u, S.PtpLocked_UL) << "the board's PTP lock bit";
+}
+
+// A unicast destination waits for its ARP resolution, which the simulated
+// board reports at once.
+TEST_F(QuarlMbTest, UnicastDestinationResolves) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  void *Tx = nullptr;
+  int32_t Lock_i = -1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, ZEP_ST_TX0, ZEP_ST2110_STPROC_JOINED, &Lock_i, &Tx, nullptr));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_IP_BRD_SP_IP_DST, 0x0A000005)) << ErrorText();
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_IP_BRD_SP_IP_DST, &Value_UL));
+  EXPECT_EQ(0x0A000005u, Value_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
 
 } // namespace
@@ -338,4 +358,45 @@ TEST_F(QuarlMbTest, CustomMacAddressRewritesOnlyItsEntry) {
     ASSERT_EQ(ZEPERR_NOERROR, B.IP_ReadMACAddr(i >= 2, i & 1, &Mac_ULL));
     EXPECT_EQ(After_ULL[i], Mac_ULL) << "entry " << i;
   }
+}
+
+// LLDP without optional TLVs: chassis, port, time to live and end, then the
+// configuration record; switching it off sends a zero time to live.
+TEST_F(QuarlMbTest, LldpSendsItsTlvsThenTheConfiguration) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CQuarlMbBoard &B = Board();
+  CQuarlMbDrvIF_NS::CQuarlMbDrvIF &D = *B.GetQuarlMbDrvIF();
+  ZEP_IP_LLDP_MANDATORY_TLV M{};
+  M.ChassisIdSubtype_E = 4;
+  M.ChassisIdLength_UW = 6;
+  M.PortIdSubtype_E = 3;
+  M.PortIdLength_UW = 6;
+  M.TimeToLive_UW = 0x0178;
+  auto Commands = [&] {
+    std::vector<ZEP_MAILBOX_CMD_RECORD> Out;
+    for (const auto &Record_X : D.Recorder().GetRecordList())
+      if (const auto *p = std::get_if<ZEP_MAILBOX_CMD_RECORD>(&Record_X))
+        Out.push_back(*p);
+    D.Recorder().Clear();
+    return Out;
+  };
+  D.Recorder().Clear();
+  D.SetLowLevelAccessesRecording(1);
+  ASSERT_EQ(ZEPERR_NOERROR, B.IP_EnableLLDP(ZEP_IP_BRD_ETHERNETPORT_ETH_1, 1, M, nullptr, 0)) << ErrorText();
+  std::vector<ZEP_MAILBOX_CMD_RECORD> C = Commands();
+  ASSERT_EQ(5u, C.size());
+  const uint32_t Types_UL[4] = {1, 2, 3, 0};
+  for (uint32_t i = 0; i < 4; i++) {
+    EXPECT_EQ(0x008280D1u, C[i].Command_UL);
+    EXPECT_EQ(Types_UL[i], C[i].Input_UL[1] & 0xFF) << "TLV " << i;
+    EXPECT_EQ(1u, (C[i].Input_UL[0] >> 8) & 0xFF) << "port byte";
+  }
+  EXPECT_EQ(1u, C[2].Input_UL[2] >> 8 & 0xFFFFFF) << "time to live >> 8 from byte 9";
+  EXPECT_EQ(0x000280D0u, C[4].Command_UL);
+  EXPECT_EQ(0x0101u, C[4].Input_UL[1] & 0xFFFF) << "enable and the MAC address mode";
+  ASSERT_EQ(ZEPERR_NOERROR, B.IP_DisableLLDP(ZEP_IP_BRD_ETHERNETPORT_ETH_1, M));
+  C = Commands();
+  ASSERT_EQ(5u, C.size());
+  EXPECT_EQ(0u, C[2].Input_UL[2] >> 8);
+  EXPECT_EQ(0u, C[4].Input_UL[1]);
 }
