@@ -4,6 +4,7 @@
 // channel, address and status helpers.
 
 #include "ZephrinHD.h"
+#include "Repository/Dbg/ErrorStack.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlMb/QuarlMbDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
@@ -281,3 +282,35 @@ TEST_F(QuarlMbDrvIFTest, ChannelCommandsAddressesAndRegisters) {
 }
 
 } // namespace
+
+namespace {
+// The flash type is read with the board information.
+void UseFlashType(CQuarlMbDrvIF &DrvIF_X, uint32_t Type_UL) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-quarlmb0", 369, Type_UL));
+  ASSERT_EQ(0u, DrvIF_X.Board_LoadDriverProperties());
+}
+} // namespace
+
+// Fabrication information by flash type: the zone flash (1 or 17) keeps it
+// in its zone, the old flash at its word address, any other type is refused.
+TEST_F(QuarlMbDrvIFTest, FabricationInformationFollowsTheFlashType) {
+  uint32_t Written_UL[5] = {0x11, 0x22, 0x33, 0x44, 0x55};
+  for (uint32_t Type_UL : {17u, 1u}) {
+    SCOPED_TRACE(Type_UL);
+    ASSERT_NO_FATAL_FAILURE(UseFlashType(*mpDrvIF_X, Type_UL));
+    Written_UL[0] = Type_UL;
+    ASSERT_EQ(0u, mpDrvIF_X->IFabInfo_Write(Written_UL, 5));
+    EXPECT_EQ(5u, mpDrvIF_X->IFabInfo_GetSizeInUlong());
+    uint32_t Read_UL[5] = {};
+    ASSERT_EQ(0u, mpDrvIF_X->IFabInfo_Read(Read_UL, 5));
+    EXPECT_EQ(std::vector<uint32_t>(Written_UL, Written_UL + 5), std::vector<uint32_t>(Read_UL, Read_UL + 5));
+  }
+  ASSERT_NO_FATAL_FAILURE(UseFlashType(*mpDrvIF_X, 2));
+  Trelvane::Dbg::ClearErrorMessage();
+  uint32_t Read_UL[5] = {};
+  EXPECT_EQ(uint32_t(DRV_STS_FAILED), mpDrvIF_X->IFabInfo_Read(Read_UL, 5));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid Flash type"));
+  EXPECT_EQ(0u, mpDrvIF_X->IFabInfo_GetSizeInUlong());
+  uint64_t Mac_ULL = 0;
+  EXPECT_EQ(uint32_t(DRV_STS_FAILED), mpDrvIF_X->Board_ReadMACAddrFromFlash(0, 0, &Mac_ULL));
+}

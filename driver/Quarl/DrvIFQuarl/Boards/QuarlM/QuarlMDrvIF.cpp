@@ -39,7 +39,11 @@ CQuarlMDrvIF::CQuarlMDrvIF(const BoardDescription &Board_X, const CDriverDescrip
           [] { return GCMDParamsIn{QUARLM_SHADOW_GCMD, 1}; }, [] { return MailboxParamsIn{0, 1, 15, 10}; },
           [] { return WatchdogParamsIn{QUARLM_SHADOW_WATCHDOG}; }, DMA_QUEUE_PARAMETER),
       CNorFlashRegisterIF(mNorReg_X), mpMicroblaze_X(std::make_unique<CMailboxIF>(this, IOCTL_IP_MAILBOX_MBX, 0)),
-      mNorPc_X(mNorReg_X) {
+      mNorPc_X(mNorReg_X),
+      mFlash2_X(*this, Register_Factory(BAR1, QUARLM_REG_FLASH_ADDRESS), Register_Factory(BAR1, QUARLM_REG_FLASH_CTRL),
+                Register_Factory(BAR1, QUARLM_REG_FLASH_CTRL), Register_Factory(BAR1, QUARLM_REG_GSTS)),
+      mNorMt_X(mFlash2_X) {
+  InitializeNorFlash2();
   mDmaPaddingSize_UL = 0x100;
   mBufferPaddingSize_UL = 0x1000;
   SetFlashPartitionWordSize(PROM_PARTITION_WORDS);
@@ -258,6 +262,57 @@ uint32_t CQuarlMDrvIF::Board_DetectCompanionCard(uint32_t Type_UL, uint32_t *pPr
 
 // ---- MAC addresses ---------------------------------------------------------------------------
 
+void CQuarlMDrvIF::InitializeNorFlash2() {
+  struct ZONE {
+    _FLASH_ZONE_TYPE Zone_E;
+    uint32_t First_UL, Bound_UL;
+  };
+  static constexpr ZONE kZones[] = {
+      {_FLASH_ZONE_TYPE(0), 0x0000000, 0x0B00000}, {_FLASH_ZONE_TYPE(1), 0x1000000, 0x1B00000},
+      {_FLASH_ZONE_TYPE(2), 0x1B00000, 0x3FE0000}, {_FLASH_ZONE_TYPE(3), 0x3FC0000, 0x3FE0000},
+      {_FLASH_ZONE_TYPE(8), 0x3F60000, 0x3F80000}, {_FLASH_ZONE_TYPE(4), 0x3FA0000, 0x3FC0000},
+      {_FLASH_ZONE_TYPE(7), 0x3F80000, 0x3FA0000},
+  };
+  for (const ZONE &Zone_X : kZones)
+    mFlash2_X.IFlash_SetFlashZoneAddressesBoundaries(Zone_X.Zone_E, FLASH_IDX_0, Zone_X.First_UL, Zone_X.Bound_UL);
+}
+
+uint32_t CQuarlMDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL, int NoReload_i,
+                                          INotifyProgressFunctor *pProgress_X) {
+  uint32_t Status_UL = DRV_STS_SUCCESS;
+  if (mInfo_X.FlashType_UL == 0) {
+    // The old flash goes through the driver's PROM request, under its lock.
+    Status_UL = CQuarlDrvIF::Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, 1, pProgress_X);
+  } else if (ZoneFlash()) {
+    CDrvIFMutex &Lock_X = GetFirmwareUpgradeLock();
+    if (Lock_X.WaitOn() != 0) {
+      ZEP_ERROR("Failed to acquire firmware upgrade lock");
+      return DRV_STS_FAILED;
+    }
+    Status_UL = mNorMt_X.Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, 1, pProgress_X);
+    Lock_X.ReleaseMutex();
+  } else {
+    ZEP_ERROR("%s: Invalid Flash type", __func__);
+    return DRV_STS_FAILED;
+  }
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Status_UL;
+  if (NoReload_i == 0 && (Status_UL = ShadowReg32_SetBit(QUARLM_SHADOW_GCMD, QUARLM_GCMD_RELOAD, nullptr)) !=
+                             DRV_STS_SUCCESS)
+    return Status_UL;
+  return DriverStatus();
+}
+
+uint32_t CQuarlMDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
+                                        INotifyProgressFunctor *pProgress_X) {
+  if (mInfo_X.FlashType_UL == 0)
+    return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+  if (ZoneFlash())
+    return mNorMt_X.Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+  ZEP_ERROR("%s: Invalid Flash type", __func__);
+  return DRV_STS_FAILED;
+}
+
 bool CQuarlMDrvIF::OldFlash(const char *pOperation_c) {
   if (mInfo_X.FlashType_UL == 0)
     return true;
@@ -320,6 +375,10 @@ uint32_t CQuarlMDrvIF::Board_WriteMACAddrInFlash(uint32_t Port_UL, int Custom_i,
 }
 
 uint32_t CQuarlMDrvIF::Board_WriteBiDirInfo(uint32_t First_UL, uint32_t Second_UL, int Third_i) {
+  if (ZoneFlash()) {
+    const uint32_t Status_UL = mNorMt_X.Board_WriteBiDirInfo(First_UL, Second_UL, Third_i);
+    return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+  }
   if (!OldFlash(__func__))
     return DRV_STS_FAILED;
   const uint32_t Status_UL = mNorPc_X.Board_WriteBiDirInfo(GetBiDirInfoDataAddr(), First_UL, Second_UL, Third_i);
@@ -327,15 +386,25 @@ uint32_t CQuarlMDrvIF::Board_WriteBiDirInfo(uint32_t First_UL, uint32_t Second_U
 }
 
 uint32_t CQuarlMDrvIF::IFabInfo_GetSizeInUlong() {
+  if (ZoneFlash())
+    return mNorMt_X.IFabInfo_GetSizeInUlong();
   return mInfo_X.FlashType_UL == 0 ? mNorPc_X.IFabInfo_GetSizeInUlong(GetFabInfoDataAddr()) : 0;
 }
 uint32_t CQuarlMDrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  if (ZoneFlash()) {
+    const uint32_t Status_UL = mNorMt_X.IFabInfo_Read(pFabInfo_UL, NbWords_UL);
+    return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+  }
   if (!OldFlash(__func__))
     return DRV_STS_FAILED;
   const uint32_t Status_UL = mNorPc_X.IFabInfo_Read(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 uint32_t CQuarlMDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  if (ZoneFlash()) {
+    const uint32_t Status_UL = mNorMt_X.IFabInfo_Write(pFabInfo_UL, NbWords_UL);
+    return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+  }
   if (!OldFlash(__func__))
     return DRV_STS_FAILED;
   const uint32_t Status_UL = mNorPc_X.IFabInfo_Write(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);

@@ -12,7 +12,9 @@
 // own; the boards hold board mutex 2 around MicroBlaze use.
 
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
+#include "driver/Quarl/Drv_DrvIF_CommonQuarl/NorFlash2.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/NorFlashRegisterIF.h"
+#include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_MT.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_PC.h"
 
 #include <cstdint>
@@ -152,6 +154,13 @@ public:
   uint32_t Board_WriteMACAddrInFlash(uint32_t Port_UL, int Custom_i, uint64_t Mac_ULL);
 
   uint32_t Board_WriteBiDirInfo(uint32_t First_UL, uint32_t Second_UL, int Third_i);
+  // The firmware images by flash type: the driver's PROM request on the old
+  // flash, the zones on the zone flash (1 or 17), else "Invalid Flash type".
+  uint32_t Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL, int NoReload_i,
+                              INotifyProgressFunctor *pProgress_X) override;
+  uint32_t Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
+                            INotifyProgressFunctor *pProgress_X) override;
+  IFlash *GetIFlash() { return &mFlash2_X; }
   uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
@@ -167,11 +176,16 @@ private:
   // The old NOR flash is the only layout reached here; other types are
   // refused with "Invalid Flash type".
   bool OldFlash(const char *pOperation_c);
+  bool ZoneFlash() const { return mInfo_X.FlashType_UL == 1 || mInfo_X.FlashType_UL == 17; }
+  // The zone map of the zone flash (byte addresses).
+  void InitializeNorFlash2();
 
   QUARLM_BOARD_INFO mInfo_X;
   std::unique_ptr<CMailboxIF> mpMicroblaze_X;
   _NOR_FLASH_REG mNorReg_X = {};
   Quarl_NorFlash_PC mNorPc_X;
+  CNorFlash2 mFlash2_X;
+  Quarl_NorFlash_MT mNorMt_X;
 };
 
 } // namespace CQuarlMDrvIF_NS
