@@ -314,3 +314,36 @@ TEST_F(QuarlMbDrvIFTest, FabricationInformationFollowsTheFlashType) {
   uint64_t Mac_ULL = 0;
   EXPECT_EQ(uint32_t(DRV_STS_FAILED), mpDrvIF_X->Board_ReadMACAddrFromFlash(0, 0, &Mac_ULL));
 }
+
+// An audio-only receive start still configures the video essence; a stop
+// switches every essence of its direction off with records naming only the
+// channel, then applies them.
+TEST_F(QuarlMbDrvIFTest, StartAndStopRecords) {
+  RX_CHANNEL_START_PARAM Rx_X{};
+  Rx_X.DataType_UL = IP_DATA_TYPE_AUDIO;
+  Rx_X.VideoStandard_UL = static_cast<uint32_t>(IP_GetStdFromCharacteristics(1920, 1080, 1, 50, 0));
+  Rx_X.AudioNbChannels_UL = 8;
+  Record();
+  ASSERT_EQ(0u, mpDrvIF_X->Channel_Rx_Start(1, Rx_X));
+  std::vector<uint32_t> Ops;
+  for (const ZEP_MAILBOX_CMD_RECORD &C : Commands())
+    Ops.push_back(C.Command_UL);
+  EXPECT_EQ((std::vector<uint32_t>{0x000A801A, 0x0001802A, 0x00028260, 0x00058248, 0x00018261, 0x00018240}), Ops);
+  EXPECT_EQ(0x0801u, Commands()[2].Input_UL[1] & 0xFFFF) << "enable and 8 channels";
+  uint32_t Command_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekShadowRegister(Node(), 22, &Command_UL));
+  EXPECT_EQ(0x105u, Command_UL) << "RX command: always bit 8, audio bits 0 and 2";
+
+  Record();
+  ASSERT_EQ(0u, mpDrvIF_X->Channel_Tx_Stop(1));
+  const std::vector<ZEP_MAILBOX_CMD_RECORD> C = Commands();
+  ASSERT_EQ(6u, C.size());
+  const uint32_t Expected_UL[6] = {0x000B8158, 0x00068160, 0x00058168, 0x00018159, 0x00018161, 0x00018169};
+  for (size_t i = 0; i < 6; i++) {
+    EXPECT_EQ(Expected_UL[i], C[i].Command_UL) << i;
+    ASSERT_FALSE(C[i].Input_UL.empty());
+    EXPECT_EQ(1u, C[i].Input_UL[0]) << "only the channel";
+    for (size_t w = 1; w < C[i].Input_UL.size(); w++)
+      EXPECT_EQ(0u, C[i].Input_UL[w]) << i << " word " << w;
+  }
+}

@@ -144,20 +144,9 @@ uint32_t CQuarlMbDrvIF::ApplyTxEthernetHeaderConfig(uint32_t Port_UL, uint32_t C
 
 uint32_t CQuarlMbDrvIF::SendRxEssences(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM *pParam_X) {
   // A stop (no parameters) sends the records with only the channel set.
-  if (pParam_X == nullptr) {
-    Internal_RX_IP_Video_Config V;
-    Internal_RX_IP_Audio_Config A;
-    Internal_RX_IP_ANC_Config N;
-    V.Byte(0, Channel_UL);
-    A.Byte(0, Channel_UL);
-    N.Byte(0, Channel_UL);
-    uint32_t Status_UL = MailboxCommand_Set(QUARLMB_OP_RX_VIDEO, V);
-    if (Status_UL == DRV_STS_SUCCESS)
-      Status_UL = MailboxCommand_Set(QUARLMB_OP_RX_AUDIO, A);
-    if (Status_UL == DRV_STS_SUCCESS)
-      Status_UL = MailboxCommand_Set(QUARLMB_OP_RX_ANC, N);
-    return Status_UL;
-  }
+  if (pParam_X == nullptr)
+    return SendDisabledEssences<Internal_RX_IP_Video_Config, Internal_RX_IP_Audio_Config, Internal_RX_IP_ANC_Config>(
+        Channel_UL, QUARLMB_OP_RX_VIDEO, QUARLMB_OP_RX_AUDIO, QUARLMB_OP_RX_ANC);
   const IP_2110_20_VIDEOSTD_CHARACTERISTICS &Row_X = *Row(pParam_X->VideoStandard_UL);
   uint32_t Status_UL = DRV_STS_SUCCESS;
   if (HasAudio(pParam_X->DataType_UL) &&
@@ -172,20 +161,9 @@ uint32_t CQuarlMbDrvIF::SendRxEssences(uint32_t Channel_UL, const RX_CHANNEL_STA
 }
 
 uint32_t CQuarlMbDrvIF::SendTxEssences(uint32_t Channel_UL, const TX_CHANNEL_START_PARAM *pParam_X) {
-  if (pParam_X == nullptr) {
-    Internal_TX_IP_Video_Config V;
-    Internal_TX_IP_Audio_Config A;
-    Internal_TX_IP_ANC_Config N;
-    V.Byte(0, Channel_UL);
-    A.Byte(0, Channel_UL);
-    N.Byte(0, Channel_UL);
-    uint32_t Status_UL = MailboxCommand_Set(QUARLMB_OP_TX_VIDEO, V);
-    if (Status_UL == DRV_STS_SUCCESS)
-      Status_UL = MailboxCommand_Set(QUARLMB_OP_TX_AUDIO, A);
-    if (Status_UL == DRV_STS_SUCCESS)
-      Status_UL = MailboxCommand_Set(QUARLMB_OP_TX_ANC, N);
-    return Status_UL;
-  }
+  if (pParam_X == nullptr)
+    return SendDisabledEssences<Internal_TX_IP_Video_Config, Internal_TX_IP_Audio_Config, Internal_TX_IP_ANC_Config>(
+        Channel_UL, QUARLMB_OP_TX_VIDEO, QUARLMB_OP_TX_AUDIO, QUARLMB_OP_TX_ANC);
   const TX_CHANNEL_START_PARAM &P = *pParam_X;
   const IP_2110_20_VIDEOSTD_CHARACTERISTICS &Row_X = *Row(P.VideoStandard_UL);
   const TX_VIDEO Video_X{P.TrafficShaping_UL, P.VideoPayloadType_UL, P.VideoSsrc_UL, P.TrOffset_UL, P.Depth_UL == 1};
