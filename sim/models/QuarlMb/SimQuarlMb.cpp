@@ -85,6 +85,26 @@ void Igmp(SimDevice &Device_X, const uint32_t *w) {
   }
 }
 
+// What the receiver of the same index measures while a transmitter sends
+// video (the loopback): frame bytes, frame period in microseconds and scan,
+// items 16 to 18 of that channel; a stop clears them.
+void MeasureLoopedVideo(SimDevice &Device_X, const uint32_t *w) {
+  const uint32_t Channel_UL = Byte(w, 0) & 7;
+  uint32_t *pItem_UL = &Reg(Device_X, BOARD_ITEM_STORE + 4 * (8 * Channel_UL + 16));
+  if (Byte(w, 4) == 0) {
+    pItem_UL[0] = pItem_UL[1] = pItem_UL[2] = 0;
+    return;
+  }
+  const uint32_t Progressive_UL = Byte(w, 7), Rate_UL = Byte(w, 8);
+  const uint32_t Lines_UL = w[5] + w[6]; // frame, or field 1 plus field 2
+  const uint64_t Pixels_ULL = static_cast<uint64_t>(w[3]) * Lines_UL;
+  pItem_UL[0] = static_cast<uint32_t>(Byte(w, 6) ? Pixels_ULL * 5 / 2 : Pixels_ULL * 2);
+  pItem_UL[1] = Rate_UL == 0 ? 0
+                             : static_cast<uint32_t>(Byte(w, 9) ? (1001000000ull + 500 * Rate_UL) / (1000ull * Rate_UL)
+                                                                : (1000000ull + Rate_UL / 2) / Rate_UL);
+  pItem_UL[2] = Progressive_UL;
+}
+
 uint32_t Membership(SimDevice &Device_X, uint32_t Port_UL, uint32_t Group_UL) {
   const uint32_t *pTable_UL = &Reg(Device_X, MULTICAST_STORE + 0x40 * (Port_UL & 1));
   for (uint32_t i = 0; i < MULTICAST_ENTRIES; i++)
@@ -220,6 +240,9 @@ bool IpMailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_R
     break;
   case 0x001C:
     w[5] = Membership(Device_X, Byte(w, 1), w[1]);
+    break;
+  case 0x8158:
+    MeasureLoopedVideo(Device_X, w);
     break;
   default:
     // Every other record is taken as sent.

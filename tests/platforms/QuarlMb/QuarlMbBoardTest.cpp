@@ -221,6 +221,10 @@ TEST_F(QuarlMbTest, JoinedEssencesLoopBackIntact) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   SimControl_NS::AdvanceClockNs(20000000ull * (FRAMES + 2));
+  // The receiver detects what the transmitter sends.
+  uint32_t Detected_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_ST2110_20_AutoDetect(Rx, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Detected_UL)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_ST2110_20_VIDEOSTD_1920x1080p50), Detected_UL);
   uint32_t PreviousVideo_UL = 0, PreviousAudio_UL = 0;
   for (uint32_t n = 0; n < FRAMES; ++n) {
     SCOPED_TRACE("frame " + std::to_string(n));
