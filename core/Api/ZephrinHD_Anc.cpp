@@ -2,6 +2,7 @@
 // access object does the work.
 
 #include "core/Api/ApiFrame.h"
+#include "core/Ip/Ip2110Stream.h"
 #include "core/Sdi/BrdSdiSlot.h"
 
 namespace {
@@ -9,6 +10,8 @@ namespace {
 // The access object of a slot that has one; null with the call's message.
 CAncBrdSlot *GetAncSlot(void *SlotHandle, const char *pMessage_c) {
   if (CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(SlotHandle))
+    return &pSlot->GetAncBrdSlot();
+  if (CIp2110Slot *pSlot = CIp2110Slot::ValidateHandle(SlotHandle))
     return &pSlot->GetAncBrdSlot();
   ZEP_ERROR("%s", pMessage_c);
   return nullptr;

@@ -7,6 +7,7 @@
 #include "core/BrdExt/StreamingBrdExt.h"
 #include "core/Dv/DvBrdExt.h"
 #include "core/Dv/DvStream.h"
+#include "core/Ip/Ip2110Stream.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
@@ -192,12 +193,12 @@ uint32_t ZEPI_GetBlankingData(void *SlotHandle, IBlankingData **ppBlankingData) 
     if (!ppBlankingData)
       return ZEPERR_INVALIDPOINTER;
     *ppBlankingData = nullptr;
-    CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(SlotHandle);
-    if (!pSlot) {
-      ZEPI_ERROR_TEXT("Invalid Slot handle");
-      return ZEPERR_INVALIDHANDLE;
-    }
-    return pSlot->GetAncBrdSlot().GetBlankingData(ppBlankingData);
+    if (CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(SlotHandle))
+      return pSlot->GetAncBrdSlot().GetBlankingData(ppBlankingData);
+    if (CIp2110Slot *pSlot = CIp2110Slot::ValidateHandle(SlotHandle))
+      return pSlot->GetAncBrdSlot().GetBlankingData(ppBlankingData);
+    ZEPI_ERROR_TEXT("Invalid Slot handle");
+    return ZEPERR_INVALIDHANDLE;
   } catch (...) {
     return ZEPERR_FATALERROR;
   }

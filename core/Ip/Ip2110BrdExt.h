@@ -83,6 +83,14 @@ public:
   uint32_t InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint32_t LinkedBufQ_UL, uint32_t Preload_UL,
                       uint32_t Depth_UL, int Flag_i) override;
   uint32_t GetRxStreamUseMsk(uint32_t ProcMode_UL) override;
+  // ST 2110 rows first (Ip2110Properties.cpp), then the network manager,
+  // then the bases. Per-RX board properties of a channel the board lacks
+  // answer 9.
+  uint32_t GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
+                             uint32_t *pValue_UL) override;
+  uint32_t SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) override;
+  uint32_t GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) override;
+  uint32_t GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) override;
 
   // ---- Per-stream-type values, keyed by stream record (off-line) ---------------------------
   uint32_t SetVidStd(uint32_t Record_UL, uint32_t Value_UL);

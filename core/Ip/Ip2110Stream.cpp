@@ -24,17 +24,6 @@ CIp2110Stream *CIp2110Stream::ValidateHandle(void *Handle) {
 
 IIp2110Brd *CIp2110Stream::GetIp2110Brd() const { return dynamic_cast<IIp2110Brd *>(GetBoard()); }
 
-uint32_t CIp2110Stream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
-  const uint32_t Result_UL = mProperties.SetStreamProperty(Property_UL, Value_UL);
-  return Result_UL == ZEPERR_NOTFOUND ? CBrdStream::SetStreamProperty(Property_UL, Value_UL) : Result_UL;
-}
-
-uint32_t CIp2110Stream::GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
-  const uint32_t Result_UL = mProperties.GetStreamProperty(Property_UL, AllowSignalDetection_B, pValue_UL);
-  return Result_UL == ZEPERR_NOTFOUND ? CBrdStream::GetStreamProperty(Property_UL, AllowSignalDetection_B, pValue_UL)
-                                      : Result_UL;
-}
-
 uint32_t CIp2110Stream::GetAutoDetectedStreamProperty(uint32_t Property_UL, uint32_t *pValue_UL) {
   DBG_ENTER("Property_UL=%08xh - pValue_UL=%16p", Property_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTIMPLEMENTED;
@@ -145,26 +134,3 @@ uint32_t CIp2110Stream::EngagePreload(uint32_t) {
   return pBrd ? pBrd->IP_2110_EngagePreload(GetBoard()->GetTxIdxEx(GetStreamType())) : uint32_t(ZEPERR_NOTSUPPORTED);
 }
 
-// ---- Slot ------------------------------------------------------------------------------------------
-
-uint32_t CIp2110Slot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) {
-  CIp2110Stream *pStream = GetIp2110Stream();
-  if (ppBuffer == nullptr || pSize_UL == nullptr) {
-    ZEP_ERROR("Invalid pointer");
-    return ZEPERR_INVALIDPOINTER;
-  }
-  if (BufferType_UL >= CIp2110Stream::NB_BUFFER_TYPES) {
-    ZEP_ERROR("Invalid buffer type (%08xh)", BufferType_UL);
-    return ZEPERR_BADARG;
-  }
-  IIp2110Brd *pBrd = pStream ? pStream->GetIp2110Brd() : nullptr;
-  if (pBrd == nullptr)
-    return ZEPERR_NOTSUPPORTED;
-  return pBrd->IP_2110_GetSlotBuffer(this, BufferType_UL, ppBuffer, pSize_UL);
-}
-
-uint32_t CIp2110Slot::GetSlotRtpTimestamp(uint32_t *pVideo_UL, uint32_t *pAudio_UL, uint32_t *pAnc_UL) {
-  CIp2110Stream *pStream = GetIp2110Stream();
-  IIp2110Brd *pBrd = pStream ? pStream->GetIp2110Brd() : nullptr;
-  return pBrd ? pBrd->IP_2110_GetSlotTimestamp(this, pVideo_UL, pAudio_UL, pAnc_UL) : uint32_t(ZEPERR_NOTSUPPORTED);
-}

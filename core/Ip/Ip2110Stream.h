@@ -10,7 +10,10 @@
 // extension's setters take it for the others.
 
 #include "core/Ip/IpStreamPropertyManager.h"
+#include "core/Api/HandleTag.h"
+#include "core/Slot/AncBrdSlot.h"
 #include "core/Slot/BrdSlot.h"
+#include "Repository/Ip/Ip2110.h"
 #include "core/Stream/BrdStream.h"
 
 class CIp2110BrdExt;
@@ -46,21 +49,56 @@ public:
   uint32_t EngagePreload(uint32_t Count_UL) override;
   uint32_t NbOfBufferType() override { return NB_BUFFER_TYPES; }
   bool CheckBufferTypeCompatibility(uint32_t, uint32_t) override { return true; }
+  // A transmit slot carrying ancillary data has its playlists rebuilt from
+  // the edited packets, or forwarded as they are, before the base pushes it.
+  uint32_t OnPush(CBrdSlot *pSlot) override;
 
 private:
+  uint32_t SetSpsEnabled(uint32_t Value_UL);
+
   CIp2110BrdExt *mpIpExt;
   CIpStreamPropertyManager mProperties;
 };
 
-class CIp2110Slot : public CBrdSlot {
+// One buffer set of an ST 2110 stream. Its ancillary part parses the
+// board's ANC playlists on first access and, on a transmit stream, has them
+// rebuilt from the packets when the slot is pushed (Ip2110Slot.cpp).
+class CIp2110Slot : public CBrdSlot, public IAncSlotProvider {
 public:
-  CIp2110Slot(CIp2110Stream *pStream, uint32_t Index_UL) : CBrdSlot(pStream, Index_UL) {}
+  CIp2110Slot(CIp2110Stream *pStream, uint32_t Index_UL);
+  ~CIp2110Slot() override;
 
+  // The handle when it names an ST 2110 slot, else null.
+  static CIp2110Slot *ValidateHandle(void *Handle) {
+    return Trelvane::Api::ValidateTaggedHandle<CIp2110Slot>(Handle, Trelvane::Api::IP2110_SLOT_HANDLE);
+  }
   CIp2110Stream *GetIp2110Stream() const { return dynamic_cast<CIp2110Stream *>(GetBrdStream()); }
+  CAncBrdSlot &GetAncBrdSlot() { return mAnc_X; }
+
   // The board's buffer of a buffer type (7 for a null pointer, 6 for a
-  // type above 3).
+  // type above 3). On a transmit stream the audio buffer's size is the
+  // caller's wanted size, at most one frame of samples plus the on-board
+  // depth (6 above it).
   uint32_t GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) override;
   bool ValidateBufferType(uint32_t BufferType_UL) override { return BufferType_UL < CIp2110Stream::NB_BUFFER_TYPES; }
+  // 33 unless the stream type runs in a low-latency mode.
+  uint32_t GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) override;
+  uint32_t GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) override;
+  uint32_t ResetSlot(uint32_t Subframe_UL) override;
   // The board's RTP timestamps of the slot; any pointer may be null.
   uint32_t GetSlotRtpTimestamp(uint32_t *pVideo_UL, uint32_t *pAudio_UL, uint32_t *pAnc_UL);
+
+  uint32_t AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) override;
+  bool IsAncMode() override;
+  uint32_t DemuxPlaylist() override;
+  uint32_t GetAncBufferSize(uint32_t BufferType_UL, uint32_t *pSize_UL, uint32_t *pDataType_UL) override;
+  // Checks the trailer of every playlist buffer the application took.
+  uint32_t AncPlaylistBufferCheck();
+
+private:
+  IIp2110Brd *GetIp2110Brd() const;
+  // The IP characteristics row of the stream type's standard, or null.
+  const IP_2110_20_VIDEOSTD_CHARACTERISTICS *GetStdRow() const;
+
+  CAncBrdSlot mAnc_X;
 };

@@ -699,6 +699,16 @@ int Dispatch(SimRequest &Request_X, uint32_t Code_UL) {
       return ModelResult_i;
     return DRV_STS_NOT_IMPLEMENTED_YET;
   }
+  case IOCTL_IP_MAILBOX_MBX: {
+    auto *pMailbox_X = reinterpret_cast<BoardProtocol_NS::MAILBOX_RECORD *>(pRecord_UB);
+    const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(Device_X.pDriverName_c);
+    int ModelResult_i = 0;
+    if (pModel_X != nullptr && pModel_X->IpMailbox != nullptr && pMailbox_X->Size_UL == sizeof(*pMailbox_X) &&
+        pModel_X->IpMailbox(Request_X.pShared_X, Request_X.pNamespace_c, Request_X.Device_UL, *pMailbox_X,
+                            &ModelResult_i))
+      return ModelResult_i;
+    return DRV_STS_NOT_IMPLEMENTED_YET;
+  }
   default:
     if (SimStream_NS::IsStreamRequest(Code_UL)) {
       int Result_i = SimStream_NS::StreamRequest(

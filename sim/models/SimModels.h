@@ -44,6 +44,10 @@ struct SimModel {
   // not implemented).
   bool (*Microblaze)(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
                      BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
+  // A command of the IP boards' processor mailbox (null: refused as not
+  // implemented).
+  bool (*IpMailbox)(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
+                    BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
 };
 
 // The model of a driver, null when the generic device serves it alone.

@@ -40,6 +40,7 @@ public:
   std::vector<TxFlow> mTxFlows;
   std::vector<IP_2110_TX_START_PARAM> mTxStarts;
   std::vector<IP_2110_RX_START_PARAM> mRxStarts;
+  std::vector<uint32_t> mAudioSizes;
   IP_2110_RXCHANNEL_STS m2110Status_X{NB_ZEP_ST2110_20_VIDEO_STANDARD, 0, 0, 0, 0, 0, 0, 0};
 
   uint32_t IP_2110_FillBufQParam(uint32_t StreamType_E, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
@@ -51,7 +52,8 @@ public:
     pParam_X->pUserParam_UL[TEST_TX_CHANNEL_PARAM] = Channel_UL;
     return Call("IP_2110_FillBufQParam");
   }
-  uint32_t IP_2110_SetAudioBufferSize(SkelDrvProtocol_NS::_BUFFER_INFO *, uint32_t, uint32_t) override {
+  uint32_t IP_2110_SetAudioBufferSize(SkelDrvProtocol_NS::_BUFFER_INFO *, uint32_t, uint32_t Size_UL) override {
+    mAudioSizes.push_back(Size_UL);
     return Call("IP_2110_SetAudioBufferSize");
   }
   uint32_t IP_2110_SetEnabledDataType(IBufferQueue *, uint32_t) override { return Call("IP_2110_SetEnabledDataType"); }
@@ -84,7 +86,8 @@ public:
   uint32_t IP_2110_EngagePreload(uint32_t) override { return Call("IP_2110_EngagePreload"); }
   uint32_t IP_2110_GetSlotBuffer(CIp2110Slot *pSlot, uint32_t BufferType_E, uint8_t **ppBuffer,
                                  uint32_t *pSize_UL) override {
-    if (BufferType_E != ZEP_ST2110_BT_VIDEO)
+    // Video and audio share the slot's one buffer; no ancillary buffer.
+    if (BufferType_E != ZEP_ST2110_BT_VIDEO && BufferType_E != ZEP_ST2110_BT_AUDIO)
       return ZEPERR_BADARG;
     *ppBuffer = pSlot->GetDataType(0, pSize_UL);
     return Call("IP_2110_GetSlotBuffer");

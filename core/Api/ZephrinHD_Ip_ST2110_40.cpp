@@ -1,0 +1,20 @@
+// Exported ST 2110 slot call: the RTP timestamp of the slot's ancillary packets.
+#include "core/Api/ApiFrame.h"
+#include "core/Ip/Ip2110Stream.h"
+
+ZEP_EXTERN_C_BEGIN
+
+uint32_t ZEP_GetSlotRTPAncTimeStamp(void *SlotHandle, uint32_t *pValue_UL) {
+  uint32_t Result_UL = ZEPERR_FATALERROR;
+  ZEP_API_FRAME_BEGIN(ZEP_GetSlotRTPAncTimeStamp, Result_UL, (SlotHandle, pValue_UL), (pValue_UL))
+  if (CIp2110Slot *pSlot = CIp2110Slot::ValidateHandle(SlotHandle)) {
+    Result_UL = pSlot->GetSlotRtpTimestamp(nullptr, nullptr, pValue_UL);
+  } else {
+    ZEP_ERROR("Invalid board handle");
+    Result_UL = ZEPERR_INVALIDHANDLE;
+  }
+  ZEP_API_FRAME_END(Result_UL)
+  return Result_UL;
+}
+
+ZEP_EXTERN_C_END

@@ -1,0 +1,155 @@
+#pragma once
+// The driver interface of one opened QuarlMb board ("kavra-quarlmb"), the
+// ST 2110 board: its channels' command registers, the essence, timing,
+// filter and header records it sends the MicroBlaze to start and stop them
+// (QuarlMbMailboxRecords.h), the on-board buffer addresses, the TX audio
+// buffer and the two status windows through which the board's dynamic
+// statuses are read.
+//
+// Results are driver status codes. Thread class: no lock of its own; the
+// board holds board mutex 2 around starts, stops, statuses and mailbox use
+// and board mutex 1 around on-board address programming.
+
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlM/QuarlMDrvIF.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlMb/QuarlMbMailboxRecords.h"
+
+#include <cstdint>
+
+namespace CQuarlMbDrvIF_NS {
+
+inline constexpr const char *QUARLMB_DRIVER_NAME = "kavra-quarlmb";
+inline constexpr uint32_t QUARLMB_MODEL_NUMBER = 9;
+inline constexpr uint32_t QUARLMB_NB_STATUS_ITEMS = 28;
+inline constexpr uint32_t QUARLMB_AUDIO_DEPTH = 4000;
+inline constexpr uint32_t QUARLMB_BUFFERS = 16;
+
+enum IP_DATA_TYPE : uint32_t {
+  IP_DATA_TYPE_NONE = 0,
+  IP_DATA_TYPE_VIDEO = 1,
+  IP_DATA_TYPE_AUDIO = 2,
+  IP_DATA_TYPE_ANC = 3,
+  IP_DATA_TYPE_ALL = 4,
+};
+enum QUARLMB_DIRECTION : uint32_t { QUARLMB_RX = 0, QUARLMB_TX = 1 };
+enum QUARLMB_REGISTER : uint32_t {
+  QUARLMB_REG_STATUS = 0x000,
+  QUARLMB_REG_BUFFER_SELECT = 0x0E0,
+  QUARLMB_REG_BUFFER_ADDRESS = 0x0E8,
+  QUARLMB_REG_CHANNEL_DATA_PORT1 = 0x350,
+  QUARLMB_REG_BOARD_DATA = 0x3A0,
+  QUARLMB_REG_BOARD_SELECT = 0x3B0,
+  QUARLMB_REG_CHANNEL_PORT0 = 0x3C8,
+  QUARLMB_REG_CHANNEL_SELECT_PORT1 = 0x3D0,
+  QUARLMB_REG_TX_AUDIO_FILLING = 0x3F8, // + 8 per TX channel
+};
+enum QUARLMB_SHADOW : uint32_t { QUARLMB_SHADOW_RX_STATUS = 2, QUARLMB_SHADOW_TX_STATUS = 4 };
+inline constexpr uint32_t QUARLMB_PREENGAGE_BIT = 0x20;
+
+struct RX_CHANNEL_START_PARAM {
+  uint32_t DataType_UL, Packing_UL, VideoStandard_UL, Sampling_UL, Depth_UL, Reserved_UL, AudioNbChannels_UL,
+      AudioFormat_UL, AudioSamplingRate_UL, AudioPacketTime_UL;
+};
+struct TX_CHANNEL_START_PARAM {
+  uint32_t DataType_UL, Preload_UL, pZero_UL[3], Flag_UL, SpsEnable_UL, Packing_UL, VideoStandard_UL, Sampling_UL,
+      Depth_UL, pZero2_UL[2], TrafficShaping_UL, TrOffset_UL, VideoPayloadType_UL, VideoSsrc_UL, AudioNbChannels_UL,
+      AudioFormat_UL, AudioSamplingRate_UL, AudioPacketTime_UL, AudioPayloadType_UL, AudioSsrc_UL, AncPayloadType_UL,
+      AncSsrc_UL;
+};
+static_assert(sizeof(RX_CHANNEL_START_PARAM) == 40, "RX start record");
+static_assert(sizeof(TX_CHANNEL_START_PARAM) == 100, "TX start record");
+
+struct RX_CHANNEL_STATUS {
+  uint32_t VideoStandard_UL, Sampling_UL, Depth_UL, One1_UL, One2_UL, TrOffsetUs_UL, AudioNbChannels_UL,
+      AudioFormat_UL, AudioSamplingRate_UL, AudioPacketTime_UL;
+};
+
+class CQuarlMbDrvIF : public CQuarlMDrvIF_NS::CQuarlMDrvIF {
+public:
+  explicit CQuarlMbDrvIF(const BoardDescription &Board_X);
+  ~CQuarlMbDrvIF() override;
+
+  static uint32_t GetNbBoard();
+  // The board information, then the QuarlMb feature word (property 370).
+  uint32_t Board_LoadDriverProperties() override;
+  uint32_t GetFeatures() const { return mFeatures_UL; }
+  uint32_t GetTxChannelOffset() override { return 0; }
+  uint32_t GetRxChannelOffset() override { return 0; }
+
+  // ---- Mailbox records -------------------------------------------------------------------
+  template <class Record> uint32_t MailboxCommand_Set(uint32_t Opcode_UL, const Record &Record_X) {
+    return Board_MicroblazeCmd(CQuarlMDrvIF_NS::MicroblazeCommandWord(Opcode_UL, Record::NB_WORDS), Record_X.Words(),
+                               Record::NB_WORDS, nullptr, 0, CQuarlMDrvIF_NS::MICROBLAZE_TIMEOUT_MS);
+  }
+  template <class Record> uint32_t MailboxCommand_Apply(uint32_t Opcode_UL, const Record &Record_X) {
+    return Board_MicroblazeCmd(CQuarlMDrvIF_NS::MicroblazeCommandWord(Opcode_UL, 1), Record_X.Words(),
+                               Record::NB_WORDS, nullptr, 0, CQuarlMDrvIF_NS::MICROBLAZE_TIMEOUT_MS);
+  }
+  // A read: the record goes out with count 1 and comes back whole.
+  template <class Record> uint32_t MailboxCommand_Read(uint32_t Opcode_UL, Record *pRecord_X) {
+    return Board_MicroblazeCmd(CQuarlMDrvIF_NS::MicroblazeCommandWord(Opcode_UL, 1), pRecord_X->Words(),
+                               Record::NB_WORDS, pRecord_X->Words(), Record::NB_WORDS,
+                               CQuarlMDrvIF_NS::MICROBLAZE_TIMEOUT_MS);
+  }
+
+  // ---- Channels --------------------------------------------------------------------------
+  uint32_t FillRxCmd(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM &Param_X, uint32_t *pCommand_UL);
+  uint32_t FillTxCmd(uint32_t Channel_UL, const TX_CHANNEL_START_PARAM &Param_X, uint32_t *pCommand_UL);
+  uint32_t Channel_Rx_Start(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM &Param_X);
+  uint32_t Channel_Rx_Stop(uint32_t Channel_UL);
+  uint32_t Channel_Tx_Start(uint32_t Channel_UL, const TX_CHANNEL_START_PARAM &Param_X);
+  uint32_t Channel_Tx_Stop(uint32_t Channel_UL);
+  uint32_t Channel_Tx_EngagePreload(uint32_t Channel_UL);
+  uint32_t ApplyRxAllEssensesConfig(uint32_t Channel_UL, uint32_t DataType_UL);
+  uint32_t ApplyTxAllEssensesConfig(uint32_t Channel_UL, uint32_t DataType_UL);
+  uint32_t ApplyTxEthernetHeaderConfig(uint32_t Port_UL, uint32_t Channel_UL, uint32_t DataType_UL);
+
+  // ---- On-board buffers ------------------------------------------------------------------
+  static uint32_t Helper_GetOnBoardAddress(uint32_t Direction_UL, uint32_t ChannelIdx_UL, uint32_t Type_UL,
+                                           uint32_t Buffer_UL, int Is4K_i);
+  static void Helper_FillOnBoardAddresses(uint32_t Direction_UL, uint32_t ChannelIdx_UL, uint8_t *pQueueParam_UB,
+                                          int Is4K_i);
+  uint32_t Board_SetOnBoardBufferBaseAddr(uint32_t Direction_UL, uint32_t ChannelIdx_UL, uint32_t Type_UL,
+                                          uint32_t Buffer_UL, uint32_t Address_UL);
+  uint32_t Board_SetOnBoardBufferBaseAddr(uint32_t Direction_UL, uint32_t ChannelIdx_UL, int Is4K_i);
+
+  // ---- TX audio ----------------------------------------------------------------------------
+  static uint32_t Channel_Tx_Audio_SetBufferSize(uint8_t *pBufferInfo_UB, uint32_t Channel_UL, uint32_t Size_UL);
+  uint32_t Channel_Tx_Audio_GetBufferFilling(uint32_t Channel_UL, uint32_t *pFilling_UL);
+  static uint32_t Channel_Tx_Audio_GetBufferDepth(uint32_t *pDepth_UL);
+
+  // ---- Status windows (each poll bounded: 1 on time-out) ----------------------------------
+  uint32_t Channel_ReadDynamicStatus(uint32_t Essence_UL, uint32_t Item_UL, uint32_t Port_UL, uint32_t Channel_UL,
+                                     uint32_t *pValue_UL);
+  uint32_t Mailbox_ReadAllDynamicStatuses(uint32_t Port_UL, uint32_t Channel_UL, uint32_t *pItems_UL);
+  uint32_t Board_RX_GetIPEthernetPHYStatus(uint32_t Port_UL, uint32_t Channel_UL, int Reset_i,
+                                           uint32_t *pStatus_UL) override;
+  static uint32_t GetRxTROffsetReg(uint32_t Channel_UL, uint32_t *pRegister_UL);
+  uint32_t Channel_Rx_GetStatus(uint32_t Channel_UL, RX_CHANNEL_STATUS *pStatus_X);
+
+private:
+  uint32_t WaitStatusWindow();
+  uint32_t ReadWindow(uint32_t SelectRegister_UL, uint32_t Selector_UL, uint32_t DataRegister_UL,
+                      uint32_t *pValue_UL);
+  // A stop's three essence records, only the channel set: every essence off.
+  template <class Video, class Audio, class Anc>
+  uint32_t SendDisabledEssences(uint32_t Channel_UL, uint32_t VideoOp_UL, uint32_t AudioOp_UL, uint32_t AncOp_UL) {
+    Video V;
+    Audio A;
+    Anc N;
+    V.Byte(0, Channel_UL);
+    A.Byte(0, Channel_UL);
+    N.Byte(0, Channel_UL);
+    uint32_t Status_UL = MailboxCommand_Set(VideoOp_UL, V);
+    if (Status_UL == SkelDrvProtocol_NS::DRV_STS_SUCCESS)
+      Status_UL = MailboxCommand_Set(AudioOp_UL, A);
+    if (Status_UL == SkelDrvProtocol_NS::DRV_STS_SUCCESS)
+      Status_UL = MailboxCommand_Set(AncOp_UL, N);
+    return Status_UL;
+  }
+  uint32_t SendRxEssences(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM *pParam_X);
+  uint32_t SendTxEssences(uint32_t Channel_UL, const TX_CHANNEL_START_PARAM *pParam_X);
+
+  uint32_t mFeatures_UL = 0;
+};
+
+} // namespace CQuarlMbDrvIF_NS

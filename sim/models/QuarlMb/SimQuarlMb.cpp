@@ -1,0 +1,254 @@
+#include "sim/models/QuarlMb/SimQuarlMb.h"
+
+#include "sim/core/SimBoardModels.h"
+
+#include <cstring>
+
+using namespace BoardProtocol_NS;
+using namespace SkelDrvProtocol_NS;
+using namespace SimState_NS;
+
+namespace SimQuarlMb_NS {
+
+namespace {
+
+constexpr uint32_t BAR1 = 1;
+constexpr uint32_t GSTS = 0x00;
+constexpr uint32_t GSTS_DEFAULT = 0x00700000; // PCIe gen 2, four lanes
+constexpr uint32_t DRV_CHNTYPE_IP_2110 = 6;
+constexpr uint32_t PRODUCT_FAMILY_IP = 6;
+// ARP/IGMP, SPS (two ports), PTP, IGMPv3, LLDP, MicroBlaze.
+constexpr uint32_t IP_FEATURES = 0x1 | 1u << 22 | 1u << 23 | 1u << 27 | 1u << 28 | 1u << 29;
+constexpr uint32_t MICROBLAZE_REVISION = 0x00020001;
+constexpr uint32_t IP_CORE_VERSION_0 = 0x00010002, IP_CORE_VERSION_1 = 0x00010003;
+constexpr uint32_t APPLICATION_STOPPED = 0x40;
+constexpr uint32_t BLOCK_DATA_WORDS = 256;
+constexpr uint32_t MEMBERSHIP_V2 = 1, MEMBERSHIP_V3 = 2;
+constexpr uint32_t PTP_LOCKED = 1u << 30;
+constexpr uint32_t ITEM_ARP_STATUS = 4, ITEM_PTP_SYNC_STATUS = 10, ARP_STABLE = 2, PTP_PORT_SLAVE = 8;
+constexpr uint32_t RTP_VIDEO_WORD = 5, RTP_AUDIO_WORD = 6, RTP_ANC_WORD = 7;
+constexpr uint32_t FLASH_CTRL_DATA = 0x60, FLASH_ADDRESS = 0x68;
+constexpr uint32_t BOARD_STATUS_DATA = 0x3A0, BOARD_STATUS_SELECT = 0x3B0;
+constexpr uint32_t CHANNEL_WINDOW_PORT0 = 0x3C8, CHANNEL_SELECT_PORT1 = 0x3D0, CHANNEL_DATA_PORT1 = 0x350;
+
+uint32_t &Reg(SimDevice &Device_X, uint32_t Offset_UL) { return Device_X.pRegister_UL[BAR1][Offset_UL / 4]; }
+uint8_t Byte(const uint32_t *pWords_UL, uint32_t Offset_UL) {
+  return static_cast<uint8_t>(pWords_UL[Offset_UL / 4] >> (8 * (Offset_UL % 4)));
+}
+
+void Fail(MAILBOX_RECORD &Record_X, int *pResult_i) {
+  Record_X.AddressOrCmd_UL = 2;
+  *pResult_i = DRV_STS_CMD_STS_BIT_ERROR;
+}
+
+// One block of a program upgrade: offset, byte count, word checksum, data.
+bool UpgradeBlock(SimDevice &Device_X, const uint32_t *w) {
+  const uint32_t Bytes_UL = w[1];
+  if (Bytes_UL > 4 * BLOCK_DATA_WORDS)
+    return false;
+  uint32_t Sum_UL = 0;
+  for (uint32_t i = 0; i < (Bytes_UL + 3) / 4; i++)
+    Sum_UL += w[8 + i];
+  if (Sum_UL != w[7] || w[0] != Reg(Device_X, UPGRADE_BYTES))
+    return false;
+  Reg(Device_X, UPGRADE_BLOCKS) += 1;
+  Reg(Device_X, UPGRADE_BYTES) += Bytes_UL;
+  Reg(Device_X, UPGRADE_SUM) += Sum_UL;
+  return true;
+}
+
+// Joins record the group in the port's table, leaves clear it.
+void Igmp(SimDevice &Device_X, const uint32_t *w) {
+  const uint32_t Port_UL = Byte(w, 1) & 1;
+  const uint32_t Group_UL = w[1];
+  const uint32_t Operation_UL = Byte(w, 20);
+  uint32_t *pTable_UL = &Reg(Device_X, MULTICAST_STORE + 0x40 * Port_UL);
+  if (Byte(w, 21) != 0) {
+    std::memset(pTable_UL, 0, MULTICAST_ENTRIES * 4);
+    return;
+  }
+  if (Operation_UL == 0) {
+    for (uint32_t i = 0; i < MULTICAST_ENTRIES; i++)
+      if (pTable_UL[i] == Group_UL)
+        pTable_UL[i] = 0;
+  } else if (Operation_UL == 1) {
+    for (uint32_t i = 0; i < MULTICAST_ENTRIES; i++)
+      if (pTable_UL[i] == Group_UL)
+        return;
+    for (uint32_t i = 0; i < MULTICAST_ENTRIES; i++)
+      if (pTable_UL[i] == 0) {
+        // The version asked for decides the membership reported.
+        pTable_UL[i] = Group_UL;
+        Reg(Device_X, MULTICAST_STORE + 0x80 + 0x40 * Port_UL + 4 * i) = Byte(w, 23) == 1 ? MEMBERSHIP_V3 : MEMBERSHIP_V2;
+        return;
+      }
+  }
+}
+
+// What the receiver of the same index measures while a transmitter sends
+// video (the loopback): frame bytes, frame period in microseconds and scan,
+// items 16 to 18 of that channel; a stop clears them.
+void MeasureLoopedVideo(SimDevice &Device_X, const uint32_t *w) {
+  const uint32_t Channel_UL = Byte(w, 0) & 7;
+  uint32_t *pItem_UL = &Reg(Device_X, BOARD_ITEM_STORE + 4 * (8 * Channel_UL + 16));
+  if (Byte(w, 4) == 0) {
+    pItem_UL[0] = pItem_UL[1] = pItem_UL[2] = 0;
+    return;
+  }
+  const uint32_t Progressive_UL = Byte(w, 7), Rate_UL = Byte(w, 8);
+  const uint32_t Lines_UL = w[5] + w[6]; // frame, or field 1 plus field 2
+  const uint64_t Pixels_ULL = static_cast<uint64_t>(w[3]) * Lines_UL;
+  pItem_UL[0] = static_cast<uint32_t>(Byte(w, 6) ? Pixels_ULL * 5 / 2 : Pixels_ULL * 2);
+  pItem_UL[1] = Rate_UL == 0 ? 0
+                             : static_cast<uint32_t>(Byte(w, 9) ? (1001000000ull + 500 * Rate_UL) / (1000ull * Rate_UL)
+                                                                : (1000000ull + Rate_UL / 2) / Rate_UL);
+  pItem_UL[2] = Progressive_UL;
+}
+
+uint32_t Membership(SimDevice &Device_X, uint32_t Port_UL, uint32_t Group_UL) {
+  const uint32_t *pTable_UL = &Reg(Device_X, MULTICAST_STORE + 0x40 * (Port_UL & 1));
+  for (uint32_t i = 0; i < MULTICAST_ENTRIES; i++)
+    if (Group_UL != 0 && pTable_UL[i] == Group_UL)
+      return Reg(Device_X, MULTICAST_STORE + 0x80 + 0x40 * (Port_UL & 1) + 4 * i);
+  return 0;
+}
+
+} // namespace
+
+void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
+  uint32_t *p = Device_X.pProperty_UL;
+  p[352] = PRODUCT_FAMILY_IP;
+  p[353] = 0x00090105;
+  p[355] = 0x00000009;
+  p[356] = 0x9000 + Entry_X.IndexInDriver_UL;
+  p[360] = 0x00090105;
+  p[362] = 0;
+  p[364] = MICROBLAZE_REVISION;
+  p[365] = IP_FEATURES;
+  p[368] = MICROBLAZE_REVISION;
+  p[369] = 0;
+  p[176] = 0xFFFFFFFF; // every buffer packing
+  p[177] = 0xFFFFFFFF;
+  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_IP_2110;
+  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_IP_2110;
+  Reg(Device_X, GSTS) = GSTS_DEFAULT | PTP_LOCKED;
+  Reg(Device_X, REVISION_STORE) = MICROBLAZE_REVISION;
+  // Unicast destinations resolve at once; the PTP port follows a master.
+  Reg(Device_X, BOARD_ITEM_STORE + 4 * ITEM_ARP_STATUS) = ARP_STABLE;
+  Reg(Device_X, BOARD_ITEM_STORE + 4 * ITEM_PTP_SYNC_STATUS) = PTP_PORT_SLAVE;
+  Reg(Device_X, FAIL_STORE) = 0xFFFFFFFF;
+}
+
+bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+              int *pResult_i) {
+  if (pParam_X->Bar_UL != BAR1)
+    return false;
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const uint32_t Offset_UL = pParam_X->Offset_UL;
+  const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  // The NOR flash behind the board's flash registers, as on the first family.
+  if (Offset_UL == FLASH_CTRL_DATA || Offset_UL == FLASH_ADDRESS) {
+    pParam_X->Offset_UL = Offset_UL == FLASH_ADDRESS ? NOR_FLASH_REG_ADDRESS
+                          : Write_B                  ? NOR_FLASH_REG_CONTROL
+                                                     : NOR_FLASH_REG_DATA;
+    const bool Served_B = SimBoardModels_NS::BoardRegister(pNamespace_c, Device_UL, Device_X, pParam_X, pResult_i);
+    pParam_X->Offset_UL = Offset_UL;
+    return Served_B;
+  }
+  if (Offset_UL == GSTS && !Write_B) {
+    IOCTL_REGISTER_ACCESS_PARAM Flash_X = *pParam_X;
+    Flash_X.Offset_UL = NOR_FLASH_REG_STATUS;
+    int Flash_i = 0;
+    const uint32_t Busy_UL = SimBoardModels_NS::BoardRegister(pNamespace_c, Device_UL, Device_X, &Flash_X, &Flash_i) &&
+                                     Flash_i == DRV_STS_SUCCESS
+                                 ? Flash_X.Value_UL & NOR_FLASH_STATUS_SETTLING
+                                 : 0;
+    pParam_X->Value_UL = Reg(Device_X, GSTS) | Busy_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  // Status windows: a selector write puts the item it names in the data
+  // register at once.
+  if (Write_B && Offset_UL == BOARD_STATUS_SELECT) {
+    Reg(Device_X, BOARD_STATUS_SELECT) = pParam_X->Value_UL;
+    Reg(Device_X, BOARD_STATUS_DATA) = Reg(Device_X, BOARD_ITEM_STORE + 4 * ((pParam_X->Value_UL & 0x3FF) % 64));
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  if (Write_B && (Offset_UL == CHANNEL_WINDOW_PORT0 || Offset_UL == CHANNEL_SELECT_PORT1)) {
+    const uint32_t Selector_UL = pParam_X->Value_UL;
+    const uint32_t Item_UL = ((Selector_UL >> 8) & 3) * 16 + (Selector_UL & 0xF);
+    const uint32_t Value_UL = Reg(Device_X, CHANNEL_ITEM_STORE + 4 * Item_UL);
+    Reg(Device_X, Offset_UL == CHANNEL_WINDOW_PORT0 ? CHANNEL_WINDOW_PORT0 : CHANNEL_DATA_PORT1) = Value_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  return false;
+}
+bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
+void ShadowWritten(SimShared *, uint32_t, uint32_t) {}
+uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
+// RTP timestamps of the set's essences: video and ancillary data on the
+// 90 kHz clock, audio on the 48 kHz clock, all from the board time.
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
+  pDriverWord_UL[RTP_VIDEO_WORD] = static_cast<uint32_t>(Ticks_ULL / 300);
+  pDriverWord_UL[RTP_AUDIO_WORD] = static_cast<uint32_t>(Ticks_ULL * 2 / 1125);
+  pDriverWord_UL[RTP_ANC_WORD] = static_cast<uint32_t>(Ticks_ULL / 300);
+}
+bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+
+bool IpMailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i) {
+  if (Record_X.Operation_UL != MAILBOX_OP_COMMAND)
+    return false;
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const uint32_t Operation_UL = Record_X.AddressOrCmd_UL & 0xFFFF;
+  uint32_t *w = Record_X.pData_UL;
+  *pResult_i = DRV_STS_SUCCESS;
+  if (Operation_UL == Reg(Device_X, FAIL_STORE)) {
+    Fail(Record_X, pResult_i);
+    return true;
+  }
+  Record_X.AddressOrCmd_UL = 0;
+  switch (Operation_UL) {
+  case 0x0000:
+    w[0] = Reg(Device_X, REVISION_STORE);
+    w[1] = IP_CORE_VERSION_0;
+    w[2] = IP_CORE_VERSION_1;
+    break;
+  case 0xC00A:
+    Reg(Device_X, REVISION_STORE) |= APPLICATION_STOPPED;
+    Reg(Device_X, UPGRADE_BLOCKS) = 0;
+    Reg(Device_X, UPGRADE_BYTES) = 0;
+    Reg(Device_X, UPGRADE_SUM) = 0;
+    break;
+  case 0xC008:
+    if ((Reg(Device_X, REVISION_STORE) & APPLICATION_STOPPED) == 0 || !UpgradeBlock(Device_X, w))
+      Fail(Record_X, pResult_i);
+    break;
+  case 0xC009:
+    if ((Reg(Device_X, REVISION_STORE) & APPLICATION_STOPPED) == 0) {
+      Fail(Record_X, pResult_i);
+      break;
+    }
+    Reg(Device_X, UPGRADE_DONE_SUM) = Reg(Device_X, UPGRADE_SUM);
+    Reg(Device_X, REVISION_STORE) = (Reg(Device_X, REVISION_STORE) & ~APPLICATION_STOPPED) + 1;
+    break;
+  case 0x801B:
+    Igmp(Device_X, w);
+    break;
+  case 0x001C:
+    w[5] = Membership(Device_X, Byte(w, 1), w[1]);
+    break;
+  case 0x8158:
+    MeasureLoopedVideo(Device_X, w);
+    break;
+  default:
+    // Every other record is taken as sent.
+    break;
+  }
+  return true;
+}
+
+} // namespace SimQuarlMb_NS

@@ -1,0 +1,50 @@
+#pragma once
+// The QuarlMb board model ("kavra-quarlmb", model 9), the ST 2110 board: its
+// board information properties and the MicroBlaze processor behind the IP
+// mailbox request (revision and IP core versions, program upgrade, the
+// essence, timing, filter, header and network records, multicast
+// membership). See sim/README.md, "QuarlMb board model".
+
+#include "sim/models/SimModels.h"
+
+#include <cstdint>
+
+namespace SimQuarlMb_NS {
+
+// Private stores in BAR 1, outside the board's register map.
+// The revision the MicroBlaze reports (bit 6: its application is stopped).
+constexpr uint32_t REVISION_STORE = 0xFF00;
+// A MicroBlaze operation code written here fails with driver status 9 until
+// the register is cleared (0xFFFFFFFF: none).
+constexpr uint32_t FAIL_STORE = 0xFF20;
+// Program upgrade: blocks received, bytes received, wrapping sum of every
+// data word received, and the sum of the last completed upgrade.
+constexpr uint32_t UPGRADE_BLOCKS = 0xFF30;
+constexpr uint32_t UPGRADE_BYTES = 0xFF34;
+constexpr uint32_t UPGRADE_SUM = 0xFF38;
+constexpr uint32_t UPGRADE_DONE_SUM = 0xFF3C;
+// Multicast groups joined, per port: 16 entries of (group) from
+// MULTICAST_STORE + 0x40 x port.
+constexpr uint32_t MULTICAST_STORE = 0xFE00;
+constexpr uint32_t MULTICAST_ENTRIES = 16;
+// The board status items the board status window answers: item n (for the
+// channel items 16 to 27 of channel c, n = 8c + item) at BOARD_ITEM_STORE + 4n.
+constexpr uint32_t BOARD_ITEM_STORE = 0xFD00;
+// The channel status items: essence e (0 video, 1 ANC, 2 audio), item i at
+// CHANNEL_ITEM_STORE + 4 (16e + i), the same for every channel and port.
+constexpr uint32_t CHANNEL_ITEM_STORE = 0xFC00;
+
+void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
+bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+              SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
+bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
+void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
+uint32_t TxChannel(const uint32_t *pUserParam_UL);
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
+bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
+             uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+// One command of the IP processor's mailbox.
+bool IpMailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
+               BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
+
+} // namespace SimQuarlMb_NS
