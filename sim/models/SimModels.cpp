@@ -3,6 +3,7 @@
 #include "sim/models/QuarlA/SimQuarlA.h"
 #include "sim/models/QuarlK/SimQuarlK.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
+#include "sim/models/QuarlF/SimQuarlFHmi.h"
 #include "sim/models/QuarlE/SimQuarlE.h"
 
 #include <cstring>
