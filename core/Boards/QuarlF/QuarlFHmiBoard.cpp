@@ -498,13 +498,7 @@ uint32_t CQuarlFHmiBoard::DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint
     return Hold_X.Error();
   const uint32_t Status_UL = pDrvIF_X->Dv_Rx_WriteEdid(ChannelOf(Rx_i), pBlock_UB, Size_UL, nullptr);
   Hold_X.Release();
-  if (Status_UL == DRV_STS_CMD_STS_BIT_ERROR) {
-    ZEP_ERROR("%s: E-EDID PROM is busy (%08xh)", "GetDvDrvIF().Dv_WriteEdid", Status_UL);
-    return ZEPERR_TIMEOUT;
-  }
-  if (Status_UL != DRV_STS_SUCCESS)
-    ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF().Dv_WriteEdid", Status_UL);
-  return Map(Status_UL);
+  return EdidResult(Status_UL, "GetDvDrvIF().Dv_WriteEdid");
 }
 
 uint32_t CQuarlFHmiBoard::DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
@@ -516,12 +510,17 @@ uint32_t CQuarlFHmiBoard::DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t 
     return Hold_X.Error();
   const uint32_t Status_UL = pDrvIF_X->Dv_Rx_ReadEdid(ChannelOf(Rx_i), pBuffer_UB, pSize_UL);
   Hold_X.Release();
+  return EdidResult(Status_UL, "GetDvDrvIF().Dv_ReadEdid");
+}
+
+// A busy E-EDID memory is a time-out for the caller, who may try again.
+uint32_t CQuarlFHmiBoard::EdidResult(uint32_t Status_UL, const char *pCall_c) {
   if (Status_UL == DRV_STS_CMD_STS_BIT_ERROR) {
-    ZEP_ERROR("%s: E-EDID PROM is busy (%08xh)", "GetDvDrvIF().Dv_ReadEdid", Status_UL);
+    ZEP_ERROR("%s: E-EDID PROM is busy (%08xh)", pCall_c, Status_UL);
     return ZEPERR_TIMEOUT;
   }
   if (Status_UL != DRV_STS_SUCCESS)
-    ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF().Dv_ReadEdid", Status_UL);
+    ZEP_ERROR("%s fails (%08xh)", pCall_c, Status_UL);
   return Map(Status_UL);
 }
 
@@ -646,23 +645,29 @@ uint32_t CQuarlFHmiBoard::DV_RxGetHDMIAVIInfo(int Rx_i, _ZEP_DV_HDMI_AVI_INFOFRA
   return ZEPERR_NOERROR;
 }
 
+uint32_t CQuarlFHmiBoard::ReadHdrInfoframe(int Rx_i, DV_HDMI_HDR_INFOFRAME *pFrame_X, int *pPresent_i) {
+  CScpHold Hold_X(*this);
+  if (Hold_X.Error())
+    return Hold_X.Error();
+  const uint32_t Status_UL = GetQuarlFHmiDrvIF()->DvHdmi_RxGetHdrInfoframe(ChannelOf(Rx_i), pFrame_X, pPresent_i);
+  Hold_X.Release();
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "GetDvHdmiDrvIF().DvHdmi_GetHdrInfoframe", Status_UL);
+    return Map(Status_UL);
+  }
+  return ZEPERR_NOERROR;
+}
+
 uint32_t CQuarlFHmiBoard::DV_RxGetHDMIHDRStatus(int Rx_i, int32_t *pStatus_i) {
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pStatus_i == nullptr)
     return ZEPERR_BADARG;
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  CScpHold Hold_X(*this);
-  if (Hold_X.Error())
-    return Hold_X.Error();
   DV_HDMI_HDR_INFOFRAME Frame_X{};
   int Present_i = 0;
-  const uint32_t Status_UL = pDrvIF_X->DvHdmi_RxGetHdrInfoframe(ChannelOf(Rx_i), &Frame_X, &Present_i);
-  Hold_X.Release();
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s fails (%08xh)", "GetDvHdmiDrvIF().DvHdmi_GetHdrInfoframe", Status_UL);
-    return Map(Status_UL);
-  }
+  if (uint32_t Error_UL = ReadHdrInfoframe(Rx_i, &Frame_X, &Present_i))
+    return Error_UL;
   // HDR when the input receives the infoframe with an EOTF other than SDR.
   *pStatus_i = Present_i && (Frame_X.Eotf_UC & 7) != 0 ? 1 : 0;
   return ZEPERR_NOERROR;
@@ -677,17 +682,10 @@ uint32_t CQuarlFHmiBoard::DV_RxGetHDMIHDRInfo(int Rx_i, _ZEP_DV_HDMI_HDR_INFOFRA
     return Error_UL;
   if (!Hdr_i)
     return ZEPERR_NOTFOUND;
-  CScpHold Hold_X(*this);
-  if (Hold_X.Error())
-    return Hold_X.Error();
   DV_HDMI_HDR_INFOFRAME Frame_X{};
   int Present_i = 0;
-  const uint32_t Status_UL = GetQuarlFHmiDrvIF()->DvHdmi_RxGetHdrInfoframe(ChannelOf(Rx_i), &Frame_X, &Present_i);
-  Hold_X.Release();
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s fails (%08xh)", "GetDvHdmiDrvIF().DvHdmi_GetHdrInfoframe", Status_UL);
-    return Map(Status_UL);
-  }
+  if (uint32_t Error_UL = ReadHdrInfoframe(Rx_i, &Frame_X, &Present_i))
+    return Error_UL;
   if (!Present_i)
     return ZEPERR_NOTFOUND;
   _ZEP_DV_HDMI_HDR_INFOFRAME Out_X{};

@@ -125,6 +125,9 @@ private:
   CDvBrdExt *DvExt();
   // The AVI infoframe of an input: 5 when it carries none.
   uint32_t ReadAviInfoframe(int Rx_i, _DV_HDMI_AVI_INFOFRAME *pFrame_X);
+  // The HDR infoframe of an input, under board mutex 2.
+  uint32_t ReadHdrInfoframe(int Rx_i, DV_HDMI_HDR_INFOFRAME *pFrame_X, int *pPresent_i);
+  uint32_t EdidResult(uint32_t Status_UL, const char *pCall_c);
 
   unsigned char *mpShared_UB = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <cstring>
+#include <iterator>
 
 using namespace CQuarlFDrvIF_NS;
 using namespace CQuarlFSdiAsiDrvIF_NS;
@@ -118,6 +119,16 @@ CHN_AVAILABILITY_CHANNEL CQuarlFSdiAsiBoard::GetDynamicBiDirAssociatedChannel(co
   if (IsDynamicBiDirSupported() && IsDynamicBiDirActived())
     return {Channel_X.Index_UL, Channel_X.Rx_B ? 0u : 1u};
   return Channel_X;
+}
+
+uint32_t CQuarlFSdiAsiBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
+  // Input group << 24 | member, by public genlock source 0 to 11.
+  static constexpr uint32_t CODES[] = {0,          0x03000000, 0x03000001, 0x01000000, 0x04000000, 0x04000001,
+                                       0x05000000, 0x05000001, 0x06000000, 0x06000001, 0x07000000, 0};
+  if (Source_UL < std::size(CODES))
+    return CODES[Source_UL];
+  ZEP_ERROR("Invalid genlock source value (%08xh)", Source_UL);
+  return 0xFFFFFFFF;
 }
 
 uint32_t CQuarlFSdiAsiBoard::SetBoardChnMode(uint32_t Channel_UL, uint32_t Mode_UL) {

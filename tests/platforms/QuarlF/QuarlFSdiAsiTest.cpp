@@ -8,6 +8,7 @@
 #include "ZephrinHD.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Api/ZephrinHD_Internal.h"
+#include "core/Board/Board.h"
 #include "core/Boards/QuarlF/QuarlFSdiAsiBoard.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/SimTestFixture.h"
@@ -138,6 +139,19 @@ TEST_F(QuarlFSdiAsiTest, StreamSettingsBecomeCommandWordsAndBaudValues) {
   EXPECT_EQ(0u, Shadow(4) & 0xF00);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(QuarlFSdiAsiTest, GenlockSourcesOfTheVariant) {
+  auto *pBoard = dynamic_cast<CQuarlFSdiAsiBoard *>(CBoard::ValidateHandle(mBoard));
+  ASSERT_NE(nullptr, pBoard);
+  Trelvane::Dbg::ClearErrorMessage();
+  const uint32_t ROWS[][2] = {{ZEP_GENLOCK_LOCAL, 0},           {ZEP_GENLOCK_RX1, 0x03000001},
+                              {ZEP_GENLOCK_BB0, 0x01000000},    {ZEP_GENLOCK_RX7, 0x06000001},
+                              {ZEP_GENLOCK_BB1, 0x07000000},    {ZEP_GENLOCK_LOCAL_ADJUSTABLE, 0},
+                              {ZEP_GENLOCK_RX8, 0xFFFFFFFF},    {ZEP_GENLOCK_ASI_RX4_DEPRECATED, 0xFFFFFFFF}};
+  for (const auto &R : ROWS)
+    EXPECT_EQ(R[1], pBoard->ZEP2DRV_GnlkSrc(R[0])) << R[0];
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid genlock source value (00000010h)")) << ErrorText();
 }
 
 TEST_F(QuarlFSdiAsiTest, PidFilterIsLoadedInListOrder) {

@@ -257,14 +257,15 @@ uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_GetStatus(uint32_t n, uint32_t *p0_UL
   return DRV_STS_SUCCESS;
 }
 
-uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_GetBytesDiff(uint32_t n, int32_t *pDiff_i) {
-  if (CheckChannel(1, n) != DRV_STS_SUCCESS || pDiff_i == nullptr)
+uint32_t CQuarlFSdiAsiDrvIF::BytesDiff(uint32_t IsRx_UL, uint32_t n, int32_t *pDiff_i) {
+  if (CheckChannel(IsRx_UL, n) != DRV_STS_SUCCESS || pDiff_i == nullptr)
     return DRV_STS_BAD_ARG;
-  const uint32_t Value_UL = ReadStatus(n, QUARLF_ASI_STS_RX_BYTES_DIFF);
-  DBG_INFO("ASI RX%u rate: %08xh", n, Value_UL);
+  const uint32_t Value_UL = ReadStatus(n, IsRx_UL ? QUARLF_ASI_STS_RX_BYTES_DIFF : QUARLF_ASI_STS_TX_BYTES_DIFF);
+  DBG_INFO("ASI %s%u rate: %08xh", IsRx_UL ? "RX" : "TX", n, Value_UL);
   *pDiff_i = static_cast<int32_t>(Value_UL);
   return DRV_STS_SUCCESS;
 }
+uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_GetBytesDiff(uint32_t n, int32_t *pDiff_i) { return BytesDiff(1, n, pDiff_i); }
 
 // ---- Transmit -----------------------------------------------------------------------------------
 
@@ -340,14 +341,7 @@ uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiTx_GetStatus(uint32_t n, uint32_t *p0_UL
   return DRV_STS_SUCCESS;
 }
 
-uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiTx_GetBytesDiff(uint32_t n, int32_t *pDiff_i) {
-  if (CheckChannel(0, n) != DRV_STS_SUCCESS || pDiff_i == nullptr)
-    return DRV_STS_BAD_ARG;
-  const uint32_t Value_UL = ReadStatus(n, QUARLF_ASI_STS_TX_BYTES_DIFF);
-  DBG_INFO("ASI TX%u rate: %08xh", n, Value_UL);
-  *pDiff_i = static_cast<int32_t>(Value_UL);
-  return DRV_STS_SUCCESS;
-}
+uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiTx_GetBytesDiff(uint32_t n, int32_t *pDiff_i) { return BytesDiff(0, n, pDiff_i); }
 
 // ---- Board-wide ---------------------------------------------------------------------------------
 

@@ -164,6 +164,7 @@ private:
   uint32_t CheckChannel(uint32_t IsRx_UL, uint32_t Channel_UL);
   void WriteConfig(uint32_t Channel_UL, uint32_t Item_UL, uint32_t Value_UL);
   uint32_t ReadStatus(uint32_t Channel_UL, uint32_t Item_UL);
+  uint32_t BytesDiff(uint32_t IsRx_UL, uint32_t Channel_UL, int32_t *pDiff_i);
   uint32_t SetCommand(uint32_t Shadow_UL, uint32_t Channel_UL, uint32_t Command_UL);
   uint32_t SetRxMandatoryRegisters(uint32_t Channel_UL, uint32_t Command_UL, uint32_t Baud_UL, uint32_t Deviation_UL,
                                    const RX_CHANNEL_START_PARAM &Param_X);
