@@ -4,6 +4,8 @@
 #include "core/Boards/QuarlK/QuarlKBoard.h"
 #include "core/Boards/QuarlF/QuarlFBoard.h"
 #include "core/Boards/QuarlMb/QuarlMbBoard.h"
+#include "core/Boards/QuarlF/QuarlFHmiBoard.h"
+#include "core/Boards/QuarlF/QuarlFSdiAsiBoard.h"
 #include "core/Gateway/Gateway.h"
 #include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
 #include "Repository/Dbg/ErrorStack.h"

@@ -3,6 +3,8 @@
 #include "sim/models/QuarlA/SimQuarlA.h"
 #include "sim/models/QuarlK/SimQuarlK.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
+#include "sim/models/QuarlF/SimQuarlFHmi.h"
+#include "sim/models/QuarlF/SimQuarlFAsi.h"
 #include "sim/models/QuarlE/SimQuarlE.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 

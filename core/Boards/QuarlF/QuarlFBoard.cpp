@@ -217,9 +217,9 @@ uint32_t CQuarlFBoard::GetNbDevices() {
 void CQuarlFBoard::CreateDrvIF() {
   {
     CKeepErrorText Keep_X;
-    mpDrvIF_X = std::make_unique<CQuarlFDrvIF>(mFirstDescription_X, QuarlFDriver(), 0);
+    mpDrvIF_X = CreateDeviceDrvIF(mFirstDescription_X, 0);
     if (mSecondDescription_X)
-      mpSecondDrvIF_X = std::make_unique<CQuarlFDrvIF>(*mSecondDescription_X, QuarlFDriver(), 1);
+      mpSecondDrvIF_X = CreateDeviceDrvIF(*mSecondDescription_X, 1);
   }
   for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL)
     if (!GetDrvIFByIndex(Index_UL)->BoardIsOpened())
@@ -236,6 +236,11 @@ void CQuarlFBoard::CreateDrvIF() {
         Position_UL == 0)
       mMasterDevice_UL = Index_UL;
   }
+}
+
+std::unique_ptr<CQuarlFDrvIF> CQuarlFBoard::CreateDeviceDrvIF(const BoardDescription &Device_X,
+                                                              uint8_t DeviceSlot_UB) {
+  return std::make_unique<CQuarlFDrvIF>(Device_X, QuarlFDriver(), DeviceSlot_UB);
 }
 
 void CQuarlFBoard::DestroyDrvIF() {

@@ -241,6 +241,10 @@ public:
 protected:
   uint32_t PreOpenBoard(uint32_t *pRefCount_UL, int Force_i) override;
   void CreateDrvIF() override;
+  // The driver interface of one device: the variants serve their own
+  // driver through a class derived from the QuarlF device's.
+  virtual std::unique_ptr<CQuarlFDrvIF_NS::CQuarlFDrvIF> CreateDeviceDrvIF(const BoardDescription &Device_X,
+                                                                           uint8_t DeviceSlot_UB);
   void DestroyDrvIF() override;
   CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override;
   std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override;

@@ -1,0 +1,736 @@
+#include "core/Boards/QuarlF/QuarlFHmiBoard.h"
+
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Display/Cea861.h"
+#include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/CoreColorConversion.h"
+#include "Repository/Video/CoreDataFormat.h"
+#include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Components/FamilyChannelReservationComponents.h"
+#include "core/Dv/DvBrdExt.h"
+#include "core/Dv/DvConversions.h"
+#include "core/Dv/DvSlot.h"
+#include "driver/Repository/DrvIF/OnBoardAddresses/DvOnBoardAddressesMngr.h"
+#include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+
+#include <cstring>
+
+using namespace CQuarlFDrvIF_NS;
+using namespace CQuarlFHmiDrvIF_NS;
+using namespace SkelDrvProtocol_NS;
+using namespace DvConversions_NS;
+
+namespace {
+
+constexpr uint32_t PLATFORM_SLICE_BYTES = 1;
+// User parameters of a QuarlF queue description.
+enum : uint32_t {
+  UP_DATA_CONTENT = 0,
+  UP_CHANNEL = 2,
+  UP_CHANNEL_BIT = 3,
+  UP_ALL_ONES = 4,
+  UP_ONBOARD_BUFFERS = 5,
+  UP_FRAME_SIZE = 6,
+  UP_TRANSFER_SIZE = 7,
+  UP_PADDED_SIZE = 8,
+  UP_SECOND_PADDED_SIZE = 9,
+  UP_ADVLP = 12,
+};
+// Words of a DV set's buffer information, counted from the start of the
+// record (the driver words follow its 115 words of times, sizes and
+// addresses).
+enum : uint32_t {
+  INFO_SUBFRAME = 0,      // record word 115
+  INFO_FULLY_CAPTURED = 4, // 119
+  INFO_AUDIO_TYPE = 7,    // 122
+  INFO_AUDIO_IF_0 = 8,    // 123, 124
+  INFO_AUDIO_STS_0 = 10,  // 125, 126
+};
+constexpr uint32_t ONBOARD_MEMORY = 0x10000000, ONBOARD_BASE = 0x10000000, ONBOARD_STRIDE = 0x04000000;
+constexpr uint32_t ONBOARD_BUFFERS = 16;
+constexpr uint32_t PARAM_ROM_A = 0xE0, PARAM_ROM_D = 0xE8;
+constexpr uint32_t CAPABILITY_B_CABLE_BIT_SAMPLING = 20;
+constexpr uint32_t ENCODING_NONE = 18;
+
+// Holds board mutex 2 (the system controller) for one controller call.
+class CScpHold {
+public:
+  explicit CScpHold(CBoard &Board_X) : mBoard_X(Board_X), mError_UL(Board_X.LockMutex(BOARD_MUTEX_SCP)) {}
+  ~CScpHold() { Release(); }
+  CScpHold(const CScpHold &) = delete;
+  CScpHold &operator=(const CScpHold &) = delete;
+  uint32_t Error() const { return mError_UL; }
+  // Messages are written after the controller is free for the others.
+  void Release() {
+    if (mError_UL == ZEPERR_NOERROR && !mReleased_B) {
+      mBoard_X.UnlockMutex(BOARD_MUTEX_SCP);
+      mReleased_B = true;
+    }
+  }
+
+private:
+  CBoard &mBoard_X;
+  uint32_t mError_UL;
+  bool mReleased_B = false;
+};
+
+uint8_t ChannelOf(int Rx_i) { return static_cast<uint8_t>(Rx_i); }
+
+} // namespace
+
+// ---- Construction ------------------------------------------------------------------------------
+
+CQuarlFHmiBoard::CQuarlFHmiBoard(const BoardDescription &Description_X)
+    : CQuarlFBoard(Description_X, CQuarlFHmiDrvIF::DriverDescription()) {}
+
+CQuarlFHmiBoard::~CQuarlFHmiBoard() {
+  // Close while this class's parts are still there.
+  CloseBoard();
+}
+
+uint32_t CQuarlFHmiBoard::GetNbOfBoard() { return CQuarlFHmiDrvIF::GetNbBoard(); }
+
+std::unique_ptr<CQuarlFDrvIF> CQuarlFHmiBoard::CreateDeviceDrvIF(const BoardDescription &Device_X, uint8_t) {
+  return std::make_unique<CQuarlFHmiDrvIF>(Device_X);
+}
+
+CQuarlFHmiDrvIF *CQuarlFHmiBoard::GetQuarlFHmiDrvIF() { return static_cast<CQuarlFHmiDrvIF *>(GetDrvIFByIndex(0)); }
+
+void CQuarlFHmiBoard::CreateBrdExts() {
+  AddBrdExt(std::make_unique<CDvBrdExt>(this, static_cast<IDvBrd *>(this)), {DV_BRDEXT_ID});
+  CQuarlFBoard::CreateBrdExts();
+}
+CDvBrdExt *CQuarlFHmiBoard::DvExt() { return dynamic_cast<CDvBrdExt *>(GetBrdExt(DV_BRDEXT_ID)); }
+
+std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlFHmiBoard::CreateChannelReservationComponents() {
+  std::vector<std::unique_ptr<IChannelReservationComponent>> List_X = CQuarlFBoard::CreateChannelReservationComponents();
+  List_X.push_back(std::make_unique<CDvChannelReservationComponent>(this, DvExt()));
+  return List_X;
+}
+
+uint32_t CQuarlFHmiBoard::GetSharedInfoSize() {
+  return static_cast<uint32_t>(Get64bitPaddedSize(PLATFORM_SLICE_BYTES)) + CQuarlFBoard::GetSharedInfoSize();
+}
+void CQuarlFHmiBoard::SetSharedInfoPtr(unsigned char *pStart) {
+  mpShared_UB = pStart;
+  CQuarlFBoard::SetSharedInfoPtr(pStart + Get64bitPaddedSize(PLATFORM_SLICE_BYTES));
+}
+
+// The QuarlF reset, then hot plug enabled on every HDMI input, so a source
+// sees a sink as soon as the board is open; the first failure is answered
+// but does not keep the other inputs low.
+uint32_t CQuarlFHmiBoard::OnResetBoard() {
+  uint32_t Error_UL = CQuarlFBoard::OnResetBoard();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  const uint32_t NbRx_UL = pDrvIF_X->GetDeviceInfo().NbPhysicalRx_UB;
+  if (NbRx_UL < QUARLF_HMI_FIRST_INPUT)
+    return ZEPERR_INVALIDHANDLE;
+  for (uint32_t n = QUARLF_HMI_FIRST_INPUT; n < NbRx_UL; ++n) {
+    const uint32_t Result_UL = DV_SetRXHPDState(static_cast<uint8_t>(n), ZEP_DV_HPDSTATE_ENABLE);
+    if (Error_UL == ZEPERR_NOERROR)
+      Error_UL = Result_UL;
+  }
+  return Error_UL;
+}
+
+bool CQuarlFHmiBoard::DV_SupportCableBitSampling() {
+  CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(0);
+  return pDrvIF_X != nullptr && (pDrvIF_X->GetDeviceInfo().CapabilitiesB_UL >> CAPABILITY_B_CABLE_BIT_SAMPLING) & 1;
+}
+
+// ---- Buffer queues -----------------------------------------------------------------------------------
+
+uint32_t CQuarlFHmiBoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width_UL, uint32_t Height_UL,
+                                           uint32_t Packing_UL, uint32_t, uint32_t LowLatencyMode_UL,
+                                           uint32_t ProcMode_UL, uint32_t FieldMerge_UL, uint32_t LinePadding_UL,
+                                           uint32_t PlanarSeparate_UL, BUFFERQUEUE_PARAM *pParam_X, uint32_t) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pParam_X == nullptr || pDrvIF_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  const int Rx_i = GetRxIdx(StreamType_UL);
+  const uint32_t c = static_cast<uint32_t>(Rx_i != -1 ? Rx_i : GetTxIdx(StreamType_UL)) & 0x1F;
+  uint32_t *pUser_UL = pParam_X->pUserParam_UL;
+  uint32_t *pSize_UL = pParam_X->pBufferSize_UL;
+  pUser_UL[UP_ALL_ONES] = 0xFFFFFFFF;
+  pUser_UL[UP_CHANNEL] = c;
+  pParam_X->IntMask_ULL = 1ull << c;
+  pUser_UL[UP_CHANNEL_BIT] = c <= 7 ? 1u << c : 1u << (c + 8);
+  pUser_UL[UP_ONBOARD_BUFFERS] = NumberOnBoardBuffers();
+  pUser_UL[UP_DATA_CONTENT] = 0;
+
+  const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
+  uint8_t Bytes_UB = 0, Pixels_UB = 1;
+  Core_GetDataFormatFactors(Format_E, &Bytes_UB, &Pixels_UB);
+  if (Bytes_UB == 0 || Pixels_UB == 0) {
+    // Every size stays 0: the stream refuses to open such a queue.
+    ZEP_ERROR("Invalid packing (%08xh)", Packing_UL);
+    return ZEPERR_BADARG;
+  }
+  const uint32_t B_UL = Bytes_UB, P_UL = Pixels_UB;
+  const uint32_t LineBytes_UL = Height_UL != 0 ? Height_UL * B_UL * Width_UL / P_UL / Height_UL : 0;
+  const bool Planar_B = PlanarSeparate_UL && Core_DataFormatIsPlanar(Format_E);
+  if (VideoMode(ProcMode_UL)) {
+    pUser_UL[UP_DATA_CONTENT] |= 1;
+    uint32_t Size_UL = LinePadding_UL != 0 ? Height_UL * ((LineBytes_UL + LinePadding_UL - 1) & ~(LinePadding_UL - 1))
+                                           : Height_UL * Width_UL * B_UL / P_UL;
+    Size_UL /= HelperMaxNumberOfSubFrame(LowLatencyMode_UL, 0);
+    uint32_t Y_UL = Size_UL;
+    if (Planar_B) {
+      pUser_UL[UP_DATA_CONTENT] |= 0x38;
+      Y_UL = static_cast<uint32_t>(Size_UL * Core_DataFormatGetPlanarRatio(Format_E));
+      pSize_UL[3] = Y_UL;
+      pSize_UL[4] = pSize_UL[5] = (Size_UL - Y_UL) / 2;
+    } else {
+      pSize_UL[0] = Size_UL;
+    }
+    pUser_UL[UP_FRAME_SIZE] = pUser_UL[UP_TRANSFER_SIZE] = pUser_UL[UP_PADDED_SIZE] =
+        pUser_UL[UP_SECOND_PADDED_SIZE] = Y_UL;
+  }
+  if (AudioMode(ProcMode_UL)) {
+    pUser_UL[UP_DATA_CONTENT] |= 2;
+    pSize_UL[1] = AUDIO_BUFFER_BYTES;
+  }
+  if (DV_ThumbnailMode(ProcMode_UL)) {
+    pUser_UL[UP_DATA_CONTENT] |= 4;
+    pSize_UL[2] = Height_UL * Width_UL * B_UL / P_UL / 16;
+  }
+
+  DvBoardAddressesMngrParamsIn Addresses_X{};
+  Addresses_X.pParamsRomA_X = pDrvIF_X->Register_Factory(1, PARAM_ROM_A);
+  Addresses_X.pParamsRomD_X = pDrvIF_X->Register_Factory(1, PARAM_ROM_D);
+  Addresses_X.MemorySize_UL = ONBOARD_MEMORY;
+  Addresses_X.BaseAddress_UL = ONBOARD_BASE;
+  Addresses_X.BufferStride_UL = ONBOARD_STRIDE;
+  Addresses_X.ChannelSlots_UL = 1;
+  Addresses_X.BoardValue_UL = GetBoardIndex();
+  Addresses_X.pBoardName_c = GetDriverBoardDescription().mpDriverName_c;
+  Addresses_X.BufferCount_UL = ONBOARD_BUFFERS;
+  Addresses_X.Rx_UL = 1;
+  Addresses_X.ChannelIdx_UB = static_cast<uint8_t>(c);
+  Addresses_X.ActiveWidth_UL = Width_UL;
+  Addresses_X.ActiveHeight_UL = Height_UL;
+  Addresses_X.LineSize_UL = LineBytes_UL;
+  Addresses_X.DataFormat_E = Format_E;
+  Addresses_X.AdvancedLowLatency_UL = FieldMerge_UL;
+  Addresses_X.LowLatencyMode_E = static_cast<_CORE_LLM>(LowLatencyMode_UL);
+  Addresses_X.Planar_UL = PlanarSeparate_UL;
+  OnBoardAddressesNS::CDvOnBoardAddressesMngr Mngr_X(pDrvIF_X, pDrvIF_X->GetAtomicRegisterAccessMngr(), Addresses_X);
+  // A queue whose buffers have no place on the board would capture into
+  // nothing: the failure goes back to the stream.
+  uint32_t Status_UL = Mngr_X.IOnBoardAddressesFillUserParams(pParam_X);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "IOnBoardAddressesFillUserParams", Status_UL);
+    return Map(Status_UL);
+  }
+  Status_UL = Mngr_X.IOnBoardAddressesHwRegisters([](CORE_CHANNEL_DIRECTION Direction_E, unsigned int Channel_UL,
+                                         unsigned int Type_UL, unsigned int Buffer_UL, unsigned int *pSlot_UL) {
+    uint32_t Address_UL = 0;
+    const int Done_i = CQuarlFHmiDrvIF::GetParamRomA(Direction_E, Channel_UL, Type_UL, Buffer_UL, &Address_UL);
+    if (Done_i && pSlot_UL != nullptr)
+      *pSlot_UL = Address_UL;
+    return Done_i;
+  });
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "IOnBoardAddressesHwRegisters", Status_UL);
+    return Map(Status_UL);
+  }
+
+  // Padding of the lines, field by field.
+  _Core_FillAdvlpParamsIn In_X{};
+  In_X.ModeB_B = FieldMerge_UL;
+  In_X.PlanarPlanes_B = Planar_B;
+  In_X.Lines_UL = Height_UL / 2;
+  In_X.PixelsPerLine_UL = Width_UL;
+  In_X.LineSize_UL = LineBytes_UL;
+  In_X.ForcePadding_B = (Width_UL % P_UL) != 0;
+  In_X.Alignment_UL = LinePadding_UL;
+  In_X.TwoSizes_B = LowLatencyMode_UL == 1;
+  In_X.Unused_UL = Core_ComputeGraphicalPaddingSize(Format_E, Width_UL, Height_UL, LinePadding_UL, FieldMerge_UL);
+  In_X.DataFormat_UL = Format_E;
+  ADVLP_PARAM Advlp_X{};
+  _Core_FillAdvlpParamsOut Out_X{};
+  Out_X.pPlane0Size_UL = &pUser_UL[UP_PADDED_SIZE];
+  Out_X.pExtraSizeA_UL = &pUser_UL[UP_SECOND_PADDED_SIZE];
+  Out_X.pPlane0Param_X = &Advlp_X;
+  Core_FillADVLPParam(In_X, Out_X);
+  std::memcpy(&pUser_UL[UP_ADVLP], &Advlp_X, sizeof(Advlp_X));
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFHmiBoard::DV_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL) {
+  if (pQueue == nullptr)
+    return ZEPERR_NOERROR;
+  const uint32_t Word_UL = (Mask_UL & 1 ? 0x39 : 0) | (Mask_UL & 2 ? 2 : 0) | (Mask_UL & 4 ? 4 : 0);
+  const uint32_t Status_UL = pQueue->SetUserData(UP_DATA_CONTENT, Word_UL);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "pBufQ_O->SetUserData", Status_UL);
+    return Map(Status_UL);
+  }
+  return ZEPERR_NOERROR;
+}
+
+// ---- Slots ------------------------------------------------------------------------------------------
+
+uint32_t CQuarlFHmiBoard::DV_GetSlotBuffer(CDvSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer,
+                                           uint32_t *pSize_UL) {
+  if (pSlot == nullptr || ppBuffer == nullptr || pSize_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  *ppBuffer = pSlot->GetDataType(DV_ZepBufferTypeToDataType(BufferType_UL, 1), pSize_UL);
+  return ZEPERR_NOERROR;
+}
+uint32_t CQuarlFHmiBoard::DV_GetAudioType(CDvSlot *pSlot, uint32_t *pType_UL) {
+  if (pSlot == nullptr || pType_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  *pType_UL = pSlot->GetBufferInfo().pDriverWord_UL[INFO_AUDIO_TYPE];
+  return ZEPERR_NOERROR;
+}
+uint32_t CQuarlFHmiBoard::DV_GetAudioChannelSts(CDvSlot *pSlot, uint32_t *pFirst_UL, uint32_t *pSecond_UL) {
+  if (pSlot == nullptr || pFirst_UL == nullptr || pSecond_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  *pFirst_UL = pSlot->GetBufferInfo().pDriverWord_UL[INFO_AUDIO_STS_0];
+  *pSecond_UL = pSlot->GetBufferInfo().pDriverWord_UL[INFO_AUDIO_STS_0 + 1];
+  return ZEPERR_NOERROR;
+}
+uint32_t CQuarlFHmiBoard::DV_GetAudioInfoFrame(CDvSlot *pSlot, uint32_t *pFirst_UL, uint32_t *pSecond_UL) {
+  if (pSlot == nullptr || pFirst_UL == nullptr || pSecond_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  *pFirst_UL = pSlot->GetBufferInfo().pDriverWord_UL[INFO_AUDIO_IF_0];
+  *pSecond_UL = pSlot->GetBufferInfo().pDriverWord_UL[INFO_AUDIO_IF_0 + 1];
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFHmiBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) {
+  if (pSlot == nullptr || pIndex_UL == nullptr) {
+    ZEP_ERROR("Invalid pointer!");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  if (CDvSlot *pDv_X = dynamic_cast<CDvSlot *>(pSlot)) {
+    *pIndex_UL = pDv_X->GetBufferInfo().pDriverWord_UL[INFO_SUBFRAME];
+    return ZEPERR_NOERROR;
+  }
+  return CQuarlFBoard::GetSlotRXSubframeIndex(pSlot, pIndex_UL);
+}
+
+uint32_t CQuarlFHmiBoard::IsSlotFullyCaptured(CBrdSlot *pSlot, int *pCaptured_i) {
+  if (pSlot == nullptr || pCaptured_i == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (CDvSlot *pDv_X = dynamic_cast<CDvSlot *>(pSlot)) {
+    *pCaptured_i = static_cast<int>(pDv_X->GetBufferInfo().pDriverWord_UL[INFO_FULLY_CAPTURED]);
+    return ZEPERR_NOERROR;
+  }
+  return CQuarlFBoard::IsSlotFullyCaptured(pSlot, pCaptured_i);
+}
+
+// ---- Fixed answers ---------------------------------------------------------------------------------
+
+bool CQuarlFHmiBoard::DV_GetEdidPreset(uint32_t Mode_UL, uint32_t, uint32_t *pPreset_UL) {
+  if (pPreset_UL == nullptr)
+    return false;
+  if (Mode_UL == ZEP_DV_MODE_HDMI) {
+    *pPreset_UL = ZEP_DV_EEDID_HDMI_12GxC_HMI;
+    return true;
+  }
+  if (Mode_UL == ZEP_DV_MODE_DVI_D) {
+    *pPreset_UL = ZEP_DV_EEDID_DVID_12GxC_HMI;
+    return true;
+  }
+  return false;
+}
+uint32_t CQuarlFHmiBoard::DV_GetCableBitSamplingSupportMask(uint32_t *pMask_UL) {
+  if (pMask_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  *pMask_UL = 0xFFFFFFFF;
+  return ZEPERR_NOERROR;
+}
+uint32_t CQuarlFHmiBoard::DV_GetDPLinkStatus(bool, uint32_t, _ZEP_DV_DPLINKSTATUS *) {
+  ZEP_ERROR("DP link status not supported on %s board", GetDriverBoardDescription().mpDriverName_c);
+  return ZEPERR_INVALIDHANDLE;
+}
+uint32_t CQuarlFHmiBoard::DV_GetRXHDMILinkStatus(uint32_t, _DV_HDMI_RX_GET_LINK_STATUS *) {
+  ZEP_ERROR("HDMI link status not supported on %s board", GetDriverBoardDescription().mpDriverName_c);
+  return ZEPERR_INVALIDHANDLE;
+}
+uint32_t CQuarlFHmiBoard::DV_RxShift(int, int32_t, int32_t) {
+  DBG_INFO("RX shift not supported on a this board");
+  return ZEPERR_INVALIDHANDLE;
+}
+uint32_t CQuarlFHmiBoard::DV_DetectGnlkSts(int32_t *) {
+  DBG_INFO("DV genlock not available");
+  return ZEPERR_INVALIDPROPERTY;
+}
+DV_RX_CHANNEL_STATUS CQuarlFHmiBoard::DV_RxGetSupportedChannelStatuses() {
+  DV_RX_CHANNEL_STATUS Status_X{};
+  Status_X.pItem_X[0].Valid_UB = 1;
+  return Status_X;
+}
+
+// ---- Receive channels ----------------------------------------------------------------------------------
+
+uint32_t CQuarlFHmiBoard::ConvertParamsForDrvIF(uint8_t, const DV_RX_START_PARAM &Param_X,
+                                                _DV_RX_CHANNEL_START_PARAM *pRecord_X) {
+  if (pRecord_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  const _CORE_DATA_FORMAT Format_E = static_cast<_CORE_DATA_FORMAT>(Param_X.DataFormat_E);
+  _DV_RX_CHANNEL_START_PARAM &R_X = *pRecord_X;
+  R_X.ChannelEnable_UL = 1;
+  R_X.Planar_UL = Core_DataFormatIsPlanar(Format_E) ? 1 : 0;
+  R_X.PlanarMsbPadding_UL = Core_DataFormatIsPlanarMsb(Format_E) ? 1 : 0;
+  R_X.Padding_UL = 0;
+  R_X.GraphicPadding_UL = Param_X.GraphicPaddingActive_B;
+  R_X.Reserved_UL = 0;
+  const _CORE_COLOR_SPACE Space_E = Core_DataFormatToColorSpace(Format_E);
+  int Enable_i = 0;
+  const int CscKnown_i =
+      GetCscEnable(static_cast<_CORE_COLOR_ENCODING>(Param_X.CableColorEncoding_E), Space_E, &Enable_i);
+  R_X.CscEnable_i = Enable_i;
+  R_X.LowLatencyMode_UL = Param_X.LowLatencyMode_E;
+  R_X.ColorDepth_UL = Core_DataFormatToColorDepth(Format_E);
+  R_X.ColorSampling_UL = Core_DataFormatToColorSampling(Format_E);
+  R_X.ColorSpace_UL = Space_E;
+  // Written here (it was left to the caller's memory): the driver reads a
+  // defined format word on every start.
+  R_X.DataFormat_UL = Format_E;
+  R_X.DecimationNumerator_UB = Param_X.FrameDecimationNumerator_UB;
+  R_X.DecimationDenominator_UB = Param_X.FrameDecimationDenominator_UB;
+  R_X.SetStatus_X.Value0_UB = static_cast<uint8_t>(Param_X.Timing_X.Vfreq);
+  R_X.SetStatus_X.Value1_UL = Param_X.Timing_X.Hact;
+  R_X.SetStatus_X.Value2_UL = Param_X.Timing_X.Vact;
+  R_X.NoPaddingBigEndian_UL = Format_E == CORE_DF_YUV422_10_BE ? 1 : 0;
+  if (R_X.ColorDepth_UL == CORE_BPC_UNKNOWN || R_X.ColorSampling_UL == CORE_SAMPLING_UNKNOWN ||
+      Space_E == CORE_CS_UNKNOWN || !CscKnown_i)
+    return ZEPERR_BADARG;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFHmiBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pParam_X == nullptr || pDrvIF_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  _DV_RX_CHANNEL_START_PARAM Record_X{};
+  if (ConvertParamsForDrvIF(ChannelOf(Rx_i), *pParam_X, &Record_X) != ZEPERR_NOERROR)
+    return ZEPERR_BADARG;
+  if (Record_X.CscEnable_i &&
+      !DV_FillCscMatrixIn(static_cast<_CORE_COLOR_ENCODING>(pParam_X->CableColorEncoding_E),
+                          pParam_X->Timing_X.Hact > 1279,
+                          static_cast<_CORE_COLOR_SPACE>(Record_X.ColorSpace_UL), &Record_X.CscMatrix_X))
+    return ZEPERR_BADARG;
+  if (!CQuarlFHmiDrvIF::ParamsAreConsistent(Record_X))
+    return ZEPERR_BADARG;
+  const uint32_t Status_UL = pDrvIF_X->Dv_Channel_Rx_Start(ChannelOf(Rx_i), Record_X);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF().Dv_Channel_Rx_Start", Map(Status_UL));
+    return Map(Status_UL);
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFHmiBoard::DV_RxStop(int Rx_i) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  const uint32_t Status_UL = pDrvIF_X->Dv_Channel_Rx_Stop(ChannelOf(Rx_i), _DV_RX_CHANNEL_STOP_PARAM{});
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF().Dv_Channel_Rx_Stop", Map(Status_UL));
+    return Map(Status_UL);
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFHmiBoard::DV_RxEnableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pParam_X == nullptr || pDrvIF_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  const uint32_t Status_UL = pDrvIF_X->Channel_DvRx_EnableDataType(ChannelOf(Rx_i), (pParam_X->DataTypes_UL & 7) * 2);
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("%s fails (%08xh)", "GetQuarlFHmiDrvIF().Channel_DvRx_EnableDataType", Status_UL);
+  return Map(Status_UL);
+}
+uint32_t CQuarlFHmiBoard::DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pParam_X == nullptr || pDrvIF_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  const uint32_t Status_UL =
+      pDrvIF_X->Channel_DvRx_DisableDataType(ChannelOf(Rx_i), (pParam_X->DataTypes_UL & 7) * 2);
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("%s fails (%08xh)", "GetQuarlFHmiDrvIF().Channel_DvRx_DisableDataType", Status_UL);
+  return Map(Status_UL);
+}
+
+uint32_t CQuarlFHmiBoard::DV_ConfigureCSC(bool Rx_B, uint32_t Channel_UL, uint32_t ColorSpace_UL, uint32_t Packing_UL,
+                                          bool Wide_B) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  const _CORE_COLOR_SPACE Space_E = Core_DataFormatToColorSpace(ZEP2CORE_BufferPacking(Packing_UL));
+  const _CORE_COLOR_ENCODING Encoding_E = static_cast<_CORE_COLOR_ENCODING>(ZEP2DVI_CS(ColorSpace_UL));
+  int Enable_i = 0;
+  if (Space_E == CORE_CS_UNKNOWN || !GetCscEnable(Encoding_E, Space_E, &Enable_i))
+    return ZEPERR_BADARG;
+  if (!Enable_i)
+    return ZEPERR_NOERROR;
+  _CORE_CSC_MATRIX Matrix_X{};
+  if (!DV_FillCscMatrixIn(Encoding_E, Wide_B, Space_E, &Matrix_X))
+    return ZEPERR_BADARG;
+  return Map(pDrvIF_X->GetICscDrvIF()->ICscDrvIF_Configure(Channel_UL, &Matrix_X, Rx_B ? 1 : 0));
+}
+
+uint32_t CQuarlFHmiBoard::DV_SetRXHPDState(uint8_t Rx_UB, uint32_t State_UL) {
+  if (!DV_SupportHPDControl())
+    return ZEPERR_NOERROR;
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  return Map(pDrvIF_X->Dv_Channel_Rx_SetHpdState(Rx_UB, State_UL == ZEP_DV_HPDSTATE_ENABLE ? 1 : 0));
+}
+
+// ---- E-EDID ---------------------------------------------------------------------------------------------
+
+uint32_t CQuarlFHmiBoard::DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  CScpHold Hold_X(*this);
+  if (Hold_X.Error())
+    return Hold_X.Error();
+  const uint32_t Status_UL = pDrvIF_X->Dv_Rx_WriteEdid(ChannelOf(Rx_i), pBlock_UB, Size_UL, nullptr);
+  Hold_X.Release();
+  return EdidResult(Status_UL, "GetDvDrvIF().Dv_WriteEdid");
+}
+
+uint32_t CQuarlFHmiBoard::DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  CScpHold Hold_X(*this);
+  if (Hold_X.Error())
+    return Hold_X.Error();
+  const uint32_t Status_UL = pDrvIF_X->Dv_Rx_ReadEdid(ChannelOf(Rx_i), pBuffer_UB, pSize_UL);
+  Hold_X.Release();
+  return EdidResult(Status_UL, "GetDvDrvIF().Dv_ReadEdid");
+}
+
+// A busy E-EDID memory is a time-out for the caller, who may try again.
+uint32_t CQuarlFHmiBoard::EdidResult(uint32_t Status_UL, const char *pCall_c) {
+  if (Status_UL == DRV_STS_CMD_STS_BIT_ERROR) {
+    ZEP_ERROR("%s: E-EDID PROM is busy (%08xh)", pCall_c, Status_UL);
+    return ZEPERR_TIMEOUT;
+  }
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("%s fails (%08xh)", pCall_c, Status_UL);
+  return Map(Status_UL);
+}
+
+// ---- Status and detection -------------------------------------------------------------------------------
+
+uint32_t CQuarlFHmiBoard::DV_RxGetChannelStatus(int Rx_i, DV_RX_CHANNEL_STATUS *pStatus_X) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pStatus_X == nullptr || pDrvIF_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  CScpHold Hold_X(*this);
+  if (Hold_X.Error())
+    return Hold_X.Error();
+  _DV_RX_GET_CHANNEL_STATUS Driver_X{};
+  const uint32_t Status_UL = pDrvIF_X->Dv_Channel_Rx_GetStatus(ChannelOf(Rx_i), &Driver_X);
+  Hold_X.Release();
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF().Dv_Channel_Rx_GetStatus", Status_UL);
+    return Map(Status_UL);
+  }
+  pStatus_X->pItem_X[0].Value_UL = Driver_X.SignalPresent_UB != 0 ? 1 : 0;
+  pStatus_X->pItem_X[0].Valid_UB = 1;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFHmiBoard::DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pMode_UL == nullptr || pDrvIF_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  CScpHold Hold_X(*this);
+  if (Hold_X.Error())
+    return Hold_X.Error();
+  uint8_t Locked_UB = 0;
+  uint32_t Mode_UL = 0;
+  const uint32_t Status_UL = pDrvIF_X->Dv_Channel_Rx_GetMode(ChannelOf(Rx_i), &Locked_UB, &Mode_UL);
+  Hold_X.Release();
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF().Dv_Channel_Rx_GetMode", Status_UL);
+    return Map(Status_UL);
+  }
+  if (!Locked_UB) {
+    DBG_INFO("Bad input signal");
+    return ZEPERR_BADINPUTSIGNAL;
+  }
+  *pMode_UL = DVI2ZEP_DviMode(Mode_UL);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFHmiBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pInfo_X == nullptr)
+    return ZEPERR_BADARG;
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  _DV_RX_GET_CHANNEL_STATUS S_X{};
+  const uint32_t Status_UL = pDrvIF_X->Dv_Channel_Rx_GetStatus(ChannelOf(Rx_i), &S_X);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF().Dv_Channel_Rx_GetStatus", Status_UL);
+    return Map(Status_UL);
+  }
+  if (S_X.SignalPresent_UB == 0)
+    return ZEPERR_BADINPUTSIGNAL;
+  // Words the controller does not report read 0, never what the caller's
+  // record held.
+  *pInfo_X = DV_RX_DETECTED_DIGITAL_INFO{};
+  pInfo_X->RefreshRate_f = S_X.RefreshRate_UB;
+  pInfo_X->Interlaced_B = S_X.ScanFlags_UB & 1;
+  pInfo_X->Width_UL = S_X.ActiveWidth_UW;
+  pInfo_X->Height_UL = S_X.ActiveHeight_UW;
+  pInfo_X->TotalWidth_UL = S_X.HorizontalTotal_UW;
+  pInfo_X->TotalHeight_UL = S_X.VerticalTotal_UW;
+  pInfo_X->pTiming_UL[0] = S_X.HorizontalBlanking_UW;
+  pInfo_X->pTiming_UL[1] = S_X.VerticalBlanking_UW;
+  pInfo_X->pTiming_UL[2] = S_X.HorizontalSyncWidth_UW;
+  pInfo_X->pTiming_UL[3] = S_X.VerticalSyncWidth_UW;
+  pInfo_X->BitsPerComponent_E = S_X.BitsPerComponent_E;
+  pInfo_X->pWords_UL[0] = S_X.HorizontalPolarity_UL;
+  pInfo_X->pWords_UL[1] = S_X.VerticalPolarity_UL;
+  pInfo_X->Sampling_E = S_X.Sampling_E;
+  return DV_RxDetectInterfaceDependantDigitalInfo(Rx_i, S_X, pInfo_X);
+}
+
+uint32_t CQuarlFHmiBoard::DV_RxDetectInterfaceDependantDigitalInfo(int Rx_i, const _DV_RX_GET_CHANNEL_STATUS &Status_X,
+                                                                   DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
+  if (pInfo_X == nullptr)
+    return ZEPERR_BADARG;
+  pInfo_X->PxlClk_d = Status_X.PixelClock_UL / 1000000.0;
+  pInfo_X->DualLink_B = 0;
+  pInfo_X->PhysicalCoding_UL = 0;
+  pInfo_X->FrlLaneCount_UB = 0;
+  pInfo_X->FrlLinkSpeed_UL = 0;
+  uint32_t Error_UL = Get3DMode(Rx_i, &pInfo_X->Mode3D_UL);
+  if (Error_UL == ZEPERR_NOERROR)
+    Error_UL = GetColorEncoding(Rx_i, &pInfo_X->ColorEncoding_E);
+  return Error_UL;
+}
+
+// ---- Infoframes ------------------------------------------------------------------------------------------
+
+uint32_t CQuarlFHmiBoard::ReadAviInfoframe(int Rx_i, _DV_HDMI_AVI_INFOFRAME *pFrame_X) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  int Present_i = 0;
+  const uint32_t Status_UL = pDrvIF_X->DvHdmi_RxGetAviInfoframe(ChannelOf(Rx_i), pFrame_X, &Present_i);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s failed (%08xh)", "GetRxDvHdmiDrvIF()->DvHdmi_RxGetAviInfoframe", Status_UL);
+    return Map(Status_UL);
+  }
+  return Present_i ? ZEPERR_NOERROR : ZEPERR_NOTFOUND;
+}
+
+uint32_t CQuarlFHmiBoard::DV_RxGetHDMIAVIInfo(int Rx_i, _ZEP_DV_HDMI_AVI_INFOFRAME *pInfoFrame_X) {
+  if (pInfoFrame_X == nullptr)
+    return ZEPERR_BADARG;
+  _DV_HDMI_AVI_INFOFRAME Frame_X{};
+  const uint32_t Error_UL = ReadAviInfoframe(Rx_i, &Frame_X);
+  if (Error_UL != ZEPERR_NOERROR) {
+    std::memset(pInfoFrame_X, 0, sizeof(*pInfoFrame_X));
+    return Error_UL;
+  }
+  std::memcpy(pInfoFrame_X, Frame_X.Data_UC, std::min(sizeof(*pInfoFrame_X), sizeof(Frame_X.Data_UC)));
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFHmiBoard::ReadHdrInfoframe(int Rx_i, DV_HDMI_HDR_INFOFRAME *pFrame_X, int *pPresent_i) {
+  CScpHold Hold_X(*this);
+  if (Hold_X.Error())
+    return Hold_X.Error();
+  const uint32_t Status_UL = GetQuarlFHmiDrvIF()->DvHdmi_RxGetHdrInfoframe(ChannelOf(Rx_i), pFrame_X, pPresent_i);
+  Hold_X.Release();
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "GetDvHdmiDrvIF().DvHdmi_GetHdrInfoframe", Status_UL);
+    return Map(Status_UL);
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFHmiBoard::DV_RxGetHDMIHDRStatus(int Rx_i, int32_t *pStatus_i) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pStatus_i == nullptr)
+    return ZEPERR_BADARG;
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  DV_HDMI_HDR_INFOFRAME Frame_X{};
+  int Present_i = 0;
+  if (uint32_t Error_UL = ReadHdrInfoframe(Rx_i, &Frame_X, &Present_i))
+    return Error_UL;
+  // HDR when the input receives the infoframe with an EOTF other than SDR.
+  *pStatus_i = Present_i && (Frame_X.Eotf_UC & 7) != 0 ? 1 : 0;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFHmiBoard::DV_RxGetHDMIHDRInfo(int Rx_i, _ZEP_DV_HDMI_HDR_INFOFRAME *pInfoFrame_X) {
+  if (pInfoFrame_X == nullptr)
+    return ZEPERR_BADARG;
+  int32_t Hdr_i = 0;
+  uint32_t Error_UL = DV_RxGetHDMIHDRStatus(Rx_i, &Hdr_i);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  if (!Hdr_i)
+    return ZEPERR_NOTFOUND;
+  DV_HDMI_HDR_INFOFRAME Frame_X{};
+  int Present_i = 0;
+  if (uint32_t Error_UL = ReadHdrInfoframe(Rx_i, &Frame_X, &Present_i))
+    return Error_UL;
+  if (!Present_i)
+    return ZEPERR_NOTFOUND;
+  _ZEP_DV_HDMI_HDR_INFOFRAME Out_X{};
+  Out_X.Version = Frame_X.Header_X.Version_UC;
+  Out_X.Length = Frame_X.Header_X.Length_UC;
+  Out_X.Eotf = Frame_X.Eotf_UC & 7;
+  Out_X.StaticMetadataDescriptorId = Frame_X.Descriptor_UC & 7;
+  std::memcpy(Out_X.pMetadata_UB, Frame_X.Metadata_UC, sizeof(Out_X.pMetadata_UB));
+  *pInfoFrame_X = Out_X;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFHmiBoard::GetColorEncoding(int Rx_i, uint32_t *pEncoding_UL) {
+  if (pEncoding_UL == nullptr)
+    return ZEPERR_BADARG;
+  _DV_HDMI_AVI_INFOFRAME Frame_X{};
+  const uint32_t Error_UL = ReadAviInfoframe(Rx_i, &Frame_X);
+  if (Error_UL == ZEPERR_NOTFOUND) {
+    *pEncoding_UL = ENCODING_NONE;
+    return ZEPERR_NOERROR;
+  }
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  _CORE_COLOR_ENCODING Encoding_E = CORE_CE_NONE;
+  const uint32_t Result_UL = CCEA_861::GetInstance().GetDvColorEncoding(Frame_X, &Encoding_E);
+  if (Result_UL != ZEPERR_NOERROR) {
+    ZEP_ERROR("%s doesn't correspond to any color encoding", "AviInfoframe_X");
+    return Result_UL;
+  }
+  *pEncoding_UL = Encoding_E;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlFHmiBoard::Get3DMode(int Rx_i, uint32_t *pMode_UL) {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pMode_UL == nullptr)
+    return ZEPERR_BADARG;
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  DV_HDMI_VS_INFOFRAME Frame_X{};
+  int Present_i = 0;
+  const uint32_t Status_UL = pDrvIF_X->DvHdmi_RxGetVendorInfoframe(ChannelOf(Rx_i), &Frame_X, &Present_i);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Map(Status_UL);
+  // Payload bytes 4 and 5: the HDMI video format and the 3D structure.
+  *pMode_UL = Present_i ? GetHdmi3DMode(Frame_X.Data_UC[3] >> 5, Frame_X.Data_UC[4] >> 4) : 0;
+  return ZEPERR_NOERROR;
+}

@@ -1,0 +1,161 @@
+#include "sim/models/QuarlF/SimQuarlFAsi.h"
+
+#include "sim/core/SimStreamState.h"
+#include "sim/models/QuarlF/SimQuarlF.h"
+
+#include <cmath>
+
+using namespace BoardProtocol_NS;
+using namespace SkelDrvProtocol_NS;
+using namespace SimState_NS;
+
+namespace SimQuarlFAsi_NS {
+
+namespace {
+
+constexpr uint32_t BAR1 = 1;
+constexpr uint32_t DRV_CHNTYPE_ASI = 4, DRV_CHNTYPE_12GSDI_ASI = 10;
+constexpr uint32_t GSTS = 0x00;
+constexpr uint32_t OSCILLATOR_148MHZ = 1u << 30;
+constexpr uint32_t STS_ADDRESS_0 = 0x530, STS_DATA_0 = 0x5D8, CFG_ADDRESS_0 = 0x4B0, CFG_DATA_0 = 0x4B8;
+constexpr uint32_t STC_MSW = 0x618, STC_LSW = 0x620, TIME_HIGH = 0x338, TIME_LOW = 0x340;
+constexpr uint32_t GCMD_SHADOW = 1, TIME_LATCH_BIT = 0x20;
+constexpr uint32_t TX_CMD_SHADOW_0 = 71, RX_CMD_SHADOW_0 = 111;
+constexpr uint32_t RX_CMD_PID_LOAD = 0x80000;
+constexpr uint32_t ITEM_RX_BAUD = 2, ITEM_RX_PID = 4, ITEM_TX_BAUD_HIGH = 7, ITEM_TX_BAUD_LOW = 8;
+constexpr double RX_BAUD_FACTOR = 4294967296.0 / 216000000.0;
+constexpr double TX_BAUD_FACTOR = 281474976710656.0 / 216000000.0e6;
+constexpr uint32_t PERIOD_MS[] = {1, 10, 100, 1000};
+constexpr uint64_t STC_HZ = 27000000;
+
+uint32_t &Reg(SimDevice &Device_X, uint32_t Offset_UL) { return Device_X.pRegister_UL[BAR1][Offset_UL / 4]; }
+uint32_t Reg(const SimDevice &Device_X, uint32_t Offset_UL) { return Device_X.pRegister_UL[BAR1][Offset_UL / 4]; }
+
+// What a receiver gets: bit rate (bit/s, 0 for nothing), 204-byte packets,
+// packet (not byte) mode, inverted polarity.
+struct Input {
+  double Bitrate_d;
+  bool Packets204_B, PacketMode_B, Inverted_B;
+};
+
+Input InputOf(SimShared *pShared_X, uint32_t Device_UL, uint32_t n) {
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const uint32_t Wire_UL = pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[n];
+  if (Wire_UL != 0 && Wire_UL - 1 < ASI_CHANNELS) {
+    const uint32_t t = Wire_UL - 1;
+    const uint32_t Cmd_UL = Device_X.pShadow_UL[TX_CMD_SHADOW_0 + t];
+    if (!(Cmd_UL & 1))
+      return {0, false, false, false};
+    const uint64_t Baud_ULL =
+        uint64_t{Reg(Device_X, ConfigStore(t, ITEM_TX_BAUD_HIGH))} << 32 | Reg(Device_X, ConfigStore(t, ITEM_TX_BAUD_LOW));
+    const uint32_t Type_UL = (Cmd_UL >> 1) & 7;
+    return {static_cast<double>(Baud_ULL) / TX_BAUD_FACTOR / 1e6, Type_UL == 2 || Type_UL == 3, (Cmd_UL & 0x800) != 0,
+            (Cmd_UL & 0x10000) != 0};
+  }
+  const uint32_t Bitrate_UL = Reg(Device_X, InputBitrate(n));
+  return {static_cast<double>(Bitrate_UL), Reg(Device_X, InputPacketBytes(n)) == 204, true, false};
+}
+
+uint32_t RxStatusWord(SimShared *pShared_X, uint32_t Device_UL, uint32_t n) {
+  const Input In_X = InputOf(pShared_X, Device_UL, n);
+  if (In_X.Bitrate_d <= 0)
+    return 0x1; // no lock
+  const uint32_t Cmd_UL = pShared_X->pDevice_X[Device_UL].pShadow_UL[RX_CMD_SHADOW_0 + n];
+  const bool Expects204_B = ((Cmd_UL >> 1) & 7) != 0;
+  uint32_t Word_UL = 0;
+  if (In_X.Packets204_B != Expects204_B)
+    Word_UL |= 0x10000;
+  if (In_X.PacketMode_B)
+    Word_UL |= 0x40;
+  if (In_X.Inverted_B)
+    Word_UL |= 0x4000;
+  return Word_UL;
+}
+
+// The bytes the receiver counts over its integration period beyond its
+// nominal rate.
+uint32_t RxBytesDiff(SimShared *pShared_X, uint32_t Device_UL, uint32_t n) {
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const Input In_X = InputOf(pShared_X, Device_UL, n);
+  const double Nominal_d = std::floor(Reg(Device_X, ConfigStore(n, ITEM_RX_BAUD)) / RX_BAUD_FACTOR);
+  const uint32_t Period_UL = PERIOD_MS[(Device_X.pShadow_UL[RX_CMD_SHADOW_0 + n] >> 21) & 3];
+  return static_cast<uint32_t>(static_cast<int32_t>(std::lround((In_X.Bitrate_d - Nominal_d) * Period_UL / 8000.0)));
+}
+
+} // namespace
+
+void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
+  SimQuarlF_NS::InitDevice(Device_X, Entry_X);
+  uint32_t *p = Device_X.pProperty_UL;
+  for (uint32_t c = 0; c < 4; ++c) {
+    const uint32_t Type_UL = c < 2 ? DRV_CHNTYPE_ASI : DRV_CHNTYPE_12GSDI_ASI;
+    if (c < Entry_X.Rx_UL)
+      p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = Type_UL;
+    if (c < Entry_X.Tx_UL)
+      p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = Type_UL;
+  }
+  p[176] = 0xFFFFFFFF;
+  p[177] = 0xFFFFFFFF;
+  Reg(Device_X, GSTS) |= OSCILLATOR_148MHZ;
+}
+
+bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+              int *pResult_i) {
+  if (SimQuarlF_NS::Register(pNamespace_c, pShared_X, Device_UL, pParam_X, pResult_i))
+    return true;
+  if (pParam_X->Bar_UL != BAR1)
+    return false;
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const uint32_t Offset_UL = pParam_X->Offset_UL;
+  const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  for (uint32_t n = 0; n < ASI_CHANNELS; ++n) {
+    if (Write_B && Offset_UL == CFG_DATA_0 + 16 * n) {
+      const uint32_t Item_UL = Reg(Device_X, CFG_ADDRESS_0 + 16 * n) & 0xF;
+      Reg(Device_X, ConfigStore(n, Item_UL)) = pParam_X->Value_UL;
+      uint32_t &Count_UL = Reg(Device_X, PidCount(n));
+      if (Item_UL == ITEM_RX_PID && Count_UL < MAX_PIDS)
+        Reg(Device_X, PidStore(n, Count_UL++)) = pParam_X->Value_UL;
+      return false;
+    }
+    if (!Write_B && Offset_UL == STS_DATA_0 + 8 * n) {
+      switch (Reg(Device_X, STS_ADDRESS_0 + 8 * n)) {
+      case 0: pParam_X->Value_UL = RxStatusWord(pShared_X, Device_UL, n); break;
+      case 1: pParam_X->Value_UL = RxBytesDiff(pShared_X, Device_UL, n); break;
+      default: pParam_X->Value_UL = 0; break; // the transmitter plays at its own rate
+      }
+      *pResult_i = DRV_STS_SUCCESS;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
+
+void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
+  SimQuarlF_NS::ShadowWritten(pShared_X, Device_UL, Index_UL);
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  // The PID-filter load pulse (the load bit alone) starts a new list.
+  if (Index_UL >= RX_CMD_SHADOW_0 && Index_UL < RX_CMD_SHADOW_0 + ASI_CHANNELS &&
+      Device_X.pShadow_UL[Index_UL] == RX_CMD_PID_LOAD)
+    Reg(Device_X, PidCount(Index_UL - RX_CMD_SHADOW_0)) = 0;
+  // The time latch also latches the 27 MHz system time clock: a 33-bit base
+  // at 90 kHz above a 9-bit extension.
+  if (Index_UL == GCMD_SHADOW && (Device_X.pShadow_UL[GCMD_SHADOW] & TIME_LATCH_BIT)) {
+    const uint64_t Ticks_ULL = uint64_t{Reg(Device_X, TIME_HIGH)} << 32 | Reg(Device_X, TIME_LOW);
+    const uint64_t ClockHz_ULL = Device_X.pProperty_UL[369] != 0 ? Device_X.pProperty_UL[369] : STC_HZ;
+    const uint64_t Stc_ULL = ClockHz_ULL == STC_HZ
+                                 ? Ticks_ULL
+                                 : static_cast<uint64_t>(static_cast<long double>(Ticks_ULL) * STC_HZ / ClockHz_ULL);
+    const uint64_t Base_ULL = static_cast<uint64_t>(Stc_ULL / 300) & 0x1FFFFFFFFull;
+    const uint32_t Extension_UL = static_cast<uint32_t>(Stc_ULL % 300);
+    Reg(Device_X, STC_LSW) = Extension_UL | static_cast<uint32_t>(Base_ULL << 9);
+    Reg(Device_X, STC_MSW) = static_cast<uint32_t>(Base_ULL >> 23);
+  }
+}
+
+uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
+void StampSet(uint32_t *, uint64_t) {}
+bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+
+} // namespace SimQuarlFAsi_NS

@@ -1,0 +1,41 @@
+#pragma once
+// The SDI/ASI variant of the QuarlF device model ("kavra-quarlf-asisdi",
+// model 11): the QuarlF device (SimQuarlF.h) with DVB-ASI channel hardware.
+// Channels 0 and 1 are ASI channels, 2 and 3 12G SDI/ASI channels (in each
+// direction). Per ASI channel n (0 to 7): the indirect configuration couple
+// keeps every item written (CONFIG_STORE) and the PID filter list
+// (PID_STORE), the indirect status couple answers the receiver's status,
+// byte difference and the transmitter's words from what the channel
+// receives (its looped-back transmitter with `loopback=1`, or the input a
+// test sets), and the global command word's time latch also latches the
+// system time clock. See sim/README.md, "QuarlF SDI/ASI variant".
+
+#include "sim/models/SimModels.h"
+
+#include <cstdint>
+
+namespace SimQuarlFAsi_NS {
+
+constexpr uint32_t ASI_CHANNELS = 8;
+// The last value of configuration item i of channel n (BAR 1).
+constexpr uint32_t ConfigStore(uint32_t n, uint32_t Item_UL) { return 0xFC00 + 64 * n + 4 * Item_UL; }
+// The PIDs loaded into receiver n's filter, in order, and their count.
+constexpr uint32_t PidStore(uint32_t n, uint32_t k) { return 0xE000 + 0x400 * n + 4 * k; }
+constexpr uint32_t PidCount(uint32_t n) { return 0xFE00 + 4 * n; }
+constexpr uint32_t MAX_PIDS = 256;
+// A test's input of receiver n without loopback: its bit rate in bit/s (0:
+// nothing plugged) and its packet size (188 or 204).
+constexpr uint32_t InputBitrate(uint32_t n) { return 0xFF00 + 4 * n; }
+constexpr uint32_t InputPacketBytes(uint32_t n) { return 0xFF20 + 4 * n; }
+
+void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
+bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+              SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
+bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
+void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
+uint32_t TxChannel(const uint32_t *pUserParam_UL);
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
+bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
+             uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+
+} // namespace SimQuarlFAsi_NS

@@ -1,0 +1,54 @@
+#pragma once
+// The HDMI variant of the QuarlF device model ("kavra-quarlf-hmi", model
+// 10): the QuarlF device (SimQuarlF.h) whose receive channels from 4 up are
+// HDMI inputs of the system controller (controller input = channel - 4).
+// Input signals are the DV controller's input status (a test plugs one with
+// PlugInput); the E-EDID memory of an input can be made busy; the start of a
+// capture sets the channel's frame rate from the rate, width and height the
+// library sends; audio samples fill data type 1 while the input's audio is
+// enabled. See sim/README.md, "QuarlF HDMI variant".
+
+#include "sim/core/SimDvController.h"
+#include "sim/models/SimModels.h"
+
+#include <cstdint>
+
+namespace SimQuarlFHmi_NS {
+
+constexpr uint32_t FIRST_INPUT = 4;
+// Non-zero at BAR 1 BUSY_STORE + 4i: the E-EDID memory of controller input i
+// is busy, and an E-EDID read or write of it answers driver status 9.
+constexpr uint32_t BUSY_STORE = 0xFF20;
+// The vertical rate the last start of controller input i asked for (BAR 1
+// RATE_STORE + 4i), which paces its audio.
+constexpr uint32_t RATE_STORE = 0xFF40;
+
+enum SIM_QUARLF_HMI_INPUT : uint32_t {
+  SIM_QUARLF_HMI_UNPLUGGED = 0,
+  SIM_QUARLF_HMI_1080P60_RGB = 1,    // HDMI 1920x1080 60 Hz, 148.5 MHz, RGB 4:4:4 8-bit, AVI RGB
+  SIM_QUARLF_HMI_2160P30_YUV422 = 2, // HDMI 3840x2160 30 Hz, 297 MHz, YCbCr 4:2:2 10-bit, AVI BT.709
+  SIM_QUARLF_HMI_1080P60_DVI = 3,    // DVI 1920x1080 60 Hz, no infoframes
+};
+// Sets an input's status words and AVI infoframe for a signal (to be used
+// inside SimControl_NS::WithDvController).
+void PlugInput(SimBoardStore_NS::SimDvInput &Input_X, uint32_t Signal_UL);
+// Audio sample i (32-bit) of frame f.
+constexpr uint32_t AudioSample(uint64_t Frame_ULL, uint32_t i) {
+  return static_cast<uint32_t>(0xB0000000u | (Frame_ULL & 0xFFFF) << 12 | (i & 0xFFF));
+}
+// The audio type, infoframe words and channel-status words of every set.
+constexpr uint32_t AUDIO_TYPE = 1, AUDIO_INFOFRAME_0 = 0x00000D01, AUDIO_CHANNEL_STATUS_0 = 0x02000004;
+
+void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
+bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+              SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
+bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
+void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
+uint32_t TxChannel(const uint32_t *pUserParam_UL);
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
+bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
+             uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
+             BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
+
+} // namespace SimQuarlFHmi_NS

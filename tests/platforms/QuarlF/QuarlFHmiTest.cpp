@@ -1,0 +1,357 @@
+// The HDMI variant of the QuarlF platform on its simulated device, through
+// the public calls: the board opens with hot plug up on its HDMI input, a
+// start record is accepted or refused by the format it carries, a plugged
+// 1080p60 signal is captured with its audio, a busy E-EDID memory answers 22,
+// and hot plug and infoframes follow the simulated sink.
+
+#include "ZephrinHD.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "core/Boards/QuarlF/QuarlFHmiBoard.h"
+#include "core/Dv/DvInfoFrameRecords.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/SimTestFixture.h"
+#include "sim/control/SimControl.h"
+#include "sim/control/SimDvControl.h"
+#include "sim/core/SimStreamState.h"
+#include "sim/models/QuarlF/SimQuarlFHmi.h"
+
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace SimQuarlFHmi_NS;
+using namespace CQuarlFHmiDrvIF_NS;
+
+namespace {
+
+constexpr uint32_t FRAME_NS = 16666667;
+constexpr uint32_t RX_CMD_SHADOW = 25; // the command word of device channel 4
+constexpr uint32_t MAX_BOARDS = 4;
+
+class QuarlFHmiTest : public CSimTest {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
+    ASSERT_NO_FATAL_FAILURE(Use("quarlf-hmi"));
+  }
+  void TearDown() override {
+    if (mBoard)
+      ZEP_CloseBoardHandle(mBoard);
+    ZEPI_Destroy_ZephrinHD();
+  }
+  void Use(const std::string &Boards) {
+    mpNamespace_X.reset();
+    ASSERT_NO_FATAL_FAILURE(UseBoards(Boards));
+    // Per-process board numbers: the named board objects of parallel tests
+    // never meet. Board mutex names have room for five digits after this
+    // driver's name.
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
+                                            static_cast<uint32_t>(getpid()) % 20000 * MAX_BOARDS));
+    ASSERT_NO_FATAL_FAILURE(Plug(SIM_QUARLF_HMI_1080P60_RGB));
+  }
+  static std::string Node() { return "kavra-quarlf-hmi0"; }
+  static std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
+  static void Plug(uint32_t Signal_UL) {
+    ASSERT_TRUE(SimControl_NS::WithDvController(
+        Node(), [&](SimBoardStore_NS::SimDvController &Dv_X) { PlugInput(Dv_X.pInput_X[0], Signal_UL); }));
+  }
+  static SimBoardStore_NS::SimDvInput Input() {
+    SimBoardStore_NS::SimDvInput Input_X{};
+    EXPECT_TRUE(SimControl_NS::WithDvController(
+        Node(), [&](SimBoardStore_NS::SimDvController &Dv_X) { Input_X = Dv_X.pInput_X[0]; }));
+    return Input_X;
+  }
+  static void SetEdidBusy(bool Busy_B) {
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BUSY_STORE, Busy_B ? 1 : 0));
+  }
+  static uint32_t Shadow(uint32_t Index_UL) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_TRUE(SimControl_NS::PeekShadowRegister(Node(), Index_UL, &Value_UL));
+    return Value_UL;
+  }
+  void OpenBoard() { ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText(); }
+  void *OpenRx(uint32_t Mode_UL = ZEP_DV_STPROC_JOINED, uint32_t Type_UL = ZEP_ST_RX4) {
+    void *Stream = nullptr;
+    int32_t Lock_i = -1;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL), Mode_UL, &Lock_i,
+                                                   &Stream, nullptr))
+        << ErrorText();
+    return Stream;
+  }
+  static void Configure(void *Stream, uint32_t Packing_UL) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_DV_SP_MODE, ZEP_DV_MODE_HDMI));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetHDMIStreamProperties(Stream, ZEP_DV_HDMI_VIDEOSTD_1920x1080p_60Hz))
+        << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Packing_UL)) << ErrorText();
+  }
+
+  void *mBoard = nullptr;
+};
+
+TEST_F(QuarlFHmiTest, OpensAsAMixedBoardWithHotPlugUpOnItsHdmiInput) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  uint32_t Type_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_BOARD_TYPE, &Type_UL)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_BOARDTYPE_MIXEDINTERFACE), Type_UL);
+  // The reset raised hot plug on the one HDMI input (controller input 0).
+  EXPECT_EQ(1u, Input().Hpd_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(mBoard));
+  mBoard = nullptr;
+
+  // A device with fewer than four receive channels has no HDMI input: the
+  // first opener's reset refuses it.
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf-hmi:rx=3"));
+  void *Board = nullptr;
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
+}
+
+// The start record of each buffer packing, and whether the capture path
+// takes its format: the command word shows the depth, sampling and colour
+// space bits of the record; a refused format writes nothing.
+TEST_F(QuarlFHmiTest, StartRecordAndFormatCheckByPacking) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  struct Row {
+    const char *pName_c;
+    uint32_t Packing_UL;
+    uint32_t Expected_UL;
+    uint32_t Command_UL; // depth, sampling, RGB and big-endian-independent bits
+  };
+  const Row ROWS[] = {
+      {"RGB 24", ZEP_BUFPACK_VIDEO_RGB_24, ZEPERR_NOERROR, 0x1 | 0x80 | 0x200},
+      {"RGB 32", ZEP_BUFPACK_VIDEO_RGB_32, ZEPERR_NOERROR, 0x1 | 0x200},
+      {"YUV 4:2:2 8-bit", ZEP_BUFPACK_VIDEO_YUV422_8, ZEPERR_NOERROR, 0x1 | 0x100},
+      {"YUV 4:2:2 10-bit", ZEP_BUFPACK_VIDEO_YUV422_10, ZEPERR_NOERROR, 0x1 | 0x20 | 0x100},
+      {"YUV 4:2:2 10-bit unpadded big-endian", ZEP_BUFPACK_VIDEO_YUV422_10_NOPAD_BIGEND, ZEPERR_NOERROR,
+       0x1 | 0x20 | 0x100},
+      {"YUV 4:2:2 16-bit", ZEP_BUFPACK_VIDEO_YUV422_16, ZEPERR_NOERROR, 0x1 | 0x60 | 0x100},
+      {"YUV 4:4:4 10-bit", ZEP_BUFPACK_VIDEO_YUV444_10, ZEPERR_BADARG, 0},
+      {"RGB 4:4:4 10-bit", ZEP_BUFPACK_VIDEO_RGB444_10_LSB_PAD, ZEPERR_BADARG, 0},
+      {"ICtCp 4:2:2 8-bit", ZEP_BUFPACK_VIDEO_ICTCP_422_8, ZEPERR_BADARG, 0},
+  };
+  for (const Row &R : ROWS) {
+    SCOPED_TRACE(R.pName_c);
+    void *Rx = OpenRx(ZEP_DV_STPROC_DISJOINED_VIDEO);
+    ASSERT_NE(nullptr, Rx);
+    ASSERT_NO_FATAL_FAILURE(Configure(Rx, R.Packing_UL));
+    EXPECT_EQ(R.Expected_UL, ZEP_StartStream(Rx)) << ErrorText();
+    EXPECT_EQ(R.Command_UL, Shadow(RX_CMD_SHADOW) & (0x1 | 0x60 | 0x180 | 0x200));
+    if (R.Expected_UL == ZEPERR_NOERROR) {
+      // 1080p60 asks for no decimation, no low latency.
+      EXPECT_EQ(0u, Shadow(RX_CMD_SHADOW) & (QUARLF_HMI_RXCMD_DECIMATION | QUARLF_HMI_RXCMD_LOW_LATENCY_MASK));
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
+      // The stop clears the word and the channel's interrupt bits.
+      EXPECT_EQ(0u, Shadow(RX_CMD_SHADOW));
+      EXPECT_EQ(0u, Shadow(2) & 0xA0000);
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  }
+}
+
+// Only device channel 4 has a capture command word: a start on another
+// HDMI input is refused before anything reaches the device.
+TEST_F(QuarlFHmiTest, AnInputWithoutACommandWordIsRefusedBeforeAnyWrite) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf-hmi:rx=6"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_TRUE(SimControl_NS::WithDvController(
+      Node(), [&](SimBoardStore_NS::SimDvController &Dv_X) { PlugInput(Dv_X.pInput_X[1], SIM_QUARLF_HMI_1080P60_RGB); }));
+  void *Rx = OpenRx(ZEP_DV_STPROC_DISJOINED_VIDEO, ZEP_ST_RX5);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_NO_FATAL_FAILURE(Configure(Rx, ZEP_BUFPACK_VIDEO_RGB_24));
+  EXPECT_NE(uint32_t(ZEPERR_NOERROR), ZEP_StartStream(Rx));
+  EXPECT_NE(std::string::npos, ErrorText().find("Unsupported RX index (00000005h)")) << ErrorText();
+  EXPECT_EQ(0u, Shadow(RX_CMD_SHADOW + 1));
+  EXPECT_EQ(0u, Shadow(2) & 0xF00000);
+  uint32_t pSettings_UL[3] = {1, 1, 1};
+  ASSERT_TRUE(SimControl_NS::WithDvController(Node(), [&](SimBoardStore_NS::SimDvController &Dv_X) {
+    std::memcpy(pSettings_UL, Dv_X.pInput_X[1].pSetStatus_UL, sizeof(pSettings_UL));
+  }));
+  EXPECT_EQ(0u, pSettings_UL[0] | pSettings_UL[1] | pSettings_UL[2]) << "no channel settings sent";
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// Combinations no packing reaches: a padding word, 4:4:4 at 10 bits, a
+// big-endian flag on another format.
+TEST(QuarlFHmiFormats, ParamsAreConsistentRefusesWhatThePathCannotCapture) {
+  struct Row {
+    uint32_t Depth_UL, Sampling_UL, Space_UL, BigEndian_UL, Padding_UL, Expected_UL;
+  };
+  const Row ROWS[] = {
+      {CORE_BPC_8, CORE_SAMPLING_444, CORE_CS_ICTCP, 0, 0, 1},
+      {CORE_BPC_8, CORE_SAMPLING_420, CORE_CS_YUV, 0, 0, 1},
+      {CORE_BPC_8, CORE_SAMPLING_420, CORE_CS_RGB, 0, 0, 0},
+      {CORE_BPC_10, CORE_SAMPLING_422, CORE_CS_YUV, 1, 0, 1},
+      {CORE_BPC_10, CORE_SAMPLING_444, CORE_CS_YUV, 0, 0, 0},
+      {CORE_BPC_16, CORE_SAMPLING_4444, CORE_CS_RGB, 0, 0, 1},
+      {CORE_BPC_16, CORE_SAMPLING_4444, CORE_CS_RGB, 1, 0, 0},
+      {CORE_BPC_8, CORE_SAMPLING_444, CORE_CS_RGB, 0, 1, 0},
+  };
+  for (const Row &R : ROWS) {
+    _DV_RX_CHANNEL_START_PARAM Record_X{};
+    Record_X.ColorDepth_UL = R.Depth_UL;
+    Record_X.ColorSampling_UL = R.Sampling_UL;
+    Record_X.ColorSpace_UL = R.Space_UL;
+    Record_X.NoPaddingBigEndian_UL = R.BigEndian_UL;
+    Record_X.Padding_UL = R.Padding_UL;
+    EXPECT_EQ(R.Expected_UL, CQuarlFHmiDrvIF::ParamsAreConsistent(Record_X))
+        << R.Depth_UL << " " << R.Sampling_UL << " " << R.Space_UL << " " << R.BigEndian_UL << " " << R.Padding_UL;
+  }
+}
+
+TEST(QuarlFHmiFormats, TheStartRecordIsWrittenWhole) {
+  DV_RX_START_PARAM Param_X{};
+  Param_X.DataFormat_E = CORE_DF_YUV422_10_BE;
+  Param_X.CableColorEncoding_E = CORE_CE_NONE;
+  Param_X.Timing_X.Vfreq = 60;
+  Param_X.Timing_X.Hact = 1920;
+  Param_X.Timing_X.Vact = 1080;
+  Param_X.FrameDecimationNumerator_UB = 1;
+  Param_X.FrameDecimationDenominator_UB = 2;
+  _DV_RX_CHANNEL_START_PARAM Record_X;
+  std::memset(&Record_X, 0xA5, sizeof(Record_X));
+  CQuarlFHmiBoard::ConvertParamsForDrvIF(4, Param_X, &Record_X);
+  // The format word is the request's, never the caller's memory.
+  EXPECT_EQ(uint32_t(CORE_DF_YUV422_10_BE), Record_X.DataFormat_UL);
+  EXPECT_EQ(0u, Record_X.Padding_UL);
+  EXPECT_EQ(0u, Record_X.Reserved_UL);
+  EXPECT_EQ(1u, Record_X.NoPaddingBigEndian_UL);
+  EXPECT_EQ(60u, Record_X.SetStatus_X.Value0_UB);
+  EXPECT_EQ(1920u, Record_X.SetStatus_X.Value1_UL);
+  EXPECT_EQ(1080u, Record_X.SetStatus_X.Value2_UL);
+  // A decimation of 1 in 2 is written into the command word.
+  uint32_t Cmd_UL = 0;
+  ASSERT_EQ(1, CQuarlFHmiDrvIF::FillRxCmd(Record_X, &Cmd_UL));
+  EXPECT_EQ(0x8000u | 1u << 24 | 2u << 16, Cmd_UL & 0xFFFF8000u);
+  Record_X.DecimationDenominator_UB = 1;
+  Cmd_UL = 0;
+  ASSERT_EQ(1, CQuarlFHmiDrvIF::FillRxCmd(Record_X, &Cmd_UL));
+  EXPECT_EQ(0u, Cmd_UL & 0xFFFF8000u);
+}
+
+TEST(QuarlFHmiFormats, ParameterRomAddresses) {
+  struct Row {
+    uint32_t Direction_UL, Channel_UL, Type_UL, Extra_UL;
+    int Done_i;
+    uint32_t Address_UL;
+  };
+  const Row ROWS[] = {
+      {0, 5, 1, 0, 1, 0x1450}, {0, 4, 0, 3, 1, 0x1203}, {0, 0, 4, 0, 1, 0x410}, {1, 6, 1, 0, 1, 0x3880},
+      {1, 0, 3, 0, 1, 0x2620}, {1, 0, 4, 0, 0, 0},      {0, 0, 5, 0, 0, 0},
+  };
+  for (const Row &R : ROWS) {
+    uint32_t Address_UL = 0;
+    EXPECT_EQ(R.Done_i, CQuarlFHmiDrvIF::GetParamRomA(R.Direction_UL, R.Channel_UL, R.Type_UL, R.Extra_UL, &Address_UL));
+    EXPECT_EQ(R.Address_UL, Address_UL) << R.Direction_UL << " " << R.Channel_UL << " " << R.Type_UL;
+  }
+  EXPECT_EQ(0, CQuarlFHmiDrvIF::GetParamRomA(0, 0, 0, 0, nullptr));
+}
+
+TEST_F(QuarlFHmiTest, CapturesAPlugged1080p60SignalWithItsAudio) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenRx();
+  ASSERT_NE(nullptr, Rx);
+  // The input as detected.
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_DV_SP_ACTIVE_WIDTH, 1, &Value_UL)) << ErrorText();
+  EXPECT_EQ(1920u, Value_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_DV_SP_REFRESH_RATE, 1, &Value_UL)) << ErrorText();
+  EXPECT_EQ(60u, Value_UL);
+  ASSERT_NO_FATAL_FAILURE(Configure(Rx, ZEP_BUFPACK_VIDEO_RGB_24));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_EQ(0xA0000u, Shadow(2) & 0xF0000) << "the interrupt bits of channel 4";
+
+  SimControl_NS::AdvanceClockNs(4ull * FRAME_NS);
+  uint64_t Previous_ULL = 0;
+  for (int n = 0; n < 3; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
+    uint32_t VideoSize_UL = 0, AudioSize_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL)) << ErrorText();
+    ASSERT_EQ(1920u * 1080u * 3u, VideoSize_UL);
+    uint32_t First_UL = 0, Last_UL = 0;
+    std::memcpy(&First_UL, pVideo_UB, 4);
+    std::memcpy(&Last_UL, pVideo_UB + VideoSize_UL - 4, 4);
+    const uint64_t Frame_ULL = First_UL / 0x01000193u;
+    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, 0), First_UL);
+    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, VideoSize_UL / 4 - 1), Last_UL);
+    if (n > 0) {
+      EXPECT_EQ(Previous_ULL + 1, Frame_ULL) << "no frame lost";
+    }
+    Previous_ULL = Frame_ULL;
+    // 800 stereo samples a frame at 60 Hz, of the same frame.
+    ASSERT_EQ(2u * 800u * 4u, AudioSize_UL);
+    uint32_t Sample_UL = 0;
+    std::memcpy(&Sample_UL, pAudio_UB + AudioSize_UL - 4, 4);
+    EXPECT_EQ(AudioSample(Frame_ULL, 2 * 800 - 1), Sample_UL);
+    uint32_t AudioType_UL = 0;
+    _ZEP_DV_AUDIO_INFOFRAME InfoFrame_X{};
+    _ZEP_DV_AUDIO_AES_STS Aes_X{};
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &AudioType_UL, &InfoFrame_X, &Aes_X)) << ErrorText();
+    EXPECT_EQ(uint32_t(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES), AudioType_UL);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    SimControl_NS::AdvanceClockNs(FRAME_NS);
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(QuarlFHmiTest, BusyEEdidMemoryAnswers22) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenRx();
+  ASSERT_NE(nullptr, Rx);
+  std::vector<uint8_t> Edid_UB(256);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetEEDID(ZEP_DV_EEDID_HDMI_12GxC_HMI, Edid_UB.data(), 256));
+  std::vector<uint8_t> Read_UB(512);
+  uint32_t Size_UL = 512;
+  ASSERT_NO_FATAL_FAILURE(SetEdidBusy(true));
+  EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LoadEEDID(Rx, Edid_UB.data(), 256));
+  EXPECT_NE(std::string::npos, ErrorText().find("E-EDID PROM is busy")) << ErrorText();
+  EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_RX4, Read_UB.data(), &Size_UL));
+  ASSERT_NO_FATAL_FAILURE(SetEdidBusy(false));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LoadEEDID(Rx, Edid_UB.data(), 256)) << ErrorText();
+  Size_UL = 512;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_RX4, Read_UB.data(), &Size_UL)) << ErrorText();
+  ASSERT_GE(Size_UL, 256u);
+  EXPECT_EQ(0, std::memcmp(Edid_UB.data(), Read_UB.data(), 256));
+  // The write left hot plug up again.
+  EXPECT_EQ(1u, Input().Hpd_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(QuarlFHmiTest, HotPlugAndInfoframesFollowTheSimulatedSink) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetHPDStateEx(mBoard, ZEP_ST_RX4, ZEP_DV_HPDSTATE_DISABLE)) << ErrorText();
+  EXPECT_EQ(0u, Input().Hpd_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetHPDStateEx(mBoard, ZEP_ST_RX4, ZEP_DV_HPDSTATE_ENABLE)) << ErrorText();
+  EXPECT_EQ(1u, Input().Hpd_UL);
+
+  void *Rx = OpenRx();
+  ASSERT_NE(nullptr, Rx);
+  // The AVI infoframe of the plugged signal (RGB), then of a 4:2:2 one.
+  _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamHDMIAVIInfo(Rx, &Avi_X)) << ErrorText();
+  EXPECT_EQ(0u, uint32_t(Avi_X.RgbOrYUV));
+  ASSERT_NO_FATAL_FAILURE(Plug(SIM_QUARLF_HMI_2160P30_YUV422));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamHDMIAVIInfo(Rx, &Avi_X)) << ErrorText();
+  EXPECT_EQ(1u, uint32_t(Avi_X.RgbOrYUV));
+  EXPECT_EQ(2u, uint32_t(Avi_X.Colorimetry));
+
+  // No HDR infoframe: none to read; the sink sends one (PQ): it is read.
+  _ZEP_DV_HDMI_HDR_INFOFRAME Hdr_X{};
+  EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_GetStreamHDMIHDRInfo(Rx, &Hdr_X)) << ErrorText();
+  const uint8_t pHeader_UB[3] = {0x87, 1, 26};
+  // Checksum, EOTF 2 (PQ), descriptor 0, then the metadata.
+  const uint8_t pData_UB[27] = {0, 2, 0, 0x34};
+  ASSERT_TRUE(SimControl_NS::SetDvInputInfoFrame(Node(), 0, SimBoardStore_NS::SIM_DV_INFOFRAME_HDR, true, pHeader_UB,
+                                                 pData_UB, sizeof(pData_UB)));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamHDMIHDRInfo(Rx, &Hdr_X)) << ErrorText();
+  EXPECT_EQ(2u, uint32_t(Hdr_X.Eotf));
+  EXPECT_EQ(1u, uint32_t(Hdr_X.Version));
+  EXPECT_EQ(0x34u, Hdr_X.pMetadata_UB[0]);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+} // namespace

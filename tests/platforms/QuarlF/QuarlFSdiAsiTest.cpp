@@ -1,0 +1,391 @@
+// The SDI/ASI variant of the QuarlF platform on its simulated device, through
+// the public calls: idle ASI channels run in autodetection from the first
+// open, a stream's settings become the channel's command word and baud
+// value, the PID filter and system time clock reach the application, and
+// transport-stream packets come back intact through the loopback with their
+// bit rate and packet size detected.
+
+#include "ZephrinHD.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "core/Board/Board.h"
+#include "core/Boards/QuarlF/QuarlFSdiAsiBoard.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/SimTestFixture.h"
+#include "sim/control/SimControl.h"
+#include "sim/models/QuarlF/SimQuarlFAsi.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace SimQuarlFAsi_NS;
+using namespace CQuarlFSdiAsiDrvIF_NS;
+
+namespace {
+
+// Board mutex names leave two digits after this driver's name; the cases of
+// this suite hold one lock (see CMakeLists.txt), and no other suite numbers
+// an SDI/ASI board this way.
+constexpr uint32_t BOARD_NUMBER = 57;
+constexpr uint32_t STOPPED_RX = 0x420000; // automatic polarity, 100 ms period
+constexpr uint32_t AUTODETECT_DEVIATION = 2673786;
+
+class QuarlFSdiAsiTest : public CSimTest {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
+    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf-asisdi:loopback=1"));
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX, BOARD_NUMBER));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  }
+  void TearDown() override {
+    if (mBoard)
+      ZEP_CloseBoardHandle(mBoard);
+    ZEPI_Destroy_ZephrinHD();
+  }
+  static std::string Node() { return "kavra-quarlf-asisdi0"; }
+  static std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
+  static uint32_t Shadow(uint32_t Index_UL) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_TRUE(SimControl_NS::PeekShadowRegister(Node(), Index_UL, &Value_UL));
+    return Value_UL;
+  }
+  static uint32_t Register(uint32_t Offset_UL) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_TRUE(SimControl_NS::PeekRegister(Node(), 1, Offset_UL, &Value_UL));
+    return Value_UL;
+  }
+  static uint32_t RxCommand(uint32_t n) { return Shadow(QUARLF_ASI_SHADOW_RX_CMD_0 + n); }
+  static uint32_t TxCommand(uint32_t n) { return Shadow(QUARLF_ASI_SHADOW_TX_CMD_0 + n); }
+  void *Open(uint32_t Type_UL) {
+    void *Stream = nullptr;
+    int32_t Lock_i = -1;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL),
+                                                   ZEP_ASI_STPROC_DEFAULT, &Lock_i, &Stream, nullptr))
+        << ErrorText();
+    return Stream;
+  }
+  static void Set(void *Stream, uint32_t Property_UL, uint32_t Value_UL) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, Property_UL, Value_UL)) << ErrorText();
+  }
+
+  void *mBoard = nullptr;
+};
+
+TEST_F(QuarlFSdiAsiTest, OpensWithIdleAsiReceiversInAutodetection) {
+  uint32_t Type_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_BOARD_TYPE, &Type_UL)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_BOARDTYPE_MIXEDINTERFACE), Type_UL);
+  // The ASI receivers run without a stream: automatic polarity, 100 ms,
+  // any bit rate; their bit rate is measured.
+  for (uint32_t n : {0u, 1u}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(STOPPED_RX, RxCommand(n));
+    EXPECT_EQ(0u, Register(ConfigStore(n, QUARLF_ASI_CFG_RX_BAUD)));
+    EXPECT_EQ(5076u, Register(ConfigStore(n, QUARLF_ASI_CFG_RX_THRESHOLD)));
+    EXPECT_EQ(AUTODETECT_DEVIATION, Register(ConfigStore(n, QUARLF_ASI_CFG_RX_DEVIATION)));
+    // A transmitter on its local bit-rate source stays stopped.
+    EXPECT_EQ(0u, TxCommand(n));
+  }
+
+  // A stream's stop brings the autodetection run back.
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_EQ(1u, RxCommand(0) & 1);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
+  EXPECT_EQ(STOPPED_RX, RxCommand(0));
+  // A new integration period restarts the idle run with it.
+  Set(Rx, ZEP_ASI_SP_BITRATE_INT_PERIOD, ZEP_ASI_INTPER_1000);
+  EXPECT_EQ(0x620000u, RxCommand(0)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// The command words and register values of started streams, on an SDI/ASI
+// channel switched to ASI (the local ASI oscillator is a choice of those).
+TEST_F(QuarlFSdiAsiTest, StreamSettingsBecomeCommandWordsAndBaudValues) {
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetChannelProperty(mBoard, ZEP_RX_CHANNEL, 2, ZEP_CORE_CP_MODE, 1)) << ErrorText();
+  EXPECT_EQ(1u << 2 | 1u << 18, Shadow(QUARLF_ASI_SHADOW_CHANNEL_MODE));
+  void *Rx = Open(ZEP_ST_RX2);
+  void *Tx = Open(ZEP_ST_TX2);
+  ASSERT_TRUE(Rx && Tx);
+  Set(Rx, ZEP_ASI_SP_PACKET_TYPE, ZEP_ASI_PKT_204);
+  Set(Rx, ZEP_ASI_SP_RX_TIMESTAMP, 1);
+  Set(Rx, ZEP_ASI_SP_BUFFER_SIZE, 212 * 16); // time-stamped packets, whole 64-byte blocks
+  Set(Tx, ZEP_ASI_SP_PACKET_TYPE, ZEP_ASI_PKT_188);
+  Set(Tx, ZEP_ASI_SP_BUFFER_SIZE, 188 * 64);
+  Set(Tx, ZEP_ASI_SP_BYTE_MODE, 0);
+  Set(Tx, ZEP_ASI_SP_USE_LOCAL_CLK, 1);
+  Set(Tx, ZEP_ASI_SP_BITRATE, QUARLF_ASI_BITRATE_MAX);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  // RX: enable, timestamps, 204-byte packets, the stored 100 ms period, the
+  // stream's polarity (automatic on a receiver).
+  EXPECT_EQ(0x1u | 0x20 | 0x4 | 0x400000 | 0x20000, RxCommand(2));
+  EXPECT_EQ(212u * 16, Register(ConfigStore(2, QUARLF_ASI_CFG_RX_THRESHOLD)));
+  // TX: enable, packet mode, 188-byte packets, 100 ms, the local bit-rate
+  // source on the local ASI oscillator.
+  EXPECT_EQ(0x1u | 0x800 | 0x400000 | 0x400 | 0x40000000, TxCommand(2) & ~0x1000u);
+  EXPECT_EQ(188u * 64, Register(ConfigStore(2, QUARLF_ASI_CFG_TX_THRESHOLD)));
+  // 213,902,912 bit/s on the transmitter's baud generator.
+  EXPECT_EQ(0xFD83u, Register(ConfigStore(2, QUARLF_ASI_CFG_TX_BAUD_HIGH)));
+  EXPECT_EQ(0xBA5C087Eu, Register(ConfigStore(2, QUARLF_ASI_CFG_TX_BAUD_LOW)));
+  EXPECT_EQ(0xA00u, Shadow(2) & 0xF00) << "RX2 interrupt bits";
+  EXPECT_EQ(0xA00u, Shadow(4) & 0xF00) << "TX2 interrupt bits";
+  // The stop clears the transmitter and its interrupt bits.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx)) << ErrorText();
+  EXPECT_EQ(0u, TxCommand(2));
+  EXPECT_EQ(0u, Shadow(4) & 0xF00);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(QuarlFSdiAsiTest, GenlockSourcesOfTheVariant) {
+  auto *pBoard = dynamic_cast<CQuarlFSdiAsiBoard *>(CBoard::ValidateHandle(mBoard));
+  ASSERT_NE(nullptr, pBoard);
+  Trelvane::Dbg::ClearErrorMessage();
+  const uint32_t ROWS[][2] = {{ZEP_GENLOCK_LOCAL, 0},           {ZEP_GENLOCK_RX1, 0x03000001},
+                              {ZEP_GENLOCK_BB0, 0x01000000},    {ZEP_GENLOCK_RX7, 0x06000001},
+                              {ZEP_GENLOCK_BB1, 0x07000000},    {ZEP_GENLOCK_LOCAL_ADJUSTABLE, 0},
+                              {ZEP_GENLOCK_RX8, 0xFFFFFFFF},    {ZEP_GENLOCK_ASI_RX4_DEPRECATED, 0xFFFFFFFF}};
+  for (const auto &R : ROWS)
+    EXPECT_EQ(R[1], pBoard->ZEP2DRV_GnlkSrc(R[0])) << R[0];
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid genlock source value (00000010h)")) << ErrorText();
+}
+
+TEST_F(QuarlFSdiAsiTest, PidFilterIsLoadedInListOrder) {
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  int32_t Pids[] = {0x100, 0x1FFF, 0x21, -1};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetPIDFilter(Rx, Pids)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(3u, Register(PidCount(0)));
+  EXPECT_EQ(0x100u, Register(PidStore(0, 0)));
+  EXPECT_EQ(0x1FFFu, Register(PidStore(0, 1)));
+  EXPECT_EQ(0x21u, Register(PidStore(0, 2)));
+  // Filter on, with the count less one in the top byte.
+  EXPECT_EQ(0x800000u | 2u << 24, RxCommand(0) & 0xFF800000u);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(QuarlFSdiAsiTest, SystemTimeClockCountsAt90kHzWithIts27MHzExtension) {
+  ZEP_ASI_TIMESTAMP First_X{}, Second_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSTC(mBoard, &First_X)) << ErrorText();
+  SimControl_NS::AdvanceClockNs(1000000000ull + 100); // one second and 2.7 ticks
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSTC(mBoard, &Second_X)) << ErrorText();
+  auto Ticks = [](const ZEP_ASI_TIMESTAMP &T_X) {
+    return ((uint64_t{T_X.BaseMsb_UB} << 32 | T_X.BaseLsb_UL) * 300) + T_X.Extension_UW;
+  };
+  EXPECT_LT(First_X.Extension_UW, 300u);
+  EXPECT_LT(Second_X.Extension_UW, 300u);
+  const uint64_t Elapsed_ULL = Ticks(Second_X) - Ticks(First_X);
+  EXPECT_GE(Elapsed_ULL, 27000002u);
+  EXPECT_LE(Elapsed_ULL, 27000003u);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetSTC(mBoard, nullptr));
+}
+
+TEST_F(QuarlFSdiAsiTest, PacketsComeBackIntactThroughTheLoopbackWithTheirRateDetected) {
+  constexpr uint32_t PACKETS = 16, FRAMES = 3, PACKET_BYTES = 204;
+  constexpr uint32_t BYTES = PACKETS * PACKET_BYTES;
+  constexpr uint32_t BITRATE = 27000000;
+  void *Rx = Open(ZEP_ST_RX0);
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_TRUE(Rx && Tx);
+  for (void *Stream : {Rx, Tx}) {
+    Set(Stream, ZEP_ASI_SP_PACKET_TYPE, ZEP_ASI_PKT_204);
+    Set(Stream, ZEP_ASI_SP_BUFFER_SIZE, BYTES);
+  }
+  Set(Tx, ZEP_ASI_SP_BITRATE, BITRATE);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  // The idle receiver measures and detects what the transmitter plays.
+  uint32_t Value_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_ASI_SP_BITRATE, 1, &Value_UL)) << ErrorText();
+  EXPECT_EQ(BITRATE, Value_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_ASI_SP_PACKET_TYPE, 1, &Value_UL)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_ASI_PKT_204), Value_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+
+  auto Fill = [](uint8_t *p, uint32_t Frame_UL, uint32_t Packet_UL) {
+    p[0] = 0x47;
+    p[1] = static_cast<uint8_t>(0x40 | ((Packet_UL >> 8) & 0x1F));
+    p[2] = static_cast<uint8_t>(Packet_UL);
+    p[3] = static_cast<uint8_t>(0x10 | (Frame_UL & 0x0F));
+    for (uint32_t i = 4; i < PACKET_BYTES; ++i)
+      p[i] = static_cast<uint8_t>(Frame_UL * 31 + Packet_UL * 7 + i);
+  };
+  for (uint32_t f = 0; f < FRAMES; ++f) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    uint8_t *pBuffer = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ASI_BT_TS, &pBuffer, &Size_UL)) << ErrorText();
+    ASSERT_EQ(BYTES, Size_UL);
+    for (uint32_t k = 0; k < PACKETS; ++k)
+      Fill(pBuffer + k * PACKET_BYTES, f, k);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::AdvanceClockFrames(FRAMES + 1);
+  std::vector<uint8_t> Expected(PACKET_BYTES);
+  for (uint32_t f = 0; f < FRAMES; ++f) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    uint8_t *pBuffer = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ASI_BT_TS, &pBuffer, &Size_UL)) << ErrorText();
+    ASSERT_EQ(BYTES, Size_UL);
+    for (uint32_t k = 0; k < PACKETS; ++k) {
+      Fill(Expected.data(), f, k);
+      ASSERT_EQ(0, std::memcmp(Expected.data(), pBuffer + k * PACKET_BYTES, PACKET_BYTES))
+          << "frame " << f << " packet " << k;
+    }
+    void *pStatus = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotStatus(Slot, &pStatus)) << ErrorText();
+    ASSERT_NE(nullptr, pStatus);
+    EXPECT_EQ(8u, static_cast<ZEP_ASI_SLOTSTATUS *>(pStatus)->Size_UL);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// A running receiver reports its nominal rate plus what it counted beyond
+// it over its integration period: 240 bit/s below 50 Mbit/s is 3 bytes
+// short per 100 ms.
+TEST_F(QuarlFSdiAsiTest, MeasuredBitrateIsTheNominalPlusTheCountedDifference) {
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(mBoard));
+  mBoard = nullptr;
+  mpNamespace_X.reset();
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf-asisdi"));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX, BOARD_NUMBER));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, InputBitrate(0), 50000000 - 240));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, InputPacketBytes(0), 188));
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  Set(Rx, ZEP_ASI_SP_BITRATE, 50000000);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  uint32_t Value_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_ASI_SP_BITRATE, 1, &Value_UL)) << ErrorText();
+  EXPECT_EQ(50000000u - 3 * 10 * 8, Value_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// ASI registers exist for channels 0 to 7 only: a channel from 8 up, even
+// one the device has, is refused with nothing written.
+class QuarlFSdiAsiDrvIFTest : public CSimTest {};
+
+TEST_F(QuarlFSdiAsiDrvIFTest, ChannelsWithoutAsiRegistersAreRefusedBeforeAnyWrite) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf-asisdi:rx=10:tx=10"));
+  BoardDescription Board_X;
+  Board_X.FamilyIndex_UL = 0;
+  CQuarlFSdiAsiDrvIF DrvIF_X(Board_X);
+  ASSERT_TRUE(DrvIF_X.BoardIsOpened());
+  RX_CHANNEL_START_PARAM Rx_X{};
+  Rx_X.ChannelEnable_UL = 1;
+  TX_CHANNEL_START_PARAM Tx_X{};
+  Tx_X.ChannelEnable_UL = 1;
+  uint32_t Word_UL = 0;
+  int32_t Diff_i = 0;
+  for (uint32_t n : {8u, 9u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(3u, DrvIF_X.Channel_AsiRx_Start(n, Rx_X));
+    EXPECT_EQ(3u, DrvIF_X.Channel_AsiRx_Stop(n));
+    EXPECT_EQ(3u, DrvIF_X.Channel_AsiTx_Start(n, Tx_X));
+    EXPECT_EQ(3u, DrvIF_X.Channel_AsiTx_Stop(n));
+    EXPECT_EQ(3u, DrvIF_X.Channel_AsiRx_GetStatus(n, &Word_UL, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(3u, DrvIF_X.Channel_AsiRx_GetBytesDiff(n, &Diff_i));
+    EXPECT_EQ(3u, DrvIF_X.Channel_SetMode(n, 1));
+  }
+  // Nothing reached the interrupt masks, the mode switch or the registers
+  // beyond channel 7's.
+  for (uint32_t Shadow_UL : {2u, 3u, 4u, 5u, uint32_t(QUARLF_ASI_SHADOW_CHANNEL_MODE)}) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    ASSERT_TRUE(SimControl_NS::PeekShadowRegister("kavra-quarlf-asisdi0", Shadow_UL, &Value_UL));
+    EXPECT_EQ(0u, Value_UL) << Shadow_UL;
+  }
+  // A transmit start on a bit-rate source without a code writes nothing.
+  Tx_X.BitrateSource_UL = ZEP_ASI_BR_SRC_EXT0;
+  EXPECT_EQ(3u, DrvIF_X.Channel_AsiTx_Start(0, Tx_X));
+  uint32_t Value_UL = 0xDEADBEEF;
+  ASSERT_TRUE(SimControl_NS::PeekShadowRegister("kavra-quarlf-asisdi0", QUARLF_ASI_SHADOW_TX_CMD_0, &Value_UL));
+  EXPECT_EQ(0u, Value_UL);
+}
+
+// ---- The register values and command words, as tables ---------------------------------------------
+
+TEST(QuarlFSdiAsiRegisters, BaudAndDeviationValues) {
+  EXPECT_EQ(0xFD83BA5Cu, CQuarlFSdiAsiDrvIF::ComputeRxBaudValue(QUARLF_ASI_BITRATE_MAX));
+  EXPECT_EQ(0xFD83BA5C087Eull, CQuarlFSdiAsiDrvIF::ComputeTxBaudValue(uint64_t{QUARLF_ASI_BITRATE_MAX} * 1000000));
+  EXPECT_EQ(0u, CQuarlFSdiAsiDrvIF::ComputeRxBaudValue(0));
+  uint32_t Value_UL = 0;
+  ASSERT_TRUE(CQuarlFSdiAsiDrvIF::ComputeSomeRegisterValues({1, 2, QUARLF_ASI_BITRATE_MAX}, &Value_UL));
+  EXPECT_EQ(AUTODETECT_DEVIATION, Value_UL);
+  ASSERT_TRUE(CQuarlFSdiAsiDrvIF::ComputeSomeRegisterValues({0, 0, 8000}, &Value_UL));
+  EXPECT_EQ(1u, Value_UL);
+  EXPECT_FALSE(CQuarlFSdiAsiDrvIF::ComputeSomeRegisterValues({1, 4, 8000}, &Value_UL));
+}
+
+TEST(QuarlFSdiAsiRegisters, CommandWords) {
+  struct RxRow {
+    uint32_t Type_UL, Period_UL, Polarity_UL, PidCount_UL;
+    int Ok_i;
+    uint32_t Command_UL;
+  };
+  const RxRow RX[] = {
+      {0, 0, 0, 0, 1, 0x1},
+      {4, 3, 1, 0, 1, 0x1 | 0x8 | 0x600000 | 0x10000},
+      {1, 1, 2, 2, 1, 0x1 | 0x2 | 0x200000 | 0x20000 | 0x800000 | 0x80000 | 1u << 24},
+      {5, 0, 0, 0, 0, 0},
+      {0, 0, 3, 0, 0, 0x1},
+  };
+  for (const RxRow &R : RX) {
+    RX_CHANNEL_START_PARAM P_X{};
+    P_X.ChannelEnable_UL = 1;
+    P_X.PacketType_UL = R.Type_UL;
+    P_X.IntegrationPeriod_UL = R.Period_UL;
+    P_X.Polarity_UL = R.Polarity_UL;
+    P_X.PidFilterLoad_UL = P_X.PidFilterEnable_UL = R.PidCount_UL != 0;
+    P_X.PidCountMinusOne_UB = static_cast<uint8_t>(R.PidCount_UL ? R.PidCount_UL - 1 : 0);
+    uint32_t Command_UL = 0;
+    EXPECT_EQ(R.Ok_i, CQuarlFSdiAsiDrvIF::FillRxCmd(P_X, &Command_UL)) << R.Type_UL << " " << R.Polarity_UL;
+    EXPECT_EQ(R.Command_UL, Command_UL) << R.Type_UL << " " << R.Polarity_UL;
+  }
+  struct TxRow {
+    uint32_t Source_UL, Polarity_UL, PacketMode_UL, NoLocalClock_UL;
+    int Ok_i;
+    uint32_t Command_UL;
+  };
+  const TxRow TX[] = {
+      {ZEP_ASI_BR_SRC_LOCAL, 0, 1, 0, 1, 0x1 | 0x400 | 0x800 | 0x40000000},
+      {ZEP_ASI_BR_SRC_RX1, 1, 0, 1, 1, 0x1 | 0x80 | 0x10000},
+      {ZEP_ASI_BR_SRC_RX7, 0, 0, 1, 1, 0x1 | 0x380},
+      {ZEP_ASI_BR_SRC_EXT0, 0, 0, 1, 0, 0x1},
+      {ZEP_ASI_BR_SRC_GPIO_0, 0, 0, 1, 0, 0x1},
+      {ZEP_ASI_BR_SRC_RX0, 2, 0, 1, 0, 0x1},
+  };
+  for (const TxRow &R : TX) {
+    TX_CHANNEL_START_PARAM P_X{};
+    P_X.ChannelEnable_UL = 1;
+    P_X.BitrateSource_UL = R.Source_UL;
+    P_X.Polarity_UL = R.Polarity_UL;
+    P_X.PacketMode_UL = R.PacketMode_UL;
+    P_X.NoLocalAsiClock_UL = R.NoLocalClock_UL;
+    uint32_t Command_UL = 0;
+    EXPECT_EQ(R.Ok_i, CQuarlFSdiAsiDrvIF::FillTxCmd(P_X, &Command_UL)) << R.Source_UL << " " << R.Polarity_UL;
+    EXPECT_EQ(R.Command_UL, Command_UL) << R.Source_UL << " " << R.Polarity_UL;
+  }
+}
+
+TEST(QuarlFSdiAsiRegisters, ParameterRomWords) {
+  uint32_t Word_UL = 0;
+  ASSERT_EQ(1, CQuarlFSdiAsiDrvIF::GetParamRomA(1, 5, 7, 3, &Word_UL));
+  EXPECT_EQ(0x3633u, Word_UL);
+  ASSERT_EQ(1, CQuarlFSdiAsiDrvIF::GetParamRomA(0, 2, 0, 17, &Word_UL));
+  EXPECT_EQ(0x200u + 1 + 96, Word_UL);
+  EXPECT_EQ(0, CQuarlFSdiAsiDrvIF::GetParamRomA(0, 0, 0, 0, nullptr));
+}
+
+} // namespace
