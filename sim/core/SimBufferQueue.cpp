@@ -764,6 +764,15 @@ void SetGrid(SimShared *pShared_X, SimQueue &Queue_X) {
   UpdateNextDue(pShared_X);
 }
 
+// Open queues of a channel take its new timing.
+void RegridChannel(SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL, uint32_t Channel_UL) {
+  for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
+    if (Queue_X.Used_UL && Queue_X.Device_UL == Device_UL && Queue_X.Direction_UL == Direction_UL &&
+        Queue_X.Channel_UL == Channel_UL)
+      SetGrid(pShared_X, Queue_X);
+  }
+}
+
 void CloseQueue(SimShared *pShared_X, SimQueue &Queue_X) {
   if (Queue_X.Direction_UL == BUFQ_DIRECTION_TX) {
     // Captures still to be copied from this channel's frames get zeros.
@@ -1275,11 +1284,7 @@ bool SetChannelStandard(SimShared *pShared_X, uint32_t Device_UL, uint32_t Direc
   SimStreamDevice &Device_X = StreamDevice(pShared_X, Device_UL);
   (Direction_UL == BUFQ_DIRECTION_RX ? Device_X.pRxStd_i : Device_X.pTxStd_i)[Channel_UL] = Std_i;
   // Open queues of the channel take the new timing from the next frame on.
-  for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
-    if (Queue_X.Used_UL && Queue_X.Device_UL == Device_UL && Queue_X.Direction_UL == Direction_UL &&
-        Queue_X.Channel_UL == Channel_UL)
-      SetGrid(pShared_X, Queue_X);
-  }
+  RegridChannel(pShared_X, Device_UL, Direction_UL, Channel_UL);
   return true;
 }
 
@@ -1293,11 +1298,7 @@ bool SetChannelSubFrames(SimShared *pShared_X, uint32_t Device_UL, uint32_t Dire
   if (std::max<uint32_t>(Kept_UB, 1) == SubFrames_UL)
     return true;
   Kept_UB = static_cast<uint8_t>(SubFrames_UL);
-  for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
-    if (Queue_X.Used_UL && Queue_X.Device_UL == Device_UL && Queue_X.Direction_UL == Direction_UL &&
-        Queue_X.Channel_UL == Channel_UL)
-      SetGrid(pShared_X, Queue_X);
-  }
+  RegridChannel(pShared_X, Device_UL, Direction_UL, Channel_UL);
   return true;
 }
 
