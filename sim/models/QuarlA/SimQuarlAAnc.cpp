@@ -309,7 +309,7 @@ bool CaptureFrame(const SimModels_NS::SimCaptureContext &Ctx_X, uint32_t DataTyp
   // the audio data; Y (type 1) the payload identifier and the audio control
   // packets. SD has the C stream alone.
   const bool C_B = DataType_UL == 2;
-  const bool Y_B = DataType_UL == 1 || (Sd_B && C_B);
+  const bool Y_B = Sd_B ? C_B : DataType_UL == 1;
   const uint32_t Content_UL = Ctx_X.Rx_UL < SIM_CHANNELS ? Ctx_X.pInput_X->pRxAnc_UL[Ctx_X.Rx_UL] : 0;
   const uint32_t ToneHz_UL = Ctx_X.Rx_UL < SIM_CHANNELS && !Sd_B ? Ctx_X.pInput_X->pRxToneHz_UL[Ctx_X.Rx_UL] : 0;
   uint32_t Tc1_UL = 0, Tc2_UL = 0, Switch1_UL = 0, Switch2_UL = 0;

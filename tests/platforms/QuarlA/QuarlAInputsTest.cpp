@@ -257,10 +257,124 @@ TEST_F(QuarlAInputsTest, AnInputWithoutAncillaryContentKeepsTheFrameMarker) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
 }
 
+namespace {
+
+// The packets of the playlists the model captures for one frame or field.
+struct CPackets : AncPlaylist_NS::IPlaylistSink {
+  struct SEEN {
+    uint32_t Type_UL, Line_UL;
+    bool Hanc_B;
+    uint8_t Did_UB;
+    uint16_t FirstWord_UW;
+  };
+  std::vector<SEEN> Seen;
+  uint32_t Type_UL = 0;
+  uint32_t OnAncPacket(uint32_t Line_UL, bool Hanc_B, uint8_t Did_UB, uint8_t, uint8_t, const uint8_t *pUdw_UB) override {
+    Seen.push_back({Type_UL, Line_UL, Hanc_B, Did_UB, static_cast<uint16_t>(pUdw_UB[0] | pUdw_UB[1] << 8)});
+    return 0;
+  }
+  uint32_t OnVbiLine(uint32_t, const uint8_t *, uint32_t) override { return 0; }
+  // Runs the model on the Y and C streams of link 1 (data types 1 and 2).
+  void Capture(const SimModels_NS::SimCaptureContext &Ctx_X) {
+    for (uint32_t Type : {1u, 2u}) {
+      Type_UL = Type;
+      std::vector<uint8_t> Playlist(1 << 20);
+      uint32_t Size_UL = 0;
+      ASSERT_TRUE(
+          SimQuarlA_NS::CaptureFrame(Ctx_X, Type, Playlist.data(), static_cast<uint32_t>(Playlist.size()), &Size_UL));
+      AncPlaylist_NS::DEMUX_CONTEXT Context_X{Type, false, 0, [](uint32_t Line_UL) { return Line_UL <= 1125; }};
+      ASSERT_EQ(0u, AncPlaylist_NS::Demux(Playlist.data(), Size_UL, Size_UL, Context_X, *this, nullptr))
+          << ErrorTextOf();
+    }
+  }
+  uint32_t Count(uint8_t Did_UB) const {
+    uint32_t Count_UL = 0;
+    for (const SEEN &S_X : Seen)
+      Count_UL += S_X.Did_UB == Did_UB;
+    return Count_UL;
+  }
+};
+
+SimModels_NS::SimCaptureContext ContextOf(const SimStreamDevice &Input_X, int32_t Std_i, uint64_t Frame_ULL,
+                                          uint32_t SubFrame_UL, uint32_t SubFrames_UL) {
+  static SimDevice Device_X{};
+  SimVideoStd_NS::SimStdTiming Timing_X{};
+  EXPECT_TRUE(SimVideoStd_NS::Timing(Std_i, &Timing_X));
+  return {&Device_X, &Input_X, 0, Std_i, Frame_ULL, SubFrame_UL, SubFrames_UL, 0, Timing_X.PeriodNum_ULL,
+          Timing_X.PeriodDen_ULL};
+}
+
+} // namespace
+
+// Where the timecode (DID 0x60) and payload identifier (0x41) packets of a
+// frame or field land: stream (data type), line and blanking.
+TEST(QuarlAInputAncillary, PacketsSitOnTheLinesOfTheirStandardAndField) {
+  struct PLACE {
+    uint32_t Type_UL, Line_UL;
+    uint8_t Did_UB;
+  };
+  const struct {
+    int32_t Std_i;
+    uint32_t SubFrame_UL, SubFrames_UL;
+    std::vector<PLACE> Places;
+  } pCases_X[] = {
+      {2, 0, 1, {{1, 10, 0x41}, {1, 572, 0x41}, {2, 9, 0x60}, {2, 571, 0x60}}}, // 1080i50, whole frame
+      {2, 0, 2, {{1, 10, 0x41}, {2, 9, 0x60}}},                                 // its first field
+      {2, 1, 2, {{1, 572, 0x41}, {2, 571, 0x60}}},                              // its second field
+      {20, 0, 1, {{1, 10, 0x41}, {2, 9, 0x60}}},                                // 1080p59.94
+      {6, 0, 1, {{2, 8, 0x60}, {2, 9, 0x41}, {2, 321, 0x60}, {2, 322, 0x41}}}, // PAL: the C stream alone
+  };
+  for (const auto &Case_X : pCases_X) {
+    SimStreamDevice Input_X{};
+    Input_X.pRxAnc_UL[0] = SIM_ANC_TIMECODE | SIM_ANC_PAYLOAD_ID;
+    CPackets Packets_X;
+    ASSERT_NO_FATAL_FAILURE(Packets_X.Capture(ContextOf(Input_X, Case_X.Std_i, 7, Case_X.SubFrame_UL, Case_X.SubFrames_UL)));
+    const std::string Where = std::to_string(Case_X.Std_i) + "/" + std::to_string(Case_X.SubFrame_UL);
+    ASSERT_EQ(Case_X.Places.size(), Packets_X.Seen.size()) << Where;
+    for (size_t i = 0; i < Case_X.Places.size(); ++i) {
+      EXPECT_EQ(Case_X.Places[i].Type_UL, Packets_X.Seen[i].Type_UL) << Where << " #" << i;
+      EXPECT_EQ(Case_X.Places[i].Line_UL, Packets_X.Seen[i].Line_UL) << Where << " #" << i;
+      EXPECT_EQ(Case_X.Places[i].Did_UB, Packets_X.Seen[i].Did_UB) << Where << " #" << i;
+      EXPECT_FALSE(Packets_X.Seen[i].Hanc_B) << Where << " #" << i;
+    }
+  }
+}
+
+// At 29.97 the samples of five frames follow the audio frame sequence the
+// audio library expects for the frame number the control packet carries;
+// an SD input carries no audio.
+TEST(QuarlAInputAncillary, AudioFollowsTheFiveFrameSequenceAt2997) {
+  constexpr int32_t STD_1080I5994 = 10;
+  SimStreamDevice Input_X{};
+  Input_X.pRxToneHz_UL[0] = TONE_HZ;
+  uint32_t Total_UL = 0;
+  for (uint64_t Frame_ULL = 0; Frame_ULL < 5; ++Frame_ULL) {
+    CPackets Packets_X;
+    ASSERT_NO_FATAL_FAILURE(Packets_X.Capture(ContextOf(Input_X, STD_1080I5994, Frame_ULL, 0, 1)));
+    ASSERT_EQ(2u, Packets_X.Count(0xE3)) << Frame_ULL; // one a field
+    int32_t FrameNumber_i = -1;
+    for (const CPackets::SEEN &S_X : Packets_X.Seen) {
+      if (S_X.Did_UB == 0xE3 || S_X.Did_UB == 0xE7) {
+        EXPECT_TRUE(S_X.Hanc_B);
+      }
+      if (S_X.Did_UB == 0xE3)
+        FrameNumber_i = S_X.FirstWord_UW & 0x1FF;
+    }
+    ASSERT_EQ(static_cast<int32_t>(Frame_ULL % 5 + 1), FrameNumber_i);
+    EXPECT_EQ(ZEP_GetNbSamples(ZEP_VIDEOSTD_S274M_1080i_60Hz, 1, ZEP_ASR_48000, FrameNumber_i), Packets_X.Count(0xE7))
+        << Frame_ULL;
+    Total_UL += Packets_X.Count(0xE7);
+  }
+  EXPECT_EQ(8008u, Total_UL); // five frames of 1001/30 ms at 48 kHz
+  CPackets Pal_X;
+  ASSERT_NO_FATAL_FAILURE(Pal_X.Capture(ContextOf(Input_X, 6, 0, 0, 1)));
+  EXPECT_EQ(0u, Pal_X.Count(0xE7) + Pal_X.Count(0xE3));
+}
+
 // The timecode the model writes for a frame, read back with the library's
 // parser: drop frame at 29.97, frame pairs above 30 frames a second (the
 // second flagged), wrapping at 24 hours.
-TEST(QuarlAInputTimecode, CountsTheFramesOfEachRate) {
+TEST(QuarlAInputAncillary, TimecodeCountsTheFramesOfEachRate) {
   const struct {
     int32_t Std_i;
     uint64_t Frame_ULL;
@@ -278,13 +392,9 @@ TEST(QuarlAInputTimecode, CountsTheFramesOfEachRate) {
       {21, 101, 0, 0, 2, 0, 0x20},         // 1080p50: second of a pair, bit 59
   };
   for (const auto &Case_X : pCases_X) {
-    SimDevice Device_X{};
     SimStreamDevice Input_X{};
     Input_X.pRxAnc_UL[0] = SIM_ANC_TIMECODE;
-    SimVideoStd_NS::SimStdTiming Timing_X{};
-    ASSERT_TRUE(SimVideoStd_NS::Timing(Case_X.Std_i, &Timing_X));
-    const SimModels_NS::SimCaptureContext Ctx_X = {&Device_X, &Input_X, 0, Case_X.Std_i, Case_X.Frame_ULL, 0, 1, 0,
-                                                   Timing_X.PeriodNum_ULL, Timing_X.PeriodDen_ULL};
+    const SimModels_NS::SimCaptureContext Ctx_X = ContextOf(Input_X, Case_X.Std_i, Case_X.Frame_ULL, 0, 1);
     std::vector<uint8_t> Playlist(8192);
     uint32_t Size_UL = 0;
     ASSERT_TRUE(SimQuarlA_NS::CaptureFrame(Ctx_X, 2, Playlist.data(), static_cast<uint32_t>(Playlist.size()), &Size_UL));
@@ -304,58 +414,4 @@ TEST(QuarlAInputTimecode, CountsTheFramesOfEachRate) {
     EXPECT_EQ(Case_X.Flags_UB, Tc_X.Flags_UB) << Where;
     EXPECT_EQ(uint32_t(ZEP_TIMECODE_RP188_VITC1), Dbb1_UB) << Where;
   }
-}
-
-namespace {
-
-// Counts the audio data packets of playlists and keeps the control packet's
-// audio frame number (the frame marker's packet passes by).
-struct CAudioPackets : AncPlaylist_NS::IPlaylistSink {
-  uint32_t Data_UL = 0;
-  int32_t FrameNumber_i = -1;
-  uint32_t OnAncPacket(uint32_t, bool Hanc_B, uint8_t Did_UB, uint8_t, uint8_t, const uint8_t *pUdw_UB) override {
-    if (Did_UB == 0xE7 || Did_UB == 0xE3) {
-      EXPECT_TRUE(Hanc_B);
-    }
-    if (Did_UB == 0xE7)
-      Data_UL++;
-    else if (Did_UB == 0xE3)
-      FrameNumber_i = (pUdw_UB[0] | pUdw_UB[1] << 8) & 0x1FF;
-    return 0;
-  }
-  uint32_t OnVbiLine(uint32_t, const uint8_t *, uint32_t) override { return 0; }
-};
-
-} // namespace
-
-// At 29.97 the samples of five frames follow the audio frame sequence the
-// audio library expects for the frame number the control packet carries.
-TEST(QuarlAInputAudio, FollowsTheFiveFrameSequenceAt2997) {
-  constexpr int32_t STD_1080I5994 = 10;
-  SimVideoStd_NS::SimStdTiming Timing_X{};
-  ASSERT_TRUE(SimVideoStd_NS::Timing(STD_1080I5994, &Timing_X));
-  SimDevice Device_X{};
-  SimStreamDevice Input_X{};
-  Input_X.pRxToneHz_UL[0] = TONE_HZ;
-  uint32_t Total_UL = 0;
-  for (uint64_t Frame_ULL = 0; Frame_ULL < 5; ++Frame_ULL) {
-    const SimModels_NS::SimCaptureContext Ctx_X = {&Device_X, &Input_X, 0, STD_1080I5994, Frame_ULL, 0, 1, 0,
-                                                   Timing_X.PeriodNum_ULL, Timing_X.PeriodDen_ULL};
-    CAudioPackets Packets_X;
-    for (uint32_t Type_UL : {1u, 2u}) {
-      std::vector<uint8_t> Playlist(1 << 20);
-      uint32_t Size_UL = 0;
-      ASSERT_TRUE(SimQuarlA_NS::CaptureFrame(Ctx_X, Type_UL, Playlist.data(), static_cast<uint32_t>(Playlist.size()),
-                                             &Size_UL));
-      AncPlaylist_NS::DEMUX_CONTEXT Context_X{Type_UL, false, 0, [](uint32_t Line_UL) { return Line_UL <= 1125; }};
-      ASSERT_EQ(0u, AncPlaylist_NS::Demux(Playlist.data(), Size_UL, Size_UL, Context_X, Packets_X, nullptr))
-          << ErrorTextOf();
-    }
-    ASSERT_EQ(static_cast<int32_t>(Frame_ULL % 5 + 1), Packets_X.FrameNumber_i);
-    EXPECT_EQ(ZEP_GetNbSamples(ZEP_VIDEOSTD_S274M_1080i_60Hz, 1, ZEP_ASR_48000, Packets_X.FrameNumber_i),
-              Packets_X.Data_UL)
-        << Frame_ULL;
-    Total_UL += Packets_X.Data_UL;
-  }
-  EXPECT_EQ(8008u, Total_UL); // five frames of 1001/30 ms at 48 kHz
 }
