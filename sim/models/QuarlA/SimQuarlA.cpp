@@ -23,6 +23,10 @@ constexpr uint32_t TX_TIMING_0 = 0x1A0;
 constexpr uint32_t TIMING_WORDS = 14;
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
 constexpr uint32_t RX_STATE_FIELD_MODE = 0x2; // of the receiver's channel state property
+constexpr uint32_t TX_COMMAND_SHADOW_0 = 6;
+constexpr uint32_t TX_STATE_LOW_LATENCY = 0x8; // of the transmitter's channel state property
+constexpr uint32_t TX_COMMAND_FIELDS = 0x40;
+constexpr uint32_t TX_COMMAND_LINKS = 0x2000000 | 0x40000000;
 constexpr uint32_t KEYER_PARAM_A = 0xD0, KEYER_PARAM_D = 0xD8;
 constexpr uint32_t FEATURE_KEYER = 0x4;
 // Global status: PCIe gen 2 with four lanes, both genlock references
@@ -302,12 +306,24 @@ bool ArmCommand(SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Recor
 }
 
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  if (Index_UL >= TX_COMMAND_SHADOW_0 && Index_UL < TX_COMMAND_SHADOW_0 + 8) {
+    // A transmitter in field mode: its channel state has the low-latency
+    // bit 0x8 and its command the field bit 0x40, which a start of 3G over
+    // two links (or level B, dual link, four links) also sets, with 0x2000000
+    // or 0x40000000 beside it. A stop writes 0: one set a frame again.
+    const uint32_t Tx_UL = Index_UL - TX_COMMAND_SHADOW_0;
+    const uint32_t Command_UL = Device_X.pShadow_UL[Index_UL];
+    const bool Fields_B = (Device_X.pProperty_UL[DRVPROP_TX_CHN_STATE_0 + Tx_UL] & TX_STATE_LOW_LATENCY) != 0 &&
+                          (Command_UL & TX_COMMAND_FIELDS) != 0 && (Command_UL & TX_COMMAND_LINKS) == 0;
+    SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Fields_B ? 2 : 1);
+    return;
+  }
   if (Index_UL != RX_ENABLE_SHADOW)
     return;
   FollowInputs(pShared_X, Device_UL);
   // A receiver started in field mode (the driver's channel state bit 0x2,
   // which the library sets with the start) delivers one set per field.
-  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL) {
     if (((Device_X.pShadow_UL[RX_ENABLE_SHADOW] >> (4 * Rx_UL)) & 0xA) != 0xA)
       continue;

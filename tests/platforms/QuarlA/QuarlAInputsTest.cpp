@@ -91,13 +91,15 @@ protected:
     return Samples;
   }
   void TearDown() override {
-    if (mRx) {
-      ZEP_StopStream(mRx);
-      ZEP_CloseStreamHandle(mRx);
-    }
+    for (void *Stream : {mTx, mRx})
+      if (Stream) {
+        ZEP_StopStream(Stream);
+        ZEP_CloseStreamHandle(Stream);
+      }
     QuarlATest::TearDown();
   }
   void *mRx = nullptr;
+  void *mTx = nullptr;
 };
 
 // A 1,000 Hz tone: a period of 48 samples with its peak at the level the
@@ -145,6 +147,46 @@ TEST_F(QuarlAInputsTest, FieldModeDeliversOneSlotPerFieldHalfAFrameApart) {
   }
   // A first field starts a frame of the 25 Hz grid.
   EXPECT_EQ(0, Views[0].Time_LL % FRAME_US_50I);
+}
+
+// A transmitter in field mode plays one set a field: looped back to a
+// receiver in field mode, each field comes back in order with its parity.
+TEST_F(QuarlAInputsTest, FieldModePlayoutLoopsBackFieldByField) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:loopback=1", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  mRx = OpenStream(ZEP_ST_RX0);
+  mTx = OpenStream(ZEP_ST_TX0);
+  for (void *Stream : {mRx, mTx}) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, 1)) << ErrorText();
+  }
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mRx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mTx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mTx)) << ErrorText();
+  constexpr uint32_t FIELDS = 4;
+  for (uint32_t n = 0; n < FIELDS; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(mTx, &Slot)) << ErrorText();
+    uint8_t *pVideo_UB = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+    std::memset(pVideo_UB, static_cast<int>(0x10 + n), Size_UL);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::AdvanceClockNs((FIELDS / 2 + 1) * FRAME_US_50I * 1000);
+  for (uint32_t n = 0; n < FIELDS; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(mRx, &Slot)) << ErrorText();
+    SLOT_VIEW V = View(Slot);
+    EXPECT_EQ(static_cast<int32_t>(n % 2), V.Parity_i) << n;
+    uint8_t *pVideo_UB = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL));
+    ASSERT_LT(Size_UL, 1920u * 1080u * 2u);
+    EXPECT_EQ(0x10 + n, pVideo_UB[0]) << n;
+    EXPECT_EQ(0x10 + n, pVideo_UB[Size_UL - 1]) << n;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
 }
 
 TEST_F(QuarlAInputsTest, FrameModeOnTheSameBoardKeepsOneSlotPerFrame) {
