@@ -264,10 +264,33 @@ int32_t ToneSample(uint32_t ToneHz_UL, uint64_t Sample_ULL) {
                                                                     static_cast<double>(AUDIO_RATE))));
 }
 
+// The error-correction words of an audio data packet (BCH): a six-byte
+// register over the low bytes of the flag words, DID, block number, data
+// count and the first 18 user words.
+void AddErrorCorrection(PACKET *pPacket_X) {
+  uint8_t pS_UB[6] = {};
+  auto Step = [&pS_UB](uint32_t Byte_UL) {
+    const uint8_t h = static_cast<uint8_t>(Byte_UL ^ pS_UB[0]);
+    pS_UB[0] = pS_UB[1] ^ h;
+    pS_UB[1] = pS_UB[2];
+    pS_UB[2] = pS_UB[3] ^ h;
+    pS_UB[3] = pS_UB[4] ^ h;
+    pS_UB[4] = pS_UB[5] ^ h;
+    pS_UB[5] = h;
+  };
+  for (uint32_t Byte_UL : {0x00u, 0xFFu, 0xFFu, uint32_t(pPacket_X->Did_UB), uint32_t(pPacket_X->Sdid_UB),
+                           pPacket_X->Count_UL})
+    Step(Byte_UL);
+  for (uint32_t w = 0; w < 18; ++w)
+    Step(pPacket_X->pUdw_UW[w] & 0xFF);
+  for (uint32_t i = 0; i < 6; ++i)
+    pPacket_X->pUdw_UW[18 + i] = Word8(pS_UB[i]);
+}
+
 // An audio data packet of group 1: one sample of the tone on its four
 // channels (24-bit samples, the block start Z on channels 1 and 3, channel
-// status and user bits 0, even parity). The clock and error-correction
-// words are left 0.
+// status and user bits 0, even parity) and its error-correction words. The
+// clock words are left 0.
 PACKET AudioDataPacket(uint32_t ToneHz_UL, uint64_t Sample_ULL, uint32_t BlockNumber_UL) {
   PACKET P_X{AUDIO_DATA_DID, static_cast<uint8_t>(BlockNumber_UL), AUDIO_DATA_WORDS, {}};
   const uint32_t Value_UL = static_cast<uint32_t>(ToneSample(ToneHz_UL, Sample_ULL)) & 0xFFFFFF;
@@ -283,6 +306,7 @@ PACKET AudioDataPacket(uint32_t ToneHz_UL, uint64_t Sample_ULL, uint32_t BlockNu
     P_X.pUdw_UW[4 + 4 * c] = Word8(w2);
     P_X.pUdw_UW[5 + 4 * c] = Word8(w3);
   }
+  AddErrorCorrection(&P_X);
   return P_X;
 }
 

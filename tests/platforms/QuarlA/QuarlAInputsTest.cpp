@@ -9,6 +9,7 @@
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
 #include "core/Sdi/TimeCodeHelper.h"
 #include "sim/core/SimVideoStd.h"
+#include "audio/AudioHelper.h"
 #include "audio/ZephrinHD_Audio.h"
 
 #include <cmath>
@@ -307,12 +308,17 @@ struct CPackets : AncPlaylist_NS::IPlaylistSink {
     uint32_t Type_UL, Line_UL;
     bool Hanc_B;
     uint8_t Did_UB;
-    uint16_t FirstWord_UW;
+    // Block number (SDID), data count, then the user words.
+    std::vector<uint16_t> Words;
   };
   std::vector<SEEN> Seen;
   uint32_t Type_UL = 0;
-  uint32_t OnAncPacket(uint32_t Line_UL, bool Hanc_B, uint8_t Did_UB, uint8_t, uint8_t, const uint8_t *pUdw_UB) override {
-    Seen.push_back({Type_UL, Line_UL, Hanc_B, Did_UB, static_cast<uint16_t>(pUdw_UB[0] | pUdw_UB[1] << 8)});
+  uint32_t OnAncPacket(uint32_t Line_UL, bool Hanc_B, uint8_t Did_UB, uint8_t Sdid_UB, uint8_t Dc_UB,
+                       const uint8_t *pUdw_UB) override {
+    SEEN S_X{Type_UL, Line_UL, Hanc_B, Did_UB, {Sdid_UB, Dc_UB}};
+    for (uint32_t i = 0; i < Dc_UB; ++i)
+      S_X.Words.push_back(static_cast<uint16_t>(pUdw_UB[2 * i] | pUdw_UB[2 * i + 1] << 8));
+    Seen.push_back(S_X);
     return 0;
   }
   uint32_t OnVbiLine(uint32_t, const uint8_t *, uint32_t) override { return 0; }
@@ -383,8 +389,9 @@ TEST(QuarlAInputAncillary, PacketsSitOnTheLinesOfTheirStandardAndField) {
 }
 
 // At 29.97 the samples of five frames follow the audio frame sequence the
-// audio library expects for the frame number the control packet carries;
-// an SD input carries no audio.
+// audio library expects for the frame number the control packet carries,
+// every data packet with its error correction; an SD input carries no
+// audio.
 TEST(QuarlAInputAncillary, AudioFollowsTheFiveFrameSequenceAt2997) {
   constexpr int32_t STD_1080I5994 = 10;
   SimStreamDevice Input_X{};
@@ -400,7 +407,12 @@ TEST(QuarlAInputAncillary, AudioFollowsTheFiveFrameSequenceAt2997) {
         EXPECT_TRUE(S_X.Hanc_B);
       }
       if (S_X.Did_UB == 0xE3)
-        FrameNumber_i = S_X.FirstWord_UW & 0x1FF;
+        FrameNumber_i = S_X.Words[2] & 0x1FF;
+      // Each data packet passes the error-correction check of its group.
+      if (S_X.Did_UB == 0xE7) {
+        ASSERT_EQ(26u, S_X.Words.size());
+        EXPECT_EQ(1u, ZEPI_CheckECC(0, S_X.Words.data())) << Frame_ULL << " line " << S_X.Line_UL;
+      }
     }
     ASSERT_EQ(static_cast<int32_t>(Frame_ULL % 5 + 1), FrameNumber_i);
     EXPECT_EQ(ZEP_GetNbSamples(ZEP_VIDEOSTD_S274M_1080i_60Hz, 1, ZEP_ASR_48000, FrameNumber_i), Packets_X.Count(0xE7))
