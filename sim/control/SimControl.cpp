@@ -349,6 +349,12 @@ bool SetInputSignal(const std::string &Node, uint32_t Rx_UL, SIM_PATTERN Pattern
   });
 }
 
+bool SetInputAncillary(const std::string &Node, uint32_t Rx_UL, uint32_t Content_UL, uint32_t ToneHz_UL) {
+  return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    return SimStream_NS::SetInputAncillary(&Shared_X, Device_UL, Rx_UL, Content_UL, ToneHz_UL);
+  });
+}
+
 bool InputStandard(const std::string &Node, uint32_t Rx_UL, int32_t *pStd_i) {
   return Rx_UL < SIM_CHANNELS && OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
            *pStd_i = SimStream_NS::InputStandard(&Shared_X, Device_UL, Rx_UL);

@@ -132,6 +132,11 @@ bool SetInputSignal(const std::string &Node, uint32_t Rx_UL, SimState_NS::SIM_PA
 // The standard the input of a receive channel carries, as the board detects
 // it (SIM_STD_NONE: no signal).
 bool InputStandard(const std::string &Node, uint32_t Rx_UL, int32_t *pStd_i);
+// The ancillary content of a receive channel's generated input, for the
+// board models that carry it (QuarlA): SIM_ANC_TIMECODE and
+// SIM_ANC_PAYLOAD_ID bits, and the tone of its first audio group in Hz (0:
+// no audio; at most SIM_MAX_TONE_HZ).
+bool SetInputAncillary(const std::string &Node, uint32_t Rx_UL, uint32_t Content_UL, uint32_t ToneHz_UL);
 // The video standard a channel runs (Direction_UL 0 receive, 1 transmit):
 // its frame period, exact for the 1/1.001 rates. SIM_STD_NONE: the board's
 // period_us.

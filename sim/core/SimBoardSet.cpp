@@ -142,6 +142,26 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
       ForChannels(pEntry_X, Channel_i, [&](SimSignalSetting &Signal_X) { Signal_X.Pattern_UL = Pattern_UL; });
       continue;
     }
+    // Ancillary content of the inputs: timecode and payload identifier on or
+    // off, the tone of the first audio group in Hz.
+    if (Equal_sz != std::string::npos &&
+        (ChannelKey(Key, "timecode", &Channel_i) || ChannelKey(Key, "payloadid", &Channel_i) ||
+         ChannelKey(Key, "tone", &Channel_i))) {
+      const bool Tone_B = Key.compare(0, 4, "tone") == 0;
+      if (!ParseNumber(ValueText, &Value_ULL) || Value_ULL > (Tone_B ? SimState_NS::SIM_MAX_TONE_HZ : 1)) {
+        *pError = "bad setting \"" + Setting + "\" in entry \"" + Text + "\"";
+        return false;
+      }
+      const uint32_t Bit_UL = Key.compare(0, 8, "timecode") == 0 ? SimState_NS::SIM_ANC_TIMECODE
+                                                                 : SimState_NS::SIM_ANC_PAYLOAD_ID;
+      ForChannels(pEntry_X, Channel_i, [&](SimSignalSetting &Signal_X) {
+        if (Tone_B)
+          Signal_X.ToneHz_UL = static_cast<uint32_t>(Value_ULL);
+        else
+          Signal_X.Anc_UL = Value_ULL ? Signal_X.Anc_UL | Bit_UL : Signal_X.Anc_UL & ~Bit_UL;
+      });
+      continue;
+    }
     if (Equal_sz != std::string::npos && ChannelKey(Key, "value", &Channel_i)) {
       if (!ParseNumber(ValueText, &Value_ULL) || Value_ULL > 0xFFFFFFFFull) {
         *pError = "bad setting \"" + Setting + "\" in entry \"" + Text + "\"";

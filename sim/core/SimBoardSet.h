@@ -28,6 +28,12 @@
 //   value=W      the flat colour, a 32-bit word (valueN=W per channel)
 //   signalstd=N  the standard the input carries (signalstdN=N per channel;
 //                default: the channel's own)
+//   timecode=1   the inputs carry ancillary timecode counting with the
+//                frames (timecodeN=1 per channel; default 0)
+//   payloadid=1  the inputs carry the payload identifier of their standard
+//                (payloadidN=1 per channel; default 0)
+//   tone=HZ      the inputs carry an audio group with a tone of HZ (1 to
+//                20000; toneN=HZ per channel; default 0: no audio)
 //   ltc=N        a running LTC reader at 24, 25 or 30 frames per second
 //                (default 0: the LTC stays as set)
 // Numbers are decimal or 0x-prefixed hexadecimal.
@@ -55,6 +61,8 @@ struct SimSignalSetting {
   uint32_t Pattern_UL = 0; // SimState_NS::SIM_PATTERN
   uint32_t Value_UL = 0;
   int32_t Std_i = -1;
+  uint32_t Anc_UL = 0;    // SimState_NS::SIM_ANC_CONTENT bits
+  uint32_t ToneHz_UL = 0; // tone of the first audio group; 0 none
 };
 
 struct SimBoardEntry {

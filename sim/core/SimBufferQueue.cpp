@@ -373,6 +373,18 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
                       SIM_ONBOARD_FRAMES * pTx_X->FrameBytes_ULL);
     std::memset(pSet_X->Info_X.pBufferSize_UL, 0, sizeof(pSet_X->Info_X.pBufferSize_UL));
     const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
+    const SimModels_NS::SimCaptureContext Context_X = {
+        &pShared_X->pDevice_X[Queue_X.Device_UL],
+        &StreamDevice(pShared_X, Queue_X.Device_UL),
+        Queue_X.Channel_UL,
+        Queue_X.Std_i,
+        pSet_X->Frame_ULL / Queue_X.SubFrames_UL,
+        pSet_X->SubFrame_UL,
+        Queue_X.SubFrames_UL,
+        pSet_X->TimeNs_ULL,
+        Queue_X.PeriodNum_ULL,
+        Queue_X.PeriodDen_ULL / Queue_X.SubFrames_UL,
+    };
     ForEachBuffer(pShared_X, Queue_X.Device_UL, pSet_X->BufferHandle_UL, Queue_X.pBufferSize_UL,
                   [&](uint32_t Type_UL, const SimBufferView &View_X) {
                     uint32_t Bytes_UL = std::min(Queue_X.pBufferSize_UL[Type_UL], View_X.Length_UL);
@@ -381,9 +393,14 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
                       return;
                     if (pSet_X->Source_UL == SIM_SOURCE_PATTERN) {
                       uint32_t Captured_UL = 0;
-                      if (pModel_X != nullptr &&
-                          pModel_X->Capture(pShared_X->pDevice_X[Queue_X.Device_UL], Queue_X.Channel_UL, Type_UL,
-                                            View_X.pData_UB, Bytes_UL, pSet_X->Frame_ULL, &Captured_UL)) {
+                      const bool Model_B =
+                          pModel_X == nullptr          ? false
+                          : pModel_X->CaptureFrame     ? pModel_X->CaptureFrame(Context_X, Type_UL, View_X.pData_UB,
+                                                                                Bytes_UL, &Captured_UL)
+                          : pModel_X->Capture != nullptr && pModel_X->Capture(pShared_X->pDevice_X[Queue_X.Device_UL],
+                                                                              Queue_X.Channel_UL, Type_UL, View_X.pData_UB,
+                                                                              Bytes_UL, pSet_X->Frame_ULL, &Captured_UL);
+                      if (Model_B) {
                         pSet_X->Info_X.pBufferSize_UL[Type_UL] = Captured_UL;
                         return;
                       }
@@ -577,6 +594,8 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   pSet_X->Pattern_UL = Pattern_UL;
   pSet_X->PatternValue_UL = Value_UL;
   pSet_X->LineBytes_UL = Queue_X.LineBytes_UL;
+  pSet_X->SubFrame_UL = static_cast<uint32_t>(Frame_ULL % Queue_X.SubFrames_UL);
+  pSet_X->TimeNs_ULL = TimeNs_ULL;
   // System time of the frame's start, on the monotonic clock.
   pSet_X->Info_X.TimeUs_ULL = SimClock_NS::LocalNs(pShared_X, TimeNs_ULL) / 1000;
   const SimStreamDevice &Device_X = StreamDevice(pShared_X, Queue_X.Device_UL);
@@ -590,8 +609,11 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTicksAt(pShared_X, Queue_X.Device_UL, TimeNs_ULL));
   pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);
   pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_LOW] = static_cast<uint32_t>(Ticks_ULL);
-  if (const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c))
+  if (const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c)) {
     pModel_X->StampSet(pWord_UL, Ticks_ULL);
+    if (pModel_X->StampSubFrame != nullptr)
+      pModel_X->StampSubFrame(pWord_UL, pSet_X->SubFrame_UL);
+  }
   static_assert(SIM_DRIVER_WORD_CRC_FIRST + BUFQ_STATUS_LINK_COUNT <= BUFQ_DRIVER_WORD_COUNT, "driver words");
   std::memcpy(&pWord_UL[SIM_DRIVER_WORD_CRC_FIRST], Device_X.pCrcErrors_UL, sizeof(Device_X.pCrcErrors_UL));
   if (pTx_X != nullptr) {
@@ -697,6 +719,14 @@ void UpdateNextDue(SimShared *pShared_X) {
   pShared_X->Stream_X.NextDueNs_ULL = Next_ULL;
 }
 
+// The queue's next grid frame is the first after the clock's present
+// instant; a field-mode channel starts with the first field of a frame.
+void StartGridNow(SimShared *pShared_X, SimQueue &Queue_X) {
+  Queue_X.LastFrame_ULL = SimVideoStd_NS::FrameAt(ClockNs(pShared_X), Queue_X.PeriodNum_ULL, Queue_X.PeriodDen_ULL);
+  if (Queue_X.SubFrames_UL > 1)
+    Queue_X.LastFrame_ULL += Queue_X.SubFrames_UL - 1 - Queue_X.LastFrame_ULL % Queue_X.SubFrames_UL;
+}
+
 // The frame grid of a channel: its standard's period, else the device's.
 void SetGrid(SimShared *pShared_X, SimQueue &Queue_X) {
   const SimStreamDevice &Device_X = StreamDevice(pShared_X, Queue_X.Device_UL);
@@ -705,11 +735,13 @@ void SetGrid(SimShared *pShared_X, SimQueue &Queue_X) {
     Std_i = Queue_X.Direction_UL == BUFQ_DIRECTION_RX ? Device_X.pRxStd_i[Queue_X.Channel_UL]
                                                       : Device_X.pTxStd_i[Queue_X.Channel_UL];
   SimVideoStd_NS::SimStdTiming Timing_X;
+  bool TwoFields_B = true; // without a standard the library's field mode is taken as asked
   if (Std_i != SIM_STD_NONE && SimVideoStd_NS::Timing(Std_i, &Timing_X)) {
     Queue_X.PeriodNum_ULL = Timing_X.PeriodNum_ULL;
     Queue_X.PeriodDen_ULL = Timing_X.PeriodDen_ULL;
     Queue_X.LineBytes_UL = Timing_X.ActiveSamples_UL * 2;
     Queue_X.Std_i = Std_i;
+    TwoFields_B = Timing_X.Interlaced_B;
   } else {
     uint64_t PeriodNs_ULL = pShared_X->pDevice_X[Queue_X.Device_UL].FramePeriodNs_ULL;
     Queue_X.PeriodNum_ULL = PeriodNs_ULL != 0 ? PeriodNs_ULL : SIM_DEFAULT_FRAME_NS;
@@ -717,10 +749,28 @@ void SetGrid(SimShared *pShared_X, SimQueue &Queue_X) {
     Queue_X.LineBytes_UL = 1920 * 2;
     Queue_X.Std_i = SIM_STD_NONE;
   }
+  // Field mode: one set per field, so the grid counts fields at half the
+  // frame period (a progressive frame has no fields to split).
+  Queue_X.SubFrames_UL = 1;
+  if (Queue_X.Channel_UL < SIM_CHANNELS && TwoFields_B &&
+      (Queue_X.Direction_UL == BUFQ_DIRECTION_RX ? Device_X.pRxSubFrames_UB
+                                                 : Device_X.pTxSubFrames_UB)[Queue_X.Channel_UL] == 2) {
+    Queue_X.SubFrames_UL = 2;
+    Queue_X.PeriodDen_ULL *= 2;
+  }
   // The channel continues from the clock now: its next frame is the first
   // after this instant.
-  Queue_X.LastFrame_ULL = SimVideoStd_NS::FrameAt(ClockNs(pShared_X), Queue_X.PeriodNum_ULL, Queue_X.PeriodDen_ULL);
+  StartGridNow(pShared_X, Queue_X);
   UpdateNextDue(pShared_X);
+}
+
+// Open queues of a channel take its new timing.
+void RegridChannel(SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL, uint32_t Channel_UL) {
+  for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
+    if (Queue_X.Used_UL && Queue_X.Device_UL == Device_UL && Queue_X.Direction_UL == Direction_UL &&
+        Queue_X.Channel_UL == Channel_UL)
+      SetGrid(pShared_X, Queue_X);
+  }
 }
 
 void CloseQueue(SimShared *pShared_X, SimQueue &Queue_X) {
@@ -1223,8 +1273,7 @@ uint64_t NextFrameNs(SimShared *pShared_X) {
 void RebaseStreams(SimShared *pShared_X) {
   for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
     if (Queue_X.Used_UL)
-      Queue_X.LastFrame_ULL =
-          SimVideoStd_NS::FrameAt(ClockNs(pShared_X), Queue_X.PeriodNum_ULL, Queue_X.PeriodDen_ULL);
+      StartGridNow(pShared_X, Queue_X);
   }
   UpdateNextDue(pShared_X);
 }
@@ -1238,11 +1287,32 @@ bool SetChannelStandard(SimShared *pShared_X, uint32_t Device_UL, uint32_t Direc
   SimStreamDevice &Device_X = StreamDevice(pShared_X, Device_UL);
   (Direction_UL == BUFQ_DIRECTION_RX ? Device_X.pRxStd_i : Device_X.pTxStd_i)[Channel_UL] = Std_i;
   // Open queues of the channel take the new timing from the next frame on.
-  for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
-    if (Queue_X.Used_UL && Queue_X.Device_UL == Device_UL && Queue_X.Direction_UL == Direction_UL &&
-        Queue_X.Channel_UL == Channel_UL)
-      SetGrid(pShared_X, Queue_X);
-  }
+  RegridChannel(pShared_X, Device_UL, Direction_UL, Channel_UL);
+  return true;
+}
+
+bool SetChannelSubFrames(SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL, uint32_t Channel_UL,
+                         uint32_t SubFrames_UL) {
+  if (Device_UL >= SIM_STREAM_DEVICES || Channel_UL >= SIM_CHANNELS || Direction_UL > BUFQ_DIRECTION_TX ||
+      SubFrames_UL == 0 || SubFrames_UL > 2)
+    return false;
+  SimStreamDevice &Device_X = StreamDevice(pShared_X, Device_UL);
+  uint8_t &Kept_UB = (Direction_UL == BUFQ_DIRECTION_RX ? Device_X.pRxSubFrames_UB : Device_X.pTxSubFrames_UB)[Channel_UL];
+  if (std::max<uint32_t>(Kept_UB, 1) == SubFrames_UL)
+    return true;
+  Kept_UB = static_cast<uint8_t>(SubFrames_UL);
+  RegridChannel(pShared_X, Device_UL, Direction_UL, Channel_UL);
+  return true;
+}
+
+bool SetInputAncillary(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Content_UL,
+                       uint32_t ToneHz_UL) {
+  if (Device_UL >= SIM_STREAM_DEVICES || Rx_UL >= SIM_CHANNELS ||
+      (Content_UL & ~(SIM_ANC_TIMECODE | SIM_ANC_PAYLOAD_ID)) != 0 || ToneHz_UL > SIM_MAX_TONE_HZ)
+    return false;
+  SimStreamDevice &Device_X = StreamDevice(pShared_X, Device_UL);
+  Device_X.pRxAnc_UL[Rx_UL] = Content_UL;
+  Device_X.pRxToneHz_UL[Rx_UL] = ToneHz_UL;
   return true;
 }
 

@@ -49,6 +49,18 @@ void ReleaseQueues(SimState_NS::SimShared *pShared_X, uint64_t Serial_ULL);
 // for a channel, direction or standard out of range.
 bool SetChannelStandard(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL,
                         uint32_t Channel_UL, int32_t Std_i);
+// The sets a channel delivers per frame: 2 when the library runs it in field
+// mode (one set per field, at the field rate, for an interlaced or psf
+// standard or a channel without one), else 1. Board models call it when the
+// library starts a channel. False for a value or channel out of range.
+bool SetChannelSubFrames(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL,
+                         uint32_t Channel_UL, uint32_t SubFrames_UL);
+// The ancillary content of a receive channel's generated input
+// (SIM_ANC_CONTENT bits) and the tone of its first audio group in Hz (0: no
+// audio; at most SIM_MAX_TONE_HZ). Board models that carry ancillary data
+// put it in the frames they capture.
+bool SetInputAncillary(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Content_UL,
+                       uint32_t ToneHz_UL);
 // The input of a receive channel without loopback: a pattern (SIM_PATTERN),
 // its value (flat colour: the 32-bit word) and the signal's standard
 // (SIM_STD_NONE: the channel's own; another one is not captured).

@@ -167,6 +167,7 @@ bool BuildState(const char *pNamespace_c, const std::vector<SimBoardSet_NS::SimB
       const SimBoardSet_NS::SimSignalSetting &Signal_X = Entry_X.pSignal_X[Channel_UL];
       SimStream_NS::SetInputSignal(pShared_X, Index_UL, Channel_UL, Signal_X.Pattern_UL, Signal_X.Value_UL,
                                    Signal_X.Std_i);
+      SimStream_NS::SetInputAncillary(pShared_X, Index_UL, Channel_UL, Signal_X.Anc_UL, Signal_X.ToneHz_UL);
     }
     for (uint32_t Channel_UL = 0; Entries_X[Index_UL].Loopback_B && Channel_UL < Entries_X[Index_UL].Rx_UL &&
                                   Channel_UL < Entries_X[Index_UL].Tx_UL;

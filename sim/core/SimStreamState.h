@@ -25,6 +25,14 @@ enum SIM_PATTERN : uint32_t {
   SIM_PATTERN_BARS = 3,    // colour bars with a block moving across them
 };
 
+// Ancillary content of a receive channel's generated input (a bit set).
+enum SIM_ANC_CONTENT : uint32_t {
+  SIM_ANC_TIMECODE = 0x1,   // ancillary timecode counting with the frames
+  SIM_ANC_PAYLOAD_ID = 0x2, // the payload identifier of the input's standard
+};
+// The highest tone an input's audio carries (48 kHz sampling).
+constexpr uint32_t SIM_MAX_TONE_HZ = 20000;
+
 // No standard set: the channel runs on its device's default period.
 constexpr int32_t SIM_STD_NONE = -1;
 
@@ -105,7 +113,8 @@ struct SimBufferSet {
   uint32_t Pattern_UL;      // pattern kind at capture
   uint32_t PatternValue_UL; // flat colour word
   uint32_t LineBytes_UL;    // colour bars: bytes per picture line
-  uint32_t Pad_UL;
+  uint32_t SubFrame_UL;     // field of the frame (0 or 1) of a set a field-mode channel captured, else 0
+  uint64_t TimeNs_ULL;      // simulator-clock time of the frame's (field's) start
   SkelDrvProtocol_NS::_BUFFER_INFO Info_X;
 };
 
@@ -161,6 +170,10 @@ struct SimQueue {
   uint32_t EventSlot_UL;  // the event table entry of EventHandle_ULL
   uint32_t Stuck_UL;      // a scheduled stuck-busy fault fired: nothing completes
   uint64_t LateFrame_ULL; // a late frame still to capture (its frame number + 1), else 0
+  // Sets the channel delivers per frame: 2 in field mode (the grid then
+  // counts fields, at half the frame period), else 1.
+  uint32_t SubFrames_UL;
+  uint32_t Pad2_UL;
 };
 
 // The last filling the application reported for a buffer of a transmit
@@ -209,6 +222,15 @@ struct SimStreamDevice {
   // CRC line errors the receive links report (a test sets them): in every
   // receive queue's status and in the driver words of each captured set.
   uint32_t pCrcErrors_UL[SkelDrvProtocol_NS::BUFQ_STATUS_LINK_COUNT];
+  // Sets each channel delivers per frame (0 or 1: one; 2: one per field),
+  // as the board models learn it when the library starts a channel.
+  uint8_t pRxSubFrames_UB[SIM_CHANNELS];
+  uint8_t pTxSubFrames_UB[SIM_CHANNELS];
+  // Ancillary content of each receive channel's generated input
+  // (SIM_ANC_CONTENT bits) and the frequency in Hz of the tone its first
+  // audio group carries (0: no audio).
+  uint32_t pRxAnc_UL[SIM_CHANNELS];
+  uint32_t pRxToneHz_UL[SIM_CHANNELS];
 };
 
 struct SimStreamState {

@@ -8,18 +8,21 @@ namespace {
 
 struct SimStdRow {
   int32_t Std_i;
+  uint32_t Rate_UL;
   uint32_t Progressive_UL;
   uint32_t Clock1001_UL;
   uint32_t ActiveSamples_UL;
   uint32_t ActiveLines_UL;
   uint32_t FrameRate_UL;
+  uint32_t TotalLines_UL;
+  uint32_t Field1Lines_UL;
 };
 
 // The geometry table the library reads, as data.
 constexpr SimStdRow GL_pRow_X[] = {
 #define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
                                        ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
-  {Std, Progressive, Clock1001, ActiveSamples, ActiveLines, FrameRate},
+  {Std, Rate, Progressive, Clock1001, ActiveSamples, ActiveLines, FrameRate, TotalLines, F1},
 #include "Repository/Video/SdiVideoStdCharacteristics.def"
 #undef SDI_VIDSTD_CHARACTERISTICS_ROW
 };
@@ -64,6 +67,11 @@ bool Timing(int32_t Std_i, SimStdTiming *pTiming_X) {
   pTiming_X->ActiveSamples_UL = pRow_X->ActiveSamples_UL * Scale_UL;
   pTiming_X->ActiveLines_UL = pRow_X->ActiveLines_UL * Scale_UL;
   pTiming_X->Interlaced_B = pRow_X->Progressive_UL == 0;
+  pTiming_X->FrameRate_UL = pRow_X->FrameRate_UL;
+  pTiming_X->Clock1001_B = pRow_X->Clock1001_UL != 0;
+  pTiming_X->TotalLines_UL = pRow_X->TotalLines_UL;
+  pTiming_X->Field1Lines_UL = pRow_X->Progressive_UL == 0 ? pRow_X->Field1Lines_UL : 0;
+  pTiming_X->RateClass_UL = pRow_X->Rate_UL;
   return true;
 }
 

@@ -14,6 +14,14 @@ struct SimStdTiming {
   uint32_t ActiveSamples_UL;
   uint32_t ActiveLines_UL;
   bool Interlaced_B; // two fields per frame (interlaced or psf)
+  // Of the standard (of its per-link standard for 4K and 8K): the whole
+  // frame rate (the next one up for a 1/1.001 rate), the line structure and
+  // the sample-rate class (0 SD, 1 HD, 2 3G).
+  uint32_t FrameRate_UL;
+  bool Clock1001_B;
+  uint32_t TotalLines_UL;
+  uint32_t Field1Lines_UL; // 0 for a progressive frame
+  uint32_t RateClass_UL;
 };
 
 // False for a value that is not a standard (the end value 93 included).

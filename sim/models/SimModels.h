@@ -17,6 +17,20 @@
 
 namespace SimModels_NS {
 
+// What a model knows of the frame it captures content into.
+struct SimCaptureContext {
+  const SimState_NS::SimDevice *pDevice_X;
+  const SimState_NS::SimStreamDevice *pInput_X; // the channel wiring and inputs of the device
+  uint32_t Rx_UL;
+  int32_t Std_i;         // the channel's standard, SIM_STD_NONE without one
+  uint64_t Frame_ULL;    // the frame, counted on the channel's grid
+  uint32_t SubFrame_UL;  // the field of a field-mode channel (0 or 1), else 0
+  uint32_t SubFrames_UL; // 2 for a field-mode channel, else 1
+  uint64_t TimeNs_ULL;   // simulator-clock time of the frame's (field's) start
+  uint64_t PeriodNum_ULL; // the frame period: PeriodNum / PeriodDen ns
+  uint64_t PeriodDen_ULL;
+};
+
 struct SimModel {
   const char *pDriverName_c;
   // Properties, registers and shadow registers of a new device.
@@ -36,6 +50,13 @@ struct SimModel {
   // captured when the model gave it content of its own.
   bool (*Capture)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
                   uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+  // Optional (null: not used). The sub-frame words of a captured set: the
+  // field of a field-mode channel, 0 or 1.
+  void (*StampSubFrame)(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
+  // Writes a captured data type with the whole frame context; used instead
+  // of Capture when the model has it.
+  bool (*CaptureFrame)(const SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
+                       uint32_t *pCaptured_UL);
   // A board mailbox request the model answers itself (null: the generic
   // mailbox and system controller answer every request).
   bool (*Mailbox)(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,

@@ -1,6 +1,7 @@
 // The board-set text of the simulator.
 
 #include "sim/core/SimBoardSet.h"
+#include "sim/core/SimStreamState.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,20 @@ TEST(SimBoardSet, StandardAndInputSignalsPerChannel) {
   EXPECT_EQ(-1, Entry_X.pSignal_X[0].Std_i);
   for (const char *pBad_c : {"quarlf:std=93", "quarlf:signal=stripes", "quarlf:signal12=none", "quarlf:signalstd=99",
                              "quarlf:value=0x100000000"})
+    EXPECT_FALSE(Parse(pBad_c, &Entries_X, &Error)) << pBad_c;
+}
+
+TEST(SimBoardSet, AncillaryContentPerChannel) {
+  std::vector<SimBoardEntry> Entries_X;
+  std::string Error;
+  ASSERT_TRUE(Parse("quarla:timecode=1:payloadid1=1:tone=1000:tone2=440:timecode3=0", &Entries_X, &Error)) << Error;
+  const SimBoardEntry &Entry_X = Entries_X.at(0);
+  EXPECT_EQ(uint32_t(SimState_NS::SIM_ANC_TIMECODE), Entry_X.pSignal_X[0].Anc_UL);
+  EXPECT_EQ(uint32_t(SimState_NS::SIM_ANC_TIMECODE | SimState_NS::SIM_ANC_PAYLOAD_ID), Entry_X.pSignal_X[1].Anc_UL);
+  EXPECT_EQ(0u, Entry_X.pSignal_X[3].Anc_UL);
+  EXPECT_EQ(1000u, Entry_X.pSignal_X[0].ToneHz_UL);
+  EXPECT_EQ(440u, Entry_X.pSignal_X[2].ToneHz_UL);
+  for (const char *pBad_c : {"quarla:timecode=2", "quarla:payloadid=x", "quarla:tone=20001", "quarla:tone12=1"})
     EXPECT_FALSE(Parse(pBad_c, &Entries_X, &Error)) << pBad_c;
 }
 

@@ -22,6 +22,11 @@ constexpr uint32_t FLASH_ADDRESS = 0x68;
 constexpr uint32_t TX_TIMING_0 = 0x1A0;
 constexpr uint32_t TIMING_WORDS = 14;
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
+constexpr uint32_t RX_STATE_FIELD_MODE = 0x2; // of the receiver's channel state property
+constexpr uint32_t TX_COMMAND_SHADOW_0 = 6;
+constexpr uint32_t TX_STATE_LOW_LATENCY = 0x8; // of the transmitter's channel state property
+constexpr uint32_t TX_COMMAND_FIELDS = 0x40;
+constexpr uint32_t TX_COMMAND_LINKS = 0x2000000 | 0x40000000;
 constexpr uint32_t KEYER_PARAM_A = 0xD0, KEYER_PARAM_D = 0xD8;
 constexpr uint32_t FEATURE_KEYER = 0x4;
 // Global status: PCIe gen 2 with four lanes, both genlock references
@@ -86,23 +91,6 @@ int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL) {
       return Std_i;
   }
   return SIM_STD_NONE;
-}
-
-uint32_t Parity(uint8_t Byte_UB) {
-  uint32_t Ones_UL = 0;
-  for (uint32_t Bit_UL = 0; Bit_UL < 8; ++Bit_UL)
-    Ones_UL += (Byte_UB >> Bit_UL) & 1;
-  uint32_t Even_UL = Ones_UL & 1;
-  return Byte_UB | Even_UL << 8 | (Even_UL ^ 1) << 9;
-}
-
-void PutWord(uint8_t *p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-bool IsAncDataType(uint32_t Type_UL) {
-  return Type_UL <= 23 && Type_UL % 3 != 0;
 }
 
 } // namespace
@@ -318,56 +306,43 @@ bool ArmCommand(SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Recor
 }
 
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
-  if (Index_UL == RX_ENABLE_SHADOW)
-    FollowInputs(pShared_X, Device_UL);
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  if (Index_UL >= TX_COMMAND_SHADOW_0 && Index_UL < TX_COMMAND_SHADOW_0 + 8) {
+    // A transmitter in field mode: its channel state has the low-latency
+    // bit 0x8 and its command the field bit 0x40, which a start of 3G over
+    // two links (or level B, dual link, four links) also sets, with 0x2000000
+    // or 0x40000000 beside it. A stop writes 0: one set a frame again.
+    const uint32_t Tx_UL = Index_UL - TX_COMMAND_SHADOW_0;
+    const uint32_t Command_UL = Device_X.pShadow_UL[Index_UL];
+    const bool Fields_B = (Device_X.pProperty_UL[DRVPROP_TX_CHN_STATE_0 + Tx_UL] & TX_STATE_LOW_LATENCY) != 0 &&
+                          (Command_UL & TX_COMMAND_FIELDS) != 0 && (Command_UL & TX_COMMAND_LINKS) == 0;
+    SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Fields_B ? 2 : 1);
+    return;
+  }
+  if (Index_UL != RX_ENABLE_SHADOW)
+    return;
+  FollowInputs(pShared_X, Device_UL);
+  // A receiver started in field mode (the driver's channel state bit 0x2,
+  // which the library sets with the start) delivers one set per field.
+  for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL) {
+    if (((Device_X.pShadow_UL[RX_ENABLE_SHADOW] >> (4 * Rx_UL)) & 0xA) != 0xA)
+      continue;
+    const bool Fields_B = (Device_X.pProperty_UL[DRVPROP_RX_CHN_STATE_0 + Rx_UL] & RX_STATE_FIELD_MODE) != 0;
+    SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Fields_B ? 2 : 1);
+  }
 }
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
 
-// A QuarlA stamps the 27 MHz time of the frame's start in record words 117
-// and 118 (driver words 2 and 3) and a whole frame's sub-frame index 0 in
-// word 116.
+// A QuarlA stamps the 27 MHz time of the frame's (field's) start in record
+// words 117 and 118 (driver words 2 and 3) and the sub-frame index in word
+// 116: 0 for a whole frame or a first field, 1 for a second field.
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
   pDriverWord_UL[1] = 0;
   pDriverWord_UL[2] = static_cast<uint32_t>(Ticks_ULL);
   pDriverWord_UL[3] = static_cast<uint32_t>(Ticks_ULL >> 32);
 }
 
-bool Capture(const SimDevice &, uint32_t, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
-             uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
-  if (!IsAncDataType(DataType_UL))
-    return false;
-  // A playlist: the C stream of link 1 carries one VANC packet, the others
-  // only the header.
-  const bool Packet_B = DataType_UL == 2;
-  const uint32_t Packet_UL = 14 + 2u * CAPTURE_DC;
-  const uint32_t Size_UL = Packet_B ? 8 + 4 + Packet_UL : 8;
-  if (Bytes_UL < Size_UL)
-    return false;
-  std::memset(pData_UB, 0, Bytes_UL);
-  std::memcpy(pData_UB, &Size_UL, 4);
-  if (Packet_B) {
-    uint8_t *q = pData_UB + 8;
-    PutWord(q, 0x8000 | CAPTURE_LINE);
-    PutWord(q + 2, Packet_UL);
-    q += 4;
-    PutWord(q, 0);
-    PutWord(q + 2, 0x3FF);
-    PutWord(q + 4, 0x3FF);
-    uint32_t Did_UL = Parity(CAPTURE_DID), Sdid_UL = Parity(CAPTURE_SDID), Dc_UL = Parity(CAPTURE_DC);
-    PutWord(q + 6, Did_UL);
-    PutWord(q + 8, Sdid_UL);
-    PutWord(q + 10, Dc_UL);
-    uint32_t Sum_UL = (Did_UL & 0x1FF) + (Sdid_UL & 0x1FF) + (Dc_UL & 0x1FF);
-    for (uint32_t i = 0; i < CAPTURE_DC; ++i) {
-      PutWord(q + 12 + 2 * i, CaptureUdw(Frame_ULL, i));
-      Sum_UL += CaptureUdw(Frame_ULL, i) & 0x1FF;
-    }
-    uint32_t Check_UL = Sum_UL & 0x1FF;
-    PutWord(q + 12 + 2 * CAPTURE_DC, Check_UL | ((~Check_UL << 1) & 0x200));
-  }
-  *pCaptured_UL = Size_UL;
-  return true;
-}
+void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) { pDriverWord_UL[1] = SubFrame_UL; }
 
 } // namespace SimQuarlA_NS

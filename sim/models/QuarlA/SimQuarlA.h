@@ -28,7 +28,9 @@ constexpr uint32_t TIMING_COUNT_STORE = 0xFF20; // + 4 × TX
 constexpr uint32_t KEYER_PARAM_STORE = 0xF800; // + 4 × parameter
 // The words of the last timing programming of each TX (14 words each).
 constexpr uint32_t TIMING_WORDS_STORE = 0xFD00;
-// The ANC packet every captured frame carries on line 9 of the C stream.
+// The frame-marker packet a captured frame carries on line 9 of the C stream
+// (a field-mode second field on its own line 9) unless its input carries
+// ancillary timecode.
 constexpr uint8_t CAPTURE_DID = 0x60, CAPTURE_SDID = 0x60, CAPTURE_DC = 16;
 constexpr uint32_t CAPTURE_LINE = 9;
 // User data word i of the packet of frame f.
@@ -43,7 +45,9 @@ bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_
 void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
 uint32_t TxChannel(const uint32_t *pUserParam_UL);
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
-bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
-             uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
+// The ANC data types of a captured set: playlists (SimQuarlAAnc.cpp).
+bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 
 } // namespace SimQuarlA_NS
