@@ -142,14 +142,8 @@ TEST_F(WrapperSdiSlotTest, RefusalsNameTheComponentsCall) {
       {[&] { sdi.audio().embed(nine); }, "Failed to embed audio"},
       {[&] { sdi.vbi().line(30, ZEP_SAMPLE_Y); }, "Failed to get VBI line"},
   };
-  for (const Case &c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << "no exception for " << c.context;
-    } catch (const ApiException &error) {
-      EXPECT_EQ(0u, error.message.find(std::string(c.context) + " (API error ")) << error.message;
-    }
-  }
+  for (const Case &c : cases)
+    expect_refused(c.call, c.context);
 }
 
 TEST_F(WrapperSdiSlotTest, VbiLinesGoInAndOutOfASlot) {

@@ -5,12 +5,14 @@
 // parallel never meet; the default component creators back after each test.
 
 #include "wrapper/component_map.h"
+#include "wrapper/error.h"
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/control/SimControl.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -31,3 +33,16 @@ protected:
 
   std::unique_ptr<SimControl_NS::CSimNamespace> namespace_;
 };
+
+// A call that must fail: its ApiException's message begins with the context
+// and the library's code. Returns that code, 0 when nothing was thrown.
+inline uint32_t expect_refused(const std::function<void()> &call, const std::string &context) {
+  try {
+    call();
+  } catch (const Trelvane::Wrapper::ApiException &error) {
+    EXPECT_EQ(0u, error.message.find(context + " (API error ")) << error.message;
+    return error.code;
+  }
+  ADD_FAILURE() << "no exception for " << context;
+  return 0;
+}

@@ -2,12 +2,16 @@
 // A slot of an SDI (or ST 2022-6) stream: its status record, the picture
 // components and the ANC-based components its stream's processing mode
 // carries. The Anc component reads and writes the slot's ANC packets; the
-// audio, HDR metadata, timecode and VBI components what those carry.
+// audio, HDR metadata, timecode and VBI components what those carry; the
+// caption, teletext, WSS, AFD and subtitle components the blanking data that
+// the VBI-data library codes.
 
 #include "audio/ZephrinHD_Audio.h"
+#include "vbidata/ZephrinHD_VbiData.h"
 #include "wrapper/slots/slot.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Trelvane::Wrapper {
@@ -101,24 +105,45 @@ private:
   IHandleManager &handles_;
 };
 
-// Components whose presence is the whole information for now.
-#define ZEP_WRAPPER_SDI_SLOT_COMPONENT(Name)                                                                          \
+// The blanking data that the VBI-data library codes: a program that calls
+// these links zephrinhd_wrapper_vbidata (and so libzephrinhd_vbidata)
+// besides the wrapper. Each extract takes the record that says where to
+// look (carriage, lines, magazine as the library reads them) and returns
+// what was found there, nothing when the slot carries none; each embed
+// returns the record as the library left it, the default lines it chose
+// filled in.
+#define ZEP_WRAPPER_SDI_SLOT_VBI_DATA(Name, Record, where_default)                                                    \
   class Name : public IComponent {                                                                                   \
   public:                                                                                                            \
     explicit Name(IHandleManager &handles) : handles_(handles) {}                                                    \
     ~Name() override = default;                                                                                      \
+    std::optional<Record> extract(const Record &where where_default) const;                                          \
+    Record embed(const Record &record);                                                                              \
                                                                                                                      \
   private:                                                                                                           \
-    [[maybe_unused]] IHandleManager &handles_;                                                                       \
+    IHandleManager &handles_;                                                                                        \
   };
-ZEP_WRAPPER_SDI_SLOT_COMPONENT(Afd)
-ZEP_WRAPPER_SDI_SLOT_COMPONENT(ClosedCaptions)
-ZEP_WRAPPER_SDI_SLOT_COMPONENT(Crc)
-ZEP_WRAPPER_SDI_SLOT_COMPONENT(Op42)
-ZEP_WRAPPER_SDI_SLOT_COMPONENT(Op47)
-ZEP_WRAPPER_SDI_SLOT_COMPONENT(Teletext)
-ZEP_WRAPPER_SDI_SLOT_COMPONENT(Wss)
-#undef ZEP_WRAPPER_SDI_SLOT_COMPONENT
+// Captions: the carriage (Type_UL) is always the caller's to name.
+ZEP_WRAPPER_SDI_SLOT_VBI_DATA(ClosedCaptions, ZEP_CC_SLOT, )
+// A teletext packet of one VBI line: the caller names the line and the
+// magazine (-1 any).
+ZEP_WRAPPER_SDI_SLOT_VBI_DATA(Teletext, ZEP_TELETEXT_SLOT, )
+ZEP_WRAPPER_SDI_SLOT_VBI_DATA(Wss, ZEP_WSS_SLOT, = {})
+// Type_UL 0: the ancillary packet; any other value: the VBI line.
+ZEP_WRAPPER_SDI_SLOT_VBI_DATA(Afd, ZEP_AFD_SLOT, = {})
+ZEP_WRAPPER_SDI_SLOT_VBI_DATA(Op42, ZEP_OP42_SLOT, = {})
+ZEP_WRAPPER_SDI_SLOT_VBI_DATA(Op47, ZEP_OP47_SLOT, = {})
+#undef ZEP_WRAPPER_SDI_SLOT_VBI_DATA
+
+// The CRC status: its presence is the whole information for now.
+class Crc : public IComponent {
+public:
+  explicit Crc(IHandleManager &handles) : handles_(handles) {}
+  ~Crc() override = default;
+
+private:
+  [[maybe_unused]] IHandleManager &handles_;
+};
 
 } // namespace SlotComponents::SdiComponents
 
