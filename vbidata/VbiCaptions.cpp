@@ -231,15 +231,16 @@ uint32_t Extract708(IBlankingData *pBlankingData, ZEP_CC_SLOT *pCc_X, uint32_t S
   const ZEP_SAMPLETYPE Sample_E = SampleTypeOf(Standard_UL);
   if (pCc_X->Line1_UL != 0)
     return Extract708FromLine(pBlankingData, pCc_X, static_cast<int>(pCc_X->Line1_UL), Sample_E);
-  uint32_t Result_UL = ZEPERR_NOTFOUND;
   for (int Line_i = 0; Line_i <= CDP_LAST_SEARCHED_LINE; Line_i++) {
     pCc_X->Line1_UL = static_cast<uint32_t>(Line_i);
-    Result_UL = Extract708FromLine(pBlankingData, pCc_X, Line_i, Sample_E);
+    const uint32_t Result_UL = Extract708FromLine(pBlankingData, pCc_X, Line_i, Sample_E);
     // A CDP found ends the search, even one refused.
     if (Result_UL == ZEPERR_NOERROR || Result_UL == ZEPERR_INCOHERENTDATA || Result_UL == ZEPERR_BUFFERTOOSMALL)
-      break;
+      return Result_UL;
   }
-  return Result_UL;
+  // The search runs past the last line of a 625- or 525-line frame, whose
+  // store refuses those lines: nothing found is still "not found".
+  return ZEPERR_NOTFOUND;
 }
 
 uint32_t RetrieveFramerateCode(uint32_t Standard_UL, uint32_t ClockDivisor_UL) {

@@ -169,12 +169,12 @@ uint32_t ZEPI_BlankingDataExtractOP47(IBlankingData *pBlankingData, ZEP_OP47_SLO
     return Checked_UL;
   if (pOp47Slot->Line_UL != 0)
     return ExtractOP47FromLine(pBlankingData, pOp47Slot, static_cast<int>(pOp47Slot->Line_UL));
-  uint32_t Result_UL = ZEPERR_NOTFOUND;
   for (int Line_i = 0; Line_i <= OP47_LAST_SEARCHED_LINE; Line_i++) {
     pOp47Slot->Line_UL = static_cast<uint32_t>(Line_i);
-    Result_UL = ExtractOP47FromLine(pBlankingData, pOp47Slot, Line_i);
+    const uint32_t Result_UL = ExtractOP47FromLine(pBlankingData, pOp47Slot, Line_i);
     if (Result_UL == ZEPERR_NOERROR || Result_UL == ZEPERR_INCOHERENTDATA)
-      break;
+      return Result_UL;
   }
-  return Result_UL;
+  // Lines past the frame's last are refused by the store: nothing found is "not found".
+  return ZEPERR_NOTFOUND;
 }

@@ -188,6 +188,11 @@ TEST(VbiCdp, ExtractionRoundTripSearchAndRefusals) {
   Got = ZEP_CC_SLOT{};
   Got.Type_UL = 2;
   EXPECT_EQ(ZEPERR_NOTFOUND, ZEPI_BlankingDataExtractClosedCaptions(Empty.get(), &Got, I50));
+  // A 625-line frame: the search passes its last line and still finds nothing.
+  STORE EmptyPal = NewStore(PAL);
+  Got = ZEP_CC_SLOT{};
+  Got.Type_UL = 2;
+  EXPECT_EQ(ZEPERR_NOTFOUND, ZEPI_BlankingDataExtractClosedCaptions(EmptyPal.get(), &Got, PAL));
 }
 
 TEST(VbiCdp, EmbeddingRefusals) {
