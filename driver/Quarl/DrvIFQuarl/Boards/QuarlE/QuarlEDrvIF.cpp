@@ -20,7 +20,6 @@ constexpr uint32_t FAB_INFO_ADDRESS = 0x1FE0000;
 constexpr uint32_t BAR1 = 1;
 constexpr uint32_t EDID_ANSWER_WORDS = 1 + QUARLE_MAX_EDID_BYTES / 4;
 
-constexpr uint32_t LOAD_ORDER[] = {352, 357, 39, 40, 174, 175, 353, 354, 356, 358, 359, 360, 361};
 
 uint32_t RunBits(uint32_t Channel_UL) { return 0xAu << (4 * Channel_UL); }
 uint32_t Bits(uint32_t Word_UL, uint32_t First_UL, uint32_t Count_UL) {
@@ -29,60 +28,25 @@ uint32_t Bits(uint32_t Word_UL, uint32_t First_UL, uint32_t Count_UL) {
 
 } // namespace
 
+// The board has no serial port to its ARM.
 CQuarlEDrvIF::CQuarlEDrvIF(const BoardDescription &Board_X)
-    : CQuarlDrvIF(
-          Board_X, CDriverDescription(QUARLE_DRIVER_NAME, DRV_INTERFACE_VERSION, QUARLE_MODEL_NUMBER, QUARLE_DRIVER_NAME),
-          [this] { return GetArmParams(*this); }, [this] { return GetGstsParams(*this); },
-          [] { return GCMDParamsIn{QUARLE_SHADOW_GCMD, 0x1}; }, [] { return MailboxParamsIn{0, 1, 15, 10}; },
-          [] { return WatchdogParamsIn{QUARLE_SHADOW_WATCHDOG}; }, DMA_QUEUE_PARAMETER),
+    : CQuarlDrvIF(Board_X, QUARLE_DRIVER_NAME, QUARLE_MODEL_NUMBER, false, DMA_QUEUE_PARAMETER),
       CNorFlashRegisterIF(mNorReg_X), mNorPc_X(mNorReg_X) {
-  mDmaPaddingSize_UL = 256;
-  mBufferPaddingSize_UL = 4096;
-  SetFlashPartitionWordSize(PROM_PARTITION_WORDS);
-  SetFabInfoDataAddr(FAB_INFO_ADDRESS);
-  if (!BoardIsOpened())
-    return;
-  Board_LoadDriverProperties();
-  mNorReg_X.pAddress_X = Register_Factory(BAR1, QUARLE_REG_FLASH_ADDRESS);
-  mNorReg_X.pControl_X = Register_Factory(BAR1, QUARLE_REG_FLASH_CTRL);
-  mNorReg_X.pData_X = Register_Factory(BAR1, QUARLE_REG_FLASH_CTRL);
-  mNorReg_X.pStatus_X = Register_Factory(BAR1, QUARLE_REG_GSTS);
+  SetUpNorFlashBoard(PROM_PARTITION_WORDS, FAB_INFO_ADDRESS);
 }
 
 CQuarlEDrvIF::~CQuarlEDrvIF() = default;
 
 uint32_t CQuarlEDrvIF::GetNbBoard() { return CSkelDrvIF::GetNbBoard(QUARLE_DRIVER_NAME, QUARLE_MODEL_NUMBER); }
 
-// The providers run while the base is built: they only make register handles.
-ArmParamsIn CQuarlEDrvIF::GetArmParams(CSkelDrvIF &DrvIF_X) {
-  return ArmParamsIn{0x01000000, 0, 0x08000000, DrvIF_X.Register_Factory(BAR1, 0x78),
-                     DrvIF_X.Register_Factory(BAR1, 0x80), 0x03000000, 0};
-}
-GstsParamsIn CQuarlEDrvIF::GetGstsParams(CSkelDrvIF &DrvIF_X) {
-  return GstsParamsIn{DrvIF_X.Register_Factory(BAR1, QUARLE_REG_GSTS), 0x200};
-}
-
 uint32_t CQuarlEDrvIF::Board_LoadDriverProperties() {
   uint32_t SerialHigh_UL = 0, SerialLow_UL = 0;
-  for (uint32_t Property_UL : LOAD_ORDER) {
-    uint32_t Value_UL = 0;
-    DriverProperty_GetValue(Property_UL, &Value_UL);
-    switch (Property_UL) {
-    case 39: mInfo_X.NbPhysicalRx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 40: mInfo_X.NbPhysicalTx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 174: mInfo_X.NbLogicalRx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 175: mInfo_X.NbLogicalTx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 357: mInfo_X.FpgaVersion_UL = Value_UL; break;
-    case 356: mInfo_X.Features_UL = Value_UL; break;
-    case 360: mInfo_X.Word360_UL = Value_UL; break;
-    case 359: mInfo_X.RequestedFpga_UL = Value_UL; break;
-    case 353: SerialHigh_UL = Value_UL; break;
-    case 354: SerialLow_UL = Value_UL; break;
-    case 352: mInfo_X.Word352_UL = Value_UL; break;
-    case 358: mInfo_X.Word358_UL = Value_UL; break;
-    default: mInfo_X.FlashType_UL = Value_UL; break;
-    }
-  }
+  LoadPropertyFields({{352, &mInfo_X.Word352_UL}, {357, &mInfo_X.FpgaVersion_UL}, {39, &mInfo_X.NbPhysicalRx_UB},
+                      {40, &mInfo_X.NbPhysicalTx_UB}, {174, &mInfo_X.NbLogicalRx_UB}, {175, &mInfo_X.NbLogicalTx_UB},
+                      {353, &SerialHigh_UL}, {354, &SerialLow_UL}, {356, &mInfo_X.Features_UL},
+                      {358, &mInfo_X.Word358_UL}, {359, &mInfo_X.RequestedFpga_UL}, {360, &mInfo_X.Word360_UL},
+                      {361, &mInfo_X.FlashType_UL}},
+                     false);
   mInfo_X.Serial_ULL = static_cast<uint64_t>(SerialHigh_UL) << 32 | SerialLow_UL;
   return DriverStatus();
 }

@@ -228,6 +228,14 @@ public:
   uint32_t Channel_DvRx_DisableDataType(uint32_t Channel_UL, uint32_t Flags_UL);
   uint32_t GetAudioByteCount(uint32_t Channel_UL, uint32_t *pCount_UL);
 
+  // The system monitor's 12-bit code in degrees Celsius.
+  uint32_t Board_GetTemperature(uint32_t *pCelsius_UL) { return ReadSystemMonitorTemperature(pCelsius_UL, 12); }
+  // The board reads the one LTC its reader holds, whatever the source.
+  using CQuarlDrvIF::Board_GetTimeCode;
+  uint32_t Board_GetTimeCode(uint32_t, int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pPacket_ULL) {
+    return Board_GetTimeCode(pLocked_i, pFrameRate_f, pPacket_ULL);
+  }
+
   // ---- Colour conversion and on-board buffers (QuarlEDrvIFCsc.cpp) ---------------
   uint32_t ConfigureCSC(uint32_t Channel_UL, _CORE_CSC_MATRIX Matrix_X);
   uint32_t Board_SetCscRegister(uint32_t Address_UL, uint32_t Value_UL);
@@ -246,13 +254,10 @@ public:
                                           int SeparatePlanes_i);
 
 private:
-  static CQuarlDrvIF_NS::ArmParamsIn GetArmParams(CSkelDrvIF &DrvIF_X);
-  static CQuarlDrvIF_NS::GstsParamsIn GetGstsParams(CSkelDrvIF &DrvIF_X);
   bool BadChannel(uint32_t Channel_UL) const { return Channel_UL >= mInfo_X.NbPhysicalRx_UB; }
   uint32_t ChangeDataType(uint32_t Channel_UL, uint32_t Flags_UL, bool Enable_B);
   uint32_t RunReader(uint32_t Command_UL, uint32_t Channel_UL, uint32_t *pOut_UL, uint32_t NbOut_UL);
 
-  _NOR_FLASH_REG mNorReg_X = {};
   Quarl_NorFlash_PC mNorPc_X;
   QUARLE_BOARD_INFO mInfo_X = {};
 };
