@@ -46,6 +46,13 @@ std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlDvBoard::Create
   return List;
 }
 
+uint32_t CQuarlDvBoard::ReadCpldVersion() {
+  uint32_t Value_UL = 0;
+  if (CStreamDrvIF *pDrvIF_X = MainDrvIF())
+    pDrvIF_X->Register_Get(0, 0x20, &Value_UL);
+  return Value_UL;
+}
+
 // ---- Buffer-queue description ---------------------------------------------------------------------
 uint32_t CQuarlDvBoard::FillBufQHeader(uint32_t StreamType_UL, BUFFERQUEUE_PARAM *pParam_X) {
   const int Rx_i = GetRxIdx(StreamType_UL);
@@ -145,6 +152,41 @@ uint32_t CQuarlDvBoard::DV_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mas
     ZEP_ERROR("CBufferQueue::SetUserData fails (%08xh)", Status_UL);
     return Map(Status_UL);
   }
+  return ZEPERR_NOERROR;
+}
+
+// ---- Driver answers ------------------------------------------------------------------------
+uint32_t CQuarlDvBoard::DrvResult(uint32_t Status_UL, const char *pOperation_c, const char *pSeparator_c) {
+  if (Status_UL == DRV_STS_SUCCESS)
+    return ZEPERR_NOERROR;
+  ZEP_ERROR("Get%sDrvIF%s%s fails (%08xh)", mpModel_c, pSeparator_c, pOperation_c, Status_UL);
+  return Map(Status_UL);
+}
+
+uint32_t CQuarlDvBoard::EdidResult(uint32_t Status_UL, const char *pOperation_c) {
+  if (Status_UL == DRV_STS_CMD_STS_BIT_ERROR) {
+    ZEP_ERROR("Get%sDrvIF::%s : E-EDID PROM is busy (%08xh)", mpModel_c, pOperation_c, Status_UL);
+    return ZEPERR_TIMEOUT;
+  }
+  return DrvResult(Status_UL, pOperation_c);
+}
+
+uint32_t CQuarlDvBoard::DetectedMode(uint32_t Status_UL, bool Present_B, uint32_t DriverMode_UL, uint32_t *pMode_UL) {
+  if (uint32_t Error_UL = DrvResult(Status_UL, "Channel_HDMIRx_GetMode"))
+    return Error_UL;
+  if (!Present_B) {
+    DBG_INFO("Bad input signal");
+    return ZEPERR_BADINPUTSIGNAL;
+  }
+  *pMode_UL = DVI2ZEP_DviMode(DriverMode_UL);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlDvBoard::ChannelStatusResult(uint32_t Status_UL, uint32_t Value_UL, DV_RX_CHANNEL_STATUS *pStatus_X) {
+  if (uint32_t Error_UL = DrvResult(Status_UL, "Channel_HDMIRx_GetStatus"))
+    return Error_UL;
+  pStatus_X->pItem_X[0].Value_UL = Value_UL;
+  pStatus_X->pItem_X[0].Valid_UB = 1;
   return ZEPERR_NOERROR;
 }
 

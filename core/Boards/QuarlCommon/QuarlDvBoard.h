@@ -130,6 +130,8 @@ protected:
   void CreateBrdExts() override;
   uint32_t IsLowProfile() override { return 1; }
   uint32_t ReadSerialNbExt() override { return 0; }
+  // The register at BAR 0 offset 0x20.
+  uint32_t ReadCpldVersion() override;
   uint32_t SupportsInputCsc() override { return 1; }
   uint32_t SupportsTemperatureMonitoring() override { return 1; }
   uint32_t SupportsFrameDecimation() override { return 1; }
@@ -140,6 +142,25 @@ protected:
   // The INFO trace of a function the board lacks, and its refusal.
   uint32_t NotAvailable(const char *pWhat_c, uint32_t Error_UL) const;
   const char *Model() const { return mpModel_c; }
+
+  // Runs Body_X under a board mutex; the mutex's error when it cannot be
+  // taken.
+  template <typename F> uint32_t Locked(BOARD_MUTEXES_ID Mutex_E, F Body_X) {
+    CMutexHold Hold_X(*this, Mutex_E);
+    return Hold_X.Error() ? Hold_X.Error() : Body_X();
+  }
+  // A driver status as the board answers it: 0, or the error line
+  // "Get<model>DrvIF<separator><operation> fails (%08xh)" and the mapped
+  // status.
+  uint32_t DrvResult(uint32_t Status_UL, const char *pOperation_c, const char *pSeparator_c = "::");
+  // An E-EDID transfer's status: a busy E-EDID memory (driver status 9)
+  // gives its own line and 22, other failures as DrvResult.
+  uint32_t EdidResult(uint32_t Status_UL, const char *pOperation_c);
+  // The detected mode of a receiver from its driver mode read: 24 without a
+  // signal.
+  uint32_t DetectedMode(uint32_t Status_UL, bool Present_B, uint32_t DriverMode_UL, uint32_t *pMode_UL);
+  // The locked value of a receiver's channel status as its first item.
+  uint32_t ChannelStatusResult(uint32_t Status_UL, uint32_t Value_UL, DV_RX_CHANNEL_STATUS *pStatus_X);
 
   // The first words of a buffer-queue description: the channel (the stream's
   // RX index, else its TX index), its bit, the all-ones word, no data type
@@ -166,4 +187,55 @@ protected:
 private:
   const char *mpModel_c;
   unsigned char *mpShared_UB = nullptr;
+};
+
+// The part of a DV capture board that depends on its driver interface type:
+// the interface's life, the board count and the E-EDID transfers, which run
+// under the board mutex the platform uses for its co-processor exchanges.
+template <class TDrvIF> class CQuarlDvBoardOn : public CQuarlDvBoard {
+public:
+  CQuarlDvBoardOn(const BoardDescription &Description_X, const CDriverDescription &Driver_X, const char *pModel_c,
+                  BOARD_MUTEXES_ID EdidMutex_E)
+      : CQuarlDvBoard(Description_X, Driver_X, pModel_c), mEdidMutex_E(EdidMutex_E) {}
+
+  static uint32_t GetNbOfBoard() { return TDrvIF::GetNbBoard(); }
+  uint32_t DV_MaxEDIDSizeValue() override { return TDrvIF::GetMaxEdidSize(); }
+  uint32_t DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) override {
+    if (!mpDrvIF_X)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    return Locked(mEdidMutex_E, [&] {
+      return EdidResult(mpDrvIF_X->Board_WriteEDID(static_cast<uint32_t>(Rx_i), pBlock_UB, Size_UL),
+                        "Channel_RxLoadEDID");
+    });
+  }
+  uint32_t DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override {
+    if (!mpDrvIF_X)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    return Locked(mEdidMutex_E, [&] {
+      return EdidResult(mpDrvIF_X->Board_ReadEDID(static_cast<uint32_t>(Rx_i), pBuffer_UB, pSize_UL),
+                        "Channel_RxReadEDID");
+    });
+  }
+
+protected:
+  void CreateDrvIF() override { mpDrvIF_X = std::make_unique<TDrvIF>(GetBoardDescription()); }
+  void DestroyDrvIF() override { mpDrvIF_X.reset(); }
+  CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override {
+    return Index_UL == 0 ? mpDrvIF_X.get() : nullptr;
+  }
+  // The serial number's two halves, then two zero words.
+  static uint32_t FillSerialNb(uint64_t Serial_ULL, uint32_t *pSerial_UL) {
+    if (pSerial_UL != nullptr) {
+      pSerial_UL[0] = static_cast<uint32_t>(Serial_ULL);
+      pSerial_UL[1] = static_cast<uint32_t>(Serial_ULL >> 32);
+      pSerial_UL[2] = 0;
+      pSerial_UL[3] = 0;
+    }
+    return ZEPERR_NOERROR;
+  }
+
+  std::unique_ptr<TDrvIF> mpDrvIF_X;
+
+private:
+  BOARD_MUTEXES_ID mEdidMutex_E;
 };

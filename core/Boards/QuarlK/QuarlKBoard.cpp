@@ -15,7 +15,6 @@ using namespace SkelDrvProtocol_NS;
 
 namespace {
 
-constexpr uint32_t BAR0 = 0;
 constexpr uint32_t BAR1 = 1;
 
 } // namespace
@@ -25,19 +24,12 @@ CDriverDescription CQuarlKBoard::DriverDescription() {
 }
 
 CQuarlKBoard::CQuarlKBoard(const BoardDescription &Description_X)
-    : CQuarlDvBoard(Description_X, DriverDescription(), "QuarlK") {}
+    : CQuarlDvBoardOn(Description_X, DriverDescription(), "QuarlK", BOARD_MUTEX_REGISTERS) {}
 
 CQuarlKBoard::~CQuarlKBoard() { CloseBoard(); }
 
-uint32_t CQuarlKBoard::GetNbOfBoard() { return CQuarlKDrvIF::GetNbBoard(); }
 
 // ---- Driver interface, extension and components -----------------------------------------------
-void CQuarlKBoard::CreateDrvIF() { mpDrvIF_X = std::make_unique<CQuarlKDrvIF>(GetBoardDescription()); }
-void CQuarlKBoard::DestroyDrvIF() { mpDrvIF_X.reset(); }
-CStreamDrvIF *CQuarlKBoard::GetStreamDrvIFByIndex(uint32_t Index_UL) {
-  return Index_UL == 0 ? mpDrvIF_X.get() : nullptr;
-}
-
 // The first opener's reset: the watchdog off, the timing register copied and
 // every DV receiver stopped. A channel that fails to stop does not keep the
 // others running, and its failure is what the reset answers.
@@ -77,21 +69,8 @@ uint32_t CQuarlKBoard::ReadFpgaFirmwareVersion() { return mpDrvIF_X ? mpDrvIF_X-
 uint32_t CQuarlKBoard::ReadRequestedArmMicrocodeVersion() {
   return mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().RequestedArm_UL : 0;
 }
-uint32_t CQuarlKBoard::ReadCpldVersion() {
-  uint32_t Value_UL = 0;
-  if (mpDrvIF_X)
-    mpDrvIF_X->Register_Get(BAR0, 0x20, &Value_UL);
-  return Value_UL;
-}
 uint32_t CQuarlKBoard::ReadSerialNb(uint32_t *pSerial_UL) {
-  if (pSerial_UL == nullptr || !mpDrvIF_X)
-    return ZEPERR_NOERROR;
-  const uint64_t Serial_ULL = mpDrvIF_X->GetBoardInfo().Serial_ULL;
-  pSerial_UL[0] = static_cast<uint32_t>(Serial_ULL);
-  pSerial_UL[1] = static_cast<uint32_t>(Serial_ULL >> 32);
-  pSerial_UL[2] = 0;
-  pSerial_UL[3] = 0;
-  return ZEPERR_NOERROR;
+  return FillSerialNb(mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().Serial_ULL : 0, pSerial_UL);
 }
 
 uint32_t CQuarlKBoard::ReadArmMicrocodeVersion(uint32_t *pVersion_UL) {

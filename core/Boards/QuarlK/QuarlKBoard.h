@@ -21,12 +21,11 @@
 #include <cstdint>
 #include <memory>
 
-class CQuarlKBoard : public CQuarlDvBoard {
+class CQuarlKBoard : public CQuarlDvBoardOn<CQuarlKDrvIF_NS::CQuarlKDrvIF> {
 public:
   explicit CQuarlKBoard(const BoardDescription &Description_X);
   ~CQuarlKBoard() override;
 
-  static uint32_t GetNbOfBoard();
   // The family table's creation function.
   static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
     return std::make_unique<CQuarlKBoard>(Description_X);
@@ -53,7 +52,6 @@ public:
   bool DV_SupportHPDControl() override { return false; }
   bool DV_SupportHDRSignaling() override { return false; }
   bool DV_SupportCableBitSampling() override;
-  uint32_t DV_MaxEDIDSizeValue() override { return CQuarlKDrvIF_NS::CQuarlKDrvIF::GetMaxEdidSize(); }
   uint32_t DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width_UL, uint32_t Height_UL, uint32_t Packing_UL,
                             uint32_t Preload_UL, uint32_t LowLatencyMode_UL, uint32_t ProcMode_UL,
                             uint32_t FieldMerge_UL, uint32_t LinePadding_UL, uint32_t PlanarSeparate_UL,
@@ -70,24 +68,18 @@ public:
   uint32_t DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) override;
   uint32_t DV_RxGetChannelStatus(int Rx_i, DV_RX_CHANNEL_STATUS *pStatus_X) override;
   DV_RX_CHANNEL_STATUS DV_RxGetSupportedChannelStatuses() override;
-  uint32_t DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) override;
-  uint32_t DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override;
   uint32_t DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) override;
   uint32_t DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) override;
   uint32_t DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) override;
   uint32_t DV_RxStop(int Rx_i) override;
 
 protected:
-  void CreateDrvIF() override;
-  void DestroyDrvIF() override;
-  CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override;
   uint32_t OnResetBoard() override;
   uint32_t ReadBoardType() override { return ZEP_BOARDTYPE_HDMI; }
   uint32_t ReadFirmwareRequestedVersion() override;
   uint32_t ReadFpgaFirmwareVersion() override;
   uint32_t ReadArmMicrocodeVersion(uint32_t *pVersion_UL) override;
   uint32_t ReadRequestedArmMicrocodeVersion() override;
-  uint32_t ReadCpldVersion() override;
   uint32_t ReadSerialNb(uint32_t *pSerial_UL) override;
   uint32_t ReadFabInfo(uint32_t *, uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
   uint32_t ReadWatchdogTimerRegister(uint32_t *) override { return ZEPERR_NOTIMPLEMENTED; }
@@ -100,5 +92,4 @@ protected:
 private:
   uint32_t Feature(uint32_t Bit_UL) const;
 
-  std::unique_ptr<CQuarlKDrvIF_NS::CQuarlKDrvIF> mpDrvIF_X;
 };

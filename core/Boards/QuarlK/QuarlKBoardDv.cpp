@@ -140,58 +140,38 @@ uint32_t CQuarlKBoard::DV_ConfigureCSC(bool, uint32_t Channel_UL, uint32_t Color
 uint32_t CQuarlKBoard::DV_RxEnableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
   if (pParam_X == nullptr || !mpDrvIF_X)
     return ZEPERR_INVALIDPOINTER;
-  uint32_t Status_UL = mpDrvIF_X->Channel_DvRx_EnableDataType(pParam_X->DataFormat_E, static_cast<uint32_t>(Rx_i),
-                                                              (pParam_X->DataTypes_UL & 7) * 2);
-  if (Status_UL != DRV_STS_SUCCESS)
-    ZEP_ERROR("GetQuarlKDrvIF()->Channel_DvRx_EnableDataType fails (%08xh)", Status_UL);
-  return Map(Status_UL);
+  return DrvResult(mpDrvIF_X->Channel_DvRx_EnableDataType(pParam_X->DataFormat_E, static_cast<uint32_t>(Rx_i),
+                                                          (pParam_X->DataTypes_UL & 7) * 2),
+                   "Channel_DvRx_EnableDataType", "()->");
 }
 uint32_t CQuarlKBoard::DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
   if (pParam_X == nullptr || !mpDrvIF_X)
     return ZEPERR_INVALIDPOINTER;
-  uint32_t Status_UL = mpDrvIF_X->Channel_DvRx_DisableDataType(pParam_X->DataFormat_E, static_cast<uint32_t>(Rx_i),
-                                                               (pParam_X->DataTypes_UL & 7) * 2);
-  if (Status_UL != DRV_STS_SUCCESS)
-    ZEP_ERROR("GetQuarlKDrvIF()->Channel_DvRx_DisableDataType fails (%08xh)", Status_UL);
-  return Map(Status_UL);
+  return DrvResult(mpDrvIF_X->Channel_DvRx_DisableDataType(pParam_X->DataFormat_E, static_cast<uint32_t>(Rx_i),
+                                                           (pParam_X->DataTypes_UL & 7) * 2),
+                   "Channel_DvRx_DisableDataType", "()->");
 }
 
 uint32_t CQuarlKBoard::DV_RxGetChannelStatus(int Rx_i, DV_RX_CHANNEL_STATUS *pStatus_X) {
   if (pStatus_X == nullptr || !mpDrvIF_X)
     return ZEPERR_INVALIDPOINTER;
-  CMutexHold Hold_X(*this, BOARD_MUTEX_REGISTERS);
-  if (Hold_X.Error())
-    return Hold_X.Error();
-  int32_t Locked_i = 0;
-  uint32_t Status_UL = mpDrvIF_X->Channel_HDMIRx_GetStatus(static_cast<uint32_t>(Rx_i), &Locked_i);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("GetQuarlKDrvIF::Channel_HDMIRx_GetStatus fails (%08xh)", Status_UL);
-    return Map(Status_UL);
-  }
-  pStatus_X->pItem_X[0].Value_UL = static_cast<uint32_t>(Locked_i);
-  pStatus_X->pItem_X[0].Valid_UB = 1;
-  return ZEPERR_NOERROR;
+  return Locked(BOARD_MUTEX_REGISTERS, [&] {
+    int32_t Locked_i = 0;
+    const uint32_t Status_UL = mpDrvIF_X->Channel_HDMIRx_GetStatus(static_cast<uint32_t>(Rx_i), &Locked_i);
+    return ChannelStatusResult(Status_UL, static_cast<uint32_t>(Locked_i), pStatus_X);
+  });
 }
 
 uint32_t CQuarlKBoard::DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) {
   if (pMode_UL == nullptr || !mpDrvIF_X)
     return ZEPERR_INVALIDPOINTER;
-  CMutexHold Hold_X(*this, BOARD_MUTEX_REGISTERS);
-  if (Hold_X.Error())
-    return Hold_X.Error();
-  int32_t Present_i = 0;
-  uint32_t DriverMode_UL = 0;
-  uint32_t Status_UL = mpDrvIF_X->Channel_HDMIRx_GetMode(static_cast<uint32_t>(Rx_i), &Present_i, &DriverMode_UL);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("GetQuarlKDrvIF::Channel_HDMIRx_GetMode fails (%08xh)", Status_UL);
-    return Map(Status_UL);
-  }
-  if (!Present_i) {
-    DBG_INFO("Bad input signal");
-    return ZEPERR_BADINPUTSIGNAL;
-  }
-  *pMode_UL = DVI2ZEP_DviMode(DriverMode_UL);
-  return ZEPERR_NOERROR;
+  return Locked(BOARD_MUTEX_REGISTERS, [&] {
+    int32_t Present_i = 0;
+    uint32_t DriverMode_UL = 0;
+    const uint32_t Status_UL =
+        mpDrvIF_X->Channel_HDMIRx_GetMode(static_cast<uint32_t>(Rx_i), &Present_i, &DriverMode_UL);
+    return DetectedMode(Status_UL, Present_i != 0, DriverMode_UL, pMode_UL);
+  });
 }
 
 uint32_t CQuarlKBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
@@ -250,46 +230,7 @@ uint32_t CQuarlKBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
 uint32_t CQuarlKBoard::DV_RxStop(int Rx_i) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
-  CMutexHold Hold_X(*this, BOARD_MUTEX_REGISTERS);
-  if (Hold_X.Error())
-    return Hold_X.Error();
-  uint32_t Status_UL = mpDrvIF_X->Channel_HDMIRx_Stop(static_cast<uint32_t>(Rx_i) & 0xFF);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("GetQuarlKDrvIF::Channel_HDMIRx_Stop fails (%08xh)", Status_UL);
-    return Map(Status_UL);
-  }
-  return ZEPERR_NOERROR;
-}
-
-// ---- E-EDID -------------------------------------------------------------------------------------
-uint32_t CQuarlKBoard::DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  CMutexHold Hold_X(*this, BOARD_MUTEX_REGISTERS);
-  if (Hold_X.Error())
-    return Hold_X.Error();
-  uint32_t Status_UL = mpDrvIF_X->Board_WriteEDID(static_cast<uint32_t>(Rx_i), pBlock_UB, Size_UL);
-  if (Status_UL == DRV_STS_CMD_STS_BIT_ERROR) {
-    ZEP_ERROR("GetQuarlKDrvIF::Channel_RxLoadEDID : E-EDID PROM is busy (%08xh)", Status_UL);
-    return ZEPERR_TIMEOUT;
-  }
-  if (Status_UL != DRV_STS_SUCCESS)
-    ZEP_ERROR("GetQuarlKDrvIF::Channel_RxLoadEDID fails (%08xh)", Status_UL);
-  return Map(Status_UL);
-}
-
-uint32_t CQuarlKBoard::DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  CMutexHold Hold_X(*this, BOARD_MUTEX_REGISTERS);
-  if (Hold_X.Error())
-    return Hold_X.Error();
-  uint32_t Status_UL = mpDrvIF_X->Board_ReadEDID(static_cast<uint32_t>(Rx_i), pBuffer_UB, pSize_UL);
-  if (Status_UL == DRV_STS_CMD_STS_BIT_ERROR) {
-    ZEP_ERROR("GetQuarlKDrvIF::Channel_RxReadEDID : E-EDID PROM is busy (%08xh)", Status_UL);
-    return ZEPERR_TIMEOUT;
-  }
-  if (Status_UL != DRV_STS_SUCCESS)
-    ZEP_ERROR("GetQuarlKDrvIF::Channel_RxReadEDID fails (%08xh)", Status_UL);
-  return Map(Status_UL);
+  return Locked(BOARD_MUTEX_REGISTERS, [&] {
+    return DrvResult(mpDrvIF_X->Channel_HDMIRx_Stop(static_cast<uint32_t>(Rx_i) & 0xFF), "Channel_HDMIRx_Stop");
+  });
 }
