@@ -190,20 +190,32 @@ private:
 };
 
 // The part of a DV capture board that depends on its driver interface type:
-// the interface's life, the board count and the E-EDID transfers, which run
-// under the board mutex the platform uses for its co-processor exchanges.
+// the interface's life, the board count, the mode detection and the E-EDID
+// transfers, which run under the board mutex the platform uses for its
+// co-processor exchanges.
 template <class TDrvIF> class CQuarlDvBoardOn : public CQuarlDvBoard {
 public:
   CQuarlDvBoardOn(const BoardDescription &Description_X, const CDriverDescription &Driver_X, const char *pModel_c,
-                  BOARD_MUTEXES_ID EdidMutex_E)
-      : CQuarlDvBoard(Description_X, Driver_X, pModel_c), mEdidMutex_E(EdidMutex_E) {}
+                  BOARD_MUTEXES_ID ProcessorMutex_E)
+      : CQuarlDvBoard(Description_X, Driver_X, pModel_c), mProcessorMutex_E(ProcessorMutex_E) {}
 
   static uint32_t GetNbOfBoard() { return TDrvIF::GetNbBoard(); }
   uint32_t DV_MaxEDIDSizeValue() override { return TDrvIF::GetMaxEdidSize(); }
+  uint32_t DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) override {
+    if (pMode_UL == nullptr || !mpDrvIF_X)
+      return ZEPERR_INVALIDPOINTER;
+    return Locked(mProcessorMutex_E, [&] {
+      PresentFlag Present_X{};
+      uint32_t DriverMode_UL = 0;
+      const uint32_t Status_UL =
+          mpDrvIF_X->Channel_HDMIRx_GetMode(static_cast<uint32_t>(Rx_i), &Present_X, &DriverMode_UL);
+      return DetectedMode(Status_UL, Present_X != 0, DriverMode_UL, pMode_UL);
+    });
+  }
   uint32_t DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) override {
     if (!mpDrvIF_X)
       return ZEPERR_INCOHERENTLIBSTATE;
-    return Locked(mEdidMutex_E, [&] {
+    return Locked(mProcessorMutex_E, [&] {
       return EdidResult(mpDrvIF_X->Board_WriteEDID(static_cast<uint32_t>(Rx_i), pBlock_UB, Size_UL),
                         "Channel_RxLoadEDID");
     });
@@ -211,7 +223,7 @@ public:
   uint32_t DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override {
     if (!mpDrvIF_X)
       return ZEPERR_INCOHERENTLIBSTATE;
-    return Locked(mEdidMutex_E, [&] {
+    return Locked(mProcessorMutex_E, [&] {
       return EdidResult(mpDrvIF_X->Board_ReadEDID(static_cast<uint32_t>(Rx_i), pBuffer_UB, pSize_UL),
                         "Channel_RxReadEDID");
     });
@@ -237,5 +249,9 @@ protected:
   std::unique_ptr<TDrvIF> mpDrvIF_X;
 
 private:
-  BOARD_MUTEXES_ID mEdidMutex_E;
+  // The signal-present flag type of the interface's mode read.
+  template <class D, class P> static P PresentFlagOf(uint32_t (D::*)(uint32_t, P *, uint32_t *));
+  using PresentFlag = decltype(PresentFlagOf(&TDrvIF::Channel_HDMIRx_GetMode));
+
+  BOARD_MUTEXES_ID mProcessorMutex_E;
 };

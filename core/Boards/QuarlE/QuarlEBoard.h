@@ -81,7 +81,6 @@ public:
   uint32_t DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) override;
   uint32_t DV_RxGetChannelStatus(int Rx_i, DV_RX_CHANNEL_STATUS *pStatus_X) override;
   DV_RX_CHANNEL_STATUS DV_RxGetSupportedChannelStatuses() override;
-  uint32_t DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) override;
   uint32_t DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) override;
   uint32_t DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) override;
   uint32_t DV_RxStop(int Rx_i) override;

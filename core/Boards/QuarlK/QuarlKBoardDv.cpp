@@ -162,18 +162,6 @@ uint32_t CQuarlKBoard::DV_RxGetChannelStatus(int Rx_i, DV_RX_CHANNEL_STATUS *pSt
   });
 }
 
-uint32_t CQuarlKBoard::DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) {
-  if (pMode_UL == nullptr || !mpDrvIF_X)
-    return ZEPERR_INVALIDPOINTER;
-  return Locked(BOARD_MUTEX_REGISTERS, [&] {
-    int32_t Present_i = 0;
-    uint32_t DriverMode_UL = 0;
-    const uint32_t Status_UL =
-        mpDrvIF_X->Channel_HDMIRx_GetMode(static_cast<uint32_t>(Rx_i), &Present_i, &DriverMode_UL);
-    return DetectedMode(Status_UL, Present_i != 0, DriverMode_UL, pMode_UL);
-  });
-}
-
 uint32_t CQuarlKBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;

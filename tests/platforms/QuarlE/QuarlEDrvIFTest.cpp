@@ -9,6 +9,7 @@
 #include "sim/SimTestFixture.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlE/SimQuarlE.h"
+#include "platforms/PlatformTestSupport.h"
 
 #include <cstring>
 #include <memory>
@@ -36,16 +37,8 @@ protected:
     ZEPI_Destroy_ZephrinHD();
   }
   static std::string Node() { return "kavra-quarle0"; }
-  static uint32_t Register(uint32_t Offset_UL) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_TRUE(SimControl_NS::PeekRegister(Node(), 1, Offset_UL, &Value_UL));
-    return Value_UL;
-  }
-  static uint32_t Shadow(uint32_t Index_UL) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_TRUE(SimControl_NS::PeekShadowRegister(Node(), Index_UL, &Value_UL));
-    return Value_UL;
-  }
+  static uint32_t Register(uint32_t Offset_UL) { return PlatformTest_NS::PeekRegister(Node(), 1, Offset_UL); }
+  static uint32_t Shadow(uint32_t Index_UL) { return PlatformTest_NS::PeekShadow(Node(), Index_UL); }
   static void FailCommand(uint32_t Command_UL) {
     ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlE_NS::FAIL_STORE, Command_UL));
   }

@@ -12,6 +12,7 @@
 #include "sim/SimTestFixture.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlE/SimQuarlE.h"
+#include "platforms/PlatformTestSupport.h"
 
 #include <string>
 #include <unistd.h>
@@ -38,16 +39,8 @@ protected:
   static void Plug(uint32_t Rx_UL, uint32_t Input_UL) {
     ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlE_NS::INPUT_STORE + 4 * Rx_UL, Input_UL));
   }
-  static uint32_t Register(uint32_t Offset_UL) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_TRUE(SimControl_NS::PeekRegister(Node(), 1, Offset_UL, &Value_UL));
-    return Value_UL;
-  }
-  static uint32_t Shadow(uint32_t Index_UL) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_TRUE(SimControl_NS::PeekShadowRegister(Node(), Index_UL, &Value_UL));
-    return Value_UL;
-  }
+  static uint32_t Register(uint32_t Offset_UL) { return PlatformTest_NS::PeekRegister(Node(), 1, Offset_UL); }
+  static uint32_t Shadow(uint32_t Index_UL) { return PlatformTest_NS::PeekShadow(Node(), Index_UL); }
   // How many MicroBlaze requests of a command were sent since the log was
   // cleared.
   static size_t Requests(uint32_t Command_UL) {
@@ -67,19 +60,7 @@ protected:
         Out.push_back(Entry_X.pWord_UL[3]);
     return Out;
   }
-  void *OpenStream(uint32_t Type_UL, uint32_t Mode_UL = ZEP_DV_STPROC_JOINED) {
-    void *Stream = nullptr;
-    int32_t Lock_i = -1;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL), Mode_UL, &Lock_i,
-                                                   &Stream, nullptr))
-        << ErrorText();
-    return Stream;
-  }
-  static uint32_t Detected(void *Stream, uint32_t Property_UL, uint32_t Expected_UL = ZEPERR_NOERROR) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_EQ(Expected_UL, ZEP_GetStreamPropertyEx(Stream, Property_UL, 1, &Value_UL)) << Property_UL;
-    return Value_UL;
-  }
+  void *OpenStream(uint32_t Type_UL) { return PlatformTest_NS::OpenStream(mBoard, Type_UL, ZEP_DV_STPROC_JOINED); }
   // An RX stream set up for 1080p60 HDMI from an input of the given colour
   // space into a buffer packing.
   static void SetUp1080p60(void *Stream, uint32_t ColorSpace_UL, uint32_t Packing_UL) {
