@@ -366,3 +366,21 @@ TEST(QuarlEOnBoard, QueueEntriesForSixteenBuffers) {
     EXPECT_EQ(Video_UL + 5120 * 540, Queue_X.pUserParam_UL[38 + 7 * i]);
   }
 }
+
+// A flash type the board does not know: the flash-type operations fail with
+// their error line and touch no flash.
+TEST_F(QuarlEDrvIFTest, UnknownFlashTypeRefusesTheFlashOperations) {
+  mpDrvIF_X.reset();
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 361, 2));
+  BoardDescription Board_X{};
+  mpDrvIF_X = std::make_unique<CQuarlEDrvIF>(Board_X);
+  SimControl_NS::ClearRequestLog();
+  Trelvane::Dbg::ClearErrorMessage();
+  uint32_t pWords_UL[4] = {};
+  EXPECT_EQ(uint32_t(DRV_STS_FAILED), mpDrvIF_X->IFabInfo_Read(pWords_UL, 4));
+  EXPECT_EQ(0u, mpDrvIF_X->IFabInfo_GetSizeInUlong());
+  uint8_t Image_UB[64] = {};
+  EXPECT_EQ(uint32_t(DRV_STS_FAILED), mpDrvIF_X->Board_FWPROMUpdate(1, Image_UB, sizeof(Image_UB), 0, nullptr));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid Flash type"));
+  EXPECT_TRUE(SimControl_NS::RequestLog().empty());
+}
