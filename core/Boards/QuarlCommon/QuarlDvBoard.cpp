@@ -190,6 +190,13 @@ uint32_t CQuarlDvBoard::ChannelStatusResult(uint32_t Status_UL, uint32_t Value_U
   return ZEPERR_NOERROR;
 }
 
+bool CQuarlDvBoard::EdidPresetOf(uint32_t Mode_UL, uint32_t DviD_UL, uint32_t Hdmi_UL, uint32_t *pPreset_UL) {
+  if (pPreset_UL == nullptr || (Mode_UL != ZEP_DV_MODE_DVI_D && Mode_UL != ZEP_DV_MODE_HDMI))
+    return false;
+  *pPreset_UL = Mode_UL == ZEP_DV_MODE_DVI_D ? DviD_UL : Hdmi_UL;
+  return true;
+}
+
 // ---- Slots ------------------------------------------------------------------------------------
 uint32_t CQuarlDvBoard::DV_GetSlotBuffer(CDvSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer,
                                          uint32_t *pSize_UL) {

@@ -159,6 +159,9 @@ protected:
   // The detected mode of a receiver from its driver mode read: 24 without a
   // signal.
   uint32_t DetectedMode(uint32_t Status_UL, bool Present_B, uint32_t DriverMode_UL, uint32_t *pMode_UL);
+  // The E-EDID preset of a DV mode: DviD_UL for DVI-D, Hdmi_UL for HDMI,
+  // none for the other modes or a null output.
+  static bool EdidPresetOf(uint32_t Mode_UL, uint32_t DviD_UL, uint32_t Hdmi_UL, uint32_t *pPreset_UL);
   // The locked value of a receiver's channel status as its first item.
   uint32_t ChannelStatusResult(uint32_t Status_UL, uint32_t Value_UL, DV_RX_CHANNEL_STATUS *pStatus_X);
 

@@ -68,17 +68,7 @@ uint32_t CQuarlEBoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width_U
 
 // ---- Fixed answers and small calls ------------------------------------------------------------
 bool CQuarlEBoard::DV_GetEdidPreset(uint32_t Mode_UL, uint32_t, uint32_t *pPreset_UL) {
-  if (pPreset_UL == nullptr)
-    return false;
-  if (Mode_UL == ZEP_DV_MODE_DVI_D) {
-    *pPreset_UL = ZEP_DV_EEDID_DVID_MRK2;
-    return true;
-  }
-  if (Mode_UL == ZEP_DV_MODE_HDMI) {
-    *pPreset_UL = ZEP_DV_EEDID_HDMI_MRK2;
-    return true;
-  }
-  return false;
+  return EdidPresetOf(Mode_UL, ZEP_DV_EEDID_DVID_MRK2, ZEP_DV_EEDID_HDMI_MRK2, pPreset_UL);
 }
 
 uint32_t CQuarlEBoard::DV_SetRXHPDState(uint8_t Channel_UB, uint32_t State_UL) {

@@ -97,17 +97,7 @@ uint32_t CQuarlKBoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width_U
 }
 
 bool CQuarlKBoard::DV_GetEdidPreset(uint32_t Mode_UL, uint32_t, uint32_t *pPreset_UL) {
-  if (pPreset_UL == nullptr)
-    return false;
-  if (Mode_UL == ZEP_DV_MODE_DVI_D) {
-    *pPreset_UL = ZEP_DV_EEDID_DVID_MRK;
-    return true;
-  }
-  if (Mode_UL == ZEP_DV_MODE_HDMI) {
-    *pPreset_UL = ZEP_DV_EEDID_HDMI_MRK;
-    return true;
-  }
-  return false;
+  return EdidPresetOf(Mode_UL, ZEP_DV_EEDID_DVID_MRK, ZEP_DV_EEDID_HDMI_MRK, pPreset_UL);
 }
 // ---- Fixed answers ----------------------------------------------------------------------------
 uint32_t CQuarlKBoard::DV_SetRXHPDState(uint8_t, uint32_t) {

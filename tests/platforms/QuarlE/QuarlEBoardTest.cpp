@@ -294,4 +294,14 @@ TEST_F(QuarlEBoardTest, BoardCallsCheckTheirArguments) {
   EXPECT_EQ(0, Calls_i);
   int32_t Present_i = 0;
   EXPECT_EQ(ZEPERR_BADARG, ZEP_DetectCompanionCard(mBoard, static_cast<ZEP_COMPANION_CARD_TYPE>(1), &Present_i));
+  // This board's own E-EDID presets; none for DisplayPort.
+  auto *pQuarlE = dynamic_cast<CQuarlEBoard *>(pBoard);
+  ASSERT_NE(nullptr, pQuarlE);
+  uint32_t Preset_UL = 99;
+  EXPECT_TRUE(pQuarlE->DV_GetEdidPreset(ZEP_DV_MODE_HDMI, 0, &Preset_UL));
+  EXPECT_EQ(uint32_t(ZEP_DV_EEDID_HDMI_MRK2), Preset_UL);
+  EXPECT_TRUE(pQuarlE->DV_GetEdidPreset(ZEP_DV_MODE_DVI_D, 0, &Preset_UL));
+  EXPECT_EQ(uint32_t(ZEP_DV_EEDID_DVID_MRK2), Preset_UL);
+  EXPECT_FALSE(pQuarlE->DV_GetEdidPreset(ZEP_DV_MODE_DISPLAYPORT, 0, &Preset_UL));
+  EXPECT_EQ(uint32_t(ZEP_DV_EEDID_DVID_MRK2), Preset_UL);
 }
