@@ -4,6 +4,7 @@
 
 #include "Repository/Firmware/FwImageHeader.h"
 
+#include <algorithm>
 #include <vector>
 
 struct FwImageMaker {
@@ -19,9 +20,9 @@ struct FwImageMaker {
 
   // The payload under a header given as it is (wrong size or hash included).
   std::vector<unsigned char> Make(const FwImageHeader &Header) const {
-    std::vector<unsigned char> Image(FW_IMAGE_HEADER_SIZE);
+    std::vector<unsigned char> Image(FW_IMAGE_HEADER_SIZE + Payload.size());
     Header.Write(Image.data());
-    Image.insert(Image.end(), Payload.begin(), Payload.end());
+    std::copy(Payload.begin(), Payload.end(), Image.begin() + FW_IMAGE_HEADER_SIZE);
     return Image;
   }
 };

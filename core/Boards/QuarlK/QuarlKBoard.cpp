@@ -15,16 +15,7 @@ using namespace SkelDrvProtocol_NS;
 
 namespace {
 
-constexpr uint32_t BAR0 = 0;
 constexpr uint32_t BAR1 = 1;
-constexpr uint32_t PLATFORM_BLOCK_BYTES = 1;
-
-// The fixed refusals of functions the board does not have: a trace line
-// naming the board, no error text.
-uint32_t NotAvailable(const char *pWhat_c, uint32_t Error_UL) {
-  DBG_INFO("QuarlK: %s not available", pWhat_c);
-  return Error_UL;
-}
 
 } // namespace
 
@@ -32,38 +23,13 @@ CDriverDescription CQuarlKBoard::DriverDescription() {
   return CDriverDescription(QUARLK_DRIVER_NAME, VERSION_WORD, QUARLK_MODEL_NUMBER, QUARLK_DRIVER_NAME);
 }
 
-CQuarlKBoard::CQuarlKBoard(const BoardDescription &Description_X) : CBoard(Description_X, DriverDescription()) {}
+CQuarlKBoard::CQuarlKBoard(const BoardDescription &Description_X)
+    : CQuarlDvBoardOn(Description_X, DriverDescription(), "QuarlK", BOARD_MUTEX_REGISTERS) {}
 
 CQuarlKBoard::~CQuarlKBoard() { CloseBoard(); }
 
-uint32_t CQuarlKBoard::GetNbOfBoard() { return CQuarlKDrvIF::GetNbBoard(); }
 
 // ---- Driver interface, extension and components -----------------------------------------------
-void CQuarlKBoard::CreateDrvIF() { mpDrvIF_X = std::make_unique<CQuarlKDrvIF>(GetBoardDescription()); }
-void CQuarlKBoard::DestroyDrvIF() { mpDrvIF_X.reset(); }
-CStreamDrvIF *CQuarlKBoard::GetStreamDrvIFByIndex(uint32_t Index_UL) {
-  return Index_UL == 0 ? mpDrvIF_X.get() : nullptr;
-}
-
-void CQuarlKBoard::CreateBrdExts() {
-  AddBrdExt(std::make_unique<CDvBrdExt>(this, static_cast<IDvBrd *>(this)), {BRDEXT_ID});
-}
-CDvBrdExt *CQuarlKBoard::DvExt() { return dynamic_cast<CDvBrdExt *>(GetBrdExt(BRDEXT_ID)); }
-
-std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlKBoard::CreateChannelReservationComponents() {
-  std::vector<std::unique_ptr<IChannelReservationComponent>> List;
-  List.push_back(std::make_unique<CDvChannelReservationComponent>(this, DvExt()));
-  return List;
-}
-
-uint32_t CQuarlKBoard::GetSharedInfoSize() {
-  return static_cast<uint32_t>(Get64bitPaddedSize(PLATFORM_BLOCK_BYTES)) + CBoard::GetSharedInfoSize();
-}
-void CQuarlKBoard::SetSharedInfoPtr(unsigned char *pStart) {
-  mpShared_UB = pStart;
-  CBoard::SetSharedInfoPtr(pStart + Get64bitPaddedSize(PLATFORM_BLOCK_BYTES));
-}
-
 // The first opener's reset: the watchdog off, the timing register copied and
 // every DV receiver stopped. A channel that fails to stop does not keep the
 // others running, and its failure is what the reset answers.
@@ -103,21 +69,8 @@ uint32_t CQuarlKBoard::ReadFpgaFirmwareVersion() { return mpDrvIF_X ? mpDrvIF_X-
 uint32_t CQuarlKBoard::ReadRequestedArmMicrocodeVersion() {
   return mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().RequestedArm_UL : 0;
 }
-uint32_t CQuarlKBoard::ReadCpldVersion() {
-  uint32_t Value_UL = 0;
-  if (mpDrvIF_X)
-    mpDrvIF_X->Register_Get(BAR0, 0x20, &Value_UL);
-  return Value_UL;
-}
 uint32_t CQuarlKBoard::ReadSerialNb(uint32_t *pSerial_UL) {
-  if (pSerial_UL == nullptr || !mpDrvIF_X)
-    return ZEPERR_NOERROR;
-  const uint64_t Serial_ULL = mpDrvIF_X->GetBoardInfo().Serial_ULL;
-  pSerial_UL[0] = static_cast<uint32_t>(Serial_ULL);
-  pSerial_UL[1] = static_cast<uint32_t>(Serial_ULL >> 32);
-  pSerial_UL[2] = 0;
-  pSerial_UL[3] = 0;
-  return ZEPERR_NOERROR;
+  return FillSerialNb(mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().Serial_ULL : 0, pSerial_UL);
 }
 
 uint32_t CQuarlKBoard::ReadArmMicrocodeVersion(uint32_t *pVersion_UL) {
@@ -183,17 +136,7 @@ uint32_t CQuarlKBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB
                                             void (*pProgress)(uint32_t)) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
-  class CProgress : public INotifyProgressFunctor {
-  public:
-    explicit CProgress(void (*p)(uint32_t)) : mp(p) {}
-    void operator()(uint32_t Percent_UL) override {
-      if (mp)
-        mp(Percent_UL);
-    }
-
-  private:
-    void (*mp)(uint32_t);
-  } Progress_X(pProgress);
+  CFwProgress Progress_X(pProgress);
   uint32_t Status_UL;
   if (Type_UL == 0) {
     Status_UL = mpDrvIF_X->Board_FWPROMUpdate(1, pImage_UB, Size_UL, 0, &Progress_X);
@@ -220,52 +163,8 @@ uint32_t CQuarlKBoard::SupportsFrameAccuracyType(uint32_t Type_UL) {
 }
 uint32_t CQuarlKBoard::SupportsFieldMode() { return Feature(QUARLK_FEAT_FIELD_MODE); }
 bool CQuarlKBoard::DV_SupportCableBitSampling() { return Feature(QUARLK_FEAT_CABLE_SAMPLING) != 0; }
-uint32_t CQuarlKBoard::SupportsLinePadding() {
-  ZEP_ERROR("Line padding is not supported on this board");
-  return 0;
-}
 uint64_t CQuarlKBoard::ZEP2DRV_IntSrc(uint32_t Sources_UL) {
   return (Sources_UL & 1 ? 0x1000ull : 0) | (Sources_UL & 2 ? 0x2000ull : 0);
 }
-uint32_t CQuarlKBoard::ZepBufferTypeToDataType(uint32_t BufferType_UL, uint8_t) {
-  return BufferType_UL <= 5 ? BufferType_UL : 0xFFFFFFFF;
-}
 
 uint32_t CQuarlKBoard::GetBoardTime(int64_t *, uint32_t *) { return NotAvailable("27 MHz time", ZEPERR_INVALIDHANDLE); }
-uint32_t CQuarlKBoard::RearmWatchdog() { return NotAvailable("watchdog", ZEPERR_INVALIDHANDLE); }
-uint32_t CQuarlKBoard::SetWatchdogTimer(uint32_t, uint32_t) { return NotAvailable("watchdog", ZEPERR_INVALIDHANDLE); }
-uint32_t CQuarlKBoard::GetBypassRelay(uint32_t, uint32_t *) { return NotAvailable("relay", ZEPERR_INVALIDHANDLE); }
-uint32_t CQuarlKBoard::SetBypassRelay(uint32_t, uint32_t) { return NotAvailable("relay", ZEPERR_INVALIDHANDLE); }
-uint32_t CQuarlKBoard::SetTxOutput(int, uint32_t) { return NotAvailable("TX channel", ZEPERR_INVALIDHANDLE); }
-uint32_t CQuarlKBoard::GetMRRSValue(uint32_t *) {
-  DBG_INFO("No supported on a QuarlK");
-  return ZEPERR_INVALIDHANDLE;
-}
-uint32_t CQuarlKBoard::SetMRRSValue(uint32_t) {
-  DBG_INFO("No supported on a QuarlK");
-  return ZEPERR_INVALIDHANDLE;
-}
-uint32_t CQuarlKBoard::GetFPGALoopbackState(uint32_t *, uint32_t) {
-  DBG_INFO("FPGA loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CQuarlKBoard::SetFPGALoopback(uint32_t, uint32_t) {
-  DBG_INFO("FPGA loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CQuarlKBoard::GetActiveLoopbackState(uint32_t *) {
-  DBG_INFO("Active loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CQuarlKBoard::SetActiveLoopback(uint32_t) {
-  DBG_INFO("Active loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CQuarlKBoard::SDI_SupportsTicoRX() {
-  ZEP_ERROR("TICO RX is not supported on this board");
-  return 0;
-}
-uint32_t CQuarlKBoard::SDI_SupportsTicoTX() {
-  ZEP_ERROR("TICO TX is not supported on this board");
-  return 0;
-}

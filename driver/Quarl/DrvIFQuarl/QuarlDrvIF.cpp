@@ -6,6 +6,7 @@
 #include "driver/Repository/DrvIF/Misc/ArmUart.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace BoardProtocol_NS;
@@ -20,6 +21,12 @@ constexpr uint32_t ARM_FEATURE_BIT = 0x1;
 constexpr uint32_t NOT_OPEN = 0xFFFFFFFE;
 constexpr uint32_t INTERFACE_MISMATCH = 0xFFFFFFFF;
 constexpr uint32_t LOCK_FAILED = 0xFFFFFFFE;
+constexpr uint32_t BAR1 = 1;
+constexpr uint32_t REG_GSTS = 0x00;
+constexpr uint32_t REG_SYSTEM_MONITOR = 0x20;
+constexpr uint32_t REG_FLASH_CTRL = 0x60;
+constexpr uint32_t REG_FLASH_ADDRESS = 0x68;
+constexpr uint32_t COMPANION_CARD_BIT = 1u << 26;
 
 void Report(INotifyProgressFunctor *pProgress_X, uint32_t Percent_UL) {
   if (pProgress_X != nullptr)
@@ -57,6 +64,18 @@ CQuarlDrvIF::CQuarlDrvIF(const BoardDescription &Board_X, const CDriverDescripti
     CreateMutexes(DrvIFDeviceName(Driver_X), Board_X.FamilyIndex_UL);
   }
 }
+
+CQuarlDrvIF::CQuarlDrvIF(const BoardDescription &Board_X, const char *pDriverName_c, uint32_t Model_UL, bool ArmUart_B,
+                         uint32_t DmaQueueParameter_UL)
+    : CQuarlDrvIF(
+          Board_X, CDriverDescription(pDriverName_c, DRV_INTERFACE_VERSION, Model_UL, pDriverName_c),
+          [this, ArmUart_B] {
+            return ArmParamsIn{0x01000000, 0, 0x08000000, ArmUart_B ? Register_Factory(BAR1, 0x78) : nullptr,
+                               ArmUart_B ? Register_Factory(BAR1, 0x80) : nullptr, 0x03000000, 0};
+          },
+          [this] { return GstsParamsIn{Register_Factory(BAR1, REG_GSTS), 0x200}; },
+          [] { return GCMDParamsIn{1, 0x1}; }, [] { return MailboxParamsIn{0, 1, 15, 10}; },
+          [] { return WatchdogParamsIn{18}; }, DmaQueueParameter_UL) {}
 
 CQuarlDrvIF::~CQuarlDrvIF() {
   mMutexes_X.clear();
@@ -339,6 +358,84 @@ CDrvIFMutex &CQuarlDrvIF::GetFirmwareUpgradeLock() { return *mMutexes_X.at(DRVIF
 void CQuarlDrvIF::MonitorFlashProgress(uint32_t Percent_UL, void *pListener) {
   if (pListener != nullptr)
     (*static_cast<INotifyProgressFunctor *>(pListener))(Percent_UL);
+}
+
+// ---- Set-up shared by the platforms ------------------------------------------------------------
+void CQuarlDrvIF::SetUpNorFlashBoard(uint32_t PartitionWords_UL, uint32_t FabInfoAddress_UL) {
+  mDmaPaddingSize_UL = 256;
+  mBufferPaddingSize_UL = 4096;
+  SetFlashPartitionWordSize(PartitionWords_UL);
+  SetFabInfoDataAddr(FabInfoAddress_UL);
+  if (!BoardIsOpened())
+    return;
+  Board_LoadDriverProperties();
+  mNorReg_X.pAddress_X = Register_Factory(BAR1, REG_FLASH_ADDRESS);
+  mNorReg_X.pControl_X = Register_Factory(BAR1, REG_FLASH_CTRL);
+  mNorReg_X.pData_X = Register_Factory(BAR1, REG_FLASH_CTRL);
+  mNorReg_X.pStatus_X = Register_Factory(BAR1, REG_GSTS);
+}
+
+uint32_t CQuarlDrvIF::LoadPropertyFields(std::initializer_list<PROPERTY_FIELD> Fields_X, bool StopOnFailure_B) {
+  for (const PROPERTY_FIELD &Field_X : Fields_X) {
+    uint32_t Value_UL = 0;
+    const uint32_t Status_UL = DriverProperty_GetValue(Field_X.Property_UL, &Value_UL);
+    if (StopOnFailure_B && Status_UL != DRV_STS_SUCCESS)
+      return Status_UL;
+    if (Field_X.pWord_UL != nullptr)
+      *Field_X.pWord_UL = Value_UL;
+    else if (Field_X.pByte_UB != nullptr)
+      *Field_X.pByte_UB = static_cast<uint8_t>(Value_UL);
+  }
+  return DRV_STS_SUCCESS;
+}
+
+uint32_t CQuarlDrvIF::ReadSystemMonitorTemperature(uint32_t *pCelsius_UL, uint32_t CodeBits_UL) {
+  uint32_t Code_UL = 0;
+  Register_Get(BAR1, REG_SYSTEM_MONITOR, &Code_UL);
+  Code_UL &= (1u << CodeBits_UL) - 1;
+  if (pCelsius_UL != nullptr)
+    *pCelsius_UL = static_cast<uint32_t>(
+        static_cast<int32_t>(std::trunc(Code_UL * 503.975 / static_cast<double>(1u << CodeBits_UL) - 273.15)));
+  return DriverStatus();
+}
+
+// ---- LTC and companion card ---------------------------------------------------------------------
+uint32_t CQuarlDrvIF::Board_GetLtcPacket(uint64_t *pPacket_ULL, uint8_t *pFlags_UB) {
+  // The request travels 20 bytes behind the driver's size word.
+  IOCTL_LTC_PARAM Param_X = {};
+  Param_X.Size_ULL = sizeof(Param_X);
+  const uint32_t Status_UL = DeviceIOCtl(IOCTL_LTC, &Param_X, sizeof(Param_X), &Param_X, sizeof(Param_X));
+  if (pPacket_ULL != nullptr)
+    *pPacket_ULL = Param_X.Bits_ULL;
+  if (pFlags_UB != nullptr)
+    *pFlags_UB = Param_X.Info_UB;
+  return Status_UL;
+}
+
+uint32_t CQuarlDrvIF::Board_GetTimeCode(int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pPacket_ULL) {
+  if (pLocked_i == nullptr || pFrameRate_f == nullptr || pPacket_ULL == nullptr)
+    return DRV_STS_BAD_ARG;
+  uint8_t Flags_UB = 0;
+  const uint32_t Status_UL = Board_GetLtcPacket(pPacket_ULL, &Flags_UB);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Status_UL;
+  *pLocked_i = Flags_UB & 1;
+  switch ((Flags_UB >> 1) & 3) {
+  case 1: *pFrameRate_f = 30.0f; break;
+  case 2: *pFrameRate_f = 25.0f; break;
+  case 3: *pFrameRate_f = 24.0f; break;
+  default: return DRV_STS_FAILED;
+  }
+  return DRV_STS_SUCCESS;
+}
+
+uint32_t CQuarlDrvIF::Board_DetectCompanionCard(uint32_t Type_UL, int32_t *pPresent_i) {
+  if (Type_UL != QUARL_LTC_COMPANION_CARD || pPresent_i == nullptr)
+    return DRV_STS_BAD_ARG;
+  uint32_t Gsts_UL = 0;
+  Register_Get(BAR1, REG_GSTS, &Gsts_UL);
+  *pPresent_i = (Gsts_UL & COMPANION_CARD_BIT) != 0 ? 1 : 0;
+  return DRV_STS_SUCCESS;
 }
 
 } // namespace CQuarlDrvIF_NS

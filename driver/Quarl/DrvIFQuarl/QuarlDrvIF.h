@@ -13,6 +13,7 @@
 // the firmware-upgrade mutex (not recursive: a thread holding it through
 // GetFirmwareUpgradeLock must not call them). Reads take no lock.
 
+#include "driver/Quarl/Drv_DrvIF_CommonQuarl/FlashSequences.h"
 #include "driver/Repository/Drv_DrvIF_Common/HwComponent/Scp/ScpCommands.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/MailboxIF.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
@@ -22,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,6 +74,19 @@ struct BOARD_INFO {
   uint32_t Info351_UL;
 };
 
+// One board-information field loaded from a driver property: a 32-bit word
+// or a byte (the value's low 8 bits).
+struct PROPERTY_FIELD {
+  PROPERTY_FIELD(uint32_t Property_UL, uint32_t *pWord_UL) : Property_UL(Property_UL), pWord_UL(pWord_UL) {}
+  PROPERTY_FIELD(uint32_t Property_UL, uint8_t *pByte_UB) : Property_UL(Property_UL), pByte_UB(pByte_UB) {}
+  uint32_t Property_UL;
+  uint32_t *pWord_UL = nullptr;
+  uint8_t *pByte_UB = nullptr;
+};
+
+// The first-family numbering of companion cards: 0 is the LTC card.
+enum _Quarl_COMPANION_CARD_TYPE : uint32_t { QUARL_LTC_COMPANION_CARD = 0 };
+
 enum DRVIF_MUTEXES_ID : unsigned int { DRVIF_MUTEX_FW_UPGRADE = 0 };
 using CDrvIFMutex = MutexWrapper_NS::CMutexWrapper<DRVIF_MUTEXES_ID>;
 
@@ -101,6 +116,14 @@ public:
   CQuarlDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X, std::function<ArmParamsIn()> Arm_X,
               std::function<GstsParamsIn()> Gsts_X, std::function<GCMDParamsIn()> Gcmd_X,
               std::function<MailboxParamsIn()> Mailbox_X, std::function<WatchdogParamsIn()> Watchdog_X,
+              uint32_t DmaQueueParameter_UL);
+  // A platform with the family's standard parameter records: the ARM boot
+  // bits (boot loader 0x01000000, application 0, reset 0x08000000, boot-mode
+  // mask 0x03000000), the ARM's serial port at BAR 1 0x78 and 0x80 unless
+  // the platform has none, the global status at BAR 1 0x00 (flash busy
+  // 0x200), the global command in shadow register 1 (FPGA reload bit 1), the
+  // ARM commands 0, 1, 15 and 10 and the watchdog in shadow register 18.
+  CQuarlDrvIF(const BoardDescription &Board_X, const char *pDriverName_c, uint32_t Model_UL, bool ArmUart_B,
               uint32_t DmaQueueParameter_UL);
   ~CQuarlDrvIF() override;
 
@@ -133,6 +156,35 @@ public:
   CDrvIFMutex &GetFirmwareUpgradeLock();
   CMailboxIF &GetMailbox() { return *mpMailbox_X; }
   static void MonitorFlashProgress(uint32_t Percent_UL, void *pListener);
+
+  // The LTC the board's reader holds (IOCTL_LTC): the 64-bit word and its
+  // flags (bit 0 locked, bits 1-2 rate code); the request's status.
+  uint32_t Board_GetLtcPacket(uint64_t *pPacket_ULL, uint8_t *pFlags_UB);
+  // 3 for a null output; the locked flag always; 30, 25 or 24 frames/s for
+  // rate codes 1 to 3, and 10 with the rate untouched for code 0.
+  uint32_t Board_GetTimeCode(int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pPacket_ULL);
+  // Bit 26 of the global status register: the LTC companion card is plugged
+  // in. 3 for another card type or a null output, without reading.
+  uint32_t Board_DetectCompanionCard(uint32_t Type_UL, int32_t *pPresent_i);
+
+protected:
+  // The system monitor at BAR 1 0x20: its low CodeBits_UL bits are the
+  // code, and code x 503.975 / 2^CodeBits_UL - 273.15 the degrees Celsius,
+  // truncated (stored when the output is not null); the driver status.
+  uint32_t ReadSystemMonitorTemperature(uint32_t *pCelsius_UL, uint32_t CodeBits_UL);
+  // The set-up of the platforms whose flash sits behind the NOR flash
+  // registers: DMA padding 256 and buffer padding 4096 bytes, the PROM
+  // partition size and the fabrication-information address; when the node
+  // is open, the board information (Board_LoadDriverProperties) and then the
+  // NOR register set at BAR 1 (address 0x68, control and data 0x60, status
+  // 0x00). Runs in the platform's constructor body.
+  void SetUpNorFlashBoard(uint32_t PartitionWords_UL, uint32_t FabInfoAddress_UL);
+  // Reads the properties in the order given (the order the driver sees);
+  // with StopOnFailure_B the first failing read ends the load and is the
+  // result, else the reads' results are not looked at and the result is 0.
+  uint32_t LoadPropertyFields(std::initializer_list<PROPERTY_FIELD> Fields_X, bool StopOnFailure_B);
+
+  _NOR_FLASH_REG mNorReg_X = {};
 
 private:
   // The no-ARM refusal: 7 with the operation's name, 0 when the board has one.

@@ -3,6 +3,7 @@
 #include "sim/core/SimBoardStore.h"
 #include "sim/core/SimBufferQueue.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace BoardProtocol_NS;
@@ -18,7 +19,15 @@ constexpr uint32_t GSTS = 0x00;
 constexpr uint32_t RUN_SHADOW = 2;
 constexpr uint32_t RECEIVERS = 2;
 constexpr uint32_t DRV_CHNTYPE_HDMI_TMDS = 7;
-constexpr uint32_t GSTS_DEFAULT = 0x00700000; // PCIe gen 2, four lanes
+constexpr uint32_t RX_CMD_SHADOW_0 = 21;
+constexpr uint32_t RX_CMD_AUDIO = 1u << 2;
+// Global status: PCIe gen 2 with eight lanes, the LTC companion card
+// plugged in (bit 26).
+constexpr uint32_t GSTS_DEFAULT = 0x00700000 | 1u << 26;
+// Driver words of a captured set: the audio type, and where this board
+// keeps the LTC captured with the frame (high, low, status).
+constexpr uint32_t WORD_AUDIO_TYPE = 2;
+constexpr uint32_t WORD_LTC_HIGH = 9;
 constexpr uint32_t FEATURES = 0x1 | 0x8;      // low latency, cable bit sampling
 constexpr uint32_t MICROBLAZE_REVISION = 0x00050003;
 constexpr uint32_t EDID_BYTES = 512;
@@ -127,8 +136,34 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 }
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
-void StampSet(uint32_t *, uint64_t) {}
-bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+
+// The frame's LTC (stamped by the channel model in words 5 to 7) where this
+// board reports it, and the audio description of every set.
+void StampSet(uint32_t *pDriverWord_UL, uint64_t) {
+  std::memmove(pDriverWord_UL + WORD_LTC_HIGH, pDriverWord_UL + SIM_DRIVER_WORD_LTC_HIGH, 3 * 4);
+  pDriverWord_UL[WORD_AUDIO_TYPE] = 1;
+  pDriverWord_UL[WORD_AUDIO_TYPE + 1] = 0x00000D01; // audio infoframe: 2 channels, 48 kHz
+  pDriverWord_UL[WORD_AUDIO_TYPE + 2] = 0;
+}
+
+uint32_t AudioSamplesPerFrame(uint32_t Input_UL) {
+  const uint32_t Rate_UL = Input_UL < SIM_QUARLE_INPUT_COUNT ? INPUTS[Input_UL].Rate_UL : 0;
+  return Rate_UL != 0 ? 2 * 48000 / Rate_UL : 0;
+}
+
+bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
+             uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
+  // Audio only where the library enabled it on the receiver.
+  if (DataType_UL != 1 || Rx_UL >= RECEIVERS || !(Device_X.pShadow_UL[RX_CMD_SHADOW_0 + Rx_UL] & RX_CMD_AUDIO))
+    return false;
+  const uint32_t Count_UL = std::min(AudioSamplesPerFrame(InputOf(Device_X, Rx_UL)), Bytes_UL / 4);
+  for (uint32_t i = 0; i < Count_UL; ++i) {
+    const uint32_t Sample_UL = AudioSample(Frame_ULL, i);
+    std::memcpy(pData_UB + 4 * i, &Sample_UL, 4);
+  }
+  *pCaptured_UL = Count_UL * 4;
+  return true;
+}
 
 bool Microblaze(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL, ARM_COMMAND_RECORD &Record_X,
                 int *pResult_i) {
@@ -198,6 +233,8 @@ bool Microblaze(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_
     *pResult_i = DRV_STS_CMD_STS_BIT_ERROR;
     return true;
   }
+  if (Command_UL == 0x8500 || Command_UL == 0x8600)
+    Device_X.pRegister_UL[BAR1][(LINE_STORE + 4 * Rx_UL) / 4] = In_X.Hpd_UL | In_X.Ddc_UL << 1;
   if (Answer_B)
     std::memcpy(w, pAnswer_UL, sizeof(pAnswer_UL));
   Record_X.CommandOrStatus_UL = 0;

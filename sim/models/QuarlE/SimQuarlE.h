@@ -22,6 +22,9 @@ constexpr uint32_t FAIL_STORE = 0xFF20;
 // What the last RX set-status command told receiver n: vertical rate at
 // SET_STORE + 16n, active width at + 4, active height at + 8.
 constexpr uint32_t SET_STORE = 0xFF40;
+// The lines of receiver n as last set, at LINE_STORE + 4n: bit 0 hot-plug,
+// bit 1 DDC.
+constexpr uint32_t LINE_STORE = 0xFF60;
 enum SIM_QUARLE_INPUT : uint32_t {
   SIM_QUARLE_UNPLUGGED = 0,
   SIM_QUARLE_1080P60_YUV709 = 1, // HDMI 1920x1080 60 Hz, 148.5 MHz, BT.709 YCbCr 4:4:4 8-bit, limited range
@@ -31,6 +34,12 @@ enum SIM_QUARLE_INPUT : uint32_t {
 };
 // The fourteen channel-status words of an input.
 void ChannelStatusWords(uint32_t Input_UL, uint32_t *pWords_UL);
+// Audio sample i (32-bit) of frame f of a receiver, and the samples a frame
+// carries (48 kHz stereo at the input's rate; 0 unplugged).
+constexpr uint32_t AudioSample(uint64_t Frame_ULL, uint32_t i) {
+  return static_cast<uint32_t>(0xE0000000u | (Frame_ULL & 0xFFFF) << 12 | (i & 0xFFF));
+}
+uint32_t AudioSamplesPerFrame(uint32_t Input_UL);
 
 void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
 bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,

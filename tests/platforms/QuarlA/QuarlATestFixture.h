@@ -15,6 +15,7 @@
 
 #include <string>
 #include <unistd.h>
+#include "platforms/PlatformTestSupport.h"
 
 class QuarlATest : public CSimTest {
 protected:
@@ -58,12 +59,7 @@ protected:
     return Value_UL;
   }
   void *OpenStream(uint32_t Type_UL, uint32_t Mode_UL = ZEP_SDI_STPROC_JOINED) {
-    void *Stream = nullptr;
-    int32_t Lock_i = -1;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL), Mode_UL, &Lock_i,
-                                                   &Stream, nullptr))
-        << ErrorText();
-    return Stream;
+    return PlatformTest_NS::OpenStream(mBoard, Type_UL, Mode_UL);
   }
   // A fresh board set, board 0 opened, RX0 and TX0 at 1080i50: the receiver
   // started, then the transmitter with two frames preloaded.

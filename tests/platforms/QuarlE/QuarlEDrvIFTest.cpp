@@ -9,6 +9,7 @@
 #include "sim/SimTestFixture.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlE/SimQuarlE.h"
+#include "platforms/PlatformTestSupport.h"
 
 #include <cstring>
 #include <memory>
@@ -36,16 +37,8 @@ protected:
     ZEPI_Destroy_ZephrinHD();
   }
   static std::string Node() { return "kavra-quarle0"; }
-  static uint32_t Register(uint32_t Offset_UL) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_TRUE(SimControl_NS::PeekRegister(Node(), 1, Offset_UL, &Value_UL));
-    return Value_UL;
-  }
-  static uint32_t Shadow(uint32_t Index_UL) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_TRUE(SimControl_NS::PeekShadowRegister(Node(), Index_UL, &Value_UL));
-    return Value_UL;
-  }
+  static uint32_t Register(uint32_t Offset_UL) { return PlatformTest_NS::PeekRegister(Node(), 1, Offset_UL); }
+  static uint32_t Shadow(uint32_t Index_UL) { return PlatformTest_NS::PeekShadow(Node(), Index_UL); }
   static void FailCommand(uint32_t Command_UL) {
     ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlE_NS::FAIL_STORE, Command_UL));
   }
@@ -372,4 +365,22 @@ TEST(QuarlEOnBoard, QueueEntriesForSixteenBuffers) {
     EXPECT_EQ(Video_UL + 0x3000000, Queue_X.pUserParam_UL[182 + i]);
     EXPECT_EQ(Video_UL + 5120 * 540, Queue_X.pUserParam_UL[38 + 7 * i]);
   }
+}
+
+// A flash type the board does not know: the flash-type operations fail with
+// their error line and touch no flash.
+TEST_F(QuarlEDrvIFTest, UnknownFlashTypeRefusesTheFlashOperations) {
+  mpDrvIF_X.reset();
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 361, 2));
+  BoardDescription Board_X{};
+  mpDrvIF_X = std::make_unique<CQuarlEDrvIF>(Board_X);
+  SimControl_NS::ClearRequestLog();
+  Trelvane::Dbg::ClearErrorMessage();
+  uint32_t pWords_UL[4] = {};
+  EXPECT_EQ(uint32_t(DRV_STS_FAILED), mpDrvIF_X->IFabInfo_Read(pWords_UL, 4));
+  EXPECT_EQ(0u, mpDrvIF_X->IFabInfo_GetSizeInUlong());
+  uint8_t Image_UB[64] = {};
+  EXPECT_EQ(uint32_t(DRV_STS_FAILED), mpDrvIF_X->Board_FWPROMUpdate(1, Image_UB, sizeof(Image_UB), 0, nullptr));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid Flash type"));
+  EXPECT_TRUE(SimControl_NS::RequestLog().empty());
 }

@@ -93,42 +93,8 @@ TEST_F(QuarlKTest, Captures1080p60Rgb24WithAudio) {
 
   // The receiver's first frame ends one period after its start.
   SimControl_NS::AdvanceClockNs(4ull * FRAME_NS);
-  uint64_t Previous_ULL = 0;
-  for (int n = 0; n < 3; ++n) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
-    uint32_t VideoSize_UL = 0, AudioSize_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL));
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL));
-    ASSERT_EQ(6220800u, VideoSize_UL);
-    // Word i of frame f of the counter pattern: the frame the board captured.
-    uint32_t First_UL = 0, Last_UL = 0;
-    std::memcpy(&First_UL, pVideo_UB, 4);
-    std::memcpy(&Last_UL, pVideo_UB + VideoSize_UL - 4, 4);
-    const uint64_t Frame_ULL = First_UL / 0x01000193u;
-    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, 0), First_UL);
-    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, VideoSize_UL / 4 - 1), Last_UL);
-    if (n > 0) {
-      EXPECT_EQ(Previous_ULL + 1, Frame_ULL);
-    }
-    Previous_ULL = Frame_ULL;
-    // 800 stereo samples of the same frame.
-    ASSERT_EQ(2u * 800u * 4u, AudioSize_UL);
-    uint32_t Sample_UL = 0;
-    std::memcpy(&Sample_UL, pAudio_UB + AudioSize_UL - 4, 4);
-    EXPECT_EQ(AudioSample(Frame_ULL, 2 * 800 - 1), Sample_UL);
-    // The audio description the board stamped.
-    uint32_t AudioType_UL = 99;
-    _ZEP_DV_AUDIO_INFOFRAME InfoFrame_X;
-    _ZEP_DV_AUDIO_AES_STS Aes_X;
-    std::memset(&InfoFrame_X, 0xEE, sizeof(InfoFrame_X));
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &AudioType_UL, &InfoFrame_X, &Aes_X)) << ErrorText();
-    EXPECT_EQ(uint32_t(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES), AudioType_UL);
-    EXPECT_EQ(1u, InfoFrame_X.ChannelCount + 0u); // 2 channels
-    EXPECT_EQ(3u, InfoFrame_X.SamplingFrequency + 0u); // 48 kHz
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
-  }
+  // Three frames in turn, each with its 800 stereo samples.
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectFramesWithAudio(Rx, 6220800u, 2 * 800, SimQuarlK_NS::AudioSample, 3));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(0u, Shadow(QUARLK_SHADOW_RUN) & 0xF);
   EXPECT_EQ(0u, Shadow(QUARLK_SHADOW_RX_CMD_0));

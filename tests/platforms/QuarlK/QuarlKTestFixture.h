@@ -12,6 +12,7 @@
 #include "sim/SimTestFixture.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlK/SimQuarlK.h"
+#include "platforms/PlatformTestSupport.h"
 
 #include <string>
 #include <unistd.h>
@@ -48,23 +49,12 @@ protected:
   static void SetEdidBusy(uint32_t Rx_UL, bool Busy_B) {
     ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlK_NS::BUSY_STORE + 4 * Rx_UL, Busy_B ? 1 : 0));
   }
-  static uint32_t Shadow(uint32_t Index_UL) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_TRUE(SimControl_NS::PeekShadowRegister(Node(), Index_UL, &Value_UL));
-    return Value_UL;
-  }
+  static uint32_t Shadow(uint32_t Index_UL) { return PlatformTest_NS::PeekShadow(Node(), Index_UL); }
   void *OpenStream(uint32_t Type_UL, uint32_t Mode_UL = ZEP_DV_STPROC_JOINED) {
-    void *Stream = nullptr;
-    int32_t Lock_i = -1;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL), Mode_UL, &Lock_i,
-                                                   &Stream, nullptr))
-        << ErrorText();
-    return Stream;
+    return PlatformTest_NS::OpenStream(mBoard, Type_UL, Mode_UL);
   }
   static uint32_t Detected(void *Stream, uint32_t Property_UL, uint32_t Expected_UL = ZEPERR_NOERROR) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_EQ(Expected_UL, ZEP_GetStreamPropertyEx(Stream, Property_UL, 1, &Value_UL)) << Property_UL;
-    return Value_UL;
+    return PlatformTest_NS::Detected(Stream, Property_UL, Expected_UL);
   }
 
   void *mBoard = nullptr;

@@ -31,30 +31,16 @@ constexpr GENLOCK_DESCRIPTOR GENLOCK_M = {0x00010003, 5,        7,          0x00
                                           0x200000,   0x800000, 0x400000,   18,         0x1C0000,   0x80000000, 0xB0};
 constexpr uint32_t VARIANT_ONE_GENLOCK = 7;
 
-// The properties of the board information, in load order.
-constexpr uint32_t LOAD_ORDER[] = {352, 353, 39, 40, 174, 175, 355, 356, 363, 364, 365, 366, 367, 368, 354};
 
 } // namespace
 
 CQuarlADrvIF::CQuarlADrvIF(const BoardDescription &Board_X)
-    : CQuarlDrvIF(
-          Board_X, CDriverDescription(QUARLA_DRIVER_NAME, DRV_INTERFACE_VERSION, QUARLA_MODEL_NUMBER, QUARLA_DRIVER_NAME),
-          [this] { return GetArmParams(*this); }, [this] { return GetGstsParams(*this); },
-          [] { return GCMDParamsIn{1, 0x1}; }, [] { return MailboxParamsIn{0, 1, 15, 10}; },
-          [] { return WatchdogParamsIn{QUARLA_SHADOW_WATCHDOG}; }, DMA_QUEUE_PARAMETER),
+    : CQuarlDrvIF(Board_X, QUARLA_DRIVER_NAME, QUARLA_MODEL_NUMBER, true, DMA_QUEUE_PARAMETER),
       CNorFlashRegisterIF(mNorReg_X), CClockReconstructionDrvIF(this), mNorPc_X(mNorReg_X) {
-  mDmaPaddingSize_UL = 256;
-  mBufferPaddingSize_UL = 4096;
-  SetFlashPartitionWordSize(PROM_PARTITION_WORDS);
-  SetFabInfoDataAddr(FAB_INFO_ADDRESS);
   SetBiDirInfoDataAddr(BIDIR_INFO_ADDRESS);
+  SetUpNorFlashBoard(PROM_PARTITION_WORDS, FAB_INFO_ADDRESS);
   if (!BoardIsOpened())
     return;
-  Board_LoadDriverProperties();
-  mNorReg_X.pAddress_X = Register_Factory(BAR1, QUARLA_REG_FLASH_ADDRESS);
-  mNorReg_X.pControl_X = Register_Factory(BAR1, QUARLA_REG_FLASH_CTRL);
-  mNorReg_X.pData_X = Register_Factory(BAR1, QUARLA_REG_FLASH_CTRL);
-  mNorReg_X.pStatus_X = Register_Factory(BAR1, QUARLA_REG_GSTS);
   if (mInfo_X.Variant_UL == VARIANT_ONE_GENLOCK) {
     mpGenlock_X[0] = GENLOCK_M;
     DBG_DEBUG("Logical genlock 0 maps to physical genlock M");
@@ -70,40 +56,15 @@ CQuarlADrvIF::~CQuarlADrvIF() = default;
 
 uint32_t CQuarlADrvIF::GetNbBoard() { return CSkelDrvIF::GetNbBoard(QUARLA_DRIVER_NAME, 1); }
 
-// The providers run while the base is built: they only make register handles.
-ArmParamsIn CQuarlADrvIF::GetArmParams(CSkelDrvIF &DrvIF_X) {
-  return ArmParamsIn{0x01000000, 0, 0x08000000, DrvIF_X.Register_Factory(BAR1, 0x78),
-                     DrvIF_X.Register_Factory(BAR1, 0x80), 0x03000000, 0};
-}
-GstsParamsIn CQuarlADrvIF::GetGstsParams(CSkelDrvIF &DrvIF_X) {
-  return GstsParamsIn{DrvIF_X.Register_Factory(BAR1, QUARLA_REG_GSTS), 0x200};
-}
 
 uint32_t CQuarlADrvIF::Board_LoadDriverProperties() {
-  for (uint32_t Property_UL : LOAD_ORDER) {
-    uint32_t Value_UL = 0;
-    uint32_t Status_UL = DriverProperty_GetValue(Property_UL, &Value_UL);
-    if (Status_UL != DRV_STS_SUCCESS)
-      return Status_UL;
-    switch (Property_UL) {
-    case 352: mInfo_X.BoardType_UL = Value_UL; break;
-    case 353: mInfo_X.FpgaVersion_UL = Value_UL; break;
-    case 39: mInfo_X.NbPhysicalRx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 40: mInfo_X.NbPhysicalTx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 174: mInfo_X.NbLogicalRx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 175: mInfo_X.NbLogicalTx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 355: mInfo_X.SerialHigh_UL = Value_UL; break;
-    case 356: mInfo_X.SerialLow_UL = Value_UL; break;
-    case 363: mInfo_X.Features_UL = Value_UL; break;
-    case 364: mInfo_X.Variant_UL = Value_UL; break;
-    case 365: mInfo_X.ArmKind_UL = Value_UL; break;
-    case 366: mInfo_X.RequestedFpga_UL = Value_UL; break;
-    case 367: mInfo_X.RequestedArm_UL = Value_UL; break;
-    case 368: mInfo_X.Word368_UL = Value_UL; break;
-    default: mInfo_X.Word354_UL = Value_UL; break;
-    }
-  }
-  return DRV_STS_SUCCESS;
+  return LoadPropertyFields(
+      {{352, &mInfo_X.BoardType_UL}, {353, &mInfo_X.FpgaVersion_UL}, {39, &mInfo_X.NbPhysicalRx_UB},
+       {40, &mInfo_X.NbPhysicalTx_UB}, {174, &mInfo_X.NbLogicalRx_UB}, {175, &mInfo_X.NbLogicalTx_UB},
+       {355, &mInfo_X.SerialHigh_UL}, {356, &mInfo_X.SerialLow_UL}, {363, &mInfo_X.Features_UL},
+       {364, &mInfo_X.Variant_UL}, {365, &mInfo_X.ArmKind_UL}, {366, &mInfo_X.RequestedFpga_UL},
+       {367, &mInfo_X.RequestedArm_UL}, {368, &mInfo_X.Word368_UL}, {354, &mInfo_X.Word354_UL}},
+      true);
 }
 
 uint32_t CQuarlADrvIF::DeviceState(uint32_t Status_UL) const {
@@ -207,41 +168,5 @@ uint32_t CQuarlADrvIF::Board_WatchdogTimerRegister(uint32_t *pPeriodMs_UL) {
 }
 
 uint32_t CQuarlADrvIF::CompanionCardPresent() { return (Gsts() & COMPANION_CARD_BIT) != 0; }
-
-uint32_t CQuarlADrvIF::Board_DetectCompanionCard(uint32_t Type_UL, int32_t *pPresent_i) {
-  if (Type_UL != QUARL_LTC_COMPANION_CARD || pPresent_i == nullptr)
-    return DRV_STS_BAD_ARG;
-  *pPresent_i = static_cast<int32_t>(CompanionCardPresent());
-  return DRV_STS_SUCCESS;
-}
-
-uint32_t CQuarlADrvIF::Board_GetLtcPacket(uint64_t *pPacket_ULL, uint8_t *pStatus_UB) {
-  // The request travels 20 bytes behind the driver's size word.
-  IOCTL_LTC_PARAM Param_X = {};
-  Param_X.Size_ULL = sizeof(Param_X);
-  uint32_t Status_UL = DeviceIOCtl(IOCTL_LTC, &Param_X, sizeof(Param_X), &Param_X, sizeof(Param_X));
-  if (pPacket_ULL != nullptr)
-    *pPacket_ULL = Param_X.Bits_ULL;
-  if (pStatus_UB != nullptr)
-    *pStatus_UB = Param_X.Info_UB;
-  return Status_UL;
-}
-
-uint32_t CQuarlADrvIF::Board_GetTimeCode(int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pPacket_ULL) {
-  if (pLocked_i == nullptr || pFrameRate_f == nullptr || pPacket_ULL == nullptr)
-    return DRV_STS_BAD_ARG;
-  uint8_t Info_UB = 0;
-  uint32_t Status_UL = Board_GetLtcPacket(pPacket_ULL, &Info_UB);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Status_UL;
-  *pLocked_i = Info_UB & 1;
-  switch ((Info_UB >> 1) & 3) {
-  case 1: *pFrameRate_f = 30.0f; break;
-  case 2: *pFrameRate_f = 25.0f; break;
-  case 3: *pFrameRate_f = 24.0f; break;
-  default: return DRV_STS_FAILED;
-  }
-  return DRV_STS_SUCCESS;
-}
 
 } // namespace CQuarlADrvIF_NS

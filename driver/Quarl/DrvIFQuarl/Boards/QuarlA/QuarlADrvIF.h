@@ -222,9 +222,6 @@ struct SETUP_VTG_PARAMS {
 
 enum CHANNEL : uint32_t { CHANNEL_RX = 0, CHANNEL_TX = 1 };
 
-// The first-family numbering of companion cards: 0 is the LTC card.
-enum _QUARL_COMPANION_CARD_TYPE : uint32_t { QUARL_LTC_COMPANION_CARD = 0 };
-
 // LTC request record (20 bytes travel).
 #pragma pack(push, 1)
 struct LTC_REQUEST_RECORD {
@@ -271,9 +268,6 @@ public:
   uint32_t Board_WatchdogEnable(uint32_t PeriodMs_UL);
   uint32_t Board_WatchdogArm();
   uint32_t Board_WatchdogTimerRegister(uint32_t *pPeriodMs_UL);
-  uint32_t Board_DetectCompanionCard(uint32_t Type_UL, int32_t *pPresent_i);
-  uint32_t Board_GetLtcPacket(uint64_t *pPacket_ULL, uint8_t *pStatus_UB);
-  uint32_t Board_GetTimeCode(int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pPacket_ULL);
 
   // ---- SDI channels (QuarlADrvIFChannels.cpp) ----------------------------------
   uint32_t Channel_SdiRx_Start(uint8_t n, const RX_CHANNEL_START_PARAM *pParam_X);
@@ -349,8 +343,6 @@ public:
   static constexpr uint32_t LATCH_MAX_POLLS = 100000;
 
 private:
-  static CQuarlDrvIF_NS::ArmParamsIn GetArmParams(CSkelDrvIF &DrvIF_X);
-  static CQuarlDrvIF_NS::GstsParamsIn GetGstsParams(CSkelDrvIF &DrvIF_X);
   uint32_t Gsts();
   uint32_t ReadRegister(uint32_t Offset_UL);
   uint32_t WriteRegister(uint32_t Offset_UL, uint32_t Value_UL);
@@ -360,7 +352,6 @@ private:
   uint32_t RxChangeOne(uint8_t n, uint32_t Flags_UL, bool Enable_B);
   uint32_t RxChange(uint8_t n, const RX_CHANNEL_CHANGE_DATA_TYPE *pParam_X, bool Enable_B);
 
-  _NOR_FLASH_REG mNorReg_X = {};
   Quarl_NorFlash_PC mNorPc_X;
   QUARLA_BOARD_INFO mInfo_X = {};
   GENLOCK_DESCRIPTOR mpGenlock_X[2] = {};

@@ -20,7 +20,6 @@ constexpr uint32_t FAB_INFO_ADDRESS = 0x1FE0000;
 constexpr uint32_t BAR1 = 1;
 constexpr uint32_t EDID_ANSWER_WORDS = 1 + QUARLE_MAX_EDID_BYTES / 4;
 
-constexpr uint32_t LOAD_ORDER[] = {352, 357, 39, 40, 174, 175, 353, 354, 356, 358, 359, 360, 361};
 
 uint32_t RunBits(uint32_t Channel_UL) { return 0xAu << (4 * Channel_UL); }
 uint32_t Bits(uint32_t Word_UL, uint32_t First_UL, uint32_t Count_UL) {
@@ -29,60 +28,36 @@ uint32_t Bits(uint32_t Word_UL, uint32_t First_UL, uint32_t Count_UL) {
 
 } // namespace
 
+// The board has no serial port to its ARM.
 CQuarlEDrvIF::CQuarlEDrvIF(const BoardDescription &Board_X)
-    : CQuarlDrvIF(
-          Board_X, CDriverDescription(QUARLE_DRIVER_NAME, DRV_INTERFACE_VERSION, QUARLE_MODEL_NUMBER, QUARLE_DRIVER_NAME),
-          [this] { return GetArmParams(*this); }, [this] { return GetGstsParams(*this); },
-          [] { return GCMDParamsIn{QUARLE_SHADOW_GCMD, 0x1}; }, [] { return MailboxParamsIn{0, 1, 15, 10}; },
-          [] { return WatchdogParamsIn{QUARLE_SHADOW_WATCHDOG}; }, DMA_QUEUE_PARAMETER),
-      CNorFlashRegisterIF(mNorReg_X), mNorPc_X(mNorReg_X) {
-  mDmaPaddingSize_UL = 256;
-  mBufferPaddingSize_UL = 4096;
-  SetFlashPartitionWordSize(PROM_PARTITION_WORDS);
-  SetFabInfoDataAddr(FAB_INFO_ADDRESS);
-  if (!BoardIsOpened())
-    return;
-  Board_LoadDriverProperties();
-  mNorReg_X.pAddress_X = Register_Factory(BAR1, QUARLE_REG_FLASH_ADDRESS);
-  mNorReg_X.pControl_X = Register_Factory(BAR1, QUARLE_REG_FLASH_CTRL);
-  mNorReg_X.pData_X = Register_Factory(BAR1, QUARLE_REG_FLASH_CTRL);
-  mNorReg_X.pStatus_X = Register_Factory(BAR1, QUARLE_REG_GSTS);
+    : CQuarlDrvIF(Board_X, QUARLE_DRIVER_NAME, QUARLE_MODEL_NUMBER, false, DMA_QUEUE_PARAMETER),
+      CNorFlashRegisterIF(mNorReg_X), mNorPc_X(mNorReg_X),
+      mFlash2_X(*this, Register_Factory(BAR1, QUARLE_REG_FLASH_ADDRESS), Register_Factory(BAR1, QUARLE_REG_FLASH_CTRL),
+                Register_Factory(BAR1, QUARLE_REG_FLASH_CTRL), Register_Factory(BAR1, QUARLE_REG_GSTS)),
+      mNorMt_X(mFlash2_X) {
+  // The flash zones (byte addresses of flash 0): the two firmware
+  // partitions, a zone this interface does not use, the fabrication
+  // information.
+  static constexpr uint32_t ZONES[4][3] = {
+      {0, 0x0000000, 0x0B00000}, {1, 0x1000000, 0x1B00000}, {2, 0x1B00000, 0x3FE0000}, {3, 0x3FC0000, 0x3FE0000}};
+  for (const auto &Zone : ZONES)
+    mFlash2_X.IFlash_SetFlashZoneAddressesBoundaries(static_cast<_FLASH_ZONE_TYPE>(Zone[0]), static_cast<_FLASH_IDX>(0),
+                                                     Zone[1], Zone[2]);
+  SetUpNorFlashBoard(PROM_PARTITION_WORDS, FAB_INFO_ADDRESS);
 }
 
 CQuarlEDrvIF::~CQuarlEDrvIF() = default;
 
 uint32_t CQuarlEDrvIF::GetNbBoard() { return CSkelDrvIF::GetNbBoard(QUARLE_DRIVER_NAME, QUARLE_MODEL_NUMBER); }
 
-// The providers run while the base is built: they only make register handles.
-ArmParamsIn CQuarlEDrvIF::GetArmParams(CSkelDrvIF &DrvIF_X) {
-  return ArmParamsIn{0x01000000, 0, 0x08000000, DrvIF_X.Register_Factory(BAR1, 0x78),
-                     DrvIF_X.Register_Factory(BAR1, 0x80), 0x03000000, 0};
-}
-GstsParamsIn CQuarlEDrvIF::GetGstsParams(CSkelDrvIF &DrvIF_X) {
-  return GstsParamsIn{DrvIF_X.Register_Factory(BAR1, QUARLE_REG_GSTS), 0x200};
-}
-
 uint32_t CQuarlEDrvIF::Board_LoadDriverProperties() {
   uint32_t SerialHigh_UL = 0, SerialLow_UL = 0;
-  for (uint32_t Property_UL : LOAD_ORDER) {
-    uint32_t Value_UL = 0;
-    DriverProperty_GetValue(Property_UL, &Value_UL);
-    switch (Property_UL) {
-    case 39: mInfo_X.NbPhysicalRx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 40: mInfo_X.NbPhysicalTx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 174: mInfo_X.NbLogicalRx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 175: mInfo_X.NbLogicalTx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 357: mInfo_X.FpgaVersion_UL = Value_UL; break;
-    case 356: mInfo_X.Features_UL = Value_UL; break;
-    case 360: mInfo_X.Word360_UL = Value_UL; break;
-    case 359: mInfo_X.RequestedFpga_UL = Value_UL; break;
-    case 353: SerialHigh_UL = Value_UL; break;
-    case 354: SerialLow_UL = Value_UL; break;
-    case 352: mInfo_X.Word352_UL = Value_UL; break;
-    case 358: mInfo_X.Word358_UL = Value_UL; break;
-    default: mInfo_X.FlashType_UL = Value_UL; break;
-    }
-  }
+  LoadPropertyFields({{352, &mInfo_X.Word352_UL}, {357, &mInfo_X.FpgaVersion_UL}, {39, &mInfo_X.NbPhysicalRx_UB},
+                      {40, &mInfo_X.NbPhysicalTx_UB}, {174, &mInfo_X.NbLogicalRx_UB}, {175, &mInfo_X.NbLogicalTx_UB},
+                      {353, &SerialHigh_UL}, {354, &SerialLow_UL}, {356, &mInfo_X.Features_UL},
+                      {358, &mInfo_X.Word358_UL}, {359, &mInfo_X.RequestedFpga_UL}, {360, &mInfo_X.Word360_UL},
+                      {361, &mInfo_X.FlashType_UL}},
+                     false);
   mInfo_X.Serial_ULL = static_cast<uint64_t>(SerialHigh_UL) << 32 | SerialLow_UL;
   return DriverStatus();
 }
@@ -121,13 +96,72 @@ uint32_t CQuarlEDrvIF::WriteRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32
   return Register_Set(Bar_UL, Offset_UL, Value_UL);
 }
 
-uint32_t CQuarlEDrvIF::IFabInfo_GetSizeInUlong() { return mNorPc_X.IFabInfo_GetSizeInUlong(GetFabInfoDataAddr()); }
+// ---- Flash: registers or zones by flash type ----------------------------------------
+
+CQuarlEDrvIF::FLASH_KIND CQuarlEDrvIF::FlashKind() const {
+  switch (mInfo_X.FlashType_UL) {
+  case 0: return FLASH_NOR_REGISTERS;
+  case 1: case 17: return FLASH_ZONES;
+  default:
+    ZEP_ERROR("Invalid Flash type");
+    return FLASH_INVALID;
+  }
+}
+
+uint32_t CQuarlEDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
+                                          int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
+  const FLASH_KIND Kind_E = FlashKind();
+  if (Kind_E == FLASH_NOR_REGISTERS)
+    return CQuarlDrvIF::Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
+  if (Kind_E == FLASH_INVALID)
+    return DRV_STS_FAILED;
+  if (!BoardIsOpened() || GetFirmwareUpgradeLock().WaitOn() != 0) {
+    ZEP_ERROR("Failed to acquire firmware upgrade lock");
+    return DRV_STS_FAILED;
+  }
+  uint32_t Status_UL = mNorMt_X.Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
+  // The FPGA reloads from the new image unless the caller keeps it running.
+  if (Status_UL == DRV_STS_SUCCESS && NoCommandBit_i == 0)
+    Status_UL = ShadowReg32_SetBit(QUARLE_SHADOW_GCMD, 1, nullptr);
+  GetFirmwareUpgradeLock().ReleaseMutex();
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+}
+
+uint32_t CQuarlEDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
+                                        INotifyProgressFunctor *pProgress_X) {
+  switch (FlashKind()) {
+  case FLASH_NOR_REGISTERS: return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+  case FLASH_ZONES: {
+    const uint32_t Status_UL = mNorMt_X.Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+    return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+  }
+  default: return DRV_STS_FAILED;
+  }
+}
+
+uint32_t CQuarlEDrvIF::IFabInfo_GetSizeInUlong() {
+  switch (FlashKind()) {
+  case FLASH_NOR_REGISTERS: return mNorPc_X.IFabInfo_GetSizeInUlong(GetFabInfoDataAddr());
+  case FLASH_ZONES: return mNorMt_X.IFabInfo_GetSizeInUlong();
+  default: return 0;
+  }
+}
 uint32_t CQuarlEDrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
-  uint32_t Status_UL = mNorPc_X.IFabInfo_Read(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
+  const FLASH_KIND Kind_E = FlashKind();
+  if (Kind_E == FLASH_INVALID)
+    return DRV_STS_FAILED;
+  const uint32_t Status_UL = Kind_E == FLASH_ZONES
+                                 ? mNorMt_X.IFabInfo_Read(pFabInfo_UL, NbWords_UL)
+                                 : mNorPc_X.IFabInfo_Read(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 uint32_t CQuarlEDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
-  uint32_t Status_UL = mNorPc_X.IFabInfo_Write(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
+  const FLASH_KIND Kind_E = FlashKind();
+  if (Kind_E == FLASH_INVALID)
+    return DRV_STS_FAILED;
+  const uint32_t Status_UL = Kind_E == FLASH_ZONES
+                                 ? mNorMt_X.IFabInfo_Write(pFabInfo_UL, NbWords_UL)
+                                 : mNorPc_X.IFabInfo_Write(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 

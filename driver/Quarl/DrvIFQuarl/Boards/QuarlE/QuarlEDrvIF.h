@@ -15,7 +15,9 @@
 #include "Repository/Video/CoreColorConversion.h"
 #include "Repository/Video/CoreLowLatency.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
+#include "driver/Quarl/Drv_DrvIF_CommonQuarl/NorFlash2.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/NorFlashRegisterIF.h"
+#include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_MT.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_PC.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvProtocol.h"
 
@@ -191,6 +193,14 @@ public:
                                uint32_t NbOut_UL, uint32_t *pMbStatus_UL);
   uint32_t Board_GetMicroblazeRevID(uint32_t *pRevision_UL) override;
   uint32_t Board_MicroblazeUpgrade(uint8_t *, uint32_t) override { return SkelDrvProtocol_NS::DRV_STS_FEATURE_NOT_AVAILABLE; }
+  // The firmware PROM and the fabrication information follow the flash type
+  // (driver property 361): 0 the NOR flash registers, 1 or 17 the flash
+  // zones; any other type fails with "Invalid Flash type".
+  uint32_t Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL, int NoCommandBit_i,
+                              INotifyProgressFunctor *pProgress_X) override;
+  uint32_t Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
+                            INotifyProgressFunctor *pProgress_X) override;
+  IFlash &GetIFlash() { return mFlash2_X; }
   uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
@@ -228,6 +238,14 @@ public:
   uint32_t Channel_DvRx_DisableDataType(uint32_t Channel_UL, uint32_t Flags_UL);
   uint32_t GetAudioByteCount(uint32_t Channel_UL, uint32_t *pCount_UL);
 
+  // The system monitor's 12-bit code in degrees Celsius.
+  uint32_t Board_GetTemperature(uint32_t *pCelsius_UL) { return ReadSystemMonitorTemperature(pCelsius_UL, 12); }
+  // The board reads the one LTC its reader holds, whatever the source.
+  using CQuarlDrvIF::Board_GetTimeCode;
+  uint32_t Board_GetTimeCode(uint32_t, int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pPacket_ULL) {
+    return Board_GetTimeCode(pLocked_i, pFrameRate_f, pPacket_ULL);
+  }
+
   // ---- Colour conversion and on-board buffers (QuarlEDrvIFCsc.cpp) ---------------
   uint32_t ConfigureCSC(uint32_t Channel_UL, _CORE_CSC_MATRIX Matrix_X);
   uint32_t Board_SetCscRegister(uint32_t Address_UL, uint32_t Value_UL);
@@ -246,14 +264,16 @@ public:
                                           int SeparatePlanes_i);
 
 private:
-  static CQuarlDrvIF_NS::ArmParamsIn GetArmParams(CSkelDrvIF &DrvIF_X);
-  static CQuarlDrvIF_NS::GstsParamsIn GetGstsParams(CSkelDrvIF &DrvIF_X);
   bool BadChannel(uint32_t Channel_UL) const { return Channel_UL >= mInfo_X.NbPhysicalRx_UB; }
+  enum FLASH_KIND { FLASH_NOR_REGISTERS, FLASH_ZONES, FLASH_INVALID };
+  // The flash type's kind; an invalid type writes "Invalid Flash type".
+  FLASH_KIND FlashKind() const;
   uint32_t ChangeDataType(uint32_t Channel_UL, uint32_t Flags_UL, bool Enable_B);
   uint32_t RunReader(uint32_t Command_UL, uint32_t Channel_UL, uint32_t *pOut_UL, uint32_t NbOut_UL);
 
-  _NOR_FLASH_REG mNorReg_X = {};
   Quarl_NorFlash_PC mNorPc_X;
+  CNorFlash2 mFlash2_X;
+  Quarl_NorFlash_MT mNorMt_X;
   QUARLE_BOARD_INFO mInfo_X = {};
 };
 

@@ -218,8 +218,6 @@ public:
   uint32_t Board_GetTemperature(int32_t *pCelsius_i);
   static int32_t TemperatureOfCode(uint32_t Code_UL);
   uint32_t Board_DetectCompanionCard(uint32_t CardType_UL, int32_t *pPresent_i);
-  uint32_t Board_GetLtcPacket(uint64_t *pPacket_ULL, uint8_t *pFlags_UB);
-  uint32_t Board_GetTimeCode(int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pTimecode_ULL);
   // ---- Multi-card sync, VCXO, phase -------------------------------------------------------------
   uint32_t Board_SetMultiCardSyncOutputSrc(uint32_t Source_UL);
   uint32_t Board_SetVCXO(uint32_t Circuit_UL, uint32_t Value_UL);

@@ -22,69 +22,29 @@ constexpr uint32_t BAR1 = 1;
 constexpr uint32_t EDID_WORDS = QUARLK_MAX_EDID_BYTES / 4;
 constexpr uint32_t ARM_OK = 1;
 
-// The properties of the board information, in load order.
-constexpr uint32_t LOAD_ORDER[] = {352, 353, 39, 40, 174, 175, 355, 356, 359, 360, 364, 363, 362, 361, 354};
 
 uint32_t RunBits(uint32_t Channel_UL) { return 0xAu << (4 * Channel_UL); }
 
 } // namespace
 
 CQuarlKDrvIF::CQuarlKDrvIF(const BoardDescription &Board_X)
-    : CQuarlDrvIF(
-          Board_X, CDriverDescription(QUARLK_DRIVER_NAME, DRV_INTERFACE_VERSION, QUARLK_MODEL_NUMBER, QUARLK_DRIVER_NAME),
-          [this] { return GetArmParams(*this); }, [this] { return GetGstsParams(*this); },
-          [] { return GCMDParamsIn{QUARLK_SHADOW_GCMD, 0x1}; }, [] { return MailboxParamsIn{0, 1, 15, 10}; },
-          [] { return WatchdogParamsIn{QUARLK_SHADOW_WATCHDOG}; }, DMA_QUEUE_PARAMETER),
+    : CQuarlDrvIF(Board_X, QUARLK_DRIVER_NAME, QUARLK_MODEL_NUMBER, true, DMA_QUEUE_PARAMETER),
       CNorFlashRegisterIF(mNorReg_X), mNorPc_X(mNorReg_X) {
-  mDmaPaddingSize_UL = 256;
-  mBufferPaddingSize_UL = 4096;
-  SetFlashPartitionWordSize(PROM_PARTITION_WORDS);
-  SetFabInfoDataAddr(FAB_INFO_ADDRESS);
-  if (!BoardIsOpened())
-    return;
-  Board_LoadDriverProperties();
-  mNorReg_X.pAddress_X = Register_Factory(BAR1, QUARLK_REG_FLASH_ADDRESS);
-  mNorReg_X.pControl_X = Register_Factory(BAR1, QUARLK_REG_FLASH_CTRL);
-  mNorReg_X.pData_X = Register_Factory(BAR1, QUARLK_REG_FLASH_CTRL);
-  mNorReg_X.pStatus_X = Register_Factory(BAR1, QUARLK_REG_GSTS);
+  SetUpNorFlashBoard(PROM_PARTITION_WORDS, FAB_INFO_ADDRESS);
 }
 
 CQuarlKDrvIF::~CQuarlKDrvIF() = default;
 
 uint32_t CQuarlKDrvIF::GetNbBoard() { return CSkelDrvIF::GetNbBoard(QUARLK_DRIVER_NAME, QUARLK_MODEL_NUMBER); }
 
-// The providers run while the base is built: they only make register handles.
-ArmParamsIn CQuarlKDrvIF::GetArmParams(CSkelDrvIF &DrvIF_X) {
-  return ArmParamsIn{0x01000000, 0, 0x08000000, DrvIF_X.Register_Factory(BAR1, 0x78),
-                     DrvIF_X.Register_Factory(BAR1, 0x80), 0x03000000, 0};
-}
-GstsParamsIn CQuarlKDrvIF::GetGstsParams(CSkelDrvIF &DrvIF_X) {
-  return GstsParamsIn{DrvIF_X.Register_Factory(BAR1, QUARLK_REG_GSTS), 0x200};
-}
-
 uint32_t CQuarlKDrvIF::Board_LoadDriverProperties() {
   uint32_t SerialHigh_UL = 0, SerialLow_UL = 0;
-  for (uint32_t Property_UL : LOAD_ORDER) {
-    uint32_t Value_UL = 0;
-    DriverProperty_GetValue(Property_UL, &Value_UL);
-    switch (Property_UL) {
-    case 352: mInfo_X.Word352_UL = Value_UL; break;
-    case 353: mInfo_X.FpgaVersion_UL = Value_UL; break;
-    case 39: mInfo_X.NbPhysicalRx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 40: mInfo_X.NbPhysicalTx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 174: mInfo_X.NbLogicalRx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 175: mInfo_X.NbLogicalTx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 355: SerialHigh_UL = Value_UL; break;
-    case 356: SerialLow_UL = Value_UL; break;
-    case 359: mInfo_X.Features_UL = Value_UL; break;
-    case 360: mInfo_X.Word360_UL = Value_UL; break;
-    case 364: mInfo_X.Word364_UL = Value_UL; break;
-    case 363: mInfo_X.RequestedFpga_UL = Value_UL; break;
-    case 362: mInfo_X.RequestedArm_UL = Value_UL; break;
-    case 361: mInfo_X.Word361_UL = Value_UL; break;
-    default: mInfo_X.Word354_UL = Value_UL; break;
-    }
-  }
+  LoadPropertyFields({{352, &mInfo_X.Word352_UL}, {353, &mInfo_X.FpgaVersion_UL}, {39, &mInfo_X.NbPhysicalRx_UB},
+                      {40, &mInfo_X.NbPhysicalTx_UB}, {174, &mInfo_X.NbLogicalRx_UB}, {175, &mInfo_X.NbLogicalTx_UB},
+                      {355, &SerialHigh_UL}, {356, &SerialLow_UL}, {359, &mInfo_X.Features_UL},
+                      {360, &mInfo_X.Word360_UL}, {364, &mInfo_X.Word364_UL}, {363, &mInfo_X.RequestedFpga_UL},
+                      {362, &mInfo_X.RequestedArm_UL}, {361, &mInfo_X.Word361_UL}, {354, &mInfo_X.Word354_UL}},
+                     false);
   mInfo_X.Serial_ULL = static_cast<uint64_t>(SerialHigh_UL) << 32 | SerialLow_UL;
   return DriverStatus();
 }
@@ -139,10 +99,7 @@ uint32_t CQuarlKDrvIF::Board_WriteEDID(uint32_t Channel_UL, const uint8_t *pData
 }
 
 uint32_t CQuarlKDrvIF::Board_GetTemperature(uint32_t *pCelsius_UL) {
-  uint32_t Raw_UL = ReadRegister(BAR1, QUARLK_REG_TEMPERATURE) & 0x3FF;
-  if (pCelsius_UL != nullptr)
-    *pCelsius_UL = static_cast<uint32_t>(static_cast<int32_t>(std::trunc(Raw_UL * 503.975 / 1024.0 - 273.15)));
-  return DriverStatus();
+  return ReadSystemMonitorTemperature(pCelsius_UL, 10);
 }
 
 uint32_t CQuarlKDrvIF::ReadRegister(uint32_t Bar_UL, uint32_t Offset_UL) {

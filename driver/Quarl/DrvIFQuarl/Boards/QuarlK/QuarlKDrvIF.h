@@ -201,12 +201,9 @@ public:
                                           int FirstChromaFirst_i, uint32_t LumaSize_UL, int SeparatePlanes_i);
 
 private:
-  static CQuarlDrvIF_NS::ArmParamsIn GetArmParams(CSkelDrvIF &DrvIF_X);
-  static CQuarlDrvIF_NS::GstsParamsIn GetGstsParams(CSkelDrvIF &DrvIF_X);
   bool BadChannel(uint32_t Channel_UL) const { return Channel_UL >= mInfo_X.NbPhysicalRx_UB; }
   uint32_t ChangeDataType(uint32_t Format_UL, uint32_t Channel_UL, uint32_t Flags_UL, bool Enable_B);
 
-  _NOR_FLASH_REG mNorReg_X = {};
   Quarl_NorFlash_PC mNorPc_X;
   QUARLK_BOARD_INFO mInfo_X = {};
 };

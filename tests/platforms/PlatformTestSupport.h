@@ -1,0 +1,111 @@
+#pragma once
+// Helpers the platform tests share: streams opened and detected values read
+// through the public calls, the simulated board's registers peeked, and the
+// buffers of a captured DV slot checked against the simulator's counter
+// pattern.
+
+#include "ZephrinHD.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "sim/control/SimControl.h"
+#include "sim/core/SimStreamState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace PlatformTest_NS {
+
+inline void *OpenStream(void *Board, uint32_t Type_UL, uint32_t Mode_UL) {
+  void *Stream = nullptr;
+  int32_t Lock_i = -1;
+  EXPECT_EQ(ZEPERR_NOERROR,
+            ZEP_OpenStreamHandle(Board, static_cast<ZEP_STREAMTYPE>(Type_UL), Mode_UL, &Lock_i, &Stream, nullptr))
+      << Trelvane::Dbg::GetErrorMessage();
+  return Stream;
+}
+
+// A detected stream property (0xDEADBEEF when the read failed).
+inline uint32_t Detected(void *Stream, uint32_t Property_UL, uint32_t Expected_UL = ZEPERR_NOERROR) {
+  uint32_t Value_UL = 0xDEADBEEF;
+  EXPECT_EQ(Expected_UL, ZEP_GetStreamPropertyEx(Stream, Property_UL, 1, &Value_UL)) << Property_UL;
+  return Value_UL;
+}
+
+inline uint32_t PeekShadow(const std::string &Node, uint32_t Index_UL) {
+  uint32_t Value_UL = 0xDEADBEEF;
+  EXPECT_TRUE(SimControl_NS::PeekShadowRegister(Node, Index_UL, &Value_UL));
+  return Value_UL;
+}
+inline uint32_t PeekRegister(const std::string &Node, uint32_t Bar_UL, uint32_t Offset_UL) {
+  uint32_t Value_UL = 0xDEADBEEF;
+  EXPECT_TRUE(SimControl_NS::PeekRegister(Node, Bar_UL, Offset_UL, &Value_UL));
+  return Value_UL;
+}
+
+// The buffers of a locked DV slot: the frame its video carries (the counter
+// pattern checked at both ends of a video of VideoBytes_UL) and its audio.
+struct DV_SLOT_DATA {
+  uint64_t Frame_ULL = 0;
+  uint8_t *pAudio_UB = nullptr;
+  uint32_t AudioBytes_UL = 0;
+};
+inline void ReadDvSlot(void *Slot, uint32_t VideoBytes_UL, DV_SLOT_DATA *pOut_X) {
+  uint8_t *pVideo_UB = nullptr;
+  uint32_t VideoSize_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pOut_X->pAudio_UB, &pOut_X->AudioBytes_UL));
+  ASSERT_EQ(VideoBytes_UL, VideoSize_UL);
+  uint32_t First_UL = 0, Last_UL = 0;
+  std::memcpy(&First_UL, pVideo_UB, 4);
+  std::memcpy(&Last_UL, pVideo_UB + VideoSize_UL - 4, 4);
+  pOut_X->Frame_ULL = First_UL / 0x01000193u;
+  EXPECT_EQ(SimState_NS::PatternWord(pOut_X->Frame_ULL, 0), First_UL);
+  EXPECT_EQ(SimState_NS::PatternWord(pOut_X->Frame_ULL, VideoSize_UL / 4 - 1), Last_UL);
+}
+// The last audio word of a slot.
+inline uint32_t LastAudioWord(const DV_SLOT_DATA &Data_X) {
+  uint32_t Sample_UL = 0;
+  if (Data_X.AudioBytes_UL >= 4)
+    std::memcpy(&Sample_UL, Data_X.pAudio_UB + Data_X.AudioBytes_UL - 4, 4);
+  return Sample_UL;
+}
+
+// The audio description a board stamped into a slot: audio samples, two
+// channels at 48 kHz.
+inline void ExpectStereo48kAudio(void *Slot) {
+  uint32_t AudioType_UL = 99;
+  _ZEP_DV_AUDIO_INFOFRAME InfoFrame_X;
+  _ZEP_DV_AUDIO_AES_STS Aes_X;
+  std::memset(&InfoFrame_X, 0xEE, sizeof(InfoFrame_X));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &AudioType_UL, &InfoFrame_X, &Aes_X))
+      << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(uint32_t(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES), AudioType_UL);
+  EXPECT_EQ(1u, InfoFrame_X.ChannelCount + 0u);      // 2 channels
+  EXPECT_EQ(3u, InfoFrame_X.SamplingFrequency + 0u); // 48 kHz
+}
+
+// Locks Count_i slots of a started receive stream in turn: consecutive
+// frames of the counter pattern, each with Samples_UL audio words of the
+// same frame (the last one AudioSample(frame, Samples_UL - 1)) described as
+// stereo 48 kHz.
+inline void ExpectFramesWithAudio(void *Rx, uint32_t VideoBytes_UL, uint32_t Samples_UL,
+                                  uint32_t (*pAudioSample)(uint64_t, uint32_t), int Count_i) {
+  uint64_t Previous_ULL = 0;
+  for (int n = 0; n < Count_i; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+    DV_SLOT_DATA Data_X;
+    ASSERT_NO_FATAL_FAILURE(ReadDvSlot(Slot, VideoBytes_UL, &Data_X));
+    if (n > 0) {
+      EXPECT_EQ(Previous_ULL + 1, Data_X.Frame_ULL);
+    }
+    Previous_ULL = Data_X.Frame_ULL;
+    ASSERT_EQ(Samples_UL * 4, Data_X.AudioBytes_UL);
+    EXPECT_EQ(pAudioSample(Data_X.Frame_ULL, Samples_UL - 1), LastAudioWord(Data_X));
+    ASSERT_NO_FATAL_FAILURE(ExpectStereo48kAudio(Slot));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+}
+
+} // namespace PlatformTest_NS
