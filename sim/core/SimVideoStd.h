@@ -19,6 +19,10 @@ struct SimStdTiming {
 // False for a value that is not a standard (the end value 93 included).
 bool Timing(int32_t Std_i, SimStdTiming *pTiming_X);
 
+// The standard whose twelve timing words and clock word a transmitter's
+// timing port received; -1 (no standard) for timing no row has.
+int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL);
+
 // Time of frame k of a grid starting at 0 (the first whole ns at or after
 // its exact time) and the last frame due at a time: exact rational
 // arithmetic, so FrameAt(FrameTimeNs(k)) is k.

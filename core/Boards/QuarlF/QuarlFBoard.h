@@ -52,6 +52,10 @@ struct QUARLFBOARD_SHAREDINFO {
 };
 static_assert(sizeof(QUARLFBOARD_SHAREDINFO) == 160, "QuarlF platform slice");
 
+// The on-board memory layout of a stream (the address rule's mapping 0 to 5).
+uint32_t QuarlF_GetBufferMapping(uint32_t StreamType_UL, uint32_t BoardModel_UL, uint32_t Interface_UL,
+                                 uint32_t Packing_UL);
+
 class CQuarlFBoard : public CBoard, public ISdiBrd {
 public:
   static constexpr uint32_t BRDEXT_ID = 0x02000000;
@@ -205,8 +209,11 @@ public:
   // device); both answer 1.
   uint32_t ConvertRxParamsForDrvIF(uint32_t LocalChannel_UL, const SDI_RX_START_PARAM &Param_X,
                                    _SDI_RX_CHANNEL_START_PARAM *pRecord_X);
+  // The test output is looked up at the board-level channel (the local one
+  // when SAME_CHANNEL).
+  static constexpr uint32_t SAME_CHANNEL = 0xFFFFFFFF;
   uint32_t ConvertTxParamsForDrvIF(uint32_t LocalChannel_UL, const SDI_TX_START_PARAM &Param_X,
-                                   _SDI_TX_CHANNEL_START_PARAM *pRecord_X);
+                                   _SDI_TX_CHANNEL_START_PARAM *pRecord_X, uint32_t BoardChannel_UL = SAME_CHANNEL);
   // Pipeline delays by sample rate (0 SD to 4 12G).
   static uint32_t GetRxDelay(uint32_t SampleRate_UL);
   static uint32_t GetTxDelay(uint32_t SampleRate_UL);
@@ -228,12 +235,48 @@ public:
   uint32_t SDI_FillBufQParam(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                              uint32_t, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *,
                              uint32_t, uint32_t) override;
+  // ---- ISdiBrd: SDI channels (QuarlFBoardSdi.cpp) ------------------------------------------------------
   uint32_t SDI_RxGetStatus(uint32_t Channel_UL, SDI_RX_STATUS *pStatus_X) override;
   uint32_t SDI_RxStart(uint32_t Channel_UL, const SDI_RX_START_PARAM *pParam_X) override;
   uint32_t SDI_TxStart(uint32_t Channel_UL, const SDI_TX_START_PARAM *pParam_X) override;
   uint32_t SDI_RxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *pParam_X) override;
   uint32_t SDI_TxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *pParam_X) override;
+  uint32_t SDI_RxEnableDataType(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) override;
+  uint32_t SDI_RxDisableDataType(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) override;
+  uint32_t SDI_RxConfigCapturedVbiLines(uint32_t Channel_UL, uint32_t Standard_UL, SDI_VBILINE *pLines_X,
+                                        uint32_t Count_UL) override;
+  uint32_t SDI_SetRxThumbnailsRatio(uint32_t Channel_UL, uint32_t Ratio_UL) override;
+  uint32_t SDI_SetRxThumbnailsFrameDecimation(uint32_t Channel_UL, uint32_t Numerator_UL,
+                                              uint32_t Denominator_UL) override;
+  uint32_t SDI_EngagePreload(uint32_t Channel_UL, uint32_t Interface_UL, uint32_t Packing_UL, uint32_t Standard_UL,
+                             uint32_t StreamType_UL) override;
+  uint32_t FillTXDriverProperties(int Channel_i, uint32_t DataFormat_UL, uint32_t RxChannel_UL, uint32_t LowLatency_UL,
+                                  int ThreeGOverTwoHd_i, uint32_t KeepBuffersEmpty_UL, uint32_t Reserved_UL,
+                                  uint8_t SubLinks_UB) override;
+  uint32_t SetTxOutput(int Channel_i, uint32_t Mode_UL) override;
+  uint32_t StreamGetChannelUnderrunCount(bool Rx_B, uint32_t Channel_UL, uint32_t *pValue_UL) override;
+  uint32_t StreamGetChannelDmaAbortedCount(bool Rx_B, uint32_t Channel_UL, uint32_t *pValue_UL) override;
+  uint32_t StreamGetChannelStatus(bool Rx_B, uint32_t Channel_UL, uint32_t *pValue_UL) override;
+  // The RX data-type bits of a change request as the driver's mask.
+  static uint32_t RxDataTypeMask(const SDI_RX_CHANGE_DATA_TYPE_PARAM &Param_X, bool Enable_B);
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *, uint32_t, uint8_t **, uint32_t *, uint32_t, uint32_t) override;
+
+  // ---- Buffer queues (QuarlFBoardBufQ.cpp) ----------------------------------------------------------
+  // The stream type as its serving device sees it; 0 when no single device
+  // serves it (the output is then unchanged).
+  uint32_t GetDrvIFRelativeStreamType(uint32_t StreamType_UL, uint32_t *pRelative_UL);
+  uint32_t ZepBufferTypeToDataType(uint32_t Type_UL, uint8_t SubLinks_UB) override;
+  // The buffer-queue data type of a public buffer type (0xFFFFFFFF: none).
+  static uint32_t DataTypeOfBufferType(uint32_t Type_UL, uint8_t SubLinks_UB);
+  // The data-content bits of an SDI stream's enabled-data mask.
+  static uint64_t EnabledDataContent(uint32_t Enabled_UL, uint32_t NbAncSets_UL);
+  uint32_t SetEnabledDataType(IBufferQueue *pQueue_X, uint64_t Content_ULL);
+  uint32_t SDI_SetEnabledDataType(IBufferQueue *pQueue_X, uint32_t Enabled_UL, uint32_t NbAncSets_UL) override;
+  uint32_t GetNextAvailableDDRAddressForDescriptors(uint32_t StreamType_UL) override;
+  uint32_t SetNextAvailableDDRAddressForDescriptors(uint32_t Address_UL, uint32_t StreamType_UL) override;
+  uint32_t ResetNextAvailableDDRAddressForDescriptors() override;
+  // A raw stream is always captured and played as 10-bit 4:2:2.
+  static _CORE_DATA_FORMAT ChannelDataFormatOf(uint32_t ProcMode_UL, uint32_t Packing_UL);
 
   static constexpr const char *MISSING_COMPONENT_TEXT =
       "A physical component of the board is missing. Please make sure the drivers are properly installed.";
@@ -278,12 +321,18 @@ protected:
   uint32_t SupportsWatchdogTxTristate() override { return FeatureB(18); }
 
 private:
+  // Channel words, interrupt bits and base-address registers of a stream.
+  uint32_t FillBufQParam(const CQuarlFDrvIF_NS::CQuarlFDrvIF::ONBOARD_CHANNEL &Onboard_X, uint32_t StreamType_UL,
+                         uint32_t Preload_UL, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X,
+                         SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam2_X, uint32_t Interface_UL, uint32_t VideoSize_UL,
+                         uint32_t ThumbnailSize_UL, uint32_t LinkFactorForRegisters_UL,
+                         CQuarlFDrvIF_NS::CQuarlFDrvIF *pDrvIF_X);
+  CQuarlFDrvIF_NS::CQuarlFDrvIF *DescriptorDevice(uint32_t StreamType_UL);
   uint32_t FeatureA(uint32_t Bit_UL);
   uint32_t FeatureB(uint32_t Bit_UL);
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
   // True when the flag is set, with the missing-component text.
   bool ComponentMissing();
-  static uint32_t NotYet(const char *pCall_c);
   // The number of device nodes, without the probe's lines in the error text.
   static uint32_t GetNbDevices();
 
