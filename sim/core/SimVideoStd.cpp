@@ -53,7 +53,7 @@ bool Timing(int32_t Std_i, SimStdTiming *pTiming_X) {
     Row_i = GL_pPerLink42_i[Std_i - 75];
     Scale_UL = 4;
   }
-  const SimStdRow *pRow_X = (Std_i >= 0 && Std_i <= 41) || (Std_i >= 60 && Std_i <= 92) ? FindRow(Row_i) : nullptr;
+  const SimStdRow *pRow_X = Std_i >= 0 && Std_i <= 92 ? FindRow(Row_i) : nullptr;
   if (pRow_X == nullptr || pRow_X->FrameRate_UL == 0)
     return false;
   // Period = 1000 (or 1001) / (1000 x rate) seconds.
@@ -78,6 +78,20 @@ constexpr int32_t ROW_STANDARD[] = {
 #include "Repository/Video/SdiVideoStdCharacteristics.def"
 #undef SDI_VIDSTD_CHARACTERISTICS_ROW
 };
+constexpr uint32_t ROW_PROGRESSIVE[] = {
+#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
+                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
+  Progressive,
+#include "Repository/Video/SdiVideoStdCharacteristics.def"
+#undef SDI_VIDSTD_CHARACTERISTICS_ROW
+};
+constexpr uint32_t ROW_FRAME_RATE[] = {
+#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
+                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
+  FrameRate,
+#include "Repository/Video/SdiVideoStdCharacteristics.def"
+#undef SDI_VIDSTD_CHARACTERISTICS_ROW
+};
 constexpr uint32_t ROW_CLOCK1001[] = {
 #define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
                                        ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
@@ -99,10 +113,14 @@ constexpr uint32_t NTSC_487 = 7, NTSC_480 = 8;
 
 } // namespace
 
-int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL) {
+int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL, int Progressive_i, uint32_t FrameRate_UL) {
   for (const VTC_ROW &Row_X : GL_pVtc_X) {
     if (Row_X.Row_UL >= sizeof(ROW_STANDARD) / sizeof(ROW_STANDARD[0]) ||
         std::memcmp(Row_X.pWord_UL, pWords_UL, 12 * sizeof(uint32_t)) != 0)
+      continue;
+    if (Progressive_i >= 0 && (ROW_PROGRESSIVE[Row_X.Row_UL] != 0) != (Progressive_i != 0))
+      continue;
+    if (FrameRate_UL != 0 && ROW_FRAME_RATE[Row_X.Row_UL] != FrameRate_UL)
       continue;
     const int32_t Std_i = ROW_STANDARD[Row_X.Row_UL];
     const bool Ntsc_B = Std_i == NTSC_487 || Std_i == NTSC_480;

@@ -218,6 +218,25 @@ public:
   static uint32_t GetRxDelay(uint32_t SampleRate_UL);
   static uint32_t GetTxDelay(uint32_t SampleRate_UL);
 
+  // ---- ISdiBrd: genlock through the first device's registers (QuarlFBoardGenlock.cpp) ----------------
+  uint32_t SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t Index_UL) override;
+  uint32_t SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t Index_UL) override;
+  uint32_t SDI_SetGnlkVidStd(uint32_t Standard_UL, uint32_t Index_UL) override;
+  uint32_t SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t Index_UL) override;
+  uint32_t SDI_SetMtgVidStd(uint32_t Standard_UL, uint32_t Index_UL) override;
+  uint32_t SDI_GetMtgClockDivisor(uint32_t Index_UL) override;
+  uint32_t SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t Index_UL) override;
+  uint32_t SDI_GetGenlockIdx(uint32_t StreamType_UL, uint32_t *pCircuit_UL) override;
+  // Nothing to set on this platform.
+  uint32_t SDI_SetGnlkWaitingFrames(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SDI_SetGnlkJitterWindow(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
+  // The driver reference-clock source word of a public genlock source;
+  // 0xFFFFFFFF, with a message, for none.
+  virtual uint32_t ZEP2DRV_GnlkSrc(uint32_t Source_UL);
+  // The pulse offset of a standard (black-burst or other reference) for the
+  // board model of the first device.
+  static int32_t PulseOffset(uint32_t Model_UL, uint32_t Std_UL, bool BlackBurst_B);
+
   // ---- ISdiBrd: multi-card sync, virtual genlock, VCXO --------------------------------------------
   uint32_t SDI_SupportsMultiCardSync() override { return FeatureB(27); }
   uint32_t SDI_SetMultiCardSyncOutputSrc(uint32_t Source_UL) override;
@@ -328,6 +347,8 @@ private:
                          uint32_t ThumbnailSize_UL, uint32_t LinkFactorForRegisters_UL,
                          CQuarlFDrvIF_NS::CQuarlFDrvIF *pDrvIF_X);
   CQuarlFDrvIF_NS::CQuarlFDrvIF *DescriptorDevice(uint32_t StreamType_UL);
+  // The system controller's genlock for the circuit's source and standard.
+  uint32_t EnableGenlock(uint32_t Index_UL);
   uint32_t FeatureA(uint32_t Bit_UL);
   uint32_t FeatureB(uint32_t Bit_UL);
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }

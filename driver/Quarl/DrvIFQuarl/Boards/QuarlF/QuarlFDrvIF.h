@@ -390,6 +390,20 @@ public:
   // The TX command bits of a genlock circuit's timing; none are kept yet.
   uint32_t TxCmdBaseWord(uint32_t) const { return 0; }
 
+  // ---- Genlock circuit 0 (QuarlFDrvIFGenlock.cpp); 3 for another circuit ------------------------
+  static constexpr uint32_t NO_CLOCK_SOURCE = 0xFFFFFFFF;
+  // The control word's clock-source code of a reference clock source word.
+  static uint32_t GenlockClockSourceCode(uint32_t Source_UL);
+  uint32_t Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t Circuit_UL);
+  uint32_t Board_GenlockActivate(uint32_t Circuit_UL, uint32_t On_UL);
+  // Through the system controller, with the reclocker code of the standard.
+  uint32_t Board_GenlockEnable(uint32_t Circuit_UL, uint32_t Enable_UL, uint32_t Standard_UL, uint32_t Adjustable_UL);
+  uint32_t Genlock_GetStatus(uint32_t *pRefPresent_UL, uint32_t *pLocked_UL, uint32_t Circuit_UL);
+  uint32_t Genlock_SetOffset(uint32_t Circuit_UL, uint32_t Value_UL);
+  // Loads the master timing generator: timing words, cross-genlock word and
+  // payload identifier of the MTG standard; 11 for rates that cannot lock.
+  uint32_t Board_SetupMasterVTG(uint32_t Mtg_UL, uint32_t Reference_UL, uint32_t Divider_UL, uint32_t Circuit_UL);
+
   // The device's sticky state: 15 awakening, else 14 removed, else 17 low
   // power, else Status_UL.
   uint32_t DeviceState(uint32_t Status_UL = 0) const;
