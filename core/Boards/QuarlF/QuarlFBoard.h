@@ -218,6 +218,17 @@ public:
   static uint32_t GetRxDelay(uint32_t SampleRate_UL);
   static uint32_t GetTxDelay(uint32_t SampleRate_UL);
 
+  // ---- ANC playlists (QuarlFBoardAnc.cpp) -------------------------------------------------------------
+  // The buffer-queue data type of a playlist index for a count of ANC sets;
+  // 0xFFFFFFFF for none (with a message beyond index 31).
+  static uint32_t AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t NbAncSets_UL);
+  uint32_t SDI_AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t NbAncSets_UL) override;
+  uint32_t SDI_DemuxPlaylist(CBrdSdiSlot *pSlot_X) override;
+  uint32_t SDI_MuxPlaylist(CBrdSdiSlot *pSlot_X) override;
+  uint32_t SDI_ForwardPlaylist(CBrdSdiSlot *pSlot_X) override;
+  uint32_t SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot_X, uint32_t BufferType_UL, uint32_t A_UL,
+                                      uint32_t B_UL) override;
+
   // ---- ISdiBrd: genlock through the first device's registers (QuarlFBoardGenlock.cpp) ----------------
   uint32_t SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t Index_UL) override;
   uint32_t SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t Index_UL) override;
@@ -307,6 +318,7 @@ protected:
   CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override;
   std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override;
   void CreateBrdExts() override;
+  void CreateBoardSpecificComponents() override;
   uint32_t OnResetBoard() override;
   uint32_t GetPCIeIdString(char *pText_c) override;
   uint32_t ReadBoardType() override;
@@ -349,6 +361,14 @@ private:
   CQuarlFDrvIF_NS::CQuarlFDrvIF *DescriptorDevice(uint32_t StreamType_UL);
   // The system controller's genlock for the circuit's source and standard.
   uint32_t EnableGenlock(uint32_t Index_UL);
+  // What the playlist component needs to know of a slot's stream.
+  struct ANC_GEOMETRY {
+    bool Valid_B;
+    uint32_t Links_UL, Multiplier_UL, Sets_UL, Sets0_UL, LevelFactor_UL, PhysicalLinks_UL, LevelB_UL;
+    uint32_t SampleRate_UL, LowLatency_UL, AdaptedLowLatency_UL, Planar_UL, Vbi10Bits_UL;
+    uint32_t ActiveSamples_UL, ActiveLines_UL, TotalLines_UL, Progressive_UL, Std_UL;
+  };
+  ANC_GEOMETRY AncGeometry(CBrdSdiSlot *pSlot_X, bool Mux_B);
   uint32_t FeatureA(uint32_t Bit_UL);
   uint32_t FeatureB(uint32_t Bit_UL);
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }

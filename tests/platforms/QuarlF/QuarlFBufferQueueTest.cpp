@@ -6,6 +6,7 @@
 
 #include "platforms/QuarlF/QuarlFTestFixture.h"
 
+#include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvProtocol.h"
 
@@ -209,6 +210,22 @@ TEST(QuarlFBufferTypes, PublicTypesAndEnabledMasks) {
   EXPECT_EQ(1ull | 1ull << 1 | 1ull << 2 | 1ull << 13 | 1ull << 14, CQuarlFBoard::EnabledDataContent(0x1002, 2));
   EXPECT_EQ(1ull | 1ull << 44 | 1ull << 45 | 1ull << 52, CQuarlFBoard::EnabledDataContent(0x1, 1));
   EXPECT_EQ(1ull << 25 | 1ull << 9, CQuarlFBoard::EnabledDataContent(0x20 | 0x8000, 1));
+}
+
+TEST(QuarlFAncPlaylists, PlaylistIndexesByAncSetCount) {
+  const struct {
+    uint32_t Index_UL, Sets_UL, DataType_UL;
+  } pCase_X[] = {
+      {6, 1, 10},  {6, 2, 16},  {6, 4, 30},          {6, 0, 10},  {7, 1, 11}, {9, 1, 8},   {11, 1, 20},
+      {4, 3, 28},  {5, 3, 29},  {2, 3, 13},          {15, 3, 23}, {17, 4, 8}, {21, 4, 37}, {31, 4, 43},
+      {16, 1, 0xFFFFFFFF},      {16, 2, 0xFFFFFFFF}, {16, 3, 0xFFFFFFFF},
+  };
+  for (const auto &C : pCase_X)
+    EXPECT_EQ(C.DataType_UL, CQuarlFBoard::AncPlaylistIdxToBufQDataType(C.Index_UL, C.Sets_UL))
+        << C.Index_UL << " " << C.Sets_UL;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0xFFFFFFFFu, CQuarlFBoard::AncPlaylistIdxToBufQDataType(32, 4));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid playlist index 32"));
 }
 
 } // namespace

@@ -33,11 +33,11 @@ protected:
     // TX0 of the first device feeds RX0 of the second: board channel 4.
     ASSERT_TRUE(WireLoopbackAcross(Node(0), 0, Node(1), 0));
   }
-  void *OpenStream(uint32_t Type_UL, const LOOPBACK_CASE &C) {
+  void *OpenStream(uint32_t Type_UL, const LOOPBACK_CASE &C, uint32_t Mode_UL = ZEP_SDI_STPROC_DISJOINED_VIDEO) {
     void *Stream = nullptr;
     int32_t Lock_i = -1;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL),
-                                                   ZEP_SDI_STPROC_DISJOINED_VIDEO, &Lock_i, &Stream, nullptr))
+    EXPECT_EQ(ZEPERR_NOERROR,
+              ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL), Mode_UL, &Lock_i, &Stream, nullptr))
         << ErrorText();
     if (Stream == nullptr)
       return nullptr;
@@ -113,6 +113,60 @@ TEST_F(QuarlFLoopback, FramesPlayedOnOneDeviceAreCapturedOnTheOther) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
   }
+}
+
+TEST_F(QuarlFLoopback, AncPacketsComeBackOnTheirLines) {
+  const LOOPBACK_CASE C{"1080i 50 on HD", ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, 40000000};
+  ASSERT_NO_FATAL_FAILURE(Open());
+  void *Tx = OpenStream(ZEP_ST_TX0, C, ZEP_SDI_STPROC_JOINED);
+  void *Rx = OpenStream(ZEP_ST_RX4, C, ZEP_SDI_STPROC_JOINED);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, ZEP_CLOCKDIV_1)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText() << Trelvane::Dbg::GetErrorMessage();
+  constexpr uint32_t FRAMES = 3;
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    // A VANC packet on line 10 of the Y stream and a HANC packet on line 12 of the C stream.
+    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
+      ZEP_ANCPACKET *pPacket_X = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
+      pPacket_X->DID_UB = 0x41;
+      pPacket_X->SDID_UB = static_cast<uint8_t>(0x10 + Hanc_i);
+      pPacket_X->DataCount_UB = 2;
+      pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
+      pPacket_X->pUserData_UW[1] = 0x155;
+      pPacket_X->InHANC_B = static_cast<uint32_t>(Hanc_i);
+      ASSERT_EQ(ZEPERR_NOERROR,
+                ZEP_SlotAncInsertPacket(Slot, Hanc_i ? 12 : 10, Hanc_i ? ZEP_SAMPLE_C : ZEP_SAMPLE_Y, -1, pPacket_X))
+          << ErrorText();
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText() << Trelvane::Dbg::GetErrorMessage();
+  }
+  AdvanceClockNs(C.FrameNs_ULL * (FRAMES + 2));
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
+      int32_t Count_i = 0;
+      const int32_t Line_i = Hanc_i ? 12 : 10;
+      const ZEP_SAMPLETYPE Sample_E = Hanc_i ? ZEP_SAMPLE_C : ZEP_SAMPLE_Y;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_i, Sample_E, &Count_i)) << ErrorText();
+      ASSERT_EQ(1, Count_i) << "frame " << n << " line " << Line_i;
+      ZEP_ANCPACKET *pPacket_X = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_i, Sample_E, 0, &pPacket_X)) << ErrorText();
+      EXPECT_EQ(0x10 + Hanc_i, pPacket_X->SDID_UB);
+      EXPECT_EQ(static_cast<uint32_t>(Hanc_i), pPacket_X->InHANC_B);
+      ASSERT_EQ(2, pPacket_X->DataCount_UB);
+      EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
 }
 
 } // namespace
