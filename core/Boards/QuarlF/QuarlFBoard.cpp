@@ -1,5 +1,7 @@
 #include "core/Boards/QuarlF/QuarlFBoard.h"
 
+#include "core/Components/TimerTickEvent.h"
+
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "Repository/Video/CoreDataFormat.h"
@@ -258,8 +260,11 @@ CQuarlFDrvIF *CQuarlFBoard::GetDrvIF(uint32_t IsRx_B, uint32_t Channel_UL, uint8
   uint8_t Local_UB = NO_LOCAL_CHANNEL;
   CQuarlFDrvIF *pDrvIF_X = nullptr;
   if (!mpSecondDrvIF_X) {
-    pDrvIF_X = mpDrvIF_X.get();
-    Local_UB = static_cast<uint8_t>(Channel_UL);
+    // Never a channel number cut to its low byte.
+    if (Channel_UL < QUARLF_NB_CHANNELS) {
+      pDrvIF_X = mpDrvIF_X.get();
+      Local_UB = static_cast<uint8_t>(Channel_UL);
+    }
   } else if (mpDrvIF_X) {
     const QUARLF_DEVICE_INFO &First_X = mpDrvIF_X->GetDeviceInfo();
     const QUARLF_DEVICE_INFO &Second_X = mpSecondDrvIF_X->GetDeviceInfo();
@@ -878,21 +883,7 @@ uint32_t CQuarlFBoard::SDI_GetMulticardSyncFormat(uint32_t *pStandard_UL, uint32
   const uint32_t Formats_UL = pDrvIF_X->ReferenceFormats();
   if ((pDrvIF_X->StatusWord() & QUARLF_GSTS_MCS_PRESENT) == 0)
     return ZEPERR_BADREFERENCESIGNAL;
-  int32_t Divisor_i = 2;
-  const int32_t Standard_i = SDI2ZEP_VideoStd(
-      SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(static_cast<SCP_SDI_VIDEOSTD>((Formats_UL >> 8) & 0xFF)), &Divisor_i);
-  uint32_t Error_UL = ZEPERR_NOERROR;
-  if (pStandard_UL != nullptr) {
-    *pStandard_UL = static_cast<uint32_t>(Standard_i);
-    if (Standard_i == 55)
-      Error_UL = ZEPERR_BADREFERENCESIGNAL;
-  }
-  if (pDivisor_UL != nullptr) {
-    *pDivisor_UL = static_cast<uint32_t>(Divisor_i);
-    if (Divisor_i == 2)
-      Error_UL = ZEPERR_BADREFERENCESIGNAL;
-  }
-  return Error_UL;
+  return DecodeReferenceFormat((Formats_UL >> 8) & 0xFF, pStandard_UL, pDivisor_UL);
 }
 
 uint32_t CQuarlFBoard::SDI_VirtualGenlockGetBoardSpecificParams(SDI_VIRTUAL_GENLOCK_BOARD_SPECIFIC_PARAMS *pParams_X) {

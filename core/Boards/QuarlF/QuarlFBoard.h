@@ -132,6 +132,8 @@ public:
   uint32_t ReadSecondFpgaFirmwareVersion();
   // ---- Ticks and clocks ---------------------------------------------------------------------------
   uint32_t SupportsTickEvent(uint32_t Source_UL) override;
+  // Each device's genlock and TX0 ticks (QuarlFBoardTicks.cpp).
+  CTimerTickEvent *GetTimerTickEvent(uint32_t Source_UL) override;
   uint64_t GetTickEventIntSrc(uint32_t Source_UL) override;
   uint32_t SendClockReconstructionParameters(uint64_t Slope_ULL, int64_t Offset_LL) override;
   uint32_t SetSystemTimeType(uint32_t Type_UL) override;
@@ -218,6 +220,14 @@ public:
   static uint32_t GetRxDelay(uint32_t SampleRate_UL);
   static uint32_t GetTxDelay(uint32_t SampleRate_UL);
 
+  // ---- References (QuarlFBoardReference.cpp) ------------------------------------------------------
+  uint32_t SDI_SetBlackBurstDetectionEnable(uint32_t Input_UL, uint32_t Enable_UL) override;
+  uint32_t SDI_GetBlackburstFormat(uint32_t Input_UL, uint32_t *pStandard_UL, uint32_t *pDivisor_UL) override;
+  uint32_t SDI_RxGetPhase(uint32_t Reference_UL, uint32_t RxChannel_UL, uint32_t *pPhase_UL) override;
+  // A system-controller standard code as a public standard and divisor; 25
+  // when it names none (each output still written when given).
+  static uint32_t DecodeReferenceFormat(uint32_t Code_UL, uint32_t *pStandard_UL, uint32_t *pDivisor_UL);
+
   // ---- ANC playlists (QuarlFBoardAnc.cpp) -------------------------------------------------------------
   // The buffer-queue data type of a playlist index for a count of ANC sets;
   // 0xFFFFFFFF for none (with a message beyond index 31).
@@ -244,6 +254,8 @@ public:
   // The driver reference-clock source word of a public genlock source;
   // 0xFFFFFFFF, with a message, for none.
   virtual uint32_t ZEP2DRV_GnlkSrc(uint32_t Source_UL);
+  // The board RX channel a genlock source names; -1 for other sources.
+  static int32_t GenlockSourceRxChannel(uint32_t Source_UL);
   // The pulse offset of a standard (black-burst or other reference) for the
   // board model of the first device.
   static int32_t PulseOffset(uint32_t Model_UL, uint32_t Std_UL, bool BlackBurst_B);
@@ -319,6 +331,8 @@ protected:
   std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override;
   void CreateBrdExts() override;
   void CreateBoardSpecificComponents() override;
+  void InitGnlkTickEventTimers() override;
+  void DestroyGnlkTickEventTimers() override;
   uint32_t OnResetBoard() override;
   uint32_t GetPCIeIdString(char *pText_c) override;
   uint32_t ReadBoardType() override;
@@ -387,4 +401,6 @@ private:
   std::optional<uint32_t> mSwitchIndex_UL;
   uint32_t mMasterDevice_UL = NO_MASTER;
   QUARLFBOARD_SHAREDINFO *mpShared_X = nullptr;
+  // Tick objects by device slot and timer source.
+  std::unique_ptr<CTimerTickEvent> mppTicks_X[2][2];
 };

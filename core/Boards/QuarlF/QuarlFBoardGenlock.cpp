@@ -35,8 +35,9 @@ const SDI_VIDEOSTD_CHARACTERISTICS *Row(uint32_t Std_UL) {
   return SDI_GetVidStdCharacteristics(static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(Std_UL)), 0);
 }
 
-// The RX channel a genlock source names; -1 for other sources.
-int32_t SourceRxChannel(uint32_t Source_UL) {
+} // namespace
+
+int32_t CQuarlFBoard::GenlockSourceRxChannel(uint32_t Source_UL) {
   switch (Source_UL) {
   case ZEP_GENLOCK_RX0: return 0;
   case ZEP_GENLOCK_RX1: return 1;
@@ -44,12 +45,14 @@ int32_t SourceRxChannel(uint32_t Source_UL) {
   case ZEP_GENLOCK_ASI_RX5_DEPRECATED: return 5;
   case ZEP_GENLOCK_ASI_RX6_DEPRECATED: return 6;
   case ZEP_GENLOCK_ASI_RX7_DEPRECATED: return 7;
+  case ZEP_GENLOCK_RX8: return 8;
+  case ZEP_GENLOCK_RX9: return 9;
+  case ZEP_GENLOCK_RX10: return 10;
+  case ZEP_GENLOCK_RX11: return 11;
   default:
     return Source_UL >= ZEP_GENLOCK_RX2 && Source_UL <= ZEP_GENLOCK_RX7 ? static_cast<int32_t>(Source_UL) - 2 : -1;
   }
 }
-
-} // namespace
 
 uint32_t CQuarlFBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
   switch (Source_UL) {
@@ -65,7 +68,7 @@ uint32_t CQuarlFBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
   case ZEP_GENLOCK_RX11: return 0x09000001;
   default: break;
   }
-  const int32_t Rx_i = Source_UL <= ZEP_GENLOCK_RX7 ? SourceRxChannel(Source_UL) : -1;
+  const int32_t Rx_i = Source_UL <= ZEP_GENLOCK_RX7 ? GenlockSourceRxChannel(Source_UL) : -1;
   if (Rx_i >= 0)
     return static_cast<uint32_t>(0x03000000 + (Rx_i / 2) * 0x01000000 + Rx_i % 2);
   ZEP_ERROR("Invalid genlock source value (%08xh)", Source_UL);
@@ -116,7 +119,10 @@ uint32_t CQuarlFBoard::SDI_SetGnlkVidStd(uint32_t Standard_UL, uint32_t Index_UL
     ZEP_ERROR("Component not found");
     return ZEPERR_BADARG;
   }
-  const int32_t Rx_i = SourceRxChannel(mpShared_X->pGnlkSrc_UL[Index_UL]);
+  // The ASI check concerns the inputs of the first eight channels.
+  const int32_t Rx_i = mpShared_X->pGnlkSrc_UL[Index_UL] <= ZEP_GENLOCK_ASI_RX7_DEPRECATED
+                           ? GenlockSourceRxChannel(mpShared_X->pGnlkSrc_UL[Index_UL])
+                           : -1;
   uint32_t Mounted_UL = 0;
   if (Rx_i >= 0 && GetChnMode(static_cast<uint32_t>(Rx_i)) == 1 &&
       (IsOsci148MHzMounted(&Mounted_UL) != ZEPERR_NOERROR || !Mounted_UL)) {

@@ -400,6 +400,9 @@ public:
   uint32_t Board_GenlockEnable(uint32_t Circuit_UL, uint32_t Enable_UL, uint32_t Standard_UL, uint32_t Adjustable_UL);
   uint32_t Genlock_GetStatus(uint32_t *pRefPresent_UL, uint32_t *pLocked_UL, uint32_t Circuit_UL);
   uint32_t Genlock_SetOffset(uint32_t Circuit_UL, uint32_t Value_UL);
+  // The reference's standard as the system controller detects it;
+  // 0xFFFFFFFF without a reference.
+  uint32_t Board_GetInputFormat(uint32_t Circuit_UL, uint32_t *pStandard_UL);
   // Loads the master timing generator: timing words, cross-genlock word and
   // payload identifier of the MTG standard; 11 for rates that cannot lock.
   uint32_t Board_SetupMasterVTG(uint32_t Mtg_UL, uint32_t Reference_UL, uint32_t Divider_UL, uint32_t Circuit_UL);

@@ -91,6 +91,19 @@ uint32_t CQuarlFDrvIF::Genlock_GetStatus(uint32_t *pRefPresent_UL, uint32_t *pLo
   return DeviceState();
 }
 
+uint32_t CQuarlFDrvIF::Board_GetInputFormat(uint32_t Circuit_UL, uint32_t *pStandard_UL) {
+  if (!KnownCircuit(Circuit_UL) || pStandard_UL == nullptr)
+    return DRV_STS_BAD_ARG;
+  *pStandard_UL = 0xFFFFFFFF;
+  if ((StatusWord() & REFERENCE_PRESENT) == 0)
+    return DRV_STS_SUCCESS;
+  uint32_t Format_UL = 0;
+  const uint32_t Status_UL = mScp_X.GetInputFormat(&Format_UL);
+  if (Status_UL == DRV_STS_SUCCESS)
+    *pStandard_UL = static_cast<uint32_t>(LMH2SDI_VideoStd(Format_UL & 0xFFFF));
+  return Status_UL;
+}
+
 uint32_t CQuarlFDrvIF::Genlock_SetOffset(uint32_t Circuit_UL, uint32_t Value_UL) {
   if (!KnownCircuit(Circuit_UL))
     return DRV_STS_BAD_ARG;
