@@ -238,6 +238,12 @@ public:
   uint32_t SDI_ForwardPlaylist(CBrdSdiSlot *pSlot_X) override;
   uint32_t SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot_X, uint32_t BufferType_UL, uint32_t A_UL,
                                       uint32_t B_UL) override;
+  // Black frames and empty playlists into buffers 5, 4, ... of a
+  // hardware-processed transmit channel.
+  uint32_t SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t Standard_UL, uint32_t Packing_UL, uint32_t Count_UL,
+                                 uint32_t Interface_UL) override;
+  // The bytes of one ANC buffer's region in a memory layout.
+  static uint32_t AncRegionBytes(uint32_t Mapping_UL);
 
   // ---- ISdiBrd: genlock through the first device's registers (QuarlFBoardGenlock.cpp) ----------------
   uint32_t SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t Index_UL) override;

@@ -16,8 +16,13 @@
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
+#include "driver/SkelDrv/DrvIFCommon/DMABuffer.h"
+#include "driver/SkelDrv/DrvIFCommon/StreamDrvProtocol.h"
+
+#include <algorithm>
 
 using namespace CQuarlFDrvIF_NS;
+using namespace SkelDrvProtocol_NS;
 
 uint32_t CQuarlFBoard::AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t NbAncSets_UL) {
   const uint32_t s = NbAncSets_UL == 0 ? 1 : NbAncSets_UL;
@@ -150,4 +155,93 @@ uint32_t CQuarlFBoard::SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot_X, uint32_t
   return pAnc_X->CheckAncPlaylistBuffer(ANC_CHECK_PLAYLIST_BUFFER_PARAMS_IN{
       pSlot_X, G_X.PhysicalLinks_UL, static_cast<uint8_t>(G_X.LevelB_UL), G_X.LevelB_UL, BufferType_UL, G_X.Std_UL, A_UL,
       B_UL});
+}
+
+// ---- Black-frame preload -------------------------------------------------------------------------------------
+
+uint32_t CQuarlFBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t Standard_UL, uint32_t Packing_UL,
+                                             uint32_t Count_UL, uint32_t Interface_UL) {
+  if (!IsHwProcessStream(StreamType_UL))
+    return ZEPERR_BADARG;
+  const uint32_t Tx_UL = GetTxIdxEx(StreamType_UL);
+  uint8_t Local_UB = NO_LOCAL_CHANNEL;
+  CQuarlFDrvIF *pDrvIF_X = GetDrvIF(0, Tx_UL, &Local_UB);
+  if (pDrvIF_X == nullptr || !mpDrvIF_X)
+    return ZEPERR_BADARG;
+  const uint32_t Transport_UL = SDI_Get6Gor12GTransportMode(Interface_UL);
+  const uint32_t Links_UL =
+      Is6GOr12GInterface(Interface_UL) ? (Transport_UL >> 8 & 0xFF) : GetNbPhysicalLink(StreamType_UL, Interface_UL);
+  const uint32_t Mapping_UL = QuarlF_GetBufferMapping(StreamType_UL, mpDrvIF_X->GetDeviceInfo().BoardModel_UL,
+                                                      Interface_UL, Packing_UL);
+  // The transport-link argument is 1: the merged layouts divide by it.
+  const CQuarlFDrvIF::OnBoardLayout Layout_X{Mapping_UL,
+                                             Links_UL,
+                                             Transport_UL >> 16 & 0xFF,
+                                             1,
+                                             GetNbCoupledLink(StreamType_UL),
+                                             IsDualInterface(Interface_UL) ? 1u : 0u,
+                                             0,
+                                             Is3GOver2HDLinks(Interface_UL, Packing_UL, 0) ? 1u : 0u};
+  DRVEVENT Event_X{};
+  uint32_t Status_UL = mpDrvIF_X->CreateDrvEvent(&Event_X, 0, 0, 0, nullptr);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("Unable to create driver event (%08xh)", Status_UL);
+    return Map(Status_UL);
+  }
+  const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
+  const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = SDI_GetVidStdCharacteristics(ZEP2SDI_VideoStd(Standard_UL, 0), 0);
+  const uint32_t Picture_UL = Core_TranslatePixelsToSize(Format_E, uint32_t{pRow_X->ActiveSamples} * pRow_X->ActiveLines);
+  const uint32_t Bytes_UL = (Picture_UL + 255) & ~255u;
+  uint32_t Error_UL = ZEPERR_NOERROR;
+  IDMABuffer *pBuffer_X = Bytes_UL != 0 ? mpDrvIF_X->CreateDMABuffer(Bytes_UL, IDMABuffer::TYPE_COMMON_BUFFER, nullptr, 0)
+                                        : nullptr;
+  if (pBuffer_X == nullptr || pBuffer_X->GetBuffer() == nullptr) {
+    ZEP_ERROR("Unable to allocate memory");
+    Error_UL = ZEPERR_NOTENOUGHRESOURCE;
+  } else {
+    auto *pData_UB = static_cast<uint8_t *>(pBuffer_X->GetBuffer());
+    FillFrameWithBlack(pData_UB, Bytes_UL, Packing_UL);
+    const uint32_t Buffers_UL = std::min<uint32_t>(Count_UL, 6);
+    // Buffers 5, 4, ... of one channel data type, the highest first; an ANC
+    // transfer never leaves its region.
+    auto Send = [&](uint32_t ChnType_UL, uint32_t Size_UL, const char *pWhat_c) {
+      for (uint32_t k = 0; k < Buffers_UL && Error_UL == ZEPERR_NOERROR; ++k) {
+        const uint32_t Address_UL = CQuarlFDrvIF::Helper_GetOnBoardAddress(Layout_X, Local_UB, ChnType_UL, 5 - k);
+        mpDrvIF_X->ResetDrvEvent(&Event_X);
+        const uint32_t Dma_UL =
+            pDrvIF_X->AddDMARequest(pBuffer_X, Address_UL, Size_UL, DMA_DIRECTION_TO_BOARD, &Event_X, 1000, 0, 0, nullptr, 0);
+        if (Dma_UL != DRV_STS_SUCCESS) {
+          if (Dma_UL == DRV_STS_TIMEOUT)
+            ZEP_ERROR("Waiting on %s DMA Request fails (%08xh)", pWhat_c, Dma_UL);
+          else
+            ZEP_ERROR("Impossible to add %s DMA Request (%08xh)", pWhat_c, Dma_UL);
+          Error_UL = Map(Dma_UL);
+        }
+      }
+    };
+    Send(0, Bytes_UL, "video");
+    uint32_t Empty_UL = 0;
+    if (IAncPlaylistComponent *pAnc_X = GetComponent<IAncPlaylistComponent>(0))
+      pAnc_X->BuildEmptyPlaylist(pData_UB, &Empty_UL);
+    const uint32_t AncBytes_UL = std::min(Bytes_UL, AncRegionBytes(Mapping_UL));
+    Send(2, AncBytes_UL, "CANC");
+    if (pRow_X->SampleRate_E != SDI_SAMPLE_RATE_SD)
+      Send(1, AncBytes_UL, "YANC");
+  }
+  if (pBuffer_X != nullptr)
+    mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
+  Status_UL = mpDrvIF_X->CloseDrvEvent(&Event_X, 0);
+  if (Status_UL != DRV_STS_SUCCESS)
+    Error_UL = Map(Status_UL);
+  return Error_UL;
+}
+
+uint32_t CQuarlFBoard::AncRegionBytes(uint32_t Mapping_UL) {
+  constexpr uint32_t MIB = 0x100000;
+  switch (Mapping_UL) {
+  case 0: return 2 * MIB;
+  case 1:
+  case 2: return 3 * MIB;
+  default: return 3 * MIB / 2; // mapping 3, and the 0x180000 stride of mappings 4 and 5
+  }
 }

@@ -183,6 +183,33 @@ TEST_F(QuarlFBufferQueue, RawModeRefusesLinePadding) {
   EXPECT_EQ(1080u * 3840, P.pBufferSize_UL[0]); // 3840-byte lines are whole 256-byte units
 }
 
+TEST_F(QuarlFBufferQueue, BlackFramePreloadFillsTheNewestBuffersOfTheChannel) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  struct Case {
+    const char *pName_c;
+    uint32_t Type_UL, Std_UL, Interface_UL, Count_UL;
+    uint32_t Error_UL, Transfers_UL;
+  } pCase_X[] = {
+      // Video, ANC C and ANC Y of buffers 5 and 4.
+      {"two HD frames", ZEP_ST_RX0_HW_PROCESS, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, 2, 0, 6},
+      {"SD has no ANC Y", ZEP_ST_RX0_HW_PROCESS, ZEP_VIDEOSTD_S259M_PAL, ZEP_INTERFACE_SD_259, 2, 0, 4},
+      {"nothing to preload", ZEP_ST_RX1_HW_PROCESS, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, 0, 0, 0},
+      {"at most the six buffers", ZEP_ST_RX0_HW_PROCESS, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, 9, 0, 18},
+      {"not a hardware-processed stream", ZEP_ST_TX0, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, 2,
+       ZEPERR_BADARG, 0},
+  };
+  for (const Case &C : pCase_X) {
+    SCOPED_TRACE(C.pName_c);
+    ClearRequestLog();
+    EXPECT_EQ(C.Error_UL, Board()->SDI_BlackFramePreload(C.Type_UL, C.Std_UL, ZEP_BUFPACK_VIDEO_YUV422_10, C.Count_UL,
+                                                         C.Interface_UL))
+        << ErrorText();
+    EXPECT_EQ(C.Transfers_UL, CountRequests(IOCTL_ADD_DMA_REQUEST));
+  }
+  EXPECT_EQ(3u * 0x100000 / 2, CQuarlFBoard::AncRegionBytes(3));
+  EXPECT_EQ(2u * 0x100000, CQuarlFBoard::AncRegionBytes(0));
+}
+
 TEST(QuarlFBufferMapping, LayoutByModelInterfaceAndPacking) {
   EXPECT_EQ(5u, QuarlF_GetBufferMapping(ZEP_ST_RX0, 97, ZEP_INTERFACE_4X12G_2082_12, ZEP_BUFPACK_VIDEO_YUV422_10));
   EXPECT_EQ(4u, QuarlF_GetBufferMapping(ZEP_ST_RX0, 100, ZEP_INTERFACE_12G_2082_10, ZEP_BUFPACK_VIDEO_YUV422_10));
