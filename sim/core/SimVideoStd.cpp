@@ -1,6 +1,7 @@
 #include "sim/core/SimVideoStd.h"
 
 #include <cstring>
+#include <iterator>
 #include <numeric>
 
 namespace SimVideoStd_NS {
@@ -70,35 +71,7 @@ bool Timing(int32_t Std_i, SimStdTiming *pTiming_X) {
 
 namespace {
 
-// The timing rows the library programs and the standard of each row.
-constexpr int32_t ROW_STANDARD[] = {
-#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
-                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
-  Std,
-#include "Repository/Video/SdiVideoStdCharacteristics.def"
-#undef SDI_VIDSTD_CHARACTERISTICS_ROW
-};
-constexpr uint32_t ROW_PROGRESSIVE[] = {
-#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
-                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
-  Progressive,
-#include "Repository/Video/SdiVideoStdCharacteristics.def"
-#undef SDI_VIDSTD_CHARACTERISTICS_ROW
-};
-constexpr uint32_t ROW_FRAME_RATE[] = {
-#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
-                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
-  FrameRate,
-#include "Repository/Video/SdiVideoStdCharacteristics.def"
-#undef SDI_VIDSTD_CHARACTERISTICS_ROW
-};
-constexpr uint32_t ROW_CLOCK1001[] = {
-#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
-                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
-  Clock1001,
-#include "Repository/Video/SdiVideoStdCharacteristics.def"
-#undef SDI_VIDSTD_CHARACTERISTICS_ROW
-};
+// The timing rows the library programs, by row of the geometry table.
 struct VTC_ROW {
   uint32_t Row_UL;
   uint32_t pWord_UL[17];
@@ -115,21 +88,19 @@ constexpr uint32_t NTSC_487 = 7, NTSC_480 = 8;
 
 int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL, int Progressive_i, uint32_t FrameRate_UL) {
   for (const VTC_ROW &Row_X : GL_pVtc_X) {
-    if (Row_X.Row_UL >= sizeof(ROW_STANDARD) / sizeof(ROW_STANDARD[0]) ||
-        std::memcmp(Row_X.pWord_UL, pWords_UL, 12 * sizeof(uint32_t)) != 0)
+    if (Row_X.Row_UL >= std::size(GL_pRow_X) || std::memcmp(Row_X.pWord_UL, pWords_UL, 12 * sizeof(uint32_t)) != 0)
       continue;
-    if (Progressive_i >= 0 && (ROW_PROGRESSIVE[Row_X.Row_UL] != 0) != (Progressive_i != 0))
+    const SimStdRow &Std_X = GL_pRow_X[Row_X.Row_UL];
+    if (Progressive_i >= 0 && (Std_X.Progressive_UL != 0) != (Progressive_i != 0))
       continue;
-    if (FrameRate_UL != 0 && ROW_FRAME_RATE[Row_X.Row_UL] != FrameRate_UL)
+    if (FrameRate_UL != 0 && Std_X.FrameRate_UL != FrameRate_UL)
       continue;
-    const int32_t Std_i = ROW_STANDARD[Row_X.Row_UL];
-    const bool Ntsc_B = Std_i == NTSC_487 || Std_i == NTSC_480;
+    const bool Ntsc_B = Std_X.Std_i == NTSC_487 || Std_X.Std_i == NTSC_480;
     // The clock word is 0 for the 1/1.001 family (NTSC runs on the other).
-    if ((Clock_UL == 0) == (ROW_CLOCK1001[Row_X.Row_UL] != 0 && !Ntsc_B))
-      return Std_i;
+    if ((Clock_UL == 0) == (Std_X.Clock1001_UL != 0 && !Ntsc_B))
+      return Std_X.Std_i;
   }
   return -1;
 }
-
 
 } // namespace SimVideoStd_NS

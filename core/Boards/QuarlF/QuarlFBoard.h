@@ -381,6 +381,9 @@ private:
   CQuarlFDrvIF_NS::CQuarlFDrvIF *DescriptorDevice(uint32_t StreamType_UL);
   // The system controller's genlock for the circuit's source and standard.
   uint32_t EnableGenlock(uint32_t Index_UL);
+  uint32_t ChangeRxDataTypes(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X, bool Enable_B);
+  // A per-channel driver property of the channel's device.
+  uint32_t ReadChannelProperty(bool Rx_B, uint32_t Channel_UL, uint32_t (*pIndex)(int, uint32_t), uint32_t *pValue_UL);
   // What the playlist component needs to know of a slot's stream.
   struct ANC_GEOMETRY {
     bool Valid_B;

@@ -428,6 +428,12 @@ uint32_t CQuarlFBoard::SDI_FillBufQParam(uint32_t StreamType_UL, uint32_t ProcMo
     pSize_UL[t] = Size_UL;
     Content_ULL |= 1ull << t;
   };
+  // One data type per coupled link, Step_UL apart.
+  const uint32_t CoupledLinks_UL = Coupled4_B ? 4 : Coupled_B ? 2 : 1;
+  auto AddPerLink = [&](uint32_t First_UL, uint32_t Step_UL, uint32_t Size_UL) {
+    for (uint32_t k = 0; k < CoupledLinks_UL; ++k)
+      Add(First_UL + k * Step_UL, Size_UL);
+  };
   // Video.
   if (VideoMode(ProcMode_UL) || Raw_i) {
     const uint32_t N = HelperMaxNumberOfSubFrame(LowLatency_UL);
@@ -439,15 +445,12 @@ uint32_t CQuarlFBoard::SDI_FillBufQParam(uint32_t StreamType_UL, uint32_t ProcMo
       const uint32_t Chroma_UL = Semi_B ? t - Y : (t - Y) / 2;
       pUser_UL[UP_FIRST_SUBFRAME] = pUser_UL[UP_LAST_SUBFRAME] = pUser_UL[UP_VIDEO] = pUser_UL[UP_VIDEO_2] = Y;
       pUser_UL[UP_PLANE_1] = pUser_UL[UP_PLANE_2] = Chroma_UL;
-      const uint32_t Links_UL = Coupled4_B ? 4 : Coupled_B ? 2 : 1;
-      for (uint32_t k = 0; k < Links_UL; ++k) {
-        Add(3 * k, Y);
-        if (Semi_B) {
-          Add(52 + k, Chroma_UL);
-        } else {
-          Add(44 + 2 * k, Chroma_UL);
-          Add(45 + 2 * k, Chroma_UL);
-        }
+      AddPerLink(0, 3, Y);
+      if (Semi_B) {
+        AddPerLink(52, 1, Chroma_UL);
+      } else {
+        AddPerLink(44, 2, Chroma_UL);
+        AddPerLink(45, 2, Chroma_UL);
       }
     } else {
       uint32_t First_UL = t, Last_UL = t;
@@ -457,13 +460,7 @@ uint32_t CQuarlFBoard::SDI_FillBufQParam(uint32_t StreamType_UL, uint32_t ProcMo
       }
       pUser_UL[UP_FIRST_SUBFRAME] = pUser_UL[UP_VIDEO] = First_UL;
       pUser_UL[UP_LAST_SUBFRAME] = pUser_UL[UP_VIDEO_2] = Last_UL;
-      Add(0, First_UL);
-      if (Coupled_B)
-        Add(3, First_UL);
-      if (Coupled4_B) {
-        Add(6, First_UL);
-        Add(9, First_UL);
-      }
+      AddPerLink(0, 3, First_UL);
     }
   }
   // Thumbnails.
@@ -494,15 +491,8 @@ uint32_t CQuarlFBoard::SDI_FillBufQParam(uint32_t StreamType_UL, uint32_t ProcMo
         Thumbnail_UL = static_cast<uint32_t>(Source_ULL / (k * k) * M);
       }
     }
-    if (Thumbnail_UL != 0) {
-      Add(24, Thumbnail_UL);
-      if (Coupled_B)
-        Add(25, Thumbnail_UL);
-      if (Coupled4_B) {
-        Add(26, Thumbnail_UL);
-        Add(27, Thumbnail_UL);
-      }
-    }
+    if (Thumbnail_UL != 0)
+      AddPerLink(24, 1, Thumbnail_UL);
   }
   // Ancillary data.
   if (AncMode(ProcMode_UL)) {

@@ -88,32 +88,31 @@ uint32_t CQuarlFBoard::SDI_RxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *) {
   return ZEPERR_NOERROR;
 }
 
-uint32_t CQuarlFBoard::SDI_RxEnableDataType(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+uint32_t CQuarlFBoard::ChangeRxDataTypes(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X,
+                                         bool Enable_B) {
   uint8_t Local_UB = NO_LOCAL_CHANNEL;
   CQuarlFDrvIF *pDrvIF_X = GetDrvIF(1, Channel_UL, &Local_UB);
   if (pDrvIF_X == nullptr || pParam_X == nullptr)
     return ZEPERR_BADARG;
-  const uint32_t Status_UL = pDrvIF_X->Sdi_Channel_Rx_EnableDataType(
-      Local_UB, SDI_RX_CHANNEL_CHANGE_DATA_TYPE{RxDataTypeMask(*pParam_X, true)});
+  const SDI_RX_CHANNEL_CHANGE_DATA_TYPE Record_X{RxDataTypeMask(*pParam_X, Enable_B)};
+  const uint32_t Status_UL = Enable_B ? pDrvIF_X->Sdi_Channel_Rx_EnableDataType(Local_UB, Record_X)
+                                      : pDrvIF_X->Sdi_Channel_Rx_DisableDataType(Local_UB, Record_X);
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("QuarlFDrvIF[%x]->Channel_SdiRx_EnableDataType fails (%08xh)", pDrvIF_X->GetDeviceSlot(), Status_UL);
+    if (Enable_B)
+      ZEP_ERROR("QuarlFDrvIF[%x]->Channel_SdiRx_EnableDataType fails (%08xh)", pDrvIF_X->GetDeviceSlot(), Status_UL);
+    else
+      ZEP_ERROR("QuarlFDrvIF[%x]->Channel_SdiRx_DisableDataType fails (%08xh)", pDrvIF_X->GetDeviceSlot(), Status_UL);
     return Map(Status_UL);
   }
   return ZEPERR_NOERROR;
 }
 
+uint32_t CQuarlFBoard::SDI_RxEnableDataType(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  return ChangeRxDataTypes(Channel_UL, pParam_X, true);
+}
+
 uint32_t CQuarlFBoard::SDI_RxDisableDataType(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
-  uint8_t Local_UB = NO_LOCAL_CHANNEL;
-  CQuarlFDrvIF *pDrvIF_X = GetDrvIF(1, Channel_UL, &Local_UB);
-  if (pDrvIF_X == nullptr || pParam_X == nullptr)
-    return ZEPERR_BADARG;
-  const uint32_t Status_UL = pDrvIF_X->Sdi_Channel_Rx_DisableDataType(
-      Local_UB, SDI_RX_CHANNEL_CHANGE_DATA_TYPE{RxDataTypeMask(*pParam_X, false)});
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("QuarlFDrvIF[%x]->Channel_SdiRx_DisableDataType fails (%08xh)", pDrvIF_X->GetDeviceSlot(), Status_UL);
-    return Map(Status_UL);
-  }
-  return ZEPERR_NOERROR;
+  return ChangeRxDataTypes(Channel_UL, pParam_X, false);
 }
 
 uint32_t CQuarlFBoard::SDI_RxConfigCapturedVbiLines(uint32_t Channel_UL, uint32_t, SDI_VBILINE *pLines_X,
@@ -289,35 +288,27 @@ uint32_t CQuarlFBoard::SetTxOutput(int Channel_i, uint32_t Mode_UL) {
   return ZEPERR_NOERROR;
 }
 
-uint32_t CQuarlFBoard::StreamGetChannelUnderrunCount(bool Rx_B, uint32_t Channel_UL, uint32_t *pValue_UL) {
+uint32_t CQuarlFBoard::ReadChannelProperty(bool Rx_B, uint32_t Channel_UL, uint32_t (*pIndex)(int, uint32_t),
+                                           uint32_t *pValue_UL) {
   uint8_t Local_UB = NO_LOCAL_CHANNEL;
   CQuarlFDrvIF *pDrvIF_X = GetDrvIF(Rx_B ? 1 : 0, Channel_UL, &Local_UB);
   if (pValue_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (pDrvIF_X == nullptr)
     return ZEPERR_BADARG;
-  return Map(pDrvIF_X->DriverProperty_GetValue(CStreamDrvIF::GetChnUnderrunCntPropertyIdx(Rx_B, Local_UB), pValue_UL));
+  return Map(pDrvIF_X->DriverProperty_GetValue(pIndex(Rx_B, Local_UB), pValue_UL));
+}
+
+uint32_t CQuarlFBoard::StreamGetChannelUnderrunCount(bool Rx_B, uint32_t Channel_UL, uint32_t *pValue_UL) {
+  return ReadChannelProperty(Rx_B, Channel_UL, &CStreamDrvIF::GetChnUnderrunCntPropertyIdx, pValue_UL);
 }
 
 uint32_t CQuarlFBoard::StreamGetChannelDmaAbortedCount(bool Rx_B, uint32_t Channel_UL, uint32_t *pValue_UL) {
-  uint8_t Local_UB = NO_LOCAL_CHANNEL;
-  CQuarlFDrvIF *pDrvIF_X = GetDrvIF(Rx_B ? 1 : 0, Channel_UL, &Local_UB);
-  if (pValue_UL == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  if (pDrvIF_X == nullptr)
-    return ZEPERR_BADARG;
-  return Map(
-      pDrvIF_X->DriverProperty_GetValue(CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(Rx_B, Local_UB), pValue_UL));
+  return ReadChannelProperty(Rx_B, Channel_UL, &CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx, pValue_UL);
 }
 
 uint32_t CQuarlFBoard::StreamGetChannelStatus(bool Rx_B, uint32_t Channel_UL, uint32_t *pValue_UL) {
-  uint8_t Local_UB = NO_LOCAL_CHANNEL;
-  CQuarlFDrvIF *pDrvIF_X = GetDrvIF(Rx_B ? 1 : 0, Channel_UL, &Local_UB);
-  if (pValue_UL == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  if (pDrvIF_X == nullptr)
-    return ZEPERR_BADARG;
-  return Map(pDrvIF_X->DriverProperty_GetValue(CStreamDrvIF::GetChnStsPropertyIdx(Rx_B, Local_UB), pValue_UL));
+  return ReadChannelProperty(Rx_B, Channel_UL, &CStreamDrvIF::GetChnStsPropertyIdx, pValue_UL);
 }
 
 // ---- Slot buffers ---------------------------------------------------------------------------------------------

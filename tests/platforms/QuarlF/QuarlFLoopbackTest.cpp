@@ -19,6 +19,7 @@ struct LOOPBACK_CASE {
   const char *pName_c;
   uint32_t Std_UL, Interface_UL;
   uint64_t FrameNs_ULL; // rounded up
+  uint32_t ClockDivisor_UL;
 };
 
 class QuarlFLoopback : public QuarlFBoardTest {
@@ -44,17 +45,27 @@ protected:
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, C.Interface_UL)) << ErrorText();
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, C.Std_UL)) << ErrorText();
     if (Type_UL == ZEP_ST_TX0) {
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_CLOCK_SYSTEM, ZEP_CLOCKDIV_1001))
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_CLOCK_SYSTEM, C.ClockDivisor_UL))
           << ErrorText();
     }
     return Stream;
+  }
+  // The receiver started, then the transmitter with two frames preloaded.
+  void StartPair(const LOOPBACK_CASE &C, uint32_t Mode_UL, void **pTx, void **pRx) {
+    void *Tx = *pTx = OpenStream(ZEP_ST_TX0, C, Mode_UL);
+    void *Rx = *pRx = OpenStream(ZEP_ST_RX4, C, Mode_UL);
+    ASSERT_NE(nullptr, Tx);
+    ASSERT_NE(nullptr, Rx);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText() << Trelvane::Dbg::GetErrorMessage();
   }
 };
 
 TEST_F(QuarlFLoopback, FramesPlayedOnOneDeviceAreCapturedOnTheOther) {
   const LOOPBACK_CASE pCase_X[] = {
-      {"1080p 59.94 on 3G level A", ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_INTERFACE_3G_A_425_1, 16683334},
-      {"2160p 59.94 on 12G", ZEP_VIDEOSTD_3840x2160p_60Hz, ZEP_INTERFACE_12G_2082_10, 16683334},
+      {"1080p 59.94 on 3G level A", ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_INTERFACE_3G_A_425_1, 16683334, ZEP_CLOCKDIV_1001},
+      {"2160p 59.94 on 12G", ZEP_VIDEOSTD_3840x2160p_60Hz, ZEP_INTERFACE_12G_2082_10, 16683334, ZEP_CLOCKDIV_1001},
   };
   for (const LOOPBACK_CASE &C : pCase_X) {
     SCOPED_TRACE(C.pName_c);
@@ -64,13 +75,8 @@ TEST_F(QuarlFLoopback, FramesPlayedOnOneDeviceAreCapturedOnTheOther) {
     }
     mpNamespace_X.reset();
     ASSERT_NO_FATAL_FAILURE(Open());
-    void *Tx = OpenStream(ZEP_ST_TX0, C);
-    void *Rx = OpenStream(ZEP_ST_RX4, C);
-    ASSERT_NE(nullptr, Tx);
-    ASSERT_NE(nullptr, Rx);
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2)) << ErrorText();
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText() << Trelvane::Dbg::GetErrorMessage();
+    void *Tx = nullptr, *Rx = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartPair(C, ZEP_SDI_STPROC_DISJOINED_VIDEO, &Tx, &Rx));
     constexpr uint32_t FRAMES = 3;
     for (uint32_t n = 0; n < FRAMES; ++n) {
       void *Slot = nullptr;
@@ -116,16 +122,11 @@ TEST_F(QuarlFLoopback, FramesPlayedOnOneDeviceAreCapturedOnTheOther) {
 }
 
 TEST_F(QuarlFLoopback, AncPacketsComeBackOnTheirLines) {
-  const LOOPBACK_CASE C{"1080i 50 on HD", ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, 40000000};
+  const LOOPBACK_CASE C{"1080i 50 on HD", ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, 40000000,
+                       ZEP_CLOCKDIV_1};
   ASSERT_NO_FATAL_FAILURE(Open());
-  void *Tx = OpenStream(ZEP_ST_TX0, C, ZEP_SDI_STPROC_JOINED);
-  void *Rx = OpenStream(ZEP_ST_RX4, C, ZEP_SDI_STPROC_JOINED);
-  ASSERT_NE(nullptr, Tx);
-  ASSERT_NE(nullptr, Rx);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, ZEP_CLOCKDIV_1)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText() << Trelvane::Dbg::GetErrorMessage();
+  void *Tx = nullptr, *Rx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartPair(C, ZEP_SDI_STPROC_JOINED, &Tx, &Rx));
   constexpr uint32_t FRAMES = 3;
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
