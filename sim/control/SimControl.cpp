@@ -393,6 +393,18 @@ bool WireLoopback(const std::string &Node, uint32_t Tx_UL, uint32_t Rx_UL) {
   });
 }
 
+bool WireLoopbackAcross(const std::string &TxNode, uint32_t Tx_UL, const std::string &RxNode, uint32_t Rx_UL) {
+  uint32_t TxDevice_UL = SIM_NO_DEVICE;
+  if (!OnDevice(TxNode, [&](SimShared &, uint32_t Device_UL) {
+        TxDevice_UL = Device_UL;
+        return true;
+      }))
+    return false;
+  return OnDevice(RxNode, [&](SimShared &Shared_X, uint32_t Device_UL) {
+    return SimStream_NS::WireLoopbackFrom(&Shared_X, TxDevice_UL, Tx_UL, Device_UL, Rx_UL);
+  });
+}
+
 bool WithStreamDevice(const std::string &Node, const std::function<void(SimStreamDevice &)> &Function_X) {
   return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
     Function_X(Shared_X.Stream_X.pDevice_X[Device_UL]);

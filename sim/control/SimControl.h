@@ -149,6 +149,8 @@ bool ScheduleFrameFault(const std::string &Node, SimState_NS::SIM_SCHEDULED_FAUL
 bool ScheduleByteFault(const std::string &Node, SimState_NS::SIM_SCHEDULED_FAULT Kind_E, uint64_t Offset_ULL);
 // Transmit channel Tx_UL feeds receive channel Rx_UL; Tx_UL 0xFFFFFFFF unwires.
 bool WireLoopback(const std::string &Node, uint32_t Tx_UL, uint32_t Rx_UL);
+// Transmit channel Tx_UL of one device feeds receive channel Rx_UL of another.
+bool WireLoopbackAcross(const std::string &TxNode, uint32_t Tx_UL, const std::string &RxNode, uint32_t Rx_UL);
 // Any other stream field of a device (DMA counters, LTC, hot-plug), under the lock.
 bool WithStreamDevice(const std::string &Node,
                       const std::function<void(SimState_NS::SimStreamDevice &)> &Function_X);

@@ -545,18 +545,25 @@ void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL)
   Queue_X.pOnBoard_X[Next_UL].State_UL = SIM_ONBOARD_OUTPUT;
 }
 
+// The device whose transmit channel feeds a looped-back receive channel.
+uint32_t LoopbackDevice(const SimStreamDevice &Device_X, uint32_t Device_UL, uint32_t Rx_UL) {
+  return Device_X.pRxLoopbackDevice_UL[Rx_UL] != 0 ? Device_X.pRxLoopbackDevice_UL[Rx_UL] - 1 : Device_UL;
+}
+
 // The transmit queue that feeds a receive channel by loopback; null if the
 // channel is not wired or its transmit channel has no queue open.
 SimQueue *LoopbackSource(SimShared *pShared_X, const SimQueue &Rx_X, bool *pWired_B) {
   *pWired_B = false;
   if (Rx_X.Channel_UL >= SIM_CHANNELS)
     return nullptr;
-  uint32_t Wire_UL = StreamDevice(pShared_X, Rx_X.Device_UL).pRxLoopback_UL[Rx_X.Channel_UL];
+  const SimStreamDevice &Device_X = StreamDevice(pShared_X, Rx_X.Device_UL);
+  uint32_t Wire_UL = Device_X.pRxLoopback_UL[Rx_X.Channel_UL];
   if (Wire_UL == 0)
     return nullptr;
   *pWired_B = true;
+  const uint32_t TxDevice_UL = LoopbackDevice(Device_X, Rx_X.Device_UL, Rx_X.Channel_UL);
   for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
-    if (Queue_X.Used_UL && Queue_X.Device_UL == Rx_X.Device_UL && Queue_X.Direction_UL == BUFQ_DIRECTION_TX &&
+    if (Queue_X.Used_UL && Queue_X.Device_UL == TxDevice_UL && Queue_X.Direction_UL == BUFQ_DIRECTION_TX &&
         Queue_X.Channel_UL == Wire_UL - 1)
       return &Queue_X;
   }
@@ -1334,7 +1341,7 @@ int32_t InputStandard(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL) 
     return SIM_STD_NONE;
   const SimStreamDevice &Device_X = StreamDevice(pShared_X, Device_UL);
   if (Device_X.pRxLoopback_UL[Rx_UL] != 0)
-    return Device_X.pTxStd_i[Device_X.pRxLoopback_UL[Rx_UL] - 1];
+    return StreamDevice(pShared_X, LoopbackDevice(Device_X, Device_UL, Rx_UL)).pTxStd_i[Device_X.pRxLoopback_UL[Rx_UL] - 1];
   if (Device_X.pRxPattern_UL[Rx_UL] == SIM_PATTERN_NONE)
     return SIM_STD_NONE;
   return Device_X.pRxSignalStd_i[Rx_UL] != SIM_STD_NONE ? Device_X.pRxSignalStd_i[Rx_UL] : Device_X.pRxStd_i[Rx_UL];
@@ -1375,6 +1382,15 @@ bool WireLoopback(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint
   if (Device_UL >= SIM_STREAM_DEVICES || Rx_UL >= SIM_CHANNELS || (Tx_UL != BUFQ_NONE && Tx_UL >= SIM_CHANNELS))
     return false;
   StreamDevice(pShared_X, Device_UL).pRxLoopback_UL[Rx_UL] = Tx_UL == BUFQ_NONE ? 0 : Tx_UL + 1;
+  StreamDevice(pShared_X, Device_UL).pRxLoopbackDevice_UL[Rx_UL] = 0;
+  return true;
+}
+
+bool WireLoopbackFrom(SimShared *pShared_X, uint32_t TxDevice_UL, uint32_t Tx_UL, uint32_t RxDevice_UL, uint32_t Rx_UL) {
+  if (TxDevice_UL >= SIM_STREAM_DEVICES || !WireLoopback(pShared_X, RxDevice_UL, Tx_UL, Rx_UL))
+    return false;
+  if (Tx_UL != BUFQ_NONE)
+    StreamDevice(pShared_X, RxDevice_UL).pRxLoopbackDevice_UL[Rx_UL] = TxDevice_UL + 1;
   return true;
 }
 

@@ -74,5 +74,9 @@ bool ScheduleFault(SimState_NS::SimShared *pShared_X, const SimState_NS::SimSche
 // Wires transmit channel Tx_UL to receive channel Rx_UL (Tx_UL BUFQ_NONE:
 // unwired). False for channels out of range.
 bool WireLoopback(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint32_t Rx_UL);
+// The same across devices: transmit channel Tx_UL of TxDevice_UL feeds
+// receive channel Rx_UL of RxDevice_UL (the two devices of one card).
+bool WireLoopbackFrom(SimState_NS::SimShared *pShared_X, uint32_t TxDevice_UL, uint32_t Tx_UL, uint32_t RxDevice_UL,
+                      uint32_t Rx_UL);
 
 } // namespace SimStream_NS

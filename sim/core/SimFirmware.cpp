@@ -369,6 +369,16 @@ bool PowerCycle(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_
     const bool FailSafe_B = Board_X.IsValid() && Board_X.State().Upgrade_X.ZoneIncomplete_UL != 0;
     pProp_UL[DRVPROP_FAILSAFE] = FailSafe_B ? 1 : 0;
     pProp_UL[DRVPROP_BOARD_STATE] = FailSafe_B ? 2 : 0;
+    // The FPGA loads the image the last upgrade wrote whole and reports its
+    // version: the image's second 32-bit word.
+    const SimBoardStore_NS::SimFwUpgrade &Upgrade_X = Board_X.IsValid() ? Board_X.State().Upgrade_X
+                                                                         : SimBoardStore_NS::SimFwUpgrade{};
+    uint32_t pImage_UL[2] = {0xFFFFFFFF, 0};
+    if (!FailSafe_B && Upgrade_X.Size_UL >= sizeof(pImage_UL) &&
+        Board_X.Read(Upgrade_X.FlashIdx_UL == 1 ? SimBoardStore_NS::SIM_REGION_FLASH_1 : SimBoardStore_NS::SIM_REGION_FLASH_0,
+                     Upgrade_X.ZoneStart_UL, pImage_UL, sizeof(pImage_UL)) &&
+        pImage_UL[0] != 0xFFFFFFFF)
+      pProp_UL[SIM_QUARLF_FPGA_VERSION_PROPERTY] = pImage_UL[1];
     return true;
   }
   if (!IsSwitchDevice(Device_X))

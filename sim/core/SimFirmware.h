@@ -49,6 +49,9 @@ enum : uint32_t {
   // word of the image there.
   SIM_QUARLA_PROM_USER_PARTITION = 0x400000,
   SIM_QUARLA_FPGA_VERSION_PROPERTY = 353,
+  // QuarlF: the same property, from the second word of the image the last
+  // upgrade wrote whole.
+  SIM_QUARLF_FPGA_VERSION_PROPERTY = 353,
 };
 
 struct SimFirmwareState {

@@ -188,6 +188,7 @@ struct SimStreamDevice {
   uint32_t pRxPattern_UL[SIM_CHANNELS]; // SIM_PATTERN
   uint32_t pRxPatternValue_UL[SIM_CHANNELS];
   uint32_t pRxLoopback_UL[SIM_CHANNELS]; // transmit channel + 1; 0 none
+  uint32_t pRxLoopbackDevice_UL[SIM_CHANNELS]; // the transmit channel's device + 1; 0 this device
   uint32_t pDmaQueueSetUp_UL[2];       // RX, TX
   uint32_t pDmaQueueParameter_UL[2];
   uint64_t DmaRequests_ULL;      // completed, plain and chunk mode

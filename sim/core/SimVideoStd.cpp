@@ -1,5 +1,7 @@
 #include "sim/core/SimVideoStd.h"
 
+#include <cstring>
+#include <iterator>
 #include <numeric>
 
 namespace SimVideoStd_NS {
@@ -55,7 +57,7 @@ bool Timing(int32_t Std_i, SimStdTiming *pTiming_X) {
     Row_i = GL_pPerLink42_i[Std_i - 75];
     Scale_UL = 4;
   }
-  const SimStdRow *pRow_X = (Std_i >= 0 && Std_i <= 41) || (Std_i >= 60 && Std_i <= 92) ? FindRow(Row_i) : nullptr;
+  const SimStdRow *pRow_X = Std_i >= 0 && Std_i <= 92 ? FindRow(Row_i) : nullptr;
   if (pRow_X == nullptr || pRow_X->FrameRate_UL == 0)
     return false;
   // Period = 1000 (or 1001) / (1000 x rate) seconds.
@@ -73,6 +75,40 @@ bool Timing(int32_t Std_i, SimStdTiming *pTiming_X) {
   pTiming_X->Field1Lines_UL = pRow_X->Progressive_UL == 0 ? pRow_X->Field1Lines_UL : 0;
   pTiming_X->RateClass_UL = pRow_X->Rate_UL;
   return true;
+}
+
+namespace {
+
+// The timing rows the library programs, by row of the geometry table.
+struct VTC_ROW {
+  uint32_t Row_UL;
+  uint32_t pWord_UL[17];
+};
+constexpr VTC_ROW GL_pVtc_X[] = {
+#define SDI_VTC_PROG_ROW(Row, W0, W1, W2, W3, W4, W5, W6, W7, W8, W9, W10, W11, W12, W13, W14, W15, W16) \
+  {Row, {W0, W1, W2, W3, W4, W5, W6, W7, W8, W9, W10, W11, W12, W13, W14, W15, W16}},
+#include "Repository/Video/SdiVtcProg.def"
+#undef SDI_VTC_PROG_ROW
+};
+constexpr uint32_t NTSC_487 = 7, NTSC_480 = 8;
+
+} // namespace
+
+int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL, int Progressive_i, uint32_t FrameRate_UL) {
+  for (const VTC_ROW &Row_X : GL_pVtc_X) {
+    if (Row_X.Row_UL >= std::size(GL_pRow_X) || std::memcmp(Row_X.pWord_UL, pWords_UL, 12 * sizeof(uint32_t)) != 0)
+      continue;
+    const SimStdRow &Std_X = GL_pRow_X[Row_X.Row_UL];
+    if (Progressive_i >= 0 && (Std_X.Progressive_UL != 0) != (Progressive_i != 0))
+      continue;
+    if (FrameRate_UL != 0 && Std_X.FrameRate_UL != FrameRate_UL)
+      continue;
+    const bool Ntsc_B = Std_X.Std_i == NTSC_487 || Std_X.Std_i == NTSC_480;
+    // The clock word is 0 for the 1/1.001 family (NTSC runs on the other).
+    if ((Clock_UL == 0) == (Std_X.Clock1001_UL != 0 && !Ntsc_B))
+      return Std_X.Std_i;
+  }
+  return -1;
 }
 
 } // namespace SimVideoStd_NS

@@ -27,6 +27,13 @@ struct SimStdTiming {
 // False for a value that is not a standard (the end value 93 included).
 bool Timing(int32_t Std_i, SimStdTiming *pTiming_X);
 
+// The standard whose twelve timing words and clock word a transmitter's
+// timing port received; -1 (no standard) for timing no row has. Where rows
+// share their timing, Progressive_i (0 or 1; -1 either) picks the scan and
+// FrameRate_UL (whole frames a second, the 1/1.001 rates rounded up; 0
+// any) the rate.
+int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL, int Progressive_i = -1, uint32_t FrameRate_UL = 0);
+
 // Time of frame k of a grid starting at 0 (the first whole ns at or after
 // its exact time) and the last frame due at a time: exact rational
 // arithmetic, so FrameAt(FrameTimeNs(k)) is k.

@@ -1,5 +1,7 @@
 #include "core/Boards/QuarlF/QuarlFBoard.h"
 
+#include "core/Components/TimerTickEvent.h"
+
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "Repository/Video/CoreDataFormat.h"
@@ -263,8 +265,11 @@ CQuarlFDrvIF *CQuarlFBoard::GetDrvIF(uint32_t IsRx_B, uint32_t Channel_UL, uint8
   uint8_t Local_UB = NO_LOCAL_CHANNEL;
   CQuarlFDrvIF *pDrvIF_X = nullptr;
   if (!mpSecondDrvIF_X) {
-    pDrvIF_X = mpDrvIF_X.get();
-    Local_UB = static_cast<uint8_t>(Channel_UL);
+    // Never a channel number cut to its low byte.
+    if (Channel_UL < QUARLF_NB_CHANNELS) {
+      pDrvIF_X = mpDrvIF_X.get();
+      Local_UB = static_cast<uint8_t>(Channel_UL);
+    }
   } else if (mpDrvIF_X) {
     const QUARLF_DEVICE_INFO &First_X = mpDrvIF_X->GetDeviceInfo();
     const QUARLF_DEVICE_INFO &Second_X = mpSecondDrvIF_X->GetDeviceInfo();
@@ -642,27 +647,6 @@ uint32_t CQuarlFBoard::DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i
   return Map(Status_UL);
 }
 
-// ---- SDI data path ------------------------------------------------------------------------------------------
-
-uint32_t CQuarlFBoard::NotYet(const char *pCall_c) {
-  ZEP_ERROR("%s is not available on this board yet", pCall_c);
-  return ZEPERR_NOTIMPLEMENTED;
-}
-
-uint32_t CQuarlFBoard::SDI_FillBufQParam(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                         uint32_t, uint32_t, uint32_t, BUFFERQUEUE_PARAM *, BUFFERQUEUE_PARAM *,
-                                         uint32_t, uint32_t) {
-  return NotYet("SDI_FillBufQParam");
-}
-uint32_t CQuarlFBoard::SDI_RxGetStatus(uint32_t, SDI_RX_STATUS *) { return NotYet("SDI_RxGetStatus"); }
-uint32_t CQuarlFBoard::SDI_RxStart(uint32_t, const SDI_RX_START_PARAM *) { return NotYet("SDI_RxStart"); }
-uint32_t CQuarlFBoard::SDI_TxStart(uint32_t, const SDI_TX_START_PARAM *) { return NotYet("SDI_TxStart"); }
-uint32_t CQuarlFBoard::SDI_RxStop(uint32_t, const SDI_STOP_PARAM *) { return NotYet("SDI_RxStop"); }
-uint32_t CQuarlFBoard::SDI_TxStop(uint32_t, const SDI_STOP_PARAM *) { return NotYet("SDI_TxStop"); }
-uint32_t CQuarlFBoard::SDI_GetSlotBuffer(CBrdSdiSlot *, uint32_t, uint8_t **, uint32_t *, uint32_t, uint32_t) {
-  return NotYet("SDI_GetSlotBuffer");
-}
-
 // ---- Firmware and maintenance ---------------------------------------------------------------------------------
 
 uint32_t CQuarlFBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
@@ -904,21 +888,7 @@ uint32_t CQuarlFBoard::SDI_GetMulticardSyncFormat(uint32_t *pStandard_UL, uint32
   const uint32_t Formats_UL = pDrvIF_X->ReferenceFormats();
   if ((pDrvIF_X->StatusWord() & QUARLF_GSTS_MCS_PRESENT) == 0)
     return ZEPERR_BADREFERENCESIGNAL;
-  int32_t Divisor_i = 2;
-  const int32_t Standard_i = SDI2ZEP_VideoStd(
-      SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(static_cast<SCP_SDI_VIDEOSTD>((Formats_UL >> 8) & 0xFF)), &Divisor_i);
-  uint32_t Error_UL = ZEPERR_NOERROR;
-  if (pStandard_UL != nullptr) {
-    *pStandard_UL = static_cast<uint32_t>(Standard_i);
-    if (Standard_i == 55)
-      Error_UL = ZEPERR_BADREFERENCESIGNAL;
-  }
-  if (pDivisor_UL != nullptr) {
-    *pDivisor_UL = static_cast<uint32_t>(Divisor_i);
-    if (Divisor_i == 2)
-      Error_UL = ZEPERR_BADREFERENCESIGNAL;
-  }
-  return Error_UL;
+  return DecodeReferenceFormat((Formats_UL >> 8) & 0xFF, pStandard_UL, pDivisor_UL);
 }
 
 uint32_t CQuarlFBoard::SDI_VirtualGenlockGetBoardSpecificParams(SDI_VIRTUAL_GENLOCK_BOARD_SPECIFIC_PARAMS *pParams_X) {
@@ -1035,9 +1005,8 @@ namespace {
 
 uint32_t CoupledMode(uint32_t Coupled_B, uint32_t Coupled4K_B) { return Coupled4K_B ? 2 : Coupled_B ? 1 : 0; }
 
-// A raw stream is always captured and played as 10-bit 4:2:2.
 _CORE_DATA_FORMAT ChannelDataFormat(uint32_t ProcMode_UL, uint32_t Packing_UL) {
-  return RawMode(ProcMode_UL) ? CORE_DF_YUV422_10 : ZEP2CORE_BufferPacking(Packing_UL);
+  return CQuarlFBoard::ChannelDataFormatOf(ProcMode_UL, Packing_UL);
 }
 
 // Physical links of an RX link set before the 6G and 12G transport refines it.
@@ -1053,6 +1022,10 @@ uint32_t RxLinkCount(uint32_t Scenario_UL, uint32_t CoupledMode_UL) {
 }
 
 } // namespace
+
+_CORE_DATA_FORMAT CQuarlFBoard::ChannelDataFormatOf(uint32_t ProcMode_UL, uint32_t Packing_UL) {
+  return RawMode(ProcMode_UL) ? CORE_DF_YUV422_10 : ZEP2CORE_BufferPacking(Packing_UL);
+}
 
 uint32_t CQuarlFBoard::ConvertRxParamsForDrvIF(uint32_t LocalChannel_UL, const SDI_RX_START_PARAM &Param_X,
                                                _SDI_RX_CHANNEL_START_PARAM *pRecord_X) {
@@ -1110,14 +1083,16 @@ uint32_t CQuarlFBoard::ConvertRxParamsForDrvIF(uint32_t LocalChannel_UL, const S
 }
 
 uint32_t CQuarlFBoard::ConvertTxParamsForDrvIF(uint32_t LocalChannel_UL, const SDI_TX_START_PARAM &Param_X,
-                                               _SDI_TX_CHANNEL_START_PARAM *pRecord_X) {
+                                               _SDI_TX_CHANNEL_START_PARAM *pRecord_X, uint32_t BoardChannel_UL) {
+  if (BoardChannel_UL == SAME_CHANNEL)
+    BoardChannel_UL = LocalChannel_UL;
   _SDI_TX_CHANNEL_START_PARAM &R_X = *pRecord_X;
   R_X = _SDI_TX_CHANNEL_START_PARAM{};
   R_X.CoupledMode_UL = CoupledMode(Param_X.Coupled_B, Param_X.Coupled4K_B);
   R_X.CoupledLinks_UL = Param_X.NbChannels_UL;
   R_X.FrameAccurate_B = Param_X.FrameAccurate_B;
-  const bool TestOutput_B = mpShared_X != nullptr && LocalChannel_UL < QUARLF_NB_CHANNELS &&
-                            mpShared_X->pTxOutputMode_UL[LocalChannel_UL] == ZEP_OUTPUT_TEST;
+  const bool TestOutput_B = mpShared_X != nullptr && BoardChannel_UL < QUARLF_NB_CHANNELS &&
+                            mpShared_X->pTxOutputMode_UL[BoardChannel_UL] == ZEP_OUTPUT_TEST;
   R_X.DataType_UL = TestOutput_B ? static_cast<uint32_t>(SDI_PROC_TEST_PATTERN)
                                  : static_cast<uint32_t>(ZEP2SDI_ProcMode(Param_X.ProcMode_UL));
   const SDI_VIDEOSTD Std_E = ZEP2SDI_VideoStd(Param_X.VideoStd_E, Param_X.ClkDiv_E);

@@ -52,6 +52,10 @@ struct QUARLFBOARD_SHAREDINFO {
 };
 static_assert(sizeof(QUARLFBOARD_SHAREDINFO) == 160, "QuarlF platform slice");
 
+// The on-board memory layout of a stream (the address rule's mapping 0 to 5).
+uint32_t QuarlF_GetBufferMapping(uint32_t StreamType_UL, uint32_t BoardModel_UL, uint32_t Interface_UL,
+                                 uint32_t Packing_UL);
+
 class CQuarlFBoard : public CBoard, public ISdiBrd {
 public:
   static constexpr uint32_t BRDEXT_ID = 0x02000000;
@@ -128,6 +132,8 @@ public:
   uint32_t ReadSecondFpgaFirmwareVersion();
   // ---- Ticks and clocks ---------------------------------------------------------------------------
   uint32_t SupportsTickEvent(uint32_t Source_UL) override;
+  // Each device's genlock and TX0 ticks (QuarlFBoardTicks.cpp).
+  CTimerTickEvent *GetTimerTickEvent(uint32_t Source_UL) override;
   uint64_t GetTickEventIntSrc(uint32_t Source_UL) override;
   uint32_t SendClockReconstructionParameters(uint64_t Slope_ULL, int64_t Offset_LL) override;
   uint32_t SetSystemTimeType(uint32_t Type_UL) override;
@@ -205,11 +211,60 @@ public:
   // device); both answer 1.
   uint32_t ConvertRxParamsForDrvIF(uint32_t LocalChannel_UL, const SDI_RX_START_PARAM &Param_X,
                                    _SDI_RX_CHANNEL_START_PARAM *pRecord_X);
+  // The test output is looked up at the board-level channel (the local one
+  // when SAME_CHANNEL).
+  static constexpr uint32_t SAME_CHANNEL = 0xFFFFFFFF;
   uint32_t ConvertTxParamsForDrvIF(uint32_t LocalChannel_UL, const SDI_TX_START_PARAM &Param_X,
-                                   _SDI_TX_CHANNEL_START_PARAM *pRecord_X);
+                                   _SDI_TX_CHANNEL_START_PARAM *pRecord_X, uint32_t BoardChannel_UL = SAME_CHANNEL);
   // Pipeline delays by sample rate (0 SD to 4 12G).
   static uint32_t GetRxDelay(uint32_t SampleRate_UL);
   static uint32_t GetTxDelay(uint32_t SampleRate_UL);
+
+  // ---- References (QuarlFBoardReference.cpp) ------------------------------------------------------
+  uint32_t SDI_SetBlackBurstDetectionEnable(uint32_t Input_UL, uint32_t Enable_UL) override;
+  uint32_t SDI_GetBlackburstFormat(uint32_t Input_UL, uint32_t *pStandard_UL, uint32_t *pDivisor_UL) override;
+  uint32_t SDI_RxGetPhase(uint32_t Reference_UL, uint32_t RxChannel_UL, uint32_t *pPhase_UL) override;
+  // A system-controller standard code as a public standard and divisor; 25
+  // when it names none (each output still written when given).
+  static uint32_t DecodeReferenceFormat(uint32_t Code_UL, uint32_t *pStandard_UL, uint32_t *pDivisor_UL);
+
+  // ---- ANC playlists (QuarlFBoardAnc.cpp) -------------------------------------------------------------
+  // The buffer-queue data type of a playlist index for a count of ANC sets;
+  // 0xFFFFFFFF for none (with a message beyond index 31).
+  static uint32_t AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t NbAncSets_UL);
+  uint32_t SDI_AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t NbAncSets_UL) override;
+  uint32_t SDI_DemuxPlaylist(CBrdSdiSlot *pSlot_X) override;
+  uint32_t SDI_MuxPlaylist(CBrdSdiSlot *pSlot_X) override;
+  uint32_t SDI_ForwardPlaylist(CBrdSdiSlot *pSlot_X) override;
+  uint32_t SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot_X, uint32_t BufferType_UL, uint32_t A_UL,
+                                      uint32_t B_UL) override;
+  // Black frames and empty playlists into buffers 5, 4, ... of a
+  // hardware-processed transmit channel.
+  uint32_t SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t Standard_UL, uint32_t Packing_UL, uint32_t Count_UL,
+                                 uint32_t Interface_UL) override;
+  // The bytes of one ANC buffer's region in a memory layout.
+  static uint32_t AncRegionBytes(uint32_t Mapping_UL);
+
+  // ---- ISdiBrd: genlock through the first device's registers (QuarlFBoardGenlock.cpp) ----------------
+  uint32_t SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t Index_UL) override;
+  uint32_t SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t Index_UL) override;
+  uint32_t SDI_SetGnlkVidStd(uint32_t Standard_UL, uint32_t Index_UL) override;
+  uint32_t SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t Index_UL) override;
+  uint32_t SDI_SetMtgVidStd(uint32_t Standard_UL, uint32_t Index_UL) override;
+  uint32_t SDI_GetMtgClockDivisor(uint32_t Index_UL) override;
+  uint32_t SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t Index_UL) override;
+  uint32_t SDI_GetGenlockIdx(uint32_t StreamType_UL, uint32_t *pCircuit_UL) override;
+  // Nothing to set on this platform.
+  uint32_t SDI_SetGnlkWaitingFrames(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SDI_SetGnlkJitterWindow(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
+  // The driver reference-clock source word of a public genlock source;
+  // 0xFFFFFFFF, with a message, for none.
+  virtual uint32_t ZEP2DRV_GnlkSrc(uint32_t Source_UL);
+  // The board RX channel a genlock source names; -1 for other sources.
+  static int32_t GenlockSourceRxChannel(uint32_t Source_UL);
+  // The pulse offset of a standard (black-burst or other reference) for the
+  // board model of the first device.
+  static int32_t PulseOffset(uint32_t Model_UL, uint32_t Std_UL, bool BlackBurst_B);
 
   // ---- ISdiBrd: multi-card sync, virtual genlock, VCXO --------------------------------------------
   uint32_t SDI_SupportsMultiCardSync() override { return FeatureB(27); }
@@ -228,12 +283,48 @@ public:
   uint32_t SDI_FillBufQParam(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                              uint32_t, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *,
                              uint32_t, uint32_t) override;
+  // ---- ISdiBrd: SDI channels (QuarlFBoardSdi.cpp) ------------------------------------------------------
   uint32_t SDI_RxGetStatus(uint32_t Channel_UL, SDI_RX_STATUS *pStatus_X) override;
   uint32_t SDI_RxStart(uint32_t Channel_UL, const SDI_RX_START_PARAM *pParam_X) override;
   uint32_t SDI_TxStart(uint32_t Channel_UL, const SDI_TX_START_PARAM *pParam_X) override;
   uint32_t SDI_RxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *pParam_X) override;
   uint32_t SDI_TxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *pParam_X) override;
+  uint32_t SDI_RxEnableDataType(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) override;
+  uint32_t SDI_RxDisableDataType(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) override;
+  uint32_t SDI_RxConfigCapturedVbiLines(uint32_t Channel_UL, uint32_t Standard_UL, SDI_VBILINE *pLines_X,
+                                        uint32_t Count_UL) override;
+  uint32_t SDI_SetRxThumbnailsRatio(uint32_t Channel_UL, uint32_t Ratio_UL) override;
+  uint32_t SDI_SetRxThumbnailsFrameDecimation(uint32_t Channel_UL, uint32_t Numerator_UL,
+                                              uint32_t Denominator_UL) override;
+  uint32_t SDI_EngagePreload(uint32_t Channel_UL, uint32_t Interface_UL, uint32_t Packing_UL, uint32_t Standard_UL,
+                             uint32_t StreamType_UL) override;
+  uint32_t FillTXDriverProperties(int Channel_i, uint32_t DataFormat_UL, uint32_t RxChannel_UL, uint32_t LowLatency_UL,
+                                  int ThreeGOverTwoHd_i, uint32_t KeepBuffersEmpty_UL, uint32_t Reserved_UL,
+                                  uint8_t SubLinks_UB) override;
+  uint32_t SetTxOutput(int Channel_i, uint32_t Mode_UL) override;
+  uint32_t StreamGetChannelUnderrunCount(bool Rx_B, uint32_t Channel_UL, uint32_t *pValue_UL) override;
+  uint32_t StreamGetChannelDmaAbortedCount(bool Rx_B, uint32_t Channel_UL, uint32_t *pValue_UL) override;
+  uint32_t StreamGetChannelStatus(bool Rx_B, uint32_t Channel_UL, uint32_t *pValue_UL) override;
+  // The RX data-type bits of a change request as the driver's mask.
+  static uint32_t RxDataTypeMask(const SDI_RX_CHANGE_DATA_TYPE_PARAM &Param_X, bool Enable_B);
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *, uint32_t, uint8_t **, uint32_t *, uint32_t, uint32_t) override;
+
+  // ---- Buffer queues (QuarlFBoardBufQ.cpp) ----------------------------------------------------------
+  // The stream type as its serving device sees it; 0 when no single device
+  // serves it (the output is then unchanged).
+  uint32_t GetDrvIFRelativeStreamType(uint32_t StreamType_UL, uint32_t *pRelative_UL);
+  uint32_t ZepBufferTypeToDataType(uint32_t Type_UL, uint8_t SubLinks_UB) override;
+  // The buffer-queue data type of a public buffer type (0xFFFFFFFF: none).
+  static uint32_t DataTypeOfBufferType(uint32_t Type_UL, uint8_t SubLinks_UB);
+  // The data-content bits of an SDI stream's enabled-data mask.
+  static uint64_t EnabledDataContent(uint32_t Enabled_UL, uint32_t NbAncSets_UL);
+  uint32_t SetEnabledDataType(IBufferQueue *pQueue_X, uint64_t Content_ULL);
+  uint32_t SDI_SetEnabledDataType(IBufferQueue *pQueue_X, uint32_t Enabled_UL, uint32_t NbAncSets_UL) override;
+  uint32_t GetNextAvailableDDRAddressForDescriptors(uint32_t StreamType_UL) override;
+  uint32_t SetNextAvailableDDRAddressForDescriptors(uint32_t Address_UL, uint32_t StreamType_UL) override;
+  uint32_t ResetNextAvailableDDRAddressForDescriptors() override;
+  // A raw stream is always captured and played as 10-bit 4:2:2.
+  static _CORE_DATA_FORMAT ChannelDataFormatOf(uint32_t ProcMode_UL, uint32_t Packing_UL);
 
   static constexpr const char *MISSING_COMPONENT_TEXT =
       "A physical component of the board is missing. Please make sure the drivers are properly installed.";
@@ -249,6 +340,9 @@ protected:
   CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override;
   std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override;
   void CreateBrdExts() override;
+  void CreateBoardSpecificComponents() override;
+  void InitGnlkTickEventTimers() override;
+  void DestroyGnlkTickEventTimers() override;
   uint32_t OnResetBoard() override;
   uint32_t GetPCIeIdString(char *pText_c) override;
   uint32_t ReadBoardType() override;
@@ -282,12 +376,31 @@ protected:
   uint32_t SupportsWatchdogTxTristate() override { return FeatureB(18); }
 
 private:
+  // Channel words, interrupt bits and base-address registers of a stream.
+  uint32_t FillBufQParam(const CQuarlFDrvIF_NS::CQuarlFDrvIF::ONBOARD_CHANNEL &Onboard_X, uint32_t StreamType_UL,
+                         uint32_t Preload_UL, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X,
+                         SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam2_X, uint32_t Interface_UL, uint32_t VideoSize_UL,
+                         uint32_t ThumbnailSize_UL, uint32_t LinkFactorForRegisters_UL,
+                         CQuarlFDrvIF_NS::CQuarlFDrvIF *pDrvIF_X);
+  CQuarlFDrvIF_NS::CQuarlFDrvIF *DescriptorDevice(uint32_t StreamType_UL);
+  // The system controller's genlock for the circuit's source and standard.
+  uint32_t EnableGenlock(uint32_t Index_UL);
+  uint32_t ChangeRxDataTypes(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X, bool Enable_B);
+  // A per-channel driver property of the channel's device.
+  uint32_t ReadChannelProperty(bool Rx_B, uint32_t Channel_UL, uint32_t (*pIndex)(int, uint32_t), uint32_t *pValue_UL);
+  // What the playlist component needs to know of a slot's stream.
+  struct ANC_GEOMETRY {
+    bool Valid_B;
+    uint32_t Links_UL, Multiplier_UL, Sets_UL, Sets0_UL, LevelFactor_UL, PhysicalLinks_UL, LevelB_UL;
+    uint32_t SampleRate_UL, LowLatency_UL, AdaptedLowLatency_UL, Planar_UL, Vbi10Bits_UL;
+    uint32_t ActiveSamples_UL, ActiveLines_UL, TotalLines_UL, Progressive_UL, Std_UL;
+  };
+  ANC_GEOMETRY AncGeometry(CBrdSdiSlot *pSlot_X, bool Mux_B);
   uint32_t FeatureA(uint32_t Bit_UL);
   uint32_t FeatureB(uint32_t Bit_UL);
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
   // True when the flag is set, with the missing-component text.
   bool ComponentMissing();
-  static uint32_t NotYet(const char *pCall_c);
   // The number of device nodes, without the probe's lines in the error text.
   static uint32_t GetNbDevices();
 
@@ -301,4 +414,6 @@ private:
   std::optional<uint32_t> mSwitchIndex_UL;
   uint32_t mMasterDevice_UL = NO_MASTER;
   QUARLFBOARD_SHAREDINFO *mpShared_X = nullptr;
+  // Tick objects by device slot and timer source.
+  std::unique_ptr<CTimerTickEvent> mppTicks_X[2][2];
 };

@@ -2,6 +2,7 @@
 
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimVideoStd.h"
 
 #include <cstring>
 
@@ -45,52 +46,6 @@ constexpr uint32_t MODEL_KEYER = 35;
 constexpr uint32_t STD_1080I50 = 2;
 constexpr uint32_t DRV_CHANNEL_TYPE_3G_SDI = 5;
 
-// The timing rows the library programs and the standard of each row.
-struct TIMING_ROW {
-  int32_t Std_i;
-  uint32_t Clock1001_UL;
-  uint32_t pWord_UL[12];
-};
-constexpr int32_t ROW_STANDARD[] = {
-#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
-                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
-  Std,
-#include "Repository/Video/SdiVideoStdCharacteristics.def"
-#undef SDI_VIDSTD_CHARACTERISTICS_ROW
-};
-constexpr uint32_t ROW_CLOCK1001[] = {
-#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
-                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
-  Clock1001,
-#include "Repository/Video/SdiVideoStdCharacteristics.def"
-#undef SDI_VIDSTD_CHARACTERISTICS_ROW
-};
-struct VTC_ROW {
-  uint32_t Row_UL;
-  uint32_t pWord_UL[17];
-};
-constexpr VTC_ROW GL_pVtc_X[] = {
-#define SDI_VTC_PROG_ROW(Row, W0, W1, W2, W3, W4, W5, W6, W7, W8, W9, W10, W11, W12, W13, W14, W15, W16) \
-  {Row, {W0, W1, W2, W3, W4, W5, W6, W7, W8, W9, W10, W11, W12, W13, W14, W15, W16}},
-#include "Repository/Video/SdiVtcProg.def"
-#undef SDI_VTC_PROG_ROW
-};
-constexpr uint32_t NTSC_487 = 7, NTSC_480 = 8;
-
-// The standard whose timing words and clock word a transmitter received;
-// SIM_STD_NONE for timing no row has.
-int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL) {
-  for (const VTC_ROW &Row_X : GL_pVtc_X) {
-    if (Row_X.Row_UL >= sizeof(ROW_STANDARD) / sizeof(ROW_STANDARD[0]) ||
-        std::memcmp(Row_X.pWord_UL, pWords_UL, 12 * sizeof(uint32_t)) != 0)
-      continue;
-    const int32_t Std_i = ROW_STANDARD[Row_X.Row_UL];
-    const bool Ntsc_B = Std_i == NTSC_487 || Std_i == NTSC_480;
-    // The clock word is 0 for the 1/1.001 family (NTSC runs on the other).
-    if ((Clock_UL == 0) == (ROW_CLOCK1001[Row_X.Row_UL] != 0 && !Ntsc_B))
-      return Std_i;
-  }
-  return SIM_STD_NONE;
 }
 
 } // namespace
@@ -246,7 +201,7 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
       pWords_UL[Count_UL] = pParam_X->Value_UL;
     if (++Count_UL == TIMING_WORDS) {
       Count_UL = 0;
-      const int32_t Std_i = TimingStandard(pWords_UL, pWords_UL[12]);
+      const int32_t Std_i = SimVideoStd_NS::TimingStandard(pWords_UL, pWords_UL[12]);
       if (Std_i != SIM_STD_NONE) {
         SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
         FollowInputs(pShared_X, Device_UL);

@@ -1,6 +1,8 @@
 #include "sim/models/QuarlF/SimQuarlF.h"
 
+#include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimClock.h"
+#include "sim/core/SimVideoStd.h"
 
 using namespace SkelDrvProtocol_NS;
 using namespace BoardProtocol_NS;
@@ -20,6 +22,90 @@ constexpr uint32_t GCMD_SHADOW = 1;
 constexpr uint32_t REFERENCE_FORMATS = 0x40, PARALLEL_FLASH_END = 0x4C;
 constexpr uint32_t TIME_LATCH_BIT = 0x20;
 constexpr uint32_t TIME_HIGH = 0x338, TIME_LOW = 0x340;
+constexpr uint32_t CHANNELS = 12;
+constexpr uint32_t DRV_CHANNEL_TYPE_12G_SDI = 9;
+constexpr uint32_t TX_CMD_SHADOW = 6, RX_CMD_SHADOW = 21;
+constexpr uint32_t TG_RESET_N = 0x80000000;
+// Where the model keeps what a transmitter's timing port received: the
+// word count, then the twelve timing words, the clock word and the first
+// payload identifier.
+constexpr uint32_t PORT_COUNT_STORE = 0xFF00; // + 4 x TX
+constexpr uint32_t PORT_WORDS_STORE = 0xFC00; // + 4 x 14 x TX
+constexpr uint32_t PORT_WORDS = 14;
+// RX status word: locked, no carrier.
+constexpr uint32_t STS_LOCKED = 7u << 26, STS_CD_N = 1u << 20;
+
+// Per-channel board registers: first bank for channels 0 to 7, second for 8 to 11.
+bool ChannelOf(uint32_t Offset_UL, uint32_t First_UL, uint32_t Second_UL, uint32_t *pChannel_UL) {
+  if (Offset_UL >= First_UL && Offset_UL < First_UL + 64 && (Offset_UL - First_UL) % 8 == 0) {
+    *pChannel_UL = (Offset_UL - First_UL) / 8;
+    return true;
+  }
+  if (Offset_UL >= Second_UL && Offset_UL < Second_UL + 32 && (Offset_UL - Second_UL) % 8 == 0) {
+    *pChannel_UL = 8 + (Offset_UL - Second_UL) / 8;
+    return true;
+  }
+  return false;
+}
+
+// The receiver's status word of a standard: link mode, scan, rate, family.
+uint32_t StatusWordOf(int32_t Std_i) {
+  struct ROW {
+    int32_t Std_i;
+    uint32_t Mode_UL, Family_UL, Rate_UL, Progressive_UL;
+  };
+  static const ROW ROWS[] = {
+      {6, 1, 9, 5, 0},   {7, 1, 8, 6, 0},   {2, 0, 0, 5, 0},   {10, 0, 0, 6, 0},  {3, 0, 0, 7, 0},
+      {0, 0, 0, 5, 1},   {11, 0, 0, 6, 1},  {1, 0, 0, 7, 1},   {12, 0, 0, 3, 1},  {13, 0, 0, 2, 1},
+      {21, 2, 0, 9, 1},  {20, 2, 0, 10, 1}, {19, 2, 0, 11, 1}, {4, 0, 1, 9, 1},   {9, 0, 1, 10, 1},
+      {5, 0, 1, 11, 1},  {42, 4, 0, 2, 1},  {43, 4, 0, 3, 1},  {44, 4, 0, 5, 1},  {45, 4, 0, 6, 1},
+      {46, 4, 0, 7, 1},  {47, 5, 0, 9, 1},  {48, 5, 0, 10, 1}, {49, 5, 0, 11, 1},
+  };
+  for (const ROW &Row_X : ROWS)
+    if (Row_X.Std_i == Std_i)
+      return STS_LOCKED | Row_X.Mode_UL | Row_X.Progressive_UL << 10 | Row_X.Rate_UL << 11 | Row_X.Family_UL << 16;
+  return 0;
+}
+
+// A 1080p timing whose first payload identifier names a 2160p picture
+// over 6G, 12G or four links is that 2160p standard.
+int32_t PictureStandard(int32_t Std_i, uint32_t Payload_UL) {
+  const uint32_t Byte1_UL = Payload_UL >> 24;
+  const bool Uhd_B = Byte1_UL == 0xC0 || Byte1_UL == 0xCE || Byte1_UL == 0x97 || Byte1_UL == 0x98;
+  if (!Uhd_B)
+    return Std_i;
+  switch (Std_i) {
+  case 21: return 47;
+  case 20: return 48;
+  case 19: return 49;
+  default: return Std_i;
+  }
+}
+
+bool RxEnabled(const SimDevice &Device_X, uint32_t Rx_UL) {
+  return Rx_UL < CHANNELS && (Device_X.pShadow_UL[RX_CMD_SHADOW + Rx_UL] & 0xF) != 0;
+}
+
+// Every enabled receiver of the board set fed by this transmitter, and an
+// enabled receiver itself, runs at the standard of its input.
+void FollowInput(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL) {
+  if (Device_UL >= SIM_STREAM_DEVICES || !RxEnabled(pShared_X->pDevice_X[Device_UL], Rx_UL))
+    return;
+  const int32_t Std_i = SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL);
+  if (Std_i != SIM_STD_NONE)
+    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Std_i);
+}
+void FollowTransmitter(SimShared *pShared_X, uint32_t TxDevice_UL, uint32_t Tx_UL) {
+  for (uint32_t Device_UL = 0; Device_UL < SIM_STREAM_DEVICES && Device_UL < SIM_MAX_DEVICES; ++Device_UL) {
+    const SimStreamDevice &Stream_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+    for (uint32_t Rx_UL = 0; Rx_UL < CHANNELS; ++Rx_UL) {
+      const uint32_t From_UL =
+          Stream_X.pRxLoopbackDevice_UL[Rx_UL] != 0 ? Stream_X.pRxLoopbackDevice_UL[Rx_UL] - 1 : Device_UL;
+      if (Stream_X.pRxLoopback_UL[Rx_UL] == Tx_UL + 1 && From_UL == TxDevice_UL)
+        FollowInput(pShared_X, Device_UL, Rx_UL);
+    }
+  }
+}
 
 } // namespace
 
@@ -39,6 +125,15 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[367] = 0;
   // The board time counter runs at the board set's clock_hz.
   p[369] = static_cast<uint32_t>(Entry_X.TimeCounterHz_ULL);
+  // 12G-SDI channels offering every standard and buffer packing.
+  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_12G_SDI;
+  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_12G_SDI;
+  p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
+  p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
+  p[176] = 0xFFFFFFFF;
+  p[177] = 0xFFFFFFFF;
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   if (Entry_X.Model_UL == MODEL_PAIRED) {
@@ -55,23 +150,83 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
 // The first family's parallel-flash registers (BAR 1 0x40 to 0x4C) are not
 // on this board: its flash sits behind the system controller, and 0x40 is
 // its detected reference formats word. They are plain memory here.
+// A receiver's status shows its input: a looped-back transmitter's
+// standard, or the signal a test chose; without a signal, no carrier.
+// A transmitter's timing port takes the timing words, the clock word and the
+// payload identifiers: they tell the channel's standard.
 bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
               int *pResult_i) {
-  if (pParam_X->Bar_UL != BAR1 || pParam_X->Offset_UL < REFERENCE_FORMATS || pParam_X->Offset_UL > PARALLEL_FLASH_END)
+  if (pParam_X->Bar_UL != BAR1)
     return false;
-  uint32_t &Word_UL = pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][pParam_X->Offset_UL / 4];
-  if (pParam_X->Operation_UL == REGISTER_ACCESS_SET)
-    Word_UL = pParam_X->Value_UL;
-  else
-    pParam_X->Value_UL = Word_UL;
-  *pResult_i = DRV_STS_SUCCESS;
-  return true;
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  uint32_t *pRegister_UL = Device_X.pRegister_UL[BAR1];
+  const uint32_t Offset_UL = pParam_X->Offset_UL;
+  const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  uint32_t n = 0;
+  if (Offset_UL >= REFERENCE_FORMATS && Offset_UL <= PARALLEL_FLASH_END) {
+    uint32_t &Word_UL = pRegister_UL[Offset_UL / 4];
+    if (Write_B)
+      Word_UL = pParam_X->Value_UL;
+    else
+      pParam_X->Value_UL = Word_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  if (!Write_B && Device_UL < SIM_STREAM_DEVICES && ChannelOf(Offset_UL, 0xB8, 0x4D0, &n)) {
+    const SimStreamDevice &Input_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+    const bool Wired_B = Input_X.pRxLoopback_UL[n] != 0;
+    const bool Chosen_B = !Wired_B && Input_X.pRxSignalStd_i[n] != SIM_STD_NONE;
+    const bool NoSignal_B = !Wired_B && Input_X.pRxPattern_UL[n] == SIM_PATTERN_NONE;
+    if (!Wired_B && !Chosen_B && !NoSignal_B)
+      return false;
+    const int32_t Std_i = NoSignal_B ? SIM_STD_NONE : SimStream_NS::InputStandard(pShared_X, Device_UL, n);
+    const uint32_t Word_UL = Std_i == SIM_STD_NONE ? 0 : StatusWordOf(Std_i);
+    pParam_X->Value_UL = Word_UL != 0 ? Word_UL : STS_CD_N;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  if (Write_B && ChannelOf(Offset_UL, 0x1A0, 0x3F8, &n)) {
+    uint32_t &Count_UL = pRegister_UL[(PORT_COUNT_STORE + 4 * n) / 4];
+    uint32_t *pWords_UL = &pRegister_UL[(PORT_WORDS_STORE + 4 * PORT_WORDS * n) / 4];
+    pRegister_UL[Offset_UL / 4] = pParam_X->Value_UL;
+    if (Count_UL < PORT_WORDS)
+      pWords_UL[Count_UL] = pParam_X->Value_UL;
+    ++Count_UL;
+    if (Count_UL == PORT_WORDS - 1 || Count_UL == PORT_WORDS) {
+      // The payload identifier's byte 2 tells the picture's scan (bit 6) and
+      // rate (bits 0 to 3), which rows of one timing differ by.
+      const bool Payload_B = Count_UL == PORT_WORDS;
+      const uint32_t Byte2_UL = pWords_UL[13] >> 16 & 0xFF;
+      static const uint32_t RATES[16] = {0, 0, 24, 24, 48, 25, 30, 30, 48, 50, 60, 60, 0, 0, 0, 0};
+      int32_t Std_i = SimVideoStd_NS::TimingStandard(pWords_UL, pWords_UL[12], Payload_B ? static_cast<int>(Byte2_UL >> 6 & 1) : -1,
+                                                     Payload_B ? RATES[Byte2_UL & 0xF] : 0);
+      if (Std_i != SIM_STD_NONE && Count_UL == PORT_WORDS)
+        Std_i = PictureStandard(Std_i, pWords_UL[13]);
+      if (Std_i != SIM_STD_NONE && Device_UL < SIM_STREAM_DEVICES) {
+        SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, n, Std_i);
+        FollowTransmitter(pShared_X, Device_UL, n);
+      }
+    }
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  return false;
 }
 bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
 // A write of the global command word with the latch bit copies the board
-// time counter into its two registers.
+// time counter into its two registers. A transmitter's timing-generator
+// reset starts its timing port over; an enabled receiver follows its input.
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  if (Index_UL >= TX_CMD_SHADOW && Index_UL < TX_CMD_SHADOW + CHANNELS) {
+    if ((Device_X.pShadow_UL[Index_UL] & TG_RESET_N) == 0)
+      Device_X.pRegister_UL[BAR1][(PORT_COUNT_STORE + 4 * (Index_UL - TX_CMD_SHADOW)) / 4] = 0;
+    return;
+  }
+  if (Index_UL >= RX_CMD_SHADOW && Index_UL < RX_CMD_SHADOW + CHANNELS) {
+    FollowInput(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW);
+    return;
+  }
   if (Index_UL != GCMD_SHADOW || (Device_X.pShadow_UL[GCMD_SHADOW] & TIME_LATCH_BIT) == 0)
     return;
   const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));

@@ -12,6 +12,7 @@
 #include "sim/control/SimFirmwareControl.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -98,6 +99,15 @@ TEST_F(QuarlFFirmware, UserImageByDmaAsksForARestartAndLeavesTheGoldenZone) {
   EXPECT_EQ(1u, Value_UL & 1);
   ASSERT_TRUE(PeekProperty(NODE, DRVPROP_BOARD_STATE, &Value_UL));
   EXPECT_EQ(3u, Value_UL);
+  // After the restart the device runs the new image and reports its version.
+  mpDrvIF_X.reset();
+  ASSERT_TRUE(PowerCycle(NODE));
+  ASSERT_NO_FATAL_FAILURE(Reopen());
+  uint32_t Version_UL = 0;
+  std::memcpy(&Version_UL, Image_X.data() + 4, 4);
+  EXPECT_EQ(Version_UL, mpDrvIF_X->GetDeviceInfo().FpgaVersion_UL);
+  ASSERT_TRUE(PeekProperty(NODE, DRVPROP_BOARD_STATE, &Value_UL));
+  EXPECT_EQ(0u, Value_UL);
 }
 
 TEST_F(QuarlFFirmware, GoldenImageByDmaNeedsNoRestart) {

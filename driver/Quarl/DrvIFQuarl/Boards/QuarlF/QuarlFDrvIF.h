@@ -20,7 +20,10 @@
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpSdiIF.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
+#include "driver/Repository/DrvIF/Sdi/ISdiDrvIF.h"
+#include "driver/Repository/DrvIF/Sdi/SdiChannelRecords.h"
 #include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
+#include "driver/SkelDrv/DrvIFCommon/StreamDrvProtocol.h"
 
 #include <cstdint>
 #include <memory>
@@ -135,7 +138,8 @@ struct QUARLF_FLASH_ZONE {
 class CQuarlFDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF,
                      public IFlash,
                      public IBoardCfg,
-                     public CClockReconstructionDrvIF {
+                     public CClockReconstructionDrvIF,
+                     public ISdiDrvIF {
 public:
   // The description's index within the family picks the device node.
   CQuarlFDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X, uint8_t DeviceSlot_UB);
@@ -315,6 +319,91 @@ public:
   static int32_t GetAncAddressBase(uint32_t IsY_UL, uint32_t j, uint32_t s);
   static int32_t GetAncChannelDataType(uint32_t IsY_UL, uint32_t s);
   static constexpr uint32_t ONBOARD_INVALID_ADDRESS = 0xFFFFFFFF;
+  // One channel's buffers as the buffer-queue set-up lays them out.
+  struct ONBOARD_CHANNEL {
+    uint32_t Mapping_UL;
+    uint32_t NbBuffers_UL;
+    uint32_t IsTx_B;
+    uint8_t Channel_UB;
+    uint32_t NbLinks_UL;
+    uint32_t LinkFactor_UL;
+    uint32_t NbCoupledLinks_UL;
+    uint32_t Quadrant_B;
+    uint32_t CoreFormat_UL;
+    uint32_t LowLatencyMode_UL;
+    uint32_t DualInterface_B;
+    uint32_t ThreeGOverTwoHd_B;
+    uint32_t PlanarSeparate_B;
+    uint32_t CoupledSpacing_UL;
+    OnBoardLayout Layout(uint32_t TransportLinks_UL) const;
+  };
+  // Programs every base address of a channel's buffers (video planes,
+  // thumbnail, coupled links, ANC); the caller holds the board's register
+  // mutex. Channels beyond the device are skipped.
+  void Board_SetAllOnBoardBufferBaseAddr(const ONBOARD_CHANNEL &Channel_X, uint32_t LinkFactorForRegisters_UL,
+                                         uint32_t ChannelOffset_UL, uint32_t VideoSize_UL, uint32_t ThumbnailSize_UL);
+  // Writes the on-board address user parameters of a buffer-queue
+  // description (buffers 0 to 7 of each data type and the extra start
+  // addresses); the buffer sizes are already in the description.
+  static void Helper_FillOnBoardAddresses(const ONBOARD_CHANNEL &Channel_X, uint32_t TransportLinks_UL,
+                                          SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X, uint32_t LineSize_UL,
+                                          uint32_t LineCount_UL, uint32_t FieldMerge_B, uint32_t Field1ActiveLines_UL,
+                                          uint32_t Psf_B);
+
+  // ---- SDI receive channels (n device-relative; 3 beyond the device's channels) ------------------
+  uint32_t FillRXDriverProperties(uint32_t n, const _SDI_RX_CHANNEL_START_PARAM &Param_X);
+  uint32_t Sdi_Channel_Rx_Start(uint32_t n, const _SDI_RX_CHANNEL_START_PARAM &Param_X);
+  uint32_t Sdi_Channel_Rx_Stop(uint32_t n, const _SDI_RX_CHANNEL_STOP_PARAM &) { return Channel_SdiRx_Stop(n); }
+  uint32_t Channel_SdiRx_Stop(uint32_t n);
+  uint32_t Channel_SdiRx_EnableDataType(uint32_t n, uint32_t Mask_UL) { return ChangeRxDataType(n, Mask_UL, true); }
+  uint32_t Channel_SdiRx_DisableDataType(uint32_t n, uint32_t Mask_UL) { return ChangeRxDataType(n, Mask_UL, false); }
+  uint32_t Sdi_Channel_Rx_EnableDataType(uint32_t n, const SDI_RX_CHANNEL_CHANGE_DATA_TYPE &Param_X) {
+    return Channel_SdiRx_EnableDataType(n, Param_X.DataType_UL);
+  }
+  uint32_t Sdi_Channel_Rx_DisableDataType(uint32_t n, const SDI_RX_CHANNEL_CHANGE_DATA_TYPE &Param_X) {
+    return Channel_SdiRx_DisableDataType(n, Param_X.DataType_UL);
+  }
+  uint32_t Channel_SdiRx_SetThumbnailsRatio(uint32_t n, uint32_t Ratio_UL);
+  uint32_t Channel_SdiRx_SetThumbnailsFrameDecimation(uint32_t n, uint32_t Numerator_UL, uint32_t Denominator_UL);
+  uint32_t Sdi_Channel_Rx_GetStatus(uint8_t n, _SDI_RX_GET_CHANNEL_STATUS *pStatus_X) override;
+  // The board programs the capture lines itself on this platform.
+  uint32_t Sdi_Channel_Rx_ConfigCapturedVbiLines(uint32_t, const SDI_RX_CHANNEL_CAPTURED_VBI_LINES &) {
+    return SkelDrvProtocol_NS::DRV_STS_NOT_IMPLEMENTED_YET;
+  }
+
+  // ---- SDI transmit channels ------------------------------------------------------------------------
+  // The TX channel state word (driver property 77 + n).
+  static uint32_t TxStateWord(uint32_t RxChannel_UL, uint32_t LowLatency_UL, uint32_t ThreeGOverTwoHd_B,
+                              uint32_t SubLinks_UL);
+  uint32_t FillTXDriverProperties(uint32_t n, uint32_t RxChannel_UL, uint32_t LowLatency_UL, uint32_t ThreeGOverTwoHd_B,
+                                  uint32_t KeepBuffersEmpty_B, uint32_t SubLinks_UL);
+  uint32_t Sdi_Channel_Tx_Start(uint32_t n, const _SDI_TX_CHANNEL_START_PARAM &Param_X);
+  uint32_t Sdi_Channel_Tx_Stop(uint32_t n, const _SDI_TX_CHANNEL_STOP_PARAM &Param_X);
+  uint32_t Sdi_Channel_Engage_Preload(uint32_t n, uint32_t CoupledLinks_UL);
+  uint32_t Channel_SdiTx_Offset(uint32_t n, uint32_t Offset_UL, uint32_t *pLatchMask_UL);
+  uint32_t Channel_SdiTx_Offset_Latch(uint32_t LatchMask_UL);
+  // The channel's timing generator: timing row, clock word and payload
+  // identifiers of every link.
+  uint32_t Board_SetupVTG(uint32_t n, const _SDI_TX_CHANNEL_START_PARAM &Param_X);
+  // The TX command bits of a genlock circuit's timing; none are kept yet.
+  uint32_t TxCmdBaseWord(uint32_t) const { return 0; }
+
+  // ---- Genlock circuit 0 (QuarlFDrvIFGenlock.cpp); 3 for another circuit ------------------------
+  static constexpr uint32_t NO_CLOCK_SOURCE = 0xFFFFFFFF;
+  // The control word's clock-source code of a reference clock source word.
+  static uint32_t GenlockClockSourceCode(uint32_t Source_UL);
+  uint32_t Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t Circuit_UL);
+  uint32_t Board_GenlockActivate(uint32_t Circuit_UL, uint32_t On_UL);
+  // Through the system controller, with the reclocker code of the standard.
+  uint32_t Board_GenlockEnable(uint32_t Circuit_UL, uint32_t Enable_UL, uint32_t Standard_UL, uint32_t Adjustable_UL);
+  uint32_t Genlock_GetStatus(uint32_t *pRefPresent_UL, uint32_t *pLocked_UL, uint32_t Circuit_UL);
+  uint32_t Genlock_SetOffset(uint32_t Circuit_UL, uint32_t Value_UL);
+  // The reference's standard as the system controller detects it;
+  // 0xFFFFFFFF without a reference.
+  uint32_t Board_GetInputFormat(uint32_t Circuit_UL, uint32_t *pStandard_UL);
+  // Loads the master timing generator: timing words, cross-genlock word and
+  // payload identifier of the MTG standard; 11 for rates that cannot lock.
+  uint32_t Board_SetupMasterVTG(uint32_t Mtg_UL, uint32_t Reference_UL, uint32_t Divider_UL, uint32_t Circuit_UL);
 
   // The device's sticky state: 15 awakening, else 14 removed, else 17 low
   // power, else Status_UL.
@@ -326,6 +415,7 @@ private:
   static CQuarlDrvIF_NS::GCMDParamsIn GetGCMDParams();
   static CQuarlDrvIF_NS::MailboxParamsIn GetMailboxParams();
   static CQuarlDrvIF_NS::WatchdogParamsIn GetWatchdogParams();
+  uint32_t ChangeRxDataType(uint32_t n, uint32_t Mask_UL, bool Enable_B);
   uint32_t TransferImageToBoard(const uint8_t *pImage_UB, uint32_t Bytes_UL);
   uint32_t PollDmaFwUpgrade(uint32_t FwType_UL, INotifyProgressFunctor *pProgress_X);
 

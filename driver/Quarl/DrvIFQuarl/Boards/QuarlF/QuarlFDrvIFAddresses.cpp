@@ -255,3 +255,208 @@ int32_t CQuarlFDrvIF::GetAncChannelDataType(uint32_t IsY_UL, uint32_t s) {
 }
 
 } // namespace CQuarlFDrvIF_NS
+
+namespace CQuarlFDrvIF_NS {
+
+namespace {
+
+constexpr uint32_t PAGE = 4096;
+uint32_t RoundUpPage(uint32_t Value_UL) { return (Value_UL + PAGE - 1) & ~(PAGE - 1); }
+constexpr uint32_t USER_ADDRESS_BASE = 135, USER_EXTRA_BASE = 39;
+uint32_t UserAddress(uint32_t t, uint32_t b) { return USER_ADDRESS_BASE + 8 * t + b; }
+
+} // namespace
+
+CQuarlFDrvIF::OnBoardLayout CQuarlFDrvIF::ONBOARD_CHANNEL::Layout(uint32_t TransportLinks_UL) const {
+  return OnBoardLayout{Mapping_UL,      NbLinks_UL,       LinkFactor_UL,     TransportLinks_UL, NbCoupledLinks_UL,
+                       DualInterface_B, LowLatencyMode_UL, ThreeGOverTwoHd_B};
+}
+
+void CQuarlFDrvIF::Board_SetAllOnBoardBufferBaseAddr(const ONBOARD_CHANNEL &P, uint32_t LinkFactorForRegisters_UL,
+                                                     uint32_t ChannelOffset_UL, uint32_t VideoSize_UL,
+                                                     uint32_t ThumbnailSize_UL) {
+  const OnBoardLayout Layout_X = P.Layout(LinkFactorForRegisters_UL);
+  const _CORE_DATA_FORMAT Format_E = static_cast<_CORE_DATA_FORMAT>(P.CoreFormat_UL);
+  const float D = static_cast<float>(LowLatencyFrameDivisor(static_cast<_CORE_LLM>(P.LowLatencyMode_UL)));
+  const bool Planar_B = Core_DataFormatIsPlanar(Format_E) != 0;
+  const float Rho = Planar_B ? Core_DataFormatGetPlanarRatio(Format_E) : 1.0f;
+  const bool Inverted_B = !P.PlanarSeparate_B && Core_DataFormatIsInvertedPlanar(Format_E);
+  const bool Semi_B = P.CoreFormat_UL == 30;
+  const float V = static_cast<float>(VideoSize_UL);
+  const uint32_t R = static_cast<uint32_t>(Rho * V / D);
+  const uint32_t Uc = static_cast<uint32_t>((V - Rho * V) / (2 * D));
+  const uint32_t R4 = RoundUpPage(R), Uc4 = RoundUpPage(Uc);
+  const uint32_t First_UL = Inverted_B ? 5 : 4, Other_UL = Inverted_B ? 4 : 5;
+  const bool Thumbnail_B = !P.IsTx_B && ((mInfo_X.CapabilitiesA_UL >> 9 & 1) || (mInfo_X.CapabilitiesB_UL >> 23 & 1));
+  const bool Separate_B = Planar_B && (P.PlanarSeparate_B || P.LowLatencyMode_UL == 4);
+  const uint32_t Spacing_UL = P.CoupledSpacing_UL == 4 ? 2 : 1;
+  auto Address = [&](uint32_t Channel_UL, uint32_t t, uint32_t b) {
+    return Helper_GetOnBoardAddress(Layout_X, static_cast<uint8_t>(Channel_UL), t, b);
+  };
+  auto Set = [&](uint32_t Channel_UL, uint32_t t, uint32_t b, uint32_t Address_UL) {
+    if (Channel_UL < QUARLF_NB_CHANNELS)
+      Board_SetOnBoardBufferBaseAddr(P.IsTx_B, static_cast<uint8_t>(Channel_UL), t, b, Address_UL);
+  };
+  // The video planes of one channel from its video address.
+  auto SetVideo = [&](uint32_t Channel_UL, uint32_t b, uint32_t a) {
+    Set(Channel_UL, 0, b, a);
+    if (Separate_B) {
+      if (Semi_B) {
+        Set(Channel_UL, 4, b, a + R4);
+      } else {
+        Set(Channel_UL, First_UL, b, a + R4);
+        Set(Channel_UL, Other_UL, b, a + R4 + Uc4);
+      }
+    } else if (Semi_B) {
+      Set(Channel_UL, 4, b, a + R);
+    } else {
+      Set(Channel_UL, First_UL, b, a + R);
+      Set(Channel_UL, Other_UL, b, a + static_cast<uint32_t>((Rho + 1) * 0.5f * V / D));
+    }
+  };
+  const uint32_t c = P.Channel_UB;
+  const uint32_t c2 = c + ChannelOffset_UL + 2 * LinkFactorForRegisters_UL;
+  for (uint32_t b = 0; b < P.NbBuffers_UL; ++b) {
+    const uint32_t a = Address(c, 0, b);
+    SetVideo(c, b, a);
+    if (P.Quadrant_B) {
+      if (Separate_B) {
+        Set(c2, 0, b, a + R / 2);
+        if (Semi_B) {
+          Set(c2, 4, b, a + Uc / 2 + R4);
+        } else {
+          Set(c2, First_UL, b, a + Uc / 2 + R4);
+          Set(c2, Other_UL, b, a + Uc / 2 + R4 + Uc4);
+        }
+      } else if (Planar_B) {
+        Set(c2, 0, b, a + static_cast<uint32_t>(0.5f * Rho * V / D));
+        if (Semi_B) {
+          Set(c2, 4, b, a + static_cast<uint32_t>((3 * Rho + 1) * 0.25f * V / D));
+        } else {
+          Set(c2, First_UL, b, a + static_cast<uint32_t>((3 * Rho + 1) / 4 * V / D));
+          Set(c2, Other_UL, b, a + static_cast<uint32_t>((3 + Rho) / 4 * V / D));
+        }
+      } else {
+        Set(c2, 0, b, a + static_cast<uint32_t>(V / (2 * D)));
+      }
+      if (Thumbnail_B) {
+        const uint32_t t3_UL = Address(c, 3, b);
+        Set(c, 3, b, t3_UL);
+        Set(c2, 3, b, t3_UL + static_cast<uint32_t>(static_cast<float>(ThumbnailSize_UL) / (2 * D)));
+      }
+    } else if (Thumbnail_B) {
+      Set(c, 3, b, Address(c, 3, b));
+    }
+    if (P.NbCoupledLinks_UL > 1) {
+      const uint32_t Step_UL = P.NbLinks_UL * LinkFactorForRegisters_UL * Spacing_UL / P.NbCoupledLinks_UL;
+      for (uint32_t Link_UL = 1; Link_UL < P.NbCoupledLinks_UL; ++Link_UL) {
+        const uint32_t x = c + Link_UL * Step_UL;
+        if (Planar_B)
+          SetVideo(x, b, Address(x, 0, b));
+        else
+          Set(x, 0, b, Address(x, 0, b));
+        if (Thumbnail_B)
+          Set(x, 3, b, Address(x, 3, b));
+      }
+    }
+    for (uint32_t j = 0; j < P.NbLinks_UL; ++j) {
+      const uint32_t x = c + j * LinkFactorForRegisters_UL * Spacing_UL;
+      for (uint32_t s = 0; s < P.LinkFactor_UL && s < 4; ++s) {
+        const uint32_t Ct_UL = static_cast<uint32_t>(GetAncChannelDataType(0, s));
+        const uint32_t Yt_UL = static_cast<uint32_t>(GetAncChannelDataType(1, s));
+        Set(x, Ct_UL, b, Address(x, Ct_UL, b));
+        Set(x, Yt_UL, b, Address(x, Yt_UL, b));
+      }
+    }
+  }
+}
+
+void CQuarlFDrvIF::Helper_FillOnBoardAddresses(const ONBOARD_CHANNEL &P, uint32_t TransportLinks_UL,
+                                               BUFFERQUEUE_PARAM *pParam_X, uint32_t LineSize_UL,
+                                               uint32_t LineCount_UL, uint32_t FieldMerge_B,
+                                               uint32_t Field1ActiveLines_UL, uint32_t Psf_B) {
+  if (pParam_X == nullptr || P.NbBuffers_UL == 0)
+    return;
+  const OnBoardLayout Layout_X = P.Layout(TransportLinks_UL);
+  const _CORE_DATA_FORMAT Format_E = static_cast<_CORE_DATA_FORMAT>(P.CoreFormat_UL);
+  const bool Planar_B = Core_DataFormatIsPlanar(Format_E) != 0;
+  const bool Semi_B = P.CoreFormat_UL == 30;
+  const bool Separate_B = Planar_B && (P.PlanarSeparate_B || P.LowLatencyMode_UL == 4);
+  const uint32_t Spacing_UL = P.CoupledSpacing_UL == 4 ? 2 : 1;
+  const uint32_t Cp = P.NbCoupledLinks_UL;
+  const uint32_t CoupledStep_UL = Cp != 0 ? P.NbLinks_UL * Spacing_UL * TransportLinks_UL / Cp : 0;
+  const uint32_t AncStep_UL = Spacing_UL * TransportLinks_UL;
+  const uint32_t *pSize_UL = pParam_X->pBufferSize_UL;
+  uint32_t *pUser_UL = pParam_X->pUserParam_UL;
+  auto Address = [&](uint32_t Channel_UL, uint32_t t, uint32_t b) {
+    return Helper_GetOnBoardAddress(Layout_X, static_cast<uint8_t>(Channel_UL), t, b);
+  };
+  const uint32_t c = P.Channel_UB;
+  for (uint32_t b = 0; b < P.NbBuffers_UL && b < 8; ++b) {
+    const uint32_t V = USER_EXTRA_BASE + 12 * b;
+    for (uint32_t k = 0; k < Cp && k < 4; ++k) {
+      const uint32_t x = c + k * CoupledStep_UL;
+      if (Separate_B) {
+        const uint32_t Y_UL = Address(x, 0, b);
+        const uint32_t U_UL = Y_UL + RoundUpPage(pSize_UL[0]);
+        const uint32_t Vp_UL = U_UL + RoundUpPage(pSize_UL[44]);
+        pUser_UL[UserAddress(3 * k, b)] = Y_UL;
+        pUser_UL[UserAddress(44 + 2 * k, b)] = U_UL;
+        pUser_UL[UserAddress(45 + 2 * k, b)] = Vp_UL;
+        pUser_UL[UserAddress(52 + k, b)] = U_UL;
+      } else {
+        pUser_UL[UserAddress(3 * k, b)] = Address(x, 0, b);
+      }
+      pUser_UL[UserAddress(24 + k, b)] = Address(x, 3, b);
+    }
+    for (uint32_t j = 0; j < P.NbLinks_UL && j < 4; ++j) {
+      const uint32_t x = c + j * AncStep_UL;
+      for (uint32_t s = 0; s < P.LinkFactor_UL && s < 4; ++s) {
+        pUser_UL[static_cast<uint32_t>(GetAncAddressBase(0, j, s)) + b] =
+            Address(x, static_cast<uint32_t>(GetAncChannelDataType(0, s)), b);
+        pUser_UL[static_cast<uint32_t>(GetAncAddressBase(1, j, s)) + b] =
+            Address(x, static_cast<uint32_t>(GetAncChannelDataType(1, s)), b);
+      }
+    }
+    // Further start addresses inside a buffer: quarters, halves, fields.
+    const uint32_t Y0_UL = pUser_UL[UserAddress(0, b)];
+    if (Planar_B && P.PlanarSeparate_B && Psf_B && P.Quadrant_B) {
+      for (uint32_t q = 1; q <= 3; ++q) {
+        pUser_UL[V + q - 1] = Y0_UL + pSize_UL[0] * q / 4;
+        if (Semi_B) {
+          pUser_UL[V + 3 + q] = pUser_UL[UserAddress(52, b)] + pSize_UL[52] * q / 4;
+        } else {
+          pUser_UL[V + 3 + q] = pUser_UL[UserAddress(44, b)] + pSize_UL[44] * q / 4;
+          pUser_UL[V + 7 + q] = pUser_UL[UserAddress(45, b)] + pSize_UL[45] * q / 4;
+        }
+      }
+    } else if (Planar_B && P.PlanarSeparate_B) {
+      for (uint32_t k = 0; k < Cp && k < 4; ++k) {
+        pUser_UL[V + k] = pUser_UL[UserAddress(3 * k, b)] + pSize_UL[0] / 2;
+        if (Semi_B) {
+          pUser_UL[V + k + 4] = pUser_UL[UserAddress(52 + k, b)] + pSize_UL[52] / 2;
+        } else {
+          pUser_UL[V + k + 4] = pUser_UL[UserAddress(44 + 2 * k, b)] + pSize_UL[44] / 2;
+          pUser_UL[V + k + 8] = pUser_UL[UserAddress(45 + 2 * k, b)] + pSize_UL[45] / 2;
+        }
+        DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "QuarlFBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR_VIDEO_ADVLP: %d",
+                     static_cast<int>(pUser_UL[V + k]));
+      }
+    } else if (Psf_B && P.Quadrant_B) {
+      const uint32_t S_UL = LineSize_UL % 32 == 0 ? LineSize_UL * LineCount_UL
+                                                  : LineCount_UL * (((2 * LineSize_UL) & ~63u) + 64) / 2;
+      const uint32_t s_UL = S_UL / LowLatencyFrameDivisor(static_cast<_CORE_LLM>(P.LowLatencyMode_UL));
+      for (uint32_t q = 1; q <= 3; ++q)
+        pUser_UL[V + q - 1] = Y0_UL + q * s_UL;
+    } else if (FieldMerge_B && Cp != 0) {
+      const uint32_t Line_UL = LineSize_UL % 64 == 0 ? LineSize_UL : (LineSize_UL & ~63u) + 64;
+      for (uint32_t k = 0; k < Cp && k < 4; ++k) {
+        pUser_UL[V + k] = Address(c + k * P.CoupledSpacing_UL, 0, b) + Field1ActiveLines_UL * Line_UL;
+        DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "QuarlFBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR_VIDEO_ADVLP: %d",
+                     static_cast<int>(pUser_UL[V + k]));
+      }
+    }
+  }
+}
+
+} // namespace CQuarlFDrvIF_NS

@@ -1,0 +1,57 @@
+// Timer ticks of a QuarlF board: each device has its own genlock and TX0
+// ticks; the genlock tick of a board genlocked to an RX input is that of
+// the device holding the input.
+
+#include "core/Boards/QuarlF/QuarlFBoard.h"
+
+#include "Repository/Dbg/ErrorStack.h"
+#include "core/Api/StringifiedEnums.h"
+#include "core/Components/EventUserTrackerComponent.h"
+#include "core/Components/TimerTickEvent.h"
+
+using namespace CQuarlFDrvIF_NS;
+
+namespace {
+constexpr uint32_t TIMER_GENLOCK = 0, TIMER_TX0 = 1;
+} // namespace
+
+void CQuarlFBoard::InitGnlkTickEventTimers() {
+  for (uint32_t Slot_UL = 0; Slot_UL < 2; ++Slot_UL) {
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Slot_UL);
+    auto *pTracker_X = dynamic_cast<EventUserTrackerComponent *>(GetComponent<IEventUserTrackerComponent>(Slot_UL));
+    for (uint32_t Source_UL = TIMER_GENLOCK; Source_UL <= TIMER_TX0; ++Source_UL)
+      mppTicks_X[Slot_UL][Source_UL] = pDrvIF_X != nullptr && SupportsTickEvent(Source_UL)
+                                           ? std::make_unique<CTimerTickEvent>(*pDrvIF_X, pTracker_X, Source_UL)
+                                           : nullptr;
+  }
+}
+
+void CQuarlFBoard::DestroyGnlkTickEventTimers() {
+  for (auto &pTicks_X : mppTicks_X)
+    for (auto &pTick_X : pTicks_X)
+      pTick_X.reset();
+}
+
+CTimerTickEvent *CQuarlFBoard::GetTimerTickEvent(uint32_t Source_UL) {
+  if (Source_UL == TIMER_TX0)
+    return mppTicks_X[0][TIMER_TX0].get();
+  if (Source_UL != TIMER_GENLOCK) {
+    ZEP_ERROR("Timer tick event for source %s not supported",
+              Trelvane::enum_to_string(static_cast<ZEP_TIMER_SOURCE>(Source_UL)).pString_c);
+    return nullptr;
+  }
+  if (GetNbDrvIF() < 2 || mpShared_X == nullptr)
+    return mppTicks_X[0][TIMER_GENLOCK].get();
+  // On two devices an RX reference locks only the device that receives it.
+  const uint32_t Source0_UL = mpShared_X->pGnlkSrc_UL[0];
+  const int32_t Rx_i = GenlockSourceRxChannel(Source0_UL);
+  if (Rx_i < 0)
+    return mppTicks_X[0][TIMER_GENLOCK].get();
+  CQuarlFDrvIF *pDrvIF_X = GetDrvIF(1, static_cast<uint32_t>(Rx_i), nullptr);
+  if (pDrvIF_X == nullptr) {
+    ZEP_ERROR("Genlock source %s not supported on this board",
+              Trelvane::enum_to_string(static_cast<ZEP_GENLOCKSOURCE>(Source0_UL)).pString_c);
+    return mppTicks_X[0][TIMER_GENLOCK].get();
+  }
+  return mppTicks_X[pDrvIF_X->GetDeviceSlot() ? 1 : 0][TIMER_GENLOCK].get();
+}

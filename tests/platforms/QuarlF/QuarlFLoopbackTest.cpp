@@ -1,0 +1,173 @@
+// Playout and capture through the public calls on a simulated QuarlF card of
+// two devices: a transmitter of the first device looped back into a
+// receiver of the second; the receiver detects the standard, and every
+// played frame comes back intact.
+
+#include "platforms/QuarlF/QuarlFTestFixture.h"
+
+#include <gtest/gtest.h>
+#include "Repository/Dbg/ErrorStack.h"
+
+#include <cstring>
+
+namespace {
+
+// Marks word i of played frame n.
+constexpr uint32_t PlayedWord(uint32_t n, uint32_t i) { return (n + 1) * 0x01000000u + i; }
+
+struct LOOPBACK_CASE {
+  const char *pName_c;
+  uint32_t Std_UL, Interface_UL;
+  uint64_t FrameNs_ULL; // rounded up
+  uint32_t ClockDivisor_UL;
+};
+
+class QuarlFLoopback : public QuarlFBoardTest {
+protected:
+  void Open() {
+    ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100:rx=4:tx=4,quarlf:model=100:rx=4:tx=4,mbs", 2));
+    ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+    // 4K streams over one link.
+    for (uint32_t k = 0; k < 2; ++k)
+      ASSERT_TRUE(PokeProperty(Node(k), QUARLF_PROP_CAPABILITIES_A, SimQuarlF_NS::CAPABILITIES_A | 1u << 8));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+    // TX0 of the first device feeds RX0 of the second: board channel 4.
+    ASSERT_TRUE(WireLoopbackAcross(Node(0), 0, Node(1), 0));
+  }
+  void *OpenStream(uint32_t Type_UL, const LOOPBACK_CASE &C, uint32_t Mode_UL = ZEP_SDI_STPROC_DISJOINED_VIDEO) {
+    void *Stream = nullptr;
+    int32_t Lock_i = -1;
+    EXPECT_EQ(ZEPERR_NOERROR,
+              ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL), Mode_UL, &Lock_i, &Stream, nullptr))
+        << ErrorText();
+    if (Stream == nullptr)
+      return nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, C.Interface_UL)) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, C.Std_UL)) << ErrorText();
+    if (Type_UL == ZEP_ST_TX0) {
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_CLOCK_SYSTEM, C.ClockDivisor_UL))
+          << ErrorText();
+    }
+    return Stream;
+  }
+  // The receiver started, then the transmitter with two frames preloaded.
+  void StartPair(const LOOPBACK_CASE &C, uint32_t Mode_UL, void **pTx, void **pRx) {
+    void *Tx = *pTx = OpenStream(ZEP_ST_TX0, C, Mode_UL);
+    void *Rx = *pRx = OpenStream(ZEP_ST_RX4, C, Mode_UL);
+    ASSERT_NE(nullptr, Tx);
+    ASSERT_NE(nullptr, Rx);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText() << Trelvane::Dbg::GetErrorMessage();
+  }
+};
+
+TEST_F(QuarlFLoopback, FramesPlayedOnOneDeviceAreCapturedOnTheOther) {
+  const LOOPBACK_CASE pCase_X[] = {
+      {"1080p 59.94 on 3G level A", ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_INTERFACE_3G_A_425_1, 16683334, ZEP_CLOCKDIV_1001},
+      {"2160p 59.94 on 12G", ZEP_VIDEOSTD_3840x2160p_60Hz, ZEP_INTERFACE_12G_2082_10, 16683334, ZEP_CLOCKDIV_1001},
+  };
+  for (const LOOPBACK_CASE &C : pCase_X) {
+    SCOPED_TRACE(C.pName_c);
+    if (mBoard != nullptr) {
+      ZEP_CloseBoardHandle(mBoard);
+      mBoard = nullptr;
+    }
+    mpNamespace_X.reset();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    void *Tx = nullptr, *Rx = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartPair(C, ZEP_SDI_STPROC_DISJOINED_VIDEO, &Tx, &Rx));
+    constexpr uint32_t FRAMES = 3;
+    for (uint32_t n = 0; n < FRAMES; ++n) {
+      void *Slot = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+      uint8_t *pVideo_UB = nullptr;
+      uint32_t Size_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+      for (uint32_t i = 0; i < Size_UL / 4; ++i) {
+        const uint32_t Word_UL = PlayedWord(n, i);
+        std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
+      }
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    }
+    // The receiver of the second device sees the first device's output.
+    unsigned int Std_UL = 0, Divisor_UL = 0, Interface_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 4, ZEP_SDI_CP_VIDEO_STANDARD, &Std_UL))
+        << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 4, ZEP_SDI_CP_CLOCK_DIVISOR, &Divisor_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 4, ZEP_SDI_CP_INTERFACE, &Interface_UL));
+    EXPECT_EQ(C.Std_UL, Std_UL);
+    EXPECT_EQ(static_cast<unsigned>(ZEP_CLOCKDIV_1001), Divisor_UL);
+    EXPECT_EQ(C.Interface_UL, Interface_UL);
+    AdvanceClockNs(C.FrameNs_ULL * (FRAMES + 2));
+    for (uint32_t n = 0; n < FRAMES; ++n) {
+      void *Slot = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+      uint8_t *pVideo_UB = nullptr;
+      uint32_t Size_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+      ASSERT_NE(0u, Size_UL);
+      for (uint32_t i = 0; i < Size_UL / 4; ++i) {
+        uint32_t Word_UL = 0;
+        std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
+        ASSERT_EQ(PlayedWord(n, i), Word_UL) << "frame " << n << " word " << i;
+      }
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  }
+}
+
+TEST_F(QuarlFLoopback, AncPacketsComeBackOnTheirLines) {
+  const LOOPBACK_CASE C{"1080i 50 on HD", ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, 40000000,
+                       ZEP_CLOCKDIV_1};
+  ASSERT_NO_FATAL_FAILURE(Open());
+  void *Tx = nullptr, *Rx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartPair(C, ZEP_SDI_STPROC_JOINED, &Tx, &Rx));
+  constexpr uint32_t FRAMES = 3;
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    // A VANC packet on line 10 of the Y stream and a HANC packet on line 12 of the C stream.
+    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
+      ZEP_ANCPACKET *pPacket_X = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
+      pPacket_X->DID_UB = 0x41;
+      pPacket_X->SDID_UB = static_cast<uint8_t>(0x10 + Hanc_i);
+      pPacket_X->DataCount_UB = 2;
+      pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
+      pPacket_X->pUserData_UW[1] = 0x155;
+      pPacket_X->InHANC_B = static_cast<uint32_t>(Hanc_i);
+      ASSERT_EQ(ZEPERR_NOERROR,
+                ZEP_SlotAncInsertPacket(Slot, Hanc_i ? 12 : 10, Hanc_i ? ZEP_SAMPLE_C : ZEP_SAMPLE_Y, -1, pPacket_X))
+          << ErrorText();
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText() << Trelvane::Dbg::GetErrorMessage();
+  }
+  AdvanceClockNs(C.FrameNs_ULL * (FRAMES + 2));
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
+      int32_t Count_i = 0;
+      const int32_t Line_i = Hanc_i ? 12 : 10;
+      const ZEP_SAMPLETYPE Sample_E = Hanc_i ? ZEP_SAMPLE_C : ZEP_SAMPLE_Y;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_i, Sample_E, &Count_i)) << ErrorText();
+      ASSERT_EQ(1, Count_i) << "frame " << n << " line " << Line_i;
+      ZEP_ANCPACKET *pPacket_X = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_i, Sample_E, 0, &pPacket_X)) << ErrorText();
+      EXPECT_EQ(0x10 + Hanc_i, pPacket_X->SDID_UB);
+      EXPECT_EQ(static_cast<uint32_t>(Hanc_i), pPacket_X->InHANC_B);
+      ASSERT_EQ(2, pPacket_X->DataCount_UB);
+      EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+}
+
+} // namespace
