@@ -46,8 +46,6 @@ constexpr uint32_t MODEL_KEYER = 35;
 constexpr uint32_t STD_1080I50 = 2;
 constexpr uint32_t DRV_CHANNEL_TYPE_3G_SDI = 5;
 
-}
-
 } // namespace
 
 uint32_t RxStatusWord(uint32_t S, bool LevelB_B) {
