@@ -15,6 +15,9 @@ namespace SimQuarlA_NS {
 // The receiver status register word of an internal SDI standard (levelB: a
 // 3G level-B signal); 0 (no signal) for a standard the model cannot show.
 uint32_t RxStatusWord(uint32_t SdiStd_UL, bool LevelB_B);
+// The standard of twelve timing-generator words and the clock word a
+// transmitter received; SIM_STD_NONE for timing no row has.
+int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL);
 // Where the model keeps the last genlock offset written (BAR 1).
 constexpr uint32_t GENLOCK_OFFSET_STORE = 0xFF00;
 // Where it keeps the last HDMI start word and the genlock enable words.
@@ -35,6 +38,10 @@ constexpr uint32_t CAPTURE_LINE = 9;
 constexpr uint16_t CaptureUdw(uint64_t Frame_ULL, uint32_t i) {
   return static_cast<uint16_t>((Frame_ULL * 16 + i) & 0x3FF);
 }
+
+// Gives each enabled receiver (4 bits per receiver in shadow register 2,
+// 0xA when enabled) the standard of its looped-back transmitter or input.
+void FollowInputs(SimState_NS::SimShared *pShared_X, uint32_t Device_UL);
 
 void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
 bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
