@@ -1,6 +1,7 @@
 #include "core/Board/BoardFactory.h"
 #include "core/Board/Board.h"
 #include "core/Boards/QuarlA/QuarlABoard.h"
+#include "core/Boards/QuarlC/QuarlCBoard.h"
 #include "core/Boards/QuarlK/QuarlKBoard.h"
 #include "core/Boards/QuarlF/QuarlFBoard.h"
 #include "core/Gateway/Gateway.h"
