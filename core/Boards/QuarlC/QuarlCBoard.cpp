@@ -400,14 +400,3 @@ uint32_t CQuarlCBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB
     Status_UL = DRV_STS_NOT_IMPLEMENTED_YET;
   return Map(Status_UL);
 }
-
-// ---- Keyer routing: not built yet on this board; refused without a write ----------------------
-uint32_t CQuarlCBoard::KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &, const KeyerInputCombination &) {
-  return ZEPERR_NOTIMPLEMENTED;
-}
-uint32_t CQuarlCBoard::KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &, const KeyerSetTxOutputMuxParamsIn &) {
-  return ZEPERR_NOTIMPLEMENTED;
-}
-uint32_t CQuarlCBoard::KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO &, uint32_t, uint32_t) {
-  return ZEPERR_NOTIMPLEMENTED;
-}

@@ -10,7 +10,8 @@
 // Files: QuarlCBoard.cpp (construction, extensions, components, readers,
 // capabilities, bidirectional channels, watchdog, relays, board time),
 // QuarlCBoardChannels.cpp (buffer queues, channel start, stop and status,
-// slot buffers).
+// slot buffers), QuarlCBoardServices.cpp (genlock, TX offsets, fan, PCIe,
+// timecode), QuarlCBoardKeyer.cpp (keyer routing).
 //
 // State: the platform block QUARLCBOARD_SHAREDINFO in front of the board's
 // shared block, common to every process that has the board open. Thread
@@ -106,7 +107,8 @@ public:
   uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
                                 void (*pProgress)(uint32_t)) override;
 
-  // ---- Keyer: routing is not built yet on this board --------------------------------------
+  // ---- Keyer (QuarlCBoardKeyer.cpp): parameters behind BAR 1 208 (address) and
+  //      216 (data), routing register BAR 1 960 on advanced keyer boards --------------
   int KEYER_HasKeyer() override { return static_cast<int>(FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_KEYER)); }
   int KEYER_SupportInputFallback() override {
     return static_cast<int>(FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_KEYER_FALLBACK));
@@ -121,38 +123,48 @@ public:
     return static_cast<int>(FeatureB(CQuarlCDrvIF_NS::QUARLC_FEAT2_KEYER_ADV_OUTPUT));
   }
   int KEYER_IsPhyTxIdxImmediatelyMappedToOneKeyerModuleIdx() override { return Is3G2Key22or44Board() ? 0 : 1; }
-  uint32_t KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &, const KeyerInputCombination &) override;
-  std::vector<KeyerOutputMux> KEYER_GetTxOutputMuxAvailable() override { return {}; }
-  uint32_t KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &, const KeyerSetTxOutputMuxParamsIn &) override;
-  uint32_t KEYER_SetKeyerRunning(int, uint32_t, uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
-  uint32_t KEYER_GetRxMinLead(SDI_SAMPLE_RATE) override { return 0; }
-  uint32_t KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO &, uint32_t, uint32_t) override;
-  uint32_t KEYER_SetInputFallback(KEYERBRDEXT_SHAREDINFO &, int, uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
-  uint32_t KEYER_OnKeyerStartRunning(KEYERBRDEXT_SHAREDINFO &, uint32_t, uint32_t) override { return 0; }
-  uint32_t KEYER_KeyerReset(KEYERBRDEXT_SHAREDINFO &) override { return 0; }
-  std::vector<KeyerInputCombination> KEYER_GetInputSrcCombinationAvailable() override { return {}; }
+  uint32_t KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &Info_X, const KeyerInputCombination &Input_X) override;
+  std::vector<KeyerOutputMux> KEYER_GetTxOutputMuxAvailable() override;
+  uint32_t KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X, const KeyerSetTxOutputMuxParamsIn &Param_X) override;
+  uint32_t KEYER_SetKeyerRunning(int Running_i, uint32_t Keyer_UL, uint32_t Tx_UL) override;
+  uint32_t KEYER_GetRxMinLead(SDI_SAMPLE_RATE Rate_E) override;
+  uint32_t KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Tx_UL, uint32_t Priority_E) override;
+  uint32_t KEYER_SetInputFallback(KEYERBRDEXT_SHAREDINFO &Info_X, int Enable_i, uint32_t Keyer_UL) override;
+  uint32_t KEYER_OnKeyerStartRunning(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Keyer_UL, uint32_t Tx_UL) override;
+  uint32_t KEYER_OnSetKeyerEnable(KEYERBRDEXT_SHAREDINFO &Info_X, const SetKeyerEnableParamsIn &Param_X) override;
+  uint32_t KEYER_KeyerReset(KEYERBRDEXT_SHAREDINFO &Info_X) override;
+  std::vector<KeyerInputCombination> KEYER_GetInputSrcCombinationAvailable() override;
+  uint32_t KEYER_GetKeyerIndexAccordingToLogicalTx(int Tx_i) override;
+  int KEYER_TxChannelIsUsedThroughKeyerModule(const KeyerGetPhysicalIdxToStartParamsIn &Param_X) override;
+  uint32_t KEYER_EnableKcompressor(int Enable_i, uint32_t Key_UL, uint32_t Keyer_UL) override;
+  uint32_t KEYER_SetInvertKey(KEYERBRDEXT_SHAREDINFO &Info_X, int Invert_i, uint32_t Keyer_UL) override;
+  uint32_t KEYER_SetRxBlack(uint32_t Rx_UL, int Black_i) override;
   CSkelDrvIF *KEYER_GetStreamDrvIF() override { return GetDrvIF(STREAM_TYPE_NONE); }
-  _MM32_REGISTER *KEYER_GetPPParamA(uint32_t) override { return nullptr; }
-  _MM32_REGISTER *KEYER_GetPPParamD(uint32_t) override { return nullptr; }
-  uint32_t KEYER_GetKeyerCtlReg() override { return 0; }
-  uint32_t KEYER_GetParamAKeyerIndexMask() const override { return 0; }
-  uint32_t KEYER_GetParamAMask() const override { return 0; }
+  _MM32_REGISTER *KEYER_GetPPParamA(uint32_t) override;
+  _MM32_REGISTER *KEYER_GetPPParamD(uint32_t) override;
+  uint32_t KEYER_GetKeyerCtlReg() override { return 20; }
+  uint32_t KEYER_GetParamAKeyerIndexMask() const override { return 3; }
+  uint32_t KEYER_GetParamAMask() const override { return 63; }
   uint32_t KEYER_GetCtlRXBlackRegMask(uint32_t) const override { return 0; }
-  uint32_t KEYER_GetParamAlphaBfMask() const override { return 0; }
-  uint32_t KEYER_GetBlenderModeParam() const override { return 0; }
-  uint32_t KEYER_GetBlenderMinClipParam() const override { return 0; }
-  uint32_t KEYER_GetBlenderMaxClipParam() const override { return 0; }
-  uint32_t KEYER_GetBlenderOneOverMaxClipParam() const override { return 0; }
-  uint32_t KEYER_GetBlenderYMinMaxClipParam() const override { return 0; }
-  uint32_t KEYER_GetBlenderCMinMaxClipParam() const override { return 0; }
+  uint32_t KEYER_GetParamAlphaBfMask() const override { return 2047; }
+  uint32_t KEYER_GetBlenderModeParam() const override { return 8; }
+  uint32_t KEYER_GetBlenderMinClipParam() const override { return 2; }
+  uint32_t KEYER_GetBlenderMaxClipParam() const override { return 3; }
+  uint32_t KEYER_GetBlenderOneOverMaxClipParam() const override { return 4; }
+  uint32_t KEYER_GetBlenderYMinMaxClipParam() const override { return 6; }
+  uint32_t KEYER_GetBlenderCMinMaxClipParam() const override { return 7; }
   uint32_t KEYER_GetKCompressorParam() const override { return 0; }
-  uint32_t KEYER_GetAlphaTBarParam() const override { return 0; }
-  uint32_t KEYER_GetBlenderModeAdditiveBit() const override { return 0; }
-  uint32_t KEYER_GetBlenderModeAlphaOnYBit() const override { return 0; }
+  uint32_t KEYER_GetAlphaTBarParam() const override { return 5; }
+  uint32_t KEYER_GetBlenderModeAdditiveBit() const override { return 1; }
+  uint32_t KEYER_GetBlenderModeAlphaOnYBit() const override { return 2; }
   uint32_t KEYER_GetCtlBitInverseKey() const override { return 0; }
   uint32_t KEYER_GetCtlBitKeyShrink() const override { return 0; }
+  // The board has no palette.
   uint32_t KEYER_SetPaletteTableParamA(uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
   uint32_t KEYER_SetPaletteTableParamD(uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
+  // The keyer module physical TX t carries; -1 for none.
+  int32_t GetKeyerConnection(uint32_t Tx_UL) const { return Tx_UL < 12 ? mpKeyerConnection_i[Tx_UL] : -1; }
+  uint32_t SDI_GetGenlockIdx(uint32_t StreamType_UL, uint32_t *pCircuit_UL) override;
 
   // ---- ISdiBrd: capabilities -------------------------------------------------------------
   uint32_t SDI_HasGenlockCircuitry() override { return FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_GENLOCK0); }
@@ -173,6 +185,41 @@ public:
   uint32_t SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t) override;
   uint32_t SDI_SetBlackBurstDetectionEnable(uint32_t, uint32_t) override { return 0; }
 
+  // ---- Genlock, TX offset, fan, PCIe, timecode (QuarlCBoardServices.cpp) -----------------
+  // The driver's clock-source value of a public genlock source (all ones:
+  // refused, with a message).
+  static uint32_t ZEP2DRV_GnlkSrc(uint32_t Source_UL);
+  uint32_t SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t Circuit_UL) override;
+  uint32_t SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t Circuit_UL) override;
+  uint32_t SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t Circuit_UL) override;
+  uint32_t SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t Circuit_UL) override;
+  uint32_t SDI_SetMtgVidStd(uint32_t Std_UL, uint32_t Circuit_UL) override;
+  uint32_t SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t Circuit_UL) override;
+  uint32_t SDI_DisableGnlk(uint32_t Circuit_UL);
+  uint32_t SDI_SetVCXO(uint32_t Circuit_UL, uint32_t Value_UL) override;
+  uint32_t SDI_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Circuit_UL) override;
+  uint32_t SDI_DisableVirtualGnlkIncrement(uint32_t Circuit_UL) override;
+  uint32_t SDI_VirtualGenlockGetBoardSpecificParams(SDI_VIRTUAL_GENLOCK_BOARD_SPECIFIC_PARAMS *pParams_X) override;
+  uint32_t SDI_DetectGnlkSts(uint32_t *pPresent_UL, uint32_t *pLocked_UL, uint32_t Circuit_UL) override;
+  uint32_t SDI_DetectGenlockVideoStd(uint32_t *pStd_UL, uint32_t *pDivisor_UL, uint32_t Circuit_UL) override;
+  uint32_t SDI_GetBlackburstFormat(uint32_t Connector_UL, uint32_t *pStd_UL, uint32_t *pDivisor_UL) override;
+  uint32_t SDI_SetTxOffset(uint32_t Tx_UL, const SDI_TX_OFFSET_PARAM *pParam_X) override;
+  uint32_t SDI_SetGnlkWaitingFrames(uint32_t) override;
+  uint32_t SDI_SetGnlkJitterWindow(uint32_t) override;
+  uint32_t SDI_DetectGnlkJitter(uint32_t *) override;
+  uint32_t SDI_SetHDMISource(uint32_t, uint32_t, uint32_t, uint32_t) override;
+  uint32_t SDI_DetectHDMISts(uint32_t, uint32_t *) override;
+  uint32_t SDI_HDMIReadEDID(uint32_t, uint8_t *, uint32_t *) override;
+  uint32_t SDI_GetInitialGenlockUserConfig(uint32_t *, uint32_t *, int *, uint32_t *) override;
+  uint32_t SDI_SetMultiCardSyncOutputSrc(uint32_t) override;
+  uint32_t SDI_GetMulticardSyncFormat(uint32_t *, uint32_t *) override;
+  uint32_t Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t Celsius_UL) override;
+  uint32_t Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pCelsius_UL) override;
+  uint32_t SetMRRSValue(uint32_t Value_UL) override;
+  uint32_t GetMRRSValue(uint32_t *pValue_UL) override;
+  uint32_t GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) override;
+  CHN_AVAILABILITY_CHANNEL GetDynamicBiDirAssociatedChannel(const CHN_AVAILABILITY_CHANNEL &Channel_X) override;
+
   // ---- ISdiBrd: data path (QuarlCBoardChannels.cpp) ---------------------------------------
   uint32_t SDI_FillBufQParam(uint32_t StreamType_UL, uint32_t ProcMode_UL, uint32_t VideoStd_UL, uint32_t Packing_UL,
                              uint32_t Delay_UL, uint32_t Direction_UL, uint32_t LinePadding_UL,
@@ -185,6 +232,19 @@ public:
   uint32_t SDI_RxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *pParam_X) override;
   uint32_t SDI_TxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *pParam_X) override;
   uint32_t SDI_RxGetStatus(uint32_t Channel_UL, SDI_RX_STATUS *pStatus_X) override;
+  uint32_t UpdateTxBufferInfo(SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X,
+                              const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pQueue_X, uint32_t LowLatencyMode_UL,
+                              uint32_t Subframe_UL) override;
+  uint32_t SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL, uint32_t SubLinks_UL) override;
+  uint32_t SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) override;
+  uint32_t SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) override;
+  uint32_t SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t Std_UL, SDI_VBILINE *pLines_X,
+                                        uint32_t Count_UL) override;
+  uint32_t SDI_EngagePreload(uint32_t Tx_UL, uint32_t Interface_UL, uint32_t Packing_UL, uint32_t Std_UL,
+                             uint32_t StreamType_UL) override;
+  uint32_t SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t StreamType_UL) override;
+  // The TX scenario of an interface, written ahead of a start or a preload.
+  uint32_t SetInterface(uint32_t Tx_UL, uint32_t Interface_UL, uint32_t Std_UL);
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                              uint32_t Family_UL, uint32_t SubIndex_UL) override;
 
@@ -236,6 +296,13 @@ private:
   uint32_t FeatureA(uint32_t Mask_UL) const;
   uint32_t FeatureB(uint32_t Mask_UL) const;
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
+  // 15 with a message on a board without the keyer.
+  int NoKeyerFeature();
+  void WriteRouting(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Routing_UL);
+  // Connects physical TX t to a keyer module (-1: none) with routing word f.
+  void ConnectTx(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Tx_UL, int32_t Keyer_i, uint32_t f);
+  // Enables circuit n's reference input for its source and standard.
+  uint32_t EnableGenlockInput(uint32_t n);
 
   std::unique_ptr<CQuarlCDrvIF_NS::CQuarlCDrvIF> mpDrvIF_X;
   QUARLCBOARD_SHAREDINFO *mpShared_X = nullptr;

@@ -69,10 +69,13 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[365] = Model_UL == 37 ? 4 : 2;
   p[366] = 0; // dynamic bidirectional mode off
   p[368] = 0; // the parallel NOR flash
-  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+  // Every connector is bidirectional: each can be a 3G-SDI receiver or
+  // transmitter, whichever split the board is given.
+  const uint32_t Connectors_UL = Entry_X.Rx_UL + Entry_X.Tx_UL;
+  for (uint32_t c = 0; c < Connectors_UL && c < DRVPROP_CHANNEL_COUNT && c < 8; ++c) {
     p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
-  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
     p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
+  }
   p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
   p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
   p[176] = 0xFFFFFFFF;
