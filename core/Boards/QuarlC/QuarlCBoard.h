@@ -245,6 +245,12 @@ public:
   uint32_t SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t StreamType_UL) override;
   // The TX scenario of an interface, written ahead of a start or a preload.
   uint32_t SetInterface(uint32_t Tx_UL, uint32_t Interface_UL, uint32_t Std_UL);
+  uint32_t SDI_AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t PlaylistType_UL) override;
+  uint32_t SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL,
+                                      uint32_t SubIndex_UL) override;
+  uint32_t SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) override;
+  uint32_t SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) override;
+  uint32_t SDI_MuxPlaylist(CBrdSdiSlot *pSlot) override;
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                              uint32_t Family_UL, uint32_t SubIndex_UL) override;
 

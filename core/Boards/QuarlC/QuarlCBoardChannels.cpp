@@ -13,7 +13,10 @@
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Boards/QuarlCommon/SlotPlaylists.h"
 #include "core/Sdi/BrdSdiSlot.h"
+#include "core/Sdi/BrdSdiStream.h"
+#include "core/Sdi/SdiBrdExt.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <algorithm>
@@ -240,7 +243,9 @@ uint32_t CQuarlCBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
   }
   if (Mode_UL == ZEP_SDI_STPROC_JOINED || Mode_UL == ZEP_SDI_STPROC_DISJOINED_ANC) {
     static const uint32_t pDivisor_UL[4] = {1, 2, 4, 8};
-    const uint32_t Anc_UL = GetAncSize(Std_UL) / pDivisor_UL[Llm_UL < 4 ? Llm_UL : 0];
+    // The application's ANC buffers carry the playlist trailer after it.
+    const uint32_t Anc_UL =
+        GetAncSize(Std_UL) / pDivisor_UL[Llm_UL < 4 ? Llm_UL : 0] + QuarlSlotPlaylists_NS::TRAILER_BYTES;
     const bool Y_B = pRow_X->SampleRate_E != SDI_SAMPLE_RATE_SD;
     const uint32_t AncLinks_UL = Links_UL > 3 ? 4 : Links_UL > 1 ? 2 : 1;
     for (uint32_t k = 0; k < AncLinks_UL; ++k) {
@@ -608,13 +613,17 @@ uint32_t CQuarlCBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
     if (M.Type_UL != Type_UL)
       continue;
     const uint32_t Code_UL = Family_UL ? (Index_UL < 8 ? M.pIndexed_UL[Index_UL] : 0) : M.Plain_UL;
-    // The marker goes behind the bytes the application may fill, inside the
-    // room the queue gave the buffer.
-    if (Size_UL >= 8) {
-      const uint32_t Room_UL = Size_UL - 4;
-      std::memcpy(pBuffer_UB, &Room_UL, 4);
-      std::memcpy(pBuffer_UB + Room_UL, &Code_UL, 4);
-      Size_UL = Room_UL;
+    // A received playlist is handed out as the board wrote it. A buffer to
+    // send carries the trailer the playlist check expects (marker code and
+    // standard) after the bytes the application may fill, inside the room
+    // the queue gave it.
+    CBrdSdiStream *pStream = pSlot->GetSdiStream();
+    const uint32_t Trailer_UL = QuarlSlotPlaylists_NS::TRAILER_BYTES;
+    if (pStream != nullptr && !pStream->IsRx() && Size_UL >= Trailer_UL + 4) {
+      Size_UL -= Trailer_UL;
+      const uint32_t pWord_UL[3] = {Size_UL, Code_UL, pStream->GetSdiBrdExt()->GetVidStd(pStream->GetStreamType())};
+      std::memcpy(pBuffer_UB, &pWord_UL[0], 4);
+      std::memcpy(pBuffer_UB + Size_UL, &pWord_UL[1], 8);
     }
   }
   *ppBuffer = pBuffer_UB;
@@ -775,3 +784,15 @@ uint32_t CQuarlCBoard::SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t T
   }
   return 1;
 }
+
+// ---- ANC playlists: the family's playlist code ------------------------------------------------------------
+uint32_t CQuarlCBoard::SDI_AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t PlaylistType_UL) {
+  return QuarlSlotPlaylists_NS::AncPlaylistIdxToBufQDataType(Index_UL, PlaylistType_UL);
+}
+uint32_t CQuarlCBoard::SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL,
+                                                  uint32_t SubIndex_UL) {
+  return QuarlSlotPlaylists_NS::CheckANCPlaylistBuffer(pSlot, BufferType_UL, Family_UL, SubIndex_UL);
+}
+uint32_t CQuarlCBoard::SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) { return QuarlSlotPlaylists_NS::ForwardPlaylist(pSlot); }
+uint32_t CQuarlCBoard::SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) { return QuarlSlotPlaylists_NS::DemuxPlaylist(pSlot); }
+uint32_t CQuarlCBoard::SDI_MuxPlaylist(CBrdSdiSlot *pSlot) { return QuarlSlotPlaylists_NS::MuxPlaylist(pSlot); }

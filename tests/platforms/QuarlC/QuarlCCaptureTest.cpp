@@ -134,3 +134,49 @@ TEST_F(QuarlCCaptureTest, BidirectionalChannelIsUsedBothWays) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+TEST_F(QuarlCCaptureTest, AncPacketsThroughTheSlotCallsLoopBack) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:loopback=1:std=2"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
+  void *Tx = OpenStream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_NE(nullptr, Tx);
+  for (void *S : {Rx, Tx})
+    ASSERT_NO_FATAL_FAILURE(SetStandard(S));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  constexpr uint32_t FRAMES = 3;
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
+    pPacket_X->DID_UB = 0x41;
+    pPacket_X->SDID_UB = 0x10;
+    pPacket_X->DataCount_UB = 2;
+    pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
+    pPacket_X->pUserData_UW[1] = 0x155;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(Slot, 10, ZEP_SAMPLE_C, -1, pPacket_X)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::AdvanceClockNs(40000000ull * (FRAMES + 1));
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    int32_t Count_i = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, 10, ZEP_SAMPLE_C, &Count_i)) << ErrorText();
+    ASSERT_EQ(1, Count_i) << "frame " << n;
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, 10, ZEP_SAMPLE_C, 0, &pPacket_X)) << ErrorText();
+    EXPECT_EQ(0x41, pPacket_X->DID_UB);
+    ASSERT_EQ(2, pPacket_X->DataCount_UB);
+    EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
