@@ -2,6 +2,7 @@
 #include "core/Board/Board.h"
 #include "core/Boards/QuarlA/QuarlABoard.h"
 #include "core/Boards/QuarlE/QuarlEBoard.h"
+#include "core/Boards/QuarlC/QuarlCBoard.h"
 #include "core/Boards/QuarlK/QuarlKBoard.h"
 #include "core/Boards/QuarlF/QuarlFBoard.h"
 #include "core/Boards/QuarlMb/QuarlMbBoard.h"

@@ -2,6 +2,7 @@
 
 #include "sim/models/QuarlA/SimQuarlA.h"
 #include "sim/models/QuarlK/SimQuarlK.h"
+#include "sim/models/QuarlC/SimQuarlC.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
 #include "sim/models/QuarlF/SimQuarlFAsi.h"

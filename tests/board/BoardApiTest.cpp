@@ -32,14 +32,14 @@ protected:
 } // namespace
 
 TEST_F(BoardApiTest, BoardsAreNumberedAcrossTheFamilies) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("brennb,quarlc,brennb,quarlc,gwy"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brennb,brenna-hmi,brennb,brenna-dp,gwy"));
   uint32_t Count_UL = 0;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetApiInfo(nullptr, &Count_UL));
   EXPECT_EQ(4u, Count_UL); // the gateway is not a board
 
   // No platform class is built yet: each board answers 4 and names its
   // family, which shows the numbering.
-  const char *FAMILIES[] = {"QuarlC", "QuarlC", "BrennB", "BrennB"};
+  const char *FAMILIES[] = {"BrennA DisplayPort", "BrennA HDMI", "BrennB", "BrennB"};
   for (uint32_t i = 0; i < Count_UL; ++i) {
     void *Handle = &Count_UL;
     EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_OpenBoardHandle(i, &Handle, nullptr, 0)) << i;
@@ -114,7 +114,7 @@ TEST(BoardApi, BufferSizes) {
 }
 
 TEST_F(BoardApiTest, BoardInfoOfAnIndexOpensTheBoardFirst) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlc,brennb"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brennb,brennb"));
   ZEP_BOARDINFO Info_X;
   std::memset(&Info_X, 0xA5, sizeof(Info_X));
   const ZEP_BOARDINFO Before_X = Info_X;

@@ -47,9 +47,9 @@ TEST_F(BoardFactoryTest, BoardsAreNumberedAcrossTheFamiliesInFactoryOrder) {
   EXPECT_EQ(ZEPERR_NOTFOUND, CBoardFactory::Instance().CreateBoardInstance(4, &pBoard));
   EXPECT_EQ(nullptr, pBoard);
   Trelvane::Dbg::ClearErrorMessage();
-  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, CBoardFactory::Instance().CreateBoardInstance(2, &pBoard));
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, CBoardFactory::Instance().CreateBoardInstance(3, &pBoard));
   EXPECT_EQ(nullptr, pBoard);
-  EXPECT_NE(std::string::npos, ErrorText().find("Board 2 is a QuarlC board")) << ErrorText();
+  EXPECT_NE(std::string::npos, ErrorText().find("Board 3 is a BrennB board")) << ErrorText();
 }
 
 TEST_F(BoardFactoryTest, NoBoardAtAll) {
@@ -61,7 +61,7 @@ TEST_F(BoardFactoryTest, NoBoardAtAll) {
 
 TEST_F(BoardFactoryTest, LibraryObjectOpensByGlobalIndex) {
   // A family whose platform class is not built: every open stops there.
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlc,quarlc"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brennb,brennb"));
   CApi Api;
   ASSERT_TRUE(Api.InitializeLibrary()) << ErrorText();
   uint32_t Version_UL = 0, Count_UL = 0, Gateways_UL = 9;

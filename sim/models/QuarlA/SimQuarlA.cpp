@@ -102,7 +102,6 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   }
 }
 
-namespace {
 // A looped-back receiver the library enabled runs at its transmitter's
 // standard; any other one at its input's when the board set gave the channel
 // no standard. A receiver whose channel has a standard keeps it: an input of
@@ -122,7 +121,6 @@ void FollowInputs(SimShared *pShared_X, uint32_t Device_UL) {
       SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Std_i);
   }
 }
-} // namespace
 
 bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
               int *pResult_i) {

@@ -38,6 +38,10 @@ constexpr uint16_t CaptureUdw(uint64_t Frame_ULL, uint32_t i) {
   return static_cast<uint16_t>((Frame_ULL * 16 + i) & 0x3FF);
 }
 
+// Gives each enabled receiver (4 bits per receiver in shadow register 2,
+// 0xA when enabled) the standard of its looped-back transmitter or input.
+void FollowInputs(SimState_NS::SimShared *pShared_X, uint32_t Device_UL);
+
 void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
 bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
               SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);

@@ -1,0 +1,211 @@
+#include "sim/models/QuarlC/SimQuarlC.h"
+#include "sim/core/SimVideoStd.h"
+
+#include "sim/core/SimBoardModels.h"
+#include "sim/core/SimBufferQueue.h"
+#include "sim/models/QuarlA/SimQuarlA.h"
+
+#include <cstring>
+
+using namespace SkelDrvProtocol_NS;
+using namespace BoardProtocol_NS;
+using namespace SimState_NS;
+
+namespace SimQuarlC_NS {
+
+namespace {
+
+constexpr uint32_t BAR1 = 1;
+constexpr uint32_t GSTS = 0x00;
+constexpr uint32_t FLASH_CTRL_DATA = 0x60;
+constexpr uint32_t FLASH_ADDRESS = 0x68;
+constexpr uint32_t RX_STATUS_0 = 0xB8;
+constexpr uint32_t TX_TIMING_0 = 0x1A0;
+constexpr uint32_t TICO_DONE = 0x3C8;
+constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
+constexpr uint32_t TX_CMD_SHADOW_0 = 6;
+constexpr uint32_t RX_ENABLE_SHADOW = 2;
+constexpr uint32_t STD_1080I50 = 2;
+constexpr uint32_t DRV_CHANNEL_TYPE_3G_SDI = 5;
+// Global status: PCIe gen 2 with four lanes, both genlock references present
+// and locked, the LTC companion card plugged in, the 148 MHz oscillator.
+constexpr uint32_t GSTS_DEFAULT = 0x00100000 | 0x400 | 0x8000 | 0x01000000 | 0x02000000 | (1u << 26) | (1u << 30);
+// Feature word A: genlock circuits 0 and 1, low latency, delay line, keyer
+// input fallback, 4K, thumbnails, bidirectional channels with the dynamic
+// mode, input and output colour conversion, LTC companion card, keyer, every
+// receiver status report. Model 36 adds TICO receive and transmit.
+constexpr uint32_t FEATURES_A = 0x1 | 0x2 | 0x4 | 0x8 | 0x80 | 0x100 | 0x200 | 0x800 | 0x10000 | 0x20000 | 0x40000 |
+                                0x80000 | 0x100000 | 0xFF000000;
+constexpr uint32_t FEATURES_A_TICO = (1u << 21) | (1u << 22);
+// Feature word B: relays 0 and 1, both black-burst connectors, the three RX
+// recoveries, virtual genlock, TX tristate watchdog, both frame-accuracy
+// types, both tick sources, fan control, US/EU clock mixing. Models 38 and 39
+// add the keyer's advanced input and output configurations.
+constexpr uint32_t FEATURES_B = 0x3 | 0x40 | 0x80 | 0xE00 | 0x1000 | 0x2000 | 0xC000 | 0x30000 | 0x40000 | 0x80000;
+constexpr uint32_t FEATURES_B_ADVANCED = 0x30;
+
+uint32_t Model(const SimDevice &Device_X) {
+  const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
+  return Model_UL >= 36 && Model_UL <= 39 ? Model_UL : 36;
+}
+
+} // namespace
+
+void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
+  uint32_t *p = Device_X.pProperty_UL;
+  const uint32_t Model_UL = Model(Device_X);
+  p[DRVPROP_FAMILY_FEATURES] = 1; // the microcontroller
+  p[352] = 4;                     // 3G with keyer
+  p[353] = 0x00010203;
+  p[355] = 0x00000043;
+  p[356] = 0x2000 + Entry_X.IndexInDriver_UL;
+  p[359] = FEATURES_A | (Model_UL == 36 ? FEATURES_A_TICO : 0);
+  p[367] = FEATURES_B | (Model_UL >= 38 ? FEATURES_B_ADVANCED : 0);
+  p[360] = 0;
+  p[361] = 1;
+  p[362] = 0x00010203;
+  p[363] = 0x00000007;
+  p[364] = 0;
+  p[354] = 0;
+  p[365] = Model_UL == 37 ? 4 : 2;
+  p[366] = 0; // dynamic bidirectional mode off
+  p[368] = 0; // the parallel NOR flash
+  // Every connector is bidirectional: each can be a 3G-SDI receiver or
+  // transmitter, whichever split the board is given.
+  const uint32_t Connectors_UL = Entry_X.Rx_UL + Entry_X.Tx_UL;
+  for (uint32_t c = 0; c < Connectors_UL && c < DRVPROP_CHANNEL_COUNT && c < 8; ++c) {
+    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
+    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
+  }
+  p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
+  p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
+  p[176] = 0xFFFFFFFF;
+  p[177] = 0xFFFFFFFF;
+  Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
+  for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL) {
+    int32_t Std_i = Entry_X.pSignal_X[Rx_UL].Std_i != -1 ? Entry_X.pSignal_X[Rx_UL].Std_i : Entry_X.Std_i;
+    uint32_t Word_UL = Std_i >= 0 ? SimQuarlA_NS::RxStatusWord(static_cast<uint32_t>(Std_i), false) : 0;
+    if (Word_UL == 0)
+      Word_UL = SimQuarlA_NS::RxStatusWord(STD_1080I50, false);
+    Device_X.pRegister_UL[BAR1][(RX_STATUS_0 + 8 * Rx_UL) / 4] = Rx_UL < Entry_X.Rx_UL ? Word_UL : 0;
+  }
+}
+
+bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+              int *pResult_i) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  uint32_t *pRegister_UL = Device_X.pRegister_UL[BAR1];
+  const uint32_t Offset_UL = pParam_X->Offset_UL;
+  if (pParam_X->Bar_UL != BAR1)
+    return false;
+  const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  const bool Read_B = pParam_X->Operation_UL == REGISTER_ACCESS_GET;
+  auto Done = [&] {
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  };
+  // The NOR flash sits behind the same register addresses as on QuarlA.
+  if (Offset_UL == FLASH_CTRL_DATA || Offset_UL == FLASH_ADDRESS) {
+    pParam_X->Offset_UL = Offset_UL == FLASH_ADDRESS ? NOR_FLASH_REG_ADDRESS
+                          : Write_B                  ? NOR_FLASH_REG_CONTROL
+                                                     : NOR_FLASH_REG_DATA;
+    bool Served_B = SimBoardModels_NS::BoardRegister(pNamespace_c, Device_UL, Device_X, pParam_X, pResult_i);
+    pParam_X->Offset_UL = Offset_UL;
+    return Served_B;
+  }
+  if (Offset_UL == TICO_DONE && Read_B) {
+    pParam_X->Value_UL = 0xF; // every codec register space done
+    return Done();
+  }
+  // Writing receiver 0's status address programs a genlock or TX offset.
+  if (Offset_UL == RX_STATUS_0 && Write_B) {
+    pRegister_UL[OFFSET_STORE / 4] = pParam_X->Value_UL;
+    return Done();
+  }
+  // Receiver status: a looped-back receiver shows its transmitter's
+  // standard, one whose input names a standard shows that, the others what
+  // the register holds.
+  if (Offset_UL >= RX_STATUS_0 && Offset_UL < RX_STATUS_0 + 64 && (Offset_UL - RX_STATUS_0) % 8 == 0 && Read_B) {
+    const uint32_t Rx_UL = (Offset_UL - RX_STATUS_0) / 8;
+    const SimStreamDevice *pInput_X = Device_UL < SIM_STREAM_DEVICES ? &pShared_X->Stream_X.pDevice_X[Device_UL] : nullptr;
+    const bool Wired_B = pInput_X && pInput_X->pRxLoopback_UL[Rx_UL] != 0;
+    const bool NoSignal_B = !Wired_B && pInput_X && pInput_X->pRxPattern_UL[Rx_UL] == SIM_PATTERN_NONE;
+    const bool Chosen_B = !Wired_B && pInput_X && pInput_X->pRxSignalStd_i[Rx_UL] != SIM_STD_NONE;
+    const int32_t Std_i = Wired_B || Chosen_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) : SIM_STD_NONE;
+    const uint32_t Word_UL = Std_i == SIM_STD_NONE ? 0 : SimQuarlA_NS::RxStatusWord(static_cast<uint32_t>(Std_i), false);
+    pParam_X->Value_UL = Word_UL != 0 || NoSignal_B ? Word_UL : pRegister_UL[Offset_UL / 4];
+    return Done();
+  }
+  // A TX timing port takes twelve timing words and the clock word, then the
+  // payload identifiers of each link: the first thirteen tell the standard.
+  if (Offset_UL >= TX_TIMING_0 && Offset_UL < TX_TIMING_0 + 64 && (Offset_UL - TX_TIMING_0) % 8 == 0 && Write_B) {
+    const uint32_t e = (Offset_UL - TX_TIMING_0) / 8;
+    uint32_t &Count_UL = pRegister_UL[(TIMING_COUNT_STORE + 4 * e) / 4];
+    uint32_t *pWords_UL = &pRegister_UL[(TIMING_WORDS_STORE + 64 * e) / 4];
+    pRegister_UL[Offset_UL / 4] = pParam_X->Value_UL;
+    if (Count_UL < 16)
+      pWords_UL[Count_UL] = pParam_X->Value_UL;
+    if (++Count_UL == TIMING_WORDS) {
+      const int32_t Std_i = SimVideoStd_NS::TimingStandard(pWords_UL, pWords_UL[12]);
+      const bool Shifted_B = (Device_X.pProperty_UL[359] & (1u << 10)) != 0;
+      if (Std_i != SIM_STD_NONE && (!Shifted_B || e >= 4)) {
+        SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Shifted_B ? e - 4 : e, Std_i);
+        SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
+      }
+    }
+    return Done();
+  }
+  return false;
+}
+
+bool ArmCommand(SimDevice &Device_X, ARM_COMMAND_RECORD &Record_X, int *pResult_i) {
+  uint32_t *pStore_UL = Device_X.pRegister_UL[BAR1];
+  const uint32_t Command_UL = Record_X.CommandOrStatus_UL;
+  const uint32_t In_UL = Record_X.pData_UL[0];
+  auto Done = [&] {
+    Record_X.CommandOrStatus_UL = 0;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  };
+  switch (Command_UL) {
+  case 0x00020002: // genlock B (circuit 0) on: reclocker code, adjustable flag
+  case 0x00020003:
+    pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] = 0x80000000 | (In_UL & 0x1FFFF);
+    return Done();
+  case 4:
+  case 5:
+    pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] = 0;
+    return Done();
+  case 6: // the reference's format: the last standard enabled
+  case 7:
+    std::memset(Record_X.pData_UL, 0, sizeof(Record_X.pData_UL));
+    Record_X.pData_UL[0] = pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] & 0xFFFF;
+    return Done();
+  case 0x00010008:
+  case 0x00010009:
+    pStore_UL[(VCXO_STORE + 4 * (Command_UL & 1)) / 4] = In_UL;
+    return Done();
+  default:
+    return false;
+  }
+}
+
+void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
+  if (Index_UL == RX_ENABLE_SHADOW)
+    SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
+  // A TX command write restarts the channel's timing generator programming.
+  if (Index_UL >= TX_CMD_SHADOW_0 && Index_UL < TX_CMD_SHADOW_0 + 8)
+    pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][(TIMING_COUNT_STORE + 4 * (Index_UL - TX_CMD_SHADOW_0)) / 4] = 0;
+}
+
+// The channel word of a QuarlC queue description is user parameter 2.
+uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
+
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) { SimQuarlA_NS::StampSet(pDriverWord_UL, Ticks_ULL); }
+
+bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
+             uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
+  return SimQuarlA_NS::Capture(Device_X, Rx_UL, DataType_UL, pData_UB, Bytes_UL, Frame_ULL, pCaptured_UL);
+}
+
+} // namespace SimQuarlC_NS

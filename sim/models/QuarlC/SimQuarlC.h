@@ -1,0 +1,37 @@
+#pragma once
+// The QuarlC board model ("kavra-quarlc", models 36 to 39): feature words A
+// and B, keyer count, bidirectional channel counts, the global status with
+// both genlock references present and locked, receiver status and payload
+// registers, the offset register shared with receiver 0's status, the TX
+// timing ports that tell each transmitter's standard, the TICO done
+// register, and the microcontroller's genlock and VCXO commands. Shadow
+// registers (keyer routing, K compressor, fan, watchdog, black-burst format)
+// keep what the library writes. See sim/README.md, "QuarlC board model".
+
+#include "sim/models/SimModels.h"
+
+#include <cstdint>
+
+namespace SimQuarlC_NS {
+
+// Where the model keeps the last genlock or TX offset word written (BAR 1).
+constexpr uint32_t OFFSET_STORE = 0xFF00;
+// The last genlock enable word of each circuit and VCXO value (+ 4 x circuit).
+constexpr uint32_t GENLOCK_ENABLE_STORE = 0xFF08;
+constexpr uint32_t VCXO_STORE = 0xFF10;
+// Words written to each TX timing port since its timing generator was reset
+// (+ 4 x effective TX), and those words (16 per TX).
+constexpr uint32_t TIMING_COUNT_STORE = 0xFF20;
+constexpr uint32_t TIMING_WORDS_STORE = 0xFC00;
+
+void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
+bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+              SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
+bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
+void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
+uint32_t TxChannel(const uint32_t *pUserParam_UL);
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
+bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
+             uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+
+} // namespace SimQuarlC_NS

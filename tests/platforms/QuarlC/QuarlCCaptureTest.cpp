@@ -1,0 +1,182 @@
+// Capture and playout on a simulated QuarlC through the public calls: frames
+// played on a transmitter come back intact on the looped-back receiver, the
+// start records reach the channel registers, and a bidirectional channel is
+// used both ways.
+
+#include "platforms/QuarlC/QuarlCTestFixture.h"
+
+#include "core/Boards/QuarlC/QuarlCBoard.h"
+
+#include <cstring>
+
+using namespace CQuarlCDrvIF_NS;
+
+namespace {
+
+uint32_t PlayedWord(uint32_t Frame_UL, uint32_t i) { return 0x51000000u ^ Frame_UL << 20 ^ i * 2654435761u; }
+
+class QuarlCCaptureTest : public QuarlCTest {
+protected:
+  void *OpenStream(uint32_t Type_UL, uint32_t Mode_UL = ZEP_SDI_STPROC_DISJOINED_VIDEO) {
+    void *Stream = nullptr;
+    int32_t Lock_i = -1;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL), Mode_UL, &Lock_i,
+                                                   &Stream, nullptr))
+        << ErrorText();
+    return Stream;
+  }
+  // Plays FRAMES frames on Tx, lets them through the loopback and checks
+  // them on Rx.
+  void PlayAndCheck(void *Rx, void *Tx, uint32_t Frames_UL) {
+    for (uint32_t n = 0; n < Frames_UL; ++n) {
+      void *Slot = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+      uint8_t *pVideo_UB = nullptr;
+      uint32_t Size_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+      ASSERT_EQ(1920u * 1080 * 2, Size_UL);
+      for (uint32_t i = 0; i < Size_UL / 4; ++i) {
+        const uint32_t Word_UL = PlayedWord(n, i);
+        std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
+      }
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    }
+    SimControl_NS::AdvanceClockNs(40000000ull * (Frames_UL + 1));
+    for (uint32_t n = 0; n < Frames_UL; ++n) {
+      void *Slot = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+      uint8_t *pVideo_UB = nullptr;
+      uint32_t Size_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+      for (uint32_t i = 0; i < Size_UL / 4; ++i) {
+        uint32_t Word_UL = 0;
+        std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
+        ASSERT_EQ(PlayedWord(n, i), Word_UL) << "frame " << n << " word " << i;
+      }
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    }
+  }
+  void SetStandard(void *Stream) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  }
+};
+
+} // namespace
+
+TEST_F(QuarlCCaptureTest, PlayoutLoopsBackIntactWithItsStartRecords) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:loopback=1"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_NE(nullptr, Tx);
+  for (void *Stream : {Rx, Tx})
+    ASSERT_NO_FATAL_FAILURE(SetStandard(Stream));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  ASSERT_NO_FATAL_FAILURE(PlayAndCheck(Rx, Tx, 4));
+  // RX0: HD scenario, YUV 4:2:2 8-bit, data type 1, video enabled (0x2),
+  // the switching line's CRC checked; TX0 enabled with the processing kind
+  // of a video-only stream (3) in the shared block.
+  EXPECT_EQ(0x1000000u | 0x2 | 0x1, Shadow(QUARLC_SHADOW_RX_CMD_0));
+  EXPECT_EQ(0xAu, Shadow(QUARLC_SHADOW_TX_ENABLE) & 0xF);
+  EXPECT_EQ(1u, Shadow(QUARLC_SHADOW_TX_SCENARIO) & 0xF);
+  auto *pBoard = dynamic_cast<CQuarlCBoard *>(CBoard::ValidateHandle(mBoard));
+  ASSERT_NE(nullptr, pBoard);
+  EXPECT_EQ(3u, pBoard->GetPlatformSharedInfo()->pTxProcessingKind_UL[0]);
+  // The test pattern replaces the source nibble, the stream restores it.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_TX_OUTPUT, ZEP_OUTPUT_TEST)) << ErrorText();
+  EXPECT_EQ(2u, Shadow(QUARLC_SHADOW_TX_CMD_0) & 0xF);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_TX_OUTPUT, ZEP_OUTPUT_STREAM));
+  EXPECT_EQ(3u, Shadow(QUARLC_SHADOW_TX_CMD_0) & 0xF);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_TX_CMD_0));
+  EXPECT_EQ(0u, pBoard->GetPlatformSharedInfo()->pTxProcessingKind_UL[0]);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_RX_CMD_0));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(QuarlCCaptureTest, BidirectionalChannelIsUsedBothWays) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:rx=4:tx=4:loopback=1"));
+  // Eight receivers: no transmitter opens.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBiDirCfg(0, 0)) << ErrorText();
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Stream = nullptr;
+  int32_t Lock_i = -1;
+  EXPECT_NE(ZEPERR_NOERROR,
+            ZEP_OpenStreamHandle(mBoard, ZEP_ST_TX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, &Lock_i, &Stream, nullptr));
+  void *Rx7 = OpenStream(ZEP_ST_RX7);
+  ASSERT_NE(nullptr, Rx7);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx7));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(mBoard));
+  mBoard = nullptr;
+  // Four each way: the same connectors now transmit, and what TX0 plays
+  // comes back on RX0.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBiDirCfg(0, 4)) << ErrorText();
+  EXPECT_EQ(4u, Property(39));
+  EXPECT_EQ(4u, Property(40));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_NE(nullptr, Tx);
+  for (void *S : {Rx, Tx})
+    ASSERT_NO_FATAL_FAILURE(SetStandard(S));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  ASSERT_NO_FATAL_FAILURE(PlayAndCheck(Rx, Tx, 2));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(QuarlCCaptureTest, AncPacketsThroughTheSlotCallsLoopBack) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:loopback=1:std=2"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
+  void *Tx = OpenStream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_NE(nullptr, Tx);
+  for (void *S : {Rx, Tx})
+    ASSERT_NO_FATAL_FAILURE(SetStandard(S));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  constexpr uint32_t FRAMES = 3;
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
+    pPacket_X->DID_UB = 0x41;
+    pPacket_X->SDID_UB = 0x10;
+    pPacket_X->DataCount_UB = 2;
+    pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
+    pPacket_X->pUserData_UW[1] = 0x155;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(Slot, 10, ZEP_SAMPLE_C, -1, pPacket_X)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::AdvanceClockNs(40000000ull * (FRAMES + 1));
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    int32_t Count_i = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, 10, ZEP_SAMPLE_C, &Count_i)) << ErrorText();
+    ASSERT_EQ(1, Count_i) << "frame " << n;
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, 10, ZEP_SAMPLE_C, 0, &pPacket_X)) << ErrorText();
+    EXPECT_EQ(0x41, pPacket_X->DID_UB);
+    ASSERT_EQ(2, pPacket_X->DataCount_UB);
+    EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}

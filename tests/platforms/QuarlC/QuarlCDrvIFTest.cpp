@@ -1,0 +1,344 @@
+// The QuarlC driver interface on its simulated board: the command words a
+// channel start writes per link scenario and data format, the effective TX
+// index of boards whose transmitters sit in slots 4 to 7, refusals that
+// write nothing, receiver status decoding, the on-board address rule, and
+// the board-wide registers (bidirectional split, watchdog, relays, TICO,
+// colour converters).
+
+#include "platforms/QuarlC/QuarlCTestFixture.h"
+
+#include <algorithm>
+
+using namespace CQuarlCDrvIF_NS;
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+
+class QuarlCDrvIFTest : public QuarlCTest {
+protected:
+  void SetUp() override {
+    QuarlCTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:rx=8:tx=8"));
+  }
+  static RX_CHANNEL_START_PARAM Rx(uint32_t Scenario_UL, uint32_t Format_UL, uint32_t Flags_UL = 0) {
+    RX_CHANNEL_START_PARAM P_X = {};
+    P_X.VideoStd_E = 2; // 1080i50
+    P_X.DataType_UL = 1;
+    P_X.DataFormat_E = Format_UL;
+    P_X.Flags_UL = Flags_UL;
+    P_X.Scenario_E = Scenario_UL;
+    return P_X;
+  }
+  static TX_CHANNEL_START_PARAM Tx(uint32_t Std_UL = 2, uint32_t Scenario_UL = 1) {
+    TX_CHANNEL_START_PARAM P_X = {};
+    P_X.VideoStd_E = Std_UL;
+    P_X.DataType_UL = 7;
+    P_X.DataFormat_E = CORE_DF_YUV422_10;
+    P_X.Scenario_E = Scenario_UL;
+    P_X.BoardModel_UL = 36;
+    P_X.NbLinks_UL = 1;
+    P_X.TransferCharacteristics_E = 3;
+    P_X.Colorimetry_E = 2;
+    P_X.SignalPacking_E = 2;
+    return P_X;
+  }
+};
+
+} // namespace
+
+TEST_F(QuarlCDrvIFTest, RxStartWritesScenarioAndFormatBitsAndStopClearsThem) {
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  // Data type 1 (0x1) and the CRC-of-switching-line default (0x8000) always.
+  const struct {
+    uint32_t Scenario_UL, Format_UL, Bits_UL;
+  } Cases[] = {
+      {1, CORE_DF_YUV422_10, 0x1000000 | 0x10},
+      {0, CORE_DF_YUV422_8, 0x1000000 | 0x200},
+      {3, CORE_DF_RGBA_32, 0x3000000 | 0x14040}, // level-B dual link with alpha
+      {3, CORE_DF_YUV422_10, 0x2000000 | 0x10},
+      {5, CORE_DF_YUV422_10, 0x200 | 0x4000000 | 0x10},
+      {15, 26, 0xB000000 | 0x8C0},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Scenario_UL);
+    const RX_CHANNEL_START_PARAM P_X = Rx(C.Scenario_UL, C.Format_UL);
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiRx_Start(3, &P_X));
+    EXPECT_EQ(C.Bits_UL | 0x1 | 0x8000, Shadow(QUARLC_SHADOW_RX_CMD_0 + 3));
+    EXPECT_EQ(0xAu << 12, Shadow(QUARLC_SHADOW_RX_ENABLE));
+    const CHANNEL_STOP_PARAM S_X = {};
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiRx_Stop(3, &S_X));
+    EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_RX_CMD_0 + 3));
+    EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_RX_ENABLE));
+  }
+}
+
+TEST_F(QuarlCDrvIFTest, RxStartRefusalsAndUnsupportedDataType) {
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  // A scenario or a data format without bits: 3, nothing enabled.
+  for (const RX_CHANNEL_START_PARAM &P_X : {Rx(9, CORE_DF_YUV422_10), Rx(1, 10)}) {
+    EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiRx_Start(0, &P_X));
+    EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_RX_ENABLE));
+    EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_RX_CMD_0));
+  }
+  // A channel beyond the logical count, and no record.
+  const RX_CHANNEL_START_PARAM P_X = Rx(1, CORE_DF_YUV422_10);
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiRx_Start(8, &P_X));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid Channel Index"));
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiRx_Start(0, nullptr));
+  // Data type 2 has no bits: traced, and the channel still starts.
+  RX_CHANNEL_START_PARAM T_X = P_X;
+  T_X.DataType_UL = 2;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiRx_Start(1, &T_X));
+  EXPECT_NE(std::string::npos, ErrorText().find("Unsupported data type (00000002h)")) << ErrorText();
+  EXPECT_EQ(0x1000000u | 0x10 | 0x8000, Shadow(QUARLC_SHADOW_RX_CMD_0 + 1));
+  // The delay line: enable bit 17 and delay - 1 in the channel's nibble.
+  RX_CHANNEL_START_PARAM D_X = P_X;
+  D_X.Flags_UL = RXF_DELAY | 3u << 16;
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiRx_Start(1, &D_X));
+  EXPECT_EQ((1u << 17) | (2u << 4), Shadow(QUARLC_SHADOW_DELAY_LINE));
+}
+
+TEST_F(QuarlCDrvIFTest, TxStartProgramsTheChannelAndItsTiming) {
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  const TX_CHANNEL_START_PARAM P_X = Tx();
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiTx_Start(1, &P_X));
+  // Start bit, clamping on (0x10), the HD rate bits of the row, data type 7.
+  const uint32_t Cmd_UL = Shadow(QUARLC_SHADOW_TX_CMD_0 + 1);
+  EXPECT_EQ(0x80000000u, Cmd_UL & 0x80000000u);
+  EXPECT_EQ(0x10u, Cmd_UL & 0x10u);
+  EXPECT_EQ(0x200u, Cmd_UL & 0xFE00u); // YUV 4:2:2 10-bit
+  EXPECT_EQ(0xAu << 4, Shadow(QUARLC_SHADOW_TX_ENABLE));
+  EXPECT_EQ(1u << 4, Shadow(QUARLC_SHADOW_TX_SCENARIO));
+  const CHANNEL_STOP_PARAM S_X = {};
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiTx_Stop(1, &S_X));
+  EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_TX_CMD_0 + 1));
+  EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_TX_ENABLE));
+  EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_TX_SCENARIO));
+}
+
+TEST_F(QuarlCDrvIFTest, TxStartRefusalsWriteOnlyTheLowLatencyField) {
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  struct CASE {
+    const char *pName_c;
+    TX_CHANNEL_START_PARAM P_X;
+    const char *pMessage_c;
+  };
+  CASE Raw_X{"raw in 8 bits", Tx(), "Data format must be set to DATA_FORMAT_RAW when the type is DATA_TYPE_RAW"};
+  Raw_X.P_X.DataType_UL = 9;
+  Raw_X.P_X.DataFormat_E = CORE_DF_YUV422_8;
+  Raw_X.P_X.LowLatencyMode_UL = 2;
+  CASE Scenario_X{"scenario 9", Tx(2, 9), "Invalid scenario"};
+  CASE Format_X{"format 10", Tx(), "Invalid data format"};
+  Format_X.P_X.DataFormat_E = 10;
+  CASE Type_X{"type 4", Tx(), "Invalid data type"};
+  Type_X.P_X.DataType_UL = 4;
+  for (const CASE &C : {Raw_X, Scenario_X, Format_X, Type_X}) {
+    SCOPED_TRACE(C.pName_c);
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiTx_Start(0, &C.P_X));
+    EXPECT_NE(std::string::npos, ErrorText().find(C.pMessage_c)) << ErrorText();
+    EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_TX_CMD_0));
+    EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_TX_ENABLE));
+    EXPECT_EQ(C.P_X.LowLatencyMode_UL, Shadow(QUARLC_SHADOW_TX_LOW_LATENCY));
+  }
+  // Raw with the raw format adds data-type bits 0x7.
+  TX_CHANNEL_START_PARAM R_X = Raw_X.P_X;
+  R_X.DataFormat_E = CORE_DF_YUV422_10;
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiTx_Start(0, &R_X));
+  EXPECT_EQ(0x7u, Shadow(QUARLC_SHADOW_TX_CMD_0) & 0x7u);
+}
+
+TEST_F(QuarlCDrvIFTest, ShiftedTransmittersUseSlotsFourToSeven) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 359, Property(359) | QUARLC_FEAT_TX_SHIFTED));
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  TX_CHANNEL_START_PARAM P_X = Tx();
+  P_X.LowLatencyMode_UL = 1;
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiTx_Start(0, &P_X)) << ErrorText();
+  EXPECT_NE(0u, Shadow(QUARLC_SHADOW_TX_CMD_0 + 4));
+  EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_TX_CMD_0));
+  EXPECT_EQ(1u << 16, Shadow(QUARLC_SHADOW_TX_SCENARIO));
+  EXPECT_EQ(1u << 8, Shadow(QUARLC_SHADOW_TX_LOW_LATENCY));
+  EXPECT_EQ(0xAu << 16, Shadow(QUARLC_SHADOW_TX_ENABLE));
+  EXPECT_EQ(QUARLC_REG_TX_TIMING_0 + 0x20, mpDrvIF->GetTxCFG_DReg(0));
+  EXPECT_EQ(0u, mpDrvIF->GetTxCFG_DReg(4)); // beyond slot 7
+  // A TX whose shifted index leaves the board is refused before any write.
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiTx_Start(4, &P_X));
+  EXPECT_EQ(1u << 8, Shadow(QUARLC_SHADOW_TX_LOW_LATENCY));
+  // Offsets select slot e + 2.
+  SimControl_NS::ClearRequestLog();
+  uint32_t Latch_UL = 0;
+  mpDrvIF->Channel_SdiTx_Offset(0, 100, &Latch_UL);
+  mpDrvIF->Channel_SdiTx_Offset_Latch(Latch_UL);
+  const std::vector<std::pair<uint32_t, uint32_t>> Expected = {{0xB8, 100u | 6u << 28 | 0x800000},
+                                                               {0xB8, 0x10u | 0xF0000000u}};
+  EXPECT_EQ(Expected, RegisterWrites());
+}
+
+TEST_F(QuarlCDrvIFTest, TxScenarioCodesDifferAtStartAndOnChange) {
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiTx_SetScenario(0, 16, 2));
+  EXPECT_EQ(1u, Shadow(QUARLC_SHADOW_TX_SCENARIO));
+  EXPECT_EQ(2u, mpDrvIF->TxScenarioCode(16, 2, 36, true));
+  // Scenario 6 with a 1080p standard is map 1 both ways; otherwise the
+  // keyer models 36 and 37 send code 1 at start.
+  EXPECT_EQ(4u, mpDrvIF->TxScenarioCode(6, 20, 36, true));
+  EXPECT_EQ(1u, mpDrvIF->TxScenarioCode(6, 2, 36, true));
+  EXPECT_EQ(5u, mpDrvIF->TxScenarioCode(6, 2, 38, true));
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiTx_SetScenario(0, 9, 2));
+}
+
+TEST_F(QuarlCDrvIFTest, ReceiverStatusDecodesRateClassPictureRateAndPayload) {
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  const uint32_t Locked_UL = 0x18000000;
+  const struct {
+    const char *pName_c;
+    uint32_t Status_UL, Vpid_UL;
+    uint32_t Scenario_UL;
+    int32_t Std_i;
+  } Cases[] = {
+      {"1080i50", Locked_UL | 5u << 11, 0, 1, 2},
+      {"1080p50 3G-A", Locked_UL | 2u << 21 | 9u << 11 | 0x400, 0, 2, 21},
+      {"2160p23.98 over two 3G-B links", Locked_UL | 2u << 21 | 0x8000 | 2u << 11 | 1u << 25, 0x96, 8, 42},
+      {"720p59.94", Locked_UL | 1u << 16 | 10u << 11, 0, 1, 9},
+      {"PAL", Locked_UL | 1u << 21 | 9u << 16, 0, 0, 6},
+      {"unknown rate class", Locked_UL | 5u << 16, 0, 1, -1},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.pName_c);
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_STATUS_0 + 16, C.Status_UL));
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_VPID_0 + 16, C.Vpid_UL));
+    QuarlC_SDI_RX_STATUS S_X;
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiRx_GetStatus(2, &S_X));
+    EXPECT_EQ(1u, S_X.Locked_B);
+    EXPECT_EQ(C.Scenario_UL, S_X.Scenario_E);
+    EXPECT_EQ(C.Std_i, S_X.VideoStd_E);
+  }
+  // Bit 20: only the copy of the bit and the lock; presets elsewhere.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_STATUS_0 + 16, Locked_UL | 1u << 20 | 5u << 11));
+  QuarlC_SDI_RX_STATUS S_X;
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiRx_GetStatus(2, &S_X));
+  EXPECT_EQ(1u, S_X.Bit20_B);
+  EXPECT_EQ(-1, S_X.VideoStd_E);
+  EXPECT_EQ(3u, S_X.TransferCharacteristics_E);
+  EXPECT_EQ(2u, S_X.Colorimetry_E);
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiRx_GetStatus(8, &S_X));
+}
+
+TEST(QuarlCAddresses, AddressRuleAndSelectors) {
+  const ONBOARD_GEOMETRY One_X = {1, 0, 1, 0, 0, 0, 0};
+  const struct {
+    const char *pName_c;
+    uint32_t Mapping_UL, Dir_UL, Channel_UL, Type_UL, Buffer_UL, Expected_UL;
+  } Cases[] = {
+      {"mapping 4 RX2 buffer 5 video", 4, CHANNEL_RX, 2, QUARLC_DT_VIDEO, 5, 0x9000000},
+      {"mapping 4 RX2 buffer 5 ANC Y", 4, CHANNEL_RX, 2, QUARLC_DT_ANC_Y, 5, 0x9A00000},
+      {"mapping 4 TX1 crossed", 4, CHANNEL_TX, 1, QUARLC_DT_VIDEO, 0, 0x18000000},
+      {"mapping 1 channel 1 buffer 7 ANC C", 1, CHANNEL_RX, 1, QUARLC_DT_ANC_C, 7, 0x5D00000},
+      {"mapping 0 RX5 buffer 3", 0, CHANNEL_RX, 5, QUARLC_DT_VIDEO, 3, 0x7000000},
+      {"chroma planes lie at the base", 4, CHANNEL_RX, 0, QUARLC_DT_CHROMA_1, 1, 0x1000000},
+  };
+  for (const auto &C : Cases)
+    EXPECT_EQ(C.Expected_UL, CQuarlCDrvIF::Helper_GetOnBoardAddress(C.Mapping_UL, C.Dir_UL, C.Channel_UL, C.Type_UL,
+                                                                    C.Buffer_UL, One_X, 1))
+        << C.pName_c;
+  EXPECT_EQ(0xA42u, CQuarlCDrvIF::OnBoardSelector(CHANNEL_RX, 3, QUARLC_DT_ANC_C, 2));
+  EXPECT_EQ(231, CQuarlCDrvIF::GetVideoAddressBase(0, 0));
+  EXPECT_EQ(663, CQuarlCDrvIF::GetVideoAddressBase(1, 3));
+  EXPECT_EQ(-1, CQuarlCDrvIF::GetPlanar2AddressBase(4));
+  EXPECT_TRUE(CQuarlCDrvIF::IsDelayLineBufferMapping(3));
+  EXPECT_FALSE(CQuarlCDrvIF::IsDelayLineBufferMapping(4));
+}
+
+TEST_F(QuarlCDrvIFTest, BidirectionalSplitAndEightChannelConfiguration) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 366, 1));
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  // Already 8/8 dynamic: nothing is written.
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_BiDirCfg(14, 1));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_NOR_FLASH));
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Board_BiDirCfg(15, 0));
+  // 6 RX / 2 TX, static.
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_BiDirCfg(7, 0));
+  EXPECT_EQ(6u, Property(39));
+  EXPECT_EQ(2u, Property(40));
+  EXPECT_EQ(6u, Property(174));
+  EXPECT_EQ(2u, Property(175));
+  EXPECT_EQ(0u, Property(366));
+
+  EXPECT_TRUE(CQuarlCDrvIF::Is8cCfg(20));
+  EXPECT_TRUE(CQuarlCDrvIF::Is8cCfg(63));
+  EXPECT_FALSE(CQuarlCDrvIF::Is8cCfg(21));
+  EXPECT_FALSE(CQuarlCDrvIF::Is8cCfg(100));
+  // The current model (36) is no 8-channel configuration: 13.
+  EXPECT_EQ(DRV_STS_BAD_STATE, mpDrvIF->Board_Set8cCfg(60));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), DRVPROP_BOARD_MODEL, 60));
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Board_Set8cCfg(21));
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_Set8cCfg(60));
+  EXPECT_EQ(60u, Property(DRVPROP_BOARD_MODEL));
+}
+
+TEST_F(QuarlCDrvIFTest, WatchdogRelaysAndBoardTime) {
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_WatchdogEnable(30000, 0));
+  EXPECT_EQ(281250000u | 1u << 29 | 1u << 31, Shadow(QUARLC_SHADOW_WATCHDOG));
+  uint32_t Ms_UL = 0;
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_WatchdogTimerRegister(&Ms_UL));
+  EXPECT_EQ(30000u, Ms_UL);
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_WatchdogEnable(10, 1));
+  EXPECT_EQ(93750u | 1u << 31, Shadow(QUARLC_SHADOW_WATCHDOG));
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_WatchdogDisable());
+  EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_WATCHDOG));
+
+  // Relay control bits are active low; the status bit clear means engaged.
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_SetBypassRelay(2, 0));
+  EXPECT_EQ(0x80u, Shadow(QUARLC_SHADOW_GCMD) & 0x80u);
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_SetBypassRelay(2, 1));
+  EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_GCMD) & 0x80u);
+  int On_i = 7;
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_GetBypassRelay(4, &On_i));
+  EXPECT_EQ(1, On_i);
+
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_TIME_HIGH, 2));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_TIME_LOW, 5));
+  long long Time_LL = 0;
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_Get27MhzTime(&Time_LL));
+  EXPECT_EQ((2ll << 32) | 5, Time_LL);
+}
+
+TEST_F(QuarlCDrvIFTest, TicoKeyCompressorAndColourConverters) {
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  SimControl_NS::ClearRequestLog();
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Tico_Configure(0, 1));
+  std::vector<std::pair<uint32_t, uint32_t>> Writes = RegisterWrites();
+  ASSERT_EQ(2u + 2 * 18, Writes.size());
+  EXPECT_EQ(std::make_pair(QUARLC_REG_TICO_CONTROL + 0u, 0u), Writes[0]);
+  EXPECT_EQ(std::make_pair(QUARLC_REG_TICO_CONTROL + 0u, 0x1005u), Writes[1]);
+  EXPECT_EQ(std::make_pair(0x250u, 0x14u), Writes[2]);
+  EXPECT_EQ(std::make_pair(0x258u, 0x1000u), Writes[3]);
+  EXPECT_EQ(std::make_pair(0x270u, 1u), Writes.back());
+  // A register space beyond the four: refused before any write.
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(DRV_STS_FAILED, mpDrvIF->Tico_WriteRegister(0, 0, 4));
+  EXPECT_TRUE(RegisterWrites().empty());
+
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->KCompressorInit(3));
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->KCompressorInit(8));
+  const std::vector<std::pair<uint32_t, uint32_t>> K = {{0x310 + 24, 0x4036F}};
+  EXPECT_EQ(K, RegisterWrites());
+
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_ConfigureCSC(2, CORE_DF_RGBA_32, 1, 1));
+  Writes = RegisterWrites();
+  ASSERT_EQ(30u, Writes.size());
+  const uint32_t Order_UL[15] = {12, 0, 1, 2, 9, 13, 3, 4, 5, 10, 14, 6, 7, 8, 11};
+  const uint32_t Hd_UL[15] = {58753, 38141, 0, 244646, 38141, 255165, 0, 38141, 69304, 0, 0, 0, 6144, 7936, 6144};
+  for (uint32_t i = 0; i < 15; ++i) {
+    EXPECT_EQ(std::make_pair(QUARLC_REG_CSC_ADDRESS + 0u, 0x20 + Order_UL[i]), Writes[2 * i]);
+    EXPECT_EQ(std::make_pair(QUARLC_REG_CSC_DATA + 0u, Hd_UL[Order_UL[i]]), Writes[2 * i + 1]);
+  }
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_ConfigureCSC(2, CORE_DF_YUV422_10, 1, 1));
+  EXPECT_TRUE(RegisterWrites().empty());
+}
