@@ -203,9 +203,13 @@ uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) { SimQuarlA_NS::StampSet(pDriverWord_UL, Ticks_ULL); }
 
-bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
-             uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
-  return SimQuarlA_NS::Capture(Device_X, Rx_UL, DataType_UL, pData_UB, Bytes_UL, Frame_ULL, pCaptured_UL);
+void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) {
+  SimQuarlA_NS::StampSubFrame(pDriverWord_UL, SubFrame_UL);
+}
+
+bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  return SimQuarlA_NS::CaptureFrame(Context_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL);
 }
 
 } // namespace SimQuarlC_NS
