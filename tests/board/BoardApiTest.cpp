@@ -32,16 +32,25 @@ protected:
 } // namespace
 
 TEST_F(BoardApiTest, BoardsAreNumberedAcrossTheFamilies) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("brennb,quarlc,quarle,quarlc,gwy"));
+  // The BrennB board's driver reports another interface version: it is
+  // counted and numbered like the others but does not open.
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brennb:ifversion=1,quarlc,quarle,quarlc,gwy"));
   uint32_t Count_UL = 0;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetApiInfo(nullptr, &Count_UL));
   EXPECT_EQ(4u, Count_UL); // the gateway is not a board
 
-  // No platform class is built yet: each board answers 4 and names its
-  // family, which shows the numbering.
-  const char *FAMILIES[] = {"QuarlC", "QuarlC", "QuarlE", "BrennB"};
+  // No platform class is built yet for the first three: each board answers
+  // 4 and names its family; the last, the BrennB, answers the version
+  // mismatch. Together they show the numbering.
+  const char *FAMILIES[] = {"QuarlC", "QuarlC", "QuarlE"};
   for (uint32_t i = 0; i < Count_UL; ++i) {
     void *Handle = &Count_UL;
+    if (i == 3) {
+      EXPECT_EQ(ZEPERR_LIBRARYMISMATCH, ZEP_OpenBoardHandle(i, &Handle, nullptr, 0)) << i;
+      EXPECT_EQ(nullptr, Handle);
+      EXPECT_NE(std::string::npos, LastError().find("Library version doesn't match the driver version")) << LastError();
+      continue;
+    }
     EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_OpenBoardHandle(i, &Handle, nullptr, 0)) << i;
     EXPECT_EQ(nullptr, Handle);
     std::string Expected = "Board " + std::to_string(i) + " is a " + FAMILIES[i] + " board";
@@ -114,18 +123,19 @@ TEST(BoardApi, BufferSizes) {
 }
 
 TEST_F(BoardApiTest, BoardInfoOfAnIndexOpensTheBoardFirst) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlc,brennb"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlc,brennb:ifversion=1"));
   ZEP_BOARDINFO Info_X;
   std::memset(&Info_X, 0xA5, sizeof(Info_X));
   const ZEP_BOARDINFO Before_X = Info_X;
-  // No platform opens these boards yet: the open's refusal comes back and
-  // the record stays as it was; past the last board the open's 5.
+  // Neither board opens (no QuarlC platform yet; the BrennB's driver reports
+  // another interface version): the open's refusal comes back and the
+  // record stays as it was; past the last board the open's 5.
   EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_GetBoardInfo(0, &Info_X));
   EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_GetBoardInfo(2, &Info_X));
   EXPECT_EQ(0, std::memcmp(&Before_X, &Info_X, sizeof(Info_X)));
   ZEP_BOARDINFO_EX InfoEx_X;
   std::memset(&InfoEx_X, 0x5A, sizeof(InfoEx_X));
-  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_GetBoardInfoEx(1, &InfoEx_X));
+  EXPECT_EQ(ZEPERR_LIBRARYMISMATCH, ZEP_GetBoardInfoEx(1, &InfoEx_X));
   EXPECT_EQ(0x5A5A5A5Au, InfoEx_X.NbTxChannels_UL);
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetBoardInfo(0, nullptr));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetBoardInfoEx(0, nullptr));

@@ -36,6 +36,16 @@ constexpr uint16_t CaptureUdw(uint64_t Frame_ULL, uint32_t i) {
   return static_cast<uint16_t>((Frame_ULL * 16 + i) & 0x3FF);
 }
 
+// The standard whose twelve timing words and clock word (0 for the 1/1.001
+// family) a transmitter received; SIM_STD_NONE for timing no row has.
+int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL);
+// The shadow register of the receiver enables, four bits per receiver: a
+// receiver with bits 1 and 3 set runs.
+constexpr uint32_t RX_ENABLE_SHADOW_INDEX = 2;
+// Sets each running receiver's standard from its input: a looped-back one
+// follows its transmitter, one without a standard of its own its signal.
+void FollowInputs(SimState_NS::SimShared *pShared_X, uint32_t Device_UL);
+
 void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
 bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
               SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
