@@ -659,27 +659,49 @@ PLAYLIST_FACTS Facts(CBrennBBoard &Board_X, CBrdSdiSlot *pSlot) {
 }
 } // namespace
 
+namespace {
+// The playlist geometry of a slot's stream, as the mux takes it.
+ANC_MUX_PLAYLIST_PARAMS_IN MuxParams(CBrennBBoard &Board_X, CBrdSdiSlot *pSlot) {
+  const PLAYLIST_FACTS F = Facts(Board_X, pSlot);
+  return ANC_MUX_PLAYLIST_PARAMS_IN{pSlot,
+                                    &pSlot->GetAncBrdSlot(),
+                                    F.Links_UL,
+                                    F.LinkFactor_UL,
+                                    F.PlaylistsPerLink_UL,
+                                    0,
+                                    F.pChar_X->SampleRate_E,
+                                    F.LowLatency_UL,
+                                    Core_AdaptLowLatencyModeTo1080pDL(static_cast<_CORE_LLM>(F.LowLatency_UL), 0),
+                                    F.Planar_B,
+                                    F.Vbi10_B,
+                                    F.pChar_X->ActiveSamples,
+                                    F.pChar_X->ActiveLines,
+                                    F.pChar_X->TotalLines,
+                                    F.pChar_X->Progressive_B};
+}
+} // namespace
+
 uint32_t CBrennBBoard::SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) {
   IAncPlaylistComponent *pAnc_X = GetComponent<IAncPlaylistComponent>(0);
   if (pSlot == nullptr || pSlot->GetSdiStream() == nullptr || pAnc_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  const PLAYLIST_FACTS F = Facts(*this, pSlot);
-  ANC_DEMUX_PLAYLIST_PARAMS_IN P{pSlot,
-                                 &pSlot->GetAncBrdSlot(),
-                                 pSlot->GetAncBrdSlot().IsAncPlaylistFromUser() ? 1u : 0u,
-                                 F.Links_UL,
-                                 F.LinkFactor_UL,
-                                 F.PlaylistsPerLink_UL,
-                                 0,
-                                 F.pChar_X->SampleRate_E,
-                                 F.LowLatency_UL,
-                                 Core_AdaptLowLatencyModeTo1080pDL(static_cast<_CORE_LLM>(F.LowLatency_UL), 0),
-                                 F.Planar_B,
-                                 F.Vbi10_B,
-                                 F.pChar_X->ActiveSamples,
-                                 F.pChar_X->ActiveLines,
-                                 F.pChar_X->TotalLines,
-                                 F.pChar_X->Progressive_B};
+  const ANC_MUX_PLAYLIST_PARAMS_IN M = MuxParams(*this, pSlot);
+  const ANC_DEMUX_PLAYLIST_PARAMS_IN P{M.pSlot,
+                                       M.pAncSlot,
+                                       pSlot->GetAncBrdSlot().IsAncPlaylistFromUser() ? 1u : 0u,
+                                       M.NbLinks_UL,
+                                       M.LinkFactor_UL,
+                                       M.PlaylistsPerLink_UL,
+                                       M.PlaylistType_UL,
+                                       M.SampleRate_E,
+                                       M.LowLatencyMode_UL,
+                                       M.AdaptedLowLatencyMode_UL,
+                                       M.PlanarPacking_B,
+                                       M.Vbi10Bits_B,
+                                       M.ActiveSamples_UL,
+                                       M.ActiveLines_UL,
+                                       M.TotalLines_UL,
+                                       M.Progressive_B};
   return pAnc_X->DemuxPlaylist(P);
 }
 
@@ -687,23 +709,7 @@ uint32_t CBrennBBoard::SDI_MuxPlaylist(CBrdSdiSlot *pSlot) {
   IAncPlaylistComponent *pAnc_X = GetComponent<IAncPlaylistComponent>(0);
   if (pSlot == nullptr || pSlot->GetSdiStream() == nullptr || pAnc_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  const PLAYLIST_FACTS F = Facts(*this, pSlot);
-  ANC_MUX_PLAYLIST_PARAMS_IN P{pSlot,
-                               &pSlot->GetAncBrdSlot(),
-                               F.Links_UL,
-                               F.LinkFactor_UL,
-                               F.PlaylistsPerLink_UL,
-                               0,
-                               F.pChar_X->SampleRate_E,
-                               F.LowLatency_UL,
-                               Core_AdaptLowLatencyModeTo1080pDL(static_cast<_CORE_LLM>(F.LowLatency_UL), 0),
-                               F.Planar_B,
-                               F.Vbi10_B,
-                               F.pChar_X->ActiveSamples,
-                               F.pChar_X->ActiveLines,
-                               F.pChar_X->TotalLines,
-                               F.pChar_X->Progressive_B};
-  return pAnc_X->MuxPlaylist(P);
+  return pAnc_X->MuxPlaylist(MuxParams(*this, pSlot));
 }
 
 uint32_t CBrennBBoard::SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) {

@@ -96,3 +96,75 @@ TEST_F(BrennBTest, PlayoutComesBackIntactThroughTheLoopback) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+TEST_F(BrennBTest, AncPacketsThroughTheSlotCallsLoopBack) {
+  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb:loopback=1"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
+  void *Tx = OpenStream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_NE(nullptr, Tx);
+  for (void *Stream : {Rx, Tx})
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  constexpr uint32_t FRAMES = 3;
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    // One VANC packet on line 10 and one HANC packet on line 12 of the C stream.
+    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
+      ZEP_ANCPACKET *pPacket_X = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
+      pPacket_X->DID_UB = 0x41;
+      pPacket_X->SDID_UB = static_cast<uint8_t>(0x10 + Hanc_i);
+      pPacket_X->DataCount_UB = 2;
+      pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
+      pPacket_X->pUserData_UW[1] = 0x155;
+      pPacket_X->InHANC_B = static_cast<uint32_t>(Hanc_i);
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(Slot, Hanc_i ? 12 : 10, ZEP_SAMPLE_C, -1, pPacket_X))
+          << ErrorText();
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::AdvanceClockNs(40000000ull * (FRAMES + 1));
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
+      int32_t Count_i = 0;
+      const int32_t Line_i = Hanc_i ? 12 : 10;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_i, ZEP_SAMPLE_C, &Count_i)) << ErrorText();
+      ASSERT_EQ(1, Count_i) << "frame " << n << " line " << Line_i;
+      ZEP_ANCPACKET *pPacket_X = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_i, ZEP_SAMPLE_C, 0, &pPacket_X)) << ErrorText();
+      EXPECT_EQ(0x41, pPacket_X->DID_UB);
+      EXPECT_EQ(0x10 + Hanc_i, pPacket_X->SDID_UB);
+      ASSERT_EQ(2, pPacket_X->DataCount_UB);
+      EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
+      EXPECT_EQ(0x155, pPacket_X->pUserData_UW[1]);
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+}
+
+TEST_F(BrennBTest, ReceiverReportsWhatItsInputCarries) {
+  // Input 0 carries 1080p 50 over a 3G level A link; input 1 nothing.
+  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb:std=21:signal1=none"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  uint32_t Value_UL = 0xDEADBEEF;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_SDI_SP_VIDEO_STANDARD, 1, &Value_UL)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080p_50Hz), Value_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_SDI_SP_INTERFACE, 1, &Value_UL)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_INTERFACE_3G_A_425_1), Value_UL);
+  void *Rx1 = OpenStream(ZEP_ST_RX1);
+  ASSERT_NE(nullptr, Rx1);
+  EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, ZEP_GetStreamPropertyEx(Rx1, ZEP_SDI_SP_VIDEO_STANDARD, 1, &Value_UL));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx1));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
