@@ -369,8 +369,6 @@ uint32_t CBrennBBoard::GetBusType(uint32_t *pBusType_UL) {
   uint32_t Value_UL = 0;
   if (mpDrvIF_X)
     mpDrvIF_X->Register_Get(BAR1, 0, &Value_UL);
-  const uint32_t Width_UL = (Value_UL >> 20) & 3, Gen_UL = (Value_UL >> 22) & 3;
-  static const uint32_t TYPES[2][3] = {{3, 6, 11}, {4, 7, 12}};
-  *pBusType_UL = Width_UL >= 1 && Width_UL <= 2 && Gen_UL >= 1 ? TYPES[Width_UL - 1][Gen_UL - 1] : 0;
+  *pBusType_UL = CBrennDrvIF_NS::CBrennDrvIF::BusTypeOfStatus(Value_UL);
   return ZEPERR_NOERROR;
 }
