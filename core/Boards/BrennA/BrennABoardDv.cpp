@@ -12,6 +12,7 @@
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Dv/DvBrdExt.h"
 #include "core/Dv/DvConversions.h"
+#include "core/Dv/DvRxStartRecord.h"
 #include "core/Dv/DvSlot.h"
 #include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
@@ -212,33 +213,12 @@ uint32_t CBrennABoard::DV_GetAudioInfoFrame(CDvSlot *pSlot, uint32_t *pFirst_UL,
 // ---- Receive channels ---------------------------------------------------------------------------
 
 uint32_t CBrennABoard::ConvertRxParams(const DV_RX_START_PARAM &P_X, _DV_RX_CHANNEL_START_PARAM *pR_X) {
-  const _CORE_DATA_FORMAT Format_E = static_cast<_CORE_DATA_FORMAT>(P_X.DataFormat_E);
-  _DV_RX_CHANNEL_START_PARAM &R_X = *pR_X;
-  R_X = _DV_RX_CHANNEL_START_PARAM{};
-  R_X.ChannelEnable_UL = 1;
-  R_X.Planar_UL = Core_DataFormatIsPlanar(Format_E) ? 1 : 0;
-  R_X.GraphicPadding_UL = P_X.GraphicPaddingActive_B;
-  const _CORE_COLOR_SPACE Space_E = Core_DataFormatToColorSpace(Format_E);
-  int Enable_i = 0;
-  const int Known_i = GetCscEnable(static_cast<_CORE_COLOR_ENCODING>(P_X.CableColorEncoding_E), Space_E, &Enable_i);
-  R_X.CscEnable_i = Enable_i;
-  R_X.LowLatencyMode_UL = P_X.LowLatencyMode_E;
-  R_X.ColorDepth_UL = Core_DataFormatToColorDepth(Format_E);
-  R_X.ColorSampling_UL = Core_DataFormatToColorSampling(Format_E);
-  R_X.ColorSpace_UL = Space_E;
-  R_X.DataFormat_UL = Format_E;
-  R_X.DecimationNumerator_UB = P_X.FrameDecimationNumerator_UB;
-  R_X.DecimationDenominator_UB = P_X.FrameDecimationDenominator_UB;
-  R_X.SetStatus_X.Value0_UB = static_cast<uint8_t>(P_X.Timing_X.Vfreq);
-  R_X.SetStatus_X.Value1_UL = P_X.Timing_X.Hact;
-  R_X.SetStatus_X.Value2_UL = P_X.Timing_X.Vact;
-  R_X.NoPaddingBigEndian_UL = Format_E == CORE_DF_YUV422_10_BE ? 1 : 0;
-  if (R_X.ColorDepth_UL == CORE_BPC_UNKNOWN || R_X.ColorSampling_UL == CORE_SAMPLING_UNKNOWN ||
-      Space_E == CORE_CS_UNKNOWN || !Known_i)
-    return ZEPERR_BADARG;
-  if (R_X.CscEnable_i &&
+  *pR_X = _DV_RX_CHANNEL_START_PARAM{};
+  if (uint32_t Error_UL = DvConvertRxStartParams(P_X, pR_X))
+    return Error_UL;
+  if (pR_X->CscEnable_i &&
       !DV_FillCscMatrixIn(static_cast<_CORE_COLOR_ENCODING>(P_X.CableColorEncoding_E), P_X.Timing_X.Hact > 1279,
-                          Space_E, &R_X.CscMatrix_X))
+                          static_cast<_CORE_COLOR_SPACE>(pR_X->ColorSpace_UL), &pR_X->CscMatrix_X))
     return ZEPERR_BADARG;
   return ZEPERR_NOERROR;
 }
