@@ -8,6 +8,8 @@
 #include "core/Boards/QuarlMb/QuarlMbBoard.h"
 #include "core/Boards/QuarlF/QuarlFHmiBoard.h"
 #include "core/Boards/QuarlF/QuarlFSdiAsiBoard.h"
+#include "core/Boards/BrennB/BrennBBoard.h"
+#include "core/Boards/BrennA/BrennAHdmiBoard.h"
 #include "core/Gateway/Gateway.h"
 #include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
 #include "Repository/Dbg/ErrorStack.h"

@@ -8,6 +8,8 @@
 #include "sim/models/QuarlF/SimQuarlFAsi.h"
 #include "sim/models/QuarlE/SimQuarlE.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
+#include "sim/models/BrennB/SimBrennB.h"
+#include "sim/models/BrennA/SimBrennAHmi.h"
 
 #include <cstring>
 

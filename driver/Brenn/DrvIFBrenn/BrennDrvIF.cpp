@@ -285,6 +285,12 @@ uint32_t CBrennDrvIF::TxPcieBridgeIndexToTypeIndex(uint32_t Index_UL) {
   return Index_UL >= 1 && Index_UL <= 9 ? pType_UL[Index_UL - 1] : 8;
 }
 
+uint32_t CBrennDrvIF::BusTypeOfStatus(uint32_t Status_UL) {
+  static const uint32_t TYPES[2][3] = {{3, 6, 11}, {4, 7, 12}};
+  const uint32_t Lanes_UL = (Status_UL >> 20) & 3, Generation_UL = (Status_UL >> 22) & 3;
+  return Lanes_UL >= 1 && Lanes_UL <= 2 && Generation_UL >= 1 ? TYPES[Lanes_UL - 1][Generation_UL - 1] : 0;
+}
+
 uint32_t CBrennDrvIF::CountNbOfUpgradableStuff(uint32_t Mask_UL) {
   return static_cast<uint32_t>(std::bitset<32>(Mask_UL).count());
 }

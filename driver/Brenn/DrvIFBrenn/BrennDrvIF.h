@@ -122,6 +122,9 @@ public:
   static uint32_t RxPcieBridgeIndexToTypeIndex(uint32_t Index_UL);
   static uint32_t TxPcieBridgeIndexToTypeIndex(uint32_t Index_UL);
   static uint32_t CountNbOfUpgradableStuff(uint32_t Mask_UL);
+  // The STREAM_BUS_TYPE of the PCIe link fields of the global status word
+  // (bits 20-21 and 22-23); 0 for a pair without one.
+  static uint32_t BusTypeOfStatus(uint32_t Status_UL);
 
   uint32_t Board_FpgaFirmwareUpgrade(int Type_i, uint8_t *pImage_UB, uint32_t Bytes_UL,
                                      INotifyProgressFunctor *pProgress_X);

@@ -48,6 +48,22 @@ constexpr uint32_t DRV_CHANNEL_TYPE_3G_SDI = 5;
 
 } // namespace
 
+// The standard whose timing words and clock word a transmitter received;
+// SIM_STD_NONE for timing no row has.
+int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL) {
+  for (const VTC_ROW &Row_X : GL_pVtc_X) {
+    if (Row_X.Row_UL >= sizeof(ROW_STANDARD) / sizeof(ROW_STANDARD[0]) ||
+        std::memcmp(Row_X.pWord_UL, pWords_UL, 12 * sizeof(uint32_t)) != 0)
+      continue;
+    const int32_t Std_i = ROW_STANDARD[Row_X.Row_UL];
+    const bool Ntsc_B = Std_i == NTSC_487 || Std_i == NTSC_480;
+    // The clock word is 0 for the 1/1.001 family (NTSC runs on the other).
+    if ((Clock_UL == 0) == (ROW_CLOCK1001[Row_X.Row_UL] != 0 && !Ntsc_B))
+      return Std_i;
+  }
+  return SIM_STD_NONE;
+}
+
 uint32_t RxStatusWord(uint32_t S, bool LevelB_B) {
   struct Row {
     uint32_t Std_UL, C_UL, F_UL, Bits_UL;
@@ -107,7 +123,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
 // no standard. A receiver whose channel has a standard keeps it: an input of
 // another standard is not captured, as by a receiver that cannot lock.
 void FollowInputs(SimShared *pShared_X, uint32_t Device_UL) {
-  const uint32_t Enable_UL = pShared_X->pDevice_X[Device_UL].pShadow_UL[RX_ENABLE_SHADOW];
+  const uint32_t Enable_UL = pShared_X->pDevice_X[Device_UL].pShadow_UL[RX_ENABLE_SHADOW_INDEX];
   if (Device_UL >= SIM_STREAM_DEVICES)
     return;
   const SimStreamDevice &Input_X = pShared_X->Stream_X.pDevice_X[Device_UL];

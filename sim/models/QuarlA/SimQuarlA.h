@@ -38,6 +38,9 @@ constexpr uint16_t CaptureUdw(uint64_t Frame_ULL, uint32_t i) {
   return static_cast<uint16_t>((Frame_ULL * 16 + i) & 0x3FF);
 }
 
+// The shadow register of the receiver enables, four bits per receiver: a
+// receiver with bits 1 and 3 set runs.
+constexpr uint32_t RX_ENABLE_SHADOW_INDEX = 2;
 // Gives each enabled receiver (4 bits per receiver in shadow register 2,
 // 0xA when enabled) the standard of its looped-back transmitter or input.
 void FollowInputs(SimState_NS::SimShared *pShared_X, uint32_t Device_UL);

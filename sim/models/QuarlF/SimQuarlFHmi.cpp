@@ -113,10 +113,17 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t) {
 
 bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
              uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
-  if (DataType_UL != 1 || Rx_UL < FIRST_INPUT || Rx_UL >= DRVPROP_CHANNEL_COUNT ||
-      !(Device_X.pShadow_UL[RX_CMD_SHADOW_0 + Rx_UL] & RX_CMD_AUDIO))
+  if (DataType_UL != 1 || Rx_UL < FIRST_INPUT || Rx_UL >= DRVPROP_CHANNEL_COUNT)
     return false;
-  const uint32_t Rate_UL = Device_X.pRegister_UL[BAR1][(RATE_STORE + 4 * (Rx_UL - FIRST_INPUT)) / 4];
+  return CaptureAudio(Device_X, Rx_UL - FIRST_INPUT, Device_X.pShadow_UL[RX_CMD_SHADOW_0 + Rx_UL], pData_UB, Bytes_UL,
+                      Frame_ULL, pCaptured_UL);
+}
+
+bool CaptureAudio(const SimDevice &Device_X, uint32_t Input_UL, uint32_t RxCmd_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
+  if (!(RxCmd_UL & RX_CMD_AUDIO) || Input_UL >= SimBoardStore_NS::SIM_DV_CHANNELS)
+    return false;
+  const uint32_t Rate_UL = Device_X.pRegister_UL[BAR1][(RATE_STORE + 4 * Input_UL) / 4];
   const uint32_t Samples_UL = Rate_UL != 0 ? 2 * (AUDIO_RATE_HZ / Rate_UL) : 0;
   const uint32_t Count_UL = Samples_UL * 4 <= Bytes_UL ? Samples_UL : Bytes_UL / 4;
   for (uint32_t i = 0; i < Count_UL; ++i) {
@@ -128,6 +135,11 @@ bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, ui
 }
 
 bool Mailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i) {
+  return InputMailbox(pShared_X, Device_UL, Record_X, pResult_i, FIRST_INPUT);
+}
+
+bool InputMailbox(SimShared *pShared_X, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i,
+                  uint32_t FirstChannel_UL) {
   if (Record_X.Operation_UL != MAILBOX_OP_COMMAND || Record_X.ValueOrNbIn_UL < 1)
     return false;
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
@@ -144,7 +156,7 @@ bool Mailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_REC
   if (Cmd_UL == SCPDV_CMD_RX_SET_CHANNEL_STATUS && Record_X.ValueOrNbIn_UL >= SCPDV_RX_SET_CHANNEL_STATUS_IN_WORDS) {
     const uint32_t Rate_UL = Record_X.pData_UL[1] & 0xFF;
     Device_X.pRegister_UL[BAR1][(RATE_STORE + 4 * Input_UL) / 4] = Rate_UL;
-    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, FIRST_INPUT + Input_UL,
+    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, FirstChannel_UL + Input_UL,
                                      StandardOf(Rate_UL, Record_X.pData_UL[2], Record_X.pData_UL[3]));
   }
   return false;

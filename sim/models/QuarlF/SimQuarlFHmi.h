@@ -51,4 +51,15 @@ bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t Da
 bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
              BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
 
+// The parts other DV board models share. The audio of controller input i
+// while its RX command word has the audio bit (0x4), paced by the rate its
+// last capture start asked for.
+bool CaptureAudio(const SimState_NS::SimDevice &Device_X, uint32_t Input_UL, uint32_t RxCmd_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+// The controller commands the model answers or watches: a busy E-EDID
+// memory, and a capture start that sets the rate of receive channel
+// FirstChannel + i; false leaves the command to the generic controller.
+bool InputMailbox(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, BoardProtocol_NS::MAILBOX_RECORD &Record_X,
+                  int *pResult_i, uint32_t FirstChannel_UL);
+
 } // namespace SimQuarlFHmi_NS

@@ -2,6 +2,7 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpDvHdmiIF.h"
+#include "driver/Repository/DrvIF/HwComponent/Scp/ScpLastStatus.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 using namespace CQuarlFDrvIF_NS;
@@ -24,17 +25,9 @@ uint32_t ImrBits(uint8_t n) { return 0xAu << (4 * (n % 8)); }
 
 // The controller of the HDMI inputs, keeping the driver status of its last
 // mailbox exchange.
-class CQuarlFHmiScp : public CScpDvHdmiIF {
+class CQuarlFHmiScp : public CScpWithLastStatus<CScpDvHdmiIF> {
 public:
-  using CScpDvHdmiIF::CScpDvHdmiIF;
-  uint32_t IMailboxIF_Cmd(_MAILBOX_CMD_PARAMS *pParams_X) override {
-    mLastStatus_UL = CScpDvHdmiIF::IMailboxIF_Cmd(pParams_X);
-    return mLastStatus_UL;
-  }
-  uint32_t LastStatus() const { return mLastStatus_UL; }
-
-private:
-  uint32_t mLastStatus_UL = DRV_STS_SUCCESS;
+  using CScpWithLastStatus<CScpDvHdmiIF>::CScpWithLastStatus;
 };
 
 CScpDvHdmiIF &CQuarlFHmiDrvIF::GetScpDvHdmi() { return *mpScpDvHdmi_X; }

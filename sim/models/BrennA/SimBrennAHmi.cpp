@@ -1,0 +1,57 @@
+#include "sim/models/BrennA/SimBrennAHmi.h"
+
+#include "sim/models/QuarlF/SimQuarlFHmi.h"
+
+using namespace SkelDrvProtocol_NS;
+using namespace BoardProtocol_NS;
+using namespace SimState_NS;
+
+namespace SimBrennAHmi_NS {
+
+namespace {
+constexpr uint32_t DRV_CHNTYPE_HDMI_TMDS = 7;
+constexpr uint32_t RX_CMD_SHADOW_0 = 7;
+constexpr uint32_t BAR1 = 1, TEMPERATURE = 32, TEMPERATURE_CODE = 0x740;
+// Global status: the PCIe link fields of a two-lane generation 3 link.
+constexpr uint32_t GSTS = 0, GSTS_DEFAULT = 2u << 20 | 3u << 22;
+} // namespace
+
+void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
+  uint32_t *p = Device_X.pProperty_UL;
+  p[343] = FEATURES_A;
+  p[344] = FEATURES_B;
+  p[345] = FPGA_VERSION;
+  p[347] = FPGA_VERSION;
+  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_HDMI_TMDS;
+  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_HDMI_TMDS;
+  p[176] = 0xFFFFFFFF; // every buffer packing
+  p[177] = 0xFFFFFFFF;
+  p[350] = 0xFFFFFFFF; // every cable bit sampling
+  Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
+  Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
+}
+
+bool Register(const char *, SimShared *, uint32_t, IOCTL_REGISTER_ACCESS_PARAM *, int *) { return false; }
+bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
+void ShadowWritten(SimShared *, uint32_t, uint32_t) {}
+uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
+
+// The same DV words as the other HDMI boards: fully captured, audio type,
+// audio infoframe and channel status.
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) { SimQuarlFHmi_NS::StampSet(pDriverWord_UL, Ticks_ULL); }
+
+bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
+             uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
+  if (DataType_UL != 1 || Rx_UL >= DRVPROP_CHANNEL_COUNT)
+    return false;
+  return SimQuarlFHmi_NS::CaptureAudio(Device_X, Rx_UL, Device_X.pShadow_UL[RX_CMD_SHADOW_0 + Rx_UL], pData_UB,
+                                       Bytes_UL, Frame_ULL, pCaptured_UL);
+}
+
+bool Mailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i) {
+  return SimQuarlFHmi_NS::InputMailbox(pShared_X, Device_UL, Record_X, pResult_i, 0);
+}
+
+} // namespace SimBrennAHmi_NS

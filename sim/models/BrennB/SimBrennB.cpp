@@ -1,0 +1,171 @@
+#include "sim/models/BrennB/SimBrennB.h"
+
+#include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimClock.h"
+#include "sim/core/SimVideoStd.h"
+#include "sim/models/QuarlA/SimQuarlA.h"
+
+#include <cstring>
+
+using namespace SkelDrvProtocol_NS;
+using namespace BoardProtocol_NS;
+using namespace SimState_NS;
+
+namespace SimBrennB_NS {
+
+namespace {
+
+constexpr uint32_t BAR1 = 1;
+constexpr uint32_t GSTS = 0;
+constexpr uint32_t TEMPERATURE = 32;
+constexpr uint32_t RX_PHASE_0 = 216;
+constexpr uint32_t TIME_HIGH = 288, TIME_LOW = 296;
+constexpr uint32_t RX_STATUS_0 = 184;
+constexpr uint32_t RX_VPID_0 = 384;
+constexpr uint32_t TX_CONFIG_D_0 = 448;
+constexpr uint32_t CHANNELS = 4;
+constexpr uint32_t GCMD_SHADOW = 1;
+constexpr uint32_t GCMD_LATCH_TIME = 0x10;
+constexpr uint32_t TX_CMD_SHADOW_0 = 19;
+constexpr uint32_t DRV_CHANNEL_TYPE_12G_SDI = 9;
+constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
+constexpr uint32_t INTEGER_CLOCK = 0x20000;
+// Global status: PCIe gen 2 with two lanes, the genlock reference present.
+constexpr uint32_t GSTS_DEFAULT = 2u << 20 | 2u << 22 | 0x400;
+// Where the model keeps the words each TX timing port received since its
+// command register was last written (14 words per TX: count, then words),
+// and the 27 MHz time latched by the last latch command.
+constexpr uint32_t TIMING_STORE = 0xFD00;
+constexpr uint32_t LATCHED_TIME_STORE = 0xFC00;
+
+// Format code and link kind of the status word by standard; a 1/1.001
+// standard sets bit 8.
+struct STATUS_ROW {
+  int32_t Std_i;
+  uint32_t Code_UL, Kind_UL, Clock1001_UL;
+};
+constexpr STATUS_ROW ROWS[] = {
+    {6, 1, 0, 0},  {7, 0, 0, 1},  {2, 5, 1, 0},  {3, 4, 1, 0},  {10, 4, 1, 1}, {0, 13, 1, 0}, {1, 12, 1, 0},
+    {11, 12, 1, 1}, {12, 6, 1, 0}, {13, 6, 1, 1}, {4, 8, 1, 0},  {5, 7, 1, 0},  {9, 7, 1, 1},  {16, 10, 1, 0},
+    {18, 9, 1, 0}, {15, 11, 1, 0}, {21, 13, 3, 0}, {19, 12, 3, 0}, {20, 12, 3, 1},
+};
+
+} // namespace
+
+uint32_t RxStatusWord(int32_t Std_i) {
+  for (const STATUS_ROW &Row_X : ROWS)
+    if (Row_X.Std_i == Std_i)
+      return 0x600 | Row_X.Clock1001_UL << 8 | Row_X.Code_UL << 3 | Row_X.Kind_UL;
+  return 0;
+}
+
+void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
+  uint32_t *p = Device_X.pProperty_UL;
+  p[343] = FEATURES_A;
+  p[344] = Entry_X.Model_UL == MODEL_NO_GENLOCK ? FEATURES_B & ~0x2u : FEATURES_B;
+  p[345] = FPGA_VERSION;
+  p[347] = FPGA_VERSION;
+  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_12G_SDI;
+  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_12G_SDI;
+  p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
+  p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
+  p[176] = 0xFFFFFFFF; // every buffer packing
+  p[177] = 0xFFFFFFFF;
+  Device_X.TimeCounterHz_ULL = 27000000;
+  uint32_t *r = Device_X.pRegister_UL[BAR1];
+  r[GSTS / 4] = GSTS_DEFAULT;
+  r[TEMPERATURE / 4] = TEMPERATURE_CODE;
+  for (uint32_t n = 0; n < CHANNELS; ++n)
+    r[(RX_PHASE_0 + 8 * n) / 4] = PhaseOfRx(n);
+}
+
+bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+              int *pResult_i) {
+  if (pParam_X->Bar_UL != BAR1)
+    return false;
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  uint32_t *r = Device_X.pRegister_UL[BAR1];
+  const uint32_t Offset_UL = pParam_X->Offset_UL;
+  const bool Read_B = pParam_X->Operation_UL == REGISTER_ACCESS_GET;
+  auto Answer = [&](uint32_t Value_UL) {
+    pParam_X->Value_UL = Value_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  };
+  // A receiver's status shows what its input carries now: a looped-back
+  // transmitter's standard, the signal the board set gave, or nothing; a
+  // test's word stays when the input names no standard.
+  if (Read_B && Offset_UL >= RX_STATUS_0 && Offset_UL < RX_STATUS_0 + 8 * CHANNELS && Offset_UL % 8 == 0) {
+    const uint32_t Rx_UL = (Offset_UL - RX_STATUS_0) / 8;
+    if (Device_UL >= SIM_STREAM_DEVICES)
+      return Answer(r[Offset_UL / 4]);
+    const SimStreamDevice &Input_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+    const bool Wired_B = Input_X.pRxLoopback_UL[Rx_UL] != 0;
+    if (!Wired_B && Input_X.pRxPattern_UL[Rx_UL] == SIM_PATTERN_NONE)
+      return Answer(0);
+    if (!Wired_B && Input_X.pRxSignalStd_i[Rx_UL] == SIM_STD_NONE)
+      return Answer(r[Offset_UL / 4] != 0 ? r[Offset_UL / 4] : RxStatusWord(Input_X.pRxStd_i[Rx_UL]));
+    return Answer(RxStatusWord(SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL)));
+  }
+  if (Read_B && Offset_UL == TIME_HIGH)
+    return Answer(r[(LATCHED_TIME_STORE + 4) / 4]);
+  if (Read_B && Offset_UL == TIME_LOW)
+    return Answer(r[LATCHED_TIME_STORE / 4]);
+  // A transmitter's timing port takes twelve timing words and the clock
+  // word after its command register is written; they tell its standard.
+  if (!Read_B && pParam_X->Operation_UL == REGISTER_ACCESS_SET && Offset_UL >= TX_CONFIG_D_0 &&
+      Offset_UL < TX_CONFIG_D_0 + 8 * CHANNELS && Offset_UL % 8 == 0) {
+    const uint32_t Tx_UL = (Offset_UL - TX_CONFIG_D_0) / 8;
+    uint32_t *pStore_UL = &r[(TIMING_STORE + 4 * 14 * Tx_UL) / 4];
+    uint32_t &Count_UL = pStore_UL[0];
+    r[Offset_UL / 4] = pParam_X->Value_UL;
+    if (Count_UL < TIMING_WORDS)
+      pStore_UL[1 + Count_UL] = pParam_X->Value_UL;
+    if (++Count_UL == TIMING_WORDS) {
+      const uint32_t Clock_UL = (pStore_UL[1 + 12] & INTEGER_CLOCK) ? 1 : 0;
+      const int32_t Std_i = SimVideoStd_NS::TimingStandard(&pStore_UL[1], Clock_UL);
+      if (Std_i != SIM_STD_NONE) {
+        SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
+        SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
+      }
+    }
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  return false;
+}
+
+bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
+
+void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  uint32_t *r = Device_X.pRegister_UL[BAR1];
+  if (Index_UL == SimQuarlA_NS::RX_ENABLE_SHADOW_INDEX)
+    SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
+  // A write of a TX command register starts a new timing programming.
+  if (Index_UL >= TX_CMD_SHADOW_0 && Index_UL < TX_CMD_SHADOW_0 + CHANNELS)
+    r[(TIMING_STORE + 4 * 14 * (Index_UL - TX_CMD_SHADOW_0)) / 4] = 0;
+  // The latch bit copies the time counter into the time registers.
+  if (Index_UL == GCMD_SHADOW && (Device_X.pShadow_UL[GCMD_SHADOW] & GCMD_LATCH_TIME)) {
+    const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));
+    r[LATCHED_TIME_STORE / 4] = static_cast<uint32_t>(Ticks_ULL);
+    r[(LATCHED_TIME_STORE + 4) / 4] = static_cast<uint32_t>(Ticks_ULL >> 32);
+  }
+}
+
+// A transmit queue names its channel in user parameter 2.
+uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
+
+// A BrennB stamps the 27 MHz time of the frame's start in record words 120
+// (low) and 121 (high), and sub-frame index 0 in word 115.
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
+  pDriverWord_UL[0] = 0;
+  pDriverWord_UL[5] = static_cast<uint32_t>(Ticks_ULL);
+  pDriverWord_UL[6] = static_cast<uint32_t>(Ticks_ULL >> 32);
+}
+
+bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+
+} // namespace SimBrennB_NS

@@ -1,0 +1,230 @@
+// The BrennA HDMI board on its simulated board, through the public calls: it
+// opens with hot plug up, a plugged 1080p60 signal is captured with its audio,
+// a busy E-EDID memory answers 22, refusals name the driver; and the driver
+// interface's command word and its combination check.
+
+#include "ZephrinHD.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "core/Boards/BrennA/BrennAHdmiBoard.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/SimTestFixture.h"
+#include "sim/control/SimControl.h"
+#include "sim/control/SimDvControl.h"
+#include "sim/core/SimStreamState.h"
+#include "sim/models/BrennA/SimBrennAHmi.h"
+#include "sim/models/QuarlF/SimQuarlFHmi.h"
+
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace CBrennADrvIF_NS;
+
+namespace {
+
+constexpr uint32_t FRAME_NS = 16666667;
+constexpr uint32_t RX_CMD_SHADOW = 7; // the command word of RX 0
+constexpr uint32_t MAX_BOARDS = 4;
+
+class BrennAHdmiTest : public CSimTest {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
+    ASSERT_NO_FATAL_FAILURE(UseBoards("brenna-hmi"));
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
+                                            static_cast<uint32_t>(getpid()) % 20000 * MAX_BOARDS));
+    ASSERT_NO_FATAL_FAILURE(Plug(SimQuarlFHmi_NS::SIM_QUARLF_HMI_1080P60_RGB));
+  }
+  void TearDown() override {
+    if (mBoard)
+      ZEP_CloseBoardHandle(mBoard);
+    ZEPI_Destroy_ZephrinHD();
+  }
+  static std::string Node() { return "zento-brenna-hmi0"; }
+  static std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
+  // The controller of this board reports the frame period (5 ns units) in
+  // the status word the other HDMI boards use for the pixel clock.
+  static void Plug(uint32_t Signal_UL) {
+    ASSERT_TRUE(SimControl_NS::WithDvController(Node(), [&](SimBoardStore_NS::SimDvController &Dv_X) {
+      SimQuarlFHmi_NS::PlugInput(Dv_X.pInput_X[0], Signal_UL);
+      Dv_X.pInput_X[0].pStatus_UL[13] = 3333333;
+    }));
+  }
+  static SimBoardStore_NS::SimDvInput Input() {
+    SimBoardStore_NS::SimDvInput Input_X{};
+    EXPECT_TRUE(SimControl_NS::WithDvController(
+        Node(), [&](SimBoardStore_NS::SimDvController &Dv_X) { Input_X = Dv_X.pInput_X[0]; }));
+    return Input_X;
+  }
+  static uint32_t Shadow(uint32_t Index_UL) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_TRUE(SimControl_NS::PeekShadowRegister(Node(), Index_UL, &Value_UL));
+    return Value_UL;
+  }
+  void OpenBoard() { ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText(); }
+  CBrennAHdmiBoard &Board() { return *dynamic_cast<CBrennAHdmiBoard *>(CBoard::ValidateHandle(mBoard)); }
+  void *OpenRx(uint32_t Mode_UL = ZEP_DV_STPROC_JOINED) {
+    void *Stream = nullptr;
+    int32_t Lock_i = -1;
+    EXPECT_EQ(ZEPERR_NOERROR,
+              ZEP_OpenStreamHandle(mBoard, ZEP_ST_RX0, Mode_UL, &Lock_i, &Stream, nullptr))
+        << ErrorText();
+    return Stream;
+  }
+  void *mBoard = nullptr;
+};
+
+} // namespace
+
+TEST_F(BrennAHdmiTest, OpensWithHotPlugUpAndAnswersFromItsCapabilityWords) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  uint32_t Type_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_BOARD_TYPE, &Type_UL)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_BOARDTYPE_ZENTO_HMI), Type_UL);
+  // The first opener raised hot plug on the input.
+  EXPECT_EQ(1u, Input().Hpd_UL);
+  EXPECT_TRUE(Board().DV_SupportHdmi());
+  EXPECT_TRUE(Board().DV_SupportAudio());
+  // Refusals name the board's driver; the HDR capability leaves no text.
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_TRUE(Board().DV_SupportHDRSignaling());
+  EXPECT_EQ("", ErrorText());
+  EXPECT_FALSE(Board().DV_SupportDisplayPort());
+  EXPECT_NE(std::string::npos, ErrorText().find("DisplayPort not supported on zento-brenna-hmi board")) << ErrorText();
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board().DV_GetDPLinkStatus(true, 0, nullptr));
+  EXPECT_NE(std::string::npos, ErrorText().find("DP Link Status not supported on zento-brenna-hmi board"));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board().RearmWatchdog());
+  EXPECT_EQ(1u, Board().SupportsFrameAccuracyType(0));
+  EXPECT_EQ(0u, Board().SupportsFrameAccuracyType(3));
+  uint32_t Preset_UL = 0xAB;
+  EXPECT_FALSE(Board().DV_GetEdidPreset(ZEP_DV_MODE_DISPLAYPORT, ZEP_ST_RX0, &Preset_UL));
+  EXPECT_EQ(0xABu, Preset_UL);
+  EXPECT_TRUE(Board().DV_GetEdidPreset(ZEP_DV_MODE_HDMI, ZEP_ST_RX0, &Preset_UL));
+  EXPECT_EQ(uint32_t(ZEP_DV_EEDID_HDMI_ZENTO_HMI), Preset_UL);
+}
+
+TEST_F(BrennAHdmiTest, CapturesAPlugged1080p60SignalWithItsAudio) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenRx();
+  ASSERT_NE(nullptr, Rx);
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_DV_SP_ACTIVE_WIDTH, 1, &Value_UL)) << ErrorText();
+  EXPECT_EQ(1920u, Value_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_DV_SP_REFRESH_RATE, 1, &Value_UL)) << ErrorText();
+  EXPECT_EQ(60u, Value_UL);
+  // 2200 x 1125 at a frame period of 3,333,333 units of 5 ns: 148.5 MHz.
+  DV_RX_DETECTED_DIGITAL_INFO Info_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, Board().DV_RxDetectDigitalInfo(0, &Info_X)) << ErrorText();
+  EXPECT_NEAR(148.5, Info_X.PxlClk_d, 0.01);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_DV_SP_MODE, ZEP_DV_MODE_HDMI));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetHDMIStreamProperties(Rx, ZEP_DV_HDMI_VIDEOSTD_1920x1080p_60Hz)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_RGB_24));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_EQ(0xAu, Shadow(2) & 0xF);
+  // Enabled, 8-bit 4:4:4 RGB, with the video and audio data types on.
+  EXPECT_EQ(0x1u | 1u << 9 | 1u << 11, Shadow(RX_CMD_SHADOW) & 0xFFF & ~0x6u);
+  EXPECT_EQ(0x6u, Shadow(RX_CMD_SHADOW) & 0x6u);
+
+  SimControl_NS::AdvanceClockNs(4ull * FRAME_NS);
+  uint64_t Previous_ULL = 0;
+  for (int n = 0; n < 3; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
+    uint32_t VideoSize_UL = 0, AudioSize_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL)) << ErrorText();
+    ASSERT_EQ(1920u * 1080u * 3u, VideoSize_UL);
+    uint32_t First_UL = 0, Last_UL = 0;
+    std::memcpy(&First_UL, pVideo_UB, 4);
+    std::memcpy(&Last_UL, pVideo_UB + VideoSize_UL - 4, 4);
+    const uint64_t Frame_ULL = First_UL / 0x01000193u;
+    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, VideoSize_UL / 4 - 1), Last_UL);
+    if (n > 0) {
+      EXPECT_EQ(Previous_ULL + 1, Frame_ULL) << "no frame lost";
+    }
+    Previous_ULL = Frame_ULL;
+    // 800 stereo samples a frame at 60 Hz, of the same frame.
+    ASSERT_EQ(2u * 800u * 4u, AudioSize_UL);
+    uint32_t Sample_UL = 0;
+    std::memcpy(&Sample_UL, pAudio_UB + AudioSize_UL - 4, 4);
+    EXPECT_EQ(SimQuarlFHmi_NS::AudioSample(Frame_ULL, 2 * 800 - 1), Sample_UL);
+    uint32_t AudioType_UL = 0;
+    _ZEP_DV_AUDIO_INFOFRAME InfoFrame_X{};
+    _ZEP_DV_AUDIO_AES_STS Aes_X{};
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &AudioType_UL, &InfoFrame_X, &Aes_X)) << ErrorText();
+    EXPECT_EQ(uint32_t(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES), AudioType_UL);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    SimControl_NS::AdvanceClockNs(FRAME_NS);
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
+  EXPECT_EQ(0u, Shadow(2) & 0xF);
+  EXPECT_EQ(0u, Shadow(RX_CMD_SHADOW));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(BrennAHdmiTest, EveryReceiveQueueDeclaresTheAudioBuffer) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  // A video-only receive queue still has room for a frame's audio.
+  SkelDrvProtocol_NS::BUFFERQUEUE_PARAM Q_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, Board().DV_FillBufQParam(ZEP_ST_RX0, 1920, 1080, ZEP_BUFPACK_VIDEO_RGB_24, 0, 0,
+                                                     ZEP_DV_STPROC_DISJOINED_VIDEO, 0, 0, 0, &Q_X, 0));
+  EXPECT_EQ(CBrennABoard::AUDIO_BUFFER_BYTES, Q_X.pBufferSize_UL[1]);
+  EXPECT_EQ(1920u * 1080u * 3u, Q_X.pBufferSize_UL[0]);
+  EXPECT_EQ(3u, Q_X.pUserParam_UL[0]);
+  EXPECT_EQ(1ull, Q_X.IntMask_ULL);
+  EXPECT_EQ(0xFFFFFFFFu, Q_X.pUserParam_UL[4]);
+}
+
+TEST_F(BrennAHdmiTest, BusyEEdidMemoryAnswers22) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenRx();
+  ASSERT_NE(nullptr, Rx);
+  std::vector<uint8_t> Edid_UB(256);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetEEDID(ZEP_DV_EEDID_HDMI_ZENTO_HMI, Edid_UB.data(), 256));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlFHmi_NS::BUSY_STORE, 1));
+  EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LoadEEDID(Rx, Edid_UB.data(), 256));
+  EXPECT_NE(std::string::npos, ErrorText().find("E-EDID PROM is busy")) << ErrorText();
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlFHmi_NS::BUSY_STORE, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LoadEEDID(Rx, Edid_UB.data(), 256)) << ErrorText();
+  std::vector<uint8_t> Read_UB(256);
+  uint32_t Size_UL = 256;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_RX0, Read_UB.data(), &Size_UL)) << ErrorText();
+  EXPECT_EQ(Edid_UB, Read_UB);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST(BrennADrvIF, CommandWordAndCombinationCheck) {
+  struct CASE {
+    const char *pName_c;
+    uint32_t Depth_UL, Sampling_UL, Space_UL, BigEndian_UL;
+    uint32_t Status_UL, Word_UL;
+  };
+  const CASE CASES[] = {
+      {"10-bit 4:2:2 YUV big-endian", CORE_BPC_10, CORE_SAMPLING_422, CORE_CS_YUV, 1, 0,
+       1u << 0 | 1u << 7 | 2u << 9 | 1u << 26},
+      {"8-bit 4:4:4 RGB", CORE_BPC_8, CORE_SAMPLING_444, CORE_CS_RGB, 0, 0, 1u << 0 | 1u << 9 | 1u << 11},
+      {"8-bit 4:2:0 YUV", CORE_BPC_8, CORE_SAMPLING_420, CORE_CS_YUV, 0, 0, 1u << 0 | 3u << 9},
+      {"16-bit 4:4:4:4 RGB", CORE_BPC_16, CORE_SAMPLING_4444, CORE_CS_RGB, 0, 0, 1u << 0 | 3u << 7 | 1u << 11},
+      {"10-bit 4:2:2 RGB big-endian", CORE_BPC_10, CORE_SAMPLING_422, CORE_CS_RGB, 1, 3, 0},
+      {"10-bit 4:4:4 RGB", CORE_BPC_10, CORE_SAMPLING_444, CORE_CS_RGB, 0, 3, 0},
+      {"12-bit 4:2:2 YUV", CORE_BPC_12, CORE_SAMPLING_422, CORE_CS_YUV, 0, 3, 0},
+  };
+  for (const CASE &C : CASES) {
+    _DV_RX_CHANNEL_START_PARAM R_X{};
+    R_X.ChannelEnable_UL = 1;
+    R_X.ColorDepth_UL = C.Depth_UL;
+    R_X.ColorSampling_UL = C.Sampling_UL;
+    R_X.ColorSpace_UL = C.Space_UL;
+    R_X.NoPaddingBigEndian_UL = C.BigEndian_UL;
+    uint32_t Word_UL = 0;
+    EXPECT_EQ(C.Status_UL, CBrennADrvIF::FillRxCmd(R_X, &Word_UL)) << C.pName_c;
+    EXPECT_EQ(C.Word_UL, Word_UL) << C.pName_c;
+  }
+  uint32_t Out_UL = 0;
+  EXPECT_EQ(1, CBrennADrvIF::GetParamRomA(1, 2, 4, 0x01, &Out_UL));
+  EXPECT_EQ(0x1411u, Out_UL);
+  EXPECT_EQ(0, CBrennADrvIF::GetParamRomA(1, 2, 4, 0x01, nullptr));
+}

@@ -1,0 +1,312 @@
+// The BrennB board's services and its driver interface's register sequences
+// on the simulated board: the watchdog word, the TX start around the timing
+// set-up, refusals before any write, captured VBI lines, the bounded phase
+// latch, the RX phase measurement, genlock forwarding and the queue words.
+
+#include "platforms/BrennB/BrennBTestFixture.h"
+
+#include "Repository/Video/SdiConverters.h"
+#include "core/Boards/BrennB/BrennBBoard.h"
+#include "sim/models/BrennB/SimBrennB.h"
+
+#include <memory>
+#include <vector>
+
+using namespace CBrennBDrvIF_NS;
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+
+// The values written whole (operation SET) to one shadow register, in order,
+// since the log was cleared.
+std::vector<uint32_t> ShadowSets(uint32_t Index_UL) {
+  std::vector<uint32_t> Values;
+  for (const SimControl_NS::CSimRequestLogEntry &E_X : SimControl_NS::RequestLog())
+    if (E_X.Code_UL == IOCTL_SHADOW_REGISTER && E_X.pWord_UL[1] == SHADOWREG_OP_SET && E_X.pWord_UL[2] == Index_UL)
+      Values.push_back(E_X.pWord_UL[3]);
+  return Values;
+}
+// The values written to one BAR 1 register since the log was cleared.
+std::vector<uint32_t> RegisterSets(uint32_t Offset_UL) {
+  std::vector<uint32_t> Values;
+  for (const SimControl_NS::CSimRequestLogEntry &E_X : SimControl_NS::RequestLog())
+    if (E_X.Code_UL == IOCTL_REGISTER_ACCESS && E_X.pWord_UL[0] == REGISTER_ACCESS_SET && E_X.pWord_UL[1] == 1 &&
+        E_X.pWord_UL[2] == Offset_UL)
+      Values.push_back(E_X.pWord_UL[3]);
+  return Values;
+}
+size_t Writes() {
+  size_t Count_sz = 0;
+  for (const SimControl_NS::CSimRequestLogEntry &E_X : SimControl_NS::RequestLog())
+    if ((E_X.Code_UL == IOCTL_SHADOW_REGISTER && E_X.pWord_UL[1] != SHADOWREG_OP_GET) ||
+        (E_X.Code_UL == IOCTL_REGISTER_ACCESS && E_X.pWord_UL[0] != REGISTER_ACCESS_GET) ||
+        E_X.Code_UL == IOCTL_DRIVER_PROPERTY)
+      ++Count_sz;
+  return Count_sz;
+}
+
+// A driver interface of its own on the simulated board.
+class BrennBDrvIFOnBoard : public BrennBTest {
+protected:
+  void Use(const std::string &Boards) {
+    ASSERT_NO_FATAL_FAILURE(UseBrennB(Boards));
+    BoardDescription Description_X;
+    Description_X.GlobalIndex_UL = static_cast<uint32_t>(getpid()) * MAX_BOARDS;
+    mpDrvIF_X = std::make_unique<CBrennBDrvIF>(Description_X);
+    ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
+    SimControl_NS::ClearRequestLog();
+  }
+  void TearDown() override {
+    if (mpDrvIF_X)
+      unlink((std::string("/dev/shm") + mpDrvIF_X->GetFirmwareUpgradeLock().GetName()).c_str());
+    mpDrvIF_X.reset();
+    BrennBTest::TearDown();
+  }
+  std::unique_ptr<CBrennBDrvIF> mpDrvIF_X;
+};
+
+_SDI_TX_CHANNEL_START_PARAM Tx1080i50() {
+  _SDI_TX_CHANNEL_START_PARAM T_X{};
+  T_X.CoupledLinks_UL = 1;
+  T_X.DataType_UL = 3;
+  T_X.VideoStd_E = SDI_VIDSTD_S274M_1080i_50Hz;
+  T_X.DataFormat_E = CORE_DF_YUV422_10;
+  T_X.Scenario_E = SDI_SCENARIO_SINGLE_LINK_HD;
+  T_X.FrameSize_UL = 5529600;
+  return T_X;
+}
+
+} // namespace
+
+TEST_F(BrennBDrvIFOnBoard, WatchdogWord) {
+  ASSERT_NO_FATAL_FAILURE(Use("brennb"));
+  ASSERT_EQ(0u, mpDrvIF_X->Board_WatchdogEnable(30000, false));
+  EXPECT_EQ(375000000u | 0x20000000u | 0x80000000u, Shadow(BRENNB_SHADOW_WATCHDOG));
+  uint32_t Ms_UL = 0;
+  ASSERT_EQ(0u, mpDrvIF_X->Board_WatchdogTimerRegister(&Ms_UL));
+  EXPECT_EQ(30000u, Ms_UL);
+  // Pass-through leaves the tri-state bit clear; the re-arm strobe does not stay.
+  ASSERT_EQ(0u, mpDrvIF_X->Board_WatchdogEnable(100, true));
+  ASSERT_EQ(0u, mpDrvIF_X->Board_WatchdogArm());
+  EXPECT_EQ(1250000u | 0x80000000u, Shadow(BRENNB_SHADOW_WATCHDOG));
+  ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), BRENNB_SHADOW_WATCHDOG, 0xA0000000u | 15000));
+  ASSERT_EQ(0u, mpDrvIF_X->Board_WatchdogTimerRegister(&Ms_UL));
+  EXPECT_EQ(1u, Ms_UL);
+  ASSERT_EQ(0u, mpDrvIF_X->Board_WatchdogDisable());
+  EXPECT_EQ(0u, Shadow(BRENNB_SHADOW_WATCHDOG));
+}
+
+TEST_F(BrennBDrvIFOnBoard, TxStartWritesTheCommandTwiceAroundTheTimingSetUp) {
+  ASSERT_NO_FATAL_FAILURE(Use("brennb"));
+  ASSERT_EQ(0u, mpDrvIF_X->Sdi_Channel_Tx_Start(1, Tx1080i50()));
+  // Written whole twice: held (bit 0 clear) before the timing words, enabled after.
+  const std::vector<uint32_t> Commands = ShadowSets(20);
+  ASSERT_EQ(2u, Commands.size());
+  EXPECT_EQ(0u, Commands[0] & 1);
+  EXPECT_EQ(Commands[0] | 1, Commands[1]);
+  EXPECT_EQ(0x80000000u, Commands[1] & 0x80000000u);
+  EXPECT_EQ(0xB0u, Shadow(BRENNB_SHADOW_TX_ENABLE));
+  EXPECT_EQ(5529600u, Shadow(24));
+  // The timing port of TX 1 got its twelve words and the clock word between.
+  EXPECT_LE(13u, RegisterSets(456).size());
+  // The model read the standard from the timing words.
+  int32_t Std_i = -1;
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(), [&](SimState_NS::SimStreamDevice &D_X) { Std_i = D_X.pTxStd_i[1]; }));
+  EXPECT_EQ(SDI_VIDSTD_S274M_1080i_50Hz, Std_i);
+  // The stop returns every register of the channel to 0.
+  ASSERT_EQ(0u, mpDrvIF_X->Sdi_Channel_Tx_Stop(1));
+  for (uint32_t Index_UL : {20u, 24u, 28u})
+    EXPECT_EQ(0u, Shadow(Index_UL)) << Index_UL;
+  EXPECT_EQ(0u, Shadow(BRENNB_SHADOW_TX_ENABLE));
+}
+
+TEST_F(BrennBDrvIFOnBoard, InconsistentRecordsAreRefusedBeforeAnyWrite) {
+  ASSERT_NO_FATAL_FAILURE(Use("brennb"));
+  _SDI_RX_CHANNEL_START_PARAM R_X{};
+  R_X.DataType_UL = 3;
+  R_X.DataFormat_E = 4; // 4:4:4:4 8 bit
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG), mpDrvIF_X->Sdi_Channel_Rx_Start(0, R_X));
+  _SDI_TX_CHANNEL_START_PARAM T_X = Tx1080i50();
+  T_X.DataFormat_E = CORE_DF_YUV422_10_BE;
+  T_X.PaddingSize_UL = 4;
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG), mpDrvIF_X->Sdi_Channel_Tx_Start(0, T_X));
+  // A channel beyond the board.
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG), mpDrvIF_X->Sdi_Channel_Tx_Start(4, Tx1080i50()));
+  EXPECT_EQ(0u, Writes());
+}
+
+TEST_F(BrennBDrvIFOnBoard, CapturedVbiLinesFillTheTableOfSixtyFour) {
+  ASSERT_NO_FATAL_FAILURE(Use("brennb"));
+  SDI_RX_CHANNEL_CAPTURED_VBI_LINES L_X{};
+  for (uint32_t i = 0; i < 64; ++i)
+    L_X.pLine_UL[i] = 10 + i;
+  L_X.pFlag1_UL[0] = 1;
+  L_X.pFlag2_UL[1] = 1;
+  struct CASE {
+    uint32_t Count_UL, Status_UL;
+    size_t Lines_sz, Empty_sz;
+  };
+  for (const CASE &C : {CASE{64, 0, 64, 0}, CASE{0, 0, 0, 64}, CASE{2, 0, 2, 62}, CASE{65, DRV_STS_FAILED, 0, 0}}) {
+    SimControl_NS::ClearRequestLog();
+    L_X.Count_UL = C.Count_UL;
+    EXPECT_EQ(C.Status_UL, mpDrvIF_X->Sdi_Channel_Rx_ConfigCapturedVbiLines(2, L_X)) << C.Count_UL;
+    const std::vector<uint32_t> Addresses = RegisterSets(BRENNB_REG_PARAM_ROM_A);
+    const std::vector<uint32_t> Data = RegisterSets(BRENNB_REG_PARAM_ROM_D);
+    ASSERT_EQ(Addresses.size(), Data.size());
+    ASSERT_EQ(C.Lines_sz + C.Empty_sz, Data.size()) << C.Count_UL;
+    for (size_t i = 0; i < Data.size(); ++i) {
+      EXPECT_EQ((2u << 11) + 1280 + i, Addresses[i]);
+      const uint32_t Expected_UL =
+          i >= C.Lines_sz ? 0x7FFu : (10 + static_cast<uint32_t>(i)) | (i == 0 ? 0x800u : 0u) | (i == 1 ? 0x1000u : 0u);
+      EXPECT_EQ(Expected_UL, Data[i]) << C.Count_UL << " entry " << i;
+    }
+  }
+}
+
+TEST_F(BrennBDrvIFOnBoard, PhaseLatchWaitIsBounded) {
+  ASSERT_NO_FATAL_FAILURE(Use("brennb"));
+  EXPECT_EQ(0u, mpDrvIF_X->LatchPhase());
+  // A board whose latch never completes answers a time-out.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_GSTS, 0x200));
+  EXPECT_EQ(uint32_t(DRV_STS_TIMEOUT), mpDrvIF_X->LatchPhase());
+  EXPECT_EQ(0xFFFFFFFFu, mpDrvIF_X->GetRxVpid(4));
+  EXPECT_EQ(0xFFFFFFFFu, mpDrvIF_X->GetRxPhase(4));
+}
+
+TEST_F(BrennBDrvIFOnBoard, ParamRomAddressesAndBufferFilling) {
+  ASSERT_NO_FATAL_FAILURE(Use("brennb"));
+  unsigned int Out_UL = 0;
+  EXPECT_EQ(1, CBrennBDrvIF::GetParamRomA(CORE_CHANNEL_DIRECTION_TX, 0, 1, 0, &Out_UL));
+  EXPECT_EQ(0x430u, Out_UL);
+  EXPECT_EQ(1, CBrennBDrvIF::GetParamRomA(CORE_CHANNEL_DIRECTION_RX, 3, 6, 5, &Out_UL));
+  EXPECT_EQ(0x1800u | 0x200u | 0x55u, Out_UL);
+  EXPECT_EQ(0, CBrennBDrvIF::GetParamRomA(CORE_CHANNEL_DIRECTION_TX, 0, 8, 0, &Out_UL));
+  EXPECT_EQ(0, CBrennBDrvIF::GetParamRomA(CORE_CHANNEL_DIRECTION_TX, 0, 1, 0, nullptr));
+  // A data type without a TX DMA index sends nothing.
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG), mpDrvIF_X->SetBufferFilling(30, 0, 100, true));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(BRENNB_IOCTL_SET_BUFFER_FILLING));
+}
+
+// ---- Board services through the board object --------------------------------------------------
+
+class BrennBServices : public BrennBTest {
+protected:
+  CBrennBBoard &Board() { return *dynamic_cast<CBrennBBoard *>(CBoard::ValidateHandle(mBoard)); }
+};
+
+TEST_F(BrennBServices, WatchdogPeriodRangeAndTheSharedWord) {
+  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  EXPECT_EQ(ZEPERR_NOERROR, Board().SetWatchdogTimer(30000, ZEP_WATCHDOG_TYPE_TX_TRISTATE));
+  EXPECT_EQ(375000000u | 0xA0000000u, Shadow(BRENNB_SHADOW_WATCHDOG));
+  EXPECT_EQ(30000u, Board().GetBoardSharedInfo()->WatchdogPeriodInMs_UL);
+  EXPECT_EQ(ZEPERR_BADARG, Board().SetWatchdogTimer(30001, ZEP_WATCHDOG_TYPE_TX_TRISTATE));
+  EXPECT_EQ(30000u, Board().GetBoardSharedInfo()->WatchdogPeriodInMs_UL);
+  EXPECT_EQ(375000000u | 0xA0000000u, Shadow(BRENNB_SHADOW_WATCHDOG));
+  EXPECT_EQ(ZEPERR_NOERROR, Board().SetWatchdogTimer(0, ZEP_WATCHDOG_TYPE_RXTX_PASSTHROUGH));
+  EXPECT_EQ(0u, Shadow(BRENNB_SHADOW_WATCHDOG));
+  EXPECT_EQ(0u, Board().GetBoardSharedInfo()->WatchdogPeriodInMs_UL);
+}
+
+TEST_F(BrennBServices, RxPhaseStaysInTheRasterAndRefusesMismatchedInputs) {
+  // Inputs 0 and 1 carry 1080i50; they latch 100 and 200 samples.
+  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb:std=2"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  const uint32_t Ref1_UL = static_cast<uint32_t>(RxChnIdx2SdiRef(1));
+  const uint32_t Ref0_UL = static_cast<uint32_t>(RxChnIdx2SdiRef(0));
+  const uint32_t T_UL = 2640 * 1125;
+  uint32_t Phase_UL = 0xDEADBEEF;
+  ASSERT_EQ(ZEPERR_NOERROR, Board().RxPhase(Ref1_UL, 0, &Phase_UL)) << ErrorText();
+  EXPECT_EQ(100u, Phase_UL);
+  // The reference leads: the phase wraps into 0 to T - 1.
+  ASSERT_EQ(ZEPERR_NOERROR, Board().RxPhase(Ref0_UL, 1, &Phase_UL)) << ErrorText();
+  EXPECT_EQ(T_UL - 100, Phase_UL);
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board().RxPhase(0, 0, &Phase_UL));
+  // A 59.94 Hz reference against a 50 Hz input.
+  ASSERT_TRUE(SimControl_NS::SetInputSignal(Node(), 1, SimState_NS::SIM_PATTERN_COUNTER, 0, SDI_VIDSTD_S274M_1080i_59Hz));
+  EXPECT_EQ(ZEPERR_INCOMPATIBLESYSTEM, Board().RxPhase(Ref1_UL, 0, &Phase_UL));
+  // No signal on the reference; none on the input.
+  ASSERT_TRUE(SimControl_NS::SetInputSignal(Node(), 1, SimState_NS::SIM_PATTERN_NONE, 0, SimState_NS::SIM_STD_NONE));
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board().RxPhase(Ref1_UL, 0, &Phase_UL));
+  EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, Board().RxPhase(Ref0_UL, 1, &Phase_UL));
+}
+
+TEST_F(BrennBServices, GenlockCallsReachTheCircuitAndItsRegisters) {
+  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  // RX1 is clock-source field value 3 (bits 10-12 of shadow 1).
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetGnlkSrc(ZEP_GENLOCK_RX1, 0)) << ErrorText();
+  EXPECT_EQ(3u << 10, Shadow(BRENNB_SHADOW_GCMD) & 0x1C00u);
+  uint32_t Source_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_GetGnlkSrc(&Source_UL, 0));
+  EXPECT_EQ(uint32_t(ZEP_GENLOCK_RX1), Source_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetGnlkSrc(ZEP_GENLOCK_BB0, 0)) << ErrorText();
+  EXPECT_EQ(5u << 10, Shadow(BRENNB_SHADOW_GCMD) & 0x1C00u);
+  // No second circuit on this board.
+  EXPECT_EQ(ZEPERR_BADARG, Board().SDI_SetGnlkSrc(ZEP_GENLOCK_RX0, 1));
+  EXPECT_EQ(2u, Board().SDI_GetMtgClockDivisor(1));
+  SDI_VIRTUAL_GENLOCK_BOARD_SPECIFIC_PARAMS P_X{};
+  EXPECT_EQ(ZEPERR_NOERROR, Board().SDI_VirtualGenlockGetBoardSpecificParams(&P_X));
+  EXPECT_EQ(193273528u, P_X.NominalIncrement_UL);
+}
+
+TEST_F(BrennBServices, BoardWithoutGenlockCircuitHasNoComponents) {
+  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb:model=200"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  EXPECT_EQ(0u, Capability(ZEP_CORE_BOARD_CAP_GENLOCK));
+  EXPECT_EQ(ZEPERR_BADARG, Board().SDI_SetGnlkSrc(ZEP_GENLOCK_RX0, 0));
+  // The clock divisor of a board without a circuit is accepted and ignored.
+  EXPECT_EQ(ZEPERR_NOERROR, Board().SDI_SetClockDivisor(ZEP_CLOCKDIV_1001, 0));
+}
+
+TEST_F(BrennBServices, QueueWordsAndTheEnabledDataMap) {
+  // Content bits of each enabled-data bit; the extras only with two links.
+  EXPECT_EQ(0x6006u, CBrennBBoard::EnabledDataContent(0x0002, 2));
+  EXPECT_EQ(0x6u, CBrennBBoard::EnabledDataContent(0x0002, 1));
+  EXPECT_EQ(0x1u | 0x8u | 0x40u | 0x200u, CBrennBBoard::EnabledDataContent(0xF000, 4));
+  EXPECT_EQ(0xCD80D80u, CBrennBBoard::EnabledDataContent(0x0F00, 2));
+  // Disabling with only the link-0 video bit and two links switches nothing off.
+  EXPECT_EQ(0u, CBrennBBoard::DisableDataTypeValue(0x0001, 2));
+  EXPECT_EQ(3u, CBrennBBoard::DisableDataTypeValue(0x0001, 1));
+  EXPECT_EQ(3u, CBrennBBoard::DisableDataTypeValue(0x0009, 2));
+  EXPECT_EQ(0u, CBrennBBoard::DisableDataTypeValue(0x0009, 4));
+  EXPECT_EQ(3u | 9u, CBrennBBoard::DisableDataTypeValue(0xF0C9, 4));
+  EXPECT_EQ(0x21u | 9u, CBrennBBoard::EnableDataTypeValue(0x1424));
+  EXPECT_EQ(3u | 5u, CBrennBBoard::EnableDataTypeValue(0x0108));
+  EXPECT_EQ(4u, CBrennBBoard::AncPlaylistIdxToBufQDataType(4, 2));
+  EXPECT_EQ(7u, CBrennBBoard::AncPlaylistIdxToBufQDataType(4, 4));
+  EXPECT_EQ(0xFFFFFFFFu, CBrennBBoard::AncPlaylistIdxToBufQDataType(16, 1));
+
+  // The queue of a TX on channel 1: its channel words, without preload.
+  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  BUFFERQUEUE_PARAM Q_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_FillBufQParam(ZEP_ST_TX1, ZEP_SDI_STPROC_DISJOINED_VIDEO,
+                                                      ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_BUFPACK_VIDEO_YUV422_10, 0, 0,
+                                                      0, 0, 0, ZEP_INTERFACE_HD_292_1, &Q_X, nullptr, 0, 0));
+  EXPECT_EQ(0x40000000ull, Q_X.IntMask_ULL);
+  EXPECT_EQ(1u, Q_X.pUserParam_UL[2]);
+  EXPECT_EQ(512u, Q_X.pUserParam_UL[3]);
+  EXPECT_EQ(1u, Q_X.pUserParam_UL[4]);
+  EXPECT_EQ(1u, Q_X.pUserParam_UL[0] & 1);
+  EXPECT_EQ(1920u * 1080 * 8 / 3, Q_X.pBufferSize_UL[0]);
+  // Line padding with raw processing is refused.
+  EXPECT_EQ(ZEPERR_BADCONFIG, Board().SDI_FillBufQParam(ZEP_ST_RX0, ZEP_SDI_STPROC_RAW, ZEP_VIDEOSTD_S274M_1080i_50Hz,
+                                                        ZEP_BUFPACK_VIDEO_YUV422_10, 0, 0, 64, 0, 0,
+                                                        ZEP_INTERFACE_HD_292_1, &Q_X, nullptr, 0, 0));
+}
+
+TEST_F(BrennBServices, RefusalsNameTheOperationAndTheBoard) {
+  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board().SetBypassRelay(0, 1));
+  EXPECT_NE(std::string::npos, ErrorText().find("SetBypassRelay not supported on zento-brennb board")) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, Board().SetTxOutput(0, 1));
+  EXPECT_EQ(ZEPERR_NOERROR, Board().SetTxOutput(0, 0));
+  EXPECT_EQ(ZEPERR_BADARG, Board().ApplyLowLatencyAncBlockSize(4096));
+  EXPECT_EQ(ZEPERR_NOERROR, Board().ApplyLowLatencyAncBlockSize(4095));
+  EXPECT_EQ(0u, Board().ValidateInputBoardConfiguration(1));
+  EXPECT_EQ(ZEPERR_BADARG, Board().BoardWriteConfig(1));
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, Board().BoardFirmwareUpgrade(1, nullptr, 0, nullptr));
+}
