@@ -61,7 +61,7 @@ TEST_F(BoardFactoryTest, NoBoardAtAll) {
 
 TEST_F(BoardFactoryTest, LibraryObjectOpensByGlobalIndex) {
   // A family whose platform class is not built: every open stops there.
-  ASSERT_NO_FATAL_FAILURE(UseBoards("brennb,brennb"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brenna-dp,brenna-dp"));
   CApi Api;
   ASSERT_TRUE(Api.InitializeLibrary()) << ErrorText();
   uint32_t Version_UL = 0, Count_UL = 0, Gateways_UL = 9;
