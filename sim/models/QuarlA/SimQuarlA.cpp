@@ -72,8 +72,8 @@ constexpr VTC_ROW GL_pVtc_X[] = {
 };
 constexpr uint32_t NTSC_487 = 7, NTSC_480 = 8;
 
-// The standard whose timing words and clock word a transmitter received;
-// SIM_STD_NONE for timing no row has.
+} // namespace
+
 int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL) {
   for (const VTC_ROW &Row_X : GL_pVtc_X) {
     if (Row_X.Row_UL >= sizeof(ROW_STANDARD) / sizeof(ROW_STANDARD[0]) ||
@@ -87,6 +87,8 @@ int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL) {
   }
   return SIM_STD_NONE;
 }
+
+namespace {
 
 uint32_t Parity(uint8_t Byte_UB) {
   uint32_t Ones_UL = 0;
