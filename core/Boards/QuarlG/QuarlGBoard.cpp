@@ -329,11 +329,5 @@ uint32_t CQuarlGBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pR
 uint32_t CQuarlGBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) {
   if (pSlot == nullptr || pTimeCode_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  const _BUFFER_INFO &Info_X = pSlot->GetBufferInfo();
-  const uint32_t Status_UL = Info_X.pDriverWord_UL[7];
-  if ((Status_UL & 1) == 0)
-    return ZEPERR_LTCSOURCEUNLOCKED;
-  static constexpr float RATES[4] = {0.0f, 30.0f, 25.0f, 24.0f};
-  const uint64_t Ltc_ULL = static_cast<uint64_t>(Info_X.pDriverWord_UL[5]) << 32 | Info_X.pDriverWord_UL[6];
-  return LtcSignalToTimeCode(RATES[(Status_UL >> 1) & 3], pTimeCode_X, LtcWordToParams(Ltc_ULL));
+  return DriverWordsLtcToTimeCode(pSlot->GetBufferInfo().pDriverWord_UL, pTimeCode_X);
 }

@@ -232,6 +232,22 @@ uint32_t CQuarlGSdiDrvIF::TxInterruptBits(uint8_t Channel_UB) {
              : 0;
 }
 
+void CQuarlGSdiDrvIF::LoadConverter(uint32_t Channel_UL, uint32_t From_UL, uint32_t To_UL, int Second_i) {
+  const _CORE_CSC_MATRIX Matrix_X =
+      GetCSCMatrix(static_cast<_CORE_COLOR_ENCODING>(From_UL), static_cast<_CORE_COLOR_ENCODING>(To_UL));
+  mpCsc_X->ICscDrvIF_Configure(Channel_UL, &Matrix_X, Second_i);
+}
+
+uint32_t CQuarlGSdiDrvIF::LatchAfter(uint32_t Status_UL, const char *pStep_c) {
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s failed!\n", pStep_c);
+    return Status_UL;
+  }
+  if (LatchRTXCommands() != DRV_STS_SUCCESS)
+    ZEP_ERROR("%s failed!\n", "LatchRTXCommands");
+  return mpDrvIF_X->DriverStatus();
+}
+
 // ---- Scenario ----------------------------------------------------------------------------------
 
 uint32_t CQuarlGSdiDrvIF::Sdi_Channel_SetScenario(uint32_t Direction_UL, uint8_t Channel_UB, SDI_SCENARIO Scenario_E,
@@ -359,20 +375,11 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_Start(uint8_t Channel_UB, const _SDI_RX
   if (IsRgb(Param_X.DataFormat_E)) {
     uint32_t From_UL = 0, To_UL = 0;
     RxEncodings(Param_X.VideoStdNoDowngrade_E, Param_X.Colorimetry_E, &From_UL, &To_UL);
-    const _CORE_CSC_MATRIX Matrix_X =
-        GetCSCMatrix(static_cast<_CORE_COLOR_ENCODING>(From_UL), static_cast<_CORE_COLOR_ENCODING>(To_UL));
-    mpCsc_X->ICscDrvIF_Configure(Param_X.ChannelIdx_UL, &Matrix_X, 0);
+    LoadConverter(Param_X.ChannelIdx_UL, From_UL, To_UL, 0);
   }
-  if (Result_UL == DRV_STS_SUCCESS) {
-    Result_UL = SetRxMandatoryRegistersForReception(Channel_UB, Command_UL, Extension_UL);
-    if (Result_UL != DRV_STS_SUCCESS) {
-      ZEP_ERROR("%s failed!\n", "SetRxMandatoryRegistersForReception");
-    } else {
-      if (LatchRTXCommands() != DRV_STS_SUCCESS)
-        ZEP_ERROR("%s failed!\n", "LatchRTXCommands");
-      Result_UL = mpDrvIF_X->DriverStatus();
-    }
-  }
+  if (Result_UL == DRV_STS_SUCCESS)
+    Result_UL = LatchAfter(SetRxMandatoryRegistersForReception(Channel_UB, Command_UL, Extension_UL),
+                           "SetRxMandatoryRegistersForReception");
   DBG_EXIT("");
   return Result_UL;
 }
@@ -635,20 +642,11 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Tx_Start(uint8_t Channel_UB, const _SDI_TX
       From_UL = 0, To_UL = 3;
     else
       From_UL = Param_X.Colorimetry_E, To_UL = 0;
-    const _CORE_CSC_MATRIX Matrix_X =
-        GetCSCMatrix(static_cast<_CORE_COLOR_ENCODING>(From_UL), static_cast<_CORE_COLOR_ENCODING>(To_UL));
-    mpCsc_X->ICscDrvIF_Configure(Channel_UB, &Matrix_X, 1);
+    LoadConverter(Channel_UB, From_UL, To_UL, 1);
   }
-  if (Result_UL == DRV_STS_SUCCESS) {
-    Result_UL = SetTxMandatoryRegistersForTransmission(Channel_UB, Command_UL, Extension_UL);
-    if (Result_UL != DRV_STS_SUCCESS) {
-      ZEP_ERROR("%s failed!\n", "SetTxMandatoryRegistersForTransmission");
-    } else {
-      if (LatchRTXCommands() != DRV_STS_SUCCESS)
-        ZEP_ERROR("%s failed!\n", "LatchRTXCommands");
-      Result_UL = mpDrvIF_X->DriverStatus();
-    }
-  }
+  if (Result_UL == DRV_STS_SUCCESS)
+    Result_UL = LatchAfter(SetTxMandatoryRegistersForTransmission(Channel_UB, Command_UL, Extension_UL),
+                           "SetTxMandatoryRegistersForTransmission");
   DBG_EXIT("");
   return Result_UL;
 }

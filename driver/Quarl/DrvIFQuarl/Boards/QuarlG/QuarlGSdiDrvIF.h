@@ -132,6 +132,12 @@ private:
   uint32_t SetRxMandatoryRegistersForReception(uint8_t Channel_UB, uint32_t Command_UL, uint32_t Extension_UL);
   uint32_t SetTxMandatoryRegistersForTransmission(uint8_t Channel_UB, uint32_t Command_UL, uint32_t Extension_UL);
   uint32_t RxChangeDataType(uint8_t Channel_UB, uint32_t Mask_UL, bool Enable_B);
+  // Loads a colour converter bank (status not checked: the channel may run
+  // without it).
+  void LoadConverter(uint32_t Channel_UL, uint32_t From_UL, uint32_t To_UL, int Second_i);
+  // The end of a start: the step's status, else the latch pulse and the
+  // driver's health.
+  uint32_t LatchAfter(uint32_t Status_UL, const char *pStep_c);
   uint32_t RxInterruptBits(uint8_t Channel_UB);
   uint32_t TxInterruptBits(uint8_t Channel_UB);
 
