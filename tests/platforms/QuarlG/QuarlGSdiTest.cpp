@@ -228,6 +228,39 @@ TEST_F(QuarlGSdiDrvIFTest, ReceiverStartRefusedByItsRecordWritesNoCommandButStil
   EXPECT_EQ(0u, Shadow(37));
 }
 
+TEST_F(QuarlGSdiDrvIFTest, OutputOffsetsAndTheirLatchShareTheVerticalPulseRegister) {
+  uint32_t Mask_UL = 0;
+  EXPECT_EQ(0u, Sdi().Channel_SdiTx_Offset(0, 0, &Mask_UL));
+  EXPECT_EQ(0x20000000u, Register(1, SimQuarlG_NS::VPULSE_OFFSET_STORE));
+  EXPECT_EQ(0x1u, Mask_UL);
+  EXPECT_EQ(0u, Sdi().Channel_SdiTx_Offset(4, 0x123, &Mask_UL));
+  EXPECT_EQ(0x123u | 6u << 28 | 0x800000, Register(1, SimQuarlG_NS::VPULSE_OFFSET_STORE));
+  EXPECT_EQ(0x11u, Mask_UL);
+  EXPECT_EQ(0u, Sdi().Channel_SdiTx_Offset_Latch(Mask_UL));
+  EXPECT_EQ(0xF0000011u, Register(1, SimQuarlG_NS::VPULSE_OFFSET_STORE));
+}
+
+TEST(QuarlGSdiDrvIFStaticTest, ParameterWordsOfOnBoardBufferAddresses) {
+  struct CASE {
+    uint32_t Direction_UL, Buffer_UL, DataType_UL, Link_UL, Result_UL, Word_UL;
+  };
+  const CASE Cases_X[] = {
+      {0, 2, 1, 3, 1, 0x2413}, {1, 0, 4, 0, 1, 0x610},  {0, 0, 6, 0, 1, 0xFF0},
+      {1, 1, 0, 1, 1, 0x1601}, {0, 0, 24, 2, 1, 0x202}, {1, 0, 24, 0, 0, 0xDEAD},
+  };
+  for (const CASE &C_X : Cases_X) {
+    uint32_t Word_UL = 0xDEAD;
+    EXPECT_EQ(C_X.Result_UL,
+              CQuarlGSdiDrvIF::GetParamRomA(C_X.Direction_UL, C_X.Buffer_UL, C_X.DataType_UL, C_X.Link_UL, &Word_UL));
+    EXPECT_EQ(C_X.Word_UL, Word_UL) << std::hex << C_X.DataType_UL;
+  }
+  EXPECT_EQ(0u, CQuarlGSdiDrvIF::GetParamRomA(0, 0, 1, 0, nullptr));
+  // Playlist tables: with the first playlist and without it.
+  EXPECT_EQ(0x6u, CQuarlGSdiDrvIF::GetAncDataContent(1, 0) | CQuarlGSdiDrvIF::GetAncDataContent(0, 0));
+  EXPECT_EQ(0u, CQuarlGSdiDrvIF::GetAncDataContent(0, 5));
+  EXPECT_EQ(8u, CQuarlGSdiDrvIF::GetAncBufferQueueDataType(0, 4));
+}
+
 TEST_F(QuarlGSdiDrvIFTest, ThePhaseLatchWaitIsBounded) {
   // The busy bit never clears: the latch answers a time-out.
   ASSERT_TRUE(PokeRegister(Node(), 1, 0, Register(1, 0) | 0x200));
