@@ -49,7 +49,10 @@ enum QUEUE_WORD : uint32_t {
   QW_LAST_SUBFRAME = 7,
   QW_FIRST_SUBFRAME_2 = 8,
   QW_LAST_SUBFRAME_2 = 9,
+  QW_ADDRESS_LIST = 12, // nine words
 };
+static_assert(QW_ADDRESS_LIST + sizeof(ADVLP_PARAM) / 4 <= XSDIBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR_VIDEO_ADVLP,
+              "the address-list words end before the on-board addresses");
 
 // One group of the SDI data mask: its four link bits and driver mask.
 struct DATA_GROUP {
@@ -526,11 +529,55 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
     return Status_UL == DRV_STS_SUCCESS ? static_cast<uint32_t>(ZEPERR_NOERROR)
                                         : Report("CSdiOnBoardAddressesMngr", Status_UL);
   };
+  // The address-list parameters of the picture the queue carries.
+  const uint32_t Geometry_UL = M8_B ? 4 : M4_B ? 2 : 1;
+  const uint32_t Width_UL = pRow_X->ActiveSamples * Geometry_UL;
+  uint32_t Height_UL = pRow_X->ActiveLines * Geometry_UL;
+  if (Llm_UL != 0) {
+    const uint32_t S_UL = HelperMaxNumberOfSubFrame(Llm_UL);
+    Height_UL /= S_UL ? S_UL : 1;
+  }
+  const _CORE_DATA_FORMAT CoreFormat_E = static_cast<_CORE_DATA_FORMAT>(Format_UL);
+  const bool WholeGroups_B = Core_TranslatePixelsToSize(CoreFormat_E, Width_UL) != 0xFFFFFFFF;
+  auto AddressList = [&](uint32_t Rx_UL, BUFFERQUEUE_PARAM *pQueue_X) {
+    if (!Rx_UL && !FieldMerge_B && !WholeGroups_B)
+      return;
+    const uint32_t LineBytes_UL =
+        Height_UL ? Core_TranslatePixelsToSize(CoreFormat_E, Height_UL * Width_UL) / Height_UL : 0;
+    _Core_FillAdvlpParamsIn In_X{8,
+                                 2,
+                                 Rx_UL,
+                                 0,
+                                 0,
+                                 FieldMerge_B,
+                                 Height_UL,
+                                 Width_UL,
+                                 pRow_X->Field1ActiveLines,
+                                 pRow_X->Field2ActiveLines,
+                                 LineBytes_UL,
+                                 WholeGroups_B ? 0u : 1u,
+                                 Padding_UL,
+                                 Llm_UL == 1 ? 1u : 0u,
+                                 0,
+                                 Format_UL};
+    uint32_t *pP_UL = pQueue_X->pUserParam_UL;
+    _Core_FillAdvlpParamsOut Out_X{&pP_UL[QW_FIRST_SUBFRAME_2],
+                                   &pP_UL[QW_FIRST_SUBFRAME_2],
+                                   &pP_UL[QW_LAST_SUBFRAME_2],
+                                   nullptr,
+                                   nullptr,
+                                   reinterpret_cast<ADVLP_PARAM *>(&pP_UL[QW_ADDRESS_LIST]),
+                                   nullptr,
+                                   nullptr};
+    Core_FillADVLPParam(In_X, Out_X);
+  };
   if (uint32_t Error_UL = Place(Channel_UL, Rx_B || IsHwProcessStream(Type_UL) ? 1u : 0u, q))
     return Error_UL;
+  AddressList(Rx_B ? 1 : 0, q);
   if (q2 != nullptr && IsSwModifyStream(Type_UL)) {
     if (uint32_t Error_UL = Place(static_cast<uint32_t>(GetTxIdx(Type_UL)), 0, q2))
       return Error_UL;
+    AddressList(0, q2);
   } else if (q2 != nullptr && IsHwProcessStream(Type_UL)) {
     if (uint32_t Error_UL = Place(mpBoard_X->GetTxIdxEx(Type_UL), 1, nullptr))
       return Error_UL;
