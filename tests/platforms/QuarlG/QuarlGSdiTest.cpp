@@ -17,6 +17,7 @@
 using namespace CQuarlGDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
 using namespace SimControl_NS;
+using SimState_NS::SimStreamDevice;
 
 namespace {
 
@@ -259,6 +260,57 @@ TEST(QuarlGSdiDrvIFStaticTest, ParameterWordsOfOnBoardBufferAddresses) {
   EXPECT_EQ(0x6u, CQuarlGSdiDrvIF::GetAncDataContent(1, 0) | CQuarlGSdiDrvIF::GetAncDataContent(0, 0));
   EXPECT_EQ(0u, CQuarlGSdiDrvIF::GetAncDataContent(0, 5));
   EXPECT_EQ(8u, CQuarlGSdiDrvIF::GetAncBufferQueueDataType(0, 4));
+}
+
+TEST_F(QuarlGSdiDrvIFTest, BoardServicesOfTheDriverInterface) {
+  CQuarlGDrvIF &D_X = *mpDrvIF_X;
+  // Watchdog: ticks of 1/7812.5 ms, enabled, passthrough type 2.
+  EXPECT_EQ(0u, D_X.Board_WatchdogEnable(30000, 1));
+  EXPECT_EQ(234375000u | 0x80000000u | 0x20000000u, Shadow(18));
+  uint32_t Ms_UL = 0;
+  for (const auto &Case_X : {std::pair<uint32_t, uint32_t>{7812, 0}, {7813, 1}, {0x80000000u | 78125, 10}}) {
+    ASSERT_TRUE(PokeShadowRegister(Node(), 18, Case_X.first));
+    EXPECT_EQ(0u, D_X.Board_WatchdogTimerRegister(&Ms_UL));
+    EXPECT_EQ(Case_X.second, Ms_UL) << Case_X.first;
+  }
+  EXPECT_EQ(0u, D_X.Board_WatchdogDisable());
+  EXPECT_EQ(0u, Shadow(18));
+  // Only relay 0 has a bit: another relay changes nothing and reads 0.
+  EXPECT_EQ(0u, D_X.Board_SetBypassRelay(0, 1));
+  EXPECT_EQ(0x8u, Shadow(1) & 0x8);
+  const uint32_t Gcmd_UL = Shadow(1);
+  EXPECT_EQ(0u, D_X.Board_SetBypassRelay(1, 0));
+  EXPECT_EQ(Gcmd_UL, Shadow(1));
+  int32_t On_i = 7;
+  EXPECT_EQ(0u, D_X.Board_GetBypassRelay(1, &On_i));
+  EXPECT_EQ(0, On_i);
+  // FPGA loopback 1 runs while bit 28 of the command is clear.
+  EXPECT_EQ(0u, D_X.Board_SetFPGALoopback(0, 1));
+  EXPECT_EQ(0x10000000u, Shadow(1) & 0x10000000u);
+  EXPECT_EQ(static_cast<uint32_t>(DRV_STS_BAD_ARG), D_X.Board_SetFPGALoopback(1, 2));
+  // LTC without a rate: 10, the locked flag still written.
+  ASSERT_TRUE(WithStreamDevice(Node(), [](SimStreamDevice &Device_X) {
+    Device_X.LtcBits_ULL = 0x1234;
+    Device_X.LtcInfo_UL = 1;
+  }));
+  int32_t Locked_i = 0;
+  float Rate_f = 0;
+  uint64_t Ltc_ULL = 0;
+  EXPECT_EQ(static_cast<uint32_t>(DRV_STS_FAILED), D_X.Board_GetTimeCode(&Locked_i, &Rate_f, &Ltc_ULL));
+  EXPECT_EQ(1, Locked_i);
+  EXPECT_EQ(0x1234u, Ltc_ULL);
+  // The DDR bound and the DIP switch.
+  EXPECT_EQ(SimQuarlG_NS::DDR_DATA_MAX_ADDRESS, D_X.GetDDRDataMaxAddress());
+  // Transmit driver properties of low-latency mode 2 with the flag: eight
+  // buffers on board, half of them filled.
+  EXPECT_EQ(0u, D_X.FillTXDriverProperties(0, 5, 2, 1, 0, 1));
+  uint32_t Value_UL = 0;
+  ASSERT_TRUE(PeekProperty(Node(), 196, &Value_UL));
+  EXPECT_EQ(5u, Value_UL);
+  ASSERT_TRUE(PeekProperty(Node(), 137, &Value_UL));
+  EXPECT_EQ(4u, Value_UL);
+  ASSERT_TRUE(PeekProperty(Node(), 77, &Value_UL));
+  EXPECT_EQ(0x80u | 1u | 0x30000u | 0x10000000u | 7u << 24 | 1u << 29, Value_UL);
 }
 
 TEST_F(QuarlGSdiDrvIFTest, ThePhaseLatchWaitIsBounded) {
