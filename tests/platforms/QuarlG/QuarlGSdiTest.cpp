@@ -5,6 +5,8 @@
 
 #include "QuarlGTestFixture.h"
 
+#include "core/Sdi/BrdSdiSlot.h"
+#include "core/Sdi/ISdiBrd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrvIF.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlG/SimQuarlG.h"
@@ -399,6 +401,27 @@ TEST_F(QuarlGSdiTest, TransmitterZeroLoopedIntoReceiverZeroIsCapturedIntactWithI
       ASSERT_EQ(2, pPacket_X->DataCount_UB);
       EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
       EXPECT_EQ(0x155, pPacket_X->pUserData_UW[1]);
+    }
+    // No status flag raised on a clean capture.
+    void *pStatus = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotStatus(Slot, &pStatus)) << ErrorText();
+    ASSERT_NE(nullptr, pStatus);
+    const uint32_t *pStatus_UL = static_cast<const uint32_t *>(pStatus);
+    EXPECT_EQ(36u, pStatus_UL[0]);
+    for (uint32_t i = 1; i <= 8; ++i)
+      EXPECT_EQ(0u, pStatus_UL[i]) << "flag " << i;
+    if (n == 0) {
+      // The flags are the driver's status words 9 to 16 of the set.
+      CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(Slot);
+      ASSERT_NE(nullptr, pSlot);
+      pSlot->GetBufferInfo().pDriverWord_UL[9] = 5;
+      pSlot->GetBufferInfo().pDriverWord_UL[16] = 1;
+      pSlot->GetBufferInfo().pDriverWord_UL[17] = 1;
+      SDI_SLOTSTATUS_RECORD Record_X{};
+      ASSERT_EQ(ZEPERR_NOERROR, pSlot->GetSdiBrd()->SDI_GetSlotStatus(pSlot, &Record_X));
+      EXPECT_EQ(36u, Record_X.Size_UL);
+      EXPECT_EQ((std::vector<uint32_t>{1, 0, 0, 0, 0, 0, 0, 1}),
+                std::vector<uint32_t>(Record_X.pFlags_UL, Record_X.pFlags_UL + 8));
     }
     // The LTC reader counts 25 frames a second: one frame per slot.
     ZEP_TIMECODE Tc_X{};
