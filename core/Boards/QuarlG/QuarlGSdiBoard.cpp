@@ -32,8 +32,9 @@ namespace {
 
 constexpr const char *SOURCE = "QuarlGSdiBoard";
 constexpr uint32_t PROC_CLASS_RAW = 0x02000000;
-constexpr uint32_t RAW_FORMAT = 2;                           // CORE_DATA_FORMAT_YUV422_10
-constexpr uint32_t NOPAD_BIGEND_FORMAT = 28;                 // 10-bit without padding, big-endian
+constexpr uint32_t RAW_FORMAT = 2;           // CORE_DATA_FORMAT_YUV422_10
+constexpr uint32_t NOPAD_BIGEND_FORMAT = 28; // 10-bit without padding, big-endian
+constexpr uint32_t MAX_CHANNELS = 12;
 constexpr uint32_t PARAMS_ROM_A = 0xA0, PARAMS_ROM_D = 0xA8; // BAR 1
 constexpr uint32_t DATA_VIDEO = 0x3, DATA_ANC = 0x5, DATA_THUMBNAIL = 0x21, DATA_RAW = 0x9;
 
@@ -385,6 +386,10 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
   const int Rx_i = GetRxIdx(Type_UL);
   const bool Rx_B = Rx_i != -1;
   const uint32_t Channel_UL = Rx_B ? static_cast<uint32_t>(Rx_i) : static_cast<uint32_t>(GetTxIdx(Type_UL));
+  if (Channel_UL >= MAX_CHANNELS) {
+    ZEP_ERROR_AS(SOURCE, "Invalid stream type (%08xh)", Type_UL);
+    return ZEPERR_BADARG;
+  }
   const bool M8_B = Is8kMergedInterface(Interface_UL), M4_B = Is4kMergedInterface(Interface_UL);
   const uint32_t PixelMul_UL = M8_B ? 16 : M4_B ? 4 : 1, LineMul_UL = M8_B ? 4 : M4_B ? 2 : 1;
   const bool Quadrant_B = Is4kQuadrantInterface(Interface_UL);
@@ -485,6 +490,8 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
   // stream's transmitter.
   if (q2 != nullptr && IsSwModifyStream(Type_UL)) {
     const uint32_t Tx_UL = static_cast<uint32_t>(GetTxIdx(Type_UL));
+    if (Tx_UL >= MAX_CHANNELS)
+      return ZEPERR_BADARG;
     std::copy(std::begin(q->pBufferSize_UL), std::end(q->pBufferSize_UL), std::begin(q2->pBufferSize_UL));
     for (uint32_t k = QW_MASK_LOW; k <= QW_LAST_SUBFRAME_2; ++k)
       q2->pUserParam_UL[k] = p[k];

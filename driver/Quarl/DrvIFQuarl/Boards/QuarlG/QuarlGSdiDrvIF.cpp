@@ -233,7 +233,7 @@ uint32_t CQuarlGSdiDrvIF::Channel_ConfigureCSC(uint8_t Channel_UB, int Input_i, 
 uint32_t CQuarlGSdiDrvIF::Channel_SdiTx_Offset(uint8_t Channel_UB, uint32_t Offset_UL, uint32_t *pLatchMask_UL) {
   const uint32_t M = Model();
   DBG_INFO("Set TX%d offset : %d", Channel_UB, static_cast<int>(Offset_UL));
-  if (pLatchMask_UL != nullptr)
+  if (pLatchMask_UL != nullptr && Channel_UB < 32)
     *pLatchMask_UL |= 1u << Channel_UB;
   uint32_t Word_UL = Offset_UL | QUARLG_PUT_FIELD(M, GENLOCK_VPULSE_OFFSET_CHOICE, Channel_UB + 2u);
   if (Offset_UL != 0)
