@@ -10,6 +10,7 @@
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 #include "sim/models/BrennB/SimBrennB.h"
 #include "sim/models/BrennA/SimBrennAHmi.h"
+#include "sim/models/QuarlG/SimQuarlG.h"
 
 #include <cstring>
 

@@ -70,7 +70,10 @@ TEST_F(QuarlGDrvIF, LoadStopsWhenTheFamilyInformationFails) {
 }
 
 TEST_F(QuarlGDrvIF, RefusedServicesAndDeviceState) {
+  // Neither SDI nor HDMI: no sub-interface carries a system controller.
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarlg"));
+  ASSERT_TRUE(PokeProperty(NODE, 345, 0));
+  ASSERT_TRUE(PokeProperty(NODE, 350, 0));
   auto pDrvIF = Make();
   uint32_t Value_UL = 0;
   uint8_t Byte_UB = 0;

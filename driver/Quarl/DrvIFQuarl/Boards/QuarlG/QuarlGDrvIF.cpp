@@ -20,8 +20,8 @@ constexpr TemperatureDrvIFCoeffParamsIn TEMPERATURE_COEFF = {501.3743f, 1024.0f,
 // The flash-zone words are properties 354 to 371; the driver is asked in
 // this order.
 constexpr uint32_t FLASH_ZONE_FIRST_PROPERTY = 354;
-constexpr uint32_t FLASH_ZONE_READ_ORDER[QUARLG_NB_FLASH_ZONE_WORDS] = {
-    355, 354, 366, 365, 359, 358, 361, 360, 357, 356, 370, 371, 362, 369, 363, 364, 367, 368};
+constexpr uint32_t FLASH_ZONE_READ_ORDER[QUARLG_NB_FLASH_ZONE_WORDS] = {355, 354, 366, 365, 359, 358, 361, 360, 357,
+                                                                        356, 370, 371, 362, 369, 363, 364, 367, 368};
 // First boundary of zone 3, the fabrication information.
 constexpr uint32_t FAB_INFO_ADDRESS_PROPERTY = 365;
 
@@ -30,18 +30,27 @@ uint32_t NoSystemController(const char *pOperation_c) {
   return DRV_STS_FEATURE_NOT_AVAILABLE;
 }
 
+// Flash zones in the order they are handed to the system controller, with
+// the properties of their two boundaries.
+struct FLASH_ZONE_ROW {
+  uint32_t Zone_UL, First_UL, Second_UL;
+};
+constexpr FLASH_ZONE_ROW FLASH_ZONES[] = {{0, 354, 355}, {1, 358, 359}, {2, 362, 369},  {6, 370, 371}, {11, 363, 364},
+                                          {3, 365, 366}, {8, 367, 368}, {12, 356, 357}, {13, 360, 361}};
+
 } // namespace
 
 CQuarlGDrvIF::CQuarlGDrvIF(const BoardDescription &Board_X)
     : CQuarlDrvIF(
-          Board_X, CDriverDescription(QUARLG_DRIVER_NAME, DRV_INTERFACE_VERSION, QUARLG_MODEL_NUMBER, QUARLG_DRIVER_NAME),
+          Board_X,
+          CDriverDescription(QUARLG_DRIVER_NAME, DRV_INTERFACE_VERSION, QUARLG_MODEL_NUMBER, QUARLG_DRIVER_NAME),
           GetArmParams, [this] { return GetGstsParams(*this); }, GetGCMDParams, GetMailboxParams, GetWatchdogParams,
           DMA_QUEUE_PARAMETER),
       CClockReconstructionDrvIF(this),
       mpTemperature_X(std::make_unique<CTemperatureDrvIF>(*this, Register_Factory(TEMPERATURE_BAR, TEMPERATURE_OFFSET),
                                                           TEMPERATURE_COEFF)),
       mpAtomic_X(std::make_unique<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr>(Board_X.FamilyIndex_UL,
-                                                                                           QUARLG_DRIVER_NAME)) {
+                                                                                          QUARLG_DRIVER_NAME)) {
   mDmaPaddingSize_UL = 256;
   mBufferPaddingSize_UL = 4096;
   SetFlashPartitionWordSize(PROM_PARTITION_WORDS);
@@ -49,9 +58,35 @@ CQuarlGDrvIF::CQuarlGDrvIF(const BoardDescription &Board_X)
     return;
   Board_LoadDriverProperties();
   SetFabInfoDataAddr(mpFlashZone_UL[FAB_INFO_ADDRESS_PROPERTY - FLASH_ZONE_FIRST_PROPERTY]);
+  if (SupportsSDI()) {
+    mpSdi_X = std::make_unique<CQuarlGSdiDrvIF>(this, &Board_X, &mInfo_X);
+    mpScp_X = &mpSdi_X->GetScp();
+  } else if (SupportsHDMI()) {
+    // Bit 10 of the HDMI word: the controller keeps a status structure.
+    const uint32_t StatusRequest_UL = (mInfo_X.Info350_UL & 0x400) ? 0xC00CDB69 : 0;
+    mpDvScp_X = std::make_unique<CScpDvIF>(this, ScpConstructorParamsIn{0xC43CDB67, 0, 1, 1, StatusRequest_UL});
+    mpScp_X = mpDvScp_X.get();
+  }
+  InitializeFlash();
 }
 
-CQuarlGDrvIF::~CQuarlGDrvIF() { mpAtomic_X.reset(); }
+CQuarlGDrvIF::~CQuarlGDrvIF() {
+  mpAtomic_X.reset();
+  mpScp_X = nullptr;
+  mpDvScp_X.reset();
+  mpSdi_X.reset();
+}
+
+uint32_t CQuarlGDrvIF::InitializeFlash() {
+  if (mpScp_X == nullptr)
+    return DRV_STS_SUCCESS;
+  for (const FLASH_ZONE_ROW &Row_X : FLASH_ZONES)
+    mpScp_X->IFlash_SetFlashZoneAddressesBoundaries(static_cast<_FLASH_ZONE_TYPE>(Row_X.Zone_UL),
+                                                    static_cast<_FLASH_IDX>(0),
+                                                    mpFlashZone_UL[Row_X.First_UL - FLASH_ZONE_FIRST_PROPERTY],
+                                                    mpFlashZone_UL[Row_X.Second_UL - FLASH_ZONE_FIRST_PROPERTY]);
+  return DRV_STS_SUCCESS;
+}
 
 uint32_t CQuarlGDrvIF::GetNbBoard() { return CSkelDrvIF::GetNbBoard(QUARLG_DRIVER_NAME, QUARLG_MODEL_NUMBER); }
 
@@ -77,15 +112,88 @@ uint32_t CQuarlGDrvIF::GetBoardStatus() const {
 uint32_t CQuarlGDrvIF::Board_MicroblazeUpgrade(uint8_t *, uint32_t) { return DRV_STS_FEATURE_NOT_AVAILABLE; }
 uint32_t CQuarlGDrvIF::Board_GetMicroblazeRevID(uint32_t *) { return DRV_STS_FEATURE_NOT_AVAILABLE; }
 
-uint32_t CQuarlGDrvIF::IFabInfo_GetSizeInUlong() {
-  NoSystemController("IFabInfo_GetSizeInUlong");
-  return 0;
+// The system-controller services; a board without one refuses them.
+#define QUARLG_SCP_FORWARD(Call, ...)                                                                                  \
+  do {                                                                                                                 \
+    if (mpScp_X == nullptr)                                                                                            \
+      return NoSystemController(#Call);                                                                                \
+    return mpScp_X->Call(__VA_ARGS__);                                                                                 \
+  } while (0)
+
+uint32_t CQuarlGDrvIF::IBoardIdentification_GetSSN(uint32_t *pSerial_UL) {
+  QUARLG_SCP_FORWARD(IBoardIdentification_GetSSN, pSerial_UL);
 }
-uint32_t CQuarlGDrvIF::IFabInfo_Read(uint32_t *, uint32_t) { return NoSystemController("IFabInfo_Read"); }
-uint32_t CQuarlGDrvIF::IFabInfo_Write(uint32_t *, uint32_t) { return NoSystemController("IFabInfo_Write"); }
+uint32_t CQuarlGDrvIF::IBoardIdentification_GetMicrocodeVersion(uint32_t *pVersion_UL) {
+  QUARLG_SCP_FORWARD(IBoardIdentification_GetMicrocodeVersion, pVersion_UL);
+}
+uint32_t CQuarlGDrvIF::IFabInfo_GetSizeInUlong() {
+  if (mpScp_X == nullptr) {
+    NoSystemController("IFabInfo_GetSizeInUlong");
+    return 0;
+  }
+  return mpScp_X->IFabInfo_GetSizeInUlong();
+}
+uint32_t CQuarlGDrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  QUARLG_SCP_FORWARD(IFabInfo_Read, pFabInfo_UL, NbWords_UL);
+}
+uint32_t CQuarlGDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  QUARLG_SCP_FORWARD(IFabInfo_Write, pFabInfo_UL, NbWords_UL);
+}
+uint32_t CQuarlGDrvIF::IBoardCfg_Write(const SKEL_BOARD_MODEL_TYPE &Model_X) {
+  QUARLG_SCP_FORWARD(IBoardCfg_Write, Model_X);
+}
+uint32_t CQuarlGDrvIF::IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E,
+                                                              uint32_t Start_UL, uint32_t End_UL) {
+  QUARLG_SCP_FORWARD(IFlash_SetFlashZoneAddressesBoundaries, Zone_E, Flash_E, Start_UL, End_UL);
+}
+uint32_t CQuarlGDrvIF::IFlash_GetFlashZoneSize(_FLASH_ZONE_TYPE Zone_E) {
+  if (mpScp_X == nullptr) {
+    NoSystemController("IFlash_GetFlashZoneSize");
+    return 0;
+  }
+  return mpScp_X->IFlash_GetFlashZoneSize(Zone_E);
+}
+uint32_t CQuarlGDrvIF::IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
+                                        INotifyProgressFunctor *pProgress_X) {
+  QUARLG_SCP_FORWARD(IFlash_WriteZone, Zone_E, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
+}
+uint32_t CQuarlGDrvIF::IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                                        int Verify_i, INotifyProgressFunctor *pProgress_X) {
+  QUARLG_SCP_FORWARD(IFlash_WriteZone, Zone_X, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
+}
+uint32_t CQuarlGDrvIF::IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                                       INotifyProgressFunctor *pProgress_X) {
+  QUARLG_SCP_FORWARD(IFlash_ReadZone, Zone_E, pBuffer_UB, Size_UL, pProgress_X);
+}
+uint32_t CQuarlGDrvIF::IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                                       INotifyProgressFunctor *pProgress_X) {
+  QUARLG_SCP_FORWARD(IFlash_ReadZone, Zone_X, pBuffer_UB, Size_UL, pProgress_X);
+}
+uint32_t CQuarlGDrvIF::IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                                         INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
+  QUARLG_SCP_FORWARD(IFlash_VerifyZone, Zone_E, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
+}
+uint32_t CQuarlGDrvIF::IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                                         INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
+  QUARLG_SCP_FORWARD(IFlash_VerifyZone, Zone_X, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
+}
+uint32_t CQuarlGDrvIF::IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
+                                              uint8_t *pData_UB) {
+  QUARLG_SCP_FORWARD(IFlash_Write32BitsWord, Flash_E, Address_UL, NbWords_UL, pData_UB);
+}
+uint32_t CQuarlGDrvIF::IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
+                                             uint8_t *pData_UB) {
+  QUARLG_SCP_FORWARD(IFlash_Read32BitsWord, Flash_E, Address_UL, NbWords_UL, pData_UB);
+}
+uint32_t CQuarlGDrvIF::IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) {
+  QUARLG_SCP_FORWARD(IFlash_EraseSector, Flash_E, Address_UL, NbSectors_UL);
+}
+#undef QUARLG_SCP_FORWARD
 
 // The QuarlG board never reaches the base's ARM operations: no serial port.
-ArmParamsIn CQuarlGDrvIF::GetArmParams() { return ArmParamsIn{0x01000000, 0, 0x08000000, nullptr, nullptr, 0x03000000, 0}; }
+ArmParamsIn CQuarlGDrvIF::GetArmParams() {
+  return ArmParamsIn{0x01000000, 0, 0x08000000, nullptr, nullptr, 0x03000000, 0};
+}
 GstsParamsIn CQuarlGDrvIF::GetGstsParams(CSkelDrvIF &DrvIF_X) {
   return GstsParamsIn{DrvIF_X.Register_Factory(GSTS_BAR, GSTS_OFFSET), 0x200};
 }

@@ -5,16 +5,21 @@
 // sensor, its atomic register-access manager and the clock-reconstruction
 // parameters.
 //
-// The SDI and DV channel sub-interfaces, and with them the on-board system
-// controller that serves flash, identification, fabrication information and
-// board configuration, are not part of this library yet: the system-
-// controller services refuse with DRV_STS_FEATURE_NOT_AVAILABLE.
+// The SDI sub-interface exists when the driver reports SDI channels; its
+// system controller serves flash, identification, fabrication information,
+// firmware and board configuration. The DV channels are not part of this
+// library yet: a board with HDMI only gets the DV system controller on its
+// own. A board that reports neither has no system controller: those services
+// then answer DRV_STS_FEATURE_NOT_AVAILABLE.
 //
 // State: fixed at construction (nothing is read again while the object
 // lives). Thread class: as CQuarlDrvIF; no lock of its own.
 
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGSdiDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
 #include "driver/Repository/DrvIF/Features/TemperatureDrvIF.h"
+#include "driver/Repository/DrvIF/HwComponent/Scp/ScpDvIF.h"
+#include "driver/Repository/DrvIF/HwComponent/Scp/ScpIF.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
 #include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
 
@@ -27,7 +32,10 @@ inline constexpr const char *QUARLG_DRIVER_NAME = "kavra-quarlg";
 inline constexpr uint32_t QUARLG_MODEL_NUMBER = 12;
 inline constexpr uint32_t QUARLG_NB_FLASH_ZONE_WORDS = 18;
 
-class CQuarlGDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF, public CClockReconstructionDrvIF {
+class CQuarlGDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF,
+                     public IFlash,
+                     public IBoardCfg,
+                     public CClockReconstructionDrvIF {
 public:
   explicit CQuarlGDrvIF(const BoardDescription &Board_X);
   ~CQuarlGDrvIF() override;
@@ -53,10 +61,78 @@ public:
   // No soft processor on this platform: 7, nothing is read or written.
   uint32_t Board_MicroblazeUpgrade(uint8_t *pImage_UB, uint32_t Bytes_UL) override;
   uint32_t Board_GetMicroblazeRevID(uint32_t *pRevision_UL) override;
-  // Fabrication information lives behind the system controller.
+
+  // ---- Sub-interfaces and the system controller ------------------------------------------
+  CQuarlGSdiDrvIF *GetQuarlGSdiDrvIF() { return mpSdi_X.get(); }
+  // Null on a board without a system controller in this library.
+  CScpIF *GetScpDrvIF() { return mpScp_X; }
+  IMailboxIF *GetIMailboxIF() { return mpScp_X; }
+  IBoardIdentification *GetIBoardIdentification() { return mpScp_X; }
+  IFlash *GetIFlash() { return mpScp_X; }
+  IFabInfo *GetIFabInfo() { return mpScp_X; }
+  IFirmware *GetIFirmware() { return mpScp_X; }
+  IBoardCfg *GetIBoardCfg() { return mpScp_X; }
+  IBramStatusIF *GetIBramStatusIF() { return mpScp_X; }
+  uint32_t IBoardIdentification_GetSSN(uint32_t *pSerial_UL);
+  uint32_t IBoardIdentification_GetMicrocodeVersion(uint32_t *pVersion_UL);
   uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
+  uint32_t IBoardCfg_Write(const SKEL_BOARD_MODEL_TYPE &Model_X) override;
+  uint32_t IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E, uint32_t Start_UL,
+                                                  uint32_t End_UL) override;
+  uint32_t IFlash_GetFlashZoneSize(_FLASH_ZONE_TYPE Zone_E) override;
+  uint32_t IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
+                            INotifyProgressFunctor *pProgress_X) override;
+  uint32_t IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
+                            INotifyProgressFunctor *pProgress_X) override;
+  uint32_t IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                           INotifyProgressFunctor *pProgress_X) override;
+  uint32_t IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                           INotifyProgressFunctor *pProgress_X) override;
+  uint32_t IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) override;
+  uint32_t IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) override;
+  uint32_t IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
+                                  uint8_t *pData_UB) override;
+  uint32_t IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
+                                 uint8_t *pData_UB) override;
+  uint32_t IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) override;
+  // Hands the flash-zone table to the system controller; 0.
+  uint32_t InitializeFlash();
+
+  // ---- Hardware services (QuarlGDrvIFServices.cpp) ----------------------------------------
+  static uint32_t RelayId2GcmdBit(uint32_t Model_UL, uint32_t Relay_UL);
+  static uint32_t RelayId2GstsBit(uint32_t Model_UL, uint32_t Relay_UL);
+  uint32_t Board_SetBypassRelay(uint32_t Relay_UL, int Enable_i);
+  uint32_t Board_GetBypassRelay(uint32_t Relay_UL, int32_t *pEnable_i);
+  uint32_t Board_SetFPGALoopback(int Enable_i, uint32_t Index_UL);
+  uint32_t Board_GetFPGALoopbackState(int32_t *pEnable_i, uint32_t Index_UL);
+  // Latches the RX phase and waits (bounded) for the board to take it: 1
+  // (time-out) when the busy bit stays set.
+  uint32_t LatchPhase();
+  uint32_t GetRxPhase(uint32_t Rx_UL);
+  uint32_t Board_DetectCompanionCard(uint32_t Card_UL, int32_t *pPresent_i);
+  uint32_t GetDIPSwitchValue();
+  uint32_t GetDDRDataMaxAddress();
+  uint32_t Board_GetBrdTimeClockFrequency(uint32_t *pFrequency_UL);
+  uint32_t Board_GetLtcPacket(uint64_t *pLtc_ULL, uint8_t *pStatus_UB);
+  uint32_t Board_GetTimeCode(int32_t *pLocked_i, float *pRate_f, uint64_t *pLtc_ULL);
+  uint32_t Board_GetBrdTime(uint64_t *pTime_ULL);
+  uint32_t Board_WatchdogEnable(uint32_t PeriodMs_UL, int Passthrough_i);
+  uint32_t Board_WatchdogDisable();
+  uint32_t Board_WatchdogArm();
+  uint32_t Board_WatchdogTimerRegister(uint32_t *pPeriodMs_UL);
+  uint32_t Board_WatchdogHasTriggered(uint32_t *pTriggered_UL);
+  uint32_t FillTXDriverProperties(uint32_t Channel_UL, uint32_t Value_UL, uint32_t Llm_UL, uint32_t Flag_UL,
+                                  uint32_t NoFilled_UL, uint32_t Top_UL);
+  uint32_t SetBitTxCmdReg(uint32_t Channel_UL, uint32_t Mask_UL);
+  uint32_t ClrBitTxCmdReg(uint32_t Channel_UL, uint32_t Mask_UL);
+
+  // Bound of the phase-latch wait.
+  static constexpr uint32_t LATCH_PHASE_TIMEOUT_MS = 100;
+  uint32_t Model() const { return mInfo_X.BoardModel_UL; }
 
 private:
   // The base's parameter providers; they run while the base is built, so
@@ -67,6 +143,9 @@ private:
   static CQuarlDrvIF_NS::MailboxParamsIn GetMailboxParams();
   static CQuarlDrvIF_NS::WatchdogParamsIn GetWatchdogParams();
 
+  std::unique_ptr<CQuarlGSdiDrvIF> mpSdi_X;
+  std::unique_ptr<CScpDvIF> mpDvScp_X; // HDMI-only boards
+  CScpIF *mpScp_X = nullptr;           // the sub-interface's, not owned
   std::unique_ptr<CTemperatureDrvIF> mpTemperature_X;
   uint32_t mpFlashZone_UL[QUARLG_NB_FLASH_ZONE_WORDS] = {};
   CQuarlDrvIF_NS::BOARD_INFO mInfo_X = {};

@@ -1,0 +1,422 @@
+#include "core/Boards/QuarlG/QuarlGBoard.h"
+
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/CoreDataFormat.h"
+#include "Repository/Video/CoreLowLatency.h"
+
+#include "core/Boards/QuarlCommon/LtcTimeCode.h"
+#include "core/Boards/QuarlG/QuarlGSdiBoard.h"
+#include "core/Components/QuarlGTXMirroringComponent.h"
+#include "core/Sdi/SdiBrdExt.h"
+#include "core/Sdi/SdiChannelReservationComponent.h"
+#include "core/Slot/BrdSlot.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include <cstddef>
+
+using namespace CQuarlGDrvIF_NS;
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+
+constexpr uint32_t BAR0 = 0, BAR1 = 1;
+constexpr uint32_t SHADOW_DDR_BOUND = 69;
+constexpr uint32_t SHADOW_MRRS = 62;
+constexpr uint32_t FAMILY_HDMI20 = 3, FAMILY_12G = 9;
+constexpr uint32_t MODEL_FULL_HEIGHT = 99;
+
+} // namespace
+
+CDriverDescription CQuarlGBoard::DriverDescription() {
+  return CDriverDescription(QUARLG_DRIVER_NAME, VERSION_WORD, QUARLG_MODEL_NUMBER, QUARLG_DRIVER_NAME);
+}
+
+CQuarlGBoard::CQuarlGBoard(const BoardDescription &Description_X) : CBoard(Description_X, DriverDescription()) {}
+
+CQuarlGBoard::~CQuarlGBoard() {
+  CloseBoard();
+  mpSdi_X.reset();
+}
+
+// ---- Driver interface, companions, extensions and components ------------------------------------
+// The companions follow the driver's interface bits, decided once per open;
+// the board core builds its components before its extensions, so they come
+// with the driver interface.
+void CQuarlGBoard::CreateDrvIF() {
+  mpDrvIF_X = std::make_unique<CQuarlGDrvIF>(GetBoardDescription());
+  mpSdi_X.reset();
+  if (mpDrvIF_X->BoardIsOpened() && mpDrvIF_X->SupportsSDI())
+    mpSdi_X = std::make_unique<CQuarlGSdiBoard>(this);
+}
+void CQuarlGBoard::DestroyDrvIF() { mpDrvIF_X.reset(); }
+CStreamDrvIF *CQuarlGBoard::GetStreamDrvIFByIndex(uint32_t Index_UL) {
+  return Index_UL == 0 ? mpDrvIF_X.get() : nullptr;
+}
+
+ISdiBrd *CQuarlGBoard::GetSdiBrd() { return mpSdi_X.get(); }
+
+uint32_t CQuarlGBoard::Capability(uint32_t Bit_UL) {
+  return mpDrvIF_X && ((mpDrvIF_X->GetBoardInfo().FamilyFeatures_UL >> Bit_UL) & 1) ? 1 : 0;
+}
+
+void CQuarlGBoard::CreateBrdExts() {
+  if (GetSdiBrd() != nullptr)
+    AddBrdExt(std::make_unique<CSdiBrdExt>(this, GetSdiBrd()), {BRDEXT_ID_SDI});
+}
+
+std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlGBoard::CreateChannelReservationComponents() {
+  std::vector<std::unique_ptr<IChannelReservationComponent>> List;
+  if (GetSdiBrd() != nullptr)
+    List.push_back(std::make_unique<CSdiChannelReservationComponent>(this, GetSdiBrd()));
+  return List;
+}
+
+void CQuarlGBoard::CreateBoardSpecificComponents() {
+  if (Capability(CAP_TX_MIRRORING) && mpDrvIF_X)
+    InsertComponent<ITXMirroringComponent>(std::make_unique<CQuarlGTXMirroringComponent>(*this, *mpDrvIF_X), 0);
+  if (mpSdi_X)
+    mpSdi_X->CreateBoardSpecificComponents();
+}
+
+uint32_t CQuarlGBoard::GetSharedInfoSize() {
+  return static_cast<uint32_t>(Get64bitPaddedSize(sizeof(QUARLGBOARD_SHAREDINFO))) + CBoard::GetSharedInfoSize();
+}
+
+void CQuarlGBoard::SetSharedInfoPtr(unsigned char *pStart) {
+  mpShared_X = reinterpret_cast<QUARLGBOARD_SHAREDINFO *>(pStart);
+  CBoard::SetSharedInfoPtr(pStart + Get64bitPaddedSize(sizeof(QUARLGBOARD_SHAREDINFO)));
+}
+
+// The first opener's reset, after the base part: the system controller's
+// microcode version (its answer is the result), the timing register copies,
+// the platform block and the DDR bound of the kernel driver.
+uint32_t CQuarlGBoard::OnResetBoard() {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Version_UL = 0;
+  const uint32_t Error_UL = Map(mpDrvIF_X->IBoardIdentification_GetMicrocodeVersion(&Version_UL));
+  if (GetBoardSharedInfo() != nullptr)
+    GetBoardSharedInfo()->ScpMicrocodeVersion_UL = Version_UL;
+  uint32_t Value_UL = 0;
+  mpDrvIF_X->Register_Get(BAR1, 0x08, &Value_UL);
+  mpDrvIF_X->Register_Set(BAR1, 0x18, Value_UL);
+  mpDrvIF_X->Register_Get(BAR1, 0x40, &Value_UL);
+  mpDrvIF_X->Register_Set(BAR1, 0x60, Value_UL);
+  if (mpShared_X)
+    *mpShared_X = QUARLGBOARD_SHAREDINFO{};
+  mpDrvIF_X->ShadowReg32_Set(SHADOW_DDR_BOUND, mpDrvIF_X->GetDDRDataMaxAddress());
+  return Error_UL;
+}
+
+// ---- Board information ----------------------------------------------------------------------------
+uint32_t CQuarlGBoard::ReadBoardType() {
+  const uint32_t Family_UL = mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().Info344_UL : 0;
+  if (Family_UL == FAMILY_HDMI20)
+    return ZEP_BOARDTYPE_HDMI20;
+  if (Family_UL == FAMILY_12G)
+    return mpDrvIF_X->SupportsHDMI() ? ZEP_BOARDTYPE_MIXEDINTERFACE : ZEP_BOARDTYPE_12G;
+  ZEP_ERROR("Invalid QUARLG_PRODUCT_FAMILY value (%08xh)", Family_UL);
+  return 0xFFFFFFFF;
+}
+uint32_t CQuarlGBoard::ReadFirmwareRequestedVersion() {
+  return mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().RequestedFpgaFirmwareVersion_UL : 0;
+}
+uint32_t CQuarlGBoard::ReadFpgaFirmwareVersion() {
+  return mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().FpgaFirmwareVersion_UL : 0;
+}
+uint32_t CQuarlGBoard::ReadArmMicrocodeVersion(uint32_t *pVersion_UL) {
+  if (pVersion_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  *pVersion_UL = 0xFFFFFFFF;
+  return ZEPERR_NOTFOUND;
+}
+uint32_t CQuarlGBoard::ReadCpldVersion() {
+  uint32_t Value_UL = 0;
+  if (mpDrvIF_X)
+    mpDrvIF_X->Register_Get(BAR0, 0x20, &Value_UL);
+  return Value_UL;
+}
+uint32_t CQuarlGBoard::ReadSerialNb(uint32_t *pSerial_UL) {
+  if (pSerial_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  return Map(mpDrvIF_X->IBoardIdentification_GetSSN(pSerial_UL));
+}
+uint32_t CQuarlGBoard::IsLowProfile() { return GetBoardModelULong() == MODEL_FULL_HEIGHT ? 0 : 1; }
+
+// ---- Capability answers -----------------------------------------------------------------------------
+uint32_t CQuarlGBoard::SupportsFrameAccuracyType(uint32_t Type_UL) {
+  switch (Type_UL) {
+  case ZEP_FRAME_ACCURACY_TYPE_NONE: return 1;
+  case ZEP_FRAME_ACCURACY_TYPE_PCSYNC: return Capability(CAP_FRAME_ACCURACY_PC);
+  default: return 0;
+  }
+}
+uint32_t CQuarlGBoard::SupportsSdFieldMerging(uint32_t Packing_UL) {
+  return Packing_UL == ZEP_BUFPACK_VIDEO_YUVK4224_8 || Packing_UL == ZEP_BUFPACK_VIDEO_YUVK4224_10 ||
+                 Packing_UL == ZEP_BUFPACK_VIDEO_YUV444_8
+             ? 0
+             : 1;
+}
+uint32_t CQuarlGBoard::SupportsTickEvent(uint32_t Source_UL) {
+  const bool Tx_B = mpDrvIF_X && mpDrvIF_X->GetBoardInfo().NbPhysicalTx_UB != 0;
+  return Tx_B && (Source_UL == ZEP_TIMER_SOURCE_GENLOCK || Source_UL == ZEP_TIMER_SOURCE_TX0) ? 1 : 0;
+}
+uint64_t CQuarlGBoard::GetTickEventIntSrc(uint32_t Source_UL) {
+  if (Source_UL == ZEP_TIMER_SOURCE_GENLOCK)
+    return 1ull << 53;
+  if (Source_UL == ZEP_TIMER_SOURCE_TX0)
+    return 1ull << 35;
+  return 0;
+}
+uint32_t CQuarlGBoard::NumberOfActiveLoopBack() {
+  return Capability(CAP_ACTIVE_LOOPBACK) ? mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB : 0;
+}
+uint32_t CQuarlGBoard::NumberOfFPGALoopback() {
+  return SupportsFirmwareLoopback() ? mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB : 0;
+}
+uint32_t CQuarlGBoard::NumberOfGenlock() { return 0; }
+uint32_t CQuarlGBoard::NumberOfBlackBurstConnector() { return 0; }
+uint32_t CQuarlGBoard::SupportsVcxoCtrl() {
+  return GetBoardSharedInfo() != nullptr && GetBoardSharedInfo()->NbOfPhysicalTx_UL != 0 ? 1 : 0;
+}
+
+uint32_t CQuarlGBoard::BusTypeOfStatus(uint32_t Model_UL, uint32_t Gsts_UL) {
+  const uint32_t Width_UL = QUARLG_GET_FIELD(Model_UL, BRD_GSTS_LINK_WIDTH, Gsts_UL);
+  const uint32_t Speed_UL = (Gsts_UL >> 22) & 3;
+  static constexpr uint32_t TYPES[4][3] = {{3, 6, 11}, {4, 7, 12}, {5, 8, 13}, {10, 9, 14}};
+  if (Speed_UL == 0 || Width_UL > 3)
+    return 0;
+  return TYPES[Width_UL][Speed_UL - 1];
+}
+uint32_t CQuarlGBoard::GetBusType(uint32_t *pBusType_UL) {
+  if (pBusType_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Gsts_UL = 0;
+  mpDrvIF_X->Register_Get(BAR1, 0, &Gsts_UL);
+  *pBusType_UL = BusTypeOfStatus(GetBoardModelULong(), Gsts_UL);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlGBoard::ZepBufferTypeToDataType(uint32_t Type_UL, uint8_t) {
+  switch (Type_UL) {
+  case ZEP_SDI_BT_VIDEO:
+  case ZEP_SDI_BT_RAW:
+  case ZEP_SDI_BT_PLANAR_Y: return 0;
+  case ZEP_SDI_BT_ANC_Y: return 1;
+  case ZEP_SDI_BT_ANC_C: return 2;
+  case ZEP_SDI_BT_VIDEO_2:
+  case ZEP_SDI_BT_RAW_2:
+  case ZEP_SDI_BT_PLANAR_Y_2: return 3;
+  case ZEP_SDI_BT_ANC_Y_2: return 4;
+  case ZEP_SDI_BT_ANC_C_2: return 5;
+  case ZEP_SDI_BT_VIDEO_3:
+  case ZEP_SDI_BT_RAW_3:
+  case ZEP_SDI_BT_PLANAR_Y_3: return 6;
+  case ZEP_SDI_BT_ANC_Y_3: return 7;
+  case ZEP_SDI_BT_ANC_C_3: return 8;
+  case ZEP_SDI_BT_VIDEO_4:
+  case ZEP_SDI_BT_RAW_4:
+  case ZEP_SDI_BT_PLANAR_Y_4: return 9;
+  case ZEP_SDI_BT_ANC_Y_4: return 10;
+  case ZEP_SDI_BT_ANC_C_4: return 11;
+  case ZEP_SDI_BT_THUMBNAIL: return 24;
+  case ZEP_SDI_BT_THUMBNAIL_2: return 25;
+  case ZEP_SDI_BT_THUMBNAIL_3: return 26;
+  case ZEP_SDI_BT_THUMBNAIL_4: return 27;
+  default: return 0xFFFFFFFF;
+  }
+}
+
+uint32_t CQuarlGBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t Value_UL, uint32_t Llm_UL, int Flag_i,
+                                              uint32_t NoFilled_UL, uint32_t, uint8_t Top_UB) {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  const uint32_t Status_UL = mpDrvIF_X->FillTXDriverProperties(static_cast<uint32_t>(Tx_i), Value_UL, Llm_UL,
+                                                               static_cast<uint32_t>(Flag_i), NoFilled_UL, Top_UB);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("CQuarlGDrvIF::FillTXDriverProperties fails (%08xh)", Status_UL);
+    return Map(Status_UL);
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlGBoard::ResetNextAvailableDDRAddressForDescriptors() {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  return SetNextAvailableDDRAddressForDescriptors(mpDrvIF_X->GetDDRDataMaxAddress(), 0xFFFFFFFF);
+}
+
+// ---- Slots -----------------------------------------------------------------------------------------
+
+namespace {
+// The buffer information record and the queue description as the driver's
+// 32-bit words.
+uint32_t *Words(_BUFFER_INFO *pInfo_X) { return reinterpret_cast<uint32_t *>(pInfo_X); }
+const uint32_t *Words(const BUFFERQUEUE_PARAM *pParam_X) { return reinterpret_cast<const uint32_t *>(pParam_X); }
+constexpr uint32_t INFO_SUBFRAME_INDEX = 115, INFO_FULLY_CAPTURED = 119, INFO_SUBFRAME_SIZE = 123;
+constexpr uint32_t INFO_SIZE_0 = 3, PARAM_SIZE_0 = 11, SIZES_COPIED = 30;
+static_assert(offsetof(_BUFFER_INFO, pBufferSize_UL) == 4 * INFO_SIZE_0, "buffer information words");
+static_assert(offsetof(_BUFFER_INFO, pDriverWord_UL) == 4 * INFO_SUBFRAME_INDEX, "buffer information words");
+static_assert(offsetof(BUFFERQUEUE_PARAM, pBufferSize_UL) == 4 * PARAM_SIZE_0, "queue description words");
+} // namespace
+
+uint32_t CQuarlGBoard::GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL, uint32_t *pPacking_UL) {
+  if (pPacking_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  const _CORE_COLOR_SPACE Space_E = Core_DataFormatToColorSpace(ZEP2CORE_BufferPacking(Packing_UL));
+  if (Space_E == CORE_CS_RGB) {
+    *pPacking_UL = ZEP_BUFPACK_VIDEO_RGB_32;
+    return ZEPERR_NOERROR;
+  }
+  if (Space_E == CORE_CS_YUV || Space_E == CORE_CS_ICTCP) {
+    *pPacking_UL = ZEP_BUFPACK_VIDEO_YUV422_8;
+    return ZEPERR_NOERROR;
+  }
+  ZEP_ERROR("Invalid color space %08xh for buffer packing %08xh", static_cast<uint32_t>(Space_E), Packing_UL);
+  return ZEPERR_INVALIDPROPERTY;
+}
+
+uint32_t CQuarlGBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) {
+  if (pSlot == nullptr || pIndex_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  *pIndex_UL = Words(&pSlot->GetBufferInfo())[INFO_SUBFRAME_INDEX];
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlGBoard::IsSlotFullyCaptured(CBrdSlot *pSlot, int *pFull_i) {
+  if (pSlot == nullptr || pFull_i == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  *pFull_i = static_cast<int>(Words(&pSlot->GetBufferInfo())[INFO_FULLY_CAPTURED]);
+  return ZEPERR_NOERROR;
+}
+
+// The data-type sizes of the queue go to the set; in low latency each
+// sub-frame has its own size (the last one may differ).
+uint32_t CQuarlGBoard::UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQUEUE_PARAM *pParam_X, uint32_t Llm_UL,
+                                          uint32_t Subframe_UL) {
+  if (pInfo_X == nullptr || pParam_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  uint32_t *pI_UL = Words(pInfo_X);
+  const uint32_t *pP_UL = Words(pParam_X);
+  for (uint32_t k = 0; k < SIZES_COPIED; ++k)
+    pI_UL[INFO_SIZE_0 + k] = pP_UL[PARAM_SIZE_0 + k];
+  if (Llm_UL == 0) {
+    pI_UL[INFO_SUBFRAME_SIZE] = pP_UL[75];
+    return ZEPERR_NOERROR;
+  }
+  const bool Last_B = HelperMaxNumberOfSubFrame(Llm_UL, 0) == Subframe_UL + 1;
+  const uint32_t C_UL = Last_B ? pP_UL[76] : pP_UL[75];
+  const uint32_t B_UL = Last_B ? pP_UL[74] : pP_UL[73];
+  pI_UL[INFO_SUBFRAME_SIZE] = C_UL;
+  pI_UL[3] = B_UL;
+  if (pI_UL[6] != 0)
+    pI_UL[6] = B_UL;
+  if (pI_UL[9] != 0)
+    pI_UL[9] = pI_UL[12] = B_UL;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlGBoard::SetMRRSValue(uint32_t Mrrs_UL) {
+  if (!SupportsControlMRRS())
+    return ZEPERR_INVALIDCAPABILITY;
+  return mpDrvIF_X ? Map(mpDrvIF_X->ShadowReg32_Set(SHADOW_MRRS, Mrrs_UL))
+                   : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+}
+uint32_t CQuarlGBoard::GetMRRSValue(uint32_t *pMrrs_UL) {
+  if (!SupportsControlMRRS())
+    return ZEPERR_INVALIDCAPABILITY;
+  if (pMrrs_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  return mpDrvIF_X ? Map(mpDrvIF_X->ShadowReg32_Get(SHADOW_MRRS, pMrrs_UL))
+                   : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+}
+
+// ---- Board services ---------------------------------------------------------------------------------
+uint32_t CQuarlGBoard::GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  if (pFrequency_UL != nullptr)
+    if (uint32_t Status_UL = mpDrvIF_X->Board_GetBrdTimeClockFrequency(pFrequency_UL))
+      return Map(Status_UL);
+  uint64_t Time_ULL = 0;
+  const uint32_t Status_UL = mpDrvIF_X->Board_GetBrdTime(&Time_ULL);
+  if (pTime_LL != nullptr)
+    *pTime_LL = static_cast<int64_t>(Time_ULL);
+  return Map(Status_UL);
+}
+uint32_t CQuarlGBoard::RearmWatchdog() {
+  return mpDrvIF_X ? Map(mpDrvIF_X->Board_WatchdogArm()) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+}
+uint32_t CQuarlGBoard::DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i) {
+  if (pPresent_i == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  int32_t Present_i = 0;
+  const uint32_t Status_UL = mpDrvIF_X->Board_DetectCompanionCard(CardType_UL, &Present_i);
+  *pPresent_i = Present_i;
+  return Map(Status_UL);
+}
+uint32_t CQuarlGBoard::GetTemperature(uint32_t *pValue_UL) {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  int32_t Celsius_i = 0;
+  const uint32_t Status_UL = mpDrvIF_X->GetITemperatureDrvIF()->ITemperatureDrvIF_GetTemperature(&Celsius_i);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Map(Status_UL);
+  if (pValue_UL != nullptr)
+    *pValue_UL = static_cast<uint32_t>(Celsius_i);
+  return ZEPERR_NOERROR;
+}
+uint32_t CQuarlGBoard::WatchdogHasTriggered(uint32_t *pTriggered_UL) {
+  return mpDrvIF_X ? Map(mpDrvIF_X->Board_WatchdogHasTriggered(pTriggered_UL))
+                   : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+}
+uint32_t CQuarlGBoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  if (PeriodMs_UL == 0)
+    return Map(mpDrvIF_X->Board_WatchdogDisable());
+  const bool Passthrough_B = Type_UL == ZEP_WATCHDOG_TYPE_RXTX_PASSTHROUGH;
+  if ((Passthrough_B && !SupportsWatchdogRxTxPassthrough()) ||
+      (!Passthrough_B && (Type_UL != ZEP_WATCHDOG_TYPE_TX_TRISTATE || !SupportsWatchdogTxTristate())))
+    return ZEPERR_BADARG;
+  return Map(mpDrvIF_X->Board_WatchdogEnable(PeriodMs_UL, Passthrough_B ? 1 : 0));
+}
+uint32_t CQuarlGBoard::ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) {
+  return mpDrvIF_X ? Map(mpDrvIF_X->Board_WatchdogTimerRegister(pPeriodMs_UL))
+                   : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+}
+
+// ---- Timecode ---------------------------------------------------------------------------------------
+uint32_t CQuarlGBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) {
+  if (pLocked_i == nullptr || pRate_f == nullptr || pTimeCode_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (Source_UL > 1)
+    return Map(DRV_STS_BAD_ARG);
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  uint64_t Ltc_ULL = 0;
+  int32_t Locked_i = 0;
+  const uint32_t Status_UL = mpDrvIF_X->Board_GetTimeCode(&Locked_i, pRate_f, &Ltc_ULL);
+  *pLocked_i = Locked_i;
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Map(Status_UL);
+  if (Locked_i == 0)
+    return ZEPERR_LTCSOURCEUNLOCKED;
+  return Map(LtcSignalToTimeCode(*pRate_f, pTimeCode_X, LtcWordToParams(Ltc_ULL)));
+}
+
+// The driver stamps each captured set with the LTC at its frame: words 5
+// and 6 the two halves, word 7 the information byte.
+uint32_t CQuarlGBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) {
+  if (pSlot == nullptr || pTimeCode_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  return DriverWordsLtcToTimeCode(pSlot->GetBufferInfo().pDriverWord_UL, pTimeCode_X);
+}

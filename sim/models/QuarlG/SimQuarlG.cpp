@@ -1,0 +1,234 @@
+#include "sim/models/QuarlG/SimQuarlG.h"
+
+#include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimClock.h"
+#include "sim/core/SimVideoStd.h"
+#include "sim/models/QuarlA/SimQuarlA.h"
+
+using namespace SkelDrvProtocol_NS;
+using namespace BoardProtocol_NS;
+using namespace SimState_NS;
+
+namespace SimQuarlG_NS {
+
+namespace {
+
+constexpr uint32_t BAR0 = 0, BAR1 = 1;
+constexpr uint32_t GSTS = 0x00, TEMPERATURE = 0x20, CPLD = 0x20;
+constexpr uint32_t GENLOCK_CFG_STS = 0xE0, VPULSE_OFFSET_PHASE = 0xE8;
+constexpr uint32_t SDI_RX_STS = 0x120, SDI_RX_VPID = 0x138, SDI_TX_CFG = 0x170;
+constexpr uint32_t SHADOW_GCMD = 1, SHADOW_TX_CMD_0 = 6, SHADOW_RX_CMD = 21, SHADOW_TX_CMD_EXT = 50;
+constexpr uint32_t GCMD_LATCH = 0x4;
+constexpr uint32_t CMD_CHANNEL_ENABLE = 0x1, TX_CMD_INSERT_VPID = 0x2000000, TX_CMD_MTG_RST_N = 0x80000000;
+// Global status: PCIe gen 3 with four lanes, genlock locked, master timing
+// reference clock ready, master timing locked (also the LTC companion card).
+constexpr uint32_t GSTS_SDI = 0x00200000 | 0x00C00000 | 0x800 | 0x400 | 0x1000000;
+constexpr uint32_t GSTS_HDMI_ONLY = 0x00100000 | 0x00C00000;
+constexpr uint32_t STS_LOCKED = 0x10000000 | 0x8000000 | 0x4000000;
+constexpr uint32_t STS_VPID_VALID = 0x2000000;
+constexpr uint32_t GENLOCK_STATUS = 0x0101; // source RX0, a black-burst format code
+constexpr uint32_t DRV_CHANNEL_TYPE_HDMI = 7, DRV_CHANNEL_TYPE_12G_SDI = 9;
+// The first family's parallel-flash registers are not on this board (its
+// flash sits behind the system controller): plain registers here.
+constexpr uint32_t PARALLEL_FLASH_FIRST = 0x40, PARALLEL_FLASH_LAST = 0x4C;
+
+// Board-time registers of the model's layout (MSB, LSB).
+void TimeRegisters(uint32_t Model_UL, uint32_t *pMsb_UL, uint32_t *pLsb_UL) {
+  if (Model_UL == 99)
+    *pMsb_UL = 0x60, *pLsb_UL = 0x58;
+  else
+    *pMsb_UL = 0x78, *pLsb_UL = 0x80;
+}
+uint32_t TimeLatchBit(uint32_t Model_UL) { return Model_UL == 99 ? 0x10 : 0x20; }
+bool HasSdi(uint32_t Model_UL) { return Model_UL != 99; }
+bool HasHdmi(uint32_t Model_UL) { return Model_UL == 96 || Model_UL == 99 || Model_UL == 103 || Model_UL == 120; }
+
+// A receive channel runs what its input carries.
+void FollowInput(SimShared *pShared_X, uint32_t Device_UL) {
+  if (Device_UL >= SIM_STREAM_DEVICES)
+    return;
+  const int32_t Std_i = SimStream_NS::InputStandard(pShared_X, Device_UL, 0);
+  if (Std_i != SIM_STD_NONE)
+    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, 0, Std_i);
+}
+
+// The latch pulse makes the command words effective: a transmitter that is
+// enabled runs the standard of its programmed timing, its receiver follows.
+void Latch(SimShared *pShared_X, uint32_t Device_UL) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  uint32_t *pRegister_UL = Device_X.pRegister_UL[BAR1];
+  pRegister_UL[LATCHED_RX_CMD / 4] = Device_X.pShadow_UL[SHADOW_RX_CMD];
+  pRegister_UL[LATCHED_TX_CMD / 4] = Device_X.pShadow_UL[SHADOW_TX_CMD_0];
+  pRegister_UL[LATCHED_TX_CMD_EXT / 4] = Device_X.pShadow_UL[SHADOW_TX_CMD_EXT];
+  if ((Device_X.pShadow_UL[SHADOW_TX_CMD_0] & CMD_CHANNEL_ENABLE) != 0 && pRegister_UL[TX_TIMING_COUNT / 4] >= 13) {
+    const uint32_t *pWords_UL = &pRegister_UL[TX_TIMING_STORE / 4];
+    const int32_t Std_i = SimVideoStd_NS::TimingStandard(pWords_UL, pWords_UL[12]);
+    if (Std_i != SIM_STD_NONE)
+      SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, 0, Std_i);
+  }
+  if ((Device_X.pShadow_UL[SHADOW_RX_CMD] & CMD_CHANNEL_ENABLE) != 0)
+    FollowInput(pShared_X, Device_UL);
+}
+
+} // namespace
+
+uint32_t RxStatusWord(int32_t Std_i) {
+  // Raster family, rate code, progressive scan, link mode.
+  struct ROW {
+    int32_t Std_i;
+    uint32_t Family_UL, Rate_UL, Scan_UL, Mode_UL;
+  };
+  static constexpr ROW ROWS[] = {
+      {0, 0, 5, 1, 0},   {1, 0, 7, 1, 0},   {2, 0, 5, 0, 0},   {3, 0, 7, 0, 0},   {4, 1, 9, 1, 0},  {5, 1, 11, 1, 0},
+      {6, 9, 0, 0, 1},   {7, 8, 0, 0, 1},   {9, 1, 10, 1, 0},  {10, 0, 6, 0, 0},  {11, 0, 6, 1, 0}, {12, 0, 3, 1, 0},
+      {13, 0, 2, 1, 0},  {14, 1, 2, 1, 0},  {15, 1, 3, 1, 0},  {16, 1, 5, 1, 0},  {17, 1, 6, 1, 0}, {18, 1, 7, 1, 0},
+      {19, 0, 11, 1, 2}, {20, 0, 10, 1, 2}, {21, 0, 9, 1, 2},  {27, 2, 2, 1, 0},  {28, 2, 3, 1, 0}, {29, 2, 5, 1, 0},
+      {30, 2, 6, 1, 0},  {31, 2, 7, 1, 0},  {37, 2, 11, 1, 2}, {38, 2, 10, 1, 2}, {39, 2, 9, 1, 2}, {40, 2, 8, 1, 2},
+      {41, 2, 4, 1, 2},  {42, 0, 2, 1, 4},  {43, 0, 3, 1, 4},  {44, 0, 5, 1, 4},  {45, 0, 6, 1, 4}, {46, 0, 7, 1, 4},
+      {47, 0, 9, 1, 5},  {48, 0, 10, 1, 5}, {49, 0, 11, 1, 5},
+  };
+  for (const ROW &Row_X : ROWS)
+    if (Row_X.Std_i == Std_i)
+      return STS_LOCKED | 0x1000000 | Row_X.Family_UL << 16 | Row_X.Rate_UL << 11 | Row_X.Scan_UL << 10 | Row_X.Mode_UL;
+  return 0;
+}
+
+void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
+  uint32_t *p = Device_X.pProperty_UL;
+  // The family's model number stands for the first SDI-only model.
+  uint32_t Model_UL = Entry_X.Model_UL == 12 ? DEFAULT_MODEL : Entry_X.Model_UL;
+  p[DRVPROP_BOARD_MODEL] = Model_UL;
+  const bool Sdi_B = HasSdi(Model_UL), Hdmi_B = HasHdmi(Model_UL);
+  p[DRVPROP_FAMILY_FEATURES] = Sdi_B ? CAPABILITIES_SDI | (Hdmi_B ? CAPABILITY_EXCLUSIVE : 0) : CAPABILITIES_HDMI_ONLY;
+  p[344] = Sdi_B ? 9 : 3;
+  p[345] = Sdi_B ? 1 : 0;
+  p[346] = 0;
+  p[347] = 0;
+  p[348] = FPGA_VERSION;
+  p[349] = FPGA_VERSION;
+  p[350] = Hdmi_B ? 0x3 : 0;
+  p[351] = 0;
+  // Flash zones: pairs of boundaries, 1 MiB apart from 0x100000 on.
+  for (uint32_t i = 0; i < 18; ++i)
+    p[354 + i] = 0x100000 * (i + 1);
+  p[372] = static_cast<uint32_t>(Entry_X.TimeCounterHz_ULL);
+  p[373] = DDR_DATA_MAX_ADDRESS;
+  // 12G-SDI channels on the SDI models, HDMI ones on the HDMI-only model.
+  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = Sdi_B ? DRV_CHANNEL_TYPE_12G_SDI : DRV_CHANNEL_TYPE_HDMI;
+  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = Sdi_B ? DRV_CHANNEL_TYPE_12G_SDI : DRV_CHANNEL_TYPE_HDMI;
+  p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
+  p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
+  p[DRVPROP_RX_BUFFER_PACKINGS] = 0xFFFFFFFF;
+  p[DRVPROP_TX_BUFFER_PACKINGS] = 0xFFFFFFFF;
+  Device_X.pRegister_UL[BAR1][GSTS / 4] = Sdi_B ? GSTS_SDI : GSTS_HDMI_ONLY;
+  Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
+  Device_X.pRegister_UL[BAR0][CPLD / 4] = CPLD_VERSION;
+}
+
+bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+              int *pResult_i) {
+  if (pParam_X->Bar_UL != BAR1)
+    return false;
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  uint32_t *pRegister_UL = Device_X.pRegister_UL[BAR1];
+  const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
+  const uint32_t Offset_UL = pParam_X->Offset_UL;
+  const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  auto Answer = [&](uint32_t Value_UL) {
+    pParam_X->Value_UL = Value_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  };
+  if (Offset_UL >= PARALLEL_FLASH_FIRST && Offset_UL <= PARALLEL_FLASH_LAST) {
+    if (Write_B)
+      pRegister_UL[Offset_UL / 4] = pParam_X->Value_UL;
+    return Answer(pRegister_UL[Offset_UL / 4]);
+  }
+  if (!HasSdi(Model_UL))
+    return false;
+  // One address, two registers: the write programs, the read reports.
+  if (Offset_UL == GENLOCK_CFG_STS) {
+    if (Write_B) {
+      pRegister_UL[GENLOCK_CFG_STORE / 4] = pParam_X->Value_UL;
+      return Answer(pParam_X->Value_UL);
+    }
+    return Answer(GENLOCK_STATUS);
+  }
+  if (Offset_UL == VPULSE_OFFSET_PHASE) {
+    if (Write_B) {
+      pRegister_UL[VPULSE_OFFSET_STORE / 4] = pParam_X->Value_UL;
+      return Answer(pParam_X->Value_UL);
+    }
+    return Answer(pRegister_UL[VPULSE_OFFSET_PHASE / 4]);
+  }
+  // The transmitter's timing port collects the words of one programming.
+  if (Offset_UL == SDI_TX_CFG && Write_B) {
+    uint32_t &Count_UL = pRegister_UL[TX_TIMING_COUNT / 4];
+    if (Count_UL < TX_TIMING_WORDS)
+      pRegister_UL[TX_TIMING_STORE / 4 + Count_UL++] = pParam_X->Value_UL;
+    pRegister_UL[SDI_TX_CFG / 4] = pParam_X->Value_UL;
+    return Answer(pParam_X->Value_UL);
+  }
+  // Receiver 0 reports what its input carries while its capture runs; a
+  // register a test pokes keeps its word while nothing is wired or chosen.
+  if ((Offset_UL == SDI_RX_STS || Offset_UL == SDI_RX_VPID) && !Write_B && Device_UL < SIM_STREAM_DEVICES) {
+    const SimStreamDevice &Input_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+    const bool Wired_B = Input_X.pRxLoopback_UL[0] != 0;
+    const bool Chosen_B = !Wired_B && Input_X.pRxSignalStd_i[0] != SIM_STD_NONE;
+    if (!Wired_B && !Chosen_B)
+      return Answer(pRegister_UL[Offset_UL / 4]);
+    const int32_t Std_i = SimStream_NS::InputStandard(pShared_X, Device_UL, 0);
+    uint32_t Status_UL = Std_i == SIM_STD_NONE ? 0x100000 : RxStatusWord(Std_i);
+    if ((pRegister_UL[LATCHED_RX_CMD / 4] & CMD_CHANNEL_ENABLE) == 0)
+      Status_UL &= ~0x4000000u;
+    // A looped-back transmitter that inserts the payload identifier shows it.
+    const uint32_t *pTiming_UL = &pRegister_UL[TX_TIMING_STORE / 4];
+    const bool Vpid_B = Wired_B && (pRegister_UL[LATCHED_TX_CMD / 4] & TX_CMD_INSERT_VPID) != 0 &&
+                        pRegister_UL[TX_TIMING_COUNT / 4] > 13;
+    if (Vpid_B)
+      Status_UL |= STS_VPID_VALID;
+    if (Offset_UL == SDI_RX_STS)
+      return Answer(Status_UL);
+    return Answer(Vpid_B ? pTiming_UL[13] : 0);
+  }
+  return false;
+}
+
+bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
+
+void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
+  if (Index_UL == SHADOW_TX_CMD_0 && (Device_X.pShadow_UL[SHADOW_TX_CMD_0] & TX_CMD_MTG_RST_N) == 0)
+    Device_X.pRegister_UL[BAR1][TX_TIMING_COUNT / 4] = 0; // the timing is reprogrammed
+  if (Index_UL != SHADOW_GCMD)
+    return;
+  const uint32_t Gcmd_UL = Device_X.pShadow_UL[SHADOW_GCMD];
+  if ((Gcmd_UL & GCMD_LATCH) != 0)
+    Latch(pShared_X, Device_UL);
+  if ((Gcmd_UL & TimeLatchBit(Model_UL)) != 0) {
+    uint32_t Msb_UL = 0, Lsb_UL = 0;
+    TimeRegisters(Model_UL, &Msb_UL, &Lsb_UL);
+    const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));
+    Device_X.pRegister_UL[BAR1][Msb_UL / 4] = static_cast<uint32_t>(Ticks_ULL >> 32);
+    Device_X.pRegister_UL[BAR1][Lsb_UL / 4] = static_cast<uint32_t>(Ticks_ULL);
+  }
+}
+
+// A transmit queue names its channel in user parameter 2.
+uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
+// A QuarlG set carries its sub-frame index in driver word 0, "fully
+// captured" in word 4 and eight status flags in words 9 to 16 (none raised
+// here); the board time is not stamped into it.
+void StampSet(uint32_t *pDriverWord_UL, uint64_t) {
+  pDriverWord_UL[0] = 0;
+  pDriverWord_UL[4] = 1;
+  pDriverWord_UL[8] = 0;
+  for (uint32_t i = 9; i <= 16; ++i)
+    pDriverWord_UL[i] = 0;
+}
+bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+
+} // namespace SimQuarlG_NS
