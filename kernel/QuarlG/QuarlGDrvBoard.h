@@ -189,6 +189,21 @@ uint32_t Board_QuarlG_BufMngrRxIntHandlerBeginning(KDEVICE *pDev_X, uint64_t Con
                                                    uint32_t Channel_UL, uint32_t *pSize_UL,
                                                    SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X);
 void Board_QuarlG_GetAudioSts(KDEVICE *pDev_X, uint32_t DvIdx_UL, uint32_t *pWord_UL);
+uint32_t Board_QuarlG_GetAudioIF(KDEVICE *pDev_X, uint32_t Channel_UL, uint64_t *pIF_ULL);
+// Status bits of SDI channel 0 or DV index 0 to 3, by board model.
+uint32_t FPGA_SR_RX_BIT_RXi_SDI_FIRST_SUBFRAME(uint32_t Channel_UL, uint32_t Model_UL);
+uint32_t FPGA_SR_RX_BIT_RXi_HDMI_FIRST_SUBFRAME(uint32_t DvIdx_UL, uint32_t Model_UL);
+uint32_t FPGA_SR_RX_BIT_RXi_SDI_OVERRUN(uint32_t Channel_UL, uint32_t Model_UL);
+uint32_t FPGA_SR_RX_BIT_RXi_HDMI_OVERRUN(uint32_t DvIdx_UL, uint32_t Model_UL);
+uint32_t FPGA_SR_RX_BIT_RXi_SDI_STS_CHANGE(uint32_t Channel_UL, uint32_t Model_UL);
+uint32_t FPGA_SR_RX_BIT_RXi_HDMI_STS_CHANGE(uint32_t DvIdx_UL, uint32_t Model_UL);
+uint32_t FPGA_SR_RX_BIT_RXi_SDI_BUFFER_READY(uint32_t Channel_UL, uint32_t Model_UL);
+uint32_t FPGA_SR_RX_BIT_RXi_HDMI_BUFFER_READY(uint32_t DvIdx_UL, uint32_t Model_UL);
+uint32_t FPGA_SR_TX_BIT_TXi_SDI_UNDERRUN(uint32_t Channel_UL, uint32_t Model_UL);
+uint32_t FPGA_SR_TX_BIT_TXi_HDMI_UNDERRUN(uint32_t DvIdx_UL, uint32_t Model_UL);
+uint32_t FPGA_SR_TX_BIT_TXi_SDI_EMPTY(uint32_t Channel_UL, uint32_t Model_UL);
+uint32_t FPGA_SR_TX_BIT_TXi_HDMI_EMPTY(uint32_t DvIdx_UL, uint32_t Model_UL);
+uint32_t QuarlG_ModelMask(uint32_t Mask_UL, uint32_t Model_UL);
 uint32_t Board_QuarlG_BufMngrTxIntHandlerBeginning(KDEVICE *pDev_X, uint32_t Max_UL, uint32_t *pIndex_UL);
 uint32_t Board_QuarlG_BufMngrIntHandlerEnd(KDEVICE *pDev_X, uint32_t Count_UL, uint32_t *pIndex_UL);
 uint32_t Board_QuarlG_ExtractCapturedData(KDEVICE *pDev_X, uint32_t FrameStatus_UL);

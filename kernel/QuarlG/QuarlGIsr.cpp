@@ -186,6 +186,79 @@ void Board_QuarlG_GetAudioSts(KDEVICE *pDev_X, uint32_t DvIdx_UL, uint32_t *pWor
   pWord_UL[1] = Rd(pDev_X, 0x110 + 0x40 * DvIdx_UL);
 }
 
+uint32_t Board_QuarlG_GetAudioIF(KDEVICE *pDev_X, uint32_t Channel_UL, uint64_t *pIF_ULL) {
+  uint32_t Model_UL = SkelDrv_GetBoardModel(pDev_X);
+  if (Model_UL == 96 || Model_UL == 103)
+    return 0;
+  if (!pIF_ULL) {
+    KERR(pDev_X, "Invalid pointer");
+    return 0;
+  }
+  uint32_t Dv_UL = Board_QuarlG_DvGetShiftedChanIdx(pDev_X, Channel_UL);
+  QUARLG_BOARD_DATA *pBd_X = BoardData(pDev_X);
+  if (PropertiesMngr_TestBits(pDev_X, QGPROP_FEATURES_B, 0x400)) {
+    uint32_t Status_UL = 0;
+    uint32_t Sts_UL = ScpDv_Rx_GetAudioIF_BRAM_STS(pDev_X, pBd_X->pBramState_ULL, Dv_UL, pIF_ULL, &Status_UL);
+    if (Sts_UL != 0 || Status_UL != 0) {
+      KERR(pDev_X, "Error reading AudioIF BRAM STS err code: %d", (int)(Sts_UL ? Sts_UL : Status_UL));
+      return 0;
+    }
+    return 1;
+  }
+  uint32_t If0Addr_UL = 3 * Dv_UL + 10, If1Addr_UL = 3 * Dv_UL + 9, If0_UL = 0, If1_UL = 0;
+  KINFO(pDev_X, "Reading Audio IF %d Addr: IF0 %08xh IF1 %08xh", (int)Dv_UL, If0Addr_UL, If1Addr_UL);
+  if (MailboxMngr_ReadWord(&pBd_X->Mailbox_X, If0Addr_UL, &If0_UL) != 0) {
+    KERR(pDev_X, "Error reading Audio IF %d Addr: IF0 %08xh", (int)Dv_UL, If0Addr_UL);
+    return 0;
+  }
+  if (MailboxMngr_ReadWord(&pBd_X->Mailbox_X, If1Addr_UL, &If1_UL) != 0) {
+    KERR(pDev_X, "Error reading Audio IF %d Addr: IF1 %08xh", (int)Dv_UL, If1Addr_UL);
+    return 0;
+  }
+  *pIF_ULL = If0_UL | (uint64_t)If1_UL << 32;
+  KINFO(pDev_X, "Audio IF %d: %08xh %08xh", (int)Dv_UL, If0_UL, If1_UL);
+  return 1;
+}
+
+// Status bits by model: SDI channel 0 and DV index 0 take the model's masks,
+// DV indexes 1 to 3 a nibble bit.
+static uint32_t SdiModelBit(uint32_t Channel_UL, uint32_t Model_UL, uint32_t Mask_UL) {
+  return Channel_UL == 0 ? QuarlG_ModelMask(Mask_UL, Model_UL) : 0;
+}
+static uint32_t DvModelBit(uint32_t DvIdx_UL, uint32_t Model_UL, uint32_t Mask_UL, uint32_t Bit_UL) {
+  if (DvIdx_UL == 0)
+    return QuarlG_ModelMask(Mask_UL, Model_UL);
+  return DvIdx_UL <= 3 ? 1u << (4 * DvIdx_UL + Bit_UL) : 0;
+}
+uint32_t FPGA_SR_RX_BIT_RXi_SDI_FIRST_SUBFRAME(uint32_t c, uint32_t m) {
+  return SdiModelBit(c, m, QGM_BRD_SR_RX_RX0_SDI_SUBFRAME);
+}
+uint32_t FPGA_SR_RX_BIT_RXi_HDMI_FIRST_SUBFRAME(uint32_t k, uint32_t m) {
+  return DvModelBit(k, m, QGM_BRD_SR_RX_RX0_HDMI_SUBFRAME, 0);
+}
+uint32_t FPGA_SR_RX_BIT_RXi_SDI_OVERRUN(uint32_t c, uint32_t m) { return SdiModelBit(c, m, QGM_BRD_SR_RX_RX0_SDI_OVERRUN); }
+uint32_t FPGA_SR_RX_BIT_RXi_HDMI_OVERRUN(uint32_t k, uint32_t m) {
+  return DvModelBit(k, m, QGM_BRD_SR_RX_RX0_HDMI_OVERRUN, 1);
+}
+uint32_t FPGA_SR_RX_BIT_RXi_SDI_STS_CHANGE(uint32_t c, uint32_t m) {
+  return SdiModelBit(c, m, QGM_BRD_SR_RX_RX0_SDI_STS_CHANGE);
+}
+uint32_t FPGA_SR_RX_BIT_RXi_HDMI_STS_CHANGE(uint32_t k, uint32_t m) {
+  return DvModelBit(k, m, QGM_BRD_SR_RX_RX0_HDMI_STS_CHANGE, 2);
+}
+uint32_t FPGA_SR_RX_BIT_RXi_SDI_BUFFER_READY(uint32_t c, uint32_t m) {
+  return SdiModelBit(c, m, QGM_BRD_SR_RX_RX0_SDI_BUFFER_RDY);
+}
+uint32_t FPGA_SR_RX_BIT_RXi_HDMI_BUFFER_READY(uint32_t k, uint32_t m) {
+  return DvModelBit(k, m, QGM_BRD_SR_RX_RX0_HDMI_BUFFER_RDY, 3);
+}
+uint32_t FPGA_SR_TX_BIT_TXi_SDI_UNDERRUN(uint32_t c, uint32_t m) {
+  return SdiModelBit(c, m, QGM_BRD_SR_TX_TX0_SDI_UNDERRUN);
+}
+uint32_t FPGA_SR_TX_BIT_TXi_HDMI_UNDERRUN(uint32_t k, uint32_t) { return k == 0 ? 0x20 : 0; }
+uint32_t FPGA_SR_TX_BIT_TXi_SDI_EMPTY(uint32_t c, uint32_t m) { return SdiModelBit(c, m, QGM_BRD_SR_TX_TX0_SDI_EMPTY); }
+uint32_t FPGA_SR_TX_BIT_TXi_HDMI_EMPTY(uint32_t k, uint32_t) { return k == 0 ? 0x80 : 0; }
+
 uint32_t QuarlG_GetSdiRXChannelStatus(KDEVICE *pDev_X, uint32_t Channel_UL) {
   return Channel_UL == 0 ? RdReg(pDev_X, QGR_SDI_RX_STS) : 0;
 }

@@ -137,6 +137,11 @@ uint32_t QuarlG_RegMask(KDEVICE *pDev_X, uint32_t Mask_UL) {
   return i < 0 ? 0 : GL_pMask_X[Mask_UL].pMask_UL[i];
 }
 
+uint32_t QuarlG_ModelMask(uint32_t Mask_UL, uint32_t Model_UL) {
+  int32_t i = QuarlG_ModelIndex(Model_UL);
+  return Mask_UL < QGM_COUNT && i >= 0 ? GL_pMask_X[Mask_UL].pMask_UL[i] : 0;
+}
+
 uint32_t QuarlG_RegLsb(KDEVICE *pDev_X, uint32_t Mask_UL) {
   if (Mask_UL >= QGM_COUNT)
     return 0;
@@ -365,7 +370,7 @@ uint32_t Board_QuarlG_InitDvBoardData(KDEVICE *pDev_X) {
       reinterpret_cast<QUARLG_FN>(Board_QuarlG_ExtractCapturedData),
       reinterpret_cast<QUARLG_FN>(Board_QuarlG_GetDvRamBlockData),
       nullptr,
-      nullptr, // the audio infoframe read is not built
+      reinterpret_cast<QUARLG_FN>(Board_QuarlG_GetAudioIF),
       reinterpret_cast<QUARLG_FN>(Board_QuarlG_GetAudioSts),
       reinterpret_cast<QUARLG_FN>(Board_QuarlG_GetAudioSize),
       reinterpret_cast<QUARLG_FN>(Board_QuarlG_GetDvHardwareTimeStamp),

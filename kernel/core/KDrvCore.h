@@ -268,6 +268,9 @@ uint32_t Hpd_Init(KDEVICE *pDev_X, void *pDv_X, volatile uint8_t *pReg_UB, uint3
 uint32_t BramStatusMngr_Init(void *pState_X, const void *pDesc_X);
 uint32_t BramStatusMngr_Ioctl(void *pState_X, uint32_t Request_UL, void *pUser_X, uint32_t InSize_UL,
                               uint32_t OutSize_UL);
+uint32_t ScpDv_Rx_GetAudioIF_BRAM_STS(KDEVICE *pDev_X, void *pBramState_X, uint32_t DvIdx_UL, uint64_t *pIF_ULL,
+                                      uint32_t *pStatus_UL);
+uint32_t MailboxMngr_ReadWord(KMAILBOX_STATE *pState_X, uint32_t Address_UL, uint32_t *pValue_UL);
 uint32_t LowLatency_GetMode(uint32_t ChannelWord_UL);
 uint32_t LowLatency_BufMngrRxIntHandler(KDEVICE *pDev_X, uint32_t MaxSubframes_UL, uint32_t Current_UL,
                                         uint32_t BoardId_UL, const uint32_t *pSubframeSize_UL, uint32_t First_UL,

@@ -548,6 +548,26 @@ uint32_t BramStatusMngr_Ioctl(void *pState_X, uint32_t Request_UL, void *, uint3
   static_cast<uint64_t *>(pState_X)[1] = Request_UL;
   return 0xB5;
 }
+uint32_t ScpDv_Rx_GetAudioIF_BRAM_STS(KDEVICE *pDev_X, void *, uint32_t DvIdx_UL, uint64_t *pIF_ULL,
+                                      uint32_t *pStatus_UL) {
+  Call(pDev_X, Fmt("ScpDv_Rx_GetAudioIF_BRAM_STS %u", DvIdx_UL));
+  *pIF_ULL = D(pDev_X).AudioIfBram_ULL;
+  *pStatus_UL = D(pDev_X).AudioIfBramStatus_UL;
+  return 0;
+}
+uint32_t MailboxMngr_ReadWord(KMAILBOX_STATE *pState_X, uint32_t Address_UL, uint32_t *pValue_UL) {
+  std::lock_guard<std::mutex> Lock(GL_Mutex_X);
+  for (CKDevice *pDev_X : GL_pDevice_X)
+    if (reinterpret_cast<uint8_t *>(pState_X) >= pDev_X->BoardData &&
+        reinterpret_cast<uint8_t *>(pState_X) < pDev_X->BoardData + BOARD_DATA_SIZE) {
+      auto It = pDev_X->MailboxWords.find(Address_UL);
+      if (It == pDev_X->MailboxWords.end())
+        return 1;
+      *pValue_UL = It->second;
+      return 0;
+    }
+  return 1;
+}
 uint32_t LowLatency_GetMode(uint32_t ChannelWord_UL) { return (ChannelWord_UL >> 4) & 0xF; }
 uint32_t LowLatency_BufMngrRxIntHandler(KDEVICE *pDev_X, uint32_t Max_UL, uint32_t Current_UL, uint32_t BoardId_UL,
                                         const uint32_t *, uint32_t First_UL, uint32_t DriverIdx_UL,

@@ -106,6 +106,9 @@ public:
   // The last common-properties record the board saved, byte for byte.
   std::vector<uint8_t> CommonRecord;
   uint32_t LowLatencyAnswer_UL = 0; // subframe index the low-latency manager gives
+  std::map<uint32_t, uint32_t> MailboxWords; // words the board mailbox reads give
+  uint64_t AudioIfBram_ULL = 0;             // the status structure's audio infoframe
+  uint32_t AudioIfBramStatus_UL = 0;
 
   uint8_t Bar0[BAR_SIZE] = {};
   uint8_t Bar1[BAR_SIZE] = {};

@@ -385,3 +385,60 @@ TEST_F(QuarlGFixture, PowerHooksPassTheMandatoryMask) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuarlGFixture, AudioInfoframeFromTheMailboxOrTheStatusStructure) {
+  Probe(QUARLG_DEVID_HDMI);
+  uint64_t If_ULL = 0;
+  EXPECT_EQ(Board_QuarlG_GetAudioIF(pDev_X, 2, nullptr), 0u);
+  EXPECT_TRUE(LogHas(TakeLog(), "**ERR: Invalid pointer"));
+  K.MailboxWords[3 * 2 + 10] = 0x1111;
+  EXPECT_EQ(Board_QuarlG_GetAudioIF(pDev_X, 2, &If_ULL), 0u);
+  EXPECT_TRUE(LogHas(TakeLog(), "**ERR: Error reading Audio IF 2 Addr: IF1 0000000fh"));
+  K.MailboxWords[3 * 2 + 9] = 0x2222;
+  EXPECT_EQ(Board_QuarlG_GetAudioIF(pDev_X, 2, &If_ULL), 1u);
+  EXPECT_EQ(If_ULL, 0x0000222200001111ull);
+
+  K.Prop[QGPROP_FEATURES_B] = 0x400;
+  K.AudioIfBram_ULL = 0xABCD;
+  EXPECT_EQ(Board_QuarlG_GetAudioIF(pDev_X, 1, &If_ULL), 1u);
+  EXPECT_EQ(If_ULL, 0xABCDu);
+  K.AudioIfBramStatus_UL = 4;
+  EXPECT_EQ(Board_QuarlG_GetAudioIF(pDev_X, 1, &If_ULL), 0u);
+  EXPECT_TRUE(LogHas(TakeLog(), "**ERR: Error reading AudioIF BRAM STS err code: 4"));
+
+  K.Model_UL = 96;
+  EXPECT_EQ(Board_QuarlG_GetAudioIF(pDev_X, 1, &If_ULL), 0u);
+  uint32_t pSts_UL[2] = {7, 7};
+  Board_QuarlG_GetAudioSts(pDev_X, 1, pSts_UL);
+  EXPECT_EQ(pSts_UL[0], 7u) << "models 96 and 103 have no audio status";
+  K.Model_UL = 99;
+  K.SetReg(1, 0x158, 0x58);
+  K.SetReg(1, 0x150, 0x50);
+  Board_QuarlG_GetAudioSts(pDev_X, 1, pSts_UL);
+  EXPECT_EQ(pSts_UL[0], 0x58u);
+  EXPECT_EQ(pSts_UL[1], 0x50u);
+  Board_QuarlG_GetAudioSts(pDev_X, 4, pSts_UL);
+  EXPECT_TRUE(LogHas(TakeLog(), "**ERR: Invalid channel 4"));
+}
+
+TEST(QuarlGStatusBits, PerModelAndDvIndex) {
+  EXPECT_EQ(FPGA_SR_RX_BIT_RXi_HDMI_BUFFER_READY(0, 96), 0x80u);
+  EXPECT_EQ(FPGA_SR_RX_BIT_RXi_HDMI_BUFFER_READY(0, 99), 0x8u);
+  EXPECT_EQ(FPGA_SR_RX_BIT_RXi_HDMI_BUFFER_READY(0, 91), 0u);
+  EXPECT_EQ(FPGA_SR_RX_BIT_RXi_HDMI_BUFFER_READY(2, 91), 0x800u);
+  EXPECT_EQ(FPGA_SR_RX_BIT_RXi_HDMI_OVERRUN(2, 99), 0x200u);
+  EXPECT_EQ(FPGA_SR_RX_BIT_RXi_HDMI_STS_CHANGE(2, 99), 0x400u);
+  EXPECT_EQ(FPGA_SR_RX_BIT_RXi_HDMI_FIRST_SUBFRAME(3, 99), 0x1000u);
+  EXPECT_EQ(FPGA_SR_RX_BIT_RXi_HDMI_FIRST_SUBFRAME(4, 99), 0u);
+  EXPECT_EQ(FPGA_SR_RX_BIT_RXi_SDI_BUFFER_READY(0, 90), 0x8u);
+  EXPECT_EQ(FPGA_SR_RX_BIT_RXi_SDI_BUFFER_READY(1, 90), 0u);
+  EXPECT_EQ(FPGA_SR_RX_BIT_RXi_SDI_STS_CHANGE(0, 99), 0u);
+  EXPECT_EQ(FPGA_SR_TX_BIT_TXi_SDI_EMPTY(0, 103), 0x8u);
+  EXPECT_EQ(FPGA_SR_TX_BIT_TXi_HDMI_UNDERRUN(0, 99), 0x20u);
+  EXPECT_EQ(FPGA_SR_TX_BIT_TXi_HDMI_EMPTY(1, 99), 0u);
+  EXPECT_EQ(FPGA_SR_RX_BIT_RXi_SDI_OVERRUN(0, 200), 0u);
+}
+
+} // namespace
