@@ -82,12 +82,7 @@ void AdvanceDriverIdx(KBUFQ *pQ_X) { pQ_X->DriverIdx_UL = (pQ_X->DriverIdx_UL + 
 
 extern "C" {
 
-uint32_t Board_QuarlF_GetMaxNumberOfSubframes(uint32_t ChannelWord_UL) {
-  static const uint8_t pCount_UB[4] = {1, 2, 4, 8};
-  uint32_t Mode_UL = (ChannelWord_UL >> 4) & 0xF;
-  uint32_t Count_UL = Mode_UL < 4 ? pCount_UB[Mode_UL] : 1;
-  return (ChannelWord_UL & 0x1000) ? 2 * Count_UL : Count_UL;
-}
+uint32_t Board_QuarlF_GetMaxNumberOfSubframes(uint32_t ChannelWord_UL) { return Quarl_MaxSubframes(ChannelWord_UL); }
 
 uint32_t Board_QuarlF_GetBufQueueDataTypeChannelOffset(uint32_t Type_UL, uint32_t Coupled_UL, uint32_t Links_UL) {
   bool Four_b = Coupled_UL && Links_UL == 4;
@@ -497,8 +492,7 @@ void Board_QuarlF_OnEodFull(KDEVICE *pDev_X, uint32_t IsTx_UL, uint32_t Channel_
 
 void Board_QuarlF_BufMngrOnGrpProcessing(KDEVICE *pDev_X, uint32_t Group_UL, uint32_t RefCount_UL,
                                          uint32_t FromDmaDone_UL, const uint32_t *pGroup_UL) {
-  bool Ends_b = Group_UL == 0xFFFFFFFF ? FromDmaDone_UL != 0 : RefCount_UL == 0;
-  if (!Ends_b || !pGroup_UL)
+  if (!Quarl_GroupEnds(Group_UL, RefCount_UL, FromDmaDone_UL) || !pGroup_UL)
     return;
   KINFO(pDev_X, "EOD**********");
   KREG_Write32(pDev_X->pBar1_UB + 0x20, pGroup_UL[3]);

@@ -85,11 +85,7 @@ uint32_t Board_QuarlF_ISR(KDEVICE *pDev_X, uint64_t *pIntSrc_ULL) {
   uint64_t Src_ULL = *pIntSrc_ULL;
   KLOG(pDev_X, KDBG_DATAPATH, "==NFO: DMAINT (PCI Core) %08lx", (unsigned long)DmaFlags_UL);
   if (!LowLatency_b)
-    for (uint32_t e = 0; e < 2; e++)
-      if (DmaFlags_UL & (1u << e)) {
-        pBd_X->pDma_X[e].BridgeDone_UL = 1;
-        pBd_X->pDma_X[e].BridgeEvent_UL = 1;
-      }
+    Quarl_MarkDmaDone(pBd_X->pDma_X, DmaFlags_UL, 0);
 
   uint32_t NbRx_UL = Stream_GetNbRX(pDev_X), NbTx_UL = Stream_GetNbTX(pDev_X);
   if (NbRx_UL > 12)
@@ -175,11 +171,7 @@ uint32_t Board_QuarlF_ISR(KDEVICE *pDev_X, uint64_t *pIntSrc_ULL) {
     }
     if (Isr_UL & (1u << 23))
       Src_ULL |= 1ull << 49;
-    for (uint32_t e = 0; e < 2; e++)
-      if (Isr_UL & (1u << (16 + e))) {
-        pBd_X->pDma_X[e].FpgaDone_UL = 1;
-        pBd_X->pDma_X[e].FpgaEvent_UL = 1;
-      }
+    Quarl_MarkDmaDone(pBd_X->pDma_X, (Isr_UL >> 16) & 3, 1);
     if (LowLatency_b) {
       if (Isr_UL & 0x10)
         UltimateLowLatencyMngr_ISR_RxEodDescriptor(pDev_X, &pBd_X->pDma_X[0].BridgeDone_UL);

@@ -136,13 +136,8 @@ uint32_t Board_QuarlF_InitializeMailboxMutexAndEvent(KDEVICE *pDev_X, uint32_t I
 }
 
 uint32_t Board_QuarlF_InitializeMailbox(KDEVICE *pDev_X) {
-  KMAILBOX_DESC Desc_X;
-  Board_QuarlF_FillMailboxDesc(pDev_X, &Desc_X);
-  uint32_t Sts_UL = MailboxMngr_Init(&BoardData(pDev_X)->Mailbox_X, &Desc_X);
-  if (Sts_UL != 0) {
-    KERR(pDev_X, "Error initializing Mailbox: %d", (int)Sts_UL);
+  if (!Quarl_InitMailbox(pDev_X, &BoardData(pDev_X)->Mailbox_X))
     return 0;
-  }
   return Board_QuarlF_InitializeMailboxMutexAndEvent(pDev_X, 0, 0x2000000000000ull);
 }
 

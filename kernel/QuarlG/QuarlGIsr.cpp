@@ -39,13 +39,6 @@ uint32_t DvBit(KDEVICE *pDev_X, uint32_t k, uint32_t Mask_UL, uint32_t Bit_UL) {
 
 bool LtcWanted(KDEVICE *pDev_X) { return PropertiesMngr_TestBits(pDev_X, QGPROP_FAMILY_FEATURES, 0x202); }
 
-uint32_t MaxSubframes(uint32_t Word_UL) {
-  static const uint8_t pCount_UB[4] = {1, 2, 4, 8};
-  uint32_t Mode_UL = (Word_UL >> 4) & 0xF;
-  uint32_t Count_UL = Mode_UL < 4 ? pCount_UB[Mode_UL] : 1;
-  return (Word_UL & 0x1000) ? 2 * Count_UL : Count_UL;
-}
-
 // The RX interrupt work: receive time and, when wanted, the LTC words.
 void OnRxInterrupt(KDEVICE *pDev_X, uint32_t Channel_UL) {
   QUARLG_BOARD_DATA *pBd_X = BoardData(pDev_X);
@@ -306,11 +299,7 @@ void Board_QuarlG_CORE_ISR(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pP_X, uint64_t *p
   QUARLG_BOARD_DATA *pBd_X = BoardData(pDev_X);
   uint64_t Src_ULL = *pIntSrc_ULL;
   if (!pP_X->LowLatency_UL)
-    for (uint32_t e = 0; e < 2; e++)
-      if (pP_X->DmaFlags_UL & (1u << e)) {
-        pBd_X->pDma_X[e].BridgeDone_UL = 1;
-        pBd_X->pDma_X[e].BridgeEvent_UL = 1;
-      }
+    Quarl_MarkDmaDone(pBd_X->pDma_X, pP_X->DmaFlags_UL, 0);
   uint32_t NbRx_UL = Stream_GetNbRX(pDev_X), NbTx_UL = Stream_GetNbTX(pDev_X);
   if (NbRx_UL > KDRV_MAX_CHANNELS)
     NbRx_UL = KDRV_MAX_CHANNELS;
@@ -377,11 +366,7 @@ void Board_QuarlG_CORE_ISR(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pP_X, uint64_t *p
     }
     if (Isr_UL & (1u << 23))
       Src_ULL |= 1ull << 49;
-    for (uint32_t e = 0; e < 2; e++)
-      if (Isr_UL & (1u << (16 + e))) {
-        pBd_X->pDma_X[e].FpgaDone_UL = 1;
-        pBd_X->pDma_X[e].FpgaEvent_UL = 1;
-      }
+    Quarl_MarkDmaDone(pBd_X->pDma_X, (Isr_UL >> 16) & 3, 1);
     if (Isr_UL & QuarlG_RegMask(pDev_X, QGM_BRD_SR_WATCHDOG_TRIG))
       Src_ULL |= 1ull << 60;
     if (pP_X->LowLatency_UL) {
@@ -496,8 +481,7 @@ void Board_QuarlG_OnEodFull(KDEVICE *pDev_X, uint32_t IsTx_UL, uint32_t Channel_
 
 void Board_QuarlG_BufMngrOnGrpProcessing(KDEVICE *pDev_X, uint32_t Group_UL, uint32_t RefCount_UL,
                                          uint32_t FromDmaDone_UL, const uint32_t *pGroup_UL) {
-  bool Ends_b = Group_UL == 0xFFFFFFFF ? FromDmaDone_UL != 0 : RefCount_UL == 0;
-  if (!Ends_b || !pGroup_UL)
+  if (!Quarl_GroupEnds(Group_UL, RefCount_UL, FromDmaDone_UL) || !pGroup_UL)
     return;
   KINFO(pDev_X, "EOD**********");
   volatile uint8_t *pReg_UB = nullptr;
@@ -529,7 +513,7 @@ uint32_t Board_QuarlG_BufMngrRxIntHandlerBeginning(KDEVICE *pDev_X, uint64_t Con
   uint32_t Word_UL = Prop(pDev_X, QGPROP_RX_CHN_STATE_0 + Channel_UL);
   if (PropertiesMngr_TestBits(pDev_X, QGPROP_FAMILY_FEATURES, 0x10080) && LowLatency_GetMode(Word_UL))
     pDev_X->pSubframeIdx_UL[Channel_UL] = LowLatency_BufMngrRxIntHandler(
-        pDev_X, MaxSubframes(Word_UL), (Word_UL >> 8) & 0xF, BoardId_UL, pQ_X->pSubframeSize_UL,
+        pDev_X, Quarl_MaxSubframes(Word_UL), (Word_UL >> 8) & 0xF, BoardId_UL, pQ_X->pSubframeSize_UL,
         pDev_X->pRxFirstSubframe_UL[Channel_UL], pQ_X->DriverIdx_UL, Coherent_UL);
   if (pInfo_X)
     FillInfo(pDev_X, Channel_UL, pQ_X->PartialCapture_UL ? 0 : 1, pInfo_X);

@@ -405,13 +405,8 @@ uint32_t Board_QuarlG_InitializeBramStatusData(KDEVICE *pDev_X) {
 }
 
 uint32_t Board_QuarlG_InitializeMailbox(KDEVICE *pDev_X) {
-  KMAILBOX_DESC Desc_X;
-  Board_QuarlF_FillMailboxDesc(pDev_X, &Desc_X);
-  uint32_t Sts_UL = MailboxMngr_Init(&BoardData(pDev_X)->Mailbox_X, &Desc_X);
-  if (Sts_UL != 0) {
-    KERR(pDev_X, "Error initializing Mailbox: %d", (int)Sts_UL);
+  if (!Quarl_InitMailbox(pDev_X, &BoardData(pDev_X)->Mailbox_X))
     return 0;
-  }
   return Board_Quarl_InitializeMailboxMutexAndEvent(pDev_X, 0, 0x2000000000000ull) ? 1 : 0;
 }
 

@@ -49,6 +49,38 @@ void Quarl_DmaCompletion(KDEVICE *pDev_X, QUARL_DMA_FLAGS *pDma_X, uint64_t *pIn
   }
 }
 
+void Quarl_MarkDmaDone(QUARL_DMA_FLAGS *pDma_X, uint32_t Flags_UL, uint32_t Fpga_UL) {
+  for (uint32_t e = 0; e < 2; e++)
+    if (Flags_UL & (1u << e)) {
+      if (Fpga_UL)
+        pDma_X[e].FpgaDone_UL = pDma_X[e].FpgaEvent_UL = 1;
+      else
+        pDma_X[e].BridgeDone_UL = pDma_X[e].BridgeEvent_UL = 1;
+    }
+}
+
+uint32_t Quarl_InitMailbox(KDEVICE *pDev_X, KMAILBOX_STATE *pState_X) {
+  KMAILBOX_DESC Desc_X;
+  Board_QuarlF_FillMailboxDesc(pDev_X, &Desc_X);
+  uint32_t Sts_UL = MailboxMngr_Init(pState_X, &Desc_X);
+  if (Sts_UL != 0) {
+    KERR(pDev_X, "Error initializing Mailbox: %d", (int)Sts_UL);
+    return 0;
+  }
+  return 1;
+}
+
+uint32_t Quarl_MaxSubframes(uint32_t ChannelWord_UL) {
+  static const uint8_t pCount_UB[4] = {1, 2, 4, 8};
+  uint32_t Mode_UL = (ChannelWord_UL >> 4) & 0xF;
+  uint32_t Count_UL = Mode_UL < 4 ? pCount_UB[Mode_UL] : 1;
+  return (ChannelWord_UL & 0x1000) ? 2 * Count_UL : Count_UL;
+}
+
+int Quarl_GroupEnds(uint32_t Group_UL, uint32_t RefCount_UL, uint32_t FromDmaDone_UL) {
+  return Group_UL == 0xFFFFFFFF ? FromDmaDone_UL != 0 : RefCount_UL == 0;
+}
+
 uint32_t Quarl_DmaDescWord(uint32_t FlagA_UL, uint32_t FlagB_UL, uint32_t A_UL, uint32_t B_UL) {
   uint32_t Word_UL = ((A_UL << 4) & 0xFF) | (B_UL & 0xF);
   if (!FlagB_UL)
