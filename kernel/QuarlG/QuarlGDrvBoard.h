@@ -57,7 +57,6 @@ enum QUARLG_MASK_ID {
 typedef void (*QUARLG_FN)(void);
 
 // Common-properties record handed to Board_Quarl_SaveCommonProperties.
-#pragma pack(push, 4)
 struct QUARLG_COMMON_PROPERTIES {
   uint32_t pIdentity_UL[6]; // word 0, RX count, TX count, family, product, sub-product
   uint32_t pSerial_UL[4];
@@ -71,7 +70,6 @@ struct QUARLG_COMMON_PROPERTIES {
   uint32_t Word128_UL;
   uint32_t Word132_UL;
 };
-#pragma pack(pop)
 static_assert(sizeof(QUARLG_COMMON_PROPERTIES) == 136, "common-properties record");
 static_assert(offsetof(QUARLG_COMMON_PROPERTIES, Caps_ULL) == 120, "common-properties record");
 

@@ -77,7 +77,6 @@ struct KPCIE_BRIDGE_DESC {
 
 // The DMA request record handed to MultiChnDMAMngr_AddRequest (72 bytes;
 // the core copies it).
-#pragma pack(push, 4)
 struct KDMA_REQUEST {
   uint32_t DmaBufId_UL;
   uint32_t Zero4_UL;
@@ -95,7 +94,6 @@ struct KDMA_REQUEST {
   uint64_t LineDescEntry_ULL;
   uint64_t LineDesc_ULL;
 };
-#pragma pack(pop)
 static_assert(sizeof(KDMA_REQUEST) == 72, "request record size");
 static_assert(offsetof(KDMA_REQUEST, LineDescEntry_ULL) == 56, "request record layout");
 

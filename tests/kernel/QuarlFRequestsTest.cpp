@@ -101,7 +101,8 @@ TEST_F(QuarlFFixture, LtcRequestCopiesTheRecordInAndOut) {
 
   QUARLF_LTC_ACCESS Rec_X = {0xABCD, IOCTL_LTC_ACCESS_TYPE_GET_LTC_VALUE, 0, 0, {}};
   EXPECT_EQ(Board_QuarlF_IoCtl(pDev_X, QUARLF_IOCTL_LTC, &Rec_X, 20, 20), 0u);
-  EXPECT_EQ(Rec_X.Value_ULL, 0x1122334455667788ull);
+  uint64_t Value_ULL = Rec_X.Value_ULL; // the record is packed
+  EXPECT_EQ(Value_ULL, 0x1122334455667788ull);
   EXPECT_EQ(Rec_X.Status_UB, 0x3C);
   EXPECT_EQ(Rec_X.Unused_UL, 0xABCDu);
   EXPECT_TRUE(LogHas(TakeLog(), "TRACE LTC: IOCTL_LTC_ACCESS - IOCTL_LTC_ACCESS_TYPE_GET_LTC_VALUE"));
@@ -127,7 +128,8 @@ TEST_F(QuarlFFixture, LtcRequestRefusals) {
     GL_CopyFromUserFails_b = C.FailIn_b;
     GL_CopyToUserFails_b = C.FailOut_b;
     EXPECT_EQ(Board_QuarlF_IoCtl(pDev_X, QUARLF_IOCTL_LTC, &Rec_X, C.In_UL, C.Out_UL), C.Status_UL) << C.pName_c;
-    EXPECT_EQ(Rec_X.Value_ULL, 0x1234u) << C.pName_c << ": the caller's record stays as it was";
+    uint64_t Value_ULL = Rec_X.Value_ULL; // the record is packed
+    EXPECT_EQ(Value_ULL, 0x1234u) << C.pName_c << ": the caller's record stays as it was";
   }
   GL_CopyFromUserFails_b = GL_CopyToUserFails_b = false;
   EXPECT_TRUE(LogHas(TakeLog(), "**ERR: Invalid IOCTL_LTC_ACCESS_TYPE"));
