@@ -21,13 +21,14 @@
 #define QUARLF_IOCTL_LTC 0xc014db6au
 #define QUARLF_IOCTL_MAILBOX QUARL_IOCTL_MAILBOX
 
-// Driver properties the board writes.
-enum {
-  QFPROP_FAILSAFE = 12,
-  QFPROP_RX_CHN_STATE_0 = 149,
-  QFPROP_TX_CHN_STATE_0 = 77,
-  QFPROP_SYSTIME = 178,
-  QFPROP_FAMILY = 352,
+// Driver properties the board reads and writes: the protocol's shared ones,
+// then the platform's own.
+enum : uint32_t {
+  QFPROP_FAILSAFE = SkelDrvProtocol_NS::DRVPROP_FAILSAFE,
+  QFPROP_RX_CHN_STATE_0 = SkelDrvProtocol_NS::DRVPROP_RX_CHN_STATE_0,
+  QFPROP_TX_CHN_STATE_0 = SkelDrvProtocol_NS::DRVPROP_TX_CHN_STATE_0,
+  QFPROP_SYSTIME = SkelDrvProtocol_NS::DRVPROP_SYSTEM_TIME_TYPE,
+  QFPROP_FAMILY = SkelDrvProtocol_NS::DRVPROP_PLATFORM_FIRST,
   QFPROP_FW_RUNNING = 353,
   QFPROP_CAPS_A = 358,
   QFPROP_BOARD_TYPE = 359,
