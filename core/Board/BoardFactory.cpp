@@ -3,6 +3,7 @@
 #include "core/Boards/QuarlA/QuarlABoard.h"
 #include "core/Boards/QuarlK/QuarlKBoard.h"
 #include "core/Boards/QuarlF/QuarlFBoard.h"
+#include "core/Boards/QuarlMa/QuarlMaBoard.h"
 #include "core/Boards/QuarlMb/QuarlMbBoard.h"
 #include "core/Gateway/Gateway.h"
 #include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"

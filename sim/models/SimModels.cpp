@@ -4,6 +4,7 @@
 #include "sim/models/QuarlK/SimQuarlK.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
 #include "sim/models/QuarlE/SimQuarlE.h"
+#include "sim/models/QuarlMa/SimQuarlMa.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
 #include "core/Boards/QuarlM/QuarlMBoard.h"
+#include "core/Boards/QuarlCommon/LtcTimeCode.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -324,4 +325,40 @@ uint32_t CQuarlMBoard::IP_GetTXStreamIPStatus(uint32_t StreamType_E, uint8_t Por
     }
     return Result_UL;
   });
+}
+
+// ---- LTC and the companion card ------------------------------------------------------------------
+
+uint32_t CQuarlMBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) {
+  CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  const uint32_t DrvSource_UL = ZEP2DRV_TimeCodeSource(Source_UL);
+  int32_t Locked_i = 0;
+  float Rate_f = 0.0f;
+  uint64_t Ltc_ULL = 0;
+  uint32_t Status_UL = pDrvIF_X->Board_GetTimeCode(&Locked_i, &Rate_f, &Ltc_ULL);
+  if (Status_UL == DRV_STS_SUCCESS) {
+    if (pLocked_i == nullptr || pRate_f == nullptr || pTimeCode_X == nullptr || DrvSource_UL != 0)
+      Status_UL = DRV_STS_BAD_ARG;
+    else {
+      *pLocked_i = Locked_i;
+      *pRate_f = Rate_f;
+      Status_UL = Locked_i == 0 ? uint32_t(DRV_STS_LTC_SOURCE_UNLOCKED)
+                                : LtcSignalToTimeCode(Rate_f, pTimeCode_X, LtcWordToParams(Ltc_ULL));
+    }
+  }
+  return Map(Status_UL);
+}
+
+uint32_t CQuarlMBoard::DetectCompanionCard(uint32_t Type_UL, int *pPresent_i) {
+  CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Present_UL = 0;
+  const uint32_t Status_UL =
+      pDrvIF_X->Board_DetectCompanionCard(ZEP2DRV_CompanionCardType(Type_UL), pPresent_i ? &Present_UL : nullptr);
+  if (Status_UL == DRV_STS_SUCCESS)
+    *pPresent_i = static_cast<int>(Present_UL);
+  return Map(Status_UL);
 }

@@ -83,6 +83,10 @@ public:
   uint32_t SetActiveLoopback(uint32_t) override;
   uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
                                 void (*pProgress)(uint32_t)) override;
+  // The LTC companion card's timecode (source 0 only; the others answer a
+  // bad argument once the LTC was read).
+  uint32_t GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) override;
+  uint32_t DetectCompanionCard(uint32_t Type_UL, int *pPresent_i) override;
 
   // ---- IP contract: MAC addresses, counters, TX stream status ---------------------------
   uint32_t IP_ReadMACAddr(int Custom_i, uint32_t Port_E, uint64_t *pMac_ULL) override;

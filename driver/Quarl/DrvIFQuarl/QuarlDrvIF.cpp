@@ -341,4 +341,35 @@ void CQuarlDrvIF::MonitorFlashProgress(uint32_t Percent_UL, void *pListener) {
     (*static_cast<INotifyProgressFunctor *>(pListener))(Percent_UL);
 }
 
+// ---- LTC ---------------------------------------------------------------------------------------
+
+uint32_t CQuarlDrvIF::Board_GetLtcPacket(uint64_t *pPacket_ULL, uint8_t *pStatus_UB) {
+  // The request travels 20 bytes behind the driver's size word.
+  IOCTL_LTC_PARAM Param_X = {};
+  Param_X.Size_ULL = sizeof(Param_X);
+  uint32_t Status_UL = DeviceIOCtl(IOCTL_LTC, &Param_X, sizeof(Param_X), &Param_X, sizeof(Param_X));
+  if (pPacket_ULL != nullptr)
+    *pPacket_ULL = Param_X.Bits_ULL;
+  if (pStatus_UB != nullptr)
+    *pStatus_UB = Param_X.Info_UB;
+  return Status_UL;
+}
+
+uint32_t CQuarlDrvIF::Board_GetTimeCode(int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pPacket_ULL) {
+  if (pLocked_i == nullptr || pFrameRate_f == nullptr || pPacket_ULL == nullptr)
+    return DRV_STS_BAD_ARG;
+  uint8_t Info_UB = 0;
+  uint32_t Status_UL = Board_GetLtcPacket(pPacket_ULL, &Info_UB);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Status_UL;
+  *pLocked_i = Info_UB & 1;
+  switch ((Info_UB >> 1) & 3) {
+  case 1: *pFrameRate_f = 30.0f; break;
+  case 2: *pFrameRate_f = 25.0f; break;
+  case 3: *pFrameRate_f = 24.0f; break;
+  default: return DRV_STS_FAILED;
+  }
+  return DRV_STS_SUCCESS;
+}
+
 } // namespace CQuarlDrvIF_NS

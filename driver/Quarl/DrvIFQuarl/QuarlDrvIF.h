@@ -134,6 +134,14 @@ public:
   CMailboxIF &GetMailbox() { return *mpMailbox_X; }
   static void MonitorFlashProgress(uint32_t Percent_UL, void *pListener);
 
+  // ---- LTC of the companion card or the board's own input ------------------------------
+  // The last LTC word (bit 0 the first bit after the sync word) and its
+  // status byte (bit 0 locked, bits 1-2 the rate code); the driver status.
+  uint32_t Board_GetLtcPacket(uint64_t *pPacket_ULL, uint8_t *pStatus_UB);
+  // The LTC word with its lock flag and frame rate (30, 25, 24); 3 for a
+  // null pointer, 10 for a rate code of 0.
+  uint32_t Board_GetTimeCode(int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pPacket_ULL);
+
 private:
   // The no-ARM refusal: 7 with the operation's name, 0 when the board has one.
   uint32_t NeedArm(const char *pOperation_c);

@@ -72,22 +72,6 @@ constexpr VTC_ROW GL_pVtc_X[] = {
 };
 constexpr uint32_t NTSC_487 = 7, NTSC_480 = 8;
 
-// The standard whose timing words and clock word a transmitter received;
-// SIM_STD_NONE for timing no row has.
-int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL) {
-  for (const VTC_ROW &Row_X : GL_pVtc_X) {
-    if (Row_X.Row_UL >= sizeof(ROW_STANDARD) / sizeof(ROW_STANDARD[0]) ||
-        std::memcmp(Row_X.pWord_UL, pWords_UL, 12 * sizeof(uint32_t)) != 0)
-      continue;
-    const int32_t Std_i = ROW_STANDARD[Row_X.Row_UL];
-    const bool Ntsc_B = Std_i == NTSC_487 || Std_i == NTSC_480;
-    // The clock word is 0 for the 1/1.001 family (NTSC runs on the other).
-    if ((Clock_UL == 0) == (ROW_CLOCK1001[Row_X.Row_UL] != 0 && !Ntsc_B))
-      return Std_i;
-  }
-  return SIM_STD_NONE;
-}
-
 uint32_t Parity(uint8_t Byte_UB) {
   uint32_t Ones_UL = 0;
   for (uint32_t Bit_UL = 0; Bit_UL < 8; ++Bit_UL)
@@ -106,6 +90,22 @@ bool IsAncDataType(uint32_t Type_UL) {
 }
 
 } // namespace
+
+// The standard whose timing words and clock word a transmitter received;
+// SIM_STD_NONE for timing no row has.
+int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL) {
+  for (const VTC_ROW &Row_X : GL_pVtc_X) {
+    if (Row_X.Row_UL >= sizeof(ROW_STANDARD) / sizeof(ROW_STANDARD[0]) ||
+        std::memcmp(Row_X.pWord_UL, pWords_UL, 12 * sizeof(uint32_t)) != 0)
+      continue;
+    const int32_t Std_i = ROW_STANDARD[Row_X.Row_UL];
+    const bool Ntsc_B = Std_i == NTSC_487 || Std_i == NTSC_480;
+    // The clock word is 0 for the 1/1.001 family (NTSC runs on the other).
+    if ((Clock_UL == 0) == (ROW_CLOCK1001[Row_X.Row_UL] != 0 && !Ntsc_B))
+      return Std_i;
+  }
+  return SIM_STD_NONE;
+}
 
 uint32_t RxStatusWord(uint32_t S, bool LevelB_B) {
   struct Row {
@@ -161,7 +161,6 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   }
 }
 
-namespace {
 // A looped-back receiver the library enabled runs at its transmitter's
 // standard; any other one at its input's when the board set gave the channel
 // no standard. A receiver whose channel has a standard keeps it: an input of
@@ -181,7 +180,6 @@ void FollowInputs(SimShared *pShared_X, uint32_t Device_UL) {
       SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Std_i);
   }
 }
-} // namespace
 
 bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
               int *pResult_i) {

@@ -272,8 +272,6 @@ public:
   uint32_t Board_WatchdogArm();
   uint32_t Board_WatchdogTimerRegister(uint32_t *pPeriodMs_UL);
   uint32_t Board_DetectCompanionCard(uint32_t Type_UL, int32_t *pPresent_i);
-  uint32_t Board_GetLtcPacket(uint64_t *pPacket_ULL, uint8_t *pStatus_UB);
-  uint32_t Board_GetTimeCode(int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pPacket_ULL);
 
   // ---- SDI channels (QuarlADrvIFChannels.cpp) ----------------------------------
   uint32_t Channel_SdiRx_Start(uint8_t n, const RX_CHANNEL_START_PARAM *pParam_X);
