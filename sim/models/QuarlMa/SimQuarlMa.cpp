@@ -27,6 +27,7 @@ constexpr uint32_t QUARLMA_FEATURES = 0x1 | 0x2 | 0x4 | 0x8 | 0x40;
 constexpr uint32_t MICROBLAZE_REVISION = 0x00010004;
 constexpr uint32_t TX_TIMING_0 = 0x1C0;
 constexpr uint32_t MVTG = 0xA8;
+constexpr uint32_t GENLOCK_OFFSET = 0xB8;
 constexpr uint32_t TX_CHANNELS = 4;
 constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
 constexpr uint32_t TX_COMMAND_SHADOW_0 = 10;
@@ -45,6 +46,7 @@ uint32_t MediaHeader(int32_t Std_i) {
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   uint32_t *p = Device_X.pProperty_UL;
+  p[DRVPROP_FAMILY_FEATURES] = 1; // the ARM co-processor of the genlock
   p[352] = PRODUCT_FAMILY_IP;
   p[353] = 0x00040102;
   p[355] = 0x00000004;
@@ -98,6 +100,11 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }
+  if (Write_B && Offset_UL == GENLOCK_OFFSET) {
+    Reg(Device_X, GENLOCK_OFFSET_STORE) = pParam_X->Value_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
   if (Write_B && Offset_UL == MVTG) {
     uint32_t &Count_UL = Reg(Device_X, MVTG_COUNT_STORE);
     if (Count_UL < 14)
@@ -106,8 +113,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }
-  // The flash, the global status, the receivers' status and the genlock
-  // offset sit where the first family has them.
+  // The flash, the global status and the receivers' status sit where the
+  // first family has them.
   return SimQuarlA_NS::Register(pNamespace_c, pShared_X, Device_UL, pParam_X, pResult_i);
 }
 

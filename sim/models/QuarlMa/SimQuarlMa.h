@@ -37,7 +37,10 @@ constexpr uint32_t TIMING_WORDS_STORE = 0xEA40; // + 0x40 t
 // The master timing generator's words since its reset bit was cleared.
 constexpr uint32_t MVTG_COUNT_STORE = 0xEB00;
 constexpr uint32_t MVTG_WORDS_STORE = 0xEB04; // 14 words
-// The counters the models reports: sent datagrams per TX channel, and the
+// The last genlock offset written (BAR 1 0xB8, shared with receiver 0's
+// status, which reads).
+constexpr uint32_t GENLOCK_OFFSET_STORE = 0xEB40;
+// The counters the model reports: sent datagrams per TX channel, and the
 // Ethernet packet, error and discard counts per port.
 constexpr uint32_t TX_COUNT_STORE = 0xEC00;  // + 4 t
 constexpr uint32_t PHY_COUNT_STORE = 0xEC40; // + 0x10 p: packets, errors, discarded
