@@ -19,6 +19,7 @@ namespace {
 constexpr uint32_t BAR0 = 0, BAR1 = 1;
 constexpr uint32_t TIME_FREQUENCY = 27000000;
 constexpr uint32_t ARM_VERSION_REFUSED = 12;
+constexpr uint32_t SHADOW_MRRS = 62;
 constexpr uint32_t STATUS_WORD_NONE = 0xFFFFFFFF;
 constexpr uint32_t DRIVER_WORD_SUBFRAME = 115, DRIVER_WORD_STAMP_LOW = 116, DRIVER_WORD_STAMP_HIGH = 117;
 const QUARLM_BOARD_INFO kNoInfo{};
@@ -361,4 +362,28 @@ uint32_t CQuarlMBoard::DetectCompanionCard(uint32_t Type_UL, int *pPresent_i) {
   if (Status_UL == DRV_STS_SUCCESS)
     *pPresent_i = static_cast<int>(Present_UL);
   return Map(Status_UL);
+}
+
+// ---- Configuration and read-request size ---------------------------------------------------------
+
+uint32_t CQuarlMBoard::BoardWriteConfig(uint32_t Index_UL) {
+  static constexpr uint32_t kPairs[4][2] = {{3, 0}, {0, 3}, {4, 0}, {0, 4}};
+  const uint32_t *pPair_UL = Index_UL < 4 ? kPairs[Index_UL] : kPairs[1];
+  CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
+  return pDrvIF_X ? Map(pDrvIF_X->Board_WriteBiDirInfo(pPair_UL[0], pPair_UL[1], 0))
+                  : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
+}
+
+uint32_t CQuarlMBoard::GetMRRSValue(uint32_t *pValue_UL) {
+  if (!SupportsControlMRRS())
+    return ZEPERR_INVALIDCAPABILITY;
+  CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
+  return pDrvIF_X ? Map(pDrvIF_X->ShadowReg32_Get(SHADOW_MRRS, pValue_UL)) : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
+}
+
+uint32_t CQuarlMBoard::SetMRRSValue(uint32_t Value_UL) {
+  if (!SupportsControlMRRS())
+    return ZEPERR_INVALIDCAPABILITY;
+  CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
+  return pDrvIF_X ? Map(pDrvIF_X->ShadowReg32_Set(SHADOW_MRRS, Value_UL)) : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
 }

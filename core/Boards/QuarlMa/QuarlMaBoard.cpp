@@ -13,7 +13,6 @@ using namespace CQuarlMaDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
 
 namespace {
-constexpr uint32_t SHADOW_MRRS = 62;
 constexpr uint32_t TX_OUTPUT_BITS = 0x0F;
 } // namespace
 
@@ -85,25 +84,6 @@ uint32_t CQuarlMaBoard::NumberOfBlackBurstConnector() {
 
 uint32_t CQuarlMaBoard::SupportsVcxoCtrl() {
   return mpDrvIF_X && mpDrvIF_X->Board_GetInfo().NbPhysicalTx_UB != 0 ? 1 : 0;
-}
-
-uint32_t CQuarlMaBoard::BoardWriteConfig(uint32_t Index_UL) {
-  static constexpr uint32_t kPairs[4][2] = {{3, 0}, {0, 3}, {4, 0}, {0, 4}};
-  const uint32_t *pPair_UL = Index_UL < 4 ? kPairs[Index_UL] : kPairs[1];
-  return mpDrvIF_X ? Map(mpDrvIF_X->Board_WriteBiDirInfo(pPair_UL[0], pPair_UL[1], 0))
-                   : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
-}
-
-uint32_t CQuarlMaBoard::GetMRRSValue(uint32_t *pValue_UL) {
-  if (!SupportsControlMRRS())
-    return ZEPERR_INVALIDCAPABILITY;
-  return mpDrvIF_X ? Map(mpDrvIF_X->ShadowReg32_Get(SHADOW_MRRS, pValue_UL)) : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
-}
-
-uint32_t CQuarlMaBoard::SetMRRSValue(uint32_t Value_UL) {
-  if (!SupportsControlMRRS())
-    return ZEPERR_INVALIDCAPABILITY;
-  return mpDrvIF_X ? Map(mpDrvIF_X->ShadowReg32_Set(SHADOW_MRRS, Value_UL)) : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
 }
 
 uint32_t CQuarlMaBoard::SetTxOutput(int Tx_i, uint32_t Mode_UL) {

@@ -13,7 +13,7 @@
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
-#include "core/Boards/QuarlCommon/LtcTimeCode.h"
+#include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
@@ -329,21 +329,8 @@ uint32_t CQuarlMaBoard::SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t M,
 
 uint32_t CQuarlMaBoard::UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQUEUE_PARAM *q, uint32_t Mode_UL,
                                            uint32_t Subframe_UL) {
-  if (pInfo_X == nullptr || q == nullptr)
-    return ZEPERR_NOERROR;
-  std::memcpy(pInfo_X->pBufferSize_UL, q->pBufferSize_UL, sizeof(q->pBufferSize_UL));
-  uint32_t *pTransfer_UL = &pInfo_X->pDriverWord_UL[8];
-  *pTransfer_UL = q->pUserParam_UL[QP_TRANSFER_1];
-  if (Mode_UL != ZEP_LLM_HALF_FRAME_DEPRECATED)
-    return ZEPERR_NOERROR;
-  const bool Second_B = Subframe_UL == 1;
-  const uint32_t Size_UL = q->pUserParam_UL[Second_B ? QP_HALF_VIDEO_2 : QP_HALF_VIDEO_1];
-  *pTransfer_UL = q->pUserParam_UL[Second_B ? QP_TRANSFER_2 : QP_TRANSFER_1];
-  pInfo_X->pBufferSize_UL[0] = Size_UL;
-  if (pInfo_X->pBufferSize_UL[3] != 0)
-    pInfo_X->pBufferSize_UL[3] = Size_UL;
-  if (pInfo_X->pBufferSize_UL[6] != 0)
-    pInfo_X->pBufferSize_UL[6] = pInfo_X->pBufferSize_UL[9] = Size_UL;
+  if (pInfo_X != nullptr && q != nullptr)
+    SdiChannelHelpers_NS::UpdateTxBufferInfo(pInfo_X, q, Mode_UL == ZEP_LLM_HALF_FRAME_DEPRECATED, Subframe_UL);
   return ZEPERR_NOERROR;
 }
 
@@ -521,16 +508,7 @@ uint32_t CQuarlMaBoard::SDI_RxGetStatus(uint32_t Rx_UL, SDI_RX_STATUS *S) {
 uint32_t CQuarlMaBoard::SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *P) {
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  const uint32_t M = P->DataTypeMask_UL;
-  uint32_t Selection_UL = 0;
-  if (M & 0xC9)
-    Selection_UL |= 3;
-  if (M & 0x312)
-    Selection_UL |= 5;
-  if (M & 0xC24)
-    Selection_UL |= 0x21;
-  if (M & 0xF000)
-    Selection_UL |= 9;
+  const uint32_t Selection_UL = SdiChannelHelpers_NS::RxEnableSelection(P->DataTypeMask_UL, 9);
   const uint32_t Status_UL = mpDrvIF_X->Channel_SdiRx_EnableDataType(Rx_UL, Selection_UL);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("GetQuarlMaDrvIF()->Channel_SdiRx_EnableDataType fails (%08xh)", Status_UL);
@@ -542,20 +520,9 @@ uint32_t CQuarlMaBoard::SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE
 uint32_t CQuarlMaBoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *P) {
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  const uint32_t M = P->DataTypeMask_UL, N = P->NbPhysicalLinks_UL;
   // A kind goes off only when the mask holds it for every link.
-  auto Whole = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    return (M >> a & 1) && (N <= 1 || (M >> b & 1)) && (N <= 3 || ((M >> c & 1) && (M >> d & 1)));
-  };
-  uint32_t Selection_UL = 0;
-  if (Whole(0, 3, 6, 7))
-    Selection_UL |= 3;
-  if (Whole(1, 4, 8, 9))
-    Selection_UL |= 5;
-  if (Whole(2, 5, 10, 11))
-    Selection_UL |= 0x21;
-  if (Whole(12, 13, 14, 15))
-    Selection_UL |= 9;
+  const uint32_t Selection_UL =
+      SdiChannelHelpers_NS::RxDisableSelection(P->DataTypeMask_UL, P->NbPhysicalLinks_UL, 9);
   const uint32_t Status_UL = mpDrvIF_X->Channel_SdiRx_DisableDataType(Rx_UL, Selection_UL);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("GetQuarlMaDrvIF()->Channel_SdiRx_DisableDataType fails (%08xh)", Status_UL);
@@ -665,13 +632,5 @@ uint32_t CQuarlMaBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode
   }
   if (pSlot == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  // Driver words 5 and 6: bits 32-63 and 0-31 of the LTC codeword; word 7
-  // its status (bit 0 valid, bits 1-2 the rate).
-  const _BUFFER_INFO &Info_X = pSlot->GetBufferInfo();
-  const uint32_t Status_UL = Info_X.pDriverWord_UL[7];
-  if ((Status_UL & 1) == 0)
-    return ZEPERR_LTCSOURCEUNLOCKED;
-  static const float pRate_f[4] = {0.0f, 30.0f, 25.0f, 24.0f};
-  const uint64_t Ltc_ULL = static_cast<uint64_t>(Info_X.pDriverWord_UL[5]) << 32 | Info_X.pDriverWord_UL[6];
-  return LtcSignalToTimeCode(pRate_f[(Status_UL >> 1) & 3], pTimeCode_X, LtcWordToParams(Ltc_ULL));
+  return SdiChannelHelpers_NS::SlotTimeCode(pSlot->GetBufferInfo(), pTimeCode_X);
 }

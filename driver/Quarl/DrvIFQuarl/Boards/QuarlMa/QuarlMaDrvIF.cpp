@@ -19,13 +19,6 @@ constexpr uint32_t FEATURE_PROPERTY = 370;
 constexpr uint32_t WORD371_PROPERTY = 371;
 constexpr uint32_t TX_RESET_BIT = 0x80000000;
 
-#define QUARLMA_TRY(Expression)                                                                                        \
-  do {                                                                                                                 \
-    const uint32_t Try_UL = (Expression);                                                                              \
-    if (Try_UL != DRV_STS_SUCCESS)                                                                                     \
-      return Try_UL;                                                                                                   \
-  } while (0)
-
 bool InRange(uint32_t v, uint32_t a, uint32_t b) { return v >= a && v <= b; }
 bool DualMapStd(uint32_t Std_UL) { return InRange(Std_UL, 19, 21) || InRange(Std_UL, 37, 41); }
 } // namespace

@@ -11,8 +11,17 @@
 
 #include "Repository/Video/SdiVideoStd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlM/QuarlMDrvIF.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <cstdint>
+
+// Returns the driver status of a step that failed.
+#define QUARLMA_TRY(Expression)                                                                                        \
+  do {                                                                                                                 \
+    const uint32_t Try_UL = (Expression);                                                                              \
+    if (Try_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS)                                                                 \
+      return Try_UL;                                                                                                   \
+  } while (0)
 
 namespace CQuarlMaDrvIF_NS {
 

@@ -18,12 +18,6 @@ namespace CQuarlMaDrvIF_NS {
 
 namespace {
 constexpr uint32_t GCMD = 1;
-#define QUARLMA_TRY(Expression)                                                                                        \
-  do {                                                                                                                 \
-    const uint32_t Try_UL = (Expression);                                                                              \
-    if (Try_UL != DRV_STS_SUCCESS)                                                                                     \
-      return Try_UL;                                                                                                   \
-  } while (0)
 
 // The frame-rate group (0 to 4) of an internal standard; -1 outside.
 int RateGroup(uint32_t Std_UL) {
