@@ -549,8 +549,6 @@ uint32_t CQuarlMaBoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, S
     if (i < Count_UL)
       Value_UL = (static_cast<uint32_t>(pLines_X[i].Line_i) & 0x7FF) | (pLines_X[i].Flag1_UL ? 0x800 : 0) |
                  (pLines_X[i].Flag0_UL ? 0x1000 : 0);
-    else if (Count_UL == MAX_LINES)
-      break;
     mpDrvIF_X->Register_Set(1, QUARLMA_REG_BUFFER_SELECT, ((Rx_UL << 10) | 0x280) + i);
     mpDrvIF_X->Register_Set(1, QUARLMA_REG_BUFFER_ADDRESS, Value_UL);
   }

@@ -230,3 +230,23 @@ TEST_F(QuarlMaTest, CompanionCardTimecodeAndPresence) {
   // The on-board source, once offered, is a bad argument on this board.
   EXPECT_EQ(uint32_t(ZEPERR_BADARG), Board().GetTimeCode(1, &Locked_i, &Rate_f, &Tc_X));
 }
+
+TEST_F(QuarlMaTest, CapturedVbiLinesFillTheTableOfSixtyFour) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  std::vector<SDI_VBILINE> Lines(65, SDI_VBILINE{21, 0, 1});
+  EXPECT_EQ(uint32_t(ZEPERR_BADARG), Board().SDI_RxConfigCapturedVbiLines(1, 0, Lines.data(), 65));
+  // Two lines: their entries, then the "no line" filler up to 64; the last
+  // entry of RX1's table is select 0x6BF.
+  SimControl_NS::ClearRequestLog();
+  Lines[1] = SDI_VBILINE{22, 1, 0};
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), Board().SDI_RxConfigCapturedVbiLines(1, 0, Lines.data(), 2));
+  EXPECT_EQ(128u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS, Node()));
+  EXPECT_EQ((1u << 10 | 0x280) + 63, Register(0xE0));
+  EXPECT_EQ(0x7FFu, Register(0xE8));
+  // Sixty-four lines leave no filler: the last entry is the last line.
+  SimControl_NS::ClearRequestLog();
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), Board().SDI_RxConfigCapturedVbiLines(1, 0, Lines.data(), 64));
+  EXPECT_EQ(128u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS, Node()));
+  EXPECT_EQ(21u | 0x800, Register(0xE8));
+}
