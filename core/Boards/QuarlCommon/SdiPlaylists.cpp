@@ -17,6 +17,7 @@
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 
 
@@ -249,8 +250,10 @@ uint32_t MuxPlaylist(CBrdSdiSlot *pSlot, uint32_t TrailerBytes_UL) {
         static_cast<ZEP_SAMPLETYPE>(AncPlaylist_NS::PlaylistIdxToSampleType(static_cast<int32_t>(i), L_X.LevelB_B));
     CBlankingSource Source_X(Anc_X.GetBlankingData(), Sample_E);
     uint32_t Written_UL = 0;
-    // The queue gave each ANC buffer room for the trailer after the playlist.
-    const uint32_t Capacity_UL = pDma_X->GetSize() > TrailerBytes_UL ? pDma_X->GetSize() - TrailerBytes_UL : 0;
+    // The queue gave each ANC buffer room for the trailer after the playlist;
+    // the driver moves no more than the queue's size of the buffer.
+    const uint32_t Room_UL = std::min(Size_UL, pDma_X->GetSize());
+    const uint32_t Capacity_UL = Room_UL > TrailerBytes_UL ? Room_UL - TrailerBytes_UL : 0;
     uint32_t Error_UL =
         AncPlaylist_NS::Mux(pBuffer_UB, Capacity_UL, First_UL, Last_UL, L_X.TenBitVbi_B, Source_X, &Written_UL);
     if (Error_UL != ZEPERR_NOERROR) {

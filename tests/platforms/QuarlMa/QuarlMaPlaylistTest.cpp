@@ -187,7 +187,9 @@ TEST_F(QuarlMaPlaylistTest, TransmittedPlaylistsArePaddedAndStayInsideTheirBuffe
 
   // Far more packets than the buffer holds: the playlist ends complete
   // before the record that does not fit and the room behind it is untouched.
-  const uint32_t Capacity_UL = pDma_X->GetSize();
+  uint32_t Capacity_UL = 0;
+  pSlot->GetDataType(ANC_Y, &Capacity_UL);
+  ASSERT_LE(Capacity_UL, pDma_X->GetSize());
   std::vector<uint8_t> Tail_X(p + Capacity_UL - 8, p + Capacity_UL);
   std::memset(pDma_X->GetBuffer(), 0, Capacity_UL - 8);
   std::memset(static_cast<uint8_t *>(pDma_X->GetBuffer()) + Capacity_UL - 8, 0x5A, 8);
@@ -201,5 +203,45 @@ TEST_F(QuarlMaPlaylistTest, TransmittedPlaylistsArePaddedAndStayInsideTheirBuffe
   EXPECT_LE(Size_UL, Capacity_UL - 8);
   std::memcpy(&End_UL, p + Size_UL - 4, 4);
   EXPECT_EQ(0xFFFFFFFFu, End_UL);
+
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+}
+
+TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistIsCheckedAgainstItsTypeAndStandard) {
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(mSlot));
+  mSlot = nullptr;
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+  CBrdSdiSlot *pSlot = dynamic_cast<CBrdSdiSlot *>(CBrdSlot::ValidateHandle(Slot));
+  ASSERT_NE(nullptr, pSlot);
+  // A buffer to send is handed out with its trailer in the room the queue
+  // gave it behind the playlist.
+  {
+    uint32_t Queue_UL = 0;
+    pSlot->GetDataType(ANC_Y, &Queue_UL);
+    uint8_t *pAnc_UB = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pAnc_UB, &Size_UL)) << ErrorText();
+    ASSERT_EQ(Queue_UL, Size_UL);
+    uint32_t Trailer_UL[2] = {};
+    std::memcpy(Trailer_UL, pAnc_UB + Size_UL - 8, 8);
+    EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz), Trailer_UL[1]);
+    // An empty playlist of the application with the Y type and the stream's
+    // standard passes; a wrong standard, or a buffer type without a
+    // playlist, does not.
+    const uint32_t Empty_UL[3] = {0, 5, uint32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz)};
+    std::memcpy(pAnc_UB, Empty_UL, sizeof(Empty_UL));
+    EXPECT_EQ(uint32_t(ZEPERR_NOERROR), Board().SDI_CheckANCPlaylistBuffer(pSlot, ZEP_SDI_BT_ANC_Y, 0, 0));
+    EXPECT_EQ(uint32_t(ZEPERR_BADANC), Board().SDI_CheckANCPlaylistBuffer(pSlot, ZEP_SDI_BT_ANC_C, 0, 0));
+    const uint32_t Other_UL = ZEP_VIDEOSTD_S274M_1080p_25Hz;
+    std::memcpy(pAnc_UB + 8, &Other_UL, 4);
+    EXPECT_EQ(uint32_t(ZEPERR_BADANC), Board().SDI_CheckANCPlaylistBuffer(pSlot, ZEP_SDI_BT_ANC_Y, 0, 0));
+    EXPECT_EQ(uint32_t(ZEPERR_BADARG), Board().SDI_CheckANCPlaylistBuffer(pSlot, ZEP_SDI_BT_VIDEO, 0, 0));
+  }
+  ZEP_UnlockSlotHandle(Slot);
 }
