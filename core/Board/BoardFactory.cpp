@@ -5,6 +5,7 @@
 #include "core/Boards/QuarlC/QuarlCBoard.h"
 #include "core/Boards/QuarlK/QuarlKBoard.h"
 #include "core/Boards/QuarlF/QuarlFBoard.h"
+#include "core/Boards/QuarlMa/QuarlMaBoard.h"
 #include "core/Boards/QuarlMb/QuarlMbBoard.h"
 #include "core/Boards/QuarlF/QuarlFHmiBoard.h"
 #include "core/Boards/QuarlF/QuarlFSdiAsiBoard.h"

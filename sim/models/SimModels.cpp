@@ -7,6 +7,7 @@
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
 #include "sim/models/QuarlF/SimQuarlFAsi.h"
 #include "sim/models/QuarlE/SimQuarlE.h"
+#include "sim/models/QuarlMa/SimQuarlMa.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 #include "sim/models/BrennB/SimBrennB.h"
 #include "sim/models/BrennA/SimBrennAHmi.h"

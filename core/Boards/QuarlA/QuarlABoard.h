@@ -18,7 +18,6 @@
 // HDMI output takes board mutex 1.
 
 #include "core/Board/Board.h"
-#include "core/Boards/QuarlCommon/SlotPlaylists.h"
 #include "core/Keyer/KeyerBrd.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlA/QuarlADrvIF.h"
@@ -234,7 +233,7 @@ public:
   static constexpr uint32_t VERSION_WORD = 0x06020001;
   // The trailer the board leaves behind an ANC buffer handed to the
   // application: playlist code and video standard.
-  static constexpr uint32_t ANC_TRAILER_BYTES = QuarlSlotPlaylists_NS::TRAILER_BYTES;
+  static constexpr uint32_t ANC_TRAILER_BYTES = 8;
 
 protected:
   void CreateDrvIF() override;

@@ -11,6 +11,7 @@
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
@@ -569,16 +570,7 @@ RX_CHANNEL_CHANGE_DATA_TYPE ChangeRecord(uint32_t Flags_UL, const SDI_RX_CHANGE_
 uint32_t CQuarlABoard::SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *P) {
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  const uint32_t M = P->DataTypeMask_UL;
-  uint32_t Flags_UL = 0;
-  if (M & 0xC9)
-    Flags_UL |= 3;
-  if (M & 0x312)
-    Flags_UL |= 5;
-  if (M & 0xC24)
-    Flags_UL |= 0x21;
-  if (M & 0xF000)
-    Flags_UL |= Feature(QUARLA_FEAT_RAW_HW) ? 0x21 : 9;
+  const uint32_t Flags_UL = SdiChannelHelpers_NS::RxEnableSelection(P->DataTypeMask_UL, Feature(QUARLA_FEAT_RAW_HW) ? 0x21 : 9);
   RX_CHANNEL_CHANGE_DATA_TYPE R_X = ChangeRecord(Flags_UL, P);
   uint32_t Status_UL = mpDrvIF_X->Channel_SdiRx_EnableDataType(static_cast<uint8_t>(Rx_UL), &R_X);
   if (Status_UL != DRV_STS_SUCCESS) {
@@ -591,20 +583,9 @@ uint32_t CQuarlABoard::SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_
 uint32_t CQuarlABoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *P) {
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  const uint32_t M = P->DataTypeMask_UL, n = P->NbPhysicalLinks_UL;
   // A kind is switched off only when all its links are in the mask.
-  auto Whole = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    return (M >> a & 1) && (n == 1 || (M >> b & 1)) && (n <= 3 || ((M >> c & 1) && (M >> d & 1)));
-  };
-  uint32_t Flags_UL = 0;
-  if (Whole(0, 3, 6, 7))
-    Flags_UL |= 3;
-  if (Whole(1, 4, 8, 9))
-    Flags_UL |= 5;
-  if (Whole(2, 5, 10, 11))
-    Flags_UL |= 0x21;
-  if (Whole(12, 13, 14, 15))
-    Flags_UL |= Feature(QUARLA_FEAT_RAW_HW) ? 0x21 : 9;
+  const uint32_t Flags_UL = SdiChannelHelpers_NS::RxDisableSelection(P->DataTypeMask_UL, P->NbPhysicalLinks_UL,
+                                                                     Feature(QUARLA_FEAT_RAW_HW) ? 0x21 : 9);
   RX_CHANNEL_CHANGE_DATA_TYPE R_X = ChangeRecord(Flags_UL, P);
   uint32_t Status_UL = mpDrvIF_X->Channel_SdiRx_DisableDataType(static_cast<uint8_t>(Rx_UL), &R_X);
   if (Status_UL != DRV_STS_SUCCESS) {
@@ -749,21 +730,7 @@ uint32_t CQuarlABoard::UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQUE
                                           uint32_t Field_UL) {
   if (pInfo_X == nullptr || q == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  // Size words 3 to 58 of the record are the 56 data-type sizes.
-  std::memcpy(pInfo_X->pBufferSize_UL, q->pBufferSize_UL, sizeof(q->pBufferSize_UL));
-  // The stride word is record word 123, the driver's word 8.
-  uint32_t *pStride_UL = &pInfo_X->pDriverWord_UL[8];
-  if (Mode_UL != ZEP_LLM_HALF_FRAME_DEPRECATED) {
-    *pStride_UL = q->pUserParam_UL[QP_STRIDE_A];
-    return ZEPERR_NOERROR;
-  }
-  uint32_t Size_UL = q->pUserParam_UL[Field_UL == 1 ? QP_SIZE_B : QP_SIZE_A];
-  *pStride_UL = q->pUserParam_UL[Field_UL == 1 ? QP_STRIDE_B : QP_STRIDE_A];
-  pInfo_X->pBufferSize_UL[0] = Size_UL;
-  if (pInfo_X->pBufferSize_UL[3] != 0)
-    pInfo_X->pBufferSize_UL[3] = Size_UL;
-  if (pInfo_X->pBufferSize_UL[6] != 0)
-    pInfo_X->pBufferSize_UL[6] = pInfo_X->pBufferSize_UL[9] = Size_UL;
+  SdiChannelHelpers_NS::UpdateTxBufferInfo(pInfo_X, q, Mode_UL == ZEP_LLM_HALF_FRAME_DEPRECATED, Field_UL);
   return ZEPERR_NOERROR;
 }
 

@@ -3,6 +3,8 @@
 // switch, bypass relays, watchdog, LTC timecode and the 27 MHz board time.
 
 #include "core/Boards/QuarlA/QuarlABoard.h"
+#include "core/Boards/QuarlCommon/PulseOffset.h"
+#include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
 
 #include "core/Keyer/KeyerBrdExt.h"
 
@@ -30,14 +32,6 @@ constexpr uint32_t DRV_INVALID = 0xFFFFFFFF;
 uint32_t RxDelay(uint32_t Class_UL) { return Class_UL < 3 ? RX_DELAY[Class_UL] : 0; }
 uint32_t TxDelay(uint32_t Class_UL) { return Class_UL < 3 ? TX_DELAY[Class_UL] : 0; }
 
-// Vertical-pulse offsets in samples against a black-burst and an SDI
-// reference, for the internal standards the board locks to.
-struct PULSE_OFFSET {
-  int32_t Std_i;
-  int32_t BlackBurst_i;
-  int32_t Sdi_i;
-};
-int32_t PulseOffset(SDI_VIDEOSTD Std_E, bool BlackBurst_B);
 
 const SDI_VIDEOSTD_CHARACTERISTICS &Chars(uint32_t Std_UL) {
   return *SDI_GetVidStdCharacteristics(static_cast<SDI_VIDEOSTD>(Std_UL), 0);
@@ -149,8 +143,8 @@ uint32_t CQuarlABoard::SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t i) {
   const SDI_SAMPLE_RATE cr = static_cast<SDI_SAMPLE_RATE>(Chars(r).SampleRate_E);
   const int Us_i = Chars(m).Clock1001_B ? 1 : 0;
   int32_t p = Source_UL == ZEP_GENLOCK_BB0
-                  ? PulseOffset(static_cast<SDI_VIDEOSTD>(r), true)
-                  : PulseOffset(static_cast<SDI_VIDEOSTD>(r), false) - static_cast<int32_t>(RxDelay(cr));
+                  ? QuarlPulseOffset(static_cast<SDI_VIDEOSTD>(r), true)
+                  : QuarlPulseOffset(static_cast<SDI_VIDEOSTD>(r), false) - static_cast<int32_t>(RxDelay(cr));
   int64_t e = static_cast<int64_t>(ConvertPhase(p, cr, cm, Us_i)) + Offset_UL - TxDelay(cm);
   // A running keyer adds its own latency.
   if (CKeyerBrdExt *pKeyer = CKeyerBrdExt::Of(this))
@@ -272,7 +266,7 @@ uint32_t CQuarlABoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Rx_UL, uin
     SDI_SAMPLE_RATE MtgClass_E = static_cast<SDI_SAMPLE_RATE>(Chars(mpShared_X->pMtgVidStd_E[0]).SampleRate_E);
     Pr = ConvertPhase(static_cast<int>(mpDrvIF_X->Genlock_GetPhase(0) + 1), MtgClass_E, RefClass_E,
                       Ref_X.Clock1001_B) -
-         PulseOffset(RefStd_E, true) + TotalSamples(static_cast<uint32_t>(RefStd_E));
+         QuarlPulseOffset(RefStd_E, true) + TotalSamples(static_cast<uint32_t>(RefStd_E));
   }
   int64_t A = ConvertPhase(static_cast<int>(Pr), RefClass_E, InClass_E, In_X.Clock1001_B) - Pi;
   if (A < 0)
@@ -506,18 +500,3 @@ uint32_t CQuarlABoard::DetectCompanionCard(uint32_t Type_UL, int *pPresent_i) {
   return Map(Status_UL);
 }
 
-namespace {
-int32_t PulseOffset(SDI_VIDEOSTD Std_E, bool BlackBurst_B) {
-  // The standards a QuarlA locks to most; the others take the HD offsets of
-  // their frame rate class.
-  static const PULSE_OFFSET pTable_X[] = {
-      {SDI_VIDSTD_S274M_1080p_25Hz, 2969472, 13200},
-      {SDI_VIDSTD_S274M_1080i_50Hz, 2969472, 2640},
-      {SDI_VIDSTD_S259M_PAL, 539988, 864},
-  };
-  for (const PULSE_OFFSET &Row_X : pTable_X)
-    if (Row_X.Std_i == Std_E)
-      return BlackBurst_B ? Row_X.BlackBurst_i : Row_X.Sdi_i;
-  return BlackBurst_B ? 2969472 : 2640;
-}
-} // namespace

@@ -43,6 +43,10 @@ struct QUARLCBOARD_SHAREDINFO {
 static_assert(sizeof(QUARLCBOARD_SHAREDINFO) == 152, "QuarlC platform block");
 
 class CQuarlCBoard : public CBoard, public CKeyerBrd, public ISdiBrd {
+  // The first family's trailer behind the fillable bytes of an ANC buffer:
+  // the playlist's marker code and the video standard.
+  static constexpr uint32_t ANC_TRAILER_BYTES = 8;
+
 public:
   explicit CQuarlCBoard(const BoardDescription &Description_X);
   ~CQuarlCBoard() override;

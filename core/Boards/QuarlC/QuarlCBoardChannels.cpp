@@ -13,7 +13,8 @@
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
-#include "core/Boards/QuarlCommon/SlotPlaylists.h"
+#include "core/Boards/QuarlCommon/AncPlaylist.h"
+#include "core/Boards/QuarlCommon/SdiPlaylists.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
@@ -245,7 +246,7 @@ uint32_t CQuarlCBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
     static const uint32_t pDivisor_UL[4] = {1, 2, 4, 8};
     // The application's ANC buffers carry the playlist trailer after it.
     const uint32_t Anc_UL =
-        GetAncSize(Std_UL) / pDivisor_UL[Llm_UL < 4 ? Llm_UL : 0] + QuarlSlotPlaylists_NS::TRAILER_BYTES;
+        GetAncSize(Std_UL) / pDivisor_UL[Llm_UL < 4 ? Llm_UL : 0] + ANC_TRAILER_BYTES;
     const bool Y_B = pRow_X->SampleRate_E != SDI_SAMPLE_RATE_SD;
     const uint32_t AncLinks_UL = Links_UL > 3 ? 4 : Links_UL > 1 ? 2 : 1;
     for (uint32_t k = 0; k < AncLinks_UL; ++k) {
@@ -618,7 +619,7 @@ uint32_t CQuarlCBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
     // standard) after the bytes the application may fill, inside the room
     // the queue gave it.
     CBrdSdiStream *pStream = pSlot->GetSdiStream();
-    const uint32_t Trailer_UL = QuarlSlotPlaylists_NS::TRAILER_BYTES;
+    const uint32_t Trailer_UL = ANC_TRAILER_BYTES;
     if (pStream != nullptr && !pStream->IsRx() && Size_UL >= Trailer_UL + 4) {
       Size_UL -= Trailer_UL;
       const uint32_t pWord_UL[3] = {Size_UL, Code_UL, pStream->GetSdiBrdExt()->GetVidStd(pStream->GetStreamType())};
@@ -787,12 +788,12 @@ uint32_t CQuarlCBoard::SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t T
 
 // ---- ANC playlists: the family's playlist code ------------------------------------------------------------
 uint32_t CQuarlCBoard::SDI_AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t PlaylistType_UL) {
-  return QuarlSlotPlaylists_NS::AncPlaylistIdxToBufQDataType(Index_UL, PlaylistType_UL);
+  return AncPlaylist_NS::PlaylistIdxToBufQDataType(Index_UL, PlaylistType_UL);
 }
 uint32_t CQuarlCBoard::SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL,
                                                   uint32_t SubIndex_UL) {
-  return QuarlSlotPlaylists_NS::CheckANCPlaylistBuffer(pSlot, BufferType_UL, Family_UL, SubIndex_UL);
+  return SdiPlaylists_NS::CheckANCPlaylistBuffer(pSlot, BufferType_UL, Family_UL, SubIndex_UL, ANC_TRAILER_BYTES);
 }
-uint32_t CQuarlCBoard::SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) { return QuarlSlotPlaylists_NS::ForwardPlaylist(pSlot); }
-uint32_t CQuarlCBoard::SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) { return QuarlSlotPlaylists_NS::DemuxPlaylist(pSlot); }
-uint32_t CQuarlCBoard::SDI_MuxPlaylist(CBrdSdiSlot *pSlot) { return QuarlSlotPlaylists_NS::MuxPlaylist(pSlot); }
+uint32_t CQuarlCBoard::SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) { return SdiPlaylists_NS::ForwardPlaylist(pSlot); }
+uint32_t CQuarlCBoard::SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) { return SdiPlaylists_NS::DemuxPlaylist(pSlot); }
+uint32_t CQuarlCBoard::SDI_MuxPlaylist(CBrdSdiSlot *pSlot) { return SdiPlaylists_NS::MuxPlaylist(pSlot, ANC_TRAILER_BYTES); }

@@ -1,4 +1,5 @@
 #include "core/Boards/QuarlM/QuarlMBoard.h"
+#include "core/Boards/QuarlCommon/LtcTimeCode.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr uint32_t BAR0 = 0, BAR1 = 1;
 constexpr uint32_t TIME_FREQUENCY = 27000000;
 constexpr uint32_t ARM_VERSION_REFUSED = 12;
+constexpr uint32_t SHADOW_MRRS = 62;
 constexpr uint32_t STATUS_WORD_NONE = 0xFFFFFFFF;
 constexpr uint32_t DRIVER_WORD_SUBFRAME = 115, DRIVER_WORD_STAMP_LOW = 116, DRIVER_WORD_STAMP_HIGH = 117;
 const QUARLM_BOARD_INFO kNoInfo{};
@@ -324,4 +326,64 @@ uint32_t CQuarlMBoard::IP_GetTXStreamIPStatus(uint32_t StreamType_E, uint8_t Por
     }
     return Result_UL;
   });
+}
+
+// ---- LTC and the companion card ------------------------------------------------------------------
+
+uint32_t CQuarlMBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) {
+  CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  const uint32_t DrvSource_UL = ZEP2DRV_TimeCodeSource(Source_UL);
+  int32_t Locked_i = 0;
+  float Rate_f = 0.0f;
+  uint64_t Ltc_ULL = 0;
+  uint32_t Status_UL = pDrvIF_X->Board_GetTimeCode(&Locked_i, &Rate_f, &Ltc_ULL);
+  if (Status_UL == DRV_STS_SUCCESS) {
+    if (pLocked_i == nullptr || pRate_f == nullptr || pTimeCode_X == nullptr || DrvSource_UL != 0)
+      Status_UL = DRV_STS_BAD_ARG;
+    else {
+      *pLocked_i = Locked_i;
+      *pRate_f = Rate_f;
+      Status_UL = Locked_i == 0 ? uint32_t(DRV_STS_LTC_SOURCE_UNLOCKED)
+                                : LtcSignalToTimeCode(Rate_f, pTimeCode_X, LtcWordToParams(Ltc_ULL));
+    }
+  }
+  return Map(Status_UL);
+}
+
+uint32_t CQuarlMBoard::DetectCompanionCard(uint32_t Type_UL, int *pPresent_i) {
+  CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Present_UL = 0;
+  const uint32_t Status_UL =
+      pDrvIF_X->Board_DetectCompanionCard(ZEP2DRV_CompanionCardType(Type_UL), pPresent_i ? &Present_UL : nullptr);
+  if (Status_UL == DRV_STS_SUCCESS)
+    *pPresent_i = static_cast<int>(Present_UL);
+  return Map(Status_UL);
+}
+
+// ---- Configuration and read-request size ---------------------------------------------------------
+
+uint32_t CQuarlMBoard::BoardWriteConfig(uint32_t Index_UL) {
+  static constexpr uint32_t kPairs[4][2] = {{3, 0}, {0, 3}, {4, 0}, {0, 4}};
+  const uint32_t *pPair_UL = Index_UL < 4 ? kPairs[Index_UL] : kPairs[1];
+  CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
+  return pDrvIF_X ? Map(pDrvIF_X->Board_WriteBiDirInfo(pPair_UL[0], pPair_UL[1], 0))
+                  : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
+}
+
+uint32_t CQuarlMBoard::GetMRRSValue(uint32_t *pValue_UL) {
+  if (!SupportsControlMRRS())
+    return ZEPERR_INVALIDCAPABILITY;
+  CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
+  return pDrvIF_X ? Map(pDrvIF_X->ShadowReg32_Get(SHADOW_MRRS, pValue_UL)) : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
+}
+
+uint32_t CQuarlMBoard::SetMRRSValue(uint32_t Value_UL) {
+  if (!SupportsControlMRRS())
+    return ZEPERR_INVALIDCAPABILITY;
+  CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
+  return pDrvIF_X ? Map(pDrvIF_X->ShadowReg32_Set(SHADOW_MRRS, Value_UL)) : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
 }

@@ -83,6 +83,16 @@ public:
   uint32_t SetActiveLoopback(uint32_t) override;
   uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
                                 void (*pProgress)(uint32_t)) override;
+  // The LTC companion card's timecode (source 0 only; the others answer a
+  // bad argument once the LTC was read).
+  uint32_t GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) override;
+  uint32_t DetectCompanionCard(uint32_t Type_UL, int *pPresent_i) override;
+  // The bi-directional record of a configuration: 0 and 2 receive (ST 2022
+  // 3, ST 2110 4), 1 and 3 transmit; any other index writes configuration 1.
+  uint32_t BoardWriteConfig(uint32_t Index_UL) override;
+  // Shadow register 62, when the board controls its read-request size.
+  uint32_t GetMRRSValue(uint32_t *pValue_UL) override;
+  uint32_t SetMRRSValue(uint32_t Value_UL) override;
 
   // ---- IP contract: MAC addresses, counters, TX stream status ---------------------------
   uint32_t IP_ReadMACAddr(int Custom_i, uint32_t Port_E, uint64_t *pMac_ULL) override;

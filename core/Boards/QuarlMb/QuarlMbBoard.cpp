@@ -17,7 +17,6 @@ using namespace CQuarlMbDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
 
 namespace {
-constexpr uint32_t SHADOW_MRRS = 62;
 constexpr uint32_t TX_OUTPUT_BITS = 0x0F;
 constexpr uint32_t NB_TX_OUTPUTS = 12;
 } // namespace
@@ -104,25 +103,6 @@ uint32_t CQuarlMbBoard::IP_GetAudioOnBoardSampleBufferDepth() {
     return 0;
   CQuarlMbDrvIF::Channel_Tx_Audio_GetBufferDepth(&Depth_UL);
   return Depth_UL;
-}
-
-uint32_t CQuarlMbBoard::BoardWriteConfig(uint32_t Index_UL) {
-  static constexpr uint32_t kPairs[4][2] = {{3, 0}, {0, 3}, {4, 0}, {0, 4}};
-  const uint32_t *pPair_UL = Index_UL < 4 ? kPairs[Index_UL] : kPairs[1];
-  return mpDrvIF_X ? Map(mpDrvIF_X->Board_WriteBiDirInfo(pPair_UL[0], pPair_UL[1], 0))
-                   : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
-}
-
-uint32_t CQuarlMbBoard::GetMRRSValue(uint32_t *pValue_UL) {
-  if (!SupportsControlMRRS())
-    return ZEPERR_INVALIDCAPABILITY;
-  return mpDrvIF_X ? Map(mpDrvIF_X->ShadowReg32_Get(SHADOW_MRRS, pValue_UL)) : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
-}
-
-uint32_t CQuarlMbBoard::SetMRRSValue(uint32_t Value_UL) {
-  if (!SupportsControlMRRS())
-    return ZEPERR_INVALIDCAPABILITY;
-  return mpDrvIF_X ? Map(mpDrvIF_X->ShadowReg32_Set(SHADOW_MRRS, Value_UL)) : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
 }
 
 uint32_t CQuarlMbBoard::SetTxOutput(int Tx_i, uint32_t Mode_UL) {

@@ -15,6 +15,13 @@ namespace SimQuarlA_NS {
 // The receiver status register word of an internal SDI standard (levelB: a
 // 3G level-B signal); 0 (no signal) for a standard the model cannot show.
 uint32_t RxStatusWord(uint32_t SdiStd_UL, bool LevelB_B);
+// The standard whose twelve timing words and clock word a transmitter
+// received; SIM_STD_NONE for timing no row has.
+int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL);
+// Every receiver the library enabled (buffer-ready and overrun bits of
+// shadow register 2) that is looped back, or has no standard of its own,
+// takes its input's standard.
+void FollowInputs(SimState_NS::SimShared *pShared_X, uint32_t Device_UL);
 // Where the model keeps the last genlock offset written (BAR 1).
 constexpr uint32_t GENLOCK_OFFSET_STORE = 0xFF00;
 // Where it keeps the last HDMI start word and the genlock enable words.

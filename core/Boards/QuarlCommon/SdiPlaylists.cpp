@@ -1,10 +1,9 @@
-// The ANC playlists of first-family SDI slots: the map from playlist index
-// to slot data type, the check of a playlist the application filled itself
-// (its size word and trailer), received playlists made sendable as they are,
-// and the slot's packets and VBI lines taken out of, and put into, the
-// playlists of the board's memory format.
+// The ANC playlists of the first family's SDI slots, shared by the boards
+// that carry them: a received slot's playlists into its blanking data, a
+// transmit slot's blanking data into playlists, received playlists made
+// sendable as they are, and the check of a playlist the application wrote.
 
-#include "core/Boards/QuarlCommon/SlotPlaylists.h"
+#include "core/Boards/QuarlCommon/SdiPlaylists.h"
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiInterface.h"
@@ -18,22 +17,20 @@
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 
-namespace QuarlSlotPlaylists_NS {
 
-uint32_t AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t PlaylistType_UL) {
-  return AncPlaylist_NS::PlaylistIdxToBufQDataType(Index_UL, PlaylistType_UL);
-}
+namespace SdiPlaylists_NS {
 
-uint32_t CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL,
-                                                  uint32_t SubIndex_UL) {
+uint32_t CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL, uint32_t SubIndex_UL,
+                                uint32_t TrailerBytes_UL) {
   uint32_t Position_UL = 0, DataType_UL = 0;
   if (!AncPlaylist_NS::AncBufferTypePosition(BufferType_UL, &Position_UL, &DataType_UL))
     return ZEPERR_BADARG;
   uint32_t Size_UL = 0;
   uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, &Size_UL);
-  if (pBuffer_UB == nullptr || Size_UL < TRAILER_BYTES + 4)
+  if (pBuffer_UB == nullptr || Size_UL < TrailerBytes_UL + 4)
     return ZEPERR_BADANC;
   CBrdSdiStream *pStream = pSlot->GetSdiStream();
   const uint32_t Std_UL = pStream->GetSdiBrdExt()->GetVidStd(pStream->GetStreamType());
@@ -226,7 +223,7 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot) {
   return Result_UL;
 }
 
-uint32_t MuxPlaylist(CBrdSdiSlot *pSlot) {
+uint32_t MuxPlaylist(CBrdSdiSlot *pSlot, uint32_t TrailerBytes_UL) {
   if (pSlot == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const PLAYLIST_LAYOUT L_X = Layout(*pSlot);
@@ -253,8 +250,10 @@ uint32_t MuxPlaylist(CBrdSdiSlot *pSlot) {
         static_cast<ZEP_SAMPLETYPE>(AncPlaylist_NS::PlaylistIdxToSampleType(static_cast<int32_t>(i), L_X.LevelB_B));
     CBlankingSource Source_X(Anc_X.GetBlankingData(), Sample_E);
     uint32_t Written_UL = 0;
-    // The queue gave each ANC buffer room for the trailer after the playlist.
-    const uint32_t Capacity_UL = pDma_X->GetSize() > TRAILER_BYTES ? pDma_X->GetSize() - TRAILER_BYTES : 0;
+    // The queue gave each ANC buffer room for the trailer after the playlist;
+    // the driver moves no more than the queue's size of the buffer.
+    const uint32_t Room_UL = std::min(Size_UL, pDma_X->GetSize());
+    const uint32_t Capacity_UL = Room_UL > TrailerBytes_UL ? Room_UL - TrailerBytes_UL : 0;
     uint32_t Error_UL =
         AncPlaylist_NS::Mux(pBuffer_UB, Capacity_UL, First_UL, Last_UL, L_X.TenBitVbi_B, Source_X, &Written_UL);
     if (Error_UL != ZEPERR_NOERROR) {
@@ -267,4 +266,4 @@ uint32_t MuxPlaylist(CBrdSdiSlot *pSlot) {
   return Result_UL;
 }
 
-} // namespace QuarlSlotPlaylists_NS
+} // namespace SdiPlaylists_NS

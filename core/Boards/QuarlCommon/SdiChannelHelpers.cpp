@@ -1,0 +1,61 @@
+#include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
+
+#include "core/Boards/QuarlCommon/LtcTimeCode.h"
+
+#include <cstring>
+
+using namespace SkelDrvProtocol_NS;
+
+namespace SdiChannelHelpers_NS {
+
+uint32_t RxEnableSelection(uint32_t M, uint32_t RawSelection_UL) {
+  uint32_t Selection_UL = 0;
+  if (M & 0xC9)
+    Selection_UL |= 3;
+  if (M & 0x312)
+    Selection_UL |= 5;
+  if (M & 0xC24)
+    Selection_UL |= 0x21;
+  if (M & 0xF000)
+    Selection_UL |= RawSelection_UL;
+  return Selection_UL;
+}
+
+uint32_t RxDisableSelection(uint32_t M, uint32_t n, uint32_t RawSelection_UL) {
+  auto Whole = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    return (M >> a & 1) && (n <= 1 || (M >> b & 1)) && (n <= 3 || ((M >> c & 1) && (M >> d & 1)));
+  };
+  uint32_t Selection_UL = 0;
+  if (Whole(0, 3, 6, 7))
+    Selection_UL |= 3;
+  if (Whole(1, 4, 8, 9))
+    Selection_UL |= 5;
+  if (Whole(2, 5, 10, 11))
+    Selection_UL |= 0x21;
+  if (Whole(12, 13, 14, 15))
+    Selection_UL |= RawSelection_UL;
+  return Selection_UL;
+}
+
+void UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQUEUE_PARAM *q, bool HalfFrame_B, uint32_t Field_UL) {
+  constexpr uint32_t SIZE_A = 5, SIZE_B = 6, TRANSFER_A = 7, TRANSFER_B = 8;
+  std::memcpy(pInfo_X->pBufferSize_UL, q->pBufferSize_UL, sizeof(q->pBufferSize_UL));
+  uint32_t *pTransfer_UL = &pInfo_X->pDriverWord_UL[8];
+  if (!HalfFrame_B) {
+    *pTransfer_UL = q->pUserParam_UL[TRANSFER_A];
+    return;
+  }
+  const uint32_t Size_UL = q->pUserParam_UL[Field_UL == 1 ? SIZE_B : SIZE_A];
+  *pTransfer_UL = q->pUserParam_UL[Field_UL == 1 ? TRANSFER_B : TRANSFER_A];
+  pInfo_X->pBufferSize_UL[0] = Size_UL;
+  if (pInfo_X->pBufferSize_UL[3] != 0)
+    pInfo_X->pBufferSize_UL[3] = Size_UL;
+  if (pInfo_X->pBufferSize_UL[6] != 0)
+    pInfo_X->pBufferSize_UL[6] = pInfo_X->pBufferSize_UL[9] = Size_UL;
+}
+
+uint32_t SlotTimeCode(const _BUFFER_INFO &Info_X, ZEP_TIMECODE *pTimeCode_X) {
+  return DriverWordsLtcToTimeCode(Info_X.pDriverWord_UL, pTimeCode_X);
+}
+
+} // namespace SdiChannelHelpers_NS

@@ -1,0 +1,248 @@
+#include "sim/models/QuarlMa/SimQuarlMa.h"
+
+#include "sim/core/SimBufferQueue.h"
+#include "sim/models/QuarlA/SimQuarlA.h"
+#include "sim/models/QuarlMb/SimQuarlMb.h"
+
+#include <cstring>
+
+using namespace BoardProtocol_NS;
+using namespace SkelDrvProtocol_NS;
+using namespace SimState_NS;
+
+namespace SimQuarlMa_NS {
+
+namespace {
+
+constexpr uint32_t BAR1 = 1;
+constexpr uint32_t GSTS = 0x00;
+// PCIe gen 2 with four lanes, genlock reference B present and locked.
+constexpr uint32_t GSTS_DEFAULT = 0x00700000 | 0x400 | 0x01000000;
+constexpr uint32_t PRODUCT_FAMILY_IP = 6;
+constexpr uint32_t DRV_CHANNEL_TYPE_3G_SDI = 5;
+// ARP, hardware time stamps, the second port and the MicroBlaze.
+constexpr uint32_t IP_FEATURES = 0x1 | 1u << 9 | 1u << 22 | 1u << 29;
+// ST 2022-5, -6 and -7, genlock circuitry, 4K.
+constexpr uint32_t QUARLMA_FEATURES = 0x1 | 0x2 | 0x4 | 0x8 | 0x40;
+constexpr uint32_t MICROBLAZE_REVISION = 0x00010004;
+constexpr uint32_t TX_TIMING_0 = 0x1C0;
+constexpr uint32_t MVTG = 0xA8;
+constexpr uint32_t GENLOCK_OFFSET = 0xB8;
+constexpr uint32_t TX_CHANNELS = 4;
+constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
+constexpr uint32_t TX_COMMAND_SHADOW_0 = 10;
+constexpr uint32_t GCMD_SHADOW = 1, GCMD_MVTG_RESET = 0x10000;
+constexpr uint32_t RX_VALID = 0x4;
+
+uint32_t &Reg(SimDevice &Device_X, uint32_t Offset_UL) { return Device_X.pRegister_UL[BAR1][Offset_UL / 4]; }
+
+// The media header a receiver reports for the standard it receives: MAP 0
+// (one SDI stream), FRAME 0x10 plus the standard, FRATE 0x20, SAMPLE 1.
+uint32_t MediaHeader(int32_t Std_i) {
+  return (static_cast<uint32_t>(0x10 + Std_i) & 0xFF) << 20 | 0x20u << 12 | 1u << 8;
+}
+
+} // namespace
+
+void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
+  uint32_t *p = Device_X.pProperty_UL;
+  p[DRVPROP_FAMILY_FEATURES] = 1; // the ARM co-processor of the genlock
+  p[352] = PRODUCT_FAMILY_IP;
+  p[353] = 0x00040102;
+  p[355] = 0x00000004;
+  p[356] = 0x4000 + Entry_X.IndexInDriver_UL;
+  p[360] = 0x00040102;
+  p[364] = MICROBLAZE_REVISION;
+  p[365] = IP_FEATURES;
+  p[368] = MICROBLAZE_REVISION;
+  p[369] = 0;
+  p[370] = QUARLMA_FEATURES;
+  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
+  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
+  p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
+  p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
+  p[176] = 0xFFFFFFFF; // every buffer packing
+  p[177] = 0xFFFFFFFF;
+  Reg(Device_X, GSTS) = GSTS_DEFAULT;
+  Reg(Device_X, SimQuarlMb_NS::REVISION_STORE) = MICROBLAZE_REVISION;
+  Reg(Device_X, SimQuarlMb_NS::FAIL_STORE) = 0xFFFFFFFF;
+  // Receivers without a transmitter behind them detect 1080i50, as on the
+  // first family.
+  for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL)
+    Reg(Device_X, 0xB8 + 8 * Rx_UL) = Rx_UL < Entry_X.Rx_UL ? SimQuarlA_NS::RxStatusWord(2, false) : 0;
+}
+
+bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+              int *pResult_i) {
+  if (pParam_X->Bar_UL != BAR1)
+    return false;
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const uint32_t Offset_UL = pParam_X->Offset_UL;
+  const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  // A transmitter's timing port: twelve timing words and the clock word
+  // tell its standard; the ST 352 words that follow are kept as written.
+  if (Write_B && Offset_UL >= TX_TIMING_0 && Offset_UL < TX_TIMING_0 + 8 * TX_CHANNELS && Offset_UL % 8 == 0) {
+    const uint32_t Tx_UL = (Offset_UL - TX_TIMING_0) / 8;
+    uint32_t &Count_UL = Reg(Device_X, TIMING_COUNT_STORE + 4 * Tx_UL);
+    uint32_t *pWords_UL = &Reg(Device_X, TIMING_WORDS_STORE + 0x40 * Tx_UL);
+    Reg(Device_X, Offset_UL) = pParam_X->Value_UL;
+    if (Count_UL < 16)
+      pWords_UL[Count_UL] = pParam_X->Value_UL;
+    if (++Count_UL == TIMING_WORDS) {
+      const int32_t Std_i = SimQuarlA_NS::TimingStandard(pWords_UL, pWords_UL[12]);
+      if (Std_i != SIM_STD_NONE) {
+        SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
+        SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
+      }
+    }
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  if (Write_B && Offset_UL == GENLOCK_OFFSET) {
+    Reg(Device_X, GENLOCK_OFFSET_STORE) = pParam_X->Value_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  if (Write_B && Offset_UL == MVTG) {
+    uint32_t &Count_UL = Reg(Device_X, MVTG_COUNT_STORE);
+    if (Count_UL < 14)
+      Reg(Device_X, MVTG_WORDS_STORE + 4 * Count_UL) = pParam_X->Value_UL;
+    ++Count_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  // The flash, the global status and the receivers' status sit where the
+  // first family has them.
+  return SimQuarlA_NS::Register(pNamespace_c, pShared_X, Device_UL, pParam_X, pResult_i);
+}
+
+bool ArmCommand(SimDevice &Device_X, ARM_COMMAND_RECORD &Record_X, int *pResult_i) {
+  return SimQuarlA_NS::ArmCommand(Device_X, Record_X, pResult_i);
+}
+
+void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  // Programming a transmitter's timing starts with its command register.
+  if (Index_UL >= TX_COMMAND_SHADOW_0 && Index_UL < TX_COMMAND_SHADOW_0 + TX_CHANNELS)
+    Reg(Device_X, TIMING_COUNT_STORE + 4 * (Index_UL - TX_COMMAND_SHADOW_0)) = 0;
+  if (Index_UL == GCMD_SHADOW && (Device_X.pShadow_UL[GCMD_SHADOW] & GCMD_MVTG_RESET) == 0)
+    Reg(Device_X, MVTG_COUNT_STORE) = 0;
+  SimQuarlA_NS::ShadowWritten(pShared_X, Device_UL, Index_UL);
+}
+
+uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
+void StampSet(uint32_t *, uint64_t) {}
+bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
+             uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
+  return SimQuarlA_NS::Capture(Device_X, Rx_UL, DataType_UL, pData_UB, Bytes_UL, Frame_ULL, pCaptured_UL);
+}
+
+bool IpMailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL, MAILBOX_RECORD &Record_X,
+               int *pResult_i) {
+  if (Record_X.Operation_UL != MAILBOX_OP_COMMAND)
+    return false;
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const uint32_t Operation_UL = Record_X.AddressOrCmd_UL & 0xFFFF;
+  uint32_t *w = Record_X.pData_UL;
+  const uint32_t In_UL = w[0];
+  const uint32_t Channel_UL = In_UL & 0xFF, Port_UL = (In_UL >> 8) & 1;
+  if (Operation_UL == Reg(Device_X, SimQuarlMb_NS::FAIL_STORE))
+    return SimQuarlMb_NS::IpMailbox(pShared_X, pNamespace_c, Device_UL, Record_X, pResult_i);
+  auto Done = [&] {
+    Record_X.AddressOrCmd_UL = 0;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  };
+  // The transmitter looped to a receiver (TX n feeds RX n).
+  const uint32_t Tx_UL = Channel_UL % TX_CHANNELS;
+  switch (Operation_UL) {
+  case 0x8010:
+    std::memcpy(&Reg(Device_X, MAC_STORE + 0x10 * Port_UL), w, 16);
+    return Done();
+  case 0x8018:
+    Reg(Device_X, IP_CONFIG_STORE + 0x10 * Port_UL) = w[1];
+    Reg(Device_X, IP_CONFIG_STORE + 0x10 * Port_UL + 4) = w[5];
+    Reg(Device_X, IP_CONFIG_STORE + 0x10 * Port_UL + 8) = w[9];
+    return Done();
+  case 0x0018: {
+    uint32_t o[14] = {};
+    o[0] = Port_UL << 8;
+    o[1] = Reg(Device_X, IP_CONFIG_STORE + 0x10 * Port_UL);
+    o[5] = Reg(Device_X, IP_CONFIG_STORE + 0x10 * Port_UL + 4);
+    o[9] = Reg(Device_X, IP_CONFIG_STORE + 0x10 * Port_UL + 8);
+    std::memcpy(w, o, sizeof(o));
+    return Done();
+  }
+  case 0x0020: {
+    uint32_t o[16] = {};
+    o[0] = In_UL & 0xFFFF;
+    o[1] = Reg(Device_X, TX_COUNT_STORE + 4 * Tx_UL);
+    o[6] = 2; // ARP resolved
+    o[9] = 5; // PTP slave, locked
+    std::memcpy(w, o, sizeof(o));
+    return Done();
+  }
+  case 0x8120:
+    if (Channel_UL < TX_CHANNELS)
+      std::memcpy(&Reg(Device_X, TX_CONFIG_STORE + 0x100 * Channel_UL + 0x50 * Port_UL), w, 20 * 4);
+    return Done();
+  case 0x8220:
+    if (Channel_UL < TX_CHANNELS)
+      std::memcpy(&Reg(Device_X, RX_CONFIG_STORE + 0x100 * Channel_UL + 0x58 * Port_UL), w, 22 * 4);
+    return Done();
+  case 0x8130:
+    if (Channel_UL < TX_CHANNELS)
+      std::memcpy(&Reg(Device_X, FEC_STORE + 0x10 * Channel_UL), w + 1, 12);
+    return Done();
+  case 0x0140: {
+    uint32_t &Count_UL = Reg(Device_X, TX_COUNT_STORE + 4 * Tx_UL);
+    w[0] = In_UL;
+    w[1] = 0;
+    w[2] = Count_UL;
+    if (In_UL & (1u << 24))
+      Count_UL = 0;
+    return Done();
+  }
+  case 0x0211: {
+    uint32_t *pCount_UL = &Reg(Device_X, PHY_COUNT_STORE + 0x10 * Port_UL);
+    w[0] = In_UL;
+    w[1] = 0;
+    std::memcpy(w + 2, pCount_UL, 12);
+    if (In_UL & (1u << 24))
+      std::memset(pCount_UL, 0, 12);
+    return Done();
+  }
+  case 0x0230: {
+    // The FEC of the transmitter behind the receiver, as the stream carries it.
+    const uint32_t *pFec_UL = &Reg(Device_X, FEC_STORE + 0x10 * Tx_UL);
+    std::memset(w, 0, 5 * 4);
+    w[3] = pFec_UL[0] & 1;
+    w[4] = pFec_UL[1];
+    w[1] = pFec_UL[2];
+    w[2] = (pFec_UL[0] >> 8) & 1;
+    return Done();
+  }
+  case 0x0240: {
+    uint32_t o[22] = {};
+    const int32_t Std_i = Channel_UL < 8 ? SimStream_NS::InputStandard(pShared_X, Device_UL, Channel_UL) : SIM_STD_NONE;
+    const uint32_t *pTx_UL = &Reg(Device_X, TX_CONFIG_STORE + 0x100 * Tx_UL + 0x50 * Port_UL);
+    const uint32_t Header_UL = Reg(Device_X, RX_HEADER_STORE + 4 * (Channel_UL & 7));
+    o[0] = In_UL;
+    o[1] = Std_i != SIM_STD_NONE ? RX_VALID : 0;
+    o[2] = Header_UL != 0 ? Header_UL : Std_i != SIM_STD_NONE ? MediaHeader(Std_i) : 0;
+    o[4] = (pTx_UL[2] >> 8) & 0xFF;  // TTL
+    o[5] = (pTx_UL[2] >> 16) & 0xFF; // TOS
+    o[18] = Reg(Device_X, TX_COUNT_STORE + 4 * Tx_UL);
+    o[19] = Reg(Device_X, RX_PIT_STORE + 4 * (Channel_UL & 7));
+    std::memcpy(w, o, sizeof(o));
+    return Done();
+  }
+  default:
+    // Revision, program upgrade and multicast as on the ST 2110 board.
+    return SimQuarlMb_NS::IpMailbox(pShared_X, pNamespace_c, Device_UL, Record_X, pResult_i);
+  }
+}
+
+} // namespace SimQuarlMa_NS

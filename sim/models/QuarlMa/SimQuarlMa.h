@@ -1,0 +1,60 @@
+#pragma once
+// The QuarlMa board model ("kavra-quarlma", model 4), the SDI-over-IP
+// board: the QuarlM board information, SDI channels looped from transmitter
+// to receiver as the network would carry them, the genlock and timing
+// registers and ARM commands of the first family, and the IP processor's
+// channel records (TX headers, RX filters, FEC settings, statuses). See
+// sim/README.md, "QuarlMa board model".
+
+#include "sim/models/SimModels.h"
+
+#include <cstdint>
+
+namespace SimQuarlMa_NS {
+
+// Private stores in BAR 1, outside the board's register map.
+// The last TX channel configuration of channel t, port p: 20 words at
+// TX_CONFIG_STORE + 0x100 t + 0x50 p (t below 4).
+constexpr uint32_t TX_CONFIG_STORE = 0xE000;
+// The last RX channel configuration of channel r, port p: 22 words at
+// RX_CONFIG_STORE + 0x100 r + 0x58 p.
+constexpr uint32_t RX_CONFIG_STORE = 0xE400;
+// The FEC words (1 to 3) last sent for TX channel t: FEC_STORE + 0x10 t.
+constexpr uint32_t FEC_STORE = 0xE800;
+// The ST 2022-6 media header word each receiver reports (its output word 2),
+// RX_HEADER_STORE + 4 r; 0 lets the model report its looped transmitter's.
+constexpr uint32_t RX_HEADER_STORE = 0xE880;
+// The maximum packet inter-arrival time each receiver reports in units of
+// 37 ns (its output word 19): RX_PIT_STORE + 4 r.
+constexpr uint32_t RX_PIT_STORE = 0xE8A0;
+// The IP configuration of port p: address, mask, gateway at IP_CONFIG_STORE
+// + 0x10 p; the MAC use record (4 words) at MAC_STORE + 0x10 p.
+constexpr uint32_t IP_CONFIG_STORE = 0xE900;
+constexpr uint32_t MAC_STORE = 0xE940;
+// Transmit timing: words received since the last programming and the words.
+constexpr uint32_t TIMING_COUNT_STORE = 0xEA00; // + 4 t
+constexpr uint32_t TIMING_WORDS_STORE = 0xEA40; // + 0x40 t
+// The master timing generator's words since its reset bit was cleared.
+constexpr uint32_t MVTG_COUNT_STORE = 0xEB00;
+constexpr uint32_t MVTG_WORDS_STORE = 0xEB04; // 14 words
+// The last genlock offset written (BAR 1 0xB8, shared with receiver 0's
+// status, which reads).
+constexpr uint32_t GENLOCK_OFFSET_STORE = 0xEB40;
+// The counters the model reports: sent datagrams per TX channel, and the
+// Ethernet packet, error and discard counts per port.
+constexpr uint32_t TX_COUNT_STORE = 0xEC00;  // + 4 t
+constexpr uint32_t PHY_COUNT_STORE = 0xEC40; // + 0x10 p: packets, errors, discarded
+
+void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
+bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+              SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
+bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
+void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
+uint32_t TxChannel(const uint32_t *pUserParam_UL);
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
+bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
+             uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+bool IpMailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
+               BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
+
+} // namespace SimQuarlMa_NS

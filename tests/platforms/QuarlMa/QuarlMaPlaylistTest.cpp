@@ -1,0 +1,247 @@
+// The ANC playlists of QuarlMa slots: received playlists walked into the
+// slot's blanking data (context, data flags, resynchronisation after a
+// corrupted packet, the empty playlist), transmitted ones aligned with
+// padding words and kept inside the room their buffer leaves for the
+// playlist type.
+
+#include "QuarlMaTestFixture.h"
+
+#include "core/Sdi/BrdSdiSlot.h"
+#include "core/Slot/AncBrdSlot.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t ANC_Y = 1; // data type of the Y playlist of link 0
+
+// A playlist under construction, 16-bit words after the 8-byte header.
+struct CPlaylist {
+  std::vector<uint16_t> Words;
+  CPlaylist &Header(uint32_t Line_UL, uint16_t Flags_UW = 0x8000) {
+    Words.push_back(static_cast<uint16_t>(Line_UL | Flags_UW));
+    Words.push_back(0);
+    return *this;
+  }
+  CPlaylist &Packet(uint8_t Did_UB, std::vector<uint16_t> Udw, uint16_t Flag2_UW = 0x3FF, uint16_t Flag3_UW = 0x3FF,
+                    int DcDelta_i = 0) {
+    Words.insert(Words.end(), {0, Flag2_UW, Flag3_UW, Did_UB, 0x01,
+                               static_cast<uint16_t>(static_cast<int>(Udw.size()) + DcDelta_i)});
+    Words.insert(Words.end(), Udw.begin(), Udw.end());
+    Words.push_back(0x200);
+    return *this;
+  }
+  CPlaylist &Raw(std::vector<uint16_t> W) {
+    Words.insert(Words.end(), W.begin(), W.end());
+    return *this;
+  }
+  std::vector<uint8_t> Bytes() const {
+    std::vector<uint8_t> Out(8 + 2 * Words.size());
+    const uint32_t Size_UL = static_cast<uint32_t>(Out.size());
+    std::memcpy(Out.data(), &Size_UL, 4);
+    std::memcpy(Out.data() + 8, Words.data(), 2 * Words.size());
+    return Out;
+  }
+};
+
+class QuarlMaPlaylistTest : public QuarlMaTest {
+protected:
+  void SetUp() override {
+    QuarlMaTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    mRx = OpenStream(ZEP_ST_RX0);
+    ASSERT_NE(nullptr, mRx);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mRx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mRx)) << ErrorText();
+    SimControl_NS::AdvanceClockFrames(1);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(mRx, &mSlot)) << ErrorText();
+    mpSlot = dynamic_cast<CBrdSdiSlot *>(CBrdSlot::ValidateHandle(mSlot));
+    ASSERT_NE(nullptr, mpSlot);
+  }
+  void TearDown() override {
+    if (mSlot)
+      ZEP_UnlockSlotHandle(mSlot);
+    QuarlMaTest::TearDown();
+  }
+  // The slot's Y playlist replaced by these bytes (the C one emptied), the
+  // blanking data cleared, then walked.
+  uint32_t Demux(const std::vector<uint8_t> &Bytes_X) {
+    IDMABuffer *pDma_X = mpSlot->GetDMABufferByDataType(ANC_Y);
+    EXPECT_NE(nullptr, pDma_X);
+    EXPECT_LE(Bytes_X.size(), pDma_X->GetSize());
+    std::memcpy(pDma_X->GetBuffer(), Bytes_X.data(), Bytes_X.size());
+    mpSlot->GetBufferInfo().pBufferSize_UL[ANC_Y] = static_cast<uint32_t>(Bytes_X.size());
+    mpSlot->GetBufferInfo().pBufferSize_UL[ANC_Y + 1] = 0;
+    std::vector<ZEP_SAMPLETYPE> Types;
+    for (int t = 0; t < 16; ++t)
+      Types.push_back(static_cast<ZEP_SAMPLETYPE>(t));
+    mpSlot->GetAncBrdSlot().GetBlankingData().Clear(ZEP_VIDEOSTD_S274M_1080i_50Hz, 0, Types, 1);
+    Trelvane::Dbg::ClearErrorMessage();
+    return Board().SDI_DemuxPlaylist(mpSlot);
+  }
+  // What the walk left in the slot's blanking data.
+  int32_t Packets(int32_t Line_i) {
+    int Count_i = -1;
+    EXPECT_EQ(uint32_t(ZEPERR_NOERROR),
+              mpSlot->GetAncBrdSlot().GetBlankingData().AncGetNbPackets(Line_i, ZEP_SAMPLE_Y, &Count_i));
+    return Count_i;
+  }
+  void *mRx = nullptr;
+  void *mSlot = nullptr;
+  CBrdSdiSlot *mpSlot = nullptr;
+};
+
+} // namespace
+
+TEST_F(QuarlMaPlaylistTest, ReceivedPlaylistsAreWalkedInTheirLineContext) {
+  // A data flag of 0x000, 0x3FC, 0x3FE is a packet; a packet before any line
+  // header is out of context.
+  EXPECT_EQ(uint32_t(ZEPERR_NOERROR), Demux(CPlaylist().Header(10).Packet(0x41, {1, 2}, 0x3FC, 0x3FE).Bytes())) << ErrorText();
+  EXPECT_EQ(1, Packets(10));
+  EXPECT_EQ(uint32_t(ZEPERR_INCOHERENTBOARDSTATE), Demux(CPlaylist().Packet(0x41, {1}).Bytes()));
+  EXPECT_NE(std::string::npos, ErrorText().find("(out of line context)")) << ErrorText();
+  // 0xFFFF ends the context: a packet after it is refused too.
+  EXPECT_EQ(uint32_t(ZEPERR_INCOHERENTBOARDSTATE),
+            Demux(CPlaylist().Header(10).Packet(0x41, {1}).Raw({0xFFFF}).Packet(0x42, {2}).Bytes()));
+  EXPECT_EQ(1, Packets(10)) << "the packet before the error stays";
+
+  // The empty playlist {12, 0, end marker}: nothing.
+  std::vector<uint8_t> Empty_X(12, 0xFF);
+  const uint32_t Twelve_UL = 12, Zero_UL = 0;
+  std::memcpy(Empty_X.data(), &Twelve_UL, 4);
+  std::memcpy(Empty_X.data() + 4, &Zero_UL, 4);
+  EXPECT_EQ(uint32_t(ZEPERR_NOERROR), Demux(Empty_X));
+  EXPECT_EQ(0, Packets(10));
+
+  // A packet whose count runs past the playlist.
+  EXPECT_EQ(uint32_t(ZEPERR_INCOHERENTBOARDSTATE), Demux(CPlaylist().Header(10).Packet(0x41, {1, 2}, 0x3FF, 0x3FF, 40).Bytes()));
+  EXPECT_NE(std::string::npos, ErrorText().find("too small for target ANC data count")) << ErrorText();
+  // A line the standard does not have.
+  EXPECT_EQ(uint32_t(ZEPERR_INCOHERENTBOARDSTATE), Demux(CPlaylist().Header(2000).Packet(0x41, {1}).Bytes()));
+}
+
+TEST_F(QuarlMaPlaylistTest, ACorruptedPacketIsSkippedUpToTheNextValidOne) {
+  // The first packet claims one user word but carries three: the words
+  // after it are neither a header nor a packet start. The reader moves on
+  // to the next data flag and keeps that packet.
+  const std::vector<uint8_t> Bytes_X = CPlaylist()
+                                           .Header(10)
+                                           .Packet(0x41, {0x11, 0x22, 0x33}, 0x3FF, 0x3FF, -2)
+                                           .Raw({0x123, 0x045})
+                                           .Packet(0x42, {7, 8})
+                                           .Bytes();
+  EXPECT_EQ(uint32_t(ZEPERR_NOERROR), Demux(Bytes_X));
+  ASSERT_EQ(1, Packets(10));
+  ZEP_ANCPACKET *pPacket_X = nullptr;
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR),
+            mpSlot->GetAncBrdSlot().GetBlankingData().AncGetPacket(10, ZEP_SAMPLE_Y, 0, &pPacket_X));
+  EXPECT_EQ(0x42, pPacket_X->DID_UB);
+  ASSERT_EQ(2, pPacket_X->DataCount_UB);
+  EXPECT_EQ(7, pPacket_X->pUserData_UW[0]);
+  EXPECT_EQ(8, pPacket_X->pUserData_UW[1]);
+}
+
+TEST_F(QuarlMaPlaylistTest, TransmittedPlaylistsArePaddedAndStayInsideTheirBuffer) {
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(mSlot));
+  mSlot = nullptr;
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+  CBrdSdiSlot *pSlot = dynamic_cast<CBrdSdiSlot *>(CBrdSlot::ValidateHandle(Slot));
+  ASSERT_NE(nullptr, pSlot);
+  auto Insert = [&](int32_t Line_i, uint8_t Dc_UB) {
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, Dc_UB, &pPacket_X)) << ErrorText();
+    pPacket_X->DID_UB = 0x41;
+    pPacket_X->SDID_UB = 1;
+    pPacket_X->DataCount_UB = Dc_UB;
+    for (uint32_t i = 0; i < Dc_UB; ++i)
+      pPacket_X->pUserData_UW[i] = static_cast<uint16_t>(i);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(Slot, Line_i, ZEP_SAMPLE_Y, -1, pPacket_X)) << ErrorText();
+  };
+  // Two lines of one two-word packet: the first record ends 2 bytes off a
+  // 32-bit boundary, so a 0xFFFF word comes before the second header.
+  Insert(10, 2);
+  Insert(11, 2);
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), Board().SDI_MuxPlaylist(pSlot));
+  IDMABuffer *pDma_X = pSlot->GetDMABufferByDataType(ANC_Y);
+  ASSERT_NE(nullptr, pDma_X);
+  const uint8_t *p = static_cast<const uint8_t *>(pDma_X->GetBuffer());
+  auto Word = [&](uint32_t At_UL) { return static_cast<uint32_t>(p[At_UL] | p[At_UL + 1] << 8); };
+  EXPECT_EQ(0x800Au, Word(8));
+  EXPECT_EQ(18u, Word(10)) << "packet bytes of the line";
+  EXPECT_EQ(0xFFFFu, Word(30));
+  EXPECT_EQ(0x800Bu, Word(32));
+  uint32_t Size_UL = 0, End_UL = 0;
+  std::memcpy(&Size_UL, p, 4);
+  EXPECT_EQ(8u + 22 + 2 + 22 + 4, Size_UL);
+  std::memcpy(&End_UL, p + Size_UL - 4, 4);
+  EXPECT_EQ(0xFFFFFFFFu, End_UL);
+
+  // Far more packets than the buffer holds: the playlist ends complete
+  // before the record that does not fit and the room behind it is untouched.
+  uint32_t Capacity_UL = 0;
+  pSlot->GetDataType(ANC_Y, &Capacity_UL);
+  ASSERT_LE(Capacity_UL, pDma_X->GetSize());
+  std::vector<uint8_t> Tail_X(p + Capacity_UL - 8, p + Capacity_UL);
+  std::memset(pDma_X->GetBuffer(), 0, Capacity_UL - 8);
+  std::memset(static_cast<uint8_t *>(pDma_X->GetBuffer()) + Capacity_UL - 8, 0x5A, 8);
+  for (int32_t Line_i = 1; Line_i <= 1125; ++Line_i)
+    for (int k = 0; k < 4; ++k)
+      Insert(Line_i, 255);
+  EXPECT_NE(uint32_t(ZEPERR_NOERROR), Board().SDI_MuxPlaylist(pSlot)) << Capacity_UL;
+  for (uint32_t i = Capacity_UL - 8; i < Capacity_UL; ++i)
+    EXPECT_EQ(0x5A, p[i]) << i;
+  std::memcpy(&Size_UL, p, 4);
+  EXPECT_LE(Size_UL, Capacity_UL - 8);
+  std::memcpy(&End_UL, p + Size_UL - 4, 4);
+  EXPECT_EQ(0xFFFFFFFFu, End_UL);
+
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+}
+
+TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistIsCheckedAgainstItsTypeAndStandard) {
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(mSlot));
+  mSlot = nullptr;
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+  CBrdSdiSlot *pSlot = dynamic_cast<CBrdSdiSlot *>(CBrdSlot::ValidateHandle(Slot));
+  ASSERT_NE(nullptr, pSlot);
+  // A buffer to send is handed out with its trailer in the room the queue
+  // gave it behind the playlist.
+  {
+    uint32_t Queue_UL = 0;
+    pSlot->GetDataType(ANC_Y, &Queue_UL);
+    uint8_t *pAnc_UB = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pAnc_UB, &Size_UL)) << ErrorText();
+    ASSERT_EQ(Queue_UL, Size_UL);
+    uint32_t Trailer_UL[2] = {};
+    std::memcpy(Trailer_UL, pAnc_UB + Size_UL - 8, 8);
+    EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz), Trailer_UL[1]);
+    // An empty playlist of the application with the Y type and the stream's
+    // standard passes; a wrong standard, or a buffer type without a
+    // playlist, does not.
+    const uint32_t Empty_UL[3] = {0, 5, uint32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz)};
+    std::memcpy(pAnc_UB, Empty_UL, sizeof(Empty_UL));
+    EXPECT_EQ(uint32_t(ZEPERR_NOERROR), Board().SDI_CheckANCPlaylistBuffer(pSlot, ZEP_SDI_BT_ANC_Y, 0, 0));
+    EXPECT_EQ(uint32_t(ZEPERR_BADANC), Board().SDI_CheckANCPlaylistBuffer(pSlot, ZEP_SDI_BT_ANC_C, 0, 0));
+    const uint32_t Other_UL = ZEP_VIDEOSTD_S274M_1080p_25Hz;
+    std::memcpy(pAnc_UB + 8, &Other_UL, 4);
+    EXPECT_EQ(uint32_t(ZEPERR_BADANC), Board().SDI_CheckANCPlaylistBuffer(pSlot, ZEP_SDI_BT_ANC_Y, 0, 0));
+    EXPECT_EQ(uint32_t(ZEPERR_BADARG), Board().SDI_CheckANCPlaylistBuffer(pSlot, ZEP_SDI_BT_VIDEO, 0, 0));
+  }
+  ZEP_UnlockSlotHandle(Slot);
+}

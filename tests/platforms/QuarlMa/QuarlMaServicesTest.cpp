@@ -1,0 +1,252 @@
+// The QuarlMa board's genlock and output timing, network side and LTC
+// through its simulated board: the pulse offset of a genlock offset, the
+// refusals that leave the board untouched, multicast membership, MAC use,
+// channel filters and FEC, the IP status, the companion card's timecode.
+
+#include "QuarlMaTestFixture.h"
+
+#include "Repository/Video/SdiVideoStd.h"
+#include "Repository/Video/SdiVideoStdConvert.h"
+#include "core/Boards/QuarlCommon/PulseOffset.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+
+uint32_t Period(uint32_t Std_UL) {
+  const SDI_VIDEOSTD s = static_cast<SDI_VIDEOSTD>(Std_UL);
+  return static_cast<uint32_t>(SDI_GetVtcProg(s, 0) * SDI_GetVtcProg(s, 2));
+}
+uint32_t Internal(uint32_t Public_UL) { return static_cast<uint32_t>(ZEP2SDI_VideoStd(Public_UL, 0)); }
+
+} // namespace
+
+TEST_F(QuarlMaTest, GenlockOffsetBecomesThePulseOffsetOfTheReference) {
+  const uint32_t Hd_UL = Internal(ZEP_VIDEOSTD_S274M_1080i_50Hz);
+  const uint32_t Pal_UL = Internal(ZEP_VIDEOSTD_S259M_PAL);
+  const uint32_t Ntsc_UL = Internal(ZEP_VIDEOSTD_S259M_NTSC_487);
+  const uint32_t Three_UL = Internal(ZEP_VIDEOSTD_S274M_1080p_50Hz);
+  const int64_t Hd_m = QuarlPulseOffset(static_cast<SDI_VIDEOSTD>(Hd_UL), false) - 29;
+  const int64_t P = Period(Hd_UL);
+  // HD output on an HD SDI reference: (SDI column - 68) modulo the period;
+  // an offset that lands before the frame start wraps to its end.
+  EXPECT_EQ(static_cast<uint32_t>((Hd_m - 39) % P), CQuarlMaBoard::PulseOffset(0, Hd_UL, Hd_UL, false));
+  EXPECT_EQ(static_cast<uint32_t>(((Hd_m - 39 - 4000) % P + P) % P),
+            CQuarlMaBoard::PulseOffset(-4000, Hd_UL, Hd_UL, false));
+  EXPECT_EQ(static_cast<uint32_t>(P - 1), CQuarlMaBoard::PulseOffset(static_cast<int32_t>(-(Hd_m - 39) - 1), Hd_UL,
+                                                                     Hd_UL, false));
+  // The black-burst column is taken as it is.
+  const int64_t Bb_m = QuarlPulseOffset(static_cast<SDI_VIDEOSTD>(Hd_UL), true);
+  EXPECT_EQ(static_cast<uint32_t>((Bb_m - 39) % P), CQuarlMaBoard::PulseOffset(0, Hd_UL, Hd_UL, true));
+  // A 3G output on an HD reference counts two periods.
+  EXPECT_EQ(static_cast<uint32_t>((2 * Hd_m - 39) % (2 * P)), CQuarlMaBoard::PulseOffset(0, Three_UL, Hd_UL, false));
+  // An SD output on an HD reference divides by 5.5 for 625 lines and by
+  // 5.4945... (5.5 / 1.001) for 525 lines.
+  const int64_t Pal_c = std::llround(P / 5.5), Ntsc_c = std::llround(P / 5.494505494505495);
+  EXPECT_EQ(static_cast<uint32_t>((std::llround(Hd_m / 5.5) - 23) % Pal_c),
+            CQuarlMaBoard::PulseOffset(0, Pal_UL, Hd_UL, false));
+  EXPECT_EQ(static_cast<uint32_t>((std::llround(Hd_m / 5.494505494505495) - 23) % Ntsc_c),
+            CQuarlMaBoard::PulseOffset(0, Ntsc_UL, Hd_UL, false));
+}
+
+TEST_F(QuarlMaTest, GenlockCallsStoreTheirValuesOrRefuseBeforeTheBoard) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CQuarlMaBoard &B = Board();
+  QUARLMA_SHARED_INFO &S = *B.GetQuarlMaSharedInfo();
+  // A source without a driver value: 6, nothing stored.
+  S.pGnlkSrc_UL[0] = ZEP_GENLOCK_RX0;
+  EXPECT_EQ(uint32_t(ZEPERR_BADARG), B.SDI_SetGnlkSrc(8, 0));
+  EXPECT_EQ(uint32_t(ZEP_GENLOCK_RX0), S.pGnlkSrc_UL[0]);
+  // The master generator refuses a standard above 54 before the board.
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(uint32_t(ZEPERR_BADARG), B.SDI_SetMtgVidStd(55, 0));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS, Node()) +
+                    SimControl_NS::CountRequests(IOCTL_SHADOW_REGISTER, Node()));
+  // Circuit 1's divisor is only stored.
+  EXPECT_EQ(uint32_t(ZEPERR_NOERROR), B.SDI_SetClockDivisor(1, 1));
+  EXPECT_EQ(1u, S.pClockDivisor_UL[1]);
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_ARM_COMMAND, Node()));
+
+  // Locked to the local clock, the output timing programs the master
+  // generator and the pulse offset of the output standard itself.
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.SDI_SetGnlkSrc(ZEP_GENLOCK_LOCAL, 0));
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.SDI_SetGnlkOff(100, 0));
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.SDI_SetMtgVidStd(ZEP_VIDEOSTD_S274M_1080i_50Hz, 0));
+  const uint32_t Hd_UL = Internal(ZEP_VIDEOSTD_S274M_1080i_50Hz);
+  EXPECT_EQ(Hd_UL, S.pMtgVidStd_UL[0]);
+  EXPECT_EQ(0u, B.SDI_GetMtgClockDivisor(0));
+  EXPECT_EQ(CQuarlMaBoard::PulseOffset(100, Hd_UL, Hd_UL, false), Register(SimQuarlMa_NS::GENLOCK_OFFSET_STORE));
+  EXPECT_EQ(14u, Register(SimQuarlMa_NS::MVTG_COUNT_STORE)) << "twelve timing words, cross word, payload";
+  EXPECT_EQ(0x20000u, Register(SimQuarlMa_NS::MVTG_WORDS_STORE + 4 * 12)) << "no cross genlock, 1/1 clock";
+
+  // Without a reference the detection answers a bad reference and writes nothing.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0x00, 0x00700000));
+  uint32_t Std_UL = 0xABCD, Divisor_UL = 0xABCD;
+  EXPECT_EQ(uint32_t(ZEPERR_BADREFERENCESIGNAL), B.SDI_DetectGenlockVideoStd(&Std_UL, &Divisor_UL, 0));
+  EXPECT_EQ(0xABCDu, Std_UL);
+  EXPECT_EQ(0xABCDu, Divisor_UL);
+  // Features the board does not have.
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), B.SDI_SetGnlkWaitingFrames(1));
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDPROPERTY), B.SDI_SetMultiCardSyncOutputSrc(1));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(uint32_t(ZEPERR_NOTIMPLEMENTED), B.SDI_SetVirtualGnlkIncrement(0, 1));
+  EXPECT_NE(std::string::npos, ErrorText().find("Setting virtual genlock increment is not available on this board"));
+}
+
+TEST_F(QuarlMaTest, MulticastTableFollowsSuccessfulCommandsOnly) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CQuarlMaBoard &B = Board();
+  const uint32_t *pTable_UL = B.GetQuarlMSharedInfo()->pMulticastGroup_UL;
+  // Seventeen joins: the board takes the seventeenth, the table stays full.
+  for (uint32_t g = 0; g < 17; ++g)
+    ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_JoinMulticastGroup(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 0xE0000001 + g, 2));
+  for (uint32_t g = 0; g < 16; ++g)
+    EXPECT_EQ(0xE0000001 + g, pTable_UL[g]);
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_LeaveAllMulticastGroup(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 2));
+  for (uint32_t g = 0; g < 16; ++g)
+    EXPECT_EQ(0u, pTable_UL[g]);
+  // A group joined twice leaves both entries on one leave.
+  for (int k = 0; k < 2; ++k)
+    ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_JoinMulticastGroup(ZEP_IP_BRD_ETHERNETPORT_ETH_1, 0xE0000009, 2));
+  EXPECT_EQ(0xE0000009u, pTable_UL[1]);
+  MULTICAST_STATUS M_X{};
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_GetMulticastStatus(ZEP_IP_BRD_ETHERNETPORT_ETH_1, 0xE0000009, &M_X));
+  EXPECT_NE(0u, M_X.State_UL);
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_LeaveMulticastGroup(ZEP_IP_BRD_ETHERNETPORT_ETH_1, 0xE0000009, 2));
+  EXPECT_EQ(0u, pTable_UL[0]);
+  EXPECT_EQ(0u, pTable_UL[1]);
+  // A failing command leaves the table; a port the board cannot have is
+  // refused before the processor is asked.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0xFF20, 0x801B));
+  EXPECT_NE(uint32_t(ZEPERR_NOERROR), B.IP_JoinMulticastGroup(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 0xE0000003, 2));
+  EXPECT_EQ(0u, pTable_UL[0]);
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(uint32_t(ZEPERR_BADARG), B.IP_JoinMulticastGroup(2, 0xE0000003, 2));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_IP_MAILBOX_MBX, Node()));
+}
+
+TEST_F(QuarlMaTest, NetworkRecordsOfPortsAndChannels) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CQuarlMaBoard &B = Board();
+  // A given address with the factory flag: the factory address is used.
+  uint64_t Factory_ULL = 0;
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_ReadMACAddr(0, ZEP_IP_BRD_ETHERNETPORT_ETH_1, &Factory_ULL));
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_UseMACAddr(0, ZEP_IP_BRD_ETHERNETPORT_ETH_1, 0x0000123456789ABCull, 1));
+  const uint32_t MacRecord_UL = SimQuarlMa_NS::MAC_STORE + 0x10;
+  EXPECT_EQ(1u << 8, Register(MacRecord_UL));
+  EXPECT_EQ(static_cast<uint32_t>(Factory_ULL), Register(MacRecord_UL + 4));
+  EXPECT_EQ(static_cast<uint32_t>(Factory_ULL >> 32) & 0xFFFF, Register(MacRecord_UL + 8));
+  EXPECT_EQ(0x10001u, Register(MacRecord_UL + 12));
+
+  // The IP configuration goes out and comes back.
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR),
+            B.IP_SetIPConfig(ZEP_IP_BRD_ETHERNETPORT_ETH_0, IP_EPIP_CONFIG{0x0A000005, 0xFFFFFF00, 0x0A000001}));
+  IP_EPIP_CONFIG C_X{};
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_GetIPConfig(ZEP_IP_BRD_ETHERNETPORT_ETH_0, &C_X));
+  EXPECT_EQ(0x0A000005u, C_X.IpAddress_UL);
+  EXPECT_EQ(0xFFFFFF00u, C_X.SubnetMask_UL);
+  EXPECT_EQ(0x0A000001u, C_X.Gateway_UL);
+
+  // PTP state 5 is locked whatever the status register says.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0x00, 0x00700000));
+  IP_CONFIG_STATUS S_X{};
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_GetIPStatus(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 0, &S_X));
+  EXPECT_EQ(5u, S_X.PtpSyncStatus_UL);
+  EXPECT_EQ(1u, S_X.PtpLocked_UL);
+  EXPECT_EQ(2u, S_X.ArpStatus_UL);
+
+  // A source filter is not built: 4 before anything is sent.
+  IP_RXCHANNEL_CFG R_X{};
+  R_X.IpDst_UL = 0xE0000001;
+  R_X.SpsIpDst_UL = 0xE0000002;
+  R_X.PortDst_UL = 5000;
+  R_X.SpsPortDst_UL = 5002;
+  R_X.Ssrc_UL = 7;
+  R_X.IpSrc_UL = 0x0A000009;
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(uint32_t(ZEPERR_NOTIMPLEMENTED), B.IP_SetRXChannelConfig(ZEP_ST_RX1, R_X, 0, 1));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_IP_MAILBOX_MBX, Node()));
+  R_X.IpSrc_UL = 0;
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_SetRXChannelConfig(ZEP_ST_RX1, R_X, 0, 1));
+  const uint32_t Port1_UL = SimQuarlMa_NS::RX_CONFIG_STORE + 0x100 + 0x58;
+  EXPECT_EQ(0x101u, Register(Port1_UL));
+  EXPECT_EQ(0xE0000002u, Register(Port1_UL + 4 * 7));
+  EXPECT_EQ(5002u, Register(Port1_UL + 4 * 11));
+  EXPECT_EQ(7u, Register(Port1_UL + 4 * 19));
+  EXPECT_EQ(0x30u, Register(Port1_UL + 4 * 20));
+
+  // FEC flags are on only when exactly 1.
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_2022_SetTXChannelFECConfig(ZEP_ST_TX1, IP_2022_TXCHANNEL_FEC_CFG{2, 1, 1, 10, 5}));
+  EXPECT_EQ(0x00010100u, Register(SimQuarlMa_NS::FEC_STORE + 0x10));
+  EXPECT_EQ(10u, Register(SimQuarlMa_NS::FEC_STORE + 0x14));
+  EXPECT_EQ(5u, Register(SimQuarlMa_NS::FEC_STORE + 0x18));
+
+  // Services the board does not offer answer 8 without a request.
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), B.IP_SetDHCPEnable(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 1));
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), B.IP_AddMulticastSource(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 1, 2));
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), B.IP_DisableLLDP(ZEP_IP_BRD_ETHERNETPORT_ETH_0, {}));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_IP_MAILBOX_MBX, Node()));
+}
+
+TEST_F(QuarlMaTest, CompanionCardTimecodeAndPresence) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
+  // The companion card's LTC and its presence bit.
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 365, 0x1 | 1u << 3 | 1u << 22 | 1u << 29));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0x00, 0x00700000 | 1u << 26));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  int32_t Present_i = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_DetectCompanionCard(mBoard, ZEP_COMPANION_CARD_TYPE(0), &Present_i)) << ErrorText();
+  EXPECT_EQ(1, Present_i);
+
+  // 10:20:30:12 at 25 frames per second, locked.
+  const uint64_t Ltc_ULL = 2ull << 0 | 1ull << 8 | 0ull << 16 | 3ull << 24 | 0ull << 32 | 2ull << 40 | 0ull << 48 |
+                           1ull << 56;
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(), [&](SimState_NS::SimStreamDevice &D_X) {
+    D_X.LtcBits_ULL = Ltc_ULL;
+    D_X.LtcInfo_UL = 1 | 2u << 1;
+  }));
+  int Locked_i = 0;
+  float Rate_f = 0;
+  ZEP_TIMECODE Tc_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetTimecode(mBoard, ZEP_TC_SRC_LTC_COMPANION_CARD, &Locked_i, &Rate_f, &Tc_X))
+      << ErrorText();
+  EXPECT_EQ(1, Locked_i);
+  EXPECT_EQ(25.0f, Rate_f);
+  EXPECT_EQ(10, Tc_X.Hours_UB);
+  EXPECT_EQ(20, Tc_X.Minutes_UB);
+  EXPECT_EQ(30, Tc_X.Seconds_UB);
+  EXPECT_EQ(12, Tc_X.Frames_UB);
+  // Unlocked: the LTC source is unlocked.
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(), [&](SimState_NS::SimStreamDevice &D_X) { D_X.LtcInfo_UL = 2u << 1; }));
+  EXPECT_EQ(ZEPERR_LTCSOURCEUNLOCKED, ZEP_GetTimecode(mBoard, ZEP_TC_SRC_LTC_COMPANION_CARD, &Locked_i, &Rate_f, &Tc_X));
+  // The on-board source, once offered, is a bad argument on this board.
+  EXPECT_EQ(uint32_t(ZEPERR_BADARG), Board().GetTimeCode(1, &Locked_i, &Rate_f, &Tc_X));
+}
+
+TEST_F(QuarlMaTest, CapturedVbiLinesFillTheTableOfSixtyFour) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  std::vector<SDI_VBILINE> Lines(65, SDI_VBILINE{21, 0, 1});
+  EXPECT_EQ(uint32_t(ZEPERR_BADARG), Board().SDI_RxConfigCapturedVbiLines(1, 0, Lines.data(), 65));
+  // Two lines: their entries, then the "no line" filler up to 64; the last
+  // entry of RX1's table is select 0x6BF.
+  SimControl_NS::ClearRequestLog();
+  Lines[1] = SDI_VBILINE{22, 1, 0};
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), Board().SDI_RxConfigCapturedVbiLines(1, 0, Lines.data(), 2));
+  EXPECT_EQ(128u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS, Node()));
+  EXPECT_EQ((1u << 10 | 0x280) + 63, Register(0xE0));
+  EXPECT_EQ(0x7FFu, Register(0xE8));
+  // Sixty-four lines leave no filler: the last entry is the last line.
+  SimControl_NS::ClearRequestLog();
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), Board().SDI_RxConfigCapturedVbiLines(1, 0, Lines.data(), 64));
+  EXPECT_EQ(128u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS, Node()));
+  EXPECT_EQ(21u | 0x800, Register(0xE8));
+}
