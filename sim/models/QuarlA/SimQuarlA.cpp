@@ -48,22 +48,6 @@ constexpr uint32_t DRV_CHANNEL_TYPE_3G_SDI = 5;
 
 } // namespace
 
-// The standard whose timing words and clock word a transmitter received;
-// SIM_STD_NONE for timing no row has.
-int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL) {
-  for (const VTC_ROW &Row_X : GL_pVtc_X) {
-    if (Row_X.Row_UL >= sizeof(ROW_STANDARD) / sizeof(ROW_STANDARD[0]) ||
-        std::memcmp(Row_X.pWord_UL, pWords_UL, 12 * sizeof(uint32_t)) != 0)
-      continue;
-    const int32_t Std_i = ROW_STANDARD[Row_X.Row_UL];
-    const bool Ntsc_B = Std_i == NTSC_487 || Std_i == NTSC_480;
-    // The clock word is 0 for the 1/1.001 family (NTSC runs on the other).
-    if ((Clock_UL == 0) == (ROW_CLOCK1001[Row_X.Row_UL] != 0 && !Ntsc_B))
-      return Std_i;
-  }
-  return SIM_STD_NONE;
-}
-
 uint32_t RxStatusWord(uint32_t S, bool LevelB_B) {
   struct Row {
     uint32_t Std_UL, C_UL, F_UL, Bits_UL;

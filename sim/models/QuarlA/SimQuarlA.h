@@ -15,9 +15,6 @@ namespace SimQuarlA_NS {
 // The receiver status register word of an internal SDI standard (levelB: a
 // 3G level-B signal); 0 (no signal) for a standard the model cannot show.
 uint32_t RxStatusWord(uint32_t SdiStd_UL, bool LevelB_B);
-// The standard whose twelve timing words and clock word a transmitter
-// received; SIM_STD_NONE for timing no row has.
-int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL);
 // Every receiver the library enabled (buffer-ready and overrun bits of
 // shadow register 2) that is looped back, or has no standard of its own,
 // takes its input's standard.
@@ -48,9 +45,6 @@ constexpr uint16_t CaptureUdw(uint64_t Frame_ULL, uint32_t i) {
 // The shadow register of the receiver enables, four bits per receiver: a
 // receiver with bits 1 and 3 set runs.
 constexpr uint32_t RX_ENABLE_SHADOW_INDEX = 2;
-// Gives each enabled receiver (4 bits per receiver in shadow register 2,
-// 0xA when enabled) the standard of its looped-back transmitter or input.
-void FollowInputs(SimState_NS::SimShared *pShared_X, uint32_t Device_UL);
 
 void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
 bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,

@@ -1,6 +1,7 @@
 #include "sim/models/QuarlMa/SimQuarlMa.h"
 
 #include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimVideoStd.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 
@@ -91,7 +92,7 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     if (Count_UL < 16)
       pWords_UL[Count_UL] = pParam_X->Value_UL;
     if (++Count_UL == TIMING_WORDS) {
-      const int32_t Std_i = SimQuarlA_NS::TimingStandard(pWords_UL, pWords_UL[12]);
+      const int32_t Std_i = SimVideoStd_NS::TimingStandard(pWords_UL, pWords_UL[12]);
       if (Std_i != SIM_STD_NONE) {
         SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
         SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
@@ -134,9 +135,12 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
 void StampSet(uint32_t *, uint64_t) {}
-bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
-             uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
-  return SimQuarlA_NS::Capture(Device_X, Rx_UL, DataType_UL, pData_UB, Bytes_UL, Frame_ULL, pCaptured_UL);
+void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) {
+  SimQuarlA_NS::StampSubFrame(pDriverWord_UL, SubFrame_UL);
+}
+bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  return SimQuarlA_NS::CaptureFrame(Context_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL);
 }
 
 bool IpMailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL, MAILBOX_RECORD &Record_X,

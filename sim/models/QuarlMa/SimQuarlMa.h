@@ -52,8 +52,10 @@ bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_
 void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
 uint32_t TxChannel(const uint32_t *pUserParam_UL);
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
-bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
-             uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+// Sub-frame words and captured ANC as the first family's QuarlA model makes them.
+void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
+bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
+                  uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 bool IpMailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
                BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
 
