@@ -21,14 +21,14 @@ std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
 class BoardFactoryTest : public CSimTest {};
 
 TEST_F(BoardFactoryTest, BoardsAreNumberedAcrossTheFamiliesInFactoryOrder) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("brennb,quarlk,quarlc,quarlk,gwy"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brenna-dp,quarlk,quarlc,quarlk,gwy"));
   CBoardFactory::BoardList_T List = CBoardFactory::Instance().ListBoards();
   ASSERT_EQ(4u, List.size());
   const struct {
     const char *pFamily_c;
     uint32_t FirstIndex_UL;
     uint32_t FamilyIndex_UL;
-  } EXPECTED[] = {{"QuarlK", 0, 0}, {"QuarlK", 0, 1}, {"QuarlC", 2, 0}, {"BrennB", 3, 0}};
+  } EXPECTED[] = {{"QuarlK", 0, 0}, {"QuarlK", 0, 1}, {"QuarlC", 2, 0}, {"BrennA DisplayPort", 3, 0}};
   for (uint32_t i = 0; i < 4; ++i) {
     const auto &Entry = List.at(i);
     EXPECT_STREQ(EXPECTED[i].pFamily_c, Entry.first->pFamilyName_c) << i;
@@ -49,7 +49,7 @@ TEST_F(BoardFactoryTest, BoardsAreNumberedAcrossTheFamiliesInFactoryOrder) {
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, CBoardFactory::Instance().CreateBoardInstance(3, &pBoard));
   EXPECT_EQ(nullptr, pBoard);
-  EXPECT_NE(std::string::npos, ErrorText().find("Board 3 is a BrennB board")) << ErrorText();
+  EXPECT_NE(std::string::npos, ErrorText().find("Board 3 is a BrennA DisplayPort board")) << ErrorText();
 }
 
 TEST_F(BoardFactoryTest, NoBoardAtAll) {

@@ -14,7 +14,7 @@
 #include <sys/file.h>
 
 TEST(BoardUpgrade, AnotherProcessUpgradingRefusesOpens) {
-  SimControl_NS::CSimNamespace Namespace("BoardUpgrade.AnotherProcessUpgradingRefusesOpens", "brennb");
+  SimControl_NS::CSimNamespace Namespace("BoardUpgrade.AnotherProcessUpgradingRefusesOpens", "brenna-dp");
   ASSERT_TRUE(Namespace.IsValid()) << Namespace.Error();
 
   ForkedChild Child(HoldUpgradeMutex);
