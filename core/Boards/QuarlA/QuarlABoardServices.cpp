@@ -15,6 +15,7 @@
 #include "core/Slot/BrdSlot.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "core/Boards/QuarlCommon/LtcTimeCode.h"
+#include "core/Boards/QuarlCommon/QuarlBoardLtc.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 using namespace CQuarlADrvIF_NS;
@@ -460,15 +461,7 @@ uint32_t CQuarlABoard::ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) {
 
 // ---- Timecode, board time, companion card ----------------------------------------------------------
 uint32_t CQuarlABoard::GetTimeCode(uint32_t Source_UL, int32_t *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) {
-  if (pLocked_i == nullptr || pRate_f == nullptr || pTimeCode_X == nullptr || Source_UL > 1)
-    return Map(DRV_STS_BAD_ARG);
-  uint64_t Ltc_ULL = 0;
-  uint32_t Status_UL = mpDrvIF_X->Board_GetTimeCode(pLocked_i, pRate_f, &Ltc_ULL);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Map(Status_UL);
-  if (*pLocked_i == 0)
-    return ZEPERR_LTCSOURCEUNLOCKED;
-  return Map(LtcSignalToTimeCode(*pRate_f, pTimeCode_X, LtcWordToParams(Ltc_ULL)));
+  return QuarlBoardGetTimeCode(*mpDrvIF_X, Source_UL, pLocked_i, pRate_f, pTimeCode_X);
 }
 
 uint32_t CQuarlABoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) {
@@ -492,11 +485,6 @@ uint32_t CQuarlABoard::GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) 
 uint32_t CQuarlABoard::DetectCompanionCard(uint32_t Type_UL, int *pPresent_i) {
   if (!SupportsCompanionLTC())
     return Map(DRV_STS_FEATURE_NOT_AVAILABLE);
-  int32_t Present_i = 0;
-  uint32_t Status_UL = mpDrvIF_X->Board_DetectCompanionCard(ZEP2DRV_CompanionCardType(Type_UL),
-                                                            pPresent_i ? &Present_i : nullptr);
-  if (Status_UL == DRV_STS_SUCCESS)
-    *pPresent_i = Present_i;
-  return Map(Status_UL);
+  return QuarlBoardDetectCompanionCard(*mpDrvIF_X, Type_UL, pPresent_i);
 }
 

@@ -48,6 +48,15 @@ class CQuarlCBoard : public CBoard, public CKeyerBrd, public ISdiBrd {
   static constexpr uint32_t ANC_TRAILER_BYTES = 8;
 
 public:
+  // One input as the RX phase measurement sees it: a locked standard, and
+  // whether its phases count in dual-link samples (HD dual link, not map 1).
+  struct PHASE_INPUT_STATE {
+    bool Present_B = false;
+    uint32_t Std_UL = 0;
+    bool DualLink_B = false;
+    bool Map1_B = false;
+  };
+
   explicit CQuarlCBoard(const BoardDescription &Description_X);
   ~CQuarlCBoard() override;
 
@@ -236,6 +245,8 @@ public:
   uint32_t SDI_RxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *pParam_X) override;
   uint32_t SDI_TxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *pParam_X) override;
   uint32_t SDI_RxGetStatus(uint32_t Channel_UL, SDI_RX_STATUS *pStatus_X) override;
+  uint32_t SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Rx_UL, uint32_t *pPhase_UL) override;
+  uint32_t SDI_GetSlotStatus(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X) override;
   uint32_t UpdateTxBufferInfo(SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X,
                               const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pQueue_X, uint32_t LowLatencyMode_UL,
                               uint32_t Subframe_UL) override;
@@ -278,7 +289,11 @@ protected:
   uint32_t ReadSerialNb(uint32_t *pSerial_UL) override;
   uint32_t ReadSerialNbExt() override { return 0; }
   uint32_t IsLowProfile() override { return 1; }
-  uint32_t ReadFabInfo(uint32_t *, uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
+  uint32_t ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) override;
+  uint32_t GetTemperature(uint32_t *pValue_UL) override;
+  uint32_t DetectCompanionCard(uint32_t Type_UL, int *pPresent_i) override;
+  uint32_t GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) override;
+  uint32_t GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_ULL) override;
 
   uint32_t NumberOfGenlock() override;
   uint32_t SupportsVcxoCtrl() override;
@@ -303,6 +318,7 @@ protected:
   uint32_t SupportsWatchdogRxTxPassthrough() override { return NumberOfRelay() != 0; }
 
 private:
+  uint32_t ReadPhaseInput(uint32_t Rx_UL, PHASE_INPUT_STATE *pInput_X);
   uint32_t FeatureA(uint32_t Mask_UL) const;
   uint32_t FeatureB(uint32_t Mask_UL) const;
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }

@@ -28,6 +28,8 @@ using namespace SkelDrvProtocol_NS;
 
 namespace {
 
+// Driver words 9 to 16 of a received buffer: its eight status words.
+constexpr uint32_t SLOT_STATUS_FIRST_WORD = 9;
 constexpr uint32_t PROC_MODE_RAW = 0x02000000;
 
 // Bytes of one line of active pixels in a packing; all ones when not
@@ -653,6 +655,26 @@ uint32_t CQuarlCBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp
   *pStamp_LL = static_cast<int64_t>(static_cast<uint64_t>(pInfo_X->pDriverWord_UL[3]) << 32 | pInfo_X->pDriverWord_UL[2]);
   return ZEPERR_NOERROR;
 }
+// A received buffer's eight driver status words as flags; a transmit queue
+// has none to report.
+uint32_t CQuarlCBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X) {
+  if (pStatus_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (pSlot == nullptr) {
+    ZEP_ERROR("CBufferQueue::GetBufferHeader fails");
+    return ZEPERR_OPERATIONFAILED;
+  }
+  *pStatus_X = SDI_SLOTSTATUS_RECORD();
+  pStatus_X->Size_UL = sizeof(SDI_SLOTSTATUS_RECORD);
+  const BUFFERQUEUE_PARAM *pQueue_X = pSlot->GetSdiStream() ? pSlot->GetSdiStream()->GetBufQParam() : nullptr;
+  if (pQueue_X != nullptr && pQueue_X->Direction_UL != 0)
+    return ZEPERR_NOERROR;
+  const _BUFFER_INFO &Info_X = pSlot->GetBufferInfo();
+  for (uint32_t i = 0; i < 8; ++i)
+    pStatus_X->pFlags_UL[i] = Info_X.pDriverWord_UL[SLOT_STATUS_FIRST_WORD + i] != 0 ? 1 : 0;
+  return ZEPERR_NOERROR;
+}
+
 // The pointers are checked: a null slot or output is refused, never read.
 uint32_t CQuarlCBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) {
   const _BUFFER_INFO *pInfo_X = pSlot ? &pSlot->GetBufferInfo() : nullptr;

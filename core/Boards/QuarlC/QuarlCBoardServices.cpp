@@ -11,6 +11,8 @@
 #include "Repository/Video/SdiInterface.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "core/Boards/QuarlCommon/LtcTimeCode.h"
+#include "core/Boards/QuarlCommon/QuarlBoardLtc.h"
+#include "core/Sdi/SdiBrdExt.h"
 #include "core/Boards/QuarlCommon/QuarlPulseOffsets.h"
 #include "core/Keyer/KeyerBrdExt.h"
 #include "core/Slot/BrdSlot.h"
@@ -37,6 +39,10 @@ const SDI_VIDEOSTD_CHARACTERISTICS &Chars(uint32_t Std_UL) {
 int64_t TotalSamples(uint32_t Std_UL) {
   const SDI_VIDEOSTD_CHARACTERISTICS &C_X = Chars(Std_UL);
   return static_cast<int64_t>(C_X.TotalLines) * C_X.TotalSamples;
+}
+// The input's delay in samples of its standard.
+int32_t PhaseDelay(const CQuarlCBoard::PHASE_INPUT_STATE &In_X) {
+  return In_X.Map1_B ? 21 : RxDelay(Chars(In_X.Std_UL).SampleRate_E) + 2;
 }
 bool IsLocal(uint32_t Source_UL) { return Source_UL == ZEP_GENLOCK_LOCAL || Source_UL == ZEP_GENLOCK_LOCAL_ADJUSTABLE; }
 
@@ -423,4 +429,129 @@ uint32_t CQuarlCBoard::SDI_SetMultiCardSyncOutputSrc(uint32_t) {
 uint32_t CQuarlCBoard::SDI_GetMulticardSyncFormat(uint32_t *, uint32_t *) {
   DBG_INFO("MultiCard sync not available");
   return ZEPERR_INVALIDPROPERTY;
+}
+
+// ---- RX phase -------------------------------------------------------------------------------------
+uint32_t CQuarlCBoard::ReadPhaseInput(uint32_t Rx_UL, PHASE_INPUT_STATE *pInput_X) {
+  QuarlC_SDI_RX_STATUS D_X = {};
+  const uint32_t Status_UL = mpDrvIF_X->Channel_SdiRx_GetStatus(static_cast<uint8_t>(Rx_UL), &D_X);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Map(Status_UL);
+  pInput_X->Present_B = D_X.Locked_B && D_X.VideoStd_E >= 0;
+  pInput_X->Std_UL = static_cast<uint32_t>(D_X.VideoStd_E);
+  pInput_X->DualLink_B = D_X.Scenario_E == 6 || D_X.Scenario_E == 8;
+  pInput_X->Map1_B = CQuarlCDrvIF::IsHDDualMap1(D_X.Scenario_E, pInput_X->Std_UL);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlCBoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Rx_UL, uint32_t *pPhase_UL) {
+  if (!mpDrvIF_X || !mpShared_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  if (pPhase_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (Rx_UL >= QUARLC_NB_CHANNELS)
+    return ZEPERR_BADARG;
+  PHASE_INPUT_STATE In_X, Ref_X;
+  if (uint32_t Error_UL = ReadPhaseInput(Rx_UL, &In_X))
+    return Error_UL;
+  if (!In_X.Present_B)
+    return ZEPERR_BADINPUTSIGNAL;
+  int RefRx_i = -1;
+  if (Reference_UL >= 1 && Reference_UL <= 12) {
+    RefRx_i = SdiRef2RxChnIdx(Reference_UL);
+    if (RefRx_i < 0 || RefRx_i >= static_cast<int>(QUARLC_NB_CHANNELS))
+      return ZEPERR_BADREFERENCESIGNAL;
+    if (uint32_t Error_UL = ReadPhaseInput(static_cast<uint32_t>(RefRx_i), &Ref_X))
+      return Error_UL;
+  } else if (Reference_UL == 0) {
+    int Present_i = 0, Locked_i = 0;
+    SDI_VIDEOSTD Std_E = static_cast<SDI_VIDEOSTD>(-1);
+    mpDrvIF_X->Genlock_GetStatus(&Present_i, &Locked_i, 0);
+    if (Locked_i && mpDrvIF_X->Board_GetInputFormat(0, &Std_E) == DRV_STS_SUCCESS && static_cast<int>(Std_E) >= 0) {
+      Ref_X.Present_B = true;
+      Ref_X.Std_UL = static_cast<uint32_t>(Std_E);
+    }
+  } else {
+    return ZEPERR_BADARG;
+  }
+  if (!Ref_X.Present_B)
+    return ZEPERR_BADREFERENCESIGNAL;
+  const SDI_VIDEOSTD_CHARACTERISTICS &InChars_X = Chars(In_X.Std_UL);
+  const SDI_VIDEOSTD_CHARACTERISTICS &RefChars_X = Chars(Ref_X.Std_UL);
+  if (InChars_X.Clock1001_B != RefChars_X.Clock1001_B || RefChars_X.FrameRate_UL == 0 ||
+      InChars_X.FrameRate_UL % RefChars_X.FrameRate_UL != 0)
+    return ZEPERR_INCOMPATIBLESYSTEM;
+
+  if (uint32_t Error_UL = LockBoard())
+    return Error_UL;
+  const uint32_t Status_UL = mpDrvIF_X->Board_LatchPhase();
+  if (Status_UL != DRV_STS_SUCCESS) {
+    UnlockBoard();
+    return Map(Status_UL);
+  }
+  // Phases of a dual-link input count in dual-link samples unless map 1.
+  auto InputPhase = [this](uint32_t Rx_UL, const PHASE_INPUT_STATE &P_X) {
+    int64_t w = static_cast<int32_t>(mpDrvIF_X->Channel_SdiRx_GetPhase(Rx_UL));
+    if (P_X.DualLink_B && !P_X.Map1_B)
+      w = ConvertPhase(static_cast<int>(w), SDI_SAMPLE_RATE_HD, SDI_SAMPLE_RATE_3G, 0);
+    return w;
+  };
+  const int64_t w = InputPhase(Rx_UL, In_X);
+  const int64_t A = PhaseDelay(In_X);
+  const SDI_SAMPLE_RATE RefClass_E = static_cast<SDI_SAMPLE_RATE>(RefChars_X.SampleRate_E);
+  int64_t C = 0;
+  if (RefRx_i >= 0) {
+    C = InputPhase(static_cast<uint32_t>(RefRx_i), Ref_X) + PhaseDelay(Ref_X);
+  } else {
+    const SDI_SAMPLE_RATE MtgClass_E = static_cast<SDI_SAMPLE_RATE>(Chars(mpShared_X->pMtgVidStd_E[0]).SampleRate_E);
+    C = ConvertPhase(static_cast<int>(mpDrvIF_X->Genlock_GetPhase(0) + 1), MtgClass_E, RefClass_E,
+                     RefChars_X.Clock1001_B ? 1 : 0) +
+        TotalSamples(Ref_X.Std_UL) - QuarlPulseOffset(Ref_X.Std_UL, true);
+  }
+  const SDI_VIDEOSTD_CHARACTERISTICS &InRow_X =
+      *SDI_GetVidStdCharacteristics(static_cast<SDI_VIDEOSTD>(In_X.Std_UL), In_X.Map1_B ? 1 : 0);
+  const int64_t E = ConvertPhase(static_cast<int>(C), RefClass_E, static_cast<SDI_SAMPLE_RATE>(InRow_X.SampleRate_E),
+                                 InRow_X.Clock1001_B ? 1 : 0);
+  const uint32_t S_UL = InRow_X.TotalSamples * InChars_X.TotalLines;
+  const int64_t G = E - A - w;
+  const uint32_t Phase_UL = static_cast<uint32_t>(G < 0 ? G + S_UL : G);
+  *pPhase_UL = S_UL != 0 ? Phase_UL % S_UL : Phase_UL;
+  UnlockBoard();
+  return ZEPERR_NOERROR;
+}
+
+// ---- Temperature, fabrication data, companion card, timecode ------------------------------------
+uint32_t CQuarlCBoard::GetTemperature(uint32_t *pValue_UL) {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Celsius_UL = 0;
+  const uint32_t Status_UL = mpDrvIF_X->Board_GetTemperature(&Celsius_UL);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Map(Status_UL);
+  if (pValue_UL != nullptr)
+    *pValue_UL = Celsius_UL;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlCBoard::ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  if (pWords_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  return Map(mpDrvIF_X->IFabInfo_Read(pWords_UL, Count_UL));
+}
+
+uint32_t CQuarlCBoard::DetectCompanionCard(uint32_t Type_UL, int *pPresent_i) {
+  return mpDrvIF_X ? QuarlBoardDetectCompanionCard(*mpDrvIF_X, Type_UL, pPresent_i)
+                   : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+}
+
+uint32_t CQuarlCBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) {
+  return mpDrvIF_X ? QuarlBoardGetTimeCode(*mpDrvIF_X, Source_UL, pLocked_i, pRate_f, pTimeCode_X)
+                   : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+}
+
+uint32_t CQuarlCBoard::GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_ULL) {
+  auto *pExt = dynamic_cast<CSdiBrdExt *>(GetBrdExt(CSdiBrdExt::EXT_ID));
+  return pExt ? pExt->GetGenlockInterruptPeriod(pPeriod_ULL) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
 }

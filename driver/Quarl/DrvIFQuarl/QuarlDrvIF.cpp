@@ -438,4 +438,34 @@ uint32_t CQuarlDrvIF::Board_DetectCompanionCard(uint32_t Type_UL, int32_t *pPres
   return DRV_STS_SUCCESS;
 }
 
+CQuarlDrvIF::FLASH_KIND CQuarlDrvIF::FlashKindOf(uint32_t FlashType_UL) {
+  switch (FlashType_UL) {
+  case 0: return FLASH_NOR_REGISTERS;
+  case 1: case 17: return FLASH_ZONES;
+  default:
+    ZEP_ERROR("Invalid Flash type");
+    return FLASH_INVALID;
+  }
+}
+
+uint32_t CQuarlDrvIF::ZoneFWPROMUpdate(Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB, uint8_t *pData_UB,
+                                       uint32_t Bytes_UL, int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
+  if (!BoardIsOpened() || GetFirmwareUpgradeLock().WaitOn() != 0) {
+    ZEP_ERROR("Failed to acquire firmware upgrade lock");
+    return DRV_STS_FAILED;
+  }
+  uint32_t Status_UL = Zones_X.Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
+  // The FPGA reloads from the new image unless the caller keeps it running.
+  if (Status_UL == DRV_STS_SUCCESS && NoCommandBit_i == 0)
+    Status_UL = ShadowReg32_SetBit(mGcmd_X.ShadowIdx_UL, mGcmd_X.BitMask_UL, nullptr);
+  GetFirmwareUpgradeLock().ReleaseMutex();
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+}
+
+uint32_t CQuarlDrvIF::ZoneFWPROMRead(Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB, uint8_t *pData_UB,
+                                     uint32_t Bytes_UL, INotifyProgressFunctor *pProgress_X) {
+  const uint32_t Status_UL = Zones_X.Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+}
+
 } // namespace CQuarlDrvIF_NS

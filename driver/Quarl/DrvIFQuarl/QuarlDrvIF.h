@@ -14,6 +14,7 @@
 // GetFirmwareUpgradeLock must not call them). Reads take no lock.
 
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/FlashSequences.h"
+#include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_MT.h"
 #include "driver/Repository/Drv_DrvIF_Common/HwComponent/Scp/ScpCommands.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/MailboxIF.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
@@ -183,6 +184,20 @@ protected:
   // with StopOnFailure_B the first failing read ends the load and is the
   // result, else the reads' results are not looked at and the result is 0.
   uint32_t LoadPropertyFields(std::initializer_list<PROPERTY_FIELD> Fields_X, bool StopOnFailure_B);
+
+  // Where the firmware and the flash records live, by the board's flash
+  // type: 0 behind the NOR flash registers, 1 or 17 in flash zones; any
+  // other type is logged as "Invalid Flash type".
+  enum FLASH_KIND { FLASH_NOR_REGISTERS, FLASH_ZONES, FLASH_INVALID };
+  static FLASH_KIND FlashKindOf(uint32_t FlashType_UL);
+  // The firmware PROM update and read of a zone flash: the update holds the
+  // firmware-upgrade lock (10 "Failed to acquire firmware upgrade lock"
+  // without it) and, unless NoCommandBit_i, has the FPGA reload from the new
+  // image through the global command; both end with the device state check.
+  uint32_t ZoneFWPROMUpdate(Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
+                            int NoCommandBit_i, INotifyProgressFunctor *pProgress_X);
+  uint32_t ZoneFWPROMRead(Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
+                          INotifyProgressFunctor *pProgress_X);
 
   _NOR_FLASH_REG mNorReg_X = {};
 

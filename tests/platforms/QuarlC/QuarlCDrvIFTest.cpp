@@ -7,6 +7,9 @@
 
 #include "platforms/QuarlC/QuarlCTestFixture.h"
 
+#include "sim/control/SimFirmwareControl.h"
+#include "sim/core/SimBoardStore.h"
+
 #include <algorithm>
 
 using namespace CQuarlCDrvIF_NS;
@@ -341,4 +344,36 @@ TEST_F(QuarlCDrvIFTest, TicoKeyCompressorAndColourConverters) {
   SimControl_NS::ClearRequestLog();
   EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_ConfigureCSC(2, CORE_DF_YUV422_10, 1, 1));
   EXPECT_TRUE(RegisterWrites().empty());
+}
+
+// Boards with the newer flash keep their records in flash zones: the
+// 8-channel configuration {model, marker} in zone 5, the bidirectional
+// split in zone 4, and the temperature comes from the 12-bit code. A flash
+// type the board does not know writes no record.
+TEST_F(QuarlCDrvIFTest, NewFlashRecordsGoToTheirZones) {
+  struct Row {
+    uint32_t FlashType_UL, Status_UL;
+  };
+  constexpr uint32_t CFG_ZONE = 0x3F80000, BIDIR_ZONE = 0x3FA0000; // byte addresses in flash 0
+  for (const Row &R : {Row{17, DRV_STS_SUCCESS}, Row{1, DRV_STS_SUCCESS}, Row{2, DRV_STS_FAILED}}) {
+    SCOPED_TRACE(R.FlashType_UL);
+    const uint32_t Model_UL = 60 + (R.FlashType_UL & 3);
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 368, R.FlashType_UL));
+    ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+    EXPECT_EQ(R.Status_UL, mpDrvIF->Board_Write8cCfg(Model_UL));
+    uint32_t pRecord_UL[2] = {};
+    ASSERT_TRUE(SimControl_NS::PeekStore(Node(), SimBoardStore_NS::SIM_REGION_FLASH_0, CFG_ZONE, pRecord_UL, 8));
+    EXPECT_EQ(R.Status_UL == DRV_STS_SUCCESS, pRecord_UL[0] == Model_UL && pRecord_UL[1] == 0x01051775);
+    const uint32_t Rx_UL = Model_UL - 55; // each row its own record
+    EXPECT_EQ(R.Status_UL, mpDrvIF->Board_WriteBiDirInfo(Rx_UL, 2, 0));
+    uint32_t pSplit_UL[4] = {};
+    ASSERT_TRUE(SimControl_NS::PeekStore(Node(), SimBoardStore_NS::SIM_REGION_FLASH_0, BIDIR_ZONE, pSplit_UL, 16));
+    EXPECT_EQ(R.Status_UL == DRV_STS_SUCCESS, pSplit_UL[0] == Rx_UL && pSplit_UL[1] == 2);
+    mpDrvIF.reset();
+  }
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0x20, 0xFFFFF000 | 2560));
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  uint32_t Celsius_UL = 0;
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_GetTemperature(&Celsius_UL));
+  EXPECT_EQ(41u, Celsius_UL);
 }

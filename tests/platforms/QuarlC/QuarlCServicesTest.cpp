@@ -5,7 +5,11 @@
 #include "platforms/QuarlC/QuarlCTestFixture.h"
 
 #include "core/Boards/QuarlC/QuarlCBoard.h"
+#include "sim/models/QuarlA/SimQuarlA.h"
 #include "sim/models/QuarlC/SimQuarlC.h"
+
+#include <cstring>
+#include <vector>
 
 using namespace CQuarlCDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
@@ -100,4 +104,96 @@ TEST_F(QuarlCServicesTest, WatchdogAndRelays) {
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, Board().SetBypassRelay(2, 1));
   EXPECT_NE(std::string::npos, ErrorText().find("Relay 2 not available"));
+}
+
+// The phase of an input against another input or the genlock reference, in
+// samples of the input's standard: the two inputs' phase registers less
+// their delays (19 + 2 samples each in HD), wrapped into the frame.
+TEST_F(QuarlCServicesTest, PhaseOfAnInputAgainstAReference) {
+  CQuarlCBoard &B = Board();
+  const uint32_t Frame_UL = 2640u * 1125u; // 1080i50
+  struct Row {
+    uint32_t Rx0Phase_UL, Rx1Phase_UL, Expected_UL;
+  };
+  for (const Row &R : {Row{100, 300, 200}, Row{300, 100, Frame_UL - 200}, Row{100, 100, 0}}) {
+    SCOPED_TRACE(R.Rx0Phase_UL);
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_PHASE_0, R.Rx0Phase_UL));
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_PHASE_0 + 8, R.Rx1Phase_UL));
+    uint32_t Phase_UL = 0xDEADBEEF;
+    ASSERT_EQ(ZEPERR_NOERROR, B.SDI_RxGetPhase(2, 0, &Phase_UL)) << ErrorText(); // reference RX1
+    EXPECT_EQ(R.Expected_UL, Phase_UL);
+  }
+  uint32_t Phase_UL = 0;
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, B.SDI_RxGetPhase(2, 0, nullptr));
+  // 1080p25 against 1080p30: no common frame; 1080p50 against 1080i50 is.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_STATUS_0, SimQuarlA_NS::RxStatusWord(21, false)));
+  EXPECT_EQ(ZEPERR_NOERROR, B.SDI_RxGetPhase(2, 0, &Phase_UL)) << ErrorText();
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_STATUS_0, SimQuarlA_NS::RxStatusWord(0, false)));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_STATUS_0 + 8, SimQuarlA_NS::RxStatusWord(1, false)));
+  EXPECT_EQ(ZEPERR_INCOMPATIBLESYSTEM, B.SDI_RxGetPhase(2, 0, &Phase_UL));
+  // No reference: the second input gone, or the genlock input unlocked.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_STATUS_0 + 8, 0));
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, B.SDI_RxGetPhase(2, 0, &Phase_UL));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_GSTS, 0));
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, B.SDI_RxGetPhase(0, 0, &Phase_UL));
+  // No input.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_RX_STATUS_0, 0));
+  EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, B.SDI_RxGetPhase(2, 0, &Phase_UL));
+}
+
+// Temperature from the system monitor's 12-bit code; the LTC companion card
+// and its timecode; the genlock interrupt period of delayed starts.
+TEST_F(QuarlCServicesTest, TemperatureCompanionCardAndTimecode) {
+  // 0x1A00 keeps its low 12 bits: 2560 x 503.975 / 4096 - 273.15 = 41.8.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0x20, 0x1A00));
+  uint32_t Celsius_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_TEMPERATURE, &Celsius_UL)) << ErrorText();
+  EXPECT_EQ(41u, Celsius_UL);
+
+  int32_t Present_i = -1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_DetectCompanionCard(mBoard, ZEP_LTC_COMPANION_CARD, &Present_i)) << ErrorText();
+  EXPECT_EQ(1, Present_i);
+  // 10:23:45:12 at 25 frames/s, locked.
+  const uint64_t Ltc_ULL = 2ull | 1ull << 8 | 5ull << 16 | 4ull << 24 | 3ull << 32 | 2ull << 40 | 1ull << 56;
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(), [&](SimState_NS::SimStreamDevice &Device_X) {
+    Device_X.LtcBits_ULL = Ltc_ULL;
+    Device_X.LtcInfo_UL = 1 | 2 << 1;
+  }));
+  int Locked_i = 0;
+  float Rate_f = 0;
+  ZEP_TIMECODE Tc_X;
+  std::memset(&Tc_X, 0, sizeof(Tc_X));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetTimecode(mBoard, ZEP_TC_SRC_LTC_COMPANION_CARD, &Locked_i, &Rate_f, &Tc_X))
+      << ErrorText();
+  EXPECT_EQ(1, Locked_i);
+  EXPECT_EQ(25.0f, Rate_f);
+  const uint8_t *pTc_UB = reinterpret_cast<const uint8_t *>(&Tc_X);
+  EXPECT_EQ((std::vector<uint8_t>{10, 23, 45, 12}), std::vector<uint8_t>(pTc_UB, pTc_UB + 4));
+  // The on-board source reads the same LTC input.
+  ZEP_TIMECODE OnBoard_X;
+  std::memset(&OnBoard_X, 0, sizeof(OnBoard_X));
+  ASSERT_EQ(ZEPERR_NOERROR,
+            static_cast<CBoard &>(Board()).GetTimeCode(ZEP_TC_SRC_LTC_ONBOARD, &Locked_i, &Rate_f, &OnBoard_X));
+  EXPECT_EQ(0, std::memcmp(&Tc_X, &OnBoard_X, 4));
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_GetTimecode(mBoard, static_cast<ZEP_TIMECODE_SOURCE>(2), &Locked_i, &Rate_f, &Tc_X));
+  EXPECT_EQ(ZEPERR_BADARG,
+            static_cast<CBoard &>(Board()).GetTimeCode(ZEP_TC_SRC_LTC_COMPANION_CARD, nullptr, &Rate_f, &Tc_X));
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(), [](SimState_NS::SimStreamDevice &Device_X) {
+    Device_X.LtcInfo_UL = 2 << 1;
+  }));
+  EXPECT_EQ(ZEPERR_LTCSOURCEUNLOCKED,
+            ZEP_GetTimecode(mBoard, ZEP_TC_SRC_LTC_COMPANION_CARD, &Locked_i, &Rate_f, &Tc_X));
+  // The card unplugged; a card type the board does not know.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_GSTS, 0));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_DetectCompanionCard(mBoard, ZEP_LTC_COMPANION_CARD, &Present_i));
+  EXPECT_EQ(0, Present_i);
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_DetectCompanionCard(mBoard, static_cast<ZEP_COMPANION_CARD_TYPE>(7), &Present_i));
+
+  // Delayed starts tick at the genlock reference's frame period.
+  uint64_t Period_ULL = 0;
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, static_cast<CBoard &>(Board()).GetDelayedStreamStarterInterruptPeriod(nullptr));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz))
+      << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, static_cast<CBoard &>(Board()).GetDelayedStreamStarterInterruptPeriod(&Period_ULL)) << ErrorText();
+  EXPECT_EQ(40000u, Period_ULL);
 }

@@ -60,6 +60,16 @@ CQuarlCDrvIF::CQuarlCDrvIF(const BoardDescription &Board_X)
                                                Register_Factory(BAR1, QUARLC_REG_FLASH_CTRL),
                                                Register_Factory(BAR1, QUARLC_REG_GSTS));
   mpFlashMT_X = std::make_unique<Quarl_NorFlash_MT>(*mpNorFlash2_X);
+  // The new flash's zones (byte addresses of flash 0): the two firmware
+  // partitions, a zone this interface does not use, the fabrication
+  // information, the bidirectional configuration, the 8-channel
+  // configuration.
+  static constexpr uint32_t ZONES[6][3] = {{0, 0x0000000, 0x0B00000}, {1, 0x1000000, 0x1B00000},
+                                           {2, 0x1B00000, 0x3FE0000}, {3, 0x3FC0000, 0x3FE0000},
+                                           {4, 0x3FA0000, 0x3FC0000}, {5, 0x3F80000, 0x3FA0000}};
+  for (const auto &Zone : ZONES)
+    mpNorFlash2_X->IFlash_SetFlashZoneAddressesBoundaries(static_cast<_FLASH_ZONE_TYPE>(Zone[0]),
+                                                          static_cast<_FLASH_IDX>(0), Zone[1], Zone[2]);
   mpAtomic_X = std::make_unique<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr>(Board_X.FamilyIndex_UL,
                                                                                         QUARLC_DRIVER_NAME);
   mDmaPaddingSize_UL = 256;
@@ -144,6 +154,24 @@ uint32_t CQuarlCDrvIF::Board_MicroblazeUpgrade(uint8_t *, uint32_t) { return DRV
 uint32_t CQuarlCDrvIF::Board_GetMicroblazeRevID(uint32_t *) { return DRV_STS_FEATURE_NOT_AVAILABLE; }
 
 // ---- Flash records: the strategy follows the flash type ------------------------------------------
+uint32_t CQuarlCDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
+                                          int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
+  switch (FlashKindOf(mSnapshot_X.mFlashType_UL)) {
+  case FLASH_NOR_REGISTERS:
+    return CQuarlDrvIF::Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
+  case FLASH_ZONES: return ZoneFWPROMUpdate(*mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
+  default: return DRV_STS_FAILED;
+  }
+}
+uint32_t CQuarlCDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
+                                        INotifyProgressFunctor *pProgress_X) {
+  switch (FlashKindOf(mSnapshot_X.mFlashType_UL)) {
+  case FLASH_NOR_REGISTERS: return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+  case FLASH_ZONES: return ZoneFWPROMRead(*mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+  default: return DRV_STS_FAILED;
+  }
+}
+
 uint32_t CQuarlCDrvIF::IFabInfo_GetSizeInUlong() {
   if (NewFlash())
     return mpFlashMT_X->IFabInfo_GetSizeInUlong();

@@ -297,6 +297,12 @@ public:
   uint32_t ReadRegister(uint32_t Offset_UL);
   uint32_t WriteRegister(uint32_t Offset_UL, uint32_t Value_UL);
 
+  uint32_t Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL, int NoCommandBit_i,
+                              INotifyProgressFunctor *pProgress_X) override;
+  uint32_t Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
+                            INotifyProgressFunctor *pProgress_X) override;
+  // The system monitor's 12-bit code in degrees Celsius.
+  uint32_t Board_GetTemperature(uint32_t *pCelsius_UL) { return ReadSystemMonitorTemperature(pCelsius_UL, 12); }
   uint32_t Board_MicroblazeUpgrade(uint8_t *, uint32_t) override;
   uint32_t Board_GetMicroblazeRevID(uint32_t *) override;
   uint32_t IFabInfo_GetSizeInUlong() override;

@@ -98,43 +98,23 @@ uint32_t CQuarlEDrvIF::WriteRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32
 
 // ---- Flash: registers or zones by flash type ----------------------------------------
 
-CQuarlEDrvIF::FLASH_KIND CQuarlEDrvIF::FlashKind() const {
-  switch (mInfo_X.FlashType_UL) {
-  case 0: return FLASH_NOR_REGISTERS;
-  case 1: case 17: return FLASH_ZONES;
-  default:
-    ZEP_ERROR("Invalid Flash type");
-    return FLASH_INVALID;
-  }
-}
+CQuarlDrvIF::FLASH_KIND CQuarlEDrvIF::FlashKind() const { return FlashKindOf(mInfo_X.FlashType_UL); }
 
 uint32_t CQuarlEDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                           int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
-  const FLASH_KIND Kind_E = FlashKind();
-  if (Kind_E == FLASH_NOR_REGISTERS)
+  switch (FlashKind()) {
+  case FLASH_NOR_REGISTERS:
     return CQuarlDrvIF::Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
-  if (Kind_E == FLASH_INVALID)
-    return DRV_STS_FAILED;
-  if (!BoardIsOpened() || GetFirmwareUpgradeLock().WaitOn() != 0) {
-    ZEP_ERROR("Failed to acquire firmware upgrade lock");
-    return DRV_STS_FAILED;
+  case FLASH_ZONES: return ZoneFWPROMUpdate(mNorMt_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
+  default: return DRV_STS_FAILED;
   }
-  uint32_t Status_UL = mNorMt_X.Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
-  // The FPGA reloads from the new image unless the caller keeps it running.
-  if (Status_UL == DRV_STS_SUCCESS && NoCommandBit_i == 0)
-    Status_UL = ShadowReg32_SetBit(QUARLE_SHADOW_GCMD, 1, nullptr);
-  GetFirmwareUpgradeLock().ReleaseMutex();
-  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 
 uint32_t CQuarlEDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                         INotifyProgressFunctor *pProgress_X) {
   switch (FlashKind()) {
   case FLASH_NOR_REGISTERS: return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
-  case FLASH_ZONES: {
-    const uint32_t Status_UL = mNorMt_X.Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
-    return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
-  }
+  case FLASH_ZONES: return ZoneFWPROMRead(mNorMt_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
   default: return DRV_STS_FAILED;
   }
 }

@@ -265,7 +265,6 @@ public:
 
 private:
   bool BadChannel(uint32_t Channel_UL) const { return Channel_UL >= mInfo_X.NbPhysicalRx_UB; }
-  enum FLASH_KIND { FLASH_NOR_REGISTERS, FLASH_ZONES, FLASH_INVALID };
   // The flash type's kind; an invalid type writes "Invalid Flash type".
   FLASH_KIND FlashKind() const;
   uint32_t ChangeDataType(uint32_t Channel_UL, uint32_t Flags_UL, bool Enable_B);
