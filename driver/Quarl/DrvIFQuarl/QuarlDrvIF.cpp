@@ -440,11 +440,11 @@ uint32_t CQuarlDrvIF::Board_DetectCompanionCard(uint32_t Type_UL, int32_t *pPres
 
 CQuarlDrvIF::FLASH_KIND CQuarlDrvIF::FlashKindOf(uint32_t FlashType_UL) {
   switch (FlashType_UL) {
-  case 0: return FLASH_NOR_REGISTERS;
-  case 1: case 17: return FLASH_ZONES;
+  case 0: return FLASH_KIND_NOR;
+  case 1: case 17: return FLASH_KIND_ZONES;
   default:
     ZEP_ERROR("Invalid Flash type");
-    return FLASH_INVALID;
+    return FLASH_KIND_INVALID;
   }
 }
 

@@ -188,7 +188,7 @@ protected:
   // Where the firmware and the flash records live, by the board's flash
   // type: 0 behind the NOR flash registers, 1 or 17 in flash zones; any
   // other type is logged as "Invalid Flash type".
-  enum FLASH_KIND { FLASH_NOR_REGISTERS, FLASH_ZONES, FLASH_INVALID };
+  enum FLASH_KIND { FLASH_KIND_NOR, FLASH_KIND_ZONES, FLASH_KIND_INVALID };
   static FLASH_KIND FlashKindOf(uint32_t FlashType_UL);
   // The firmware PROM update and read of a zone flash: the update holds the
   // firmware-upgrade lock (10 "Failed to acquire firmware upgrade lock"

@@ -157,17 +157,17 @@ uint32_t CQuarlCDrvIF::Board_GetMicroblazeRevID(uint32_t *) { return DRV_STS_FEA
 uint32_t CQuarlCDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                           int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
   switch (FlashKindOf(mSnapshot_X.mFlashType_UL)) {
-  case FLASH_NOR_REGISTERS:
+  case FLASH_KIND_NOR:
     return CQuarlDrvIF::Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
-  case FLASH_ZONES: return ZoneFWPROMUpdate(*mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
+  case FLASH_KIND_ZONES: return ZoneFWPROMUpdate(*mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
   default: return DRV_STS_FAILED;
   }
 }
 uint32_t CQuarlCDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                         INotifyProgressFunctor *pProgress_X) {
   switch (FlashKindOf(mSnapshot_X.mFlashType_UL)) {
-  case FLASH_NOR_REGISTERS: return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
-  case FLASH_ZONES: return ZoneFWPROMRead(*mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+  case FLASH_KIND_NOR: return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+  case FLASH_KIND_ZONES: return ZoneFWPROMRead(*mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
   default: return DRV_STS_FAILED;
   }
 }

@@ -103,9 +103,9 @@ CQuarlDrvIF::FLASH_KIND CQuarlEDrvIF::FlashKind() const { return FlashKindOf(mIn
 uint32_t CQuarlEDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                           int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
   switch (FlashKind()) {
-  case FLASH_NOR_REGISTERS:
+  case FLASH_KIND_NOR:
     return CQuarlDrvIF::Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
-  case FLASH_ZONES: return ZoneFWPROMUpdate(mNorMt_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
+  case FLASH_KIND_ZONES: return ZoneFWPROMUpdate(mNorMt_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
   default: return DRV_STS_FAILED;
   }
 }
@@ -113,33 +113,33 @@ uint32_t CQuarlEDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_U
 uint32_t CQuarlEDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                         INotifyProgressFunctor *pProgress_X) {
   switch (FlashKind()) {
-  case FLASH_NOR_REGISTERS: return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
-  case FLASH_ZONES: return ZoneFWPROMRead(mNorMt_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+  case FLASH_KIND_NOR: return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+  case FLASH_KIND_ZONES: return ZoneFWPROMRead(mNorMt_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
   default: return DRV_STS_FAILED;
   }
 }
 
 uint32_t CQuarlEDrvIF::IFabInfo_GetSizeInUlong() {
   switch (FlashKind()) {
-  case FLASH_NOR_REGISTERS: return mNorPc_X.IFabInfo_GetSizeInUlong(GetFabInfoDataAddr());
-  case FLASH_ZONES: return mNorMt_X.IFabInfo_GetSizeInUlong();
+  case FLASH_KIND_NOR: return mNorPc_X.IFabInfo_GetSizeInUlong(GetFabInfoDataAddr());
+  case FLASH_KIND_ZONES: return mNorMt_X.IFabInfo_GetSizeInUlong();
   default: return 0;
   }
 }
 uint32_t CQuarlEDrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
   const FLASH_KIND Kind_E = FlashKind();
-  if (Kind_E == FLASH_INVALID)
+  if (Kind_E == FLASH_KIND_INVALID)
     return DRV_STS_FAILED;
-  const uint32_t Status_UL = Kind_E == FLASH_ZONES
+  const uint32_t Status_UL = Kind_E == FLASH_KIND_ZONES
                                  ? mNorMt_X.IFabInfo_Read(pFabInfo_UL, NbWords_UL)
                                  : mNorPc_X.IFabInfo_Read(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 uint32_t CQuarlEDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
   const FLASH_KIND Kind_E = FlashKind();
-  if (Kind_E == FLASH_INVALID)
+  if (Kind_E == FLASH_KIND_INVALID)
     return DRV_STS_FAILED;
-  const uint32_t Status_UL = Kind_E == FLASH_ZONES
+  const uint32_t Status_UL = Kind_E == FLASH_KIND_ZONES
                                  ? mNorMt_X.IFabInfo_Write(pFabInfo_UL, NbWords_UL)
                                  : mNorPc_X.IFabInfo_Write(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
