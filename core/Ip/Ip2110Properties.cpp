@@ -12,6 +12,8 @@
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "ZephrinHD_Enums.h"
 
+#include <cstddef>
+
 namespace {
 
 using Setter = uint32_t (CIp2110BrdExt::*)(uint32_t, uint32_t, uint8_t, int, int);
@@ -78,19 +80,16 @@ const BoardRow kBoardRows[] = {
 #undef AUDIO
 #undef ANC
 
-const PortRow *FindPortRow(uint32_t Property_UL) {
-  for (const PortRow &Row_X : kPortRows)
+// The row of a property in one of the tables; nullptr when it has none.
+template <class Row, std::size_t N> const Row *FindRow(const Row (&Rows_X)[N], uint32_t Property_UL) {
+  for (const Row &Row_X : Rows_X)
     if (Row_X.Property_UL == Property_UL)
       return &Row_X;
   return nullptr;
 }
 
-const BoardRow *FindBoardRow(uint32_t Property_UL) {
-  for (const BoardRow &Row_X : kBoardRows)
-    if (Row_X.Property_UL == Property_UL)
-      return &Row_X;
-  return nullptr;
-}
+const PortRow *FindPortRow(uint32_t Property_UL) { return FindRow(kPortRows, Property_UL); }
+const BoardRow *FindBoardRow(uint32_t Property_UL) { return FindRow(kBoardRows, Property_UL); }
 
 uint32_t CellRefusal(CELL Kind_E) {
   switch (Kind_E) {
@@ -103,10 +102,37 @@ uint32_t CellRefusal(CELL Kind_E) {
   }
 }
 
-bool IsVideoFormatProperty(uint32_t Property_UL) {
-  return Property_UL == ZEP_ST2110_20_SP_VIDEO_STANDARD || Property_UL == ZEP_ST2110_20_SP_SAMPLING ||
-         Property_UL == ZEP_ST2110_20_SP_DEPTH;
-}
+// The ST 2110-20 and -30 settings of a stream type. Traffic shaping and the
+// TR offset belong to transmit streams; only the video format has a value
+// detected on the input.
+using TypeSetter = uint32_t (CIp2110BrdExt::*)(uint32_t, uint32_t);
+using TypeGetter = uint32_t (CIp2110BrdExt::*)(uint32_t, uint32_t *);
+struct TypeRow {
+  uint32_t Property_UL;
+  bool TxOnly_B;
+  TypeSetter Set;
+  TypeGetter Get, Detect;
+};
+const TypeRow kTypeRows[] = {
+    {ZEP_ST2110_20_SP_VIDEO_STANDARD, false, &CIp2110BrdExt::SetVidStd, &CIp2110BrdExt::GetVidStd,
+     &CIp2110BrdExt::DetectedRxVidStd},
+    {ZEP_ST2110_20_SP_SAMPLING, false, &CIp2110BrdExt::SetSampling, &CIp2110BrdExt::GetSampling,
+     &CIp2110BrdExt::DetectedRxSampling},
+    {ZEP_ST2110_20_SP_DEPTH, false, &CIp2110BrdExt::SetDepth, &CIp2110BrdExt::GetDepth,
+     &CIp2110BrdExt::DetectedRxDepth},
+    {ZEP_ST2110_20_SP_TRAFFIC_SHAPING_MODE, true, &CIp2110BrdExt::SetTrafficShapingMode,
+     &CIp2110BrdExt::GetTrafficShapingMode, nullptr},
+    {ZEP_ST2110_20_SP_TR_OFFSET, true, &CIp2110BrdExt::SetTROffset, &CIp2110BrdExt::GetTROffset, nullptr},
+    {ZEP_ST2110_30_SP_FORMAT, false, &CIp2110BrdExt::SetAudioFormat, &CIp2110BrdExt::GetAudioFormat, nullptr},
+    {ZEP_ST2110_30_SP_SAMPLING_RATE, false, &CIp2110BrdExt::SetAudioSampling, &CIp2110BrdExt::GetAudioSampling,
+     nullptr},
+    {ZEP_ST2110_30_SP_NB_CHANNELS, false, &CIp2110BrdExt::SetAudioNbChannels, &CIp2110BrdExt::GetAudioNbChannels,
+     nullptr},
+    {ZEP_ST2110_30_SP_PACKET_TIME, false, &CIp2110BrdExt::SetAudioPacketTime, &CIp2110BrdExt::GetAudioPacketTime,
+     nullptr},
+};
+
+const TypeRow *FindTypeRow(uint32_t Property_UL) { return FindRow(kTypeRows, Property_UL); }
 
 bool IsTypeProperty(uint32_t Property_UL) {
   return (Property_UL >= ZEP_ST2110_20_SP_VIDEO_STANDARD && Property_UL <= ZEP_ST2110_20_SP_TR_OFFSET) ||
@@ -148,38 +174,13 @@ uint32_t CIp2110Stream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_U
       Result_UL = CellRefusal(Cell_X.Kind_E);
     }
   } else if (IsTypeProperty(Property_UL)) {
-    switch (Property_UL) {
-    case ZEP_ST2110_20_SP_VIDEO_STANDARD:
-      Result_UL = X.SetVidStd(Idx_UL, Value_UL);
-      break;
-    case ZEP_ST2110_20_SP_SAMPLING:
-      Result_UL = X.SetSampling(Idx_UL, Value_UL);
-      break;
-    case ZEP_ST2110_20_SP_DEPTH:
-      Result_UL = X.SetDepth(Idx_UL, Value_UL);
-      break;
-    case ZEP_ST2110_20_SP_TRAFFIC_SHAPING_MODE:
-      Result_UL = Rx_B ? uint32_t(ZEPERR_TXPROPERTY) : X.SetTrafficShapingMode(Idx_UL, Value_UL);
-      break;
-    case ZEP_ST2110_20_SP_TR_OFFSET:
-      Result_UL = Rx_B ? uint32_t(ZEPERR_TXPROPERTY) : X.SetTROffset(Idx_UL, Value_UL);
-      break;
-    case ZEP_ST2110_30_SP_FORMAT:
-      Result_UL = X.SetAudioFormat(Idx_UL, Value_UL);
-      break;
-    case ZEP_ST2110_30_SP_SAMPLING_RATE:
-      Result_UL = X.SetAudioSampling(Idx_UL, Value_UL);
-      break;
-    case ZEP_ST2110_30_SP_NB_CHANNELS:
-      Result_UL = X.SetAudioNbChannels(Idx_UL, Value_UL);
-      break;
-    case ZEP_ST2110_30_SP_PACKET_TIME:
-      Result_UL = X.SetAudioPacketTime(Idx_UL, Value_UL);
-      break;
-    default:
+    // The on-board buffer filling, the one setting without a row, is read-only.
+    const TypeRow *pType_X = FindTypeRow(Property_UL);
+    if (pType_X == nullptr) {
       ZEP_ERROR("Read-only property");
       Result_UL = ZEPERR_READONLYPROPERTY;
-      break;
+    } else {
+      Result_UL = pType_X->TxOnly_B && Rx_B ? uint32_t(ZEPERR_TXPROPERTY) : (X.*pType_X->Set)(Idx_UL, Value_UL);
     }
   } else {
     Result_UL = mProperties.SetStreamProperty(Property_UL, Value_UL);
@@ -252,48 +253,20 @@ uint32_t CIp2110BrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_
       Result_UL = CellRefusal(Cell_X.Kind_E);
     }
   } else if (IsTypeProperty(Property_UL)) {
-    const bool Detect_B = AllowSignalDetection_B != 0 && IsVideoFormatProperty(Property_UL);
+    const TypeRow *pType_X = FindTypeRow(Property_UL);
+    const bool Detect_B = AllowSignalDetection_B != 0 && pType_X != nullptr && pType_X->Detect != nullptr;
     if (Detect_B && !Rx_B) {
       Result_UL = ZEPERR_RXPROPERTY;
+    } else if (pType_X != nullptr) {
+      Result_UL = pType_X->TxOnly_B && Rx_B ? uint32_t(ZEPERR_TXPROPERTY)
+                                            : (this->*(Detect_B ? pType_X->Detect : pType_X->Get))(t, pValue_UL);
     } else {
-      switch (Property_UL) {
-      case ZEP_ST2110_20_SP_VIDEO_STANDARD:
-        Result_UL = Detect_B ? DetectedRxVidStd(t, pValue_UL) : GetVidStd(t, pValue_UL);
-        break;
-      case ZEP_ST2110_20_SP_SAMPLING:
-        Result_UL = Detect_B ? DetectedRxSampling(t, pValue_UL) : GetSampling(t, pValue_UL);
-        break;
-      case ZEP_ST2110_20_SP_DEPTH:
-        Result_UL = Detect_B ? DetectedRxDepth(t, pValue_UL) : GetDepth(t, pValue_UL);
-        break;
-      case ZEP_ST2110_20_SP_TRAFFIC_SHAPING_MODE:
-        Result_UL = Rx_B ? uint32_t(ZEPERR_TXPROPERTY) : GetTrafficShapingMode(t, pValue_UL);
-        break;
-      case ZEP_ST2110_20_SP_TR_OFFSET:
-        Result_UL = Rx_B ? uint32_t(ZEPERR_TXPROPERTY) : GetTROffset(t, pValue_UL);
-        break;
-      case ZEP_ST2110_30_SP_FORMAT:
-        Result_UL = GetAudioFormat(t, pValue_UL);
-        break;
-      case ZEP_ST2110_30_SP_SAMPLING_RATE:
-        Result_UL = GetAudioSampling(t, pValue_UL);
-        break;
-      case ZEP_ST2110_30_SP_NB_CHANNELS:
-        Result_UL = GetAudioNbChannels(t, pValue_UL);
-        break;
-      case ZEP_ST2110_30_SP_PACKET_TIME:
-        Result_UL = GetAudioPacketTime(t, pValue_UL);
-        break;
-      default: {
-        IIp2110Brd *pBrd = GetIp2110Brd();
-        if (pValue_UL == nullptr)
-          Result_UL = ZEPERR_INVALIDPOINTER;
-        else
-          Result_UL = pBrd ? pBrd->IP_2110_GetAudioOnBoardSampleBufferFilling(t, pValue_UL)
-                           : uint32_t(ZEPERR_NOTSUPPORTED);
-        break;
-      }
-      }
+      IIp2110Brd *pBrd = GetIp2110Brd();
+      if (pValue_UL == nullptr)
+        Result_UL = ZEPERR_INVALIDPOINTER;
+      else
+        Result_UL = pBrd ? pBrd->IP_2110_GetAudioOnBoardSampleBufferFilling(t, pValue_UL)
+                         : uint32_t(ZEPERR_NOTSUPPORTED);
     }
   } else {
     Result_UL = mManager.GetStreamProperty(Record_UL, Property_UL, AllowSignalDetection_B, pValue_UL);

@@ -276,14 +276,8 @@ uint32_t Board_QuarlF_BufMngrRxIntHandlerBeginning(KDEVICE *pDev_X, uint32_t Que
     }
   }
   uint32_t BoardId_UL = pCh_X->LastBufId_UL & 0xF;
-  if (pQ_X->DriverIdx_UL == 0xFFFFFFFF) {
-    pQ_X->DriverIdx_UL = BoardId_UL;
-  } else if (pQ_X->DriverIdx_UL != BoardId_UL) {
-    KERR(pDev_X, "Coherency between Board and driver On-board buffer index lost ! (Drv:%02x / Brd:%02x)",
-         pQ_X->DriverIdx_UL, BoardId_UL);
-    pQ_X->DriverIdx_UL = BoardId_UL;
+  if (!Quarl_TakeBoardBufIdx(pDev_X, pQ_X, BoardId_UL))
     Word_UL = (Word_UL & ~0xF00u) | (BoardId_UL % n) << 8;
-  }
   uint32_t Next_UL;
   if (LowLatencyOn(Word_UL) || (Word_UL & 0x4006)) {
     uint32_t Index_UL = (Word_UL >> 8) & 0xF;

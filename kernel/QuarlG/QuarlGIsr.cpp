@@ -501,15 +501,7 @@ uint32_t Board_QuarlG_BufMngrRxIntHandlerBeginning(KDEVICE *pDev_X, uint64_t Con
     for (uint32_t t = 0; t < KDRV_DATA_TYPES; t++)
       pSize_UL[t] = (Content_ULL >> t) & 1 ? pQ_X->User_X.pBufferSize_UL[t] : 0;
   uint32_t BoardId_UL = BoardData(pDev_X)->pLastBufId_UL[Channel_UL];
-  uint32_t Coherent_UL = 1;
-  if (pQ_X->DriverIdx_UL == 0xFFFFFFFF) {
-    pQ_X->DriverIdx_UL = BoardId_UL;
-  } else if (pQ_X->DriverIdx_UL != BoardId_UL) {
-    KERR(pDev_X, "Coherency between Board and driver On-board buffer index lost ! (Drv:%02x / Brd:%02x)",
-         pQ_X->DriverIdx_UL, BoardId_UL);
-    pQ_X->DriverIdx_UL = BoardId_UL;
-    Coherent_UL = 0;
-  }
+  const uint32_t Coherent_UL = Quarl_TakeBoardBufIdx(pDev_X, pQ_X, BoardId_UL);
   uint32_t Word_UL = Prop(pDev_X, QGPROP_RX_CHN_STATE_0 + Channel_UL);
   if (PropertiesMngr_TestBits(pDev_X, QGPROP_FAMILY_FEATURES, 0x10080) && LowLatency_GetMode(Word_UL))
     pDev_X->pSubframeIdx_UL[Channel_UL] = LowLatency_BufMngrRxIntHandler(

@@ -90,4 +90,14 @@ uint32_t Quarl_DmaDescWord(uint32_t FlagA_UL, uint32_t FlagB_UL, uint32_t A_UL, 
   return Word_UL;
 }
 
+uint32_t Quarl_TakeBoardBufIdx(KDEVICE *pDev_X, KBUFQ *pQ_X, uint32_t BoardId_UL) {
+  const uint32_t Expected_UL = pQ_X->DriverIdx_UL;
+  pQ_X->DriverIdx_UL = BoardId_UL;
+  if (Expected_UL == 0xFFFFFFFF || Expected_UL == BoardId_UL)
+    return 1;
+  KERR(pDev_X, "Coherency between Board and driver On-board buffer index lost ! (Drv:%02x / Brd:%02x)", Expected_UL,
+       BoardId_UL);
+  return 0;
+}
+
 } // extern "C"

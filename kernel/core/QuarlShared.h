@@ -32,6 +32,9 @@ uint32_t Quarl_MaxSubframes(uint32_t ChannelWord_UL);
 // Whether a buffer-manager group ends: the open group reported from a DMA
 // done, or another group whose reference count reached 0.
 int Quarl_GroupEnds(uint32_t Group_UL, uint32_t RefCount_UL, uint32_t FromDmaDone_UL);
+// Takes the board's on-board buffer index as the queue's next; 0 when it is
+// not the one the driver expected (the loss of step is logged).
+uint32_t Quarl_TakeBoardBufIdx(KDEVICE *pDev_X, KBUFQ *pQ_X, uint32_t BoardId_UL);
 uint32_t Quarl_DmaDescWord(uint32_t FlagA_UL, uint32_t FlagB_UL, uint32_t A_UL, uint32_t B_UL);
 
 #ifdef __cplusplus
