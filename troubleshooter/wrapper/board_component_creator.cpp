@@ -118,6 +118,20 @@ Owned<Ip> BoardComponentCreator::ip(IHandleManager &handles, ICapabilityManager 
   auto parts = std::make_unique<ComponentMap>();
   if (read_capability(capabilities, ZEP_IP_BOARD_CAP_PTP) != 0)
     push_component(*parts, std::make_unique<IpComponents::Ptp>(handles));
+  auto ports = per_index<IpComponents::Port>(
+      [&] { return read_capability(capabilities, ZEP_IP_BOARD_CAP_NUMBER_OF_ETHERNET_PORTS); },
+      [&](unsigned int port) {
+        auto port_properties =
+            std::make_unique<PortPropertyManager>(static_cast<ZEP_IP_BRD_ETHERNETPORT>(port), handles);
+        auto services = std::make_unique<ComponentMap>();
+        push_component(*services, std::make_unique<IpComponents::Multicast>(port, handles));
+        if (read_capability(capabilities, ZEP_IP_BOARD_CAP_LLDP) != 0)
+          push_component(*services, std::make_unique<IpComponents::Lldp>(port, handles));
+        if (read_capability(capabilities, ZEP_IP_BOARD_CAP_DHCP) != 0)
+          push_component(*services, std::make_unique<IpComponents::Dhcp>(port, handles));
+        return std::make_unique<IpComponents::Port>(port, handles, std::move(port_properties), std::move(services));
+      });
+  push_components(*parts, std::move(ports));
   if (read_property(properties, ZEP_IP_BRD_BP_ST2110_SUPPORT) != 0)
     push_component(*parts, std::make_unique<IpComponents::Ip2110>(handles, properties, capabilities));
   else if (read_property(properties, ZEP_IP_BRD_BP_S2022_6_SUPPORT) != 0)
