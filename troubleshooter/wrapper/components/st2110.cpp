@@ -17,18 +17,12 @@ unsigned int Ip2110::maximum_supported_onboard_buffer_audio_sample_depth() const
 }
 
 Ip2110Stream Ip2110::open_stream(ZEP_STREAMTYPE type, ZEP_ST2110_STREAMPROCMODE mode) {
-  OpenedStream opened(handles_, type, mode);
-  auto handles = std::make_unique<HandleManager>(opened.get());
-  std::unique_ptr<IPropertyManager> properties = std::make_unique<StreamPropertyManager>(*handles);
+  NewStream stream(handles_, type, mode);
   // Board capabilities, read only while the creators run.
   BoardCapabilityManager capabilities(handles_);
-  // Declared after the managers: on failure the components go first.
-  std::unique_ptr<IComponentMap> components = std::make_unique<ComponentMap>();
-
-  IHandleManager &H = *handles;
-  IPropertyManager &P = *properties;
-  IComponentMap &map = *components;
-  push_stream_core_components(map, P);
+  IHandleManager &H = stream.handles();
+  IPropertyManager &P = stream.properties();
+  IComponentMap &map = stream.components();
   const IStreamSt2110ComponentCreator &creator = *ComponentCreatorsManager::instance().stream_st2110_creator;
   push_component(map, creator.audio(mode, P));
   push_component(map, creator.video_essence(mode, P));
@@ -38,9 +32,7 @@ Ip2110Stream Ip2110::open_stream(ZEP_STREAMTYPE type, ZEP_ST2110_STREAMPROCMODE 
   push_component(map, creator.anc_essence(mode, P));
   push_component(map, creator.anc_sps_essence(mode, capabilities, P));
   push_component(map, creator.video(mode, H, P));
-
-  opened.release();
-  return Ip2110Stream(std::move(handles), std::move(properties), std::move(components), type, mode);
+  return stream.build<Ip2110Stream>(type, mode);
 }
 
 } // namespace Trelvane::Wrapper::BoardComponents::IpComponents
