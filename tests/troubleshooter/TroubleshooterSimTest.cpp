@@ -356,12 +356,12 @@ int looped_st2110(ForkedChild::Channel &parent) {
   // What the receiver listens to: its board-wide SSRC and UDP port.
   if (ZEP_SetBoardProperty(board, ZEP_IP_BRD_BP_RX0_SSRC, 12345) != ZEPERR_NOERROR ||
       ZEP_SetBoardProperty(board, ZEP_IP_BRD_BP_RX0_UDP_PORT, 5004) != ZEPERR_NOERROR)
-    return 8;
+    return 2;
   std::vector<void *> streams;
   for (ZEP_STREAMTYPE type : {ZEP_ST_TX0, ZEP_ST_RX0}) {
     void *stream = nullptr;
     if (ZEP_OpenStreamHandle(board, type, ZEP_ST2110_STPROC_JOINED, nullptr, &stream, nullptr) != ZEPERR_NOERROR)
-      return 2;
+      return 3;
     streams.push_back(stream);
     for (auto [id, value] : {std::pair<uint32_t, uint32_t>{ZEP_ST2110_20_SP_VIDEO_STANDARD,
                                                             ZEP_ST2110_20_VIDEOSTD_1920x1080p50},
@@ -369,17 +369,17 @@ int looped_st2110(ForkedChild::Channel &parent) {
                              {ZEP_ST2110_30_SP_SAMPLING_RATE, ZEP_ST2110_30_SAMPLINGRATE_48KHZ},
                              {ZEP_ST2110_30_SP_NB_CHANNELS, 2}})
       if (ZEP_SetStreamProperty(stream, id, value) != ZEPERR_NOERROR)
-        return 3;
+        return 4;
     // The transmitter sends to a unicast address, the receiver joins a group.
     const uint32_t destination = type == ZEP_ST_TX0 ? 0x0A000005 : 0xEF010203;
     if (ZEP_SetStreamProperty(stream, ZEP_IP_BRD_SP_IP_DST, destination) != ZEPERR_NOERROR)
-      return 6;
+      return 5;
     if (ZEP_StartStream(stream) != ZEPERR_NOERROR)
-      return 4;
+      return 6;
   }
   parent.Send('S');
   if (!parent.Receive('Q'))
-    return 5;
+    return 7;
   for (void *stream : streams) {
     ZEP_StopStream(stream);
     ZEP_CloseStreamHandle(stream);
@@ -391,6 +391,8 @@ int looped_st2110(ForkedChild::Channel &parent) {
 TEST_F(TroubleshooterSimTest, ReportOfASimulatedQuarlMbWithItsPortsAndAnotherProcesssSt2110Streams) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarlmb:loopback=1", 1, "kavra-quarlmb"));
   ASSERT_NO_FATAL_FAILURE(quarlmb_with_st2110());
+  ForkedChild child(looped_st2110);
+  ASSERT_TRUE(child.Receive('S')) << "the child's step " << child.Join() << " failed";
   // Port 0's addresses as a user sets them; port 1 keeps the blank flash's.
   Trelvane::Wrapper::Board board = Trelvane::Wrapper::Board::open(0);
   Trelvane::Wrapper::BoardComponents::IpComponents::Port &port = board.ip().port(0);
@@ -398,8 +400,6 @@ TEST_F(TroubleshooterSimTest, ReportOfASimulatedQuarlMbWithItsPortsAndAnotherPro
   port.set_subnet_mask(0xFFFFFF00);
   port.set_gateway(0xC0A800FE);
   port.set_custom_mac_address(0x00000A0B0C0Dull);
-  ForkedChild child(looped_st2110);
-  ASSERT_TRUE(child.Receive('S')) << "the child's step " << child.Join() << " failed";
   Outcome r = run({"info", "--no-system-info"});
   child.Send('Q');
   EXPECT_EQ(0, child.Join());

@@ -90,6 +90,10 @@ TEST_F(WrapperIpTest, QuarlMbHasItsPortsAndTheSt2110PartOnly) {
   // The ARP time-out is the board's, one for both ports.
   ip.port(0).set_arm_timeout(1500);
   EXPECT_EQ(1500u, second.arm_timeout());
+
+  // A channel the board does not have: nothing is made.
+  expect_refused([&] { ip.ip2110().open_stream(ZEP_ST_RX4, ZEP_ST2110_STPROC_JOINED); },
+                 "Failed to open stream handle");
 }
 
 // What the C calls move through the loopback (video words, audio bytes, an
