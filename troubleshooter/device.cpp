@@ -91,9 +91,28 @@ void fill_keyers_board_information(Board &board, BoardInformation &info) {
   }
 }
 
-// The object layer has no Ethernet port component yet: an IP board's ports
-// are left out of its record.
-void fill_ethernet_ports_board_information(Board &, BoardInformation &) {}
+void fill_ethernet_ports_board_information(Board &board, BoardInformation &info) {
+  if (!board.has_ip())
+    return;
+  Wrapper::BoardComponents::Ip &ip = board.ip();
+  for (unsigned int index = 0; ip.has_port(index); ++index) {
+    info.ethernet_ports.emplace_back();
+    EthernetPortInformation &e = info.ethernet_ports.back();
+    Wrapper::BoardComponents::IpComponents::Port &port = ip.port(index);
+    e.factory_mac_address = port.factory_mac_address();
+    e.custom_mac_address = port.custom_mac_address();
+    e.ip_address = port.ip_address();
+    e.subnet_mask = port.subnet_mask();
+    e.gateway = port.gateway();
+    // The counters belong to the receivers: a board without any has none.
+    if (info.number_of_rx != 0) {
+      e.packet_count = port.packet_count();
+      e.packet_error_count = port.packet_error_count();
+      e.total_bitrate = port.total_bitrate();
+    }
+    e.sfp_cage_connected = port.sfp_cage_connected() ? 1 : 0;
+  }
+}
 
 void fill_technology_board_information(Board &board, BoardInformation &info) {
   if (board.has_sdi())

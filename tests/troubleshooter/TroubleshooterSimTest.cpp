@@ -11,6 +11,7 @@
 #include "sim/control/SimControl.h"
 #include "support/ForkedChild.h"
 #include "support/TempDir.h"
+#include "wrapper/board.h"
 #include "wrapper/component_map.h"
 
 #include <gtest/gtest.h>
@@ -340,6 +341,73 @@ TEST_F(TroubleshooterSimTest, AnHdmiCaptureAnotherProcessStartedShowsTheDetected
             "\n"
             + kQuarlKUnpluggedRx1,
             r.out);
+}
+
+// A simulated QuarlMb that says it carries ST 2110 (its feature word).
+void quarlmb_with_st2110() { ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-quarlmb0", 370, 0xF)); }
+
+// The body of a child process that starts a joined 1080p50 ST 2110
+// transmitter on TX0 and its looped-back receiver on RX0, says 'S', and at
+// 'Q' stops and closes everything; its exit status names the step that failed.
+int looped_st2110(ForkedChild::Channel &parent) {
+  void *board = nullptr;
+  if (ZEP_OpenBoardHandle(0, &board, nullptr, 0) != ZEPERR_NOERROR)
+    return 1;
+  // What the receiver listens to: its board-wide SSRC and UDP port.
+  if (ZEP_SetBoardProperty(board, ZEP_IP_BRD_BP_RX0_SSRC, 12345) != ZEPERR_NOERROR ||
+      ZEP_SetBoardProperty(board, ZEP_IP_BRD_BP_RX0_UDP_PORT, 5004) != ZEPERR_NOERROR)
+    return 2;
+  std::vector<void *> streams;
+  for (ZEP_STREAMTYPE type : {ZEP_ST_TX0, ZEP_ST_RX0}) {
+    void *stream = nullptr;
+    if (ZEP_OpenStreamHandle(board, type, ZEP_ST2110_STPROC_JOINED, nullptr, &stream, nullptr) != ZEPERR_NOERROR)
+      return 3;
+    streams.push_back(stream);
+    for (auto [id, value] : {std::pair<uint32_t, uint32_t>{ZEP_ST2110_20_SP_VIDEO_STANDARD,
+                                                            ZEP_ST2110_20_VIDEOSTD_1920x1080p50},
+                             {ZEP_ST2110_30_SP_FORMAT, ZEP_ST2110_30_FORMAT_L24},
+                             {ZEP_ST2110_30_SP_SAMPLING_RATE, ZEP_ST2110_30_SAMPLINGRATE_48KHZ},
+                             {ZEP_ST2110_30_SP_NB_CHANNELS, 2}})
+      if (ZEP_SetStreamProperty(stream, id, value) != ZEPERR_NOERROR)
+        return 4;
+    // The transmitter sends to a unicast address, the receiver joins a group.
+    const uint32_t destination = type == ZEP_ST_TX0 ? 0x0A000005 : 0xEF010203;
+    if (ZEP_SetStreamProperty(stream, ZEP_IP_BRD_SP_IP_DST, destination) != ZEPERR_NOERROR)
+      return 5;
+    if (ZEP_StartStream(stream) != ZEPERR_NOERROR)
+      return 6;
+  }
+  parent.Send('S');
+  if (!parent.Receive('Q'))
+    return 7;
+  for (void *stream : streams) {
+    ZEP_StopStream(stream);
+    ZEP_CloseStreamHandle(stream);
+  }
+  ZEP_CloseBoardHandle(board);
+  return 0;
+}
+
+TEST_F(TroubleshooterSimTest, ReportOfASimulatedQuarlMbWithItsPortsAndAnotherProcesssSt2110Streams) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlmb:loopback=1", 1, "kavra-quarlmb"));
+  ASSERT_NO_FATAL_FAILURE(quarlmb_with_st2110());
+  ForkedChild child(looped_st2110);
+  ASSERT_TRUE(child.Receive('S')) << "the child's step " << child.Join() << " failed";
+  // Port 0's addresses as a user sets them; port 1 keeps the blank flash's.
+  Trelvane::Wrapper::Board board = Trelvane::Wrapper::Board::open(0);
+  Trelvane::Wrapper::BoardComponents::IpComponents::Port &port = board.ip().port(0);
+  port.set_ip_address(0xC0A80001);
+  port.set_subnet_mask(0xFFFFFF00);
+  port.set_gateway(0xC0A800FE);
+  port.set_custom_mac_address(0x00000A0B0C0Dull);
+  Outcome r = run({"info", "--no-system-info"});
+  child.Send('Q');
+  EXPECT_EQ(0, child.Join());
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.err);
+  std::ifstream golden(std::string(ZEPHRINHD_TEST_GOLDEN_DIR) + "/QuarlMbReport.golden", std::ios::binary);
+  ASSERT_TRUE(golden) << "golden report missing";
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(golden), std::istreambuf_iterator<char>()), r.out);
 }
 
 TEST_F(TroubleshooterSimTest, CommandLineTreeExitCodesAndVersion) {

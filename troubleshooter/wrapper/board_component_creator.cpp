@@ -108,9 +108,17 @@ Owned<Dv> BoardComponentCreator::dv(IHandleManager &handles, IPropertyManager &p
 Owned<Ip> BoardComponentCreator::ip(IHandleManager &handles, ICapabilityManager &capabilities,
                                     IPropertyManager &properties, IChannelPropertyManager &) const {
   // A board without the IP extension refuses these reads: that is the answer.
+  // An ST 2022-6 extension may not know the ST 2110 property at all: that
+  // board is asked about ST 2022-6, and its ST 2110 support counts as none.
+  bool st2110_known = true;
+  unsigned int st2110 = 0;
   try {
-    if (read_property(properties, ZEP_IP_BRD_BP_ST2110_SUPPORT) == 0 &&
-        read_property(properties, ZEP_IP_BRD_BP_S2022_6_SUPPORT) == 0)
+    st2110 = read_property(properties, ZEP_IP_BRD_BP_ST2110_SUPPORT);
+  } catch (const std::exception &) {
+    st2110_known = false;
+  }
+  try {
+    if (st2110 == 0 && read_property(properties, ZEP_IP_BRD_BP_S2022_6_SUPPORT) == 0)
       return nullptr;
   } catch (const std::exception &) {
     return nullptr;
@@ -118,7 +126,21 @@ Owned<Ip> BoardComponentCreator::ip(IHandleManager &handles, ICapabilityManager 
   auto parts = std::make_unique<ComponentMap>();
   if (read_capability(capabilities, ZEP_IP_BOARD_CAP_PTP) != 0)
     push_component(*parts, std::make_unique<IpComponents::Ptp>(handles));
-  if (read_property(properties, ZEP_IP_BRD_BP_ST2110_SUPPORT) != 0)
+  auto ports = per_index<IpComponents::Port>(
+      [&] { return read_capability(capabilities, ZEP_IP_BOARD_CAP_NUMBER_OF_ETHERNET_PORTS); },
+      [&](unsigned int port) {
+        auto port_properties =
+            std::make_unique<PortPropertyManager>(static_cast<ZEP_IP_BRD_ETHERNETPORT>(port), handles);
+        auto services = std::make_unique<ComponentMap>();
+        push_component(*services, std::make_unique<IpComponents::Multicast>(port, handles));
+        if (read_capability(capabilities, ZEP_IP_BOARD_CAP_LLDP) != 0)
+          push_component(*services, std::make_unique<IpComponents::Lldp>(port, handles));
+        if (read_capability(capabilities, ZEP_IP_BOARD_CAP_DHCP) != 0)
+          push_component(*services, std::make_unique<IpComponents::Dhcp>(port, handles));
+        return std::make_unique<IpComponents::Port>(port, handles, std::move(port_properties), std::move(services));
+      });
+  push_components(*parts, std::move(ports));
+  if (st2110_known && read_property(properties, ZEP_IP_BRD_BP_ST2110_SUPPORT) != 0)
     push_component(*parts, std::make_unique<IpComponents::Ip2110>(handles, properties, capabilities));
   else if (read_property(properties, ZEP_IP_BRD_BP_S2022_6_SUPPORT) != 0)
     push_component(*parts, std::make_unique<IpComponents::Ip2022>(handles, properties, capabilities));

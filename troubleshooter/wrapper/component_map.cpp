@@ -4,8 +4,11 @@
 #include "wrapper/components/gateway_component_creator.h"
 #include "wrapper/error.h"
 #include "wrapper/slots/dv_slot.h"
+#include "wrapper/slots/ip2110_slot.h"
 #include "wrapper/slots/sdi_slot.h"
 #include "wrapper/streams/dv_stream.h"
+#include "wrapper/streams/ip2022_stream.h"
+#include "wrapper/streams/ip2110_stream.h"
 #include "wrapper/streams/sdi_stream.h"
 #include "wrapper/streams/stream_components.h"
 
@@ -72,8 +75,11 @@ void ComponentMap::pop_all(std::type_index type) {
 ComponentCreatorsManager::ComponentCreatorsManager() { reset(); }
 
 ComponentCreatorsManager::~ComponentCreatorsManager() {
+  slot_ip2110_creator.reset();
   slot_dv_creator.reset();
   slot_sdi_creator.reset();
+  stream_st2110_creator.reset();
+  stream_st2022_creator.reset();
   stream_dv_creator.reset();
   stream_sdi_creator.reset();
   stream_core_creator.reset();
@@ -92,8 +98,11 @@ void ComponentCreatorsManager::reset() {
   stream_core_creator = std::make_unique<StreamCoreComponentCreator>();
   stream_sdi_creator = std::make_unique<StreamSdiComponentCreator>();
   stream_dv_creator = std::make_unique<StreamDvComponentCreator>();
+  stream_st2022_creator = std::make_unique<StreamSt2022ComponentCreator>();
+  stream_st2110_creator = std::make_unique<StreamSt2110ComponentCreator>();
   slot_sdi_creator = std::make_unique<SlotSdiComponentCreator>();
   slot_dv_creator = std::make_unique<SlotDvComponentCreator>();
+  slot_ip2110_creator = std::make_unique<SlotIp2110ComponentCreator>();
 }
 
 } // namespace Trelvane::Wrapper

@@ -75,8 +75,11 @@ class IGatewayComponentCreator;
 class IStreamCoreComponentCreator;
 class IStreamSdiComponentCreator;
 class IStreamDvComponentCreator;
+class IStreamSt2022ComponentCreator;
+class IStreamSt2110ComponentCreator;
 class ISlotSdiComponentCreator;
 class ISlotDvComponentCreator;
+class ISlotIp2110ComponentCreator;
 
 // The creators every owner built from now on uses. Replacing a member or
 // calling reset() is not synchronised: do it while no other thread builds a
@@ -95,8 +98,11 @@ public:
   std::unique_ptr<IStreamCoreComponentCreator> stream_core_creator;
   std::unique_ptr<IStreamSdiComponentCreator> stream_sdi_creator;
   std::unique_ptr<IStreamDvComponentCreator> stream_dv_creator;
+  std::unique_ptr<IStreamSt2022ComponentCreator> stream_st2022_creator;
+  std::unique_ptr<IStreamSt2110ComponentCreator> stream_st2110_creator;
   std::unique_ptr<ISlotSdiComponentCreator> slot_sdi_creator;
   std::unique_ptr<ISlotDvComponentCreator> slot_dv_creator;
+  std::unique_ptr<ISlotIp2110ComponentCreator> slot_ip2110_creator;
 
 private:
   ComponentCreatorsManager();

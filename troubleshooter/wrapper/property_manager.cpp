@@ -25,4 +25,14 @@ BoardPropertyManager::BoardPropertyManager(IHandleManager &handles)
           [](void *handle, unsigned int id, unsigned int *value) { return ZEP_GetBoardProperty(handle, id, value); },
           [](void *handle, unsigned int id, unsigned int value) { return ZEP_SetBoardProperty(handle, id, value); }) {}
 
+PortPropertyManager::PortPropertyManager(ZEP_IP_BRD_ETHERNETPORT port, IHandleManager &handles)
+    : PropertyManager(
+          handles,
+          [port](void *handle, unsigned int id, unsigned int *value) {
+            return ZEP_GetEthernetPortProperty(handle, port, id, value);
+          },
+          [port](void *handle, unsigned int id, unsigned int value) {
+            return ZEP_SetEthernetPortProperty(handle, port, id, value);
+          }) {}
+
 } // namespace Trelvane::Wrapper

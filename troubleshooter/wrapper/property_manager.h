@@ -42,4 +42,12 @@ public:
   ~BoardPropertyManager() override = default;
 };
 
+// ZEP_GetEthernetPortProperty / ZEP_SetEthernetPortProperty of one Ethernet
+// port of a board.
+class PortPropertyManager : public PropertyManager {
+public:
+  PortPropertyManager(ZEP_IP_BRD_ETHERNETPORT port, IHandleManager &handles);
+  ~PortPropertyManager() override = default;
+};
+
 } // namespace Trelvane::Wrapper

@@ -140,7 +140,20 @@ TEST(WrapperBoardCreator, IpProbeThatFailsOrFindsNoSupportGivesNoIpComponent) {
     FakeManagers m; // a board without the IP extension refuses the reads
     m.board.failing = {ZEP_IP_BRD_BP_ST2110_SUPPORT, ZEP_IP_BRD_BP_S2022_6_SUPPORT};
     EXPECT_EQ(nullptr, creator.ip(m.handles, m.capabilities, m.properties, m.channel_properties));
-    EXPECT_EQ((std::vector<std::string>{"ZEP_IP_BRD_BP_ST2110_SUPPORT"}), m.board.reads);
+    EXPECT_EQ((std::vector<std::string>{"ZEP_IP_BRD_BP_ST2110_SUPPORT", "ZEP_IP_BRD_BP_S2022_6_SUPPORT"}),
+              m.board.reads);
+  }
+  {
+    // An ST 2022-6 extension that does not know the ST 2110 property: the
+    // board is an ST 2022-6 board all the same.
+    FakeManagers m;
+    m.board.failing = {ZEP_IP_BRD_BP_ST2110_SUPPORT};
+    m.board.properties[ZEP_IP_BRD_BP_S2022_6_SUPPORT] = 1;
+    auto ip = creator.ip(m.handles, m.capabilities, m.properties, m.channel_properties);
+    ASSERT_TRUE(ip);
+    EXPECT_TRUE(ip->has_ip2022());
+    EXPECT_FALSE(ip->has_ip2110());
+    EXPECT_EQ(1u, m.board.count_reads("ZEP_IP_BRD_BP_ST2110_SUPPORT"));
   }
   {
     FakeManagers m;

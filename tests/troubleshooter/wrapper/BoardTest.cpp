@@ -117,6 +117,14 @@ void expect_components_of_the_board(Board &board, void *handle) {
   EXPECT_EQ(property(handle, ZEP_CORE_BP_FIRMWARE_FPGA_VERSION), board.fpga().version());
 }
 
+bool carries_ip(void *handle) {
+  uint32_t value = 0;
+  for (uint32_t id : {ZEP_IP_BRD_BP_ST2110_SUPPORT, ZEP_IP_BRD_BP_S2022_6_SUPPORT})
+    if (ZEP_GetBoardProperty(handle, id, &value) == ZEPERR_NOERROR && value != 0)
+      return true;
+  return false;
+}
+
 } // namespace
 
 TEST_F(WrapperBoardTest, EveryBoardOfTheDefaultSetThatOpensHasItsFamilysComponents) {
@@ -144,8 +152,9 @@ TEST_F(WrapperBoardTest, EveryBoardOfTheDefaultSetThatOpensHasItsFamilysComponen
     EXPECT_EQ(std::string(ZEP_GetDriverStringVersion(probe)), board.driver_version());
     EXPECT_EQ(2u, board.reference_count());
     ASSERT_NO_FATAL_FAILURE(expect_components_of_the_board(board, probe));
-    // Not an IP board: the probe's refusal is the answer, not a failure.
-    EXPECT_FALSE(board.has_ip());
+    // Only a board that says it carries ST 2110 or ST 2022-6 has the IP part;
+    // on the others the probe's refusal is the answer, not a failure.
+    EXPECT_EQ(carries_ip(probe), board.has_ip());
     ZEP_CloseBoardHandle(probe);
   }
   EXPECT_GE(opened, 1u) << "the QuarlA board opens";

@@ -56,15 +56,8 @@ ZEP_ASI_TIMESTAMP Asi::system_time_clock() const {
 }
 
 AsiStream Asi::open_stream(ZEP_STREAMTYPE type, ZEP_ASI_STREAMPROCMODE mode) {
-  OpenedStream opened(handles_, type, mode);
-  auto handles = std::make_unique<HandleManager>(opened.get());
-  std::unique_ptr<IPropertyManager> properties = std::make_unique<StreamPropertyManager>(*handles);
-  // Declared after the managers: on failure the components go first.
-  std::unique_ptr<IComponentMap> components = std::make_unique<ComponentMap>();
-  push_stream_core_components(*components, *properties);
-
-  opened.release();
-  return AsiStream(std::move(handles), std::move(properties), std::move(components), type);
+  NewStream stream(handles_, type, mode);
+  return stream.build<AsiStream>(type);
 }
 
 } // namespace Trelvane::Wrapper::BoardComponents

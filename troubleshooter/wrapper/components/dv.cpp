@@ -54,16 +54,10 @@ DpLinkStatus Dv::dp_link_status(ZEP_STREAMTYPE type) const {
 }
 
 DvStream Dv::open_stream(ZEP_STREAMTYPE type, ZEP_DV_STREAMPROCMODE mode) {
-  OpenedStream opened(handles_, type, mode);
-  auto handles = std::make_unique<HandleManager>(opened.get());
-  std::unique_ptr<IPropertyManager> properties = std::make_unique<StreamPropertyManager>(*handles);
-  // Declared after the managers: on failure the components go first.
-  std::unique_ptr<IComponentMap> components = std::make_unique<ComponentMap>();
-
-  IHandleManager &H = *handles;
-  IPropertyManager &P = *properties;
-  IComponentMap &map = *components;
-  push_stream_core_components(map, P);
+  NewStream stream(handles_, type, mode);
+  IHandleManager &H = stream.handles();
+  IPropertyManager &P = stream.properties();
+  IComponentMap &map = stream.components();
   const IStreamDvComponentCreator &creator = *ComponentCreatorsManager::instance().stream_dv_creator;
   push_component(map, creator.thumbnail(mode, P));
   push_component(map, creator.audio(mode, H));
@@ -71,9 +65,7 @@ DvStream Dv::open_stream(ZEP_STREAMTYPE type, ZEP_DV_STREAMPROCMODE mode) {
   push_component(map, creator.edid(H, P));
   push_component(map, creator.hdr(H));
   push_component(map, creator.vs(H));
-
-  opened.release();
-  return DvStream(std::move(handles), std::move(properties), std::move(components), type, mode);
+  return stream.build<DvStream>(type, mode);
 }
 
 } // namespace Trelvane::Wrapper::BoardComponents

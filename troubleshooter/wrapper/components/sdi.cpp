@@ -48,27 +48,13 @@ unsigned int Sdi::maximum_supported_number_of_streams_to_couple() const {
 }
 
 SdiStream Sdi::open_stream(ZEP_STREAMTYPE type, ZEP_SDI_STREAMPROCMODE mode) {
-  OpenedStream opened(handles_, type, mode);
-  auto handles = std::make_unique<HandleManager>(opened.get());
-  std::unique_ptr<IPropertyManager> properties = std::make_unique<StreamPropertyManager>(*handles);
+  NewStream stream(handles_, type, mode);
   // Board capabilities, read only while the creators run.
   BoardCapabilityManager capabilities(handles_);
-  // Declared after the managers: on failure the components go first.
-  std::unique_ptr<IComponentMap> components = std::make_unique<ComponentMap>();
-
-  IHandleManager &H = *handles;
-  IPropertyManager &P = *properties;
-  IComponentMap &map = *components;
-  push_stream_core_components(map, P);
+  push_sdi_stream_components(stream, type, mode, capabilities);
   const IStreamSdiComponentCreator &creator = *ComponentCreatorsManager::instance().stream_sdi_creator;
-  push_component(map, creator.thumbnail(mode, P));
-  push_component(map, creator.anc(mode, H, P));
-  push_component(map, creator.genlock(type, capabilities, P));
-  push_component(map, creator.recovery(type, capabilities, P));
-  push_component(map, creator.vbi(mode, H, P));
-
-  opened.release();
-  return SdiStream(std::move(handles), std::move(properties), std::move(components), type, mode);
+  push_component(stream.components(), creator.vbi(mode, stream.handles(), stream.properties()));
+  return stream.build<SdiStream>(type, mode);
 }
 
 } // namespace Trelvane::Wrapper::BoardComponents

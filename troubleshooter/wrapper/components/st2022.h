@@ -6,6 +6,7 @@
 #include "wrapper/component_map.h"
 #include "wrapper/handle_manager.h"
 #include "wrapper/property_manager.h"
+#include "wrapper/streams/ip2022_stream.h"
 
 namespace Trelvane::Wrapper::BoardComponents::IpComponents {
 
@@ -19,8 +20,11 @@ public:
   bool supports_st2022_6() const;
   bool supports_st2022_7() const;
 
+  // A new ST 2022-6 stream of the board; the stream object owns its handle.
+  Ip2022Stream open_stream(ZEP_STREAMTYPE type, ZEP_SDI_STREAMPROCMODE mode);
+
 private:
-  [[maybe_unused]] IHandleManager &handles_;
+  IHandleManager &handles_;
   [[maybe_unused]] IPropertyManager &properties_;
   ICapabilityManager &capabilities_;
 };

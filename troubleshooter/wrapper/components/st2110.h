@@ -6,6 +6,7 @@
 #include "wrapper/component_map.h"
 #include "wrapper/handle_manager.h"
 #include "wrapper/property_manager.h"
+#include "wrapper/streams/ip2110_stream.h"
 
 namespace Trelvane::Wrapper::BoardComponents::IpComponents {
 
@@ -21,10 +22,13 @@ public:
   bool supports_st2110_40() const;
   unsigned int maximum_supported_onboard_buffer_audio_sample_depth() const;
 
+  // A new ST 2110 stream of the board; the stream object owns its handle.
+  Ip2110Stream open_stream(ZEP_STREAMTYPE type, ZEP_ST2110_STREAMPROCMODE mode);
+
 private:
   bool capability(ZEP_IP_BOARD_CAPABILITY id) const;
 
-  [[maybe_unused]] IHandleManager &handles_;
+  IHandleManager &handles_;
   [[maybe_unused]] IPropertyManager &properties_;
   ICapabilityManager &capabilities_;
 };

@@ -12,34 +12,14 @@ using namespace SlotComponents;
 namespace SlotComponents::SdiComponents {
 
 unsigned int Anc::packet_count(int line, ZEP_SAMPLETYPE stream) const {
-  int32_t count = 0;
-  api_error_to_exception(ZEP_SlotAncGetNbPackets(handles_.get(), line, stream, &count),
-                         "Failed to get the number of ANC packets");
-  return count < 0 ? 0u : static_cast<unsigned int>(count);
+  return AncPackets::count(handles_.get(), line, stream);
 }
-
 ZEP_ANCPACKET &Anc::packet(int line, ZEP_SAMPLETYPE stream, int index) const {
-  ZEP_ANCPACKET *found = nullptr;
-  api_error_to_exception(ZEP_SlotAncGetPacket(handles_.get(), line, stream, index, &found),
-                         "Failed to get ANC packet");
-  if (found == nullptr)
-    throw UnavailableResource("ANC packet " + std::to_string(index) + " of line " + std::to_string(line) +
-                              " does not exist");
-  return *found;
+  return AncPackets::get(handles_.get(), line, stream, index);
 }
-
-ZEP_ANCPACKET &Anc::allocate_packet(uint8_t data_count) {
-  ZEP_ANCPACKET *made = nullptr;
-  api_error_to_exception(ZEP_SlotAncAllocatePacket(handles_.get(), data_count, &made),
-                         "Failed to allocate ANC packet");
-  if (made == nullptr)
-    throw UnavailableResource("No ANC packet was allocated");
-  return *made;
-}
-
+ZEP_ANCPACKET &Anc::allocate_packet(uint8_t data_count) { return AncPackets::allocate(handles_.get(), data_count); }
 void Anc::insert_packet(int line, ZEP_SAMPLETYPE stream, int index, ZEP_ANCPACKET &packet) {
-  api_error_to_exception(ZEP_SlotAncInsertPacket(handles_.get(), line, stream, index, &packet),
-                         "Failed to insert ANC packet");
+  AncPackets::insert(handles_.get(), line, stream, index, packet);
 }
 
 std::vector<ZEP_HDRMETADATA_PACKET> HdrMetadata::extract() const {

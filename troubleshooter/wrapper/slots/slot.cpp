@@ -91,4 +91,46 @@ bool has_thumbnail(ZEP_DV_STREAMPROCMODE mode) {
   return mode == ZEP_DV_STPROC_JOINED || mode == ZEP_DV_STPROC_DISJOINED_THUMBNAIL;
 }
 
+bool has_video(ZEP_ST2110_STREAMPROCMODE mode) {
+  return mode == ZEP_ST2110_STPROC_DISJOINED_VIDEO || mode == ZEP_ST2110_STPROC_JOINED;
+}
+bool has_audio(ZEP_ST2110_STREAMPROCMODE mode) {
+  return mode == ZEP_ST2110_STPROC_DISJOINED_AUDIO || mode == ZEP_ST2110_STPROC_JOINED;
+}
+bool has_anc(ZEP_ST2110_STREAMPROCMODE mode) {
+  return mode == ZEP_ST2110_STPROC_DISJOINED_ANC || mode == ZEP_ST2110_STPROC_JOINED;
+}
+
+namespace AncPackets {
+
+unsigned int count(void *slot, int line, ZEP_SAMPLETYPE stream) {
+  int32_t found = 0;
+  api_error_to_exception(ZEP_SlotAncGetNbPackets(slot, line, stream, &found),
+                         "Failed to get the number of ANC packets");
+  return found < 0 ? 0u : static_cast<unsigned int>(found);
+}
+
+ZEP_ANCPACKET &get(void *slot, int line, ZEP_SAMPLETYPE stream, int index) {
+  ZEP_ANCPACKET *found = nullptr;
+  api_error_to_exception(ZEP_SlotAncGetPacket(slot, line, stream, index, &found), "Failed to get ANC packet");
+  if (found == nullptr)
+    throw UnavailableResource("ANC packet " + std::to_string(index) + " of line " + std::to_string(line) +
+                              " does not exist");
+  return *found;
+}
+
+ZEP_ANCPACKET &allocate(void *slot, uint8_t data_count) {
+  ZEP_ANCPACKET *made = nullptr;
+  api_error_to_exception(ZEP_SlotAncAllocatePacket(slot, data_count, &made), "Failed to allocate ANC packet");
+  if (made == nullptr)
+    throw UnavailableResource("No ANC packet was allocated");
+  return *made;
+}
+
+void insert(void *slot, int line, ZEP_SAMPLETYPE stream, int index, ZEP_ANCPACKET &packet) {
+  api_error_to_exception(ZEP_SlotAncInsertPacket(slot, line, stream, index, &packet), "Failed to insert ANC packet");
+}
+
+} // namespace AncPackets
+
 } // namespace Trelvane::Wrapper

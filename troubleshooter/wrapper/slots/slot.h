@@ -112,5 +112,21 @@ bool has_thumbnail(ZEP_SDI_STREAMPROCMODE mode);
 bool has_video(ZEP_DV_STREAMPROCMODE mode);
 bool has_audio(ZEP_DV_STREAMPROCMODE mode);
 bool has_thumbnail(ZEP_DV_STREAMPROCMODE mode);
+bool has_video(ZEP_ST2110_STREAMPROCMODE mode);
+bool has_audio(ZEP_ST2110_STREAMPROCMODE mode);
+bool has_anc(ZEP_ST2110_STREAMPROCMODE mode);
+
+// The ANC packets of a slot, by line and ANC stream (the library's packet
+// calls), for the slot components that carry them.
+namespace AncPackets {
+// HANC and VANC packets of one line of one ANC stream.
+unsigned int count(void *slot, int line, ZEP_SAMPLETYPE stream);
+// The packet at an index of the line (HANC packets first); it belongs to the slot.
+ZEP_ANCPACKET &get(void *slot, int line, ZEP_SAMPLETYPE stream, int index);
+// A packet of the slot with room for data_count user words.
+ZEP_ANCPACKET &allocate(void *slot, uint8_t data_count);
+// Inserts before the packet at the index of its section; -1 appends.
+void insert(void *slot, int line, ZEP_SAMPLETYPE stream, int index, ZEP_ANCPACKET &packet);
+} // namespace AncPackets
 
 } // namespace Trelvane::Wrapper

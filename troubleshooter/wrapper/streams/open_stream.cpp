@@ -1,6 +1,7 @@
 #include "wrapper/streams/open_stream.h"
 
 #include "wrapper/error.h"
+#include "wrapper/streams/stream.h"
 #include "wrapper/streams/stream_components.h"
 
 namespace Trelvane::Wrapper {
@@ -30,6 +31,13 @@ void push_stream_core_components(IComponentMap &map, IPropertyManager &propertie
   const IStreamCoreComponentCreator &creator = *ComponentCreatorsManager::instance().stream_core_creator;
   push_component(map, creator.buffer_queue(properties));
   push_component(map, creator.on_board_buffer_queue(properties));
+}
+
+NewStream::NewStream(IHandleManager &board, ZEP_STREAMTYPE type, unsigned int mode)
+    : opened_(board, type, mode), handles_(std::make_unique<HandleManager>(opened_.get())),
+      properties_(std::make_unique<StreamPropertyManager>(*handles_)),
+      components_(std::make_unique<ComponentMap>()) {
+  push_stream_core_components(*components_, *properties_);
 }
 
 } // namespace Trelvane::Wrapper

@@ -8,6 +8,8 @@
 #include "wrapper/handle_manager.h"
 #include "wrapper/property_manager.h"
 
+#include <memory>
+
 namespace Trelvane::Wrapper {
 
 class OpenedStream {
@@ -29,5 +31,29 @@ private:
 
 // BufferQueue and OnBoardBufferQueue from the stream core creator.
 void push_stream_core_components(IComponentMap &map, IPropertyManager &properties);
+
+// What every open_stream builds before its technology's creators run: the
+// opened core stream, its handle and property managers, and its map with the
+// two core components. Until build() hands them to a stream object, a
+// failure destroys the components, then the managers, then closes the stream.
+class NewStream {
+public:
+  NewStream(IHandleManager &board, ZEP_STREAMTYPE type, unsigned int mode);
+
+  IHandleManager &handles() { return *handles_; }
+  IPropertyManager &properties() { return *properties_; }
+  IComponentMap &components() { return *components_; }
+
+  template <typename Kind, typename... Rest> Kind build(Rest... rest) {
+    opened_.release();
+    return Kind(std::move(handles_), std::move(properties_), std::move(components_), rest...);
+  }
+
+private:
+  OpenedStream opened_;
+  std::unique_ptr<IHandleManager> handles_;
+  std::unique_ptr<IPropertyManager> properties_;
+  std::unique_ptr<IComponentMap> components_;
+};
 
 } // namespace Trelvane::Wrapper

@@ -1,6 +1,7 @@
 #include "wrapper/streams/sdi_stream.h"
 
 #include "wrapper/error.h"
+#include "wrapper/streams/open_stream.h"
 
 #include <array>
 
@@ -97,6 +98,18 @@ std::unique_ptr<Slot> SdiStream::create_slot(std::unique_ptr<IHandleManager> slo
   push_component(*map, creator.vbi(mode_, H));
   push_component(*map, creator.wss(mode_, H));
   return std::make_unique<SdiSlot>(std::move(slot), std::move(map), std::move(unlocker));
+}
+
+void push_sdi_stream_components(NewStream &stream, ZEP_STREAMTYPE type, ZEP_SDI_STREAMPROCMODE mode,
+                                ICapabilityManager &capabilities) {
+  const IStreamSdiComponentCreator &creator = *ComponentCreatorsManager::instance().stream_sdi_creator;
+  IHandleManager &H = stream.handles();
+  IPropertyManager &P = stream.properties();
+  IComponentMap &map = stream.components();
+  push_component(map, creator.thumbnail(mode, P));
+  push_component(map, creator.anc(mode, H, P));
+  push_component(map, creator.genlock(type, capabilities, P));
+  push_component(map, creator.recovery(type, capabilities, P));
 }
 
 std::unique_ptr<Thumbnail> StreamSdiComponentCreator::thumbnail(Mode mode, IPropertyManager &properties) const {

@@ -145,4 +145,11 @@ public:
                                                             IPropertyManager &properties) const override;
 };
 
+class NewStream;
+
+// The SDI stream components of a new SDI or ST 2022-6 stream but the VBI:
+// thumbnail, ANC, genlock and recovery, as the SDI creator decides.
+void push_sdi_stream_components(NewStream &stream, ZEP_STREAMTYPE type, ZEP_SDI_STREAMPROCMODE mode,
+                                ICapabilityManager &capabilities);
+
 } // namespace Trelvane::Wrapper
