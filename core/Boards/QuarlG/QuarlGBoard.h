@@ -3,8 +3,9 @@
 // every model. It derives from CBoard alone; when the board opens it composes
 // itself from the driver's board information: an SDI companion
 // (CQuarlGSdiBoard) when the driver reports SDI channels, registered as the
-// SDI extension. The HDMI (DV) and keyer companions are not part of this
-// library yet. Register differences between models come from the register
+// SDI extension, and an HDMI companion (CQuarlGDvBoard) when it reports HDMI
+// channels, registered as the DV extension. The keyer companion is not part
+// of this library yet. Register differences between models come from the register
 // map (QuarlGDrv_RegistersMap.h).
 //
 // Files: QuarlGBoard.cpp (composition, open, reset, capabilities, board
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 
+class CQuarlGDvBoard;
 class CQuarlGSdiBoard;
 class ISdiBrd;
 
@@ -32,6 +34,7 @@ static_assert(sizeof(QUARLGBOARD_SHAREDINFO) == 8, "QuarlG platform block");
 class CQuarlGBoard : public CBoard {
 public:
   static constexpr uint32_t BRDEXT_ID_SDI = 0x02000000;
+  static constexpr uint32_t BRDEXT_ID_DV = 0x10000000;
   static constexpr uint32_t VERSION_WORD = 0x06020001;
   // Bits of the board-capability word (driver property 338).
   enum CAPABILITY : uint32_t {
@@ -68,6 +71,11 @@ public:
   // The SDI companion as the SDI extension sees it; null on a board without SDI.
   virtual ISdiBrd *GetSdiBrd();
   CQuarlGSdiBoard *GetQuarlGSdiBoard() { return mpSdi_X.get(); }
+  // The HDMI companion as the DV extension sees it; null on a board without HDMI.
+  IDvBrd *GetDvBrd() override;
+  IRxDvBrd *GetRXDvBrd() override;
+  ITxDvBrd *GetTXDvBrd() override;
+  CQuarlGDvBoard *GetQuarlGDvBoard() { return mpDv_X.get(); }
   CQuarlGDrvIF_NS::CQuarlGDrvIF *GetQuarlGDrvIF() { return mpDrvIF_X.get(); }
   QUARLGBOARD_SHAREDINFO *GetPlatformSharedInfo() { return mpShared_X; }
   uint32_t Capability(uint32_t Bit_UL);
@@ -155,4 +163,5 @@ private:
   std::unique_ptr<CQuarlGDrvIF_NS::CQuarlGDrvIF> mpDrvIF_X;
   QUARLGBOARD_SHAREDINFO *mpShared_X = nullptr;
   std::unique_ptr<CQuarlGSdiBoard> mpSdi_X;
+  std::unique_ptr<CQuarlGDvBoard> mpDv_X;
 };
