@@ -483,13 +483,7 @@ uint32_t CQuarlABoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_
     return ZEPERR_INVALIDPOINTER;
   }
   // Record words 120 to 122: LTC upper and lower halves and its status.
-  const _BUFFER_INFO &Info_X = pSlot->GetBufferInfo();
-  const uint32_t Status_UL = Info_X.pDriverWord_UL[7];
-  if ((Status_UL & 1) == 0)
-    return ZEPERR_LTCSOURCEUNLOCKED;
-  static const float pRate_f[4] = {0.0f, 30.0f, 25.0f, 24.0f};
-  uint64_t Ltc_ULL = static_cast<uint64_t>(Info_X.pDriverWord_UL[5]) << 32 | Info_X.pDriverWord_UL[6];
-  return LtcSignalToTimeCode(pRate_f[(Status_UL >> 1) & 3], pTimeCode_X, LtcWordToParams(Ltc_ULL));
+  return DriverWordsLtcToTimeCode(pSlot->GetBufferInfo().pDriverWord_UL, pTimeCode_X);
 }
 
 uint32_t CQuarlABoard::GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) {

@@ -36,6 +36,12 @@ LTCParamsIn LtcWordToParams(uint64_t Ltc_ULL);
 // frame flags are written all the same); 7 for a null timecode.
 uint32_t LtcSignalToTimeCode(float FrameRate_f, ZEP_TIMECODE *pTimeCode_X, LTCParamsIn Params_X);
 
+// The LTC the driver stamped on a captured set: driver words 5 and 6 the
+// high and low halves of its word, word 7 its information byte (bit 0
+// locked, bits 1 and 2 the rate code: 1 30, 2 25, 3 24 frame/s).
+// ZEPERR_LTCSOURCEUNLOCKED when the reader was not locked.
+uint32_t DriverWordsLtcToTimeCode(const uint32_t *pDriverWord_UL, ZEP_TIMECODE *pTimeCode_X);
+
 // 0 for the companion card's LTC; every other value all ones, with an error
 // line.
 uint32_t ZEP2DRV_TimeCodeSource(uint32_t Source_UL);

@@ -3,6 +3,9 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/CoreDataFormat.h"
+#include "Repository/Video/CoreLowLatency.h"
+
 #include "core/Boards/QuarlCommon/LtcTimeCode.h"
 #include "core/Boards/QuarlG/QuarlGDvBoard.h"
 #include "core/Boards/QuarlG/QuarlGSdiBoard.h"
@@ -14,6 +17,7 @@
 #include "core/Slot/BrdSlot.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include <cstddef>
 
 using namespace CQuarlGDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
@@ -263,6 +267,91 @@ uint32_t CQuarlGBoard::ResetNextAvailableDDRAddressForDescriptors() {
   return SetNextAvailableDDRAddressForDescriptors(mpDrvIF_X->GetDDRDataMaxAddress(), 0xFFFFFFFF);
 }
 
+// ---- Slots -----------------------------------------------------------------------------------------
+
+namespace {
+// The buffer information record and the queue description as the driver's
+// 32-bit words.
+uint32_t *Words(_BUFFER_INFO *pInfo_X) { return reinterpret_cast<uint32_t *>(pInfo_X); }
+const uint32_t *Words(const BUFFERQUEUE_PARAM *pParam_X) { return reinterpret_cast<const uint32_t *>(pParam_X); }
+constexpr uint32_t INFO_SUBFRAME_INDEX = 115, INFO_FULLY_CAPTURED = 119, INFO_SUBFRAME_SIZE = 123;
+constexpr uint32_t INFO_SIZE_0 = 3, PARAM_SIZE_0 = 11, SIZES_COPIED = 30;
+static_assert(offsetof(_BUFFER_INFO, pBufferSize_UL) == 4 * INFO_SIZE_0, "buffer information words");
+static_assert(offsetof(_BUFFER_INFO, pDriverWord_UL) == 4 * INFO_SUBFRAME_INDEX, "buffer information words");
+static_assert(offsetof(BUFFERQUEUE_PARAM, pBufferSize_UL) == 4 * PARAM_SIZE_0, "queue description words");
+} // namespace
+
+uint32_t CQuarlGBoard::GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL, uint32_t *pPacking_UL) {
+  if (pPacking_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  const _CORE_COLOR_SPACE Space_E = Core_DataFormatToColorSpace(ZEP2CORE_BufferPacking(Packing_UL));
+  if (Space_E == CORE_CS_RGB) {
+    *pPacking_UL = ZEP_BUFPACK_VIDEO_RGB_32;
+    return ZEPERR_NOERROR;
+  }
+  if (Space_E == CORE_CS_YUV || Space_E == CORE_CS_ICTCP) {
+    *pPacking_UL = ZEP_BUFPACK_VIDEO_YUV422_8;
+    return ZEPERR_NOERROR;
+  }
+  ZEP_ERROR("Invalid color space %08xh for buffer packing %08xh", static_cast<uint32_t>(Space_E), Packing_UL);
+  return ZEPERR_INVALIDPROPERTY;
+}
+
+uint32_t CQuarlGBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) {
+  if (pSlot == nullptr || pIndex_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  *pIndex_UL = Words(&pSlot->GetBufferInfo())[INFO_SUBFRAME_INDEX];
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlGBoard::IsSlotFullyCaptured(CBrdSlot *pSlot, int *pFull_i) {
+  if (pSlot == nullptr || pFull_i == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  *pFull_i = static_cast<int>(Words(&pSlot->GetBufferInfo())[INFO_FULLY_CAPTURED]);
+  return ZEPERR_NOERROR;
+}
+
+// The data-type sizes of the queue go to the set; in low latency each
+// sub-frame has its own size (the last one may differ).
+uint32_t CQuarlGBoard::UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQUEUE_PARAM *pParam_X, uint32_t Llm_UL,
+                                          uint32_t Subframe_UL) {
+  if (pInfo_X == nullptr || pParam_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  uint32_t *pI_UL = Words(pInfo_X);
+  const uint32_t *pP_UL = Words(pParam_X);
+  for (uint32_t k = 0; k < SIZES_COPIED; ++k)
+    pI_UL[INFO_SIZE_0 + k] = pP_UL[PARAM_SIZE_0 + k];
+  if (Llm_UL == 0) {
+    pI_UL[INFO_SUBFRAME_SIZE] = pP_UL[75];
+    return ZEPERR_NOERROR;
+  }
+  const bool Last_B = HelperMaxNumberOfSubFrame(Llm_UL, 0) == Subframe_UL + 1;
+  const uint32_t C_UL = Last_B ? pP_UL[76] : pP_UL[75];
+  const uint32_t B_UL = Last_B ? pP_UL[74] : pP_UL[73];
+  pI_UL[INFO_SUBFRAME_SIZE] = C_UL;
+  pI_UL[3] = B_UL;
+  if (pI_UL[6] != 0)
+    pI_UL[6] = B_UL;
+  if (pI_UL[9] != 0)
+    pI_UL[9] = pI_UL[12] = B_UL;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlGBoard::SetMRRSValue(uint32_t Mrrs_UL) {
+  if (!SupportsControlMRRS())
+    return ZEPERR_INVALIDCAPABILITY;
+  return mpDrvIF_X ? Map(mpDrvIF_X->ShadowReg32_Set(SHADOW_MRRS, Mrrs_UL))
+                   : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+}
+uint32_t CQuarlGBoard::GetMRRSValue(uint32_t *pMrrs_UL) {
+  if (!SupportsControlMRRS())
+    return ZEPERR_INVALIDCAPABILITY;
+  if (pMrrs_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  return mpDrvIF_X ? Map(mpDrvIF_X->ShadowReg32_Get(SHADOW_MRRS, pMrrs_UL))
+                   : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+}
+
 // ---- Board services ---------------------------------------------------------------------------------
 uint32_t CQuarlGBoard::GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) {
   if (!mpDrvIF_X)
@@ -344,11 +433,5 @@ uint32_t CQuarlGBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pR
 uint32_t CQuarlGBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) {
   if (pSlot == nullptr || pTimeCode_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  const _BUFFER_INFO &Info_X = pSlot->GetBufferInfo();
-  const uint32_t Status_UL = Info_X.pDriverWord_UL[7];
-  if ((Status_UL & 1) == 0)
-    return ZEPERR_LTCSOURCEUNLOCKED;
-  static constexpr float RATES[4] = {0.0f, 30.0f, 25.0f, 24.0f};
-  const uint64_t Ltc_ULL = static_cast<uint64_t>(Info_X.pDriverWord_UL[5]) << 32 | Info_X.pDriverWord_UL[6];
-  return LtcSignalToTimeCode(RATES[(Status_UL >> 1) & 3], pTimeCode_X, LtcWordToParams(Ltc_ULL));
+  return DriverWordsLtcToTimeCode(pSlot->GetBufferInfo().pDriverWord_UL, pTimeCode_X);
 }

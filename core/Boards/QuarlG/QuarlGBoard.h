@@ -110,6 +110,28 @@ public:
   uint32_t ZepBufferTypeToDataType(uint32_t BufferType_UL, uint8_t) override;
   uint32_t FillTXDriverProperties(int Tx_i, uint32_t DataFormat_UL, uint32_t Value_UL, uint32_t Llm_UL, int Flag_i,
                                   uint32_t NoFilled_UL, uint32_t Spare_UL, uint8_t Top_UB) override;
+  uint32_t MaxDelayForDelayLine() override { return 7; }
+  uint32_t IsBoardConfigurable() override { return 0; }
+  uint32_t ValidateInputBoardConfiguration(uint32_t) override { return 0; }
+  uint32_t BoardWriteConfig(uint32_t) override { return ZEPERR_NOTSUPPORTED; }
+  uint32_t ApplyLowLatencyAncBlockSize(uint32_t) override { return ZEPERR_NOTSUPPORTED; }
+  uint32_t SetBufferFilling(CBrdSlot *, uint32_t, uint32_t, uint32_t, int) override { return ZEPERR_NOTSUPPORTED; }
+  // The HDMI channels fill their buffers themselves; no DV channel is served
+  // by this library yet.
+  uint32_t GetBufferFilling(CBrdSlot *, uint32_t, uint32_t, uint32_t, uint32_t *,
+                            SkelDrvProtocol_NS::_BUFFER_INFO *) override {
+    return ZEPERR_NOTSUPPORTED;
+  }
+  // The hardware-processing TX is the delay-line output, TX 4.
+  uint32_t GetTxIdxOffsetForHwProcessing(uint32_t) override { return 4; }
+  uint32_t GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL, uint32_t *pPacking_UL) override;
+  uint32_t GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) override;
+  uint32_t IsSlotFullyCaptured(CBrdSlot *pSlot, int *pFull_i) override;
+  uint32_t UpdateTxBufferInfo(SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X,
+                              const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X, uint32_t Llm_UL,
+                              uint32_t Subframe_UL) override;
+  uint32_t SetMRRSValue(uint32_t Mrrs_UL) override;
+  uint32_t GetMRRSValue(uint32_t *pMrrs_UL) override;
   uint32_t GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) override;
   uint32_t GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) override;
   // The bus type of a global status word for a board model.

@@ -19,6 +19,7 @@
 #include "core/Sdi/SdiBrdExt.h"
 #include "core/Slot/AncBrdSlot.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
+#include "driver/Repository/DrvIF/OnBoardAddresses/SdiOnBoardAddressesMngr.h"
 #include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,8 @@ constexpr const char *SOURCE = "QuarlGSdiBoard";
 constexpr uint32_t PROC_CLASS_RAW = 0x02000000;
 constexpr uint32_t RAW_FORMAT = 2;           // CORE_DATA_FORMAT_YUV422_10
 constexpr uint32_t NOPAD_BIGEND_FORMAT = 28; // 10-bit without padding, big-endian
+constexpr uint32_t MAX_CHANNELS = 12;
+constexpr uint32_t PARAMS_ROM_A = 0xA0, PARAMS_ROM_D = 0xA8; // BAR 1
 constexpr uint32_t DATA_VIDEO = 0x3, DATA_ANC = 0x5, DATA_THUMBNAIL = 0x21, DATA_RAW = 0x9;
 
 // Queue words after the data-type sizes (user parameters).
@@ -47,7 +50,10 @@ enum QUEUE_WORD : uint32_t {
   QW_LAST_SUBFRAME = 7,
   QW_FIRST_SUBFRAME_2 = 8,
   QW_LAST_SUBFRAME_2 = 9,
+  QW_ADDRESS_LIST = 12, // nine words
 };
+static_assert(QW_ADDRESS_LIST + sizeof(ADVLP_PARAM) / 4 <= XSDIBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR_VIDEO_ADVLP,
+              "the address-list words end before the on-board addresses");
 
 // One group of the SDI data mask: its four link bits and driver mask.
 struct DATA_GROUP {
@@ -332,22 +338,34 @@ uint32_t CQuarlGSdiBoard::SDI_RxGetStatus(uint32_t Channel_UL, SDI_RX_STATUS *pS
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   *pStatus_X = SDI_RX_STATUS{};
-  _SDI_RX_GET_CHANNEL_STATUS Drv_X{};
-  uint32_t Status_UL = pSdi_X->Sdi_Channel_Rx_GetStatus(static_cast<uint8_t>(Channel_UL), &Drv_X);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Report("GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Rx_GetStatus", Status_UL);
-  if (!Drv_X.Present_B || !Drv_X.Locked_B || Drv_X.VideoStd_E == 0xFFFFFFFF)
+  SDI_DRVIF_RX_STATUS Drv_X{};
+  const uint32_t Status_UL = pSdi_X->Channel_SdiRx_GetStatus(static_cast<uint8_t>(Channel_UL), &Drv_X);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR_AS(SOURCE, "Cannot detect RX%d standard (%08xh)", static_cast<int>(Channel_UL), Status_UL);
+    return mpBoard_X->DrvSts2ZEPErr(Status_UL);
+  }
+  pStatus_X->Flag7_B = Drv_X.CarrierMissing_B;
+  pStatus_X->Present_B = Drv_X.Locked_B;
+  if (!Drv_X.Locked_B)
     return ZEPERR_NOERROR;
-  int32_t Divisor_i = 0;
-  const int32_t Std_i = SDI2ZEP_VideoStd(static_cast<SDI_VIDEOSTD>(Drv_X.VideoStd_E), &Divisor_i);
-  if (Std_i < 0)
-    return ZEPERR_NOERROR;
-  pStatus_X->Present_B = 1;
-  pStatus_X->VideoStd_E = static_cast<uint32_t>(Std_i);
-  pStatus_X->ClkDiv_E = static_cast<uint32_t>(Divisor_i);
+  // A standard the decoder could not name keeps "no standard".
+  int32_t Divisor_i = 2;
+  const int32_t Std_i =
+      Drv_X.VideoStd_E < 0 ? -1 : SDI2ZEP_VideoStd(static_cast<SDI_VIDEOSTD>(Drv_X.VideoStd_E), &Divisor_i);
+  if (Std_i >= 0) {
+    pStatus_X->VideoStd_E = static_cast<uint32_t>(Std_i);
+    pStatus_X->ClkDiv_E = static_cast<uint32_t>(Divisor_i);
+  }
   pStatus_X->Interface_E = ScenarioToZEPInterface(static_cast<SDI_SCENARIO>(Drv_X.Scenario_E));
-  pStatus_X->Level3GB_B = Drv_X.Scenario_E == 3 || Drv_X.Scenario_E == 4 ? 1 : 0;
-  pStatus_X->TwoLinks_B = Drv_X.Scenario_E == 6 || Drv_X.Scenario_E == 4 ? 1 : 0;
+  pStatus_X->Flag3_B = Drv_X.Aligned_B;
+  const uint32_t S_UL = Drv_X.Scenario_E;
+  pStatus_X->Level3GB_B = S_UL == 3 || S_UL == 4 || S_UL == 8 || S_UL == 14 || S_UL == 15 ? 1 : 0;
+  pStatus_X->TwoLinks_B = S_UL == 6 || S_UL == 8 ? 1 : 0;
+  pStatus_X->FourLinks_B = (S_UL >= 12 && S_UL <= 15) || (S_UL >= 25 && S_UL <= 28) ? 1 : 0;
+  pStatus_X->State0_B = Drv_X.LinkConnector_UL == 0 ? 1 : 0;
+  pStatus_X->State1_B = Drv_X.LinkConnector_UL == 1 ? 1 : 0;
+  pStatus_X->State2_B = Drv_X.LinkConnector_UL == 2 ? 1 : 0;
+  pStatus_X->State3_B = Drv_X.LinkConnector_UL == 3 ? 1 : 0;
   pStatus_X->TransChara_E =
       static_cast<uint32_t>(SDI2ZEP_TransChara(static_cast<int32_t>(Drv_X.TransferCharacteristics_E)));
   pStatus_X->Colorimetry_E = static_cast<uint32_t>(SDI2ZEP_Colorimetry(static_cast<int32_t>(Drv_X.Colorimetry_E)));
@@ -368,6 +386,10 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
   const int Rx_i = GetRxIdx(Type_UL);
   const bool Rx_B = Rx_i != -1;
   const uint32_t Channel_UL = Rx_B ? static_cast<uint32_t>(Rx_i) : static_cast<uint32_t>(GetTxIdx(Type_UL));
+  if (Channel_UL >= MAX_CHANNELS) {
+    ZEP_ERROR_AS(SOURCE, "Invalid stream type (%08xh)", Type_UL);
+    return ZEPERR_BADARG;
+  }
   const bool M8_B = Is8kMergedInterface(Interface_UL), M4_B = Is4kMergedInterface(Interface_UL);
   const uint32_t PixelMul_UL = M8_B ? 16 : M4_B ? 4 : 1, LineMul_UL = M8_B ? 4 : M4_B ? 2 : 1;
   const bool Quadrant_B = Is4kQuadrantInterface(Interface_UL);
@@ -468,6 +490,8 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
   // stream's transmitter.
   if (q2 != nullptr && IsSwModifyStream(Type_UL)) {
     const uint32_t Tx_UL = static_cast<uint32_t>(GetTxIdx(Type_UL));
+    if (Tx_UL >= MAX_CHANNELS)
+      return ZEPERR_BADARG;
     std::copy(std::begin(q->pBufferSize_UL), std::end(q->pBufferSize_UL), std::begin(q2->pBufferSize_UL));
     for (uint32_t k = QW_MASK_LOW; k <= QW_LAST_SUBFRAME_2; ++k)
       q2->pUserParam_UL[k] = p[k];
@@ -479,7 +503,92 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
     q2->pUserParam_UL[QW_ONBOARD_BUFFERS] = 2;
     q2->pUserParam_UL[QW_NO_PRELOAD] = Preload_B ? 0 : 1;
   }
-  (void)FieldMerge_B;
+  // The buffers' places in board memory: into the user parameters, and the
+  // board's parameter registers programmed to match.
+  const uint32_t Format_UL = RawMode(Mode_UL) ? RAW_FORMAT : ZEP2CORE_BufferPacking(Packing_UL);
+  auto Place = [&](uint32_t Index_UL, uint32_t Rx_UL, BUFFERQUEUE_PARAM *pQueue_X) {
+    SdiBoardAddressesMngrParamsIn In_X{mpBoard_X->GetBoardDescription().FamilyIndex_UL,
+                                       QUARLG_DRIVER_NAME,
+                                       16,
+                                       1,
+                                       static_cast<uint8_t>(Index_UL),
+                                       Rx_UL,
+                                       GetNbCoupledLink(Type_UL),
+                                       1,
+                                       0,
+                                       ZEP2SDI_VideoStd(Std_UL, 0),
+                                       static_cast<_CORE_DATA_FORMAT>(Format_UL),
+                                       Video_UL,
+                                       Quadrant_B ? 1u : 0u,
+                                       0,
+                                       FieldMerge_B,
+                                       static_cast<_CORE_LLM>(Llm_UL),
+                                       Video_UL,
+                                       IsHwProcessStream(Type_UL) ? mpBoard_X->GetTxIdxEx(Type_UL) : 0u,
+                                       1,
+                                       12};
+    OnBoardAddressesNS::CSdiOnBoardAddressesMngr Addresses_X(pDrvIF_X, pDrvIF_X->GetAtomicRegisterAccessMngr(),
+                                                             pDrvIF_X->Register_Factory(1, PARAMS_ROM_A),
+                                                             pDrvIF_X->Register_Factory(1, PARAMS_ROM_D), In_X);
+    uint32_t Status_UL = pQueue_X ? Addresses_X.IOnBoardAddressesFillUserParams(pQueue_X) : DRV_STS_SUCCESS;
+    if (Status_UL == DRV_STS_SUCCESS)
+      Status_UL = Addresses_X.IOnBoardAddressesHwRegisters(&CQuarlGSdiDrvIF::GetParamRomA);
+    return Status_UL == DRV_STS_SUCCESS ? static_cast<uint32_t>(ZEPERR_NOERROR)
+                                        : Report("CSdiOnBoardAddressesMngr", Status_UL);
+  };
+  // The address-list parameters of the picture the queue carries.
+  const uint32_t Geometry_UL = M8_B ? 4 : M4_B ? 2 : 1;
+  const uint32_t Width_UL = pRow_X->ActiveSamples * Geometry_UL;
+  uint32_t Height_UL = pRow_X->ActiveLines * Geometry_UL;
+  if (Llm_UL != 0) {
+    const uint32_t S_UL = HelperMaxNumberOfSubFrame(Llm_UL);
+    Height_UL /= S_UL ? S_UL : 1;
+  }
+  const _CORE_DATA_FORMAT CoreFormat_E = static_cast<_CORE_DATA_FORMAT>(Format_UL);
+  const bool WholeGroups_B = Core_TranslatePixelsToSize(CoreFormat_E, Width_UL) != 0xFFFFFFFF;
+  auto AddressList = [&](uint32_t Rx_UL, BUFFERQUEUE_PARAM *pQueue_X) {
+    if (!Rx_UL && !FieldMerge_B && !WholeGroups_B)
+      return;
+    const uint32_t LineBytes_UL =
+        Height_UL ? Core_TranslatePixelsToSize(CoreFormat_E, Height_UL * Width_UL) / Height_UL : 0;
+    _Core_FillAdvlpParamsIn In_X{8,
+                                 2,
+                                 Rx_UL,
+                                 0,
+                                 0,
+                                 FieldMerge_B,
+                                 Height_UL,
+                                 Width_UL,
+                                 pRow_X->Field1ActiveLines,
+                                 pRow_X->Field2ActiveLines,
+                                 LineBytes_UL,
+                                 WholeGroups_B ? 0u : 1u,
+                                 Padding_UL,
+                                 Llm_UL == 1 ? 1u : 0u,
+                                 0,
+                                 Format_UL};
+    uint32_t *pP_UL = pQueue_X->pUserParam_UL;
+    _Core_FillAdvlpParamsOut Out_X{&pP_UL[QW_FIRST_SUBFRAME_2],
+                                   &pP_UL[QW_FIRST_SUBFRAME_2],
+                                   &pP_UL[QW_LAST_SUBFRAME_2],
+                                   nullptr,
+                                   nullptr,
+                                   reinterpret_cast<ADVLP_PARAM *>(&pP_UL[QW_ADDRESS_LIST]),
+                                   nullptr,
+                                   nullptr};
+    Core_FillADVLPParam(In_X, Out_X);
+  };
+  if (uint32_t Error_UL = Place(Channel_UL, Rx_B || IsHwProcessStream(Type_UL) ? 1u : 0u, q))
+    return Error_UL;
+  AddressList(Rx_B ? 1 : 0, q);
+  if (q2 != nullptr && IsSwModifyStream(Type_UL)) {
+    if (uint32_t Error_UL = Place(static_cast<uint32_t>(GetTxIdx(Type_UL)), 0, q2))
+      return Error_UL;
+    AddressList(0, q2);
+  } else if (q2 != nullptr && IsHwProcessStream(Type_UL)) {
+    if (uint32_t Error_UL = Place(mpBoard_X->GetTxIdxEx(Type_UL), 1, nullptr))
+      return Error_UL;
+  }
   return ZEPERR_NOERROR;
 }
 
@@ -552,6 +661,23 @@ uint32_t CQuarlGSdiBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL
   }
   *ppBuffer = pBuffer_UB;
   *pSize_UL = Size_UL;
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlGSdiBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X) {
+  if (pSlot == nullptr || pStatus_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  // Driver words 9 to 16 of the buffer information (its 32-bit words 124 to 131).
+  constexpr uint32_t FIRST_STATUS_WORD = 9;
+  *pStatus_X = SDI_SLOTSTATUS_RECORD{};
+  pStatus_X->Size_UL = sizeof(SDI_SLOTSTATUS_RECORD);
+  CBrdSdiStream *pStream = pSlot->GetSdiStream();
+  const BUFFERQUEUE_PARAM *pQueue_X = pStream ? pStream->GetBufQParam() : nullptr;
+  if (pQueue_X != nullptr && pQueue_X->Direction_UL != 0)
+    return ZEPERR_NOERROR;
+  const _BUFFER_INFO &Info_X = pSlot->GetBufferInfo();
+  for (uint32_t i = 0; i < 8; ++i)
+    pStatus_X->pFlags_UL[i] = Info_X.pDriverWord_UL[FIRST_STATUS_WORD + i] != 0 ? 1 : 0;
   return ZEPERR_NOERROR;
 }
 

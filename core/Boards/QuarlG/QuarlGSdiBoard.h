@@ -64,6 +64,9 @@ public:
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                              uint32_t Selector1_UL, uint32_t Selector2_UL) override;
   uint32_t SDI_RxGetStatus(uint32_t Channel_UL, SDI_RX_STATUS *pStatus_X) override;
+  // The eight status words the driver left with a received set; all 0 on a
+  // transmit stream.
+  uint32_t SDI_GetSlotStatus(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X) override;
 
   // ---- Ancillary playlists through the board's playlist component ------------------------------
   uint32_t SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) override;

@@ -318,7 +318,16 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 
 // A transmit queue names its channel in user parameter 2.
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
-void StampSet(uint32_t *, uint64_t) {}
+// A QuarlG set carries its sub-frame index in driver word 0, "fully
+// captured" in word 4 and eight status flags in words 9 to 16 (none raised
+// here); the board time is not stamped into it.
+void StampSet(uint32_t *pDriverWord_UL, uint64_t) {
+  pDriverWord_UL[0] = 0;
+  pDriverWord_UL[4] = 1;
+  pDriverWord_UL[8] = 0;
+  for (uint32_t i = 9; i <= 16; ++i)
+    pDriverWord_UL[i] = 0;
+}
 // HDMI receiver 0's audio (data type 1) while it runs with an input that
 // carries audio.
 bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,

@@ -5,6 +5,8 @@
 
 #include "QuarlGTestFixture.h"
 
+#include "core/Sdi/BrdSdiSlot.h"
+#include "core/Sdi/ISdiBrd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrvIF.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlG/SimQuarlG.h"
@@ -17,6 +19,7 @@
 using namespace CQuarlGDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
 using namespace SimControl_NS;
+using SimState_NS::SimStreamDevice;
 
 namespace {
 
@@ -228,6 +231,90 @@ TEST_F(QuarlGSdiDrvIFTest, ReceiverStartRefusedByItsRecordWritesNoCommandButStil
   EXPECT_EQ(0u, Shadow(37));
 }
 
+TEST_F(QuarlGSdiDrvIFTest, OutputOffsetsAndTheirLatchShareTheVerticalPulseRegister) {
+  uint32_t Mask_UL = 0;
+  EXPECT_EQ(0u, Sdi().Channel_SdiTx_Offset(0, 0, &Mask_UL));
+  EXPECT_EQ(0x20000000u, Register(1, SimQuarlG_NS::VPULSE_OFFSET_STORE));
+  EXPECT_EQ(0x1u, Mask_UL);
+  EXPECT_EQ(0u, Sdi().Channel_SdiTx_Offset(4, 0x123, &Mask_UL));
+  EXPECT_EQ(0x123u | 6u << 28 | 0x800000, Register(1, SimQuarlG_NS::VPULSE_OFFSET_STORE));
+  EXPECT_EQ(0x11u, Mask_UL);
+  EXPECT_EQ(0u, Sdi().Channel_SdiTx_Offset_Latch(Mask_UL));
+  EXPECT_EQ(0xF0000011u, Register(1, SimQuarlG_NS::VPULSE_OFFSET_STORE));
+}
+
+TEST(QuarlGSdiDrvIFStaticTest, ParameterWordsOfOnBoardBufferAddresses) {
+  struct CASE {
+    uint32_t Direction_UL, Buffer_UL, DataType_UL, Link_UL, Result_UL, Word_UL;
+  };
+  const CASE Cases_X[] = {
+      {0, 2, 1, 3, 1, 0x2413}, {1, 0, 4, 0, 1, 0x610},  {0, 0, 6, 0, 1, 0xFF0},
+      {1, 1, 0, 1, 1, 0x1601}, {0, 0, 24, 2, 1, 0x202}, {1, 0, 24, 0, 0, 0xDEAD},
+  };
+  for (const CASE &C_X : Cases_X) {
+    uint32_t Word_UL = 0xDEAD;
+    EXPECT_EQ(C_X.Result_UL,
+              CQuarlGSdiDrvIF::GetParamRomA(C_X.Direction_UL, C_X.Buffer_UL, C_X.DataType_UL, C_X.Link_UL, &Word_UL));
+    EXPECT_EQ(C_X.Word_UL, Word_UL) << std::hex << C_X.DataType_UL;
+  }
+  EXPECT_EQ(0u, CQuarlGSdiDrvIF::GetParamRomA(0, 0, 1, 0, nullptr));
+  // Playlist tables: with the first playlist and without it.
+  EXPECT_EQ(0x6u, CQuarlGSdiDrvIF::GetAncDataContent(1, 0) | CQuarlGSdiDrvIF::GetAncDataContent(0, 0));
+  EXPECT_EQ(0u, CQuarlGSdiDrvIF::GetAncDataContent(0, 5));
+  EXPECT_EQ(8u, CQuarlGSdiDrvIF::GetAncBufferQueueDataType(0, 4));
+}
+
+TEST_F(QuarlGSdiDrvIFTest, BoardServicesOfTheDriverInterface) {
+  CQuarlGDrvIF &D_X = *mpDrvIF_X;
+  // Watchdog: ticks of 1/7812.5 ms, enabled, passthrough type 2.
+  EXPECT_EQ(0u, D_X.Board_WatchdogEnable(30000, 1));
+  EXPECT_EQ(234375000u | 0x80000000u | 0x20000000u, Shadow(18));
+  uint32_t Ms_UL = 0;
+  for (const auto &Case_X : {std::pair<uint32_t, uint32_t>{7812, 0}, {7813, 1}, {0x80000000u | 78125, 10}}) {
+    ASSERT_TRUE(PokeShadowRegister(Node(), 18, Case_X.first));
+    EXPECT_EQ(0u, D_X.Board_WatchdogTimerRegister(&Ms_UL));
+    EXPECT_EQ(Case_X.second, Ms_UL) << Case_X.first;
+  }
+  EXPECT_EQ(0u, D_X.Board_WatchdogDisable());
+  EXPECT_EQ(0u, Shadow(18));
+  // Only relay 0 has a bit: another relay changes nothing and reads 0.
+  EXPECT_EQ(0u, D_X.Board_SetBypassRelay(0, 1));
+  EXPECT_EQ(0x8u, Shadow(1) & 0x8);
+  const uint32_t Gcmd_UL = Shadow(1);
+  EXPECT_EQ(0u, D_X.Board_SetBypassRelay(1, 0));
+  EXPECT_EQ(Gcmd_UL, Shadow(1));
+  int32_t On_i = 7;
+  EXPECT_EQ(0u, D_X.Board_GetBypassRelay(1, &On_i));
+  EXPECT_EQ(0, On_i);
+  // FPGA loopback 1 runs while bit 28 of the command is clear.
+  EXPECT_EQ(0u, D_X.Board_SetFPGALoopback(0, 1));
+  EXPECT_EQ(0x10000000u, Shadow(1) & 0x10000000u);
+  EXPECT_EQ(static_cast<uint32_t>(DRV_STS_BAD_ARG), D_X.Board_SetFPGALoopback(1, 2));
+  // LTC without a rate: 10, the locked flag still written.
+  ASSERT_TRUE(WithStreamDevice(Node(), [](SimStreamDevice &Device_X) {
+    Device_X.LtcBits_ULL = 0x1234;
+    Device_X.LtcInfo_UL = 1;
+  }));
+  int32_t Locked_i = 0;
+  float Rate_f = 0;
+  uint64_t Ltc_ULL = 0;
+  EXPECT_EQ(static_cast<uint32_t>(DRV_STS_FAILED), D_X.Board_GetTimeCode(&Locked_i, &Rate_f, &Ltc_ULL));
+  EXPECT_EQ(1, Locked_i);
+  EXPECT_EQ(0x1234u, Ltc_ULL);
+  // The DDR bound and the DIP switch.
+  EXPECT_EQ(SimQuarlG_NS::DDR_DATA_MAX_ADDRESS, D_X.GetDDRDataMaxAddress());
+  // Transmit driver properties of low-latency mode 2 with the flag: eight
+  // buffers on board, half of them filled.
+  EXPECT_EQ(0u, D_X.FillTXDriverProperties(0, 5, 2, 1, 0, 1));
+  uint32_t Value_UL = 0;
+  ASSERT_TRUE(PeekProperty(Node(), 196, &Value_UL));
+  EXPECT_EQ(5u, Value_UL);
+  ASSERT_TRUE(PeekProperty(Node(), 137, &Value_UL));
+  EXPECT_EQ(4u, Value_UL);
+  ASSERT_TRUE(PeekProperty(Node(), 77, &Value_UL));
+  EXPECT_EQ(0x80u | 1u | 0x30000u | 0x10000000u | 7u << 24 | 1u << 29, Value_UL);
+}
+
 TEST_F(QuarlGSdiDrvIFTest, ThePhaseLatchWaitIsBounded) {
   // The busy bit never clears: the latch answers a time-out.
   ASSERT_TRUE(PokeRegister(Node(), 1, 0, Register(1, 0) | 0x200));
@@ -314,6 +401,27 @@ TEST_F(QuarlGSdiTest, TransmitterZeroLoopedIntoReceiverZeroIsCapturedIntactWithI
       ASSERT_EQ(2, pPacket_X->DataCount_UB);
       EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
       EXPECT_EQ(0x155, pPacket_X->pUserData_UW[1]);
+    }
+    // No status flag raised on a clean capture.
+    void *pStatus = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotStatus(Slot, &pStatus)) << ErrorText();
+    ASSERT_NE(nullptr, pStatus);
+    const uint32_t *pStatus_UL = static_cast<const uint32_t *>(pStatus);
+    EXPECT_EQ(36u, pStatus_UL[0]);
+    for (uint32_t i = 1; i <= 8; ++i)
+      EXPECT_EQ(0u, pStatus_UL[i]) << "flag " << i;
+    if (n == 0) {
+      // The flags are the driver's status words 9 to 16 of the set.
+      CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(Slot);
+      ASSERT_NE(nullptr, pSlot);
+      pSlot->GetBufferInfo().pDriverWord_UL[9] = 5;
+      pSlot->GetBufferInfo().pDriverWord_UL[16] = 1;
+      pSlot->GetBufferInfo().pDriverWord_UL[17] = 1;
+      SDI_SLOTSTATUS_RECORD Record_X{};
+      ASSERT_EQ(ZEPERR_NOERROR, pSlot->GetSdiBrd()->SDI_GetSlotStatus(pSlot, &Record_X));
+      EXPECT_EQ(36u, Record_X.Size_UL);
+      EXPECT_EQ((std::vector<uint32_t>{1, 0, 0, 0, 0, 0, 0, 1}),
+                std::vector<uint32_t>(Record_X.pFlags_UL, Record_X.pFlags_UL + 8));
     }
     // The LTC reader counts 25 frames a second: one frame per slot.
     ZEP_TIMECODE Tc_X{};

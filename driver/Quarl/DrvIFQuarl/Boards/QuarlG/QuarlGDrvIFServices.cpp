@@ -134,8 +134,10 @@ uint32_t CQuarlGDrvIF::Board_GetBrdTimeClockFrequency(uint32_t *pFrequency_UL) {
 }
 
 uint32_t CQuarlGDrvIF::Board_GetLtcPacket(uint64_t *pLtc_ULL, uint8_t *pStatus_UB) {
+  // 20 bytes travel; the size word is the whole record's, as the driver
+  // checks it.
   IOCTL_LTC_PARAM Param_X = {};
-  Param_X.Size_ULL = 20;
+  Param_X.Size_ULL = sizeof(Param_X);
   uint32_t Status_UL = DeviceIOCtl(IOCTL_LTC, &Param_X, sizeof(Param_X), &Param_X, sizeof(Param_X));
   DBG_RETAIL("LTC status %u", Param_X.Info_UB);
   DBG_RETAIL("LTC value %llu", static_cast<unsigned long long>(Param_X.Bits_ULL));

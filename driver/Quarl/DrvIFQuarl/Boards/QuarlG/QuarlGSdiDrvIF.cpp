@@ -212,6 +212,63 @@ uint32_t CQuarlGSdiDrvIF::Genlock_GetMTGPhase(uint8_t Channel_UB) {
   return Value_UL;
 }
 
+uint32_t CQuarlGSdiDrvIF::Genlock_SetOffset(uint32_t Offset_UL) {
+  return mpDrvIF_X->Register_Set(QUARLG_BAR(Model(), GENLOCK_VPULSE_OFFSET),
+                                 QUARLG_OFFSET(Model(), GENLOCK_VPULSE_OFFSET), Offset_UL);
+}
+
+uint32_t CQuarlGSdiDrvIF::Board_SetCSCRegister(uint32_t Address_UL, uint32_t Data_UL) {
+  const uint32_t M = Model();
+  mpDrvIF_X->Register_Set(QUARLG_BAR(M, SDI_VIDEO_PROCESS_CSC_PARAM_ADDR),
+                          QUARLG_OFFSET(M, SDI_VIDEO_PROCESS_CSC_PARAM_ADDR), Address_UL);
+  DBG_INFO("Set CSC ADDRESS:%08xh DATA: %d", Address_UL, static_cast<int>(Data_UL));
+  return mpDrvIF_X->Register_Set(QUARLG_BAR(M, SDI_VIDEO_PROCESS_CSC_PARAM_DATA),
+                                 QUARLG_OFFSET(M, SDI_VIDEO_PROCESS_CSC_PARAM_DATA), Data_UL);
+}
+
+uint32_t CQuarlGSdiDrvIF::Channel_ConfigureCSC(uint8_t Channel_UB, int Input_i, const _CORE_CSC_MATRIX &Matrix_X) {
+  return mpCsc_X->ICscDrvIF_Configure(Channel_UB, &Matrix_X, Input_i == 0 ? 1 : 0);
+}
+
+uint32_t CQuarlGSdiDrvIF::Channel_SdiTx_Offset(uint8_t Channel_UB, uint32_t Offset_UL, uint32_t *pLatchMask_UL) {
+  const uint32_t M = Model();
+  DBG_INFO("Set TX%d offset : %d", Channel_UB, static_cast<int>(Offset_UL));
+  if (pLatchMask_UL != nullptr && Channel_UB < 32)
+    *pLatchMask_UL |= 1u << Channel_UB;
+  uint32_t Word_UL = Offset_UL | QUARLG_PUT_FIELD(M, GENLOCK_VPULSE_OFFSET_CHOICE, Channel_UB + 2u);
+  if (Offset_UL != 0)
+    Word_UL |= QUARLG_MASK(M, GENLOCK_VPULSE_OFFSET_SET);
+  Genlock_SetOffset(Word_UL);
+  return DRV_STS_SUCCESS;
+}
+
+uint32_t CQuarlGSdiDrvIF::Channel_SdiTx_Offset_Latch(uint32_t LatchMask_UL) {
+  Genlock_SetOffset(LatchMask_UL | QUARLG_PUT_FIELD(Model(), GENLOCK_VPULSE_OFFSET_CHOICE, 0xFu));
+  DBG_INFO("Set Reg Tx Offset Latch Mask : %08xh", LatchMask_UL);
+  return DRV_STS_SUCCESS;
+}
+
+uint32_t CQuarlGSdiDrvIF::GetParamRomA(uint32_t Direction_UL, uint32_t Buffer_UL, uint32_t DataType_UL,
+                                       uint32_t Link_UL, uint32_t *pWord_UL) {
+  static constexpr uint32_t SELECTOR[7] = {1, 1, 1, 0, 0, 1, 1};
+  static constexpr uint32_t TYPE_CODE[7] = {1, 0, 2, 1, 2, 255, 255};
+  if (pWord_UL == nullptr)
+    return 0;
+  const bool Tx_B = Direction_UL != 0;
+  if (DataType_UL == 24 && Tx_B) {
+    ZEP_ERROR("Set On Board Buffer Base Address : CHANNEL_TX is incompatible with CHN_DATA_TYPE_VIDEO_SND_PATH");
+    return 0;
+  }
+  uint32_t Base_UL = Tx_B ? 0x600 : 0x200, Type_UL = 0;
+  if (DataType_UL >= 1 && DataType_UL <= 7) {
+    const bool First_B = SELECTOR[DataType_UL - 1] == 1;
+    Base_UL = Tx_B ? (First_B ? 0x800 : 0x600) : (First_B ? 0x400 : 0x200);
+    Type_UL = TYPE_CODE[DataType_UL - 1] << 4;
+  }
+  *pWord_UL = Base_UL | Type_UL | (Buffer_UL << 12) | Link_UL;
+  return 1;
+}
+
 uint32_t CQuarlGSdiDrvIF::GetAncDataContent(int First_i, uint32_t Index_UL) {
   static constexpr uint32_t CONTENT[6] = {0x2, 0x4, 0x10, 0x20, 0x80, 0x100};
   return Index_UL > 4 ? 0 : CONTENT[Index_UL + (First_i == 0 ? 1 : 0)];
@@ -230,6 +287,22 @@ uint32_t CQuarlGSdiDrvIF::TxInterruptBits(uint8_t Channel_UB) {
   return Channel_UB == 0
              ? QUARLG_MASK(Model(), BRD_SR_TX_TX0_SDI_EMPTY) | QUARLG_MASK(Model(), BRD_SR_TX_TX0_SDI_UNDERRUN)
              : 0;
+}
+
+void CQuarlGSdiDrvIF::LoadConverter(uint32_t Channel_UL, uint32_t From_UL, uint32_t To_UL, int Second_i) {
+  const _CORE_CSC_MATRIX Matrix_X =
+      GetCSCMatrix(static_cast<_CORE_COLOR_ENCODING>(From_UL), static_cast<_CORE_COLOR_ENCODING>(To_UL));
+  mpCsc_X->ICscDrvIF_Configure(Channel_UL, &Matrix_X, Second_i);
+}
+
+uint32_t CQuarlGSdiDrvIF::LatchAfter(uint32_t Status_UL, const char *pStep_c) {
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s failed!\n", pStep_c);
+    return Status_UL;
+  }
+  if (LatchRTXCommands() != DRV_STS_SUCCESS)
+    ZEP_ERROR("%s failed!\n", "LatchRTXCommands");
+  return mpDrvIF_X->DriverStatus();
 }
 
 // ---- Scenario ----------------------------------------------------------------------------------
@@ -359,20 +432,11 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_Start(uint8_t Channel_UB, const _SDI_RX
   if (IsRgb(Param_X.DataFormat_E)) {
     uint32_t From_UL = 0, To_UL = 0;
     RxEncodings(Param_X.VideoStdNoDowngrade_E, Param_X.Colorimetry_E, &From_UL, &To_UL);
-    const _CORE_CSC_MATRIX Matrix_X =
-        GetCSCMatrix(static_cast<_CORE_COLOR_ENCODING>(From_UL), static_cast<_CORE_COLOR_ENCODING>(To_UL));
-    mpCsc_X->ICscDrvIF_Configure(Param_X.ChannelIdx_UL, &Matrix_X, 0);
+    LoadConverter(Param_X.ChannelIdx_UL, From_UL, To_UL, 0);
   }
-  if (Result_UL == DRV_STS_SUCCESS) {
-    Result_UL = SetRxMandatoryRegistersForReception(Channel_UB, Command_UL, Extension_UL);
-    if (Result_UL != DRV_STS_SUCCESS) {
-      ZEP_ERROR("%s failed!\n", "SetRxMandatoryRegistersForReception");
-    } else {
-      if (LatchRTXCommands() != DRV_STS_SUCCESS)
-        ZEP_ERROR("%s failed!\n", "LatchRTXCommands");
-      Result_UL = mpDrvIF_X->DriverStatus();
-    }
-  }
+  if (Result_UL == DRV_STS_SUCCESS)
+    Result_UL = LatchAfter(SetRxMandatoryRegistersForReception(Channel_UB, Command_UL, Extension_UL),
+                           "SetRxMandatoryRegistersForReception");
   DBG_EXIT("");
   return Result_UL;
 }
@@ -635,20 +699,11 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Tx_Start(uint8_t Channel_UB, const _SDI_TX
       From_UL = 0, To_UL = 3;
     else
       From_UL = Param_X.Colorimetry_E, To_UL = 0;
-    const _CORE_CSC_MATRIX Matrix_X =
-        GetCSCMatrix(static_cast<_CORE_COLOR_ENCODING>(From_UL), static_cast<_CORE_COLOR_ENCODING>(To_UL));
-    mpCsc_X->ICscDrvIF_Configure(Channel_UB, &Matrix_X, 1);
+    LoadConverter(Channel_UB, From_UL, To_UL, 1);
   }
-  if (Result_UL == DRV_STS_SUCCESS) {
-    Result_UL = SetTxMandatoryRegistersForTransmission(Channel_UB, Command_UL, Extension_UL);
-    if (Result_UL != DRV_STS_SUCCESS) {
-      ZEP_ERROR("%s failed!\n", "SetTxMandatoryRegistersForTransmission");
-    } else {
-      if (LatchRTXCommands() != DRV_STS_SUCCESS)
-        ZEP_ERROR("%s failed!\n", "LatchRTXCommands");
-      Result_UL = mpDrvIF_X->DriverStatus();
-    }
-  }
+  if (Result_UL == DRV_STS_SUCCESS)
+    Result_UL = LatchAfter(SetTxMandatoryRegistersForTransmission(Channel_UB, Command_UL, Extension_UL),
+                           "SetTxMandatoryRegistersForTransmission");
   DBG_EXIT("");
   return Result_UL;
 }

@@ -122,6 +122,22 @@ public:
   uint32_t Board_SetActiveLoopback(int Enable_i) { return mpScp_X->SetActiveLoopback(Enable_i); }
   uint32_t Board_GetActiveLoopbackState(int *pEnable_i) { return mpScp_X->GetActiveLoopback(pEnable_i); }
   uint32_t SDI_SetVCXO(int, uint32_t Voltage_UL) { return mpScp_X->SetVCXOVoltage(Voltage_UL); }
+  // Writes the vertical-pulse offset register as given.
+  uint32_t Genlock_SetOffset(uint32_t Offset_UL);
+  uint32_t Board_GenlockSetUserConfig(GENLOCK_CLOCK_DIVISOR Divisor_E, GENLOCK_CLOCK_SOURCE Source_E,
+                                      SDI_VIDEOSTD Std_E, uint32_t Value_UL) {
+    return mpGenlock_X->IGenlockDrvIF_GenlockSetUserConfig(Divisor_E, Source_E, Std_E, Value_UL);
+  }
+  uint32_t Board_SetCSCRegister(uint32_t Address_UL, uint32_t Data_UL);
+  // Input non-zero: the receive converter.
+  uint32_t Channel_ConfigureCSC(uint8_t Channel_UB, int Input_i, const _CORE_CSC_MATRIX &Matrix_X);
+  // One transmitter's output offset (its channel bit joins the latch mask),
+  // then one latch of the channels in the mask.
+  uint32_t Channel_SdiTx_Offset(uint8_t Channel_UB, uint32_t Offset_UL, uint32_t *pLatchMask_UL);
+  uint32_t Channel_SdiTx_Offset_Latch(uint32_t LatchMask_UL);
+  // The parameter word of an on-board buffer base address: 1 when written.
+  static uint32_t GetParamRomA(uint32_t Direction_UL, uint32_t Buffer_UL, uint32_t DataType_UL, uint32_t Link_UL,
+                               uint32_t *pWord_UL);
   // Ancillary playlist index to data-content bit and buffer-queue data type.
   static uint32_t GetAncDataContent(int First_i, uint32_t Index_UL);
   static uint32_t GetAncBufferQueueDataType(int First_i, uint32_t Index_UL);
@@ -132,6 +148,12 @@ private:
   uint32_t SetRxMandatoryRegistersForReception(uint8_t Channel_UB, uint32_t Command_UL, uint32_t Extension_UL);
   uint32_t SetTxMandatoryRegistersForTransmission(uint8_t Channel_UB, uint32_t Command_UL, uint32_t Extension_UL);
   uint32_t RxChangeDataType(uint8_t Channel_UB, uint32_t Mask_UL, bool Enable_B);
+  // Loads a colour converter bank (status not checked: the channel may run
+  // without it).
+  void LoadConverter(uint32_t Channel_UL, uint32_t From_UL, uint32_t To_UL, int Second_i);
+  // The end of a start: the step's status, else the latch pulse and the
+  // driver's health.
+  uint32_t LatchAfter(uint32_t Status_UL, const char *pStep_c);
   uint32_t RxInterruptBits(uint8_t Channel_UB);
   uint32_t TxInterruptBits(uint8_t Channel_UB);
 
