@@ -396,12 +396,17 @@ uint32_t CQuarlGBoard::WatchdogHasTriggered(uint32_t *pTriggered_UL) {
 uint32_t CQuarlGBoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
+  if (PeriodMs_UL > WATCHDOG_MAX_PERIOD_MS)
+    return ZEPERR_BADARG;
+  const bool Passthrough_B = Type_UL == ZEP_WATCHDOG_TYPE_RXTX_PASSTHROUGH;
+  if (PeriodMs_UL != 0 && ((Passthrough_B && !SupportsWatchdogRxTxPassthrough()) ||
+                           (!Passthrough_B && (Type_UL != ZEP_WATCHDOG_TYPE_TX_TRISTATE || !SupportsWatchdogTxTristate()))))
+    return ZEPERR_BADARG;
+  // The last period any process set.
+  if (GetBoardSharedInfo() != nullptr)
+    GetBoardSharedInfo()->WatchdogPeriodInMs_UL = PeriodMs_UL;
   if (PeriodMs_UL == 0)
     return Map(mpDrvIF_X->Board_WatchdogDisable());
-  const bool Passthrough_B = Type_UL == ZEP_WATCHDOG_TYPE_RXTX_PASSTHROUGH;
-  if ((Passthrough_B && !SupportsWatchdogRxTxPassthrough()) ||
-      (!Passthrough_B && (Type_UL != ZEP_WATCHDOG_TYPE_TX_TRISTATE || !SupportsWatchdogTxTristate())))
-    return ZEPERR_BADARG;
   return Map(mpDrvIF_X->Board_WatchdogEnable(PeriodMs_UL, Passthrough_B ? 1 : 0));
 }
 uint32_t CQuarlGBoard::ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) {

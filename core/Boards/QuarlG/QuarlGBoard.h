@@ -98,6 +98,14 @@ public:
   uint32_t SupportsControlMRRS() override { return 1; }
   uint32_t SupportsFirmwareLoopback() override { return Capability(CAP_FPGA_LOOPBACK) ? 0x20000 : 0; }
   uint32_t SupportsControlFanSpeed() override { return Capability(CAP_FAN); }
+  // Fan mode and target temperature in the fan-control shadow register
+  // (QuarlGBoardServices.cpp); the sensor's temperature code and back.
+  uint32_t Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCelsius_UL) override;
+  uint32_t Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTargetCelsius_UL) override;
+  static uint32_t FanTemperatureCode(uint32_t Celsius_UL);
+  static uint32_t FanTemperatureOfCode(uint32_t Code_UL);
+  // The longest watchdog period the board takes.
+  static constexpr uint32_t WATCHDOG_MAX_PERIOD_MS = 30000;
   uint32_t SupportsTickEvent(uint32_t Source_UL) override;
   uint64_t GetTickEventIntSrc(uint32_t Source_UL) override;
   uint32_t NumberOfActiveLoopBack() override;

@@ -1,0 +1,63 @@
+// The QuarlG board services kept in the platform's fan-control shadow
+// register: the fan speed mode and its target temperature.
+
+#include "core/Boards/QuarlG/QuarlGBoard.h"
+
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+
+constexpr uint32_t SHADOW_FAN = 63;
+constexpr uint32_t FAN_SPEED_MASK = 0x7;
+constexpr uint32_t FAN_TEMPERATURE_SHIFT = 16, FAN_TEMPERATURE_MASK = 0x3FF0000;
+// Speed code of each _ZEP_FAN_SPEED_MODE (off, 25, 50, 75, 100 %, auto).
+constexpr uint32_t FAN_SPEED_CODE[6] = {4, 3, 2, 1, 0, 5};
+constexpr uint32_t NO_MODE = 0xFFFFFFFF;
+
+} // namespace
+
+// The sensor's 10-bit code of a temperature and back, truncated toward zero.
+uint32_t CQuarlGBoard::FanTemperatureCode(uint32_t Celsius_UL) {
+  return static_cast<uint32_t>((static_cast<double>(Celsius_UL) + 273.6777) * 1024.0 / 501.3743);
+}
+uint32_t CQuarlGBoard::FanTemperatureOfCode(uint32_t Code_UL) {
+  return static_cast<uint32_t>(static_cast<int32_t>(Code_UL * 501.3743 / 1024.0 - 273.6777));
+}
+
+uint32_t CQuarlGBoard::Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCelsius_UL) {
+  if (Mode_UL >= sizeof(FAN_SPEED_CODE) / sizeof(FAN_SPEED_CODE[0]))
+    return Map(DRV_STS_BAD_ARG);
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  const uint32_t Code_UL = FanTemperatureCode(TargetCelsius_UL);
+  uint32_t Status_UL = mpDrvIF_X->ShadowReg32_SetMsk(SHADOW_FAN, (Code_UL << FAN_TEMPERATURE_SHIFT) & FAN_TEMPERATURE_MASK,
+                                                     FAN_TEMPERATURE_MASK, nullptr);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Map(Status_UL);
+  Status_UL = mpDrvIF_X->ShadowReg32_SetMsk(SHADOW_FAN, FAN_SPEED_CODE[Mode_UL], FAN_SPEED_MASK, nullptr);
+  DBG_TRACE_IF(0x80, "ZEP", "[FanSpeedControl] Speed mode = %lu | Target temp to set = %lu",
+               static_cast<unsigned long>(FAN_SPEED_CODE[Mode_UL]), static_cast<unsigned long>(Code_UL));
+  return Map(Status_UL);
+}
+
+uint32_t CQuarlGBoard::Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTargetCelsius_UL) {
+  if (pMode_UL == nullptr || pTargetCelsius_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Value_UL = 0;
+  const uint32_t Status_UL = mpDrvIF_X->ShadowReg32_Get(SHADOW_FAN, &Value_UL);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    *pMode_UL = *pTargetCelsius_UL = NO_MODE;
+    return Map(Status_UL);
+  }
+  *pMode_UL = NO_MODE;
+  for (uint32_t Mode_UL = 0; Mode_UL < sizeof(FAN_SPEED_CODE) / sizeof(FAN_SPEED_CODE[0]); ++Mode_UL)
+    if (FAN_SPEED_CODE[Mode_UL] == (Value_UL & FAN_SPEED_MASK))
+      *pMode_UL = Mode_UL;
+  *pTargetCelsius_UL = FanTemperatureOfCode((Value_UL & FAN_TEMPERATURE_MASK) >> FAN_TEMPERATURE_SHIFT);
+  return ZEPERR_NOERROR;
+}
