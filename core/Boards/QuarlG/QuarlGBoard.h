@@ -104,6 +104,10 @@ public:
   uint32_t Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTargetCelsius_UL) override;
   static uint32_t FanTemperatureCode(uint32_t Celsius_UL);
   static uint32_t FanTemperatureOfCode(uint32_t Code_UL);
+  // Relays and FPGA loopbacks (QuarlGBoardServices.cpp).
+  uint32_t SetBypassRelay(uint32_t Relay_UL, uint32_t Enable_UL) override;
+  uint32_t GetBypassRelay(uint32_t Relay_UL, uint32_t *pEnable_UL) override;
+  uint32_t SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) override;
   // The longest watchdog period the board takes.
   static constexpr uint32_t WATCHDOG_MAX_PERIOD_MS = 30000;
   uint32_t SupportsTickEvent(uint32_t Source_UL) override;

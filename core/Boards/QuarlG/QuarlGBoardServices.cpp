@@ -5,6 +5,8 @@
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "core/Sdi/ISdiBrd.h"
+#include "core/Sdi/SdiBrdExt.h"
 
 using namespace SkelDrvProtocol_NS;
 
@@ -59,5 +61,68 @@ uint32_t CQuarlGBoard::Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pT
     if (FAN_SPEED_CODE[Mode_UL] == (Value_UL & FAN_SPEED_MASK))
       *pMode_UL = Mode_UL;
   *pTargetCelsius_UL = FanTemperatureOfCode((Value_UL & FAN_TEMPERATURE_MASK) >> FAN_TEMPERATURE_SHIFT);
+  return ZEPERR_NOERROR;
+}
+
+// ---- Relays and loopbacks --------------------------------------------------------------------
+uint32_t CQuarlGBoard::SetBypassRelay(uint32_t Relay_UL, uint32_t Enable_UL) {
+  if (!mpDrvIF_X || !Capability(CAP_BYPASS_RELAYS) ||
+      static_cast<int32_t>(mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB) < static_cast<int32_t>(Relay_UL)) {
+    ZEP_ERROR("Relay %i not available", static_cast<int>(Relay_UL));
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  const uint32_t Status_UL = mpDrvIF_X->Board_SetBypassRelay(Relay_UL, static_cast<int>(Enable_UL));
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("Set by-pass relay fails (%08xh)", Status_UL);
+  return Map(Status_UL);
+}
+
+uint32_t CQuarlGBoard::GetBypassRelay(uint32_t Relay_UL, uint32_t *pEnable_UL) {
+  if (!mpDrvIF_X || !Capability(CAP_BYPASS_RELAYS) ||
+      static_cast<int32_t>(mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB) < static_cast<int32_t>(Relay_UL)) {
+    ZEP_ERROR("Relay %i not available", static_cast<int>(Relay_UL));
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  if (pEnable_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  int32_t Enable_i = 0;
+  const uint32_t Status_UL = mpDrvIF_X->Board_GetBypassRelay(Relay_UL, &Enable_i);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("Get by-pass relay fails (%08xh)", Status_UL);
+    return Map(Status_UL);
+  }
+  *pEnable_UL = static_cast<uint32_t>(Enable_i);
+  return ZEPERR_NOERROR;
+}
+
+// Switching RX0's loopback on makes RX0 the genlock reference, at the
+// standard RX0 now receives.
+uint32_t CQuarlGBoard::SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) {
+  if (!mpDrvIF_X || !SupportsFirmwareLoopback() || Index_UL >= NumberOfFPGALoopback()) {
+    ZEP_ERROR("FPGA loopback not available");
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  // The state is read from the driver: the board does not report it as a
+  // board property yet (the SDI extension would genlock to RX0, which needs
+  // the genlock components this board does not have yet).
+  int32_t Previous_i = 0;
+  mpDrvIF_X->Board_GetFPGALoopbackState(&Previous_i, Index_UL);
+  const uint32_t Previous_UL = static_cast<uint32_t>(Previous_i);
+  const uint32_t Status_UL = mpDrvIF_X->Board_SetFPGALoopback(static_cast<int>(Enable_UL), Index_UL);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("Set PFGA loopback fails (%08xh)", Status_UL);
+    return Map(Status_UL);
+  }
+  CSdiBrdExt *pSdiExt_X = dynamic_cast<CSdiBrdExt *>(GetBrdExt(BRDEXT_ID_SDI));
+  if (Index_UL != 0 || Enable_UL == 0 || (Previous_UL != 0) == (Enable_UL != 0) || pSdiExt_X == nullptr)
+    return ZEPERR_NOERROR;
+  pSdiExt_X->SetGnlkSrc(ZEP_GENLOCK_RX0, 0);
+  SDI_RX_STATUS Rx_X{};
+  if (GetSdiBrd() != nullptr)
+    GetSdiBrd()->SDI_RxGetStatus(0, &Rx_X);
+  else
+    ZEP_ERROR("No SDI board available");
+  pSdiExt_X->SetGnlkVidStd(Rx_X.VideoStd_E, 0, 0, 0);
+  pSdiExt_X->UpdateIsGenlockDefaultConfig(0);
   return ZEPERR_NOERROR;
 }

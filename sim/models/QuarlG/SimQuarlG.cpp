@@ -28,6 +28,7 @@ constexpr uint32_t CMD_CHANNEL_ENABLE = 0x1, TX_CMD_INSERT_VPID = 0x2000000, TX_
 // reference clock ready, master timing locked (also the LTC companion card).
 constexpr uint32_t GSTS_SDI = 0x00200000 | 0x00C00000 | 0x800 | 0x400 | 0x1000000;
 constexpr uint32_t GSTS_HDMI_ONLY = 0x00100000 | 0x00C00000;
+constexpr uint32_t FPGA_LOOPBACK_0_DISABLED = 0x8000000;
 constexpr uint32_t STS_LOCKED = 0x10000000 | 0x8000000 | 0x4000000;
 constexpr uint32_t STS_VPID_VALID = 0x2000000;
 constexpr uint32_t GENLOCK_STATUS = 0x0101; // source RX0, a black-burst format code
@@ -244,6 +245,12 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   }
   if (!HasSdi(Model_UL))
     return false;
+  // The global status shows RX0's FPGA loopback as the board set wires it:
+  // its disable bit is set unless TX0 is looped back to RX0.
+  if (Offset_UL == GSTS && !Write_B && Device_UL < SIM_STREAM_DEVICES) {
+    const bool Looped_B = pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[0] != 0;
+    return Answer((pRegister_UL[GSTS / 4] & ~FPGA_LOOPBACK_0_DISABLED) | (Looped_B ? 0 : FPGA_LOOPBACK_0_DISABLED));
+  }
   // One address, two registers: the write programs, the read reports.
   if (Offset_UL == GENLOCK_CFG_STS) {
     if (Write_B) {

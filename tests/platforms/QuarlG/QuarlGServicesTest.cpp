@@ -75,3 +75,23 @@ TEST_F(QuarlGServicesTest, AWatchdogPeriodAboveThirtySecondsIsRefused) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_TIMER, 0));
   EXPECT_EQ(0u, Shadow(SHADOW_WATCHDOG));
 }
+
+// The FPGA loopback of RX0 runs while its disable bit is clear; a loopback
+// the board does not have is refused.
+TEST_F(QuarlGServicesTest, FpgaLoopbackOfRx0) {
+  constexpr uint32_t LOOPBACK_0_DISABLED = 0x8000000;
+  for (uint32_t Looped_UL : {0u, 1u}) {
+    SCOPED_TRACE(Looped_UL);
+    ASSERT_NO_FATAL_FAILURE(UseQuarlG(Looped_UL ? "quarlg:loopback=1" : "quarlg"));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 1)) << ErrorText();
+    EXPECT_EQ(0u, Shadow(1) & LOOPBACK_0_DISABLED);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 0));
+    EXPECT_EQ(LOOPBACK_0_DISABLED, Shadow(1) & LOOPBACK_0_DISABLED);
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_1, 1));
+    EXPECT_NE(std::string::npos, ErrorText().find("FPGA loopback not available")) << ErrorText();
+    ZEP_CloseBoardHandle(mBoard);
+    mBoard = nullptr;
+  }
+}
