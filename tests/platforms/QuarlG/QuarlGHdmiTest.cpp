@@ -296,6 +296,14 @@ TEST_F(QuarlGHdmiTest, AnEdidLoadIntoABusyMemoryTimesOut) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_RX0, pRead_UB, &ReadSize_UL)) << ErrorText();
   EXPECT_EQ(0, std::memcmp(pEdid_UB, pRead_UB, sizeof(pEdid_UB)));
 
+  // Hot plug of the input, through the controller.
+  for (uint32_t State_UL : {uint32_t(ZEP_DV_HPDSTATE_DISABLE), uint32_t(ZEP_DV_HPDSTATE_ENABLE)}) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetHPDStateEx(mBoard, ZEP_ST_RX0, State_UL)) << ErrorText();
+    uint32_t Hpd_UL = 0xEE;
+    ASSERT_TRUE(SimControl_NS::WithDvController(Node(), [&](SimDvController &Dv_X) { Hpd_UL = Dv_X.pInput_X[0].Hpd_UL; }));
+    EXPECT_EQ(State_UL == ZEP_DV_HPDSTATE_ENABLE ? 1u : 0u, Hpd_UL);
+  }
+
   ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, EDID_BUSY_STORE, 1));
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LoadEEDID(Rx, pEdid_UB, sizeof(pEdid_UB)));
