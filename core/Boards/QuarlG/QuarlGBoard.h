@@ -108,6 +108,7 @@ public:
   uint32_t SetBypassRelay(uint32_t Relay_UL, uint32_t Enable_UL) override;
   uint32_t GetBypassRelay(uint32_t Relay_UL, uint32_t *pEnable_UL) override;
   uint32_t SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) override;
+  uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL) override;
   // The longest watchdog period the board takes.
   static constexpr uint32_t WATCHDOG_MAX_PERIOD_MS = 30000;
   uint32_t SupportsTickEvent(uint32_t Source_UL) override;

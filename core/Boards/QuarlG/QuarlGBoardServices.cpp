@@ -1,18 +1,20 @@
-// The QuarlG board services kept in the platform's fan-control shadow
-// register: the fan speed mode and its target temperature.
+// QuarlG board services: the fan speed mode and its target temperature in
+// the fan-control shadow register, the by-pass relays and FPGA loopbacks,
+// and the TX output.
 
 #include "core/Boards/QuarlG/QuarlGBoard.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Sdi/ISdiBrd.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
 #include "core/Sdi/SdiBrdExt.h"
 
 using namespace SkelDrvProtocol_NS;
 
 namespace {
 
-constexpr uint32_t SHADOW_FAN = 63;
+constexpr uint32_t SHADOW_TX_CMD_0 = 6, SHADOW_FAN = 63;
 constexpr uint32_t FAN_SPEED_MASK = 0x7;
 constexpr uint32_t FAN_TEMPERATURE_SHIFT = 16, FAN_TEMPERATURE_MASK = 0x3FF0000;
 // Speed code of each _ZEP_FAN_SPEED_MODE (off, 25, 50, 75, 100 %, auto).
@@ -124,5 +126,18 @@ uint32_t CQuarlGBoard::SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) {
     ZEP_ERROR("No SDI board available");
   pSdiExt_X->SetGnlkVidStd(Rx_X.VideoStd_E, 0, 0, 0);
   pSdiExt_X->UpdateIsGenlockDefaultConfig(0);
+  return ZEPERR_NOERROR;
+}
+
+// ---- TX output -------------------------------------------------------------
+// Channel 0's video, blanking and raw data stop whatever the mode asks;
+// another channel has nothing to switch.
+uint32_t CQuarlGBoard::SetTxOutput(int Tx_i, uint32_t) {
+  if (Tx_i != 0 || !mpDrvIF_X)
+    return ZEPERR_NOERROR;
+  const uint32_t M = GetBoardModelULong();
+  mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_TX_CMD_0, QUARLG_MASK(M, SDI_TX_CMD_VIDEO_ENABLE), nullptr);
+  mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_TX_CMD_0, QUARLG_MASK(M, SDI_TX_CMD_BLANKING_ENABLE), nullptr);
+  mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_TX_CMD_0, QUARLG_MASK(M, SDI_TX_CMD_RAW_ENABLE), nullptr);
   return ZEPERR_NOERROR;
 }

@@ -95,3 +95,16 @@ TEST_F(QuarlGServicesTest, FpgaLoopbackOfRx0) {
     mBoard = nullptr;
   }
 }
+
+// The TX output switch clears channel 0's video, blanking and raw enables.
+TEST_F(QuarlGServicesTest, TxOutputSwitch) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  CQuarlGBoard Board_X(BoardDescription{});
+  ASSERT_EQ(ZEPERR_NOERROR, Board_X.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+  ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), 6, 0x1F));
+  EXPECT_EQ(ZEPERR_NOERROR, Board_X.SetTxOutput(0, 0));
+  EXPECT_EQ(0x3u, Shadow(6));
+  EXPECT_EQ(ZEPERR_NOERROR, Board_X.SetTxOutput(1, 0));
+  EXPECT_EQ(0x3u, Shadow(6));
+  Board_X.CloseBoard();
+}
