@@ -7,7 +7,10 @@
 #include "Repository/Video/CoreLowLatency.h"
 
 #include "core/Boards/QuarlCommon/LtcTimeCode.h"
+#include "core/Boards/QuarlG/QuarlGDvBoard.h"
 #include "core/Boards/QuarlG/QuarlGSdiBoard.h"
+#include "core/Components/FamilyChannelReservationComponents.h"
+#include "core/Dv/DvBrdExt.h"
 #include "core/Components/QuarlGTXMirroringComponent.h"
 #include "core/Sdi/SdiBrdExt.h"
 #include "core/Sdi/SdiChannelReservationComponent.h"
@@ -38,6 +41,7 @@ CQuarlGBoard::CQuarlGBoard(const BoardDescription &Description_X) : CBoard(Descr
 CQuarlGBoard::~CQuarlGBoard() {
   CloseBoard();
   mpSdi_X.reset();
+  mpDv_X.reset();
 }
 
 // ---- Driver interface, companions, extensions and components ------------------------------------
@@ -47,6 +51,9 @@ CQuarlGBoard::~CQuarlGBoard() {
 void CQuarlGBoard::CreateDrvIF() {
   mpDrvIF_X = std::make_unique<CQuarlGDrvIF>(GetBoardDescription());
   mpSdi_X.reset();
+  mpDv_X.reset();
+  if (mpDrvIF_X->BoardIsOpened() && mpDrvIF_X->SupportsHDMI())
+    mpDv_X = std::make_unique<CQuarlGDvBoard>(this);
   if (mpDrvIF_X->BoardIsOpened() && mpDrvIF_X->SupportsSDI())
     mpSdi_X = std::make_unique<CQuarlGSdiBoard>(this);
 }
@@ -56,6 +63,9 @@ CStreamDrvIF *CQuarlGBoard::GetStreamDrvIFByIndex(uint32_t Index_UL) {
 }
 
 ISdiBrd *CQuarlGBoard::GetSdiBrd() { return mpSdi_X.get(); }
+IDvBrd *CQuarlGBoard::GetDvBrd() { return mpDv_X.get(); }
+IRxDvBrd *CQuarlGBoard::GetRXDvBrd() { return mpDv_X.get(); }
+ITxDvBrd *CQuarlGBoard::GetTXDvBrd() { return mpDv_X.get(); }
 
 uint32_t CQuarlGBoard::Capability(uint32_t Bit_UL) {
   return mpDrvIF_X && ((mpDrvIF_X->GetBoardInfo().FamilyFeatures_UL >> Bit_UL) & 1) ? 1 : 0;
@@ -64,12 +74,17 @@ uint32_t CQuarlGBoard::Capability(uint32_t Bit_UL) {
 void CQuarlGBoard::CreateBrdExts() {
   if (GetSdiBrd() != nullptr)
     AddBrdExt(std::make_unique<CSdiBrdExt>(this, GetSdiBrd()), {BRDEXT_ID_SDI});
+  if (mpDv_X)
+    AddBrdExt(std::make_unique<CDvBrdExt>(this, static_cast<IDvBrd *>(mpDv_X.get())), {BRDEXT_ID_DV});
 }
 
 std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlGBoard::CreateChannelReservationComponents() {
   std::vector<std::unique_ptr<IChannelReservationComponent>> List;
   if (GetSdiBrd() != nullptr)
     List.push_back(std::make_unique<CSdiChannelReservationComponent>(this, GetSdiBrd()));
+  if (mpDv_X)
+    List.push_back(std::make_unique<CDvChannelReservationComponent>(
+        this, dynamic_cast<CDvBrdExt *>(GetBrdExt(BRDEXT_ID_DV))));
   return List;
 }
 
@@ -381,12 +396,17 @@ uint32_t CQuarlGBoard::WatchdogHasTriggered(uint32_t *pTriggered_UL) {
 uint32_t CQuarlGBoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
+  if (PeriodMs_UL > WATCHDOG_MAX_PERIOD_MS)
+    return ZEPERR_BADARG;
+  const bool Passthrough_B = Type_UL == ZEP_WATCHDOG_TYPE_RXTX_PASSTHROUGH;
+  if (PeriodMs_UL != 0 && ((Passthrough_B && !SupportsWatchdogRxTxPassthrough()) ||
+                           (!Passthrough_B && (Type_UL != ZEP_WATCHDOG_TYPE_TX_TRISTATE || !SupportsWatchdogTxTristate()))))
+    return ZEPERR_BADARG;
+  // The last period any process set.
+  if (GetBoardSharedInfo() != nullptr)
+    GetBoardSharedInfo()->WatchdogPeriodInMs_UL = PeriodMs_UL;
   if (PeriodMs_UL == 0)
     return Map(mpDrvIF_X->Board_WatchdogDisable());
-  const bool Passthrough_B = Type_UL == ZEP_WATCHDOG_TYPE_RXTX_PASSTHROUGH;
-  if ((Passthrough_B && !SupportsWatchdogRxTxPassthrough()) ||
-      (!Passthrough_B && (Type_UL != ZEP_WATCHDOG_TYPE_TX_TRISTATE || !SupportsWatchdogTxTristate())))
-    return ZEPERR_BADARG;
   return Map(mpDrvIF_X->Board_WatchdogEnable(PeriodMs_UL, Passthrough_B ? 1 : 0));
 }
 uint32_t CQuarlGBoard::ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) {

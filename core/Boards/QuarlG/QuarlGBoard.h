@@ -3,8 +3,9 @@
 // every model. It derives from CBoard alone; when the board opens it composes
 // itself from the driver's board information: an SDI companion
 // (CQuarlGSdiBoard) when the driver reports SDI channels, registered as the
-// SDI extension. The HDMI (DV) and keyer companions are not part of this
-// library yet. Register differences between models come from the register
+// SDI extension, and an HDMI companion (CQuarlGDvBoard) when it reports HDMI
+// channels, registered as the DV extension. The keyer companion is not part
+// of this library yet. Register differences between models come from the register
 // map (QuarlGDrv_RegistersMap.h).
 //
 // Files: QuarlGBoard.cpp (composition, open, reset, capabilities, board
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 
+class CQuarlGDvBoard;
 class CQuarlGSdiBoard;
 class ISdiBrd;
 
@@ -32,6 +34,7 @@ static_assert(sizeof(QUARLGBOARD_SHAREDINFO) == 8, "QuarlG platform block");
 class CQuarlGBoard : public CBoard {
 public:
   static constexpr uint32_t BRDEXT_ID_SDI = 0x02000000;
+  static constexpr uint32_t BRDEXT_ID_DV = 0x10000000;
   static constexpr uint32_t VERSION_WORD = 0x06020001;
   // Bits of the board-capability word (driver property 338).
   enum CAPABILITY : uint32_t {
@@ -68,6 +71,11 @@ public:
   // The SDI companion as the SDI extension sees it; null on a board without SDI.
   virtual ISdiBrd *GetSdiBrd();
   CQuarlGSdiBoard *GetQuarlGSdiBoard() { return mpSdi_X.get(); }
+  // The HDMI companion as the DV extension sees it; null on a board without HDMI.
+  IDvBrd *GetDvBrd() override;
+  IRxDvBrd *GetRXDvBrd() override;
+  ITxDvBrd *GetTXDvBrd() override;
+  CQuarlGDvBoard *GetQuarlGDvBoard() { return mpDv_X.get(); }
   CQuarlGDrvIF_NS::CQuarlGDrvIF *GetQuarlGDrvIF() { return mpDrvIF_X.get(); }
   QUARLGBOARD_SHAREDINFO *GetPlatformSharedInfo() { return mpShared_X; }
   uint32_t Capability(uint32_t Bit_UL);
@@ -90,6 +98,19 @@ public:
   uint32_t SupportsControlMRRS() override { return 1; }
   uint32_t SupportsFirmwareLoopback() override { return Capability(CAP_FPGA_LOOPBACK) ? 0x20000 : 0; }
   uint32_t SupportsControlFanSpeed() override { return Capability(CAP_FAN); }
+  // Fan mode and target temperature in the fan-control shadow register
+  // (QuarlGBoardServices.cpp); the sensor's temperature code and back.
+  uint32_t Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCelsius_UL) override;
+  uint32_t Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTargetCelsius_UL) override;
+  static uint32_t FanTemperatureCode(uint32_t Celsius_UL);
+  static uint32_t FanTemperatureOfCode(uint32_t Code_UL);
+  // Relays and FPGA loopbacks (QuarlGBoardServices.cpp).
+  uint32_t SetBypassRelay(uint32_t Relay_UL, uint32_t Enable_UL) override;
+  uint32_t GetBypassRelay(uint32_t Relay_UL, uint32_t *pEnable_UL) override;
+  uint32_t SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) override;
+  uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL) override;
+  // The longest watchdog period the board takes.
+  static constexpr uint32_t WATCHDOG_MAX_PERIOD_MS = 30000;
   uint32_t SupportsTickEvent(uint32_t Source_UL) override;
   uint64_t GetTickEventIntSrc(uint32_t Source_UL) override;
   uint32_t NumberOfActiveLoopBack() override;
@@ -177,4 +198,5 @@ private:
   std::unique_ptr<CQuarlGDrvIF_NS::CQuarlGDrvIF> mpDrvIF_X;
   QUARLGBOARD_SHAREDINFO *mpShared_X = nullptr;
   std::unique_ptr<CQuarlGSdiBoard> mpSdi_X;
+  std::unique_ptr<CQuarlGDvBoard> mpDv_X;
 };

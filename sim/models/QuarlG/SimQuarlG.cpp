@@ -1,13 +1,18 @@
 #include "sim/models/QuarlG/SimQuarlG.h"
 
+#include "sim/core/SimBoardStore.h"
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimClock.h"
 #include "sim/core/SimVideoStd.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
 
+#include <algorithm>
+#include <cstring>
+
 using namespace SkelDrvProtocol_NS;
 using namespace BoardProtocol_NS;
 using namespace SimState_NS;
+using namespace SimBoardStore_NS;
 
 namespace SimQuarlG_NS {
 
@@ -24,6 +29,7 @@ constexpr uint32_t CMD_CHANNEL_ENABLE = 0x1, TX_CMD_INSERT_VPID = 0x2000000, TX_
 // reference clock ready, master timing locked (also the LTC companion card).
 constexpr uint32_t GSTS_SDI = 0x00200000 | 0x00C00000 | 0x800 | 0x400 | 0x1000000;
 constexpr uint32_t GSTS_HDMI_ONLY = 0x00100000 | 0x00C00000;
+constexpr uint32_t FPGA_LOOPBACK_0_DISABLED = 0x8000000;
 constexpr uint32_t STS_LOCKED = 0x10000000 | 0x8000000 | 0x4000000;
 constexpr uint32_t STS_VPID_VALID = 0x2000000;
 constexpr uint32_t GENLOCK_STATUS = 0x0101; // source RX0, a black-burst format code
@@ -70,7 +76,92 @@ void Latch(SimShared *pShared_X, uint32_t Device_UL) {
     FollowInput(pShared_X, Device_UL);
 }
 
+// HDMI receiver 0: its status register, command shadow and run bits.
+uint32_t HdmiRxStatusOffset(uint32_t Model_UL) { return Model_UL == 99 ? 0x100 : 0x1F0; }
+constexpr uint32_t HDMI_RX_STS_LOCKED = 0x2;
+constexpr uint32_t SHADOW_SR_RX = 2;
+uint32_t HdmiRxRunBits(uint32_t Model_UL) { return Model_UL == 99 ? 0x0A : 0xA0; }
+
+// The standard a receiver runs for what its input reports, SIM_STD_NONE
+// for a signal the model does not play.
+int32_t HdmiInputStandard(const SimDvInput &In_X) {
+  const uint32_t Active_UL = In_X.pStatus_UL[8], Rate_UL = In_X.pStatus_UL[1] & 0xFF;
+  if ((In_X.pStatus_UL[0] & 0xFF) == 0)
+    return SIM_STD_NONE;
+  if (Active_UL == (1080u << 16 | 1920u) && Rate_UL == 60)
+    return 19;
+  if (Active_UL == (2160u << 16 | 3840u) && Rate_UL == 30)
+    return 1;
+  return SIM_STD_NONE;
+}
+
+// At the latch: receiver 0 runs at its input's rate while its command word
+// and run bits are set, with the input's audio.
+void LatchHdmi(SimShared *pShared_X, uint32_t Device_UL) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
+  uint32_t &Audio_UL = Device_X.pRegister_UL[BAR1][HDMI_AUDIO_WORDS_STORE / 4];
+  Audio_UL = 0;
+  const bool Running_B = (Device_X.pShadow_UL[SHADOW_HDMI_RX_CMD_0] & CMD_CHANNEL_ENABLE) != 0 &&
+                         (Device_X.pShadow_UL[SHADOW_SR_RX] & HdmiRxRunBits(Model_UL)) == HdmiRxRunBits(Model_UL);
+  if (!Running_B || Device_UL >= SIM_STREAM_DEVICES)
+    return;
+  CSimBoardStore Store_X(CurrentNamespace(), Device_UL);
+  if (!Store_X.IsValid())
+    return;
+  const SimDvInput &In_X = Store_X.State().Dv_X.pInput_X[0];
+  const int32_t Std_i = HdmiInputStandard(In_X);
+  if (Std_i == SIM_STD_NONE)
+    return;
+  SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, 0, Std_i);
+  const uint32_t Rate_UL = In_X.pStatus_UL[1] & 0xFF;
+  if (In_X.pInfoFrame_X[SIM_DV_INFOFRAME_AUDIO].Valid_UL && Rate_UL != 0)
+    Audio_UL = 2 * (48000 / Rate_UL);
+}
+
 } // namespace
+
+void PlugHdmiInput(SimDvInput &In_X, uint32_t Input_UL) {
+  std::memset(In_X.pStatus_UL, 0, sizeof(In_X.pStatus_UL));
+  for (SimDvInfoFrame &Frame_X : In_X.pInfoFrame_X)
+    Frame_X = SimDvInfoFrame{};
+  // Status words 1 to 14: present, sampling and depth codes; rate, flags,
+  // scan; porches; syncs; totals; blanking; active size; words 10 to 13;
+  // the pixel clock in Hz.
+  auto Frame = [&](SIM_DV_INFOFRAME Kind_E, std::initializer_list<uint8_t> Header_X,
+                   std::initializer_list<uint8_t> Payload_X) {
+    SimDvInfoFrame &F_X = In_X.pInfoFrame_X[Kind_E];
+    F_X.Valid_UL = 1;
+    std::copy(Header_X.begin(), Header_X.end(), F_X.pHeader_UB);
+    std::copy(Payload_X.begin(), Payload_X.end(), F_X.pData_UB + 1);
+    uint32_t Sum_UL = 0;
+    for (uint8_t b : Header_X)
+      Sum_UL += b;
+    for (uint8_t b : Payload_X)
+      Sum_UL += b;
+    F_X.pData_UB[0] = static_cast<uint8_t>(0x100 - (Sum_UL & 0xFF));
+  };
+  switch (Input_UL) {
+  case SIM_QUARLG_HDMI_1080P60_RGB_AUDIO: {
+    const uint32_t w[14] = {0x00010001, 60, 0x00940058, 0x00240004, 44, 5, 1125u << 16 | 2200u, 45u << 16 | 280u,
+                            1080u << 16 | 1920u, 0, 0, 0, 0, 148500000};
+    std::memcpy(In_X.pStatus_UL, w, sizeof(w));
+    Frame(SIM_DV_INFOFRAME_AVI, {0x82, 0x02, 0x0D}, {0x00, 0x00, 0x00, 16});
+    Frame(SIM_DV_INFOFRAME_AUDIO, {0x84, 0x01, 0x0A}, {0x01, 0x0C});
+    break;
+  }
+  case SIM_QUARLG_HDMI_2160P30_YUV422_10: {
+    const uint32_t w[14] = {0x00020201, 30, 0x012800B0, 0x00480008, 88, 10, 2250u << 16 | 4400u, 90u << 16 | 560u,
+                            2160u << 16 | 3840u, 0, 0, 0, 0, 297000000};
+    std::memcpy(In_X.pStatus_UL, w, sizeof(w));
+    Frame(SIM_DV_INFOFRAME_AVI, {0x82, 0x02, 0x0D}, {1u << 5, 3u << 6, 6u << 4, 95});
+    Frame(SIM_DV_INFOFRAME_HDR, {0x87, 0x01, 0x1A}, {0x02, 0x00, 0x8A, 0x41});
+    break;
+  }
+  default:
+    break;
+  }
+}
 
 uint32_t RxStatusWord(int32_t Std_i) {
   // Raster family, rate code, progressive scan, link mode.
@@ -106,7 +197,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[347] = 0;
   p[348] = FPGA_VERSION;
   p[349] = FPGA_VERSION;
-  p[350] = Hdmi_B ? 0x3 : 0;
+  // HDMI, audio, and the controller's status structure (bit 10).
+  p[350] = Hdmi_B ? 0x403 : 0;
   p[351] = 0;
   // Flash zones: pairs of boundaries, 1 MiB apart from 0x100000 on.
   for (uint32_t i = 0; i < 18; ++i)
@@ -127,7 +219,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   Device_X.pRegister_UL[BAR0][CPLD / 4] = CPLD_VERSION;
 }
 
-bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
               int *pResult_i) {
   if (pParam_X->Bar_UL != BAR1)
     return false;
@@ -146,8 +238,20 @@ bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGI
       pRegister_UL[Offset_UL / 4] = pParam_X->Value_UL;
     return Answer(pRegister_UL[Offset_UL / 4]);
   }
+  // HDMI receiver 0 reports its input's lock, from the system controller.
+  if (HasHdmi(Model_UL) && Offset_UL == HdmiRxStatusOffset(Model_UL) && !Write_B) {
+    CSimBoardStore Store_X(pNamespace_c, Device_UL);
+    const bool Locked_B = Store_X.IsValid() && (Store_X.State().Dv_X.pInput_X[0].pStatus_UL[0] & 0xFF) != 0;
+    return Answer(Locked_B ? HDMI_RX_STS_LOCKED : 0);
+  }
   if (!HasSdi(Model_UL))
     return false;
+  // The global status shows RX0's FPGA loopback as the board set wires it:
+  // its disable bit is set unless TX0 is looped back to RX0.
+  if (Offset_UL == GSTS && !Write_B && Device_UL < SIM_STREAM_DEVICES) {
+    const bool Looped_B = pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[0] != 0;
+    return Answer((pRegister_UL[GSTS / 4] & ~FPGA_LOOPBACK_0_DISABLED) | (Looped_B ? 0 : FPGA_LOOPBACK_0_DISABLED));
+  }
   // One address, two registers: the write programs, the read reports.
   if (Offset_UL == GENLOCK_CFG_STS) {
     if (Write_B) {
@@ -206,8 +310,11 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   if (Index_UL != SHADOW_GCMD)
     return;
   const uint32_t Gcmd_UL = Device_X.pShadow_UL[SHADOW_GCMD];
-  if ((Gcmd_UL & GCMD_LATCH) != 0)
+  if ((Gcmd_UL & GCMD_LATCH) != 0) {
     Latch(pShared_X, Device_UL);
+    if (HasHdmi(Model_UL))
+      LatchHdmi(pShared_X, Device_UL);
+  }
   if ((Gcmd_UL & TimeLatchBit(Model_UL)) != 0) {
     uint32_t Msb_UL = 0, Lsb_UL = 0;
     TimeRegisters(Model_UL, &Msb_UL, &Lsb_UL);
@@ -229,6 +336,31 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t) {
   for (uint32_t i = 9; i <= 16; ++i)
     pDriverWord_UL[i] = 0;
 }
-bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+// HDMI receiver 0's audio (data type 1) while it runs with an input that
+// carries audio.
+bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
+             uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
+  if (Rx_UL != 0 || DataType_UL != 1 || (Device_X.pShadow_UL[SHADOW_HDMI_RX_CMD_0] & CMD_CHANNEL_ENABLE) == 0)
+    return false;
+  const uint32_t Words_UL = std::min(Device_X.pRegister_UL[BAR1][HDMI_AUDIO_WORDS_STORE / 4], Bytes_UL / 4);
+  for (uint32_t i = 0; i < Words_UL; ++i) {
+    const uint32_t Sample_UL = HdmiAudioSample(Frame_ULL, i);
+    std::memcpy(pData_UB + 4 * i, &Sample_UL, 4);
+  }
+  *pCaptured_UL = Words_UL * 4;
+  return true;
+}
+
+// A busy E-EDID memory refuses the E-EDID write of its input (status 9).
+bool Mailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i) {
+  if (Record_X.Operation_UL != MAILBOX_OP_COMMAND ||
+      Record_X.AddressOrCmd_UL != ScpDvProtocol_NS::SCPDV_CMD_RX_SET_EDID || Record_X.ValueOrNbIn_UL < 1)
+    return false;
+  const uint32_t Input_UL = Record_X.pData_UL[0];
+  if (Input_UL >= 8 || pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][(EDID_BUSY_STORE + 4 * Input_UL) / 4] == 0)
+    return false;
+  *pResult_i = DRV_STS_CMD_STS_BIT_ERROR;
+  return true;
+}
 
 } // namespace SimQuarlG_NS

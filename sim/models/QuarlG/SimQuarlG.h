@@ -8,6 +8,7 @@
 // follow the transmitter looped back to it. See sim/README.md, "QuarlG board
 // model".
 
+#include "sim/core/SimDvController.h"
 #include "sim/models/SimModels.h"
 
 #include <cstdint>
@@ -37,6 +38,29 @@ constexpr uint32_t TX_TIMING_WORDS = 32;
 // The last writes to the addresses that read something else.
 constexpr uint32_t GENLOCK_CFG_STORE = 0xF010, VPULSE_OFFSET_STORE = 0xF014;
 
+// HDMI inputs: the signal a test plugs into an input of the board's system
+// controller (PlugHdmiInput), the input's busy E-EDID memory, and where the
+// model keeps what the latch made of receiver 0.
+enum SIM_QUARLG_HDMI_INPUT : uint32_t {
+  SIM_QUARLG_HDMI_UNPLUGGED = 0,
+  SIM_QUARLG_HDMI_1080P60_RGB_AUDIO = 1,  // 148.5 MHz RGB 4:4:4 8-bit, 48 kHz stereo
+  SIM_QUARLG_HDMI_2160P30_YUV422_10 = 2,  // 297 MHz BT.2020 YCbCr 4:2:2 10-bit, HDR, no audio
+  SIM_QUARLG_HDMI_INPUT_COUNT = 3,
+};
+// Non-zero at BAR 1 EDID_BUSY_STORE + 4n: input n's E-EDID memory is busy.
+constexpr uint32_t EDID_BUSY_STORE = 0xFF20;
+// Stereo sample words of one frame of receiver 0's input (0: no audio),
+// set at the latch.
+constexpr uint32_t HDMI_AUDIO_WORDS_STORE = 0xF020;
+constexpr uint32_t SHADOW_HDMI_RX_CMD_0 = 64;
+// Words of the 48 kHz stereo 32-bit audio an input carries.
+constexpr uint32_t HdmiAudioSample(uint64_t Frame_ULL, uint32_t i) {
+  return static_cast<uint32_t>(Frame_ULL * 0x10000u + i) ^ 0x5A000000u;
+}
+// The controller's view of an input carrying a signal: status words, AVI,
+// audio and HDR infoframes.
+void PlugHdmiInput(SimBoardStore_NS::SimDvInput &In_X, uint32_t Input_UL);
+
 // The receiver status word of an internal SDI standard as the library's
 // decoder reads it (carrier present, locked, capture enabled); 0 for a
 // standard the model cannot show.
@@ -51,5 +75,7 @@ uint32_t TxChannel(const uint32_t *pUserParam_UL);
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
+             BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
 
 } // namespace SimQuarlG_NS

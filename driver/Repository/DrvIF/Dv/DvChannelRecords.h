@@ -43,8 +43,11 @@ static_assert(offsetof(_DV_RX_CHANNEL_START_PARAM, CscMatrix_X) == 52, "record l
 static_assert(offsetof(_DV_RX_CHANNEL_START_PARAM, SetStatus_X) == 112, "record layout");
 static_assert(offsetof(_DV_RX_CHANNEL_START_PARAM, NoPaddingBigEndian_UL) == 124, "record layout");
 
-// The stop record is not read by any platform; it keeps the call's shape.
+// The stop records are not read by any platform; they keep the calls' shape.
 struct _DV_RX_CHANNEL_STOP_PARAM {
+  uint32_t Reserved_UL;
+};
+struct _DV_TX_CHANNEL_STOP_PARAM {
   uint32_t Reserved_UL;
 };
 

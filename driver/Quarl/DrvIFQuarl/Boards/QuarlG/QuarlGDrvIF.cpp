@@ -61,11 +61,12 @@ CQuarlGDrvIF::CQuarlGDrvIF(const BoardDescription &Board_X)
   if (SupportsSDI()) {
     mpSdi_X = std::make_unique<CQuarlGSdiDrvIF>(this, &Board_X, &mInfo_X);
     mpScp_X = &mpSdi_X->GetScp();
-  } else if (SupportsHDMI()) {
+  }
+  if (SupportsHDMI()) {
     // Bit 10 of the HDMI word: the controller keeps a status structure.
-    const uint32_t StatusRequest_UL = (mInfo_X.Info350_UL & 0x400) ? 0xC00CDB69 : 0;
-    mpDvScp_X = std::make_unique<CScpDvIF>(this, ScpConstructorParamsIn{0xC43CDB67, 0, 1, 1, StatusRequest_UL});
-    mpScp_X = mpDvScp_X.get();
+    mpDv_X = std::make_unique<CQuarlGDvDrvIF>(this, &Board_X, &mInfo_X, mInfo_X.Info350_UL & 0x400);
+    if (mpScp_X == nullptr)
+      mpScp_X = &mpDv_X->GetScp();
   }
   InitializeFlash();
 }
@@ -73,7 +74,7 @@ CQuarlGDrvIF::CQuarlGDrvIF(const BoardDescription &Board_X)
 CQuarlGDrvIF::~CQuarlGDrvIF() {
   mpAtomic_X.reset();
   mpScp_X = nullptr;
-  mpDvScp_X.reset();
+  mpDv_X.reset();
   mpSdi_X.reset();
 }
 

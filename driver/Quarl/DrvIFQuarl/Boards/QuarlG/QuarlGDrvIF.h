@@ -7,14 +7,15 @@
 //
 // The SDI sub-interface exists when the driver reports SDI channels; its
 // system controller serves flash, identification, fabrication information,
-// firmware and board configuration. The DV channels are not part of this
-// library yet: a board with HDMI only gets the DV system controller on its
-// own. A board that reports neither has no system controller: those services
+// firmware and board configuration. The DV (HDMI) sub-interface exists when
+// the driver reports HDMI channels; a board with HDMI only uses its system
+// controller for those services. A board that reports neither has no system controller: those services
 // then answer DRV_STS_FEATURE_NOT_AVAILABLE.
 //
 // State: fixed at construction (nothing is read again while the object
 // lives). Thread class: as CQuarlDrvIF; no lock of its own.
 
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDvDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGSdiDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
 #include "driver/Repository/DrvIF/Features/TemperatureDrvIF.h"
@@ -64,6 +65,8 @@ public:
 
   // ---- Sub-interfaces and the system controller ------------------------------------------
   CQuarlGSdiDrvIF *GetQuarlGSdiDrvIF() { return mpSdi_X.get(); }
+  // The HDMI sub-interface; null on a board without HDMI.
+  CQuarlGDvDrvIF *GetQuarlGDvDrvIF() { return mpDv_X.get(); }
   // Null on a board without a system controller in this library.
   CScpIF *GetScpDrvIF() { return mpScp_X; }
   IMailboxIF *GetIMailboxIF() { return mpScp_X; }
@@ -144,7 +147,7 @@ private:
   static CQuarlDrvIF_NS::WatchdogParamsIn GetWatchdogParams();
 
   std::unique_ptr<CQuarlGSdiDrvIF> mpSdi_X;
-  std::unique_ptr<CScpDvIF> mpDvScp_X; // HDMI-only boards
+  std::unique_ptr<CQuarlGDvDrvIF> mpDv_X;
   CScpIF *mpScp_X = nullptr;           // the sub-interface's, not owned
   std::unique_ptr<CTemperatureDrvIF> mpTemperature_X;
   uint32_t mpFlashZone_UL[QUARLG_NB_FLASH_ZONE_WORDS] = {};

@@ -110,8 +110,9 @@ uint32_t CScpDvIF::Rx_WriteEdid(uint8_t Channel_UB, const uint8_t *pBuffer_UB, u
   }
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   Status_UL = CommandResult(__func__, ScpDv_Rx_SetEdid(&Params_X, Channel_UB, pBuffer_UB, Size_UL, MaxSize_UL));
+  // A busy E-EDID memory is told apart: callers answer it as a time-out.
   if (Status_UL != DRV_STS_SUCCESS)
-    return Status_UL;
+    return Params_X.DriverStatus_UL == DRV_STS_CMD_STS_BIT_ERROR ? DRV_STS_CMD_STS_BIT_ERROR : Status_UL;
   if (Verify_i) {
     MilliSleep(SCPDV_EDID_VERIFY_DELAY_MS);
     Status_UL = Rx_VerifyEdid(Channel_UB, pBuffer_UB, Size_UL, MaxSize_UL, pBuffers_X);

@@ -37,7 +37,8 @@ public:
   uint32_t Tx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t BufferSize_UL);
   uint32_t Rx_VerifyEdid(uint8_t Channel_UB, const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t MaxSize_UL,
                          INotifyBuffersFunctor *pBuffers_X);
-  // Lowers hot-plug, writes, verifies when asked, raises hot-plug. A size the
+  // Lowers hot-plug, writes, verifies when asked, raises hot-plug; 9 when
+  // the controller refuses the write as busy. A size the
   // controller cannot take is refused before hot-plug is touched; a failed
   // write or verification leaves the line low.
   uint32_t Rx_WriteEdid(uint8_t Channel_UB, const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t MaxSize_UL,

@@ -25,4 +25,5 @@ struct _MAILBOX_CMD_PARAMS {
   uint32_t *pParamsOut_UL = nullptr;
   uint32_t NbParamsOut_UL = 0;
   uint32_t *pStatus_UL = nullptr; // null: the caller does not want the status word
+  uint32_t DriverStatus_UL = 0;     // the driver status of the last exchange
 };

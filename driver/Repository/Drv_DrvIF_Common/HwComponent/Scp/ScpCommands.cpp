@@ -33,7 +33,8 @@ int Run(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t Cmd_UL, const uint32_t *pIn_UL,
 } // namespace
 
 int Scp_WrapperToCallMailbox(_MAILBOX_CMD_PARAMS *pParams_X) {
-  if (pParams_X != nullptr && pParams_X->pTarget_X != nullptr && pParams_X->pTarget_X->IMailboxIF_Cmd(pParams_X) == 0)
+  if (pParams_X != nullptr && pParams_X->pTarget_X != nullptr &&
+      (pParams_X->DriverStatus_UL = pParams_X->pTarget_X->IMailboxIF_Cmd(pParams_X)) == 0)
     return 1;
   ZEP_ERROR("%s returns %d", __func__, 0);
   return 0;

@@ -1,0 +1,143 @@
+// QuarlG board services: the fan speed mode and its target temperature in
+// the fan-control shadow register, the by-pass relays and FPGA loopbacks,
+// and the TX output.
+
+#include "core/Boards/QuarlG/QuarlGBoard.h"
+
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
+#include "core/Sdi/ISdiBrd.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
+#include "core/Sdi/SdiBrdExt.h"
+
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+
+constexpr uint32_t SHADOW_TX_CMD_0 = 6, SHADOW_FAN = 63;
+constexpr uint32_t FAN_SPEED_MASK = 0x7;
+constexpr uint32_t FAN_TEMPERATURE_SHIFT = 16, FAN_TEMPERATURE_MASK = 0x3FF0000;
+// Speed code of each _ZEP_FAN_SPEED_MODE (off, 25, 50, 75, 100 %, auto).
+constexpr uint32_t FAN_SPEED_CODE[6] = {4, 3, 2, 1, 0, 5};
+constexpr uint32_t NO_MODE = 0xFFFFFFFF;
+
+} // namespace
+
+// The sensor's 10-bit code of a temperature and back, truncated toward zero.
+uint32_t CQuarlGBoard::FanTemperatureCode(uint32_t Celsius_UL) {
+  return static_cast<uint32_t>((static_cast<double>(Celsius_UL) + 273.6777) * 1024.0 / 501.3743);
+}
+uint32_t CQuarlGBoard::FanTemperatureOfCode(uint32_t Code_UL) {
+  return static_cast<uint32_t>(static_cast<int32_t>(Code_UL * 501.3743 / 1024.0 - 273.6777));
+}
+
+uint32_t CQuarlGBoard::Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCelsius_UL) {
+  if (Mode_UL >= sizeof(FAN_SPEED_CODE) / sizeof(FAN_SPEED_CODE[0]))
+    return Map(DRV_STS_BAD_ARG);
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  const uint32_t Code_UL = FanTemperatureCode(TargetCelsius_UL);
+  uint32_t Status_UL = mpDrvIF_X->ShadowReg32_SetMsk(SHADOW_FAN, (Code_UL << FAN_TEMPERATURE_SHIFT) & FAN_TEMPERATURE_MASK,
+                                                     FAN_TEMPERATURE_MASK, nullptr);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Map(Status_UL);
+  Status_UL = mpDrvIF_X->ShadowReg32_SetMsk(SHADOW_FAN, FAN_SPEED_CODE[Mode_UL], FAN_SPEED_MASK, nullptr);
+  DBG_TRACE_IF(0x80, "ZEP", "[FanSpeedControl] Speed mode = %lu | Target temp to set = %lu",
+               static_cast<unsigned long>(FAN_SPEED_CODE[Mode_UL]), static_cast<unsigned long>(Code_UL));
+  return Map(Status_UL);
+}
+
+uint32_t CQuarlGBoard::Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTargetCelsius_UL) {
+  if (pMode_UL == nullptr || pTargetCelsius_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Value_UL = 0;
+  const uint32_t Status_UL = mpDrvIF_X->ShadowReg32_Get(SHADOW_FAN, &Value_UL);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    *pMode_UL = *pTargetCelsius_UL = NO_MODE;
+    return Map(Status_UL);
+  }
+  *pMode_UL = NO_MODE;
+  for (uint32_t Mode_UL = 0; Mode_UL < sizeof(FAN_SPEED_CODE) / sizeof(FAN_SPEED_CODE[0]); ++Mode_UL)
+    if (FAN_SPEED_CODE[Mode_UL] == (Value_UL & FAN_SPEED_MASK))
+      *pMode_UL = Mode_UL;
+  *pTargetCelsius_UL = FanTemperatureOfCode((Value_UL & FAN_TEMPERATURE_MASK) >> FAN_TEMPERATURE_SHIFT);
+  return ZEPERR_NOERROR;
+}
+
+// ---- Relays and loopbacks --------------------------------------------------------------------
+uint32_t CQuarlGBoard::SetBypassRelay(uint32_t Relay_UL, uint32_t Enable_UL) {
+  if (!mpDrvIF_X || !Capability(CAP_BYPASS_RELAYS) ||
+      static_cast<int32_t>(mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB) < static_cast<int32_t>(Relay_UL)) {
+    ZEP_ERROR("Relay %i not available", static_cast<int>(Relay_UL));
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  const uint32_t Status_UL = mpDrvIF_X->Board_SetBypassRelay(Relay_UL, static_cast<int>(Enable_UL));
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("Set by-pass relay fails (%08xh)", Status_UL);
+  return Map(Status_UL);
+}
+
+uint32_t CQuarlGBoard::GetBypassRelay(uint32_t Relay_UL, uint32_t *pEnable_UL) {
+  if (!mpDrvIF_X || !Capability(CAP_BYPASS_RELAYS) ||
+      static_cast<int32_t>(mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB) < static_cast<int32_t>(Relay_UL)) {
+    ZEP_ERROR("Relay %i not available", static_cast<int>(Relay_UL));
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  if (pEnable_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  int32_t Enable_i = 0;
+  const uint32_t Status_UL = mpDrvIF_X->Board_GetBypassRelay(Relay_UL, &Enable_i);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("Get by-pass relay fails (%08xh)", Status_UL);
+    return Map(Status_UL);
+  }
+  *pEnable_UL = static_cast<uint32_t>(Enable_i);
+  return ZEPERR_NOERROR;
+}
+
+// Switching RX0's loopback on makes RX0 the genlock reference, at the
+// standard RX0 now receives.
+uint32_t CQuarlGBoard::SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) {
+  if (!mpDrvIF_X || !SupportsFirmwareLoopback() || Index_UL >= NumberOfFPGALoopback()) {
+    ZEP_ERROR("FPGA loopback not available");
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  // The state is read from the driver: the board does not report it as a
+  // board property yet (the SDI extension would genlock to RX0, which needs
+  // the genlock components this board does not have yet).
+  int32_t Previous_i = 0;
+  mpDrvIF_X->Board_GetFPGALoopbackState(&Previous_i, Index_UL);
+  const uint32_t Previous_UL = static_cast<uint32_t>(Previous_i);
+  const uint32_t Status_UL = mpDrvIF_X->Board_SetFPGALoopback(static_cast<int>(Enable_UL), Index_UL);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("Set PFGA loopback fails (%08xh)", Status_UL);
+    return Map(Status_UL);
+  }
+  CSdiBrdExt *pSdiExt_X = dynamic_cast<CSdiBrdExt *>(GetBrdExt(BRDEXT_ID_SDI));
+  if (Index_UL != 0 || Enable_UL == 0 || (Previous_UL != 0) == (Enable_UL != 0) || pSdiExt_X == nullptr)
+    return ZEPERR_NOERROR;
+  pSdiExt_X->SetGnlkSrc(ZEP_GENLOCK_RX0, 0);
+  SDI_RX_STATUS Rx_X{};
+  if (GetSdiBrd() != nullptr)
+    GetSdiBrd()->SDI_RxGetStatus(0, &Rx_X);
+  else
+    ZEP_ERROR("No SDI board available");
+  pSdiExt_X->SetGnlkVidStd(Rx_X.VideoStd_E, 0, 0, 0);
+  pSdiExt_X->UpdateIsGenlockDefaultConfig(0);
+  return ZEPERR_NOERROR;
+}
+
+// ---- TX output -------------------------------------------------------------
+// Channel 0's video, blanking and raw data stop whatever the mode asks;
+// another channel has nothing to switch.
+uint32_t CQuarlGBoard::SetTxOutput(int Tx_i, uint32_t) {
+  if (Tx_i != 0 || !mpDrvIF_X)
+    return ZEPERR_NOERROR;
+  const uint32_t M = GetBoardModelULong();
+  mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_TX_CMD_0, QUARLG_MASK(M, SDI_TX_CMD_VIDEO_ENABLE), nullptr);
+  mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_TX_CMD_0, QUARLG_MASK(M, SDI_TX_CMD_BLANKING_ENABLE), nullptr);
+  mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_TX_CMD_0, QUARLG_MASK(M, SDI_TX_CMD_RAW_ENABLE), nullptr);
+  return ZEPERR_NOERROR;
+}

@@ -1,0 +1,368 @@
+// The HDMI side of simulated QuarlG boards through the public calls: signal
+// detection, capture of a plugged signal with its audio, the E-EDID and its
+// busy memory, infoframes sent and received, and the start records.
+
+#include "platforms/QuarlG/QuarlGTestFixture.h"
+
+#include "core/Boards/QuarlG/QuarlGBoard.h"
+#include "core/Boards/QuarlG/QuarlGDvBoard.h"
+#include "core/Dv/DvStream.h"
+#include "core/Slot/DmaSlotQueue.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDvDrvIF.h"
+#include "sim/control/SimDvControl.h"
+#include "sim/core/SimStreamState.h"
+#include "sim/models/QuarlG/SimQuarlG.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace SimQuarlG_NS;
+using namespace SimBoardStore_NS;
+
+namespace {
+
+constexpr uint64_t FRAME_NS = 16666667;
+
+class QuarlGHdmiTest : public QuarlGTest {
+protected:
+  void OpenHdmiBoard() {
+    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:model=99"));
+    ASSERT_NO_FATAL_FAILURE(Plug(SIM_QUARLG_HDMI_1080P60_RGB_AUDIO));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  }
+  static void Plug(uint32_t Input_UL) {
+    ASSERT_TRUE(SimControl_NS::WithDvController(Node(), [&](SimDvController &Dv_X) {
+      PlugHdmiInput(Dv_X.pInput_X[0], Input_UL);
+    }));
+  }
+  static uint32_t Detected(void *Stream, uint32_t Property_UL, uint32_t Expected_UL = ZEPERR_NOERROR) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_EQ(Expected_UL, ZEP_GetStreamPropertyEx(Stream, Property_UL, 1, &Value_UL)) << ErrorText();
+    return Value_UL;
+  }
+};
+
+} // namespace
+
+TEST_F(QuarlGHdmiTest, DetectsThePluggedSignalAndCapturesItWithAudio) {
+  ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_DV_SP_MODE, ZEP_DV_MODE_HDMI));
+  EXPECT_EQ(uint32_t(ZEP_DV_MODE_HDMI), Detected(Rx, ZEP_DV_SP_MODE));
+  EXPECT_EQ(1920u, Detected(Rx, ZEP_DV_SP_ACTIVE_WIDTH));
+  EXPECT_EQ(1080u, Detected(Rx, ZEP_DV_SP_ACTIVE_HEIGHT));
+  EXPECT_EQ(60u, Detected(Rx, ZEP_DV_SP_REFRESH_RATE));
+  EXPECT_EQ(148500u, Detected(Rx, ZEP_DV_SP_PIXEL_CLOCK));
+  EXPECT_EQ(2200u, Detected(Rx, ZEP_DV_SP_TOTAL_WIDTH));
+
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetHDMIStreamProperties(Rx, ZEP_DV_HDMI_VIDEOSTD_1920x1080p_60Hz)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_RGB_32));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM &Queue_X = CDvStream::ValidateHandle(Rx)->GetMainQueue()->GetBufQParam();
+  EXPECT_EQ(1920u * 1080u * 4u, Queue_X.pBufferSize_UL[0]);
+  EXPECT_EQ(267130u, Queue_X.pBufferSize_UL[1]);
+  EXPECT_EQ(0x3u, Queue_X.pUserParam_UL[0]);   // video and audio
+  EXPECT_EQ(0x1u, Queue_X.pUserParam_UL[3]);   // end of DMA of HDMI RX0 on model 99
+  // Enabled and latched: channel and frame enable, RGB 32-bit packing, run bits.
+  const uint32_t Command_UL = Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_RX_CMD_0);
+  EXPECT_EQ(0x3u, Command_UL & 0x3);
+  EXPECT_EQ(6u, (Command_UL >> 6) & 0x1F);
+  EXPECT_EQ(0xAu, Shadow(2) & 0xA);
+  EXPECT_EQ(0u, Shadow(1) & 0x4);
+
+  SimControl_NS::AdvanceClockNs(4 * FRAME_NS);
+  uint64_t Previous_ULL = 0;
+  for (int n = 0; n < 3; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
+    uint32_t VideoSize_UL = 0, AudioSize_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL));
+    ASSERT_EQ(1920u * 1080u * 4u, VideoSize_UL);
+    uint32_t First_UL = 0, Last_UL = 0;
+    std::memcpy(&First_UL, pVideo_UB, 4);
+    std::memcpy(&Last_UL, pVideo_UB + VideoSize_UL - 4, 4);
+    const uint64_t Frame_ULL = First_UL / 0x01000193u;
+    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, 0), First_UL);
+    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, VideoSize_UL / 4 - 1), Last_UL);
+    if (n > 0) {
+      EXPECT_EQ(Previous_ULL + 1, Frame_ULL);
+    }
+    Previous_ULL = Frame_ULL;
+    // 800 stereo samples of the same frame, intact.
+    ASSERT_EQ(2u * 800u * 4u, AudioSize_UL);
+    std::vector<uint32_t> Samples_UL(AudioSize_UL / 4);
+    std::memcpy(Samples_UL.data(), pAudio_UB, AudioSize_UL);
+    for (uint32_t i = 0; i < Samples_UL.size(); ++i)
+      ASSERT_EQ(HdmiAudioSample(Frame_ULL, i), Samples_UL[i]) << i;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(0u, Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_RX_CMD_0));
+  EXPECT_EQ(0u, Shadow(2) & 0xA);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+
+  // Unplugged: no mode to detect.
+  ASSERT_NO_FATAL_FAILURE(Plug(SIM_QUARLG_HDMI_UNPLUGGED));
+  Rx = OpenStream(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED);
+  ASSERT_NE(nullptr, Rx);
+  Detected(Rx, ZEP_DV_SP_MODE, ZEPERR_BADINPUTSIGNAL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+namespace {
+
+DV_TX_START_PARAM TxRequest(uint32_t Format_UL, uint32_t Width_UL, uint32_t Height_UL, uint32_t Llm_UL) {
+  DV_TX_START_PARAM R_X{};
+  R_X.DataFormat_E = Format_UL;
+  R_X.Timing_X.Hact = Width_UL;
+  R_X.Timing_X.Vact = Height_UL;
+  R_X.Timing_X.Vfreq = 60;
+  R_X.LowLatencyMode_E = Llm_UL;
+  R_X.CableColorEncoding_E = CORE_CE_YUV_709;
+  R_X.VideoProcessing_B = 1;
+  return R_X;
+}
+
+} // namespace
+
+TEST_F(QuarlGHdmiTest, StartRecordsFollowTheBoardsRules) {
+  CQuarlGDvBoard Dv_X(nullptr);
+  // Format 28 (4:2:2 10-bit unpadded) takes the padded buffer size: x16/15,
+  // after the low-latency division.
+  const uint32_t Frame_UL = Core_TranslatePixelsToSize(CORE_DF_YUV422_10_BE, 1920 * 1080);
+  for (uint32_t Llm_UL : {0u, 2u}) {
+    SCOPED_TRACE(Llm_UL);
+    _DV_TX_CHANNEL_START_PARAM Record_X{};
+    ASSERT_EQ(1, Dv_X.ConvertTxParamsForDrvIF(0, TxRequest(CORE_DF_YUV422_10_BE, 1920, 1080, Llm_UL), &Record_X));
+    EXPECT_EQ((Frame_UL / (Llm_UL ? 4 : 1)) * 16 / 15, Record_X.BufferSize_UL);
+    EXPECT_EQ(1u, Record_X.NoPaddingBigEndian_UL);
+  }
+  _DV_TX_CHANNEL_START_PARAM Rgb_X{};
+  ASSERT_EQ(1, Dv_X.ConvertTxParamsForDrvIF(0, TxRequest(CORE_DF_RGB_32, 1920, 1080, 0), &Rgb_X));
+  EXPECT_EQ(1920u * 1080u * 4u, Rgb_X.BufferSize_UL);
+  EXPECT_EQ(0u, Rgb_X.NoPaddingBigEndian_UL);
+  EXPECT_EQ(0, Dv_X.ConvertTxParamsForDrvIF(0, TxRequest(CORE_DF_YUV422_10, 1920, 1080, 0), nullptr));
+
+  // An interlaced output: porches from the frame, field rate doubled.
+  DV_TX_START_PARAM I_X = TxRequest(CORE_DF_YUV422_8, 1920, 1080, 0);
+  I_X.Timing_X = {74.25, 30, 2200, 1920, 88, 44, 1125, 1080, 2, 5, 1, 1, 1, 0, 0};
+  _DV_TX_GET_CHANNEL_CONFIG Config_X{};
+  ASSERT_EQ(1, Dv_X.ConvertTxParamsForChannelConfig(0, &I_X, &Config_X));
+  EXPECT_EQ(15u, Config_X.VerticalBackPorch_UW);
+  EXPECT_EQ(60u, Config_X.FrameRate_UB);
+  EXPECT_EQ(0u, Config_X.Progressive_UB);
+  EXPECT_EQ(148u, Config_X.HorizontalBackPorch_UW);
+  EXPECT_EQ(74250u, Config_X.PixelClockKHz_UL);
+  I_X.Timing_X.Interlaced = 0;
+  ASSERT_EQ(1, Dv_X.ConvertTxParamsForChannelConfig(0, &I_X, &Config_X));
+  EXPECT_EQ(38u, Config_X.VerticalBackPorch_UW);
+  EXPECT_EQ(30u, Config_X.FrameRate_UB);
+  // The encoding flag.
+  for (uint32_t Encoding_UL : {0u, 1u}) {
+    I_X.CableColorEncoding_E = Encoding_UL;
+    ASSERT_EQ(1, Dv_X.ConvertTxParamsForChannelConfig(0, &I_X, &Config_X));
+    EXPECT_EQ(Encoding_UL, Config_X.ColorEncoding_UB);
+  }
+  EXPECT_EQ(0, Dv_X.ConvertTxParamsForChannelConfig(0, nullptr, &Config_X));
+
+  // An RX request in a format without a colour space: every field written,
+  // the conversion refused.
+  DV_RX_START_PARAM Rx_X{};
+  Rx_X.DataFormat_E = CORE_DF_INVALID;
+  Rx_X.Timing_X.Hact = 1920;
+  Rx_X.Timing_X.Vact = 1080;
+  Rx_X.Timing_X.Vfreq = 60;
+  Rx_X.FrameDecimationNumerator_UB = 1;
+  _DV_RX_CHANNEL_START_PARAM RxRecord_X;
+  std::memset(&RxRecord_X, 0xEE, sizeof(RxRecord_X));
+  EXPECT_EQ(0, Dv_X.ConvertRxParamsForDrvIF(0, Rx_X, &RxRecord_X));
+  EXPECT_EQ(1u, RxRecord_X.ChannelEnable_UL);
+  EXPECT_EQ(0u, RxRecord_X.Padding_UL);
+  EXPECT_EQ(uint32_t(CORE_CS_UNKNOWN), RxRecord_X.ColorSpace_UL);
+  EXPECT_EQ(1920u, RxRecord_X.SetStatus_X.Value1_UL);
+  EXPECT_EQ(1080u, RxRecord_X.SetStatus_X.Value2_UL);
+  EXPECT_EQ(60u, RxRecord_X.SetStatus_X.Value0_UB);
+  EXPECT_EQ(1u, RxRecord_X.DecimationNumerator_UB);
+}
+
+TEST_F(QuarlGHdmiTest, TheReceiveCombinationsAreOneTable) {
+  enum : uint32_t { RGB = CORE_CS_RGB, YUV = CORE_CS_YUV, ICTCP = CORE_CS_ICTCP };
+  struct ROW {
+    uint32_t Sampling_UL, Depth_UL, Space_UL, Padding_UL;
+    int Accepted_i;
+  };
+  const ROW ROWS[] = {
+      {CORE_SAMPLING_444, CORE_BPC_8, RGB, 0, 1},    {CORE_SAMPLING_444, CORE_BPC_8, ICTCP, 0, 1},
+      {CORE_SAMPLING_4444, CORE_BPC_8, YUV, 0, 1},   {CORE_SAMPLING_422, CORE_BPC_8, YUV, 0, 1},
+      {CORE_SAMPLING_422, CORE_BPC_8, ICTCP, 0, 1},  {CORE_SAMPLING_422, CORE_BPC_8, RGB, 0, 0},
+      {CORE_SAMPLING_420, CORE_BPC_8, YUV, 0, 1},    {CORE_SAMPLING_420, CORE_BPC_8, ICTCP, 0, 0},
+      {CORE_SAMPLING_422, CORE_BPC_10, YUV, 0, 1},   {CORE_SAMPLING_422, CORE_BPC_10, ICTCP, 0, 1},
+      {CORE_SAMPLING_422, CORE_BPC_10, RGB, 0, 0},   {CORE_SAMPLING_4444, CORE_BPC_16, RGB, 0, 1},
+      {CORE_SAMPLING_422, CORE_BPC_16, YUV, 0, 1},   {CORE_SAMPLING_422, CORE_BPC_16, RGB, 0, 0},
+      {CORE_SAMPLING_444, CORE_BPC_10, YUV, 0, 1},   {CORE_SAMPLING_444, CORE_BPC_10, RGB, 0, 1},
+      {CORE_SAMPLING_444, CORE_BPC_10, ICTCP, 0, 0}, {CORE_SAMPLING_4224, CORE_BPC_8, YUV, 0, 0},
+      {CORE_SAMPLING_420, CORE_BPC_10, YUV, 0, 0},   {CORE_SAMPLING_444, CORE_BPC_8, RGB, 64, 0},
+  };
+  for (const ROW &R_X : ROWS) {
+    SCOPED_TRACE(::testing::Message() << R_X.Sampling_UL << "/" << R_X.Depth_UL << "/" << R_X.Space_UL << "/"
+                                      << R_X.Padding_UL);
+    Trelvane::Dbg::ClearErrorMessage();
+    _DV_RX_CHANNEL_START_PARAM Record_X{};
+    Record_X.ColorSampling_UL = R_X.Sampling_UL;
+    Record_X.ColorDepth_UL = R_X.Depth_UL;
+    Record_X.ColorSpace_UL = R_X.Space_UL;
+    Record_X.Padding_UL = R_X.Padding_UL;
+    EXPECT_EQ(R_X.Accepted_i, CQuarlGDvBoard::RxParamsAreConsistent(Record_X));
+    EXPECT_EQ(R_X.Accepted_i == 0, ErrorText().find("Unsupported combination") != std::string::npos);
+  }
+  // Output 3 takes only 1280x800 progressive 60 Hz 8-bit RGB.
+  _DV_TX_CHANNEL_START_PARAM Tx_X{};
+  Tx_X.ColorSpace_UL = CORE_CS_RGB;
+  Tx_X.ColorDepth_UL = CORE_BPC_8;
+  Tx_X.ColorSampling_UL = CORE_SAMPLING_4444;
+  Tx_X.DataFormat_UL = CORE_DF_RGB_32;
+  Tx_X.Timing_X.Hact = 1280;
+  Tx_X.Timing_X.Vact = 800;
+  Tx_X.Timing_X.Vfreq = 60;
+  EXPECT_EQ(1, CQuarlGDvBoard::TxParamsAreConsistent(Tx_X, 3));
+  Tx_X.Timing_X.Vfreq = 50;
+  EXPECT_EQ(0, CQuarlGDvBoard::TxParamsAreConsistent(Tx_X, 3));
+  EXPECT_EQ(1, CQuarlGDvBoard::TxParamsAreConsistent(Tx_X, 2));
+}
+
+TEST_F(QuarlGHdmiTest, InfoframeRecordsCarryTheirChecksumsAndTheHdrBytes) {
+  _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X;
+  std::memset(&Avi_X, 0, sizeof(Avi_X));
+  _DV_HDMI_AVI_INFOFRAME AviRecord_X;
+  CQuarlGDvBoard::BuildAviRecord(2, Avi_X, &AviRecord_X);
+  EXPECT_EQ(0x6F, AviRecord_X.Checksum_UC);
+  EXPECT_EQ(2, AviRecord_X.Header_X.Channel_UC);
+  EXPECT_EQ(0x82, AviRecord_X.Header_X.Type_UC);
+  EXPECT_EQ(0x0D, AviRecord_X.Header_X.Length_UC);
+
+  const uint8_t pVs_UB[6] = {0x03, 0x0C, 0x00, 0, 0, 0};
+  _ZEP_DV_HDMI_VS_INFOFRAME Vs_X;
+  std::memcpy(&Vs_X, pVs_UB, sizeof(Vs_X));
+  DV_HDMI_VS_INFOFRAME VsRecord_X;
+  CQuarlGDvBoard::BuildVsRecord(0, Vs_X, &VsRecord_X);
+  EXPECT_EQ(0x68, VsRecord_X.Checksum_UC);
+  EXPECT_EQ(0x81, VsRecord_X.Header_X.Type_UC);
+
+  // Sent: bytes 0 and 1 follow the fixed type; byte 2 splits into EOTF and
+  // descriptor.
+  uint8_t pHdr_UB[27];
+  for (uint32_t i = 0; i < sizeof(pHdr_UB); ++i)
+    pHdr_UB[i] = static_cast<uint8_t>(0x40 + i);
+  pHdr_UB[0] = 0x01;
+  pHdr_UB[1] = 0x1A;
+  pHdr_UB[2] = 0x1A;
+  _ZEP_DV_HDMI_HDR_INFOFRAME Hdr_X;
+  std::memcpy(&Hdr_X, pHdr_UB, sizeof(Hdr_X));
+  DV_HDMI_HDR_INFOFRAME HdrRecord_X;
+  CQuarlGDvBoard::BuildHdrRecord(1, Hdr_X, &HdrRecord_X);
+  EXPECT_EQ(0x87, HdrRecord_X.Header_X.Type_UC);
+  EXPECT_EQ(0x01, HdrRecord_X.Header_X.Version_UC);
+  EXPECT_EQ(0x1A, HdrRecord_X.Header_X.Length_UC);
+  EXPECT_EQ(2, HdrRecord_X.Eotf_UC);
+  EXPECT_EQ(3, HdrRecord_X.Descriptor_UC);
+  EXPECT_EQ(0, std::memcmp(HdrRecord_X.Metadata_UC, pHdr_UB + 3, 24));
+  // Received: the type and version bytes come back in bytes 0 and 1; bits
+  // 6-7 of the caller's byte 2 stay.
+  _ZEP_DV_HDMI_HDR_INFOFRAME Read_X;
+  uint8_t pRead_UB[27] = {};
+  pRead_UB[2] = 0xC0;
+  std::memcpy(&Read_X, pRead_UB, sizeof(Read_X));
+  CQuarlGDvBoard::UnpackHdrRecord(HdrRecord_X, &Read_X);
+  std::memcpy(pRead_UB, &Read_X, sizeof(Read_X));
+  EXPECT_EQ(0x87, pRead_UB[0]);
+  EXPECT_EQ(0x01, pRead_UB[1]);
+  EXPECT_EQ(0xC0 | 0x1A, pRead_UB[2]);
+  EXPECT_EQ(0, std::memcmp(pRead_UB + 3, pHdr_UB + 3, 24));
+}
+
+TEST_F(QuarlGHdmiTest, AnEdidLoadIntoABusyMemoryTimesOut) {
+  ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED);
+  ASSERT_NE(nullptr, Rx);
+  uint8_t pEdid_UB[256];
+  uint32_t Size_UL = sizeof(pEdid_UB);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetEEDID(ZEP_DV_EEDID_HDMI_KAVRA_HMI_FRL5, pEdid_UB, Size_UL)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LoadEEDID(Rx, pEdid_UB, sizeof(pEdid_UB))) << ErrorText();
+  uint8_t pRead_UB[512] = {};
+  uint32_t ReadSize_UL = sizeof(pRead_UB);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_RX0, pRead_UB, &ReadSize_UL)) << ErrorText();
+  EXPECT_EQ(0, std::memcmp(pEdid_UB, pRead_UB, sizeof(pEdid_UB)));
+
+  // Hot plug of the input, through the controller.
+  for (uint32_t State_UL : {uint32_t(ZEP_DV_HPDSTATE_DISABLE), uint32_t(ZEP_DV_HPDSTATE_ENABLE)}) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetHPDStateEx(mBoard, ZEP_ST_RX0, State_UL)) << ErrorText();
+    uint32_t Hpd_UL = 0xEE;
+    ASSERT_TRUE(SimControl_NS::WithDvController(Node(), [&](SimDvController &Dv_X) { Hpd_UL = Dv_X.pInput_X[0].Hpd_UL; }));
+    EXPECT_EQ(State_UL == ZEP_DV_HPDSTATE_ENABLE ? 1u : 0u, Hpd_UL);
+  }
+
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, EDID_BUSY_STORE, 1));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LoadEEDID(Rx, pEdid_UB, sizeof(pEdid_UB)));
+  EXPECT_NE(std::string::npos, ErrorText().find("E-EDID PROM is busy (00000009h)")) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(QuarlGHdmiTest, EdidPresetsByModelAndInput) {
+  struct ROW {
+    const char *pBoards_c;
+    uint32_t Mode_UL, Stream_UL;
+    bool Found_B;
+    uint32_t Preset_UL;
+  };
+  const ROW ROWS[] = {
+      {"quarlg:model=99", ZEP_DV_MODE_HDMI, ZEP_ST_RX0, true, ZEP_DV_EEDID_HDMI_KAVRA_HMI_FRL5},
+      {"quarlg:model=99", ZEP_DV_MODE_HDMI, ZEP_ST_RX1, true, ZEP_DV_EEDID_HDMI_KAVRA_HMI_FRL3},
+      {"quarlg:model=99", ZEP_DV_MODE_HDMI, ZEP_ST_RX2, true, ZEP_DV_EEDID_HDMI_KAVRA_HMI},
+      {"quarlg:model=99", ZEP_DV_MODE_HDMI, ZEP_ST_TX0, false, 0},
+      {"quarlg:model=99", ZEP_DV_MODE_DVI_D, ZEP_ST_TX0, true, ZEP_DV_EEDID_DVID_12GxC_HMI},
+      {"quarlg:model=99", ZEP_DV_MODE_DISPLAYPORT, ZEP_ST_RX0, false, 0},
+      {"quarlg:model=96", ZEP_DV_MODE_HDMI, ZEP_ST_RX1, true, ZEP_DV_EEDID_HDMI_KAVRA_HMI},
+  };
+  for (const ROW &R_X : ROWS) {
+    SCOPED_TRACE(::testing::Message() << R_X.pBoards_c << " " << R_X.Mode_UL << " " << R_X.Stream_UL);
+    ASSERT_NO_FATAL_FAILURE(UseQuarlG(R_X.pBoards_c));
+    auto pBoard = std::make_unique<CQuarlGBoard>(BoardDescription{});
+    ASSERT_EQ(ZEPERR_NOERROR, pBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+    ASSERT_NE(nullptr, pBoard->GetDvBrd());
+    uint32_t Preset_UL = 0xEE;
+    EXPECT_EQ(R_X.Found_B, pBoard->GetDvBrd()->DV_GetEdidPreset(R_X.Mode_UL, R_X.Stream_UL, &Preset_UL));
+    EXPECT_EQ(R_X.Found_B ? R_X.Preset_UL : 0xEEu, Preset_UL);
+    EXPECT_FALSE(pBoard->GetDvBrd()->DV_GetEdidPreset(R_X.Mode_UL, R_X.Stream_UL, nullptr));
+    pBoard->CloseBoard();
+  }
+}
+
+// The board has no transmit buffer-size register: a start and a stop write
+// the command word and latch it, and nothing at the size's index.
+TEST_F(QuarlGHdmiTest, TransmitStartAndStopWithoutABufferSizeRegister) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:model=99"));
+  auto pBoard = std::make_unique<CQuarlGBoard>(BoardDescription{});
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+  ITxDvBrd *pTx_X = pBoard->GetTXDvBrd();
+  ASSERT_NE(nullptr, pTx_X);
+  DV_TX_START_PARAM R_X = TxRequest(CORE_DF_RGB_32, 1920, 1080, 0);
+  R_X.CableColorEncoding_E = CORE_CE_RGB_FULL;
+  R_X.Preload_UL = 1;
+  ASSERT_EQ(ZEPERR_NOERROR, pTx_X->DV_TxStart(0, &R_X)) << ErrorText();
+  EXPECT_EQ(0x7u | 0x20u | 6u << 6, Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_TX_CMD_0));
+  EXPECT_EQ(0xA0u, Shadow(4) & 0xA0);
+  EXPECT_EQ(ZEPERR_NOERROR, pTx_X->DV_TxEngagePreload(0));
+  EXPECT_EQ(ZEPERR_NOERROR, pTx_X->DV_TxStop(0)) << ErrorText();
+  EXPECT_EQ(0u, Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_TX_CMD_0));
+  EXPECT_EQ(0u, Shadow(4) & 0xA0);
+  // A format the output cannot send: nothing reaches the board.
+  R_X.DataFormat_E = CORE_DF_YUV422_16;
+  EXPECT_EQ(ZEPERR_BADARG, pTx_X->DV_TxStart(0, &R_X));
+  EXPECT_EQ(0u, Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_TX_CMD_0));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, pTx_X->DV_TxStart(0, nullptr));
+  pBoard->CloseBoard();
+}
