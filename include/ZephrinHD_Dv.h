@@ -17,8 +17,17 @@
 #include "ZephrinHD_DvRecords.h"
 #include "ZephrinHD_Enums.h"
 
-/* Filled by the board; its content is the platform's. */
-struct _ZEP_DV_DPLINKSTATUS;
+/* The DisplayPort link status of a channel: Size always 20; LinkStatus the
+ * controller's link byte; LinkFlagA and LinkFlagB its two link flags (an
+ * output has one: both words carry it); LinkRate a _ZEP_DV_DPLINKRATE, 3 for
+ * a rate outside the list. */
+typedef struct _ZEP_DV_DPLINKSTATUS {
+  uint32_t Size;
+  uint32_t LinkStatus;
+  uint32_t LinkFlagA;
+  uint32_t LinkFlagB;
+  uint32_t LinkRate;
+} ZEP_DV_DPLINKSTATUS;
 
 ZEP_EXTERN_C_BEGIN
 

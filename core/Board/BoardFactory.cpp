@@ -12,6 +12,7 @@
 #include "core/Boards/BrennB/BrennBBoard.h"
 #include "core/Boards/BrennA/BrennAHdmiBoard.h"
 #include "core/Boards/QuarlG/QuarlGBoard.h"
+#include "core/Boards/BrennA/BrennADisplayPortBoard.h"
 #include "core/Gateway/Gateway.h"
 #include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
 #include "Repository/Dbg/ErrorStack.h"

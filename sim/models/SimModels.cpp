@@ -12,6 +12,7 @@
 #include "sim/models/BrennB/SimBrennB.h"
 #include "sim/models/BrennA/SimBrennAHmi.h"
 #include "sim/models/QuarlG/SimQuarlG.h"
+#include "sim/models/BrennA/SimBrennADp.h"
 
 #include <cstring>
 

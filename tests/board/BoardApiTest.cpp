@@ -32,29 +32,19 @@ protected:
 } // namespace
 
 TEST_F(BoardApiTest, BoardsAreNumberedAcrossTheFamilies) {
-  // A QuarlA's and a BrennB's driver report another interface version: they
-  // are counted and numbered like the others but do not open.
-  ASSERT_NO_FATAL_FAILURE(UseBoards("brennb:ifversion=1,brenna-dp,brenna-dp,quarla:ifversion=1,gwy"));
+  // Every driver reports another interface version: the boards are counted
+  // and numbered like the others (the factory's list shows the order) but
+  // none opens, and each open says why.
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brennb:ifversion=1,brenna-dp:ifversion=1,brenna-dp:ifversion=1,"
+                                    "quarla:ifversion=1,gwy"));
   uint32_t Count_UL = 0;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetApiInfo(nullptr, &Count_UL));
   EXPECT_EQ(4u, Count_UL); // the gateway is not a board
-
-  // No DisplayPort platform class is built yet: boards 1 and 2 answer 4 and
-  // name their family; the first and the last answer the version mismatch.
-  // Together they show the numbering.
-  const char *FAMILIES[] = {"QuarlA", "BrennA DisplayPort", "BrennA DisplayPort", "BrennB"};
   for (uint32_t i = 0; i < Count_UL; ++i) {
     void *Handle = &Count_UL;
-    if (i == 0 || i == 3) {
-      EXPECT_EQ(ZEPERR_LIBRARYMISMATCH, ZEP_OpenBoardHandle(i, &Handle, nullptr, 0)) << i;
-      EXPECT_EQ(nullptr, Handle);
-      EXPECT_NE(std::string::npos, LastError().find("Library version doesn't match the driver version")) << LastError();
-      continue;
-    }
-    EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_OpenBoardHandle(i, &Handle, nullptr, 0)) << i;
+    EXPECT_EQ(ZEPERR_LIBRARYMISMATCH, ZEP_OpenBoardHandle(i, &Handle, nullptr, 0)) << i;
     EXPECT_EQ(nullptr, Handle);
-    std::string Expected = "Board " + std::to_string(i) + " is a " + FAMILIES[i] + " board";
-    EXPECT_NE(std::string::npos, LastError().find(Expected)) << LastError();
+    EXPECT_NE(std::string::npos, LastError().find("Library version doesn't match the driver version")) << LastError();
   }
   void *Handle = &Count_UL;
   EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_OpenBoardHandle(Count_UL, &Handle, nullptr, 0));
@@ -123,14 +113,14 @@ TEST(BoardApi, BufferSizes) {
 }
 
 TEST_F(BoardApiTest, BoardInfoOfAnIndexOpensTheBoardFirst) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("brenna-dp,brennb:ifversion=1"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brenna-dp:ifversion=1,brennb:ifversion=1"));
   ZEP_BOARDINFO Info_X;
   std::memset(&Info_X, 0xA5, sizeof(Info_X));
   const ZEP_BOARDINFO Before_X = Info_X;
-  // Neither board opens (no DisplayPort platform yet; the BrennB's driver reports
-  // another interface version): the open's refusal comes back and the
-  // record stays as it was; past the last board the open's 5.
-  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_GetBoardInfo(0, &Info_X));
+  // Neither board opens (both drivers report another interface version):
+  // the open's refusal comes back and the record stays as it was; past the
+  // last board the open's 5.
+  EXPECT_EQ(ZEPERR_LIBRARYMISMATCH, ZEP_GetBoardInfo(0, &Info_X));
   EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_GetBoardInfo(2, &Info_X));
   EXPECT_EQ(0, std::memcmp(&Before_X, &Info_X, sizeof(Info_X)));
   ZEP_BOARDINFO_EX InfoEx_X;

@@ -5,6 +5,7 @@
 #include "core/Api/Api.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Board/BoardFactory.h"
+#include "core/Boards/BrennA/BrennADisplayPortBoard.h"
 #include "support/TempDir.h"
 
 #include "Repository/Dbg/ErrorStack.h"
@@ -47,9 +48,9 @@ TEST_F(BoardFactoryTest, BoardsAreNumberedAcrossTheFamiliesInFactoryOrder) {
   EXPECT_EQ(ZEPERR_NOTFOUND, CBoardFactory::Instance().CreateBoardInstance(4, &pBoard));
   EXPECT_EQ(nullptr, pBoard);
   Trelvane::Dbg::ClearErrorMessage();
-  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, CBoardFactory::Instance().CreateBoardInstance(3, &pBoard));
-  EXPECT_EQ(nullptr, pBoard);
-  EXPECT_NE(std::string::npos, ErrorText().find("Board 3 is a BrennA DisplayPort board")) << ErrorText();
+  // Board 3 is the DisplayPort board: its family's class, not yet opened.
+  ASSERT_EQ(ZEPERR_NOERROR, CBoardFactory::Instance().CreateBoardInstance(3, &pBoard)) << ErrorText();
+  EXPECT_NE(nullptr, dynamic_cast<CBrennADisplayPortBoard *>(pBoard.get()));
 }
 
 TEST_F(BoardFactoryTest, NoBoardAtAll) {
@@ -60,8 +61,8 @@ TEST_F(BoardFactoryTest, NoBoardAtAll) {
 }
 
 TEST_F(BoardFactoryTest, LibraryObjectOpensByGlobalIndex) {
-  // A family whose platform class is not built: every open stops there.
-  ASSERT_NO_FATAL_FAILURE(UseBoards("brenna-dp,brenna-dp"));
+  // Drivers of another interface version: every open stops there.
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brenna-dp:ifversion=1,brenna-dp:ifversion=1"));
   CApi Api;
   ASSERT_TRUE(Api.InitializeLibrary()) << ErrorText();
   uint32_t Version_UL = 0, Count_UL = 0, Gateways_UL = 9;
@@ -76,7 +77,7 @@ TEST_F(BoardFactoryTest, LibraryObjectOpensByGlobalIndex) {
   EXPECT_EQ(nullptr, pBoard);
   EXPECT_NE(std::string::npos, ErrorText().find("pBrd_O is NULL"));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, Api.CreateBoard(0, nullptr, nullptr, 0, nullptr, 0, 0));
-  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, Api.CreateBoard(1, &pBoard, nullptr, 0, nullptr, 0, 0));
+  EXPECT_EQ(ZEPERR_LIBRARYMISMATCH, Api.CreateBoard(1, &pBoard, nullptr, 0, nullptr, 0, 0));
   EXPECT_EQ(0u, Api.GetNbOpenBoards());
 
   // This process's own upgrade: other opens are refused unless they ignore it.
@@ -84,7 +85,7 @@ TEST_F(BoardFactoryTest, LibraryObjectOpensByGlobalIndex) {
   EXPECT_EQ(1u, Api.GetUpgradeProgressStatus());
   EXPECT_EQ(ZEPERR_FWUPDATEINPROGRESS, Api.SetupUpgradeProgressStatus());
   EXPECT_EQ(ZEPERR_FWUPDATEINPROGRESS, Api.CreateBoard(0, &pBoard, nullptr, 0, nullptr, 0, 0));
-  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, Api.CreateBoard(0, &pBoard, nullptr, 0, nullptr, 0, 1));
+  EXPECT_EQ(ZEPERR_LIBRARYMISMATCH, Api.CreateBoard(0, &pBoard, nullptr, 0, nullptr, 0, 1));
   EXPECT_EQ(ZEPERR_NOERROR, Api.ClearUpgradeProgressStatus());
   EXPECT_EQ(0u, Api.GetUpgradeProgressStatus());
   Api.TerminateLibrary();

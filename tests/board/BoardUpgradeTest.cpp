@@ -14,7 +14,7 @@
 #include <sys/file.h>
 
 TEST(BoardUpgrade, AnotherProcessUpgradingRefusesOpens) {
-  SimControl_NS::CSimNamespace Namespace("BoardUpgrade.AnotherProcessUpgradingRefusesOpens", "brenna-dp");
+  SimControl_NS::CSimNamespace Namespace("BoardUpgrade.AnotherProcessUpgradingRefusesOpens", "brennb:ifversion=1");
   ASSERT_TRUE(Namespace.IsValid()) << Namespace.Error();
 
   ForkedChild Child(HoldUpgradeMutex);
@@ -28,6 +28,6 @@ TEST(BoardUpgrade, AnotherProcessUpgradingRefusesOpens) {
   EXPECT_EQ(1u, Count_UL);
   Child.Send('Q');
   EXPECT_EQ(0, Child.Join());
-  // The upgrade is over: the open goes on (to the missing platform class).
-  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_OpenBoardHandle(0, &Handle, nullptr, 0));
+  // The upgrade is over: the open goes on (to the driver's other version).
+  EXPECT_EQ(ZEPERR_LIBRARYMISMATCH, ZEP_OpenBoardHandle(0, &Handle, nullptr, 0));
 }

@@ -144,10 +144,10 @@ TEST_F(GatewayApiTest, StreamsReadyNeedsBoards) {
 }
 
 TEST_F(GatewayApiTest, StreamsReadyFailsWithABoardThatDoesNotOpen) {
-  // No platform class of this family is built: the board open fails.
-  ASSERT_NO_FATAL_FAILURE(UseBoards("brenna-dp", 0));
+  // The board's driver reports another interface version: its open fails.
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brenna-dp:ifversion=1", 0));
   int Ready_i = 5;
-  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_StreamsReadyForGatewaySync(&Ready_i));
+  EXPECT_EQ(ZEPERR_LIBRARYMISMATCH, ZEP_StreamsReadyForGatewaySync(&Ready_i));
   EXPECT_EQ(0, Ready_i);
 }
 

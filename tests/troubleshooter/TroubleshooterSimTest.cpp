@@ -250,12 +250,14 @@ TEST_F(TroubleshooterSimTest, WithoutBoardsTheSystemBlockThenNoDevice) {
 }
 
 TEST_F(TroubleshooterSimTest, AFamilyTheLibraryCannotOpenIsLeftOutWithItsReason) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("brenna-dp,quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("brenna-dp:ifversion=1,quarla", 1));
   Outcome r = run({"info", "--no-system-info"});
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(std::string("Detected 2 devices (2 boards, 0 gateways):\n") + kQuarlABlock, r.out);
-  EXPECT_EQ(0u, r.err.find("Failed to open board handle (API error 4 --> Not implemented yet)\n")) << r.err;
-  EXPECT_NE(std::string::npos, r.err.find("BrennA DisplayPort")) << r.err;
+  EXPECT_EQ(0u, r.err.find("Failed to open board handle (API error 35 --> The loaded Zephrin library is not "
+                           "compatible with the installed driver)\n"))
+      << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("Library version doesn't match the driver version")) << r.err;
   EXPECT_EQ(std::string::npos, r.err.find("\n\n")) << r.err;
 }
 

@@ -16,6 +16,7 @@
 // board mutex 2.
 
 #include "core/Board/Board.h"
+#include "core/Board/BoardMutexMap.h"
 #include "core/Dv/IDvBrd.h"
 #include "core/Dv/IRxDvBrd.h"
 #include "driver/Brenn/DrvIFBrenn/Boards/BrennA/BrennADrvIF.h"
@@ -170,6 +171,23 @@ protected:
   uint64_t ZEP2DRV_IntSrc(uint32_t) override;
   uint32_t SetIntMask(uint64_t) override;
   uint32_t ClrIntMask(uint64_t) override;
+
+  // Holds board mutex 2 around controller work.
+  class CScpHold {
+  public:
+    explicit CScpHold(CBoard &Board_X) : mBoard_X(Board_X), mError_UL(Board_X.LockMutex(BOARD_MUTEX_SCP)) {}
+    ~CScpHold() {
+      if (mError_UL == ZEPERR_NOERROR)
+        mBoard_X.UnlockMutex(BOARD_MUTEX_SCP);
+    }
+    CScpHold(const CScpHold &) = delete;
+    CScpHold &operator=(const CScpHold &) = delete;
+    uint32_t Error() const { return mError_UL; }
+
+  private:
+    CBoard &mBoard_X;
+    uint32_t mError_UL;
+  };
 
   enum WORD { mA, mB };
   uint32_t Feature(WORD Word_E, uint32_t Bit_UL) const;

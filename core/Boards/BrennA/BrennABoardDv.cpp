@@ -45,23 +45,6 @@ uint32_t InfoWord(const _BUFFER_INFO &Info_X, uint32_t Index_UL) {
 
 uint8_t ChannelOf(int Rx_i) { return static_cast<uint8_t>(Rx_i); }
 
-// Holds board mutex 2 around controller work.
-class CScpHold {
-public:
-  explicit CScpHold(CBoard &Board_X) : mBoard_X(Board_X), mError_UL(Board_X.LockMutex(BOARD_MUTEX_SCP)) {}
-  ~CScpHold() {
-    if (mError_UL == ZEPERR_NOERROR)
-      mBoard_X.UnlockMutex(BOARD_MUTEX_SCP);
-  }
-  CScpHold(const CScpHold &) = delete;
-  CScpHold &operator=(const CScpHold &) = delete;
-  uint32_t Error() const { return mError_UL; }
-
-private:
-  CBoard &mBoard_X;
-  uint32_t mError_UL;
-};
-
 } // namespace
 
 // ---- Buffer queues ------------------------------------------------------------------------------

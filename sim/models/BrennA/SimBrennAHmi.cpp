@@ -17,15 +17,20 @@ constexpr uint32_t GSTS = 0, GSTS_DEFAULT = 2u << 20 | 3u << 22;
 } // namespace
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
+  InitBrennADevice(Device_X, Entry_X, FEATURES_B, DRV_CHNTYPE_HDMI_TMDS);
+}
+
+void InitBrennADevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X, uint32_t FeaturesB_UL,
+                      uint32_t ChannelType_UL) {
   uint32_t *p = Device_X.pProperty_UL;
   p[343] = FEATURES_A;
-  p[344] = FEATURES_B;
+  p[344] = FeaturesB_UL;
   p[345] = FPGA_VERSION;
   p[347] = FPGA_VERSION;
   for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_HDMI_TMDS;
+    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = ChannelType_UL;
   for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_HDMI_TMDS;
+    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = ChannelType_UL;
   p[176] = 0xFFFFFFFF; // every buffer packing
   p[177] = 0xFFFFFFFF;
   p[350] = 0xFFFFFFFF; // every cable bit sampling

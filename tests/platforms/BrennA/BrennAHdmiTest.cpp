@@ -3,21 +3,14 @@
 // a busy E-EDID memory answers 22, refusals name the driver; and the driver
 // interface's command word and its combination check.
 
-#include "ZephrinHD.h"
-#include "Repository/Dbg/ErrorStack.h"
-#include "core/Api/ZephrinHD_Internal.h"
 #include "core/Boards/BrennA/BrennAHdmiBoard.h"
-#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
-#include "sim/SimTestFixture.h"
-#include "sim/control/SimControl.h"
-#include "sim/control/SimDvControl.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/BrennA/SimBrennAHmi.h"
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
+#include "platforms/BrennA/BrennATestFixture.h"
 
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace CBrennADrvIF_NS;
@@ -26,54 +19,24 @@ namespace {
 
 constexpr uint32_t FRAME_NS = 16666667;
 constexpr uint32_t RX_CMD_SHADOW = 7; // the command word of RX 0
-constexpr uint32_t MAX_BOARDS = 4;
 
-class BrennAHdmiTest : public CSimTest {
+class BrennAHdmiTest : public CBrennATest {
 protected:
+  BrennAHdmiTest() : CBrennATest("brenna-hmi", "zento-brenna-hmi0") {}
   void SetUp() override {
-    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
-    ASSERT_NO_FATAL_FAILURE(UseBoards("brenna-hmi"));
-    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
-                                            static_cast<uint32_t>(getpid()) % 20000 * MAX_BOARDS));
+    ASSERT_NO_FATAL_FAILURE(CBrennATest::SetUp());
     ASSERT_NO_FATAL_FAILURE(Plug(SimQuarlFHmi_NS::SIM_QUARLF_HMI_1080P60_RGB));
   }
-  void TearDown() override {
-    if (mBoard)
-      ZEP_CloseBoardHandle(mBoard);
-    ZEPI_Destroy_ZephrinHD();
-  }
-  static std::string Node() { return "zento-brenna-hmi0"; }
-  static std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
   // The controller of this board reports the frame period (5 ns units) in
   // the status word the other HDMI boards use for the pixel clock.
-  static void Plug(uint32_t Signal_UL) {
-    ASSERT_TRUE(SimControl_NS::WithDvController(Node(), [&](SimBoardStore_NS::SimDvController &Dv_X) {
+  void Plug(uint32_t Signal_UL) {
+    WithController([&](SimBoardStore_NS::SimDvController &Dv_X) {
       SimQuarlFHmi_NS::PlugInput(Dv_X.pInput_X[0], Signal_UL);
       Dv_X.pInput_X[0].pStatus_UL[13] = 3333333;
-    }));
+    });
   }
-  static SimBoardStore_NS::SimDvInput Input() {
-    SimBoardStore_NS::SimDvInput Input_X{};
-    EXPECT_TRUE(SimControl_NS::WithDvController(
-        Node(), [&](SimBoardStore_NS::SimDvController &Dv_X) { Input_X = Dv_X.pInput_X[0]; }));
-    return Input_X;
-  }
-  static uint32_t Shadow(uint32_t Index_UL) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_TRUE(SimControl_NS::PeekShadowRegister(Node(), Index_UL, &Value_UL));
-    return Value_UL;
-  }
-  void OpenBoard() { ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText(); }
-  CBrennAHdmiBoard &Board() { return *dynamic_cast<CBrennAHdmiBoard *>(CBoard::ValidateHandle(mBoard)); }
-  void *OpenRx(uint32_t Mode_UL = ZEP_DV_STPROC_JOINED) {
-    void *Stream = nullptr;
-    int32_t Lock_i = -1;
-    EXPECT_EQ(ZEPERR_NOERROR,
-              ZEP_OpenStreamHandle(mBoard, ZEP_ST_RX0, Mode_UL, &Lock_i, &Stream, nullptr))
-        << ErrorText();
-    return Stream;
-  }
-  void *mBoard = nullptr;
+  SimBoardStore_NS::SimDvInput Input() { return Controller().pInput_X[0]; }
+  CBrennAHdmiBoard &Board() { return BoardAs<CBrennAHdmiBoard>(); }
 };
 
 } // namespace

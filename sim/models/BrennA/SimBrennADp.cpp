@@ -1,0 +1,22 @@
+#include "sim/models/BrennA/SimBrennADp.h"
+
+#include "sim/models/QuarlF/SimQuarlFHmi.h"
+
+namespace SimBrennADp_NS {
+
+void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
+  SimBrennAHmi_NS::InitBrennADevice(Device_X, Entry_X, FEATURES_B, DRV_CHNTYPE_DISPLAYPORT);
+}
+
+void PlugInput(SimBoardStore_NS::SimDvInput &Input_X, uint8_t Misc0_UB, uint8_t Misc1_UB) {
+  SimQuarlFHmi_NS::PlugInput(Input_X, SimQuarlFHmi_NS::SIM_QUARLF_HMI_1080P60_RGB);
+  uint32_t *w = Input_X.pStatus_UL - 1; // w[k]: status word k
+  // Word 2: rate, then MISC0 and MISC1 in bytes 2 and 3; words 3 and 4 the
+  // stream clock ratio M/N; word 14 the link-bandwidth code.
+  w[2] = (w[2] & 0xFFFF) | static_cast<uint32_t>(Misc0_UB) << 16 | static_cast<uint32_t>(Misc1_UB) << 24;
+  w[3] = 0x8000;
+  w[4] = 0x8000;
+  w[14] = 20;
+}
+
+} // namespace SimBrennADp_NS
