@@ -5,6 +5,7 @@
 #include "platforms/QuarlF/QuarlFTestFixture.h"
 
 #include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/BufferPackingHelpers.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -183,6 +184,38 @@ TEST_F(QuarlFFilling, BoardTimecodeNeedsTheSourceTheCompanionCardLeaves) {
   ASSERT_TRUE(PokeRegister(Node(0), 1, QUARLF_REG_GSTS, 0x00F00000));
   EXPECT_EQ(ZEPERR_BADARG, pBoard_X->GetTimeCode(0, &Locked_i, &Rate_f, &TimeCode_X));
   EXPECT_EQ(ZEPERR_NOERROR, pBoard_X->GetTimeCode(1, &Locked_i, &Rate_f, &TimeCode_X)) << ErrorText();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QuarlFFilling, TransmitSetCarriesTheSizesOfItsSubframe) {
+  ASSERT_NO_FATAL_FAILURE(OpenOne());
+  BUFFERQUEUE_PARAM Param_X{};
+  Param_X.pBufferSize_UL[0] = Param_X.pBufferSize_UL[3] = 9000; // two video links
+  Param_X.pBufferSize_UL[1] = 512;                               // ANC keeps its size
+  Param_X.pUserParam_UL[6] = 2000; // sub-frame video, then the last one
+  Param_X.pUserParam_UL[7] = 1000;
+  Param_X.pUserParam_UL[8] = 111; // transfer bytes, then the last one's
+  Param_X.pUserParam_UL[9] = 222;
+  const uint32_t Mode_UL = ZEP_LLM_QUARTER_FRAME_DEPRECATED;
+  const uint32_t N_UL = HelperMaxNumberOfSubFrame(Mode_UL, 0);
+  ASSERT_GT(N_UL, 1u);
+  struct CASE {
+    uint32_t Mode_UL, Subframe_UL, Video_UL, Transfer_UL;
+  } pCase_X[] = {{0, 0, 9000, 111}, {Mode_UL, 0, 2000, 111}, {Mode_UL, N_UL - 1, 1000, 222}};
+  for (const CASE &C : pCase_X) {
+    SCOPED_TRACE(C.Subframe_UL);
+    _BUFFER_INFO Info_X{};
+    ASSERT_EQ(ZEPERR_NOERROR, Board()->UpdateTxBufferInfo(&Info_X, &Param_X, C.Mode_UL, C.Subframe_UL));
+    EXPECT_EQ(C.Video_UL, Info_X.pBufferSize_UL[0]);
+    EXPECT_EQ(C.Video_UL, Info_X.pBufferSize_UL[3]);
+    EXPECT_EQ(0u, Info_X.pBufferSize_UL[6]); // unused links stay empty
+    EXPECT_EQ(0u, Info_X.pBufferSize_UL[9]);
+    EXPECT_EQ(512u, Info_X.pBufferSize_UL[1]);
+    EXPECT_EQ(C.Transfer_UL, Info_X.pDriverWord_UL[8]);
+  }
 }
 
 } // namespace
