@@ -273,6 +273,12 @@ public:
   uint32_t SDI_GetMtgClockDivisor(uint32_t Index_UL) override;
   uint32_t SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t Index_UL) override;
   uint32_t SDI_GetGenlockIdx(uint32_t StreamType_UL, uint32_t *pCircuit_UL) override;
+  // The device serving genlock index Index and the circuit there: circuit 0
+  // of device Index on a two-device board, circuit Index of the only device
+  // otherwise; null beyond the devices.
+  CQuarlFDrvIF_NS::CQuarlFDrvIF *GetDrvIFForGnlkIdx(uint32_t Index_UL, uint32_t *pLocalIndex_UL);
+  // Stops the system controller's genlock of the serving device.
+  uint32_t SDI_DisableGnlk(uint32_t Index_UL);
   // Nothing to set on this platform.
   uint32_t SDI_SetGnlkWaitingFrames(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t SDI_SetGnlkJitterWindow(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
