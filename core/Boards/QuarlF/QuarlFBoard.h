@@ -121,6 +121,25 @@ public:
   uint32_t SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) override;
   uint32_t ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) override;
 
+  // ---- Buffer filling, data-block low latency, slot records (QuarlFBoardFilling.cpp) ---------
+  uint32_t GetBufferFilling(CBrdSlot *pSlot_X, uint32_t DataType_UL, uint32_t Rx_UL, uint32_t BufferHandle_UL,
+                            uint32_t *pFilling_UL, SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X) override;
+  uint32_t SetBufferFilling(CBrdSlot *pSlot_X, uint32_t DataType_UL, uint32_t Tx_UL, uint32_t Filling_UL,
+                            int Final_i) override;
+  // Every device in order; the first failing device ends the call (the
+  // devices before it stay switched).
+  uint32_t EnableLowLatencyDataBlock(int On_i) override;
+  uint32_t ApplyLowLatencyAncBlockSize(uint32_t Size_UL) override;
+  uint32_t UpdateTxBufferInfo(SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X,
+                              const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X, uint32_t LowLatencyMode_UL,
+                              uint32_t Subframe_UL) override;
+  uint32_t GetSlotRXSubframeIndex(CBrdSlot *pSlot_X, uint32_t *pIndex_UL) override;
+  uint32_t GetSlotHardwareTimeStamp(CBrdSlot *pSlot_X, int64_t *pStamp_LL, uint32_t *pFrequency_UL) override;
+  uint32_t IsSlotFullyCaptured(CBrdSlot *pSlot_X, int *pFully_i) override;
+  uint32_t GetSlotTimeCode(CBrdSlot *pSlot_X, ZEP_TIMECODE *pTimeCode_X) override;
+  // Source 1: the on-board LTC (no companion card); 0: the companion card's.
+  uint32_t GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pFrameRate_f, ZEP_TIMECODE *pTimeCode_X) override;
+
   // ---- Firmware and maintenance over the devices and the switch ------------------------------
   uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
                                 void (*pProgress)(uint32_t)) override;
@@ -254,6 +273,12 @@ public:
   uint32_t SDI_GetMtgClockDivisor(uint32_t Index_UL) override;
   uint32_t SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t Index_UL) override;
   uint32_t SDI_GetGenlockIdx(uint32_t StreamType_UL, uint32_t *pCircuit_UL) override;
+  // The device serving genlock index Index and the circuit there: circuit 0
+  // of device Index on a two-device board, circuit Index of the only device
+  // otherwise; null beyond the devices.
+  CQuarlFDrvIF_NS::CQuarlFDrvIF *GetDrvIFForGnlkIdx(uint32_t Index_UL, uint32_t *pLocalIndex_UL);
+  // Stops the system controller's genlock of the serving device.
+  uint32_t SDI_DisableGnlk(uint32_t Index_UL);
   // Nothing to set on this platform.
   uint32_t SDI_SetGnlkWaitingFrames(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t SDI_SetGnlkJitterWindow(uint32_t) override { return ZEPERR_INVALIDHANDLE; }

@@ -648,3 +648,28 @@ uint32_t CQuarlFBoard::FillBufQParam(const CQuarlFDrvIF::ONBOARD_CHANNEL &Onboar
   }
   return ZEPERR_NOERROR;
 }
+
+// A transmit set carries the queue's buffer sizes; in low latency the video
+// buffers of every used link hold one sub-frame, the last one its own size.
+uint32_t CQuarlFBoard::UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQUEUE_PARAM *pParam_X,
+                                          uint32_t LowLatencyMode_UL, uint32_t Subframe_UL) {
+  if (pInfo_X == nullptr || pParam_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  std::memcpy(pInfo_X->pBufferSize_UL, pParam_X->pBufferSize_UL, sizeof(pInfo_X->pBufferSize_UL));
+  const uint32_t *pUser_UL = pParam_X->pUserParam_UL;
+  uint32_t &VideoBytes_UL = pInfo_X->pDriverWord_UL[8];
+  if (LowLatencyMode_UL == 0) {
+    VideoBytes_UL = pUser_UL[UP_VIDEO];
+    return ZEPERR_NOERROR;
+  }
+  const bool Last_B = Subframe_UL + 1 == HelperMaxNumberOfSubFrame(LowLatencyMode_UL, 0);
+  const uint32_t Size_UL = pUser_UL[Last_B ? UP_LAST_SUBFRAME : UP_FIRST_SUBFRAME];
+  VideoBytes_UL = pUser_UL[Last_B ? UP_VIDEO_2 : UP_VIDEO];
+  uint32_t *pSize_UL = pInfo_X->pBufferSize_UL;
+  pSize_UL[0] = Size_UL;
+  if (pSize_UL[3] != 0)
+    pSize_UL[3] = Size_UL;
+  if (pSize_UL[6] != 0)
+    pSize_UL[6] = pSize_UL[9] = Size_UL;
+  return ZEPERR_NOERROR;
+}

@@ -246,3 +246,31 @@ uint32_t CQuarlFBoard::SDI_GetGenlockIdx(uint32_t, uint32_t *pCircuit_UL) {
   *pCircuit_UL = 0;
   return ZEPERR_NOERROR;
 }
+
+CQuarlFDrvIF *CQuarlFBoard::GetDrvIFForGnlkIdx(uint32_t Index_UL, uint32_t *pLocalIndex_UL) {
+  uint32_t Local_UL = Index_UL;
+  CQuarlFDrvIF *pDrvIF_X = nullptr;
+  if (GetNbDrvIF() == 2) {
+    Local_UL = 0;
+    pDrvIF_X = Index_UL < 2 ? GetDrvIFByIndex(Index_UL) : nullptr;
+  } else {
+    pDrvIF_X = mpDrvIF_X.get();
+  }
+  if (pLocalIndex_UL != nullptr)
+    *pLocalIndex_UL = Local_UL;
+  return pDrvIF_X;
+}
+
+uint32_t CQuarlFBoard::SDI_DisableGnlk(uint32_t Index_UL) {
+  uint32_t Local_UL = 0;
+  CQuarlFDrvIF *pDrvIF_X = GetDrvIFForGnlkIdx(Index_UL, &Local_UL);
+  // Never a circuit the board does not have.
+  if (pDrvIF_X == nullptr || Local_UL >= NB_CIRCUITS)
+    return ZEPERR_BADARG;
+  const uint32_t Status_UL = pDrvIF_X->Board_GenlockEnable(Local_UL, 0, 0xFFFFFFFF, 0);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("GetQuarlFDrvIF::Board_GenlockEnable fails (%08xh)", Status_UL);
+    return Map(Status_UL);
+  }
+  return ZEPERR_NOERROR;
+}

@@ -236,7 +236,13 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 // A transmit queue names its channel in user parameter 2, as the generic
 // device reads it.
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
-void StampSet(uint32_t *, uint64_t) {}
+// A captured set carries the board time of its frame in driver words 2 (low)
+// and 3 (high) and is always captured whole (word 17).
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
+  pDriverWord_UL[2] = static_cast<uint32_t>(Ticks_ULL);
+  pDriverWord_UL[3] = static_cast<uint32_t>(Ticks_ULL >> 32);
+  pDriverWord_UL[17] = 1;
+}
 bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
 
 } // namespace SimQuarlF_NS

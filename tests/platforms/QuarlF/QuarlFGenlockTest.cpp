@@ -135,3 +135,26 @@ TEST_F(QuarlFGenlock, OffsetOfAWholeFrameIsTheTableBaseAlone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuarlFBoardTest, GenlockIndexNamesADeviceOfATwoDeviceBoard) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100:rx=4:tx=4,quarlf:model=100:rx=4:tx=4,mbs", 2));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  CQuarlFBoard *pBoard_X = Board();
+  ASSERT_NE(nullptr, pBoard_X);
+  uint32_t Local_UL = 0xFF;
+  EXPECT_EQ(pBoard_X->GetDrvIFByIndex(1), pBoard_X->GetDrvIFForGnlkIdx(1, &Local_UL));
+  EXPECT_EQ(0u, Local_UL);
+  EXPECT_EQ(nullptr, pBoard_X->GetDrvIFForGnlkIdx(2, &Local_UL));
+  // Disabling index 1 asks the second device's controller alone.
+  ClearRequestLog();
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_DisableGnlk(1)) << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_NE(0u, CountRequests(IOCTL_MAILBOX, Node(1)));
+  EXPECT_EQ(0u, CountRequests(IOCTL_MAILBOX, Node(0)));
+  EXPECT_EQ(ZEPERR_BADARG, pBoard_X->SDI_DisableGnlk(2));
+  EXPECT_EQ(0u, CountRequests(IOCTL_MAILBOX, Node(0)));
+}
+
+} // namespace

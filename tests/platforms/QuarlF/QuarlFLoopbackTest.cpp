@@ -1,7 +1,7 @@
 // Playout and capture through the public calls on a simulated QuarlF card of
 // two devices: a transmitter of the first device looped back into a
 // receiver of the second; the receiver detects the standard, and every
-// played frame comes back intact.
+// played frame comes back intact, with its board time and LTC.
 
 #include "platforms/QuarlF/QuarlFTestFixture.h"
 
@@ -99,10 +99,28 @@ TEST_F(QuarlFLoopback, FramesPlayedOnOneDeviceAreCapturedOnTheOther) {
     EXPECT_EQ(C.Std_UL, Std_UL);
     EXPECT_EQ(static_cast<unsigned>(ZEP_CLOCKDIV_1001), Divisor_UL);
     EXPECT_EQ(C.Interface_UL, Interface_UL);
+    // The receiving device reads a running 30 frame/s LTC.
+    ASSERT_TRUE(WithStreamDevice(Node(1), [](SimState_NS::SimStreamDevice &D) { D.LtcRate_UL = 30; }));
     AdvanceClockNs(C.FrameNs_ULL * (FRAMES + 2));
+    int64_t LastStamp_LL = -1;
+    int32_t FirstLtc_i = -1, LastLtc_i = -1;
     for (uint32_t n = 0; n < FRAMES; ++n) {
       void *Slot = nullptr;
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+      // Each frame carries its board time and the LTC read with it.
+      int64_t Stamp_LL = 0;
+      uint32_t Frequency_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &Stamp_LL, &Frequency_UL)) << ErrorText();
+      EXPECT_GT(Stamp_LL, LastStamp_LL);
+      EXPECT_NE(0u, Frequency_UL);
+      LastStamp_LL = Stamp_LL;
+      ZEP_TIMECODE Tc_X{};
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotTimecode(Slot, ZEP_TC_SRC_LTC_COMPANION_CARD, &Tc_X)) << ErrorText();
+      const int32_t Ltc_i = ((Tc_X.Hours_UB * 60 + Tc_X.Minutes_UB) * 60 + Tc_X.Seconds_UB) * 30 + Tc_X.Frames_UB;
+      EXPECT_GE(Ltc_i, LastLtc_i);
+      if (FirstLtc_i < 0)
+        FirstLtc_i = Ltc_i;
+      LastLtc_i = Ltc_i;
       uint8_t *pVideo_UB = nullptr;
       uint32_t Size_UL = 0;
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
@@ -114,6 +132,8 @@ TEST_F(QuarlFLoopback, FramesPlayedOnOneDeviceAreCapturedOnTheOther) {
       }
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
     }
+    // Three frames at 59.94 Hz span more than one LTC frame.
+    EXPECT_GT(LastLtc_i, FirstLtc_i);
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));

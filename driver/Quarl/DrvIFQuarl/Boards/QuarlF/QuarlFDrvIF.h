@@ -350,6 +350,37 @@ public:
                                           uint32_t LineCount_UL, uint32_t FieldMerge_B, uint32_t Field1ActiveLines_UL,
                                           uint32_t Psf_B);
 
+  // ---- Buffer filling and the data-block low-latency mode (QuarlFDrvIFFilling.cpp) ---------------
+  // Shadow register 1 bit of the data-block mode, the BAR 1 word of its ANC
+  // block size and the largest size the word holds.
+  static constexpr uint32_t DATA_BLOCK_MODE_BIT = 0x40;
+  static constexpr uint32_t ANC_BLOCK_SIZE_REGISTER = 0x5F8;
+  static constexpr uint32_t ANC_BLOCK_SIZE_MAX = 4095;
+  // The DMA engine's type index of buffer-queue data types 0 to 51 (1 to 9;
+  // 0 for none, or when Flag_B is clear).
+  static uint32_t GetChunkModeTypeIndex(uint32_t DataType_UL, bool Flag_B);
+  // A type index in the transmit (8 for none) and receive (9 for none)
+  // numbering.
+  static uint32_t TxPcieBridgeIndexToTypeIndex(uint32_t TypeIndex_UL);
+  static uint32_t RxPcieBridgeIndexToTypeIndex(uint32_t TypeIndex_UL);
+  // The link of a channel a data type belongs to.
+  static uint32_t GetBufQueueDataTypeChannelOffset(uint32_t DataType_UL, bool Flag_B, uint32_t NbSubLinks_UL);
+  // The filling selector of a receive data type on device channel n; 0xFFFFFFFF
+  // for a type with no type index.
+  static uint32_t RxFillingSelector(uint32_t DataType_UL, uint32_t n, uint32_t NbSubLinks_UL);
+  // How far a buffer being captured is filled; pInfo_X receives the set's
+  // record (its slot word kept).
+  uint32_t GetBufferFilling(uint32_t DataType_UL, uint32_t n, uint32_t NbSubLinks_UL, uint32_t BufferHandle_UL,
+                            uint32_t *pFilling_UL, SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X);
+  // Tells the device how far a buffer being played is filled.
+  uint32_t SetBufferFilling(uint32_t DataType_UL, uint32_t n, uint32_t NbSubLinks_UL, uint32_t Filling_UL,
+                            uint32_t IsLast_UL);
+  uint32_t SetDataBlockMode(bool Enable_B);
+  uint32_t SetAncBlockSize(uint32_t Size_UL);
+  // A transfer is queued only when its kind matches the device's mode.
+  using CStreamDrvIF::AddDMARequest;
+  uint32_t AddDMARequest(SkelDrvProtocol_NS::DMA_REQUEST_USER *pRequest_X, uint32_t Selector_UL) override;
+
   // ---- SDI receive channels (n device-relative; 3 beyond the device's channels) ------------------
   uint32_t FillRXDriverProperties(uint32_t n, const _SDI_RX_CHANNEL_START_PARAM &Param_X);
   uint32_t Sdi_Channel_Rx_Start(uint32_t n, const _SDI_RX_CHANNEL_START_PARAM &Param_X);
