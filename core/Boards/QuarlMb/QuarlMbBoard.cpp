@@ -44,6 +44,31 @@ void CQuarlMbBoard::CreateBrdExts() {
 
 CIp2110BrdExt *CQuarlMbBoard::Ip2110Ext() const { return dynamic_cast<CIp2110BrdExt *>(GetBrdExt(BRDEXT_ID_IP)); }
 
+CIpStreamBrdManager *CQuarlMbBoard::GetIpStreamBrdManager() const {
+  CIp2110BrdExt *pExt_X = Ip2110Ext();
+  return pExt_X != nullptr ? pExt_X->GetIpStreamBrdManager() : nullptr;
+}
+
+uint32_t CQuarlMbBoard::SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL) {
+  if (pQueue == nullptr)
+    return ZEPERR_NOERROR;
+  const uint32_t Status_UL = pQueue->SetUserData(0, Mask_UL);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("CBufferQueue::UpdateUserParameter_Set fails (%08xh)", Status_UL);
+    return Map(Status_UL);
+  }
+  return ZEPERR_NOERROR;
+}
+
+void CQuarlMbBoard::FillADVLPParam(uint32_t *, uint32_t *, uint32_t *, uint32_t *pLineBlock_UL) {
+  if (pLineBlock_UL == nullptr)
+    return;
+  for (uint32_t i = 0; i < 9; i++)
+    pLineBlock_UL[i] = 0;
+  pLineBlock_UL[1] = 8;
+  pLineBlock_UL[3] = 2;
+}
+
 std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlMbBoard::CreateChannelReservationComponents() {
   std::vector<std::unique_ptr<IChannelReservationComponent>> List;
   List.push_back(std::make_unique<CIPChannelReservationComponent>(this));

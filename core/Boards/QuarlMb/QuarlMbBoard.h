@@ -44,6 +44,14 @@ public:
   CQuarlMDrvIF_NS::CQuarlMDrvIF *GetQuarlMDrvIF() const override { return mpDrvIF_X.get(); }
   CQuarlMbDrvIF_NS::CQuarlMbDrvIF *GetQuarlMbDrvIF() const { return mpDrvIF_X.get(); }
   QUARLMB_SHARED_INFO *GetQuarlMbSharedInfo() const { return mpQuarlMbSharedInfo; }
+  // The IP stream manager of the ST 2110 extension.
+  CIpStreamBrdManager *GetIpStreamBrdManager() const;
+  // The enabled-essence mask goes to the queue as its user parameter 0.
+  uint32_t SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL);
+  // The line block of a transfer: nine words, the only ones that matter
+  // here being 1 (8) and 3 (2); the transfer sizes are not changed.
+  static void FillADVLPParam(uint32_t *pFrame_UL, uint32_t *pFirst_UL, uint32_t *pSecond_UL,
+                             uint32_t *pLineBlock_UL);
 
   static constexpr uint32_t BRDEXT_ID_IP = 0x05000000, BRDEXT_ID_PROCMODE = 0x20000000,
                             BRDEXT_ID_2110_20 = 0x0C000000, BRDEXT_ID_2110_30 = 0x0D000000;

@@ -6,12 +6,16 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Boards/QuarlMb/QuarlMbBoard.h"
+#include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/SimTestFixture.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -403,4 +407,53 @@ TEST_F(QuarlMbTest, LldpSendsItsTlvsThenTheConfiguration) {
   ASSERT_EQ(5u, C.size());
   EXPECT_EQ(0u, C[2].Input_UL[2] >> 8);
   EXPECT_EQ(0u, C[4].Input_UL[1]);
+}
+
+namespace {
+// A queue that keeps its user parameters and can refuse them.
+class UserParamQueue : public IBufferQueue {
+public:
+  uint32_t Open(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *) override { return 0; }
+  uint32_t Close() override { return 0; }
+  uint32_t GetStatus(SkelDrvProtocol_NS::BUFFER_QUEUE_STATUS *) override { return 0; }
+  uint32_t SetDisabled(int) override { return 0; }
+  uint32_t SetUserData(uint32_t Index_UL, uint32_t Value_UL) override {
+    if (Refuse_UL != 0)
+      return Refuse_UL;
+    Params_UL[Index_UL] = Value_UL;
+    return 0;
+  }
+  uint32_t BufferRxPush(uint32_t, const SkelDrvProtocol_NS::_BUFFER_INFO *) override { return 0; }
+  uint32_t BufferRxPop(uint32_t *, uint32_t *, SkelDrvProtocol_NS::_BUFFER_INFO *, uint32_t) override { return 0; }
+  uint32_t BufferTxPush(uint32_t, const SkelDrvProtocol_NS::_BUFFER_INFO *) override { return 0; }
+  uint32_t BufferTxPop(uint32_t *, uint32_t *, uint32_t) override { return 0; }
+  uint32_t GetBufferQueueHandle() override { return 0; }
+  uint32_t WaitEndOfDma() override { return 0; }
+  std::map<uint32_t, uint32_t> Params_UL;
+  uint32_t Refuse_UL = 0;
+};
+} // namespace
+
+// The enabled essences go to the queue's user parameter 0; a refusal is
+// reported with its text; the IP stream manager is the extension's.
+TEST_F(QuarlMbTest, EnabledDataTypeAndStreamManager) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CQuarlMbBoard &B = Board();
+  EXPECT_NE(nullptr, B.GetIpStreamBrdManager());
+  UserParamQueue Queue_X;
+  EXPECT_EQ(ZEPERR_NOERROR, B.SetEnabledDataType(&Queue_X, 0x15));
+  EXPECT_EQ((std::map<uint32_t, uint32_t>{{0, 0x15}}), Queue_X.Params_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, B.SetEnabledDataType(nullptr, 0x15));
+  Queue_X.Refuse_UL = DRV_STS_BAD_ARG;
+  Trelvane::Dbg::ClearErrorMessage();
+  const uint32_t Error_UL = B.SetEnabledDataType(&Queue_X, 0x1);
+  EXPECT_NE(uint32_t(ZEPERR_NOERROR), Error_UL);
+  EXPECT_EQ(CBoard::DrvSts2ZEPErr(DRV_STS_BAD_ARG), Error_UL);
+  EXPECT_NE(std::string::npos, ErrorText().find("CBufferQueue::UpdateUserParameter_Set fails (00000003h)"));
+
+  uint32_t Transfer_UL[3] = {7, 8, 9}, Block_UL[10];
+  std::fill(std::begin(Block_UL), std::end(Block_UL), 0xAA);
+  CQuarlMbBoard::FillADVLPParam(&Transfer_UL[0], &Transfer_UL[1], &Transfer_UL[2], Block_UL);
+  EXPECT_EQ((std::vector<uint32_t>{7, 8, 9}), std::vector<uint32_t>(Transfer_UL, Transfer_UL + 3));
+  EXPECT_EQ((std::vector<uint32_t>{0, 8, 0, 2, 0, 0, 0, 0, 0, 0xAA}), std::vector<uint32_t>(Block_UL, Block_UL + 10));
 }

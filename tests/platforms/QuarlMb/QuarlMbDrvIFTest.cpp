@@ -347,3 +347,73 @@ TEST_F(QuarlMbDrvIFTest, StartAndStopRecords) {
       EXPECT_EQ(0u, C[i].Input_UL[w]) << i << " word " << w;
   }
 }
+
+// Bit 0 of the mask switches the receiver's video bit; other bits and other
+// bits of the command stay; a channel the board lacks is refused.
+TEST_F(QuarlMbDrvIFTest, ReceiverVideoBitFollowsTheDataTypeMask) {
+  const uint32_t Index_UL = mpDrvIF_X->GetRXCMDIdx(0);
+  ASSERT_EQ(0u, mpDrvIF_X->ShadowReg32_Set(Index_UL, 0x101));
+  auto Command = [&] {
+    uint32_t Value_UL = 0;
+    EXPECT_EQ(0u, mpDrvIF_X->ShadowReg32_Get(Index_UL, &Value_UL));
+    return Value_UL;
+  };
+  EXPECT_EQ(0u, mpDrvIF_X->Channel_Rx_EnableDataType(0, 0x6));
+  EXPECT_EQ(0x101u, Command()) << "no video bit in the mask";
+  EXPECT_EQ(0u, mpDrvIF_X->Channel_Rx_EnableDataType(0, 0x1));
+  EXPECT_EQ(0x103u, Command());
+  EXPECT_EQ(0u, mpDrvIF_X->Channel_Rx_DisableDataType(0, 0x7));
+  EXPECT_EQ(0x101u, Command());
+  const uint32_t NbRx_UL = mpDrvIF_X->Board_GetInfo().NbPhysicalRx_UB;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG), mpDrvIF_X->Channel_Rx_EnableDataType(NbRx_UL, 1));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid Channel Index"));
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG), mpDrvIF_X->Channel_Rx_DisableDataType(0xFFFFFFFF, 1));
+}
+
+// Board items up to 15 are shared; above, only the low six bits count and
+// the channel picks its block of eight.
+TEST_F(QuarlMbDrvIFTest, SingleBoardStatusItems) {
+  for (uint32_t Word_UL = 0; Word_UL < 48; Word_UL++)
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlMb_NS::BOARD_ITEM_STORE + 4 * Word_UL, 500 + Word_UL));
+  struct Case {
+    uint32_t Channel_UL, Item_UL, Word_UL;
+  };
+  for (const Case &C : {Case{3, 4, 4}, Case{0, 15, 15}, Case{1, 20, 28}, Case{1, 0x54, 28}, Case{2, 27, 43}}) {
+    SCOPED_TRACE(C.Item_UL);
+    uint32_t Value_UL = 0;
+    ASSERT_EQ(0u, mpDrvIF_X->Mailbox_ReadDynamicStatus(0, C.Channel_UL, C.Item_UL, &Value_UL));
+    EXPECT_EQ(500 + C.Word_UL, Value_UL);
+  }
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG), mpDrvIF_X->Mailbox_ReadDynamicStatus(0, 0, 1, nullptr));
+  EXPECT_EQ(0u, mpDrvIF_X->Mailbox_ResetAllDynamicStatuses(0, 1));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLMB_REG_STATUS, 0x200));
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(uint32_t(DRV_STS_TIMEOUT), mpDrvIF_X->Mailbox_ReadDynamicStatus(0, 0, 1, &Value_UL));
+  EXPECT_EQ(uint32_t(DRV_STS_TIMEOUT), mpDrvIF_X->Mailbox_ResetAllDynamicStatuses(0, 1));
+}
+
+// The zone flash answers the serial number of the board information and
+// refuses the old flash's asynchronous mode; the zone operations reach the
+// zone flash.
+TEST_F(QuarlMbDrvIFTest, SerialNumberAndZoneOperationsOnTheZoneFlash) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 355, 0x01234567));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 356, 0x89ABCDEF));
+  ASSERT_NO_FATAL_FAILURE(UseFlashType(*mpDrvIF_X, 17));
+  int64_t Serial_LL = 0;
+  EXPECT_EQ(0u, mpDrvIF_X->Board_ReadSSN(&Serial_LL));
+  EXPECT_EQ(int64_t(0x0123456789ABCDEF), Serial_LL);
+  EXPECT_EQ(0u, mpDrvIF_X->Board_ReadSSN(nullptr));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(uint32_t(DRV_STS_FAILED), mpDrvIF_X->Board_SetAsynchronous());
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid Flash type"));
+
+  EXPECT_EQ(0x20000u, mpDrvIF_X->IFlash_GetFlashZoneSize(FLASH_ZONE_FAB_INFO));
+  std::vector<uint8_t> Written_X = Image(64), Read_X(64);
+  ASSERT_EQ(0u, mpDrvIF_X->IFlash_WriteZone(FLASH_ZONE_BIDIR_INFO, Written_X.data(), 64, 1, nullptr));
+  ASSERT_EQ(0u, mpDrvIF_X->IFlash_ReadZone(FLASH_ZONE_BIDIR_INFO, Read_X.data(), 64, nullptr));
+  EXPECT_EQ(Written_X, Read_X);
+
+  ASSERT_NO_FATAL_FAILURE(UseFlashType(*mpDrvIF_X, 2));
+  EXPECT_EQ(uint32_t(DRV_STS_FAILED), mpDrvIF_X->Board_ReadSSN(&Serial_LL));
+}

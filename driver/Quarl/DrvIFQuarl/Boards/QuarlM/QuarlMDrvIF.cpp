@@ -99,11 +99,10 @@ uint32_t CQuarlMDrvIF::Board_LoadDriverProperties() {
 
 uint32_t CQuarlMDrvIF::Board_MicroblazeCmd(uint32_t Command_UL, const uint32_t *pIn_UL, uint32_t NbIn_UL,
                                            uint32_t *pOut_UL, uint32_t NbOut_UL, uint32_t TimeoutMs_UL) {
-  _MAILBOX_CMD_PARAMS Params_X;
+  _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(TimeoutMs_UL);
   Params_X.Cmd_UL = Command_UL;
   Params_X.pParamsIn_UL = pIn_UL;
   Params_X.NbParamsIn_UL = NbIn_UL;
-  Params_X.TimeoutMs_UL = TimeoutMs_UL;
   Params_X.pTarget_X = mpMicroblaze_X.get();
   Params_X.pParamsOut_UL = pOut_UL;
   Params_X.NbParamsOut_UL = NbOut_UL;
@@ -382,6 +381,25 @@ uint32_t CQuarlMDrvIF::Board_WriteBiDirInfo(uint32_t First_UL, uint32_t Second_U
   if (!OldFlash(__func__))
     return DRV_STS_FAILED;
   const uint32_t Status_UL = mNorPc_X.Board_WriteBiDirInfo(GetBiDirInfoDataAddr(), First_UL, Second_UL, Third_i);
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+}
+
+uint32_t CQuarlMDrvIF::Board_ReadSSN(int64_t *pSerial_LL) {
+  if (ZoneFlash()) {
+    if (pSerial_LL != nullptr)
+      *pSerial_LL = static_cast<int64_t>(mInfo_X.Serial_ULL);
+    return DriverStatus();
+  }
+  if (!OldFlash(__func__))
+    return DRV_STS_FAILED;
+  const uint32_t Status_UL = mNorPc_X.Board_ReadSSN(pSerial_LL);
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+}
+
+uint32_t CQuarlMDrvIF::Board_SetAsynchronous() {
+  if (!OldFlash(__func__))
+    return DRV_STS_FAILED;
+  const uint32_t Status_UL = mNorPc_X.Board_SetAsynchronous();
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 

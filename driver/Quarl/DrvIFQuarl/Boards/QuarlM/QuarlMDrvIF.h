@@ -109,6 +109,12 @@ public:
 
   // ---- MicroBlaze ---------------------------------------------------------------------
   CMailboxIF &GetIMailboxIF() { return *mpMicroblaze_X; }
+  // A command description with only its time-out set.
+  static _MAILBOX_CMD_PARAMS GetMailboxCommunicationParams(uint32_t TimeoutMs_UL) {
+    _MAILBOX_CMD_PARAMS Params_X;
+    Params_X.TimeoutMs_UL = TimeoutMs_UL;
+    return Params_X;
+  }
   // One command through the MicroBlaze mailbox.
   uint32_t Board_MicroblazeCmd(uint32_t Command_UL, const uint32_t *pIn_UL, uint32_t NbIn_UL, uint32_t *pOut_UL,
                                uint32_t NbOut_UL, uint32_t TimeoutMs_UL);
@@ -161,6 +167,50 @@ public:
   uint32_t Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                             INotifyProgressFunctor *pProgress_X) override;
   IFlash *GetIFlash() { return &mFlash2_X; }
+  // The zone operations go to the zone flash whatever the flash type.
+  uint32_t IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E, uint32_t Start_UL,
+                                                  uint32_t End_UL) {
+    return mFlash2_X.IFlash_SetFlashZoneAddressesBoundaries(Zone_E, Flash_E, Start_UL, End_UL);
+  }
+  uint32_t IFlash_GetFlashZoneSize(_FLASH_ZONE_TYPE Zone_E) { return mFlash2_X.IFlash_GetFlashZoneSize(Zone_E); }
+  uint32_t IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
+                            INotifyProgressFunctor *pProgress_X) {
+    return mFlash2_X.IFlash_WriteZone(Zone_E, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
+  }
+  uint32_t IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
+                            INotifyProgressFunctor *pProgress_X) {
+    return mFlash2_X.IFlash_WriteZone(Zone_X, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
+  }
+  uint32_t IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                           INotifyProgressFunctor *pProgress_X) {
+    return mFlash2_X.IFlash_ReadZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X);
+  }
+  uint32_t IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                           INotifyProgressFunctor *pProgress_X) {
+    return mFlash2_X.IFlash_ReadZone(Zone_X, pBuffer_UB, Size_UL, pProgress_X);
+  }
+  uint32_t IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
+    return mFlash2_X.IFlash_VerifyZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
+  }
+  uint32_t IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
+    return mFlash2_X.IFlash_VerifyZone(Zone_X, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
+  }
+  uint32_t IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL, uint8_t *pData_UB) {
+    return mFlash2_X.IFlash_Write32BitsWord(Flash_E, Address_UL, NbWords_UL, pData_UB);
+  }
+  uint32_t IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL, uint8_t *pData_UB) {
+    return mFlash2_X.IFlash_Read32BitsWord(Flash_E, Address_UL, NbWords_UL, pData_UB);
+  }
+  uint32_t IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) {
+    return mFlash2_X.IFlash_EraseSector(Flash_E, Address_UL, NbSectors_UL);
+  }
+  // The zone flash answers the serial number of the board information; the
+  // old flash reads its protection register.
+  uint32_t Board_ReadSSN(int64_t *pSerial_LL);
+  // Old flash only.
+  uint32_t Board_SetAsynchronous();
   uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;

@@ -90,6 +90,28 @@ uint32_t CQuarlMbDrvIF::Channel_Tx_EngagePreload(uint32_t Channel_UL) {
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 
+uint32_t CQuarlMbDrvIF::RxVideoBit(uint32_t Channel_UL, uint32_t Mask_UL, bool Enable_B) {
+  const uint32_t Index_UL = GetRXCMDIdx(Channel_UL);
+  if (Channel_UL >= Board_GetInfo().NbPhysicalRx_UB || Index_UL == 0xFFFFFFFF) {
+    ZEP_ERROR("Invalid Channel Index\n");
+    return DRV_STS_BAD_ARG;
+  }
+  if (Mask_UL & 0x1) {
+    uint32_t Value_UL = 0;
+    const uint32_t Status_UL = Enable_B ? ShadowReg32_SetBit(Index_UL, QUARLMB_RX_VIDEO_BIT, &Value_UL)
+                                        : ShadowReg32_ClrBit(Index_UL, QUARLMB_RX_VIDEO_BIT, &Value_UL);
+    if (Status_UL != DRV_STS_SUCCESS)
+      return Status_UL;
+  }
+  return DriverStatus();
+}
+uint32_t CQuarlMbDrvIF::Channel_Rx_EnableDataType(uint32_t Channel_UL, uint32_t Mask_UL) {
+  return RxVideoBit(Channel_UL, Mask_UL, true);
+}
+uint32_t CQuarlMbDrvIF::Channel_Rx_DisableDataType(uint32_t Channel_UL, uint32_t Mask_UL) {
+  return RxVideoBit(Channel_UL, Mask_UL, false);
+}
+
 uint32_t CQuarlMbDrvIF::ApplyRxAllEssensesConfig(uint32_t Channel_UL, uint32_t DataType_UL) {
   uint32_t Status_UL = DRV_STS_SUCCESS;
   if (HasAudio(DataType_UL)) {
@@ -426,6 +448,19 @@ uint32_t CQuarlMbDrvIF::Mailbox_ReadAllDynamicStatuses(uint32_t, uint32_t Channe
       return Status_UL;
   }
   return DRV_STS_SUCCESS;
+}
+
+uint32_t CQuarlMbDrvIF::Mailbox_ReadDynamicStatus(uint32_t, uint32_t Channel_UL, uint32_t Item_UL,
+                                                  uint32_t *pValue_UL) {
+  if (pValue_UL == nullptr)
+    return DRV_STS_BAD_ARG;
+  const uint32_t Selector_UL = 0x400 | (Item_UL <= 15 ? Item_UL : (Item_UL & 0x3F) + Channel_UL * 8);
+  return ReadWindow(QUARLMB_REG_BOARD_SELECT, Selector_UL, QUARLMB_REG_BOARD_DATA, pValue_UL);
+}
+
+uint32_t CQuarlMbDrvIF::Mailbox_ResetAllDynamicStatuses(uint32_t Port_UL, uint32_t Channel_UL) {
+  uint32_t Scratch_UL[QUARLMB_NB_STATUS_ITEMS] = {};
+  return Mailbox_ReadAllDynamicStatuses(Port_UL, Channel_UL, Scratch_UL);
 }
 
 uint32_t CQuarlMbDrvIF::Board_RX_GetIPEthernetPHYStatus(uint32_t Port_UL, uint32_t Channel_UL, int,

@@ -44,6 +44,7 @@ enum QUARLMB_REGISTER : uint32_t {
 };
 enum QUARLMB_SHADOW : uint32_t { QUARLMB_SHADOW_RX_STATUS = 2, QUARLMB_SHADOW_TX_STATUS = 4 };
 inline constexpr uint32_t QUARLMB_PREENGAGE_BIT = 0x20;
+inline constexpr uint32_t QUARLMB_RX_VIDEO_BIT = 0x2;
 
 struct RX_CHANNEL_START_PARAM {
   uint32_t DataType_UL, Packing_UL, VideoStandard_UL, Sampling_UL, Depth_UL, Reserved_UL, AudioNbChannels_UL,
@@ -99,6 +100,9 @@ public:
   uint32_t Channel_Tx_Start(uint32_t Channel_UL, const TX_CHANNEL_START_PARAM &Param_X);
   uint32_t Channel_Tx_Stop(uint32_t Channel_UL);
   uint32_t Channel_Tx_EngagePreload(uint32_t Channel_UL);
+  // Bit 0 of the mask switches the video essence bit of the RX command.
+  uint32_t Channel_Rx_EnableDataType(uint32_t Channel_UL, uint32_t Mask_UL);
+  uint32_t Channel_Rx_DisableDataType(uint32_t Channel_UL, uint32_t Mask_UL);
   uint32_t ApplyRxAllEssensesConfig(uint32_t Channel_UL, uint32_t DataType_UL);
   uint32_t ApplyTxAllEssensesConfig(uint32_t Channel_UL, uint32_t DataType_UL);
   uint32_t ApplyTxEthernetHeaderConfig(uint32_t Port_UL, uint32_t Channel_UL, uint32_t DataType_UL);
@@ -121,12 +125,16 @@ public:
   uint32_t Channel_ReadDynamicStatus(uint32_t Essence_UL, uint32_t Item_UL, uint32_t Port_UL, uint32_t Channel_UL,
                                      uint32_t *pValue_UL);
   uint32_t Mailbox_ReadAllDynamicStatuses(uint32_t Port_UL, uint32_t Channel_UL, uint32_t *pItems_UL);
+  uint32_t Mailbox_ReadDynamicStatus(uint32_t Port_UL, uint32_t Channel_UL, uint32_t Item_UL, uint32_t *pValue_UL);
+  // Reading the items clears the board's counters.
+  uint32_t Mailbox_ResetAllDynamicStatuses(uint32_t Port_UL, uint32_t Channel_UL);
   uint32_t Board_RX_GetIPEthernetPHYStatus(uint32_t Port_UL, uint32_t Channel_UL, int Reset_i,
                                            uint32_t *pStatus_UL) override;
   static uint32_t GetRxTROffsetReg(uint32_t Channel_UL, uint32_t *pRegister_UL);
   uint32_t Channel_Rx_GetStatus(uint32_t Channel_UL, RX_CHANNEL_STATUS *pStatus_X);
 
 private:
+  uint32_t RxVideoBit(uint32_t Channel_UL, uint32_t Mask_UL, bool Enable_B);
   uint32_t WaitStatusWindow();
   uint32_t ReadWindow(uint32_t SelectRegister_UL, uint32_t Selector_UL, uint32_t DataRegister_UL,
                       uint32_t *pValue_UL);
