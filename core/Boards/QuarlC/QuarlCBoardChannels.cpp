@@ -15,6 +15,7 @@
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
 #include "core/Boards/QuarlCommon/BlackFramePreload.h"
+#include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
 #include "core/Boards/QuarlCommon/SdiPlaylists.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
@@ -68,15 +69,7 @@ enum : uint32_t {
 
 constexpr uint32_t RoundUp(uint32_t Value_UL, uint32_t Step_UL) { return (Value_UL + Step_UL - 1) / Step_UL * Step_UL; }
 
-// Bytes of a number of pixels in a packing; all ones when not representable.
-uint32_t PackingBytes(uint32_t Packing_UL, uint32_t Pixels_UL) {
-  _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
-  uint8_t Bytes_UB = 0, Pixels_UB = 0;
-  Core_GetDataFormatFactors(Format_E, &Bytes_UB, &Pixels_UB);
-  if (Pixels_UB == 0 || Pixels_UL % Pixels_UB != 0)
-    return 0xFFFFFFFF;
-  return Pixels_UL / Pixels_UB * Bytes_UB;
-}
+using SdiChannelHelpers_NS::PackingBytes;
 
 struct ADVLP_INPUT {
   bool Rx_B, Quadrant_B, Merge_B, HalfFrame_B, Psf_B;
