@@ -11,6 +11,7 @@
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Boards/QuarlCommon/BlackFramePreload.h"
 #include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
@@ -46,15 +47,7 @@ bool HasVideo(uint32_t Mode_UL) {
 }
 bool HasAnc(uint32_t Mode_UL) { return Mode_UL == ZEP_SDI_STPROC_JOINED || Mode_UL == ZEP_SDI_STPROC_DISJOINED_ANC; }
 
-// Bytes of a number of pixels in a packing; all ones when not representable.
-uint32_t PackingBytes(uint32_t Packing_UL, uint32_t Pixels_UL) {
-  _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
-  uint8_t Bytes_UB = 0, Pixels_UB = 0;
-  Core_GetDataFormatFactors(Format_E, &Bytes_UB, &Pixels_UB);
-  if (Pixels_UB == 0 || Pixels_UL % Pixels_UB != 0)
-    return 0xFFFFFFFF;
-  return Pixels_UL / Pixels_UB * Bytes_UB;
-}
+using SdiChannelHelpers_NS::PackingBytes;
 uint32_t PackingPixels(uint32_t Packing_UL, uint32_t Bytes_UL) {
   return Core_TranslateSizeToPixel(ZEP2CORE_BufferPacking(Packing_UL), Bytes_UL);
 }
@@ -767,73 +760,18 @@ uint32_t CQuarlABoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp
 }
 
 // A hardware-processed stream starts from black: the delay line's on-board
-// frames get a black picture and empty ANC playlists.
+// frames (the newest of eight, the mapping by the delay's parity) get a
+// black picture and empty ANC playlists.
 uint32_t CQuarlABoard::SDI_BlackFramePreload(uint32_t Type_UL, uint32_t Std_UL, uint32_t Packing_UL, uint32_t Delay_UL,
                                              uint32_t) {
   if (!IsHwProcessStream(Type_UL))
     return ZEPERR_BADARG;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
-  DRVEVENT Event_X{};
-  uint32_t Status_UL = mpDrvIF_X->CreateDrvEvent(&Event_X, 0, 0, 0, nullptr);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("Unable to create driver event (%08xh)", Status_UL);
-    return Map(Status_UL);
-  }
-  const SDI_VIDEOSTD_CHARACTERISTICS *pChar_X = SDI_GetVidStdCharacteristics(ZEP2SDI_VideoStd(Std_UL, 0), 0);
-  const uint32_t Picture_UL = PackingBytes(Packing_UL, static_cast<uint32_t>(pChar_X->ActiveSamples) * pChar_X->ActiveLines);
-  uint32_t Error_UL = ZEPERR_NOERROR;
-  IDMABuffer *pBuffer_X = nullptr;
-  if (Picture_UL != 0xFFFFFFFF && Picture_UL != 0) {
-    const uint32_t Bytes_UL = RoundUp(Picture_UL, 256);
-    IDMABuffer::TYPE Type_E =
-        mpDrvIF_X->StreamFeatures_Check(1) ? IDMABuffer::TYPE_USER_SPACE : IDMABuffer::TYPE_COMMON_BUFFER;
-    pBuffer_X = mpDrvIF_X->CreateDMABuffer(Bytes_UL, Type_E, nullptr, 0);
-    if (pBuffer_X == nullptr || pBuffer_X->GetBuffer() == nullptr) {
-      ZEP_ERROR("Unable to allocate memory");
-      Error_UL = ZEPERR_NOTENOUGHRESOURCE;
-    } else {
-      auto *pData_UB = static_cast<uint8_t *>(pBuffer_X->GetBuffer());
-      FillFrameWithBlack(pData_UB, Bytes_UL, Packing_UL);
-      const uint32_t Tx_UL = GetTxIdxEx(Type_UL), Mapping_UL = 7 + (Delay_UL & 1);
-      const uint32_t Frames_UL = std::min<uint32_t>(Delay_UL, 8);
-      // One kind of on-board buffer (0 video, 2 C ANC, 1 Y ANC) for every
-      // frame of the delay, newest first.
-      auto Send = [&](uint32_t Kind_UL, uint32_t Size_UL, const char *pWhat_c) {
-        for (uint32_t i = 7; Error_UL == ZEPERR_NOERROR && i + Frames_UL >= 8 && i <= 7; --i) {
-          uint32_t Address_UL = CQuarlADrvIF::Helper_GetOnBoardAddress(Mapping_UL, CHANNEL_TX, Tx_UL, Kind_UL, i, 0);
-          mpDrvIF_X->ResetDrvEvent(&Event_X);
-          uint32_t Dma_UL = mpDrvIF_X->AddDMARequest(pBuffer_X, Address_UL, Size_UL, 0, &Event_X, 1000, 0, 0,
-                                                     nullptr, 0);
-          if (Dma_UL != DRV_STS_SUCCESS) {
-            if (Dma_UL == DRV_STS_TIMEOUT)
-              ZEP_ERROR("Waiting on %s DMA Request fails (%08xh)", pWhat_c, Dma_UL);
-            else
-              ZEP_ERROR("Impossible to add %s DMA Request (%08xh)", pWhat_c, Dma_UL);
-            Error_UL = Map(Dma_UL);
-          }
-          if (i == 0)
-            break;
-        }
-      };
-      if (Frames_UL > 0)
-        Send(0, Bytes_UL, "video");
-      // The start of the buffer becomes an empty playlist.
-      const uint64_t Size_ULL = 12;
-      const uint32_t End_UL = 0xFFFFFFFF;
-      std::memcpy(pData_UB, &Size_ULL, 8);
-      std::memcpy(pData_UB + 8, &End_UL, 4);
-      if (Frames_UL > 0) {
-        Send(2, 256, "CANC");
-        if (pChar_X->SampleRate_E != SDI_SAMPLE_RATE_SD)
-          Send(1, 256, "YANC");
-      }
-    }
-  }
-  if (pBuffer_X != nullptr)
-    mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
-  Status_UL = mpDrvIF_X->CloseDrvEvent(&Event_X, 0);
-  if (Status_UL != DRV_STS_SUCCESS)
-    Error_UL = Map(Status_UL);
-  return Error_UL;
+  const uint32_t Tx_UL = GetTxIdxEx(Type_UL), Mapping_UL = 7 + (Delay_UL & 1);
+  return QuarlBlackFrame_NS::Preload(*mpDrvIF_X, Std_UL, Packing_UL, Delay_UL, 7,
+                                     [&](uint32_t Kind_UL, uint32_t Buffer_UL) {
+                                       return CQuarlADrvIF::Helper_GetOnBoardAddress(Mapping_UL, CHANNEL_TX, Tx_UL,
+                                                                                     Kind_UL, Buffer_UL, 0);
+                                     });
 }

@@ -257,6 +257,8 @@ public:
                                         uint32_t Count_UL) override;
   uint32_t SDI_EngagePreload(uint32_t Tx_UL, uint32_t Interface_UL, uint32_t Packing_UL, uint32_t Std_UL,
                              uint32_t StreamType_UL) override;
+  uint32_t SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t Std_UL, uint32_t Packing_UL, uint32_t Count_UL,
+                                 uint32_t Interface_UL) override;
   uint32_t SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t StreamType_UL) override;
   // The TX scenario of an interface, written ahead of a start or a preload.
   uint32_t SetInterface(uint32_t Tx_UL, uint32_t Interface_UL, uint32_t Std_UL);

@@ -14,6 +14,8 @@
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
+#include "core/Boards/QuarlCommon/BlackFramePreload.h"
+#include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
 #include "core/Boards/QuarlCommon/SdiPlaylists.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
@@ -67,15 +69,7 @@ enum : uint32_t {
 
 constexpr uint32_t RoundUp(uint32_t Value_UL, uint32_t Step_UL) { return (Value_UL + Step_UL - 1) / Step_UL * Step_UL; }
 
-// Bytes of a number of pixels in a packing; all ones when not representable.
-uint32_t PackingBytes(uint32_t Packing_UL, uint32_t Pixels_UL) {
-  _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
-  uint8_t Bytes_UB = 0, Pixels_UB = 0;
-  Core_GetDataFormatFactors(Format_E, &Bytes_UB, &Pixels_UB);
-  if (Pixels_UB == 0 || Pixels_UL % Pixels_UB != 0)
-    return 0xFFFFFFFF;
-  return Pixels_UL / Pixels_UB * Bytes_UB;
-}
+using SdiChannelHelpers_NS::PackingBytes;
 
 struct ADVLP_INPUT {
   bool Rx_B, Quadrant_B, Merge_B, HalfFrame_B, Psf_B;
@@ -819,3 +813,32 @@ uint32_t CQuarlCBoard::SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t B
 uint32_t CQuarlCBoard::SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) { return SdiPlaylists_NS::ForwardPlaylist(pSlot); }
 uint32_t CQuarlCBoard::SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) { return SdiPlaylists_NS::DemuxPlaylist(pSlot); }
 uint32_t CQuarlCBoard::SDI_MuxPlaylist(CBrdSdiSlot *pSlot) { return SdiPlaylists_NS::MuxPlaylist(pSlot, ANC_TRAILER_BYTES); }
+
+// A hardware-processed stream starts from black: the newest on-board frames
+// of its delay line (six buffers) get a black picture and empty ANC
+// playlists, at the addresses the stream's own geometry gives.
+uint32_t CQuarlCBoard::SDI_BlackFramePreload(uint32_t Type_UL, uint32_t Std_UL, uint32_t Packing_UL, uint32_t Count_UL,
+                                             uint32_t Interface_UL) {
+  if (!IsHwProcessStream(Type_UL))
+    return ZEPERR_BADARG;
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  const uint32_t Tx_UL = GetTxIdxEx(Type_UL);
+  if (Tx_UL >= QUARLC_NB_CHANNELS)
+    return ZEPERR_BADARG;
+  const uint32_t Mapping_UL = GetBufferMapping(Type_UL, GetBoardModelULong());
+  const uint32_t Coupled_UL = Is4KCoupledStream(Type_UL) ? 4 : IsCoupledStream(Type_UL) ? 2 : 1;
+  const ONBOARD_GEOMETRY G_X = {GetNbPhysicalLink(Type_UL, Interface_UL),
+                                Is4kMergedInterface(Interface_UL) ? 1 : 0,
+                                Coupled_UL,
+                                Is4kQuadrantInterface(Interface_UL) ? 1 : 0,
+                                IsDualInterface(Interface_UL) ? 1 : 0,
+                                0,
+                                Is3GOver2HDLinks(Interface_UL, Packing_UL, 0) ? 1 : 0};
+  return QuarlBlackFrame_NS::Preload(*mpDrvIF_X, Std_UL, Packing_UL, Count_UL, 5,
+                                     [&](uint32_t Kind_UL, uint32_t Buffer_UL) {
+                                       return CQuarlCDrvIF::Helper_GetOnBoardAddress(
+                                           Mapping_UL, CHANNEL_TX, Tx_UL, Kind_UL, Buffer_UL, G_X,
+                                           CQuarlCDrvIF::GetMappingIsCrossed());
+                                     });
+}

@@ -1,5 +1,7 @@
 #include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
 
+#include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/SdiConverters.h"
 #include "core/Boards/QuarlCommon/LtcTimeCode.h"
 
 #include <cstring>
@@ -56,6 +58,15 @@ void UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQUEUE_PARAM *q, bool 
 
 uint32_t SlotTimeCode(const _BUFFER_INFO &Info_X, ZEP_TIMECODE *pTimeCode_X) {
   return DriverWordsLtcToTimeCode(Info_X.pDriverWord_UL, pTimeCode_X);
+}
+
+uint32_t PackingBytes(uint32_t Packing_UL, uint32_t Pixels_UL) {
+  _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
+  uint8_t Bytes_UB = 0, Pixels_UB = 0;
+  Core_GetDataFormatFactors(Format_E, &Bytes_UB, &Pixels_UB);
+  if (Pixels_UB == 0 || Pixels_UL % Pixels_UB != 0)
+    return 0xFFFFFFFF;
+  return Pixels_UL / Pixels_UB * Bytes_UB;
 }
 
 } // namespace SdiChannelHelpers_NS

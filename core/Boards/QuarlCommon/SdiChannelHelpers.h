@@ -31,4 +31,7 @@ void UpdateTxBufferInfo(SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X,
 // not valid.
 uint32_t SlotTimeCode(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X, ZEP_TIMECODE *pTimeCode_X);
 
+// Bytes of a number of pixels in a packing; all ones when not representable.
+uint32_t PackingBytes(uint32_t Packing_UL, uint32_t Pixels_UL);
+
 } // namespace SdiChannelHelpers_NS

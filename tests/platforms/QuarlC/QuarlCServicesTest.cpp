@@ -197,3 +197,49 @@ TEST_F(QuarlCServicesTest, TemperatureCompanionCardAndTimecode) {
   ASSERT_EQ(ZEPERR_NOERROR, static_cast<CBoard &>(Board()).GetDelayedStreamStarterInterruptPeriod(&Period_ULL)) << ErrorText();
   EXPECT_EQ(40000u, Period_ULL);
 }
+
+// The black frames of a hardware-processed stream go to the newest of the
+// six delay-line buffers of its TX channel: one whole black picture per
+// buffer, then a 256-byte empty C ANC playlist per buffer and, beyond SD, a
+// Y ANC one.
+TEST_F(QuarlCTest, BlackFramePreloadFillsTheNewestDelayLineBuffers) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:model=36"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  auto &Board = *dynamic_cast<CQuarlCBoard *>(CBoard::ValidateHandle(mBoard));
+  auto Moved = [] {
+    uint64_t Bytes_ULL = 0;
+    EXPECT_TRUE(SimControl_NS::WithStreamDevice(Node(0), [&](SimState_NS::SimStreamDevice &Device_X) {
+      Bytes_ULL = Device_X.DmaBytes_ULL;
+    }));
+    return Bytes_ULL;
+  };
+  const uint64_t Hd_ULL = 1920 * 1080 / 6 * 16, Sd_ULL = 720 * 576 / 6 * 16; // 10-bit 4:2:2, 256-byte multiples
+  struct Case {
+    const char *pName_c;
+    uint32_t Type_UL, Std_UL, Interface_UL, Count_UL, Error_UL;
+    size_t Transfers_UL;
+    uint64_t Bytes_ULL;
+  } pCase_X[] = {
+      {"two HD frames", ZEP_ST_RX0_HW_PROCESS, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, 2, 0, 6,
+       2 * Hd_ULL + 4 * 256},
+      {"SD has no Y ANC", ZEP_ST_RX1_HW_PROCESS, ZEP_VIDEOSTD_S259M_PAL, ZEP_INTERFACE_SD_259, 1, 0, 2, Sd_ULL + 256},
+      {"at most the six buffers", ZEP_ST_RX0_HW_PROCESS, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, 9, 0,
+       18, 6 * Hd_ULL + 12 * 256},
+      {"nothing to preload", ZEP_ST_RX0_HW_PROCESS, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, 0, 0, 0, 0},
+      {"not a hardware-processed stream", ZEP_ST_TX0, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, 2,
+       ZEPERR_BADARG, 0, 0},
+  };
+  for (const Case &C : pCase_X) {
+    SCOPED_TRACE(C.pName_c);
+    SimControl_NS::ClearRequestLog();
+    const uint64_t Before_ULL = Moved();
+    EXPECT_EQ(C.Error_UL, Board.SDI_BlackFramePreload(C.Type_UL, C.Std_UL, ZEP_BUFPACK_VIDEO_YUV422_10, C.Count_UL,
+                                                      C.Interface_UL))
+        << ErrorText();
+    EXPECT_EQ(C.Transfers_UL, SimControl_NS::CountRequests(IOCTL_ADD_DMA_REQUEST));
+    EXPECT_EQ(C.Bytes_ULL, Moved() - Before_ULL);
+    if (C.Error_UL != 0) {
+      EXPECT_TRUE(SimControl_NS::RequestLog().empty()) << "no event, no buffer";
+    }
+  }
+}
