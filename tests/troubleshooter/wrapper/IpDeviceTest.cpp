@@ -33,13 +33,6 @@ protected:
   }
 };
 
-Ip2110Slot &as_ip2110(std::unique_ptr<Slot> &slot) {
-  auto *ip = dynamic_cast<Ip2110Slot *>(slot.get());
-  if (ip == nullptr)
-    throw std::logic_error("not an ST 2110 slot");
-  return *ip;
-}
-
 constexpr uint32_t video_word(uint32_t n, uint32_t i) { return (n + 1) * 0x01000000u + i; }
 constexpr uint8_t audio_byte(uint32_t n, uint32_t i) { return static_cast<uint8_t>(n * 31 + i * 7 + 1); }
 
@@ -114,7 +107,7 @@ TEST_F(WrapperIpTest, JoinedEssencesLoopBackThroughTheSlotObjects) {
   constexpr uint32_t kFrames = 3, kAudioBytes = 3 * 2 * 960;
   for (uint32_t n = 0; n < kFrames; ++n) {
     std::unique_ptr<Slot> popped = tx.pop_slot();
-    Ip2110Slot &slot = as_ip2110(popped);
+    Ip2110Slot &slot = slot_as<Ip2110Slot>(popped);
     ASSERT_TRUE(slot.has_video() && slot.has_video_essence() && slot.has_audio_essence());
     ASSERT_TRUE(slot.has_anc_c_essence() && slot.has_anc_y_essence());
     SlotBuffer video = slot.video_essence().buffer();
@@ -140,7 +133,7 @@ TEST_F(WrapperIpTest, JoinedEssencesLoopBackThroughTheSlotObjects) {
   for (uint32_t n = 0; n < kFrames; ++n) {
     SCOPED_TRACE("frame " + std::to_string(n));
     std::unique_ptr<Slot> popped = rx.pop_slot();
-    Ip2110Slot &slot = as_ip2110(popped);
+    Ip2110Slot &slot = slot_as<Ip2110Slot>(popped);
     SlotBuffer video = slot.video_essence().buffer();
     for (uint32_t i = 0; i < video.size / 4; ++i) {
       uint32_t word = 0;
@@ -229,21 +222,8 @@ TEST_F(WrapperIpTest, EssencesShareThePathAndTypeSettings) {
 }
 
 // ST 2022-6 on a simulated QuarlMa: SDI streams carried over IP, without
-// the stream's VBI component, whose slots' video and ANC loop back from playout to
-// capture through the objects as the C calls do.
-namespace {
-
-constexpr uint32_t sdi_word(uint32_t n, uint32_t i) { return (n + 1) * 0x01000000u + i; }
-
-SdiSlot &as_sdi(std::unique_ptr<Slot> &slot) {
-  auto *sdi = dynamic_cast<SdiSlot *>(slot.get());
-  if (sdi == nullptr)
-    throw std::logic_error("not an SDI slot");
-  return *sdi;
-}
-
-} // namespace
-
+// the stream's VBI component, whose slots' video and ANC loop back from
+// playout to capture through the objects as the C calls do.
 TEST_F(WrapperIpTest, QuarlMaHasTheSt2022PartAndStreamsWithoutVbi) {
   ASSERT_NO_FATAL_FAILURE(use_boards("quarlma:loopback=1", "kavra-quarlma0"));
   Board board = Board::open(0);
@@ -280,12 +260,12 @@ TEST_F(WrapperIpTest, St2022VideoAndAncLoopBackThroughTheObjects) {
   constexpr uint32_t kFrames = 3;
   for (uint32_t n = 0; n < kFrames; ++n) {
     std::unique_ptr<Slot> popped = tx.pop_slot();
-    SdiSlot &slot = as_sdi(popped);
+    SdiSlot &slot = slot_as<SdiSlot>(popped);
     ASSERT_TRUE(slot.has_video() && slot.has_anc());
     SlotBuffer video = slot.video().buffer();
     ASSERT_GT(video.size, 0u);
     for (uint32_t i = 0; i < video.size / 4; ++i) {
-      const uint32_t word = sdi_word(n, i);
+      const uint32_t word = video_word(n, i);
       std::memcpy(video.data + 4 * i, &word, 4);
     }
     // A VANC packet on line 10 and a HANC packet on line 12.
@@ -304,12 +284,12 @@ TEST_F(WrapperIpTest, St2022VideoAndAncLoopBackThroughTheObjects) {
   for (uint32_t n = 0; n < kFrames; ++n) {
     SCOPED_TRACE("frame " + std::to_string(n));
     std::unique_ptr<Slot> popped = rx.pop_slot();
-    SdiSlot &slot = as_sdi(popped);
+    SdiSlot &slot = slot_as<SdiSlot>(popped);
     SlotBuffer video = slot.video().buffer();
     for (uint32_t i = 0; i < video.size / 4; ++i) {
       uint32_t word = 0;
       std::memcpy(&word, video.data + 4 * i, 4);
-      ASSERT_EQ(sdi_word(n, i), word) << "word " << i;
+      ASSERT_EQ(video_word(n, i), word) << "word " << i;
     }
     for (uint32_t hanc = 0; hanc < 2; ++hanc) {
       const int line = hanc ? 12 : 10;
