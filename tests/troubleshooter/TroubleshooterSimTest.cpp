@@ -345,9 +345,6 @@ TEST_F(TroubleshooterSimTest, AnHdmiCaptureAnotherProcessStartedShowsTheDetected
             r.out);
 }
 
-// A simulated QuarlMb that says it carries ST 2110 (its feature word).
-void quarlmb_with_st2110() { ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-quarlmb0", 370, 0xF)); }
-
 // The body of a child process that starts a joined 1080p50 ST 2110
 // transmitter on TX0 and its looped-back receiver on RX0, says 'S', and at
 // 'Q' stops and closes everything; its exit status names the step that failed.
@@ -391,8 +388,9 @@ int looped_st2110(ForkedChild::Channel &parent) {
 }
 
 TEST_F(TroubleshooterSimTest, ReportOfASimulatedQuarlMbWithItsPortsAndAnotherProcesssSt2110Streams) {
+  // The simulator's defaults as a user gets them: ST 2110 advertised, a
+  // plausible temperature.
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarlmb:loopback=1", 1, "kavra-quarlmb"));
-  ASSERT_NO_FATAL_FAILURE(quarlmb_with_st2110());
   ForkedChild child(looped_st2110);
   ASSERT_TRUE(child.Receive('S')) << "the child's step " << child.Join() << " failed";
   // Port 0's addresses as a user sets them; port 1 keeps the blank flash's.

@@ -15,10 +15,14 @@ namespace {
 constexpr uint32_t BAR1 = 1;
 constexpr uint32_t GSTS = 0x00;
 constexpr uint32_t GSTS_DEFAULT = 0x00700000; // PCIe gen 2, four lanes
+// The system monitor's raw reading: (raw * 503.975 / 4096) - 273.15 = 49 C.
+constexpr uint32_t TEMPERATURE = 0x20, TEMPERATURE_DEFAULT = 0xA3B;
 constexpr uint32_t DRV_CHNTYPE_IP_2110 = 6;
 constexpr uint32_t PRODUCT_FAMILY_IP = 6;
 // ARP/IGMP, SPS (two ports), PTP, IGMPv3, LLDP, MicroBlaze.
 constexpr uint32_t IP_FEATURES = 0x1 | 1u << 22 | 1u << 23 | 1u << 27 | 1u << 28 | 1u << 29;
+// ST 2110-10, -20, -30 and -40.
+constexpr uint32_t QUARLMB_FEATURES = 0xF;
 constexpr uint32_t MICROBLAZE_REVISION = 0x00020001;
 constexpr uint32_t IP_CORE_VERSION_0 = 0x00010002, IP_CORE_VERSION_1 = 0x00010003;
 constexpr uint32_t APPLICATION_STOPPED = 0x40;
@@ -127,6 +131,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[365] = IP_FEATURES;
   p[368] = MICROBLAZE_REVISION;
   p[369] = 0;
+  p[370] = QUARLMB_FEATURES;
   p[176] = 0xFFFFFFFF; // every buffer packing
   p[177] = 0xFFFFFFFF;
   for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
@@ -134,6 +139,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
     p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_IP_2110;
   Reg(Device_X, GSTS) = GSTS_DEFAULT | PTP_LOCKED;
+  Reg(Device_X, TEMPERATURE) = TEMPERATURE_DEFAULT;
   Reg(Device_X, REVISION_STORE) = MICROBLAZE_REVISION;
   // Unicast destinations resolve at once; the PTP port follows a master.
   Reg(Device_X, BOARD_ITEM_STORE + 4 * ITEM_ARP_STATUS) = ARP_STABLE;

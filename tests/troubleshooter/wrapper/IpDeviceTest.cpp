@@ -1,13 +1,15 @@
-// IP boards as objects on a simulated QuarlMb, through the shared library:
-// the IP component with its Ethernet ports and ST 2110 part, and ST 2110
-// streams whose video, audio and ANC essences loop back from playout to
-// capture.
+// IP boards as objects on simulated QuarlMb and QuarlMa boards, through the
+// shared library: the IP component with its Ethernet ports and its ST 2110
+// or ST 2022-6 part, and streams whose essences (video, audio and ANC on
+// ST 2110; video and ANC on ST 2022-6) loop back from playout to capture.
 
 #include "SimBoards.h"
 
 #include "wrapper/board.h"
 #include "wrapper/error.h"
 #include "wrapper/slots/ip2110_slot.h"
+#include "wrapper/slots/sdi_slot.h"
+#include "wrapper/streams/ip2022_stream.h"
 #include "wrapper/streams/ip2110_stream.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +32,6 @@ protected:
     ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-quarlmb0", 370, features));
   }
 };
-
-Ip2110Slot &as_ip2110(std::unique_ptr<Slot> &slot) {
-  auto *ip = dynamic_cast<Ip2110Slot *>(slot.get());
-  if (ip == nullptr)
-    throw std::logic_error("not an ST 2110 slot");
-  return *ip;
-}
 
 constexpr uint32_t video_word(uint32_t n, uint32_t i) { return (n + 1) * 0x01000000u + i; }
 constexpr uint8_t audio_byte(uint32_t n, uint32_t i) { return static_cast<uint8_t>(n * 31 + i * 7 + 1); }
@@ -112,7 +107,7 @@ TEST_F(WrapperIpTest, JoinedEssencesLoopBackThroughTheSlotObjects) {
   constexpr uint32_t kFrames = 3, kAudioBytes = 3 * 2 * 960;
   for (uint32_t n = 0; n < kFrames; ++n) {
     std::unique_ptr<Slot> popped = tx.pop_slot();
-    Ip2110Slot &slot = as_ip2110(popped);
+    Ip2110Slot &slot = slot_as<Ip2110Slot>(popped);
     ASSERT_TRUE(slot.has_video() && slot.has_video_essence() && slot.has_audio_essence());
     ASSERT_TRUE(slot.has_anc_c_essence() && slot.has_anc_y_essence());
     SlotBuffer video = slot.video_essence().buffer();
@@ -138,7 +133,7 @@ TEST_F(WrapperIpTest, JoinedEssencesLoopBackThroughTheSlotObjects) {
   for (uint32_t n = 0; n < kFrames; ++n) {
     SCOPED_TRACE("frame " + std::to_string(n));
     std::unique_ptr<Slot> popped = rx.pop_slot();
-    Ip2110Slot &slot = as_ip2110(popped);
+    Ip2110Slot &slot = slot_as<Ip2110Slot>(popped);
     SlotBuffer video = slot.video_essence().buffer();
     for (uint32_t i = 0; i < video.size / 4; ++i) {
       uint32_t word = 0;
@@ -224,4 +219,89 @@ TEST_F(WrapperIpTest, EssencesShareThePathAndTypeSettings) {
   EXPECT_EQ(0x01005E010203ull, tx.anc_sps_essence().destination_mac_address());
   tx.enable_sps();
   EXPECT_TRUE(tx.sps());
+}
+
+// ST 2022-6 on a simulated QuarlMa: SDI streams carried over IP, without
+// the stream's VBI component, whose slots' video and ANC loop back from
+// playout to capture through the objects as the C calls do.
+TEST_F(WrapperIpTest, QuarlMaHasTheSt2022PartAndStreamsWithoutVbi) {
+  ASSERT_NO_FATAL_FAILURE(use_boards("quarlma:loopback=1", "kavra-quarlma0"));
+  Board board = Board::open(0);
+  ASSERT_TRUE(board.has_ip());
+  BoardComponents::Ip &ip = board.ip();
+  ASSERT_TRUE(ip.has_ip2022());
+  EXPECT_FALSE(ip.has_ip2110());
+  EXPECT_THROW(ip.ip2110(), UnavailableResource);
+  ASSERT_TRUE(ip.has_port(0) && ip.has_port(1));
+  EXPECT_FALSE(ip.has_port(2));
+  // The board's second port is the seamless-protection path.
+  for (ZEP_SDI_STREAMPROCMODE mode : {ZEP_SDI_STPROC_JOINED, ZEP_SDI_STPROC_DISJOINED_ANC}) {
+    SCOPED_TRACE(mode);
+    Ip2022Stream stream = ip.ip2022().open_stream(ZEP_ST_TX1, mode);
+    EXPECT_TRUE(stream.has_main_essence() && stream.has_sps_essence());
+    EXPECT_FALSE(stream.has_vbi());
+    EXPECT_THROW(stream.vbi(), UnavailableResource);
+    EXPECT_TRUE(stream.has_anc() && stream.has_buffer_queue());
+  }
+  expect_refused([&] { ip.ip2022().open_stream(ZEP_ST_RX4, ZEP_SDI_STPROC_JOINED); }, "Failed to open stream handle");
+}
+
+TEST_F(WrapperIpTest, St2022VideoAndAncLoopBackThroughTheObjects) {
+  ASSERT_NO_FATAL_FAILURE(use_boards("quarlma:loopback=1", "kavra-quarlma0"));
+  Board board = Board::open(0);
+  BoardComponents::IpComponents::Ip2022 &ip = board.ip().ip2022();
+  Ip2022Stream rx = ip.open_stream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
+  Ip2022Stream tx = ip.open_stream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
+  rx.set_video_standard(ZEP_VIDEOSTD_S274M_1080i_50Hz);
+  tx.set_video_standard(ZEP_VIDEOSTD_S274M_1080i_50Hz);
+  rx.start();
+  tx.buffer_queue().set_preload(2);
+  tx.start();
+  constexpr uint32_t kFrames = 3;
+  for (uint32_t n = 0; n < kFrames; ++n) {
+    std::unique_ptr<Slot> popped = tx.pop_slot();
+    SdiSlot &slot = slot_as<SdiSlot>(popped);
+    ASSERT_TRUE(slot.has_video() && slot.has_anc());
+    SlotBuffer video = slot.video().buffer();
+    ASSERT_GT(video.size, 0u);
+    for (uint32_t i = 0; i < video.size / 4; ++i) {
+      const uint32_t word = video_word(n, i);
+      std::memcpy(video.data + 4 * i, &word, 4);
+    }
+    // A VANC packet on line 10 and a HANC packet on line 12.
+    for (uint32_t hanc = 0; hanc < 2; ++hanc) {
+      ZEP_ANCPACKET &packet = slot.anc().allocate_packet(2);
+      packet.DID_UB = 0x41;
+      packet.SDID_UB = static_cast<uint8_t>(0x10 + hanc);
+      packet.DataCount_UB = 2;
+      packet.pUserData_UW[0] = static_cast<uint16_t>(n);
+      packet.pUserData_UW[1] = 0x155;
+      packet.InHANC_B = hanc;
+      slot.anc().insert_packet(hanc ? 12 : 10, ZEP_SAMPLE_Y, -1, packet);
+    }
+  }
+  SimControl_NS::AdvanceClockNs(40000000ull * (kFrames + 1));
+  for (uint32_t n = 0; n < kFrames; ++n) {
+    SCOPED_TRACE("frame " + std::to_string(n));
+    std::unique_ptr<Slot> popped = rx.pop_slot();
+    SdiSlot &slot = slot_as<SdiSlot>(popped);
+    SlotBuffer video = slot.video().buffer();
+    for (uint32_t i = 0; i < video.size / 4; ++i) {
+      uint32_t word = 0;
+      std::memcpy(&word, video.data + 4 * i, 4);
+      ASSERT_EQ(video_word(n, i), word) << "word " << i;
+    }
+    for (uint32_t hanc = 0; hanc < 2; ++hanc) {
+      const int line = hanc ? 12 : 10;
+      ASSERT_EQ(1u, slot.anc().packet_count(line, ZEP_SAMPLE_Y)) << "line " << line;
+      const ZEP_ANCPACKET &packet = slot.anc().packet(line, ZEP_SAMPLE_Y, 0);
+      EXPECT_EQ(0x10 + hanc, packet.SDID_UB);
+      EXPECT_EQ(hanc, packet.InHANC_B);
+      ASSERT_EQ(2, packet.DataCount_UB);
+      EXPECT_EQ(n, packet.pUserData_UW[0]);
+      EXPECT_EQ(0x155, packet.pUserData_UW[1]);
+    }
+  }
+  tx.stop();
+  rx.stop();
 }

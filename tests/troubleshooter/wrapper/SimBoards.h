@@ -6,6 +6,7 @@
 
 #include "wrapper/component_map.h"
 #include "wrapper/error.h"
+#include "wrapper/slots/slot.h"
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/control/SimControl.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -45,4 +47,12 @@ inline uint32_t expect_refused(const std::function<void()> &call, const std::str
   }
   ADD_FAILURE() << "no exception for " << context;
   return 0;
+}
+
+// A popped slot as the kind its stream makes.
+template <class Kind> Kind &slot_as(std::unique_ptr<Trelvane::Wrapper::Slot> &slot) {
+  auto *kind = dynamic_cast<Kind *>(slot.get());
+  if (kind == nullptr)
+    throw std::logic_error("not a slot of the stream's kind");
+  return *kind;
 }

@@ -48,13 +48,6 @@ protected:
 // Word i of played frame n.
 constexpr uint32_t played_word(uint32_t n, uint32_t i) { return (n + 1) * 0x01000000u + i; }
 
-SdiSlot &as_sdi(std::unique_ptr<Slot> &slot) {
-  auto *sdi = dynamic_cast<SdiSlot *>(slot.get());
-  if (sdi == nullptr)
-    throw std::logic_error("not an SDI slot");
-  return *sdi;
-}
-
 } // namespace
 
 TEST_F(WrapperStreamTest, PlayoutLoopsBackToCaptureWithItsBytesAndAncPackets) {
@@ -72,7 +65,7 @@ TEST_F(WrapperStreamTest, PlayoutLoopsBackToCaptureWithItsBytesAndAncPackets) {
   constexpr uint32_t kFrames = 3;
   for (uint32_t n = 0; n < kFrames; ++n) {
     std::unique_ptr<Slot> slot = tx.pop_slot();
-    SdiSlot &sdi = as_sdi(slot);
+    SdiSlot &sdi = slot_as<SdiSlot>(slot);
     ASSERT_TRUE(sdi.has_video());
     SlotBuffer video = sdi.video().buffer();
     ASSERT_GE(video.size, 1920u * 1080u * 2u);
@@ -104,7 +97,7 @@ TEST_F(WrapperStreamTest, PlayoutLoopsBackToCaptureWithItsBytesAndAncPackets) {
     }
     previous_time = time;
     EXPECT_EQ(27000000u, slot->timestamp_hardware().second);
-    SdiSlot &sdi = as_sdi(slot);
+    SdiSlot &sdi = slot_as<SdiSlot>(slot);
     SlotBuffer video = sdi.video().buffer();
     ASSERT_GE(video.size, 1920u * 1080u * 2u);
     for (uint32_t i = 0; i < video.size / 4; ++i) {
