@@ -12,6 +12,7 @@
 #include "core/Dv/DvConversions.h"
 #include "core/Dv/DvRxStartRecord.h"
 #include "core/Dv/DvSlot.h"
+#include "core/Sdi/TimeCodeHelper.h"
 #include "driver/Repository/DrvIF/OnBoardAddresses/DvOnBoardAddressesMngr.h"
 #include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
@@ -98,6 +99,23 @@ std::unique_ptr<CQuarlFDrvIF> CQuarlFHmiBoard::CreateDeviceDrvIF(const BoardDesc
 }
 
 CQuarlFHmiDrvIF *CQuarlFHmiBoard::GetQuarlFHmiDrvIF() { return static_cast<CQuarlFHmiDrvIF *>(GetDrvIFByIndex(0)); }
+
+ICscDrvIF *CQuarlFHmiBoard::GetCscDrvIF() {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  return pDrvIF_X != nullptr ? pDrvIF_X->GetICscDrvIF() : nullptr;
+}
+IBoardIdentification *CQuarlFHmiBoard::GetBoardIdDrvIF() {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  return pDrvIF_X != nullptr ? pDrvIF_X->GetIBoardIdentification() : nullptr;
+}
+IFlash *CQuarlFHmiBoard::GetFlashDrvIF() {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  return pDrvIF_X != nullptr ? pDrvIF_X->GetIFlash() : nullptr;
+}
+IFabInfo *CQuarlFHmiBoard::GetFabInfoDrvIF() {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  return pDrvIF_X != nullptr ? pDrvIF_X->GetIFabInfo() : nullptr;
+}
 
 void CQuarlFHmiBoard::CreateBrdExts() {
   AddBrdExt(std::make_unique<CDvBrdExt>(this, static_cast<IDvBrd *>(this)), {DV_BRDEXT_ID});
@@ -314,6 +332,24 @@ uint32_t CQuarlFHmiBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pInd
     return ZEPERR_NOERROR;
   }
   return CQuarlFBoard::GetSlotRXSubframeIndex(pSlot, pIndex_UL);
+}
+
+uint32_t CQuarlFHmiBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) {
+  CDvSlot *pDv_X = dynamic_cast<CDvSlot *>(pSlot);
+  if (pDv_X == nullptr)
+    return CQuarlFBoard::GetSlotTimeCode(pSlot, pTimeCode_X);
+  if (pTimeCode_X == nullptr) {
+    ZEP_ERROR("Invalid pointer!");
+    return ZEPERR_INVALIDPOINTER;
+  }
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  _LTC_TIMECODE Driver_X{};
+  const uint32_t Status_UL = pDrvIF_X->GetILtcDrvIF()->ILtcDrvIF_GetSlotTimeCode(pDv_X->GetBufferInfo(), &Driver_X);
+  if (Status_UL == DRV_STS_SUCCESS)
+    *pTimeCode_X = DRV2ZEP_Timecode(Driver_X);
+  return Map(Status_UL);
 }
 
 uint32_t CQuarlFHmiBoard::IsSlotFullyCaptured(CBrdSlot *pSlot, int *pCaptured_i) {

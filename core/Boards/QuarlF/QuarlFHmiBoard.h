@@ -38,6 +38,12 @@ public:
   CQuarlFHmiDrvIF_NS::CQuarlFHmiDrvIF *GetQuarlFHmiDrvIF();
   IRxDvDrvIF *GetRxDvDrvIF() { return GetQuarlFHmiDrvIF(); }
   IRxDvHdmiDrvIF *GetRxDvHdmiDrvIF() { return GetQuarlFHmiDrvIF(); }
+  // The driver interface's controller parts; null before the driver
+  // interface exists.
+  ICscDrvIF *GetCscDrvIF();
+  IBoardIdentification *GetBoardIdDrvIF();
+  IFlash *GetFlashDrvIF();
+  IFabInfo *GetFabInfoDrvIF();
 
   // The driver's receive start record of a DV start request; 6 for a format
   // the channel cannot convert, with the record's every field written.
@@ -53,6 +59,8 @@ public:
   IRxDvBrd *GetRXDvBrd() override { return this; }
   uint32_t GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) override;
   uint32_t IsSlotFullyCaptured(CBrdSlot *pSlot, int *pCaptured_i) override;
+  // A DV set's LTC is decoded by the driver interface's LTC reader.
+  uint32_t GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) override;
 
   // ---- IDvBrd -----------------------------------------------------------------------------------
   bool DV_SupportHdmi() override { return true; }

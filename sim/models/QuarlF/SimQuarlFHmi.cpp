@@ -99,10 +99,14 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 }
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 
-// The DV words of a set, counted from the driver words: 4 fully captured,
-// 7 the audio type, 8 and 9 the audio infoframe, 10 and 11 the audio
-// channel status.
+// The DV words of a set, counted from the driver words: 1 and 2 the low and
+// high halves of the device's LTC, 3 its information byte, 4 fully
+// captured, 7 the audio type, 8 and 9 the audio infoframe, 10 and 11 the
+// audio channel status.
 void StampSet(uint32_t *pDriverWord_UL, uint64_t) {
+  pDriverWord_UL[1] = pDriverWord_UL[SIM_DRIVER_WORD_LTC_LOW];
+  pDriverWord_UL[2] = pDriverWord_UL[SIM_DRIVER_WORD_LTC_HIGH];
+  pDriverWord_UL[3] = pDriverWord_UL[SIM_DRIVER_WORD_LTC_INFO];
   pDriverWord_UL[4] = 1;
   pDriverWord_UL[7] = AUDIO_TYPE;
   pDriverWord_UL[8] = AUDIO_INFOFRAME_0;

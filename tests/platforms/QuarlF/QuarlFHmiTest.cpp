@@ -2,11 +2,13 @@
 // the public calls: the board opens with hot plug up on its HDMI input, a
 // start record is accepted or refused by the format it carries, a plugged
 // 1080p60 signal is captured with its audio, a busy E-EDID memory answers 22,
-// and hot plug and infoframes follow the simulated sink.
+// hot plug and infoframes follow the simulated sink, and a DV set carries the
+// LTC read with its frame.
 
 #include "ZephrinHD.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Api/ZephrinHD_Internal.h"
+#include "core/Board/Board.h"
 #include "core/Boards/QuarlF/QuarlFHmiBoard.h"
 #include "core/Dv/DvInfoFrameRecords.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
@@ -355,3 +357,70 @@ TEST_F(QuarlFHmiTest, HotPlugAndInfoframesFollowTheSimulatedSink) {
 }
 
 } // namespace
+
+// A DV set's timecode is the LTC the device read with its frame; without a
+// running reader it is reported unlocked, and an SDI slot of the same board
+// keeps its own words.
+TEST_F(QuarlFHmiTest, DvSlotTimecodeIsTheLtcReadWithItsFrame) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenRx();
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_NO_FATAL_FAILURE(Configure(Rx, ZEP_BUFPACK_VIDEO_RGB_24));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  SimControl_NS::AdvanceClockNs(2ull * FRAME_NS);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  ZEP_TIMECODE Tc_X{};
+  EXPECT_EQ(ZEPERR_LTCSOURCEUNLOCKED, ZEP_GetSlotTimecode(Slot, ZEP_TC_SRC_LTC_COMPANION_CARD, &Tc_X));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetSlotTimecode(Slot, ZEP_TC_SRC_LTC_COMPANION_CARD, nullptr));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+
+  // A 25 frame/s reader from here on: the sets count up through it, each
+  // audio word of the set untouched by the LTC words.
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(), [](SimState_NS::SimStreamDevice &D) { D.LtcRate_UL = 25; }));
+  SimControl_NS::AdvanceClockNs(60ull * FRAME_NS);
+  int32_t Last_i = -1;
+  for (int n = 0; n < 8; ++n) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    Tc_X = {};
+    const uint32_t Status_UL = ZEP_GetSlotTimecode(Slot, ZEP_TC_SRC_LTC_COMPANION_CARD, &Tc_X);
+    uint32_t AudioType_UL = 0;
+    _ZEP_DV_AUDIO_INFOFRAME InfoFrame_X{};
+    _ZEP_DV_AUDIO_AES_STS Aes_X{};
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &AudioType_UL, &InfoFrame_X, &Aes_X)) << ErrorText();
+    EXPECT_EQ(uint32_t(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES), AudioType_UL);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+    if (Status_UL == ZEPERR_LTCSOURCEUNLOCKED && Last_i < 0)
+      continue; // captured before the reader ran
+    ASSERT_EQ(ZEPERR_NOERROR, Status_UL) << ErrorText();
+    EXPECT_LT(Tc_X.Frames_UB, 25);
+    const int32_t Ltc_i = ((Tc_X.Hours_UB * 60 + Tc_X.Minutes_UB) * 60 + Tc_X.Seconds_UB) * 25 + Tc_X.Frames_UB;
+    EXPECT_GE(Ltc_i, Last_i);
+    Last_i = Ltc_i;
+    SimControl_NS::AdvanceClockNs(FRAME_NS);
+  }
+  EXPECT_GT(Last_i, 0) << "a second of the reader has passed";
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// The input audio status has no controller command: the driver interface
+// passes the "not implemented" answer on, and refuses an SDI channel.
+TEST_F(QuarlFHmiTest, InputAudioStatusIsNotImplementedByTheController) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  auto *pBoard = dynamic_cast<CQuarlFHmiBoard *>(CBoard::ValidateHandle(mBoard));
+  ASSERT_NE(nullptr, pBoard);
+  CQuarlFHmiDrvIF *pDrvIF = pBoard->GetQuarlFHmiDrvIF();
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(5u, pDrvIF->Dv_Channel_Rx_AudioStatus(4, nullptr));
+  EXPECT_NE(std::string::npos, ErrorText().find("Not implemented")) << ErrorText();
+  EXPECT_EQ(3u, pDrvIF->Dv_Channel_Rx_AudioStatus(3, nullptr));
+  // The controller parts reached through the board are the device's own.
+  ASSERT_NE(nullptr, pBoard->GetBoardIdDrvIF());
+  ASSERT_NE(nullptr, pBoard->GetFabInfoDrvIF());
+  ASSERT_NE(nullptr, pBoard->GetFlashDrvIF());
+  EXPECT_NE(nullptr, pBoard->GetCscDrvIF());
+  EXPECT_NE(0u, pBoard->GetFlashDrvIF()->IFlash_GetFlashZoneSize(FLASH_ZONE_FIRMWARE_0));
+  uint32_t Serial_UL = 0;
+  EXPECT_EQ(0u, pBoard->GetBoardIdDrvIF()->IBoardIdentification_GetSSN(&Serial_UL)) << ErrorText();
+}

@@ -44,7 +44,8 @@ CDriverDescription CQuarlFHmiDrvIF::DriverDescription() {
 
 CQuarlFHmiDrvIF::CQuarlFHmiDrvIF(const BoardDescription &Board_X)
     : CQuarlFDrvIF(Board_X, DriverDescription(), 0), mpScpDvHdmi_X(std::make_unique<CQuarlFHmiScp>(this, SCP_PARAMS)),
-      mCsc_X(*this, Register_Factory(BAR1, QUARLF_REG_CSC_ADDRESS), Register_Factory(BAR1, QUARLF_REG_CSC_DATA)) {}
+      mCsc_X(*this, Register_Factory(BAR1, QUARLF_REG_CSC_ADDRESS), Register_Factory(BAR1, QUARLF_REG_CSC_DATA)),
+      mLtc_X(*this, 1, 2, 3, IOCTL_LTC) {}
 
 CQuarlFHmiDrvIF::~CQuarlFHmiDrvIF() = default;
 
@@ -84,6 +85,12 @@ uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_GetAudioInfoFrame(uint8_t n, _DV_RX_AUDI
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
   return DeviceState(mpScpDvHdmi_X->Rx_GetAudioInfoframe(Input(n), pInfoFrame_X));
+}
+
+uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_AudioStatus(uint8_t n, _DV_RX_AUDIO_STATUS *pStatus_X) {
+  if (!IsInput(n))
+    return DRV_STS_BAD_ARG;
+  return DeviceState(mpScpDvHdmi_X->Rx_GetAudioStatus(Input(n), pStatus_X));
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_SetHpdState(uint8_t n, int32_t State_i) {

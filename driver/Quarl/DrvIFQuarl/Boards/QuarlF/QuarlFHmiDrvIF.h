@@ -15,6 +15,7 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
 #include "driver/Repository/DrvIF/Dv/DvChannelRecords.h"
 #include "driver/Repository/DrvIF/Features/CscDrvIF.h"
+#include "driver/Repository/DrvIF/Features/LtcDrvIF.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,9 @@ public:
   static uint32_t GetNbBoard();
 
   ICscDrvIF *GetICscDrvIF() { return &mCsc_X; }
+  // Decodes the LTC a DV set carries in its driver words 1 (low), 2 (high)
+  // and 3 (information byte).
+  ILtcDrvIF *GetILtcDrvIF() { return &mLtc_X; }
   CScpDvHdmiIF &GetScpDvHdmi();
 
   // ---- IRxDvDrvIF: channels below 4 answer 3 for the controller calls ---------------------
@@ -72,6 +76,9 @@ public:
   uint32_t Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &Param_X) override;
   uint32_t Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STOP_PARAM &Param_X) override;
   uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t n, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X);
+  // The controller has no audio-status command: its "not implemented" (5)
+  // is passed on.
+  uint32_t Dv_Channel_Rx_AudioStatus(uint8_t n, _DV_RX_AUDIO_STATUS *pStatus_X);
 
   // ---- IRxDvHdmiDrvIF -----------------------------------------------------------------------------
   uint32_t DvHdmi_RxGetAviInfoframe(uint8_t n, _DV_HDMI_AVI_INFOFRAME *pFrame_X, int *pValid_i) override;
@@ -114,6 +121,7 @@ private:
 
   std::unique_ptr<CQuarlFHmiScp> mpScpDvHdmi_X;
   CCscDrvIF mCsc_X;
+  CLtcDrvIF mLtc_X;
 };
 
 } // namespace CQuarlFHmiDrvIF_NS
