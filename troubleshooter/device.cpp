@@ -110,7 +110,14 @@ void fill_ethernet_ports_board_information(Board &board, BoardInformation &info)
       e.packet_error_count = port.packet_error_count();
       e.total_bitrate = port.total_bitrate();
     }
-    e.sfp_cage_connected = port.sfp_cage_connected() ? 1 : 0;
+    // Boards without a PHY status query (QuarlMa) report no module rather
+    // than losing their whole record.
+    try {
+      e.sfp_cage_connected = port.sfp_cage_connected() ? 1 : 0;
+    } catch (const ApiException &error) {
+      if (error.code != ZEPERR_NOTIMPLEMENTED)
+        throw;
+    }
   }
 }
 

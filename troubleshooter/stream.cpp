@@ -305,9 +305,12 @@ std::optional<StreamInfo> get_stream_information(Board &board, ChannelDirection 
   try {
     if (direction == RX) {
       info.channel_type = board.rx(index).type();
-      if (info.channel_type == ZEP_CHNTYPE_3GSDI_ASI || info.channel_type == ZEP_CHNTYPE_12GSDI_ASI ||
-          info.channel_type == ZEP_CHNTYPE_ASI)
+      // Only the SDI-or-ASI connectors have a mode to read; a plain ASI
+      // connector is always ASI (the library has no mode for it).
+      if (info.channel_type == ZEP_CHNTYPE_3GSDI_ASI || info.channel_type == ZEP_CHNTYPE_12GSDI_ASI)
         info.channel_mode = board.rx(index).mode();
+      else if (info.channel_type == ZEP_CHNTYPE_ASI)
+        info.channel_mode = ZEP_CHANNEL_MODE_ASI;
       fill_rx_signal(board, info);
     } else {
       info.channel_type = board.tx(index).type();

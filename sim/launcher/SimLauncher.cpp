@@ -22,11 +22,13 @@ namespace {
 
 // One board of every driver the simulator serves, every transmit channel
 // looped back to the receive channel of its number; two QuarlK capture
-// boards, receive-only as the board is.
+// boards, receive-only as the board is. No multi-board switch: a switch
+// only exists on a two-device QuarlF card, and a lone one would be taken as
+// a QuarlF board whose devices are missing.
 constexpr const char *DEFAULT_BOARDS =
     "quarla:loopback=1,quarlk:tx=0,quarlk:tx=0,quarlc,quarlma:loopback=1,quarle:loopback=1,quarlf:loopback=1,"
     "quarlmb:loopback=1,quarlf-hmi:loopback=1,quarlf-asisdi:loopback=1,quarlg:loopback=1,"
-    "brenna-dp:loopback=1,brenna-hmi:loopback=1,brennb:loopback=1,gwy,mbs";
+    "brenna-dp:loopback=1,brenna-hmi:loopback=1,brennb:loopback=1,gwy";
 
 volatile pid_t GL_Child = 0;
 

@@ -132,7 +132,7 @@ TEST_F(WrapperBoardTest, EveryBoardOfTheDefaultSetThatOpensHasItsFamilysComponen
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:loopback=1,quarlk:tx=0,quarlk:tx=0,quarlc,quarlma:loopback=1,"
                                     "quarle:loopback=1,quarlf:loopback=1,quarlmb:loopback=1,quarlf-hmi:loopback=1,"
                                     "quarlf-asisdi:loopback=1,quarlg:loopback=1,brenna-dp:loopback=1,"
-                                    "brenna-hmi:loopback=1,brennb:loopback=1,gwy,mbs",
+                                    "brenna-hmi:loopback=1,brennb:loopback=1,gwy",
                                     1));
   unsigned int count = Board::count();
   ASSERT_GT(count, 0u);
