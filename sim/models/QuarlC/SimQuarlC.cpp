@@ -89,6 +89,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
       Word_UL = SimQuarlA_NS::RxStatusWord(STD_1080I50, false);
     Device_X.pRegister_UL[BAR1][(RX_STATUS_0 + 8 * Rx_UL) / 4] = Rx_UL < Entry_X.Rx_UL ? Word_UL : 0;
   }
+  // The 12-bit system monitor code of 49 degrees Celsius (0 would read -273).
+  Device_X.pRegister_UL[BAR1][0x20 / 4] = 0xA3B;
 }
 
 bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,

@@ -125,6 +125,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   for (uint32_t Rx_UL = 0; Rx_UL < RECEIVERS; ++Rx_UL)
     Device_X.pRegister_UL[BAR1][(INPUT_STORE + 4 * Rx_UL) / 4] =
         Rx_UL < Entry_X.Rx_UL ? uint32_t(SIM_QUARLE_1080P60_YUV709) : 0u;
+  // The 12-bit system monitor code of 49 degrees Celsius (0 would read -273).
+  Device_X.pRegister_UL[BAR1][0x20 / 4] = 0xA3B;
 }
 
 bool Register(const char *, SimShared *, uint32_t, IOCTL_REGISTER_ACCESS_PARAM *, int *) { return false; }

@@ -73,6 +73,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // first family.
   for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL)
     Reg(Device_X, 0xB8 + 8 * Rx_UL) = Rx_UL < Entry_X.Rx_UL ? SimQuarlA_NS::RxStatusWord(2, false) : 0;
+  // The 12-bit system monitor code of 49 degrees Celsius (0 would read -273).
+  Device_X.pRegister_UL[BAR1][0x20 / 4] = 0xA3B;
 }
 
 bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
