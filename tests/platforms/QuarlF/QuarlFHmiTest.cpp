@@ -421,6 +421,6 @@ TEST_F(QuarlFHmiTest, InputAudioStatusIsNotImplementedByTheController) {
   ASSERT_NE(nullptr, pBoard->GetFlashDrvIF());
   EXPECT_NE(nullptr, pBoard->GetCscDrvIF());
   EXPECT_NE(0u, pBoard->GetFlashDrvIF()->IFlash_GetFlashZoneSize(FLASH_ZONE_FIRMWARE_0));
-  uint32_t Serial_UL = 0;
-  EXPECT_EQ(0u, pBoard->GetBoardIdDrvIF()->IBoardIdentification_GetSSN(&Serial_UL)) << ErrorText();
+  uint32_t pSerial_UL[4] = {}; // the serial number is four words
+  EXPECT_EQ(0u, pBoard->GetBoardIdDrvIF()->IBoardIdentification_GetSSN(pSerial_UL)) << ErrorText();
 }
