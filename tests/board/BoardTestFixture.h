@@ -21,11 +21,16 @@ protected:
   void SetUp() override {
     GL_DbgMask_UL = 0;
     sPid_UL = static_cast<uint32_t>(getpid());
+    // A dead process that had this process's number may have left its lock
+    // files and shared block behind.
+    RemoveBoardObjects();
     ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk,quarlk"));
     for (uint32_t k = 0; k < NB_BOARDS; ++k)
       ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX, DriverIndex(k)));
   }
-  void TearDown() override {
+  void TearDown() override { RemoveBoardObjects(); }
+
+  static void RemoveBoardObjects() {
     for (uint32_t k = 0; k < NB_BOARDS; ++k) {
       RemoveSegment(k);
       unlink(FileMapPath(k).c_str());
