@@ -1,5 +1,8 @@
 #include "core/Boards/QuarlF/QuarlFBoard.h"
 
+#include "core/Components/GenlockComponent.h"
+#include "core/Components/OutBlackburstComponent.h"
+
 #include "core/Components/TimerTickEvent.h"
 
 #include "Repository/Dbg/ErrorStack.h"
@@ -898,6 +901,9 @@ uint32_t CQuarlFBoard::SDI_VirtualGenlockGetBoardSpecificParams(SDI_VIRTUAL_GENL
   return ZEPERR_NOERROR;
 }
 
+// Always the raw increment through the register, also on the models with
+// genlock components: their interface takes a 16-bit trim, not the increment
+// the SDI extension hands over, and would program another rate.
 uint32_t CQuarlFBoard::SDI_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Index_UL) {
   if (!SDI_SupportsVirtualGenlock() || !mpDrvIF_X) {
     ZEP_ERROR("Setting virtual genlock increment is not available on this board");

@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+class IGenlockComponent;
+class IOutBlackburstComponent;
+
 // One logical board as the listing finds it.
 struct _QuarlF_LOGICAL_BOARD_INDEXES {
   std::optional<uint32_t> FirstDevice_UL;
@@ -291,6 +294,28 @@ public:
   // board model of the first device.
   static int32_t PulseOffset(uint32_t Model_UL, uint32_t Std_UL, bool BlackBurst_B);
 
+  // ---- Genlock and black-burst output components (QuarlFBoardGenlockComponents.cpp) -----------
+  // The components a genlock request on Index works on: "active" ones with
+  // the source each takes, "idle" ones to set back to the local clock. Both
+  // empty: the request takes the first device's register path.
+  struct GENLOCK_COMPONENTS {
+    std::vector<std::pair<IGenlockComponent *, uint32_t>> Active;
+    std::vector<IGenlockComponent *> Idle;
+    bool Empty() const { return Active.empty() && Idle.empty(); }
+  };
+  GENLOCK_COMPONENTS GetGenlockComponents(uint32_t Source_UL, uint32_t Index_UL);
+  // The genlock component of a device slot (null for none).
+  IGenlockComponent *GenlockComponentOfDevice(uint32_t Slot_UL);
+  uint32_t SDI_DetectGenlockVideoStd(uint32_t *pStandard_UL, uint32_t *pDivisor_UL, uint32_t Index_UL) override;
+  uint32_t SDI_DetectGnlkSts(uint32_t *pRefPresent_UL, uint32_t *pMVTGLocked_UL, uint32_t Index_UL) override;
+  uint32_t SDI_SetBlackburstOutputSrc(uint32_t Source_UL) override;
+  uint32_t SDI_GetBlackburstOutputSrc(uint32_t *pSource_UL) override;
+  uint32_t SDI_SetBlackburstOutputVidStd(uint32_t Standard_UL) override;
+  uint32_t SDI_GetBlackburstOutputVidStd(uint32_t *pStandard_UL) override;
+  uint32_t SDI_SetBlackburstOutputOff(uint32_t Offset_UL) override;
+  uint32_t SDI_GetBlackburstOutputOff(uint32_t *pOffset_UL) override;
+  uint32_t SDI_GetBlackburstOutputStatus(uint32_t *pStatus_UL) override;
+
   // ---- ISdiBrd: multi-card sync, virtual genlock, VCXO --------------------------------------------
   uint32_t SDI_SupportsMultiCardSync() override { return FeatureB(27); }
   uint32_t SDI_SetMultiCardSyncOutputSrc(uint32_t Source_UL) override;
@@ -410,6 +435,18 @@ private:
   CQuarlFDrvIF_NS::CQuarlFDrvIF *DescriptorDevice(uint32_t StreamType_UL);
   // The system controller's genlock for the circuit's source and standard.
   uint32_t EnableGenlock(uint32_t Index_UL);
+  // The genlock and black-burst output components of every device.
+  void CreateReferenceComponents();
+  // The genlock operations on their components; the board words follow a
+  // success.
+  uint32_t SetGnlkSrcByComponents(const GENLOCK_COMPONENTS &Components_X, uint32_t Source_UL, uint32_t Index_UL);
+  uint32_t SetGnlkVidStdByComponents(const GENLOCK_COMPONENTS &Components_X, uint32_t Standard_UL, uint32_t Index_UL);
+  uint32_t SetClockDivisorByComponents(const GENLOCK_COMPONENTS &Components_X, uint32_t Divisor_UL, uint32_t Index_UL);
+  uint32_t SetMtgVidStdByComponents(const GENLOCK_COMPONENTS &Components_X, uint32_t Standard_UL, uint32_t Index_UL);
+  uint32_t SetGnlkOffByComponents(const GENLOCK_COMPONENTS &Components_X, uint32_t Offset_UL, uint32_t Index_UL);
+  // The black-burst output component of the first device, or null with the
+  // lookup's text.
+  IOutBlackburstComponent *BlackburstOutput();
   uint32_t ChangeRxDataTypes(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X, bool Enable_B);
   // A per-channel driver property of the channel's device.
   uint32_t ReadChannelProperty(bool Rx_B, uint32_t Channel_UL, uint32_t (*pIndex)(int, uint32_t), uint32_t *pValue_UL);

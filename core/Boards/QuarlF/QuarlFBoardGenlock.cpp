@@ -1,9 +1,13 @@
-// Genlock of a QuarlF board through the registers of its first device: the
-// reference source, the genlock and master timing generator standards, the
-// clock divisor and the pulse offset. The genlock words live in the
+// Genlock of a QuarlF board: on the genlock components where the devices
+// have them (QuarlFBoardGenlockComponents.cpp), else through the registers
+// of its first device: the reference source, the genlock and master timing
+// generator standards, the clock divisor and the pulse offset. The genlock words live in the
 // platform slice, common to every process that has the board open.
 
 #include "core/Boards/QuarlF/QuarlFBoard.h"
+
+#include "core/Components/GenlockComponent.h"
+#include "core/Components/OutBlackburstComponent.h"
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiConverters.h"
@@ -78,6 +82,9 @@ uint32_t CQuarlFBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
 uint32_t CQuarlFBoard::SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t Index_UL) {
   if (Index_UL >= NB_CIRCUITS || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;
+  const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(Source_UL, Index_UL);
+  if (!Components_X.Empty())
+    return SetGnlkSrcByComponents(Components_X, Source_UL, Index_UL);
   const uint32_t Status_UL = mpDrvIF_X->Board_SetGenlockClkSrc(ZEP2DRV_GnlkSrc(Source_UL), Index_UL);
   if (Status_UL != DRV_STS_SUCCESS)
     return Map(Status_UL);
@@ -103,21 +110,30 @@ uint32_t CQuarlFBoard::EnableGenlock(uint32_t Index_UL) {
 uint32_t CQuarlFBoard::SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t Index_UL) {
   if (pSource_UL == nullptr || Index_UL >= NB_CIRCUITS || !mpShared_X)
     return ZEPERR_BADARG;
-  *pSource_UL = mpShared_X->pGnlkSrc_UL[Index_UL];
+  // A one-device board's component knows its source itself.
+  IGenlockComponent *pComponent_X = GetNbDrvIF() == 1 ? GenlockComponentOfDevice(Index_UL) : nullptr;
+  *pSource_UL = pComponent_X != nullptr ? DRV2ZEP_GenlockClockSource(pComponent_X->GetGenlockSource())
+                                        : mpShared_X->pGnlkSrc_UL[Index_UL];
   return ZEPERR_NOERROR;
 }
 
 uint32_t CQuarlFBoard::SDI_SetGnlkVidStd(uint32_t Standard_UL, uint32_t Index_UL) {
-  if (Index_UL >= NB_CIRCUITS || Index_UL >= NumberOfGenlock() || !mpDrvIF_X || !mpShared_X)
+  if (Index_UL >= NB_CIRCUITS || !mpDrvIF_X || !mpShared_X)
+    return ZEPERR_BADARG;
+  const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(mpShared_X->pGnlkSrc_UL[Index_UL], Index_UL);
+  if (!Components_X.Empty())
+    return SetGnlkVidStdByComponents(Components_X, Standard_UL, Index_UL);
+  if (Index_UL >= NumberOfGenlock())
     return ZEPERR_BADARG;
   DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set gnlk%u vid std (%u)", Index_UL, Standard_UL);
   mpShared_X->pGnlkVidStd_UL[Index_UL] =
       static_cast<uint32_t>(ZEP2SDI_VideoStd(Standard_UL, mpShared_X->pClkDiv_UL[Index_UL]));
-  // The black-burst output follows the genlock standard; that output is not
-  // served on this board yet.
+  // The black-burst output follows the genlock standard.
   if (FeatureA(25)) {
-    ZEP_ERROR("Component not found");
-    return ZEPERR_BADARG;
+    IOutBlackburstComponent *pOutput_X = BlackburstOutput();
+    if (pOutput_X == nullptr)
+      return ZEPERR_BADARG;
+    pOutput_X->SetMtgVideoStandard(static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(mpShared_X->pGnlkVidStd_UL[Index_UL])));
   }
   // The ASI check concerns the inputs of the first eight channels.
   const int32_t Rx_i = mpShared_X->pGnlkSrc_UL[Index_UL] <= ZEP_GENLOCK_ASI_RX7_DEPRECATED
@@ -133,7 +149,12 @@ uint32_t CQuarlFBoard::SDI_SetGnlkVidStd(uint32_t Standard_UL, uint32_t Index_UL
 }
 
 uint32_t CQuarlFBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t Index_UL) {
-  if (Index_UL >= NB_CIRCUITS || Index_UL >= NumberOfGenlock() || !mpShared_X)
+  if (Index_UL >= NB_CIRCUITS || !mpShared_X)
+    return ZEPERR_BADARG;
+  const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(mpShared_X->pGnlkSrc_UL[Index_UL], Index_UL);
+  if (!Components_X.Empty())
+    return SetClockDivisorByComponents(Components_X, Divisor_UL, Index_UL);
+  if (Index_UL >= NumberOfGenlock())
     return ZEPERR_BADARG;
   DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set clk%u div (%u)", Index_UL, Divisor_UL);
   int32_t Divisor_i = 0;
@@ -150,6 +171,9 @@ uint32_t CQuarlFBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t Index_U
 uint32_t CQuarlFBoard::SDI_SetMtgVidStd(uint32_t Standard_UL, uint32_t Index_UL) {
   if (Index_UL >= NB_CIRCUITS || Standard_UL > LAST_PUBLIC_STANDARD || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;
+  const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(mpShared_X->pGnlkSrc_UL[Index_UL], Index_UL);
+  if (!Components_X.Empty())
+    return SetMtgVidStdByComponents(Components_X, Standard_UL, Index_UL);
   DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set mtg%u vid std (%u)", Index_UL, Standard_UL);
   const bool Local_B = IsLocal(mpShared_X->pGnlkSrc_UL[Index_UL]);
   const uint32_t Requested_UL = static_cast<uint32_t>(ZEP2SDI_VideoStd(Standard_UL, 0));
@@ -198,6 +222,9 @@ int32_t CQuarlFBoard::PulseOffset(uint32_t Model_UL, uint32_t Std_UL, bool Black
 uint32_t CQuarlFBoard::SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t Index_UL) {
   if (Index_UL >= NB_CIRCUITS || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;
+  const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(mpShared_X->pGnlkSrc_UL[Index_UL], Index_UL);
+  if (!Components_X.Empty())
+    return SetGnlkOffByComponents(Components_X, Offset_UL, Index_UL);
   const uint32_t M_UL = mpShared_X->pMtgVidStd_UL[Index_UL];
   // Before a master timing standard is set there is no timing to offset.
   if (M_UL == NO_STANDARD) {

@@ -1,8 +1,13 @@
 // References of a QuarlF board besides the genlock: which black-burst input
 // the single format detector serves, the format it detects, and the phase
-// of an SDI input against an RX input or the genlock reference.
+// of an SDI input against an RX input, the black burst or the multi-card
+// sync reference (seen through the device's genlock component where the
+// model has one).
 
 #include "core/Boards/QuarlF/QuarlFBoard.h"
+
+#include "core/Components/GenlockComponent.h"
+#include "core/Components/OutBlackburstComponent.h"
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiConverters.h"
@@ -100,6 +105,8 @@ uint32_t CQuarlFBoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t RxChannel_
     return ZEPERR_BADINPUTSIGNAL;
   INPUT Ref_X{};
   CQuarlFDrvIF *pRefDrvIF_X = nullptr;
+  // The genlock component of the input's device, where the model has them.
+  IGenlockComponent *pGenlock_X = GenlockComponentOfDevice(pDrvIF_X == GetDrvIFByIndex(1) ? 1 : 0);
   uint8_t RefLocal_UB = NO_LOCAL_CHANNEL;
   if (Reference_UL >= 1 && Reference_UL <= 12) {
     pRefDrvIF_X = GetDrvIF(1, Reference_UL - 1, &RefLocal_UB);
@@ -107,6 +114,12 @@ uint32_t CQuarlFBoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t RxChannel_
       return ZEPERR_BADARG;
     if (uint32_t Status_UL = ReadInput(pRefDrvIF_X, RefLocal_UB, &Ref_X))
       return Map(Status_UL);
+  } else if (pGenlock_X != nullptr) {
+    int Locked_i = 0;
+    SDI_VIDEOSTD Std_E = SDI_VIDSTD_INVALID;
+    const bool Status_B = pGenlock_X->DetectGenlockStatus(nullptr, &Locked_i) == DRV_STS_SUCCESS &&
+                          pGenlock_X->DetectGenlockVideoStd(&Std_E, nullptr) == DRV_STS_SUCCESS;
+    Ref_X = INPUT{Status_B && Locked_i != 0 && Std_E != SDI_VIDSTD_INVALID, static_cast<uint32_t>(Std_E), false, false};
   } else {
     uint32_t Locked_UL = 0, Std_UL = 0xFFFFFFFF;
     const bool Status_B = pDrvIF_X->Genlock_GetStatus(nullptr, &Locked_UL, 0) == DRV_STS_SUCCESS &&
@@ -139,10 +152,12 @@ uint32_t CQuarlFBoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t RxChannel_
       RefTerm_i = Term(static_cast<int32_t>(pRefDrvIF_X->Channel_SdiRx_GetPhase(RefLocal_UB)), Ref_X);
     } else {
       const int32_t P_i = static_cast<int32_t>(pDrvIF_X->Genlock_GetPhase(0));
-      const uint32_t Mtg_UL = mpShared_X != nullptr ? mpShared_X->pMtgVidStd_UL[0] : 0xFFFFFFFF;
-      const SDI_SAMPLE_RATE MtgClass_E =
-          static_cast<SDI_SAMPLE_RATE>(Mtg_UL != 0xFFFFFFFF ? Row(Mtg_UL)->SampleRate_E : RefClass_E);
       const bool BlackBurst_B = Reference_UL == BLACK_BURST_REFERENCE;
+      uint32_t Mtg_UL = mpShared_X != nullptr ? mpShared_X->pMtgVidStd_UL[0] : 0xFFFFFFFF;
+      if (BlackBurst_B && pGenlock_X != nullptr)
+        Mtg_UL = static_cast<uint32_t>(pGenlock_X->GetMtgVideoStd());
+      const SDI_SAMPLE_RATE MtgClass_E =
+          static_cast<SDI_SAMPLE_RATE>(Mtg_UL <= 92 ? Row(Mtg_UL)->SampleRate_E : RefClass_E);
       const uint32_t Model_UL = mpDrvIF_X->GetDeviceInfo().BoardModel_UL;
       RefTerm_i = ConvertPhase(P_i + 1, MtgClass_E, RefClass_E, pSr_X->Clock1001_B ? 1 : 0) +
                   static_cast<int32_t>(uint32_t{pSr_X->TotalSamples} * pSr_X->TotalLines) -

@@ -154,10 +154,12 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
 // standard, or the signal a test chose; without a signal, no carrier.
 // A transmitter's timing port takes the timing words, the clock word and the
 // payload identifiers: they tell the channel's standard.
-bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
               int *pResult_i) {
   if (pParam_X->Bar_UL != BAR1)
     return false;
+  if (ReferenceRegister(pNamespace_c, pShared_X, Device_UL, pParam_X, pResult_i))
+    return true;
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   uint32_t *pRegister_UL = Device_X.pRegister_UL[BAR1];
   const uint32_t Offset_UL = pParam_X->Offset_UL;

@@ -5,6 +5,7 @@
 // identification table by which the two devices of one card pair. See
 // sim/README.md, "QuarlF board model".
 
+#include "sim/core/SimGenlock.h"
 #include "sim/models/SimModels.h"
 
 #include <cstdint>
@@ -28,6 +29,17 @@ constexpr uint32_t MODEL_PAIRED = 100;
 // sit behind.
 constexpr uint8_t CARD_TAG = 0x0A;
 constexpr uint8_t CardByte(uint32_t Card_UL) { return static_cast<uint8_t>(0x40 + Card_UL); }
+
+// Registers of the references (SimQuarlFGenlock.cpp).
+constexpr uint32_t VIRTUAL_GENLOCK = 0x50, MVTG_PROGRAM = 0xA8, GENLOCK_OFFSET = 0xB8, GENLOCK_PHASE = 0x348,
+                   BLACKBURST_TIMING = 0x5D0;
+// The genlock model layout a test gives a QuarlF device (SetGenlockLayout)
+// to plug references into it.
+SimGenlock_NS::SimGenlockLayout GenlockLayout();
+// A read of the status or detected reference formats word of a device with
+// a genlock model.
+bool ReferenceRegister(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+                       SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
 
 void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
 bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,

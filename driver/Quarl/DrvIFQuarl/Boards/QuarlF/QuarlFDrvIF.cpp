@@ -1,5 +1,8 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
 
+#include "driver/Repository/DrvIF/Features/GenlockDrvIF.h"
+#include "driver/Repository/DrvIF/Features/OutBlackburstDrvIF.h"
+
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/OS/OsServices.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"

@@ -28,6 +28,13 @@
 #include <cstdint>
 #include <memory>
 
+namespace Genlock_NS {
+class CGenlockBySCPDrvIF;
+}
+namespace OutBlackburst_NS {
+class COutBlackburstDrvIF;
+}
+
 namespace CQuarlFDrvIF_NS {
 
 inline constexpr const char *QUARLF_DRIVER_NAME = "kavra-quarlf";
@@ -436,6 +443,11 @@ public:
   // payload identifier of the MTG standard; 11 for rates that cannot lock.
   uint32_t Board_SetupMasterVTG(uint32_t Mtg_UL, uint32_t Reference_UL, uint32_t Divider_UL, uint32_t Circuit_UL);
 
+  // ---- The interfaces of the board's genlock and black-burst output components
+  // (QuarlFDrvIFComponents.cpp): built on first use, null while the device is not open.
+  Genlock_NS::CGenlockBySCPDrvIF *GetIGenlockDrvIF();
+  OutBlackburst_NS::COutBlackburstDrvIF *GetIOutBlackburstDrvIF();
+
   // The device's sticky state: 15 awakening, else 14 removed, else 17 low
   // power, else Status_UL.
   uint32_t DeviceState(uint32_t Status_UL = 0) const;
@@ -454,6 +466,8 @@ private:
   uint8_t mDeviceSlot_UB;
   QUARLF_DEVICE_INFO mInfo_X = {};
   std::unique_ptr<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr> mpAtomic_X;
+  std::unique_ptr<Genlock_NS::CGenlockBySCPDrvIF> mpGenlock_X;
+  std::unique_ptr<OutBlackburst_NS::COutBlackburstDrvIF> mpOutBlackburst_X;
 };
 
 } // namespace CQuarlFDrvIF_NS
