@@ -285,6 +285,10 @@ public:
   // Nothing to set on this platform.
   uint32_t SDI_SetGnlkWaitingFrames(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t SDI_SetGnlkJitterWindow(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SDI_DetectGnlkJitter(uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SDI_GetInitialGenlockUserConfig(uint32_t *, uint32_t *, int *, uint32_t *) override {
+    return ZEPERR_INVALIDHANDLE;
+  }
   // The driver reference-clock source word of a public genlock source;
   // 0xFFFFFFFF, with a message, for none.
   virtual uint32_t ZEP2DRV_GnlkSrc(uint32_t Source_UL);
@@ -318,6 +322,7 @@ public:
 
   // ---- ISdiBrd: multi-card sync, virtual genlock, VCXO --------------------------------------------
   uint32_t SDI_SupportsMultiCardSync() override { return FeatureB(27); }
+  uint32_t SupportsGenlockSourceMulticard() override { return FeatureB(27); }
   uint32_t SDI_SetMultiCardSyncOutputSrc(uint32_t Source_UL) override;
   uint32_t SDI_GetMulticardSyncFormat(uint32_t *pStandard_UL, uint32_t *pDivisor_UL) override;
   uint32_t SDI_SupportsVirtualGenlock() override { return FeatureB(8); }

@@ -226,6 +226,7 @@ TEST_F(QuarlFGenlockComponents, MultiCardSyncOnTheMasterDevice) {
   // Node 1 reads position 0: the board's first device and its master.
   ASSERT_NO_FATAL_FAILURE(OpenPair(1, MULTICARD_SYNC));
   EXPECT_EQ(0u, Board()->GetMasterDeviceIndex());
+
   // The other device drives loop-back onto the link from the reset on.
   EXPECT_EQ(1u, Shadow(0) >> 7 & 3);
   ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_SDI_BP_MULTICARD_SYNC_OUTPUT_SOURCE, 3)) << ErrorText();
@@ -241,6 +242,13 @@ TEST_F(QuarlFGenlockComponents, MultiCardSyncOnTheMasterDevice) {
   EXPECT_EQ(static_cast<uint32_t>(ZEP_VIDEOSTD_S274M_1080i_60Hz), Std_UL);
   ASSERT_EQ(ZEPERR_NOERROR, Get(ZEP_SDI_BP_MULTICARD_SYNC_CLOCK_DIV, &Divisor_UL));
   EXPECT_EQ(1u, Divisor_UL);
+
+  // Genlocked to the link, both devices of the card lock to it.
+  ASSERT_TRUE(SetGenlockReference(Node(1), Reference(true, SDI_VIDSTD_S274M_1080i_50Hz, SOURCE_ID_MULTICARD_SYNC)));
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_MULTICARD_SYNC)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz)) << ErrorText();
+  EXPECT_TRUE(Locked(0));
+  EXPECT_TRUE(Locked(1));
 }
 
 // PAL into RX0 (phase register 50) against a PAL reference whose genlock
