@@ -17,6 +17,13 @@ enum : uint32_t {
 
 bool IsCoreProperty(uint32_t Id_UL) { return Id_UL >= CORE_BP_FIRST && Id_UL <= CORE_BP_LAST; }
 
+// The relay of a passive-loopback property: relays 2 and 3 were added after
+// other properties, so their identifiers do not follow relay 1's.
+uint32_t PassiveLoopbackRelay(uint32_t Id_UL) {
+  return Id_UL >= ZEP_CORE_BP_PASSIVE_LOOPBACK_2 ? Id_UL - ZEP_CORE_BP_PASSIVE_LOOPBACK_2 + 2
+                                                 : Id_UL - ZEP_CORE_BP_PASSIVE_LOOPBACK_0;
+}
+
 uint32_t InvalidProperty() {
   ZEP_ERROR("Invalid property index");
   return ZEPERR_INVALIDPROPERTY;
@@ -171,7 +178,7 @@ uint32_t CBoard::GetBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, ui
   case ZEP_CORE_BP_PASSIVE_LOOPBACK_1:
   case ZEP_CORE_BP_PASSIVE_LOOPBACK_2:
   case ZEP_CORE_BP_PASSIVE_LOOPBACK_3:
-    return GetBypassRelay(Id_UL - ZEP_CORE_BP_PASSIVE_LOOPBACK_0, pValue_UL);
+    return GetBypassRelay(PassiveLoopbackRelay(Id_UL), pValue_UL);
   case ZEP_CORE_BP_NBOF_LANE:
   case ZEP_CORE_BP_BUS_TYPE: {
     uint32_t BusType_UL = 0;
@@ -290,7 +297,7 @@ uint32_t CBoard::SetBoardProperty(uint32_t Id_UL, uint32_t Value_UL) {
   case ZEP_CORE_BP_PASSIVE_LOOPBACK_1:
   case ZEP_CORE_BP_PASSIVE_LOOPBACK_2:
   case ZEP_CORE_BP_PASSIVE_LOOPBACK_3:
-    Error_UL = SetBypassRelay(Id_UL - ZEP_CORE_BP_PASSIVE_LOOPBACK_0, Value_UL);
+    Error_UL = SetBypassRelay(PassiveLoopbackRelay(Id_UL), Value_UL);
     break;
   case ZEP_CORE_BP_WATCHDOG_TIMER:
     Error_UL = SetWatchdogTimer(Value_UL, mpBoardSharedInfo_X->WatchdogType_E);

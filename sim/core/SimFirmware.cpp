@@ -362,7 +362,8 @@ bool PowerCycle(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_
       pProp_UL[SIM_QUARLA_FPGA_VERSION_PROPERTY] = pImage_UL[1];
     return true;
   }
-  if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlf") == 0) {
+  const bool QuarlG_B = std::strcmp(Device_X.pDriverName_c, "kavra-quarlg") == 0;
+  if (QuarlG_B || std::strcmp(Device_X.pDriverName_c, "kavra-quarlf") == 0) {
     // An FPGA zone whose write a power cut ended does not load: the board
     // starts its fail-safe image.
     SimBoardStore_NS::CSimBoardStore Board_X(pNamespace_c, Device_UL);
@@ -378,7 +379,7 @@ bool PowerCycle(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_
         Board_X.Read(Upgrade_X.FlashIdx_UL == 1 ? SimBoardStore_NS::SIM_REGION_FLASH_1 : SimBoardStore_NS::SIM_REGION_FLASH_0,
                      Upgrade_X.ZoneStart_UL, pImage_UL, sizeof(pImage_UL)) &&
         pImage_UL[0] != 0xFFFFFFFF)
-      pProp_UL[SIM_QUARLF_FPGA_VERSION_PROPERTY] = pImage_UL[1];
+      pProp_UL[QuarlG_B ? SIM_QUARLG_FPGA_VERSION_PROPERTY : SIM_QUARLF_FPGA_VERSION_PROPERTY] = pImage_UL[1];
     return true;
   }
   if (!IsSwitchDevice(Device_X))

@@ -52,6 +52,8 @@ enum : uint32_t {
   // QuarlF: the same property, from the second word of the image the last
   // upgrade wrote whole.
   SIM_QUARLF_FPGA_VERSION_PROPERTY = 353,
+  // QuarlG: likewise, the FPGA version property.
+  SIM_QUARLG_FPGA_VERSION_PROPERTY = 349,
 };
 
 struct SimFirmwareState {

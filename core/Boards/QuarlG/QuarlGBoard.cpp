@@ -374,7 +374,7 @@ uint32_t CQuarlGBoard::DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   int32_t Present_i = 0;
-  const uint32_t Status_UL = mpDrvIF_X->Board_DetectCompanionCard(CardType_UL, &Present_i);
+  const uint32_t Status_UL = mpDrvIF_X->Board_DetectCompanionCard(ZEP2DRV_CompanionCardType(CardType_UL), &Present_i);
   *pPresent_i = Present_i;
   return Map(Status_UL);
 }
@@ -415,21 +415,39 @@ uint32_t CQuarlGBoard::ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) {
 }
 
 // ---- Timecode ---------------------------------------------------------------------------------------
+// The companion card's LTC is read only while the card is there; the
+// on-board reader only on boards that have one.
 uint32_t CQuarlGBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) {
   if (pLocked_i == nullptr || pRate_f == nullptr || pTimeCode_X == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  if (Source_UL > 1)
-    return Map(DRV_STS_BAD_ARG);
+    return ZEPERR_BADARG;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
+  int Present_i = 0;
+  bool Readable_B = false;
+  if (Source_UL == ZEP_TC_SRC_LTC_COMPANION_CARD)
+    Readable_B = SupportsCompanionLTC() && DetectCompanionCard(ZEP_LTC_COMPANION_CARD, &Present_i) == ZEPERR_NOERROR &&
+                 Present_i != 0;
+  else if (Source_UL == ZEP_TC_SRC_LTC_ONBOARD)
+    Readable_B = SupportsOnBoardLTC() != 0;
+  if (!Readable_B) {
+    ZEP_ERROR("Invalid combination of source and companion card presence (source=%08xh, companion card=%d)",
+              Source_UL, Present_i);
+    return ZEPERR_BADARG;
+  }
+  // A failed request writes no locked flag (it stays at NOT_READ); a reader
+  // without a rate code writes the flag but no rate: an unlocked one is
+  // answered as such, a locked one as the failed read it is.
+  constexpr int32_t NOT_READ = -1;
   uint64_t Ltc_ULL = 0;
-  int32_t Locked_i = 0;
+  int32_t Locked_i = NOT_READ;
   const uint32_t Status_UL = mpDrvIF_X->Board_GetTimeCode(&Locked_i, pRate_f, &Ltc_ULL);
+  if (Locked_i == NOT_READ)
+    return Map(Status_UL != DRV_STS_SUCCESS ? Status_UL : static_cast<uint32_t>(DRV_STS_FAILED));
   *pLocked_i = Locked_i;
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Map(Status_UL);
   if (Locked_i == 0)
     return ZEPERR_LTCSOURCEUNLOCKED;
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Map(Status_UL);
   return Map(LtcSignalToTimeCode(*pRate_f, pTimeCode_X, LtcWordToParams(Ltc_ULL)));
 }
 

@@ -109,6 +109,18 @@ public:
   uint32_t GetBypassRelay(uint32_t Relay_UL, uint32_t *pEnable_UL) override;
   uint32_t SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) override;
   uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL) override;
+  uint32_t NumberOfRelay() override;
+  uint32_t SetActiveLoopback(uint32_t Enable_UL) override;
+  uint32_t GetActiveLoopbackState(uint32_t *pEnable_UL) override;
+  uint32_t GetDipSwitchAddr(uint32_t *pAddress_UL) override;
+  virtual uint32_t SupportsDipSwitchAddr() { return Capability(CAP_DIP_SWITCH); }
+  uint32_t EnableLowLatencyDataBlock(int On_i) override;
+  uint32_t GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_ULL) override;
+  uint32_t GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp_LL, uint32_t *pFrequency_UL) override;
+  std::vector<uint32_t> GetExclusiveStreamTypes(uint32_t StreamType_UL) override;
+  // FPGA firmware upgrade (QuarlGBoardFirmware.cpp): the FPGA image only.
+  uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
+                                void (*pProgress)(uint32_t)) override;
   // The longest watchdog period the board takes.
   static constexpr uint32_t WATCHDOG_MAX_PERIOD_MS = 30000;
   uint32_t SupportsTickEvent(uint32_t Source_UL) override;

@@ -1,6 +1,7 @@
 // QuarlG board services: the fan speed mode and its target temperature in
-// the fan-control shadow register, the by-pass relays and FPGA loopbacks,
-// and the TX output.
+// the fan-control shadow register, the by-pass relays, FPGA and active
+// loopbacks, the DIP switch, the TX output, the low-latency data block, the
+// slot time stamps and the stream families that exclude each other.
 
 #include "core/Boards/QuarlG/QuarlGBoard.h"
 
@@ -9,6 +10,9 @@
 #include "core/Sdi/ISdiBrd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
 #include "core/Sdi/SdiBrdExt.h"
+#include "core/BrdExt/StreamingBrdExt.h"
+#include "core/Slot/BrdSlot.h"
+#include "Repository/Video/StreamTypeHelpers.h"
 
 using namespace SkelDrvProtocol_NS;
 
@@ -20,6 +24,11 @@ constexpr uint32_t FAN_TEMPERATURE_SHIFT = 16, FAN_TEMPERATURE_MASK = 0x3FF0000;
 // Speed code of each _ZEP_FAN_SPEED_MODE (off, 25, 50, 75, 100 %, auto).
 constexpr uint32_t FAN_SPEED_CODE[6] = {4, 3, 2, 1, 0, 5};
 constexpr uint32_t NO_MODE = 0xFFFFFFFF;
+constexpr uint32_t SHADOW_GCMD = 1, GCMD_LOW_LATENCY_DATA_BLOCK = 0x40;
+// Driver words of a set: the board time at its frame.
+constexpr uint32_t DW_STAMP_LOW = 2, DW_STAMP_HIGH = 3;
+// Channel indexes the board core knows, and its type of an absent channel.
+constexpr uint32_t MAX_CHANNELS = 12, NO_CHANNEL_TYPE = 16;
 
 } // namespace
 
@@ -105,8 +114,8 @@ uint32_t CQuarlGBoard::SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) {
     return ZEPERR_INVALIDPROPERTY;
   }
   // The state is read from the driver: the board does not report it as a
-  // board property yet (the SDI extension would genlock to RX0, which needs
-  // the genlock components this board does not have yet).
+  // board property yet (the SDI extension would then genlock its outputs to
+  // RX0, which needs the genlock components this board does not have yet).
   int32_t Previous_i = 0;
   mpDrvIF_X->Board_GetFPGALoopbackState(&Previous_i, Index_UL);
   const uint32_t Previous_UL = static_cast<uint32_t>(Previous_i);
@@ -140,4 +149,126 @@ uint32_t CQuarlGBoard::SetTxOutput(int Tx_i, uint32_t) {
   mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_TX_CMD_0, QUARLG_MASK(M, SDI_TX_CMD_BLANKING_ENABLE), nullptr);
   mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_TX_CMD_0, QUARLG_MASK(M, SDI_TX_CMD_RAW_ENABLE), nullptr);
   return ZEPERR_NOERROR;
+}
+
+// ---- Relays, loopbacks and the DIP switch -----------------------------------------------------
+// One relay for each SDI input of the board.
+uint32_t CQuarlGBoard::NumberOfRelay() {
+  if (!mpDrvIF_X || !Capability(CAP_BYPASS_RELAYS))
+    return 0;
+  uint32_t Count_UL = 0;
+  for (uint32_t Rx_UL = 0; Rx_UL < mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB; ++Rx_UL)
+    if (IsSdiChnType(GetChnType(true, Rx_UL), GetChnMode(Rx_UL)))
+      ++Count_UL;
+  return Count_UL;
+}
+
+// The active loopback is the system controller's, reached through the SDI
+// sub-interface.
+uint32_t CQuarlGBoard::SetActiveLoopback(uint32_t Enable_UL) {
+  if (!mpDrvIF_X || !Capability(CAP_ACTIVE_LOOPBACK)) {
+    ZEP_ERROR("Active loopback not available");
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  CQuarlGDrvIF_NS::CQuarlGSdiDrvIF *pSdi_X = mpDrvIF_X->GetQuarlGSdiDrvIF();
+  const uint32_t Status_UL =
+      pSdi_X != nullptr ? pSdi_X->Board_SetActiveLoopback(static_cast<int>(Enable_UL)) : DRV_STS_FAILED;
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("Set Active loopback fails (%08xh)", Status_UL);
+  return Map(Status_UL);
+}
+
+uint32_t CQuarlGBoard::GetActiveLoopbackState(uint32_t *pEnable_UL) {
+  if (!mpDrvIF_X || !Capability(CAP_ACTIVE_LOOPBACK)) {
+    ZEP_ERROR("Active loopback not available");
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  if (pEnable_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  CQuarlGDrvIF_NS::CQuarlGSdiDrvIF *pSdi_X = mpDrvIF_X->GetQuarlGSdiDrvIF();
+  int Enable_i = 0;
+  const uint32_t Status_UL = pSdi_X != nullptr ? pSdi_X->Board_GetActiveLoopbackState(&Enable_i) : DRV_STS_FAILED;
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("Get Active loopback fails (%08xh)", Status_UL);
+    return Map(Status_UL);
+  }
+  *pEnable_UL = static_cast<uint32_t>(Enable_i);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlGBoard::GetDipSwitchAddr(uint32_t *pAddress_UL) {
+  if (!mpDrvIF_X || !SupportsDipSwitchAddr())
+    return ZEPERR_INVALIDPROPERTY;
+  if (pAddress_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  *pAddress_UL = mpDrvIF_X->GetDIPSwitchValue();
+  return ZEPERR_NOERROR;
+}
+
+// ---- Low latency, delayed starts and slot time stamps -----------------------------------------
+uint32_t CQuarlGBoard::EnableLowLatencyDataBlock(int On_i) {
+  if (!SupportsLowLatency())
+    return On_i ? static_cast<uint32_t>(ZEPERR_INVALIDPROPERTY) : static_cast<uint32_t>(ZEPERR_NOERROR);
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  return Map(On_i ? mpDrvIF_X->ShadowReg32_SetBit(SHADOW_GCMD, GCMD_LOW_LATENCY_DATA_BLOCK, nullptr)
+                  : mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_GCMD, GCMD_LOW_LATENCY_DATA_BLOCK, nullptr));
+}
+
+uint32_t CQuarlGBoard::GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_ULL) {
+  CSdiBrdExt *pSdiExt_X = dynamic_cast<CSdiBrdExt *>(GetBrdExt(BRDEXT_ID_SDI));
+  return pSdiExt_X != nullptr ? pSdiExt_X->GetGenlockInterruptPeriod(pPeriod_ULL)
+                              : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+}
+
+// The driver stamps each set with the board time at its frame: driver words
+// 2 (low half) and 3 (high half).
+uint32_t CQuarlGBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp_LL, uint32_t *pFrequency_UL) {
+  if (pSlot == nullptr || pStamp_LL == nullptr || pFrequency_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  const uint32_t *pWord_UL = pSlot->GetBufferInfo().pDriverWord_UL;
+  *pStamp_LL = static_cast<int64_t>(static_cast<uint64_t>(pWord_UL[DW_STAMP_HIGH]) << 32 | pWord_UL[DW_STAMP_LOW]);
+  const uint32_t Status_UL = mpDrvIF_X->Board_GetBrdTimeClockFrequency(pFrequency_UL);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("Board_GetBrdTimeClockFrequency fails (%08xh)", Status_UL);
+    return Map(Status_UL);
+  }
+  return ZEPERR_NOERROR;
+}
+
+// ---- Stream families that exclude each other ---------------------------------------------------
+// On boards whose SDI and HDMI channels share the data path, a stream of one
+// family is excluded by every opened stream of another family: the answer
+// is the stream types holding those channels, TX channels first.
+std::vector<uint32_t> CQuarlGBoard::GetExclusiveStreamTypes(uint32_t StreamType_UL) {
+  std::vector<uint32_t> Types_X;
+  if (!Capability(CAP_EXCLUSIVE_FAMILIES))
+    return Types_X;
+  const int Rx_i = GetRxIdx(StreamType_UL);
+  const int Channel_i = Rx_i != -1 ? Rx_i : GetTxIdx(StreamType_UL);
+  if (Channel_i < 0)
+    return Types_X;
+  const uint32_t Channel_UL = static_cast<uint32_t>(Channel_i);
+  const uint32_t Type_UL = GetChnType(Rx_i != -1, Channel_UL);
+  if (Type_UL == ZEP_CHNTYPE_DISABLE || Type_UL == NO_CHANNEL_TYPE)
+    return Types_X;
+  const uint32_t Family_UL = GetBrdExtIdOfChnType(Type_UL, GetChnMode(Channel_UL));
+  for (const bool Rx_B : {false, true}) {
+    for (uint32_t c = 0; c < MAX_CHANNELS; ++c) {
+      const uint32_t Other_UL = GetChnType(Rx_B, c);
+      if (Other_UL == ZEP_CHNTYPE_DISABLE || Other_UL == NO_CHANNEL_TYPE)
+        continue;
+      const uint32_t OtherFamily_UL = GetBrdExtIdOfChnType(Other_UL, GetChnMode(c));
+      if (OtherFamily_UL == Family_UL)
+        continue;
+      auto *pExt_X = dynamic_cast<CStreamingBrdExt *>(GetBrdExt(OtherFamily_UL));
+      if (pExt_X == nullptr)
+        continue;
+      if ((Rx_B ? pExt_X->GetOpenedRxStreamHandleCnt(c) : pExt_X->GetOpenedTxStreamHandleCnt(c)) != 0)
+        Types_X.push_back(GetChnStreamType(Rx_B, c));
+    }
+  }
+  return Types_X;
 }

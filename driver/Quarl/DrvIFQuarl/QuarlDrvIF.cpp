@@ -2,6 +2,7 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/OS/OsServices.h"
+#include "driver/Quarl/DrvIFQuarl/QuarlFwDmaUpgrade.h"
 #include "driver/Repository/DrvIF/Misc/DeviceName.h"
 #include "driver/Repository/DrvIF/Misc/ArmUart.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
@@ -32,23 +33,6 @@ void Report(INotifyProgressFunctor *pProgress_X, uint32_t Percent_UL) {
   if (pProgress_X != nullptr)
     (*pProgress_X)(Percent_UL);
 }
-
-// Holds the firmware-upgrade mutex for one operation.
-class CUpgradeLock {
-public:
-  explicit CUpgradeLock(CDrvIFMutex &Mutex_X) : mMutex_X(Mutex_X), mHeld_B(Mutex_X.WaitOn() == 0) {}
-  ~CUpgradeLock() {
-    if (mHeld_B)
-      mMutex_X.ReleaseMutex();
-  }
-  CUpgradeLock(const CUpgradeLock &) = delete;
-  CUpgradeLock &operator=(const CUpgradeLock &) = delete;
-  bool Held() const { return mHeld_B; }
-
-private:
-  CDrvIFMutex &mMutex_X;
-  bool mHeld_B;
-};
 
 } // namespace
 

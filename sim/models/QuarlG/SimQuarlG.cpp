@@ -37,6 +37,7 @@ constexpr uint32_t DRV_CHANNEL_TYPE_HDMI = 7, DRV_CHANNEL_TYPE_12G_SDI = 9;
 // The first family's parallel-flash registers are not on this board (its
 // flash sits behind the system controller): plain registers here.
 constexpr uint32_t PARALLEL_FLASH_FIRST = 0x40, PARALLEL_FLASH_LAST = 0x4C;
+constexpr uint32_t SERIAL_PORT_STATUS = 0x78, SERIAL_PORT_DATA = 0x80;
 
 // Board-time registers of the model's layout (MSB, LSB).
 void TimeRegisters(uint32_t Model_UL, uint32_t *pMsb_UL, uint32_t *pLsb_UL) {
@@ -233,7 +234,10 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   };
-  if (Offset_UL >= PARALLEL_FLASH_FIRST && Offset_UL <= PARALLEL_FLASH_LAST) {
+  // Plain memory, not the first family's parallel flash and serial port:
+  // 0x78 and 0x80 hold the latched board time, 0x80 also the DIP switch.
+  if ((Offset_UL >= PARALLEL_FLASH_FIRST && Offset_UL <= PARALLEL_FLASH_LAST) || Offset_UL == SERIAL_PORT_STATUS ||
+      Offset_UL == SERIAL_PORT_DATA) {
     if (Write_B)
       pRegister_UL[Offset_UL / 4] = pParam_X->Value_UL;
     return Answer(pRegister_UL[Offset_UL / 4]);
@@ -328,9 +332,11 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 // A QuarlG set carries its sub-frame index in driver word 0, "fully
 // captured" in word 4 and eight status flags in words 9 to 16 (none raised
-// here); the board time is not stamped into it.
-void StampSet(uint32_t *pDriverWord_UL, uint64_t) {
+// here); the board time at the frame in words 2 (low) and 3 (high).
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
   pDriverWord_UL[0] = 0;
+  pDriverWord_UL[2] = static_cast<uint32_t>(Ticks_ULL);
+  pDriverWord_UL[3] = static_cast<uint32_t>(Ticks_ULL >> 32);
   pDriverWord_UL[4] = 1;
   pDriverWord_UL[8] = 0;
   for (uint32_t i = 9; i <= 16; ++i)

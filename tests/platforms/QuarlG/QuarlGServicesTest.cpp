@@ -1,9 +1,14 @@
 // Board services of simulated QuarlG boards: the fan's mode and target in
-// its shadow register, and the watchdog's longest period.
+// its shadow register, the watchdog's longest period, relays, loopbacks,
+// the LTC sources and record, the DIP switch, the low-latency data block
+// and the stream families that exclude each other.
 
 #include "platforms/QuarlG/QuarlGTestFixture.h"
 
 #include "core/Boards/QuarlG/QuarlGBoard.h"
+#include "sim/core/SimState.h"
+
+#include <vector>
 
 using namespace SkelDrvProtocol_NS;
 
@@ -16,13 +21,33 @@ protected:
   // A board whose capability word also reports fan control.
   void OpenWithFan() {
     ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
-    uint32_t Capabilities_UL = 0;
-    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), DRVPROP_FAMILY_FEATURES, &Capabilities_UL));
-    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), DRVPROP_FAMILY_FEATURES,
-                                            Capabilities_UL | 1u << CQuarlGBoard::CAP_FAN));
+    ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(1u << CQuarlGBoard::CAP_FAN, 0));
     ASSERT_NO_FATAL_FAILURE(OpenBoard());
   }
+  static void ChangeCapabilities(uint32_t Set_UL, uint32_t Clear_UL) {
+    uint32_t Capabilities_UL = 0;
+    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), DRVPROP_FAMILY_FEATURES, &Capabilities_UL));
+    ASSERT_TRUE(
+        SimControl_NS::PokeProperty(Node(), DRVPROP_FAMILY_FEATURES, (Capabilities_UL | Set_UL) & ~Clear_UL));
+  }
+  // The LTC reader holds one word and its information byte (bit 0 locked,
+  // bits 1 and 2 the rate code).
+  static void HoldLtc(uint64_t Word_ULL, uint32_t Info_UL) {
+    ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(), [&](SimState_NS::SimStreamDevice &Device_X) {
+      Device_X.LtcRate_UL = 0;
+      Device_X.LtcBits_ULL = Word_ULL;
+      Device_X.LtcInfo_UL = Info_UL;
+    }));
+  }
+  void Close() {
+    ZEP_CloseBoardHandle(mBoard);
+    mBoard = nullptr;
+  }
 };
+
+constexpr uint32_t CAP_COMPANION_LTC = 1u << CQuarlGBoard::CAP_COMPANION_LTC;
+constexpr uint32_t CAP_ONBOARD_LTC = 1u << CQuarlGBoard::CAP_ONBOARD_LTC;
+constexpr uint32_t GSTS_COMPANION_CARD = 0x1000000;
 
 } // namespace
 
@@ -107,4 +132,256 @@ TEST_F(QuarlGServicesTest, TxOutputSwitch) {
   EXPECT_EQ(ZEPERR_NOERROR, Board_X.SetTxOutput(1, 0));
   EXPECT_EQ(0x3u, Shadow(6));
   Board_X.CloseBoard();
+}
+
+// The companion card's LTC is read only on a board that supports it and
+// while the card is there; the on-board reader only where it exists.
+TEST_F(QuarlGServicesTest, LtcSourceRules) {
+  struct ROW {
+    const char *pName_c;
+    uint32_t Capabilities_UL;
+    bool CardPresent_B;
+    uint32_t Source_UL, Error_UL;
+    bool Message_B; // the board's line (the public call refuses a source the
+                    // board lacks before asking it)
+  } ROWS[] = {
+      {"companion card present", CAP_COMPANION_LTC, true, ZEP_TC_SRC_LTC_COMPANION_CARD, ZEPERR_NOERROR, false},
+      {"companion card absent", CAP_COMPANION_LTC, false, ZEP_TC_SRC_LTC_COMPANION_CARD, ZEPERR_BADARG, true},
+      {"no companion support", CAP_ONBOARD_LTC, true, ZEP_TC_SRC_LTC_COMPANION_CARD, ZEPERR_BADARG, false},
+      {"on-board reader", CAP_ONBOARD_LTC, false, ZEP_TC_SRC_LTC_ONBOARD, ZEPERR_NOERROR, false},
+      {"no on-board reader", CAP_COMPANION_LTC, true, ZEP_TC_SRC_LTC_ONBOARD, ZEPERR_BADARG, false},
+      {"unknown source", CAP_COMPANION_LTC | CAP_ONBOARD_LTC, true, 2, ZEPERR_BADARG, false},
+  };
+  for (const ROW &R_X : ROWS) {
+    SCOPED_TRACE(R_X.pName_c);
+    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(
+        ChangeCapabilities(R_X.Capabilities_UL, (CAP_COMPANION_LTC | CAP_ONBOARD_LTC) & ~R_X.Capabilities_UL));
+    const uint32_t Gsts_UL = Register(1, 0);
+    ASSERT_TRUE(SimControl_NS::PokeRegister(
+        Node(), 1, 0, R_X.CardPresent_B ? Gsts_UL | GSTS_COMPANION_CARD : Gsts_UL & ~GSTS_COMPANION_CARD));
+    // 01:02:03:04 at 25 frame/s, locked.
+    ASSERT_NO_FATAL_FAILURE(HoldLtc(0x0001000200030004ull, 1 | 2 << 1));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    Trelvane::Dbg::ClearErrorMessage();
+    int Locked_i = -1;
+    float Rate_f = 0;
+    ZEP_TIMECODE Tc_X{};
+    EXPECT_EQ(R_X.Error_UL, ZEP_GetTimecode(mBoard, static_cast<ZEP_TIMECODE_SOURCE>(R_X.Source_UL), &Locked_i,
+                                            &Rate_f, &Tc_X))
+        << ErrorText();
+    if (R_X.Error_UL == ZEPERR_NOERROR) {
+      EXPECT_EQ(1, Locked_i);
+      EXPECT_EQ(25.0f, Rate_f);
+      EXPECT_EQ(4, Tc_X.Frames_UB);
+      EXPECT_EQ(1, Tc_X.Hours_UB);
+    }
+    if (R_X.Message_B) {
+      EXPECT_NE(std::string::npos, ErrorText().find("Invalid combination of source and companion card presence "
+                                                    "(source=00000000h, companion card=0)"))
+          << ErrorText();
+    }
+    Close();
+  }
+  // The board itself, asked for a source it lacks, names it with the
+  // companion card unread.
+  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(0, CAP_COMPANION_LTC));
+  CQuarlGBoard Board_X(BoardDescription{});
+  ASSERT_EQ(ZEPERR_NOERROR, Board_X.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+  Trelvane::Dbg::ClearErrorMessage();
+  int Locked_i = 0;
+  float Rate_f = 0;
+  ZEP_TIMECODE Tc_X{};
+  EXPECT_EQ(ZEPERR_BADARG, Board_X.GetTimeCode(ZEP_TC_SRC_LTC_COMPANION_CARD, &Locked_i, &Rate_f, &Tc_X));
+  EXPECT_EQ(ZEPERR_BADARG, Board_X.GetTimeCode(7, &Locked_i, &Rate_f, &Tc_X));
+  EXPECT_NE(std::string::npos, ErrorText().find("(source=00000007h, companion card=0)")) << ErrorText();
+  EXPECT_EQ(ZEPERR_BADARG, Board_X.GetTimeCode(ZEP_TC_SRC_LTC_ONBOARD, nullptr, &Rate_f, &Tc_X));
+  Board_X.CloseBoard();
+}
+
+// The LTC word field by field: time digits, user-bit groups, drop and colour
+// frame, and the flag bits that sit in different places at 30, 25 and 24
+// frame/s. An unlocked reader answers 50 whatever its rate code.
+TEST_F(QuarlGServicesTest, LtcRecordFollowsTheFrameRate) {
+  // 23:59:58:29 with drop frame (bit 10), user groups 1 to 8 = 1..8.
+  const uint64_t Time_ULL = 0x0203050905080609ull;
+  const uint64_t User_ULL = 0x8070605040302010ull;
+  struct ROW {
+    uint64_t Flags_ULL;
+    uint32_t RateCode_UL;
+    float Rate_f;
+    uint8_t Flags_UB;
+  } ROWS[] = {
+      {1ull << 27, 1, 30.0f, 1 | 4},  {1ull << 27, 2, 25.0f, 1 | 8},  {1ull << 27, 3, 24.0f, 1 | 4},
+      {1ull << 59, 1, 30.0f, 1 | 32}, {1ull << 59, 2, 25.0f, 1 | 4},  {1ull << 43, 2, 25.0f, 1 | 32},
+      {1ull << 58, 1, 30.0f, 1 | 16}, {1ull << 11, 3, 24.0f, 1 | 2},
+  };
+  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  for (const ROW &R_X : ROWS) {
+    SCOPED_TRACE(testing::Message() << std::hex << R_X.Flags_ULL << " at " << R_X.Rate_f);
+    ASSERT_NO_FATAL_FAILURE(HoldLtc(Time_ULL | User_ULL | R_X.Flags_ULL, 1 | R_X.RateCode_UL << 1));
+    int Locked_i = 0;
+    float Rate_f = 0;
+    ZEP_TIMECODE Tc_X{};
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetTimecode(mBoard, ZEP_TC_SRC_LTC_ONBOARD, &Locked_i, &Rate_f, &Tc_X)) << ErrorText();
+    EXPECT_EQ(R_X.Rate_f, Rate_f);
+    EXPECT_EQ(23, Tc_X.Hours_UB);
+    EXPECT_EQ(59, Tc_X.Minutes_UB);
+    EXPECT_EQ(58, Tc_X.Seconds_UB);
+    EXPECT_EQ(29, Tc_X.Frames_UB);
+    EXPECT_EQ(0x87654321u, Tc_X.UserBits_UL);
+    EXPECT_EQ(R_X.Flags_UB, Tc_X.Flags_UB);
+  }
+  for (uint32_t RateCode_UL : {0u, 2u}) {
+    ASSERT_NO_FATAL_FAILURE(HoldLtc(Time_ULL, RateCode_UL << 1));
+    int Locked_i = -1;
+    float Rate_f = 0;
+    ZEP_TIMECODE Tc_X{};
+    EXPECT_EQ(ZEPERR_LTCSOURCEUNLOCKED, ZEP_GetTimecode(mBoard, ZEP_TC_SRC_LTC_ONBOARD, &Locked_i, &Rate_f, &Tc_X))
+        << RateCode_UL;
+    EXPECT_EQ(0, Locked_i);
+  }
+}
+
+// One relay per SDI input while the board has relays; a relay index up to
+// the input count passes the bound (only relay 0 has a bit), beyond it is
+// refused.
+TEST_F(QuarlGServicesTest, RelaysFollowTheSdiInputs) {
+  for (bool Relays_B : {true, false}) {
+    SCOPED_TRACE(Relays_B);
+    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:rx=2"));
+    ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(0, Relays_B ? 0 : 1u << CQuarlGBoard::CAP_BYPASS_RELAYS));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    uint32_t Count_UL = 99;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapability(mBoard, ZEP_CORE_BOARD_CAP_PASSIVE_LOOPBACK, &Count_UL));
+    EXPECT_EQ(Relays_B ? 2u : 0u, Count_UL);
+    const uint32_t Gcmd_UL = Shadow(1);
+    EXPECT_EQ(Relays_B ? ZEPERR_NOERROR : ZEPERR_INVALIDPROPERTY,
+              ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_PASSIVE_LOOPBACK_2, 1));
+    EXPECT_EQ(Gcmd_UL, Shadow(1));
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_PASSIVE_LOOPBACK_3, 1));
+    EXPECT_NE(std::string::npos, ErrorText().find("Relay 3 not available")) << ErrorText();
+    Close();
+  }
+}
+
+// The active loopback is the system controller's; a board without it says so.
+TEST_F(QuarlGServicesTest, ActiveLoopback) {
+  for (bool Active_B : {true, false}) {
+    SCOPED_TRACE(Active_B);
+    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(Active_B ? 1u << CQuarlGBoard::CAP_ACTIVE_LOOPBACK : 0, 0));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    Trelvane::Dbg::ClearErrorMessage();
+    uint32_t State_UL = 99;
+    if (Active_B) {
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_ACTIVE_LOOPBACK_0, 1)) << ErrorText();
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_ACTIVE_LOOPBACK_0, &State_UL));
+      EXPECT_EQ(1u, State_UL);
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_ACTIVE_LOOPBACK_0, 0));
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_ACTIVE_LOOPBACK_0, &State_UL));
+      EXPECT_EQ(0u, State_UL);
+    } else {
+      EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_ACTIVE_LOOPBACK_0, 1));
+      EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_ACTIVE_LOOPBACK_0, &State_UL));
+      EXPECT_NE(std::string::npos, ErrorText().find("Active loopback not available")) << ErrorText();
+    }
+    Close();
+  }
+}
+
+// The board address comes from the DIP switch's four bits on boards that
+// have one.
+TEST_F(QuarlGServicesTest, DipSwitchAddress) {
+  for (bool Dip_B : {true, false}) {
+    SCOPED_TRACE(Dip_B);
+    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(Dip_B ? 1u << CQuarlGBoard::CAP_DIP_SWITCH : 0, 0));
+    CQuarlGBoard Board_X(BoardDescription{});
+    ASSERT_EQ(ZEPERR_NOERROR, Board_X.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+    // The switch shares its address with the latched board time: set after
+    // the open, which latches the time.
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0x80, 0xFFFFFF5A));
+    uint32_t Address_UL = 99;
+    EXPECT_EQ(Dip_B ? ZEPERR_NOERROR : ZEPERR_INVALIDPROPERTY, Board_X.GetDipSwitchAddr(&Address_UL));
+    EXPECT_EQ(Dip_B ? 0xAu : 99u, Address_UL);
+    EXPECT_EQ(Dip_B ? ZEPERR_INVALIDPOINTER : ZEPERR_INVALIDPROPERTY, Board_X.GetDipSwitchAddr(nullptr));
+    Board_X.CloseBoard();
+  }
+}
+
+// The low-latency data block is bit 0x40 of the global command word; a
+// board without low latency only accepts switching it off.
+TEST_F(QuarlGServicesTest, LowLatencyDataBlock) {
+  for (bool LowLatency_B : {true, false}) {
+    SCOPED_TRACE(LowLatency_B);
+    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(0, LowLatency_B ? 0 : 1u << CQuarlGBoard::CAP_LOW_LATENCY));
+    CQuarlGBoard Board_X(BoardDescription{});
+    ASSERT_EQ(ZEPERR_NOERROR, Board_X.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+    EXPECT_EQ(LowLatency_B ? ZEPERR_NOERROR : ZEPERR_INVALIDPROPERTY, Board_X.EnableLowLatencyDataBlock(1));
+    EXPECT_EQ(LowLatency_B ? 0x40u : 0u, Shadow(1) & 0x40);
+    EXPECT_EQ(ZEPERR_NOERROR, Board_X.EnableLowLatencyDataBlock(0));
+    EXPECT_EQ(0u, Shadow(1) & 0x40);
+    Board_X.CloseBoard();
+  }
+}
+
+// On a board whose SDI and HDMI channels exclude each other, an opened SDI
+// output excludes an HDMI input; streams of one family do not exclude each
+// other, and a board without the exclusion answers nothing.
+TEST_F(QuarlGServicesTest, ExclusiveStreamFamilies) {
+  constexpr uint32_t HDMI = 7;
+  for (bool Exclusive_B : {true, false}) {
+    SCOPED_TRACE(Exclusive_B);
+    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:model=96:rx=2"));
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), DRVPROP_RX_CHANNEL_TYPE_0 + 1, HDMI));
+    ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(0, Exclusive_B ? 0 : 1u << CQuarlGBoard::CAP_EXCLUSIVE_FAMILIES));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    CBoard *pBoard_X = CBoard::ValidateHandle(mBoard);
+    ASSERT_NE(nullptr, pBoard_X);
+    EXPECT_TRUE(pBoard_X->GetExclusiveStreamTypes(ZEP_ST_RX1).empty());
+    void *Tx = OpenStream(ZEP_ST_TX0);
+    ASSERT_NE(nullptr, Tx);
+    EXPECT_EQ(Exclusive_B ? std::vector<uint32_t>{ZEP_ST_TX0} : std::vector<uint32_t>{},
+              pBoard_X->GetExclusiveStreamTypes(ZEP_ST_RX1));
+    EXPECT_TRUE(pBoard_X->GetExclusiveStreamTypes(ZEP_ST_RX0).empty());
+    ZEP_CloseStreamHandle(Tx);
+    EXPECT_TRUE(pBoard_X->GetExclusiveStreamTypes(ZEP_ST_RX1).empty());
+    Close();
+  }
+}
+
+// Each captured frame carries the board time of its frame in ticks of the
+// board-time clock (27 MHz: 1080000 ticks a 25 Hz frame); without an LTC
+// reader the slot's timecode answers "unlocked".
+TEST_F(QuarlGServicesTest, SlotsCarryTheBoardTimeOfTheirFrame) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:std=2"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  SimControl_NS::AdvanceClockNs(40000000ull * 3);
+  int64_t Previous_LL = -1;
+  for (uint32_t n = 0; n < 2; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    int64_t Time_LL = -1;
+    uint32_t Frequency_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &Time_LL, &Frequency_UL)) << ErrorText();
+    EXPECT_EQ(27000000u, Frequency_UL);
+    if (n > 0) {
+      EXPECT_EQ(1080000, Time_LL - Previous_LL);
+    }
+    Previous_LL = Time_LL;
+    ZEP_TIMECODE Tc_X{};
+    EXPECT_EQ(ZEPERR_LTCSOURCEUNLOCKED, ZEP_GetSlotTimecode(Slot, ZEP_TC_SRC_LTC_COMPANION_CARD, &Tc_X));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }

@@ -26,7 +26,6 @@ constexpr uint32_t FAB_INFO_ADDRESS = 0x1FD0000;
 constexpr uint32_t BAR1 = 1;
 constexpr uint32_t COMPANION_CARD_BIT = 1u << 26;
 constexpr uint32_t LTC_COMPANION_CARD = 0;
-constexpr uint32_t FPGA_DMA_DIRECTION = 1; // to the board
 constexpr uint32_t FPGA_RELOAD_BIT = 0x1;
 constexpr uint32_t BOARD_STATE_NEEDS_RESTART = 3;
 constexpr uint32_t FW_TYPE_FPGA_1 = 1;
@@ -214,15 +213,11 @@ uint32_t CQuarlFDrvIF::Board_FpgaFirmwareUpgrade(uint32_t FwType_UL, uint8_t *pI
     ZEP_ERROR("Could not lock firmware upgrade mutex");
     return DRV_STS_FAILED;
   }
-  CDrvIFMutex &Mutex_X = GetFirmwareUpgradeLock();
-  if (Mutex_X.WaitOn() != 0) {
+  CQuarlDrvIF_NS::CUpgradeLock Lock_X(GetFirmwareUpgradeLock());
+  if (!Lock_X.Held()) {
     ZEP_ERROR("Could not lock firmware upgrade mutex");
     return DRV_STS_FAILED;
   }
-  struct CRelease {
-    CDrvIFMutex &Mutex_X;
-    ~CRelease() { Mutex_X.ReleaseMutex(); }
-  } Release_X{Mutex_X};
   if (UpgradesAlwaysByDma(mInfo_X.BoardModel_UL))
     return Board_FpgaFirmwareUpgradeDMA(FwType_UL, pImage_UB, Bytes_UL, pProgress_X);
   if (GetBoardFailsafeState() == 0) {
@@ -233,99 +228,25 @@ uint32_t CQuarlFDrvIF::Board_FpgaFirmwareUpgrade(uint32_t FwType_UL, uint8_t *pI
   return mScp_X.IFirmware_Write(static_cast<_FW_TYPE>(FwType_UL), pImage_UB, Bytes_UL, pProgress_X);
 }
 
-uint32_t CQuarlFDrvIF::TransferImageToBoard(const uint8_t *pImage_UB, uint32_t Bytes_UL) {
-  DRVEVENT Event_X;
-  uint32_t Status_UL = CreateDrvEvent(&Event_X, 0, 0, 0, nullptr);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Status_UL;
-  const uint32_t Padded_UL = DmaImageBytes(Bytes_UL);
-  IDMABuffer *pBuffer_X = CreateDMABuffer(Padded_UL, IDMABuffer::TYPE_USER_SPACE, nullptr, 0);
-  if (pBuffer_X == nullptr) {
-    CloseDrvEvent(&Event_X, 0);
-    ZEP_ERROR("Could not create the DMA buffer of the firmware image (%u bytes)", Padded_UL);
-    // Never a success: nothing reached the board.
-    return DRV_STS_FAILED;
-  }
-  std::memset(pBuffer_X->GetBuffer(), 0, Padded_UL);
-  std::memcpy(pBuffer_X->GetBuffer(), pImage_UB, Bytes_UL);
-  Status_UL = AddDMARequest(pBuffer_X, QUARLF_FPGA_BOARD_ADDRESS, Padded_UL, FPGA_DMA_DIRECTION, &Event_X, 0, 0, 0,
-                            nullptr, 0);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = WaitOnDrvEvent(&Event_X, QUARLF_FPGA_DMA_WAIT_MS);
-  CloseDrvEvent(&Event_X, 0);
-  DestroyDMABuffer(pBuffer_X, 1);
-  return Status_UL;
-}
-
 uint32_t CQuarlFDrvIF::Board_FpgaFirmwareUpgradeDMA(uint32_t FwType_UL, uint8_t *pImage_UB, uint32_t Bytes_UL,
                                                     INotifyProgressFunctor *pProgress_X) {
   if (pImage_UB == nullptr || Bytes_UL == 0) {
     ZEP_ERROR("A pointer is NULL or the image is empty: %s", "pImage_UB");
     return DRV_STS_BAD_ARG;
   }
-  uint32_t Status_UL = TransferImageToBoard(pImage_UB, Bytes_UL);
+  uint32_t Status_UL = CQuarlDrvIF_NS::TransferFwImageByDma(
+      *this, pImage_UB, Bytes_UL, {QUARLF_FPGA_BOARD_ADDRESS, 0, QUARLF_FPGA_DMA_WAIT_MS});
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
-  Status_UL = mScp_X.IFirmware_SetDmaBufferConfig({QUARLF_FPGA_BOARD_ADDRESS, Bytes_UL, pImage_UB, 0, 0},
-                                                  static_cast<_FW_TYPE>(FwType_UL));
-  if (Status_UL != DRV_STS_SUCCESS)
+  Status_UL = CQuarlDrvIF_NS::ProgramFwImageFromBoard(*this, mScp_X, FwType_UL, pImage_UB, Bytes_UL,
+                                                      QUARLF_FPGA_BOARD_ADDRESS, pProgress_X);
+  if (Status_UL != DRV_STS_SUCCESS || FwType_UL != FW_TYPE_FPGA_1)
     return Status_UL;
-  return PollDmaFwUpgrade(FwType_UL, pProgress_X);
-}
-
-uint32_t CQuarlFDrvIF::PollDmaFwUpgrade(uint32_t FwType_UL, INotifyProgressFunctor *pProgress_X) {
-  // The upgrade's clock is its own waits: one poll period per wait, on the
-  // driver, so the driver's time decides how long a period lasts.
-  DRVEVENT Tick_X;
-  const bool Tick_B = CreateDrvEvent(&Tick_X, 0, 0, 0, nullptr) == DRV_STS_SUCCESS;
-  uint64_t ElapsedMs_ULL = 0, LastChangeMs_ULL = 0;
-  uint32_t LastProgress_UL = 0;
-  uint32_t LastStatus_UL = SCP_FW_DMA_STATUS_PROCESS_RUNNING;
-  bool Ended_B = false;
-  uint32_t Result_UL = DRV_STS_FAILED;
-  for (;;) {
-    _SCP_FW_DMA_UPGRADE_STATUS_PARAMS_OUT Status_X = {};
-    if (mScp_X.IFirmware_GetDmaFwUpgradeStatus(&Status_X) == DRV_STS_SUCCESS) {
-      if (pProgress_X != nullptr)
-        (*pProgress_X)(Status_X.Progress_UL / 10);
-      LastStatus_UL = Status_X.Status_UL;
-      if (Status_X.Progress_UL != LastProgress_UL)
-        LastChangeMs_ULL = ElapsedMs_ULL;
-      LastProgress_UL = Status_X.Progress_UL;
-      if (Status_X.Progress_UL == SCP_FW_DMA_PROGRESS_DONE) {
-        Ended_B = true;
-        if (Status_X.Status_UL != SCP_FW_DMA_STATUS_SUCCESS) {
-          Result_UL = DRV_STS_FAILED;
-        } else if (FwType_UL == FW_TYPE_FPGA_1) {
-          uint32_t Value_UL = 0;
-          Result_UL = ShadowReg32_SetBit(QUARLF_SHADOW_GCMD, FPGA_RELOAD_BIT, &Value_UL);
-          if (Result_UL == DRV_STS_SUCCESS)
-            Result_UL = DriverProperty_SetValue(DRVPROP_BOARD_STATE, BOARD_STATE_NEEDS_RESTART);
-        } else {
-          Result_UL = DRV_STS_SUCCESS;
-        }
-        break;
-      }
-    } else if (ElapsedMs_ULL >= QUARLF_FPGA_READ_TIMEOUT_MS) {
-      break;
-    }
-    if (LastStatus_UL != SCP_FW_DMA_STATUS_PROCESS_RUNNING ||
-        ElapsedMs_ULL - LastChangeMs_ULL > QUARLF_FPGA_STALL_TIMEOUT_MS ||
-        ElapsedMs_ULL > QUARLF_FPGA_TOTAL_TIMEOUT_MS)
-      break;
-    if (Tick_B)
-      WaitOnDrvEvent(&Tick_X, QUARLF_FPGA_POLL_MS);
-    else
-      MilliSleep(QUARLF_FPGA_POLL_MS);
-    ElapsedMs_ULL += QUARLF_FPGA_POLL_MS;
-  }
-  if (Tick_B)
-    CloseDrvEvent(&Tick_X, 0);
-  if (!Ended_B || LastStatus_UL != SCP_FW_DMA_STATUS_SUCCESS) {
-    ZEP_ERROR("Could not upgrade the firmware. Status : %s", ScpFwDmaUpgradeStatusToString(LastStatus_UL));
-    return DRV_STS_FAILED;
-  }
-  return Result_UL;
+  uint32_t Value_UL = 0;
+  Status_UL = ShadowReg32_SetBit(QUARLF_SHADOW_GCMD, FPGA_RELOAD_BIT, &Value_UL);
+  if (Status_UL == DRV_STS_SUCCESS)
+    Status_UL = DriverProperty_SetValue(DRVPROP_BOARD_STATE, BOARD_STATE_NEEDS_RESTART);
+  return Status_UL;
 }
 
 // ---- Watchdog ----------------------------------------------------------------------------

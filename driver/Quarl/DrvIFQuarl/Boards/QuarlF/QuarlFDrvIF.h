@@ -18,6 +18,7 @@
 #include "Repository/Video/CoreColorConversion.h"
 #include "Repository/Video/SdiScenario.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
+#include "driver/Quarl/DrvIFQuarl/QuarlFwDmaUpgrade.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpSdiIF.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
 #include "driver/Repository/DrvIF/Sdi/ISdiDrvIF.h"
@@ -100,15 +101,10 @@ inline constexpr uint32_t QUARLF_WATCHDOG_TRISTATE = 1u << 29;
 inline constexpr uint32_t QUARLF_WATCHDOG_REARM = 1u << 30;
 inline constexpr uint32_t QUARLF_WATCHDOG_ENABLE = 1u << 31;
 
-// FPGA upgrade by DMA: where the image lands on the board and the limits of
-// the wait, in milliseconds. The poll period is also the unit of the
-// upgrade's clock: the upgrade counts its waits.
+// FPGA upgrade by DMA: where the image lands on the board and the bound on
+// its transfer (the controller's limits are QuarlFwDmaUpgrade.h's).
 inline constexpr uint32_t QUARLF_FPGA_BOARD_ADDRESS = 0xC0000000;
 inline constexpr uint32_t QUARLF_FPGA_DMA_WAIT_MS = 10000;
-inline constexpr uint32_t QUARLF_FPGA_POLL_MS = 1000;
-inline constexpr uint32_t QUARLF_FPGA_READ_TIMEOUT_MS = 15000;
-inline constexpr uint32_t QUARLF_FPGA_STALL_TIMEOUT_MS = 30000;
-inline constexpr uint32_t QUARLF_FPGA_TOTAL_TIMEOUT_MS = 600000;
 // The phase latch completes within a few microseconds on a board.
 inline constexpr uint32_t QUARLF_PHASE_LATCH_TIMEOUT_MS = 100;
 inline constexpr uint32_t QUARLF_GSTS_MCS_PRESENT = 0x2000;
@@ -217,7 +213,7 @@ public:
   uint32_t Board_FpgaFirmwareUpgradeDMA(uint32_t FwType_UL, uint8_t *pImage_UB, uint32_t Bytes_UL,
                                         INotifyProgressFunctor *pProgress_X);
   // The DMA buffer of an image: whole blocks of 256 bytes and always one more.
-  static uint32_t DmaImageBytes(uint32_t Bytes_UL) { return (Bytes_UL & ~0xFFu) + 256; }
+  static uint32_t DmaImageBytes(uint32_t Bytes_UL) { return CQuarlDrvIF_NS::FwDmaImageBytes(Bytes_UL); }
 
   // ---- Watchdog, temperature, companion card, LTC ----------------------------------------
   uint32_t Board_WatchdogEnable(uint32_t PeriodMs_UL, uint32_t RxTxPassthrough_UL);
@@ -459,8 +455,6 @@ private:
   static CQuarlDrvIF_NS::MailboxParamsIn GetMailboxParams();
   static CQuarlDrvIF_NS::WatchdogParamsIn GetWatchdogParams();
   uint32_t ChangeRxDataType(uint32_t n, uint32_t Mask_UL, bool Enable_B);
-  uint32_t TransferImageToBoard(const uint8_t *pImage_UB, uint32_t Bytes_UL);
-  uint32_t PollDmaFwUpgrade(uint32_t FwType_UL, INotifyProgressFunctor *pProgress_X);
 
   CScpSdiHWGnlkIF mScp_X;
   uint8_t mDeviceSlot_UB;

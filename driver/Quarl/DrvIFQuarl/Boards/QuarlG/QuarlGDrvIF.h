@@ -133,6 +133,16 @@ public:
   uint32_t SetBitTxCmdReg(uint32_t Channel_UL, uint32_t Mask_UL);
   uint32_t ClrBitTxCmdReg(uint32_t Channel_UL, uint32_t Mask_UL);
 
+  // ---- FPGA firmware (QuarlGDrvIFFirmware.cpp) ----------------------------------------------
+  // Under the firmware-upgrade mutex: by DMA when capability bit 21 is set
+  // and the type is neither 4 nor 5, else by the controller's mailbox.
+  uint32_t Board_FpgaFirmwareUpgrade(uint32_t FwType_UL, uint8_t *pImage_UB, uint32_t Bytes_UL,
+                                     INotifyProgressFunctor *pProgress_X);
+  // The DMA path alone (the caller holds the mutex); a type-1 image that
+  // succeeded asks the FPGA to reload at the restart.
+  uint32_t Board_FpgaFirmwareUpgradeDMA(uint32_t FwType_UL, uint8_t *pImage_UB, uint32_t Bytes_UL,
+                                        INotifyProgressFunctor *pProgress_X);
+
   // Bound of the phase-latch wait.
   static constexpr uint32_t LATCH_PHASE_TIMEOUT_MS = 100;
   uint32_t Model() const { return mInfo_X.BoardModel_UL; }
