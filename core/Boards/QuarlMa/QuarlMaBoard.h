@@ -19,6 +19,7 @@
 #include "core/Boards/QuarlM/QuarlMBoard.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlMa/QuarlMaDrvIF.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlMa/QuarlMaMailboxRecords.h"
 
 #include <cstdint>
 #include <memory>
@@ -221,6 +222,11 @@ private:
   uint32_t ReadRxChannelStatus(uint32_t StreamType_E, CQuarlMaDrvIF_NS::IP_RX_CHANNEL_STATUS *pStatus_X,
                                uint32_t Reset_UL);
   uint32_t Multicast(uint32_t Port_E, uint32_t Group_UL, uint32_t Join_UL, uint32_t LeaveAll_UL);
+  // One record to the MicroBlaze; on success NbOut answer words are read
+  // into pOut when it is given (the record's own size when NbOut is 0).
+  // Returns the driver status. The caller holds board mutex 2.
+  uint32_t MailboxRecord(uint32_t Opcode_UL, const CQuarlMaDrvIF_NS::QuarlMa_MAILBOX_RECORD &In,
+                         CQuarlMaDrvIF_NS::QuarlMa_MAILBOX_RECORD *pOut, uint32_t NbOut_UL = 0);
   uint32_t ChannelIndex(uint32_t StreamType_E);
 
   std::unique_ptr<CQuarlMaDrvIF_NS::CQuarlMaDrvIF> mpDrvIF_X;

@@ -10,7 +10,9 @@
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace CQuarlMaDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
@@ -20,6 +22,23 @@ constexpr uint32_t PTP_SYNC_LOCKED = 5;
 constexpr uint32_t GSTS_PTP_BIT = 30;
 constexpr uint32_t RX_FILTER_FLAGS = 0x30;
 } // namespace
+
+uint32_t CQuarlMaBoard::MailboxRecord(uint32_t Opcode_UL, const QuarlMa_MAILBOX_RECORD &In,
+                                      QuarlMa_MAILBOX_RECORD *pOut, uint32_t NbOut_UL) {
+  std::vector<uint32_t> InWords_UL(In.NbWords());
+  In.FillParams(InWords_UL.data());
+  if (pOut == nullptr)
+    return mpDrvIF_X->MailboxCommand(Opcode_UL, InWords_UL.data(), In.NbWords(), nullptr, 0);
+  if (NbOut_UL == 0)
+    NbOut_UL = pOut->NbWords();
+  // Room for the whole record even when the answer is shorter.
+  std::vector<uint32_t> OutWords_UL(std::max(NbOut_UL, pOut->NbWords()));
+  const uint32_t Status_UL =
+      mpDrvIF_X->MailboxCommand(Opcode_UL, InWords_UL.data(), In.NbWords(), OutWords_UL.data(), NbOut_UL);
+  if (Status_UL == DRV_STS_SUCCESS)
+    pOut->ExtractParams(OutWords_UL.data());
+  return Status_UL;
+}
 
 uint32_t CQuarlMaBoard::IP_UseMACAddr(int Custom_i, uint32_t Port_E, uint64_t Mac_ULL, int Enable_i) {
   uint32_t Port_UL = 0;
@@ -34,35 +53,39 @@ uint32_t CQuarlMaBoard::IP_UseMACAddr(int Custom_i, uint32_t Port_E, uint64_t Ma
     Mac_ULL = Flash_ULL;
   }
   return OnMicroblaze([&] {
-    const uint32_t Flag_UL = Enable_i ? 1 : 0;
-    const uint32_t w[4] = {Port_UL << 8, static_cast<uint32_t>(Mac_ULL), static_cast<uint32_t>(Mac_ULL >> 32) & 0xFFFF,
-                           Flag_UL | Flag_UL << 16};
-    return Map(mpDrvIF_X->MailboxCommand(QUARLMA_MB_PHY_CONFIG, w, 4, nullptr, 0));
+    QuarlMa_GET_ETHERNET_PHY_CONFIG_OUT Config_X;
+    Config_X.Port_UB = static_cast<uint8_t>(Port_UL);
+    Config_X.MacAddress_ULL = Mac_ULL;
+    Config_X.InterfaceEnabled_UB = Config_X.ControlPacketEnabled_UB = Enable_i ? 1 : 0;
+    return Map(MailboxRecord(QUARLMA_MB_PHY_CONFIG, Config_X, nullptr));
   });
 }
 
 uint32_t CQuarlMaBoard::ReadIPStatusLocked(uint32_t Port_UL, uint32_t Channel_UL, IP_CONFIG_STATUS *pStatus_X) {
-  const uint32_t In_UL = (Channel_UL & 0xFF) | (Port_UL & 0xFF) << 8;
-  uint32_t o[16] = {};
-  const uint32_t Status_UL = mpDrvIF_X->MailboxCommand(QUARLMA_MB_IP_STATUS, &In_UL, 1, o, 16);
+  QuarlMa_GET_IP_STATUS_IN In_X;
+  In_X.Channel_UB = static_cast<uint8_t>(Channel_UL);
+  In_X.Port_UB = static_cast<uint8_t>(Port_UL);
+  QuarlMa_GET_IP_STATUS_OUT Out_X;
+  const uint32_t Status_UL =
+      MailboxRecord(QUARLMA_MB_IP_STATUS, In_X, &Out_X, QuarlMa_GET_IP_STATUS_OUT::NB_ANSWER_WORDS);
   if (Status_UL != DRV_STS_SUCCESS)
     return Map(Status_UL);
   if (pStatus_X != nullptr) {
     IP_CONFIG_STATUS S_X = {};
-    S_X.TxPackets_UL = o[1];
-    S_X.RxPackets_UL = o[2];
-    S_X.ArpTxPackets_UL = o[3];
-    S_X.ArpRxPackets_UL = o[4];
-    S_X.ArpStatus_UL = o[6];
-    S_X.PtpTxPackets_UL = o[7];
-    S_X.PtpRxPackets_UL = o[8];
-    S_X.PtpSyncStatus_UL = o[9];
-    S_X.PtpLocalSeconds_UL = o[10];
-    S_X.PtpLocalNanoseconds_UL = o[11];
-    S_X.PtpOffsetSeconds_UL = o[12];
-    S_X.PtpOffsetNanoseconds_UL = o[13];
-    S_X.PtpDriftNanoseconds_UL = o[14];
-    if (o[9] == PTP_SYNC_LOCKED)
+    S_X.TxPackets_UL = Out_X.SentPackets_UL;
+    S_X.RxPackets_UL = Out_X.ReceivedPackets_UL;
+    S_X.ArpTxPackets_UL = Out_X.ArpSentPackets_UL;
+    S_X.ArpRxPackets_UL = Out_X.ArpReceivedPackets_UL;
+    S_X.ArpStatus_UL = Out_X.ArpStatus_UL;
+    S_X.PtpTxPackets_UL = Out_X.PtpSentPackets_UL;
+    S_X.PtpRxPackets_UL = Out_X.PtpReceivedPackets_UL;
+    S_X.PtpSyncStatus_UL = Out_X.PtpSyncStatus_UL;
+    S_X.PtpLocalSeconds_UL = Out_X.PtpLocalSeconds_UL;
+    S_X.PtpLocalNanoseconds_UL = Out_X.PtpLocalNanoseconds_UL;
+    S_X.PtpOffsetSeconds_UL = Out_X.PtpOffsetSeconds_UL;
+    S_X.PtpOffsetNanoseconds_UL = Out_X.PtpOffsetNanoseconds_UL;
+    S_X.PtpDriftNanoseconds_UL = Out_X.PtpDriftNanoseconds_UL;
+    if (Out_X.PtpSyncStatus_UL == PTP_SYNC_LOCKED)
       S_X.PtpLocked_UL = 1;
     else {
       uint32_t Gsts_UL = 0;
@@ -80,23 +103,24 @@ uint32_t CQuarlMaBoard::IP_GetIPStatus(uint32_t Port_E, uint8_t Channel_UB, IP_C
 
 uint32_t CQuarlMaBoard::IP_GetIPConfig(uint32_t Port_E, IP_EPIP_CONFIG *pConfig_X) {
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
-    const uint32_t In_UL = Port_UL << 8;
-    uint32_t o[14] = {};
-    const uint32_t Status_UL = mpDrvIF_X->MailboxCommand(QUARLMA_MB_GET_IP_CONFIG, &In_UL, 1, o, 14);
+    QuarlMa_GET_IP_CONFIG_IN In_X;
+    In_X.Port_UB = static_cast<uint8_t>(Port_UL);
+    QuarlMa_GET_IP_CONFIG_OUT Out_X;
+    const uint32_t Status_UL = MailboxRecord(QUARLMA_MB_GET_IP_CONFIG, In_X, &Out_X);
     if (Status_UL == DRV_STS_SUCCESS && pConfig_X != nullptr)
-      *pConfig_X = {o[1], o[5], o[9]};
+      *pConfig_X = {Out_X.IpAddress_UL, Out_X.SubnetMask_UL, Out_X.Gateway_UL};
     return Map(Status_UL);
   });
 }
 
 uint32_t CQuarlMaBoard::IP_SetIPConfig(uint32_t Port_E, IP_EPIP_CONFIG Config_X) {
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
-    uint32_t w[14] = {};
-    w[0] = Port_UL << 8;
-    w[1] = Config_X.IpAddress_UL;
-    w[5] = Config_X.SubnetMask_UL;
-    w[9] = Config_X.Gateway_UL;
-    return Map(mpDrvIF_X->MailboxCommand(QUARLMA_MB_SET_IP_CONFIG, w, 14, nullptr, 0));
+    QuarlMa_GET_IP_CONFIG_OUT Out_X;
+    Out_X.Port_UB = static_cast<uint8_t>(Port_UL);
+    Out_X.IpAddress_UL = Config_X.IpAddress_UL;
+    Out_X.SubnetMask_UL = Config_X.SubnetMask_UL;
+    Out_X.Gateway_UL = Config_X.Gateway_UL;
+    return Map(MailboxRecord(QUARLMA_MB_SET_IP_CONFIG, Out_X, nullptr));
   });
 }
 
@@ -106,12 +130,14 @@ uint32_t CQuarlMaBoard::IP_GetMulticastStatus(uint32_t Port_E, uint32_t Group_UL
     return Error_UL;
   if (LockMutex(BOARD_MUTEX_SCP) != ZEPERR_NOERROR)
     return ZEPERR_OPERATIONFAILED;
-  const uint32_t w[5] = {Port_UL << 8, Group_UL, 0, 0, 0};
-  uint32_t o[6] = {};
-  const uint32_t Status_UL = mpDrvIF_X->MailboxCommand(QUARLMA_MB_MULTICAST_STATUS, w, 5, o, 6);
+  QuarlMa_GET_MULTICAST_STATUS_IN In_X;
+  In_X.Port_UB = static_cast<uint8_t>(Port_UL);
+  In_X.IpAddress_UL = Group_UL;
+  QuarlMa_GET_MULTICAST_STATUS_OUT Out_X;
+  const uint32_t Status_UL = MailboxRecord(QUARLMA_MB_MULTICAST_STATUS, In_X, &Out_X);
   UnlockMutex(BOARD_MUTEX_SCP);
   if (Status_UL == DRV_STS_SUCCESS && pStatus_X != nullptr)
-    pStatus_X->State_UL = o[5] & 0xFF;
+    pStatus_X->State_UL = Out_X.IgmpStatus_UB;
   return Map(Status_UL);
 }
 
@@ -121,8 +147,12 @@ uint32_t CQuarlMaBoard::Multicast(uint32_t Port_E, uint32_t Group_UL, uint32_t J
     return Error_UL;
   if (LockMutex(BOARD_MUTEX_SCP) != ZEPERR_NOERROR)
     return ZEPERR_OPERATIONFAILED;
-  const uint32_t w[6] = {Port_UL << 8, Group_UL, 0, 0, 0, Join_UL | LeaveAll_UL << 8};
-  const uint32_t Error_UL = Map(mpDrvIF_X->MailboxCommand(QUARLMA_MB_MULTICAST_CONFIG, w, 6, nullptr, 0));
+  QuarlMa_SET_MULTICAST_CONFIG_IN In_X;
+  In_X.Port_UB = static_cast<uint8_t>(Port_UL);
+  In_X.IpAddress_UL = Group_UL;
+  In_X.Join_UB = static_cast<uint8_t>(Join_UL);
+  In_X.LeaveAll_UB = static_cast<uint8_t>(LeaveAll_UL);
+  const uint32_t Error_UL = Map(MailboxRecord(QUARLMA_MB_MULTICAST_CONFIG, In_X, nullptr));
   // The table changes in the same hold as the command, so two processes
   // never interleave their updates.
   QUARLM_SHARED_INFO *pShared_X = GetQuarlMSharedInfo();

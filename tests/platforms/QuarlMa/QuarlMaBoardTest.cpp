@@ -5,8 +5,11 @@
 #include "QuarlMaTestFixture.h"
 
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
+#include "core/Sdi/SdiBrdExt.h"
+#include "core/Sdi/SdiChannelReservationComponent.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace SkelDrvProtocol_NS;
@@ -146,4 +149,47 @@ TEST_F(QuarlMaTest, SdiOverIpLoopsBackIntactWithItsAncPackets) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
   EXPECT_EQ(0u, Shadow(TX0_COMMAND_SHADOW));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+}
+
+TEST_F(QuarlMaTest, ReservationAddsTheChannelsOfTheStreamsInterface) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CQuarlMaBoard &B = Board();
+  auto *pReservation =
+      dynamic_cast<CSdiChannelReservationComponent *>(B.GetComponent<IChannelReservationComponent>(0));
+  ASSERT_NE(nullptr, pReservation);
+  // The component reaches the ST 2022-6 extension, which serves the SDI side.
+  ASSERT_NE(nullptr, pReservation->GetSdiBrdExt());
+  EXPECT_EQ(B.GetBrdExt(BRDEXT_ID_SDI), pReservation->GetSdiBrdExt());
+  SDIBRDEXT_SHAREDINFO *pShared_X = pReservation->GetSdiBrdExt()->GetSdiSharedInfo();
+  ASSERT_NE(nullptr, pShared_X);
+  auto HeldBy = [&](uint32_t Type_UL) {
+    std::string Held;
+    for (bool Rx_B : {true, false})
+      for (uint32_t c = 0; c < 12; ++c)
+        if (B.GetChnStreamType(Rx_B, c) == Type_UL)
+          Held += std::string(Held.empty() ? "" : " ") + (Rx_B ? "R" : "T") + std::to_string(c);
+    return Held;
+  };
+  struct Case {
+    uint32_t Type_UL, Interface_UL;
+    const char *Held;
+  };
+  // Dual links are one channel apart, the level B dual-link and 12G dual
+  // forms four apart.
+  const Case Cases[] = {
+      {ZEP_ST_RX0, ZEP_INTERFACE_HD_292_1, ""},
+      {ZEP_ST_RX0, ZEP_INTERFACE_HD_DUAL, "R1"},
+      {ZEP_ST_TX1, ZEP_INTERFACE_3G_A_DUAL, "T2"},
+      {ZEP_ST_RX0, ZEP_INTERFACE_3G_B_DL_425_1_DUAL, "R4"},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.Interface_UL);
+    pShared_X->pInterface_E[C.Type_UL] = C.Interface_UL;
+    pShared_X->pVideoStd_E[C.Type_UL] = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+    EXPECT_EQ(1u, pReservation->OnStartChannelsAvailability(CHN_AVAILABILITY_RESERVE, C.Type_UL));
+    EXPECT_EQ(C.Held, HeldBy(C.Type_UL));
+    EXPECT_EQ(1u, pReservation->OnStartChannelsAvailability(CHN_AVAILABILITY_RELEASE, C.Type_UL));
+    EXPECT_EQ("", HeldBy(C.Type_UL));
+  }
 }
