@@ -312,7 +312,7 @@ std::vector<CSimQueueState> QueueStates(const std::string &Node) {
         continue;
       CSimQueueState State_X = {Queue_X.Handle_UL, Queue_X.Direction_UL, Queue_X.Channel_UL, Queue_X.Disabled_UL,
                                 Queue_X.Preloaded_UL, 0, 0, 0, Queue_X.Dropped_UL, Queue_X.Underruns_UL,
-                                Queue_X.Frames_ULL, Queue_X.OwnerPid_i};
+                                Queue_X.Frames_ULL, Queue_X.OwnerPid_i, Queue_X.Unplaced_UL};
       for (const SimBufferSet &Set_X : Queue_X.pSet_X) {
         State_X.Pushed_UL += Set_X.State_UL == SIM_SET_PUSHED || Set_X.State_UL == SIM_SET_FILLED;
         State_X.Ready_UL += Set_X.State_UL == SIM_SET_DONE;

@@ -115,6 +115,7 @@ struct CSimQueueState {
   uint32_t Underruns_UL;
   uint64_t Frames_ULL; // frames the channel processed
   int32_t OwnerPid_i;
+  uint32_t Unplaced_UL; // data types without a place in board memory (bit min(t, 31))
 };
 // The open queues of a device, in table order (after processing the frames due).
 std::vector<CSimQueueState> QueueStates(const std::string &Node);

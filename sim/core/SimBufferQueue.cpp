@@ -257,9 +257,13 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
                                                     Queue_X.pBufferSize_UL[Type_UL], View_X.Length_UL});
                       if (pBase_UB == nullptr || View_X.pData_UB == nullptr)
                         return;
-                      std::memcpy(pBase_UB + Free_UL * Queue_X.FrameBytes_ULL +
-                                      TypeOffset(Queue_X.pBufferSize_UL, Type_UL),
-                                  View_X.pData_UB, Bytes_UL);
+                      uint8_t *pFrame_UB =
+                          pBase_UB + Free_UL * Queue_X.FrameBytes_ULL + TypeOffset(Queue_X.pBufferSize_UL, Type_UL);
+                      // An unplaced type: the channel plays memory the DMA never wrote.
+                      if (Queue_X.Unplaced_UL & (1u << std::min<uint32_t>(Type_UL, 31)))
+                        std::memset(pFrame_UB, 0, Bytes_UL);
+                      else
+                        std::memcpy(pFrame_UB, View_X.pData_UB, Bytes_UL);
                       Frame_X.pSize_UL[Type_UL] = Bytes_UL;
                     });
     }
@@ -391,6 +395,11 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
                     pSet_X->Info_X.pBufferSize_UL[Type_UL] = Bytes_UL;
                     if (View_X.pData_UB == nullptr)
                       return;
+                    // An unplaced type: the DMA reads memory the channel never wrote.
+                    if (Queue_X.Unplaced_UL & (1u << std::min<uint32_t>(Type_UL, 31))) {
+                      std::memset(View_X.pData_UB, 0, Bytes_UL);
+                      return;
+                    }
                     if (pSet_X->Source_UL == SIM_SOURCE_PATTERN) {
                       uint32_t Captured_UL = 0;
                       const bool Model_B =
@@ -877,6 +886,7 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   SetGrid(pShared_X, *pQueue_X);
   std::memcpy(pQueue_X->pBufferSize_UL, pParam_X->pBufferSize_UL, sizeof(pQueue_X->pBufferSize_UL));
   std::memcpy(pQueue_X->pUserParam_UL, pParam_X->pUserParam_UL, sizeof(pParam_X->pUserParam_UL));
+  pQueue_X->Unplaced_UL = SimModels_NS::UnplacedDataTypes(pShared_X, *pQueue_X);
   *reinterpret_cast<uint32_t *>(pRecord_UB) = Handle_UL;
   return DRV_STS_SUCCESS;
 }

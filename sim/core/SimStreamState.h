@@ -173,7 +173,9 @@ struct SimQueue {
   // Sets the channel delivers per frame: 2 in field mode (the grid then
   // counts fields, at half the frame period), else 1.
   uint32_t SubFrames_UL;
-  uint32_t Pad2_UL;
+  // Data types (bit min(t, 31)) whose buffers the board's channel and the
+  // DMA do not find at one place in board memory: their bytes never cross.
+  uint32_t Unplaced_UL;
 };
 
 // The last filling the application reported for a buffer of a transmit

@@ -13,6 +13,7 @@
 #include "sim/models/BrennA/SimBrennAHmi.h"
 #include "sim/models/QuarlG/SimQuarlG.h"
 #include "sim/models/BrennA/SimBrennADp.h"
+#include "sim/models/Brenn/SimBrennOnBoard.h"
 
 #include <cstring>
 
@@ -44,6 +45,10 @@ const SimModel *FindModel(const char *pDriverName_c) {
     if (std::strcmp(Model_X.pDriverName_c, pDriverName_c) == 0)
       return &Model_X;
   return nullptr;
+}
+
+uint32_t UnplacedDataTypes(const SimState_NS::SimShared *pShared_X, const SimState_NS::SimQueue &Queue_X) {
+  return SimBrennOnBoard_NS::UnplacedTypes(pShared_X, Queue_X);
 }
 
 } // namespace SimModels_NS

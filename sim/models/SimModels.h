@@ -74,4 +74,8 @@ struct SimModel {
 // The model of a driver, null when the generic device serves it alone.
 const SimModel *FindModel(const char *pDriverName_c);
 
+// The data types of a newly opened queue whose buffers have no place in the
+// board's memory (bit min(t, 31)); 0 on boards that do not place them.
+uint32_t UnplacedDataTypes(const SimState_NS::SimShared *pShared_X, const SimState_NS::SimQueue &Queue_X);
+
 } // namespace SimModels_NS

@@ -19,6 +19,7 @@
 #include "core/Board/BoardMutexMap.h"
 #include "core/Dv/IDvBrd.h"
 #include "core/Dv/IRxDvBrd.h"
+#include "Repository/Video/CoreDataFormat.h"
 #include "driver/Brenn/DrvIFBrenn/Boards/BrennA/BrennADrvIF.h"
 
 #include <cstdint>
@@ -196,6 +197,12 @@ protected:
   uint32_t Refuse(const char *pMessage_c, uint32_t Result_UL);
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
   CDvBrdExt *DvExt();
+  // Places the buffers of a queue in board memory: their addresses into the
+  // queue's user words and into the parameters ROM (BrennABoardAddresses.cpp).
+  uint32_t PlaceOnBoardBuffers(bool Rx_B, uint32_t Channel_UL, uint32_t Width_UL, uint32_t Height_UL,
+                               uint32_t LineBytes_UL, _CORE_DATA_FORMAT Format_E, uint32_t FieldMerge_UL,
+                               uint32_t LowLatency_UL, uint32_t PlanarSeparate_UL,
+                               SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X);
 
 private:
   std::unique_ptr<CBrennADrvIF_NS::CBrennADrvIF> mpDrvIF_X;

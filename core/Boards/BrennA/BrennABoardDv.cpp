@@ -116,6 +116,9 @@ uint32_t CBrennABoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width_U
     pUser_UL[UP_DATA_CONTENT] |= 4;
     pSize_UL[2] = F_UL * B_UL / P_UL / 16;
   }
+  if (uint32_t Error_UL = PlaceOnBoardBuffers(Rx_B, c, Width_UL, Height_UL, L_UL, Format_E, FieldMerge_UL,
+                                              LowLatency_UL, PlanarSeparate_UL, pParam_X))
+    return Error_UL;
   // The line layout of each plane (record words 75 to 78 and the three
   // parameter blocks from words 79, 88 and 97).
   const _Core_FillAdvlpParamsIn In_X{8,

@@ -17,6 +17,7 @@
 #include "core/Board/Board.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "driver/Brenn/DrvIFBrenn/Boards/BrennB/BrennBDrvIF.h"
+#include "driver/Repository/DrvIF/OnBoardAddresses/SdiOnBoardAddressesMngr.h"
 
 #include <cstdint>
 #include <memory>
@@ -258,6 +259,9 @@ private:
   IGenlockComponent *Genlock(uint32_t Circuit_UL) const;
   // Phase of one input from its latched register, in samples.
   int32_t GetRxChannelPhase(uint32_t Rx_UL, SDI_VIDEOSTD Std_E, bool DualLink_B, bool Map1_B);
+  // Places the buffers of a queue in board memory: their addresses into the
+  // queue's user words and into the parameters ROM (BrennBBoardAddresses.cpp).
+  uint32_t PlaceOnBoardBuffers(const SdiBoardAddressesMngrParamsIn &In_X, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *q);
 
   std::unique_ptr<CBrennBDrvIF_NS::CBrennBDrvIF> mpDrvIF_X;
 };

@@ -199,6 +199,30 @@ uint32_t CBrennBBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
       }
     }
   }
+  // Where each buffer lives on the board. The byte size that splits a 4K
+  // quadrant frame leaves out 64 bytes a line on a transmitter padded by
+  // more than 31 pixels.
+  SdiBoardAddressesMngrParamsIn Place_X{};
+  Place_X.BoardValue_UL = GetBoardIndex();
+  Place_X.pBoardName_c = GetDriverName();
+  Place_X.BufferCount_UL = 16;
+  Place_X.ChannelSlots_UL = Rx_B ? GetNbOfPhysicalRx() : GetNbOfPhysicalTx();
+  Place_X.FirstChannelIdx_UB = static_cast<uint8_t>(Index_UL);
+  Place_X.Rx_UL = Rx_B ? 1 : 0;
+  Place_X.VideoLinks_UL = GetNbCoupledLink(Type_UL);
+  Place_X.AncLinks_UL = Links_UL;
+  Place_X.AncB_UL = LevelB_B ? 1 : 0;
+  Place_X.VideoStd_E = SdiStd_E;
+  Place_X.DataFormat_E = Format_E;
+  Place_X.Word_UL = Video_UL;
+  Place_X.Quadrant4K_UL = Is4kQuadrantInterface(Interface_UL) ? 1 : 0;
+  Place_X.SecondVideoPath_UL = SupportsThumbnails();
+  Place_X.AdvancedLowLatency_UL = FieldMerge_B;
+  Place_X.LowLatencyMode_E = static_cast<_CORE_LLM>(LowLatency_UL);
+  Place_X.ByteSize_UL = !Rx_B && Pad_UL > 31 && Video_UL > Height_UL * 64 ? Video_UL - Height_UL * 64 : Video_UL;
+  Place_X.MemoryUnits_UL = BRENNB_MEMORY_UNITS;
+  if (uint32_t Error_UL = PlaceOnBoardBuffers(Place_X, q))
+    return Error_UL;
   if (FieldMerge_B || Rx_B || WidthBytes_UL != 0xFFFFFFFF) {
     _Core_FillAdvlpParamsIn In_X{8,
                                  2,

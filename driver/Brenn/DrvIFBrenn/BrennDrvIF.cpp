@@ -96,48 +96,6 @@ uint32_t CBrennDrvIF::InitializeNorFlash() {
 
 // ---- Forwarded services ----------------------------------------------------------------
 
-uint32_t CBrennDrvIF::IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E,
-                                                             uint32_t Start_UL, uint32_t End_UL) {
-  return GetIFlash()->IFlash_SetFlashZoneAddressesBoundaries(Zone_E, Flash_E, Start_UL, End_UL);
-}
-uint32_t CBrennDrvIF::IFlash_GetFlashZoneSize(_FLASH_ZONE_TYPE Zone_E) {
-  return GetIFlash()->IFlash_GetFlashZoneSize(Zone_E);
-}
-uint32_t CBrennDrvIF::IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
-                                       INotifyProgressFunctor *pProgress_X) {
-  return GetIFlash()->IFlash_WriteZone(Zone_E, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
-}
-uint32_t CBrennDrvIF::IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                       int Verify_i, INotifyProgressFunctor *pProgress_X) {
-  return GetIFlash()->IFlash_WriteZone(Zone_X, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
-}
-uint32_t CBrennDrvIF::IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                      INotifyProgressFunctor *pProgress_X) {
-  return GetIFlash()->IFlash_ReadZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X);
-}
-uint32_t CBrennDrvIF::IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                      INotifyProgressFunctor *pProgress_X) {
-  return GetIFlash()->IFlash_ReadZone(Zone_X, pBuffer_UB, Size_UL, pProgress_X);
-}
-uint32_t CBrennDrvIF::IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                        INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
-  return GetIFlash()->IFlash_VerifyZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
-}
-uint32_t CBrennDrvIF::IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                        INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
-  return GetIFlash()->IFlash_VerifyZone(Zone_X, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
-}
-uint32_t CBrennDrvIF::IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
-                                             uint8_t *pData_UB) {
-  return GetIFlash()->IFlash_Write32BitsWord(Flash_E, Address_UL, NbWords_UL, pData_UB);
-}
-uint32_t CBrennDrvIF::IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
-                                            uint8_t *pData_UB) {
-  return GetIFlash()->IFlash_Read32BitsWord(Flash_E, Address_UL, NbWords_UL, pData_UB);
-}
-uint32_t CBrennDrvIF::IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) {
-  return GetIFlash()->IFlash_EraseSector(Flash_E, Address_UL, NbSectors_UL);
-}
 uint32_t CBrennDrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
   return GetIFabInfo()->IFabInfo_Read(pFabInfo_UL, NbWords_UL);
 }

@@ -13,6 +13,7 @@
 // firmware-upgrade mutex; EEPROM and flash operations take no lock here.
 
 #include "driver/Repository/DrvIF/Features/LtcDrvIF.h"
+#include "driver/Repository/DrvIF/HwComponent/Scp/FlashForwarder.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
 #include "driver/Repository/DrvIF/Misc/MutexWrapper.h"
@@ -55,7 +56,7 @@ inline constexpr uint32_t FPGA_UPGRADE_STALL_TIMEOUT_MS = 30000;
 inline constexpr uint32_t FPGA_UPGRADE_TOTAL_TIMEOUT_MS = 600000;
 inline constexpr uint32_t FPGA_UPGRADE_BOARD_ADDRESS = 0xC0000000;
 
-class CBrennDrvIF : public CStreamDrvIF, public IFlash, public IBoardIdentification, public IFabInfo {
+class CBrennDrvIF : public CStreamDrvIF, public CFlashForwarder, public IBoardIdentification, public IFabInfo {
 public:
   // The board's index within its family picks the device node; its global
   // index numbers the firmware-upgrade mutex. The interfaces are the
@@ -70,7 +71,7 @@ public:
   const BOARD_INFO *Board_GetInfo() const { return &mInfo_X; }
 
   virtual uint32_t InitializeNorFlash();
-  virtual IFlash *GetIFlash() { return &mFlash_X; }
+  IFlash *GetIFlash() override { return &mFlash_X; }
   virtual IBoardIdentification *GetIBoardIdentification() { return this; }
   virtual IMailboxIF *GetIMailboxIF() { return &mMailbox_X; }
   virtual IFabInfo *GetIFabInfo() { return &mFabInfo_X; }
@@ -81,26 +82,6 @@ public:
   virtual ILtcDrvIF *GetILtcDrvIF() { return mpLtc_X.get(); }
   virtual ITestMailbox *GetITestMailbox() { return &mTestMailbox_X; }
 
-  uint32_t IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E, uint32_t Start_UL,
-                                                  uint32_t End_UL) override;
-  uint32_t IFlash_GetFlashZoneSize(_FLASH_ZONE_TYPE Zone_E) override;
-  uint32_t IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
-                            INotifyProgressFunctor *pProgress_X) override;
-  uint32_t IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
-                            INotifyProgressFunctor *pProgress_X) override;
-  uint32_t IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                           INotifyProgressFunctor *pProgress_X) override;
-  uint32_t IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                           INotifyProgressFunctor *pProgress_X) override;
-  uint32_t IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) override;
-  uint32_t IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) override;
-  uint32_t IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
-                                  uint8_t *pData_UB) override;
-  uint32_t IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
-                                 uint8_t *pData_UB) override;
-  uint32_t IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) override;
   uint32_t IBoardIdentification_GetSSN(uint32_t *pSerialNumber_UL) override;
   uint32_t IBoardIdentification_GetMicrocodeVersion(uint32_t *pVersion_UL) override;
   uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;

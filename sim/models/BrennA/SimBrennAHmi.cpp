@@ -1,5 +1,6 @@
 #include "sim/models/BrennA/SimBrennAHmi.h"
 
+#include "sim/models/Brenn/SimBrennOnBoard.h"
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
 
 using namespace SkelDrvProtocol_NS;
@@ -38,7 +39,12 @@ void InitBrennADevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
 }
 
-bool Register(const char *, SimShared *, uint32_t, IOCTL_REGISTER_ACCESS_PARAM *, int *) { return false; }
+// The parameters ROM takes the buffer addresses; every other register is
+// the generic device's.
+bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+              int *pResult_i) {
+  return SimBrennOnBoard_NS::RomWrite(pShared_X->pDevice_X[Device_UL], pParam_X, pResult_i);
+}
 bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
 void ShadowWritten(SimShared *, uint32_t, uint32_t) {}
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }

@@ -1,6 +1,7 @@
 #include "sim/models/BrennB/SimBrennB.h"
 
 #include "sim/core/SimBufferQueue.h"
+#include "sim/models/Brenn/SimBrennOnBoard.h"
 #include "sim/core/SimClock.h"
 #include "sim/core/SimVideoStd.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
@@ -86,6 +87,8 @@ bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGI
   if (pParam_X->Bar_UL != BAR1)
     return false;
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  if (SimBrennOnBoard_NS::RomWrite(Device_X, pParam_X, pResult_i))
+    return true;
   uint32_t *r = Device_X.pRegister_UL[BAR1];
   const uint32_t Offset_UL = pParam_X->Offset_UL;
   const bool Read_B = pParam_X->Operation_UL == REGISTER_ACCESS_GET;

@@ -28,6 +28,13 @@ inline constexpr uint32_t BRENNA_VERSION_WORD = 0x06020001;
 inline constexpr uint32_t BRENNA_MAX_EDID_BYTES = 256;
 inline constexpr uint32_t BRENNA_SHADOW_GCMD = 1;
 inline constexpr uint32_t BRENNA_SHADOW_RX_ENABLE = 2;
+// The parameters ROM (slot, then address; BAR 1) and the board's buffer
+// memory: 512 MiB in two channel halves of 64 MiB buffers.
+inline constexpr uint32_t BRENNA_REG_PARAM_ROM_A = 128;
+inline constexpr uint32_t BRENNA_REG_PARAM_ROM_D = 136;
+inline constexpr uint32_t BRENNA_MEMORY_BYTES = 0x20000000;
+inline constexpr uint32_t BRENNA_BUFFER_STRIDE = 0x04000000;
+inline constexpr uint32_t BRENNA_CHANNEL_SLOTS = 2;
 inline constexpr uint32_t BRENNA_HPD_REQUEST = 0xc020db6a;
 // The system controller's mailbox request and its two values.
 inline constexpr ScpConstructorParamsIn BRENNA_SCP_PARAMS = {0xc43cdb67, 0, 1, 8, 0};

@@ -57,6 +57,8 @@ enum BRENNB_REGISTER : uint32_t {
   BRENNB_REG_LOW_LATENCY_ANC_BLOCK = 600,
 };
 inline constexpr uint32_t BRENNB_NB_CHANNELS = 4;
+// The board's buffer memory, in units of 64 MiB (512 MiB).
+inline constexpr uint32_t BRENNB_MEMORY_UNITS = 8;
 inline constexpr uint32_t BRENNB_PROP_WATCHDOG_TRIGGERED = 349;
 
 // Watchdog word: the period in ticks of 1/12,500 ms, TX tri-state on expiry,

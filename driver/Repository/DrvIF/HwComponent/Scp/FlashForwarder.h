@@ -1,0 +1,60 @@
+#pragma once
+// A driver interface that offers the flash operations of the flash object it
+// owns (its system controller or NOR flash): each operation goes to
+// GetIFlash() unchanged. The platform names the object; it must be another
+// object than the interface itself.
+
+#include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
+
+#include <cstdint>
+
+class CFlashForwarder : public IFlash {
+public:
+  virtual IFlash *GetIFlash() = 0;
+
+  uint32_t IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E, uint32_t Start_UL,
+                                                  uint32_t End_UL) override {
+    return GetIFlash()->IFlash_SetFlashZoneAddressesBoundaries(Zone_E, Flash_E, Start_UL, End_UL);
+  }
+  uint32_t IFlash_GetFlashZoneSize(_FLASH_ZONE_TYPE Zone_E) override {
+    return GetIFlash()->IFlash_GetFlashZoneSize(Zone_E);
+  }
+  uint32_t IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
+                            INotifyProgressFunctor *pProgress_X) override {
+    return GetIFlash()->IFlash_WriteZone(Zone_E, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
+  }
+  uint32_t IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
+                            INotifyProgressFunctor *pProgress_X) override {
+    return GetIFlash()->IFlash_WriteZone(Zone_X, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
+  }
+  uint32_t IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                           INotifyProgressFunctor *pProgress_X) override {
+    return GetIFlash()->IFlash_ReadZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X);
+  }
+  uint32_t IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                           INotifyProgressFunctor *pProgress_X) override {
+    return GetIFlash()->IFlash_ReadZone(Zone_X, pBuffer_UB, Size_UL, pProgress_X);
+  }
+  uint32_t IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) override {
+    return GetIFlash()->IFlash_VerifyZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
+  }
+  uint32_t IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
+                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) override {
+    return GetIFlash()->IFlash_VerifyZone(Zone_X, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
+  }
+  uint32_t IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
+                                  uint8_t *pData_UB) override {
+    return GetIFlash()->IFlash_Write32BitsWord(Flash_E, Address_UL, NbWords_UL, pData_UB);
+  }
+  uint32_t IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
+                                 uint8_t *pData_UB) override {
+    return GetIFlash()->IFlash_Read32BitsWord(Flash_E, Address_UL, NbWords_UL, pData_UB);
+  }
+  uint32_t IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) override {
+    return GetIFlash()->IFlash_EraseSector(Flash_E, Address_UL, NbSectors_UL);
+  }
+
+protected:
+  ~CFlashForwarder() = default;
+};
