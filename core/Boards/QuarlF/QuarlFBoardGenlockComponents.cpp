@@ -32,11 +32,9 @@ uint32_t RxSourceOfLocal(uint32_t Local_UL) {
 
 // Sources every device of a two-device board follows.
 bool SharedSource(uint32_t Source_UL) {
-  return Source_UL == ZEP_GENLOCK_LOCAL || Source_UL == ZEP_GENLOCK_BB0 ||
-         Source_UL == ZEP_GENLOCK_LOCAL_ADJUSTABLE ||
+  return Source_UL == ZEP_GENLOCK_LOCAL || Source_UL == ZEP_GENLOCK_BB0 || Source_UL == ZEP_GENLOCK_LOCAL_ADJUSTABLE ||
          Source_UL == ZEP_GENLOCK_MULTICARD_SYNC ||
-         Source_UL ==
-             ZEP_GENLOCK_MULTICARD_SYNC_ORIGINALLY_FED_FROM_BLACKBURST_INPUT;
+         Source_UL == ZEP_GENLOCK_MULTICARD_SYNC_ORIGINALLY_FED_FROM_BLACKBURST_INPUT;
 }
 
 } // namespace
@@ -46,40 +44,30 @@ bool SharedSource(uint32_t Source_UL) {
 
 namespace {
 // The pulse-offset table of a board model, as the genlock components take it.
-const CGenlockComponent::PulseOffsetTable &
-PulseOffsetTableOf(uint32_t Model_UL) {
+const CGenlockComponent::PulseOffsetTable &PulseOffsetTableOf(uint32_t Model_UL) {
   static const auto Build = [](uint32_t Table_Model_UL) {
     CGenlockComponent::PulseOffsetTable Table_X{};
-    for (uint32_t Std_UL = 0; Std_UL < CGenlockComponent::NB_PULSE_STANDARDS;
-         ++Std_UL)
-      Table_X[Std_UL] = {
-          CQuarlFBoard::PulseOffset(Table_Model_UL, Std_UL, true),
-          CQuarlFBoard::PulseOffset(Table_Model_UL, Std_UL, false)};
+    for (uint32_t Std_UL = 0; Std_UL < CGenlockComponent::NB_PULSE_STANDARDS; ++Std_UL)
+      Table_X[Std_UL] = {CQuarlFBoard::PulseOffset(Table_Model_UL, Std_UL, true),
+                         CQuarlFBoard::PulseOffset(Table_Model_UL, Std_UL, false)};
     return Table_X;
   };
-  static const CGenlockComponent::PulseOffsetTable DMA_MODELS =
-      Build(QUARLF_MODEL_94);
-  static const CGenlockComponent::PulseOffsetTable OTHER_MODELS =
-      Build(QUARLF_MODEL_NUMBER);
-  return CQuarlFDrvIF::UpgradesAlwaysByDma(Model_UL) ? DMA_MODELS
-                                                     : OTHER_MODELS;
+  static const CGenlockComponent::PulseOffsetTable DMA_MODELS = Build(QUARLF_MODEL_94);
+  static const CGenlockComponent::PulseOffsetTable OTHER_MODELS = Build(QUARLF_MODEL_NUMBER);
+  return CQuarlFDrvIF::UpgradesAlwaysByDma(Model_UL) ? DMA_MODELS : OTHER_MODELS;
 }
 } // namespace
 
 void CQuarlFBoard::CreateReferenceComponents() {
   if (!mpDrvIF_X)
     return;
-  const CGenlockComponent::PulseOffsetTable &Table_X =
-      PulseOffsetTableOf(mpDrvIF_X->GetDeviceInfo().BoardModel_UL);
+  const CGenlockComponent::PulseOffsetTable &Table_X = PulseOffsetTableOf(mpDrvIF_X->GetDeviceInfo().BoardModel_UL);
   for (uint32_t j = 0; j < GetNbDrvIF(); ++j) {
     CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(j);
-    if (OutBlackburst_NS::COutBlackburstDrvIF *pOut_X =
-            pDrvIF_X->GetIOutBlackburstDrvIF())
-      InsertComponent<IOutBlackburstComponent>(
-          std::make_unique<COutBlackburstComponent>(*pOut_X), j);
+    if (OutBlackburst_NS::COutBlackburstDrvIF *pOut_X = pDrvIF_X->GetIOutBlackburstDrvIF())
+      InsertComponent<IOutBlackburstComponent>(std::make_unique<COutBlackburstComponent>(*pOut_X), j);
     Genlock_NS::CGenlockBySCPDrvIF *pGenlock_X = pDrvIF_X->GetIGenlockDrvIF();
-    if (pGenlock_X == nullptr || !CQuarlFDrvIF::UpgradesAlwaysByDma(
-                                     pDrvIF_X->GetDeviceInfo().BoardModel_UL))
+    if (pGenlock_X == nullptr || !CQuarlFDrvIF::UpgradesAlwaysByDma(pDrvIF_X->GetDeviceInfo().BoardModel_UL))
       continue;
     // Under j + g: on a two-device board device 1's circuit 0 takes the key
     // of device 0's circuit 1.
@@ -87,14 +75,8 @@ void CQuarlFBoard::CreateReferenceComponents() {
       InsertComponent<IGenlockComponent>(
           std::make_unique<CGenlockComponent>(
               g, *this, *this, *pGenlock_X,
-              [](SDI_SAMPLE_RATE Rate_E) {
-                return static_cast<int32_t>(
-                    GetRxDelay(static_cast<uint32_t>(Rate_E)));
-              },
-              [](SDI_SAMPLE_RATE Rate_E) {
-                return static_cast<int32_t>(
-                    GetTxDelay(static_cast<uint32_t>(Rate_E)));
-              },
+              [](SDI_SAMPLE_RATE Rate_E) { return static_cast<int32_t>(GetRxDelay(static_cast<uint32_t>(Rate_E))); },
+              [](SDI_SAMPLE_RATE Rate_E) { return static_cast<int32_t>(GetTxDelay(static_cast<uint32_t>(Rate_E))); },
               Table_X),
           j + g);
   }
@@ -104,8 +86,7 @@ IGenlockComponent *CQuarlFBoard::GenlockComponentOfDevice(uint32_t Slot_UL) {
   return GetComponentMap().Find<IGenlockComponent>(Slot_UL);
 }
 
-CQuarlFBoard::GENLOCK_COMPONENTS
-CQuarlFBoard::GetGenlockComponents(uint32_t Source_UL, uint32_t Index_UL) {
+CQuarlFBoard::GENLOCK_COMPONENTS CQuarlFBoard::GetGenlockComponents(uint32_t Source_UL, uint32_t Index_UL) {
   GENLOCK_COMPONENTS List_X;
   if (GetNbDrvIF() == 1) {
     if (IGenlockComponent *pComponent_X = GenlockComponentOfDevice(Index_UL))
@@ -115,11 +96,9 @@ CQuarlFBoard::GetGenlockComponents(uint32_t Source_UL, uint32_t Index_UL) {
   const int32_t Rx_i = GenlockSourceRxChannel(Source_UL);
   if (Rx_i >= 0) {
     uint8_t Local_UB = NO_LOCAL_CHANNEL;
-    CQuarlFDrvIF *pDrvIF_X =
-        GetDrvIF(1, static_cast<uint32_t>(Rx_i), &Local_UB);
+    CQuarlFDrvIF *pDrvIF_X = GetDrvIF(1, static_cast<uint32_t>(Rx_i), &Local_UB);
     const uint32_t Slot_UL = pDrvIF_X == GetDrvIFByIndex(1) ? 1 : 0;
-    IGenlockComponent *pHolder_X =
-        pDrvIF_X != nullptr ? GenlockComponentOfDevice(Slot_UL) : nullptr;
+    IGenlockComponent *pHolder_X = pDrvIF_X != nullptr ? GenlockComponentOfDevice(Slot_UL) : nullptr;
     IGenlockComponent *pOther_X = GenlockComponentOfDevice(1 - Slot_UL);
     if (pHolder_X != nullptr)
       List_X.Active.emplace_back(pHolder_X, RxSourceOfLocal(Local_UB));
@@ -142,26 +121,21 @@ namespace {
 // idle one (local source); the first failure ends the walk with "<Name>
 // fails (status)" and is returned.
 template <class OP>
-uint32_t ForEachComponent(const CQuarlFBoard::GENLOCK_COMPONENTS &Components_X,
-                          const char *pName_c, OP Op) {
+uint32_t ForEachComponent(const CQuarlFBoard::GENLOCK_COMPONENTS &Components_X, const char *pName_c, OP Op) {
   uint32_t Status_UL = DRV_STS_SUCCESS;
   for (const auto &Active_X : Components_X.Active)
-    if ((Status_UL = Op(Active_X.first, true, Active_X.second)) !=
-        DRV_STS_SUCCESS)
+    if ((Status_UL = Op(Active_X.first, true, Active_X.second)) != DRV_STS_SUCCESS)
       break;
-  for (size_t k = 0;
-       Status_UL == DRV_STS_SUCCESS && k < Components_X.Idle.size(); ++k)
-    Status_UL = Op(Components_X.Idle[k], false,
-                   static_cast<uint32_t>(ZEP_GENLOCK_LOCAL));
+  for (size_t k = 0; Status_UL == DRV_STS_SUCCESS && k < Components_X.Idle.size(); ++k)
+    Status_UL = Op(Components_X.Idle[k], false, static_cast<uint32_t>(ZEP_GENLOCK_LOCAL));
   if (Status_UL != DRV_STS_SUCCESS)
     ZEP_ERROR("%s fails (%08xh)", pName_c, Status_UL);
   return Status_UL;
 }
 } // namespace
 
-uint32_t
-CQuarlFBoard::SetGnlkSrcByComponents(const GENLOCK_COMPONENTS &Components_X,
-                                     uint32_t Source_UL, uint32_t Index_UL) {
+uint32_t CQuarlFBoard::SetGnlkSrcByComponents(const GENLOCK_COMPONENTS &Components_X, uint32_t Source_UL,
+                                              uint32_t Index_UL) {
   // Checked before any component is touched: a source the converter does
   // not know would leave the controller with no reference.
   for (const auto &Active_X : Components_X.Active)
@@ -169,93 +143,71 @@ CQuarlFBoard::SetGnlkSrcByComponents(const GENLOCK_COMPONENTS &Components_X,
       ZEP_ERROR("Invalid genlock source value (%08xh)", Active_X.second);
       return ZEPERR_BADARG;
     }
-  if (uint32_t Status_UL = ForEachComponent(
-          Components_X, "SetGenlockSource",
-          [](IGenlockComponent *pC_X, bool, uint32_t S_UL) {
-            return pC_X->SetGenlockSource(static_cast<GENLOCK_CLOCK_SOURCE>(
-                ZEP2DRV_GenlockClockSource(S_UL)));
+  if (uint32_t Status_UL =
+          ForEachComponent(Components_X, "SetGenlockSource", [](IGenlockComponent *pC_X, bool, uint32_t S_UL) {
+            return pC_X->SetGenlockSource(static_cast<GENLOCK_CLOCK_SOURCE>(ZEP2DRV_GenlockClockSource(S_UL)));
           }))
     return Map(Status_UL);
   mpShared_X->pGnlkSrc_UL[Index_UL] = Source_UL;
   return ZEPERR_NOERROR;
 }
 
-uint32_t
-CQuarlFBoard::SetGnlkVidStdByComponents(const GENLOCK_COMPONENTS &Components_X,
-                                        uint32_t Standard_UL,
-                                        uint32_t Index_UL) {
+uint32_t CQuarlFBoard::SetGnlkVidStdByComponents(const GENLOCK_COMPONENTS &Components_X, uint32_t Standard_UL,
+                                                 uint32_t Index_UL) {
   if (Standard_UL > LAST_PUBLIC_STANDARD)
     return ZEPERR_BADARG;
   // Idle components take the standard at the integer rate.
-  if (uint32_t Status_UL = ForEachComponent(
-          Components_X, "SetGenlockVideoStd",
-          [&](IGenlockComponent *pC_X, bool Active_B, uint32_t) {
-            const GENLOCK_CLOCK_DIVISOR Divisor_E =
-                Active_B ? pC_X->GetGenlockClockDivisor()
-                         : GENLOCK_CLOCK_DIVISOR_1;
-            const uint64_t Both_ULL = ZEP2SDI_VideoStdAndDowngraded(
-                Standard_UL, DRV2ZEP_GenlockClockDivisor(Divisor_E));
-            return pC_X->SetGenlockVideoStd(
-                static_cast<SDI_VIDEOSTD>(
-                    static_cast<int32_t>(Both_ULL & 0xFFFFFFFF)),
-                static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(Both_ULL >> 32)),
-                Divisor_E);
+  if (uint32_t Status_UL =
+          ForEachComponent(Components_X, "SetGenlockVideoStd", [&](IGenlockComponent *pC_X, bool Active_B, uint32_t) {
+            const GENLOCK_CLOCK_DIVISOR Divisor_E = Active_B ? pC_X->GetGenlockClockDivisor() : GENLOCK_CLOCK_DIVISOR_1;
+            const uint64_t Both_ULL =
+                ZEP2SDI_VideoStdAndDowngraded(Standard_UL, DRV2ZEP_GenlockClockDivisor(Divisor_E));
+            return pC_X->SetGenlockVideoStd(static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(Both_ULL & 0xFFFFFFFF)),
+                                            static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(Both_ULL >> 32)), Divisor_E);
           }))
     return Map(Status_UL);
-  mpShared_X->pGnlkVidStd_UL[Index_UL] = static_cast<uint32_t>(
-      ZEP2SDI_VideoStd(Standard_UL, mpShared_X->pClkDiv_UL[Index_UL]));
+  mpShared_X->pGnlkVidStd_UL[Index_UL] =
+      static_cast<uint32_t>(ZEP2SDI_VideoStd(Standard_UL, mpShared_X->pClkDiv_UL[Index_UL]));
   return ZEPERR_NOERROR;
 }
 
-uint32_t CQuarlFBoard::SetClockDivisorByComponents(
-    const GENLOCK_COMPONENTS &Components_X, uint32_t Divisor_UL,
-    uint32_t Index_UL) {
+uint32_t CQuarlFBoard::SetClockDivisorByComponents(const GENLOCK_COMPONENTS &Components_X, uint32_t Divisor_UL,
+                                                   uint32_t Index_UL) {
   // Idle components run PAL (with the adjustable clock) or standard 0 at the
   // integer rate.
-  const SDI_VIDEOSTD Idle_E =
-      static_cast<SDI_VIDEOSTD>(SDI_SupportsVirtualGenlock() ? 6 : 0);
+  const SDI_VIDEOSTD Idle_E = static_cast<SDI_VIDEOSTD>(SDI_SupportsVirtualGenlock() ? 6 : 0);
   if (uint32_t Status_UL = ForEachComponent(
-          Components_X, "SetGenlockClockDivisor",
-          [&](IGenlockComponent *pC_X, bool Active_B, uint32_t) {
-            const SDI_VIDEOSTD Std_E =
-                Active_B ? pC_X->GetGenlockVideoStandard() : Idle_E;
-            return pC_X->SetGenlockVideoStd(
-                Std_E, SDI_VideoStdDowngrade(Std_E),
-                Active_B ? ZEP2DRV_GenlockClockDivisor(Divisor_UL)
-                         : GENLOCK_CLOCK_DIVISOR_1);
+          Components_X, "SetGenlockClockDivisor", [&](IGenlockComponent *pC_X, bool Active_B, uint32_t) {
+            const SDI_VIDEOSTD Std_E = Active_B ? pC_X->GetGenlockVideoStandard() : Idle_E;
+            return pC_X->SetGenlockVideoStd(Std_E, SDI_VideoStdDowngrade(Std_E),
+                                            Active_B ? ZEP2DRV_GenlockClockDivisor(Divisor_UL)
+                                                     : GENLOCK_CLOCK_DIVISOR_1);
           }))
     return Map(Status_UL);
   mpShared_X->pClkDiv_UL[Index_UL] = Divisor_UL;
   return ZEPERR_NOERROR;
 }
 
-uint32_t
-CQuarlFBoard::SetMtgVidStdByComponents(const GENLOCK_COMPONENTS &Components_X,
-                                       uint32_t Standard_UL,
-                                       uint32_t Index_UL) {
+uint32_t CQuarlFBoard::SetMtgVidStdByComponents(const GENLOCK_COMPONENTS &Components_X, uint32_t Standard_UL,
+                                                uint32_t Index_UL) {
   // Idle components keep their timing.
-  if (uint32_t Status_UL = ForEachComponent(
-          Components_X, "SetGenlockVideoStd",
-          [&](IGenlockComponent *pC_X, bool Active_B, uint32_t) {
+  if (uint32_t Status_UL =
+          ForEachComponent(Components_X, "SetGenlockVideoStd", [&](IGenlockComponent *pC_X, bool Active_B, uint32_t) {
             if (!Active_B)
               return static_cast<uint32_t>(DRV_STS_SUCCESS);
-            const uint32_t Divisor_UL =
-                DRV2ZEP_GenlockClockDivisor(pC_X->GetGenlockClockDivisor());
-            return pC_X->SetMtgVideoStd(
-                ZEP2SDI_VideoStd(Standard_UL, Divisor_UL), 1);
+            const uint32_t Divisor_UL = DRV2ZEP_GenlockClockDivisor(pC_X->GetGenlockClockDivisor());
+            return pC_X->SetMtgVideoStd(ZEP2SDI_VideoStd(Standard_UL, Divisor_UL), 1);
           }))
     return Map(Status_UL);
-  mpShared_X->pMtgVidStd_UL[Index_UL] = static_cast<uint32_t>(
-      ZEP2SDI_VideoStd(Standard_UL, mpShared_X->pClkDiv_UL[Index_UL]));
+  mpShared_X->pMtgVidStd_UL[Index_UL] =
+      static_cast<uint32_t>(ZEP2SDI_VideoStd(Standard_UL, mpShared_X->pClkDiv_UL[Index_UL]));
   return ZEPERR_NOERROR;
 }
 
-uint32_t
-CQuarlFBoard::SetGnlkOffByComponents(const GENLOCK_COMPONENTS &Components_X,
-                                     uint32_t Offset_UL, uint32_t Index_UL) {
-  if (uint32_t Status_UL = ForEachComponent(
-          Components_X, "SetGenlockOffset",
-          [&](IGenlockComponent *pC_X, bool Active_B, uint32_t) {
+uint32_t CQuarlFBoard::SetGnlkOffByComponents(const GENLOCK_COMPONENTS &Components_X, uint32_t Offset_UL,
+                                              uint32_t Index_UL) {
+  if (uint32_t Status_UL =
+          ForEachComponent(Components_X, "SetGenlockOffset", [&](IGenlockComponent *pC_X, bool Active_B, uint32_t) {
             return pC_X->SetGenlockOffset(Active_B ? Offset_UL : 0);
           }))
     return Map(Status_UL);
@@ -266,14 +218,11 @@ CQuarlFBoard::SetGnlkOffByComponents(const GENLOCK_COMPONENTS &Components_X,
 // ---- Detection
 // ----------------------------------------------------------------------------------------
 
-uint32_t CQuarlFBoard::SDI_DetectGenlockVideoStd(uint32_t *pStandard_UL,
-                                                 uint32_t *pDivisor_UL,
-                                                 uint32_t Index_UL) {
+uint32_t CQuarlFBoard::SDI_DetectGenlockVideoStd(uint32_t *pStandard_UL, uint32_t *pDivisor_UL, uint32_t Index_UL) {
   if (Index_UL >= 2 || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;
   const uint32_t Source_UL = mpShared_X->pGnlkSrc_UL[Index_UL];
-  const GENLOCK_COMPONENTS Components_X =
-      GetGenlockComponents(Source_UL, Index_UL);
+  const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(Source_UL, Index_UL);
   if (!Components_X.Empty()) {
     uint32_t Status_UL = DRV_STS_BAD_REFERENCE_SIGNAL;
     for (const auto &Active_X : Components_X.Active) {
@@ -294,8 +243,7 @@ uint32_t CQuarlFBoard::SDI_DetectGenlockVideoStd(uint32_t *pStandard_UL,
   if (Source_UL == ZEP_GENLOCK_LOCAL_ADJUSTABLE) {
     // The adjustable local clock has no reference: its rate family tells.
     if (pStandard_UL != nullptr)
-      *pStandard_UL = ClockDivisor_UL == 0 ? ZEP_VIDEOSTD_S259M_PAL
-                                           : ZEP_VIDEOSTD_S259M_NTSC_487;
+      *pStandard_UL = ClockDivisor_UL == 0 ? ZEP_VIDEOSTD_S259M_PAL : ZEP_VIDEOSTD_S259M_NTSC_487;
     if (pDivisor_UL != nullptr)
       *pDivisor_UL = ClockDivisor_UL;
     return ZEPERR_NOERROR;
@@ -305,8 +253,7 @@ uint32_t CQuarlFBoard::SDI_DetectGenlockVideoStd(uint32_t *pStandard_UL,
     return Map(Status_UL);
   if (Std_UL == NO_STANDARD)
     return ZEPERR_BADREFERENCESIGNAL;
-  const SDI_VIDEOSTD Std_E =
-      static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(Std_UL));
+  const SDI_VIDEOSTD Std_E = static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(Std_UL));
   if (pStandard_UL != nullptr)
     *pStandard_UL = static_cast<uint32_t>(SDI2ZEP_VideoStd(Std_E, nullptr));
   if (pDivisor_UL != nullptr)
@@ -314,9 +261,7 @@ uint32_t CQuarlFBoard::SDI_DetectGenlockVideoStd(uint32_t *pStandard_UL,
   return ZEPERR_NOERROR;
 }
 
-uint32_t CQuarlFBoard::SDI_DetectGnlkSts(uint32_t *pRefPresent_UL,
-                                         uint32_t *pMVTGLocked_UL,
-                                         uint32_t Index_UL) {
+uint32_t CQuarlFBoard::SDI_DetectGnlkSts(uint32_t *pRefPresent_UL, uint32_t *pMVTGLocked_UL, uint32_t Index_UL) {
   if (pRefPresent_UL == nullptr || pMVTGLocked_UL == nullptr) {
     ZEP_ERROR("SDI_DetectGnlkSts: pRefPresent_B or pMVTGLocked_B is NULL");
     return ZEPERR_INVALIDPOINTER;
@@ -325,15 +270,12 @@ uint32_t CQuarlFBoard::SDI_DetectGnlkSts(uint32_t *pRefPresent_UL,
   *pMVTGLocked_UL = 0;
   if (Index_UL >= 2 || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;
-  const GENLOCK_COMPONENTS Components_X =
-      GetGenlockComponents(mpShared_X->pGnlkSrc_UL[Index_UL], Index_UL);
+  const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(mpShared_X->pGnlkSrc_UL[Index_UL], Index_UL);
   if (Components_X.Empty())
-    return Map(
-        mpDrvIF_X->Genlock_GetStatus(pRefPresent_UL, pMVTGLocked_UL, Index_UL));
+    return Map(mpDrvIF_X->Genlock_GetStatus(pRefPresent_UL, pMVTGLocked_UL, Index_UL));
   for (const auto &Active_X : Components_X.Active) {
     int Present_i = 0, Locked_i = 0;
-    if (uint32_t Status_UL =
-            Active_X.first->DetectGenlockStatus(&Present_i, &Locked_i)) {
+    if (uint32_t Status_UL = Active_X.first->DetectGenlockStatus(&Present_i, &Locked_i)) {
       ZEP_ERROR("DetectGenlockStatus fails (%08xh)", Status_UL);
       return Map(Status_UL);
     }
@@ -346,9 +288,7 @@ uint32_t CQuarlFBoard::SDI_DetectGnlkSts(uint32_t *pRefPresent_UL,
 // ---- Black-burst output: the first device's
 // -----------------------------------------------------------
 
-IOutBlackburstComponent *CQuarlFBoard::BlackburstOutput() {
-  return GetComponent<IOutBlackburstComponent>(0);
-}
+IOutBlackburstComponent *CQuarlFBoard::BlackburstOutput() { return GetComponent<IOutBlackburstComponent>(0); }
 
 uint32_t CQuarlFBoard::SDI_SetBlackburstOutputSrc(uint32_t Source_UL) {
   IOutBlackburstComponent *pOutput_X = BlackburstOutput();
@@ -358,21 +298,17 @@ uint32_t CQuarlFBoard::SDI_SetBlackburstOutputSrc(uint32_t Source_UL) {
     ZEP_ERROR("Genlock blackburst output is not supported on this board.");
     return ZEPERR_BADARG;
   }
-  return Map(
-      pOutput_X->SetBlackburstOutputSrc(static_cast<BLACKBURST_OUTPUT_SOURCE>(
-          ZEP2DRV_OutBlackburstClockSource(Source_UL))));
+  return Map(pOutput_X->SetBlackburstOutputSrc(
+      static_cast<BLACKBURST_OUTPUT_SOURCE>(ZEP2DRV_OutBlackburstClockSource(Source_UL))));
 }
 
 uint32_t CQuarlFBoard::SDI_GetBlackburstOutputSrc(uint32_t *pSource_UL) {
   IOutBlackburstComponent *pOutput_X = BlackburstOutput();
   if (pOutput_X == nullptr || pSource_UL == nullptr)
     return ZEPERR_BADARG;
-  BLACKBURST_OUTPUT_SOURCE Source_E =
-      static_cast<BLACKBURST_OUTPUT_SOURCE>(0xFFFFFFFF);
+  BLACKBURST_OUTPUT_SOURCE Source_E = static_cast<BLACKBURST_OUTPUT_SOURCE>(0xFFFFFFFF);
   const uint32_t Status_UL = pOutput_X->GetBlackburstOutputSrc(&Source_E);
-  *pSource_UL = Status_UL != DRV_STS_SUCCESS
-                    ? 0xFFFFFFFF
-                    : DRV2ZEP_OutBlackburstClockSource(Source_E);
+  *pSource_UL = Status_UL != DRV_STS_SUCCESS ? 0xFFFFFFFF : DRV2ZEP_OutBlackburstClockSource(Source_E);
   return Map(Status_UL);
 }
 
@@ -380,8 +316,7 @@ uint32_t CQuarlFBoard::SDI_SetBlackburstOutputVidStd(uint32_t Standard_UL) {
   IOutBlackburstComponent *pOutput_X = BlackburstOutput();
   if (pOutput_X == nullptr || !mpShared_X)
     return ZEPERR_BADARG;
-  return Map(pOutput_X->SetBlackburstOutputVidStd(
-      ZEP2SDI_VideoStd(Standard_UL, mpShared_X->pClkDiv_UL[0])));
+  return Map(pOutput_X->SetBlackburstOutputVidStd(ZEP2SDI_VideoStd(Standard_UL, mpShared_X->pClkDiv_UL[0])));
 }
 
 uint32_t CQuarlFBoard::SDI_GetBlackburstOutputVidStd(uint32_t *pStandard_UL) {
@@ -390,17 +325,14 @@ uint32_t CQuarlFBoard::SDI_GetBlackburstOutputVidStd(uint32_t *pStandard_UL) {
     return ZEPERR_BADARG;
   SDI_VIDEOSTD Std_E = SDI_VIDSTD_INVALID;
   const uint32_t Status_UL = pOutput_X->GetBlackburstOutputVidStd(&Std_E);
-  *pStandard_UL = Status_UL != DRV_STS_SUCCESS
-                      ? NO_STANDARD
-                      : static_cast<uint32_t>(SDI2ZEP_VideoStd(Std_E, nullptr));
+  *pStandard_UL = Status_UL != DRV_STS_SUCCESS ? NO_STANDARD : static_cast<uint32_t>(SDI2ZEP_VideoStd(Std_E, nullptr));
   return Map(Status_UL);
 }
 
 uint32_t CQuarlFBoard::SDI_SetBlackburstOutputOff(uint32_t Offset_UL) {
   IOutBlackburstComponent *pOutput_X = BlackburstOutput();
-  return pOutput_X != nullptr
-             ? Map(pOutput_X->SetBlackburstOutputOff(Offset_UL))
-             : static_cast<uint32_t>(ZEPERR_BADARG);
+  return pOutput_X != nullptr ? Map(pOutput_X->SetBlackburstOutputOff(Offset_UL))
+                              : static_cast<uint32_t>(ZEPERR_BADARG);
 }
 
 uint32_t CQuarlFBoard::SDI_GetBlackburstOutputOff(uint32_t *pOffset_UL) {
@@ -411,8 +343,7 @@ uint32_t CQuarlFBoard::SDI_GetBlackburstOutputOff(uint32_t *pOffset_UL) {
 }
 
 uint32_t CQuarlFBoard::SDI_GetBlackburstOutputStatus(uint32_t *pStatus_UL) {
-  IOutBlackburstComponent *pOutput_X =
-      pStatus_UL != nullptr ? BlackburstOutput() : nullptr;
+  IOutBlackburstComponent *pOutput_X = pStatus_UL != nullptr ? BlackburstOutput() : nullptr;
   if (pOutput_X == nullptr)
     return ZEPERR_BADARG;
   int Locked_i = 0;

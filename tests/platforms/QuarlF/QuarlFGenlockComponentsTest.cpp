@@ -74,7 +74,9 @@ protected:
     EXPECT_TRUE(GenlockRegisterWrites(Node(k), 1, Offset_UL, &Words_X));
     return Words_X;
   }
-  uint32_t Get(uint32_t Property_UL, uint32_t *pValue_UL) { return ZEP_GetBoardProperty(mBoard, Property_UL, pValue_UL); }
+  uint32_t Get(uint32_t Property_UL, uint32_t *pValue_UL) {
+    return ZEP_GetBoardProperty(mBoard, Property_UL, pValue_UL);
+  }
   uint32_t Set(uint32_t Property_UL, uint32_t Value_UL) { return ZEP_SetBoardProperty(mBoard, Property_UL, Value_UL); }
 };
 
@@ -204,8 +206,8 @@ TEST_F(QuarlFGenlockComponents, BlackBurstOutput) {
   ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_SDI_BP_BLACKBURST_OUTPUT_SOURCE, 3)) << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, Get(ZEP_SDI_BP_BLACKBURST_OUTPUT_STATUS, &Value_UL));
   EXPECT_EQ(1u, Value_UL);
-  ASSERT_TRUE(SetGenlockReference(Node(0), Reference(true, SDI_VIDSTD_S259M_PAL, SOURCE_ID_BLACKBURST,
-                                                     SimGenlock_NS::SIM_GENLOCK_LOCK_FORCED_ON)));
+  ASSERT_TRUE(SetGenlockReference(
+      Node(0), Reference(true, SDI_VIDSTD_S259M_PAL, SOURCE_ID_BLACKBURST, SimGenlock_NS::SIM_GENLOCK_LOCK_FORCED_ON)));
   ASSERT_EQ(ZEPERR_NOERROR, Get(ZEP_SDI_BP_BLACKBURST_OUTPUT_STATUS, &Value_UL));
   EXPECT_EQ(0u, Value_UL);
   EXPECT_EQ(ZEPERR_BADARG, Board()->SDI_GetBlackburstOutputStatus(nullptr));
@@ -216,8 +218,9 @@ TEST_F(QuarlFGenlockComponents, GenlockedBlackBurstOutputNeedsItsCapability) {
   const uint32_t Before_UL = Shadow(0);
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_BADARG, Board()->SDI_SetBlackburstOutputSrc(3));
-  EXPECT_NE(std::string::npos,
-            std::string(Trelvane::Dbg::GetErrorMessage()).find("Genlock blackburst output is not supported on this board."));
+  EXPECT_NE(
+      std::string::npos,
+      std::string(Trelvane::Dbg::GetErrorMessage()).find("Genlock blackburst output is not supported on this board."));
   EXPECT_EQ(Before_UL, Shadow(0));
   EXPECT_EQ(ZEPERR_NOERROR, Board()->SDI_SetBlackburstOutputSrc(1)) << ErrorText();
 }
@@ -269,8 +272,8 @@ TEST_P(QuarlFReferencePhase, RxPhaseAgainstTheReference) {
   uint32_t Phase_UL = 0xDEAD;
   // No reference yet.
   EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board()->SDI_RxGetPhase(Case_X.Reference_UL, 0, &Phase_UL));
-  ASSERT_TRUE(SetGenlockReference(Node(0), Reference(true, SDI_VIDSTD_S259M_PAL, Case_X.SourceId_UL,
-                                                     SimGenlock_NS::SIM_GENLOCK_LOCK_FORCED_ON)));
+  ASSERT_TRUE(SetGenlockReference(
+      Node(0), Reference(true, SDI_VIDSTD_S259M_PAL, Case_X.SourceId_UL, SimGenlock_NS::SIM_GENLOCK_LOCK_FORCED_ON)));
   if (Case_X.Model_UL == 94) {
     // The component sees the reference only once it takes it as its source.
     EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board()->SDI_RxGetPhase(Case_X.Reference_UL, 0, &Phase_UL));
@@ -282,15 +285,16 @@ TEST_P(QuarlFReferencePhase, RxPhaseAgainstTheReference) {
   ASSERT_TRUE(PokeRegister(Node(0), 1, RX_STATUS_0, (7u << 26) | (6u << 11)));
   EXPECT_EQ(ZEPERR_INCOMPATIBLESYSTEM, Board()->SDI_RxGetPhase(Case_X.Reference_UL, 0, &Phase_UL));
 }
-INSTANTIATE_TEST_SUITE_P(
-    References, QuarlFReferencePhase,
-    ::testing::Values(
-        // 101 + 540000 - 539988 (black-burst column) - 58
-        PHASE_CASE{"BlackBurstRegisterModel", 7, 0, SOURCE_ID_BLACKBURST, 55},
-        // 101 + 540000 - 864 (other column) - 58
-        PHASE_CASE{"MultiCardSyncRegisterModel", 7, 13, SOURCE_ID_MULTICARD_SYNC, 539179},
-        // 101 + 540000 - 539548 (the component models' black-burst column) - 58
-        PHASE_CASE{"BlackBurstComponentModel", 94, 0, SOURCE_ID_BLACKBURST, 495}),
-    [](const ::testing::TestParamInfo<PHASE_CASE> &Info_X) { return std::string(Info_X.param.pName_c); });
+INSTANTIATE_TEST_SUITE_P(References, QuarlFReferencePhase,
+                         ::testing::Values(
+                             // 101 + 540000 - 539988 (black-burst column) - 58
+                             PHASE_CASE{"BlackBurstRegisterModel", 7, 0, SOURCE_ID_BLACKBURST, 55},
+                             // 101 + 540000 - 864 (other column) - 58
+                             PHASE_CASE{"MultiCardSyncRegisterModel", 7, 13, SOURCE_ID_MULTICARD_SYNC, 539179},
+                             // 101 + 540000 - 539548 (the component models' black-burst column) - 58
+                             PHASE_CASE{"BlackBurstComponentModel", 94, 0, SOURCE_ID_BLACKBURST, 495}),
+                         [](const ::testing::TestParamInfo<PHASE_CASE> &Info_X) {
+                           return std::string(Info_X.param.pName_c);
+                         });
 
 } // namespace

@@ -33,12 +33,12 @@ Genlock_NS::CGenlockBySCPDrvIF *CQuarlFDrvIF::GetIGenlockDrvIF() {
   const Genlock_NS::GstsParamsIn Gsts_X{Register_Factory(BAR1, STATUS), 0x400, 0x1000000};
   const Genlock_NS::VtgParamsIn Vtg_X{Register_Factory(BAR1, MVTG_PROGRAM), 0x10000, 0x20000, 8, 0x80000000};
   // Bits 0-30 the increment, bit 31 set for the 1/1.001 clock.
-  const Genlock_NS::VgParamsIn Vg_X{Register_Factory(BAR1, VIRTUAL_GENLOCK), 193248528, 193298528, 0, 0x7FFFFFFF, 31,
-                                    0x80000000, 0, 1};
-  const Genlock_NS::OffsetParamsIn Offset_X{Register_Factory(BAR1, GENLOCK_OFFSET), 0, 0xF, 2, 0x1C, 0xF0000000,
-                                            0x800000};
-  const Genlock_NS::CGenlockBySCPDrvIF::Gsts2ParamsIn Gsts2_X{Register_Factory(BAR1, REFERENCE_FORMATS), 0xF0000,
-                                                              0xFF, 0xFF00};
+  const Genlock_NS::VgParamsIn Vg_X{
+      Register_Factory(BAR1, VIRTUAL_GENLOCK), 193248528, 193298528, 0, 0x7FFFFFFF, 31, 0x80000000, 0, 1};
+  const Genlock_NS::OffsetParamsIn Offset_X{
+      Register_Factory(BAR1, GENLOCK_OFFSET), 0, 0xF, 2, 0x1C, 0xF0000000, 0x800000};
+  const Genlock_NS::CGenlockBySCPDrvIF::Gsts2ParamsIn Gsts2_X{Register_Factory(BAR1, REFERENCE_FORMATS), 0xF0000, 0xFF,
+                                                              0xFF00};
   mpGenlock_X = std::make_unique<Genlock_NS::CGenlockBySCPDrvIF>(*this, Gcmd_X, Gsts_X, Vtg_X, Vg_X, Offset_X, mScp_X,
                                                                  *this, Gsts2_X);
   return mpGenlock_X.get();
