@@ -1,4 +1,5 @@
 #include "sim/models/QuarlG/SimQuarlG.h"
+#include "sim/models/QuarlG/SimQuarlGKeyer.h"
 
 #include "sim/core/SimBoardStore.h"
 #include "sim/core/SimBufferQueue.h"
@@ -233,6 +234,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   };
+  if (KeyerRegister(Device_X, pParam_X, pResult_i))
+    return true;
   if (Offset_UL >= PARALLEL_FLASH_FIRST && Offset_UL <= PARALLEL_FLASH_LAST) {
     if (Write_B)
       pRegister_UL[Offset_UL / 4] = pParam_X->Value_UL;
