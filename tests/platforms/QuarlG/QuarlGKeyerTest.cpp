@@ -7,7 +7,7 @@
 
 #include "core/Boards/QuarlG/QuarlGBoard.h"
 #include "core/Boards/QuarlG/QuarlGKeyerBoard.h"
-#include "core/Components/IGenlockComponent.h"
+#include "core/TestComponents.h"
 #include "core/Keyer/KeyerBrdExt.h"
 #include "sim/models/QuarlG/SimQuarlGKeyer.h"
 
@@ -24,29 +24,10 @@ constexpr uint32_t TX_MODE_SHIFT = 28; // the transmit command's mode field
 constexpr uint32_t KEY_COMP_0 = 0x178, KEY_COMP_1 = 0x218;
 
 // Genlock 0 whose master timing runs a given standard.
-class CMtgGenlock : public IGenlockComponent {
+class CMtgGenlock : public TestGenlock {
 public:
   explicit CMtgGenlock(SDI_VIDEOSTD Std_E) : mStd_E(Std_E) {}
-  unsigned int ResetComponent() override { return 0; }
-  unsigned int GetSharedInfoSize() const override { return 0; }
-  void SetSharedInfoPtr(unsigned char *) override {}
-  uint32_t DetectGenlockStatus(int *, int *) override { return 0; }
-  uint32_t DetectGenlockVideoStd(SDI_VIDEOSTD *, GENLOCK_CLOCK_DIVISOR *) override { return 0; }
-  uint32_t SetGenlockVideoStd(SDI_VIDEOSTD, SDI_VIDEOSTD, GENLOCK_CLOCK_DIVISOR) override { return 0; }
-  uint32_t SetMtgVideoStd(SDI_VIDEOSTD, int) override { return 0; }
-  SDI_VIDEOSTD GetGenlockVideoStandard() override { return mStd_E; }
-  GENLOCK_CLOCK_DIVISOR GetGenlockClockDivisor() override { return GENLOCK_CLOCK_DIVISOR{}; }
-  GENLOCK_CLOCK_DIVISOR GetMtgClockDivisor() override { return GENLOCK_CLOCK_DIVISOR{}; }
   SDI_VIDEOSTD GetMtgVideoStd() override { return mStd_E; }
-  GENLOCK_CLOCK_SOURCE GetGenlockSource() override { return GENLOCK_CLOCK_SOURCE{}; }
-  uint32_t SetGenlockSource(GENLOCK_CLOCK_SOURCE) override { return 0; }
-  uint32_t SetGenlockOffset(uint32_t) override { return 0; }
-  uint32_t SetTxOffset(uint32_t, uint32_t, uint32_t, uint32_t, SDI_SAMPLE_RATE, int, int) override { return 0; }
-  uint32_t SetVirtualGenlockIncrement(uint32_t) override { return 0; }
-  uint32_t DisableVirtualGenlockIncrement() override { return 0; }
-  uint32_t SetGenlockWaitingFrames(uint32_t) override { return 0; }
-  uint32_t SetGenlockJitterWindow(uint32_t) override { return 0; }
-  uint32_t DetectGenlockJitter(int *) override { return 0; }
 
 private:
   SDI_VIDEOSTD mStd_E;
