@@ -8,9 +8,11 @@
 
 #include "core/Boards/QuarlCommon/LtcTimeCode.h"
 #include "core/Boards/QuarlG/QuarlGDvBoard.h"
+#include "core/Boards/QuarlG/QuarlGKeyerBoard.h"
 #include "core/Boards/QuarlG/QuarlGSdiBoard.h"
 #include "core/Components/FamilyChannelReservationComponents.h"
 #include "core/Dv/DvBrdExt.h"
+#include "core/Keyer/KeyerBrdExt.h"
 #include "core/Components/QuarlGTXMirroringComponent.h"
 #include "core/Sdi/SdiBrdExt.h"
 #include "core/Sdi/SdiChannelReservationComponent.h"
@@ -40,8 +42,9 @@ CQuarlGBoard::CQuarlGBoard(const BoardDescription &Description_X) : CBoard(Descr
 
 CQuarlGBoard::~CQuarlGBoard() {
   CloseBoard();
-  mpSdi_X.reset();
+  mpKeyer_X.reset();
   mpDv_X.reset();
+  mpSdi_X.reset();
 }
 
 // ---- Driver interface, companions, extensions and components ------------------------------------
@@ -50,12 +53,15 @@ CQuarlGBoard::~CQuarlGBoard() {
 // with the driver interface.
 void CQuarlGBoard::CreateDrvIF() {
   mpDrvIF_X = std::make_unique<CQuarlGDrvIF>(GetBoardDescription());
+  mpKeyer_X.reset();
   mpSdi_X.reset();
   mpDv_X.reset();
   if (mpDrvIF_X->BoardIsOpened() && mpDrvIF_X->SupportsHDMI())
     mpDv_X = std::make_unique<CQuarlGDvBoard>(this);
   if (mpDrvIF_X->BoardIsOpened() && mpDrvIF_X->SupportsSDI())
     mpSdi_X = std::make_unique<CQuarlGSdiBoard>(this);
+  if (mpDrvIF_X->BoardIsOpened() && mpDrvIF_X->GetBoardInfo().Info351_UL != 0)
+    mpKeyer_X = std::make_unique<CQuarlGKeyerBoard>(this);
 }
 void CQuarlGBoard::DestroyDrvIF() { mpDrvIF_X.reset(); }
 CStreamDrvIF *CQuarlGBoard::GetStreamDrvIFByIndex(uint32_t Index_UL) {
@@ -66,6 +72,7 @@ ISdiBrd *CQuarlGBoard::GetSdiBrd() { return mpSdi_X.get(); }
 IDvBrd *CQuarlGBoard::GetDvBrd() { return mpDv_X.get(); }
 IRxDvBrd *CQuarlGBoard::GetRXDvBrd() { return mpDv_X.get(); }
 ITxDvBrd *CQuarlGBoard::GetTXDvBrd() { return mpDv_X.get(); }
+CKeyerBrd *CQuarlGBoard::GetKeyerBrd() { return mpKeyer_X.get(); }
 
 uint32_t CQuarlGBoard::Capability(uint32_t Bit_UL) {
   return mpDrvIF_X && ((mpDrvIF_X->GetBoardInfo().FamilyFeatures_UL >> Bit_UL) & 1) ? 1 : 0;
@@ -74,6 +81,8 @@ uint32_t CQuarlGBoard::Capability(uint32_t Bit_UL) {
 void CQuarlGBoard::CreateBrdExts() {
   if (GetSdiBrd() != nullptr)
     AddBrdExt(std::make_unique<CSdiBrdExt>(this, GetSdiBrd()), {BRDEXT_ID_SDI});
+  if (GetKeyerBrd() != nullptr)
+    AddBrdExt(std::make_unique<CKeyerBrdExt>(this, GetKeyerBrd()), {BRDEXT_ID_KEYER});
   if (mpDv_X)
     AddBrdExt(std::make_unique<CDvBrdExt>(this, static_cast<IDvBrd *>(mpDv_X.get())), {BRDEXT_ID_DV});
 }

@@ -3,9 +3,10 @@
 // every model. It derives from CBoard alone; when the board opens it composes
 // itself from the driver's board information: an SDI companion
 // (CQuarlGSdiBoard) when the driver reports SDI channels, registered as the
-// SDI extension, and an HDMI companion (CQuarlGDvBoard) when it reports HDMI
-// channels, registered as the DV extension. The keyer companion is not part
-// of this library yet. Register differences between models come from the register
+// SDI extension, an HDMI companion (CQuarlGDvBoard) when it reports HDMI
+// channels, registered as the DV extension, and a keyer companion
+// (CQuarlGKeyerBoard) when it reports keyers, registered as the keyer
+// extension. Register differences between models come from the register
 // map (QuarlGDrv_RegistersMap.h).
 //
 // Files: QuarlGBoard.cpp (composition, open, reset, capabilities, board
@@ -22,6 +23,7 @@
 #include <memory>
 
 class CQuarlGDvBoard;
+class CQuarlGKeyerBoard;
 class CQuarlGSdiBoard;
 class ISdiBrd;
 
@@ -76,6 +78,8 @@ public:
   IRxDvBrd *GetRXDvBrd() override;
   ITxDvBrd *GetTXDvBrd() override;
   CQuarlGDvBoard *GetQuarlGDvBoard() { return mpDv_X.get(); }
+  // The keyer companion; null on a board whose driver reports no keyer.
+  CKeyerBrd *GetKeyerBrd() override;
   CQuarlGDrvIF_NS::CQuarlGDrvIF *GetQuarlGDrvIF() { return mpDrvIF_X.get(); }
   QUARLGBOARD_SHAREDINFO *GetPlatformSharedInfo() { return mpShared_X; }
   uint32_t Capability(uint32_t Bit_UL);
@@ -211,4 +215,5 @@ private:
   QUARLGBOARD_SHAREDINFO *mpShared_X = nullptr;
   std::unique_ptr<CQuarlGSdiBoard> mpSdi_X;
   std::unique_ptr<CQuarlGDvBoard> mpDv_X;
+  std::unique_ptr<CQuarlGKeyerBoard> mpKeyer_X;
 };

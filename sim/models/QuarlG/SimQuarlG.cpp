@@ -1,4 +1,5 @@
 #include "sim/models/QuarlG/SimQuarlG.h"
+#include "sim/models/QuarlG/SimQuarlGKeyer.h"
 
 #include "sim/core/SimBoardStore.h"
 #include "sim/core/SimBufferQueue.h"
@@ -234,6 +235,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   };
+  if (KeyerRegister(Device_X, pParam_X, pResult_i))
+    return true;
   // Plain memory, not the first family's parallel flash and serial port:
   // 0x78 and 0x80 hold the latched board time, 0x80 also the DIP switch.
   if ((Offset_UL >= PARALLEL_FLASH_FIRST && Offset_UL <= PARALLEL_FLASH_LAST) || Offset_UL == SERIAL_PORT_STATUS ||
