@@ -412,6 +412,8 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
                       return;
                     const SimOnBoardFrame &Frame_X = pTx_X->pOnBoard_X[pSet_X->SourceFrame_UL];
                     uint32_t Copy_UL = std::min(Bytes_UL, Frame_X.pSize_UL[Type_UL]);
+                    // What arrived is what was played.
+                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = Copy_UL;
                     std::memcpy(View_X.pData_UB,
                                 Board_X->Data() + pSet_X->SourceFrame_UL * pTx_X->FrameBytes_ULL +
                                     TypeOffset(pTx_X->pBufferSize_UL, Type_UL),
