@@ -354,3 +354,42 @@ TEST_F(BrennADpTxTest, DisplayPortPlayoutLoopedBackWithAudioConfigurationAndNoIn
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+// The transmit data path's board hooks: the driver properties of a first
+// start, the frame-accuracy ready bit of output n, and the partial-buffer
+// filling sent with its last-part bit.
+TEST_F(BrennATxTest, TransmitDataPathHooks) {
+  // Feature word A: temperature monitoring and frame accuracy type 1.
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 343, 1u << 6 | 1u << 26));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 376, 0x2));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  for (uint32_t FrameAccurate_UL : {0u, 1u}) {
+    ASSERT_EQ(ZEPERR_NOERROR, Board().FillTXDriverProperties(1, 0, 0xFFFFFFFF, 0, 0, FrameAccurate_UL, 0, 1));
+    uint32_t Filled_UL = 0xFF, State_UL = 0xFF, Pending_UL = 0xFF;
+    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetChnOnBrdFilledBufferPropertyIdx(1), &Filled_UL));
+    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetChnStatePropertyIdx(0, 1), &State_UL));
+    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetTXIntPendingPropertyIdx(1), &Pending_UL));
+    // Two buffers on board at full-frame latency: one filled ahead unless
+    // the start is frame accurate.
+    EXPECT_EQ(FrameAccurate_UL ? 0u : 1u, Filled_UL);
+    EXPECT_EQ(2u << 4, State_UL);
+    EXPECT_EQ(0u, Pending_UL);
+  }
+  EXPECT_EQ(1u, Board().TxReadyForFrameAccurate(1, 1));
+  EXPECT_EQ(0u, Board().TxReadyForFrameAccurate(1, 0));
+  EXPECT_EQ(0u, Board().TxReadyForFrameAccurate(2, 1)) << "type 2 is not offered";
+
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SetBufferFilling(nullptr, 0, 1, 0x1234, 1)) << ErrorText();
+  EXPECT_NE(ZEPERR_NOERROR, Board().SetBufferFilling(nullptr, 7, 1, 0x99, 0)) << "no partial buffers of type 7";
+  uint32_t Reports_UL = 0;
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(), [&](SimState_NS::SimStreamDevice &D_X) {
+    for (const auto &Filling_X : D_X.pTxFilling_X[1]) {
+      if (Filling_X.Reports_UL == 0)
+        continue;
+      Reports_UL += Filling_X.Reports_UL;
+      EXPECT_EQ(0x1234u, Filling_X.Filling_UL);
+      EXPECT_EQ(1u, Filling_X.Last_UL);
+    }
+  }));
+  EXPECT_EQ(1u, Reports_UL);
+}
