@@ -421,6 +421,8 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
                       return;
                     const SimOnBoardFrame &Frame_X = pTx_X->pOnBoard_X[pSet_X->SourceFrame_UL];
                     uint32_t Copy_UL = std::min(Bytes_UL, Frame_X.pSize_UL[Type_UL]);
+                    // What arrived is what was played.
+                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = Copy_UL;
                     std::memcpy(View_X.pData_UB,
                                 Board_X->Data() + pSet_X->SourceFrame_UL * pTx_X->FrameBytes_ULL +
                                     TypeOffset(pTx_X->pBufferSize_UL, Type_UL),
@@ -1135,8 +1137,10 @@ int SetBufferFilling(const SimCaller &Caller_X, const uint8_t *pRecord_UB) {
   uint32_t pWord_UL[6];
   std::memcpy(pWord_UL, pRecord_UB, sizeof(pWord_UL));
   uint32_t Channel_UL = (pWord_UL[2] >> 3) & 0xF;
-  if (pWord_UL[0] != 1 || pWord_UL[1] != 0x5E8 || pWord_UL[3] != 1 || pWord_UL[4] != 0x5F0 ||
-      Channel_UL >= SIM_CHANNELS)
+  // The selection and filling registers: 0x5E8 and 0x5F0, or 0x248 and
+  // 0x250 on the second family's boards.
+  const bool Registers_B = (pWord_UL[1] == 0x5E8 && pWord_UL[4] == 0x5F0) || (pWord_UL[1] == 0x248 && pWord_UL[4] == 0x250);
+  if (pWord_UL[0] != 1 || !Registers_B || pWord_UL[3] != 1 || Channel_UL >= SIM_CHANNELS)
     return DRV_STS_BAD_ARG;
   SimTxFilling &Filling_X = StreamDevice(Caller_X.pShared_X, Caller_X.Device_UL).pTxFilling_X[Channel_UL][pWord_UL[2] & 7];
   Filling_X.Filling_UL = pWord_UL[5] & ~SIM_FILLING_LAST;

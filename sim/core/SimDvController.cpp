@@ -84,10 +84,13 @@ bool DvCommand(CSimBoardStore &Store_X, const char *pDriverName_c, MAILBOX_RECOR
   std::memset(pOut_UL, 0, sizeof(Record_X.pData_UL));
   Record_X.AddressOrCmd_UL = 0;
   *pResult_i = DRV_STS_BAD_ARG;
-  const uint32_t Channel_UL = pIn_UL[0];
+  // The set commands of infoframes name their output in the record's byte 0
+  // (byte 3 carries the sender's flag).
+  const bool InfoFrameSet_B = Cmd_UL == SCPDVHDMI_CMD_TX_SET_AVI_INFOFRAME || Cmd_UL == SCPDVHDMI_CMD_TX_SET_HDR_INFOFRAME ||
+                              Cmd_UL == SCPDVHDMI_CMD_TX_SET_VS_INFOFRAME || Cmd_UL == SCPDVHDMI_CMD_TX_SET_AUDIO_INFOFRAME;
+  const uint32_t Channel_UL = InfoFrameSet_B ? pIn_UL[0] & 0xFF : pIn_UL[0];
   if (NbIn_UL < 1 || Channel_UL >= SIM_DV_CHANNELS)
     return true;
-  // The set commands of infoframes name their output in the record's byte 0.
   SimDvInput &In_X = Dv_X.pInput_X[Channel_UL];
   SimDvOutput &Out_X = Dv_X.pOutput_X[Channel_UL];
   auto Needs = [&](uint32_t Words_UL) { return NbIn_UL >= Words_UL; };

@@ -20,6 +20,7 @@
 #include "core/Dv/IDvBrd.h"
 #include "core/Dv/IRxDvBrd.h"
 #include "Repository/Video/CoreDataFormat.h"
+#include "core/Dv/ITxDvBrd.h"
 #include "driver/Brenn/DrvIFBrenn/Boards/BrennA/BrennADrvIF.h"
 
 #include <cstdint>
@@ -27,7 +28,7 @@
 
 class CDvBrdExt;
 
-class CBrennABoard : public CBoard, public IDvBrd, public IRxDvBrd {
+class CBrennABoard : public CBoard, public IDvBrd, public IRxDvBrd, public ITxDvBrd {
 public:
   static constexpr uint32_t DV_BRDEXT_ID = 0x10000000;
   // The audio buffer every receive queue declares.
@@ -41,6 +42,7 @@ public:
   // ---- Board calls ------------------------------------------------------------------------
   IDvBrd *GetDvBrd() override { return this; }
   IRxDvBrd *GetRXDvBrd() override { return this; }
+  ITxDvBrd *GetTXDvBrd() override { return this; }
   uint32_t GetDfltBrdExtId() const override { return DV_BRDEXT_ID; }
   uint32_t GetBoardTime(int64_t *, uint32_t *) override;
   uint32_t RearmWatchdog() override;
@@ -127,6 +129,35 @@ public:
   uint32_t DV_RxGetHDMIVSInfo(int, _ZEP_DV_HDMI_VS_INFOFRAME *) override;
   uint32_t DV_RxGetHDMIAVIInfo(int, _ZEP_DV_HDMI_AVI_INFOFRAME *) override;
 
+  // ---- ITxDvBrd and the transmit data path (BrennABoardTx.cpp) -----------------------------
+  uint32_t DV_TxEngagePreload(int Tx_i) override;
+  uint32_t DV_TxStart(int Tx_i, DV_TX_START_PARAM *pParam_X) override;
+  uint32_t DV_TxStop(int Tx_i) override;
+  uint32_t DV_TxSetAudioByteCount(SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X, uint32_t StreamType_UL,
+                                  uint32_t Bytes_UL) override;
+  uint32_t DV_TxSetAudioConfig(int Tx_i, const _ZEP_DV_AUDIO_INFOFRAME &InfoFrame_X) override;
+  uint32_t DV_TxSetVideoConfig(int Tx_i, DV_TX_START_PARAM *pParam_X) override;
+  uint32_t DV_TxReadEDID(int Tx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override;
+  uint32_t DV_TxGetHpdState(int *pPlugged_i, uint64_t *pFirst_ULL, uint64_t *pSecond_ULL) override;
+  uint32_t DV_TxSetHDMIHDRInfo(int Tx_i, _ZEP_DV_HDMI_HDR_INFOFRAME *pInfoFrame_X, int Enable_i) override;
+  uint32_t DV_TxSetHDMIVSInfo(int Tx_i, _ZEP_DV_HDMI_VS_INFOFRAME *pInfoFrame_X, int Enable_i) override;
+  uint32_t DV_TxSetHDMIAVIInfo(int Tx_i, _ZEP_DV_HDMI_AVI_INFOFRAME *pInfoFrame_X, int Enable_i) override;
+  uint32_t DV_TxSetHDMIAudioInfo(int Tx_i, _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame_X, int Enable_i) override;
+  uint32_t FillTXDriverProperties(int Tx_i, uint32_t Format_UL, uint32_t Rx_UL, uint32_t LowLatencyMode_UL, int,
+                                  uint32_t FrameAccurate_UL, uint32_t, uint8_t) override;
+  uint32_t UpdateTxBufferInfo(SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X,
+                              const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X, uint32_t LowLatencyMode_UL,
+                              uint32_t Subframe_UL) override;
+  uint32_t TxReadyForFrameAccurate(uint32_t Type_UL, uint32_t Tx_UL) override;
+  uint32_t GetBufferFilling(CBrdSlot *pSlot, uint32_t DataType_UL, uint32_t Rx_UL, uint32_t BufferHandle_UL,
+                            uint32_t *pFilling_UL, SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X) override;
+  uint32_t SetBufferFilling(CBrdSlot *pSlot, uint32_t DataType_UL, uint32_t Tx_UL, uint32_t Filling_UL,
+                            int Last_i) override;
+  // The output's configuration record of a start request.
+  static void ConvertTxConfig(const DV_TX_START_PARAM &Param_X, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X);
+  // The colour property byte the output reports for a core colour encoding.
+  static uint8_t GetColorProperty(uint32_t Encoding_UL);
+
   // The driver's receive start record of a start request: 6 for a format
   // the channel cannot convert.
   static uint32_t ConvertRxParams(const DV_RX_START_PARAM &Param_X, _DV_RX_CHANNEL_START_PARAM *pRecord_X);
@@ -196,6 +227,8 @@ protected:
   uint32_t Capability(WORD Word_E, uint32_t Bit_UL, const char *pFeature_c);
   uint32_t Refuse(const char *pMessage_c, uint32_t Result_UL);
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
+  // An E-EDID call's result: a busy memory (9) is a time-out the caller may retry.
+  static uint32_t EdidResult(uint32_t Status_UL, const char *pCall_c);
   CDvBrdExt *DvExt();
   // Places the buffers of a queue in board memory: their addresses into the
   // queue's user words and into the parameters ROM (BrennABoardAddresses.cpp).

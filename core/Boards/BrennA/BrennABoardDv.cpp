@@ -306,9 +306,8 @@ uint32_t CBrennABoard::DV_GetCableBitSamplingSupportMask(uint32_t *pMask_UL) {
 
 // ---- E-EDID -------------------------------------------------------------------------------------
 
-namespace {
 // A busy E-EDID memory is a time-out for the caller, who may try again.
-uint32_t EdidResult(uint32_t Status_UL, const char *pCall_c) {
+uint32_t CBrennABoard::EdidResult(uint32_t Status_UL, const char *pCall_c) {
   if (Status_UL == DRV_STS_CMD_STS_BIT_ERROR) {
     ZEP_ERROR("%s : E-EDID PROM is busy (%08xh)", pCall_c, Status_UL);
     return ZEPERR_TIMEOUT;
@@ -317,7 +316,6 @@ uint32_t EdidResult(uint32_t Status_UL, const char *pCall_c) {
     ZEP_ERROR("%s fails (%08xh)", pCall_c, Status_UL);
   return CBoard::DrvSts2ZEPErr(Status_UL);
 }
-} // namespace
 
 uint32_t CBrennABoard::DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) {
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();

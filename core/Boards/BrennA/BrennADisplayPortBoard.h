@@ -26,7 +26,7 @@ public:
   uint32_t DV_GetDPLinkStatus(bool Rx_B, uint32_t Channel_UL, _ZEP_DV_DPLINKSTATUS *pStatus_X) override;
   // Sends the sampling frequency, channel count and speaker placement of
   // the infoframe to the output.
-  uint32_t DV_TxSetAudioConfig(int Tx_i, const _ZEP_DV_AUDIO_INFOFRAME &InfoFrame_X);
+  uint32_t DV_TxSetAudioConfig(int Tx_i, const _ZEP_DV_AUDIO_INFOFRAME &InfoFrame_X) override;
 
 protected:
   void CreateDrvIF() override;

@@ -7,6 +7,7 @@
 #include "Repository/Video/CoreLowLatency.h"
 #include "core/Boards/QuarlG/QuarlGBoard.h"
 #include "core/Dv/DvConversions.h"
+#include "core/Dv/DvRxStartRecord.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDvDrvIF.h"
 
@@ -104,43 +105,7 @@ int CQuarlGDvBoard::ConvertRxParamsForDrvIF(int, const DV_RX_START_PARAM &R_X, _
 }
 
 int CQuarlGDvBoard::ConvertTxParamsForDrvIF(int, const DV_TX_START_PARAM &R_X, _DV_TX_CHANNEL_START_PARAM *pOut_X) {
-  if (pOut_X == nullptr)
-    return 0;
-  _DV_TX_CHANNEL_START_PARAM &P = *pOut_X;
-  const _CORE_DATA_FORMAT Format_E = static_cast<_CORE_DATA_FORMAT>(R_X.DataFormat_E);
-  P.ChannelEnable_UL = 1;
-  P.Video_UL = R_X.VideoProcessing_B;
-  P.Audio_UL = R_X.AudioProcessing_B;
-  P.Preload_UL = R_X.Preload_UL;
-  P.LowLatencyMode_i = static_cast<int32_t>(R_X.LowLatencyMode_E);
-  P.FrameAccurate_UL = R_X.FrameAccurate_B;
-  P.KeyerEnabled_UL = R_X.KeyerEnabled_UL;
-  P.CommandBit13_UL = R_X.Word0_UL;
-  P.PaddingSize_i = static_cast<int32_t>(R_X.LinePaddingPixels_UL);
-  P.KeyerOutput_UL = R_X.KeyerOutput_B;
-  P.PaddingFlag_UL = 0;
-  const uint32_t Pixels_UL = (R_X.LinePaddingPixels_UL + R_X.Timing_X.Hact) * R_X.Timing_X.Vact;
-  P.BufferSize_UL = Core_TranslatePixelsToSize(Format_E, Pixels_UL) /
-                    LowLatencyFrameDivisor(static_cast<_CORE_LLM>(R_X.LowLatencyMode_E));
-  P.NoPaddingBigEndian_UL = Format_E == CORE_DF_YUV422_10_BE ? 1 : 0;
-  P.Planar_UL = Core_DataFormatIsPlanar(Format_E) ? 1 : 0;
-  if ((P.ColorSpace_UL = Core_DataFormatToColorSpace(Format_E)) == CORE_CS_UNKNOWN)
-    return 0;
-  if ((P.ColorSampling_UL = Core_DataFormatToColorSampling(Format_E)) == CORE_SAMPLING_UNKNOWN)
-    return 0;
-  if ((P.ColorDepth_UL = Core_DataFormatToColorDepth(Format_E)) == CORE_BPC_UNKNOWN)
-    return 0;
-  int Csc_i = 0;
-  if (!GetCscEnable(static_cast<_CORE_COLOR_ENCODING>(R_X.CableColorEncoding_E),
-                    static_cast<_CORE_COLOR_SPACE>(P.ColorSpace_UL), &Csc_i))
-    return 0;
-  P.CscEnable_i = Csc_i;
-  P.DataFormat_UL = Format_E;
-  P.Timing_X = R_X.Timing_X;
-  // The unpadded 10-bit packing occupies the padded 10-bit buffer size.
-  if (Format_E == CORE_DF_YUV422_10_BE)
-    P.BufferSize_UL = P.BufferSize_UL * 16u / 15u;
-  return 1;
+  return pOut_X != nullptr && DvConvertTxStartParams(R_X, pOut_X) ? 1 : 0;
 }
 
 int CQuarlGDvBoard::ConvertTxParamsForChannelConfig(int, const DV_TX_START_PARAM *pR_X,
@@ -157,25 +122,12 @@ int CQuarlGDvBoard::ConvertTxParamsForChannelConfig(int, const DV_TX_START_PARAM
   const bool Flag_B = Encoding_UL <= 17 && Encoding_UL != 0 && Encoding_UL != 6 && Encoding_UL != 11 &&
                       Encoding_UL != 13;
   C.ColorEncoding_UB = Flag_B ? 1 : 0;
-  C.PixelRepetition_UB = static_cast<uint8_t>(T.PixelRepetition);
   C.FrameRate_UB = static_cast<uint8_t>(T.Interlaced ? T.Vfreq * 2 : T.Vfreq);
   C.Keyer_UB = static_cast<uint8_t>(pR_X->KeyerEnabled_UL);
-  C.HorizontalFrontPorch_UW = static_cast<uint16_t>(T.Hfp);
   C.HorizontalBackPorch_UW = static_cast<uint16_t>(T.Htot - T.Hact - T.Hsync - T.Hfp);
-  C.VerticalFrontPorch_UW = static_cast<uint16_t>(T.Vfp);
   C.VerticalBackPorch_UW = static_cast<uint16_t>(
       T.Interlaced ? ((T.Vtot & ~1u) - T.Vact - 2 * (T.Vfp + T.Vsync)) / 2 : T.Vtot - T.Vact - T.Vfp - T.Vsync);
-  C.HorizontalSyncWidth_UW = static_cast<uint16_t>(T.Hsync);
-  C.HorizontalPolarity_E = static_cast<_POLARITY>(T.Hpol);
-  C.VerticalSyncWidth_UW = static_cast<uint16_t>(T.Vsync);
-  C.VerticalPolarity_E = static_cast<_POLARITY>(T.Vpol);
-  C.HorizontalTotal_UW = static_cast<uint16_t>(T.Htot);
-  C.VerticalTotal_UW = static_cast<uint16_t>(T.Vtot);
-  C.HorizontalBlanking_UW = static_cast<uint16_t>(T.Htot - T.Hact);
-  C.VerticalBlanking_UW = static_cast<uint16_t>(T.Vtot - T.Vact);
-  C.ActiveWidth_UW = static_cast<uint16_t>(T.Hact);
-  C.ActiveHeight_UW = static_cast<uint16_t>(T.Vact);
-  C.PixelClockKHz_UL = static_cast<uint32_t>(T.PxlClk_d * 1000.0);
+  DvFillTxConfigRaster(T, &C);
   C.Trailing_UB = 0;
   return 1;
 }

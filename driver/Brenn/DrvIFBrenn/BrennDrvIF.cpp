@@ -2,6 +2,7 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/OS/OsServices.h"
+#include "Repository/Video/CoreLowLatency.h"
 #include "driver/Repository/DrvIF/Misc/DeviceName.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 
@@ -373,6 +374,53 @@ uint32_t CBrennDrvIF::Board_FpgaFirmwareUpgrade(int Type_i, uint8_t *pImage_UB, 
   if (Result_UL != DRV_STS_SUCCESS)
     return Result_UL;
   return PollDmaFwUpgrade(pProgress_X);
+}
+
+uint32_t CBrennDrvIF::FillTxDriverProperties(uint32_t n, uint32_t FrameAccurate_B, uint32_t LowLatencyMode_UL) {
+  const uint32_t b = LowLatencyNumberOfBuffersOnBoard(static_cast<_CORE_LLM>(LowLatencyMode_UL));
+  uint32_t Status_UL = DriverProperty_SetValue(GetChnOnBrdFilledBufferPropertyIdx(n), FrameAccurate_B ? 0 : b / 2);
+  if (Status_UL == DRV_STS_SUCCESS)
+    Status_UL = DriverProperty_SetValue(GetChnStatePropertyIdx(0, n), (b << 4) & 0x1F0);
+  if (Status_UL == DRV_STS_SUCCESS)
+    Status_UL = DriverProperty_SetValue(GetTXIntPendingPropertyIdx(n), 0);
+  return Status_UL;
+}
+
+namespace {
+constexpr uint32_t IOCTL_GET_BUFFER_FILLING = 0xc3d0db49, IOCTL_SET_BUFFER_FILLING = 0x4018db4a;
+constexpr uint32_t REG_BUFFER_SELECT = 584, REG_BUFFER_FILLING = 592, BUFFER_FILLING_REPLY_BYTES = 976;
+} // namespace
+
+uint32_t CBrennDrvIF::RequestBufferFilling(uint32_t Selector_UL, uint32_t BufferId_UL, uint32_t *pFilling_UL,
+                                           SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X) {
+  if (pFilling_UL == nullptr)
+    return DRV_STS_BAD_ARG;
+  const uint32_t pIn_UL[6] = {BufferId_UL, 0, 208, Selector_UL, 0, 208};
+  // The reply: the buffer information, then the filling.
+  struct {
+    SkelDrvProtocol_NS::_BUFFER_INFO Info_X;
+    uint32_t Filling_UL;
+  } Reply_X = {};
+  static_assert(sizeof(Reply_X) <= BUFFER_FILLING_REPLY_BYTES, "reply record");
+  uint8_t pReply_UB[BUFFER_FILLING_REPLY_BYTES] = {};
+  uint32_t Status_UL = DeviceIOCtl(IOCTL_GET_BUFFER_FILLING, pIn_UL, sizeof(pIn_UL), pReply_UB, sizeof(pReply_UB));
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Status_UL;
+  std::memcpy(&Reply_X, pReply_UB, sizeof(Reply_X));
+  if (pInfo_X != nullptr) {
+    uint32_t pKeep_UL[1];
+    std::memcpy(pKeep_UL, reinterpret_cast<const uint8_t *>(pInfo_X) + 8, 4);
+    *pInfo_X = Reply_X.Info_X;
+    std::memcpy(reinterpret_cast<uint8_t *>(pInfo_X) + 8, pKeep_UL, 4);
+  }
+  *pFilling_UL = Reply_X.Filling_UL;
+  return DRV_STS_SUCCESS;
+}
+
+uint32_t CBrennDrvIF::SendBufferFilling(uint32_t Selector_UL, uint32_t Value_UL, bool Last_B) {
+  const uint32_t pIn_UL[6] = {1, REG_BUFFER_SELECT, Selector_UL, 1, REG_BUFFER_FILLING,
+                              Value_UL | (Last_B ? 0x80000000u : 0u)};
+  return DeviceIOCtl(IOCTL_SET_BUFFER_FILLING, pIn_UL, sizeof(pIn_UL), nullptr, 0);
 }
 
 } // namespace CBrennDrvIF_NS

@@ -103,6 +103,16 @@ public:
   static uint32_t RxPcieBridgeIndexToTypeIndex(uint32_t Index_UL);
   static uint32_t TxPcieBridgeIndexToTypeIndex(uint32_t Index_UL);
   static uint32_t CountNbOfUpgradableStuff(uint32_t Mask_UL);
+  // The driver properties of a TX channel before its first start: the
+  // on-board filled count (none for a frame-accurate start), its state and
+  // no pending interrupt.
+  uint32_t FillTxDriverProperties(uint32_t Index_UL, uint32_t FrameAccurate_B, uint32_t LowLatencyMode_UL);
+  // Low-latency partial buffers of a channel's type selector: the filling
+  // the driver reports (the buffer information, but for its word 2, is the
+  // driver's answer) and the filling sent, bit 31 marking the last part.
+  uint32_t RequestBufferFilling(uint32_t Selector_UL, uint32_t BufferId_UL, uint32_t *pFilling_UL,
+                                SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X);
+  uint32_t SendBufferFilling(uint32_t Selector_UL, uint32_t Value_UL, bool Last_B);
   // The STREAM_BUS_TYPE of the PCIe link fields of the global status word
   // (bits 20-21 and 22-23); 0 for a pair without one.
   static uint32_t BusTypeOfStatus(uint32_t Status_UL);

@@ -1,11 +1,14 @@
 #include "sim/models/BrennA/SimBrennAHmi.h"
 
 #include "sim/models/Brenn/SimBrennOnBoard.h"
+#include "driver/Repository/Drv_DrvIF_Common/HwComponent/Scp/ScpDvProtocol.h"
+#include "sim/core/SimBufferQueue.h"
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
 
 using namespace SkelDrvProtocol_NS;
 using namespace BoardProtocol_NS;
 using namespace SimState_NS;
+using namespace ScpDvProtocol_NS;
 
 namespace SimBrennAHmi_NS {
 
@@ -61,7 +64,19 @@ bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, ui
                                        Bytes_UL, Frame_ULL, pCaptured_UL);
 }
 
+// An output configured for a rate and size plays its frames at that rate
+// (words 2 and 9 of the configuration: rate; active width and height).
+void OutputConfigured(SimShared *pShared_X, uint32_t Device_UL, const MAILBOX_RECORD &Record_X) {
+  if (Record_X.Operation_UL != MAILBOX_OP_COMMAND || Record_X.AddressOrCmd_UL != SCPDV_CMD_TX_SET_CHANNEL_CONFIG ||
+      Record_X.ValueOrNbIn_UL < SCPDV_TX_CHANNEL_CONFIG_WORDS)
+    return;
+  const uint32_t *w = Record_X.pData_UL;
+  SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, w[0],
+                                   SimQuarlFHmi_NS::StandardOf(w[2] & 0xFF, w[9] & 0xFFFF, w[9] >> 16));
+}
+
 bool Mailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i) {
+  OutputConfigured(pShared_X, Device_UL, Record_X);
   return SimQuarlFHmi_NS::InputMailbox(pShared_X, Device_UL, Record_X, pResult_i, 0);
 }
 

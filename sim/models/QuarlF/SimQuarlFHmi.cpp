@@ -35,8 +35,10 @@ constexpr SIGNAL_ROW SIGNALS[] = {
     {0, 0, 1, 60, 1920, 1080, 2200, 1125, 44, 5, 148500000, 0x00, 0x00},
 };
 
-// The standard of a capture the library starts: internal SDI numbering of
-// the rates the sets come at (none: the device's period).
+bool IsEdidCommand(uint32_t Cmd_UL) { return Cmd_UL == SCPDV_CMD_RX_GET_EDID || Cmd_UL == SCPDV_CMD_RX_SET_EDID; }
+
+} // namespace
+
 int32_t StandardOf(uint32_t Rate_UL, uint32_t Width_UL, uint32_t Height_UL) {
   if (Width_UL == 1920 && Height_UL == 1080)
     return Rate_UL == 60 ? 19 : Rate_UL == 50 ? 21 : SIM_STD_NONE;
@@ -44,10 +46,6 @@ int32_t StandardOf(uint32_t Rate_UL, uint32_t Width_UL, uint32_t Height_UL) {
     return 1;
   return SIM_STD_NONE;
 }
-
-bool IsEdidCommand(uint32_t Cmd_UL) { return Cmd_UL == SCPDV_CMD_RX_GET_EDID || Cmd_UL == SCPDV_CMD_RX_SET_EDID; }
-
-} // namespace
 
 void PlugInput(SimBoardStore_NS::SimDvInput &In_X, uint32_t Signal_UL) {
   const SIGNAL_ROW &R_X = SIGNALS[Signal_UL < std::size(SIGNALS) ? Signal_UL : 0];
@@ -150,7 +148,7 @@ bool InputMailbox(SimShared *pShared_X, uint32_t Device_UL, MAILBOX_RECORD &Reco
   const uint32_t Cmd_UL = Record_X.AddressOrCmd_UL;
   const uint32_t Input_UL = Record_X.pData_UL[0];
   if (Input_UL >= SimBoardStore_NS::SIM_DV_CHANNELS)
-    return false;
+    return false; // not an input command (an infoframe record with its flag byte, for one)
   if (IsEdidCommand(Cmd_UL) && Device_X.pRegister_UL[BAR1][(BUSY_STORE + 4 * Input_UL) / 4] != 0) {
     *pResult_i = DRV_STS_CMD_STS_BIT_ERROR;
     return true;

@@ -32,6 +32,10 @@ enum SIM_QUARLF_HMI_INPUT : uint32_t {
 // Sets an input's status words and AVI infoframe for a signal (to be used
 // inside SimControl_NS::WithDvController).
 void PlugInput(SimBoardStore_NS::SimDvInput &Input_X, uint32_t Signal_UL);
+// The standard a DV channel started at this rate and size runs, in the
+// internal SDI numbering (1920x1080 at 60 or 50 Hz, 3840x2160 at 30 Hz);
+// SIM_STD_NONE for another (the device's period).
+int32_t StandardOf(uint32_t Rate_UL, uint32_t Width_UL, uint32_t Height_UL);
 // Audio sample i (32-bit) of frame f.
 constexpr uint32_t AudioSample(uint64_t Frame_ULL, uint32_t i) {
   return static_cast<uint32_t>(0xB0000000u | (Frame_ULL & 0xFFFF) << 12 | (i & 0xFFF));

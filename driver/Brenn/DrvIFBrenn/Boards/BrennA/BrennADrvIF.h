@@ -35,6 +35,11 @@ inline constexpr uint32_t BRENNA_REG_PARAM_ROM_D = 136;
 inline constexpr uint32_t BRENNA_MEMORY_BYTES = 0x20000000;
 inline constexpr uint32_t BRENNA_BUFFER_STRIDE = 0x04000000;
 inline constexpr uint32_t BRENNA_CHANNEL_SLOTS = 2;
+inline constexpr uint32_t BRENNA_SHADOW_TX_ENABLE = 3;
+// TX0's audio bytes when no buffer information carries them.
+inline constexpr uint32_t BRENNA_REG_TX0_AUDIO_BYTES = 512;
+// The buffer-information word carrying a TX buffer's audio bytes.
+inline constexpr uint32_t BRENNA_TX_AUDIO_BYTES_WORD = 127;
 inline constexpr uint32_t BRENNA_HPD_REQUEST = 0xc020db6a;
 // The system controller's mailbox request and its two values.
 inline constexpr ScpConstructorParamsIn BRENNA_SCP_PARAMS = {0xc43cdb67, 0, 1, 8, 0};
@@ -54,6 +59,19 @@ enum BRENNA_RXCMD : uint32_t {
   BRENNA_RXCMD_RESERVED_FLAG = 1u << 27,
   BRENNA_RXCMD_DATA_BLOCK = 1u << 28,
   BRENNA_RXCMD_GRAPHIC_PADDING = 1u << 29,
+};
+
+// TX command word bits (colour depth 7-8, sampling 9-10, low latency 13-14,
+// padding size 26-30 are fields).
+enum BRENNA_TXCMD : uint32_t {
+  BRENNA_TXCMD_ENABLE = 1u << 0,
+  BRENNA_TXCMD_VIDEO = 1u << 1,
+  BRENNA_TXCMD_AUDIO = 1u << 2,
+  BRENNA_TXCMD_PLANAR = 1u << 5,
+  BRENNA_TXCMD_PRELOAD = 1u << 6,
+  BRENNA_TXCMD_RGB = 1u << 11,
+  BRENNA_TXCMD_NO_PADDING_BE = 1u << 12,
+  BRENNA_TXCMD_PADDING_FLAG = 1u << 25,
 };
 
 class CBrennADrvIF : public CBrennDrvIF_NS::CBrennDrvIF, public IRxDvDrvIF, public CClockReconstructionDrvIF {
@@ -100,8 +118,32 @@ public:
   static int GetParamRomA(uint32_t Direction_UL, uint32_t Selector_UL, uint32_t DataType_UL, uint32_t Flags_UL,
                           uint32_t *pOut_UL);
 
+  // ---- Transmit (BrennADrvIFTx.cpp) ------------------------------------------------------------
+  uint32_t Dv_Tx_GetMaxEdidSize() { return BRENNA_MAX_EDID_BYTES; }
+  // The E-EDID of the sink on output n.
+  uint32_t Dv_Tx_ReadEdid(uint8_t n, uint8_t *pData_UB, uint32_t *pSize_UL);
+  uint32_t Dv_Channel_Tx_Start(uint8_t n, const _DV_TX_CHANNEL_START_PARAM &Param_X);
+  uint32_t Dv_Channel_Tx_Stop(uint8_t n, const _DV_TX_CHANNEL_STOP_PARAM &Param_X);
+  uint32_t Dv_Channel_Tx_GetStatus(uint8_t n, _DV_TX_GET_CHANNEL_STATUS *pStatus_X);
+  uint32_t Dv_Channel_Tx_GetConfig(uint8_t n, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X);
+  uint32_t Dv_Channel_Tx_SetConfig(uint8_t n, const _DV_TX_GET_CHANNEL_CONFIG &Config_X);
+  uint32_t Dv_Channel_Tx_Engage_Preload(uint8_t n);
+  // Into word 127 of the buffer information when given; else TX0's register
+  // (other outputs have none: nothing is written).
+  uint32_t Dv_Channel_Tx_Audio_SetByteCount(uint8_t n, uint32_t Bytes_UL, SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X);
+  uint32_t SetTxAudioByteCountReg(uint8_t n, uint32_t Bytes_UL);
+  // The command word of a start record from 0: 3 for a colour space,
+  // sampling or depth without bits (the others are still set).
+  static uint32_t FillTxCmd(const _DV_TX_CHANNEL_START_PARAM &Param_X, uint32_t *pCmd_UL);
+  // Data types 0 video, 1 audio, 2 thumbnail; 3 for a type without a
+  // partial-buffer index.
+  uint32_t GetBufferFilling(uint32_t DataType_UL, uint8_t n, uint32_t BufferId_UL, uint32_t *pFilling_UL,
+                            SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X);
+  uint32_t SetBufferFilling(uint32_t DataType_UL, uint8_t n, uint32_t Value_UL, bool Last_B);
+
 private:
   uint32_t CheckRx(uint8_t n) const;
+  uint32_t CheckTx(uint8_t n) const;
   uint32_t EdidStatus(uint32_t Status_UL) const;
   uint32_t ChangeDataType(uint8_t n, uint32_t Flags_UL, bool Enable_B);
 

@@ -9,7 +9,7 @@
 
 namespace CBrennAHdmiDrvIF_NS {
 
-class CBrennAHdmiDrvIF : public CBrennADrvIF_NS::CBrennADrvIF, public IRxDvHdmiDrvIF {
+class CBrennAHdmiDrvIF : public CBrennADrvIF_NS::CBrennADrvIF, public IRxDvHdmiDrvIF, public ITxDvHdmiDrvIF {
 public:
   explicit CBrennAHdmiDrvIF(const BoardDescription &Board_X);
   ~CBrennAHdmiDrvIF() override;
@@ -23,6 +23,11 @@ public:
   uint32_t DvHdmi_RxGetAviInfoframe(uint8_t n, _DV_HDMI_AVI_INFOFRAME *pFrame_X, int *pValid_i) override;
   uint32_t DvHdmi_RxGetHdrInfoframe(uint8_t n, DV_HDMI_HDR_INFOFRAME *pFrame_X, int *pValid_i) override;
   uint32_t DvHdmi_RxGetVendorInfoframe(uint8_t n, DV_HDMI_VS_INFOFRAME *pFrame_X, int *pValid_i) override;
+  uint32_t DvHdmi_TxSetAviInfoframe(uint8_t n, _DV_HDMI_AVI_INFOFRAME *pFrame_X) override;
+  uint32_t DvHdmi_TxSetHdrInfoframe(uint8_t n, DV_HDMI_HDR_INFOFRAME *pFrame_X) override;
+  uint32_t DvHdmi_TxSetVsInfoframe(uint8_t n, DV_HDMI_VS_INFOFRAME *pFrame_X) override;
+  uint32_t DvHdmi_TxSetAudioInfoframe(uint8_t n, const uint8_t *pPayload_UB, uint8_t Flag_UB) override;
+  uint32_t DvHdmi_TxSetAudioConfig(uint8_t n, uint32_t SamplingHz_UL) override;
 
 private:
   CScpWithLastStatus<CScpDvHdmiIF> mScpHdmi_X;

@@ -206,28 +206,8 @@ uint32_t CBrennBDrvIF::GetBufferFilling(uint32_t DataType_UL, uint32_t Channel_U
   const uint32_t Index_UL = RxPcieBridgeIndexToTypeIndex(Sdi_GetChunkModeTypeIndex(1, Type_E));
   if (Index_UL == 9)
     return DRV_STS_BAD_ARG;
-  const uint32_t pIn_UL[6] = {BufferId_UL, 0, 208, Index_UL + 9 * (Sdi_GetBufQueueDataTypeChannelOffset(Type_E) + Channel_UL),
-                              0, 208};
-  // The reply: the buffer information, then the filling.
-  struct {
-    _BUFFER_INFO Info_X;
-    uint32_t Filling_UL;
-  } Reply_X = {};
-  static_assert(sizeof(Reply_X) <= 976, "reply record");
-  uint8_t pReply_UB[976] = {};
-  uint32_t Status_UL =
-      DeviceIOCtl(BRENNB_IOCTL_GET_BUFFER_FILLING, pIn_UL, sizeof(pIn_UL), pReply_UB, sizeof(pReply_UB));
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Status_UL;
-  std::memcpy(&Reply_X, pReply_UB, sizeof(Reply_X));
-  if (pInfo_X != nullptr) {
-    uint32_t pKeep_UL[1];
-    std::memcpy(pKeep_UL, reinterpret_cast<const uint8_t *>(pInfo_X) + 8, 4);
-    *pInfo_X = Reply_X.Info_X;
-    std::memcpy(reinterpret_cast<uint8_t *>(pInfo_X) + 8, pKeep_UL, 4);
-  }
-  *pFilling_UL = Reply_X.Filling_UL;
-  return DRV_STS_SUCCESS;
+  return RequestBufferFilling(Index_UL + 9 * (Sdi_GetBufQueueDataTypeChannelOffset(Type_E) + Channel_UL), BufferId_UL,
+                              pFilling_UL, pInfo_X);
 }
 
 uint32_t CBrennBDrvIF::SetBufferFilling(uint32_t DataType_UL, uint32_t Channel_UL, uint32_t Value_UL, bool Last_B) {
@@ -235,13 +215,7 @@ uint32_t CBrennBDrvIF::SetBufferFilling(uint32_t DataType_UL, uint32_t Channel_U
   const uint32_t Index_UL = TxPcieBridgeIndexToTypeIndex(Sdi_GetChunkModeTypeIndex(1, Type_E));
   if (Index_UL == 8)
     return DRV_STS_BAD_ARG;
-  const uint32_t pIn_UL[6] = {1,
-                              BRENNB_REG_BUFFER_SELECT,
-                              Index_UL + 8 * (Sdi_GetBufQueueDataTypeChannelOffset(Type_E) + Channel_UL),
-                              1,
-                              BRENNB_REG_BUFFER_FILLING,
-                              Value_UL | (Last_B ? 0x80000000u : 0u)};
-  return DeviceIOCtl(BRENNB_IOCTL_SET_BUFFER_FILLING, pIn_UL, sizeof(pIn_UL), nullptr, 0);
+  return SendBufferFilling(Index_UL + 8 * (Sdi_GetBufQueueDataTypeChannelOffset(Type_E) + Channel_UL), Value_UL, Last_B);
 }
 
 } // namespace CBrennBDrvIF_NS

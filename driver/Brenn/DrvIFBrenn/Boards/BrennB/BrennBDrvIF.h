@@ -161,7 +161,6 @@ public:
   uint32_t Sdi_Channel_Rx_GetStatus(uint8_t Index_UB, _SDI_RX_GET_CHANNEL_STATUS *pStatus_X) override;
   // The status of a status word and payload identifier, as read.
   static void DecodeRxStatus(uint32_t Word_UL, uint32_t Vpid_UL, _SDI_RX_GET_CHANNEL_STATUS *pStatus_X);
-  uint32_t FillTxDriverProperties(uint32_t Index_UL, uint32_t FrameAccurate_B, uint32_t LowLatencyMode_UL);
 
   // Format codes of the RX status word: rate (0 above 14), progressive, size
   // (both written when not null; returns the height).

@@ -620,14 +620,4 @@ uint32_t CBrennBDrvIF::Sdi_Channel_Rx_GetStatus(uint8_t n, _SDI_RX_GET_CHANNEL_S
   return DriverStatus();
 }
 
-uint32_t CBrennBDrvIF::FillTxDriverProperties(uint32_t n, uint32_t FrameAccurate_B, uint32_t LowLatencyMode_UL) {
-  const uint32_t b = LowLatencyNumberOfBuffersOnBoard(static_cast<_CORE_LLM>(LowLatencyMode_UL));
-  uint32_t Status_UL = DriverProperty_SetValue(GetChnOnBrdFilledBufferPropertyIdx(n), FrameAccurate_B ? 0 : b / 2);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = DriverProperty_SetValue(GetChnStatePropertyIdx(0, n), (b << 4) & 0x1F0);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = DriverProperty_SetValue(GetTXIntPendingPropertyIdx(n), 0);
-  return Status_UL;
-}
-
 } // namespace CBrennBDrvIF_NS

@@ -1,0 +1,395 @@
+// The BrennA outputs on their simulated boards, through the public calls: an
+// HDMI playout looped back to the input is captured intact with its audio,
+// the output's configuration and infoframes reach the controller, the sink's
+// E-EDID and hot plug are read, refused starts write nothing, and the
+// DisplayPort output sends its audio configuration and no infoframes.
+
+#include "core/Boards/BrennA/BrennADisplayPortBoard.h"
+#include "core/Boards/BrennA/BrennAHdmiBoard.h"
+#include "sim/core/SimStreamState.h"
+#include "sim/models/BrennA/SimBrennADp.h"
+#include "sim/models/QuarlF/SimQuarlFHmi.h"
+#include "platforms/BrennA/BrennATestFixture.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace CBrennADrvIF_NS;
+
+namespace {
+
+constexpr uint64_t FRAME_NS = 16666667;
+// Shadow registers of output 0: command, buffer size, extended command;
+// shadow 3 holds the outputs' enable nibbles.
+constexpr uint32_t TX_CMD = 19, TX_BUFFER_SIZE = 23, TX_CMD_EXT = 27, TX_ENABLE = 3;
+constexpr uint32_t FRAMES = 4, AUDIO_WORDS = 1600;
+
+// Word i of the video, and of the audio, of played frame n.
+constexpr uint32_t VideoWord(uint32_t n, uint32_t i) { return (n + 1) * 0x01000000u + i; }
+constexpr uint32_t AudioWord(uint32_t n, uint32_t i) { return 0xA0000000u | n << 16 | i; }
+
+template <size_t N> std::vector<uint8_t> Bytes(const uint32_t (&pWords_UL)[N]) {
+  std::vector<uint8_t> Out_UB(4 * N);
+  std::memcpy(Out_UB.data(), pWords_UL, Out_UB.size());
+  return Out_UB;
+}
+
+class BrennATxTest : public CBrennATest {
+protected:
+  explicit BrennATxTest(std::string Boards = "brenna-hmi:loopback=1", std::string Node = "zento-brenna-hmi0")
+      : CBrennATest(std::move(Boards), std::move(Node)) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(CBrennATest::SetUp());
+    // The input reports the 1080p60 signal the output loops back.
+    WithController([&](SimBoardStore_NS::SimDvController &Dv_X) {
+      SimQuarlFHmi_NS::PlugInput(Dv_X.pInput_X[0], SimQuarlFHmi_NS::SIM_QUARLF_HMI_1080P60_RGB);
+      Dv_X.pInput_X[0].pStatus_UL[13] = 3333333;
+    });
+  }
+  void *OpenStream(uint32_t Type_UL) {
+    void *Stream = nullptr;
+    int32_t Lock_i = -1;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL), ZEP_DV_STPROC_JOINED, &Lock_i, &Stream, nullptr))
+        << ErrorText();
+    return Stream;
+  }
+  // A 1080p60 8-bit RGB stream in the interface's mode.
+  void Configure(void *Stream, uint32_t Mode_UL) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_DV_SP_MODE, Mode_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetTimingStreamProperties(Stream, ZEP_DV_STD_SMPTE, 1920, 1080, 60, 0))
+        << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_RGB_24));
+  }
+  // Plays FRAMES frames of numbered video and audio words on output 0.
+  void Play(void *Tx) {
+    for (uint32_t n = 0; n < FRAMES; ++n) {
+      void *Slot = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+      uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
+      uint32_t VideoSize_UL = 0, AudioSize_UL = 4 * AUDIO_WORDS;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL)) << ErrorText();
+      ASSERT_EQ(1920u * 1080u * 3u, VideoSize_UL);
+      for (uint32_t i = 0; i < VideoSize_UL / 4; ++i) {
+        const uint32_t Word_UL = VideoWord(n, i);
+        std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
+      }
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL)) << ErrorText();
+      for (uint32_t i = 0; i < AUDIO_WORDS; ++i) {
+        const uint32_t Word_UL = AudioWord(n, i);
+        std::memcpy(pAudio_UB + 4 * i, &Word_UL, 4);
+      }
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    }
+  }
+  // The looped-back frames as the input captured them, in order.
+  void ExpectCapturedIntact(void *Rx) {
+    SimControl_NS::AdvanceClockNs((FRAMES + 2) * FRAME_NS);
+    for (uint32_t n = 0; n < FRAMES; ++n) {
+      SCOPED_TRACE("frame " + std::to_string(n));
+      void *Slot = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+      uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
+      uint32_t VideoSize_UL = 0, AudioSize_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL)) << ErrorText();
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL)) << ErrorText();
+      ASSERT_EQ(1920u * 1080u * 3u, VideoSize_UL);
+      for (uint32_t i = 0; i < VideoSize_UL / 4; ++i) {
+        uint32_t Word_UL = 0;
+        std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
+        ASSERT_EQ(VideoWord(n, i), Word_UL) << "video word " << i;
+      }
+      ASSERT_EQ(4 * AUDIO_WORDS, AudioSize_UL);
+      for (uint32_t i = 0; i < AUDIO_WORDS; ++i) {
+        uint32_t Word_UL = 0;
+        std::memcpy(&Word_UL, pAudio_UB + 4 * i, 4);
+        ASSERT_EQ(AudioWord(n, i), Word_UL) << "audio word " << i;
+      }
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    }
+  }
+  CBrennABoard &Board() { return BoardAs<CBrennABoard>(); }
+  SimBoardStore_NS::SimDvOutput Output() { return Controller().pOutput_X[0]; }
+};
+
+class BrennADpTxTest : public BrennATxTest {
+protected:
+  BrennADpTxTest() : BrennATxTest("brenna-dp:loopback=1", "zento-brenna-dp0") {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(CBrennATest::SetUp());
+    WithController([&](SimBoardStore_NS::SimDvController &Dv_X) { SimBrennADp_NS::PlugInput(Dv_X.pInput_X[0], 0, 0); });
+  }
+};
+
+} // namespace
+
+TEST_F(BrennATxTest, HdmiPlayoutLoopedBackIsCapturedIntactWithItsAudio) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_TRUE(Rx && Tx);
+  ASSERT_NO_FATAL_FAILURE(Configure(Rx, ZEP_DV_MODE_HDMI));
+  ASSERT_NO_FATAL_FAILURE(Configure(Tx, ZEP_DV_MODE_HDMI));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  // Output 0 enabled (nibble 11) with video, audio, 8-bit 4:4:4 RGB and
+  // the size of one frame.
+  EXPECT_EQ(0xBu, Shadow(TX_ENABLE) & 0xF);
+  EXPECT_EQ(0x1u | 0x2u | 0x4u | 1u << 9 | 1u << 11, Shadow(TX_CMD) & ~BRENNA_TXCMD_PRELOAD);
+  EXPECT_EQ(1920u * 1080u * 3u, Shadow(TX_BUFFER_SIZE));
+  EXPECT_EQ(0u, Shadow(TX_CMD_EXT));
+  // The controller got the output's timing: progressive, 60 Hz, 1920x1080,
+  // 148.5 MHz.
+  const SimBoardStore_NS::SimDvOutput Out_X = Output();
+  EXPECT_EQ(1u, Out_X.pConfig_UL[0] & 0xFF);
+  EXPECT_EQ(60u, Out_X.pConfig_UL[1] & 0xFF);
+  // Front porch 88 and front porch plus sync 132; vertical 4 and back porch 36.
+  EXPECT_EQ(88u | 132u << 16, Out_X.pConfig_UL[2]);
+  EXPECT_EQ(4u | 36u << 16, Out_X.pConfig_UL[3]);
+  EXPECT_EQ(1920u | 1080u << 16, Out_X.pConfig_UL[8]);
+  EXPECT_EQ(148500u, Out_X.pConfig_UL[9]);
+  // An HDMI output gets its AVI infoframe at the first start.
+  EXPECT_EQ(0x82, Bytes(Out_X.pAvi_UL)[4]);
+
+  ASSERT_NO_FATAL_FAILURE(Play(Tx));
+  ASSERT_NO_FATAL_FAILURE(ExpectCapturedIntact(Rx));
+
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx)) << ErrorText();
+  EXPECT_EQ(0u, Shadow(TX_ENABLE) & 0xF);
+  EXPECT_EQ(0u, Shadow(TX_CMD));
+  EXPECT_EQ(0u, Shadow(TX_BUFFER_SIZE));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// The infoframes a caller sets go out at the first start with the flag
+// byte set; their records carry the header and checksum the controller
+// expects, and the audio configuration the sampling frequency.
+TEST_F(BrennATxTest, InfoframesTheCallerSetsReachTheControllerAtTheStart) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_NO_FATAL_FAILURE(Configure(Tx, ZEP_DV_MODE_HDMI));
+  _ZEP_DV_HDMI_VS_INFOFRAME Vs_X{};
+  const uint8_t pVs_UB[6] = {0x03, 0x0C, 0x00, 0x40, 0x60, 0x00}; // HDMI OUI, 3D, side-by-side (half)
+  std::memcpy(&Vs_X, pVs_UB, sizeof(pVs_UB));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamHDMIVSInfo(Tx, &Vs_X)) << ErrorText();
+  _ZEP_DV_HDMI_HDR_INFOFRAME Hdr_X{};
+  uint8_t pHdr_UB[30] = {1, 26, 2 | 0 << 3};
+  for (uint32_t i = 3; i < 30; ++i)
+    pHdr_UB[i] = static_cast<uint8_t>(0x40 + i);
+  std::memcpy(&Hdr_X, pHdr_UB, std::min(sizeof(Hdr_X), sizeof(pHdr_UB)));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamHDMIHDRInfo(Tx, &Hdr_X)) << ErrorText();
+  _ZEP_DV_AUDIO_INFOFRAME Audio_X{};
+  Audio_X.ChannelCount = 1;      // two channels
+  Audio_X.SamplingFrequency = 3; // 48 kHz
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamDvAudioInfo(Tx, &Audio_X, nullptr)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+
+  const SimBoardStore_NS::SimDvOutput Out_X = Output();
+  // Bytes 0 channel, 3 flag, 4 to 6 type, version, length, 8 checksum, then the payload.
+  const std::vector<uint8_t> Vs_UB = Bytes(Out_X.pVs_UL);
+  EXPECT_EQ(0, Vs_UB[0]);
+  EXPECT_EQ(1, Vs_UB[3]);
+  EXPECT_EQ(std::vector<uint8_t>({0x81, 1, 7}), std::vector<uint8_t>(Vs_UB.begin() + 4, Vs_UB.begin() + 7));
+  uint32_t Sum_UL = 0x81 + 1 + 7 + Vs_UB[8];
+  for (uint32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(pVs_UB[i], Vs_UB[9 + i]) << i;
+    Sum_UL += Vs_UB[9 + i];
+  }
+  EXPECT_EQ(0u, Sum_UL & 0xFF) << "checksum";
+  // HDR: version and length behind the type, EOTF and descriptor, then the
+  // 24 metadata bytes; no checksum.
+  const std::vector<uint8_t> Hdr_UB = Bytes(Out_X.pHdr_UL);
+  EXPECT_EQ(1, Hdr_UB[3]);
+  EXPECT_EQ(std::vector<uint8_t>({0x87, 1, 26}), std::vector<uint8_t>(Hdr_UB.begin() + 4, Hdr_UB.begin() + 7));
+  EXPECT_EQ(2, Hdr_UB[8]);
+  EXPECT_EQ(0, Hdr_UB[9]);
+  EXPECT_EQ(std::vector<uint8_t>(pHdr_UB + 3, pHdr_UB + 27), std::vector<uint8_t>(Hdr_UB.begin() + 10, Hdr_UB.begin() + 34));
+  // Audio: the five data bytes behind the flag; the configuration 48 kHz.
+  const std::vector<uint8_t> Audio_UB = Bytes(Out_X.pAudioInfoFrame_UL);
+  EXPECT_EQ(1, Audio_UB[3]);
+  EXPECT_EQ(0, std::memcmp(Audio_UB.data() + 4, &Audio_X, 5));
+  EXPECT_EQ(48000u, Out_X.pAudioConfig_UL[0]);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+// Zero payloads: the checksum alone balances the header.
+TEST_F(BrennATxTest, ZeroPayloadInfoframesCarryTheHeaderChecksum) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X{};
+  _ZEP_DV_HDMI_VS_INFOFRAME Vs_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, Board().DV_TxSetHDMIAVIInfo(0, &Avi_X, 0)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, Board().DV_TxSetHDMIVSInfo(0, &Vs_X, 0)) << ErrorText();
+  EXPECT_EQ(0x6F, Bytes(Output().pAvi_UL)[8]);
+  EXPECT_EQ(0x77, Bytes(Output().pVs_UL)[8]);
+  EXPECT_EQ(ZEPERR_BADARG, Board().DV_TxSetHDMIAVIInfo(0, nullptr, 0));
+}
+
+// The sink's E-EDID is read while it is plugged; unplugged, nothing is read.
+TEST_F(BrennATxTest, SinkEEdidAndHotPlug) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  std::vector<uint8_t> Sink_UB(256);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetEEDID(ZEP_DV_EEDID_HDMI_ZENTO_HMI, Sink_UB.data(), 256));
+  WithController([&](SimBoardStore_NS::SimDvController &Dv_X) {
+    std::memcpy(Dv_X.pOutput_X[0].pSinkEdid_UB, Sink_UB.data(), 256);
+  });
+  uint32_t State_UL = 0;
+  uint64_t First_ULL = 0, Second_ULL = 0;
+  std::vector<uint8_t> Read_UB(256, 0xEE);
+  uint32_t Size_UL = 256;
+  EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_TX0, Read_UB.data(), &Size_UL));
+  EXPECT_EQ(0u, Size_UL);
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(), [](SimState_NS::SimStreamDevice &D_X) {
+    D_X.HotPlugState_UL = 1;
+    D_X.HotPlugValueA_ULL = 0x1234;
+    D_X.HotPlugValueB_ULL = 0x5678;
+  }));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetHPDStatusEx(mBoard, ZEP_ST_TX0, &State_UL, &First_ULL, &Second_ULL))
+      << ErrorText();
+  EXPECT_EQ(1u, State_UL);
+  EXPECT_EQ(0x1234u, First_ULL);
+  EXPECT_EQ(0x5678u, Second_ULL);
+  Size_UL = 256;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_TX0, Read_UB.data(), &Size_UL)) << ErrorText();
+  EXPECT_EQ(Sink_UB, Read_UB);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, Board().DV_TxGetHpdState(nullptr, &First_ULL, &Second_ULL));
+}
+
+// A start the output cannot run is refused before any register is written.
+TEST_F(BrennATxTest, RefusedStartsWriteNothing) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_NO_FATAL_FAILURE(Configure(Tx, ZEP_DV_MODE_HDMI));
+  // Key and fill (4:2:2:4) has no sampling code on the output.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUVK4224_8));
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_StartStream(Tx));
+  for (uint32_t Shadow_UL : {TX_ENABLE, TX_CMD, TX_BUFFER_SIZE, TX_CMD_EXT})
+    EXPECT_EQ(0u, Shadow(Shadow_UL)) << "shadow " << Shadow_UL;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+
+  struct CASE {
+    const char *pName_c;
+    uint8_t Channel_UB;
+    uint32_t Depth_UL, Sampling_UL, Space_UL;
+    uint32_t Status_UL, Word_UL;
+  };
+  const CASE CASES[] = {
+      {"8-bit 4:2:2 YUV", 0, CORE_BPC_8, CORE_SAMPLING_422, CORE_CS_YUV, 0, 0x1u | 2u << 9},
+      {"12-bit 4:4:4 RGB, never produced, passes", 0, CORE_BPC_12, CORE_SAMPLING_444, CORE_CS_RGB, 0,
+       0x1u | 2u << 7 | 1u << 9 | 1u << 11},
+      {"16-bit 4:2:0 YUV", 0, CORE_BPC_16, CORE_SAMPLING_420, CORE_CS_YUV, 0, 0x1u | 3u << 7 | 3u << 9},
+      {"key and fill", 0, CORE_BPC_8, CORE_SAMPLING_4224, CORE_CS_YUV, 3, 0},
+      {"6-bit", 0, CORE_BPC_6, CORE_SAMPLING_444, CORE_CS_RGB, 3, 0},
+      {"ICtCp", 0, CORE_BPC_10, CORE_SAMPLING_422, CORE_CS_ICTCP, 3, 0},
+      {"no output 4", 4, CORE_BPC_8, CORE_SAMPLING_444, CORE_CS_RGB, 3, 0},
+  };
+  CBrennADrvIF &DrvIF_X = *Board().GetBrennADrvIF();
+  for (const CASE &C : CASES) {
+    _DV_TX_CHANNEL_START_PARAM R_X{};
+    R_X.ChannelEnable_UL = 1;
+    R_X.ColorDepth_UL = C.Depth_UL;
+    R_X.ColorSampling_UL = C.Sampling_UL;
+    R_X.ColorSpace_UL = C.Space_UL;
+    R_X.BufferSize_UL = 0x1000;
+    EXPECT_EQ(C.Status_UL, DrvIF_X.Dv_Channel_Tx_Start(C.Channel_UB, R_X)) << C.pName_c;
+    EXPECT_EQ(C.Word_UL, Shadow(TX_CMD)) << C.pName_c;
+    EXPECT_EQ(C.Status_UL ? 0u : 0x1000u, Shadow(TX_BUFFER_SIZE)) << C.pName_c;
+    EXPECT_EQ(C.Status_UL ? 0u : 0xBu, Shadow(TX_ENABLE)) << C.pName_c;
+    ASSERT_EQ(0u, DrvIF_X.Dv_Channel_Tx_Stop(0, _DV_TX_CHANNEL_STOP_PARAM{}));
+  }
+}
+
+// The audio bytes of a buffer go with its buffer information; without one
+// only output 0 has a register for them.
+TEST_F(BrennATxTest, AudioByteCountGoesWithTheBufferOrToOutputZerosRegister) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  CBrennADrvIF &DrvIF_X = *Board().GetBrennADrvIF();
+  SkelDrvProtocol_NS::_BUFFER_INFO Info_X{};
+  ASSERT_EQ(0u, DrvIF_X.Dv_Channel_Tx_Audio_SetByteCount(1, 6400, &Info_X));
+  uint32_t Word_UL = 0;
+  std::memcpy(&Word_UL, reinterpret_cast<const uint8_t *>(&Info_X) + 4 * BRENNA_TX_AUDIO_BYTES_WORD, 4);
+  EXPECT_EQ(6400u, Word_UL);
+  uint32_t Register_UL = 0xFFFF;
+  ASSERT_EQ(0u, DrvIF_X.Dv_Channel_Tx_Audio_SetByteCount(1, 3200, nullptr));
+  ASSERT_TRUE(SimControl_NS::PeekRegister(Node(), 1, BRENNA_REG_TX0_AUDIO_BYTES, &Register_UL));
+  EXPECT_EQ(0u, Register_UL);
+  ASSERT_EQ(0u, DrvIF_X.Dv_Channel_Tx_Audio_SetByteCount(0, 3200, nullptr));
+  ASSERT_TRUE(SimControl_NS::PeekRegister(Node(), 1, BRENNA_REG_TX0_AUDIO_BYTES, &Register_UL));
+  EXPECT_EQ(3200u, Register_UL);
+}
+
+// The DisplayPort output plays through the loopback like the HDMI one; it
+// gets the audio configuration (with channel count) and no HDMI infoframes,
+// which its board refuses.
+TEST_F(BrennADpTxTest, DisplayPortPlayoutLoopedBackWithAudioConfigurationAndNoInfoframes) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_TRUE(Rx && Tx);
+  ASSERT_NO_FATAL_FAILURE(Configure(Rx, ZEP_DV_MODE_DISPLAYPORT));
+  ASSERT_NO_FATAL_FAILURE(Configure(Tx, ZEP_DV_MODE_DISPLAYPORT));
+  _ZEP_DV_AUDIO_INFOFRAME Audio_X{};
+  Audio_X.ChannelCount = 1;
+  Audio_X.SamplingFrequency = 3;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamDvAudioInfo(Tx, &Audio_X, nullptr)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  EXPECT_EQ(0xBu, Shadow(TX_ENABLE) & 0xF);
+  const SimBoardStore_NS::SimDvOutput Out_X = Output();
+  EXPECT_EQ(48000u, Out_X.pAudioConfig_UL[0]);
+  EXPECT_EQ(2u, Out_X.pAudioConfig_UL[1] & 0xFF);
+  EXPECT_EQ(std::vector<uint8_t>(24, 0), Bytes(Out_X.pAvi_UL));
+  ASSERT_NO_FATAL_FAILURE(Play(Tx));
+  ASSERT_NO_FATAL_FAILURE(ExpectCapturedIntact(Rx));
+  _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X{};
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board().DV_TxSetHDMIAVIInfo(0, &Avi_X, 1));
+  EXPECT_NE(std::string::npos, ErrorText().find("Set AVI infoframe not supported on zento-brenna-dp board"))
+      << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// The transmit data path's board hooks: the driver properties of a first
+// start, the frame-accuracy ready bit of output n, and the partial-buffer
+// filling sent with its last-part bit.
+TEST_F(BrennATxTest, TransmitDataPathHooks) {
+  // Feature word A: temperature monitoring and frame accuracy type 1.
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 343, 1u << 6 | 1u << 26));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 376, 0x2));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  for (uint32_t FrameAccurate_UL : {0u, 1u}) {
+    ASSERT_EQ(ZEPERR_NOERROR, Board().FillTXDriverProperties(1, 0, 0xFFFFFFFF, 0, 0, FrameAccurate_UL, 0, 1));
+    uint32_t Filled_UL = 0xFF, State_UL = 0xFF, Pending_UL = 0xFF;
+    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetChnOnBrdFilledBufferPropertyIdx(1), &Filled_UL));
+    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetChnStatePropertyIdx(0, 1), &State_UL));
+    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetTXIntPendingPropertyIdx(1), &Pending_UL));
+    // Two buffers on board at full-frame latency: one filled ahead unless
+    // the start is frame accurate.
+    EXPECT_EQ(FrameAccurate_UL ? 0u : 1u, Filled_UL);
+    EXPECT_EQ(2u << 4, State_UL);
+    EXPECT_EQ(0u, Pending_UL);
+  }
+  EXPECT_EQ(1u, Board().TxReadyForFrameAccurate(1, 1));
+  EXPECT_EQ(0u, Board().TxReadyForFrameAccurate(1, 0));
+  EXPECT_EQ(0u, Board().TxReadyForFrameAccurate(2, 1)) << "type 2 is not offered";
+
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SetBufferFilling(nullptr, 0, 1, 0x1234, 1)) << ErrorText();
+  EXPECT_NE(ZEPERR_NOERROR, Board().SetBufferFilling(nullptr, 7, 1, 0x99, 0)) << "no partial buffers of type 7";
+  uint32_t Reports_UL = 0;
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(), [&](SimState_NS::SimStreamDevice &D_X) {
+    for (const auto &Filling_X : D_X.pTxFilling_X[1]) {
+      if (Filling_X.Reports_UL == 0)
+        continue;
+      Reports_UL += Filling_X.Reports_UL;
+      EXPECT_EQ(0x1234u, Filling_X.Filling_UL);
+      EXPECT_EQ(1u, Filling_X.Last_UL);
+    }
+  }));
+  EXPECT_EQ(1u, Reports_UL);
+}
