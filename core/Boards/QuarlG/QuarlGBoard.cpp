@@ -193,8 +193,17 @@ uint32_t CQuarlGBoard::NumberOfActiveLoopBack() {
 uint32_t CQuarlGBoard::NumberOfFPGALoopback() {
   return SupportsFirmwareLoopback() ? mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB : 0;
 }
-uint32_t CQuarlGBoard::NumberOfGenlock() { return 0; }
-uint32_t CQuarlGBoard::NumberOfBlackBurstConnector() { return 0; }
+uint32_t CQuarlGBoard::NumberOfGenlock() { return mpSdi_X ? mpSdi_X->NumberOfGenlock() : 0; }
+uint32_t CQuarlGBoard::NumberOfBlackBurstConnector() { return mpSdi_X ? mpSdi_X->NumberOfBlackBurstConnector() : 0; }
+uint32_t CQuarlGBoard::EnableLowLatencyDataBlock(int On_i) {
+  constexpr uint32_t SHADOW_GCMD = 1, GCMD_LOW_LATENCY_DATA_BLOCK = 0x40;
+  if (!SupportsLowLatency())
+    return On_i ? ZEPERR_INVALIDPROPERTY : ZEPERR_NOERROR;
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  return Map(On_i ? mpDrvIF_X->ShadowReg32_SetBit(SHADOW_GCMD, GCMD_LOW_LATENCY_DATA_BLOCK, nullptr)
+                  : mpDrvIF_X->ShadowReg32_ClrBit(SHADOW_GCMD, GCMD_LOW_LATENCY_DATA_BLOCK, nullptr));
+}
 uint32_t CQuarlGBoard::SupportsVcxoCtrl() {
   return GetBoardSharedInfo() != nullptr && GetBoardSharedInfo()->NbOfPhysicalTx_UL != 0 ? 1 : 0;
 }

@@ -128,6 +128,8 @@ public:
   uint32_t ValidateInputBoardConfiguration(uint32_t) override { return 0; }
   uint32_t BoardWriteConfig(uint32_t) override { return ZEPERR_NOTSUPPORTED; }
   uint32_t ApplyLowLatencyAncBlockSize(uint32_t) override { return ZEPERR_NOTSUPPORTED; }
+  // The data-block bit of the global command word (shadow register 1).
+  uint32_t EnableLowLatencyDataBlock(int On_i) override;
   uint32_t SetBufferFilling(CBrdSlot *, uint32_t, uint32_t, uint32_t, int) override { return ZEPERR_NOTSUPPORTED; }
   // The HDMI channels fill their buffers themselves; no DV channel is served
   // by this library yet.

@@ -58,8 +58,10 @@ TEST_F(QuarlGSdiTest, ReceiverStartAndStopAreShadowWritesEndedByTheLatchPulse) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
   ClearRequestLog();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  // The interface scenario (HD: code 1), then the data types the stream
-  // keeps (video) and mutes (none), each with its latch; then the start:
+  // The interface scenario (HD: code 1) with its latch; the first stream
+  // of the board leaves the low-latency data-block bit (0x40) clear; the
+  // data types the stream keeps (video) and mutes (none), each with its
+  // latch; then the start:
   // interrupts, the active width, the command word, the latch. The command
   // keeps the scenario and the video bit and adds channel and frame enable
   // and the 8-bit 4:2:2 packing (code 0).
@@ -68,6 +70,7 @@ TEST_F(QuarlGSdiTest, ReceiverStartAndStopAreShadowWritesEndedByTheLatchPulse) {
   const std::vector<SHADOW_REQUEST> Start_X = {{SET_MASK, 21, 0x01000000},
                                                LATCH,
                                                UNLATCH,
+                                               {CLR_BITS, 1, 0x40},
                                                {SET_BITS, 21, 0x4},
                                                LATCH,
                                                UNLATCH,
