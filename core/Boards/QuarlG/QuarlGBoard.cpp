@@ -202,8 +202,8 @@ uint32_t CQuarlGBoard::NumberOfActiveLoopBack() {
 uint32_t CQuarlGBoard::NumberOfFPGALoopback() {
   return SupportsFirmwareLoopback() ? mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB : 0;
 }
-uint32_t CQuarlGBoard::NumberOfGenlock() { return 0; }
-uint32_t CQuarlGBoard::NumberOfBlackBurstConnector() { return 0; }
+uint32_t CQuarlGBoard::NumberOfGenlock() { return mpSdi_X ? mpSdi_X->NumberOfGenlock() : 0; }
+uint32_t CQuarlGBoard::NumberOfBlackBurstConnector() { return mpSdi_X ? mpSdi_X->NumberOfBlackBurstConnector() : 0; }
 uint32_t CQuarlGBoard::SupportsVcxoCtrl() {
   return GetBoardSharedInfo() != nullptr && GetBoardSharedInfo()->NbOfPhysicalTx_UL != 0 ? 1 : 0;
 }

@@ -75,6 +75,15 @@ CQuarlGSdiDrvIF *CQuarlGSdiBoard::Sdi() const {
   return pDrvIF_X ? pDrvIF_X->GetQuarlGSdiDrvIF() : nullptr;
 }
 
+uint32_t CQuarlGSdiBoard::SdiWordBit(uint32_t Bit_UL) const {
+  const CQuarlGDrvIF *pDrvIF_X = GetQuarlGDrvIF();
+  return pDrvIF_X && ((pDrvIF_X->GetBoardInfo().Info345_UL >> Bit_UL) & 1) ? 1 : 0;
+}
+uint32_t CQuarlGSdiBoard::BoardWordBit(uint32_t Bit_UL) const {
+  const CQuarlGDrvIF *pDrvIF_X = GetQuarlGDrvIF();
+  return pDrvIF_X && ((pDrvIF_X->GetBoardInfo().FamilyFeatures_UL >> Bit_UL) & 1) ? 1 : 0;
+}
+
 uint32_t CQuarlGSdiBoard::Report(const char *pCall_c, uint32_t Status_UL) const {
   if (Status_UL == DRV_STS_SUCCESS)
     return ZEPERR_NOERROR;
@@ -300,33 +309,6 @@ uint32_t CQuarlGSdiBoard::SetInterface(uint32_t Direction_UL, uint32_t Channel_U
                 pSdi_X->Sdi_Channel_SetScenario(Direction_UL, static_cast<uint8_t>(Channel_UL),
                                                 ZEPInterfaceToScenario(Interface_UL),
                                                 ZEP2CORE_BufferPacking(Packing_UL), ZEP2SDI_VideoStd(Standard_UL, 0)));
-}
-
-uint32_t CQuarlGSdiBoard::SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) {
-  CQuarlGSdiDrvIF *pSdi_X = Sdi();
-  if (pSdi_X == nullptr)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  return mpBoard_X->DrvSts2ZEPErr(pSdi_X->SDI_SetVCXO(static_cast<int>(Index_UL), Value_UL));
-}
-
-uint32_t CQuarlGSdiBoard::SDI_SetMtgVidStd(uint32_t Standard_UL, uint32_t Index_UL) {
-  IGenlockComponent *pGenlock_X = mpBoard_X->GetComponent<IGenlockComponent>(Index_UL);
-  if (pGenlock_X == nullptr)
-    return ZEPERR_NOERROR;
-  const uint32_t Divisor_UL = DRV2ZEP_GenlockClockDivisor(pGenlock_X->GetGenlockClockDivisor());
-  return mpBoard_X->DrvSts2ZEPErr(pGenlock_X->SetMtgVideoStd(ZEP2SDI_VideoStd(Standard_UL, Divisor_UL), 1));
-}
-
-uint32_t CQuarlGSdiBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t Index_UL) {
-  IGenlockComponent *pGenlock_X = mpBoard_X->GetComponent<IGenlockComponent>(Index_UL);
-  if (pGenlock_X == nullptr)
-    return ZEPERR_NOERROR;
-  int32_t Unused_i = 0;
-  const SDI_VIDEOSTD Std_E = ZEP2SDI_VideoStd(
-      static_cast<uint32_t>(SDI2ZEP_VideoStd(pGenlock_X->GetGenlockVideoStandard(), &Unused_i)), Divisor_UL);
-  return mpBoard_X->DrvSts2ZEPErr(
-      pGenlock_X->SetGenlockVideoStd(Std_E, SDI_VideoStdDowngrade(Std_E),
-                                     static_cast<GENLOCK_CLOCK_DIVISOR>(ZEP2DRV_GenlockClockDivisor(Divisor_UL))));
 }
 
 // ---- Receiver status ------------------------------------------------------------------------------
@@ -693,18 +675,6 @@ uint32_t CQuarlGSdiBoard::AncPlaylistIdxToBufQDataType(uint32_t Index_UL) {
 
 uint32_t CQuarlGSdiBoard::SDI_Get6Gor12GTransportMode(uint32_t Interface_UL) {
   return Is6GOr12GInterface(Interface_UL) ? 0x01040101 : 0;
-}
-
-void CQuarlGSdiBoard::CreateBoardSpecificComponents() {
-  mpBoard_X->InsertComponent<IAncPlaylistComponent>(
-      std::make_unique<CAncPlaylistComponent>(
-          mpBoard_X, [](uint32_t Index_UL, uint32_t) { return AncPlaylistIdxToBufQDataType(Index_UL); },
-          [](uint32_t Type_UL) { return AncBufferType(Type_UL) ? 1u : 0u; },
-          [](uint32_t Type_UL, uint32_t) { return static_cast<uint32_t>(ZepBufferTypeToPlaylistType(Type_UL)); },
-          [](uint32_t Type_UL, uint32_t Subframe_UL) {
-            return static_cast<uint32_t>(GetPlaylistTypeFromBufTypeAndSubframeIndex(Type_UL, Subframe_UL));
-          }),
-      0);
 }
 
 CQuarlGSdiBoard::GEOMETRY CQuarlGSdiBoard::Geometry(CBrdSdiSlot &Slot_X) {

@@ -84,17 +84,108 @@ public:
   // The playlist component and the genlock-less event tracker of the board.
   void CreateBoardSpecificComponents();
 
-  // ---- Capabilities ---------------------------------------------------------------------------
-  uint32_t SDI_HasGenlockCircuitry() override { return 0; }
+  // ---- Capabilities (fixed answers, or bits of the SDI and board words) ------------------------
+  uint32_t SDI_HasGenlockCircuitry() override { return SdiWordBit(1); }
+  uint32_t SDI_HasGenlock2Circuitry() override { return 0; }
+  uint32_t SDI_SupportsVirtualGenlock() override { return SdiWordBit(22); }
+  uint32_t SDI_OnlineGenlockOffset() override { return 1; }
+  uint32_t SDI_SetGnlkWaitingFrames(uint32_t) override;
+  uint32_t SDI_SetGnlkJitterWindow(uint32_t) override;
+  uint32_t SDI_DetectGnlkJitter(uint32_t *) override;
+  uint32_t SDI_SetHDMISource(uint32_t, uint32_t, uint32_t, uint32_t) override;
+  uint32_t SDI_DetectHDMISts(uint32_t, uint32_t *) override;
+  uint32_t SDI_HDMIReadEDID(uint32_t, uint8_t *, uint32_t *) override;
+  uint32_t SDI_SetRxThumbnailsRatio(uint32_t, uint32_t) override { return ZEPERR_NOTSUPPORTED; }
+  uint32_t SDI_SetRxThumbnailsFrameDecimation(uint32_t, uint32_t, uint32_t) override { return ZEPERR_NOTSUPPORTED; }
+  uint32_t SDI_SupportsTxOffset() override { return BoardWordBit(14); }
   uint32_t SDI_Supports2048VidStd() override { return 1; }
+  uint32_t SDI_4KStreamSupport() override { return SdiWordBit(5); }
   uint32_t SDI_DL1080pSupport() override { return 1; }
+  uint32_t SDI_SupportsRxStatusOutOfRange() override { return SdiWordBit(16); }
+  uint32_t SDI_SupportsRxStatusCorruptedSync() override { return SdiWordBit(11); }
+  uint32_t SDI_SupportsRxStatusMissingSync() override { return SdiWordBit(18); }
+  uint32_t SDI_SupportsRxStatusParasiteSync() override { return SdiWordBit(19); }
+  uint32_t SDI_SupportsRxStatusInvalidLineNumber() override { return SdiWordBit(20); }
+  uint32_t SDI_SupportsRxStatusEXT_CRC_EDH_Error() override { return SdiWordBit(21); }
+  uint32_t SDI_SupportsRxStatusCorruptedANC() override { return SdiWordBit(11); }
+  uint32_t SDI_SupportsRxStatusANCIntoSWZ() override { return SdiWordBit(12); }
+  uint32_t SDI_SupportsRxRecoveringOutOfRange() override { return SdiWordBit(13); }
+  uint32_t SDI_SupportsRxRecoveringSync() override { return SdiWordBit(14); }
+  uint32_t SDI_SupportsRxRecoveringLineNb() override { return SdiWordBit(15); }
   uint32_t SDI_SupportsHdrSignaling() override { return 1; }
-  uint32_t SDI_GetNtscSupport() override { return 5; }
-  uint32_t SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) override;
-  // A board without genlock circuitry has no master timing generator to
-  // program: its transmitters run on their own clock, and these answer 0.
+  // The CRC is checked on no particular line: first 0, second 7.
+  uint32_t SDI_SupportsCheckCrcLine(uint32_t *pFirst_UL, uint32_t *pSecond_UL) override;
+  uint32_t SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t) override { return Packing_UL == 33 ? 0 : 1; }
+  uint32_t SDI_GetNtscSupport() override { return 1; }
+  uint32_t SDI_CardSupportsUsEuClockMixing() override { return 1; }
+  uint32_t SDI_TXSupportsUsEuClockMixing() override { return 0; }
+  uint32_t SDI_8KStreamSupport() override { return 1; }
+  uint32_t SDI_SupportsBlackbustOutput() override { return 0; }
+  uint32_t SDI_SetBlackburstOutputSrc(uint32_t) override { return ZEPERR_NOTSUPPORTED; }
+  uint32_t SDI_GetBlackburstOutputSrc(uint32_t *) override { return ZEPERR_NOTSUPPORTED; }
+  uint32_t SDI_SetBlackburstOutputVidStd(uint32_t) override { return ZEPERR_NOTSUPPORTED; }
+  uint32_t SDI_GetBlackburstOutputVidStd(uint32_t *) override { return ZEPERR_NOTSUPPORTED; }
+  uint32_t SDI_SetBlackburstOutputOff(uint32_t) override { return ZEPERR_NOTSUPPORTED; }
+  uint32_t SDI_GetBlackburstOutputOff(uint32_t *) override { return ZEPERR_NOTSUPPORTED; }
+  uint32_t SDI_GetBlackburstOutputStatus(uint32_t *) override { return ZEPERR_NOTSUPPORTED; }
+  uint32_t SDI_GetBlackburstFormat(uint32_t, uint32_t *, uint32_t *) override { return ZEPERR_INVALIDPROPERTY; }
+  uint32_t SDI_SupportsMultiCardSync() override { return SdiWordBit(23); }
+  uint32_t SDI_SetMultiCardSyncOutputSrc(uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
+  uint32_t SDI_SetBlackBurstDetectionEnable(uint32_t, uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
+  uint32_t SDI_GetMulticardSyncFormat(uint32_t *, uint32_t *) override;
+  uint32_t SDI_SupportsRawProcessingMode() override { return SdiWordBit(8); }
+  // The class's own questions, asked by the QuarlG board.
+  uint32_t SupportsThumbnails() { return BoardWordBit(11); }
+  uint32_t SupportsInputCsc() { return 1; }
+  uint32_t SupportsOutputCsc() { return 1; }
+  uint32_t SDI_GetSlotTimeStamp() { return ZEPERR_NOTSUPPORTED; }
+  uint32_t SDI_GetMasterTimeStamp();
+  uint32_t IsConfigurableThumbnailsSupported() { return 0; }
+
+  // ---- Genlock, reference phase and board components (QuarlGSdiGenlock.cpp) --------------------
+  // Each asks the genlock component of the index: none gives 6.
+  uint32_t SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t Index_UL) override;
+  uint32_t SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t Index_UL) override;
+  uint32_t SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t Index_UL) override;
+  uint32_t SDI_SetGnlkVidStd(uint32_t Standard_UL, uint32_t Index_UL) override;
+  // A board without a genlock component has no master timing generator to
+  // program: its transmitters run on their own clock, and this answers 0 so
+  // that they can still start.
   uint32_t SDI_SetMtgVidStd(uint32_t Standard_UL, uint32_t Index_UL) override;
+  // 0 at once on a board without any genlock component.
   uint32_t SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t Index_UL) override;
+  // A divisor, not an error code: 2 without a genlock component.
+  uint32_t SDI_GetMtgClockDivisor(uint32_t Index_UL) override;
+  uint32_t SDI_DetectGenlockVideoStd(uint32_t *pStandard_UL, uint32_t *pDivisor_UL, uint32_t Index_UL) override;
+  uint32_t SDI_DetectGnlkSts(uint32_t *pLocked_UL, uint32_t *pStatus_UL, uint32_t Index_UL) override;
+  uint32_t SDI_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Index_UL) override;
+  uint32_t SDI_DisableVirtualGnlkIncrement(uint32_t Index_UL) override;
+  uint32_t SDI_VirtualGenlockGetBoardSpecificParams(SDI_VIRTUAL_GENLOCK_BOARD_SPECIFIC_PARAMS *pParams_X) override;
+  uint32_t SDI_SetTxOffset(uint32_t Channel_UL, const SDI_TX_OFFSET_PARAM *pParam_X) override;
+  uint32_t SDI_GetGenlockIdx(uint32_t StreamType_UL, uint32_t *pIndex_UL) override;
+  uint32_t SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) override;
+  uint32_t SDI_GetInitialGenlockUserConfig(uint32_t *pSource_UL, uint32_t *pStandard_UL, int *pValue_i,
+                                           uint32_t *pDivisor_UL) override;
+  // Reference 0 is the genlock input, 1 to 12 the RX channels 0 to 11.
+  uint32_t SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Channel_UL, uint32_t *pPhase_UL) override;
+  // The driver phase of an RX channel with its path delay, in samples.
+  int32_t GetRxChannelPhase(uint32_t Channel_UL, SDI_VIDEOSTD Std_E, bool DualLink_B, bool Map1_B);
+  uint32_t NumberOfGenlock() { return SDI_HasGenlock2Circuitry() ? 2 : SDI_HasGenlockCircuitry() ? 1 : 0; }
+  bool HasGenlockCircuitry(uint32_t Index_UL) { return Index_UL < NumberOfGenlock(); }
+  uint32_t NumberOfBlackBurstConnector() { return SdiWordBit(23); }
+  // Path delays in samples by rate class (SD, HD, 3G; 0 beyond).
+  static int32_t GetRxDelay(SDI_SAMPLE_RATE Rate_E);
+  static int32_t GetTxDelay(SDI_SAMPLE_RATE Rate_E);
+  // The vertical-pulse offsets by internal standard; the RX phase uses the
+  // first of each pair.
+  static int32_t PulseOffset(uint32_t Std_UL);
+
+  // ---- VBI capture lines and black-frame preload (QuarlGSdiExtras.cpp) ---------------------------
+  // Up to 64 lines; the rest of the channel's 64 entries say "no line".
+  uint32_t SDI_RxConfigCapturedVbiLines(uint32_t Channel_UL, uint32_t Standard_UL, SDI_VBILINE *pLines_X,
+                                        uint32_t Count_UL) override;
+  uint32_t SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t Standard_UL, uint32_t Packing_UL, uint32_t Count_UL,
+                                 uint32_t Interface_UL) override;
 
 private:
   // The link geometry of a slot's stream, as the playlist component reads it.
@@ -107,6 +198,8 @@ private:
   template <class PARAMS> void FillPlaylistParams(CBrdSdiSlot &Slot_X, const GEOMETRY &G_X, PARAMS &P_X);
   CQuarlGDrvIF_NS::CQuarlGSdiDrvIF *Sdi() const;
   uint32_t Report(const char *pCall_c, uint32_t Status_UL) const;
+  uint32_t SdiWordBit(uint32_t Bit_UL) const;
+  uint32_t BoardWordBit(uint32_t Bit_UL) const;
 
   CQuarlGBoard *mpBoard_X; // not owned: the board owns the companion
 };

@@ -33,7 +33,6 @@ constexpr uint32_t GSTS_HDMI_ONLY = 0x00100000 | 0x00C00000;
 constexpr uint32_t FPGA_LOOPBACK_0_DISABLED = 0x8000000;
 constexpr uint32_t STS_LOCKED = 0x10000000 | 0x8000000 | 0x4000000;
 constexpr uint32_t STS_VPID_VALID = 0x2000000;
-constexpr uint32_t GENLOCK_STATUS = 0x0101; // source RX0, a black-burst format code
 constexpr uint32_t DRV_CHANNEL_TYPE_HDMI = 7, DRV_CHANNEL_TYPE_12G_SDI = 9;
 // The first family's parallel-flash registers are not on this board (its
 // flash sits behind the system controller): plain registers here.
@@ -218,6 +217,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[DRVPROP_TX_BUFFER_PACKINGS] = 0xFFFFFFFF;
   Device_X.pRegister_UL[BAR1][GSTS / 4] = Sdi_B ? GSTS_SDI : GSTS_HDMI_ONLY;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
+  Device_X.pRegister_UL[BAR1][GENLOCK_STATUS_STORE / 4] = GENLOCK_STATUS_DEFAULT;
   Device_X.pRegister_UL[BAR0][CPLD / 4] = CPLD_VERSION;
 }
 
@@ -265,7 +265,7 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
       pRegister_UL[GENLOCK_CFG_STORE / 4] = pParam_X->Value_UL;
       return Answer(pParam_X->Value_UL);
     }
-    return Answer(GENLOCK_STATUS);
+    return Answer(pRegister_UL[GENLOCK_STATUS_STORE / 4]);
   }
   if (Offset_UL == VPULSE_OFFSET_PHASE) {
     if (Write_B) {

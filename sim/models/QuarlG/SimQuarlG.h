@@ -37,6 +37,11 @@ constexpr uint32_t TX_TIMING_STORE = 0xF100, TX_TIMING_COUNT = 0xF0FC;
 constexpr uint32_t TX_TIMING_WORDS = 32;
 // The last writes to the addresses that read something else.
 constexpr uint32_t GENLOCK_CFG_STORE = 0xF010, VPULSE_OFFSET_STORE = 0xF014;
+// The genlock status 0xE0 reads: reference source in bits 8-11 (1 RX0, 9
+// black burst), the black-burst format code in bits 0-7. A test pokes it to
+// plug another reference; GENLOCK_STATUS_DEFAULT after the board set opens.
+constexpr uint32_t GENLOCK_STATUS_STORE = 0xF018;
+constexpr uint32_t GENLOCK_STATUS_DEFAULT = 0x0101; // source RX0, format code 1
 
 // HDMI inputs: the signal a test plugs into an input of the board's system
 // controller (PlugHdmiInput), the input's busy E-EDID memory, and where the

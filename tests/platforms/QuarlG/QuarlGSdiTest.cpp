@@ -58,9 +58,10 @@ TEST_F(QuarlGSdiTest, ReceiverStartAndStopAreShadowWritesEndedByTheLatchPulse) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
   ClearRequestLog();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  // The interface scenario (HD: code 1), the low-latency data block off
-  // (the board's first stream), then the data types the stream keeps
-  // (video) and mutes (none), each with its latch; then the start:
+  // The interface scenario (HD: code 1) with its latch; the first stream
+  // of the board leaves the low-latency data-block bit (0x40) clear; the
+  // data types the stream keeps (video) and mutes (none), each with its
+  // latch; then the start:
   // interrupts, the active width, the command word, the latch. The command
   // keeps the scenario and the video bit and adds channel and frame enable
   // and the 8-bit 4:2:2 packing (code 0).
