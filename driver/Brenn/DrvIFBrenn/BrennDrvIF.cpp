@@ -391,6 +391,18 @@ constexpr uint32_t IOCTL_GET_BUFFER_FILLING = 0xc3d0db49, IOCTL_SET_BUFFER_FILLI
 constexpr uint32_t REG_BUFFER_SELECT = 584, REG_BUFFER_FILLING = 592, BUFFER_FILLING_REPLY_BYTES = 976;
 } // namespace
 
+uint32_t CBrennDrvIF::ClearStoppedTxProperties(uint32_t n, uint32_t Status_UL) {
+  for (uint32_t Property_UL : {GetChnUnderrunCntPropertyIdx(0, n), GetChnDmaAbortedCntPropertyIdx(0, n),
+                               GetChnDiscardedCntPropertyIdx(n)})
+    if (Status_UL == DRV_STS_SUCCESS)
+      Status_UL = DriverProperty_SetValue(Property_UL, 0);
+  if (Status_UL == DRV_STS_SUCCESS)
+    Status_UL = DriverProperty_ClrBit(GetChnStsPropertyIdx(0, n), 1);
+  if (Status_UL == DRV_STS_SUCCESS)
+    Status_UL = DriverProperty_ClrBit(GetChnStsPropertyIdx(0, n), 2);
+  return Status_UL;
+}
+
 uint32_t CBrennDrvIF::RequestBufferFilling(uint32_t Selector_UL, uint32_t BufferId_UL, uint32_t *pFilling_UL,
                                            SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X) {
   if (pFilling_UL == nullptr)

@@ -107,6 +107,11 @@ public:
   // on-board filled count (none for a frame-accurate start), its state and
   // no pending interrupt.
   uint32_t FillTxDriverProperties(uint32_t Index_UL, uint32_t FrameAccurate_B, uint32_t LowLatencyMode_UL);
+  // A stopped TX channel's driver properties: its underrun, aborted-DMA and
+  // discarded counters back to 0 and its started bits (1 and 2) cleared,
+  // stopping at the first failure. Status_UL: the stop's status so far; a
+  // failure is passed on untouched.
+  uint32_t ClearStoppedTxProperties(uint32_t n, uint32_t Status_UL);
   // Low-latency partial buffers of a channel's type selector: the filling
   // the driver reports (the buffer information, but for its word 2, is the
   // driver's answer) and the filling sent, bit 31 marking the last part.

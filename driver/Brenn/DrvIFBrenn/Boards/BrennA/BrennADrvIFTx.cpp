@@ -130,14 +130,7 @@ uint32_t CBrennADrvIF::Dv_Channel_Tx_Stop(uint8_t n, const _DV_TX_CHANNEL_STOP_P
     Status_UL = ShadowReg32_Set(GetTxCmdIdx(n), 0);
   if (Status_UL == DRV_STS_SUCCESS)
     Status_UL = ShadowReg32_Set(GetTxCmdBufferSizeIdx(n), 0);
-  for (uint32_t Property_UL : {GetChnUnderrunCntPropertyIdx(0, n), GetChnDmaAbortedCntPropertyIdx(0, n),
-                               GetChnDiscardedCntPropertyIdx(n)})
-    if (Status_UL == DRV_STS_SUCCESS)
-      Status_UL = DriverProperty_SetValue(Property_UL, 0);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = DriverProperty_ClrBit(GetChnStsPropertyIdx(0, n), 1);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = DriverProperty_ClrBit(GetChnStsPropertyIdx(0, n), 2);
+  Status_UL = ClearStoppedTxProperties(n, Status_UL);
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 

@@ -402,14 +402,7 @@ uint32_t CBrennBDrvIF::Sdi_Channel_Tx_Stop(uint32_t n) {
   for (uint32_t Register_UL : {GetTxCmdIdx(c), GetTxCmdExtIdx(c), GetTxCmdBufferSizeIdx(c)})
     if (Status_UL == DRV_STS_SUCCESS)
       Status_UL = ShadowReg32_Set(Register_UL, 0);
-  for (uint32_t Property_UL : {GetChnUnderrunCntPropertyIdx(0, n), GetChnDmaAbortedCntPropertyIdx(0, n),
-                               GetChnDiscardedCntPropertyIdx(n)})
-    if (Status_UL == DRV_STS_SUCCESS)
-      Status_UL = DriverProperty_SetValue(Property_UL, 0);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = DriverProperty_ClrBit(GetChnStsPropertyIdx(0, n), 1);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = DriverProperty_ClrBit(GetChnStsPropertyIdx(0, n), 2);
+  Status_UL = ClearStoppedTxProperties(n, Status_UL);
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 
