@@ -63,6 +63,7 @@ void CQuarlFBoard::CreateBoardSpecificComponents() {
             return static_cast<uint32_t>(GetPlaylistTypeFromBufTypeAndSubframeIndex(Type_UL, Subframe_UL));
           }),
       0);
+  CreateDelayedStreamStarters();
 }
 
 CQuarlFBoard::ANC_GEOMETRY CQuarlFBoard::AncGeometry(CBrdSdiSlot *pSlot_X, bool Mux_B) {
