@@ -112,6 +112,10 @@ uint32_t CQuarlFBoard::SDI_SetTxOffset(uint32_t Channel_UL, const SDI_TX_OFFSET_
   uint32_t L_UL = Links_UL;
   if (Is6GOr12GInterface(Interface_UL))
     L_UL *= SDI_Get6Gor12GTransportMode(Interface_UL) & 0xFF;
+  if (L_UL == 0) {
+    ZEP_ERROR("No link to offset for interface %u", Interface_UL);
+    return ZEPERR_BADARG;
+  }
   uint32_t Wrap_UL = L_UL;
   if ((IsDualInterface(Interface_UL) && Is6GOr12GInterface(Interface_UL)) || Interface_UL == 14 || Interface_UL == 15)
     Wrap_UL = L_UL / 2;

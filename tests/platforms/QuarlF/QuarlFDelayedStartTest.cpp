@@ -4,7 +4,7 @@
 // frame that time falls on; the time reaches the device that serves the
 // output only. Register access and TX offsets reach the second device too.
 
-#include "platforms/QuarlF/QuarlFTestFixture.h"
+#include "platforms/QuarlF/QuarlFStreams.h"
 
 #include "core/Components/IDelayedStreamStarterComponent.h"
 #include "driver/SkelDrv/DrvIFCommon/DelayedStreamStarterDrvIF.h"
@@ -15,16 +15,13 @@
 
 namespace {
 
-constexpr uint32_t PlayedWord(uint32_t n, uint32_t i) { return (n + 7) * 0x01000000u + i; }
+using namespace QuarlFStreams_NS;
+
+constexpr uint32_t PlayedWord(uint32_t n, uint32_t i) { return MarkedWord(7, n, i); }
 constexpr int64_t FRAME_US = 20000; // 1080p 50
 
-class QuarlFDelayedStart : public QuarlFBoardTest {
+class QuarlFDelayedStart : public QuarlFCardTest {
 protected:
-  void Open() {
-    ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100:rx=4:tx=4,quarlf:model=100:rx=4:tx=4,mbs", 2));
-    ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
-  }
   uint64_t Requests(uint32_t Device_UL) {
     uint64_t Count_ULL = 0;
     WithDevice(Node(Device_UL), [&](SimState_NS::SimDevice &D) { Count_ULL = D.DelayedStartRequests_ULL; });
@@ -36,21 +33,13 @@ protected:
     return Value_LL;
   }
   void *OpenStream(uint32_t Type_UL) {
-    void *Stream = nullptr;
-    int32_t Lock_i = -1;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL),
-                                                   ZEP_SDI_STPROC_DISJOINED_VIDEO, &Lock_i, &Stream, nullptr))
-        << ErrorText();
-    if (Stream == nullptr)
-      return nullptr;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_3G_A_425_1));
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080p_50Hz));
-    return Stream;
+    return OpenSdiStream(mBoard, Type_UL, ZEP_SDI_STPROC_DISJOINED_VIDEO, ZEP_INTERFACE_3G_A_425_1,
+                         ZEP_VIDEOSTD_S274M_1080p_50Hz);
   }
 };
 
 TEST_F(QuarlFDelayedStart, OutputBeginsAtTheFrameOfItsStartTime) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenCard());
   // TX0 of the second device (board TX4) feeds RX0 of the first.
   ASSERT_TRUE(WireLoopbackAcross(Node(1), 0, Node(0), 0));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD,
@@ -73,18 +62,8 @@ TEST_F(QuarlFDelayedStart, OutputBeginsAtTheFrameOfItsStartTime) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2)) << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
   constexpr uint32_t FRAMES = 3;
-  for (uint32_t n = 0; n < FRAMES; ++n) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr;
-    uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      const uint32_t Word_UL = PlayedWord(n, i);
-      std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
-    }
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-  }
+  for (uint32_t n = 0; n < FRAMES; ++n)
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(LockMarkedSlot(Tx, 7, n))) << ErrorText();
   // Started, but without a start time nothing is played.
   AdvanceClockNs(5 * FRAME_US * 1000);
   const uint64_t Before0_ULL = Requests(0), Before1_ULL = Requests(1);

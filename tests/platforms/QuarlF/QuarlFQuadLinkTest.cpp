@@ -4,7 +4,7 @@
 // receiver detects the picture on four links, and every frame comes back
 // with its video, its ancillary packets and a running LTC.
 
-#include "platforms/QuarlF/QuarlFTestFixture.h"
+#include "platforms/QuarlF/QuarlFStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -12,37 +12,24 @@
 
 namespace {
 
-constexpr uint32_t PlayedWord(uint32_t n, uint32_t i) { return (n + 3) * 0x01000000u + i; }
+using namespace QuarlFStreams_NS;
+
+constexpr uint32_t PlayedWord(uint32_t n, uint32_t i) { return MarkedWord(3, n, i); }
 constexpr uint64_t FRAME_NS = 20000000; // 2160p 50
 
-class QuarlFQuadLink : public QuarlFBoardTest {
+class QuarlFQuadLink : public QuarlFCardTest {
 protected:
   void SetUp() override {
-    QuarlFBoardTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100:rx=4:tx=4,quarlf:model=100:rx=4:tx=4,mbs", 2));
-    ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
-    // 4K streams.
-    for (uint32_t k = 0; k < 2; ++k)
-      ASSERT_TRUE(PokeProperty(Node(k), QUARLF_PROP_CAPABILITIES_A, SimQuarlF_NS::CAPABILITIES_A | 1u << 8));
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+    QuarlFCardTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenCard(true));
     // Link k of the first device's TX0 to TX3 feeds RX k of the second
     // device (board RX4 to RX7).
     for (uint32_t k = 0; k < 4; ++k)
       ASSERT_TRUE(WireLoopbackAcross(Node(0), k, Node(1), k));
   }
   void *OpenStream(uint32_t Type_UL) {
-    void *Stream = nullptr;
-    int32_t Lock_i = -1;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL),
-                                                   ZEP_SDI_STPROC_JOINED, &Lock_i, &Stream, nullptr))
-        << ErrorText();
-    if (Stream == nullptr)
-      return nullptr;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_4X3G_A_425_5))
-        << ErrorText();
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_3840x2160p_50Hz))
-        << ErrorText();
-    return Stream;
+    return OpenSdiStream(mBoard, Type_UL, ZEP_SDI_STPROC_JOINED, ZEP_INTERFACE_4X3G_A_425_5,
+                         ZEP_VIDEOSTD_3840x2160p_50Hz);
   }
 };
 
@@ -56,15 +43,8 @@ TEST_F(QuarlFQuadLink, FramesAncAndLtcComeBackOverFourLinks) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
   constexpr uint32_t FRAMES = 3;
   for (uint32_t n = 0; n < FRAMES; ++n) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr;
-    uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      const uint32_t Word_UL = PlayedWord(n, i);
-      std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
-    }
+    void *Slot = LockMarkedSlot(Tx, 3, n);
+    ASSERT_NE(nullptr, Slot) << ErrorText();
     ZEP_ANCPACKET *pPacket_X = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
     pPacket_X->DID_UB = 0x41;

@@ -2,7 +2,7 @@
 // that device only: register access and its recording, and the TX timing
 // offset written on the offset registers of the device serving the output.
 
-#include "platforms/QuarlF/QuarlFTestFixture.h"
+#include "platforms/QuarlF/QuarlFStreams.h"
 
 #include "core/Sdi/SdiBrdRecords.h"
 
@@ -12,13 +12,11 @@
 
 namespace {
 
-class QuarlFSecondDevice : public QuarlFBoardTest {
+class QuarlFSecondDevice : public QuarlFCardTest {
 protected:
   void SetUp() override {
-    QuarlFBoardTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100:rx=4:tx=4,quarlf:model=100:rx=4:tx=4,mbs", 2));
-    ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+    QuarlFCardTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenCard());
   }
   // Values written to one register of a device since the log was cleared.
   static std::vector<uint32_t> Writes(uint32_t Device_UL, uint32_t Offset_UL) {
