@@ -67,6 +67,7 @@
 
 class IFlash;
 class CTimerTickEvent;
+class IDelayedStreamStarterComponent;
 class CBrdSlot;
 class CBrdStream;
 class IDvBrd;
@@ -345,6 +346,9 @@ public:
   uint32_t SetDelayedStartTime(int64_t StartTime_LL);
   // Sends the shared start time for every started frame-accurate stream.
   virtual uint32_t SendDelayedStartTime();
+  // The starter that serves board TX channel Tx and the channel's index for
+  // it; the base has one starter for all its channels (null: none).
+  virtual IDelayedStreamStarterComponent *DelayedStarterOfTx(uint32_t Tx_UL, uint32_t *pLocalTx_UL);
   // The board's interrupt period in µs; the base has none (8).
   virtual uint32_t GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_ULL);
   // Whether a TX channel is ready for a frame-accurate start (base: not ready).
@@ -389,9 +393,12 @@ public:
   // Register of driver interface DrvIF_UL (6 when the board has none).
   uint32_t GetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pValue_UL, uint32_t DrvIF_UL);
   uint32_t SetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t Value_UL, uint32_t DrvIF_UL);
+  // The driver interface a register access names by index (base: the main
+  // one under index 0; null: none).
+  virtual CSkelDrvIF *RegisterDrvIF(uint32_t DrvIF_UL);
   // Recording in the main driver interface; records are kept per thread.
-  void StartLowLevelAccessesRecording();
-  void StopLowLevelAccessesRecording();
+  virtual void StartLowLevelAccessesRecording();
+  virtual void StopLowLevelAccessesRecording();
   ZEP_LOW_LEVEL_RECORD_LIST GetLowLevelAccessesRecords();
   // One list per driver interface of the board.
   std::vector<ZEP_LOW_LEVEL_RECORD_LIST> GetLowLevelAccessesRecordsEx();

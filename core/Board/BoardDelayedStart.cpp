@@ -78,7 +78,6 @@ uint32_t CBoard::SetStartTime(int64_t StartTime_LL) {
 uint32_t CBoard::SendDelayedStartTime() {
   if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START))
     return ZEPERR_INVALIDHANDLE;
-  IDelayedStreamStarterComponent *pStarter = GetComponent<IDelayedStreamStarterComponent>(0);
   int64_t StartTime_LL = GetDelayedStartTime();
   for (const auto &Entry_X : mBrdExts) {
     auto *pExt = dynamic_cast<CStreamingBrdExt *>(Entry_X.second);
@@ -88,11 +87,13 @@ uint32_t CBoard::SendDelayedStartTime() {
       if (!pExt->GetSharedInfo()->pStartedStreamCnt_UL[t] ||
           pExt->GetFrameAccuracyType(t) != FRAME_ACCURACY_DELAYED_START)
         continue;
+      uint32_t LocalTx_UL = GetTxIdxEx(t);
+      IDelayedStreamStarterComponent *pStarter = DelayedStarterOfTx(LocalTx_UL, &LocalTx_UL);
       if (!pStarter) {
         ZEP_ERROR("No delayed stream starter to send the start time");
         return ZEPERR_INVALIDHANDLE;
       }
-      uint32_t Status_UL = pStarter->SetDelayedStartTime(GetTxIdxEx(t), StartTime_LL);
+      uint32_t Status_UL = pStarter->SetDelayedStartTime(LocalTx_UL, StartTime_LL);
       if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS) {
         ZEP_ERROR("Could not correct start time");
         return DrvSts2ZEPErr(Status_UL);
@@ -100,6 +101,11 @@ uint32_t CBoard::SendDelayedStartTime() {
     }
   }
   return ZEPERR_NOERROR;
+}
+
+IDelayedStreamStarterComponent *CBoard::DelayedStarterOfTx(uint32_t Tx_UL, uint32_t *pLocalTx_UL) {
+  *pLocalTx_UL = Tx_UL;
+  return mComponents_X.Find<IDelayedStreamStarterComponent>(0);
 }
 
 uint32_t CBoard::GetDelayedStreamStarterInterruptPeriod(uint64_t *) { return ZEPERR_INVALIDHANDLE; }

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 
+// Maintenance access names the board's main driver interface only.
+CSkelDrvIF *CBoard::RegisterDrvIF(uint32_t DrvIF_UL) { return DrvIF_UL == 0 ? GetDrvIF(STREAM_TYPE_NONE) : nullptr; }
+
 uint32_t CBoard::GetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pValue_UL, uint32_t DrvIF_UL) {
-  // Maintenance access names the board's main driver interface only.
-  CSkelDrvIF *pDrvIF = DrvIF_UL == 0 ? GetDrvIF(STREAM_TYPE_NONE) : nullptr;
+  CSkelDrvIF *pDrvIF = RegisterDrvIF(DrvIF_UL);
   if (!pDrvIF) {
     ZEPI_ERROR("Invalid driver interface index (%u)", DrvIF_UL);
     return ZEPERR_BADARG;
@@ -23,8 +25,7 @@ uint32_t CBoard::GetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t *pV
 }
 
 uint32_t CBoard::SetHwRegister(uint32_t Bar_UL, uint32_t Offset_UL, uint32_t Value_UL, uint32_t DrvIF_UL) {
-  // Maintenance access names the board's main driver interface only.
-  CSkelDrvIF *pDrvIF = DrvIF_UL == 0 ? GetDrvIF(STREAM_TYPE_NONE) : nullptr;
+  CSkelDrvIF *pDrvIF = RegisterDrvIF(DrvIF_UL);
   if (!pDrvIF) {
     ZEPI_ERROR("Invalid driver interface index (%u)", DrvIF_UL);
     return ZEPERR_BADARG;

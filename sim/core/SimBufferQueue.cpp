@@ -515,6 +515,12 @@ void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL)
     LoadTransmit(pShared_X, Queue_X);
   if (Queue_X.Disabled_UL || Queue_X.Stuck_UL)
     return;
+  // A transmitter its model holds plays nothing yet (a start that waits for
+  // its time): the output stays as it was.
+  if (const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
+      pModel_X != nullptr && pModel_X->TxHeld != nullptr &&
+      pModel_X->TxHeld(pShared_X, Queue_X.Device_UL, Queue_X.Channel_UL, TimeNs_ULL))
+    return;
   Queue_X.Frames_ULL++;
   RaiseQueueInterrupt(pShared_X, Queue_X, TimeNs_ULL);
   switch (TakeFrameFault(pShared_X, Queue_X, Queue_X.Frames_ULL)) {

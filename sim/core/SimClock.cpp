@@ -22,6 +22,15 @@ int64_t BoardTimeTicks(SimShared *pShared_X, uint32_t Device_UL) {
   return BoardTicksAt(pShared_X, Device_UL, ClockNs(pShared_X));
 }
 
+int64_t ReferenceUsAt(const SimShared *pShared_X, uint32_t Device_UL, uint64_t ClockNs_ULL) {
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  if (Device_X.ClockSlope_ULL == 0)
+    return -1;
+  __int128 LocalUs = static_cast<__int128>(LocalNs(pShared_X, ClockNs_ULL) / 1000);
+  __int128 Reference = ((LocalUs * Device_X.ClockSlope_ULL) >> 40) + Device_X.ClockOffset_LL;
+  return Reference >= 0 && Reference <= INT64_MAX ? static_cast<int64_t>(Reference) : -1;
+}
+
 int InterruptInformation(SimShared *pShared_X, uint32_t Device_UL, uint8_t *pRecord_UB) {
   const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   IOCTL_INTERRUPT_INFORMATION_PARAM Param_X = {0};
@@ -32,10 +41,9 @@ int InterruptInformation(SimShared *pShared_X, uint32_t Device_UL, uint8_t *pRec
   uint64_t StreamFrameNs_ULL = Device_UL < SIM_STREAM_DEVICES ? pShared_X->Stream_X.pDevice_X[Device_UL].LastFrameNs_ULL : 0;
   if (StreamFrameNs_ULL != 0 && pShared_X->Stream_X.OpenQueues_UL != 0)
     LastFrameNs_ULL = StreamFrameNs_ULL;
-  if (LastFrameNs_ULL != 0 && Device_X.ClockSlope_ULL != 0) {
-    __int128 LocalUs = static_cast<__int128>(LocalNs(pShared_X, LastFrameNs_ULL) / 1000);
-    __int128 Reference = ((LocalUs * Device_X.ClockSlope_ULL) >> 40) + Device_X.ClockOffset_LL;
-    Param_X.LastInterruptTime_ULL = Reference > 0 ? static_cast<uint64_t>(Reference) : 0;
+  if (LastFrameNs_ULL != 0) {
+    const int64_t Reference_LL = ReferenceUsAt(pShared_X, Device_UL, LastFrameNs_ULL);
+    Param_X.LastInterruptTime_ULL = Reference_LL > 0 ? static_cast<uint64_t>(Reference_LL) : 0;
   }
   std::memcpy(pRecord_UB, &Param_X, sizeof(Param_X));
   return DRV_STS_SUCCESS;

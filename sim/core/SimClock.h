@@ -22,6 +22,10 @@ int64_t BoardTicksAt(const SimState_NS::SimShared *pShared_X, uint32_t Device_UL
 // The driver's local time (CLOCK_MONOTONIC on the real clock) of a simulator
 // clock time, in ns.
 uint64_t LocalNs(const SimState_NS::SimShared *pShared_X, uint64_t ClockNs_ULL);
+// The reference time in µs (the clock-reconstruction line the device was
+// given) of a simulator-clock time; -1 before any parameters arrived or
+// before the line's origin.
+int64_t ReferenceUsAt(const SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint64_t ClockNs_ULL);
 
 // Request handlers, under the state lock: 0 or a positive driver status.
 // The time of the device's last frame interrupt in reference µs (the last

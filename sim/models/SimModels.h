@@ -69,6 +69,9 @@ struct SimModel {
   // implemented).
   bool (*IpMailbox)(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
                     BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
+  // Optional (null: never held). True while a transmit channel holds its
+  // output at the frame that starts at TimeNs_ULL on the simulator clock.
+  bool (*TxHeld)(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
 };
 
 // The model of a driver, null when the generic device serves it alone.

@@ -158,6 +158,15 @@ public:
   CTimerTickEvent *GetTimerTickEvent(uint32_t Source_UL) override;
   uint64_t GetTickEventIntSrc(uint32_t Source_UL) override;
   uint32_t SendClockReconstructionParameters(uint64_t Slope_ULL, int64_t Offset_LL) override;
+  // ---- Delayed start and TX offsets (QuarlFBoardStart.cpp) -------------------------------------
+  // Aligned by every device in turn; the last device's time stays stored.
+  uint32_t SetStartTime(int64_t StartTime_LL) override;
+  // The starter of the device serving the TX channel, and its local index.
+  IDelayedStreamStarterComponent *DelayedStarterOfTx(uint32_t Tx_UL, uint32_t *pLocalTx_UL) override;
+  uint32_t GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_ULL) override;
+  // Programs the TX timing offset on the device serving the channel: through
+  // its genlock component when it has one, else its offset registers.
+  uint32_t SDI_SetTxOffset(uint32_t Channel_UL, const SDI_TX_OFFSET_PARAM *pParam_X) override;
   uint32_t SetSystemTimeType(uint32_t Type_UL) override;
   uint32_t Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCelsius_UL) override;
   uint32_t Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTargetCelsius_UL) override;
@@ -166,6 +175,11 @@ public:
   // The fan register's temperature code of a target and back.
   static uint32_t FanTemperatureCode(uint32_t Celsius_UL);
   static uint32_t FanTemperatureOfCode(uint32_t Code_UL);
+  // Register access names a device by its index; recording runs on every
+  // device (QuarlFBoardStart.cpp).
+  CSkelDrvIF *RegisterDrvIF(uint32_t DrvIF_UL) override;
+  void StartLowLevelAccessesRecording() override;
+  void StopLowLevelAccessesRecording() override;
   uint32_t SetMRRSValue(uint32_t Mrrs_UL) override;
   uint32_t GetMRRSValue(uint32_t *pMrrs_UL) override;
   uint32_t GetBusType(uint32_t *pBusType_UL) override;
@@ -396,6 +410,8 @@ protected:
   std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override;
   void CreateBrdExts() override;
   void CreateBoardSpecificComponents() override;
+  // One delayed-stream starter per device, under the device's index.
+  void CreateDelayedStreamStarters();
   void InitGnlkTickEventTimers() override;
   void DestroyGnlkTickEventTimers() override;
   uint32_t OnResetBoard() override;

@@ -64,6 +64,7 @@ void CQuarlFBoard::CreateBoardSpecificComponents() {
           }),
       0);
   CreateReferenceComponents();
+  CreateDelayedStreamStarters();
 }
 
 CQuarlFBoard::ANC_GEOMETRY CQuarlFBoard::AncGeometry(CBrdSdiSlot *pSlot_X, bool Mux_B) {

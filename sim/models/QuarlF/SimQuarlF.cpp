@@ -26,6 +26,7 @@ constexpr uint32_t CHANNELS = 12;
 constexpr uint32_t DRV_CHANNEL_TYPE_12G_SDI = 9;
 constexpr uint32_t TX_CMD_SHADOW = 6, RX_CMD_SHADOW = 21;
 constexpr uint32_t TG_RESET_N = 0x80000000;
+constexpr uint32_t TX_ENABLE = 0x1;
 // Where the model keeps what a transmitter's timing port received: the
 // word count, then the twelve timing words, the clock word and the first
 // payload identifier.
@@ -33,7 +34,7 @@ constexpr uint32_t PORT_COUNT_STORE = 0xFF00; // + 4 x TX
 constexpr uint32_t PORT_WORDS_STORE = 0xFC00; // + 4 x 14 x TX
 constexpr uint32_t PORT_WORDS = 14;
 // RX status word: locked, no carrier.
-constexpr uint32_t STS_LOCKED = 7u << 26, STS_CD_N = 1u << 20;
+constexpr uint32_t STS_LOCKED = 7u << 26, STS_CD_N = 1u << 20, STS_VPID_VALID = 1u << 25;
 
 // Per-channel board registers: first bank for channels 0 to 7, second for 8 to 11.
 bool ChannelOf(uint32_t Offset_UL, uint32_t First_UL, uint32_t Second_UL, uint32_t *pChannel_UL) {
@@ -78,6 +79,38 @@ int32_t PictureStandard(int32_t Std_i, uint32_t Payload_UL) {
   case 21: return 47;
   case 20: return 48;
   case 19: return 49;
+  default: return Std_i;
+  }
+}
+
+// The first payload identifier a looped-back receiver's transmitter sends
+// (byte 1 in the top byte, as its timing port takes it); 0 for none.
+uint32_t SourcePayload(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL) {
+  const SimStreamDevice &Input_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+  const uint32_t Wire_UL = Input_X.pRxLoopback_UL[Rx_UL];
+  if (Wire_UL == 0 || Wire_UL - 1 >= CHANNELS)
+    return 0;
+  const uint32_t From_UL = Input_X.pRxLoopbackDevice_UL[Rx_UL] != 0 ? Input_X.pRxLoopbackDevice_UL[Rx_UL] - 1 : Device_UL;
+  if (From_UL >= SIM_MAX_DEVICES)
+    return 0;
+  const uint32_t *pRegister_UL = pShared_X->pDevice_X[From_UL].pRegister_UL[BAR1];
+  const uint32_t Tx_UL = Wire_UL - 1;
+  if (pRegister_UL[(PORT_COUNT_STORE + 4 * Tx_UL) / 4] < PORT_WORDS)
+    return 0;
+  return pRegister_UL[(PORT_WORDS_STORE + 4 * PORT_WORDS * Tx_UL) / 4 + 13];
+}
+
+// A 2160p picture on four 3G links: each link carries the 1080p signal of
+// its quadrant or sample group.
+bool QuadThreeG(uint32_t Payload_UL) {
+  const uint32_t Byte1_UL = Payload_UL >> 24;
+  return Byte1_UL == 0x97 || Byte1_UL == 0x98;
+}
+int32_t LinkStandard(int32_t Std_i) {
+  switch (Std_i) {
+  case 47: return 21;
+  case 48: return 20;
+  case 49: return 19;
   default: return Std_i;
   }
 }
@@ -181,9 +214,22 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     const bool NoSignal_B = !Wired_B && Input_X.pRxPattern_UL[n] == SIM_PATTERN_NONE;
     if (!Wired_B && !Chosen_B && !NoSignal_B)
       return false;
-    const int32_t Std_i = NoSignal_B ? SIM_STD_NONE : SimStream_NS::InputStandard(pShared_X, Device_UL, n);
+    int32_t Std_i = NoSignal_B ? SIM_STD_NONE : SimStream_NS::InputStandard(pShared_X, Device_UL, n);
+    const uint32_t Payload_UL = Wired_B ? SourcePayload(pShared_X, Device_UL, n) : 0;
+    const bool Quad_B = QuadThreeG(Payload_UL);
+    if (Quad_B)
+      Std_i = LinkStandard(Std_i);
     const uint32_t Word_UL = Std_i == SIM_STD_NONE ? 0 : StatusWordOf(Std_i);
-    pParam_X->Value_UL = Word_UL != 0 ? Word_UL : STS_CD_N;
+    pParam_X->Value_UL = Word_UL == 0 ? STS_CD_N : Quad_B ? Word_UL | STS_VPID_VALID : Word_UL;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  // The payload identifier a quad-link receiver reads: byte 1 in the low byte.
+  if (!Write_B && Device_UL < SIM_STREAM_DEVICES && ChannelOf(Offset_UL, 0x238, 0x530, &n)) {
+    const uint32_t Payload_UL = SourcePayload(pShared_X, Device_UL, n);
+    if (!QuadThreeG(Payload_UL))
+      return false;
+    pParam_X->Value_UL = __builtin_bswap32(Payload_UL);
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }
@@ -246,5 +292,21 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
   pDriverWord_UL[17] = 1;
 }
 bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+
+bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL) {
+  if (Tx_UL >= CHANNELS || Tx_UL >= SIM_DELAYED_START_CHANNELS)
+    return false;
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  uint32_t &Command_UL = Device_X.pShadow_UL[TX_CMD_SHADOW + Tx_UL];
+  if (Command_UL == 0 || (Command_UL & TX_ENABLE) != 0)
+    return false;
+  int64_t &Start_LL = Device_X.pDelayedStart_LL[Tx_UL];
+  const int64_t Now_LL = SimClock_NS::ReferenceUsAt(pShared_X, Device_UL, TimeNs_ULL);
+  if (Start_LL < 0 || Now_LL < Start_LL)
+    return true;
+  Command_UL |= TX_ENABLE;
+  Start_LL = -1;
+  return false;
+}
 
 } // namespace SimQuarlF_NS

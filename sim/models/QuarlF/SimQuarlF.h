@@ -50,5 +50,10 @@ uint32_t TxChannel(const uint32_t *pUserParam_UL);
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+// A transmitter started without its enable bit (a frame-accurate start)
+// plays nothing until the first frame that starts at or after its delayed
+// start time in reference time; at that frame the channel is enabled and the
+// start time used up.
+bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
 
 } // namespace SimQuarlF_NS

@@ -1,0 +1,128 @@
+// Calls that name a device or a TX channel of a two-device QuarlF card reach
+// that device only: register access and its recording, and the TX timing
+// offset written on the offset registers of the device serving the output.
+
+#include "platforms/QuarlF/QuarlFStreams.h"
+
+#include "core/Sdi/SdiBrdRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class QuarlFSecondDevice : public QuarlFCardTest {
+protected:
+  void SetUp() override {
+    QuarlFCardTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenCard());
+  }
+  // Values written to one register of a device since the log was cleared.
+  static std::vector<uint32_t> Writes(uint32_t Device_UL, uint32_t Offset_UL) {
+    std::vector<uint32_t> Values;
+    for (const CSimRequestLogEntry &E : RequestLog())
+      if (E.Code_UL == IOCTL_REGISTER_ACCESS && E.pWord_UL[0] == REGISTER_ACCESS_SET && E.pWord_UL[2] == Offset_UL &&
+          E.Device_UL == Device_UL)
+        Values.push_back(E.pWord_UL[3]);
+    return Values;
+  }
+};
+
+TEST_F(QuarlFSecondDevice, RegisterAccessNamesTheDevice) {
+  ASSERT_TRUE(PokeRegister(Node(0), 1, 0x44, 0x11));
+  ASSERT_TRUE(PokeRegister(Node(1), 1, 0x44, 0x1234ABCD));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_StartLowLevelAccessesRecording(mBoard));
+  uint32_t Value_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_GetHwRegister(mBoard, 1, 0x44, &Value_UL, 1)) << ErrorText();
+  EXPECT_EQ(0x1234ABCDu, Value_UL);
+  // Recorded by the device that was asked.
+  const std::vector<ZEP_LOW_LEVEL_RECORD_LIST> Lists = ZEPI_GetLowLevelAccessesRecordsEx(mBoard);
+  ASSERT_EQ(2u, Lists.size());
+  EXPECT_TRUE(Lists[0].empty());
+  EXPECT_EQ(1u, Lists[1].size());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_StopLowLevelAccessesRecording(mBoard));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_GetHwRegister(mBoard, 1, 0x44, &Value_UL, 0));
+  EXPECT_EQ(0x11u, Value_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_SetHwRegister(mBoard, 1, 0x48, 0x55, 1)) << ErrorText();
+  uint32_t First_UL = 0, Second_UL = 0;
+  ASSERT_TRUE(PeekRegister(Node(0), 1, 0x48, &First_UL));
+  ASSERT_TRUE(PeekRegister(Node(1), 1, 0x48, &Second_UL));
+  EXPECT_EQ(0u, First_UL);
+  EXPECT_EQ(0x55u, Second_UL);
+  // No third device.
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_GetHwRegister(mBoard, 1, 0x44, &Value_UL, 2));
+  EXPECT_EQ(ZEPERR_BADARG, ZEPI_SetHwRegister(mBoard, 1, 0x48, 0x66, 2));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEPI_GetHwRegister(mBoard, 1, 0x44, nullptr, 1));
+}
+
+// Without genlock components the offset, less the output's pipeline delay,
+// is written in samples of the output for each link, from the serving
+// device's local channel, then latched.
+TEST_F(QuarlFSecondDevice, TxOffsetIsWrittenOnTheServingDevice) {
+  struct CASE {
+    const char *pName_c;
+    uint32_t Tx_UL, Std_UL, Interface_UL, Offset_UL;
+    uint32_t Device_UL;
+    std::vector<uint32_t> Writes;
+  };
+  const CASE pCase_X[] = {
+      // 3G: 50 samples of delay.
+      {"1080p50 on board TX4", 4, ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_INTERFACE_3G_A_425_1, 1050, 1,
+       {0x20800000u | 1000, 0xF0000001u}},
+      // Before the delay: the end of the previous frame (2640 x 1125 samples).
+      {"offset 0 wraps", 5, ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_INTERFACE_3G_A_425_1, 0, 1,
+       {0x30800000u | (2640u * 1125 - 50), 0xF0000002u}},
+      // Exactly the delay: no offset, no enable bit.
+      // Four 3G links of one picture, from the device's first channel on.
+      {"2160p50 on 4 x 3G", 4, ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_INTERFACE_4X3G_A_425_5, 1050, 1,
+       {0x20800000u | 1000, 0x30800000u | 1000, 0x40800000u | 1000, 0x50800000u | 1000, 0xF000000Fu}},
+      {"offset of the delay", 0, ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_INTERFACE_3G_A_425_1, 50, 0,
+       {0x20000000u, 0xF0000001u}},
+  };
+  // The outputs' own standard as the master timing standard: offsets are
+  // not converted to another sample rate.
+  ASSERT_EQ(ZEPERR_NOERROR, Board()->SDI_SetMtgVidStd(ZEP_VIDEOSTD_S274M_1080p_50Hz, 0)) << ErrorText();
+  for (const CASE &C : pCase_X) {
+    SCOPED_TRACE(C.pName_c);
+    ClearRequestLog();
+    const SDI_TX_OFFSET_PARAM Param_X{ZEP_ST_TX0 + C.Tx_UL, C.Std_UL, C.Interface_UL, C.Offset_UL};
+    ASSERT_EQ(ZEPERR_NOERROR, Board()->SDI_SetTxOffset(C.Tx_UL, &Param_X)) << ErrorText();
+    EXPECT_EQ(C.Writes, Writes(C.Device_UL, 0xB8));
+    EXPECT_TRUE(Writes(1 - C.Device_UL, 0xB8).empty());
+  }
+  // Refused before any write: no such channel, links beyond the device's
+  // channels, no record.
+  ClearRequestLog();
+  const SDI_TX_OFFSET_PARAM Beyond_X{ZEP_ST_TX0 + 8, ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_INTERFACE_3G_A_425_1, 0};
+  EXPECT_EQ(ZEPERR_BADARG, Board()->SDI_SetTxOffset(8, &Beyond_X));
+  const SDI_TX_OFFSET_PARAM Quad_X{ZEP_ST_TX0 + 3, ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_INTERFACE_4X3G_A_425_5, 0};
+  EXPECT_EQ(ZEPERR_BADARG, Board()->SDI_SetTxOffset(3, &Quad_X));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, Board()->SDI_SetTxOffset(0, nullptr));
+  EXPECT_EQ(0u, CountRequests(IOCTL_REGISTER_ACCESS));
+}
+
+// With genlock components the device's component writes the offset; links
+// past the device's channels are refused before it is asked.
+class QuarlFSecondDeviceGenlocked : public QuarlFSecondDevice {
+protected:
+  void SetUp() override {
+    QuarlFCardTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenCard());
+  }
+};
+
+TEST_F(QuarlFSecondDeviceGenlocked, TxOffsetWithGenlockComponentsStaysOnTheDevice) {
+  ASSERT_EQ(ZEPERR_NOERROR, Board()->SDI_SetMtgVidStd(ZEP_VIDEOSTD_S274M_1080p_50Hz, 0)) << ErrorText();
+  ClearRequestLog();
+  const SDI_TX_OFFSET_PARAM Param_X{ZEP_ST_TX0 + 4, ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_INTERFACE_3G_A_425_1, 1050};
+  ASSERT_EQ(ZEPERR_NOERROR, Board()->SDI_SetTxOffset(4, &Param_X)) << ErrorText();
+  EXPECT_FALSE(Writes(1, 0xB8).empty());
+  EXPECT_TRUE(Writes(0, 0xB8).empty());
+  ClearRequestLog();
+  const SDI_TX_OFFSET_PARAM Quad_X{ZEP_ST_TX0 + 3, ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_INTERFACE_4X3G_A_425_5, 0};
+  EXPECT_EQ(ZEPERR_BADARG, Board()->SDI_SetTxOffset(3, &Quad_X));
+  EXPECT_EQ(0u, CountRequests(IOCTL_REGISTER_ACCESS));
+}
+
+} // namespace
