@@ -112,6 +112,7 @@ public:
   uint32_t SetBypassRelay(uint32_t Relay_UL, uint32_t Enable_UL) override;
   uint32_t GetBypassRelay(uint32_t Relay_UL, uint32_t *pEnable_UL) override;
   uint32_t SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) override;
+  uint32_t GetFPGALoopbackState(uint32_t *pEnable_UL, uint32_t Index_UL) override;
   uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL) override;
   uint32_t NumberOfRelay() override;
   uint32_t SetActiveLoopback(uint32_t Enable_UL) override;

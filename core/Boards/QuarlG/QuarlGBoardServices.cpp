@@ -113,12 +113,8 @@ uint32_t CQuarlGBoard::SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) {
     ZEP_ERROR("FPGA loopback not available");
     return ZEPERR_INVALIDPROPERTY;
   }
-  // The state is read from the driver: the board does not report it as a
-  // board property yet (the SDI extension would then genlock its outputs to
-  // RX0, which needs the genlock components this board does not have yet).
-  int32_t Previous_i = 0;
-  mpDrvIF_X->Board_GetFPGALoopbackState(&Previous_i, Index_UL);
-  const uint32_t Previous_UL = static_cast<uint32_t>(Previous_i);
+  uint32_t Previous_UL = 0;
+  GetFPGALoopbackState(&Previous_UL, Index_UL);
   const uint32_t Status_UL = mpDrvIF_X->Board_SetFPGALoopback(static_cast<int>(Enable_UL), Index_UL);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("Set PFGA loopback fails (%08xh)", Status_UL);
@@ -135,6 +131,23 @@ uint32_t CQuarlGBoard::SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) {
     ZEP_ERROR("No SDI board available");
   pSdiExt_X->SetGnlkVidStd(Rx_X.VideoStd_E, 0, 0, 0);
   pSdiExt_X->UpdateIsGenlockDefaultConfig(0);
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlGBoard::GetFPGALoopbackState(uint32_t *pEnable_UL, uint32_t Index_UL) {
+  if (!mpDrvIF_X || !SupportsFirmwareLoopback() || Index_UL >= NumberOfFPGALoopback()) {
+    ZEP_ERROR("FPGA loopback not available");
+    return ZEPERR_INVALIDPROPERTY;
+  }
+  if (pEnable_UL == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  int32_t Enable_i = 0;
+  const uint32_t Status_UL = mpDrvIF_X->Board_GetFPGALoopbackState(&Enable_i, Index_UL);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("Get PFGA loopback fails (%08xh)", Status_UL);
+    return Map(Status_UL);
+  }
+  *pEnable_UL = static_cast<uint32_t>(Enable_i);
   return ZEPERR_NOERROR;
 }
 

@@ -4,6 +4,7 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Boards/QuarlG/QuarlGBoard.h"
+#include "core/Boards/QuarlG/QuarlGSdiBoard.h"
 #include "core/Components/IGenlockComponent.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
@@ -60,9 +61,8 @@ constexpr OUTPUT_SOURCE OUTPUT_SOURCES[] = {
 };
 constexpr uint32_t NB_OUTPUT_SOURCES = sizeof(OUTPUT_SOURCES) / sizeof(OUTPUT_SOURCES[0]);
 
-// Samples through the receive and transmit paths by sample-rate class (SD,
-// HD, 3G), and the keyer's own.
-constexpr uint32_t RX_DELAY[] = {6, 19, 16}, TX_DELAY[] = {17, 43, 50};
+// Samples through the keyer itself; the receive and transmit paths around
+// it are the SDI companion's.
 constexpr uint32_t KEYER_DELAY = 13;
 
 // Only these models route their keyers; the second keyer comes with the
@@ -420,7 +420,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_KeyerReset(KEYERBRDEXT_SHAREDINFO &Info_X) {
 }
 
 uint32_t CQuarlGKeyerBoard::KEYER_GetRxMinLead(SDI_SAMPLE_RATE Rate_E) {
-  return Rate_E <= SDI_SAMPLE_RATE_3G ? RX_DELAY[Rate_E] + TX_DELAY[Rate_E] + KEYER_DELAY : KEYER_DELAY;
+  return static_cast<uint32_t>(CQuarlGSdiBoard::GetRxDelay(Rate_E) + CQuarlGSdiBoard::GetTxDelay(Rate_E)) + KEYER_DELAY;
 }
 
 // ---- Palette ----------------------------------------------------------------------------------

@@ -49,6 +49,9 @@ void TimeRegisters(uint32_t Model_UL, uint32_t *pMsb_UL, uint32_t *pLsb_UL) {
 uint32_t TimeLatchBit(uint32_t Model_UL) { return Model_UL == 99 ? 0x10 : 0x20; }
 bool HasSdi(uint32_t Model_UL) { return Model_UL != 99; }
 bool HasHdmi(uint32_t Model_UL) { return Model_UL == 96 || Model_UL == 99 || Model_UL == 103 || Model_UL == 120; }
+uint32_t KeyerCount(uint32_t Model_UL) {
+  return Model_UL == 96 || Model_UL == 103 ? 2 : Model_UL >= 90 && Model_UL <= 92 ? 1 : 0;
+}
 
 // A receive channel runs what its input carries.
 void FollowInput(SimShared *pShared_X, uint32_t Device_UL) {
@@ -193,14 +196,18 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   const bool Sdi_B = HasSdi(Model_UL), Hdmi_B = HasHdmi(Model_UL);
   p[DRVPROP_FAMILY_FEATURES] = Sdi_B ? CAPABILITIES_SDI | (Hdmi_B ? CAPABILITY_EXCLUSIVE : 0) : CAPABILITIES_HDMI_ONLY;
   p[344] = Sdi_B ? 9 : 3;
-  p[345] = Sdi_B ? 1 : 0;
+  // SDI with genlock circuitry (bit 1): the FPGA loopback and the keyers
+  // time themselves from the genlock.
+  p[345] = Sdi_B ? 3 : 0;
   p[346] = 0;
   p[347] = 0;
   p[348] = FPGA_VERSION;
   p[349] = FPGA_VERSION;
   // HDMI, audio, and the controller's status structure (bit 10).
   p[350] = Hdmi_B ? 0x403 : 0;
-  p[351] = 0;
+  // Keyers: one on the SDI-only models, two on those with HDMI; model 120
+  // has none (the library routes keyers on the models it knows only).
+  p[351] = KeyerCount(Model_UL);
   // Flash zones: pairs of boundaries, 1 MiB apart from 0x100000 on.
   for (uint32_t i = 0; i < 18; ++i)
     p[354 + i] = 0x100000 * (i + 1);

@@ -9,6 +9,7 @@
 #include "core/Boards/QuarlG/QuarlGKeyerBoard.h"
 #include "core/TestComponents.h"
 #include "core/Keyer/KeyerBrdExt.h"
+#include "sim/models/QuarlG/SimQuarlG.h"
 #include "sim/models/QuarlG/SimQuarlGKeyer.h"
 
 #include <cstring>
@@ -125,7 +126,9 @@ TEST_F(QuarlGKeyerTest, EachModelOffersItsOwnRoutings) {
 // or a test pattern on HD master timing, off for SD, and left alone for a
 // test pattern on a board without genlock.
 TEST_F(QuarlGKeyerTest, MuxCodesAndThePayloadIdentifierFollowTheSources) {
-  ASSERT_NO_FATAL_FAILURE(Open("quarlg:model=90", 1));
+  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:model=90"));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 345, 1)); // SDI without genlock circuitry
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   // After the reset: TX0 shows the keyer's output with RX0's ANC; the keyer
   // mixes TX0 over RX0 with TX0's key.
   EXPECT_EQ(uint32_t(ZEP_KOUTPUT_KEYER), Get(ZEP_KEYER_BP_VIDEOOUTPUT_TX_0));
@@ -322,4 +325,19 @@ TEST_F(QuarlGKeyerTest, ARunningKeyerGetsItsSettingsAgain) {
   ASSERT_EQ(nullptr, Board()->GetSdiBrd());
   ASSERT_EQ(ZEPERR_NOERROR, CKeyerBrdExt::Of(Board())->SetKeyerRunning(1, 0, 0)) << ErrorText();
   EXPECT_EQ(1, CKeyerBrdExt::Of(Board())->IsKeyerRunning(0));
+}
+
+// On a board with genlock circuitry, a keyer that starts running programs
+// the last genlock offset again: the vertical pulse offset the board lost
+// comes back, and the offset stored for every process stays.
+TEST_F(QuarlGKeyerTest, ARunningKeyerSetsTheGenlockOffsetAgain) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:model=96:rx=2:tx=2"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_NE(nullptr, Board()->GetComponent<IGenlockComponent>(0));
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_SDI_BP_GENLOCK_OFFSET, 100)) << ErrorText();
+  const uint32_t Programmed_UL = Register(1, VPULSE_OFFSET_STORE);
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, VPULSE_OFFSET_STORE, 0xDEAD));
+  ASSERT_EQ(ZEPERR_NOERROR, CKeyerBrdExt::Of(Board())->SetKeyerRunning(1, 1, 1)) << ErrorText();
+  EXPECT_EQ(Programmed_UL, Register(1, VPULSE_OFFSET_STORE));
+  EXPECT_EQ(100u, Board()->GetPlatformSharedInfo()->GenlockOffset_UL[0]);
 }

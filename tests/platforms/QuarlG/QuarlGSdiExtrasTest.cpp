@@ -67,6 +67,7 @@ protected:
 
 TEST_F(QuarlGSdiExtrasTest, ABoardWithoutGenlockCircuitryHasNoComponentAndAnswersSo) {
   ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_TRUE(PokeProperty(Node(), SDI_WORD, 1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   uint32_t Count_UL = 0xFF;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapability(mBoard, ZEP_CORE_BOARD_CAP_GENLOCK, &Count_UL));

@@ -101,14 +101,21 @@ TEST_F(QuarlGServicesTest, AWatchdogPeriodAboveThirtySecondsIsRefused) {
   EXPECT_EQ(0u, Shadow(SHADOW_WATCHDOG));
 }
 
-// The FPGA loopback of RX0 runs while its disable bit is clear; a loopback
-// the board does not have is refused.
+// The FPGA loopback of RX0 runs while its disable bit is clear; its state
+// is what the board's status reports; a loopback the board does not have
+// is refused.
 TEST_F(QuarlGServicesTest, FpgaLoopbackOfRx0) {
   constexpr uint32_t LOOPBACK_0_DISABLED = 0x8000000;
   for (uint32_t Looped_UL : {0u, 1u}) {
     SCOPED_TRACE(Looped_UL);
     ASSERT_NO_FATAL_FAILURE(UseQuarlG(Looped_UL ? "quarlg:loopback=1" : "quarlg"));
     ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    uint32_t State_UL = 0xDEAD;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, &State_UL)) << ErrorText();
+    EXPECT_EQ(Looped_UL, State_UL);
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_1, &State_UL));
+    EXPECT_NE(std::string::npos, ErrorText().find("FPGA loopback not available")) << ErrorText();
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 1)) << ErrorText();
     EXPECT_EQ(0u, Shadow(1) & LOOPBACK_0_DISABLED);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 0));
@@ -384,4 +391,21 @@ TEST_F(QuarlGServicesTest, SlotsCarryTheBoardTimeOfTheirFrame) {
   }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// The delayed-start period comes from the SDI extension, which has none on
+// a board without delayed starts; a board without SDI has no extension.
+TEST_F(QuarlGServicesTest, DelayedStartPeriodComesFromTheSdiExtension) {
+  for (const char *pBoards_c : {"quarlg", "quarlg:model=99"}) {
+    SCOPED_TRACE(pBoards_c);
+    ASSERT_NO_FATAL_FAILURE(UseQuarlG(pBoards_c));
+    CQuarlGBoard Board_X(BoardDescription{});
+    ASSERT_EQ(ZEPERR_NOERROR, Board_X.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+    const bool Sdi_B = Board_X.GetSdiBrd() != nullptr;
+    uint64_t Period_ULL = 0;
+    EXPECT_EQ(Sdi_B ? ZEPERR_INVALIDPOINTER : ZEPERR_INVALIDHANDLE,
+              Board_X.GetDelayedStreamStarterInterruptPeriod(nullptr));
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board_X.GetDelayedStreamStarterInterruptPeriod(&Period_ULL));
+    Board_X.CloseBoard();
+  }
 }
