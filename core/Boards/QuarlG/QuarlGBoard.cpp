@@ -320,6 +320,14 @@ uint32_t CQuarlGBoard::IsSlotFullyCaptured(CBrdSlot *pSlot, int *pFull_i) {
   return ZEPERR_NOERROR;
 }
 
+uint32_t CQuarlGBoard::GetBufferFilling(CBrdSlot *, uint32_t DataType_UL, uint32_t Rx_UL, uint32_t BufferHandle_UL,
+                                        uint32_t *pFilling_UL, _BUFFER_INFO *pInfo_X) {
+  CQuarlGDrvIF_NS::CQuarlGDvDrvIF *pDv_X = mpDrvIF_X ? mpDrvIF_X->GetQuarlGDvDrvIF() : nullptr;
+  if (pDv_X == nullptr)
+    return ZEPERR_NOTSUPPORTED;
+  return Map(pDv_X->GetBufferFilling(DataType_UL, Rx_UL, BufferHandle_UL, pFilling_UL, pInfo_X));
+}
+
 // The data-type sizes of the queue go to the set; in low latency each
 // sub-frame has its own size (the last one may differ).
 uint32_t CQuarlGBoard::UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQUEUE_PARAM *pParam_X, uint32_t Llm_UL,
@@ -375,7 +383,11 @@ uint32_t CQuarlGBoard::GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) 
   return Map(Status_UL);
 }
 uint32_t CQuarlGBoard::RearmWatchdog() {
-  return mpDrvIF_X ? Map(mpDrvIF_X->Board_WatchdogArm()) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+  DBG_ENTER("");
+  const uint32_t Error_UL =
+      mpDrvIF_X ? Map(mpDrvIF_X->Board_WatchdogArm()) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+  DBG_EXIT("Return_E=%08xh", Error_UL);
+  return Error_UL;
 }
 uint32_t CQuarlGBoard::DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i) {
   if (pPresent_i == nullptr)
@@ -403,6 +415,12 @@ uint32_t CQuarlGBoard::WatchdogHasTriggered(uint32_t *pTriggered_UL) {
                    : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
 }
 uint32_t CQuarlGBoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) {
+  DBG_ENTER("PeriodInMs_UL=%08xh", PeriodMs_UL);
+  const uint32_t Error_UL = ApplyWatchdogTimer(PeriodMs_UL, Type_UL);
+  DBG_EXIT("Return_E=%08xh", Error_UL);
+  return Error_UL;
+}
+uint32_t CQuarlGBoard::ApplyWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (PeriodMs_UL > WATCHDOG_MAX_PERIOD_MS)

@@ -146,12 +146,9 @@ public:
   uint32_t BoardWriteConfig(uint32_t) override { return ZEPERR_NOTSUPPORTED; }
   uint32_t ApplyLowLatencyAncBlockSize(uint32_t) override { return ZEPERR_NOTSUPPORTED; }
   uint32_t SetBufferFilling(CBrdSlot *, uint32_t, uint32_t, uint32_t, int) override { return ZEPERR_NOTSUPPORTED; }
-  // The HDMI channels fill their buffers themselves; no DV channel is served
-  // by this library yet.
-  uint32_t GetBufferFilling(CBrdSlot *, uint32_t, uint32_t, uint32_t, uint32_t *,
-                            SkelDrvProtocol_NS::_BUFFER_INFO *) override {
-    return ZEPERR_NOTSUPPORTED;
-  }
+  // The HDMI inputs' fillings; a board without HDMI has none (64).
+  uint32_t GetBufferFilling(CBrdSlot *, uint32_t DataType_UL, uint32_t Rx_UL, uint32_t BufferHandle_UL,
+                            uint32_t *pFilling_UL, SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X) override;
   // The hardware-processing TX is the delay-line output, TX 4.
   uint32_t GetTxIdxOffsetForHwProcessing(uint32_t) override { return 4; }
   uint32_t GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL, uint32_t *pPacking_UL) override;
@@ -211,6 +208,10 @@ protected:
 
 private:
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
+  uint32_t ApplyWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL);
+  // RX0's loopback just switched on: RX0 becomes the genlock reference, at
+  // the standard it receives.
+  void FollowRx0Loopback();
 
   std::unique_ptr<CQuarlGDrvIF_NS::CQuarlGDrvIF> mpDrvIF_X;
   QUARLGBOARD_SHAREDINFO *mpShared_X = nullptr;

@@ -77,52 +77,65 @@ uint32_t CQuarlGBoard::Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pT
 
 // ---- Relays and loopbacks --------------------------------------------------------------------
 uint32_t CQuarlGBoard::SetBypassRelay(uint32_t Relay_UL, uint32_t Enable_UL) {
+  DBG_ENTER("RelayId_i=%08xh - Enable_B=%08xh", Relay_UL, Enable_UL);
+  uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !Capability(CAP_BYPASS_RELAYS) ||
       static_cast<int32_t>(mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB) < static_cast<int32_t>(Relay_UL)) {
     ZEP_ERROR("Relay %i not available", static_cast<int>(Relay_UL));
-    return ZEPERR_INVALIDPROPERTY;
+  } else {
+    const uint32_t Status_UL = mpDrvIF_X->Board_SetBypassRelay(Relay_UL, static_cast<int>(Enable_UL));
+    if (Status_UL != DRV_STS_SUCCESS)
+      ZEP_ERROR("Set by-pass relay fails (%08xh)", Status_UL);
+    Error_UL = Map(Status_UL);
   }
-  const uint32_t Status_UL = mpDrvIF_X->Board_SetBypassRelay(Relay_UL, static_cast<int>(Enable_UL));
-  if (Status_UL != DRV_STS_SUCCESS)
-    ZEP_ERROR("Set by-pass relay fails (%08xh)", Status_UL);
-  return Map(Status_UL);
+  DBG_EXIT("Return_E=%08xh", Error_UL);
+  return Error_UL;
 }
 
 uint32_t CQuarlGBoard::GetBypassRelay(uint32_t Relay_UL, uint32_t *pEnable_UL) {
+  DBG_ENTER("RelayId_i=%08xh - pEnable_B=%ph", Relay_UL, static_cast<void *>(pEnable_UL));
+  uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !Capability(CAP_BYPASS_RELAYS) ||
       static_cast<int32_t>(mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB) < static_cast<int32_t>(Relay_UL)) {
     ZEP_ERROR("Relay %i not available", static_cast<int>(Relay_UL));
-    return ZEPERR_INVALIDPROPERTY;
+  } else if (pEnable_UL == nullptr) {
+    Error_UL = ZEPERR_INVALIDPOINTER;
+  } else {
+    int32_t Enable_i = 0;
+    const uint32_t Status_UL = mpDrvIF_X->Board_GetBypassRelay(Relay_UL, &Enable_i);
+    if (Status_UL != DRV_STS_SUCCESS)
+      ZEP_ERROR("Get by-pass relay fails (%08xh)", Status_UL);
+    else
+      *pEnable_UL = static_cast<uint32_t>(Enable_i);
+    Error_UL = Map(Status_UL);
   }
-  if (pEnable_UL == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  int32_t Enable_i = 0;
-  const uint32_t Status_UL = mpDrvIF_X->Board_GetBypassRelay(Relay_UL, &Enable_i);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("Get by-pass relay fails (%08xh)", Status_UL);
-    return Map(Status_UL);
-  }
-  *pEnable_UL = static_cast<uint32_t>(Enable_i);
-  return ZEPERR_NOERROR;
+  DBG_EXIT("Return_E=%08xh", Error_UL);
+  return Error_UL;
 }
 
-// Switching RX0's loopback on makes RX0 the genlock reference, at the
-// standard RX0 now receives.
 uint32_t CQuarlGBoard::SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) {
+  DBG_ENTER("Enable_B=%08xh - LoopbackIdx_UL=%08xh", Enable_UL, Index_UL);
+  uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !SupportsFirmwareLoopback() || Index_UL >= NumberOfFPGALoopback()) {
     ZEP_ERROR("FPGA loopback not available");
-    return ZEPERR_INVALIDPROPERTY;
+  } else {
+    uint32_t Previous_UL = 0;
+    GetFPGALoopbackState(&Previous_UL, Index_UL);
+    const uint32_t Status_UL = mpDrvIF_X->Board_SetFPGALoopback(static_cast<int>(Enable_UL), Index_UL);
+    if (Status_UL != DRV_STS_SUCCESS)
+      ZEP_ERROR("Set PFGA loopback fails (%08xh)", Status_UL);
+    else if (Index_UL == 0 && Enable_UL != 0 && Previous_UL == 0)
+      FollowRx0Loopback();
+    Error_UL = Map(Status_UL);
   }
-  uint32_t Previous_UL = 0;
-  GetFPGALoopbackState(&Previous_UL, Index_UL);
-  const uint32_t Status_UL = mpDrvIF_X->Board_SetFPGALoopback(static_cast<int>(Enable_UL), Index_UL);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("Set PFGA loopback fails (%08xh)", Status_UL);
-    return Map(Status_UL);
-  }
+  DBG_EXIT("Return_E=%08xh", Error_UL);
+  return Error_UL;
+}
+
+void CQuarlGBoard::FollowRx0Loopback() {
   CSdiBrdExt *pSdiExt_X = dynamic_cast<CSdiBrdExt *>(GetBrdExt(BRDEXT_ID_SDI));
-  if (Index_UL != 0 || Enable_UL == 0 || (Previous_UL != 0) == (Enable_UL != 0) || pSdiExt_X == nullptr)
-    return ZEPERR_NOERROR;
+  if (pSdiExt_X == nullptr)
+    return;
   pSdiExt_X->SetGnlkSrc(ZEP_GENLOCK_RX0, 0);
   SDI_RX_STATUS Rx_X{};
   if (GetSdiBrd() != nullptr)
@@ -131,24 +144,26 @@ uint32_t CQuarlGBoard::SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) {
     ZEP_ERROR("No SDI board available");
   pSdiExt_X->SetGnlkVidStd(Rx_X.VideoStd_E, 0, 0, 0);
   pSdiExt_X->UpdateIsGenlockDefaultConfig(0);
-  return ZEPERR_NOERROR;
 }
 
 uint32_t CQuarlGBoard::GetFPGALoopbackState(uint32_t *pEnable_UL, uint32_t Index_UL) {
+  DBG_ENTER("pEnable_B=%ph - LoopbackIdx_UL=%08xh", static_cast<void *>(pEnable_UL), Index_UL);
+  uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !SupportsFirmwareLoopback() || Index_UL >= NumberOfFPGALoopback()) {
     ZEP_ERROR("FPGA loopback not available");
-    return ZEPERR_INVALIDPROPERTY;
+  } else if (pEnable_UL == nullptr) {
+    Error_UL = ZEPERR_INVALIDPOINTER;
+  } else {
+    int32_t Enable_i = 0;
+    const uint32_t Status_UL = mpDrvIF_X->Board_GetFPGALoopbackState(&Enable_i, Index_UL);
+    if (Status_UL != DRV_STS_SUCCESS)
+      ZEP_ERROR("Get PFGA loopback fails (%08xh)", Status_UL);
+    else
+      *pEnable_UL = static_cast<uint32_t>(Enable_i);
+    Error_UL = Map(Status_UL);
   }
-  if (pEnable_UL == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  int32_t Enable_i = 0;
-  const uint32_t Status_UL = mpDrvIF_X->Board_GetFPGALoopbackState(&Enable_i, Index_UL);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("Get PFGA loopback fails (%08xh)", Status_UL);
-    return Map(Status_UL);
-  }
-  *pEnable_UL = static_cast<uint32_t>(Enable_i);
-  return ZEPERR_NOERROR;
+  DBG_EXIT("Return_E=%08xh", Error_UL);
+  return Error_UL;
 }
 
 // ---- TX output -------------------------------------------------------------
@@ -179,34 +194,41 @@ uint32_t CQuarlGBoard::NumberOfRelay() {
 // The active loopback is the system controller's, reached through the SDI
 // sub-interface.
 uint32_t CQuarlGBoard::SetActiveLoopback(uint32_t Enable_UL) {
+  DBG_ENTER("Enable_B=%08xh", Enable_UL);
+  uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !Capability(CAP_ACTIVE_LOOPBACK)) {
     ZEP_ERROR("Active loopback not available");
-    return ZEPERR_INVALIDPROPERTY;
+  } else {
+    CQuarlGDrvIF_NS::CQuarlGSdiDrvIF *pSdi_X = mpDrvIF_X->GetQuarlGSdiDrvIF();
+    const uint32_t Status_UL =
+        pSdi_X != nullptr ? pSdi_X->Board_SetActiveLoopback(static_cast<int>(Enable_UL)) : DRV_STS_FAILED;
+    if (Status_UL != DRV_STS_SUCCESS)
+      ZEP_ERROR("Set Active loopback fails (%08xh)", Status_UL);
+    Error_UL = Map(Status_UL);
   }
-  CQuarlGDrvIF_NS::CQuarlGSdiDrvIF *pSdi_X = mpDrvIF_X->GetQuarlGSdiDrvIF();
-  const uint32_t Status_UL =
-      pSdi_X != nullptr ? pSdi_X->Board_SetActiveLoopback(static_cast<int>(Enable_UL)) : DRV_STS_FAILED;
-  if (Status_UL != DRV_STS_SUCCESS)
-    ZEP_ERROR("Set Active loopback fails (%08xh)", Status_UL);
-  return Map(Status_UL);
+  DBG_EXIT("Return_E=%08xh", Error_UL);
+  return Error_UL;
 }
 
 uint32_t CQuarlGBoard::GetActiveLoopbackState(uint32_t *pEnable_UL) {
+  DBG_ENTER("pEnable_B=%ph", static_cast<void *>(pEnable_UL));
+  uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !Capability(CAP_ACTIVE_LOOPBACK)) {
     ZEP_ERROR("Active loopback not available");
-    return ZEPERR_INVALIDPROPERTY;
+  } else if (pEnable_UL == nullptr) {
+    Error_UL = ZEPERR_INVALIDPOINTER;
+  } else {
+    CQuarlGDrvIF_NS::CQuarlGSdiDrvIF *pSdi_X = mpDrvIF_X->GetQuarlGSdiDrvIF();
+    int Enable_i = 0;
+    const uint32_t Status_UL = pSdi_X != nullptr ? pSdi_X->Board_GetActiveLoopbackState(&Enable_i) : DRV_STS_FAILED;
+    if (Status_UL != DRV_STS_SUCCESS)
+      ZEP_ERROR("Get Active loopback fails (%08xh)", Status_UL);
+    else
+      *pEnable_UL = static_cast<uint32_t>(Enable_i);
+    Error_UL = Map(Status_UL);
   }
-  if (pEnable_UL == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  CQuarlGDrvIF_NS::CQuarlGSdiDrvIF *pSdi_X = mpDrvIF_X->GetQuarlGSdiDrvIF();
-  int Enable_i = 0;
-  const uint32_t Status_UL = pSdi_X != nullptr ? pSdi_X->Board_GetActiveLoopbackState(&Enable_i) : DRV_STS_FAILED;
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("Get Active loopback fails (%08xh)", Status_UL);
-    return Map(Status_UL);
-  }
-  *pEnable_UL = static_cast<uint32_t>(Enable_i);
-  return ZEPERR_NOERROR;
+  DBG_EXIT("Return_E=%08xh", Error_UL);
+  return Error_UL;
 }
 
 uint32_t CQuarlGBoard::GetDipSwitchAddr(uint32_t *pAddress_UL) {

@@ -367,10 +367,13 @@ bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, ui
   return true;
 }
 
-// A busy E-EDID memory refuses the E-EDID write of its input (status 9).
+// A busy E-EDID memory refuses the E-EDID write and read of its input
+// (status 9).
 bool Mailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i) {
   if (Record_X.Operation_UL != MAILBOX_OP_COMMAND ||
-      Record_X.AddressOrCmd_UL != ScpDvProtocol_NS::SCPDV_CMD_RX_SET_EDID || Record_X.ValueOrNbIn_UL < 1)
+      (Record_X.AddressOrCmd_UL != ScpDvProtocol_NS::SCPDV_CMD_RX_SET_EDID &&
+       Record_X.AddressOrCmd_UL != ScpDvProtocol_NS::SCPDV_CMD_RX_GET_EDID) ||
+      Record_X.ValueOrNbIn_UL < 1)
     return false;
   const uint32_t Input_UL = Record_X.pData_UL[0];
   if (Input_UL >= 8 || pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][(EDID_BUSY_STORE + 4 * Input_UL) / 4] == 0)

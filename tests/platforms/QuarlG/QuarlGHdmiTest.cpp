@@ -283,7 +283,7 @@ TEST_F(QuarlGHdmiTest, InfoframeRecordsCarryTheirChecksumsAndTheHdrBytes) {
   EXPECT_EQ(0, std::memcmp(pRead_UB + 3, pHdr_UB + 3, 24));
 }
 
-TEST_F(QuarlGHdmiTest, AnEdidLoadIntoABusyMemoryTimesOut) {
+TEST_F(QuarlGHdmiTest, AnEdidLoadOrReadOfABusyMemoryTimesOut) {
   ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
   void *Rx = OpenStream(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED);
   ASSERT_NE(nullptr, Rx);
@@ -307,7 +307,12 @@ TEST_F(QuarlGHdmiTest, AnEdidLoadIntoABusyMemoryTimesOut) {
   ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, EDID_BUSY_STORE, 1));
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LoadEEDID(Rx, pEdid_UB, sizeof(pEdid_UB)));
-  EXPECT_NE(std::string::npos, ErrorText().find("E-EDID PROM is busy (00000009h)")) << ErrorText();
+  EXPECT_NE(std::string::npos, ErrorText().find("Dv_Rx_WriteEdid: E-EDID PROM is busy (00000009h)")) << ErrorText();
+  // A read of the busy memory is a time-out too, not a plain failure.
+  Trelvane::Dbg::ClearErrorMessage();
+  ReadSize_UL = sizeof(pRead_UB);
+  EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_RX0, pRead_UB, &ReadSize_UL));
+  EXPECT_NE(std::string::npos, ErrorText().find("Dv_Rx_ReadEdid: E-EDID PROM is busy (00000009h)")) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
@@ -365,4 +370,72 @@ TEST_F(QuarlGHdmiTest, TransmitStartAndStopWithoutABufferSizeRegister) {
   EXPECT_EQ(0u, Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_TX_CMD_0));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, pTx_X->DV_TxStart(0, nullptr));
   pBoard->CloseBoard();
+}
+
+// In data-block low latency an input's slot reads how far the board has
+// written each data type of its buffer; the request names the buffer and a
+// selector of channel and type.
+TEST_F(QuarlGHdmiTest, DataBlockFillingOfAnInput) {
+  ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetHDMIStreamProperties(Rx, ZEP_DV_HDMI_VIDEOSTD_1920x1080p_60Hz)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_RGB_32));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  SimControl_NS::AdvanceClockNs(4 * FRAME_NS);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  struct ROW {
+    uint32_t BufferType_UL, Selector_UL, Filling_UL;
+  };
+  const ROW pRow_X[] = {{ZEP_DV_BT_VIDEO, 0, 1920u * 1080u * 4u}, {ZEP_DV_BT_AUDIO, 3, 2u * 800u * 4u}};
+  for (const ROW &R : pRow_X) {
+    SCOPED_TRACE(R.BufferType_UL);
+    SimControl_NS::ClearRequestLog();
+    uint32_t Filling_UL = 0;
+    int32_t Full_i = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSoftwareBufferFilling(Slot, R.BufferType_UL, &Filling_UL, &Full_i))
+        << ErrorText();
+    EXPECT_EQ(R.Filling_UL, Filling_UL);
+    EXPECT_EQ(1, Full_i);
+    std::vector<SimControl_NS::CSimRequestLogEntry> Log_X = SimControl_NS::RequestLog();
+    ASSERT_EQ(1u, SimControl_NS::CountRequests(SkelDrvProtocol_NS::IOCTL_GET_BUFFER_FILLING));
+    for (const SimControl_NS::CSimRequestLogEntry &E : Log_X)
+      if (E.Code_UL == SkelDrvProtocol_NS::IOCTL_GET_BUFFER_FILLING) {
+        EXPECT_EQ(0u, E.pWord_UL[1]);
+        EXPECT_EQ(200u, E.pWord_UL[2]);
+        EXPECT_EQ(R.Selector_UL, E.pWord_UL[3]);
+      }
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// The sub-interface refuses what has no selector before asking the kernel,
+// reaches the second input's selectors, and keeps the caller's slot
+// identifier when it refreshes the buffer record.
+TEST_F(QuarlGHdmiTest, FillingRequestsOfTheSubInterface) {
+  ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
+  CQuarlGBoard *pBoard_X = dynamic_cast<CQuarlGBoard *>(CBoard::ValidateHandle(mBoard));
+  ASSERT_NE(nullptr, pBoard_X);
+  CQuarlGDrvIF_NS::CQuarlGDvDrvIF *pDv_X = pBoard_X->GetQuarlGDrvIF()->GetQuarlGDvDrvIF();
+  ASSERT_NE(nullptr, pDv_X);
+  uint32_t Filling_UL = 0x5A5A;
+  SkelDrvProtocol_NS::_BUFFER_INFO Info_X{};
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(SkelDrvProtocol_NS::DRV_STS_BAD_ARG, pDv_X->GetBufferFilling(0, 0, 1, nullptr, &Info_X));
+  EXPECT_EQ(SkelDrvProtocol_NS::DRV_STS_BAD_ARG, pDv_X->GetBufferFilling(6, 0, 1, &Filling_UL, &Info_X));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(SkelDrvProtocol_NS::IOCTL_GET_BUFFER_FILLING));
+  // No such buffer: the kernel's refusal, outputs untouched.
+  Info_X.SlotId_UL = 0x77;
+  EXPECT_NE(SkelDrvProtocol_NS::DRV_STS_SUCCESS, pDv_X->GetBufferFilling(5, 1, 0x4321, &Filling_UL, &Info_X));
+  EXPECT_EQ(0x5A5Au, Filling_UL);
+  EXPECT_EQ(0x77u, Info_X.SlotId_UL);
+  std::vector<SimControl_NS::CSimRequestLogEntry> Log_X = SimControl_NS::RequestLog();
+  ASSERT_FALSE(Log_X.empty());
+  EXPECT_EQ(SkelDrvProtocol_NS::IOCTL_GET_BUFFER_FILLING, Log_X.back().Code_UL);
+  EXPECT_EQ(0x4321u, Log_X.back().pWord_UL[0]);
+  EXPECT_EQ(9u + 2u, Log_X.back().pWord_UL[3]); // planar V of input 1
 }

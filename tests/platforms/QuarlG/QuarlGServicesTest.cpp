@@ -5,9 +5,14 @@
 
 #include "platforms/QuarlG/QuarlGTestFixture.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "core/Boards/QuarlG/QuarlGBoard.h"
 #include "sim/core/SimState.h"
+#include "support/StderrCapture.h"
 
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace SkelDrvProtocol_NS;
@@ -408,4 +413,68 @@ TEST_F(QuarlGServicesTest, DelayedStartPeriodComesFromTheSdiExtension) {
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board_X.GetDelayedStreamStarterInterruptPeriod(&Period_ULL));
     Board_X.CloseBoard();
   }
+}
+
+// The relay, loopback and watchdog services trace their entry with their
+// arguments and their exit with the result, under the entry and exit bits
+// only.
+TEST_F(QuarlGServicesTest, ServicesTraceTheirEntryAndExit) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:rx=2"));
+  ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(1u << CQuarlGBoard::CAP_ACTIVE_LOOPBACK, 0));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  uint32_t Value_UL = 0;
+  struct ROW {
+    const char *pFunction_c, *pEntering_c;
+    std::function<uint32_t()> Call;
+  };
+  const ROW pRow_X[] = {
+      {"SetBypassRelay", "RelayId_i=00000000h - Enable_B=00000001h",
+       [&] { return ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_PASSIVE_LOOPBACK_0, 1); }},
+      {"SetBypassRelay", "RelayId_i=00000003h - Enable_B=00000001h",
+       [&] { return ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_PASSIVE_LOOPBACK_3, 1); }},
+      {"SetFPGALoopback", "Enable_B=00000001h - LoopbackIdx_UL=00000000h",
+       [&] { return ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 1); }},
+      {"SetFPGALoopback", "Enable_B=00000001h - LoopbackIdx_UL=00000001h",
+       [&] { return CBoard::ValidateHandle(mBoard)->SetFPGALoopback(1, 1); }},
+      {"GetFPGALoopbackState", "pEnable_B=",
+       [&] { return ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, &Value_UL); }},
+      {"SetActiveLoopback", "Enable_B=00000001h",
+       [&] { return ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_ACTIVE_LOOPBACK_0, 1); }},
+      {"GetActiveLoopbackState", "pEnable_B=",
+       [&] { return ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_ACTIVE_LOOPBACK_0, &Value_UL); }},
+      {"SetWatchdogTimer", "PeriodInMs_UL=00007531h",
+       [&] { return ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_TIMER, 30001); }},
+      {"SetWatchdogTimer", "PeriodInMs_UL=00000000h",
+       [&] { return ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_TIMER, 0); }},
+      {"RearmWatchdog", "", [&] { return ZEP_RearmWatchdog(mBoard); }},
+  };
+  for (const ROW &R : pRow_X) {
+    SCOPED_TRACE(R.pFunction_c + std::string(" ") + R.pEntering_c);
+    GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+    StderrCapture Capture;
+    const uint32_t Result_UL = R.Call();
+    const std::string Out = Capture.Take();
+    GL_DbgMask_UL = 0;
+    // The function's own lines, in order: its entry, then its exit.
+    const std::string Where = std::string(" [") + R.pFunction_c + "] [QuarlGBoard";
+    std::vector<std::string> Lines;
+    for (size_t Start_sz = 0, End_sz; (End_sz = Out.find('\n', Start_sz)) != std::string::npos; Start_sz = End_sz + 1)
+      if (Out.substr(Start_sz, End_sz - Start_sz).find(Where) != std::string::npos)
+        Lines.push_back(Out.substr(Start_sz, End_sz - Start_sz));
+    ASSERT_EQ(2u, Lines.size()) << Out;
+    const size_t Enter_sz = Lines[0].find("] --> Entering ");
+    ASSERT_NE(std::string::npos, Enter_sz) << Lines[0];
+    EXPECT_EQ(std::string(R.pEntering_c), Lines[0].substr(Enter_sz + 15, std::strlen(R.pEntering_c))) << Lines[0];
+    char pExit_c[64];
+    std::snprintf(pExit_c, sizeof(pExit_c), "] <-- Exiting Return_E=%08xh", Result_UL);
+    EXPECT_EQ(Lines[1].size() - std::strlen(pExit_c), Lines[1].rfind(pExit_c)) << Lines[1];
+  }
+  // Other bits leave them out.
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Capture;
+  ZEP_RearmWatchdog(mBoard);
+  const std::string Out = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_EQ(std::string::npos, Out.find("Entering")) << Out;
+  EXPECT_EQ(std::string::npos, Out.find("Exiting")) << Out;
 }

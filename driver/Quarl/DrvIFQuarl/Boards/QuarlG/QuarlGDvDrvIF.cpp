@@ -5,6 +5,7 @@
 #include "Repository/Video/CoreLowLatency.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpDvHdmiIF.h"
+#include "driver/SkelDrv/DrvIFCommon/BufQueueSdiHelpers.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
@@ -486,6 +487,12 @@ bool CQuarlGDvDrvIF::IsTXKeyingReady(uint32_t) {
 }
 
 // ---- Buffer services ------------------------------------------------------------------------------
+namespace {
+// The request word the kernel driver expects around the filling selector.
+constexpr uint32_t FILLING_WORD = 200;
+static_assert(sizeof(_BUFFER_INFO) + sizeof(uint32_t) == 976, "filling reply");
+} // namespace
+
 bool CQuarlGDvDrvIF::GetParamRomA(CORE_CHANNEL_DIRECTION, uint32_t Channel_UL, uint32_t DataType_UL,
                                   uint32_t BufferIndex_UL, uint32_t *pOut_UL) {
   static constexpr uint32_t CODE[5] = {0x20, 0x43, 0x21, 0x22, 0x42};
@@ -504,6 +511,31 @@ bool CQuarlGDvDrvIF::MixedInterfacesGetParamRomA(CORE_CHANNEL_DIRECTION Directio
   *pOut_UL = QUARLG_MASK(M, BRD_PARAMS_ROM_A_VIDEO_INTERFACE) | BufferIndex_UL | s << 12 |
              (Direction_E == CORE_CHANNEL_DIRECTION_RX ? 1u : 3u) << QUARLG_LSB(M, BRD_PARAMS_ROM_A_DATA_TYPE);
   return true;
+}
+
+// The kernel's record of the buffer and how far the board has written the
+// data type's part of it (data-block low latency). The record's slot
+// identifier is the library's, so the one the caller holds is kept.
+uint32_t CQuarlGDvDrvIF::GetBufferFilling(uint32_t DataType_UL, uint32_t Channel_UL, uint32_t BufferHandle_UL,
+                                          uint32_t *pFilling_UL, _BUFFER_INFO *pInfo_X) {
+  if (pFilling_UL == nullptr)
+    return DRV_STS_BAD_ARG;
+  const uint32_t Type_UL = Dv_GetChunkModeTypeIndex(1, DataType_UL);
+  if (Type_UL < 1 || Type_UL > 5)
+    return DRV_STS_BAD_ARG;
+  const uint32_t pRequest_UL[6] = {BufferHandle_UL, 0, FILLING_WORD, Channel_UL * 9 + Type_UL - 1, 0, FILLING_WORD};
+  uint8_t pReply_UB[sizeof(_BUFFER_INFO) + sizeof(uint32_t)] = {};
+  const uint32_t Status_UL =
+      mpDrvIF_X->DeviceIOCtl(IOCTL_GET_BUFFER_FILLING, pRequest_UL, sizeof(pRequest_UL), pReply_UB, sizeof(pReply_UB));
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Status_UL;
+  if (pInfo_X != nullptr) {
+    const uint32_t SlotId_UL = pInfo_X->SlotId_UL;
+    std::memcpy(pInfo_X, pReply_UB, sizeof(*pInfo_X));
+    pInfo_X->SlotId_UL = SlotId_UL;
+  }
+  std::memcpy(pFilling_UL, pReply_UB + sizeof(_BUFFER_INFO), sizeof(*pFilling_UL));
+  return DRV_STS_SUCCESS;
 }
 
 } // namespace CQuarlGDrvIF_NS

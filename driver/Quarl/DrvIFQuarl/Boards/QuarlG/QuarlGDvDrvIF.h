@@ -49,7 +49,6 @@ inline constexpr uint32_t QUARLG_NO_TX_BUFFER_SIZE_IDX = 0xFFFFFFFF;
 inline constexpr uint32_t QUARLG_CAP_DV_INDEX_SHIFT = 1u << 30;
 // Requests of the DV part.
 inline constexpr uint32_t QUARLG_HPD_REQUEST = 0xC020DB6C;
-inline constexpr uint32_t QUARLG_BUFFER_FILLING_REQUEST = 0xC3D0DB49;
 
 // Link status of an HDMI input in the board's terms.
 struct QUARLG_DV_LINK_STATUS {
@@ -124,6 +123,10 @@ public:
                            uint32_t BufferIndex_UL, uint32_t *pOut_UL);
   bool MixedInterfacesGetParamRomA(CORE_CHANNEL_DIRECTION Direction_E, uint32_t Channel_UL, uint32_t DataType_UL,
                                    uint32_t BufferIndex_UL, uint32_t *pOut_UL);
+  // Filling of a buffer of an input in data-block mode (chunk indexes 1 to 5
+  // of the DV data types); the buffer record, when given, is refreshed.
+  uint32_t GetBufferFilling(uint32_t DataType_UL, uint32_t Channel_UL, uint32_t BufferHandle_UL,
+                            uint32_t *pFilling_UL, SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X);
 
   uint32_t Model() const { return mpInfo_X->BoardModel_UL; }
   uint32_t RxCount() const { return mpInfo_X->NbPhysicalRx_UB; }

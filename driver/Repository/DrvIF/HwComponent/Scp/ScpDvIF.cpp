@@ -31,13 +31,26 @@ void CScpDvIF::AddHpdStateFunctionToExecuteToMap(int32_t State_i, const HpdState
 
 // ---- E-EDID ----------------------------------------------------------------------------
 
+namespace {
+
+// A busy E-EDID memory is told apart from other failures (the mailbox keeps
+// the controller's status): callers answer it as a time-out.
+uint32_t EdidStatus(uint32_t Status_UL, const _MAILBOX_CMD_PARAMS &Params_X) {
+  if (Status_UL != DRV_STS_SUCCESS && Params_X.DriverStatus_UL == DRV_STS_CMD_STS_BIT_ERROR)
+    return DRV_STS_CMD_STS_BIT_ERROR;
+  return Status_UL;
+}
+
+} // namespace
+
 uint32_t CScpDvIF::Rx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t BufferSize_UL) {
   if (pBuffer_UB == nullptr)
     return NullPointer(__func__, "pEDIDBuffer");
   if (pSize_UL == nullptr)
     return NullPointer(__func__, "pBufferSize_UL");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  return CommandResult(__func__, ScpDv_Rx_GetEdid(&Params_X, Channel_UB, pBuffer_UB, pSize_UL, BufferSize_UL));
+  const int Ok_i = ScpDv_Rx_GetEdid(&Params_X, Channel_UB, pBuffer_UB, pSize_UL, BufferSize_UL);
+  return EdidStatus(CommandResult(__func__, Ok_i), Params_X);
 }
 
 uint32_t CScpDvIF::Tx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t BufferSize_UL) {
@@ -46,7 +59,8 @@ uint32_t CScpDvIF::Tx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t
   if (pSize_UL == nullptr)
     return NullPointer(__func__, "pBufferSize_UL");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  return CommandResult(__func__, ScpDv_Tx_GetEdid(&Params_X, Channel_UB, pBuffer_UB, pSize_UL, BufferSize_UL));
+  const int Ok_i = ScpDv_Tx_GetEdid(&Params_X, Channel_UB, pBuffer_UB, pSize_UL, BufferSize_UL);
+  return EdidStatus(CommandResult(__func__, Ok_i), Params_X);
 }
 
 namespace {
@@ -109,10 +123,11 @@ uint32_t CScpDvIF::Rx_WriteEdid(uint8_t Channel_UB, const uint8_t *pBuffer_UB, u
     return Status_UL;
   }
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
-  Status_UL = CommandResult(__func__, ScpDv_Rx_SetEdid(&Params_X, Channel_UB, pBuffer_UB, Size_UL, MaxSize_UL));
-  // A busy E-EDID memory is told apart: callers answer it as a time-out.
+  Status_UL =
+      EdidStatus(CommandResult(__func__, ScpDv_Rx_SetEdid(&Params_X, Channel_UB, pBuffer_UB, Size_UL, MaxSize_UL)),
+                 Params_X);
   if (Status_UL != DRV_STS_SUCCESS)
-    return Params_X.DriverStatus_UL == DRV_STS_CMD_STS_BIT_ERROR ? DRV_STS_CMD_STS_BIT_ERROR : Status_UL;
+    return Status_UL;
   if (Verify_i) {
     MilliSleep(SCPDV_EDID_VERIFY_DELAY_MS);
     Status_UL = Rx_VerifyEdid(Channel_UB, pBuffer_UB, Size_UL, MaxSize_UL, pBuffers_X);

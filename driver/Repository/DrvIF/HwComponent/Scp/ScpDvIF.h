@@ -33,6 +33,7 @@ public:
 
   CScpDvIF(CSkelDrvIF *pDrvIF_X, const ScpConstructorParamsIn &Params_X);
 
+  // 9 when the controller answers that the E-EDID memory is busy.
   uint32_t Rx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t BufferSize_UL);
   uint32_t Tx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t BufferSize_UL);
   uint32_t Rx_VerifyEdid(uint8_t Channel_UB, const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t MaxSize_UL,
