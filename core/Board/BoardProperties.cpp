@@ -24,6 +24,10 @@ uint32_t PassiveLoopbackRelay(uint32_t Id_UL) {
                                                  : Id_UL - ZEP_CORE_BP_PASSIVE_LOOPBACK_0;
 }
 
+// The loopback of a firmware-loopback property: loopback 1's identifier does
+// not follow loopback 0's either.
+uint32_t FirmwareLoopbackIndex(uint32_t Id_UL) { return Id_UL == ZEP_CORE_BP_FIRMWARE_LOOPBACK_1 ? 1 : 0; }
+
 uint32_t InvalidProperty() {
   ZEP_ERROR("Invalid property index");
   return ZEPERR_INVALIDPROPERTY;
@@ -209,7 +213,7 @@ uint32_t CBoard::GetBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, ui
     return GetCurrentFanSpeedTemp(pValue_UL);
   case ZEP_CORE_BP_FIRMWARE_LOOPBACK_0:
   case ZEP_CORE_BP_FIRMWARE_LOOPBACK_1:
-    return GetFPGALoopbackState(pValue_UL, Id_UL - ZEP_CORE_BP_FIRMWARE_LOOPBACK_0);
+    return GetFPGALoopbackState(pValue_UL, FirmwareLoopbackIndex(Id_UL));
   case ZEP_CORE_BP_ACTIVE_LOOPBACK_0:
     return GetActiveLoopbackState(pValue_UL);
   case ZEP_CORE_BP_WATCHDOG_HAS_TRIGGERED:
@@ -323,7 +327,7 @@ uint32_t CBoard::SetBoardProperty(uint32_t Id_UL, uint32_t Value_UL) {
     break;
   case ZEP_CORE_BP_FIRMWARE_LOOPBACK_0:
   case ZEP_CORE_BP_FIRMWARE_LOOPBACK_1:
-    Error_UL = SetFPGALoopback(Value_UL, Id_UL - ZEP_CORE_BP_FIRMWARE_LOOPBACK_0);
+    Error_UL = SetFPGALoopback(Value_UL, FirmwareLoopbackIndex(Id_UL));
     break;
   case ZEP_CORE_BP_ACTIVE_LOOPBACK_0:
     Error_UL = SetActiveLoopback(Value_UL);

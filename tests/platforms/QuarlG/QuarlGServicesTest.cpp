@@ -435,7 +435,8 @@ TEST_F(QuarlGServicesTest, ServicesTraceTheirEntryAndExit) {
       {"SetFPGALoopback", "Enable_B=00000001h - LoopbackIdx_UL=00000000h",
        [&] { return ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 1); }},
       {"SetFPGALoopback", "Enable_B=00000001h - LoopbackIdx_UL=00000001h",
-       [&] { return CBoard::ValidateHandle(mBoard)->SetFPGALoopback(1, 1); }},
+       // Loopback 1's property does not follow loopback 0's identifier.
+       [&] { return ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_1, 1); }},
       {"GetFPGALoopbackState", "pEnable_B=",
        [&] { return ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, &Value_UL); }},
       {"SetActiveLoopback", "Enable_B=00000001h",
