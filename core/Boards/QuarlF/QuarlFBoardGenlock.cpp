@@ -13,6 +13,7 @@
 #include "Repository/Video/SdiConverters.h"
 #include "Repository/Video/SdiVideoStd.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
+#include "core/Boards/QuarlCommon/QuarlPulseOffsets.h"
 
 using namespace CQuarlFDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
@@ -23,12 +24,12 @@ constexpr uint32_t NB_CIRCUITS = 2;
 constexpr uint32_t LAST_PUBLIC_STANDARD = 54;
 constexpr uint32_t NO_STANDARD = 0xFFFFFFFF;
 
+// Black burst, other references: models 94, 97 and 100.
 struct PULSE_OFFSET {
-  int32_t pDma_i[2];   // black burst, other: models 94, 97 and 100
-  int32_t pOther_i[2]; // the other models
+  int32_t BlackBurst_i, Other_i;
 };
 constexpr PULSE_OFFSET PULSE_OFFSETS[] = {
-#define QUARLF_PULSE_OFFSET_ROW(Std, DmaBb, DmaOther, Bb, Other) {{DmaBb, DmaOther}, {Bb, Other}},
+#define QUARLF_PULSE_OFFSET_ROW(Std, BlackBurst, Other) {BlackBurst, Other},
 #include "core/Boards/QuarlF/QuarlFPulseOffsets.def"
 #undef QUARLF_PULSE_OFFSET_ROW
 };
@@ -214,9 +215,9 @@ int32_t CQuarlFBoard::PulseOffset(uint32_t Model_UL, uint32_t Std_UL, bool Black
   constexpr uint32_t ROWS = sizeof(PULSE_OFFSETS) / sizeof(PULSE_OFFSETS[0]);
   if (Std_UL >= ROWS)
     return 0;
-  const PULSE_OFFSET &Row_X = PULSE_OFFSETS[Std_UL];
-  const int32_t *pPair_i = CQuarlFDrvIF::UpgradesAlwaysByDma(Model_UL) ? Row_X.pDma_i : Row_X.pOther_i;
-  return pPair_i[BlackBurst_B ? 0 : 1];
+  if (!CQuarlFDrvIF::UpgradesAlwaysByDma(Model_UL))
+    return QuarlPulseOffset(Std_UL, BlackBurst_B);
+  return BlackBurst_B ? PULSE_OFFSETS[Std_UL].BlackBurst_i : PULSE_OFFSETS[Std_UL].Other_i;
 }
 
 uint32_t CQuarlFBoard::SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t Index_UL) {
