@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The platform's driver client: a device is OK once its node is open.
@@ -30,6 +31,9 @@ public:
   std::vector<Reservation> mReservations;
   std::vector<std::pair<uint32_t, uint32_t>> mFreedPoolSides;
   std::vector<uint32_t> mBufferTypes;
+  // Buffers are made from the caller's thread and from the benchmark's
+  // workers (one per direction) at once.
+  std::mutex mBufferTypesMutex;
   uint32_t ReservePoolSide(uint32_t Pool_UL, uint32_t Side_UL, uint32_t Count_UL, uint32_t *pSizes_UL) override {
     mReservations.push_back({Pool_UL, Side_UL, Count_UL, pSizes_UL ? pSizes_UL[0] : 0});
     return mReserveStatus_UL;
@@ -39,7 +43,10 @@ public:
     return SkelDrvProtocol_NS::DRV_STS_SUCCESS;
   }
   IDMABuffer *CreateDMABuffer(uint32_t Size_UL, IDMABuffer::TYPE Type_E, void *pMemory, int Rdma_i) override {
-    mBufferTypes.push_back(Type_E);
+    {
+      std::lock_guard<std::mutex> Lock(mBufferTypesMutex);
+      mBufferTypes.push_back(Type_E);
+    }
     bool Pool_B = Type_E >= CDMABuffer::GetTypeFromPool(0, 0);
     return CStreamDrvIF::CreateDMABuffer(Size_UL, Pool_B ? IDMABuffer::TYPE_USER_SPACE : Type_E, pMemory, Rdma_i);
   }
