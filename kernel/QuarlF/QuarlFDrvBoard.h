@@ -44,22 +44,6 @@ enum : uint32_t {
   QFPROP_REF_CLOCK = 369,
 };
 
-// Places of the board's fields among the driver words of a buffer's info
-// record (the user-side driver interface reads them there).
-enum {
-  QFINFO_SUBFRAME = 0,
-  QFINFO_TS27_LOW = 1,
-  QFINFO_TS27_HIGH = 2,
-  QFINFO_CRC_ERRORS = 3,
-  QFINFO_LTC_HIGH = 4,
-  QFINFO_LTC_LOW = 5,
-  QFINFO_LTC_STATUS = 6,
-  QFINFO_LINE_COUNT = 7,
-  QFINFO_ERROR_STATUS = 8, // eight words
-  QFINFO_FULLY_CAPTURED = 16,
-  QFINFO_ANC_CORRUPTED = 17,
-};
-
 struct QUARLF_RX_CHANNEL {
   uint32_t FrameStatus_UL; // stored under the link's block-RAM channel
   uint32_t CrcAB_UL;

@@ -113,18 +113,10 @@ struct QUARLG_BOARD_DATA {
   uint32_t pLastBufId_UL[KDRV_MAX_CHANNELS];
   uint32_t pSignalLocked_UL[KDRV_MAX_CHANNELS];
   KSYSTEM_TIME pRxTime_X[KDRV_MAX_CHANNELS];
+  uint32_t pTs27Low_UL[KDRV_MAX_CHANNELS], pTs27High_UL[KDRV_MAX_CHANNELS]; // board time of the last frame
   uint32_t InvalidRegLogs_UL; // rate limit of the unknown-model line
 };
 static_assert(sizeof(QUARLG_BOARD_DATA) <= QUARLG_BOARD_DATA_SIZE, "board data block");
-
-// Places of the board's fields among the driver words of a buffer's info record.
-enum {
-  QGINFO_SUBFRAME = 0,
-  QGINFO_LTC_HIGH = 4,
-  QGINFO_LTC_LOW = 5,
-  QGINFO_LTC_STATUS = 6,
-  QGINFO_FULLY_CAPTURED = 16,
-};
 
 // The interrupt-parameters record.
 struct QUARLG_ISR_PARAMS {

@@ -39,11 +39,25 @@ uint32_t DvBit(KDEVICE *pDev_X, uint32_t k, uint32_t Mask_UL, uint32_t Bit_UL) {
 
 bool LtcWanted(KDEVICE *pDev_X) { return PropertiesMngr_TestBits(pDev_X, QGPROP_FAMILY_FEATURES, 0x202); }
 
-// The RX interrupt work: receive time and, when wanted, the LTC words.
+// One word of the block RAM of a receive channel: SDI channel 0's, or the
+// channel's DV index's; 0 when the channel has none.
+uint32_t ChannelRamWord(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Address_UL) {
+  volatile uint8_t *pData_UB = nullptr;
+  if (IsDv(pDev_X, 0, Channel_UL))
+    pData_UB = Board_QuarlG_GetDvRamBlockData(pDev_X, Board_QuarlG_DvGetShiftedChanIdx(pDev_X, Channel_UL), Address_UL);
+  else if (IsSdi(pDev_X, 0, Channel_UL) && Channel_UL == 0)
+    pData_UB = Board_QuarlG_GetSdiRamBlockData(pDev_X, 0, Address_UL);
+  return pData_UB ? KREG_Read32(pData_UB) : 0;
+}
+
+// The RX interrupt work: receive time, the board time the frame was stamped
+// with (block-RAM words 5 low and 6 high) and, when wanted, the LTC words.
 void OnRxInterrupt(KDEVICE *pDev_X, uint32_t Channel_UL) {
   QUARLG_BOARD_DATA *pBd_X = BoardData(pDev_X);
   GetKernelSystemTime(pDev_X, QGPROP_SYSTIME, &pBd_X->pRxTime_X[Channel_UL]);
   KLOG(pDev_X, KDBG_DATAPATH, "==NFO: Last RX BufID=%d", (int)pBd_X->pLastBufId_UL[Channel_UL]);
+  pBd_X->pTs27Low_UL[Channel_UL] = ChannelRamWord(pDev_X, Channel_UL, 5);
+  pBd_X->pTs27High_UL[Channel_UL] = ChannelRamWord(pDev_X, Channel_UL, 6);
   if (!LtcWanted(pDev_X))
     return;
   bool Sdi_b = HasAnySdiStream(pDev_X);
@@ -66,9 +80,11 @@ void FillInfo(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Fully_UL, _BUFFER_I
   pInfo_X->TimeUs_ULL = SystemTimeToMicroSec(&pBd_X->pRxTime_X[Channel_UL]);
   pInfo_X->pDriverWord_UL[QGINFO_SUBFRAME] = pDev_X->pSubframeIdx_UL[Channel_UL];
   pInfo_X->pDriverWord_UL[QGINFO_FULLY_CAPTURED] = Fully_UL;
+  pInfo_X->pDriverWord_UL[QGINFO_TS27_LOW] = pBd_X->pTs27Low_UL[Channel_UL];
+  pInfo_X->pDriverWord_UL[QGINFO_TS27_HIGH] = pBd_X->pTs27High_UL[Channel_UL];
   if (LtcWanted(pDev_X)) {
-    pInfo_X->pDriverWord_UL[QGINFO_LTC_HIGH] = pBd_X->LtcHigh_UL;
     pInfo_X->pDriverWord_UL[QGINFO_LTC_LOW] = pBd_X->LtcLow_UL;
+    pInfo_X->pDriverWord_UL[QGINFO_LTC_HIGH] = pBd_X->LtcHigh_UL;
     pInfo_X->pDriverWord_UL[QGINFO_LTC_STATUS] = pBd_X->LtcStatus_UL;
   }
 }

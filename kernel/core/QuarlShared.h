@@ -2,6 +2,7 @@
 // Descriptions shared by the QuarlF and QuarlG board objects.
 
 #include "kernel/core/KDrvCore.h"
+#include "kernel/core/QuarlBufferInfo.h"
 
 #define QUARL_IOCTL_MAILBOX 0xc43cdb67u
 

@@ -77,10 +77,13 @@ uint32_t ZEP2DRV_CompanionCardType(uint32_t Type_UL) {
 }
 
 uint32_t DriverWordsLtcToTimeCode(const uint32_t *pDriverWord_UL, ZEP_TIMECODE *pTimeCode_X) {
-  const uint32_t Status_UL = pDriverWord_UL[7];
+  return LtcWordsToTimeCode(pDriverWord_UL[5], pDriverWord_UL[6], pDriverWord_UL[7], pTimeCode_X);
+}
+
+uint32_t LtcWordsToTimeCode(uint32_t High_UL, uint32_t Low_UL, uint32_t Status_UL, ZEP_TIMECODE *pTimeCode_X) {
   if ((Status_UL & 1) == 0)
     return ZEPERR_LTCSOURCEUNLOCKED;
   static constexpr float RATES[4] = {0.0f, 30.0f, 25.0f, 24.0f};
-  const uint64_t Ltc_ULL = static_cast<uint64_t>(pDriverWord_UL[5]) << 32 | pDriverWord_UL[6];
+  const uint64_t Ltc_ULL = static_cast<uint64_t>(High_UL) << 32 | Low_UL;
   return LtcSignalToTimeCode(RATES[(Status_UL >> 1) & 3], pTimeCode_X, LtcWordToParams(Ltc_ULL));
 }

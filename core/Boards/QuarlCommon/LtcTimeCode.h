@@ -41,6 +41,8 @@ uint32_t LtcSignalToTimeCode(float FrameRate_f, ZEP_TIMECODE *pTimeCode_X, LTCPa
 // locked, bits 1 and 2 the rate code: 1 30, 2 25, 3 24 frame/s).
 // ZEPERR_LTCSOURCEUNLOCKED when the reader was not locked.
 uint32_t DriverWordsLtcToTimeCode(const uint32_t *pDriverWord_UL, ZEP_TIMECODE *pTimeCode_X);
+// The same from the three words wherever a family's record keeps them.
+uint32_t LtcWordsToTimeCode(uint32_t High_UL, uint32_t Low_UL, uint32_t Status_UL, ZEP_TIMECODE *pTimeCode_X);
 
 // 0 for the companion card's LTC; every other value all ones, with an error
 // line.

@@ -394,6 +394,12 @@ public:
   uint32_t ResetNextAvailableDDRAddressForDescriptors() override;
   // A raw stream is always captured and played as 10-bit 4:2:2.
   static _CORE_DATA_FORMAT ChannelDataFormatOf(uint32_t ProcMode_UL, uint32_t Packing_UL);
+  // What a captured set's buffer information says of its frame, read where
+  // the kernel driver's board object writes it (kernel/core/QuarlBufferInfo.h).
+  static uint32_t InfoSubframeIndex(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X);
+  static int InfoFullyCaptured(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X);
+  static int64_t InfoHardwareTimeStamp(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X);
+  static uint32_t InfoTimeCode(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X, ZEP_TIMECODE *pTimeCode_X);
 
   static constexpr const char *MISSING_COMPONENT_TEXT =
       "A physical component of the board is missing. Please make sure the drivers are properly installed.";

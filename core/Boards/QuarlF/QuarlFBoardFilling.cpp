@@ -8,22 +8,12 @@
 #include "core/Boards/QuarlCommon/LtcTimeCode.h"
 #include "core/Slot/BrdSlot.h"
 #include "core/Stream/BrdStream.h"
+#include "kernel/core/QuarlBufferInfo.h"
 
 using namespace CQuarlFDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
 
 namespace {
-
-// Driver words of a set's record (record word 115 + k).
-enum : uint32_t {
-  DW_SUBFRAME = 1,
-  DW_STAMP_LOW = 2,
-  DW_STAMP_HIGH = 3,
-  DW_LTC_HIGH = 5,
-  DW_LTC_LOW = 6,
-  DW_LTC_STATUS = 7,
-  DW_FULLY_CAPTURED = 17,
-};
 
 // The frame rate of the LTC status word's rate code (0: unknown).
 float LtcRate(uint32_t Status_UL) {
@@ -94,16 +84,14 @@ uint32_t CQuarlFBoard::ApplyLowLatencyAncBlockSize(uint32_t Size_UL) {
 uint32_t CQuarlFBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot_X, uint32_t *pIndex_UL) {
   if (pSlot_X == nullptr || pIndex_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  *pIndex_UL = pSlot_X->GetBufferInfo().pDriverWord_UL[DW_SUBFRAME];
+  *pIndex_UL = InfoSubframeIndex(pSlot_X->GetBufferInfo());
   return ZEPERR_NOERROR;
 }
 
 uint32_t CQuarlFBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot_X, int64_t *pStamp_LL, uint32_t *pFrequency_UL) {
   if (pSlot_X == nullptr || pStamp_LL == nullptr || pFrequency_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  const _BUFFER_INFO &Info_X = pSlot_X->GetBufferInfo();
-  *pStamp_LL = static_cast<int64_t>(static_cast<uint64_t>(Info_X.pDriverWord_UL[DW_STAMP_HIGH]) << 32 |
-                                    Info_X.pDriverWord_UL[DW_STAMP_LOW]);
+  *pStamp_LL = InfoHardwareTimeStamp(pSlot_X->GetBufferInfo());
   if (mpDrvIF_X)
     mpDrvIF_X->Board_GetBrdTimeClockFrequency(pFrequency_UL);
   return ZEPERR_NOERROR;
@@ -112,7 +100,7 @@ uint32_t CQuarlFBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot_X, int64_t *pSta
 uint32_t CQuarlFBoard::IsSlotFullyCaptured(CBrdSlot *pSlot_X, int *pFully_i) {
   if (pSlot_X == nullptr || pFully_i == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  *pFully_i = pSlot_X->GetBufferInfo().pDriverWord_UL[DW_FULLY_CAPTURED] != 0 ? 1 : 0;
+  *pFully_i = InfoFullyCaptured(pSlot_X->GetBufferInfo());
   return ZEPERR_NOERROR;
 }
 
@@ -121,12 +109,25 @@ uint32_t CQuarlFBoard::GetSlotTimeCode(CBrdSlot *pSlot_X, ZEP_TIMECODE *pTimeCod
     ZEP_ERROR("Invalid slot system time pointer received");
     return ZEPERR_INVALIDPOINTER;
   }
-  const _BUFFER_INFO &Info_X = pSlot_X->GetBufferInfo();
-  const uint32_t Status_UL = Info_X.pDriverWord_UL[DW_LTC_STATUS];
+  return InfoTimeCode(pSlot_X->GetBufferInfo(), pTimeCode_X);
+}
+
+// What a captured set's record says of its frame, where the kernel driver's
+// board object writes it.
+uint32_t CQuarlFBoard::InfoSubframeIndex(const _BUFFER_INFO &Info_X) { return Info_X.pDriverWord_UL[QFINFO_SUBFRAME]; }
+int CQuarlFBoard::InfoFullyCaptured(const _BUFFER_INFO &Info_X) {
+  return Info_X.pDriverWord_UL[QFINFO_FULLY_CAPTURED] != 0 ? 1 : 0;
+}
+int64_t CQuarlFBoard::InfoHardwareTimeStamp(const _BUFFER_INFO &Info_X) {
+  return static_cast<int64_t>(static_cast<uint64_t>(Info_X.pDriverWord_UL[QFINFO_TS27_HIGH]) << 32 |
+                              Info_X.pDriverWord_UL[QFINFO_TS27_LOW]);
+}
+uint32_t CQuarlFBoard::InfoTimeCode(const _BUFFER_INFO &Info_X, ZEP_TIMECODE *pTimeCode_X) {
+  const uint32_t Status_UL = Info_X.pDriverWord_UL[QFINFO_LTC_STATUS];
   if ((Status_UL & 1) == 0)
     return ZEPERR_LTCSOURCEUNLOCKED;
   const uint64_t Ltc_ULL =
-      static_cast<uint64_t>(Info_X.pDriverWord_UL[DW_LTC_HIGH]) << 32 | Info_X.pDriverWord_UL[DW_LTC_LOW];
+      static_cast<uint64_t>(Info_X.pDriverWord_UL[QFINFO_LTC_HIGH]) << 32 | Info_X.pDriverWord_UL[QFINFO_LTC_LOW];
   return LtcSignalToTimeCode(LtcRate(Status_UL), pTimeCode_X, LtcWordToParams(Ltc_ULL));
 }
 

@@ -10,6 +10,7 @@
 #include "driver/Repository/DrvIF/OnBoardAddresses/AsiOnBoardAddressesMngr.h"
 #include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "kernel/core/QuarlBufferInfo.h"
 
 #include <cstring>
 #include <iterator>
@@ -32,7 +33,6 @@ constexpr uint32_t ONBOARD_BUFFERS = 16;
 constexpr uint32_t PARAM_ROM_A = 0xE0, PARAM_ROM_D = 0xE8;
 constexpr uint32_t BUFFER_MIN = 2048, BUFFER_MAX = 33416184;
 constexpr uint32_t REFERENCE_PRESENT = 0x400;
-constexpr uint32_t INFO_SUBFRAME = 1; // record word 116
 constexpr uint32_t CHNMODE_ASI = 1;
 constexpr int32_t INVALID = -1;
 constexpr uint64_t MILLION = 1000000;
@@ -576,6 +576,6 @@ uint32_t CQuarlFSdiAsiBoard::ASI_GetSlotStatus(CAsiSlot *pSlot, ZEP_ASI_SLOTSTAT
     *pStatus_X = {8, 0};
     return ZEPERR_NOERROR;
   }
-  *pStatus_X = {8, pSlot->GetBufferInfo().pDriverWord_UL[INFO_SUBFRAME] != 0 ? 1u : 0u};
+  *pStatus_X = {8, pSlot->GetBufferInfo().pDriverWord_UL[QFINFO_SUBFRAME] != 0 ? 1u : 0u};
   return ZEPERR_NOERROR;
 }

@@ -7,6 +7,7 @@
 #include "Repository/Video/CoreLowLatency.h"
 
 #include "core/Boards/QuarlCommon/LtcTimeCode.h"
+#include "kernel/core/QuarlBufferInfo.h"
 #include "core/Boards/QuarlG/QuarlGDvBoard.h"
 #include "core/Boards/QuarlG/QuarlGKeyerBoard.h"
 #include "core/Boards/QuarlG/QuarlGSdiBoard.h"
@@ -77,6 +78,9 @@ CKeyerBrd *CQuarlGBoard::GetKeyerBrd() { return mpKeyer_X.get(); }
 uint32_t CQuarlGBoard::Capability(uint32_t Bit_UL) {
   return mpDrvIF_X && ((mpDrvIF_X->GetBoardInfo().FamilyFeatures_UL >> Bit_UL) & 1) ? 1 : 0;
 }
+uint32_t CQuarlGBoard::HasPassiveLoopback(uint32_t n) {
+  return Capability(CAP_BYPASS_RELAYS) && mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB >= n ? 1 : 0;
+}
 
 void CQuarlGBoard::CreateBrdExts() {
   if (GetSdiBrd() != nullptr)
@@ -98,7 +102,7 @@ std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlGBoard::CreateC
 }
 
 void CQuarlGBoard::CreateBoardSpecificComponents() {
-  if (Capability(CAP_TX_MIRRORING) && mpDrvIF_X)
+  if (SupportMirroring() && mpDrvIF_X)
     InsertComponent<ITXMirroringComponent>(std::make_unique<CQuarlGTXMirroringComponent>(*this, *mpDrvIF_X), 0);
   if (mpSdi_X)
     mpSdi_X->CreateBoardSpecificComponents();
@@ -168,6 +172,15 @@ uint32_t CQuarlGBoard::ReadSerialNb(uint32_t *pSerial_UL) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   return Map(mpDrvIF_X->IBoardIdentification_GetSSN(pSerial_UL));
+}
+// The fabrication information lives in the system controller's flash.
+uint32_t CQuarlGBoard::ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  IFabInfo *pFab_X = mpDrvIF_X->GetIFabInfo();
+  // Without a system controller the driver interface refuses it, with its text.
+  return Map(pFab_X != nullptr ? pFab_X->IFabInfo_Read(pWords_UL, Count_UL)
+                               : mpDrvIF_X->IFabInfo_Read(pWords_UL, Count_UL));
 }
 uint32_t CQuarlGBoard::IsLowProfile() { return GetBoardModelULong() == MODEL_FULL_HEIGHT ? 0 : 1; }
 
@@ -283,7 +296,7 @@ namespace {
 // 32-bit words.
 uint32_t *Words(_BUFFER_INFO *pInfo_X) { return reinterpret_cast<uint32_t *>(pInfo_X); }
 const uint32_t *Words(const BUFFERQUEUE_PARAM *pParam_X) { return reinterpret_cast<const uint32_t *>(pParam_X); }
-constexpr uint32_t INFO_SUBFRAME_INDEX = 115, INFO_FULLY_CAPTURED = 119, INFO_SUBFRAME_SIZE = 123;
+constexpr uint32_t INFO_SUBFRAME_INDEX = 115, INFO_SUBFRAME_SIZE = 123;
 constexpr uint32_t INFO_SIZE_0 = 3, PARAM_SIZE_0 = 11, SIZES_COPIED = 30;
 static_assert(offsetof(_BUFFER_INFO, pBufferSize_UL) == 4 * INFO_SIZE_0, "buffer information words");
 static_assert(offsetof(_BUFFER_INFO, pDriverWord_UL) == 4 * INFO_SUBFRAME_INDEX, "buffer information words");
@@ -309,15 +322,34 @@ uint32_t CQuarlGBoard::GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL,
 uint32_t CQuarlGBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) {
   if (pSlot == nullptr || pIndex_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  *pIndex_UL = Words(&pSlot->GetBufferInfo())[INFO_SUBFRAME_INDEX];
+  *pIndex_UL = InfoSubframeIndex(pSlot->GetBufferInfo());
   return ZEPERR_NOERROR;
 }
 
 uint32_t CQuarlGBoard::IsSlotFullyCaptured(CBrdSlot *pSlot, int *pFull_i) {
   if (pSlot == nullptr || pFull_i == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  *pFull_i = static_cast<int>(Words(&pSlot->GetBufferInfo())[INFO_FULLY_CAPTURED]);
+  *pFull_i = InfoFullyCaptured(pSlot->GetBufferInfo());
   return ZEPERR_NOERROR;
+}
+
+uint32_t CQuarlGBoard::InfoSubframeIndex(const _BUFFER_INFO &Info_X) {
+  return Info_X.pDriverWord_UL[QGINFO_SUBFRAME];
+}
+int CQuarlGBoard::InfoFullyCaptured(const _BUFFER_INFO &Info_X) {
+  return static_cast<int>(Info_X.pDriverWord_UL[QGINFO_FULLY_CAPTURED]);
+}
+int64_t CQuarlGBoard::InfoHardwareTimeStamp(const _BUFFER_INFO &Info_X) {
+  return static_cast<int64_t>(static_cast<uint64_t>(Info_X.pDriverWord_UL[QGINFO_TS27_HIGH]) << 32 |
+                              Info_X.pDriverWord_UL[QGINFO_TS27_LOW]);
+}
+uint32_t CQuarlGBoard::InfoTimeCode(const _BUFFER_INFO &Info_X, ZEP_TIMECODE *pTimeCode_X) {
+  const uint32_t Low_UL = Info_X.pDriverWord_UL[QGINFO_LTC_LOW];
+  const uint32_t High_UL = Info_X.pDriverWord_UL[QGINFO_LTC_HIGH];
+  const uint32_t Status_UL = Info_X.pDriverWord_UL[QGINFO_LTC_STATUS];
+  DBG_TRACE_IF(0x80, "ZEP", "LTC status %u", Status_UL);
+  DBG_TRACE_IF(0x80, "ZEP", "LTC value %llu", static_cast<unsigned long long>(static_cast<uint64_t>(High_UL) << 32 | Low_UL));
+  return LtcWordsToTimeCode(High_UL, Low_UL, Status_UL, pTimeCode_X);
 }
 
 uint32_t CQuarlGBoard::GetBufferFilling(CBrdSlot *, uint32_t DataType_UL, uint32_t Rx_UL, uint32_t BufferHandle_UL,
@@ -400,17 +432,22 @@ uint32_t CQuarlGBoard::DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i
   return Map(Status_UL);
 }
 uint32_t CQuarlGBoard::GetTemperature(uint32_t *pValue_UL) {
-  if (!mpDrvIF_X)
+  if (pValue_UL == nullptr)
+    return ZEPERR_BADARG;
+  ITemperatureDrvIF *pTemperature_X = GetTemperatureDrvIF();
+  if (pTemperature_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   int32_t Celsius_i = 0;
-  const uint32_t Status_UL = mpDrvIF_X->GetITemperatureDrvIF()->ITemperatureDrvIF_GetTemperature(&Celsius_i);
+  const uint32_t Status_UL = pTemperature_X->ITemperatureDrvIF_GetTemperature(&Celsius_i);
   if (Status_UL != DRV_STS_SUCCESS)
     return Map(Status_UL);
-  if (pValue_UL != nullptr)
-    *pValue_UL = static_cast<uint32_t>(Celsius_i);
+  *pValue_UL = static_cast<uint32_t>(Celsius_i);
   return ZEPERR_NOERROR;
 }
+// A board with neither watchdog kind has no trigger to report.
 uint32_t CQuarlGBoard::WatchdogHasTriggered(uint32_t *pTriggered_UL) {
+  if (!SupportsWatchdogTxTristate() && !SupportsWatchdogRxTxPassthrough())
+    return ZEPERR_NOTSUPPORTED;
   return mpDrvIF_X ? Map(mpDrvIF_X->Board_WatchdogHasTriggered(pTriggered_UL))
                    : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
 }
@@ -478,10 +515,9 @@ uint32_t CQuarlGBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pR
   return Map(LtcSignalToTimeCode(*pRate_f, pTimeCode_X, LtcWordToParams(Ltc_ULL)));
 }
 
-// The driver stamps each captured set with the LTC at its frame: words 5
-// and 6 the two halves, word 7 the information byte.
+// The driver stamps each captured set with the LTC at its frame.
 uint32_t CQuarlGBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) {
   if (pSlot == nullptr || pTimeCode_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  return DriverWordsLtcToTimeCode(pSlot->GetBufferInfo().pDriverWord_UL, pTimeCode_X);
+  return InfoTimeCode(pSlot->GetBufferInfo(), pTimeCode_X);
 }

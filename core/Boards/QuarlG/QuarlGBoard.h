@@ -83,6 +83,14 @@ public:
   CQuarlGDrvIF_NS::CQuarlGDrvIF *GetQuarlGDrvIF() { return mpDrvIF_X.get(); }
   QUARLGBOARD_SHAREDINFO *GetPlatformSharedInfo() { return mpShared_X; }
   uint32_t Capability(uint32_t Bit_UL);
+  // Capability helpers for the companions and the board's own operations.
+  uint32_t SupportMirroring() { return Capability(CAP_TX_MIRRORING); }
+  // 1 when the board has relays and at least n physical RX channels.
+  uint32_t HasPassiveLoopback(uint32_t n);
+  uint32_t HasActiveLoopback() { return Capability(CAP_ACTIVE_LOOPBACK) ? 0x40000 : 0; }
+  uint32_t HasDeferredClockConfiguration() { return Capability(CAP_DEFERRED_CLOCK); }
+  IBoardIdentification *GetBoardIdDrvIF() { return mpDrvIF_X ? mpDrvIF_X->GetIBoardIdentification() : nullptr; }
+  ITemperatureDrvIF *GetTemperatureDrvIF() { return mpDrvIF_X ? mpDrvIF_X->GetITemperatureDrvIF() : nullptr; }
 
   // ---- Shared block ------------------------------------------------------------------------
   uint32_t GetSharedInfoSize() override;
@@ -163,6 +171,12 @@ public:
   uint32_t GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) override;
   // The bus type of a global status word for a board model.
   static uint32_t BusTypeOfStatus(uint32_t Model_UL, uint32_t Gsts_UL);
+  // What a captured set's buffer information says of its frame, read where
+  // the kernel driver's board object writes it (kernel/core/QuarlBufferInfo.h).
+  static uint32_t InfoSubframeIndex(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X);
+  static int InfoFullyCaptured(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X);
+  static int64_t InfoHardwareTimeStamp(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X);
+  static uint32_t InfoTimeCode(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X, ZEP_TIMECODE *pTimeCode_X);
 
   static constexpr const char *NO_SDI_TEXT = "This board has no SDI channel";
 
@@ -182,6 +196,7 @@ protected:
   uint32_t ReadCpldVersion() override;
   uint32_t ReadSerialNb(uint32_t *pSerial_UL) override;
   uint32_t ReadSerialNbExt() override { return 0; }
+  uint32_t ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) override;
   uint32_t IsLowProfile() override;
 
   uint32_t NumberOfGenlock() override;

@@ -25,8 +25,6 @@ constexpr uint32_t FAN_TEMPERATURE_SHIFT = 16, FAN_TEMPERATURE_MASK = 0x3FF0000;
 constexpr uint32_t FAN_SPEED_CODE[6] = {4, 3, 2, 1, 0, 5};
 constexpr uint32_t NO_MODE = 0xFFFFFFFF;
 constexpr uint32_t SHADOW_GCMD = 1, GCMD_LOW_LATENCY_DATA_BLOCK = 0x40;
-// Driver words of a set: the board time at its frame.
-constexpr uint32_t DW_STAMP_LOW = 2, DW_STAMP_HIGH = 3;
 // Channel indexes the board core knows, and its type of an absent channel.
 constexpr uint32_t MAX_CHANNELS = 12, NO_CHANNEL_TYPE = 16;
 
@@ -256,15 +254,13 @@ uint32_t CQuarlGBoard::GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_
                               : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
 }
 
-// The driver stamps each set with the board time at its frame: driver words
-// 2 (low half) and 3 (high half).
+// The driver stamps each set with the board time at its frame.
 uint32_t CQuarlGBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp_LL, uint32_t *pFrequency_UL) {
   if (pSlot == nullptr || pStamp_LL == nullptr || pFrequency_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
-  const uint32_t *pWord_UL = pSlot->GetBufferInfo().pDriverWord_UL;
-  *pStamp_LL = static_cast<int64_t>(static_cast<uint64_t>(pWord_UL[DW_STAMP_HIGH]) << 32 | pWord_UL[DW_STAMP_LOW]);
+  *pStamp_LL = InfoHardwareTimeStamp(pSlot->GetBufferInfo());
   const uint32_t Status_UL = mpDrvIF_X->Board_GetBrdTimeClockFrequency(pFrequency_UL);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("Board_GetBrdTimeClockFrequency fails (%08xh)", Status_UL);

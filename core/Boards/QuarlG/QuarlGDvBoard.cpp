@@ -221,7 +221,7 @@ uint32_t CQuarlGDvBoard::DV_TxSetVideoConfig(int Tx_i, DV_TX_START_PARAM *pParam
                  Status_UL);
     return Error_UL;
   }
-  if (!mpBoard_X->Capability(CQuarlGBoard::CAP_DEFERRED_CLOCK))
+  if (!mpBoard_X->HasDeferredClockConfiguration())
     return ZEPERR_NOERROR;
   // Ready only counts while budget remains.
   const auto Deadline_X = std::chrono::steady_clock::now() + std::chrono::milliseconds(TX_CLOCK_TIMEOUT_MS);

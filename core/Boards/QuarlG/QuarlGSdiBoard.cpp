@@ -665,6 +665,19 @@ uint32_t CQuarlGSdiBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_R
 
 // ---- Ancillary playlists ----------------------------------------------------------------------------
 
+uint32_t CQuarlGSdiBoard::QuarlG_GetBufferMapping(uint32_t, uint32_t, uint32_t Interface_UL, uint32_t Packing_UL) {
+  if (Is4kMergedInterface(Interface_UL))
+    return 1;
+  if (Is8kMergedInterface(Interface_UL))
+    return 0;
+  uint8_t Bytes_UB = 0, Pixels_UB = 0;
+  Core_GetDataFormatFactors(ZEP2CORE_BufferPacking(Packing_UL), &Bytes_UB, &Pixels_UB);
+  // A packing without pixels per group counts as the wide layout.
+  if (Pixels_UB == 0)
+    return 2;
+  return static_cast<float>(Bytes_UB) / static_cast<float>(Pixels_UB) <= 4.0f ? 3 : 2;
+}
+
 uint32_t CQuarlGSdiBoard::AncPlaylistIdxToBufQDataType(uint32_t Index_UL) {
   static constexpr uint32_t DATA_TYPES[8] = {1, 2, 4, 5, 7, 8, 10, 11};
   if (Index_UL < 8)

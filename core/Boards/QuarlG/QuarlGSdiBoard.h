@@ -79,6 +79,11 @@ public:
   }
   // Playlists 0 to 7: the ancillary Y and C buffers of links 1 to 4.
   static uint32_t AncPlaylistIdxToBufQDataType(uint32_t Index_UL);
+  // The on-board buffer mapping index of a stream: 1 on a 4K merged
+  // interface, 0 on an 8K merged one, else 3 up to 4 bytes a pixel of the
+  // packing and 2 above. The stream type and board model do not matter.
+  static uint32_t QuarlG_GetBufferMapping(uint32_t StreamType_UL, uint32_t Model_UL, uint32_t Interface_UL,
+                                          uint32_t Packing_UL);
   // 6G and 12G interfaces carry one sub-image over four links.
   uint32_t SDI_Get6Gor12GTransportMode(uint32_t Interface_UL) override;
   // The playlist component and the genlock-less event tracker of the board.

@@ -4,6 +4,8 @@
 #include "sim/core/SimClock.h"
 #include "sim/core/SimVideoStd.h"
 
+#include "kernel/core/QuarlBufferInfo.h"
+
 using namespace SkelDrvProtocol_NS;
 using namespace BoardProtocol_NS;
 using namespace SimState_NS;
@@ -284,12 +286,17 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 // A transmit queue names its channel in user parameter 2, as the generic
 // device reads it.
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
-// A captured set carries the board time of its frame in driver words 2 (low)
-// and 3 (high) and is always captured whole (word 17).
+// A captured set carries its record the way the kernel driver's board object
+// writes it (kernel/core/QuarlBufferInfo.h): the board time of its frame, and
+// it is always captured whole. The generic device's LTC words are already
+// where the board object puts them.
+static_assert(SIM_DRIVER_WORD_LTC_HIGH == QFINFO_LTC_HIGH && SIM_DRIVER_WORD_LTC_LOW == QFINFO_LTC_LOW &&
+                  SIM_DRIVER_WORD_LTC_INFO == QFINFO_LTC_STATUS,
+              "QuarlF LTC words");
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
-  pDriverWord_UL[2] = static_cast<uint32_t>(Ticks_ULL);
-  pDriverWord_UL[3] = static_cast<uint32_t>(Ticks_ULL >> 32);
-  pDriverWord_UL[17] = 1;
+  pDriverWord_UL[QFINFO_TS27_LOW] = static_cast<uint32_t>(Ticks_ULL);
+  pDriverWord_UL[QFINFO_TS27_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);
+  pDriverWord_UL[QFINFO_FULLY_CAPTURED] = 1;
 }
 bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
 

@@ -7,6 +7,8 @@
 #include "sim/core/SimVideoStd.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
 
+#include "kernel/core/QuarlBufferInfo.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -340,17 +342,24 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 
 // A transmit queue names its channel in user parameter 2.
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
-// A QuarlG set carries its sub-frame index in driver word 0, "fully
-// captured" in word 4 and eight status flags in words 9 to 16 (none raised
-// here); the board time at the frame in words 2 (low) and 3 (high).
+// A QuarlG set carries its record the way the kernel driver's board object
+// writes it (kernel/core/QuarlBufferInfo.h): the sub-frame index, the LTC
+// the generic device stamped (moved from its own words), "fully captured",
+// the board time at the frame, and eight status flags in driver words 9 to
+// 16 (none raised here).
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
-  pDriverWord_UL[0] = 0;
-  pDriverWord_UL[2] = static_cast<uint32_t>(Ticks_ULL);
-  pDriverWord_UL[3] = static_cast<uint32_t>(Ticks_ULL >> 32);
-  pDriverWord_UL[4] = 1;
-  pDriverWord_UL[8] = 0;
-  for (uint32_t i = 9; i <= 16; ++i)
+  const uint32_t High_UL = pDriverWord_UL[SIM_DRIVER_WORD_LTC_HIGH];
+  const uint32_t Low_UL = pDriverWord_UL[SIM_DRIVER_WORD_LTC_LOW];
+  const uint32_t Info_UL = pDriverWord_UL[SIM_DRIVER_WORD_LTC_INFO];
+  for (uint32_t i = 0; i <= 16; ++i)
     pDriverWord_UL[i] = 0;
+  pDriverWord_UL[QGINFO_SUBFRAME] = 0;
+  pDriverWord_UL[QGINFO_LTC_LOW] = Low_UL;
+  pDriverWord_UL[QGINFO_LTC_HIGH] = High_UL;
+  pDriverWord_UL[QGINFO_LTC_STATUS] = Info_UL;
+  pDriverWord_UL[QGINFO_FULLY_CAPTURED] = 1;
+  pDriverWord_UL[QGINFO_TS27_LOW] = static_cast<uint32_t>(Ticks_ULL);
+  pDriverWord_UL[QGINFO_TS27_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);
 }
 // HDMI receiver 0's audio (data type 1) while it runs with an input that
 // carries audio.

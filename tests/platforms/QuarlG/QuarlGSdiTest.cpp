@@ -5,6 +5,8 @@
 
 #include "QuarlGTestFixture.h"
 
+#include "Repository/Video/SdiInterface.h"
+#include "core/Boards/QuarlG/QuarlGSdiBoard.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrvIF.h"
@@ -316,6 +318,57 @@ TEST_F(QuarlGSdiDrvIFTest, BoardServicesOfTheDriverInterface) {
   EXPECT_EQ(4u, Value_UL);
   ASSERT_TRUE(PeekProperty(Node(), 77, &Value_UL));
   EXPECT_EQ(0x80u | 1u | 0x30000u | 0x10000000u | 7u << 24 | 1u << 29, Value_UL);
+}
+
+// The RX command extension words are shadow registers 38 + channel; the
+// configuration-D registers exist for TX 0 and the delay-line TX 4 only; the
+// command bits of a data format.
+TEST_F(QuarlGSdiDrvIFTest, CommandExtensionWordsConfigurationDAndFormatBits) {
+  CQuarlGDrvIF &D_X = *mpDrvIF_X;
+  ASSERT_EQ(0u, D_X.SetRxCmdExtReg(0, 0x30));
+  EXPECT_EQ(0x30u, Shadow(38));
+  ASSERT_EQ(0u, D_X.SetBitRxCmdExtReg(0, 0x5));
+  ASSERT_EQ(0u, D_X.ClrBitRxCmdExtReg(0, 0x10));
+  uint32_t Word_UL = 0;
+  ASSERT_EQ(0u, D_X.GetRxCmdExtReg(0, &Word_UL));
+  EXPECT_EQ(0x25u, Word_UL);
+  EXPECT_EQ(0x25u, Shadow(38));
+  for (uint32_t Status_UL : {D_X.SetRxCmdExtReg(12, 1), D_X.SetBitRxCmdExtReg(12, 1), D_X.ClrBitRxCmdExtReg(12, 1),
+                             D_X.GetRxCmdExtReg(12, &Word_UL)})
+    EXPECT_EQ(static_cast<uint32_t>(DRV_STS_BAD_ARG), Status_UL);
+  EXPECT_NE(nullptr, D_X.GetTxCFG_DReg(0));
+  EXPECT_NE(nullptr, D_X.GetTxCFG_DReg(4));
+  EXPECT_EQ(nullptr, D_X.GetTxCFG_DReg(1));
+
+  struct FORMAT_CASE {
+    uint32_t Format_UL, Status_UL, C_UL;
+  };
+  for (const FORMAT_CASE &C : {FORMAT_CASE{CORE_DF_YUV422_8, 0, 0}, FORMAT_CASE{CORE_DF_YUV422_10, 0, 1},
+                               FORMAT_CASE{CORE_DF_YUV422_10_BE, 0, 1},
+                               FORMAT_CASE{CORE_DF_YUV422_10 + 1, DRV_STS_BAD_ARG, 7}}) {
+    uint32_t A_UL = 7, B_UL = 7, C_UL = 7;
+    EXPECT_EQ(C.Status_UL, CQuarlGDrvIF::DataFormatToHWCmdRegBits(C.Format_UL, &A_UL, &B_UL, &C_UL)) << C.Format_UL;
+    EXPECT_EQ(C.Status_UL ? 7u : 0u, A_UL);
+    EXPECT_EQ(C.Status_UL ? 7u : 2u, B_UL);
+    EXPECT_EQ(C.C_UL, C_UL);
+  }
+}
+
+// Merged 4K and 8K interfaces have their own on-board mapping; others
+// follow the bytes a pixel of the packing.
+TEST(QuarlGBufferMapping, ByInterfaceAndBytesPerPixel) {
+  ASSERT_TRUE(Is4kMergedInterface(ZEP_INTERFACE_12G_2082_10));
+  ASSERT_TRUE(Is8kMergedInterface(ZEP_INTERFACE_4X12G_2082_12));
+  struct CASE {
+    uint32_t Interface_UL, Packing_UL, Mapping_UL;
+  };
+  for (const CASE &C : {CASE{ZEP_INTERFACE_12G_2082_10, ZEP_BUFPACK_VIDEO_YUV422_10, 1},
+                        CASE{ZEP_INTERFACE_4X12G_2082_12, ZEP_BUFPACK_VIDEO_RGB_64, 0},
+                        CASE{ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_RGB_64, 2},
+                        CASE{ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_RGBA_32, 3},
+                        CASE{ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_YUV422_8, 3}})
+    EXPECT_EQ(C.Mapping_UL, CQuarlGSdiBoard::QuarlG_GetBufferMapping(ZEP_ST_RX0, 96, C.Interface_UL, C.Packing_UL))
+        << C.Interface_UL << " " << C.Packing_UL;
 }
 
 TEST_F(QuarlGSdiDrvIFTest, ThePhaseLatchWaitIsBounded) {

@@ -398,6 +398,96 @@ TEST_F(QuarlGServicesTest, SlotsCarryTheBoardTimeOfTheirFrame) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+// The product version is the fabrication information's: the word whose top
+// byte is 1 carries it in bits 8 to 23. Both system-controller paths (the SDI
+// one, and the HDMI one of a board without SDI) read it.
+TEST_F(QuarlGServicesTest, ProductVersionComesFromTheFabricationInformation) {
+  for (const char *pBoards_c : {"quarlg", "quarlg:model=99"}) {
+    SCOPED_TRACE(pBoards_c);
+    ASSERT_NO_FATAL_FAILURE(UseQuarlG(pBoards_c));
+    {
+      CQuarlGDrvIF_NS::CQuarlGDrvIF DrvIF_X(BoardDescription{});
+      ASSERT_NE(nullptr, DrvIF_X.GetIFabInfo());
+      uint32_t pFab_UL[3] = {0x02000042, 0x01ABCD00, 0x03000001};
+      ASSERT_EQ(0u, DrvIF_X.GetIFabInfo()->IFabInfo_Write(pFab_UL, 3)) << ErrorText();
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    uint32_t Version_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_PRODUCT_VERSION, &Version_UL)) << ErrorText();
+    EXPECT_EQ(0xABCDu, Version_UL);
+    Close();
+  }
+}
+
+// A board with neither watchdog kind (the HDMI-only model) has no trigger to
+// report; a board with one reports the driver's flag.
+TEST_F(QuarlGServicesTest, WatchdogTriggerNeedsAWatchdog) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:model=99"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  uint32_t Triggered_UL = 0xAAAA;
+  EXPECT_EQ(64u, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_HAS_TRIGGERED, &Triggered_UL));
+  EXPECT_EQ(0xAAAAu, Triggered_UL);
+  Close();
+
+  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 352, 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_HAS_TRIGGERED, &Triggered_UL))
+      << ErrorText();
+  EXPECT_EQ(1u, Triggered_UL);
+}
+
+// The temperature needs somewhere to go; the sensor's reading otherwise.
+TEST_F(QuarlGServicesTest, TemperatureWithoutAnOutputIsABadArgument) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  CQuarlGBoard Board_X(BoardDescription{});
+  ASSERT_EQ(ZEPERR_NOERROR, Board_X.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+  EXPECT_EQ(6u, Board_X.GetTemperature(nullptr));
+  uint32_t Celsius_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, Board_X.GetTemperature(&Celsius_UL)) << ErrorText();
+  EXPECT_NE(nullptr, Board_X.GetTemperatureDrvIF());
+  EXPECT_NE(nullptr, Board_X.GetBoardIdDrvIF());
+  Board_X.CloseBoard();
+}
+
+// The slot's LTC words and the board's LTC request trace what they read
+// under the detail bit 0x80, not under the retail bit.
+TEST_F(QuarlGServicesTest, LtcReadingsTraceUnderTheDetailBit) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:std=2"));
+  ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(CAP_ONBOARD_LTC, 0));
+  ASSERT_NO_FATAL_FAILURE(HoldLtc(0x1234, 1 | 2 << 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  SimControl_NS::AdvanceClockNs(40000000ull * 2);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  for (uint32_t Mask_UL : {0x80u, 0x400u}) {
+    SCOPED_TRACE(Mask_UL);
+    ZEP_TIMECODE Tc_X{};
+    int Locked_i = 0;
+    float Rate_f = 0;
+    GL_DbgMask_UL = Mask_UL;
+    StderrCapture Capture;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotTimecode(Slot, ZEP_TC_SRC_LTC_COMPANION_CARD, &Tc_X));
+    const std::string Slot_s = Capture.Take();
+    StderrCapture Capture2;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetTimecode(mBoard, ZEP_TC_SRC_LTC_ONBOARD, &Locked_i, &Rate_f, &Tc_X));
+    const std::string Board_s = Capture2.Take();
+    GL_DbgMask_UL = 0;
+    const bool Shown_B = Mask_UL == 0x80;
+    for (const std::string *pOut_s : {&Slot_s, &Board_s}) {
+      EXPECT_EQ(Shown_B, pOut_s->find("LTC status 5") != std::string::npos) << *pOut_s;
+      EXPECT_EQ(Shown_B, pOut_s->find("LTC value 4660") != std::string::npos) << *pOut_s;
+    }
+  }
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
 // The delayed-start period comes from the SDI extension, which has none on
 // a board without delayed starts; a board without SDI has no extension.
 TEST_F(QuarlGServicesTest, DelayedStartPeriodComesFromTheSdiExtension) {

@@ -58,16 +58,18 @@ CQuarlGDrvIF::CQuarlGDrvIF(const BoardDescription &Board_X)
     return;
   Board_LoadDriverProperties();
   SetFabInfoDataAddr(mpFlashZone_UL[FAB_INFO_ADDRESS_PROPERTY - FLASH_ZONE_FIRST_PROPERTY]);
-  if (SupportsSDI()) {
-    mpSdi_X = std::make_unique<CQuarlGSdiDrvIF>(this, &Board_X, &mInfo_X);
-    mpScp_X = &mpSdi_X->GetScp();
-  }
+  // The DV sub-interface comes first; on a board with both families the
+  // board-level system-controller services go through the SDI one.
   if (SupportsHDMI()) {
     // Bit 10 of the HDMI word: the controller keeps a status structure.
     mpDv_X = std::make_unique<CQuarlGDvDrvIF>(this, &Board_X, &mInfo_X, mInfo_X.Info350_UL & 0x400);
-    if (mpScp_X == nullptr)
-      mpScp_X = &mpDv_X->GetScp();
   }
+  if (SupportsSDI())
+    mpSdi_X = std::make_unique<CQuarlGSdiDrvIF>(this, &Board_X, &mInfo_X);
+  if (mpSdi_X)
+    mpScp_X = &mpSdi_X->GetScp();
+  else if (mpDv_X)
+    mpScp_X = &mpDv_X->GetScp();
   InitializeFlash();
 }
 

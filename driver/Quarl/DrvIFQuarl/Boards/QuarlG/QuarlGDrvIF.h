@@ -132,6 +132,18 @@ public:
                                   uint32_t NoFilled_UL, uint32_t Top_UL);
   uint32_t SetBitTxCmdReg(uint32_t Channel_UL, uint32_t Mask_UL);
   uint32_t ClrBitTxCmdReg(uint32_t Channel_UL, uint32_t Mask_UL);
+  // The RX command extension words (shadow registers 38 + channel); a
+  // channel above 11 gives 3.
+  uint32_t SetRxCmdExtReg(uint32_t Channel_UL, uint32_t Value_UL);
+  uint32_t SetBitRxCmdExtReg(uint32_t Channel_UL, uint32_t Mask_UL);
+  uint32_t ClrBitRxCmdExtReg(uint32_t Channel_UL, uint32_t Mask_UL);
+  uint32_t GetRxCmdExtReg(uint32_t Channel_UL, uint32_t *pValue_UL);
+  // The configuration-D register of TX 0 or of the delay-line TX 4; null
+  // for the other channels.
+  _MM32_REGISTER *GetTxCFG_DReg(uint32_t Channel_UL);
+  // The command-word bits of a core data format: 8-bit 4:2:2 (0, 2, 0),
+  // 10-bit 4:2:2 either byte order (0, 2, 1); others 3, nothing written.
+  static uint32_t DataFormatToHWCmdRegBits(uint32_t DataFormat_UL, uint32_t *pA_UL, uint32_t *pB_UL, uint32_t *pC_UL);
 
   // ---- FPGA firmware (QuarlGDrvIFFirmware.cpp) ----------------------------------------------
   // Under the firmware-upgrade mutex: by DMA when capability bit 21 is set

@@ -1,5 +1,6 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrvIF.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/CoreLowLatency.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
@@ -139,8 +140,8 @@ uint32_t CQuarlGDrvIF::Board_GetLtcPacket(uint64_t *pLtc_ULL, uint8_t *pStatus_U
   IOCTL_LTC_PARAM Param_X = {};
   Param_X.Size_ULL = sizeof(Param_X);
   uint32_t Status_UL = DeviceIOCtl(IOCTL_LTC, &Param_X, sizeof(Param_X), &Param_X, sizeof(Param_X));
-  DBG_RETAIL("LTC status %u", Param_X.Info_UB);
-  DBG_RETAIL("LTC value %llu", static_cast<unsigned long long>(Param_X.Bits_ULL));
+  DBG_TRACE_IF(0x80, "ZEP", "LTC status %u", Param_X.Info_UB);
+  DBG_TRACE_IF(0x80, "ZEP", "LTC value %llu", static_cast<unsigned long long>(Param_X.Bits_ULL));
   if (pLtc_ULL != nullptr)
     *pLtc_ULL = Param_X.Bits_ULL;
   if (pStatus_UB != nullptr)
@@ -255,6 +256,56 @@ uint32_t CQuarlGDrvIF::SetBitTxCmdReg(uint32_t Channel_UL, uint32_t Mask_UL) {
 uint32_t CQuarlGDrvIF::ClrBitTxCmdReg(uint32_t Channel_UL, uint32_t Mask_UL) {
   return Channel_UL > 11 ? static_cast<uint32_t>(DRV_STS_BAD_ARG)
                          : ShadowReg32_ClrBit(6 + Channel_UL, Mask_UL, nullptr);
+}
+
+
+namespace {
+constexpr uint32_t SHADOW_RX_CMD_EXT_0 = 38, LAST_CHANNEL = 11;
+}
+
+uint32_t CQuarlGDrvIF::SetRxCmdExtReg(uint32_t Channel_UL, uint32_t Value_UL) {
+  return Channel_UL > LAST_CHANNEL ? static_cast<uint32_t>(DRV_STS_BAD_ARG)
+                                   : ShadowReg32_Set(SHADOW_RX_CMD_EXT_0 + Channel_UL, Value_UL);
+}
+uint32_t CQuarlGDrvIF::SetBitRxCmdExtReg(uint32_t Channel_UL, uint32_t Mask_UL) {
+  return Channel_UL > LAST_CHANNEL ? static_cast<uint32_t>(DRV_STS_BAD_ARG)
+                                   : ShadowReg32_SetBit(SHADOW_RX_CMD_EXT_0 + Channel_UL, Mask_UL, nullptr);
+}
+uint32_t CQuarlGDrvIF::ClrBitRxCmdExtReg(uint32_t Channel_UL, uint32_t Mask_UL) {
+  return Channel_UL > LAST_CHANNEL ? static_cast<uint32_t>(DRV_STS_BAD_ARG)
+                                   : ShadowReg32_ClrBit(SHADOW_RX_CMD_EXT_0 + Channel_UL, Mask_UL, nullptr);
+}
+uint32_t CQuarlGDrvIF::GetRxCmdExtReg(uint32_t Channel_UL, uint32_t *pValue_UL) {
+  return Channel_UL > LAST_CHANNEL ? static_cast<uint32_t>(DRV_STS_BAD_ARG)
+                                   : ShadowReg32_Get(SHADOW_RX_CMD_EXT_0 + Channel_UL, pValue_UL);
+}
+
+_MM32_REGISTER *CQuarlGDrvIF::GetTxCFG_DReg(uint32_t Channel_UL) {
+  if (Channel_UL == 0)
+    return QUARLG_REGISTER(*this, Model(), SDI_TX_CFG_D);
+  if (Channel_UL == 4)
+    return QUARLG_REGISTER(*this, Model(), SDI_TX_DLY_CFG_D);
+  return nullptr;
+}
+
+uint32_t CQuarlGDrvIF::DataFormatToHWCmdRegBits(uint32_t DataFormat_UL, uint32_t *pA_UL, uint32_t *pB_UL,
+                                                uint32_t *pC_UL) {
+  uint32_t C_UL = 0;
+  if (DataFormat_UL == CORE_DF_YUV422_8) {
+    C_UL = 0;
+  } else if (DataFormat_UL == CORE_DF_YUV422_10 || DataFormat_UL == CORE_DF_YUV422_10_BE) {
+    C_UL = 1;
+  } else {
+    ZEP_ERROR("Unsupported color depth (%08xh)", DataFormat_UL);
+    return DRV_STS_BAD_ARG;
+  }
+  if (pA_UL != nullptr)
+    *pA_UL = 0;
+  if (pB_UL != nullptr)
+    *pB_UL = 2;
+  if (pC_UL != nullptr)
+    *pC_UL = C_UL;
+  return DRV_STS_SUCCESS;
 }
 
 } // namespace CQuarlGDrvIF_NS
