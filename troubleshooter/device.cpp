@@ -38,6 +38,13 @@ std::optional<BoardInformation> get_board_information(unsigned int index) {
   } catch (const ApiException &error) {
     report_api_error(error);
     return std::nullopt;
+  } catch (const std::exception &error) {
+    // Any other failure is this board's alone: the report goes on.
+    report_device_error(error);
+    return std::nullopt;
+  } catch (...) {
+    report_device_error();
+    return std::nullopt;
   }
   return info;
 }
@@ -61,7 +68,9 @@ void fill_board_firmware_information(Board &board, BoardInformation &info) {
 }
 
 void fill_keyers_board_information(Board &board, BoardInformation &info) {
-  for (unsigned int index = 0; board.has_keyer(index); ++index) {
+  // Keyers beyond those the board properties name have no settings to read.
+  for (unsigned int index = 0; index < Wrapper::BoardComponents::kKeyersWithProperties && board.has_keyer(index);
+       ++index) {
     info.keyers.emplace_back();
     KeyerInfo &k = info.keyers.back();
     Wrapper::BoardComponents::Keyer &keyer = board.keyer(index);
@@ -171,6 +180,12 @@ std::optional<GatewayInformation> get_gateway_information(unsigned int index, un
     info.serial_number = gateway.serial_number();
   } catch (const ApiException &error) {
     report_api_error(error);
+    return std::nullopt;
+  } catch (const std::exception &error) {
+    report_device_error(error);
+    return std::nullopt;
+  } catch (...) {
+    report_device_error();
     return std::nullopt;
   }
   return info;

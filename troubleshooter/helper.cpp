@@ -12,4 +12,8 @@ void report_api_error(const Wrapper::ApiException &error) {
   std::cerr << detail << std::endl;
 }
 
+void report_device_error(const std::exception &error) { std::cerr << "**Error: " << error.what() << std::endl; }
+
+void report_device_error() { std::cerr << "**Error: unexpected failure" << std::endl; }
+
 } // namespace Trelvane::TroubleShooter

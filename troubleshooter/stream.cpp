@@ -65,16 +65,21 @@ SdiStartedInformation read_sdi(const StreamReader &stream) {
 IpStartedInformation read_ip(Board &board, const StreamReader &stream, const StreamInfo &info) {
   IpStartedInformation ip;
   if (info.direction == RX) {
-    Wrapper::BoardComponents::RxIpConnector &connector = board.rx(info.channel_index).ip();
-    ip.udp_port = connector.udp_port();
-    ip.sps_udp_port = connector.sps_udp_port();
-    ip.ssrc = connector.ssrc();
-    ip.audio_ssrc = connector.audio_ssrc();
-    ip.audio_udp_port = connector.audio_udp_port();
-    ip.sps_audio_udp_port = connector.sps_audio_udp_port();
-    ip.anc_ssrc = connector.anc_ssrc();
-    ip.anc_udp_port = connector.anc_udp_port();
-    ip.sps_anc_udp_port = connector.sps_anc_udp_port();
+    // The connector values of inputs beyond those the board properties
+    // name stay 0; the stream's own values are read as for any input.
+    Wrapper::BoardComponents::RxConnector &rx = board.rx(info.channel_index);
+    if (info.channel_index < Wrapper::BoardComponents::kRxIpConnectorsWithProperties && rx.has_ip()) {
+      Wrapper::BoardComponents::RxIpConnector &connector = rx.ip();
+      ip.udp_port = connector.udp_port();
+      ip.sps_udp_port = connector.sps_udp_port();
+      ip.ssrc = connector.ssrc();
+      ip.audio_ssrc = connector.audio_ssrc();
+      ip.audio_udp_port = connector.audio_udp_port();
+      ip.sps_audio_udp_port = connector.sps_audio_udp_port();
+      ip.anc_ssrc = connector.anc_ssrc();
+      ip.anc_udp_port = connector.anc_udp_port();
+      ip.sps_anc_udp_port = connector.sps_anc_udp_port();
+    }
     ip.sps_video_delay = stream.get(ZEP_IP_BRD_SP_SPS_VIDEO_DELAY);
     ip.ip_src = stream.get(ZEP_IP_BRD_SP_IP_SRC);
     ip.audio_ip_dst = stream.get(ZEP_IP_BRD_SP_AUDIO_IP_DST);
@@ -222,9 +227,13 @@ void fill_rx_stream(Board &board, const StreamReader &stream, StreamInfo &info) 
 
 void fill_tx_stream(Board &board, const StreamReader &stream, StreamInfo &info) {
   fill_started(board, stream, info);
-  try {
-    info.channel_mode = stream.get(ZEP_SDI_SP_CLOCK_SYSTEM) > 1 ? ZEP_CHANNEL_MODE_ASI : ZEP_CHANNEL_MODE_SDI;
-  } catch (const ApiException &) {
+  // A plain ASI output is ASI whatever its stream says; the SDI-or-ASI ones
+  // take their mode from the stream's clock system.
+  if (info.channel_type != ZEP_CHNTYPE_ASI) {
+    try {
+      info.channel_mode = stream.get(ZEP_SDI_SP_CLOCK_SYSTEM) > 1 ? ZEP_CHANNEL_MODE_ASI : ZEP_CHANNEL_MODE_SDI;
+    } catch (const ApiException &) {
+    }
   }
   if (is_sdi_channel(info.channel_type, info.channel_mode))
     info.started->technology = read_sdi(stream);
@@ -314,6 +323,9 @@ std::optional<StreamInfo> get_stream_information(Board &board, ChannelDirection 
       fill_rx_signal(board, info);
     } else {
       info.channel_type = board.tx(index).type();
+      // A plain ASI output prints as ASI, as its input does.
+      if (info.channel_type == ZEP_CHNTYPE_ASI)
+        info.channel_mode = ZEP_CHANNEL_MODE_ASI;
     }
     Board::Hidden hidden(board);
     for (ZEP_STREAMTYPE type : get_possible_stream_types({direction, index})) {

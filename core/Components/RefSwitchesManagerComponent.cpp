@@ -35,6 +35,12 @@ uint32_t CRefSwitchesManagerComponent::ReadInputs(INPUTS *pIn_X) {
   }
   ZEP_SWITCH_POSITION Position_E = static_cast<ZEP_SWITCH_POSITION>(0);
   uint32_t Error_UL = mBoard_X.GetSwitchPosition(static_cast<ZEP_SWITCH>(0), &Position_E);
+  // A board without switches answers 4: its switch is never set, and every
+  // setting change would otherwise report a failure after it was made.
+  if (Error_UL == ZEPERR_NOTIMPLEMENTED) {
+    Position_E = static_cast<ZEP_SWITCH_POSITION>(0);
+    Error_UL = ZEPERR_NOERROR;
+  }
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   pIn_X->SwitchSet_B = Position_E != 0;

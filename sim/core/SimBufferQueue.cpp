@@ -637,6 +637,8 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
     pModel_X->StampSet(pWord_UL, Ticks_ULL);
     if (pModel_X->StampSubFrame != nullptr)
       pModel_X->StampSubFrame(pWord_UL, pSet_X->SubFrame_UL);
+    if (pModel_X->StampReceiver != nullptr)
+      pModel_X->StampReceiver(pShared_X->pDevice_X[Queue_X.Device_UL], Queue_X.Channel_UL, pWord_UL);
   }
   static_assert(SIM_DRIVER_WORD_CRC_FIRST + BUFQ_STATUS_LINK_COUNT <= BUFQ_DRIVER_WORD_COUNT, "driver words");
   std::memcpy(&pWord_UL[SIM_DRIVER_WORD_CRC_FIRST], Device_X.pCrcErrors_UL, sizeof(Device_X.pCrcErrors_UL));

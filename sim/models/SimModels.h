@@ -72,6 +72,9 @@ struct SimModel {
   // Optional (null: never held). True while a transmit channel holds its
   // output at the frame that starts at TimeNs_ULL on the simulator clock.
   bool (*TxHeld)(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
+  // Optional (null: none). Stamps what receive channel Rx_UL of the device
+  // reports with a set it captured (its status words), after StampSet.
+  void (*StampReceiver)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t *pDriverWord_UL);
 };
 
 // The model of a driver, null when the generic device serves it alone.

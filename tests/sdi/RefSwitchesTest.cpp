@@ -68,13 +68,17 @@ TEST_F(RefSwitchesTest, SwitchesFollowEverySettingChange) {
 
 TEST_F(RefSwitchesTest, AFailingReadStopsTheUpdateAndIsReported) {
   ASSERT_EQ(ZEPERR_NOERROR, Ext().SetBlackBurstDetectionEnable(0, 1));
-  mpSdi->mSwitchError_UL = ZEPERR_NOTIMPLEMENTED;
-  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, Ext().SetBlackBurstDetectionEnable(0, 0));
+  mpSdi->mSwitchError_UL = ZEPERR_OPERATIONFAILED;
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, Ext().SetBlackBurstDetectionEnable(0, 0));
   // The setting is stored; the switches stay as they were.
   int Enable_i = 1;
   EXPECT_EQ(ZEPERR_NOERROR, Ext().GetBlackBurstDetectionEnable(0, &Enable_i));
   EXPECT_EQ(0, Enable_i);
   EXPECT_EQ(uint32_t(CSdiTestBoard::REF_IN), Shadow());
+  // A board without switches (4) has its switch unset: the update goes on.
+  mpSdi->mSwitchError_UL = ZEPERR_NOTIMPLEMENTED;
+  EXPECT_EQ(ZEPERR_NOERROR, Ext().SetBlackBurstDetectionEnable(0, 0));
+  EXPECT_EQ(0u, Shadow());
   // A board without multi-card sync cannot say where its output comes from.
   mpSdi->mSwitchError_UL = ZEPERR_NOERROR;
   mpSdi->mMultiCardSync_UL = 0;

@@ -176,9 +176,11 @@ TEST_F(SimChannelTest, FrameStampsAgreeWithTheBoardClockAndTheInterruptInformati
   AdvanceClockNs(FrameNs(7) - FrameNs(6));
   ASSERT_NE(nullptr, Pop(Queue_X, &Info_X));
   EXPECT_EQ(FrameNs(7) / 1000, Info_X.TimeUs_ULL);
-  uint64_t Ticks_ULL = static_cast<uint64_t>(Info_X.pDriverWord_UL[SIM_DRIVER_WORD_BOARD_TIME_HIGH]) << 32 |
-                       Info_X.pDriverWord_UL[SIM_DRIVER_WORD_BOARD_TIME_LOW];
+  // The QuarlF model keeps the board time in driver words 2 (low) and 3
+  // (high); its words 9 on are the receiver's status words.
+  uint64_t Ticks_ULL = static_cast<uint64_t>(Info_X.pDriverWord_UL[3]) << 32 | Info_X.pDriverWord_UL[2];
   EXPECT_EQ(static_cast<uint64_t>(static_cast<unsigned __int128>(FrameNs(7)) * 27000027 / 1000000000), Ticks_ULL);
+  EXPECT_EQ(Info_X.pDriverWord_UL[SIM_DRIVER_WORD_BOARD_TIME_HIGH], Info_X.pDriverWord_UL[3]);
   uint64_t Last_ULL = 0;
   ASSERT_EQ(0u, Starter_X.GetLastInterruptTime(&Last_ULL));
   EXPECT_EQ(FrameNs(7) / 1000, Last_ULL);

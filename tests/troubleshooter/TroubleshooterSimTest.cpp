@@ -12,10 +12,13 @@
 #include "support/ForkedChild.h"
 #include "support/TempDir.h"
 #include "wrapper/board.h"
+#include "wrapper/board_component_creator.h"
 #include "wrapper/component_map.h"
+#include "wrapper/components/sdi.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -259,6 +262,75 @@ TEST_F(TroubleshooterSimTest, AFamilyTheLibraryCannotOpenIsLeftOutWithItsReason)
       << r.err;
   EXPECT_NE(std::string::npos, r.err.find("Library version doesn't match the driver version")) << r.err;
   EXPECT_EQ(std::string::npos, r.err.find("\n\n")) << r.err;
+}
+
+TEST_F(TroubleshooterSimTest, AFailureOfAnyKindWhileOneBoardIsReadCostsOnlyThatBoard) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla,quarla", 2));
+  // The first board opened gets a genlock whose index no property table
+  // has: reading it throws the standard bounds error, not the library's.
+  struct BrokenGenlockCreator : Trelvane::Wrapper::BoardComponentCreator {
+    Trelvane::Wrapper::Owned<Trelvane::Wrapper::BoardComponents::Sdi>
+    sdi(Trelvane::Wrapper::IHandleManager &handles, Trelvane::Wrapper::ICapabilityManager &capabilities,
+        Trelvane::Wrapper::IPropertyManager &properties,
+        Trelvane::Wrapper::IChannelPropertyManager &channel_properties) const override {
+      if (built_++ != 0)
+        return BoardComponentCreator::sdi(handles, capabilities, properties, channel_properties);
+      auto parts = std::make_unique<Trelvane::Wrapper::ComponentMap>();
+      Trelvane::Wrapper::push_component(
+          *parts, std::make_unique<Trelvane::Wrapper::BoardComponents::SdiComponents::Genlock>(2, properties,
+                                                                                                 capabilities));
+      return std::make_unique<Trelvane::Wrapper::BoardComponents::Sdi>(handles, properties, capabilities,
+                                                                        std::move(parts));
+    }
+    mutable int built_ = 0;
+  };
+  Trelvane::Wrapper::ComponentCreatorsManager::instance().board_creator = std::make_unique<BrokenGenlockCreator>();
+  Outcome r = run({"info", "--no-system-info"});
+  EXPECT_EQ(0, r.status) << r.err;
+  // Board 1 is left out with its error; board 2 is reported whole.
+  EXPECT_EQ(0u, r.out.find("Detected 2 devices (2 boards, 0 gateways):\n2. ZephrinHD board type 1\n"
+                           "\tBoard ID: 1\n"))
+      << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("\tGenlock: ZEP_GENLOCK_LOCAL")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("\t\tTX1:\n\t\t\tNo stream started\n\n\n")) << r.out;
+  EXPECT_EQ(0u, r.err.find("**Error: ")) << r.err;
+  EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+}
+
+TEST_F(TroubleshooterSimTest, KeyersBeyondThoseThePropertiesNameAreNotRead) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:model=35", 1));
+  // Five keyer components, the last one a fifth keyer of its own: only the
+  // four the board properties name are read.
+  struct FiveKeyersCreator : Trelvane::Wrapper::BoardComponentCreator {
+    Trelvane::Wrapper::OwnedList<Trelvane::Wrapper::BoardComponents::Keyer>
+    keyers(Trelvane::Wrapper::ICapabilityManager &capabilities,
+           Trelvane::Wrapper::IPropertyManager &properties) const override {
+      Trelvane::Wrapper::OwnedList<Trelvane::Wrapper::BoardComponents::Keyer> list;
+      for (unsigned int index : {0u, 0u, 0u, 0u, 4u})
+        list.push_back(std::make_unique<Trelvane::Wrapper::BoardComponents::Keyer>(index, properties, capabilities));
+      return list;
+    }
+  };
+  Trelvane::Wrapper::ComponentCreatorsManager::instance().board_creator = std::make_unique<FiveKeyersCreator>();
+  Outcome r = run({"info", "--no-system-info"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.err);
+  EXPECT_NE(std::string::npos, r.out.find("\tKeyer 3:\n\t\tDisabled\n")) << r.out;
+  EXPECT_EQ(std::string::npos, r.out.find("\tKeyer 4:")) << r.out;
+}
+
+TEST_F(TroubleshooterSimTest, APlainAsiOutputPrintsAsAsiAsItsInputDoes) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf-asisdi", 0));
+  // The board mutex names of this driver leave two digits for the board
+  // number: one of this process's own, never the SDI/ASI suite's 57.
+  const uint32_t number = 10 + static_cast<uint32_t>(getpid()) % 90;
+  ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-quarlf-asisdi0", SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
+                                          number == 57 ? 58 : number));
+  Outcome r = run({"info", "--no-system-info"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.err);
+  EXPECT_NE(std::string::npos, r.out.find("\t\tTX0:\n\t\t\tTX Asi stream detected : not implemented yet\n"))
+      << r.out;
 }
 
 TEST_F(TroubleshooterSimTest, AStreamAnotherProcessStartedShowsInTheReport) {

@@ -9,7 +9,7 @@ namespace Trelvane::Wrapper::BoardComponents {
 // The ids of one setting are not evenly spaced across keyers: always a table.
 #define KEYER_SETTING(function, id0, id1, id2, id3)                                                                   \
   ZEP_KEYER_BOARDPROPERTY function(unsigned int index) {                                                              \
-    static const std::array<ZEP_KEYER_BOARDPROPERTY, 4> ids = {id0, id1, id2, id3};                                  \
+    static const std::array<ZEP_KEYER_BOARDPROPERTY, kKeyersWithProperties> ids = {id0, id1, id2, id3};                                  \
     return ids.at(index);                                                                                             \
   }
 #include "wrapper/keyer_properties.def"

@@ -10,6 +10,9 @@
 
 namespace Trelvane::Wrapper::BoardComponents {
 
+// The keyers whose settings the board properties name (0 to 3).
+constexpr unsigned int kKeyersWithProperties = 4;
+
 // One table function per setting; an index above 3 throws std::out_of_range.
 #define KEYER_SETTING(function, id0, id1, id2, id3) ZEP_KEYER_BOARDPROPERTY function(unsigned int index);
 #include "wrapper/keyer_properties.def"

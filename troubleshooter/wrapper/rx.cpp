@@ -6,7 +6,7 @@
 
 namespace Trelvane::Wrapper::BoardComponents {
 
-using IpIds = std::array<ZEP_IP_BRD_BOARDPROPERTY, 4>;
+using IpIds = std::array<ZEP_IP_BRD_BOARDPROPERTY, kRxIpConnectorsWithProperties>;
 
 ZEP_VIDEOSTANDARD RxSdiConnector::video_standard() const {
   return static_cast<ZEP_VIDEOSTANDARD>(

@@ -64,6 +64,9 @@ private:
   IPropertyManager &properties_;
 };
 
+// The IP inputs whose connector values the board properties name (0 to 3);
+// the tables below throw std::out_of_range beyond them.
+constexpr unsigned int kRxIpConnectorsWithProperties = 4;
 ZEP_IP_BRD_BOARDPROPERTY rx_ssrc_property(unsigned int index);
 ZEP_IP_BRD_BOARDPROPERTY rx_audio_ssrc_property(unsigned int index);
 ZEP_IP_BRD_BOARDPROPERTY rx_anc_ssrc_property(unsigned int index);

@@ -478,6 +478,50 @@ uint32_t CQuarlFBoard::IsBoardFeatureSupported(uint32_t Mask_UL) {
   return mpDrvIF_X && (mpDrvIF_X->GetDeviceInfo().CapabilitiesA_UL & Mask_UL) ? 1 : 0;
 }
 
+uint32_t CQuarlFBoard::IsDynamicBiDirActived() {
+  uint32_t Active_UL = 0;
+  if (!mpDrvIF_X || mpDrvIF_X->DriverProperty_GetValue(QUARLF_PROP_DYNAMIC_BIDIR_ACTIVE, &Active_UL) != DRV_STS_SUCCESS)
+    return 0;
+  return Active_UL;
+}
+
+CHN_AVAILABILITY_CHANNEL CQuarlFBoard::GetDynamicBiDirAssociatedChannel(const CHN_AVAILABILITY_CHANNEL &Channel_X) {
+  if ((IsDynamicBiDirSupported() || IsDynamicBiDir12GSupported()) && IsDynamicBiDirActived())
+    return {Channel_X.Index_UL, Channel_X.Rx_B ? 0u : 1u};
+  return Channel_X;
+}
+
+uint32_t CQuarlFBoard::SetChnMode(uint32_t Channel_UL, uint32_t Mode_UL) {
+  if (Channel_UL >= QUARLF_NB_CHANNELS) {
+    ZEP_ERROR("Invalid channel index (%08xh)", Channel_UL);
+    return ZEPERR_BADARG;
+  }
+  BOARD_SHAREDINFO *pShared_X = GetBoardSharedInfo();
+  if (pShared_X == nullptr)
+    return ZEPERR_NOTINITIALIZED;
+  if (pShared_X->pChnMode_E[Channel_UL] == Mode_UL)
+    return ZEPERR_NOERROR;
+  const uint32_t Opened_UL = GetOpenedRxStreamCnt(Channel_UL) + GetOpenedTxStreamCnt(Channel_UL);
+  if (Opened_UL != 0) {
+    ZEP_ERROR("Cannot setup the channel mode, number of opened channel counter = %d", static_cast<int>(Opened_UL));
+    return ZEPERR_STREAMUSED;
+  }
+  // A channel no device serves has no property to write: refused before
+  // the shared mode changes.
+  uint8_t Local_UB = NO_LOCAL_CHANNEL;
+  CQuarlFDrvIF *pDrvIF_X = GetDrvIF(1, Channel_UL, &Local_UB);
+  if (pDrvIF_X == nullptr) {
+    ZEP_ERROR("Invalid channel index (%08xh)", Channel_UL);
+    return ZEPERR_BADARG;
+  }
+  pShared_X->pChnMode_E[Channel_UL] = Mode_UL;
+  const uint32_t Status_UL =
+      pDrvIF_X->DriverProperty_SetValue(CStreamDrvIF::GetChnModePropertyIdx(Local_UB), Mode_UL <= 1 ? Mode_UL : 2);
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Map(Status_UL);
+  return SetBoardChnMode(Channel_UL, Mode_UL);
+}
+
 uint32_t CQuarlFBoard::SupportsFrameAccuracyType(uint32_t Type_UL) {
   switch (Type_UL) {
   case 0: return 1;
@@ -586,6 +630,11 @@ uint32_t CQuarlFBoard::WatchdogHasTriggered(uint32_t *pTriggered_UL) {
     return ZEPERR_NOTSUPPORTED;
   if (pTriggered_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
+  if (GetNbDrvIF() == 1) {
+    if (!mpDrvIF_X)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    return Map(mpDrvIF_X->Board_WatchdogHasTriggered(pTriggered_UL));
+  }
   *pTriggered_UL = 0;
   for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
     CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
@@ -605,16 +654,25 @@ uint32_t CQuarlFBoard::WatchdogHasTriggered(uint32_t *pTriggered_UL) {
 }
 
 uint32_t CQuarlFBoard::ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) {
-  if (pPeriodMs_UL == nullptr)
+  if (pPeriodMs_UL == nullptr) {
+    ZEP_ERROR("ReadWatchdogTimerRegister: pRegister_UL is NULL");
     return ZEPERR_INVALIDPOINTER;
+  }
+  if (GetNbDrvIF() == 1) {
+    if (!mpDrvIF_X)
+      return ZEPERR_INCOHERENTLIBSTATE;
+    return Map(mpDrvIF_X->Board_WatchdogTimerRegister(pPeriodMs_UL));
+  }
   uint32_t Smallest_UL = 0xFFFFFFFF;
   for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
     CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
     uint32_t PeriodMs_UL = 0;
     if (pDrvIF_X == nullptr)
       return ZEPERR_INCOHERENTLIBSTATE;
-    if (uint32_t Status_UL = pDrvIF_X->Board_WatchdogTimerRegister(&PeriodMs_UL))
+    if (uint32_t Status_UL = pDrvIF_X->Board_WatchdogTimerRegister(&PeriodMs_UL)) {
+      ZEP_ERROR("GetQuarlFDrvIF::Board_WatchdogTimerRegister fails (%08xh)", Status_UL);
       return Map(Status_UL);
+    }
     if (PeriodMs_UL < Smallest_UL)
       Smallest_UL = PeriodMs_UL;
   }
@@ -622,21 +680,26 @@ uint32_t CQuarlFBoard::ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) {
   return ZEPERR_NOERROR;
 }
 
+// The highest temperature over the devices, compared as the unsigned words
+// the board reports; a second device that cannot be read leaves the first
+// device's value stored.
 uint32_t CQuarlFBoard::GetTemperature(uint32_t *pValue_UL) {
-  if (pValue_UL == nullptr)
+  if (pValue_UL == nullptr) {
+    ZEP_ERROR("GetTemperature: pTemperature_UL is NULL");
     return ZEPERR_INVALIDPOINTER;
-  int32_t Highest_i = INT32_MIN;
-  for (uint32_t Index_UL = 0; Index_UL < GetNbDrvIF(); ++Index_UL) {
-    CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Index_UL);
-    int32_t Celsius_i = 0;
-    if (pDrvIF_X == nullptr)
-      return ZEPERR_INCOHERENTLIBSTATE;
-    if (uint32_t Status_UL = pDrvIF_X->Board_GetTemperature(&Celsius_i))
-      return Map(Status_UL);
-    if (Celsius_i > Highest_i)
-      Highest_i = Celsius_i;
   }
-  *pValue_UL = static_cast<uint32_t>(Highest_i);
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  int32_t Celsius_i = 0;
+  if (uint32_t Status_UL = mpDrvIF_X->Board_GetTemperature(&Celsius_i))
+    return Map(Status_UL);
+  *pValue_UL = static_cast<uint32_t>(Celsius_i);
+  if (!mpSecondDrvIF_X)
+    return ZEPERR_NOERROR;
+  if (uint32_t Status_UL = mpSecondDrvIF_X->Board_GetTemperature(&Celsius_i))
+    return Map(Status_UL);
+  if (static_cast<uint32_t>(Celsius_i) > *pValue_UL)
+    *pValue_UL = static_cast<uint32_t>(Celsius_i);
   return ZEPERR_NOERROR;
 }
 

@@ -109,7 +109,8 @@ public:
   // ---- Board calls ---------------------------------------------------------------------------
   uint32_t GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) override;
   uint32_t RearmWatchdog() override;
-  uint32_t SetBiDirCfg(uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
+  // No configurable bidirectional set on this platform.
+  uint32_t SetBiDirCfg(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t SupportsFrameAccuracyType(uint32_t Type_UL) override;
   uint32_t DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i) override;
   uint32_t GetDfltBrdExtId() const override { return BRDEXT_ID; }
@@ -119,6 +120,19 @@ public:
   uint32_t SupportsHardwareTimeStamp() override { return 1; }
   uint32_t SupportsControlMRRS() override { return 1; }
   uint32_t IsBiDir() override { return FeatureA(11); }
+  uint32_t IsDynamicBiDirSupported() override { return FeatureA(16); }
+  uint32_t IsDynamicBiDir12GSupported() override { return FeatureB(19); }
+  // Driver property 362 of the first device (0 when it cannot be read).
+  uint32_t IsDynamicBiDirActived() override;
+  // The same index in the other direction while the board's channels turn
+  // round; the channel itself otherwise.
+  CHN_AVAILABILITY_CHANNEL GetDynamicBiDirAssociatedChannel(const CHN_AVAILABILITY_CHANNEL &Channel_X) override;
+  // The mode goes to the channel-mode property of the serving device's
+  // local RX channel.
+  uint32_t SetChnMode(uint32_t Channel_UL, uint32_t Mode_UL) override;
+  uint32_t IsConfigurableThumbnailsSupported() override { return FeatureB(23); }
+  uint32_t SupportsThumbnailsFrameDecimation() override { return FeatureB(24); }
+  uint32_t SupportsFullThumbnailsRatios() override { return FeatureB(31); }
   uint32_t GetTemperature(uint32_t *pValue_UL) override;
   uint32_t WatchdogHasTriggered(uint32_t *pTriggered_UL) override;
   uint32_t SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) override;
@@ -198,8 +212,8 @@ public:
   uint32_t GetActiveLoopbackState(uint32_t *) override { return ZEPERR_INVALIDPROPERTY; }
   uint32_t ReadSecondFirmwareRequestedVersion();
 
-  // ---- ISdiBrd: the data path is not served yet --------------------------------------------------
-  uint32_t SDI_HasGenlockCircuitry() override { return FeatureA(0) | FeatureA(1); }
+  // ---- ISdiBrd: genlock circuits ------------------------------------------------------------------
+  uint32_t SDI_HasGenlockCircuitry() override { return FeatureA(0); }
   uint32_t SDI_HasGenlock2Circuitry() override { return FeatureA(1); }
   // ---- ISdiBrd: capabilities, interfaces -------------------------------------------------------
   uint32_t SDI_HasSimRawVideo() override { return 0; }
@@ -377,6 +391,9 @@ public:
   // The RX data-type bits of a change request as the driver's mask.
   static uint32_t RxDataTypeMask(const SDI_RX_CHANGE_DATA_TYPE_PARAM &Param_X, bool Enable_B);
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *, uint32_t, uint8_t **, uint32_t *, uint32_t, uint32_t) override;
+  // The eight receive status flags of a captured slot (all 0 for a transmit
+  // stream).
+  uint32_t SDI_GetSlotStatus(CBrdSdiSlot *pSlot_X, SDI_SLOTSTATUS_RECORD *pStatus_X) override;
 
   // ---- Buffer queues (QuarlFBoardBufQ.cpp) ----------------------------------------------------------
   // The stream type as its serving device sees it; 0 when no single device

@@ -13,6 +13,8 @@
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Components/AncPlaylistComponent.h"
+#include "core/Components/RefSwitchesManagerComponent.h"
+#include "core/Components/StandaloneDmaComponent.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
@@ -23,6 +25,11 @@
 
 using namespace CQuarlFDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
+
+namespace {
+constexpr uint32_t REF_SWITCHES_BIT_A = 6;
+constexpr uint32_t REF_SWITCH_IN = 0x100000, REF_SWITCH_OUT = 0x200, REF_SWITCH_TERM = 0x200000;
+} // namespace
 
 uint32_t CQuarlFBoard::AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t NbAncSets_UL) {
   const uint32_t s = NbAncSets_UL == 0 ? 1 : NbAncSets_UL;
@@ -65,6 +72,17 @@ void CQuarlFBoard::CreateBoardSpecificComponents() {
       0);
   CreateReferenceComponents();
   CreateDelayedStreamStarters();
+  // One DMA engine per device: device j's replaces the board's own under j.
+  for (uint32_t j = 0; j < GetNbDrvIF(); ++j)
+    if (CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(j))
+      InsertComponent<CStandaloneDmaComponent>(std::make_unique<CStandaloneDmaComponent>(*this, *pDrvIF_X), j);
+  // The reference-signal switches: input, output and termination bits of
+  // the global command word.
+  if (FeatureA(REF_SWITCHES_BIT_A))
+    InsertComponent<IRefSwitchesManagerComponent>(
+        std::make_unique<CRefSwitchesManagerComponent>(*this, *this, QUARLF_SHADOW_GCMD, REF_SWITCH_IN,
+                                                       REF_SWITCH_OUT, REF_SWITCH_TERM),
+        0);
 }
 
 CQuarlFBoard::ANC_GEOMETRY CQuarlFBoard::AncGeometry(CBrdSdiSlot *pSlot_X, bool Mux_B) {

@@ -11,6 +11,7 @@
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Components/IAncPlaylistComponent.h"
 #include "core/Sdi/BrdSdiSlot.h"
+#include "core/Sdi/BrdSdiStream.h"
 #include "driver/SkelDrv/DrvIFCommon/DMABuffer.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 
@@ -347,5 +348,33 @@ uint32_t CQuarlFBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot_X, uint32_t Type_UL,
   }
   *ppBuffer_UB = pBuffer_UB;
   *pSize_UL = Size_UL;
+  return ZEPERR_NOERROR;
+}
+
+// ---- Slot status -----------------------------------------------------------------------------------
+
+namespace {
+// The receiver's eight status words of a captured set: words 124 to 131 of
+// the buffer information, driver words 9 to 16.
+constexpr uint32_t SLOT_STATUS_FIRST_DRIVER_WORD = 9;
+constexpr uint32_t SLOT_STATUS_WORDS = 8;
+} // namespace
+
+uint32_t CQuarlFBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot_X, SDI_SLOTSTATUS_RECORD *pStatus_X) {
+  if (pStatus_X == nullptr)
+    return ZEPERR_INVALIDPOINTER;
+  if (pSlot_X == nullptr) {
+    ZEP_ERROR("CBufferQueue::GetBufferHeader fails");
+    return ZEPERR_OPERATIONFAILED;
+  }
+  *pStatus_X = SDI_SLOTSTATUS_RECORD{};
+  pStatus_X->Size_UL = sizeof(SDI_SLOTSTATUS_RECORD);
+  CBrdSdiStream *pStream_X = pSlot_X->GetSdiStream();
+  const BUFFERQUEUE_PARAM *pQueue_X = pStream_X != nullptr ? pStream_X->GetBufQParam() : nullptr;
+  if (pQueue_X != nullptr && pQueue_X->Direction_UL != 0)
+    return ZEPERR_NOERROR;
+  const _BUFFER_INFO &Info_X = pSlot_X->GetBufferInfo();
+  for (uint32_t i = 0; i < SLOT_STATUS_WORDS; ++i)
+    pStatus_X->pFlags_UL[i] = Info_X.pDriverWord_UL[SLOT_STATUS_FIRST_DRIVER_WORD + i] != 0 ? 1 : 0;
   return ZEPERR_NOERROR;
 }

@@ -141,6 +141,25 @@ TEST_F(QuarlFSdiAsiTest, StreamSettingsBecomeCommandWordsAndBaudValues) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+TEST_F(QuarlFSdiAsiTest, AChannelIsNoBitrateSourceOfItselfWhileChannelsTurnRound) {
+  // Channel 2 in ASI mode (one mode for both directions).
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetChannelProperty(mBoard, ZEP_RX_CHANNEL, 2, ZEP_CORE_CP_MODE, 1)) << ErrorText();
+  void *Tx = Open(ZEP_ST_TX2);
+  ASSERT_NE(nullptr, Tx);
+  // The driver's dynamic bidirectional mode, read afresh by each request.
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 362, 1));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(static_cast<uint32_t>(ZEPERR_BADARG), ZEP_SetStreamProperty(Tx, ZEP_ASI_SP_TX_BITRATE_SRC, ZEP_ASI_BR_SRC_RX2));
+  EXPECT_NE(std::string::npos, ErrorText().find("BitrateSrcAvailability -> Channel index cannot be set as bitrate "
+                                                "source because it is the current stream"))
+      << ErrorText();
+  // Another receiver is a source as before.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_ASI_SP_TX_BITRATE_SRC, ZEP_ASI_BR_SRC_RX3)) << ErrorText();
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 362, 0));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_ASI_SP_TX_BITRATE_SRC, ZEP_ASI_BR_SRC_RX2)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
 TEST_F(QuarlFSdiAsiTest, GenlockSourcesOfTheVariant) {
   auto *pBoard = dynamic_cast<CQuarlFSdiAsiBoard *>(CBoard::ValidateHandle(mBoard));
   ASSERT_NE(nullptr, pBoard);

@@ -175,6 +175,56 @@ TEST_F(WrapperBoardTest, QuarlABoardsAreSdiBoardsWithoutDvOrAsi) {
   }
 }
 
+TEST_F(WrapperBoardTest, SdiAvailabilityIsTheCoresAnswerPerStreamType) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla", 1));
+  // Every interface offered: the stream type alone decides.
+  ASSERT_TRUE(SimControl_NS::PokeProperty(node(0), SkelDrvProtocol_NS::DRVPROP_SDI_INTERFACES, 0xFFFFFFFF));
+  Board board = Board::open(0);
+  ASSERT_TRUE(board.has_sdi());
+  const BoardComponents::Sdi &sdi = board.sdi();
+  // The core asked on a handle of its own.
+  void *handle = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &handle, nullptr, 0));
+  const ZEP_STREAMTYPE types[] = {ZEP_ST_RX0, ZEP_ST_TX1, ZEP_ST_COUPLED_RX01};
+  const ZEP_VIDEOSTANDARD standards[] = {ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_VIDEOSTD_S259M_PAL,
+                                         ZEP_VIDEOSTD_3840x2160p_60Hz};
+  const ZEP_INTERFACE interfaces[] = {ZEP_INTERFACE_HD_292_1, ZEP_INTERFACE_HD_DUAL, ZEP_INTERFACE_12G_2082_10};
+  unsigned int available = 0, interfaces_available = 0;
+  for (ZEP_STREAMTYPE type : types) {
+    for (ZEP_VIDEOSTANDARD standard : standards) {
+      int32_t core = -1;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapSDIVideoStandard(handle, type, standard, &core));
+      EXPECT_EQ(core != 0, sdi.is_available(type, standard)) << type << " " << standard;
+      available += core != 0 ? 1 : 0;
+    }
+    for (ZEP_INTERFACE value : interfaces) {
+      int32_t core = -1;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapSDIInterface(handle, type, value, &core));
+      EXPECT_EQ(core != 0, sdi.is_available(type, value)) << type << " " << value;
+      interfaces_available += core != 0 ? 1 : 0;
+    }
+  }
+  EXPECT_TRUE(sdi.is_available(ZEP_ST_RX0, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  EXPECT_GT(available, 0u);
+  EXPECT_GT(interfaces_available, 0u);
+  // Values the core does not know: refused with the call's context.
+  for (auto [call, context] :
+       {std::pair<std::function<void()>, std::string>{
+            [&] { sdi.is_available(ZEP_ST_RX0, static_cast<ZEP_VIDEOSTANDARD>(NB_ZEP_VIDEOSTANDARDS)); },
+            "Failed to check if video standard is available"},
+        {[&] { sdi.is_available(ZEP_ST_RX0, static_cast<ZEP_INTERFACE>(0x7FFF)); },
+         "Failed to check if interface is available"}}) {
+    try {
+      call();
+      ADD_FAILURE() << "no exception for " << context;
+    } catch (const ApiException &error) {
+      EXPECT_EQ(0u, error.message.find(context + " (API error ")) << error.message;
+      EXPECT_NE(static_cast<uint32_t>(ZEPERR_NOERROR), error.code);
+    }
+  }
+  ZEP_CloseBoardHandle(handle);
+}
+
 TEST_F(WrapperBoardTest, SerialNumberIsThe32HexDigitsOfTheFourParts) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarla", 1));
   Board board = Board::open(0);

@@ -1,5 +1,6 @@
 #include "wrapper/components/sdi.h"
 
+#include "wrapper/error.h"
 #include "wrapper/streams/open_stream.h"
 #include "wrapper/to_string.h"
 
@@ -45,6 +46,20 @@ bool Sdi::supports_parasite_sync_status_detection() const {
 bool Sdi::supports_genlock_selection() const { return capability(ZEP_CORE_BOARD_CAP_GENLOCK_SELECTION); }
 unsigned int Sdi::maximum_supported_number_of_streams_to_couple() const {
   return capabilities_.get(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS, to_string(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS));
+}
+
+bool Sdi::is_available(ZEP_STREAMTYPE type, ZEP_VIDEOSTANDARD standard) const {
+  int32_t capable = 0;
+  api_error_to_exception(ZEP_GetBoardCapSDIVideoStandard(handles_.get(), type, standard, &capable),
+                         "Failed to check if video standard is available");
+  return capable != 0;
+}
+
+bool Sdi::is_available(ZEP_STREAMTYPE type, ZEP_INTERFACE value) const {
+  int32_t capable = 0;
+  api_error_to_exception(ZEP_GetBoardCapSDIInterface(handles_.get(), type, value, &capable),
+                         "Failed to check if interface is available");
+  return capable != 0;
 }
 
 SdiStream Sdi::open_stream(ZEP_STREAMTYPE type, ZEP_SDI_STREAMPROCMODE mode) {

@@ -71,6 +71,11 @@ public:
   bool supports_genlock_selection() const;
   unsigned int maximum_supported_number_of_streams_to_couple() const;
 
+  // Whether the board can carry a video standard, or an interface, on a
+  // stream type.
+  bool is_available(ZEP_STREAMTYPE type, ZEP_VIDEOSTANDARD standard) const;
+  bool is_available(ZEP_STREAMTYPE type, ZEP_INTERFACE value) const;
+
   // A new stream of the board; the stream object owns its handle.
   SdiStream open_stream(ZEP_STREAMTYPE type, ZEP_SDI_STREAMPROCMODE mode);
 
