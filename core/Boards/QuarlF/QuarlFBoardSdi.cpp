@@ -2,6 +2,7 @@
 // device that serves it, at its index there.
 
 #include "core/Boards/QuarlF/QuarlFBoard.h"
+#include "kernel/core/QuarlBufferInfo.h"
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiConverters.h"
@@ -353,13 +354,6 @@ uint32_t CQuarlFBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot_X, uint32_t Type_UL,
 
 // ---- Slot status -----------------------------------------------------------------------------------
 
-namespace {
-// The receiver's eight status words of a captured set: words 124 to 131 of
-// the buffer information, driver words 9 to 16.
-constexpr uint32_t SLOT_STATUS_FIRST_DRIVER_WORD = 9;
-constexpr uint32_t SLOT_STATUS_WORDS = 8;
-} // namespace
-
 uint32_t CQuarlFBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot_X, SDI_SLOTSTATUS_RECORD *pStatus_X) {
   if (pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -374,7 +368,8 @@ uint32_t CQuarlFBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot_X, SDI_SLOTSTATUS_RE
   if (pQueue_X != nullptr && pQueue_X->Direction_UL != 0)
     return ZEPERR_NOERROR;
   const _BUFFER_INFO &Info_X = pSlot_X->GetBufferInfo();
-  for (uint32_t i = 0; i < SLOT_STATUS_WORDS; ++i)
-    pStatus_X->pFlags_UL[i] = Info_X.pDriverWord_UL[SLOT_STATUS_FIRST_DRIVER_WORD + i] != 0 ? 1 : 0;
+  // The receiver's eight status words of a captured set.
+  for (uint32_t i = 0; i < QFINFO_ERROR_STATUS_COUNT; ++i)
+    pStatus_X->pFlags_UL[i] = Info_X.pDriverWord_UL[QFINFO_ERROR_STATUS + i] != 0 ? 1 : 0;
   return ZEPERR_NOERROR;
 }

@@ -299,13 +299,12 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
   pDriverWord_UL[QFINFO_FULLY_CAPTURED] = 1;
 }
 bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
-// The receiver's eight status words of a captured set: driver words 9 to 16
-// (words 124 to 131 of the buffer information), 1 where it raised the flag.
+// The receiver's eight status words of a captured set, 1 where it raised
+// the flag.
 void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t *pDriverWord_UL) {
-  constexpr uint32_t FIRST_STATUS_WORD = 9, STATUS_WORDS = 8;
   const uint32_t Raised_UL = Rx_UL < CHANNELS ? Device_X.pRegister_UL[BAR1][(RX_STATUS_RAISED + 4 * Rx_UL) / 4] : 0;
-  for (uint32_t k = 0; k < STATUS_WORDS; ++k)
-    pDriverWord_UL[FIRST_STATUS_WORD + k] = (Raised_UL >> k) & 1;
+  for (uint32_t k = 0; k < QFINFO_ERROR_STATUS_COUNT; ++k)
+    pDriverWord_UL[QFINFO_ERROR_STATUS + k] = (Raised_UL >> k) & 1;
 }
 
 bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL) {
