@@ -29,6 +29,7 @@ std::atomic<void *> GL_pSemOpen;
 std::atomic<void *> GL_pSemUnlink;
 std::atomic<void *> GL_pUnlink;
 std::atomic<void *> GL_pAccess;
+std::atomic<void *> GL_pSymlink;
 } // namespace
 
 namespace SimLibc_NS {
@@ -126,6 +127,10 @@ int Unlink(const char *pPath_c) { SIM_LIBC_CALL(GL_pUnlink, "unlink", int (*)(co
 
 int Access(const char *pPath_c, int Mode_i) {
   SIM_LIBC_CALL(GL_pAccess, "access", int (*)(const char *, int), -1, pPath_c, Mode_i);
+}
+
+int Symlink(const char *pTarget_c, const char *pPath_c) {
+  SIM_LIBC_CALL(GL_pSymlink, "symlink", int (*)(const char *, const char *), -1, pTarget_c, pPath_c);
 }
 
 #undef SIM_LIBC_CALL

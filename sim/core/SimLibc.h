@@ -1,7 +1,7 @@
 #pragma once
 // The C library's own open, close, ioctl, mmap, read and write (and the
 // calls on named objects: ftok, shmget, sem_open, sem_unlink, unlink,
-// access), found lazily
+// access, symlink), found lazily
 // with dlsym(RTLD_NEXT) so that the simulator never calls the functions it
 // interposes. No static constructor: each pointer is resolved on first use.
 
@@ -24,4 +24,5 @@ sem_t *SemOpen(const char *pName_c, int Flags_i, mode_t Mode, unsigned int Value
 int SemUnlink(const char *pName_c);
 int Unlink(const char *pPath_c);
 int Access(const char *pPath_c, int Mode_i);
+int Symlink(const char *pTarget_c, const char *pPath_c);
 } // namespace SimLibc_NS

@@ -1,9 +1,9 @@
 // The system calls the simulated driver answers. Calls on a device node path
 // or a simulated descriptor go to the simulator core; calls on the library's
-// named objects (open, unlink and access of their files, ftok and shmget of
-// their shared blocks, sem_open and sem_unlink) go to the C library on the
-// object of the process's namespace (core/SimNamedObjects.h); everything
-// else goes to the C library unchanged. Linked into a test executable, or
+// named objects (open, unlink, access and symlink of their files, ftok and
+// shmget of their shared blocks, sem_open and sem_unlink) go to the C
+// library on the object of the process's namespace
+// (core/SimNamedObjects.h); everything else goes to the C library unchanged. Linked into a test executable, or
 // built as libzephrinhd_sim.so for LD_PRELOAD.
 //
 // Rules: no static constructors or destructors (the descriptor table is
@@ -392,6 +392,13 @@ SIM_EXPORT int sem_unlink(const char *pName_c) {
 SIM_EXPORT int unlink(const char *pPath_c) {
   char pBuffer_c[PATH_MAX];
   return SimLibc_NS::Unlink(SharedObjectPath(pPath_c, pBuffer_c));
+}
+
+// A link made at a library object's name is made in the namespace (the
+// link's own path; its target is left as given).
+SIM_EXPORT int symlink(const char *pTarget_c, const char *pPath_c) {
+  char pBuffer_c[PATH_MAX];
+  return SimLibc_NS::Symlink(pTarget_c, SharedObjectPath(pPath_c, pBuffer_c));
 }
 
 SIM_EXPORT int access(const char *pPath_c, int Mode_i) {
