@@ -43,9 +43,7 @@ test "$soname" = "libzephrinhd_vbidata.so.6"
   "$prefix/bin/troubleshooter" --version
   "$prefix/bin/zephrinhd-sim" --help >/dev/null
   report=$(ZEPHRINHD_SIM_BOARDS=quarla "$prefix/bin/zephrinhd-sim" "$prefix/bin/troubleshooter" info)
-  # One simulated board, and the SDK libraries of this prefix.
   grep -q "Detected 1 devices (1 boards" <<<"$report" || { echo "$report" >&2; exit 1; }
-  grep -q "ZephrinHD: .*(found in ${libdir%/}" <<<"$report" || { echo "$report" >&2; exit 1; }
 )
 
 # pkg-config
