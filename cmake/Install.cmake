@@ -1,5 +1,18 @@
 include(CMakePackageConfigHelpers)
 
+# Installed programs and libraries find the SDK's libraries from wherever the
+# prefix is (no LD_LIBRARY_PATH): a run path relative to their own folder.
+# The build tree keeps its own absolute run paths.
+file(RELATIVE_PATH ZEPHRINHD_BIN_TO_LIB
+  ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
+set_target_properties(zephrinhd zephrinhd_audio zephrinhd_vbi zephrinhd_vbidata zephrinhd_sim PROPERTIES
+  INSTALL_RPATH "$ORIGIN")
+foreach(program troubleshooter zephrinhd-sim)
+  if(TARGET ${program})
+    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${ZEPHRINHD_BIN_TO_LIB}")
+  endif()
+endforeach()
+
 install(TARGETS zephrinhd zephrinhd_audio zephrinhd_vbi zephrinhd_vbidata EXPORT ZephrinHDTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}

@@ -279,15 +279,61 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
   UpdateOwed(pShared_X, Queue_X);
 }
 
-// 75% colour bars in 8-bit 4:2:2 (Cb Y Cr Y), white to blue.
-constexpr uint32_t GL_pBar_UL[8] = {0xB480B480, 0xA288A22C, 0x832C839C, 0x7034703E,
-                                     0x54CC54C0, 0x41D44162, 0x2278229E, 0x10801080};
-constexpr uint32_t MOVING_BLOCK_BYTES = 128; // 64 pixels
-constexpr uint32_t MOVING_STEP_BYTES = 16;   // 8 pixels a frame
+// 75% colour bars (BT.709 levels) in 8-bit 4:2:2 (Cb Y Cr Y, a byte each,
+// in a little-endian word): white, yellow, cyan, green, magenta, red, blue,
+// black; 10-bit samples are these times 4.
+constexpr uint32_t GL_pBar_UL[8] = {0xB480B480, 0xA888A82C, 0x912C9193, 0x8534853F,
+                                     0x3FCC3FC1, 0x33D4336D, 0x1C781CD4, 0x10801080};
+constexpr uint32_t MOVING_BLOCK_PIXELS = 64;
+constexpr uint32_t MOVING_STEP_PIXELS = 8; // a frame
+constexpr uint32_t WHITE_BLOCK_PAIR = 0xEB80EB80;
+
+// Bytes of a picture line of Pixels_UL pixels in a packing (8-bit 4:2:2 for
+// an unknown one); a 10-bit line ends on a whole group of 6 pixels.
+uint32_t PackedLineBytes(uint32_t Packing_UL, uint32_t Pixels_UL) {
+  return Packing_UL == SIM_PACKING_YUV422_10 ? (Pixels_UL + 5) / 6 * 16 : Pixels_UL * 2;
+}
+
+// One line of the bars in a packing, with the white block over pixels
+// [BlockLeft, BlockLeft + MOVING_BLOCK_PIXELS) when BlockLeft_i >= 0.
+void DrawBarsLine(uint8_t *pLine_UB, uint32_t Packing_UL, uint32_t Pixels_UL, int64_t BlockLeft_i) {
+  auto PairWord = [&](uint32_t Pair_UL) {
+    const uint64_t Pixel_ULL = 2ull * Pair_UL;
+    if (BlockLeft_i >= 0 && Pixel_ULL >= static_cast<uint64_t>(BlockLeft_i) &&
+        Pixel_ULL < static_cast<uint64_t>(BlockLeft_i) + MOVING_BLOCK_PIXELS)
+      return WHITE_BLOCK_PAIR;
+    return GL_pBar_UL[Pixel_ULL * 8 / Pixels_UL];
+  };
+  const uint32_t Pairs_UL = Pixels_UL / 2;
+  if (Packing_UL != SIM_PACKING_YUV422_10) {
+    for (uint32_t Pair_UL = 0; Pair_UL < Pairs_UL; Pair_UL++) {
+      const uint32_t Word_UL = PairWord(Pair_UL);
+      std::memcpy(pLine_UB + 4 * Pair_UL, &Word_UL, 4);
+    }
+    return;
+  }
+  // Samples Cb Y Cr Y of each pair in turn, three to a 32-bit word; the
+  // last group is completed with black.
+  const uint32_t Groups_UL = (Pixels_UL + 5) / 6;
+  for (uint32_t Group_UL = 0; Group_UL < Groups_UL; Group_UL++) {
+    uint32_t pSample_UL[12];
+    for (uint32_t Index_UL = 0; Index_UL < 3; Index_UL++) {
+      const uint32_t Pair_UL = 3 * Group_UL + Index_UL;
+      const uint32_t Word_UL = Pair_UL < Pairs_UL ? PairWord(Pair_UL) : 0x10801080;
+      for (uint32_t Byte_UL = 0; Byte_UL < 4; Byte_UL++)
+        pSample_UL[4 * Index_UL + Byte_UL] = ((Word_UL >> (8 * Byte_UL)) & 0xFF) << 2;
+    }
+    for (uint32_t Index_UL = 0; Index_UL < 4; Index_UL++) {
+      const uint32_t Word_UL =
+          pSample_UL[3 * Index_UL] | pSample_UL[3 * Index_UL + 1] << 10 | pSample_UL[3 * Index_UL + 2] << 20;
+      std::memcpy(pLine_UB + 16 * Group_UL + 4 * Index_UL, &Word_UL, 4);
+    }
+  }
+}
 
 // Bytes FrameOffset_ULL to + Bytes_UL of a generated frame. The counter
 // pattern is one vectorised pass; the bars are one line drawn once and
-// copied over the rest, the moving block copied over its band.
+// copied over the rest, the line with the moving block over its band.
 void WritePattern(uint8_t *pData_UB, uint32_t Bytes_UL, uint64_t FrameOffset_ULL, const SimBufferSet &Set_X) {
   switch (Set_X.Pattern_UL) {
   case SIM_PATTERN_FLAT: {
@@ -304,13 +350,14 @@ void WritePattern(uint8_t *pData_UB, uint32_t Bytes_UL, uint64_t FrameOffset_ULL
     return;
   }
   case SIM_PATTERN_BARS: {
-    uint32_t Line_UL = Set_X.LineBytes_UL;
-    if (Line_UL == 0 || FrameOffset_ULL % Line_UL != 0 || Bytes_UL < Line_UL) {
+    const uint32_t Packing_UL = Set_X.Packing_UL;
+    const uint32_t Pixels_UL = Set_X.Pixels_UL != 0 ? Set_X.Pixels_UL : Set_X.LineBytes_UL / 2;
+    const uint32_t Line_UL = PackedLineBytes(Packing_UL, Pixels_UL);
+    if (Pixels_UL < 2 || FrameOffset_ULL % Line_UL != 0 || Bytes_UL < Line_UL) {
       std::memset(pData_UB, 0x10, Bytes_UL);
       return;
     }
-    for (uint32_t Byte_UL = 0; Byte_UL + 4 <= Line_UL; Byte_UL += 4)
-      std::memcpy(pData_UB + Byte_UL, &GL_pBar_UL[Byte_UL * 8 / Line_UL], 4);
+    DrawBarsLine(pData_UB, Packing_UL, Pixels_UL, -1);
     uint32_t Lines_UL = Bytes_UL / Line_UL;
     for (uint32_t Done_UL = 1; Done_UL < Lines_UL;) {
       uint32_t Copy_UL = std::min(Done_UL, Lines_UL - Done_UL);
@@ -320,15 +367,14 @@ void WritePattern(uint8_t *pData_UB, uint32_t Bytes_UL, uint64_t FrameOffset_ULL
     }
     std::memset(pData_UB + static_cast<uint64_t>(Lines_UL) * Line_UL, 0x10, Bytes_UL - Lines_UL * Line_UL);
     // A white block crosses the middle third of the picture, one step a frame.
-    if (Line_UL < MOVING_BLOCK_BYTES)
+    if (Pixels_UL < MOVING_BLOCK_PIXELS)
       return;
-    uint32_t Span_UL = (Line_UL - MOVING_BLOCK_BYTES) / MOVING_STEP_BYTES + 1;
-    uint64_t Left_ULL = Set_X.Frame_ULL % Span_UL * MOVING_STEP_BYTES;
-    uint8_t *pFirst_UB = pData_UB + static_cast<uint64_t>(Lines_UL / 3) * Line_UL + Left_ULL;
-    for (uint32_t Byte_UL = 0; Byte_UL < MOVING_BLOCK_BYTES; Byte_UL += 4)
-      std::memcpy(pFirst_UB + Byte_UL, "\x80\xEB\x80\xEB", 4);
+    uint32_t Span_UL = (Pixels_UL - MOVING_BLOCK_PIXELS) / MOVING_STEP_PIXELS + 1;
+    int64_t Left_i = static_cast<int64_t>(Set_X.Frame_ULL % Span_UL * MOVING_STEP_PIXELS);
+    uint8_t *pFirst_UB = pData_UB + static_cast<uint64_t>(Lines_UL / 3) * Line_UL;
+    DrawBarsLine(pFirst_UB, Packing_UL, Pixels_UL, Left_i);
     for (uint32_t Line_i = Lines_UL / 3 + 1; Line_i < 2 * Lines_UL / 3; Line_i++)
-      std::memcpy(pData_UB + static_cast<uint64_t>(Line_i) * Line_UL + Left_ULL, pFirst_UB, MOVING_BLOCK_BYTES);
+      std::memcpy(pData_UB + static_cast<uint64_t>(Line_i) * Line_UL, pFirst_UB, Line_UL);
     return;
   }
   default: {
@@ -392,6 +438,12 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
     ForEachBuffer(pShared_X, Queue_X.Device_UL, pSet_X->BufferHandle_UL, Queue_X.pBufferSize_UL,
                   [&](uint32_t Type_UL, const SimBufferView &View_X) {
                     uint32_t Bytes_UL = std::min(Queue_X.pBufferSize_UL[Type_UL], View_X.Length_UL);
+                    // A generated picture in a known packing is the standard's
+                    // active lines in it, as the board's DMA writes them.
+                    if (Type_UL == 0 && pSet_X->Source_UL == SIM_SOURCE_PATTERN && pSet_X->Lines_UL != 0)
+                      Bytes_UL = static_cast<uint32_t>(std::min<uint64_t>(
+                          Bytes_UL, static_cast<uint64_t>(pSet_X->Lines_UL) *
+                                        PackedLineBytes(pSet_X->Packing_UL, pSet_X->Pixels_UL)));
                     pSet_X->Info_X.pBufferSize_UL[Type_UL] = Bytes_UL;
                     if (View_X.pData_UB == nullptr)
                       return;
@@ -608,6 +660,10 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   }
   SimBufferSet *pSet_X = OldestSet(Queue_X, SIM_SET_PUSHED);
   if (pSet_X == nullptr) {
+    // Before its first set the channel has no buffer to miss: the first
+    // frame after the start goes to the first set pushed.
+    if (!Queue_X.Preloaded_UL)
+      return;
     // The application kept its sets: the frame is lost.
     Queue_X.Dropped_UL++;
     CountChannel(pShared_X, Queue_X, DRVPROP_RX_CHN_OVERRUN_0);
@@ -618,6 +674,15 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   pSet_X->Pattern_UL = Pattern_UL;
   pSet_X->PatternValue_UL = Value_UL;
   pSet_X->LineBytes_UL = Queue_X.LineBytes_UL;
+  // The picture's packing and size, when the board model knows the packing.
+  SimVideoStd_NS::SimStdTiming Timing_X;
+  if (pTx_X == nullptr && Queue_X.Channel_UL < SIM_CHANNELS && Queue_X.Std_i != SIM_STD_NONE &&
+      StreamDevice(pShared_X, Queue_X.Device_UL).pRxPacking_UB[Queue_X.Channel_UL] != SIM_PACKING_UNKNOWN &&
+      SimVideoStd_NS::Timing(Queue_X.Std_i, &Timing_X)) {
+    pSet_X->Packing_UL = StreamDevice(pShared_X, Queue_X.Device_UL).pRxPacking_UB[Queue_X.Channel_UL];
+    pSet_X->Pixels_UL = Timing_X.ActiveSamples_UL;
+    pSet_X->Lines_UL = Timing_X.ActiveLines_UL / Queue_X.SubFrames_UL;
+  }
   pSet_X->SubFrame_UL = static_cast<uint32_t>(Frame_ULL % Queue_X.SubFrames_UL);
   pSet_X->TimeNs_ULL = TimeNs_ULL;
   // System time of the frame's start, on the monotonic clock.
@@ -656,6 +721,10 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
 
 void ReceiveFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, uint64_t TimeNs_ULL) {
   if (Queue_X.Disabled_UL || Queue_X.Stuck_UL)
+    return;
+  // A receiver its board model stopped (not started yet) delivers nothing.
+  if (Queue_X.Channel_UL < SIM_CHANNELS &&
+      StreamDevice(pShared_X, Queue_X.Device_UL).pRxRun_UB[Queue_X.Channel_UL] == SIM_CHANNEL_STOPPED)
     return;
   Queue_X.Frames_ULL++;
   RaiseQueueInterrupt(pShared_X, Queue_X, TimeNs_ULL);
@@ -897,6 +966,8 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   std::memcpy(pQueue_X->pBufferSize_UL, pParam_X->pBufferSize_UL, sizeof(pQueue_X->pBufferSize_UL));
   std::memcpy(pQueue_X->pUserParam_UL, pParam_X->pUserParam_UL, sizeof(pParam_X->pUserParam_UL));
   pQueue_X->Unplaced_UL = SimModels_NS::UnplacedDataTypes(pShared_X, *pQueue_X);
+  if (pQueue_X->Direction_UL == BUFQ_DIRECTION_RX)
+    SimModels_NS::ReceiveQueueOpened(pShared_X, Caller_X.Device_UL, pQueue_X->Channel_UL);
   *reinterpret_cast<uint32_t *>(pRecord_UB) = Handle_UL;
   return DRV_STS_SUCCESS;
 }
@@ -1331,6 +1402,28 @@ bool SetChannelSubFrames(SimShared *pShared_X, uint32_t Device_UL, uint32_t Dire
     return true;
   Kept_UB = static_cast<uint8_t>(SubFrames_UL);
   RegridChannel(pShared_X, Device_UL, Direction_UL, Channel_UL);
+  return true;
+}
+
+bool SetChannelRunning(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, bool Running_B) {
+  if (Device_UL >= SIM_STREAM_DEVICES || Rx_UL >= SIM_CHANNELS)
+    return false;
+  uint8_t &Run_UB = StreamDevice(pShared_X, Device_UL).pRxRun_UB[Rx_UL];
+  const uint8_t New_UB = Running_B ? SIM_CHANNEL_RUNNING : SIM_CHANNEL_STOPPED;
+  if (Run_UB == New_UB)
+    return true;
+  // Frames due while the receiver was stopped are none of its own: the
+  // grid of its open queues starts again now.
+  Run_UB = New_UB;
+  if (Running_B)
+    RegridChannel(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL);
+  return true;
+}
+
+bool SetChannelPacking(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Packing_UL) {
+  if (Device_UL >= SIM_STREAM_DEVICES || Rx_UL >= SIM_CHANNELS || Packing_UL > SIM_PACKING_YUV422_10)
+    return false;
+  StreamDevice(pShared_X, Device_UL).pRxPacking_UB[Rx_UL] = static_cast<uint8_t>(Packing_UL);
   return true;
 }
 

@@ -55,6 +55,16 @@ bool SetChannelStandard(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, u
 // library starts a channel. False for a value or channel out of range.
 bool SetChannelSubFrames(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL,
                          uint32_t Channel_UL, uint32_t SubFrames_UL);
+// Starts or stops a receive channel (see SIM_CHANNEL_RUN): board models call
+// it when the library starts or stops a receiver. A start makes the open
+// queues of the channel count their frames from that instant, so the first
+// frame due after the start goes to the first free set. False for a channel
+// out of range.
+bool SetChannelRunning(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, bool Running_B);
+// The buffer packing a receive channel writes its picture in (SIM_PACKING).
+// Board models call it when the library starts a channel. False for a value
+// or channel out of range.
+bool SetChannelPacking(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Packing_UL);
 // The ancillary content of a receive channel's generated input
 // (SIM_ANC_CONTENT bits) and the tone of its first audio group in Hz (0: no
 // audio; at most SIM_MAX_TONE_HZ). Board models that carry ancillary data

@@ -23,6 +23,13 @@ std::atomic<void *> GL_pIoctl;
 std::atomic<void *> GL_pMmap;
 std::atomic<void *> GL_pRead;
 std::atomic<void *> GL_pWrite;
+std::atomic<void *> GL_pFtok;
+std::atomic<void *> GL_pShmget;
+std::atomic<void *> GL_pSemOpen;
+std::atomic<void *> GL_pSemUnlink;
+std::atomic<void *> GL_pUnlink;
+std::atomic<void *> GL_pAccess;
+std::atomic<void *> GL_pSymlink;
 } // namespace
 
 namespace SimLibc_NS {
@@ -89,5 +96,43 @@ ssize_t Write(int File_i, const void *pBuffer, size_t Count_sz) {
   }
   return pFunction(File_i, pBuffer, Count_sz);
 }
+
+// Each of these answers ENOSYS when the C library has no such function.
+#define SIM_LIBC_CALL(Slot, Name, Type, Failed, ...)                                                               \
+  auto pFunction = Resolve<Type>(Slot, Name);                                                                      \
+  if (pFunction == nullptr) {                                                                                      \
+    errno = ENOSYS;                                                                                                \
+    return Failed;                                                                                                 \
+  }                                                                                                                \
+  return pFunction(__VA_ARGS__)
+
+key_t Ftok(const char *pPath_c, int Project_i) {
+  SIM_LIBC_CALL(GL_pFtok, "ftok", key_t (*)(const char *, int), -1, pPath_c, Project_i);
+}
+
+int Shmget(key_t Key_X, size_t Size_sz, int Flags_i) {
+  SIM_LIBC_CALL(GL_pShmget, "shmget", int (*)(key_t, size_t, int), -1, Key_X, Size_sz, Flags_i);
+}
+
+sem_t *SemOpen(const char *pName_c, int Flags_i, mode_t Mode, unsigned int Value_UL) {
+  SIM_LIBC_CALL(GL_pSemOpen, "sem_open", sem_t *(*)(const char *, int, ...), SEM_FAILED, pName_c, Flags_i, Mode,
+                Value_UL);
+}
+
+int SemUnlink(const char *pName_c) {
+  SIM_LIBC_CALL(GL_pSemUnlink, "sem_unlink", int (*)(const char *), -1, pName_c);
+}
+
+int Unlink(const char *pPath_c) { SIM_LIBC_CALL(GL_pUnlink, "unlink", int (*)(const char *), -1, pPath_c); }
+
+int Access(const char *pPath_c, int Mode_i) {
+  SIM_LIBC_CALL(GL_pAccess, "access", int (*)(const char *, int), -1, pPath_c, Mode_i);
+}
+
+int Symlink(const char *pTarget_c, const char *pPath_c) {
+  SIM_LIBC_CALL(GL_pSymlink, "symlink", int (*)(const char *, const char *), -1, pTarget_c, pPath_c);
+}
+
+#undef SIM_LIBC_CALL
 
 } // namespace SimLibc_NS

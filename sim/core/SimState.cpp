@@ -5,6 +5,7 @@
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimGateway.h"
 #include "sim/core/SimLibc.h"
+#include "sim/core/SimNamedObjects.h"
 #include "sim/core/SimSpinGuard.h"
 #include "sim/models/SimModels.h"
 
@@ -29,7 +30,7 @@ namespace {
 constexpr const char *STATE_DIR = "/dev/shm/";
 constexpr const char *STATE_PREFIX = "zephrinhd-sim-";
 constexpr int SLOT_COUNT = 64;
-constexpr size_t NAME_SIZE = 96;
+constexpr size_t NAME_SIZE = SimNamedObjects_NS::NAMESPACE_BYTES;
 
 // Process-local table of mapped namespaces. Plain zero-initialised data: no
 // constructor or destructor runs for it.
@@ -258,13 +259,7 @@ std::string CommonBufferPath(const char *pNamespace_c, uint32_t Device_UL, uint3
   return StatePath(pNamespace_c) + ".cb" + std::to_string(Device_UL) + "." + std::to_string(Id_UL);
 }
 
-const char *CurrentNamespace() {
-  const char *pNamespace_c = getenv("ZEPHRINHD_SIM_NS");
-  if (pNamespace_c == nullptr || *pNamespace_c == '\0' || std::strlen(pNamespace_c) >= NAME_SIZE ||
-      std::strchr(pNamespace_c, '/') != nullptr)
-    return "default";
-  return pNamespace_c;
-}
+const char *CurrentNamespace() { return SimNamedObjects_NS::CurrentNamespace(); }
 
 bool CreateState(const char *pNamespace_c, const char *pBoards_c, std::string *pError) {
   std::vector<SimBoardSet_NS::SimBoardEntry> Entries_X;
@@ -275,6 +270,8 @@ bool CreateState(const char *pNamespace_c, const char *pBoards_c, std::string *p
 }
 
 void RemoveState(const char *pNamespace_c) {
+  // The library's objects first: their anchor files name their segments.
+  SimNamedObjects_NS::RemoveObjects(pNamespace_c);
   std::string Name = std::string(STATE_PREFIX) + pNamespace_c;
   unlink((STATE_DIR + Name).c_str());
   DIR *pDir_X = opendir(STATE_DIR);
@@ -404,10 +401,30 @@ void RaiseInterrupt(SimShared *pShared_X, uint32_t Device_UL, uint64_t Mask_ULL)
   pthread_cond_broadcast(&pShared_X->Cond_X);
 }
 
+namespace {
+// A process that no longer exists, or has ended and waits for its parent
+// to collect it (a zombie holds no descriptor: the kernel closed them).
+bool ProcessGone(int32_t Pid_i) {
+  if (kill(Pid_i, 0) == -1)
+    return errno == ESRCH;
+  char pPath_c[32];
+  std::snprintf(pPath_c, sizeof(pPath_c), "/proc/%d/stat", static_cast<int>(Pid_i));
+  int File_i = SimLibc_NS::Open(pPath_c, O_RDONLY | O_CLOEXEC, 0);
+  if (File_i == -1)
+    return false;
+  char pText_c[256] = {};
+  ssize_t Read_sz = SimLibc_NS::Read(File_i, pText_c, sizeof(pText_c) - 1);
+  SimLibc_NS::Close(File_i);
+  // "pid (name) S ...": the state follows the last ')'.
+  const char *pEnd_c = Read_sz > 0 ? std::strrchr(pText_c, ')') : nullptr;
+  return pEnd_c != nullptr && pEnd_c[1] == ' ' && (pEnd_c[2] == 'Z' || pEnd_c[2] == 'X');
+}
+} // namespace
+
 void PruneDeadProcesses(SimShared *pShared_X, const char *pNamespace_c) {
   for (uint32_t Slot_UL = 0; Slot_UL < SIM_MAX_DESCRIPTORS; Slot_UL++) {
     SimDescriptor &Descriptor_X = pShared_X->pDescriptor_X[Slot_UL];
-    if (Descriptor_X.Used_UL && kill(Descriptor_X.Pid_i, 0) == -1 && errno == ESRCH)
+    if (Descriptor_X.Used_UL && ProcessGone(Descriptor_X.Pid_i))
       ReleaseDescriptor(pShared_X, pNamespace_c, Slot_UL);
   }
 }

@@ -18,7 +18,7 @@
 namespace SimState_NS {
 
 constexpr uint32_t SIM_MAGIC = 0x5A53494D; // "ZSIM"
-constexpr uint32_t SIM_LAYOUT_VERSION = 3;
+constexpr uint32_t SIM_LAYOUT_VERSION = 4;
 constexpr uint32_t SIM_MAX_DEVICES = 32;
 constexpr uint32_t SIM_MAX_DESCRIPTORS = 256;
 constexpr uint32_t SIM_MAX_EVENTS = 1024;
@@ -200,7 +200,8 @@ const char *CurrentNamespace();
 // state. Returns false with a message when the text is wrong or the file
 // cannot be made.
 bool CreateState(const char *pNamespace_c, const char *pBoards_c, std::string *pError);
-// Removes the namespace's files (state and common buffers).
+// Removes the namespace's files (state and common buffers) and the library's
+// named objects in it (see SimNamedObjects.h).
 void RemoveState(const char *pNamespace_c);
 
 // A mapping of one namespace's state in this process.

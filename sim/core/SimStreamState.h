@@ -25,6 +25,26 @@ enum SIM_PATTERN : uint32_t {
   SIM_PATTERN_BARS = 3,    // colour bars with a block moving across them
 };
 
+// The buffer packing a receive channel writes its picture in, as its board
+// model learnt it when the library started the channel. A known packing
+// sizes each captured picture to the standard's active lines in that packing
+// and draws the generated signal in it.
+enum SIM_PACKING : uint32_t {
+  SIM_PACKING_UNKNOWN = 0,   // the signal fills the buffer the queue gave (bars: 8-bit 4:2:2 lines)
+  SIM_PACKING_YUV422_8 = 1,  // Cb Y Cr Y, a byte each
+  SIM_PACKING_YUV422_10 = 2, // 6 pixels in 16 bytes: three 10-bit samples a little-endian 32-bit word
+};
+
+// Whether a receive channel delivers frames. A channel whose board model
+// never says runs whenever a queue of it is open and enabled; one the model
+// stopped delivers nothing until the model starts it, and its frames then
+// fall due from that instant.
+enum SIM_CHANNEL_RUN : uint8_t {
+  SIM_CHANNEL_RUN_UNKNOWN = 0,
+  SIM_CHANNEL_STOPPED = 1,
+  SIM_CHANNEL_RUNNING = 2,
+};
+
 // Ancillary content of a receive channel's generated input (a bit set).
 enum SIM_ANC_CONTENT : uint32_t {
   SIM_ANC_TIMECODE = 0x1,   // ancillary timecode counting with the frames
@@ -114,6 +134,10 @@ struct SimBufferSet {
   uint32_t PatternValue_UL; // flat colour word
   uint32_t LineBytes_UL;    // colour bars: bytes per picture line
   uint32_t SubFrame_UL;     // field of the frame (0 or 1) of a set a field-mode channel captured, else 0
+  uint32_t Packing_UL;      // SIM_PACKING of the picture
+  uint32_t Pixels_UL;       // known packing: pixels of a picture line
+  uint32_t Lines_UL;        // known packing: lines of the picture (of the field in field mode)
+  uint32_t Pad_UL;
   uint64_t TimeNs_ULL;      // simulator-clock time of the frame's (field's) start
   SkelDrvProtocol_NS::_BUFFER_INFO Info_X;
 };
@@ -234,6 +258,11 @@ struct SimStreamDevice {
   // audio group carries (0: no audio).
   uint32_t pRxAnc_UL[SIM_CHANNELS];
   uint32_t pRxToneHz_UL[SIM_CHANNELS];
+  // The buffer packing of each receive channel (SIM_PACKING).
+  uint8_t pRxPacking_UB[SIM_CHANNELS];
+  // Whether each receive channel runs, as its board model learnt it from
+  // the library's start and stop (SIM_CHANNEL_RUN).
+  uint8_t pRxRun_UB[SIM_CHANNELS];
 };
 
 struct SimStreamState {

@@ -1,7 +1,10 @@
 // The system calls the simulated driver answers. Calls on a device node path
-// or a simulated descriptor go to the simulator core; everything else goes
-// to the C library unchanged. Linked into a test executable, or built as
-// libzephrinhd_sim.so for LD_PRELOAD.
+// or a simulated descriptor go to the simulator core; calls on the library's
+// named objects (open, unlink, access and symlink of their files, ftok and
+// shmget of their shared blocks, sem_open and sem_unlink) go to the C
+// library on the object of the process's namespace
+// (core/SimNamedObjects.h); everything else goes to the C library unchanged. Linked into a test executable, or
+// built as libzephrinhd_sim.so for LD_PRELOAD.
 //
 // Rules: no static constructors or destructors (the descriptor table is
 // zero-initialised plain data, libc is found lazily), never call an
@@ -15,6 +18,7 @@
 
 #include "sim/core/SimDriver.h"
 #include "sim/core/SimLibc.h"
+#include "sim/core/SimNamedObjects.h"
 
 #include <atomic>
 #include <cerrno>
@@ -25,8 +29,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <semaphore.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/ipc.h>
 #include <sys/mman.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using SimDriver_NS::SimHandle;
@@ -95,27 +104,104 @@ bool OpenNode(const char *pPath_c, int Flags_i, int *pResult_i) {
   return true;
 }
 
-// The library's machine-wide named objects ("/dev/shm/zepi...": its library,
-// firmware-upgrade and firmware-protection mutexes) move under the prefix in
-// ZEPHRINHD_SIM_SHM_PREFIX when it is set, so that two runs on one host (a
-// plain and a sanitizer test run) never share them. The path the call uses:
-// the caller's, or the prefixed one in pBuffer_c.
+// The library's named objects ("/dev/shm/zepi...", "/dev/shm/filemap-...",
+// "/dev/shm/mutex-...") live in the namespace of the process (see
+// core/SimNamedObjects.h). The path the call uses: the caller's, or the
+// namespaced one in pBuffer_c.
 const char *SharedObjectPath(const char *pPath_c, char (&pBuffer_c)[PATH_MAX]) {
-  static const char SHM_DIRECTORY_c[] = "/dev/shm/";
-  if (pPath_c == nullptr || std::strncmp(pPath_c, SHM_DIRECTORY_c, sizeof(SHM_DIRECTORY_c) - 1) != 0)
-    return pPath_c;
-  // The library names its objects with a leading "/": "/dev/shm//zepi...".
-  const char *pName_c = pPath_c + sizeof(SHM_DIRECTORY_c) - 1;
-  while (*pName_c == '/')
-    ++pName_c;
-  if (std::strncmp(pName_c, "zepi", 4) != 0)
-    return pPath_c;
-  const char *pRunPrefix_c = std::getenv("ZEPHRINHD_SIM_SHM_PREFIX");
-  // A prefix is a plain name: it keeps the object inside /dev/shm.
-  if (pRunPrefix_c == nullptr || *pRunPrefix_c == '\0' || std::strchr(pRunPrefix_c, '/') != nullptr)
-    return pPath_c;
-  int Length_i = std::snprintf(pBuffer_c, PATH_MAX, "%s%s%s", SHM_DIRECTORY_c, pRunPrefix_c, pName_c);
-  return Length_i > 0 && Length_i < PATH_MAX ? pBuffer_c : pPath_c;
+  return SimNamedObjects_NS::NamespacedPath(pPath_c, pBuffer_c, sizeof(pBuffer_c));
+}
+
+// ---- System V keys of the library's shared blocks ---------------------------
+// ftok on a library object answers a key of this process's own table; shmget
+// on such a key finds the namespace's segment through the object's anchor
+// file (which holds its identifier), or makes a private segment and writes
+// its identifier there. The kernel's keys are never used for them, so two
+// namespaces cannot meet on a key (ftok folds a file's inode into 16 bits).
+constexpr int KEY_TABLE_SIZE = 1024;
+constexpr key_t KEY_BASE = 0x5A5E0000;
+constexpr size_t KEY_PATH_BYTES = 256; // a namespaced object path is shorter
+
+struct KeyEntry {
+  int Project_i;
+  char pPath_c[KEY_PATH_BYTES];
+};
+KeyEntry GL_pKey_X[KEY_TABLE_SIZE];
+std::atomic<int> GL_KeyCount_i;
+std::atomic_flag GL_KeyLock_X = ATOMIC_FLAG_INIT;
+
+// The key of a namespaced anchor file; -1 when the table is full (or the
+// path too long for it).
+key_t RegisterKey(const char *pPath_c, int Project_i) {
+  if (std::strlen(pPath_c) >= KEY_PATH_BYTES)
+    return -1;
+  while (GL_KeyLock_X.test_and_set(std::memory_order_acquire)) {
+  }
+  int Count_i = GL_KeyCount_i.load(std::memory_order_relaxed);
+  int Found_i = -1;
+  for (int Index_i = 0; Index_i < Count_i && Found_i == -1; Index_i++) {
+    if (GL_pKey_X[Index_i].Project_i == Project_i && std::strcmp(GL_pKey_X[Index_i].pPath_c, pPath_c) == 0)
+      Found_i = Index_i;
+  }
+  if (Found_i == -1 && Count_i < KEY_TABLE_SIZE) {
+    GL_pKey_X[Count_i].Project_i = Project_i;
+    std::snprintf(GL_pKey_X[Count_i].pPath_c, KEY_PATH_BYTES, "%s", pPath_c);
+    GL_KeyCount_i.store(Count_i + 1, std::memory_order_release);
+    Found_i = Count_i;
+  }
+  GL_KeyLock_X.clear(std::memory_order_release);
+  return Found_i == -1 ? -1 : KEY_BASE + Found_i;
+}
+
+// The anchor file of a key of the table; null for any other key.
+const char *KeyPath(key_t Key_X) {
+  if (Key_X < KEY_BASE || Key_X >= KEY_BASE + GL_KeyCount_i.load(std::memory_order_acquire))
+    return nullptr;
+  return GL_pKey_X[Key_X - KEY_BASE].pPath_c;
+}
+
+// shmget on a namespaced shared block, with the kernel's answers: the
+// segment, EEXIST (IPC_CREAT | IPC_EXCL on an existing one), EINVAL (larger
+// than the segment), ENOENT (none, without IPC_CREAT).
+int NamespacedShmget(const char *pAnchor_c, size_t Size_sz, int Flags_i) {
+  int File_i = SimLibc_NS::Open(pAnchor_c, O_RDWR | O_CLOEXEC, 0);
+  if (File_i == -1)
+    return -1;
+  // Processes of the namespace making the block at once agree on one segment.
+  while (flock(File_i, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  shmid_ds Info_X;
+  int Id_i = SimNamedObjects_NS::AnchoredSegment(File_i, &Info_X);
+  int Error_i = 0;
+  if (Id_i >= 0 && (Info_X.shm_perm.mode & SHM_DEST) != 0)
+    Id_i = -1; // removed, only still attached: a new block is made
+  if (Id_i >= 0) {
+    if ((Flags_i & IPC_CREAT) && (Flags_i & IPC_EXCL))
+      Error_i = EEXIST;
+    else if (Size_sz > Info_X.shm_segsz)
+      Error_i = EINVAL;
+  } else if (!(Flags_i & IPC_CREAT)) {
+    Error_i = ENOENT;
+  } else {
+    Id_i = SimLibc_NS::Shmget(IPC_PRIVATE, Size_sz, IPC_CREAT | (Flags_i & 0777));
+    if (Id_i == -1) {
+      Error_i = errno;
+    } else {
+      char pText_c[48];
+      int Length_i = std::snprintf(pText_c, sizeof(pText_c), "shm %d %ld\n", Id_i, static_cast<long>(getpid()));
+      if (ftruncate(File_i, 0) != 0 || pwrite(File_i, pText_c, static_cast<size_t>(Length_i), 0) != Length_i) {
+        Error_i = errno;
+        shmctl(Id_i, IPC_RMID, nullptr);
+      }
+    }
+  }
+  flock(File_i, LOCK_UN);
+  SimLibc_NS::Close(File_i);
+  if (Error_i != 0) {
+    errno = Error_i;
+    return -1;
+  }
+  return Id_i;
 }
 
 bool NeedsMode(int Flags_i) { return (Flags_i & O_CREAT) != 0 || (Flags_i & O_TMPFILE) == O_TMPFILE; }
@@ -259,4 +345,63 @@ SIM_EXPORT ssize_t write(int File_i, const void *pBuffer, size_t Count_sz) {
     return -1;
   }
   return Result_sz;
+}
+
+// ---- Named objects --------------------------------------------------------------
+
+SIM_EXPORT key_t ftok(const char *pPath_c, int Project_i) {
+  char pBuffer_c[PATH_MAX];
+  const char *pAnchor_c = SharedObjectPath(pPath_c, pBuffer_c);
+  if (pAnchor_c == pPath_c)
+    return SimLibc_NS::Ftok(pPath_c, Project_i);
+  struct stat Stat_X;
+  if (stat(pAnchor_c, &Stat_X) != 0)
+    return -1;
+  key_t Key_X = RegisterKey(pAnchor_c, Project_i);
+  // A process with more shared blocks than the table holds gets the kernel's key.
+  return Key_X != -1 ? Key_X : SimLibc_NS::Ftok(pAnchor_c, Project_i);
+}
+
+SIM_EXPORT int shmget(key_t Key_X, size_t Size_sz, int Flags_i) {
+  const char *pAnchor_c = KeyPath(Key_X);
+  if (pAnchor_c == nullptr)
+    return SimLibc_NS::Shmget(Key_X, Size_sz, Flags_i);
+  return NamespacedShmget(pAnchor_c, Size_sz, Flags_i);
+}
+
+SIM_EXPORT sem_t *sem_open(const char *pName_c, int Flags_i, ...) {
+  mode_t Mode = 0;
+  unsigned int Value_UL = 0;
+  if (Flags_i & O_CREAT) {
+    va_list Args;
+    va_start(Args, Flags_i);
+    Mode = static_cast<mode_t>(va_arg(Args, int));
+    Value_UL = va_arg(Args, unsigned int);
+    va_end(Args);
+  }
+  char pBuffer_c[PATH_MAX];
+  return SimLibc_NS::SemOpen(SimNamedObjects_NS::NamespacedSemaphore(pName_c, pBuffer_c, sizeof(pBuffer_c)), Flags_i,
+                             Mode, Value_UL);
+}
+
+SIM_EXPORT int sem_unlink(const char *pName_c) {
+  char pBuffer_c[PATH_MAX];
+  return SimLibc_NS::SemUnlink(SimNamedObjects_NS::NamespacedSemaphore(pName_c, pBuffer_c, sizeof(pBuffer_c)));
+}
+
+SIM_EXPORT int unlink(const char *pPath_c) {
+  char pBuffer_c[PATH_MAX];
+  return SimLibc_NS::Unlink(SharedObjectPath(pPath_c, pBuffer_c));
+}
+
+// A link made at a library object's name is made in the namespace (the
+// link's own path; its target is left as given).
+SIM_EXPORT int symlink(const char *pTarget_c, const char *pPath_c) {
+  char pBuffer_c[PATH_MAX];
+  return SimLibc_NS::Symlink(pTarget_c, SharedObjectPath(pPath_c, pBuffer_c));
+}
+
+SIM_EXPORT int access(const char *pPath_c, int Mode_i) {
+  char pBuffer_c[PATH_MAX];
+  return SimLibc_NS::Access(SharedObjectPath(pPath_c, pBuffer_c), Mode_i);
 }

@@ -3,7 +3,10 @@
 // Sets LD_PRELOAD to the simulator library (after the ASan runtime when the
 // simulator was built with it), a default board set when neither
 // ZEPHRINHD_SIM_BOARDS nor ZEPHRINHD_SIM_CONFIG is given, and a namespace of
-// its own when ZEPHRINHD_SIM_NS is not set (removed when the program ends).
+// its own when ZEPHRINHD_SIM_NS is not set (removed when the program ends,
+// with every named object the libraries made in it). The program ends with
+// the launcher, whatever ends the launcher (its parent-death signal); the
+// launcher exits with the program's status.
 
 #include "sim/core/SimState.h"
 
@@ -14,6 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+#include <dirent.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,13 +67,41 @@ std::string FindLibrary() {
   return ZEPHRINHD_SIM_BUILD_LIBRARY;
 }
 
+// Namespaces of launchers that are gone without removing theirs (killed):
+// "run<pid>" whose process no longer exists.
+void RemoveAbandonedNamespaces() {
+  DIR *pDir_X = opendir("/dev/shm");
+  if (pDir_X == nullptr)
+    return;
+  static const char STATE_c[] = "zephrinhd-sim-run";
+  std::vector<std::string> Abandoned;
+  while (dirent *pEntry_X = readdir(pDir_X)) {
+    const char *pName_c = pEntry_X->d_name;
+    if (std::strncmp(pName_c, STATE_c, sizeof(STATE_c) - 1) != 0)
+      continue;
+    char *pEnd_c = nullptr;
+    long Pid_l = std::strtol(pName_c + sizeof(STATE_c) - 1, &pEnd_c, 10);
+    // The state file itself, "zephrinhd-sim-run<pid>".
+    if (Pid_l <= 0 || pEnd_c == pName_c + sizeof(STATE_c) - 1 || *pEnd_c != '\0')
+      continue;
+    if (kill(static_cast<pid_t>(Pid_l), 0) == -1 && errno == ESRCH)
+      Abandoned.push_back("run" + std::to_string(Pid_l));
+  }
+  closedir(pDir_X);
+  for (const std::string &Namespace : Abandoned)
+    SimState_NS::RemoveState(Namespace.c_str());
+}
+
 void Usage() {
   std::fprintf(stderr,
                "usage: zephrinhd-sim COMMAND [ARGS]\n"
-               "  runs COMMAND with simulated boards.\n"
+               "       zephrinhd-sim --remove NAMESPACE\n"
+               "  runs COMMAND with simulated boards, or removes a namespace (its simulated\n"
+               "  state and every named object the libraries made in it).\n"
                "  ZEPHRINHD_SIM_BOARDS  board set, e.g. \"quarla,quarla:model=42,gwy\" (default: one of each)\n"
                "  ZEPHRINHD_SIM_CONFIG  file with the board set, one entry per line\n"
-               "  ZEPHRINHD_SIM_NS      namespace of the simulated state (default: one per run)\n"
+               "  ZEPHRINHD_SIM_NS      namespace: one whole simulated host, its state and the\n"
+               "                        libraries' named objects (default: one per run, removed after)\n"
                "  ZEPHRINHD_SIM_CLOCK   real (default: frames at the rate of each channel's standard)\n"
                "                        or virtual (deterministic: time jumps to the next frame\n"
                "                        whenever the program waits)\n"
@@ -80,6 +114,14 @@ int main(int argc, char **argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     Usage();
     return argc < 2 ? 2 : 0;
+  }
+  if (std::strcmp(argv[1], "--remove") == 0) {
+    if (argc != 3 || *argv[2] == '\0' || std::strchr(argv[2], '/') != nullptr) {
+      Usage();
+      return 2;
+    }
+    SimState_NS::RemoveState(argv[2]);
+    return 0;
   }
   if (const char *pClock_c = getenv("ZEPHRINHD_SIM_CLOCK");
       pClock_c != nullptr && std::strcmp(pClock_c, "real") != 0 && std::strcmp(pClock_c, "virtual") != 0) {
@@ -106,15 +148,21 @@ int main(int argc, char **argv) {
 
   std::string OwnNamespace;
   if (getenv("ZEPHRINHD_SIM_NS") == nullptr) {
+    RemoveAbandonedNamespaces();
     OwnNamespace = "run" + std::to_string(getpid());
     setenv("ZEPHRINHD_SIM_NS", OwnNamespace.c_str(), 1);
   }
+  const pid_t Launcher = getpid();
   pid_t Child = fork();
   if (Child == -1) {
     std::perror("zephrinhd-sim: fork");
     return 2;
   }
   if (Child == 0) {
+    // The program goes with the launcher, even when nothing can forward a
+    // signal (SIGKILL); a launcher already gone leaves nothing to run for.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != Launcher)
+      _exit(127);
     execvp(argv[1], argv + 1);
     std::fprintf(stderr, "zephrinhd-sim: cannot run %s: %s\n", argv[1], std::strerror(errno));
     _exit(127);

@@ -53,4 +53,9 @@ uint32_t UnplacedDataTypes(const SimState_NS::SimShared *pShared_X, const SimSta
   return SimBrennOnBoard_NS::UnplacedTypes(pShared_X, Queue_X);
 }
 
+void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL) {
+  if (std::strcmp(pShared_X->pDevice_X[Device_UL].pDriverName_c, "kavra-quarla") == 0)
+    SimQuarlA_NS::ReceiveQueueOpened(pShared_X, Device_UL, Rx_UL);
+}
+
 } // namespace SimModels_NS

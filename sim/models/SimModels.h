@@ -83,5 +83,9 @@ const SimModel *FindModel(const char *pDriverName_c);
 // The data types of a newly opened queue whose buffers have no place in the
 // board's memory (bit min(t, 31)); 0 on boards that do not place them.
 uint32_t UnplacedDataTypes(const SimState_NS::SimShared *pShared_X, const SimState_NS::SimQueue &Queue_X);
+// A receive queue of a channel opened: a board model that starts and stops
+// its receivers itself (SimStream_NS::SetChannelRunning) says whether the
+// channel runs yet.
+void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL);
 
 } // namespace SimModels_NS

@@ -256,14 +256,17 @@ TEST_F(StreamDrvIF, AProcessThatDiesLosesItsQueuesAndAnotherSeesItsCounters) {
   pid_t Child = fork();
   ASSERT_NE(-1, Child);
   if (Child == 0) {
-    // Opens a receive queue, gives it no set, lives for three frames, dies
+    // Opens a receive queue, gives it one set and keeps it, lives for three
+    // frames (the first fills the set, the two others are lost), dies
     // without closing anything.
     close(pPipe_i[0]);
     CStreamDrvIF DrvIF_X(0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"),
                          QUARLF_DMA_QUEUE_PARAMETER);
     std::unique_ptr<IBufferQueue> pQueue_X = DrvIF_X.CreateBufferQueue();
     BUFFERQUEUE_PARAM Param_X = QueueParam(BUFQ_DIRECTION_RX, 1, 0x2);
-    char Ok_c = pQueue_X->Open(&Param_X) == 0 ? 1 : 0;
+    CTestSet Set_X(DrvIF_X);
+    _BUFFER_INFO Info_X = Info(1);
+    char Ok_c = pQueue_X->Open(&Param_X) == 0 && pQueue_X->BufferRxPush(Set_X.Handle(), &Info_X) == 0 ? 1 : 0;
     AdvanceClockFrames(3);
     (void)!write(pPipe_i[1], &Ok_c, 1);
     _exit(0);
@@ -277,7 +280,7 @@ TEST_F(StreamDrvIF, AProcessThatDiesLosesItsQueuesAndAnotherSeesItsCounters) {
   ASSERT_EQ(Child, waitpid(Child, &Status_i, 0));
   uint32_t Overruns_UL = 0;
   ASSERT_TRUE(PeekProperty("kavra-quarlf0", CStreamDrvIF::GetChnUnderrunCntPropertyIdx(1, 1), &Overruns_UL));
-  EXPECT_EQ(3u, Overruns_UL);
+  EXPECT_EQ(2u, Overruns_UL);
   // The next open of the board finds the dead process and frees its queue.
   CStreamDrvIF Other_X(0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"),
                        QUARLF_DMA_QUEUE_PARAMETER);

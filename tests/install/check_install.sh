@@ -27,6 +27,25 @@ test -L "$libdir/libzephrinhd_vbidata.so.6"
 soname=$(objdump -p "$libdir/libzephrinhd_vbidata.so.6.32.1" | awk '/SONAME/ {print $2}')
 test "$soname" = "libzephrinhd_vbidata.so.6"
 
+# The installed programs find their libraries through their own run path,
+# from this prefix, with no library path set: the troubleshooter alone and
+# under the installed launcher (which finds its preloaded library next to
+# itself), reporting a simulated board.
+(
+  unset LD_LIBRARY_PATH LD_PRELOAD ZEPHRINHD_SIM_NS ZEPHRINHD_SIM_LIBRARY
+  for program in "$prefix/bin/troubleshooter" "$libdir"/libzephrinhd*.so.6; do
+    if ldd "$program" | grep -q "not found"; then
+      echo "$program misses a library:" >&2
+      ldd "$program" >&2
+      exit 1
+    fi
+  done
+  "$prefix/bin/troubleshooter" --version
+  "$prefix/bin/zephrinhd-sim" --help >/dev/null
+  report=$(ZEPHRINHD_SIM_BOARDS=quarla "$prefix/bin/zephrinhd-sim" "$prefix/bin/troubleshooter" info)
+  grep -q "Detected 1 devices (1 boards" <<<"$report" || { echo "$report" >&2; exit 1; }
+)
+
 # pkg-config
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 test "$(pkg-config --modversion zephrinhd)" = "6.32.1"

@@ -3,9 +3,11 @@
  * QuarlA board whose inputs carry 1080p 59.94. It checks that slots never
  * come faster than the frame clock, that their system times are on
  * CLOCK_MONOTONIC, and that they are one frame period (1001/60 ms) apart as
- * stamped, in system time and in board ticks.
+ * stamped, in system time and in board ticks. Given MAX_DROPPED, it also
+ * checks that the stream counted at most that many dropped slots: a capture
+ * that keeps up (lock, unlock, at once) drops none.
  *
- * usage: sim_capture BOARD FRAMES */
+ * usage: sim_capture BOARD FRAMES [MAX_DROPPED] */
 
 #include <stdint.h>
 #include <stdio.h>
@@ -30,10 +32,11 @@ static int Fail(const char *pWhat, uint32_t Status) {
 }
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: sim_capture BOARD FRAMES\n");
+  if (argc != 3 && argc != 4) {
+    fprintf(stderr, "usage: sim_capture BOARD FRAMES [MAX_DROPPED]\n");
     return 2;
   }
+  long MaxDropped = argc == 4 ? atol(argv[3]) : -1;
   uint32_t BoardIndex = (uint32_t)strtoul(argv[1], NULL, 10);
   int Frames = atoi(argv[2]);
   uint64_t StartUs = MonotonicUs();
@@ -105,12 +108,20 @@ int main(int argc, char **argv) {
     fprintf(stderr, "%d frames in %llu us: faster than the frame clock\n", Frames, (unsigned long long)ElapsedUs);
     Errors++;
   }
+  uint32_t Dropped = 0;
+  if ((Status = ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_SLOTS_DROPPED, &Dropped)) != ZEPERR_NOERROR)
+    return Fail("ZEP_GetStreamProperty", Status);
+  if (MaxDropped >= 0 && (long)Dropped > MaxDropped) {
+    fprintf(stderr, "%u slots dropped, at most %ld expected\n", (unsigned)Dropped, MaxDropped);
+    Errors++;
+  }
   if ((Status = ZEP_StopStream(Rx)) != ZEPERR_NOERROR)
     return Fail("ZEP_StopStream", Status);
   if ((Status = ZEP_CloseStreamHandle(Rx)) != ZEPERR_NOERROR)
     return Fail("ZEP_CloseStreamHandle", Status);
   if ((Status = ZEP_CloseBoardHandle(Board)) != ZEPERR_NOERROR)
     return Fail("ZEP_CloseBoardHandle", Status);
-  printf("%d frames in %llu us, %d errors\n", Frames, (unsigned long long)ElapsedUs, Errors);
+  printf("%d frames in %llu us, %u dropped, %d errors\n", Frames, (unsigned long long)ElapsedUs, (unsigned)Dropped,
+         Errors);
   return Errors == 0 ? 0 : 1;
 }

@@ -59,10 +59,10 @@ struct CTestBuffer {
 
 class SimChannelTest : public CSimTest {
 protected:
-  void Open(const std::string &Boards) {
+  void Open(const std::string &Boards, const char *pDriver_c = "kavra-quarlf", const char *pName_c = "QuarlF") {
     ASSERT_NO_FATAL_FAILURE(UseBoards(Boards));
     mpDrvIF_X = std::make_unique<CStreamDrvIF>(
-        0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"), DMA_QUEUE_PARAMETER);
+        0, CDriverDescription(pDriver_c, DRV_INTERFACE_VERSION, 0, pName_c), DMA_QUEUE_PARAMETER);
     ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
   }
   void TearDown() override {
@@ -316,6 +316,47 @@ TEST_F(SimChannelTest, EachInputSignalDeliversWhatItShows) {
     }
     }
   }
+}
+
+// A queue that has never had a set has no buffer to miss: frames before its
+// first set are not dropped, and the first frame after it goes to it.
+// Frames the application then keeps its sets through are dropped.
+TEST_F(SimChannelTest, NoFrameIsDroppedBeforeTheFirstSet) {
+  // The device's own period: a frame per AdvanceClockFrames step.
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf"));
+  IBufferQueue &Queue_X = OpenQueue(BUFQ_DIRECTION_RX, 0, 4096, 0);
+  AdvanceClockFrames(5);
+  EXPECT_EQ(0u, Status(Queue_X).Dropped_UL);
+  CTestBuffer &Buffer_X = NewBuffer(4096);
+  _BUFFER_INFO Info_X = Info(4096);
+  ASSERT_EQ(0u, Queue_X.BufferRxPush(Buffer_X.mpBuffer_X->GetDMABufID(), &Info_X));
+  AdvanceClockFrames(1);
+  EXPECT_EQ(&Buffer_X, Pop(Queue_X, &Info_X));
+  EXPECT_EQ(0u, Status(Queue_X).Dropped_UL);
+  AdvanceClockFrames(2);
+  EXPECT_EQ(2u, Status(Queue_X).Dropped_UL);
+}
+
+// A QuarlA receiver delivers frames from its enable on: a queue opened and
+// fed before the start captures nothing and drops nothing, and the first
+// frame due after the enable goes to the first set.
+TEST_F(SimChannelTest, QuarlAReceiverDeliversFromItsEnable) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarla:std=20", "kavra-quarla", "QuarlA"));
+  IBufferQueue &Queue_X = OpenQueue(BUFQ_DIRECTION_RX, 0, 4096, 2);
+  AdvanceClockFrames(6);
+  _BUFFER_INFO Info_X = Info(4096);
+  EXPECT_EQ(nullptr, Pop(Queue_X, &Info_X));
+  EXPECT_EQ(0u, Status(Queue_X).Dropped_UL);
+  // Receiver 0 enabled (bits 0xA of its nibble of shadow register 2).
+  ASSERT_EQ(0u, mpDrvIF_X->ShadowReg32_Set(2, 0xA));
+  AdvanceClockFrames(1);
+  EXPECT_NE(nullptr, Pop(Queue_X, &Info_X));
+  EXPECT_EQ(0u, Status(Queue_X).Dropped_UL);
+  // Disabled again: nothing more arrives, nothing is lost.
+  ASSERT_EQ(0u, mpDrvIF_X->ShadowReg32_Set(2, 0));
+  AdvanceClockFrames(4);
+  EXPECT_EQ(nullptr, Pop(Queue_X, &Info_X));
+  EXPECT_EQ(0u, Status(Queue_X).Dropped_UL);
 }
 
 TEST_F(SimChannelTest, RunningLtcCountsWithTheFrames) {

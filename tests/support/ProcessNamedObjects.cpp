@@ -1,10 +1,14 @@
-// Every test process keeps the library's machine-wide named objects (its
-// library, firmware-upgrade and firmware-protection mutexes) under a prefix of
-// its own: the run's prefix followed by the process id. Test cases run in
+// Every test process runs in a simulated host of its own: when no namespace
+// is given (ZEPHRINHD_SIM_NS), it takes "p<process id>" before the library
+// loads, so the library's machine-wide named objects (its library,
+// firmware-upgrade and firmware-protection mutexes) and anything a case
+// makes outside a namespace of its own live there. Test cases run in
 // parallel, and a firmware upgrade in one case would otherwise make another
-// case's open answer "a firmware upgrade is in progress". Forked children
-// share their parent's objects; programs a case starts inherit the prefix.
-// The objects are removed when the process that chose the prefix exits.
+// case's open answer "a firmware upgrade is in progress". Forked children and
+// programs a case starts inherit the namespace. The namespace's files are
+// removed when the process that chose it exits.
+
+#include "sim/core/SimNamedObjects.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,38 +18,36 @@
 
 namespace {
 
-const char PREFIX_VARIABLE_c[] = "ZEPHRINHD_SIM_SHM_PREFIX";
-// Set once a process has chosen the prefix, so that a test program another
-// case starts keeps it.
-const char CHOSEN_VARIABLE_c[] = "ZEPHRINHD_TEST_PROCESS_PREFIX";
-
-std::string *gpPrefix = nullptr;
+std::string *gpNamespace = nullptr;
 pid_t gOwner = 0;
 
-void RemoveProcessObjects() {
-  if (getpid() != gOwner || gpPrefix == nullptr)
+void RemoveProcessNamespace() {
+  if (getpid() != gOwner || gpNamespace == nullptr)
     return;
-  DIR *pDir_X = opendir("/dev/shm");
+  SimNamedObjects_NS::RemoveObjects(gpNamespace->c_str());
+  // The simulator's state of the namespace, with its buffer files.
+  const std::string State = std::string(SimNamedObjects_NS::STATE_PREFIX_c) + *gpNamespace;
+  DIR *pDir_X = opendir(SimNamedObjects_NS::SHM_DIRECTORY_c);
   if (pDir_X == nullptr)
     return;
   while (dirent *pEntry_X = readdir(pDir_X)) {
-    if (std::strncmp(pEntry_X->d_name, gpPrefix->c_str(), gpPrefix->size()) == 0)
+    if (pEntry_X->d_name == State ||
+        std::strncmp(pEntry_X->d_name, (State + ".").c_str(), State.size() + 1) == 0)
       unlinkat(dirfd(pDir_X), pEntry_X->d_name, 0);
   }
   closedir(pDir_X);
 }
 
-struct CProcessPrefix {
-  CProcessPrefix() {
-    const char *pRun_c = std::getenv(PREFIX_VARIABLE_c);
-    if (pRun_c == nullptr || *pRun_c == '\0' || std::getenv(CHOSEN_VARIABLE_c) != nullptr)
+struct CProcessNamespace {
+  CProcessNamespace() {
+    const char *pGiven_c = std::getenv("ZEPHRINHD_SIM_NS");
+    if (pGiven_c != nullptr && *pGiven_c != '\0')
       return;
-    gpPrefix = new std::string(std::string(pRun_c) + std::to_string(getpid()) + "-");
-    setenv(PREFIX_VARIABLE_c, gpPrefix->c_str(), 1);
-    setenv(CHOSEN_VARIABLE_c, "1", 1);
+    gpNamespace = new std::string("p" + std::to_string(getpid()));
+    setenv("ZEPHRINHD_SIM_NS", gpNamespace->c_str(), 1);
     gOwner = getpid();
-    std::atexit(RemoveProcessObjects);
+    std::atexit(RemoveProcessNamespace);
   }
-} gProcessPrefix;
+} gProcessNamespace;
 
 } // namespace

@@ -25,6 +25,11 @@ constexpr uint32_t TIMING_WORDS = 14;
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
 constexpr uint32_t RX_STATE_FIELD_MODE = 0x2; // of the receiver's channel state property
 constexpr uint32_t TX_COMMAND_SHADOW_0 = 6;
+constexpr uint32_t RX_COMMAND_SHADOW_0 = 21;
+// The data format bits of a receiver's command word: 0 for 8-bit 4:2:2,
+// 0x10 for 10-bit 4:2:2 (the others: 4:2:2:4 and RGB).
+constexpr uint32_t RX_COMMAND_FORMAT = 0x140F0;
+constexpr uint32_t RX_COMMAND_FORMAT_10BIT = 0x10;
 constexpr uint32_t TX_STATE_LOW_LATENCY = 0x8; // of the transmitter's channel state property
 constexpr uint32_t TX_COMMAND_FIELDS = 0x40;
 constexpr uint32_t TX_COMMAND_LINKS = 0x2000000 | 0x40000000;
@@ -270,8 +275,23 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Fields_B ? 2 : 1);
     return;
   }
+  if (Index_UL >= RX_COMMAND_SHADOW_0 && Index_UL < RX_COMMAND_SHADOW_0 + 8) {
+    // The receiver writes its picture in the packing of its command word;
+    // the generated signal is drawn in it.
+    const uint32_t Format_UL = Device_X.pShadow_UL[Index_UL] & RX_COMMAND_FORMAT;
+    SimStream_NS::SetChannelPacking(pShared_X, Device_UL, Index_UL - RX_COMMAND_SHADOW_0,
+                                    Format_UL == 0                         ? SIM_PACKING_YUV422_8
+                                    : Format_UL == RX_COMMAND_FORMAT_10BIT ? SIM_PACKING_YUV422_10
+                                                                           : SIM_PACKING_UNKNOWN);
+    return;
+  }
   if (Index_UL != RX_ENABLE_SHADOW)
     return;
+  // A receiver delivers frames from its enable on (bits 0xA of its nibble),
+  // so none falls due while the library is still starting it.
+  for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL)
+    SimStream_NS::SetChannelRunning(pShared_X, Device_UL, Rx_UL,
+                                    ((Device_X.pShadow_UL[RX_ENABLE_SHADOW] >> (4 * Rx_UL)) & 0xA) == 0xA);
   FollowInputs(pShared_X, Device_UL);
   // A receiver started in field mode (the driver's channel state bit 0x2,
   // which the library sets with the start) delivers one set per field.
@@ -281,6 +301,14 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     const bool Fields_B = (Device_X.pProperty_UL[DRVPROP_RX_CHN_STATE_0 + Rx_UL] & RX_STATE_FIELD_MODE) != 0;
     SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Fields_B ? 2 : 1);
   }
+}
+
+void ReceiveQueueOpened(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL) {
+  // A queue opened before its receiver is enabled gets no frame until then.
+  if (Rx_UL < 8)
+    SimStream_NS::SetChannelRunning(
+        pShared_X, Device_UL, Rx_UL,
+        ((pShared_X->pDevice_X[Device_UL].pShadow_UL[RX_ENABLE_SHADOW] >> (4 * Rx_UL)) & 0xA) == 0xA);
 }
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }

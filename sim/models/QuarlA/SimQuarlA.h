@@ -51,6 +51,8 @@ bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint3
               SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
 bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
 void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
+// A receive queue opened: its receiver runs once the library enabled it.
+void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL);
 uint32_t TxChannel(const uint32_t *pUserParam_UL);
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
