@@ -25,6 +25,10 @@ constexpr uint32_t TICO_DONE = 0x3C8;
 constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
 constexpr uint32_t TX_CMD_SHADOW_0 = 6;
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
+// The fan as a board powers up: automatic speed (code 5) aiming at 60
+// degrees Celsius (temperature code 2708 in bits 16 to 27).
+constexpr uint32_t FAN_SHADOW = 63;
+constexpr uint32_t FAN_POWER_UP = 2708u << 16 | 5;
 constexpr uint32_t STD_1080I50 = 2;
 constexpr uint32_t DRV_CHANNEL_TYPE_3G_SDI = 5;
 // Global status: PCIe gen 2 with four lanes, both genlock references present
@@ -89,6 +93,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
       Word_UL = SimQuarlA_NS::RxStatusWord(STD_1080I50, false);
     Device_X.pRegister_UL[BAR1][(RX_STATUS_0 + 8 * Rx_UL) / 4] = Rx_UL < Entry_X.Rx_UL ? Word_UL : 0;
   }
+  Device_X.pShadow_UL[FAN_SHADOW] = FAN_POWER_UP;
   // The 12-bit system monitor code of 49 degrees Celsius (0 would read -273).
   Device_X.pRegister_UL[BAR1][0x20 / 4] = 0xA3B;
 }
