@@ -289,3 +289,70 @@ TEST_F(QuarlCCaptureTest, ApplicationPlaylistsOfEverySubframeAreAccepted) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
+
+// Field mode on both ends of the loopback: the playlist the application
+// wrote for a field, on a line of that field, is captured in the receive
+// slot of the same field.
+TEST_F(QuarlCCaptureTest, ApplicationPlaylistsAreCapturedInTheirField) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:loopback=1:std=2"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
+  void *Tx = OpenStream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
+  ASSERT_TRUE(Rx && Tx);
+  for (void *S : {Rx, Tx}) {
+    ASSERT_NO_FATAL_FAILURE(SetStandard(S));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(S, ZEP_CORE_SP_FIELD_MODE, 1)) << ErrorText();
+  }
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  constexpr uint32_t FIELDS = 6;
+  uint32_t pLine_UL[2] = {};
+  for (uint32_t k = 0; k < FIELDS; ++k) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    uint32_t First_UL = 0, Last_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &First_UL, &Last_UL)) << ErrorText();
+    pLine_UL[k % 2] = First_UL + 8;
+    uint8_t *pBuffer_UB = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pBuffer_UB, &Size_UL)) << ErrorText();
+    uint8_t pTrailer_UB[8];
+    std::memcpy(pTrailer_UB, pBuffer_UB + Size_UL, sizeof(pTrailer_UB));
+    const std::vector<uint8_t> Playlist =
+        OnePacketPlaylist(static_cast<uint16_t>(pLine_UL[k % 2]), static_cast<uint16_t>(k));
+    std::memcpy(pBuffer_UB, Playlist.data(), Playlist.size());
+    std::memcpy(pBuffer_UB + Playlist.size(), pTrailer_UB, sizeof(pTrailer_UB));
+    // The C playlist of the field is empty.
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_C, &pBuffer_UB, &Size_UL)) << ErrorText();
+    std::memcpy(pTrailer_UB, pBuffer_UB + Size_UL, sizeof(pTrailer_UB));
+    const uint32_t pEmpty_UL[3] = {12, 0, 0xFFFFFFFF};
+    std::memcpy(pBuffer_UB, pEmpty_UL, sizeof(pEmpty_UL));
+    std::memcpy(pBuffer_UB + sizeof(pEmpty_UL), pTrailer_UB, sizeof(pTrailer_UB));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::AdvanceClockNs(20000000ull * (FIELDS + 2));
+  uint32_t Seen_UL = 0;
+  for (uint32_t n = 0; n < FIELDS; ++n) {
+    void *Slot = nullptr;
+    if (ZEP_LockSlotHandle(Rx, &Slot) != ZEPERR_NOERROR)
+      break;
+    uint32_t Subframe_UL = 0, Subframes_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
+    ASSERT_EQ(2u, Subframes_UL);
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    if (ZEP_SlotAncGetPacket(Slot, static_cast<int32_t>(pLine_UL[Subframe_UL]), ZEP_SAMPLE_Y, 0, &pPacket_X) ==
+        ZEPERR_NOERROR) {
+      ++Seen_UL;
+      EXPECT_EQ(0x41, pPacket_X->DID_UB);
+      ASSERT_EQ(2, pPacket_X->DataCount_UB);
+      EXPECT_EQ(Subframe_UL, pPacket_X->pUserData_UW[0] % 2u) << "played in field " << pPacket_X->pUserData_UW[0];
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_GE(Seen_UL, 2u);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
