@@ -460,31 +460,36 @@ uint32_t CBoard::ResetChannelLayout(CSkelDrvIF &DrvIF_X) {
   return ResetChannelCounters(DrvIF_X);
 }
 
+namespace {
+// One channel counter of the driver set to 0; the mapped error of a refusal.
+uint32_t ClearChannelCounter(CSkelDrvIF &DrvIF_X, uint32_t Property_UL, const char *pDirection_c, uint32_t Channel_UL,
+                             const char *pKind_c) {
+  const uint32_t Status_UL = DrvIF_X.DriverProperty_SetValue(Property_UL, 0);
+  if (Status_UL == DRV_STS_SUCCESS)
+    return ZEPERR_NOERROR;
+  ZEP_ERROR("Impossible to set %s%d channel %s count property (%08xh)", pDirection_c, static_cast<int>(Channel_UL),
+            pKind_c, Status_UL);
+  return CBoard::DrvSts2ZEPErr(Status_UL);
+}
+} // namespace
+
 // An earlier run's underruns, aborted DMAs and discarded buffers are not
 // this run's: the counters of every channel position start at 0.
 uint32_t CBoard::ResetChannelCounters(CSkelDrvIF &DrvIF_X) {
-  struct Counter {
-    bool Rx_B;
-    const char *pKind_c;
-  };
-  // The three counters of each TX channel, then the RX underruns.
-  static const Counter COUNTERS[] = {{false, "underrun"}, {false, "DMA aborted"}, {false, "discarded"}, {true, "overrun"}};
-  for (uint32_t Pass_UL = 0; Pass_UL < 2; ++Pass_UL)
-    for (uint32_t n = 0; n < BOARD_SHAREDINFO_MAX_CHANNELS; ++n)
-      for (uint32_t k = Pass_UL == 0 ? 0 : 3; k < (Pass_UL == 0 ? 3u : 4u); ++k) {
-        const uint32_t Index_UL = k == 1   ? CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, n)
-                                  : k == 2 ? CStreamDrvIF::GetChnDiscardedCntPropertyIdx(n)
-                                           : CStreamDrvIF::GetChnUnderrunCntPropertyIdx(COUNTERS[k].Rx_B ? 1 : 0, n);
-        const uint32_t Status_UL = DrvIF_X.DriverProperty_SetValue(Index_UL, 0);
-        if (Status_UL == DRV_STS_SUCCESS)
-          continue;
-        ZEP_ERROR("Impossible to set %s%d channel %s count property (%08xh)", COUNTERS[k].Rx_B ? "Rx" : "Tx",
-                  static_cast<int>(n), COUNTERS[k].pKind_c, Status_UL);
-        if (DrvSts2ZEPErr(Status_UL) != ZEPERR_NOERROR)
-          return DrvSts2ZEPErr(Status_UL);
-      }
-  return ZEPERR_NOERROR;
+  uint32_t Error_UL = ZEPERR_NOERROR;
+  for (uint32_t n = 0; n < BOARD_SHAREDINFO_MAX_CHANNELS && Error_UL == ZEPERR_NOERROR; ++n) {
+    Error_UL = ClearChannelCounter(DrvIF_X, CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, n), "Tx", n, "underrun");
+    if (Error_UL == ZEPERR_NOERROR)
+      Error_UL =
+          ClearChannelCounter(DrvIF_X, CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, n), "Tx", n, "DMA aborted");
+    if (Error_UL == ZEPERR_NOERROR)
+      Error_UL = ClearChannelCounter(DrvIF_X, CStreamDrvIF::GetChnDiscardedCntPropertyIdx(n), "Tx", n, "discarded");
+  }
+  for (uint32_t n = 0; n < BOARD_SHAREDINFO_MAX_CHANNELS && Error_UL == ZEPERR_NOERROR; ++n)
+    Error_UL = ClearChannelCounter(DrvIF_X, CStreamDrvIF::GetChnUnderrunCntPropertyIdx(1, n), "Rx", n, "overrun");
+  return Error_UL;
 }
+
 
 // Reads the types of this interface's Count_UL channels, which end at
 // position End_UL of the board's list. The counts come from the driver:
