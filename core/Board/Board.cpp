@@ -6,6 +6,7 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -21,6 +22,7 @@ uint32_t DRV2ZEP_ChnType(uint32_t DriverType_UL) {
 
 enum : uint32_t {
   DEFAULT_CHANNEL_MODE = 2,
+  CHANNEL_MODE_SDI = 0,
   DRIVER_VERSION_TEXT_BYTES = 128,
 };
 
@@ -322,6 +324,8 @@ uint32_t CBoard::ResetBoard() {
     ZEP_ERROR("Board is not open");
     return ZEPERR_NOTINITIALIZED;
   }
+  if (uint32_t Error_UL = PreResetBoard())
+    return Error_UL;
   pInfo->NextHandle_GUID = 0;
   pInfo->LockingBoardHandle_GUID = 0;
   pDrvIF->GetDriverVersion(&pInfo->DriverVersion_UL);
@@ -345,6 +349,9 @@ uint32_t CBoard::ResetBoard() {
   pInfo->pPCIeIdString_c[BOARD_SHAREDINFO_PCIE_ID_SIZE - 1] = '\0';
   pInfo->NUMANode_UL = static_cast<uint32_t>(GetNUMANode(pInfo->pPCIeIdString_c));
   ReadBoardFWVersions();
+  // The fan runs as the board left it: a later change of one of the two
+  // words applies the other as it is.
+  Board_GetCurrentFanSpeed(&pInfo->FanSpeedMode_E, &pInfo->FanSpeedTemperature_UL);
   pInfo->RequesteduCVersion_UL = ReadRequestedArmMicrocodeVersion();
   pInfo->CpldVersion_UL = ReadCpldVersion();
   ReadSerialNb(pInfo->pSerialNb_UL);
@@ -358,7 +365,9 @@ uint32_t CBoard::ResetBoard() {
     pInfo->WatchdogPeriodInMs_UL = BOARD_SHAREDINFO_DEFAULT_WATCHDOG_MS;
   pInfo->StreamDelayedStartTime_LL = -1;
   pInfo->LowLatencyAncBlockSize_UL = 0;
-  pInfo->NextDDRAddressForDescriptors_UL = BOARD_SHAREDINFO_FIRST_DESCRIPTOR_DDR_ADDRESS;
+  // Boards without low latency refuse the block size: the word stays 0.
+  SetLowLatencyAncBlockSize(0, true);
+  ResetNextAvailableDDRAddressForDescriptors();
 
   uint32_t Error_UL = ZEPERR_NOERROR;
   uint32_t Status_UL = pDrvIF->DriverProperty_GetValue(STREAM_PROPERTIES_MAX_BUFFER_QUEUE_DEPTH,
@@ -390,14 +399,24 @@ uint32_t CBoard::ResetBoard() {
   }
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  // The driver's channel modes are set with the channel properties.
+  // Every channel starts in SDI mode, on the board and in the driver; the
+  // positions beyond the board's channels keep no mode.
   for (uint32_t k = 0; k < BOARD_SHAREDINFO_MAX_CHANNELS; ++k)
     pInfo->pChnMode_E[k] = DEFAULT_CHANNEL_MODE;
-
-  // Every component, in key order; their results are not used.
-  for (auto &Entry : mComponents_X)
-    Entry.second->ResetComponent();
-  ResetBrdExts();
+  const uint32_t Physical_UL = std::max(GetNbOfPhysicalRx(), GetNbOfPhysicalTx());
+  for (uint32_t k = 0; k < Physical_UL && k < BOARD_SHAREDINFO_MAX_CHANNELS; ++k) {
+    Error_UL = SetChnMode(k, CHANNEL_MODE_SDI);
+    if (Error_UL != ZEPERR_NOERROR)
+      return Error_UL;
+  }
+  Error_UL = ResetBrdExts();
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  for (auto &Entry : mComponents_X) {
+    Error_UL = Entry.second->ResetComponent();
+    if (Error_UL != ZEPERR_NOERROR)
+      return Error_UL;
+  }
   return OnResetBoard();
 }
 
@@ -438,9 +457,39 @@ uint32_t CBoard::ResetChannelLayout(CSkelDrvIF &DrvIF_X) {
         return Error_UL;
     }
   }
-  // The per-channel counters are cleared with the stream driver interface.
-  return ZEPERR_NOERROR;
+  return ResetChannelCounters(DrvIF_X);
 }
+
+namespace {
+// One channel counter of the driver set to 0; the mapped error of a refusal.
+uint32_t ClearChannelCounter(CSkelDrvIF &DrvIF_X, uint32_t Property_UL, const char *pDirection_c, uint32_t Channel_UL,
+                             const char *pKind_c) {
+  const uint32_t Status_UL = DrvIF_X.DriverProperty_SetValue(Property_UL, 0);
+  if (Status_UL == DRV_STS_SUCCESS)
+    return ZEPERR_NOERROR;
+  ZEP_ERROR("Impossible to set %s%d channel %s count property (%08xh)", pDirection_c, static_cast<int>(Channel_UL),
+            pKind_c, Status_UL);
+  return CBoard::DrvSts2ZEPErr(Status_UL);
+}
+} // namespace
+
+// An earlier run's underruns, aborted DMAs and discarded buffers are not
+// this run's: the counters of every channel position start at 0.
+uint32_t CBoard::ResetChannelCounters(CSkelDrvIF &DrvIF_X) {
+  uint32_t Error_UL = ZEPERR_NOERROR;
+  for (uint32_t n = 0; n < BOARD_SHAREDINFO_MAX_CHANNELS && Error_UL == ZEPERR_NOERROR; ++n) {
+    Error_UL = ClearChannelCounter(DrvIF_X, CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, n), "Tx", n, "underrun");
+    if (Error_UL == ZEPERR_NOERROR)
+      Error_UL =
+          ClearChannelCounter(DrvIF_X, CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, n), "Tx", n, "DMA aborted");
+    if (Error_UL == ZEPERR_NOERROR)
+      Error_UL = ClearChannelCounter(DrvIF_X, CStreamDrvIF::GetChnDiscardedCntPropertyIdx(n), "Tx", n, "discarded");
+  }
+  for (uint32_t n = 0; n < BOARD_SHAREDINFO_MAX_CHANNELS && Error_UL == ZEPERR_NOERROR; ++n)
+    Error_UL = ClearChannelCounter(DrvIF_X, CStreamDrvIF::GetChnUnderrunCntPropertyIdx(1, n), "Rx", n, "overrun");
+  return Error_UL;
+}
+
 
 // Reads the types of this interface's Count_UL channels, which end at
 // position End_UL of the board's list. The counts come from the driver:

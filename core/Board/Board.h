@@ -32,6 +32,8 @@
 //   CreateBoardSpecificComponents()        further components (default none)
 //   SupportsFrameAccuracyType()            frame accuracy the board offers
 //   Read*/IsLowProfile                     board facts written by the reset
+//   PreResetBoard()         platform part of the first opener's reset,
+//                           before the base part (default 0)
 //   OnResetBoard()          platform part of the first opener's reset,
 //                           after the base part (default 0)
 //   GetSharedInfoSize/SetSharedInfoPtr     a platform block goes in front:
@@ -535,6 +537,9 @@ protected:
   virtual uint32_t PreOpenBoard(uint32_t *pRefCount_UL, int Force_i);
   virtual std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() = 0;
   virtual void CreateBoardSpecificComponents() {}
+  // Platform parts of the first opener's reset: before anything of the base
+  // reset (a failure ends the reset), and after the whole base reset.
+  virtual uint32_t PreResetBoard() { return ZEPERR_NOERROR; }
   virtual uint32_t OnResetBoard() { return ZEPERR_NOERROR; }
   // Registers the platform's board extensions with AddBrdExt (default none);
   // called on open before the shared block is mapped.
@@ -619,6 +624,7 @@ private:
   void CreateDelayedStreamStarter();
   void StartDelayedStreamStarter();
   uint32_t ResetChannelLayout(CSkelDrvIF &DrvIF_X);
+  uint32_t ResetChannelCounters(CSkelDrvIF &DrvIF_X);
   uint32_t ReadChannelTypes(CSkelDrvIF &DrvIF_X, bool Rx_B, uint32_t Count_UL, uint32_t End_UL);
 
   const char *mpBoardName_c = nullptr;
@@ -643,7 +649,7 @@ private:
   std::unique_ptr<CTimerTickEvent> mpTimerTickEvents_X[2];
   // Board extensions (core/Board/BoardStreams.cpp).
   void CreateBrdExtMap();
-  void ResetBrdExts();
+  uint32_t ResetBrdExts();
   void FreeKilledStreams();
   void DestroyStreamsOfHandle();
   void DestroyBrdExtMap();

@@ -49,9 +49,17 @@ void CBoard::HandOutBrdExtSharedInfo(unsigned char *pStart) {
   }
 }
 
-void CBoard::ResetBrdExts() {
-  for (auto &pExt : mBrdExtOwned)
-    pExt->ResetBrdExt();
+// In identifier order; an extension under several identifiers is reset once.
+uint32_t CBoard::ResetBrdExts() {
+  std::set<const CBrdExt *> Done;
+  for (const auto &Entry : mBrdExts) {
+    if (Entry.second == nullptr || !Done.insert(Entry.second).second)
+      continue;
+    const uint32_t Error_UL = Entry.second->ResetBrdExt();
+    if (Error_UL != ZEPERR_NOERROR)
+      return Error_UL;
+  }
+  return ZEPERR_NOERROR;
 }
 
 void CBoard::FreeKilledStreams() {

@@ -109,7 +109,9 @@ void CSdiBrdExt::ResetStreamSharedSetup(uint32_t Type_UL, int) {
 
 void CSdiBrdExt::ResetVbiCapturedLineConfig(uint32_t Type_UL, uint32_t Count_UL) {
   int Rx_i = GetRxIdx(Type_UL);
-  if (Rx_i == -1 || !IsSdiChnType(GetBoard()->GetChnType(true, static_cast<uint32_t>(Rx_i)),
+  // Stream types of receivers the board does not have (the reset walks
+  // every type) have nothing to configure.
+  if (Rx_i == -1 || static_cast<uint32_t>(Rx_i) >= GetBoard()->GetNbOfLogicalRx() || !IsSdiChnType(GetBoard()->GetChnType(true, static_cast<uint32_t>(Rx_i)),
                                   GetBoard()->GetChnMode(static_cast<uint32_t>(Rx_i))))
     return;
   uint32_t Std_UL = GetVidStd(Type_UL);

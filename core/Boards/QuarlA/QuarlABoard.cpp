@@ -68,13 +68,18 @@ void CQuarlABoard::SetSharedInfoPtr(unsigned char *pStart) {
   CBoard::SetSharedInfoPtr(pStart + Get64bitPaddedSize(sizeof(QUARLABOARD_SHAREDINFO)));
 }
 
-// The first opener's reset: the watchdog off, the base reset, the timing
-// registers copied and the genlock settings cleared.
+// The first opener's reset: the watchdog off before anything else, then
+// the base reset, the timing registers copied and the genlock settings
+// cleared.
+uint32_t CQuarlABoard::PreResetBoard() {
+  if (!mpDrvIF_X)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  return Map(mpDrvIF_X->Board_WatchdogDisable());
+}
+
 uint32_t CQuarlABoard::OnResetBoard() {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
-  if (uint32_t Error_UL = Map(mpDrvIF_X->Board_WatchdogDisable()))
-    return Error_UL;
   uint32_t Value_UL = 0;
   mpDrvIF_X->Register_Get(BAR1, 0x08, &Value_UL);
   mpDrvIF_X->Register_Set(BAR1, 0x18, Value_UL);

@@ -158,6 +158,13 @@ public:
   uint32_t SDI_SupportsTicoRX() override;
   uint32_t SDI_SupportsCheckCrcLine(uint32_t *pA_UL, uint32_t *pB_UL) override;
   uint32_t SDI_GetNtscSupport() override { return 1; }
+  // Every stream follows genlock circuit 0; 6 without an output.
+  uint32_t SDI_GetGenlockIdx(uint32_t, uint32_t *pCircuit_UL) override {
+    if (pCircuit_UL == nullptr)
+      return ZEPERR_BADARG;
+    *pCircuit_UL = 0;
+    return ZEPERR_NOERROR;
+  }
   uint32_t SDI_CardSupportsUsEuClockMixing() override { return 1; }
   uint32_t SDI_GetMtgClockDivisor(uint32_t Circuit_UL) override;
   uint32_t SDI_SupportsSecondaryANCPlaylists() override { return 1; }
@@ -242,6 +249,7 @@ protected:
   std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override;
   void CreateBoardSpecificComponents() override;
   void CreateBrdExts() override;
+  uint32_t PreResetBoard() override;
   uint32_t OnResetBoard() override;
   uint32_t ReadBoardType() override;
   uint32_t ReadFirmwareRequestedVersion() override;

@@ -9,9 +9,10 @@
 //
 // Files: QuarlCBoard.cpp (construction, extensions, components, readers,
 // capabilities, bidirectional channels, watchdog, relays, board time),
-// QuarlCBoardChannels.cpp (buffer queues, channel start, stop and status,
-// slot buffers), QuarlCBoardServices.cpp (genlock, TX offsets, fan, PCIe,
-// timecode), QuarlCBoardKeyer.cpp (keyer routing).
+// QuarlCBoardChannels.cpp (buffer queues, channel start, stop and status),
+// QuarlCBoardPlaylists.cpp (ANC playlists, slot buffers),
+// QuarlCBoardServices.cpp (genlock, TX offsets, fan, PCIe, timecode),
+// QuarlCBoardKeyer.cpp (keyer routing).
 //
 // State: the platform block QUARLCBOARD_SHAREDINFO in front of the board's
 // shared block, common to every process that has the board open. Thread
@@ -197,6 +198,23 @@ public:
   uint32_t SDI_SupportsRawProcessingMode() override { return 1; }
   uint32_t SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t) override;
   uint32_t SDI_SetBlackBurstDetectionEnable(uint32_t, uint32_t) override { return 0; }
+  uint32_t SDI_SupportsTxOffset() override { return 1; }
+  // Receiver status reports: feature A bits 24 to 31, in this order.
+  uint32_t SDI_SupportsRxStatusOutOfRange() override { return FeatureA(1u << 24); }
+  uint32_t SDI_SupportsRxStatusCorruptedSync() override { return FeatureA(1u << 25); }
+  uint32_t SDI_SupportsRxStatusMissingSync() override { return FeatureA(1u << 26); }
+  uint32_t SDI_SupportsRxStatusParasiteSync() override { return FeatureA(1u << 27); }
+  uint32_t SDI_SupportsRxStatusInvalidLineNumber() override { return FeatureA(1u << 28); }
+  uint32_t SDI_SupportsRxStatusEXT_CRC_EDH_Error() override { return FeatureA(1u << 29); }
+  uint32_t SDI_SupportsRxStatusCorruptedANC() override { return FeatureA(1u << 30); }
+  uint32_t SDI_SupportsRxStatusANCIntoSWZ() override { return FeatureA(1u << 31); }
+  // Receiver recoveries: feature B bits 9 to 11.
+  uint32_t SDI_SupportsRxRecoveringOutOfRange() override { return FeatureB(1u << 9); }
+  uint32_t SDI_SupportsRxRecoveringSync() override { return FeatureB(1u << 10); }
+  uint32_t SDI_SupportsRxRecoveringLineNb() override { return FeatureB(1u << 11); }
+  uint32_t SDI_SupportsHdrSignaling() override { return 1; }
+  uint32_t SDI_TXSupportsUsEuClockMixing() override { return FeatureB(1u << 19); }
+  uint32_t SDI_SupportsBlackburstFormatDetection(uint32_t) override { return 1; }
 
   // ---- Genlock, TX offset, fan, PCIe, timecode (QuarlCBoardServices.cpp) -----------------
   // The driver's clock-source value of a public genlock source (all ones:
@@ -262,6 +280,10 @@ public:
   uint32_t SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t StreamType_UL) override;
   // The TX scenario of an interface, written ahead of a start or a preload.
   uint32_t SetInterface(uint32_t Tx_UL, uint32_t Interface_UL, uint32_t Std_UL);
+  // ---- ISdiBrd: ANC playlists (QuarlCBoardPlaylists.cpp) ---------------------------------
+  // The trailer code of the ANC buffer type at position t (0 to 15) in a
+  // low-latency family and sub-index; false when none.
+  static bool PlaylistTrailerCode(uint32_t t, uint32_t Family_UL, uint32_t SubIndex_UL, uint32_t *pCode_UL);
   uint32_t SDI_AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t PlaylistType_UL) override;
   uint32_t SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL,
                                       uint32_t SubIndex_UL) override;

@@ -13,10 +13,8 @@
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
-#include "core/Boards/QuarlCommon/AncPlaylist.h"
 #include "core/Boards/QuarlCommon/BlackFramePreload.h"
 #include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
-#include "core/Boards/QuarlCommon/SdiPlaylists.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
@@ -571,63 +569,6 @@ uint32_t CQuarlCBoard::SDI_RxGetStatus(uint32_t Rx_UL, SDI_RX_STATUS *pStatus_X)
   return ZEPERR_NOERROR;
 }
 
-uint32_t CQuarlCBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
-                                         uint32_t Family_UL, uint32_t Index_UL) {
-  if (pSlot == nullptr || ppBuffer == nullptr || pSize_UL == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  uint32_t DataType_UL = 0xFFFFFFFF;
-  if (uint32_t Error_UL = pSlot->GetBufferQueueDataType(Type_UL, &DataType_UL))
-    return Error_UL;
-  if (DataType_UL == 0xFFFFFFFF)
-    return ZEPERR_BADARG;
-  uint32_t Size_UL = 0;
-  uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, &Size_UL);
-  if (pBuffer_UB == nullptr)
-    return ZEPERR_BADARG;
-  // The ANC marker of each ANC buffer type: without a playlist index, and
-  // for indexes 0 to 7.
-  static const struct {
-    uint32_t Type_UL, Plain_UL, pIndexed_UL[8];
-  } MARKERS[] = {
-      {ZEP_SDI_BT_ANC_C, 4, {8, 9, 156, 220, 284, 348, 412, 460}},
-      {ZEP_SDI_BT_ANC_Y, 5, {10, 11, 157, 221, 285, 349, 413, 461}},
-      {ZEP_SDI_BT_ANC_C_2, 6, {12, 13, 158, 222, 286, 350, 414, 462}},
-      {ZEP_SDI_BT_ANC_Y_2, 7, {14, 15, 159, 223, 287, 351, 415, 463}},
-      {ZEP_SDI_BT_ANC_C_3, 20, {24, 25, 160, 224, 288, 352, 416, 464}},
-      {ZEP_SDI_BT_ANC_Y_3, 21, {26, 27, 161, 225, 289, 353, 417, 465}},
-      {ZEP_SDI_BT_ANC_C_4, 22, {28, 29, 162, 226, 290, 354, 418, 466}},
-      {ZEP_SDI_BT_ANC_Y_4, 23, {30, 31, 163, 227, 291, 355, 419, 467}},
-      {ZEP_SDI_BT_ANC_C_B, 32, {36, 37, 164, 228, 292, 356, 420, 468}},
-      {ZEP_SDI_BT_ANC_Y_B, 33, {38, 39, 165, 229, 293, 357, 421, 469}},
-      {ZEP_SDI_BT_ANC_C_2_B, 34, {40, 41, 166, 230, 294, 358, 422, 470}},
-      {ZEP_SDI_BT_ANC_Y_2_B, 35, {42, 43, 167, 231, 295, 359, 423, 471}},
-      {ZEP_SDI_BT_ANC_C_3_B, 48, {52, 53, 168, 232, 296, 360, 424, 472}},
-      {ZEP_SDI_BT_ANC_Y_3_B, 49, {54, 55, 169, 233, 297, 361, 425, 473}},
-      {ZEP_SDI_BT_ANC_C_4_B, 50, {56, 57, 170, 234, 298, 362, 426, 474}},
-      {ZEP_SDI_BT_ANC_Y_4_B, 51, {58, 59, 171, 235, 299, 363, 427, 475}},
-  };
-  for (const auto &M : MARKERS) {
-    if (M.Type_UL != Type_UL)
-      continue;
-    const uint32_t Code_UL = Family_UL ? (Index_UL < 8 ? M.pIndexed_UL[Index_UL] : 0) : M.Plain_UL;
-    // A received playlist is handed out as the board wrote it. A buffer to
-    // send carries the trailer the playlist check expects (marker code and
-    // standard) after the bytes the application may fill, inside the room
-    // the queue gave it.
-    CBrdSdiStream *pStream = pSlot->GetSdiStream();
-    const uint32_t Trailer_UL = ANC_TRAILER_BYTES;
-    if (pStream != nullptr && !pStream->IsRx() && Size_UL >= Trailer_UL + 4) {
-      Size_UL -= Trailer_UL;
-      const uint32_t pWord_UL[3] = {Size_UL, Code_UL, pStream->GetSdiBrdExt()->GetVidStd(pStream->GetStreamType())};
-      std::memcpy(pBuffer_UB, &pWord_UL[0], 4);
-      std::memcpy(pBuffer_UB + Size_UL, &pWord_UL[1], 8);
-    }
-  }
-  *ppBuffer = pBuffer_UB;
-  *pSize_UL = Size_UL;
-  return ZEPERR_NOERROR;
-}
-
 uint32_t CQuarlCBoard::SetTxOutput(int Tx_i, uint32_t Mode_UL) {
   if (Tx_i < 0 || Tx_i >= 12 || !mpShared_X || !mpDrvIF_X)
     return ZEPERR_BADARG;
@@ -801,18 +742,6 @@ uint32_t CQuarlCBoard::SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t T
   }
   return 1;
 }
-
-// ---- ANC playlists: the family's playlist code ------------------------------------------------------------
-uint32_t CQuarlCBoard::SDI_AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t PlaylistType_UL) {
-  return AncPlaylist_NS::PlaylistIdxToBufQDataType(Index_UL, PlaylistType_UL);
-}
-uint32_t CQuarlCBoard::SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL,
-                                                  uint32_t SubIndex_UL) {
-  return SdiPlaylists_NS::CheckANCPlaylistBuffer(pSlot, BufferType_UL, Family_UL, SubIndex_UL, ANC_TRAILER_BYTES);
-}
-uint32_t CQuarlCBoard::SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) { return SdiPlaylists_NS::ForwardPlaylist(pSlot); }
-uint32_t CQuarlCBoard::SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) { return SdiPlaylists_NS::DemuxPlaylist(pSlot); }
-uint32_t CQuarlCBoard::SDI_MuxPlaylist(CBrdSdiSlot *pSlot) { return SdiPlaylists_NS::MuxPlaylist(pSlot, ANC_TRAILER_BYTES); }
 
 // A hardware-processed stream starts from black: the newest on-board frames
 // of its delay line (six buffers) get a black picture and empty ANC

@@ -62,7 +62,11 @@ uint32_t MtgStandard(SDI_VIDEOSTD Reference_E) {
 
 // Fan target temperature to and from its register code.
 uint32_t FanCode(uint32_t Celsius_UL) { return static_cast<uint32_t>((Celsius_UL + 273.15) * 4096.0 / 503.975); }
-uint32_t FanCelsius(uint32_t Code_UL) { return static_cast<uint32_t>(Code_UL * 503.975 / 4096.0 - 273.15); }
+// Codes below 0 degrees read 0.
+uint32_t FanCelsius(uint32_t Code_UL) {
+  const double Celsius_d = Code_UL * 503.975 / 4096.0 - 273.15;
+  return Celsius_d > 0 ? static_cast<uint32_t>(Celsius_d) : 0;
+}
 
 } // namespace
 

@@ -318,7 +318,7 @@ uint32_t ExpectedTrailerCode(uint32_t t, uint32_t Family_UL, uint32_t SubIndex_U
 }
 
 uint32_t CheckTrailer(uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Expected_UL, uint32_t Std_UL,
-                      uint32_t *pFilling_UL) {
+                      uint32_t *pFilling_UL, bool AllOnesIsEmpty_B) {
   if (pBuffer_UB == nullptr || Size_UL < 12)
     return BAD_ANC;
   const uint32_t d = Long(pBuffer_UB);
@@ -329,7 +329,7 @@ uint32_t CheckTrailer(uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Expected_U
     return BAD_ANC;
   }
   const uint32_t Code_UL = Long(pBuffer_UB + At_UL);
-  if (Code_UL == 0xFFFFFFFF) {
+  if (AllOnesIsEmpty_B && Code_UL == 0xFFFFFFFF) {
     *pFilling_UL = WriteEmptyPlaylist(pBuffer_UB, Size_UL);
     return 0;
   }

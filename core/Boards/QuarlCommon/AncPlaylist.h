@@ -95,9 +95,9 @@ bool AncBufferTypePosition(uint32_t BufferType_UL, uint32_t *pPosition_UL, uint3
 // The trailer code a QuarlA expects back for an ANC buffer type.
 uint32_t ExpectedTrailerCode(uint32_t Position_UL, uint32_t Family_UL, uint32_t SubIndex_UL);
 // Checks the trailer {code, standard} an application left after its
-// playlist in a Size_UL-byte buffer: 0 with *pFilling_UL, or 32. A code of
-// all ones makes the buffer the empty playlist.
+// playlist in a Size_UL-byte buffer: 0 with *pFilling_UL, or 32. With
+// AllOnesIsEmpty_B a code of all ones makes the buffer the empty playlist.
 uint32_t CheckTrailer(uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Expected_UL, uint32_t Std_UL,
-                      uint32_t *pFilling_UL);
+                      uint32_t *pFilling_UL, bool AllOnesIsEmpty_B = true);
 
 } // namespace AncPlaylist_NS

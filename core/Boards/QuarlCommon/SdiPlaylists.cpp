@@ -6,6 +6,8 @@
 #include "core/Boards/QuarlCommon/SdiPlaylists.h"
 
 #include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/BufferPackingHelpers.h"
+#include "Repository/Video/SdiAncParity.h"
 #include "Repository/Video/SdiInterface.h"
 #include "Repository/Video/SdiVideoStd.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
@@ -23,8 +25,18 @@
 
 namespace SdiPlaylists_NS {
 
+namespace {
+bool FirstFamilyTrailerCode(uint32_t Position_UL, uint32_t Family_UL, uint32_t SubIndex_UL, uint32_t *pCode_UL) {
+  *pCode_UL = AncPlaylist_NS::ExpectedTrailerCode(Position_UL, Family_UL, SubIndex_UL);
+  return true;
+}
+} // namespace
+
+const PLAYLIST_RULES FIRST_FAMILY_RULES = {AncPlaylist_NS::PlaylistCount, AncPlaylist_NS::ForwardPlaylistCount, false,
+                                           FirstFamilyTrailerCode, true};
+
 uint32_t CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL, uint32_t SubIndex_UL,
-                                uint32_t TrailerBytes_UL) {
+                                uint32_t TrailerBytes_UL, const PLAYLIST_RULES &Rules_X) {
   uint32_t Position_UL = 0, DataType_UL = 0;
   if (!AncPlaylist_NS::AncBufferTypePosition(BufferType_UL, &Position_UL, &DataType_UL))
     return ZEPERR_BADARG;
@@ -34,21 +46,27 @@ uint32_t CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint
     return ZEPERR_BADANC;
   CBrdSdiStream *pStream = pSlot->GetSdiStream();
   const uint32_t Std_UL = pStream->GetSdiBrdExt()->GetVidStd(pStream->GetStreamType());
-  const uint32_t Expected_UL = AncPlaylist_NS::ExpectedTrailerCode(Position_UL, Family_UL, SubIndex_UL);
+  uint32_t Expected_UL = 0;
+  if (!Rules_X.pTrailerCode(Position_UL, Family_UL, SubIndex_UL, &Expected_UL))
+    return ZEPERR_BADANC;
   // The reported size names the trailer; a size that leaves the buffer is
   // refused before anything is read there.
   uint32_t Filling_UL = 0;
-  uint32_t Result_UL = AncPlaylist_NS::CheckTrailer(pBuffer_UB, Size_UL, Expected_UL, Std_UL, &Filling_UL);
+  uint32_t Result_UL =
+      AncPlaylist_NS::CheckTrailer(pBuffer_UB, Size_UL, Expected_UL, Std_UL, &Filling_UL, Rules_X.AllOnesIsEmpty_B);
   if (Result_UL == ZEPERR_NOERROR)
     pSlot->SetBufferFillingFromDataType(DataType_UL, Filling_UL, 1);
   return Result_UL;
 }
 
-uint32_t ForwardPlaylist(CBrdSdiSlot *pSlot) {
+uint32_t ForwardPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
   CBrdSdiStream *pStream = pSlot->GetSdiStream();
   const uint32_t Type_UL = pStream->GetStreamType();
   const uint32_t Interface_UL = pStream->GetSdiBrdExt()->GetInterface(Type_UL);
-  const uint32_t Count_UL = AncPlaylist_NS::ForwardPlaylistCount(Type_UL, Interface_UL);
+  const uint32_t Count_UL =
+      Rules_X.pForwardCount != nullptr
+          ? Rules_X.pForwardCount(Type_UL, Interface_UL)
+          : Rules_X.pCount(GetNbPhysicalLink(Type_UL, Interface_UL), Is3GLevelBInterface(Interface_UL));
   const uint32_t PlaylistType_UL = Is3GLevelBInterface(Interface_UL) ? 2 : 1;
   const bool Sd_B = SDI_GetVidStdCharacteristics(
                         ZEP2SDI_VideoStd(pStream->GetSdiBrdExt()->GetVidStd(Type_UL), 0), 0)
@@ -83,9 +101,12 @@ struct PLAYLIST_LAYOUT {
   uint32_t VbiBytes_UL;     // bytes of one VBI line
   uint32_t ZepStd_UL;
   const SDI_VIDEOSTD_CHARACTERISTICS *pChar_X;
+  uint32_t Mode_UL;         // low-latency mode, adapted to 1080p dual link
+  uint32_t Subframe_UL;     // the slot's sub-frame
+  int Planar_i;             // planar buffer packing
 };
 
-PLAYLIST_LAYOUT Layout(CBrdSdiSlot &Slot_X) {
+PLAYLIST_LAYOUT Layout(CBrdSdiSlot &Slot_X, const PLAYLIST_RULES &Rules_X) {
   CBrdSdiStream *pStream = Slot_X.GetSdiStream();
   CSdiBrdExt *pExt = pStream->GetSdiBrdExt();
   const uint32_t Type_UL = pStream->GetStreamType();
@@ -94,13 +115,25 @@ PLAYLIST_LAYOUT Layout(CBrdSdiSlot &Slot_X) {
   L_X.LevelB_B = Is3GLevelBInterface(Interface_UL);
   const bool TwoLinks_B = L_X.LevelB_B || Is3GOver2HDLinks(Interface_UL, pExt->GetBufPkg(Type_UL), 0);
   L_X.Type_UL = L_X.LevelB_B ? 2 : 1;
-  L_X.Count_UL = AncPlaylist_NS::PlaylistCount(GetNbPhysicalLink(Type_UL, Interface_UL), L_X.LevelB_B);
+  L_X.Count_UL = Rules_X.pCount(GetNbPhysicalLink(Type_UL, Interface_UL), L_X.LevelB_B);
   L_X.ZepStd_UL = pExt->GetVidStd(Type_UL);
   L_X.pChar_X = SDI_GetVidStdCharacteristics(ZEP2SDI_VideoStd(L_X.ZepStd_UL, 0), TwoLinks_B);
   L_X.Sd_B = L_X.pChar_X->SampleRate_E == SDI_SAMPLE_RATE_SD;
   L_X.TenBitVbi_B = pExt->GetVBI10Bits(Type_UL) == 1;
   L_X.VbiBytes_UL = static_cast<uint32_t>(L_X.pChar_X->ActiveSamples) * (L_X.Sd_B ? 2 : 1) * (L_X.TenBitVbi_B ? 2 : 1);
+  L_X.Mode_UL = Slot_X.GetAdaptedLowLatencyMode();
+  L_X.Subframe_UL = Slot_X.CDmaSlot::GetSlotSubframeIndex();
+  L_X.Planar_i = BufferPackingIsPlanar(pExt->GetBufPkg(Type_UL)) ? 1 : 0;
   return L_X;
+}
+
+// The window (low, high] of lines of the slot's low-latency sub-frame;
+// (0, 0] when the mode and sub-frame give none.
+void SubframeLines(const PLAYLIST_LAYOUT &L_X, uint32_t *pLow_UL, uint32_t *pHigh_UL) {
+  *pLow_UL = *pHigh_UL = 0;
+  ComputeHighAndLowBornForAnc(L_X.pChar_X->ActiveLines, L_X.pChar_X->TotalLines,
+                              static_cast<int>(L_X.pChar_X->Progressive_B), L_X.Mode_UL, L_X.Subframe_UL, L_X.Planar_i,
+                              pLow_UL, pHigh_UL);
 }
 
 // Packets and lines of one playlist into the slot's blanking data: pointing
@@ -189,10 +222,10 @@ private:
 
 } // namespace
 
-uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot) {
+uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
   if (pSlot == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  const PLAYLIST_LAYOUT L_X = Layout(*pSlot);
+  const PLAYLIST_LAYOUT L_X = Layout(*pSlot, Rules_X);
   CAncBrdSlot &Anc_X = pSlot->GetAncBrdSlot();
   const bool Copy_B = IsSwModifyStream(pSlot->GetSdiStream()->GetStreamType()) || Anc_X.IsAncPlaylistFromUser();
   const uint32_t Std_UL = L_X.ZepStd_UL;
@@ -209,9 +242,16 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot) {
     const ZEP_SAMPLETYPE Sample_E =
         static_cast<ZEP_SAMPLETYPE>(AncPlaylist_NS::PlaylistIdxToSampleType(static_cast<int32_t>(i), L_X.LevelB_B));
     CBlankingSink Sink_X(Anc_X.GetBlankingData(), Sample_E, Copy_B, L_X.VbiBytes_UL);
-    AncPlaylist_NS::DEMUX_CONTEXT Context_X{i, L_X.TenBitVbi_B, L_X.VbiBytes_UL, [Std_UL, Alternate_i](uint32_t Line_UL) {
-                                              return IsLineValid(static_cast<int>(Line_UL), Std_UL, 1, 0, Alternate_i);
-                                            }};
+    std::function<bool(uint32_t)> ValidLine = [Std_UL, Alternate_i](uint32_t Line_UL) {
+      return IsLineValid(static_cast<int>(Line_UL), Std_UL, 1, 0, Alternate_i);
+    };
+    if (Rules_X.SubframeLines_B)
+      ValidLine = [&L_X](uint32_t Line_UL) {
+        return IsLineValidLowLatency(static_cast<int>(Line_UL), L_X.pChar_X->ActiveLines, L_X.pChar_X->TotalLines,
+                                     static_cast<int>(L_X.pChar_X->Progressive_B), L_X.Mode_UL, L_X.Subframe_UL,
+                                     L_X.Planar_i) != 0;
+      };
+    AncPlaylist_NS::DEMUX_CONTEXT Context_X{i, L_X.TenBitVbi_B, L_X.VbiBytes_UL, ValidLine};
     uint32_t LastLine_UL = 0;
     uint32_t Error_UL = AncPlaylist_NS::Demux(pBuffer_UB, Size_UL, Filling_UL, Context_X, Sink_X, &LastLine_UL);
     Anc_X.SetProcessedInformation(DataType_UL, Filling_UL, static_cast<uint16_t>(LastLine_UL));
@@ -223,15 +263,19 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot) {
   return Result_UL;
 }
 
-uint32_t MuxPlaylist(CBrdSdiSlot *pSlot, uint32_t TrailerBytes_UL) {
+uint32_t MuxPlaylist(CBrdSdiSlot *pSlot, uint32_t TrailerBytes_UL, const PLAYLIST_RULES &Rules_X) {
   if (pSlot == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  const PLAYLIST_LAYOUT L_X = Layout(*pSlot);
+  const PLAYLIST_LAYOUT L_X = Layout(*pSlot, Rules_X);
   CBrdSdiStream *pStream = pSlot->GetSdiStream();
   CAncBrdSlot &Anc_X = pSlot->GetAncBrdSlot();
   // The lines of the frame, or of the slot's field in field mode.
   uint32_t First_UL = 1, Last_UL = L_X.pChar_X->TotalLines;
-  if (pStream->GetSdiBrdExt()->GetLowLatencyMode(pStream->GetStreamType()) == ZEP_LLM_HALF_FRAME_DEPRECATED) {
+  if (Rules_X.SubframeLines_B) {
+    uint32_t Low_UL = 0;
+    SubframeLines(L_X, &Low_UL, &Last_UL);
+    First_UL = Low_UL + 1;
+  } else if (pStream->GetSdiBrdExt()->GetLowLatencyMode(pStream->GetStreamType()) == ZEP_LLM_HALF_FRAME_DEPRECATED) {
     int Parity_i = 0;
     pSlot->GetSlotParity(&Parity_i);
     const uint32_t F1_UL = L_X.pChar_X->Field1Lines, F2_UL = L_X.pChar_X->Field2Lines;

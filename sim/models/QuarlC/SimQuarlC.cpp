@@ -25,6 +25,12 @@ constexpr uint32_t TICO_DONE = 0x3C8;
 constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
 constexpr uint32_t TX_CMD_SHADOW_0 = 6;
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
+constexpr uint32_t RX_CMD_SHADOW_0 = 21;
+constexpr uint32_t TX_LOW_LATENCY_SHADOW = 36;
+// The fan as a board powers up: automatic speed (code 5) aiming at 60
+// degrees Celsius (temperature code 2708 in bits 16 to 27).
+constexpr uint32_t FAN_SHADOW = 63;
+constexpr uint32_t FAN_POWER_UP = 2708u << 16 | 5;
 constexpr uint32_t STD_1080I50 = 2;
 constexpr uint32_t DRV_CHANNEL_TYPE_3G_SDI = 5;
 // Global status: PCIe gen 2 with four lanes, both genlock references present
@@ -89,6 +95,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
       Word_UL = SimQuarlA_NS::RxStatusWord(STD_1080I50, false);
     Device_X.pRegister_UL[BAR1][(RX_STATUS_0 + 8 * Rx_UL) / 4] = Rx_UL < Entry_X.Rx_UL ? Word_UL : 0;
   }
+  Device_X.pShadow_UL[FAN_SHADOW] = FAN_POWER_UP;
   // The 12-bit system monitor code of 49 degrees Celsius (0 would read -273).
   Device_X.pRegister_UL[BAR1][0x20 / 4] = 0xA3B;
 }
@@ -193,8 +200,21 @@ bool ArmCommand(SimDevice &Device_X, ARM_COMMAND_RECORD &Record_X, int *pResult_
 }
 
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
+  const uint32_t *pShadow_UL = pShared_X->pDevice_X[Device_UL].pShadow_UL;
   if (Index_UL == RX_ENABLE_SHADOW)
     SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
+  // Low-latency mode 1 (field mode) in a receive command (bits 28 and 29)
+  // or in a transmitter's field of the TX low-latency word (two bits per
+  // transmitter): the channel delivers one set per field.
+  if (Index_UL >= RX_CMD_SHADOW_0 && Index_UL < RX_CMD_SHADOW_0 + 8) {
+    const bool Fields_B = ((pShadow_UL[Index_UL] >> 28) & 3) == 1;
+    SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Index_UL - RX_CMD_SHADOW_0,
+                                      Fields_B ? 2 : 1);
+  }
+  if (Index_UL == TX_LOW_LATENCY_SHADOW)
+    for (uint32_t e = 0; e < 8; ++e)
+      SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_TX, e,
+                                        ((pShadow_UL[Index_UL] >> (2 * e)) & 3) == 1 ? 2 : 1);
   // A TX command write restarts the channel's timing generator programming.
   if (Index_UL >= TX_CMD_SHADOW_0 && Index_UL < TX_CMD_SHADOW_0 + 8)
     pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][(TIMING_COUNT_STORE + 4 * (Index_UL - TX_CMD_SHADOW_0)) / 4] = 0;

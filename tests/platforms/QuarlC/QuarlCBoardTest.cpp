@@ -4,6 +4,11 @@
 
 #include "platforms/QuarlC/QuarlCTestFixture.h"
 
+#include "core/Boards/QuarlC/QuarlCBoard.h"
+#include "core/Boards/QuarlCommon/AncPlaylist.h"
+
+#include <cstring>
+
 using namespace CQuarlCDrvIF_NS;
 
 namespace {
@@ -57,4 +62,77 @@ TEST_F(QuarlCBoardTest, BidirectionalSplitNeedsTheOnlyHandle) {
   EXPECT_EQ(7u, Property(39));
   EXPECT_EQ(1u, Property(40));
   EXPECT_EQ(ZEPERR_BADARG, ZEP_SetBiDirCfg(0, 9));
+}
+
+// The SDI answers the board gives from its feature words and constants, and
+// the settings they open: black-burst format detection, the RX recoveries
+// and the HDR words of a transmitter.
+TEST_F(QuarlCBoardTest, SdiCapabilitiesAndTheSettingsTheyOpen) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  // The simulated board has every RX status report (feature A bits 24 to
+  // 31), the three recoveries (feature B bits 9 to 11) and US/EU clock
+  // mixing on its transmitters (feature B bit 19).
+  for (uint32_t Id_UL = ZEP_SDI_BOARD_CAP_RX_STATUS_OUT_OF_RANGE; Id_UL <= ZEP_SDI_BOARD_CAP_RX_RECOVERING_LINE_NB;
+       ++Id_UL)
+    EXPECT_EQ(1u, Capability(Id_UL)) << std::hex << Id_UL;
+  EXPECT_EQ(1u, Capability(ZEP_SDI_BOARD_CAP_BLACKBURST_FORMAT_DETECTION));
+  EXPECT_EQ(1u, Capability(ZEP_SDI_BOARD_CAP_SIMULTANEOUS_EU_US_TRANSMISSION));
+
+  // Black-burst format detection passes the capability check: off, it
+  // fails for want of detection; on, the board's reference word answers.
+  uint32_t Std_UL = 0;
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BB0_STANDARD, &Std_UL)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_BLACKBURST0_DETECTION_ENABLE, 1)) << ErrorText();
+  EXPECT_NE(ZEPERR_INVALIDPROPERTY, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BB0_STANDARD, &Std_UL)) << ErrorText();
+
+  void *Rx = nullptr, *Tx = nullptr;
+  int32_t Lock_i = -1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED, &Lock_i, &Rx, nullptr));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED, &Lock_i, &Tx, nullptr));
+  for (uint32_t Property_UL :
+       {ZEP_SDI_SP_RECOVERFROM_OUT_OF_RANGE, ZEP_SDI_SP_RECOVERFROM_SYNC, ZEP_SDI_SP_RECOVERFROM_LINE_NB}) {
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, Property_UL, 1)) << std::hex << Property_UL << ErrorText();
+  }
+  for (uint32_t Property_UL :
+       {ZEP_SDI_SP_TRANSFER_CHARACTERISTICS, ZEP_SDI_SP_COLORIMETRY, ZEP_SDI_SP_SIGNAL_PACKING}) {
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, Property_UL, 1)) << std::hex << Property_UL << ErrorText();
+    uint32_t Value_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, Property_UL, &Value_UL));
+    EXPECT_EQ(1u, Value_UL);
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// The trailer codes of the QuarlC playlists: the base codes without low
+// latency, the paired codes for sub-frames 0 and 1 of every low-latency
+// family, indexed codes from sub-frame 2 to 7, none above; all ones is a
+// code like any other.
+TEST(QuarlCPlaylistTrailer, CodesPerFamilyAndSubIndex) {
+  const struct {
+    uint32_t t, Family_UL, Sub_UL;
+    bool Found_B;
+    uint32_t Code_UL;
+  } CASES[] = {
+      {0, 0, 0, true, 4},    {9, 0, 5, true, 33},   {0, 1, 0, true, 8},     {0, 2, 1, true, 9},
+      {15, 4, 0, true, 58},  {15, 3, 1, true, 59},  {0, 2, 2, true, 156},   {1, 3, 3, true, 221},
+      {4, 3, 4, true, 288},  {15, 3, 7, true, 475}, {3, 1, 8, false, 0},    {16, 0, 0, false, 0},
+  };
+  for (const auto &C : CASES) {
+    uint32_t Code_UL = 0;
+    EXPECT_EQ(C.Found_B, CQuarlCBoard::PlaylistTrailerCode(C.t, C.Family_UL, C.Sub_UL, &Code_UL))
+        << C.t << " " << C.Family_UL << " " << C.Sub_UL;
+    if (C.Found_B) {
+      EXPECT_EQ(C.Code_UL, Code_UL) << C.t << " " << C.Family_UL << " " << C.Sub_UL;
+    }
+  }
+  std::vector<uint8_t> Buffer(64, 0);
+  const uint32_t pWords_UL[3] = {20, 0xFFFFFFFF, 2};
+  std::memcpy(Buffer.data(), &pWords_UL[0], 4);
+  std::memcpy(Buffer.data() + 20, &pWords_UL[1], 8);
+  uint32_t Filling_UL = 0;
+  EXPECT_EQ(32u, AncPlaylist_NS::CheckTrailer(Buffer.data(), 64, 4, 2, &Filling_UL, false));
+  EXPECT_EQ(0u, AncPlaylist_NS::CheckTrailer(Buffer.data(), 64, 0xFFFFFFFF, 2, &Filling_UL, false));
+  EXPECT_EQ(20u, Filling_UL);
 }

@@ -6,6 +6,7 @@
 #include "platforms/QuarlC/QuarlCTestFixture.h"
 
 #include "core/Boards/QuarlC/QuarlCBoard.h"
+#include "core/Sdi/BrdSdiSlot.h"
 
 #include <cstring>
 
@@ -175,6 +176,181 @@ TEST_F(QuarlCCaptureTest, AncPacketsThroughTheSlotCallsLoopBack) {
     EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+namespace {
+// The 10-bit ANC word of a byte: bit 8 its parity, bit 9 the inverse.
+uint16_t AncWord(uint8_t Byte_UB) {
+  const uint16_t Parity_UW = __builtin_popcount(Byte_UB) & 1;
+  return static_cast<uint16_t>(Byte_UB | Parity_UW << 8 | (Parity_UW ^ 1) << 9);
+}
+// A playlist of one VANC packet (DID 0x41, SDID 0x07, two user words) on
+// one line, as an application writes it, without its trailer.
+std::vector<uint8_t> OnePacketPlaylist(uint16_t Line_UW, uint16_t Tag_UW) {
+  std::vector<uint16_t> Words = {0, 0, 0, 0, static_cast<uint16_t>(Line_UW | 0x8000), 18};
+  const std::vector<uint16_t> Packet = {0, 0x3FF, 0x3FF, AncWord(0x41), AncWord(0x07), AncWord(2), Tag_UW, 0x155};
+  Words.insert(Words.end(), Packet.begin(), Packet.end());
+  uint32_t Sum_UL = 0;
+  for (size_t i = 3; i < Packet.size(); ++i)
+    Sum_UL += Packet[i] & 0x1FF;
+  Sum_UL &= 0x1FF;
+  Words.push_back(static_cast<uint16_t>(Sum_UL | (((Sum_UL >> 8) & 1) ^ 1) << 9));
+  Words.push_back(0xFFFF);
+  Words.push_back(0xFFFF);
+  std::vector<uint8_t> Bytes(2 * Words.size());
+  std::memcpy(Bytes.data(), Words.data(), Bytes.size());
+  const uint32_t Size_UL = static_cast<uint32_t>(Bytes.size());
+  std::memcpy(Bytes.data(), &Size_UL, 4);
+  return Bytes;
+}
+} // namespace
+
+// A playlist the application writes into a sub-frame slot, on a line of
+// that sub-frame and with the trailer the slot gave it, is accepted: in
+// field mode (low-latency family 1, two sub-frames) through the public
+// calls, and in every family (quarter and eighth frames an application can
+// no longer choose, data blocks) through the board's playlist calls on a
+// slot.
+TEST_F(QuarlCCaptureTest, ApplicationPlaylistsOfEverySubframeAreAccepted) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:std=2"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  const struct {
+    uint32_t Property_UL, Value_UL, Subframes_UL, Preload_UL;
+  } MODES[] = {{ZEP_CORE_SP_FIELD_MODE, 1, 2, 2}};
+  for (const auto &Mode_X : MODES) {
+    SCOPED_TRACE(Mode_X.Property_UL);
+    void *Tx = OpenStream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
+    ASSERT_NE(nullptr, Tx);
+    ASSERT_NO_FATAL_FAILURE(SetStandard(Tx));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, Mode_X.Property_UL, Mode_X.Value_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Mode_X.Preload_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    for (uint32_t k = 0; k < 2 * Mode_X.Subframes_UL; ++k) {
+      void *Slot = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+      uint32_t Subframe_UL = 0xFF, Subframes_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
+      EXPECT_EQ(Mode_X.Subframes_UL, Subframes_UL);
+      EXPECT_EQ(k % Mode_X.Subframes_UL, Subframe_UL);
+      uint32_t First_UL = 0, Last_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &First_UL, &Last_UL)) << ErrorText();
+      SCOPED_TRACE(testing::Message() << "sub-frame " << Subframe_UL << " lines " << First_UL << " to " << Last_UL);
+      uint8_t *pBuffer_UB = nullptr;
+      uint32_t Size_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pBuffer_UB, &Size_UL)) << ErrorText();
+      // The trailer the slot placed behind the fillable bytes goes behind
+      // the playlist.
+      uint8_t pTrailer_UB[8];
+      std::memcpy(pTrailer_UB, pBuffer_UB + Size_UL, sizeof(pTrailer_UB));
+      const std::vector<uint8_t> Playlist = OnePacketPlaylist(static_cast<uint16_t>(Last_UL), static_cast<uint16_t>(k));
+      ASSERT_LE(Playlist.size() + sizeof(pTrailer_UB), Size_UL);
+      std::memcpy(pBuffer_UB, Playlist.data(), Playlist.size());
+      std::memcpy(pBuffer_UB + Playlist.size(), pTrailer_UB, sizeof(pTrailer_UB));
+      Trelvane::Dbg::ClearErrorMessage();
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+      EXPECT_EQ(std::string::npos, ErrorText().find("ANC")) << ErrorText();
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  }
+
+  // Every family and sub-frame: the trailer a sub-frame's buffer is handed
+  // out with passes the check of that sub-frame only.
+  CQuarlCBoard &Board_X = *dynamic_cast<CQuarlCBoard *>(CBoard::ValidateHandle(mBoard));
+  void *Tx = OpenStream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_NO_FATAL_FAILURE(SetStandard(Tx));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+  CBrdSdiSlot *pSlot_X = CBrdSdiSlot::ValidateHandle(Slot);
+  ASSERT_NE(nullptr, pSlot_X);
+  for (uint32_t Family_UL : {1u, 2u, 3u, 4u})
+    for (uint32_t Sub_UL = 0; Sub_UL < (Family_UL == 1 ? 2u : Family_UL == 2 ? 4u : 8u); ++Sub_UL) {
+      SCOPED_TRACE(testing::Message() << "family " << Family_UL << " sub-frame " << Sub_UL);
+      uint8_t *pBuffer_UB = nullptr;
+      uint32_t Size_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR,
+                Board_X.SDI_GetSlotBuffer(pSlot_X, ZEP_SDI_BT_ANC_C, &pBuffer_UB, &Size_UL, Family_UL, Sub_UL));
+      uint8_t pTrailer_UB[8];
+      std::memcpy(pTrailer_UB, pBuffer_UB + Size_UL, sizeof(pTrailer_UB));
+      const std::vector<uint8_t> Playlist = OnePacketPlaylist(10, 0);
+      std::memcpy(pBuffer_UB, Playlist.data(), Playlist.size());
+      std::memcpy(pBuffer_UB + Playlist.size(), pTrailer_UB, sizeof(pTrailer_UB));
+      EXPECT_EQ(ZEPERR_NOERROR, Board_X.SDI_CheckANCPlaylistBuffer(pSlot_X, ZEP_SDI_BT_ANC_C, Family_UL, Sub_UL));
+      EXPECT_EQ(ZEPERR_BADANC,
+                Board_X.SDI_CheckANCPlaylistBuffer(pSlot_X, ZEP_SDI_BT_ANC_C, Family_UL, (Sub_UL + 1) % 8));
+    }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+// Field mode on both ends of the loopback: the playlist the application
+// wrote for a field, on a line of that field, is captured in the receive
+// slot of the same field.
+TEST_F(QuarlCCaptureTest, ApplicationPlaylistsAreCapturedInTheirField) {
+  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:loopback=1:std=2"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
+  void *Tx = OpenStream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
+  ASSERT_TRUE(Rx && Tx);
+  for (void *S : {Rx, Tx}) {
+    ASSERT_NO_FATAL_FAILURE(SetStandard(S));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(S, ZEP_CORE_SP_FIELD_MODE, 1)) << ErrorText();
+  }
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  constexpr uint32_t FIELDS = 6;
+  uint32_t pLine_UL[2] = {};
+  for (uint32_t k = 0; k < FIELDS; ++k) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    uint32_t First_UL = 0, Last_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &First_UL, &Last_UL)) << ErrorText();
+    pLine_UL[k % 2] = First_UL + 8;
+    uint8_t *pBuffer_UB = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pBuffer_UB, &Size_UL)) << ErrorText();
+    uint8_t pTrailer_UB[8];
+    std::memcpy(pTrailer_UB, pBuffer_UB + Size_UL, sizeof(pTrailer_UB));
+    const std::vector<uint8_t> Playlist =
+        OnePacketPlaylist(static_cast<uint16_t>(pLine_UL[k % 2]), static_cast<uint16_t>(k));
+    std::memcpy(pBuffer_UB, Playlist.data(), Playlist.size());
+    std::memcpy(pBuffer_UB + Playlist.size(), pTrailer_UB, sizeof(pTrailer_UB));
+    // The C playlist of the field is empty.
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_C, &pBuffer_UB, &Size_UL)) << ErrorText();
+    std::memcpy(pTrailer_UB, pBuffer_UB + Size_UL, sizeof(pTrailer_UB));
+    const uint32_t pEmpty_UL[3] = {12, 0, 0xFFFFFFFF};
+    std::memcpy(pBuffer_UB, pEmpty_UL, sizeof(pEmpty_UL));
+    std::memcpy(pBuffer_UB + sizeof(pEmpty_UL), pTrailer_UB, sizeof(pTrailer_UB));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::AdvanceClockNs(20000000ull * (FIELDS + 2));
+  uint32_t Seen_UL = 0;
+  for (uint32_t n = 0; n < FIELDS; ++n) {
+    void *Slot = nullptr;
+    if (ZEP_LockSlotHandle(Rx, &Slot) != ZEPERR_NOERROR)
+      break;
+    uint32_t Subframe_UL = 0, Subframes_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
+    ASSERT_EQ(2u, Subframes_UL);
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    if (ZEP_SlotAncGetPacket(Slot, static_cast<int32_t>(pLine_UL[Subframe_UL]), ZEP_SAMPLE_Y, 0, &pPacket_X) ==
+        ZEPERR_NOERROR) {
+      ++Seen_UL;
+      EXPECT_EQ(0x41, pPacket_X->DID_UB);
+      ASSERT_EQ(2, pPacket_X->DataCount_UB);
+      EXPECT_EQ(Subframe_UL, pPacket_X->pUserData_UW[0] % 2u) << "played in field " << pPacket_X->pUserData_UW[0];
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_GE(Seen_UL, 2u);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
