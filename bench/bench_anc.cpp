@@ -344,7 +344,15 @@ void BM_SlotEmbedAudio(benchmark::State &State) {
   }
   SetFramePercent(State, Seconds_d, CpuSeconds_d);
 }
-BENCHMARK(BM_SlotEmbedAudio)->ArgName("heap")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Every frame moves the clock and locks a transmit slot: a fixed count keeps
+// the run short.
+BENCHMARK(BM_SlotEmbedAudio)
+    ->ArgName("heap")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SlotExtractAudio(benchmark::State &State) {
   if (State.range(0))
