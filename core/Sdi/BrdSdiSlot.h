@@ -16,6 +16,7 @@
 #include "core/Slot/BrdSlot.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBrdSdiStream;
 class ISdiBrd;
@@ -94,4 +95,17 @@ private:
   SDI_SLOTSTATUS_RECORD mStatus_X{};
   EMBED_PROCESSED_DATA mAudioProgress_X{};
   CAncBrdSlot mAnc_X{*this};
+  // The sample types of the last ANC reset (kept for its room).
+  std::vector<ZEP_SAMPLETYPE> mAncSampleTypes;
+  // The valid sample types (bit n: type n) for the stream, interface and
+  // board setting they were worked out for: worked out again only when one
+  // of these changes, not at every lock and ANC call.
+  struct VALID_SAMPLE_TYPES {
+    bool Known_B = false;
+    uint32_t StreamType_UL = 0, Interface_UL = 0, TransportMode_UL = 0;
+    bool Secondary_B = false;
+    uint64_t Mask_ULL = 0;
+  };
+  VALID_SAMPLE_TYPES mValidSampleTypes_X;
+  bool WorkOutValidSampleType(uint32_t SampleType_UL, uint32_t Type_UL, uint32_t Interface_UL);
 };

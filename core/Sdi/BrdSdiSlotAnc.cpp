@@ -58,10 +58,31 @@ bool CBrdSdiSlot::IsSd() { return GetSampleRate(GetVidStd()) == SDI_SAMPLE_RATE_
 bool CBrdSdiSlot::IsAncMode() { return AncMode(mpSdiStream->GetProcMode()); }
 
 bool CBrdSdiSlot::ValidSampleType(uint32_t SampleType_UL) {
+  static_assert(NB_ZEP_SAMPLETYPES <= 64, "one bit a sample type");
   if (SampleType_UL >= NB_ZEP_SAMPLETYPES)
     return false;
   const uint32_t Type_UL = mpSdiStream->GetStreamType();
   const uint32_t Interface_UL = GetInterface();
+  const uint32_t Mode_UL =
+      Is6GOr12GInterface(Interface_UL) ? GetSdiBrd()->SDI_Get6Gor12GTransportMode(Interface_UL) : 0;
+  const bool Secondary_B = GetSdiBrd()->SDI_SupportsSecondaryANCPlaylists() != 0;
+  VALID_SAMPLE_TYPES &Valid_X = mValidSampleTypes_X;
+  if (!Valid_X.Known_B || Valid_X.StreamType_UL != Type_UL || Valid_X.Interface_UL != Interface_UL ||
+      Valid_X.TransportMode_UL != Mode_UL || Valid_X.Secondary_B != Secondary_B) {
+    Valid_X.Mask_ULL = 0;
+    for (uint32_t Sample_UL = 0; Sample_UL < NB_ZEP_SAMPLETYPES; Sample_UL++)
+      if (WorkOutValidSampleType(Sample_UL, Type_UL, Interface_UL))
+        Valid_X.Mask_ULL |= 1ull << Sample_UL;
+    Valid_X.StreamType_UL = Type_UL;
+    Valid_X.Interface_UL = Interface_UL;
+    Valid_X.TransportMode_UL = Mode_UL;
+    Valid_X.Secondary_B = Secondary_B;
+    Valid_X.Known_B = true;
+  }
+  return (Valid_X.Mask_ULL >> SampleType_UL & 1) != 0;
+}
+
+bool CBrdSdiSlot::WorkOutValidSampleType(uint32_t SampleType_UL, uint32_t Type_UL, uint32_t Interface_UL) {
   uint32_t Links_UL = GetNbPhysicalLink(Type_UL, Interface_UL);
   uint32_t Factor_UL = Is3GLevelBInterface(Interface_UL) ? 2 : 1;
   if (Is6GOr12GInterface(Interface_UL)) {
@@ -182,13 +203,15 @@ uint32_t CBrdSdiSlot::ResetAnc() {
     mAnc_X.SetPlaylistFromUser(true);
     return ZEPERR_NOERROR;
   }
-  std::vector<ZEP_SAMPLETYPE> Types;
+  // The list keeps its room from slot to slot: no allocation per lock.
+  mAncSampleTypes.clear();
+  ValidSampleType(0); // brings the mask up to date
   for (uint32_t Sample_UL = 0; Sample_UL < NB_ZEP_SAMPLETYPES; Sample_UL++)
-    if (ValidSampleType(Sample_UL))
-      Types.push_back(static_cast<ZEP_SAMPLETYPE>(Sample_UL));
+    if (mValidSampleTypes_X.Mask_ULL >> Sample_UL & 1)
+      mAncSampleTypes.push_back(static_cast<ZEP_SAMPLETYPE>(Sample_UL));
   const uint32_t Carrier_UL = GetCarrierVidStd(GetInterface(), GetVidStd());
   return mAnc_X.GetBlankingData().Clear(static_cast<ZEP_VIDEOSTANDARD>(Carrier_UL),
-                                        pExt->GetVBI10Bits(Type_UL) == 1 ? 1 : 0, Types, 1);
+                                        pExt->GetVBI10Bits(Type_UL) == 1 ? 1 : 0, mAncSampleTypes, 1);
 }
 
 // ---- VBI lines ----------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "core/Sdi/SdiBrdExt.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -77,7 +78,9 @@ uint32_t CBrdSdiStream::OnPush(CBrdSlot *pSlot) {
     uint32_t First_UL = 0, Last_UL = 0;
     if ((Result_UL = pSdiSlot->GetSlotANCLineInterval(&First_UL, &Last_UL)) != ZEPERR_NOERROR)
       return Result_UL;
-    std::vector<uint32_t> DataTypes;
+    // The ANC data types of the slot, on the stack: no allocation per push.
+    std::array<uint32_t, CDmaSlot::NB_DATA_TYPES> DataTypes{};
+    size_t NbDataTypes_sz = 0;
     for (uint32_t Buffer_UL = 0; Buffer_UL < NbOfBufferType(); Buffer_UL++) {
       if (!AncBufferType(Buffer_UL))
         continue;
@@ -87,12 +90,14 @@ uint32_t CBrdSdiStream::OnPush(CBrdSlot *pSlot) {
       if (DataType_UL == NO_DATA_TYPE)
         continue;
       Anc_X.SetLastLineToProcess(DataType_UL, static_cast<uint16_t>(Last_UL));
-      DataTypes.push_back(DataType_UL);
+      if (NbDataTypes_sz < DataTypes.size())
+        DataTypes[NbDataTypes_sz++] = DataType_UL;
     }
     if ((Result_UL = GetSdiBrd()->SDI_MuxPlaylist(pSdiSlot)) != ZEPERR_NOERROR)
       return Result_UL;
     if (DataBlock_B)
-      for (uint32_t DataType_UL : DataTypes) {
+      for (size_t Index_sz = 0; Index_sz < NbDataTypes_sz; Index_sz++) {
+        const uint32_t DataType_UL = DataTypes[Index_sz];
         uint32_t Bytes_UL = 0;
         Anc_X.GetAlreadyProcessedInformation(DataType_UL, &Bytes_UL, nullptr);
         if (Bytes_UL != 0 && (Result_UL = pSdiSlot->SetBufferFillingFromDataType(DataType_UL, Bytes_UL, 0)) !=

@@ -37,8 +37,12 @@ CBlankingData::~CBlankingData() {
 
 void CBlankingData::FreePools() {
   for (POOL &Pool_X : mPools) {
-    Pool_X.Packets.clear();
-    Pool_X.Bytes.clear();
+    for (PACKET_CHUNK &Chunk_X : Pool_X.Packets)
+      Chunk_X.Used_UL = 0;
+    for (BYTE_CHUNK &Chunk_X : Pool_X.Bytes)
+      Chunk_X.Used_UL = 0;
+    Pool_X.PacketChunk_sz = 0;
+    Pool_X.ByteChunk_sz = 0;
   }
   for (ZEP_ANCPACKET *pPacket_X : mOwnedPackets)
     FreeDynamicPacket(pPacket_X);
@@ -58,6 +62,8 @@ uint32_t CBlankingData::Clear(ZEP_VIDEOSTANDARD Standard, int Double, const std:
     mTemplate.clear();
     for (auto &Table : mLines)
       Table.clear();
+    for (auto &Changed : mChangedLines)
+      Changed.clear();
     mStandard_UL = Standard_UL;
     mNbLines_UL = 0;
     mLineSize_UL = 0;
@@ -75,15 +81,16 @@ uint32_t CBlankingData::Clear(ZEP_VIDEOSTANDARD Standard, int Double, const std:
       const LINE_RECORD Line_X{{mHancCapacity_UL, 0, nullptr, nullptr},
                                {mLineSize_UL, 0, nullptr, nullptr},
                                nullptr,
-                               mLineSize_UL};
+                               mLineSize_UL,
+                               0};
       mTemplate.assign(mNbLines_UL, Line_X);
     } else {
       mStandard_UL = NO_STANDARD;
     }
   }
-  // The pools are gone: the lines of a sample type not listed would point
-  // into freed memory, so they are dropped (its calls answer 6) until a
-  // later Clear lists it.
+  // The pools are taken back: the lines of a sample type not listed would
+  // point into memory the next frame reuses, so they are dropped (its calls
+  // answer 6) until a later Clear lists it.
   std::array<bool, NB_SAMPLE_TYPES> Listed_B{};
   for (ZEP_SAMPLETYPE Type_E : SampleTypes) {
     uint32_t Type_UL = static_cast<uint32_t>(Type_E);
@@ -91,12 +98,30 @@ uint32_t CBlankingData::Clear(ZEP_VIDEOSTANDARD Standard, int Double, const std:
       Listed_B[Type_UL] = true;
   }
   for (uint32_t Type_UL = 0; Type_UL < NB_SAMPLE_TYPES; Type_UL++) {
-    if (Listed_B[Type_UL])
-      mLines[Type_UL] = mTemplate;
-    else
-      mLines[Type_UL].clear();
+    std::vector<LINE_RECORD> &Table = mLines[Type_UL];
+    std::vector<uint32_t> &Changed = mChangedLines[Type_UL];
+    if (!Listed_B[Type_UL]) {
+      Table.clear();
+    } else if (Table.size() == mTemplate.size()) {
+      // The table already holds this standard's lines: only those changed
+      // since differ from the template.
+      for (uint32_t Index_UL : Changed)
+        Table[Index_UL] = mTemplate[Index_UL];
+    } else {
+      Table = mTemplate;
+      Changed.reserve(mTemplate.size());
+    }
+    Changed.clear();
   }
   return ZEPERR_NOERROR;
+}
+
+void CBlankingData::MarkChanged(ZEP_SAMPLETYPE SampleType, LINE_RECORD *pLine_X) {
+  if (pLine_X->Changed_UL)
+    return;
+  pLine_X->Changed_UL = 1;
+  std::vector<LINE_RECORD> &Table = mLines[static_cast<uint32_t>(SampleType)];
+  mChangedLines[static_cast<uint32_t>(SampleType)].push_back(static_cast<uint32_t>(pLine_X - Table.data()));
 }
 
 CBlankingData::LINE_RECORD *CBlankingData::GetLine(int Line, ZEP_SAMPLETYPE SampleType) {
@@ -110,26 +135,32 @@ CBlankingData::LINE_RECORD *CBlankingData::GetLine(int Line, ZEP_SAMPLETYPE Samp
 }
 
 ZEP_ANCPACKET *CBlankingData::TakePacket(POOL &Pool_X) {
-  if (Pool_X.Packets.empty() || Pool_X.Packets.back().Used_UL == PACKETS_PER_CHUNK) {
+  while (Pool_X.PacketChunk_sz < Pool_X.Packets.size() &&
+         Pool_X.Packets[Pool_X.PacketChunk_sz].Used_UL == PACKETS_PER_CHUNK)
+    Pool_X.PacketChunk_sz++;
+  if (Pool_X.PacketChunk_sz == Pool_X.Packets.size()) {
     std::unique_ptr<ZEP_ANCPACKET[]> pChunk(new (std::nothrow) ZEP_ANCPACKET[PACKETS_PER_CHUNK]);
     if (!pChunk)
       return nullptr;
     Pool_X.Packets.push_back({std::move(pChunk), 0});
   }
-  PACKET_CHUNK &Chunk_X = Pool_X.Packets.back();
+  PACKET_CHUNK &Chunk_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
   return &Chunk_X.pPackets_X[Chunk_X.Used_UL++];
 }
 
 unsigned char *CBlankingData::TakeBytes(POOL &Pool_X, uint32_t Size_UL) {
   Size_UL = Aligned(Size_UL);
-  if (Pool_X.Bytes.empty() || Pool_X.Bytes.back().Size_UL - Pool_X.Bytes.back().Used_UL < Size_UL) {
+  while (Pool_X.ByteChunk_sz < Pool_X.Bytes.size() &&
+         Pool_X.Bytes[Pool_X.ByteChunk_sz].Size_UL - Pool_X.Bytes[Pool_X.ByteChunk_sz].Used_UL < Size_UL)
+    Pool_X.ByteChunk_sz++;
+  if (Pool_X.ByteChunk_sz == Pool_X.Bytes.size()) {
     uint32_t ChunkSize_UL = std::max<uint32_t>(BYTES_PER_CHUNK, Size_UL);
     std::unique_ptr<unsigned char[]> pChunk(new (std::nothrow) unsigned char[ChunkSize_UL]);
     if (!pChunk)
       return nullptr;
     Pool_X.Bytes.push_back({std::move(pChunk), ChunkSize_UL, 0});
   }
-  BYTE_CHUNK &Chunk_X = Pool_X.Bytes.back();
+  BYTE_CHUNK &Chunk_X = Pool_X.Bytes[Pool_X.ByteChunk_sz];
   unsigned char *pBytes_UB = Chunk_X.pBytes_UB.get() + Chunk_X.Used_UL;
   Chunk_X.Used_UL += Size_UL;
   return pBytes_UB;
@@ -227,6 +258,7 @@ uint32_t CBlankingData::AncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int
     return ZEPERR_BADARG;
   if (!pPacket)
     return ZEPERR_INVALIDPOINTER;
+  MarkChanged(SampleType, pLine_X);
   // A heap packet belongs to the store from its first insertion on, even
   // when this one is refused.
   if (pPacket->Dynamic_B && std::find(mOwnedPackets.begin(), mOwnedPackets.end(), pPacket) == mOwnedPackets.end())
@@ -275,6 +307,7 @@ uint32_t CBlankingData::AncRemovePacket(int Line, ZEP_SAMPLETYPE SampleType, int
   LINE_RECORD *pLine_X = GetLine(Line, SampleType);
   if (!pLine_X)
     return ZEPERR_BADARG;
+  MarkChanged(SampleType, pLine_X);
   uint32_t Result_UL = ZEPERR_NOERROR;
   for (int Hanc_i = 1; Hanc_i >= 0; Hanc_i--) {
     if ((InHANC == 1 && Hanc_i == 0) || (InHANC == 0 && Hanc_i == 1))
@@ -333,6 +366,7 @@ uint32_t CBlankingData::VbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsig
   LINE_RECORD *pLine_X = GetLine(Line, SampleType);
   if (!pLine_X)
     return ZEPERR_BADARG;
+  MarkChanged(SampleType, pLine_X);
   pLine_X->pVbi_UB = pData;
   return ZEPERR_NOERROR;
 }

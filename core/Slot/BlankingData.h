@@ -2,8 +2,8 @@
 // The parsed ancillary packets and VBI lines of one slot: per sample type and
 // line a HANC and a VANC packet list (each with its remaining room in words)
 // and one VBI line. Packets and line buffers are carved from pools of large
-// chunks that are only freed all at once by Clear, so that parsing a frame
-// allocates a few chunks at most.
+// chunks that Clear hands back all at once and keeps for the next frame, so
+// that a stream allocates its chunks once and no more per slot.
 //
 // Thread class: used by one thread at a time (the one holding the slot).
 
@@ -64,6 +64,8 @@ private:
     LINE_SECTION Vanc_X;
     unsigned char *pVbi_UB;
     uint32_t VbiSize_UL;
+    // Changed since the last Clear (listed in mChangedLines).
+    uint32_t Changed_UL;
   };
   struct PACKET_CHUNK {
     std::unique_ptr<ZEP_ANCPACKET[]> pPackets_X;
@@ -75,17 +77,26 @@ private:
     uint32_t Used_UL;
   };
   struct POOL {
-    // Newest chunk last: allocation always comes from it.
+    // Chunks are kept from one Clear to the next: allocation comes from the
+    // current chunk, then from the next one, and a chunk is added only when
+    // the frame needs more than all of them hold.
     std::vector<PACKET_CHUNK> Packets;
     std::vector<BYTE_CHUNK> Bytes;
+    size_t PacketChunk_sz = 0;
+    size_t ByteChunk_sz = 0;
   };
 
   LINE_RECORD *GetLine(int Line, ZEP_SAMPLETYPE SampleType);
+  // A line about to change: Clear puts it back from the template.
+  void MarkChanged(ZEP_SAMPLETYPE SampleType, LINE_RECORD *pLine_X);
   ZEP_ANCPACKET *TakePacket(POOL &Pool_X);
   unsigned char *TakeBytes(POOL &Pool_X, uint32_t Size_UL);
   void FreePools();
 
   std::array<std::vector<LINE_RECORD>, NB_SAMPLE_TYPES> mLines;
+  // Per sample type, the lines changed since the last Clear: only those are
+  // put back, so a slot reset costs what the frame used, not every line.
+  std::array<std::vector<uint32_t>, NB_SAMPLE_TYPES> mChangedLines;
   std::vector<POOL> mPools;
   // Packets allocated dynamically and inserted: freed at the next Clear.
   std::vector<ZEP_ANCPACKET *> mOwnedPackets;

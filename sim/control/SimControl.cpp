@@ -274,6 +274,13 @@ void UseRealClock(bool On_B) {
   });
 }
 
+void UseAutoAdvance(bool On_B) {
+  OnAny([&](SimShared &Shared_X) {
+    Shared_X.AutoAdvance_UL = On_B;
+    pthread_cond_broadcast(&Shared_X.Cond_X);
+  });
+}
+
 void AdvanceClockNs(uint64_t Ns_ULL) {
   OnAny([&](SimShared &Shared_X) {
     Shared_X.VirtualNs_ULL += Ns_ULL;

@@ -96,6 +96,9 @@ void UseRealClock(bool On_B);
 void AdvanceClockNs(uint64_t Ns_ULL);
 // Frames of the default period (20 ms).
 void AdvanceClockFrames(uint32_t Frames_UL);
+// The virtual clock moves on by itself to the next frame due whenever a
+// request waits for one (the launcher's deterministic run).
+void UseAutoAdvance(bool On_B);
 // Interrupt sources raised once per frame period on a device.
 bool SetFrameInterrupt(const std::string &Node, uint64_t Mask_ULL, uint64_t PeriodNs_ULL);
 bool RaiseInterrupt(const std::string &Node, uint64_t Mask_ULL);

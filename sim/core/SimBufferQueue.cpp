@@ -10,6 +10,9 @@
 #include "sim/core/SimStreamState.h"
 #include "sim/core/SimVideoStd.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -77,7 +80,7 @@ void ViewBuffer(SimShared *pShared_X, uint32_t Device_UL, uint32_t DmaBufId_UL, 
     pView_X->Length_UL = pBuffer_X->Length_UL;
     pView_X->Next_UL = pBuffer_X->LinkedTo_UL;
     // User memory is the registering process's own.
-    if (Map_B && pBuffer_X->OwnerPid_i == getpid())
+    if (Map_B && pBuffer_X->OwnerPid_i == ProcessId())
       pView_X->pData_UB = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(pBuffer_X->Address_ULL));
     return;
   }
@@ -328,6 +331,49 @@ void DrawBarsLine(uint8_t *pLine_UB, uint32_t Packing_UL, uint32_t Pixels_UL, in
           pSample_UL[3 * Index_UL] | pSample_UL[3 * Index_UL + 1] << 10 | pSample_UL[3 * Index_UL + 2] << 20;
       std::memcpy(pLine_UB + 16 * Group_UL + 4 * Index_UL, &Word_UL, 4);
     }
+// Stores of 16 bytes from which a counter frame bypasses the caches (1 MB).
+constexpr uint32_t STREAMED_STORE_VECTORS = 1u << 16;
+
+// Words_UL counter words First_UL, First_UL + 1, ... in the machine's byte
+// order from pWords_UB (any alignment). Four words a store; a frame larger
+// than the caches is written past them, as a device's DMA writes memory.
+void WriteCounterWords(uint8_t *pWords_UB, uint32_t First_UL, uint32_t Words_UL) {
+  uint32_t Index_UL = 0;
+#if defined(__SSE2__)
+  const bool WordAligned_B = reinterpret_cast<uintptr_t>(pWords_UB) % 4 == 0;
+  for (; WordAligned_B && Index_UL < Words_UL && reinterpret_cast<uintptr_t>(pWords_UB + 4ull * Index_UL) % 16 != 0;
+       Index_UL++) {
+    uint32_t Word_UL = First_UL + Index_UL;
+    std::memcpy(pWords_UB + 4ull * Index_UL, &Word_UL, 4);
+  }
+  const uint32_t Vectors_UL = (Words_UL - Index_UL) / 4;
+  if (Vectors_UL != 0) {
+    __m128i *pVector_X = reinterpret_cast<__m128i *>(pWords_UB + 4ull * Index_UL);
+    __m128i Value_X = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(First_UL + Index_UL)), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i Step_X = _mm_set1_epi32(4);
+    if (!WordAligned_B) {
+      for (uint32_t Vector_UL = 0; Vector_UL < Vectors_UL; Vector_UL++) {
+        _mm_storeu_si128(pVector_X + Vector_UL, Value_X);
+        Value_X = _mm_add_epi32(Value_X, Step_X);
+      }
+    } else if (Vectors_UL >= STREAMED_STORE_VECTORS) {
+      for (uint32_t Vector_UL = 0; Vector_UL < Vectors_UL; Vector_UL++) {
+        _mm_stream_si128(pVector_X + Vector_UL, Value_X);
+        Value_X = _mm_add_epi32(Value_X, Step_X);
+      }
+      _mm_sfence();
+    } else {
+      for (uint32_t Vector_UL = 0; Vector_UL < Vectors_UL; Vector_UL++) {
+        _mm_store_si128(pVector_X + Vector_UL, Value_X);
+        Value_X = _mm_add_epi32(Value_X, Step_X);
+      }
+    }
+    Index_UL += 4 * Vectors_UL;
+  }
+#endif
+  for (; Index_UL < Words_UL; Index_UL++) {
+    uint32_t Word_UL = First_UL + Index_UL;
+    std::memcpy(pWords_UB + 4ull * Index_UL, &Word_UL, 4);
   }
 }
 
@@ -390,17 +436,7 @@ void WritePattern(uint8_t *pData_UB, uint32_t Bytes_UL, uint64_t FrameOffset_ULL
       pData_UB[Byte_UL] = ByteAt(FrameOffset_ULL + Byte_UL);
     uint32_t Words_UL = (Bytes_UL - Byte_UL) / 4;
     uint32_t First_UL = Base_UL + static_cast<uint32_t>((FrameOffset_ULL + Byte_UL) / 4);
-    uint8_t *pWords_UB = pData_UB + Byte_UL;
-    if (reinterpret_cast<uintptr_t>(pWords_UB) % 4 == 0) {
-      uint32_t *pWord_UL = reinterpret_cast<uint32_t *>(pWords_UB);
-      for (uint32_t Index_UL = 0; Index_UL < Words_UL; Index_UL++)
-        pWord_UL[Index_UL] = First_UL + Index_UL;
-    } else {
-      for (uint32_t Index_UL = 0; Index_UL < Words_UL; Index_UL++) {
-        uint32_t Word_UL = First_UL + Index_UL;
-        std::memcpy(pWords_UB + 4 * Index_UL, &Word_UL, 4);
-      }
-    }
+    WriteCounterWords(pData_UB + Byte_UL, First_UL, Words_UL);
     for (Byte_UL += 4 * Words_UL; Byte_UL < Bytes_UL; Byte_UL++)
       pData_UB[Byte_UL] = ByteAt(FrameOffset_ULL + Byte_UL);
     return;
@@ -563,7 +599,7 @@ void RaiseQueueInterrupt(SimShared *pShared_X, const SimQueue &Queue_X, uint64_t
 }
 
 void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL) {
-  if (Queue_X.OwnerPid_i == getpid())
+  if (Queue_X.OwnerPid_i == ProcessId())
     LoadTransmit(pShared_X, Queue_X);
   if (Queue_X.Disabled_UL || Queue_X.Stuck_UL)
     return;
@@ -1012,8 +1048,14 @@ int Pop(const SimCaller &Caller_X, uint8_t *pRecord_UB, uint32_t Direction_UL) {
   pParam_X->BufferHandle_UL = BUFQ_NONE;
   // Strictly in push order: a later set never passes an earlier one.
   SimBufferSet *pSet_X = OldestSet(*pQueue_X, SIM_SET_FREE);
-  if (pSet_X == nullptr || pSet_X->State_UL != SIM_SET_DONE)
+  if (pSet_X == nullptr || pSet_X->State_UL != SIM_SET_DONE) {
+    // Nothing done: the queue's event is reset here, under the lock, so
+    // that a wait after this pop ends only with a set done since.
+    SimEvent *pEvent_X = EventByHandle(Caller_X.pShared_X, pQueue_X->EventHandle_ULL);
+    if (pEvent_X != nullptr && pEvent_X->Owner_ULL == pQueue_X->Owner_ULL)
+      pEvent_X->Signaled_UL = 0;
     return DRV_STS_SUCCESS;
+  }
   pParam_X->Index_UL = static_cast<uint32_t>(pSet_X->Sequence_ULL);
   pParam_X->BufferHandle_UL = pSet_X->BufferHandle_UL;
   if (Direction_UL == BUFQ_DIRECTION_RX)
@@ -1343,7 +1385,7 @@ void ProcessStreams(SimShared *pShared_X) {
   }
   if (Stream_X.OwedQueues_UL == 0)
     return;
-  int32_t Pid_i = getpid();
+  int32_t Pid_i = ProcessId();
   for (SimQueue &Queue_X : Stream_X.pQueue_X) {
     if (!Queue_X.Used_UL || !Queue_X.Owed_UL || Queue_X.OwnerPid_i != Pid_i)
       continue;
@@ -1352,6 +1394,13 @@ void ProcessStreams(SimShared *pShared_X) {
     else
       StoreReceive(pShared_X, Queue_X);
   }
+}
+
+bool IsQueueEvent(const SimShared *pShared_X, uint64_t EventHandle_ULL) {
+  for (const SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X)
+    if (Queue_X.Used_UL && Queue_X.EventHandle_ULL == EventHandle_ULL)
+      return true;
+  return false;
 }
 
 uint64_t NextStreamFrameNs(SimShared *pShared_X, uint32_t Device_UL) {

@@ -37,6 +37,8 @@ void ProcessStreams(SimState_NS::SimShared *pShared_X);
 uint64_t NextStreamFrameNs(SimState_NS::SimShared *pShared_X, uint32_t Device_UL);
 // Clock time of the next frame of any open queue; UINT64_MAX when none.
 uint64_t NextFrameNs(SimState_NS::SimShared *pShared_X);
+// True when the event is an open queue's (a set done sets it).
+bool IsQueueEvent(const SimState_NS::SimShared *pShared_X, uint64_t EventHandle_ULL);
 // A fresh state's stream part: no channel standards, nothing due.
 void InitStreams(SimState_NS::SimShared *pShared_X);
 // After a change of clock: channels continue from the clock now in use.

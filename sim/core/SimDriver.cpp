@@ -218,8 +218,11 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
       return -EINVAL;
     if (pEvent_X->Signaled_UL)
       return DRV_STS_SUCCESS;
-    if (Timed_B && SimBoardModels_NS::FastForwardWait(pShared_X, Request_X.pNamespace_c, Request_X.Device_UL,
-                                                      *pEvent_X, TimeoutMs_ULL))
+    // A queue's event is set by its frames, never by a firmware upgrade the
+    // board store would have to be opened for.
+    if (Timed_B && !SimStream_NS::IsQueueEvent(pShared_X, Handle_ULL) &&
+        SimBoardModels_NS::FastForwardWait(pShared_X, Request_X.pNamespace_c, Request_X.Device_UL, *pEvent_X,
+                                           TimeoutMs_ULL))
       return -ETIMEDOUT;
     uint64_t Due_ULL = NextDueNs(pShared_X, *Request_X.pDevice_X);
     if (!pShared_X->RealClock_UL && pShared_X->AutoAdvance_UL) {

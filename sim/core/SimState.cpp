@@ -484,12 +484,28 @@ uint32_t FindDevice(SimShared *pShared_X, const char *pDriverName_c, uint32_t No
   return SIM_NO_DEVICE;
 }
 
+namespace {
+std::atomic<int32_t> GL_ProcessId_i{0};
+void ForgetProcessId() { GL_ProcessId_i.store(0, std::memory_order_relaxed); }
+} // namespace
+
+int32_t ProcessId() {
+  int32_t Pid_i = GL_ProcessId_i.load(std::memory_order_relaxed);
+  if (Pid_i == 0) {
+    static const bool Registered_B = pthread_atfork(nullptr, nullptr, ForgetProcessId) == 0;
+    (void)Registered_B;
+    Pid_i = static_cast<int32_t>(getpid());
+    GL_ProcessId_i.store(Pid_i, std::memory_order_relaxed);
+  }
+  return Pid_i;
+}
+
 void AppendLog(SimShared *pShared_X, uint32_t Device_UL, uint32_t Code_UL, const void *pSent,
                uint32_t SentBytes_UL) {
   SimLogEntry &Entry_X = pShared_X->pLog_X[pShared_X->LogCount_ULL % SIM_LOG_SIZE];
   std::memset(&Entry_X, 0, sizeof(Entry_X));
   Entry_X.Sequence_ULL = pShared_X->LogCount_ULL++;
-  Entry_X.Pid_i = getpid();
+  Entry_X.Pid_i = ProcessId();
   Entry_X.Device_UL = Device_UL;
   Entry_X.Code_UL = Code_UL;
   if (pSent != nullptr)

@@ -259,6 +259,9 @@ inline uint32_t UserBufferSlot(uint32_t Device_UL, uint32_t Number_UL) {
 }
 // The device of a node text such as "kavra-quarla0"; SIM_NO_DEVICE if none.
 uint32_t FindDevice(SimShared *pShared_X, const char *pDriverName_c, uint32_t Node_UL);
+// The calling process's id, kept from the first call (and forgotten in a
+// forked child): no system call per request.
+int32_t ProcessId();
 void AppendLog(SimShared *pShared_X, uint32_t Device_UL, uint32_t Code_UL, const void *pSent,
                uint32_t SentBytes_UL);
 // The errno (> 0) or driver status (< 0, negated) injected for a request; 0

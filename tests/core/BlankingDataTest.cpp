@@ -202,6 +202,50 @@ TEST_F(BlankingDataTest, VbiLinesAndClear) {
   EXPECT_EQ(0, mStore.GetTotalNumberOfLines());
 }
 
+// A slot's store is cleared at every lock: the lines the frame changed come
+// back as new (packets, room, VBI line), lines it did not touch stay so, and
+// the pools' chunks are handed out again from their start.
+TEST_F(BlankingDataTest, ClearPutsBackChangedLinesAndReusesThePools) {
+  auto FullPackets = [&](int Line, ZEP_SAMPLETYPE Type) {
+    int Fitted = 0;
+    for (int i = 0; i < 20; i++) {
+      if (mStore.AncInsertPacket(Line, Type, -1, Packet(0x40, 255, false)) != ZEPERR_NOERROR)
+        break;
+      Fitted++;
+    }
+    return Fitted;
+  };
+  const int Room = FullPackets(9, ZEP_SAMPLE_Y);
+  ASSERT_GT(Room, 0);
+  ZEP_ANCPACKET *pFirst = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncGetPacket(9, ZEP_SAMPLE_Y, 0, &pFirst));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(12, ZEP_SAMPLE_C, -1, Packet(2, 4, true)));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(13, ZEP_SAMPLE_C, -1, Packet(3, 4, false)));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncRemovePacket(13, ZEP_SAMPLE_C, -1, -1, nullptr));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.VbiInsertLine(20, ZEP_SAMPLE_Y, mStore.VbiAllocateLine(0)));
+  for (int Frame = 0; Frame < 2; Frame++) {
+    SCOPED_TRACE(Frame);
+    ASSERT_EQ(ZEPERR_NOERROR, mStore.Clear(HD, 0, AllSampleTypes(), 1));
+    for (int Line : {9, 12, 13, 20, 500}) {
+      EXPECT_TRUE(Dids(Line, ZEP_SAMPLE_Y).empty()) << Line;
+      EXPECT_TRUE(Dids(Line, ZEP_SAMPLE_C).empty()) << Line;
+    }
+    unsigned char *pLine = nullptr;
+    unsigned Size = 0;
+    EXPECT_EQ(ZEPERR_NOTFOUND, mStore.VbiGetLine(20, ZEP_SAMPLE_Y, &pLine, &Size));
+    EXPECT_EQ(Room, FullPackets(9, ZEP_SAMPLE_Y));
+    EXPECT_EQ(Room, FullPackets(500, ZEP_SAMPLE_C));
+    ZEP_ANCPACKET *pAgain = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, mStore.AncGetPacket(9, ZEP_SAMPLE_Y, 0, &pAgain));
+    EXPECT_EQ(pFirst, pAgain) << "the pool starts again at its first chunk";
+  }
+  // A sample type left out and listed again starts with every line new.
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.Clear(HD, 0, {ZEP_SAMPLE_Y}, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.Clear(HD, 0, AllSampleTypes(), 1));
+  EXPECT_TRUE(Dids(500, ZEP_SAMPLE_C).empty());
+  EXPECT_EQ(Room, FullPackets(500, ZEP_SAMPLE_C));
+}
+
 TEST_F(BlankingDataTest, HeapPacketsBelongToTheStoreOnceInserted) {
   ZEP_ANCPACKET *p = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, CBlankingData::AncAllocatePacketDynamically(6, &p));

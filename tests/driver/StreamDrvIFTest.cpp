@@ -318,17 +318,15 @@ TEST_F(StreamDrvIF, ReadySetIsPoppedWithoutWaitingAndAnEmptyPopWaitsOnce) {
   EXPECT_EQ(VIDEO_BYTES, Out_X.pBufferSize_UL[0]);
   EXPECT_EQ(0u, CountEventOperations(IOCTL_WAIT_ON_EVENT) + CountEventOperations(IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT));
 
-  // Empty: the pop finds nothing, then reset, a second look, one wait and
-  // the time-out; no pop after it.
+  // Empty: the pop finds nothing (and resets the queue's event in the
+  // driver), one wait and the time-out; no pop after it.
   ClearRequestLog();
   EXPECT_EQ(1u, mpRx_X->BufferRxPop(&Handle_UL, &Index_UL, &Out_X, 0));
   EXPECT_EQ(BUFQ_NONE, Index_UL);
   std::vector<uint32_t> Sequence_X;
   for (const CSimRequestLogEntry &Entry_X : RequestLog())
     Sequence_X.push_back(Entry_X.Code_UL == IOCTL_EVENT ? Entry_X.pWord_UL[3] : Entry_X.Code_UL);
-  EXPECT_EQ((std::vector<uint32_t>{IOCTL_BUFFER_QUEUE_RX_POP, IOCTL_RESET_EVENT, IOCTL_BUFFER_QUEUE_RX_POP,
-                                   IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT}),
-            Sequence_X);
+  EXPECT_EQ((std::vector<uint32_t>{IOCTL_BUFFER_QUEUE_RX_POP, IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT}), Sequence_X);
   uint32_t TxIndex_UL = 0;
   EXPECT_EQ(1u, mpTx_X->BufferTxPop(&Handle_UL, &TxIndex_UL, 0));
   EXPECT_EQ(3u, mpRx_X->BufferRxPop(&Handle_UL, &Index_UL, nullptr, 0));

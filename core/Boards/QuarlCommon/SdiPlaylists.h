@@ -5,7 +5,13 @@
 // the application check reads there: a playlist is never written into it.
 // Results are error codes; no lock.
 
+#include "Repository/Dbg/ErrorStack.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "core/Boards/QuarlCommon/AncPlaylist.h"
+
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 class CBrdSdiSlot;
 
@@ -47,5 +53,89 @@ uint32_t ForwardPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X = FIR
 uint32_t CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t LowLatencyFamily_UL,
                                 uint32_t SubIndex_UL, uint32_t TrailerBytes_UL,
                                 const PLAYLIST_RULES &Rules_X = FIRST_FAMILY_RULES);
+
+// Packets and lines of one playlist into the slot's blanking data: pointing
+// into the slot buffer, or copied when the buffer goes out again.
+class CBlankingSink : public AncPlaylist_NS::IPlaylistSink {
+public:
+  CBlankingSink(IBlankingData &Data_X, ZEP_SAMPLETYPE Sample_E, bool Copy_B, uint32_t VbiBytes_UL)
+      : mData_X(Data_X), mSample_E(Sample_E), mCopy_B(Copy_B), mVbiBytes_UL(VbiBytes_UL) {}
+  uint32_t OnAncPacket(uint32_t Line_UL, bool Hanc_B, uint8_t Did_UB, uint8_t Sdid_UB, uint8_t Dc_UB,
+                       const uint8_t *pUdw_UB) override {
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    if (mData_X.AncAllocatePacketFromPool(mCopy_B ? Dc_UB : 0, &pPacket_X, 0) != ZEPERR_NOERROR || !pPacket_X) {
+      ZEP_ERROR("Cannot create new ANC packet structure");
+      return ZEPERR_NOTENOUGHRESOURCE;
+    }
+    pPacket_X->DID_UB = Did_UB;
+    pPacket_X->SDID_UB = Sdid_UB;
+    pPacket_X->DataCount_UB = Dc_UB;
+    pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
+    if (mCopy_B)
+      std::memcpy(pPacket_X->pUserData_UW, pUdw_UB, 2u * Dc_UB);
+    else
+      pPacket_X->pUserData_UW = reinterpret_cast<uint16_t *>(const_cast<uint8_t *>(pUdw_UB));
+    return mData_X.AncInsertPacket(static_cast<int>(Line_UL), mSample_E, -1, pPacket_X);
+  }
+  uint32_t OnVbiLine(uint32_t Line_UL, const uint8_t *pSamples_UB, uint32_t Bytes_UL) override {
+    uint8_t *pLine_UB = const_cast<uint8_t *>(pSamples_UB);
+    if (mCopy_B) {
+      pLine_UB = mData_X.VbiAllocateLine(0);
+      if (pLine_UB == nullptr) {
+        ZEP_ERROR("Cannot create new VBI line");
+        return ZEPERR_NOTENOUGHRESOURCE;
+      }
+      std::memcpy(pLine_UB, pSamples_UB, std::min(Bytes_UL, mVbiBytes_UL));
+    }
+    return mData_X.VbiInsertLine(static_cast<int>(Line_UL), mSample_E, pLine_UB);
+  }
+
+private:
+  IBlankingData &mData_X;
+  ZEP_SAMPLETYPE mSample_E;
+  bool mCopy_B;
+  uint32_t mVbiBytes_UL;
+};
+
+// The blanking data of a transmit slot as the playlist encoder takes it:
+// packets are removed as they are written.
+class CBlankingSource : public AncPlaylist_NS::IPlaylistSource {
+public:
+  CBlankingSource(IBlankingData &Data_X, ZEP_SAMPLETYPE Sample_E) : mData_X(Data_X), mSample_E(Sample_E) {}
+  bool TakePacket(uint32_t Line_UL, bool Hanc_B, AncPlaylist_NS::ANC_PACKET *pPacket_X) override {
+    int Count_i = 0;
+    if (mData_X.AncGetNbPackets(static_cast<int>(Line_UL), mSample_E, Hanc_B ? 1 : 0, &Count_i) != ZEPERR_NOERROR ||
+        Count_i <= 0)
+      return false;
+    ZEP_ANCPACKET *pRemoved_X = nullptr;
+    if (mData_X.AncRemovePacket(static_cast<int>(Line_UL), mSample_E, 0, Hanc_B ? 1 : 0, &pRemoved_X) !=
+            ZEPERR_NOERROR ||
+        pRemoved_X == nullptr)
+      return false;
+    pPacket_X->Line_UL = Line_UL;
+    pPacket_X->Hanc_B = Hanc_B;
+    pPacket_X->Did_UB = pRemoved_X->DID_UB;
+    pPacket_X->Sdid_UB = pRemoved_X->SDID_UB;
+    pPacket_X->Dc_UB = pRemoved_X->DataCount_UB;
+    if (pRemoved_X->pUserData_UW != nullptr)
+      std::memcpy(pPacket_X->pUdw_UW, pRemoved_X->pUserData_UW, 2u * pRemoved_X->DataCount_UB);
+    else
+      pPacket_X->Dc_UB = 0;
+    return true;
+  }
+  const uint8_t *VbiLine(uint32_t Line_UL, uint32_t *pBytes_UL) override {
+    unsigned char *pData_UB = nullptr;
+    unsigned Size_u = 0;
+    if (mData_X.VbiGetLine(static_cast<int>(Line_UL), mSample_E, &pData_UB, &Size_u) != ZEPERR_NOERROR ||
+        pData_UB == nullptr)
+      return nullptr;
+    *pBytes_UL = Size_u;
+    return pData_UB;
+  }
+
+private:
+  IBlankingData &mData_X;
+  ZEP_SAMPLETYPE mSample_E;
+};
 
 } // namespace SdiPlaylists_NS

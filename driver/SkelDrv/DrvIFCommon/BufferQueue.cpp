@@ -123,24 +123,30 @@ uint32_t CBufferQueue::Pop(bool Rx_B, uint32_t *pBufferHandle_UL, uint32_t *pInd
   if (pBufferHandle_UL == nullptr || pIndex_UL == nullptr || (Rx_B && pInfo_X == nullptr))
     return DRV_STS_BAD_ARG;
   *pIndex_UL = BUFQ_NONE;
-  // A set that is ready is taken at once: one request. Only when there is
-  // none is the event reset, and the queue looked at again before the wait,
-  // so that a set signalled in between is not missed.
+  // A set that is ready is taken at once: one request. A pop that finds
+  // none also resets the queue's event in the driver, under the driver's
+  // lock, so that the wait which follows ends with the next set done (or
+  // at once when one was done in between): pop, wait, pop.
   bool Found_B = false;
   uint32_t Status_UL = PopOnce(Rx_B, pBufferHandle_UL, pIndex_UL, pInfo_X, &Found_B);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
-  if (!Found_B) {
-    mDrvIF_X.ResetDrvEvent(&mEvent_X);
-    Status_UL = PopOnce(Rx_B, pBufferHandle_UL, pIndex_UL, pInfo_X, &Found_B);
-    if (Status_UL != DRV_STS_SUCCESS)
-      return Status_UL;
-  }
   if (Found_B)
     return *pBufferHandle_UL == BUFQ_NONE ? DRV_STS_TIMEOUT : DRV_STS_SUCCESS;
   if (mDrvIF_X.WaitOnDrvEvent(&mEvent_X, TimeoutMs_UL) != DRV_STS_SUCCESS)
     return DRV_STS_TIMEOUT;
   Status_UL = PopOnce(Rx_B, pBufferHandle_UL, pIndex_UL, pInfo_X, &Found_B);
+  if (Status_UL == DRV_STS_SUCCESS && !Found_B) {
+    // Woken by a signal older than the first pop (a driver that leaves the
+    // event set): reset it, look again, and wait once more.
+    mDrvIF_X.ResetDrvEvent(&mEvent_X);
+    Status_UL = PopOnce(Rx_B, pBufferHandle_UL, pIndex_UL, pInfo_X, &Found_B);
+    if (Status_UL == DRV_STS_SUCCESS && !Found_B) {
+      if (mDrvIF_X.WaitOnDrvEvent(&mEvent_X, TimeoutMs_UL) != DRV_STS_SUCCESS)
+        return DRV_STS_TIMEOUT;
+      Status_UL = PopOnce(Rx_B, pBufferHandle_UL, pIndex_UL, pInfo_X, &Found_B);
+    }
+  }
   if (Status_UL == DRV_STS_SUCCESS && Found_B && *pBufferHandle_UL != BUFQ_NONE)
     return DRV_STS_SUCCESS;
   return DRV_STS_TIMEOUT;
