@@ -189,7 +189,7 @@ private:
 
 } // namespace
 
-uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot) {
+uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, bool TraceNewLines_B) {
   if (pSlot == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const PLAYLIST_LAYOUT L_X = Layout(*pSlot);
@@ -212,6 +212,7 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot) {
     AncPlaylist_NS::DEMUX_CONTEXT Context_X{i, L_X.TenBitVbi_B, L_X.VbiBytes_UL, [Std_UL, Alternate_i](uint32_t Line_UL) {
                                               return IsLineValid(static_cast<int>(Line_UL), Std_UL, 1, 0, Alternate_i);
                                             }};
+    Context_X.TraceNewLines_B = TraceNewLines_B;
     uint32_t LastLine_UL = 0;
     uint32_t Error_UL = AncPlaylist_NS::Demux(pBuffer_UB, Size_UL, Filling_UL, Context_X, Sink_X, &LastLine_UL);
     Anc_X.SetProcessedInformation(DataType_UL, Filling_UL, static_cast<uint16_t>(LastLine_UL));

@@ -11,9 +11,10 @@ class CBrdSdiSlot;
 
 namespace SdiPlaylists_NS {
 
-// The slot's received playlists into its blanking data: 0, or the error of
+// The slot's received playlists into its blanking data (each line met traced
+// when asked): 0, or the error of
 // the first failing playlist (13 for a malformed one).
-uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot);
+uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, bool TraceNewLines_B = false);
 // Every playlist of a transmit slot from its blanking data, within each
 // buffer's room; 31 when one did not fit (that playlist ends complete
 // before the record that did not fit).
