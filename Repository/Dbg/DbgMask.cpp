@@ -56,6 +56,16 @@ void TraceLineV(const char *pTag_c, const char *pFunction_c, const char *pFile_c
   }
 }
 
+namespace {
+thread_local const char *TL_pApiCall_c = nullptr;
+} // namespace
+
+const char *CurrentApiCall() { return TL_pApiCall_c; }
+
+CApiCallScope::CApiCallScope(const char *pCall_c) : mpOuter_c(TL_pApiCall_c) { TL_pApiCall_c = pCall_c; }
+
+CApiCallScope::~CApiCallScope() { TL_pApiCall_c = mpOuter_c; }
+
 void TraceLine(const char *pTag_c, const char *pFunction_c, const char *pFile_c,
                unsigned int Line_UL, const char *pFormat_c, ...) {
   va_list Args;

@@ -40,6 +40,29 @@ void TraceLine(const char *pTag_c, const char *pFunction_c, const char *pFile_c,
 void TraceLineV(const char *pTag_c, const char *pFunction_c, const char *pFile_c,
                 unsigned int Line_UL, const char *pFormat_c, va_list Args);
 
+// The exported call the calling thread is inside, as its frame names it;
+// null outside every frame.
+const char *CurrentApiCall();
+
+// Names the calling thread's exported call while it lives; a nested call's
+// scope gives the outer call its name back when it ends.
+class CApiCallScope {
+public:
+  explicit CApiCallScope(const char *pCall_c);
+  ~CApiCallScope();
+  CApiCallScope(const CApiCallScope &) = delete;
+  CApiCallScope &operator=(const CApiCallScope &) = delete;
+
+private:
+  const char *mpOuter_c;
+};
+
+// The function a line names: the running exported call where there is one.
+inline const char *CallOr(const char *pFunction_c) {
+  const char *pCall_c = CurrentApiCall();
+  return pCall_c != nullptr ? pCall_c : pFunction_c;
+}
+
 } // namespace Dbg
 } // namespace Trelvane
 
@@ -50,11 +73,16 @@ void TraceLineV(const char *pTag_c, const char *pFunction_c, const char *pFile_c
 #define ZEP_SRCFILE __FILE__
 #endif
 
+// The function named by the trace and error lines of a file. The files of
+// the exported calls name the running call instead, so that a check made in
+// a helper reads as the call's own (core/Api/ApiFrame.h).
+#define ZEP_REPORTED_FUNCTION __func__
+
 #define DBG_TRACE_IF(Bit, Tag, Format, ...)                                                 \
   do {                                                                                     \
     if (GL_DbgMask_UL & (Bit))                                                             \
-      ::Trelvane::Dbg::TraceLine((Tag), __func__, ZEP_SRCFILE, __LINE__, Format,           \
-                                 ##__VA_ARGS__);                                           \
+      ::Trelvane::Dbg::TraceLine((Tag), ZEP_REPORTED_FUNCTION, ZEP_SRCFILE, __LINE__,      \
+                                 Format, ##__VA_ARGS__);                                   \
   } while (0)
 
 #define DBG_ENTER(Format, ...) DBG_TRACE_IF(DBG_MASK_ENTER, "ZEP", "--> Entering " Format, ##__VA_ARGS__)

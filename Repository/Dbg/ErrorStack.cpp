@@ -25,5 +25,13 @@ void ClearErrorMessage() { TL_pErrorStackMessages_c[0] = '\0'; }
 
 const char *GetErrorMessage() { return TL_pErrorStackMessages_c; }
 
+CExpectedRefusals::CExpectedRefusals() : mMark_sz(strnlen(TL_pErrorStackMessages_c, ERROR_STACK_SIZE - 1)) {}
+
+CExpectedRefusals::~CExpectedRefusals() {
+  // A nested call may have emptied the text meanwhile: nothing to take back then.
+  if (!mKeep_B && strnlen(TL_pErrorStackMessages_c, ERROR_STACK_SIZE - 1) > mMark_sz)
+    TL_pErrorStackMessages_c[mMark_sz] = '\0';
+}
+
 } // namespace Dbg
 } // namespace Trelvane

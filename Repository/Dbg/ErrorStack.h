@@ -18,6 +18,24 @@ namespace Dbg {
 void ClearErrorMessage();
 // The calling thread's text, always zero-terminated.
 const char *GetErrorMessage();
+
+// Refusals a caller expects (an absent device node, a question the reset asks
+// of every component): while the scope lives they are traced as usual, and
+// when it ends what they appended to the calling thread's text is taken back,
+// unless Keep() was called (the work failed after all and its lines explain
+// why). A call that succeeds thus leaves no line behind.
+class CExpectedRefusals {
+public:
+  CExpectedRefusals();
+  ~CExpectedRefusals();
+  CExpectedRefusals(const CExpectedRefusals &) = delete;
+  CExpectedRefusals &operator=(const CExpectedRefusals &) = delete;
+  void Keep() { mKeep_B = true; }
+
+private:
+  size_t mMark_sz;
+  bool mKeep_B = false;
+};
 } // namespace Dbg
 } // namespace Trelvane
 
@@ -26,7 +44,7 @@ const char *GetErrorMessage();
 #define ZEP_ERROR(Format, ...)                                                             \
   do {                                                                                     \
     DBG_ERR(Format, ##__VA_ARGS__);                                                        \
-    SaveErrorMessage("[%s] [%s:%u] " Format "\n", __func__, ZEP_SRCFILE,                   \
+    SaveErrorMessage("[%s] [%s:%u] " Format "\n", ZEP_REPORTED_FUNCTION, ZEP_SRCFILE,      \
                      static_cast<unsigned>(__LINE__), ##__VA_ARGS__);                      \
   } while (0)
 
@@ -35,8 +53,8 @@ const char *GetErrorMessage();
 #define ZEP_ERROR_AS(Source, Format, ...)                                                  \
   do {                                                                                     \
     if (GL_DbgMask_UL & DBG_MASK_ERROR)                                                    \
-      ::Trelvane::Dbg::TraceLine(GL_pLibName_c, __func__, (Source), __LINE__,              \
+      ::Trelvane::Dbg::TraceLine(GL_pLibName_c, ZEP_REPORTED_FUNCTION, (Source), __LINE__, \
                                  "**ERR: " Format, ##__VA_ARGS__);                         \
-    SaveErrorMessage("[%s] [%s:%u] " Format "\n", __func__, (Source),                      \
+    SaveErrorMessage("[%s] [%s:%u] " Format "\n", ZEP_REPORTED_FUNCTION, (Source),         \
                      static_cast<unsigned>(__LINE__), ##__VA_ARGS__);                      \
   } while (0)

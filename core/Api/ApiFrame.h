@@ -19,8 +19,11 @@
 // compile time that the call passes as many enter and exit items as its row
 // lists. In order: the call passes the library's call gate (it counts as
 // running until it returns, see ApiCallGate.h), the exit record is armed, the calling thread's error text
-// is emptied, the enter record is written, the body runs. Every way out runs
-// the exit record once. No exception leaves the frame: it is reported in the
+// is emptied, the enter record is written, the body runs; a call that
+// succeeds empties the text again at its end. Every way out runs
+// the exit record once. From the start to the end the calling thread's trace
+// and error lines written in the exported calls' files name the call (a check
+// made in a helper included). No exception leaves the frame: it is reported in the
 // error text and the result becomes ZEPERR_FATALERROR (or the code given to
 // ZEP_API_FRAME_END_CODE), which the exit record shows.
 
@@ -35,6 +38,12 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+
+// In the files of the exported calls a trace or error line names the running
+// call, wherever in its helpers the line is written; outside a frame (the
+// calls without one) it names the function.
+#undef ZEP_REPORTED_FUNCTION
+#define ZEP_REPORTED_FUNCTION ::Trelvane::Dbg::CallOr(__func__)
 
 namespace Trelvane {
 namespace Api {
@@ -85,6 +94,16 @@ void WriteExitRecord(const ApiRecordSpec &Spec_X, const char *pFile_c, unsigned 
   WriteRecordLine(DBG_MASK_API_RECORDING_EXIT, Spec_X, pFile_c, Line_UL, Line);
 }
 
+// A call that succeeded leaves an empty error text: what its work refused on
+// the way (a question asked of every component, a feature the board lacks)
+// was expected and stays in the trace. Calls whose failure value is 0 (the
+// counting calls) and calls without a result code keep their text.
+inline void ForgetLinesOfSuccess(bool Clears_B, uint32_t Result_UL, uint32_t FailureCode_UL) {
+  if (Clears_B && Result_UL == ZEPERR_NOERROR && FailureCode_UL != ZEPERR_NOERROR)
+    ::Trelvane::Dbg::ClearErrorMessage();
+}
+template <typename Result> void ForgetLinesOfSuccess(bool, const Result &, uint32_t) {}
+
 // The result a call reports when an exception reached its frame.
 inline void SetExceptionResult(uint32_t &Result_UL, uint32_t Code_UL) { Result_UL = Code_UL; }
 inline void SetExceptionResult(const char *&pResult_c, uint32_t) { pResult_c = nullptr; }
@@ -107,6 +126,7 @@ inline void SetExceptionResult(ApiNoResult &, uint32_t) {}
 // ClearErrorText_B false: the call reads the error text the thread's earlier
 // calls left, so it must not empty it first.
 #define ZEP_API_FRAME_BEGIN_EX(Call, Result, EnterItems, ExitItems, ClearErrorText_B)                    \
+  const ::Trelvane::Dbg::CApiCallScope ZepApiCallScope_O(#Call);                                          \
   ZEP_API_CALL_GATE                                                                                       \
   const auto ZepApiEnter_X = ::Trelvane::Api::RecordItems EnterItems;                                     \
   const auto ZepApiExit_X = ::Trelvane::Api::RecordItems ExitItems;                                       \
@@ -119,6 +139,7 @@ inline void SetExceptionResult(ApiNoResult &, uint32_t) {}
   static_assert(::Trelvane::Api::ResultFits<std::decay_t<decltype(Result)>>(                              \
                     ::Trelvane::Api::ApiRecord_##Call.Result_E),                                          \
                 "the result of " #Call " does not fit its record row");                                   \
+  constexpr bool ZepApiClearsText_B = (ClearErrorText_B);                                                 \
   ::Trelvane::Dbg::ApiCallLogger ZepApiLogger_O;                                                          \
   try {                                                                                                   \
     ZepApiLogger_O.Arm([&ZepApiExit_X, &Result] {                                                         \
@@ -141,4 +162,5 @@ inline void SetExceptionResult(ApiNoResult &, uint32_t) {}
   catch (...) {                                                                                           \
     ZEP_ERROR("Unknown exception caught");                                                               \
     ::Trelvane::Api::SetExceptionResult(Result, ExceptionCode);                                           \
-  }
+  }                                                                                                       \
+  ::Trelvane::Api::ForgetLinesOfSuccess(ZepApiClearsText_B, Result, (ExceptionCode));

@@ -2,6 +2,7 @@
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Dbg/HexBytes.h"
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Asi/AsiStream.h"
@@ -750,8 +751,8 @@ uint32_t CAsiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
 }
 
 uint32_t CAsiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
-  DBG_ENTER("Property_UL=%08xh - pValue_UL=%16p - AllowSignalDetection_B=%08xh", Property_UL,
-            static_cast<void *>(pValue_UL), AllowSignalDetection_B);
+  DBG_ENTER("Property_UL=%08xh - pValue_UL=%s - AllowSignalDetection_B=%08xh", Property_UL,
+            Trelvane::Dbg::CHexBytes(pValue_UL).Text(), AllowSignalDetection_B);
   uint32_t Result_UL = ZEPERR_INVALIDPROPERTY;
   if (!pValue_UL) {
     Result_UL = ZEPERR_INVALIDPOINTER;
@@ -786,7 +787,7 @@ uint32_t CAsiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetec
 }
 
 uint32_t CAsiBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
-  DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16p", Capability_UL, static_cast<void *>(pValue_UL));
+  DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%s", Capability_UL, Trelvane::Dbg::CHexBytes(pValue_UL).Text());
   IAsiBrd *pAsi = GetAsiBrd();
   uint32_t Result_UL = ZEPERR_NOERROR;
   if (!pValue_UL) {

@@ -195,8 +195,14 @@ uint32_t CBoard::OpenFirstReference(uint32_t DriverIndex_UL, uint32_t *pRefCount
       break;
   }
   // The shared stream records are freed here once the board extensions exist.
-  if (Error_UL == ZEPERR_NOERROR)
+  // The reset asks every component and channel what it holds; what they refuse
+  // is expected and stays in the trace, unless the reset fails.
+  if (Error_UL == ZEPERR_NOERROR) {
+    Trelvane::Dbg::CExpectedRefusals Refusals_O;
     Error_UL = ResetBoard();
+    if (Error_UL != ZEPERR_NOERROR)
+      Refusals_O.Keep();
+  }
   // A forced open goes on whatever the set-up gave: maintenance needs the
   // handle even on a board that cannot be reset.
   return Force_i ? static_cast<uint32_t>(ZEPERR_NOERROR) : Error_UL;
@@ -624,9 +630,8 @@ uint32_t CBoard::PCIeIdentificationString(char *pText_c) const {
     ZEP_ERROR("Board is not open");
     return ZEPERR_NOTINITIALIZED;
   }
+  // The reset that wrote the text ended it inside its 64 bytes.
   std::memcpy(pText_c, mpBoardSharedInfo_X->pPCIeIdString_c, BOARD_SHAREDINFO_PCIE_ID_SIZE);
-  // Another process wrote the text: it ends inside the 64 bytes.
-  pText_c[BOARD_SHAREDINFO_PCIE_ID_SIZE - 1] = '\0';
   return ZEPERR_NOERROR;
 }
 

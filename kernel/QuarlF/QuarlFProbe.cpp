@@ -302,8 +302,11 @@ uint32_t Board_QuarlF_BoardTypeIdentify(KDEVICE *pDev_X) {
       if (Flash_UL == 71 || Flash_UL == 72 || Flash_UL == 85)
         pRow_X = FindModel(Flash_UL);
     } else if (Id_X.SubProduct_UL == 1) {
-      if (!Board_QuarlF_ReadBoardCfg(pDev_X, &Flash_UL))
+      KINFO(pDev_X, "Reading 4C configuration in flash...");
+      if (!Board_QuarlF_ReadBoardCfg(pDev_X, &Flash_UL)) {
+        KINFO(pDev_X, "Incorrect signature, defaulting to 4c");
         Flash_UL = 84;
+      }
       if (Flash_UL == 84 || Flash_UL == 78 || Flash_UL == 79)
         pRow_X = FindModel(Flash_UL);
     } else {

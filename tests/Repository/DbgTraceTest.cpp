@@ -1,6 +1,7 @@
 // Debug mask, trace lines, configuration file and the per-thread error text.
 #include "Repository/Dbg/ConfigFile.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Dbg/HexBytes.h"
 #include "Repository/OS/OsServices.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
@@ -134,6 +135,81 @@ TEST_F(DbgTest, SetLibNameRefusesMoreThanFourBytes) {
   char pSame_c[] = "ZEP";
   EXPECT_TRUE(Trelvane::Dbg::SetLibName(pSame_c, 4));
   EXPECT_STREQ("ZEP", GL_pLibName_c);
+}
+
+TEST_F(DbgTest, ExpectedRefusalsAreTracedButLeaveNoLine) {
+  GL_DbgMask_UL = DBG_MASK_ERROR;
+  SaveErrorMessage("before\n");
+  StderrCapture Capture;
+  {
+    Trelvane::Dbg::CExpectedRefusals Refusals_O;
+    ZEP_ERROR("absent %d", 1);
+    {
+      // A scope inside another takes back only its own lines.
+      Trelvane::Dbg::CExpectedRefusals Inner_O;
+      ZEP_ERROR("absent %d", 2);
+    }
+    EXPECT_NE(nullptr, strstr(Trelvane::Dbg::GetErrorMessage(), "absent 1"));
+    EXPECT_EQ(nullptr, strstr(Trelvane::Dbg::GetErrorMessage(), "absent 2"));
+  }
+  {
+    // The work failed after all: its lines stay to say why.
+    Trelvane::Dbg::CExpectedRefusals Refusals_O;
+    ZEP_ERROR("kept");
+    Refusals_O.Keep();
+  }
+  {
+    // Emptied meanwhile (a nested call): nothing to take back, nothing cut.
+    Trelvane::Dbg::CExpectedRefusals Refusals_O;
+    Trelvane::Dbg::ClearErrorMessage();
+    SaveErrorMessage("new");
+  }
+  std::string Out = Capture.Take();
+  EXPECT_NE(std::string::npos, Out.find("**ERR: absent 1\n"));
+  EXPECT_NE(std::string::npos, Out.find("**ERR: absent 2\n"));
+  EXPECT_STREQ("new", Trelvane::Dbg::GetErrorMessage());
+}
+
+TEST_F(DbgTest, ExpectedRefusalsOnAFullTextKeepItWhole) {
+  std::string Chunk(100, 'x');
+  for (int i = 0; i < 30; ++i)
+    SaveErrorMessage("%s", Chunk.c_str());
+  const std::string Full = Trelvane::Dbg::GetErrorMessage();
+  {
+    Trelvane::Dbg::CExpectedRefusals Refusals_O;
+    ZEP_ERROR("lost anyway");
+  }
+  EXPECT_EQ(Full, Trelvane::Dbg::GetErrorMessage());
+}
+
+TEST_F(DbgTest, CallScopeNamesTheLinesAndGivesTheOuterNameBack) {
+  EXPECT_EQ(nullptr, Trelvane::Dbg::CurrentApiCall());
+  EXPECT_STREQ("Helper", Trelvane::Dbg::CallOr("Helper"));
+  {
+    Trelvane::Dbg::CApiCallScope Outer_O("ZEP_Outer");
+    {
+      Trelvane::Dbg::CApiCallScope Inner_O("ZEP_Inner");
+      EXPECT_STREQ("ZEP_Inner", Trelvane::Dbg::CallOr("Helper"));
+    }
+    EXPECT_STREQ("ZEP_Outer", Trelvane::Dbg::CallOr("Helper"));
+    std::string Other = "unset";
+    std::thread([&] { Other = Trelvane::Dbg::CallOr("Worker"); }).join();
+    EXPECT_EQ("Worker", Other);
+  }
+  EXPECT_EQ(nullptr, Trelvane::Dbg::CurrentApiCall());
+}
+
+TEST_F(DbgTest, HexBytesPrintLikeTheKernelsPhFormat) {
+  const uint8_t pBytes_UB[20] = {0x00, 0x01, 0xAB, 0xff, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+  EXPECT_STREQ("00 01 ab ff", Trelvane::Dbg::CHexBytes(pBytes_UB, 4).Text());
+  // At most 16 bytes, however many are asked.
+  EXPECT_STREQ("00 01 ab ff 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f",
+               Trelvane::Dbg::CHexBytes(pBytes_UB, sizeof(pBytes_UB)).Text());
+  // An object gives its own bytes and no more (memory order).
+  const uint32_t Value_UL = 0x11223344;
+  EXPECT_STREQ("44 33 22 11", Trelvane::Dbg::CHexBytes(&Value_UL).Text());
+  EXPECT_STREQ("(null)", Trelvane::Dbg::CHexBytes(static_cast<const uint32_t *>(nullptr)).Text());
+  EXPECT_STREQ("", Trelvane::Dbg::CHexBytes(pBytes_UB, 0).Text());
 }
 
 } // namespace

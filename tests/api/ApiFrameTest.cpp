@@ -161,9 +161,11 @@ TEST_F(ApiFrameTest, ErrorTextIsEmptiedFirstAndFailuresAppendToIt) {
   EXPECT_EQ(Value_UL, 42u);
   EXPECT_STREQ(Trelvane::Dbg::GetErrorMessage(), "");
 
+  // The test board's operation is written in a file of exported calls: its
+  // line names the call it runs in.
   EXPECT_EQ(TEST_GetBoardValue(Board.GetHandle(), 21, nullptr), ZEPERR_INVALIDPOINTER);
   EXPECT_TRUE(std::regex_match(std::string(Trelvane::Dbg::GetErrorMessage()),
-                               std::regex(R"(\[GetValue\] \[ApiFrameTest\.cpp:\d+\] Invalid pointer\n)")))
+                               std::regex(R"(\[TEST_GetBoardValue\] \[ApiFrameTest\.cpp:\d+\] Invalid pointer\n)")))
       << Trelvane::Dbg::GetErrorMessage();
 
   // The next framed call starts from an empty text, also with records off.

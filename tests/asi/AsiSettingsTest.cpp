@@ -4,11 +4,21 @@
 
 #include "asi/AsiTestFixture.h"
 #include "core/Api/ZephrinHD_Internal.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
+
+std::string Hex(uint32_t Value_UL) {
+  char pText_c[9];
+  std::snprintf(pText_c, sizeof(pText_c), "%08x", Value_UL);
+  return pText_c;
+}
 
 uint32_t CountCalls(const CAsiTestBoard &B, const char *pName_c) {
   return static_cast<uint32_t>(std::count(B.mCalls.begin(), B.mCalls.end(), pName_c));
@@ -251,6 +261,28 @@ TEST_F(AsiTest, CapabilitiesAndMutingComeFromTheBoard) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_MUTED_DATA_MASK, 1)) << Errors();
   EXPECT_EQ(std::vector<uint32_t>{0}, mpBoard->mEnabledData);
   ZEP_CloseStreamHandle(Rx);
+}
+
+TEST_F(AsiTest, PropertyAndCapabilityReadsTraceTheCallersValueBytes) {
+  // The entering line shows what the caller's variable holds, byte by byte
+  // in memory order, as the kernel's "%16ph" does; a null one as "(null)".
+  uint32_t Value_UL = 0x11223344;
+  GL_DbgMask_UL = DBG_MASK_ENTER;
+  StderrCapture Capture;
+  Ext().GetBoardProperty(ZEP_ASI_BP_CLK_SOURCE, 1, &Value_UL);
+  Value_UL = 0xA0B0C0D0;
+  Ext().GetBoardCapability(ZEP_ASI_BOARD_CAP_BITRATE_MAX, &Value_UL);
+  Ext().GetBoardCapability(ZEP_ASI_BOARD_CAP_BITRATE_MAX, nullptr);
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_NE(std::string::npos,
+            Trace.find("--> Entering Property_UL=" + Hex(ZEP_ASI_BP_CLK_SOURCE) +
+                       "h - pValue_UL=44 33 22 11 - AllowSignalDetection_B=00000001h\n"))
+      << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("--> Entering BoardCapability_UL=" + Hex(ZEP_ASI_BOARD_CAP_BITRATE_MAX) +
+                                          "h - pValue_UL=d0 c0 b0 a0\n"))
+      << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("h - pValue_UL=(null)\n")) << Trace;
 }
 
 } // namespace

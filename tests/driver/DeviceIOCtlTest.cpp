@@ -111,14 +111,13 @@ TEST_F(DeviceIOCtl, PositiveDriverStatusPassesThroughWithoutCopying) {
 
 TEST_F(DeviceIOCtl, OtherInterfaceVersionLeavesClientClosedSilently) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:ifversion=0x06020002"));
+  Trelvane::Dbg::ClearErrorMessage();
   CTestDrvIF DrvIF_X("kavra-quarla", 0);
   EXPECT_EQ(0u, DrvIF_X.BoardIsOpened());
   EXPECT_EQ(0u, DrvIF_X.IsVACCompatible());
-  // Only the probes of the absent nodes 1 to 15 left lines.
-  std::istringstream Lines(Trelvane::Dbg::GetErrorMessage());
-  std::string Line;
-  while (std::getline(Lines, Line))
-    EXPECT_NE(std::string::npos, Line.find("open failed on /dev/kavra-quarla")) << Line;
+  // No line: neither the mismatch nor the scan's probes of the absent nodes
+  // 1 to 15 (those go to the trace only).
+  EXPECT_STREQ("", Trelvane::Dbg::GetErrorMessage());
   uint32_t Count_UL = 99;
   ASSERT_TRUE(DescriptorCount("kavra-quarla0", &Count_UL));
   EXPECT_EQ(0u, Count_UL);

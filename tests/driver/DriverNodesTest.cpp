@@ -1,10 +1,13 @@
 // Device nodes, board counting and node mapping, driver descriptions and
 // model display names.
 
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardModelName.h"
 #include "driver/SkelDrv/DrvIFCommon/DriverDescription.h"
 #include "driver/TestDrvIF.h"
 #include "sim/SimTestFixture.h"
+#include "support/StderrCapture.h"
 
 #include <cstring>
 #include <set>
@@ -20,7 +23,16 @@ class DriverNodes : public CSimTest {};
 
 TEST_F(DriverNodes, GapsAreSkippedAndBoardIndexMapsToPresentNode) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:node=0,quarla:node=2,quarlf"));
+  Trelvane::Dbg::ClearErrorMessage();
+  GL_DbgMask_UL = DBG_MASK_ERROR;
+  StderrCapture Capture;
   EXPECT_EQ(2u, CSkelDrvIF::GetNbBoard("kavra-quarla", 1));
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  // An absent node is traced, not left in the caller's error text.
+  EXPECT_NE(std::string::npos, Trace.find("**ERR: open failed on /dev/kavra-quarla1 (errno=2)\n")) << Trace;
+  EXPECT_EQ(std::string::npos, Trace.find("open failed on /dev/kavra-quarla0 ")) << Trace;
+  EXPECT_STREQ("", Trelvane::Dbg::GetErrorMessage());
   int32_t pNodes_i[16];
   std::memset(pNodes_i, 0x5A, sizeof(pNodes_i));
   ASSERT_EQ(2u, CSkelDrvIF::GetMappedBoardIndexes("kavra-quarla", 0, pNodes_i));
@@ -40,9 +52,6 @@ TEST_F(DriverNodes, GapsAreSkippedAndBoardIndexMapsToPresentNode) {
   uint32_t Index_UL = 99;
   EXPECT_EQ(0u, DrvIF_X.DriverProperty_GetValue(DRVPROP_BOARD_INDEX, &Index_UL));
   EXPECT_EQ(1u, Index_UL);
-  // Absent nodes are reported in the error text as well.
-  EXPECT_NE(std::string::npos,
-            std::string(Trelvane::Dbg::GetErrorMessage()).find("open failed on /dev/kavra-quarla1 (errno=2)"));
 }
 
 TEST_F(DriverNodes, NoNodeMeansNoBoard) {

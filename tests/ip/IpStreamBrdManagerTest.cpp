@@ -3,8 +3,12 @@
 // setters with their pushes and the ARP wait.
 
 #include "ip/IpTestFixture.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -363,6 +367,31 @@ TEST_F(IpTest, UnicastDestinationWaitsForArpOnTheBoardsClock) {
   // The lock went with every way out.
   EXPECT_EQ(ZEPERR_NOERROR, mpBoard->LockBoard());
   EXPECT_EQ(ZEPERR_NOERROR, mpBoard->UnlockBoard());
+}
+
+TEST_F(IpTest, PropertyReadsTraceTheCallersValueBytes) {
+  // The three reads show the caller's variable byte by byte in memory order,
+  // as the kernel's "%16ph" prints it.
+  CIpStreamBrdManager &M = Mgr();
+  uint32_t Value_UL = 0x01020304;
+  GL_DbgMask_UL = DBG_MASK_ENTER;
+  StderrCapture Capture;
+  M.GetBoardProperty(ZEP_IP_BRD_BP_ARP_TIMEOUT, &Value_UL);
+  Value_UL = 0x05060708;
+  M.GetBoardCapability(NB_ZEP_IP_BOARD_CAPABILITY, &Value_UL);
+  Value_UL = 0x090A0B0C;
+  M.GetEthernetPortProperty(1, ZEP_IP_BRD_EP_IP_ADDR, &Value_UL);
+  M.GetEthernetPortProperty(1, ZEP_IP_BRD_EP_IP_ADDR, nullptr);
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_NE(std::string::npos, Trace.find("] --> Entering Property_UL=")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("h - pValue_UL=04 03 02 01\n")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("--> Entering BoardCapability_UL=")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("h - pValue_UL=08 07 06 05\n")) << Trace;
+  EXPECT_NE(std::string::npos,
+            Trace.find("--> Entering Ethernet port=00000001 - Property_UL=")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("h - pValue_UL=0c 0b 0a 09\n")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("h - pValue_UL=(null)\n")) << Trace;
 }
 
 } // namespace

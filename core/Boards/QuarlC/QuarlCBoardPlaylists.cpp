@@ -29,7 +29,7 @@ bool QuarlCTrailerCode(uint32_t Position_UL, uint32_t Family_UL, uint32_t SubInd
 
 // Lines by sub-frame, every count from the links (forwarding too), and a
 // trailer code of all ones is a code like any other.
-const SdiPlaylists_NS::PLAYLIST_RULES QUARLC_RULES = {QuarlCPlaylistCount, nullptr, true, QuarlCTrailerCode, false};
+const SdiPlaylists_NS::PLAYLIST_RULES QUARLC_RULES = {QuarlCPlaylistCount, nullptr, true, QuarlCTrailerCode, false, false};
 
 } // namespace
 

@@ -76,6 +76,8 @@ uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL,
           ZEP_ERROR("VBI 10-bits incoherence between property and playlist flag in playlist%d", Playlist_i);
           return MALFORMED;
         }
+        if (C_X.TraceNewLines_B)
+          DBG_INFO("New VBI line %d detected at %08xh -> get it", static_cast<int>(Line_UL), Pos_UL);
         if (n < C_X.VbiLineBytes_UL + 4) {
           ZEP_ERROR("Invalid data at %08xh in playlist%d (remaining buffer size too small for a new VBI line)", Pos_UL,
                     Playlist_i);
@@ -89,6 +91,8 @@ uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL,
         continue;
       }
       Hanc_B = (w & 0x4000) != 0;
+      if (C_X.TraceNewLines_B)
+        DBG_INFO("New HANC line %d detected at %08xh -> get it", static_cast<int>(Line_UL), Pos_UL);
       Context_B = true;
       Pos_UL += 4;
       n -= 4;

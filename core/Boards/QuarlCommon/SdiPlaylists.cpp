@@ -33,7 +33,9 @@ bool FirstFamilyTrailerCode(uint32_t Position_UL, uint32_t Family_UL, uint32_t S
 } // namespace
 
 const PLAYLIST_RULES FIRST_FAMILY_RULES = {AncPlaylist_NS::PlaylistCount, AncPlaylist_NS::ForwardPlaylistCount, false,
-                                           FirstFamilyTrailerCode, true};
+                                           FirstFamilyTrailerCode, true, false};
+const PLAYLIST_RULES QUARLMA_RULES = {AncPlaylist_NS::PlaylistCount, AncPlaylist_NS::ForwardPlaylistCount, false,
+                                      FirstFamilyTrailerCode, true, true};
 
 uint32_t CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL, uint32_t SubIndex_UL,
                                 uint32_t TrailerBytes_UL, const PLAYLIST_RULES &Rules_X) {
@@ -168,6 +170,7 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
                                      L_X.Planar_i) != 0;
       };
     AncPlaylist_NS::DEMUX_CONTEXT Context_X{i, L_X.TenBitVbi_B, L_X.VbiBytes_UL, ValidLine};
+    Context_X.TraceNewLines_B = Rules_X.TraceNewLines_B;
     uint32_t LastLine_UL = 0;
     uint32_t Error_UL = AncPlaylist_NS::Demux(pBuffer_UB, Size_UL, Filling_UL, Context_X, Sink_X, &LastLine_UL);
     Anc_X.SetProcessedInformation(DataType_UL, Filling_UL, static_cast<uint16_t>(LastLine_UL));

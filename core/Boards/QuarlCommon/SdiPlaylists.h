@@ -33,10 +33,14 @@ struct PLAYLIST_RULES {
   // A trailer code of all ones stands for no playlist (the buffer becomes
   // the empty playlist); otherwise it is compared like any code.
   bool AllOnesIsEmpty_B;
+  // Each VBI or HANC line met in a received playlist is traced.
+  bool TraceNewLines_B;
 };
 
-// The first family's rules as QuarlA has them.
+// The first family's rules as QuarlA has them, and as QuarlMa has them
+// (its received lines traced).
 extern const PLAYLIST_RULES FIRST_FAMILY_RULES;
+extern const PLAYLIST_RULES QUARLMA_RULES;
 
 // The slot's received playlists into its blanking data: 0, or the error of
 // the first failing playlist (13 for a malformed one).

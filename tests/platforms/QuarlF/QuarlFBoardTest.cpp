@@ -11,6 +11,7 @@
 #include "sim/SimTestFixture.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
+#include "support/StderrCapture.h"
 #include "Repository/Video/SdiVideoStd.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <string>
 #include <unistd.h>
@@ -255,8 +257,35 @@ TEST_F(QuarlFBoardTest, FanAndReadRequestSizeGoToEveryDevice) {
   // A configuration this model has no group for is refused, nothing written.
   EXPECT_EQ(0u, pBoard_X->IsBoardConfigurable());
   EXPECT_EQ(ZEPERR_BADARG, pBoard_X->BoardWriteConfig(0));
+  // No relay or loopback on any model: each answer is traced under the
+  // information bit, with no line in the error text.
   uint32_t Value_UL = 0;
-  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, pBoard_X->GetBypassRelay(0, &Value_UL));
+  {
+    GL_DbgMask_UL = DBG_MASK_INFO;
+    Trelvane::Dbg::ClearErrorMessage();
+    StderrCapture Capture;
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY, pBoard_X->SetBypassRelay(0, 1));
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY, pBoard_X->GetBypassRelay(0, &Value_UL));
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY, pBoard_X->SetFPGALoopback(1, 0));
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY, pBoard_X->GetFPGALoopbackState(&Value_UL, 0));
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY, pBoard_X->SetActiveLoopback(1));
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY, pBoard_X->GetActiveLoopbackState(&Value_UL));
+    const std::string Trace = Capture.Take();
+    GL_DbgMask_UL = 0;
+    for (const char *pLine_c : {"[SetBypassRelay] [QuarlFBoard.h:", "[GetBypassRelay] [QuarlFBoard.h:"})
+      EXPECT_NE(std::string::npos, Trace.find(pLine_c)) << Trace;
+    const std::pair<const char *, size_t> pCount_X[] = {{"==INFO: No relay on this board\n", 2},
+                                                         {"==INFO: FPGA loopback relay not available\n", 2},
+                                                         {"==INFO: Active loopback relay not available\n", 2}};
+    for (const auto &Count_X : pCount_X) {
+      size_t Found_sz = 0;
+      for (size_t At_sz = Trace.find(Count_X.first); At_sz != std::string::npos;
+           At_sz = Trace.find(Count_X.first, At_sz + 1))
+        ++Found_sz;
+      EXPECT_EQ(Count_X.second, Found_sz) << Count_X.first << Trace;
+    }
+    EXPECT_STREQ("", Trelvane::Dbg::GetErrorMessage());
+  }
   // The simulated devices sit on PCIe gen 3 with eight lanes; the switch
   // answers no bus type of its own here.
   ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->GetBusType(&Value_UL)) << ErrorText();

@@ -8,6 +8,8 @@
 
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Slot/AncBrdSlot.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
 
 #include <cstring>
 #include <string>
@@ -121,6 +123,22 @@ TEST_F(QuarlMaPlaylistTest, ReceivedPlaylistsAreWalkedInTheirLineContext) {
   EXPECT_NE(std::string::npos, ErrorText().find("too small for target ANC data count")) << ErrorText();
   // A line the standard does not have.
   EXPECT_EQ(uint32_t(ZEPERR_INCOHERENTBOARDSTATE), Demux(CPlaylist().Header(2000).Packet(0x41, {1}).Bytes()));
+}
+
+TEST_F(QuarlMaPlaylistTest, EachLineMetIsTracedAsInformation) {
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Capture;
+  // A HANC line with one packet, then a line of the other kind.
+  EXPECT_EQ(uint32_t(ZEPERR_NOERROR),
+            Demux(CPlaylist().Header(10, 0xC000).Packet(0x41, {1}).Header(11).Packet(0x42, {2}).Bytes()))
+      << ErrorText();
+  // A VBI line is traced before its room is checked.
+  EXPECT_EQ(uint32_t(ZEPERR_INCOHERENTBOARDSTATE), Demux(CPlaylist().Header(20, 0xA000).Bytes()));
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_NE(std::string::npos, Trace.find("==INFO: New HANC line 10 detected at 00000008h -> get it\n")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("==INFO: New HANC line 11 detected at 0000001ch -> get it\n")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("==INFO: New VBI line 20 detected at 00000008h -> get it\n")) << Trace;
 }
 
 TEST_F(QuarlMaPlaylistTest, ACorruptedPacketIsSkippedUpToTheNextValidOne) {

@@ -11,6 +11,7 @@
 #include "sim/SimTestFixture.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
+#include "support/StderrCapture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,8 +73,14 @@ TEST_F(QuarlMbTest, OpensAndAnswersFromItsBoardInformation) {
 
 TEST_F(QuarlMbTest, AnotherProductFamilyHasNoBoardType) {
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 352, 5));
+  // The open succeeds: the refusal is traced, not left in the error text.
+  GL_DbgMask_UL = DBG_MASK_ERROR;
+  StderrCapture Capture;
   ASSERT_NO_FATAL_FAILURE(Open());
-  EXPECT_NE(std::string::npos, ErrorText().find("Invalid QuarlM_PRODUCT_FAMILY value (00000005h)")) << ErrorText();
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_NE(std::string::npos, Trace.find("**ERR: Invalid QuarlM_PRODUCT_FAMILY value (00000005h)")) << Trace;
+  EXPECT_EQ("", ErrorText());
   Trelvane::Dbg::ClearErrorMessage();
   uint32_t Type_UL = 0;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_BOARD_TYPE, &Type_UL)) << ErrorText();

@@ -45,6 +45,9 @@ int CSkelDrvIF::FindBoard(const char *pDriverName_c, uint32_t Node_UL, uint32_t,
 }
 
 uint32_t CSkelDrvIF::ProbeNodes(const char *pDriverName_c, int32_t *pNodes_i) {
+  // An absent node is no failure of the caller's call: the refusals of the
+  // scan go to the trace only.
+  const Trelvane::Dbg::CExpectedRefusals Refusals_O;
   uint32_t Count_UL = 0;
   for (uint32_t Node_UL = 0; Node_UL < MAX_NODES; Node_UL++) {
     bool Present_B = false;
