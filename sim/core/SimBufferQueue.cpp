@@ -269,7 +269,6 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
     }
     Frame_X.State_UL = SIM_ONBOARD_LOADED;
     Frame_X.Sequence_ULL = pSet_X->Sequence_ULL;
-    Frame_X.BufferHandle_UL = pSet_X->BufferHandle_UL;
     pSet_X->State_UL = SIM_SET_DONE;
     Queue_X.Preloaded_UL = 1;
     Loaded_B = true;
@@ -1140,45 +1139,6 @@ int GetBufferFilling(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   return DRV_STS_SUCCESS;
 }
 
-// Data-block mode: the board reads a transmit buffer's bytes as the
-// application reports them, not when the set was pushed (which, for the
-// sets handed over at start, is before anything was written). The reported
-// bytes of a data type go into the frame the channel plays next, the oldest
-// loaded one, and become its size.
-void ReadReportedBytes(const SimCaller &Caller_X, uint32_t Channel_UL, uint32_t Type_UL, uint32_t Filling_UL) {
-  SimShared *pShared_X = Caller_X.pShared_X;
-  for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
-    if (!Queue_X.Used_UL || Queue_X.Owner_ULL != Caller_X.Serial_ULL || Queue_X.Direction_UL != BUFQ_DIRECTION_TX ||
-        Queue_X.Channel_UL != Channel_UL || Queue_X.FrameBytes_ULL == 0 || Queue_X.pBufferSize_UL[Type_UL] == 0 ||
-        (Queue_X.Unplaced_UL & (1u << Type_UL)))
-      continue;
-    uint32_t Next_UL = BUFQ_NONE;
-    for (uint32_t Index_UL = 0; Index_UL < SIM_ONBOARD_FRAMES; Index_UL++) {
-      const SimOnBoardFrame &Frame_X = Queue_X.pOnBoard_X[Index_UL];
-      if (Frame_X.State_UL == SIM_ONBOARD_LOADED &&
-          (Next_UL == BUFQ_NONE || Frame_X.Sequence_ULL < Queue_X.pOnBoard_X[Next_UL].Sequence_ULL))
-        Next_UL = Index_UL;
-    }
-    if (Next_UL == BUFQ_NONE)
-      continue;
-    SimOnBoardFrame &Frame_X = Queue_X.pOnBoard_X[Next_UL];
-    CSimMappedFile Board_X(OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL).pText_c,
-                           SIM_ONBOARD_FRAMES * Queue_X.FrameBytes_ULL);
-    if (Board_X.Data() == nullptr)
-      continue;
-    ForEachBuffer(pShared_X, Queue_X.Device_UL, Frame_X.BufferHandle_UL, Queue_X.pBufferSize_UL,
-                  [&](uint32_t Visited_UL, const SimBufferView &View_X) {
-                    if (Visited_UL != Type_UL || View_X.pData_UB == nullptr)
-                      return;
-                    const uint32_t Bytes_UL = std::min({Filling_UL, Queue_X.pBufferSize_UL[Type_UL], View_X.Length_UL});
-                    std::memcpy(Board_X.Data() + Next_UL * Queue_X.FrameBytes_ULL +
-                                    TypeOffset(Queue_X.pBufferSize_UL, Type_UL),
-                                View_X.pData_UB, Bytes_UL);
-                    Frame_X.pSize_UL[Type_UL] = Bytes_UL;
-                  });
-  }
-}
-
 int SetBufferFilling(const SimCaller &Caller_X, const uint8_t *pRecord_UB) {
   uint32_t pWord_UL[6];
   std::memcpy(pWord_UL, pRecord_UB, sizeof(pWord_UL));
@@ -1192,7 +1152,6 @@ int SetBufferFilling(const SimCaller &Caller_X, const uint8_t *pRecord_UB) {
   Filling_X.Filling_UL = pWord_UL[5] & ~SIM_FILLING_LAST;
   Filling_X.Last_UL = (pWord_UL[5] & SIM_FILLING_LAST) != 0;
   Filling_X.Reports_UL++;
-  ReadReportedBytes(Caller_X, Channel_UL, pWord_UL[2] & 7, Filling_X.Filling_UL);
   return DRV_STS_SUCCESS;
 }
 

@@ -129,8 +129,6 @@ struct SimOnBoardFrame {
   uint32_t State_UL;
   uint32_t Pins_UL;
   uint64_t Sequence_ULL;
-  uint32_t BufferHandle_UL; // the host buffer set it was loaded from
-  uint32_t Pad_UL;
   uint32_t pSize_UL[SkelDrvProtocol_NS::BUFQ_DATA_TYPE_COUNT];
 };
 

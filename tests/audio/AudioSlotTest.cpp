@@ -253,7 +253,8 @@ TEST_F(AudioDataBlockTest, EmbeddingResumesFromTheSlotsProgress) {
 
 // The receive side of a data-block loopback: the audio a transmit slot
 // carried comes back from the receive slot that captured it, read as far as
-// the board reports the slot's playlists filled.
+// the board reports the slot's playlists filled; the last line's empty
+// packet before the end marker is no fault.
 TEST_F(AudioDataBlockTest, ExtractionReadsTheLoopedBackFrame) {
   const uint32_t Std = ZEP_VIDEOSTD_S274M_1080i_50Hz;
   mpAnc->mAncBytes_UL = GetAncSize(Std);
@@ -271,6 +272,9 @@ TEST_F(AudioDataBlockTest, ExtractionReadsTheLoopedBackFrame) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
 
+  // The capture starts with the set the start handed to the board before
+  // the application wrote anything; the frames follow it in order.
+  bool Skipped_B = false;
   for (uint32_t Frame = 1; Frame <= 2; Frame++) {
     SCOPED_TRACE(Frame);
     CAudioGroups Sent(2, ZEP_AF_24, LAYOUT_STEREO, 1920, Frame * 7, false);
@@ -281,6 +285,12 @@ TEST_F(AudioDataBlockTest, ExtractionReadsTheLoopedBackFrame) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(TxSlot, ZEP_SDI_BT_ANC_Y, 1125, 0)) << ErrorText();
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot)) << ErrorText();
     SimControl_NS::AdvanceClockFrames(1);
+    if (!Skipped_B) {
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &RxSlot)) << ErrorText();
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot)) << ErrorText();
+      SimControl_NS::AdvanceClockFrames(1);
+      Skipped_B = true;
+    }
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &RxSlot)) << ErrorText();
     // The whole frame is in: the call says the slot is complete.
     CAudioGroups Got = CAudioGroups::ReceiverOf(Sent, 9 * 2002);
