@@ -279,6 +279,15 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
       InLine_B = false;
       continue;
     }
+    // The empty packet a data-block playlist carries on the last line of a
+    // completed range stands right before the end marker: nothing follows
+    // it to skip to.
+    if (IsEmptyPacketWord(Word_UW) && View_X.Has(Pos_UL, 6) && IsEmptyPacketWord(View_X.Word(Pos_UL + 2)) &&
+        View_X.Word(Pos_UL + 4) == END_WORD) {
+      Pos_UL += 4;
+      InLine_B = false;
+      continue;
+    }
     if (!InLine_B) {
       Fail(" (out of line context)");
       break;

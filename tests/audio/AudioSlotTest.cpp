@@ -251,4 +251,53 @@ TEST_F(AudioDataBlockTest, EmbeddingResumesFromTheSlotsProgress) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
 }
 
+// The receive side of a data-block loopback: the audio a transmit slot
+// carried comes back from the receive slot that captured it, read as far as
+// the board reports the slot's playlists filled; the last line's empty
+// packet before the end marker is no fault.
+TEST_F(AudioDataBlockTest, ExtractionReadsTheLoopedBackFrame) {
+  const uint32_t Std = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+  mpAnc->mAncBytes_UL = GetAncSize(Std);
+  Rx = OpenSdi(ZEP_ST_RX0);
+  Tx = OpenSdi(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_NE(nullptr, Tx);
+  for (void *Stream : {Rx, Tx}) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Std));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK))
+        << ErrorText();
+  }
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+
+  // The capture starts with the set the start handed to the board before
+  // the application wrote anything; the frames follow it in order.
+  bool Skipped_B = false;
+  for (uint32_t Frame = 1; Frame <= 2; Frame++) {
+    SCOPED_TRACE(Frame);
+    CAudioGroups Sent(2, ZEP_AF_24, LAYOUT_STEREO, 1920, Frame * 7, false);
+    void *TxSlot = nullptr, *RxSlot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &TxSlot)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedAudioEx(TxSlot, Sent.Groups(), 2)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(TxSlot, ZEP_SDI_BT_ANC_C, 1125, 0)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(TxSlot, ZEP_SDI_BT_ANC_Y, 1125, 0)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot)) << ErrorText();
+    SimControl_NS::AdvanceClockFrames(1);
+    if (!Skipped_B) {
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &RxSlot)) << ErrorText();
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot)) << ErrorText();
+      SimControl_NS::AdvanceClockFrames(1);
+      Skipped_B = true;
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &RxSlot)) << ErrorText();
+    // The whole frame is in: the call says the slot is complete.
+    CAudioGroups Got = CAudioGroups::ReceiverOf(Sent, 9 * 2002);
+    ASSERT_EQ(ZEPERR_NOMOREDATATOPROCESS, ZEP_SlotExtractAudioEx(RxSlot, Got.Groups(), 2)) << ErrorText();
+    ExpectSameAudio(Sent, Got);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot)) << ErrorText();
+  }
+}
+
 } // namespace

@@ -4,10 +4,14 @@
 
 #include "gateway/GatewayTestFixture.h"
 #include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
+#include "driver/Gateway/DrvIFGateway/MRPC_Flash_Accessor.h"
+#include "driver/Gateway/DrvIFGateway/MRPC_Gas_Reader_Accessor.h"
 #include "driver/Gateway/DrvIFGateway/MRPC_I2C_Accessor.h"
+#include "driver/Gateway/DrvIFGateway/MRPC_IAP_I2C_Accessor.h"
 #include "driver/Gateway/DrvIFGateway/SplitBuffer.h"
 #include "sim/control/SimFirmwareControl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,6 +57,63 @@ TEST(SplitBuffer, CutsAnImageInConsecutiveSubBuffers) {
     EXPECT_EQ(Case_X.Total_UL, Split_X.GetTotalBufferSize());
     EXPECT_EQ(Case_X.Split_UL, Split_X.GetSplitBufferSize());
   }
+}
+
+// The input records as the accessors hand them out (whole words, their
+// sizes) and the micro-controller's command headers, big-endian after the
+// opcode.
+TEST(MrpcRecords, InputRecordsAndCommandHeaders) {
+  std::vector<uint32_t> Words_UL;
+  uint16_t Size_UW = 0;
+  ASSERT_EQ(1, MRPC_Flash_Accessor::GetMrpcInputDataWriteFw({0x101, 1000, 2500, 500}, &Words_UL, &Size_UW));
+  EXPECT_EQ((std::vector<uint32_t>{0x101, 1000, 2500, 500}), Words_UL);
+  EXPECT_EQ(16u, Size_UW);
+  ASSERT_EQ(1, MRPC_Flash_Accessor::GetMrpcInputDataReadFw({0x1000, 64}, &Words_UL, &Size_UW));
+  EXPECT_EQ((std::vector<uint32_t>{0x1000, 64}), Words_UL);
+  EXPECT_EQ(8u, Size_UW);
+  ASSERT_EQ(1, MRPC_Gas_Reader_Accessor::GetMrpcInputData({0x2000, 36}, &Words_UL, &Size_UW));
+  EXPECT_EQ((std::vector<uint32_t>{0x2000, 36}), Words_UL);
+  EXPECT_EQ(2u, Size_UW);
+  EXPECT_EQ(0x63006u, MRPC_Gas_Reader_Accessor::InterpreteCommandStatus(0x63006));
+  const MRPC_INPUT_DATA_I2C I2C_X{1, 1, MRPC_I2C_SLAVE_ADDRESS, 0x99, 5, 0, 1};
+  ASSERT_EQ(1, MRPC_I2C_Accessor::GetMrpcInputData(I2C_X, &Words_UL, &Size_UW));
+  EXPECT_EQ((std::vector<uint32_t>{0x004C0101, 0x99, 0x01000005}), Words_UL);
+  EXPECT_EQ(12u, Size_UW);
+  EXPECT_EQ(0, MRPC_Flash_Accessor::GetMrpcInputDataWriteFw({}, nullptr, &Size_UW));
+  EXPECT_EQ(0, MRPC_Flash_Accessor::GetMrpcInputDataReadFw({}, &Words_UL, nullptr));
+  EXPECT_EQ(0, MRPC_Gas_Reader_Accessor::GetMrpcInputData({}, nullptr, &Size_UW));
+  EXPECT_EQ(0, MRPC_I2C_Accessor::GetMrpcInputData(I2C_X, &Words_UL, nullptr));
+
+  struct Case {
+    MRPC_IAP_I2C_OPCODE OpCode_E;
+    std::vector<uint8_t> Header_UB;
+  };
+  const Case CASES[] = {
+      {IAP_OP_WRITE, {0x06, 0x08, 0x00, 0x90, 0x00, 0x01, 0x00, 0xFF}},
+      {IAP_OP_READ, {0x03, 0x08, 0x00, 0x90, 0x00, 0x01, 0x00}},
+      {IAP_OP_ERASE_PAGES, {0x20, 0x08, 0x00, 0x90, 0x00, 0x01, 0x00}},
+      {IAP_OP_TOF, {0x30}},
+      {static_cast<MRPC_IAP_I2C_OPCODE>(0x12), {}},
+  };
+  for (const Case &Case_X : CASES) {
+    const IapHeader Header_X{Case_X.OpCode_E, 0x08009000, 0x100};
+    std::vector<uint8_t> Header_UB;
+    Size_UW = 0;
+    EXPECT_EQ(Case_X.Header_UB.empty() ? 0 : 1, MRPC_IAP_I2C_Accessor::CreateHeader(Header_X, &Header_UB, &Size_UW));
+    if (!Case_X.Header_UB.empty()) {
+      EXPECT_EQ(Case_X.Header_UB, Header_UB) << Case_X.OpCode_E;
+      EXPECT_EQ(Case_X.Header_UB.size(), Size_UW);
+    }
+    uint8_t pFrame_UB[8] = {};
+    EXPECT_EQ(Case_X.Header_UB.empty() ? 0 : 1, MRPC_IAP_I2C_Accessor::FillHeaderContent(Header_X, pFrame_UB));
+    EXPECT_TRUE(std::equal(Case_X.Header_UB.begin(), Case_X.Header_UB.end(), pFrame_UB));
+  }
+  EXPECT_EQ(8u, MRPC_IAP_I2C_Accessor::CreateAppropriateBuffer({IAP_OP_READ, 0, 4}, nullptr, 0).size());
+  EXPECT_EQ(0, MRPC_IAP_I2C_Accessor::FillHeaderContent({IAP_OP_TOF, 0, 0}, nullptr));
+  EXPECT_EQ(1, MRPC_IAP_I2C_Accessor::AddressIsBeginningOfNewPage(0x08009400));
+  EXPECT_EQ(0, MRPC_IAP_I2C_Accessor::AddressIsBeginningOfNewPage(0x08009500));
+  EXPECT_EQ(0x99u, MRPC_IAP_I2C_Accessor::GetI2COffsetValue(IAP_OP_BUSY_FLAG));
+  EXPECT_EQ(0u, MRPC_IAP_I2C_Accessor::GetI2COffsetValue(IAP_OP_GET_STATUS));
 }
 
 class MrpcTest : public CGatewaySimTest {};

@@ -184,6 +184,23 @@ TEST_F(AncPlaylistTest, EmptyAndPaddedPlaylistsAndACorruptedPacket) {
   EXPECT_EQ(3u, AllPackets(mAnc));
 }
 
+// A data-block transmit playlist that reached its last line ends with that
+// line's empty packet right before the end marker: read back (a loopback
+// delivers it as it was played), the empty packet is skipped.
+TEST_F(AncPlaylistTest, TheEmptyPacketBeforeTheEndMarkerIsSkipped) {
+  CPlaylistBuilder Y, C;
+  Y.Line(9, HANC).Packet(0x50, 0x01, {0x101}).Line(20, HANC).Words({0x040, 0x040});
+  C.Line(20, HANC).Words({0x200, 0x200});
+  ASSERT_NO_FATAL_FAILURE(Capture(RxSlot, CAncSdiTestBoard::ANC_Y_DATA_TYPE, Y.Bytes()));
+  ASSERT_NO_FATAL_FAILURE(Capture(RxSlot, CAncSdiTestBoard::ANC_C_DATA_TYPE, C.Bytes()));
+  ASSERT_EQ(ZEPERR_NOERROR, mpAnc->Playlists()->DemuxPlaylist(DemuxParams(RxSlot, mAnc))) << ErrorText();
+  EXPECT_EQ(1u, PacketsOn(9, ZEP_SAMPLE_Y, mAnc));
+  EXPECT_EQ(1u, AllPackets(mAnc));
+  uint32_t Handled_UL = 0;
+  mAnc.GetAlreadyProcessedInformation(CAncSdiTestBoard::ANC_Y_DATA_TYPE, &Handled_UL, nullptr);
+  EXPECT_EQ(Y.Bytes().size(), Handled_UL);
+}
+
 TEST_F(AncPlaylistTest, APlaylistEndsWhereItsHeaderSays) {
   // The header counts line 9 only; line 10 lies in the buffer after it.
   CPlaylistBuilder B;

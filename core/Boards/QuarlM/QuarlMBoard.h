@@ -65,6 +65,8 @@ public:
   uint32_t IP_SupportsLLDP() override { return Feature(28); }
   uint32_t IP_GetNbEthernetPorts() override { return IP_SupportsSps() ? 2 : 1; }
   uint32_t SupportsFrameAccuracyType(uint32_t Type_UL) override;
+  // No delay line on these boards, and nothing to say about it.
+  uint32_t MaxDelayForDelayLine() override { return 0; }
 
   // ---- Board calls ---------------------------------------------------------------------
   uint32_t GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) override;

@@ -13,11 +13,24 @@
 #include "driver/Gateway/DrvIFGateway/GatewayDrvProtocol.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CSkelDrvIF;
 class CNotifierManager;
+
+// A new copy of an input record as the whole 32-bit words it is written
+// as (the last padded with zero bytes); 0 when the output is null. The
+// accessors' GetMrpcInputData operations hand their records out this way.
+template <typename Record> int CopyMrpcInputRecord(const Record &Record_X, std::vector<uint32_t> *pOut_UL) {
+  if (pOut_UL == nullptr)
+    return 0;
+  pOut_UL->assign((sizeof(Record) + 3) / 4, 0);
+  std::memcpy(pOut_UL->data(), &Record_X, sizeof(Record));
+  return 1;
+}
 
 class MRPC_Accessor {
 public:

@@ -69,14 +69,33 @@ std::string MRPC_Flash_Accessor::OutputStatusesToString(const MRPC_FIRMWARE_UPGR
          BackgroundProcessStatusToString(Statuses_X.Background_UL) + ". ";
 }
 
+int MRPC_Flash_Accessor::GetMrpcInputDataWriteFw(const MRPC_INPUT_DATA_FIRMWARE_UPGRADER &Header_X,
+                                                 std::vector<uint32_t> *pOut_UL, uint16_t *pSize_UW) {
+  if (pSize_UW == nullptr || !CopyMrpcInputRecord(Header_X, pOut_UL))
+    return 0;
+  *pSize_UW = sizeof(Header_X);
+  return 1;
+}
+
+int MRPC_Flash_Accessor::GetMrpcInputDataReadFw(const MRPC_INPUT_DATA_READ_FLASH &Record_X,
+                                                std::vector<uint32_t> *pOut_UL, uint16_t *pSize_UW) {
+  if (pSize_UW == nullptr || !CopyMrpcInputRecord(Record_X, pOut_UL))
+    return 0;
+  *pSize_UW = sizeof(Record_X);
+  return 1;
+}
+
 int MRPC_Flash_Accessor::WriteFlashSubBuffer(const MRPC_INPUT_DATA_FIRMWARE_UPGRADER &Header_X, uint16_t Length_UW,
                                              const uint8_t *pData_UB) {
   if (pData_UB == nullptr && Length_UW != 0)
     return 0;
-  std::vector<uint32_t> Words_UL((MRPC_FW_DOWNLOAD_HEADER_BYTES + Length_UW + 3) / 4, 0);
-  std::memcpy(Words_UL.data(), &Header_X, MRPC_FW_DOWNLOAD_HEADER_BYTES);
+  std::vector<uint32_t> Words_UL;
+  uint16_t HeaderBytes_UW = 0;
+  if (!GetMrpcInputDataWriteFw(Header_X, &Words_UL, &HeaderBytes_UW))
+    return 0;
+  Words_UL.resize((HeaderBytes_UW + Length_UW + 3) / 4, 0);
   if (Length_UW != 0)
-    std::memcpy(reinterpret_cast<uint8_t *>(Words_UL.data()) + MRPC_FW_DOWNLOAD_HEADER_BYTES, pData_UB, Length_UW);
+    std::memcpy(reinterpret_cast<uint8_t *>(Words_UL.data()) + HeaderBytes_UW, pData_UB, Length_UW);
   return mMrpc_X.WriteInput(Words_UL.data(), static_cast<uint32_t>(Words_UL.size()));
 }
 
@@ -90,8 +109,11 @@ int MRPC_Flash_Accessor::ReadFlashSubBuffer(const MRPC_INPUT_DATA_READ_FLASH &Re
   // The output region holds at most 1024 bytes.
   if (pOut_UB == nullptr || Length_UW > MRPC_REGION_BYTES)
     return 0;
-  const uint32_t pInput_UL[2] = {Record_X.Address_UL, Length_UW};
-  if (!mMrpc_X.WaitForStatusReady() || !mMrpc_X.WriteInput(pInput_UL, 2) ||
+  std::vector<uint32_t> Input_UL;
+  uint16_t InputBytes_UW = 0;
+  if (!GetMrpcInputDataReadFw({Record_X.Address_UL, Length_UW}, &Input_UL, &InputBytes_UW))
+    return 0;
+  if (!mMrpc_X.WaitForStatusReady() || !mMrpc_X.WriteInput(Input_UL.data(), InputBytes_UW / 4u) ||
       !mMrpc_X.WriteIDCommand(FLASH_READ_COMMAND) || !mMrpc_X.WaitForStatusReady())
     return 0;
   std::vector<uint32_t> Words_UL(Length_UW / 4, 0);

@@ -52,6 +52,12 @@ public:
   MRPC_Flash_Accessor(MRPC_Accessor &Mrpc_X, CNotifierManager &Notifier_X);
 
   static uint32_t MaxNumberOfFirmwareUpgraderPayloadBytes() { return GatewayDrvProtocol_NS::MRPC_FW_MAX_BLOCK_BYTES; }
+  // A new copy of the download header (16 bytes) or of the flash read input
+  // (8 bytes) and its size in bytes; 0 when an output is null.
+  static int GetMrpcInputDataWriteFw(const MRPC_INPUT_DATA_FIRMWARE_UPGRADER &Header_X,
+                                     std::vector<uint32_t> *pOut_UL, uint16_t *pSize_UW);
+  static int GetMrpcInputDataReadFw(const MRPC_INPUT_DATA_READ_FLASH &Record_X, std::vector<uint32_t> *pOut_UL,
+                                    uint16_t *pSize_UW);
   // Header and block, zero-padded to whole words, to the input region (the
   // command is not started).
   int WriteFlashSubBuffer(const MRPC_INPUT_DATA_FIRMWARE_UPGRADER &Header_X, uint16_t Length_UW,

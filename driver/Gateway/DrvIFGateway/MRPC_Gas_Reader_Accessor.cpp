@@ -45,14 +45,23 @@ const char *MRPC_Gas_Reader_Accessor::CommandStatusToString(uint32_t Status_UL) 
   }
 }
 
+int MRPC_Gas_Reader_Accessor::GetMrpcInputData(const MRPC_INPUT_DATA_GAS_READ &Input_X, std::vector<uint32_t> *pOut_UL,
+                                               uint16_t *pCount_UW) {
+  if (pCount_UW == nullptr || !CopyMrpcInputRecord(Input_X, pOut_UL))
+    return 0;
+  *pCount_UW = static_cast<uint16_t>(pOut_UL->size());
+  return 1;
+}
+
 int MRPC_Gas_Reader_Accessor::GasCommand(uint32_t Offset_UL, uint32_t Length_UL) {
   if (!mMrpc_X.WaitForStatusReady())
     return 0;
-  const uint32_t pInput_UL[2] = {Offset_UL, Length_UL};
-  if (!mMrpc_X.WriteInput(pInput_UL, 2) || !mMrpc_X.WriteIDCommand(MRPC_CMD_GAS_READ) ||
-      !mMrpc_X.WaitForStatusReady())
+  std::vector<uint32_t> Input_UL;
+  uint16_t Count_UW = 0;
+  if (!GetMrpcInputData({Offset_UL, Length_UL}, &Input_UL, &Count_UW) || !mMrpc_X.WriteInput(Input_UL.data(), Count_UW) ||
+      !mMrpc_X.WriteIDCommand(MRPC_CMD_GAS_READ) || !mMrpc_X.WaitForStatusReady())
     return 0;
-  uint32_t Status_UL = mMrpc_X.GetCommandStatus();
+  uint32_t Status_UL = InterpreteCommandStatus(mMrpc_X.GetCommandStatus());
   if (Status_UL == 0)
     return 1;
   std::string Text = std::string("GasCommand") + "-> " + "Get Command Status ->  " + CommandStatusToString(Status_UL);

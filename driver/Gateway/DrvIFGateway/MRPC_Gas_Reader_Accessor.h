@@ -7,6 +7,7 @@
 // Results are 1 (success) or 0 (failure). Thread class: thread-bound.
 
 #include <cstdint>
+#include <vector>
 
 class MRPC_Accessor;
 class CNotifierManager;
@@ -21,6 +22,12 @@ struct MRPC_GAS_READ_OUTPUT {
   uint16_t RunningConfigurationPartition_UW;
 };
 
+// The GAS read input: GAS byte offset and number of bytes.
+struct MRPC_INPUT_DATA_GAS_READ {
+  uint32_t Offset_UL;
+  uint32_t Length_UL;
+};
+
 class MRPC_Gas_Reader_Accessor {
 public:
   enum : uint32_t {
@@ -33,6 +40,11 @@ public:
 
   MRPC_Gas_Reader_Accessor(MRPC_Accessor &Mrpc_X, CNotifierManager &Notifier_X, uint32_t Api_UL);
 
+  // A new copy of the two input words and their count 2; 0 when an output
+  // is null.
+  static int GetMrpcInputData(const MRPC_INPUT_DATA_GAS_READ &Input_X, std::vector<uint32_t> *pOut_UL,
+                              uint16_t *pCount_UW);
+  static uint32_t InterpreteCommandStatus(uint32_t Status_UL) { return Status_UL; }
   // Command 41 over the range; the bytes are then in the output region.
   int GasCommand(uint32_t Offset_UL, uint32_t Length_UL);
   int FillGasOutputStruct(MRPC_GAS_READ_OUTPUT *pOut_X, const uint32_t *pWords_UL, uint32_t Count_UL) const;

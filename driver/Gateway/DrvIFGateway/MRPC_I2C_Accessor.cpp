@@ -37,12 +37,27 @@ MRPC_INPUT_DATA_I2C MRPC_I2C_Accessor::Record(uint8_t SubCommand_UB, uint32_t Of
   return Record_X;
 }
 
+int MRPC_I2C_Accessor::GetMrpcInputData(const MRPC_INPUT_DATA_I2C &Record_X, std::vector<uint32_t> *pOut_UL,
+                                        uint16_t *pSize_UW) {
+  if (pSize_UW == nullptr || !CopyMrpcInputRecord(Record_X, pOut_UL))
+    return 0;
+  *pSize_UW = sizeof(Record_X);
+  return 1;
+}
+
+int MRPC_I2C_Accessor::WriteMrpcInputData(const MRPC_INPUT_DATA_I2C &Record_X) {
+  return WriteI2CBuffer(Record_X, 0, nullptr);
+}
+
 int MRPC_I2C_Accessor::WriteI2CBuffer(const MRPC_INPUT_DATA_I2C &Record_X, uint16_t Length_UW,
                                       const uint8_t *pData_UB) {
-  std::vector<uint32_t> Words_UL((sizeof(Record_X) + Length_UW + 3) / 4, 0);
-  std::memcpy(Words_UL.data(), &Record_X, sizeof(Record_X));
+  std::vector<uint32_t> Words_UL;
+  uint16_t RecordBytes_UW = 0;
+  if (!GetMrpcInputData(Record_X, &Words_UL, &RecordBytes_UW))
+    return 0;
+  Words_UL.resize((RecordBytes_UW + Length_UW + 3) / 4, 0);
   if (Length_UW > 0)
-    std::memcpy(reinterpret_cast<uint8_t *>(Words_UL.data()) + sizeof(Record_X), pData_UB, Length_UW);
+    std::memcpy(reinterpret_cast<uint8_t *>(Words_UL.data()) + RecordBytes_UW, pData_UB, Length_UW);
   return mMrpc_X.WriteInput(Words_UL.data(), static_cast<uint32_t>(Words_UL.size()));
 }
 
@@ -53,7 +68,7 @@ int MRPC_I2C_Accessor::ReadI2CSubBuffer(uint32_t Offset_UL, uint16_t Length_UW, 
     return 0;
   uint16_t Rounded_UW = static_cast<uint16_t>((Length_UW + 3u) & ~3u);
   MRPC_INPUT_DATA_I2C Record_X = Record(MRPC_I2C_READ, Offset_UL, Rounded_UW);
-  if (!WriteI2CBuffer(Record_X, 0, nullptr) || !mMrpc_X.WriteIDCommand(MRPC_CMD_I2C) ||
+  if (!WriteMrpcInputData(Record_X) || !mMrpc_X.WriteIDCommand(MRPC_CMD_I2C) ||
       !mMrpc_X.WaitForStatusReady())
     return 0;
   mNotifier_X.NotifyState("I2C read buffer");

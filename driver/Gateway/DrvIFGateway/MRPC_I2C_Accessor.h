@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class MRPC_Accessor;
 class CNotifierManager;
@@ -20,6 +21,12 @@ public:
   static uint32_t GetMaxI2CBufferSize() { return GatewayDrvProtocol_NS::MRPC_I2C_MAX_BYTES; }
   static int CheckI2CSubBufferEntryParams(uint16_t Length_UW, const uint8_t *pData_UB);
   static std::string ToString(const GatewayDrvProtocol_NS::MRPC_INPUT_DATA_I2C &Record_X);
+  // A new copy of the record and its size 12 in bytes; 0 when an output is
+  // null.
+  static int GetMrpcInputData(const GatewayDrvProtocol_NS::MRPC_INPUT_DATA_I2C &Record_X,
+                              std::vector<uint32_t> *pOut_UL, uint16_t *pSize_UW);
+  // The record alone, as three input words.
+  int WriteMrpcInputData(const GatewayDrvProtocol_NS::MRPC_INPUT_DATA_I2C &Record_X);
 
   // Length_UW bytes of the slave at Offset_UL.
   int ReadI2CSubBuffer(uint32_t Offset_UL, uint16_t Length_UW, uint8_t *pOut_UB);

@@ -92,23 +92,41 @@ uint32_t MRPC_IAP_I2C_Accessor::GetHeaderSize(uint32_t OpCode_UL) {
   }
 }
 
-std::vector<uint8_t> MRPC_IAP_I2C_Accessor::CreateAppropriateBuffer(const IapHeader &Header_X,
-                                                                    const uint8_t *pData_UB, uint16_t Length_UW) {
-  uint32_t HeaderSize_UL = GetHeaderSize(Header_X.OpCode_E);
-  if (HeaderSize_UL == 0 || (Length_UW > 0 && pData_UB == nullptr))
-    return {};
-  std::vector<uint8_t> Frame_UB((HeaderSize_UL + Length_UW + 3) & ~3u, 0);
-  Frame_UB[0] = static_cast<uint8_t>(Header_X.OpCode_E);
+int MRPC_IAP_I2C_Accessor::FillHeaderContent(const IapHeader &Header_X, uint8_t *pOut_UB) {
+  const uint32_t HeaderSize_UL = GetHeaderSize(Header_X.OpCode_E);
+  if (HeaderSize_UL == 0 || pOut_UB == nullptr)
+    return 0;
+  pOut_UB[0] = static_cast<uint8_t>(Header_X.OpCode_E);
   if (HeaderSize_UL >= 7) {
     for (int i = 0; i < 4; ++i)
-      Frame_UB[1 + i] = static_cast<uint8_t>(Header_X.Address_UL >> (24 - 8 * i));
-    Frame_UB[5] = static_cast<uint8_t>(Header_X.Length_UW >> 8);
-    Frame_UB[6] = static_cast<uint8_t>(Header_X.Length_UW);
+      pOut_UB[1 + i] = static_cast<uint8_t>(Header_X.Address_UL >> (24 - 8 * i));
+    pOut_UB[5] = static_cast<uint8_t>(Header_X.Length_UW >> 8);
+    pOut_UB[6] = static_cast<uint8_t>(Header_X.Length_UW);
   }
   if (HeaderSize_UL == 8)
-    Frame_UB[7] = 0xFF;
+    pOut_UB[7] = 0xFF;
+  return 1;
+}
+
+int MRPC_IAP_I2C_Accessor::CreateHeader(const IapHeader &Header_X, std::vector<uint8_t> *pOut_UB, uint16_t *pSize_UW) {
+  const uint32_t HeaderSize_UL = GetHeaderSize(Header_X.OpCode_E);
+  if (pOut_UB == nullptr || pSize_UW == nullptr || HeaderSize_UL == 0)
+    return 0;
+  pOut_UB->assign(HeaderSize_UL, 0);
+  *pSize_UW = static_cast<uint16_t>(HeaderSize_UL);
+  return FillHeaderContent(Header_X, pOut_UB->data());
+}
+
+std::vector<uint8_t> MRPC_IAP_I2C_Accessor::CreateAppropriateBuffer(const IapHeader &Header_X,
+                                                                    const uint8_t *pData_UB, uint16_t Length_UW) {
+  std::vector<uint8_t> Header_UB;
+  uint16_t HeaderSize_UW = 0;
+  if ((Length_UW > 0 && pData_UB == nullptr) || !CreateHeader(Header_X, &Header_UB, &HeaderSize_UW))
+    return {};
+  std::vector<uint8_t> Frame_UB((HeaderSize_UW + Length_UW + 3) & ~3u, 0);
+  std::memcpy(Frame_UB.data(), Header_UB.data(), HeaderSize_UW);
   if (Length_UW > 0)
-    std::memcpy(Frame_UB.data() + HeaderSize_UL, pData_UB, Length_UW);
+    std::memcpy(Frame_UB.data() + HeaderSize_UW, pData_UB, Length_UW);
   return Frame_UB;
 }
 
@@ -117,7 +135,7 @@ int MRPC_IAP_I2C_Accessor::IsBusy(int *pBusy_i) {
     return 0;
   mNotifier_X.NotifyState("IAP \"Get Busy Flag\" command");
   uint8_t pFlag_UB[4] = {};
-  int Result_i = mI2C_X.ReadI2CSubBuffer(IAP_BUSY_FLAG_OFFSET, sizeof(pFlag_UB), pFlag_UB);
+  int Result_i = mI2C_X.ReadI2CSubBuffer(GetI2COffsetValue(IAP_OP_BUSY_FLAG), sizeof(pFlag_UB), pFlag_UB);
   if (pFlag_UB[0] != 0) {
     mNotifier_X.NotifyState("IAP is busy");
     *pBusy_i = 1;
@@ -151,45 +169,51 @@ int MRPC_IAP_I2C_Accessor::WaitForBitBusy() {
   }
 }
 
-int MRPC_IAP_I2C_Accessor::WriteI2C(const std::vector<uint8_t> &Frame_UB) {
-  if (Frame_UB.empty() ||
-      !mI2C_X.WriteI2CSubBuffer(0, Frame_UB.data(), static_cast<uint16_t>(Frame_UB.size()), 0))
+int MRPC_IAP_I2C_Accessor::WriteI2C(const uint8_t *pFrame_UB, uint16_t Length_UW) {
+  if (pFrame_UB == nullptr || Length_UW == 0 ||
+      !mI2C_X.WriteI2CSubBuffer(0, pFrame_UB, Length_UW, 0))
     return 0;
   return WaitForBitBusy();
 }
 
-int MRPC_IAP_I2C_Accessor::SendCommand(const IapHeader &Header_X, const uint8_t *pData_UB, uint16_t Length_UW) {
+int MRPC_IAP_I2C_Accessor::WriteCommand(const IapHeader &Header_X) {
+  return WriteCommandAndUserData(Header_X, nullptr, 0);
+}
+
+int MRPC_IAP_I2C_Accessor::WriteCommandAndUserData(const IapHeader &Header_X, const uint8_t *pData_UB,
+                                                   uint16_t Length_UW) {
   mNotifier_X.NotifyState(IapCommandToString(Header_X.OpCode_E));
-  return WriteI2C(CreateAppropriateBuffer(Header_X, pData_UB, Length_UW));
+  const std::vector<uint8_t> Frame_UB = CreateAppropriateBuffer(Header_X, pData_UB, Length_UW);
+  return WriteI2C(Frame_UB.data(), static_cast<uint16_t>(Frame_UB.size()));
 }
 
 int MRPC_IAP_I2C_Accessor::Read(uint32_t Address_UL, uint8_t *pOut_UB, uint16_t Length_UW) {
   if (pOut_UB == nullptr || Length_UW == 0)
     return 0;
-  if (!SendCommand({IAP_OP_READ, Address_UL, Length_UW}, nullptr, 0))
+  if (!WriteCommand({IAP_OP_READ, Address_UL, Length_UW}))
     return 0;
-  return mI2C_X.ReadI2CSubBuffer(0, Length_UW, pOut_UB);
+  return mI2C_X.ReadI2CSubBuffer(GetI2COffsetValue(IAP_OP_READ), Length_UW, pOut_UB);
 }
 
 int MRPC_IAP_I2C_Accessor::Write(uint32_t Address_UL, const uint8_t *pData_UB, uint16_t Length_UW) {
   if (pData_UB == nullptr || Length_UW == 0)
     return 0;
-  return SendCommand({IAP_OP_WRITE, Address_UL, Length_UW}, pData_UB, Length_UW);
+  return WriteCommandAndUserData({IAP_OP_WRITE, Address_UL, Length_UW}, pData_UB, Length_UW);
 }
 
 int MRPC_IAP_I2C_Accessor::ErasePages(uint32_t Address_UL, uint8_t Count_UB) {
-  return SendCommand({IAP_OP_ERASE_PAGES, Address_UL, Count_UB}, nullptr, 0);
+  return WriteCommand({IAP_OP_ERASE_PAGES, Address_UL, Count_UB});
 }
 
-int MRPC_IAP_I2C_Accessor::ToF() { return SendCommand({IAP_OP_TOF, 0, 0}, nullptr, 0); }
+int MRPC_IAP_I2C_Accessor::ToF() { return WriteCommand({IAP_OP_TOF, 0, 0}); }
 
 int MRPC_IAP_I2C_Accessor::GetStatus(_StatusInformation *pStatus_X) {
   if (pStatus_X == nullptr)
     return 0;
-  if (!SendCommand({IAP_OP_GET_STATUS, 0, 0}, nullptr, 0))
+  if (!WriteCommand({IAP_OP_GET_STATUS, 0, 0}))
     return 0;
   uint8_t pAnswer_UB[IAP_STATUS_BYTES] = {};
-  int Result_i = mI2C_X.ReadI2CSubBuffer(0, sizeof(pAnswer_UB), pAnswer_UB);
+  int Result_i = mI2C_X.ReadI2CSubBuffer(GetI2COffsetValue(IAP_OP_GET_STATUS), sizeof(pAnswer_UB), pAnswer_UB);
   if (Result_i) {
     pStatus_X->CodeZone_UB = pAnswer_UB[0];
     pStatus_X->Version_UL = LittleEndianWord(pAnswer_UB + 1);
@@ -200,7 +224,7 @@ int MRPC_IAP_I2C_Accessor::GetStatus(_StatusInformation *pStatus_X) {
   return Result_i;
 }
 
-int MRPC_IAP_I2C_Accessor::EraseUserSpaceMemory() { return SendCommand({IAP_OP_ERASE_USER_SPACE, 0, 0}, nullptr, 0); }
+int MRPC_IAP_I2C_Accessor::EraseUserSpaceMemory() { return WriteCommand({IAP_OP_ERASE_USER_SPACE, 0, 0}); }
 
 int MRPC_IAP_I2C_Accessor::VerifyDataWritten(uint32_t Address_UL, const uint8_t *pData_UB, uint16_t Length_UW) {
   if (pData_UB == nullptr || Length_UW == 0)
@@ -250,7 +274,7 @@ int MRPC_IAP_I2C_Accessor::SwitchCodeZone(uint32_t Zone_UL) {
     mNotifier_X.NotifyState(std::string("Code is already running on ") + CodeZoneToString(Zone_UL));
     return 1;
   }
-  if (!SendCommand({OpCode_E, 0, 0}, nullptr, 0))
+  if (!WriteCommand({OpCode_E, 0, 0}))
     return 0;
   if (!GetStatus(&Status_X))
     return 0;
@@ -301,7 +325,7 @@ int MRPC_IAP_I2C_Accessor::WriteUserCode(CSplitBuffer &Image_X, int Verify_i) {
   const uint32_t N_UL = Image_X.NumberOfSubBuffers();
   for (auto It = Image_X.Begin(); It != Image_X.End(); ++It) {
     const uint16_t Length_UW = static_cast<uint16_t>(It->second);
-    if ((Address_UL & (GetPageSize() - 1)) == 0 && !ErasePages(Address_UL, 1)) {
+    if (AddressIsBeginningOfNewPage(Address_UL) && !ErasePages(Address_UL, 1)) {
       mNotifier_X.NotifyState("Error erasing page at address " + Hex(Address_UL));
       return 0;
     }

@@ -39,6 +39,7 @@ public:
   MRPC_IAP_I2C_Accessor(MRPC_I2C_Accessor &I2C_X, CNotifierManager &Notifier_X);
 
   static uint32_t GetPageSize() { return GatewayDrvProtocol_NS::IAP_PAGE_BYTES; }
+  static int AddressIsBeginningOfNewPage(uint32_t Address_UL) { return (Address_UL & (GetPageSize() - 1)) == 0; }
   static uint32_t MaxNumberOfI2CPayloadBytes() { return GatewayDrvProtocol_NS::IAP_MAX_PAYLOAD_BYTES; }
   static const char *CodeZoneToString(uint32_t Zone_UL);
   static uint32_t GetStartAddressInFlash(uint32_t Zone_UL);
@@ -46,9 +47,23 @@ public:
   static std::string IapCommandToString(uint32_t OpCode_UL);
   // Header bytes of an opcode's frame; 0 for an opcode the protocol refuses.
   static uint32_t GetHeaderSize(uint32_t OpCode_UL);
+  // Writes the GetHeaderSize bytes of the header's frame to pOut_UB: the
+  // opcode, then the big-endian address and length, then 0xFF for a write.
+  // 0 (nothing written) for a refused opcode or a null output.
+  static int FillHeaderContent(const IapHeader &Header_X, uint8_t *pOut_UB);
+  // A new header of GetHeaderSize bytes into *pOut_UB, its size into
+  // *pSize_UW; 0 for null outputs or a refused opcode.
+  static int CreateHeader(const IapHeader &Header_X, std::vector<uint8_t> *pOut_UB, uint16_t *pSize_UW);
   // Header and data, zero-padded to whole words; empty for a refused opcode.
   static std::vector<uint8_t> CreateAppropriateBuffer(const IapHeader &Header_X, const uint8_t *pData_UB,
                                                       uint16_t Length_UW);
+  // The I2C offset at which an opcode is exchanged: the busy flag's own
+  // offset for the busy-flag opcode, 0 for every command.
+  static uint32_t GetI2COffsetValue(uint32_t OpCode_UL) {
+    return OpCode_UL == GatewayDrvProtocol_NS::IAP_OP_BUSY_FLAG
+               ? static_cast<uint32_t>(GatewayDrvProtocol_NS::IAP_BUSY_FLAG_OFFSET)
+               : 0u;
+  }
 
   int IsBusy(int *pBusy_i);
   int WaitForBitBusy();
@@ -75,9 +90,12 @@ public:
   int UpgradeMicrocode(CSplitBuffer &Image_X, int Verify_i);
 
 private:
-  // A frame at I2C offset 0, then the busy wait.
-  int WriteI2C(const std::vector<uint8_t> &Frame_UB);
-  int SendCommand(const IapHeader &Header_X, const uint8_t *pData_UB, uint16_t Length_UW);
+  // A frame at I2C offset 0, without read-back, then the busy wait.
+  int WriteI2C(const uint8_t *pFrame_UB, uint16_t Length_UW);
+  // The command's text, then its frame: without data, or with the data after
+  // the header.
+  int WriteCommand(const IapHeader &Header_X);
+  int WriteCommandAndUserData(const IapHeader &Header_X, const uint8_t *pData_UB, uint16_t Length_UW);
   int WriteUserCode(CSplitBuffer &Image_X, int Verify_i);
 
   uint32_t mTimeout_UL = BUSY_TIMEOUT_S;

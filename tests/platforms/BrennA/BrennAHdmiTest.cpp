@@ -186,8 +186,43 @@ TEST(BrennADrvIF, CommandWordAndCombinationCheck) {
     EXPECT_EQ(C.Status_UL, CBrennADrvIF::FillRxCmd(R_X, &Word_UL)) << C.pName_c;
     EXPECT_EQ(C.Word_UL, Word_UL) << C.pName_c;
   }
-  uint32_t Out_UL = 0;
-  EXPECT_EQ(1, CBrennADrvIF::GetParamRomA(1, 2, 4, 0x01, &Out_UL));
-  EXPECT_EQ(0x1411u, Out_UL);
+  // The refusal names every field of the combination, the byte order too.
+  _DV_RX_CHANNEL_START_PARAM R_X{};
+  R_X.ColorDepth_UL = CORE_BPC_8;
+  R_X.ColorSampling_UL = CORE_SAMPLING_422;
+  R_X.ColorSpace_UL = CORE_CS_YUV;
+  R_X.NoPaddingBigEndian_UL = 1;
+  Trelvane::Dbg::ClearErrorMessage();
+  uint32_t Word_UL = 0;
+  EXPECT_EQ(3u, CBrennADrvIF::FillRxCmd(R_X, &Word_UL));
+  EXPECT_NE(std::string::npos,
+            std::string(Trelvane::Dbg::GetErrorMessage())
+                .find("Unsupported combination (padding 0, color space 1, color sampling 00000002h, color depth "
+                      "00000001h, NoPaddingBigEndian 1)"))
+      << Trelvane::Dbg::GetErrorMessage();
+}
+
+// The parameter word of each data type the address manager hands over; a
+// type above 4 is refused and leaves the output alone.
+TEST(BrennADrvIF, ParameterWordOfEachDataType) {
+  struct CASE {
+    uint32_t Direction_UL, Selector_UL, DataType_UL, Flags_UL, Word_UL;
+  };
+  const CASE CASES[] = {{1, 2, 4, 0x01, 0x1411}, {0, 0, 0, 0x05, 0x0105}, {0, 1, 1, 0x00, 0x0A00},
+                        {1, 3, 2, 0x02, 0x1B12}, {0, 0, 3, 0x00, 0x0120}, {1, 0, 0, 0xFF, 0x03FF}};
+  for (const CASE &C : CASES) {
+    uint32_t Out_UL = 0;
+    EXPECT_EQ(1, CBrennADrvIF::GetParamRomA(C.Direction_UL, C.Selector_UL, C.DataType_UL, C.Flags_UL, &Out_UL));
+    EXPECT_EQ(C.Word_UL, Out_UL) << C.DataType_UL;
+  }
   EXPECT_EQ(0, CBrennADrvIF::GetParamRomA(1, 2, 4, 0x01, nullptr));
+  for (uint32_t DataType_UL : {5u, 9u, 0xFFFFFFFFu}) {
+    Trelvane::Dbg::ClearErrorMessage();
+    uint32_t Out_UL = 0xA5A5A5A5;
+    EXPECT_EQ(0, CBrennADrvIF::GetParamRomA(0, 0, DataType_UL, 0, &Out_UL));
+    EXPECT_EQ(0xA5A5A5A5u, Out_UL);
+    EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage())
+                                     .find("CDvOnBoardAddressesMngr::SetHwRegisters: ChnDataType_E (" +
+                                           std::to_string(static_cast<int>(DataType_UL)) + ") not supported"));
+  }
 }

@@ -6,6 +6,7 @@
 // colour converters).
 
 #include "platforms/QuarlC/QuarlCTestFixture.h"
+#include "platforms/ZoneFlashChecks.h"
 
 #include "sim/control/SimFirmwareControl.h"
 #include "sim/core/SimBoardStore.h"
@@ -376,4 +377,57 @@ TEST_F(QuarlCDrvIFTest, NewFlashRecordsGoToTheirZones) {
   uint32_t Celsius_UL = 0;
   EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_GetTemperature(&Celsius_UL));
   EXPECT_EQ(41u, Celsius_UL);
+}
+
+// The flash a board names by its flash type: a board on its flash zones
+// answers the zone interface and refuses the NOR flash's register
+// sequences through the public maintenance calls; a NOR board answers the
+// zone interface too and its register sequences read the flash.
+TEST_F(QuarlCDrvIFTest, ZoneFlashBoardRefusesTheRegisterSequences) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 368, 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectZoneFlashRefusesRegisterSequences(mBoard));
+  ZEP_CloseBoardHandle(mBoard);
+  mBoard = nullptr;
+
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 368, 0));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  auto *pFlash = static_cast<IFlash *>(ZEPI_GetIFlash(mBoard, 0));
+  auto *pNor = static_cast<INorFlashInterface *>(ZEPI_GetNorFlashInterface(mBoard));
+  ASSERT_NE(nullptr, pFlash);
+  ASSERT_NE(nullptr, pNor);
+  uint8_t pBytes_UB[4] = {0xC3, 0x5A, 0x11, 0x22};
+  ASSERT_EQ(0u, pFlash->IFlash_WriteZone(FLASH_ZONE_FAB_INFO, pBytes_UB, 4, 1, nullptr));
+  EXPECT_EQ(0x5AC3, pNor->FLASH_ReadWord(0x1FE0000)) << ErrorText();
+}
+
+// The serial number and the asynchronous read mode follow the flash type:
+// the zone flash answers the serial number of the driver properties and has
+// no asynchronous mode; an unknown type refuses both, and every register
+// sequence, the buffered write included.
+TEST_F(QuarlCDrvIFTest, SerialNumberAndAsynchronousModeFollowTheFlashType) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 355, 0x01234567));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 356, 0x89ABCDEF));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 368, 17));
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  int64_t Serial_LL = 0;
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_ReadSSN(&Serial_LL));
+  EXPECT_EQ(int64_t(0x0123456789ABCDEF), Serial_LL);
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_ReadSSN(nullptr));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(DRV_STS_FAILED, mpDrvIF->Board_SetAsynchronous());
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid Flash type"));
+  uint16_t pWords_UW[2] = {1, 2};
+  EXPECT_EQ(0, mpDrvIF->FLASH_Write_256(0x1FE0000, pWords_UW, 2, nullptr));
+  mpDrvIF.reset();
+
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 368, 2));
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  SimControl_NS::ClearRequestLog();
+  Serial_LL = 7;
+  EXPECT_EQ(DRV_STS_FAILED, mpDrvIF->Board_ReadSSN(&Serial_LL));
+  EXPECT_EQ(7, Serial_LL);
+  EXPECT_EQ(DRV_STS_FAILED, mpDrvIF->Board_SetAsynchronous());
+  EXPECT_EQ(0, mpDrvIF->FLASH_BlockErase(0x1FE0000, 1, nullptr));
+  EXPECT_TRUE(RegisterWrites().empty());
 }

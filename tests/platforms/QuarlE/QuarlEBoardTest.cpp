@@ -5,6 +5,7 @@
 // linear timecode from the companion card and from the captured frames.
 
 #include "platforms/QuarlE/QuarlETestFixture.h"
+#include "platforms/ZoneFlashChecks.h"
 
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "core/Boards/QuarlE/QuarlEBoard.h"
@@ -304,4 +305,12 @@ TEST_F(QuarlEBoardTest, BoardCallsCheckTheirArguments) {
   EXPECT_EQ(uint32_t(ZEP_DV_EEDID_DVID_MRK2), Preset_UL);
   EXPECT_FALSE(pQuarlE->DV_GetEdidPreset(ZEP_DV_MODE_DISPLAYPORT, 0, &Preset_UL));
   EXPECT_EQ(uint32_t(ZEP_DV_EEDID_DVID_MRK2), Preset_UL);
+}
+
+// A board on its flash zones answers the zone interface and refuses the NOR
+// flash's register sequences through the public maintenance calls.
+TEST_F(QuarlEBoardTest, ZoneFlashBoardRefusesTheRegisterSequences) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 361, 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectZoneFlashRefusesRegisterSequences(mBoard));
 }

@@ -384,3 +384,26 @@ TEST_F(QuarlEDrvIFTest, UnknownFlashTypeRefusesTheFlashOperations) {
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid Flash type"));
   EXPECT_TRUE(SimControl_NS::RequestLog().empty());
 }
+
+// An unknown flash type refuses the register sequences, the serial number
+// and the asynchronous mode; the zone interface keeps working.
+TEST_F(QuarlEDrvIFTest, UnknownFlashTypeKeepsTheZoneInterface) {
+  mpDrvIF_X.reset();
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 361, 2));
+  BoardDescription Board_X{};
+  mpDrvIF_X = std::make_unique<CQuarlEDrvIF>(Board_X);
+  SimControl_NS::ClearRequestLog();
+  uint16_t pWords_UW[2] = {1, 2};
+  EXPECT_EQ(0, mpDrvIF_X->FLASH_BlockErase(0x1FE0000, 1, nullptr));
+  EXPECT_EQ(0, mpDrvIF_X->FLASH_Write_256(0x1FE0000, pWords_UW, 2, nullptr));
+  EXPECT_EQ(0, mpDrvIF_X->FLASH_ReadWord(0x1FE0000));
+  int64_t Serial_LL = 0;
+  EXPECT_EQ(uint32_t(DRV_STS_FAILED), mpDrvIF_X->Board_ReadSSN(&Serial_LL));
+  EXPECT_EQ(uint32_t(DRV_STS_FAILED), mpDrvIF_X->Board_SetAsynchronous());
+  EXPECT_TRUE(SimControl_NS::RequestLog().empty());
+  IFlash *pFlash = mpDrvIF_X->GetIFlash();
+  uint8_t pBytes_UB[8] = {1, 2, 3, 4, 5, 6, 7, 8}, pRead_UB[8] = {};
+  ASSERT_EQ(0u, pFlash->IFlash_WriteZone(FLASH_ZONE_FAB_INFO, pBytes_UB, 8, 1, nullptr));
+  ASSERT_EQ(0u, pFlash->IFlash_ReadZone(FLASH_ZONE_FAB_INFO, pRead_UB, 8, nullptr));
+  EXPECT_EQ(0, std::memcmp(pBytes_UB, pRead_UB, 8));
+}

@@ -11,6 +11,7 @@
 #include "sim/SimTestFixture.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
+#include "platforms/ZoneFlashChecks.h"
 #include "support/StderrCapture.h"
 
 #include <algorithm>
@@ -463,4 +464,16 @@ TEST_F(QuarlMbTest, EnabledDataTypeAndStreamManager) {
   CQuarlMbBoard::FillADVLPParam(&Transfer_UL[0], &Transfer_UL[1], &Transfer_UL[2], Block_UL);
   EXPECT_EQ((std::vector<uint32_t>{7, 8, 9}), std::vector<uint32_t>(Transfer_UL, Transfer_UL + 3));
   EXPECT_EQ((std::vector<uint32_t>{0, 8, 0, 2, 0, 0, 0, 0, 0, 0xAA}), std::vector<uint32_t>(Block_UL, Block_UL + 10));
+}
+
+// A board on its flash zones answers the zone interface and refuses the old
+// flash's register sequences through the public maintenance calls; it has
+// no delay line and says nothing about it.
+TEST_F(QuarlMbTest, ZoneFlashBoardRefusesTheRegisterSequences) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 369, 17));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectZoneFlashRefusesRegisterSequences(mBoard));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0u, Board().MaxDelayForDelayLine());
+  EXPECT_EQ("", ErrorText());
 }

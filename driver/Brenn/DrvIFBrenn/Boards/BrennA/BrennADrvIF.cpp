@@ -93,8 +93,9 @@ bool CBrennADrvIF::ParamsAreConsistent(const _DV_RX_CHANNEL_START_PARAM &P_X) {
       Ok_B = d == CORE_BPC_10 && Yuv_B && s == CORE_SAMPLING_422;
   }
   if (!Ok_B)
-    ZEP_ERROR("Unsupported combination (padding %d, color space %d, color sampling %08xh, color depth %08xh)",
-              static_cast<int>(P_X.Padding_UL), static_cast<int>(c), s, d);
+    ZEP_ERROR("Unsupported combination (padding %d, color space %d, color sampling %08xh, color depth %08xh, "
+              "NoPaddingBigEndian %d)",
+              static_cast<int>(P_X.Padding_UL), static_cast<int>(c), s, d, static_cast<int>(P_X.NoPaddingBigEndian_UL));
   return Ok_B;
 }
 
@@ -150,6 +151,11 @@ int CBrennADrvIF::GetParamRomA(uint32_t Direction_UL, uint32_t Selector_UL, uint
                                uint32_t *pOut_UL) {
   if (pOut_UL == nullptr)
     return 0;
+  if (DataType_UL > 4) {
+    ZEP_ERROR("%s: %s (%d) not supported", "CDvOnBoardAddressesMngr::SetHwRegisters", "ChnDataType_E",
+              static_cast<int>(DataType_UL));
+    return 0;
+  }
   const bool Second_B = DataType_UL == 1 || DataType_UL == 4;
   const uint32_t Base_UL = Second_B ? (Direction_UL == 0 ? 2 : 4) : (Direction_UL == 0 ? 1 : 3);
   if (DataType_UL == 2 || DataType_UL == 4)

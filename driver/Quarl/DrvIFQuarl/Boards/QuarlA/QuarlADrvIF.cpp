@@ -114,10 +114,6 @@ uint32_t CQuarlADrvIF::Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint
       mNorPc_X.Board_WriteBiDirInfo(GetBiDirInfoDataAddr(), Rx_UL, Tx_UL, static_cast<int>(Config_UL));
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DeviceState();
 }
-int CQuarlADrvIF::FLASH_Write_256(uint32_t Address_UL, uint16_t *pWords_UW, uint32_t NbWords_UL,
-                                  INotifyProgressFunctor *pProgress_X) {
-  return ::FLASH_Write_256(mNorReg_X, Address_UL, pWords_UW, NbWords_UL, MonitorFlashProgress, pProgress_X);
-}
 
 uint32_t CQuarlADrvIF::Board_GetTemperature(uint32_t *pCelsius_UL) {
   uint32_t Raw_UL = ReadRegister(QUARLA_REG_TEMPERATURE) & 0x3FF;

@@ -260,8 +260,6 @@ public:
   uint32_t Board_ReadSSN(int64_t *pSerial_LL);
   uint32_t Board_SetAsynchronous();
   uint32_t Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint32_t Config_UL);
-  int FLASH_Write_256(uint32_t Address_UL, uint16_t *pWords_UW, uint32_t NbWords_UL,
-                      INotifyProgressFunctor *pProgress_X);
 
   uint32_t Board_GetTemperature(uint32_t *pCelsius_UL);
   uint32_t Board_Get27MhzTime(int64_t *pTicks_LL);

@@ -54,7 +54,8 @@ CQuarlCDrvIF::CQuarlCDrvIF(const BoardDescription &Board_X)
           [this] { return GetArmParams(*this); }, [this] { return GetGstsParams(*this); },
           [] { return GCMDParamsIn{QUARLC_SHADOW_GCMD, 0x1}; }, [] { return MailboxParamsIn{0, 1, 15, 10}; },
           [] { return WatchdogParamsIn{QUARLC_SHADOW_WATCHDOG}; }, DMA_QUEUE_PARAMETER),
-      CNorFlashRegisterIF(mNorReg_X), CClockReconstructionDrvIF(this), mFlashPC_X(mNorReg_X) {
+      CZoneFlashIF(mNorReg_X, mSnapshot_X.mFlashType_UL, mFlashPC_X), CClockReconstructionDrvIF(this),
+      mFlashPC_X(mNorReg_X) {
   mpNorFlash2_X = std::make_unique<CNorFlash2>(*this, Register_Factory(BAR1, QUARLC_REG_FLASH_ADDRESS),
                                                Register_Factory(BAR1, QUARLC_REG_FLASH_CTRL),
                                                Register_Factory(BAR1, QUARLC_REG_FLASH_CTRL),
@@ -208,6 +209,15 @@ uint32_t CQuarlCDrvIF::Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint
     Status_UL = mFlashPC_X.Board_WriteBiDirInfo(GetBiDirInfoDataAddr(), Rx_UL, Tx_UL, static_cast<int>(Dynamic_UL));
   else
     ZEP_ERROR("Invalid Flash type");
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+}
+
+uint32_t CQuarlCDrvIF::Board_ReadSSN(int64_t *pSerial_LL) {
+  const uint32_t Status_UL = ReadSSNByFlashType(pSerial_LL, mSnapshot_X.mSerialNumber_ULL);
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+}
+uint32_t CQuarlCDrvIF::Board_SetAsynchronous() {
+  const uint32_t Status_UL = SetAsynchronousByFlashType();
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 

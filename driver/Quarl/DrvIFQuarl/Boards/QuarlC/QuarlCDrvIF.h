@@ -26,9 +26,9 @@
 #include "Repository/Video/SdiVideoStd.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/NorFlash2.h"
-#include "driver/Quarl/Drv_DrvIF_CommonQuarl/NorFlashRegisterIF.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_MT.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_PC.h"
+#include "driver/Quarl/Drv_DrvIF_CommonQuarl/ZoneFlashIF.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
 #include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvProtocol.h"
@@ -278,7 +278,7 @@ struct ONBOARD_GEOMETRY {
   int ThreeGOverTwoHd_i;
 };
 
-class CQuarlCDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF, public CNorFlashRegisterIF, public CClockReconstructionDrvIF {
+class CQuarlCDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF, public CZoneFlashIF, public CClockReconstructionDrvIF {
 public:
   explicit CQuarlCDrvIF(const BoardDescription &Board_X);
   ~CQuarlCDrvIF() override;
@@ -309,6 +309,13 @@ public:
   uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint32_t Dynamic_UL);
+  // The zone flash (every IFlash operation, whatever the flash type).
+  IFlash *GetIFlash() override { return mpNorFlash2_X.get(); }
+  // The zone flash answers the serial number of the driver properties, the
+  // NOR flash its protection register.
+  uint32_t Board_ReadSSN(int64_t *pSerial_LL);
+  // NOR flash only.
+  uint32_t Board_SetAsynchronous();
 
   static bool Is8cCfg(uint32_t Model_UL);
   uint32_t Board_Write8cCfg(uint32_t Model_UL);

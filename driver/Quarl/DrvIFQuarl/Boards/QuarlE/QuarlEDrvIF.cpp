@@ -31,7 +31,7 @@ uint32_t Bits(uint32_t Word_UL, uint32_t First_UL, uint32_t Count_UL) {
 // The board has no serial port to its ARM.
 CQuarlEDrvIF::CQuarlEDrvIF(const BoardDescription &Board_X)
     : CQuarlDrvIF(Board_X, QUARLE_DRIVER_NAME, QUARLE_MODEL_NUMBER, false, DMA_QUEUE_PARAMETER),
-      CNorFlashRegisterIF(mNorReg_X), mNorPc_X(mNorReg_X),
+      CZoneFlashIF(mNorReg_X, mInfo_X.FlashType_UL, mNorPc_X), mNorPc_X(mNorReg_X),
       mFlash2_X(*this, Register_Factory(BAR1, QUARLE_REG_FLASH_ADDRESS), Register_Factory(BAR1, QUARLE_REG_FLASH_CTRL),
                 Register_Factory(BAR1, QUARLE_REG_FLASH_CTRL), Register_Factory(BAR1, QUARLE_REG_GSTS)),
       mNorMt_X(mFlash2_X) {
@@ -142,6 +142,15 @@ uint32_t CQuarlEDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL
   const uint32_t Status_UL = Kind_E == FLASH_KIND_ZONES
                                  ? mNorMt_X.IFabInfo_Write(pFabInfo_UL, NbWords_UL)
                                  : mNorPc_X.IFabInfo_Write(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+}
+
+uint32_t CQuarlEDrvIF::Board_ReadSSN(int64_t *pSerial_LL) {
+  const uint32_t Status_UL = ReadSSNByFlashType(pSerial_LL, mInfo_X.Serial_ULL);
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+}
+uint32_t CQuarlEDrvIF::Board_SetAsynchronous() {
+  const uint32_t Status_UL = SetAsynchronousByFlashType();
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 

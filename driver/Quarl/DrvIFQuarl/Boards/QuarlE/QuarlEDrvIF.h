@@ -16,9 +16,9 @@
 #include "Repository/Video/CoreLowLatency.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/NorFlash2.h"
-#include "driver/Quarl/Drv_DrvIF_CommonQuarl/NorFlashRegisterIF.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_MT.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_PC.h"
+#include "driver/Quarl/Drv_DrvIF_CommonQuarl/ZoneFlashIF.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvProtocol.h"
 
 #include <cstdint>
@@ -176,7 +176,7 @@ struct RX_CHANNEL_START_PARAM {
   RX_SET_CHANNEL_STATUS Status_X;
 };
 
-class CQuarlEDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF, public CNorFlashRegisterIF {
+class CQuarlEDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF, public CZoneFlashIF {
 public:
   explicit CQuarlEDrvIF(const BoardDescription &Board_X);
   ~CQuarlEDrvIF() override;
@@ -200,7 +200,13 @@ public:
                               INotifyProgressFunctor *pProgress_X) override;
   uint32_t Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                             INotifyProgressFunctor *pProgress_X) override;
-  IFlash &GetIFlash() { return mFlash2_X; }
+  // The zone flash (every IFlash operation, whatever the flash type).
+  IFlash *GetIFlash() override { return &mFlash2_X; }
+  // The zone flash answers the serial number of the board information, the
+  // NOR flash its protection register.
+  uint32_t Board_ReadSSN(int64_t *pSerial_LL);
+  // NOR flash only.
+  uint32_t Board_SetAsynchronous();
   uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;

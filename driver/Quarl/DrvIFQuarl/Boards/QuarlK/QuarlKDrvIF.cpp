@@ -121,6 +121,15 @@ uint32_t CQuarlKDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 
+uint32_t CQuarlKDrvIF::Board_ReadSSN(int64_t *pSerial_LL) {
+  uint32_t Status_UL = mNorPc_X.Board_ReadSSN(pSerial_LL);
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+}
+uint32_t CQuarlKDrvIF::Board_SetAsynchronous() {
+  uint32_t Status_UL = mNorPc_X.Board_SetAsynchronous();
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+}
+
 // ---- Receive channels --------------------------------------------------------------
 
 uint32_t CQuarlKDrvIF::Channel_HDMIRx_GetVideoInfo(uint32_t Channel_UL, QUARLK_VIDEO_INFO *pInfo_X) {

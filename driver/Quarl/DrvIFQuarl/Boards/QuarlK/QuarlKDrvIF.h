@@ -165,6 +165,9 @@ public:
   uint32_t IFabInfo_GetSizeInUlong() override;
   uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
+  // The serial number in the flash's protection register.
+  uint32_t Board_ReadSSN(int64_t *pSerial_LL);
+  uint32_t Board_SetAsynchronous();
 
   // ---- Receive channels ------------------------------------------------------------
   // The decoded video information of a channel; the first failed mailbox

@@ -38,7 +38,8 @@ CQuarlMDrvIF::CQuarlMDrvIF(const BoardDescription &Board_X, const CDriverDescrip
           [this] { return GstsParamsIn{Register_Factory(BAR1, QUARLM_REG_GSTS), BUSY_BIT}; },
           [] { return GCMDParamsIn{QUARLM_SHADOW_GCMD, 1}; }, [] { return MailboxParamsIn{0, 1, 15, 10}; },
           [] { return WatchdogParamsIn{QUARLM_SHADOW_WATCHDOG}; }, DMA_QUEUE_PARAMETER),
-      CNorFlashRegisterIF(mNorReg_X), mpMicroblaze_X(std::make_unique<CMailboxIF>(this, IOCTL_IP_MAILBOX_MBX, 0)),
+      CZoneFlashIF(mNorReg_X, mInfo_X.FlashType_UL, mNorPc_X),
+      mpMicroblaze_X(std::make_unique<CMailboxIF>(this, IOCTL_IP_MAILBOX_MBX, 0)),
       mNorPc_X(mNorReg_X),
       mFlash2_X(*this, Register_Factory(BAR1, QUARLM_REG_FLASH_ADDRESS), Register_Factory(BAR1, QUARLM_REG_FLASH_CTRL),
                 Register_Factory(BAR1, QUARLM_REG_FLASH_CTRL), Register_Factory(BAR1, QUARLM_REG_GSTS)),
@@ -385,21 +386,12 @@ uint32_t CQuarlMDrvIF::Board_WriteBiDirInfo(uint32_t First_UL, uint32_t Second_U
 }
 
 uint32_t CQuarlMDrvIF::Board_ReadSSN(int64_t *pSerial_LL) {
-  if (ZoneFlash()) {
-    if (pSerial_LL != nullptr)
-      *pSerial_LL = static_cast<int64_t>(mInfo_X.Serial_ULL);
-    return DriverStatus();
-  }
-  if (!OldFlash(__func__))
-    return DRV_STS_FAILED;
-  const uint32_t Status_UL = mNorPc_X.Board_ReadSSN(pSerial_LL);
+  const uint32_t Status_UL = ReadSSNByFlashType(pSerial_LL, mInfo_X.Serial_ULL);
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 
 uint32_t CQuarlMDrvIF::Board_SetAsynchronous() {
-  if (!OldFlash(__func__))
-    return DRV_STS_FAILED;
-  const uint32_t Status_UL = mNorPc_X.Board_SetAsynchronous();
+  const uint32_t Status_UL = SetAsynchronousByFlashType();
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 

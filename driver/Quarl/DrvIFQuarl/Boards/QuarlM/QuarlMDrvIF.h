@@ -13,9 +13,9 @@
 
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/NorFlash2.h"
-#include "driver/Quarl/Drv_DrvIF_CommonQuarl/NorFlashRegisterIF.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_MT.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_PC.h"
+#include "driver/Quarl/Drv_DrvIF_CommonQuarl/ZoneFlashIF.h"
 
 #include <cstdint>
 #include <memory>
@@ -94,7 +94,7 @@ struct QUARLM_BOARD_INFO {
 inline constexpr uint32_t QUARLM_INFO_PROPERTIES[] = {352, 353, 39,  40,  174, 175, 355, 356, 365, 360,
                                                       362, 366, 354, 364, 368, 359, 361, 363, 369};
 
-class CQuarlMDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF, public CNorFlashRegisterIF {
+class CQuarlMDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF, public CZoneFlashIF {
 public:
   CQuarlMDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X);
   ~CQuarlMDrvIF() override;
@@ -166,46 +166,9 @@ public:
                               INotifyProgressFunctor *pProgress_X) override;
   uint32_t Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                             INotifyProgressFunctor *pProgress_X) override;
-  IFlash *GetIFlash() { return &mFlash2_X; }
-  // The zone operations go to the zone flash whatever the flash type.
-  uint32_t IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E, uint32_t Start_UL,
-                                                  uint32_t End_UL) {
-    return mFlash2_X.IFlash_SetFlashZoneAddressesBoundaries(Zone_E, Flash_E, Start_UL, End_UL);
-  }
-  uint32_t IFlash_GetFlashZoneSize(_FLASH_ZONE_TYPE Zone_E) { return mFlash2_X.IFlash_GetFlashZoneSize(Zone_E); }
-  uint32_t IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
-                            INotifyProgressFunctor *pProgress_X) {
-    return mFlash2_X.IFlash_WriteZone(Zone_E, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
-  }
-  uint32_t IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
-                            INotifyProgressFunctor *pProgress_X) {
-    return mFlash2_X.IFlash_WriteZone(Zone_X, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
-  }
-  uint32_t IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                           INotifyProgressFunctor *pProgress_X) {
-    return mFlash2_X.IFlash_ReadZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X);
-  }
-  uint32_t IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                           INotifyProgressFunctor *pProgress_X) {
-    return mFlash2_X.IFlash_ReadZone(Zone_X, pBuffer_UB, Size_UL, pProgress_X);
-  }
-  uint32_t IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
-    return mFlash2_X.IFlash_VerifyZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
-  }
-  uint32_t IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
-    return mFlash2_X.IFlash_VerifyZone(Zone_X, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
-  }
-  uint32_t IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL, uint8_t *pData_UB) {
-    return mFlash2_X.IFlash_Write32BitsWord(Flash_E, Address_UL, NbWords_UL, pData_UB);
-  }
-  uint32_t IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL, uint8_t *pData_UB) {
-    return mFlash2_X.IFlash_Read32BitsWord(Flash_E, Address_UL, NbWords_UL, pData_UB);
-  }
-  uint32_t IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) {
-    return mFlash2_X.IFlash_EraseSector(Flash_E, Address_UL, NbSectors_UL);
-  }
+  // The zone flash; its operations (IFlash) run whatever the flash type, the
+  // register-level ones (INorFlashInterface) only on the old flash.
+  IFlash *GetIFlash() override { return &mFlash2_X; }
   // The zone flash answers the serial number of the board information; the
   // old flash reads its protection register.
   uint32_t Board_ReadSSN(int64_t *pSerial_LL);
@@ -226,7 +189,7 @@ private:
   // The old NOR flash is the only layout reached here; other types are
   // refused with "Invalid Flash type".
   bool OldFlash(const char *pOperation_c);
-  bool ZoneFlash() const { return mInfo_X.FlashType_UL == 1 || mInfo_X.FlashType_UL == 17; }
+  bool ZoneFlash() const { return IsZoneFlash(mInfo_X.FlashType_UL); }
   // The zone map of the zone flash (byte addresses).
   void InitializeNorFlash2();
 
