@@ -1031,10 +1031,16 @@ int Push(const SimCaller &Caller_X, uint8_t *pRecord_UB, uint32_t Direction_UL) 
   pSet_X->BufferHandle_UL = pParam_X->BufferHandle_UL;
   pSet_X->Sequence_ULL = pQueue_X->NextSequence_ULL++;
   pSet_X->Info_X = pParam_X->Info_X;
-  if (Direction_UL == BUFQ_DIRECTION_RX)
+  if (Direction_UL == BUFQ_DIRECTION_RX) {
     pQueue_X->Preloaded_UL = 1;
-  else
+    // The set's buffers are mapped in this process now, their pages present,
+    // as a device maps a buffer when it is queued: the frames due from the
+    // start are then written at full speed, not page by page.
+    ForEachBuffer(Caller_X.pShared_X, Caller_X.Device_UL, pSet_X->BufferHandle_UL, pQueue_X->pBufferSize_UL,
+                  [](uint32_t, const SimBufferView &) {});
+  } else {
     LoadTransmit(Caller_X.pShared_X, *pQueue_X);
+  }
   return DRV_STS_SUCCESS;
 }
 

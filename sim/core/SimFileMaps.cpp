@@ -40,7 +40,7 @@ uint8_t *MapNew(const char *pPath_c, uint64_t Bytes_ULL) {
   int File_i = SimLibc_NS::Open(pPath_c, O_RDWR | O_CLOEXEC, 0);
   if (File_i == -1)
     return nullptr;
-  void *pMap = SimLibc_NS::Mmap(nullptr, Bytes_ULL, PROT_READ | PROT_WRITE, MAP_SHARED, File_i, 0);
+  void *pMap = SimLibc_NS::Mmap(nullptr, Bytes_ULL, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, File_i, 0);
   SimLibc_NS::Close(File_i);
   return pMap == MAP_FAILED ? nullptr : static_cast<uint8_t *>(pMap);
 }
