@@ -331,6 +331,9 @@ void DrawBarsLine(uint8_t *pLine_UB, uint32_t Packing_UL, uint32_t Pixels_UL, in
           pSample_UL[3 * Index_UL] | pSample_UL[3 * Index_UL + 1] << 10 | pSample_UL[3 * Index_UL + 2] << 20;
       std::memcpy(pLine_UB + 16 * Group_UL + 4 * Index_UL, &Word_UL, 4);
     }
+  }
+}
+
 // Stores of 16 bytes from which a counter frame bypasses the caches (1 MB).
 constexpr uint32_t STREAMED_STORE_VECTORS = 1u << 16;
 

@@ -337,8 +337,8 @@ public:
   uint32_t Board_SetSwitchPosition(uint32_t Switch_UL, uint32_t Position_UL);
   uint32_t Board_GetSwitchPosition(uint32_t Switch_UL, uint32_t *pPosition_UL);
 
-  // Bound of the phase latch wait, in register reads.
-  static constexpr uint32_t LATCH_MAX_POLLS = 100000;
+  // Bound of the phase-latch wait.
+  static constexpr uint32_t LATCH_TIMEOUT_MS = 100;
 
 private:
   uint32_t Gsts();

@@ -7,6 +7,7 @@
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "Repository/OS/OsServices.h"
 #include "Repository/Video/SdiPayloadId.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
@@ -89,12 +90,13 @@ uint32_t CQuarlADrvIF::Board_LatchPhase() {
   QUARLA_TRY(ShadowReg32_SetAutoClearBit(QUARLA_SHADOW_GCMD, GCMD_LATCH_PHASE, &Value_UL));
   // The board clears the busy bit once both phases are latched; a board that
   // never does must not hang its caller under the board lock.
-  for (uint32_t Poll_UL = 0; Poll_UL < LATCH_MAX_POLLS; ++Poll_UL) {
+  const uint64_t Start_ULL = GetMilliCount();
+  do {
     if ((Gsts() & GSTS_LATCH_BUSY) == 0)
       return DeviceState();
     if (IsRemoved())
       return DRV_STS_REMOVED;
-  }
+  } while (GetMilliCount() - Start_ULL < LATCH_TIMEOUT_MS);
   ZEP_ERROR("Phase latch timed out");
   return DRV_STS_TIMEOUT;
 }

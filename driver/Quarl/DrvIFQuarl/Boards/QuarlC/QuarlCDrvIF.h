@@ -423,8 +423,8 @@ public:
   void Board_SetCSCRegister(uint32_t Address_UL, uint32_t Data_UL);
   uint32_t Channel_ConfigureCSC(uint8_t Channel_UB, uint32_t Format_UL, int Hd_i, int Receive_i);
 
-  // Bound of the phase-latch wait, in status reads.
-  static constexpr uint32_t LATCH_MAX_POLLS = 100000;
+  // Bound of the phase-latch wait.
+  static constexpr uint32_t LATCH_TIMEOUT_MS = 100;
   static constexpr uint32_t TICO_DONE_READS = 12;
   // The codec core's identification word, written to address 8 of space 2.
   static constexpr uint32_t TICO_CORE_ID = 0x5449434F;

@@ -7,6 +7,7 @@
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "Repository/OS/OsServices.h"
 #include "Repository/Video/SdiPayloadId.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
@@ -131,9 +132,11 @@ uint32_t CQuarlCDrvIF::Genlock_SetOffset(uint32_t g, uint32_t Offset_UL) {
 uint32_t CQuarlCDrvIF::Board_LatchPhase() {
   uint32_t V = 0;
   QUARLC_TRY(ShadowReg32_SetAutoClearBit(QUARLC_SHADOW_GCMD, GCMD_LATCH_PHASE, &V));
-  for (uint32_t Poll_UL = 0; Poll_UL < LATCH_MAX_POLLS; ++Poll_UL)
+  const uint64_t Start_ULL = GetMilliCount();
+  do {
     if ((Gsts() & GSTS_BUSY) == 0)
       return DRV_STS_SUCCESS;
+  } while (GetMilliCount() - Start_ULL < LATCH_TIMEOUT_MS);
   return DRV_STS_TIMEOUT;
 }
 
