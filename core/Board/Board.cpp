@@ -194,10 +194,13 @@ uint32_t CBoard::OpenFirstReference(uint32_t DriverIndex_UL, uint32_t *pRefCount
     if (Error_UL != ZEPERR_NOERROR)
       break;
   }
-  // The shared stream records are freed here once the board extensions exist.
+  // The shared stream records are freed here once the board extensions exist:
+  // as the first reference, every record left is a dead process's, and the
+  // reset's channel modes must not see its streams as open.
   // The reset asks every component and channel what it holds; what they refuse
   // is expected and stays in the trace, unless the reset fails.
   if (Error_UL == ZEPERR_NOERROR) {
+    FreeKilledStreams();
     Trelvane::Dbg::CExpectedRefusals Refusals_O;
     Error_UL = ResetBoard();
     if (Error_UL != ZEPERR_NOERROR)
