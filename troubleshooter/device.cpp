@@ -23,9 +23,31 @@ std::pair<unsigned int, unsigned int> get_nb_of_devices() {
   return {boards, gateways};
 }
 
-std::optional<BoardInformation> get_board_information(unsigned int index) {
-  BoardInformation info;
+namespace {
+
+// Reads one device into its record: any failure is this device's alone,
+// written as its error, and the report goes on.
+template <typename Information, typename Read> std::optional<Information> read_device(Read &&read) {
+  Information info;
   try {
+    read(info);
+  } catch (const ApiException &error) {
+    report_api_error(error);
+    return std::nullopt;
+  } catch (const std::exception &error) {
+    report_device_error(error);
+    return std::nullopt;
+  } catch (...) {
+    report_device_error();
+    return std::nullopt;
+  }
+  return info;
+}
+
+} // namespace
+
+std::optional<BoardInformation> get_board_information(unsigned int index) {
+  return read_device<BoardInformation>([index](BoardInformation &info) {
     // The board closes when it goes out of scope, before the error is written.
     Board board = Board::open(index, [](Board &) {});
     info.id = index;
@@ -35,18 +57,7 @@ std::optional<BoardInformation> get_board_information(unsigned int index) {
     fill_ethernet_ports_board_information(board, info);
     fill_technology_board_information(board, info);
     fill_stream_informations(board, info);
-  } catch (const ApiException &error) {
-    report_api_error(error);
-    return std::nullopt;
-  } catch (const std::exception &error) {
-    // Any other failure is this board's alone: the report goes on.
-    report_device_error(error);
-    return std::nullopt;
-  } catch (...) {
-    report_device_error();
-    return std::nullopt;
-  }
-  return info;
+  });
 }
 
 void fill_common_board_information(Board &board, BoardInformation &info) {
@@ -172,23 +183,12 @@ void fill_stream_informations(Board &board, BoardInformation &info) {
 }
 
 std::optional<GatewayInformation> get_gateway_information(unsigned int index, unsigned int) {
-  GatewayInformation info;
-  try {
+  return read_device<GatewayInformation>([index](GatewayInformation &info) {
     Gateway gateway = Gateway::open(index);
     info.id = index;
     info.name = gateway.name();
     info.serial_number = gateway.serial_number();
-  } catch (const ApiException &error) {
-    report_api_error(error);
-    return std::nullopt;
-  } catch (const std::exception &error) {
-    report_device_error(error);
-    return std::nullopt;
-  } catch (...) {
-    report_device_error();
-    return std::nullopt;
-  }
-  return info;
+  });
 }
 
 } // namespace Trelvane::TroubleShooter::Information

@@ -13,6 +13,7 @@
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Boards/QuarlCommon/BlackFramePreload.h"
 #include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
+#include "core/Boards/QuarlCommon/SdiPlaylists.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
@@ -671,15 +672,10 @@ uint32_t CQuarlABoard::SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t M, 
 // ---- Slots ----------------------------------------------------------------------------------------
 uint32_t CQuarlABoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                                          uint32_t Family_UL, uint32_t SubIndex_UL) {
-  uint32_t DataType_UL = 0xFFFFFFFF;
-  if (uint32_t Error_UL = pSlot->GetBufferQueueDataType(Type_UL, &DataType_UL))
+  uint32_t DataType_UL = 0xFFFFFFFF, Size_UL = 0;
+  uint8_t *pBuffer_UB = nullptr;
+  if (uint32_t Error_UL = SdiPlaylists_NS::SlotBuffer(*pSlot, Type_UL, &DataType_UL, &pBuffer_UB, &Size_UL))
     return Error_UL;
-  if (DataType_UL == 0xFFFFFFFF)
-    return ZEPERR_BADARG;
-  uint32_t Size_UL = 0;
-  uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, &Size_UL);
-  if (pBuffer_UB == nullptr)
-    return ZEPERR_BADARG;
   uint32_t Code_UL = 0;
   const uint32_t s = SubIndex_UL == 1 ? 1 : 0;
   static const uint32_t pCodes_UL[][3] = {{2, 8, 4},    {3, 10, 5},   {4, 12, 6},   {5, 14, 7},

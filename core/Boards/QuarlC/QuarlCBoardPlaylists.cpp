@@ -77,15 +77,10 @@ uint32_t CQuarlCBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
                                          uint32_t Family_UL, uint32_t Index_UL) {
   if (pSlot == nullptr || ppBuffer == nullptr || pSize_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  uint32_t DataType_UL = 0xFFFFFFFF;
-  if (uint32_t Error_UL = pSlot->GetBufferQueueDataType(Type_UL, &DataType_UL))
+  uint32_t DataType_UL = 0xFFFFFFFF, Size_UL = 0;
+  uint8_t *pBuffer_UB = nullptr;
+  if (uint32_t Error_UL = SdiPlaylists_NS::SlotBuffer(*pSlot, Type_UL, &DataType_UL, &pBuffer_UB, &Size_UL))
     return Error_UL;
-  if (DataType_UL == 0xFFFFFFFF)
-    return ZEPERR_BADARG;
-  uint32_t Size_UL = 0;
-  uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, &Size_UL);
-  if (pBuffer_UB == nullptr)
-    return ZEPERR_BADARG;
   uint32_t Position_UL = 0, AncDataType_UL = 0;
   if (AncPlaylist_NS::AncBufferTypePosition(Type_UL, &Position_UL, &AncDataType_UL)) {
     uint32_t Code_UL = 0;

@@ -37,6 +37,18 @@ const PLAYLIST_RULES FIRST_FAMILY_RULES = {AncPlaylist_NS::PlaylistCount, AncPla
 const PLAYLIST_RULES QUARLMA_RULES = {AncPlaylist_NS::PlaylistCount, AncPlaylist_NS::ForwardPlaylistCount, false,
                                       FirstFamilyTrailerCode, true, true};
 
+uint32_t SlotBuffer(CBrdSdiSlot &Slot_X, uint32_t Type_UL, uint32_t *pDataType_UL, uint8_t **ppBuffer_UB,
+                    uint32_t *pSize_UL) {
+  *pDataType_UL = 0xFFFFFFFF;
+  if (uint32_t Error_UL = Slot_X.GetBufferQueueDataType(Type_UL, pDataType_UL))
+    return Error_UL;
+  if (*pDataType_UL == 0xFFFFFFFF)
+    return ZEPERR_BADARG;
+  *pSize_UL = 0;
+  *ppBuffer_UB = Slot_X.GetDataType(*pDataType_UL, pSize_UL);
+  return *ppBuffer_UB != nullptr ? static_cast<uint32_t>(ZEPERR_NOERROR) : static_cast<uint32_t>(ZEPERR_BADARG);
+}
+
 uint32_t CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL, uint32_t SubIndex_UL,
                                 uint32_t TrailerBytes_UL, const PLAYLIST_RULES &Rules_X) {
   uint32_t Position_UL = 0, DataType_UL = 0;

@@ -37,6 +37,11 @@ struct PLAYLIST_RULES {
   bool TraceNewLines_B;
 };
 
+// The slot's buffer of a public buffer type, with its queue data type and
+// size: 0, or the refusal of a type the slot has no buffer for.
+uint32_t SlotBuffer(CBrdSdiSlot &Slot_X, uint32_t Type_UL, uint32_t *pDataType_UL, uint8_t **ppBuffer_UB,
+                    uint32_t *pSize_UL);
+
 // The first family's rules as QuarlA has them, and as QuarlMa has them
 // (its received lines traced).
 extern const PLAYLIST_RULES FIRST_FAMILY_RULES;

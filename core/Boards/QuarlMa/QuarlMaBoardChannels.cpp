@@ -14,6 +14,7 @@
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
+#include "core/Boards/QuarlCommon/SdiPlaylists.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
@@ -590,15 +591,10 @@ uint32_t CQuarlMaBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, 
                                           uint32_t *pSize_UL, uint32_t LowLatencyMode_UL, uint32_t Subframe_UL) {
   if (pSlot == nullptr || ppBuffer == nullptr || pSize_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  uint32_t DataType_UL = 0xFFFFFFFF;
-  if (uint32_t Error_UL = pSlot->GetBufferQueueDataType(Type_UL, &DataType_UL))
+  uint32_t DataType_UL = 0xFFFFFFFF, Size_UL = 0;
+  uint8_t *pBuffer_UB = nullptr;
+  if (uint32_t Error_UL = SdiPlaylists_NS::SlotBuffer(*pSlot, Type_UL, &DataType_UL, &pBuffer_UB, &Size_UL))
     return Error_UL;
-  if (DataType_UL == 0xFFFFFFFF)
-    return ZEPERR_BADARG;
-  uint32_t Size_UL = 0;
-  uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, &Size_UL);
-  if (pBuffer_UB == nullptr)
-    return ZEPERR_BADARG;
   static const uint32_t pTypes_UL[][3] = {{2, 4, 8},    {3, 5, 10},   {4, 6, 12},   {5, 7, 14},
                                           {7, 20, 24},  {8, 21, 26},  {10, 22, 28}, {11, 23, 30},
                                           {14, 32, 36}, {15, 33, 38}, {16, 34, 40}, {17, 35, 42},

@@ -25,7 +25,9 @@ uint32_t CQuarlMaBoard::SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t 
 uint32_t CQuarlMaBoard::SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) { return SdiPlaylists_NS::ForwardPlaylist(pSlot); }
 
 // Each line met in a received playlist is traced.
-uint32_t CQuarlMaBoard::SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) { return SdiPlaylists_NS::DemuxPlaylist(pSlot, SdiPlaylists_NS::QUARLMA_RULES); }
+uint32_t CQuarlMaBoard::SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) {
+  return SdiPlaylists_NS::DemuxPlaylist(pSlot, SdiPlaylists_NS::QUARLMA_RULES);
+}
 
 uint32_t CQuarlMaBoard::SDI_MuxPlaylist(CBrdSdiSlot *pSlot) {
   return SdiPlaylists_NS::MuxPlaylist(pSlot, ANC_TRAILER_BYTES);
