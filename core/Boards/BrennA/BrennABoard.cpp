@@ -16,7 +16,6 @@ using namespace SkelDrvProtocol_NS;
 namespace {
 
 constexpr uint32_t BAR1 = 1;
-constexpr uint32_t BOARD_STATE_NEEDS_RESTART = 3;
 // Record words of a slot's buffer information.
 constexpr uint32_t SUBFRAME_WORD = 115, FULLY_CAPTURED_WORD = 119;
 

@@ -101,7 +101,7 @@ public:
   uint32_t GetSwitchPosition(ZEP_SWITCH Switch_E, ZEP_SWITCH_POSITION *pPosition_E) override;
   uint32_t MaxDelayForDelayLine() override { return 7; }
   // The LTC timecode of the companion card (sources 0 and 1 read the same).
-  uint32_t GetTimeCode(uint32_t Source_UL, int32_t *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X);
+  uint32_t GetTimeCode(uint32_t Source_UL, int32_t *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) override;
   uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL, void (*pProgress)(uint32_t)) override;
   // The output mode of a TX channel: test pattern or the stream's source.
   uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL) override;

@@ -55,7 +55,8 @@ public:
   }
   uint32_t GetTemperature(uint32_t *pValue_UL) override;
   uint32_t GetBusType(uint32_t *pBusType_UL) override;
-  uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL, void (*pProgress)(uint32_t));
+  uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
+                                void (*pProgress)(uint32_t)) override;
   uint32_t DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i) override;
   uint32_t GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) override;
   uint32_t GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) override;

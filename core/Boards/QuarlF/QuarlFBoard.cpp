@@ -43,11 +43,8 @@ constexpr uint32_t FAN_MODE_AUTO = 5;
 // Public fan modes 0 (off) to 4 (100 %) are written reversed; auto stays 5.
 constexpr uint32_t FanModeCode(uint32_t Mode_UL) { return Mode_UL == FAN_MODE_AUTO ? FAN_MODE_AUTO : 4 - Mode_UL; }
 constexpr uint32_t CPLD_VERSION_OFFSET = 0x20;
-constexpr uint32_t BOARD_STATE_NEEDS_RESTART = 3;
 // Board firmware types of this platform.
 enum : uint32_t { FW_FPGA_0 = 0, FW_ARM = 1, FW_SCP = 2, FW_FPGA_1 = 3, FW_SWITCH = 4, FW_SWITCH_CONFIG = 5 };
-// The switch's own firmware type of a board firmware type 4 or 5.
-constexpr uint32_t SwitchFwType(uint32_t Type_UL) { return Type_UL == FW_SWITCH ? 1 : 2; }
 
 // Forwards the progress of a firmware update to the caller's callback.
 class CFwProgress : public INotifyProgressFunctor {

@@ -103,7 +103,7 @@ public:
 
   // The driver's reference-clock word of a genlock source on this variant;
   // 0xFFFFFFFF (with a message) for a source it has not.
-  uint32_t ZEP2DRV_GnlkSrc(uint32_t Source_UL);
+  uint32_t ZEP2DRV_GnlkSrc(uint32_t Source_UL) override;
   // Restarts an idle channel in autodetection (IsRx_B: the receiver).
   uint32_t StopAndStartForAsiAutodection(bool IsRx_B, uint32_t Channel_UL);
 

@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t ZEP_FW_FPGA_0 = 0;
 constexpr uint32_t DRV_FW_TYPE_FPGA = 1;
-constexpr uint32_t BOARD_STATE_NEEDS_RESTART = 3;
 
 } // namespace
 

@@ -45,7 +45,8 @@ public:
                               uint32_t Half_UL) override;
   uint32_t GetTemperature(uint32_t *pValue_UL) override;
   uint32_t GetBusType(uint32_t *pBusType_UL) override;
-  uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL, void (*pProgress)(uint32_t));
+  uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
+                                void (*pProgress)(uint32_t)) override;
 
   // ---- IDvBrd (QuarlKBoardDv.cpp) -------------------------------------------------------
   bool DV_SupportHdmiTmds600() override { return false; }

@@ -129,7 +129,7 @@ protected:
   uint32_t ClrIntMask(uint64_t) override { return 0; }
 
   // The MicroBlaze revision; 4 without a MicroBlaze, 2 without mutex 2.
-  uint32_t ReadScpMicrocodeVersion(uint32_t *pVersion_UL);
+  uint32_t ReadScpMicrocodeVersion(uint32_t *pVersion_UL) override;
   // Runs Work under board mutex 2 after the MicroBlaze test (4 without
   // one, 2 without the mutex); Work answers a public code.
   template <class Work> uint32_t OnMicroblaze(Work Do) {

@@ -22,7 +22,6 @@ using namespace SkelDrvProtocol_NS;
 using namespace IpConverters_NS;
 
 namespace {
-constexpr uint32_t NO_CHANNEL = 0xFFFFFFFF;
 constexpr uint32_t SD_SAMPLE_RATE_HZ = 13500000;
 constexpr uint32_t ZEP_OUTPUT_TEST_MODE = 1;
 

@@ -22,7 +22,6 @@ constexpr uint32_t TEMPERATURE = 32;
 constexpr uint32_t RX_PHASE_0 = 216;
 constexpr uint32_t TIME_HIGH = 288, TIME_LOW = 296;
 constexpr uint32_t RX_STATUS_0 = 184;
-constexpr uint32_t RX_VPID_0 = 384;
 constexpr uint32_t TX_CONFIG_D_0 = 448;
 constexpr uint32_t CHANNELS = 4;
 constexpr uint32_t GCMD_SHADOW = 1;

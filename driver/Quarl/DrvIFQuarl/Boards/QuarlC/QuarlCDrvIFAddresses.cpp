@@ -14,7 +14,6 @@ namespace CQuarlCDrvIF_NS {
 
 namespace {
 
-constexpr uint32_t ADDRESS_BASE = 231; // + 16 t + b
 constexpr uint32_t EXTRA_BASE = 39;    // + 12 b + w
 
 struct TYPE_OFFSETS {

@@ -57,7 +57,7 @@ struct SDI_DRVIF_RX_STATUS {
   uint32_t SignalPacking_E;
 };
 
-class CQuarlGSdiDrvIF : public ISdiDrvIF {
+class CQuarlGSdiDrvIF final : public ISdiDrvIF {
 public:
   enum CHANNEL : uint32_t { CHANNEL_RX = 0, CHANNEL_TX = 1 };
 

@@ -18,7 +18,6 @@ namespace {
 constexpr uint32_t DMA_QUEUE_PARAMETER = 0x01FF0000;
 constexpr uint32_t PROM_PARTITION_WORDS = 0x200000;
 constexpr uint32_t FAB_INFO_ADDRESS = 0x3E0000;
-constexpr uint32_t BAR1 = 1;
 constexpr uint32_t EDID_WORDS = QUARLK_MAX_EDID_BYTES / 4;
 constexpr uint32_t ARM_OK = 1;
 
