@@ -88,9 +88,11 @@ inline void ExpectStereo48kAudio(void *Slot) {
 // Locks Count_i slots of a started receive stream in turn: consecutive
 // frames of the counter pattern, each with Samples_UL audio words of the
 // same frame (the last one AudioSample(frame, Samples_UL - 1)) described as
-// stereo 48 kHz.
+// stereo 48 kHz. With AdvanceNs_ULL, the virtual clock moves on by as much
+// after each slot.
 inline void ExpectFramesWithAudio(void *Rx, uint32_t VideoBytes_UL, uint32_t Samples_UL,
-                                  uint32_t (*pAudioSample)(uint64_t, uint32_t), int Count_i) {
+                                  uint32_t (*pAudioSample)(uint64_t, uint32_t), int Count_i,
+                                  uint64_t AdvanceNs_ULL = 0) {
   uint64_t Previous_ULL = 0;
   for (int n = 0; n < Count_i; ++n) {
     void *Slot = nullptr;
@@ -105,6 +107,8 @@ inline void ExpectFramesWithAudio(void *Rx, uint32_t VideoBytes_UL, uint32_t Sam
     EXPECT_EQ(pAudioSample(Data_X.Frame_ULL, Samples_UL - 1), LastAudioWord(Data_X));
     ASSERT_NO_FATAL_FAILURE(ExpectStereo48kAudio(Slot));
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+    if (AdvanceNs_ULL != 0)
+      SimControl_NS::AdvanceClockNs(AdvanceNs_ULL);
   }
 }
 

@@ -20,7 +20,7 @@ constexpr uint32_t FEATURES_B = 344;
 
 class BrennADisplayPortTest : public CBrennATest {
 protected:
-  BrennADisplayPortTest() : CBrennATest("brenna-dp", "zento-brenna-dp0") {}
+  BrennADisplayPortTest() : CBrennATest("brenna-dp", "zento-brenna-dp") {}
   void Plug(uint8_t Misc0_UB, uint8_t Misc1_UB) {
     WithController([&](SimBoardStore_NS::SimDvController &Dv_X) {
       SimBrennADp_NS::PlugInput(Dv_X.pInput_X[0], Misc0_UB, Misc1_UB);

@@ -22,7 +22,7 @@ constexpr uint32_t RX_CMD_SHADOW = 7; // the command word of RX 0
 
 class BrennAHdmiTest : public CBrennATest {
 protected:
-  BrennAHdmiTest() : CBrennATest("brenna-hmi", "zento-brenna-hmi0") {}
+  BrennAHdmiTest() : CBrennATest("brenna-hmi", "zento-brenna-hmi") {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(CBrennATest::SetUp());
     ASSERT_NO_FATAL_FAILURE(Plug(SimQuarlFHmi_NS::SIM_QUARLF_HMI_1080P60_RGB));
@@ -72,11 +72,8 @@ TEST_F(BrennAHdmiTest, CapturesAPlugged1080p60SignalWithItsAudio) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Rx = OpenRx();
   ASSERT_NE(nullptr, Rx);
-  uint32_t Value_UL = 0;
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_DV_SP_ACTIVE_WIDTH, 1, &Value_UL)) << ErrorText();
-  EXPECT_EQ(1920u, Value_UL);
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_DV_SP_REFRESH_RATE, 1, &Value_UL)) << ErrorText();
-  EXPECT_EQ(60u, Value_UL);
+  EXPECT_EQ(1920u, PlatformTest_NS::Detected(Rx, ZEP_DV_SP_ACTIVE_WIDTH));
+  EXPECT_EQ(60u, PlatformTest_NS::Detected(Rx, ZEP_DV_SP_REFRESH_RATE));
   // 2200 x 1125 at a frame period of 3,333,333 units of 5 ns: 148.5 MHz.
   DV_RX_DETECTED_DIGITAL_INFO Info_X{};
   ASSERT_EQ(ZEPERR_NOERROR, Board().DV_RxDetectDigitalInfo(0, &Info_X)) << ErrorText();
@@ -91,37 +88,9 @@ TEST_F(BrennAHdmiTest, CapturesAPlugged1080p60SignalWithItsAudio) {
   EXPECT_EQ(0x6u, Shadow(RX_CMD_SHADOW) & 0x6u);
 
   SimControl_NS::AdvanceClockNs(4ull * FRAME_NS);
-  uint64_t Previous_ULL = 0;
-  for (int n = 0; n < 3; ++n) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
-    uint32_t VideoSize_UL = 0, AudioSize_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL)) << ErrorText();
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL)) << ErrorText();
-    ASSERT_EQ(1920u * 1080u * 3u, VideoSize_UL);
-    uint32_t First_UL = 0, Last_UL = 0;
-    std::memcpy(&First_UL, pVideo_UB, 4);
-    std::memcpy(&Last_UL, pVideo_UB + VideoSize_UL - 4, 4);
-    const uint64_t Frame_ULL = First_UL / 0x01000193u;
-    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, VideoSize_UL / 4 - 1), Last_UL);
-    if (n > 0) {
-      EXPECT_EQ(Previous_ULL + 1, Frame_ULL) << "no frame lost";
-    }
-    Previous_ULL = Frame_ULL;
-    // 800 stereo samples a frame at 60 Hz, of the same frame.
-    ASSERT_EQ(2u * 800u * 4u, AudioSize_UL);
-    uint32_t Sample_UL = 0;
-    std::memcpy(&Sample_UL, pAudio_UB + AudioSize_UL - 4, 4);
-    EXPECT_EQ(SimQuarlFHmi_NS::AudioSample(Frame_ULL, 2 * 800 - 1), Sample_UL);
-    uint32_t AudioType_UL = 0;
-    _ZEP_DV_AUDIO_INFOFRAME InfoFrame_X{};
-    _ZEP_DV_AUDIO_AES_STS Aes_X{};
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &AudioType_UL, &InfoFrame_X, &Aes_X)) << ErrorText();
-    EXPECT_EQ(uint32_t(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES), AudioType_UL);
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-    SimControl_NS::AdvanceClockNs(FRAME_NS);
-  }
+  // 800 stereo samples a frame at 60 Hz, of the same frame.
+  ASSERT_NO_FATAL_FAILURE(
+      PlatformTest_NS::ExpectFramesWithAudio(Rx, 1920u * 1080u * 3u, 2 * 800, SimQuarlFHmi_NS::AudioSample, 3, FRAME_NS));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
   EXPECT_EQ(0u, Shadow(2) & 0xF);
   EXPECT_EQ(0u, Shadow(RX_CMD_SHADOW));

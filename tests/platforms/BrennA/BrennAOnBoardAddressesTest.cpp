@@ -20,7 +20,7 @@ namespace {
 
 class BrennAAddresses : public CBrennATest {
 protected:
-  BrennAAddresses() : CBrennATest("brenna-hmi", "zento-brenna-hmi0") {}
+  BrennAAddresses() : CBrennATest("brenna-hmi", "zento-brenna-hmi") {}
   CBrennABoard &Board() { return BoardAs<CBrennABoard>(); }
 };
 

@@ -37,7 +37,7 @@ template <size_t N> std::vector<uint8_t> Bytes(const uint32_t (&pWords_UL)[N]) {
 
 class BrennATxTest : public CBrennATest {
 protected:
-  explicit BrennATxTest(std::string Boards = "brenna-hmi:loopback=1", std::string Node = "zento-brenna-hmi0")
+  explicit BrennATxTest(std::string Boards = "brenna-hmi:loopback=1", std::string Node = "zento-brenna-hmi")
       : CBrennATest(std::move(Boards), std::move(Node)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(CBrennATest::SetUp());
@@ -46,13 +46,6 @@ protected:
       SimQuarlFHmi_NS::PlugInput(Dv_X.pInput_X[0], SimQuarlFHmi_NS::SIM_QUARLF_HMI_1080P60_RGB);
       Dv_X.pInput_X[0].pStatus_UL[13] = 3333333;
     });
-  }
-  void *OpenStream(uint32_t Type_UL) {
-    void *Stream = nullptr;
-    int32_t Lock_i = -1;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL), ZEP_DV_STPROC_JOINED, &Lock_i, &Stream, nullptr))
-        << ErrorText();
-    return Stream;
   }
   // A 1080p60 8-bit RGB stream in the interface's mode.
   void Configure(void *Stream, uint32_t Mode_UL) {
@@ -114,7 +107,7 @@ protected:
 
 class BrennADpTxTest : public BrennATxTest {
 protected:
-  BrennADpTxTest() : BrennATxTest("brenna-dp:loopback=1", "zento-brenna-dp0") {}
+  BrennADpTxTest() : BrennATxTest("brenna-dp:loopback=1", "zento-brenna-dp") {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(CBrennATest::SetUp());
     WithController([&](SimBoardStore_NS::SimDvController &Dv_X) { SimBrennADp_NS::PlugInput(Dv_X.pInput_X[0], 0, 0); });

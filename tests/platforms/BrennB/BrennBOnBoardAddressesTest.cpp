@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(BrennBAddresses, QueueWordsAndRomGetTheSameAddresses) {
-  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   // 512 MiB in four channel regions of 128 MiB, two buffers of 64 MiB each;
   // ANC at 26 and 29 MiB into a buffer. ROM slot: channel << 11, bank << 8
@@ -66,7 +66,7 @@ TEST_F(BrennBAddresses, QueueWordsAndRomGetTheSameAddresses) {
 }
 
 TEST_F(BrennBAddresses, LoopbackOfVideoAndAncRunsOnPlacedBuffers) {
-  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb:loopback=1"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb:loopback=1"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   // Channel 1 of each direction next to a running channel 0: four queues of
   // one direction share the memory without meeting.
@@ -124,7 +124,7 @@ protected:
 
   void SetUp() override {
     BrennBTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
     BoardDescription Description_X;
     Description_X.GlobalIndex_UL = static_cast<uint32_t>(getpid()) * MAX_BOARDS;
     mpDrvIF_X = std::make_unique<CBrennBDrvIF>(Description_X);

@@ -17,7 +17,7 @@ uint32_t PlayedWord(uint32_t Frame_UL, uint32_t i) { return Frame_UL * 0x0100019
 } // namespace
 
 TEST_F(BrennBTest, OpensAndReadsWhatTheBoardIs) {
-  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   EXPECT_STREQ("ZephrinHD board type 3", ZEP_GetBoardModel(0));
   EXPECT_EQ(uint32_t(ZEP_BOARDTYPE_ZENTO_SDI), Property(ZEP_CORE_BP_BOARD_TYPE));
@@ -33,31 +33,10 @@ TEST_F(BrennBTest, OpensAndReadsWhatTheBoardIs) {
 }
 
 TEST_F(BrennBTest, PlayoutComesBackIntactThroughTheLoopback) {
-  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb:loopback=1"));
-  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
-  void *Rx = OpenStream(ZEP_ST_RX0);
-  void *Tx = OpenStream(ZEP_ST_TX0);
-  ASSERT_NE(nullptr, Rx);
-  ASSERT_NE(nullptr, Tx);
-  for (void *Stream : {Rx, Tx})
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Rx = nullptr, *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenLoopbackPair("brennb:loopback=1", &Rx, &Tx));
   constexpr uint32_t FRAMES = 4;
-  for (uint32_t n = 0; n < FRAMES; ++n) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr;
-    uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
-    ASSERT_EQ(1920u * 1080 * 2, Size_UL);
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      const uint32_t Word_UL = PlayedWord(n, i);
-      std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
-    }
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-  }
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::PlayFrames(Tx, FRAMES, PlayedWord, 1920u * 1080 * 2));
   // Both channels run once the preload is in: RX 0 with bits 1 and 3 of its enable nibble, TX 0
   // with bits 0, 1 and 3, the TX command enabled (bit 0) with bit 31.
   EXPECT_EQ(0xAu, Shadow(BRENNB_SHADOW_RX_ENABLE) & 0xF);
@@ -68,16 +47,9 @@ TEST_F(BrennBTest, PlayoutComesBackIntactThroughTheLoopback) {
   int64_t pTicks_LL[FRAMES] = {};
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr;
     uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::LockCapturedSlot(Rx, n, PlayedWord, &Slot, &Size_UL));
     ASSERT_EQ(1920u * 1080 * 2, Size_UL);
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      uint32_t Word_UL = 0;
-      std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
-      ASSERT_EQ(PlayedWord(n, i), Word_UL) << "frame " << n << " word " << i;
-    }
     uint32_t Frequency_UL = 0;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &pTicks_LL[n], &Frequency_UL)) << ErrorText();
     EXPECT_EQ(27000000u, Frequency_UL);
@@ -98,62 +70,18 @@ TEST_F(BrennBTest, PlayoutComesBackIntactThroughTheLoopback) {
 }
 
 TEST_F(BrennBTest, AncPacketsThroughTheSlotCallsLoopBack) {
-  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb:loopback=1"));
-  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
-  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
-  void *Tx = OpenStream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
-  ASSERT_NE(nullptr, Rx);
-  ASSERT_NE(nullptr, Tx);
-  for (void *Stream : {Rx, Tx})
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
-  constexpr uint32_t FRAMES = 3;
-  for (uint32_t n = 0; n < FRAMES; ++n) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-    // One VANC packet on line 10 and one HANC packet on line 12 of the C stream.
-    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
-      ZEP_ANCPACKET *pPacket_X = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
-      pPacket_X->DID_UB = 0x41;
-      pPacket_X->SDID_UB = static_cast<uint8_t>(0x10 + Hanc_i);
-      pPacket_X->DataCount_UB = 2;
-      pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
-      pPacket_X->pUserData_UW[1] = 0x155;
-      pPacket_X->InHANC_B = static_cast<uint32_t>(Hanc_i);
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(Slot, Hanc_i ? 12 : 10, ZEP_SAMPLE_C, -1, pPacket_X))
-          << ErrorText();
-    }
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-  }
-  SimControl_NS::AdvanceClockNs(40000000ull * (FRAMES + 1));
-  for (uint32_t n = 0; n < FRAMES; ++n) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
-      int32_t Count_i = 0;
-      const int32_t Line_i = Hanc_i ? 12 : 10;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_i, ZEP_SAMPLE_C, &Count_i)) << ErrorText();
-      ASSERT_EQ(1, Count_i) << "frame " << n << " line " << Line_i;
-      ZEP_ANCPACKET *pPacket_X = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_i, ZEP_SAMPLE_C, 0, &pPacket_X)) << ErrorText();
-      EXPECT_EQ(0x41, pPacket_X->DID_UB);
-      EXPECT_EQ(0x10 + Hanc_i, pPacket_X->SDID_UB);
-      ASSERT_EQ(2, pPacket_X->DataCount_UB);
-      EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
-      EXPECT_EQ(0x155, pPacket_X->pUserData_UW[1]);
-    }
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
-  }
+  void *Rx = nullptr, *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenLoopbackPair("brennb:loopback=1", &Rx, &Tx, ZEP_SDI_STPROC_JOINED));
+  // One VANC packet on line 10 and one HANC packet on line 12 of the C stream.
+  ASSERT_NO_FATAL_FAILURE(
+      PlatformTest_NS::AncPacketsLoopBack(Rx, Tx, 3, {ZEP_SAMPLE_C, ZEP_SAMPLE_C}, 40000000ull));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
 }
 
 TEST_F(BrennBTest, ReceiverReportsWhatItsInputCarries) {
   // Input 0 carries 1080p 50 over a 3G level A link; input 1 nothing.
-  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb:std=21:signal1=none"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb:std=21:signal1=none"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   void *Rx = OpenStream(ZEP_ST_RX0);
   ASSERT_NE(nullptr, Rx);

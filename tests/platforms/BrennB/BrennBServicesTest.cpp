@@ -49,7 +49,7 @@ size_t Writes() {
 class BrennBDrvIFOnBoard : public BrennBTest {
 protected:
   void Use(const std::string &Boards) {
-    ASSERT_NO_FATAL_FAILURE(UseBrennB(Boards));
+    ASSERT_NO_FATAL_FAILURE(UseSet(Boards));
     BoardDescription Description_X;
     Description_X.GlobalIndex_UL = static_cast<uint32_t>(getpid()) * MAX_BOARDS;
     mpDrvIF_X = std::make_unique<CBrennBDrvIF>(Description_X);
@@ -195,7 +195,7 @@ protected:
 };
 
 TEST_F(BrennBServices, WatchdogPeriodRangeAndTheSharedWord) {
-  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   EXPECT_EQ(ZEPERR_NOERROR, Board().SetWatchdogTimer(30000, ZEP_WATCHDOG_TYPE_TX_TRISTATE));
   EXPECT_EQ(375000000u | 0xA0000000u, Shadow(BRENNB_SHADOW_WATCHDOG));
@@ -210,7 +210,7 @@ TEST_F(BrennBServices, WatchdogPeriodRangeAndTheSharedWord) {
 
 TEST_F(BrennBServices, RxPhaseStaysInTheRasterAndRefusesMismatchedInputs) {
   // Inputs 0 and 1 carry 1080i50; they latch 100 and 200 samples.
-  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb:std=2"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb:std=2"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   const uint32_t Ref1_UL = static_cast<uint32_t>(RxChnIdx2SdiRef(1));
   const uint32_t Ref0_UL = static_cast<uint32_t>(RxChnIdx2SdiRef(0));
@@ -232,7 +232,7 @@ TEST_F(BrennBServices, RxPhaseStaysInTheRasterAndRefusesMismatchedInputs) {
 }
 
 TEST_F(BrennBServices, GenlockCallsReachTheCircuitAndItsRegisters) {
-  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   // RX1 is clock-source field value 3 (bits 10-12 of shadow 1).
   ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetGnlkSrc(ZEP_GENLOCK_RX1, 0)) << ErrorText();
@@ -251,7 +251,7 @@ TEST_F(BrennBServices, GenlockCallsReachTheCircuitAndItsRegisters) {
 }
 
 TEST_F(BrennBServices, BoardWithoutGenlockCircuitHasNoComponents) {
-  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb:model=200"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb:model=200"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   EXPECT_EQ(0u, Capability(ZEP_CORE_BOARD_CAP_GENLOCK));
   EXPECT_EQ(ZEPERR_BADARG, Board().SDI_SetGnlkSrc(ZEP_GENLOCK_RX0, 0));
@@ -278,7 +278,7 @@ TEST_F(BrennBServices, QueueWordsAndTheEnabledDataMap) {
   EXPECT_EQ(0xFFFFFFFFu, CBrennBBoard::AncPlaylistIdxToBufQDataType(16, 1));
 
   // The queue of a TX on channel 1: its channel words, without preload.
-  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   BUFFERQUEUE_PARAM Q_X{};
   ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_FillBufQParam(ZEP_ST_TX1, ZEP_SDI_STPROC_DISJOINED_VIDEO,
@@ -297,7 +297,7 @@ TEST_F(BrennBServices, QueueWordsAndTheEnabledDataMap) {
 }
 
 TEST_F(BrennBServices, RefusalsNameTheOperationAndTheBoard) {
-  ASSERT_NO_FATAL_FAILURE(UseBrennB("brennb"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board().SetBypassRelay(0, 1));

@@ -20,7 +20,7 @@ class QuarlADrvIFTest : public QuarlATest {
 protected:
   void SetUp() override {
     QuarlATest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:rx=8:tx=8", 1));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarla:rx=8:tx=8", 1));
     BoardDescription Board_X;
     mpDrvIF = std::make_unique<CQuarlADrvIF>(Board_X);
     ASSERT_EQ(1u, mpDrvIF->BoardIsOpened());
@@ -168,7 +168,7 @@ TEST_F(QuarlADrvIFTest, PhaseLatchIsBoundedAndTheSwitchReadsBack) {
 }
 
 TEST_F(QuarlATest, PhaseOfInputsWithUnrelatedRatesIsRefused) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   // RX0 carries 1080p50, RX1 1080i50 (frame rates 50 and 25): measurable;
   // then RX1 carries 1080p30 against a 1080p25 input: 28.
   ASSERT_TRUE(SimControl_NS::PokeRegister(Node(0), 1, QUARLA_REG_RX_STATUS_0, SimQuarlA_NS::RxStatusWord(21, false)));

@@ -83,7 +83,7 @@ protected:
 };
 
 TEST_F(QuarlAFirmwareTest, FpgaImageIsWrittenAndRunsAfterTheRestart) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   std::vector<uint8_t> Image_X = Image(FPGA_ID, NEW_FPGA_VERSION, 8192);
   ASSERT_EQ(ZEPERR_NOERROR, Update(Image_X)) << ErrorText();
   ASSERT_FALSE(gProgress_UL.empty());
@@ -105,7 +105,7 @@ TEST_F(QuarlAFirmwareTest, FpgaImageIsWrittenAndRunsAfterTheRestart) {
 }
 
 TEST_F(QuarlAFirmwareTest, ArmMicrocodeIsWrittenWithoutARestartBit) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   std::vector<uint8_t> Image_X = Image(ARM_ID, 0x0304, 600);
   ASSERT_EQ(ZEPERR_NOERROR, Update(Image_X)) << ErrorText();
   std::vector<uint8_t> Flash_X(600);
@@ -117,7 +117,7 @@ TEST_F(QuarlAFirmwareTest, ArmMicrocodeIsWrittenWithoutARestartBit) {
 }
 
 TEST_F(QuarlAFirmwareTest, UpdateRefusedWhileAnotherBoardHasAHandle) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla,quarla", 2));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla,quarla", 2));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(1, &mBoard2, nullptr, 0));
   std::vector<uint8_t> Image_X = Image(FPGA_ID, NEW_FPGA_VERSION, 4096);
   EXPECT_EQ(ZEPERR_RESOURCELOCKED, Update(Image_X));
@@ -131,7 +131,7 @@ TEST_F(QuarlAFirmwareTest, UpdateRefusedWhileAnotherBoardHasAHandle) {
 }
 
 TEST_F(QuarlAFirmwareTest, ImagesThatAreNotForTheBoardWriteNothing) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   std::vector<uint8_t> Spoiled_X = Image(FPGA_ID, NEW_FPGA_VERSION, 4096);
   Spoiled_X[3000] ^= 0x40;
   std::vector<uint8_t> Short_X = Image(FPGA_ID, NEW_FPGA_VERSION, 4096);
@@ -152,7 +152,7 @@ TEST_F(QuarlAFirmwareTest, ImagesThatAreNotForTheBoardWriteNothing) {
 TEST_F(QuarlAFirmwareTest, InterruptedFpgaUpdateKeepsTheBoardUsableAndCanBeDoneAgain) {
   for (uint32_t CutAt_UL : {0u, 3000u, 8191u}) {
     SCOPED_TRACE(CutAt_UL);
-    ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
     std::vector<uint8_t> Image_X = Image(FPGA_ID, NEW_FPGA_VERSION, 8192);
     ASSERT_TRUE(SimControl_NS::SetPowerCut(Node(0), CutAt_UL));
     EXPECT_NE(ZEPERR_NOERROR, Update(Image_X));
@@ -169,7 +169,7 @@ TEST_F(QuarlAFirmwareTest, InterruptedFpgaUpdateKeepsTheBoardUsableAndCanBeDoneA
 }
 
 TEST_F(QuarlAFirmwareTest, InformationAndConfigurationCalls) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   Info Info_X = FirmwareInfo(ZEP_BRD_FIRMWARE_FPGA_0);
   EXPECT_EQ(ZEPERR_NOERROR, Info_X.Error_UL);
   EXPECT_STREQ("kavra-m1-fpga.bin", Info_X.pName_c);
@@ -205,7 +205,7 @@ TEST_F(QuarlAFirmwareTest, InformationAndConfigurationCalls) {
 }
 
 TEST_F(QuarlAFirmwareTest, AnotherProcessUpgradingStopsQuestionsButNotAnUpdateBesideIt) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   ForkedChild Child(HoldUpgradeMutex);
   ASSERT_TRUE(Child.Receive('L'));
   EXPECT_EQ(ZEPERR_FWUPDATEINPROGRESS, FirmwareInfo(ZEP_BRD_FIRMWARE_FPGA_0).Error_UL);

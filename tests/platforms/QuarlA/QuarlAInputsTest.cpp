@@ -46,7 +46,7 @@ class QuarlAInputsTest : public QuarlATest {
 protected:
   // Board 0 opened, RX0 at 1080i50 started (in field mode when asked).
   void StartRx(const std::string &Boards, bool FieldMode_B) {
-    ASSERT_NO_FATAL_FAILURE(UseQuarlA(Boards, 1));
+    ASSERT_NO_FATAL_FAILURE(UseSet(Boards, 1));
     ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
     mRx = OpenStream(ZEP_ST_RX0);
     ASSERT_NE(nullptr, mRx);
@@ -153,7 +153,7 @@ TEST_F(QuarlAInputsTest, FieldModeDeliversOneSlotPerFieldHalfAFrameApart) {
 // A transmitter in field mode plays one set a field: looped back to a
 // receiver in field mode, each field comes back in order with its parity.
 TEST_F(QuarlAInputsTest, FieldModePlayoutLoopsBackFieldByField) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:loopback=1", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla:loopback=1", 1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   mRx = OpenStream(ZEP_ST_RX0);
   mTx = OpenStream(ZEP_ST_TX0);

@@ -14,7 +14,7 @@ constexpr uint32_t SHADOW_KEYER = 20, SHADOW_TX0 = 6;
 class QuarlAKeyerTest : public QuarlATest {
 protected:
   void OpenKeyerBoard() {
-    ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:model=35:loopback=1", 1));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarla:model=35:loopback=1", 1));
     ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   }
   uint32_t Param(uint32_t Param_UL) {
@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(QuarlAKeyerTest, OnlyModel35HasTheKeyer) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla,quarla:model=35", 2));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla,quarla:model=35", 2));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(1, &mBoard2, nullptr, 0)) << ErrorText();
   EXPECT_EQ(0u, Capability(ZEP_KEYER_BOARD_CAP_KEYER));

@@ -70,7 +70,7 @@ struct CSource : AncPlaylist_NS::IPlaylistSource {
 } // namespace
 
 TEST_F(QuarlATest, OpensAndReadsWhatTheBoardIs) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla,quarla:model=35", 2));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla,quarla:model=35", 2));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   EXPECT_STREQ("ZephrinHD board type 1", ZEP_GetBoardModel(0));
   EXPECT_STREQ("ZephrinHD board type 35", ZEP_GetBoardModel(1));
@@ -95,7 +95,7 @@ TEST_F(QuarlATest, OpensAndReadsWhatTheBoardIs) {
 }
 
 TEST_F(QuarlATest, TwoProcessesShareOneBoard) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   // The child is forked before this process opens the board: an open board
   // may run a thread, and a fork copies only the calling one.
   ForkedChild Child([](ForkedChild::Channel &Parent) {
@@ -120,7 +120,7 @@ TEST_F(QuarlATest, TwoProcessesShareOneBoard) {
 
 TEST_F(QuarlATest, Captures1080i50SlotsInOrderWithTheirAncAndLtc) {
   // Every channel runs 1080i50: 25 frames a second.
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:std=2", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla:std=2", 1));
   // LTC 10:20:30:12 at 25 frame/s, locked.
   uint64_t Ltc_ULL = 0x0 | 2ull | 1ull << 8 | 0ull << 16 | 3ull << 24 | 0ull << 32 | 2ull << 40 | 0ull << 48 |
                      1ull << 56;
@@ -205,18 +205,12 @@ AncPlaylist_NS::ANC_PACKET FramePacket(uint32_t n) {
 
 TEST_F(QuarlATest, PlayoutWithPreloadThenTestOutputThenStreamLoopsBackIntact) {
   void *Rx = nullptr, *Tx = nullptr;
-  ASSERT_NO_FATAL_FAILURE(StartLoopbackPair("quarla:loopback=1", &Rx, &Tx));
+  ASSERT_NO_FATAL_FAILURE(OpenLoopbackPair("quarla:loopback=1", &Rx, &Tx));
   constexpr uint32_t FRAMES = 4;
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr;
     uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      uint32_t Word_UL = PlayedWord(n, i);
-      std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
-    }
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::LockPlayedSlot(Tx, n, PlayedWord, &Slot, &Size_UL));
     uint8_t *pAnc_UB = nullptr;
     uint32_t AncSize_UL = 0;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_C, &pAnc_UB, &AncSize_UL)) << ErrorText();
@@ -244,15 +238,8 @@ TEST_F(QuarlATest, PlayoutWithPreloadThenTestOutputThenStreamLoopsBackIntact) {
   SimControl_NS::AdvanceClockNs(40000000ull * (FRAMES + 1));
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr;
     uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      uint32_t Word_UL = 0;
-      std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
-      ASSERT_EQ(PlayedWord(n, i), Word_UL) << "frame " << n << " word " << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::LockCapturedSlot(Rx, n, PlayedWord, &Slot, &Size_UL));
     CCollect Anc_X = SlotAnc(Slot);
     ASSERT_EQ(1u, Anc_X.Packets.size()) << "frame " << n;
     EXPECT_EQ(10u, Anc_X.Packets[0].Line_UL);
@@ -299,7 +286,7 @@ TEST_F(QuarlATest, CapturesEveryLinkLayoutInOrderOneFrameApart) {
   };
   for (const CAPTURE_CASE &Case_X : Cases) {
     SCOPED_TRACE(Case_X.pName_c);
-    ASSERT_NO_FATAL_FAILURE(UseQuarlA(Case_X.pBoards_c, 1));
+    ASSERT_NO_FATAL_FAILURE(UseSet(Case_X.pBoards_c, 1));
     for (uint32_t Rx_UL = 0; Rx_UL < Case_X.Links_UL; ++Rx_UL)
       ASSERT_TRUE(SimControl_NS::PokeRegister(Node(0), 1, CQuarlADrvIF_NS::QUARLA_REG_RX_STATUS_0 + 8 * Rx_UL,
                                               SimQuarlA_NS::RxStatusWord(Case_X.SdiStd_UL, Case_X.LevelB_B)));
@@ -351,54 +338,18 @@ TEST_F(QuarlATest, CapturesEveryLinkLayoutInOrderOneFrameApart) {
 
 TEST_F(QuarlATest, AncPacketsThroughTheSlotCallsCaptureAndLoopBack) {
   void *Rx = nullptr, *Tx = nullptr;
-  ASSERT_NO_FATAL_FAILURE(StartLoopbackPair("quarla:loopback=1:std=2", &Rx, &Tx));
-  constexpr uint32_t FRAMES = 3;
-  for (uint32_t n = 0; n < FRAMES; ++n) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-    // One VANC packet on line 10 and one HANC packet on line 12 of the C
-    // stream, made with the slot calls.
-    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
-      ZEP_ANCPACKET *pPacket_X = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
-      pPacket_X->DID_UB = 0x41;
-      pPacket_X->SDID_UB = static_cast<uint8_t>(0x10 + Hanc_i);
-      pPacket_X->DataCount_UB = 2;
-      pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
-      pPacket_X->pUserData_UW[1] = 0x155;
-      pPacket_X->InHANC_B = static_cast<uint32_t>(Hanc_i);
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(Slot, Hanc_i ? 12 : 10, ZEP_SAMPLE_C, -1, pPacket_X))
-          << ErrorText();
-    }
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-  }
-  SimControl_NS::AdvanceClockNs(40000000ull * (FRAMES + 1));
-  for (uint32_t n = 0; n < FRAMES; ++n) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
-      int32_t Count_i = 0;
-      const int32_t Line_i = Hanc_i ? 12 : 10;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_i, ZEP_SAMPLE_C, &Count_i)) << ErrorText();
-      ASSERT_EQ(1, Count_i) << "frame " << n << " line " << Line_i;
-      ZEP_ANCPACKET *pPacket_X = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_i, ZEP_SAMPLE_C, 0, &pPacket_X)) << ErrorText();
-      EXPECT_EQ(0x41, pPacket_X->DID_UB);
-      EXPECT_EQ(0x10 + Hanc_i, pPacket_X->SDID_UB);
-      EXPECT_EQ(static_cast<uint32_t>(Hanc_i), pPacket_X->InHANC_B);
-      ASSERT_EQ(2, pPacket_X->DataCount_UB);
-      EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
-      EXPECT_EQ(0x155, pPacket_X->pUserData_UW[1]);
-    }
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
-  }
+  ASSERT_NO_FATAL_FAILURE(OpenLoopbackPair("quarla:loopback=1:std=2", &Rx, &Tx));
+  // One VANC packet on line 10 and one HANC packet on line 12 of the C
+  // stream, made with the slot calls.
+  ASSERT_NO_FATAL_FAILURE(
+      PlatformTest_NS::AncPacketsLoopBack(Rx, Tx, 3, {ZEP_SAMPLE_C, ZEP_SAMPLE_C}, 40000000ull));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
 }
 
 TEST_F(QuarlATest, InputOfAnotherStandardIsDetectedAndNotCapturedUntilItMatches) {
   // The channels run 1080p 59.94; receiver 0's input carries 1080p 50.
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:std=20:signalstd0=21", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla:std=20:signalstd0=21", 1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   void *Rx = OpenStream(ZEP_ST_RX0);
   ASSERT_NE(nullptr, Rx);

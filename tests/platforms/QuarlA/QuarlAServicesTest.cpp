@@ -28,7 +28,7 @@ protected:
 } // namespace
 
 TEST_F(QuarlAServicesTest, ABoardWithoutFeatureBitsHasNoneOfThem) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), QUARLA_PROP_FEATURES, 0));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   EXPECT_EQ(0u, Capability(ZEP_CORE_BOARD_CAP_GENLOCK));
@@ -45,7 +45,7 @@ TEST_F(QuarlAServicesTest, ABoardWithoutFeatureBitsHasNoneOfThem) {
 }
 
 TEST_F(QuarlAServicesTest, GenlockSourceAndHdmiMonitoringReachTheBoard) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:tx=2", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla:tx=2", 1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   ASSERT_NE(nullptr, Board().GetComponent<IEventUserTrackerComponent>(0));
   // Genlock to RX1: code 2 in genlock B's field, the circuit activated, the
@@ -75,7 +75,7 @@ TEST_F(QuarlAServicesTest, GenlockSourceAndHdmiMonitoringReachTheBoard) {
 }
 
 TEST_F(QuarlAServicesTest, HdmiMonitoringFollowsTheSourceAndRefusesTheOthers) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetHDMISource(0, ZEP_HDMISRC_PHYSICAL_TX0, ZEP_BUFPACK_VIDEO_RGB_32,
                                                         ZEP_VIDEOSTD_S274M_1080i_50Hz))
@@ -101,7 +101,7 @@ TEST_F(QuarlAServicesTest, HdmiMonitoringFollowsTheSourceAndRefusesTheOthers) {
 }
 
 TEST_F(QuarlAServicesTest, WatchdogDebugWordsTimecodeAndFirmwareTypes) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   const struct {
     uint32_t Ms_UL, Type_UL, Result_UL, Shadow_UL;
@@ -144,7 +144,7 @@ TEST_F(QuarlAServicesTest, WatchdogDebugWordsTimecodeAndFirmwareTypes) {
 }
 
 TEST_F(QuarlAServicesTest, BlackFramePreloadFillsTheDelayFramesOfAHardwareProcessedStream) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:model=35", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla:model=35", 1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   auto DmaRequests = [] {
     uint64_t Count_ULL = 0;
@@ -169,7 +169,7 @@ TEST_F(QuarlAServicesTest, BlackFramePreloadFillsTheDelayFramesOfAHardwareProces
 }
 
 TEST_F(QuarlAServicesTest, MasterTimingAndColourConversion) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   using namespace SkelDrvProtocol_NS;
   // A standard beyond the last one touches nothing.

@@ -39,7 +39,7 @@ TEST_F(QuarlCBoardTest, CapabilitiesPerModel) {
   for (uint32_t m = 0; m < 4; ++m) {
     const uint32_t Model_UL = 36 + m;
     SCOPED_TRACE(Model_UL);
-    ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:model=" + std::to_string(Model_UL)));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:model=" + std::to_string(Model_UL)));
     ASSERT_NO_FATAL_FAILURE(OpenBoard());
     for (const auto &Row : Rows)
       EXPECT_EQ(Row.pValue_UL[m], Capability(Row.Id_UL)) << Row.pName_c;
@@ -52,7 +52,7 @@ TEST_F(QuarlCBoardTest, CapabilitiesPerModel) {
 }
 
 TEST_F(QuarlCBoardTest, BidirectionalSplitNeedsTheOnlyHandle) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:rx=4:tx=4"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:rx=4:tx=4"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   EXPECT_EQ(ZEPERR_SETUPLOCKED, ZEP_SetBiDirCfg(0, 1));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(mBoard));
@@ -68,7 +68,7 @@ TEST_F(QuarlCBoardTest, BidirectionalSplitNeedsTheOnlyHandle) {
 // the settings they open: black-burst format detection, the RX recoveries
 // and the HDR words of a transmitter.
 TEST_F(QuarlCBoardTest, SdiCapabilitiesAndTheSettingsTheyOpen) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   // The simulated board has every RX status report (feature A bits 24 to
   // 31), the three recoveries (feature B bits 9 to 11) and US/EU clock

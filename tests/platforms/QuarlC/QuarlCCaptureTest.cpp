@@ -18,46 +18,14 @@ uint32_t PlayedWord(uint32_t Frame_UL, uint32_t i) { return 0x51000000u ^ Frame_
 
 class QuarlCCaptureTest : public QuarlCTest {
 protected:
-  void *OpenStream(uint32_t Type_UL, uint32_t Mode_UL = ZEP_SDI_STPROC_DISJOINED_VIDEO) {
-    void *Stream = nullptr;
-    int32_t Lock_i = -1;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL), Mode_UL, &Lock_i,
-                                                   &Stream, nullptr))
-        << ErrorText();
-    return Stream;
-  }
   // Plays FRAMES frames on Tx, lets them through the loopback and checks
   // them on Rx.
-  void PlayAndCheck(void *Rx, void *Tx, uint32_t Frames_UL) {
-    for (uint32_t n = 0; n < Frames_UL; ++n) {
-      void *Slot = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-      uint8_t *pVideo_UB = nullptr;
-      uint32_t Size_UL = 0;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
-      ASSERT_EQ(1920u * 1080 * 2, Size_UL);
-      for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-        const uint32_t Word_UL = PlayedWord(n, i);
-        std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
-      }
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-    }
+  static void PlayAndCheck(void *Rx, void *Tx, uint32_t Frames_UL) {
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::PlayFrames(Tx, Frames_UL, PlayedWord, 1920u * 1080 * 2));
     SimControl_NS::AdvanceClockNs(40000000ull * (Frames_UL + 1));
-    for (uint32_t n = 0; n < Frames_UL; ++n) {
-      void *Slot = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-      uint8_t *pVideo_UB = nullptr;
-      uint32_t Size_UL = 0;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
-      for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-        uint32_t Word_UL = 0;
-        std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
-        ASSERT_EQ(PlayedWord(n, i), Word_UL) << "frame " << n << " word " << i;
-      }
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-    }
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectPlayedFrames(Rx, Frames_UL, PlayedWord));
   }
-  void SetStandard(void *Stream) {
+  static void SetStandard(void *Stream) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
   }
 };
@@ -65,17 +33,8 @@ protected:
 } // namespace
 
 TEST_F(QuarlCCaptureTest, PlayoutLoopsBackIntactWithItsStartRecords) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:loopback=1"));
-  ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  void *Rx = OpenStream(ZEP_ST_RX0);
-  void *Tx = OpenStream(ZEP_ST_TX0);
-  ASSERT_NE(nullptr, Rx);
-  ASSERT_NE(nullptr, Tx);
-  for (void *Stream : {Rx, Tx})
-    ASSERT_NO_FATAL_FAILURE(SetStandard(Stream));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Rx = nullptr, *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenLoopbackPair("quarlc:loopback=1", &Rx, &Tx));
   ASSERT_NO_FATAL_FAILURE(PlayAndCheck(Rx, Tx, 4));
   // RX0: HD scenario, YUV 4:2:2 8-bit, data type 1, video enabled (0x2),
   // the switching line's CRC checked; TX0 enabled with the processing kind
@@ -101,7 +60,7 @@ TEST_F(QuarlCCaptureTest, PlayoutLoopsBackIntactWithItsStartRecords) {
 }
 
 TEST_F(QuarlCCaptureTest, BidirectionalChannelIsUsedBothWays) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:rx=4:tx=4:loopback=1"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:rx=4:tx=4:loopback=1"));
   // Eight receivers: no transmitter opens.
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBiDirCfg(0, 0)) << ErrorText();
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
@@ -120,15 +79,8 @@ TEST_F(QuarlCCaptureTest, BidirectionalChannelIsUsedBothWays) {
   EXPECT_EQ(4u, Property(39));
   EXPECT_EQ(4u, Property(40));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  void *Rx = OpenStream(ZEP_ST_RX0);
-  void *Tx = OpenStream(ZEP_ST_TX0);
-  ASSERT_NE(nullptr, Rx);
-  ASSERT_NE(nullptr, Tx);
-  for (void *S : {Rx, Tx})
-    ASSERT_NO_FATAL_FAILURE(SetStandard(S));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Rx = nullptr, *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartLoopbackPair(&Rx, &Tx));
   ASSERT_NO_FATAL_FAILURE(PlayAndCheck(Rx, Tx, 2));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
@@ -137,17 +89,8 @@ TEST_F(QuarlCCaptureTest, BidirectionalChannelIsUsedBothWays) {
 }
 
 TEST_F(QuarlCCaptureTest, AncPacketsThroughTheSlotCallsLoopBack) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:loopback=1:std=2"));
-  ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
-  void *Tx = OpenStream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
-  ASSERT_NE(nullptr, Rx);
-  ASSERT_NE(nullptr, Tx);
-  for (void *S : {Rx, Tx})
-    ASSERT_NO_FATAL_FAILURE(SetStandard(S));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Rx = nullptr, *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenLoopbackPair("quarlc:loopback=1:std=2", &Rx, &Tx, ZEP_SDI_STPROC_JOINED));
   constexpr uint32_t FRAMES = 3;
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
@@ -216,7 +159,7 @@ std::vector<uint8_t> OnePacketPlaylist(uint16_t Line_UW, uint16_t Tag_UW) {
 // no longer choose, data blocks) through the board's playlist calls on a
 // slot.
 TEST_F(QuarlCCaptureTest, ApplicationPlaylistsOfEverySubframeAreAccepted) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:std=2"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:std=2"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   const struct {
     uint32_t Property_UL, Value_UL, Subframes_UL, Preload_UL;
@@ -294,7 +237,7 @@ TEST_F(QuarlCCaptureTest, ApplicationPlaylistsOfEverySubframeAreAccepted) {
 // wrote for a field, on a line of that field, is captured in the receive
 // slot of the same field.
 TEST_F(QuarlCCaptureTest, ApplicationPlaylistsAreCapturedInTheirField) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:loopback=1:std=2"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:loopback=1:std=2"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Rx = OpenStream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
   void *Tx = OpenStream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);

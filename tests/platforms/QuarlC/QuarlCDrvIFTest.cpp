@@ -22,7 +22,7 @@ class QuarlCDrvIFTest : public QuarlCTest {
 protected:
   void SetUp() override {
     QuarlCTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:rx=8:tx=8"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:rx=8:tx=8"));
   }
   static RX_CHANNEL_START_PARAM Rx(uint32_t Scenario_UL, uint32_t Format_UL, uint32_t Flags_UL = 0) {
     RX_CHANNEL_START_PARAM P_X = {};

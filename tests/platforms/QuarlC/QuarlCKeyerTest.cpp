@@ -16,7 +16,7 @@ constexpr uint32_t PARAM_A = 208, PARAM_D = 216, ROUTING = 960;
 class QuarlCKeyerTest : public QuarlCTest {
 protected:
   void OpenModel(uint32_t Model_UL) {
-    ASSERT_NO_FATAL_FAILURE(UseQuarlC("quarlc:model=" + std::to_string(Model_UL)));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:model=" + std::to_string(Model_UL)));
     ASSERT_NO_FATAL_FAILURE(OpenBoard());
   }
   CQuarlCBoard &Board() { return *dynamic_cast<CQuarlCBoard *>(CBoard::ValidateHandle(mBoard)); }

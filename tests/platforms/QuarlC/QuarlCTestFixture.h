@@ -1,47 +1,21 @@
 #pragma once
 // Fixture of the QuarlC tests: simulated "kavra-quarlc" boards opened
-// through the public calls or through the driver interface. Each board's
-// driver index is made unique to the test process so that the named board
-// mutexes and shared blocks of tests running in parallel never meet.
+// through the public calls or through the driver interface.
 
-#include "ZephrinHD.h"
-#include "Repository/Dbg/ErrorStack.h"
-#include "core/Api/ZephrinHD_Internal.h"
+#include "platforms/common/PlatformFixture.h"
+
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlC/QuarlCDrvIF.h"
-#include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
-#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
-#include "sim/SimTestFixture.h"
-#include "sim/control/SimControl.h"
 
 #include <memory>
-#include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
-class QuarlCTest : public CSimTest {
+class QuarlCTest : public CPlatformTest {
 protected:
-  static constexpr uint32_t MAX_BOARDS = 4;
-  void SetUp() override { ASSERT_EQ(1, ZEPI_Create_ZephrinHD()); }
-  void UseQuarlC(const std::string &Boards, uint32_t Count_UL = 1) {
-    mpNamespace_X.reset();
-    ASSERT_NO_FATAL_FAILURE(UseBoards(Boards));
-    for (uint32_t k = 0; k < Count_UL; ++k)
-      ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
-                                              static_cast<uint32_t>(getpid()) * MAX_BOARDS + k));
-  }
+  QuarlCTest() : CPlatformTest("kavra-quarlc", ZEP_SDI_STPROC_DISJOINED_VIDEO) {}
   void TearDown() override {
     mpDrvIF.reset();
-    for (void *Handle : {mBoard, mBoard2})
-      if (Handle)
-        ZEP_CloseBoardHandle(Handle);
-    ZEPI_Destroy_ZephrinHD();
-  }
-  static std::string Node(uint32_t k = 0) { return "kavra-quarlc" + std::to_string(k); }
-  static std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
-
-  void OpenBoard(uint32_t Index_UL = 0) {
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(Index_UL, &mBoard, nullptr, 0)) << ErrorText();
+    CPlatformTest::TearDown();
   }
   // The driver interface of board 0, built after the test changed the
   // board's properties.
@@ -50,16 +24,7 @@ protected:
     mpDrvIF = std::make_unique<CQuarlCDrvIF_NS::CQuarlCDrvIF>(Board_X);
     ASSERT_EQ(1u, mpDrvIF->BoardIsOpened());
   }
-  uint32_t Capability(uint32_t Id_UL) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapability(mBoard, Id_UL, &Value_UL)) << ErrorText() << " " << Id_UL;
-    return Value_UL;
-  }
-  uint32_t Shadow(uint32_t Index_UL, uint32_t k = 0) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_TRUE(SimControl_NS::PeekShadowRegister(Node(k), Index_UL, &Value_UL));
-    return Value_UL;
-  }
+  // A driver property of board k as the simulated driver holds it.
   uint32_t Property(uint32_t Index_UL, uint32_t k = 0) {
     uint32_t Value_UL = 0xDEADBEEF;
     EXPECT_TRUE(SimControl_NS::PeekProperty(Node(k), Index_UL, &Value_UL));
@@ -76,6 +41,4 @@ protected:
   }
 
   std::unique_ptr<CQuarlCDrvIF_NS::CQuarlCDrvIF> mpDrvIF;
-  void *mBoard = nullptr;
-  void *mBoard2 = nullptr;
 };

@@ -183,26 +183,12 @@ TEST_F(QuarlEBoardTest, StartChecksTheCaptureFormat) {
 
 TEST_F(QuarlEBoardTest, ReadsLtcFromTheCompanionCardAndFromTheFrames) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  // The companion card reads 10:23:45:12 at 25 frames/s, locked.
+  ZEP_TIMECODE Tc_X;
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectCompanionCardLtc(mBoard, Node(), &Tc_X));
   int32_t Present_i = -1;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_DetectCompanionCard(mBoard, ZEP_LTC_COMPANION_CARD, &Present_i)) << ErrorText();
-  EXPECT_EQ(1, Present_i);
-  // 10:23:45:12 at 25 frames/s, locked.
-  const uint64_t Ltc_ULL = 2ull | 1ull << 8 | 5ull << 16 | 4ull << 24 | 3ull << 32 | 2ull << 40 | 0ull << 48 |
-                           1ull << 56;
-  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(), [&](SimState_NS::SimStreamDevice &Device_X) {
-    Device_X.LtcBits_ULL = Ltc_ULL;
-    Device_X.LtcInfo_UL = 1 | 2 << 1;
-  }));
   int Locked_i = 0;
   float Rate_f = 0;
-  ZEP_TIMECODE Tc_X;
-  std::memset(&Tc_X, 0, sizeof(Tc_X));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetTimecode(mBoard, ZEP_TC_SRC_LTC_COMPANION_CARD, &Locked_i, &Rate_f, &Tc_X))
-      << ErrorText();
-  EXPECT_EQ(1, Locked_i);
-  EXPECT_EQ(25.0f, Rate_f);
-  const uint8_t *pTc_UB = reinterpret_cast<const uint8_t *>(&Tc_X);
-  EXPECT_EQ((std::vector<uint8_t>{10, 23, 45, 12}), std::vector<uint8_t>(pTc_UB, pTc_UB + 4));
   // The on-board source is not one this board has.
   EXPECT_EQ(ZEPERR_BADARG, ZEP_GetTimecode(mBoard, ZEP_TC_SRC_LTC_ONBOARD, &Locked_i, &Rate_f, &Tc_X));
 

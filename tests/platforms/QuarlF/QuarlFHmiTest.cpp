@@ -5,15 +5,10 @@
 // hot plug and infoframes follow the simulated sink, and a DV set carries the
 // LTC read with its frame.
 
-#include "ZephrinHD.h"
-#include "Repository/Dbg/ErrorStack.h"
-#include "core/Api/ZephrinHD_Internal.h"
-#include "core/Board/Board.h"
+#include "platforms/common/PlatformFixture.h"
+
 #include "core/Boards/QuarlF/QuarlFHmiBoard.h"
 #include "core/Dv/DvInfoFrameRecords.h"
-#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
-#include "sim/SimTestFixture.h"
-#include "sim/control/SimControl.h"
 #include "sim/control/SimDvControl.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
@@ -30,57 +25,37 @@ namespace {
 
 constexpr uint32_t FRAME_NS = 16666667;
 constexpr uint32_t RX_CMD_SHADOW = 25; // the command word of device channel 4
-constexpr uint32_t MAX_BOARDS = 4;
 
-class QuarlFHmiTest : public CSimTest {
+class QuarlFHmiTest : public CPlatformTest {
 protected:
+  QuarlFHmiTest() : CPlatformTest("kavra-quarlf-hmi", ZEP_DV_STPROC_JOINED) {}
   void SetUp() override {
-    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
+    ASSERT_NO_FATAL_FAILURE(CPlatformTest::SetUp());
     ASSERT_NO_FATAL_FAILURE(Use("quarlf-hmi"));
   }
-  void TearDown() override {
-    if (mBoard)
-      ZEP_CloseBoardHandle(mBoard);
-    ZEPI_Destroy_ZephrinHD();
-  }
   void Use(const std::string &Boards) {
-    mpNamespace_X.reset();
-    ASSERT_NO_FATAL_FAILURE(UseBoards(Boards));
-    // Per-process board numbers: the named board objects of parallel tests
-    // never meet. Board mutex names have room for five digits after this
-    // driver's name.
-    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
-                                            static_cast<uint32_t>(getpid()) % 20000 * MAX_BOARDS));
+    ASSERT_NO_FATAL_FAILURE(UseSet(Boards));
     ASSERT_NO_FATAL_FAILURE(Plug(SIM_QUARLF_HMI_1080P60_RGB));
   }
-  static std::string Node() { return "kavra-quarlf-hmi0"; }
-  static std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
-  static void Plug(uint32_t Signal_UL) {
+  // Board mutex names have room for five digits after this driver's name.
+  uint32_t DriverIndex(uint32_t k) const override {
+    return static_cast<uint32_t>(getpid()) % 20000 * MAX_BOARDS + k;
+  }
+  void Plug(uint32_t Signal_UL) const {
     ASSERT_TRUE(SimControl_NS::WithDvController(
         Node(), [&](SimBoardStore_NS::SimDvController &Dv_X) { PlugInput(Dv_X.pInput_X[0], Signal_UL); }));
   }
-  static SimBoardStore_NS::SimDvInput Input() {
+  SimBoardStore_NS::SimDvInput Input() const {
     SimBoardStore_NS::SimDvInput Input_X{};
     EXPECT_TRUE(SimControl_NS::WithDvController(
         Node(), [&](SimBoardStore_NS::SimDvController &Dv_X) { Input_X = Dv_X.pInput_X[0]; }));
     return Input_X;
   }
-  static void SetEdidBusy(bool Busy_B) {
+  void SetEdidBusy(bool Busy_B) const {
     ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BUSY_STORE, Busy_B ? 1 : 0));
   }
-  static uint32_t Shadow(uint32_t Index_UL) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_TRUE(SimControl_NS::PeekShadowRegister(Node(), Index_UL, &Value_UL));
-    return Value_UL;
-  }
-  void OpenBoard() { ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText(); }
   void *OpenRx(uint32_t Mode_UL = ZEP_DV_STPROC_JOINED, uint32_t Type_UL = ZEP_ST_RX4) {
-    void *Stream = nullptr;
-    int32_t Lock_i = -1;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL), Mode_UL, &Lock_i,
-                                                   &Stream, nullptr))
-        << ErrorText();
-    return Stream;
+    return OpenStream(Type_UL, Mode_UL);
   }
   static void Configure(void *Stream, uint32_t Packing_UL) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_DV_SP_MODE, ZEP_DV_MODE_HDMI));
@@ -88,8 +63,6 @@ protected:
         << ErrorText();
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Packing_UL)) << ErrorText();
   }
-
-  void *mBoard = nullptr;
 };
 
 TEST_F(QuarlFHmiTest, OpensAsAMixedBoardWithHotPlugUpOnItsHdmiInput) {
@@ -254,48 +227,16 @@ TEST_F(QuarlFHmiTest, CapturesAPlugged1080p60SignalWithItsAudio) {
   void *Rx = OpenRx();
   ASSERT_NE(nullptr, Rx);
   // The input as detected.
-  uint32_t Value_UL = 0;
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_DV_SP_ACTIVE_WIDTH, 1, &Value_UL)) << ErrorText();
-  EXPECT_EQ(1920u, Value_UL);
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_DV_SP_REFRESH_RATE, 1, &Value_UL)) << ErrorText();
-  EXPECT_EQ(60u, Value_UL);
+  EXPECT_EQ(1920u, PlatformTest_NS::Detected(Rx, ZEP_DV_SP_ACTIVE_WIDTH));
+  EXPECT_EQ(60u, PlatformTest_NS::Detected(Rx, ZEP_DV_SP_REFRESH_RATE));
   ASSERT_NO_FATAL_FAILURE(Configure(Rx, ZEP_BUFPACK_VIDEO_RGB_24));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
   EXPECT_EQ(0xA0000u, Shadow(2) & 0xF0000) << "the interrupt bits of channel 4";
 
   SimControl_NS::AdvanceClockNs(4ull * FRAME_NS);
-  uint64_t Previous_ULL = 0;
-  for (int n = 0; n < 3; ++n) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
-    uint32_t VideoSize_UL = 0, AudioSize_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL)) << ErrorText();
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL)) << ErrorText();
-    ASSERT_EQ(1920u * 1080u * 3u, VideoSize_UL);
-    uint32_t First_UL = 0, Last_UL = 0;
-    std::memcpy(&First_UL, pVideo_UB, 4);
-    std::memcpy(&Last_UL, pVideo_UB + VideoSize_UL - 4, 4);
-    const uint64_t Frame_ULL = First_UL / 0x01000193u;
-    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, 0), First_UL);
-    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, VideoSize_UL / 4 - 1), Last_UL);
-    if (n > 0) {
-      EXPECT_EQ(Previous_ULL + 1, Frame_ULL) << "no frame lost";
-    }
-    Previous_ULL = Frame_ULL;
-    // 800 stereo samples a frame at 60 Hz, of the same frame.
-    ASSERT_EQ(2u * 800u * 4u, AudioSize_UL);
-    uint32_t Sample_UL = 0;
-    std::memcpy(&Sample_UL, pAudio_UB + AudioSize_UL - 4, 4);
-    EXPECT_EQ(AudioSample(Frame_ULL, 2 * 800 - 1), Sample_UL);
-    uint32_t AudioType_UL = 0;
-    _ZEP_DV_AUDIO_INFOFRAME InfoFrame_X{};
-    _ZEP_DV_AUDIO_AES_STS Aes_X{};
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &AudioType_UL, &InfoFrame_X, &Aes_X)) << ErrorText();
-    EXPECT_EQ(uint32_t(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES), AudioType_UL);
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-    SimControl_NS::AdvanceClockNs(FRAME_NS);
-  }
+  // 800 stereo samples a frame at 60 Hz, of the same frame.
+  ASSERT_NO_FATAL_FAILURE(
+      PlatformTest_NS::ExpectFramesWithAudio(Rx, 1920u * 1080u * 3u, 2 * 800, AudioSample, 3, FRAME_NS));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }

@@ -4,11 +4,7 @@
 // played frame comes back intact, with its board time and LTC.
 
 #include "platforms/QuarlF/QuarlFTestFixture.h"
-
-#include <gtest/gtest.h>
-#include "Repository/Dbg/ErrorStack.h"
-
-#include <cstring>
+#include "platforms/common/PlatformFixture.h"
 
 namespace {
 
@@ -56,9 +52,7 @@ protected:
     void *Rx = *pRx = OpenStream(ZEP_ST_RX4, C, Mode_UL);
     ASSERT_NE(nullptr, Tx);
     ASSERT_NE(nullptr, Rx);
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2)) << ErrorText();
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText() << Trelvane::Dbg::GetErrorMessage();
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::StartRxThenTx(Rx, Tx));
   }
 };
 
@@ -78,18 +72,7 @@ TEST_F(QuarlFLoopback, FramesPlayedOnOneDeviceAreCapturedOnTheOther) {
     void *Tx = nullptr, *Rx = nullptr;
     ASSERT_NO_FATAL_FAILURE(StartPair(C, ZEP_SDI_STPROC_DISJOINED_VIDEO, &Tx, &Rx));
     constexpr uint32_t FRAMES = 3;
-    for (uint32_t n = 0; n < FRAMES; ++n) {
-      void *Slot = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-      uint8_t *pVideo_UB = nullptr;
-      uint32_t Size_UL = 0;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
-      for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-        const uint32_t Word_UL = PlayedWord(n, i);
-        std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
-      }
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-    }
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::PlayFrames(Tx, FRAMES, PlayedWord));
     // The receiver of the second device sees the first device's output.
     unsigned int Std_UL = 0, Divisor_UL = 0, Interface_UL = 0;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 4, ZEP_SDI_CP_VIDEO_STANDARD, &Std_UL))
@@ -121,15 +104,9 @@ TEST_F(QuarlFLoopback, FramesPlayedOnOneDeviceAreCapturedOnTheOther) {
       if (FirstLtc_i < 0)
         FirstLtc_i = Ltc_i;
       LastLtc_i = Ltc_i;
-      uint8_t *pVideo_UB = nullptr;
       uint32_t Size_UL = 0;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+      ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectPlayedVideo(Slot, n, PlayedWord, &Size_UL));
       ASSERT_NE(0u, Size_UL);
-      for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-        uint32_t Word_UL = 0;
-        std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
-        ASSERT_EQ(PlayedWord(n, i), Word_UL) << "frame " << n << " word " << i;
-      }
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
     }
     // Three frames at 59.94 Hz span more than one LTC frame.
@@ -147,45 +124,8 @@ TEST_F(QuarlFLoopback, AncPacketsComeBackOnTheirLines) {
   ASSERT_NO_FATAL_FAILURE(Open());
   void *Tx = nullptr, *Rx = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartPair(C, ZEP_SDI_STPROC_JOINED, &Tx, &Rx));
-  constexpr uint32_t FRAMES = 3;
-  for (uint32_t n = 0; n < FRAMES; ++n) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-    // A VANC packet on line 10 of the Y stream and a HANC packet on line 12 of the C stream.
-    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
-      ZEP_ANCPACKET *pPacket_X = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
-      pPacket_X->DID_UB = 0x41;
-      pPacket_X->SDID_UB = static_cast<uint8_t>(0x10 + Hanc_i);
-      pPacket_X->DataCount_UB = 2;
-      pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
-      pPacket_X->pUserData_UW[1] = 0x155;
-      pPacket_X->InHANC_B = static_cast<uint32_t>(Hanc_i);
-      ASSERT_EQ(ZEPERR_NOERROR,
-                ZEP_SlotAncInsertPacket(Slot, Hanc_i ? 12 : 10, Hanc_i ? ZEP_SAMPLE_C : ZEP_SAMPLE_Y, -1, pPacket_X))
-          << ErrorText();
-    }
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText() << Trelvane::Dbg::GetErrorMessage();
-  }
-  AdvanceClockNs(C.FrameNs_ULL * (FRAMES + 2));
-  for (uint32_t n = 0; n < FRAMES; ++n) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
-      int32_t Count_i = 0;
-      const int32_t Line_i = Hanc_i ? 12 : 10;
-      const ZEP_SAMPLETYPE Sample_E = Hanc_i ? ZEP_SAMPLE_C : ZEP_SAMPLE_Y;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_i, Sample_E, &Count_i)) << ErrorText();
-      ASSERT_EQ(1, Count_i) << "frame " << n << " line " << Line_i;
-      ZEP_ANCPACKET *pPacket_X = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_i, Sample_E, 0, &pPacket_X)) << ErrorText();
-      EXPECT_EQ(0x10 + Hanc_i, pPacket_X->SDID_UB);
-      EXPECT_EQ(static_cast<uint32_t>(Hanc_i), pPacket_X->InHANC_B);
-      ASSERT_EQ(2, pPacket_X->DataCount_UB);
-      EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
-    }
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
-  }
+  // A VANC packet on line 10 of the Y stream and a HANC packet on line 12 of the C stream.
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::AncPacketsLoopBack(Rx, Tx, 3, {ZEP_SAMPLE_Y, ZEP_SAMPLE_C}, C.FrameNs_ULL, 2));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
 }

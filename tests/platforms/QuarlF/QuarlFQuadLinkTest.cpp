@@ -6,10 +6,6 @@
 
 #include "platforms/QuarlF/QuarlFStreams.h"
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-
 namespace {
 
 using namespace QuarlFStreams_NS;
@@ -38,9 +34,7 @@ TEST_F(QuarlFQuadLink, FramesAncAndLtcComeBackOverFourLinks) {
   void *Rx = OpenStream(ZEP_ST_RX4);
   ASSERT_NE(nullptr, Tx);
   ASSERT_NE(nullptr, Rx);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::StartRxThenTx(Rx, Tx));
   constexpr uint32_t FRAMES = 3;
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = LockMarkedSlot(Tx, 3, n);
@@ -68,16 +62,9 @@ TEST_F(QuarlFQuadLink, FramesAncAndLtcComeBackOverFourLinks) {
   int32_t LastLtc_i = -1;
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr;
     uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::LockCapturedSlot(Rx, n, PlayedWord, &Slot, &Size_UL));
     ASSERT_EQ(3840u * 2160 * 2, Size_UL);
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      uint32_t Word_UL = 0;
-      std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
-      ASSERT_EQ(PlayedWord(n, i), Word_UL) << "frame " << n << " word " << i;
-    }
     int32_t Count_i = 0;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, 10, ZEP_SAMPLE_Y, &Count_i)) << ErrorText();
     ASSERT_EQ(1, Count_i) << "frame " << n;

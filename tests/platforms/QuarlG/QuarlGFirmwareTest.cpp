@@ -51,7 +51,7 @@ std::vector<unsigned char> Image(const std::vector<unsigned char> &Payload_X) {
 class QuarlGFirmwareTest : public QuarlGTest {
 protected:
   void UseBoard(bool Dma_B) {
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
     uint32_t Capabilities_UL = 0;
     ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), DRVPROP_FAMILY_FEATURES, &Capabilities_UL));
     Capabilities_UL = Dma_B ? Capabilities_UL | CAP_DMA_FW_UPGRADE : Capabilities_UL & ~CAP_DMA_FW_UPGRADE;

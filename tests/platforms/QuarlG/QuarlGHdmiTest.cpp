@@ -26,7 +26,7 @@ constexpr uint64_t FRAME_NS = 16666667;
 class QuarlGHdmiTest : public QuarlGTest {
 protected:
   void OpenHdmiBoard() {
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:model=99"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=99"));
     ASSERT_NO_FATAL_FAILURE(Plug(SIM_QUARLG_HDMI_1080P60_RGB_AUDIO));
     ASSERT_NO_FATAL_FAILURE(OpenBoard());
   }
@@ -334,7 +334,7 @@ TEST_F(QuarlGHdmiTest, EdidPresetsByModelAndInput) {
   };
   for (const ROW &R_X : ROWS) {
     SCOPED_TRACE(::testing::Message() << R_X.pBoards_c << " " << R_X.Mode_UL << " " << R_X.Stream_UL);
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG(R_X.pBoards_c));
+    ASSERT_NO_FATAL_FAILURE(UseSet(R_X.pBoards_c));
     auto pBoard = std::make_unique<CQuarlGBoard>(BoardDescription{});
     ASSERT_EQ(ZEPERR_NOERROR, pBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
     ASSERT_NE(nullptr, pBoard->GetDvBrd());
@@ -349,7 +349,7 @@ TEST_F(QuarlGHdmiTest, EdidPresetsByModelAndInput) {
 // The board has no transmit buffer-size register: a start and a stop write
 // the command word and latch it, and nothing at the size's index.
 TEST_F(QuarlGHdmiTest, TransmitStartAndStopWithoutABufferSizeRegister) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:model=99"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=99"));
   auto pBoard = std::make_unique<CQuarlGBoard>(BoardDescription{});
   ASSERT_EQ(ZEPERR_NOERROR, pBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
   ITxDvBrd *pTx_X = pBoard->GetTXDvBrd();

@@ -38,7 +38,7 @@ class QuarlGKeyerTest : public QuarlGTest {
 protected:
   // A board whose driver reports that many keyers (the keyer word).
   void Open(const std::string &Boards, uint32_t Keyers_UL) {
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG(Boards));
+    ASSERT_NO_FATAL_FAILURE(UseSet(Boards));
     ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 351, Keyers_UL));
     ASSERT_NO_FATAL_FAILURE(OpenBoard());
   }
@@ -126,7 +126,7 @@ TEST_F(QuarlGKeyerTest, EachModelOffersItsOwnRoutings) {
 // or a test pattern on HD master timing, off for SD, and left alone for a
 // test pattern on a board without genlock.
 TEST_F(QuarlGKeyerTest, MuxCodesAndThePayloadIdentifierFollowTheSources) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:model=90"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=90"));
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 345, 1)); // SDI without genlock circuitry
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   // After the reset: TX0 shows the keyer's output with RX0's ANC; the keyer
@@ -331,7 +331,7 @@ TEST_F(QuarlGKeyerTest, ARunningKeyerGetsItsSettingsAgain) {
 // the last genlock offset again: the vertical pulse offset the board lost
 // comes back, and the offset stored for every process stays.
 TEST_F(QuarlGKeyerTest, ARunningKeyerSetsTheGenlockOffsetAgain) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:model=96:rx=2:tx=2"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=96:rx=2:tx=2"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   ASSERT_NE(nullptr, Board()->GetComponent<IGenlockComponent>(0));
   ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_SDI_BP_GENLOCK_OFFSET, 100)) << ErrorText();

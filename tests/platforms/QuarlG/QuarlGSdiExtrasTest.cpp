@@ -66,7 +66,7 @@ protected:
 // ---- Genlock ----------------------------------------------------------------------------------
 
 TEST_F(QuarlGSdiExtrasTest, ABoardWithoutGenlockCircuitryHasNoComponentAndAnswersSo) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_TRUE(PokeProperty(Node(), SDI_WORD, 1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   uint32_t Count_UL = 0xFF;
@@ -102,7 +102,7 @@ TEST_F(QuarlGSdiExtrasTest, ABoardWithoutGenlockCircuitryHasNoComponentAndAnswer
 }
 
 TEST_F(QuarlGSdiExtrasTest, GenlockCircuitryGivesOneComponentTheEventTrackerAndTheOffsetInTheSharedBlock) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_NO_FATAL_FAILURE(OpenObject(SDI_WORD_GENLOCK));
   EXPECT_EQ(1u, Sdi()->NumberOfGenlock());
   EXPECT_TRUE(Sdi()->HasGenlockCircuitry(0));
@@ -134,7 +134,7 @@ TEST_F(QuarlGSdiExtrasTest, GenlockCircuitryGivesOneComponentTheEventTrackerAndT
 // pulse offset of the reference standard, then doubled to 3G samples; the
 // difference wraps by one 1080p50 frame (2640 x 1125 samples).
 TEST_F(QuarlGSdiExtrasTest, RxPhaseAgainstTheGenlockReference) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_TRUE(PokeRegister(Node(), 1, RX_STATUS, SimQuarlG_NS::RxStatusWord(STD_1080P50)));
   ASSERT_TRUE(PokeRegister(Node(), 1, SimQuarlG_NS::GENLOCK_STATUS_STORE, BlackBurst(STD_1080I50)));
   ASSERT_NO_FATAL_FAILURE(OpenObject(SDI_WORD_GENLOCK));
@@ -183,7 +183,7 @@ TEST_F(QuarlGSdiExtrasTest, RxPhaseRefusals) {
     SCOPED_TRACE(C_X.RxStd_i);
     SCOPED_TRACE(C_X.Reference_UL);
     mpBoard_X.reset();
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
     ASSERT_TRUE(PokeRegister(Node(), 1, RX_STATUS, C_X.RxStd_i < 0 ? 0 : SimQuarlG_NS::RxStatusWord(C_X.RxStd_i)));
     ASSERT_TRUE(PokeRegister(Node(), 1, SimQuarlG_NS::GENLOCK_STATUS_STORE, C_X.GenlockStatus_UL));
     ASSERT_NO_FATAL_FAILURE(OpenObject(SDI_WORD_GENLOCK));
@@ -197,7 +197,7 @@ TEST_F(QuarlGSdiExtrasTest, RxPhaseRefusals) {
 }
 
 TEST_F(QuarlGSdiExtrasTest, RxChannelPhaseAddsThePathDelayOfTheRateClass) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_NO_FATAL_FAILURE(OpenObject(1));
   ASSERT_TRUE(PokeRegister(Node(), 1, RX_PHASE, 1000));
   struct CASE {
@@ -222,7 +222,7 @@ TEST_F(QuarlGSdiExtrasTest, RxChannelPhaseAddsThePathDelayOfTheRateClass) {
 // Switching RX0's firmware loopback on makes RX0 the genlock reference at
 // the standard it receives, in the board's settings and in its genlock.
 TEST_F(QuarlGSdiExtrasTest, SwitchingRx0LoopbackOnMakesRx0TheGenlockReference) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_TRUE(PokeRegister(Node(), 1, RX_STATUS, SimQuarlG_NS::RxStatusWord(STD_1080I50)));
   ASSERT_NO_FATAL_FAILURE(OpenObject(SDI_WORD_GENLOCK));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
@@ -242,7 +242,7 @@ TEST_F(QuarlGSdiExtrasTest, SwitchingRx0LoopbackOnMakesRx0TheGenlockReference) {
 // ---- RX status -------------------------------------------------------------------------------
 
 TEST_F(QuarlGSdiExtrasTest, RxStatusInThePublicForm) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_NO_FATAL_FAILURE(OpenObject(1));
   constexpr uint32_t LOCKED = 0x10000000 | 0x8000000 | 0x4000000, CARRIER_MISSING = 0x100000;
   struct CASE {
@@ -280,7 +280,7 @@ TEST_F(QuarlGSdiExtrasTest, RxStatusInThePublicForm) {
 // ---- VBI capture lines ------------------------------------------------------------------------
 
 TEST_F(QuarlGSdiExtrasTest, VbiCaptureLinesFillTheChannelsSixtyFourParameterEntries) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:std=2"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:std=2"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Rx = OpenStream(ZEP_ST_RX0);
   ASSERT_NE(nullptr, Rx);
@@ -302,7 +302,7 @@ TEST_F(QuarlGSdiExtrasTest, VbiCaptureLinesFillTheChannelsSixtyFourParameterEntr
 }
 
 TEST_F(QuarlGSdiExtrasTest, VbiCaptureLinesOfAnotherChannelAndTheirLimits) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_NO_FATAL_FAILURE(OpenObject(1));
   std::vector<SDI_VBILINE> Lines_X(65);
   for (uint32_t i = 0; i < Lines_X.size(); ++i)
@@ -331,7 +331,7 @@ TEST_F(QuarlGSdiExtrasTest, VbiCaptureLinesOfAnotherChannelAndTheirLimits) {
 // ---- Black-frame preload ----------------------------------------------------------------------
 
 TEST_F(QuarlGSdiExtrasTest, BlackFramePreloadTransfersCountFramesAndPlaylists) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_NO_FATAL_FAILURE(OpenObject(1));
   struct CASE {
     uint32_t Std_UL, Count_UL, Transfers_UL;
@@ -356,7 +356,7 @@ TEST_F(QuarlGSdiExtrasTest, BlackFramePreloadTransfersCountFramesAndPlaylists) {
 // ---- Capabilities -----------------------------------------------------------------------------
 
 TEST_F(QuarlGSdiExtrasTest, CapabilityAnswersFollowTheirWordBitsOrAreFixed) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   struct ROW {
     const char *pName_c;
     std::function<uint32_t(CQuarlGSdiBoard &)> Call_X;
@@ -436,7 +436,7 @@ TEST_F(QuarlGSdiExtrasTest, CapabilityAnswersFollowTheirWordBitsOrAreFixed) {
   for (uint32_t Pass_UL = 0; Pass_UL < 2; ++Pass_UL) {
     SCOPED_TRACE(Pass_UL ? "words all set" : "words clear but SDI (bit 0)");
     mpBoard_X.reset();
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
     ASSERT_TRUE(PokeProperty(Node(), BOARD_WORD, Pass_UL ? 0xFFFFFFFF : 0));
     ASSERT_NO_FATAL_FAILURE(OpenObject(Pass_UL ? 0xFFFFFFFF : 1));
     for (const ROW &R_X : Rows_X) {
@@ -468,7 +468,7 @@ TEST_F(QuarlGSdiExtrasTest, CapabilityAnswersFollowTheirWordBitsOrAreFixed) {
 // ---- Low-latency data block -------------------------------------------------------------------
 
 TEST_F(QuarlGSdiExtrasTest, TheLowLatencyDataBlockBitOfTheGlobalCommand) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_NO_FATAL_FAILURE(OpenObject(1));
   ASSERT_EQ(ZEPERR_NOERROR, mpBoard_X->EnableLowLatencyDataBlock(1));
   EXPECT_EQ(0x40u, Shadow(1) & 0x40);
@@ -477,7 +477,7 @@ TEST_F(QuarlGSdiExtrasTest, TheLowLatencyDataBlockBitOfTheGlobalCommand) {
   // A board without low latency: switching on is refused, off is fine, and
   // the bit is never touched.
   mpBoard_X.reset();
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_TRUE(PokeProperty(Node(), BOARD_WORD, SimQuarlG_NS::CAPABILITIES_SDI & ~0x10000u));
   ASSERT_NO_FATAL_FAILURE(OpenObject(1));
   ClearRequestLog();

@@ -53,7 +53,7 @@ constexpr uint32_t STD_1080I50 = 2;
 class QuarlGSdiTest : public QuarlGTest {};
 
 TEST_F(QuarlGSdiTest, ReceiverStartAndStopAreShadowWritesEndedByTheLatchPulse) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:std=2"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:std=2"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Rx = OpenStream(ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO);
   ASSERT_NE(nullptr, Rx);
@@ -103,7 +103,7 @@ class QuarlGSdiDrvIFTest : public QuarlGTest {
 protected:
   void SetUp() override {
     QuarlGTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
     mpDrvIF_X = std::make_unique<CQuarlGDrvIF>(BoardDescription{});
     ASSERT_NE(nullptr, mpDrvIF_X->GetQuarlGSdiDrvIF());
   }
@@ -383,45 +383,21 @@ TEST_F(QuarlGSdiDrvIFTest, ThePhaseLatchWaitIsBounded) {
 
 // Word i of played frame n.
 constexpr uint32_t PlayedWord(uint32_t n, uint32_t i) { return (n + 1) * 0x01000000u + i; }
+// The VANC packets go into the C stream, the HANC ones into the Y stream.
+constexpr PlatformTest_NS::ANC_SAMPLES ANC_SAMPLES{ZEP_SAMPLE_C, ZEP_SAMPLE_Y};
 
 TEST_F(QuarlGSdiTest, TransmitterZeroLoopedIntoReceiverZeroIsCapturedIntactWithItsAncAndLtc) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:model=90:loopback=1:ltc=25"));
-  ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  void *Rx = OpenStream(ZEP_ST_RX0);
-  void *Tx = OpenStream(ZEP_ST_TX0);
-  ASSERT_TRUE(Rx && Tx);
-  for (void *Stream : {Rx, Tx})
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Rx = nullptr, *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenLoopbackPair("quarlg:model=90:loopback=1:ltc=25", &Rx, &Tx));
   constexpr uint32_t FRAMES = 4;
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr;
     uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::LockPlayedSlot(Tx, n, PlayedWord, &Slot, &Size_UL));
     ASSERT_GE(Size_UL, 1920u * 1080u * 2u);
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      const uint32_t Word_UL = PlayedWord(n, i);
-      std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
-    }
     // A VANC packet on line 10 of the C stream and a HANC one on line 12 of
     // the Y stream, each carrying the frame's number.
-    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
-      ZEP_ANCPACKET *pPacket_X = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
-      pPacket_X->DID_UB = 0x41;
-      pPacket_X->SDID_UB = static_cast<uint8_t>(0x10 + Hanc_i);
-      pPacket_X->DataCount_UB = 2;
-      pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
-      pPacket_X->pUserData_UW[1] = 0x155;
-      pPacket_X->InHANC_B = static_cast<uint32_t>(Hanc_i);
-      ASSERT_EQ(ZEPERR_NOERROR,
-                ZEP_SlotAncInsertPacket(Slot, Hanc_i ? 12 : 10, Hanc_i ? ZEP_SAMPLE_Y : ZEP_SAMPLE_C, -1, pPacket_X))
-          << ErrorText();
-    }
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::InsertAncPackets(Slot, n, ANC_SAMPLES));
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   // The transmitter runs the standard it was programmed with; the receiver
@@ -434,30 +410,9 @@ TEST_F(QuarlGSdiTest, TransmitterZeroLoopedIntoReceiverZeroIsCapturedIntactWithI
   for (uint32_t n = 0; n < FRAMES; ++n) {
     SCOPED_TRACE("frame " + std::to_string(n));
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr;
     uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      uint32_t Word_UL = 0;
-      std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
-      ASSERT_EQ(PlayedWord(n, i), Word_UL) << "word " << i;
-    }
-    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
-      const int32_t Line_i = Hanc_i ? 12 : 10;
-      const ZEP_SAMPLETYPE Sample_E = Hanc_i ? ZEP_SAMPLE_Y : ZEP_SAMPLE_C;
-      int32_t Count_i = 0;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_i, Sample_E, &Count_i)) << ErrorText();
-      ASSERT_EQ(1, Count_i) << "line " << Line_i;
-      ZEP_ANCPACKET *pPacket_X = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_i, Sample_E, 0, &pPacket_X)) << ErrorText();
-      EXPECT_EQ(0x41, pPacket_X->DID_UB);
-      EXPECT_EQ(0x10 + Hanc_i, pPacket_X->SDID_UB);
-      EXPECT_EQ(static_cast<uint32_t>(Hanc_i), pPacket_X->InHANC_B);
-      ASSERT_EQ(2, pPacket_X->DataCount_UB);
-      EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
-      EXPECT_EQ(0x155, pPacket_X->pUserData_UW[1]);
-    }
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::LockCapturedSlot(Rx, n, PlayedWord, &Slot, &Size_UL));
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectAncPackets(Slot, n, ANC_SAMPLES));
     // No status flag raised on a clean capture.
     void *pStatus = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotStatus(Slot, &pStatus)) << ErrorText();
@@ -498,7 +453,7 @@ TEST_F(QuarlGSdiTest, TransmitterZeroLoopedIntoReceiverZeroIsCapturedIntactWithI
 }
 
 TEST_F(QuarlGSdiTest, AnAncBufferWhoseCountLeavesItsAllocationIsRefused) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Tx = OpenStream(ZEP_ST_TX0);
   ASSERT_NE(nullptr, Tx);

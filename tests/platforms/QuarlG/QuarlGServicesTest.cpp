@@ -25,7 +25,7 @@ class QuarlGServicesTest : public QuarlGTest {
 protected:
   // A board whose capability word also reports fan control.
   void OpenWithFan() {
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
     ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(1u << CQuarlGBoard::CAP_FAN, 0));
     ASSERT_NO_FATAL_FAILURE(OpenBoard());
   }
@@ -93,7 +93,7 @@ TEST_F(QuarlGServicesTest, FanModeAndTargetTemperature) {
 }
 
 TEST_F(QuarlGServicesTest, AWatchdogPeriodAboveThirtySecondsIsRefused) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOGTYPE, ZEP_WATCHDOG_TYPE_RXTX_PASSTHROUGH));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_TIMER, 30000)) << ErrorText();
@@ -113,7 +113,7 @@ TEST_F(QuarlGServicesTest, FpgaLoopbackOfRx0) {
   constexpr uint32_t LOOPBACK_0_DISABLED = 0x8000000;
   for (uint32_t Looped_UL : {0u, 1u}) {
     SCOPED_TRACE(Looped_UL);
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG(Looped_UL ? "quarlg:loopback=1" : "quarlg"));
+    ASSERT_NO_FATAL_FAILURE(UseSet(Looped_UL ? "quarlg:loopback=1" : "quarlg"));
     ASSERT_NO_FATAL_FAILURE(OpenBoard());
     uint32_t State_UL = 0xDEAD;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, &State_UL)) << ErrorText();
@@ -135,7 +135,7 @@ TEST_F(QuarlGServicesTest, FpgaLoopbackOfRx0) {
 
 // The TX output switch clears channel 0's video, blanking and raw enables.
 TEST_F(QuarlGServicesTest, TxOutputSwitch) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   CQuarlGBoard Board_X(BoardDescription{});
   ASSERT_EQ(ZEPERR_NOERROR, Board_X.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
   ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), 6, 0x1F));
@@ -166,7 +166,7 @@ TEST_F(QuarlGServicesTest, LtcSourceRules) {
   };
   for (const ROW &R_X : ROWS) {
     SCOPED_TRACE(R_X.pName_c);
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
     ASSERT_NO_FATAL_FAILURE(
         ChangeCapabilities(R_X.Capabilities_UL, (CAP_COMPANION_LTC | CAP_ONBOARD_LTC) & ~R_X.Capabilities_UL));
     const uint32_t Gsts_UL = Register(1, 0);
@@ -197,7 +197,7 @@ TEST_F(QuarlGServicesTest, LtcSourceRules) {
   }
   // The board itself, asked for a source it lacks, names it with the
   // companion card unread.
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(0, CAP_COMPANION_LTC));
   CQuarlGBoard Board_X(BoardDescription{});
   ASSERT_EQ(ZEPERR_NOERROR, Board_X.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
@@ -229,7 +229,7 @@ TEST_F(QuarlGServicesTest, LtcRecordFollowsTheFrameRate) {
       {1ull << 59, 1, 30.0f, 1 | 32}, {1ull << 59, 2, 25.0f, 1 | 4},  {1ull << 43, 2, 25.0f, 1 | 32},
       {1ull << 58, 1, 30.0f, 1 | 16}, {1ull << 11, 3, 24.0f, 1 | 2},
   };
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   for (const ROW &R_X : ROWS) {
     SCOPED_TRACE(testing::Message() << std::hex << R_X.Flags_ULL << " at " << R_X.Rate_f);
@@ -263,7 +263,7 @@ TEST_F(QuarlGServicesTest, LtcRecordFollowsTheFrameRate) {
 TEST_F(QuarlGServicesTest, RelaysFollowTheSdiInputs) {
   for (bool Relays_B : {true, false}) {
     SCOPED_TRACE(Relays_B);
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:rx=2"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:rx=2"));
     ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(0, Relays_B ? 0 : 1u << CQuarlGBoard::CAP_BYPASS_RELAYS));
     ASSERT_NO_FATAL_FAILURE(OpenBoard());
     uint32_t Count_UL = 99;
@@ -284,7 +284,7 @@ TEST_F(QuarlGServicesTest, RelaysFollowTheSdiInputs) {
 TEST_F(QuarlGServicesTest, ActiveLoopback) {
   for (bool Active_B : {true, false}) {
     SCOPED_TRACE(Active_B);
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
     ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(Active_B ? 1u << CQuarlGBoard::CAP_ACTIVE_LOOPBACK : 0, 0));
     ASSERT_NO_FATAL_FAILURE(OpenBoard());
     Trelvane::Dbg::ClearErrorMessage();
@@ -310,7 +310,7 @@ TEST_F(QuarlGServicesTest, ActiveLoopback) {
 TEST_F(QuarlGServicesTest, DipSwitchAddress) {
   for (bool Dip_B : {true, false}) {
     SCOPED_TRACE(Dip_B);
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
     ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(Dip_B ? 1u << CQuarlGBoard::CAP_DIP_SWITCH : 0, 0));
     CQuarlGBoard Board_X(BoardDescription{});
     ASSERT_EQ(ZEPERR_NOERROR, Board_X.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
@@ -330,7 +330,7 @@ TEST_F(QuarlGServicesTest, DipSwitchAddress) {
 TEST_F(QuarlGServicesTest, LowLatencyDataBlock) {
   for (bool LowLatency_B : {true, false}) {
     SCOPED_TRACE(LowLatency_B);
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
     ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(0, LowLatency_B ? 0 : 1u << CQuarlGBoard::CAP_LOW_LATENCY));
     CQuarlGBoard Board_X(BoardDescription{});
     ASSERT_EQ(ZEPERR_NOERROR, Board_X.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
@@ -349,7 +349,7 @@ TEST_F(QuarlGServicesTest, ExclusiveStreamFamilies) {
   constexpr uint32_t HDMI = 7;
   for (bool Exclusive_B : {true, false}) {
     SCOPED_TRACE(Exclusive_B);
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:model=96:rx=2"));
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=96:rx=2"));
     ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), DRVPROP_RX_CHANNEL_TYPE_0 + 1, HDMI));
     ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(0, Exclusive_B ? 0 : 1u << CQuarlGBoard::CAP_EXCLUSIVE_FAMILIES));
     ASSERT_NO_FATAL_FAILURE(OpenBoard());
@@ -371,7 +371,7 @@ TEST_F(QuarlGServicesTest, ExclusiveStreamFamilies) {
 // board-time clock (27 MHz: 1080000 ticks a 25 Hz frame); without an LTC
 // reader the slot's timecode answers "unlocked".
 TEST_F(QuarlGServicesTest, SlotsCarryTheBoardTimeOfTheirFrame) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:std=2"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:std=2"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Rx = OpenStream(ZEP_ST_RX0);
   ASSERT_NE(nullptr, Rx);
@@ -404,7 +404,7 @@ TEST_F(QuarlGServicesTest, SlotsCarryTheBoardTimeOfTheirFrame) {
 TEST_F(QuarlGServicesTest, ProductVersionComesFromTheFabricationInformation) {
   for (const char *pBoards_c : {"quarlg", "quarlg:model=99"}) {
     SCOPED_TRACE(pBoards_c);
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG(pBoards_c));
+    ASSERT_NO_FATAL_FAILURE(UseSet(pBoards_c));
     {
       CQuarlGDrvIF_NS::CQuarlGDrvIF DrvIF_X(BoardDescription{});
       ASSERT_NE(nullptr, DrvIF_X.GetIFabInfo());
@@ -422,14 +422,14 @@ TEST_F(QuarlGServicesTest, ProductVersionComesFromTheFabricationInformation) {
 // A board with neither watchdog kind (the HDMI-only model) has no trigger to
 // report; a board with one reports the driver's flag.
 TEST_F(QuarlGServicesTest, WatchdogTriggerNeedsAWatchdog) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:model=99"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=99"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   uint32_t Triggered_UL = 0xAAAA;
   EXPECT_EQ(64u, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_HAS_TRIGGERED, &Triggered_UL));
   EXPECT_EQ(0xAAAAu, Triggered_UL);
   Close();
 
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 352, 1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_HAS_TRIGGERED, &Triggered_UL))
@@ -439,7 +439,7 @@ TEST_F(QuarlGServicesTest, WatchdogTriggerNeedsAWatchdog) {
 
 // The temperature needs somewhere to go; the sensor's reading otherwise.
 TEST_F(QuarlGServicesTest, TemperatureWithoutAnOutputIsABadArgument) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   CQuarlGBoard Board_X(BoardDescription{});
   ASSERT_EQ(ZEPERR_NOERROR, Board_X.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
   EXPECT_EQ(6u, Board_X.GetTemperature(nullptr));
@@ -453,7 +453,7 @@ TEST_F(QuarlGServicesTest, TemperatureWithoutAnOutputIsABadArgument) {
 // The slot's LTC words and the board's LTC request trace what they read
 // under the detail bit 0x80, not under the retail bit.
 TEST_F(QuarlGServicesTest, LtcReadingsTraceUnderTheDetailBit) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:std=2"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:std=2"));
   ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(CAP_ONBOARD_LTC, 0));
   ASSERT_NO_FATAL_FAILURE(HoldLtc(0x1234, 1 | 2 << 1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
@@ -493,7 +493,7 @@ TEST_F(QuarlGServicesTest, LtcReadingsTraceUnderTheDetailBit) {
 TEST_F(QuarlGServicesTest, DelayedStartPeriodComesFromTheSdiExtension) {
   for (const char *pBoards_c : {"quarlg", "quarlg:model=99"}) {
     SCOPED_TRACE(pBoards_c);
-    ASSERT_NO_FATAL_FAILURE(UseQuarlG(pBoards_c));
+    ASSERT_NO_FATAL_FAILURE(UseSet(pBoards_c));
     CQuarlGBoard Board_X(BoardDescription{});
     ASSERT_EQ(ZEPERR_NOERROR, Board_X.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
     const bool Sdi_B = Board_X.GetSdiBrd() != nullptr;
@@ -509,7 +509,7 @@ TEST_F(QuarlGServicesTest, DelayedStartPeriodComesFromTheSdiExtension) {
 // arguments and their exit with the result, under the entry and exit bits
 // only.
 TEST_F(QuarlGServicesTest, ServicesTraceTheirEntryAndExit) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlG("quarlg:rx=2"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:rx=2"));
   ASSERT_NO_FATAL_FAILURE(ChangeCapabilities(1u << CQuarlGBoard::CAP_ACTIVE_LOOPBACK, 0));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   uint32_t Value_UL = 0;

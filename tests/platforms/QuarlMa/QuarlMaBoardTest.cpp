@@ -24,8 +24,8 @@ constexpr uint32_t PlayedWord(uint32_t n, uint32_t i) { return (n + 1) * 0x01000
 } // namespace
 
 TEST_F(QuarlMaTest, OpensAndAnswersFromItsFeatureWords) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlMa());
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma:loopback=1"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMaBoard &B = Board();
   EXPECT_EQ(1u, B.IP_SupportsSt2022_5());
   EXPECT_EQ(1u, B.IP_SupportsSt2022_6());
@@ -43,14 +43,14 @@ TEST_F(QuarlMaTest, OpensAndAnswersFromItsFeatureWords) {
   EXPECT_EQ(uint32_t(ZEPERR_NOERROR), B.SDI_SetTxOffset(0, &Offset_X));
   Offset_X.TxOffset_UL = 3;
   EXPECT_EQ(uint32_t(ZEPERR_NOTIMPLEMENTED), B.SDI_SetTxOffset(0, &Offset_X));
-  Close();
+  CloseBoard();
 
   // Both black-burst bits give two connectors, bit 8 alone one; no genlock
   // circuitry gives no genlock while the offset stays online; DHCP, IGMPv3
   // and LLDP are never offered whatever the IP feature word says.
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 370, 0x180));
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 365, 0x1 | 1u << 26 | 1u << 27 | 1u << 28 | 1u << 29));
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   EXPECT_EQ(2u, Board().NumberOfBlackBurstConnector());
   EXPECT_EQ(0u, Board().NumberOfGenlock());
   EXPECT_EQ(1u, Board().SDI_OnlineGenlockOffset());
@@ -58,50 +58,23 @@ TEST_F(QuarlMaTest, OpensAndAnswersFromItsFeatureWords) {
   EXPECT_EQ(0u, Board().IP_SupportsIGMPv3());
   EXPECT_EQ(0u, Board().IP_SupportsLLDP());
   EXPECT_EQ(1u, Board().IP_GetNbEthernetPorts());
-  Close();
+  CloseBoard();
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 370, 0x100));
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   EXPECT_EQ(1u, Board().NumberOfBlackBurstConnector());
 }
 
 TEST_F(QuarlMaTest, SdiOverIpLoopsBackIntactWithItsAncPackets) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlMa());
-  ASSERT_NO_FATAL_FAILURE(Open());
-  void *Rx = OpenStream(ZEP_ST_RX0);
-  void *Tx = OpenStream(ZEP_ST_TX0);
-  ASSERT_NE(nullptr, Rx);
-  ASSERT_NE(nullptr, Tx);
-  for (void *Stream : {Rx, Tx})
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz))
-        << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Rx = nullptr, *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenLoopbackPair("quarlma:loopback=1", &Rx, &Tx));
   constexpr uint32_t FRAMES = 4;
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr;
     uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::LockPlayedSlot(Tx, n, PlayedWord, &Slot, &Size_UL));
     ASSERT_GT(Size_UL, 0u);
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      const uint32_t Word_UL = PlayedWord(n, i);
-      std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
-    }
     // One VANC packet on line 10 and one HANC packet on line 12.
-    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
-      ZEP_ANCPACKET *pPacket_X = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
-      pPacket_X->DID_UB = 0x41;
-      pPacket_X->SDID_UB = static_cast<uint8_t>(0x10 + Hanc_i);
-      pPacket_X->DataCount_UB = 2;
-      pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
-      pPacket_X->pUserData_UW[1] = 0x155;
-      pPacket_X->InHANC_B = static_cast<uint32_t>(Hanc_i);
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(Slot, Hanc_i ? 12 : 10, ZEP_SAMPLE_Y, -1, pPacket_X))
-          << ErrorText();
-    }
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::InsertAncPackets(Slot, n, {ZEP_SAMPLE_Y, ZEP_SAMPLE_Y}));
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   // The transmitter runs: reset bit, preload, the joined stream's output
@@ -117,29 +90,9 @@ TEST_F(QuarlMaTest, SdiOverIpLoopsBackIntactWithItsAncPackets) {
   SimControl_NS::AdvanceClockNs(40000000ull * (FRAMES + 1));
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr;
     uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      uint32_t Word_UL = 0;
-      std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
-      ASSERT_EQ(PlayedWord(n, i), Word_UL) << "frame " << n << " word " << i;
-    }
-    for (int32_t Hanc_i = 0; Hanc_i < 2; ++Hanc_i) {
-      const int32_t Line_i = Hanc_i ? 12 : 10;
-      int32_t Count_i = 0;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_i, ZEP_SAMPLE_Y, &Count_i)) << ErrorText();
-      ASSERT_EQ(1, Count_i) << "frame " << n << " line " << Line_i;
-      ZEP_ANCPACKET *pPacket_X = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_i, ZEP_SAMPLE_Y, 0, &pPacket_X)) << ErrorText();
-      EXPECT_EQ(0x41, pPacket_X->DID_UB);
-      EXPECT_EQ(0x10 + Hanc_i, pPacket_X->SDID_UB);
-      EXPECT_EQ(static_cast<uint32_t>(Hanc_i), pPacket_X->InHANC_B);
-      ASSERT_EQ(2, pPacket_X->DataCount_UB);
-      EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
-      EXPECT_EQ(0x155, pPacket_X->pUserData_UW[1]);
-    }
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::LockCapturedSlot(Rx, n, PlayedWord, &Slot, &Size_UL));
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectAncPackets(Slot, n, {ZEP_SAMPLE_Y, ZEP_SAMPLE_Y}));
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   }
   // The receiver detects what its transmitter sends.
@@ -152,8 +105,8 @@ TEST_F(QuarlMaTest, SdiOverIpLoopsBackIntactWithItsAncPackets) {
 }
 
 TEST_F(QuarlMaTest, ReservationAddsTheChannelsOfTheStreamsInterface) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMaBoard &B = Board();
   auto *pReservation =
       dynamic_cast<CSdiChannelReservationComponent *>(B.GetComponent<IChannelReservationComponent>(0));

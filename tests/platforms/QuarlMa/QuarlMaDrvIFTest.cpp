@@ -4,14 +4,10 @@
 // genlock clock sources and cross-genlocking, and the network records of
 // the IP channels word by word through the recording transport.
 
-#include "ZephrinHD.h"
-#include "Repository/Dbg/ErrorStack.h"
+#include "platforms/common/PlatformFixture.h"
+
 #include "Repository/Video/SdiPayloadId.h"
-#include "core/Api/ZephrinHD_Internal.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlMa/QuarlMaDrvIF.h"
-#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
-#include "sim/SimTestFixture.h"
-#include "sim/control/SimControl.h"
 #include "sim/models/QuarlMa/SimQuarlMa.h"
 
 #include <memory>
@@ -26,30 +22,9 @@ namespace {
 
 constexpr uint32_t RX0_COMMAND_SHADOW = 21, TX0_COMMAND_SHADOW = 10, TX_SCENARIO_SHADOW = 33;
 
-class QuarlMaDrvIFTest : public CSimTest {
+class QuarlMaDrvIFTest : public CPlatformDrvIFTest<CQuarlMaDrvIF> {
 protected:
-  void SetUp() override {
-    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlma"));
-    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), DRVPROP_BOARD_INDEX, static_cast<uint32_t>(getpid()) * 4));
-    BoardDescription Board_X{};
-    mpDrvIF_X = std::make_unique<CQuarlMaDrvIF>(Board_X);
-    ASSERT_EQ(0u, mpDrvIF_X->Board_IsOK());
-  }
-  void TearDown() override {
-    mpDrvIF_X.reset();
-    ZEPI_Destroy_ZephrinHD();
-  }
-  static std::string Node() { return "kavra-quarlma0"; }
-  static uint32_t Shadow(uint32_t Index_UL) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_TRUE(SimControl_NS::PeekShadowRegister(Node(), Index_UL, &Value_UL));
-    return Value_UL;
-  }
-  void Record() {
-    mpDrvIF_X->Recorder().Clear();
-    mpDrvIF_X->SetLowLevelAccessesRecording(1);
-  }
+  QuarlMaDrvIFTest() : CPlatformDrvIFTest("kavra-quarlma", "quarlma") {}
   // Register and shadow-register writes since recording started.
   size_t Writes() {
     size_t Count_sz = 0;
@@ -69,14 +44,6 @@ protected:
           Out.push_back(*pRegister_X);
     return Out;
   }
-  std::vector<ZEP_MAILBOX_CMD_RECORD> Commands() {
-    std::vector<ZEP_MAILBOX_CMD_RECORD> Out;
-    for (const auto &Record_X : mpDrvIF_X->Recorder().GetRecordList())
-      if (const auto *pCommand_X = std::get_if<ZEP_MAILBOX_CMD_RECORD>(&Record_X))
-        Out.push_back(*pCommand_X);
-    return Out;
-  }
-  std::unique_ptr<CQuarlMaDrvIF> mpDrvIF_X;
 };
 
 TEST_F(QuarlMaDrvIFTest, RxCommandWordsFromScenarioFormatTypeAndFlags) {

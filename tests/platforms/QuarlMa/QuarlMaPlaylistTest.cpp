@@ -52,8 +52,8 @@ class QuarlMaPlaylistTest : public QuarlMaTest {
 protected:
   void SetUp() override {
     QuarlMaTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
-    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
     mRx = OpenStream(ZEP_ST_RX0);
     ASSERT_NE(nullptr, mRx);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mRx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));

@@ -54,8 +54,8 @@ TEST_F(QuarlMaTest, GenlockOffsetBecomesThePulseOffsetOfTheReference) {
 }
 
 TEST_F(QuarlMaTest, GenlockCallsStoreTheirValuesOrRefuseBeforeTheBoard) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMaBoard &B = Board();
   QUARLMA_SHARED_INFO &S = *B.GetQuarlMaSharedInfo();
   // A source without a driver value: 6, nothing stored.
@@ -99,8 +99,8 @@ TEST_F(QuarlMaTest, GenlockCallsStoreTheirValuesOrRefuseBeforeTheBoard) {
 }
 
 TEST_F(QuarlMaTest, MulticastTableFollowsSuccessfulCommandsOnly) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMaBoard &B = Board();
   const uint32_t *pTable_UL = B.GetQuarlMSharedInfo()->pMulticastGroup_UL;
   // Seventeen joins: the board takes the seventeenth, the table stays full.
@@ -132,8 +132,8 @@ TEST_F(QuarlMaTest, MulticastTableFollowsSuccessfulCommandsOnly) {
 }
 
 TEST_F(QuarlMaTest, NetworkRecordsOfPortsAndChannels) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMaBoard &B = Board();
   // A given address with the factory flag: the factory address is used.
   uint64_t Factory_ULL = 0;
@@ -197,11 +197,11 @@ TEST_F(QuarlMaTest, NetworkRecordsOfPortsAndChannels) {
 }
 
 TEST_F(QuarlMaTest, CompanionCardTimecodeAndPresence) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
   // The companion card's LTC and its presence bit.
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 365, 0x1 | 1u << 3 | 1u << 22 | 1u << 29));
   ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0x00, 0x00700000 | 1u << 26));
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   int32_t Present_i = 0;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_DetectCompanionCard(mBoard, ZEP_COMPANION_CARD_TYPE(0), &Present_i)) << ErrorText();
   EXPECT_EQ(1, Present_i);
@@ -232,8 +232,8 @@ TEST_F(QuarlMaTest, CompanionCardTimecodeAndPresence) {
 }
 
 TEST_F(QuarlMaTest, CapturedVbiLinesFillTheTableOfSixtyFour) {
-  ASSERT_NO_FATAL_FAILURE(UseQuarlMa("quarlma"));
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   std::vector<SDI_VBILINE> Lines(65, SDI_VBILINE{21, 0, 1});
   EXPECT_EQ(uint32_t(ZEPERR_BADARG), Board().SDI_RxConfigCapturedVbiLines(1, 0, Lines.data(), 65));
   // Two lines: their entries, then the "no line" filler up to 64; the last

@@ -3,13 +3,9 @@
 // byte through the recording transport, multicast membership, and the
 // channel, address and status helpers.
 
-#include "ZephrinHD.h"
-#include "Repository/Dbg/ErrorStack.h"
-#include "core/Api/ZephrinHD_Internal.h"
+#include "platforms/common/PlatformFixture.h"
+
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlMb/QuarlMbDrvIF.h"
-#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
-#include "sim/SimTestFixture.h"
-#include "sim/control/SimControl.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 
 #include <memory>
@@ -23,43 +19,14 @@ using namespace SkelDrvProtocol_NS;
 
 namespace {
 
-class QuarlMbDrvIFTest : public CSimTest {
+class QuarlMbDrvIFTest : public CPlatformDrvIFTest<CQuarlMbDrvIF> {
 protected:
-  void SetUp() override {
-    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlmb"));
-    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), DRVPROP_BOARD_INDEX, static_cast<uint32_t>(getpid()) * 4));
-    BoardDescription Board_X{};
-    Board_X.FamilyIndex_UL = 0;
-    mpDrvIF_X = std::make_unique<CQuarlMbDrvIF>(Board_X);
-    ASSERT_EQ(0u, mpDrvIF_X->Board_IsOK());
-  }
-  void TearDown() override {
-    mpDrvIF_X.reset();
-    ZEPI_Destroy_ZephrinHD();
-  }
-  static std::string Node() { return "kavra-quarlmb0"; }
-  static uint32_t Register(uint32_t Offset_UL) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_TRUE(SimControl_NS::PeekRegister(Node(), 1, Offset_UL, &Value_UL));
-    return Value_UL;
-  }
-  static uint32_t Property(uint32_t Index_UL) {
+  QuarlMbDrvIFTest() : CPlatformDrvIFTest("kavra-quarlmb", "quarlmb") {}
+  // A driver property as the simulated driver holds it.
+  uint32_t Property(uint32_t Index_UL) const {
     uint32_t Value_UL = 0xDEADBEEF;
     EXPECT_TRUE(SimControl_NS::PeekProperty(Node(), Index_UL, &Value_UL));
     return Value_UL;
-  }
-  // The MicroBlaze commands recorded since recording started.
-  std::vector<ZEP_MAILBOX_CMD_RECORD> Commands() {
-    std::vector<ZEP_MAILBOX_CMD_RECORD> Out;
-    for (const auto &Record_X : mpDrvIF_X->Recorder().GetRecordList())
-      if (const auto *pCommand_X = std::get_if<ZEP_MAILBOX_CMD_RECORD>(&Record_X))
-        Out.push_back(*pCommand_X);
-    return Out;
-  }
-  void Record() {
-    mpDrvIF_X->Recorder().Clear();
-    mpDrvIF_X->SetLowLevelAccessesRecording(1);
   }
   static std::vector<uint8_t> Image(size_t Bytes) {
     std::vector<uint8_t> Out(Bytes);
@@ -78,7 +45,6 @@ protected:
     }
     return Sum_UL;
   }
-  std::unique_ptr<CQuarlMbDrvIF> mpDrvIF_X;
 };
 
 TEST_F(QuarlMbDrvIFTest, BoardInformationLoadsInItsOrderAndStopsAtTheFirstFailure) {
