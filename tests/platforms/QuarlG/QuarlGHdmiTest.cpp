@@ -35,11 +35,6 @@ protected:
       PlugHdmiInput(Dv_X.pInput_X[0], Input_UL);
     }));
   }
-  static uint32_t Detected(void *Stream, uint32_t Property_UL, uint32_t Expected_UL = ZEPERR_NOERROR) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_EQ(Expected_UL, ZEP_GetStreamPropertyEx(Stream, Property_UL, 1, &Value_UL)) << ErrorText();
-    return Value_UL;
-  }
 };
 
 } // namespace

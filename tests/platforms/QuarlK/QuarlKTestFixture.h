@@ -22,7 +22,4 @@ protected:
   void SetEdidBusy(uint32_t Rx_UL, bool Busy_B) const {
     ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlK_NS::BUSY_STORE + 4 * Rx_UL, Busy_B ? 1 : 0));
   }
-  static uint32_t Detected(void *Stream, uint32_t Property_UL, uint32_t Expected_UL = ZEPERR_NOERROR) {
-    return PlatformTest_NS::Detected(Stream, Property_UL, Expected_UL);
-  }
 };

@@ -2,14 +2,10 @@
 // board information it answers, the MicroBlaze gate, the network services
 // and the ST 2110 essences looped from transmitter to receiver.
 
-#include "ZephrinHD.h"
-#include "Repository/Dbg/ErrorStack.h"
-#include "core/Api/ZephrinHD_Internal.h"
+#include "platforms/common/PlatformFixture.h"
+
 #include "core/Boards/QuarlMb/QuarlMbBoard.h"
 #include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
-#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
-#include "sim/SimTestFixture.h"
-#include "sim/control/SimControl.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 #include "platforms/ZoneFlashChecks.h"
 #include "support/StderrCapture.h"
@@ -27,32 +23,18 @@ using namespace SkelDrvProtocol_NS;
 
 namespace {
 
-class QuarlMbTest : public CSimTest {
+class QuarlMbTest : public CPlatformTest {
 protected:
+  QuarlMbTest() : CPlatformTest("kavra-quarlmb", ZEP_ST2110_STPROC_JOINED) {}
   void SetUp() override {
-    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlmb:loopback=1"));
-    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), DRVPROP_BOARD_INDEX, static_cast<uint32_t>(getpid()) * 4));
+    ASSERT_NO_FATAL_FAILURE(CPlatformTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlmb:loopback=1"));
   }
-  void TearDown() override {
-    if (mBoard)
-      ZEP_CloseBoardHandle(mBoard);
-    ZEPI_Destroy_ZephrinHD();
-  }
-  static std::string Node() { return "kavra-quarlmb0"; }
-  static std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
-  void Open() { ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText(); }
-  CQuarlMbBoard &Board() { return *dynamic_cast<CQuarlMbBoard *>(CBoard::ValidateHandle(mBoard)); }
-  static uint32_t Register(uint32_t Offset_UL) {
-    uint32_t Value_UL = 0xDEADBEEF;
-    EXPECT_TRUE(SimControl_NS::PeekRegister(Node(), 1, Offset_UL, &Value_UL));
-    return Value_UL;
-  }
-  void *mBoard = nullptr;
+  CQuarlMbBoard &Board() { return BoardAs<CQuarlMbBoard>(); }
 };
 
 TEST_F(QuarlMbTest, OpensAndAnswersFromItsBoardInformation) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMbBoard &B = Board();
   EXPECT_EQ(2u, B.IP_GetNbEthernetPorts());
   EXPECT_EQ(1u, B.Board_HasMicroBlaze());
@@ -64,7 +46,7 @@ TEST_F(QuarlMbTest, OpensAndAnswersFromItsBoardInformation) {
   // Without the second port one Ethernet port; without the MicroBlaze the
   // counters answer 4 before any lock or request.
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 365, 0x1));
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   EXPECT_EQ(1u, Board().IP_GetNbEthernetPorts());
   SimControl_NS::ClearRequestLog();
   EXPECT_EQ(uint32_t(ZEPERR_NOTIMPLEMENTED), Board().IP_GetPacketCount(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 0, &Value_UL));
@@ -77,7 +59,7 @@ TEST_F(QuarlMbTest, AnotherProductFamilyHasNoBoardType) {
   // The open succeeds: the refusal is traced, not left in the error text.
   GL_DbgMask_UL = DBG_MASK_ERROR;
   StderrCapture Capture;
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   const std::string Trace = Capture.Take();
   GL_DbgMask_UL = 0;
   EXPECT_NE(std::string::npos, Trace.find("**ERR: Invalid QuarlM_PRODUCT_FAMILY value (00000005h)")) << Trace;
@@ -89,7 +71,7 @@ TEST_F(QuarlMbTest, AnotherProductFamilyHasNoBoardType) {
 }
 
 TEST_F(QuarlMbTest, BadPortsAreRefusedBeforeAnyAccess) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   uint64_t Mac_ULL = 0;
   SimControl_NS::ClearRequestLog();
   EXPECT_EQ(uint32_t(ZEPERR_BADARG), Board().IP_ReadMACAddr(0, 7, &Mac_ULL));
@@ -101,7 +83,7 @@ TEST_F(QuarlMbTest, BadPortsAreRefusedBeforeAnyAccess) {
 // The board's group table: a join is recorded in the first free entry (a
 // seventeenth is not), a leave clears every entry of the group.
 TEST_F(QuarlMbTest, MulticastTableFollowsJoinsAndLeaves) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMbBoard &B = Board();
   const uint32_t *pTable_UL = B.GetQuarlMSharedInfo()->pMulticastGroup_UL;
   for (uint32_t i = 0; i < 17; i++)
@@ -123,7 +105,7 @@ TEST_F(QuarlMbTest, MulticastTableFollowsJoinsAndLeaves) {
 }
 
 TEST_F(QuarlMbTest, ManualPtpTimeOnlyWithoutAPtpMode) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMbBoard &B = Board();
   EXPECT_EQ(uint32_t(ZEPERR_BADCONFIG), B.IP_SetPTPTime(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 0x100000002ull, 7))
       << "a reset leaves the board in PTP mode 1";
@@ -134,7 +116,7 @@ TEST_F(QuarlMbTest, ManualPtpTimeOnlyWithoutAPtpMode) {
 }
 
 TEST_F(QuarlMbTest, IpStatusComesFromTheBoardStatusItems) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   for (uint32_t Item_UL = 0; Item_UL < 28; Item_UL++)
     ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlMb_NS::BOARD_ITEM_STORE + 4 * (8 + Item_UL),
                                             100 + Item_UL));
@@ -160,7 +142,7 @@ TEST_F(QuarlMbTest, IpStatusComesFromTheBoardStatusItems) {
 // A unicast destination waits for its ARP resolution, which the simulated
 // board reports at once.
 TEST_F(QuarlMbTest, UnicastDestinationResolves) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Tx = nullptr;
   int32_t Lock_i = -1;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, ZEP_ST_TX0, ZEP_ST2110_STPROC_JOINED, &Lock_i, &Tx, nullptr));
@@ -178,7 +160,8 @@ namespace {
 constexpr uint32_t VideoWord(uint32_t n, uint32_t i) { return (n + 1) * 0x01000000u + i; }
 constexpr uint8_t AudioByte(uint32_t n, uint32_t i) { return static_cast<uint8_t>(n * 31 + i * 7 + 1); }
 
-void *OpenStream(void *Board, uint32_t Type_UL) {
+// A stream of 1080p50 video and 48 kHz stereo L24 audio.
+void *OpenEssenceStream(void *Board, uint32_t Type_UL) {
   void *Stream = nullptr;
   int32_t Lock_i = -1;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Board, static_cast<ZEP_STREAMTYPE>(Type_UL),
@@ -199,9 +182,9 @@ void *OpenStream(void *Board, uint32_t Type_UL) {
 // Video, audio and ancillary packets of a joined transmit stream come back
 // intact on the looped-back receiver, each set with its RTP timestamps.
 TEST_F(QuarlMbTest, JoinedEssencesLoopBackIntact) {
-  ASSERT_NO_FATAL_FAILURE(Open());
-  void *Rx = OpenStream(mBoard, ZEP_ST_RX0);
-  void *Tx = OpenStream(mBoard, ZEP_ST_TX0);
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
+  void *Tx = OpenEssenceStream(mBoard, ZEP_ST_TX0);
   ASSERT_TRUE(Rx && Tx);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
@@ -285,8 +268,8 @@ TEST_F(QuarlMbTest, JoinedEssencesLoopBackIntact) {
 
 // A transmitter left in test mode has no data type to start with.
 TEST_F(QuarlMbTest, TransmitterInTestModeCannotStart) {
-  ASSERT_NO_FATAL_FAILURE(Open());
-  void *Tx = OpenStream(mBoard, ZEP_ST_TX0);
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Tx = OpenEssenceStream(mBoard, ZEP_ST_TX0);
   ASSERT_TRUE(Tx);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_TX_OUTPUT, ZEP_OUTPUT_TEST)) << ErrorText();
   EXPECT_NE(ZEPERR_NOERROR, ZEP_StartStream(Tx));
@@ -297,8 +280,8 @@ TEST_F(QuarlMbTest, TransmitterInTestModeCannotStart) {
 // The buffer-queue description: data types by processing mode, the audio
 // buffer of one frame of samples plus the board's audio depth.
 TEST_F(QuarlMbTest, BufferQueueDescriptionOfAStream) {
-  ASSERT_NO_FATAL_FAILURE(Open());
-  void *Tx = OpenStream(mBoard, ZEP_ST_TX0);
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Tx = OpenEssenceStream(mBoard, ZEP_ST_TX0);
   ASSERT_TRUE(Tx);
   CQuarlMbBoard &B = Board();
   auto Word = [](const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM &P, uint32_t Offset_UL) {
@@ -330,12 +313,12 @@ TEST_F(QuarlMbTest, BufferQueueDescriptionOfAStream) {
 // A filter sent without applying it waits, flagged in the shared block,
 // for the receiver's next start.
 TEST_F(QuarlMbTest, DeferredReceiveFiltersAreAppliedAtTheStart) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMbBoard &B = Board();
   const IP_RXCHANNEL_CFG Config_X{0xEF000001, 0, 5004, 0, 0, 0, 0, 97, 1, 1};
   ASSERT_EQ(ZEPERR_NOERROR, B.IP_2110_SetRXChannelAudioConfig(ZEP_ST_RX0, Config_X, 1, 0));
   EXPECT_EQ(1u, B.GetQuarlMbSharedInfo()->pRxFilterPending_UL[1][ZEP_ST_RX0][2]);
-  void *Rx = OpenStream(mBoard, ZEP_ST_RX0);
+  void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
   ASSERT_TRUE(Rx);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
   EXPECT_EQ(0u, B.GetQuarlMbSharedInfo()->pRxFilterPending_UL[1][ZEP_ST_RX0][2]);
@@ -346,7 +329,7 @@ TEST_F(QuarlMbTest, DeferredReceiveFiltersAreAppliedAtTheStart) {
 // A custom address replaces only its own entry of the flash block; a block
 // that cannot be read is never erased, so the factory addresses survive.
 TEST_F(QuarlMbTest, CustomMacAddressRewritesOnlyItsEntry) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMbBoard &B = Board();
   uint64_t Before_ULL[4] = {};
   for (uint32_t i = 0; i < 4; i++)
@@ -379,7 +362,7 @@ TEST_F(QuarlMbTest, CustomMacAddressRewritesOnlyItsEntry) {
 // LLDP without optional TLVs: chassis, port, time to live and end, then the
 // configuration record; switching it off sends a zero time to live.
 TEST_F(QuarlMbTest, LldpSendsItsTlvsThenTheConfiguration) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMbBoard &B = Board();
   CQuarlMbDrvIF_NS::CQuarlMbDrvIF &D = *B.GetQuarlMbDrvIF();
   ZEP_IP_LLDP_MANDATORY_TLV M{};
@@ -445,7 +428,7 @@ public:
 // The enabled essences go to the queue's user parameter 0; a refusal is
 // reported with its text; the IP stream manager is the extension's.
 TEST_F(QuarlMbTest, EnabledDataTypeAndStreamManager) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMbBoard &B = Board();
   EXPECT_NE(nullptr, B.GetIpStreamBrdManager());
   UserParamQueue Queue_X;
@@ -471,7 +454,7 @@ TEST_F(QuarlMbTest, EnabledDataTypeAndStreamManager) {
 // no delay line and says nothing about it.
 TEST_F(QuarlMbTest, ZoneFlashBoardRefusesTheRegisterSequences) {
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 369, 17));
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectZoneFlashRefusesRegisterSequences(mBoard));
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(0u, Board().MaxDelayForDelayLine());

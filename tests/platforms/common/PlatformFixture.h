@@ -260,6 +260,11 @@ protected:
     return PlatformTest_NS::PeekRegister(Node(k), Bar_UL, Offset_UL);
   }
 
+  // A detected stream property (0xDEADBEEF when the read failed).
+  static uint32_t Detected(void *Stream, uint32_t Property_UL, uint32_t Expected_UL = ZEPERR_NOERROR) {
+    return PlatformTest_NS::Detected(Stream, Property_UL, Expected_UL);
+  }
+
   void *OpenStream(uint32_t Type_UL) { return PlatformTest_NS::OpenStream(mBoard, Type_UL, mMode_UL); }
   void *OpenStream(uint32_t Type_UL, uint32_t Mode_UL) { return PlatformTest_NS::OpenStream(mBoard, Type_UL, Mode_UL); }
 
