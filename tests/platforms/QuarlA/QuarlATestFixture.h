@@ -11,4 +11,6 @@
 class QuarlATest : public CPlatformTest {
 protected:
   QuarlATest() : CPlatformTest("kavra-quarla", ZEP_SDI_STPROC_JOINED) {}
+  // The name the tests of other folders (VBI data) use for UseSet.
+  void UseQuarlA(const std::string &Boards, uint32_t Count_UL) { UseSet(Boards, Count_UL); }
 };
