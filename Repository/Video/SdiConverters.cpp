@@ -1,7 +1,7 @@
 #include "Repository/Video/SdiConverters.h"
 
 #include "Repository/Video/ValueSet.h"
-#include "core/Api/StringifiedEnums.h"
+#include "Repository/Enums/EnumNames.h"
 
 #include <cmath>
 #include <iterator>

@@ -49,6 +49,22 @@ const SimModel *FindModel(const char *pDriverName_c) {
   return nullptr;
 }
 
+void SetChannelTypes(uint32_t *pProperty_UL, const SimBoardSet_NS::SimBoardEntry &Entry_X, uint32_t ChannelType_UL) {
+  using namespace SkelDrvProtocol_NS;
+  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    pProperty_UL[DRVPROP_RX_CHANNEL_TYPE_0 + c] = ChannelType_UL;
+  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
+    pProperty_UL[DRVPROP_TX_CHANNEL_TYPE_0 + c] = ChannelType_UL;
+}
+
+void OfferEverySdiFormat(uint32_t *pProperty_UL) {
+  using namespace SkelDrvProtocol_NS;
+  pProperty_UL[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
+  pProperty_UL[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
+  pProperty_UL[DRVPROP_RX_BUFFER_PACKINGS] = 0xFFFFFFFF;
+  pProperty_UL[DRVPROP_TX_BUFFER_PACKINGS] = 0xFFFFFFFF;
+}
+
 uint32_t UnplacedDataTypes(const SimState_NS::SimShared *pShared_X, const SimState_NS::SimQueue &Queue_X) {
   return SimBrennOnBoard_NS::UnplacedTypes(pShared_X, Queue_X);
 }

@@ -77,6 +77,13 @@ struct SimModel {
   void (*StampReceiver)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t *pDriverWord_UL);
 };
 
+// The driver properties of a new device that most models set alike: the
+// driver channel type of each receiver and transmitter of its board set
+// entry (at most DRVPROP_CHANNEL_COUNT of each), and, for an SDI board, every
+// video standard (4K too) and every buffer packing.
+void SetChannelTypes(uint32_t *pProperty_UL, const SimBoardSet_NS::SimBoardEntry &Entry_X, uint32_t ChannelType_UL);
+void OfferEverySdiFormat(uint32_t *pProperty_UL);
+
 // The model of a driver, null when the generic device serves it alone.
 const SimModel *FindModel(const char *pDriverName_c);
 

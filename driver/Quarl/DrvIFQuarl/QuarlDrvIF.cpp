@@ -369,6 +369,9 @@ uint32_t CQuarlDrvIF::LoadPropertyFields(std::initializer_list<PROPERTY_FIELD> F
       *Field_X.pWord_UL = Value_UL;
     else if (Field_X.pByte_UB != nullptr)
       *Field_X.pByte_UB = static_cast<uint8_t>(Value_UL);
+    else if (Field_X.pWide_ULL != nullptr)
+      *Field_X.pWide_ULL = (*Field_X.pWide_ULL & ~(0xFFFFFFFFull << Field_X.Shift_UL)) |
+                           static_cast<uint64_t>(Value_UL) << Field_X.Shift_UL;
   }
   return DRV_STS_SUCCESS;
 }
@@ -450,6 +453,66 @@ uint32_t CQuarlDrvIF::ZoneFWPROMRead(Quarl_NorFlash_MT &Zones_X, uint8_t Partiti
                                      uint32_t Bytes_UL, INotifyProgressFunctor *pProgress_X) {
   const uint32_t Status_UL = Zones_X.Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+}
+
+void FillOnBoardUserParams(const ONBOARD_USER_PARAMS &Layout_X, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pQueue_X,
+                           int SecondField_i, uint32_t LineBytes_UL, uint32_t Lines_UL, int SeparatePlanes_i,
+                           const std::function<uint32_t(uint32_t Type_UL, uint32_t Buffer_UL)> &Address) {
+  constexpr uint32_t VIDEO = 0, AUDIO = 1, THUMBNAIL = 4, UP_SECOND_FIELD = 38;
+  auto RoundUp4k = [](uint32_t Value_UL) { return (Value_UL + 4095) & ~4095u; };
+  uint32_t *pUser_UL = pQueue_X->pUserParam_UL;
+  const uint32_t *pSize_UL = pQueue_X->pBufferSize_UL;
+  for (uint32_t i = 0; i < Layout_X.NbBuffers_UL; ++i) {
+    const uint32_t Video_UL = Address(VIDEO, i);
+    uint32_t pPlane_UL[3] = {Video_UL, 0, 0};
+    if (SeparatePlanes_i && pSize_UL[3] != 0) {
+      pPlane_UL[1] = pPlane_UL[0] + RoundUp4k(pSize_UL[3]);
+      pPlane_UL[2] = pPlane_UL[1] + RoundUp4k(pSize_UL[4]);
+      for (uint32_t p = 0; p < 3; ++p)
+        pUser_UL[Layout_X.Plane_UL + Layout_X.NbBuffers_UL * p + i] = pPlane_UL[p];
+    } else {
+      pUser_UL[Layout_X.Video_UL + i] = Video_UL;
+    }
+    pUser_UL[Layout_X.Audio_UL + i] = Address(AUDIO, i);
+    pUser_UL[Layout_X.Thumbnail_UL + i] = Address(THUMBNAIL, i);
+    if (!SecondField_i)
+      continue;
+    uint32_t *pField_UL = pUser_UL + UP_SECOND_FIELD + 7 * i;
+    if (SeparatePlanes_i) {
+      pField_UL[0] = pSize_UL[0] / 2 + pPlane_UL[0];
+      pField_UL[1] = pSize_UL[4] / 2 + pPlane_UL[1];
+      pField_UL[2] = pSize_UL[5] / 2 + pPlane_UL[2];
+    } else {
+      pField_UL[0] = ((LineBytes_UL + 63) & ~63u) * Lines_UL + Video_UL;
+    }
+  }
+}
+
+uint32_t TxScenarioCode(uint32_t Scenario_UL, uint32_t VideoStd_UL, bool AtStart_B, uint32_t StartCode_UL) {
+  const bool DualMap_B = (VideoStd_UL >= 19 && VideoStd_UL <= 21) || (VideoStd_UL >= 37 && VideoStd_UL <= 41);
+  switch (Scenario_UL) {
+  case 0:
+  case 1:
+  case 2: return 1;
+  case 3: return 2;
+  case 5:
+  case 7: return AtStart_B ? StartCode_UL : 1;
+  case 6: return DualMap_B ? 4 : AtStart_B ? StartCode_UL : 1;
+  case 8:
+  case 17: return 7;
+  case 11:
+  case 12:
+  case 18:
+  case 19: return 8;
+  case 13:
+  case 20: return 9;
+  case 14:
+  case 21: return 10;
+  case 15:
+  case 22: return 11;
+  case 16: return AtStart_B ? 2 : 1;
+  default: return NO_TX_SCENARIO_CODE;
+  }
 }
 
 } // namespace CQuarlDrvIF_NS

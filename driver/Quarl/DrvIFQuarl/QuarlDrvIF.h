@@ -29,6 +29,15 @@
 #include <memory>
 #include <string>
 
+// Returns at once from the enclosing driver operation with the driver status
+// of a step that failed.
+#define QUARL_TRY(Expression)                                                                                          \
+  do {                                                                                                                 \
+    const uint32_t Try_UL = (Expression);                                                                              \
+    if (Try_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS)                                                                 \
+      return Try_UL;                                                                                                   \
+  } while (0)
+
 namespace CQuarlDrvIF_NS {
 
 struct ArmParamsIn {
@@ -75,15 +84,48 @@ struct BOARD_INFO {
   uint32_t Info351_UL;
 };
 
-// One board-information field loaded from a driver property: a 32-bit word
-// or a byte (the value's low 8 bits).
+// One board-information field loaded from a driver property: a 32-bit word,
+// a byte (the value's low 8 bits) or one half of a 64-bit word (the value
+// goes to bits Shift_UL to Shift_UL + 31, the other half stays).
 struct PROPERTY_FIELD {
   PROPERTY_FIELD(uint32_t Property_UL, uint32_t *pWord_UL) : Property_UL(Property_UL), pWord_UL(pWord_UL) {}
   PROPERTY_FIELD(uint32_t Property_UL, uint8_t *pByte_UB) : Property_UL(Property_UL), pByte_UB(pByte_UB) {}
+  PROPERTY_FIELD(uint32_t Property_UL, uint64_t *pWide_ULL, uint32_t Shift_UL)
+      : Property_UL(Property_UL), pWide_ULL(pWide_ULL), Shift_UL(Shift_UL) {}
   uint32_t Property_UL;
   uint32_t *pWord_UL = nullptr;
   uint8_t *pByte_UB = nullptr;
+  uint64_t *pWide_ULL = nullptr;
+  uint32_t Shift_UL = 0;
 };
+
+// The family's TX scenario codes (the TX scenario field), at TX start or as
+// Channel_SdiTx_SetScenario writes them: scenarios 0 to 2 give 1, 3 gives 2;
+// 5 and 7 give StartCode_UL at start and 1 later; 6 gives 4 on the dual-link
+// standards 19 to 21 and 37 to 41, otherwise as 5 and 7; 16 gives 2 at start
+// and 1 later; 8 and 17 give 7; 11, 12, 18 and 19 give 8; 13 and 20 give 9;
+// 14 and 21 give 10; 15 and 22 give 11. Any other scenario has no code
+// (NO_TX_SCENARIO_CODE); a platform with codes of its own answers them first.
+inline constexpr uint32_t NO_TX_SCENARIO_CODE = 0xFFFFFFFF;
+uint32_t TxScenarioCode(uint32_t Scenario_UL, uint32_t VideoStd_UL, bool AtStart_B, uint32_t StartCode_UL);
+
+// Where a platform's buffer-queue description keeps the on-board addresses
+// of a channel's buffers: the buffers of a channel and the first user
+// parameter of the video, audio, thumbnail and plane tables.
+struct ONBOARD_USER_PARAMS {
+  uint32_t NbBuffers_UL, Video_UL, Audio_UL, Thumbnail_UL, Plane_UL;
+};
+// Writes the on-board addresses of each buffer b into the description, from
+// Address(data type, b) (data types 0 video, 1 audio, 4 thumbnail, asked in
+// that order): the video address, or with separate planes (and a non-zero
+// size 3) the three plane addresses, the second and third each 4 KiB-aligned
+// past the one before; audio and thumbnail; with a second field, its
+// addresses in the seven words of b from user parameter 38 (the planes' half
+// sizes past each plane, else the 64-byte-aligned line size times the lines
+// past the video).
+void FillOnBoardUserParams(const ONBOARD_USER_PARAMS &Layout_X, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pQueue_X,
+                           int SecondField_i, uint32_t LineBytes_UL, uint32_t Lines_UL, int SeparatePlanes_i,
+                           const std::function<uint32_t(uint32_t Type_UL, uint32_t Buffer_UL)> &Address);
 
 // The first-family numbering of companion cards: 0 is the LTC card.
 enum _Quarl_COMPANION_CARD_TYPE : uint32_t { QUARL_LTC_COMPANION_CARD = 0 };

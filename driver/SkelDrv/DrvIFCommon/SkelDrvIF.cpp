@@ -14,14 +14,14 @@
 
 using namespace SkelDrvProtocol_NS;
 
-uint32_t CSkelDrvIF::DriverStatus() const {
+uint32_t CSkelDrvIF::DriverStatus(uint32_t Status_UL) const {
   if (mAwakening_UL)
     return DRV_STS_WAKE_UP_ACK;
   if (mRemoved_UL)
     return DRV_STS_REMOVED;
   if (mLowPower_UL)
     return DRV_STS_LOW_POWER;
-  return DRV_STS_SUCCESS;
+  return Status_UL;
 }
 
 // ---- Simple slots -------------------------------------------------------------

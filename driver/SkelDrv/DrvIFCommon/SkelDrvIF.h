@@ -76,8 +76,9 @@ public:
   uint32_t IsRemoved() const { return mRemoved_UL; }
   uint32_t IsLowPowerMode() const { return mLowPower_UL; }
   uint32_t IsVACCompatible() const { return mInterfaceMismatch_UL ? 0 : 1; }
-  // 15 awakening, else 14 removed, else 17 low power, else 0.
-  uint32_t DriverStatus() const;
+  // 15 awakening, else 14 removed, else 17 low power, else Status_UL: a
+  // device that went away reports that state even when its request succeeded.
+  uint32_t DriverStatus(uint32_t Status_UL = SkelDrvProtocol_NS::DRV_STS_SUCCESS) const;
 
   // ---- Virtual operations, in slot order ----------------------------------
   virtual uint32_t GetDriverVersion(uint32_t *pVersion_UL);

@@ -31,10 +31,7 @@ void InitBrennADevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &
   p[344] = FeaturesB_UL;
   p[345] = FPGA_VERSION;
   p[347] = FPGA_VERSION;
-  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = ChannelType_UL;
-  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = ChannelType_UL;
+  SimModels_NS::SetChannelTypes(p, Entry_X, ChannelType_UL);
   p[176] = 0xFFFFFFFF; // every buffer packing
   p[177] = 0xFFFFFFFF;
   p[350] = 0xFFFFFFFF; // every cable bit sampling

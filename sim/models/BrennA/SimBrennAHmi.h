@@ -18,17 +18,11 @@ constexpr uint32_t FEATURES_A = 1u << 6;
 constexpr uint32_t FEATURES_B = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 7 | 1u << 8;
 constexpr uint32_t FPGA_VERSION = 0x00020105;
 
-void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
+#include "sim/models/SimModelHooks.inc"
 // The board information and channel types both BrennA variants share, with
 // the variant's second feature word and driver channel type.
 void InitBrennADevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X,
                       uint32_t FeaturesB_UL, uint32_t ChannelType_UL);
-bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
-              SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
-bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
-void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
-uint32_t TxChannel(const uint32_t *pUserParam_UL);
-void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
 bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,

@@ -65,14 +65,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[344] = Entry_X.Model_UL == MODEL_NO_GENLOCK ? FEATURES_B & ~0x2u : FEATURES_B;
   p[345] = FPGA_VERSION;
   p[347] = FPGA_VERSION;
-  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_12G_SDI;
-  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_12G_SDI;
-  p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
-  p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
-  p[176] = 0xFFFFFFFF; // every buffer packing
-  p[177] = 0xFFFFFFFF;
+  SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_12G_SDI);
+  SimModels_NS::OfferEverySdiFormat(p);
   Device_X.TimeCounterHz_ULL = 27000000;
   uint32_t *r = Device_X.pRegister_UL[BAR1];
   r[GSTS / 4] = GSTS_DEFAULT;

@@ -86,18 +86,14 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[366] = 0x00010203;
   p[367] = 0x00000007;
   // 3G-SDI channels offering every standard the firmware knows.
-  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
-  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
-  p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
-  p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
-  p[176] = 0xFFFFFFFF; // every buffer packing
-  p[177] = 0xFFFFFFFF;
+  SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_3G_SDI);
+  SimModels_NS::OfferEverySdiFormat(p);
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_DEFAULT;
-  // Each receiver detects its signal's standard, else the board's, else
-  // 1080i50.
+  InitRxStatus(Device_X, Entry_X);
+}
+
+void InitRxStatus(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL) {
     int32_t Std_i = Entry_X.pSignal_X[Rx_UL].Std_i != -1 ? Entry_X.pSignal_X[Rx_UL].Std_i : Entry_X.Std_i;
     uint32_t Word_UL = Std_i >= 0 ? RxStatusWord(static_cast<uint32_t>(Std_i), false) : 0;
@@ -127,6 +123,69 @@ void FollowInputs(SimShared *pShared_X, uint32_t Device_UL) {
   }
 }
 
+bool NorFlashRegister(const char *pNamespace_c, SimDevice &Device_X, uint32_t Device_UL,
+                      IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i, bool *pServed_B) {
+  const uint32_t Offset_UL = pParam_X->Offset_UL;
+  if (pParam_X->Bar_UL != BAR1 || (Offset_UL != FLASH_CTRL_DATA && Offset_UL != FLASH_ADDRESS))
+    return false;
+  pParam_X->Offset_UL = Offset_UL == FLASH_ADDRESS                             ? NOR_FLASH_REG_ADDRESS
+                        : pParam_X->Operation_UL == REGISTER_ACCESS_SET ? NOR_FLASH_REG_CONTROL
+                                                                        : NOR_FLASH_REG_DATA;
+  *pServed_B = SimBoardModels_NS::BoardRegister(pNamespace_c, Device_UL, Device_X, pParam_X, pResult_i);
+  pParam_X->Offset_UL = Offset_UL;
+  return true;
+}
+
+bool RxStatusRead(SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i) {
+  const uint32_t Offset_UL = pParam_X->Offset_UL;
+  if (pParam_X->Bar_UL != BAR1 || Offset_UL < RX_STATUS_0 || Offset_UL >= RX_STATUS_0 + 8 * 8 ||
+      (Offset_UL - RX_STATUS_0) % 8 != 0 || pParam_X->Operation_UL != REGISTER_ACCESS_GET)
+    return false;
+  const uint32_t Rx_UL = (Offset_UL - RX_STATUS_0) / 8;
+  const SimStreamDevice *pInput_X = Device_UL < SIM_STREAM_DEVICES ? &pShared_X->Stream_X.pDevice_X[Device_UL] : nullptr;
+  const bool Wired_B = pInput_X && pInput_X->pRxLoopback_UL[Rx_UL] != 0;
+  const bool NoSignal_B = !Wired_B && pInput_X && pInput_X->pRxPattern_UL[Rx_UL] == SIM_PATTERN_NONE;
+  const bool Chosen_B = !Wired_B && pInput_X && pInput_X->pRxSignalStd_i[Rx_UL] != SIM_STD_NONE;
+  const int32_t Std_i = Wired_B || Chosen_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) : SIM_STD_NONE;
+  const uint32_t Word_UL = Std_i == SIM_STD_NONE ? 0 : RxStatusWord(static_cast<uint32_t>(Std_i), false);
+  pParam_X->Value_UL =
+      Word_UL != 0 || NoSignal_B ? Word_UL : pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][Offset_UL / 4];
+  *pResult_i = DRV_STS_SUCCESS;
+  return true;
+}
+
+bool GenlockArmCommand(SimDevice &Device_X, ARM_COMMAND_RECORD &Record_X, int *pResult_i, uint32_t Start_UL,
+                       uint32_t StartMask_UL) {
+  uint32_t *pStore_UL = Device_X.pRegister_UL[BAR1];
+  const uint32_t Command_UL = Record_X.CommandOrStatus_UL;
+  if (Command_UL == Start_UL || Command_UL == Start_UL + 1) {
+    pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] = 0x80000000 | (Record_X.pData_UL[0] & StartMask_UL);
+    Record_X.CommandOrStatus_UL = 0;
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  switch (Command_UL) {
+  case 4:
+  case 5:
+    pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] = 0;
+    break;
+  case 6:
+  case 7:
+    std::memset(Record_X.pData_UL, 0, sizeof(Record_X.pData_UL));
+    Record_X.pData_UL[0] = pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] & 0xFFFF;
+    break;
+  case 0x00010008:
+  case 0x00010009:
+    pStore_UL[(VCXO_STORE + 4 * (Command_UL & 1)) / 4] = Record_X.pData_UL[0];
+    break;
+  default:
+    return false;
+  }
+  Record_X.CommandOrStatus_UL = 0;
+  *pResult_i = DRV_STS_SUCCESS;
+  return true;
+}
+
 bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
               int *pResult_i) {
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
@@ -135,17 +194,11 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   if (pParam_X->Bar_UL != BAR1)
     return false;
   const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
-  // The NOR flash sits behind the QuarlA's own register addresses: control
-  // and data share 0x60, the address is 0x68, the busy bit is in the global
-  // status. The family's flash model serves them at its addresses.
-  if (Offset_UL == FLASH_CTRL_DATA || Offset_UL == FLASH_ADDRESS) {
-    pParam_X->Offset_UL = Offset_UL == FLASH_ADDRESS ? NOR_FLASH_REG_ADDRESS
-                          : Write_B                  ? NOR_FLASH_REG_CONTROL
-                                                     : NOR_FLASH_REG_DATA;
-    bool Served_B = SimBoardModels_NS::BoardRegister(pNamespace_c, Device_UL, Device_X, pParam_X, pResult_i);
-    pParam_X->Offset_UL = Offset_UL;
+  // The NOR flash sits behind the QuarlA's own register addresses; its busy
+  // bit is in the global status.
+  bool Served_B = false;
+  if (NorFlashRegister(pNamespace_c, Device_X, Device_UL, pParam_X, pResult_i, &Served_B))
     return Served_B;
-  }
   if (Offset_UL == GSTS && pParam_X->Operation_UL == REGISTER_ACCESS_GET) {
     IOCTL_REGISTER_ACCESS_PARAM Flash_X = *pParam_X;
     Flash_X.Offset_UL = NOR_FLASH_REG_STATUS;
@@ -173,24 +226,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }
-  // A looped-back receiver's status shows its transmitter's standard; one
-  // whose input signal names its standard, or carries nothing, shows what
-  // its detector sees now (the signal may change while the board runs); the
-  // others what the register holds (as the board set or a test gave it).
-  if (Offset_UL >= RX_STATUS_0 && Offset_UL < RX_STATUS_0 + 8 * 8 && (Offset_UL - RX_STATUS_0) % 8 == 0 &&
-      pParam_X->Operation_UL == REGISTER_ACCESS_GET) {
-    const uint32_t Rx_UL = (Offset_UL - RX_STATUS_0) / 8;
-    const SimStreamDevice *pInput_X = Device_UL < SIM_STREAM_DEVICES ? &pShared_X->Stream_X.pDevice_X[Device_UL] : nullptr;
-    const bool Wired_B = pInput_X && pInput_X->pRxLoopback_UL[Rx_UL] != 0;
-    const bool NoSignal_B = !Wired_B && pInput_X && pInput_X->pRxPattern_UL[Rx_UL] == SIM_PATTERN_NONE;
-    const bool Chosen_B = !Wired_B && pInput_X && pInput_X->pRxSignalStd_i[Rx_UL] != SIM_STD_NONE;
-    const int32_t Std_i =
-        Wired_B || Chosen_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) : SIM_STD_NONE;
-    const uint32_t Word_UL = Std_i == SIM_STD_NONE ? 0 : RxStatusWord(static_cast<uint32_t>(Std_i), false);
-    pParam_X->Value_UL = Word_UL != 0 || NoSignal_B ? Word_UL : pRegister_UL[Offset_UL / 4];
-    *pResult_i = DRV_STS_SUCCESS;
+  if (RxStatusRead(pShared_X, Device_UL, pParam_X, pResult_i))
     return true;
-  }
   // A transmitter's timing port takes twelve timing words, the clock word
   // and the ST 352 payload: the payload tells the channel's standard.
   if (Offset_UL >= TX_TIMING_0 && Offset_UL < TX_TIMING_0 + 8 * 8 && (Offset_UL - TX_TIMING_0) % 8 == 0 && Write_B) {
@@ -224,23 +261,6 @@ bool ArmCommand(SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Recor
     return true;
   };
   switch (Command_UL) {
-  case 0x00010002: // genlock B (circuit 0) on, with the reclocker's standard code
-  case 0x00010003:
-    pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] = 0x80000000 | (In_UL & 0xFFFF);
-    return Done();
-  case 4:
-  case 5:
-    pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] = 0;
-    return Done();
-  case 6: // input format of a genlock reference: the last standard enabled
-  case 7:
-    std::memset(Record_X.pData_UL, 0, sizeof(Record_X.pData_UL));
-    Record_X.pData_UL[0] = pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] & 0xFFFF;
-    return Done();
-  case 0x00010008:
-  case 0x00010009:
-    pStore_UL[(VCXO_STORE + 4 * (Command_UL & 1)) / 4] = In_UL;
-    return Done();
   case 0x0002000B:
     pStore_UL[HDMI_WORD_STORE / 4] = 0x80000000 | In_UL;
     return Done();
@@ -256,8 +276,8 @@ bool ArmCommand(SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Recor
     std::memcpy(Record_X.pData_UL, pHeader_UB, sizeof(pHeader_UB));
     return Done();
   }
-  default:
-    return false;
+  default: // genlock B (circuit 0) on with 0x00010002, with the reclocker's standard code
+    return GenlockArmCommand(Device_X, Record_X, pResult_i, 0x00010002, 0xFFFF);
   }
 }
 

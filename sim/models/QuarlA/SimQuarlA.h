@@ -19,6 +19,30 @@ uint32_t RxStatusWord(uint32_t SdiStd_UL, bool LevelB_B);
 // shadow register 2) that is looped back, or has no standard of its own,
 // takes its input's standard.
 void FollowInputs(SimState_NS::SimShared *pShared_X, uint32_t Device_UL);
+// What the QuarlC model shares with this one, at the same register
+// addresses. The NOR flash behind BAR 1 0x60 (control and data) and 0x68
+// (address), served by the family's flash model at its own addresses: true
+// for those two registers, with *pServed_B the flash model's answer.
+bool NorFlashRegister(const char *pNamespace_c, SimState_NS::SimDevice &Device_X, uint32_t Device_UL,
+                      SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i, bool *pServed_B);
+// The receivers' status registers of a new device: each receiver of the
+// board shows its signal's standard, else the board's, else 1080i50; the
+// others no signal.
+void InitRxStatus(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
+// A read of a receiver's status register (BAR 1 0xB8 + 8 x receiver): a
+// looped-back receiver shows its transmitter's standard; one whose input
+// names its standard, or carries nothing, what its detector sees now (the
+// signal may change while the board runs); the others what the register
+// holds (as the board set or a test gave it). False for any other access.
+bool RxStatusRead(SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+                  SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
+// The ARM commands of the genlock circuits: Start_UL and Start_UL + 1 start
+// circuit 0 and 1 with the data word's bits StartMask_UL (the reclocker's
+// standard code, on QuarlC also the adjustable flag), 4 and 5 stop them, 6
+// and 7 read the reference's format (the last standard enabled), 0x00010008
+// and 0x00010009 set the VCXO. False for any other command.
+bool GenlockArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X,
+                       int *pResult_i, uint32_t Start_UL, uint32_t StartMask_UL);
 // Where the model keeps the last genlock offset written (BAR 1).
 constexpr uint32_t GENLOCK_OFFSET_STORE = 0xFF00;
 // Where it keeps the last HDMI start word and the genlock enable words.
@@ -46,15 +70,9 @@ constexpr uint16_t CaptureUdw(uint64_t Frame_ULL, uint32_t i) {
 // receiver with bits 1 and 3 set runs.
 constexpr uint32_t RX_ENABLE_SHADOW_INDEX = 2;
 
-void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
-bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
-              SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
-bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
-void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
+#include "sim/models/SimModelHooks.inc"
 // A receive queue opened: its receiver runs once the library enabled it.
 void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL);
-uint32_t TxChannel(const uint32_t *pUserParam_UL);
-void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
 // The ANC data types of a captured set: playlists (SimQuarlAAnc.cpp).
 bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,

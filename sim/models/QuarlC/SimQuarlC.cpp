@@ -17,8 +17,6 @@ namespace {
 
 constexpr uint32_t BAR1 = 1;
 constexpr uint32_t GSTS = 0x00;
-constexpr uint32_t FLASH_CTRL_DATA = 0x60;
-constexpr uint32_t FLASH_ADDRESS = 0x68;
 constexpr uint32_t RX_STATUS_0 = 0xB8;
 constexpr uint32_t TX_TIMING_0 = 0x1A0;
 constexpr uint32_t TICO_DONE = 0x3C8;
@@ -31,7 +29,6 @@ constexpr uint32_t TX_LOW_LATENCY_SHADOW = 36;
 // degrees Celsius (temperature code 2708 in bits 16 to 27).
 constexpr uint32_t FAN_SHADOW = 63;
 constexpr uint32_t FAN_POWER_UP = 2708u << 16 | 5;
-constexpr uint32_t STD_1080I50 = 2;
 constexpr uint32_t DRV_CHANNEL_TYPE_3G_SDI = 5;
 // Global status: PCIe gen 2 with four lanes, both genlock references present
 // and locked, the LTC companion card plugged in, the 148 MHz oscillator.
@@ -54,6 +51,10 @@ uint32_t Model(const SimDevice &Device_X) {
   const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
   return Model_UL >= 36 && Model_UL <= 39 ? Model_UL : 36;
 }
+
+// The stores the QuarlA model's shared steps use.
+static_assert(GENLOCK_ENABLE_STORE == SimQuarlA_NS::GENLOCK_ENABLE_STORE && VCXO_STORE == SimQuarlA_NS::VCXO_STORE,
+              "genlock stores as on QuarlA");
 
 } // namespace
 
@@ -88,13 +89,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[176] = 0xFFFFFFFF;
   p[177] = 0xFFFFFFFF;
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
-  for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL) {
-    int32_t Std_i = Entry_X.pSignal_X[Rx_UL].Std_i != -1 ? Entry_X.pSignal_X[Rx_UL].Std_i : Entry_X.Std_i;
-    uint32_t Word_UL = Std_i >= 0 ? SimQuarlA_NS::RxStatusWord(static_cast<uint32_t>(Std_i), false) : 0;
-    if (Word_UL == 0)
-      Word_UL = SimQuarlA_NS::RxStatusWord(STD_1080I50, false);
-    Device_X.pRegister_UL[BAR1][(RX_STATUS_0 + 8 * Rx_UL) / 4] = Rx_UL < Entry_X.Rx_UL ? Word_UL : 0;
-  }
+  SimQuarlA_NS::InitRxStatus(Device_X, Entry_X);
   Device_X.pShadow_UL[FAN_SHADOW] = FAN_POWER_UP;
   // The 12-bit system monitor code of 49 degrees Celsius (0 would read -273).
   Device_X.pRegister_UL[BAR1][0x20 / 4] = 0xA3B;
@@ -114,14 +109,9 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     return true;
   };
   // The NOR flash sits behind the same register addresses as on QuarlA.
-  if (Offset_UL == FLASH_CTRL_DATA || Offset_UL == FLASH_ADDRESS) {
-    pParam_X->Offset_UL = Offset_UL == FLASH_ADDRESS ? NOR_FLASH_REG_ADDRESS
-                          : Write_B                  ? NOR_FLASH_REG_CONTROL
-                                                     : NOR_FLASH_REG_DATA;
-    bool Served_B = SimBoardModels_NS::BoardRegister(pNamespace_c, Device_UL, Device_X, pParam_X, pResult_i);
-    pParam_X->Offset_UL = Offset_UL;
+  bool Served_B = false;
+  if (SimQuarlA_NS::NorFlashRegister(pNamespace_c, Device_X, Device_UL, pParam_X, pResult_i, &Served_B))
     return Served_B;
-  }
   if (Offset_UL == TICO_DONE && Read_B) {
     pParam_X->Value_UL = 0xF; // every codec register space done
     return Done();
@@ -131,20 +121,9 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     pRegister_UL[OFFSET_STORE / 4] = pParam_X->Value_UL;
     return Done();
   }
-  // Receiver status: a looped-back receiver shows its transmitter's
-  // standard, one whose input names a standard shows that, the others what
-  // the register holds.
-  if (Offset_UL >= RX_STATUS_0 && Offset_UL < RX_STATUS_0 + 64 && (Offset_UL - RX_STATUS_0) % 8 == 0 && Read_B) {
-    const uint32_t Rx_UL = (Offset_UL - RX_STATUS_0) / 8;
-    const SimStreamDevice *pInput_X = Device_UL < SIM_STREAM_DEVICES ? &pShared_X->Stream_X.pDevice_X[Device_UL] : nullptr;
-    const bool Wired_B = pInput_X && pInput_X->pRxLoopback_UL[Rx_UL] != 0;
-    const bool NoSignal_B = !Wired_B && pInput_X && pInput_X->pRxPattern_UL[Rx_UL] == SIM_PATTERN_NONE;
-    const bool Chosen_B = !Wired_B && pInput_X && pInput_X->pRxSignalStd_i[Rx_UL] != SIM_STD_NONE;
-    const int32_t Std_i = Wired_B || Chosen_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) : SIM_STD_NONE;
-    const uint32_t Word_UL = Std_i == SIM_STD_NONE ? 0 : SimQuarlA_NS::RxStatusWord(static_cast<uint32_t>(Std_i), false);
-    pParam_X->Value_UL = Word_UL != 0 || NoSignal_B ? Word_UL : pRegister_UL[Offset_UL / 4];
-    return Done();
-  }
+  // Receiver status as on QuarlA.
+  if (SimQuarlA_NS::RxStatusRead(pShared_X, Device_UL, pParam_X, pResult_i))
+    return true;
   // A TX timing port takes twelve timing words and the clock word, then the
   // payload identifiers of each link: the first thirteen tell the standard.
   if (Offset_UL >= TX_TIMING_0 && Offset_UL < TX_TIMING_0 + 64 && (Offset_UL - TX_TIMING_0) % 8 == 0 && Write_B) {
@@ -167,36 +146,10 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   return false;
 }
 
+// The genlock commands as on QuarlA; genlock B (circuit 0) goes on with
+// 0x00020002, the reclocker code and the adjustable flag.
 bool ArmCommand(SimDevice &Device_X, ARM_COMMAND_RECORD &Record_X, int *pResult_i) {
-  uint32_t *pStore_UL = Device_X.pRegister_UL[BAR1];
-  const uint32_t Command_UL = Record_X.CommandOrStatus_UL;
-  const uint32_t In_UL = Record_X.pData_UL[0];
-  auto Done = [&] {
-    Record_X.CommandOrStatus_UL = 0;
-    *pResult_i = DRV_STS_SUCCESS;
-    return true;
-  };
-  switch (Command_UL) {
-  case 0x00020002: // genlock B (circuit 0) on: reclocker code, adjustable flag
-  case 0x00020003:
-    pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] = 0x80000000 | (In_UL & 0x1FFFF);
-    return Done();
-  case 4:
-  case 5:
-    pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] = 0;
-    return Done();
-  case 6: // the reference's format: the last standard enabled
-  case 7:
-    std::memset(Record_X.pData_UL, 0, sizeof(Record_X.pData_UL));
-    Record_X.pData_UL[0] = pStore_UL[(GENLOCK_ENABLE_STORE + 4 * (Command_UL & 1)) / 4] & 0xFFFF;
-    return Done();
-  case 0x00010008:
-  case 0x00010009:
-    pStore_UL[(VCXO_STORE + 4 * (Command_UL & 1)) / 4] = In_UL;
-    return Done();
-  default:
-    return false;
-  }
+  return SimQuarlA_NS::GenlockArmCommand(Device_X, Record_X, pResult_i, 0x00020002, 0x1FFFF);
 }
 
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {

@@ -47,20 +47,12 @@ constexpr INPUT_ROW INPUTS[SIM_QUARLE_INPUT_COUNT] = {
     {1, 2, 30, 1, 297000000, 3840, 4400, 2160, 2250, 1u << 5, 3u << 6, 6u << 4, 95, 0, 1},
 };
 
+int32_t InputStd(uint32_t Input_UL) { return INPUTS[Input_UL].Std_i; }
+constexpr SimQuarlHdmiRx_NS::SimHdmiReceivers HDMI_RECEIVERS = {
+    RECEIVERS, RUN_SHADOW, RX_CMD_SHADOW_0, RX_CMD_AUDIO, INPUT_STORE, SIM_QUARLE_INPUT_COUNT,
+    InputStd, AudioSamplesPerFrame, AudioSample};
 uint32_t InputOf(const SimDevice &Device_X, uint32_t Rx_UL) {
-  const uint32_t Input_UL = Device_X.pRegister_UL[BAR1][(INPUT_STORE + 4 * Rx_UL) / 4];
-  return Input_UL < SIM_QUARLE_INPUT_COUNT ? Input_UL : SIM_QUARLE_UNPLUGGED;
-}
-
-void FollowInputs(SimShared *pShared_X, uint32_t Device_UL) {
-  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
-  for (uint32_t Rx_UL = 0; Rx_UL < RECEIVERS; ++Rx_UL) {
-    if (((Device_X.pShadow_UL[RUN_SHADOW] >> (4 * Rx_UL)) & 0xA) != 0xA)
-      continue;
-    const int32_t Std_i = INPUTS[InputOf(Device_X, Rx_UL)].Std_i;
-    if (Std_i != SIM_STD_NONE)
-      SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Std_i);
-  }
+  return SimQuarlHdmiRx_NS::InputOf(HDMI_RECEIVERS, Device_X, Rx_UL);
 }
 
 void AviWords(uint32_t Input_UL, uint32_t *w) {
@@ -129,15 +121,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   Device_X.pRegister_UL[BAR1][0x20 / 4] = 0xA3B;
 }
 
-bool Register(const char *, SimShared *, uint32_t, IOCTL_REGISTER_ACCESS_PARAM *, int *) { return false; }
-bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
-
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
-  if (Index_UL == RUN_SHADOW)
-    FollowInputs(pShared_X, Device_UL);
+  SimQuarlHdmiRx_NS::ShadowWritten(HDMI_RECEIVERS, pShared_X, Device_UL, Index_UL);
 }
-
-uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 
 // The frame's LTC (stamped by the channel model in words 5 to 7) where this
 // board reports it, and the audio description of every set.
@@ -156,15 +142,8 @@ uint32_t AudioSamplesPerFrame(uint32_t Input_UL) {
 bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
              uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
   // Audio only where the library enabled it on the receiver.
-  if (DataType_UL != 1 || Rx_UL >= RECEIVERS || !(Device_X.pShadow_UL[RX_CMD_SHADOW_0 + Rx_UL] & RX_CMD_AUDIO))
-    return false;
-  const uint32_t Count_UL = std::min(AudioSamplesPerFrame(InputOf(Device_X, Rx_UL)), Bytes_UL / 4);
-  for (uint32_t i = 0; i < Count_UL; ++i) {
-    const uint32_t Sample_UL = AudioSample(Frame_ULL, i);
-    std::memcpy(pData_UB + 4 * i, &Sample_UL, 4);
-  }
-  *pCaptured_UL = Count_UL * 4;
-  return true;
+  return SimQuarlHdmiRx_NS::CaptureAudio(HDMI_RECEIVERS, Device_X, Rx_UL, DataType_UL, pData_UB, Bytes_UL, Frame_ULL,
+                                        pCaptured_UL);
 }
 
 bool Microblaze(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL, ARM_COMMAND_RECORD &Record_X,

@@ -6,6 +6,7 @@
 // the expected format a start sends), frames that follow the input's rate.
 // See sim/README.md, "QuarlE board model".
 
+#include "sim/models/Quarl/SimQuarlHdmiRx.h"
 #include "sim/models/SimModels.h"
 
 #include <cstdint>
@@ -41,15 +42,7 @@ constexpr uint32_t AudioSample(uint64_t Frame_ULL, uint32_t i) {
 }
 uint32_t AudioSamplesPerFrame(uint32_t Input_UL);
 
-void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
-bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
-              SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
-bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
-void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
-uint32_t TxChannel(const uint32_t *pUserParam_UL);
-void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
-bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
-             uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+#include "sim/models/Quarl/SimQuarlHdmiRxHooks.inc"
 // One MicroBlaze request (same record layout as an ARM command).
 bool Microblaze(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
                 BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);

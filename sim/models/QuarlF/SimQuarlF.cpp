@@ -161,14 +161,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // The board time counter runs at the board set's clock_hz.
   p[369] = static_cast<uint32_t>(Entry_X.TimeCounterHz_ULL);
   // 12G-SDI channels offering every standard and buffer packing.
-  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_12G_SDI;
-  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_12G_SDI;
-  p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
-  p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
-  p[176] = 0xFFFFFFFF;
-  p[177] = 0xFFFFFFFF;
+  SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_12G_SDI);
+  SimModels_NS::OfferEverySdiFormat(p);
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   if (Entry_X.Model_UL == MODEL_PAIRED) {

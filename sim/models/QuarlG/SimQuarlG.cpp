@@ -216,14 +216,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[372] = static_cast<uint32_t>(Entry_X.TimeCounterHz_ULL);
   p[373] = DDR_DATA_MAX_ADDRESS;
   // 12G-SDI channels on the SDI models, HDMI ones on the HDMI-only model.
-  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = Sdi_B ? DRV_CHANNEL_TYPE_12G_SDI : DRV_CHANNEL_TYPE_HDMI;
-  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = Sdi_B ? DRV_CHANNEL_TYPE_12G_SDI : DRV_CHANNEL_TYPE_HDMI;
-  p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
-  p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
-  p[DRVPROP_RX_BUFFER_PACKINGS] = 0xFFFFFFFF;
-  p[DRVPROP_TX_BUFFER_PACKINGS] = 0xFFFFFFFF;
+  SimModels_NS::SetChannelTypes(p, Entry_X, Sdi_B ? DRV_CHANNEL_TYPE_12G_SDI : DRV_CHANNEL_TYPE_HDMI);
+  SimModels_NS::OfferEverySdiFormat(p);
   Device_X.pRegister_UL[BAR1][GSTS / 4] = Sdi_B ? GSTS_SDI : GSTS_HDMI_ONLY;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   Device_X.pRegister_UL[BAR1][GENLOCK_STATUS_STORE / 4] = GENLOCK_STATUS_DEFAULT;

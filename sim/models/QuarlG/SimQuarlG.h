@@ -71,13 +71,7 @@ void PlugHdmiInput(SimBoardStore_NS::SimDvInput &In_X, uint32_t Input_UL);
 // standard the model cannot show.
 uint32_t RxStatusWord(int32_t Std_i);
 
-void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
-bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
-              SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
-bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
-void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
-uint32_t TxChannel(const uint32_t *pUserParam_UL);
-void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
+#include "sim/models/SimModelHooks.inc"
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
 bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,

@@ -52,21 +52,12 @@ constexpr INPUT_ROW INPUTS[SIM_QUARLK_INPUT_COUNT] = {
     {LOCKED | HDMI | 1u << 8 | AUDIO, 148, 45, 1920, 1080, 2200, 1125, 20},
 };
 
+int32_t InputStd(uint32_t Input_UL) { return INPUTS[Input_UL].Std_i; }
+constexpr SimQuarlHdmiRx_NS::SimHdmiReceivers HDMI_RECEIVERS = {
+    RECEIVERS, RUN_SHADOW, RX_CMD_SHADOW_0, RX_CMD_AUDIO, INPUT_STORE, SIM_QUARLK_INPUT_COUNT,
+    InputStd, AudioSamplesPerFrame, AudioSample};
 uint32_t InputOf(const SimDevice &Device_X, uint32_t Rx_UL) {
-  const uint32_t Input_UL = Device_X.pRegister_UL[BAR1][(INPUT_STORE + 4 * Rx_UL) / 4];
-  return Input_UL < SIM_QUARLK_INPUT_COUNT ? Input_UL : SIM_QUARLK_UNPLUGGED;
-}
-
-// Every running receiver delivers frames at its input's rate.
-void FollowInputs(SimShared *pShared_X, uint32_t Device_UL) {
-  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
-  for (uint32_t Rx_UL = 0; Rx_UL < RECEIVERS; ++Rx_UL) {
-    if (((Device_X.pShadow_UL[RUN_SHADOW] >> (4 * Rx_UL)) & 0xA) != 0xA)
-      continue;
-    const int32_t Std_i = INPUTS[InputOf(Device_X, Rx_UL)].Std_i;
-    if (Std_i != SIM_STD_NONE)
-      SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Std_i);
-  }
+  return SimQuarlHdmiRx_NS::InputOf(HDMI_RECEIVERS, Device_X, Rx_UL);
 }
 
 // Runs one ARM command; the status word the ARM leaves (the command's low
@@ -155,15 +146,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
     Device_X.pRegister_UL[BAR1][(INPUT_STORE + 4 * Rx_UL) / 4] = Rx_UL < Entry_X.Rx_UL ? uint32_t(SIM_QUARLK_1080P60_RGB) : 0u;
 }
 
-bool Register(const char *, SimShared *, uint32_t, IOCTL_REGISTER_ACCESS_PARAM *, int *) { return false; }
-bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
-
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
-  if (Index_UL == RUN_SHADOW)
-    FollowInputs(pShared_X, Device_UL);
+  SimQuarlHdmiRx_NS::ShadowWritten(HDMI_RECEIVERS, pShared_X, Device_UL, Index_UL);
 }
-
-uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 
 // The audio description of a frame: driver word 2 the audio type (samples),
 // words 3 and 4 the audio infoframe (2 channels, 48 kHz).
@@ -177,16 +162,8 @@ bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, ui
              uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
   // Audio only where the library enabled it on the receiver (the test
   // platforms of the other suites keep the generic pattern).
-  if (DataType_UL != 1 || Rx_UL >= RECEIVERS || !(Device_X.pShadow_UL[RX_CMD_SHADOW_0 + Rx_UL] & RX_CMD_AUDIO))
-    return false;
-  const uint32_t Samples_UL = AudioSamplesPerFrame(InputOf(Device_X, Rx_UL));
-  const uint32_t Count_UL = Samples_UL * 4 <= Bytes_UL ? Samples_UL : Bytes_UL / 4;
-  for (uint32_t i = 0; i < Count_UL; ++i) {
-    const uint32_t Sample_UL = AudioSample(Frame_ULL, i);
-    std::memcpy(pData_UB + 4 * i, &Sample_UL, 4);
-  }
-  *pCaptured_UL = Count_UL * 4;
-  return true;
+  return SimQuarlHdmiRx_NS::CaptureAudio(HDMI_RECEIVERS, Device_X, Rx_UL, DataType_UL, pData_UB, Bytes_UL, Frame_ULL,
+                                        pCaptured_UL);
 }
 
 bool Mailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL, MAILBOX_RECORD &Record_X,

@@ -58,14 +58,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[368] = MICROBLAZE_REVISION;
   p[369] = 0;
   p[370] = QUARLMA_FEATURES;
-  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
-  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
-  p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
-  p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
-  p[176] = 0xFFFFFFFF; // every buffer packing
-  p[177] = 0xFFFFFFFF;
+  SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_3G_SDI);
+  SimModels_NS::OfferEverySdiFormat(p);
   Reg(Device_X, GSTS) = GSTS_DEFAULT;
   Reg(Device_X, SimQuarlMb_NS::REVISION_STORE) = MICROBLAZE_REVISION;
   Reg(Device_X, SimQuarlMb_NS::FAIL_STORE) = 0xFFFFFFFF;

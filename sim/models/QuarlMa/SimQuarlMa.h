@@ -45,13 +45,7 @@ constexpr uint32_t GENLOCK_OFFSET_STORE = 0xEB40;
 constexpr uint32_t TX_COUNT_STORE = 0xEC00;  // + 4 t
 constexpr uint32_t PHY_COUNT_STORE = 0xEC40; // + 0x10 p: packets, errors, discarded
 
-void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X);
-bool Register(const char *pNamespace_c, SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
-              SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
-bool ArmCommand(SimState_NS::SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Record_X, int *pResult_i);
-void ShadowWritten(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL);
-uint32_t TxChannel(const uint32_t *pUserParam_UL);
-void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
+#include "sim/models/SimModelHooks.inc"
 // Sub-frame words and captured ANC as the first family's QuarlA model makes them.
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
 bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,

@@ -134,10 +134,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[370] = QUARLMB_FEATURES;
   p[176] = 0xFFFFFFFF; // every buffer packing
   p[177] = 0xFFFFFFFF;
-  for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_IP_2110;
-  for (uint32_t c = 0; c < Entry_X.Tx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
-    p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_IP_2110;
+  SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHNTYPE_IP_2110);
   Reg(Device_X, GSTS) = GSTS_DEFAULT | PTP_LOCKED;
   Reg(Device_X, TEMPERATURE) = TEMPERATURE_DEFAULT;
   Reg(Device_X, REVISION_STORE) = MICROBLAZE_REVISION;

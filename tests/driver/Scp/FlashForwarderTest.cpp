@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +133,46 @@ TEST(FlashForwarder, EachOperationReachesItsOwnOverload) {
     EXPECT_EQ(C_X.Address_UL, To_X.mAddress_UL);
     EXPECT_EQ(C_X.pFunctor_V, To_X.mpFunctor_V);
   }
+}
+
+// A board whose flash object may be missing (no system controller in this
+// library) answers every operation through its own refusal, and a zone size
+// of 0; nothing is dereferenced.
+class CMissingFlashDrvIF : public CFlashForwarder {
+public:
+  IFlash *GetIFlash() override { return nullptr; }
+  std::vector<std::string> mRefused;
+
+protected:
+  uint32_t NoFlashObject(const char *pOperation_c) override {
+    mRefused.emplace_back(pOperation_c);
+    return 29;
+  }
+};
+
+TEST(FlashForwarder, MissingFlashObjectIsRefusedByName) {
+  CMissingFlashDrvIF DrvIF_X;
+  IFlash &Flash_X = DrvIF_X;
+  uint8_t pData_UB[8] = {};
+  const _FLASH_ADDRESSES_BOUNDARIES Range_X{0, 0x4000, 0x8000};
+  EXPECT_EQ(0u, Flash_X.IFlash_GetFlashZoneSize(FLASH_ZONE_BOARD_CFG));
+  EXPECT_EQ(29u, Flash_X.IFlash_WriteZone(Range_X, pData_UB, 8, 1, nullptr));
+  EXPECT_EQ(29u, Flash_X.IFlash_ReadZone(FLASH_ZONE_BOARD_CFG, pData_UB, 8, nullptr));
+  EXPECT_EQ(29u, Flash_X.IFlash_EraseSector(FLASH_IDX_0, 0, 1));
+  const std::vector<std::string> Expected = {"IFlash_GetFlashZoneSize", "IFlash_WriteZone", "IFlash_ReadZone",
+                                             "IFlash_EraseSector"};
+  EXPECT_EQ(Expected, DrvIF_X.mRefused);
+}
+
+// Without an override the refusal is "feature not available".
+TEST(FlashForwarder, MissingFlashObjectDefaultsToFeatureNotAvailable) {
+  class CNoFlash : public CFlashForwarder {
+  public:
+    IFlash *GetIFlash() override { return nullptr; }
+  } DrvIF_X;
+  uint8_t pData_UB[4] = {};
+  EXPECT_EQ(SkelDrvProtocol_NS::DRV_STS_FEATURE_NOT_AVAILABLE,
+            DrvIF_X.IFlash_Read32BitsWord(FLASH_IDX_0, 0, 1, pData_UB));
 }
 
 } // namespace

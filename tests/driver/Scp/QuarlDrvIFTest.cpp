@@ -285,3 +285,26 @@ TEST_F(QuarlDrvIF, ArmBootloaderThatNeverSynchronisesIsTried501Times) {
   std::vector<uint8_t> Log_X = BootloaderLog(mNode);
   EXPECT_EQ(std::vector<uint8_t>(501, 0x7F), Log_X);
 }
+
+// The family's TX scenario codes that QuarlC and QuarlMa write alike: at
+// start and through a scenario change, with the start code of scenarios 5, 6
+// and 7 the platform's (5, or 1 on QuarlC's keyer models).
+TEST(QuarlTxScenarioCode, FamilyTable) {
+  struct Case {
+    uint32_t Scenario_UL, Std_UL;
+    bool AtStart_B;
+    uint32_t StartCode_UL, Code_UL;
+  };
+  const Case CASES[] = {
+      {0, 2, true, 5, 1},   {2, 2, false, 5, 1},  {3, 2, true, 5, 2},   {5, 2, true, 5, 5},   {7, 2, true, 1, 1},
+      {5, 2, false, 5, 1},  {6, 19, true, 5, 4},  {6, 41, false, 5, 4}, {6, 22, true, 5, 5},  {6, 36, false, 5, 1},
+      {16, 2, true, 5, 2},  {16, 2, false, 5, 1}, {8, 2, true, 5, 7},   {17, 2, false, 5, 7}, {19, 2, true, 5, 8},
+      {20, 2, true, 5, 9},  {21, 2, true, 5, 10}, {22, 2, true, 5, 11}, {4, 2, true, 5, NO_TX_SCENARIO_CODE},
+      {9, 2, true, 5, NO_TX_SCENARIO_CODE},       {23, 2, false, 5, NO_TX_SCENARIO_CODE},
+  };
+  for (const Case &C_X : CASES) {
+    SCOPED_TRACE(testing::Message() << "scenario " << C_X.Scenario_UL << " standard " << C_X.Std_UL
+                                    << (C_X.AtStart_B ? " at start" : " later"));
+    EXPECT_EQ(C_X.Code_UL, TxScenarioCode(C_X.Scenario_UL, C_X.Std_UL, C_X.AtStart_B, C_X.StartCode_UL));
+  }
+}

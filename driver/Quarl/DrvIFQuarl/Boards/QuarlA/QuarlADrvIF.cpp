@@ -31,7 +31,6 @@ constexpr GENLOCK_DESCRIPTOR GENLOCK_M = {0x00010003, 5,        7,          0x00
                                           0x200000,   0x800000, 0x400000,   18,         0x1C0000,   0x80000000, 0xB0};
 constexpr uint32_t VARIANT_ONE_GENLOCK = 7;
 
-
 } // namespace
 
 CQuarlADrvIF::CQuarlADrvIF(const BoardDescription &Board_X)
@@ -56,7 +55,6 @@ CQuarlADrvIF::~CQuarlADrvIF() = default;
 
 uint32_t CQuarlADrvIF::GetNbBoard() { return CSkelDrvIF::GetNbBoard(QUARLA_DRIVER_NAME, 1); }
 
-
 uint32_t CQuarlADrvIF::Board_LoadDriverProperties() {
   return LoadPropertyFields(
       {{352, &mInfo_X.BoardType_UL}, {353, &mInfo_X.FpgaVersion_UL}, {39, &mInfo_X.NbPhysicalRx_UB},
@@ -65,16 +63,6 @@ uint32_t CQuarlADrvIF::Board_LoadDriverProperties() {
        {364, &mInfo_X.Variant_UL}, {365, &mInfo_X.ArmKind_UL}, {366, &mInfo_X.RequestedFpga_UL},
        {367, &mInfo_X.RequestedArm_UL}, {368, &mInfo_X.Word368_UL}, {354, &mInfo_X.Word354_UL}},
       true);
-}
-
-uint32_t CQuarlADrvIF::DeviceState(uint32_t Status_UL) const {
-  if (IsAwakening())
-    return DRV_STS_WAKE_UP_ACK;
-  if (IsRemoved())
-    return DRV_STS_REMOVED;
-  if (IsLowPowerMode())
-    return DRV_STS_LOW_POWER;
-  return Status_UL;
 }
 
 uint32_t CQuarlADrvIF::ReadRegister(uint32_t Offset_UL) {
@@ -95,31 +83,31 @@ uint32_t CQuarlADrvIF::Board_GetMicroblazeRevID(uint32_t *) { return DRV_STS_FEA
 uint32_t CQuarlADrvIF::IFabInfo_GetSizeInUlong() { return mNorPc_X.IFabInfo_GetSizeInUlong(GetFabInfoDataAddr()); }
 uint32_t CQuarlADrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
   uint32_t Status_UL = mNorPc_X.IFabInfo_Read(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
-  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DeviceState();
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 uint32_t CQuarlADrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
   uint32_t Status_UL = mNorPc_X.IFabInfo_Write(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
-  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DeviceState();
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 uint32_t CQuarlADrvIF::Board_ReadSSN(int64_t *pSerial_LL) {
   uint32_t Status_UL = mNorPc_X.Board_ReadSSN(pSerial_LL);
-  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DeviceState();
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 uint32_t CQuarlADrvIF::Board_SetAsynchronous() {
   uint32_t Status_UL = mNorPc_X.Board_SetAsynchronous();
-  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DeviceState();
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 uint32_t CQuarlADrvIF::Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint32_t Config_UL) {
   uint32_t Status_UL =
       mNorPc_X.Board_WriteBiDirInfo(GetBiDirInfoDataAddr(), Rx_UL, Tx_UL, static_cast<int>(Config_UL));
-  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DeviceState();
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 
 uint32_t CQuarlADrvIF::Board_GetTemperature(uint32_t *pCelsius_UL) {
   uint32_t Raw_UL = ReadRegister(QUARLA_REG_TEMPERATURE) & 0x3FF;
   if (pCelsius_UL != nullptr)
     *pCelsius_UL = static_cast<uint32_t>(static_cast<int32_t>(std::trunc(Raw_UL * 503.975 / 1024.0 - 273.15)));
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlADrvIF::Board_Get27MhzTime(int64_t *pTicks_LL) {
@@ -131,7 +119,7 @@ uint32_t CQuarlADrvIF::Board_Get27MhzTime(int64_t *pTicks_LL) {
   uint64_t Low_ULL = ReadRegister(QUARLA_REG_TIME_LOW);
   if (pTicks_LL != nullptr)
     *pTicks_LL = static_cast<int64_t>(High_ULL << 32 | Low_ULL);
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlADrvIF::Board_WatchdogEnable(uint32_t PeriodMs_UL) {

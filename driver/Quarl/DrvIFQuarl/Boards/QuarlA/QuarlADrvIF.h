@@ -250,7 +250,6 @@ public:
   static uint32_t IsBoardFeatureAvailable(uint32_t Features_UL, uint32_t Feature_UL) {
     return (Features_UL & Feature_UL) != 0;
   }
-  uint32_t DeviceState(uint32_t Status_UL = 0) const;
 
   uint32_t Board_MicroblazeUpgrade(uint8_t *pImage_UB, uint32_t Bytes_UL) override;
   uint32_t Board_GetMicroblazeRevID(uint32_t *pRevision_UL) override;

@@ -19,14 +19,6 @@ constexpr uint32_t LAST_CHANNEL = QUARLA_NB_CHANNELS - 1;
 
 uint32_t EnableMask(uint32_t n) { return ENABLE_BITS << (4 * n); }
 
-// Returns at once from the enclosing operation on a failing step.
-#define QUARLA_TRY(Expression)                                                                                         \
-  do {                                                                                                                 \
-    uint32_t Try_UL = (Expression);                                                                                    \
-    if (Try_UL != DRV_STS_SUCCESS)                                                                                     \
-      return Try_UL;                                                                                                   \
-  } while (0)
-
 } // namespace
 
 // ---- Command registers ---------------------------------------------------------------
@@ -72,8 +64,8 @@ uint32_t CQuarlADrvIF::FillRXDriverProperties(uint8_t n, const RX_CHANNEL_START_
                  {0x2, (Flags_UL & RXF_LOW_LATENCY) != 0},
                  {0x8, (Flags_UL & RXF_3G_2LINKS) != 0}};
   for (const auto &Bit_X : pBits_X)
-    QUARLA_TRY(Bit_X.Set_B ? DriverProperty_SetBit(Property_UL, Bit_X.Bit_UL)
-                           : DriverProperty_ClrBit(Property_UL, Bit_X.Bit_UL));
+    QUARL_TRY(Bit_X.Set_B ? DriverProperty_SetBit(Property_UL, Bit_X.Bit_UL)
+                          : DriverProperty_ClrBit(Property_UL, Bit_X.Bit_UL));
   return DRV_STS_SUCCESS;
 }
 
@@ -85,7 +77,7 @@ uint32_t CQuarlADrvIF::Channel_SdiRx_Start(uint8_t n, const RX_CHANNEL_START_PAR
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
   }
-  QUARLA_TRY(GetRxCmdReg(n, &Cmd_UL));
+  QUARL_TRY(GetRxCmdReg(n, &Cmd_UL));
   const uint32_t Flags_UL = pParam_X->Flags_UL;
   const uint32_t Format_UL = pParam_X->DataFormat_UL;
   // Everything the record can refuse is checked before the first write.
@@ -109,10 +101,10 @@ uint32_t CQuarlADrvIF::Channel_SdiRx_Start(uint8_t n, const RX_CHANNEL_START_PAR
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
   }
-  QUARLA_TRY(FillRXDriverProperties(n, pParam_X));
+  QUARL_TRY(FillRXDriverProperties(n, pParam_X));
   uint32_t Value_UL = 0;
   if (mInfo_X.BoardType_UL == 1 && EightRx() && n <= 3)
-    QUARLA_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, 0x100u << n, &Value_UL));
+    QUARL_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, 0x100u << n, &Value_UL));
   if (Flags_UL & RXF_LINE_PADDING)
     Cmd_UL |= 0x8000;
   if (Flags_UL & RXF_3G_2LINKS)
@@ -143,71 +135,71 @@ uint32_t CQuarlADrvIF::Channel_SdiRx_Start(uint8_t n, const RX_CHANNEL_START_PAR
   }
   int Hd_i = !(Std_E == 6 || SDI_IsNtsc(Std_E));
   if (Format_UL == 8 || Format_UL == 9)
-    QUARLA_TRY(ConfigureCSC(n, Format_UL, Hd_i, 1));
+    QUARL_TRY(ConfigureCSC(n, Format_UL, Hd_i, 1));
   if (Flags_UL & RXF_DELAY)
-    QUARLA_TRY(SetDelayLineRegister(1, ((Flags_UL >> 12) & 0xF) - 1));
-  QUARLA_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_RX_ENABLE, EnableMask(n), &Value_UL));
-  QUARLA_TRY(SetRxCmdReg(n, Cmd_UL));
-  QUARLA_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, 0x100u << n, &Value_UL));
+    QUARL_TRY(SetDelayLineRegister(1, ((Flags_UL >> 12) & 0xF) - 1));
+  QUARL_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_RX_ENABLE, EnableMask(n), &Value_UL));
+  QUARL_TRY(SetRxCmdReg(n, Cmd_UL));
+  QUARL_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, 0x100u << n, &Value_UL));
 
   const uint32_t CmdB_UL = Cmd_UL | 0x2000;
   const uint32_t CmdK_UL = Cmd_UL & ~0xFu;
   const bool LevelB_B = Flags_UL & RXF_LEVEL_B, TwoLinks_B = Flags_UL & RXF_3G_2LINKS;
   if (LevelB_B) {
     if (TwoLinks_B) {
-      QUARLA_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_RX_ENABLE, ENABLE_BITS << (4 * n + 16), &Value_UL));
-      QUARLA_TRY(SetRxCmdReg(n + 4, CmdB_UL));
+      QUARL_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_RX_ENABLE, ENABLE_BITS << (4 * n + 16), &Value_UL));
+      QUARL_TRY(SetRxCmdReg(n + 4, CmdB_UL));
       if (EightRx())
-        QUARLA_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_GCMD, 0x100u << n, &Value_UL));
+        QUARL_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_GCMD, 0x100u << n, &Value_UL));
     } else
-      QUARLA_TRY(SetRxCmdReg(n + 4, Cmd_UL));
+      QUARL_TRY(SetRxCmdReg(n + 4, Cmd_UL));
   } else {
     if (Format_UL == 1)
-      QUARLA_TRY(SetRxCmdReg(n + 1, CmdK_UL));
+      QUARL_TRY(SetRxCmdReg(n + 1, CmdK_UL));
     if (TwoLinks_B)
-      QUARLA_TRY(SetRxCmdReg(n + 1, Cmd_UL));
+      QUARL_TRY(SetRxCmdReg(n + 1, Cmd_UL));
   }
   if (Flags_UL & (RXF_4K | RXF_DUAL_LINK)) {
     if (LevelB_B) {
       if (!TwoLinks_B)
-        return DeviceState();
-      QUARLA_TRY(SetRxCmdReg(n + 1, Cmd_UL));
-      QUARLA_TRY(SetRxCmdReg(n + 5, CmdB_UL));
+        return DriverStatus();
+      QUARL_TRY(SetRxCmdReg(n + 1, Cmd_UL));
+      QUARL_TRY(SetRxCmdReg(n + 5, CmdB_UL));
       if (EightRx())
-        QUARLA_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_GCMD, 0x200u << n, &Value_UL));
+        QUARL_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_GCMD, 0x200u << n, &Value_UL));
     } else if (Format_UL == 1) {
-      QUARLA_TRY(SetRxCmdReg(n + 2, Cmd_UL));
-      QUARLA_TRY(SetRxCmdReg(n + 3, CmdK_UL));
+      QUARL_TRY(SetRxCmdReg(n + 2, Cmd_UL));
+      QUARL_TRY(SetRxCmdReg(n + 3, CmdK_UL));
     } else if (TwoLinks_B) {
-      QUARLA_TRY(SetRxCmdReg(n + 2, Cmd_UL));
-      QUARLA_TRY(SetRxCmdReg(n + 3, CmdB_UL));
+      QUARL_TRY(SetRxCmdReg(n + 2, Cmd_UL));
+      QUARL_TRY(SetRxCmdReg(n + 3, CmdB_UL));
     } else
-      QUARLA_TRY(SetRxCmdReg(n + 1, Cmd_UL));
+      QUARL_TRY(SetRxCmdReg(n + 1, Cmd_UL));
   }
   if (Flags_UL & RXF_4K) {
     if (!LevelB_B) {
-      QUARLA_TRY(SetRxCmdReg(n + 2, Cmd_UL));
-      QUARLA_TRY(SetRxCmdReg(n + 3, Cmd_UL));
+      QUARL_TRY(SetRxCmdReg(n + 2, Cmd_UL));
+      QUARL_TRY(SetRxCmdReg(n + 3, Cmd_UL));
     } else if (TwoLinks_B) {
-      QUARLA_TRY(SetRxCmdReg(n + 2, Cmd_UL));
-      QUARLA_TRY(SetRxCmdReg(n + 6, CmdB_UL));
-      QUARLA_TRY(SetRxCmdReg(n + 3, Cmd_UL));
-      QUARLA_TRY(SetRxCmdReg(n + 7, CmdB_UL));
+      QUARL_TRY(SetRxCmdReg(n + 2, Cmd_UL));
+      QUARL_TRY(SetRxCmdReg(n + 6, CmdB_UL));
+      QUARL_TRY(SetRxCmdReg(n + 3, Cmd_UL));
+      QUARL_TRY(SetRxCmdReg(n + 7, CmdB_UL));
       if (EightRx())
-        QUARLA_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_GCMD, 0xC00, &Value_UL));
+        QUARL_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_GCMD, 0xC00, &Value_UL));
     }
   }
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlADrvIF::RxStopOne(uint8_t n) {
   if (n > LAST_CHANNEL)
     return DRV_STS_BAD_ARG;
   uint32_t Value_UL = 0;
-  QUARLA_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_RX_ENABLE, EnableMask(n), &Value_UL));
-  QUARLA_TRY(SetRxCmdReg(n, 0));
-  QUARLA_TRY(DriverProperty_ClrBit(DRVPROP_RX_CHN_STATUS_0 + n, 0x1));
-  return DeviceState();
+  QUARL_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_RX_ENABLE, EnableMask(n), &Value_UL));
+  QUARL_TRY(SetRxCmdReg(n, 0));
+  QUARL_TRY(DriverProperty_ClrBit(DRVPROP_RX_CHN_STATUS_0 + n, 0x1));
+  return DriverStatus();
 }
 
 uint32_t CQuarlADrvIF::Channel_SdiRx_Stop(uint8_t n) { return RxStopOne(n); }
@@ -218,34 +210,34 @@ uint32_t CQuarlADrvIF::Channel_SdiRx_Stop(uint8_t n, const CHANNEL_STOP_PARAM *p
   const CHANNEL_STOP_PARAM &P_X = *pParam_X;
   const bool PairB_B = P_X.ThreeGOver2HDLinks_B && P_X.Level3GB_B;
   uint32_t Value_UL = 0;
-  QUARLA_TRY(RxStopOne(n));
+  QUARL_TRY(RxStopOne(n));
   if (P_X.DelayLine_B)
-    QUARLA_TRY(SetDelayLineRegister(0, 0));
+    QUARL_TRY(SetDelayLineRegister(0, 0));
   if (PairB_B) {
-    QUARLA_TRY(RxStopOne(n + 4));
+    QUARL_TRY(RxStopOne(n + 4));
     if (EightRx())
-      QUARLA_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, 0x100u << n, &Value_UL));
+      QUARL_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, 0x100u << n, &Value_UL));
   } else if (P_X.ThreeGOver2HDLinks_B || P_X.KeyPacking_B)
-    QUARLA_TRY(RxStopOne(n + 1));
+    QUARL_TRY(RxStopOne(n + 1));
   if (P_X.Coupled_B || P_X.Merged4K_B) {
-    QUARLA_TRY(RxStopOne(n + 1));
+    QUARL_TRY(RxStopOne(n + 1));
     if (PairB_B) {
-      QUARLA_TRY(RxStopOne(n + 5));
+      QUARL_TRY(RxStopOne(n + 5));
       if (EightRx())
-        QUARLA_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, 0x200u << n, &Value_UL));
+        QUARL_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, 0x200u << n, &Value_UL));
     }
   }
   if (P_X.Coupled4K_B || P_X.Merged4K_B) {
-    QUARLA_TRY(RxStopOne(n + 2));
-    QUARLA_TRY(RxStopOne(n + 3));
+    QUARL_TRY(RxStopOne(n + 2));
+    QUARL_TRY(RxStopOne(n + 3));
     if (PairB_B) {
-      QUARLA_TRY(RxStopOne(n + 6));
-      QUARLA_TRY(RxStopOne(n + 7));
+      QUARL_TRY(RxStopOne(n + 6));
+      QUARL_TRY(RxStopOne(n + 7));
       if (EightRx())
-        QUARLA_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, 0xC00, &Value_UL));
+        QUARL_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, 0xC00, &Value_UL));
     }
   }
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlADrvIF::Channel_SdiRx_GetStatus(uint8_t n, int32_t *pPresent_i, SDI_VIDEOSTD *pStd_E, int32_t *pBit24_i,
@@ -334,7 +326,7 @@ uint32_t CQuarlADrvIF::Channel_SdiRx_GetStatus(uint8_t n, int32_t *pPresent_i, S
     *pLevelB_i = LevelB_i;
   if (pBit20_i)
     *pBit20_i = Bit20_i;
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlADrvIF::RxChangeOne(uint8_t n, uint32_t Flags_UL, bool Enable_B) {
@@ -347,8 +339,8 @@ uint32_t CQuarlADrvIF::RxChangeOne(uint8_t n, uint32_t Flags_UL, bool Enable_B) 
     Bits_UL |= 0x8;
   if ((Flags_UL & 0x21) == 0x21)
     Bits_UL |= 0x20000;
-  QUARLA_TRY(Enable_B ? SetBitRxCmdReg(n, Bits_UL) : ClrBitRxCmdReg(n, Bits_UL));
-  return DeviceState();
+  QUARL_TRY(Enable_B ? SetBitRxCmdReg(n, Bits_UL) : ClrBitRxCmdReg(n, Bits_UL));
+  return DriverStatus();
 }
 
 uint32_t CQuarlADrvIF::Channel_SdiRx_EnableDataType(uint8_t n, uint32_t Flags_UL) { return RxChangeOne(n, Flags_UL, true); }
@@ -384,19 +376,19 @@ uint32_t CQuarlADrvIF::RxChange(uint8_t n, const RX_CHANNEL_CHANGE_DATA_TYPE *pP
     return DRV_STS_BAD_ARG;
   }
   auto Apply = [&](uint32_t k) -> uint32_t {
-    QUARLA_TRY(RxChangeOne(static_cast<uint8_t>(k), F_UL, Enable_B));
+    QUARL_TRY(RxChangeOne(static_cast<uint8_t>(k), F_UL, Enable_B));
     if (P_X.L5_UL)
-      QUARLA_TRY(RxChangeOne(static_cast<uint8_t>(k + 4), F_UL, Enable_B));
+      QUARL_TRY(RxChangeOne(static_cast<uint8_t>(k + 4), F_UL, Enable_B));
     return DRV_STS_SUCCESS;
   };
-  QUARLA_TRY(Apply(n));
+  QUARL_TRY(Apply(n));
   if (Second_B)
-    QUARLA_TRY(Apply(n + 1));
+    QUARL_TRY(Apply(n + 1));
   if (Four_B) {
-    QUARLA_TRY(Apply(n + 2));
-    QUARLA_TRY(Apply(n + 3));
+    QUARL_TRY(Apply(n + 2));
+    QUARL_TRY(Apply(n + 3));
   }
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlADrvIF::Channel_SdiRx_GetPhase(uint8_t n) {
@@ -419,8 +411,8 @@ uint32_t CQuarlADrvIF::FillTXDriverProperties(uint8_t n, uint32_t Value196_UL, _
   }
   if (Llm_E == 1 || LowLatencyBlocks_i != 0)
     State_UL |= (Options_UL & 1) ? 0x8 : 0x1008;
-  QUARLA_TRY(DriverProperty_SetValue(DRVPROP_CHN_ONBRD_FILLED_0 + n, NoPrefill_UL ? 0 : Buffers_UL / 2));
-  QUARLA_TRY(DriverProperty_SetValue(DRVPROP_TX_CHN_STATE_0 + n, State_UL));
+  QUARL_TRY(DriverProperty_SetValue(DRVPROP_CHN_ONBRD_FILLED_0 + n, NoPrefill_UL ? 0 : Buffers_UL / 2));
+  QUARL_TRY(DriverProperty_SetValue(DRVPROP_TX_CHN_STATE_0 + n, State_UL));
   return DriverProperty_SetValue(DRVPROP_TX_INT_PENDING_0 + n, 0);
 }
 
@@ -511,7 +503,7 @@ uint32_t CQuarlADrvIF::Channel_SdiTx_Start(uint8_t n, const TX_CHANNEL_START_PAR
   if (!(Flags_UL & TXF_NO_352))
     Cmd_UL |= 0x10;
   if (Format_UL == 8 || Format_UL == 9) {
-    QUARLA_TRY(ConfigureCSC(n, Format_UL, !(Std_E == 6 || SDI_IsNtsc(Std_E)), 0));
+    QUARL_TRY(ConfigureCSC(n, Format_UL, !(Std_E == 6 || SDI_IsNtsc(Std_E)), 0));
     Cmd_UL |= 0x100000;
   }
 
@@ -521,90 +513,90 @@ uint32_t CQuarlADrvIF::Channel_SdiTx_Start(uint8_t n, const TX_CHANNEL_START_PAR
                                                                     First_UL, LevelB_B ? 1u : 0u});
   };
   auto Enable = [&](uint32_t k) { return ShadowReg32_SetBit(QUARLA_SHADOW_TX_ENABLE, EnableMask(k), &Value_UL); };
-  QUARLA_TRY(Enable(n));
-  QUARLA_TRY(Timing(n, 1));
+  QUARL_TRY(Enable(n));
+  QUARL_TRY(Timing(n, 1));
   const bool Dual204_B = (Flags_UL & 0x204) != 0;
   if (LevelB_B) {
-    QUARLA_TRY(Timing(n + 4, 0));
-    QUARLA_TRY(Enable(n + 4));
+    QUARL_TRY(Timing(n + 4, 0));
+    QUARL_TRY(Enable(n + 4));
     if (Dual204_B && TwoLinks_B) {
-      QUARLA_TRY(Timing(n + 1, 1));
-      QUARLA_TRY(Timing(n + 5, 0));
-      QUARLA_TRY(Enable(n + 1));
-      QUARLA_TRY(Enable(n + 5));
+      QUARL_TRY(Timing(n + 1, 1));
+      QUARL_TRY(Timing(n + 5, 0));
+      QUARL_TRY(Enable(n + 1));
+      QUARL_TRY(Enable(n + 5));
     }
   } else if (TwoLinks_B) {
-    QUARLA_TRY(Timing(n + 1, 0));
-    QUARLA_TRY(Enable(n + 1));
+    QUARL_TRY(Timing(n + 1, 0));
+    QUARL_TRY(Enable(n + 1));
     if (Dual204_B) {
-      QUARLA_TRY(Timing(n + 2, 1));
-      QUARLA_TRY(Timing(n + 3, 0));
-      QUARLA_TRY(Enable(n + 2));
-      QUARLA_TRY(Enable(n + 3));
+      QUARL_TRY(Timing(n + 2, 1));
+      QUARL_TRY(Timing(n + 3, 0));
+      QUARL_TRY(Enable(n + 2));
+      QUARL_TRY(Enable(n + 3));
     }
   } else if (Dual204_B) {
-    QUARLA_TRY(Timing(n + 1, 0));
-    QUARLA_TRY(Enable(n + 1));
+    QUARL_TRY(Timing(n + 1, 0));
+    QUARL_TRY(Enable(n + 1));
   }
   if (Quad_B) {
     if (!LevelB_B) {
-      QUARLA_TRY(Timing(n + 2, 1));
-      QUARLA_TRY(Timing(n + 3, 0));
-      QUARLA_TRY(Enable(n + 2));
-      QUARLA_TRY(Enable(n + 3));
+      QUARL_TRY(Timing(n + 2, 1));
+      QUARL_TRY(Timing(n + 3, 0));
+      QUARL_TRY(Enable(n + 2));
+      QUARL_TRY(Enable(n + 3));
     } else if (TwoLinks_B) {
-      QUARLA_TRY(Timing(n + 2, 1));
-      QUARLA_TRY(Timing(n + 6, 0));
-      QUARLA_TRY(Timing(n + 3, 1));
-      QUARLA_TRY(Timing(n + 7, 0));
+      QUARL_TRY(Timing(n + 2, 1));
+      QUARL_TRY(Timing(n + 6, 0));
+      QUARL_TRY(Timing(n + 3, 1));
+      QUARL_TRY(Timing(n + 7, 0));
       for (uint32_t k : {n + 2, n + 6, n + 3, n + 7})
-        QUARLA_TRY(Enable(k));
+        QUARL_TRY(Enable(k));
     }
   }
 
   const uint32_t CmdB_UL = Cmd_UL | 0x1000;
-  QUARLA_TRY(SetTxCmdReg(n, Cmd_UL));
+  QUARL_TRY(SetTxCmdReg(n, Cmd_UL));
   if (LevelB_B) {
-    QUARLA_TRY(SetTxCmdReg(n + 4, TwoLinks_B ? CmdB_UL : Cmd_UL));
+    QUARL_TRY(SetTxCmdReg(n + 4, TwoLinks_B ? CmdB_UL : Cmd_UL));
     if (Dual204_B) {
       if (!TwoLinks_B)
-        return DeviceState();
-      QUARLA_TRY(SetTxCmdReg(n + 1, Cmd_UL));
-      QUARLA_TRY(SetTxCmdReg(n + 5, CmdB_UL));
+        return DriverStatus();
+      QUARL_TRY(SetTxCmdReg(n + 1, Cmd_UL));
+      QUARL_TRY(SetTxCmdReg(n + 5, CmdB_UL));
     }
   } else if (TwoLinks_B) {
-    QUARLA_TRY(SetTxCmdReg(n + 1, CmdB_UL));
+    QUARL_TRY(SetTxCmdReg(n + 1, CmdB_UL));
     if (Dual204_B) {
-      QUARLA_TRY(SetTxCmdReg(n + 2, Cmd_UL));
-      QUARLA_TRY(SetTxCmdReg(n + 3, Cmd_UL & ~0xFu));
+      QUARL_TRY(SetTxCmdReg(n + 2, Cmd_UL));
+      QUARL_TRY(SetTxCmdReg(n + 3, Cmd_UL & ~0xFu));
     }
   } else if (Dual204_B)
-    QUARLA_TRY(SetTxCmdReg(n + 1, Cmd_UL));
+    QUARL_TRY(SetTxCmdReg(n + 1, Cmd_UL));
   if (Quad_B) {
     if (!LevelB_B) {
-      QUARLA_TRY(SetTxCmdReg(n + 2, Cmd_UL));
-      QUARLA_TRY(SetTxCmdReg(n + 3, Cmd_UL));
+      QUARL_TRY(SetTxCmdReg(n + 2, Cmd_UL));
+      QUARL_TRY(SetTxCmdReg(n + 3, Cmd_UL));
     } else if (TwoLinks_B) {
-      QUARLA_TRY(SetTxCmdReg(n + 2, Cmd_UL));
-      QUARLA_TRY(SetTxCmdReg(n + 6, CmdB_UL));
-      QUARLA_TRY(SetTxCmdReg(n + 3, Cmd_UL));
-      QUARLA_TRY(SetTxCmdReg(n + 7, CmdB_UL));
+      QUARL_TRY(SetTxCmdReg(n + 2, Cmd_UL));
+      QUARL_TRY(SetTxCmdReg(n + 6, CmdB_UL));
+      QUARL_TRY(SetTxCmdReg(n + 3, Cmd_UL));
+      QUARL_TRY(SetTxCmdReg(n + 7, CmdB_UL));
     }
   }
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlADrvIF::Channel_SdiTx_StopOneChannel(uint8_t n, const CHANNEL_STOP_PARAM &) {
   if (n > LAST_CHANNEL)
     return DRV_STS_BAD_ARG;
   uint32_t Value_UL = 0;
-  QUARLA_TRY(SetTxCmdReg(n, 0));
-  QUARLA_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_TX_ENABLE, EnableMask(n), &Value_UL));
-  QUARLA_TRY(DriverProperty_SetValue(DRVPROP_TX_CHN_UNDERRUN_0 + n, 0));
-  QUARLA_TRY(DriverProperty_SetValue(DRVPROP_TX_CHN_DMA_ABORTED_0 + n, 0));
-  QUARLA_TRY(DriverProperty_SetValue(DRVPROP_TX_CHN_DISCARDED_0 + n, 0));
-  QUARLA_TRY(DriverProperty_ClrBit(DRVPROP_TX_CHN_STATUS_0 + n, 0x3));
-  return DeviceState();
+  QUARL_TRY(SetTxCmdReg(n, 0));
+  QUARL_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_TX_ENABLE, EnableMask(n), &Value_UL));
+  QUARL_TRY(DriverProperty_SetValue(DRVPROP_TX_CHN_UNDERRUN_0 + n, 0));
+  QUARL_TRY(DriverProperty_SetValue(DRVPROP_TX_CHN_DMA_ABORTED_0 + n, 0));
+  QUARL_TRY(DriverProperty_SetValue(DRVPROP_TX_CHN_DISCARDED_0 + n, 0));
+  QUARL_TRY(DriverProperty_ClrBit(DRVPROP_TX_CHN_STATUS_0 + n, 0x3));
+  return DriverStatus();
 }
 
 uint32_t CQuarlADrvIF::Channel_SdiTx_Stop(uint8_t n, const CHANNEL_STOP_PARAM *pParam_X) {
@@ -612,23 +604,23 @@ uint32_t CQuarlADrvIF::Channel_SdiTx_Stop(uint8_t n, const CHANNEL_STOP_PARAM *p
     return DRV_STS_BAD_ARG;
   const CHANNEL_STOP_PARAM &P_X = *pParam_X;
   const bool PairB_B = P_X.ThreeGOver2HDLinks_B && P_X.Level3GB_B;
-  QUARLA_TRY(Channel_SdiTx_StopOneChannel(n, P_X));
+  QUARL_TRY(Channel_SdiTx_StopOneChannel(n, P_X));
   if (P_X.ThreeGOver2HDLinks_B)
-    QUARLA_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + (P_X.Level3GB_B ? 4 : 1)), P_X));
+    QUARL_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + (P_X.Level3GB_B ? 4 : 1)), P_X));
   if (P_X.Coupled_B || P_X.Merged4K_B) {
-    QUARLA_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + 1), P_X));
+    QUARL_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + 1), P_X));
     if (PairB_B)
-      QUARLA_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + 5), P_X));
+      QUARL_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + 5), P_X));
   }
   if (P_X.Coupled4K_B || P_X.Merged4K_B) {
-    QUARLA_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + 2), P_X));
-    QUARLA_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + 3), P_X));
+    QUARL_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + 2), P_X));
+    QUARL_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + 3), P_X));
     if (PairB_B) {
-      QUARLA_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + 6), P_X));
-      QUARLA_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + 7), P_X));
+      QUARL_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + 6), P_X));
+      QUARL_TRY(Channel_SdiTx_StopOneChannel(static_cast<uint8_t>(n + 7), P_X));
     }
   }
-  return DeviceState();
+  return DriverStatus();
 }
 
 } // namespace CQuarlADrvIF_NS

@@ -20,13 +20,6 @@ namespace CQuarlADrvIF_NS {
 
 namespace {
 
-#define QUARLA_TRY(Expression)                                                                                         \
-  do {                                                                                                                 \
-    uint32_t Try_UL = (Expression);                                                                                    \
-    if (Try_UL != DRV_STS_SUCCESS)                                                                                     \
-      return Try_UL;                                                                                                   \
-  } while (0)
-
 constexpr uint32_t GSTS_LATCH_BUSY = 0x200;
 constexpr uint32_t GCMD_LATCH_PHASE = 0x2;
 constexpr uint32_t HDMI_ENABLE = 0x1;
@@ -87,13 +80,13 @@ uint32_t CQuarlADrvIF::Board_SetVCXO(uint32_t g, uint32_t Value_UL) {
 
 uint32_t CQuarlADrvIF::Board_LatchPhase() {
   uint32_t Value_UL = 0;
-  QUARLA_TRY(ShadowReg32_SetAutoClearBit(QUARLA_SHADOW_GCMD, GCMD_LATCH_PHASE, &Value_UL));
+  QUARL_TRY(ShadowReg32_SetAutoClearBit(QUARLA_SHADOW_GCMD, GCMD_LATCH_PHASE, &Value_UL));
   // The board clears the busy bit once both phases are latched; a board that
   // never does must not hang its caller under the board lock.
   const uint64_t Start_ULL = GetMilliCount();
   do {
     if ((Gsts() & GSTS_LATCH_BUSY) == 0)
-      return DeviceState();
+      return DriverStatus();
     if (IsRemoved())
       return DRV_STS_REMOVED;
   } while (GetMilliCount() - Start_ULL < LATCH_TIMEOUT_MS);
@@ -108,7 +101,7 @@ uint32_t CQuarlADrvIF::Genlock_GetStatus(int32_t *pPresent_i, int32_t *pLocked_i
     *pPresent_i = static_cast<int32_t>(Gsts_UL & G_X.RefPresentBit_UL);
   if (pLocked_i)
     *pLocked_i = static_cast<int32_t>(Gsts_UL & G_X.LockedBit_UL);
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlADrvIF::Genlock_SetOffset(uint32_t g, uint32_t Offset_UL) {
@@ -143,9 +136,9 @@ uint32_t CQuarlADrvIF::Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t g) {
   }
   const GENLOCK_DESCRIPTOR &G_X = mpGenlock_X[g & 1];
   uint32_t Value_UL = 0;
-  QUARLA_TRY(ShadowReg32_SetMsk(QUARLA_SHADOW_GCMD, Code_UL << G_X.ClkSrcShift_UL, G_X.ClkSrcMask_UL, &Value_UL));
+  QUARL_TRY(ShadowReg32_SetMsk(QUARLA_SHADOW_GCMD, Code_UL << G_X.ClkSrcShift_UL, G_X.ClkSrcMask_UL, &Value_UL));
   DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Genlock%uSource:%08xh", g, Source_UL);
-  return DeviceState();
+  return DriverStatus();
 }
 
 // ---- Timing generators -----------------------------------------------------------------------
@@ -155,8 +148,8 @@ uint32_t CQuarlADrvIF::Board_SetupVTG(uint8_t n, const SETUP_VTG_PARAMS &P_X) {
   uint32_t St352_UL = Payload(P_X.VideoStd_UL, P_X.DataFormat_UL, Scenario_i, Second_UL);
   if (St352_UL == SDI_SMPTE_NO_PAYLOAD)
     return DRV_STS_BAD_ARG;
-  QUARLA_TRY(ClrBitTxCmdReg(n, 0x80000000));
-  QUARLA_TRY(SetBitTxCmdReg(n, 0x80000000));
+  QUARL_TRY(ClrBitTxCmdReg(n, 0x80000000));
+  QUARL_TRY(SetBitTxCmdReg(n, 0x80000000));
   uint32_t Timing_UL = P_X.VideoStd_UL;
   if (P_X.TwoLinks_UL) {
     switch (Timing_UL) {
@@ -173,23 +166,24 @@ uint32_t CQuarlADrvIF::Board_SetupVTG(uint8_t n, const SETUP_VTG_PARAMS &P_X) {
   }
   const uint32_t Port_UL = QUARLA_REG_TX_TIMING_0 + 8u * n;
   for (int Word_i = 0; Word_i < 12; ++Word_i)
-    QUARLA_TRY(WriteRegister(Port_UL, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(Timing_UL), Word_i))));
+    QUARL_TRY(
+        WriteRegister(Port_UL, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(Timing_UL), Word_i))));
   SDI_VIDEOSTD Std_E = static_cast<SDI_VIDEOSTD>(P_X.VideoStd_UL);
   bool Us_B = SDI_GetVidStdCharacteristics(Std_E, P_X.TwoLinks_UL != 0)->Clock1001_B && !SDI_IsNtsc(Std_E);
-  QUARLA_TRY(WriteRegister(Port_UL, Us_B ? 0 : 0x20000));
-  QUARLA_TRY(WriteRegister(Port_UL, St352_UL));
-  return DeviceState();
+  QUARL_TRY(WriteRegister(Port_UL, Us_B ? 0 : 0x20000));
+  QUARL_TRY(WriteRegister(Port_UL, St352_UL));
+  return DriverStatus();
 }
 
 uint32_t CQuarlADrvIF::Board_SetupMasterVTG(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD GenlockStd_E, uint32_t Divider_UL,
                                             uint32_t g) {
   const GENLOCK_DESCRIPTOR &G_X = mpGenlock_X[g & 1];
   uint32_t Value_UL = 0;
-  QUARLA_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, G_X.MasterBitA_UL, &Value_UL));
-  QUARLA_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_GCMD, G_X.MasterBitB_UL, &Value_UL));
-  QUARLA_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, G_X.MasterBitB_UL, &Value_UL));
+  QUARL_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, G_X.MasterBitA_UL, &Value_UL));
+  QUARL_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_GCMD, G_X.MasterBitB_UL, &Value_UL));
+  QUARL_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_GCMD, G_X.MasterBitB_UL, &Value_UL));
   for (int Word_i = 0; Word_i < 12; ++Word_i)
-    QUARLA_TRY(WriteRegister(G_X.TimingOffset_UL, static_cast<uint32_t>(SDI_GetVtcProg(Std_E, Word_i))));
+    QUARL_TRY(WriteRegister(G_X.TimingOffset_UL, static_cast<uint32_t>(SDI_GetVtcProg(Std_E, Word_i))));
   int Enable_i = 0;
   uint8_t A_UB = 0, B_UB = 0;
   if (SDI_GetCrossGenlockParam(GenlockStd_E, Std_E, &Enable_i, &A_UB, &B_UB) != 0)
@@ -203,10 +197,10 @@ uint32_t CQuarlADrvIF::Board_SetupMasterVTG(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD Gen
   uint32_t St352_UL = Payload(static_cast<uint32_t>(Std_E), CORE_DF_YUV422_10, 1, 0);
   if (St352_UL == SDI_SMPTE_NO_PAYLOAD)
     return DRV_STS_FAILED;
-  QUARLA_TRY(WriteRegister(G_X.TimingOffset_UL, Cross_UL | (Divider_UL == 0 ? 0x20000 : 0)));
-  QUARLA_TRY(WriteRegister(G_X.TimingOffset_UL, St352_UL));
-  QUARLA_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_GCMD, G_X.MasterBitA_UL, &Value_UL));
-  return DeviceState();
+  QUARL_TRY(WriteRegister(G_X.TimingOffset_UL, Cross_UL | (Divider_UL == 0 ? 0x20000 : 0)));
+  QUARL_TRY(WriteRegister(G_X.TimingOffset_UL, St352_UL));
+  QUARL_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_GCMD, G_X.MasterBitA_UL, &Value_UL));
+  return DriverStatus();
 }
 
 // ---- Colour conversion and delay line ----------------------------------------------------------
@@ -223,7 +217,7 @@ uint32_t CQuarlADrvIF::ConfigureCSC(uint8_t n, uint32_t Format_UL, int Hd_i, int
     const uint32_t pIndex_UL[15] = {12, 0, 1, 2, 9, 13, 3, 4, 5, 10, 14, 6, 7, 8, 11};
     const uint32_t pValue_UL[15] = {0x1800, K0, 0x94FD, 0, 0, 0x1F00, K3, 0x94FD, K5, 0, 0x1800, 0, 0x94FD, K8, 0};
     for (int i = 0; i < 15; ++i)
-      QUARLA_TRY(Pair(pIndex_UL[i] + (n == 0 ? 0 : 16), pValue_UL[i]));
+      QUARL_TRY(Pair(pIndex_UL[i] + (n == 0 ? 0 : 16), pValue_UL[i]));
     return DRV_STS_SUCCESS;
   }
   const uint32_t C1 = Hd_i ? 0x3CCEE : 0x3D0E6, C2 = Hd_i ? 0x3FAE2 : 0x3F6EA, C3 = Hd_i ? 0x176C : 0x20E5,
@@ -233,7 +227,7 @@ uint32_t CQuarlADrvIF::ConfigureCSC(uint8_t n, uint32_t Format_UL, int Hd_i, int
                                      {0x2D, 0},  {0x23, C3},     {0x24, C4}, {0x25, C5}, {0x2A, 0x100},
                                      {0x2E, 0},  {0x26, C6},     {0x27, C7}, {0x28, 0x3831}, {0x2B, 0x800}};
   for (const auto &P_UL : pPairs_UL)
-    QUARLA_TRY(Pair(P_UL[0], P_UL[1]));
+    QUARL_TRY(Pair(P_UL[0], P_UL[1]));
   return DRV_STS_SUCCESS;
 }
 
@@ -325,8 +319,8 @@ uint32_t CQuarlADrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Channel_UL, uint8
   static const uint32_t pSlot_UL[4][2] = {{0, 3}, {2, 5}, {1, 4}, {6, 7}};
   uint32_t Slot_UL = pSlot_UL[k & 3][n & 1];
   uint32_t Selector_UL = Slot_UL << 3 | static_cast<uint32_t>(n >> 1) << 9 | b;
-  QUARLA_TRY(WriteRegister(QUARLA_REG_OBB_SELECT, Selector_UL | (Channel_UL == CHANNEL_RX ? 0x40 : 0x80)));
-  QUARLA_TRY(WriteRegister(QUARLA_REG_OBB_VALUE, Address_UL));
+  QUARL_TRY(WriteRegister(QUARLA_REG_OBB_SELECT, Selector_UL | (Channel_UL == CHANNEL_RX ? 0x40 : 0x80)));
+  QUARL_TRY(WriteRegister(QUARLA_REG_OBB_VALUE, Address_UL));
   DBG_DEBUG("BufferBaseAddr_UL %08x [Channel %s%u - Type %u - Idx %u]", Address_UL,
             Channel_UL == CHANNEL_RX ? "RX" : "TX", static_cast<unsigned>(n), k, static_cast<unsigned>(b));
   return DRV_STS_SUCCESS;
@@ -364,9 +358,9 @@ uint32_t CQuarlADrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t m, uint32_t Chann
       for (uint32_t k : {0u, 2u, 1u, 3u}) {
         if (k == 3 && !ExtraKind_B)
           continue;
-        QUARLA_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, static_cast<uint8_t>(Register_UL), k,
-                                                  static_cast<uint8_t>(b),
-                                                  Helper_GetOnBoardAddress(m, Channel_UL, Index_UL, k, b, LevelB_i)));
+        QUARL_TRY(Board_SetOnBoardBufferBaseAddr(Channel_UL, static_cast<uint8_t>(Register_UL), k,
+                                                 static_cast<uint8_t>(b),
+                                                 Helper_GetOnBoardAddress(m, Channel_UL, Index_UL, k, b, LevelB_i)));
       }
     }
   return DRV_STS_SUCCESS;
@@ -492,7 +486,7 @@ uint32_t CQuarlADrvIF::Board_ARMStartHDMI(uint32_t Source_UL, uint32_t Format_UL
     return DRV_STS_FEATURE_NOT_AVAILABLE;
   }
   uint32_t Value_UL = 0;
-  QUARLA_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_HDMI, HDMI_ENABLE, &Value_UL));
+  QUARL_TRY(ShadowReg32_SetBit(QUARLA_SHADOW_HDMI, HDMI_ENABLE, &Value_UL));
   uint32_t Selector_UL;
   if (mInfo_X.Variant_UL == 6) {
     if (Source_UL < 2 || Source_UL > 5)
@@ -504,14 +498,14 @@ uint32_t CQuarlADrvIF::Board_ARMStartHDMI(uint32_t Source_UL, uint32_t Format_UL
       return DRV_STS_BAD_ARG;
     Selector_UL = pSelector_UL[Source_UL];
   }
-  QUARLA_TRY(ShadowReg32_SetMsk(QUARLA_SHADOW_HDMI, Selector_UL, HDMI_SOURCE_MASK, &Value_UL));
+  QUARL_TRY(ShadowReg32_SetMsk(QUARLA_SHADOW_HDMI, Selector_UL, HDMI_SOURCE_MASK, &Value_UL));
   int32_t Code_i = SDI2HDMI_VideoStd(Std_E);
   uint32_t Word_UL = (Code_i == -1 ? 0u : static_cast<uint32_t>(Code_i)) | (Format_UL == CORE_DF_RGB_32 ? 0x10000 : 0);
   return Board_ArmCmd(ARM_CMD_HDMI_START, &Word_UL, 1, nullptr, 0, nullptr);
 }
 uint32_t CQuarlADrvIF::Board_ARMStopHDMI() {
   uint32_t Value_UL = 0;
-  QUARLA_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_HDMI, HDMI_ENABLE, &Value_UL));
+  QUARL_TRY(ShadowReg32_ClrBit(QUARLA_SHADOW_HDMI, HDMI_ENABLE, &Value_UL));
   return Board_ArmCmd(ARM_CMD_HDMI_STOP, nullptr, 0, nullptr, 0, nullptr);
 }
 uint32_t CQuarlADrvIF::Board_GetHDMISts(uint32_t *pStatus_UL) {
@@ -534,7 +528,7 @@ uint32_t CQuarlADrvIF::Board_SetGpioState(uint32_t Gpio_UL, uint32_t State_UL) {
   if (Gpio_UL >= 4 || State_UL > 1)
     return DRV_STS_BAD_ARG;
   uint32_t Value_UL = 0;
-  QUARLA_TRY(ShadowReg32_Get(QUARLA_SHADOW_GPIO, &Value_UL));
+  QUARL_TRY(ShadowReg32_Get(QUARLA_SHADOW_GPIO, &Value_UL));
   if ((Value_UL & (1u << Gpio_UL)) == 0)
     return DRV_STS_PARAMETERS_MISMATCH;
   return State_UL ? ShadowReg32_SetBit(QUARLA_SHADOW_GPIO, 0x10u << Gpio_UL, &Value_UL)
@@ -546,7 +540,7 @@ uint32_t CQuarlADrvIF::Board_GetGpioState(uint32_t Gpio_UL, uint32_t *pState_UL)
   if (pState_UL == nullptr || Gpio_UL > 3)
     return DRV_STS_BAD_ARG;
   uint32_t Value_UL = 0;
-  QUARLA_TRY(ShadowReg32_Get(QUARLA_SHADOW_GPIO, &Value_UL));
+  QUARL_TRY(ShadowReg32_Get(QUARLA_SHADOW_GPIO, &Value_UL));
   if (Value_UL & (1u << Gpio_UL))
     *pState_UL = (Value_UL >> (4 + Gpio_UL)) & 1;
   else
@@ -568,7 +562,7 @@ uint32_t CQuarlADrvIF::Board_GetGpioDirection(uint32_t Gpio_UL, uint32_t *pDirec
   if (pDirection_UL == nullptr || Gpio_UL > 3)
     return DRV_STS_BAD_ARG;
   uint32_t Value_UL = 0;
-  QUARLA_TRY(ShadowReg32_Get(QUARLA_SHADOW_GPIO, &Value_UL));
+  QUARL_TRY(ShadowReg32_Get(QUARLA_SHADOW_GPIO, &Value_UL));
   *pDirection_UL = (Value_UL >> Gpio_UL) & 1;
   return DRV_STS_SUCCESS;
 }
@@ -588,7 +582,7 @@ uint32_t CQuarlADrvIF::Board_GetSwitchPosition(uint32_t Switch_UL, uint32_t *pPo
   if (Switch_UL != 0 || pPosition_UL == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t Value_UL = 0;
-  QUARLA_TRY(ShadowReg32_Get(QUARLA_SHADOW_GPIO, &Value_UL));
+  QUARL_TRY(ShadowReg32_Get(QUARLA_SHADOW_GPIO, &Value_UL));
   *pPosition_UL = (Value_UL & SWITCH_BIT) ? 1 : 0;
   return DRV_STS_SUCCESS;
 }

@@ -33,18 +33,9 @@ constexpr GENLOCK_DESCRIPTOR GENLOCK_B = {0x00020002, 4,       6,       0x000100
 constexpr GENLOCK_DESCRIPTOR GENLOCK_M = {0x00020003, 5,        7,        0x00010009, 0x01000000, 0x8000,     0x02000000,
                                           0x200000,   0x800000, 0x400000, 17,         0x1E0000,   0x10000000, QUARLC_REG_MVTG_1};
 
-constexpr uint32_t LOAD_ORDER[] = {352, 353, 39, 40, 174, 175, 355, 356, 359, 367, 360, 361, 362, 363, 364, 354, 365, 368};
-
 // RX / TX channels of each bidirectional configuration.
 constexpr uint8_t BIDIR_SPLIT[QUARLC_BIDIR_NB][2] = {{4, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 4}, {8, 0}, {7, 1}, {6, 2},
                                                      {5, 3}, {4, 4}, {3, 5}, {2, 6}, {1, 7}, {0, 8}, {8, 8}};
-
-#define QUARLC_TRY(Expression)                                                                                         \
-  do {                                                                                                                 \
-    uint32_t Try_UL = (Expression);                                                                                    \
-    if (Try_UL != DRV_STS_SUCCESS)                                                                                     \
-      return Try_UL;                                                                                                   \
-  } while (0)
 
 } // namespace
 
@@ -105,41 +96,14 @@ GstsParamsIn CQuarlCDrvIF::GetGstsParams(CSkelDrvIF &DrvIF_X) {
 
 uint32_t CQuarlCDrvIF::Board_LoadDriverProperties() {
   QUARLC_SNAPSHOT &S = mSnapshot_X;
-  for (uint32_t Property_UL : LOAD_ORDER) {
-    uint32_t V = 0;
-    QUARLC_TRY(DriverProperty_GetValue(Property_UL, &V));
-    switch (Property_UL) {
-    case 352: S.mBoardType_UL = V; break;
-    case 353: S.mFpgaVersion_UL = V; break;
-    case 39: S.mNbPhysicalRx_UC = static_cast<uint8_t>(V); break;
-    case 40: S.mNbPhysicalTx_UC = static_cast<uint8_t>(V); break;
-    case 174: S.mNbLogicalRx_UC = static_cast<uint8_t>(V); break;
-    case 175: S.mNbLogicalTx_UC = static_cast<uint8_t>(V); break;
-    case 355: S.mSerialNumber_ULL = (S.mSerialNumber_ULL & 0xFFFFFFFFull) | static_cast<uint64_t>(V) << 32; break;
-    case 356: S.mSerialNumber_ULL = (S.mSerialNumber_ULL & ~0xFFFFFFFFull) | V; break;
-    case 359: S.mBoardFeatures_UL = V; break;
-    case 367: S.mBoardFeatures2_UL = V; break;
-    case 360: S.mBoardInfo360_UL = V; break;
-    case 361: S.mMicrocontrollerKind_UL = V; break;
-    case 362: S.mRequestedFpgaVersion_UL = V; break;
-    case 363: S.mRequestedArmVersion_UL = V; break;
-    case 364: S.mBoardInfo364_UL = V; break;
-    case 354: S.mBoardInfo354_UL = V; break;
-    case 365: S.mNbKeyers_UL = V; break;
-    default: S.mFlashType_UL = V; break;
-    }
-  }
-  return DRV_STS_SUCCESS;
-}
-
-uint32_t CQuarlCDrvIF::DriverStatus(uint32_t Status_UL) const {
-  if (IsAwakening())
-    return DRV_STS_WAKE_UP_ACK;
-  if (IsRemoved())
-    return DRV_STS_REMOVED;
-  if (IsLowPowerMode())
-    return DRV_STS_LOW_POWER;
-  return Status_UL;
+  return LoadPropertyFields(
+      {{352, &S.mBoardType_UL}, {353, &S.mFpgaVersion_UL}, {39, &S.mNbPhysicalRx_UC}, {40, &S.mNbPhysicalTx_UC},
+       {174, &S.mNbLogicalRx_UC}, {175, &S.mNbLogicalTx_UC}, {355, &S.mSerialNumber_ULL, 32},
+       {356, &S.mSerialNumber_ULL, 0}, {359, &S.mBoardFeatures_UL}, {367, &S.mBoardFeatures2_UL},
+       {360, &S.mBoardInfo360_UL}, {361, &S.mMicrocontrollerKind_UL}, {362, &S.mRequestedFpgaVersion_UL},
+       {363, &S.mRequestedArmVersion_UL}, {364, &S.mBoardInfo364_UL}, {354, &S.mBoardInfo354_UL},
+       {365, &S.mNbKeyers_UL}, {368, &S.mFlashType_UL}},
+      true);
 }
 
 uint32_t CQuarlCDrvIF::ReadRegister(uint32_t Offset_UL) {
@@ -262,7 +226,7 @@ uint32_t CQuarlCDrvIF::Board_Write8cCfg(uint32_t Model_UL) {
 
 uint32_t CQuarlCDrvIF::Board_Set8cCfg(uint32_t Model_UL) {
   uint32_t Current_UL = 0;
-  QUARLC_TRY(DriverProperty_GetValue(DRVPROP_BOARD_MODEL, &Current_UL));
+  QUARL_TRY(DriverProperty_GetValue(DRVPROP_BOARD_MODEL, &Current_UL));
   if (!Is8cCfg(Current_UL))
     return DRV_STS_BAD_STATE;
   if (!Is8cCfg(Model_UL))
@@ -281,16 +245,16 @@ uint32_t CQuarlCDrvIF::Board_BiDirCfg(uint32_t Config_UL, uint32_t Dynamic_UL) {
     return DRV_STS_BAD_ARG;
   const uint32_t Rx_UL = BIDIR_SPLIT[Config_UL][0], Tx_UL = BIDIR_SPLIT[Config_UL][1];
   uint32_t CurRx_UL = 0, CurTx_UL = 0, CurDyn_UL = 0;
-  QUARLC_TRY(DriverProperty_GetValue(39, &CurRx_UL));
-  QUARLC_TRY(DriverProperty_GetValue(40, &CurTx_UL));
-  QUARLC_TRY(DriverProperty_GetValue(PROP_DYNAMIC_BIDIR, &CurDyn_UL));
+  QUARL_TRY(DriverProperty_GetValue(39, &CurRx_UL));
+  QUARL_TRY(DriverProperty_GetValue(40, &CurTx_UL));
+  QUARL_TRY(DriverProperty_GetValue(PROP_DYNAMIC_BIDIR, &CurDyn_UL));
   if (CurRx_UL == Rx_UL && CurTx_UL == Tx_UL && CurDyn_UL == Dynamic_UL)
     return DRV_STS_SUCCESS;
-  QUARLC_TRY(DriverProperty_SetValue(39, Rx_UL));
-  QUARLC_TRY(DriverProperty_SetValue(40, Tx_UL));
-  QUARLC_TRY(DriverProperty_SetValue(174, Rx_UL));
-  QUARLC_TRY(DriverProperty_SetValue(175, Tx_UL));
-  QUARLC_TRY(DriverProperty_SetValue(PROP_DYNAMIC_BIDIR, Dynamic_UL));
+  QUARL_TRY(DriverProperty_SetValue(39, Rx_UL));
+  QUARL_TRY(DriverProperty_SetValue(40, Tx_UL));
+  QUARL_TRY(DriverProperty_SetValue(174, Rx_UL));
+  QUARL_TRY(DriverProperty_SetValue(175, Tx_UL));
+  QUARL_TRY(DriverProperty_SetValue(PROP_DYNAMIC_BIDIR, Dynamic_UL));
   Board_WriteBiDirInfo(Rx_UL, Tx_UL, Dynamic_UL);
   return DRV_STS_SUCCESS;
 }
@@ -321,10 +285,10 @@ uint32_t CQuarlCDrvIF::Board_GetBypassRelay(uint32_t Relay_UL, int *pEnabled_i) 
 uint32_t CQuarlCDrvIF::Board_WatchdogEnable(uint32_t Ms_UL, int Passthrough_i) {
   uint32_t Value_UL = 0;
   DriverProperty_SetValue(PROP_WATCHDOG_TRIGGERED, 0);
-  QUARLC_TRY(ShadowReg32_Set(QUARLC_SHADOW_WATCHDOG, 0));
-  QUARLC_TRY(ShadowReg32_SetMsk(QUARLC_SHADOW_WATCHDOG, Ms_UL * WATCHDOG_TICKS_PER_MS, WATCHDOG_COUNT_MASK, &Value_UL));
+  QUARL_TRY(ShadowReg32_Set(QUARLC_SHADOW_WATCHDOG, 0));
+  QUARL_TRY(ShadowReg32_SetMsk(QUARLC_SHADOW_WATCHDOG, Ms_UL * WATCHDOG_TICKS_PER_MS, WATCHDOG_COUNT_MASK, &Value_UL));
   if (!Passthrough_i)
-    QUARLC_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_WATCHDOG, WATCHDOG_TRISTATE, &Value_UL));
+    QUARL_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_WATCHDOG, WATCHDOG_TRISTATE, &Value_UL));
   return ShadowReg32_SetBit(QUARLC_SHADOW_WATCHDOG, WATCHDOG_ENABLE, &Value_UL);
 }
 uint32_t CQuarlCDrvIF::Board_WatchdogTimerRegister(uint32_t *pMs_UL) {
@@ -336,7 +300,7 @@ uint32_t CQuarlCDrvIF::Board_WatchdogTimerRegister(uint32_t *pMs_UL) {
 }
 uint32_t CQuarlCDrvIF::Board_WatchdogArm() {
   uint32_t Value_UL = 0;
-  QUARLC_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_WATCHDOG, WATCHDOG_REARM, &Value_UL));
+  QUARL_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_WATCHDOG, WATCHDOG_REARM, &Value_UL));
   return ShadowReg32_ClrBit(QUARLC_SHADOW_WATCHDOG, WATCHDOG_REARM, &Value_UL);
 }
 uint32_t CQuarlCDrvIF::Board_WatchdogDisable() {
@@ -369,7 +333,7 @@ uint32_t CQuarlCDrvIF::Board_IsOsci148MHzMounted(int *pMounted_i) {
 
 uint32_t CQuarlCDrvIF::Board_Get27MhzTime(long long *pTime_LL) {
   uint32_t Value_UL = 0;
-  QUARLC_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_GCMD, GCMD_TIME_LATCH, &Value_UL));
+  QUARL_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_GCMD, GCMD_TIME_LATCH, &Value_UL));
   const uint64_t High_ULL = ReadRegister(QUARLC_REG_TIME_HIGH);
   const uint64_t Low_ULL = ReadRegister(QUARLC_REG_TIME_LOW);
   if (pTime_LL != nullptr)

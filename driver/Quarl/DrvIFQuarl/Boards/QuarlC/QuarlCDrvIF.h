@@ -293,7 +293,6 @@ public:
   AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr *GetAtomicRegisterAccessMngr() { return mpAtomic_X.get(); }
   static uint32_t GetMappingIsCrossed() { return 1; }
   static uint32_t IsBoardFeatureAvailable(uint32_t Features_UL, uint32_t Mask_UL) { return (Features_UL & Mask_UL) != 0; }
-  uint32_t DriverStatus(uint32_t Status_UL = 0) const;
   uint32_t ReadRegister(uint32_t Offset_UL);
   uint32_t WriteRegister(uint32_t Offset_UL, uint32_t Value_UL);
 

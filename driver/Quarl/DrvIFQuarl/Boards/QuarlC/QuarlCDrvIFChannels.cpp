@@ -21,13 +21,6 @@ constexpr uint32_t ENABLE_BITS = 0xA;
 constexpr uint32_t LAST = QUARLC_NB_CHANNELS - 1;
 constexpr uint32_t NO_CODE = 0xFFFFFFFF;
 
-#define QUARLC_TRY(Expression)                                                                                         \
-  do {                                                                                                                 \
-    uint32_t Try_UL = (Expression);                                                                                    \
-    if (Try_UL != DRV_STS_SUCCESS)                                                                                     \
-      return Try_UL;                                                                                                   \
-  } while (0)
-
 bool IsAlphaFormat(uint32_t Format_UL) { return Format_UL == 1 || Format_UL == 3 || Format_UL == 9; }
 bool IsSdOrNtsc(uint32_t Std_UL) {
   return Std_UL == SDI_VIDSTD_S259M_PAL || SDI_IsNtsc(static_cast<SDI_VIDEOSTD>(Std_UL));
@@ -174,9 +167,9 @@ uint32_t CQuarlCDrvIF::Channel_SdiRx_Start(uint8_t Rx_UB, const RX_CHANNEL_START
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
   }
-  QUARLC_TRY(FillRXDriverProperties(Rx_UB, p));
+  QUARL_TRY(FillRXDriverProperties(Rx_UB, p));
   uint32_t Cmd_UL = 0;
-  QUARLC_TRY(GetRxCmdReg(Rx_UB, &Cmd_UL));
+  QUARL_TRY(GetRxCmdReg(Rx_UB, &Cmd_UL));
   const uint32_t F = p->Flags_UL;
   if (F & RXF_LINE_PADDING)
     Cmd_UL |= 0x20000;
@@ -211,12 +204,12 @@ uint32_t CQuarlCDrvIF::Channel_SdiRx_Start(uint8_t Rx_UB, const RX_CHANNEL_START
   if (p->DataFormat_E == CORE_DF_RGB_32 || p->DataFormat_E == CORE_DF_RGBA_32)
     Channel_ConfigureCSC(Rx_UB, p->DataFormat_E, !IsSdOrNtsc(p->VideoStd_E), 1);
   if (F & RXF_TICO)
-    QUARLC_TRY(Tico_Configure(1, Is4096Or2048VideoStandard(p->VideoStd_E)));
+    QUARL_TRY(Tico_Configure(1, Is4096Or2048VideoStandard(p->VideoStd_E)));
   if (F & RXF_DELAY)
     SetDelayLineRegister(Rx_UB, 1, ((F >> 16) & 0xF) - 1);
   uint32_t V = 0;
-  QUARLC_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_RX_ENABLE, ENABLE_BITS << (4 * Rx_UB), &V));
-  QUARLC_TRY(SetRxCmdReg(Rx_UB, Cmd_UL));
+  QUARL_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_RX_ENABLE, ENABLE_BITS << (4 * Rx_UB), &V));
+  QUARL_TRY(SetRxCmdReg(Rx_UB, Cmd_UL));
   return DriverStatus();
 }
 
@@ -226,16 +219,16 @@ uint32_t CQuarlCDrvIF::Channel_SdiRx_Stop(uint8_t Rx_UB) {
   if (mSnapshot_X.mBoardFeatures_UL & QUARLC_FEAT_TICO_RX)
     Tico_Codec_Reset();
   uint32_t V = 0;
-  QUARLC_TRY(ShadowReg32_ClrBit(QUARLC_SHADOW_RX_ENABLE, ENABLE_BITS << (4 * Rx_UB), &V));
-  QUARLC_TRY(SetRxCmdReg(Rx_UB, 0));
-  QUARLC_TRY(DriverProperty_ClrBit(GetChnStsPropertyIdx(1, Rx_UB), 1));
+  QUARL_TRY(ShadowReg32_ClrBit(QUARLC_SHADOW_RX_ENABLE, ENABLE_BITS << (4 * Rx_UB), &V));
+  QUARL_TRY(SetRxCmdReg(Rx_UB, 0));
+  QUARL_TRY(DriverProperty_ClrBit(GetChnStsPropertyIdx(1, Rx_UB), 1));
   return DriverStatus();
 }
 
 uint32_t CQuarlCDrvIF::Channel_SdiRx_Stop(uint8_t Rx_UB, const CHANNEL_STOP_PARAM *p) {
   if (Rx_UB > LAST)
     return DRV_STS_BAD_ARG;
-  QUARLC_TRY(Channel_SdiRx_Stop(Rx_UB));
+  QUARL_TRY(Channel_SdiRx_Stop(Rx_UB));
   if (p != nullptr && p->DelayLine_B) {
     if (Rx_UB >= mSnapshot_X.mNbLogicalRx_UC)
       return DRV_STS_FAILED;
@@ -246,32 +239,12 @@ uint32_t CQuarlCDrvIF::Channel_SdiRx_Stop(uint8_t Rx_UB, const CHANNEL_STOP_PARA
 
 // ---- Transmit ------------------------------------------------------------------------------------
 uint32_t CQuarlCDrvIF::TxScenarioCode(uint32_t S, uint32_t Std_UL, uint32_t Model_UL, bool AtStart_B) const {
-  const bool Map1_B = IsHDDualMap1(6, Std_UL);
+  // Scenario 4 has a code of its own on this board; at start, models 36 and
+  // 37 of a board with the keyer keep code 1 where the others write 5.
+  if (S == 4)
+    return 12;
   const bool KeyerModel_B = (mSnapshot_X.mBoardFeatures_UL & QUARLC_FEAT_KEYER) && (Model_UL == 36 || Model_UL == 37);
-  switch (S) {
-  case 0:
-  case 1:
-  case 2: return 1;
-  case 3: return 2;
-  case 4: return 12;
-  case 5:
-  case 7: return AtStart_B ? (KeyerModel_B ? 1 : 5) : 1;
-  case 6: return Map1_B ? 4 : AtStart_B ? (KeyerModel_B ? 1 : 5) : 1;
-  case 8:
-  case 17: return 7;
-  case 11:
-  case 12:
-  case 18:
-  case 19: return 8;
-  case 13:
-  case 20: return 9;
-  case 14:
-  case 21: return 10;
-  case 15:
-  case 22: return 11;
-  case 16: return AtStart_B ? 2 : 1;
-  default: return NO_CODE;
-  }
+  return CQuarlDrvIF_NS::TxScenarioCode(S, Std_UL, AtStart_B, KeyerModel_B ? 1 : 5);
 }
 
 uint32_t CQuarlCDrvIF::Channel_SdiTx_Start(uint8_t Tx_UB, const TX_CHANNEL_START_PARAM *p) {
@@ -325,9 +298,11 @@ uint32_t CQuarlCDrvIF::Channel_SdiTx_Start(uint8_t Tx_UB, const TX_CHANNEL_START
     return DRV_STS_BAD_ARG;
   }
   if ((Format_UL == CORE_DF_RGBA_32 || Format_UL == 29) && !p->HwProcessing_B)
-    QUARLC_TRY(KCompressorInit(Tx_UB));
+    QUARL_TRY(KCompressorInit(Tx_UB));
   switch (p->DataType_UL) {
-  case 3: Cmd_UL |= 0x3; break;
+  case 3:
+    Cmd_UL |= 0x3;
+    break;
   case 5: Cmd_UL |= 0x5; break;
   case 7: Cmd_UL |= 0x1; break;
   case 17: Cmd_UL |= 0x2; break;
@@ -355,17 +330,17 @@ uint32_t CQuarlCDrvIF::Channel_SdiTx_Start(uint8_t Tx_UB, const TX_CHANNEL_START
   if (!(F & TXF_CLAMPING_OFF))
     Cmd_UL |= 0x10;
   if (F & TXF_TICO)
-    QUARLC_TRY(Tico_Configure(0, Is4096Or2048VideoStandard(p->VideoStd_E)));
+    QUARL_TRY(Tico_Configure(0, Is4096Or2048VideoStandard(p->VideoStd_E)));
   uint32_t V = 0;
-  QUARLC_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_TX_ENABLE, ENABLE_BITS << (4 * e), &V));
-  QUARLC_TRY(SetTxScenarioReg(Tx_UB, Code_UL));
+  QUARL_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_TX_ENABLE, ENABLE_BITS << (4 * e), &V));
+  QUARL_TRY(SetTxScenarioReg(Tx_UB, Code_UL));
   if (Format_UL == CORE_DF_RGB_32 || Format_UL == CORE_DF_RGBA_32 || Format_UL == 29) {
     Channel_ConfigureCSC(Tx_UB, Format_UL, !IsSdOrNtsc(p->VideoStd_E), 0);
     Cmd_UL |= 0x2000000;
   }
-  QUARLC_TRY(SetTxCmdReg(Tx_UB, Cmd_UL));
-  QUARLC_TRY(Board_SetupVTG(Tx_UB, {p->VideoStd_E, p->DataFormat_E, p->Scenario_E, p->NbLinks_UL,
-                                    p->TransferCharacteristics_E, p->Colorimetry_E, p->SignalPacking_E}));
+  QUARL_TRY(SetTxCmdReg(Tx_UB, Cmd_UL));
+  QUARL_TRY(Board_SetupVTG(Tx_UB, {p->VideoStd_E, p->DataFormat_E, p->Scenario_E, p->NbLinks_UL,
+                                   p->TransferCharacteristics_E, p->Colorimetry_E, p->SignalPacking_E}));
   return DriverStatus();
 }
 
@@ -376,16 +351,16 @@ uint32_t CQuarlCDrvIF::Channel_SdiTx_Stop(uint8_t Tx_UB, const CHANNEL_STOP_PARA
   if (mSnapshot_X.mBoardFeatures_UL & QUARLC_FEAT_TICO_TX)
     Tico_Codec_Reset();
   uint32_t V = 0;
-  QUARLC_TRY(SetTxCmdReg(Tx_UB, 0));
-  QUARLC_TRY(SetTxScenarioReg(Tx_UB, 0));
-  QUARLC_TRY(ShadowReg32_ClrBit(QUARLC_SHADOW_TX_ENABLE, ENABLE_BITS << (4 * e), &V));
+  QUARL_TRY(SetTxCmdReg(Tx_UB, 0));
+  QUARL_TRY(SetTxScenarioReg(Tx_UB, 0));
+  QUARL_TRY(ShadowReg32_ClrBit(QUARLC_SHADOW_TX_ENABLE, ENABLE_BITS << (4 * e), &V));
   if (p != nullptr && p->LowLatency_B)
-    QUARLC_TRY(ResetTxLowLatencyRegister(Tx_UB));
-  QUARLC_TRY(DriverProperty_SetValue(GetChnUnderrunCntPropertyIdx(0, Tx_UB), 0));
-  QUARLC_TRY(DriverProperty_SetValue(GetChnDmaAbortedCntPropertyIdx(0, Tx_UB), 0));
-  QUARLC_TRY(DriverProperty_SetValue(GetChnDiscardedCntPropertyIdx(Tx_UB), 0));
-  QUARLC_TRY(DriverProperty_ClrBit(GetChnStsPropertyIdx(0, Tx_UB), 1));
-  QUARLC_TRY(DriverProperty_ClrBit(GetChnStsPropertyIdx(0, Tx_UB), 2));
+    QUARL_TRY(ResetTxLowLatencyRegister(Tx_UB));
+  QUARL_TRY(DriverProperty_SetValue(GetChnUnderrunCntPropertyIdx(0, Tx_UB), 0));
+  QUARL_TRY(DriverProperty_SetValue(GetChnDmaAbortedCntPropertyIdx(0, Tx_UB), 0));
+  QUARL_TRY(DriverProperty_SetValue(GetChnDiscardedCntPropertyIdx(Tx_UB), 0));
+  QUARL_TRY(DriverProperty_ClrBit(GetChnStsPropertyIdx(0, Tx_UB), 1));
+  QUARL_TRY(DriverProperty_ClrBit(GetChnStsPropertyIdx(0, Tx_UB), 2));
   return DriverStatus();
 }
 
@@ -406,8 +381,8 @@ uint32_t CQuarlCDrvIF::FillTXDriverProperties(uint8_t Tx_UB, uint32_t RxChannel_
       W |= (Mode_UL << 16) & 0xF0000;
     W |= ((n - 1) << 24) & 0xF000000;
   }
-  QUARLC_TRY(DriverProperty_SetValue(GetChnOnBrdFilledBufferPropertyIdx(Tx_UB), NoOnBoardCount_UL ? 0 : n / 2));
-  QUARLC_TRY(DriverProperty_SetValue(GetChnStatePropertyIdx(0, Tx_UB), W));
+  QUARL_TRY(DriverProperty_SetValue(GetChnOnBrdFilledBufferPropertyIdx(Tx_UB), NoOnBoardCount_UL ? 0 : n / 2));
+  QUARL_TRY(DriverProperty_SetValue(GetChnStatePropertyIdx(0, Tx_UB), W));
   return DriverProperty_SetValue(162 + Tx_UB, 0);
 }
 
@@ -423,7 +398,7 @@ uint32_t CQuarlCDrvIF::ResetTxLowLatencyRegister(uint8_t Tx_UB) {
   if (e > LAST)
     return DRV_STS_BAD_ARG;
   uint32_t V = 0;
-  QUARLC_TRY(ShadowReg32_Get(QUARLC_SHADOW_TX_LOW_LATENCY, &V));
+  QUARL_TRY(ShadowReg32_Get(QUARLC_SHADOW_TX_LOW_LATENCY, &V));
   return ShadowReg32_Set(QUARLC_SHADOW_TX_LOW_LATENCY, V & ~(3u << (2 * e)));
 }
 
@@ -435,7 +410,7 @@ uint32_t CQuarlCDrvIF::RxChange(uint8_t Rx_UB, uint32_t Mask_UL, bool Enable_B) 
     if (!(Mask_UL & (1u << Bit_UL)))
       continue;
     const uint32_t Cmd_UL = Bit_UL == 5 ? 0x40000 : 1u << Bit_UL;
-    QUARLC_TRY(Enable_B ? SetBitRxCmdReg(Rx_UB, Cmd_UL) : ClrBitRxCmdReg(Rx_UB, Cmd_UL));
+    QUARL_TRY(Enable_B ? SetBitRxCmdReg(Rx_UB, Cmd_UL) : ClrBitRxCmdReg(Rx_UB, Cmd_UL));
   }
   return DRV_STS_SUCCESS;
 }

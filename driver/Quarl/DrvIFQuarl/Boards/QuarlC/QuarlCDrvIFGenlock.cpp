@@ -17,13 +17,6 @@ namespace CQuarlCDrvIF_NS {
 
 namespace {
 
-#define QUARLC_TRY(Expression)                                                                                         \
-  do {                                                                                                                 \
-    uint32_t Try_UL = (Expression);                                                                                    \
-    if (Try_UL != DRV_STS_SUCCESS)                                                                                     \
-      return Try_UL;                                                                                                   \
-  } while (0)
-
 constexpr uint32_t GCMD_LATCH_PHASE = 0x4;
 constexpr uint32_t GSTS_BUSY = 0x200;
 
@@ -112,7 +105,7 @@ uint32_t CQuarlCDrvIF::Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t g) {
     return DRV_STS_BAD_ARG;
   const GENLOCK_DESCRIPTOR &G_X = mpGenlock_X[g & 1];
   uint32_t V = 0;
-  QUARLC_TRY(ShadowReg32_SetMsk(QUARLC_SHADOW_GCMD, Code_UL << G_X.ClkSrcShift_UL, G_X.ClkSrcMask_UL, &V));
+  QUARL_TRY(ShadowReg32_SetMsk(QUARLC_SHADOW_GCMD, Code_UL << G_X.ClkSrcShift_UL, G_X.ClkSrcMask_UL, &V));
   return DriverStatus();
 }
 
@@ -131,7 +124,7 @@ uint32_t CQuarlCDrvIF::Genlock_SetOffset(uint32_t g, uint32_t Offset_UL) {
 // time-out instead of hanging the caller.
 uint32_t CQuarlCDrvIF::Board_LatchPhase() {
   uint32_t V = 0;
-  QUARLC_TRY(ShadowReg32_SetAutoClearBit(QUARLC_SHADOW_GCMD, GCMD_LATCH_PHASE, &V));
+  QUARL_TRY(ShadowReg32_SetAutoClearBit(QUARLC_SHADOW_GCMD, GCMD_LATCH_PHASE, &V));
   const uint64_t Start_ULL = GetMilliCount();
   do {
     if ((Gsts() & GSTS_BUSY) == 0)
@@ -150,11 +143,11 @@ uint32_t CQuarlCDrvIF::Board_SetupMasterVTG(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD Ref
                                             uint32_t g) {
   const GENLOCK_DESCRIPTOR &G_X = mpGenlock_X[g & 1];
   uint32_t V = 0;
-  QUARLC_TRY(ShadowReg32_ClrBit(QUARLC_SHADOW_GCMD, G_X.MvtgEnableBit_UL, &V));
-  QUARLC_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_GCMD, G_X.MvtgResetBit_UL, &V));
-  QUARLC_TRY(ShadowReg32_ClrBit(QUARLC_SHADOW_GCMD, G_X.MvtgResetBit_UL, &V));
+  QUARL_TRY(ShadowReg32_ClrBit(QUARLC_SHADOW_GCMD, G_X.MvtgEnableBit_UL, &V));
+  QUARL_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_GCMD, G_X.MvtgResetBit_UL, &V));
+  QUARL_TRY(ShadowReg32_ClrBit(QUARLC_SHADOW_GCMD, G_X.MvtgResetBit_UL, &V));
   for (int Word_i = 0; Word_i < 12; ++Word_i)
-    QUARLC_TRY(WriteRegister(G_X.MvtgRegister_UL, static_cast<uint32_t>(SDI_GetVtcProg(Std_E, Word_i))));
+    QUARL_TRY(WriteRegister(G_X.MvtgRegister_UL, static_cast<uint32_t>(SDI_GetVtcProg(Std_E, Word_i))));
   int Needed_i = 0;
   uint8_t A_UB = 0, B_UB = 0;
   if (SDI_GetCrossGenlockParam(Reference_E, Std_E, &Needed_i, &A_UB, &B_UB) != 0)
@@ -175,9 +168,9 @@ uint32_t CQuarlCDrvIF::Board_SetupMasterVTG(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD Ref
   const uint32_t Payload_UL = SDI_VideoStd2SmpteStd(P_X, nullptr, nullptr);
   if (Payload_UL == SDI_SMPTE_NO_PAYLOAD)
     return DRV_STS_FAILED;
-  QUARLC_TRY(WriteRegister(G_X.MvtgRegister_UL, Cross_UL | (Divider_UL == 0 ? 0x20000 : 0)));
-  QUARLC_TRY(WriteRegister(G_X.MvtgRegister_UL, Payload_UL));
-  QUARLC_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_GCMD, G_X.MvtgEnableBit_UL, &V));
+  QUARL_TRY(WriteRegister(G_X.MvtgRegister_UL, Cross_UL | (Divider_UL == 0 ? 0x20000 : 0)));
+  QUARL_TRY(WriteRegister(G_X.MvtgRegister_UL, Payload_UL));
+  QUARL_TRY(ShadowReg32_SetBit(QUARLC_SHADOW_GCMD, G_X.MvtgEnableBit_UL, &V));
   return DriverStatus();
 }
 
@@ -185,8 +178,8 @@ uint32_t CQuarlCDrvIF::Board_SetupVTG(uint8_t Tx_UB, const _SETUP_VTG_PARAMS &p)
   const uint32_t Port_UL = GetTxCFG_DReg(Tx_UB);
   if (Port_UL == 0)
     return DRV_STS_BAD_ARG;
-  QUARLC_TRY(ClrBitTxCmdReg(Tx_UB, 0x80000000));
-  QUARLC_TRY(SetBitTxCmdReg(Tx_UB, 0x80000000));
+  QUARL_TRY(ClrBitTxCmdReg(Tx_UB, 0x80000000));
+  QUARL_TRY(SetBitTxCmdReg(Tx_UB, 0x80000000));
   uint32_t s = p.VideoStd_E;
   const uint32_t S = p.Scenario_E;
   if (S == 3 || S == 6 || S == 14 || S == 15 || S == 16 || S == 21 || S == 22) {
@@ -202,12 +195,12 @@ uint32_t CQuarlCDrvIF::Board_SetupVTG(uint8_t Tx_UB, const _SETUP_VTG_PARAMS &p)
   if (s == 7 && Core_DataFormatIsPlanar(Format_E))
     s = 8;
   for (int Word_i = 0; Word_i < 12; ++Word_i)
-    QUARLC_TRY(WriteRegister(Port_UL, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(s), Word_i))));
+    QUARL_TRY(WriteRegister(Port_UL, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(s), Word_i))));
   const SDI_VIDEOSTD Std_E = static_cast<SDI_VIDEOSTD>(p.VideoStd_E);
   const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X =
       SDI_GetVidStdCharacteristicsWithScenario(Std_E, Format_E, static_cast<SDI_SCENARIO>(S));
   const bool Us_B = pRow_X != nullptr && pRow_X->Clock1001_B != 0 && !SDI_IsNtsc(Std_E);
-  QUARLC_TRY(WriteRegister(Port_UL, Us_B ? 0 : 0x20000));
+  QUARL_TRY(WriteRegister(Port_UL, Us_B ? 0 : 0x20000));
   for (uint32_t Link_UL = 0; Link_UL < p.NbLinks_UL; ++Link_UL) {
     for (uint32_t j = 0; j < 8; ++j) {
       _SDI_SMPTE_PARAM P_X = {};
@@ -221,7 +214,7 @@ uint32_t CQuarlCDrvIF::Board_SetupVTG(uint8_t Tx_UB, const _SETUP_VTG_PARAMS &p)
       const uint32_t Payload_UL = SDI_VideoStd2SmpteStd(P_X, nullptr, nullptr);
       if (Payload_UL == SDI_SMPTE_NO_PAYLOAD)
         break;
-      QUARLC_TRY(WriteRegister(Port_UL, Payload_UL));
+      QUARL_TRY(WriteRegister(Port_UL, Payload_UL));
     }
   }
   return DriverStatus();
@@ -278,9 +271,9 @@ uint32_t CQuarlCDrvIF::Tico_Configure(int Receive_i, int Wide_i) {
                                      {0x00, 1}};
   uint32_t Status_UL = DRV_STS_SUCCESS;
   for (const auto &W : pSpace0_UL)
-    QUARLC_TRY(Status_UL = Tico_WriteRegister(W[0], W[1], TICO_SPACE_0));
+    QUARL_TRY(Status_UL = Tico_WriteRegister(W[0], W[1], TICO_SPACE_0));
   for (const auto &W : pSpace2_UL)
-    QUARLC_TRY(Status_UL = Tico_WriteRegister(W[0], W[1], TICO_SPACE_2));
+    QUARL_TRY(Status_UL = Tico_WriteRegister(W[0], W[1], TICO_SPACE_2));
   return Status_UL;
 }
 

@@ -27,10 +27,8 @@ constexpr LAYOUT LAYOUTS[2] = {
     {27, 1, 0x7000000, 0x7000000, 0xC00000, 0x7C00000, 0x300000},
 };
 
-uint32_t RoundUp4k(uint32_t Value_UL) { return (Value_UL + 4095) & ~4095u; }
-
 // User parameters of the buffer-queue description.
-constexpr uint32_t UP_VIDEO = 150, UP_AUDIO = 166, UP_THUMBNAIL = 182, UP_PLANE = 198, UP_SECOND_FIELD = 38;
+constexpr uint32_t UP_VIDEO = 150, UP_AUDIO = 166, UP_THUMBNAIL = 182, UP_PLANE = 198;
 
 } // namespace
 
@@ -82,33 +80,13 @@ uint32_t CQuarlEDrvIF::Helper_GetOnBoardAddress(uint32_t Mapping_UL, uint32_t Ch
 void CQuarlEDrvIF::Helper_FillOnBoardAddresses(uint32_t Mapping_UL, uint32_t Channel_UL, BUFFERQUEUE_PARAM *pQueue_X,
                                                int SecondField_i, uint32_t LineBytes_UL, uint32_t Lines_UL,
                                                _CORE_LLM Llm_E, int SeparatePlanes_i) {
-  uint32_t *pUser_UL = pQueue_X->pUserParam_UL;
-  const uint32_t *pSize_UL = pQueue_X->pBufferSize_UL;
-  for (uint32_t i = 0; i < QUARLE_BUFFERS_PER_CHANNEL; ++i) {
-    const uint32_t Video_UL = Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLE_DT_VIDEO, i, Llm_E);
-    uint32_t pPlane_UL[3] = {Video_UL, 0, 0};
-    const bool Planes_B = SeparatePlanes_i && pSize_UL[3] != 0;
-    if (Planes_B) {
-      pPlane_UL[1] = pPlane_UL[0] + RoundUp4k(pSize_UL[3]);
-      pPlane_UL[2] = pPlane_UL[1] + RoundUp4k(pSize_UL[4]);
-      for (uint32_t p = 0; p < 3; ++p)
-        pUser_UL[UP_PLANE + QUARLE_BUFFERS_PER_CHANNEL * p + i] = pPlane_UL[p];
-    } else {
-      pUser_UL[UP_VIDEO + i] = Video_UL;
-    }
-    pUser_UL[UP_AUDIO + i] = Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLE_DT_AUDIO, i, Llm_E);
-    pUser_UL[UP_THUMBNAIL + i] = Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLE_DT_THUMBNAIL, i, Llm_E);
-    if (!SecondField_i)
-      continue;
-    uint32_t *pField_UL = pUser_UL + UP_SECOND_FIELD + 7 * i;
-    if (SeparatePlanes_i) {
-      pField_UL[0] = pSize_UL[0] / 2 + pPlane_UL[0];
-      pField_UL[1] = pSize_UL[4] / 2 + pPlane_UL[1];
-      pField_UL[2] = pSize_UL[5] / 2 + pPlane_UL[2];
-    } else {
-      pField_UL[0] = ((LineBytes_UL + 63) & ~63u) * Lines_UL + Video_UL;
-    }
-  }
+  const CQuarlDrvIF_NS::ONBOARD_USER_PARAMS Layout_X = {QUARLE_BUFFERS_PER_CHANNEL, UP_VIDEO, UP_AUDIO, UP_THUMBNAIL,
+                                                        UP_PLANE};
+  CQuarlDrvIF_NS::FillOnBoardUserParams(Layout_X, pQueue_X, SecondField_i, LineBytes_UL, Lines_UL, SeparatePlanes_i,
+                                        [&](uint32_t Type_UL, uint32_t Buffer_UL) {
+                                          return Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, Type_UL, Buffer_UL,
+                                                                          Llm_E);
+                                        });
 }
 
 uint32_t CQuarlEDrvIF::OnBoardSelector(uint32_t Channel_UL, uint32_t Type_UL, uint32_t Index_UL) {

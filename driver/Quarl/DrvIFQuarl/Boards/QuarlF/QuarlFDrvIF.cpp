@@ -33,9 +33,6 @@ constexpr uint32_t TIME_LATCH_BIT = 0x20;
 // The board mailbox request and its words.
 constexpr ScpConstructorParamsIn SCP_PARAMS = {0xC43CDB67, 0, 1, 1, 0};
 
-// The properties of the device information, in load order.
-constexpr uint32_t LOAD_ORDER[] = {352, 353, 39, 40, 174, 175, 364, 354, 355, 358, 363, 359, 360, 361, 10, 365, 367};
-
 } // namespace
 
 CQuarlFDrvIF::CQuarlFDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X, uint8_t DeviceSlot_UB)
@@ -73,34 +70,14 @@ MailboxParamsIn CQuarlFDrvIF::GetMailboxParams() { return MailboxParamsIn{0, 1, 
 WatchdogParamsIn CQuarlFDrvIF::GetWatchdogParams() { return WatchdogParamsIn{QUARLF_SHADOW_WATCHDOG}; }
 
 uint32_t CQuarlFDrvIF::Board_LoadDriverProperties() {
-  for (uint32_t Property_UL : LOAD_ORDER) {
-    uint32_t Value_UL = 0;
-    uint32_t Status_UL = DriverProperty_GetValue(Property_UL, &Value_UL);
-    if (Status_UL != DRV_STS_SUCCESS)
-      return Status_UL;
-    switch (Property_UL) {
-    case 352: mInfo_X.ProductFamily_UL = Value_UL; break;
-    case 353: mInfo_X.FpgaVersion_UL = Value_UL; break;
-    case 39: mInfo_X.NbPhysicalRx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 40: mInfo_X.NbPhysicalTx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 174: mInfo_X.NbLogicalRx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 175: mInfo_X.NbLogicalTx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 364: mInfo_X.TransportA_UB = static_cast<uint8_t>(Value_UL); break;
-    case 354:
-      mInfo_X.Word354_355_ULL = (mInfo_X.Word354_355_ULL & 0xFFFFFFFFull) | static_cast<uint64_t>(Value_UL) << 32;
-      break;
-    case 355: mInfo_X.Word354_355_ULL = (mInfo_X.Word354_355_ULL & ~0xFFFFFFFFull) | Value_UL; break;
-    case 358: mInfo_X.CapabilitiesA_UL = Value_UL; break;
-    case 363: mInfo_X.CapabilitiesB_UL = Value_UL; break;
-    case 359: mInfo_X.Word359_UL = Value_UL; break;
-    case 360: mInfo_X.RequestedFpgaVersion_UL = Value_UL; break;
-    case 361: mInfo_X.Word361_UL = Value_UL; break;
-    case 10: mInfo_X.BoardModel_UL = Value_UL; break;
-    case 365: mInfo_X.TransportB_UB = static_cast<uint8_t>(Value_UL); break;
-    default: mInfo_X.ChannelOffsets_UB = static_cast<uint8_t>(Value_UL); break;
-    }
-  }
-  return DRV_STS_SUCCESS;
+  return LoadPropertyFields(
+      {{352, &mInfo_X.ProductFamily_UL}, {353, &mInfo_X.FpgaVersion_UL}, {39, &mInfo_X.NbPhysicalRx_UB},
+       {40, &mInfo_X.NbPhysicalTx_UB}, {174, &mInfo_X.NbLogicalRx_UB}, {175, &mInfo_X.NbLogicalTx_UB},
+       {364, &mInfo_X.TransportA_UB}, {354, &mInfo_X.Word354_355_ULL, 32}, {355, &mInfo_X.Word354_355_ULL, 0},
+       {358, &mInfo_X.CapabilitiesA_UL}, {363, &mInfo_X.CapabilitiesB_UL}, {359, &mInfo_X.Word359_UL},
+       {360, &mInfo_X.RequestedFpgaVersion_UL}, {361, &mInfo_X.Word361_UL}, {10, &mInfo_X.BoardModel_UL},
+       {365, &mInfo_X.TransportB_UB}, {367, &mInfo_X.ChannelOffsets_UB}},
+      true);
 }
 
 std::vector<QUARLF_FLASH_ZONE> CQuarlFDrvIF::FlashZones(uint32_t BoardModel_UL) {
@@ -135,57 +112,7 @@ uint32_t CQuarlFDrvIF::InitializeFlash() {
   return Result_UL;
 }
 
-uint32_t CQuarlFDrvIF::DeviceState(uint32_t Status_UL) const {
-  if (IsAwakening())
-    return DRV_STS_WAKE_UP_ACK;
-  if (IsRemoved())
-    return DRV_STS_REMOVED;
-  if (IsLowPowerMode())
-    return DRV_STS_LOW_POWER;
-  return Status_UL;
-}
-
 // ---- Forwarding --------------------------------------------------------------------------
-uint32_t CQuarlFDrvIF::IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E,
-                                                              uint32_t Start_UL, uint32_t End_UL) {
-  return mScp_X.IFlash_SetFlashZoneAddressesBoundaries(Zone_E, Flash_E, Start_UL, End_UL);
-}
-uint32_t CQuarlFDrvIF::IFlash_GetFlashZoneSize(_FLASH_ZONE_TYPE Zone_E) { return mScp_X.IFlash_GetFlashZoneSize(Zone_E); }
-uint32_t CQuarlFDrvIF::IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
-                                        INotifyProgressFunctor *pProgress_X) {
-  return mScp_X.IFlash_WriteZone(Zone_E, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
-}
-uint32_t CQuarlFDrvIF::IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                        int Verify_i, INotifyProgressFunctor *pProgress_X) {
-  return mScp_X.IFlash_WriteZone(Zone_X, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
-}
-uint32_t CQuarlFDrvIF::IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                       INotifyProgressFunctor *pProgress_X) {
-  return mScp_X.IFlash_ReadZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X);
-}
-uint32_t CQuarlFDrvIF::IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                       INotifyProgressFunctor *pProgress_X) {
-  return mScp_X.IFlash_ReadZone(Zone_X, pBuffer_UB, Size_UL, pProgress_X);
-}
-uint32_t CQuarlFDrvIF::IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                         INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
-  return mScp_X.IFlash_VerifyZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
-}
-uint32_t CQuarlFDrvIF::IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                         INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
-  return mScp_X.IFlash_VerifyZone(Zone_X, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
-}
-uint32_t CQuarlFDrvIF::IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
-                                              uint8_t *pData_UB) {
-  return mScp_X.IFlash_Write32BitsWord(Flash_E, Address_UL, NbWords_UL, pData_UB);
-}
-uint32_t CQuarlFDrvIF::IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
-                                             uint8_t *pData_UB) {
-  return mScp_X.IFlash_Read32BitsWord(Flash_E, Address_UL, NbWords_UL, pData_UB);
-}
-uint32_t CQuarlFDrvIF::IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) {
-  return mScp_X.IFlash_EraseSector(Flash_E, Address_UL, NbSectors_UL);
-}
 uint32_t CQuarlFDrvIF::IBoardIdentification_GetSSN(uint32_t *pSerialNumber_UL) {
   return GetIBoardIdentification()->IBoardIdentification_GetSSN(pSerialNumber_UL);
 }
@@ -310,7 +237,7 @@ uint32_t CQuarlFDrvIF::Board_GetTemperature(int32_t *pCelsius_i) {
   Register_Get(BAR1, QUARLF_REG_TEMPERATURE, &Code_UL);
   if (pCelsius_i != nullptr)
     *pCelsius_i = TemperatureOfCode(Code_UL);
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlFDrvIF::Board_DetectCompanionCard(uint32_t CardType_UL, int32_t *pPresent_i) {
@@ -319,7 +246,7 @@ uint32_t CQuarlFDrvIF::Board_DetectCompanionCard(uint32_t CardType_UL, int32_t *
   uint32_t Gsts_UL = 0;
   uint32_t Status_UL = Register_Get(BAR1, QUARLF_REG_GSTS, &Gsts_UL);
   *pPresent_i = (Gsts_UL & COMPANION_CARD_BIT) ? 1 : 0;
-  return DeviceState(Status_UL);
+  return DriverStatus(Status_UL);
 }
 
 // ---- Board time -------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "Repository/Video/SdiScenario.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlFwDmaUpgrade.h"
+#include "driver/Repository/DrvIF/HwComponent/Scp/FlashForwarder.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpSdiIF.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
 #include "driver/Repository/DrvIF/Sdi/ISdiDrvIF.h"
@@ -139,7 +140,7 @@ struct QUARLF_FLASH_ZONE {
 };
 
 class CQuarlFDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF,
-                     public IFlash,
+                     public CFlashForwarder,
                      public IBoardCfg,
                      public CClockReconstructionDrvIF,
                      public ISdiDrvIF {
@@ -162,7 +163,7 @@ public:
   uint8_t GetDeviceSlot() const { return mDeviceSlot_UB; }
 
   virtual uint32_t InitializeFlash();
-  virtual IFlash *GetIFlash() { return &mScp_X; }
+  IFlash *GetIFlash() override { return &mScp_X; }
   virtual IBoardIdentification *GetIBoardIdentification() { return &mScp_X; }
   virtual IMailboxIF *GetIMailboxIF() { return &mScp_X; }
   virtual IFabInfo *GetIFabInfo() { return &mScp_X; }
@@ -172,26 +173,6 @@ public:
   AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr *GetAtomicRegisterAccessMngr() { return mpAtomic_X.get(); }
 
   // ---- Forwarded to the system controller -------------------------------------------
-  uint32_t IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E, uint32_t Start_UL,
-                                                  uint32_t End_UL) override;
-  uint32_t IFlash_GetFlashZoneSize(_FLASH_ZONE_TYPE Zone_E) override;
-  uint32_t IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
-                            INotifyProgressFunctor *pProgress_X) override;
-  uint32_t IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
-                            INotifyProgressFunctor *pProgress_X) override;
-  uint32_t IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                           INotifyProgressFunctor *pProgress_X) override;
-  uint32_t IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                           INotifyProgressFunctor *pProgress_X) override;
-  uint32_t IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) override;
-  uint32_t IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) override;
-  uint32_t IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
-                                  uint8_t *pData_UB) override;
-  uint32_t IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
-                                 uint8_t *pData_UB) override;
-  uint32_t IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) override;
   uint32_t IBoardIdentification_GetSSN(uint32_t *pSerialNumber_UL);
   uint32_t IBoardIdentification_GetMicrocodeVersion(uint32_t *pVersion_UL);
   uint32_t IFabInfo_GetSizeInUlong() override;
@@ -443,10 +424,6 @@ public:
   // (QuarlFDrvIFComponents.cpp): built on first use, null while the device is not open.
   Genlock_NS::CGenlockBySCPDrvIF *GetIGenlockDrvIF();
   OutBlackburst_NS::COutBlackburstDrvIF *GetIOutBlackburstDrvIF();
-
-  // The device's sticky state: 15 awakening, else 14 removed, else 17 low
-  // power, else Status_UL.
-  uint32_t DeviceState(uint32_t Status_UL = 0) const;
 
 private:
   static CQuarlDrvIF_NS::ArmParamsIn GetArmParams();

@@ -235,7 +235,7 @@ uint32_t CQuarlFDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t IsTx_UL, uint8_t 
   std::queue<AtomicRegisterAccessMngr_NS::REGISTER_COUPLE> Couples_X;
   Couples_X.push(AtomicRegisterAccessMngr_NS::REGISTER_COUPLE{{Register_Factory(BAR1, PARAM_ROM_ADDRESS), Word_UL | b},
                                                                {Register_Factory(BAR1, PARAM_ROM_DATA), Address_UL}});
-  return DeviceState(mpAtomic_X->SetRegisters(std::move(Couples_X)));
+  return DriverStatus(mpAtomic_X->SetRegisters(std::move(Couples_X)));
 }
 
 uint32_t CQuarlFDrvIF::GetAncBufferQueueDataType(uint32_t IsY_UL, uint32_t j, uint32_t s) {

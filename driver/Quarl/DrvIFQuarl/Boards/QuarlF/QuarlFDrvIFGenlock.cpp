@@ -60,7 +60,7 @@ uint32_t CQuarlFDrvIF::Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t Circu
     return DRV_STS_BAD_ARG;
   DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Genlock%uSource:%08xh", Circuit_UL, Source_UL);
   uint32_t Value_UL = 0;
-  return DeviceState(ShadowReg32_SetMsk(GCMD, Code_UL << CLOCK_SOURCE_SHIFT, CLOCK_SOURCE_MASK, &Value_UL));
+  return DriverStatus(ShadowReg32_SetMsk(GCMD, Code_UL << CLOCK_SOURCE_SHIFT, CLOCK_SOURCE_MASK, &Value_UL));
 }
 
 uint32_t CQuarlFDrvIF::Board_GenlockActivate(uint32_t Circuit_UL, uint32_t On_UL) {
@@ -88,7 +88,7 @@ uint32_t CQuarlFDrvIF::Genlock_GetStatus(uint32_t *pRefPresent_UL, uint32_t *pLo
     *pRefPresent_UL = Status_UL & REFERENCE_PRESENT;
   if (pLocked_UL != nullptr)
     *pLocked_UL = Status_UL & MVTG_LOCKED;
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlFDrvIF::Board_GetInputFormat(uint32_t Circuit_UL, uint32_t *pStandard_UL) {
@@ -151,7 +151,7 @@ uint32_t CQuarlFDrvIF::Board_SetupMasterVTG(uint32_t Mtg_UL, uint32_t Reference_
   Register_Set(BAR1, MVTG_PROGRAM, Payload_UL);
   if (uint32_t Status_UL = ShadowReg32_SetBit(GCMD, MVTG_ENABLE, &Value_UL))
     return Status_UL;
-  return DeviceState();
+  return DriverStatus();
 }
 
 } // namespace CQuarlFDrvIF_NS

@@ -232,7 +232,7 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Rx_Start(uint32_t n, const _SDI_RX_CHANNEL_ST
   if (uint32_t Status_UL = SetRxCmdReg(n, Cmd_UL))
     return Status_UL;
   DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "RX%dCMD:%08xh", static_cast<int>(n), Cmd_UL);
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlFDrvIF::Channel_SdiRx_Stop(uint32_t n) {
@@ -247,7 +247,7 @@ uint32_t CQuarlFDrvIF::Channel_SdiRx_Stop(uint32_t n) {
     return Status_UL;
   if (uint32_t Status_UL = DriverProperty_ClrBit(PROP_RX_STATUS_0 + n, 1))
     return Status_UL;
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlFDrvIF::ChangeRxDataType(uint32_t n, uint32_t Mask_UL, bool Enable_B) {
@@ -266,7 +266,7 @@ uint32_t CQuarlFDrvIF::ChangeRxDataType(uint32_t n, uint32_t Mask_UL, bool Enabl
   if (uint32_t Status_UL = GetRxCmdReg(n, &Cmd_UL))
     return Status_UL;
   DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "RX0CMD:0x%08X", Cmd_UL);
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlFDrvIF::Channel_SdiRx_SetThumbnailsRatio(uint32_t n, uint32_t Ratio_UL) {
@@ -304,10 +304,10 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Rx_GetStatus(uint8_t n, _SDI_RX_GET_CHANNEL_S
   pStatus_X->SignalPacking_E = 2;
   pStatus_X->Locked_B = (S & STS_LOCKED) == STS_LOCKED ? 1 : 0;
   if (S & STS_CD_N)
-    return DeviceState();
+    return DriverStatus();
   pStatus_X->Present_B = 1;
   if (!pStatus_X->Locked_B)
-    return DeviceState();
+    return DriverStatus();
   uint32_t Scenario_UL = static_cast<uint32_t>(DetectedScenario(S & 7, (S & STS_LEVEL_B) ? 1 : 0));
   pStatus_X->Aligned_B = (S & STS_ALIGNED) ? 1 : 0;
   pStatus_X->VpidValid_B = (S & STS_VPID_VALID) ? 1 : 0;
@@ -369,7 +369,7 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Rx_GetStatus(uint8_t n, _SDI_RX_GET_CHANNEL_S
   }
   pStatus_X->Scenario_E = Scenario_UL;
   pStatus_X->VideoStd_E = static_cast<uint32_t>(Std_i);
-  return DeviceState();
+  return DriverStatus();
 }
 
 // ---- Transmit -------------------------------------------------------------------------------------------------
@@ -507,7 +507,7 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Tx_Start(uint32_t n, const _SDI_TX_CHANNEL_ST
     return Status_UL;
   DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "TX%dCMD:%08xh TX%dSCENARIO:%08xh", static_cast<int>(n), Cmd_UL,
                static_cast<int>(n), Sc_UL);
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlFDrvIF::Board_SetupVTG(uint32_t n, const _SDI_TX_CHANNEL_START_PARAM &P) {
@@ -552,7 +552,7 @@ uint32_t CQuarlFDrvIF::Board_SetupVTG(uint32_t n, const _SDI_TX_CHANNEL_START_PA
       Register_Set(BAR1, Port_UL, Payload_UL);
     }
   }
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlFDrvIF::Sdi_Channel_Tx_Stop(uint32_t n, const _SDI_TX_CHANNEL_STOP_PARAM &P) {
@@ -576,7 +576,7 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Tx_Stop(uint32_t n, const _SDI_TX_CHANNEL_STO
     return Status_UL;
   if (uint32_t Status_UL = DriverProperty_ClrBit(PROP_TX_STATUS_0 + n, 2))
     return Status_UL;
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlFDrvIF::Sdi_Channel_Engage_Preload(uint32_t n, uint32_t CoupledLinks_UL) {

@@ -58,61 +58,61 @@ uint32_t CQuarlFHmiDrvIF::GetNbBoard() {
 uint32_t CQuarlFHmiDrvIF::Dv_Rx_ReadEdid(uint8_t n, uint8_t *pData_UB, uint32_t *pSize_UL) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DeviceState(EdidStatus(mpScpDvHdmi_X->Rx_ReadEdid(Input(n), pData_UB, pSize_UL, QUARLF_HMI_MAX_EDID_BYTES)));
+  return DriverStatus(EdidStatus(mpScpDvHdmi_X->Rx_ReadEdid(Input(n), pData_UB, pSize_UL, QUARLF_HMI_MAX_EDID_BYTES)));
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Rx_WriteEdid(uint8_t n, const uint8_t *pData_UB, uint32_t Size_UL,
                                           INotifyBuffersFunctor *pNotifier_X) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DeviceState(EdidStatus(
+  return DriverStatus(EdidStatus(
       mpScpDvHdmi_X->Rx_WriteEdid(Input(n), pData_UB, Size_UL, QUARLF_HMI_MAX_EDID_BYTES, 1, pNotifier_X)));
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_GetStatus(uint8_t n, _DV_RX_GET_CHANNEL_STATUS *pStatus_X) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DeviceState(mpScpDvHdmi_X->Rx_GetChannelStatus(Input(n), pStatus_X));
+  return DriverStatus(mpScpDvHdmi_X->Rx_GetChannelStatus(Input(n), pStatus_X));
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_SetStatus(uint8_t n, const _DV_RX_SET_CHANNEL_STATUS &Status_X) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DeviceState(mpScpDvHdmi_X->Rx_SetChannelStatus(Input(n), Status_X));
+  return DriverStatus(mpScpDvHdmi_X->Rx_SetChannelStatus(Input(n), Status_X));
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_GetAudioInfoFrame(uint8_t n, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DeviceState(mpScpDvHdmi_X->Rx_GetAudioInfoframe(Input(n), pInfoFrame_X));
+  return DriverStatus(mpScpDvHdmi_X->Rx_GetAudioInfoframe(Input(n), pInfoFrame_X));
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_AudioStatus(uint8_t n, _DV_RX_AUDIO_STATUS *pStatus_X) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DeviceState(mpScpDvHdmi_X->Rx_GetAudioStatus(Input(n), pStatus_X));
+  return DriverStatus(mpScpDvHdmi_X->Rx_GetAudioStatus(Input(n), pStatus_X));
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_SetHpdState(uint8_t n, int32_t State_i) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DeviceState(mpScpDvHdmi_X->SetHpdState(Input(n), State_i));
+  return DriverStatus(mpScpDvHdmi_X->SetHpdState(Input(n), State_i));
 }
 
 uint32_t CQuarlFHmiDrvIF::DvHdmi_RxGetAviInfoframe(uint8_t n, _DV_HDMI_AVI_INFOFRAME *pFrame_X, int *pValid_i) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DeviceState(mpScpDvHdmi_X->RxGetAviInfoframe(Input(n), pFrame_X, pValid_i));
+  return DriverStatus(mpScpDvHdmi_X->RxGetAviInfoframe(Input(n), pFrame_X, pValid_i));
 }
 uint32_t CQuarlFHmiDrvIF::DvHdmi_RxGetHdrInfoframe(uint8_t n, DV_HDMI_HDR_INFOFRAME *pFrame_X, int *pValid_i) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DeviceState(mpScpDvHdmi_X->RxGetHdrInfoframe(Input(n), pFrame_X, pValid_i));
+  return DriverStatus(mpScpDvHdmi_X->RxGetHdrInfoframe(Input(n), pFrame_X, pValid_i));
 }
 uint32_t CQuarlFHmiDrvIF::DvHdmi_RxGetVendorInfoframe(uint8_t n, DV_HDMI_VS_INFOFRAME *pFrame_X, int *pValid_i) {
   if (!IsInput(n))
     return DRV_STS_BAD_ARG;
-  return DeviceState(mpScpDvHdmi_X->RxGetVendorSpecificInfoframe(Input(n), pFrame_X, pValid_i));
+  return DriverStatus(mpScpDvHdmi_X->RxGetVendorSpecificInfoframe(Input(n), pFrame_X, pValid_i));
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_GetDvMode(const _DV_RX_GET_CHANNEL_STATUS &Status_X) {
@@ -224,7 +224,7 @@ uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_ST
     return Failed("FillRxCmd", DRV_STS_FAILED);
   if ((Status_UL = SetRxMandatoryRegistersForReception(n, Cmd_UL)) != DRV_STS_SUCCESS)
     return Failed("SetRxMandatoryRegistersForReception", Status_UL);
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STOP_PARAM &) {
@@ -237,7 +237,7 @@ uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STO
     return Status_UL;
   if ((Status_UL = DriverProperty_ClrBit(QUARLF_HMI_PROP_RX_STATUS_0 + n, 1)) != DRV_STS_SUCCESS)
     return Status_UL;
-  return DeviceState();
+  return DriverStatus();
 }
 
 uint32_t CQuarlFHmiDrvIF::ChangeDataType(uint8_t n, uint32_t Mask_UL, bool Enable_B) {
@@ -253,7 +253,7 @@ uint32_t CQuarlFHmiDrvIF::ChangeDataType(uint8_t n, uint32_t Mask_UL, bool Enabl
     if (Status_UL != DRV_STS_SUCCESS)
       return Status_UL;
   }
-  return DeviceState();
+  return DriverStatus();
 }
 uint32_t CQuarlFHmiDrvIF::Channel_DvRx_EnableDataType(uint8_t n, uint32_t Mask_UL) {
   return ChangeDataType(n, Mask_UL, true);

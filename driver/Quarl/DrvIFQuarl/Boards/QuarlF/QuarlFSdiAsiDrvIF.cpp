@@ -219,7 +219,7 @@ uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_Start(uint32_t n, RX_CHANNEL_START_PA
       SetRxMandatoryRegisters(n, Command_UL, ComputeRxBaudValue(Param_X.Bitrate_UL), Deviation_UL, Param_X);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
-  Status_UL = DeviceState();
+  Status_UL = DriverStatus();
   DBG_EXIT("Status=%08xh", Status_UL);
   return Status_UL;
 }

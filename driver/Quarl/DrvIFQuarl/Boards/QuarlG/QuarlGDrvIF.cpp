@@ -102,15 +102,7 @@ uint32_t CQuarlGDrvIF::Board_LoadDriverProperties() {
   return DRV_STS_SUCCESS;
 }
 
-uint32_t CQuarlGDrvIF::GetBoardStatus() const {
-  if (IsAwakening())
-    return DRV_STS_WAKE_UP_ACK;
-  if (IsRemoved())
-    return DRV_STS_REMOVED;
-  if (IsLowPowerMode())
-    return DRV_STS_LOW_POWER;
-  return DRV_STS_SUCCESS;
-}
+uint32_t CQuarlGDrvIF::GetBoardStatus() const { return DriverStatus(); }
 
 uint32_t CQuarlGDrvIF::Board_MicroblazeUpgrade(uint8_t *, uint32_t) { return DRV_STS_FEATURE_NOT_AVAILABLE; }
 uint32_t CQuarlGDrvIF::Board_GetMicroblazeRevID(uint32_t *) { return DRV_STS_FEATURE_NOT_AVAILABLE; }
@@ -145,53 +137,8 @@ uint32_t CQuarlGDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL
 uint32_t CQuarlGDrvIF::IBoardCfg_Write(const SKEL_BOARD_MODEL_TYPE &Model_X) {
   QUARLG_SCP_FORWARD(IBoardCfg_Write, Model_X);
 }
-uint32_t CQuarlGDrvIF::IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E,
-                                                              uint32_t Start_UL, uint32_t End_UL) {
-  QUARLG_SCP_FORWARD(IFlash_SetFlashZoneAddressesBoundaries, Zone_E, Flash_E, Start_UL, End_UL);
-}
-uint32_t CQuarlGDrvIF::IFlash_GetFlashZoneSize(_FLASH_ZONE_TYPE Zone_E) {
-  if (mpScp_X == nullptr) {
-    NoSystemController("IFlash_GetFlashZoneSize");
-    return 0;
-  }
-  return mpScp_X->IFlash_GetFlashZoneSize(Zone_E);
-}
-uint32_t CQuarlGDrvIF::IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
-                                        INotifyProgressFunctor *pProgress_X) {
-  QUARLG_SCP_FORWARD(IFlash_WriteZone, Zone_E, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
-}
-uint32_t CQuarlGDrvIF::IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                        int Verify_i, INotifyProgressFunctor *pProgress_X) {
-  QUARLG_SCP_FORWARD(IFlash_WriteZone, Zone_X, pBuffer_UB, Size_UL, Verify_i, pProgress_X);
-}
-uint32_t CQuarlGDrvIF::IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                       INotifyProgressFunctor *pProgress_X) {
-  QUARLG_SCP_FORWARD(IFlash_ReadZone, Zone_E, pBuffer_UB, Size_UL, pProgress_X);
-}
-uint32_t CQuarlGDrvIF::IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                       INotifyProgressFunctor *pProgress_X) {
-  QUARLG_SCP_FORWARD(IFlash_ReadZone, Zone_X, pBuffer_UB, Size_UL, pProgress_X);
-}
-uint32_t CQuarlGDrvIF::IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                         INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
-  QUARLG_SCP_FORWARD(IFlash_VerifyZone, Zone_E, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
-}
-uint32_t CQuarlGDrvIF::IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                                         INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
-  QUARLG_SCP_FORWARD(IFlash_VerifyZone, Zone_X, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
-}
-uint32_t CQuarlGDrvIF::IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
-                                              uint8_t *pData_UB) {
-  QUARLG_SCP_FORWARD(IFlash_Write32BitsWord, Flash_E, Address_UL, NbWords_UL, pData_UB);
-}
-uint32_t CQuarlGDrvIF::IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
-                                             uint8_t *pData_UB) {
-  QUARLG_SCP_FORWARD(IFlash_Read32BitsWord, Flash_E, Address_UL, NbWords_UL, pData_UB);
-}
-uint32_t CQuarlGDrvIF::IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) {
-  QUARLG_SCP_FORWARD(IFlash_EraseSector, Flash_E, Address_UL, NbSectors_UL);
-}
 #undef QUARLG_SCP_FORWARD
+uint32_t CQuarlGDrvIF::NoFlashObject(const char *pOperation_c) { return NoSystemController(pOperation_c); }
 
 // The QuarlG board never reaches the base's ARM operations: no serial port.
 ArmParamsIn CQuarlGDrvIF::GetArmParams() {

@@ -19,6 +19,7 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGSdiDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
 #include "driver/Repository/DrvIF/Features/TemperatureDrvIF.h"
+#include "driver/Repository/DrvIF/HwComponent/Scp/FlashForwarder.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpDvIF.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpIF.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
@@ -34,7 +35,7 @@ inline constexpr uint32_t QUARLG_MODEL_NUMBER = 12;
 inline constexpr uint32_t QUARLG_NB_FLASH_ZONE_WORDS = 18;
 
 class CQuarlGDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF,
-                     public IFlash,
+                     public CFlashForwarder,
                      public IBoardCfg,
                      public CClockReconstructionDrvIF {
 public:
@@ -71,7 +72,7 @@ public:
   CScpIF *GetScpDrvIF() { return mpScp_X; }
   IMailboxIF *GetIMailboxIF() { return mpScp_X; }
   IBoardIdentification *GetIBoardIdentification() { return mpScp_X; }
-  IFlash *GetIFlash() { return mpScp_X; }
+  IFlash *GetIFlash() override { return mpScp_X; }
   IFabInfo *GetIFabInfo() { return mpScp_X; }
   IFirmware *GetIFirmware() { return mpScp_X; }
   IBoardCfg *GetIBoardCfg() { return mpScp_X; }
@@ -82,26 +83,6 @@ public:
   uint32_t IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) override;
   uint32_t IBoardCfg_Write(const SKEL_BOARD_MODEL_TYPE &Model_X) override;
-  uint32_t IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E, _FLASH_IDX Flash_E, uint32_t Start_UL,
-                                                  uint32_t End_UL) override;
-  uint32_t IFlash_GetFlashZoneSize(_FLASH_ZONE_TYPE Zone_E) override;
-  uint32_t IFlash_WriteZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
-                            INotifyProgressFunctor *pProgress_X) override;
-  uint32_t IFlash_WriteZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL, int Verify_i,
-                            INotifyProgressFunctor *pProgress_X) override;
-  uint32_t IFlash_ReadZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                           INotifyProgressFunctor *pProgress_X) override;
-  uint32_t IFlash_ReadZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                           INotifyProgressFunctor *pProgress_X) override;
-  uint32_t IFlash_VerifyZone(_FLASH_ZONE_TYPE Zone_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) override;
-  uint32_t IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *pBuffer_UB, uint32_t Size_UL,
-                             INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) override;
-  uint32_t IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
-                                  uint8_t *pData_UB) override;
-  uint32_t IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
-                                 uint8_t *pData_UB) override;
-  uint32_t IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) override;
   // Hands the flash-zone table to the system controller; 0.
   uint32_t InitializeFlash();
 
@@ -167,6 +148,8 @@ private:
   static CQuarlDrvIF_NS::GCMDParamsIn GetGCMDParams();
   static CQuarlDrvIF_NS::MailboxParamsIn GetMailboxParams();
   static CQuarlDrvIF_NS::WatchdogParamsIn GetWatchdogParams();
+  // The flash operations of a board without a system controller: logged, 7.
+  uint32_t NoFlashObject(const char *pOperation_c) override;
 
   std::unique_ptr<CQuarlGSdiDrvIF> mpSdi_X;
   std::unique_ptr<CQuarlGDvDrvIF> mpDv_X;

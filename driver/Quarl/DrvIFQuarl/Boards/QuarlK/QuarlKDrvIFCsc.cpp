@@ -45,10 +45,8 @@ uint32_t SlotBase(uint32_t Type_UL, uint32_t Channel_UL) {
   return Type_UL < 5 ? BASE[Type_UL][Channel_UL & 1] : 0;
 }
 
-uint32_t RoundUp4k(uint32_t Value_UL) { return (Value_UL + 4095) & ~4095u; }
-
 // User parameters of the buffer-queue description.
-constexpr uint32_t UP_VIDEO = 94, UP_AUDIO = 102, UP_THUMBNAIL = 110, UP_PLANE = 118, UP_SECOND_FIELD = 38;
+constexpr uint32_t UP_VIDEO = 94, UP_AUDIO = 102, UP_THUMBNAIL = 110, UP_PLANE = 118;
 
 } // namespace
 
@@ -97,32 +95,11 @@ uint32_t CQuarlKDrvIF::Helper_GetOnBoardAddress(uint32_t Mapping_UL, uint32_t Ch
 void CQuarlKDrvIF::Helper_FillOnBoardAddresses(uint32_t Mapping_UL, uint32_t Channel_UL, BUFFERQUEUE_PARAM *pQueue_X,
                                                int SecondField_i, uint32_t LineBytes_UL, uint32_t Lines_UL,
                                                int SeparatePlanes_i) {
-  uint32_t *pUser_UL = pQueue_X->pUserParam_UL;
-  const uint32_t *pSize_UL = pQueue_X->pBufferSize_UL;
-  for (uint32_t i = 0; i < 8; ++i) {
-    const uint32_t Video_UL = Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLK_DT_VIDEO, i);
-    uint32_t pPlane_UL[3] = {Video_UL, 0, 0};
-    if (SeparatePlanes_i && pSize_UL[3] != 0) {
-      pPlane_UL[1] = pPlane_UL[0] + RoundUp4k(pSize_UL[3]);
-      pPlane_UL[2] = pPlane_UL[1] + RoundUp4k(pSize_UL[4]);
-      for (uint32_t p = 0; p < 3; ++p)
-        pUser_UL[UP_PLANE + 8 * p + i] = pPlane_UL[p];
-    } else {
-      pUser_UL[UP_VIDEO + i] = Video_UL;
-    }
-    pUser_UL[UP_AUDIO + i] = Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLK_DT_AUDIO, i);
-    pUser_UL[UP_THUMBNAIL + i] = Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, QUARLK_DT_THUMBNAIL, i);
-    if (!SecondField_i)
-      continue;
-    uint32_t *pField_UL = pUser_UL + UP_SECOND_FIELD + 7 * i;
-    if (SeparatePlanes_i) {
-      pField_UL[0] = pSize_UL[0] / 2 + pPlane_UL[0];
-      pField_UL[1] = pSize_UL[4] / 2 + pPlane_UL[1];
-      pField_UL[2] = pSize_UL[5] / 2 + pPlane_UL[2];
-    } else {
-      pField_UL[0] = ((LineBytes_UL + 63) & ~63u) * Lines_UL + Video_UL;
-    }
-  }
+  const CQuarlDrvIF_NS::ONBOARD_USER_PARAMS Layout_X = {8, UP_VIDEO, UP_AUDIO, UP_THUMBNAIL, UP_PLANE};
+  CQuarlDrvIF_NS::FillOnBoardUserParams(Layout_X, pQueue_X, SecondField_i, LineBytes_UL, Lines_UL, SeparatePlanes_i,
+                                        [&](uint32_t Type_UL, uint32_t Buffer_UL) {
+                                          return Helper_GetOnBoardAddress(Mapping_UL, Channel_UL, Type_UL, Buffer_UL);
+                                        });
 }
 
 uint32_t CQuarlKDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Channel_UL, uint32_t Type_UL, uint32_t Index_UL,

@@ -63,37 +63,15 @@ CQuarlMDrvIF::CQuarlMDrvIF(const BoardDescription &Board_X, const CDriverDescrip
 CQuarlMDrvIF::~CQuarlMDrvIF() = default;
 
 uint32_t CQuarlMDrvIF::Board_LoadDriverProperties() {
-  uint32_t SerialHigh_UL = static_cast<uint32_t>(mInfo_X.Serial_ULL >> 32);
-  uint32_t SerialLow_UL = static_cast<uint32_t>(mInfo_X.Serial_ULL);
-  for (uint32_t Property_UL : QUARLM_INFO_PROPERTIES) {
-    uint32_t Value_UL = 0;
-    const uint32_t Status_UL = DriverProperty_GetValue(Property_UL, &Value_UL);
-    if (Status_UL != DRV_STS_SUCCESS)
-      return Status_UL;
-    switch (Property_UL) {
-    case 352: mInfo_X.ProductFamily_UL = Value_UL; break;
-    case 353: mInfo_X.FpgaVersion_UL = Value_UL; break;
-    case 39: mInfo_X.NbPhysicalRx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 40: mInfo_X.NbPhysicalTx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 174: mInfo_X.NbLogicalRx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 175: mInfo_X.NbLogicalTx_UB = static_cast<uint8_t>(Value_UL); break;
-    case 355: SerialHigh_UL = Value_UL; break;
-    case 356: SerialLow_UL = Value_UL; break;
-    case 365: mInfo_X.IpFeatures_UL = Value_UL; break;
-    case 360: mInfo_X.RequestedFpga_UL = Value_UL; break;
-    case 362: mInfo_X.RequestedArm_UL = Value_UL; break;
-    case 366: mInfo_X.Word366_UL = Value_UL; break;
-    case 354: mInfo_X.Word354_UL = Value_UL; break;
-    case 364: mInfo_X.MicroblazeRevision_UL = Value_UL; break;
-    case 368: mInfo_X.RequestedScp_UL = Value_UL; break;
-    case 359: mInfo_X.Word359_UL = Value_UL; break;
-    case 361: mInfo_X.Word361_UL = Value_UL; break;
-    case 363: mInfo_X.Word363_UL = Value_UL; break;
-    default: mInfo_X.FlashType_UL = Value_UL; break;
-    }
-    mInfo_X.Serial_ULL = static_cast<uint64_t>(SerialHigh_UL) << 32 | SerialLow_UL;
-  }
-  return DRV_STS_SUCCESS;
+  return LoadPropertyFields(
+      {{352, &mInfo_X.ProductFamily_UL}, {353, &mInfo_X.FpgaVersion_UL}, {39, &mInfo_X.NbPhysicalRx_UB},
+       {40, &mInfo_X.NbPhysicalTx_UB}, {174, &mInfo_X.NbLogicalRx_UB}, {175, &mInfo_X.NbLogicalTx_UB},
+       {355, &mInfo_X.Serial_ULL, 32}, {356, &mInfo_X.Serial_ULL, 0}, {365, &mInfo_X.IpFeatures_UL},
+       {360, &mInfo_X.RequestedFpga_UL}, {362, &mInfo_X.RequestedArm_UL}, {366, &mInfo_X.Word366_UL},
+       {354, &mInfo_X.Word354_UL}, {364, &mInfo_X.MicroblazeRevision_UL}, {368, &mInfo_X.RequestedScp_UL},
+       {359, &mInfo_X.Word359_UL}, {361, &mInfo_X.Word361_UL}, {363, &mInfo_X.Word363_UL},
+       {369, &mInfo_X.FlashType_UL}},
+      true);
 }
 
 // ---- MicroBlaze ------------------------------------------------------------------------------

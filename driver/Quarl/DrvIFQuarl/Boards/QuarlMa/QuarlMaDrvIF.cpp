@@ -43,9 +43,9 @@ uint32_t CQuarlMaDrvIF::GetNbBoard() { return CSkelDrvIF::GetNbBoard(QUARLMA_DRI
 uint32_t CQuarlMaDrvIF::Board_LoadDriverProperties() {
   // The board information first, so that a MicroBlaze upgrade's reload
   // refreshes it too.
-  QUARLMA_TRY(CQuarlMDrvIF::Board_LoadDriverProperties());
+  QUARL_TRY(CQuarlMDrvIF::Board_LoadDriverProperties());
   DriverProperty_GetValue(WORD371_PROPERTY, &mWord371_UL);
-  QUARLMA_TRY(DriverProperty_GetValue(FEATURE_PROPERTY, &mFeatures_UL));
+  QUARL_TRY(DriverProperty_GetValue(FEATURE_PROPERTY, &mFeatures_UL));
   return DriverStatus();
 }
 
@@ -95,8 +95,8 @@ uint32_t CQuarlMaDrvIF::FillTXDriverProperties(uint32_t n, uint32_t Value_UL, ui
   }
   if (LowLatencyMode_UL == 1 || Flag_i)
     s |= (Alternate_UL & 1) ? 0x8 : 0x1008;
-  QUARLMA_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnOnBrdFilledBufferPropertyIdx(n), NoPreload_UL ? 0 : b / 2));
-  QUARLMA_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnStatePropertyIdx(0, n), s));
+  QUARL_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnOnBrdFilledBufferPropertyIdx(n), NoPreload_UL ? 0 : b / 2));
+  QUARL_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnStatePropertyIdx(0, n), s));
   return DriverProperty_SetValue(CStreamDrvIF::GetTXIntPendingPropertyIdx(n), 0);
 }
 
@@ -120,9 +120,9 @@ uint32_t CQuarlMaDrvIF::FillRXDriverProperties(uint32_t n, const RX_CHANNEL_STAR
   auto Apply = [&](bool On_B, uint32_t Bit_UL) {
     return On_B ? DriverProperty_SetBit(Property_UL, Bit_UL) : DriverProperty_ClrBit(Property_UL, Bit_UL);
   };
-  QUARLMA_TRY(Apply(b2, 0x2));
-  QUARLMA_TRY(Apply(b4, 0x4));
-  QUARLMA_TRY(Apply(b8, 0x8));
+  QUARL_TRY(Apply(b2, 0x2));
+  QUARL_TRY(Apply(b4, 0x4));
+  QUARL_TRY(Apply(b8, 0x8));
   return Apply((F & 0x20) != 0, 0x1);
 }
 
@@ -131,12 +131,12 @@ uint32_t CQuarlMaDrvIF::FillRXDriverProperties(uint32_t n, const RX_CHANNEL_STAR
 uint32_t CQuarlMaDrvIF::Channel_SdiRx_Start(uint32_t n, const RX_CHANNEL_START_PARAM &P_X) {
   uint32_t c = 0;
   const uint32_t Index_UL = GetRXCMDIdx(n);
-  QUARLMA_TRY(ShadowReg32_Get(Index_UL, &c));
+  QUARL_TRY(ShadowReg32_Get(Index_UL, &c));
   if (n >= Board_GetInfo().NbPhysicalRx_UB) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
   }
-  QUARLMA_TRY(FillRXDriverProperties(n, P_X));
+  QUARL_TRY(FillRXDriverProperties(n, P_X));
   const uint32_t F = P_X.Flags_UL, Format_UL = P_X.DataFormat_UL;
   if (F & 0x200)
     c |= 0x20000;
@@ -197,9 +197,9 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_Start(uint32_t n, const RX_CHANNEL_START_P
     Channel_ConfigureCSC(n, Format_UL, P_X.VideoStd_UL != 6 && !SDI_IsNtsc(Std_E), 1);
   }
   if (F & 0x4000)
-    QUARLMA_TRY(Tico_Configure(1, Is4096Or2048VideoStandard(P_X.VideoStd_UL)));
-  QUARLMA_TRY(ShadowReg32_SetBit(QUARLMA_SHADOW_RX_IRQ, GetRXSRBitBufferReady(n) | GetRXSRBitOverrun(n), nullptr));
-  QUARLMA_TRY(ShadowReg32_Set(Index_UL, c));
+    QUARL_TRY(Tico_Configure(1, Is4096Or2048VideoStandard(P_X.VideoStd_UL)));
+  QUARL_TRY(ShadowReg32_SetBit(QUARLMA_SHADOW_RX_IRQ, GetRXSRBitBufferReady(n) | GetRXSRBitOverrun(n), nullptr));
+  QUARL_TRY(ShadowReg32_Set(Index_UL, c));
   DBG_INFO("RX%dCMD:%08xh", static_cast<int>(n), c);
   return DriverStatus();
 }
@@ -208,11 +208,11 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_Stop(uint32_t n) {
   if (n > 7)
     return DRV_STS_BAD_ARG;
   if (mFeatures_UL & QUARLMA_FEAT_TICO_RX)
-    QUARLMA_TRY(Tico_Codec_Reset());
-  QUARLMA_TRY(ShadowReg32_ClrBit(QUARLMA_SHADOW_RX_IRQ, GetRXSRBitBufferReady(n) | GetRXSRBitOverrun(n), nullptr));
+    QUARL_TRY(Tico_Codec_Reset());
+  QUARL_TRY(ShadowReg32_ClrBit(QUARLMA_SHADOW_RX_IRQ, GetRXSRBitBufferReady(n) | GetRXSRBitOverrun(n), nullptr));
   DBG_INFO("Stop rx%u", n);
-  QUARLMA_TRY(ShadowReg32_Set(GetRXCMDIdx(n), 0));
-  QUARLMA_TRY(DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(1, n), 0x1));
+  QUARL_TRY(ShadowReg32_Set(GetRXCMDIdx(n), 0));
+  QUARL_TRY(DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(1, n), 0x1));
   return DriverStatus();
 }
 
@@ -238,7 +238,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_EnableDataType(uint32_t n, uint32_t Mask_U
   }
   const uint32_t Bits_UL = RxDataTypeBits(Mask_UL);
   if (Bits_UL)
-    QUARLMA_TRY(ShadowReg32_SetBit(GetRXCMDIdx(n), Bits_UL, nullptr));
+    QUARL_TRY(ShadowReg32_SetBit(GetRXCMDIdx(n), Bits_UL, nullptr));
   return DriverStatus();
 }
 
@@ -249,7 +249,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_DisableDataType(uint32_t n, uint32_t Mask_
   }
   const uint32_t Bits_UL = RxDataTypeBits(Mask_UL);
   if (Bits_UL)
-    QUARLMA_TRY(ShadowReg32_ClrBit(GetRXCMDIdx(n), Bits_UL, nullptr));
+    QUARL_TRY(ShadowReg32_ClrBit(GetRXCMDIdx(n), Bits_UL, nullptr));
   return DriverStatus();
 }
 
@@ -321,8 +321,8 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_GetStatus(uint32_t n, RX_STATUS *pStatus_X
   if (n > 7 || pStatus_X == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t s = 0, v = 0;
-  QUARLMA_TRY(Read(QUARLMA_REG_RX_STATUS + 8 * n, &s));
-  QUARLMA_TRY(Read(QUARLMA_REG_RX_VPID + 8 * n, &v));
+  QUARL_TRY(Read(QUARLMA_REG_RX_STATUS + 8 * n, &s));
+  QUARL_TRY(Read(QUARLMA_REG_RX_VPID + 8 * n, &v));
   s &= 0x1FFFFFFF;
   RX_STATUS St_X = {};
   St_X.VideoStd_UL = NONE;
@@ -390,37 +390,8 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_GetStatus(uint32_t n, RX_STATUS *pStatus_X
 
 // ---- TX channels --------------------------------------------------------------------------------
 
-namespace {
-// The TX scenario code of a scenario; all ones for a scenario without one.
-uint32_t TxScenarioCode(uint32_t Scenario_UL, uint32_t Std_UL, bool Start_B) {
-  switch (Scenario_UL) {
-  case 0:
-  case 1:
-  case 2: return 1;
-  case 3: return 2;
-  case 16: return Start_B ? 2 : 1;
-  case 5:
-  case 7: return Start_B ? 5 : 1;
-  case 6: return DualMapStd(Std_UL) ? 4 : Start_B ? 5 : 1;
-  case 8:
-  case 17: return 7;
-  case 11:
-  case 12:
-  case 18:
-  case 19: return 8;
-  case 13:
-  case 20: return 9;
-  case 14:
-  case 21: return 10;
-  case 15:
-  case 22: return 11;
-  default: return NONE;
-  }
-}
-} // namespace
-
 uint32_t CQuarlMaDrvIF::Channel_SdiTx_SetScenario(uint32_t n, uint32_t Scenario_UL, uint32_t Std_UL) {
-  const uint32_t Code_UL = TxScenarioCode(Scenario_UL, Std_UL, false);
+  const uint32_t Code_UL = CQuarlDrvIF_NS::TxScenarioCode(Scenario_UL, Std_UL, false, 5);
   if (Code_UL == NONE)
     return DRV_STS_BAD_ARG;
   DBG_INFO("TX%dSCENARIO:%08xh", static_cast<int>(n), Code_UL);
@@ -430,10 +401,10 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_SetScenario(uint32_t n, uint32_t Scenario_
 uint32_t CQuarlMaDrvIF::Channel_SdiTx_ArmPreload(uint32_t n, uint32_t Links_UL) {
   const uint32_t Index_UL = GetTXCMDIdx(n);
   if (Links_UL == 2) {
-    QUARLMA_TRY(ShadowReg32_SetBit(Index_UL, 0x80, nullptr));
+    QUARL_TRY(ShadowReg32_SetBit(Index_UL, 0x80, nullptr));
     DBG_INFO("Channel_SdiTx_ArmPreload coupled mode 2 TX%dCMD:%08xh", static_cast<int>(n), 0x80u);
   } else if (Links_UL == 4) {
-    QUARLMA_TRY(ShadowReg32_SetBit(Index_UL, 0x100, nullptr));
+    QUARL_TRY(ShadowReg32_SetBit(Index_UL, 0x100, nullptr));
     DBG_INFO("Channel_SdiTx_ArmPreload coupled mode 4TX%dCMD:%08xh", static_cast<int>(n), 0x100u);
   }
   DBG_INFO("Channel_SdiTx_ArmPreload TX%dCMD:%08xh", static_cast<int>(n), 0x20u);
@@ -473,7 +444,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_Start(uint32_t n, const TX_CHANNEL_START_P
   } else if (S != 11 && S != 18)
     c |= 0x8000000;
   DBG_DEBUG("Scenario :%08xh", S);
-  const uint32_t t = TxScenarioCode(S, Std_UL, true);
+  const uint32_t t = CQuarlDrvIF_NS::TxScenarioCode(S, Std_UL, true, 5);
   switch (Format_UL) {
   case 0:
   case 2: break;
@@ -515,9 +486,9 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_Start(uint32_t n, const TX_CHANNEL_START_P
     }
   }
   if (F & 0x4000)
-    QUARLMA_TRY(Tico_Configure(0, Is4096Or2048VideoStandard(Std_UL)));
-  QUARLMA_TRY(ShadowReg32_SetBit(QUARLMA_SHADOW_TX_IRQ, GetTXSRBitBufferEmpty(n) | GetTXSRBitUnderrun(n), nullptr));
-  QUARLMA_TRY(SetTxScenarioReg(n, t));
+    QUARL_TRY(Tico_Configure(0, Is4096Or2048VideoStandard(Std_UL)));
+  QUARL_TRY(ShadowReg32_SetBit(QUARLMA_SHADOW_TX_IRQ, GetTXSRBitBufferEmpty(n) | GetTXSRBitUnderrun(n), nullptr));
+  QUARL_TRY(SetTxScenarioReg(n, t));
   if (F & 0x2)
     c |= 0x10000000;
   if (!(F & 0x100))
@@ -526,25 +497,25 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_Start(uint32_t n, const TX_CHANNEL_START_P
     Channel_ConfigureCSC(n, Format_UL, Std_UL != 6 && !SDI_IsNtsc(static_cast<SDI_VIDEOSTD>(Std_UL)), 0);
     c |= 0x2000000;
   }
-  QUARLMA_TRY(ShadowReg32_Set(GetTXCMDIdx(n), c));
+  QUARL_TRY(ShadowReg32_Set(GetTXCMDIdx(n), c));
   const uint32_t Links_UL = (F & 0x4) ? 2 : (F & 0x1000) ? 4 : 1;
-  const uint32_t Status_UL = Board_SetupVTG(n, Std_UL, Format_UL, S, Links_UL, P_X.TransChara_UL,
-                                            P_X.Colorimetry_UL, P_X.SignalPacking_UL);
+  const uint32_t Status_UL =
+      Board_SetupVTG(n, Std_UL, Format_UL, S, Links_UL, P_X.TransChara_UL, P_X.Colorimetry_UL, P_X.SignalPacking_UL);
   DBG_INFO("TX%dCMD:%08xh TX%dSCENARIO:%08xh", static_cast<int>(n), c, static_cast<int>(n), t);
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiTx_Stop(uint32_t n) {
   if (mFeatures_UL & QUARLMA_FEAT_TICO_TX)
-    QUARLMA_TRY(Tico_Codec_Reset());
+    QUARL_TRY(Tico_Codec_Reset());
   if (n > 7)
     return DRV_STS_BAD_ARG;
-  QUARLMA_TRY(ShadowReg32_Set(GetTXCMDIdx(n), 0));
-  QUARLMA_TRY(SetTxScenarioReg(n, 0));
-  QUARLMA_TRY(ShadowReg32_ClrBit(QUARLMA_SHADOW_TX_IRQ, GetTXSRBitBufferEmpty(n) | GetTXSRBitUnderrun(n), nullptr));
-  QUARLMA_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, n), 0));
-  QUARLMA_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnDiscardedCntPropertyIdx(n), 0));
-  QUARLMA_TRY(DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(0, n), 0x3));
+  QUARL_TRY(ShadowReg32_Set(GetTXCMDIdx(n), 0));
+  QUARL_TRY(SetTxScenarioReg(n, 0));
+  QUARL_TRY(ShadowReg32_ClrBit(QUARLMA_SHADOW_TX_IRQ, GetTXSRBitBufferEmpty(n) | GetTXSRBitUnderrun(n), nullptr));
+  QUARL_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, n), 0));
+  QUARL_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnDiscardedCntPropertyIdx(n), 0));
+  QUARL_TRY(DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(0, n), 0x3));
   return DriverStatus();
 }
 
@@ -552,7 +523,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_Stop(uint32_t n) {
 
 uint32_t CQuarlMaDrvIF::Board_SetCSCRegister(uint32_t Address_UL, uint32_t Value_UL) {
   DBG_INFO("Set CSC ADDRESS:%08xh DATA: %d", Address_UL, static_cast<int>(Value_UL));
-  QUARLMA_TRY(Write(QUARLMA_REG_CSC_ADDRESS, Address_UL));
+  QUARL_TRY(Write(QUARLMA_REG_CSC_ADDRESS, Address_UL));
   return Write(QUARLMA_REG_CSC_DATA, Value_UL);
 }
 
@@ -574,7 +545,7 @@ uint32_t CQuarlMaDrvIF::Channel_ConfigureCSC(uint32_t n, uint32_t Format_UL, int
                                 {7, 0x3DAC1, 0x3D4BD}, {8, 0x3831, 0x3831},      {11, 0x800, 0x800}};
   for (const ROW &R_X : Rx_i ? pRx_X : pTx_X) {
     const uint32_t Address_UL = Rx_i ? GetCSCABitRX(n) + R_X.Offset_UL : GetCSCABitTX(n) | R_X.Offset_UL;
-    QUARLMA_TRY(Board_SetCSCRegister(Address_UL, Hd_i ? R_X.Hd_UL : R_X.Sd_UL));
+    QUARL_TRY(Board_SetCSCRegister(Address_UL, Hd_i ? R_X.Hd_UL : R_X.Sd_UL));
   }
   return DRV_STS_SUCCESS;
 }
@@ -610,22 +581,22 @@ uint32_t CQuarlMaDrvIF::Tico_WriteRegister(uint32_t Address_UL, uint32_t Data_UL
 }
 
 uint32_t CQuarlMaDrvIF::Tico_Configure(int Rx_i, uint32_t FourK_UL) {
-  QUARLMA_TRY(Tico_Codec_Reset());
+  QUARL_TRY(Tico_Codec_Reset());
   if (Rx_i)
     return Write(QUARLMA_REG_TICO_CONTROL, FourK_UL ? 0x100A : 0xA) == DRV_STS_SUCCESS ? DRV_STS_SUCCESS
                                                                                        : DRV_STS_FAILED;
-  QUARLMA_TRY(Write(QUARLMA_REG_TICO_CONTROL, FourK_UL ? 0x1005 : 0x5));
+  QUARL_TRY(Write(QUARLMA_REG_TICO_CONTROL, FourK_UL ? 0x1005 : 0x5));
   if (!Tico_AxiliteDone(0))
     return DRV_STS_FAILED;
   const uint32_t pType0_UL[][2] = {{20, FourK_UL ? 4096u : 3840u}, {28, 2160}, {36, 3}, {44, 3}, {52, 5}, {60, 0},
                                    {68, FourK_UL ? 0x51D0E8u : 0x4CB3D8u}, {72, 10}, {76, 1}, {98, 0}, {56, 1}};
   for (const auto &W : pType0_UL)
-    QUARLMA_TRY(Tico_WriteRegister(W[0], W[1], 0));
-  const uint32_t pType2_UL[][2] = {{4, FourK_UL ? 96u : 90u}, {8, 0x54564542}, {12, 0x322C000},
-                                   {16, FourK_UL ? 0x8000438u : 0x7800438u}, {20, 0x6000000}, {24, 0x10000000},
-                                   {0, 1}};
+    QUARL_TRY(Tico_WriteRegister(W[0], W[1], 0));
+  const uint32_t pType2_UL[][2] = {
+      {4, FourK_UL ? 96u : 90u}, {8, 0x54564542},  {12, 0x322C000}, {16, FourK_UL ? 0x8000438u : 0x7800438u},
+      {20, 0x6000000},           {24, 0x10000000}, {0, 1}};
   for (const auto &W : pType2_UL)
-    QUARLMA_TRY(Tico_WriteRegister(W[0], W[1], 2));
+    QUARL_TRY(Tico_WriteRegister(W[0], W[1], 2));
   return DRV_STS_SUCCESS;
 }
 

@@ -15,14 +15,6 @@
 
 #include <cstdint>
 
-// Returns the driver status of a step that failed.
-#define QUARLMA_TRY(Expression)                                                                                        \
-  do {                                                                                                                 \
-    const uint32_t Try_UL = (Expression);                                                                              \
-    if (Try_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS)                                                                 \
-      return Try_UL;                                                                                                   \
-  } while (0)
-
 namespace CQuarlMaDrvIF_NS {
 
 inline constexpr const char *QUARLMA_DRIVER_NAME = "kavra-quarlma";

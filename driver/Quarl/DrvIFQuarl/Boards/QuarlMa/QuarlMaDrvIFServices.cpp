@@ -64,7 +64,7 @@ uint32_t CQuarlMaDrvIF::Board_GetInputFormat(uint32_t g, uint32_t *pStd_UL) {
     return DRV_STS_BAD_ARG;
   *pStd_UL = 0xFFFFFFFF;
   uint32_t Gsts_UL = 0;
-  QUARLMA_TRY(Read(QUARLMA_REG_GSTS, &Gsts_UL));
+  QUARL_TRY(Read(QUARLMA_REG_GSTS, &Gsts_UL));
   if ((Gsts_UL & GetGenlock(g).RefPresentMask_UL) == 0)
     return DRV_STS_SUCCESS;
   uint32_t Code_UL = 0;
@@ -80,7 +80,7 @@ uint32_t CQuarlMaDrvIF::Board_SetVCXO(uint32_t g, uint32_t Value_UL) {
 
 uint32_t CQuarlMaDrvIF::Genlock_GetStatus(uint32_t *pPresent_UL, uint32_t *pSecond_UL, uint32_t g) {
   uint32_t Gsts_UL = 0;
-  QUARLMA_TRY(Read(QUARLMA_REG_GSTS, &Gsts_UL));
+  QUARL_TRY(Read(QUARLMA_REG_GSTS, &Gsts_UL));
   if (pPresent_UL)
     *pPresent_UL = Gsts_UL & GetGenlock(g).RefPresentMask_UL;
   if (pSecond_UL)
@@ -105,7 +105,7 @@ uint32_t CQuarlMaDrvIF::Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t g) {
   for (const auto &S : pSources_UL)
     if (S[0] == Source_UL) {
       const GENLOCK_DESCRIPTION &G_X = GetGenlock(g);
-      QUARLMA_TRY(ShadowReg32_SetMsk(GCMD, S[1] << G_X.ClkSrcShift_UL, G_X.ClkSrcMask_UL, nullptr));
+      QUARL_TRY(ShadowReg32_SetMsk(GCMD, S[1] << G_X.ClkSrcShift_UL, G_X.ClkSrcMask_UL, nullptr));
       return DriverStatus();
     }
   return DRV_STS_BAD_ARG;
@@ -133,11 +133,11 @@ uint32_t CQuarlMaDrvIF::Board_SetupMasterVTG(uint32_t Std_UL, uint32_t Reference
                                              uint32_t g) {
   const GENLOCK_DESCRIPTION &G_X = GetGenlock(g);
   DBG_INFO("MVTG%uStd:%08xh - ClkDiv:%08xh", g, Std_UL, Divider_UL);
-  QUARLMA_TRY(ShadowReg32_ClrBit(GCMD, G_X.MvtgResetBit_UL, nullptr));
-  QUARLMA_TRY(ShadowReg32_SetBit(GCMD, G_X.MvtgLoadBit_UL, nullptr));
-  QUARLMA_TRY(ShadowReg32_ClrBit(GCMD, G_X.MvtgLoadBit_UL, nullptr));
+  QUARL_TRY(ShadowReg32_ClrBit(GCMD, G_X.MvtgResetBit_UL, nullptr));
+  QUARL_TRY(ShadowReg32_SetBit(GCMD, G_X.MvtgLoadBit_UL, nullptr));
+  QUARL_TRY(ShadowReg32_ClrBit(GCMD, G_X.MvtgLoadBit_UL, nullptr));
   for (int w = 0; w < 12; ++w)
-    QUARLMA_TRY(Write(QUARLMA_REG_MVTG, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(Std_UL), w))));
+    QUARL_TRY(Write(QUARLMA_REG_MVTG, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(Std_UL), w))));
   const uint32_t X_UL = CrossGenlockWord(Std_UL, Reference_UL);
   if (X_UL == 0)
     DBG_DEBUG("No cross genlocking is needed");
@@ -146,17 +146,17 @@ uint32_t CQuarlMaDrvIF::Board_SetupMasterVTG(uint32_t Std_UL, uint32_t Reference
   const uint32_t P_UL = Payload(Std_UL, 0, 1, 0, 0, 0, 0);
   if (P_UL == SDI_SMPTE_NO_PAYLOAD)
     return DRV_STS_FAILED;
-  QUARLMA_TRY(Write(QUARLMA_REG_MVTG, Divider_UL == 0 ? X_UL | 0x20000 : X_UL));
-  QUARLMA_TRY(Write(QUARLMA_REG_MVTG, P_UL));
-  QUARLMA_TRY(ShadowReg32_SetBit(GCMD, G_X.MvtgResetBit_UL, nullptr));
+  QUARL_TRY(Write(QUARLMA_REG_MVTG, Divider_UL == 0 ? X_UL | 0x20000 : X_UL));
+  QUARL_TRY(Write(QUARLMA_REG_MVTG, P_UL));
+  QUARL_TRY(ShadowReg32_SetBit(GCMD, G_X.MvtgResetBit_UL, nullptr));
   return DriverStatus();
 }
 
 uint32_t CQuarlMaDrvIF::Board_SetupVTG(uint32_t n, uint32_t Std_UL, uint32_t Format_UL, uint32_t Scenario_UL,
                                        uint32_t Links_UL, uint32_t Tc_UL, uint32_t Col_UL, uint32_t Sp_UL) {
   const uint32_t Index_UL = GetTXCMDIdx(n);
-  QUARLMA_TRY(ShadowReg32_ClrBit(Index_UL, 0x80000000, nullptr));
-  QUARLMA_TRY(ShadowReg32_SetBit(Index_UL, 0x80000000, nullptr));
+  QUARL_TRY(ShadowReg32_ClrBit(Index_UL, 0x80000000, nullptr));
+  QUARL_TRY(ShadowReg32_SetBit(Index_UL, 0x80000000, nullptr));
   uint32_t Timing_UL = Std_UL;
   const uint32_t S = Scenario_UL;
   if (S == 3 || S == 6 || S == 14 || S == 15 || S == 16 || S == 21 || S == 22) {
@@ -170,14 +170,14 @@ uint32_t CQuarlMaDrvIF::Board_SetupVTG(uint32_t n, uint32_t Std_UL, uint32_t For
     Timing_UL = 8;
   const uint32_t Port_UL = QUARLMA_REG_TX_TIMING + 8 * (n & 3);
   for (int w = 0; w < 12; ++w)
-    QUARLMA_TRY(Write(Port_UL, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(Timing_UL), w))));
+    QUARL_TRY(Write(Port_UL, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(Timing_UL), w))));
   const SDI_VIDEOSTD_CHARACTERISTICS *pChar_X = SDI_GetVidStdCharacteristicsWithScenario(
       static_cast<SDI_VIDEOSTD>(Std_UL), static_cast<_CORE_DATA_FORMAT>(Format_UL), static_cast<SDI_SCENARIO>(S));
   // A standard without a characteristics row keeps the 1/1.000 clock.
   const uint32_t Clock_UL =
       pChar_X != nullptr && pChar_X->Clock1001_B != 0 && !SDI_IsNtsc(static_cast<SDI_VIDEOSTD>(Std_UL)) ? 0 : 0x20000;
   DBG_DEBUG("Clock %d : %08xh", static_cast<int>(n), Clock_UL);
-  QUARLMA_TRY(Write(Port_UL, Clock_UL));
+  QUARL_TRY(Write(Port_UL, Clock_UL));
   const uint32_t TenBit_UL = Core_DataFormatIs10Bit(static_cast<_CORE_DATA_FORMAT>(Format_UL)) ? 1 : 0;
   uint32_t Link0_UL = SDI_SMPTE_NO_PAYLOAD;
   for (uint32_t i = 0; i < 8; ++i) {
@@ -187,10 +187,10 @@ uint32_t CQuarlMaDrvIF::Board_SetupVTG(uint32_t n, uint32_t Std_UL, uint32_t For
     if (i == 0)
       Link0_UL = P_UL;
     DBG_DEBUG("SMPTE %d : %08xh", static_cast<int>(i), P_UL);
-    QUARLMA_TRY(Write(Port_UL, P_UL));
+    QUARL_TRY(Write(Port_UL, P_UL));
   }
   for (uint32_t i = 1; i < Links_UL && Link0_UL != SDI_SMPTE_NO_PAYLOAD; ++i)
-    QUARLMA_TRY(Write(Port_UL, Link0_UL));
+    QUARL_TRY(Write(Port_UL, Link0_UL));
   return DriverStatus();
 }
 
@@ -239,7 +239,7 @@ uint32_t CQuarlMaDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Direction_UL, ui
   DBG_DEBUG("BufferBaseAddr_UL %08x [Channel %s%u - Type %u (%s) - Idx %u]", Address_UL,
             Direction_UL == QUARLMA_RX ? "RX" : "TX", Direction_UL == QUARLMA_RX ? c : c + 4, (Descriptor_UL >> 3) & 0xF,
             (Descriptor_UL & 0x80) ? "Video" : "Metadata", i);
-  QUARLMA_TRY(Write(QUARLMA_REG_BUFFER_SELECT, Descriptor_UL));
+  QUARL_TRY(Write(QUARLMA_REG_BUFFER_SELECT, Descriptor_UL));
   return Write(QUARLMA_REG_BUFFER_ADDRESS, Address_UL);
 }
 
@@ -253,58 +253,58 @@ uint32_t CQuarlMaDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t d, uint32_t c, u
       return Board_SetOnBoardBufferBaseAddr(d, x, k, i, Value_UL);
     };
     const uint32_t V_UL = A(c, 0);
-    QUARLMA_TRY(Set(c, 0, V_UL));
-    QUARLMA_TRY(Set(c, P4 ? 5 : 4, V_UL + ((2 * S / 3) >> F)));
-    QUARLMA_TRY(Set(c, P4 ? 4 : 5, V_UL + ((5 * S / 6) >> F)));
+    QUARL_TRY(Set(c, 0, V_UL));
+    QUARL_TRY(Set(c, P4 ? 5 : 4, V_UL + ((2 * S / 3) >> F)));
+    QUARL_TRY(Set(c, P4 ? 4 : 5, V_UL + ((5 * S / 6) >> F)));
     if (Q) {
-      QUARLMA_TRY(Set(c + 2, 0, V_UL + (P3 ? S / 3 : S / 2)));
-      QUARLMA_TRY(Set(c + 2, P4 ? 5 : 4, V_UL + 3 * S / 4));
-      QUARLMA_TRY(Set(c + 2, P4 ? 4 : 5, V_UL + 11 * S / 12));
+      QUARL_TRY(Set(c + 2, 0, V_UL + (P3 ? S / 3 : S / 2)));
+      QUARL_TRY(Set(c + 2, P4 ? 5 : 4, V_UL + 3 * S / 4));
+      QUARL_TRY(Set(c + 2, P4 ? 4 : 5, V_UL + 11 * S / 12));
       if (Thumb_B) {
-        QUARLMA_TRY(Set(c, 3, A(c, 3)));
-        QUARLMA_TRY(Set(c + 2, 3, A(c, 3) + S / 32));
+        QUARL_TRY(Set(c, 3, A(c, 3)));
+        QUARL_TRY(Set(c + 2, 3, A(c, 3) + S / 32));
       }
     } else if (Thumb_B)
-      QUARLMA_TRY(Set(c, 3, A(c, 3)));
+      QUARL_TRY(Set(c, 3, A(c, 3)));
     if (C > 1) {
       const uint32_t m = L / C;
       for (uint32_t j = 1; j < (C > 3 ? 4u : 2u); ++j) {
-        QUARLMA_TRY(Set(c + j * m, 0, A(c + j * m, 0)));
+        QUARL_TRY(Set(c + j * m, 0, A(c + j * m, 0)));
         if (Thumb_B)
-          QUARLMA_TRY(Set(c + j * m, 3, A(c + j * m, 3)));
+          QUARL_TRY(Set(c + j * m, 3, A(c + j * m, 3)));
       }
     }
-    QUARLMA_TRY(Set(c, 2, A(c, 2)));
-    QUARLMA_TRY(Set(c, 1, A(c, 1)));
+    QUARL_TRY(Set(c, 2, A(c, 2)));
+    QUARL_TRY(Set(c, 1, A(c, 1)));
     auto Anc = [&](uint32_t x, bool LevelB_B) -> uint32_t {
-      QUARLMA_TRY(Set(x, 2, A(x, 2)));
-      QUARLMA_TRY(Set(x, 1, A(x, 1)));
+      QUARL_TRY(Set(x, 2, A(x, 2)));
+      QUARL_TRY(Set(x, 1, A(x, 1)));
       if (LevelB_B) {
-        QUARLMA_TRY(Set(x, 7, A(x, 7)));
-        QUARLMA_TRY(Set(x, 6, A(x, 6)));
+        QUARL_TRY(Set(x, 7, A(x, 7)));
+        QUARL_TRY(Set(x, 6, A(x, 6)));
       }
       return DRV_STS_SUCCESS;
     };
     if (B) {
-      QUARLMA_TRY(Set(c, 7, A(c, 7)));
-      QUARLMA_TRY(Set(c, 6, A(c, 6)));
+      QUARL_TRY(Set(c, 7, A(c, 7)));
+      QUARL_TRY(Set(c, 6, A(c, 6)));
     }
     if (L >= 2)
-      QUARLMA_TRY(Anc(c + 1, B != 0));
+      QUARL_TRY(Anc(c + 1, B != 0));
     if (L >= 4) {
       if (B) {
         // Level B writes the four ANC kinds of links 2 and 3 in this order.
-        QUARLMA_TRY(Set(c + 2, 2, A(c + 2, 2)));
-        QUARLMA_TRY(Set(c + 2, 1, A(c + 2, 1)));
-        QUARLMA_TRY(Set(c + 3, 2, A(c + 3, 2)));
-        QUARLMA_TRY(Set(c + 3, 1, A(c + 3, 1)));
-        QUARLMA_TRY(Set(c + 2, 7, A(c + 2, 7)));
-        QUARLMA_TRY(Set(c + 2, 6, A(c + 2, 6)));
-        QUARLMA_TRY(Set(c + 3, 7, A(c + 3, 7)));
-        QUARLMA_TRY(Set(c + 3, 6, A(c + 3, 6)));
+        QUARL_TRY(Set(c + 2, 2, A(c + 2, 2)));
+        QUARL_TRY(Set(c + 2, 1, A(c + 2, 1)));
+        QUARL_TRY(Set(c + 3, 2, A(c + 3, 2)));
+        QUARL_TRY(Set(c + 3, 1, A(c + 3, 1)));
+        QUARL_TRY(Set(c + 2, 7, A(c + 2, 7)));
+        QUARL_TRY(Set(c + 2, 6, A(c + 2, 6)));
+        QUARL_TRY(Set(c + 3, 7, A(c + 3, 7)));
+        QUARL_TRY(Set(c + 3, 6, A(c + 3, 6)));
       } else {
-        QUARLMA_TRY(Anc(c + 2, false));
-        QUARLMA_TRY(Anc(c + 3, false));
+        QUARL_TRY(Anc(c + 2, false));
+        QUARL_TRY(Anc(c + 3, false));
       }
     }
   }

@@ -1,6 +1,6 @@
 // Lookup in the enumeration name tables and their two special cases.
 
-#include "core/Api/StringifiedEnums.h"
+#include "Repository/Enums/EnumNames.h"
 
 #include <array>
 #include <cstdio>
