@@ -525,17 +525,6 @@ uint32_t CQuarlCBoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Rx_UL, uin
 }
 
 // ---- Temperature, fabrication data, companion card, timecode ------------------------------------
-uint32_t CQuarlCBoard::GetTemperature(uint32_t *pValue_UL) {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  uint32_t Celsius_UL = 0;
-  const uint32_t Status_UL = mpDrvIF_X->Board_GetTemperature(&Celsius_UL);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Map(Status_UL);
-  if (pValue_UL != nullptr)
-    *pValue_UL = Celsius_UL;
-  return ZEPERR_NOERROR;
-}
 
 uint32_t CQuarlCBoard::ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) {
   if (!mpDrvIF_X)

@@ -4,9 +4,9 @@
 // component, the slot readers (buffers, audio type, channel status and
 // infoframe), the data-type word of a buffer queue, the parts of the queue
 // description that do not depend on the frame size (header words, audio,
-// thumbnail, per-plane address lists), the firmware-upgrade progress
-// wrapper and the fixed answers of functions these boards do not have. The
-// platform classes add their driver interface and everything it decides.
+// thumbnail, per-plane address lists) and the fixed answers of functions
+// these boards do not have. The platform classes add their driver interface
+// and everything it decides.
 //
 // State: the pointer to the platform block only. Thread class: as CBoard.
 
@@ -174,18 +174,6 @@ protected:
   void FillBufQDataTypes(uint32_t StreamType_UL, uint32_t ProcMode_UL, uint32_t FrameBytes_UL, uint32_t Width_UL,
                          uint32_t Height_UL, uint32_t Packing_UL, uint32_t FieldMerge_UL, uint32_t LinePadding_UL,
                          bool LowLatency_B, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X);
-  // A firmware update's progress callback as the driver's notifier.
-  class CFwProgress : public INotifyProgressFunctor {
-  public:
-    explicit CFwProgress(void (*pCallback)(uint32_t)) : mpCallback(pCallback) {}
-    void operator()(uint32_t Percent_UL) override {
-      if (mpCallback)
-        mpCallback(Percent_UL);
-    }
-
-  private:
-    void (*mpCallback)(uint32_t);
-  };
 
 private:
   const char *mpModel_c;
