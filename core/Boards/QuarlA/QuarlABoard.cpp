@@ -226,29 +226,6 @@ uint32_t CQuarlABoard::SDI_SupportsTicoRX() {
   ZEP_ERROR("TICO RX is not supported on this board");
   return 0;
 }
-uint32_t CQuarlABoard::SDI_SupportsCheckCrcLine(uint32_t *pA_UL, uint32_t *pB_UL) {
-  if (pA_UL)
-    *pA_UL = 0;
-  if (pB_UL)
-    *pB_UL = 4;
-  return 1;
-}
-uint32_t CQuarlABoard::SDI_GetMtgClockDivisor(uint32_t Circuit_UL) {
-  if (!mpShared_X || Circuit_UL > 1)
-    return 2;
-  uint32_t Divisor_UL = mpShared_X->pMtgClkDiv_UL[Circuit_UL];
-  return Divisor_UL <= 1 ? Divisor_UL : 2;
-}
-uint32_t CQuarlABoard::SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t) {
-  switch (Interface_UL) {
-  case ZEP_INTERFACE_HD_DUAL:
-  case ZEP_INTERFACE_SD_DUAL:
-  case ZEP_INTERFACE_3G_A_DUAL: return 1;
-  case ZEP_INTERFACE_6G_2081_10_DUAL:
-  case ZEP_INTERFACE_12G_2082_10_DUAL: return 4;
-  default: return Interface_UL >= ZEP_INTERFACE_3G_B_DL_425_1_DUAL && Interface_UL <= ZEP_INTERFACE_4X3G_B_DL_425_5_DUAL ? 4 : 0;
-  }
-}
 uint32_t CQuarlABoard::SDI_SetTxOffset(uint32_t, const SDI_TX_OFFSET_PARAM *pParam_X) {
   return pParam_X && pParam_X->TxOffset_UL != 0 ? ZEPERR_NOTIMPLEMENTED : ZEPERR_NOERROR;
 }

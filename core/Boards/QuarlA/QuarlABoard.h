@@ -136,7 +136,6 @@ public:
   uint32_t SDI_HDMIMonitoringOutputsNb() override;
   uint32_t SDI_SupportsTicoTX() override;
   uint32_t SDI_SupportsTicoRX() override;
-  uint32_t SDI_SupportsCheckCrcLine(uint32_t *pA_UL, uint32_t *pB_UL) override;
   uint32_t SDI_GetNtscSupport() override { return 1; }
   // Every stream follows genlock circuit 0; 6 without an output.
   uint32_t SDI_GetGenlockIdx(uint32_t, uint32_t *pCircuit_UL) override {
@@ -145,9 +144,7 @@ public:
     *pCircuit_UL = 0;
     return ZEPERR_NOERROR;
   }
-  uint32_t SDI_GetMtgClockDivisor(uint32_t Circuit_UL) override;
   uint32_t SDI_IsForcedGenlockingNeededForPluralLinksInterfaces() override { return 1; }
-  uint32_t SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t) override;
   uint32_t SDI_SetTxOffset(uint32_t, const SDI_TX_OFFSET_PARAM *pParam_X) override;
   uint32_t SDI_SetMultiCardSyncOutputSrc(uint32_t) override;
   uint32_t SDI_GetMulticardSyncFormat(uint32_t *, uint32_t *) override;

@@ -204,28 +204,6 @@ uint64_t CQuarlCBoard::GetTickEventIntSrc(uint32_t Source_UL) {
   default: return 0;
   }
 }
-uint32_t CQuarlCBoard::SDI_SupportsCheckCrcLine(uint32_t *pFirst_UL, uint32_t *pCount_UL) {
-  if (pFirst_UL)
-    *pFirst_UL = 0;
-  if (pCount_UL)
-    *pCount_UL = 4;
-  return 1;
-}
-uint32_t CQuarlCBoard::SDI_GetMtgClockDivisor(uint32_t Circuit_UL) {
-  if (!mpShared_X || Circuit_UL > 1)
-    return 2;
-  return mpShared_X->pMtgClkDiv_UL[Circuit_UL] >= 2 ? 2 : mpShared_X->pMtgClkDiv_UL[Circuit_UL];
-}
-uint32_t CQuarlCBoard::SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t) {
-  switch (Interface_UL) {
-  case ZEP_INTERFACE_HD_DUAL:
-  case ZEP_INTERFACE_SD_DUAL:
-  case ZEP_INTERFACE_3G_A_DUAL: return 1;
-  case ZEP_INTERFACE_6G_2081_10_DUAL:
-  case ZEP_INTERFACE_12G_2082_10_DUAL: return 4;
-  default: return Interface_UL >= 14 && Interface_UL <= 20 ? 4 : 0;
-  }
-}
 
 uint32_t CQuarlCBoard::GetFPGALoopbackState(uint32_t *, uint32_t) {
   DBG_INFO("FPGA loopback relay not available");

@@ -170,10 +170,7 @@ public:
   uint32_t SDI_DL1080pSupport() override { return 1; }
   uint32_t SDI_SupportsTicoTX() override { return FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_TICO_TX); }
   uint32_t SDI_SupportsTicoRX() override { return FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_TICO_RX); }
-  uint32_t SDI_SupportsCheckCrcLine(uint32_t *pFirst_UL, uint32_t *pCount_UL) override;
   uint32_t SDI_GetNtscSupport() override { return 5; }
-  uint32_t SDI_GetMtgClockDivisor(uint32_t Circuit_UL) override;
-  uint32_t SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t) override;
   uint32_t SDI_SupportsTxOffset() override { return 1; }
   // Receiver status reports: feature A bits 24 to 31, in this order.
   uint32_t SDI_SupportsRxStatusOutOfRange() override { return FeatureA(1u << 24); }

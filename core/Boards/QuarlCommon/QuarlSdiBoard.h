@@ -69,6 +69,37 @@ public:
   uint32_t SDI_SupportsSecondaryANCPlaylists() override { return 1; }
   uint32_t SDI_SupportsRawProcessingMode() override { return 1; }
   uint32_t SDI_SetBlackBurstDetectionEnable(uint32_t, uint32_t) override { return 0; }
+  // The CRC check starts at line 0 and covers 4 lines.
+  uint32_t SDI_SupportsCheckCrcLine(uint32_t *pFirst_UL, uint32_t *pCount_UL) override {
+    if (pFirst_UL)
+      *pFirst_UL = 0;
+    if (pCount_UL)
+      *pCount_UL = 4;
+    return 1;
+  }
+  // The divisor the master timing generator of a circuit runs (0: 1/1,
+  // 1: 1/1.001); 2 when unknown.
+  uint32_t SDI_GetMtgClockDivisor(uint32_t Circuit_UL) override {
+    if (!mpShared_X || Circuit_UL > 1)
+      return 2;
+    const uint32_t Divisor_UL = mpShared_X->pMtgClkDiv_UL[Circuit_UL];
+    return Divisor_UL <= 1 ? Divisor_UL : 2;
+  }
+  // The second link's channel offset of a dual interface, by interface
+  // only: 1 for the HD, SD and 3G level A pairs, 4 for the 3G level B
+  // dual-link and the 6G and 12G pairs.
+  uint32_t SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t) override {
+    switch (Interface_UL) {
+    case ZEP_INTERFACE_HD_DUAL:
+    case ZEP_INTERFACE_SD_DUAL:
+    case ZEP_INTERFACE_3G_A_DUAL: return 1;
+    case ZEP_INTERFACE_6G_2081_10_DUAL:
+    case ZEP_INTERFACE_12G_2082_10_DUAL: return 4;
+    default:
+      return Interface_UL >= ZEP_INTERFACE_3G_B_DL_425_1_DUAL && Interface_UL <= ZEP_INTERFACE_4X3G_B_DL_425_5_DUAL ? 4
+                                                                                                                 : 0;
+    }
+  }
 
 protected:
   void CreateDrvIF() override { mpDrvIF_X = std::make_unique<TDrvIF>(GetBoardDescription()); }
