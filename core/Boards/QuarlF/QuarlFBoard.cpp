@@ -1,4 +1,5 @@
 #include "core/Boards/QuarlF/QuarlFBoard.h"
+#include "core/Boards/QuarlCommon/QuarlFan.h"
 
 #include "core/Components/GenlockComponent.h"
 #include "core/Components/OutBlackburstComponent.h"
@@ -35,7 +36,7 @@ constexpr uint32_t VIRTUAL_GENLOCK_BIT_B = 8;
 constexpr uint32_t STD_NONE = 0xFFFFFFFF;
 constexpr uint32_t PRODUCT_FAMILY_12G = 9;
 constexpr uint32_t SHADOW_MRRS = 62;
-constexpr uint32_t SHADOW_FAN = 63;
+using QuarlFan_NS::SHADOW_FAN;
 constexpr uint32_t FAN_MODE_MASK = 0x7;
 constexpr uint32_t FAN_TEMPERATURE_MASK = 0x0FFF0000;
 constexpr uint32_t FAN_TEMPERATURE_SHIFT = 16;
@@ -826,16 +827,9 @@ uint32_t CQuarlFBoard::Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCels
 }
 
 uint32_t CQuarlFBoard::Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTargetCelsius_UL) {
-  if (pMode_UL == nullptr || pTargetCelsius_UL == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
   uint32_t Value_UL = 0;
-  const uint32_t Status_UL = mpDrvIF_X->ShadowReg32_Get(SHADOW_FAN, &Value_UL);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    *pMode_UL = *pTargetCelsius_UL = 0xFFFFFFFF;
-    return Map(Status_UL);
-  }
+  if (uint32_t Error_UL = QuarlFan_NS::ReadFanWord(mpDrvIF_X.get(), pMode_UL, pTargetCelsius_UL, &Value_UL))
+    return Error_UL;
   const uint32_t Code_UL = Value_UL & FAN_MODE_MASK;
   *pMode_UL = Code_UL == FAN_MODE_AUTO ? FAN_MODE_AUTO : Code_UL <= 4 ? 4 - Code_UL : 0xFFFFFFFF;
   *pTargetCelsius_UL = FanTemperatureOfCode((Value_UL & FAN_TEMPERATURE_MASK) >> FAN_TEMPERATURE_SHIFT);
