@@ -3,7 +3,7 @@
 // audio words of a slot.
 
 #include "core/Boards/BrennA/BrennABoard.h"
-#include "core/Boards/DvCommon/DvRxHelpers.h"
+#include "core/Boards/Common/DvHelpers.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -272,18 +272,13 @@ uint32_t CBrennABoard::DV_ConfigureCSC(bool Rx_B, uint32_t Channel_UL, uint32_t 
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  _CORE_COLOR_SPACE Space_E = CORE_CS_UNKNOWN;
-  _CORE_COLOR_ENCODING Encoding_E{};
+  // An input converts into the buffer, an output out of it.
+  _CORE_CSC_MATRIX Matrix_X{};
   bool Enable_B = false;
-  if (uint32_t Error_UL = DvRxHelpers_NS::CscSetup(ColorSpace_UL, Packing_UL, &Space_E, &Encoding_E, &Enable_B))
+  if (uint32_t Error_UL = DvHelpers_NS::CscMatrix(Rx_B, ColorSpace_UL, Packing_UL, Wide_B, &Enable_B, &Matrix_X))
     return Error_UL;
   if (!Enable_B)
     return ZEPERR_NOERROR;
-  _CORE_CSC_MATRIX Matrix_X{};
-  const bool Filled_B = Rx_B ? DV_FillCscMatrixIn(Encoding_E, Wide_B, Space_E, &Matrix_X)
-                             : DV_FillCscMatrixOut(Space_E, Encoding_E, Wide_B, &Matrix_X);
-  if (!Filled_B)
-    return ZEPERR_BADARG;
   return Map(pDrvIF_X->GetICscDrvIF()->ICscDrvIF_Configure(Channel_UL, &Matrix_X, Rx_B ? 0 : 1));
 }
 
@@ -381,7 +376,7 @@ uint32_t CBrennABoard::DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) {
       return Hold_X.Error();
     Status_UL = pDrvIF_X->Dv_Channel_Rx_GetMode(ChannelOf(Rx_i), &Locked_UB, &Mode_UL);
   }
-  return DvRxHelpers_NS::DetectedMode(Status_UL, "GetDvDrvIF()->Dv_Channel_Rx_GetMode", Locked_UB, Mode_UL, pMode_UL);
+  return DvHelpers_NS::DetectedMode(Status_UL, "GetDvDrvIF()->Dv_Channel_Rx_GetMode", Locked_UB, Mode_UL, pMode_UL);
 }
 
 uint32_t CBrennABoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
@@ -406,7 +401,7 @@ uint32_t CBrennABoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_I
     return ZEPERR_BADINPUTSIGNAL;
   // Words the controller does not report read 0; interlacing is bit 2 of
   // the scan byte.
-  DvRxHelpers_NS::FillDetectedDigitalInfo(S_X, 2, pInfo_X);
+  DvHelpers_NS::FillDetectedDigitalInfo(S_X, 2, pInfo_X);
   return DV_RxDetectInterfaceDependantDigitalInfo(Rx_i, S_X, pInfo_X);
 }
 

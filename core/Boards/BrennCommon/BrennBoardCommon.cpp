@@ -1,5 +1,6 @@
 #include "core/Boards/BrennCommon/BrennBoardCommon.h"
 
+#include "core/Boards/Common/FwProgressRelay.h"
 #include "core/FwUpgrade/FwUpgradeCallbackWrapper.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
@@ -10,16 +11,6 @@ namespace BrennBoard_NS {
 namespace {
 
 constexpr uint32_t BAR1 = 1;
-
-// Forwards the progress of a firmware update to the caller's callback.
-class CFwProgress : public INotifyProgressFunctor {
-public:
-  explicit CFwProgress(FwUpgradeCallbackWrapper &Wrapper_X) : mWrapper_X(Wrapper_X) {}
-  void operator()(uint32_t Percent_UL) override { mWrapper_X.TransmitFwUpgradeProgress(Percent_UL); }
-
-private:
-  FwUpgradeCallbackWrapper &mWrapper_X;
-};
 
 uint32_t Map(uint32_t Status_UL) { return CBoard::DrvSts2ZEPErr(Status_UL); }
 
@@ -54,7 +45,7 @@ uint32_t FirmwareUpgrade(CBrennDrvIF_NS::CBrennDrvIF *pDrvIF_X, uint32_t Type_UL
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   FwUpgradeCallbackWrapper Wrapper_X(pProgress);
-  CFwProgress Progress_X(Wrapper_X);
+  CFwProgressRelay Progress_X(Wrapper_X);
   if (Type_UL != 0)
     return Map(DRV_STS_NOT_IMPLEMENTED_YET);
   uint32_t Status_UL = pDrvIF_X->Board_FpgaFirmwareUpgrade(1, pImage_UB, Size_UL, &Progress_X);

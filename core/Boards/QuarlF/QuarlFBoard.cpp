@@ -16,6 +16,7 @@
 #include "Repository/Video/SdiVideoStd.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Boards/Common/FwProgressRelay.h"
 #include "core/FwUpgrade/FwUpgradeCallbackWrapper.h"
 #include "core/Sdi/SdiBrdExt.h"
 #include "core/Sdi/SdiChannelReservationComponent.h"
@@ -46,16 +47,6 @@ constexpr uint32_t FanModeCode(uint32_t Mode_UL) { return Mode_UL == FAN_MODE_AU
 constexpr uint32_t CPLD_VERSION_OFFSET = 0x20;
 // Board firmware types of this platform.
 enum : uint32_t { FW_FPGA_0 = 0, FW_ARM = 1, FW_SCP = 2, FW_FPGA_1 = 3, FW_SWITCH = 4, FW_SWITCH_CONFIG = 5 };
-
-// Forwards the progress of a firmware update to the caller's callback.
-class CFwProgress : public INotifyProgressFunctor {
-public:
-  explicit CFwProgress(FwUpgradeCallbackWrapper &Wrapper_X) : mWrapper_X(Wrapper_X) {}
-  void operator()(uint32_t Percent_UL) override { mWrapper_X.TransmitFwUpgradeProgress(Percent_UL); }
-
-private:
-  FwUpgradeCallbackWrapper &mWrapper_X;
-};
 
 CDriverDescription QuarlFDriver() {
   return CDriverDescription(QUARLF_DRIVER_NAME, CQuarlFBoard::VERSION_WORD, QUARLF_MODEL_NUMBER, QUARLF_DRIVER_NAME);
@@ -723,7 +714,7 @@ uint32_t CQuarlFBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB
     return mpSwitch_X->FirmwareUpgrade(pImage_UB, Size_UL, pProgress);
   }
   FwUpgradeCallbackWrapper Wrapper_X(pProgress);
-  CFwProgress Progress_X(Wrapper_X);
+  CFwProgressRelay Progress_X(Wrapper_X);
   const int Device_i = Type_UL == FW_FPGA_0 ? 0 : Type_UL == FW_FPGA_1 ? 1 : -1;
   CQuarlFDrvIF *pDrvIF_X = Device_i < 0 ? nullptr : GetDrvIFByIndex(static_cast<uint32_t>(Device_i));
   if (pDrvIF_X == nullptr) {

@@ -1,5 +1,5 @@
 #include "core/Boards/QuarlF/QuarlFHmiBoard.h"
-#include "core/Boards/DvCommon/DvRxHelpers.h"
+#include "core/Boards/Common/DvHelpers.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -472,16 +472,14 @@ uint32_t CQuarlFHmiBoard::DV_ConfigureCSC(bool Rx_B, uint32_t Channel_UL, uint32
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  _CORE_COLOR_SPACE Space_E = CORE_CS_UNKNOWN;
-  _CORE_COLOR_ENCODING Encoding_E{};
+  // The HDMI inputs are the only DV channels: the matrix converts into the
+  // buffer.
   bool Enable_B = false;
-  if (uint32_t Error_UL = DvRxHelpers_NS::CscSetup(ColorSpace_UL, Packing_UL, &Space_E, &Encoding_E, &Enable_B))
+  _CORE_CSC_MATRIX Matrix_X{};
+  if (uint32_t Error_UL = DvHelpers_NS::CscMatrix(true, ColorSpace_UL, Packing_UL, Wide_B, &Enable_B, &Matrix_X))
     return Error_UL;
   if (!Enable_B)
     return ZEPERR_NOERROR;
-  _CORE_CSC_MATRIX Matrix_X{};
-  if (!DV_FillCscMatrixIn(Encoding_E, Wide_B, Space_E, &Matrix_X))
-    return ZEPERR_BADARG;
   return Map(pDrvIF_X->GetICscDrvIF()->ICscDrvIF_Configure(Channel_UL, &Matrix_X, Rx_B ? 1 : 0));
 }
 
@@ -563,7 +561,7 @@ uint32_t CQuarlFHmiBoard::DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) {
   uint32_t Mode_UL = 0;
   const uint32_t Status_UL = pDrvIF_X->Dv_Channel_Rx_GetMode(ChannelOf(Rx_i), &Locked_UB, &Mode_UL);
   Hold_X.Release();
-  return DvRxHelpers_NS::DetectedMode(Status_UL, "GetDvDrvIF().Dv_Channel_Rx_GetMode", Locked_UB, Mode_UL, pMode_UL);
+  return DvHelpers_NS::DetectedMode(Status_UL, "GetDvDrvIF().Dv_Channel_Rx_GetMode", Locked_UB, Mode_UL, pMode_UL);
 }
 
 uint32_t CQuarlFHmiBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
@@ -582,7 +580,7 @@ uint32_t CQuarlFHmiBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITA
     return ZEPERR_BADINPUTSIGNAL;
   // Words the controller does not report read 0; interlacing is bit 0 of
   // the scan byte.
-  DvRxHelpers_NS::FillDetectedDigitalInfo(S_X, 0, pInfo_X);
+  DvHelpers_NS::FillDetectedDigitalInfo(S_X, 0, pInfo_X);
   return DV_RxDetectInterfaceDependantDigitalInfo(Rx_i, S_X, pInfo_X);
 }
 

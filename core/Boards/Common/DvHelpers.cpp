@@ -1,4 +1,4 @@
-#include "core/Boards/DvCommon/DvRxHelpers.h"
+#include "core/Boards/Common/DvHelpers.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -10,17 +10,28 @@
 
 using namespace DvConversions_NS;
 
-namespace DvRxHelpers_NS {
+namespace DvHelpers_NS {
 
-uint32_t CscSetup(uint32_t ColorSpace_UL, uint32_t Packing_UL, _CORE_COLOR_SPACE *pSpace_E,
-                  _CORE_COLOR_ENCODING *pEncoding_E, bool *pEnable_B) {
-  *pSpace_E = Core_DataFormatToColorSpace(ZEP2CORE_BufferPacking(Packing_UL));
-  *pEncoding_E = static_cast<_CORE_COLOR_ENCODING>(ZEP2DVI_CS(ColorSpace_UL));
+uint32_t CscMatrix(bool Input_B, uint32_t ColorSpace_UL, uint32_t Packing_UL, bool Wide_B, bool *pEnable_B,
+                   _CORE_CSC_MATRIX *pMatrix_X) {
+  const _CORE_COLOR_SPACE Space_E = Core_DataFormatToColorSpace(ZEP2CORE_BufferPacking(Packing_UL));
+  const _CORE_COLOR_ENCODING Encoding_E = static_cast<_CORE_COLOR_ENCODING>(ZEP2DVI_CS(ColorSpace_UL));
   int Enable_i = 0;
-  if (*pSpace_E == CORE_CS_UNKNOWN || !GetCscEnable(*pEncoding_E, *pSpace_E, &Enable_i))
+  if (Space_E == CORE_CS_UNKNOWN || !GetCscEnable(Encoding_E, Space_E, &Enable_i))
     return ZEPERR_BADARG;
   *pEnable_B = Enable_i != 0;
-  return ZEPERR_NOERROR;
+  if (!*pEnable_B)
+    return ZEPERR_NOERROR;
+  const bool Filled_B = Input_B ? DV_FillCscMatrixIn(Encoding_E, Wide_B, Space_E, pMatrix_X)
+                                : DV_FillCscMatrixOut(Space_E, Encoding_E, Wide_B, pMatrix_X);
+  return Filled_B ? ZEPERR_NOERROR : ZEPERR_BADARG;
+}
+
+bool FillTxCscMatrix(const DV_TX_START_PARAM &Param_X, _DV_TX_CHANNEL_START_PARAM *pRecord_X) {
+  return !pRecord_X->CscEnable_i ||
+         DV_FillCscMatrixOut(static_cast<_CORE_COLOR_SPACE>(pRecord_X->ColorSpace_UL),
+                             static_cast<_CORE_COLOR_ENCODING>(Param_X.CableColorEncoding_E),
+                             Param_X.Timing_X.Hact > 1279, &pRecord_X->CscMatrix_X);
 }
 
 uint32_t DetectedMode(uint32_t Status_UL, const char *pCall_c, uint8_t Locked_UB, uint32_t Mode_UL, uint32_t *pMode_UL) {
@@ -55,4 +66,4 @@ void FillDetectedDigitalInfo(const _DV_RX_GET_CHANNEL_STATUS &S_X, uint32_t Inte
   pInfo_X->Sampling_E = S_X.Sampling_E;
 }
 
-} // namespace DvRxHelpers_NS
+} // namespace DvHelpers_NS
