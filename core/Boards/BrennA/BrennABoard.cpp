@@ -108,22 +108,6 @@ uint32_t CBrennABoard::SetMRRSValue(uint32_t) {
   DBG_INFO("No supported on a BrennA");
   return ZEPERR_INVALIDHANDLE;
 }
-uint32_t CBrennABoard::GetFPGALoopbackState(uint32_t *, uint32_t) {
-  DBG_INFO("FPGA loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CBrennABoard::SetFPGALoopback(uint32_t, uint32_t) {
-  DBG_INFO("FPGA loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CBrennABoard::GetActiveLoopbackState(uint32_t *) {
-  DBG_INFO("Active loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CBrennABoard::SetActiveLoopback(uint32_t) {
-  DBG_INFO("Active loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
 uint32_t CBrennABoard::DV_DetectGnlkSts(int32_t *) {
   DBG_INFO("DV genlock not available");
   return ZEPERR_INVALIDPROPERTY;

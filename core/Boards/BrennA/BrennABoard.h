@@ -67,10 +67,6 @@ public:
   uint32_t SetBypassRelay(uint32_t, uint32_t) override;
   uint32_t GetMRRSValue(uint32_t *) override;
   uint32_t SetMRRSValue(uint32_t) override;
-  uint32_t GetFPGALoopbackState(uint32_t *, uint32_t) override;
-  uint32_t SetFPGALoopback(uint32_t, uint32_t) override;
-  uint32_t GetActiveLoopbackState(uint32_t *) override;
-  uint32_t SetActiveLoopback(uint32_t) override;
   uint32_t SetWatchdogTimer(uint32_t, uint32_t) override;
   uint32_t ReadWatchdogTimerRegister(uint32_t *) override;
   uint32_t EEPROMRead(uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t Address_UL, uint32_t Value_UL) override;

@@ -183,22 +183,6 @@ uint32_t CBrennBBoard::SDI_GetInitialGenlockUserConfig(uint32_t *, uint32_t *, i
   DBG_INFO("No supported on a BrennB");
   return ZEPERR_INVALIDHANDLE;
 }
-uint32_t CBrennBBoard::GetFPGALoopbackState(uint32_t *, uint32_t) {
-  DBG_INFO("FPGA loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CBrennBBoard::SetFPGALoopback(uint32_t, uint32_t) {
-  DBG_INFO("FPGA loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CBrennBBoard::GetActiveLoopbackState(uint32_t *) {
-  DBG_INFO("Active loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CBrennBBoard::SetActiveLoopback(uint32_t) {
-  DBG_INFO("Active loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
 uint32_t CBrennBBoard::SDI_SetMultiCardSyncOutputSrc(uint32_t) {
   DBG_INFO("MultiCard sync not available");
   return ZEPERR_INVALIDPROPERTY;

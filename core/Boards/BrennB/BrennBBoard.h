@@ -92,10 +92,6 @@ public:
   uint32_t SetBypassRelay(uint32_t, uint32_t) override;
   uint32_t GetMRRSValue(uint32_t *) override;
   uint32_t SetMRRSValue(uint32_t) override;
-  uint32_t GetFPGALoopbackState(uint32_t *, uint32_t) override;
-  uint32_t SetFPGALoopback(uint32_t, uint32_t) override;
-  uint32_t GetActiveLoopbackState(uint32_t *) override;
-  uint32_t SetActiveLoopback(uint32_t) override;
   uint32_t SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) override;
   uint32_t ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) override;
   uint32_t WatchdogHasTriggered(uint32_t *pTriggered_UL) override;

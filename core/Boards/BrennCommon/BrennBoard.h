@@ -30,6 +30,11 @@ public:
                                 void (*pProgress)(uint32_t)) override {
     return BrennBoard_NS::FirmwareUpgrade(mpDrvIF_X.get(), Type_UL, pImage_UB, Size_UL, pProgress);
   }
+  // The boards have neither loopback relay.
+  uint32_t GetFPGALoopbackState(uint32_t *, uint32_t) override { return NoRelay("FPGA loopback relay not available"); }
+  uint32_t SetFPGALoopback(uint32_t, uint32_t) override { return NoRelay("FPGA loopback relay not available"); }
+  uint32_t GetActiveLoopbackState(uint32_t *) override { return NoRelay("Active loopback relay not available"); }
+  uint32_t SetActiveLoopback(uint32_t) override { return NoRelay("Active loopback relay not available"); }
 
 protected:
   using WORD = BrennBoard_NS::WORD;
@@ -62,4 +67,7 @@ protected:
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
 
   std::unique_ptr<TDrvIF> mpDrvIF_X;
+
+private:
+  static uint32_t NoRelay(const char *pText_c) { return BrennBoard_NS::NoRelay(pText_c); }
 };

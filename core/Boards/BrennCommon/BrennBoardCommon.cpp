@@ -2,6 +2,7 @@
 
 #include "core/Boards/Common/FwProgressRelay.h"
 #include "core/FwUpgrade/FwUpgradeCallbackWrapper.h"
+#include "Repository/Dbg/DbgMask.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 using namespace SkelDrvProtocol_NS;
@@ -77,6 +78,11 @@ uint32_t ReadSerialNb(CBrennDrvIF_NS::CBrennDrvIF *pDrvIF_X, uint32_t *pSerial_U
   if (pSerial_UL == nullptr || pDrvIF_X == nullptr)
     return ZEPERR_NOERROR;
   return Map(pDrvIF_X->IBoardIdentification_GetSSN(pSerial_UL));
+}
+
+uint32_t NoRelay(const char *pText_c) {
+  DBG_INFO("%s", pText_c);
+  return ZEPERR_INVALIDPROPERTY;
 }
 
 uint32_t ReadArmMicrocodeVersion(uint32_t *pVersion_UL) {

@@ -66,6 +66,8 @@ uint32_t ReadDipSwitch(CBrennDrvIF_NS::CBrennDrvIF *pDrvIF_X, uint32_t *pAddress
 uint32_t ReadBusType(CBrennDrvIF_NS::CBrennDrvIF *pDrvIF_X, uint32_t *pBusType_UL);
 // The serial number; nothing to do for a null out pointer.
 uint32_t ReadSerialNb(CBrennDrvIF_NS::CBrennDrvIF *pDrvIF_X, uint32_t *pSerial_UL);
+// A relay the boards do not have: the INFO line and ZEPERR_INVALIDPROPERTY.
+uint32_t NoRelay(const char *pText_c);
 // The boards have no ARM co-processor: all ones and "not found".
 uint32_t ReadArmMicrocodeVersion(uint32_t *pVersion_UL);
 
