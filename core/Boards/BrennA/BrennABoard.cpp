@@ -25,20 +25,10 @@ uint32_t InfoWord(const _BUFFER_INFO &Info_X, uint32_t Index_UL) {
   return Value_UL;
 }
 
-// Forwards the progress of a firmware update to the caller's callback.
-class CFwProgress : public INotifyProgressFunctor {
-public:
-  explicit CFwProgress(FwUpgradeCallbackWrapper &Wrapper_X) : mWrapper_X(Wrapper_X) {}
-  void operator()(uint32_t Percent_UL) override { mWrapper_X.TransmitFwUpgradeProgress(Percent_UL); }
-
-private:
-  FwUpgradeCallbackWrapper &mWrapper_X;
-};
-
 } // namespace
 
 CBrennABoard::CBrennABoard(const BoardDescription &Description_X, const CDriverDescription &Driver_X)
-    : CBoard(Description_X, Driver_X) {}
+    : CBrennBoardOn(Description_X, Driver_X) {}
 
 CBrennABoard::~CBrennABoard() = default;
 
@@ -55,37 +45,18 @@ std::vector<std::unique_ptr<IChannelReservationComponent>> CBrennABoard::CreateC
   return List_X;
 }
 
-// The first opener's reset: the controller's microcode version into the
-// shared block, hot plug up on every input (unless the board runs its
-// fail-safe firmware) and the two register acknowledgements.
-uint32_t CBrennABoard::OnResetBoard() {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  uint32_t Version_UL = 0;
-  if (uint32_t Status_UL = mpDrvIF_X->GetIBoardIdentification()->IBoardIdentification_GetMicrocodeVersion(&Version_UL))
-    return Map(Status_UL);
-  if (GetBoardSharedInfo())
-    GetBoardSharedInfo()->ScpMicrocodeVersion_UL = Version_UL;
+// The first opener's reset, between the microcode version and the register
+// acknowledgements: hot plug up on every input, unless the board runs its
+// fail-safe firmware.
+uint32_t CBrennABoard::OnResetStep() {
   if (!GetBoardFailsafeState())
     for (uint32_t n = 0; n < mpDrvIF_X->BoardInfo().NbPhysicalRx_UB; ++n)
       if (uint32_t Error_UL = DV_SetRXHPDState(static_cast<uint8_t>(n), ZEP_DV_HPDSTATE_ENABLE))
         return Error_UL;
-  uint32_t Value_UL = 0;
-  mpDrvIF_X->Register_Get(BAR1, 8, &Value_UL);
-  mpDrvIF_X->Register_Set(BAR1, 24, Value_UL);
-  mpDrvIF_X->Register_Get(BAR1, 160, &Value_UL);
-  mpDrvIF_X->Register_Set(BAR1, 160, Value_UL);
   return ZEPERR_NOERROR;
 }
 
 // ---- Capabilities -------------------------------------------------------------------------------
-
-uint32_t CBrennABoard::Feature(WORD Word_E, uint32_t Bit_UL) const {
-  if (!mpDrvIF_X)
-    return 0;
-  const CBrennDrvIF_NS::BOARD_INFO &Info_X = mpDrvIF_X->BoardInfo();
-  return ((Word_E == mA ? Info_X.BoardCapabilities_UL : Info_X.SdiCapabilities_UL) >> Bit_UL) & 1;
-}
 
 uint32_t CBrennABoard::Capability(WORD Word_E, uint32_t Bit_UL, const char *pFeature_c) {
   if (Feature(Word_E, Bit_UL))
@@ -137,22 +108,6 @@ uint32_t CBrennABoard::SetMRRSValue(uint32_t) {
   DBG_INFO("No supported on a BrennA");
   return ZEPERR_INVALIDHANDLE;
 }
-uint32_t CBrennABoard::GetFPGALoopbackState(uint32_t *, uint32_t) {
-  DBG_INFO("FPGA loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CBrennABoard::SetFPGALoopback(uint32_t, uint32_t) {
-  DBG_INFO("FPGA loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CBrennABoard::GetActiveLoopbackState(uint32_t *) {
-  DBG_INFO("Active loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CBrennABoard::SetActiveLoopback(uint32_t) {
-  DBG_INFO("Active loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
 uint32_t CBrennABoard::DV_DetectGnlkSts(int32_t *) {
   DBG_INFO("DV genlock not available");
   return ZEPERR_INVALIDPROPERTY;
@@ -160,42 +115,8 @@ uint32_t CBrennABoard::DV_DetectGnlkSts(int32_t *) {
 
 // ---- Versions and maintenance -------------------------------------------------------------------
 
-uint32_t CBrennABoard::ReadFpgaFirmwareVersion() { return mpDrvIF_X ? mpDrvIF_X->BoardInfo().FpgaFirmwareVersion_UL : 0; }
-uint32_t CBrennABoard::ReadFirmwareRequestedVersion() {
-  return mpDrvIF_X ? mpDrvIF_X->BoardInfo().RequestedFpgaFirmwareVersion_UL : 0;
-}
-// The board has no ARM co-processor.
-uint32_t CBrennABoard::ReadArmMicrocodeVersion(uint32_t *pVersion_UL) {
-  if (pVersion_UL)
-    *pVersion_UL = 0xFFFFFFFF;
-  return ZEPERR_NOTFOUND;
-}
-uint32_t CBrennABoard::ReadSerialNb(uint32_t *pSerial_UL) {
-  if (pSerial_UL == nullptr || !mpDrvIF_X)
-    return ZEPERR_NOERROR;
-  return Map(mpDrvIF_X->IBoardIdentification_GetSSN(pSerial_UL));
-}
 uint32_t CBrennABoard::ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) {
   return mpDrvIF_X ? Map(mpDrvIF_X->IFabInfo_Read(pWords_UL, Count_UL)) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
-}
-uint32_t CBrennABoard::GetTemperature(uint32_t *pValue_UL) {
-  if (pValue_UL == nullptr)
-    return ZEPERR_BADARG;
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  int32_t Degrees_i = 0;
-  const uint32_t Status_UL = mpDrvIF_X->GetITemperatureDrvIF()->ITemperatureDrvIF_GetTemperature(&Degrees_i);
-  if (Status_UL == DRV_STS_SUCCESS)
-    *pValue_UL = static_cast<uint32_t>(Degrees_i);
-  return Map(Status_UL);
-}
-uint32_t CBrennABoard::GetDipSwitchAddr(uint32_t *pAddress_UL) {
-  if (pAddress_UL == nullptr)
-    return ZEPERR_BADARG;
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  *pAddress_UL = mpDrvIF_X->GetDIPSwitchValue();
-  return ZEPERR_NOERROR;
 }
 uint32_t CBrennABoard::EEPROMRead(uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t Address_UL, uint32_t Value_UL) {
   return mpDrvIF_X ? Map(mpDrvIF_X->EEPROMRead(pBuffer_UB, pSize_UL, Address_UL, Value_UL)) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
@@ -203,30 +124,6 @@ uint32_t CBrennABoard::EEPROMRead(uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint3
 uint32_t CBrennABoard::EEPROMWrite(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Address_UL,
                                    uint32_t Value_UL) {
   return mpDrvIF_X ? Map(mpDrvIF_X->EEPROMWrite(pBuffer_UB, Size_UL, Address_UL, Value_UL)) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
-}
-
-uint32_t CBrennABoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
-                                            void (*pProgress)(uint32_t)) {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  FwUpgradeCallbackWrapper Wrapper_X(pProgress);
-  CFwProgress Progress_X(Wrapper_X);
-  if (Type_UL != 0)
-    return Map(DRV_STS_NOT_IMPLEMENTED_YET);
-  uint32_t Status_UL = mpDrvIF_X->Board_FpgaFirmwareUpgrade(1, pImage_UB, Size_UL, &Progress_X);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = mpDrvIF_X->SetBoardState(BOARD_STATE_NEEDS_RESTART);
-  return Map(Status_UL);
-}
-
-uint32_t CBrennABoard::GetBusType(uint32_t *pBusType_UL) {
-  if (pBusType_UL == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  uint32_t Value_UL = 0;
-  if (mpDrvIF_X)
-    mpDrvIF_X->Register_Get(BAR1, 0, &Value_UL);
-  *pBusType_UL = CBrennDrvIF_NS::CBrennDrvIF::BusTypeOfStatus(Value_UL);
-  return ZEPERR_NOERROR;
 }
 
 // ---- Slots and low latency ----------------------------------------------------------------------

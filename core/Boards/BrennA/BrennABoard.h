@@ -16,6 +16,7 @@
 // board mutex 2.
 
 #include "core/Board/Board.h"
+#include "core/Boards/BrennCommon/BrennBoard.h"
 #include "core/Board/BoardMutexMap.h"
 #include "core/Dv/IDvBrd.h"
 #include "core/Dv/IRxDvBrd.h"
@@ -28,7 +29,7 @@
 
 class CDvBrdExt;
 
-class CBrennABoard : public CBoard, public IDvBrd, public IRxDvBrd, public ITxDvBrd {
+class CBrennABoard : public CBrennBoardOn<CBrennADrvIF_NS::CBrennADrvIF>, public IDvBrd, public IRxDvBrd, public ITxDvBrd {
 public:
   static constexpr uint32_t DV_BRDEXT_ID = 0x10000000;
   // The audio buffer every receive queue declares.
@@ -62,21 +63,12 @@ public:
   uint32_t SetTxOutput(int, uint32_t) override;
   uint32_t EnableLowLatencyDataBlock(int On_i) override;
   uint32_t ApplyLowLatencyAncBlockSize(uint32_t Size_UL) override;
-  uint32_t GetTemperature(uint32_t *pValue_UL) override;
-  uint32_t GetBusType(uint32_t *pBusType_UL) override;
   uint32_t GetBypassRelay(uint32_t, uint32_t *) override;
   uint32_t SetBypassRelay(uint32_t, uint32_t) override;
   uint32_t GetMRRSValue(uint32_t *) override;
   uint32_t SetMRRSValue(uint32_t) override;
-  uint32_t GetFPGALoopbackState(uint32_t *, uint32_t) override;
-  uint32_t SetFPGALoopback(uint32_t, uint32_t) override;
-  uint32_t GetActiveLoopbackState(uint32_t *) override;
-  uint32_t SetActiveLoopback(uint32_t) override;
   uint32_t SetWatchdogTimer(uint32_t, uint32_t) override;
   uint32_t ReadWatchdogTimerRegister(uint32_t *) override;
-  uint32_t GetDipSwitchAddr(uint32_t *pAddress_UL) override;
-  uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
-                                void (*pProgress)(uint32_t)) override;
   uint32_t EEPROMRead(uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t Address_UL, uint32_t Value_UL) override;
   uint32_t EEPROMWrite(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Address_UL, uint32_t Value_UL) override;
   uint32_t ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) override;
@@ -168,21 +160,11 @@ public:
 protected:
   // The variants create the driver interface with SetDrvIF.
   void SetDrvIF(std::unique_ptr<CBrennADrvIF_NS::CBrennADrvIF> pDrvIF_X) { mpDrvIF_X = std::move(pDrvIF_X); }
-  void DestroyDrvIF() override { mpDrvIF_X.reset(); }
-  CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override {
-    return Index_UL == 0 ? mpDrvIF_X.get() : nullptr;
-  }
   std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override;
   void CreateBrdExts() override;
-  uint32_t OnResetBoard() override;
-  uint32_t ReadFirmwareRequestedVersion() override;
-  uint32_t ReadFpgaFirmwareVersion() override;
-  uint32_t ReadArmMicrocodeVersion(uint32_t *pVersion_UL) override;
-  uint32_t ReadRequestedArmMicrocodeVersion() override { return 0xFFFFFFFF; }
-  uint32_t ReadCpldVersion() override { return 0xFFFFFFFF; }
-  uint32_t ReadSerialNb(uint32_t *pSerial_UL) override;
+  // Hot plug up on every input, unless the board runs its fail-safe firmware.
+  uint32_t OnResetStep() override;
   uint32_t ReadSerialNbExt() override;
-  uint32_t IsLowProfile() override { return 1; }
   uint32_t SupportsCompanionLTC() override { return Capability(mA, 2, "A LTC"); }
   uint32_t SupportsWatchdogRxTxPassthrough() override { return Capability(mA, 5, "Watchdog RX TX passthrough"); }
   uint32_t SupportsTemperatureMonitoring() override { return Capability(mA, 6, "Temperature monitoring"); }
@@ -221,12 +203,9 @@ protected:
     uint32_t mError_UL;
   };
 
-  enum WORD { mA, mB };
-  uint32_t Feature(WORD Word_E, uint32_t Bit_UL) const;
   // The bit, or 0 with "<Feature> not supported on <board> board".
   uint32_t Capability(WORD Word_E, uint32_t Bit_UL, const char *pFeature_c);
   uint32_t Refuse(const char *pMessage_c, uint32_t Result_UL);
-  uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
   // An E-EDID call's result: a busy memory (9) is a time-out the caller may retry.
   static uint32_t EdidResult(uint32_t Status_UL, const char *pCall_c);
   CDvBrdExt *DvExt();
@@ -236,7 +215,4 @@ protected:
                                uint32_t LineBytes_UL, _CORE_DATA_FORMAT Format_E, uint32_t FieldMerge_UL,
                                uint32_t LowLatency_UL, uint32_t PlanarSeparate_UL,
                                SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X);
-
-private:
-  std::unique_ptr<CBrennADrvIF_NS::CBrennADrvIF> mpDrvIF_X;
 };

@@ -5,6 +5,7 @@
 // filling).
 
 #include "core/Boards/BrennA/BrennABoard.h"
+#include "core/Boards/Common/DvHelpers.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -37,10 +38,7 @@ uint32_t CBrennABoard::DV_TxStart(int Tx_i, DV_TX_START_PARAM *pParam_X) {
   _DV_TX_CHANNEL_START_PARAM Record_X{};
   if (!DvConvertTxStartParams(*pParam_X, &Record_X))
     return ZEPERR_BADARG;
-  if (Record_X.CscEnable_i &&
-      !DV_FillCscMatrixOut(static_cast<_CORE_COLOR_SPACE>(Record_X.ColorSpace_UL),
-                           static_cast<_CORE_COLOR_ENCODING>(pParam_X->CableColorEncoding_E),
-                           pParam_X->Timing_X.Hact > 1279, &Record_X.CscMatrix_X))
+  if (!DvHelpers_NS::FillTxCscMatrix(*pParam_X, &Record_X))
     return ZEPERR_BADARG;
   const uint32_t Status_UL = pDrvIF_X->Dv_Channel_Tx_Start(ChannelOf(Tx_i), Record_X);
   if (Status_UL != DRV_STS_SUCCESS) {

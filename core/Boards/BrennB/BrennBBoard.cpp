@@ -20,16 +20,6 @@ constexpr uint32_t BAR1 = 1;
 constexpr uint32_t MAX_WATCHDOG_MS = 30000;
 constexpr uint32_t EVENT_USER_MASK = 0x4000000;
 
-// Forwards the progress of a firmware update to the caller's callback.
-class CFwProgress : public INotifyProgressFunctor {
-public:
-  explicit CFwProgress(FwUpgradeCallbackWrapper &Wrapper_X) : mWrapper_X(Wrapper_X) {}
-  void operator()(uint32_t Percent_UL) override { mWrapper_X.TransmitFwUpgradeProgress(Percent_UL); }
-
-private:
-  FwUpgradeCallbackWrapper &mWrapper_X;
-};
-
 // The family's vertical-pulse offsets are not characterised for this board:
 // the genlock components work from a zero offset on every standard.
 const CGenlockComponent::PulseOffsetTable &PulseOffsets() {
@@ -40,7 +30,7 @@ const CGenlockComponent::PulseOffsetTable &PulseOffsets() {
 } // namespace
 
 CBrennBBoard::CBrennBBoard(const BoardDescription &Description_X)
-    : CBoard(Description_X, CBrennBDrvIF::DriverDescription()) {}
+    : CBrennBoardOn(Description_X, CBrennBDrvIF::DriverDescription()) {}
 
 CBrennBBoard::~CBrennBBoard() { CloseBoard(); }
 
@@ -49,10 +39,6 @@ uint32_t CBrennBBoard::GetNbOfBoard() { return CBrennBDrvIF::GetNbBoard(); }
 // ---- Creation steps -----------------------------------------------------------------------------
 
 void CBrennBBoard::CreateDrvIF() { mpDrvIF_X = std::make_unique<CBrennBDrvIF>(GetBoardDescription()); }
-void CBrennBBoard::DestroyDrvIF() { mpDrvIF_X.reset(); }
-CStreamDrvIF *CBrennBBoard::GetStreamDrvIFByIndex(uint32_t Index_UL) {
-  return Index_UL == 0 ? mpDrvIF_X.get() : nullptr;
-}
 
 void CBrennBBoard::CreateBrdExts() { AddBrdExt(std::make_unique<CSdiBrdExt>(this, this), {BRDEXT_ID}); }
 
@@ -83,50 +69,8 @@ void CBrennBBoard::CreateBoardSpecificComponents() {
                                                 0);
 }
 
-// The first opener's reset: the controller's microcode version into the
-// shared block and the two register acknowledgements.
-uint32_t CBrennBBoard::OnResetBoard() {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  uint32_t Version_UL = 0;
-  if (uint32_t Status_UL = mpDrvIF_X->GetIBoardIdentification()->IBoardIdentification_GetMicrocodeVersion(&Version_UL))
-    return Map(Status_UL);
-  if (GetBoardSharedInfo())
-    GetBoardSharedInfo()->ScpMicrocodeVersion_UL = Version_UL;
-  uint32_t Value_UL = 0;
-  mpDrvIF_X->Register_Get(BAR1, 8, &Value_UL);
-  mpDrvIF_X->Register_Set(BAR1, 24, Value_UL);
-  mpDrvIF_X->Register_Get(BAR1, 160, &Value_UL);
-  mpDrvIF_X->Register_Set(BAR1, 160, Value_UL);
-  return ZEPERR_NOERROR;
-}
-
 // ---- Facts and capabilities ---------------------------------------------------------------------
 
-uint32_t CBrennBBoard::Feature(WORD Word_E, uint32_t Bit_UL) const {
-  if (!mpDrvIF_X)
-    return 0;
-  const CBrennDrvIF_NS::BOARD_INFO &Info_X = mpDrvIF_X->BoardBrennB_GetInfo();
-  return ((Word_E == mA ? Info_X.BoardCapabilities_UL : Info_X.SdiCapabilities_UL) >> Bit_UL) & 1;
-}
-
-uint32_t CBrennBBoard::ReadFirmwareRequestedVersion() {
-  return mpDrvIF_X ? mpDrvIF_X->BoardBrennB_GetInfo().RequestedFpgaFirmwareVersion_UL : 0;
-}
-uint32_t CBrennBBoard::ReadFpgaFirmwareVersion() {
-  return mpDrvIF_X ? mpDrvIF_X->BoardBrennB_GetInfo().FpgaFirmwareVersion_UL : 0;
-}
-// The board has no ARM co-processor.
-uint32_t CBrennBBoard::ReadArmMicrocodeVersion(uint32_t *pVersion_UL) {
-  if (pVersion_UL)
-    *pVersion_UL = 0xFFFFFFFF;
-  return ZEPERR_NOTFOUND;
-}
-uint32_t CBrennBBoard::ReadSerialNb(uint32_t *pSerial_UL) {
-  if (pSerial_UL == nullptr || !mpDrvIF_X)
-    return ZEPERR_NOERROR;
-  return Map(mpDrvIF_X->IBoardIdentification_GetSSN(pSerial_UL));
-}
 uint32_t CBrennBBoard::ReadSerialNbExt() { return Refuse("Serial Nb Ext", 0); }
 uint32_t CBrennBBoard::ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) {
   if (!mpDrvIF_X)
@@ -239,22 +183,6 @@ uint32_t CBrennBBoard::SDI_GetInitialGenlockUserConfig(uint32_t *, uint32_t *, i
   DBG_INFO("No supported on a BrennB");
   return ZEPERR_INVALIDHANDLE;
 }
-uint32_t CBrennBBoard::GetFPGALoopbackState(uint32_t *, uint32_t) {
-  DBG_INFO("FPGA loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CBrennBBoard::SetFPGALoopback(uint32_t, uint32_t) {
-  DBG_INFO("FPGA loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CBrennBBoard::GetActiveLoopbackState(uint32_t *) {
-  DBG_INFO("Active loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
-uint32_t CBrennBBoard::SetActiveLoopback(uint32_t) {
-  DBG_INFO("Active loopback relay not available");
-  return ZEPERR_INVALIDPROPERTY;
-}
 uint32_t CBrennBBoard::SDI_SetMultiCardSyncOutputSrc(uint32_t) {
   DBG_INFO("MultiCard sync not available");
   return ZEPERR_INVALIDPROPERTY;
@@ -327,47 +255,3 @@ uint32_t CBrennBBoard::EEPROMWrite(const uint8_t *pBuffer_UB, uint32_t Size_UL, 
   return Map(mpDrvIF_X->EEPROMWrite(pBuffer_UB, Size_UL, Address_UL, Value_UL));
 }
 
-uint32_t CBrennBBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
-                                            void (*pProgress)(uint32_t)) {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  FwUpgradeCallbackWrapper Wrapper_X(pProgress);
-  CFwProgress Progress_X(Wrapper_X);
-  if (Type_UL != 0)
-    return Map(DRV_STS_NOT_IMPLEMENTED_YET);
-  uint32_t Status_UL = mpDrvIF_X->Board_FpgaFirmwareUpgrade(1, pImage_UB, Size_UL, &Progress_X);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = mpDrvIF_X->SetBoardState(BOARD_STATE_NEEDS_RESTART);
-  return Map(Status_UL);
-}
-
-uint32_t CBrennBBoard::GetDipSwitchAddr(uint32_t *pAddress_UL) {
-  if (pAddress_UL == nullptr)
-    return ZEPERR_BADARG;
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  *pAddress_UL = mpDrvIF_X->GetDIPSwitchValue();
-  return ZEPERR_NOERROR;
-}
-
-uint32_t CBrennBBoard::GetTemperature(uint32_t *pValue_UL) {
-  if (pValue_UL == nullptr)
-    return ZEPERR_BADARG;
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  int32_t Degrees_i = 0;
-  uint32_t Status_UL = mpDrvIF_X->GetITemperatureDrvIF()->ITemperatureDrvIF_GetTemperature(&Degrees_i);
-  if (Status_UL == DRV_STS_SUCCESS)
-    *pValue_UL = static_cast<uint32_t>(Degrees_i);
-  return Map(Status_UL);
-}
-
-uint32_t CBrennBBoard::GetBusType(uint32_t *pBusType_UL) {
-  if (pBusType_UL == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  uint32_t Value_UL = 0;
-  if (mpDrvIF_X)
-    mpDrvIF_X->Register_Get(BAR1, 0, &Value_UL);
-  *pBusType_UL = CBrennDrvIF_NS::CBrennDrvIF::BusTypeOfStatus(Value_UL);
-  return ZEPERR_NOERROR;
-}

@@ -15,6 +15,7 @@
 // board lock.
 
 #include "core/Board/Board.h"
+#include "core/Boards/BrennCommon/BrennBoard.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "driver/Brenn/DrvIFBrenn/Boards/BrennB/BrennBDrvIF.h"
 #include "driver/Repository/DrvIF/OnBoardAddresses/SdiOnBoardAddressesMngr.h"
@@ -22,7 +23,7 @@
 #include <cstdint>
 #include <memory>
 
-class CBrennBBoard : public CBoard, public ISdiBrd {
+class CBrennBBoard : public CBrennBoardOn<CBrennBDrvIF_NS::CBrennBDrvIF>, public ISdiBrd {
 public:
   static constexpr uint32_t BRDEXT_ID = 0x02000000;
   static constexpr uint32_t MODEL_CONFIG_10 = 75, MODEL_CONFIG_01 = 76;
@@ -87,25 +88,16 @@ public:
   uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL) override;
   uint32_t EnableLowLatencyDataBlock(int On_i) override;
   uint32_t ApplyLowLatencyAncBlockSize(uint32_t Size_UL) override;
-  uint32_t GetTemperature(uint32_t *pValue_UL) override;
-  uint32_t GetBusType(uint32_t *pBusType_UL) override;
   uint32_t GetBypassRelay(uint32_t, uint32_t *) override;
   uint32_t SetBypassRelay(uint32_t, uint32_t) override;
   uint32_t GetMRRSValue(uint32_t *) override;
   uint32_t SetMRRSValue(uint32_t) override;
-  uint32_t GetFPGALoopbackState(uint32_t *, uint32_t) override;
-  uint32_t SetFPGALoopback(uint32_t, uint32_t) override;
-  uint32_t GetActiveLoopbackState(uint32_t *) override;
-  uint32_t SetActiveLoopback(uint32_t) override;
   uint32_t SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) override;
   uint32_t ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) override;
   uint32_t WatchdogHasTriggered(uint32_t *pTriggered_UL) override;
-  uint32_t GetDipSwitchAddr(uint32_t *pAddress_UL) override;
   uint32_t IsBoardConfigurable() override;
   uint32_t ValidateInputBoardConfiguration(uint32_t Config_UL) override;
   uint32_t BoardWriteConfig(uint32_t Config_UL) override;
-  uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
-                                void (*pProgress)(uint32_t)) override;
   uint32_t EEPROMRead(uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t Address_UL, uint32_t Value_UL) override;
   uint32_t EEPROMWrite(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Address_UL, uint32_t Value_UL) override;
   uint32_t ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) override;
@@ -208,21 +200,11 @@ public:
 
 protected:
   void CreateDrvIF() override;
-  void DestroyDrvIF() override;
-  CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override;
   std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override;
   void CreateBoardSpecificComponents() override;
   void CreateBrdExts() override;
-  uint32_t OnResetBoard() override;
   uint32_t ReadBoardType() override { return ZEP_BOARDTYPE_ZENTO_SDI; }
-  uint32_t ReadFirmwareRequestedVersion() override;
-  uint32_t ReadFpgaFirmwareVersion() override;
-  uint32_t ReadArmMicrocodeVersion(uint32_t *pVersion_UL) override;
-  uint32_t ReadRequestedArmMicrocodeVersion() override { return 0xFFFFFFFF; }
-  uint32_t ReadCpldVersion() override { return 0xFFFFFFFF; }
-  uint32_t ReadSerialNb(uint32_t *pSerial_UL) override;
   uint32_t ReadSerialNbExt() override;
-  uint32_t IsLowProfile() override { return 1; }
 
   uint32_t NumberOfGenlock() override { return SDI_HasGenlockCircuitry() + SDI_HasGenlock2Circuitry(); }
   uint32_t SupportsVcxoCtrl() override { return Feature(mA, 16); }
@@ -250,9 +232,6 @@ protected:
   uint32_t ClrIntMask(uint64_t) override;
 
 private:
-  enum WORD { mA, mB };
-  uint32_t Feature(WORD Word_E, uint32_t Bit_UL) const;
-  uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
   // Appends "<Operation> not supported on <board> board" and answers Result_UL.
   uint32_t Refuse(const char *pOperation_c, uint32_t Result_UL);
   // The genlock component of a circuit, or null.
@@ -263,5 +242,4 @@ private:
   // queue's user words and into the parameters ROM (BrennBBoardAddresses.cpp).
   uint32_t PlaceOnBoardBuffers(const SdiBoardAddressesMngrParamsIn &In_X, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *q);
 
-  std::unique_ptr<CBrennBDrvIF_NS::CBrennBDrvIF> mpDrvIF_X;
 };

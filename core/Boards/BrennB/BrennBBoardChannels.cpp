@@ -4,6 +4,7 @@
 // buffers and status, and the low-latency controls.
 
 #include "core/Boards/BrennB/BrennBBoard.h"
+#include "core/Boards/Common/SdiSlotStatus.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -577,19 +578,11 @@ uint32_t CBrennBBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
   return ZEPERR_NOERROR;
 }
 
+// The eight status words from byte 492 of the buffer information.
 uint32_t CBrennBBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X) {
-  if (pSlot == nullptr || pStatus_X == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  *pStatus_X = SDI_SLOTSTATUS_RECORD{};
-  pStatus_X->Size_UL = sizeof(SDI_SLOTSTATUS_RECORD);
-  CBrdSdiStream *pStream = pSlot->GetSdiStream();
-  const BUFFERQUEUE_PARAM *pQueue_X = pStream ? pStream->GetBufQParam() : nullptr;
-  if (pQueue_X != nullptr && pQueue_X->Direction_UL != 0)
-    return ZEPERR_NOERROR;
-  const _BUFFER_INFO &Info_X = pSlot->GetBufferInfo();
-  for (uint32_t k = 0; k < 8; ++k)
-    pStatus_X->pFlags_UL[k] = InfoWord(Info_X, SLOT_STATUS_FIRST_WORD + k) != 0 ? 1 : 0;
-  return ZEPERR_NOERROR;
+  return SdiSlotStatus_NS::Fill(pSlot, pStatus_X, [](const _BUFFER_INFO &Info_X, uint32_t k) {
+    return InfoWord(Info_X, SLOT_STATUS_FIRST_WORD + k);
+  });
 }
 
 uint32_t CBrennBBoard::IsSlotFullyCaptured(CBrdSlot *pSlot, int *pCaptured_i) {

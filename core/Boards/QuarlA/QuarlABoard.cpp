@@ -29,44 +29,10 @@ CDriverDescription CQuarlABoard::DriverDescription() {
   return CDriverDescription(QUARLA_DRIVER_NAME, VERSION_WORD, QUARLA_MODEL_NUMBER, QUARLA_DRIVER_NAME);
 }
 
-CQuarlABoard::CQuarlABoard(const BoardDescription &Description_X) : CBoard(Description_X, DriverDescription()) {}
+CQuarlABoard::CQuarlABoard(const BoardDescription &Description_X)
+    : CQuarlSdiBoardOn(Description_X, DriverDescription()) {}
 
 CQuarlABoard::~CQuarlABoard() { CloseBoard(); }
-
-uint32_t CQuarlABoard::GetNbOfBoard() { return CQuarlADrvIF::GetNbBoard(); }
-
-// ---- Driver interface, extensions and components ---------------------------------------------
-void CQuarlABoard::CreateDrvIF() { mpDrvIF_X = std::make_unique<CQuarlADrvIF>(GetBoardDescription()); }
-void CQuarlABoard::DestroyDrvIF() { mpDrvIF_X.reset(); }
-CStreamDrvIF *CQuarlABoard::GetStreamDrvIFByIndex(uint32_t Index_UL) {
-  return Index_UL == 0 ? mpDrvIF_X.get() : nullptr;
-}
-
-void CQuarlABoard::CreateBrdExts() {
-  AddBrdExt(std::make_unique<CSdiBrdExt>(this, this), {BRDEXT_ID});
-  if (KEYER_HasKeyer())
-    AddBrdExt(std::make_unique<CKeyerBrdExt>(this, this), {BRDEXT_ID_KEYER});
-}
-
-std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlABoard::CreateChannelReservationComponents() {
-  std::vector<std::unique_ptr<IChannelReservationComponent>> List;
-  List.push_back(std::make_unique<CSdiChannelReservationComponent>(this, this));
-  return List;
-}
-
-void CQuarlABoard::CreateBoardSpecificComponents() {
-  if (SDI_HasGenlockCircuitry())
-    InsertComponent<IEventUserTrackerComponent>(std::make_unique<EventUserTrackerComponent>(*this, 0, BRDEXT_ID), 0);
-}
-
-uint32_t CQuarlABoard::GetSharedInfoSize() {
-  return static_cast<uint32_t>(Get64bitPaddedSize(sizeof(QUARLABOARD_SHAREDINFO))) + CBoard::GetSharedInfoSize();
-}
-
-void CQuarlABoard::SetSharedInfoPtr(unsigned char *pStart) {
-  mpShared_X = reinterpret_cast<QUARLABOARD_SHAREDINFO *>(pStart);
-  CBoard::SetSharedInfoPtr(pStart + Get64bitPaddedSize(sizeof(QUARLABOARD_SHAREDINFO)));
-}
 
 // The first opener's reset: the watchdog off before anything else, then
 // the base reset, the timing registers copied and the genlock settings
@@ -156,18 +122,6 @@ uint32_t CQuarlABoard::GetBusType(uint32_t *pBusType_UL) {
   return ZEPERR_NOERROR;
 }
 
-uint32_t CQuarlABoard::GetTemperature(uint32_t *pValue_UL) {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  uint32_t Celsius_UL = 0;
-  uint32_t Status_UL = mpDrvIF_X->Board_GetTemperature(&Celsius_UL);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Map(Status_UL);
-  if (pValue_UL)
-    *pValue_UL = Celsius_UL;
-  return ZEPERR_NOERROR;
-}
-
 uint32_t CQuarlABoard::GetDbgInfo(uint32_t *pWords_UL, uint32_t *pSize_UL) {
   if (pSize_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -217,40 +171,6 @@ uint32_t CQuarlABoard::SetActiveLoopback(uint32_t) {
   return ZEPERR_INVALIDPROPERTY;
 }
 
-namespace {
-// Forwards the progress of a firmware update to the caller's callback.
-class CFwProgress : public INotifyProgressFunctor {
-public:
-  explicit CFwProgress(void (*pProgress)(uint32_t)) : mpProgress(pProgress) {}
-  void operator()(uint32_t Percent_UL) override {
-    if (mpProgress)
-      mpProgress(Percent_UL);
-  }
-
-private:
-  void (*mpProgress)(uint32_t);
-};
-} // namespace
-
-uint32_t CQuarlABoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
-                                            void (*pProgress)(uint32_t)) {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  CFwProgress Progress_X(pProgress);
-  uint32_t Status_UL;
-  if (Type_UL == 0) {
-    Status_UL = mpDrvIF_X->Board_FWPROMUpdate(1, pImage_UB, Size_UL, 0, &Progress_X);
-    if (Status_UL == DRV_STS_SUCCESS)
-      mpDrvIF_X->SetBoardState(BOARD_STATE_NEEDS_RESTART);
-  } else if (Type_UL == 1) {
-    Progress_X(0);
-    Status_UL = mpDrvIF_X->Board_ARMUpgrade(pImage_UB, Size_UL);
-    Progress_X(100);
-  } else
-    Status_UL = DRV_STS_NOT_IMPLEMENTED_YET;
-  return Map(Status_UL);
-}
-
 // ---- Capabilities ----------------------------------------------------------------------------
 uint32_t CQuarlABoard::SupportsFrameAccuracyType(uint32_t Type_UL) {
   switch (Type_UL) {
@@ -290,7 +210,6 @@ uint32_t CQuarlABoard::NumberOfRelay() {
     Count_UL += SDI_HasPassiveLoopback(Relay_UL) ? 1 : 0;
   return Count_UL;
 }
-uint32_t CQuarlABoard::SupportsWatchdogRxTxPassthrough() { return NumberOfRelay() != 0; }
 
 uint32_t CQuarlABoard::SDI_HasGenlockCircuitry() { return Feature(QUARLA_FEAT_GENLOCK0); }
 uint32_t CQuarlABoard::SDI_HasGenlock2Circuitry() { return Feature(QUARLA_FEAT_GENLOCK1); }
@@ -306,29 +225,6 @@ uint32_t CQuarlABoard::SDI_SupportsTicoTX() {
 uint32_t CQuarlABoard::SDI_SupportsTicoRX() {
   ZEP_ERROR("TICO RX is not supported on this board");
   return 0;
-}
-uint32_t CQuarlABoard::SDI_SupportsCheckCrcLine(uint32_t *pA_UL, uint32_t *pB_UL) {
-  if (pA_UL)
-    *pA_UL = 0;
-  if (pB_UL)
-    *pB_UL = 4;
-  return 1;
-}
-uint32_t CQuarlABoard::SDI_GetMtgClockDivisor(uint32_t Circuit_UL) {
-  if (!mpShared_X || Circuit_UL > 1)
-    return 2;
-  uint32_t Divisor_UL = mpShared_X->pMtgClkDiv_UL[Circuit_UL];
-  return Divisor_UL <= 1 ? Divisor_UL : 2;
-}
-uint32_t CQuarlABoard::SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t) {
-  switch (Interface_UL) {
-  case ZEP_INTERFACE_HD_DUAL:
-  case ZEP_INTERFACE_SD_DUAL:
-  case ZEP_INTERFACE_3G_A_DUAL: return 1;
-  case ZEP_INTERFACE_6G_2081_10_DUAL:
-  case ZEP_INTERFACE_12G_2082_10_DUAL: return 4;
-  default: return Interface_UL >= ZEP_INTERFACE_3G_B_DL_425_1_DUAL && Interface_UL <= ZEP_INTERFACE_4X3G_B_DL_425_5_DUAL ? 4 : 0;
-  }
 }
 uint32_t CQuarlABoard::SDI_SetTxOffset(uint32_t, const SDI_TX_OFFSET_PARAM *pParam_X) {
   return pParam_X && pParam_X->TxOffset_UL != 0 ? ZEPERR_NOTIMPLEMENTED : ZEPERR_NOERROR;

@@ -17,9 +17,7 @@
 // class: as CBoard; register work on on-board addresses, VBI lines and the
 // HDMI output takes board mutex 1.
 
-#include "core/Board/Board.h"
-#include "core/Keyer/KeyerBrd.h"
-#include "core/Sdi/ISdiBrd.h"
+#include "core/Boards/QuarlCommon/QuarlSdiBoard.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlA/QuarlADrvIF.h"
 
 #include <cstdint>
@@ -42,23 +40,18 @@ struct QUARLABOARD_SHAREDINFO {
 };
 static_assert(sizeof(QUARLABOARD_SHAREDINFO) == 148, "QuarlA platform block");
 
-class CQuarlABoard : public CBoard, public CKeyerBrd, public ISdiBrd {
+class CQuarlABoard : public CQuarlSdiBoardOn<CQuarlADrvIF_NS::CQuarlADrvIF, QUARLABOARD_SHAREDINFO> {
 public:
   explicit CQuarlABoard(const BoardDescription &Description_X);
   ~CQuarlABoard() override;
 
-  static uint32_t GetNbOfBoard();
   // The family table's creation function.
   static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
     return std::make_unique<CQuarlABoard>(Description_X);
   }
   static CDriverDescription DriverDescription();
   CQuarlADrvIF_NS::CQuarlADrvIF *GetQuarlADrvIF() { return mpDrvIF_X.get(); }
-  QUARLABOARD_SHAREDINFO *GetPlatformSharedInfo() { return mpShared_X; }
 
-  // ---- Shared block --------------------------------------------------------------------
-  uint32_t GetSharedInfoSize() override;
-  void SetSharedInfoPtr(unsigned char *pStart) override;
 
   // ---- Board calls ---------------------------------------------------------------------
   uint32_t GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) override;
@@ -66,13 +59,11 @@ public:
   uint32_t SetBiDirCfg(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t SupportsFrameAccuracyType(uint32_t Type_UL) override;
   uint32_t DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i) override;
-  uint32_t GetDfltBrdExtId() const override { return BRDEXT_ID; }
   uint32_t GetTxIdxOffsetForHwProcessing(uint32_t) override;
   uint32_t ZepBufferTypeToDataType(uint32_t BufferType_UL, uint8_t) override;
   uint32_t SupportsSdFieldMerging(uint32_t) override { return 1; }
   uint32_t SupportsFieldMode() override;
   uint32_t SupportsLowLatency() override { return 0; }
-  uint32_t SupportsHardwareTimeStamp() override { return 1; }
   uint32_t GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) override;
   uint32_t GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) override;
   uint32_t GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp_LL, uint32_t *pFrequency_UL) override;
@@ -81,7 +72,6 @@ public:
                               uint32_t Field_UL) override;
   uint32_t FillTXDriverProperties(int Tx_i, uint32_t Format_UL, uint32_t Rx_UL, uint32_t LowLatencyMode_UL,
                                   int Blocks_i, uint32_t NoPrefill_UL, uint32_t Options_UL, uint8_t Links_UB) override;
-  uint32_t GetTemperature(uint32_t *pValue_UL) override;
   uint32_t GetBusType(uint32_t *pBusType_UL) override;
   uint32_t GetDbgInfo(uint32_t *pWords_UL, uint32_t *pSize_UL) override;
   uint32_t GetBypassRelay(uint32_t Index_UL, uint32_t *pValue_UL) override;
@@ -102,7 +92,6 @@ public:
   uint32_t MaxDelayForDelayLine() override { return 7; }
   // The LTC timecode of the companion card (sources 0 and 1 read the same).
   uint32_t GetTimeCode(uint32_t Source_UL, int32_t *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) override;
-  uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL, void (*pProgress)(uint32_t)) override;
   // The output mode of a TX channel: test pattern or the stream's source.
   uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL) override;
   uint32_t ReadWatchdogTimerRegister(uint32_t *pPeriodMs_UL) override;
@@ -122,10 +111,8 @@ public:
   uint32_t KEYER_OnKeyerStartRunning(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Keyer_UL, uint32_t Tx_UL) override;
   uint32_t KEYER_KeyerReset(KEYERBRDEXT_SHAREDINFO &Info_X) override;
   std::vector<KeyerInputCombination> KEYER_GetInputSrcCombinationAvailable() override;
-  CSkelDrvIF *KEYER_GetStreamDrvIF() override { return GetDrvIF(STREAM_TYPE_NONE); }
   _MM32_REGISTER *KEYER_GetPPParamA(uint32_t) override;
   _MM32_REGISTER *KEYER_GetPPParamD(uint32_t) override;
-  uint32_t KEYER_GetKeyerCtlReg() override { return 20; }
   uint32_t KEYER_GetParamAKeyerIndexMask() const override { return 0; }
   uint32_t KEYER_GetParamAMask() const override { return 0xFF; }
   uint32_t KEYER_GetCtlRXBlackRegMask(uint32_t) const override { return 0x01000000; }
@@ -138,25 +125,17 @@ public:
   uint32_t KEYER_GetBlenderCMinMaxClipParam() const override { return 24; }
   uint32_t KEYER_GetKCompressorParam() const override { return 25; }
   uint32_t KEYER_GetAlphaTBarParam() const override { return 26; }
-  uint32_t KEYER_GetBlenderModeAdditiveBit() const override { return 1; }
-  uint32_t KEYER_GetBlenderModeAlphaOnYBit() const override { return 2; }
   uint32_t KEYER_GetCtlBitInverseKey() const override { return 0x8000; }
-  uint32_t KEYER_GetCtlBitKeyShrink() const override { return 0; }
-  // The board has no palette.
-  uint32_t KEYER_SetPaletteTableParamA(uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
-  uint32_t KEYER_SetPaletteTableParamD(uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
 
   uint32_t SDI_HasGenlockCircuitry() override;
   uint32_t SDI_HasGenlock2Circuitry() override;
   uint32_t SDI_HasSimRawVideo() override;
-  uint32_t SDI_OnlineGenlockOffset() override { return 1; }
   uint32_t SDI_Supports2048VidStd() override;
   uint32_t SDI_4KStreamSupport() override;
   uint32_t SDI_DL1080pSupport() override;
   uint32_t SDI_HDMIMonitoringOutputsNb() override;
   uint32_t SDI_SupportsTicoTX() override;
   uint32_t SDI_SupportsTicoRX() override;
-  uint32_t SDI_SupportsCheckCrcLine(uint32_t *pA_UL, uint32_t *pB_UL) override;
   uint32_t SDI_GetNtscSupport() override { return 1; }
   // Every stream follows genlock circuit 0; 6 without an output.
   uint32_t SDI_GetGenlockIdx(uint32_t, uint32_t *pCircuit_UL) override {
@@ -165,14 +144,8 @@ public:
     *pCircuit_UL = 0;
     return ZEPERR_NOERROR;
   }
-  uint32_t SDI_CardSupportsUsEuClockMixing() override { return 1; }
-  uint32_t SDI_GetMtgClockDivisor(uint32_t Circuit_UL) override;
-  uint32_t SDI_SupportsSecondaryANCPlaylists() override { return 1; }
   uint32_t SDI_IsForcedGenlockingNeededForPluralLinksInterfaces() override { return 1; }
-  uint32_t SDI_SupportsRawProcessingMode() override { return 1; }
-  uint32_t SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t) override;
   uint32_t SDI_SetTxOffset(uint32_t, const SDI_TX_OFFSET_PARAM *pParam_X) override;
-  uint32_t SDI_SetBlackBurstDetectionEnable(uint32_t, uint32_t) override { return 0; }
   uint32_t SDI_SetMultiCardSyncOutputSrc(uint32_t) override;
   uint32_t SDI_GetMulticardSyncFormat(uint32_t *, uint32_t *) override;
   uint32_t SDI_GetInitialGenlockUserConfig(uint32_t *, uint32_t *, int *, uint32_t *) override;
@@ -236,19 +209,11 @@ public:
   uint32_t SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) override;
   uint32_t SDI_MuxPlaylist(CBrdSdiSlot *pSlot) override;
 
-  static constexpr uint32_t BRDEXT_ID = 0x02000000;
-  static constexpr uint32_t VERSION_WORD = 0x06020001;
   // The trailer the board leaves behind an ANC buffer handed to the
   // application: playlist code and video standard.
   static constexpr uint32_t ANC_TRAILER_BYTES = 8;
 
 protected:
-  void CreateDrvIF() override;
-  void DestroyDrvIF() override;
-  CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override;
-  std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override;
-  void CreateBoardSpecificComponents() override;
-  void CreateBrdExts() override;
   uint32_t PreResetBoard() override;
   uint32_t OnResetBoard() override;
   uint32_t ReadBoardType() override;
@@ -258,13 +223,10 @@ protected:
   uint32_t ReadRequestedArmMicrocodeVersion() override;
   uint32_t ReadCpldVersion() override;
   uint32_t ReadSerialNb(uint32_t *pSerial_UL) override;
-  uint32_t ReadSerialNbExt() override { return 0; }
-  uint32_t IsLowProfile() override { return 1; }
   uint32_t ReadFabInfo(uint32_t *, uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
 
   uint32_t NumberOfGenlock() override;
   uint32_t SupportsVcxoCtrl() override;
-  uint32_t SupportsRxPhaseMeasure() override { return 1; }
   uint32_t SupportsCompanionLTC() override;
   uint32_t NumberOfRelay() override;
   uint32_t SupportsHdmiMonitoring() override;
@@ -273,26 +235,16 @@ protected:
   uint32_t SupportsInputCsc() override;
   uint32_t SupportsOutputCsc() override;
   uint32_t SupportsLinePadding() override;
-  uint32_t SupportsFieldMerging() override { return 1; }
-  uint32_t SupportsTemperatureMonitoring() override { return 1; }
   uint32_t SupportsOnBoardLTC() override;
   uint32_t SupportsGenlockSelection() override;
   uint32_t NumberOfBlackBurstConnector() override;
-  uint32_t IsStateChangeEventSupported() override { return 1; }
-  uint64_t ZEP2DRV_IntSrc(uint32_t) override { return 0; }
-  uint32_t SetIntMask(uint64_t) override { return 0; }
-  uint32_t ClrIntMask(uint64_t) override { return 0; }
-  uint32_t SupportsWatchdogRxTxPassthrough() override;
 
 private:
   uint32_t Feature(uint32_t Bit_UL) const;
   // 15 with a message on a board without the keyer.
   bool NoKeyerFeature();
   uint32_t BoardVariant() const;
-  uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
   // Holds a board mutex for one operation.
   class CMutexHold;
 
-  std::unique_ptr<CQuarlADrvIF_NS::CQuarlADrvIF> mpDrvIF_X;
-  QUARLABOARD_SHAREDINFO *mpShared_X = nullptr;
 };

@@ -3,6 +3,7 @@
 // switching, captured VBI lines, preload, slot buffers and TX output source.
 
 #include "core/Boards/QuarlA/QuarlABoard.h"
+#include "core/Boards/QuarlCommon/CapturedVbiLines.h"
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
@@ -589,28 +590,17 @@ uint32_t CQuarlABoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE
   return ZEPERR_NOERROR;
 }
 
+// Entry i of receiver rx at (rx / 2) * 512 + (rx odd ? 256 : 192) + i
+// through the select/value pair; the third word of a line at 0x800.
 uint32_t CQuarlABoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, SDI_VBILINE *pLines_X,
                                                     uint32_t Count_UL) {
-  constexpr uint32_t MAX_LINES = 64;
-  if (Count_UL > MAX_LINES) {
-    ZEP_ERROR("Impossible to capture %d VBI lines (max=%d)", static_cast<int>(Count_UL), static_cast<int>(MAX_LINES));
-    return ZEPERR_BADARG;
-  }
-  if (!mpDrvIF_X || (Count_UL != 0 && pLines_X == nullptr) || Rx_UL >= QUARLA_NB_CHANNELS)
-    return ZEPERR_INVALIDPOINTER;
-  if (LockMutex(BOARD_MUTEX_REGISTERS) != ZEPERR_NOERROR)
-    return ZEPERR_OPERATIONFAILED;
   const uint32_t Base_UL = (Rx_UL / 2) * 512 + ((Rx_UL & 1) ? 256 : 192);
-  for (uint32_t i = 0; i < MAX_LINES; ++i) {
-    uint32_t Value_UL = 0x7FF;
-    if (i < Count_UL)
-      Value_UL = (static_cast<uint32_t>(pLines_X[i].Line_i) & 0x7FF) | (pLines_X[i].Flag1_UL ? 0x800 : 0) |
-                 (pLines_X[i].Flag0_UL ? 0x1000 : 0);
+  auto Write = [&](uint32_t i, uint32_t Entry_UL) {
     mpDrvIF_X->Register_Set(1, QUARLA_REG_OBB_SELECT, Base_UL + i);
-    mpDrvIF_X->Register_Set(1, QUARLA_REG_OBB_VALUE, Value_UL);
-  }
-  UnlockMutex(BOARD_MUTEX_REGISTERS);
-  return ZEPERR_NOERROR;
+    mpDrvIF_X->Register_Set(1, QUARLA_REG_OBB_VALUE, Entry_UL);
+  };
+  return CapturedVbiLines_NS::Configure(*this, mpDrvIF_X && Rx_UL < QUARLA_NB_CHANNELS, pLines_X, Count_UL,
+                                        CapturedVbiLines_NS::FLAG1_AT_0X800, Write);
 }
 
 // ---- Preload ------------------------------------------------------------------------------------

@@ -23,63 +23,19 @@ constexpr uint32_t PROP_DYNAMIC_BIDIR = 366;
 constexpr uint32_t INTERNAL_STD_PAL = 6;
 constexpr uint32_t INTERNAL_STD_1080P25 = 0;
 
-// Forwards the progress of a firmware update to the caller's callback.
-class CProgressRelay : public INotifyProgressFunctor {
-public:
-  explicit CProgressRelay(void (*pProgress)(uint32_t)) : mpProgress(pProgress) {}
-  void operator()(uint32_t Percent_UL) override {
-    if (mpProgress)
-      mpProgress(Percent_UL);
-  }
-
-private:
-  void (*mpProgress)(uint32_t);
-};
-
 } // namespace
 
 CDriverDescription CQuarlCBoard::DriverDescription() {
   return CDriverDescription(QUARLC_DRIVER_NAME, VERSION_WORD, QUARLC_MODEL_NUMBER, QUARLC_DRIVER_NAME);
 }
 
-CQuarlCBoard::CQuarlCBoard(const BoardDescription &Description_X) : CBoard(Description_X, DriverDescription()) {
+CQuarlCBoard::CQuarlCBoard(const BoardDescription &Description_X)
+    : CQuarlSdiBoardOn(Description_X, DriverDescription()) {
   for (int32_t &Connection_i : mpKeyerConnection_i)
     Connection_i = -1;
 }
 
 CQuarlCBoard::~CQuarlCBoard() { CloseBoard(); }
-
-uint32_t CQuarlCBoard::GetNbOfBoard() { return CQuarlCDrvIF::GetNbBoard(); }
-
-// ---- Driver interface, extensions and components ---------------------------------------------
-void CQuarlCBoard::CreateDrvIF() { mpDrvIF_X = std::make_unique<CQuarlCDrvIF>(GetBoardDescription()); }
-void CQuarlCBoard::DestroyDrvIF() { mpDrvIF_X.reset(); }
-CStreamDrvIF *CQuarlCBoard::GetStreamDrvIFByIndex(uint32_t Index_UL) { return Index_UL == 0 ? mpDrvIF_X.get() : nullptr; }
-
-void CQuarlCBoard::CreateBrdExts() {
-  AddBrdExt(std::make_unique<CSdiBrdExt>(this, this), {BRDEXT_ID});
-  if (KEYER_HasKeyer())
-    AddBrdExt(std::make_unique<CKeyerBrdExt>(this, this), {BRDEXT_ID_KEYER});
-}
-
-std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlCBoard::CreateChannelReservationComponents() {
-  std::vector<std::unique_ptr<IChannelReservationComponent>> List;
-  List.push_back(std::make_unique<CSdiChannelReservationComponent>(this, this));
-  return List;
-}
-
-void CQuarlCBoard::CreateBoardSpecificComponents() {
-  if (SDI_HasGenlockCircuitry())
-    InsertComponent<IEventUserTrackerComponent>(std::make_unique<EventUserTrackerComponent>(*this, 0, BRDEXT_ID), 0);
-}
-
-uint32_t CQuarlCBoard::GetSharedInfoSize() {
-  return static_cast<uint32_t>(Get64bitPaddedSize(sizeof(QUARLCBOARD_SHAREDINFO))) + CBoard::GetSharedInfoSize();
-}
-void CQuarlCBoard::SetSharedInfoPtr(unsigned char *pStart) {
-  mpShared_X = reinterpret_cast<QUARLCBOARD_SHAREDINFO *>(pStart);
-  CBoard::SetSharedInfoPtr(pStart + Get64bitPaddedSize(sizeof(QUARLCBOARD_SHAREDINFO)));
-}
 
 // The first opener's reset: the timing registers copied, the codec reset on
 // a board that encodes TICO, and the genlock settings back to the local
@@ -248,28 +204,6 @@ uint64_t CQuarlCBoard::GetTickEventIntSrc(uint32_t Source_UL) {
   default: return 0;
   }
 }
-uint32_t CQuarlCBoard::SDI_SupportsCheckCrcLine(uint32_t *pFirst_UL, uint32_t *pCount_UL) {
-  if (pFirst_UL)
-    *pFirst_UL = 0;
-  if (pCount_UL)
-    *pCount_UL = 4;
-  return 1;
-}
-uint32_t CQuarlCBoard::SDI_GetMtgClockDivisor(uint32_t Circuit_UL) {
-  if (!mpShared_X || Circuit_UL > 1)
-    return 2;
-  return mpShared_X->pMtgClkDiv_UL[Circuit_UL] >= 2 ? 2 : mpShared_X->pMtgClkDiv_UL[Circuit_UL];
-}
-uint32_t CQuarlCBoard::SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t) {
-  switch (Interface_UL) {
-  case ZEP_INTERFACE_HD_DUAL:
-  case ZEP_INTERFACE_SD_DUAL:
-  case ZEP_INTERFACE_3G_A_DUAL: return 1;
-  case ZEP_INTERFACE_6G_2081_10_DUAL:
-  case ZEP_INTERFACE_12G_2082_10_DUAL: return 4;
-  default: return Interface_UL >= 14 && Interface_UL <= 20 ? 4 : 0;
-  }
-}
 
 uint32_t CQuarlCBoard::GetFPGALoopbackState(uint32_t *, uint32_t) {
   DBG_INFO("FPGA loopback relay not available");
@@ -382,21 +316,3 @@ uint32_t CQuarlCBoard::IsOsci148MHzMounted(uint32_t *pMounted_UL) {
   return Error_UL;
 }
 
-uint32_t CQuarlCBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
-                                            void (*pProgress)(uint32_t)) {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  CProgressRelay Progress_X(pProgress);
-  uint32_t Status_UL;
-  if (Type_UL == 0) {
-    Status_UL = mpDrvIF_X->Board_FWPROMUpdate(1, pImage_UB, Size_UL, 0, &Progress_X);
-    if (Status_UL == DRV_STS_SUCCESS)
-      mpDrvIF_X->SetBoardState(BOARD_STATE_NEEDS_RESTART);
-  } else if (Type_UL == 1) {
-    Progress_X(0);
-    Status_UL = mpDrvIF_X->Board_ARMUpgrade(pImage_UB, Size_UL);
-    Progress_X(100);
-  } else
-    Status_UL = DRV_STS_NOT_IMPLEMENTED_YET;
-  return Map(Status_UL);
-}

@@ -19,9 +19,7 @@
 // class: as CBoard; on-board base addresses are programmed under board
 // mutex 1.
 
-#include "core/Board/Board.h"
-#include "core/Keyer/KeyerBrd.h"
-#include "core/Sdi/ISdiBrd.h"
+#include "core/Boards/QuarlCommon/QuarlSdiBoard.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlC/QuarlCDrvIF.h"
 
 #include <cstdint>
@@ -43,7 +41,7 @@ struct QUARLCBOARD_SHAREDINFO {
 };
 static_assert(sizeof(QUARLCBOARD_SHAREDINFO) == 152, "QuarlC platform block");
 
-class CQuarlCBoard : public CBoard, public CKeyerBrd, public ISdiBrd {
+class CQuarlCBoard : public CQuarlSdiBoardOn<CQuarlCDrvIF_NS::CQuarlCDrvIF, QUARLCBOARD_SHAREDINFO> {
   // The first family's trailer behind the fillable bytes of an ANC buffer:
   // the playlist's marker code and the video standard.
   static constexpr uint32_t ANC_TRAILER_BYTES = 8;
@@ -61,35 +59,28 @@ public:
   explicit CQuarlCBoard(const BoardDescription &Description_X);
   ~CQuarlCBoard() override;
 
-  static uint32_t GetNbOfBoard();
   static std::unique_ptr<CBoard> Create(const BoardDescription &Description_X) {
     return std::make_unique<CQuarlCBoard>(Description_X);
   }
   static CDriverDescription DriverDescription();
   CQuarlCDrvIF_NS::CQuarlCDrvIF *GetQuarlCDrvIF() { return mpDrvIF_X.get(); }
-  QUARLCBOARD_SHAREDINFO *GetPlatformSharedInfo() { return mpShared_X; }
   // The on-board memory layout of a stream type on a board model.
   static uint32_t GetBufferMapping(uint32_t StreamType_UL, uint32_t Model_UL);
   bool Is3GKey2K4KBoard() const;
   bool Is3G2Key22or44Board() const;
   uint32_t Is3G() const;
 
-  // ---- Shared block --------------------------------------------------------------------
-  uint32_t GetSharedInfoSize() override;
-  void SetSharedInfoPtr(unsigned char *pStart) override;
 
   // ---- Board calls ---------------------------------------------------------------------
   uint32_t GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) override;
   uint32_t RearmWatchdog() override;
   uint32_t SetBiDirCfg(uint32_t Config_UL) override;
   uint32_t SupportsFrameAccuracyType(uint32_t Type_UL) override;
-  uint32_t GetDfltBrdExtId() const override { return BRDEXT_ID; }
   uint32_t GetTxIdxOffsetForHwProcessing(uint32_t StreamType_UL) override;
   uint32_t ZepBufferTypeToDataType(uint32_t BufferType_UL, uint8_t) override;
   uint32_t SupportsSdFieldMerging(uint32_t Packing_UL) override;
   uint32_t SupportsFieldMode() override { return 1; }
   uint32_t SupportsLowLatency() override { return FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_LOW_LATENCY); }
-  uint32_t SupportsHardwareTimeStamp() override { return 1; }
   uint32_t GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp_LL, uint32_t *pFrequency_UL) override;
   uint32_t GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) override;
   uint32_t FillTXDriverProperties(int Tx_i, uint32_t Format_UL, uint32_t Rx_UL, uint32_t LowLatencyMode_UL,
@@ -118,8 +109,6 @@ public:
   uint32_t ValidateInputBoardConfiguration(uint32_t Index_UL) override { return Index_UL <= 3; }
   uint32_t BoardWriteConfig(uint32_t Index_UL) override;
   uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL) override;
-  uint32_t BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
-                                void (*pProgress)(uint32_t)) override;
 
   // ---- Keyer (QuarlCBoardKeyer.cpp): parameters behind BAR 1 208 (address) and
   //      216 (data), routing register BAR 1 960 on advanced keyer boards --------------
@@ -153,10 +142,8 @@ public:
   uint32_t KEYER_EnableKcompressor(int Enable_i, uint32_t Key_UL, uint32_t Keyer_UL) override;
   uint32_t KEYER_SetInvertKey(KEYERBRDEXT_SHAREDINFO &Info_X, int Invert_i, uint32_t Keyer_UL) override;
   uint32_t KEYER_SetRxBlack(uint32_t Rx_UL, int Black_i) override;
-  CSkelDrvIF *KEYER_GetStreamDrvIF() override { return GetDrvIF(STREAM_TYPE_NONE); }
   _MM32_REGISTER *KEYER_GetPPParamA(uint32_t) override;
   _MM32_REGISTER *KEYER_GetPPParamD(uint32_t) override;
-  uint32_t KEYER_GetKeyerCtlReg() override { return 20; }
   uint32_t KEYER_GetParamAKeyerIndexMask() const override { return 3; }
   uint32_t KEYER_GetParamAMask() const override { return 63; }
   uint32_t KEYER_GetCtlRXBlackRegMask(uint32_t) const override { return 0; }
@@ -169,13 +156,7 @@ public:
   uint32_t KEYER_GetBlenderCMinMaxClipParam() const override { return 7; }
   uint32_t KEYER_GetKCompressorParam() const override { return 0; }
   uint32_t KEYER_GetAlphaTBarParam() const override { return 5; }
-  uint32_t KEYER_GetBlenderModeAdditiveBit() const override { return 1; }
-  uint32_t KEYER_GetBlenderModeAlphaOnYBit() const override { return 2; }
   uint32_t KEYER_GetCtlBitInverseKey() const override { return 0; }
-  uint32_t KEYER_GetCtlBitKeyShrink() const override { return 0; }
-  // The board has no palette.
-  uint32_t KEYER_SetPaletteTableParamA(uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
-  uint32_t KEYER_SetPaletteTableParamD(uint32_t) override { return ZEPERR_NOTIMPLEMENTED; }
   // The keyer module physical TX t carries; -1 for none.
   int32_t GetKeyerConnection(uint32_t Tx_UL) const { return Tx_UL < 12 ? mpKeyerConnection_i[Tx_UL] : -1; }
   uint32_t SDI_GetGenlockIdx(uint32_t StreamType_UL, uint32_t *pCircuit_UL) override;
@@ -184,20 +165,12 @@ public:
   uint32_t SDI_HasGenlockCircuitry() override { return FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_GENLOCK0); }
   uint32_t SDI_HasGenlock2Circuitry() override { return FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_GENLOCK1); }
   uint32_t SDI_SupportsVirtualGenlock() override { return FeatureB(CQuarlCDrvIF_NS::QUARLC_FEAT2_VIRTUAL_GENLOCK); }
-  uint32_t SDI_OnlineGenlockOffset() override { return 1; }
   uint32_t SDI_Supports2048VidStd() override { return 1; }
   uint32_t SDI_4KStreamSupport() override { return FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_4K); }
   uint32_t SDI_DL1080pSupport() override { return 1; }
   uint32_t SDI_SupportsTicoTX() override { return FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_TICO_TX); }
   uint32_t SDI_SupportsTicoRX() override { return FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_TICO_RX); }
-  uint32_t SDI_SupportsCheckCrcLine(uint32_t *pFirst_UL, uint32_t *pCount_UL) override;
   uint32_t SDI_GetNtscSupport() override { return 5; }
-  uint32_t SDI_CardSupportsUsEuClockMixing() override { return 1; }
-  uint32_t SDI_GetMtgClockDivisor(uint32_t Circuit_UL) override;
-  uint32_t SDI_SupportsSecondaryANCPlaylists() override { return 1; }
-  uint32_t SDI_SupportsRawProcessingMode() override { return 1; }
-  uint32_t SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, uint32_t) override;
-  uint32_t SDI_SetBlackBurstDetectionEnable(uint32_t, uint32_t) override { return 0; }
   uint32_t SDI_SupportsTxOffset() override { return 1; }
   // Receiver status reports: feature A bits 24 to 31, in this order.
   uint32_t SDI_SupportsRxStatusOutOfRange() override { return FeatureA(1u << 24); }
@@ -293,16 +266,8 @@ public:
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                              uint32_t Family_UL, uint32_t SubIndex_UL) override;
 
-  static constexpr uint32_t BRDEXT_ID = 0x02000000;
-  static constexpr uint32_t VERSION_WORD = 0x06020001;
 
 protected:
-  void CreateDrvIF() override;
-  void DestroyDrvIF() override;
-  CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override;
-  std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override;
-  void CreateBoardSpecificComponents() override;
-  void CreateBrdExts() override;
   uint32_t OnResetBoard() override;
   uint32_t ReadBoardType() override;
   uint32_t ReadFirmwareRequestedVersion() override;
@@ -311,17 +276,13 @@ protected:
   uint32_t ReadRequestedArmMicrocodeVersion() override;
   uint32_t ReadCpldVersion() override;
   uint32_t ReadSerialNb(uint32_t *pSerial_UL) override;
-  uint32_t ReadSerialNbExt() override { return 0; }
-  uint32_t IsLowProfile() override { return 1; }
   uint32_t ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) override;
-  uint32_t GetTemperature(uint32_t *pValue_UL) override;
   uint32_t DetectCompanionCard(uint32_t Type_UL, int *pPresent_i) override;
   uint32_t GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) override;
   uint32_t GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_ULL) override;
 
   uint32_t NumberOfGenlock() override;
   uint32_t SupportsVcxoCtrl() override;
-  uint32_t SupportsRxPhaseMeasure() override { return 1; }
   uint32_t SupportsCompanionLTC() override { return FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_COMPANION_LTC); }
   uint32_t NumberOfRelay() override;
   uint32_t SupportsHdmiMonitoring() override { return 0; }
@@ -330,22 +291,14 @@ protected:
   uint32_t SupportsInputCsc() override { return FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_INPUT_CSC); }
   uint32_t SupportsOutputCsc() override { return FeatureA(CQuarlCDrvIF_NS::QUARLC_FEAT_OUTPUT_CSC); }
   uint32_t SupportsLinePadding() override { return 1; }
-  uint32_t SupportsFieldMerging() override { return 1; }
-  uint32_t SupportsTemperatureMonitoring() override { return 1; }
   uint32_t SupportsOnBoardLTC() override { return Is3G2Key22or44Board() ? 1 : 0; }
   uint32_t SupportsGenlockSelection() override { return 0; }
   uint32_t NumberOfBlackBurstConnector() override;
-  uint32_t IsStateChangeEventSupported() override { return 1; }
-  uint64_t ZEP2DRV_IntSrc(uint32_t) override { return 0; }
-  uint32_t SetIntMask(uint64_t) override { return 0; }
-  uint32_t ClrIntMask(uint64_t) override { return 0; }
-  uint32_t SupportsWatchdogRxTxPassthrough() override { return NumberOfRelay() != 0; }
 
 private:
   uint32_t ReadPhaseInput(uint32_t Rx_UL, PHASE_INPUT_STATE *pInput_X);
   uint32_t FeatureA(uint32_t Mask_UL) const;
   uint32_t FeatureB(uint32_t Mask_UL) const;
-  uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
   // 15 with a message on a board without the keyer.
   int NoKeyerFeature();
   void WriteRouting(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Routing_UL);
@@ -354,8 +307,6 @@ private:
   // Enables circuit n's reference input for its source and standard.
   uint32_t EnableGenlockInput(uint32_t n);
 
-  std::unique_ptr<CQuarlCDrvIF_NS::CQuarlCDrvIF> mpDrvIF_X;
-  QUARLCBOARD_SHAREDINFO *mpShared_X = nullptr;
   // The keyer module each physical TX connector carries; -1 for none.
   int32_t mpKeyerConnection_i[12];
 };

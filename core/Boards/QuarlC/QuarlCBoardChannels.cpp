@@ -4,6 +4,7 @@
 // turned into the driver interface's channel records, and the slot buffers.
 
 #include "core/Boards/QuarlC/QuarlCBoard.h"
+#include "core/Boards/QuarlCommon/CapturedVbiLines.h"
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
@@ -680,28 +681,23 @@ uint32_t CQuarlCBoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE
   return ZEPERR_NOERROR;
 }
 
+// Entry i of receiver rx at rx * 2048 + 1280 + i, written with its select
+// word as one couple through the atomic register manager; the first flag
+// of a line at 0x800.
 uint32_t CQuarlCBoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, SDI_VBILINE *pLines_X,
                                                     uint32_t Count_UL) {
-  constexpr uint32_t MAX_LINES = 64;
-  if (Count_UL > MAX_LINES) {
-    ZEP_ERROR("Impossible to capture %d VBI lines (max=%d)", static_cast<int>(Count_UL), static_cast<int>(MAX_LINES));
-    return ZEPERR_BADARG;
-  }
-  if (!mpDrvIF_X || (Count_UL != 0 && pLines_X == nullptr) || Rx_UL >= QUARLC_NB_CHANNELS)
-    return ZEPERR_INVALIDPOINTER;
-  if (LockMutex(BOARD_MUTEX_REGISTERS) != ZEPERR_NOERROR)
-    return ZEPERR_OPERATIONFAILED;
-  _MM32_REGISTER *pSelect_X = mpDrvIF_X->Register_Factory(1, 224);
-  _MM32_REGISTER *pValue_X = mpDrvIF_X->Register_Factory(1, 232);
-  for (uint32_t i = 0; i < MAX_LINES; ++i) {
-    uint32_t Entry_UL = 0x7FF;
-    if (i < Count_UL)
-      Entry_UL = (static_cast<uint32_t>(pLines_X[i].Line_i) & 0x7FF) | (pLines_X[i].Flag0_UL ? 0x800 : 0) |
-                 (pLines_X[i].Flag1_UL ? 0x1000 : 0);
-    mpDrvIF_X->GetAtomicRegisterAccessMngr()->SetRegisterCouple({{pSelect_X, Rx_UL * 2048 + 1280 + i}, {pValue_X, Entry_UL}});
-  }
-  UnlockMutex(BOARD_MUTEX_REGISTERS);
-  return ZEPERR_NOERROR;
+  _MM32_REGISTER *pSelect_X = nullptr;
+  _MM32_REGISTER *pValue_X = nullptr;
+  auto Write = [&](uint32_t i, uint32_t Entry_UL) {
+    if (i == 0) {
+      pSelect_X = mpDrvIF_X->Register_Factory(1, 224);
+      pValue_X = mpDrvIF_X->Register_Factory(1, 232);
+    }
+    mpDrvIF_X->GetAtomicRegisterAccessMngr()->SetRegisterCouple(
+        {{pSelect_X, Rx_UL * 2048 + 1280 + i}, {pValue_X, Entry_UL}});
+  };
+  return CapturedVbiLines_NS::Configure(*this, mpDrvIF_X && Rx_UL < QUARLC_NB_CHANNELS, pLines_X, Count_UL,
+                                        CapturedVbiLines_NS::FLAG0_AT_0X800, Write);
 }
 
 uint32_t CQuarlCBoard::SetInterface(uint32_t Tx_UL, uint32_t Interface_UL, uint32_t Std_UL) {

@@ -4,6 +4,7 @@
 // the answers for what the board lacks.
 
 #include "core/Boards/QuarlC/QuarlCBoard.h"
+#include "core/Boards/QuarlCommon/QuarlFan.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -27,7 +28,7 @@ constexpr uint32_t RX_DELAY[3] = {6, 19, 16};
 constexpr uint32_t TX_DELAY[3] = {17, 43, 50};
 constexpr uint32_t DRV_INVALID = 0xFFFFFFFF;
 constexpr uint32_t SHADOW_MRRS = 62;
-constexpr uint32_t SHADOW_FAN = 63;
+using QuarlFan_NS::SHADOW_FAN;
 constexpr uint32_t FAN_TEMPERATURE_MASK = 0x0FFF0000;
 constexpr uint32_t FAN_SPEED_MASK = 7;
 
@@ -346,16 +347,9 @@ uint32_t CQuarlCBoard::Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t Celsius_UL
 }
 
 uint32_t CQuarlCBoard::Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pCelsius_UL) {
-  if (pMode_UL == nullptr || pCelsius_UL == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
   uint32_t Value_UL = 0;
-  const uint32_t Status_UL = mpDrvIF_X->ShadowReg32_Get(SHADOW_FAN, &Value_UL);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    *pMode_UL = *pCelsius_UL = 0xFFFFFFFF;
-    return Map(Status_UL);
-  }
+  if (uint32_t Error_UL = QuarlFan_NS::ReadFanWord(mpDrvIF_X.get(), pMode_UL, pCelsius_UL, &Value_UL))
+    return Error_UL;
   const uint32_t Speed_UL = Value_UL & FAN_SPEED_MASK;
   *pMode_UL = Speed_UL == 5 ? static_cast<uint32_t>(ZEP_FAN_SPEED_MODE_AUTO) : Speed_UL <= 4 ? 4 - Speed_UL : 0xFFFFFFFF;
   *pCelsius_UL = FanCelsius((Value_UL & FAN_TEMPERATURE_MASK) >> 16);
@@ -525,17 +519,6 @@ uint32_t CQuarlCBoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Rx_UL, uin
 }
 
 // ---- Temperature, fabrication data, companion card, timecode ------------------------------------
-uint32_t CQuarlCBoard::GetTemperature(uint32_t *pValue_UL) {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  uint32_t Celsius_UL = 0;
-  const uint32_t Status_UL = mpDrvIF_X->Board_GetTemperature(&Celsius_UL);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Map(Status_UL);
-  if (pValue_UL != nullptr)
-    *pValue_UL = Celsius_UL;
-  return ZEPERR_NOERROR;
-}
 
 uint32_t CQuarlCBoard::ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) {
   if (!mpDrvIF_X)

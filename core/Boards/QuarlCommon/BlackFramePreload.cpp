@@ -15,6 +15,18 @@ namespace QuarlBlackFrame_NS {
 
 using namespace SkelDrvProtocol_NS;
 
+IDMABuffer *BlackPicture(CStreamDrvIF &DrvIF, uint32_t Bytes_UL, IDMABuffer::TYPE Type_E, uint32_t Packing_UL,
+                         uint32_t *pError_UL) {
+  IDMABuffer *pBuffer_X = Bytes_UL != 0 ? DrvIF.CreateDMABuffer(Bytes_UL, Type_E, nullptr, 0) : nullptr;
+  if (pBuffer_X == nullptr || pBuffer_X->GetBuffer() == nullptr) {
+    ZEP_ERROR("Unable to allocate memory");
+    *pError_UL = ZEPERR_NOTENOUGHRESOURCE;
+    return pBuffer_X;
+  }
+  FillFrameWithBlack(static_cast<uint8_t *>(pBuffer_X->GetBuffer()), Bytes_UL, Packing_UL);
+  return pBuffer_X;
+}
+
 uint32_t Preload(CStreamDrvIF &DrvIF, uint32_t Std_UL, uint32_t Packing_UL, uint32_t Frames_UL,
                  uint32_t NewestBuffer_UL, const ADDRESS &Address) {
   const SDI_VIDEOSTD_CHARACTERISTICS *pChar_X = SDI_GetVidStdCharacteristics(ZEP2SDI_VideoStd(Std_UL, 0), 0);
@@ -32,13 +44,9 @@ uint32_t Preload(CStreamDrvIF &DrvIF, uint32_t Std_UL, uint32_t Packing_UL, uint
   if (Picture_UL != 0xFFFFFFFF && Picture_UL != 0) {
     const uint32_t Bytes_UL = (Picture_UL + 255) / 256 * 256;
     IDMABuffer::TYPE Type_E = DrvIF.StreamFeatures_Check(1) ? IDMABuffer::TYPE_USER_SPACE : IDMABuffer::TYPE_COMMON_BUFFER;
-    pBuffer_X = DrvIF.CreateDMABuffer(Bytes_UL, Type_E, nullptr, 0);
-    if (pBuffer_X == nullptr || pBuffer_X->GetBuffer() == nullptr) {
-      ZEP_ERROR("Unable to allocate memory");
-      Error_UL = ZEPERR_NOTENOUGHRESOURCE;
-    } else {
+    pBuffer_X = BlackPicture(DrvIF, Bytes_UL, Type_E, Packing_UL, &Error_UL);
+    if (Error_UL == ZEPERR_NOERROR) {
       auto *pData_UB = static_cast<uint8_t *>(pBuffer_X->GetBuffer());
-      FillFrameWithBlack(pData_UB, Bytes_UL, Packing_UL);
       const uint32_t Count_UL = std::min(Frames_UL, NewestBuffer_UL + 1);
       // One kind of on-board buffer for every frame, newest first.
       auto Send = [&](uint32_t Kind_UL, uint32_t Size_UL, const char *pWhat_c) {

@@ -16,6 +16,13 @@ enum KIND : uint32_t { KIND_VIDEO = 0, KIND_ANC_Y = 1, KIND_ANC_C = 2 };
 // The board address of one kind of on-board buffer Buffer_UL.
 using ADDRESS = std::function<uint32_t(uint32_t Kind_UL, uint32_t Buffer_UL)>;
 
+// A DMA buffer of Bytes_UL bytes of the given type holding a black picture
+// of the packing; null, with the line "Unable to allocate memory" and
+// ZEPERR_NOTENOUGHRESOURCE in *pError_UL, when none can be had (none for 0
+// bytes). The caller destroys the buffer.
+IDMABuffer *BlackPicture(CStreamDrvIF &DrvIF, uint32_t Bytes_UL, IDMABuffer::TYPE Type_E, uint32_t Packing_UL,
+                         uint32_t *pError_UL);
+
 // Writes Frames_UL frames (at most NewestBuffer_UL + 1) into on-board buffers
 // NewestBuffer_UL, NewestBuffer_UL - 1, ...: first the black pictures, then
 // the empty C ANC playlists and, unless the standard is SD, the Y ANC ones.

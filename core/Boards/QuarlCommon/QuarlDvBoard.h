@@ -4,9 +4,9 @@
 // component, the slot readers (buffers, audio type, channel status and
 // infoframe), the data-type word of a buffer queue, the parts of the queue
 // description that do not depend on the frame size (header words, audio,
-// thumbnail, per-plane address lists), the firmware-upgrade progress
-// wrapper and the fixed answers of functions these boards do not have. The
-// platform classes add their driver interface and everything it decides.
+// thumbnail, per-plane address lists) and the fixed answers of functions
+// these boards do not have. The platform classes add their driver interface
+// and everything it decides.
 //
 // State: the pointer to the platform block only. Thread class: as CBoard.
 
@@ -165,6 +165,12 @@ protected:
   // The locked value of a receiver's channel status as its first item.
   uint32_t ChannelStatusResult(uint32_t Status_UL, uint32_t Value_UL, DV_RX_CHANNEL_STATUS *pStatus_X);
 
+  // The sizes, data types and on-board addresses of a queue description
+  // whose header words are written, for the stream's channel.
+  virtual uint32_t FillBufQSizes(uint32_t Channel_UL, uint32_t StreamType_UL, uint32_t Width_UL, uint32_t Height_UL,
+                                 uint32_t Packing_UL, uint32_t LowLatencyMode_UL, uint32_t ProcMode_UL,
+                                 uint32_t FieldMerge_UL, uint32_t LinePadding_UL, uint32_t PlanarSeparate_UL,
+                                 SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X) = 0;
   // The first words of a buffer-queue description: the channel (the stream's
   // RX index, else its TX index), its bit, the all-ones word, no data type
   // yet and the on-board buffer count. Answers the channel.
@@ -174,18 +180,6 @@ protected:
   void FillBufQDataTypes(uint32_t StreamType_UL, uint32_t ProcMode_UL, uint32_t FrameBytes_UL, uint32_t Width_UL,
                          uint32_t Height_UL, uint32_t Packing_UL, uint32_t FieldMerge_UL, uint32_t LinePadding_UL,
                          bool LowLatency_B, SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X);
-  // A firmware update's progress callback as the driver's notifier.
-  class CFwProgress : public INotifyProgressFunctor {
-  public:
-    explicit CFwProgress(void (*pCallback)(uint32_t)) : mpCallback(pCallback) {}
-    void operator()(uint32_t Percent_UL) override {
-      if (mpCallback)
-        mpCallback(Percent_UL);
-    }
-
-  private:
-    void (*mpCallback)(uint32_t);
-  };
 
 private:
   const char *mpModel_c;
@@ -222,6 +216,18 @@ public:
       return EdidResult(mpDrvIF_X->Board_WriteEDID(static_cast<uint32_t>(Rx_i), pBlock_UB, Size_UL),
                         "Channel_RxLoadEDID");
     });
+  }
+  // The queue description of a stream: the header words here, the sizes
+  // and on-board addresses by the platform's FillBufQSizes.
+  uint32_t DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width_UL, uint32_t Height_UL, uint32_t Packing_UL,
+                            uint32_t, uint32_t LowLatencyMode_UL, uint32_t ProcMode_UL, uint32_t FieldMerge_UL,
+                            uint32_t LinePadding_UL, uint32_t PlanarSeparate_UL,
+                            SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X, uint32_t) override {
+    if (pParam_X == nullptr || !mpDrvIF_X)
+      return ZEPERR_INVALIDPOINTER;
+    const uint32_t Channel_UL = FillBufQHeader(StreamType_UL, pParam_X);
+    return FillBufQSizes(Channel_UL, StreamType_UL, Width_UL, Height_UL, Packing_UL, LowLatencyMode_UL, ProcMode_UL,
+                         FieldMerge_UL, LinePadding_UL, PlanarSeparate_UL, pParam_X);
   }
   uint32_t DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override {
     if (!mpDrvIF_X)

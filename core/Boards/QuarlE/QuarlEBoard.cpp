@@ -1,4 +1,5 @@
 #include "core/Boards/QuarlE/QuarlEBoard.h"
+#include "core/Boards/QuarlCommon/QuarlFirstFamily.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -76,17 +77,11 @@ uint32_t CQuarlEBoard::ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) {
   return mpDrvIF_X ? Map(mpDrvIF_X->IFabInfo_Read(pWords_UL, Count_UL)) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
 }
 
+// A null out pointer is refused before the read.
 uint32_t CQuarlEBoard::GetTemperature(uint32_t *pValue_UL) {
   if (pValue_UL == nullptr)
     return ZEPERR_BADARG;
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  uint32_t Celsius_UL = 0;
-  const uint32_t Status_UL = mpDrvIF_X->Board_GetTemperature(&Celsius_UL);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Map(Status_UL);
-  *pValue_UL = Celsius_UL;
-  return ZEPERR_NOERROR;
+  return QuarlFirstFamily_NS::ReadTemperature(mpDrvIF_X.get(), pValue_UL);
 }
 
 // Lanes 1, 2, 4, 8 in bits 20-21: PCIe gen 2 (bit 22) codes 6 to 9, gen 1
@@ -113,18 +108,10 @@ uint32_t CQuarlEBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_
 }
 
 // Only the FPGA image: the board's ARM microcode is not updated from here.
+// Type 0 the FPGA image; the board has no ARM co-processor.
 uint32_t CQuarlEBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
                                             void (*pProgress)(uint32_t)) {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  CFwProgress Progress_X(pProgress);
-  uint32_t Status_UL = DRV_STS_NOT_IMPLEMENTED_YET;
-  if (Type_UL == 0) {
-    Status_UL = mpDrvIF_X->Board_FWPROMUpdate(1, pImage_UB, Size_UL, 0, &Progress_X);
-    if (Status_UL == DRV_STS_SUCCESS)
-      mpDrvIF_X->SetBoardState(3);
-  }
-  return Map(Status_UL);
+  return QuarlFirstFamily_NS::FirmwareUpgrade(mpDrvIF_X.get(), Type_UL, pImage_UB, Size_UL, pProgress, false);
 }
 
 // ---- Capabilities -----------------------------------------------------------------------------

@@ -66,10 +66,6 @@ public:
   bool DV_SupportHPDControl() override { return true; }
   bool DV_SupportHDRSignaling() override { return true; }
   bool DV_SupportCableBitSampling() override;
-  uint32_t DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width_UL, uint32_t Height_UL, uint32_t Packing_UL,
-                            uint32_t Preload_UL, uint32_t LowLatencyMode_UL, uint32_t ProcMode_UL,
-                            uint32_t FieldMerge_UL, uint32_t LinePadding_UL, uint32_t PlanarSeparate_UL,
-                            SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X, uint32_t ThumbnailPacking_UL) override;
   uint32_t DV_ConfigureCSC(bool Rx_B, uint32_t Channel_UL, uint32_t ColorSpace_UL, uint32_t Packing_UL,
                            bool Wide_B) override;
   bool DV_GetEdidPreset(uint32_t Mode_UL, uint32_t StreamType_UL, uint32_t *pPreset_UL) override;
@@ -92,6 +88,10 @@ public:
                            CQuarlEDrvIF_NS::RX_CHANNEL_START_PARAM *pRecord_X);
 
 protected:
+  uint32_t FillBufQSizes(uint32_t Channel_UL, uint32_t StreamType_UL, uint32_t Width_UL, uint32_t Height_UL,
+                         uint32_t Packing_UL, uint32_t LowLatencyMode_UL, uint32_t ProcMode_UL, uint32_t FieldMerge_UL,
+                         uint32_t LinePadding_UL, uint32_t PlanarSeparate_UL,
+                         SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X) override;
   uint32_t OnResetBoard() override;
   uint32_t ReadBoardType() override { return ZEP_BOARDTYPE_HDMI20; }
   uint32_t ReadFirmwareRequestedVersion() override;

@@ -1,4 +1,5 @@
 #include "core/Boards/QuarlF/QuarlFBoard.h"
+#include "core/Boards/QuarlCommon/QuarlFan.h"
 
 #include "core/Components/GenlockComponent.h"
 #include "core/Components/OutBlackburstComponent.h"
@@ -15,6 +16,7 @@
 #include "Repository/Video/SdiVideoStd.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Boards/Common/FwProgressRelay.h"
 #include "core/FwUpgrade/FwUpgradeCallbackWrapper.h"
 #include "core/Sdi/SdiBrdExt.h"
 #include "core/Sdi/SdiChannelReservationComponent.h"
@@ -35,7 +37,7 @@ constexpr uint32_t VIRTUAL_GENLOCK_BIT_B = 8;
 constexpr uint32_t STD_NONE = 0xFFFFFFFF;
 constexpr uint32_t PRODUCT_FAMILY_12G = 9;
 constexpr uint32_t SHADOW_MRRS = 62;
-constexpr uint32_t SHADOW_FAN = 63;
+using QuarlFan_NS::SHADOW_FAN;
 constexpr uint32_t FAN_MODE_MASK = 0x7;
 constexpr uint32_t FAN_TEMPERATURE_MASK = 0x0FFF0000;
 constexpr uint32_t FAN_TEMPERATURE_SHIFT = 16;
@@ -45,16 +47,6 @@ constexpr uint32_t FanModeCode(uint32_t Mode_UL) { return Mode_UL == FAN_MODE_AU
 constexpr uint32_t CPLD_VERSION_OFFSET = 0x20;
 // Board firmware types of this platform.
 enum : uint32_t { FW_FPGA_0 = 0, FW_ARM = 1, FW_SCP = 2, FW_FPGA_1 = 3, FW_SWITCH = 4, FW_SWITCH_CONFIG = 5 };
-
-// Forwards the progress of a firmware update to the caller's callback.
-class CFwProgress : public INotifyProgressFunctor {
-public:
-  explicit CFwProgress(FwUpgradeCallbackWrapper &Wrapper_X) : mWrapper_X(Wrapper_X) {}
-  void operator()(uint32_t Percent_UL) override { mWrapper_X.TransmitFwUpgradeProgress(Percent_UL); }
-
-private:
-  FwUpgradeCallbackWrapper &mWrapper_X;
-};
 
 CDriverDescription QuarlFDriver() {
   return CDriverDescription(QUARLF_DRIVER_NAME, CQuarlFBoard::VERSION_WORD, QUARLF_MODEL_NUMBER, QUARLF_DRIVER_NAME);
@@ -722,7 +714,7 @@ uint32_t CQuarlFBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB
     return mpSwitch_X->FirmwareUpgrade(pImage_UB, Size_UL, pProgress);
   }
   FwUpgradeCallbackWrapper Wrapper_X(pProgress);
-  CFwProgress Progress_X(Wrapper_X);
+  CFwProgressRelay Progress_X(Wrapper_X);
   const int Device_i = Type_UL == FW_FPGA_0 ? 0 : Type_UL == FW_FPGA_1 ? 1 : -1;
   CQuarlFDrvIF *pDrvIF_X = Device_i < 0 ? nullptr : GetDrvIFByIndex(static_cast<uint32_t>(Device_i));
   if (pDrvIF_X == nullptr) {
@@ -826,16 +818,9 @@ uint32_t CQuarlFBoard::Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCels
 }
 
 uint32_t CQuarlFBoard::Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTargetCelsius_UL) {
-  if (pMode_UL == nullptr || pTargetCelsius_UL == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
   uint32_t Value_UL = 0;
-  const uint32_t Status_UL = mpDrvIF_X->ShadowReg32_Get(SHADOW_FAN, &Value_UL);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    *pMode_UL = *pTargetCelsius_UL = 0xFFFFFFFF;
-    return Map(Status_UL);
-  }
+  if (uint32_t Error_UL = QuarlFan_NS::ReadFanWord(mpDrvIF_X.get(), pMode_UL, pTargetCelsius_UL, &Value_UL))
+    return Error_UL;
   const uint32_t Code_UL = Value_UL & FAN_MODE_MASK;
   *pMode_UL = Code_UL == FAN_MODE_AUTO ? FAN_MODE_AUTO : Code_UL <= 4 ? 4 - Code_UL : 0xFFFFFFFF;
   *pTargetCelsius_UL = FanTemperatureOfCode((Value_UL & FAN_TEMPERATURE_MASK) >> FAN_TEMPERATURE_SHIFT);

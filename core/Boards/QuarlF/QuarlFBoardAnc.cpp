@@ -3,6 +3,7 @@
 // component needs to demultiplex, multiplex, forward and check them.
 
 #include "core/Boards/QuarlF/QuarlFBoard.h"
+#include "core/Boards/QuarlCommon/BlackFramePreload.h"
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
@@ -213,14 +214,10 @@ uint32_t CQuarlFBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t St
   const uint32_t Picture_UL = Core_TranslatePixelsToSize(Format_E, uint32_t{pRow_X->ActiveSamples} * pRow_X->ActiveLines);
   const uint32_t Bytes_UL = (Picture_UL + 255) & ~255u;
   uint32_t Error_UL = ZEPERR_NOERROR;
-  IDMABuffer *pBuffer_X = Bytes_UL != 0 ? mpDrvIF_X->CreateDMABuffer(Bytes_UL, IDMABuffer::TYPE_COMMON_BUFFER, nullptr, 0)
-                                        : nullptr;
-  if (pBuffer_X == nullptr || pBuffer_X->GetBuffer() == nullptr) {
-    ZEP_ERROR("Unable to allocate memory");
-    Error_UL = ZEPERR_NOTENOUGHRESOURCE;
-  } else {
+  IDMABuffer *pBuffer_X =
+      QuarlBlackFrame_NS::BlackPicture(*mpDrvIF_X, Bytes_UL, IDMABuffer::TYPE_COMMON_BUFFER, Packing_UL, &Error_UL);
+  if (Error_UL == ZEPERR_NOERROR) {
     auto *pData_UB = static_cast<uint8_t *>(pBuffer_X->GetBuffer());
-    FillFrameWithBlack(pData_UB, Bytes_UL, Packing_UL);
     const uint32_t Buffers_UL = std::min<uint32_t>(Count_UL, 6);
     // Buffers 5, 4, ... of one channel data type, the highest first; an ANC
     // transfer never leaves its region.

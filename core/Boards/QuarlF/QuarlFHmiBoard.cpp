@@ -1,4 +1,5 @@
 #include "core/Boards/QuarlF/QuarlFHmiBoard.h"
+#include "core/Boards/Common/DvHelpers.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -471,16 +472,14 @@ uint32_t CQuarlFHmiBoard::DV_ConfigureCSC(bool Rx_B, uint32_t Channel_UL, uint32
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  const _CORE_COLOR_SPACE Space_E = Core_DataFormatToColorSpace(ZEP2CORE_BufferPacking(Packing_UL));
-  const _CORE_COLOR_ENCODING Encoding_E = static_cast<_CORE_COLOR_ENCODING>(ZEP2DVI_CS(ColorSpace_UL));
-  int Enable_i = 0;
-  if (Space_E == CORE_CS_UNKNOWN || !GetCscEnable(Encoding_E, Space_E, &Enable_i))
-    return ZEPERR_BADARG;
-  if (!Enable_i)
-    return ZEPERR_NOERROR;
+  // The HDMI inputs are the only DV channels: the matrix converts into the
+  // buffer.
+  bool Enable_B = false;
   _CORE_CSC_MATRIX Matrix_X{};
-  if (!DV_FillCscMatrixIn(Encoding_E, Wide_B, Space_E, &Matrix_X))
-    return ZEPERR_BADARG;
+  if (uint32_t Error_UL = DvHelpers_NS::CscMatrix(true, ColorSpace_UL, Packing_UL, Wide_B, &Enable_B, &Matrix_X))
+    return Error_UL;
+  if (!Enable_B)
+    return ZEPERR_NOERROR;
   return Map(pDrvIF_X->GetICscDrvIF()->ICscDrvIF_Configure(Channel_UL, &Matrix_X, Rx_B ? 1 : 0));
 }
 
@@ -562,16 +561,7 @@ uint32_t CQuarlFHmiBoard::DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) {
   uint32_t Mode_UL = 0;
   const uint32_t Status_UL = pDrvIF_X->Dv_Channel_Rx_GetMode(ChannelOf(Rx_i), &Locked_UB, &Mode_UL);
   Hold_X.Release();
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF().Dv_Channel_Rx_GetMode", Status_UL);
-    return Map(Status_UL);
-  }
-  if (!Locked_UB) {
-    DBG_INFO("Bad input signal");
-    return ZEPERR_BADINPUTSIGNAL;
-  }
-  *pMode_UL = DVI2ZEP_DviMode(Mode_UL);
-  return ZEPERR_NOERROR;
+  return DvHelpers_NS::DetectedMode(Status_UL, "GetDvDrvIF().Dv_Channel_Rx_GetMode", Locked_UB, Mode_UL, pMode_UL);
 }
 
 uint32_t CQuarlFHmiBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
@@ -588,23 +578,9 @@ uint32_t CQuarlFHmiBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITA
   }
   if (S_X.SignalPresent_UB == 0)
     return ZEPERR_BADINPUTSIGNAL;
-  // Words the controller does not report read 0, never what the caller's
-  // record held.
-  *pInfo_X = DV_RX_DETECTED_DIGITAL_INFO{};
-  pInfo_X->RefreshRate_f = S_X.RefreshRate_UB;
-  pInfo_X->Interlaced_B = S_X.ScanFlags_UB & 1;
-  pInfo_X->Width_UL = S_X.ActiveWidth_UW;
-  pInfo_X->Height_UL = S_X.ActiveHeight_UW;
-  pInfo_X->TotalWidth_UL = S_X.HorizontalTotal_UW;
-  pInfo_X->TotalHeight_UL = S_X.VerticalTotal_UW;
-  pInfo_X->pTiming_UL[0] = S_X.HorizontalBlanking_UW;
-  pInfo_X->pTiming_UL[1] = S_X.VerticalBlanking_UW;
-  pInfo_X->pTiming_UL[2] = S_X.HorizontalSyncWidth_UW;
-  pInfo_X->pTiming_UL[3] = S_X.VerticalSyncWidth_UW;
-  pInfo_X->BitsPerComponent_E = S_X.BitsPerComponent_E;
-  pInfo_X->pWords_UL[0] = S_X.HorizontalPolarity_UL;
-  pInfo_X->pWords_UL[1] = S_X.VerticalPolarity_UL;
-  pInfo_X->Sampling_E = S_X.Sampling_E;
+  // Words the controller does not report read 0; interlacing is bit 0 of
+  // the scan byte.
+  DvHelpers_NS::FillDetectedDigitalInfo(S_X, 0, pInfo_X);
   return DV_RxDetectInterfaceDependantDigitalInfo(Rx_i, S_X, pInfo_X);
 }
 

@@ -4,6 +4,7 @@
 // slot time stamps and the stream families that exclude each other.
 
 #include "core/Boards/QuarlG/QuarlGBoard.h"
+#include "core/Boards/QuarlCommon/QuarlFan.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -18,7 +19,8 @@ using namespace SkelDrvProtocol_NS;
 
 namespace {
 
-constexpr uint32_t SHADOW_TX_CMD_0 = 6, SHADOW_FAN = 63;
+constexpr uint32_t SHADOW_TX_CMD_0 = 6;
+using QuarlFan_NS::SHADOW_FAN;
 constexpr uint32_t FAN_SPEED_MASK = 0x7;
 constexpr uint32_t FAN_TEMPERATURE_SHIFT = 16, FAN_TEMPERATURE_MASK = 0x3FF0000;
 // Speed code of each _ZEP_FAN_SPEED_MODE (off, 25, 50, 75, 100 %, auto).
@@ -55,16 +57,9 @@ uint32_t CQuarlGBoard::Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCels
 }
 
 uint32_t CQuarlGBoard::Board_GetCurrentFanSpeed(uint32_t *pMode_UL, uint32_t *pTargetCelsius_UL) {
-  if (pMode_UL == nullptr || pTargetCelsius_UL == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
   uint32_t Value_UL = 0;
-  const uint32_t Status_UL = mpDrvIF_X->ShadowReg32_Get(SHADOW_FAN, &Value_UL);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    *pMode_UL = *pTargetCelsius_UL = NO_MODE;
-    return Map(Status_UL);
-  }
+  if (uint32_t Error_UL = QuarlFan_NS::ReadFanWord(mpDrvIF_X.get(), pMode_UL, pTargetCelsius_UL, &Value_UL))
+    return Error_UL;
   *pMode_UL = NO_MODE;
   for (uint32_t Mode_UL = 0; Mode_UL < sizeof(FAN_SPEED_CODE) / sizeof(FAN_SPEED_CODE[0]); ++Mode_UL)
     if (FAN_SPEED_CODE[Mode_UL] == (Value_UL & FAN_SPEED_MASK))

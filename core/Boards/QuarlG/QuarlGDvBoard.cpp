@@ -1,4 +1,5 @@
 #include "core/Boards/QuarlG/QuarlGDvBoard.h"
+#include "core/Boards/Common/DvHelpers.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -243,10 +244,7 @@ uint32_t CQuarlGDvBoard::DV_TxStart(int Tx_i, DV_TX_START_PARAM *pParam_X) {
   _DV_TX_CHANNEL_START_PARAM Record_X{};
   if (!ConvertTxParamsForDrvIF(Tx_i, *pParam_X, &Record_X))
     return ZEPERR_BADARG;
-  if (Record_X.CscEnable_i &&
-      !DV_FillCscMatrixOut(static_cast<_CORE_COLOR_SPACE>(Record_X.ColorSpace_UL),
-                           static_cast<_CORE_COLOR_ENCODING>(pParam_X->CableColorEncoding_E),
-                           pParam_X->Timing_X.Hact > 1279, &Record_X.CscMatrix_X))
+  if (!DvHelpers_NS::FillTxCscMatrix(*pParam_X, &Record_X))
     return ZEPERR_BADARG;
   if (!TxParamsAreConsistent(Record_X, Tx_i))
     return ZEPERR_BADARG;

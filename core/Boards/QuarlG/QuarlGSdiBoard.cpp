@@ -1,4 +1,5 @@
 #include "core/Boards/QuarlG/QuarlGSdiBoard.h"
+#include "core/Boards/Common/SdiSlotStatus.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -646,21 +647,13 @@ uint32_t CQuarlGSdiBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL
   return ZEPERR_NOERROR;
 }
 
+// Driver words 9 to 16 of the buffer information (its 32-bit words 124 to
+// 131).
 uint32_t CQuarlGSdiBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X) {
-  if (pSlot == nullptr || pStatus_X == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  // Driver words 9 to 16 of the buffer information (its 32-bit words 124 to 131).
   constexpr uint32_t FIRST_STATUS_WORD = 9;
-  *pStatus_X = SDI_SLOTSTATUS_RECORD{};
-  pStatus_X->Size_UL = sizeof(SDI_SLOTSTATUS_RECORD);
-  CBrdSdiStream *pStream = pSlot->GetSdiStream();
-  const BUFFERQUEUE_PARAM *pQueue_X = pStream ? pStream->GetBufQParam() : nullptr;
-  if (pQueue_X != nullptr && pQueue_X->Direction_UL != 0)
-    return ZEPERR_NOERROR;
-  const _BUFFER_INFO &Info_X = pSlot->GetBufferInfo();
-  for (uint32_t i = 0; i < 8; ++i)
-    pStatus_X->pFlags_UL[i] = Info_X.pDriverWord_UL[FIRST_STATUS_WORD + i] != 0 ? 1 : 0;
-  return ZEPERR_NOERROR;
+  return SdiSlotStatus_NS::Fill(pSlot, pStatus_X, [](const _BUFFER_INFO &Info_X, uint32_t k) {
+    return Info_X.pDriverWord_UL[FIRST_STATUS_WORD + k];
+  });
 }
 
 // ---- Ancillary playlists ----------------------------------------------------------------------------

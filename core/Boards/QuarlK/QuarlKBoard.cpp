@@ -1,4 +1,5 @@
 #include "core/Boards/QuarlK/QuarlKBoard.h"
+#include "core/Boards/QuarlCommon/QuarlFirstFamily.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -86,15 +87,7 @@ uint32_t CQuarlKBoard::ReadArmMicrocodeVersion(uint32_t *pVersion_UL) {
 }
 
 uint32_t CQuarlKBoard::GetTemperature(uint32_t *pValue_UL) {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  uint32_t Celsius_UL = 0;
-  uint32_t Status_UL = mpDrvIF_X->Board_GetTemperature(&Celsius_UL);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Map(Status_UL);
-  if (pValue_UL)
-    *pValue_UL = Celsius_UL;
-  return ZEPERR_NOERROR;
+  return QuarlFirstFamily_NS::ReadTemperature(mpDrvIF_X.get(), pValue_UL);
 }
 
 uint32_t CQuarlKBoard::GetBusType(uint32_t *pBusType_UL) {
@@ -132,24 +125,10 @@ uint32_t CQuarlKBoard::UpdateTxBufferInfo(_BUFFER_INFO *pInfo_X, const BUFFERQUE
   return ZEPERR_NOERROR;
 }
 
+// Type 0 the FPGA image, type 1 the ARM microcode.
 uint32_t CQuarlKBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
                                             void (*pProgress)(uint32_t)) {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  CFwProgress Progress_X(pProgress);
-  uint32_t Status_UL;
-  if (Type_UL == 0) {
-    Status_UL = mpDrvIF_X->Board_FWPROMUpdate(1, pImage_UB, Size_UL, 0, &Progress_X);
-    if (Status_UL == DRV_STS_SUCCESS)
-      mpDrvIF_X->SetBoardState(3);
-  } else if (Type_UL == 1) {
-    Progress_X(0);
-    Status_UL = mpDrvIF_X->Board_ARMUpgrade(pImage_UB, Size_UL);
-    Progress_X(100);
-  } else {
-    Status_UL = DRV_STS_NOT_IMPLEMENTED_YET;
-  }
-  return Map(Status_UL);
+  return QuarlFirstFamily_NS::FirmwareUpgrade(mpDrvIF_X.get(), Type_UL, pImage_UB, Size_UL, pProgress, true);
 }
 
 // ---- Capabilities and fixed answers ----------------------------------------------------------

@@ -53,10 +53,6 @@ public:
   bool DV_SupportHPDControl() override { return false; }
   bool DV_SupportHDRSignaling() override { return false; }
   bool DV_SupportCableBitSampling() override;
-  uint32_t DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width_UL, uint32_t Height_UL, uint32_t Packing_UL,
-                            uint32_t Preload_UL, uint32_t LowLatencyMode_UL, uint32_t ProcMode_UL,
-                            uint32_t FieldMerge_UL, uint32_t LinePadding_UL, uint32_t PlanarSeparate_UL,
-                            SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X, uint32_t ThumbnailPacking_UL) override;
   uint32_t DV_ConfigureCSC(bool Rx_B, uint32_t Channel_UL, uint32_t ColorSpace_UL, uint32_t Packing_UL,
                            bool Wide_B) override;
   bool DV_GetEdidPreset(uint32_t Mode_UL, uint32_t StreamType_UL, uint32_t *pPreset_UL) override;
@@ -74,6 +70,10 @@ public:
   uint32_t DV_RxStop(int Rx_i) override;
 
 protected:
+  uint32_t FillBufQSizes(uint32_t Channel_UL, uint32_t StreamType_UL, uint32_t Width_UL, uint32_t Height_UL,
+                         uint32_t Packing_UL, uint32_t LowLatencyMode_UL, uint32_t ProcMode_UL, uint32_t FieldMerge_UL,
+                         uint32_t LinePadding_UL, uint32_t PlanarSeparate_UL,
+                         SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X) override;
   uint32_t OnResetBoard() override;
   uint32_t ReadBoardType() override { return ZEP_BOARDTYPE_HDMI; }
   uint32_t ReadFirmwareRequestedVersion() override;

@@ -3,6 +3,7 @@
 // status, data-type switching, captured VBI lines, preload, slot buffers.
 
 #include "core/Boards/QuarlMa/QuarlMaBoard.h"
+#include "core/Boards/QuarlCommon/CapturedVbiLines.h"
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
@@ -532,29 +533,16 @@ uint32_t CQuarlMaBoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANG
   return ZEPERR_NOERROR;
 }
 
+// Entry i of receiver rx at (rx << 10 | 0x280) + i through the
+// select/address pair; the third word of a line at 0x800.
 uint32_t CQuarlMaBoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, SDI_VBILINE *pLines_X,
                                                      uint32_t Count_UL) {
-  constexpr uint32_t MAX_LINES = 64;
-  if (Count_UL > MAX_LINES) {
-    ZEP_ERROR("Impossible to capture %d VBI lines (max=%d)", static_cast<int>(Count_UL), static_cast<int>(MAX_LINES));
-    return ZEPERR_BADARG;
-  }
-  if (!mpDrvIF_X || (Count_UL != 0 && pLines_X == nullptr))
-    return ZEPERR_INVALIDPOINTER;
-  // Without board mutex 1 another process may be programming the same
-  // select/value pair: nothing is written then.
-  if (LockMutex(BOARD_MUTEX_REGISTERS) != ZEPERR_NOERROR)
-    return ZEPERR_OPERATIONFAILED;
-  for (uint32_t i = 0; i < MAX_LINES; ++i) {
-    uint32_t Value_UL = 0x7FF;
-    if (i < Count_UL)
-      Value_UL = (static_cast<uint32_t>(pLines_X[i].Line_i) & 0x7FF) | (pLines_X[i].Flag1_UL ? 0x800 : 0) |
-                 (pLines_X[i].Flag0_UL ? 0x1000 : 0);
+  auto Write = [&](uint32_t i, uint32_t Entry_UL) {
     mpDrvIF_X->Register_Set(1, QUARLMA_REG_BUFFER_SELECT, ((Rx_UL << 10) | 0x280) + i);
-    mpDrvIF_X->Register_Set(1, QUARLMA_REG_BUFFER_ADDRESS, Value_UL);
-  }
-  UnlockMutex(BOARD_MUTEX_REGISTERS);
-  return ZEPERR_NOERROR;
+    mpDrvIF_X->Register_Set(1, QUARLMA_REG_BUFFER_ADDRESS, Entry_UL);
+  };
+  return CapturedVbiLines_NS::Configure(*this, mpDrvIF_X != nullptr, pLines_X, Count_UL,
+                                        CapturedVbiLines_NS::FLAG1_AT_0X800, Write);
 }
 
 // ---- Preload and the TX scenario -----------------------------------------------------------------

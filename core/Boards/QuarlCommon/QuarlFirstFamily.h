@@ -1,0 +1,65 @@
+#pragma once
+// What the first family's board classes (QuarlA, QuarlC, QuarlK, QuarlE) run
+// the same way on their driver interface, whatever its type: the firmware
+// update with its progress relay and the temperature read. No state; the
+// caller holds no lock.
+
+#include "core/Board/Board.h"
+#include "driver/Repository/Drv_DrvIF_Common/HwComponent/Scp/ScpCommands.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+
+#include <cstdint>
+
+namespace QuarlFirstFamily_NS {
+
+// Forwards the progress of a firmware update to the caller's callback.
+class CFwProgress : public INotifyProgressFunctor {
+public:
+  explicit CFwProgress(void (*pProgress)(uint32_t)) : mpProgress(pProgress) {}
+  void operator()(uint32_t Percent_UL) override {
+    if (mpProgress)
+      mpProgress(Percent_UL);
+  }
+
+private:
+  void (*mpProgress)(uint32_t);
+};
+
+// A firmware update: type 0 writes PROM 1 and marks the board for a
+// restart on success; type 1, where the board has an ARM co-processor
+// (Arm_B), loads its microcode between progress 0 and 100; any other type is
+// not implemented. Answers the mapped driver status.
+template <class TDrvIF>
+uint32_t FirmwareUpgrade(TDrvIF *pDrvIF_X, uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
+                         void (*pProgress)(uint32_t), bool Arm_B) {
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  CFwProgress Progress_X(pProgress);
+  uint32_t Status_UL = SkelDrvProtocol_NS::DRV_STS_NOT_IMPLEMENTED_YET;
+  if (Type_UL == 0) {
+    Status_UL = pDrvIF_X->Board_FWPROMUpdate(1, pImage_UB, Size_UL, 0, &Progress_X);
+    if (Status_UL == SkelDrvProtocol_NS::DRV_STS_SUCCESS)
+      pDrvIF_X->SetBoardState(CBoard::BOARD_STATE_NEEDS_RESTART);
+  } else if (Type_UL == 1 && Arm_B) {
+    Progress_X(0);
+    Status_UL = pDrvIF_X->Board_ARMUpgrade(pImage_UB, Size_UL);
+    Progress_X(100);
+  }
+  return CBoard::DrvSts2ZEPErr(Status_UL);
+}
+
+// The board temperature in degrees Celsius; a null out pointer reads and
+// writes nothing back, a failing read leaves it unwritten.
+template <class TDrvIF> uint32_t ReadTemperature(TDrvIF *pDrvIF_X, uint32_t *pValue_UL) {
+  if (pDrvIF_X == nullptr)
+    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Celsius_UL = 0;
+  const uint32_t Status_UL = pDrvIF_X->Board_GetTemperature(&Celsius_UL);
+  if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS)
+    return CBoard::DrvSts2ZEPErr(Status_UL);
+  if (pValue_UL != nullptr)
+    *pValue_UL = Celsius_UL;
+  return ZEPERR_NOERROR;
+}
+
+} // namespace QuarlFirstFamily_NS
