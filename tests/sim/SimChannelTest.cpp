@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace SkelDrvProtocol_NS;
@@ -435,6 +437,69 @@ TEST_F(SimChannelTest, DeviceRemovedMidStreamEndsWaitsWithoutHang) {
   uint32_t Model_UL = 0;
   EXPECT_NE(0u, mpDrvIF_X->DriverProperty_GetValue(DRVPROP_BOARD_MODEL, &Model_UL));
   UseRealClock(false);
+}
+
+// Threads of one process each capture their own stream: each thread writes
+// its frames with the namespace's lock left, and a slot reaches the
+// application only once its frame is in it whole (the counter pattern: each
+// word the one before plus one), whichever thread wrote it.
+TEST_F(SimChannelTest, StreamsOfOneProcessDeliverWholeFramesFromTheirOwnThreads) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf:std=20"));
+  UseAutoAdvance(true);
+  static constexpr uint32_t STREAMS = 4, FRAMES = 12, BYTES = 256 * 1024;
+  std::vector<std::string> Errors(STREAMS);
+  std::vector<std::thread> Threads_X;
+  for (uint32_t Stream_UL = 0; Stream_UL < STREAMS; Stream_UL++) {
+    Threads_X.emplace_back([Stream_UL, &Errors] {
+      CStreamDrvIF DrvIF_X(0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"),
+                           DMA_QUEUE_PARAMETER);
+      std::unique_ptr<IBufferQueue> pQueue_X = DrvIF_X.CreateBufferQueue();
+      BUFFERQUEUE_PARAM Param_X;
+      std::memset(&Param_X, 0, sizeof(Param_X));
+      Param_X.RxChannel_UL = Stream_UL;
+      Param_X.pBufferSize_UL[0] = BYTES;
+      if (pQueue_X->Open(&Param_X) != 0) {
+        Errors[Stream_UL] = "open";
+        return;
+      }
+      std::vector<std::unique_ptr<CTestBuffer>> Buffers_X;
+      for (int Set_i = 0; Set_i < 2; Set_i++) {
+        Buffers_X.push_back(std::make_unique<CTestBuffer>(DrvIF_X, BYTES));
+        _BUFFER_INFO Info_X = Info(BYTES);
+        pQueue_X->BufferRxPush(Buffers_X.back()->mpBuffer_X->GetDMABufID(), &Info_X);
+      }
+      for (uint32_t Frame_UL = 0; Frame_UL < FRAMES && Errors[Stream_UL].empty(); Frame_UL++) {
+        uint32_t Handle_UL = 0, Index_UL = 0;
+        _BUFFER_INFO Info_X;
+        if (pQueue_X->BufferRxPop(&Handle_UL, &Index_UL, &Info_X, 1000) != 0) {
+          Errors[Stream_UL] = "no frame";
+          break;
+        }
+        const CTestBuffer *pBuffer_X = nullptr;
+        for (const auto &pCandidate_X : Buffers_X)
+          pBuffer_X = pCandidate_X->mpBuffer_X->GetDMABufID() == Handle_UL ? pCandidate_X.get() : pBuffer_X;
+        if (pBuffer_X == nullptr || Info_X.pBufferSize_UL[0] != BYTES) {
+          Errors[Stream_UL] = "unknown set";
+          break;
+        }
+        const uint32_t First_UL = pBuffer_X->Word(0);
+        for (uint32_t Word_UL = 1; Word_UL < BYTES / 4; Word_UL++) {
+          if (pBuffer_X->Word(Word_UL) != First_UL + Word_UL) {
+            Errors[Stream_UL] = "frame " + std::to_string(Frame_UL) + " torn at word " + std::to_string(Word_UL);
+            break;
+          }
+        }
+        Info_X = Info(BYTES);
+        pQueue_X->BufferRxPush(Handle_UL, &Info_X);
+      }
+      pQueue_X.reset();
+    });
+  }
+  for (std::thread &Thread_X : Threads_X)
+    Thread_X.join();
+  for (uint32_t Stream_UL = 0; Stream_UL < STREAMS; Stream_UL++)
+    EXPECT_EQ("", Errors[Stream_UL]) << "stream " << Stream_UL;
+  UseAutoAdvance(false);
 }
 
 TEST_F(SimChannelTest, DmaMovesBytesAndAStuckTransferNeverCompletes) {
