@@ -217,7 +217,10 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
   // A self-advancing virtual clock counts the time-out in its own time.
   uint64_t VirtualDeadline_ULL = pShared_X->VirtualNs_ULL + TimeoutMs_ULL * 1000000ull;
   for (;;) {
+    // The frames of the queues that set this event are this thread's to
+    // write (outside the lock): a set done sets the event.
     ProcessClock(pShared_X, false);
+    SimStream_NS::WriteCapturedFrames(pShared_X, *Request_X.pLock_X, {SimStream_NS::SIM_WRITE_EVENT, Handle_ULL});
     // The descriptor may be closed by another thread while this one waits.
     if (!Request_X.pDescriptor_X->Used_UL || Request_X.pDescriptor_X->Serial_ULL != Serial_ULL)
       return -EBADF;
@@ -227,12 +230,8 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
     SimEvent *pEvent_X = FindEvent(Request_X, Handle_ULL);
     if (pEvent_X == nullptr)
       return -EINVAL;
-    if (pEvent_X->Signaled_UL) {
-      // The frames that set it are this thread's to write (outside the lock)
-      // before the wait ends.
-      SimStream_NS::WriteCapturedFrames(pShared_X, *Request_X.pLock_X, {SimStream_NS::SIM_WRITE_EVENT, Handle_ULL});
+    if (pEvent_X->Signaled_UL)
       return DRV_STS_SUCCESS;
-    }
     if (Timed_B && SimBoardModels_NS::FastForwardWait(pShared_X, Request_X.Device_UL, *pEvent_X, TimeoutMs_ULL))
       return -ETIMEDOUT;
     if (!pShared_X->RealClock_UL && pShared_X->AutoAdvance_UL) {
