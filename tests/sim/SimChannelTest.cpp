@@ -12,12 +12,16 @@
 #include "sim/core/SimClock.h"
 #include "sim/core/SimState.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <thread>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace SkelDrvProtocol_NS;
@@ -499,6 +503,78 @@ TEST_F(SimChannelTest, StreamsOfOneProcessDeliverWholeFramesFromTheirOwnThreads)
     Thread_X.join();
   for (uint32_t Stream_UL = 0; Stream_UL < STREAMS; Stream_UL++)
     EXPECT_EQ("", Errors[Stream_UL]) << "stream " << Stream_UL;
+  UseAutoAdvance(false);
+}
+
+// A descriptor closed while another thread of the process captures from
+// its queue: the close returns only once no frame is being written into the
+// queue's buffers, so the application may free them at once (the sanitizer
+// trees see a write after that as a race or a use after free).
+TEST_F(SimChannelTest, CloseWaitsForTheFrameBeingWrittenIntoItsBuffers) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:std=20"));
+  UseAutoAdvance(true);
+  int File_i = open("/dev/kavra-quarlf0", O_RDWR | O_CLOEXEC);
+  ASSERT_NE(-1, File_i);
+  IOCTL_EVENT_PARAM Event_X{};
+  Event_X.Size_UL = sizeof(Event_X);
+  Event_X.Operation_UL = IOCTL_OPEN_EVENT;
+  ASSERT_EQ(0, ioctl(File_i, IOCTL_EVENT, &Event_X));
+  static constexpr uint32_t BYTES = 1 << 20;
+  uint8_t *ppMemory_UB[2];
+  uint32_t pBuffer_UL[2];
+  for (int Index_i = 0; Index_i < 2; Index_i++) {
+    ppMemory_UB[Index_i] = static_cast<uint8_t *>(std::aligned_alloc(4096, BYTES));
+    IOCTL_USER_DMA_BUFFER_PARAM Buffer_X{};
+    Buffer_X.Size_UL = sizeof(Buffer_X);
+    Buffer_X.Operation_UL = USER_DMA_BUFFER_REGISTER;
+    Buffer_X.Address_ULL = reinterpret_cast<uintptr_t>(ppMemory_UB[Index_i]);
+    Buffer_X.Length_UL = BYTES;
+    ASSERT_EQ(0, ioctl(File_i, IOCTL_USER_DMA_BUFFER, &Buffer_X));
+    pBuffer_UL[Index_i] = MakeDmaBufId(DMA_BUFFER_KIND_USER, Buffer_X.BufferNumber_UL);
+  }
+  auto pOpen_X = std::make_unique<BUFFER_QUEUE_OPEN_PARAM>();
+  pOpen_X->EventHandle_ULL = Event_X.Handle_ULL;
+  pOpen_X->pBufferSize_UL[0] = BYTES;
+  ASSERT_EQ(0, ioctl(File_i, IOCTL_BUFFER_QUEUE_OPEN, pOpen_X.get()));
+  const uint32_t Queue_UL = *reinterpret_cast<uint32_t *>(pOpen_X.get());
+  BUFFER_QUEUE_RX_PUSH_PARAM Push_X{};
+  Push_X.QueueHandle_UL = Queue_UL;
+  Push_X.Info_X.pBufferSize_UL[0] = BYTES;
+  for (uint32_t Buffer_UL : pBuffer_UL) {
+    Push_X.BufferHandle_UL = Buffer_UL;
+    ASSERT_EQ(0, ioctl(File_i, IOCTL_BUFFER_QUEUE_RX_PUSH, &Push_X));
+  }
+  // The capture thread takes and gives back sets until its requests fail.
+  std::atomic<uint32_t> Popped_UL{0};
+  std::thread Capture_X([&] {
+    IOCTL_EVENT_PARAM Wait_X = Event_X;
+    Wait_X.Operation_UL = IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT;
+    Wait_X.Value_ULL = 1000;
+    BUFFER_QUEUE_RX_PUSH_PARAM Again_X = Push_X;
+    for (;;) {
+      BUFFER_QUEUE_RX_POP_PARAM Pop_X{};
+      *reinterpret_cast<uint32_t *>(&Pop_X) = Queue_UL;
+      if (ioctl(File_i, IOCTL_BUFFER_QUEUE_RX_POP, &Pop_X) != 0)
+        return;
+      if (Pop_X.Index_UL == BUFQ_NONE) {
+        if (ioctl(File_i, IOCTL_EVENT, &Wait_X) != 0)
+          return;
+        continue;
+      }
+      Popped_UL.fetch_add(1);
+      Again_X.BufferHandle_UL = Pop_X.BufferHandle_UL;
+      if (ioctl(File_i, IOCTL_BUFFER_QUEUE_RX_PUSH, &Again_X) != 0)
+        return;
+    }
+  });
+  const auto Deadline_X = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Popped_UL.load() < 3 && std::chrono::steady_clock::now() < Deadline_X)
+    std::this_thread::yield();
+  EXPECT_LE(3u, Popped_UL.load());
+  close(File_i);
+  for (uint8_t *pMemory_UB : ppMemory_UB)
+    std::free(pMemory_UB);
+  Capture_X.join();
   UseAutoAdvance(false);
 }
 
