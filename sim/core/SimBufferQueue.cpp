@@ -1570,6 +1570,14 @@ void WaitFrameWrites(SimShared *pShared_X, SimLock &Lock_X, uint32_t Device_UL) 
   }
 }
 
+bool EventFrameWritten(const SimShared *pShared_X, const SimEvent &Event_X) {
+  for (const SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
+    if (Queue_X.Used_UL && Queue_X.Writing_UL != 0 && Queue_X.EventHandle_ULL == Event_X.Handle_ULL)
+      return true;
+  }
+  return false;
+}
+
 uint64_t NextEventFrameNs(SimShared *pShared_X, const SimEvent &Event_X) {
   uint64_t Next_ULL = UINT64_MAX;
   if (pShared_X->Stream_X.OpenQueues_UL == 0)

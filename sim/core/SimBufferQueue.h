@@ -60,6 +60,9 @@ void WaitOldestWritten(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &
 // device outside the lock: before a queue closes or a buffer is released.
 // Leaves the lock while it waits.
 void WaitFrameWrites(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X, uint32_t Device_UL);
+// True while a thread of a process writes a frame of a queue whose event
+// this is (its publication sets the event).
+bool EventFrameWritten(const SimState_NS::SimShared *pShared_X, const SimState_NS::SimEvent &Event_X);
 // Clock time of the next frame of a queue that can set the event (its own
 // queues, the queues of its device raising a source in its mask);
 // UINT64_MAX when none.

@@ -235,6 +235,12 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
     if (Timed_B && SimBoardModels_NS::FastForwardWait(pShared_X, Request_X.Device_UL, *pEvent_X, TimeoutMs_ULL))
       return -ETIMEDOUT;
     if (!pShared_X->RealClock_UL && pShared_X->AutoAdvance_UL) {
+      // A frame of this event's queues still being written by another thread
+      // sets the event when it is in: the clock waits for it.
+      if (SimStream_NS::EventFrameWritten(pShared_X, *pEvent_X)) {
+        Request_X.pLock_X->WaitEvent(*pEvent_X, nullptr);
+        continue;
+      }
       // Deterministic run: nothing else can happen before the next frame, so
       // the clock moves there at once.
       uint64_t Due_ULL = NextDueNs(pShared_X, *Request_X.pDevice_X);

@@ -475,7 +475,10 @@ TEST_F(SimChannelTest, StreamsOfOneProcessDeliverWholeFramesFromTheirOwnThreads)
       for (uint32_t Frame_UL = 0; Frame_UL < FRAMES && Errors[Stream_UL].empty(); Frame_UL++) {
         uint32_t Handle_UL = 0, Index_UL = 0;
         _BUFFER_INFO Info_X;
-        if (pQueue_X->BufferRxPop(&Handle_UL, &Index_UL, &Info_X, 1000) != 0) {
+        // The clock is shared: the other streams move it while this one
+        // checks its frame, so the time-out is far beyond the frames all
+        // streams take.
+        if (pQueue_X->BufferRxPop(&Handle_UL, &Index_UL, &Info_X, 60000) != 0) {
           Errors[Stream_UL] = "no frame";
           break;
         }
