@@ -185,7 +185,7 @@ bool DescriptorCount(const std::string &Node, uint32_t *pCount_UL) {
 bool SetRemoved(const std::string &Node, bool On_B) {
   return OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
     Shared_X.pDevice_X[Device_UL].Removed_UL = On_B;
-    pthread_cond_broadcast(&Shared_X.Cond_X);
+    WakeAll(&Shared_X);
     return true;
   });
 }
@@ -270,14 +270,14 @@ void UseRealClock(bool On_B) {
       Device_X.NextFrameNs_ULL = Now_ULL + Device_X.FramePeriodNs_ULL;
     }
     SimStream_NS::RebaseStreams(&Shared_X);
-    pthread_cond_broadcast(&Shared_X.Cond_X);
+    WakeAll(&Shared_X);
   });
 }
 
 void UseAutoAdvance(bool On_B) {
   OnAny([&](SimShared &Shared_X) {
     Shared_X.AutoAdvance_UL = On_B;
-    pthread_cond_broadcast(&Shared_X.Cond_X);
+    WakeAll(&Shared_X);
   });
 }
 
@@ -285,7 +285,7 @@ void AdvanceClockNs(uint64_t Ns_ULL) {
   OnAny([&](SimShared &Shared_X) {
     Shared_X.VirtualNs_ULL += Ns_ULL;
     ProcessClock(&Shared_X);
-    pthread_cond_broadcast(&Shared_X.Cond_X);
+    WakeAll(&Shared_X);
   });
 }
 
@@ -321,7 +321,8 @@ std::vector<CSimQueueState> QueueStates(const std::string &Node) {
                                 Queue_X.Preloaded_UL, 0, 0, 0, Queue_X.Dropped_UL, Queue_X.Underruns_UL,
                                 Queue_X.Frames_ULL, Queue_X.OwnerPid_i, Queue_X.Unplaced_UL};
       for (const SimBufferSet &Set_X : Queue_X.pSet_X) {
-        State_X.Pushed_UL += Set_X.State_UL == SIM_SET_PUSHED || Set_X.State_UL == SIM_SET_FILLED;
+        State_X.Pushed_UL += Set_X.State_UL == SIM_SET_PUSHED || Set_X.State_UL == SIM_SET_FILLED ||
+                             Set_X.State_UL == SIM_SET_WRITING;
         State_X.Ready_UL += Set_X.State_UL == SIM_SET_DONE;
       }
       for (const SimOnBoardFrame &Frame_X : Queue_X.pOnBoard_X)

@@ -35,8 +35,10 @@ bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::Si
 // The controller's upgrade runs on the virtual clock: while it runs, a timed
 // wait on an event that no interrupt can set moves the clock by its time-out
 // and times out at once. True when the wait was answered so.
-bool FastForwardWait(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
-                     const SimState_NS::SimEvent &Event_X, uint64_t TimeoutMs_ULL);
+// Opens nothing: the upgrade's state is mirrored in the device
+// (SimDevice::UpgradeRunning_UL).
+bool FastForwardWait(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, const SimState_NS::SimEvent &Event_X,
+                     uint64_t TimeoutMs_ULL);
 
 // A DMA transfer that reaches the board's memory window (from 0xC0000000):
 // the board keeps the bytes, as the controller's firmware upgrade reads them.

@@ -105,16 +105,19 @@ void ViewBuffer(SimShared *pShared_X, uint32_t Device_UL, uint32_t DmaBufId_UL, 
 
 // Visits the set's buffers, one per data type with a non-zero size, in
 // data-type order, following the links from the first buffer.
+// With pKeep_X, the view of type t (and the mapping it holds) stays in
+// pKeep_X[t] after the visit.
 template <typename Visit>
 void ForEachBuffer(SimShared *pShared_X, uint32_t Device_UL, uint32_t FirstId_UL, const uint32_t *pSize_UL,
-                   Visit &&Visit_X) {
+                   Visit &&Visit_X, SimBufferView *pKeep_X = nullptr) {
   uint32_t Id_UL = FirstId_UL;
   for (uint32_t Type_UL = 0; Type_UL < BUFQ_DATA_TYPE_COUNT; Type_UL++) {
     if (pSize_UL[Type_UL] == 0)
       continue;
     if (Id_UL == 0)
       return;
-    SimBufferView View_X;
+    SimBufferView Local_X;
+    SimBufferView &View_X = pKeep_X != nullptr ? pKeep_X[Type_UL] : Local_X;
     ViewBuffer(pShared_X, Device_UL, Id_UL, true, &View_X);
     if (!View_X.Known_B)
       return;
@@ -163,9 +166,10 @@ SimQueue *CallerQueue(const SimCaller &Caller_X, uint32_t Handle_UL) {
 
 void SignalEvent(SimShared *pShared_X, const SimQueue &Queue_X) {
   SimEvent *pEvent_X = EventByHandle(pShared_X, Queue_X.EventHandle_ULL);
-  if (pEvent_X != nullptr && pEvent_X->Owner_ULL == Queue_X.Owner_ULL)
+  if (pEvent_X != nullptr && pEvent_X->Owner_ULL == Queue_X.Owner_ULL) {
     pEvent_X->Signaled_UL = 1;
-  pthread_cond_broadcast(&pShared_X->Cond_X);
+    WakeEvent(pShared_X, *pEvent_X);
+  }
 }
 
 void CountChannel(SimShared *pShared_X, const SimQueue &Queue_X, uint32_t First_UL) {
@@ -447,6 +451,115 @@ void WritePattern(uint8_t *pData_UB, uint32_t Bytes_UL, uint64_t FrameOffset_ULL
   }
 }
 
+// A captured frame whose generated picture a thread of the owning process
+// writes outside the lock: the pattern's parameters, and per data type the
+// bytes and where they go (the views keep the mappings).
+struct SimFrameWrite {
+  uint32_t Handle_UL;
+  uint32_t SetIndex_UL;
+  uint64_t Sequence_ULL;
+  SimBufferSet Set_X;
+  uint32_t pBytes_UL[BUFQ_DATA_TYPE_COUNT];
+  uint64_t pOffset_ULL[BUFQ_DATA_TYPE_COUNT];
+  SimBufferView pView_X[BUFQ_DATA_TYPE_COUNT];
+};
+
+// Receive: stores one captured set. Everything but the generated picture is
+// written here, under the lock (board-model content, looped-back frames,
+// unplaced types), and the picture too when pWrite_X is null: the set is
+// then done. With pWrite_X, a picture left to write outside the lock is
+// described there and the set claimed (SIM_SET_WRITING): true is returned
+// and PublishFrame makes the set done once the bytes are written.
+bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet_X, SimFrameWrite *pWrite_X) {
+  bool Deferred_B = false;
+  if (pWrite_X != nullptr)
+    std::memset(pWrite_X->pBytes_UL, 0, sizeof(pWrite_X->pBytes_UL));
+  SimQueue *pTx_X = pSet_X->Source_UL == SIM_SOURCE_LOOPBACK ? FindQueue(pShared_X, pSet_X->SourceQueue_UL) : nullptr;
+  std::optional<CSimMappedFile> Board_X;
+  if (pTx_X != nullptr && pTx_X->FrameBytes_ULL != 0)
+    Board_X.emplace(OnBoardPath(pShared_X, pTx_X->Device_UL, pTx_X->Handle_UL).pText_c,
+                    SIM_ONBOARD_FRAMES * pTx_X->FrameBytes_ULL);
+  std::memset(pSet_X->Info_X.pBufferSize_UL, 0, sizeof(pSet_X->Info_X.pBufferSize_UL));
+  const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
+  const SimModels_NS::SimCaptureContext Context_X = {
+      &pShared_X->pDevice_X[Queue_X.Device_UL],
+      &StreamDevice(pShared_X, Queue_X.Device_UL),
+      Queue_X.Channel_UL,
+      Queue_X.Std_i,
+      pSet_X->Frame_ULL / Queue_X.SubFrames_UL,
+      pSet_X->SubFrame_UL,
+      Queue_X.SubFrames_UL,
+      pSet_X->TimeNs_ULL,
+      Queue_X.PeriodNum_ULL,
+      Queue_X.PeriodDen_ULL / Queue_X.SubFrames_UL,
+  };
+  ForEachBuffer(pShared_X, Queue_X.Device_UL, pSet_X->BufferHandle_UL, Queue_X.pBufferSize_UL,
+                [&](uint32_t Type_UL, const SimBufferView &View_X) {
+                  uint32_t Bytes_UL = std::min(Queue_X.pBufferSize_UL[Type_UL], View_X.Length_UL);
+                  // A generated picture in a known packing is the standard's
+                  // active lines in it, as the board's DMA writes them.
+                  if (Type_UL == 0 && pSet_X->Source_UL == SIM_SOURCE_PATTERN && pSet_X->Lines_UL != 0)
+                    Bytes_UL = static_cast<uint32_t>(std::min<uint64_t>(
+                        Bytes_UL, static_cast<uint64_t>(pSet_X->Lines_UL) *
+                                      PackedLineBytes(pSet_X->Packing_UL, pSet_X->Pixels_UL)));
+                  pSet_X->Info_X.pBufferSize_UL[Type_UL] = Bytes_UL;
+                  if (View_X.pData_UB == nullptr)
+                    return;
+                  // An unplaced type: the DMA reads memory the channel never wrote.
+                  if (Queue_X.Unplaced_UL & (1u << std::min<uint32_t>(Type_UL, 31))) {
+                    std::memset(View_X.pData_UB, 0, Bytes_UL);
+                    return;
+                  }
+                  if (pSet_X->Source_UL == SIM_SOURCE_PATTERN) {
+                    uint32_t Captured_UL = 0;
+                    const bool Model_B =
+                        pModel_X == nullptr          ? false
+                        : pModel_X->CaptureFrame     ? pModel_X->CaptureFrame(Context_X, Type_UL, View_X.pData_UB,
+                                                                              Bytes_UL, &Captured_UL)
+                        : pModel_X->Capture != nullptr && pModel_X->Capture(pShared_X->pDevice_X[Queue_X.Device_UL],
+                                                                            Queue_X.Channel_UL, Type_UL, View_X.pData_UB,
+                                                                            Bytes_UL, pSet_X->Frame_ULL, &Captured_UL);
+                    if (Model_B) {
+                      pSet_X->Info_X.pBufferSize_UL[Type_UL] = Captured_UL;
+                      return;
+                    }
+                    const uint64_t Offset_ULL = TypeOffset(Queue_X.pBufferSize_UL, Type_UL);
+                    if (pWrite_X == nullptr) {
+                      WritePattern(View_X.pData_UB, Bytes_UL, Offset_ULL, *pSet_X);
+                      return;
+                    }
+                    pWrite_X->pBytes_UL[Type_UL] = Bytes_UL;
+                    pWrite_X->pOffset_ULL[Type_UL] = Offset_ULL;
+                    Deferred_B = true;
+                    return;
+                  }
+                  std::memset(View_X.pData_UB, 0, Bytes_UL);
+                  if (!Board_X || Board_X->Data() == nullptr)
+                    return;
+                  const SimOnBoardFrame &Frame_X = pTx_X->pOnBoard_X[pSet_X->SourceFrame_UL];
+                  uint32_t Copy_UL = std::min(Bytes_UL, Frame_X.pSize_UL[Type_UL]);
+                  // What arrived is what was played.
+                  pSet_X->Info_X.pBufferSize_UL[Type_UL] = Copy_UL;
+                  std::memcpy(View_X.pData_UB,
+                              Board_X->Data() + pSet_X->SourceFrame_UL * pTx_X->FrameBytes_ULL +
+                                  TypeOffset(pTx_X->pBufferSize_UL, Type_UL),
+                              Copy_UL);
+                },
+                pWrite_X != nullptr ? pWrite_X->pView_X : nullptr);
+  if (Deferred_B) {
+    pWrite_X->Handle_UL = Queue_X.Handle_UL;
+    pWrite_X->SetIndex_UL = static_cast<uint32_t>(pSet_X - Queue_X.pSet_X);
+    pWrite_X->Sequence_ULL = pSet_X->Sequence_ULL;
+    pWrite_X->Set_X = *pSet_X;
+    pSet_X->State_UL = SIM_SET_WRITING;
+    Queue_X.Writing_UL++;
+    return true;
+  }
+  Unpin(pShared_X, *pSet_X);
+  pSet_X->State_UL = SIM_SET_DONE;
+  return false;
+}
+
 // Receive: writes the captured frames into the sets' memory; each is done.
 void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
   for (;;) {
@@ -455,72 +568,7 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
       UpdateOwed(pShared_X, Queue_X);
       return;
     }
-    SimQueue *pTx_X = pSet_X->Source_UL == SIM_SOURCE_LOOPBACK ? FindQueue(pShared_X, pSet_X->SourceQueue_UL) : nullptr;
-    std::optional<CSimMappedFile> Board_X;
-    if (pTx_X != nullptr && pTx_X->FrameBytes_ULL != 0)
-      Board_X.emplace(OnBoardPath(pShared_X, pTx_X->Device_UL, pTx_X->Handle_UL).pText_c,
-                      SIM_ONBOARD_FRAMES * pTx_X->FrameBytes_ULL);
-    std::memset(pSet_X->Info_X.pBufferSize_UL, 0, sizeof(pSet_X->Info_X.pBufferSize_UL));
-    const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
-    const SimModels_NS::SimCaptureContext Context_X = {
-        &pShared_X->pDevice_X[Queue_X.Device_UL],
-        &StreamDevice(pShared_X, Queue_X.Device_UL),
-        Queue_X.Channel_UL,
-        Queue_X.Std_i,
-        pSet_X->Frame_ULL / Queue_X.SubFrames_UL,
-        pSet_X->SubFrame_UL,
-        Queue_X.SubFrames_UL,
-        pSet_X->TimeNs_ULL,
-        Queue_X.PeriodNum_ULL,
-        Queue_X.PeriodDen_ULL / Queue_X.SubFrames_UL,
-    };
-    ForEachBuffer(pShared_X, Queue_X.Device_UL, pSet_X->BufferHandle_UL, Queue_X.pBufferSize_UL,
-                  [&](uint32_t Type_UL, const SimBufferView &View_X) {
-                    uint32_t Bytes_UL = std::min(Queue_X.pBufferSize_UL[Type_UL], View_X.Length_UL);
-                    // A generated picture in a known packing is the standard's
-                    // active lines in it, as the board's DMA writes them.
-                    if (Type_UL == 0 && pSet_X->Source_UL == SIM_SOURCE_PATTERN && pSet_X->Lines_UL != 0)
-                      Bytes_UL = static_cast<uint32_t>(std::min<uint64_t>(
-                          Bytes_UL, static_cast<uint64_t>(pSet_X->Lines_UL) *
-                                        PackedLineBytes(pSet_X->Packing_UL, pSet_X->Pixels_UL)));
-                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = Bytes_UL;
-                    if (View_X.pData_UB == nullptr)
-                      return;
-                    // An unplaced type: the DMA reads memory the channel never wrote.
-                    if (Queue_X.Unplaced_UL & (1u << std::min<uint32_t>(Type_UL, 31))) {
-                      std::memset(View_X.pData_UB, 0, Bytes_UL);
-                      return;
-                    }
-                    if (pSet_X->Source_UL == SIM_SOURCE_PATTERN) {
-                      uint32_t Captured_UL = 0;
-                      const bool Model_B =
-                          pModel_X == nullptr          ? false
-                          : pModel_X->CaptureFrame     ? pModel_X->CaptureFrame(Context_X, Type_UL, View_X.pData_UB,
-                                                                                Bytes_UL, &Captured_UL)
-                          : pModel_X->Capture != nullptr && pModel_X->Capture(pShared_X->pDevice_X[Queue_X.Device_UL],
-                                                                              Queue_X.Channel_UL, Type_UL, View_X.pData_UB,
-                                                                              Bytes_UL, pSet_X->Frame_ULL, &Captured_UL);
-                      if (Model_B) {
-                        pSet_X->Info_X.pBufferSize_UL[Type_UL] = Captured_UL;
-                        return;
-                      }
-                      WritePattern(View_X.pData_UB, Bytes_UL, TypeOffset(Queue_X.pBufferSize_UL, Type_UL), *pSet_X);
-                      return;
-                    }
-                    std::memset(View_X.pData_UB, 0, Bytes_UL);
-                    if (!Board_X || Board_X->Data() == nullptr)
-                      return;
-                    const SimOnBoardFrame &Frame_X = pTx_X->pOnBoard_X[pSet_X->SourceFrame_UL];
-                    uint32_t Copy_UL = std::min(Bytes_UL, Frame_X.pSize_UL[Type_UL]);
-                    // What arrived is what was played.
-                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = Copy_UL;
-                    std::memcpy(View_X.pData_UB,
-                                Board_X->Data() + pSet_X->SourceFrame_UL * pTx_X->FrameBytes_ULL +
-                                    TypeOffset(pTx_X->pBufferSize_UL, Type_UL),
-                                Copy_UL);
-                  });
-    Unpin(pShared_X, *pSet_X);
-    pSet_X->State_UL = SIM_SET_DONE;
+    StoreReceiveSet(pShared_X, Queue_X, pSet_X, nullptr);
   }
 }
 
@@ -589,7 +637,7 @@ uint32_t TakeByteFault(SimShared *pShared_X, uint32_t Device_UL, uint64_t First_
 // The device goes away: every request and wait on it answers ENODEV.
 void RemoveDevice(SimShared *pShared_X, uint32_t Device_UL) {
   pShared_X->pDevice_X[Device_UL].Removed_UL = 1;
-  pthread_cond_broadcast(&pShared_X->Cond_X);
+  WakeDevice(pShared_X, Device_UL);
 }
 
 // ---- Frames ---------------------------------------------------------------------------
@@ -986,7 +1034,7 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   pQueue_X->Used_UL = 1;
   pQueue_X->Device_UL = Caller_X.Device_UL;
   pQueue_X->Handle_UL = Handle_UL;
-  pQueue_X->OwnerPid_i = getpid();
+  pQueue_X->OwnerPid_i = ProcessId();
   pQueue_X->Owner_ULL = Caller_X.Serial_ULL;
   pQueue_X->EventHandle_ULL = pParam_X->EventHandle_ULL;
   pQueue_X->IntMask_ULL = pParam_X->IntMask_ULL;
@@ -1088,7 +1136,8 @@ int Status(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   pStatus_X->Dropped_UL = pQueue_X->Dropped_UL;
   pStatus_X->Underruns_UL = pQueue_X->Underruns_UL;
   for (const SimBufferSet &Set_X : pQueue_X->pSet_X) {
-    pStatus_X->Pushed_UL += Set_X.State_UL == SIM_SET_PUSHED || Set_X.State_UL == SIM_SET_FILLED;
+    pStatus_X->Pushed_UL +=
+        Set_X.State_UL == SIM_SET_PUSHED || Set_X.State_UL == SIM_SET_FILLED || Set_X.State_UL == SIM_SET_WRITING;
     pStatus_X->Ready_UL += Set_X.State_UL == SIM_SET_DONE;
   }
   pStatus_X->Frames_UL = static_cast<uint32_t>(pQueue_X->Frames_ULL);
@@ -1209,7 +1258,7 @@ int AddDmaRequest(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   Device_X.LastDmaBufId_UL = Request_X.DmaBufId_UL;
   if (pEvent_X != nullptr && Complete_B) {
     pEvent_X->Signaled_UL = 1;
-    pthread_cond_broadcast(&pShared_X->Cond_X);
+    WakeEvent(pShared_X, *pEvent_X);
   }
   return DRV_STS_SUCCESS;
 }
@@ -1383,7 +1432,7 @@ int StreamRequest(const SimCaller &Caller_X, uint32_t Code_UL, uint8_t *pRecord_
   }
 }
 
-void ProcessStreams(SimShared *pShared_X) {
+void ProcessStreams(SimShared *pShared_X, bool StoreReceived_B) {
   SimStreamState &Stream_X = pShared_X->Stream_X;
   if (Stream_X.OpenQueues_UL == 0)
     return;
@@ -1400,9 +1449,147 @@ void ProcessStreams(SimShared *pShared_X) {
       continue;
     if (Queue_X.Direction_UL == BUFQ_DIRECTION_TX)
       LoadTransmit(pShared_X, Queue_X);
-    else
+    else if (StoreReceived_B)
       StoreReceive(pShared_X, Queue_X);
   }
+}
+
+namespace {
+
+// Makes a set written outside the lock done (unless its queue went meanwhile,
+// which only the death of this process allows) and wakes its waiters and
+// whoever waits for the writes to end.
+void PublishFrame(SimShared *pShared_X, const SimFrameWrite &Write_X) {
+  SimQueue *pQueue_X = FindQueue(pShared_X, Write_X.Handle_UL);
+  if (pQueue_X != nullptr && pQueue_X->Writing_UL != 0) {
+    SimBufferSet &Set_X = pQueue_X->pSet_X[Write_X.SetIndex_UL];
+    if (Set_X.State_UL == SIM_SET_WRITING && Set_X.Sequence_ULL == Write_X.Sequence_ULL)
+      Set_X.State_UL = SIM_SET_DONE;
+    pQueue_X->Writing_UL--;
+    UpdateOwed(pShared_X, *pQueue_X);
+    SignalEvent(pShared_X, *pQueue_X);
+  }
+  pthread_cond_broadcast(&pShared_X->Cond_X);
+}
+
+bool InScope(const SimQueue &Queue_X, const SimWriteScope &Scope_X) {
+  switch (Scope_X.Kind_E) {
+  case SIM_WRITE_QUEUE:
+    return Queue_X.Handle_UL == Scope_X.Handle_ULL;
+  case SIM_WRITE_EVENT:
+    return Queue_X.EventHandle_ULL == Scope_X.Handle_ULL;
+  default:
+    return true;
+  }
+}
+
+} // namespace
+
+void WriteCapturedFrames(SimShared *pShared_X, SimLock &Lock_X, const SimWriteScope &Scope_X) {
+  if (Scope_X.Kind_E == SIM_WRITE_NONE)
+    return;
+  const int32_t Pid_i = ProcessId();
+  if (pShared_X->Stream_X.OwedQueues_UL == 0)
+    return;
+  // The sets owed when the request came: frames captured while they are
+  // written wait for the next request, so a request that writes for other
+  // streams still ends.
+  uint32_t Left_UL = 0;
+  for (const SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
+    if (Queue_X.Used_UL && Queue_X.Owed_UL && Queue_X.Direction_UL == BUFQ_DIRECTION_RX &&
+        Queue_X.OwnerPid_i == Pid_i && InScope(Queue_X, Scope_X)) {
+      for (const SimBufferSet &Set_X : Queue_X.pSet_X)
+        Left_UL += Set_X.State_UL == SIM_SET_FILLED;
+    }
+  }
+  // One set at a time: threads of the process that enter together each take
+  // a frame of their own and write it at the same time as the others.
+  for (; Left_UL != 0; Left_UL--) {
+    SimStreamState &Stream_X = pShared_X->Stream_X;
+    if (Stream_X.OwedQueues_UL == 0)
+      return;
+    SimQueue *pQueue_X = nullptr;
+    for (SimQueue &Queue_X : Stream_X.pQueue_X) {
+      if (Queue_X.Used_UL && Queue_X.Owed_UL && Queue_X.Direction_UL == BUFQ_DIRECTION_RX &&
+          Queue_X.OwnerPid_i == Pid_i && InScope(Queue_X, Scope_X)) {
+        pQueue_X = &Queue_X;
+        break;
+      }
+    }
+    if (pQueue_X == nullptr)
+      return;
+    SimBufferSet *pSet_X = OldestSet(*pQueue_X, SIM_SET_FILLED);
+    if (pSet_X == nullptr) {
+      UpdateOwed(pShared_X, *pQueue_X);
+      Left_UL++;
+      continue;
+    }
+    SimFrameWrite Write_X;
+    const bool Deferred_B = StoreReceiveSet(pShared_X, *pQueue_X, pSet_X, &Write_X);
+    UpdateOwed(pShared_X, *pQueue_X);
+    if (!Deferred_B) {
+      SignalEvent(pShared_X, *pQueue_X);
+      continue;
+    }
+    // The set is claimed and its queue cannot close before it is published
+    // (WaitFrameWrites): its memory stays this process's while the lock is
+    // left for the write.
+    Lock_X.Unlock();
+    for (uint32_t Type_UL = 0; Type_UL < BUFQ_DATA_TYPE_COUNT; Type_UL++) {
+      if (Write_X.pBytes_UL[Type_UL] != 0 && Write_X.pView_X[Type_UL].pData_UB != nullptr)
+        WritePattern(Write_X.pView_X[Type_UL].pData_UB, Write_X.pBytes_UL[Type_UL], Write_X.pOffset_ULL[Type_UL],
+                     Write_X.Set_X);
+    }
+    Lock_X.Relock();
+    PublishFrame(pShared_X, Write_X);
+  }
+}
+
+void WaitOldestWritten(SimShared *pShared_X, SimLock &Lock_X, uint32_t Handle_UL, uint64_t Serial_ULL) {
+  for (;;) {
+    SimQueue *pQueue_X = FindQueue(pShared_X, Handle_UL);
+    if (pQueue_X == nullptr || pQueue_X->Owner_ULL != Serial_ULL || pQueue_X->Writing_UL == 0)
+      return;
+    const SimBufferSet *pOldest_X = OldestSet(*pQueue_X, SIM_SET_FREE);
+    if (pOldest_X == nullptr || pOldest_X->State_UL != SIM_SET_WRITING)
+      return;
+    Lock_X.Wait(nullptr);
+  }
+}
+
+void WaitFrameWrites(SimShared *pShared_X, SimLock &Lock_X, uint32_t Device_UL) {
+  const int32_t Pid_i = ProcessId();
+  for (;;) {
+    bool Writing_B = false;
+    for (const SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X)
+      Writing_B |= Queue_X.Used_UL && Queue_X.Writing_UL != 0 && Queue_X.Device_UL == Device_UL &&
+                   Queue_X.OwnerPid_i == Pid_i;
+    if (!Writing_B)
+      return;
+    Lock_X.Wait(nullptr);
+  }
+}
+
+bool EventFrameWritten(const SimShared *pShared_X, const SimEvent &Event_X) {
+  for (const SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
+    if (Queue_X.Used_UL && Queue_X.Writing_UL != 0 && Queue_X.EventHandle_ULL == Event_X.Handle_ULL)
+      return true;
+  }
+  return false;
+}
+
+uint64_t NextEventFrameNs(SimShared *pShared_X, const SimEvent &Event_X) {
+  uint64_t Next_ULL = UINT64_MAX;
+  if (pShared_X->Stream_X.OpenQueues_UL == 0)
+    return Next_ULL;
+  for (const SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
+    if (!Queue_X.Used_UL || pShared_X->pDevice_X[Queue_X.Device_UL].Removed_UL)
+      continue;
+    if (Queue_X.EventHandle_ULL == Event_X.Handle_ULL ||
+        (Queue_X.Device_UL == Event_X.Device_UL && (Queue_X.IntMask_ULL & Event_X.Mask_ULL) != 0))
+      Next_ULL = std::min(Next_ULL, NextFrameTime(Queue_X));
+  }
+  return Next_ULL;
 }
 
 bool IsQueueEvent(const SimShared *pShared_X, uint64_t EventHandle_ULL) {

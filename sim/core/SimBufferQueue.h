@@ -1,7 +1,8 @@
 #pragma once
 // The simulated driver's stream requests and channel model: buffer queues,
 // DMA requests and queues, and the LTC and hot-plug records. Every call
-// runs under the state's lock.
+// runs under the state's lock (WriteCapturedFrames and WaitFrameWrites
+// leave it for a while).
 //
 // Channel model: a device's channels run on one frame grid (frame k falls
 // due at k periods of the simulator clock). At each frame, transmit queues
@@ -30,8 +31,42 @@ bool IsStreamRequest(uint32_t Code_UL);
 // Answers one of them: 0, a positive driver status or a negative errno.
 int StreamRequest(const SimCaller &Caller_X, uint32_t Code_UL, uint8_t *pRecord_UB);
 
-// Processes the frames that fell due, then the copies this process owes.
-void ProcessStreams(SimState_NS::SimShared *pShared_X);
+// Processes the frames that fell due, then the copies this process owes
+// (of received frames only with StoreReceived_B: without it they wait for
+// WriteCapturedFrames).
+void ProcessStreams(SimState_NS::SimShared *pShared_X, bool StoreReceived_B = true);
+
+// The receive queues of this process whose captured frames a request writes.
+enum SIM_WRITE_SCOPE { SIM_WRITE_NONE, SIM_WRITE_QUEUE, SIM_WRITE_EVENT, SIM_WRITE_ALL };
+struct SimWriteScope {
+  SIM_WRITE_SCOPE Kind_E;
+  uint64_t Handle_ULL; // the queue (SIM_WRITE_QUEUE) or event (SIM_WRITE_EVENT) handle
+};
+// Writes the frames captured for this process's receive queues in the
+// scope, one set at a time: the set is claimed under the lock, its picture
+// written with the lock left (so streams do not wait for each other and
+// threads of the process write their frames at once), and it is published
+// under the lock again, done, its event set. Returns with the lock held;
+// nothing read under it before holds.
+void WriteCapturedFrames(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X,
+                         const SimWriteScope &Scope_X);
+// A receive pop of the queue (of descriptor Serial_ULL) waits while its
+// oldest set is being written by another thread of the process: the set
+// is captured, only its bytes are still on their way, and the pop takes it
+// once they are in. Leaves the lock while it waits.
+void WaitOldestWritten(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X, uint32_t Handle_UL,
+                       uint64_t Serial_ULL);
+// Waits until no thread of this process writes a frame of a queue of the
+// device outside the lock: before a queue closes or a buffer is released.
+// Leaves the lock while it waits.
+void WaitFrameWrites(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X, uint32_t Device_UL);
+// True while a thread of a process writes a frame of a queue whose event
+// this is (its publication sets the event).
+bool EventFrameWritten(const SimState_NS::SimShared *pShared_X, const SimState_NS::SimEvent &Event_X);
+// Clock time of the next frame of a queue that can set the event (its own
+// queues, the queues of its device raising a source in its mask);
+// UINT64_MAX when none.
+uint64_t NextEventFrameNs(SimState_NS::SimShared *pShared_X, const SimState_NS::SimEvent &Event_X);
 // Clock time of the device's next frame while it has an open queue; 0 when
 // none.
 uint64_t NextStreamFrameNs(SimState_NS::SimShared *pShared_X, uint32_t Device_UL);

@@ -199,6 +199,17 @@ uint64_t NextDueNs(SimShared *pShared_X, const SimDevice &Device_X) {
   return Next_ULL;
 }
 
+// The next instant at which something may set the event: a frame of a queue
+// that sets it, or the device's frame interrupt in its mask; UINT64_MAX when
+// only a request can.
+uint64_t NextEventDueNs(SimShared *pShared_X, const SimDevice &Device_X, const SimEvent &Event_X) {
+  uint64_t Next_ULL = SimStream_NS::NextEventFrameNs(pShared_X, Event_X);
+  if ((Device_X.FrameIntMask_ULL & Event_X.Mask_ULL) != 0 && Device_X.FramePeriodNs_ULL != 0 &&
+      Device_X.NextFrameNs_ULL < Next_ULL)
+    Next_ULL = Device_X.NextFrameNs_ULL;
+  return Next_ULL;
+}
+
 int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t TimeoutMs_ULL) {
   uint64_t Deadline_ULL = Timed_B ? MonotonicNs() + TimeoutMs_ULL * 1000000ull : 0;
   SimShared *pShared_X = Request_X.pShared_X;
@@ -206,7 +217,10 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
   // A self-advancing virtual clock counts the time-out in its own time.
   uint64_t VirtualDeadline_ULL = pShared_X->VirtualNs_ULL + TimeoutMs_ULL * 1000000ull;
   for (;;) {
-    ProcessClock(pShared_X);
+    // The frames of the queues that set this event are this thread's to
+    // write (outside the lock): a set done sets the event.
+    ProcessClock(pShared_X, false);
+    SimStream_NS::WriteCapturedFrames(pShared_X, *Request_X.pLock_X, {SimStream_NS::SIM_WRITE_EVENT, Handle_ULL});
     // The descriptor may be closed by another thread while this one waits.
     if (!Request_X.pDescriptor_X->Used_UL || Request_X.pDescriptor_X->Serial_ULL != Serial_ULL)
       return -EBADF;
@@ -218,16 +232,18 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
       return -EINVAL;
     if (pEvent_X->Signaled_UL)
       return DRV_STS_SUCCESS;
-    // A queue's event is set by its frames, never by a firmware upgrade the
-    // board store would have to be opened for.
-    if (Timed_B && !SimStream_NS::IsQueueEvent(pShared_X, Handle_ULL) &&
-        SimBoardModels_NS::FastForwardWait(pShared_X, Request_X.pNamespace_c, Request_X.Device_UL, *pEvent_X,
-                                           TimeoutMs_ULL))
+    if (Timed_B && SimBoardModels_NS::FastForwardWait(pShared_X, Request_X.Device_UL, *pEvent_X, TimeoutMs_ULL))
       return -ETIMEDOUT;
-    uint64_t Due_ULL = NextDueNs(pShared_X, *Request_X.pDevice_X);
     if (!pShared_X->RealClock_UL && pShared_X->AutoAdvance_UL) {
+      // A frame of this event's queues still being written by another thread
+      // sets the event when it is in: the clock waits for it.
+      if (SimStream_NS::EventFrameWritten(pShared_X, *pEvent_X)) {
+        Request_X.pLock_X->WaitEvent(*pEvent_X, nullptr);
+        continue;
+      }
       // Deterministic run: nothing else can happen before the next frame, so
       // the clock moves there at once.
+      uint64_t Due_ULL = NextDueNs(pShared_X, *Request_X.pDevice_X);
       if (Timed_B && (Due_ULL == UINT64_MAX || Due_ULL > VirtualDeadline_ULL)) {
         pShared_X->VirtualNs_ULL = std::max(pShared_X->VirtualNs_ULL, VirtualDeadline_ULL);
         return -ETIMEDOUT;
@@ -240,18 +256,20 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
     uint64_t Now_ULL = MonotonicNs();
     if (Timed_B && Now_ULL >= Deadline_ULL)
       return -ETIMEDOUT;
-    // With the real clock, wake for the next frame.
+    // With the real clock, wake for the next frame that can set this event
+    // (the frames of other queues wake their own waiters).
     uint64_t Wake_ULL = Deadline_ULL;
-    if (pShared_X->RealClock_UL && Due_ULL != UINT64_MAX) {
-      uint64_t Frame_ULL = pShared_X->RealStartNs_ULL + Due_ULL;
-      if (Wake_ULL == 0 || Frame_ULL < Wake_ULL)
+    if (pShared_X->RealClock_UL) {
+      uint64_t Due_ULL = NextEventDueNs(pShared_X, *Request_X.pDevice_X, *pEvent_X);
+      uint64_t Frame_ULL = Due_ULL != UINT64_MAX ? pShared_X->RealStartNs_ULL + Due_ULL : 0;
+      if (Frame_ULL != 0 && (Wake_ULL == 0 || Frame_ULL < Wake_ULL))
         Wake_ULL = Frame_ULL;
     }
     if (Wake_ULL != 0) {
       struct timespec Wake_X = ToTimespec(Wake_ULL);
-      Request_X.pLock_X->Wait(&Wake_X);
+      Request_X.pLock_X->WaitEvent(*pEvent_X, &Wake_X);
     } else {
-      Request_X.pLock_X->Wait(nullptr);
+      Request_X.pLock_X->WaitEvent(*pEvent_X, nullptr);
     }
   }
 }
@@ -284,11 +302,11 @@ int Event(SimRequest &Request_X) {
   switch (pParam_X->Operation_UL) {
   case IOCTL_CLOSE_EVENT:
     std::memset(pEvent_X, 0, sizeof(*pEvent_X));
-    pthread_cond_broadcast(&pShared_X->Cond_X);
+    WakeEvent(pShared_X, *pEvent_X);
     return DRV_STS_SUCCESS;
   case IOCTL_SET_EVENT:
     pEvent_X->Signaled_UL = 1;
-    pthread_cond_broadcast(&pShared_X->Cond_X);
+    WakeEvent(pShared_X, *pEvent_X);
     return DRV_STS_SUCCESS;
   case IOCTL_RESET_EVENT:
     pEvent_X->Signaled_UL = 0;
@@ -421,6 +439,22 @@ int PreallocInfo(SimRequest &Request_X) {
 
 SimUserBuffer *FindUserBuffer(SimRequest &Request_X, uint32_t Number_UL) {
   return UserBufferByNumber(Request_X.pShared_X, Request_X.Device_UL, Number_UL);
+}
+
+// A driver pins the pages of a user buffer it registers, so they are
+// present (and writable) before the first frame is written into them: the
+// first frames of a stream then arrive as fast as the others. The contents
+// stay as they are. Done before the state is locked (it takes a while for a
+// large buffer, and needs nothing of the state).
+void PinUserMemory(uint64_t Address_ULL, uint32_t Length_UL) {
+#if defined(MADV_POPULATE_WRITE)
+  // Memory not mapped or not writable stays as it is, as on a kernel
+  // without the advice: the frames written into it fault as they would.
+  madvise(reinterpret_cast<void *>(static_cast<uintptr_t>(Address_ULL)), Length_UL, MADV_POPULATE_WRITE);
+#else
+  (void)Address_ULL;
+  (void)Length_UL;
+#endif
 }
 
 int UserDmaBuffer(SimRequest &Request_X) {
@@ -740,6 +774,35 @@ SimDescriptor *LockedDescriptor(SimShared *pShared_X, const SimHandle &Handle_X)
   return &Descriptor_X;
 }
 
+// The receive queues of this process whose captured frames a request writes
+// before it is answered: the queue it names, none for the event requests
+// (a wait writes those of its event itself), every one for the others.
+SimStream_NS::SimWriteScope RequestWriteScope(uint32_t Code_UL, const uint8_t *pRecord_UB) {
+  uint32_t Handle_UL = 0;
+  std::memcpy(&Handle_UL, pRecord_UB, sizeof(Handle_UL));
+  switch (Code_UL) {
+  case IOCTL_BUFFER_QUEUE_RX_POP:
+  case IOCTL_BUFFER_QUEUE_RX_PUSH:
+  case IOCTL_BUFFER_QUEUE_TX_POP:
+  case IOCTL_BUFFER_QUEUE_TX_PUSH:
+  case IOCTL_BUFFER_QUEUE_GET_STATUS:
+  case IOCTL_BUFFER_QUEUE_SET_DISABLE:
+  case IOCTL_BUFFER_QUEUE_SET_USER_DATA:
+  case IOCTL_BUFFER_QUEUE_CLOSE:
+    return {SimStream_NS::SIM_WRITE_QUEUE, Handle_UL};
+  case IOCTL_EVENT:
+    return {SimStream_NS::SIM_WRITE_NONE, 0};
+  default:
+    return {SimStream_NS::SIM_WRITE_ALL, 0};
+  }
+}
+
+// Requests after which a buffer a frame is written into may be gone.
+bool ReleasesBuffers(uint32_t Code_UL) {
+  return Code_UL == IOCTL_BUFFER_QUEUE_CLOSE || Code_UL == IOCTL_COMMON_BUFFER_FREE ||
+         Code_UL == IOCTL_USER_DMA_BUFFER;
+}
+
 // The errno of a device state, or 0. The wake-up acknowledge passes.
 int DeviceStateErrno(const SimDevice &Device_X, uint32_t Code_UL) {
   if (Device_X.Removed_UL)
@@ -805,7 +868,7 @@ int OpenDevice(const char *pDriverName_c, uint32_t Node_UL, bool CloseOnExec_B, 
     if (File_i == -1)
       return -errno;
     Descriptor_X.Used_UL = 1;
-    Descriptor_X.Pid_i = getpid();
+    Descriptor_X.Pid_i = SimState_NS::ProcessId();
     Descriptor_X.File_i = File_i;
     Descriptor_X.Device_UL = Device_UL;
     Descriptor_X.Serial_ULL = pShared_X->NextSerial_ULL++;
@@ -826,8 +889,12 @@ void CloseDevice(const SimHandle &Handle_X) {
     SimLock Lock_X(pShared_X);
     SimDescriptor *pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
     // A child that inherited the descriptor closes only its own copy.
-    if (pDescriptor_X != nullptr && pDescriptor_X->Pid_i == getpid())
-      ReleaseDescriptor(pShared_X, SlotNamespace(Handle_X.Slot_i), Handle_X.Descriptor_UL);
+    if (pDescriptor_X != nullptr && pDescriptor_X->Pid_i == SimState_NS::ProcessId()) {
+      // Frames still written into the descriptor's buffers end first.
+      SimStream_NS::WaitFrameWrites(pShared_X, Lock_X, pDescriptor_X->Device_UL);
+      if (LockedDescriptor(pShared_X, Handle_X) != nullptr)
+        ReleaseDescriptor(pShared_X, SlotNamespace(Handle_X.Slot_i), Handle_X.Descriptor_UL);
+    }
   }
   SlotRelease(Handle_X.Slot_i);
 }
@@ -850,6 +917,12 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
   std::memset(pRecord_UB, 0, Bytes_UL + 8);
   if (pInfo_X->BytesSent_UL != 0)
     std::memcpy(pRecord_UB, pArg, pInfo_X->BytesSent_UL);
+  if (Code_UL == IOCTL_USER_DMA_BUFFER) {
+    const auto *pBuffer_X = reinterpret_cast<const IOCTL_USER_DMA_BUFFER_PARAM *>(pRecord_UB);
+    if (pBuffer_X->Size_UL == sizeof(*pBuffer_X) && pBuffer_X->Operation_UL == USER_DMA_BUFFER_REGISTER &&
+        pBuffer_X->Address_ULL != 0 && pBuffer_X->Address_ULL % 0x1000 == 0)
+      PinUserMemory(pBuffer_X->Address_ULL, pBuffer_X->Length_UL);
+  }
 
   SimLock Lock_X(pShared_X);
   SimDescriptor *pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
@@ -863,10 +936,27 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
   // An injected errno comes back negated, an injected driver status positive.
   if (int Fault_i = TakeFault(pShared_X, Device_UL, Code_UL))
     return -Fault_i;
-  ProcessClock(pShared_X);
+  // Frames that fell due are booked here; the pictures this process owes
+  // are written with the lock left, then the request sees the state anew.
+  ProcessClock(pShared_X, false);
+  SimStream_NS::WriteCapturedFrames(pShared_X, Lock_X, RequestWriteScope(Code_UL, pRecord_UB));
+  if (ReleasesBuffers(Code_UL))
+    SimStream_NS::WaitFrameWrites(pShared_X, Lock_X, Device_UL);
+  if (Code_UL == IOCTL_BUFFER_QUEUE_RX_POP)
+    SimStream_NS::WaitOldestWritten(pShared_X, Lock_X, *reinterpret_cast<uint32_t *>(pRecord_UB),
+                                    Handle_X.Serial_ULL);
+  pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
+  if (pDescriptor_X == nullptr)
+    return -EBADF;
+  if (Device_X.Removed_UL)
+    return -ENODEV;
   SimRequest Request_X = {pShared_X, &Lock_X, SlotNamespace(Handle_X.Slot_i), pDescriptor_X, &Device_X,
                           Device_UL, pRecord_UB};
   int Result_i = Dispatch(Request_X, Code_UL);
+  // A request that removed its device (a power cut during an upgrade) ends
+  // every wait on it.
+  if (Device_X.Removed_UL)
+    WakeDevice(pShared_X, Device_UL);
   if (Result_i == 0 && pInfo_X->BytesReturned_UL != 0)
     std::memcpy(pArg, pRecord_UB, pInfo_X->BytesReturned_UL);
   return Result_i;

@@ -2,6 +2,7 @@
 
 #include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 #include "sim/core/SimBoardModels.h"
+#include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimBoardStore.h"
 #include "sim/core/SimFirmware.h"
 
@@ -276,7 +277,10 @@ int Mailbox(const char *pNamespace_c, uint32_t Device_UL, uint8_t *pRecord_UB, c
     int Result_i = DRV_STS_SUCCESS;
     if (DvCommand(Store_X, pDriverName_c, Record_X, &Result_i))
       return Result_i;
-    return Command(Store_X, Device_UL, Record_X, CUpgradeTarget{pNamespace_c, Device_UL, pDevice_X});
+    Result_i = Command(Store_X, Device_UL, Record_X, CUpgradeTarget{pNamespace_c, Device_UL, pDevice_X});
+    if (pDevice_X != nullptr)
+      pDevice_X->UpgradeRunning_UL = Store_X.State().Upgrade_X.Running_UL;
+    return Result_i;
   }
   default:
     return DRV_STS_BAD_ARG;
@@ -314,12 +318,11 @@ void DmaToBoardMemory(const char *pNamespace_c, uint32_t Device_UL, const uint8_
     Store_X.Store(SIM_REGION_BOARD_MEMORY, BoardAddress_UL - SIM_BOARD_MEMORY_BASE, pData_UB, Bytes_UL);
 }
 
-bool FastForwardWait(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
-                     const SimState_NS::SimEvent &Event_X, uint64_t TimeoutMs_ULL) {
-  if (pShared_X->RealClock_UL || Event_X.Mask_ULL != 0 || Event_X.Signaled_UL)
-    return false;
-  CSimBoardStore Store_X(pNamespace_c, Device_UL);
-  if (!Store_X.IsValid() || !Store_X.State().Upgrade_X.Running_UL)
+bool FastForwardWait(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, const SimState_NS::SimEvent &Event_X,
+                     uint64_t TimeoutMs_ULL) {
+  // A queue's event is set by its frames, never by a firmware upgrade.
+  if (pShared_X->RealClock_UL || Event_X.Mask_ULL != 0 || Event_X.Signaled_UL ||
+      !pShared_X->pDevice_X[Device_UL].UpgradeRunning_UL || SimStream_NS::IsQueueEvent(pShared_X, Event_X.Handle_ULL))
     return false;
   pShared_X->VirtualNs_ULL += TimeoutMs_ULL * 1000000ull;
   SimState_NS::ProcessClock(pShared_X);

@@ -146,6 +146,8 @@ bool BuildState(const char *pNamespace_c, const std::vector<SimBoardSet_NS::SimB
   pthread_condattr_setpshared(&CondAttr_X, PTHREAD_PROCESS_SHARED);
   pthread_condattr_setclock(&CondAttr_X, CLOCK_MONOTONIC);
   pthread_cond_init(&pShared_X->Cond_X, &CondAttr_X);
+  for (pthread_cond_t &Cond_X : pShared_X->pEventCond_X)
+    pthread_cond_init(&Cond_X, &CondAttr_X);
   pthread_condattr_destroy(&CondAttr_X);
   pShared_X->LayoutVersion_UL = SIM_LAYOUT_VERSION;
   pShared_X->TotalSize_ULL = sizeof(SimShared);
@@ -344,20 +346,39 @@ void SlotRelease(int Slot_i) { GL_pSlot_X[Slot_i].Refs_i.fetch_sub(1); }
 
 // ---- Lock -----------------------------------------------------------------------
 
-SimLock::SimLock(SimShared *pShared_X) : mpShared_X(pShared_X) {
-  if (pthread_mutex_lock(&mpShared_X->Mutex_X) == EOWNERDEAD)
-    pthread_mutex_consistent(&mpShared_X->Mutex_X);
+SimLock::SimLock(SimShared *pShared_X) : mpShared_X(pShared_X) { Relock(); }
+
+SimLock::~SimLock() {
+  if (mHeld_B)
+    pthread_mutex_unlock(&mpShared_X->Mutex_X);
 }
 
-SimLock::~SimLock() { pthread_mutex_unlock(&mpShared_X->Mutex_X); }
-
-bool SimLock::Wait(const struct timespec *pDeadline_X) {
-  int Result_i = pDeadline_X != nullptr
-                     ? pthread_cond_timedwait(&mpShared_X->Cond_X, &mpShared_X->Mutex_X, pDeadline_X)
-                     : pthread_cond_wait(&mpShared_X->Cond_X, &mpShared_X->Mutex_X);
-  if (Result_i == EOWNERDEAD)
+void SimLock::Relock() {
+  // A holder that died left every change whole (each is one locked step).
+  if (pthread_mutex_lock(&mpShared_X->Mutex_X) == EOWNERDEAD)
     pthread_mutex_consistent(&mpShared_X->Mutex_X);
+  mHeld_B = true;
+}
+
+void SimLock::Unlock() {
+  mHeld_B = false;
+  pthread_mutex_unlock(&mpShared_X->Mutex_X);
+}
+
+namespace {
+bool WaitOn(SimShared *pShared_X, pthread_cond_t *pCond_X, const struct timespec *pDeadline_X) {
+  int Result_i = pDeadline_X != nullptr ? pthread_cond_timedwait(pCond_X, &pShared_X->Mutex_X, pDeadline_X)
+                                        : pthread_cond_wait(pCond_X, &pShared_X->Mutex_X);
+  if (Result_i == EOWNERDEAD)
+    pthread_mutex_consistent(&pShared_X->Mutex_X);
   return Result_i != ETIMEDOUT;
+}
+} // namespace
+
+bool SimLock::Wait(const struct timespec *pDeadline_X) { return WaitOn(mpShared_X, &mpShared_X->Cond_X, pDeadline_X); }
+
+bool SimLock::WaitEvent(const SimEvent &Event_X, const struct timespec *pDeadline_X) {
+  return WaitOn(mpShared_X, &mpShared_X->pEventCond_X[&Event_X - mpShared_X->pEvent_X], pDeadline_X);
 }
 
 // ---- Helpers ----------------------------------------------------------------------
@@ -372,7 +393,7 @@ uint64_t ClockNs(SimShared *pShared_X) {
   return pShared_X->RealClock_UL ? MonotonicNs() - pShared_X->RealStartNs_ULL : pShared_X->VirtualNs_ULL;
 }
 
-void ProcessClock(SimShared *pShared_X) {
+void ProcessClock(SimShared *pShared_X, bool StoreReceived_B) {
   uint64_t Now_ULL = ClockNs(pShared_X);
   for (uint32_t Index_UL = 0; Index_UL < pShared_X->DeviceCount_UL; Index_UL++) {
     SimDevice &Device_X = pShared_X->pDevice_X[Index_UL];
@@ -387,17 +408,39 @@ void ProcessClock(SimShared *pShared_X) {
       Device_X.NextFrameNs_ULL += Device_X.FramePeriodNs_ULL;
     }
   }
-  SimStream_NS::ProcessStreams(pShared_X);
+  SimStream_NS::ProcessStreams(pShared_X, StoreReceived_B);
 }
 
 void RaiseInterrupt(SimShared *pShared_X, uint32_t Device_UL, uint64_t Mask_ULL) {
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   Device_X.IntSrc_ULL |= Mask_ULL;
   uint64_t Deferred_ULL = Mask_ULL & Device_X.DpcMask_ULL;
+  if (Deferred_ULL == 0)
+    return;
   for (SimEvent &Event_X : pShared_X->pEvent_X) {
-    if (Event_X.Used_UL && Event_X.Device_UL == Device_UL && (Event_X.Mask_ULL & Deferred_ULL) != 0)
+    if (Event_X.Used_UL && Event_X.Device_UL == Device_UL && (Event_X.Mask_ULL & Deferred_ULL) != 0) {
       Event_X.Signaled_UL = 1;
+      WakeEvent(pShared_X, Event_X);
+    }
   }
+}
+
+void WakeEvent(SimShared *pShared_X, const SimEvent &Event_X) {
+  pthread_cond_broadcast(&pShared_X->pEventCond_X[&Event_X - pShared_X->pEvent_X]);
+}
+
+void WakeDevice(SimShared *pShared_X, uint32_t Device_UL) {
+  for (const SimEvent &Event_X : pShared_X->pEvent_X) {
+    if (Event_X.Used_UL && Event_X.Device_UL == Device_UL)
+      WakeEvent(pShared_X, Event_X);
+  }
+  pthread_cond_broadcast(&pShared_X->Cond_X);
+}
+
+void WakeAll(SimShared *pShared_X) {
+  // A condition nobody waits on costs one read to broadcast.
+  for (pthread_cond_t &Cond_X : pShared_X->pEventCond_X)
+    pthread_cond_broadcast(&Cond_X);
   pthread_cond_broadcast(&pShared_X->Cond_X);
 }
 
@@ -436,8 +479,11 @@ void ReleaseDescriptor(SimShared *pShared_X, const char *pNamespace_c, uint32_t 
   uint64_t Serial_ULL = Descriptor_X.Serial_ULL;
   SimStream_NS::ReleaseQueues(pShared_X, Serial_ULL);
   for (SimEvent &Event_X : pShared_X->pEvent_X) {
-    if (Event_X.Used_UL && Event_X.Owner_ULL == Serial_ULL)
+    if (Event_X.Used_UL && Event_X.Owner_ULL == Serial_ULL) {
+      // Waiters on a released event must see that it is gone.
       std::memset(&Event_X, 0, sizeof(Event_X));
+      WakeEvent(pShared_X, Event_X);
+    }
   }
   for (SimUserBuffer &Buffer_X : pShared_X->pUserBuffer_X) {
     if (Buffer_X.Used_UL && Buffer_X.Owner_ULL == Serial_ULL)
@@ -450,7 +496,6 @@ void ReleaseDescriptor(SimShared *pShared_X, const char *pNamespace_c, uint32_t 
     }
   }
   std::memset(&Descriptor_X, 0, sizeof(Descriptor_X));
-  // Waiters on a released event must see that it is gone.
   pthread_cond_broadcast(&pShared_X->Cond_X);
 }
 

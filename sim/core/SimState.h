@@ -18,7 +18,7 @@
 namespace SimState_NS {
 
 constexpr uint32_t SIM_MAGIC = 0x5A53494D; // "ZSIM"
-constexpr uint32_t SIM_LAYOUT_VERSION = 4;
+constexpr uint32_t SIM_LAYOUT_VERSION = 5;
 constexpr uint32_t SIM_MAX_DEVICES = 32;
 constexpr uint32_t SIM_MAX_DESCRIPTORS = 256;
 constexpr uint32_t SIM_MAX_EVENTS = 1024;
@@ -96,6 +96,10 @@ struct SimDevice {
   // Bytes the driver pre-allocated per memory pool (0: none), as the
   // memory-manager request reports them.
   uint32_t pPreallocPoolSize_UL[SkelDrvProtocol_NS::PREALLOC_POOL_COUNT];
+  // The system controller's firmware upgrade runs (a copy of the board
+  // store's flag, so that a timed wait need not open the store to know).
+  uint32_t UpgradeRunning_UL;
+  uint32_t Pad_UL;
 };
 
 struct SimDescriptor {
@@ -164,6 +168,9 @@ struct SimShared {
   uint32_t LayoutVersion_UL;
   uint64_t TotalSize_ULL;
   pthread_mutex_t Mutex_X;
+  // Waiters on anything but an event (the PCIe link, frame writes in
+  // progress); waiters on an event wait on its own condition, so a frame
+  // wakes only the waiters of the events it sets.
   pthread_cond_t Cond_X;
   uint32_t DeviceCount_UL;
   uint32_t RealClock_UL; // 0: virtual clock, advanced by tests
@@ -184,6 +191,9 @@ struct SimShared {
   // the next frame that falls due (deterministic runs under the launcher).
   uint32_t AutoAdvance_UL;
   uint32_t Pad_UL;
+  // One condition per event table entry, kept for the life of the state
+  // (an entry reused by another event keeps its condition).
+  pthread_cond_t pEventCond_X[SIM_MAX_EVENTS];
 };
 
 // ---- Files ------------------------------------------------------------------
@@ -232,19 +242,34 @@ public:
   // Waits on the shared condition until woken or until the absolute
   // monotonic deadline (null: without end). False on time-out.
   bool Wait(const struct timespec *pDeadline_X);
+  // The same on the condition of one event.
+  bool WaitEvent(const SimEvent &Event_X, const struct timespec *pDeadline_X);
+  // Leaves the lock for work that needs no shared state, and takes it
+  // again. Nothing read under the lock before holds after Relock.
+  void Unlock();
+  void Relock();
 
 private:
   SimShared *mpShared_X;
+  bool mHeld_B = false;
 };
 
 // ---- Helpers under the lock --------------------------------------------------
 uint64_t MonotonicNs();
 uint64_t ClockNs(SimShared *pShared_X);
-// Raises the frame interrupts that became due by the clock.
-void ProcessClock(SimShared *pShared_X);
+// Raises the frame interrupts that became due by the clock and processes
+// the channels' frames (see SimStream_NS::ProcessStreams for
+// StoreReceived_B).
+void ProcessClock(SimShared *pShared_X, bool StoreReceived_B = true);
 // Sets the interrupt sources and every event associated with a source in the
 // device's deferred-processing mask.
 void RaiseInterrupt(SimShared *pShared_X, uint32_t Device_UL, uint64_t Mask_ULL);
+// Wakes the waiters on one event; on every event of a device (and the
+// shared condition); on everything (a change of clock or of a device's
+// state that every waiter must see).
+void WakeEvent(SimShared *pShared_X, const SimEvent &Event_X);
+void WakeDevice(SimShared *pShared_X, uint32_t Device_UL);
+void WakeAll(SimShared *pShared_X);
 // Drops the descriptors of processes that no longer exist.
 void PruneDeadProcesses(SimShared *pShared_X, const char *pNamespace_c);
 // Releases a descriptor and everything that belongs to it.

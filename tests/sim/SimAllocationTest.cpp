@@ -8,6 +8,7 @@
 #include "sim/SimTestFixture.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -117,6 +118,34 @@ TEST_F(SimAllocationTest, SteadyStateRequestsAllocateNothing) {
   close(File_i);
   for (uint8_t *pMemory_UB : ppMemory_UB)
     std::free(pMemory_UB);
+}
+
+// A timed wait on an event no frame sets (as the library's poll periods
+// are), on the self-advancing virtual clock: it times out at once, and
+// neither opens the board store nor allocates.
+TEST_F(SimAllocationTest, TimedWaitsOnTheVirtualClockAllocateNothing) {
+#ifndef ZEP_COUNTS_ALLOCATIONS
+  GTEST_SKIP() << "allocations are not counted under a sanitizer";
+#endif
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla"));
+  int File_i = open("/dev/kavra-quarla0", O_RDWR | O_CLOEXEC);
+  ASSERT_NE(-1, File_i);
+  IOCTL_EVENT_PARAM Event_X{};
+  Event_X.Size_UL = sizeof(Event_X);
+  Event_X.Operation_UL = IOCTL_OPEN_EVENT;
+  ASSERT_EQ(0, ioctl(File_i, IOCTL_EVENT, &Event_X));
+  SimControl_NS::UseAutoAdvance(true);
+  Event_X.Operation_UL = IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT;
+  Event_X.Value_ULL = 5;
+  ASSERT_EQ(-1, ioctl(File_i, IOCTL_EVENT, &Event_X));
+  uint64_t Before_ULL = GL_Allocations_ULL.load();
+  int TimedOut_i = 0;
+  for (int Index_i = 0; Index_i < 100; Index_i++)
+    TimedOut_i += ioctl(File_i, IOCTL_EVENT, &Event_X) == -1 && errno == ETIMEDOUT;
+  uint64_t After_ULL = GL_Allocations_ULL.load();
+  EXPECT_EQ(100, TimedOut_i);
+  EXPECT_EQ(Before_ULL, After_ULL);
+  close(File_i);
 }
 
 } // namespace

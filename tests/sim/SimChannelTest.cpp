@@ -12,10 +12,16 @@
 #include "sim/core/SimClock.h"
 #include "sim/core/SimState.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <string>
+#include <thread>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace SkelDrvProtocol_NS;
@@ -435,6 +441,144 @@ TEST_F(SimChannelTest, DeviceRemovedMidStreamEndsWaitsWithoutHang) {
   uint32_t Model_UL = 0;
   EXPECT_NE(0u, mpDrvIF_X->DriverProperty_GetValue(DRVPROP_BOARD_MODEL, &Model_UL));
   UseRealClock(false);
+}
+
+// Threads of one process each capture their own stream: each thread writes
+// its frames with the namespace's lock left, and a slot reaches the
+// application only once its frame is in it whole (the counter pattern: each
+// word the one before plus one), whichever thread wrote it.
+TEST_F(SimChannelTest, StreamsOfOneProcessDeliverWholeFramesFromTheirOwnThreads) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlf:std=20"));
+  UseAutoAdvance(true);
+  static constexpr uint32_t STREAMS = 4, FRAMES = 12, BYTES = 256 * 1024;
+  std::vector<std::string> Errors(STREAMS);
+  std::vector<std::thread> Threads_X;
+  for (uint32_t Stream_UL = 0; Stream_UL < STREAMS; Stream_UL++) {
+    Threads_X.emplace_back([Stream_UL, &Errors] {
+      CStreamDrvIF DrvIF_X(0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"),
+                           DMA_QUEUE_PARAMETER);
+      std::unique_ptr<IBufferQueue> pQueue_X = DrvIF_X.CreateBufferQueue();
+      BUFFERQUEUE_PARAM Param_X;
+      std::memset(&Param_X, 0, sizeof(Param_X));
+      Param_X.RxChannel_UL = Stream_UL;
+      Param_X.pBufferSize_UL[0] = BYTES;
+      if (pQueue_X->Open(&Param_X) != 0) {
+        Errors[Stream_UL] = "open";
+        return;
+      }
+      std::vector<std::unique_ptr<CTestBuffer>> Buffers_X;
+      for (int Set_i = 0; Set_i < 2; Set_i++) {
+        Buffers_X.push_back(std::make_unique<CTestBuffer>(DrvIF_X, BYTES));
+        _BUFFER_INFO Info_X = Info(BYTES);
+        pQueue_X->BufferRxPush(Buffers_X.back()->mpBuffer_X->GetDMABufID(), &Info_X);
+      }
+      for (uint32_t Frame_UL = 0; Frame_UL < FRAMES && Errors[Stream_UL].empty(); Frame_UL++) {
+        uint32_t Handle_UL = 0, Index_UL = 0;
+        _BUFFER_INFO Info_X;
+        // The clock is shared: the other streams move it while this one
+        // checks its frame, so the time-out is far beyond the frames all
+        // streams take.
+        if (pQueue_X->BufferRxPop(&Handle_UL, &Index_UL, &Info_X, 60000) != 0) {
+          Errors[Stream_UL] = "no frame";
+          break;
+        }
+        const CTestBuffer *pBuffer_X = nullptr;
+        for (const auto &pCandidate_X : Buffers_X)
+          pBuffer_X = pCandidate_X->mpBuffer_X->GetDMABufID() == Handle_UL ? pCandidate_X.get() : pBuffer_X;
+        if (pBuffer_X == nullptr || Info_X.pBufferSize_UL[0] != BYTES) {
+          Errors[Stream_UL] = "unknown set";
+          break;
+        }
+        const uint32_t First_UL = pBuffer_X->Word(0);
+        for (uint32_t Word_UL = 1; Word_UL < BYTES / 4; Word_UL++) {
+          if (pBuffer_X->Word(Word_UL) != First_UL + Word_UL) {
+            Errors[Stream_UL] = "frame " + std::to_string(Frame_UL) + " torn at word " + std::to_string(Word_UL);
+            break;
+          }
+        }
+        Info_X = Info(BYTES);
+        pQueue_X->BufferRxPush(Handle_UL, &Info_X);
+      }
+      pQueue_X.reset();
+    });
+  }
+  for (std::thread &Thread_X : Threads_X)
+    Thread_X.join();
+  for (uint32_t Stream_UL = 0; Stream_UL < STREAMS; Stream_UL++)
+    EXPECT_EQ("", Errors[Stream_UL]) << "stream " << Stream_UL;
+  UseAutoAdvance(false);
+}
+
+// A descriptor closed while another thread of the process captures from
+// its queue: the close returns only once no frame is being written into the
+// queue's buffers, so the application may free them at once (the sanitizer
+// trees see a write after that as a race or a use after free).
+TEST_F(SimChannelTest, CloseWaitsForTheFrameBeingWrittenIntoItsBuffers) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:std=20"));
+  UseAutoAdvance(true);
+  int File_i = open("/dev/kavra-quarlf0", O_RDWR | O_CLOEXEC);
+  ASSERT_NE(-1, File_i);
+  IOCTL_EVENT_PARAM Event_X{};
+  Event_X.Size_UL = sizeof(Event_X);
+  Event_X.Operation_UL = IOCTL_OPEN_EVENT;
+  ASSERT_EQ(0, ioctl(File_i, IOCTL_EVENT, &Event_X));
+  static constexpr uint32_t BYTES = 1 << 20;
+  uint8_t *ppMemory_UB[2];
+  uint32_t pBuffer_UL[2];
+  for (int Index_i = 0; Index_i < 2; Index_i++) {
+    ppMemory_UB[Index_i] = static_cast<uint8_t *>(std::aligned_alloc(4096, BYTES));
+    IOCTL_USER_DMA_BUFFER_PARAM Buffer_X{};
+    Buffer_X.Size_UL = sizeof(Buffer_X);
+    Buffer_X.Operation_UL = USER_DMA_BUFFER_REGISTER;
+    Buffer_X.Address_ULL = reinterpret_cast<uintptr_t>(ppMemory_UB[Index_i]);
+    Buffer_X.Length_UL = BYTES;
+    ASSERT_EQ(0, ioctl(File_i, IOCTL_USER_DMA_BUFFER, &Buffer_X));
+    pBuffer_UL[Index_i] = MakeDmaBufId(DMA_BUFFER_KIND_USER, Buffer_X.BufferNumber_UL);
+  }
+  auto pOpen_X = std::make_unique<BUFFER_QUEUE_OPEN_PARAM>();
+  pOpen_X->EventHandle_ULL = Event_X.Handle_ULL;
+  pOpen_X->pBufferSize_UL[0] = BYTES;
+  ASSERT_EQ(0, ioctl(File_i, IOCTL_BUFFER_QUEUE_OPEN, pOpen_X.get()));
+  const uint32_t Queue_UL = *reinterpret_cast<uint32_t *>(pOpen_X.get());
+  BUFFER_QUEUE_RX_PUSH_PARAM Push_X{};
+  Push_X.QueueHandle_UL = Queue_UL;
+  Push_X.Info_X.pBufferSize_UL[0] = BYTES;
+  for (uint32_t Buffer_UL : pBuffer_UL) {
+    Push_X.BufferHandle_UL = Buffer_UL;
+    ASSERT_EQ(0, ioctl(File_i, IOCTL_BUFFER_QUEUE_RX_PUSH, &Push_X));
+  }
+  // The capture thread takes and gives back sets until its requests fail.
+  std::atomic<uint32_t> Popped_UL{0};
+  std::thread Capture_X([&] {
+    IOCTL_EVENT_PARAM Wait_X = Event_X;
+    Wait_X.Operation_UL = IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT;
+    Wait_X.Value_ULL = 1000;
+    BUFFER_QUEUE_RX_PUSH_PARAM Again_X = Push_X;
+    for (;;) {
+      BUFFER_QUEUE_RX_POP_PARAM Pop_X{};
+      *reinterpret_cast<uint32_t *>(&Pop_X) = Queue_UL;
+      if (ioctl(File_i, IOCTL_BUFFER_QUEUE_RX_POP, &Pop_X) != 0)
+        return;
+      if (Pop_X.Index_UL == BUFQ_NONE) {
+        if (ioctl(File_i, IOCTL_EVENT, &Wait_X) != 0)
+          return;
+        continue;
+      }
+      Popped_UL.fetch_add(1);
+      Again_X.BufferHandle_UL = Pop_X.BufferHandle_UL;
+      if (ioctl(File_i, IOCTL_BUFFER_QUEUE_RX_PUSH, &Again_X) != 0)
+        return;
+    }
+  });
+  const auto Deadline_X = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Popped_UL.load() < 3 && std::chrono::steady_clock::now() < Deadline_X)
+    std::this_thread::yield();
+  EXPECT_LE(3u, Popped_UL.load());
+  close(File_i);
+  for (uint8_t *pMemory_UB : ppMemory_UB)
+    std::free(pMemory_UB);
+  Capture_X.join();
+  UseAutoAdvance(false);
 }
 
 TEST_F(SimChannelTest, DmaMovesBytesAndAStuckTransferNeverCompletes) {
