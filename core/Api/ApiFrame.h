@@ -104,6 +104,26 @@ inline void ForgetLinesOfSuccess(bool Clears_B, uint32_t Result_UL, uint32_t Fai
 }
 template <typename Result> void ForgetLinesOfSuccess(bool, const Result &, uint32_t) {}
 
+// The exit record of a call, armed before its body and written once on
+// every way out; a record that fails does not turn the way out into a
+// termination. It holds the record itself (no function object on the way
+// of every call).
+template <typename Record> class CExitRecord {
+public:
+  explicit CExitRecord(Record Record_X) : mRecord_X(Record_X) {}
+  CExitRecord(const CExitRecord &) = delete;
+  CExitRecord &operator=(const CExitRecord &) = delete;
+  ~CExitRecord() {
+    try {
+      mRecord_X();
+    } catch (...) {
+    }
+  }
+
+private:
+  Record mRecord_X;
+};
+
 // The result a call reports when an exception reached its frame.
 inline void SetExceptionResult(uint32_t &Result_UL, uint32_t Code_UL) { Result_UL = Code_UL; }
 inline void SetExceptionResult(const char *&pResult_c, uint32_t) { pResult_c = nullptr; }
@@ -140,12 +160,11 @@ inline void SetExceptionResult(ApiNoResult &, uint32_t) {}
                     ::Trelvane::Api::ApiRecord_##Call.Result_E),                                          \
                 "the result of " #Call " does not fit its record row");                                   \
   constexpr bool ZepApiClearsText_B = (ClearErrorText_B);                                                 \
-  ::Trelvane::Dbg::ApiCallLogger ZepApiLogger_O;                                                          \
+  const ::Trelvane::Api::CExitRecord ZepApiLogger_O([&ZepApiExit_X, &Result] {                           \
+    ::Trelvane::Api::WriteExitRecord(::Trelvane::Api::ApiRecord_##Call, ZEP_SRCFILE, __LINE__, Result,    \
+                                     ZepApiExit_X);                                                       \
+  });                                                                                                     \
   try {                                                                                                   \
-    ZepApiLogger_O.Arm([&ZepApiExit_X, &Result] {                                                         \
-      ::Trelvane::Api::WriteExitRecord(::Trelvane::Api::ApiRecord_##Call, ZEP_SRCFILE, __LINE__, Result,  \
-                                       ZepApiExit_X);                                                     \
-    });                                                                                                   \
     if (ClearErrorText_B)                                                                                 \
       ::Trelvane::Dbg::ClearErrorMessage();                                                               \
     ::Trelvane::Api::WriteEnterRecord(::Trelvane::Api::ApiRecord_##Call, ZEP_SRCFILE, __LINE__,           \

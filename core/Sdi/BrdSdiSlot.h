@@ -16,7 +16,10 @@
 #include "core/Slot/BrdSlot.h"
 
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
+
+struct SDI_VIDEOSTD_CHARACTERISTICS;
 
 class CBrdSdiStream;
 class ISdiBrd;
@@ -28,9 +31,16 @@ public:
   CBrdSdiSlot(CBrdSdiStream *pStream, uint32_t Index_UL);
   ~CBrdSdiSlot() override;
 
-  // The handle when it names an SDI slot, else null.
+  // The handle when it names an SDI slot, else null. Every packet call
+  // passes here: an object of exactly this class skips the general
+  // run-time cast, any other object behind the tag still takes it.
   static CBrdSdiSlot *ValidateHandle(void *Handle) {
-    return Trelvane::Api::ValidateTaggedHandle<CBrdSdiSlot>(Handle, Trelvane::Api::SDI_SLOT_HANDLE);
+    Trelvane::Api::CHandleTag *pTagged = Trelvane::Api::CheckHandleTag(Handle, Trelvane::Api::SDI_SLOT_HANDLE);
+    if (pTagged == nullptr)
+      return nullptr;
+    if (typeid(*pTagged) == typeid(CBrdSdiSlot))
+      return static_cast<CBrdSdiSlot *>(pTagged);
+    return dynamic_cast<CBrdSdiSlot *>(pTagged);
   }
   CBrdSdiStream *GetSdiStream() const { return mpSdiStream; }
   ISdiBrd *GetSdiBrd() const;
@@ -60,6 +70,7 @@ public:
   uint32_t DemuxPlaylist() override;
   uint32_t GetAncBufferSize(uint32_t BufferType_UL, uint32_t *pSize_UL, uint32_t *pDataType_UL) override;
   bool ValidSampleType(uint32_t SampleType_UL);
+  bool ValidSampleType(uint32_t SampleType_UL, uint32_t Type_UL, uint32_t Interface_UL);
   // Checks the trailer of every playlist buffer the application took.
   uint32_t AncPlaylistBufferCheck();
   // First and last line whose ancillary data the slot carries.
@@ -97,15 +108,32 @@ private:
   CAncBrdSlot mAnc_X{*this};
   // The sample types of the last ANC reset (kept for its room).
   std::vector<ZEP_SAMPLETYPE> mAncSampleTypes;
+  // The valid sample types the list was built from.
+  bool mAncSampleTypesKnown_B = false;
+  uint64_t mAncSampleTypesMask_ULL = 0;
   // The valid sample types (bit n: type n) for the stream, interface and
   // board setting they were worked out for: worked out again only when one
   // of these changes, not at every lock and ANC call.
   struct VALID_SAMPLE_TYPES {
     bool Known_B = false;
     uint32_t StreamType_UL = 0, Interface_UL = 0, TransportMode_UL = 0;
-    bool Secondary_B = false;
+    bool Secondary_B = false, Is6GOr12G_B = false;
     uint64_t Mask_ULL = 0;
   };
   VALID_SAMPLE_TYPES mValidSampleTypes_X;
+  // What the packet calls derive from the stream's standard, interface,
+  // packing and low-latency mode, for the values they were worked out for,
+  // and the last line found valid (0: none) with its sub-frame index.
+  struct ANC_GEOMETRY {
+    bool Known_B = false;
+    uint32_t Type_UL = 0, StdProperty_UL = 0, Interface_UL = 0, Packing_UL = 0, LowLatency_UL = 0;
+    bool Split_B = false, Sd_B = false, Planar_B = false;
+    uint32_t Mode_UL = 0;
+    const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = nullptr;
+    int ValidLine_i = 0;
+    uint32_t ValidSubframe_UL = 0;
+  };
+  ANC_GEOMETRY mAncGeometry_X;
+  ANC_GEOMETRY &GetAncGeometry(uint32_t Type_UL, uint32_t Interface_UL, uint32_t Packing_UL, uint32_t LowLatency_UL);
   bool WorkOutValidSampleType(uint32_t SampleType_UL, uint32_t Type_UL, uint32_t Interface_UL);
 };

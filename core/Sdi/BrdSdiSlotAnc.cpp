@@ -58,15 +58,20 @@ bool CBrdSdiSlot::IsSd() { return GetSampleRate(GetVidStd()) == SDI_SAMPLE_RATE_
 bool CBrdSdiSlot::IsAncMode() { return AncMode(mpSdiStream->GetProcMode()); }
 
 bool CBrdSdiSlot::ValidSampleType(uint32_t SampleType_UL) {
+  return ValidSampleType(SampleType_UL, mpSdiStream->GetStreamType(), GetInterface());
+}
+
+bool CBrdSdiSlot::ValidSampleType(uint32_t SampleType_UL, uint32_t Type_UL, uint32_t Interface_UL) {
   static_assert(NB_ZEP_SAMPLETYPES <= 64, "one bit a sample type");
   if (SampleType_UL >= NB_ZEP_SAMPLETYPES)
     return false;
-  const uint32_t Type_UL = mpSdiStream->GetStreamType();
-  const uint32_t Interface_UL = GetInterface();
-  const uint32_t Mode_UL =
-      Is6GOr12GInterface(Interface_UL) ? GetSdiBrd()->SDI_Get6Gor12GTransportMode(Interface_UL) : 0;
-  const bool Secondary_B = GetSdiBrd()->SDI_SupportsSecondaryANCPlaylists() != 0;
   VALID_SAMPLE_TYPES &Valid_X = mValidSampleTypes_X;
+  // Whether the interface is a 6G or 12G one follows from it alone.
+  const bool Is6GOr12G_B = Valid_X.Known_B && Valid_X.Interface_UL == Interface_UL ? Valid_X.Is6GOr12G_B
+                                                                                     : Is6GOr12GInterface(Interface_UL);
+  ISdiBrd *pBrd = GetSdiBrd();
+  const uint32_t Mode_UL = Is6GOr12G_B ? pBrd->SDI_Get6Gor12GTransportMode(Interface_UL) : 0;
+  const bool Secondary_B = pBrd->SDI_SupportsSecondaryANCPlaylists() != 0;
   if (!Valid_X.Known_B || Valid_X.StreamType_UL != Type_UL || Valid_X.Interface_UL != Interface_UL ||
       Valid_X.TransportMode_UL != Mode_UL || Valid_X.Secondary_B != Secondary_B) {
     Valid_X.Mask_ULL = 0;
@@ -75,11 +80,37 @@ bool CBrdSdiSlot::ValidSampleType(uint32_t SampleType_UL) {
         Valid_X.Mask_ULL |= 1ull << Sample_UL;
     Valid_X.StreamType_UL = Type_UL;
     Valid_X.Interface_UL = Interface_UL;
+    Valid_X.Is6GOr12G_B = Is6GOr12G_B;
     Valid_X.TransportMode_UL = Mode_UL;
     Valid_X.Secondary_B = Secondary_B;
     Valid_X.Known_B = true;
   }
   return (Valid_X.Mask_ULL >> SampleType_UL & 1) != 0;
+}
+
+CBrdSdiSlot::ANC_GEOMETRY &CBrdSdiSlot::GetAncGeometry(uint32_t Type_UL, uint32_t Interface_UL, uint32_t Packing_UL,
+                                                       uint32_t LowLatency_UL) {
+  CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
+  const uint32_t StdProperty_UL = pExt->GetVidStdProperty(Type_UL);
+  ANC_GEOMETRY &Geometry_X = mAncGeometry_X;
+  if (!Geometry_X.Known_B || Geometry_X.StdProperty_UL != StdProperty_UL || Geometry_X.Interface_UL != Interface_UL ||
+      Geometry_X.Packing_UL != Packing_UL || Geometry_X.LowLatency_UL != LowLatency_UL ||
+      Geometry_X.Type_UL != Type_UL) {
+    const uint32_t Std_UL = pExt->GetVidStd(Type_UL);
+    Geometry_X.Split_B = ::Is3GOver2HDLinks(Interface_UL, Packing_UL, 0);
+    Geometry_X.Sd_B = GetSampleRate(Std_UL) == SDI_SAMPLE_RATE_SD;
+    Geometry_X.Planar_B = BufferPackingIsPlanar(Packing_UL);
+    Geometry_X.Mode_UL = AdaptLowLatencyModeTo1080pDL(LowLatency_UL, Geometry_X.Split_B ? 1 : 0);
+    Geometry_X.pRow_X = GetVideoStdCharacteristic(Std_UL, ZEP_CLOCKDIV_1, Geometry_X.Split_B ? 1 : 0);
+    Geometry_X.Type_UL = Type_UL;
+    Geometry_X.StdProperty_UL = StdProperty_UL;
+    Geometry_X.Interface_UL = Interface_UL;
+    Geometry_X.Packing_UL = Packing_UL;
+    Geometry_X.LowLatency_UL = LowLatency_UL;
+    Geometry_X.ValidLine_i = 0;
+    Geometry_X.Known_B = true;
+  }
+  return Geometry_X;
 }
 
 bool CBrdSdiSlot::WorkOutValidSampleType(uint32_t SampleType_UL, uint32_t Type_UL, uint32_t Interface_UL) {
@@ -102,13 +133,17 @@ bool CBrdSdiSlot::WorkOutValidSampleType(uint32_t SampleType_UL, uint32_t Type_U
   return true;
 }
 
+// Every packet call passes here: each stream setting is read once, and what
+// follows from the settings alone (valid sample types, the standard's rows,
+// the link split) is kept for as long as the settings stay the same.
 uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
   if (!pSampleType)
     return ZEPERR_INVALIDPOINTER;
   const uint32_t Type_UL = mpSdiStream->GetStreamType();
   CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
-  RewriteForDualInterface(GetInterface(), pSampleType);
-  if (!IsAncMode()) {
+  const uint32_t Interface_UL = pExt->GetInterface(Type_UL);
+  RewriteForDualInterface(Interface_UL, pSampleType);
+  if (!AncMode(mpSdiStream->GetProcMode())) {
     ZEP_ERROR("This is not a ANC/VBI stream");
     return ZEPERR_INVALIDSTREAM;
   }
@@ -116,27 +151,34 @@ uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
     ZEP_ERROR("This stream does not allow handling of ANC through blanking data");
     return ZEPERR_INVALIDSTREAM;
   }
-  if (!ValidSampleType(static_cast<uint32_t>(*pSampleType))) {
+  if (!ValidSampleType(static_cast<uint32_t>(*pSampleType), Type_UL, Interface_UL)) {
     ZEP_ERROR("Invalid sample type %d received", static_cast<int>(*pSampleType));
     return ZEPERR_BADARG;
   }
-  if (IsSd())
+  ANC_GEOMETRY &Geometry_X =
+      GetAncGeometry(Type_UL, Interface_UL, pExt->GetBufPkg(Type_UL), pExt->GetLowLatencyMode(Type_UL));
+  if (Geometry_X.Sd_B)
     RewriteForSd(pSampleType);
-  const uint32_t Mode_UL = GetAdaptedLowLatencyMode();
-  if (Is3GOver2HDLinks() && Mode_UL != 1 && LevelBStreamSampleType(static_cast<uint32_t>(*pSampleType))) {
+  const uint32_t Mode_UL = Geometry_X.Mode_UL;
+  if (Geometry_X.Split_B && Mode_UL != 1 && LevelBStreamSampleType(static_cast<uint32_t>(*pSampleType))) {
     ZEP_ERROR("This ANC stream is not available with this combination of interface and buffer packing when low "
               "latency is enabled");
     return ZEPERR_BADARG;
   }
-  const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X =
-      GetVideoStdCharacteristic(GetVidStd(), ZEP_CLOCKDIV_1, Is3GOver2HDLinks() ? 1 : 0);
+  // A line found valid stays valid for the same settings and sub-frame:
+  // the calls of one line (its count, then each packet) check it once.
+  const uint32_t Subframe_UL = CDmaSlot::GetSlotSubframeIndex();
+  if (Geometry_X.ValidLine_i == Line && Geometry_X.ValidSubframe_UL == Subframe_UL)
+    return ZEPERR_NOERROR;
+  const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = Geometry_X.pRow_X;
   if (!pRow_X || !IsLineValidLowLatency(Line, pRow_X->ActiveLines, pRow_X->TotalLines,
-                                        static_cast<int>(pRow_X->Progressive_B), Mode_UL,
-                                        CDmaSlot::GetSlotSubframeIndex(),
-                                        BufferPackingIsPlanar(pExt->GetBufPkg(Type_UL)) ? 1 : 0)) {
+                                        static_cast<int>(pRow_X->Progressive_B), Mode_UL, Subframe_UL,
+                                        Geometry_X.Planar_B ? 1 : 0)) {
     ZEP_ERROR("Invalid line number %d received", Line);
     return ZEPERR_BADARG;
   }
+  Geometry_X.ValidLine_i = Line;
+  Geometry_X.ValidSubframe_UL = Subframe_UL;
   return ZEPERR_NOERROR;
 }
 
@@ -203,12 +245,17 @@ uint32_t CBrdSdiSlot::ResetAnc() {
     mAnc_X.SetPlaylistFromUser(true);
     return ZEPERR_NOERROR;
   }
-  // The list keeps its room from slot to slot: no allocation per lock.
-  mAncSampleTypes.clear();
+  // The list keeps its room from slot to slot (no allocation per lock) and
+  // is built again only when the valid sample types change.
   ValidSampleType(0); // brings the mask up to date
-  for (uint32_t Sample_UL = 0; Sample_UL < NB_ZEP_SAMPLETYPES; Sample_UL++)
-    if (mValidSampleTypes_X.Mask_ULL >> Sample_UL & 1)
-      mAncSampleTypes.push_back(static_cast<ZEP_SAMPLETYPE>(Sample_UL));
+  if (!mAncSampleTypesKnown_B || mAncSampleTypesMask_ULL != mValidSampleTypes_X.Mask_ULL) {
+    mAncSampleTypes.clear();
+    for (uint32_t Sample_UL = 0; Sample_UL < NB_ZEP_SAMPLETYPES; Sample_UL++)
+      if (mValidSampleTypes_X.Mask_ULL >> Sample_UL & 1)
+        mAncSampleTypes.push_back(static_cast<ZEP_SAMPLETYPE>(Sample_UL));
+    mAncSampleTypesMask_ULL = mValidSampleTypes_X.Mask_ULL;
+    mAncSampleTypesKnown_B = true;
+  }
   const uint32_t Carrier_UL = GetCarrierVidStd(GetInterface(), GetVidStd());
   return mAnc_X.GetBlankingData().Clear(static_cast<ZEP_VIDEOSTANDARD>(Carrier_UL),
                                         pExt->GetVBI10Bits(Type_UL) == 1 ? 1 : 0, mAncSampleTypes, 1);

@@ -18,6 +18,9 @@ uint32_t PacketWords(const ZEP_ANCPACKET *pPacket_X) {
 // Byte allocations keep every buffer aligned for 16-bit and wider words.
 uint32_t Aligned(uint32_t Size_UL) { return (Size_UL + 7u) & ~7u; }
 
+// The lowest sample type of a set (bit n: type n), the set not empty.
+uint32_t LowestTypeBit(uint64_t Types_ULL) { return static_cast<uint32_t>(__builtin_ctzll(Types_ULL)); }
+
 uint32_t NonNegative(int Value_i) { return Value_i > 0 ? static_cast<uint32_t>(Value_i) : 0u; }
 
 void FreeDynamicPacket(ZEP_ANCPACKET *pPacket_X) {
@@ -64,6 +67,8 @@ uint32_t CBlankingData::Clear(ZEP_VIDEOSTANDARD Standard, int Double, const std:
       Table.clear();
     for (auto &Changed : mChangedLines)
       Changed.clear();
+    mBuiltTypes_ULL = 0;
+    mChangedTypes_ULL = 0;
     mStandard_UL = Standard_UL;
     mNbLines_UL = 0;
     mLineSize_UL = 0;
@@ -90,29 +95,38 @@ uint32_t CBlankingData::Clear(ZEP_VIDEOSTANDARD Standard, int Double, const std:
   }
   // The pools are taken back: the lines of a sample type not listed would
   // point into memory the next frame reuses, so they are dropped (its calls
-  // answer 6) until a later Clear lists it.
-  std::array<bool, NB_SAMPLE_TYPES> Listed_B{};
+  // answer 6) until a later Clear lists it. Only the sample types whose
+  // tables change are visited.
+  uint64_t Listed_ULL = 0;
   for (ZEP_SAMPLETYPE Type_E : SampleTypes) {
     uint32_t Type_UL = static_cast<uint32_t>(Type_E);
     if (Type_UL < NB_SAMPLE_TYPES)
-      Listed_B[Type_UL] = true;
+      Listed_ULL |= 1ull << Type_UL;
   }
-  for (uint32_t Type_UL = 0; Type_UL < NB_SAMPLE_TYPES; Type_UL++) {
+  for (uint64_t Drop_ULL = mBuiltTypes_ULL & ~Listed_ULL; Drop_ULL != 0; Drop_ULL &= Drop_ULL - 1) {
+    const uint32_t Type_UL = LowestTypeBit((Drop_ULL));
+    mLines[Type_UL].clear();
+    mChangedLines[Type_UL].clear();
+  }
+  // The tables that already hold this standard's lines: only those changed
+  // since differ from the template.
+  for (uint64_t Restore_ULL = mChangedTypes_ULL & mBuiltTypes_ULL & Listed_ULL; Restore_ULL != 0;
+       Restore_ULL &= Restore_ULL - 1) {
+    const uint32_t Type_UL = LowestTypeBit((Restore_ULL));
     std::vector<LINE_RECORD> &Table = mLines[Type_UL];
     std::vector<uint32_t> &Changed = mChangedLines[Type_UL];
-    if (!Listed_B[Type_UL]) {
-      Table.clear();
-    } else if (Table.size() == mTemplate.size()) {
-      // The table already holds this standard's lines: only those changed
-      // since differ from the template.
-      for (uint32_t Index_UL : Changed)
-        Table[Index_UL] = mTemplate[Index_UL];
-    } else {
-      Table = mTemplate;
-      Changed.reserve(mTemplate.size());
-    }
+    for (uint32_t Index_UL : Changed)
+      Table[Index_UL] = mTemplate[Index_UL];
     Changed.clear();
   }
+  for (uint64_t Build_ULL = Listed_ULL & ~mBuiltTypes_ULL; Build_ULL != 0; Build_ULL &= Build_ULL - 1) {
+    const uint32_t Type_UL = LowestTypeBit((Build_ULL));
+    mLines[Type_UL] = mTemplate;
+    mChangedLines[Type_UL].reserve(mTemplate.size());
+    mChangedLines[Type_UL].clear();
+  }
+  mBuiltTypes_ULL = Listed_ULL;
+  mChangedTypes_ULL = 0;
   return ZEPERR_NOERROR;
 }
 
@@ -120,6 +134,7 @@ void CBlankingData::MarkChanged(ZEP_SAMPLETYPE SampleType, LINE_RECORD *pLine_X)
   if (pLine_X->Changed_UL)
     return;
   pLine_X->Changed_UL = 1;
+  mChangedTypes_ULL |= 1ull << static_cast<uint32_t>(SampleType);
   std::vector<LINE_RECORD> &Table = mLines[static_cast<uint32_t>(SampleType)];
   mChangedLines[static_cast<uint32_t>(SampleType)].push_back(static_cast<uint32_t>(pLine_X - Table.data()));
 }

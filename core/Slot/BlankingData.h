@@ -17,7 +17,7 @@
 class CBlankingData : public IBlankingData {
 public:
   enum : uint32_t {
-    NB_SAMPLE_TYPES = 48,
+    NB_SAMPLE_TYPES = 48, // at most 64: one bit a type
     NO_STANDARD = 55,
     PACKETS_PER_CHUNK = 1024,
     BYTES_PER_CHUNK = 32768,
@@ -97,6 +97,10 @@ private:
   // Per sample type, the lines changed since the last Clear: only those are
   // put back, so a slot reset costs what the frame used, not every line.
   std::array<std::vector<uint32_t>, NB_SAMPLE_TYPES> mChangedLines;
+  // Sample types whose table holds the current standard's lines (bit n:
+  // type n), and those with lines listed in mChangedLines.
+  uint64_t mBuiltTypes_ULL = 0;
+  uint64_t mChangedTypes_ULL = 0;
   std::vector<POOL> mPools;
   // Packets allocated dynamically and inserted: freed at the next Clear.
   std::vector<ZEP_ANCPACKET *> mOwnedPackets;
