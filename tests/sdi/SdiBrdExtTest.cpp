@@ -60,11 +60,13 @@ TEST_F(SdiTest, ReceiveUseMaskPerProcessingMode) {
   struct Probe : CSdiBrdExt {
     using CSdiBrdExt::GetRxStreamUseMsk;
   };
-  Probe &P = static_cast<Probe &>(Ext());
+  // The member reached through the probe's using-declaration, called on the
+  // extension itself (it is no Probe).
+  const auto Mask = &Probe::GetRxStreamUseMsk;
   for (const Case &C : Cases)
-    EXPECT_EQ(C.Mask_UL, P.GetRxStreamUseMsk(C.Mode_UL)) << std::hex << C.Mode_UL;
+    EXPECT_EQ(C.Mask_UL, (Ext().*Mask)(C.Mode_UL)) << std::hex << C.Mode_UL;
   Trelvane::Dbg::ClearErrorMessage();
-  EXPECT_EQ(0u, P.GetRxStreamUseMsk(0x02000005));
+  EXPECT_EQ(0u, (Ext().*Mask)(0x02000005));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid SDI processing mode (02000005h)")) << ErrorText();
 }
 

@@ -382,7 +382,7 @@ TEST_F(StreamTest, ASlotUnlockedTwiceIsPushedOnce) {
   void *First = nullptr, *Second = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &First));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Second));
-  auto Pushed = [this] {
+  auto Pushed = [] {
     std::vector<SimControl_NS::CSimQueueState> Queues = SimControl_NS::QueueStates(Node(0));
     return Queues.empty() ? 0xFFFFFFFFu : Queues.front().Pushed_UL;
   };
