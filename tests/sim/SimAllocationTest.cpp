@@ -5,6 +5,7 @@
 // of its own.
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/SimRawCapture.h"
 #include "sim/SimTestFixture.h"
 
 #include <atomic>
@@ -40,41 +41,13 @@ TEST_F(SimAllocationTest, SteadyStateRequestsAllocateNothing) {
   GTEST_SKIP() << "allocations are not counted under a sanitizer";
 #endif
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:std=21"));
-  int File_i = open("/dev/kavra-quarlf0", O_RDWR | O_CLOEXEC);
-  ASSERT_NE(-1, File_i);
-  IOCTL_EVENT_PARAM Event_X{};
-  Event_X.Size_UL = sizeof(Event_X);
-  Event_X.Operation_UL = IOCTL_OPEN_EVENT;
-  ASSERT_EQ(0, ioctl(File_i, IOCTL_EVENT, &Event_X));
-  uint64_t EventHandle_ULL = Event_X.Handle_ULL;
-
-  constexpr uint32_t BYTES = 1 << 20;
-  uint8_t *ppMemory_UB[2];
-  uint32_t pBuffer_UL[2];
-  for (int Index_i = 0; Index_i < 2; Index_i++) {
-    ppMemory_UB[Index_i] = static_cast<uint8_t *>(std::aligned_alloc(4096, BYTES));
-    IOCTL_USER_DMA_BUFFER_PARAM Buffer_X{};
-    Buffer_X.Size_UL = sizeof(Buffer_X);
-    Buffer_X.Operation_UL = USER_DMA_BUFFER_REGISTER;
-    Buffer_X.Address_ULL = reinterpret_cast<uintptr_t>(ppMemory_UB[Index_i]);
-    Buffer_X.Length_UL = BYTES;
-    ASSERT_EQ(0, ioctl(File_i, IOCTL_USER_DMA_BUFFER, &Buffer_X));
-    pBuffer_UL[Index_i] = MakeDmaBufId(DMA_BUFFER_KIND_USER, Buffer_X.BufferNumber_UL);
-  }
-  auto *pOpen_X = new BUFFER_QUEUE_OPEN_PARAM();
-  pOpen_X->EventHandle_ULL = EventHandle_ULL;
-  pOpen_X->IntMask_ULL = 1;
-  pOpen_X->pBufferSize_UL[0] = BYTES;
-  ASSERT_EQ(0, ioctl(File_i, IOCTL_BUFFER_QUEUE_OPEN, pOpen_X));
-  uint32_t Queue_UL = *reinterpret_cast<uint32_t *>(pOpen_X);
-  delete pOpen_X;
-  BUFFER_QUEUE_RX_PUSH_PARAM Push_X{};
-  Push_X.QueueHandle_UL = Queue_UL;
-  Push_X.Info_X.pBufferSize_UL[0] = BYTES;
-  for (uint32_t Buffer_UL : pBuffer_UL) {
-    Push_X.BufferHandle_UL = Buffer_UL;
-    ASSERT_EQ(0, ioctl(File_i, IOCTL_BUFFER_QUEUE_RX_PUSH, &Push_X));
-  }
+  CSimRawCapture Capture_X;
+  ASSERT_NO_FATAL_FAILURE(Capture_X.Open("/dev/kavra-quarlf0", 1));
+  const int File_i = Capture_X.File_i;
+  const uint64_t EventHandle_ULL = Capture_X.EventHandle_ULL;
+  const uint32_t Queue_UL = Capture_X.Queue_UL;
+  IOCTL_EVENT_PARAM Event_X = Capture_X.Event_X;
+  BUFFER_QUEUE_RX_PUSH_PARAM Push_X = Capture_X.Push_X;
 
   SimControl_NS::UseRealClock(true);
   // Waits for a captured set, pops it and pushes it back; false after 1 s.
@@ -115,9 +88,6 @@ TEST_F(SimAllocationTest, SteadyStateRequestsAllocateNothing) {
   SimControl_NS::UseRealClock(false);
   EXPECT_EQ(5, Frames_i);
   EXPECT_EQ(Before_ULL, After_ULL);
-  close(File_i);
-  for (uint8_t *pMemory_UB : ppMemory_UB)
-    std::free(pMemory_UB);
 }
 
 // A timed wait on an event no frame sets (as the library's poll periods

@@ -8,6 +8,7 @@
 #include "driver/SkelDrv/DrvIFCommon/DelayedStreamStarterDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "driver/Repository/DrvIF/Features/LtcDrvIF.h"
+#include "sim/SimRawCapture.h"
 #include "sim/SimTestFixture.h"
 #include "sim/core/SimClock.h"
 #include "sim/core/SimState.h"
@@ -516,37 +517,12 @@ TEST_F(SimChannelTest, StreamsOfOneProcessDeliverWholeFramesFromTheirOwnThreads)
 TEST_F(SimChannelTest, CloseWaitsForTheFrameBeingWrittenIntoItsBuffers) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:std=20"));
   UseAutoAdvance(true);
-  int File_i = open("/dev/kavra-quarlf0", O_RDWR | O_CLOEXEC);
-  ASSERT_NE(-1, File_i);
-  IOCTL_EVENT_PARAM Event_X{};
-  Event_X.Size_UL = sizeof(Event_X);
-  Event_X.Operation_UL = IOCTL_OPEN_EVENT;
-  ASSERT_EQ(0, ioctl(File_i, IOCTL_EVENT, &Event_X));
-  static constexpr uint32_t BYTES = 1 << 20;
-  uint8_t *ppMemory_UB[2];
-  uint32_t pBuffer_UL[2];
-  for (int Index_i = 0; Index_i < 2; Index_i++) {
-    ppMemory_UB[Index_i] = static_cast<uint8_t *>(std::aligned_alloc(4096, BYTES));
-    IOCTL_USER_DMA_BUFFER_PARAM Buffer_X{};
-    Buffer_X.Size_UL = sizeof(Buffer_X);
-    Buffer_X.Operation_UL = USER_DMA_BUFFER_REGISTER;
-    Buffer_X.Address_ULL = reinterpret_cast<uintptr_t>(ppMemory_UB[Index_i]);
-    Buffer_X.Length_UL = BYTES;
-    ASSERT_EQ(0, ioctl(File_i, IOCTL_USER_DMA_BUFFER, &Buffer_X));
-    pBuffer_UL[Index_i] = MakeDmaBufId(DMA_BUFFER_KIND_USER, Buffer_X.BufferNumber_UL);
-  }
-  auto pOpen_X = std::make_unique<BUFFER_QUEUE_OPEN_PARAM>();
-  pOpen_X->EventHandle_ULL = Event_X.Handle_ULL;
-  pOpen_X->pBufferSize_UL[0] = BYTES;
-  ASSERT_EQ(0, ioctl(File_i, IOCTL_BUFFER_QUEUE_OPEN, pOpen_X.get()));
-  const uint32_t Queue_UL = *reinterpret_cast<uint32_t *>(pOpen_X.get());
-  BUFFER_QUEUE_RX_PUSH_PARAM Push_X{};
-  Push_X.QueueHandle_UL = Queue_UL;
-  Push_X.Info_X.pBufferSize_UL[0] = BYTES;
-  for (uint32_t Buffer_UL : pBuffer_UL) {
-    Push_X.BufferHandle_UL = Buffer_UL;
-    ASSERT_EQ(0, ioctl(File_i, IOCTL_BUFFER_QUEUE_RX_PUSH, &Push_X));
-  }
+  CSimRawCapture Raw_X;
+  ASSERT_NO_FATAL_FAILURE(Raw_X.Open("/dev/kavra-quarlf0"));
+  const int File_i = Raw_X.File_i;
+  const uint32_t Queue_UL = Raw_X.Queue_UL;
+  const IOCTL_EVENT_PARAM Event_X = Raw_X.Event_X;
+  const BUFFER_QUEUE_RX_PUSH_PARAM Push_X = Raw_X.Push_X;
   // The capture thread takes and gives back sets until its requests fail.
   std::atomic<uint32_t> Popped_UL{0};
   std::thread Capture_X([&] {
@@ -574,9 +550,8 @@ TEST_F(SimChannelTest, CloseWaitsForTheFrameBeingWrittenIntoItsBuffers) {
   while (Popped_UL.load() < 3 && std::chrono::steady_clock::now() < Deadline_X)
     std::this_thread::yield();
   EXPECT_LE(3u, Popped_UL.load());
-  close(File_i);
-  for (uint8_t *pMemory_UB : ppMemory_UB)
-    std::free(pMemory_UB);
+  Raw_X.Close();
+  Raw_X.FreeMemory();
   Capture_X.join();
   UseAutoAdvance(false);
 }
