@@ -50,6 +50,9 @@ double CpuSeconds() {
 // The bare request pair: a pop and a push on a plain receive queue of the
 // same device (receiver 1, the frame size of the stream), driven in the same
 // loop as the slot cycle so that both see the same machine.
+// The receive-enable shadow register of a QuarlA board, 4 bits a receiver.
+constexpr uint32_t RX_ENABLE_SHADOW = 2;
+
 struct CBarePair {
   explicit CBarePair(uint32_t Bytes_UL)
       : mpMemory_UB(static_cast<uint8_t *>(std::aligned_alloc(4096, Bytes_UL))),
@@ -59,6 +62,9 @@ struct CBarePair {
     pParam_X->pBufferSize_UL[0] = Bytes_UL;
     pParam_X->RxChannel_UL = 1;
     pRx_X->Open(pParam_X.get());
+    // The board delivers a receiver's frames once it is enabled, as the
+    // library does when it starts a stream.
+    DrvIF_X.ShadowReg32_SetBit(RX_ENABLE_SHADOW, 0xAu << (4 * 1), nullptr);
     std::memset(&Info_X, 0, sizeof(Info_X));
     Info_X.pBufferSize_UL[0] = Bytes_UL;
     mHandle_UL = mpBuffer_X->GetDMABufID();
