@@ -52,6 +52,9 @@ struct SimDvInput {
   SimDvInfoFrame pInfoFrame_X[SIM_DV_INFOFRAME_COUNT];
   uint8_t pHdmiLink_UB[4]; // lane count, rate, FRL flag (status structure 1)
   uint32_t pDpLink_UL[5];  // words 1 to 5 of the DisplayPort link answer
+
+  // Status word k (1 to 14), numbered as the status answer numbers them.
+  uint32_t &StatusWord(uint32_t k) { return pStatus_UL[k - 1]; }
 };
 
 struct SimDvOutput {

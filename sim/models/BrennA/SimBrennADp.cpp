@@ -10,13 +10,13 @@ void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoard
 
 void PlugInput(SimBoardStore_NS::SimDvInput &Input_X, uint8_t Misc0_UB, uint8_t Misc1_UB) {
   SimQuarlFHmi_NS::PlugInput(Input_X, SimQuarlFHmi_NS::SIM_QUARLF_HMI_1080P60_RGB);
-  uint32_t *w = Input_X.pStatus_UL - 1; // w[k]: status word k
   // Word 2: rate, then MISC0 and MISC1 in bytes 2 and 3; words 3 and 4 the
   // stream clock ratio M/N; word 14 the link-bandwidth code.
-  w[2] = (w[2] & 0xFFFF) | static_cast<uint32_t>(Misc0_UB) << 16 | static_cast<uint32_t>(Misc1_UB) << 24;
-  w[3] = 0x8000;
-  w[4] = 0x8000;
-  w[14] = 20;
+  uint32_t &Rate_UL = Input_X.StatusWord(2);
+  Rate_UL = (Rate_UL & 0xFFFF) | static_cast<uint32_t>(Misc0_UB) << 16 | static_cast<uint32_t>(Misc1_UB) << 24;
+  Input_X.StatusWord(3) = 0x8000;
+  Input_X.StatusWord(4) = 0x8000;
+  Input_X.StatusWord(14) = 20;
 }
 
 } // namespace SimBrennADp_NS

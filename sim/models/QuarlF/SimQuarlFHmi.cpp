@@ -49,20 +49,19 @@ int32_t StandardOf(uint32_t Rate_UL, uint32_t Width_UL, uint32_t Height_UL) {
 
 void PlugInput(SimBoardStore_NS::SimDvInput &In_X, uint32_t Signal_UL) {
   const SIGNAL_ROW &R_X = SIGNALS[Signal_UL < std::size(SIGNALS) ? Signal_UL : 0];
-  auto w = [&In_X](size_t k) -> uint32_t & { return In_X.pStatus_UL[k - 1]; }; // w(k): status word k
   std::memset(In_X.pStatus_UL, 0, sizeof(In_X.pStatus_UL));
   for (auto &Frame_X : In_X.pInfoFrame_X)
     Frame_X = SimBoardStore_NS::SimDvInfoFrame{};
   if (Signal_UL == SIM_QUARLF_HMI_UNPLUGGED || Signal_UL >= std::size(SIGNALS))
     return;
-  w(1) = 1 | R_X.SamplingCode_UL << 8 | R_X.DepthCode_UL << 16;
-  w(2) = R_X.Rate_UL | (R_X.Hdmi_B ? HDMI_MODE : 0) << 16;
-  w(5) = R_X.HSync_UL | 1u << 24;
-  w(6) = R_X.VSync_UL | 1u << 24;
-  w(7) = R_X.TotalWidth_UL | R_X.TotalHeight_UL << 16;
-  w(8) = (R_X.TotalWidth_UL - R_X.Width_UL) | (R_X.TotalHeight_UL - R_X.Height_UL) << 16;
-  w(9) = R_X.Width_UL | R_X.Height_UL << 16;
-  w(14) = R_X.ClockHz_UL;
+  In_X.StatusWord(1) = 1 | R_X.SamplingCode_UL << 8 | R_X.DepthCode_UL << 16;
+  In_X.StatusWord(2) = R_X.Rate_UL | (R_X.Hdmi_B ? HDMI_MODE : 0) << 16;
+  In_X.StatusWord(5) = R_X.HSync_UL | 1u << 24;
+  In_X.StatusWord(6) = R_X.VSync_UL | 1u << 24;
+  In_X.StatusWord(7) = R_X.TotalWidth_UL | R_X.TotalHeight_UL << 16;
+  In_X.StatusWord(8) = (R_X.TotalWidth_UL - R_X.Width_UL) | (R_X.TotalHeight_UL - R_X.Height_UL) << 16;
+  In_X.StatusWord(9) = R_X.Width_UL | R_X.Height_UL << 16;
+  In_X.StatusWord(14) = R_X.ClockHz_UL;
   if (!R_X.Hdmi_B)
     return;
   SimBoardStore_NS::SimDvInfoFrame &Avi_X = In_X.pInfoFrame_X[SimBoardStore_NS::SIM_DV_INFOFRAME_AVI];
