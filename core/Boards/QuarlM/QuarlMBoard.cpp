@@ -1,4 +1,5 @@
 #include "core/Boards/QuarlM/QuarlMBoard.h"
+#include "core/Boards/QuarlCommon/QuarlFirstFamily.h"
 #include "core/Boards/QuarlCommon/LtcTimeCode.h"
 
 #include "Repository/Dbg/DbgMask.h"
@@ -225,17 +226,7 @@ uint32_t CQuarlMBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB
   CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  class CProgress : public INotifyProgressFunctor {
-  public:
-    explicit CProgress(void (*p)(uint32_t)) : mp(p) {}
-    void operator()(uint32_t Percent_UL) override {
-      if (mp)
-        mp(Percent_UL);
-    }
-
-  private:
-    void (*mp)(uint32_t);
-  } Progress_X(pProgress);
+  QuarlFirstFamily_NS::CFwProgress Progress_X(pProgress);
   uint32_t Status_UL = DRV_STS_NOT_IMPLEMENTED_YET;
   if (Type_UL == 0) {
     Status_UL = pDrvIF_X->Board_FWPROMUpdate(1, pImage_UB, Size_UL, 0, &Progress_X);
