@@ -446,11 +446,22 @@ SimUserBuffer *FindUserBuffer(SimRequest &Request_X, uint32_t Number_UL) {
 // first frames of a stream then arrive as fast as the others. The contents
 // stay as they are. Done before the state is locked (it takes a while for a
 // large buffer, and needs nothing of the state).
+//
+// Under a hypervisor a page the guest has just made present may still have
+// no host memory behind it, and the first write of each page then waits for
+// the host as long as a whole frame takes to write: each page is read once,
+// as pinning it for a device's DMA makes the host back it.
 void PinUserMemory(uint64_t Address_ULL, uint32_t Length_UL) {
 #if defined(MADV_POPULATE_WRITE)
   // Memory not mapped or not writable stays as it is, as on a kernel
   // without the advice: the frames written into it fault as they would.
-  madvise(reinterpret_cast<void *>(static_cast<uintptr_t>(Address_ULL)), Length_UL, MADV_POPULATE_WRITE);
+  auto *pFirst_UB = reinterpret_cast<volatile const uint8_t *>(static_cast<uintptr_t>(Address_ULL));
+  if (madvise(const_cast<uint8_t *>(pFirst_UB), Length_UL, MADV_POPULATE_WRITE) != 0)
+    return;
+  uint8_t Sum_UB = 0;
+  for (uint32_t Offset_UL = 0; Offset_UL < Length_UL; Offset_UL += 4096)
+    Sum_UB = static_cast<uint8_t>(Sum_UB + pFirst_UB[Offset_UL]);
+  (void)Sum_UB;
 #else
   (void)Address_ULL;
   (void)Length_UL;

@@ -9,6 +9,7 @@
 #include "sim/core/SimSpinGuard.h"
 #include "sim/models/SimModels.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -465,10 +466,21 @@ bool ProcessGone(int32_t Pid_i) {
 } // namespace
 
 void PruneDeadProcesses(SimShared *pShared_X, const char *pNamespace_c) {
+  // The calling process lives; every other process is asked once, however
+  // many descriptors it holds.
+  const int32_t Self_i = ProcessId();
+  int32_t pAlive_i[16];
+  uint32_t Alive_UL = 0;
   for (uint32_t Slot_UL = 0; Slot_UL < SIM_MAX_DESCRIPTORS; Slot_UL++) {
     SimDescriptor &Descriptor_X = pShared_X->pDescriptor_X[Slot_UL];
-    if (Descriptor_X.Used_UL && ProcessGone(Descriptor_X.Pid_i))
+    const int32_t Pid_i = Descriptor_X.Pid_i;
+    if (!Descriptor_X.Used_UL || Pid_i == Self_i ||
+        std::find(pAlive_i, pAlive_i + Alive_UL, Pid_i) != pAlive_i + Alive_UL)
+      continue;
+    if (ProcessGone(Pid_i))
       ReleaseDescriptor(pShared_X, pNamespace_c, Slot_UL);
+    else if (Alive_UL < sizeof(pAlive_i) / sizeof(pAlive_i[0]))
+      pAlive_i[Alive_UL++] = Pid_i;
   }
 }
 

@@ -558,13 +558,6 @@ uint32_t CSkelDrvIF::LinkDMABuffer(IDMABuffer *pFirst_X, IDMABuffer *pSecond_X) 
 }
 
 CDMABuf_USBuf *CSkelDrvIF::CreateUSBuffer(uint32_t Size_UL, void *pMemory, int Rdma_i) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  // The pages are made present and writable now, as pinning them for the
-  // device does, so that the first frames are not slowed by page faults
-  // (content unchanged; memory that cannot be written is left as it is).
-  if (pMemory != nullptr && Size_UL != 0 && ::madvise(pMemory, Size_UL, MADV_POPULATE_WRITE) != 0)
-    ::madvise(pMemory, Size_UL, MADV_POPULATE_READ);
-#endif
   IOCTL_USER_DMA_BUFFER_PARAM Param_X = {sizeof(Param_X), USER_DMA_BUFFER_REGISTER,
                                          reinterpret_cast<uintptr_t>(pMemory), Size_UL, 0,
                                          Rdma_i != 0 ? 1u : 0u};
