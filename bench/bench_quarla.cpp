@@ -19,7 +19,10 @@
 // queued), so both sides pay the same driver work and the ratio shows the
 // library's own. The clock move before each cycle writes one frame into a
 // set of each queue, outside the timed part of both, so neither side pays
-// for the frame itself.
+// for the frame itself. A read of the thread's CPU time is a system call
+// (over a microsecond on a virtual machine): its share of a timed part,
+// the time between two reads with nothing between them, is measured in the
+// same loop and taken off both sides before they are compared.
 //
 // Goals: ready 2 requests, waiting 3 for the lock (pop, wait, pop) and the
 // push; 0 allocations in both modes; ratio <= 1.5 in ANC mode.
@@ -205,12 +208,13 @@ void BM_QuarlACaptureSlotCycle(benchmark::State &State) {
     SimControl_NS::UseAutoAdvance(true);
   uint64_t Allocations_ULL = 0, Cycles_ULL = 0, Requests_ULL = 0, BareRequests_ULL = 0, Failures_ULL = 0,
            BareFailures_ULL = 0;
-  double Cpu_d = 0, BareCpu_d = 0;
+  double Cpu_d = 0, BareCpu_d = 0, TimerCpu_d = 0;
   // Per-cycle times, compared by their medians: a loaded machine preempts
   // a few cycles of either kind for far longer than the work they do.
-  std::vector<double> SlotTimes_X, BareTimes_X;
+  std::vector<double> SlotTimes_X, BareTimes_X, TimerTimes_X;
   SlotTimes_X.reserve(static_cast<size_t>(State.max_iterations));
   BareTimes_X.reserve(static_cast<size_t>(State.max_iterations));
+  TimerTimes_X.reserve(static_cast<size_t>(State.max_iterations));
   for (auto _ : State) {
     if (!Waiting_B) {
       SimControl_NS::AdvanceClockFrames(1);
@@ -220,6 +224,10 @@ void BM_QuarlACaptureSlotCycle(benchmark::State &State) {
       BareTimes_X.push_back(CpuSeconds() - Start_d);
       BareCpu_d += BareTimes_X.back();
       BareRequests_ULL += DriverRequests();
+      // The timer's own share of a timed part: nothing between two reads.
+      Start_d = CpuSeconds();
+      TimerTimes_X.push_back(CpuSeconds() - Start_d);
+      TimerCpu_d += TimerTimes_X.back();
     }
     SimControl_NS::ClearRequestLog();
     uint64_t Before_ULL = BenchAllocations_NS::Count();
@@ -248,9 +256,11 @@ void BM_QuarlACaptureSlotCycle(benchmark::State &State) {
   if (!Waiting_B) {
     State.counters["bare_pair_requests"] = static_cast<double>(BareRequests_ULL) / Cycles_d;
     State.counters["buffers_per_set"] = Bare_X.Buffers_UL;
-    const double BareMedian_d = Median(BareTimes_X);
-    State.counters["cpu_ratio_to_bare_pair"] = BareMedian_d > 0 ? Median(SlotTimes_X) / BareMedian_d : 0;
-    State.counters["mean_cpu_ratio_to_bare_pair"] = BareCpu_d > 0 ? Cpu_d / BareCpu_d : 0;
+    const double Timer_d = Median(TimerTimes_X), BareMedian_d = Median(BareTimes_X) - Timer_d;
+    State.counters["cpu_ratio_to_bare_pair"] = BareMedian_d > 0 ? (Median(SlotTimes_X) - Timer_d) / BareMedian_d : 0;
+    State.counters["mean_cpu_ratio_to_bare_pair"] =
+        BareCpu_d > TimerCpu_d ? (Cpu_d - TimerCpu_d) / (BareCpu_d - TimerCpu_d) : 0;
+    State.counters["timer_read_ns"] = Timer_d * 1e9;
   }
 }
 BENCHMARK(BM_QuarlACaptureSlotCycle)
