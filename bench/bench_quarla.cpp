@@ -67,10 +67,11 @@ double CpuSeconds() {
 // same machine. Its sets are the stream's: the same data types at the same
 // sizes, in DMA buffers of the kind the stream's slots use, linked to a
 // master as the slots' are, as many sets as the stream's queue holds; its
-// receiver runs the same input. So the driver does the same work for both
-// sides: the push maps the same buffers, the pop hands back the same record,
-// and each clock move writes one frame of the same size and content into a
-// set of each queue before either side is timed.
+// receiver runs the same input (the flat picture, and the ancillary data in
+// ANC mode). So the driver does the same work for both sides: the push maps
+// as many buffers of the same kind and size, the pop hands back the same
+// record, and each clock move writes a frame into a set of each queue before
+// either side is timed.
 // The receive-enable shadow register of a QuarlA board, 4 bits a receiver.
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
 constexpr uint32_t BARE_RX = 1;
