@@ -13,18 +13,33 @@
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
 
-#include <algorithm>
 #include <initializer_list>
 
 namespace {
-bool OneOf(uint32_t Value_UL, std::initializer_list<uint32_t> Values) {
-  return std::find(Values.begin(), Values.end(), Value_UL) != Values.end();
-}
+// A set of buffer types (0 to 127) as two words of bits, built at compile
+// time: a look-up is a shift, not a search through a list.
+struct SDI_SLOT_TYPE_SET {
+  uint64_t pWord_ULL[2] = {0, 0};
+  constexpr SDI_SLOT_TYPE_SET(std::initializer_list<uint32_t> Types) {
+    for (uint32_t b : Types)
+      pWord_ULL[b / 64] |= 1ull << (b % 64);
+  }
+  constexpr bool Has(uint32_t b) const { return b < 128 && (pWord_ULL[b / 64] >> (b % 64) & 1) != 0; }
+};
+constexpr SDI_SLOT_TYPE_SET SLOT_VIDEO_TYPES = {0, 1, 6, 9};
+constexpr SDI_SLOT_TYPE_SET SLOT_ANC_Y_TYPES = {3, 5, 8, 11, 29, 33, 37, 41, 45, 47, 49, 51, 53, 55, 57, 59};
+constexpr SDI_SLOT_TYPE_SET SLOT_THUMBNAIL_TYPES = {12, 13, 22, 23};
+constexpr SDI_SLOT_TYPE_SET SLOT_COUPLED_TYPES = {1, 13, 25};
+constexpr SDI_SLOT_TYPE_SET SLOT_SECOND_LINK_TYPES = {4, 5};
+constexpr SDI_SLOT_TYPE_SET SLOT_QUAD_LINK_ANC_TYPES = {7, 8, 10, 11};
+constexpr SDI_SLOT_TYPE_SET SLOT_QUAD_LINK_TYPES = {6, 9, 22, 23, 26, 27};
+constexpr SDI_SLOT_TYPE_SET SLOT_SECOND_LINK_AUDIO_TYPES = {16, 17};
+constexpr SDI_SLOT_TYPE_SET SLOT_HW_PROCESS_REFUSED_TYPES = {1, 6, 9, 13, 22, 23, 25, 26, 27};
 // Buffer types by what they carry.
-bool IsVideoType(uint32_t b) { return OneOf(b, {0, 1, 6, 9}) || (b >= 60 && b <= 75); }
+bool IsVideoType(uint32_t b) { return SLOT_VIDEO_TYPES.Has(b) || (b >= 60 && b <= 75); }
 bool IsRawType(uint32_t b) { return b >= 24 && b <= 27; }
-bool IsThumbnailType(uint32_t b) { return OneOf(b, {12, 13, 22, 23}); }
-bool IsAncYType(uint32_t b) { return OneOf(b, {3, 5, 8, 11, 29, 33, 37, 41, 45, 47, 49, 51, 53, 55, 57, 59}); }
+bool IsThumbnailType(uint32_t b) { return SLOT_THUMBNAIL_TYPES.Has(b); }
+bool IsAncYType(uint32_t b) { return SLOT_ANC_Y_TYPES.Has(b); }
 } // namespace
 
 CBrdSdiSlot::CBrdSdiSlot(CBrdSdiStream *pStream, uint32_t Index_UL)
@@ -78,21 +93,21 @@ bool CBrdSdiSlot::ValidateBufferType(uint32_t b) {
   bool Merged4K_B = Is4kMergedInterface(Interface_UL), DualMap1_B = IsHDDualMap1(Interface_UL, Std_UL);
   bool LevelB_B = Is3GLevelBInterface(Interface_UL);
   bool Accepted_B = true;
-  if (OneOf(b, {1, 13, 25}))
+  if (SLOT_COUPLED_TYPES.Has(b))
     Accepted_B = Coupled_B || Coupled4K_B;
-  else if (OneOf(b, {4, 5}))
+  else if (SLOT_SECOND_LINK_TYPES.Has(b))
     Accepted_B = DualMap1_B || Coupled_B || Coupled4K_B || Merged4K_B;
-  else if (OneOf(b, {7, 8, 10, 11}))
+  else if (SLOT_QUAD_LINK_ANC_TYPES.Has(b))
     Accepted_B = Coupled4K_B || Merged4K_B;
-  else if (OneOf(b, {6, 9, 22, 23, 26, 27}))
+  else if (SLOT_QUAD_LINK_TYPES.Has(b))
     Accepted_B = Coupled4K_B;
-  else if (OneOf(b, {16, 17}))
+  else if (SLOT_SECOND_LINK_AUDIO_TYPES.Has(b))
     Accepted_B = DualMap1_B || Coupled_B || Coupled4K_B || Merged4K_B || LevelB_B;
   else if (b >= 18 && b <= 21)
     Accepted_B = Coupled4K_B || Merged4K_B || LevelB_B;
   if (!Accepted_B)
     return false;
-  return !(IsHwProcessStream(Type_UL) && OneOf(b, {1, 6, 9, 13, 22, 23, 25, 26, 27}));
+  return !(IsHwProcessStream(Type_UL) && SLOT_HW_PROCESS_REFUSED_TYPES.Has(b));
 }
 
 uint32_t CBrdSdiSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) {

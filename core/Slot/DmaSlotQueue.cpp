@@ -52,6 +52,13 @@ bool CDmaSlotQueue::OwnsSlot(const CDmaSlot *pSlot) const {
   return std::any_of(mSlots.begin(), mSlots.end(), [pSlot](const auto &p) { return p.get() == pSlot; });
 }
 
+CDmaSlot *CDmaSlotQueue::FindSlot(const CSlot *pSlot) const {
+  for (const auto &p : mSlots)
+    if (static_cast<const CSlot *>(p.get()) == pSlot)
+      return p.get();
+  return nullptr;
+}
+
 uint32_t CDmaSlotQueue::UnlockSlot(CDmaSlot *pSlot) { return pSlot ? PushSlot(pSlot) : DRV_STS_BAD_ARG; }
 
 uint32_t CDmaSlotQueue::LockSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL) {

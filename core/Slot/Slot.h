@@ -5,7 +5,7 @@
 // validates again.
 
 #include "ZephrinHD.h"
-#include "core/Api/HandleTag.h"
+#include "core/Api/TaggedHandleCache.h"
 
 #include <cstdint>
 
@@ -17,7 +17,7 @@ public:
   ~CSlot() override = default;
 
   static CSlot *ValidateHandle(void *Handle) {
-    return Trelvane::Api::ValidateTaggedHandle<CSlot>(Handle, Trelvane::Api::SLOT_HANDLE);
+    return Trelvane::Api::ValidateTaggedHandleCached<CSlot>(Handle, Trelvane::Api::SLOT_HANDLE);
   }
 
   virtual uint32_t GetSlotID(uint32_t *pId_UL) = 0;

@@ -621,8 +621,11 @@ uint32_t CBrdStream::UnlockSlot(CSlot *pSlot) {
     ZEP_ERROR("ApplicationBuffers is enabled");
     return ZEPERR_BADCONFIG;
   }
-  auto *pBrdSlot = dynamic_cast<CBrdSlot *>(pSlot);
-  if (!pBrdSlot) {
+  // The slots of the main queue are this stream's board slots (CreateBrdSlot
+  // makes every one): a slot found there needs no run-time cast. Any other
+  // object takes it, so that each fault keeps its message.
+  auto *pBrdSlot = mpMainQ ? static_cast<CBrdSlot *>(mpMainQ->FindSlot(pSlot)) : nullptr;
+  if (!pBrdSlot && !dynamic_cast<CBrdSlot *>(pSlot)) {
     ZEP_ERROR("Bad pSlot_O pointer");
     return ZEPERR_INVALIDPOINTER;
   }
@@ -632,7 +635,7 @@ uint32_t CBrdStream::UnlockSlot(CSlot *pSlot) {
   }
   // A slot of another stream, or one inside the driver, is no locked slot of
   // this stream: pushing it would corrupt both queues.
-  if (!mpMainQ || !mpMainQ->OwnsSlot(pBrdSlot) || pBrdSlot->GetPushedFlag()) {
+  if (!pBrdSlot || pBrdSlot->GetPushedFlag()) {
     ZEP_ERROR("Bad pSlot_O pointer");
     return ZEPERR_INVALIDPOINTER;
   }

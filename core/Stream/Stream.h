@@ -3,7 +3,7 @@
 // exported calls validate a handle with ValidateHandle and then call these
 // operations, which every stream kind answers.
 
-#include "core/Api/HandleTag.h"
+#include "core/Api/TaggedHandleCache.h"
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ public:
 
   // The stream behind a handle, or null.
   static CStream *ValidateHandle(void *Handle) {
-    return Trelvane::Api::ValidateTaggedHandle<CStream>(Handle, Trelvane::Api::STREAM_HANDLE);
+    return Trelvane::Api::ValidateTaggedHandleCached<CStream>(Handle, Trelvane::Api::STREAM_HANDLE);
   }
 
   virtual uint32_t SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) = 0;
