@@ -364,30 +364,7 @@ void WriteCounterWords(uint8_t *pWords_UB, uint32_t First_UL, uint32_t Words_UL)
         Value_X = _mm_add_epi32(Value_X, Step_X);
       }
     } else if (Vectors_UL >= STREAMED_STORE_VECTORS) {
-      // A whole cache line a step (four independent stores), from the first
-      // line boundary on: each line leaves the write-combining buffer at
-      // once, a quarter faster than a store a step (as fast as 32-byte
-      // stores, so no AVX2 path).
-      uint32_t Vector_UL = 0;
-      for (; Vector_UL < Vectors_UL && reinterpret_cast<uintptr_t>(pVector_X + Vector_UL) % 64 != 0; Vector_UL++) {
-        _mm_stream_si128(pVector_X + Vector_UL, Value_X);
-        Value_X = _mm_add_epi32(Value_X, Step_X);
-      }
-      const __m128i LineStep_X = _mm_set1_epi32(16);
-      __m128i Second_X = _mm_add_epi32(Value_X, Step_X);
-      __m128i Third_X = _mm_add_epi32(Second_X, Step_X);
-      __m128i Fourth_X = _mm_add_epi32(Third_X, Step_X);
-      for (; Vector_UL + 4 <= Vectors_UL; Vector_UL += 4) {
-        _mm_stream_si128(pVector_X + Vector_UL, Value_X);
-        _mm_stream_si128(pVector_X + Vector_UL + 1, Second_X);
-        _mm_stream_si128(pVector_X + Vector_UL + 2, Third_X);
-        _mm_stream_si128(pVector_X + Vector_UL + 3, Fourth_X);
-        Value_X = _mm_add_epi32(Value_X, LineStep_X);
-        Second_X = _mm_add_epi32(Second_X, LineStep_X);
-        Third_X = _mm_add_epi32(Third_X, LineStep_X);
-        Fourth_X = _mm_add_epi32(Fourth_X, LineStep_X);
-      }
-      for (; Vector_UL < Vectors_UL; Vector_UL++) {
+      for (uint32_t Vector_UL = 0; Vector_UL < Vectors_UL; Vector_UL++) {
         _mm_stream_si128(pVector_X + Vector_UL, Value_X);
         Value_X = _mm_add_epi32(Value_X, Step_X);
       }
