@@ -1740,8 +1740,9 @@ bool WaitOldestWritten(SimShared *pShared_X, SimLock &Lock_X, uint32_t Handle_UL
     if (pQueue_X == nullptr || pQueue_X->Owner_ULL != Serial_ULL || pQueue_X->Writing_UL == 0)
       return Waited_B;
     const SimBufferSet *pOldest_X = OldestSet(*pQueue_X, SIM_SET_FREE);
-    if (pOldest_X == nullptr ||
-        (pOldest_X->State_UL != SIM_SET_WRITING && !(pOldest_X->State_UL == SIM_SET_FILLED && AheadInFlight(*pOldest_X))))
+    const bool Writing_B = pOldest_X != nullptr && (pOldest_X->State_UL == SIM_SET_WRITING ||
+                                                    (pOldest_X->State_UL == SIM_SET_FILLED && AheadInFlight(*pOldest_X)));
+    if (!Writing_B)
       return Waited_B;
     Lock_X.Wait(nullptr);
     Waited_B = true;
