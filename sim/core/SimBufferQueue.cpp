@@ -1737,13 +1737,15 @@ bool WaitOldestWritten(SimShared *pShared_X, SimLock &Lock_X, uint32_t Handle_UL
   bool Waited_B = false;
   for (;;) {
     SimQueue *pQueue_X = FindQueue(pShared_X, Handle_UL);
-    if (pQueue_X == nullptr || pQueue_X->Owner_ULL != Serial_ULL || pQueue_X->Writing_UL == 0)
-      return Waited_B;
+    if (pQueue_X == nullptr || pQueue_X->Owner_ULL != Serial_ULL)
+      return false;
     const SimBufferSet *pOldest_X = OldestSet(*pQueue_X, SIM_SET_FREE);
-    const bool Writing_B = pOldest_X != nullptr && (pOldest_X->State_UL == SIM_SET_WRITING ||
-                                                    (pOldest_X->State_UL == SIM_SET_FILLED && AheadInFlight(*pOldest_X)));
-    if (!Writing_B)
-      return Waited_B;
+    const bool Filled_B = pOldest_X != nullptr && pOldest_X->State_UL == SIM_SET_FILLED;
+    if (pQueue_X->Writing_UL == 0 || pOldest_X == nullptr ||
+        (pOldest_X->State_UL != SIM_SET_WRITING && !(Filled_B && AheadInFlight(*pOldest_X))))
+      // After a wait for a picture written ahead, its set is captured and
+      // still to be stored.
+      return Waited_B && Filled_B && pOldest_X->Ahead_X.State_UL == SIM_AHEAD_WRITTEN;
     Lock_X.Wait(nullptr);
     Waited_B = true;
   }

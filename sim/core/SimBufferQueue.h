@@ -66,9 +66,10 @@ bool WriteAheadFrames(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &L
 // A receive pop of the queue (of descriptor Serial_ULL) waits while its
 // oldest set is being written by another thread of the process: the set
 // is captured, only its bytes are still on their way, and the pop takes it
-// once they are in (a captured set whose picture is still written ahead is
-// stored after the wait: true when it waited, so that the caller writes the
-// captured frames again). Leaves the lock while it waits.
+// once they are in. A captured set whose picture is still written ahead
+// is waited for the same way; true when the set is then still to be stored
+// (the caller writes the queue's captured frames and asks again). Leaves the
+// lock while it waits.
 bool WaitOldestWritten(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X, uint32_t Handle_UL,
                        uint64_t Serial_ULL);
 // Waits until no thread of this process writes a frame of a queue of the
