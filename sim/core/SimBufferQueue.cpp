@@ -451,6 +451,30 @@ void WritePattern(uint8_t *pData_UB, uint32_t Bytes_UL, uint64_t FrameOffset_ULL
   }
 }
 
+// The two pictures are one: the pattern of the same frame in the same size.
+bool SamePicture(const SimAheadPicture &A_X, const SimAheadPicture &B_X) {
+  return A_X.Frame_ULL == B_X.Frame_ULL && A_X.Pattern_UL == B_X.Pattern_UL &&
+         A_X.PatternValue_UL == B_X.PatternValue_UL && A_X.LineBytes_UL == B_X.LineBytes_UL &&
+         A_X.Packing_UL == B_X.Packing_UL && A_X.Pixels_UL == B_X.Pixels_UL && A_X.Lines_UL == B_X.Lines_UL;
+}
+
+// A captured set whose generated picture was written ahead, whole, for the
+// frame it captured.
+bool AheadInPlace(const SimBufferSet &Set_X) {
+  if (Set_X.Ahead_X.State_UL != SIM_AHEAD_WRITTEN || Set_X.Source_UL != SIM_SOURCE_PATTERN)
+    return false;
+  const SimAheadPicture Captured_X = {SIM_AHEAD_WRITTEN, 0,
+                                      Set_X.Frame_ULL, Set_X.Pattern_UL,
+                                      Set_X.PatternValue_UL, Set_X.LineBytes_UL,
+                                      Set_X.Packing_UL, Set_X.Pixels_UL,
+                                      Set_X.Lines_UL};
+  return SamePicture(Set_X.Ahead_X, Captured_X);
+}
+
+// A captured set whose picture is still being written ahead: it is stored
+// once that write ends.
+bool AheadInFlight(const SimBufferSet &Set_X) { return Set_X.Ahead_X.State_UL == SIM_AHEAD_WRITING; }
+
 // A captured frame whose generated picture a thread of the owning process
 // writes outside the lock: the pattern's parameters, and per data type the
 // bytes and where they go (the views keep the mappings).
@@ -472,6 +496,9 @@ struct SimFrameWrite {
 // and PublishFrame makes the set done once the bytes are written.
 bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet_X, SimFrameWrite *pWrite_X) {
   bool Deferred_B = false;
+  uint32_t ModelTypes_UL = 0;
+  // The picture written ahead for the frame this set captured is in place.
+  const bool Ahead_B = AheadInPlace(*pSet_X);
   if (pWrite_X != nullptr)
     std::memset(pWrite_X->pBytes_UL, 0, sizeof(pWrite_X->pBytes_UL));
   SimQueue *pTx_X = pSet_X->Source_UL == SIM_SOURCE_LOOPBACK ? FindQueue(pShared_X, pSet_X->SourceQueue_UL) : nullptr;
@@ -520,9 +547,12 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                                                                             Queue_X.Channel_UL, Type_UL, View_X.pData_UB,
                                                                             Bytes_UL, pSet_X->Frame_ULL, &Captured_UL);
                     if (Model_B) {
+                      ModelTypes_UL |= 1u << std::min<uint32_t>(Type_UL, 31);
                       pSet_X->Info_X.pBufferSize_UL[Type_UL] = Captured_UL;
                       return;
                     }
+                    if (Ahead_B && (pSet_X->Ahead_X.Types_UL & (1u << std::min<uint32_t>(Type_UL, 31))))
+                      return;
                     const uint64_t Offset_ULL = TypeOffset(Queue_X.pBufferSize_UL, Type_UL);
                     if (pWrite_X == nullptr) {
                       WritePattern(View_X.pData_UB, Bytes_UL, Offset_ULL, *pSet_X);
@@ -546,6 +576,8 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                               Copy_UL);
                 },
                 pWrite_X != nullptr ? pWrite_X->pView_X : nullptr);
+  if (pSet_X->Source_UL == SIM_SOURCE_PATTERN)
+    Queue_X.ModelTypes_UL = ModelTypes_UL;
   if (Deferred_B) {
     pWrite_X->Handle_UL = Queue_X.Handle_UL;
     pWrite_X->SetIndex_UL = static_cast<uint32_t>(pSet_X - Queue_X.pSet_X);
@@ -564,7 +596,7 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
 void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
   for (;;) {
     SimBufferSet *pSet_X = OldestSet(Queue_X, SIM_SET_FILLED);
-    if (pSet_X == nullptr) {
+    if (pSet_X == nullptr || AheadInFlight(*pSet_X)) {
       UpdateOwed(pShared_X, Queue_X);
       return;
     }
@@ -726,24 +758,43 @@ SimQueue *LoopbackSource(SimShared *pShared_X, const SimQueue &Rx_X, bool *pWire
   return nullptr;
 }
 
+// The picture the generated input of a receive channel that is not looped
+// back gives a set: its pattern and, when the board model knows the packing,
+// the picture's packing and size (else 0). False when the receiver does not
+// lock: no signal, or a signal of another standard.
+bool GeneratedInput(SimShared *pShared_X, const SimQueue &Queue_X, SimAheadPicture *pPicture_X) {
+  std::memset(pPicture_X, 0, sizeof(*pPicture_X));
+  pPicture_X->Pattern_UL = SIM_PATTERN_COUNTER;
+  pPicture_X->LineBytes_UL = Queue_X.LineBytes_UL;
+  if (Queue_X.Channel_UL >= SIM_CHANNELS)
+    return true;
+  const SimStreamDevice &Device_X = StreamDevice(pShared_X, Queue_X.Device_UL);
+  pPicture_X->Pattern_UL = Device_X.pRxPattern_UL[Queue_X.Channel_UL];
+  pPicture_X->PatternValue_UL = Device_X.pRxPatternValue_UL[Queue_X.Channel_UL];
+  int32_t Signal_i = Device_X.pRxSignalStd_i[Queue_X.Channel_UL];
+  if (pPicture_X->Pattern_UL == SIM_PATTERN_NONE || (Signal_i != SIM_STD_NONE && Signal_i != Queue_X.Std_i))
+    return false;
+  SimVideoStd_NS::SimStdTiming Timing_X;
+  if (Queue_X.Std_i != SIM_STD_NONE && Device_X.pRxPacking_UB[Queue_X.Channel_UL] != SIM_PACKING_UNKNOWN &&
+      SimVideoStd_NS::Timing(Queue_X.Std_i, &Timing_X)) {
+    pPicture_X->Packing_UL = Device_X.pRxPacking_UB[Queue_X.Channel_UL];
+    pPicture_X->Pixels_UL = Timing_X.ActiveSamples_UL;
+    pPicture_X->Lines_UL = Timing_X.ActiveLines_UL / Queue_X.SubFrames_UL;
+  }
+  return true;
+}
+
 // Captures frame Frame_ULL of the queue's grid, which started at TimeNs_ULL.
 void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, uint64_t TimeNs_ULL) {
   bool Wired_B = false;
   SimQueue *pTx_X = LoopbackSource(pShared_X, Queue_X, &Wired_B);
-  uint32_t Pattern_UL = SIM_PATTERN_COUNTER;
-  uint32_t Value_UL = 0;
+  SimAheadPicture Input_X;
   if (Wired_B) {
     // No signal until the transmit channel plays a frame.
     if (pTx_X == nullptr || pTx_X->Output_UL == BUFQ_NONE)
       return;
-  } else if (Queue_X.Channel_UL < SIM_CHANNELS) {
-    const SimStreamDevice &Device_X = StreamDevice(pShared_X, Queue_X.Device_UL);
-    Pattern_UL = Device_X.pRxPattern_UL[Queue_X.Channel_UL];
-    Value_UL = Device_X.pRxPatternValue_UL[Queue_X.Channel_UL];
-    int32_t Signal_i = Device_X.pRxSignalStd_i[Queue_X.Channel_UL];
-    // No signal, or a signal of another standard: the receiver does not lock.
-    if (Pattern_UL == SIM_PATTERN_NONE || (Signal_i != SIM_STD_NONE && Signal_i != Queue_X.Std_i))
-      return;
+  } else if (!GeneratedInput(pShared_X, Queue_X, &Input_X)) {
+    return;
   }
   SimBufferSet *pSet_X = OldestSet(Queue_X, SIM_SET_PUSHED);
   if (pSet_X == nullptr) {
@@ -758,17 +809,14 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   }
   pSet_X->State_UL = SIM_SET_FILLED;
   pSet_X->Frame_ULL = Frame_ULL;
-  pSet_X->Pattern_UL = Pattern_UL;
-  pSet_X->PatternValue_UL = Value_UL;
+  pSet_X->Pattern_UL = Wired_B ? static_cast<uint32_t>(SIM_PATTERN_COUNTER) : Input_X.Pattern_UL;
+  pSet_X->PatternValue_UL = Wired_B ? 0 : Input_X.PatternValue_UL;
   pSet_X->LineBytes_UL = Queue_X.LineBytes_UL;
   // The picture's packing and size, when the board model knows the packing.
-  SimVideoStd_NS::SimStdTiming Timing_X;
-  if (pTx_X == nullptr && Queue_X.Channel_UL < SIM_CHANNELS && Queue_X.Std_i != SIM_STD_NONE &&
-      StreamDevice(pShared_X, Queue_X.Device_UL).pRxPacking_UB[Queue_X.Channel_UL] != SIM_PACKING_UNKNOWN &&
-      SimVideoStd_NS::Timing(Queue_X.Std_i, &Timing_X)) {
-    pSet_X->Packing_UL = StreamDevice(pShared_X, Queue_X.Device_UL).pRxPacking_UB[Queue_X.Channel_UL];
-    pSet_X->Pixels_UL = Timing_X.ActiveSamples_UL;
-    pSet_X->Lines_UL = Timing_X.ActiveLines_UL / Queue_X.SubFrames_UL;
+  if (!Wired_B && Input_X.Packing_UL != SIM_PACKING_UNKNOWN) {
+    pSet_X->Packing_UL = Input_X.Packing_UL;
+    pSet_X->Pixels_UL = Input_X.Pixels_UL;
+    pSet_X->Lines_UL = Input_X.Lines_UL;
   }
   pSet_X->SubFrame_UL = static_cast<uint32_t>(Frame_ULL % Queue_X.SubFrames_UL);
   pSet_X->TimeNs_ULL = TimeNs_ULL;
@@ -1508,17 +1556,22 @@ void WriteCapturedFrames(SimShared *pShared_X, SimLock &Lock_X, const SimWriteSc
     SimStreamState &Stream_X = pShared_X->Stream_X;
     if (Stream_X.OwedQueues_UL == 0)
       return;
+    // A queue whose oldest captured set is still written ahead waits for
+    // that write (its writer stores it), and its later sets wait behind it.
     SimQueue *pQueue_X = nullptr;
+    SimBufferSet *pSet_X = nullptr;
     for (SimQueue &Queue_X : Stream_X.pQueue_X) {
       if (Queue_X.Used_UL && Queue_X.Owed_UL && Queue_X.Direction_UL == BUFQ_DIRECTION_RX &&
           Queue_X.OwnerPid_i == Pid_i && InScope(Queue_X, Scope_X)) {
+        pSet_X = OldestSet(Queue_X, SIM_SET_FILLED);
+        if (pSet_X != nullptr && AheadInFlight(*pSet_X))
+          continue;
         pQueue_X = &Queue_X;
         break;
       }
     }
     if (pQueue_X == nullptr)
       return;
-    SimBufferSet *pSet_X = OldestSet(*pQueue_X, SIM_SET_FILLED);
     if (pSet_X == nullptr) {
       UpdateOwed(pShared_X, *pQueue_X);
       Left_UL++;
@@ -1545,15 +1598,156 @@ void WriteCapturedFrames(SimShared *pShared_X, SimLock &Lock_X, const SimWriteSc
   }
 }
 
-void WaitOldestWritten(SimShared *pShared_X, SimLock &Lock_X, uint32_t Handle_UL, uint64_t Serial_ULL) {
+namespace {
+
+// How long before its frame falls due a queue's next picture is written
+// ahead: twice what its last one took plus a millisecond for the wake-up,
+// at most half a frame (and half a frame before the first).
+uint64_t AheadLeadNs(const SimQueue &Queue_X) {
+  const uint64_t HalfNs_ULL = Queue_X.PeriodNum_ULL / Queue_X.PeriodDen_ULL / 2;
+  if (Queue_X.AheadWriteNs_ULL == 0)
+    return HalfNs_ULL;
+  return std::min(HalfNs_ULL, 2 * Queue_X.AheadWriteNs_ULL + 1000000);
+}
+
+// Whether the queue's next frame goes to its oldest pushed set with a
+// generated picture that can be written ahead: the frame's picture in
+// *pPicture_X. Any fault scheduled, a late frame, a loopback or a stopped
+// channel leaves the frame to its capture.
+bool AheadPicture(SimShared *pShared_X, SimQueue &Queue_X, SimAheadPicture *pPicture_X) {
+  if (Queue_X.Disabled_UL || Queue_X.Stuck_UL || Queue_X.LateFrame_ULL != 0 ||
+      pShared_X->pDevice_X[Queue_X.Device_UL].Removed_UL)
+    return false;
+  if (Queue_X.Channel_UL < SIM_CHANNELS &&
+      StreamDevice(pShared_X, Queue_X.Device_UL).pRxRun_UB[Queue_X.Channel_UL] == SIM_CHANNEL_STOPPED)
+    return false;
+  bool Wired_B = false;
+  LoopbackSource(pShared_X, Queue_X, &Wired_B);
+  if (Wired_B || !GeneratedInput(pShared_X, Queue_X, pPicture_X))
+    return false;
+  pPicture_X->Frame_ULL = Queue_X.LastFrame_ULL + 1;
+  return true;
+}
+
+// Ends a picture written ahead: the set holds it (unless its queue went,
+// which only the death of this process allows), the waiters of its event
+// look again (a set captured meanwhile is stored now) and so does whoever
+// waits for the writes to end.
+void FinishAhead(SimShared *pShared_X, const SimFrameWrite &Write_X, uint64_t WriteNs_ULL) {
+  SimQueue *pQueue_X = FindQueue(pShared_X, Write_X.Handle_UL);
+  if (pQueue_X != nullptr && pQueue_X->Writing_UL != 0) {
+    SimBufferSet &Set_X = pQueue_X->pSet_X[Write_X.SetIndex_UL];
+    if (Set_X.Sequence_ULL == Write_X.Sequence_ULL && Set_X.Ahead_X.State_UL == SIM_AHEAD_WRITING)
+      Set_X.Ahead_X.State_UL = SIM_AHEAD_WRITTEN;
+    pQueue_X->Writing_UL--;
+    pQueue_X->AheadWriteNs_ULL = std::max<uint64_t>(WriteNs_ULL, 1);
+    SimEvent *pEvent_X = EventByHandle(pShared_X, pQueue_X->EventHandle_ULL);
+    if (pEvent_X != nullptr && pEvent_X->Owner_ULL == pQueue_X->Owner_ULL)
+      WakeEvent(pShared_X, *pEvent_X);
+  }
+  pthread_cond_broadcast(&pShared_X->Cond_X);
+}
+
+} // namespace
+
+bool WriteAheadFrames(SimShared *pShared_X, SimLock &Lock_X, uint64_t EventHandle_ULL, uint64_t *pNextNs_ULL) {
+  *pNextNs_ULL = UINT64_MAX;
+  SimStreamState &Stream_X = pShared_X->Stream_X;
+  if (!pShared_X->RealClock_UL || Stream_X.OpenQueues_UL == 0 || Stream_X.ScheduledFaults_UL != 0)
+    return false;
+  const int32_t Pid_i = ProcessId();
+  const uint64_t Now_ULL = ClockNs(pShared_X);
+  for (SimQueue &Queue_X : Stream_X.pQueue_X) {
+    if (!Queue_X.Used_UL || Queue_X.EventHandle_ULL != EventHandle_ULL || Queue_X.OwnerPid_i != Pid_i ||
+        Queue_X.Direction_UL != BUFQ_DIRECTION_RX)
+      continue;
+    SimAheadPicture Picture_X;
+    if (!AheadPicture(pShared_X, Queue_X, &Picture_X))
+      continue;
+    SimBufferSet *pSet_X = OldestSet(Queue_X, SIM_SET_PUSHED);
+    if (pSet_X == nullptr || pSet_X->Ahead_X.State_UL == SIM_AHEAD_WRITING)
+      continue;
+    if (pSet_X->Ahead_X.State_UL == SIM_AHEAD_WRITTEN && SamePicture(pSet_X->Ahead_X, Picture_X))
+      continue;
+    // A frame due now is captured and written as usual.
+    const uint64_t DueNs_ULL = NextFrameTime(Queue_X);
+    if (DueNs_ULL <= Now_ULL)
+      continue;
+    const uint64_t LeadNs_ULL = AheadLeadNs(Queue_X);
+    if (DueNs_ULL - Now_ULL > LeadNs_ULL) {
+      *pNextNs_ULL = std::min(*pNextNs_ULL, DueNs_ULL - LeadNs_ULL);
+      continue;
+    }
+    // The picture the capture of that frame writes, less the types the
+    // board model gives content of its own (it writes them at the frame).
+    SimFrameWrite Write_X;
+    std::memset(Write_X.pBytes_UL, 0, sizeof(Write_X.pBytes_UL));
+    Write_X.Set_X = *pSet_X;
+    Write_X.Set_X.Frame_ULL = Picture_X.Frame_ULL;
+    Write_X.Set_X.Pattern_UL = Picture_X.Pattern_UL;
+    Write_X.Set_X.PatternValue_UL = Picture_X.PatternValue_UL;
+    Write_X.Set_X.LineBytes_UL = Picture_X.LineBytes_UL;
+    Write_X.Set_X.Packing_UL = Picture_X.Packing_UL;
+    Write_X.Set_X.Pixels_UL = Picture_X.Pixels_UL;
+    Write_X.Set_X.Lines_UL = Picture_X.Lines_UL;
+    uint32_t Types_UL = 0;
+    ForEachBuffer(pShared_X, Queue_X.Device_UL, pSet_X->BufferHandle_UL, Queue_X.pBufferSize_UL,
+                  [&](uint32_t Type_UL, const SimBufferView &View_X) {
+                    const uint32_t Bit_UL = 1u << std::min<uint32_t>(Type_UL, 31);
+                    if (View_X.pData_UB == nullptr || ((Queue_X.Unplaced_UL | Queue_X.ModelTypes_UL) & Bit_UL))
+                      return;
+                    uint32_t Bytes_UL = std::min(Queue_X.pBufferSize_UL[Type_UL], View_X.Length_UL);
+                    if (Type_UL == 0 && Picture_X.Lines_UL != 0)
+                      Bytes_UL = static_cast<uint32_t>(std::min<uint64_t>(
+                          Bytes_UL, static_cast<uint64_t>(Picture_X.Lines_UL) *
+                                        PackedLineBytes(Picture_X.Packing_UL, Picture_X.Pixels_UL)));
+                    Write_X.pBytes_UL[Type_UL] = Bytes_UL;
+                    Write_X.pOffset_ULL[Type_UL] = TypeOffset(Queue_X.pBufferSize_UL, Type_UL);
+                    Types_UL |= Bit_UL;
+                  },
+                  Write_X.pView_X);
+    if (Types_UL == 0)
+      continue;
+    // Claimed: the set stays pushed (its frame is not captured before it
+    // falls due), and its queue cannot close before the write ends
+    // (WaitFrameWrites).
+    pSet_X->Ahead_X = Picture_X;
+    pSet_X->Ahead_X.State_UL = SIM_AHEAD_WRITING;
+    pSet_X->Ahead_X.Types_UL = Types_UL;
+    Write_X.Handle_UL = Queue_X.Handle_UL;
+    Write_X.SetIndex_UL = static_cast<uint32_t>(pSet_X - Queue_X.pSet_X);
+    Write_X.Sequence_ULL = pSet_X->Sequence_ULL;
+    Queue_X.Writing_UL++;
+    Lock_X.Unlock();
+    const uint64_t Start_ULL = MonotonicNs();
+    for (uint32_t Type_UL = 0; Type_UL < BUFQ_DATA_TYPE_COUNT; Type_UL++) {
+      if (Write_X.pBytes_UL[Type_UL] != 0)
+        WritePattern(Write_X.pView_X[Type_UL].pData_UB, Write_X.pBytes_UL[Type_UL], Write_X.pOffset_ULL[Type_UL],
+                     Write_X.Set_X);
+    }
+    const uint64_t WriteNs_ULL = MonotonicNs() - Start_ULL;
+    Lock_X.Relock();
+    FinishAhead(pShared_X, Write_X, WriteNs_ULL);
+    return true;
+  }
+  return false;
+}
+
+bool WaitOldestWritten(SimShared *pShared_X, SimLock &Lock_X, uint32_t Handle_UL, uint64_t Serial_ULL) {
+  bool Waited_B = false;
   for (;;) {
     SimQueue *pQueue_X = FindQueue(pShared_X, Handle_UL);
-    if (pQueue_X == nullptr || pQueue_X->Owner_ULL != Serial_ULL || pQueue_X->Writing_UL == 0)
-      return;
+    if (pQueue_X == nullptr || pQueue_X->Owner_ULL != Serial_ULL)
+      return false;
     const SimBufferSet *pOldest_X = OldestSet(*pQueue_X, SIM_SET_FREE);
-    if (pOldest_X == nullptr || pOldest_X->State_UL != SIM_SET_WRITING)
-      return;
+    const bool Filled_B = pOldest_X != nullptr && pOldest_X->State_UL == SIM_SET_FILLED;
+    if (pQueue_X->Writing_UL == 0 || pOldest_X == nullptr ||
+        (pOldest_X->State_UL != SIM_SET_WRITING && !(Filled_B && AheadInFlight(*pOldest_X))))
+      // After a wait for a picture written ahead, its set is captured and
+      // still to be stored.
+      return Waited_B && Filled_B && pOldest_X->Ahead_X.State_UL == SIM_AHEAD_WRITTEN;
     Lock_X.Wait(nullptr);
+    Waited_B = true;
   }
 }
 

@@ -50,11 +50,27 @@ struct SimWriteScope {
 // nothing read under it before holds.
 void WriteCapturedFrames(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X,
                          const SimWriteScope &Scope_X);
+// Real clock: a thread of this process waiting on the event writes the
+// generated picture of the next frame of the event's receive queues into
+// the set that frame goes to, a lead before the frame falls due (twice the
+// time the queue's last such write took plus a millisecond, at most half a
+// frame), as a board's DMA moves a frame while it arrives. The set stays
+// pushed: everything the library sees (pop, event, time stamps, counters,
+// driver words) comes when the frame falls due, whose capture then finds the
+// picture in place. Writes one picture with the lock left and returns true,
+// or returns false with *pNextNs_ULL the simulator-clock time at which the
+// next one is due to be written (UINT64_MAX: none). The virtual clock
+// writes nothing ahead.
+bool WriteAheadFrames(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X, uint64_t EventHandle_ULL,
+                      uint64_t *pNextNs_ULL);
 // A receive pop of the queue (of descriptor Serial_ULL) waits while its
 // oldest set is being written by another thread of the process: the set
 // is captured, only its bytes are still on their way, and the pop takes it
-// once they are in. Leaves the lock while it waits.
-void WaitOldestWritten(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X, uint32_t Handle_UL,
+// once they are in. A captured set whose picture is still written ahead
+// is waited for the same way; true when the set is then still to be stored
+// (the caller writes the queue's captured frames and asks again). Leaves the
+// lock while it waits.
+bool WaitOldestWritten(SimState_NS::SimShared *pShared_X, SimState_NS::SimLock &Lock_X, uint32_t Handle_UL,
                        uint64_t Serial_ULL);
 // Waits until no thread of this process writes a frame of a queue of the
 // device outside the lock: before a queue closes or a buffer is released.

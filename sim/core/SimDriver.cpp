@@ -253,14 +253,21 @@ int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t
         continue;
       }
     }
+    // With the real clock, the pictures of this event's frames are written
+    // ahead of them, while the waiter would sleep.
+    uint64_t AheadNs_ULL = UINT64_MAX;
+    if (pShared_X->RealClock_UL &&
+        SimStream_NS::WriteAheadFrames(pShared_X, *Request_X.pLock_X, Handle_ULL, &AheadNs_ULL))
+      continue;
     uint64_t Now_ULL = MonotonicNs();
     if (Timed_B && Now_ULL >= Deadline_ULL)
       return -ETIMEDOUT;
     // With the real clock, wake for the next frame that can set this event
-    // (the frames of other queues wake their own waiters).
+    // (the frames of other queues wake their own waiters), or the next
+    // picture to write ahead.
     uint64_t Wake_ULL = Deadline_ULL;
     if (pShared_X->RealClock_UL) {
-      uint64_t Due_ULL = NextEventDueNs(pShared_X, *Request_X.pDevice_X, *pEvent_X);
+      uint64_t Due_ULL = std::min(NextEventDueNs(pShared_X, *Request_X.pDevice_X, *pEvent_X), AheadNs_ULL);
       uint64_t Frame_ULL = Due_ULL != UINT64_MAX ? pShared_X->RealStartNs_ULL + Due_ULL : 0;
       if (Frame_ULL != 0 && (Wake_ULL == 0 || Frame_ULL < Wake_ULL))
         Wake_ULL = Frame_ULL;
@@ -953,9 +960,11 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
   SimStream_NS::WriteCapturedFrames(pShared_X, Lock_X, RequestWriteScope(Code_UL, pRecord_UB));
   if (ReleasesBuffers(Code_UL))
     SimStream_NS::WaitFrameWrites(pShared_X, Lock_X, Device_UL);
-  if (Code_UL == IOCTL_BUFFER_QUEUE_RX_POP)
-    SimStream_NS::WaitOldestWritten(pShared_X, Lock_X, *reinterpret_cast<uint32_t *>(pRecord_UB),
-                                    Handle_X.Serial_ULL);
+  if (Code_UL == IOCTL_BUFFER_QUEUE_RX_POP) {
+    while (SimStream_NS::WaitOldestWritten(pShared_X, Lock_X, *reinterpret_cast<uint32_t *>(pRecord_UB),
+                                           Handle_X.Serial_ULL))
+      SimStream_NS::WriteCapturedFrames(pShared_X, Lock_X, RequestWriteScope(Code_UL, pRecord_UB));
+  }
   pDescriptor_X = LockedDescriptor(pShared_X, Handle_X);
   if (pDescriptor_X == nullptr)
     return -EBADF;

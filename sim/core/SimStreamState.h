@@ -123,6 +123,30 @@ enum SIM_SOURCE : uint32_t {
   SIM_SOURCE_LOST = 2,     // the transmit queue closed before the copy: zeros
 };
 
+// A generated picture written into a pushed receive set ahead of the frame
+// that will fill it (real clock only), as a board's DMA moves a frame while
+// it arrives: the set stays pushed until the frame falls due, and its
+// capture then finds the picture in place when the frame is the one
+// written (else it writes it as usual).
+enum SIM_AHEAD_STATE : uint32_t {
+  SIM_AHEAD_NONE = 0,
+  SIM_AHEAD_WRITING = 1, // a thread of the owner writes it, outside the lock (counted in the queue's Writing_UL)
+  SIM_AHEAD_WRITTEN = 2,
+};
+
+struct SimAheadPicture {
+  uint32_t State_UL; // SIM_AHEAD_STATE
+  uint32_t Types_UL; // data types written (bit t)
+  uint64_t Frame_ULL; // the frame of the queue's grid whose picture it is
+  // The pattern written, as the capture of that frame sets it in the set.
+  uint32_t Pattern_UL;
+  uint32_t PatternValue_UL;
+  uint32_t LineBytes_UL;
+  uint32_t Packing_UL;
+  uint32_t Pixels_UL;
+  uint32_t Lines_UL;
+};
+
 struct SimBufferSet {
   uint32_t State_UL;   // SIM_SET_STATE
   uint32_t BufferHandle_UL;
@@ -141,6 +165,7 @@ struct SimBufferSet {
   uint32_t Pad_UL;
   uint64_t TimeNs_ULL;      // simulator-clock time of the frame's (field's) start
   SkelDrvProtocol_NS::_BUFFER_INFO Info_X;
+  SimAheadPicture Ahead_X;  // receive: the picture written ahead, if any
 };
 
 enum SIM_ONBOARD_STATE : uint32_t {
@@ -201,6 +226,13 @@ struct SimQueue {
   // Data types (bit min(t, 31)) whose buffers the board's channel and the
   // DMA do not find at one place in board memory: their bytes never cross.
   uint32_t Unplaced_UL;
+  // Data types (bit t) the board model gave content of its own at the
+  // queue's last capture: a picture written ahead leaves them out.
+  uint32_t ModelTypes_UL;
+  uint32_t Pad_UL;
+  // How long the queue's last picture written ahead took (ns; 0: none yet),
+  // from which the lead of the next one follows.
+  uint64_t AheadWriteNs_ULL;
 };
 
 // The last filling the application reported for a buffer of a transmit

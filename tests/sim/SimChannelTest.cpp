@@ -12,6 +12,7 @@
 #include "sim/SimTestFixture.h"
 #include "sim/core/SimClock.h"
 #include "sim/core/SimState.h"
+#include "sim/core/SimVideoStd.h"
 
 #include <atomic>
 #include <chrono>
@@ -510,6 +511,147 @@ TEST_F(SimChannelTest, StreamsOfOneProcessDeliverWholeFramesFromTheirOwnThreads)
   UseAutoAdvance(false);
 }
 
+// A capture thread of the driver's own requests: takes and gives back the
+// sets of the queue until its requests fail (the descriptor closed).
+void CaptureUntilClosed(int File_i, uint32_t Queue_UL, const IOCTL_EVENT_PARAM &Event_X,
+                        const BUFFER_QUEUE_RX_PUSH_PARAM &Push_X, std::atomic<uint32_t> *pPopped_UL) {
+  IOCTL_EVENT_PARAM Wait_X = Event_X;
+  Wait_X.Operation_UL = IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT;
+  Wait_X.Value_ULL = 1000;
+  BUFFER_QUEUE_RX_PUSH_PARAM Again_X = Push_X;
+  for (;;) {
+    BUFFER_QUEUE_RX_POP_PARAM Pop_X{};
+    *reinterpret_cast<uint32_t *>(&Pop_X) = Queue_UL;
+    if (ioctl(File_i, IOCTL_BUFFER_QUEUE_RX_POP, &Pop_X) != 0)
+      return;
+    if (Pop_X.Index_UL == BUFQ_NONE) {
+      if (ioctl(File_i, IOCTL_EVENT, &Wait_X) != 0)
+        return;
+      continue;
+    }
+    pPopped_UL->fetch_add(1);
+    Again_X.BufferHandle_UL = Pop_X.BufferHandle_UL;
+    if (ioctl(File_i, IOCTL_BUFFER_QUEUE_RX_PUSH, &Again_X) != 0)
+      return;
+  }
+}
+
+// The pushed set of a queue of "kavra-quarlf0" whose picture is written
+// ahead (or being written), as the driver holds it, with the simulator
+// clock now.
+struct CAheadSet {
+  uint32_t Ahead_UL = SIM_AHEAD_NONE;
+  uint32_t BufferHandle_UL = 0;
+  uint64_t Frame_ULL = 0;
+  uint64_t DueNs_ULL = 0; // simulator clock: the frame falls due
+  uint64_t TimeUs_ULL = 0; // the system time the frame's set carries
+  uint64_t ClockNs_ULL = 0;
+};
+CAheadSet AheadSet(uint32_t Queue_UL) {
+  CAheadSet Found_X;
+  WithDeviceIndex("kavra-quarlf0", [&](SimShared &Shared_X, uint32_t) {
+    Found_X.ClockNs_ULL = ClockNs(&Shared_X);
+    for (const SimQueue &Queue_X : Shared_X.Stream_X.pQueue_X) {
+      if (!Queue_X.Used_UL || Queue_X.Handle_UL != Queue_UL)
+        continue;
+      for (const SimBufferSet &Set_X : Queue_X.pSet_X) {
+        if (Set_X.State_UL != SIM_SET_PUSHED || Set_X.Ahead_X.State_UL == SIM_AHEAD_NONE)
+          continue;
+        Found_X.Ahead_UL = Set_X.Ahead_X.State_UL;
+        Found_X.BufferHandle_UL = Set_X.BufferHandle_UL;
+        Found_X.Frame_ULL = Set_X.Ahead_X.Frame_ULL;
+        Found_X.DueNs_ULL =
+            SimVideoStd_NS::FrameTimeNs(Set_X.Ahead_X.Frame_ULL, Queue_X.PeriodNum_ULL, Queue_X.PeriodDen_ULL);
+        Found_X.TimeUs_ULL = SimClock_NS::LocalNs(&Shared_X, Found_X.DueNs_ULL) / 1000;
+      }
+    }
+    return true;
+  });
+  return Found_X;
+}
+
+// On the real clock the thread waiting for a queue's event writes the
+// picture of the next frame ahead, into the set that frame goes to, as a
+// board's DMA moves a frame while it arrives. Nothing of the frame shows
+// before it falls due: the set stays pushed, a pop gets nothing and the
+// event stays clear; then the set is done, whole, with the frame's own time.
+TEST_F(SimChannelTest, FrameWrittenAheadIsDoneOnlyWhenItFallsDue) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:period_us=1000000"));
+  CSimRawCapture Raw_X;
+  ASSERT_NO_FATAL_FAILURE(Raw_X.Open("/dev/kavra-quarlf0"));
+  UseRealClock(true);
+  std::atomic<bool> Returned_B{false};
+  std::atomic<int> Waited_i{-2};
+  std::thread Wait_X([&] {
+    IOCTL_EVENT_PARAM Event_X = Raw_X.Event_X;
+    Event_X.Operation_UL = IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT;
+    Event_X.Value_ULL = 5000;
+    Waited_i.store(ioctl(Raw_X.File_i, IOCTL_EVENT, &Event_X));
+    Returned_B.store(true);
+  });
+  CAheadSet Ahead_X;
+  const auto Deadline_X = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((Ahead_X = AheadSet(Raw_X.Queue_UL)).Ahead_UL != SIM_AHEAD_WRITTEN &&
+         std::chrono::steady_clock::now() < Deadline_X)
+    std::this_thread::yield();
+  BUFFER_QUEUE_RX_POP_PARAM Pop_X{};
+  *reinterpret_cast<uint32_t *>(&Pop_X) = Raw_X.Queue_UL;
+  EXPECT_EQ(0, ioctl(Raw_X.File_i, IOCTL_BUFFER_QUEUE_RX_POP, &Pop_X));
+  const bool ReturnedEarly_B = Returned_B.load();
+  const uint64_t AfterNs_ULL = AheadSet(Raw_X.Queue_UL).ClockNs_ULL;
+  Wait_X.join();
+  ASSERT_EQ(static_cast<uint32_t>(SIM_AHEAD_WRITTEN), Ahead_X.Ahead_UL);
+  if (AfterNs_ULL < Ahead_X.DueNs_ULL) {
+    EXPECT_EQ(BUFQ_NONE, Pop_X.Index_UL);
+    EXPECT_FALSE(ReturnedEarly_B);
+  }
+  EXPECT_EQ(0, Waited_i.load());
+  if (Pop_X.Index_UL == BUFQ_NONE) {
+    Pop_X = BUFFER_QUEUE_RX_POP_PARAM{};
+    *reinterpret_cast<uint32_t *>(&Pop_X) = Raw_X.Queue_UL;
+    ASSERT_EQ(0, ioctl(Raw_X.File_i, IOCTL_BUFFER_QUEUE_RX_POP, &Pop_X));
+  }
+  ASSERT_EQ(Ahead_X.BufferHandle_UL, Pop_X.BufferHandle_UL);
+  EXPECT_EQ(Ahead_X.TimeUs_ULL, Pop_X.Info_X.TimeUs_ULL);
+  EXPECT_EQ(CSimRawCapture::BYTES, Pop_X.Info_X.pBufferSize_UL[0]);
+  const uint8_t *pData_UB = Raw_X.ppMemory_UB[Pop_X.BufferHandle_UL == Raw_X.pBuffer_UL[0] ? 0 : 1];
+  uint32_t Wrong_UL = 0;
+  for (uint32_t Index_UL = 0; Index_UL < CSimRawCapture::BYTES / 4; Index_UL++) {
+    uint32_t Word_UL;
+    std::memcpy(&Word_UL, pData_UB + 4ull * Index_UL, 4);
+    Wrong_UL += Word_UL != PatternWord(Ahead_X.Frame_ULL, Index_UL);
+  }
+  EXPECT_EQ(0u, Wrong_UL);
+  UseRealClock(false);
+}
+
+// A descriptor closed while a thread of the process writes a frame ahead
+// into its queue's buffers: the close returns once the write is over, so the
+// application may free the memory at once (the sanitizer trees see a write
+// after that as a race or a use after free).
+TEST_F(SimChannelTest, CloseWaitsForAFrameBeingWrittenAhead) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:period_us=100000"));
+  CSimRawCapture Raw_X;
+  ASSERT_NO_FATAL_FAILURE(Raw_X.Open("/dev/kavra-quarlf0"));
+  UseRealClock(true);
+  const int File_i = Raw_X.File_i;
+  const uint32_t Queue_UL = Raw_X.Queue_UL;
+  const IOCTL_EVENT_PARAM Event_X = Raw_X.Event_X;
+  const BUFFER_QUEUE_RX_PUSH_PARAM Push_X = Raw_X.Push_X;
+  std::atomic<uint32_t> Popped_UL{0};
+  std::thread Capture_X([&] { CaptureUntilClosed(File_i, Queue_UL, Event_X, Push_X, &Popped_UL); });
+  // Closes mid-write when it sees one (the test holds either way).
+  bool Writing_B = false;
+  const auto Deadline_X = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!Writing_B && std::chrono::steady_clock::now() < Deadline_X)
+    Writing_B = AheadSet(Queue_UL).Ahead_UL == SIM_AHEAD_WRITING;
+  Raw_X.Close();
+  Raw_X.FreeMemory();
+  Capture_X.join();
+  EXPECT_TRUE(QueueStates("kavra-quarlf0").empty());
+  UseRealClock(false);
+}
+
 // A descriptor closed while another thread of the process captures from
 // its queue: the close returns only once no frame is being written into the
 // queue's buffers, so the application may free them at once (the sanitizer
@@ -523,29 +665,8 @@ TEST_F(SimChannelTest, CloseWaitsForTheFrameBeingWrittenIntoItsBuffers) {
   const uint32_t Queue_UL = Raw_X.Queue_UL;
   const IOCTL_EVENT_PARAM Event_X = Raw_X.Event_X;
   const BUFFER_QUEUE_RX_PUSH_PARAM Push_X = Raw_X.Push_X;
-  // The capture thread takes and gives back sets until its requests fail.
   std::atomic<uint32_t> Popped_UL{0};
-  std::thread Capture_X([&] {
-    IOCTL_EVENT_PARAM Wait_X = Event_X;
-    Wait_X.Operation_UL = IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT;
-    Wait_X.Value_ULL = 1000;
-    BUFFER_QUEUE_RX_PUSH_PARAM Again_X = Push_X;
-    for (;;) {
-      BUFFER_QUEUE_RX_POP_PARAM Pop_X{};
-      *reinterpret_cast<uint32_t *>(&Pop_X) = Queue_UL;
-      if (ioctl(File_i, IOCTL_BUFFER_QUEUE_RX_POP, &Pop_X) != 0)
-        return;
-      if (Pop_X.Index_UL == BUFQ_NONE) {
-        if (ioctl(File_i, IOCTL_EVENT, &Wait_X) != 0)
-          return;
-        continue;
-      }
-      Popped_UL.fetch_add(1);
-      Again_X.BufferHandle_UL = Pop_X.BufferHandle_UL;
-      if (ioctl(File_i, IOCTL_BUFFER_QUEUE_RX_PUSH, &Again_X) != 0)
-        return;
-    }
-  });
+  std::thread Capture_X([&] { CaptureUntilClosed(File_i, Queue_UL, Event_X, Push_X, &Popped_UL); });
   const auto Deadline_X = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (Popped_UL.load() < 3 && std::chrono::steady_clock::now() < Deadline_X)
     std::this_thread::yield();
