@@ -92,7 +92,8 @@ void ViewBuffer(SimShared *pShared_X, uint32_t Device_UL, uint32_t DmaBufId_UL, 
       pView_X->Length_UL = Buffer_X.Size_UL;
       pView_X->Next_UL = Buffer_X.LinkedTo_UL;
       if (Map_B) {
-        pView_X->Map_X.emplace(BufferPath(pShared_X, Device_UL, Buffer_X.Id_UL).pText_c, Buffer_X.Size_UL);
+        pView_X->Map_X.emplace(BufferPath(pShared_X, Device_UL, Buffer_X.Id_UL).pText_c, Buffer_X.Size_UL,
+                               Buffer_X.Serial_ULL);
         pView_X->pData_UB = pView_X->Map_X->Data();
       }
       return;

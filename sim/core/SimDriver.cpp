@@ -3,6 +3,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimClock.h"
+#include "sim/core/SimFileMaps.h"
 #include "sim/core/SimPcieLink.h"
 #include "sim/core/SimBoardSet.h"
 #include "sim/core/SimBufferQueue.h"
@@ -386,8 +387,30 @@ int CommonBufferCreate(SimRequest &Request_X) {
   pBuffer_X->BusAddress_ULL = 0x100000000ull + (static_cast<uint64_t>(Request_X.Device_UL) << 40) +
                               (static_cast<uint64_t>(Id_UL) << 28);
   pBuffer_X->Owner_ULL = Request_X.pDescriptor_X->Serial_ULL;
+  // A number no buffer file of this path had before, also in a state made
+  // anew under the same name (it started later, and counts by one a file).
+  pBuffer_X->Serial_ULL = Request_X.pShared_X->RealStartNs_ULL + Request_X.pShared_X->NextSerial_ULL++;
   *pWord_UL = Id_UL;
   return DRV_STS_SUCCESS;
+}
+
+// The frames of a common buffer are written through this process's mapping
+// of its file (kept between frames): a new buffer's pages are written once
+// through that mapping now, with the lock left, so that the first frames
+// written into it take no page faults (under a hypervisor a first write to
+// each page waits for the host as long as a frame takes to write). Each word
+// written holds what it held; nothing else knows the buffer yet.
+void TouchCommonBuffer(const char *pNamespace_c, const SimCommonBuffer &Buffer_X) {
+  SimFileMaps_NS::CSimMappedFile Map_X(CommonBufferPath(pNamespace_c, Buffer_X.Device_UL, Buffer_X.Id_UL).c_str(),
+                                       Buffer_X.Size_UL, Buffer_X.Serial_ULL);
+  uint8_t *pData_UB = Map_X.Data();
+  if (pData_UB == nullptr)
+    return;
+  for (uint32_t Offset_UL = 0; Offset_UL + 4 <= Buffer_X.Size_UL; Offset_UL += 4096) {
+    auto *pWord_UL = reinterpret_cast<uint32_t *>(pData_UB + Offset_UL);
+    uint32_t Word_UL = __atomic_load_n(pWord_UL, __ATOMIC_RELAXED);
+    __atomic_compare_exchange_n(pWord_UL, &Word_UL, Word_UL, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+  }
 }
 
 int CommonBufferFree(SimRequest &Request_X) {
@@ -979,6 +1002,13 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
     WakeDevice(pShared_X, Device_UL);
   if (Result_i == 0 && pInfo_X->BytesReturned_UL != 0)
     std::memcpy(pArg, pRecord_UB, pInfo_X->BytesReturned_UL);
+  if (Code_UL == IOCTL_COMMON_BUFFER_CREATE && Result_i == DRV_STS_SUCCESS) {
+    if (const SimCommonBuffer *pBuffer_X = FindCommonBuffer(Request_X, *Record<uint32_t>(Request_X))) {
+      const SimCommonBuffer Buffer_X = *pBuffer_X;
+      Lock_X.Unlock();
+      TouchCommonBuffer(Request_X.pNamespace_c, Buffer_X);
+    }
+  }
   return Result_i;
 }
 

@@ -25,6 +25,7 @@ struct SimMapEntry {
   uint64_t Inode_ULL;
   uint64_t Dev_ULL;
   uint64_t LastUse_ULL;
+  uint64_t Serial_ULL;
   uint32_t Users_UL;
 };
 SimMapEntry GL_pEntry_X[ENTRY_COUNT];
@@ -53,9 +54,26 @@ void Unmap(SimMapEntry &Entry_X) {
 
 } // namespace
 
-CSimMappedFile::CSimMappedFile(const char *pPath_c, uint64_t Bytes_ULL) {
+CSimMappedFile::CSimMappedFile(const char *pPath_c, uint64_t Bytes_ULL, uint64_t Serial_ULL) {
+  if (Bytes_ULL == 0)
+    return;
+  if (Serial_ULL != 0) {
+    // A file known by its number: no system call for each use.
+    CGuard Guard_X;
+    for (int Index_i = 0; Index_i < ENTRY_COUNT; Index_i++) {
+      SimMapEntry &Entry_X = GL_pEntry_X[Index_i];
+      if (Entry_X.pData_UB != nullptr && Entry_X.Serial_ULL == Serial_ULL && Entry_X.Bytes_ULL >= Bytes_ULL &&
+          std::strcmp(Entry_X.pPath_c, pPath_c) == 0) {
+        Entry_X.Users_UL++;
+        Entry_X.LastUse_ULL = ++GL_Uses_ULL;
+        mEntry_i = Index_i;
+        mpData_UB = Entry_X.pData_UB;
+        return;
+      }
+    }
+  }
   struct stat Stat_X;
-  if (Bytes_ULL == 0 || stat(pPath_c, &Stat_X) != 0 || static_cast<uint64_t>(Stat_X.st_size) < Bytes_ULL)
+  if (stat(pPath_c, &Stat_X) != 0 || static_cast<uint64_t>(Stat_X.st_size) < Bytes_ULL)
     return;
   CGuard Guard_X;
   int Found_i = -1, Free_i = -1;
@@ -76,7 +94,7 @@ CSimMappedFile::CSimMappedFile(const char *pPath_c, uint64_t Bytes_ULL) {
   if (Found_i != -1) {
     SimMapEntry &Entry_X = GL_pEntry_X[Found_i];
     bool Same_B = Entry_X.Inode_ULL == Stat_X.st_ino && Entry_X.Dev_ULL == Stat_X.st_dev &&
-                  Entry_X.Bytes_ULL >= Bytes_ULL;
+                  Entry_X.Bytes_ULL >= Bytes_ULL && Entry_X.Serial_ULL == Serial_ULL;
     if (!Same_B && Entry_X.Users_UL == 0) {
       Unmap(Entry_X);
       Free_i = Found_i;
@@ -103,6 +121,7 @@ CSimMappedFile::CSimMappedFile(const char *pPath_c, uint64_t Bytes_ULL) {
   Entry_X.Bytes_ULL = Bytes_ULL;
   Entry_X.Inode_ULL = Stat_X.st_ino;
   Entry_X.Dev_ULL = Stat_X.st_dev;
+  Entry_X.Serial_ULL = Serial_ULL;
   Entry_X.LastUse_ULL = ++GL_Uses_ULL;
   Entry_X.Users_UL = 1;
   mEntry_i = Free_i;

@@ -2,7 +2,8 @@
 // This process's mappings of the namespace's data files (common buffers,
 // on-board frames), kept between requests so that a frame's copy costs no
 // new mapping and no page faults. A mapping is reused while the file is the
-// same file (same inode) and large enough.
+// same file (same inode) and large enough; a file given a serial number
+// unique in the namespace is known again by it, without asking the system.
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,9 @@ namespace SimFileMaps_NS {
 // One use of a file's bytes: holds the mapping until destroyed.
 class CSimMappedFile {
 public:
-  CSimMappedFile(const char *pPath_c, uint64_t Bytes_ULL);
+  // Serial_ULL: 0, or the number the file was given when created (the
+  // same path with another number is another file).
+  CSimMappedFile(const char *pPath_c, uint64_t Bytes_ULL, uint64_t Serial_ULL = 0);
   ~CSimMappedFile();
   CSimMappedFile(const CSimMappedFile &) = delete;
   CSimMappedFile &operator=(const CSimMappedFile &) = delete;

@@ -18,7 +18,7 @@
 namespace SimState_NS {
 
 constexpr uint32_t SIM_MAGIC = 0x5A53494D; // "ZSIM"
-constexpr uint32_t SIM_LAYOUT_VERSION = 6;
+constexpr uint32_t SIM_LAYOUT_VERSION = 7;
 constexpr uint32_t SIM_MAX_DEVICES = 32;
 constexpr uint32_t SIM_MAX_DESCRIPTORS = 256;
 constexpr uint32_t SIM_MAX_EVENTS = 1024;
@@ -144,6 +144,7 @@ struct SimCommonBuffer {
   uint32_t Pad_UL;
   uint64_t BusAddress_ULL;
   uint64_t Owner_ULL;
+  uint64_t Serial_ULL; // unique in the namespace: names this file's life
 };
 
 struct SimFault {
