@@ -10,6 +10,13 @@
 // while after they are deleted (the last RETIRED_HANDLES_MAX of them), so that
 // a closed handle does not at once name the next object of its kind.
 //
+// Each thread remembers the last few handles it found in the set, with the
+// count of tagged objects destroyed at that time: a check of such a handle
+// while no tagged object was destroyed since reads the tag without taking
+// the set's lock. A destruction on any thread moves the count, so a handle
+// closed before the check began (on this thread or another) is looked up in
+// the set again and refused.
+//
 // Thread class: the checks, construction and destruction are thread-safe.
 
 #include <cstddef>

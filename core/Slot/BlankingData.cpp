@@ -315,6 +315,78 @@ uint32_t CBlankingData::AncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int
   return ZEPERR_NOERROR;
 }
 
+uint32_t CBlankingData::AncAppendPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B, unsigned char DataCount,
+                                        unsigned char UdwRoom_UB, ZEP_ANCPACKET **ppPacket) {
+  *ppPacket = nullptr;
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X || mPools.empty())
+    return ZEPERR_NOERROR;
+  LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+  const uint32_t Words_UL = static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS;
+  if (Section_X.Capacity_UL < Words_UL)
+    return ZEPERR_NOERROR;
+  ZEP_ANCPACKET *pPacket_X = nullptr;
+  POOL &Pool_X = mPools[0];
+  if (UdwRoom_UB == 0 && Pool_X.PacketChunk_sz < Pool_X.Packets.size() &&
+      Pool_X.Packets[Pool_X.PacketChunk_sz].Used_UL < PACKETS_PER_CHUNK) {
+    // Room in the current chunk and no words to carve: the packet at once.
+    PACKET_CHUNK &Chunk_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
+    pPacket_X = &Chunk_X.pPackets_X[Chunk_X.Used_UL++];
+    *pPacket_X = ZEP_ANCPACKET{};
+  } else if (uint32_t Error_UL = AncAllocatePacketFromPool(UdwRoom_UB, &pPacket_X, 0)) {
+    return Error_UL;
+  }
+  pPacket_X->DataCount_UB = DataCount;
+  pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
+  MarkChanged(SampleType, pLine_X);
+  pPacket_X->pPrevious_X = Section_X.pLast_X;
+  pPacket_X->pNext_X = nullptr;
+  if (Section_X.pLast_X)
+    Section_X.pLast_X->pNext_X = pPacket_X;
+  else
+    Section_X.pFirst_X = pPacket_X;
+  Section_X.pLast_X = pPacket_X;
+  Section_X.Count_UL++;
+  Section_X.Capacity_UL -= Words_UL;
+  *ppPacket = pPacket_X;
+  return ZEPERR_NOERROR;
+}
+
+ZEP_ANCPACKET *CBlankingData::AncTakeFirstPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B) {
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X)
+    return nullptr;
+  LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+  ZEP_ANCPACKET *pPacket_X = Section_X.pFirst_X;
+  if (Section_X.Count_UL == 0 || pPacket_X == nullptr)
+    return nullptr;
+  MarkChanged(SampleType, pLine_X);
+  Section_X.pFirst_X = pPacket_X->pNext_X;
+  if (pPacket_X->pNext_X)
+    pPacket_X->pNext_X->pPrevious_X = nullptr;
+  else
+    Section_X.pLast_X = nullptr;
+  pPacket_X->pPrevious_X = pPacket_X->pNext_X = nullptr;
+  Section_X.Count_UL--;
+  Section_X.Capacity_UL += PacketWords(pPacket_X);
+  return pPacket_X;
+}
+
+uint32_t CBlankingData::NextLineInUse(ZEP_SAMPLETYPE SampleType, uint32_t Line_UL, uint32_t Last_UL) {
+  const uint32_t Type_UL = static_cast<uint32_t>(SampleType);
+  if (Type_UL >= NB_SAMPLE_TYPES)
+    return Line_UL;
+  const std::vector<LINE_RECORD> &Table = mLines[Type_UL];
+  for (; Line_UL <= Last_UL; ++Line_UL) {
+    if (Line_UL < 1 || Line_UL > Table.size() || Line_UL > mNbLines_UL)
+      return Line_UL;
+    const LINE_RECORD &Line_X = Table[Line_UL - 1];
+    if (Line_X.Hanc_X.Count_UL != 0 || Line_X.Vanc_X.Count_UL != 0 || Line_X.pVbi_UB != nullptr)
+      return Line_UL;
+  }
+  return Last_UL + 1;
+}
+
 uint32_t CBlankingData::AncRemovePacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, int InHANC,
                                         ZEP_ANCPACKET **ppRemoved) {
   if (ppRemoved)

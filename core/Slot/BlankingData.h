@@ -48,6 +48,23 @@ public:
   // inserted (the legacy stream-level allocation).
   static uint32_t AncAllocatePacketDynamically(unsigned char DataCount, ZEP_ANCPACKET **ppPacket);
 
+  // The playlist codec's way in and out, one lookup of the line each:
+  // - AncAppendPacket: a packet from pool 0 with room for UdwRoom_UB user
+  //   words (none: the caller points pUserData_UW at its own words), DC
+  //   and HANC flag set, put at the end of the HANC or VANC part of a line.
+  //   0 with *ppPacket null and nothing changed when the pool, the line or
+  //   the line's room is missing (the general calls then tell why); the
+  //   pool's error when it is exhausted.
+  // - AncTakeFirstPacket: the first packet of the HANC or VANC part of a
+  //   line, removed as AncRemovePacket removes it; null when there is none.
+  uint32_t AncAppendPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B, unsigned char DataCount,
+                           unsigned char UdwRoom_UB, ZEP_ANCPACKET **ppPacket);
+  ZEP_ANCPACKET *AncTakeFirstPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B);
+  // The first line from Line_UL to Last_UL with a packet or a VBI line of
+  // the sample type; Last_UL + 1 when there is none. A line outside the
+  // store counts as in use (its calls tell what is wrong with it).
+  uint32_t NextLineInUse(ZEP_SAMPLETYPE SampleType, uint32_t Line_UL, uint32_t Last_UL);
+
   uint32_t GetVideoStandard() const { return mStandard_UL; }
   // Room of a VBI line in bytes (doubled for 10-bit samples).
   uint32_t GetVbiLineSize() const { return mLineSize_UL; }
