@@ -33,26 +33,6 @@ CHandleRegistry &Registry() {
   return *pRegistry;
 }
 
-// Counts the destructions of tagged objects (bumped under the registry's
-// lock as the object leaves the set). A thread remembers the last handles it
-// found live together with the count it read under the lock: while the count
-// has not moved, no tagged object was destroyed since, so the handle still
-// names the same live object and the check needs neither the lock nor the
-// set. Any destruction, of this object or another, sends the next check of
-// every thread back to the set.
-std::atomic<uint64_t> GL_HandleDeaths_ULL{0};
-
-struct LIVE_HANDLE_MEMO {
-  const void *Handle;
-  uint64_t Deaths_ULL;
-};
-constexpr size_t LIVE_HANDLE_MEMO_WAYS = 4;
-thread_local LIVE_HANDLE_MEMO TL_pLiveHandles_X[LIVE_HANDLE_MEMO_WAYS];
-
-LIVE_HANDLE_MEMO &MemoOf(const void *Handle) {
-  return TL_pLiveHandles_X[(reinterpret_cast<uintptr_t>(Handle) >> 4) % LIVE_HANDLE_MEMO_WAYS];
-}
-
 constexpr std::align_val_t PLAIN_ALIGN = std::align_val_t(__STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
 void FreeBlock(const RetiredBlock &Block_X) {
@@ -86,6 +66,18 @@ void Retire(const RetiredBlock &Block_X) {
 
 } // namespace
 
+// Counts the destructions of tagged objects (bumped under the registry's
+// lock as the object leaves the set). A thread remembers the last handles it
+// found live together with the count it read under the lock: while the count
+// has not moved, no tagged object was destroyed since, so the handle still
+// names the same live object and the check needs neither the lock nor the
+// set. Any destruction, of this object or another, sends the next check of
+// every thread back to the set.
+namespace LiveHandleMemo {
+__thread ENTRY TL_pEntries_X[WAYS];
+std::atomic<uint64_t> GL_Deaths_ULL{0};
+} // namespace LiveHandleMemo
+
 CHandleTag::CHandleTag(uint32_t Tag_UL) : mHandleTag_UL(Tag_UL) {
   CHandleRegistry &R = Registry();
   std::lock_guard<std::mutex> Guard(R.Lock_X);
@@ -96,7 +88,7 @@ CHandleTag::~CHandleTag() {
   CHandleRegistry &R = Registry();
   std::lock_guard<std::mutex> Guard(R.Lock_X);
   R.Live.erase(static_cast<const void *>(this));
-  GL_HandleDeaths_ULL.fetch_add(1, std::memory_order_release);
+  LiveHandleMemo::GL_Deaths_ULL.fetch_add(1, std::memory_order_release);
   mHandleTag_UL = HANDLE_TAG_NONE;
 }
 
@@ -114,18 +106,15 @@ void CHandleTag::operator delete(void *p, size_t Size_sz, std::align_val_t Align
     Retire({p, Size_sz, Align_X});
 }
 
-CHandleTag *CheckHandleTag(void *Handle, const HandleKind &Kind_X) {
+CHandleTag *CheckHandleTagInSet(void *Handle, const HandleKind &Kind_X) {
   if (Handle == nullptr)
     return nullptr;
-  CHandleTag *pTagged = static_cast<CHandleTag *>(Handle);
-  LIVE_HANDLE_MEMO &Memo_X = MemoOf(Handle);
-  if (Memo_X.Handle == Handle && Memo_X.Deaths_ULL == GL_HandleDeaths_ULL.load(std::memory_order_acquire))
-    return (pTagged->GetHandleTag() & Kind_X.Mask_UL) == Kind_X.Tag_UL ? pTagged : nullptr;
   CHandleRegistry &R = Registry();
   std::lock_guard<std::mutex> Guard(R.Lock_X);
   if (R.Live.count(Handle) == 0)
     return nullptr;
-  Memo_X = {Handle, GL_HandleDeaths_ULL.load(std::memory_order_relaxed)};
+  LiveHandleMemo::EntryOf(Handle) = {Handle, LiveHandleMemo::GL_Deaths_ULL.load(std::memory_order_relaxed)};
+  CHandleTag *pTagged = static_cast<CHandleTag *>(Handle);
   return (pTagged->GetHandleTag() & Kind_X.Mask_UL) == Kind_X.Tag_UL ? pTagged : nullptr;
 }
 

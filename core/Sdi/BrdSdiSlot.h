@@ -132,6 +132,10 @@ private:
     const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = nullptr;
     int ValidLine_i = 0;
     uint32_t ValidSubframe_UL = 0;
+    // What each line was found (0 not yet, 1 valid, 2 not), for the
+    // sub-frame LinesSubframe_UL; emptied when the values change.
+    std::vector<uint8_t> LineState_UB;
+    uint32_t LinesSubframe_UL = 0;
   };
   ANC_GEOMETRY mAncGeometry_X;
   // The sample types whose check passed (bit n: type n asked, with the type

@@ -108,6 +108,8 @@ CBrdSdiSlot::ANC_GEOMETRY &CBrdSdiSlot::GetAncGeometry(uint32_t Type_UL, uint32_
     Geometry_X.Packing_UL = Packing_UL;
     Geometry_X.LowLatency_UL = LowLatency_UL;
     Geometry_X.ValidLine_i = 0;
+    Geometry_X.LineState_UB.assign(Geometry_X.pRow_X ? Geometry_X.pRow_X->TotalLines + 1 : 0, 0);
+    Geometry_X.LinesSubframe_UL = CDmaSlot::GetSlotSubframeIndex();
     Geometry_X.Known_B = true;
   }
   return Geometry_X;
@@ -139,10 +141,14 @@ bool CBrdSdiSlot::WorkOutValidSampleType(uint32_t SampleType_UL, uint32_t Type_U
 uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
   if (!pSampleType)
     return ZEPERR_INVALIDPOINTER;
-  const uint32_t Type_UL = mpSdiStream->GetStreamType();
+  ANC_CHECK_MEMO &Memo_X = mAncCheckMemo_X;
+  // A stream's type and processing mode are those it was opened with until
+  // it is closed: once a check passed they are not read again.
+  const bool Passed_B = Memo_X.Passed_ULL != 0;
+  const uint32_t Type_UL = Passed_B ? Memo_X.Type_UL : mpSdiStream->GetStreamType();
+  const uint32_t ProcMode_UL = Passed_B ? Memo_X.ProcMode_UL : mpSdiStream->GetProcMode();
   CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
   const uint32_t Interface_UL = pExt->GetInterface(Type_UL);
-  const uint32_t ProcMode_UL = mpSdiStream->GetProcMode();
   const uint32_t Disabled_UL = pExt->GetAncHandlingDisabled(Type_UL);
   const uint32_t StdProperty_UL = pExt->GetVidStdProperty(Type_UL);
   const uint32_t Packing_UL = pExt->GetBufPkg(Type_UL);
@@ -150,19 +156,31 @@ uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
   const uint32_t Subframe_UL = CDmaSlot::GetSlotSubframeIndex();
   const uint32_t SampleIn_UL = static_cast<uint32_t>(*pSampleType);
   // A line of the frame under the geometry of the current settings.
+  // What a line was found is kept by line for the sub-frame.
   auto LineValid = [Line, Subframe_UL](ANC_GEOMETRY &Geometry_X) {
     if (Geometry_X.ValidLine_i == Line && Geometry_X.ValidSubframe_UL == Subframe_UL)
       return true;
-    const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = Geometry_X.pRow_X;
-    if (!pRow_X || !IsLineValidLowLatency(Line, pRow_X->ActiveLines, pRow_X->TotalLines,
-                                          static_cast<int>(pRow_X->Progressive_B), Geometry_X.Mode_UL, Subframe_UL,
-                                          Geometry_X.Planar_B ? 1 : 0))
+    std::vector<uint8_t> &States_X = Geometry_X.LineState_UB;
+    if (Geometry_X.LinesSubframe_UL != Subframe_UL) {
+      std::fill(States_X.begin(), States_X.end(), 0);
+      Geometry_X.LinesSubframe_UL = Subframe_UL;
+    }
+    uint8_t *pState_UB = Line >= 0 && static_cast<size_t>(Line) < States_X.size() ? &States_X[Line] : nullptr;
+    bool Valid_B = pState_UB != nullptr && *pState_UB == 1;
+    if (pState_UB == nullptr || *pState_UB == 0) {
+      const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = Geometry_X.pRow_X;
+      Valid_B = pRow_X && IsLineValidLowLatency(Line, pRow_X->ActiveLines, pRow_X->TotalLines,
+                                                static_cast<int>(pRow_X->Progressive_B), Geometry_X.Mode_UL,
+                                                Subframe_UL, Geometry_X.Planar_B ? 1 : 0);
+      if (pState_UB != nullptr)
+        *pState_UB = Valid_B ? 1 : 2;
+    }
+    if (!Valid_B)
       return false;
     Geometry_X.ValidLine_i = Line;
     Geometry_X.ValidSubframe_UL = Subframe_UL;
     return true;
   };
-  ANC_CHECK_MEMO &Memo_X = mAncCheckMemo_X;
   const bool SameSettings_B = Memo_X.Type_UL == Type_UL && Memo_X.Interface_UL == Interface_UL &&
                               Memo_X.ProcMode_UL == ProcMode_UL && Memo_X.StdProperty_UL == StdProperty_UL &&
                               Memo_X.Packing_UL == Packing_UL && Memo_X.LowLatency_UL == LowLatency_UL;
