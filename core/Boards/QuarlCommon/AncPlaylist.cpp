@@ -238,8 +238,11 @@ uint32_t Mux(uint8_t *pBuffer_UB, uint32_t Capacity_UL, uint32_t First_UL, uint3
   CWriter W_X{pBuffer_UB, Capacity_UL, HEADER_BYTES};
   PutLong(pBuffer_UB + 4, 0);
   uint32_t Result_UL = 0;
-  static thread_local ANC_PACKET Packet_X;
-  static thread_local uint8_t pRecord_UB[0x10000 + 4];
+  static thread_local ANC_PACKET TL_Packet_X;
+  static thread_local uint8_t TL_pRecord_UB[0x10000 + 4];
+  // The thread's buffers are looked up once, not for every packet.
+  ANC_PACKET &Packet_X = TL_Packet_X;
+  uint8_t *const pRecord_UB = TL_pRecord_UB;
   auto PutPackets = [&](uint32_t Line_UL, bool Hanc_B, uint16_t Flags_UW) -> uint32_t {
     uint32_t Bytes_UL = 0;
     for (;;) {
