@@ -2,6 +2,7 @@
 
 #include <sanitizer/asan_interface.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <unordered_set>
@@ -65,6 +66,18 @@ void Retire(const RetiredBlock &Block_X) {
 
 } // namespace
 
+// Counts the destructions of tagged objects (bumped under the registry's
+// lock as the object leaves the set). A thread remembers the last handles it
+// found live together with the count it read under the lock: while the count
+// has not moved, no tagged object was destroyed since, so the handle still
+// names the same live object and the check needs neither the lock nor the
+// set. Any destruction, of this object or another, sends the next check of
+// every thread back to the set.
+namespace LiveHandleMemo {
+__thread ENTRY TL_pEntries_X[WAYS];
+std::atomic<uint64_t> GL_Deaths_ULL{0};
+} // namespace LiveHandleMemo
+
 CHandleTag::CHandleTag(uint32_t Tag_UL) : mHandleTag_UL(Tag_UL) {
   CHandleRegistry &R = Registry();
   std::lock_guard<std::mutex> Guard(R.Lock_X);
@@ -75,6 +88,7 @@ CHandleTag::~CHandleTag() {
   CHandleRegistry &R = Registry();
   std::lock_guard<std::mutex> Guard(R.Lock_X);
   R.Live.erase(static_cast<const void *>(this));
+  LiveHandleMemo::GL_Deaths_ULL.fetch_add(1, std::memory_order_release);
   mHandleTag_UL = HANDLE_TAG_NONE;
 }
 
@@ -92,13 +106,14 @@ void CHandleTag::operator delete(void *p, size_t Size_sz, std::align_val_t Align
     Retire({p, Size_sz, Align_X});
 }
 
-CHandleTag *CheckHandleTag(void *Handle, const HandleKind &Kind_X) {
+CHandleTag *CheckHandleTagInSet(void *Handle, const HandleKind &Kind_X) {
   if (Handle == nullptr)
     return nullptr;
   CHandleRegistry &R = Registry();
   std::lock_guard<std::mutex> Guard(R.Lock_X);
   if (R.Live.count(Handle) == 0)
     return nullptr;
+  LiveHandleMemo::EntryOf(Handle) = {Handle, LiveHandleMemo::GL_Deaths_ULL.load(std::memory_order_relaxed)};
   CHandleTag *pTagged = static_cast<CHandleTag *>(Handle);
   return (pTagged->GetHandleTag() & Kind_X.Mask_UL) == Kind_X.Tag_UL ? pTagged : nullptr;
 }

@@ -10,8 +10,16 @@
 // while after they are deleted (the last RETIRED_HANDLES_MAX of them), so that
 // a closed handle does not at once name the next object of its kind.
 //
+// Each thread remembers the last few handles it found in the set, with the
+// count of tagged objects destroyed at that time: a check of such a handle
+// while no tagged object was destroyed since reads the tag without taking
+// the set's lock. A destruction on any thread moves the count, so a handle
+// closed before the check began (on this thread or another) is looked up in
+// the set again and refused.
+//
 // Thread class: the checks, construction and destruction are thread-safe.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -87,17 +95,41 @@ protected:
   void SetHandleTag(uint32_t Tag_UL) { mHandleTag_UL = Tag_UL; }
 
 private:
-  friend CHandleTag *CheckHandleTag(void *Handle, const HandleKind &Kind_X);
 
   // Volatile: the clearing store in the destructor must not be dropped as a
   // store to an object whose life ends.
   volatile uint32_t mHandleTag_UL;
 };
 
+// What a thread remembers of the handles it found live (HandleTag.cpp).
+namespace LiveHandleMemo {
+struct ENTRY {
+  const void *Handle;
+  uint64_t Deaths_ULL; // the count of destroyed tagged objects then
+};
+constexpr size_t WAYS = 4;
+extern __thread ENTRY TL_pEntries_X[WAYS];
+extern std::atomic<uint64_t> GL_Deaths_ULL;
+inline ENTRY &EntryOf(const void *Handle) {
+  return TL_pEntries_X[(reinterpret_cast<uintptr_t>(Handle) >> 4) % WAYS];
+}
+} // namespace LiveHandleMemo
+
+// The check of a handle in the set of live objects, under its lock.
+CHandleTag *CheckHandleTagInSet(void *Handle, const HandleKind &Kind_X);
+
 // The tag object behind a handle when the handle names a live tagged object
 // whose tag is of the kind; null otherwise. Nothing is read through a handle
 // that is not in the set of live objects.
-CHandleTag *CheckHandleTag(void *Handle, const HandleKind &Kind_X);
+inline CHandleTag *CheckHandleTag(void *Handle, const HandleKind &Kind_X) {
+  if (Handle == nullptr)
+    return nullptr;
+  const LiveHandleMemo::ENTRY &Memo_X = LiveHandleMemo::EntryOf(Handle);
+  if (Memo_X.Handle != Handle || Memo_X.Deaths_ULL != LiveHandleMemo::GL_Deaths_ULL.load(std::memory_order_acquire))
+    return CheckHandleTagInSet(Handle, Kind_X);
+  CHandleTag *pTagged = static_cast<CHandleTag *>(Handle);
+  return (pTagged->GetHandleTag() & Kind_X.Mask_UL) == Kind_X.Tag_UL ? pTagged : nullptr;
+}
 
 // The object of class T behind a handle: the tag check of the kind, then the
 // run-time type check for kinds more specific than their tag.

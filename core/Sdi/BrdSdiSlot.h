@@ -132,8 +132,24 @@ private:
     const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = nullptr;
     int ValidLine_i = 0;
     uint32_t ValidSubframe_UL = 0;
+    // What each line was found (0 not yet, 1 valid, 2 not), for the
+    // sub-frame LinesSubframe_UL; emptied when the values change.
+    std::vector<uint8_t> LineState_UB;
+    uint32_t LinesSubframe_UL = 0;
   };
   ANC_GEOMETRY mAncGeometry_X;
+  // The sample types whose check passed (bit n: type n asked, with the type
+  // it was answered as) and the stream settings they passed under. A call of
+  // such a sample type under the same settings only checks its line (against
+  // the geometry, which is the one of these settings); what the board
+  // answers of itself is asked again after each reset of the slot.
+  struct ANC_CHECK_MEMO {
+    uint64_t Passed_ULL = 0;
+    uint8_t pAnswer_UB[64] = {};
+    uint32_t Type_UL = 0, Interface_UL = 0, ProcMode_UL = 0, StdProperty_UL = 0, Packing_UL = 0,
+             LowLatency_UL = 0;
+  };
+  ANC_CHECK_MEMO mAncCheckMemo_X;
   ANC_GEOMETRY &GetAncGeometry(uint32_t Type_UL, uint32_t Interface_UL, uint32_t Packing_UL, uint32_t LowLatency_UL);
   bool WorkOutValidSampleType(uint32_t SampleType_UL, uint32_t Type_UL, uint32_t Interface_UL);
 };

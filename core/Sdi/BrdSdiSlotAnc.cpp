@@ -108,6 +108,8 @@ CBrdSdiSlot::ANC_GEOMETRY &CBrdSdiSlot::GetAncGeometry(uint32_t Type_UL, uint32_
     Geometry_X.Packing_UL = Packing_UL;
     Geometry_X.LowLatency_UL = LowLatency_UL;
     Geometry_X.ValidLine_i = 0;
+    Geometry_X.LineState_UB.assign(Geometry_X.pRow_X ? Geometry_X.pRow_X->TotalLines + 1 : 0, 0);
+    Geometry_X.LinesSubframe_UL = CDmaSlot::GetSlotSubframeIndex();
     Geometry_X.Known_B = true;
   }
   return Geometry_X;
@@ -139,15 +141,75 @@ bool CBrdSdiSlot::WorkOutValidSampleType(uint32_t SampleType_UL, uint32_t Type_U
 uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
   if (!pSampleType)
     return ZEPERR_INVALIDPOINTER;
-  const uint32_t Type_UL = mpSdiStream->GetStreamType();
+  ANC_CHECK_MEMO &Memo_X = mAncCheckMemo_X;
+  // A stream's type and processing mode are those it was opened with until
+  // it is closed: once a check passed they are not read again.
+  const bool Passed_B = Memo_X.Passed_ULL != 0;
+  const uint32_t Type_UL = Passed_B ? Memo_X.Type_UL : mpSdiStream->GetStreamType();
+  const uint32_t ProcMode_UL = Passed_B ? Memo_X.ProcMode_UL : mpSdiStream->GetProcMode();
   CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
   const uint32_t Interface_UL = pExt->GetInterface(Type_UL);
+  const uint32_t Disabled_UL = pExt->GetAncHandlingDisabled(Type_UL);
+  const uint32_t StdProperty_UL = pExt->GetVidStdProperty(Type_UL);
+  const uint32_t Packing_UL = pExt->GetBufPkg(Type_UL);
+  const uint32_t LowLatency_UL = pExt->GetLowLatencyMode(Type_UL);
+  const uint32_t Subframe_UL = CDmaSlot::GetSlotSubframeIndex();
+  const uint32_t SampleIn_UL = static_cast<uint32_t>(*pSampleType);
+  // A line of the frame under the geometry of the current settings.
+  // What a line was found is kept by line for the sub-frame.
+  auto LineValid = [Line, Subframe_UL](ANC_GEOMETRY &Geometry_X) {
+    if (Geometry_X.ValidLine_i == Line && Geometry_X.ValidSubframe_UL == Subframe_UL)
+      return true;
+    std::vector<uint8_t> &States_X = Geometry_X.LineState_UB;
+    if (Geometry_X.LinesSubframe_UL != Subframe_UL) {
+      std::fill(States_X.begin(), States_X.end(), 0);
+      Geometry_X.LinesSubframe_UL = Subframe_UL;
+    }
+    uint8_t *pState_UB = Line >= 0 && static_cast<size_t>(Line) < States_X.size() ? &States_X[Line] : nullptr;
+    bool Valid_B = pState_UB != nullptr && *pState_UB == 1;
+    if (pState_UB == nullptr || *pState_UB == 0) {
+      const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = Geometry_X.pRow_X;
+      Valid_B = pRow_X && IsLineValidLowLatency(Line, pRow_X->ActiveLines, pRow_X->TotalLines,
+                                                static_cast<int>(pRow_X->Progressive_B), Geometry_X.Mode_UL,
+                                                Subframe_UL, Geometry_X.Planar_B ? 1 : 0);
+      if (pState_UB != nullptr)
+        *pState_UB = Valid_B ? 1 : 2;
+    }
+    if (!Valid_B)
+      return false;
+    Geometry_X.ValidLine_i = Line;
+    Geometry_X.ValidSubframe_UL = Subframe_UL;
+    return true;
+  };
+  const bool SameSettings_B = Memo_X.Type_UL == Type_UL && Memo_X.Interface_UL == Interface_UL &&
+                              Memo_X.ProcMode_UL == ProcMode_UL && Memo_X.StdProperty_UL == StdProperty_UL &&
+                              Memo_X.Packing_UL == Packing_UL && Memo_X.LowLatency_UL == LowLatency_UL;
+  if (SameSettings_B && Disabled_UL == 0 && SampleIn_UL < 64 && (Memo_X.Passed_ULL >> SampleIn_UL & 1)) {
+    // The settings the geometry was worked out for: only the line is new.
+    if (!LineValid(mAncGeometry_X)) {
+      ZEP_ERROR("Invalid line number %d received", Line);
+      return ZEPERR_BADARG;
+    }
+    *pSampleType = static_cast<ZEP_SAMPLETYPE>(Memo_X.pAnswer_UB[SampleIn_UL]);
+    return ZEPERR_NOERROR;
+  }
+  // The geometry may change below: the memo is started again for other
+  // settings.
+  if (!SameSettings_B) {
+    Memo_X.Passed_ULL = 0;
+    Memo_X.Type_UL = Type_UL;
+    Memo_X.Interface_UL = Interface_UL;
+    Memo_X.ProcMode_UL = ProcMode_UL;
+    Memo_X.StdProperty_UL = StdProperty_UL;
+    Memo_X.Packing_UL = Packing_UL;
+    Memo_X.LowLatency_UL = LowLatency_UL;
+  }
   RewriteForDualInterface(Interface_UL, pSampleType);
-  if (!AncMode(mpSdiStream->GetProcMode())) {
+  if (!AncMode(ProcMode_UL)) {
     ZEP_ERROR("This is not a ANC/VBI stream");
     return ZEPERR_INVALIDSTREAM;
   }
-  if (pExt->GetAncHandlingDisabled(Type_UL)) {
+  if (Disabled_UL) {
     ZEP_ERROR("This stream does not allow handling of ANC through blanking data");
     return ZEPERR_INVALIDSTREAM;
   }
@@ -155,30 +217,24 @@ uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
     ZEP_ERROR("Invalid sample type %d received", static_cast<int>(*pSampleType));
     return ZEPERR_BADARG;
   }
-  ANC_GEOMETRY &Geometry_X =
-      GetAncGeometry(Type_UL, Interface_UL, pExt->GetBufPkg(Type_UL), pExt->GetLowLatencyMode(Type_UL));
+  ANC_GEOMETRY &Geometry_X = GetAncGeometry(Type_UL, Interface_UL, Packing_UL, LowLatency_UL);
   if (Geometry_X.Sd_B)
     RewriteForSd(pSampleType);
-  const uint32_t Mode_UL = Geometry_X.Mode_UL;
-  if (Geometry_X.Split_B && Mode_UL != 1 && LevelBStreamSampleType(static_cast<uint32_t>(*pSampleType))) {
+  if (Geometry_X.Split_B && Geometry_X.Mode_UL != 1 && LevelBStreamSampleType(static_cast<uint32_t>(*pSampleType))) {
     ZEP_ERROR("This ANC stream is not available with this combination of interface and buffer packing when low "
               "latency is enabled");
     return ZEPERR_BADARG;
   }
   // A line found valid stays valid for the same settings and sub-frame:
   // the calls of one line (its count, then each packet) check it once.
-  const uint32_t Subframe_UL = CDmaSlot::GetSlotSubframeIndex();
-  if (Geometry_X.ValidLine_i == Line && Geometry_X.ValidSubframe_UL == Subframe_UL)
-    return ZEPERR_NOERROR;
-  const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = Geometry_X.pRow_X;
-  if (!pRow_X || !IsLineValidLowLatency(Line, pRow_X->ActiveLines, pRow_X->TotalLines,
-                                        static_cast<int>(pRow_X->Progressive_B), Mode_UL, Subframe_UL,
-                                        Geometry_X.Planar_B ? 1 : 0)) {
+  if (!LineValid(Geometry_X)) {
     ZEP_ERROR("Invalid line number %d received", Line);
     return ZEPERR_BADARG;
   }
-  Geometry_X.ValidLine_i = Line;
-  Geometry_X.ValidSubframe_UL = Subframe_UL;
+  if (SampleIn_UL < 64) {
+    Memo_X.Passed_ULL |= 1ull << SampleIn_UL;
+    Memo_X.pAnswer_UB[SampleIn_UL] = static_cast<uint8_t>(*pSampleType);
+  }
   return ZEPERR_NOERROR;
 }
 
@@ -238,6 +294,7 @@ uint32_t CBrdSdiSlot::GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLas
 }
 
 uint32_t CBrdSdiSlot::ResetAnc() {
+  mAncCheckMemo_X.Passed_ULL = 0;
   const uint32_t Type_UL = mpSdiStream->GetStreamType();
   CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
   mAnc_X.ResetSlot(Type_UL, mpSdiStream->GetStreamState() == STREAM_STATE_STARTED ? 1 : 0);

@@ -58,6 +58,10 @@ uint32_t CAncBrdSlot::GetBlankingData(IBlankingData **ppBlankingData) {
 
 uint32_t CAncBrdSlot::CheckAndDemux(int Line, ZEP_SAMPLETYPE *pSampleType) {
   uint32_t Result_UL = mProvider_X.AncCheck(Line, pSampleType);
+  // Once parsed, the slot is not parsed again until its next reset or a
+  // playlist buffer the application takes.
+  if (Result_UL == ZEPERR_NOERROR && mDemuxed_B)
+    return ZEPERR_NOERROR;
   if (Result_UL == ZEPERR_NOERROR)
     Result_UL = mProvider_X.DemuxPlaylist();
   if (Result_UL != ZEPERR_NOERROR)

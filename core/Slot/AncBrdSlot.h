@@ -57,7 +57,7 @@ public:
   virtual uint32_t CheckAndDemux(int Line, ZEP_SAMPLETYPE *pSampleType) = 0;
 };
 
-class CAncBrdSlot : public IAncSlot, public IAncBrdSlot {
+class CAncBrdSlot final : public IAncSlot, public IAncBrdSlot {
 public:
   enum : uint32_t { NB_BUFFER_TYPES = 76, NB_DATA_TYPES = 56, TRAILER_BYTES = 8 };
 

@@ -130,23 +130,11 @@ uint32_t CBlankingData::Clear(ZEP_VIDEOSTANDARD Standard, int Double, const std:
   return ZEPERR_NOERROR;
 }
 
-void CBlankingData::MarkChanged(ZEP_SAMPLETYPE SampleType, LINE_RECORD *pLine_X) {
-  if (pLine_X->Changed_UL)
-    return;
+void CBlankingData::ListChanged(ZEP_SAMPLETYPE SampleType, LINE_RECORD *pLine_X) {
   pLine_X->Changed_UL = 1;
   mChangedTypes_ULL |= 1ull << static_cast<uint32_t>(SampleType);
   std::vector<LINE_RECORD> &Table = mLines[static_cast<uint32_t>(SampleType)];
   mChangedLines[static_cast<uint32_t>(SampleType)].push_back(static_cast<uint32_t>(pLine_X - Table.data()));
-}
-
-CBlankingData::LINE_RECORD *CBlankingData::GetLine(int Line, ZEP_SAMPLETYPE SampleType) {
-  uint32_t Type_UL = static_cast<uint32_t>(SampleType);
-  if (Line < 1 || static_cast<uint32_t>(Line) > mNbLines_UL || Type_UL >= NB_SAMPLE_TYPES)
-    return nullptr;
-  std::vector<LINE_RECORD> &Table = mLines[Type_UL];
-  if (static_cast<uint32_t>(Line) > Table.size())
-    return nullptr;
-  return &Table[static_cast<uint32_t>(Line) - 1];
 }
 
 ZEP_ANCPACKET *CBlankingData::TakePacket(POOL &Pool_X) {
@@ -225,15 +213,6 @@ uint32_t CBlankingData::AncAllocatePacketDynamically(unsigned char DataCount, ZE
   return ZEPERR_NOERROR;
 }
 
-uint32_t CBlankingData::AncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int *pCount) {
-  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
-  if (!pLine_X)
-    return ZEPERR_BADARG;
-  if (!pCount)
-    return ZEPERR_INVALIDPOINTER;
-  *pCount = static_cast<int>(pLine_X->Hanc_X.Count_UL + pLine_X->Vanc_X.Count_UL);
-  return ZEPERR_NOERROR;
-}
 
 uint32_t CBlankingData::AncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int InHANC, int *pCount) {
   LINE_RECORD *pLine_X = GetLine(Line, SampleType);
@@ -245,27 +224,6 @@ uint32_t CBlankingData::AncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int
   return ZEPERR_NOERROR;
 }
 
-uint32_t CBlankingData::AncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket) {
-  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
-  if (!pLine_X)
-    return ZEPERR_BADARG;
-  if (!ppPacket)
-    return ZEPERR_INVALIDPOINTER;
-  *ppPacket = nullptr;
-  uint32_t Index_UL = static_cast<uint32_t>(Index);
-  const uint32_t Hanc_UL = pLine_X->Hanc_X.Count_UL;
-  if (Index_UL >= Hanc_UL + pLine_X->Vanc_X.Count_UL)
-    return ZEPERR_NOTFOUND;
-  ZEP_ANCPACKET *pPacket_X = pLine_X->Hanc_X.pFirst_X;
-  if (Index_UL >= Hanc_UL) {
-    pPacket_X = pLine_X->Vanc_X.pFirst_X;
-    Index_UL -= Hanc_UL;
-  }
-  while (pPacket_X && Index_UL-- > 0)
-    pPacket_X = pPacket_X->pNext_X;
-  *ppPacket = pPacket_X;
-  return pPacket_X ? ZEPERR_NOERROR : ZEPERR_NOTFOUND;
-}
 
 uint32_t CBlankingData::AncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET *pPacket) {
   LINE_RECORD *pLine_X = GetLine(Line, SampleType);
@@ -313,6 +271,21 @@ uint32_t CBlankingData::AncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int
   Section_X.Count_UL++;
   Section_X.Capacity_UL -= PacketWords(pPacket);
   return ZEPERR_NOERROR;
+}
+
+uint32_t CBlankingData::NextLineInUse(ZEP_SAMPLETYPE SampleType, uint32_t Line_UL, uint32_t Last_UL) {
+  const uint32_t Type_UL = static_cast<uint32_t>(SampleType);
+  if (Type_UL >= NB_SAMPLE_TYPES)
+    return Line_UL;
+  const std::vector<LINE_RECORD> &Table = mLines[Type_UL];
+  for (; Line_UL <= Last_UL; ++Line_UL) {
+    if (Line_UL < 1 || Line_UL > Table.size() || Line_UL > mNbLines_UL)
+      return Line_UL;
+    const LINE_RECORD &Line_X = Table[Line_UL - 1];
+    if (Line_X.Hanc_X.Count_UL != 0 || Line_X.Vanc_X.Count_UL != 0 || Line_X.pVbi_UB != nullptr)
+      return Line_UL;
+  }
+  return Last_UL + 1;
 }
 
 uint32_t CBlankingData::AncRemovePacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, int InHANC,

@@ -48,6 +48,23 @@ public:
   // inserted (the legacy stream-level allocation).
   static uint32_t AncAllocatePacketDynamically(unsigned char DataCount, ZEP_ANCPACKET **ppPacket);
 
+  // The playlist codec's way in and out, one lookup of the line each:
+  // - AncAppendPacket: a packet from pool 0 with room for UdwRoom_UB user
+  //   words (none: the caller points pUserData_UW at its own words), DC
+  //   and HANC flag set, put at the end of the HANC or VANC part of a line.
+  //   0 with *ppPacket null and nothing changed when the pool, the line or
+  //   the line's room is missing (the general calls then tell why); the
+  //   pool's error when it is exhausted.
+  // - AncTakeFirstPacket: the first packet of the HANC or VANC part of a
+  //   line, removed as AncRemovePacket removes it; null when there is none.
+  uint32_t AncAppendPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B, unsigned char DataCount,
+                           unsigned char UdwRoom_UB, ZEP_ANCPACKET **ppPacket);
+  ZEP_ANCPACKET *AncTakeFirstPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B);
+  // The first line from Line_UL to Last_UL with a packet or a VBI line of
+  // the sample type; Last_UL + 1 when there is none. A line outside the
+  // store counts as in use (its calls tell what is wrong with it).
+  uint32_t NextLineInUse(ZEP_SAMPLETYPE SampleType, uint32_t Line_UL, uint32_t Last_UL);
+
   uint32_t GetVideoStandard() const { return mStandard_UL; }
   // Room of a VBI line in bytes (doubled for 10-bit samples).
   uint32_t GetVbiLineSize() const { return mLineSize_UL; }
@@ -86,9 +103,21 @@ private:
     size_t ByteChunk_sz = 0;
   };
 
-  LINE_RECORD *GetLine(int Line, ZEP_SAMPLETYPE SampleType);
+  LINE_RECORD *GetLine(int Line, ZEP_SAMPLETYPE SampleType) {
+    const uint32_t Type_UL = static_cast<uint32_t>(SampleType);
+    if (Line < 1 || static_cast<uint32_t>(Line) > mNbLines_UL || Type_UL >= NB_SAMPLE_TYPES)
+      return nullptr;
+    std::vector<LINE_RECORD> &Table = mLines[Type_UL];
+    if (static_cast<uint32_t>(Line) > Table.size())
+      return nullptr;
+    return &Table[static_cast<uint32_t>(Line) - 1];
+  }
   // A line about to change: Clear puts it back from the template.
-  void MarkChanged(ZEP_SAMPLETYPE SampleType, LINE_RECORD *pLine_X);
+  void MarkChanged(ZEP_SAMPLETYPE SampleType, LINE_RECORD *pLine_X) {
+    if (!pLine_X->Changed_UL)
+      ListChanged(SampleType, pLine_X);
+  }
+  void ListChanged(ZEP_SAMPLETYPE SampleType, LINE_RECORD *pLine_X);
   ZEP_ANCPACKET *TakePacket(POOL &Pool_X);
   unsigned char *TakeBytes(POOL &Pool_X, uint32_t Size_UL);
   void FreePools();
@@ -110,3 +139,95 @@ private:
   uint32_t mHancCapacity_UL = 0;
   std::vector<LINE_RECORD> mTemplate;
 };
+
+// The codec's calls are made for every packet of a frame: inline.
+inline uint32_t CBlankingData::AncAppendPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B,
+                                               unsigned char DataCount, unsigned char UdwRoom_UB,
+                                               ZEP_ANCPACKET **ppPacket) {
+  *ppPacket = nullptr;
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X || mPools.empty())
+    return ZEPERR_NOERROR;
+  LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+  const uint32_t Words_UL = static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS;
+  if (Section_X.Capacity_UL < Words_UL)
+    return ZEPERR_NOERROR;
+  ZEP_ANCPACKET *pPacket_X = nullptr;
+  POOL &Pool_X = mPools[0];
+  if (UdwRoom_UB == 0 && Pool_X.PacketChunk_sz < Pool_X.Packets.size() &&
+      Pool_X.Packets[Pool_X.PacketChunk_sz].Used_UL < PACKETS_PER_CHUNK) {
+    // Room in the current chunk and no words to carve: the packet at once.
+    PACKET_CHUNK &Chunk_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
+    pPacket_X = &Chunk_X.pPackets_X[Chunk_X.Used_UL++];
+    *pPacket_X = ZEP_ANCPACKET{};
+  } else if (uint32_t Error_UL = AncAllocatePacketFromPool(UdwRoom_UB, &pPacket_X, 0)) {
+    return Error_UL;
+  }
+  pPacket_X->DataCount_UB = DataCount;
+  pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
+  MarkChanged(SampleType, pLine_X);
+  pPacket_X->pPrevious_X = Section_X.pLast_X;
+  pPacket_X->pNext_X = nullptr;
+  if (Section_X.pLast_X)
+    Section_X.pLast_X->pNext_X = pPacket_X;
+  else
+    Section_X.pFirst_X = pPacket_X;
+  Section_X.pLast_X = pPacket_X;
+  Section_X.Count_UL++;
+  Section_X.Capacity_UL -= Words_UL;
+  *ppPacket = pPacket_X;
+  return ZEPERR_NOERROR;
+}
+
+inline ZEP_ANCPACKET *CBlankingData::AncTakeFirstPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B) {
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X)
+    return nullptr;
+  LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+  ZEP_ANCPACKET *pPacket_X = Section_X.pFirst_X;
+  if (Section_X.Count_UL == 0 || pPacket_X == nullptr)
+    return nullptr;
+  MarkChanged(SampleType, pLine_X);
+  Section_X.pFirst_X = pPacket_X->pNext_X;
+  if (pPacket_X->pNext_X)
+    pPacket_X->pNext_X->pPrevious_X = nullptr;
+  else
+    Section_X.pLast_X = nullptr;
+  pPacket_X->pPrevious_X = pPacket_X->pNext_X = nullptr;
+  Section_X.Count_UL--;
+  Section_X.Capacity_UL += static_cast<uint32_t>(pPacket_X->DataCount_UB) + PACKET_OVERHEAD_WORDS;
+  return pPacket_X;
+}
+
+// Asked for every packet the application reads: inline.
+inline uint32_t CBlankingData::AncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int *pCount) {
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X)
+    return ZEPERR_BADARG;
+  if (!pCount)
+    return ZEPERR_INVALIDPOINTER;
+  *pCount = static_cast<int>(pLine_X->Hanc_X.Count_UL + pLine_X->Vanc_X.Count_UL);
+  return ZEPERR_NOERROR;
+}
+
+inline uint32_t CBlankingData::AncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket) {
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X)
+    return ZEPERR_BADARG;
+  if (!ppPacket)
+    return ZEPERR_INVALIDPOINTER;
+  *ppPacket = nullptr;
+  uint32_t Index_UL = static_cast<uint32_t>(Index);
+  const uint32_t Hanc_UL = pLine_X->Hanc_X.Count_UL;
+  if (Index_UL >= Hanc_UL + pLine_X->Vanc_X.Count_UL)
+    return ZEPERR_NOTFOUND;
+  ZEP_ANCPACKET *pPacket_X = pLine_X->Hanc_X.pFirst_X;
+  if (Index_UL >= Hanc_UL) {
+    pPacket_X = pLine_X->Vanc_X.pFirst_X;
+    Index_UL -= Hanc_UL;
+  }
+  while (pPacket_X && Index_UL-- > 0)
+    pPacket_X = pPacket_X->pNext_X;
+  *ppPacket = pPacket_X;
+  return pPacket_X ? ZEPERR_NOERROR : ZEPERR_NOTFOUND;
+}

@@ -12,6 +12,7 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Trelvane {
@@ -225,6 +226,60 @@ TEST_F(ApiFrameTest, HandleChecksRefuseNullWrongKindAndClosedHandles) {
   EXPECT_EQ(ValidateTaggedHandle<CTestSlot>(Board.GetHandle(), SLOT_HANDLE), nullptr);
   EXPECT_EQ(ValidateTaggedHandle<CTestSdiSlot>(SdiSlot.GetHandle(), SDI_SLOT_HANDLE), &SdiSlot);
   EXPECT_EQ(ValidateTaggedHandle<CTestSdiSlot>(PlainSlotWithSdiTag.GetHandle(), SDI_SLOT_HANDLE), nullptr);
+}
+
+// A handle a thread has found live is refused once it is closed, whichever
+// thread closed it, and memory that holds another object at the same address
+// is judged by that object.
+TEST_F(ApiFrameTest, AHandleFoundLiveIsRefusedOnceClosedOnAnyThread) {
+  std::unique_ptr<CTestBoard> pBoard(new CTestBoard);
+  void *Handle = pBoard->GetHandle();
+  uint32_t Value_UL = 0;
+  for (int n = 0; n < 3; ++n)
+    ASSERT_EQ(ZEPERR_NOERROR, TEST_GetBoardValue(Handle, 4, &Value_UL));
+  std::thread([&] { pBoard.reset(); }).join();
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, TEST_GetBoardValue(Handle, 4, &Value_UL));
+  EXPECT_EQ(nullptr, CTestBoard::ValidateHandle(Handle));
+
+  // Closed on this thread while another thread had found it live.
+  pBoard.reset(new CTestBoard);
+  Handle = pBoard->GetHandle();
+  std::thread([&] { EXPECT_EQ(ZEPERR_NOERROR, TEST_GetBoardValue(Handle, 4, &Value_UL)); }).join();
+  ASSERT_EQ(ZEPERR_NOERROR, TEST_GetBoardValue(Handle, 4, &Value_UL));
+  pBoard.reset();
+  std::thread([&] { EXPECT_EQ(ZEPERR_INVALIDHANDLE, TEST_GetBoardValue(Handle, 4, &Value_UL)); }).join();
+
+  // The same storage: a board, closed, then a stream made in its place.
+  alignas(CTestBoard) alignas(CTestStream) unsigned char pStorage_c[sizeof(CTestBoard) + sizeof(CTestStream)];
+  CTestBoard *pInPlace = new (pStorage_c) CTestBoard;
+  ASSERT_EQ(pInPlace, CTestBoard::ValidateHandle(pStorage_c));
+  pInPlace->~CTestBoard();
+  EXPECT_EQ(nullptr, CTestBoard::ValidateHandle(pStorage_c));
+  CTestStream *pStream = new (pStorage_c) CTestStream;
+  EXPECT_EQ(nullptr, CTestBoard::ValidateHandle(pStorage_c));
+  EXPECT_EQ(pStream, CTestStream::ValidateHandle(pStorage_c));
+  pStream->~CTestStream();
+  EXPECT_EQ(nullptr, CTestStream::ValidateHandle(pStorage_c));
+}
+
+// Checks on many threads while others make and close handles: the live
+// handle is always accepted, the closed ones never.
+TEST_F(ApiFrameTest, HandleChecksRaceWithOtherHandlesClosing) {
+  CTestBoard Board;
+  std::vector<std::thread> Threads;
+  for (int t = 0; t < 4; ++t)
+    Threads.emplace_back([&] {
+      for (int n = 0; n < 200; ++n) { // fewer than the retired handles: no address comes back
+        EXPECT_EQ(&Board, CTestBoard::ValidateHandle(Board.GetHandle()));
+        std::unique_ptr<CTestStream> pOwn(new CTestStream);
+        void *Own = pOwn->GetHandle();
+        EXPECT_EQ(pOwn.get(), CTestStream::ValidateHandle(Own));
+        pOwn.reset();
+        EXPECT_EQ(nullptr, CTestStream::ValidateHandle(Own));
+      }
+    });
+  for (auto &Thread : Threads)
+    Thread.join();
 }
 
 TEST_F(ApiFrameTest, RecordsAppearOnlyUnderTheirOwnMaskBits) {

@@ -125,6 +125,88 @@ TEST_F(BlankingDataTest, LineRoomIsCountedInWordsAndGivenBackOnRemoval) {
   EXPECT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(5, ZEP_SAMPLE_Y, -1, Packet(7, 255, false)));
 }
 
+// The playlist codec's one-step calls against the general ones: same order,
+// same room, same lines put back by Clear; a line or room they cannot serve
+// is left untouched for the general calls to refuse.
+TEST_F(BlankingDataTest, AppendAndTakeFirstMatchInsertAndRemove) {
+  ZEP_ANCPACKET *p = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(7, ZEP_SAMPLE_C, -1, Packet(1, 10, true)));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncAppendPacket(7, ZEP_SAMPLE_C, true, 255, 255, &p));
+  ASSERT_NE(nullptr, p);
+  p->DID_UB = 2;
+  EXPECT_EQ(1, p->InHANC_B);
+  EXPECT_EQ(255, p->DataCount_UB);
+  ASSERT_NE(nullptr, p->pUserData_UW);
+  p->pUserData_UW[254] = 0x3FF; // its words are its own
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncAppendPacket(7, ZEP_SAMPLE_C, false, 4, 0, &p));
+  ASSERT_NE(nullptr, p);
+  p->DID_UB = 3;
+  EXPECT_EQ(nullptr, p->pUserData_UW); // no room asked: the caller points it at its words
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), Dids(7, ZEP_SAMPLE_C));
+  int Hanc = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncGetNbPackets(7, ZEP_SAMPLE_C, 1, &Hanc));
+  EXPECT_EQ(2, Hanc);
+
+  // HANC room left: 708 - 17 - 262 = 429 words, then 167 after one more full
+  // packet: 160 user words fit, 161 do not.
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncAppendPacket(7, ZEP_SAMPLE_C, true, 255, 0, &p));
+  ASSERT_NE(nullptr, p);
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncAppendPacket(7, ZEP_SAMPLE_C, true, 161, 0, &p));
+  EXPECT_EQ(nullptr, p);
+  for (int Line : {0, 1126}) {
+    ASSERT_EQ(ZEPERR_NOERROR, mStore.AncAppendPacket(Line, ZEP_SAMPLE_C, true, 1, 1, &p));
+    EXPECT_EQ(nullptr, p);
+  }
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncGetNbPackets(7, ZEP_SAMPLE_C, 1, &Hanc));
+  EXPECT_EQ(3, Hanc);
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(7, ZEP_SAMPLE_C, -1, Packet(4, 160, true)));
+
+  // Taken from the front of their section, the room given back as removal does.
+  std::vector<int> Taken;
+  while (ZEP_ANCPACKET *t = mStore.AncTakeFirstPacket(7, ZEP_SAMPLE_C, true)) {
+    EXPECT_EQ(nullptr, t->pNext_X);
+    EXPECT_EQ(nullptr, t->pPrevious_X);
+    Taken.push_back(t->DID_UB);
+  }
+  EXPECT_EQ((std::vector<int>{1, 2, 0, 4}), Taken);
+  EXPECT_EQ((std::vector<int>{3}), Dids(7, ZEP_SAMPLE_C));
+  EXPECT_EQ(nullptr, mStore.AncTakeFirstPacket(7, ZEP_SAMPLE_C, true));
+  EXPECT_EQ(nullptr, mStore.AncTakeFirstPacket(1126, ZEP_SAMPLE_C, false));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(7, ZEP_SAMPLE_C, -1, Packet(5, 255, true)));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(7, ZEP_SAMPLE_C, -1, Packet(6, 255, true)));
+  EXPECT_EQ(3, mStore.AncTakeFirstPacket(7, ZEP_SAMPLE_C, false)->DID_UB);
+  EXPECT_TRUE(Dids(7, ZEP_SAMPLE_C) == (std::vector<int>{5, 6}));
+
+  // A line changed only through these calls is put back by Clear.
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncAppendPacket(9, ZEP_SAMPLE_Y, false, 1, 1, &p));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.Clear(HD, 0, AllSampleTypes(), 1));
+  EXPECT_TRUE(Dids(7, ZEP_SAMPLE_C).empty());
+  EXPECT_TRUE(Dids(9).empty());
+
+  // The lines the encoder visits: those with a packet in either part or a
+  // VBI line; lines outside the store are left for their calls to refuse.
+  EXPECT_EQ(1126u, mStore.NextLineInUse(ZEP_SAMPLE_Y, 1, 1125));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncAppendPacket(20, ZEP_SAMPLE_Y, false, 1, 1, &p));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncAppendPacket(30, ZEP_SAMPLE_Y, true, 1, 1, &p));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.VbiInsertLine(40, ZEP_SAMPLE_Y, mStore.VbiAllocateLine(0)));
+  EXPECT_EQ(20u, mStore.NextLineInUse(ZEP_SAMPLE_Y, 1, 1125));
+  EXPECT_EQ(20u, mStore.NextLineInUse(ZEP_SAMPLE_Y, 20, 1125));
+  EXPECT_EQ(30u, mStore.NextLineInUse(ZEP_SAMPLE_Y, 21, 1125));
+  EXPECT_EQ(40u, mStore.NextLineInUse(ZEP_SAMPLE_Y, 31, 1125));
+  EXPECT_EQ(40u, mStore.NextLineInUse(ZEP_SAMPLE_Y, 31, 40));
+  EXPECT_EQ(40u, mStore.NextLineInUse(ZEP_SAMPLE_Y, 31, 39));
+  EXPECT_EQ(1126u, mStore.NextLineInUse(ZEP_SAMPLE_Y, 41, 1125));
+  EXPECT_EQ(0u, mStore.NextLineInUse(ZEP_SAMPLE_Y, 0, 1125));
+  EXPECT_EQ(1126u, mStore.NextLineInUse(ZEP_SAMPLE_Y, 1126, 2000));
+  EXPECT_EQ(26u, mStore.NextLineInUse(ZEP_SAMPLE_C, 21, 25));
+
+  // Without a pool nothing is taken.
+  CBlankingData NoPool;
+  ASSERT_EQ(ZEPERR_NOERROR, NoPool.Clear(HD, 0, AllSampleTypes(), 0));
+  ASSERT_EQ(ZEPERR_NOERROR, NoPool.AncAppendPacket(7, ZEP_SAMPLE_Y, true, 1, 1, &p));
+  EXPECT_EQ(nullptr, p);
+}
+
 TEST_F(BlankingDataTest, RemovalUnlinksEveryPositionAndEmptiesSections) {
   for (uint8_t Did : {1, 2, 3, 4})
     ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(20, ZEP_SAMPLE_C, -1, Packet(Did, 2, true)));

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "playlists are written with the host's word order");
+
 namespace AncPlaylist_NS {
 
 namespace {
@@ -159,23 +161,51 @@ uint32_t EncodePacket(const ANC_PACKET &P_X, uint8_t *pOut_UB) {
   const uint16_t Did_UW = GL_pParityAndNotParityBits[P_X.Did_UB];
   const uint16_t Sdid_UW = GL_pParityAndNotParityBits[P_X.Sdid_UB];
   const uint16_t Dc_UW = GL_pParityAndNotParityBits[P_X.Dc_UB];
-  PutWord(pOut_UB, 0);
-  PutWord(pOut_UB + 2, 0x3FF);
-  PutWord(pOut_UB + 4, 0x3FF);
-  PutWord(pOut_UB + 6, Did_UW);
-  PutWord(pOut_UB + 8, Sdid_UW);
-  PutWord(pOut_UB + 10, Dc_UW);
-  uint32_t Sum_UL = (Did_UW & 0x1FF) + (Sdid_UW & 0x1FF) + (Dc_UW & 0x1FF);
-  for (uint32_t i = 0; i < P_X.Dc_UB; ++i) {
-    uint16_t v = P_X.pUdw_UW[i] & 0x3FF;
-    PutWord(pOut_UB + 12 + 2 * i, v);
-    Sum_UL += v & 0x1FF;
+  // 0x000, 0x3FF, 0x3FF, DID, SDID, DC in two stores.
+  const uint64_t Flag_ULL = 0x3FFull << 16 | 0x3FFull << 32 | static_cast<uint64_t>(Did_UW) << 48;
+  const uint32_t Ids_UL = static_cast<uint32_t>(Sdid_UW) | static_cast<uint32_t>(Dc_UW) << 16;
+  std::memcpy(pOut_UB, &Flag_ULL, 8);
+  std::memcpy(pOut_UB + 8, &Ids_UL, 4);
+  // The checksum is the 9-bit sum of the words from DID on: bits above the
+  // ninth of each word fall out of the sum's low nine bits, so the 10-bit
+  // words are summed whole.
+  uint32_t Sum_UL = static_cast<uint32_t>(Did_UW) + Sdid_UW + Dc_UW;
+  const uint16_t *pUdw_UW = P_X.pWords_UW != nullptr ? P_X.pWords_UW : P_X.pUdw_UW;
+  const uint32_t Dc_UL = P_X.Dc_UB;
+  uint8_t *pWords_UB = pOut_UB + 12;
+  uint32_t i = 0;
+  // Eight words at a time (the playlist is little-endian, as the host): the
+  // masked words are stored as they are; the two halves added lane by lane
+  // (each lane at most 0x7FE), the multiply gathers the sum of the four
+  // lanes (at most 0x1FF8) in the top lane.
+  constexpr uint64_t TEN_BITS = 0x03FF03FF03FF03FFull, LANES = 0x0001000100010001ull;
+  for (; i + 8 <= Dc_UL; i += 8) {
+    uint64_t Low_ULL, High_ULL;
+    std::memcpy(&Low_ULL, pUdw_UW + i, 8);
+    std::memcpy(&High_ULL, pUdw_UW + i + 4, 8);
+    Low_ULL &= TEN_BITS;
+    High_ULL &= TEN_BITS;
+    std::memcpy(pWords_UB + 2 * i, &Low_ULL, 8);
+    std::memcpy(pWords_UB + 2 * i + 8, &High_ULL, 8);
+    Sum_UL += static_cast<uint32_t>(((Low_ULL + High_ULL) * LANES) >> 48);
+  }
+  for (; i + 4 <= Dc_UL; i += 4) {
+    uint64_t Four_ULL;
+    std::memcpy(&Four_ULL, pUdw_UW + i, 8);
+    Four_ULL &= TEN_BITS;
+    std::memcpy(pWords_UB + 2 * i, &Four_ULL, 8);
+    Sum_UL += static_cast<uint32_t>((Four_ULL * LANES) >> 48);
+  }
+  for (; i < Dc_UL; ++i) {
+    const uint16_t v = static_cast<uint16_t>(pUdw_UW[i] & 0x3FF);
+    PutWord(pWords_UB + 2 * i, v);
+    Sum_UL += v;
   }
   uint16_t Check_UW = static_cast<uint16_t>(Sum_UL & 0x1FF);
   if ((Check_UW & 0x100) == 0)
     Check_UW |= 0x200; // bit 9 is the inverse of bit 8
-  PutWord(pOut_UB + 12 + 2u * P_X.Dc_UB, Check_UW);
-  return PACKET_FIXED_BYTES + 2u * P_X.Dc_UB;
+  PutWord(pOut_UB + 12 + 2u * Dc_UL, Check_UW);
+  return PACKET_FIXED_BYTES + 2u * Dc_UL;
 }
 
 namespace {
@@ -208,11 +238,17 @@ uint32_t Mux(uint8_t *pBuffer_UB, uint32_t Capacity_UL, uint32_t First_UL, uint3
   CWriter W_X{pBuffer_UB, Capacity_UL, HEADER_BYTES};
   PutLong(pBuffer_UB + 4, 0);
   uint32_t Result_UL = 0;
-  static thread_local ANC_PACKET Packet_X;
-  static thread_local uint8_t pRecord_UB[0x10000 + 4];
+  static thread_local ANC_PACKET TL_Packet_X;
+  static thread_local uint8_t TL_pRecord_UB[0x10000 + 4];
+  // The thread's buffers are looked up once, not for every packet.
+  ANC_PACKET &Packet_X = TL_Packet_X;
+  uint8_t *const pRecord_UB = TL_pRecord_UB;
   auto PutPackets = [&](uint32_t Line_UL, bool Hanc_B, uint16_t Flags_UW) -> uint32_t {
     uint32_t Bytes_UL = 0;
-    while (Source_X.TakePacket(Line_UL, Hanc_B, &Packet_X)) {
+    for (;;) {
+      Packet_X.pWords_UW = nullptr;
+      if (!Source_X.TakePacket(Line_UL, Hanc_B, &Packet_X))
+        break;
       uint32_t Need_UL = PACKET_FIXED_BYTES + 2u * Packet_X.Dc_UB;
       if (Bytes_UL + Need_UL > 0xFFFF)
         return LINE_FULL;
@@ -230,6 +266,9 @@ uint32_t Mux(uint8_t *pBuffer_UB, uint32_t Capacity_UL, uint32_t First_UL, uint3
     return 0;
   };
   for (uint32_t Line_UL = First_UL; Line_UL <= Last_UL && Result_UL == 0; ++Line_UL) {
+    Line_UL = Source_X.NextLineInUse(Line_UL, Last_UL);
+    if (Line_UL > Last_UL)
+      break;
     Result_UL = PutPackets(Line_UL, true, 0xC000);
     if (Result_UL != 0)
       break;

@@ -33,6 +33,10 @@ struct ANC_PACKET {
   uint8_t Sdid_UB;
   uint8_t Dc_UB;
   uint16_t pUdw_UW[255];
+  // A source that keeps the user words itself may point at them here
+  // instead of copying them into pUdw_UW (null: the words are in pUdw_UW).
+  // They must stay as they are until the packet is encoded.
+  const uint16_t *pWords_UW = nullptr;
 };
 
 class IPlaylistSink {
@@ -47,10 +51,18 @@ public:
 class IPlaylistSource {
 public:
   virtual ~IPlaylistSource() = default;
-  // Takes the next packet of a line and space (false: none left).
+  // Takes the next packet of a line and space (false: none left). The
+  // caller clears pWords_UW before each call.
   virtual bool TakePacket(uint32_t Line_UL, bool Hanc_B, ANC_PACKET *pPacket_X) = 0;
   // The VBI samples of a line, null when it has none.
   virtual const uint8_t *VbiLine(uint32_t Line_UL, uint32_t *pBytes_UL) = 0;
+  // The first line from Line_UL to Last_UL that may hold packets or VBI
+  // samples (Last_UL + 1 when none does): the lines before it are skipped.
+  // By default every line is asked.
+  virtual uint32_t NextLineInUse(uint32_t Line_UL, uint32_t Last_UL) {
+    (void)Last_UL;
+    return Line_UL;
+  }
 };
 
 struct DEMUX_CONTEXT {

@@ -8,6 +8,7 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
+#include "core/Slot/BlankingData.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -68,22 +69,33 @@ uint32_t CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint
 class CBlankingSink : public AncPlaylist_NS::IPlaylistSink {
 public:
   CBlankingSink(IBlankingData &Data_X, ZEP_SAMPLETYPE Sample_E, bool Copy_B, uint32_t VbiBytes_UL)
-      : mData_X(Data_X), mSample_E(Sample_E), mCopy_B(Copy_B), mVbiBytes_UL(VbiBytes_UL) {}
+      : mData_X(Data_X), mpStore_X(dynamic_cast<CBlankingData *>(&Data_X)), mSample_E(Sample_E), mCopy_B(Copy_B),
+        mVbiBytes_UL(VbiBytes_UL) {}
   uint32_t OnAncPacket(uint32_t Line_UL, bool Hanc_B, uint8_t Did_UB, uint8_t Sdid_UB, uint8_t Dc_UB,
                        const uint8_t *pUdw_UB) override {
     ZEP_ANCPACKET *pPacket_X = nullptr;
-    if (mData_X.AncAllocatePacketFromPool(mCopy_B ? Dc_UB : 0, &pPacket_X, 0) != ZEPERR_NOERROR || !pPacket_X) {
+    // The library's own store takes the packet in one step; whatever it
+    // leaves goes the general way, which reports why it fails.
+    if (mpStore_X != nullptr) {
+      if (mpStore_X->AncAppendPacket(static_cast<int>(Line_UL), mSample_E, Hanc_B, Dc_UB, mCopy_B ? Dc_UB : 0,
+                                     &pPacket_X) != ZEPERR_NOERROR) {
+        ZEP_ERROR("Cannot create new ANC packet structure");
+        return ZEPERR_NOTENOUGHRESOURCE;
+      }
+      if (pPacket_X != nullptr) {
+        pPacket_X->DID_UB = Did_UB;
+        pPacket_X->SDID_UB = Sdid_UB;
+        if (!mCopy_B)
+          pPacket_X->pUserData_UW = reinterpret_cast<uint16_t *>(const_cast<uint8_t *>(pUdw_UB));
+        else if (Dc_UB != 0)
+          std::memcpy(pPacket_X->pUserData_UW, pUdw_UB, 2u * Dc_UB);
+        return ZEPERR_NOERROR;
+      }
+    }
+    if (!AllocateThroughCalls(Hanc_B, Did_UB, Sdid_UB, Dc_UB, pUdw_UB, &pPacket_X)) {
       ZEP_ERROR("Cannot create new ANC packet structure");
       return ZEPERR_NOTENOUGHRESOURCE;
     }
-    pPacket_X->DID_UB = Did_UB;
-    pPacket_X->SDID_UB = Sdid_UB;
-    pPacket_X->DataCount_UB = Dc_UB;
-    pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
-    if (mCopy_B)
-      std::memcpy(pPacket_X->pUserData_UW, pUdw_UB, 2u * Dc_UB);
-    else
-      pPacket_X->pUserData_UW = reinterpret_cast<uint16_t *>(const_cast<uint8_t *>(pUdw_UB));
     return mData_X.AncInsertPacket(static_cast<int>(Line_UL), mSample_E, -1, pPacket_X);
   }
   uint32_t OnVbiLine(uint32_t Line_UL, const uint8_t *pSamples_UB, uint32_t Bytes_UL) override {
@@ -100,7 +112,28 @@ public:
   }
 
 private:
+  // A packet made through the store's general calls (any store, and
+  // whatever the one-step call leaves), kept out of the per-packet path;
+  // false when the store has none.
+  __attribute__((noinline)) bool AllocateThroughCalls(bool Hanc_B, uint8_t Did_UB, uint8_t Sdid_UB, uint8_t Dc_UB,
+                                                      const uint8_t *pUdw_UB, ZEP_ANCPACKET **ppPacket) {
+    ZEP_ANCPACKET *&pPacket_X = *ppPacket;
+    pPacket_X = nullptr;
+    if (mData_X.AncAllocatePacketFromPool(mCopy_B ? Dc_UB : 0, &pPacket_X, 0) != ZEPERR_NOERROR || !pPacket_X)
+      return false;
+    pPacket_X->DID_UB = Did_UB;
+    pPacket_X->SDID_UB = Sdid_UB;
+    pPacket_X->DataCount_UB = Dc_UB;
+    pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
+    if (mCopy_B)
+      std::memcpy(pPacket_X->pUserData_UW, pUdw_UB, 2u * Dc_UB);
+    else
+      pPacket_X->pUserData_UW = reinterpret_cast<uint16_t *>(const_cast<uint8_t *>(pUdw_UB));
+    return true;
+  }
+
   IBlankingData &mData_X;
+  CBlankingData *mpStore_X;
   ZEP_SAMPLETYPE mSample_E;
   bool mCopy_B;
   uint32_t mVbiBytes_UL;
@@ -110,8 +143,45 @@ private:
 // packets are removed as they are written.
 class CBlankingSource : public AncPlaylist_NS::IPlaylistSource {
 public:
-  CBlankingSource(IBlankingData &Data_X, ZEP_SAMPLETYPE Sample_E) : mData_X(Data_X), mSample_E(Sample_E) {}
+  CBlankingSource(IBlankingData &Data_X, ZEP_SAMPLETYPE Sample_E)
+      : mData_X(Data_X), mpStore_X(dynamic_cast<CBlankingData *>(&Data_X)), mSample_E(Sample_E) {}
   bool TakePacket(uint32_t Line_UL, bool Hanc_B, AncPlaylist_NS::ANC_PACKET *pPacket_X) override {
+    // The library's own store: one step, and the encoder reads the words
+    // where they are (they stay until the store is cleared).
+    if (mpStore_X != nullptr) {
+      const ZEP_ANCPACKET *pTaken_X = mpStore_X->AncTakeFirstPacket(static_cast<int>(Line_UL), mSample_E, Hanc_B);
+      if (pTaken_X == nullptr)
+        return false;
+      pPacket_X->Line_UL = Line_UL;
+      pPacket_X->Hanc_B = Hanc_B;
+      pPacket_X->Did_UB = pTaken_X->DID_UB;
+      pPacket_X->Sdid_UB = pTaken_X->SDID_UB;
+      pPacket_X->Dc_UB = pTaken_X->pUserData_UW != nullptr ? pTaken_X->DataCount_UB : 0;
+      pPacket_X->pWords_UW = pTaken_X->pUserData_UW;
+      return true;
+    }
+    return TakePacketThroughCalls(Line_UL, Hanc_B, pPacket_X);
+  }
+  const uint8_t *VbiLine(uint32_t Line_UL, uint32_t *pBytes_UL) override {
+    unsigned char *pData_UB = nullptr;
+    unsigned Size_u = 0;
+    if (mData_X.VbiGetLine(static_cast<int>(Line_UL), mSample_E, &pData_UB, &Size_u) != ZEPERR_NOERROR ||
+        pData_UB == nullptr)
+      return nullptr;
+    *pBytes_UL = Size_u;
+    return pData_UB;
+  }
+  uint32_t NextLineInUse(uint32_t Line_UL, uint32_t Last_UL) override {
+    if (mpStore_X == nullptr)
+      return Line_UL;
+    return mpStore_X->NextLineInUse(mSample_E, Line_UL, Last_UL);
+  }
+
+private:
+  // A packet through the store's general calls (a store of another kind):
+  // kept out of the per-packet path.
+  __attribute__((noinline)) bool TakePacketThroughCalls(uint32_t Line_UL, bool Hanc_B,
+                                                        AncPlaylist_NS::ANC_PACKET *pPacket_X) {
     int Count_i = 0;
     if (mData_X.AncGetNbPackets(static_cast<int>(Line_UL), mSample_E, Hanc_B ? 1 : 0, &Count_i) != ZEPERR_NOERROR ||
         Count_i <= 0)
@@ -132,18 +202,9 @@ public:
       pPacket_X->Dc_UB = 0;
     return true;
   }
-  const uint8_t *VbiLine(uint32_t Line_UL, uint32_t *pBytes_UL) override {
-    unsigned char *pData_UB = nullptr;
-    unsigned Size_u = 0;
-    if (mData_X.VbiGetLine(static_cast<int>(Line_UL), mSample_E, &pData_UB, &Size_u) != ZEPERR_NOERROR ||
-        pData_UB == nullptr)
-      return nullptr;
-    *pBytes_UL = Size_u;
-    return pData_UB;
-  }
 
-private:
   IBlankingData &mData_X;
+  CBlankingData *mpStore_X;
   ZEP_SAMPLETYPE mSample_E;
 };
 

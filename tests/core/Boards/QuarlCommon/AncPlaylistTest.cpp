@@ -145,6 +145,45 @@ TEST(AncPlaylist, PacketWordsCarryParityAndChecksum) {
   EXPECT_EQ(0x264, W(8));
 }
 
+// Every data count, words with bits above the tenth, and the words read
+// from the packet or from where a source points: each word as the
+// standard writes it.
+TEST(AncPlaylist, EveryDataCountEncodesAsTheStandardWritesIt) {
+  auto Parity = [](uint32_t v) {
+    v &= 0xFF;
+    const bool Odd_B = __builtin_popcount(v) % 2 != 0;
+    return v | (Odd_B ? 0x100u : 0x200u);
+  };
+  std::vector<uint16_t> Words(255);
+  for (uint32_t i = 0; i < Words.size(); ++i)
+    Words[i] = static_cast<uint16_t>(0xFC00 * (i % 3) + i * 37 + 0x1F0);
+  for (uint32_t Dc_UL = 0; Dc_UL <= 255; ++Dc_UL)
+    for (bool Pointed_B : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "DC " << Dc_UL << (Pointed_B ? " pointed" : " copied"));
+      ANC_PACKET P_X{};
+      P_X.Did_UB = static_cast<uint8_t>(0x41 + Dc_UL);
+      P_X.Sdid_UB = static_cast<uint8_t>(Dc_UL * 7);
+      P_X.Dc_UB = static_cast<uint8_t>(Dc_UL);
+      if (Pointed_B)
+        P_X.pWords_UW = Words.data();
+      else
+        std::copy(Words.begin(), Words.begin() + Dc_UL, P_X.pUdw_UW);
+      std::vector<uint8_t> Out(14 + 2 * Dc_UL + 2, 0xEE);
+      ASSERT_EQ(14 + 2 * Dc_UL, EncodePacket(P_X, Out.data()));
+      std::vector<uint32_t> Expected = {0, 0x3FF, 0x3FF, Parity(P_X.Did_UB), Parity(P_X.Sdid_UB), Parity(Dc_UL)};
+      for (uint32_t i = 0; i < Dc_UL; ++i)
+        Expected.push_back(Words[i] & 0x3FFu);
+      uint32_t Sum_UL = 0;
+      for (size_t i = 3; i < Expected.size(); ++i)
+        Sum_UL += Expected[i] & 0x1FF;
+      Sum_UL &= 0x1FF;
+      Expected.push_back(Sum_UL | ((Sum_UL & 0x100) ? 0u : 0x200u));
+      for (size_t i = 0; i < Expected.size(); ++i)
+        ASSERT_EQ(Expected[i], static_cast<uint32_t>(Out[2 * i] | Out[2 * i + 1] << 8)) << "word " << i;
+      EXPECT_EQ(0xEE, Out[Out.size() - 2]); // nothing written after the checksum
+    }
+}
+
 TEST(AncPlaylist, MalformedPlaylistsAnswer13WithoutReadingOutside) {
   CSource Source_X;
   Source_X.Packets.emplace(10u, Packet{10, false, 0x41, 0x05, {1, 2, 3, 4}});
