@@ -80,6 +80,15 @@ void ZEPI_BchStep(uint8_t *pRegister_UB, uint8_t Byte_UB);
 void ZEPI_BuildEccTables();
 void ZEPI_ComputeECC(uint32_t Group_UL, uint16_t *pWords_UW);
 uint32_t ZEPI_CheckECC(uint32_t Group_UL, const uint16_t *pWords_UW);
+// The 24 user words of a data packet of group g (data block number Dbn):
+// the two clock bytes (Clock_UL, the first in the low byte), the four bytes
+// of each channel (the same order), then the six ECC words, each with its
+// parity bits.
+struct HD_CHANNEL_WORDS {
+  uint32_t pWord_UL[4];
+};
+void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL, HD_CHANNEL_WORDS Channels_X,
+                           uint16_t *pWords_UW);
 
 // Word forms: 8 data bits with even parity in bit 8 and its inverse in
 // bit 9; 9 data bits with the inverse of bit 8 in bit 9. Inline: every

@@ -108,6 +108,29 @@ void ZEPI_ComputeECC(uint32_t Group_UL, uint16_t *pWords_UW) {
     pWords_UW[20 + i] = static_cast<uint16_t>((Ecc_ULL >> (8 * i)) & 0xFF);
 }
 
+void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL, HD_CHANNEL_WORDS Channels_X,
+                           uint16_t *pWords_UW) {
+  const uint64_t(*T)[256] = GL_ppEccContribution_ULL;
+  // The data block number and the data count (24) start the code word.
+  uint64_t Ecc_ULL = GL_pEccFromRow_ULL[Group_UL & 7] ^ T[0][Dbn_UL & 0xFF] ^ T[1][24] ^ T[2][Clock_UL & 0xFF] ^
+                     T[3][(Clock_UL >> 8) & 0xFF];
+  pWords_UW[0] = AudioWord8(Clock_UL);
+  pWords_UW[1] = AudioWord8(Clock_UL >> 8);
+#pragma GCC unroll 4
+  for (int c = 0; c < 4; c++) {
+    const uint32_t v = Channels_X.pWord_UL[c];
+    Ecc_ULL ^= T[4 + 4 * c][v & 0xFF] ^ T[5 + 4 * c][(v >> 8) & 0xFF] ^ T[6 + 4 * c][(v >> 16) & 0xFF] ^
+               T[7 + 4 * c][v >> 24];
+    pWords_UW[2 + 4 * c] = AudioWord8(v);
+    pWords_UW[3 + 4 * c] = AudioWord8(v >> 8);
+    pWords_UW[4 + 4 * c] = AudioWord8(v >> 16);
+    pWords_UW[5 + 4 * c] = AudioWord8(v >> 24);
+  }
+#pragma GCC unroll 6
+  for (int i = 0; i < 6; i++)
+    pWords_UW[18 + i] = AudioWord8(static_cast<uint32_t>(Ecc_ULL >> (8 * i)));
+}
+
 uint32_t ZEPI_CheckECC(uint32_t Group_UL, const uint16_t *pWords_UW) {
   uint8_t S[6];
   std::memcpy(S, GL_ppECCInit_UB[Group_UL & 7], 6);
