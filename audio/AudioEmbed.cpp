@@ -212,6 +212,8 @@ uint32_t InsertCopies(EMBED_CONTEXT &Ctx, ZEP_ANCPACKET *pPacket, int Switch_i, 
 // pBase[c] + k * pStep[c] (a stereo pair's second channel one sample after
 // its first); the packet that finds a buffer short reads sample by sample,
 // as it must stop on the very sample missing.
+enum : uint32_t { HD_BATCH = 32 };
+
 struct HD_GROUP {
   const uint8_t *pBase[4]; // null for an unused channel
   uint32_t pStep_UL[4];    // bytes a packet takes from the channel's buffer
@@ -221,8 +223,14 @@ struct HD_GROUP {
   uint8_t pAes_UB[4];      // the sample is a subframe image, sent as it is
   uint32_t pStart_UL[4];   // per buffer channel: bytes consumed before the call
   uint32_t pPerPacket_UL[4]; // and bytes a packet takes from it (0: no buffer of its own)
-  uint32_t Read_UL;        // packets read so far in the call
   uint32_t Packets_UL;     // whole packets the buffers held at the start
+  uint32_t Read_UL;        // packets read so far in the call
+  uint32_t Inserted_UL;    // of these, packets in the blanking data
+  bool Careful_B;          // the buffers' sizes and the progress were brought up to date for the careful reads
+  // The channel words of packets BatchStart to BatchEnd - 1, read a channel
+  // at a time.
+  uint32_t BatchStart_UL, BatchEnd_UL;
+  uint32_t ppBatch_UL[HD_BATCH][4];
 };
 
 void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
@@ -248,7 +256,8 @@ void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
     pOffset_UL[c] = pPerPacket_UL[b];
     pPerPacket_UL[b] += H.pBytes_UB[c];
   }
-  H.Read_UL = 0;
+  H.Read_UL = H.Inserted_UL = H.BatchStart_UL = H.BatchEnd_UL = 0;
+  H.Careful_B = false;
   H.Packets_UL = 0xFFFFFFFF;
   for (uint32_t b = 0; b < 4; b++) {
     if (pPerPacket_UL[b] == 0)
@@ -282,32 +291,56 @@ inline uint32_t HdPcmWord(uint32_t Value_UL, uint32_t Z_UL, uint32_t U_UL, uint3
   return (Value_UL & 0xFFFFFF) << 4 | Z_UL << 3 | (U_UL << 5 | C_UL << 6 | Parity_UL << 7) << 24;
 }
 
-// The channel words of packet k of the call, from the buffers known to hold
-// them.
-inline HD_CHANNEL_WORDS ReadHdPacket(const ZEP_AUDIOGROUP &G, const HD_GROUP &H, uint32_t k, uint32_t Position_UL) {
-  HD_CHANNEL_WORDS W;
-  const uint32_t Byte_UL = Position_UL / 8, Shift_UL = Position_UL % 8;
+// The channel words of the next packets of the call (from packet Read_UL,
+// whose block position is Position_UL), from the buffers known to hold them.
+void FillHdBatch(const ZEP_AUDIOGROUP &G, HD_GROUP &H, uint32_t Position_UL) {
+  const uint32_t Count_UL = H.Packets_UL - H.Read_UL < HD_BATCH ? H.Packets_UL - H.Read_UL : HD_BATCH;
+  H.BatchStart_UL = H.Read_UL;
+  H.BatchEnd_UL = H.Read_UL + Count_UL;
   for (uint32_t c = 0; c < 4; c++) {
-    W.pWord_UL[c] = 0;
-    if (H.pBase[c] == nullptr)
+    if (H.pBase[c] == nullptr) {
+      for (uint32_t k = 0; k < Count_UL; k++)
+        H.ppBatch_UL[k][c] = 0;
       continue;
-    const uint8_t *pIn_UB = H.pBase[c] + static_cast<size_t>(k) * H.pStep_UL[c];
-    uint32_t Value_UL = pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8;
-    if (H.pBytes_UB[c] > 2)
-      Value_UL |= static_cast<uint32_t>(pIn_UB[2]) << 16;
-    if (H.pBytes_UB[c] > 3)
-      Value_UL |= static_cast<uint32_t>(pIn_UB[3]) << 24;
-    Value_UL = (Value_UL << H.pShift_UL[c]) & H.pMask_UL[c];
+    }
+    const uint32_t Step_UL = H.pStep_UL[c];
+    const uint8_t *pIn_UB = H.pBase[c] + static_cast<size_t>(H.Read_UL) * Step_UL;
     if (H.pAes_UB[c]) {
-      W.pWord_UL[c] = Value_UL;
+      for (uint32_t k = 0; k < Count_UL; k++, pIn_UB += Step_UL)
+        H.ppBatch_UL[k][c] = pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8 |
+                             static_cast<uint32_t>(pIn_UB[2]) << 16 | static_cast<uint32_t>(pIn_UB[3]) << 24;
       continue;
     }
     const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
-    W.pWord_UL[c] = HdPcmWord(Value_UL, (Position_UL == 0 && (c & 1) == 0) ? 1 : 0,
-                              (Chn_X.UserData_UB[Byte_UL] >> Shift_UL) & 1,
-                              (Chn_X.ChannelStatus_UB[Byte_UL] >> Shift_UL) & 1);
+    const uint32_t Shift_UL = H.pShift_UL[c], Mask_UL = H.pMask_UL[c];
+    const bool Three_B = H.pBytes_UB[c] == 3;
+    const uint32_t Z_UL = (c & 1) == 0 ? 1 : 0;
+    uint32_t Position = Position_UL;
+    for (uint32_t k = 0; k < Count_UL; k++, pIn_UB += Step_UL) {
+      uint32_t Value_UL = pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8;
+      if (Three_B)
+        Value_UL |= static_cast<uint32_t>(pIn_UB[2]) << 16;
+      Value_UL = (Value_UL << Shift_UL) & Mask_UL;
+      const uint32_t Byte_UL = Position / 8, Bit_UL = Position % 8;
+      H.ppBatch_UL[k][c] = HdPcmWord(Value_UL, Position == 0 ? Z_UL : 0, (Chn_X.UserData_UB[Byte_UL] >> Bit_UL) & 1,
+                                     (Chn_X.ChannelStatus_UB[Byte_UL] >> Bit_UL) & 1);
+      Position = Position + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position + 1;
+    }
   }
-  return W;
+}
+
+// What the fast reads consumed, into the buffers' sizes and the progress
+// record: the sizes count every packet read, the progress the packets that
+// went into the blanking data.
+void SyncHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
+  if (H.Careful_B || H.Read_UL == 0)
+    return;
+  ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+  for (uint32_t b = 0; b < 4; b++)
+    if (H.pPerPacket_UL[b] && H.pBase[b]) {
+      G.pChannel_X[b].DataSize_UL = H.pStart_UL[b] + H.Read_UL * H.pPerPacket_UL[b];
+      ChannelBytes(Ctx, g, b) = H.pStart_UL[b] + H.Inserted_UL * H.pPerPacket_UL[b];
+    }
 }
 
 // The same sample by sample, for the packet that may find a buffer short:
@@ -401,6 +434,16 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
   for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
     if (Ctx.Prepared_B[g])
       PrepareHdGroup(Ctx, g, pHd_X[g]);
+  // Whichever way the call ends.
+  struct HD_SYNC {
+    EMBED_CONTEXT &Ctx;
+    HD_GROUP *pHd_X;
+    ~HD_SYNC() {
+      for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+        if (Ctx.Prepared_B[g])
+          SyncHdGroup(Ctx, g, pHd_X[g]);
+    }
+  } Sync_X{Ctx, pHd_X};
   const uint32_t Start_UL = P.LastLine_UL > First_UL ? P.LastLine_UL : First_UL;
   for (uint32_t Line_UL = Start_UL; Line_UL <= Last_UL; Line_UL++) {
     // Packets of each group on this line: the groups' packets follow one
@@ -446,19 +489,25 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
         const uint32_t Clock_UL = (Clk_UL & 0xFF) | (((Clk_UL >> 8) & 0xF) | Mpf_UL << 4 | ((Clk_UL >> 12) & 1) << 5) << 8;
         HD_CHANNEL_WORDS W;
         const uint32_t Position_UL = G.Reserved2_UL;
-        if (H.Read_UL < H.Packets_UL) {
-          W = ReadHdPacket(G, H, H.Read_UL, Position_UL);
+        const bool Fast_B = H.Read_UL < H.Packets_UL;
+        if (Fast_B) {
+          if (H.Read_UL == H.BatchEnd_UL)
+            FillHdBatch(G, H, Position_UL);
+          std::memcpy(W.pWord_UL, H.ppBatch_UL[H.Read_UL - H.BatchStart_UL], sizeof(W.pWord_UL));
           H.Read_UL++;
-          for (uint32_t b = 0; b < 4; b++)
-            if (H.pPerPacket_UL[b])
-              G.pChannel_X[b].DataSize_UL = H.pStart_UL[b] + H.Read_UL * H.pPerPacket_UL[b];
-        } else if (!ReadHdPacketCarefully(Ctx, g, Position_UL, W)) {
-          // The group waits for the next call; this packet never existed.
-          G.Reserved1_UL = PreviousDbn_UL;
-          Ctx.Finished_B[g] = true;
-          pFinishLine_UL[g] = Line_UL;
-          P.LinePackets_UL[g] = Count_UL;
-          break;
+        } else {
+          if (!H.Careful_B) {
+            SyncHdGroup(Ctx, g, H);
+            H.Careful_B = true;
+          }
+          if (!ReadHdPacketCarefully(Ctx, g, Position_UL, W)) {
+            // The group waits for the next call; this packet never existed.
+            G.Reserved1_UL = PreviousDbn_UL;
+            Ctx.Finished_B[g] = true;
+            pFinishLine_UL[g] = Line_UL;
+            P.LinePackets_UL[g] = Count_UL;
+            break;
+          }
         }
         G.Reserved2_UL = Position_UL + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position_UL + 1;
         ZEPI_BuildHdDataWords(g, Dbn_UL, Clock_UL, W, p->pUserData_UW);
@@ -470,8 +519,11 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
         P.LinePackets_UL[g] = Count_UL;
         pNext_ULL[g] += pSampleDur_ULL[g];
         P.NextSampleTime_UL[g] = static_cast<uint32_t>(pNext_ULL[g]);
-        for (uint32_t c = 0; c < 4; c++)
-          ChannelBytes(Ctx, g, c) = G.pChannel_X[c].DataSize_UL;
+        if (Fast_B)
+          H.Inserted_UL++;
+        else
+          for (uint32_t c = 0; c < 4; c++)
+            ChannelBytes(Ctx, g, c) = G.pChannel_X[c].DataSize_UL;
       }
       if (!Ctx.Finished_B[g]) {
         P.LinePackets_UL[g] = Count_UL;

@@ -236,7 +236,8 @@ uint32_t PutPcmSample(uint32_t Format_E, uint32_t Sample_UL, uint8_t *pBytes_UB)
   return 3;
 }
 
-// One HD/3G audio data packet of group g.
+// One HD/3G audio data packet of group g: each channel's sample into the
+// buffer it writes into, its C and U bits into the blocks being gathered.
 uint32_t ExtractHdPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACKET *p) {
   ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
   const uint16_t *w = p->pUserData_UW;
@@ -246,27 +247,48 @@ uint32_t ExtractHdPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACKET *
       continue;
     const uint32_t w0 = w[2 + 4 * c] & 0xFF, w1 = w[3 + 4 * c] & 0xFF, w2 = w[4 + 4 * c] & 0xFF,
                    w3 = w[5 + 4 * c] & 0xFF;
-    const uint32_t a_UL = (w0 >> 4) | w1 << 4 | w2 << 12 | (w3 & 0xF) << 20;
-    uint8_t pBytes_UB[4];
-    uint32_t Bytes_UL = 0;
-    switch (Chn_X.BufferFormat_E) {
-    case ZEP_AF_AESFRAME:
-      pBytes_UB[0] = static_cast<uint8_t>(w0);
-      pBytes_UB[1] = static_cast<uint8_t>(w1);
-      pBytes_UB[2] = static_cast<uint8_t>(w2);
-      pBytes_UB[3] = static_cast<uint8_t>(w3);
-      Bytes_UL = 4;
-      break;
-    default:
-      Bytes_UL = PutPcmSample(Chn_X.BufferFormat_E, a_UL, pBytes_UB);
+    const uint32_t Format_E = Chn_X.BufferFormat_E;
+    const uint32_t Bytes_UL = Format_E == ZEP_AF_AESFRAME ? 4 : Format_E == ZEP_AF_16 ? 2 : 3;
+    const uint32_t b = BufferChannel(G, c);
+    ZEP_AUDIOCHANNEL &Buffer_X = G.pChannel_X[b];
+    const uint32_t Capacity_UL = Ctx.pppState_X[g][b].Capacity_UL;
+    if (Buffer_X.pData == nullptr || Buffer_X.DataSize_UL > Capacity_UL ||
+        Capacity_UL - Buffer_X.DataSize_UL < Bytes_UL) {
+      DBG_INFO("Buffer too small (Group %d - Chn %d)", g + 1, c + 1);
+      return ZEPERR_BUFFERTOOSMALL;
     }
-    const uint32_t Result_UL = Append(Ctx, g, c, pBytes_UB, Bytes_UL);
-    if (Result_UL != ZEPERR_NOERROR)
-      return Result_UL;
-    if (Chn_X.BufferFormat_E != ZEP_AF_AESFRAME) {
-      const uint32_t Z_UL = (w[2 + 4 * (c & 2)] >> 3) & 1;
+    uint8_t *pOut_UB = Buffer_X.pData + Buffer_X.DataSize_UL;
+    Buffer_X.DataSize_UL += Bytes_UL;
+    if (Format_E == ZEP_AF_AESFRAME) {
+      pOut_UB[0] = static_cast<uint8_t>(w0);
+      pOut_UB[1] = static_cast<uint8_t>(w1);
+      pOut_UB[2] = static_cast<uint8_t>(w2);
+      pOut_UB[3] = static_cast<uint8_t>(w3);
+      continue;
+    }
+    // The 24 bits a0..a23; 16 bits keep the top two bytes, 20 bits clear a0..a3.
+    if (Format_E == ZEP_AF_16) {
+      pOut_UB[0] = static_cast<uint8_t>(w1 >> 4 | w2 << 4);
+      pOut_UB[1] = static_cast<uint8_t>(w2 >> 4 | w3 << 4);
+    } else {
+      pOut_UB[0] = static_cast<uint8_t>((Format_E == ZEP_AF_20 ? 0 : w0 >> 4) | w1 << 4);
+      pOut_UB[1] = static_cast<uint8_t>(w1 >> 4 | w2 << 4);
+      pOut_UB[2] = static_cast<uint8_t>(w2 >> 4 | w3 << 4);
+    }
+    const uint32_t Z_UL = (w[2 + 4 * (c & 2)] >> 3) & 1;
+    CHANNEL_STATE &S = Ctx.pppState_X[g][c];
+    if (Z_UL) {
       Gather(Ctx, g, c, Z_UL, (w3 >> 6) & 1, (w3 >> 5) & 1);
+      continue;
     }
+    // Gather without a block start.
+    const uint32_t Bit_UL = S.Position_UL < AUDIO_CS_BLOCK_BITS ? S.Position_UL : S.Position_UL - AUDIO_CS_BLOCK_BITS;
+    const uint32_t Shift_UL = Bit_UL % 8;
+    uint8_t &Status_UB = S.pStatus_UB[Bit_UL / 8];
+    uint8_t &User_UB = S.pUser_UB[Bit_UL / 8];
+    Status_UB = static_cast<uint8_t>((Status_UB & ~(1u << Shift_UL)) | ((w3 >> 6) & 1) << Shift_UL);
+    User_UB = static_cast<uint8_t>((User_UB & ~(1u << Shift_UL)) | ((w3 >> 5) & 1) << Shift_UL);
+    S.Position_UL = S.Position_UL <= AUDIO_CS_BLOCK_BITS ? S.Position_UL + 1 : AUDIO_CS_BLOCK_BITS + 1;
   }
   return ZEPERR_NOERROR;
 }
