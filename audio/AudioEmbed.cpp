@@ -212,25 +212,27 @@ uint32_t InsertCopies(EMBED_CONTEXT &Ctx, ZEP_ANCPACKET *pPacket, int Switch_i, 
 // pBase[c] + k * pStep[c] (a stereo pair's second channel one sample after
 // its first); the packet that finds a buffer short reads sample by sample,
 // as it must stop on the very sample missing.
-enum : uint32_t { HD_BATCH = 32 };
+enum : uint32_t { HD_BATCH = 16 };
 
 struct HD_GROUP {
-  const uint8_t *pBase[4]; // null for an unused channel
-  uint32_t pStep_UL[4];    // bytes a packet takes from the channel's buffer
-  uint32_t pShift_UL[4];   // the sample read, shifted to 24 bits
-  uint32_t pMask_UL[4];    // and masked
-  uint8_t pBytes_UB[4];    // bytes of one sample (2, 3 or 4)
-  uint8_t pAes_UB[4];      // the sample is a subframe image, sent as it is
-  uint32_t pStart_UL[4];   // per buffer channel: bytes consumed before the call
+  const uint8_t *pBase[4];   // null for an unused channel
+  uint32_t pStep_UL[4];      // bytes a packet takes from the channel's buffer
+  uint32_t pShift_UL[4];     // the sample read, shifted to 24 bits
+  uint32_t pMask_UL[4];      // and masked
+  uint8_t pBytes_UB[4];      // bytes of one sample (2, 3 or 4)
+  uint8_t pAes_UB[4];        // the sample is a subframe image, sent as it is
+  uint32_t pStart_UL[4];     // per buffer channel: bytes consumed before the call
   uint32_t pPerPacket_UL[4]; // and bytes a packet takes from it (0: no buffer of its own)
-  uint32_t Packets_UL;     // whole packets the buffers held at the start
-  uint32_t Read_UL;        // packets read so far in the call
-  uint32_t Inserted_UL;    // of these, packets in the blanking data
-  bool Careful_B;          // the buffers' sizes and the progress were brought up to date for the careful reads
-  // The channel words of packets BatchStart to BatchEnd - 1, read a channel
-  // at a time.
+  uint32_t Packets_UL;       // whole packets the buffers held at the start
+  uint32_t Read_UL;          // packets read so far in the call
+  uint32_t Inserted_UL;      // of these, packets in the blanking data
+  bool Careful_B;            // sizes and progress brought up to date for the careful reads
+  // The parts of packets BatchStart to BatchEnd - 1, read a channel at a time.
   uint32_t BatchStart_UL, BatchEnd_UL;
-  uint32_t ppBatch_UL[HD_BATCH][4];
+  HD_CHANNEL_PART ppParts_X[HD_BATCH][4];
+  // Per PCM channel and block position: U, C and their share of the parity,
+  // as the fourth byte carries them.
+  uint8_t ppFlags_UB[4][AUDIO_CS_BLOCK_BITS];
 };
 
 void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
@@ -276,11 +278,18 @@ void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
     return;
   }
   for (uint32_t c = 0; c < 4; c++) {
-    if (G.pChannel_X[c].Mode_E == ZEP_AM_UNUSED)
+    const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
+    if (Chn_X.Mode_E == ZEP_AM_UNUSED)
       continue;
     const uint32_t b = BufferChannel(G, c);
     H.pBase[c] = G.pChannel_X[b].pData + H.pStart_UL[b] + pOffset_UL[c];
     H.pStep_UL[c] = pPerPacket_UL[b];
+    if (H.pAes_UB[c])
+      continue;
+    for (uint32_t Position_UL = 0; Position_UL < AUDIO_CS_BLOCK_BITS; Position_UL++) {
+      const uint32_t U_UL = Bit(Chn_X.UserData_UB, Position_UL), C_UL = Bit(Chn_X.ChannelStatus_UB, Position_UL);
+      H.ppFlags_UB[c][Position_UL] = static_cast<uint8_t>(U_UL << 5 | C_UL << 6 | (U_UL ^ C_UL) << 7);
+    }
   }
 }
 
@@ -293,37 +302,41 @@ inline uint32_t HdPcmWord(uint32_t Value_UL, uint32_t Z_UL, uint32_t U_UL, uint3
 
 // The channel words of the next packets of the call (from packet Read_UL,
 // whose block position is Position_UL), from the buffers known to hold them.
-void FillHdBatch(const ZEP_AUDIOGROUP &G, HD_GROUP &H, uint32_t Position_UL) {
+void FillHdBatch(HD_GROUP &H, uint32_t Position_UL) {
   const uint32_t Count_UL = H.Packets_UL - H.Read_UL < HD_BATCH ? H.Packets_UL - H.Read_UL : HD_BATCH;
   H.BatchStart_UL = H.Read_UL;
   H.BatchEnd_UL = H.Read_UL + Count_UL;
   for (uint32_t c = 0; c < 4; c++) {
     if (H.pBase[c] == nullptr) {
       for (uint32_t k = 0; k < Count_UL; k++)
-        H.ppBatch_UL[k][c] = 0;
+        H.ppParts_X[k][c] = HdChannelPart(c, 0);
       continue;
     }
     const uint32_t Step_UL = H.pStep_UL[c];
     const uint8_t *pIn_UB = H.pBase[c] + static_cast<size_t>(H.Read_UL) * Step_UL;
     if (H.pAes_UB[c]) {
       for (uint32_t k = 0; k < Count_UL; k++, pIn_UB += Step_UL)
-        H.ppBatch_UL[k][c] = pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8 |
-                             static_cast<uint32_t>(pIn_UB[2]) << 16 | static_cast<uint32_t>(pIn_UB[3]) << 24;
+        H.ppParts_X[k][c] = HdChannelPart(c, pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8 |
+                                                 static_cast<uint32_t>(pIn_UB[2]) << 16 |
+                                                 static_cast<uint32_t>(pIn_UB[3]) << 24);
       continue;
     }
-    const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
     const uint32_t Shift_UL = H.pShift_UL[c], Mask_UL = H.pMask_UL[c];
     const bool Three_B = H.pBytes_UB[c] == 3;
-    const uint32_t Z_UL = (c & 1) == 0 ? 1 : 0;
+    const uint8_t *pFlags_UB = H.ppFlags_UB[c];
+    const uint32_t Z_UL = (c & 1) == 0 ? 1u << 3 : 0; // at the block start
     uint32_t Position = Position_UL;
     for (uint32_t k = 0; k < Count_UL; k++, pIn_UB += Step_UL) {
       uint32_t Value_UL = pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8;
       if (Three_B)
         Value_UL |= static_cast<uint32_t>(pIn_UB[2]) << 16;
       Value_UL = (Value_UL << Shift_UL) & Mask_UL;
-      const uint32_t Byte_UL = Position / 8, Bit_UL = Position % 8;
-      H.ppBatch_UL[k][c] = HdPcmWord(Value_UL, Position == 0 ? Z_UL : 0, (Chn_X.UserData_UB[Byte_UL] >> Bit_UL) & 1,
-                                     (Chn_X.ChannelStatus_UB[Byte_UL] >> Bit_UL) & 1);
+      // The parity of the 24 audio bits, through the byte parity table.
+      const uint32_t Fold_UL = Value_UL ^ Value_UL >> 8 ^ Value_UL >> 16;
+      const uint32_t Parity_UL = (GL_pParityAndNotParityBits[Fold_UL & 0xFF] >> 8) & 1;
+      const uint32_t Word_UL = (Value_UL << 4 | static_cast<uint32_t>(pFlags_UB[Position]) << 24 |
+                                (Position == 0 ? Z_UL : 0)) ^ Parity_UL << 31;
+      H.ppParts_X[k][c] = HdChannelPart(c, Word_UL);
       Position = Position + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position + 1;
     }
   }
@@ -345,20 +358,20 @@ void SyncHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
 
 // The same sample by sample, for the packet that may find a buffer short:
 // false when a sample is missing (the samples read before it stay read).
-bool ReadHdPacketCarefully(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t Position_UL, HD_CHANNEL_WORDS &W) {
+bool ReadHdPacketCarefully(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t Position_UL, uint32_t *pWords_UL) {
   const ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
   for (uint32_t c = 0; c < 4; c++) {
     const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
-    W.pWord_UL[c] = 0;
+    pWords_UL[c] = 0;
     if (Chn_X.Mode_E == ZEP_AM_UNUSED)
       continue;
     uint32_t Value_UL = 0;
     if (!ReadSample(Ctx, g, c, &Value_UL))
       return false;
-    W.pWord_UL[c] = Chn_X.BufferFormat_E == ZEP_AF_AESFRAME
-                        ? Value_UL
-                        : HdPcmWord(Value_UL, (Position_UL == 0 && (c & 1) == 0) ? 1 : 0,
-                                    Bit(Chn_X.UserData_UB, Position_UL), Bit(Chn_X.ChannelStatus_UB, Position_UL));
+    pWords_UL[c] = Chn_X.BufferFormat_E == ZEP_AF_AESFRAME
+                       ? Value_UL
+                       : HdPcmWord(Value_UL, (Position_UL == 0 && (c & 1) == 0) ? 1 : 0,
+                                   Bit(Chn_X.UserData_UB, Position_UL), Bit(Chn_X.ChannelStatus_UB, Position_UL));
   }
   return true;
 }
@@ -486,21 +499,25 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
           Clk_UL = static_cast<uint32_t>((pNext_ULL[g] + LineDur_ULL - LineTime_ULL) / 1024);
           Mpf_UL = 1;
         }
-        const uint32_t Clock_UL = (Clk_UL & 0xFF) | (((Clk_UL >> 8) & 0xF) | Mpf_UL << 4 | ((Clk_UL >> 12) & 1) << 5) << 8;
-        HD_CHANNEL_WORDS W;
+        // The clock words: 13 bits of the sample's offset in the line and MPF.
+        const uint32_t Clock_UL =
+            (Clk_UL & 0xFF) | (((Clk_UL >> 8) & 0xF) | Mpf_UL << 4 | ((Clk_UL >> 12) & 1) << 5) << 8;
+        HD_CHANNEL_PART pCareful_X[4];
+        const HD_CHANNEL_PART *pParts_X = pCareful_X;
         const uint32_t Position_UL = G.Reserved2_UL;
         const bool Fast_B = H.Read_UL < H.Packets_UL;
         if (Fast_B) {
           if (H.Read_UL == H.BatchEnd_UL)
-            FillHdBatch(G, H, Position_UL);
-          std::memcpy(W.pWord_UL, H.ppBatch_UL[H.Read_UL - H.BatchStart_UL], sizeof(W.pWord_UL));
+            FillHdBatch(H, Position_UL);
+          pParts_X = H.ppParts_X[H.Read_UL - H.BatchStart_UL];
           H.Read_UL++;
         } else {
           if (!H.Careful_B) {
             SyncHdGroup(Ctx, g, H);
             H.Careful_B = true;
           }
-          if (!ReadHdPacketCarefully(Ctx, g, Position_UL, W)) {
+          uint32_t pWords_UL[4];
+          if (!ReadHdPacketCarefully(Ctx, g, Position_UL, pWords_UL)) {
             // The group waits for the next call; this packet never existed.
             G.Reserved1_UL = PreviousDbn_UL;
             Ctx.Finished_B[g] = true;
@@ -508,9 +525,11 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
             P.LinePackets_UL[g] = Count_UL;
             break;
           }
+          for (uint32_t c = 0; c < 4; c++)
+            pCareful_X[c] = HdChannelPart(c, pWords_UL[c]);
         }
         G.Reserved2_UL = Position_UL + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position_UL + 1;
-        ZEPI_BuildHdDataWords(g, Dbn_UL, Clock_UL, W, p->pUserData_UW);
+        ZEPI_BuildHdDataWords(g, Dbn_UL, Clock_UL, pParts_X, p->pUserData_UW);
         if ((Result_UL = Insert(Ctx, static_cast<int>(Line_UL), ZEP_SAMPLE_C, static_cast<int>(Before_UL + Count_UL),
                                 p, "ZEP_SlotAncInsertPacket")) != ZEPERR_NOERROR)
           return Result_UL;

@@ -22,7 +22,36 @@ struct EXTRACT_CONTEXT {
   bool FirstCall_B;
   uint32_t Result_UL = ZEPERR_NOERROR; // 32 once a packet was rejected
   CHANNEL_STATE pppState_X[AUDIO_MAX_GROUPS][4];
+  // HD: how each channel writes its samples, set once per call.
+  struct HD_CHANNEL {
+    uint8_t Used_B;
+    uint8_t Format_UB;
+    uint8_t Bytes_UB;
+    uint8_t Buffer_UB; // the channel whose buffer it writes into
+    uint32_t Limit_UL; // the sample fits while the buffer holds at most this many bytes
+  } pppHd_X[AUDIO_MAX_GROUPS][4];
 };
+
+// The capacities are those of the frame's first call: they hold for the
+// whole call.
+void PrepareHdChannels(EXTRACT_CONTEXT &Ctx) {
+  for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+    for (uint32_t c = 0; c < 4; c++) {
+      const ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+      const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
+      EXTRACT_CONTEXT::HD_CHANNEL &H = Ctx.pppHd_X[g][c];
+      const uint32_t Format_E = Chn_X.BufferFormat_E;
+      H.Used_B = Chn_X.Mode_E != ZEP_AM_UNUSED ? 1 : 0;
+      H.Format_UB = static_cast<uint8_t>(Format_E);
+      H.Bytes_UB = static_cast<uint8_t>(Format_E == ZEP_AF_AESFRAME ? 4 : Format_E == ZEP_AF_16 ? 2 : 3);
+      H.Buffer_UB = static_cast<uint8_t>((Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1)) ? c - 1 : c);
+      const uint32_t Capacity_UL = Ctx.pppState_X[g][H.Buffer_UB].Capacity_UL;
+      // No room at all: a limit no size passes.
+      H.Limit_UL = Capacity_UL >= H.Bytes_UB ? Capacity_UL - H.Bytes_UB : 0;
+      if (Capacity_UL < H.Bytes_UB || G.pChannel_X[H.Buffer_UB].pData == nullptr)
+        H.Bytes_UB |= 0x80;
+    }
+}
 
 bool OwnsBuffer(const ZEP_AUDIOCHANNEL &Chn_X, uint32_t c) {
   return Chn_X.Mode_E == ZEP_AM_MONO || (Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1) == 0);
@@ -242,53 +271,52 @@ uint32_t ExtractHdPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACKET *
   ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
   const uint16_t *w = p->pUserData_UW;
   for (uint32_t c = 0; c < 4; c++) {
-    const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
-    if (Chn_X.Mode_E == ZEP_AM_UNUSED)
+    const EXTRACT_CONTEXT::HD_CHANNEL &H = Ctx.pppHd_X[g][c];
+    if (!H.Used_B)
       continue;
-    const uint32_t w0 = w[2 + 4 * c] & 0xFF, w1 = w[3 + 4 * c] & 0xFF, w2 = w[4 + 4 * c] & 0xFF,
-                   w3 = w[5 + 4 * c] & 0xFF;
-    const uint32_t Format_E = Chn_X.BufferFormat_E;
-    const uint32_t Bytes_UL = Format_E == ZEP_AF_AESFRAME ? 4 : Format_E == ZEP_AF_16 ? 2 : 3;
-    const uint32_t b = BufferChannel(G, c);
-    ZEP_AUDIOCHANNEL &Buffer_X = G.pChannel_X[b];
-    const uint32_t Capacity_UL = Ctx.pppState_X[g][b].Capacity_UL;
-    if (Buffer_X.pData == nullptr || Buffer_X.DataSize_UL > Capacity_UL ||
-        Capacity_UL - Buffer_X.DataSize_UL < Bytes_UL) {
+    ZEP_AUDIOCHANNEL &Buffer_X = G.pChannel_X[H.Buffer_UB];
+    const uint32_t Size_UL = Buffer_X.DataSize_UL;
+    if (Size_UL > H.Limit_UL || (H.Bytes_UB & 0x80)) {
       DBG_INFO("Buffer too small (Group %d - Chn %d)", g + 1, c + 1);
       return ZEPERR_BUFFERTOOSMALL;
     }
-    uint8_t *pOut_UB = Buffer_X.pData + Buffer_X.DataSize_UL;
-    Buffer_X.DataSize_UL += Bytes_UL;
-    if (Format_E == ZEP_AF_AESFRAME) {
+    const uint32_t w0 = w[2 + 4 * c] & 0xFF, w1 = w[3 + 4 * c] & 0xFF, w2 = w[4 + 4 * c] & 0xFF,
+                   w3 = w[5 + 4 * c] & 0xFF;
+    uint8_t *pOut_UB = Buffer_X.pData + Size_UL;
+    Buffer_X.DataSize_UL = Size_UL + H.Bytes_UB;
+    switch (H.Format_UB) {
+    case ZEP_AF_AESFRAME:
       pOut_UB[0] = static_cast<uint8_t>(w0);
       pOut_UB[1] = static_cast<uint8_t>(w1);
       pOut_UB[2] = static_cast<uint8_t>(w2);
       pOut_UB[3] = static_cast<uint8_t>(w3);
       continue;
-    }
-    // The 24 bits a0..a23; 16 bits keep the top two bytes, 20 bits clear a0..a3.
-    if (Format_E == ZEP_AF_16) {
+    // The 24 bits a0..a23: 16 bits keep the top two bytes, 20 bits clear a0..a3.
+    case ZEP_AF_16:
       pOut_UB[0] = static_cast<uint8_t>(w1 >> 4 | w2 << 4);
       pOut_UB[1] = static_cast<uint8_t>(w2 >> 4 | w3 << 4);
-    } else {
-      pOut_UB[0] = static_cast<uint8_t>((Format_E == ZEP_AF_20 ? 0 : w0 >> 4) | w1 << 4);
+      break;
+    default:
+      pOut_UB[0] = static_cast<uint8_t>((H.Format_UB == ZEP_AF_20 ? 0 : w0 >> 4) | w1 << 4);
       pOut_UB[1] = static_cast<uint8_t>(w1 >> 4 | w2 << 4);
       pOut_UB[2] = static_cast<uint8_t>(w2 >> 4 | w3 << 4);
+      break;
     }
     const uint32_t Z_UL = (w[2 + 4 * (c & 2)] >> 3) & 1;
+    const uint32_t C_UL = (w3 >> 6) & 1, U_UL = (w3 >> 5) & 1;
     CHANNEL_STATE &S = Ctx.pppState_X[g][c];
-    if (Z_UL) {
-      Gather(Ctx, g, c, Z_UL, (w3 >> 6) & 1, (w3 >> 5) & 1);
+    const uint32_t Position_UL = S.Position_UL;
+    if (Z_UL || Position_UL >= AUDIO_CS_BLOCK_BITS) {
+      Gather(Ctx, g, c, Z_UL, C_UL, U_UL);
       continue;
     }
-    // Gather without a block start.
-    const uint32_t Bit_UL = S.Position_UL < AUDIO_CS_BLOCK_BITS ? S.Position_UL : S.Position_UL - AUDIO_CS_BLOCK_BITS;
-    const uint32_t Shift_UL = Bit_UL % 8;
-    uint8_t &Status_UB = S.pStatus_UB[Bit_UL / 8];
-    uint8_t &User_UB = S.pUser_UB[Bit_UL / 8];
-    Status_UB = static_cast<uint8_t>((Status_UB & ~(1u << Shift_UL)) | ((w3 >> 6) & 1) << Shift_UL);
-    User_UB = static_cast<uint8_t>((User_UB & ~(1u << Shift_UL)) | ((w3 >> 5) & 1) << Shift_UL);
-    S.Position_UL = S.Position_UL <= AUDIO_CS_BLOCK_BITS ? S.Position_UL + 1 : AUDIO_CS_BLOCK_BITS + 1;
+    // Gather within a block.
+    const uint32_t Shift_UL = Position_UL % 8;
+    uint8_t &Status_UB = S.pStatus_UB[Position_UL / 8];
+    uint8_t &User_UB = S.pUser_UB[Position_UL / 8];
+    Status_UB = static_cast<uint8_t>((Status_UB & ~(1u << Shift_UL)) | C_UL << Shift_UL);
+    User_UB = static_cast<uint8_t>((User_UB & ~(1u << Shift_UL)) | U_UL << Shift_UL);
+    S.Position_UL = Position_UL + 1;
   }
   return ZEPERR_NOERROR;
 }
@@ -448,6 +476,8 @@ uint32_t ExtractAudioEx(IBlankingData *pBlanking, uint32_t ClockDivisor, uint32_
     LoadCapacities(Ctx);
   }
 
+  if (!Sd_B)
+    PrepareHdChannels(Ctx);
   for (uint32_t Line_UL = FirstLine; Line_UL <= LastLine; Line_UL++) {
     const int Line_i = static_cast<int>(Line_UL);
     int Count_i = 0;
