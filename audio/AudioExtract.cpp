@@ -27,8 +27,9 @@ struct EXTRACT_CONTEXT {
     uint8_t Used_B;
     uint8_t Format_UB;
     uint8_t Bytes_UB;
-    uint8_t Buffer_UB; // the channel whose buffer it writes into
-    uint32_t Limit_UL; // the sample fits while the buffer holds at most this many bytes
+    uint8_t Buffer_UB;  // the channel whose buffer it writes into
+    uint8_t Room_B;     // the buffer is there and may hold a sample
+    uint32_t Limit_UL;  // then the sample fits while it holds at most this many bytes
   } pppHd_X[AUDIO_MAX_GROUPS][4];
 };
 
@@ -46,10 +47,8 @@ void PrepareHdChannels(EXTRACT_CONTEXT &Ctx) {
       H.Bytes_UB = static_cast<uint8_t>(Format_E == ZEP_AF_AESFRAME ? 4 : Format_E == ZEP_AF_16 ? 2 : 3);
       H.Buffer_UB = static_cast<uint8_t>((Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1)) ? c - 1 : c);
       const uint32_t Capacity_UL = Ctx.pppState_X[g][H.Buffer_UB].Capacity_UL;
-      // No room at all: a limit no size passes.
-      H.Limit_UL = Capacity_UL >= H.Bytes_UB ? Capacity_UL - H.Bytes_UB : 0;
-      if (Capacity_UL < H.Bytes_UB || G.pChannel_X[H.Buffer_UB].pData == nullptr)
-        H.Bytes_UB |= 0x80;
+      H.Room_B = Capacity_UL >= H.Bytes_UB && G.pChannel_X[H.Buffer_UB].pData != nullptr ? 1 : 0;
+      H.Limit_UL = H.Room_B ? Capacity_UL - H.Bytes_UB : 0;
     }
 }
 
@@ -276,7 +275,7 @@ uint32_t ExtractHdPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACKET *
       continue;
     ZEP_AUDIOCHANNEL &Buffer_X = G.pChannel_X[H.Buffer_UB];
     const uint32_t Size_UL = Buffer_X.DataSize_UL;
-    if (Size_UL > H.Limit_UL || (H.Bytes_UB & 0x80)) {
+    if (!H.Room_B || Size_UL > H.Limit_UL) {
       DBG_INFO("Buffer too small (Group %d - Chn %d)", g + 1, c + 1);
       return ZEPERR_BUFFERTOOSMALL;
     }
