@@ -206,6 +206,176 @@ uint32_t InsertCopies(EMBED_CONTEXT &Ctx, ZEP_ANCPACKET *pPacket, int Switch_i, 
   return ZEPERR_NOERROR;
 }
 
+// HD and 3G data packets: how each channel of a group reads its samples,
+// set up once per call. While every buffer of the group holds a whole
+// packet's samples, packet k of the call reads channel c at
+// pBase[c] + k * pStep[c] (a stereo pair's second channel one sample after
+// its first); the packet that finds a buffer short reads sample by sample,
+// as it must stop on the very sample missing.
+enum : uint32_t { HD_BATCH = 16 };
+
+struct HD_GROUP {
+  const uint8_t *pBase[4];   // null for an unused channel
+  uint32_t pStep_UL[4];      // bytes a packet takes from the channel's buffer
+  uint32_t pShift_UL[4];     // the sample read, shifted to 24 bits
+  uint32_t pMask_UL[4];      // and masked
+  uint8_t pBytes_UB[4];      // bytes of one sample (2, 3 or 4)
+  uint8_t pAes_UB[4];        // the sample is a subframe image, sent as it is
+  uint32_t pStart_UL[4];     // per buffer channel: bytes consumed before the call
+  uint32_t pPerPacket_UL[4]; // and bytes a packet takes from it (0: no buffer of its own)
+  uint32_t Packets_UL;       // whole packets the buffers held at the start
+  uint32_t Read_UL;          // packets read so far in the call
+  uint32_t Inserted_UL;      // of these, packets in the blanking data
+  bool Careful_B;            // sizes and progress brought up to date for the careful reads
+  // The parts of packets BatchStart to BatchEnd - 1, read a channel at a time.
+  uint32_t BatchStart_UL, BatchEnd_UL;
+  HD_CHANNEL_PART ppParts_X[HD_BATCH][4];
+  // Per PCM channel and block position: U, C and their share of the parity,
+  // as the fourth byte carries them.
+  uint8_t ppFlags_UB[4][AUDIO_CS_BLOCK_BITS];
+};
+
+void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
+  ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+  uint32_t *pPerPacket_UL = H.pPerPacket_UL;
+  uint32_t pOffset_UL[4] = {};
+  for (uint32_t c = 0; c < 4; c++) {
+    const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
+    H.pBase[c] = nullptr;
+    H.pStep_UL[c] = H.pShift_UL[c] = H.pStart_UL[c] = H.pPerPacket_UL[c] = 0;
+    H.pMask_UL[c] = 0xFFFFFF;
+    H.pBytes_UB[c] = static_cast<uint8_t>(AudioSampleBytes(Chn_X.BufferFormat_E));
+    H.pAes_UB[c] = Chn_X.BufferFormat_E == ZEP_AF_AESFRAME ? 1 : 0;
+    if (Chn_X.BufferFormat_E == ZEP_AF_AESFRAME)
+      H.pMask_UL[c] = 0xFFFFFFFF;
+    else if (Chn_X.BufferFormat_E == ZEP_AF_16)
+      H.pShift_UL[c] = 8;
+    else if (Chn_X.BufferFormat_E == ZEP_AF_20)
+      H.pMask_UL[c] = 0xFFFFF0;
+    if (Chn_X.Mode_E == ZEP_AM_UNUSED)
+      continue;
+    const uint32_t b = BufferChannel(G, c);
+    pOffset_UL[c] = pPerPacket_UL[b];
+    pPerPacket_UL[b] += H.pBytes_UB[c];
+  }
+  H.Read_UL = H.Inserted_UL = H.BatchStart_UL = H.BatchEnd_UL = 0;
+  H.Careful_B = false;
+  H.Packets_UL = 0xFFFFFFFF;
+  for (uint32_t b = 0; b < 4; b++) {
+    if (pPerPacket_UL[b] == 0)
+      continue;
+    const ZEP_AUDIOCHANNEL &Buffer_X = G.pChannel_X[b];
+    const uint32_t Size_UL = Ctx.pSize_UL[g][b];
+    uint32_t Packets_UL = 0;
+    if (Buffer_X.pData != nullptr && Buffer_X.DataSize_UL <= Size_UL)
+      Packets_UL = (Size_UL - Buffer_X.DataSize_UL) / pPerPacket_UL[b];
+    if (Packets_UL < H.Packets_UL)
+      H.Packets_UL = Packets_UL;
+    H.pStart_UL[b] = Buffer_X.DataSize_UL;
+  }
+  if (H.Packets_UL == 0xFFFFFFFF || H.Packets_UL == 0) {
+    H.Packets_UL = 0;
+    return;
+  }
+  for (uint32_t c = 0; c < 4; c++) {
+    const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
+    if (Chn_X.Mode_E == ZEP_AM_UNUSED)
+      continue;
+    const uint32_t b = BufferChannel(G, c);
+    H.pBase[c] = G.pChannel_X[b].pData + H.pStart_UL[b] + pOffset_UL[c];
+    H.pStep_UL[c] = pPerPacket_UL[b];
+    if (H.pAes_UB[c])
+      continue;
+    for (uint32_t Position_UL = 0; Position_UL < AUDIO_CS_BLOCK_BITS; Position_UL++) {
+      const uint32_t U_UL = Bit(Chn_X.UserData_UB, Position_UL), C_UL = Bit(Chn_X.ChannelStatus_UB, Position_UL);
+      H.ppFlags_UB[c][Position_UL] = static_cast<uint8_t>(U_UL << 5 | C_UL << 6 | (U_UL ^ C_UL) << 7);
+    }
+  }
+}
+
+// The four bytes of one channel's subframe, the first in the low byte: the
+// 24 audio bits from bit 4 on, Z, U, C and the parity over all but Z.
+inline uint32_t HdPcmWord(uint32_t Value_UL, uint32_t Z_UL, uint32_t U_UL, uint32_t C_UL) {
+  const uint32_t Parity_UL = static_cast<uint32_t>(__builtin_parity((Value_UL & 0xFFFFFF) | U_UL << 24 | C_UL << 25));
+  return (Value_UL & 0xFFFFFF) << 4 | Z_UL << 3 | (U_UL << 5 | C_UL << 6 | Parity_UL << 7) << 24;
+}
+
+// The channel words of the next packets of the call (from packet Read_UL,
+// whose block position is Position_UL), from the buffers known to hold them.
+void FillHdBatch(HD_GROUP &H, uint32_t Position_UL) {
+  const uint32_t Count_UL = H.Packets_UL - H.Read_UL < HD_BATCH ? H.Packets_UL - H.Read_UL : HD_BATCH;
+  H.BatchStart_UL = H.Read_UL;
+  H.BatchEnd_UL = H.Read_UL + Count_UL;
+  for (uint32_t c = 0; c < 4; c++) {
+    if (H.pBase[c] == nullptr) {
+      for (uint32_t k = 0; k < Count_UL; k++)
+        H.ppParts_X[k][c] = HdChannelPart(c, 0);
+      continue;
+    }
+    const uint32_t Step_UL = H.pStep_UL[c];
+    const uint8_t *pIn_UB = H.pBase[c] + static_cast<size_t>(H.Read_UL) * Step_UL;
+    if (H.pAes_UB[c]) {
+      for (uint32_t k = 0; k < Count_UL; k++, pIn_UB += Step_UL)
+        H.ppParts_X[k][c] = HdChannelPart(c, pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8 |
+                                                 static_cast<uint32_t>(pIn_UB[2]) << 16 |
+                                                 static_cast<uint32_t>(pIn_UB[3]) << 24);
+      continue;
+    }
+    const uint32_t Shift_UL = H.pShift_UL[c], Mask_UL = H.pMask_UL[c];
+    const bool Three_B = H.pBytes_UB[c] == 3;
+    const uint8_t *pFlags_UB = H.ppFlags_UB[c];
+    const uint32_t Z_UL = (c & 1) == 0 ? 1u << 3 : 0; // at the block start
+    uint32_t Position = Position_UL;
+    for (uint32_t k = 0; k < Count_UL; k++, pIn_UB += Step_UL) {
+      uint32_t Value_UL = pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8;
+      if (Three_B)
+        Value_UL |= static_cast<uint32_t>(pIn_UB[2]) << 16;
+      Value_UL = (Value_UL << Shift_UL) & Mask_UL;
+      // The parity of the 24 audio bits, through the byte parity table.
+      const uint32_t Fold_UL = Value_UL ^ Value_UL >> 8 ^ Value_UL >> 16;
+      const uint32_t Parity_UL = (GL_pParityAndNotParityBits[Fold_UL & 0xFF] >> 8) & 1;
+      const uint32_t Word_UL = (Value_UL << 4 | static_cast<uint32_t>(pFlags_UB[Position]) << 24 |
+                                (Position == 0 ? Z_UL : 0)) ^ Parity_UL << 31;
+      H.ppParts_X[k][c] = HdChannelPart(c, Word_UL);
+      Position = Position + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position + 1;
+    }
+  }
+}
+
+// What the fast reads consumed, into the buffers' sizes and the progress
+// record: the sizes count every packet read, the progress the packets that
+// went into the blanking data.
+void SyncHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
+  if (H.Careful_B || H.Read_UL == 0)
+    return;
+  ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+  for (uint32_t b = 0; b < 4; b++)
+    if (H.pPerPacket_UL[b] && H.pBase[b]) {
+      G.pChannel_X[b].DataSize_UL = H.pStart_UL[b] + H.Read_UL * H.pPerPacket_UL[b];
+      ChannelBytes(Ctx, g, b) = H.pStart_UL[b] + H.Inserted_UL * H.pPerPacket_UL[b];
+    }
+}
+
+// The same sample by sample, for the packet that may find a buffer short:
+// false when a sample is missing (the samples read before it stay read).
+bool ReadHdPacketCarefully(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t Position_UL, uint32_t *pWords_UL) {
+  const ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+  for (uint32_t c = 0; c < 4; c++) {
+    const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
+    pWords_UL[c] = 0;
+    if (Chn_X.Mode_E == ZEP_AM_UNUSED)
+      continue;
+    uint32_t Value_UL = 0;
+    if (!ReadSample(Ctx, g, c, &Value_UL))
+      return false;
+    pWords_UL[c] = Chn_X.BufferFormat_E == ZEP_AF_AESFRAME
+                       ? Value_UL
+                       : HdPcmWord(Value_UL, (Position_UL == 0 && (c & 1) == 0) ? 1 : 0,
+                                   Bit(Chn_X.UserData_UB, Position_UL), Bit(Chn_X.ChannelStatus_UB, Position_UL));
+  }
+  return true;
+}
+
 uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint32_t Field_B, uint32_t Second_B,
                  uint32_t First_UL, uint32_t Last_UL, int Switch_i, int Second_i) {
   AUDIO_EMBED_PROGRESS &P = *Ctx.pProgress_X;
@@ -273,6 +443,20 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
     }
 
   uint32_t pFinishLine_UL[AUDIO_MAX_GROUPS] = {};
+  HD_GROUP pHd_X[AUDIO_MAX_GROUPS];
+  for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+    if (Ctx.Prepared_B[g])
+      PrepareHdGroup(Ctx, g, pHd_X[g]);
+  // Whichever way the call ends.
+  struct HD_SYNC {
+    EMBED_CONTEXT &Ctx;
+    HD_GROUP *pHd_X;
+    ~HD_SYNC() {
+      for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+        if (Ctx.Prepared_B[g])
+          SyncHdGroup(Ctx, g, pHd_X[g]);
+    }
+  } Sync_X{Ctx, pHd_X};
   const uint32_t Start_UL = P.LastLine_UL > First_UL ? P.LastLine_UL : First_UL;
   for (uint32_t Line_UL = Start_UL; Line_UL <= Last_UL; Line_UL++) {
     // Packets of each group on this line: the groups' packets follow one
@@ -293,6 +477,8 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
         continue;
       }
       ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+      HD_GROUP &H = pHd_X[g];
+      const uint8_t Did_UB = static_cast<uint8_t>(g < 4 ? 0xE7 - g : 0xA7 - (g - 4));
       uint32_t Before_UL = 0;
       for (uint32_t h = 0; h < g; h++)
         Before_UL += pOnLine_UL[h];
@@ -304,7 +490,7 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
         const uint32_t PreviousDbn_UL = G.Reserved1_UL;
         const uint32_t Dbn_UL = NextDbn(G.Reserved1_UL);
         G.Reserved1_UL = Dbn_UL;
-        p->DID_UB = static_cast<uint8_t>(g < 4 ? 0xE7 - g : 0xA7 - (g - 4));
+        p->DID_UB = Did_UB;
         p->SDID_UB = static_cast<uint8_t>(Dbn_UL);
         uint32_t Clk_UL, Mpf_UL = 0;
         if (pNext_ULL[g] >= LineTime_ULL) {
@@ -313,53 +499,37 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
           Clk_UL = static_cast<uint32_t>((pNext_ULL[g] + LineDur_ULL - LineTime_ULL) / 1024);
           Mpf_UL = 1;
         }
-        uint16_t pValues_UW[26];
-        pValues_UW[0] = static_cast<uint16_t>(Dbn_UL);
-        pValues_UW[1] = 24;
-        pValues_UW[2] = static_cast<uint16_t>(Clk_UL & 0xFF);
-        pValues_UW[3] = static_cast<uint16_t>(((Clk_UL >> 8) & 0xF) | Mpf_UL << 4 | ((Clk_UL >> 12) & 1) << 5);
+        // The clock words: 13 bits of the sample's offset in the line and MPF.
+        const uint32_t Clock_UL =
+            (Clk_UL & 0xFF) | (((Clk_UL >> 8) & 0xF) | Mpf_UL << 4 | ((Clk_UL >> 12) & 1) << 5) << 8;
+        HD_CHANNEL_PART pCareful_X[4];
+        const HD_CHANNEL_PART *pParts_X = pCareful_X;
         const uint32_t Position_UL = G.Reserved2_UL;
-        bool Missing_B = false;
-        for (uint32_t c = 0; c < 4 && !Missing_B; c++) {
-          const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
-          uint16_t *w = &pValues_UW[4 + 4 * c];
-          w[0] = w[1] = w[2] = w[3] = 0;
-          if (Chn_X.Mode_E == ZEP_AM_UNUSED)
-            continue;
-          uint32_t Value_UL = 0;
-          if (!ReadSample(Ctx, g, c, &Value_UL)) {
-            Missing_B = true;
+        const bool Fast_B = H.Read_UL < H.Packets_UL;
+        if (Fast_B) {
+          if (H.Read_UL == H.BatchEnd_UL)
+            FillHdBatch(H, Position_UL);
+          pParts_X = H.ppParts_X[H.Read_UL - H.BatchStart_UL];
+          H.Read_UL++;
+        } else {
+          if (!H.Careful_B) {
+            SyncHdGroup(Ctx, g, H);
+            H.Careful_B = true;
+          }
+          uint32_t pWords_UL[4];
+          if (!ReadHdPacketCarefully(Ctx, g, Position_UL, pWords_UL)) {
+            // The group waits for the next call; this packet never existed.
+            G.Reserved1_UL = PreviousDbn_UL;
+            Ctx.Finished_B[g] = true;
+            pFinishLine_UL[g] = Line_UL;
+            P.LinePackets_UL[g] = Count_UL;
             break;
           }
-          if (Chn_X.BufferFormat_E == ZEP_AF_AESFRAME) {
-            for (int i = 0; i < 4; i++)
-              w[i] = static_cast<uint16_t>((Value_UL >> (8 * i)) & 0xFF);
-            continue;
-          }
-          const uint32_t Z_UL = (Position_UL == 0 && (c == 0 || c == 2)) ? 1 : 0;
-          const uint32_t w0 = (Value_UL & 0xF) << 4;
-          const uint32_t w1 = (Value_UL >> 4) & 0xFF;
-          const uint32_t w2 = (Value_UL >> 12) & 0xFF;
-          uint32_t w3 = ((Value_UL >> 20) & 0xF) | Bit(Chn_X.UserData_UB, Position_UL) << 5 |
-                        Bit(Chn_X.ChannelStatus_UB, Position_UL) << 6;
-          w3 |= AudioParity9(w0 ^ w1 ^ w2 ^ w3) << 7;
-          w[0] = static_cast<uint16_t>(w0 | Z_UL << 3);
-          w[1] = static_cast<uint16_t>(w1);
-          w[2] = static_cast<uint16_t>(w2);
-          w[3] = static_cast<uint16_t>(w3);
+          for (uint32_t c = 0; c < 4; c++)
+            pCareful_X[c] = HdChannelPart(c, pWords_UL[c]);
         }
-        if (Missing_B) {
-          // The group waits for the next call; this packet never existed.
-          G.Reserved1_UL = PreviousDbn_UL;
-          Ctx.Finished_B[g] = true;
-          pFinishLine_UL[g] = Line_UL;
-          P.LinePackets_UL[g] = Count_UL;
-          break;
-        }
-        G.Reserved2_UL = (Position_UL + 1) % AUDIO_CS_BLOCK_BITS;
-        ZEPI_ComputeECC(g, pValues_UW);
-        for (int i = 0; i < 24; i++)
-          p->pUserData_UW[i] = AudioWord8(pValues_UW[2 + i]);
+        G.Reserved2_UL = Position_UL + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position_UL + 1;
+        ZEPI_BuildHdDataWords(g, Dbn_UL, Clock_UL, pParts_X, p->pUserData_UW);
         if ((Result_UL = Insert(Ctx, static_cast<int>(Line_UL), ZEP_SAMPLE_C, static_cast<int>(Before_UL + Count_UL),
                                 p, "ZEP_SlotAncInsertPacket")) != ZEPERR_NOERROR)
           return Result_UL;
@@ -368,8 +538,11 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
         P.LinePackets_UL[g] = Count_UL;
         pNext_ULL[g] += pSampleDur_ULL[g];
         P.NextSampleTime_UL[g] = static_cast<uint32_t>(pNext_ULL[g]);
-        for (uint32_t c = 0; c < 4; c++)
-          ChannelBytes(Ctx, g, c) = G.pChannel_X[c].DataSize_UL;
+        if (Fast_B)
+          H.Inserted_UL++;
+        else
+          for (uint32_t c = 0; c < 4; c++)
+            ChannelBytes(Ctx, g, c) = G.pChannel_X[c].DataSize_UL;
       }
       if (!Ctx.Finished_B[g]) {
         P.LinePackets_UL[g] = Count_UL;

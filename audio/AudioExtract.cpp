@@ -22,7 +22,35 @@ struct EXTRACT_CONTEXT {
   bool FirstCall_B;
   uint32_t Result_UL = ZEPERR_NOERROR; // 32 once a packet was rejected
   CHANNEL_STATE pppState_X[AUDIO_MAX_GROUPS][4];
+  // HD: how each channel writes its samples, set once per call.
+  struct HD_CHANNEL {
+    uint8_t Used_B;
+    uint8_t Format_UB;
+    uint8_t Bytes_UB;
+    uint8_t Buffer_UB;  // the channel whose buffer it writes into
+    uint8_t Room_B;     // the buffer is there and may hold a sample
+    uint32_t Limit_UL;  // then the sample fits while it holds at most this many bytes
+  } pppHd_X[AUDIO_MAX_GROUPS][4];
 };
+
+// The capacities are those of the frame's first call: they hold for the
+// whole call.
+void PrepareHdChannels(EXTRACT_CONTEXT &Ctx) {
+  for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+    for (uint32_t c = 0; c < 4; c++) {
+      const ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+      const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
+      EXTRACT_CONTEXT::HD_CHANNEL &H = Ctx.pppHd_X[g][c];
+      const uint32_t Format_E = Chn_X.BufferFormat_E;
+      H.Used_B = Chn_X.Mode_E != ZEP_AM_UNUSED ? 1 : 0;
+      H.Format_UB = static_cast<uint8_t>(Format_E);
+      H.Bytes_UB = static_cast<uint8_t>(Format_E == ZEP_AF_AESFRAME ? 4 : Format_E == ZEP_AF_16 ? 2 : 3);
+      H.Buffer_UB = static_cast<uint8_t>((Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1)) ? c - 1 : c);
+      const uint32_t Capacity_UL = Ctx.pppState_X[g][H.Buffer_UB].Capacity_UL;
+      H.Room_B = Capacity_UL >= H.Bytes_UB && G.pChannel_X[H.Buffer_UB].pData != nullptr ? 1 : 0;
+      H.Limit_UL = H.Room_B ? Capacity_UL - H.Bytes_UB : 0;
+    }
+}
 
 bool OwnsBuffer(const ZEP_AUDIOCHANNEL &Chn_X, uint32_t c) {
   return Chn_X.Mode_E == ZEP_AM_MONO || (Chn_X.Mode_E == ZEP_AM_STEREO && (c & 1) == 0);
@@ -236,37 +264,58 @@ uint32_t PutPcmSample(uint32_t Format_E, uint32_t Sample_UL, uint8_t *pBytes_UB)
   return 3;
 }
 
-// One HD/3G audio data packet of group g.
+// One HD/3G audio data packet of group g: each channel's sample into the
+// buffer it writes into, its C and U bits into the blocks being gathered.
 uint32_t ExtractHdPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACKET *p) {
   ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
   const uint16_t *w = p->pUserData_UW;
   for (uint32_t c = 0; c < 4; c++) {
-    const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
-    if (Chn_X.Mode_E == ZEP_AM_UNUSED)
+    const EXTRACT_CONTEXT::HD_CHANNEL &H = Ctx.pppHd_X[g][c];
+    if (!H.Used_B)
       continue;
+    ZEP_AUDIOCHANNEL &Buffer_X = G.pChannel_X[H.Buffer_UB];
+    const uint32_t Size_UL = Buffer_X.DataSize_UL;
+    if (!H.Room_B || Size_UL > H.Limit_UL) {
+      DBG_INFO("Buffer too small (Group %d - Chn %d)", g + 1, c + 1);
+      return ZEPERR_BUFFERTOOSMALL;
+    }
     const uint32_t w0 = w[2 + 4 * c] & 0xFF, w1 = w[3 + 4 * c] & 0xFF, w2 = w[4 + 4 * c] & 0xFF,
                    w3 = w[5 + 4 * c] & 0xFF;
-    const uint32_t a_UL = (w0 >> 4) | w1 << 4 | w2 << 12 | (w3 & 0xF) << 20;
-    uint8_t pBytes_UB[4];
-    uint32_t Bytes_UL = 0;
-    switch (Chn_X.BufferFormat_E) {
+    uint8_t *pOut_UB = Buffer_X.pData + Size_UL;
+    Buffer_X.DataSize_UL = Size_UL + H.Bytes_UB;
+    switch (H.Format_UB) {
     case ZEP_AF_AESFRAME:
-      pBytes_UB[0] = static_cast<uint8_t>(w0);
-      pBytes_UB[1] = static_cast<uint8_t>(w1);
-      pBytes_UB[2] = static_cast<uint8_t>(w2);
-      pBytes_UB[3] = static_cast<uint8_t>(w3);
-      Bytes_UL = 4;
+      pOut_UB[0] = static_cast<uint8_t>(w0);
+      pOut_UB[1] = static_cast<uint8_t>(w1);
+      pOut_UB[2] = static_cast<uint8_t>(w2);
+      pOut_UB[3] = static_cast<uint8_t>(w3);
+      continue;
+    // The 24 bits a0..a23: 16 bits keep the top two bytes, 20 bits clear a0..a3.
+    case ZEP_AF_16:
+      pOut_UB[0] = static_cast<uint8_t>(w1 >> 4 | w2 << 4);
+      pOut_UB[1] = static_cast<uint8_t>(w2 >> 4 | w3 << 4);
       break;
     default:
-      Bytes_UL = PutPcmSample(Chn_X.BufferFormat_E, a_UL, pBytes_UB);
+      pOut_UB[0] = static_cast<uint8_t>((H.Format_UB == ZEP_AF_20 ? 0 : w0 >> 4) | w1 << 4);
+      pOut_UB[1] = static_cast<uint8_t>(w1 >> 4 | w2 << 4);
+      pOut_UB[2] = static_cast<uint8_t>(w2 >> 4 | w3 << 4);
+      break;
     }
-    const uint32_t Result_UL = Append(Ctx, g, c, pBytes_UB, Bytes_UL);
-    if (Result_UL != ZEPERR_NOERROR)
-      return Result_UL;
-    if (Chn_X.BufferFormat_E != ZEP_AF_AESFRAME) {
-      const uint32_t Z_UL = (w[2 + 4 * (c & 2)] >> 3) & 1;
-      Gather(Ctx, g, c, Z_UL, (w3 >> 6) & 1, (w3 >> 5) & 1);
+    const uint32_t Z_UL = (w[2 + 4 * (c & 2)] >> 3) & 1;
+    const uint32_t C_UL = (w3 >> 6) & 1, U_UL = (w3 >> 5) & 1;
+    CHANNEL_STATE &S = Ctx.pppState_X[g][c];
+    const uint32_t Position_UL = S.Position_UL;
+    if (Z_UL || Position_UL >= AUDIO_CS_BLOCK_BITS) {
+      Gather(Ctx, g, c, Z_UL, C_UL, U_UL);
+      continue;
     }
+    // Gather within a block.
+    const uint32_t Shift_UL = Position_UL % 8;
+    uint8_t &Status_UB = S.pStatus_UB[Position_UL / 8];
+    uint8_t &User_UB = S.pUser_UB[Position_UL / 8];
+    Status_UB = static_cast<uint8_t>((Status_UB & ~(1u << Shift_UL)) | C_UL << Shift_UL);
+    User_UB = static_cast<uint8_t>((User_UB & ~(1u << Shift_UL)) | U_UL << Shift_UL);
+    S.Position_UL = Position_UL + 1;
   }
   return ZEPERR_NOERROR;
 }
@@ -426,6 +475,8 @@ uint32_t ExtractAudioEx(IBlankingData *pBlanking, uint32_t ClockDivisor, uint32_
     LoadCapacities(Ctx);
   }
 
+  if (!Sd_B)
+    PrepareHdChannels(Ctx);
   for (uint32_t Line_UL = FirstLine; Line_UL <= LastLine; Line_UL++) {
     const int Line_i = static_cast<int>(Line_UL);
     int Count_i = 0;

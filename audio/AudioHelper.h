@@ -80,6 +80,21 @@ void ZEPI_BchStep(uint8_t *pRegister_UB, uint8_t Byte_UB);
 void ZEPI_BuildEccTables();
 void ZEPI_ComputeECC(uint32_t Group_UL, uint16_t *pWords_UW);
 uint32_t ZEPI_CheckECC(uint32_t Group_UL, const uint16_t *pWords_UW);
+// HD data packets. A channel's part of a packet: its four bytes (given as
+// one word, the first in the low byte) as four user words (the first in
+// the low 16 bits) and what they add to the packet's ECC, for channel c of
+// a packet.
+struct HD_CHANNEL_PART {
+  uint64_t Words_ULL;
+  uint64_t Ecc_ULL;
+};
+// What byte b at position i of the 20 ECC-protected values adds to the ECC.
+extern uint64_t GL_ppEccContribution_ULL[20][256];
+// The 24 user words of a data packet of group g (data block number Dbn):
+// the two clock bytes (Clock_UL, the first in the low byte), the parts of
+// the four channels, then the six ECC words, each with its parity bits.
+void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL, const HD_CHANNEL_PART *pParts_X,
+                           uint16_t *pWords_UW);
 
 // Word forms: 8 data bits with even parity in bit 8 and its inverse in
 // bit 9; 9 data bits with the inverse of bit 8 in bit 9. Inline: every
@@ -91,6 +106,14 @@ inline uint16_t AudioWord9(uint32_t Value_UL) {
 // 1 when the low 9 bits hold an odd number of ones.
 inline uint32_t AudioParity9(uint32_t Value_UL) {
   return ((GL_pParityAndNotParityBits[Value_UL & 0xFF] >> 8) ^ (Value_UL >> 8)) & 1;
+}
+// The part of channel c of a packet.
+inline HD_CHANNEL_PART HdChannelPart(uint32_t Channel_UL, uint32_t Word_UL) {
+  const uint64_t(*T)[256] = GL_ppEccContribution_ULL + 4 + 4 * (Channel_UL & 3);
+  const uint32_t v = Word_UL;
+  return {static_cast<uint64_t>(AudioWord8(v)) | static_cast<uint64_t>(AudioWord8(v >> 8)) << 16 |
+              static_cast<uint64_t>(AudioWord8(v >> 16)) << 32 | static_cast<uint64_t>(AudioWord8(v >> 24)) << 48,
+          T[0][v & 0xFF] ^ T[1][(v >> 8) & 0xFF] ^ T[2][(v >> 16) & 0xFF] ^ T[3][v >> 24]};
 }
 
 // The engines.

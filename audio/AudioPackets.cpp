@@ -71,8 +71,8 @@ void ZEPI_BchStep(uint8_t *pRegister_UB, uint8_t Byte_UB) {
 // The register is linear in its input: the ECC of a packet is the register
 // the group's row gives after 20 zero bytes, XORed with what each of the 20
 // bytes adds at its position. Both are built at load.
-namespace {
 uint64_t GL_ppEccContribution_ULL[20][256];
+namespace {
 uint64_t GL_pEccFromRow_ULL[8];
 
 uint64_t Pack(const uint8_t (&S)[6]) {
@@ -106,6 +106,22 @@ void ZEPI_ComputeECC(uint32_t Group_UL, uint16_t *pWords_UW) {
     Ecc_ULL ^= GL_ppEccContribution_ULL[i][pWords_UW[i] & 0xFF];
   for (int i = 0; i < 6; i++)
     pWords_UW[20 + i] = static_cast<uint16_t>((Ecc_ULL >> (8 * i)) & 0xFF);
+}
+
+void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL, const HD_CHANNEL_PART *pParts_X,
+                           uint16_t *pWords_UW) {
+  const uint64_t(*T)[256] = GL_ppEccContribution_ULL;
+  // The data block number and the data count (24) start the code word.
+  const uint64_t Ecc_ULL = GL_pEccFromRow_ULL[Group_UL & 7] ^ T[0][Dbn_UL & 0xFF] ^ T[1][24] ^
+                           T[2][Clock_UL & 0xFF] ^ T[3][(Clock_UL >> 8) & 0xFF] ^ pParts_X[0].Ecc_ULL ^
+                           pParts_X[1].Ecc_ULL ^ pParts_X[2].Ecc_ULL ^ pParts_X[3].Ecc_ULL;
+  pWords_UW[0] = AudioWord8(Clock_UL);
+  pWords_UW[1] = AudioWord8(Clock_UL >> 8);
+  for (int c = 0; c < 4; c++)
+    std::memcpy(&pWords_UW[2 + 4 * c], &pParts_X[c].Words_ULL, sizeof(uint64_t));
+#pragma GCC unroll 6
+  for (int i = 0; i < 6; i++)
+    pWords_UW[18 + i] = AudioWord8(static_cast<uint32_t>(Ecc_ULL >> (8 * i)));
 }
 
 uint32_t ZEPI_CheckECC(uint32_t Group_UL, const uint16_t *pWords_UW) {

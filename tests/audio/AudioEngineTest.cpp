@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -395,6 +396,172 @@ TEST(AudioEngine, SdExtendedDataWithoutSamples) {
               ExtractAudioEx(Store.get(), 0, 6, 0, 0, 1, 625, Rx.Groups(), 1));
     EXPECT_EQ(1u, Rx.Groups()[0].pChannel_X[0].ExtendedData_B);
   }
+}
+
+// What the engines give back, in one number: the packets of a store, the
+// groups (but for their buffer addresses) and the bytes of their buffers.
+class CEngineDigest {
+public:
+  void Bytes(const void *pData, size_t Size) {
+    const uint8_t *p = static_cast<const uint8_t *>(pData);
+    for (size_t i = 0; i < Size; i++)
+      mHash = (mHash ^ p[i]) * 1099511628211ull;
+  }
+  template <class T> void Value(const T &v) { Bytes(&v, sizeof(v)); }
+  void Store(IBlankingData *pStore) {
+    for (const PACKET &Pk : AllPackets(pStore)) {
+      Value(Pk.Line), Value(Pk.Type), Value(Pk.Did), Value(Pk.Sdid), Value(Pk.Count);
+      Bytes(Pk.Words.data(), Pk.Words.size() * sizeof(uint16_t));
+    }
+  }
+  void Groups(CAudioGroups &Groups) {
+    for (uint32_t g = 0; g < Groups.Count(); g++) {
+      ZEP_AUDIOGROUP G = Groups.Groups()[g];
+      for (uint32_t c = 0; c < 4; c++) {
+        G.pChannel_X[c].pData = nullptr;
+        Bytes(Groups.Buffer(g, c).data(), Groups.Buffer(g, c).size());
+      }
+      Value(G);
+    }
+  }
+  uint64_t mHash = 1469598103934665603ull;
+};
+
+// The ways a case departs from groups of one format and layout.
+enum ENGINE_TWEAK {
+  TWEAK_NONE,
+  TWEAK_GIVEN_BLOCKS,  // channel status and user bits given, block and data block numbers part way
+  TWEAK_MIXED,         // per channel: 16, unused, 20 and AES; a 32 kHz asynchronous header given
+  TWEAK_PIECES,        // each frame embedded in two calls, the first with part of the samples
+  TWEAK_SHORT,         // one buffer a few samples short: the group stops there
+  TWEAK_BAD_PACKETS,   // stray and short data packets in the store before extraction
+  TWEAK_EXTRACT_PIECES // extraction over three ranges of lines
+};
+
+struct ENGINE_CASE {
+  const char *pWhat;
+  uint32_t Std, Divisor, Groups, Format;
+  AUDIO_LAYOUT Layout;
+  uint32_t Field, Second;
+  ENGINE_TWEAK Tweak;
+  uint64_t Digest;
+};
+
+uint64_t RunEngineCase(const ENGINE_CASE &K) {
+  CEngineDigest D;
+  const bool Sd = ZEPI_IsSD(K.Std) != 0;
+  const uint32_t Samples = ZEP_GetNbSamplesEx(K.Std, K.Divisor, 0, 1, K.Field, K.Second) + 2;
+  CAudioGroups Tx(K.Groups, K.Format, K.Layout, Samples * 3, K.Std * 31 + K.Format, Sd, Sd);
+  std::mt19937 Random(K.Std + 77);
+  for (uint32_t g = 0; g < K.Groups; g++) {
+    ZEP_AUDIOGROUP &G = Tx.Groups()[g];
+    if (K.Tweak == TWEAK_GIVEN_BLOCKS) {
+      G.Reserved1_UL = 250 + g;
+      G.Reserved2_UL = 150 + 5 * g;
+      for (ZEP_AUDIOCHANNEL &Chn : G.pChannel_X) {
+        Chn.ChannelStatusValid_B = 1;
+        for (int i = 0; i < 24; i++)
+          Chn.ChannelStatus_UB[i] = static_cast<uint8_t>(Random()), Chn.UserData_UB[i] = static_cast<uint8_t>(Random());
+      }
+    }
+    if (K.Tweak == TWEAK_MIXED) {
+      G.pChannel_X[0].BufferFormat_E = ZEP_AF_16;
+      G.pChannel_X[1].Mode_E = ZEP_AM_UNUSED;
+      G.pChannel_X[2].BufferFormat_E = ZEP_AF_20;
+      G.pChannel_X[3].BufferFormat_E = ZEP_AF_AESFRAME;
+      if (g == 0) {
+        G.ControlValid_B = 1;
+        G.SamplingRate_E = ZEP_ASR_32000;
+        G.Asynchronous_B = 1;
+        G.ActiveChannels_UL = AudioWord8(13);
+        G.DelayAValid_B = 1, G.DelayA_UL = 0x123456;
+      }
+    }
+  }
+  for (uint32_t Frame = 0; Frame < 3; Frame++) {
+    STORE Store = NewStore(K.Std);
+    AUDIO_EMBED_PROGRESS P{};
+    std::vector<uint32_t> Offered;
+    for (uint32_t g = 0; g < K.Groups; g++)
+      for (ZEP_AUDIOCHANNEL &Chn : Tx.Groups()[g].pChannel_X) {
+        // Each frame offers the buffers from their start again, in full.
+        const uint32_t c = static_cast<uint32_t>(&Chn - Tx.Groups()[g].pChannel_X);
+        Chn.DataSize_UL = static_cast<uint32_t>(Tx.Buffer(g, c).size());
+        Offered.push_back(Chn.DataSize_UL);
+      }
+    if (K.Tweak == TWEAK_PIECES) {
+      for (uint32_t g = 0; g < K.Groups; g++)
+        for (ZEP_AUDIOCHANNEL &Chn : Tx.Groups()[g].pChannel_X)
+          if (Chn.pData)
+            Chn.DataSize_UL =
+                Samples / 3 * (Chn.Mode_E == ZEP_AM_STEREO ? 2 : 1) * BytesPerSample(Chn.BufferFormat_E) + g;
+      D.Value(EmbedAudioEx(Store.get(), K.Divisor, K.Std, K.Field, K.Second, Tx.Groups(), K.Groups, &P));
+      D.Value(P);
+      D.Groups(Tx);
+      size_t i = 0;
+      for (uint32_t g = 0; g < K.Groups; g++)
+        for (ZEP_AUDIOCHANNEL &Chn : Tx.Groups()[g].pChannel_X)
+          Chn.DataSize_UL = Offered[i++];
+    }
+    if (K.Tweak == TWEAK_SHORT)
+      Tx.Groups()[K.Groups - 1].pChannel_X[0].DataSize_UL = (Samples - 40 - Frame) * 3 - 1;
+    D.Value(EmbedAudioEx(Store.get(), K.Divisor, K.Std, K.Field, K.Second, Tx.Groups(), K.Groups, &P));
+    D.Value(P);
+    D.Groups(Tx);
+    D.Store(Store.get());
+    if (K.Tweak == TWEAK_BAD_PACKETS) {
+      for (uint8_t Count : {23, 24}) {
+        ZEP_ANCPACKET *pBad = nullptr;
+        EXPECT_EQ(ZEPERR_NOERROR, Store->AncAllocatePacketFromPool(Count, &pBad, 0));
+        pBad->DID_UB = Count == 24 ? (Sd ? 0xFF : 0xE7) : (Sd ? 0xFD : 0xE6);
+        pBad->InHANC_B = 1;
+        for (uint32_t w = 0; w < Count; w++)
+          pBad->pUserData_UW[w] = static_cast<uint16_t>(Random() & 0x3FF);
+        EXPECT_EQ(ZEPERR_NOERROR, Store->AncInsertPacket(40 + Count, ZEP_SAMPLE_C, 0, pBad));
+      }
+    }
+    uint32_t First = 0, Last = 0;
+    ZEPI_GetANCLineBoundaries(K.Std, K.Field, K.Second, &First, &Last);
+    CAudioGroups Rx = CAudioGroups::ReceiverOf(Tx, Samples * 8);
+    std::vector<uint32_t> Ends = {Last};
+    if (K.Tweak == TWEAK_EXTRACT_PIECES)
+      Ends = {First + 3, First + (Last - First) / 2, Last};
+    for (uint32_t End : Ends) {
+      D.Value(ExtractAudioEx(Store.get(), K.Divisor, K.Std, K.Field, K.Second, First, End, Rx.Groups(), K.Groups));
+      D.Groups(Rx);
+      First = End + 1;
+    }
+  }
+  return D.mHash;
+}
+
+// The packets the embedder builds and what the extractor makes of them,
+// frame after frame, stay what they were when these figures were taken: a
+// change here changes what goes out on the wire.
+TEST(AudioEngine, PacketsAndAudioStayTheSame) {
+  const ENGINE_CASE CASES[] = {
+      {"1080p5994_24_mono_4", 9, 1, 4, ZEP_AF_24, LAYOUT_MONO, 0, 0, TWEAK_NONE, 0xa595282fa12a962ull},
+      {"1080p5994_24_mono_4_pieces", 9, 1, 4, ZEP_AF_24, LAYOUT_MONO, 0, 0, TWEAK_PIECES, 0xabbb44292d10d80dull},
+      {"1080p5994_24_mono_4_short", 9, 1, 4, ZEP_AF_24, LAYOUT_MONO, 0, 0, TWEAK_SHORT, 0x4ad80e6287b40d29ull},
+      {"1080p5994_20_stereo_2_extract_pieces", 9, 1, 2, ZEP_AF_20, LAYOUT_STEREO, 0, 0, TWEAK_EXTRACT_PIECES,
+       0xa87dcd86147010d5ull},
+      {"1080i50_16_stereo_2", 2, 0, 2, ZEP_AF_16, LAYOUT_STEREO, 0, 0, TWEAK_NONE, 0x3462c8492235503dull},
+      {"1080i50_24_mono_2_second_field", 2, 0, 2, ZEP_AF_24, LAYOUT_MONO, 1, 1, TWEAK_NONE, 0xee66e3cfbb6851faull},
+      {"1080i50_24_mono_1_first_field_short", 2, 0, 1, ZEP_AF_24, LAYOUT_MONO, 1, 0, TWEAK_SHORT,
+       0x8f9584f66db19b6full},
+      {"1080i5994_20_pair_3_given_blocks", 3, 1, 3, ZEP_AF_20, LAYOUT_PAIR12_ONLY, 0, 0, TWEAK_GIVEN_BLOCKS,
+       0x7bcd8cae31b0d469ull},
+      {"1080i5994_mixed_2", 3, 1, 2, ZEP_AF_24, LAYOUT_MONO, 0, 0, TWEAK_MIXED, 0x9bf8e09d86399351ull},
+      {"720p5994_aes_stereo_3_bad_packets", 5, 1, 3, ZEP_AF_AESFRAME, LAYOUT_STEREO, 0, 0, TWEAK_BAD_PACKETS,
+       0xf04400063e85143cull},
+      {"1080p50_24_stereo_8_given_blocks", 10, 0, 8, ZEP_AF_24, LAYOUT_STEREO, 0, 0, TWEAK_GIVEN_BLOCKS,
+       0x3e4d498b29aa5dc8ull},
+      {"1080p5994_16_mono_5_mixed", 9, 1, 5, ZEP_AF_16, LAYOUT_MONO, 0, 0, TWEAK_MIXED, 0xe0e3d4b5675b94a7ull},
+      {"PAL_24_stereo_2_pieces", 6, 0, 2, ZEP_AF_24, LAYOUT_STEREO, 0, 0, TWEAK_PIECES, 0x228a5325664da098ull},
+      {"NTSC_20_mono_3_bad_packets", 7, 1, 3, ZEP_AF_20, LAYOUT_MONO, 0, 0, TWEAK_BAD_PACKETS, 0x29c9037329eb4f84ull},
+  };
+  for (const ENGINE_CASE &K : CASES)
+    EXPECT_EQ(K.Digest, RunEngineCase(K)) << K.pWhat << ": 0x" << std::hex << RunEngineCase(K);
 }
 
 } // namespace
