@@ -536,6 +536,15 @@ void CaptureUntilClosed(int File_i, uint32_t Queue_UL, const IOCTL_EVENT_PARAM &
   }
 }
 
+// The capture thread above on a raw capture's queue (its fields copied: the
+// test closes the capture while the thread runs).
+std::thread StartCaptureUntilClosed(const CSimRawCapture &Raw_X, std::atomic<uint32_t> *pPopped_UL) {
+  return std::thread([File_i = Raw_X.File_i, Queue_UL = Raw_X.Queue_UL, Event_X = Raw_X.Event_X,
+                      Push_X = Raw_X.Push_X, pPopped_UL] {
+    CaptureUntilClosed(File_i, Queue_UL, Event_X, Push_X, pPopped_UL);
+  });
+}
+
 // The pushed set of a queue of "kavra-quarlf0" whose picture is written
 // ahead (or being written), as the driver holds it, with the simulator
 // clock now.
@@ -634,17 +643,13 @@ TEST_F(SimChannelTest, CloseWaitsForAFrameBeingWrittenAhead) {
   CSimRawCapture Raw_X;
   ASSERT_NO_FATAL_FAILURE(Raw_X.Open("/dev/kavra-quarlf0"));
   UseRealClock(true);
-  const int File_i = Raw_X.File_i;
-  const uint32_t Queue_UL = Raw_X.Queue_UL;
-  const IOCTL_EVENT_PARAM Event_X = Raw_X.Event_X;
-  const BUFFER_QUEUE_RX_PUSH_PARAM Push_X = Raw_X.Push_X;
   std::atomic<uint32_t> Popped_UL{0};
-  std::thread Capture_X([&] { CaptureUntilClosed(File_i, Queue_UL, Event_X, Push_X, &Popped_UL); });
+  std::thread Capture_X = StartCaptureUntilClosed(Raw_X, &Popped_UL);
   // Closes mid-write when it sees one (the test holds either way).
   bool Writing_B = false;
   const auto Deadline_X = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   while (!Writing_B && std::chrono::steady_clock::now() < Deadline_X)
-    Writing_B = AheadSet(Queue_UL).Ahead_UL == SIM_AHEAD_WRITING;
+    Writing_B = AheadSet(Raw_X.Queue_UL).Ahead_UL == SIM_AHEAD_WRITING;
   Raw_X.Close();
   Raw_X.FreeMemory();
   Capture_X.join();
@@ -661,12 +666,8 @@ TEST_F(SimChannelTest, CloseWaitsForTheFrameBeingWrittenIntoItsBuffers) {
   UseAutoAdvance(true);
   CSimRawCapture Raw_X;
   ASSERT_NO_FATAL_FAILURE(Raw_X.Open("/dev/kavra-quarlf0"));
-  const int File_i = Raw_X.File_i;
-  const uint32_t Queue_UL = Raw_X.Queue_UL;
-  const IOCTL_EVENT_PARAM Event_X = Raw_X.Event_X;
-  const BUFFER_QUEUE_RX_PUSH_PARAM Push_X = Raw_X.Push_X;
   std::atomic<uint32_t> Popped_UL{0};
-  std::thread Capture_X([&] { CaptureUntilClosed(File_i, Queue_UL, Event_X, Push_X, &Popped_UL); });
+  std::thread Capture_X = StartCaptureUntilClosed(Raw_X, &Popped_UL);
   const auto Deadline_X = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (Popped_UL.load() < 3 && std::chrono::steady_clock::now() < Deadline_X)
     std::this_thread::yield();
