@@ -60,6 +60,12 @@ public:
   uint32_t AncAppendPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B, unsigned char DataCount,
                            unsigned char UdwRoom_UB, ZEP_ANCPACKET **ppPacket);
   ZEP_ANCPACKET *AncTakeFirstPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B);
+  // - AncTakeSection: every packet of the HANC or VANC part of a line at
+  //   once, removed from the line: the first, the others after it through
+  //   pNext_X (the last one's is null, as the first one's pPrevious_X);
+  //   null when there is none. The packets stay linked so that the caller
+  //   walks them without coming back to the store.
+  ZEP_ANCPACKET *AncTakeSection(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B);
   // The first line from Line_UL to Last_UL with a packet or a VBI line of
   // the sample type; Last_UL + 1 when there is none. A line outside the
   // store counts as in use (its calls tell what is wrong with it).
@@ -138,6 +144,20 @@ private:
   uint32_t mLineSize_UL = 0;
   uint32_t mHancCapacity_UL = 0;
   std::vector<LINE_RECORD> mTemplate;
+
+public:
+  // One line of one sample type, looked up once for a run of appends to
+  // its HANC and VANC parts (the playlist decoder's packets come line by
+  // line). Valid until the next Clear; a new cursor per run.
+  struct ANC_LINE_CURSOR {
+    int Line_i = 0; // 0: none looked up yet (no line 0 in any store)
+    ZEP_SAMPLETYPE SampleType_E = ZEP_SAMPLETYPE(0);
+    LINE_RECORD *pLine_X = nullptr; // null: the line is outside the store
+  };
+  // AncAppendPacket through a cursor, which is moved to the line first
+  // when it is on another one: the same results.
+  uint32_t AncAppendPacketAt(ANC_LINE_CURSOR &Cursor_X, int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B,
+                             unsigned char DataCount, unsigned char UdwRoom_UB, ZEP_ANCPACKET **ppPacket);
 };
 
 // The codec's calls are made for every packet of a frame: inline.
@@ -197,6 +217,67 @@ inline ZEP_ANCPACKET *CBlankingData::AncTakeFirstPacket(int Line, ZEP_SAMPLETYPE
   Section_X.Count_UL--;
   Section_X.Capacity_UL += static_cast<uint32_t>(pPacket_X->DataCount_UB) + PACKET_OVERHEAD_WORDS;
   return pPacket_X;
+}
+
+// Made for every packet the decoder meets, the store's share kept in line
+// with the caller.
+__attribute__((always_inline)) inline uint32_t
+CBlankingData::AncAppendPacketAt(ANC_LINE_CURSOR &Cursor_X, int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B,
+                                 unsigned char DataCount, unsigned char UdwRoom_UB, ZEP_ANCPACKET **ppPacket) {
+  *ppPacket = nullptr;
+  if (Line != Cursor_X.Line_i || SampleType != Cursor_X.SampleType_E) {
+    Cursor_X.Line_i = Line;
+    Cursor_X.SampleType_E = SampleType;
+    Cursor_X.pLine_X = GetLine(Line, SampleType);
+  }
+  LINE_RECORD *pLine_X = Cursor_X.pLine_X;
+  if (!pLine_X || mPools.empty())
+    return ZEPERR_NOERROR;
+  LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+  const uint32_t Words_UL = static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS;
+  if (Section_X.Capacity_UL < Words_UL)
+    return ZEPERR_NOERROR;
+  ZEP_ANCPACKET *pPacket_X = nullptr;
+  POOL &Pool_X = mPools[0];
+  if (UdwRoom_UB == 0 && Pool_X.PacketChunk_sz < Pool_X.Packets.size() &&
+      Pool_X.Packets[Pool_X.PacketChunk_sz].Used_UL < PACKETS_PER_CHUNK) {
+    PACKET_CHUNK &Chunk_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
+    pPacket_X = &Chunk_X.pPackets_X[Chunk_X.Used_UL++];
+    *pPacket_X = ZEP_ANCPACKET{};
+  } else if (uint32_t Error_UL = AncAllocatePacketFromPool(UdwRoom_UB, &pPacket_X, 0)) {
+    return Error_UL;
+  }
+  pPacket_X->DataCount_UB = DataCount;
+  pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
+  MarkChanged(SampleType, pLine_X);
+  pPacket_X->pPrevious_X = Section_X.pLast_X;
+  if (Section_X.pLast_X)
+    Section_X.pLast_X->pNext_X = pPacket_X;
+  else
+    Section_X.pFirst_X = pPacket_X;
+  Section_X.pLast_X = pPacket_X;
+  Section_X.Count_UL++;
+  Section_X.Capacity_UL -= Words_UL;
+  *ppPacket = pPacket_X;
+  return ZEPERR_NOERROR;
+}
+
+inline ZEP_ANCPACKET *CBlankingData::AncTakeSection(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B) {
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X)
+    return nullptr;
+  LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+  ZEP_ANCPACKET *pFirst_X = Section_X.pFirst_X;
+  if (Section_X.Count_UL == 0 || pFirst_X == nullptr)
+    return nullptr;
+  MarkChanged(SampleType, pLine_X);
+  uint32_t Words_UL = 0;
+  for (const ZEP_ANCPACKET *pPacket_X = pFirst_X; pPacket_X != nullptr; pPacket_X = pPacket_X->pNext_X)
+    Words_UL += static_cast<uint32_t>(pPacket_X->DataCount_UB) + PACKET_OVERHEAD_WORDS;
+  Section_X.pFirst_X = Section_X.pLast_X = nullptr;
+  Section_X.Count_UL = 0;
+  Section_X.Capacity_UL += Words_UL;
+  return pFirst_X;
 }
 
 // Asked for every packet the application reads: inline.

@@ -5,8 +5,12 @@
 #include "Repository/Video/SdiAncParity.h"
 #include "Repository/Video/SdiInterface.h"
 #include "Repository/Video/StreamTypeHelpers.h"
+#include "ZephrinHD_Anc.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "playlists are written with the host's word order");
 
@@ -54,6 +58,9 @@ uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL,
   uint32_t Pos_UL = HEADER_BYTES, n = Filling_UL - HEADER_BYTES;
   uint32_t Line_UL = 0;
   bool Context_B = false, Hanc_B = false;
+  // The packet at Pos_UL was seen to start right when its predecessor was
+  // checked: not checked again.
+  bool Started_B = false;
   while (n > 0) {
     const uint8_t *p = pBuffer_UB + Pos_UL;
     if (n < 2) {
@@ -115,10 +122,11 @@ uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL,
                 Pos_UL, Playlist_i);
       return MALFORMED;
     }
-    if (!IsPacketStart(p, n)) {
+    if (!Started_B && !IsPacketStart(p, n)) {
       ZEP_ERROR("Invalid data at %08xh in playlist%d", Pos_UL, Playlist_i);
       return MALFORMED;
     }
+    Started_B = false;
     const uint8_t Dc_UB = static_cast<uint8_t>(Word(p + 10) & 0xFF);
     const uint32_t Packet_UL = PACKET_FIXED_BYTES + 2u * Dc_UB;
     if (n < Packet_UL) {
@@ -131,7 +139,10 @@ uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL,
     if (n >= Packet_UL + 2) {
       const uint8_t *pNext = p + Packet_UL;
       const uint32_t After_UL = n - Packet_UL;
-      if (!IsHeader(Word(pNext)) && Word(pNext) != 0xFFFF && !IsPacketStart(pNext, After_UL)) {
+      const uint16_t Next_UW = Word(pNext);
+      Started_B = !IsHeader(Next_UW) && Next_UW != 0xFFFF;
+      if (Started_B && !IsPacketStart(pNext, After_UL)) {
+        Started_B = false;
         DBG_WARN("ANC corrupted data found. All ANC data from this line[%u] will be discarded", Line_UL);
         Pos_UL += 2;
         n -= 2;
@@ -157,10 +168,14 @@ uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL,
   return 0;
 }
 
-uint32_t EncodePacket(const ANC_PACKET &P_X, uint8_t *pOut_UB) {
-  const uint16_t Did_UW = GL_pParityAndNotParityBits[P_X.Did_UB];
-  const uint16_t Sdid_UW = GL_pParityAndNotParityBits[P_X.Sdid_UB];
-  const uint16_t Dc_UW = GL_pParityAndNotParityBits[P_X.Dc_UB];
+namespace {
+
+// One packet as 16-bit words into pOut: its byte count.
+inline uint32_t EncodeWords(uint8_t Did_UB, uint8_t Sdid_UB, uint8_t Dc_UB, const uint16_t *pUdw_UW,
+                            uint8_t *pOut_UB) {
+  const uint16_t Did_UW = GL_pParityAndNotParityBits[Did_UB];
+  const uint16_t Sdid_UW = GL_pParityAndNotParityBits[Sdid_UB];
+  const uint16_t Dc_UW = GL_pParityAndNotParityBits[Dc_UB];
   // 0x000, 0x3FF, 0x3FF, DID, SDID, DC in two stores.
   const uint64_t Flag_ULL = 0x3FFull << 16 | 0x3FFull << 32 | static_cast<uint64_t>(Did_UW) << 48;
   const uint32_t Ids_UL = static_cast<uint32_t>(Sdid_UW) | static_cast<uint32_t>(Dc_UW) << 16;
@@ -170,15 +185,33 @@ uint32_t EncodePacket(const ANC_PACKET &P_X, uint8_t *pOut_UB) {
   // ninth of each word fall out of the sum's low nine bits, so the 10-bit
   // words are summed whole.
   uint32_t Sum_UL = static_cast<uint32_t>(Did_UW) + Sdid_UW + Dc_UW;
-  const uint16_t *pUdw_UW = P_X.pWords_UW != nullptr ? P_X.pWords_UW : P_X.pUdw_UW;
-  const uint32_t Dc_UL = P_X.Dc_UB;
+  const uint32_t Dc_UL = Dc_UB;
   uint8_t *pWords_UB = pOut_UB + 12;
   uint32_t i = 0;
+  constexpr uint64_t TEN_BITS = 0x03FF03FF03FF03FFull, LANES = 0x0001000100010001ull;
+#if defined(__SSE2__)
+  // Eight words at a time (the playlist is little-endian, as the host): the
+  // masked words are stored as they are and summed lane by lane; only the
+  // sum's low nine bits count, so the lanes may wrap.
+  if (Dc_UL >= 8) {
+    const __m128i Ten_X = _mm_set1_epi16(0x3FF);
+    __m128i Sums_X = _mm_setzero_si128();
+    for (; i + 8 <= Dc_UL; i += 8) {
+      const __m128i Words_X =
+          _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pUdw_UW + i)), Ten_X);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(pWords_UB + 2 * i), Words_X);
+      Sums_X = _mm_add_epi16(Sums_X, Words_X);
+    }
+    Sums_X = _mm_add_epi16(Sums_X, _mm_srli_si128(Sums_X, 8));
+    Sums_X = _mm_add_epi16(Sums_X, _mm_srli_si128(Sums_X, 4));
+    Sums_X = _mm_add_epi16(Sums_X, _mm_srli_si128(Sums_X, 2));
+    Sum_UL += static_cast<uint32_t>(_mm_cvtsi128_si32(Sums_X)); // the lanes above count for nothing
+  }
+#else
   // Eight words at a time (the playlist is little-endian, as the host): the
   // masked words are stored as they are; the two halves added lane by lane
   // (each lane at most 0x7FE), the multiply gathers the sum of the four
   // lanes (at most 0x1FF8) in the top lane.
-  constexpr uint64_t TEN_BITS = 0x03FF03FF03FF03FFull, LANES = 0x0001000100010001ull;
   for (; i + 8 <= Dc_UL; i += 8) {
     uint64_t Low_ULL, High_ULL;
     std::memcpy(&Low_ULL, pUdw_UW + i, 8);
@@ -189,6 +222,7 @@ uint32_t EncodePacket(const ANC_PACKET &P_X, uint8_t *pOut_UB) {
     std::memcpy(pWords_UB + 2 * i + 8, &High_ULL, 8);
     Sum_UL += static_cast<uint32_t>(((Low_ULL + High_ULL) * LANES) >> 48);
   }
+#endif
   for (; i + 4 <= Dc_UL; i += 4) {
     uint64_t Four_ULL;
     std::memcpy(&Four_ULL, pUdw_UW + i, 8);
@@ -206,6 +240,13 @@ uint32_t EncodePacket(const ANC_PACKET &P_X, uint8_t *pOut_UB) {
     Check_UW |= 0x200; // bit 9 is the inverse of bit 8
   PutWord(pOut_UB + 12 + 2u * Dc_UL, Check_UW);
   return PACKET_FIXED_BYTES + 2u * Dc_UL;
+}
+
+} // namespace
+
+uint32_t EncodePacket(const ANC_PACKET &P_X, uint8_t *pOut_UB) {
+  return EncodeWords(P_X.Did_UB, P_X.Sdid_UB, P_X.Dc_UB, P_X.pWords_UW != nullptr ? P_X.pWords_UW : P_X.pUdw_UW,
+                     pOut_UB);
 }
 
 namespace {
@@ -245,6 +286,34 @@ uint32_t Mux(uint8_t *pBuffer_UB, uint32_t Capacity_UL, uint32_t First_UL, uint3
   uint8_t *const pRecord_UB = TL_pRecord_UB;
   auto PutPackets = [&](uint32_t Line_UL, bool Hanc_B, uint16_t Flags_UW) -> uint32_t {
     uint32_t Bytes_UL = 0;
+    const ZEP_ANCPACKET *pFirst_X = nullptr;
+    if (Source_X.TakeLine(Line_UL, Hanc_B, &pFirst_X)) {
+      // The line's packets at once, written in place behind the record's
+      // header while they fit before the end marker; the record is counted
+      // on when one does not, to tell a full line from a full playlist.
+      if (pFirst_X == nullptr)
+        return 0;
+      const uint32_t Head_UL = W_X.Size_UL + (W_X.Size_UL % 4 == 2 ? 2 : 0);
+      const uint64_t Room_ULL = static_cast<uint64_t>(Head_UL) + 8 <= Capacity_UL ? Capacity_UL - Head_UL - 8 : 0;
+      bool Fits_B = true;
+      for (const ZEP_ANCPACKET *p = pFirst_X; p != nullptr; p = p->pNext_X) {
+        const uint8_t Dc_UB = p->pUserData_UW != nullptr ? p->DataCount_UB : 0;
+        const uint32_t Need_UL = PACKET_FIXED_BYTES + 2u * Dc_UB;
+        if (Bytes_UL + Need_UL > 0xFFFF)
+          return LINE_FULL;
+        Fits_B = Fits_B && Bytes_UL + Need_UL <= Room_ULL;
+        if (Fits_B)
+          EncodeWords(p->DID_UB, p->SDID_UB, Dc_UB, p->pUserData_UW, pBuffer_UB + Head_UL + 4 + Bytes_UL);
+        Bytes_UL += Need_UL;
+      }
+      if (!Fits_B)
+        return NO_ROOM;
+      W_X.Align();
+      PutWord(pBuffer_UB + W_X.Size_UL, static_cast<uint16_t>(Line_UL | Flags_UW));
+      PutWord(pBuffer_UB + W_X.Size_UL + 2, static_cast<uint16_t>(Bytes_UL));
+      W_X.Size_UL += 4 + Bytes_UL;
+      return 0;
+    }
     for (;;) {
       Packet_X.pWords_UW = nullptr;
       if (!Source_X.TakePacket(Line_UL, Hanc_B, &Packet_X))

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 
+struct _ZEP_ANCPACKET;
+
 namespace AncPlaylist_NS {
 
 constexpr uint32_t HEADER_BYTES = 8;
@@ -54,6 +56,17 @@ public:
   // Takes the next packet of a line and space (false: none left). The
   // caller clears pWords_UW before each call.
   virtual bool TakePacket(uint32_t Line_UL, bool Hanc_B, ANC_PACKET *pPacket_X) = 0;
+  // Every packet of the HANC or VANC part of a line at once, for a source
+  // that keeps them as a list: true with *ppFirst_X the first (null: none)
+  // and the others after it through pNext_X, their words as they are (a
+  // packet without words counts none); they must stay as they are until
+  // the line is encoded. False: the source gives them by TakePacket.
+  virtual bool TakeLine(uint32_t Line_UL, bool Hanc_B, const _ZEP_ANCPACKET **ppFirst_X) {
+    (void)Line_UL;
+    (void)Hanc_B;
+    (void)ppFirst_X;
+    return false;
+  }
   // The VBI samples of a line, null when it has none.
   virtual const uint8_t *VbiLine(uint32_t Line_UL, uint32_t *pBytes_UL) = 0;
   // The first line from Line_UL to Last_UL that may hold packets or VBI

@@ -73,15 +73,14 @@ public:
         mVbiBytes_UL(VbiBytes_UL) {}
   uint32_t OnAncPacket(uint32_t Line_UL, bool Hanc_B, uint8_t Did_UB, uint8_t Sdid_UB, uint8_t Dc_UB,
                        const uint8_t *pUdw_UB) override {
+    // The library's own store takes the packet in one step, the line looked
+    // up once for its packets; whatever it leaves goes the general way,
+    // which reports why it fails.
     ZEP_ANCPACKET *pPacket_X = nullptr;
-    // The library's own store takes the packet in one step; whatever it
-    // leaves goes the general way, which reports why it fails.
+    uint32_t Error_UL = ZEPERR_NOERROR;
     if (mpStore_X != nullptr) {
-      if (mpStore_X->AncAppendPacket(static_cast<int>(Line_UL), mSample_E, Hanc_B, Dc_UB, mCopy_B ? Dc_UB : 0,
-                                     &pPacket_X) != ZEPERR_NOERROR) {
-        ZEP_ERROR("Cannot create new ANC packet structure");
-        return ZEPERR_NOTENOUGHRESOURCE;
-      }
+      Error_UL = mpStore_X->AncAppendPacketAt(mLine_X, static_cast<int>(Line_UL), mSample_E, Hanc_B, Dc_UB,
+                                              mCopy_B ? Dc_UB : 0, &pPacket_X);
       if (pPacket_X != nullptr) {
         pPacket_X->DID_UB = Did_UB;
         pPacket_X->SDID_UB = Sdid_UB;
@@ -92,11 +91,7 @@ public:
         return ZEPERR_NOERROR;
       }
     }
-    if (!AllocateThroughCalls(Hanc_B, Did_UB, Sdid_UB, Dc_UB, pUdw_UB, &pPacket_X)) {
-      ZEP_ERROR("Cannot create new ANC packet structure");
-      return ZEPERR_NOTENOUGHRESOURCE;
-    }
-    return mData_X.AncInsertPacket(static_cast<int>(Line_UL), mSample_E, -1, pPacket_X);
+    return AppendThroughCalls(Error_UL, Line_UL, Hanc_B, Did_UB, Sdid_UB, Dc_UB, pUdw_UB);
   }
   uint32_t OnVbiLine(uint32_t Line_UL, const uint8_t *pSamples_UB, uint32_t Bytes_UL) override {
     uint8_t *pLine_UB = const_cast<uint8_t *>(pSamples_UB);
@@ -112,9 +107,20 @@ public:
   }
 
 private:
+  // What the one-step call did not take (Error_UL: its refusal), through
+  // the store's general calls; kept out of the per-packet path.
+  __attribute__((noinline, cold)) uint32_t AppendThroughCalls(uint32_t Error_UL, uint32_t Line_UL, bool Hanc_B,
+                                                              uint8_t Did_UB, uint8_t Sdid_UB, uint8_t Dc_UB,
+                                                              const uint8_t *pUdw_UB) {
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    if (Error_UL != ZEPERR_NOERROR || !AllocateThroughCalls(Hanc_B, Did_UB, Sdid_UB, Dc_UB, pUdw_UB, &pPacket_X)) {
+      ZEP_ERROR("Cannot create new ANC packet structure");
+      return ZEPERR_NOTENOUGHRESOURCE;
+    }
+    return mData_X.AncInsertPacket(static_cast<int>(Line_UL), mSample_E, -1, pPacket_X);
+  }
   // A packet made through the store's general calls (any store, and
-  // whatever the one-step call leaves), kept out of the per-packet path;
-  // false when the store has none.
+  // whatever the one-step call leaves); false when the store has none.
   __attribute__((noinline)) bool AllocateThroughCalls(bool Hanc_B, uint8_t Did_UB, uint8_t Sdid_UB, uint8_t Dc_UB,
                                                       const uint8_t *pUdw_UB, ZEP_ANCPACKET **ppPacket) {
     ZEP_ANCPACKET *&pPacket_X = *ppPacket;
@@ -134,6 +140,7 @@ private:
 
   IBlankingData &mData_X;
   CBlankingData *mpStore_X;
+  CBlankingData::ANC_LINE_CURSOR mLine_X;
   ZEP_SAMPLETYPE mSample_E;
   bool mCopy_B;
   uint32_t mVbiBytes_UL;
@@ -161,6 +168,12 @@ public:
       return true;
     }
     return TakePacketThroughCalls(Line_UL, Hanc_B, pPacket_X);
+  }
+  bool TakeLine(uint32_t Line_UL, bool Hanc_B, const ZEP_ANCPACKET **ppFirst_X) override {
+    if (mpStore_X == nullptr)
+      return false;
+    *ppFirst_X = mpStore_X->AncTakeSection(static_cast<int>(Line_UL), mSample_E, Hanc_B);
+    return true;
   }
   const uint8_t *VbiLine(uint32_t Line_UL, uint32_t *pBytes_UL) override {
     unsigned char *pData_UB = nullptr;

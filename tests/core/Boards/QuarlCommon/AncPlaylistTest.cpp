@@ -3,6 +3,8 @@
 // without a read outside them, and the playlist trailer check.
 
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
+#include "core/Boards/QuarlCommon/SdiPlaylists.h"
+#include "core/Slot/BlankingData.h"
 
 #include "Repository/Dbg/ErrorStack.h"
 
@@ -272,6 +274,95 @@ TEST(AncPlaylist, MuxStopsAtTheCapacityWithACompletePlaylist) {
   EXPECT_EQ(0u, DemuxExact(std::vector<uint8_t>(Buffer.begin(), Buffer.begin() + Size_UL - 4), Sink_X));
   EXPECT_EQ(2u, Sink_X.Packets.size());
   EXPECT_EQ(31u, Mux(Buffer.data(), 11, 1, 1125, false, Source_X, &Size_UL)); // not even the empty playlist
+}
+
+namespace {
+
+constexpr ZEP_VIDEOSTANDARD STORE_STD = ZEP_VIDEOSTD_S274M_1080i_50Hz; // 708 HANC words a line
+
+// The store's source made to give its packets one by one, as any source.
+struct CPacketByPacketSource : SdiPlaylists_NS::CBlankingSource {
+  using CBlankingSource::CBlankingSource;
+  bool TakeLine(uint32_t, bool, const ZEP_ANCPACKET **) override { return false; }
+};
+
+// A transmit slot's blanking data: HANC and VANC packets on a few lines,
+// one packet without words, every data count from 0 to 40 on line 20.
+void FillStore(CBlankingData &Store_X) {
+  ASSERT_EQ(ZEPERR_NOERROR, Store_X.Clear(STORE_STD, 0, {ZEP_SAMPLE_Y}, 1));
+  auto Add = [&](int Line_i, bool Hanc_B, uint8_t Did_UB, uint8_t Dc_UB, bool Words_B) {
+    ZEP_ANCPACKET *p = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, Store_X.AncAllocatePacketFromPool(Words_B ? Dc_UB : 0, &p, 0));
+    p->DID_UB = Did_UB;
+    p->SDID_UB = static_cast<uint8_t>(Line_i);
+    p->DataCount_UB = Dc_UB;
+    p->InHANC_B = Hanc_B;
+    for (uint32_t w = 0; Words_B && w < Dc_UB; ++w)
+      p->pUserData_UW[w] = static_cast<uint16_t>(0xFC00 | (w * 37 + Did_UB)); // bits above the tenth dropped
+    ASSERT_EQ(ZEPERR_NOERROR, Store_X.AncInsertPacket(Line_i, ZEP_SAMPLE_Y, -1, p));
+  };
+  for (uint8_t Did_UB = 0xE0; Did_UB < 0xE4; ++Did_UB)
+    Add(9, true, Did_UB, 24, true);
+  Add(9, false, 0x60, 16, true);
+  Add(10, true, 0x41, 7, false); // no words: written with none
+  Add(10, true, 0x42, 3, true);
+  for (uint8_t Dc_UB = 0; Dc_UB <= 40; ++Dc_UB)
+    Add(20, false, static_cast<uint8_t>(0x50 + Dc_UB), Dc_UB, true);
+  Add(1125, true, 0x61, 255, true);
+}
+
+} // namespace
+
+// The store's source gives a line's packets at once and the encoder writes
+// them in place: the playlist is the one written packet by packet, and the
+// decoder puts the same packets back into a store.
+TEST(AncPlaylist, StoreLinesAtOnceEncodeAsPacketByPacket) {
+  CBlankingData ByLine_X, ByPacket_X;
+  FillStore(ByLine_X);
+  FillStore(ByPacket_X);
+  std::vector<uint8_t> Line(8192, 0xEE), Packet(8192, 0xEE);
+  uint32_t LineSize_UL = 0, PacketSize_UL = 0;
+  SdiPlaylists_NS::CBlankingSource LineSource_X(ByLine_X, ZEP_SAMPLE_Y);
+  CPacketByPacketSource PacketSource_X(ByPacket_X, ZEP_SAMPLE_Y);
+  ASSERT_EQ(0u, Mux(Line.data(), 8192, 1, 1125, false, LineSource_X, &LineSize_UL));
+  ASSERT_EQ(0u, Mux(Packet.data(), 8192, 1, 1125, false, PacketSource_X, &PacketSize_UL));
+  ASSERT_EQ(PacketSize_UL, LineSize_UL);
+  EXPECT_EQ(Packet, Line);
+  // Taken lines are empty with their whole room back.
+  int Count_i = -1;
+  for (int Line_i : {9, 10, 20, 1125}) {
+    ASSERT_EQ(ZEPERR_NOERROR, ByLine_X.AncGetNbPackets(Line_i, ZEP_SAMPLE_Y, &Count_i));
+    EXPECT_EQ(0, Count_i) << Line_i;
+  }
+  ZEP_ANCPACKET *p = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ByLine_X.AncAppendPacket(9, ZEP_SAMPLE_Y, true, 255, 0, &p));
+  ASSERT_EQ(ZEPERR_NOERROR, ByLine_X.AncAppendPacket(9, ZEP_SAMPLE_Y, true, 255, 0, &p));
+  ASSERT_NE(nullptr, p) << "two packets of 262 words fit an emptied 708-word HANC part";
+
+  // Decoded into a store through the line cursor and encoded again.
+  CBlankingData Received_X;
+  ASSERT_EQ(ZEPERR_NOERROR, Received_X.Clear(STORE_STD, 0, {ZEP_SAMPLE_Y}, 1));
+  SdiPlaylists_NS::CBlankingSink Sink_X(Received_X, ZEP_SAMPLE_Y, true, 16);
+  ASSERT_EQ(0u, Demux(Line.data(), LineSize_UL, LineSize_UL, Context(), Sink_X, nullptr));
+  ASSERT_EQ(ZEPERR_NOERROR, Received_X.AncGetNbPackets(20, ZEP_SAMPLE_Y, &Count_i));
+  EXPECT_EQ(41, Count_i);
+  std::vector<uint8_t> Again(8192, 0xEE);
+  uint32_t AgainSize_UL = 0;
+  SdiPlaylists_NS::CBlankingSource Again_X(Received_X, ZEP_SAMPLE_Y);
+  ASSERT_EQ(0u, Mux(Again.data(), 8192, 1, 1125, false, Again_X, &AgainSize_UL));
+  EXPECT_EQ(Line, Again);
+
+  // Too small a buffer: the same complete, shorter playlist either way.
+  for (uint32_t Capacity_UL : {12u, 80u, 300u, LineSize_UL - 1}) {
+    SCOPED_TRACE(Capacity_UL);
+    FillStore(ByLine_X);
+    FillStore(ByPacket_X);
+    std::vector<uint8_t> Small(Capacity_UL, 0xEE), SmallPacket(Capacity_UL, 0xEE);
+    EXPECT_EQ(31u, Mux(Small.data(), Capacity_UL, 1, 1125, false, LineSource_X, &LineSize_UL));
+    EXPECT_EQ(31u, Mux(SmallPacket.data(), Capacity_UL, 1, 1125, false, PacketSource_X, &PacketSize_UL));
+    ASSERT_EQ(PacketSize_UL, LineSize_UL);
+    EXPECT_TRUE(std::equal(Small.begin(), Small.begin() + LineSize_UL, SmallPacket.begin()));
+  }
 }
 
 TEST(AncPlaylist, IndexMapsAndTrailerCheck) {
