@@ -13,6 +13,7 @@ namespace {
 
 struct EMBED_CONTEXT {
   IBlankingData *pBlanking;
+  CBlankingData *pStore; // the slot's store, for the one-step calls (null: another kind)
   ZEP_AUDIOGROUP *pGroups_X;
   uint32_t GroupCount_UL;
   AUDIO_EMBED_PROGRESS *pProgress_X;
@@ -484,8 +485,14 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
         Before_UL += pOnLine_UL[h];
       uint32_t Count_UL = pOnLine_UL[g];
       while (!NoData_B && Count_UL < pMaxPerLine_UL[g] && pNext_ULL[g] < LineTime_ULL + LineDur_ULL) {
-        ZEP_ANCPACKET *p = nullptr;
-        if ((Result_UL = Allocate(Ctx, 24, &p, "ZEP_SlotAncAllocatePacket")) != ZEPERR_NOERROR)
+        // A packet read from buffers known to hold it always goes in: it is
+        // made in its place at once (the general calls when that cannot be).
+        const bool Fast_B = H.Read_UL < H.Packets_UL;
+        ZEP_ANCPACKET *p = Fast_B ? ZEPI_BlankingDataInsertNewPacket(Ctx.pStore, static_cast<int>(Line_UL), ZEP_SAMPLE_C,
+                                                                     1, Before_UL + Count_UL, 24)
+                                  : nullptr;
+        const bool Placed_B = p != nullptr;
+        if (!Placed_B && (Result_UL = Allocate(Ctx, 24, &p, "ZEP_SlotAncAllocatePacket")) != ZEPERR_NOERROR)
           return Result_UL;
         const uint32_t PreviousDbn_UL = G.Reserved1_UL;
         const uint32_t Dbn_UL = NextDbn(G.Reserved1_UL);
@@ -505,7 +512,6 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
         HD_CHANNEL_PART pCareful_X[4];
         const HD_CHANNEL_PART *pParts_X = pCareful_X;
         const uint32_t Position_UL = G.Reserved2_UL;
-        const bool Fast_B = H.Read_UL < H.Packets_UL;
         if (Fast_B) {
           if (H.Read_UL == H.BatchEnd_UL)
             FillHdBatch(H, Position_UL);
@@ -530,7 +536,8 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
         }
         G.Reserved2_UL = Position_UL + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position_UL + 1;
         ZEPI_BuildHdDataWords(g, Dbn_UL, Clock_UL, pParts_X, p->pUserData_UW);
-        if ((Result_UL = Insert(Ctx, static_cast<int>(Line_UL), ZEP_SAMPLE_C, static_cast<int>(Before_UL + Count_UL),
+        if (!Placed_B &&
+            (Result_UL = Insert(Ctx, static_cast<int>(Line_UL), ZEP_SAMPLE_C, static_cast<int>(Before_UL + Count_UL),
                                 p, "ZEP_SlotAncInsertPacket")) != ZEPERR_NOERROR)
           return Result_UL;
         Count_UL++;
@@ -849,6 +856,7 @@ uint32_t EmbedAudioEx(IBlankingData *pBlanking, uint32_t ClockDivisor, uint32_t 
 
   EMBED_CONTEXT Ctx;
   Ctx.pBlanking = pBlanking;
+  Ctx.pStore = ZEPI_SlotBlankingData(pBlanking);
   Ctx.pGroups_X = pGroups;
   Ctx.GroupCount_UL = GroupCount;
   Ctx.pProgress_X = pProgress;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <new>
+#include <typeinfo>
 
 namespace {
 // Word room of a packet in its line.
@@ -357,4 +358,18 @@ uint32_t CBlankingData::VbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsig
   MarkChanged(SampleType, pLine_X);
   pLine_X->pVbi_UB = pData;
   return ZEPERR_NOERROR;
+}
+
+CBlankingData *ZEPI_SlotBlankingData(IBlankingData *pBlankingData) {
+  return pBlankingData && typeid(*pBlankingData) == typeid(CBlankingData) ? static_cast<CBlankingData *>(pBlankingData)
+                                                                         : nullptr;
+}
+
+ZEP_ANCPACKET *ZEPI_BlankingDataInsertNewPacket(CBlankingData *pStore, int Line, ZEP_SAMPLETYPE SampleType, int InHANC,
+                                                uint32_t Index, unsigned char DataCount) {
+  try {
+    return pStore ? pStore->AncInsertNewPacket(Line, SampleType, InHANC != 0, Index, DataCount) : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
 }

@@ -70,6 +70,14 @@ public:
   // the sample type; Last_UL + 1 when there is none. A line outside the
   // store counts as in use (its calls tell what is wrong with it).
   uint32_t NextLineInUse(ZEP_SAMPLETYPE SampleType, uint32_t Line_UL, uint32_t Last_UL);
+  // The audio embedder's way in, one lookup of the line: a packet from
+  // pool 0 with room for DataCount user words (DC and HANC flag set, all
+  // else zero), put at Index_UL of the HANC or VANC part of a line (the
+  // part's count appends). Null with the line unchanged when the pool, the
+  // line, the index or the line's room is missing or the pool is exhausted
+  // (the general calls then tell why).
+  ZEP_ANCPACKET *AncInsertNewPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B, uint32_t Index_UL,
+                                    unsigned char DataCount);
 
   uint32_t GetVideoStandard() const { return mStandard_UL; }
   // Room of a VBI line in bytes (doubled for 10-bit samples).
@@ -197,6 +205,68 @@ inline uint32_t CBlankingData::AncAppendPacket(int Line, ZEP_SAMPLETYPE SampleTy
   Section_X.Capacity_UL -= Words_UL;
   *ppPacket = pPacket_X;
   return ZEPERR_NOERROR;
+}
+
+inline ZEP_ANCPACKET *CBlankingData::AncInsertNewPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B,
+                                                        uint32_t Index_UL, unsigned char DataCount) {
+  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+  if (!pLine_X || mPools.empty())
+    return nullptr;
+  LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+  if (Section_X.Capacity_UL < static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS || Index_UL > Section_X.Count_UL)
+    return nullptr;
+  POOL &Pool_X = mPools[0];
+  // The packet and its words from the current chunks when they have room
+  // (the pool's own calls move on to the next chunks otherwise).
+  ZEP_ANCPACKET *pPacket_X = nullptr;
+  if (Pool_X.PacketChunk_sz < Pool_X.Packets.size() &&
+      Pool_X.Packets[Pool_X.PacketChunk_sz].Used_UL < PACKETS_PER_CHUNK) {
+    PACKET_CHUNK &Chunk_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
+    pPacket_X = &Chunk_X.pPackets_X[Chunk_X.Used_UL++];
+  } else if ((pPacket_X = TakePacket(Pool_X)) == nullptr) {
+    return nullptr;
+  }
+  uint16_t *pWords_UW = nullptr;
+  if (DataCount != 0) {
+    const uint32_t Bytes_UL = (DataCount * 2u + 2u + 7u) & ~7u;
+    unsigned char *pBytes_UB = nullptr;
+    if (Pool_X.ByteChunk_sz < Pool_X.Bytes.size() &&
+        Pool_X.Bytes[Pool_X.ByteChunk_sz].Size_UL - Pool_X.Bytes[Pool_X.ByteChunk_sz].Used_UL >= Bytes_UL) {
+      BYTE_CHUNK &Chunk_X = Pool_X.Bytes[Pool_X.ByteChunk_sz];
+      pBytes_UB = Chunk_X.pBytes_UB.get() + Chunk_X.Used_UL;
+      Chunk_X.Used_UL += Bytes_UL;
+    } else if ((pBytes_UB = TakeBytes(Pool_X, Bytes_UL)) == nullptr) {
+      return nullptr;
+    }
+    pWords_UW = reinterpret_cast<uint16_t *>(pBytes_UB);
+  }
+  *pPacket_X = ZEP_ANCPACKET{};
+  pPacket_X->DataCount_UB = DataCount;
+  pPacket_X->pUserData_UW = pWords_UW;
+  pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
+  MarkChanged(SampleType, pLine_X);
+  if (Index_UL == Section_X.Count_UL) {
+    pPacket_X->pPrevious_X = Section_X.pLast_X;
+    if (Section_X.pLast_X)
+      Section_X.pLast_X->pNext_X = pPacket_X;
+    else
+      Section_X.pFirst_X = pPacket_X;
+    Section_X.pLast_X = pPacket_X;
+  } else {
+    ZEP_ANCPACKET *pAt_X = Section_X.pFirst_X;
+    for (uint32_t Step_UL = 0; Step_UL < Index_UL; Step_UL++)
+      pAt_X = pAt_X->pNext_X;
+    pPacket_X->pNext_X = pAt_X;
+    pPacket_X->pPrevious_X = pAt_X->pPrevious_X;
+    if (pAt_X->pPrevious_X)
+      pAt_X->pPrevious_X->pNext_X = pPacket_X;
+    else
+      Section_X.pFirst_X = pPacket_X;
+    pAt_X->pPrevious_X = pPacket_X;
+  }
+  Section_X.Count_UL++;
+  Section_X.Capacity_UL -= static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS;
+  return pPacket_X;
 }
 
 inline ZEP_ANCPACKET *CBlankingData::AncTakeFirstPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B) {

@@ -207,6 +207,61 @@ TEST_F(BlankingDataTest, AppendAndTakeFirstMatchInsertAndRemove) {
   EXPECT_EQ(nullptr, p);
 }
 
+TEST_F(BlankingDataTest, NewPacketInOneStepGoesWhereInsertWouldPutIt) {
+  // Through the exported calls, as the audio library reaches the store.
+  CBlankingData *pStore = ZEPI_SlotBlankingData(&mStore);
+  ASSERT_EQ(&mStore, pStore);
+  EXPECT_EQ(nullptr, ZEPI_SlotBlankingData(nullptr));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(7, ZEP_SAMPLE_C, -1, Packet(1, 10, true)));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(7, ZEP_SAMPLE_C, -1, Packet(9, 2, false)));
+  ZEP_ANCPACKET *p = ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 1, 24); // appends
+  ASSERT_NE(nullptr, p);
+  p->DID_UB = 3;
+  EXPECT_EQ(1, p->InHANC_B);
+  EXPECT_EQ(24, p->DataCount_UB);
+  EXPECT_EQ(0, p->SDID_UB);
+  EXPECT_EQ(0u, p->Dynamic_B);
+  ASSERT_NE(nullptr, p->pUserData_UW);
+  p->pUserData_UW[23] = 0x3FF;
+  ASSERT_NE(nullptr, p = ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 1, 24)); // between
+  p->DID_UB = 2;
+  ASSERT_NE(nullptr, p = ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 0, 0)); // first, no words
+  p->DID_UB = 0;
+  EXPECT_EQ(nullptr, p->pUserData_UW);
+  ASSERT_NE(nullptr, p = ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 0, 0, 1)); // VANC
+  p->DID_UB = 8;
+  EXPECT_EQ(0, p->InHANC_B);
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 8, 9}), Dids(7, ZEP_SAMPLE_C));
+  ZEP_ANCPACKET *pLast = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncGetPacket(7, ZEP_SAMPLE_C, 3, &pLast));
+  EXPECT_EQ(0x3FF, pLast->pUserData_UW[23]);
+
+  // Refused with the line as it was: past the section's count, a line
+  // outside the store, a sample type beyond the store's, no store, no room
+  // (708 - 17 - 7 - 2 * 31 = 622 HANC words left before the fill below).
+  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 5, 1));
+  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 0, ZEP_SAMPLE_C, 1, 0, 1));
+  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 1126, ZEP_SAMPLE_C, 1, 0, 1));
+  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 7, static_cast<ZEP_SAMPLETYPE>(48), 1, 0, 1));
+  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(nullptr, 7, ZEP_SAMPLE_C, 1, 0, 1));
+  ASSERT_NE(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 4, 255));
+  ASSERT_NE(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 5, 100)); // 622 - 262 - 107 = 253 left
+  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 6, 247));
+  ASSERT_NE(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 6, 246));
+  int Hanc = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncGetNbPackets(7, ZEP_SAMPLE_C, 1, &Hanc));
+  EXPECT_EQ(7, Hanc);
+
+  // A line changed only through this call is put back by Clear.
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.Clear(HD, 0, AllSampleTypes(), 1));
+  EXPECT_TRUE(Dids(7, ZEP_SAMPLE_C).empty());
+
+  // Without a pool nothing is made.
+  CBlankingData NoPool;
+  ASSERT_EQ(ZEPERR_NOERROR, NoPool.Clear(HD, 0, AllSampleTypes(), 0));
+  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(&NoPool, 7, ZEP_SAMPLE_C, 1, 0, 1));
+}
+
 TEST_F(BlankingDataTest, RemovalUnlinksEveryPositionAndEmptiesSections) {
   for (uint8_t Did : {1, 2, 3, 4})
     ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(20, ZEP_SAMPLE_C, -1, Packet(Did, 2, true)));
