@@ -250,24 +250,12 @@ uint32_t CBlankingData::AncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int
     return ZEPERR_BADARG;
   }
   if (Index == -1 || Index == Count_i) {
-    pPacket->pPrevious_X = Section_X.pLast_X;
-    pPacket->pNext_X = nullptr;
-    if (Section_X.pLast_X)
-      Section_X.pLast_X->pNext_X = pPacket;
-    else
-      Section_X.pFirst_X = pPacket;
-    Section_X.pLast_X = pPacket;
+    LinkLast(Section_X, pPacket);
   } else {
     ZEP_ANCPACKET *pAt_X = Section_X.pFirst_X;
     for (int Step_i = 0; Step_i < Index; Step_i++)
       pAt_X = pAt_X->pNext_X;
-    pPacket->pNext_X = pAt_X;
-    pPacket->pPrevious_X = pAt_X->pPrevious_X;
-    if (pAt_X->pPrevious_X)
-      pAt_X->pPrevious_X->pNext_X = pPacket;
-    else
-      Section_X.pFirst_X = pPacket;
-    pAt_X->pPrevious_X = pPacket;
+    LinkBefore(Section_X, pAt_X, pPacket);
   }
   Section_X.Count_UL++;
   Section_X.Capacity_UL -= PacketWords(pPacket);

@@ -132,6 +132,26 @@ private:
       ListChanged(SampleType, pLine_X);
   }
   void ListChanged(ZEP_SAMPLETYPE SampleType, LINE_RECORD *pLine_X);
+  // Links a packet into a line part: at its end, or before packet pAt_X.
+  // The count and room are the caller's.
+  static void LinkLast(LINE_SECTION &Section_X, ZEP_ANCPACKET *pPacket_X) {
+    pPacket_X->pPrevious_X = Section_X.pLast_X;
+    pPacket_X->pNext_X = nullptr;
+    if (Section_X.pLast_X)
+      Section_X.pLast_X->pNext_X = pPacket_X;
+    else
+      Section_X.pFirst_X = pPacket_X;
+    Section_X.pLast_X = pPacket_X;
+  }
+  static void LinkBefore(LINE_SECTION &Section_X, ZEP_ANCPACKET *pAt_X, ZEP_ANCPACKET *pPacket_X) {
+    pPacket_X->pNext_X = pAt_X;
+    pPacket_X->pPrevious_X = pAt_X->pPrevious_X;
+    if (pAt_X->pPrevious_X)
+      pAt_X->pPrevious_X->pNext_X = pPacket_X;
+    else
+      Section_X.pFirst_X = pPacket_X;
+    pAt_X->pPrevious_X = pPacket_X;
+  }
   ZEP_ANCPACKET *TakePacket(POOL &Pool_X);
   unsigned char *TakeBytes(POOL &Pool_X, uint32_t Size_UL);
   void FreePools();
@@ -172,39 +192,8 @@ public:
 inline uint32_t CBlankingData::AncAppendPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B,
                                                unsigned char DataCount, unsigned char UdwRoom_UB,
                                                ZEP_ANCPACKET **ppPacket) {
-  *ppPacket = nullptr;
-  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
-  if (!pLine_X || mPools.empty())
-    return ZEPERR_NOERROR;
-  LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
-  const uint32_t Words_UL = static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS;
-  if (Section_X.Capacity_UL < Words_UL)
-    return ZEPERR_NOERROR;
-  ZEP_ANCPACKET *pPacket_X = nullptr;
-  POOL &Pool_X = mPools[0];
-  if (UdwRoom_UB == 0 && Pool_X.PacketChunk_sz < Pool_X.Packets.size() &&
-      Pool_X.Packets[Pool_X.PacketChunk_sz].Used_UL < PACKETS_PER_CHUNK) {
-    // Room in the current chunk and no words to carve: the packet at once.
-    PACKET_CHUNK &Chunk_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
-    pPacket_X = &Chunk_X.pPackets_X[Chunk_X.Used_UL++];
-    *pPacket_X = ZEP_ANCPACKET{};
-  } else if (uint32_t Error_UL = AncAllocatePacketFromPool(UdwRoom_UB, &pPacket_X, 0)) {
-    return Error_UL;
-  }
-  pPacket_X->DataCount_UB = DataCount;
-  pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
-  MarkChanged(SampleType, pLine_X);
-  pPacket_X->pPrevious_X = Section_X.pLast_X;
-  pPacket_X->pNext_X = nullptr;
-  if (Section_X.pLast_X)
-    Section_X.pLast_X->pNext_X = pPacket_X;
-  else
-    Section_X.pFirst_X = pPacket_X;
-  Section_X.pLast_X = pPacket_X;
-  Section_X.Count_UL++;
-  Section_X.Capacity_UL -= Words_UL;
-  *ppPacket = pPacket_X;
-  return ZEPERR_NOERROR;
+  ANC_LINE_CURSOR Cursor_X;
+  return AncAppendPacketAt(Cursor_X, Line, SampleType, Hanc_B, DataCount, UdwRoom_UB, ppPacket);
 }
 
 inline ZEP_ANCPACKET *CBlankingData::AncInsertNewPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B,
@@ -246,23 +235,12 @@ inline ZEP_ANCPACKET *CBlankingData::AncInsertNewPacket(int Line, ZEP_SAMPLETYPE
   pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
   MarkChanged(SampleType, pLine_X);
   if (Index_UL == Section_X.Count_UL) {
-    pPacket_X->pPrevious_X = Section_X.pLast_X;
-    if (Section_X.pLast_X)
-      Section_X.pLast_X->pNext_X = pPacket_X;
-    else
-      Section_X.pFirst_X = pPacket_X;
-    Section_X.pLast_X = pPacket_X;
+    LinkLast(Section_X, pPacket_X);
   } else {
     ZEP_ANCPACKET *pAt_X = Section_X.pFirst_X;
     for (uint32_t Step_UL = 0; Step_UL < Index_UL; Step_UL++)
       pAt_X = pAt_X->pNext_X;
-    pPacket_X->pNext_X = pAt_X;
-    pPacket_X->pPrevious_X = pAt_X->pPrevious_X;
-    if (pAt_X->pPrevious_X)
-      pAt_X->pPrevious_X->pNext_X = pPacket_X;
-    else
-      Section_X.pFirst_X = pPacket_X;
-    pAt_X->pPrevious_X = pPacket_X;
+    LinkBefore(Section_X, pAt_X, pPacket_X);
   }
   Section_X.Count_UL++;
   Section_X.Capacity_UL -= static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS;
@@ -320,12 +298,7 @@ CBlankingData::AncAppendPacketAt(ANC_LINE_CURSOR &Cursor_X, int Line, ZEP_SAMPLE
   pPacket_X->DataCount_UB = DataCount;
   pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
   MarkChanged(SampleType, pLine_X);
-  pPacket_X->pPrevious_X = Section_X.pLast_X;
-  if (Section_X.pLast_X)
-    Section_X.pLast_X->pNext_X = pPacket_X;
-  else
-    Section_X.pFirst_X = pPacket_X;
-  Section_X.pLast_X = pPacket_X;
+  LinkLast(Section_X, pPacket_X);
   Section_X.Count_UL++;
   Section_X.Capacity_UL -= Words_UL;
   *ppPacket = pPacket_X;
