@@ -249,14 +249,7 @@ uint32_t CBlankingData::AncInsertPacket(int Line, ZEP_SAMPLETYPE SampleType, int
     ZEP_ERROR("Invalid PacketIndex_i=%d (NbAncPkt_UL=%d)", Index, Count_i);
     return ZEPERR_BADARG;
   }
-  if (Index == -1 || Index == Count_i) {
-    LinkLast(Section_X, pPacket);
-  } else {
-    ZEP_ANCPACKET *pAt_X = Section_X.pFirst_X;
-    for (int Step_i = 0; Step_i < Index; Step_i++)
-      pAt_X = pAt_X->pNext_X;
-    LinkBefore(Section_X, pAt_X, pPacket);
-  }
+  LinkAt(Section_X, Index == -1 ? Section_X.Count_UL : static_cast<uint32_t>(Index), pPacket);
   Section_X.Count_UL++;
   Section_X.Capacity_UL -= PacketWords(pPacket);
   return ZEPERR_NOERROR;

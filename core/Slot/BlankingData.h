@@ -132,8 +132,8 @@ private:
       ListChanged(SampleType, pLine_X);
   }
   void ListChanged(ZEP_SAMPLETYPE SampleType, LINE_RECORD *pLine_X);
-  // Links a packet into a line part: at its end, or before packet pAt_X.
-  // The count and room are the caller's.
+  // Links a packet into a line part: at its end, or at Index_UL (its
+  // count: the end). The count and room are the caller's.
   static void LinkLast(LINE_SECTION &Section_X, ZEP_ANCPACKET *pPacket_X) {
     pPacket_X->pPrevious_X = Section_X.pLast_X;
     pPacket_X->pNext_X = nullptr;
@@ -143,7 +143,14 @@ private:
       Section_X.pFirst_X = pPacket_X;
     Section_X.pLast_X = pPacket_X;
   }
-  static void LinkBefore(LINE_SECTION &Section_X, ZEP_ANCPACKET *pAt_X, ZEP_ANCPACKET *pPacket_X) {
+  static void LinkAt(LINE_SECTION &Section_X, uint32_t Index_UL, ZEP_ANCPACKET *pPacket_X) {
+    if (Index_UL >= Section_X.Count_UL) {
+      LinkLast(Section_X, pPacket_X);
+      return;
+    }
+    ZEP_ANCPACKET *pAt_X = Section_X.pFirst_X;
+    for (uint32_t Step_UL = 0; Step_UL < Index_UL; Step_UL++)
+      pAt_X = pAt_X->pNext_X;
     pPacket_X->pNext_X = pAt_X;
     pPacket_X->pPrevious_X = pAt_X->pPrevious_X;
     if (pAt_X->pPrevious_X)
@@ -234,14 +241,7 @@ inline ZEP_ANCPACKET *CBlankingData::AncInsertNewPacket(int Line, ZEP_SAMPLETYPE
   pPacket_X->pUserData_UW = pWords_UW;
   pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
   MarkChanged(SampleType, pLine_X);
-  if (Index_UL == Section_X.Count_UL) {
-    LinkLast(Section_X, pPacket_X);
-  } else {
-    ZEP_ANCPACKET *pAt_X = Section_X.pFirst_X;
-    for (uint32_t Step_UL = 0; Step_UL < Index_UL; Step_UL++)
-      pAt_X = pAt_X->pNext_X;
-    LinkBefore(Section_X, pAt_X, pPacket_X);
-  }
+  LinkAt(Section_X, Index_UL, pPacket_X);
   Section_X.Count_UL++;
   Section_X.Capacity_UL -= static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS;
   return pPacket_X;
