@@ -228,9 +228,11 @@ struct HD_GROUP {
   uint32_t Read_UL;          // packets read so far in the call
   uint32_t Inserted_UL;      // of these, packets in the blanking data
   bool Careful_B;            // sizes and progress brought up to date for the careful reads
-  // The parts of packets BatchStart to BatchEnd - 1, read a channel at a time.
+  // The channel words of packets BatchStart to BatchEnd - 1, read a channel
+  // at a time, and their share of each packet's ECC.
   uint32_t BatchStart_UL, BatchEnd_UL;
-  HD_CHANNEL_PART ppParts_X[HD_BATCH][4];
+  alignas(16) uint32_t ppWords_UL[HD_BATCH][4];
+  uint64_t pEcc_ULL[HD_BATCH];
   // Per PCM channel and block position: U, C and their share of the parity,
   // as the fourth byte carries them.
   uint8_t ppFlags_UB[4][AUDIO_CS_BLOCK_BITS];
@@ -310,16 +312,14 @@ void FillHdBatch(HD_GROUP &H, uint32_t Position_UL) {
   for (uint32_t c = 0; c < 4; c++) {
     if (H.pBase[c] == nullptr) {
       for (uint32_t k = 0; k < Count_UL; k++)
-        H.ppParts_X[k][c] = HdChannelPart(c, 0);
+        H.ppWords_UL[k][c] = 0;
       continue;
     }
     const uint32_t Step_UL = H.pStep_UL[c];
     const uint8_t *pIn_UB = H.pBase[c] + static_cast<size_t>(H.Read_UL) * Step_UL;
     if (H.pAes_UB[c]) {
       for (uint32_t k = 0; k < Count_UL; k++, pIn_UB += Step_UL)
-        H.ppParts_X[k][c] = HdChannelPart(c, pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8 |
-                                                 static_cast<uint32_t>(pIn_UB[2]) << 16 |
-                                                 static_cast<uint32_t>(pIn_UB[3]) << 24);
+        std::memcpy(&H.ppWords_UL[k][c], pIn_UB, 4);
       continue;
     }
     const uint32_t Shift_UL = H.pShift_UL[c], Mask_UL = H.pMask_UL[c];
@@ -332,15 +332,14 @@ void FillHdBatch(HD_GROUP &H, uint32_t Position_UL) {
       if (Three_B)
         Value_UL |= static_cast<uint32_t>(pIn_UB[2]) << 16;
       Value_UL = (Value_UL << Shift_UL) & Mask_UL;
-      // The parity of the 24 audio bits, through the byte parity table.
-      const uint32_t Fold_UL = Value_UL ^ Value_UL >> 8 ^ Value_UL >> 16;
-      const uint32_t Parity_UL = (GL_pParityAndNotParityBits[Fold_UL & 0xFF] >> 8) & 1;
-      const uint32_t Word_UL = (Value_UL << 4 | static_cast<uint32_t>(pFlags_UB[Position]) << 24 |
-                                (Position == 0 ? Z_UL : 0)) ^ Parity_UL << 31;
-      H.ppParts_X[k][c] = HdChannelPart(c, Word_UL);
+      const uint32_t Parity_UL = static_cast<uint32_t>(__builtin_parity(Value_UL));
+      H.ppWords_UL[k][c] = (Value_UL << 4 | static_cast<uint32_t>(pFlags_UB[Position]) << 24 |
+                            (Position == 0 ? Z_UL : 0)) ^ Parity_UL << 31;
       Position = Position + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position + 1;
     }
   }
+  for (uint32_t k = 0; k < Count_UL; k++)
+    H.pEcc_ULL[k] = HdChannelsEcc(H.ppWords_UL[k]);
 }
 
 // What the fast reads consumed, into the buffers' sizes and the progress
@@ -509,21 +508,22 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
         // The clock words: 13 bits of the sample's offset in the line and MPF.
         const uint32_t Clock_UL =
             (Clk_UL & 0xFF) | (((Clk_UL >> 8) & 0xF) | Mpf_UL << 4 | ((Clk_UL >> 12) & 1) << 5) << 8;
-        HD_CHANNEL_PART pCareful_X[4];
-        const HD_CHANNEL_PART *pParts_X = pCareful_X;
+        alignas(16) uint32_t pCareful_UL[4];
+        const uint32_t *pWords_UL = pCareful_UL;
+        uint64_t Ecc_ULL;
         const uint32_t Position_UL = G.Reserved2_UL;
         if (Fast_B) {
           if (H.Read_UL == H.BatchEnd_UL)
             FillHdBatch(H, Position_UL);
-          pParts_X = H.ppParts_X[H.Read_UL - H.BatchStart_UL];
+          pWords_UL = H.ppWords_UL[H.Read_UL - H.BatchStart_UL];
+          Ecc_ULL = H.pEcc_ULL[H.Read_UL - H.BatchStart_UL];
           H.Read_UL++;
         } else {
           if (!H.Careful_B) {
             SyncHdGroup(Ctx, g, H);
             H.Careful_B = true;
           }
-          uint32_t pWords_UL[4];
-          if (!ReadHdPacketCarefully(Ctx, g, Position_UL, pWords_UL)) {
+          if (!ReadHdPacketCarefully(Ctx, g, Position_UL, pCareful_UL)) {
             // The group waits for the next call; this packet never existed.
             G.Reserved1_UL = PreviousDbn_UL;
             Ctx.Finished_B[g] = true;
@@ -531,11 +531,10 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
             P.LinePackets_UL[g] = Count_UL;
             break;
           }
-          for (uint32_t c = 0; c < 4; c++)
-            pCareful_X[c] = HdChannelPart(c, pWords_UL[c]);
+          Ecc_ULL = HdChannelsEcc(pCareful_UL);
         }
         G.Reserved2_UL = Position_UL + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position_UL + 1;
-        ZEPI_BuildHdDataWords(g, Dbn_UL, Clock_UL, pParts_X, p->pUserData_UW);
+        ZEPI_BuildHdDataWords(g, Dbn_UL, Clock_UL, pWords_UL, Ecc_ULL, p->pUserData_UW);
         if (!Placed_B &&
             (Result_UL = Insert(Ctx, static_cast<int>(Line_UL), ZEP_SAMPLE_C, static_cast<int>(Before_UL + Count_UL),
                                 p, "ZEP_SlotAncInsertPacket")) != ZEPERR_NOERROR)

@@ -71,30 +71,86 @@ uint8_t crcSlow(const uint8_t *pMessage_UB, uint32_t Bytes_UL);
 void ZEPI_BuildChnStatusBlk(ZEP_AUDIOCHANNEL *pChannel_X, uint32_t Rate_UL);
 uint32_t ZEPI_CompatibleChannels(const ZEP_AUDIOGROUP *pGroup_X);
 
-// BCH error correction of HD data packets: the register after the flag
-// words and the DID of group g + 1, and the six ECC words written after the
-// 20 values (data block number, data count, UDW0 to UDW17).
-extern const uint8_t GL_ppECCInit_UB[8][6];
+// BCH error correction of HD data packets: the six ECC words written after
+// the 20 values (data block number, data count, UDW0 to UDW17), from the
+// register after the flag words and the DID of group g + 1
+// (GL_ppECCInit_UB, below).
 void ZEPI_BchStep(uint8_t *pRegister_UB, uint8_t Byte_UB);
-// The tables of ZEPI_ComputeECC, built once at load.
-void ZEPI_BuildEccTables();
 void ZEPI_ComputeECC(uint32_t Group_UL, uint16_t *pWords_UW);
 uint32_t ZEPI_CheckECC(uint32_t Group_UL, const uint16_t *pWords_UW);
-// HD data packets. A channel's part of a packet: its four bytes (given as
-// one word, the first in the low byte) as four user words (the first in
-// the low 16 bits) and what they add to the packet's ECC, for channel c of
-// a packet.
-struct HD_CHANNEL_PART {
-  uint64_t Words_ULL;
-  uint64_t Ecc_ULL;
+
+// The register only moves and XORs whole bytes, so it is linear byte for
+// byte: what byte b at position i of the 20 values adds is b copied into
+// the register bytes of a fixed pattern (bytes of 0 or 1), that is b times
+// the pattern, whatever the other bytes are. The register (byte n in bits
+// 8n to 8n + 7) is that of the group's row after 20 zero bytes, XORed with
+// every byte's share.
+namespace AudioEcc_NS {
+struct TABLES {
+  uint8_t ppInit_UB[8][6]; // after the flag words and the DID
+  uint64_t pPattern_ULL[20];
+  uint64_t pFromRow_ULL[8];
 };
-// What byte b at position i of the 20 ECC-protected values adds to the ECC.
-extern uint64_t GL_ppEccContribution_ULL[20][256];
+constexpr void Step(uint8_t (&S)[6], uint8_t x) {
+  const uint8_t h = static_cast<uint8_t>(x ^ S[0]);
+  S[0] = static_cast<uint8_t>(S[1] ^ h);
+  S[1] = S[2];
+  S[2] = static_cast<uint8_t>(S[3] ^ h);
+  S[3] = static_cast<uint8_t>(S[4] ^ h);
+  S[4] = static_cast<uint8_t>(S[5] ^ h);
+  S[5] = h;
+}
+constexpr uint64_t Pack(const uint8_t (&S)[6]) {
+  uint64_t Value_ULL = 0;
+  for (int i = 0; i < 6; i++)
+    Value_ULL |= static_cast<uint64_t>(S[i]) << (8 * i);
+  return Value_ULL;
+}
+constexpr TABLES Build() {
+  TABLES T{};
+  const uint8_t DIDS[8] = {0xE7, 0xE6, 0xE5, 0xE4, 0xA7, 0xA6, 0xA5, 0xA4};
+  for (int g = 0; g < 8; g++) {
+    uint8_t S[6] = {0, 0, 0, 0, 0, 0};
+    for (uint8_t x : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0xFF), DIDS[g]})
+      Step(S, x);
+    for (int i = 0; i < 6; i++)
+      T.ppInit_UB[g][i] = S[i];
+    for (int i = 0; i < 20; i++)
+      Step(S, 0);
+    T.pFromRow_ULL[g] = Pack(S);
+  }
+  for (int Position_i = 0; Position_i < 20; Position_i++) {
+    uint8_t S[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 20; i++)
+      Step(S, i == Position_i ? 1 : 0);
+    T.pPattern_ULL[Position_i] = Pack(S);
+  }
+  return T;
+}
+inline constexpr TABLES TABLE = Build();
+} // namespace AudioEcc_NS
+inline constexpr const uint8_t (&GL_ppECCInit_UB)[8][6] = AudioEcc_NS::TABLE.ppInit_UB;
+
+// The ECC share of the four channel words of a data packet (each the
+// channel's four bytes, the first in the low byte: values 4 to 19).
+inline uint64_t HdChannelsEcc(const uint32_t *pChannelWords_UL) {
+  uint64_t Ecc_ULL = 0;
+#pragma GCC unroll 4
+  for (int c = 0; c < 4; c++) {
+    const uint64_t v = pChannelWords_UL[c];
+    Ecc_ULL ^= (v & 0xFF) * AudioEcc_NS::TABLE.pPattern_ULL[4 + 4 * c] ^
+               ((v >> 8) & 0xFF) * AudioEcc_NS::TABLE.pPattern_ULL[5 + 4 * c] ^
+               ((v >> 16) & 0xFF) * AudioEcc_NS::TABLE.pPattern_ULL[6 + 4 * c] ^
+               (v >> 24) * AudioEcc_NS::TABLE.pPattern_ULL[7 + 4 * c];
+  }
+  return Ecc_ULL;
+}
 // The 24 user words of a data packet of group g (data block number Dbn):
-// the two clock bytes (Clock_UL, the first in the low byte), the parts of
-// the four channels, then the six ECC words, each with its parity bits.
-void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL, const HD_CHANNEL_PART *pParts_X,
-                           uint16_t *pWords_UW);
+// the two clock bytes (Clock_UL, the first in the low byte), the four
+// channel words, then the six ECC words, each with its parity bits;
+// ChannelsEcc_ULL is HdChannelsEcc of the channel words.
+void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL, const uint32_t *pChannelWords_UL,
+                           uint64_t ChannelsEcc_ULL, uint16_t *pWords_UW);
 
 // Word forms: 8 data bits with even parity in bit 8 and its inverse in
 // bit 9; 9 data bits with the inverse of bit 8 in bit 9. Inline: every
@@ -106,14 +162,6 @@ inline uint16_t AudioWord9(uint32_t Value_UL) {
 // 1 when the low 9 bits hold an odd number of ones.
 inline uint32_t AudioParity9(uint32_t Value_UL) {
   return ((GL_pParityAndNotParityBits[Value_UL & 0xFF] >> 8) ^ (Value_UL >> 8)) & 1;
-}
-// The part of channel c of a packet.
-inline HD_CHANNEL_PART HdChannelPart(uint32_t Channel_UL, uint32_t Word_UL) {
-  const uint64_t(*T)[256] = GL_ppEccContribution_ULL + 4 + 4 * (Channel_UL & 3);
-  const uint32_t v = Word_UL;
-  return {static_cast<uint64_t>(AudioWord8(v)) | static_cast<uint64_t>(AudioWord8(v >> 8)) << 16 |
-              static_cast<uint64_t>(AudioWord8(v >> 16)) << 32 | static_cast<uint64_t>(AudioWord8(v >> 24)) << 48,
-          T[0][v & 0xFF] ^ T[1][(v >> 8) & 0xFF] ^ T[2][(v >> 16) & 0xFF] ^ T[3][v >> 24]};
 }
 
 // The engines.

@@ -5,8 +5,10 @@
 
 #include "Repository/Video/SdiAncParity.h"
 
-#include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -23,112 +25,72 @@ uint8_t Reflect8(uint8_t Value_UB) {
   return Out_UB;
 }
 
-constexpr void BchStep(uint8_t (&S)[6], uint8_t x) {
-  const uint8_t h = static_cast<uint8_t>(x ^ S[0]);
-  S[0] = static_cast<uint8_t>(S[1] ^ h);
-  S[1] = S[2];
-  S[2] = static_cast<uint8_t>(S[3] ^ h);
-  S[3] = static_cast<uint8_t>(S[4] ^ h);
-  S[4] = static_cast<uint8_t>(S[5] ^ h);
-  S[5] = h;
-}
-
-// The register after the three flag words and the DID of each group.
-constexpr std::array<std::array<uint8_t, 6>, 8> BuildEccInit() {
-  std::array<std::array<uint8_t, 6>, 8> Rows{};
-  const uint8_t DIDS[8] = {0xE7, 0xE6, 0xE5, 0xE4, 0xA7, 0xA6, 0xA5, 0xA4};
-  for (int g = 0; g < 8; g++) {
-    uint8_t S[6] = {0, 0, 0, 0, 0, 0};
-    for (uint8_t x : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0xFF), DIDS[g]})
-      BchStep(S, x);
-    for (int i = 0; i < 6; i++)
-      Rows[g][i] = S[i];
-  }
-  return Rows;
-}
-constexpr std::array<std::array<uint8_t, 6>, 8> ECC_INIT = BuildEccInit();
-
 } // namespace
-
-const uint8_t GL_ppECCInit_UB[8][6] = {
-    {ECC_INIT[0][0], ECC_INIT[0][1], ECC_INIT[0][2], ECC_INIT[0][3], ECC_INIT[0][4], ECC_INIT[0][5]},
-    {ECC_INIT[1][0], ECC_INIT[1][1], ECC_INIT[1][2], ECC_INIT[1][3], ECC_INIT[1][4], ECC_INIT[1][5]},
-    {ECC_INIT[2][0], ECC_INIT[2][1], ECC_INIT[2][2], ECC_INIT[2][3], ECC_INIT[2][4], ECC_INIT[2][5]},
-    {ECC_INIT[3][0], ECC_INIT[3][1], ECC_INIT[3][2], ECC_INIT[3][3], ECC_INIT[3][4], ECC_INIT[3][5]},
-    {ECC_INIT[4][0], ECC_INIT[4][1], ECC_INIT[4][2], ECC_INIT[4][3], ECC_INIT[4][4], ECC_INIT[4][5]},
-    {ECC_INIT[5][0], ECC_INIT[5][1], ECC_INIT[5][2], ECC_INIT[5][3], ECC_INIT[5][4], ECC_INIT[5][5]},
-    {ECC_INIT[6][0], ECC_INIT[6][1], ECC_INIT[6][2], ECC_INIT[6][3], ECC_INIT[6][4], ECC_INIT[6][5]},
-    {ECC_INIT[7][0], ECC_INIT[7][1], ECC_INIT[7][2], ECC_INIT[7][3], ECC_INIT[7][4], ECC_INIT[7][5]},
-};
 
 void ZEPI_BchStep(uint8_t *pRegister_UB, uint8_t Byte_UB) {
   uint8_t S[6];
   std::memcpy(S, pRegister_UB, 6);
-  BchStep(S, Byte_UB);
+  AudioEcc_NS::Step(S, Byte_UB);
   std::memcpy(pRegister_UB, S, 6);
 }
 
-// The register is linear in its input: the ECC of a packet is the register
-// the group's row gives after 20 zero bytes, XORed with what each of the 20
-// bytes adds at its position. Both are built at load.
-uint64_t GL_ppEccContribution_ULL[20][256];
-namespace {
-uint64_t GL_pEccFromRow_ULL[8];
-
-uint64_t Pack(const uint8_t (&S)[6]) {
-  uint64_t Value_ULL = 0;
-  for (int i = 0; i < 6; i++)
-    Value_ULL |= static_cast<uint64_t>(S[i]) << (8 * i);
-  return Value_ULL;
-}
-} // namespace
-
-void ZEPI_BuildEccTables() {
-  for (int g = 0; g < 8; g++) {
-    uint8_t S[6];
-    std::memcpy(S, GL_ppECCInit_UB[g], 6);
-    for (int i = 0; i < 20; i++)
-      BchStep(S, 0);
-    GL_pEccFromRow_ULL[g] = Pack(S);
-  }
-  for (int Position_i = 0; Position_i < 20; Position_i++)
-    for (int Byte_i = 0; Byte_i < 256; Byte_i++) {
-      uint8_t S[6] = {0, 0, 0, 0, 0, 0};
-      for (int i = 0; i < 20; i++)
-        BchStep(S, i == Position_i ? static_cast<uint8_t>(Byte_i) : 0);
-      GL_ppEccContribution_ULL[Position_i][Byte_i] = Pack(S);
-    }
-}
-
 void ZEPI_ComputeECC(uint32_t Group_UL, uint16_t *pWords_UW) {
-  uint64_t Ecc_ULL = GL_pEccFromRow_ULL[Group_UL & 7];
+  uint64_t Ecc_ULL = AudioEcc_NS::TABLE.pFromRow_ULL[Group_UL & 7];
   for (int i = 0; i < 20; i++)
-    Ecc_ULL ^= GL_ppEccContribution_ULL[i][pWords_UW[i] & 0xFF];
+    Ecc_ULL ^= (pWords_UW[i] & 0xFFu) * AudioEcc_NS::TABLE.pPattern_ULL[i];
   for (int i = 0; i < 6; i++)
     pWords_UW[20 + i] = static_cast<uint16_t>((Ecc_ULL >> (8 * i)) & 0xFF);
 }
 
-void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL, const HD_CHANNEL_PART *pParts_X,
-                           uint16_t *pWords_UW) {
-  const uint64_t(*T)[256] = GL_ppEccContribution_ULL;
+namespace {
+#if defined(__SSE2__)
+// Eight bytes (the low bytes of the 16-bit lanes) with their parity bits.
+inline __m128i Words8(__m128i Bytes) {
+  __m128i Parity = _mm_xor_si128(Bytes, _mm_srli_epi16(Bytes, 4));
+  Parity = _mm_xor_si128(Parity, _mm_srli_epi16(Parity, 2));
+  Parity = _mm_xor_si128(Parity, _mm_srli_epi16(Parity, 1));
+  Parity = _mm_and_si128(Parity, _mm_set1_epi16(1));
+  // Odd: bit 8 alone; even: bit 9 alone.
+  return _mm_or_si128(Bytes, _mm_sub_epi16(_mm_set1_epi16(0x200), _mm_slli_epi16(Parity, 8)));
+}
+#endif
+} // namespace
+
+void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL, const uint32_t *pChannelWords_UL,
+                           uint64_t ChannelsEcc_ULL, uint16_t *pWords_UW) {
+  const uint64_t *P = AudioEcc_NS::TABLE.pPattern_ULL;
   // The data block number and the data count (24) start the code word.
-  const uint64_t Ecc_ULL = GL_pEccFromRow_ULL[Group_UL & 7] ^ T[0][Dbn_UL & 0xFF] ^ T[1][24] ^
-                           T[2][Clock_UL & 0xFF] ^ T[3][(Clock_UL >> 8) & 0xFF] ^ pParts_X[0].Ecc_ULL ^
-                           pParts_X[1].Ecc_ULL ^ pParts_X[2].Ecc_ULL ^ pParts_X[3].Ecc_ULL;
+  const uint64_t Ecc_ULL = AudioEcc_NS::TABLE.pFromRow_ULL[Group_UL & 7] ^ (Dbn_UL & 0xFF) * P[0] ^ 24 * P[1] ^
+                           (Clock_UL & 0xFF) * P[2] ^ ((Clock_UL >> 8) & 0xFF) * P[3] ^ ChannelsEcc_ULL;
+#if defined(__SSE2__)
+  const __m128i Zero = _mm_setzero_si128();
+  const __m128i Channels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pChannelWords_UL));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(pWords_UW + 2), Words8(_mm_unpacklo_epi8(Channels, Zero)));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(pWords_UW + 10), Words8(_mm_unpackhi_epi8(Channels, Zero)));
+  // The clock bytes and the six ECC bytes in one go.
+  const __m128i Rest = Words8(_mm_unpacklo_epi8(
+      _mm_cvtsi64_si128(static_cast<long long>((Clock_UL & 0xFFFF) | Ecc_ULL << 16)), Zero));
+  const uint32_t Clock2_UL = static_cast<uint32_t>(_mm_cvtsi128_si32(Rest));
+  std::memcpy(pWords_UW, &Clock2_UL, 4);
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(pWords_UW + 18), _mm_srli_si128(Rest, 4));
+  const uint32_t Last2_UL = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(Rest, 12)));
+  std::memcpy(pWords_UW + 22, &Last2_UL, 4);
+#else
   pWords_UW[0] = AudioWord8(Clock_UL);
   pWords_UW[1] = AudioWord8(Clock_UL >> 8);
   for (int c = 0; c < 4; c++)
-    std::memcpy(&pWords_UW[2 + 4 * c], &pParts_X[c].Words_ULL, sizeof(uint64_t));
-#pragma GCC unroll 6
+    for (int b = 0; b < 4; b++)
+      pWords_UW[2 + 4 * c + b] = AudioWord8(pChannelWords_UL[c] >> (8 * b));
   for (int i = 0; i < 6; i++)
     pWords_UW[18 + i] = AudioWord8(static_cast<uint32_t>(Ecc_ULL >> (8 * i)));
+#endif
 }
 
 uint32_t ZEPI_CheckECC(uint32_t Group_UL, const uint16_t *pWords_UW) {
   uint8_t S[6];
   std::memcpy(S, GL_ppECCInit_UB[Group_UL & 7], 6);
   for (int i = 0; i < 26; i++)
-    BchStep(S, static_cast<uint8_t>(pWords_UW[i]));
+    AudioEcc_NS::Step(S, static_cast<uint8_t>(pWords_UW[i]));
   for (uint8_t Byte_UB : S)
     if (Byte_UB)
       return 0;

@@ -11,7 +11,6 @@ extern "C" int ZEPI_Create_ZephrinHD_Audio() {
   GetZephrinDbgMask(&Mask_UL);
   Trelvane::Dbg::SetDbgMask(Mask_UL);
   crcInit();
-  ZEPI_BuildEccTables();
   ZEPI_BuildSDDistrib();
   return 1;
 }
