@@ -232,10 +232,12 @@ struct HD_GROUP {
   // at a time, and their share of each packet's ECC.
   uint32_t BatchStart_UL, BatchEnd_UL;
   alignas(16) uint32_t ppWords_UL[HD_BATCH][4];
-  uint64_t pEcc_ULL[HD_BATCH];
-  // Per PCM channel and block position: U, C and their share of the parity,
-  // as the fourth byte carries them.
-  uint8_t ppFlags_UB[4][AUDIO_CS_BLOCK_BITS];
+  alignas(16) uint64_t pEcc_ULL[HD_BATCH];
+  // Per PCM channel and block position: U, C and their share of the parity
+  // in the fourth byte, Z in the first, as the channel word carries them;
+  // the block's first HD_BATCH positions again after its end, so that a
+  // batch reads them in a row.
+  alignas(16) uint32_t ppFlags_UL[4][AUDIO_CS_BLOCK_BITS + HD_BATCH];
 };
 
 void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
@@ -289,9 +291,11 @@ void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
     H.pStep_UL[c] = pPerPacket_UL[b];
     if (H.pAes_UB[c])
       continue;
-    for (uint32_t Position_UL = 0; Position_UL < AUDIO_CS_BLOCK_BITS; Position_UL++) {
-      const uint32_t U_UL = Bit(Chn_X.UserData_UB, Position_UL), C_UL = Bit(Chn_X.ChannelStatus_UB, Position_UL);
-      H.ppFlags_UB[c][Position_UL] = static_cast<uint8_t>(U_UL << 5 | C_UL << 6 | (U_UL ^ C_UL) << 7);
+    for (uint32_t Position_UL = 0; Position_UL < AUDIO_CS_BLOCK_BITS + HD_BATCH; Position_UL++) {
+      const uint32_t Block_UL = Position_UL % AUDIO_CS_BLOCK_BITS;
+      const uint32_t U_UL = Bit(Chn_X.UserData_UB, Block_UL), C_UL = Bit(Chn_X.ChannelStatus_UB, Block_UL);
+      const uint32_t Z_UL = Block_UL == 0 && (c & 1) == 0 ? 1 : 0;
+      H.ppFlags_UL[c][Position_UL] = (U_UL << 5 | C_UL << 6 | (U_UL ^ C_UL) << 7) << 24 | Z_UL << 3;
     }
   }
 }
@@ -304,7 +308,8 @@ inline uint32_t HdPcmWord(uint32_t Value_UL, uint32_t Z_UL, uint32_t U_UL, uint3
 }
 
 // The channel words of the next packets of the call (from packet Read_UL,
-// whose block position is Position_UL), from the buffers known to hold them.
+// whose block position is Position_UL), from the buffers known to hold
+// them, and their ECC shares.
 void FillHdBatch(HD_GROUP &H, uint32_t Position_UL) {
   const uint32_t Count_UL = H.Packets_UL - H.Read_UL < HD_BATCH ? H.Packets_UL - H.Read_UL : HD_BATCH;
   H.BatchStart_UL = H.Read_UL;
@@ -323,20 +328,19 @@ void FillHdBatch(HD_GROUP &H, uint32_t Position_UL) {
       continue;
     }
     const uint32_t Shift_UL = H.pShift_UL[c], Mask_UL = H.pMask_UL[c];
-    const bool Three_B = H.pBytes_UB[c] == 3;
-    const uint8_t *pFlags_UB = H.ppFlags_UB[c];
-    const uint32_t Z_UL = (c & 1) == 0 ? 1u << 3 : 0; // at the block start
-    uint32_t Position = Position_UL;
-    for (uint32_t k = 0; k < Count_UL; k++, pIn_UB += Step_UL) {
-      uint32_t Value_UL = pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8;
-      if (Three_B)
-        Value_UL |= static_cast<uint32_t>(pIn_UB[2]) << 16;
-      Value_UL = (Value_UL << Shift_UL) & Mask_UL;
-      const uint32_t Parity_UL = static_cast<uint32_t>(__builtin_parity(Value_UL));
-      H.ppWords_UL[k][c] = (Value_UL << 4 | static_cast<uint32_t>(pFlags_UB[Position]) << 24 |
-                            (Position == 0 ? Z_UL : 0)) ^ Parity_UL << 31;
-      Position = Position + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position + 1;
-    }
+    const uint32_t *pFlags_UL = H.ppFlags_UL[c] + Position_UL;
+    if (H.pBytes_UB[c] == 3)
+      for (uint32_t k = 0; k < Count_UL; k++, pIn_UB += Step_UL) {
+        const uint32_t Value_UL =
+            ((pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8 | static_cast<uint32_t>(pIn_UB[2]) << 16) << Shift_UL) &
+            Mask_UL;
+        H.ppWords_UL[k][c] = (Value_UL << 4 | pFlags_UL[k]) ^ static_cast<uint32_t>(__builtin_parity(Value_UL)) << 31;
+      }
+    else
+      for (uint32_t k = 0; k < Count_UL; k++, pIn_UB += Step_UL) {
+        const uint32_t Value_UL = ((pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8) << Shift_UL) & Mask_UL;
+        H.ppWords_UL[k][c] = (Value_UL << 4 | pFlags_UL[k]) ^ static_cast<uint32_t>(__builtin_parity(Value_UL)) << 31;
+      }
   }
   for (uint32_t k = 0; k < Count_UL; k++)
     H.pEcc_ULL[k] = HdChannelsEcc(H.ppWords_UL[k]);
@@ -374,6 +378,36 @@ bool ReadHdPacketCarefully(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t Position_UL,
                                    Bit(Chn_X.UserData_UB, Position_UL), Bit(Chn_X.ChannelStatus_UB, Position_UL));
   }
   return true;
+}
+
+// The clock words of a sample due at Next_ULL, on the line that starts at
+// LineTime_ULL: 13 bits of its offset in the line and MPF (due on the line
+// before).
+inline uint32_t HdClock(uint64_t Next_ULL, uint64_t LineTime_ULL, uint64_t LineDur_ULL) {
+  uint32_t Clk_UL, Mpf_UL = 0;
+  if (Next_ULL >= LineTime_ULL) {
+    Clk_UL = static_cast<uint32_t>((Next_ULL - LineTime_ULL) / 1024);
+  } else {
+    Clk_UL = static_cast<uint32_t>((Next_ULL + LineDur_ULL - LineTime_ULL) / 1024);
+    Mpf_UL = 1;
+  }
+  return (Clk_UL & 0xFF) | (((Clk_UL >> 8) & 0xF) | Mpf_UL << 4 | ((Clk_UL >> 12) & 1) << 5) << 8;
+}
+
+// A data packet of group g from the next packet of the buffers known to
+// hold it.
+inline void WriteHdPacket(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, ZEP_ANCPACKET *p, uint32_t Clock_UL) {
+  const uint32_t Dbn_UL = NextDbn(G.Reserved1_UL);
+  G.Reserved1_UL = Dbn_UL;
+  p->DID_UB = static_cast<uint8_t>(g < 4 ? 0xE7 - g : 0xA7 - (g - 4));
+  p->SDID_UB = static_cast<uint8_t>(Dbn_UL);
+  const uint32_t Position_UL = G.Reserved2_UL;
+  if (H.Read_UL == H.BatchEnd_UL)
+    FillHdBatch(H, Position_UL);
+  const uint32_t k = H.Read_UL - H.BatchStart_UL;
+  H.Read_UL++;
+  G.Reserved2_UL = Position_UL + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position_UL + 1;
+  ZEPI_BuildHdDataWords(g, Dbn_UL, Clock_UL, H.ppWords_UL[k], H.pEcc_ULL[k], p->pUserData_UW);
 }
 
 uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint32_t Field_B, uint32_t Second_B,
@@ -467,6 +501,60 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
         pOnLine_UL[g] = Ctx.Prepared_B[g] ? P.LinePackets_UL[g] : 0;
     const bool NoData_B = (Switch_i >= 0 && Line_UL == static_cast<uint32_t>(Switch_i) + 1) ||
                           (Second_i >= 0 && Line_UL == static_cast<uint32_t>(Second_i) + 1);
+    // A new line whose packets all come from buffers known to hold them is
+    // made in one step: each group's packets by its sample times, in group
+    // order.
+    if (Line_UL != P.LastLine_UL && !NoData_B && Ctx.pStore) {
+      uint32_t pCount_UL[AUDIO_MAX_GROUPS] = {};
+      uint32_t Total_UL = 0, Groups_UL = 0;
+      bool Whole_B = true;
+      const uint64_t LineEnd_ULL = LineTime_ULL + LineDur_ULL;
+      for (uint32_t g = 0; g < Ctx.GroupCount_UL && Whole_B; g++) {
+        if (!Ctx.Prepared_B[g])
+          continue;
+        uint64_t Next_ULL = pNext_ULL[g];
+        uint32_t Count_UL = 0;
+        for (; Count_UL < pMaxPerLine_UL[g] && Next_ULL < LineEnd_ULL; Count_UL++)
+          Next_ULL += pSampleDur_ULL[g];
+        pCount_UL[g] = Count_UL;
+        Total_UL += Count_UL;
+        Groups_UL++;
+        Whole_B = !Ctx.Finished_B[g] && pHd_X[g].Packets_UL - pHd_X[g].Read_UL >= Count_UL;
+      }
+      ZEP_ANCPACKET *ppLine_X[32];
+      if (Whole_B && Groups_UL != 0 && Total_UL <= 32) {
+        const uint32_t Made_UL = Total_UL ? ZEPI_BlankingDataInsertNewPackets(Ctx.pStore, static_cast<int>(Line_UL),
+                                                                              ZEP_SAMPLE_C, 1, 0, 24, Total_UL, ppLine_X)
+                                          : 0;
+        uint32_t Index_UL = 0;
+        for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
+          if (!Ctx.Prepared_B[g])
+            continue;
+          ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
+          HD_GROUP &H = pHd_X[g];
+          for (uint32_t n = 0; n < pCount_UL[g]; n++, Index_UL++) {
+            // What the store could not make here goes in through the general calls.
+            ZEP_ANCPACKET *p = Index_UL < Made_UL ? ppLine_X[Index_UL] : nullptr;
+            if (!p && (Result_UL = Allocate(Ctx, 24, &p, "ZEP_SlotAncAllocatePacket")) != ZEPERR_NOERROR)
+              return Result_UL;
+            WriteHdPacket(G, g, H, p, HdClock(pNext_ULL[g], LineTime_ULL, LineDur_ULL));
+            if (Index_UL >= Made_UL &&
+                (Result_UL = Insert(Ctx, static_cast<int>(Line_UL), ZEP_SAMPLE_C, static_cast<int>(Index_UL), p,
+                                    "ZEP_SlotAncInsertPacket")) != ZEPERR_NOERROR)
+              return Result_UL;
+            H.Inserted_UL++;
+            pNext_ULL[g] += pSampleDur_ULL[g];
+          }
+          P.LinePackets_UL[g] = pCount_UL[g];
+        }
+        P.LastLine_UL = Line_UL;
+        P.LineTime_UL = static_cast<uint32_t>(LineTime_ULL);
+        for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+          P.NextSampleTime_UL[g] = static_cast<uint32_t>(pNext_ULL[g]);
+        LineTime_ULL += LineDur_ULL;
+        continue;
+      }
+    }
     bool AllFinished_B = true;
     for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
       if (!Ctx.Prepared_B[g])
@@ -478,63 +566,46 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
       }
       ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
       HD_GROUP &H = pHd_X[g];
-      const uint8_t Did_UB = static_cast<uint8_t>(g < 4 ? 0xE7 - g : 0xA7 - (g - 4));
       uint32_t Before_UL = 0;
       for (uint32_t h = 0; h < g; h++)
         Before_UL += pOnLine_UL[h];
       uint32_t Count_UL = pOnLine_UL[g];
       while (!NoData_B && Count_UL < pMaxPerLine_UL[g] && pNext_ULL[g] < LineTime_ULL + LineDur_ULL) {
+        const uint32_t Clock_UL = HdClock(pNext_ULL[g], LineTime_ULL, LineDur_ULL);
+        const bool Fast_B = H.Read_UL < H.Packets_UL;
+        ZEP_ANCPACKET *p = nullptr;
         // A packet read from buffers known to hold it always goes in: it is
         // made in its place at once (the general calls when that cannot be).
-        const bool Fast_B = H.Read_UL < H.Packets_UL;
-        ZEP_ANCPACKET *p = Fast_B ? ZEPI_BlankingDataInsertNewPacket(Ctx.pStore, static_cast<int>(Line_UL), ZEP_SAMPLE_C,
-                                                                     1, Before_UL + Count_UL, 24)
-                                  : nullptr;
+        if (Fast_B && (!Ctx.pStore || ZEPI_BlankingDataInsertNewPackets(Ctx.pStore, static_cast<int>(Line_UL),
+                                                                         ZEP_SAMPLE_C, 1, Before_UL + Count_UL, 24, 1,
+                                                                         &p) != 1))
+          p = nullptr;
         const bool Placed_B = p != nullptr;
         if (!Placed_B && (Result_UL = Allocate(Ctx, 24, &p, "ZEP_SlotAncAllocatePacket")) != ZEPERR_NOERROR)
           return Result_UL;
-        const uint32_t PreviousDbn_UL = G.Reserved1_UL;
-        const uint32_t Dbn_UL = NextDbn(G.Reserved1_UL);
-        G.Reserved1_UL = Dbn_UL;
-        p->DID_UB = Did_UB;
-        p->SDID_UB = static_cast<uint8_t>(Dbn_UL);
-        uint32_t Clk_UL, Mpf_UL = 0;
-        if (pNext_ULL[g] >= LineTime_ULL) {
-          Clk_UL = static_cast<uint32_t>((pNext_ULL[g] - LineTime_ULL) / 1024);
-        } else {
-          Clk_UL = static_cast<uint32_t>((pNext_ULL[g] + LineDur_ULL - LineTime_ULL) / 1024);
-          Mpf_UL = 1;
-        }
-        // The clock words: 13 bits of the sample's offset in the line and MPF.
-        const uint32_t Clock_UL =
-            (Clk_UL & 0xFF) | (((Clk_UL >> 8) & 0xF) | Mpf_UL << 4 | ((Clk_UL >> 12) & 1) << 5) << 8;
-        alignas(16) uint32_t pCareful_UL[4];
-        const uint32_t *pWords_UL = pCareful_UL;
-        uint64_t Ecc_ULL;
-        const uint32_t Position_UL = G.Reserved2_UL;
         if (Fast_B) {
-          if (H.Read_UL == H.BatchEnd_UL)
-            FillHdBatch(H, Position_UL);
-          pWords_UL = H.ppWords_UL[H.Read_UL - H.BatchStart_UL];
-          Ecc_ULL = H.pEcc_ULL[H.Read_UL - H.BatchStart_UL];
-          H.Read_UL++;
+          WriteHdPacket(G, g, H, p, Clock_UL);
         } else {
           if (!H.Careful_B) {
             SyncHdGroup(Ctx, g, H);
             H.Careful_B = true;
           }
-          if (!ReadHdPacketCarefully(Ctx, g, Position_UL, pCareful_UL)) {
+          const uint32_t Position_UL = G.Reserved2_UL;
+          alignas(16) uint32_t pWords_UL[4];
+          if (!ReadHdPacketCarefully(Ctx, g, Position_UL, pWords_UL)) {
             // The group waits for the next call; this packet never existed.
-            G.Reserved1_UL = PreviousDbn_UL;
             Ctx.Finished_B[g] = true;
             pFinishLine_UL[g] = Line_UL;
             P.LinePackets_UL[g] = Count_UL;
             break;
           }
-          Ecc_ULL = HdChannelsEcc(pCareful_UL);
+          const uint32_t Dbn_UL = NextDbn(G.Reserved1_UL);
+          G.Reserved1_UL = Dbn_UL;
+          p->DID_UB = static_cast<uint8_t>(g < 4 ? 0xE7 - g : 0xA7 - (g - 4));
+          p->SDID_UB = static_cast<uint8_t>(Dbn_UL);
+          G.Reserved2_UL = Position_UL + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position_UL + 1;
+          ZEPI_BuildHdDataWords(g, Dbn_UL, Clock_UL, pWords_UL, HdChannelsEcc(pWords_UL), p->pUserData_UW);
         }
-        G.Reserved2_UL = Position_UL + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position_UL + 1;
-        ZEPI_BuildHdDataWords(g, Dbn_UL, Clock_UL, pWords_UL, Ecc_ULL, p->pUserData_UW);
         if (!Placed_B &&
             (Result_UL = Insert(Ctx, static_cast<int>(Line_UL), ZEP_SAMPLE_C, static_cast<int>(Before_UL + Count_UL),
                                 p, "ZEP_SlotAncInsertPacket")) != ZEPERR_NOERROR)

@@ -269,14 +269,16 @@ extern "C" ZEP_EXPORT uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlanking
 // found once for the calls below.
 class CBlankingData;
 extern "C" ZEP_EXPORT CBlankingData *ZEPI_SlotBlankingData(IBlankingData *pBlankingData);
-// A new packet of pool 0 with room for DataCount user words (DC and the
-// HANC flag set, all else zero) put at Index of the line's HANC (InHANC 1)
-// or VANC part in one step. Null with the line unchanged when it cannot
-// (no pool, a bad line or index, no room, no memory): the general calls
-// then tell why.
-extern "C" ZEP_EXPORT ZEP_ANCPACKET *ZEPI_BlankingDataInsertNewPacket(CBlankingData *pStore, int Line,
-                                                                      ZEP_SAMPLETYPE SampleType, int InHANC,
-                                                                      uint32_t Index, unsigned char DataCount);
+// Count new packets of pool 0, each with room for DataCount user words
+// (DC and the HANC flag set, all else zero), put at Index to
+// Index + Count - 1 of the line's HANC (InHANC 1) or VANC part in one step
+// and given in ppPackets. The packets made: fewer than Count (none with the
+// line unchanged) when it cannot (no pool, a bad line or index, no room, no
+// memory): the general calls then tell why.
+extern "C" ZEP_EXPORT uint32_t ZEPI_BlankingDataInsertNewPackets(CBlankingData *pStore, int Line,
+                                                                 ZEP_SAMPLETYPE SampleType, int InHANC, uint32_t Index,
+                                                                 unsigned char DataCount, uint32_t Count,
+                                                                 ZEP_ANCPACKET **ppPackets);
 
 ZEP_EXTERN_C_BEGIN
 // Timecode of a blanking data (the record read and written in place), for

@@ -346,11 +346,14 @@ CBlankingData *ZEPI_SlotBlankingData(IBlankingData *pBlankingData) {
                                                                          : nullptr;
 }
 
-ZEP_ANCPACKET *ZEPI_BlankingDataInsertNewPacket(CBlankingData *pStore, int Line, ZEP_SAMPLETYPE SampleType, int InHANC,
-                                                uint32_t Index, unsigned char DataCount) {
+uint32_t ZEPI_BlankingDataInsertNewPackets(CBlankingData *pStore, int Line, ZEP_SAMPLETYPE SampleType, int InHANC,
+                                           uint32_t Index, unsigned char DataCount, uint32_t Count,
+                                           ZEP_ANCPACKET **ppPackets) {
   try {
-    return pStore ? pStore->AncInsertNewPacket(Line, SampleType, InHANC != 0, Index, DataCount) : nullptr;
+    return pStore && ppPackets
+               ? pStore->AncInsertNewPackets(Line, SampleType, InHANC != 0, Index, DataCount, Count, ppPackets)
+               : 0;
   } catch (...) {
-    return nullptr;
+    return 0;
   }
 }

@@ -70,14 +70,16 @@ public:
   // the sample type; Last_UL + 1 when there is none. A line outside the
   // store counts as in use (its calls tell what is wrong with it).
   uint32_t NextLineInUse(ZEP_SAMPLETYPE SampleType, uint32_t Line_UL, uint32_t Last_UL);
-  // The audio embedder's way in, one lookup of the line: a packet from
-  // pool 0 with room for DataCount user words (DC and HANC flag set, all
-  // else zero), put at Index_UL of the HANC or VANC part of a line (the
-  // part's count appends). Null with the line unchanged when the pool, the
-  // line, the index or the line's room is missing or the pool is exhausted
-  // (the general calls then tell why).
-  ZEP_ANCPACKET *AncInsertNewPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B, uint32_t Index_UL,
-                                    unsigned char DataCount);
+  // The audio embedder's way in, one lookup of the line for a line's
+  // packets: Count_UL packets from pool 0, each with room for DataCount user
+  // words (DC and HANC flag set, all else zero), put at Index_UL to
+  // Index_UL + Count_UL - 1 of the HANC or VANC part of a line (the part's
+  // count appends) and given in ppPackets. The packets made: fewer than
+  // Count_UL (none with the line unchanged) when the pool, the line, the
+  // index or the line's room is missing or the pool is exhausted (the
+  // general calls then tell why).
+  uint32_t AncInsertNewPackets(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B, uint32_t Index_UL,
+                               unsigned char DataCount, uint32_t Count_UL, ZEP_ANCPACKET **ppPackets);
 
   uint32_t GetVideoStandard() const { return mStandard_UL; }
   // Room of a VBI line in bytes (doubled for 10-bit samples).
@@ -203,48 +205,55 @@ inline uint32_t CBlankingData::AncAppendPacket(int Line, ZEP_SAMPLETYPE SampleTy
   return AncAppendPacketAt(Cursor_X, Line, SampleType, Hanc_B, DataCount, UdwRoom_UB, ppPacket);
 }
 
-inline ZEP_ANCPACKET *CBlankingData::AncInsertNewPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B,
-                                                        uint32_t Index_UL, unsigned char DataCount) {
+inline uint32_t CBlankingData::AncInsertNewPackets(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B,
+                                                   uint32_t Index_UL, unsigned char DataCount, uint32_t Count_UL,
+                                                   ZEP_ANCPACKET **ppPackets) {
   LINE_RECORD *pLine_X = GetLine(Line, SampleType);
-  if (!pLine_X || mPools.empty())
-    return nullptr;
+  if (!pLine_X || mPools.empty() || Count_UL == 0)
+    return 0;
   LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
-  if (Section_X.Capacity_UL < static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS || Index_UL > Section_X.Count_UL)
-    return nullptr;
+  const uint32_t Words_UL = static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS;
+  const uint32_t Bytes_UL = DataCount != 0 ? (DataCount * 2u + 2u + 7u) & ~7u : 0;
   POOL &Pool_X = mPools[0];
-  // The packet and its words from the current chunks when they have room
-  // (the pool's own calls move on to the next chunks otherwise).
-  ZEP_ANCPACKET *pPacket_X = nullptr;
-  if (Pool_X.PacketChunk_sz < Pool_X.Packets.size() &&
-      Pool_X.Packets[Pool_X.PacketChunk_sz].Used_UL < PACKETS_PER_CHUNK) {
-    PACKET_CHUNK &Chunk_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
-    pPacket_X = &Chunk_X.pPackets_X[Chunk_X.Used_UL++];
-  } else if ((pPacket_X = TakePacket(Pool_X)) == nullptr) {
-    return nullptr;
-  }
-  uint16_t *pWords_UW = nullptr;
-  if (DataCount != 0) {
-    const uint32_t Bytes_UL = (DataCount * 2u + 2u + 7u) & ~7u;
-    unsigned char *pBytes_UB = nullptr;
-    if (Pool_X.ByteChunk_sz < Pool_X.Bytes.size() &&
-        Pool_X.Bytes[Pool_X.ByteChunk_sz].Size_UL - Pool_X.Bytes[Pool_X.ByteChunk_sz].Used_UL >= Bytes_UL) {
-      BYTE_CHUNK &Chunk_X = Pool_X.Bytes[Pool_X.ByteChunk_sz];
-      pBytes_UB = Chunk_X.pBytes_UB.get() + Chunk_X.Used_UL;
-      Chunk_X.Used_UL += Bytes_UL;
-    } else if ((pBytes_UB = TakeBytes(Pool_X, Bytes_UL)) == nullptr) {
-      return nullptr;
+  uint32_t Made_UL = 0;
+  for (; Made_UL < Count_UL; Made_UL++) {
+    if (Section_X.Capacity_UL < Words_UL || Index_UL + Made_UL > Section_X.Count_UL)
+      break;
+    // The packet and its words from the current chunks when they have room
+    // (the pool's own calls move on to the next chunks otherwise).
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    if (Pool_X.PacketChunk_sz < Pool_X.Packets.size() &&
+        Pool_X.Packets[Pool_X.PacketChunk_sz].Used_UL < PACKETS_PER_CHUNK) {
+      PACKET_CHUNK &Chunk_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
+      pPacket_X = &Chunk_X.pPackets_X[Chunk_X.Used_UL++];
+    } else if ((pPacket_X = TakePacket(Pool_X)) == nullptr) {
+      break;
     }
-    pWords_UW = reinterpret_cast<uint16_t *>(pBytes_UB);
+    uint16_t *pWords_UW = nullptr;
+    if (Bytes_UL != 0) {
+      unsigned char *pBytes_UB = nullptr;
+      if (Pool_X.ByteChunk_sz < Pool_X.Bytes.size() &&
+          Pool_X.Bytes[Pool_X.ByteChunk_sz].Size_UL - Pool_X.Bytes[Pool_X.ByteChunk_sz].Used_UL >= Bytes_UL) {
+        BYTE_CHUNK &Chunk_X = Pool_X.Bytes[Pool_X.ByteChunk_sz];
+        pBytes_UB = Chunk_X.pBytes_UB.get() + Chunk_X.Used_UL;
+        Chunk_X.Used_UL += Bytes_UL;
+      } else if ((pBytes_UB = TakeBytes(Pool_X, Bytes_UL)) == nullptr) {
+        break;
+      }
+      pWords_UW = reinterpret_cast<uint16_t *>(pBytes_UB);
+    }
+    *pPacket_X = ZEP_ANCPACKET{};
+    pPacket_X->DataCount_UB = DataCount;
+    pPacket_X->pUserData_UW = pWords_UW;
+    pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
+    LinkAt(Section_X, Index_UL + Made_UL, pPacket_X);
+    Section_X.Count_UL++;
+    Section_X.Capacity_UL -= Words_UL;
+    ppPackets[Made_UL] = pPacket_X;
   }
-  *pPacket_X = ZEP_ANCPACKET{};
-  pPacket_X->DataCount_UB = DataCount;
-  pPacket_X->pUserData_UW = pWords_UW;
-  pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
-  MarkChanged(SampleType, pLine_X);
-  LinkAt(Section_X, Index_UL, pPacket_X);
-  Section_X.Count_UL++;
-  Section_X.Capacity_UL -= static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS;
-  return pPacket_X;
+  if (Made_UL != 0)
+    MarkChanged(SampleType, pLine_X);
+  return Made_UL;
 }
 
 inline ZEP_ANCPACKET *CBlankingData::AncTakeFirstPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B) {

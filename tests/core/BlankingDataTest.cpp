@@ -207,6 +207,13 @@ TEST_F(BlankingDataTest, AppendAndTakeFirstMatchInsertAndRemove) {
   EXPECT_EQ(nullptr, p);
 }
 
+// One packet through the exported call that makes a line's packets at once.
+ZEP_ANCPACKET *NewPacket(CBlankingData *pStore, int Line, ZEP_SAMPLETYPE Type, int InHANC, uint32_t Index,
+                         unsigned char DataCount) {
+  ZEP_ANCPACKET *p = nullptr;
+  return ZEPI_BlankingDataInsertNewPackets(pStore, Line, Type, InHANC, Index, DataCount, 1, &p) == 1 ? p : nullptr;
+}
+
 TEST_F(BlankingDataTest, NewPacketInOneStepGoesWhereInsertWouldPutIt) {
   // Through the exported calls, as the audio library reaches the store.
   CBlankingData *pStore = ZEPI_SlotBlankingData(&mStore);
@@ -214,7 +221,7 @@ TEST_F(BlankingDataTest, NewPacketInOneStepGoesWhereInsertWouldPutIt) {
   EXPECT_EQ(nullptr, ZEPI_SlotBlankingData(nullptr));
   ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(7, ZEP_SAMPLE_C, -1, Packet(1, 10, true)));
   ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(7, ZEP_SAMPLE_C, -1, Packet(9, 2, false)));
-  ZEP_ANCPACKET *p = ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 1, 24); // appends
+  ZEP_ANCPACKET *p = NewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 1, 24); // appends
   ASSERT_NE(nullptr, p);
   p->DID_UB = 3;
   EXPECT_EQ(1, p->InHANC_B);
@@ -223,12 +230,12 @@ TEST_F(BlankingDataTest, NewPacketInOneStepGoesWhereInsertWouldPutIt) {
   EXPECT_EQ(0u, p->Dynamic_B);
   ASSERT_NE(nullptr, p->pUserData_UW);
   p->pUserData_UW[23] = 0x3FF;
-  ASSERT_NE(nullptr, p = ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 1, 24)); // between
+  ASSERT_NE(nullptr, p = NewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 1, 24)); // between
   p->DID_UB = 2;
-  ASSERT_NE(nullptr, p = ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 0, 0)); // first, no words
+  ASSERT_NE(nullptr, p = NewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 0, 0)); // first, no words
   p->DID_UB = 0;
   EXPECT_EQ(nullptr, p->pUserData_UW);
-  ASSERT_NE(nullptr, p = ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 0, 0, 1)); // VANC
+  ASSERT_NE(nullptr, p = NewPacket(pStore, 7, ZEP_SAMPLE_C, 0, 0, 1)); // VANC
   p->DID_UB = 8;
   EXPECT_EQ(0, p->InHANC_B);
   EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 8, 9}), Dids(7, ZEP_SAMPLE_C));
@@ -239,18 +246,30 @@ TEST_F(BlankingDataTest, NewPacketInOneStepGoesWhereInsertWouldPutIt) {
   // Refused with the line as it was: past the section's count, a line
   // outside the store, a sample type beyond the store's, no store, no room
   // (708 - 17 - 7 - 2 * 31 = 622 HANC words left before the fill below).
-  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 5, 1));
-  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 0, ZEP_SAMPLE_C, 1, 0, 1));
-  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 1126, ZEP_SAMPLE_C, 1, 0, 1));
-  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 7, static_cast<ZEP_SAMPLETYPE>(48), 1, 0, 1));
-  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(nullptr, 7, ZEP_SAMPLE_C, 1, 0, 1));
-  ASSERT_NE(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 4, 255));
-  ASSERT_NE(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 5, 100)); // 622 - 262 - 107 = 253 left
-  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 6, 247));
-  ASSERT_NE(nullptr, ZEPI_BlankingDataInsertNewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 6, 246));
+  EXPECT_EQ(nullptr, NewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 5, 1));
+  EXPECT_EQ(nullptr, NewPacket(pStore, 0, ZEP_SAMPLE_C, 1, 0, 1));
+  EXPECT_EQ(nullptr, NewPacket(pStore, 1126, ZEP_SAMPLE_C, 1, 0, 1));
+  EXPECT_EQ(nullptr, NewPacket(pStore, 7, static_cast<ZEP_SAMPLETYPE>(48), 1, 0, 1));
+  EXPECT_EQ(nullptr, NewPacket(nullptr, 7, ZEP_SAMPLE_C, 1, 0, 1));
+  ASSERT_NE(nullptr, NewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 4, 255));
+  ASSERT_NE(nullptr, NewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 5, 100)); // 622 - 262 - 107 = 253 left
+  EXPECT_EQ(nullptr, NewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 6, 247));
+  ASSERT_NE(nullptr, NewPacket(pStore, 7, ZEP_SAMPLE_C, 1, 6, 246));
   int Hanc = 0;
   ASSERT_EQ(ZEPERR_NOERROR, mStore.AncGetNbPackets(7, ZEP_SAMPLE_C, 1, &Hanc));
   EXPECT_EQ(7, Hanc);
+
+  // Several in a row, in their order from the index; as many as the room
+  // takes when it is short (1 word left on line 7, 708 on line 8), none
+  // with a null array.
+  ZEP_ANCPACKET *pMade[4] = {};
+  EXPECT_EQ(0u, ZEPI_BlankingDataInsertNewPackets(pStore, 7, ZEP_SAMPLE_C, 1, 0, 0, 4, pMade));
+  EXPECT_EQ(0u, ZEPI_BlankingDataInsertNewPackets(pStore, 8, ZEP_SAMPLE_C, 1, 0, 24, 4, nullptr));
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(8, ZEP_SAMPLE_C, -1, Packet(9, 2, true)));
+  ASSERT_EQ(3u, ZEPI_BlankingDataInsertNewPackets(pStore, 8, ZEP_SAMPLE_C, 1, 0, 200, 4, pMade));
+  for (uint8_t k = 0; k < 3; k++)
+    pMade[k]->DID_UB = k;
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 9}), Dids(8, ZEP_SAMPLE_C));
 
   // A line changed only through this call is put back by Clear.
   ASSERT_EQ(ZEPERR_NOERROR, mStore.Clear(HD, 0, AllSampleTypes(), 1));
@@ -259,7 +278,7 @@ TEST_F(BlankingDataTest, NewPacketInOneStepGoesWhereInsertWouldPutIt) {
   // Without a pool nothing is made.
   CBlankingData NoPool;
   ASSERT_EQ(ZEPERR_NOERROR, NoPool.Clear(HD, 0, AllSampleTypes(), 0));
-  EXPECT_EQ(nullptr, ZEPI_BlankingDataInsertNewPacket(&NoPool, 7, ZEP_SAMPLE_C, 1, 0, 1));
+  EXPECT_EQ(nullptr, NewPacket(&NoPool, 7, ZEP_SAMPLE_C, 1, 0, 1));
 }
 
 TEST_F(BlankingDataTest, RemovalUnlinksEveryPositionAndEmptiesSections) {
