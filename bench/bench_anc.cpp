@@ -9,10 +9,10 @@
 // - BM_AncReadEveryPacket: every packet of every line of both sample types
 //   of the received slot read through the public slot calls.
 // - BM_SlotEmbedAudio / BM_SlotExtractAudio: the 16 channels through a
-//   transmit slot (locked anew for every frame, outside the timed part) and
-//   out of the received slot. Argument heap:1 runs them after the heap was
-//   left fragmented by many allocations of other sizes: the figures must not
-//   depend on it.
+//   transmit slot (locked anew for every frame, outside the timed part,
+//   after every slot of the queue took one frame) and out of the received
+//   slot. Argument heap:1 runs them after the heap was left fragmented by
+//   many allocations of other sizes: the figures must not depend on it.
 //
 // Read frame_period_percent (the time of one frame's work over the frame
 // period). Goals: demux + mux <= 0.5 %, every packet <= 1.5 %, embed and
@@ -309,6 +309,33 @@ void BM_AncDemuxMux(benchmark::State &State) {
 }
 BENCHMARK(BM_AncDemuxMux)->Unit(benchmark::kMicrosecond);
 
+// One frame's embedding into the next transmit slot: the time of the
+// embedding alone (and the thread's CPU time through pCpu_d), negative
+// with State's error set when a step fails.
+double EmbedOneFrame(benchmark::State &State, CAncFrame &Frame_X, double *pCpu_d) {
+  void *Slot = nullptr;
+  uint32_t Lock_UL = ZEPERR_TIMEOUT;
+  for (int Try_i = 0; Try_i < 4 && Lock_UL != ZEPERR_NOERROR; Try_i++) {
+    SimControl_NS::AdvanceClockFrames(1);
+    Lock_UL = ZEP_LockSlotHandle(Frame_X.mTx, &Slot);
+  }
+  if (Lock_UL != ZEPERR_NOERROR) {
+    State.SkipWithError(("tx lock " + std::to_string(Lock_UL) + ": " + ErrorText()).c_str());
+    return -1;
+  }
+  const double Cpu_d = ThreadCpuSeconds();
+  const auto Start = std::chrono::steady_clock::now();
+  uint32_t Result_UL = Frame_X.FillTxSlot(Slot, false);
+  const double Cycle_d = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  *pCpu_d = ThreadCpuSeconds() - Cpu_d;
+  ZEP_UnlockSlotHandle(Slot);
+  if (Result_UL != ZEPERR_NOERROR) {
+    State.SkipWithError(("embed: " + ErrorText()).c_str());
+    return -1;
+  }
+  return Cycle_d;
+}
+
 void BM_SlotEmbedAudio(benchmark::State &State) {
   if (State.range(0))
     FragmentHeap();
@@ -317,32 +344,31 @@ void BM_SlotEmbedAudio(benchmark::State &State) {
     State.SkipWithError(Frame_X.mError.c_str());
     return;
   }
+  // Each slot's blanking data grows its pools on its first frame only:
+  // every slot of the queue takes a frame before the measure.
+  double Cpu_d = 0;
+  for (int Frame_i = 0; Frame_i < 16; Frame_i++)
+    if (EmbedOneFrame(State, Frame_X, &Cpu_d) < 0)
+      return;
   double Seconds_d = 0, CpuSeconds_d = 0;
+  std::vector<double> Frames_X;
+  Frames_X.reserve(static_cast<size_t>(State.max_iterations));
   for (auto _ : State) {
-    void *Slot = nullptr;
-    uint32_t Lock_UL = ZEPERR_TIMEOUT;
-    for (int Try_i = 0; Try_i < 4 && Lock_UL != ZEPERR_NOERROR; Try_i++) {
-      SimControl_NS::AdvanceClockFrames(1);
-      Lock_UL = ZEP_LockSlotHandle(Frame_X.mTx, &Slot);
-    }
-    if (Lock_UL != ZEPERR_NOERROR) {
-      State.SkipWithError(("tx lock " + std::to_string(Lock_UL) + ": " + ErrorText()).c_str());
+    const double Cycle_d = EmbedOneFrame(State, Frame_X, &Cpu_d);
+    if (Cycle_d < 0)
       break;
-    }
-    const double Cpu_d = ThreadCpuSeconds();
-    const auto Start = std::chrono::steady_clock::now();
-    uint32_t Result_UL = Frame_X.FillTxSlot(Slot, false);
-    const double Cycle_d = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    CpuSeconds_d += ThreadCpuSeconds() - Cpu_d;
     State.SetIterationTime(Cycle_d);
     Seconds_d += Cycle_d;
-    ZEP_UnlockSlotHandle(Slot);
-    if (Result_UL != ZEPERR_NOERROR) {
-      State.SkipWithError(("embed: " + ErrorText()).c_str());
-      break;
-    }
+    CpuSeconds_d += Cpu_d;
+    Frames_X.push_back(Cycle_d);
   }
   SetFramePercent(State, Seconds_d, CpuSeconds_d);
+  // The median frame as well: on a shared host a few frames may be held
+  // up by what runs beside the benchmark.
+  if (!Frames_X.empty()) {
+    std::nth_element(Frames_X.begin(), Frames_X.begin() + Frames_X.size() / 2, Frames_X.end());
+    State.counters["frame_period_percent_median"] = 100.0 * Frames_X[Frames_X.size() / 2] / FRAME_SECONDS;
+  }
 }
 // Every frame moves the clock and locks a transmit slot: a fixed count keeps
 // the run short.
