@@ -394,13 +394,20 @@ inline uint32_t HdClock(uint64_t Next_ULL, uint64_t LineTime_ULL, uint64_t LineD
   return (Clk_UL & 0xFF) | (((Clk_UL >> 8) & 0xF) | Mpf_UL << 4 | ((Clk_UL >> 12) & 1) << 5) << 8;
 }
 
-// A data packet of group g from the next packet of the buffers known to
-// hold it.
-inline void WriteHdPacket(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, ZEP_ANCPACKET *p, uint32_t Clock_UL) {
+// The identifiers of group g's next data packet: its DID and the group's
+// next data block number, which it returns.
+inline uint32_t NextHdHeader(ZEP_AUDIOGROUP &G, uint32_t g, ZEP_ANCPACKET *p) {
   const uint32_t Dbn_UL = NextDbn(G.Reserved1_UL);
   G.Reserved1_UL = Dbn_UL;
   p->DID_UB = static_cast<uint8_t>(g < 4 ? 0xE7 - g : 0xA7 - (g - 4));
   p->SDID_UB = static_cast<uint8_t>(Dbn_UL);
+  return Dbn_UL;
+}
+
+// A data packet of group g from the next packet of the buffers known to
+// hold it.
+inline void WriteHdPacket(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, ZEP_ANCPACKET *p, uint32_t Clock_UL) {
+  const uint32_t Dbn_UL = NextHdHeader(G, g, p);
   const uint32_t Position_UL = G.Reserved2_UL;
   if (H.Read_UL == H.BatchEnd_UL)
     FillHdBatch(H, Position_UL);
@@ -599,10 +606,7 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
             P.LinePackets_UL[g] = Count_UL;
             break;
           }
-          const uint32_t Dbn_UL = NextDbn(G.Reserved1_UL);
-          G.Reserved1_UL = Dbn_UL;
-          p->DID_UB = static_cast<uint8_t>(g < 4 ? 0xE7 - g : 0xA7 - (g - 4));
-          p->SDID_UB = static_cast<uint8_t>(Dbn_UL);
+          const uint32_t Dbn_UL = NextHdHeader(G, g, p);
           G.Reserved2_UL = Position_UL + 1 == AUDIO_CS_BLOCK_BITS ? 0 : Position_UL + 1;
           ZEPI_BuildHdDataWords(g, Dbn_UL, Clock_UL, pWords_UL, HdChannelsEcc(pWords_UL), p->pUserData_UW);
         }

@@ -134,6 +134,18 @@ private:
       ListChanged(SampleType, pLine_X);
   }
   void ListChanged(ZEP_SAMPLETYPE SampleType, LINE_RECORD *pLine_X);
+  // The HANC or VANC part of a line with a packet to take, marked changed;
+  // null when the line is outside the store or the part is empty.
+  LINE_SECTION *SectionToTake(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B) {
+    LINE_RECORD *pLine_X = GetLine(Line, SampleType);
+    if (!pLine_X)
+      return nullptr;
+    LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+    if (Section_X.Count_UL == 0 || Section_X.pFirst_X == nullptr)
+      return nullptr;
+    MarkChanged(SampleType, pLine_X);
+    return &Section_X;
+  }
   // Links a packet into a line part: at its end, or at Index_UL (its
   // count: the end). The count and room are the caller's.
   static void LinkLast(LINE_SECTION &Section_X, ZEP_ANCPACKET *pPacket_X) {
@@ -257,14 +269,11 @@ inline uint32_t CBlankingData::AncInsertNewPackets(int Line, ZEP_SAMPLETYPE Samp
 }
 
 inline ZEP_ANCPACKET *CBlankingData::AncTakeFirstPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B) {
-  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
-  if (!pLine_X)
+  LINE_SECTION *pSection_X = SectionToTake(Line, SampleType, Hanc_B);
+  if (!pSection_X)
     return nullptr;
-  LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+  LINE_SECTION &Section_X = *pSection_X;
   ZEP_ANCPACKET *pPacket_X = Section_X.pFirst_X;
-  if (Section_X.Count_UL == 0 || pPacket_X == nullptr)
-    return nullptr;
-  MarkChanged(SampleType, pLine_X);
   Section_X.pFirst_X = pPacket_X->pNext_X;
   if (pPacket_X->pNext_X)
     pPacket_X->pNext_X->pPrevious_X = nullptr;
@@ -315,14 +324,11 @@ CBlankingData::AncAppendPacketAt(ANC_LINE_CURSOR &Cursor_X, int Line, ZEP_SAMPLE
 }
 
 inline ZEP_ANCPACKET *CBlankingData::AncTakeSection(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B) {
-  LINE_RECORD *pLine_X = GetLine(Line, SampleType);
-  if (!pLine_X)
+  LINE_SECTION *pSection_X = SectionToTake(Line, SampleType, Hanc_B);
+  if (!pSection_X)
     return nullptr;
-  LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+  LINE_SECTION &Section_X = *pSection_X;
   ZEP_ANCPACKET *pFirst_X = Section_X.pFirst_X;
-  if (Section_X.Count_UL == 0 || pFirst_X == nullptr)
-    return nullptr;
-  MarkChanged(SampleType, pLine_X);
   uint32_t Words_UL = 0;
   for (const ZEP_ANCPACKET *pPacket_X = pFirst_X; pPacket_X != nullptr; pPacket_X = pPacket_X->pNext_X)
     Words_UL += static_cast<uint32_t>(pPacket_X->DataCount_UB) + PACKET_OVERHEAD_WORDS;
