@@ -213,7 +213,7 @@ uint32_t InsertCopies(EMBED_CONTEXT &Ctx, ZEP_ANCPACKET *pPacket, int Switch_i, 
 // pBase[c] + k * pStep[c] (a stereo pair's second channel one sample after
 // its first); the packet that finds a buffer short reads sample by sample,
 // as it must stop on the very sample missing.
-enum : uint32_t { HD_BATCH = 16 };
+enum : uint32_t { HD_BATCH = HD_ECC_BATCH };
 
 struct HD_GROUP {
   const uint8_t *pBase[4];   // null for an unused channel
@@ -222,6 +222,8 @@ struct HD_GROUP {
   uint32_t pMask_UL[4];      // and masked
   uint8_t pBytes_UB[4];      // bytes of one sample (2, 3 or 4)
   uint8_t pAes_UB[4];        // the sample is a subframe image, sent as it is
+  const uint8_t *pEnd[4];    // the end of the bytes given in the channel's buffer
+  alignas(16) uint32_t pAudioBits_UL[4]; // the audio bits of a PCM channel's word
   uint32_t pStart_UL[4];     // per buffer channel: bytes consumed before the call
   uint32_t pPerPacket_UL[4]; // and bytes a packet takes from it (0: no buffer of its own)
   uint32_t Packets_UL;       // whole packets the buffers held at the start
@@ -246,7 +248,8 @@ void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
   uint32_t pOffset_UL[4] = {};
   for (uint32_t c = 0; c < 4; c++) {
     const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
-    H.pBase[c] = nullptr;
+    H.pBase[c] = H.pEnd[c] = nullptr;
+    H.pAudioBits_UL[c] = 0;
     H.pStep_UL[c] = H.pShift_UL[c] = H.pStart_UL[c] = H.pPerPacket_UL[c] = 0;
     H.pMask_UL[c] = 0xFFFFFF;
     H.pBytes_UB[c] = static_cast<uint8_t>(AudioSampleBytes(Chn_X.BufferFormat_E));
@@ -263,6 +266,7 @@ void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
     pOffset_UL[c] = pPerPacket_UL[b];
     pPerPacket_UL[b] += H.pBytes_UB[c];
   }
+  std::memset(H.ppWords_UL, 0, sizeof(H.ppWords_UL));
   H.Read_UL = H.Inserted_UL = H.BatchStart_UL = H.BatchEnd_UL = 0;
   H.Careful_B = false;
   H.Packets_UL = 0xFFFFFFFF;
@@ -288,15 +292,22 @@ void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
       continue;
     const uint32_t b = BufferChannel(G, c);
     H.pBase[c] = G.pChannel_X[b].pData + H.pStart_UL[b] + pOffset_UL[c];
+    H.pEnd[c] = G.pChannel_X[b].pData + Ctx.pSize_UL[g][b];
     H.pStep_UL[c] = pPerPacket_UL[b];
     if (H.pAes_UB[c])
       continue;
-    for (uint32_t Position_UL = 0; Position_UL < AUDIO_CS_BLOCK_BITS + HD_BATCH; Position_UL++) {
-      const uint32_t Block_UL = Position_UL % AUDIO_CS_BLOCK_BITS;
-      const uint32_t U_UL = Bit(Chn_X.UserData_UB, Block_UL), C_UL = Bit(Chn_X.ChannelStatus_UB, Block_UL);
-      const uint32_t Z_UL = Block_UL == 0 && (c & 1) == 0 ? 1 : 0;
-      H.ppFlags_UL[c][Position_UL] = (U_UL << 5 | C_UL << 6 | (U_UL ^ C_UL) << 7) << 24 | Z_UL << 3;
+    H.pAudioBits_UL[c] = 0xFFFFFFu << 4;
+    // U, C and their parity share by the two bits.
+    static constexpr uint32_t FLAGS[4] = {0, 0xA0u << 24, 0xC0u << 24, 0x60u << 24};
+    uint32_t *pFlags_UL = H.ppFlags_UL[c];
+    for (uint32_t Byte_UL = 0; Byte_UL < AUDIO_CS_BLOCK_BITS / 8; Byte_UL++) {
+      const uint32_t Pair_UL = Chn_X.UserData_UB[Byte_UL] | static_cast<uint32_t>(Chn_X.ChannelStatus_UB[Byte_UL]) << 8;
+      for (uint32_t b = 0; b < 8; b++)
+        pFlags_UL[8 * Byte_UL + b] = FLAGS[(Pair_UL >> b & 1) | (Pair_UL >> (7 + b) & 2)];
     }
+    if ((c & 1) == 0)
+      pFlags_UL[0] |= 1u << 3; // Z
+    std::memcpy(pFlags_UL + AUDIO_CS_BLOCK_BITS, pFlags_UL, HD_BATCH * sizeof(uint32_t));
   }
 }
 
@@ -327,23 +338,49 @@ void FillHdBatch(HD_GROUP &H, uint32_t Position_UL) {
         std::memcpy(&H.ppWords_UL[k][c], pIn_UB, 4);
       continue;
     }
+    // The audio bits and the flags; the parity comes after, for the batch.
     const uint32_t Shift_UL = H.pShift_UL[c], Mask_UL = H.pMask_UL[c];
     const uint32_t *pFlags_UL = H.ppFlags_UL[c] + Position_UL;
-    if (H.pBytes_UB[c] == 3)
+    if (static_cast<size_t>(H.pEnd[c] - pIn_UB) >= static_cast<size_t>(Count_UL - 1) * Step_UL + 4) {
+      // Four bytes a read while the last stays within the buffer.
       for (uint32_t k = 0; k < Count_UL; k++, pIn_UB += Step_UL) {
-        const uint32_t Value_UL =
-            ((pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8 | static_cast<uint32_t>(pIn_UB[2]) << 16) << Shift_UL) &
-            Mask_UL;
-        H.ppWords_UL[k][c] = (Value_UL << 4 | pFlags_UL[k]) ^ static_cast<uint32_t>(__builtin_parity(Value_UL)) << 31;
+        uint32_t Raw_UL;
+        std::memcpy(&Raw_UL, pIn_UB, 4);
+        H.ppWords_UL[k][c] = ((Raw_UL << Shift_UL) & Mask_UL) << 4 | pFlags_UL[k];
       }
-    else
+    } else {
+      const uint32_t Bytes_UL = H.pBytes_UB[c];
       for (uint32_t k = 0; k < Count_UL; k++, pIn_UB += Step_UL) {
-        const uint32_t Value_UL = ((pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8) << Shift_UL) & Mask_UL;
-        H.ppWords_UL[k][c] = (Value_UL << 4 | pFlags_UL[k]) ^ static_cast<uint32_t>(__builtin_parity(Value_UL)) << 31;
+        uint32_t Raw_UL = pIn_UB[0] | static_cast<uint32_t>(pIn_UB[1]) << 8;
+        if (Bytes_UL == 3)
+          Raw_UL |= static_cast<uint32_t>(pIn_UB[2]) << 16;
+        H.ppWords_UL[k][c] = ((Raw_UL << Shift_UL) & Mask_UL) << 4 | pFlags_UL[k];
       }
+    }
   }
+  // Each PCM word's parity bit: the flags hold U ^ C there, the audio bits
+  // (4 to 27) add theirs.
+#if defined(__SSE2__)
+  const __m128i Audio = _mm_loadu_si128(reinterpret_cast<const __m128i *>(H.pAudioBits_UL));
+  for (uint32_t k = 0; k < Count_UL; k++) {
+    __m128i *pRow = reinterpret_cast<__m128i *>(H.ppWords_UL[k]);
+    const __m128i Words = _mm_load_si128(pRow);
+    __m128i x = _mm_and_si128(Words, Audio);
+    x = _mm_xor_si128(x, _mm_srli_epi32(x, 16));
+    x = _mm_xor_si128(x, _mm_srli_epi32(x, 8));
+    x = _mm_xor_si128(x, _mm_srli_epi32(x, 4));
+    x = _mm_xor_si128(x, _mm_srli_epi32(x, 2));
+    x = _mm_xor_si128(x, _mm_srli_epi32(x, 1));
+    _mm_store_si128(pRow, _mm_xor_si128(Words, _mm_slli_epi32(x, 31)));
+  }
+#else
   for (uint32_t k = 0; k < Count_UL; k++)
-    H.pEcc_ULL[k] = HdChannelsEcc(H.ppWords_UL[k]);
+    for (uint32_t c = 0; c < 4; c++)
+      H.ppWords_UL[k][c] ^= static_cast<uint32_t>(__builtin_parity(H.ppWords_UL[k][c] & H.pAudioBits_UL[c])) << 31;
+#endif
+  // A short batch (the call's last) leaves rows of the one before: only
+  // their ECC shares, never read, depend on them.
+  HdChannelsEccBatch(H.ppWords_UL, H.pEcc_ULL);
 }
 
 // What the fast reads consumed, into the buffers' sizes and the progress

@@ -10,6 +10,10 @@
 #include "Repository/Video/SdiAncParity.h"
 
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Progress of one SDI slot's embedding from call to call (fifty words, kept
 // by the core library for low-latency data-block streams; zero at the start
@@ -70,6 +74,18 @@ uint8_t crcSlow(const uint8_t *pMessage_UB, uint32_t Bytes_UL);
 // The default block of a channel the application gave none for.
 void ZEPI_BuildChnStatusBlk(ZEP_AUDIOCHANNEL *pChannel_X, uint32_t Rate_UL);
 uint32_t ZEPI_CompatibleChannels(const ZEP_AUDIOGROUP *pGroup_X);
+
+// Word forms: 8 data bits with even parity in bit 8 and its inverse in
+// bit 9; 9 data bits with the inverse of bit 8 in bit 9. Inline: every
+// word of every packet goes through them.
+inline uint16_t AudioWord8(uint32_t Byte_UL) { return GL_pParityAndNotParityBits[Byte_UL & 0xFF]; }
+inline uint16_t AudioWord9(uint32_t Value_UL) {
+  return static_cast<uint16_t>((Value_UL & 0x1FF) | ((((Value_UL >> 8) & 1) ^ 1) << 9));
+}
+// 1 when the low 9 bits hold an odd number of ones.
+inline uint32_t AudioParity9(uint32_t Value_UL) {
+  return ((GL_pParityAndNotParityBits[Value_UL & 0xFF] >> 8) ^ (Value_UL >> 8)) & 1;
+}
 
 // BCH error correction of HD data packets: the six ECC words written after
 // the 20 values (data block number, data count, UDW0 to UDW17), from the
@@ -145,23 +161,123 @@ inline uint64_t HdChannelsEcc(const uint32_t *pChannelWords_UL) {
   }
   return Ecc_ULL;
 }
+// The same for HD_ECC_BATCH packets at once (their channel words in rows):
+// with SSE2 the rows are turned into columns, one per channel byte over the
+// packets, and each ECC byte of every packet is the XOR of the columns its
+// pattern picks.
+enum : uint32_t { HD_ECC_BATCH = 16 };
+#if defined(__SSE2__)
+inline void HdChannelsEccBatch(const uint32_t (*ppWords_UL)[4], uint64_t *pEcc_ULL) {
+  __m128i R[16], A[16], B[16];
+#pragma GCC unroll 16
+  for (int k = 0; k < 16; k++)
+    R[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ppWords_UL[k]));
+  // Rows k and k + 1, bytes 0-7 then 8-15.
+#pragma GCC unroll 16
+  for (int k = 0; k < 16; k += 2) {
+    A[k] = _mm_unpacklo_epi8(R[k], R[k + 1]);
+    A[k + 1] = _mm_unpackhi_epi8(R[k], R[k + 1]);
+  }
+  // Four rows (from 4q), bytes 4r to 4r + 3: B[4q + r].
+#pragma GCC unroll 16
+  for (int q = 0; q < 4; q++)
+#pragma GCC unroll 16
+    for (int h = 0; h < 2; h++) {
+      B[4 * q + 2 * h] = _mm_unpacklo_epi16(A[4 * q + h], A[4 * q + 2 + h]);
+      B[4 * q + 2 * h + 1] = _mm_unpackhi_epi16(A[4 * q + h], A[4 * q + 2 + h]);
+    }
+  // Eight rows (from 8o), bytes 2s and 2s + 1: A[8o + s].
+#pragma GCC unroll 16
+  for (int o = 0; o < 2; o++)
+#pragma GCC unroll 16
+    for (int r = 0; r < 4; r++) {
+      A[8 * o + 2 * r] = _mm_unpacklo_epi32(B[8 * o + r], B[8 * o + 4 + r]);
+      A[8 * o + 2 * r + 1] = _mm_unpackhi_epi32(B[8 * o + r], B[8 * o + 4 + r]);
+    }
+  // Byte i of the sixteen rows: R[i].
+#pragma GCC unroll 16
+  for (int s = 0; s < 8; s++) {
+    R[2 * s] = _mm_unpacklo_epi64(A[s], A[8 + s]);
+    R[2 * s + 1] = _mm_unpackhi_epi64(A[s], A[8 + s]);
+  }
+  __m128i E[8];
+#pragma GCC unroll 6
+  for (int j = 0; j < 6; j++) {
+    E[j] = _mm_setzero_si128();
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; i++)
+      if ((AudioEcc_NS::TABLE.pPattern_ULL[4 + i] >> (8 * j)) & 1)
+        E[j] = _mm_xor_si128(E[j], R[i]);
+  }
+  E[6] = E[7] = _mm_setzero_si128();
+  // Back to rows: packet k's six ECC bytes in one 64-bit word.
+#pragma GCC unroll 16
+  for (int h = 0; h < 2; h++) {
+    __m128i P[4], Q[4];
+#pragma GCC unroll 16
+    for (int j = 0; j < 4; j++)
+      P[j] = h ? _mm_unpackhi_epi8(E[2 * j], E[2 * j + 1]) : _mm_unpacklo_epi8(E[2 * j], E[2 * j + 1]);
+    Q[0] = _mm_unpacklo_epi16(P[0], P[1]);
+    Q[1] = _mm_unpackhi_epi16(P[0], P[1]);
+    Q[2] = _mm_unpacklo_epi16(P[2], P[3]);
+    Q[3] = _mm_unpackhi_epi16(P[2], P[3]);
+    __m128i *pOut = reinterpret_cast<__m128i *>(pEcc_ULL + 8 * h);
+    _mm_storeu_si128(pOut, _mm_unpacklo_epi32(Q[0], Q[2]));
+    _mm_storeu_si128(pOut + 1, _mm_unpackhi_epi32(Q[0], Q[2]));
+    _mm_storeu_si128(pOut + 2, _mm_unpacklo_epi32(Q[1], Q[3]));
+    _mm_storeu_si128(pOut + 3, _mm_unpackhi_epi32(Q[1], Q[3]));
+  }
+}
+
+// Eight bytes (the low bytes of the 16-bit lanes) with their parity bits.
+inline __m128i AudioWords8x8(__m128i Bytes) {
+  __m128i Parity = _mm_xor_si128(Bytes, _mm_srli_epi16(Bytes, 4));
+  Parity = _mm_xor_si128(Parity, _mm_srli_epi16(Parity, 2));
+  Parity = _mm_xor_si128(Parity, _mm_srli_epi16(Parity, 1));
+  Parity = _mm_and_si128(Parity, _mm_set1_epi16(1));
+  // Odd: bit 8 alone; even: bit 9 alone.
+  return _mm_or_si128(Bytes, _mm_sub_epi16(_mm_set1_epi16(0x200), _mm_slli_epi16(Parity, 8)));
+}
+#else
+inline void HdChannelsEccBatch(const uint32_t (*ppWords_UL)[4], uint64_t *pEcc_ULL) {
+  for (uint32_t k = 0; k < HD_ECC_BATCH; k++)
+    pEcc_ULL[k] = HdChannelsEcc(ppWords_UL[k]);
+}
+#endif
+
 // The 24 user words of a data packet of group g (data block number Dbn):
 // the two clock bytes (Clock_UL, the first in the low byte), the four
 // channel words, then the six ECC words, each with its parity bits;
-// ChannelsEcc_ULL is HdChannelsEcc of the channel words.
-void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL, const uint32_t *pChannelWords_UL,
-                           uint64_t ChannelsEcc_ULL, uint16_t *pWords_UW);
-
-// Word forms: 8 data bits with even parity in bit 8 and its inverse in
-// bit 9; 9 data bits with the inverse of bit 8 in bit 9. Inline: every
-// word of every packet goes through them.
-inline uint16_t AudioWord8(uint32_t Byte_UL) { return GL_pParityAndNotParityBits[Byte_UL & 0xFF]; }
-inline uint16_t AudioWord9(uint32_t Value_UL) {
-  return static_cast<uint16_t>((Value_UL & 0x1FF) | ((((Value_UL >> 8) & 1) ^ 1) << 9));
-}
-// 1 when the low 9 bits hold an odd number of ones.
-inline uint32_t AudioParity9(uint32_t Value_UL) {
-  return ((GL_pParityAndNotParityBits[Value_UL & 0xFF] >> 8) ^ (Value_UL >> 8)) & 1;
+// ChannelsEcc_ULL is HdChannelsEcc of the channel words. Inline: the
+// embedding makes one for every sample.
+inline void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL,
+                                  const uint32_t *pChannelWords_UL, uint64_t ChannelsEcc_ULL, uint16_t *pWords_UW) {
+  const uint64_t *P = AudioEcc_NS::TABLE.pPattern_ULL;
+  // The data block number and the data count (24) start the code word.
+  const uint64_t Ecc_ULL = AudioEcc_NS::TABLE.pFromRow_ULL[Group_UL & 7] ^ (Dbn_UL & 0xFF) * P[0] ^ 24 * P[1] ^
+                           (Clock_UL & 0xFF) * P[2] ^ ((Clock_UL >> 8) & 0xFF) * P[3] ^ ChannelsEcc_ULL;
+#if defined(__SSE2__)
+  const __m128i Zero = _mm_setzero_si128();
+  const __m128i Channels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pChannelWords_UL));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(pWords_UW + 2), AudioWords8x8(_mm_unpacklo_epi8(Channels, Zero)));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(pWords_UW + 10), AudioWords8x8(_mm_unpackhi_epi8(Channels, Zero)));
+  // The clock bytes and the six ECC bytes in one go.
+  const __m128i Rest = AudioWords8x8(_mm_unpacklo_epi8(
+      _mm_cvtsi64_si128(static_cast<long long>((Clock_UL & 0xFFFF) | Ecc_ULL << 16)), Zero));
+  const uint32_t Clock2_UL = static_cast<uint32_t>(_mm_cvtsi128_si32(Rest));
+  std::memcpy(pWords_UW, &Clock2_UL, 4);
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(pWords_UW + 18), _mm_srli_si128(Rest, 4));
+  const uint32_t Last2_UL = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(Rest, 12)));
+  std::memcpy(pWords_UW + 22, &Last2_UL, 4);
+#else
+  pWords_UW[0] = AudioWord8(Clock_UL);
+  pWords_UW[1] = AudioWord8(Clock_UL >> 8);
+  for (int c = 0; c < 4; c++)
+    for (int b = 0; b < 4; b++)
+      pWords_UW[2 + 4 * c + b] = AudioWord8(pChannelWords_UL[c] >> (8 * b));
+  for (int i = 0; i < 6; i++)
+    pWords_UW[18 + i] = AudioWord8(static_cast<uint32_t>(Ecc_ULL >> (8 * i)));
+#endif
 }
 
 // The engines.

@@ -6,9 +6,6 @@
 #include "Repository/Video/SdiAncParity.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -40,50 +37,6 @@ void ZEPI_ComputeECC(uint32_t Group_UL, uint16_t *pWords_UW) {
     Ecc_ULL ^= (pWords_UW[i] & 0xFFu) * AudioEcc_NS::TABLE.pPattern_ULL[i];
   for (int i = 0; i < 6; i++)
     pWords_UW[20 + i] = static_cast<uint16_t>((Ecc_ULL >> (8 * i)) & 0xFF);
-}
-
-namespace {
-#if defined(__SSE2__)
-// Eight bytes (the low bytes of the 16-bit lanes) with their parity bits.
-inline __m128i Words8(__m128i Bytes) {
-  __m128i Parity = _mm_xor_si128(Bytes, _mm_srli_epi16(Bytes, 4));
-  Parity = _mm_xor_si128(Parity, _mm_srli_epi16(Parity, 2));
-  Parity = _mm_xor_si128(Parity, _mm_srli_epi16(Parity, 1));
-  Parity = _mm_and_si128(Parity, _mm_set1_epi16(1));
-  // Odd: bit 8 alone; even: bit 9 alone.
-  return _mm_or_si128(Bytes, _mm_sub_epi16(_mm_set1_epi16(0x200), _mm_slli_epi16(Parity, 8)));
-}
-#endif
-} // namespace
-
-void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t Clock_UL, const uint32_t *pChannelWords_UL,
-                           uint64_t ChannelsEcc_ULL, uint16_t *pWords_UW) {
-  const uint64_t *P = AudioEcc_NS::TABLE.pPattern_ULL;
-  // The data block number and the data count (24) start the code word.
-  const uint64_t Ecc_ULL = AudioEcc_NS::TABLE.pFromRow_ULL[Group_UL & 7] ^ (Dbn_UL & 0xFF) * P[0] ^ 24 * P[1] ^
-                           (Clock_UL & 0xFF) * P[2] ^ ((Clock_UL >> 8) & 0xFF) * P[3] ^ ChannelsEcc_ULL;
-#if defined(__SSE2__)
-  const __m128i Zero = _mm_setzero_si128();
-  const __m128i Channels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pChannelWords_UL));
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(pWords_UW + 2), Words8(_mm_unpacklo_epi8(Channels, Zero)));
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(pWords_UW + 10), Words8(_mm_unpackhi_epi8(Channels, Zero)));
-  // The clock bytes and the six ECC bytes in one go.
-  const __m128i Rest = Words8(_mm_unpacklo_epi8(
-      _mm_cvtsi64_si128(static_cast<long long>((Clock_UL & 0xFFFF) | Ecc_ULL << 16)), Zero));
-  const uint32_t Clock2_UL = static_cast<uint32_t>(_mm_cvtsi128_si32(Rest));
-  std::memcpy(pWords_UW, &Clock2_UL, 4);
-  _mm_storel_epi64(reinterpret_cast<__m128i *>(pWords_UW + 18), _mm_srli_si128(Rest, 4));
-  const uint32_t Last2_UL = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(Rest, 12)));
-  std::memcpy(pWords_UW + 22, &Last2_UL, 4);
-#else
-  pWords_UW[0] = AudioWord8(Clock_UL);
-  pWords_UW[1] = AudioWord8(Clock_UL >> 8);
-  for (int c = 0; c < 4; c++)
-    for (int b = 0; b < 4; b++)
-      pWords_UW[2 + 4 * c + b] = AudioWord8(pChannelWords_UL[c] >> (8 * b));
-  for (int i = 0; i < 6; i++)
-    pWords_UW[18 + i] = AudioWord8(static_cast<uint32_t>(Ecc_ULL >> (8 * i)));
-#endif
 }
 
 uint32_t ZEPI_CheckECC(uint32_t Group_UL, const uint16_t *pWords_UW) {
