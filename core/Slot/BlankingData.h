@@ -227,6 +227,40 @@ inline uint32_t CBlankingData::AncInsertNewPackets(int Line, ZEP_SAMPLETYPE Samp
   const uint32_t Words_UL = static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS;
   const uint32_t Bytes_UL = DataCount != 0 ? (DataCount * 2u + 2u + 7u) & ~7u : 0;
   POOL &Pool_X = mPools[0];
+  // The usual run: appended, and within the room of the line and of the
+  // current chunks, made in one pass.
+  if (Index_UL == Section_X.Count_UL && Count_UL <= PACKETS_PER_CHUNK &&
+      Section_X.Capacity_UL / Words_UL >= Count_UL && Pool_X.PacketChunk_sz < Pool_X.Packets.size() &&
+      Pool_X.ByteChunk_sz < Pool_X.Bytes.size()) {
+    PACKET_CHUNK &Packets_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
+    BYTE_CHUNK &Bytes_X = Pool_X.Bytes[Pool_X.ByteChunk_sz];
+    if (PACKETS_PER_CHUNK - Packets_X.Used_UL >= Count_UL &&
+        (Bytes_X.Size_UL - Bytes_X.Used_UL) / (Bytes_UL ? Bytes_UL : 1) >= Count_UL) {
+      ZEP_ANCPACKET *pPacket_X = &Packets_X.pPackets_X[Packets_X.Used_UL];
+      unsigned char *pBytes_UB = Bytes_UL ? Bytes_X.pBytes_UB.get() + Bytes_X.Used_UL : nullptr;
+      Packets_X.Used_UL += Count_UL;
+      Bytes_X.Used_UL += Count_UL * Bytes_UL;
+      ZEP_ANCPACKET *pPrevious_X = Section_X.pLast_X;
+      for (uint32_t n = 0; n < Count_UL; n++, pPacket_X++, pBytes_UB += Bytes_UL) {
+        *pPacket_X = ZEP_ANCPACKET{};
+        pPacket_X->DataCount_UB = DataCount;
+        pPacket_X->pUserData_UW = reinterpret_cast<uint16_t *>(pBytes_UB);
+        pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
+        pPacket_X->pPrevious_X = pPrevious_X;
+        if (pPrevious_X)
+          pPrevious_X->pNext_X = pPacket_X;
+        else
+          Section_X.pFirst_X = pPacket_X;
+        pPrevious_X = pPacket_X;
+        ppPackets[n] = pPacket_X;
+      }
+      Section_X.pLast_X = pPrevious_X;
+      Section_X.Count_UL += Count_UL;
+      Section_X.Capacity_UL -= Count_UL * Words_UL;
+      MarkChanged(SampleType, pLine_X);
+      return Count_UL;
+    }
+  }
   uint32_t Made_UL = 0;
   for (; Made_UL < Count_UL; Made_UL++) {
     if (Section_X.Capacity_UL < Words_UL || Index_UL + Made_UL > Section_X.Count_UL)

@@ -281,6 +281,39 @@ TEST_F(BlankingDataTest, NewPacketInOneStepGoesWhereInsertWouldPutIt) {
   EXPECT_EQ(nullptr, NewPacket(&NoPool, 7, ZEP_SAMPLE_C, 1, 0, 1));
 }
 
+TEST_F(BlankingDataTest, RunsOfNewPacketsFillLinesAcrossChunkEnds) {
+  // 22 packets of 24 words fill a line's HANC part (22 * 31 = 682 of 708
+  // words); 60 lines of them pass the end of the first packet chunk. Every
+  // packet keeps its own words, in order both ways along its line.
+  CBlankingData *pStore = ZEPI_SlotBlankingData(&mStore);
+  for (int Line = 1; Line <= 60; Line++)
+    for (uint32_t Made = 0; Made < 22;) {
+      ZEP_ANCPACKET *pMade[5] = {};
+      const uint32_t Count = 22 - Made < 5 ? 22 - Made : 5;
+      ASSERT_EQ(Count, ZEPI_BlankingDataInsertNewPackets(pStore, Line, ZEP_SAMPLE_C, 1, Made, 24, Count, pMade));
+      for (uint32_t k = 0; k < Count; k++, Made++) {
+        pMade[k]->DID_UB = static_cast<uint8_t>(Made);
+        for (uint16_t w = 0; w < 24; w++)
+          pMade[k]->pUserData_UW[w] = static_cast<uint16_t>(Line * 32 + Made);
+      }
+    }
+  ZEP_ANCPACKET *pMore = nullptr;
+  EXPECT_EQ(0u, ZEPI_BlankingDataInsertNewPackets(pStore, 1, ZEP_SAMPLE_C, 1, 22, 24, 1, &pMore)); // full
+  for (int Line = 1; Line <= 60; Line++) {
+    ZEP_ANCPACKET *p = nullptr, *pLast = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, mStore.AncGetPacket(Line, ZEP_SAMPLE_C, 0, &p));
+    EXPECT_EQ(nullptr, p->pPrevious_X);
+    for (int k = 0; k < 22; k++, pLast = p, p = p->pNext_X) {
+      ASSERT_NE(nullptr, p) << "line " << Line << " packet " << k;
+      EXPECT_EQ(k, p->DID_UB);
+      EXPECT_EQ(pLast, p->pPrevious_X);
+      for (int w = 0; w < 24; w++)
+        ASSERT_EQ(Line * 32 + k, p->pUserData_UW[w]) << "line " << Line << " packet " << k;
+    }
+    EXPECT_EQ(nullptr, p);
+  }
+}
+
 TEST_F(BlankingDataTest, RemovalUnlinksEveryPositionAndEmptiesSections) {
   for (uint8_t Did : {1, 2, 3, 4})
     ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(20, ZEP_SAMPLE_C, -1, Packet(Did, 2, true)));
