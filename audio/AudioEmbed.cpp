@@ -535,6 +535,41 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
           SyncHdGroup(Ctx, g, pHd_X[g]);
     }
   } Sync_X{Ctx, pHd_X};
+  // The groups the one-step lines make packets for, when at most 32 packets
+  // may fall on a line.
+  uint32_t pActive_UL[AUDIO_MAX_GROUPS], Active_UL = 0, MostOnLine_UL = 0;
+  for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+    if (Ctx.Prepared_B[g]) {
+      pActive_UL[Active_UL++] = g;
+      MostOnLine_UL += pMaxPerLine_UL[g];
+    }
+  const bool OneStep_B = Ctx.pStore && Active_UL != 0 && MostOnLine_UL <= 32;
+  // The record of a line: its packets of each group (the first Placed_UL
+  // of pGroupOf_UB) and the groups' next sample times.
+  const auto SaveLine = [&](uint32_t Line_UL, uint64_t Time_ULL, const uint8_t *pGroupOf_UB, uint32_t Placed_UL) {
+    P.LastLine_UL = Line_UL;
+    P.LineTime_UL = static_cast<uint32_t>(Time_ULL);
+    for (uint32_t a = 0; a < Active_UL; a++)
+      P.LinePackets_UL[pActive_UL[a]] = 0;
+    for (uint32_t i = 0; i < Placed_UL; i++)
+      P.LinePackets_UL[pGroupOf_UB[i]]++;
+    for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+      P.NextSampleTime_UL[g] = static_cast<uint32_t>(pNext_ULL[g]);
+  };
+  // The last one-step line not yet in the record (0: none).
+  uint32_t PendingLine_UL = 0, pPendingCount_UL[AUDIO_MAX_GROUPS] = {};
+  uint64_t PendingTime_ULL = 0;
+  const auto SavePending = [&]() {
+    if (PendingLine_UL == 0)
+      return;
+    P.LastLine_UL = PendingLine_UL;
+    P.LineTime_UL = static_cast<uint32_t>(PendingTime_ULL);
+    for (uint32_t a = 0; a < Active_UL; a++)
+      P.LinePackets_UL[pActive_UL[a]] = pPendingCount_UL[pActive_UL[a]];
+    for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
+      P.NextSampleTime_UL[g] = static_cast<uint32_t>(pNext_ULL[g]);
+    PendingLine_UL = 0;
+  };
   const uint32_t Start_UL = P.LastLine_UL > First_UL ? P.LastLine_UL : First_UL;
   for (uint32_t Line_UL = Start_UL; Line_UL <= Last_UL; Line_UL++) {
     // Packets of each group on this line: the groups' packets follow one
@@ -547,58 +582,56 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
                           (Second_i >= 0 && Line_UL == static_cast<uint32_t>(Second_i) + 1);
     // A new line whose packets all come from buffers known to hold them is
     // made in one step: each group's packets by its sample times, in group
-    // order.
-    if (Line_UL != P.LastLine_UL && !NoData_B && Ctx.pStore) {
+    // order. The progress record learns of such lines when the run of them
+    // ends.
+    if (Line_UL != P.LastLine_UL && !NoData_B && OneStep_B) {
       uint32_t pCount_UL[AUDIO_MAX_GROUPS] = {};
-      uint32_t Total_UL = 0, Groups_UL = 0;
+      uint8_t pGroupOf_UB[32]; // the group of each packet of the line
+      uint32_t Total_UL = 0;
       bool Whole_B = true;
       const uint64_t LineEnd_ULL = LineTime_ULL + LineDur_ULL;
-      for (uint32_t g = 0; g < Ctx.GroupCount_UL && Whole_B; g++) {
-        if (!Ctx.Prepared_B[g])
-          continue;
+      for (uint32_t a = 0; a < Active_UL; a++) {
+        const uint32_t g = pActive_UL[a];
+        // The samples come in time order: those before the line's end are
+        // the first ones (counted without a branch on each).
+        const uint32_t Before_UL = Total_UL;
         uint64_t Next_ULL = pNext_ULL[g];
-        uint32_t Count_UL = 0;
-        for (; Count_UL < pMaxPerLine_UL[g] && Next_ULL < LineEnd_ULL; Count_UL++)
-          Next_ULL += pSampleDur_ULL[g];
-        pCount_UL[g] = Count_UL;
-        Total_UL += Count_UL;
-        Groups_UL++;
-        Whole_B = !Ctx.Finished_B[g] && pHd_X[g].Packets_UL - pHd_X[g].Read_UL >= Count_UL;
+        for (uint32_t k = 0; k < pMaxPerLine_UL[g]; k++, Next_ULL += pSampleDur_ULL[g]) {
+          pGroupOf_UB[Total_UL] = static_cast<uint8_t>(g);
+          Total_UL += Next_ULL < LineEnd_ULL ? 1 : 0;
+        }
+        pCount_UL[g] = Total_UL - Before_UL;
+        Whole_B = Whole_B && !Ctx.Finished_B[g] && pHd_X[g].Packets_UL - pHd_X[g].Read_UL >= pCount_UL[g];
       }
-      ZEP_ANCPACKET *ppLine_X[32];
-      if (Whole_B && Groups_UL != 0 && Total_UL <= 32) {
+      if (Whole_B) {
+        ZEP_ANCPACKET *ppLine_X[32];
         const uint32_t Made_UL = Total_UL ? ZEPI_BlankingDataInsertNewPackets(Ctx.pStore, static_cast<int>(Line_UL),
                                                                               ZEP_SAMPLE_C, 1, 0, 24, Total_UL, ppLine_X)
                                           : 0;
-        uint32_t Index_UL = 0;
-        for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
-          if (!Ctx.Prepared_B[g])
-            continue;
+        for (uint32_t i = 0; i < Total_UL; i++) {
+          const uint32_t g = pGroupOf_UB[i];
           ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
           HD_GROUP &H = pHd_X[g];
-          for (uint32_t n = 0; n < pCount_UL[g]; n++, Index_UL++) {
-            // What the store could not make here goes in through the general calls.
-            ZEP_ANCPACKET *p = Index_UL < Made_UL ? ppLine_X[Index_UL] : nullptr;
-            if (!p && (Result_UL = Allocate(Ctx, 24, &p, "ZEP_SlotAncAllocatePacket")) != ZEPERR_NOERROR)
-              return Result_UL;
-            WriteHdPacket(G, g, H, p, HdClock(pNext_ULL[g], LineTime_ULL, LineDur_ULL));
-            if (Index_UL >= Made_UL &&
-                (Result_UL = Insert(Ctx, static_cast<int>(Line_UL), ZEP_SAMPLE_C, static_cast<int>(Index_UL), p,
-                                    "ZEP_SlotAncInsertPacket")) != ZEPERR_NOERROR)
-              return Result_UL;
-            H.Inserted_UL++;
-            pNext_ULL[g] += pSampleDur_ULL[g];
-          }
-          P.LinePackets_UL[g] = pCount_UL[g];
+          // What the store could not make here goes in through the general
+          // calls; when they fail, the record holds the line as far as it got.
+          ZEP_ANCPACKET *p = i < Made_UL ? ppLine_X[i] : nullptr;
+          if (!p && (Result_UL = Allocate(Ctx, 24, &p, "ZEP_SlotAncAllocatePacket")) != ZEPERR_NOERROR)
+            return SaveLine(Line_UL, LineTime_ULL, pGroupOf_UB, i), Result_UL;
+          WriteHdPacket(G, g, H, p, HdClock(pNext_ULL[g], LineTime_ULL, LineDur_ULL));
+          if (i >= Made_UL && (Result_UL = Insert(Ctx, static_cast<int>(Line_UL), ZEP_SAMPLE_C, static_cast<int>(i), p,
+                                                  "ZEP_SlotAncInsertPacket")) != ZEPERR_NOERROR)
+            return SaveLine(Line_UL, LineTime_ULL, pGroupOf_UB, i), Result_UL;
+          H.Inserted_UL++;
+          pNext_ULL[g] += pSampleDur_ULL[g];
         }
-        P.LastLine_UL = Line_UL;
-        P.LineTime_UL = static_cast<uint32_t>(LineTime_ULL);
-        for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
-          P.NextSampleTime_UL[g] = static_cast<uint32_t>(pNext_ULL[g]);
+        PendingLine_UL = Line_UL;
+        PendingTime_ULL = LineTime_ULL;
+        std::memcpy(pPendingCount_UL, pCount_UL, sizeof(pCount_UL));
         LineTime_ULL += LineDur_ULL;
         continue;
       }
     }
+    SavePending();
     bool AllFinished_B = true;
     for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
       if (!Ctx.Prepared_B[g])
@@ -675,6 +708,7 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
       break;
     LineTime_ULL += LineDur_ULL;
   }
+  SavePending();
   return ZEPERR_NOERROR;
 }
 

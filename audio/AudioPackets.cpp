@@ -14,13 +14,22 @@ uint8_t GL_pCrcTable_UB[256];
 constexpr uint8_t CRC_POLYNOMIAL = 0x1D;
 constexpr uint8_t CRC_INITIAL = 0xFF;
 
-uint8_t Reflect8(uint8_t Value_UB) {
-  uint8_t Out_UB = 0;
-  for (int Bit_i = 0; Bit_i < 8; Bit_i++)
-    if (Value_UB & (1u << Bit_i))
-      Out_UB = static_cast<uint8_t>(Out_UB | (0x80u >> Bit_i));
-  return Out_UB;
+// Each byte with its bits in the other order, looked up: crcFast reflects
+// every byte of every channel-status block it checks or makes.
+struct REFLECTED {
+  uint8_t pByte_UB[256];
+};
+constexpr REFLECTED BuildReflected() {
+  REFLECTED R{};
+  for (int Value_i = 0; Value_i < 256; Value_i++)
+    for (int Bit_i = 0; Bit_i < 8; Bit_i++)
+      if (Value_i & (1 << Bit_i))
+        R.pByte_UB[Value_i] = static_cast<uint8_t>(R.pByte_UB[Value_i] | (0x80 >> Bit_i));
+  return R;
 }
+constexpr REFLECTED REFLECT = BuildReflected();
+
+inline uint8_t Reflect8(uint8_t Value_UB) { return REFLECT.pByte_UB[Value_UB]; }
 
 } // namespace
 
