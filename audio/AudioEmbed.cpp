@@ -242,6 +242,23 @@ struct HD_GROUP {
   alignas(16) uint32_t ppFlags_UL[4][AUDIO_CS_BLOCK_BITS + HD_BATCH];
 };
 
+// The flag bytes of a channel word for the four bits of a nibble of the
+// user data (U, with the parity) and of the channel status (C, the same).
+struct HD_NIBBLE_FLAGS {
+  uint32_t ppU_UL[16][4];
+  uint32_t ppC_UL[16][4];
+};
+constexpr HD_NIBBLE_FLAGS BuildNibbleFlags() {
+  HD_NIBBLE_FLAGS T{};
+  for (uint32_t n = 0; n < 16; n++)
+    for (uint32_t b = 0; b < 4; b++) {
+      T.ppU_UL[n][b] = (n >> b & 1) ? 0xA0u << 24 : 0;
+      T.ppC_UL[n][b] = (n >> b & 1) ? 0xC0u << 24 : 0;
+    }
+  return T;
+}
+constexpr HD_NIBBLE_FLAGS HD_FLAG_NIBBLES = BuildNibbleFlags();
+
 void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
   ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
   uint32_t *pPerPacket_UL = H.pPerPacket_UL;
@@ -297,13 +314,14 @@ void PrepareHdGroup(EMBED_CONTEXT &Ctx, uint32_t g, HD_GROUP &H) {
     if (H.pAes_UB[c])
       continue;
     H.pAudioBits_UL[c] = 0xFFFFFFu << 4;
-    // U, C and their parity share by the two bits.
-    static constexpr uint32_t FLAGS[4] = {0, 0xA0u << 24, 0xC0u << 24, 0x60u << 24};
+    // U and C of four positions at a time, each with its share of the parity.
     uint32_t *pFlags_UL = H.ppFlags_UL[c];
-    for (uint32_t Byte_UL = 0; Byte_UL < AUDIO_CS_BLOCK_BITS / 8; Byte_UL++) {
-      const uint32_t Pair_UL = Chn_X.UserData_UB[Byte_UL] | static_cast<uint32_t>(Chn_X.ChannelStatus_UB[Byte_UL]) << 8;
-      for (uint32_t b = 0; b < 8; b++)
-        pFlags_UL[8 * Byte_UL + b] = FLAGS[(Pair_UL >> b & 1) | (Pair_UL >> (7 + b) & 2)];
+    for (uint32_t Nibble_UL = 0; Nibble_UL < AUDIO_CS_BLOCK_BITS / 4; Nibble_UL++) {
+      const uint32_t Shift_UL = 4 * (Nibble_UL & 1);
+      const uint32_t *pU_UL = HD_FLAG_NIBBLES.ppU_UL[(Chn_X.UserData_UB[Nibble_UL / 2] >> Shift_UL) & 0xF];
+      const uint32_t *pC_UL = HD_FLAG_NIBBLES.ppC_UL[(Chn_X.ChannelStatus_UB[Nibble_UL / 2] >> Shift_UL) & 0xF];
+      for (uint32_t b = 0; b < 4; b++)
+        pFlags_UL[4 * Nibble_UL + b] = pU_UL[b] ^ pC_UL[b];
     }
     if ((c & 1) == 0)
       pFlags_UL[0] |= 1u << 3; // Z
@@ -343,10 +361,18 @@ void FillHdBatch(HD_GROUP &H, uint32_t Position_UL) {
     const uint32_t *pFlags_UL = H.ppFlags_UL[c] + Position_UL;
     if (static_cast<size_t>(H.pEnd[c] - pIn_UB) >= static_cast<size_t>(Count_UL - 1) * Step_UL + 4) {
       // Four bytes a read while the last stays within the buffer.
-      for (uint32_t k = 0; k < Count_UL; k++, pIn_UB += Step_UL) {
+      const auto Word = [&](uint32_t k) {
         uint32_t Raw_UL;
-        std::memcpy(&Raw_UL, pIn_UB, 4);
+        std::memcpy(&Raw_UL, pIn_UB + static_cast<size_t>(k) * Step_UL, 4);
         H.ppWords_UL[k][c] = ((Raw_UL << Shift_UL) & Mask_UL) << 4 | pFlags_UL[k];
+      };
+      if (Count_UL == HD_BATCH) {
+#pragma GCC unroll 16
+        for (uint32_t k = 0; k < HD_BATCH; k++)
+          Word(k);
+      } else {
+        for (uint32_t k = 0; k < Count_UL; k++)
+          Word(k);
       }
     } else {
       const uint32_t Bytes_UL = H.pBytes_UB[c];
@@ -362,6 +388,7 @@ void FillHdBatch(HD_GROUP &H, uint32_t Position_UL) {
   // (4 to 27) add theirs.
 #if defined(__SSE2__)
   const __m128i Audio = _mm_loadu_si128(reinterpret_cast<const __m128i *>(H.pAudioBits_UL));
+#pragma GCC unroll 4
   for (uint32_t k = 0; k < Count_UL; k++) {
     __m128i *pRow = reinterpret_cast<__m128i *>(H.ppWords_UL[k]);
     const __m128i Words = _mm_load_si128(pRow);
@@ -544,6 +571,7 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
       MostOnLine_UL += pMaxPerLine_UL[g];
     }
   const bool OneStep_B = Ctx.pStore && Active_UL != 0 && MostOnLine_UL <= 32;
+  bool AnyFinished_B = false; // a group waits for the next call
   // The record of a line: its packets of each group (the first Placed_UL
   // of pGroupOf_UB) and the groups' next sample times.
   const auto SaveLine = [&](uint32_t Line_UL, uint64_t Time_ULL, const uint8_t *pGroupOf_UB, uint32_t Placed_UL) {
@@ -584,7 +612,7 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
     // made in one step: each group's packets by its sample times, in group
     // order. The progress record learns of such lines when the run of them
     // ends.
-    if (Line_UL != P.LastLine_UL && !NoData_B && OneStep_B) {
+    if (Line_UL != P.LastLine_UL && !NoData_B && OneStep_B && !AnyFinished_B) {
       uint32_t pCount_UL[AUDIO_MAX_GROUPS] = {};
       uint8_t pGroupOf_UB[32]; // the group of each packet of the line
       uint32_t Total_UL = 0;
@@ -601,7 +629,7 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
           Total_UL += Next_ULL < LineEnd_ULL ? 1 : 0;
         }
         pCount_UL[g] = Total_UL - Before_UL;
-        Whole_B = Whole_B && !Ctx.Finished_B[g] && pHd_X[g].Packets_UL - pHd_X[g].Read_UL >= pCount_UL[g];
+        Whole_B = Whole_B && pHd_X[g].Packets_UL - pHd_X[g].Read_UL >= pCount_UL[g];
       }
       if (Whole_B) {
         ZEP_ANCPACKET *ppLine_X[32];
@@ -610,14 +638,13 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
                                           : 0;
         for (uint32_t i = 0; i < Total_UL; i++) {
           const uint32_t g = pGroupOf_UB[i];
-          ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
           HD_GROUP &H = pHd_X[g];
+          ZEP_ANCPACKET *p = i < Made_UL ? ppLine_X[i] : nullptr;
           // What the store could not make here goes in through the general
           // calls; when they fail, the record holds the line as far as it got.
-          ZEP_ANCPACKET *p = i < Made_UL ? ppLine_X[i] : nullptr;
-          if (!p && (Result_UL = Allocate(Ctx, 24, &p, "ZEP_SlotAncAllocatePacket")) != ZEPERR_NOERROR)
+          if (i >= Made_UL && (Result_UL = Allocate(Ctx, 24, &p, "ZEP_SlotAncAllocatePacket")) != ZEPERR_NOERROR)
             return SaveLine(Line_UL, LineTime_ULL, pGroupOf_UB, i), Result_UL;
-          WriteHdPacket(G, g, H, p, HdClock(pNext_ULL[g], LineTime_ULL, LineDur_ULL));
+          WriteHdPacket(Ctx.pGroups_X[g], g, H, p, HdClock(pNext_ULL[g], LineTime_ULL, LineDur_ULL));
           if (i >= Made_UL && (Result_UL = Insert(Ctx, static_cast<int>(Line_UL), ZEP_SAMPLE_C, static_cast<int>(i), p,
                                                   "ZEP_SlotAncInsertPacket")) != ZEPERR_NOERROR)
             return SaveLine(Line_UL, LineTime_ULL, pGroupOf_UB, i), Result_UL;
@@ -672,6 +699,7 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
           if (!ReadHdPacketCarefully(Ctx, g, Position_UL, pWords_UL)) {
             // The group waits for the next call; this packet never existed.
             Ctx.Finished_B[g] = true;
+            AnyFinished_B = true;
             pFinishLine_UL[g] = Line_UL;
             P.LinePackets_UL[g] = Count_UL;
             break;
