@@ -584,19 +584,28 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
     for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
       P.NextSampleTime_UL[g] = static_cast<uint32_t>(pNext_ULL[g]);
   };
-  // The last one-step line not yet in the record (0: none).
-  uint32_t PendingLine_UL = 0, pPendingCount_UL[AUDIO_MAX_GROUPS] = {};
+  // The last one-step line not yet in the record (0: none), with the group
+  // of each of its packets.
+  uint32_t PendingLine_UL = 0, PendingTotal_UL = 0;
+  uint8_t pPendingGroupOf_UB[32];
   uint64_t PendingTime_ULL = 0;
   const auto SavePending = [&]() {
-    if (PendingLine_UL == 0)
-      return;
-    P.LastLine_UL = PendingLine_UL;
-    P.LineTime_UL = static_cast<uint32_t>(PendingTime_ULL);
-    for (uint32_t a = 0; a < Active_UL; a++)
-      P.LinePackets_UL[pActive_UL[a]] = pPendingCount_UL[pActive_UL[a]];
-    for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++)
-      P.NextSampleTime_UL[g] = static_cast<uint32_t>(pNext_ULL[g]);
+    if (PendingLine_UL != 0)
+      SaveLine(PendingLine_UL, PendingTime_ULL, pPendingGroupOf_UB, PendingTotal_UL);
     PendingLine_UL = 0;
+  };
+  // Lines ahead whose packets every group's buffers are sure to hold (each
+  // line takes at most a group's most per line).
+  uint32_t SureLines_UL = 0;
+  const auto CountSureLines = [&]() {
+    uint32_t Lines_UL = 0xFFFFFFFF;
+    for (uint32_t a = 0; a < Active_UL; a++) {
+      const HD_GROUP &H = pHd_X[pActive_UL[a]];
+      const uint32_t Most_UL = pMaxPerLine_UL[pActive_UL[a]];
+      const uint32_t Group_UL = Most_UL ? (H.Packets_UL - H.Read_UL) / Most_UL : 0xFFFFFFFF;
+      Lines_UL = Group_UL < Lines_UL ? Group_UL : Lines_UL;
+    }
+    return Lines_UL;
   };
   const uint32_t Start_UL = P.LastLine_UL > First_UL ? P.LastLine_UL : First_UL;
   for (uint32_t Line_UL = Start_UL; Line_UL <= Last_UL; Line_UL++) {
@@ -613,23 +622,32 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
     // order. The progress record learns of such lines when the run of them
     // ends.
     if (Line_UL != P.LastLine_UL && !NoData_B && OneStep_B && !AnyFinished_B) {
-      uint32_t pCount_UL[AUDIO_MAX_GROUPS] = {};
       uint8_t pGroupOf_UB[32]; // the group of each packet of the line
       uint32_t Total_UL = 0;
-      bool Whole_B = true;
       const uint64_t LineEnd_ULL = LineTime_ULL + LineDur_ULL;
       for (uint32_t a = 0; a < Active_UL; a++) {
         const uint32_t g = pActive_UL[a];
         // The samples come in time order: those before the line's end are
         // the first ones (counted without a branch on each).
-        const uint32_t Before_UL = Total_UL;
+        const uint64_t SampleDur_ULL = pSampleDur_ULL[g];
         uint64_t Next_ULL = pNext_ULL[g];
-        for (uint32_t k = 0; k < pMaxPerLine_UL[g]; k++, Next_ULL += pSampleDur_ULL[g]) {
+        for (uint32_t k = pMaxPerLine_UL[g]; k > 0; k--, Next_ULL += SampleDur_ULL) {
           pGroupOf_UB[Total_UL] = static_cast<uint8_t>(g);
           Total_UL += Next_ULL < LineEnd_ULL ? 1 : 0;
         }
-        pCount_UL[g] = Total_UL - Before_UL;
-        Whole_B = Whole_B && pHd_X[g].Packets_UL - pHd_X[g].Read_UL >= pCount_UL[g];
+      }
+      bool Whole_B = true;
+      if (SureLines_UL == 0 && (SureLines_UL = CountSureLines()) == 0) {
+        // Near the end of a buffer: each group's packets one by one.
+        uint32_t pCount_UL[AUDIO_MAX_GROUPS] = {};
+        for (uint32_t i = 0; i < Total_UL; i++)
+          pCount_UL[pGroupOf_UB[i]]++;
+        for (uint32_t a = 0; a < Active_UL; a++) {
+          const HD_GROUP &H = pHd_X[pActive_UL[a]];
+          Whole_B = Whole_B && H.Packets_UL - H.Read_UL >= pCount_UL[pActive_UL[a]];
+        }
+      } else {
+        SureLines_UL--;
       }
       if (Whole_B) {
         ZEP_ANCPACKET *ppLine_X[32];
@@ -653,12 +671,14 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
         }
         PendingLine_UL = Line_UL;
         PendingTime_ULL = LineTime_ULL;
-        std::memcpy(pPendingCount_UL, pCount_UL, sizeof(pCount_UL));
+        PendingTotal_UL = Total_UL;
+        std::memcpy(pPendingGroupOf_UB, pGroupOf_UB, sizeof(pGroupOf_UB));
         LineTime_ULL += LineDur_ULL;
         continue;
       }
     }
     SavePending();
+    SureLines_UL = 0;
     bool AllFinished_B = true;
     for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
       if (!Ctx.Prepared_B[g])

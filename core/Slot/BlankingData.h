@@ -230,12 +230,13 @@ inline uint32_t CBlankingData::AncInsertNewPackets(int Line, ZEP_SAMPLETYPE Samp
   // The usual run: appended, and within the room of the line and of the
   // current chunks, made in one pass.
   if (Index_UL == Section_X.Count_UL && Count_UL <= PACKETS_PER_CHUNK &&
-      Section_X.Capacity_UL / Words_UL >= Count_UL && Pool_X.PacketChunk_sz < Pool_X.Packets.size() &&
+      static_cast<uint64_t>(Count_UL) * Words_UL <= Section_X.Capacity_UL &&
+      Pool_X.PacketChunk_sz < Pool_X.Packets.size() &&
       Pool_X.ByteChunk_sz < Pool_X.Bytes.size()) {
     PACKET_CHUNK &Packets_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
     BYTE_CHUNK &Bytes_X = Pool_X.Bytes[Pool_X.ByteChunk_sz];
     if (PACKETS_PER_CHUNK - Packets_X.Used_UL >= Count_UL &&
-        (Bytes_X.Size_UL - Bytes_X.Used_UL) / (Bytes_UL ? Bytes_UL : 1) >= Count_UL) {
+        static_cast<uint64_t>(Count_UL) * Bytes_UL <= Bytes_X.Size_UL - Bytes_X.Used_UL) {
       ZEP_ANCPACKET *pPacket_X = &Packets_X.pPackets_X[Packets_X.Used_UL];
       unsigned char *pBytes_UB = Bytes_UL ? Bytes_X.pBytes_UB.get() + Bytes_X.Used_UL : nullptr;
       Packets_X.Used_UL += Count_UL;
