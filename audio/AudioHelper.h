@@ -229,14 +229,16 @@ inline void HdChannelsEccBatch(const uint32_t (*ppWords_UL)[4], uint64_t *pEcc_U
   }
 }
 
-// Eight bytes (the low bytes of the 16-bit lanes) with their parity bits.
-inline __m128i AudioWords8x8(__m128i Bytes) {
+// The 8-bit word forms of sixteen bytes: each byte's parity in bit 0 of its
+// lane (16-bit shifts: what the next byte brings in stays above bit 3),
+// then 2 - parity as the word's high byte (bit 8 odd, bit 9 even).
+inline void AudioWords8x16(__m128i Bytes, __m128i *pLow, __m128i *pHigh) {
   __m128i Parity = _mm_xor_si128(Bytes, _mm_srli_epi16(Bytes, 4));
   Parity = _mm_xor_si128(Parity, _mm_srli_epi16(Parity, 2));
   Parity = _mm_xor_si128(Parity, _mm_srli_epi16(Parity, 1));
-  Parity = _mm_and_si128(Parity, _mm_set1_epi16(1));
-  // Odd: bit 8 alone; even: bit 9 alone.
-  return _mm_or_si128(Bytes, _mm_sub_epi16(_mm_set1_epi16(0x200), _mm_slli_epi16(Parity, 8)));
+  const __m128i High = _mm_sub_epi8(_mm_set1_epi8(2), _mm_and_si128(Parity, _mm_set1_epi8(1)));
+  *pLow = _mm_unpacklo_epi8(Bytes, High);
+  *pHigh = _mm_unpackhi_epi8(Bytes, High);
 }
 #else
 inline void HdChannelsEccBatch(const uint32_t (*ppWords_UL)[4], uint64_t *pEcc_ULL) {
@@ -257,13 +259,13 @@ inline void ZEPI_BuildHdDataWords(uint32_t Group_UL, uint32_t Dbn_UL, uint32_t C
   const uint64_t Ecc_ULL = AudioEcc_NS::TABLE.pFromRow_ULL[Group_UL & 7] ^ (Dbn_UL & 0xFF) * P[0] ^ 24 * P[1] ^
                            (Clock_UL & 0xFF) * P[2] ^ ((Clock_UL >> 8) & 0xFF) * P[3] ^ ChannelsEcc_ULL;
 #if defined(__SSE2__)
-  const __m128i Zero = _mm_setzero_si128();
-  const __m128i Channels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pChannelWords_UL));
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(pWords_UW + 2), AudioWords8x8(_mm_unpacklo_epi8(Channels, Zero)));
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(pWords_UW + 10), AudioWords8x8(_mm_unpackhi_epi8(Channels, Zero)));
+  __m128i Low, High;
+  AudioWords8x16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pChannelWords_UL)), &Low, &High);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(pWords_UW + 2), Low);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(pWords_UW + 10), High);
   // The clock bytes and the six ECC bytes in one go.
-  const __m128i Rest = AudioWords8x8(_mm_unpacklo_epi8(
-      _mm_cvtsi64_si128(static_cast<long long>((Clock_UL & 0xFFFF) | Ecc_ULL << 16)), Zero));
+  __m128i Rest;
+  AudioWords8x16(_mm_cvtsi64_si128(static_cast<long long>((Clock_UL & 0xFFFF) | Ecc_ULL << 16)), &Rest, &High);
   const uint32_t Clock2_UL = static_cast<uint32_t>(_mm_cvtsi128_si32(Rest));
   std::memcpy(pWords_UW, &Clock2_UL, 4);
   _mm_storel_epi64(reinterpret_cast<__m128i *>(pWords_UW + 18), _mm_srli_si128(Rest, 4));
