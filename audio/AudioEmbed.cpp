@@ -448,14 +448,10 @@ bool ReadHdPacketCarefully(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t Position_UL,
 // LineTime_ULL: 13 bits of its offset in the line and MPF (due on the line
 // before).
 inline uint32_t HdClock(uint64_t Next_ULL, uint64_t LineTime_ULL, uint64_t LineDur_ULL) {
-  uint32_t Clk_UL, Mpf_UL = 0;
-  if (Next_ULL >= LineTime_ULL) {
-    Clk_UL = static_cast<uint32_t>((Next_ULL - LineTime_ULL) / 1024);
-  } else {
-    Clk_UL = static_cast<uint32_t>((Next_ULL + LineDur_ULL - LineTime_ULL) / 1024);
-    Mpf_UL = 1;
-  }
-  return (Clk_UL & 0xFF) | (((Clk_UL >> 8) & 0xF) | Mpf_UL << 4 | ((Clk_UL >> 12) & 1) << 5) << 8;
+  const uint32_t Mpf_UL = Next_ULL < LineTime_ULL ? 1 : 0;
+  const uint32_t Clk_UL = static_cast<uint32_t>((Next_ULL + (Mpf_UL ? LineDur_ULL : 0) - LineTime_ULL) / 1024);
+  // Bits 0 to 11 in place, MPF in bit 12, bit 12 of the clock in bit 13.
+  return (Clk_UL & 0xFFF) | Mpf_UL << 12 | (Clk_UL & 0x1000) << 1;
 }
 
 // The identifiers of group g's next data packet: its DID and the group's
