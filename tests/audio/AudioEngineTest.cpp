@@ -340,6 +340,16 @@ TEST(AudioEngine, AFullLineIsAnError) {
   AUDIO_EMBED_PROGRESS P{};
   EXPECT_EQ(ZEPERR_ANCLINEISFULL, EmbedAudioEx(Store.get(), 0, 2, 0, 0, Tx.Groups(), 4, &P));
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("ZEP_SlotAncInsertPacket fails (0x0000001E)"));
+  // The progress record stops on the full line with the data packets that
+  // found room on it, group by group.
+  EXPECT_EQ(1u, P.LastLine_UL);
+  uint32_t pOnLine[4] = {};
+  for (const PACKET &Pk : AllPackets(Store.get()))
+    if (Pk.Line == 1 && Pk.Did >= 0xE4 && Pk.Did <= 0xE7)
+      pOnLine[0xE7 - Pk.Did]++;
+  for (uint32_t g = 0; g < 4; g++)
+    EXPECT_EQ(pOnLine[g], P.LinePackets_UL[g]) << "group " << g;
+  EXPECT_NE(0u, pOnLine[0]);
 }
 
 TEST(AudioEngine, ExtractionRefusalsAndRejectedPackets) {
