@@ -168,37 +168,22 @@ inline uint64_t HdChannelsEcc(const uint32_t *pChannelWords_UL) {
 enum : uint32_t { HD_ECC_BATCH = 16 };
 #if defined(__SSE2__)
 inline void HdChannelsEccBatch(const uint32_t (*ppWords_UL)[4], uint64_t *pEcc_ULL) {
-  __m128i R[16], A[16], B[16];
+  __m128i R[16], A[16];
 #pragma GCC unroll 16
   for (int k = 0; k < 16; k++)
     R[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ppWords_UL[k]));
-  // Rows k and k + 1, bytes 0-7 then 8-15.
-#pragma GCC unroll 16
-  for (int k = 0; k < 16; k += 2) {
-    A[k] = _mm_unpacklo_epi8(R[k], R[k + 1]);
-    A[k + 1] = _mm_unpackhi_epi8(R[k], R[k + 1]);
-  }
-  // Four rows (from 4q), bytes 4r to 4r + 3: B[4q + r].
-#pragma GCC unroll 16
-  for (int q = 0; q < 4; q++)
-#pragma GCC unroll 16
-    for (int h = 0; h < 2; h++) {
-      B[4 * q + 2 * h] = _mm_unpacklo_epi16(A[4 * q + h], A[4 * q + 2 + h]);
-      B[4 * q + 2 * h + 1] = _mm_unpackhi_epi16(A[4 * q + h], A[4 * q + 2 + h]);
+  // Four rounds of the same byte interleave of rows j and j + 8 turn the
+  // rows into columns: R[i] then holds byte i of the sixteen rows.
+#pragma GCC unroll 4
+  for (int Round_i = 0; Round_i < 4; Round_i++) {
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; j++) {
+      A[2 * j] = _mm_unpacklo_epi8(R[j], R[j + 8]);
+      A[2 * j + 1] = _mm_unpackhi_epi8(R[j], R[j + 8]);
     }
-  // Eight rows (from 8o), bytes 2s and 2s + 1: A[8o + s].
 #pragma GCC unroll 16
-  for (int o = 0; o < 2; o++)
-#pragma GCC unroll 16
-    for (int r = 0; r < 4; r++) {
-      A[8 * o + 2 * r] = _mm_unpacklo_epi32(B[8 * o + r], B[8 * o + 4 + r]);
-      A[8 * o + 2 * r + 1] = _mm_unpackhi_epi32(B[8 * o + r], B[8 * o + 4 + r]);
-    }
-  // Byte i of the sixteen rows: R[i].
-#pragma GCC unroll 16
-  for (int s = 0; s < 8; s++) {
-    R[2 * s] = _mm_unpacklo_epi64(A[s], A[8 + s]);
-    R[2 * s + 1] = _mm_unpackhi_epi64(A[s], A[8 + s]);
+    for (int k = 0; k < 16; k++)
+      R[k] = A[k];
   }
   __m128i E[8];
 #pragma GCC unroll 6
