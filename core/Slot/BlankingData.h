@@ -173,6 +173,13 @@ private:
       Section_X.pFirst_X = pPacket_X;
     pAt_X->pPrevious_X = pPacket_X;
   }
+  // A packet made by AncInsertNewPackets, not yet linked.
+  static void SetNewPacket(ZEP_ANCPACKET *pPacket_X, unsigned char DataCount, uint16_t *pWords_UW, bool Hanc_B) {
+    *pPacket_X = ZEP_ANCPACKET{};
+    pPacket_X->DataCount_UB = DataCount;
+    pPacket_X->pUserData_UW = pWords_UW;
+    pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
+  }
   ZEP_ANCPACKET *TakePacket(POOL &Pool_X);
   unsigned char *TakeBytes(POOL &Pool_X, uint32_t Size_UL);
   void FreePools();
@@ -243,10 +250,7 @@ inline uint32_t CBlankingData::AncInsertNewPackets(int Line, ZEP_SAMPLETYPE Samp
       Bytes_X.Used_UL += Count_UL * Bytes_UL;
       ZEP_ANCPACKET *pPrevious_X = Section_X.pLast_X;
       for (uint32_t n = 0; n < Count_UL; n++, pPacket_X++, pBytes_UB += Bytes_UL) {
-        *pPacket_X = ZEP_ANCPACKET{};
-        pPacket_X->DataCount_UB = DataCount;
-        pPacket_X->pUserData_UW = reinterpret_cast<uint16_t *>(pBytes_UB);
-        pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
+        SetNewPacket(pPacket_X, DataCount, reinterpret_cast<uint16_t *>(pBytes_UB), Hanc_B);
         pPacket_X->pPrevious_X = pPrevious_X;
         if (pPrevious_X)
           pPrevious_X->pNext_X = pPacket_X;
@@ -289,10 +293,7 @@ inline uint32_t CBlankingData::AncInsertNewPackets(int Line, ZEP_SAMPLETYPE Samp
       }
       pWords_UW = reinterpret_cast<uint16_t *>(pBytes_UB);
     }
-    *pPacket_X = ZEP_ANCPACKET{};
-    pPacket_X->DataCount_UB = DataCount;
-    pPacket_X->pUserData_UW = pWords_UW;
-    pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
+    SetNewPacket(pPacket_X, DataCount, pWords_UW, Hanc_B);
     LinkAt(Section_X, Index_UL + Made_UL, pPacket_X);
     Section_X.Count_UL++;
     Section_X.Capacity_UL -= Words_UL;
