@@ -4,8 +4,9 @@
 // bare kernel ioctl, measured in the same run.
 //
 // Ratios to read: BM_Capture/N bytes per second over BM_Memcpy/N (goal at
-// least 0.5 for 2160p), and BM_SimulatedRequest time over BM_KernelIoctl
-// (goal at most 2, with or without other queues open).
+// least 0.5 for 2160p), and BM_SimulatedRequest and BM_SimulatedRegisterRead
+// time over BM_KernelIoctl (goal at most 2, with or without other queues
+// open).
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "sim/control/SimControl.h"
@@ -114,6 +115,20 @@ void BM_SimulatedRequest(benchmark::State &State) {
   close(Other_i);
 }
 BENCHMARK(BM_SimulatedRequest)->Arg(0)->Arg(60);
+
+// A register read on a board without a genlock model, as the library sends
+// many per slot (no file of the namespace is opened for it).
+void BM_SimulatedRegisterRead(benchmark::State &State) {
+  SimControl_NS::CSimNamespace Namespace_X("bench_sim_register", "quarlf");
+  int File_i = open("/dev/kavra-quarlf0", O_RDWR | O_CLOEXEC);
+  IOCTL_REGISTER_ACCESS_PARAM Param_X{REGISTER_ACCESS_GET, 0, 0x40, 0};
+  for (auto _ : State) {
+    benchmark::DoNotOptimize(ioctl(File_i, IOCTL_REGISTER_ACCESS, &Param_X));
+    benchmark::DoNotOptimize(Param_X.Value_UL);
+  }
+  close(File_i);
+}
+BENCHMARK(BM_SimulatedRegisterRead);
 
 // The same round trip into the kernel: a plain ioctl on a pipe, past the
 // simulator (a raw system call).

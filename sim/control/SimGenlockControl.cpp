@@ -15,9 +15,13 @@ namespace {
 
 bool OnGenlock(const std::string &Node, bool Create_B,
                const std::function<bool(uint32_t, CSimGenlockStore &)> &Function_X) {
-  return WithDeviceIndex(Node, [&](SimShared &, uint32_t Device_UL) {
+  return WithDeviceIndex(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
     CSimGenlockStore Store_X(CurrentNamespace(), Device_UL, Create_B);
-    return Store_X.IsValid() && Function_X(Device_UL, Store_X);
+    if (!Store_X.IsValid())
+      return false;
+    if (Create_B)
+      Shared_X.pDevice_X[Device_UL].GenlockModel_UL = 1;
+    return Function_X(Device_UL, Store_X);
   });
 }
 

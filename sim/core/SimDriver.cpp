@@ -116,7 +116,8 @@ int Register(SimRequest &Request_X) {
   if (SimGateway_NS::SwitchRegister(Request_X.pNamespace_c, Request_X.Device_UL, *Request_X.pDevice_X, pParam_X,
                                     &BoardResult_i))
     return BoardResult_i;
-  if (SimGenlock_NS::GenlockRegister(Request_X.pNamespace_c, Request_X.Device_UL, pParam_X, &BoardResult_i))
+  if (Request_X.pDevice_X->GenlockModel_UL != 0 &&
+      SimGenlock_NS::GenlockRegister(Request_X.pNamespace_c, Request_X.Device_UL, pParam_X, &BoardResult_i))
     return BoardResult_i;
   uint32_t &Value_UL = Request_X.pDevice_X->pRegister_UL[pParam_X->Bar_UL][pParam_X->Offset_UL / 4];
   switch (pParam_X->Operation_UL) {

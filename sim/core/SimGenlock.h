@@ -99,7 +99,8 @@ bool IsLocked(const char *pNamespace_c, uint32_t Device_UL, const SimGenlockStat
 
 // A register access: records a write to a recorded register (the access then
 // goes on as usual), answers a read of a status register. True when the
-// access was answered here, with the driver status in *pResult_i.
+// access was answered here, with the driver status in *pResult_i. Asked only
+// for a device whose GenlockModel_UL is set.
 bool GenlockRegister(const char *pNamespace_c, uint32_t Device_UL,
                      SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i);
 

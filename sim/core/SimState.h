@@ -18,7 +18,7 @@
 namespace SimState_NS {
 
 constexpr uint32_t SIM_MAGIC = 0x5A53494D; // "ZSIM"
-constexpr uint32_t SIM_LAYOUT_VERSION = 7;
+constexpr uint32_t SIM_LAYOUT_VERSION = 8;
 constexpr uint32_t SIM_MAX_DEVICES = 32;
 constexpr uint32_t SIM_MAX_DESCRIPTORS = 256;
 constexpr uint32_t SIM_MAX_EVENTS = 1024;
@@ -99,7 +99,9 @@ struct SimDevice {
   // The system controller's firmware upgrade runs (a copy of the board
   // store's flag, so that a timed wait need not open the store to know).
   uint32_t UpgradeRunning_UL;
-  uint32_t Pad_UL;
+  // The device has a genlock model (its genlock file was made): register
+  // accesses look for it only then, without opening a file at each one.
+  uint32_t GenlockModel_UL;
 };
 
 struct SimDescriptor {

@@ -34,7 +34,8 @@ SimGenlock_NS::SimGenlockLayout GenlockLayout() {
 bool ReferenceRegister(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL,
                        IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i) {
   if (pParam_X->Bar_UL != BAR1 || pParam_X->Operation_UL != REGISTER_ACCESS_GET ||
-      (pParam_X->Offset_UL != GSTS && pParam_X->Offset_UL != REFERENCE_FORMATS))
+      (pParam_X->Offset_UL != GSTS && pParam_X->Offset_UL != REFERENCE_FORMATS) ||
+      pShared_X->pDevice_X[Device_UL].GenlockModel_UL == 0)
     return false;
   SimGenlock_NS::CSimGenlockStore Store_X(pNamespace_c, Device_UL, false);
   if (!Store_X.IsValid())
