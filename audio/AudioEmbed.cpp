@@ -214,6 +214,8 @@ uint32_t InsertCopies(EMBED_CONTEXT &Ctx, ZEP_ANCPACKET *pPacket, int Switch_i, 
 // its first); the packet that finds a buffer short reads sample by sample,
 // as it must stop on the very sample missing.
 enum : uint32_t { HD_BATCH = HD_ECC_BATCH };
+// Lines made at once by a run of one-step lines (at most 32 packets each).
+enum : uint32_t { HD_RUN_LINES = 16, HD_RUN_PACKETS = HD_RUN_LINES * 32 };
 
 struct HD_GROUP {
   const uint8_t *pBase[4];   // null for an unused channel
@@ -603,6 +605,16 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
     }
     return Lines_UL;
   };
+  // The last line of a run of one-step lines may take before a line
+  // without data.
+  const auto RunEnd = [&](uint32_t Line_UL) {
+    uint32_t End_UL = Last_UL;
+    for (int NoData_i : {Switch_i, Second_i})
+      if (NoData_i >= 0 && static_cast<uint32_t>(NoData_i) + 1 > Line_UL && static_cast<uint32_t>(NoData_i) < End_UL)
+        End_UL = static_cast<uint32_t>(NoData_i);
+    return End_UL;
+  };
+  uint32_t NoRunLine_UL = 0; // a line the store could not make in a run
   const uint32_t Start_UL = P.LastLine_UL > First_UL ? P.LastLine_UL : First_UL;
   for (uint32_t Line_UL = Start_UL; Line_UL <= Last_UL; Line_UL++) {
     // Packets of each group on this line: the groups' packets follow one
@@ -617,6 +629,65 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
     // made in one step: each group's packets by its sample times, in group
     // order. The progress record learns of such lines when the run of them
     // ends.
+    if (Line_UL != P.LastLine_UL && !NoData_B && OneStep_B && !AnyFinished_B && Line_UL != NoRunLine_UL &&
+        (SureLines_UL != 0 || (SureLines_UL = CountSureLines()) != 0)) {
+      // A run of such lines: their packets counted line by line, made by
+      // the store in one call, then written in one pass.
+      const uint32_t End_UL = RunEnd(Line_UL);
+      uint32_t Run_UL = End_UL - Line_UL + 1;
+      Run_UL = Run_UL < SureLines_UL ? Run_UL : SureLines_UL;
+      Run_UL = Run_UL < HD_RUN_LINES ? Run_UL : HD_RUN_LINES;
+      uint8_t pGroupOf_UB[HD_RUN_PACKETS], pLineOf_UB[HD_RUN_PACKETS], pCount_UB[HD_RUN_LINES];
+      uint64_t pLineStart_ULL[HD_RUN_LINES], pNextOfRun_ULL[AUDIO_MAX_GROUPS];
+      std::memcpy(pNextOfRun_ULL, pNext_ULL, sizeof(pNextOfRun_ULL));
+      uint32_t Total_UL = 0;
+      for (uint32_t r = 0; r < Run_UL; r++) {
+        pLineStart_ULL[r] = LineTime_ULL + r * LineDur_ULL;
+        const uint64_t LineEnd_ULL = pLineStart_ULL[r] + LineDur_ULL;
+        const uint32_t Before_UL = Total_UL;
+        for (uint32_t a = 0; a < Active_UL; a++) {
+          const uint32_t g = pActive_UL[a];
+          const uint64_t SampleDur_ULL = pSampleDur_ULL[g];
+          const uint32_t Group_UL = Total_UL;
+          uint64_t Next_ULL = pNextOfRun_ULL[g];
+          for (uint32_t k = pMaxPerLine_UL[g]; k > 0; k--, Next_ULL += SampleDur_ULL) {
+            pGroupOf_UB[Total_UL] = static_cast<uint8_t>(g);
+            pLineOf_UB[Total_UL] = static_cast<uint8_t>(r);
+            Total_UL += Next_ULL < LineEnd_ULL ? 1 : 0;
+          }
+          pNextOfRun_ULL[g] += (Total_UL - Group_UL) * SampleDur_ULL;
+        }
+        pCount_UB[r] = static_cast<uint8_t>(Total_UL - Before_UL);
+      }
+      ZEP_ANCPACKET *ppRun_X[HD_RUN_PACKETS];
+      const uint32_t Done_UL = ZEPI_BlankingDataAppendNewPacketLines(Ctx.pStore, static_cast<int>(Line_UL),
+                                                                     ZEP_SAMPLE_C, 1, 24, Run_UL, pCount_UB, ppRun_X);
+      if (Done_UL != 0) {
+        uint32_t Made_UL = 0;
+        for (uint32_t r = 0; r < Done_UL; r++)
+          Made_UL += pCount_UB[r];
+        for (uint32_t i = 0; i < Made_UL; i++) {
+          const uint32_t g = pGroupOf_UB[i];
+          HD_GROUP &H = pHd_X[g];
+          WriteHdPacket(Ctx.pGroups_X[g], g, H, ppRun_X[i],
+                        HdClock(pNext_ULL[g], pLineStart_ULL[pLineOf_UB[i]], LineDur_ULL));
+          H.Inserted_UL++;
+          pNext_ULL[g] += pSampleDur_ULL[g];
+        }
+        const uint32_t LastCount_UL = pCount_UB[Done_UL - 1];
+        PendingLine_UL = Line_UL + Done_UL - 1;
+        PendingTime_ULL = pLineStart_ULL[Done_UL - 1];
+        PendingTotal_UL = LastCount_UL;
+        std::memcpy(pPendingGroupOf_UB, pGroupOf_UB + Made_UL - LastCount_UL, LastCount_UL);
+        SureLines_UL -= Done_UL;
+        LineTime_ULL += Done_UL * LineDur_ULL;
+        Line_UL += Done_UL - 1;
+        if (Done_UL < Run_UL)
+          NoRunLine_UL = Line_UL + 1;
+        continue;
+      }
+      NoRunLine_UL = Line_UL;
+    }
     if (Line_UL != P.LastLine_UL && !NoData_B && OneStep_B && !AnyFinished_B) {
       uint8_t pGroupOf_UB[32]; // the group of each packet of the line
       uint32_t Total_UL = 0;

@@ -279,6 +279,16 @@ extern "C" ZEP_EXPORT uint32_t ZEPI_BlankingDataInsertNewPackets(CBlankingData *
                                                                  ZEP_SAMPLETYPE SampleType, int InHANC, uint32_t Index,
                                                                  unsigned char DataCount, uint32_t Count,
                                                                  ZEP_ANCPACKET **ppPackets);
+// The same for lines in a row in one call: pCounts[i] new packets appended
+// to the HANC (InHANC 1) or VANC part of line FirstLine + i, for i below
+// NbLines. Whole lines only: the lines made, from the first (0 for a null
+// pointer or a bad first line); the first line not made is unchanged and
+// ZEPI_BlankingDataInsertNewPackets then makes what it can of it. The
+// packets in ppPackets, line after line.
+extern "C" ZEP_EXPORT uint32_t ZEPI_BlankingDataAppendNewPacketLines(CBlankingData *pStore, int FirstLine,
+                                                                     ZEP_SAMPLETYPE SampleType, int InHANC,
+                                                                     unsigned char DataCount, uint32_t NbLines,
+                                                                     const uint8_t *pCounts, ZEP_ANCPACKET **ppPackets);
 
 ZEP_EXTERN_C_BEGIN
 // Timecode of a blanking data (the record read and written in place), for

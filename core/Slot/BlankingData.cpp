@@ -357,3 +357,15 @@ uint32_t ZEPI_BlankingDataInsertNewPackets(CBlankingData *pStore, int Line, ZEP_
     return 0;
   }
 }
+
+uint32_t ZEPI_BlankingDataAppendNewPacketLines(CBlankingData *pStore, int FirstLine, ZEP_SAMPLETYPE SampleType,
+                                               int InHANC, unsigned char DataCount, uint32_t NbLines,
+                                               const uint8_t *pCounts, ZEP_ANCPACKET **ppPackets) {
+  try {
+    return pStore && pCounts && ppPackets ? pStore->AncAppendNewPacketLines(FirstLine, SampleType, InHANC != 0,
+                                                                            DataCount, NbLines, pCounts, ppPackets)
+                                          : 0;
+  } catch (...) {
+    return 0;
+  }
+}

@@ -9,6 +9,7 @@
 
 #include "core/Api/ZephrinHD_Internal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,14 @@ public:
   // general calls then tell why).
   uint32_t AncInsertNewPackets(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B, uint32_t Index_UL,
                                unsigned char DataCount, uint32_t Count_UL, ZEP_ANCPACKET **ppPackets);
+  // The same for lines in a row, one call for all: pCounts_UB[i] new packets
+  // appended to the HANC or VANC part of line FirstLine + i, for i below
+  // NbLines_UL. Whole lines only: the lines made, from the first; it stops
+  // at the first line whose packets do not all fit in its room and the
+  // current pool chunks (that line unchanged: AncInsertNewPackets then
+  // makes what it can). Their packets in ppPackets, line after line.
+  uint32_t AncAppendNewPacketLines(int FirstLine, ZEP_SAMPLETYPE SampleType, bool Hanc_B, unsigned char DataCount,
+                                   uint32_t NbLines_UL, const uint8_t *pCounts_UB, ZEP_ANCPACKET **ppPackets);
 
   uint32_t GetVideoStandard() const { return mStandard_UL; }
   // Room of a VBI line in bytes (doubled for 10-bit samples).
@@ -173,6 +182,11 @@ private:
       Section_X.pFirst_X = pPacket_X;
     pAt_X->pPrevious_X = pPacket_X;
   }
+  // Count_UL new packets appended to a line's part in one pass, when they
+  // fit in the part's room and the pool's current chunks (false, nothing
+  // changed, otherwise).
+  bool AppendInCurrentChunks(LINE_RECORD *pLine_X, bool Hanc_B, ZEP_SAMPLETYPE SampleType, unsigned char DataCount,
+                             uint32_t Count_UL, ZEP_ANCPACKET **ppPackets);
   // A packet made by AncInsertNewPackets, not yet linked.
   static void SetNewPacket(ZEP_ANCPACKET *pPacket_X, unsigned char DataCount, uint16_t *pWords_UW, bool Hanc_B) {
     *pPacket_X = ZEP_ANCPACKET{};
@@ -236,36 +250,9 @@ inline uint32_t CBlankingData::AncInsertNewPackets(int Line, ZEP_SAMPLETYPE Samp
   POOL &Pool_X = mPools[0];
   // The usual run: appended, and within the room of the line and of the
   // current chunks, made in one pass.
-  if (Index_UL == Section_X.Count_UL && Count_UL <= PACKETS_PER_CHUNK &&
-      static_cast<uint64_t>(Count_UL) * Words_UL <= Section_X.Capacity_UL &&
-      Pool_X.PacketChunk_sz < Pool_X.Packets.size() &&
-      Pool_X.ByteChunk_sz < Pool_X.Bytes.size()) {
-    PACKET_CHUNK &Packets_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
-    BYTE_CHUNK &Bytes_X = Pool_X.Bytes[Pool_X.ByteChunk_sz];
-    if (PACKETS_PER_CHUNK - Packets_X.Used_UL >= Count_UL &&
-        static_cast<uint64_t>(Count_UL) * Bytes_UL <= Bytes_X.Size_UL - Bytes_X.Used_UL) {
-      ZEP_ANCPACKET *pPacket_X = &Packets_X.pPackets_X[Packets_X.Used_UL];
-      unsigned char *pBytes_UB = Bytes_UL ? Bytes_X.pBytes_UB.get() + Bytes_X.Used_UL : nullptr;
-      Packets_X.Used_UL += Count_UL;
-      Bytes_X.Used_UL += Count_UL * Bytes_UL;
-      ZEP_ANCPACKET *pPrevious_X = Section_X.pLast_X;
-      for (uint32_t n = 0; n < Count_UL; n++, pPacket_X++, pBytes_UB += Bytes_UL) {
-        SetNewPacket(pPacket_X, DataCount, reinterpret_cast<uint16_t *>(pBytes_UB), Hanc_B);
-        pPacket_X->pPrevious_X = pPrevious_X;
-        if (pPrevious_X)
-          pPrevious_X->pNext_X = pPacket_X;
-        else
-          Section_X.pFirst_X = pPacket_X;
-        pPrevious_X = pPacket_X;
-        ppPackets[n] = pPacket_X;
-      }
-      Section_X.pLast_X = pPrevious_X;
-      Section_X.Count_UL += Count_UL;
-      Section_X.Capacity_UL -= Count_UL * Words_UL;
-      MarkChanged(SampleType, pLine_X);
-      return Count_UL;
-    }
-  }
+  if (Index_UL == Section_X.Count_UL &&
+      AppendInCurrentChunks(pLine_X, Hanc_B, SampleType, DataCount, Count_UL, ppPackets))
+    return Count_UL;
   uint32_t Made_UL = 0;
   for (; Made_UL < Count_UL; Made_UL++) {
     if (Section_X.Capacity_UL < Words_UL || Index_UL + Made_UL > Section_X.Count_UL)
@@ -302,6 +289,63 @@ inline uint32_t CBlankingData::AncInsertNewPackets(int Line, ZEP_SAMPLETYPE Samp
   if (Made_UL != 0)
     MarkChanged(SampleType, pLine_X);
   return Made_UL;
+}
+
+inline bool CBlankingData::AppendInCurrentChunks(LINE_RECORD *pLine_X, bool Hanc_B, ZEP_SAMPLETYPE SampleType,
+                                                 unsigned char DataCount, uint32_t Count_UL,
+                                                 ZEP_ANCPACKET **ppPackets) {
+  LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+  const uint32_t Words_UL = static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS;
+  const uint32_t Bytes_UL = DataCount != 0 ? (DataCount * 2u + 2u + 7u) & ~7u : 0;
+  POOL &Pool_X = mPools[0];
+  if (Count_UL > PACKETS_PER_CHUNK || static_cast<uint64_t>(Count_UL) * Words_UL > Section_X.Capacity_UL ||
+      Pool_X.PacketChunk_sz >= Pool_X.Packets.size() || Pool_X.ByteChunk_sz >= Pool_X.Bytes.size())
+    return false;
+  PACKET_CHUNK &Packets_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
+  BYTE_CHUNK &Bytes_X = Pool_X.Bytes[Pool_X.ByteChunk_sz];
+  if (PACKETS_PER_CHUNK - Packets_X.Used_UL < Count_UL ||
+      static_cast<uint64_t>(Count_UL) * Bytes_UL > Bytes_X.Size_UL - Bytes_X.Used_UL)
+    return false;
+  ZEP_ANCPACKET *pPacket_X = &Packets_X.pPackets_X[Packets_X.Used_UL];
+  unsigned char *pBytes_UB = Bytes_UL ? Bytes_X.pBytes_UB.get() + Bytes_X.Used_UL : nullptr;
+  Packets_X.Used_UL += Count_UL;
+  Bytes_X.Used_UL += Count_UL * Bytes_UL;
+  ZEP_ANCPACKET *pPrevious_X = Section_X.pLast_X;
+  for (uint32_t n = 0; n < Count_UL; n++, pPacket_X++, pBytes_UB += Bytes_UL) {
+    SetNewPacket(pPacket_X, DataCount, reinterpret_cast<uint16_t *>(pBytes_UB), Hanc_B);
+    pPacket_X->pPrevious_X = pPrevious_X;
+    if (pPrevious_X)
+      pPrevious_X->pNext_X = pPacket_X;
+    else
+      Section_X.pFirst_X = pPacket_X;
+    pPrevious_X = pPacket_X;
+    ppPackets[n] = pPacket_X;
+  }
+  Section_X.pLast_X = pPrevious_X;
+  Section_X.Count_UL += Count_UL;
+  Section_X.Capacity_UL -= Count_UL * Words_UL;
+  MarkChanged(SampleType, pLine_X);
+  return true;
+}
+
+inline uint32_t CBlankingData::AncAppendNewPacketLines(int FirstLine, ZEP_SAMPLETYPE SampleType, bool Hanc_B,
+                                                       unsigned char DataCount, uint32_t NbLines_UL,
+                                                       const uint8_t *pCounts_UB, ZEP_ANCPACKET **ppPackets) {
+  LINE_RECORD *pLine_X = GetLine(FirstLine, SampleType);
+  if (!pLine_X || mPools.empty())
+    return 0;
+  // Lines past the store's end are never reached.
+  const size_t End_sz = std::min<size_t>(mNbLines_UL, mLines[static_cast<uint32_t>(SampleType)].size());
+  const uint32_t Room_UL = static_cast<uint32_t>(End_sz) - static_cast<uint32_t>(FirstLine) + 1;
+  const uint32_t Lines_UL = NbLines_UL < Room_UL ? NbLines_UL : Room_UL;
+  for (uint32_t i = 0; i < Lines_UL; i++, pLine_X++) {
+    const uint32_t Count_UL = pCounts_UB[i];
+    if (Count_UL != 0 &&
+        !AppendInCurrentChunks(pLine_X, Hanc_B, SampleType, DataCount, Count_UL, ppPackets))
+      return i;
+    ppPackets += Count_UL;
+  }
+  return Lines_UL;
 }
 
 inline ZEP_ANCPACKET *CBlankingData::AncTakeFirstPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B) {

@@ -314,6 +314,71 @@ TEST_F(BlankingDataTest, RunsOfNewPacketsFillLinesAcrossChunkEnds) {
   }
 }
 
+TEST_F(BlankingDataTest, LinesOfNewPacketsInOneCall) {
+  CBlankingData *pStore = ZEPI_SlotBlankingData(&mStore);
+  ZEP_ANCPACKET *pMade[1400] = {};
+  const auto Name = [&](uint32_t Count, int First) {
+    for (uint32_t k = 0; k < Count; k++)
+      pMade[k]->DID_UB = static_cast<uint8_t>(First + static_cast<int>(k));
+  };
+  // Appended after what a line holds; a line with no packet is left alone.
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(12, ZEP_SAMPLE_C, -1, Packet(99, 2, true)));
+  const uint8_t Counts[] = {2, 0, 3, 1};
+  ASSERT_EQ(4u, ZEPI_BlankingDataAppendNewPacketLines(pStore, 10, ZEP_SAMPLE_C, 1, 24, 4, Counts, pMade));
+  Name(6, 0);
+  EXPECT_EQ((std::vector<int>{0, 1}), Dids(10, ZEP_SAMPLE_C));
+  EXPECT_TRUE(Dids(11, ZEP_SAMPLE_C).empty());
+  EXPECT_EQ((std::vector<int>{99, 2, 3, 4}), Dids(12, ZEP_SAMPLE_C));
+  EXPECT_EQ((std::vector<int>{5}), Dids(13, ZEP_SAMPLE_C));
+  EXPECT_EQ(1, pMade[5]->InHANC_B);
+  EXPECT_EQ(24, pMade[5]->DataCount_UB);
+
+  // Whole lines only: a line without room for all its packets ends the call
+  // and stays as it was (23 * 31 words do not fit in 708), as do the next.
+  const uint8_t Short[] = {1, 23, 1};
+  ASSERT_EQ(1u, ZEPI_BlankingDataAppendNewPacketLines(pStore, 20, ZEP_SAMPLE_C, 1, 24, 3, Short, pMade));
+  EXPECT_EQ(1u, Dids(20, ZEP_SAMPLE_C).size());
+  EXPECT_TRUE(Dids(21, ZEP_SAMPLE_C).empty());
+  EXPECT_TRUE(Dids(22, ZEP_SAMPLE_C).empty());
+  // The store's last lines and no further; nothing for a bad first line, a
+  // null pointer or a sample type beyond the store's.
+  const uint8_t Ones[] = {1, 1, 1, 1, 1};
+  pMade[2] = nullptr;
+  EXPECT_EQ(2u, ZEPI_BlankingDataAppendNewPacketLines(pStore, 1124, ZEP_SAMPLE_C, 0, 4, 5, Ones, pMade));
+  EXPECT_EQ(0, pMade[1]->InHANC_B);
+  EXPECT_EQ(nullptr, pMade[2]);
+  for (int Line : {0, 1126})
+    EXPECT_EQ(0u, ZEPI_BlankingDataAppendNewPacketLines(pStore, Line, ZEP_SAMPLE_C, 1, 24, 1, Ones, pMade));
+  EXPECT_EQ(0u, ZEPI_BlankingDataAppendNewPacketLines(pStore, 30, static_cast<ZEP_SAMPLETYPE>(48), 1, 24, 1, Ones,
+                                                      pMade));
+  EXPECT_EQ(0u, ZEPI_BlankingDataAppendNewPacketLines(nullptr, 30, ZEP_SAMPLE_C, 1, 24, 1, Ones, pMade));
+  EXPECT_EQ(0u, ZEPI_BlankingDataAppendNewPacketLines(pStore, 30, ZEP_SAMPLE_C, 1, 24, 1, nullptr, pMade));
+  EXPECT_EQ(0u, ZEPI_BlankingDataAppendNewPacketLines(pStore, 30, ZEP_SAMPLE_C, 1, 24, 1, Ones, nullptr));
+
+  // Full lines past the ends of the first chunks: the call stops at a line
+  // the current chunks cannot hold whole; the one-line call makes that line
+  // from the next chunks and the lines call goes on from there.
+  std::vector<uint8_t> Full(60, 22);
+  int Line = 100, OneLineCalls = 0;
+  while (Line < 160) {
+    const uint32_t Lines = ZEPI_BlankingDataAppendNewPacketLines(pStore, Line, ZEP_SAMPLE_C, 1, 24,
+                                                                static_cast<uint32_t>(160 - Line), Full.data(), pMade);
+    Line += static_cast<int>(Lines);
+    if (Lines == 0) {
+      ASSERT_EQ(22u, ZEPI_BlankingDataInsertNewPackets(pStore, Line++, ZEP_SAMPLE_C, 1, 0, 24, 22, pMade));
+      ASSERT_LT(++OneLineCalls, 10);
+    }
+  }
+  EXPECT_GT(OneLineCalls, 0);
+  for (Line = 100; Line < 160; Line++)
+    ASSERT_EQ(22u, Dids(Line, ZEP_SAMPLE_C).size()) << "line " << Line;
+
+  // Clear puts back every line the call changed.
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.Clear(HD, 0, AllSampleTypes(), 1));
+  for (int Line : {10, 12, 20, 1125, 130})
+    EXPECT_TRUE(Dids(Line, ZEP_SAMPLE_C).empty()) << "line " << Line;
+}
+
 TEST_F(BlankingDataTest, RemovalUnlinksEveryPositionAndEmptiesSections) {
   for (uint8_t Did : {1, 2, 3, 4})
     ASSERT_EQ(ZEPERR_NOERROR, mStore.AncInsertPacket(20, ZEP_SAMPLE_C, -1, Packet(Did, 2, true)));
