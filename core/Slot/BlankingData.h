@@ -182,11 +182,13 @@ private:
       Section_X.pFirst_X = pPacket_X;
     pAt_X->pPrevious_X = pPacket_X;
   }
-  // Count_UL new packets appended to a line's part in one pass, when they
-  // fit in the part's room and the pool's current chunks (false, nothing
-  // changed, otherwise).
-  bool AppendInCurrentChunks(LINE_RECORD *pLine_X, bool Hanc_B, ZEP_SAMPLETYPE SampleType, unsigned char DataCount,
-                             uint32_t Count_UL, ZEP_ANCPACKET **ppPackets);
+  // New packets appended in one pass to the parts of lines in a row from
+  // pLine_X, pCounts_UB[i] to line i, when the pool's current chunks hold
+  // all of them (none made otherwise): the lines made, up to the first
+  // line without room for its packets (that line unchanged).
+  uint32_t AppendInCurrentChunks(LINE_RECORD *pLine_X, bool Hanc_B, ZEP_SAMPLETYPE SampleType,
+                                 unsigned char DataCount, uint32_t NbLines_UL, const uint8_t *pCounts_UB,
+                                 ZEP_ANCPACKET **ppPackets);
   // A packet made by AncInsertNewPackets, not yet linked.
   static void SetNewPacket(ZEP_ANCPACKET *pPacket_X, unsigned char DataCount, uint16_t *pWords_UW, bool Hanc_B) {
     *pPacket_X = ZEP_ANCPACKET{};
@@ -250,8 +252,9 @@ inline uint32_t CBlankingData::AncInsertNewPackets(int Line, ZEP_SAMPLETYPE Samp
   POOL &Pool_X = mPools[0];
   // The usual run: appended, and within the room of the line and of the
   // current chunks, made in one pass.
-  if (Index_UL == Section_X.Count_UL &&
-      AppendInCurrentChunks(pLine_X, Hanc_B, SampleType, DataCount, Count_UL, ppPackets))
+  const uint8_t Count_UB = static_cast<uint8_t>(Count_UL);
+  if (Index_UL == Section_X.Count_UL && Count_UL == Count_UB &&
+      AppendInCurrentChunks(pLine_X, Hanc_B, SampleType, DataCount, 1, &Count_UB, ppPackets) == 1)
     return Count_UL;
   uint32_t Made_UL = 0;
   for (; Made_UL < Count_UL; Made_UL++) {
@@ -291,41 +294,54 @@ inline uint32_t CBlankingData::AncInsertNewPackets(int Line, ZEP_SAMPLETYPE Samp
   return Made_UL;
 }
 
-inline bool CBlankingData::AppendInCurrentChunks(LINE_RECORD *pLine_X, bool Hanc_B, ZEP_SAMPLETYPE SampleType,
-                                                 unsigned char DataCount, uint32_t Count_UL,
-                                                 ZEP_ANCPACKET **ppPackets) {
-  LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+inline uint32_t CBlankingData::AppendInCurrentChunks(LINE_RECORD *pLine_X, bool Hanc_B, ZEP_SAMPLETYPE SampleType,
+                                                     unsigned char DataCount, uint32_t NbLines_UL,
+                                                     const uint8_t *pCounts_UB, ZEP_ANCPACKET **ppPackets) {
   const uint32_t Words_UL = static_cast<uint32_t>(DataCount) + PACKET_OVERHEAD_WORDS;
   const uint32_t Bytes_UL = DataCount != 0 ? (DataCount * 2u + 2u + 7u) & ~7u : 0;
   POOL &Pool_X = mPools[0];
-  if (Count_UL > PACKETS_PER_CHUNK || static_cast<uint64_t>(Count_UL) * Words_UL > Section_X.Capacity_UL ||
-      Pool_X.PacketChunk_sz >= Pool_X.Packets.size() || Pool_X.ByteChunk_sz >= Pool_X.Bytes.size())
-    return false;
+  uint32_t Total_UL = 0;
+  for (uint32_t i = 0; i < NbLines_UL; i++)
+    Total_UL += pCounts_UB[i];
+  if (Total_UL > PACKETS_PER_CHUNK || Pool_X.PacketChunk_sz >= Pool_X.Packets.size() ||
+      Pool_X.ByteChunk_sz >= Pool_X.Bytes.size())
+    return 0;
   PACKET_CHUNK &Packets_X = Pool_X.Packets[Pool_X.PacketChunk_sz];
   BYTE_CHUNK &Bytes_X = Pool_X.Bytes[Pool_X.ByteChunk_sz];
-  if (PACKETS_PER_CHUNK - Packets_X.Used_UL < Count_UL ||
-      static_cast<uint64_t>(Count_UL) * Bytes_UL > Bytes_X.Size_UL - Bytes_X.Used_UL)
-    return false;
-  ZEP_ANCPACKET *pPacket_X = &Packets_X.pPackets_X[Packets_X.Used_UL];
+  if (PACKETS_PER_CHUNK - Packets_X.Used_UL < Total_UL ||
+      static_cast<uint64_t>(Total_UL) * Bytes_UL > Bytes_X.Size_UL - Bytes_X.Used_UL)
+    return 0;
+  ZEP_ANCPACKET *const pFirst_X = &Packets_X.pPackets_X[Packets_X.Used_UL];
+  ZEP_ANCPACKET *pPacket_X = pFirst_X;
   unsigned char *pBytes_UB = Bytes_UL ? Bytes_X.pBytes_UB.get() + Bytes_X.Used_UL : nullptr;
-  Packets_X.Used_UL += Count_UL;
-  Bytes_X.Used_UL += Count_UL * Bytes_UL;
-  ZEP_ANCPACKET *pPrevious_X = Section_X.pLast_X;
-  for (uint32_t n = 0; n < Count_UL; n++, pPacket_X++, pBytes_UB += Bytes_UL) {
-    SetNewPacket(pPacket_X, DataCount, reinterpret_cast<uint16_t *>(pBytes_UB), Hanc_B);
-    pPacket_X->pPrevious_X = pPrevious_X;
-    if (pPrevious_X)
-      pPrevious_X->pNext_X = pPacket_X;
-    else
-      Section_X.pFirst_X = pPacket_X;
-    pPrevious_X = pPacket_X;
-    ppPackets[n] = pPacket_X;
+  uint32_t Line_UL = 0;
+  for (; Line_UL < NbLines_UL; Line_UL++, pLine_X++) {
+    const uint32_t Count_UL = pCounts_UB[Line_UL];
+    if (Count_UL == 0)
+      continue;
+    LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
+    if (Count_UL * Words_UL > Section_X.Capacity_UL)
+      break;
+    ZEP_ANCPACKET *pPrevious_X = Section_X.pLast_X;
+    for (uint32_t n = 0; n < Count_UL; n++, pPacket_X++, pBytes_UB += Bytes_UL) {
+      SetNewPacket(pPacket_X, DataCount, reinterpret_cast<uint16_t *>(pBytes_UB), Hanc_B);
+      pPacket_X->pPrevious_X = pPrevious_X;
+      if (pPrevious_X)
+        pPrevious_X->pNext_X = pPacket_X;
+      else
+        Section_X.pFirst_X = pPacket_X;
+      pPrevious_X = pPacket_X;
+      *ppPackets++ = pPacket_X;
+    }
+    Section_X.pLast_X = pPrevious_X;
+    Section_X.Count_UL += Count_UL;
+    Section_X.Capacity_UL -= Count_UL * Words_UL;
+    MarkChanged(SampleType, pLine_X);
   }
-  Section_X.pLast_X = pPrevious_X;
-  Section_X.Count_UL += Count_UL;
-  Section_X.Capacity_UL -= Count_UL * Words_UL;
-  MarkChanged(SampleType, pLine_X);
-  return true;
+  const uint32_t Made_UL = static_cast<uint32_t>(pPacket_X - pFirst_X);
+  Packets_X.Used_UL += Made_UL;
+  Bytes_X.Used_UL += Made_UL * Bytes_UL;
+  return Line_UL;
 }
 
 inline uint32_t CBlankingData::AncAppendNewPacketLines(int FirstLine, ZEP_SAMPLETYPE SampleType, bool Hanc_B,
@@ -338,14 +354,19 @@ inline uint32_t CBlankingData::AncAppendNewPacketLines(int FirstLine, ZEP_SAMPLE
   const size_t End_sz = std::min<size_t>(mNbLines_UL, mLines[static_cast<uint32_t>(SampleType)].size());
   const uint32_t Room_UL = static_cast<uint32_t>(End_sz) - static_cast<uint32_t>(FirstLine) + 1;
   const uint32_t Lines_UL = NbLines_UL < Room_UL ? NbLines_UL : Room_UL;
-  for (uint32_t i = 0; i < Lines_UL; i++, pLine_X++) {
-    const uint32_t Count_UL = pCounts_UB[i];
-    if (Count_UL != 0 &&
-        !AppendInCurrentChunks(pLine_X, Hanc_B, SampleType, DataCount, Count_UL, ppPackets))
-      return i;
-    ppPackets += Count_UL;
+  // All the lines' packets at once when the current chunks hold them, else
+  // line by line up to the chunks' end.
+  const uint32_t Made_UL = AppendInCurrentChunks(pLine_X, Hanc_B, SampleType, DataCount, Lines_UL, pCounts_UB,
+                                                 ppPackets);
+  if (Made_UL != 0)
+    return Made_UL;
+  uint32_t Line_UL = 0;
+  for (; Line_UL < Lines_UL; Line_UL++, pLine_X++) {
+    if (AppendInCurrentChunks(pLine_X, Hanc_B, SampleType, DataCount, 1, pCounts_UB + Line_UL, ppPackets) != 1)
+      break;
+    ppPackets += pCounts_UB[Line_UL];
   }
-  return Lines_UL;
+  return Line_UL;
 }
 
 inline ZEP_ANCPACKET *CBlankingData::AncTakeFirstPacket(int Line, ZEP_SAMPLETYPE SampleType, bool Hanc_B) {
