@@ -311,37 +311,43 @@ inline uint32_t CBlankingData::AppendInCurrentChunks(LINE_RECORD *pLine_X, bool 
   if (PACKETS_PER_CHUNK - Packets_X.Used_UL < Total_UL ||
       static_cast<uint64_t>(Total_UL) * Bytes_UL > Bytes_X.Size_UL - Bytes_X.Used_UL)
     return 0;
-  ZEP_ANCPACKET *const pFirst_X = &Packets_X.pPackets_X[Packets_X.Used_UL];
-  ZEP_ANCPACKET *pPacket_X = pFirst_X;
+  // The lines with room for their packets, then all their packets made at
+  // once, each linked to its neighbours in the run; each line then takes
+  // its own, with no loop on a line's packets.
+  uint32_t Lines_UL = 0, Made_UL = 0;
+  for (LINE_RECORD *pAt_X = pLine_X; Lines_UL < NbLines_UL; Lines_UL++, pAt_X++) {
+    const uint32_t Count_UL = pCounts_UB[Lines_UL];
+    if (Count_UL * Words_UL > (Hanc_B ? pAt_X->Hanc_X : pAt_X->Vanc_X).Capacity_UL)
+      break;
+    Made_UL += Count_UL;
+  }
+  ZEP_ANCPACKET *pPacket_X = &Packets_X.pPackets_X[Packets_X.Used_UL], *pPrevious_X = nullptr;
   unsigned char *pBytes_UB = Bytes_UL ? Bytes_X.pBytes_UB.get() + Bytes_X.Used_UL : nullptr;
-  uint32_t Line_UL = 0;
-  for (; Line_UL < NbLines_UL; Line_UL++, pLine_X++) {
-    const uint32_t Count_UL = pCounts_UB[Line_UL];
+  Packets_X.Used_UL += Made_UL;
+  Bytes_X.Used_UL += Made_UL * Bytes_UL;
+  for (uint32_t n = 0; n < Made_UL; n++, pPacket_X++, pBytes_UB += Bytes_UL) {
+    SetNewPacket(pPacket_X, DataCount, reinterpret_cast<uint16_t *>(pBytes_UB), Hanc_B);
+    pPacket_X->pPrevious_X = pPrevious_X;
+    pPacket_X->pNext_X = pPacket_X + 1;
+    pPrevious_X = pPacket_X;
+    ppPackets[n] = pPacket_X;
+  }
+  for (uint32_t i = 0; i < Lines_UL; i++, pLine_X++) {
+    const uint32_t Count_UL = pCounts_UB[i];
     if (Count_UL == 0)
       continue;
     LINE_SECTION &Section_X = Hanc_B ? pLine_X->Hanc_X : pLine_X->Vanc_X;
-    if (Count_UL * Words_UL > Section_X.Capacity_UL)
-      break;
-    ZEP_ANCPACKET *pPrevious_X = Section_X.pLast_X;
-    for (uint32_t n = 0; n < Count_UL; n++, pPacket_X++, pBytes_UB += Bytes_UL) {
-      SetNewPacket(pPacket_X, DataCount, reinterpret_cast<uint16_t *>(pBytes_UB), Hanc_B);
-      pPacket_X->pPrevious_X = pPrevious_X;
-      if (pPrevious_X)
-        pPrevious_X->pNext_X = pPacket_X;
-      else
-        Section_X.pFirst_X = pPacket_X;
-      pPrevious_X = pPacket_X;
-      *ppPackets++ = pPacket_X;
-    }
-    Section_X.pLast_X = pPrevious_X;
+    ZEP_ANCPACKET *pFirst_X = *ppPackets, *pLast_X = ppPackets[Count_UL - 1];
+    ppPackets += Count_UL;
+    pFirst_X->pPrevious_X = Section_X.pLast_X;
+    *(Section_X.pLast_X ? &Section_X.pLast_X->pNext_X : &Section_X.pFirst_X) = pFirst_X;
+    pLast_X->pNext_X = nullptr;
+    Section_X.pLast_X = pLast_X;
     Section_X.Count_UL += Count_UL;
     Section_X.Capacity_UL -= Count_UL * Words_UL;
     MarkChanged(SampleType, pLine_X);
   }
-  const uint32_t Made_UL = static_cast<uint32_t>(pPacket_X - pFirst_X);
-  Packets_X.Used_UL += Made_UL;
-  Bytes_X.Used_UL += Made_UL * Bytes_UL;
-  return Line_UL;
+  return Lines_UL;
 }
 
 inline uint32_t CBlankingData::AncAppendNewPacketLines(int FirstLine, ZEP_SAMPLETYPE SampleType, bool Hanc_B,

@@ -332,6 +332,16 @@ TEST_F(BlankingDataTest, LinesOfNewPacketsInOneCall) {
   EXPECT_EQ((std::vector<int>{5}), Dids(13, ZEP_SAMPLE_C));
   EXPECT_EQ(1, pMade[5]->InHANC_B);
   EXPECT_EQ(24, pMade[5]->DataCount_UB);
+  // Each line's packets linked both ways within their line only.
+  ZEP_ANCPACKET *pOld = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, mStore.AncGetPacket(12, ZEP_SAMPLE_C, 0, &pOld));
+  EXPECT_EQ(pMade[2], pOld->pNext_X);
+  EXPECT_EQ(pOld, pMade[2]->pPrevious_X);
+  EXPECT_EQ(pMade[3], pMade[4]->pPrevious_X);
+  for (int k : {1, 4, 5})
+    EXPECT_EQ(nullptr, pMade[k]->pNext_X) << k;
+  for (int k : {0, 5})
+    EXPECT_EQ(nullptr, pMade[k]->pPrevious_X) << k;
 
   // Whole lines only: a line without room for all its packets ends the call
   // and stays as it was (23 * 31 words do not fit in 708), as do the next.
