@@ -461,7 +461,7 @@ inline uint32_t HdClock(uint64_t Next_ULL, uint64_t LineTime_ULL, uint64_t LineD
 inline uint32_t NextHdHeader(ZEP_AUDIOGROUP &G, uint32_t g, ZEP_ANCPACKET *p) {
   const uint32_t Dbn_UL = NextDbn(G.Reserved1_UL);
   G.Reserved1_UL = Dbn_UL;
-  p->DID_UB = static_cast<uint8_t>(g < 4 ? 0xE7 - g : 0xA7 - (g - 4));
+  p->DID_UB = HD_DATA_DIDS[g & 7];
   p->SDID_UB = static_cast<uint8_t>(Dbn_UL);
   return Dbn_UL;
 }

@@ -94,6 +94,8 @@ inline uint32_t AudioParity9(uint32_t Value_UL) {
 void ZEPI_BchStep(uint8_t *pRegister_UB, uint8_t Byte_UB);
 void ZEPI_ComputeECC(uint32_t Group_UL, uint16_t *pWords_UW);
 uint32_t ZEPI_CheckECC(uint32_t Group_UL, const uint16_t *pWords_UW);
+// The DID of each group's HD data packets.
+inline constexpr uint8_t HD_DATA_DIDS[8] = {0xE7, 0xE6, 0xE5, 0xE4, 0xA7, 0xA6, 0xA5, 0xA4};
 
 // The register only moves and XORs whole bytes, so it is linear byte for
 // byte: what byte b at position i of the 20 values adds is b copied into
@@ -124,10 +126,9 @@ constexpr uint64_t Pack(const uint8_t (&S)[6]) {
 }
 constexpr TABLES Build() {
   TABLES T{};
-  const uint8_t DIDS[8] = {0xE7, 0xE6, 0xE5, 0xE4, 0xA7, 0xA6, 0xA5, 0xA4};
   for (int g = 0; g < 8; g++) {
     uint8_t S[6] = {0, 0, 0, 0, 0, 0};
-    for (uint8_t x : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0xFF), DIDS[g]})
+    for (uint8_t x : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0xFF), HD_DATA_DIDS[g]})
       Step(S, x);
     for (int i = 0; i < 6; i++)
       T.ppInit_UB[g][i] = S[i];
