@@ -189,7 +189,7 @@ private:
   uint32_t AppendInCurrentChunks(LINE_RECORD *pLine_X, bool Hanc_B, ZEP_SAMPLETYPE SampleType,
                                  unsigned char DataCount, uint32_t NbLines_UL, const uint8_t *pCounts_UB,
                                  ZEP_ANCPACKET **ppPackets);
-  // A packet made by AncInsertNewPackets, not yet linked.
+  // A new packet of the pool, not yet linked.
   static void SetNewPacket(ZEP_ANCPACKET *pPacket_X, unsigned char DataCount, uint16_t *pWords_UW, bool Hanc_B) {
     *pPacket_X = ZEP_ANCPACKET{};
     pPacket_X->DataCount_UB = DataCount;
