@@ -111,4 +111,18 @@ int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL, int Progres
   return -1;
 }
 
+int32_t PortStandard(const uint32_t *pWords_UL, uint32_t Words_UL) {
+  if (Words_UL < 13)
+    return -1;
+  if (Words_UL > 13) {
+    static constexpr uint32_t RATES[16] = {0, 0, 24, 24, 48, 25, 30, 30, 48, 50, 60, 60, 0, 0, 0, 0};
+    const uint32_t Byte2_UL = pWords_UL[13] >> 16 & 0xFF;
+    const int32_t Std_i =
+        TimingStandard(pWords_UL, pWords_UL[12], static_cast<int>(Byte2_UL >> 6 & 1), RATES[Byte2_UL & 0xF]);
+    if (Std_i >= 0)
+      return Std_i;
+  }
+  return TimingStandard(pWords_UL, pWords_UL[12]);
+}
+
 } // namespace SimVideoStd_NS

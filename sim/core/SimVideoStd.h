@@ -34,6 +34,15 @@ bool Timing(int32_t Std_i, SimStdTiming *pTiming_X);
 // any) the rate.
 int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL, int Progressive_i = -1, uint32_t FrameRate_UL = 0);
 
+// The standard of a transmitter's timing port that received Words_UL words:
+// twelve timing words, the clock word and, from the fourteenth word on, the
+// ST 352 payload identifiers of its links (byte 1 in the top byte). The
+// first payload's byte 2 tells the picture's scan (bit 6) and rate (bits 0
+// to 3), which rows of one timing differ by (1080p at 30 and at 60 frames
+// a second); a payload no row of the timing carries (a picture split over
+// two links) leaves the choice to the timing. -1 for fewer than 13 words.
+int32_t PortStandard(const uint32_t *pWords_UL, uint32_t Words_UL);
+
 // Time of frame k of a grid starting at 0 (the first whole ns at or after
 // its exact time) and the last frame due at a time: exact rational
 // arithmetic, so FrameAt(FrameTimeNs(k)) is k.

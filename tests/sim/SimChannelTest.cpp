@@ -13,6 +13,8 @@
 #include "sim/core/SimClock.h"
 #include "sim/core/SimState.h"
 #include "sim/core/SimVideoStd.h"
+#include "Repository/Video/SdiPayloadId.h"
+#include "Repository/Video/SdiVideoStd.h"
 
 #include <atomic>
 #include <chrono>
@@ -744,3 +746,50 @@ TEST_F(SimChannelTest, VirtualClockOfTheLauncherJumpsToTheNextFrame) {
 }
 
 } // namespace
+
+// A transmitter's timing port as the drivers program it for one link: the
+// standard's twelve timing words, its clock word and its payload identifier.
+// The simulated channel takes the standard's frame rate and scan, also where
+// standards share their timing (1080p at 30 and 60 frames a second).
+TEST(SimVideoStdTest, TimingPortGivesTheStandardsRateAndScan) {
+  uint32_t Checked_UL = 0;
+  for (int32_t Std_i = 0; Std_i <= 41; Std_i++) {
+    SimVideoStd_NS::SimStdTiming Want_X{};
+    if (!SimVideoStd_NS::Timing(Std_i, &Want_X))
+      continue;
+    SCOPED_TRACE(Std_i);
+    const SDI_VIDEOSTD Std_E = static_cast<SDI_VIDEOSTD>(Std_i);
+    uint32_t pWords_UL[14] = {};
+    for (int Word_i = 0; Word_i < 12; Word_i++)
+      pWords_UL[Word_i] = static_cast<uint32_t>(SDI_GetVtcProg(Std_E, Word_i));
+    pWords_UL[12] = Want_X.Clock1001_B && Std_i != 7 && Std_i != 8 ? 0 : 0x20000;
+    _SDI_SMPTE_PARAM Param_X = {};
+    Param_X.VideoStd_E = Std_E;
+    Param_X.TenBit_B = 1;
+    Param_X.Scenario_E = static_cast<SDI_SCENARIO>(1);
+    Param_X.TransChara_E = SDI_TRANSCHARA_SDR;
+    Param_X.Colorimetry_E = SDI_COLORIMETRY_REC709;
+    Param_X.SignalPacking_E = SDI_SIGNALPACKING_YUV422_10;
+    pWords_UL[13] = SDI_VideoStd2SmpteStd(Param_X, nullptr, nullptr);
+    if (pWords_UL[13] == SDI_SMPTE_NO_PAYLOAD)
+      continue;
+    SimVideoStd_NS::SimStdTiming Got_X{};
+    ASSERT_TRUE(SimVideoStd_NS::Timing(SimVideoStd_NS::PortStandard(pWords_UL, 14), &Got_X));
+    EXPECT_EQ(Want_X.FrameRate_UL, Got_X.FrameRate_UL);
+    EXPECT_EQ(Want_X.Clock1001_B, Got_X.Clock1001_B);
+    EXPECT_EQ(Want_X.Interlaced_B, Got_X.Interlaced_B);
+    EXPECT_EQ(Want_X.TotalLines_UL, Got_X.TotalLines_UL);
+    EXPECT_EQ(Want_X.ActiveSamples_UL, Got_X.ActiveSamples_UL);
+    Checked_UL++;
+  }
+  EXPECT_GE(Checked_UL, 30u);
+  // The timing alone (no payload yet) and fewer than thirteen words.
+  uint32_t pWords_UL[14] = {};
+  for (int Word_i = 0; Word_i < 12; Word_i++)
+    pWords_UL[Word_i] = static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(20), Word_i));
+  EXPECT_EQ(11, SimVideoStd_NS::PortStandard(pWords_UL, 13));
+  EXPECT_EQ(-1, SimVideoStd_NS::PortStandard(pWords_UL, 12));
+  // A payload whose scan and rate no row of the timing has: the timing decides.
+  pWords_UL[13] = 0x89U << 24 | 0x05U << 16;
+  EXPECT_EQ(11, SimVideoStd_NS::PortStandard(pWords_UL, 14));
+}

@@ -239,7 +239,7 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
       pWords_UL[Count_UL] = pParam_X->Value_UL;
     if (++Count_UL == TIMING_WORDS) {
       Count_UL = 0;
-      const int32_t Std_i = SimVideoStd_NS::TimingStandard(pWords_UL, pWords_UL[12]);
+      const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, TIMING_WORDS);
       if (Std_i != SIM_STD_NONE) {
         SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
         FollowInputs(pShared_X, Device_UL);

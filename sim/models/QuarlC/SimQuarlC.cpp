@@ -125,7 +125,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   if (SimQuarlA_NS::RxStatusRead(pShared_X, Device_UL, pParam_X, pResult_i))
     return true;
   // A TX timing port takes twelve timing words and the clock word, then the
-  // payload identifiers of each link: the first thirteen tell the standard.
+  // payload identifiers of each link: the first thirteen tell the standard,
+  // the first payload its scan and rate.
   if (Offset_UL >= TX_TIMING_0 && Offset_UL < TX_TIMING_0 + 64 && (Offset_UL - TX_TIMING_0) % 8 == 0 && Write_B) {
     const uint32_t e = (Offset_UL - TX_TIMING_0) / 8;
     uint32_t &Count_UL = pRegister_UL[(TIMING_COUNT_STORE + 4 * e) / 4];
@@ -133,8 +134,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     pRegister_UL[Offset_UL / 4] = pParam_X->Value_UL;
     if (Count_UL < 16)
       pWords_UL[Count_UL] = pParam_X->Value_UL;
-    if (++Count_UL == TIMING_WORDS) {
-      const int32_t Std_i = SimVideoStd_NS::TimingStandard(pWords_UL, pWords_UL[12]);
+    if (++Count_UL == TIMING_WORDS || Count_UL == TIMING_WORDS + 1) {
+      const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, Count_UL);
       const bool Shifted_B = (Device_X.pProperty_UL[359] & (1u << 10)) != 0;
       if (Std_i != SIM_STD_NONE && (!Shifted_B || e >= 4)) {
         SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Shifted_B ? e - 4 : e, Std_i);

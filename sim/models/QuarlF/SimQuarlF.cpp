@@ -237,13 +237,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
       pWords_UL[Count_UL] = pParam_X->Value_UL;
     ++Count_UL;
     if (Count_UL == PORT_WORDS - 1 || Count_UL == PORT_WORDS) {
-      // The payload identifier's byte 2 tells the picture's scan (bit 6) and
-      // rate (bits 0 to 3), which rows of one timing differ by.
-      const bool Payload_B = Count_UL == PORT_WORDS;
-      const uint32_t Byte2_UL = pWords_UL[13] >> 16 & 0xFF;
-      static const uint32_t RATES[16] = {0, 0, 24, 24, 48, 25, 30, 30, 48, 50, 60, 60, 0, 0, 0, 0};
-      int32_t Std_i = SimVideoStd_NS::TimingStandard(pWords_UL, pWords_UL[12], Payload_B ? static_cast<int>(Byte2_UL >> 6 & 1) : -1,
-                                                     Payload_B ? RATES[Byte2_UL & 0xF] : 0);
+      // The timing alone, then with the first payload identifier.
+      int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, Count_UL);
       if (Std_i != SIM_STD_NONE && Count_UL == PORT_WORDS)
         Std_i = PictureStandard(Std_i, pWords_UL[13]);
       if (Std_i != SIM_STD_NONE && Device_UL < SIM_STREAM_DEVICES) {

@@ -74,7 +74,7 @@ void Latch(SimShared *pShared_X, uint32_t Device_UL) {
   pRegister_UL[LATCHED_TX_CMD_EXT / 4] = Device_X.pShadow_UL[SHADOW_TX_CMD_EXT];
   if ((Device_X.pShadow_UL[SHADOW_TX_CMD_0] & CMD_CHANNEL_ENABLE) != 0 && pRegister_UL[TX_TIMING_COUNT / 4] >= 13) {
     const uint32_t *pWords_UL = &pRegister_UL[TX_TIMING_STORE / 4];
-    const int32_t Std_i = SimVideoStd_NS::TimingStandard(pWords_UL, pWords_UL[12]);
+    const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, pRegister_UL[TX_TIMING_COUNT / 4]);
     if (Std_i != SIM_STD_NONE)
       SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, 0, Std_i);
   }

@@ -79,7 +79,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   const uint32_t Offset_UL = pParam_X->Offset_UL;
   const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
   // A transmitter's timing port: twelve timing words and the clock word
-  // tell its standard; the ST 352 words that follow are kept as written.
+  // tell its standard, the first ST 352 word after them its scan and rate;
+  // the words are kept as written.
   if (Write_B && Offset_UL >= TX_TIMING_0 && Offset_UL < TX_TIMING_0 + 8 * TX_CHANNELS && Offset_UL % 8 == 0) {
     const uint32_t Tx_UL = (Offset_UL - TX_TIMING_0) / 8;
     uint32_t &Count_UL = Reg(Device_X, TIMING_COUNT_STORE + 4 * Tx_UL);
@@ -87,8 +88,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     Reg(Device_X, Offset_UL) = pParam_X->Value_UL;
     if (Count_UL < 16)
       pWords_UL[Count_UL] = pParam_X->Value_UL;
-    if (++Count_UL == TIMING_WORDS) {
-      const int32_t Std_i = SimVideoStd_NS::TimingStandard(pWords_UL, pWords_UL[12]);
+    if (++Count_UL == TIMING_WORDS || Count_UL == TIMING_WORDS + 1) {
+      const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, Count_UL);
       if (Std_i != SIM_STD_NONE) {
         SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
         SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
