@@ -47,6 +47,9 @@ constexpr const char *NODE = "kavra-quarla0";
 constexpr uint32_t STD = ZEP_VIDEOSTD_S274M_1080p_60Hz;
 constexpr uint32_t GROUPS = 4;
 constexpr double FRAME_SECONDS = 1.001 / 60.0;
+// The clock moves a frame of the streams at a time (the first ns at or
+// after its end).
+constexpr uint64_t FRAME_NS = 16683334;
 constexpr uint32_t EXTRACT_CAPACITY = 4096;
 
 std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
@@ -171,7 +174,7 @@ private:
     // The receiver takes what the transmitter plays from now on: drop
     // what it captured before, then take the looped frame.
     for (int n = 0; n < 8; ++n) {
-      SimControl_NS::AdvanceClockFrames(1);
+      SimControl_NS::AdvanceClockNs(FRAME_NS);
       void *Slot = nullptr;
       if (ZEP_LockSlotHandle(mRx, &Slot) != ZEPERR_NOERROR)
         continue;
@@ -316,7 +319,7 @@ double EmbedOneFrame(benchmark::State &State, CAncFrame &Frame_X, double *pCpu_d
   void *Slot = nullptr;
   uint32_t Lock_UL = ZEPERR_TIMEOUT;
   for (int Try_i = 0; Try_i < 4 && Lock_UL != ZEPERR_NOERROR; Try_i++) {
-    SimControl_NS::AdvanceClockFrames(1);
+    SimControl_NS::AdvanceClockNs(FRAME_NS);
     Lock_UL = ZEP_LockSlotHandle(Frame_X.mTx, &Slot);
   }
   if (Lock_UL != ZEPERR_NOERROR) {
