@@ -29,11 +29,12 @@ constexpr uint32_t GCMD_LATCH_TIME = 0x10;
 constexpr uint32_t TX_CMD_SHADOW_0 = 19;
 constexpr uint32_t DRV_CHANNEL_TYPE_12G_SDI = 9;
 constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
+constexpr uint32_t PORT_WORDS = 14;   // and the first payload identifier
 constexpr uint32_t INTEGER_CLOCK = 0x20000;
 // Global status: PCIe gen 2 with two lanes, the genlock reference present.
 constexpr uint32_t GSTS_DEFAULT = 2u << 20 | 2u << 22 | 0x400;
 // Where the model keeps the words each TX timing port received since its
-// command register was last written (14 words per TX: count, then words),
+// command register was last written (15 words per TX: count, then words),
 // and the 27 MHz time latched by the last latch command.
 constexpr uint32_t TIMING_STORE = 0xFD00;
 constexpr uint32_t LATCHED_TIME_STORE = 0xFC00;
@@ -109,19 +110,25 @@ bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGI
     return Answer(r[(LATCHED_TIME_STORE + 4) / 4]);
   if (Read_B && Offset_UL == TIME_LOW)
     return Answer(r[LATCHED_TIME_STORE / 4]);
-  // A transmitter's timing port takes twelve timing words and the clock
-  // word after its command register is written; they tell its standard.
+  // A transmitter's timing port takes twelve timing words, the clock word
+  // and the payload identifiers of its links after its command register is
+  // written: the first thirteen tell its standard, the first payload its
+  // scan and rate.
   if (!Read_B && pParam_X->Operation_UL == REGISTER_ACCESS_SET && Offset_UL >= TX_CONFIG_D_0 &&
       Offset_UL < TX_CONFIG_D_0 + 8 * CHANNELS && Offset_UL % 8 == 0) {
     const uint32_t Tx_UL = (Offset_UL - TX_CONFIG_D_0) / 8;
-    uint32_t *pStore_UL = &r[(TIMING_STORE + 4 * 14 * Tx_UL) / 4];
+    uint32_t *pStore_UL = &r[(TIMING_STORE + 4 * (1 + PORT_WORDS) * Tx_UL) / 4];
     uint32_t &Count_UL = pStore_UL[0];
     r[Offset_UL / 4] = pParam_X->Value_UL;
-    if (Count_UL < TIMING_WORDS)
+    if (Count_UL < PORT_WORDS)
       pStore_UL[1 + Count_UL] = pParam_X->Value_UL;
-    if (++Count_UL == TIMING_WORDS) {
-      const uint32_t Clock_UL = (pStore_UL[1 + 12] & INTEGER_CLOCK) ? 1 : 0;
-      const int32_t Std_i = SimVideoStd_NS::TimingStandard(&pStore_UL[1], Clock_UL);
+    if (++Count_UL == TIMING_WORDS || Count_UL == PORT_WORDS) {
+      // Of the clock word only its integer-clock bit (a cross-genlock
+      // pattern may sit beside it).
+      uint32_t pWords_UL[PORT_WORDS];
+      std::memcpy(pWords_UL, &pStore_UL[1], sizeof(pWords_UL));
+      pWords_UL[12] &= INTEGER_CLOCK;
+      const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, Count_UL);
       if (Std_i != SIM_STD_NONE) {
         SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
         SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
@@ -142,7 +149,7 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
   // A write of a TX command register starts a new timing programming.
   if (Index_UL >= TX_CMD_SHADOW_0 && Index_UL < TX_CMD_SHADOW_0 + CHANNELS)
-    r[(TIMING_STORE + 4 * 14 * (Index_UL - TX_CMD_SHADOW_0)) / 4] = 0;
+    r[(TIMING_STORE + 4 * (1 + PORT_WORDS) * (Index_UL - TX_CMD_SHADOW_0)) / 4] = 0;
   // The latch bit copies the time counter into the time registers.
   if (Index_UL == GCMD_SHADOW && (Device_X.pShadow_UL[GCMD_SHADOW] & GCMD_LATCH_TIME)) {
     const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));

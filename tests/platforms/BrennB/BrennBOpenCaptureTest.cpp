@@ -69,6 +69,10 @@ TEST_F(BrennBTest, PlayoutComesBackIntactThroughTheLoopback) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+TEST_F(BrennBTest, PlayoutRunsAtItsOwnFrameRate) {
+  ASSERT_NO_FATAL_FAILURE(ExpectPlayoutAtItsOwnFrameRate("brennb:loopback=1"));
+}
+
 TEST_F(BrennBTest, AncPacketsThroughTheSlotCallsLoopBack) {
   void *Rx = nullptr, *Tx = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenLoopbackPair("brennb:loopback=1", &Rx, &Tx, ZEP_SDI_STPROC_JOINED));

@@ -470,58 +470,6 @@ TEST(QuarlAInputAncillary, TimecodeCountsTheFramesOfEachRate) {
   }
 }
 
-// 1080p at 50 or 59.94 frames a second goes out over 3G at that rate: the
-// looped-back input shows the 3G standard and the receiver takes a frame
-// each period. (1080p at 25 and 29.97 have the same timing words; only the
-// payload identifier tells them apart.)
-TEST_F(QuarlAInputsTest, ThreeGigabitPlayoutRunsAtItsOwnFrameRate) {
-  struct Case {
-    uint32_t Std_UL, ClockDiv_UL, Interface_UL;
-    int32_t SimStd_i;     // the looped-back input's standard
-    int64_t FrameUs_LL;   // between captured frames
-  };
-  const Case CASES[] = {
-      {ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_CLOCKDIV_1001, ZEP_INTERFACE_3G_A_425_1, 20, 16683},
-      {ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_3G_A_425_1, 21, 20000},
-      {ZEP_VIDEOSTD_S274M_1080p_30Hz, ZEP_CLOCKDIV_1001, ZEP_INTERFACE_HD_292_1, 11, 33366},
-  };
-  for (const Case &C : CASES) {
-    SCOPED_TRACE(C.SimStd_i);
-    ASSERT_NO_FATAL_FAILURE(UseSet("quarla:loopback=1", 1));
-    ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
-    mRx = OpenStream(ZEP_ST_RX0);
-    mTx = OpenStream(ZEP_ST_TX0);
-    for (void *Stream : {mRx, mTx}) {
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, C.Interface_UL)) << ErrorText();
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, C.Std_UL)) << ErrorText();
-    }
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mTx, ZEP_SDI_SP_CLOCK_SYSTEM, C.ClockDiv_UL)) << ErrorText();
-    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::StartRxThenTx(mRx, mTx, 1));
-    for (uint32_t n = 0; n < 4; ++n) {
-      void *Slot = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(mTx, &Slot)) << ErrorText();
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-    }
-    int32_t Std_i = SIM_STD_NONE;
-    ASSERT_TRUE(SimControl_NS::InputStandard(Node(), 0, &Std_i));
-    EXPECT_EQ(C.SimStd_i, Std_i);
-    SimControl_NS::AdvanceClockNs(6 * static_cast<uint64_t>(C.FrameUs_LL) * 1000);
-    int64_t Previous_LL = -1;
-    for (int n = 0; n < 3; ++n) {
-      void *Slot = nullptr;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(mRx, &Slot)) << ErrorText();
-      const SLOT_VIEW V = View(Slot);
-      if (Previous_LL >= 0) {
-        EXPECT_NEAR(static_cast<double>(C.FrameUs_LL), static_cast<double>(V.Time_LL - Previous_LL), 1.0) << n;
-      }
-      Previous_LL = V.Time_LL;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
-    }
-    for (void **pStream : {&mTx, &mRx}) {
-      ZEP_StopStream(*pStream);
-      ZEP_CloseStreamHandle(*pStream);
-      *pStream = nullptr;
-    }
-    CloseBoard();
-  }
+TEST_F(QuarlAInputsTest, PlayoutRunsAtItsOwnFrameRate) {
+  ASSERT_NO_FATAL_FAILURE(ExpectPlayoutAtItsOwnFrameRate("quarla:loopback=1"));
 }

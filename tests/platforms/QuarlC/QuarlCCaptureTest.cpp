@@ -299,3 +299,7 @@ TEST_F(QuarlCCaptureTest, ApplicationPlaylistsAreCapturedInTheirField) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+TEST_F(QuarlCTest, PlayoutRunsAtItsOwnFrameRate) {
+  ASSERT_NO_FATAL_FAILURE(ExpectPlayoutAtItsOwnFrameRate("quarlc:loopback=1"));
+}

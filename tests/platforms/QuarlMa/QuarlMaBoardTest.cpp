@@ -146,3 +146,7 @@ TEST_F(QuarlMaTest, ReservationAddsTheChannelsOfTheStreamsInterface) {
     EXPECT_EQ("", HeldBy(C.Type_UL));
   }
 }
+
+TEST_F(QuarlMaTest, PlayoutRunsAtItsOwnFrameRate) {
+  ASSERT_NO_FATAL_FAILURE(ExpectPlayoutAtItsOwnFrameRate("quarlma:loopback=1"));
+}

@@ -291,6 +291,66 @@ protected:
     ASSERT_NO_FATAL_FAILURE(StartLoopbackPair(pRx, pTx, Mode_UL));
   }
 
+  // A transmitter plays at its standard's own frame rate, also where two
+  // standards share their timing words (1080p at 50 / 59.94 over 3G and at
+  // 25 / 29.97 over HD, which only the payload identifier tells apart): on
+  // board 0 of a set whose receiver 0 is looped back from transmitter 0, the
+  // input shows the transmitter's standard and the captured frames are one
+  // frame period apart.
+  void ExpectPlayoutAtItsOwnFrameRate(const std::string &Boards) {
+    struct Case {
+      uint32_t Std_UL, ClockDiv_UL, Interface_UL;
+      int32_t SimStd_i;     // the looped-back input's standard
+      int64_t FrameNs_LL;   // between captured frames
+    };
+    const Case CASES[] = {
+        {ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_CLOCKDIV_1001, ZEP_INTERFACE_3G_A_425_1, 20, 16683333},
+        {ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_3G_A_425_1, 21, 20000000},
+        {ZEP_VIDEOSTD_S274M_1080p_30Hz, ZEP_CLOCKDIV_1001, ZEP_INTERFACE_HD_292_1, 11, 33366667},
+    };
+    for (const Case &C : CASES) {
+      SCOPED_TRACE(C.SimStd_i);
+      ASSERT_NO_FATAL_FAILURE(UseSet(Boards));
+      ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+      void *Rx = OpenStream(ZEP_ST_RX0);
+      void *Tx = OpenStream(ZEP_ST_TX0);
+      ASSERT_NE(nullptr, Rx);
+      ASSERT_NE(nullptr, Tx);
+      for (void *Stream : {Rx, Tx}) {
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, C.Interface_UL)) << ErrorText();
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, C.Std_UL)) << ErrorText();
+      }
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, C.ClockDiv_UL)) << ErrorText();
+      ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::StartRxThenTx(Rx, Tx, 1));
+      for (uint32_t n = 0; n < 4; ++n) {
+        void *Slot = nullptr;
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+      }
+      int32_t Std_i = SimState_NS::SIM_STD_NONE;
+      ASSERT_TRUE(SimControl_NS::InputStandard(Node(), 0, &Std_i));
+      EXPECT_EQ(C.SimStd_i, Std_i);
+      SimControl_NS::AdvanceClockNs(6 * static_cast<uint64_t>(C.FrameNs_LL));
+      int64_t Previous_LL = -1;
+      for (int n = 0; n < 3; ++n) {
+        void *Slot = nullptr;
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+        int64_t Us_LL = 0;
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Us_LL)) << ErrorText();
+        if (Previous_LL >= 0) {
+          EXPECT_NEAR(static_cast<double>(C.FrameNs_LL) / 1000, static_cast<double>(Us_LL - Previous_LL), 1.0) << n;
+        }
+        Previous_LL = Us_LL;
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+      }
+      for (void *Stream : {Tx, Rx}) {
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Stream));
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+      }
+      CloseBoard();
+    }
+  }
+
   void *mBoard = nullptr;
   void *mBoard2 = nullptr;
 
