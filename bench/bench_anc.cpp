@@ -49,7 +49,7 @@ constexpr uint32_t GROUPS = 4;
 constexpr double FRAME_SECONDS = 1.001 / 60.0;
 // The clock moves a frame of the streams at a time (the first ns at or
 // after its end).
-constexpr uint64_t FRAME_NS = 16683334;
+constexpr uint64_t FRAME_NS = (1001ull * 1000000000ull + 59999) / 60000;
 constexpr uint32_t EXTRACT_CAPACITY = 4096;
 
 std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }

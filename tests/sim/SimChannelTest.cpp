@@ -762,7 +762,7 @@ TEST(SimVideoStdTest, TimingPortGivesTheStandardsRateAndScan) {
     uint32_t pWords_UL[14] = {};
     for (int Word_i = 0; Word_i < 12; Word_i++)
       pWords_UL[Word_i] = static_cast<uint32_t>(SDI_GetVtcProg(Std_E, Word_i));
-    pWords_UL[12] = Want_X.Clock1001_B && Std_i != 7 && Std_i != 8 ? 0 : 0x20000;
+    pWords_UL[12] = Want_X.Clock1001_B && !SDI_IsNtsc(Std_E) ? 0 : 0x20000;
     _SDI_SMPTE_PARAM Param_X = {};
     Param_X.VideoStd_E = Std_E;
     Param_X.TenBit_B = 1;
