@@ -230,13 +230,13 @@ void display(const StreamInfo &s, const std::string &p) {
 // The technology texts print only the alternative that belongs to their
 // technology; a record whose alternative does not match prints nothing.
 std::string sdi_detected_channel_to_string(const StreamInfo &s, const std::string &p) {
-  const auto *d = s.detected ? std::get_if<SdiDetectedInformation>(&*s.detected) : nullptr;
-  if (!d)
+  if (!s.detected || !std::holds_alternative<SdiDetectedInformation>(*s.detected))
     return {};
+  const SdiDetectedInformation &d = get_sdi_detected_information(s);
   std::ostringstream text;
-  text << p << name_of_enum(d->video_standard) << "\n";
-  text << p << name_of_enum(d->interface) << "\n";
-  text << p << name_of_enum(d->clock_divisor) << "\n";
+  text << p << name_of_enum(d.video_standard) << "\n";
+  text << p << name_of_enum(d.interface) << "\n";
+  text << p << name_of_enum(d.clock_divisor) << "\n";
   return text.str();
 }
 

@@ -6,6 +6,7 @@
 #include "records.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -75,5 +76,53 @@ bool is_sdi_channel(ZEP_CHANNELTYPE type, ZEP_CHANNEL_MODE mode);
 bool is_dv_channel(ZEP_CHANNELTYPE type);
 bool is_asi_channel(ZEP_CHANNELTYPE type, ZEP_CHANNEL_MODE mode);
 bool is_ip_channel(ZEP_CHANNELTYPE type, ZEP_CHANNEL_MODE mode);
+
+// The parts of one channel's record. index and base name the open stream
+// found on the channel (Board::Hidden::get_stream_index_and_base); a read
+// "with detection" gives the value found on the incoming signal, one without
+// gives the stream's own. Each technology record is read whole before it is
+// stored, so a failing read leaves the earlier value of that part in place.
+// An input's signal and its SDI values detected by the connector.
+void fill_rx_channel_information(Wrapper::Board &board, StreamInfo &record);
+// An input's stream: its common values, its own technology values and the
+// DV, ASI or IP values it detects.
+void fill_rx_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
+// An output's stream: its common values, the output's mode from the stream's
+// clock system, and its own technology values.
+void fill_tx_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
+// The values common to every stream, stored one by one as they are read.
+void fill_started_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
+void fill_rx_sdi_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
+void fill_rx_dv_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
+void fill_rx_asi_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
+void fill_rx_ip_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
+void fill_tx_sdi_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
+void fill_tx_dv_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
+void fill_tx_asi_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
+void fill_tx_ip_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
+void fill_rx_sdi_channel_information(Wrapper::BoardComponents::RxSdiConnector &connector, StreamInfo &record);
+SdiDetectedInformation get_sdi_board_detected_information(Wrapper::BoardComponents::RxSdiConnector &connector,
+                                                          const StreamInfo &record);
+// The record's detected SDI values; they must be there (std::bad_optional_access
+// or std::bad_variant_access otherwise).
+const SdiDetectedInformation &get_sdi_detected_information(const StreamInfo &record);
+DvInformation get_dv_detected_information(Wrapper::Board &board, uint64_t index, uint64_t base,
+                                          const StreamInfo &record);
+AsiInformation get_asi_detected_information(Wrapper::Board &board, uint64_t index, uint64_t base,
+                                            const StreamInfo &record);
+IpDetectedInformation get_ip_detected_information(Wrapper::Board &board, uint64_t index, uint64_t base,
+                                                  const StreamInfo &record);
+// No board-level detection of an IP input: all zero, the pointer unread.
+IpDetectedInformation get_ip_board_detected_information(void *board, const StreamInfo &record);
+SdiStartedInformation get_sdi_started_information(Wrapper::Board &board, uint64_t index, uint64_t base,
+                                                  const StreamInfo &record);
+DvInformation get_dv_started_information(Wrapper::Board &board, uint64_t index, uint64_t base,
+                                         const StreamInfo &record);
+AsiInformation get_asi_started_information(Wrapper::Board &board, uint64_t index, uint64_t base,
+                                           const StreamInfo &record);
+// Read whole, stored by the caller only when every read succeeded. The
+// connector values of inputs beyond those the board properties name stay 0.
+IpStartedInformation get_ip_started_information(Wrapper::Board &board, uint64_t index, uint64_t base,
+                                                const StreamInfo &record);
 
 } // namespace Trelvane::TroubleShooter::Information

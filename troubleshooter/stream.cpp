@@ -19,230 +19,30 @@ using Wrapper::Board;
 
 namespace {
 
-// Reads of one open stream, by its record index and base.
-class StreamReader {
-public:
-  StreamReader(Board &board, uint64_t index, uint64_t base) : hidden_(board), index_(index), base_(base) {}
-  uint32_t get(unsigned long id, bool detect = false) const {
-    return static_cast<uint32_t>(hidden_.get_stream_property(index_, base_, id, detect));
-  }
+// One property of the open stream found at index and base: with detect, the
+// value found on the incoming signal; without, the stream's own.
+uint32_t stream_property(Board &board, uint64_t index, uint64_t base, unsigned long id, bool detect) {
+  return static_cast<uint32_t>(Board::Hidden(board).get_stream_property(index, base, id, detect));
+}
 
-private:
-  Board::Hidden hidden_;
-  uint64_t index_;
-  uint64_t base_;
-};
-
-DvInformation read_dv(const StreamReader &stream, bool detect) {
+DvInformation read_dv(Board &board, uint64_t index, uint64_t base, bool detect) {
   DvInformation dv;
-  dv.active_width = stream.get(ZEP_DV_SP_ACTIVE_WIDTH, detect);
-  dv.active_height = stream.get(ZEP_DV_SP_ACTIVE_HEIGHT, detect);
-  dv.refresh_rate = stream.get(ZEP_DV_SP_REFRESH_RATE, detect);
-  dv.interlaced = stream.get(ZEP_DV_SP_INTERLACED, detect) != 0;
-  dv.pixel_clock = stream.get(ZEP_DV_SP_PIXEL_CLOCK, detect);
-  dv.color_space = stream.get(ZEP_DV_SP_CS, detect);
-  dv.cable_bit_sampling = stream.get(ZEP_DV_SP_CABLE_BIT_SAMPLING, detect);
+  dv.active_width = stream_property(board, index, base, ZEP_DV_SP_ACTIVE_WIDTH, detect);
+  dv.active_height = stream_property(board, index, base, ZEP_DV_SP_ACTIVE_HEIGHT, detect);
+  dv.refresh_rate = stream_property(board, index, base, ZEP_DV_SP_REFRESH_RATE, detect);
+  dv.interlaced = stream_property(board, index, base, ZEP_DV_SP_INTERLACED, detect) != 0;
+  dv.pixel_clock = stream_property(board, index, base, ZEP_DV_SP_PIXEL_CLOCK, detect);
+  dv.color_space = stream_property(board, index, base, ZEP_DV_SP_CS, detect);
+  dv.cable_bit_sampling = stream_property(board, index, base, ZEP_DV_SP_CABLE_BIT_SAMPLING, detect);
   return dv;
 }
 
-AsiInformation read_asi(const StreamReader &stream, bool detect) {
+AsiInformation read_asi(Board &board, uint64_t index, uint64_t base, bool detect) {
   AsiInformation asi;
-  asi.bitrate = stream.get(ZEP_ASI_SP_BITRATE, detect);
-  asi.packet_type = stream.get(ZEP_ASI_SP_PACKET_TYPE, detect);
-  asi.buffer_size = stream.get(ZEP_ASI_SP_BUFFER_SIZE, detect);
+  asi.bitrate = stream_property(board, index, base, ZEP_ASI_SP_BITRATE, detect);
+  asi.packet_type = stream_property(board, index, base, ZEP_ASI_SP_PACKET_TYPE, detect);
+  asi.buffer_size = stream_property(board, index, base, ZEP_ASI_SP_BUFFER_SIZE, detect);
   return asi;
-}
-
-SdiStartedInformation read_sdi(const StreamReader &stream) {
-  SdiStartedInformation sdi;
-  sdi.clock_system = stream.get(ZEP_SDI_SP_CLOCK_SYSTEM);
-  sdi.video_standard = stream.get(ZEP_SDI_SP_VIDEO_STANDARD);
-  sdi.interface = stream.get(ZEP_SDI_SP_INTERFACE);
-  sdi.tx_genlock = stream.get(ZEP_SDI_SP_TX_GENLOCK) != 0;
-  return sdi;
-}
-
-IpStartedInformation read_ip(Board &board, const StreamReader &stream, const StreamInfo &info) {
-  IpStartedInformation ip;
-  if (info.direction == RX) {
-    // The connector values of inputs beyond those the board properties
-    // name stay 0; the stream's own values are read as for any input.
-    Wrapper::BoardComponents::RxConnector &rx = board.rx(info.channel_index);
-    if (info.channel_index < Wrapper::BoardComponents::kRxIpConnectorsWithProperties && rx.has_ip()) {
-      Wrapper::BoardComponents::RxIpConnector &connector = rx.ip();
-      ip.udp_port = connector.udp_port();
-      ip.sps_udp_port = connector.sps_udp_port();
-      ip.ssrc = connector.ssrc();
-      ip.audio_ssrc = connector.audio_ssrc();
-      ip.audio_udp_port = connector.audio_udp_port();
-      ip.sps_audio_udp_port = connector.sps_audio_udp_port();
-      ip.anc_ssrc = connector.anc_ssrc();
-      ip.anc_udp_port = connector.anc_udp_port();
-      ip.sps_anc_udp_port = connector.sps_anc_udp_port();
-    }
-    ip.sps_video_delay = stream.get(ZEP_IP_BRD_SP_SPS_VIDEO_DELAY);
-    ip.ip_src = stream.get(ZEP_IP_BRD_SP_IP_SRC);
-    ip.audio_ip_dst = stream.get(ZEP_IP_BRD_SP_AUDIO_IP_DST);
-    ip.audio_ip_src = stream.get(ZEP_IP_BRD_SP_AUDIO_IP_SRC);
-    ip.anc_ip_dst = stream.get(ZEP_IP_BRD_SP_ANC_IP_DST);
-    ip.anc_ip_src = stream.get(ZEP_IP_BRD_SP_ANC_IP_SRC);
-    ip.filtering_mask = stream.get(ZEP_IP_BRD_SP_FILTERING_MASK);
-    ip.filtering_mask_audio = stream.get(ZEP_IP_BRD_SP_FILTERING_MASK_AUDIO);
-    ip.filtering_mask_anc = stream.get(ZEP_IP_BRD_SP_FILTERING_MASK_ANC);
-    ip.audio_datagram_count = stream.get(ZEP_IP_BRD_SP_AUDIO_DATAGRAM_COUNT);
-    ip.audio_pit_max = stream.get(ZEP_IP_BRD_SP_AUDIO_PIT_MAX);
-    ip.anc_datagram_count = stream.get(ZEP_IP_BRD_SP_ANC_DATAGRAM_COUNT);
-    ip.anc_pit_max = stream.get(ZEP_IP_BRD_SP_ANC_PIT_MAX);
-    ip.pit_max = stream.get(ZEP_IP_BRD_SP_PIT_MAX);
-    ip.datagram_count = stream.get(ZEP_IP_BRD_SP_DATAGRAM_COUNT);
-    ip.sps_ip_src = stream.get(ZEP_IP_BRD_SP_SPS_IP_SRC);
-    ip.sps_audio_ip_dst = stream.get(ZEP_IP_BRD_SP_SPS_AUDIO_IP_DST);
-    ip.sps_audio_ip_src = stream.get(ZEP_IP_BRD_SP_SPS_AUDIO_IP_SRC);
-    ip.sps_anc_ip_dst = stream.get(ZEP_IP_BRD_SP_SPS_ANC_IP_DST);
-    ip.sps_anc_ip_src = stream.get(ZEP_IP_BRD_SP_SPS_ANC_IP_SRC);
-    ip.sps_filtering_mask = stream.get(ZEP_IP_BRD_SP_SPS_FILTERING_MASK);
-    ip.sps_filtering_mask_audio = stream.get(ZEP_IP_BRD_SP_SPS_FILTERING_MASK_AUDIO);
-    ip.sps_filtering_mask_anc = stream.get(ZEP_IP_BRD_SP_SPS_FILTERING_MASK_ANC);
-    ip.sps_audio_datagram_count = stream.get(ZEP_IP_BRD_SP_SPS_AUDIO_DATAGRAM_COUNT);
-    ip.sps_audio_pit_max = stream.get(ZEP_IP_BRD_SP_SPS_AUDIO_PIT_MAX);
-    ip.sps_anc_datagram_count = stream.get(ZEP_IP_BRD_SP_SPS_ANC_DATAGRAM_COUNT);
-    ip.sps_anc_pit_max = stream.get(ZEP_IP_BRD_SP_SPS_ANC_PIT_MAX);
-    ip.sps_pit_max = stream.get(ZEP_IP_BRD_SP_SPS_PIT_MAX);
-    ip.sps_datagram_count = stream.get(ZEP_IP_BRD_SP_SPS_DATAGRAM_COUNT);
-  } else {
-    ip.tx_ssrc = stream.get(ZEP_IP_BRD_SP_SSRC);
-    ip.tx_audio_ssrc = stream.get(ZEP_IP_BRD_SP_AUDIO_SSRC);
-    ip.tx_anc_ssrc = stream.get(ZEP_IP_BRD_SP_ANC_SSRC);
-    ip.mac_dst_lsw = stream.get(ZEP_IP_BRD_SP_MAC_DST_LSW);
-    ip.mac_dst_msw = stream.get(ZEP_IP_BRD_SP_MAC_DST_MSW);
-    ip.udp_port_dst = stream.get(ZEP_IP_BRD_SP_UDP_PORT_DST);
-    ip.udp_port_src = stream.get(ZEP_IP_BRD_SP_UDP_PORT_SRC);
-    ip.audio_udp_port_dst = stream.get(ZEP_IP_BRD_SP_AUDIO_UDP_PORT_DST);
-    ip.audio_udp_port_src = stream.get(ZEP_IP_BRD_SP_AUDIO_UDP_PORT_SRC);
-    ip.anc_udp_port_dst = stream.get(ZEP_IP_BRD_SP_ANC_UDP_PORT_DST);
-    ip.anc_udp_port_src = stream.get(ZEP_IP_BRD_SP_ANC_UDP_PORT_SRC);
-    ip.sps_mac_dst_lsw = stream.get(ZEP_IP_BRD_SP_SPS_MAC_DST_LSW);
-    ip.sps_mac_dst_msw = stream.get(ZEP_IP_BRD_SP_SPS_MAC_DST_MSW);
-    ip.sps_udp_port_dst = stream.get(ZEP_IP_BRD_SP_SPS_UDP_PORT_DST);
-    ip.sps_udp_port_src = stream.get(ZEP_IP_BRD_SP_SPS_UDP_PORT_SRC);
-    ip.sps_audio_udp_port_dst = stream.get(ZEP_IP_BRD_SP_SPS_AUDIO_UDP_PORT_DST);
-    ip.sps_audio_udp_port_src = stream.get(ZEP_IP_BRD_SP_SPS_AUDIO_UDP_PORT_SRC);
-    ip.sps_anc_udp_port_dst = stream.get(ZEP_IP_BRD_SP_SPS_ANC_UDP_PORT_DST);
-    ip.sps_anc_udp_port_src = stream.get(ZEP_IP_BRD_SP_SPS_ANC_UDP_PORT_SRC);
-    ip.traffic_shaping_mode = stream.get(ZEP_ST2110_20_SP_TRAFFIC_SHAPING_MODE);
-    ip.tr_offset = stream.get(ZEP_ST2110_20_SP_TR_OFFSET);
-    ip.audio_onboard_buffer_sample_filling = stream.get(ZEP_ST2110_30_SP_ONBOARDBUFFER_SAMPLE_FILLING);
-  }
-  ip.sps_enabled = stream.get(ZEP_IP_BRD_SP_SPS_ENABLED);
-  ip.tos = stream.get(ZEP_IP_BRD_SP_TOS);
-  ip.ttl = stream.get(ZEP_IP_BRD_SP_TTL);
-  ip.anc_ttl = stream.get(ZEP_IP_BRD_SP_ANC_TTL);
-  ip.audio_ttl = stream.get(ZEP_IP_BRD_SP_AUDIO_TTL);
-  ip.ip_dst = stream.get(ZEP_IP_BRD_SP_IP_DST);
-  ip.video_rtp_payload_type = stream.get(ZEP_IP_BRD_SP_VIDEO_RTP_PAYLOAD_TYPE);
-  ip.audio_rtp_payload_type = stream.get(ZEP_IP_BRD_SP_AUDIO_RTP_PAYLOAD_TYPE);
-  ip.anc_rtp_payload_type = stream.get(ZEP_IP_BRD_SP_ANC_RTP_PAYLOAD_TYPE);
-  ip.sps_tos = stream.get(ZEP_IP_BRD_SP_SPS_TOS);
-  ip.sps_ttl = stream.get(ZEP_IP_BRD_SP_SPS_TTL);
-  ip.sps_anc_ttl = stream.get(ZEP_IP_BRD_SP_SPS_ANC_TTL);
-  ip.sps_audio_ttl = stream.get(ZEP_IP_BRD_SP_SPS_AUDIO_TTL);
-  ip.sps_ip_dst = stream.get(ZEP_IP_BRD_SP_SPS_IP_DST);
-  ip.sps_video_rtp_payload_type = stream.get(ZEP_IP_BRD_SP_SPS_VIDEO_RTP_PAYLOAD_TYPE);
-  ip.sps_audio_rtp_payload_type = stream.get(ZEP_IP_BRD_SP_SPS_AUDIO_RTP_PAYLOAD_TYPE);
-  ip.sps_anc_rtp_payload_type = stream.get(ZEP_IP_BRD_SP_SPS_ANC_RTP_PAYLOAD_TYPE);
-  ip.video_standard = stream.get(ZEP_ST2110_20_SP_VIDEO_STANDARD);
-  ip.sampling = stream.get(ZEP_ST2110_20_SP_SAMPLING);
-  ip.depth = stream.get(ZEP_ST2110_20_SP_DEPTH);
-  ip.audio_format = stream.get(ZEP_ST2110_30_SP_FORMAT);
-  ip.audio_sampling_rate = stream.get(ZEP_ST2110_30_SP_SAMPLING_RATE);
-  ip.audio_nb_channels = stream.get(ZEP_ST2110_30_SP_NB_CHANNELS);
-  ip.audio_packet_time = stream.get(ZEP_ST2110_30_SP_PACKET_TIME);
-  return ip;
-}
-
-void fill_started(Board &board, const StreamReader &stream, StreamInfo &info) {
-  info.started.emplace();
-  StartedInformation &st = *info.started;
-  const bool rx = info.direction == RX;
-  st.slots_dropped = stream.get(ZEP_CORE_SP_SLOTS_DROPPED);
-  if (rx) {
-    st.slots_dropped_not_available = stream.get(ZEP_CORE_SP_SLOTS_DROPPED_NOT_AVAILABLE);
-    st.slots_dropped_discarded = stream.get(ZEP_CORE_SP_SLOTS_DROPPED_DISCARDED);
-    st.slots_dropped_bandwidth = stream.get(ZEP_CORE_SP_SLOTS_DROPPED_BANDWIDTH);
-    st.slots_dropped_corrupted = stream.get(ZEP_CORE_SP_SLOTS_DROPPED_CORRUPTED_BUFFER);
-    st.is_dropping = board.rx(info.channel_index).overrun();
-  } else {
-    st.is_dropping = board.tx(info.channel_index).underrun();
-  }
-  st.transfer_scheme = stream.get(ZEP_CORE_SP_TRANSFER_SCHEME);
-  st.io_timeout = stream.get(ZEP_CORE_SP_IO_TIMEOUT);
-  st.buffer_queue_depth = stream.get(ZEP_CORE_SP_BUFFERQUEUE_DEPTH);
-  st.buffer_queue_filling = stream.get(ZEP_CORE_SP_BUFFERQUEUE_FILLING);
-  if (!rx) {
-    st.buffer_queue_preload = stream.get(ZEP_CORE_SP_BUFFERQUEUE_PRELOAD);
-    st.onboard_buffer_depth = stream.get(ZEP_CORE_SP_ONBOARDBUFFER_DEPTH);
-    st.onboard_buffer_filling = stream.get(ZEP_CORE_SP_ONBOARDBUFFER_FILLING);
-  }
-  st.buffer_packing = stream.get(ZEP_CORE_SP_BUFFER_PACKING);
-  st.field_mode = stream.get(ZEP_CORE_SP_FIELD_MODE) != 0;
-  st.field_merge = stream.get(ZEP_CORE_SP_FIELD_MERGE) != 0;
-  st.line_padding = stream.get(ZEP_CORE_SP_LINE_PADDING);
-  st.low_latency_mode = stream.get(ZEP_CORE_SP_LOWLATENCY_MODE);
-}
-
-void fill_rx_signal(Board &board, StreamInfo &info) {
-  Wrapper::BoardComponents::RxConnector &rx = board.rx(info.channel_index);
-  info.signal_present = rx.signal_present();
-  if (info.signal_present && is_sdi_channel(info.channel_type, info.channel_mode) && rx.has_sdi()) {
-    Wrapper::BoardComponents::RxSdiConnector &sdi = rx.sdi();
-    SdiDetectedInformation detected;
-    detected.clock_divisor = sdi.clock_divisor();
-    detected.video_standard = sdi.video_standard();
-    detected.interface = sdi.interface();
-    info.detected = detected;
-  }
-}
-
-void fill_rx_stream(Board &board, const StreamReader &stream, StreamInfo &info) {
-  fill_started(board, stream, info);
-  if (is_sdi_channel(info.channel_type, info.channel_mode)) {
-    info.started->technology = read_sdi(stream);
-  } else if (is_dv_channel(info.channel_type)) {
-    DvInformation detected = read_dv(stream, true);
-    info.detected = detected;
-    info.started->technology = read_dv(stream, false);
-  } else if (is_asi_channel(info.channel_type, info.channel_mode)) {
-    AsiInformation detected = read_asi(stream, true);
-    info.detected = detected;
-    info.started->technology = read_asi(stream, false);
-  } else if (is_ip_channel(info.channel_type, info.channel_mode)) {
-    IpDetectedInformation detected;
-    detected.video_standard = stream.get(ZEP_ST2110_20_SP_VIDEO_STANDARD, true);
-    detected.sampling = stream.get(ZEP_ST2110_20_SP_SAMPLING, true);
-    detected.depth = stream.get(ZEP_ST2110_20_SP_DEPTH, true);
-    info.detected = detected;
-    info.started->technology = read_ip(board, stream, info);
-  }
-}
-
-void fill_tx_stream(Board &board, const StreamReader &stream, StreamInfo &info) {
-  fill_started(board, stream, info);
-  // A plain ASI output is ASI whatever its stream says; the SDI-or-ASI ones
-  // take their mode from the stream's clock system.
-  if (info.channel_type != ZEP_CHNTYPE_ASI) {
-    try {
-      info.channel_mode = stream.get(ZEP_SDI_SP_CLOCK_SYSTEM) > 1 ? ZEP_CHANNEL_MODE_ASI : ZEP_CHANNEL_MODE_SDI;
-    } catch (const ApiException &) {
-    }
-  }
-  if (is_sdi_channel(info.channel_type, info.channel_mode))
-    info.started->technology = read_sdi(stream);
-  else if (is_dv_channel(info.channel_type))
-    info.started->technology = read_dv(stream, false);
-  else if (is_asi_channel(info.channel_type, info.channel_mode))
-    info.started->technology = read_asi(stream, false);
-  else if (is_ip_channel(info.channel_type, info.channel_mode))
-    info.started->technology = read_ip(board, stream, info);
 }
 
 } // namespace
@@ -307,6 +107,273 @@ std::vector<ZEP_STREAMTYPE> get_possible_stream_types(const std::pair<ChannelDir
   return row == table.end() ? std::vector<ZEP_STREAMTYPE>() : row->second;
 }
 
+void fill_rx_channel_information(Board &board, StreamInfo &record) {
+  Wrapper::BoardComponents::RxConnector &rx = board.rx(record.channel_index);
+  record.signal_present = rx.signal_present();
+  // An input of the SDI class without its SDI part has nothing to detect.
+  if (record.signal_present && is_sdi_channel(record.channel_type, record.channel_mode) && rx.has_sdi())
+    fill_rx_sdi_channel_information(rx.sdi(), record);
+}
+
+void fill_rx_sdi_channel_information(Wrapper::BoardComponents::RxSdiConnector &connector, StreamInfo &record) {
+  record.detected = get_sdi_board_detected_information(connector, record);
+}
+
+SdiDetectedInformation get_sdi_board_detected_information(Wrapper::BoardComponents::RxSdiConnector &connector,
+                                                          const StreamInfo &) {
+  SdiDetectedInformation detected;
+  detected.clock_divisor = connector.clock_divisor();
+  detected.video_standard = connector.video_standard();
+  detected.interface = connector.interface();
+  return detected;
+}
+
+const SdiDetectedInformation &get_sdi_detected_information(const StreamInfo &record) {
+  return std::get<SdiDetectedInformation>(record.detected.value());
+}
+
+void fill_started_channel_information(Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
+  record.started.emplace();
+  StartedInformation &st = *record.started;
+  auto get = [&](unsigned long id) { return stream_property(board, index, base, id, false); };
+  const bool rx = record.direction == RX;
+  st.slots_dropped = get(ZEP_CORE_SP_SLOTS_DROPPED);
+  if (rx) {
+    st.slots_dropped_not_available = get(ZEP_CORE_SP_SLOTS_DROPPED_NOT_AVAILABLE);
+    st.slots_dropped_discarded = get(ZEP_CORE_SP_SLOTS_DROPPED_DISCARDED);
+    st.slots_dropped_bandwidth = get(ZEP_CORE_SP_SLOTS_DROPPED_BANDWIDTH);
+    st.slots_dropped_corrupted = get(ZEP_CORE_SP_SLOTS_DROPPED_CORRUPTED_BUFFER);
+    st.is_dropping = board.rx(record.channel_index).overrun();
+  } else {
+    st.is_dropping = board.tx(record.channel_index).underrun();
+  }
+  st.transfer_scheme = get(ZEP_CORE_SP_TRANSFER_SCHEME);
+  st.io_timeout = get(ZEP_CORE_SP_IO_TIMEOUT);
+  st.buffer_queue_depth = get(ZEP_CORE_SP_BUFFERQUEUE_DEPTH);
+  st.buffer_queue_filling = get(ZEP_CORE_SP_BUFFERQUEUE_FILLING);
+  if (!rx) {
+    st.buffer_queue_preload = get(ZEP_CORE_SP_BUFFERQUEUE_PRELOAD);
+    st.onboard_buffer_depth = get(ZEP_CORE_SP_ONBOARDBUFFER_DEPTH);
+    st.onboard_buffer_filling = get(ZEP_CORE_SP_ONBOARDBUFFER_FILLING);
+  }
+  st.buffer_packing = get(ZEP_CORE_SP_BUFFER_PACKING);
+  st.field_mode = get(ZEP_CORE_SP_FIELD_MODE) != 0;
+  st.field_merge = get(ZEP_CORE_SP_FIELD_MERGE) != 0;
+  st.line_padding = get(ZEP_CORE_SP_LINE_PADDING);
+  st.low_latency_mode = get(ZEP_CORE_SP_LOWLATENCY_MODE);
+}
+
+void fill_rx_channel_information(Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
+  fill_started_channel_information(board, index, base, record);
+  if (is_sdi_channel(record.channel_type, record.channel_mode))
+    fill_rx_sdi_channel_information(board, index, base, record);
+  else if (is_dv_channel(record.channel_type))
+    fill_rx_dv_channel_information(board, index, base, record);
+  else if (is_asi_channel(record.channel_type, record.channel_mode))
+    fill_rx_asi_channel_information(board, index, base, record);
+  else if (is_ip_channel(record.channel_type, record.channel_mode))
+    fill_rx_ip_channel_information(board, index, base, record);
+}
+
+void fill_tx_channel_information(Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
+  fill_started_channel_information(board, index, base, record);
+  // A plain ASI output is ASI whatever its stream says; the SDI-or-ASI ones
+  // take their mode from the stream's clock system.
+  if (record.channel_type != ZEP_CHNTYPE_ASI) {
+    try {
+      record.channel_mode = stream_property(board, index, base, ZEP_SDI_SP_CLOCK_SYSTEM, false) > 1
+                                ? ZEP_CHANNEL_MODE_ASI
+                                : ZEP_CHANNEL_MODE_SDI;
+    } catch (const ApiException &) {
+    }
+  }
+  if (is_sdi_channel(record.channel_type, record.channel_mode))
+    fill_tx_sdi_channel_information(board, index, base, record);
+  else if (is_dv_channel(record.channel_type))
+    fill_tx_dv_channel_information(board, index, base, record);
+  else if (is_asi_channel(record.channel_type, record.channel_mode))
+    fill_tx_asi_channel_information(board, index, base, record);
+  else if (is_ip_channel(record.channel_type, record.channel_mode))
+    fill_tx_ip_channel_information(board, index, base, record);
+}
+
+// Inputs: the stream's own values, and for DV, ASI and IP the values the
+// stream detects on the incoming signal (an SDI input's come from its
+// connector, whether or not a stream runs).
+void fill_rx_sdi_channel_information(Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
+  record.started->technology = get_sdi_started_information(board, index, base, record);
+}
+
+void fill_rx_dv_channel_information(Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
+  record.detected = get_dv_detected_information(board, index, base, record);
+  record.started->technology = get_dv_started_information(board, index, base, record);
+}
+
+void fill_rx_asi_channel_information(Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
+  record.detected = get_asi_detected_information(board, index, base, record);
+  record.started->technology = get_asi_started_information(board, index, base, record);
+}
+
+void fill_rx_ip_channel_information(Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
+  record.detected = get_ip_detected_information(board, index, base, record);
+  record.started->technology = get_ip_started_information(board, index, base, record);
+}
+
+// Outputs: the stream's own values only.
+void fill_tx_sdi_channel_information(Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
+  record.started->technology = get_sdi_started_information(board, index, base, record);
+}
+
+void fill_tx_dv_channel_information(Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
+  record.started->technology = get_dv_started_information(board, index, base, record);
+}
+
+void fill_tx_asi_channel_information(Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
+  record.started->technology = get_asi_started_information(board, index, base, record);
+}
+
+void fill_tx_ip_channel_information(Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
+  record.started->technology = get_ip_started_information(board, index, base, record);
+}
+
+DvInformation get_dv_detected_information(Board &board, uint64_t index, uint64_t base, const StreamInfo &) {
+  return read_dv(board, index, base, true);
+}
+
+AsiInformation get_asi_detected_information(Board &board, uint64_t index, uint64_t base, const StreamInfo &) {
+  return read_asi(board, index, base, true);
+}
+
+IpDetectedInformation get_ip_detected_information(Board &board, uint64_t index, uint64_t base,
+                                                  const StreamInfo &) {
+  IpDetectedInformation detected;
+  detected.video_standard = stream_property(board, index, base, ZEP_ST2110_20_SP_VIDEO_STANDARD, true);
+  detected.sampling = stream_property(board, index, base, ZEP_ST2110_20_SP_SAMPLING, true);
+  detected.depth = stream_property(board, index, base, ZEP_ST2110_20_SP_DEPTH, true);
+  return detected;
+}
+
+IpDetectedInformation get_ip_board_detected_information(void *, const StreamInfo &) { return {}; }
+
+SdiStartedInformation get_sdi_started_information(Board &board, uint64_t index, uint64_t base,
+                                                  const StreamInfo &) {
+  auto get = [&](unsigned long id) { return stream_property(board, index, base, id, false); };
+  SdiStartedInformation sdi;
+  sdi.clock_system = get(ZEP_SDI_SP_CLOCK_SYSTEM);
+  sdi.video_standard = get(ZEP_SDI_SP_VIDEO_STANDARD);
+  sdi.interface = get(ZEP_SDI_SP_INTERFACE);
+  sdi.tx_genlock = get(ZEP_SDI_SP_TX_GENLOCK) != 0;
+  return sdi;
+}
+
+DvInformation get_dv_started_information(Board &board, uint64_t index, uint64_t base, const StreamInfo &) {
+  return read_dv(board, index, base, false);
+}
+
+AsiInformation get_asi_started_information(Board &board, uint64_t index, uint64_t base, const StreamInfo &) {
+  return read_asi(board, index, base, false);
+}
+
+IpStartedInformation get_ip_started_information(Board &board, uint64_t index, uint64_t base,
+                                                const StreamInfo &record) {
+  auto get = [&](unsigned long id) { return stream_property(board, index, base, id, false); };
+  IpStartedInformation ip;
+  if (record.direction == RX) {
+    // The connector values of inputs beyond those the board properties
+    // name stay 0; the stream's own values are read as for any input.
+    Wrapper::BoardComponents::RxConnector &rx = board.rx(record.channel_index);
+    if (record.channel_index < Wrapper::BoardComponents::kRxIpConnectorsWithProperties && rx.has_ip()) {
+      Wrapper::BoardComponents::RxIpConnector &connector = rx.ip();
+      ip.udp_port = connector.udp_port();
+      ip.sps_udp_port = connector.sps_udp_port();
+      ip.ssrc = connector.ssrc();
+      ip.audio_ssrc = connector.audio_ssrc();
+      ip.audio_udp_port = connector.audio_udp_port();
+      ip.sps_audio_udp_port = connector.sps_audio_udp_port();
+      ip.anc_ssrc = connector.anc_ssrc();
+      ip.anc_udp_port = connector.anc_udp_port();
+      ip.sps_anc_udp_port = connector.sps_anc_udp_port();
+    }
+    ip.sps_video_delay = get(ZEP_IP_BRD_SP_SPS_VIDEO_DELAY);
+    ip.ip_src = get(ZEP_IP_BRD_SP_IP_SRC);
+    ip.audio_ip_dst = get(ZEP_IP_BRD_SP_AUDIO_IP_DST);
+    ip.audio_ip_src = get(ZEP_IP_BRD_SP_AUDIO_IP_SRC);
+    ip.anc_ip_dst = get(ZEP_IP_BRD_SP_ANC_IP_DST);
+    ip.anc_ip_src = get(ZEP_IP_BRD_SP_ANC_IP_SRC);
+    ip.filtering_mask = get(ZEP_IP_BRD_SP_FILTERING_MASK);
+    ip.filtering_mask_audio = get(ZEP_IP_BRD_SP_FILTERING_MASK_AUDIO);
+    ip.filtering_mask_anc = get(ZEP_IP_BRD_SP_FILTERING_MASK_ANC);
+    ip.audio_datagram_count = get(ZEP_IP_BRD_SP_AUDIO_DATAGRAM_COUNT);
+    ip.audio_pit_max = get(ZEP_IP_BRD_SP_AUDIO_PIT_MAX);
+    ip.anc_datagram_count = get(ZEP_IP_BRD_SP_ANC_DATAGRAM_COUNT);
+    ip.anc_pit_max = get(ZEP_IP_BRD_SP_ANC_PIT_MAX);
+    ip.pit_max = get(ZEP_IP_BRD_SP_PIT_MAX);
+    ip.datagram_count = get(ZEP_IP_BRD_SP_DATAGRAM_COUNT);
+    ip.sps_ip_src = get(ZEP_IP_BRD_SP_SPS_IP_SRC);
+    ip.sps_audio_ip_dst = get(ZEP_IP_BRD_SP_SPS_AUDIO_IP_DST);
+    ip.sps_audio_ip_src = get(ZEP_IP_BRD_SP_SPS_AUDIO_IP_SRC);
+    ip.sps_anc_ip_dst = get(ZEP_IP_BRD_SP_SPS_ANC_IP_DST);
+    ip.sps_anc_ip_src = get(ZEP_IP_BRD_SP_SPS_ANC_IP_SRC);
+    ip.sps_filtering_mask = get(ZEP_IP_BRD_SP_SPS_FILTERING_MASK);
+    ip.sps_filtering_mask_audio = get(ZEP_IP_BRD_SP_SPS_FILTERING_MASK_AUDIO);
+    ip.sps_filtering_mask_anc = get(ZEP_IP_BRD_SP_SPS_FILTERING_MASK_ANC);
+    ip.sps_audio_datagram_count = get(ZEP_IP_BRD_SP_SPS_AUDIO_DATAGRAM_COUNT);
+    ip.sps_audio_pit_max = get(ZEP_IP_BRD_SP_SPS_AUDIO_PIT_MAX);
+    ip.sps_anc_datagram_count = get(ZEP_IP_BRD_SP_SPS_ANC_DATAGRAM_COUNT);
+    ip.sps_anc_pit_max = get(ZEP_IP_BRD_SP_SPS_ANC_PIT_MAX);
+    ip.sps_pit_max = get(ZEP_IP_BRD_SP_SPS_PIT_MAX);
+    ip.sps_datagram_count = get(ZEP_IP_BRD_SP_SPS_DATAGRAM_COUNT);
+  } else {
+    ip.tx_ssrc = get(ZEP_IP_BRD_SP_SSRC);
+    ip.tx_audio_ssrc = get(ZEP_IP_BRD_SP_AUDIO_SSRC);
+    ip.tx_anc_ssrc = get(ZEP_IP_BRD_SP_ANC_SSRC);
+    ip.mac_dst_lsw = get(ZEP_IP_BRD_SP_MAC_DST_LSW);
+    ip.mac_dst_msw = get(ZEP_IP_BRD_SP_MAC_DST_MSW);
+    ip.udp_port_dst = get(ZEP_IP_BRD_SP_UDP_PORT_DST);
+    ip.udp_port_src = get(ZEP_IP_BRD_SP_UDP_PORT_SRC);
+    ip.audio_udp_port_dst = get(ZEP_IP_BRD_SP_AUDIO_UDP_PORT_DST);
+    ip.audio_udp_port_src = get(ZEP_IP_BRD_SP_AUDIO_UDP_PORT_SRC);
+    ip.anc_udp_port_dst = get(ZEP_IP_BRD_SP_ANC_UDP_PORT_DST);
+    ip.anc_udp_port_src = get(ZEP_IP_BRD_SP_ANC_UDP_PORT_SRC);
+    ip.sps_mac_dst_lsw = get(ZEP_IP_BRD_SP_SPS_MAC_DST_LSW);
+    ip.sps_mac_dst_msw = get(ZEP_IP_BRD_SP_SPS_MAC_DST_MSW);
+    ip.sps_udp_port_dst = get(ZEP_IP_BRD_SP_SPS_UDP_PORT_DST);
+    ip.sps_udp_port_src = get(ZEP_IP_BRD_SP_SPS_UDP_PORT_SRC);
+    ip.sps_audio_udp_port_dst = get(ZEP_IP_BRD_SP_SPS_AUDIO_UDP_PORT_DST);
+    ip.sps_audio_udp_port_src = get(ZEP_IP_BRD_SP_SPS_AUDIO_UDP_PORT_SRC);
+    ip.sps_anc_udp_port_dst = get(ZEP_IP_BRD_SP_SPS_ANC_UDP_PORT_DST);
+    ip.sps_anc_udp_port_src = get(ZEP_IP_BRD_SP_SPS_ANC_UDP_PORT_SRC);
+    ip.traffic_shaping_mode = get(ZEP_ST2110_20_SP_TRAFFIC_SHAPING_MODE);
+    ip.tr_offset = get(ZEP_ST2110_20_SP_TR_OFFSET);
+    ip.audio_onboard_buffer_sample_filling = get(ZEP_ST2110_30_SP_ONBOARDBUFFER_SAMPLE_FILLING);
+  }
+  ip.sps_enabled = get(ZEP_IP_BRD_SP_SPS_ENABLED);
+  ip.tos = get(ZEP_IP_BRD_SP_TOS);
+  ip.ttl = get(ZEP_IP_BRD_SP_TTL);
+  ip.anc_ttl = get(ZEP_IP_BRD_SP_ANC_TTL);
+  ip.audio_ttl = get(ZEP_IP_BRD_SP_AUDIO_TTL);
+  ip.ip_dst = get(ZEP_IP_BRD_SP_IP_DST);
+  ip.video_rtp_payload_type = get(ZEP_IP_BRD_SP_VIDEO_RTP_PAYLOAD_TYPE);
+  ip.audio_rtp_payload_type = get(ZEP_IP_BRD_SP_AUDIO_RTP_PAYLOAD_TYPE);
+  ip.anc_rtp_payload_type = get(ZEP_IP_BRD_SP_ANC_RTP_PAYLOAD_TYPE);
+  ip.sps_tos = get(ZEP_IP_BRD_SP_SPS_TOS);
+  ip.sps_ttl = get(ZEP_IP_BRD_SP_SPS_TTL);
+  ip.sps_anc_ttl = get(ZEP_IP_BRD_SP_SPS_ANC_TTL);
+  ip.sps_audio_ttl = get(ZEP_IP_BRD_SP_SPS_AUDIO_TTL);
+  ip.sps_ip_dst = get(ZEP_IP_BRD_SP_SPS_IP_DST);
+  ip.sps_video_rtp_payload_type = get(ZEP_IP_BRD_SP_SPS_VIDEO_RTP_PAYLOAD_TYPE);
+  ip.sps_audio_rtp_payload_type = get(ZEP_IP_BRD_SP_SPS_AUDIO_RTP_PAYLOAD_TYPE);
+  ip.sps_anc_rtp_payload_type = get(ZEP_IP_BRD_SP_SPS_ANC_RTP_PAYLOAD_TYPE);
+  ip.video_standard = get(ZEP_ST2110_20_SP_VIDEO_STANDARD);
+  ip.sampling = get(ZEP_ST2110_20_SP_SAMPLING);
+  ip.depth = get(ZEP_ST2110_20_SP_DEPTH);
+  ip.audio_format = get(ZEP_ST2110_30_SP_FORMAT);
+  ip.audio_sampling_rate = get(ZEP_ST2110_30_SP_SAMPLING_RATE);
+  ip.audio_nb_channels = get(ZEP_ST2110_30_SP_NB_CHANNELS);
+  ip.audio_packet_time = get(ZEP_ST2110_30_SP_PACKET_TIME);
+  return ip;
+}
+
 std::optional<StreamInfo> get_stream_information(Board &board, ChannelDirection direction, unsigned int index) {
   StreamInfo info;
   info.direction = direction;
@@ -320,7 +387,7 @@ std::optional<StreamInfo> get_stream_information(Board &board, ChannelDirection 
         info.channel_mode = board.rx(index).mode();
       else if (info.channel_type == ZEP_CHNTYPE_ASI)
         info.channel_mode = ZEP_CHANNEL_MODE_ASI;
-      fill_rx_signal(board, info);
+      fill_rx_channel_information(board, info);
     } else {
       info.channel_type = board.tx(index).type();
       // A plain ASI output prints as ASI, as its input does.
@@ -341,11 +408,10 @@ std::optional<StreamInfo> get_stream_information(Board &board, ChannelDirection 
       info.processing_mode = static_cast<uint32_t>(state.processing_mode);
       info.stream_type = state.type;
       info.process_guid = static_cast<uint32_t>(state.process_guid);
-      StreamReader stream(board, found.first, found.second);
       if (direction == RX)
-        fill_rx_stream(board, stream, info);
+        fill_rx_channel_information(board, found.first, found.second, info);
       else
-        fill_tx_stream(board, stream, info);
+        fill_tx_channel_information(board, found.first, found.second, info);
       break;
     }
   } catch (const ApiException &error) {

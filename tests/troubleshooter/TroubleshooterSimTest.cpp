@@ -365,6 +365,52 @@ TEST_F(TroubleshooterSimTest, AStreamAnotherProcessStartedShowsInTheReport) {
   EXPECT_NE(std::string::npos, r.out.find("\t\t\t\tZEP_CLOCKDIV_1\n\t\t\tNo stream started\n\n\t\tRX1:")) << r.out;
 }
 
+TEST_F(TroubleshooterSimTest, AnOutputAnotherProcessStartedShowsItsOwnValues) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=2", 1));
+  ForkedChild child(running_stream(ZEP_ST_TX1, ZEP_SDI_STPROC_JOINED, [](void *stream) {
+    return ZEP_SetStreamProperty(stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) == ZEPERR_NOERROR;
+  }));
+  ASSERT_TRUE(child.Receive('S'));
+  Outcome r = run({"info", "--no-system-info"});
+  child.Send('Q');
+  EXPECT_EQ(0, child.Join());
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.err);
+  // An output has no detected part and no receive drop counters; it has its
+  // queue's preload and the on-board queue, and says whether it is genlocked.
+  // The counters that move with the real clock are masked.
+  const std::string out =
+      std::regex_replace(r.out, std::regex("(drops|filling): [0-9]+\n"), "$1: <n>\n");
+  EXPECT_NE(std::string::npos, out.find("\t\tTX0:\n"
+                                        "\t\t\tNo stream started\n"
+                                        "\n"
+                                        "\t\tTX1:\n"
+                                        "\t\t\tstarted:\n"
+                                        "\t\t\t\tstream type: ZEP_ST_TX1\n"
+                                        "\t\t\t\tdrops: <n>\n"
+                                        "\t\t\t\tis dropping?: 0\n"
+                                        "\t\t\t\ttransfer scheme: ZEP_TRANSFER_UNCONSTRAINED\n"
+                                        "\t\t\t\tslot timeout: 100\n"
+                                        "\t\t\t\tbuffer queue depth: 4\n"
+                                        "\t\t\t\tbuffer queue filling: <n>\n"
+                                        "\t\t\t\tbuffer queue preload: 0\n"
+                                        "\t\t\t\ton board buffer queue depth: 2\n"
+                                        "\t\t\t\ton board buffer queue filling: <n>\n"
+                                        "\t\t\t\tbuffer packing: ZEP_BUFPACK_VIDEO_YUV422_8\n"
+                                        "\t\t\t\tfield mode?: 0\n"
+                                        "\t\t\t\tfield merge?: 0\n"
+                                        "\t\t\t\tline padding: 0\n"
+                                        "\t\t\t\tlow latency mode: ZEP_LLM_DISABLED\n"
+                                        "\t\t\t\tZEP_SDI_STPROC_JOINED\n"
+                                        "\t\t\t\tZEP_VIDEOSTD_S274M_1080i_50Hz\n"
+                                        "\t\t\t\tZEP_INTERFACE_HD_292_1\n"
+                                        "\t\t\t\tZEP_CLOCKDIV_1\n"
+                                        "\t\t\t\tgenlocked?: 0\n"
+                                        "\n"
+                                        "\n"))
+      << r.out;
+}
+
 TEST_F(TroubleshooterSimTest, AnHdmiCaptureAnotherProcessStartedShowsTheDetectedSignal) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:tx=0", 1, "kavra-quarlk"));
   // RX1 unplugged; RX0 keeps its 1080p60 RGB source, captured by the child.
