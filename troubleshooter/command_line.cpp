@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,8 +87,10 @@ int run_command_line(int argc, const char *const *argv, const Logging::Files &fi
 
   CLI::App app(std::string("Zephrin Troubleshooter (") + kVersion + ")", "");
   app.set_help_all_flag("--help-all", "Print help for all subcommands and options");
-  // The version alone: it opens no board.
-  app.set_version_flag("--version", kVersion, "Print the version of the application");
+  // The version line, then whatever the rest of the command line asks for
+  // (without a command, the report).
+  app.add_flag_callback(
+      "--version", [] { std::cout << kVersion << std::endl; }, "Print the version of the application");
   app.footer("Exit status: 0 success; info: 1 no system information, 2 invalid device index, 3 no device; "
              "logging: 1 failure; 4 unexpected failure; 100 and above: command line refused.");
 

@@ -530,9 +530,16 @@ TEST_F(TroubleshooterSimTest, ReportOfASimulatedQuarlMbWithItsPortsAndAnotherPro
 
 TEST_F(TroubleshooterSimTest, CommandLineTreeExitCodesAndVersion) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarla", 1));
+  // The version line does not end the run: without a command the whole
+  // report follows it; with one, what that command prints.
   Outcome r = run({"--version"});
   EXPECT_EQ(0, r.status);
-  EXPECT_EQ("2.1.0\n", r.out) << "the version alone, no report";
+  EXPECT_EQ(0u, r.out.find("2.1.0\n\nSystem:\n")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("\nDetected 1 devices (1 boards, 0 gateways):\n1. ZephrinHD board type 1\n"))
+      << r.out;
+  r = run({"--version", "info", "--no-system-info", "--no-devices-info"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("2.1.0\n", r.out);
 
   r = run({"--help"});
   EXPECT_EQ(0, r.status);
