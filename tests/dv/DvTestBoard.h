@@ -50,6 +50,7 @@ public:
   uint32_t mBusType_UL = DV_TEST_BUS_GEN2_X4;
   uint32_t mPreset_UL = ZEP_DV_EEDID_HDMI;
   _DV_HDMI_RX_GET_LINK_STATUS mLinkStatus_X{};
+  _ZEP_DV_DPLINKSTATUS mDpLinkStatus_X{};
   DV_RX_CHANNEL_STATUS mChannelStatus_X{};
   DV_RX_DETECTED_DIGITAL_INFO mDetected_X{};
   uint32_t mDetectedMode_UL = ZEP_DV_MODE_HDMI;
@@ -151,7 +152,10 @@ public:
     *pPreset_UL = mPreset_UL;
     return Call("DV_GetEdidPreset") == 0;
   }
-  uint32_t DV_GetDPLinkStatus(bool, uint32_t, _ZEP_DV_DPLINKSTATUS *) override { return Call("DV_GetDPLinkStatus"); }
+  uint32_t DV_GetDPLinkStatus(bool, uint32_t, _ZEP_DV_DPLINKSTATUS *pStatus_X) override {
+    *pStatus_X = mDpLinkStatus_X;
+    return Call("DV_GetDPLinkStatus");
+  }
   uint32_t DV_GetRXHDMILinkStatus(uint32_t, _DV_HDMI_RX_GET_LINK_STATUS *pStatus_X) override {
     *pStatus_X = mLinkStatus_X;
     return Call("DV_GetRXHDMILinkStatus");

@@ -148,8 +148,15 @@ TEST_F(WrapperDvTest, HotPlugStateAndStatusAndDisplayPortLinkStatus) {
 
   EXPECT_THROW(dv_->dp_link_status(ZEP_ST_TX1), RecoverableApiException) << "no DisplayPort";
   mpBoard->mDisplayPort_B = true;
-  dv_->dp_link_status(ZEP_ST_TX1);
+  // The public record, every word as the board's driver reports it.
+  mpBoard->mDpLinkStatus_X = {20, 0x77, 1, 0, ZEP_DV_DPLINKRATE_5_4_GBPS};
+  const _ZEP_DV_DPLINKSTATUS link = dv_->dp_link_status(ZEP_ST_TX1);
   EXPECT_EQ(1u, mpBoard->Count("DV_GetDPLinkStatus"));
+  EXPECT_EQ(20u, link.Size);
+  EXPECT_EQ(0x77u, link.LinkStatus);
+  EXPECT_EQ(1u, link.LinkFlagA);
+  EXPECT_EQ(0u, link.LinkFlagB);
+  EXPECT_EQ(uint32_t(ZEP_DV_DPLINKRATE_5_4_GBPS), link.LinkRate);
 }
 
 TEST_F(WrapperDvTest, TransmitInfoframesAndAudioDescriptionGoOutWhenTheStreamStarts) {

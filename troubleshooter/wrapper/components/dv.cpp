@@ -45,11 +45,9 @@ HpdStatus Dv::hpd_status(ZEP_STREAMTYPE type) const {
   return status;
 }
 
-DpLinkStatus Dv::dp_link_status(ZEP_STREAMTYPE type) const {
-  DpLinkStatus status;
-  api_error_to_exception(
-      ZEP_GetDPLinkStatusEx(handles_.get(), type, reinterpret_cast<_ZEP_DV_DPLINKSTATUS *>(status.words.data())),
-      "Failed to get DP link status");
+_ZEP_DV_DPLINKSTATUS Dv::dp_link_status(ZEP_STREAMTYPE type) const {
+  _ZEP_DV_DPLINKSTATUS status{};
+  api_error_to_exception(ZEP_GetDPLinkStatusEx(handles_.get(), type, &status), "Failed to get DP link status");
   return status;
 }
 

@@ -10,7 +10,6 @@
 #include "wrapper/property_manager.h"
 #include "wrapper/streams/dv_stream.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -22,13 +21,6 @@ struct HpdStatus {
   bool hot_plug = false;
   uint64_t first = 0;
   uint64_t second = 0;
-};
-
-// The DisplayPort link status record of a channel, as the core fills it:
-// 20 bytes, the first word its size. The public header only names the
-// record, so it is held here as its five words.
-struct DpLinkStatus {
-  std::array<uint32_t, 5> words{};
 };
 
 namespace DvComponents {
@@ -70,7 +62,8 @@ public:
   ZEP_DV_HPDSTATE hpd_state(ZEP_STREAMTYPE type);
   void set_hpd_state(ZEP_STREAMTYPE type, ZEP_DV_HPDSTATE state);
   HpdStatus hpd_status(ZEP_STREAMTYPE type) const;
-  DpLinkStatus dp_link_status(ZEP_STREAMTYPE type) const;
+  // The DisplayPort link status record of a channel, as the core fills it.
+  _ZEP_DV_DPLINKSTATUS dp_link_status(ZEP_STREAMTYPE type) const;
 
   // A new stream of the board; the stream object owns its handle.
   DvStream open_stream(ZEP_STREAMTYPE type, ZEP_DV_STREAMPROCMODE mode);
