@@ -66,7 +66,7 @@ std::string join_lines(const std::vector<std::string> &lines, bool final_newline
 unsigned key_value(const std::string &number) {
   Trelvane::Dbg::DbgMaskKey key = Trelvane::Dbg::FindDbgMaskKey("DbgMask=" + number);
   if (!key.in_range)
-    throw std::out_of_range("DbgMask value " + number + " has more than 16 hexadecimal digits");
+    throw std::out_of_range("stoul"); // the text of the standard conversion's refusal
   return key.value;
 }
 
@@ -158,7 +158,7 @@ unsigned read_api_debug_mask(const Files &files) {
   if (!key.found)
     return 0;
   if (!key.in_range)
-    throw std::out_of_range("DbgMask value has more than 16 hexadecimal digits");
+    throw std::out_of_range("stoul");
   return key.value;
 }
 

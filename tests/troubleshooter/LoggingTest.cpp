@@ -108,6 +108,12 @@ TEST_F(LoggingTest, ATooLongNumberIsRefusedByBothReadersAndReplacedOnEnable) {
   write(files_.config_file, "DbgMask=0x10000000000000000\n");
   EXPECT_THROW(read_api_debug_mask(files_), std::out_of_range);
   EXPECT_EQ(0u, library_mask());
+  // Shown, the refusal is the reason alone on the error stream.
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Failure, print_api(files_));
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  EXPECT_EQ("stoul\n", testing::internal::GetCapturedStderr());
   testing::internal::CaptureStdout();
   EXPECT_EQ(Success, set_api(true, {ApiFlag::ERROR}, files_));
   EXPECT_EQ("Debug mask: 0x00000200\n\tERROR: enabled\n", testing::internal::GetCapturedStdout());
