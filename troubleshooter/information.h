@@ -92,37 +92,30 @@ void fill_rx_channel_information(Wrapper::Board &board, uint64_t index, uint64_t
 void fill_tx_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
 // The values common to every stream, stored one by one as they are read.
 void fill_started_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
-void fill_rx_sdi_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
-void fill_rx_dv_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
-void fill_rx_asi_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
-void fill_rx_ip_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
-void fill_tx_sdi_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
-void fill_tx_dv_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
-void fill_tx_asi_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
-void fill_tx_ip_channel_information(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
+// The per-technology steps of an input or output stream, and the reads of
+// one technology's record from the stream (detected: read with detection).
+using ChannelStep = void(Wrapper::Board &board, uint64_t index, uint64_t base, StreamInfo &record);
+template <typename Record>
+using StreamRead = Record(Wrapper::Board &board, uint64_t index, uint64_t base, const StreamInfo &record);
+ChannelStep fill_rx_sdi_channel_information, fill_rx_dv_channel_information, fill_rx_asi_channel_information,
+    fill_rx_ip_channel_information;
+ChannelStep fill_tx_sdi_channel_information, fill_tx_dv_channel_information, fill_tx_asi_channel_information,
+    fill_tx_ip_channel_information;
+StreamRead<DvInformation> get_dv_detected_information, get_dv_started_information;
+StreamRead<AsiInformation> get_asi_detected_information, get_asi_started_information;
+StreamRead<IpDetectedInformation> get_ip_detected_information;
+StreamRead<SdiStartedInformation> get_sdi_started_information;
+// Read whole, stored by the caller only when every read succeeded. The
+// connector values of inputs beyond those the board properties name stay 0.
+StreamRead<IpStartedInformation> get_ip_started_information;
+// An input's SDI values detected by its connector.
 void fill_rx_sdi_channel_information(Wrapper::BoardComponents::RxSdiConnector &connector, StreamInfo &record);
 SdiDetectedInformation get_sdi_board_detected_information(Wrapper::BoardComponents::RxSdiConnector &connector,
                                                           const StreamInfo &record);
 // The record's detected SDI values; they must be there (std::bad_optional_access
 // or std::bad_variant_access otherwise).
 const SdiDetectedInformation &get_sdi_detected_information(const StreamInfo &record);
-DvInformation get_dv_detected_information(Wrapper::Board &board, uint64_t index, uint64_t base,
-                                          const StreamInfo &record);
-AsiInformation get_asi_detected_information(Wrapper::Board &board, uint64_t index, uint64_t base,
-                                            const StreamInfo &record);
-IpDetectedInformation get_ip_detected_information(Wrapper::Board &board, uint64_t index, uint64_t base,
-                                                  const StreamInfo &record);
 // No board-level detection of an IP input: all zero, the pointer unread.
 IpDetectedInformation get_ip_board_detected_information(void *board, const StreamInfo &record);
-SdiStartedInformation get_sdi_started_information(Wrapper::Board &board, uint64_t index, uint64_t base,
-                                                  const StreamInfo &record);
-DvInformation get_dv_started_information(Wrapper::Board &board, uint64_t index, uint64_t base,
-                                         const StreamInfo &record);
-AsiInformation get_asi_started_information(Wrapper::Board &board, uint64_t index, uint64_t base,
-                                           const StreamInfo &record);
-// Read whole, stored by the caller only when every read succeeded. The
-// connector values of inputs beyond those the board properties name stay 0.
-IpStartedInformation get_ip_started_information(Wrapper::Board &board, uint64_t index, uint64_t base,
-                                                const StreamInfo &record);
 
 } // namespace Trelvane::TroubleShooter::Information

@@ -45,6 +45,23 @@ AsiInformation read_asi(Board &board, uint64_t index, uint64_t base, bool detect
   return asi;
 }
 
+// The step of the channel's class (SDI, DV, ASI, IP, tested in that order);
+// a channel of none of them gets nothing more.
+struct TechnologySteps {
+  ChannelStep *sdi, *dv, *asi, *ip;
+};
+
+void by_technology(const TechnologySteps &steps, Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
+  if (is_sdi_channel(record.channel_type, record.channel_mode))
+    steps.sdi(board, index, base, record);
+  else if (is_dv_channel(record.channel_type))
+    steps.dv(board, index, base, record);
+  else if (is_asi_channel(record.channel_type, record.channel_mode))
+    steps.asi(board, index, base, record);
+  else if (is_ip_channel(record.channel_type, record.channel_mode))
+    steps.ip(board, index, base, record);
+}
+
 } // namespace
 
 bool is_sdi_channel(ZEP_CHANNELTYPE type, ZEP_CHANNEL_MODE mode) {
@@ -165,14 +182,9 @@ void fill_started_channel_information(Board &board, uint64_t index, uint64_t bas
 
 void fill_rx_channel_information(Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
   fill_started_channel_information(board, index, base, record);
-  if (is_sdi_channel(record.channel_type, record.channel_mode))
-    fill_rx_sdi_channel_information(board, index, base, record);
-  else if (is_dv_channel(record.channel_type))
-    fill_rx_dv_channel_information(board, index, base, record);
-  else if (is_asi_channel(record.channel_type, record.channel_mode))
-    fill_rx_asi_channel_information(board, index, base, record);
-  else if (is_ip_channel(record.channel_type, record.channel_mode))
-    fill_rx_ip_channel_information(board, index, base, record);
+  by_technology({fill_rx_sdi_channel_information, fill_rx_dv_channel_information, fill_rx_asi_channel_information,
+                 fill_rx_ip_channel_information},
+                board, index, base, record);
 }
 
 void fill_tx_channel_information(Board &board, uint64_t index, uint64_t base, StreamInfo &record) {
@@ -187,14 +199,9 @@ void fill_tx_channel_information(Board &board, uint64_t index, uint64_t base, St
     } catch (const ApiException &) {
     }
   }
-  if (is_sdi_channel(record.channel_type, record.channel_mode))
-    fill_tx_sdi_channel_information(board, index, base, record);
-  else if (is_dv_channel(record.channel_type))
-    fill_tx_dv_channel_information(board, index, base, record);
-  else if (is_asi_channel(record.channel_type, record.channel_mode))
-    fill_tx_asi_channel_information(board, index, base, record);
-  else if (is_ip_channel(record.channel_type, record.channel_mode))
-    fill_tx_ip_channel_information(board, index, base, record);
+  by_technology({fill_tx_sdi_channel_information, fill_tx_dv_channel_information, fill_tx_asi_channel_information,
+                 fill_tx_ip_channel_information},
+                board, index, base, record);
 }
 
 // Inputs: the stream's own values, and for DV, ASI and IP the values the

@@ -36,6 +36,9 @@ struct Outcome {
   std::string err;
 };
 
+std::function<int(ForkedChild::Channel &)> running_stream(ZEP_STREAMTYPE type, uint32_t mode,
+                                                          bool (*set_up)(void *stream));
+
 class TroubleshooterSimTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -68,6 +71,17 @@ protected:
     int status = run_command_line(static_cast<int>(argv.size()), argv.data(), Logging::Files::under(root_.Path()));
     Outcome result{status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
     return result;
+  }
+
+  // The report without the system block while a child process runs one
+  // stream on board 0.
+  Outcome report_while_running(ZEP_STREAMTYPE type, uint32_t mode, bool (*set_up)(void *stream)) {
+    ForkedChild child(running_stream(type, mode, set_up));
+    EXPECT_TRUE(child.Receive('S'));
+    Outcome r = run({"info", "--no-system-info"});
+    child.Send('Q');
+    EXPECT_EQ(0, child.Join());
+    return r;
   }
 
   std::string config() const {
@@ -158,6 +172,10 @@ std::function<int(ForkedChild::Channel &)> running_stream(ZEP_STREAMTYPE type, u
     ZEP_CloseBoardHandle(board);
     return 0;
   };
+}
+
+bool set_1080i50(void *stream) {
+  return ZEP_SetStreamProperty(stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) == ZEPERR_NOERROR;
 }
 
 // The system block with the machine's own texts replaced by <...>.
@@ -336,13 +354,7 @@ TEST_F(TroubleshooterSimTest, APlainAsiOutputPrintsAsAsiAsItsInputDoes) {
 TEST_F(TroubleshooterSimTest, AStreamAnotherProcessStartedShowsInTheReport) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=2", 1));
   // The child opens and starts the stream before this process opens anything.
-  ForkedChild child(running_stream(ZEP_ST_RX1, ZEP_SDI_STPROC_JOINED, [](void *stream) {
-    return ZEP_SetStreamProperty(stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) == ZEPERR_NOERROR;
-  }));
-  ASSERT_TRUE(child.Receive('S'));
-  Outcome r = run({"info", "--no-system-info"});
-  child.Send('Q');
-  EXPECT_EQ(0, child.Join());
+  Outcome r = report_while_running(ZEP_ST_RX1, ZEP_SDI_STPROC_JOINED, set_1080i50);
   EXPECT_EQ(0, r.status);
   const std::string rx1 = "\t\tRX1:\n"
                           "\t\t\tdetected:\n"
@@ -367,13 +379,7 @@ TEST_F(TroubleshooterSimTest, AStreamAnotherProcessStartedShowsInTheReport) {
 
 TEST_F(TroubleshooterSimTest, AnOutputAnotherProcessStartedShowsItsOwnValues) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:std=2", 1));
-  ForkedChild child(running_stream(ZEP_ST_TX1, ZEP_SDI_STPROC_JOINED, [](void *stream) {
-    return ZEP_SetStreamProperty(stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) == ZEPERR_NOERROR;
-  }));
-  ASSERT_TRUE(child.Receive('S'));
-  Outcome r = run({"info", "--no-system-info"});
-  child.Send('Q');
-  EXPECT_EQ(0, child.Join());
+  Outcome r = report_while_running(ZEP_ST_TX1, ZEP_SDI_STPROC_JOINED, set_1080i50);
   EXPECT_EQ(0, r.status);
   EXPECT_EQ("", r.err);
   // An output has no detected part and no receive drop counters; it has its
@@ -415,15 +421,11 @@ TEST_F(TroubleshooterSimTest, AnHdmiCaptureAnotherProcessStartedShowsTheDetected
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk:tx=0", 1, "kavra-quarlk"));
   // RX1 unplugged; RX0 keeps its 1080p60 RGB source, captured by the child.
   ASSERT_TRUE(SimControl_NS::PokeRegister("kavra-quarlk0", 1, 0xFF04, 0));
-  ForkedChild child(running_stream(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED, [](void *stream) {
+  Outcome r = report_while_running(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED, [](void *stream) {
     return ZEP_SetStreamProperty(stream, ZEP_DV_SP_MODE, ZEP_DV_MODE_HDMI) == ZEPERR_NOERROR &&
            ZEP_PresetHDMIStreamProperties(stream, ZEP_DV_HDMI_VIDEOSTD_1920x1080p_60Hz) == ZEPERR_NOERROR &&
            ZEP_SetStreamProperty(stream, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_RGB_24) == ZEPERR_NOERROR;
-  }));
-  ASSERT_TRUE(child.Receive('S'));
-  Outcome r = run({"info", "--no-system-info"});
-  child.Send('Q');
-  EXPECT_EQ(0, child.Join());
+  });
   EXPECT_EQ(0, r.status);
   EXPECT_EQ("", r.err);
   // The detected lines come from the incoming signal, the last four under
