@@ -9,7 +9,6 @@
 #include "wrapper/board_hidden.h"
 #include "wrapper/error.h"
 
-#include <iostream>
 #include <unordered_map>
 
 namespace Trelvane::TroubleShooter::Information {
