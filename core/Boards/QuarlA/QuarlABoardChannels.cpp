@@ -50,10 +50,6 @@ bool HasVideo(uint32_t Mode_UL) {
 bool HasAnc(uint32_t Mode_UL) { return Mode_UL == ZEP_SDI_STPROC_JOINED || Mode_UL == ZEP_SDI_STPROC_DISJOINED_ANC; }
 
 using SdiChannelHelpers_NS::PackingBytes;
-uint32_t PackingPixels(uint32_t Packing_UL, uint32_t Bytes_UL) {
-  return Core_TranslateSizeToPixel(ZEP2CORE_BufferPacking(Packing_UL), Bytes_UL);
-}
-
 constexpr uint32_t RoundUp(uint32_t Value_UL, uint32_t Step_UL) { return (Value_UL + Step_UL - 1) / Step_UL * Step_UL; }
 
 // The nine-word line descriptor of one picture plane and the line totals it
@@ -446,18 +442,10 @@ uint32_t CQuarlABoard::SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *P) 
   if (P->NoChromaOnKey_B)
     F |= TXF_KEY_OPTION;
   T_X.Flags_UL = F;
-  const uint32_t Lines_UL = pChar_X->ActiveLines, Width_UL = pChar_X->ActiveSamples;
-  const uint32_t All_UL = PackingBytes(P->BufferPacking_E, Lines_UL * Width_UL);
-  const uint32_t R = Lines_UL && All_UL != 0xFFFFFFFF ? All_UL / Lines_UL : 0;
-  const uint32_t W = PackingBytes(P->BufferPacking_E, Width_UL);
-  const uint32_t Pad_UL = P->LinePadding_UL;
-  if (P->FieldMerge_B && (Pad_UL == 0 || Pad_UL == 64 || Pad_UL == 128) && (R % 64 != 0 || W == 0xFFFFFFFF))
-    T_X.LinePadding_UL = PackingPixels(P->BufferPacking_E, R / 64 * 64 + 64) - Width_UL;
-  else if (!P->FieldMerge_B && Pad_UL != 0 && (R % 8 != 0 || W == 0xFFFFFFFF))
-    T_X.LinePadding_UL = PackingPixels(P->BufferPacking_E, R + Pad_UL - R % Pad_UL) - Width_UL;
-  static const uint32_t pHdmiFollow_UL[4] = {ZEP_HDMISRC_PHYSICAL_TX0, ZEP_HDMISRC_PHYSICAL_TX1,
-                                             ZEP_HDMISRC_PHYSICAL_TX2, ZEP_HDMISRC_PHYSICAL_TX3};
-  if (Tx_UL < 4 && P->HDMI0Source_E == pHdmiFollow_UL[Tx_UL])
+  T_X.LinePadding_UL = SdiChannelHelpers_NS::TxLinePaddingPixels(P->BufferPacking_E, pChar_X->ActiveSamples,
+                                                                  pChar_X->ActiveLines, P->FieldMerge_B != 0,
+                                                                  P->LinePadding_UL);
+  if (SdiChannelHelpers_NS::HdmiFollowsTx(Tx_UL, P->HDMI0Source_E))
     SDI_SetHDMISource(0, P->HDMI0Source_E, P->HDMI0Packing_E, P->VideoStd_E);
   uint32_t Status_UL = mpDrvIF_X->Channel_SdiTx_Start(static_cast<uint8_t>(Tx_UL), &T_X);
   if (Status_UL != DRV_STS_SUCCESS) {

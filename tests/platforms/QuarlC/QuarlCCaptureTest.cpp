@@ -59,6 +59,45 @@ TEST_F(QuarlCCaptureTest, PlayoutLoopsBackIntactWithItsStartRecords) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+// The pixels a transmitter adds to each line reach its command word (bits
+// 16 to 20). Field merge pads a line to the next 64 bytes (a PAL line of
+// 1440 bytes to 1472); line padding pads a line that is not a multiple of 8
+// bytes, or whose width makes no whole pixel group (1280 pixels of 10-bit
+// 4:2:2), up to the alignment.
+TEST_F(QuarlCCaptureTest, TransmitLinesCarryTheirPaddingPixels) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  const struct {
+    uint32_t Std_UL, Interface_UL, Packing_UL, FieldMerge_UL, Alignment_UL, Pixels_UL;
+  } CASES[] = {
+      {ZEP_VIDEOSTD_S259M_PAL, ZEP_INTERFACE_SD_259, ZEP_BUFPACK_VIDEO_YUV422_8, 1, 0, 16},
+      {ZEP_VIDEOSTD_S259M_PAL, ZEP_INTERFACE_SD_259, ZEP_BUFPACK_VIDEO_YUV422_8, 1, 128, 16},
+      {ZEP_VIDEOSTD_S259M_PAL, ZEP_INTERFACE_SD_259, ZEP_BUFPACK_VIDEO_YUV422_8, 0, 64, 0},
+      {ZEP_VIDEOSTD_S259M_PAL, ZEP_INTERFACE_SD_259, ZEP_BUFPACK_VIDEO_YUV422_10, 1, 0, 0},
+      {ZEP_VIDEOSTD_S296M_720p_50Hz, ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_YUV422_10, 0, 64, 16},
+      {ZEP_VIDEOSTD_S296M_720p_50Hz, ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_YUV422_10, 0, 0, 0},
+      {ZEP_VIDEOSTD_S296M_720p_50Hz, ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_YUV422_10, 1, 64, 16},
+      {ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_YUV422_8, 1, 0, 0},
+  };
+  for (const auto &C : CASES) {
+    SCOPED_TRACE(testing::Message() << "standard " << C.Std_UL << " packing " << C.Packing_UL << " field merge "
+                                    << C.FieldMerge_UL << " alignment " << C.Alignment_UL);
+    void *Tx = OpenStream(ZEP_ST_TX0);
+    ASSERT_NE(nullptr, Tx);
+    const std::pair<uint32_t, uint32_t> SETTINGS[] = {
+        {ZEP_SDI_SP_INTERFACE, C.Interface_UL},         {ZEP_SDI_SP_VIDEO_STANDARD, C.Std_UL},
+        {ZEP_CORE_SP_BUFFER_PACKING, C.Packing_UL},     {ZEP_CORE_SP_FIELD_MERGE, C.FieldMerge_UL},
+        {ZEP_CORE_SP_LINE_PADDING, C.Alignment_UL},
+    };
+    for (const auto &S : SETTINGS)
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, S.first, S.second)) << std::hex << S.first << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    EXPECT_EQ(C.Pixels_UL, Shadow(QUARLC_SHADOW_TX_CMD_0) >> 16 & 0x1F);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  }
+}
+
 TEST_F(QuarlCCaptureTest, BidirectionalChannelIsUsedBothWays) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:rx=4:tx=4:loopback=1"));
   // Eight receivers: no transmitter opens.
