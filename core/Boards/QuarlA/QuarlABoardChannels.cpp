@@ -15,6 +15,7 @@
 #include "core/Boards/QuarlCommon/BlackFramePreload.h"
 #include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
 #include "core/Boards/QuarlCommon/SdiPlaylists.h"
+#include "core/Keyer/KeyerBrdExt.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
@@ -50,6 +51,13 @@ bool HasVideo(uint32_t Mode_UL) {
 bool HasAnc(uint32_t Mode_UL) { return Mode_UL == ZEP_SDI_STPROC_JOINED || Mode_UL == ZEP_SDI_STPROC_DISJOINED_ANC; }
 
 using SdiChannelHelpers_NS::PackingBytes;
+
+// Whether the keyer serving channel Index_UL is on: a keyed stream with an
+// alpha packing on HD dual links carries its fill and key on the two links.
+int KeyerEnabledOn(CBoard *pBoard, uint32_t Index_UL) {
+  CKeyerBrdExt *pKeyer = CKeyerBrdExt::Of(pBoard);
+  return pKeyer && pKeyer->GetKeyerEnable(pKeyer->GetKeyerIndex(static_cast<int>(Index_UL))) != 0 ? 1 : 0;
+}
 constexpr uint32_t RoundUp(uint32_t Value_UL, uint32_t Step_UL) { return (Value_UL + Step_UL - 1) / Step_UL * Step_UL; }
 
 // The nine-word line descriptor of one picture plane and the line totals it
@@ -179,7 +187,7 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
   default: m = 2; break;
   }
   const bool B_B = Is3GLevelBInterface(Interface_UL);
-  const bool L_B = B_B || Is3GOver2HDLinks(Interface_UL, Packing_UL, 0);
+  const bool L_B = B_B || Is3GOver2HDLinks(Interface_UL, Packing_UL, KeyerEnabledOn(this, Index_UL));
   const uint32_t Links_UL = GetNbPhysicalLink(Type_UL, Interface_UL);
   const bool M4_B = Is4kMergedInterface(Interface_UL);
   const bool Coupled_B = IsCoupledStream(Type_UL) && !M4_B, Coupled4K_B = Is4KCoupledStream(Type_UL);
@@ -597,7 +605,7 @@ uint32_t CQuarlABoard::SDI_EngagePreload(uint32_t Tx_UL, uint32_t Interface_UL, 
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   const bool B_B = Is3GLevelBInterface(Interface_UL);
-  const bool L_B = B_B || Is3GOver2HDLinks(Interface_UL, Packing_UL, 0);
+  const bool L_B = B_B || Is3GOver2HDLinks(Interface_UL, Packing_UL, KeyerEnabledOn(this, Tx_UL));
   auto Arm = [&](uint32_t n) {
     mpDrvIF_X->Channel_SdiTx_ArmPreload(static_cast<uint8_t>(n));
     if (L_B)
