@@ -298,7 +298,11 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
                                                    M4_B, LineSize_UL, L_B, B_B, FieldMerge_B, pChar_X->Field1Lines,
                                                    Links_UL))
       return Map(Status_UL);
-    std::memcpy(&q2->pUserParam_UL[QP_LINE_DESC], &p[QP_LINE_DESC], 9 * sizeof(uint32_t));
+    uint32_t *p2 = q2->pUserParam_UL;
+    FillADVLPParam(&p2[QP_STRIDE_A], &p2[QP_STRIDE_A], &p2[QP_STRIDE_B], &p2[QP_LINE_DESC], false, L_B,
+                   Is4kQuadrantInterface(Interface_UL), FieldMerge_B, Packing_UL, ActiveLines_UL,
+                   pChar_X->ActiveSamples, pChar_X->Field1ActiveLines, pChar_X->Field2ActiveLines, Padding_UL,
+                   FieldMode_B);
   }
 
   // Channel part: interrupt sources, channel masks and on-board buffers.

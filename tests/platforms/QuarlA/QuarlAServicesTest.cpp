@@ -267,3 +267,25 @@ TEST_F(QuarlAServicesTest, BlackBurstOffsetAndPhaseOfEveryStandard) {
   EXPECT_EQ(23u, Phased.size());
   EXPECT_EQ(23u, Phased.back());
 }
+
+// A receive-modify-transmit stream describes its transmit queue as a
+// transmitter of the same index would: with field merge on a PAL line of
+// 1440 bytes, the receive side pads with its negative padding and the
+// transmit side with its positive one.
+TEST_F(QuarlAServicesTest, ModifyStreamDescribesItsTransmitQueueForTheTransmitSide) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  using SkelDrvProtocol_NS::BUFFERQUEUE_PARAM;
+  auto Fill = [&](uint32_t Type_UL, BUFFERQUEUE_PARAM *q, BUFFERQUEUE_PARAM *q2) {
+    return Board().SDI_FillBufQParam(Type_UL, ZEP_SDI_STPROC_DISJOINED_VIDEO, ZEP_VIDEOSTD_S259M_PAL,
+                                     ZEP_BUFPACK_VIDEO_YUV422_8, 0, 1, 0, 0, 1, ZEP_INTERFACE_SD_259, q, q2, 0, 0);
+  };
+  BUFFERQUEUE_PARAM Rx_X{}, Linked_X{}, Tx_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, Fill(ZEP_ST_RX0_MODIFY_TX0_DEPRECATED, &Rx_X, &Linked_X)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, Fill(ZEP_ST_TX0, &Tx_X, nullptr)) << ErrorText();
+  // The padded sizes at 0x128 and 0x12C, then the nine descriptor words.
+  const uint32_t FIRST = (0x128 - 0x10C) / 4, LAST = FIRST + 2 + 9;
+  for (uint32_t k = FIRST; k < LAST; ++k)
+    EXPECT_EQ(Tx_X.pUserParam_UL[k], Linked_X.pUserParam_UL[k]) << k;
+  EXPECT_NE(0, std::memcmp(&Rx_X.pUserParam_UL[FIRST + 2], &Linked_X.pUserParam_UL[FIRST + 2], 9 * 4));
+}
