@@ -525,9 +525,12 @@ uint32_t CQuarlABoard::SDI_RxGetStatus(uint32_t Rx_UL, SDI_RX_STATUS *S) {
     ZEP_ERROR("Cannot detect RX%d standard (%08xh)", static_cast<int>(Rx_UL), Status_UL);
     return Map(Status_UL);
   }
-  if (!Present_i || Std_E == SDI_VIDSTD_INVALID)
+  if (!Present_i)
     return ZEPERR_NOERROR;
+  // A signal the receiver cannot name keeps "no standard" and no interface.
   S->Present_B = 1;
+  if (Std_E == SDI_VIDSTD_INVALID)
+    return ZEPERR_NOERROR;
   int32_t Divisor_i = 0;
   int32_t Std_i = SDI2ZEP_VideoStd(Std_E, &Divisor_i);
   S->VideoStd_E = static_cast<uint32_t>(Std_i);

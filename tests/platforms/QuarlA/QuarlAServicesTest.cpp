@@ -289,3 +289,19 @@ TEST_F(QuarlAServicesTest, ModifyStreamDescribesItsTransmitQueueForTheTransmitSi
     EXPECT_EQ(Tx_X.pUserParam_UL[k], Linked_X.pUserParam_UL[k]) << k;
   EXPECT_NE(0, std::memcmp(&Rx_X.pUserParam_UL[FIRST + 2], &Linked_X.pUserParam_UL[FIRST + 2], 9 * 4));
 }
+
+// A receiver locked to a signal it cannot name (format code 4 of the SD/HD
+// class) reports the signal present without a standard; no lock at all is
+// a lost signal.
+TEST_F(QuarlAServicesTest, UnnamedInputIsPresentWithoutAStandard) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(0), 1, QUARLA_REG_RX_STATUS_0, 0x18000000u | 4u << 11));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  uint32_t Std_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, ZEP_SDI_CP_VIDEO_STANDARD, &Std_UL))
+      << ErrorText();
+  EXPECT_EQ(SDI_RX_STATUS{}.VideoStd_E, Std_UL);
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(0), 1, QUARLA_REG_RX_STATUS_0, 0x08000000u | 4u << 11));
+  EXPECT_EQ(ZEPERR_BADINPUTSIGNAL,
+            ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, ZEP_SDI_CP_VIDEO_STANDARD, &Std_UL));
+}
