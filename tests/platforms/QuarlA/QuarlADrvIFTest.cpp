@@ -105,6 +105,9 @@ TEST_F(QuarlADrvIFTest, ACompanionLinkBeyondTheLastChannelIsRefusedBeforeAnyWrit
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid Channel Index"));
   TX_CHANNEL_START_PARAM Tx_X = {21, 7, CORE_DF_YUV422_10, 0, 0, 0, TXF_4K, 0, 0, 0, 0};
   EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiTx_Start(6, &Tx_X));
+  TX_CHANNEL_START_PARAM Unknown_X = {80, 7, CORE_DF_YUV422_10, 0, 0, 0, 0, 0, 0, 0, 0}; // an 8K standard
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiTx_Start(0, &Unknown_X));
+  EXPECT_NE(std::string::npos, ErrorText().find("Unknown video standard"));
   RX_CHANNEL_START_PARAM Bad_X = {0, 2, 1, CORE_DF_YUV422_10 + 1, 0, 0}; // format 3
   EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiRx_Start(0, &Bad_X));
   EXPECT_EQ(Before, Shadows());

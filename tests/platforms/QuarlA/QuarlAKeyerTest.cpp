@@ -160,8 +160,9 @@ TEST_F(QuarlAKeyerTest, KeyedAlphaStreamOnHdDualUsesBothLinksInQueueAndStart) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
   uint32_t Mask_UL = 0;
   for (const SimControl_NS::CSimQueueState &Q_X : SimControl_NS::QueueStates(Node(0)))
-    if (Q_X.Direction_UL == 1)
+    if (Q_X.Direction_UL == 1) {
       ASSERT_TRUE(SimControl_NS::PeekQueueUserParam(Node(0), Q_X.Handle_UL, 2, &Mask_UL));
+    }
   EXPECT_EQ(0x300u, Mask_UL);
   EXPECT_EQ(0x2000000u, Shadow(QUARLA_SHADOW_TX_CMD_0) & 0x2000000u);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));

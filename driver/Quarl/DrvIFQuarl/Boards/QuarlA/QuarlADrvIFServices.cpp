@@ -164,7 +164,9 @@ uint32_t CQuarlADrvIF::Board_SetupVTG(uint8_t n, const SETUP_VTG_PARAMS &P_X) {
     default: break;
     }
   }
-  const uint32_t Port_UL = QUARLA_REG_TX_TIMING_0 + 8u * n;
+  const uint32_t Port_UL = GetTxCFG_DReg(n);
+  if (Port_UL == 0)
+    return DRV_STS_BAD_ARG;
   for (int Word_i = 0; Word_i < 12; ++Word_i)
     QUARL_TRY(
         WriteRegister(Port_UL, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(Timing_UL), Word_i))));
