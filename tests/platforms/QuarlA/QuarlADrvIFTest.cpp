@@ -170,6 +170,20 @@ TEST_F(QuarlADrvIFTest, PhaseLatchIsBoundedAndTheSwitchReadsBack) {
   EXPECT_EQ(DRV_STS_BAD_STATE, mpDrvIF->Board_GetSwitchPosition(0, &Position_UL));
 }
 
+// A GPIO that is not an output refuses any level, a valid one or not; an
+// output takes 0 or 1 only, and reads its level back.
+TEST_F(QuarlADrvIFTest, GpioLevelsNeedAnOutput) {
+  EXPECT_EQ(DRV_STS_PARAMETERS_MISMATCH, mpDrvIF->Board_SetGpioState(1, 2));
+  EXPECT_EQ(DRV_STS_PARAMETERS_MISMATCH, mpDrvIF->Board_SetGpioState(1, 1));
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Board_SetGpioState(4, 1));
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_SetGpioDirection(1, 1));
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Board_SetGpioState(1, 2));
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_SetGpioState(1, 1));
+  uint32_t State_UL = 0;
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_GetGpioState(1, &State_UL));
+  EXPECT_EQ(1u, State_UL);
+}
+
 TEST_F(QuarlATest, PhaseOfInputsWithUnrelatedRatesIsRefused) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   // RX0 carries 1080p50, RX1 1080i50 (frame rates 50 and 25): measurable;

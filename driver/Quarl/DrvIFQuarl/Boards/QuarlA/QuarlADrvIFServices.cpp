@@ -527,12 +527,14 @@ uint32_t CQuarlADrvIF::Board_ReadHDMIEDID(uint8_t *pEdid_UB) {
 uint32_t CQuarlADrvIF::Board_SetGpioState(uint32_t Gpio_UL, uint32_t State_UL) {
   if (!CompanionCardPresent())
     return DRV_STS_BAD_STATE;
-  if (Gpio_UL >= 4 || State_UL > 1)
+  if (Gpio_UL >= 4)
     return DRV_STS_BAD_ARG;
   uint32_t Value_UL = 0;
   QUARL_TRY(ShadowReg32_Get(QUARLA_SHADOW_GPIO, &Value_UL));
   if ((Value_UL & (1u << Gpio_UL)) == 0)
     return DRV_STS_PARAMETERS_MISMATCH;
+  if (State_UL > 1)
+    return DRV_STS_BAD_ARG;
   return State_UL ? ShadowReg32_SetBit(QUARLA_SHADOW_GPIO, 0x10u << Gpio_UL, &Value_UL)
                   : ShadowReg32_ClrBit(QUARLA_SHADOW_GPIO, 0x10u << Gpio_UL, &Value_UL);
 }
