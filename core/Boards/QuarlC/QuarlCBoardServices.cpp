@@ -81,6 +81,11 @@ uint32_t CQuarlCBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
   return DRV_INVALID;
 }
 
+int32_t CQuarlCBoard::GnlkSrcToChannelIdex(uint32_t Source_UL) {
+  static const int32_t pRx_i[15] = {0, 1, -1, 2, 3, 4, 5, 6, 7, -1, -1, 4, 5, 6, 7};
+  return Source_UL >= 1 && Source_UL <= 15 ? pRx_i[Source_UL - 1] : -1;
+}
+
 uint32_t CQuarlCBoard::EnableGenlockInput(uint32_t n) {
   const uint32_t Source_UL = mpShared_X->pGnlkSrc_E[n];
   const uint32_t Status_UL =

@@ -104,6 +104,11 @@ TEST_F(QuarlCServicesTest, WatchdogAndRelays) {
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, Board().SetBypassRelay(2, 1));
   EXPECT_NE(std::string::npos, ErrorText().find("Relay 2 not available"));
+  // A write the driver refuses is reported with its status.
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_SHADOW_REGISTER, 0, DRV_STS_IO_ERROR, 1, Node()));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, Board().SetBypassRelay(1, 1));
+  EXPECT_NE(std::string::npos, ErrorText().find("Set by-pass relay fails (00000002h)")) << ErrorText();
 }
 
 // The phase of an input against another input or the genlock reference, in
