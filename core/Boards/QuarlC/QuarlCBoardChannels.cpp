@@ -102,6 +102,16 @@ void FillADVLPParam(uint32_t *u, const ADVLP_INPUT &In_X) {
     uint32_t *d = &u[QP_ADVLP + 9 * k];
     const uint32_t Start_UL[9] = {0, 8, 0, 2, 0, 0, 0, 0, 0};
     std::memcpy(d, Start_UL, sizeof(Start_UL));
+    // Each plane's record is traced as it is left, whichever way.
+    struct RECORD_TRACE {
+      const uint32_t *d;
+      ~RECORD_TRACE() {
+        DBG_INFO("ADVLPParam_X.LocalAddrNb_UL = %d - .PaddingLimit_UL = %d - .NegPaddingEn_UL = %d - "
+                 ".PosPaddingEn_UL = %d - .DDRAccessNb_UL = %d - .ChangeSetLimit_UL = %d",
+                 static_cast<int>(d[7]), static_cast<int>(d[2]), static_cast<int>(d[5]), static_cast<int>(d[4]),
+                 static_cast<int>(d[0]), static_cast<int>(d[8]));
+      }
+    } Trace_X{d};
     auto WriteSize = [&](uint32_t X_UL) {
       if (In_X.HalfFrame_B) {
         u[QP_PAD_FIRST] = In_X.Field1_UL * X_UL;

@@ -7,6 +7,8 @@
 
 #include "core/Boards/QuarlC/QuarlCBoard.h"
 #include "core/Sdi/BrdSdiSlot.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
 
 #include <cstring>
 
@@ -91,8 +93,20 @@ TEST_F(QuarlCCaptureTest, TransmitLinesCarryTheirPaddingPixels) {
     };
     for (const auto &S : SETTINGS)
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, S.first, S.second)) << std::hex << S.first << ErrorText();
+    GL_DbgMask_UL = DBG_MASK_INFO;
+    StderrCapture Capture;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    const std::string Trace = Capture.Take();
+    GL_DbgMask_UL = 0;
     EXPECT_EQ(C.Pixels_UL, Shadow(QUARLC_SHADOW_TX_CMD_0) >> 16 & 0x1F);
+    // The line descriptor of the merged PAL line: 23 accesses of 64 bytes,
+    // the last 32 bytes padded.
+    if (&C == &CASES[0]) {
+      EXPECT_NE(std::string::npos,
+                Trace.find("ADVLPParam_X.LocalAddrNb_UL = 2 - .PaddingLimit_UL = 4 - .NegPaddingEn_UL = 0 - "
+                           ".PosPaddingEn_UL = 1 - .DDRAccessNb_UL = 23 - .ChangeSetLimit_UL = 0"))
+          << Trace;
+    }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   }
