@@ -5,6 +5,7 @@
 // caller holds no lock.
 
 #include "core/Board/Board.h"
+#include "core/FwUpgrade/FwUpgradeCallbackWrapper.h"
 #include "driver/Repository/Drv_DrvIF_Common/HwComponent/Scp/ScpCommands.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
@@ -12,17 +13,15 @@
 
 namespace QuarlFirstFamily_NS {
 
-// Forwards the progress of a firmware update to the caller's callback.
+// Forwards the progress of a firmware update to the caller's callback, carried
+// by its wrapper for the duration of the update.
 class CFwProgress : public INotifyProgressFunctor {
 public:
-  explicit CFwProgress(void (*pProgress)(uint32_t)) : mpProgress(pProgress) {}
-  void operator()(uint32_t Percent_UL) override {
-    if (mpProgress)
-      mpProgress(Percent_UL);
-  }
+  explicit CFwProgress(void (*pProgress)(uint32_t)) : mWrapper_X(pProgress) {}
+  void operator()(uint32_t Percent_UL) override { mWrapper_X.TransmitFwUpgradeProgress(Percent_UL); }
 
 private:
-  void (*mpProgress)(uint32_t);
+  FwUpgradeCallbackWrapper mWrapper_X;
 };
 
 // A firmware update: type 0 writes PROM 1 and marks the board for a
