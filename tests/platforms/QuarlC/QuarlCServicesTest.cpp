@@ -235,3 +235,21 @@ TEST_F(QuarlCTest, BlackFramePreloadFillsTheNewestDelayLineBuffers) {
     }
   }
 }
+
+// A 4K picture merged from four 3G links: its line is twice the link's width
+// (4096 pixels, 10-bit 4:2:2, no whole pixel group), padded with field merge
+// to the next 64 bytes (8 pixels), and each link of the 4K pixel scenario
+// carries half of that padding.
+TEST_F(QuarlCServicesTest, MergedFourKLinesCarryHalfTheirPadding) {
+  SDI_TX_START_PARAM P_X{};
+  P_X.ProcMode_UL = ZEP_SDI_STPROC_DISJOINED_VIDEO;
+  P_X.VideoStd_E = ZEP_VIDEOSTD_4096x2160p_25Hz;
+  P_X.BufferPacking_E = ZEP_BUFPACK_VIDEO_YUV422_10;
+  P_X.ComputeCrc_B = P_X.Clamping_B = 1;
+  P_X.FieldMerge_B = 1;
+  P_X.Interface_E = ZEP_INTERFACE_4X3G_A_425_5;
+  P_X.NbChannels_UL = 1;
+  P_X.Merged4K_B = 1;
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_TxStart(0, &P_X)) << ErrorText();
+  EXPECT_EQ(4u, Shadow(QUARLC_SHADOW_TX_CMD_0) >> 16 & 0x1F);
+}
