@@ -156,7 +156,7 @@ uint32_t CQuarlCBoard::SDI_SetMtgVidStd(uint32_t Std_UL, uint32_t n) {
   const SDI_VIDEOSTD Given_E = ZEP2SDI_VideoStd(Std_UL, 0);
   const SDI_VIDEOSTD r = Local_B ? Given_E : static_cast<SDI_VIDEOSTD>(mpShared_X->pGnlkVidStd_E[n]);
   const SDI_VIDEOSTD m = static_cast<SDI_VIDEOSTD>(MtgStandard(r));
-  DBG_INFO("Set mtg%u vid std (%s)", n, SDI_GetVideoStdName(m));
+  DBG_INFO("Set mtg%u vid std (%s)", n, ZEP_VIDEOSTANDARD_ToString(Std_UL));
   const uint32_t Divisor_UL = mpShared_X->pClkDiv_E[n] != 0 && !SDI_IsNtsc(m) ? 1 : 0;
   mpShared_X->MtgRateClass_UL = Chars(static_cast<uint32_t>(Given_E)).SampleRate_E;
   uint32_t Status_UL = mpDrvIF_X->Board_SetupMasterVTG(m, Local_B ? m : r, Divisor_UL, n);

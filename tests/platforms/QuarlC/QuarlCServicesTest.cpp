@@ -5,7 +5,9 @@
 #include "platforms/QuarlC/QuarlCTestFixture.h"
 
 #include "core/Boards/QuarlC/QuarlCBoard.h"
+#include "Repository/Dbg/DbgMask.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
+#include "support/StderrCapture.h"
 #include "sim/models/QuarlC/SimQuarlC.h"
 
 #include <cstring>
@@ -252,4 +254,21 @@ TEST_F(QuarlCServicesTest, MergedFourKLinesCarryHalfTheirPadding) {
   P_X.Merged4K_B = 1;
   ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_TxStart(0, &P_X)) << ErrorText();
   EXPECT_EQ(4u, Shadow(QUARLC_SHADOW_TX_CMD_0) >> 16 & 0x1F);
+}
+
+// The genlock set-up traces name the source, the standards and the divisor.
+TEST_F(QuarlCServicesTest, GenlockTracesNameWhatTheySet) {
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Capture;
+  Board().SDI_SetGnlkSrc(ZEP_GENLOCK_BB0, 0);
+  Board().SDI_SetClockDivisor(ZEP_CLOCKDIV_1, 0);
+  Board().SDI_SetGnlkVidStd(ZEP_VIDEOSTD_S259M_PAL, 0);
+  Board().SDI_SetMtgVidStd(ZEP_VIDEOSTD_S259M_PAL, 0);
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  for (const std::string &Line : {std::string("Set gnlk0 src (") + ZEP_GENLOCKSOURCE_ToString(ZEP_GENLOCK_BB0) + ")",
+                                 std::string("Set clk0 div (") + ZEP_CLOCKDIVISOR_ToString(ZEP_CLOCKDIV_1) + ")",
+                                 std::string("Set gnlk0 vid std (") + ZEP_VIDEOSTANDARD_ToString(ZEP_VIDEOSTD_S259M_PAL) + ")",
+                                 std::string("Set mtg0 vid std (") + ZEP_VIDEOSTANDARD_ToString(ZEP_VIDEOSTD_S259M_PAL) + ")"})
+    EXPECT_NE(std::string::npos, Trace.find(Line)) << Line << "\n" << Trace;
 }
