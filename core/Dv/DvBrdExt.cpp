@@ -188,7 +188,7 @@ uint32_t CDvBrdExt::SetMode(uint32_t Record_UL, uint32_t Mode_UL) {
       uint32_t Size_UL = 0;
       const uint8_t *pEdid_UB = GetEdid(Preset_UL, &Size_UL);
       IRxDvBrd *pRx = GetRxDvBrd();
-      Error_UL = pRx ? pRx->DV_RxLoadEDID(GetRxIdx(t), pEdid_UB, Size_UL) : static_cast<uint32_t>(ZEPERR_NOTSUPPORTED);
+      Error_UL = pRx ? pRx->DV_RxLoadEDID(GetRxIdx(t), pEdid_UB, Size_UL) : NoRxDvBrd();
     }
   }
   if (Error_UL == ZEPERR_NOERROR)
@@ -259,7 +259,7 @@ uint32_t CDvBrdExt::SetShift(uint32_t Record_UL, int32_t Value_i, bool Horizonta
   } else {
     IRxDvBrd *pRx = GetRxDvBrd();
     Error_UL = pRx ? pRx->DV_RxShift(GetRxIdx(t), Horizontal_B ? VShift_i : Value_i, Horizontal_B ? Value_i : HShift_i)
-                   : static_cast<uint32_t>(ZEPERR_NOTSUPPORTED);
+                   : NoRxDvBrd();
     if (Error_UL == ZEPERR_NOERROR)
       (Horizontal_B ? HShift_i : VShift_i) = Value_i;
   }
@@ -515,10 +515,15 @@ uint32_t CDvBrdExt::GetDviFormat(uint32_t Type_UL, unsigned int *pWidth_UL, unsi
 
 // ---- Detection --------------------------------------------------------------------------------
 
+uint32_t CDvBrdExt::NoRxDvBrd() const {
+  ZEP_ERROR("The board has no DV receive interface");
+  return ZEPERR_INCOHERENTLIBSTATE;
+}
+
 uint32_t CDvBrdExt::AskRxLocked(uint32_t NoRx_UL, const std::function<uint32_t(IRxDvBrd &)> &Ask) {
   IRxDvBrd *pRx = GetRxDvBrd();
   if (!pRx)
-    return NoRx_UL;
+    return NoRx_UL == ZEPERR_NOERROR ? NoRx_UL : NoRxDvBrd();
   uint32_t Error_UL = GetBoard()->LockBoard();
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
@@ -528,12 +533,12 @@ uint32_t CDvBrdExt::AskRxLocked(uint32_t NoRx_UL, const std::function<uint32_t(I
 }
 
 uint32_t CDvBrdExt::DetectedRxMode(uint32_t Type_UL, uint32_t *pMode_UL) {
-  return AskRxLocked(ZEPERR_NOTSUPPORTED,
+  return AskRxLocked(ZEPERR_INCOHERENTLIBSTATE,
                      [&](IRxDvBrd &Rx_X) { return Rx_X.DV_RxDetectMode(GetRxIdx(Type_UL), pMode_UL); });
 }
 
 uint32_t CDvBrdExt::DetectDigitalInfo(uint32_t Type_UL, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
-  return AskRxLocked(ZEPERR_NOTSUPPORTED, [&](IRxDvBrd &Rx_X) -> uint32_t {
+  return AskRxLocked(ZEPERR_INCOHERENTLIBSTATE, [&](IRxDvBrd &Rx_X) -> uint32_t {
     int Rx_i = GetRxIdx(Type_UL);
     uint32_t Mode_UL = NONE;
     uint32_t Error_UL = Rx_X.DV_RxDetectMode(Rx_i, &Mode_UL);
@@ -734,7 +739,7 @@ uint32_t CDvBrdExt::GetDvStreamProperty(uint32_t Record_UL, uint32_t Property_UL
       return ZEPERR_NOTIMPLEMENTED;
     IRxDvBrd *pRx = GetRxDvBrd();
     if (!pRx)
-      return ZEPERR_NOTSUPPORTED;
+      return NoRxDvBrd();
     if (!pValue_UL)
       return ZEPERR_INVALIDPOINTER;
     int32_t Status_i = 0;

@@ -200,7 +200,11 @@ protected:
 private:
   // Runs Ask on the board's receive view under the board lock; NoRx_UL when
   // the board has no receive view.
+  // Without a receive view: NoRx_UL, an error (any other than 0) reported as
+  // the board having no DV receive interface.
   uint32_t AskRxLocked(uint32_t NoRx_UL, const std::function<uint32_t(IRxDvBrd &)> &Ask);
+  // 15, "The board has no DV receive interface".
+  uint32_t NoRxDvBrd() const;
   // The common rule of the stored settings (range, unchanged value, lock).
   template <typename T, typename Field>
   uint32_t SetSetting(uint32_t Record_UL, Field FieldOf, T Value, bool InRange_B, int OffLine_i);

@@ -231,6 +231,10 @@ uint32_t CDvBrdExt::GetDPLinkStatus(uint32_t StreamType_UL, _ZEP_DV_DPLINKSTATUS
 uint32_t CDvBrdExt::DetectGnlkSts(int32_t *pStatus_i) {
   if (pStatus_i == nullptr)
     return ZEPERR_INVALIDPOINTER;
+  *pStatus_i = 0;
+  CBoardLockHold Lock_X(GetBoard());
+  if (Lock_X.Error() != ZEPERR_NOERROR)
+    return Lock_X.Error();
   int32_t Status_i = -1;
   const uint32_t Error_UL = mpDvBrd->DV_DetectGnlkSts(&Status_i);
   *pStatus_i = Error_UL == ZEPERR_NOERROR && Status_i == 0 ? 1 : 0;

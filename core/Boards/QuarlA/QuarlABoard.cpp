@@ -76,6 +76,10 @@ uint32_t CQuarlABoard::ReadBoardType() {
   default: ZEP_ERROR("Invalid QUARLA_PRODUCT_FAMILY value (%08xh)", Type_UL); return 0xFFFFFFFF;
   }
 }
+uint32_t CQuarlABoard::Is3G() const {
+  const uint32_t Type_UL = mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().BoardType_UL : 0;
+  return Type_UL == 1 || Type_UL == 4 ? 1 : 0;
+}
 uint32_t CQuarlABoard::ReadFirmwareRequestedVersion() {
   return mpDrvIF_X ? mpDrvIF_X->GetBoardInfo().RequestedFpga_UL : 0;
 }

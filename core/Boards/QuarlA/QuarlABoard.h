@@ -217,6 +217,8 @@ protected:
   uint32_t PreResetBoard() override;
   uint32_t OnResetBoard() override;
   uint32_t ReadBoardType() override;
+  // A 3G board: board type word 1 (3G) or 4 (3G with keyer).
+  uint32_t Is3G() const;
   uint32_t ReadFirmwareRequestedVersion() override;
   uint32_t ReadFpgaFirmwareVersion() override;
   uint32_t ReadArmMicrocodeVersion(uint32_t *pVersion_UL) override;

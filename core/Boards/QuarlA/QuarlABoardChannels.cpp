@@ -15,6 +15,7 @@
 #include "core/Boards/QuarlCommon/BlackFramePreload.h"
 #include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
 #include "core/Boards/QuarlCommon/SdiPlaylists.h"
+#include "core/Keyer/KeyerBrdExt.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
@@ -50,10 +51,13 @@ bool HasVideo(uint32_t Mode_UL) {
 bool HasAnc(uint32_t Mode_UL) { return Mode_UL == ZEP_SDI_STPROC_JOINED || Mode_UL == ZEP_SDI_STPROC_DISJOINED_ANC; }
 
 using SdiChannelHelpers_NS::PackingBytes;
-uint32_t PackingPixels(uint32_t Packing_UL, uint32_t Bytes_UL) {
-  return Core_TranslateSizeToPixel(ZEP2CORE_BufferPacking(Packing_UL), Bytes_UL);
-}
 
+// Whether the keyer serving channel Index_UL is on: a keyed stream with an
+// alpha packing on HD dual links carries its fill and key on the two links.
+int KeyerEnabledOn(CBoard *pBoard, uint32_t Index_UL) {
+  CKeyerBrdExt *pKeyer = CKeyerBrdExt::Of(pBoard);
+  return pKeyer && pKeyer->GetKeyerEnable(pKeyer->GetKeyerIndex(static_cast<int>(Index_UL))) != 0 ? 1 : 0;
+}
 constexpr uint32_t RoundUp(uint32_t Value_UL, uint32_t Step_UL) { return (Value_UL + Step_UL - 1) / Step_UL * Step_UL; }
 
 // The nine-word line descriptor of one picture plane and the line totals it
@@ -183,7 +187,7 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
   default: m = 2; break;
   }
   const bool B_B = Is3GLevelBInterface(Interface_UL);
-  const bool L_B = B_B || Is3GOver2HDLinks(Interface_UL, Packing_UL, 0);
+  const bool L_B = B_B || Is3GOver2HDLinks(Interface_UL, Packing_UL, KeyerEnabledOn(this, Index_UL));
   const uint32_t Links_UL = GetNbPhysicalLink(Type_UL, Interface_UL);
   const bool M4_B = Is4kMergedInterface(Interface_UL);
   const bool Coupled_B = IsCoupledStream(Type_UL) && !M4_B, Coupled4K_B = Is4KCoupledStream(Type_UL);
@@ -294,7 +298,11 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
                                                    M4_B, LineSize_UL, L_B, B_B, FieldMerge_B, pChar_X->Field1Lines,
                                                    Links_UL))
       return Map(Status_UL);
-    std::memcpy(&q2->pUserParam_UL[QP_LINE_DESC], &p[QP_LINE_DESC], 9 * sizeof(uint32_t));
+    uint32_t *p2 = q2->pUserParam_UL;
+    FillADVLPParam(&p2[QP_STRIDE_A], &p2[QP_STRIDE_A], &p2[QP_STRIDE_B], &p2[QP_LINE_DESC], false, L_B,
+                   Is4kQuadrantInterface(Interface_UL), FieldMerge_B, Packing_UL, ActiveLines_UL,
+                   pChar_X->ActiveSamples, pChar_X->Field1ActiveLines, pChar_X->Field2ActiveLines, Padding_UL,
+                   FieldMode_B);
   }
 
   // Channel part: interrupt sources, channel masks and on-board buffers.
@@ -446,18 +454,10 @@ uint32_t CQuarlABoard::SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *P) 
   if (P->NoChromaOnKey_B)
     F |= TXF_KEY_OPTION;
   T_X.Flags_UL = F;
-  const uint32_t Lines_UL = pChar_X->ActiveLines, Width_UL = pChar_X->ActiveSamples;
-  const uint32_t All_UL = PackingBytes(P->BufferPacking_E, Lines_UL * Width_UL);
-  const uint32_t R = Lines_UL && All_UL != 0xFFFFFFFF ? All_UL / Lines_UL : 0;
-  const uint32_t W = PackingBytes(P->BufferPacking_E, Width_UL);
-  const uint32_t Pad_UL = P->LinePadding_UL;
-  if (P->FieldMerge_B && (Pad_UL == 0 || Pad_UL == 64 || Pad_UL == 128) && (R % 64 != 0 || W == 0xFFFFFFFF))
-    T_X.LinePadding_UL = PackingPixels(P->BufferPacking_E, R / 64 * 64 + 64) - Width_UL;
-  else if (!P->FieldMerge_B && Pad_UL != 0 && (R % 8 != 0 || W == 0xFFFFFFFF))
-    T_X.LinePadding_UL = PackingPixels(P->BufferPacking_E, R + Pad_UL - R % Pad_UL) - Width_UL;
-  static const uint32_t pHdmiFollow_UL[4] = {ZEP_HDMISRC_PHYSICAL_TX0, ZEP_HDMISRC_PHYSICAL_TX1,
-                                             ZEP_HDMISRC_PHYSICAL_TX2, ZEP_HDMISRC_PHYSICAL_TX3};
-  if (Tx_UL < 4 && P->HDMI0Source_E == pHdmiFollow_UL[Tx_UL])
+  T_X.LinePadding_UL = SdiChannelHelpers_NS::TxLinePaddingPixels(P->BufferPacking_E, pChar_X->ActiveSamples,
+                                                                  pChar_X->ActiveLines, P->FieldMerge_B != 0,
+                                                                  P->LinePadding_UL);
+  if (SdiChannelHelpers_NS::HdmiFollowsTx(Tx_UL, P->HDMI0Source_E))
     SDI_SetHDMISource(0, P->HDMI0Source_E, P->HDMI0Packing_E, P->VideoStd_E);
   uint32_t Status_UL = mpDrvIF_X->Channel_SdiTx_Start(static_cast<uint8_t>(Tx_UL), &T_X);
   if (Status_UL != DRV_STS_SUCCESS) {
@@ -525,9 +525,12 @@ uint32_t CQuarlABoard::SDI_RxGetStatus(uint32_t Rx_UL, SDI_RX_STATUS *S) {
     ZEP_ERROR("Cannot detect RX%d standard (%08xh)", static_cast<int>(Rx_UL), Status_UL);
     return Map(Status_UL);
   }
-  if (!Present_i || Std_E == SDI_VIDSTD_INVALID)
+  if (!Present_i)
     return ZEPERR_NOERROR;
+  // A signal the receiver cannot name keeps "no standard" and no interface.
   S->Present_B = 1;
+  if (Std_E == SDI_VIDSTD_INVALID)
+    return ZEPERR_NOERROR;
   int32_t Divisor_i = 0;
   int32_t Std_i = SDI2ZEP_VideoStd(Std_E, &Divisor_i);
   S->VideoStd_E = static_cast<uint32_t>(Std_i);
@@ -609,7 +612,7 @@ uint32_t CQuarlABoard::SDI_EngagePreload(uint32_t Tx_UL, uint32_t Interface_UL, 
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   const bool B_B = Is3GLevelBInterface(Interface_UL);
-  const bool L_B = B_B || Is3GOver2HDLinks(Interface_UL, Packing_UL, 0);
+  const bool L_B = B_B || Is3GOver2HDLinks(Interface_UL, Packing_UL, KeyerEnabledOn(this, Tx_UL));
   auto Arm = [&](uint32_t n) {
     mpDrvIF_X->Channel_SdiTx_ArmPreload(static_cast<uint8_t>(n));
     if (L_B)

@@ -3,7 +3,7 @@
 // switch, bypass relays, watchdog, LTC timecode and the 27 MHz board time.
 
 #include "core/Boards/QuarlA/QuarlABoard.h"
-#include "core/Boards/QuarlCommon/PulseOffset.h"
+#include "core/Boards/QuarlCommon/QuarlPulseOffsets.h"
 #include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
 
 #include "core/Keyer/KeyerBrdExt.h"
@@ -61,7 +61,7 @@ uint32_t CQuarlABoard::IsArmPresent() {
 uint32_t CQuarlABoard::SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t i) {
   if (!mpDrvIF_X || !mpShared_X || i > 1)
     return ZEPERR_BADARG;
-  DBG_DEBUG("Set gnlk%u src (%u)", i, Source_UL);
+  DBG_DEBUG("Set gnlk%u src (%s)", i, ZEP_GENLOCKSOURCE_ToString(Source_UL));
   uint32_t Status_UL = mpDrvIF_X->Board_SetGenlockClkSrc(ZEP2DRV_GnlkSrc(Source_UL), i);
   if (Status_UL != DRV_STS_SUCCESS)
     return Map(Status_UL);
@@ -89,7 +89,7 @@ uint32_t CQuarlABoard::SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t i) {
 uint32_t CQuarlABoard::SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t i) {
   if (!mpDrvIF_X || !mpShared_X || i > 1)
     return ZEPERR_BADARG;
-  DBG_DEBUG("Set gnlk%u vid std (%u)", i, Std_UL);
+  DBG_DEBUG("Set gnlk%u vid std (%s)", i, ZEP_VIDEOSTANDARD_ToString(Std_UL));
   mpShared_X->pGnlkVidStd_E[i] = static_cast<uint32_t>(ZEP2SDI_VideoStd(Std_UL, mpShared_X->pClkDiv_E[i]));
   if (IsArmPresent()) {
     uint32_t Status_UL = mpDrvIF_X->Board_GenlockEnable(i, mpShared_X->pGnlkSrc_E[i] != ZEP_GENLOCK_LOCAL,
@@ -105,7 +105,7 @@ uint32_t CQuarlABoard::SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t i) {
 uint32_t CQuarlABoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t i) {
   if (!mpShared_X || i > 1)
     return ZEPERR_BADARG;
-  DBG_DEBUG("Set clk%u div (%u)", i, Divisor_UL);
+  DBG_DEBUG("Set clk%u div (%s)", i, ZEP_CLOCKDIVISOR_ToString(Divisor_UL));
   mpShared_X->pClkDiv_E[i] = Divisor_UL;
   if (i == 0 ? SDI_HasGenlockCircuitry() : SDI_HasGenlock2Circuitry()) {
     int32_t Divisor_i = 0;
@@ -116,7 +116,7 @@ uint32_t CQuarlABoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t i) {
 }
 
 uint32_t CQuarlABoard::SDI_SetMtgVidStd(uint32_t Std_UL, uint32_t i) {
-  DBG_DEBUG("Set mtg%u vid std (%u)", i, Std_UL);
+  DBG_DEBUG("Set mtg%u vid std (%s)", i, ZEP_VIDEOSTANDARD_ToString(Std_UL));
   if (Std_UL > 54 || i > 1 || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;
   SDI_VIDEOSTD s = ZEP2SDI_VideoStd(Std_UL, 0);

@@ -281,7 +281,10 @@ uint32_t CQuarlCBoard::SetBypassRelay(uint32_t Index_UL, uint32_t Value_UL) {
     ZEP_ERROR("Relay %i not available", static_cast<int>(Index_UL));
     return ZEPERR_INVALIDPROPERTY;
   }
-  return Map(mpDrvIF_X->Board_SetBypassRelay(Index_UL, static_cast<int>(Value_UL)));
+  const uint32_t Status_UL = mpDrvIF_X->Board_SetBypassRelay(Index_UL, static_cast<int>(Value_UL));
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("Set by-pass relay fails (%08xh)", Status_UL);
+  return Map(Status_UL);
 }
 uint32_t CQuarlCBoard::GetBypassRelay(uint32_t Index_UL, uint32_t *pValue_UL) {
   if (!mpDrvIF_X || Index_UL > 3 || !FeatureB(QUARLC_FEAT2_RELAY0 << Index_UL)) {

@@ -193,6 +193,8 @@ public:
   // The driver's clock-source value of a public genlock source (all ones:
   // refused, with a message).
   static uint32_t ZEP2DRV_GnlkSrc(uint32_t Source_UL);
+  // The receiver a genlock source locks to; -1 for the others.
+  static int32_t GnlkSrcToChannelIdex(uint32_t Source_UL);
   uint32_t SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t Circuit_UL) override;
   uint32_t SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t Circuit_UL) override;
   uint32_t SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t Circuit_UL) override;

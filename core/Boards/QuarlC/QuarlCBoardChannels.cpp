@@ -11,6 +11,7 @@
 #include "Repository/Video/SdiConverters.h"
 #include "Repository/Video/SdiInterface.h"
 #include "Repository/Video/SdiPayloadId.h"
+#include "Repository/Video/SdiScenario.h"
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
@@ -101,6 +102,16 @@ void FillADVLPParam(uint32_t *u, const ADVLP_INPUT &In_X) {
     uint32_t *d = &u[QP_ADVLP + 9 * k];
     const uint32_t Start_UL[9] = {0, 8, 0, 2, 0, 0, 0, 0, 0};
     std::memcpy(d, Start_UL, sizeof(Start_UL));
+    // Each plane's record is traced as it is left, whichever way.
+    struct RECORD_TRACE {
+      const uint32_t *d;
+      ~RECORD_TRACE() {
+        DBG_INFO("ADVLPParam_X.LocalAddrNb_UL = %d - .PaddingLimit_UL = %d - .NegPaddingEn_UL = %d - "
+                 ".PosPaddingEn_UL = %d - .DDRAccessNb_UL = %d - .ChangeSetLimit_UL = %d",
+                 static_cast<int>(d[7]), static_cast<int>(d[2]), static_cast<int>(d[5]), static_cast<int>(d[4]),
+                 static_cast<int>(d[0]), static_cast<int>(d[8]));
+      }
+    } Trace_X{d};
     auto WriteSize = [&](uint32_t X_UL) {
       if (In_X.HalfFrame_B) {
         u[QP_PAD_FIRST] = In_X.Field1_UL * X_UL;
@@ -473,6 +484,19 @@ uint32_t CQuarlCBoard::SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *P) 
     F |= TXF_TICO;
   T_X.Flags_UL = F;
   T_X.GenlockIndex_UL = P->GnlkIdx_UL;
+  // Extra pixels a line: a 4K merged picture is twice as wide, and a 4K
+  // pixel scenario splits each line over two links.
+  const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X = SDI_GetVidStdCharacteristics(
+      static_cast<SDI_VIDEOSTD>(T_X.VideoStd_E), Is3GOver2HDLinks(P->Interface_E, P->BufferPacking_E, P->ThroughKeyer_B));
+  if (pRow_X != nullptr) {
+    const uint32_t Merge_UL = Is4kMergedInterface(P->Interface_E) ? 2 : 1;
+    uint32_t Padding_UL = SdiChannelHelpers_NS::TxLinePaddingPixels(
+        P->BufferPacking_E, pRow_X->ActiveSamples * Merge_UL, pRow_X->ActiveLines, P->FieldMerge_B != 0,
+        P->LinePadding_UL);
+    if (SDI_Is4kPixelScenario(static_cast<SDI_SCENARIO>(ZEPInterfaceToScenario(P->Interface_E))))
+      Padding_UL /= 2;
+    T_X.LinePaddingPixels_UL = Padding_UL;
+  }
   T_X.HwProcessing_B = P->ThroughKeyer_B;
   T_X.Preload_B = P->Preload_UL;
   T_X.Scenario_E = static_cast<uint32_t>(ZEPInterfaceToScenario(P->Interface_E));
@@ -482,6 +506,8 @@ uint32_t CQuarlCBoard::SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *P) 
   T_X.TransferCharacteristics_E = static_cast<uint32_t>(ZEP2SDI_TransChara(static_cast<int32_t>(P->TransChara_E)));
   T_X.Colorimetry_E = static_cast<uint32_t>(ZEP2SDI_Colorimetry(static_cast<int32_t>(P->Colorimetry_E)));
   T_X.SignalPacking_E = static_cast<uint32_t>(ZEP2SDI_SignalPacking(static_cast<int32_t>(P->SignalPacking_E)));
+  if (SdiChannelHelpers_NS::HdmiFollowsTx(Tx_UL, P->HDMI0Source_E))
+    SDI_SetHDMISource(0, P->HDMI0Source_E, P->HDMI0Packing_E, P->VideoStd_E);
   const uint32_t Status_UL = mpDrvIF_X->Channel_SdiTx_Start(static_cast<uint8_t>(Tx_UL), &T_X);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("Start transmission channel fails (%08xh)", Status_UL);

@@ -9,6 +9,7 @@
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Keyer/KeyerBrdExt.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
@@ -156,6 +157,10 @@ uint32_t CQuarlCBoard::KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &Info_X, co
     return ZEPERR_BADARG;
   }
   if (Is3GKey2K4KBoard()) {
+    // A source past the last one is reported twice for a keyer of the board,
+    // once when no keyer is named; it is refused either way.
+    if (Source_UL > ZEP_KINPUT_RX3_HW_PROCESS && In_X.Input_E != KEYER_INPUT_K && k != 0xFFFFFFFF)
+      ZEP_ERROR("Invalid input source value (%08xh)", Source_UL);
     if (Source_UL > ZEP_KINPUT_RX3_HW_PROCESS || InputOwner(Source_UL) != k ||
         (In_X.Input_E == KEYER_INPUT_K && !IsTxInput(Source_UL))) {
       ZEP_ERROR("Invalid input source value (%08xh)", Source_UL);
@@ -455,9 +460,10 @@ uint32_t CQuarlCBoard::KEYER_OnKeyerStartRunning(KEYERBRDEXT_SHAREDINFO &Info_X,
   KEYER_SetInputFallback(Info_X, static_cast<int>(Info_X.pInputFallback_B[k]), k);
   KEYER_ApplyKeyerRxConfig(Info_X, k);
   KEYER_ApplyKeyerTxConfig(Info_X, Is3G2Key22or44Board() ? Tx_UL / 2 : Tx_UL);
-  static const uint32_t pTx_E[4] = {ZEP_ST_TX0, ZEP_ST_TX1, ZEP_ST_TX2, ZEP_ST_TX3};
   uint32_t Circuit_UL = 0;
-  if (Tx_UL < 4 && SDI_GetGenlockIdx(pTx_E[Tx_UL], &Circuit_UL) == ZEPERR_NOERROR && mpShared_X && Circuit_UL < 2)
+  const uint32_t Type_UL = GetTxStreamType(static_cast<int>(Tx_UL));
+  if (Type_UL != NB_ZEP_STREAMTYPES && SDI_GetGenlockIdx(Type_UL, &Circuit_UL) == ZEPERR_NOERROR && mpShared_X &&
+      Circuit_UL < 2)
     SDI_SetGnlkOff(mpShared_X->pGnlkOffset_UL[Circuit_UL], Circuit_UL);
   return ZEPERR_NOERROR;
 }

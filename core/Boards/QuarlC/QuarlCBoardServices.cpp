@@ -81,6 +81,11 @@ uint32_t CQuarlCBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
   return DRV_INVALID;
 }
 
+int32_t CQuarlCBoard::GnlkSrcToChannelIdex(uint32_t Source_UL) {
+  static const int32_t pRx_i[15] = {0, 1, -1, 2, 3, 4, 5, 6, 7, -1, -1, 4, 5, 6, 7};
+  return Source_UL >= 1 && Source_UL <= 15 ? pRx_i[Source_UL - 1] : -1;
+}
+
 uint32_t CQuarlCBoard::EnableGenlockInput(uint32_t n) {
   const uint32_t Source_UL = mpShared_X->pGnlkSrc_E[n];
   const uint32_t Status_UL =
@@ -95,7 +100,7 @@ uint32_t CQuarlCBoard::EnableGenlockInput(uint32_t n) {
 }
 
 uint32_t CQuarlCBoard::SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t n) {
-  DBG_INFO("Set gnlk%u src (%u)", n, Source_UL);
+  DBG_INFO("Set gnlk%u src (%s)", n, ZEP_GENLOCKSOURCE_ToString(Source_UL));
   if (!mpDrvIF_X || !mpShared_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t Driver_UL = ZEP2DRV_GnlkSrc(Source_UL);
@@ -103,7 +108,7 @@ uint32_t CQuarlCBoard::SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t n) {
     return ZEPERR_BADARG;
   const uint32_t Status_UL = mpDrvIF_X->Board_SetGenlockClkSrc(Driver_UL, n);
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("Genlock source not supported on %s board", "QuarlC");
+    ZEP_ERROR("Genlock source not supported on %s board", GetDriverName());
     return Map(Status_UL);
   }
   mpShared_X->pGnlkSrc_E[n] = Source_UL;
@@ -119,7 +124,7 @@ uint32_t CQuarlCBoard::SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t n) {
 }
 
 uint32_t CQuarlCBoard::SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t n) {
-  DBG_INFO("Set gnlk%u vid std (%u)", n, Std_UL);
+  DBG_INFO("Set gnlk%u vid std (%s)", n, ZEP_VIDEOSTANDARD_ToString(Std_UL));
   if (!mpDrvIF_X || !mpShared_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (n >= NumberOfGenlock())
@@ -129,7 +134,7 @@ uint32_t CQuarlCBoard::SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t n) {
 }
 
 uint32_t CQuarlCBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t n) {
-  DBG_INFO("Set clk%u div (%u)", n, Divisor_UL);
+  DBG_INFO("Set clk%u div (%s)", n, ZEP_CLOCKDIVISOR_ToString(Divisor_UL));
   if (!mpShared_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (n >= NumberOfGenlock())
@@ -151,7 +156,7 @@ uint32_t CQuarlCBoard::SDI_SetMtgVidStd(uint32_t Std_UL, uint32_t n) {
   const SDI_VIDEOSTD Given_E = ZEP2SDI_VideoStd(Std_UL, 0);
   const SDI_VIDEOSTD r = Local_B ? Given_E : static_cast<SDI_VIDEOSTD>(mpShared_X->pGnlkVidStd_E[n]);
   const SDI_VIDEOSTD m = static_cast<SDI_VIDEOSTD>(MtgStandard(r));
-  DBG_INFO("Set mtg%u vid std (%u)", n, static_cast<uint32_t>(m));
+  DBG_INFO("Set mtg%u vid std (%s)", n, ZEP_VIDEOSTANDARD_ToString(Std_UL));
   const uint32_t Divisor_UL = mpShared_X->pClkDiv_E[n] != 0 && !SDI_IsNtsc(m) ? 1 : 0;
   mpShared_X->MtgRateClass_UL = Chars(static_cast<uint32_t>(Given_E)).SampleRate_E;
   uint32_t Status_UL = mpDrvIF_X->Board_SetupMasterVTG(m, Local_B ? m : r, Divisor_UL, n);

@@ -5,6 +5,8 @@
 // caller holds no lock.
 
 #include "core/Board/Board.h"
+#include "core/FwUpgrade/FwUpgradeCallbackWrapper.h"
+#include "driver/Repository/DrvIF/Misc/SpecificNotifyFunctor.h"
 #include "driver/Repository/Drv_DrvIF_Common/HwComponent/Scp/ScpCommands.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
@@ -12,17 +14,15 @@
 
 namespace QuarlFirstFamily_NS {
 
-// Forwards the progress of a firmware update to the caller's callback.
+// Forwards the progress of a firmware update to the caller's callback, carried
+// by its wrapper for the duration of the update.
 class CFwProgress : public INotifyProgressFunctor {
 public:
-  explicit CFwProgress(void (*pProgress)(uint32_t)) : mpProgress(pProgress) {}
-  void operator()(uint32_t Percent_UL) override {
-    if (mpProgress)
-      mpProgress(Percent_UL);
-  }
+  explicit CFwProgress(void (*pProgress)(uint32_t)) : mWrapper_X(pProgress) {}
+  void operator()(uint32_t Percent_UL) override { mWrapper_X.TransmitFwUpgradeProgress(Percent_UL); }
 
 private:
-  void (*mpProgress)(uint32_t);
+  FwUpgradeCallbackWrapper mWrapper_X;
 };
 
 // A firmware update: type 0 writes PROM 1 and marks the board for a
@@ -34,7 +34,9 @@ uint32_t FirmwareUpgrade(TDrvIF *pDrvIF_X, uint32_t Type_UL, uint8_t *pImage_UB,
                          void (*pProgress)(uint32_t), bool Arm_B) {
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  CFwProgress Progress_X(pProgress);
+  FwUpgradeCallbackWrapper Wrapper_X(pProgress);
+  TSpecificNotifyProgressFunctor<FwUpgradeCallbackWrapper> Progress_X(Wrapper_X,
+                                                                      &FwUpgradeCallbackWrapper::TransmitFwUpgradeProgress);
   uint32_t Status_UL = SkelDrvProtocol_NS::DRV_STS_NOT_IMPLEMENTED_YET;
   if (Type_UL == 0) {
     Status_UL = pDrvIF_X->Board_FWPROMUpdate(1, pImage_UB, Size_UL, 0, &Progress_X);

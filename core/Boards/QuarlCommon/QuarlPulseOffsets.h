@@ -5,4 +5,11 @@
 
 #include <cstdint>
 
+constexpr uint32_t QUARL_PULSE_OFFSET_STANDARDS = 93;
+
+// Row: internal SDI standard; column 0 against a black-burst reference,
+// column 1 against any other reference.
+extern const int32_t (&GL_Quarl_ppV_PulseOffset_i)[QUARL_PULSE_OFFSET_STANDARDS][2];
+
+// The row's value; 0 for a standard past the table.
 int32_t QuarlPulseOffset(uint32_t SdiStd_UL, bool BlackBurst_B);

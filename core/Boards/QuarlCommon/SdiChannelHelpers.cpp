@@ -69,4 +69,25 @@ uint32_t PackingBytes(uint32_t Packing_UL, uint32_t Pixels_UL) {
   return Pixels_UL / Pixels_UB * Bytes_UB;
 }
 
+bool HdmiFollowsTx(uint32_t Tx_UL, uint32_t HdmiSource_UL) {
+  static const uint32_t pFollow_UL[4] = {ZEP_HDMISRC_PHYSICAL_TX0, ZEP_HDMISRC_PHYSICAL_TX1, ZEP_HDMISRC_PHYSICAL_TX2,
+                                         ZEP_HDMISRC_PHYSICAL_TX3};
+  return Tx_UL < 4 && HdmiSource_UL == pFollow_UL[Tx_UL];
+}
+
+uint32_t TxLinePaddingPixels(uint32_t Packing_UL, uint32_t Width_UL, uint32_t Lines_UL, bool FieldMerge_B,
+                             uint32_t Alignment_UL) {
+  const uint32_t All_UL = PackingBytes(Packing_UL, Lines_UL * Width_UL);
+  const uint32_t R = Lines_UL && All_UL != 0xFFFFFFFF ? All_UL / Lines_UL : 0;
+  const bool WholeGroups_B = PackingBytes(Packing_UL, Width_UL) != 0xFFFFFFFF;
+  const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
+  uint32_t Padded_UL = 0;
+  if (FieldMerge_B && (Alignment_UL == 0 || Alignment_UL == 64 || Alignment_UL == 128) &&
+      (R % 64 != 0 || !WholeGroups_B))
+    Padded_UL = Core_TranslateSizeToPixel(Format_E, R / 64 * 64 + 64);
+  else if (!FieldMerge_B && Alignment_UL != 0 && (R % 8 != 0 || !WholeGroups_B))
+    Padded_UL = Core_TranslateSizeToPixel(Format_E, R + Alignment_UL - R % Alignment_UL);
+  return Padded_UL > Width_UL ? Padded_UL - Width_UL : 0;
+}
+
 } // namespace SdiChannelHelpers_NS

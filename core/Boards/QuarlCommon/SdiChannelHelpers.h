@@ -34,4 +34,16 @@ uint32_t SlotTimeCode(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X, ZEP_TIMECO
 // Bytes of a number of pixels in a packing; all ones when not representable.
 uint32_t PackingBytes(uint32_t Packing_UL, uint32_t Pixels_UL);
 
+// The pixels a transmit channel adds to each line of Width_UL active pixels
+// (Lines_UL lines): with field merge and an alignment of 0, 64 or 128, up to
+// the next 64 bytes when a line is not a multiple of 64 bytes; without, with
+// an alignment, up to the next multiple of it when a line is not a multiple
+// of 8 bytes. A width that makes no whole pixel group is always padded.
+// Whether an HDMI monitoring source names physical transmitter Tx_UL (TX 0
+// to 3), which the HDMI output then follows.
+bool HdmiFollowsTx(uint32_t Tx_UL, uint32_t HdmiSource_UL);
+
+uint32_t TxLinePaddingPixels(uint32_t Packing_UL, uint32_t Width_UL, uint32_t Lines_UL, bool FieldMerge_B,
+                             uint32_t Alignment_UL);
+
 } // namespace SdiChannelHelpers_NS

@@ -165,8 +165,11 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
     const uint32_t DataType_UL = AncPlaylist_NS::PlaylistIdxToBufQDataType(i, L_X.Type_UL);
     uint32_t Filling_UL = 0;
     uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, &Filling_UL);
-    if (pBuffer_UB == nullptr || Filling_UL == 0)
+    if (pBuffer_UB == nullptr || Filling_UL == 0) {
+      DBG_INFO("Playlist%d buffer is empty : pBufPtr_UB=%ph - BufSize_UL=%d", static_cast<int>(i),
+               static_cast<void *>(pBuffer_UB), static_cast<int>(Filling_UL));
       continue;
+    }
     IDMABuffer *pDma_X = pSlot->GetDMABufferByDataType(DataType_UL);
     const uint32_t Size_UL = pDma_X ? pDma_X->GetSize() : Filling_UL;
     const ZEP_SAMPLETYPE Sample_E =

@@ -87,7 +87,7 @@ public:
         if (!mCopy_B)
           pPacket_X->pUserData_UW = reinterpret_cast<uint16_t *>(const_cast<uint8_t *>(pUdw_UB));
         else if (Dc_UB != 0)
-          std::memcpy(pPacket_X->pUserData_UW, pUdw_UB, 2u * Dc_UB);
+          std::memcpy(pPacket_X->pUserData_UW, pUdw_UB, 2u * Dc_UB + 2u); // the user words and the checksum
         return ZEPERR_NOERROR;
       }
     }
@@ -131,8 +131,8 @@ private:
     pPacket_X->SDID_UB = Sdid_UB;
     pPacket_X->DataCount_UB = Dc_UB;
     pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
-    if (mCopy_B)
-      std::memcpy(pPacket_X->pUserData_UW, pUdw_UB, 2u * Dc_UB);
+    if (mCopy_B && Dc_UB != 0)
+      std::memcpy(pPacket_X->pUserData_UW, pUdw_UB, 2u * Dc_UB + 2u); // the user words and the checksum
     else
       pPacket_X->pUserData_UW = reinterpret_cast<uint16_t *>(const_cast<uint8_t *>(pUdw_UB));
     return true;

@@ -142,22 +142,16 @@ uint32_t CQuarlEBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pR
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   // The LTC is read whatever the source; only the companion card's counts.
-  int32_t Locked_i = 0;
-  float Rate_f = 0.0f;
+  // The outputs are the driver's own: a failed read leaves them as they were.
   uint64_t Ltc_ULL = 0;
-  uint32_t Status_UL = mpDrvIF_X->Board_GetTimeCode(ZEP2DRV_TimeCodeSource(Source_UL), &Locked_i, &Rate_f, &Ltc_ULL);
-  if (pLocked_i != nullptr)
-    *pLocked_i = Locked_i;
-  if (pRate_f != nullptr && Status_UL == DRV_STS_SUCCESS)
-    *pRate_f = Rate_f;
+  uint32_t Status_UL = mpDrvIF_X->Board_GetTimeCode(ZEP2DRV_TimeCodeSource(Source_UL), pLocked_i, pRate_f, &Ltc_ULL);
   if (Status_UL == DRV_STS_SUCCESS) {
-    if (pLocked_i == nullptr || pRate_f == nullptr || pTimeCode_X == nullptr ||
-        Source_UL != ZEP_TC_SRC_LTC_COMPANION_CARD)
+    if (pTimeCode_X == nullptr || Source_UL != ZEP_TC_SRC_LTC_COMPANION_CARD)
       Status_UL = DRV_STS_BAD_ARG;
-    else if (!Locked_i)
+    else if (!*pLocked_i)
       Status_UL = DRV_STS_LTC_SOURCE_UNLOCKED;
     else
-      Status_UL = LtcSignalToTimeCode(Rate_f, pTimeCode_X, LtcWordToParams(Ltc_ULL));
+      Status_UL = LtcSignalToTimeCode(*pRate_f, pTimeCode_X, LtcWordToParams(Ltc_ULL));
   }
   return Map(Status_UL);
 }

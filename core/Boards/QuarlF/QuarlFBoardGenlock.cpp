@@ -126,7 +126,7 @@ uint32_t CQuarlFBoard::SDI_SetGnlkVidStd(uint32_t Standard_UL, uint32_t Index_UL
     return SetGnlkVidStdByComponents(Components_X, Standard_UL, Index_UL);
   if (Index_UL >= NumberOfGenlock())
     return ZEPERR_BADARG;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set gnlk%u vid std (%u)", Index_UL, Standard_UL);
+  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set gnlk%u vid std (%s)", Index_UL, ZEP_VIDEOSTANDARD_ToString(Standard_UL));
   mpShared_X->pGnlkVidStd_UL[Index_UL] =
       static_cast<uint32_t>(ZEP2SDI_VideoStd(Standard_UL, mpShared_X->pClkDiv_UL[Index_UL]));
   // The black-burst output follows the genlock standard.
@@ -157,7 +157,7 @@ uint32_t CQuarlFBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t Index_U
     return SetClockDivisorByComponents(Components_X, Divisor_UL, Index_UL);
   if (Index_UL >= NumberOfGenlock())
     return ZEPERR_BADARG;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set clk%u div (%u)", Index_UL, Divisor_UL);
+  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set clk%u div (%s)", Index_UL, ZEP_CLOCKDIVISOR_ToString(Divisor_UL));
   int32_t Divisor_i = 0;
   const int32_t Std_i =
       SDI2ZEP_VideoStd(static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(mpShared_X->pGnlkVidStd_UL[Index_UL])), &Divisor_i);
@@ -175,7 +175,7 @@ uint32_t CQuarlFBoard::SDI_SetMtgVidStd(uint32_t Standard_UL, uint32_t Index_UL)
   const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(mpShared_X->pGnlkSrc_UL[Index_UL], Index_UL);
   if (!Components_X.Empty())
     return SetMtgVidStdByComponents(Components_X, Standard_UL, Index_UL);
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set mtg%u vid std (%u)", Index_UL, Standard_UL);
+  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set mtg%u vid std (%s)", Index_UL, ZEP_VIDEOSTANDARD_ToString(Standard_UL));
   const bool Local_B = IsLocal(mpShared_X->pGnlkSrc_UL[Index_UL]);
   const uint32_t Requested_UL = static_cast<uint32_t>(ZEP2SDI_VideoStd(Standard_UL, 0));
   const uint32_t R_UL = Local_B ? Requested_UL : mpShared_X->pGnlkVidStd_UL[Index_UL];

@@ -31,14 +31,16 @@ CQuarlKBoard::~CQuarlKBoard() { CloseBoard(); }
 
 
 // ---- Driver interface, extension and components -----------------------------------------------
-// The first opener's reset: the watchdog off, the timing register copied and
-// every DV receiver stopped. A channel that fails to stop does not keep the
-// others running, and its failure is what the reset answers.
+// The first opener's reset: the watchdog off before the board's common reset,
+// then the timing register copied and every DV receiver stopped. A channel
+// that fails to stop does not keep the others running, and its failure is
+// what the reset answers.
+uint32_t CQuarlKBoard::PreResetBoard() {
+  return mpDrvIF_X ? Map(mpDrvIF_X->Board_WatchdogDisable()) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+}
 uint32_t CQuarlKBoard::OnResetBoard() {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
-  if (uint32_t Error_UL = Map(mpDrvIF_X->Board_WatchdogDisable()))
-    return Error_UL;
   if (uint32_t Error_UL = LockMutex(BOARD_MUTEX_REGISTERS))
     return Error_UL;
   uint32_t Value_UL = 0;

@@ -74,6 +74,7 @@ protected:
                          uint32_t Packing_UL, uint32_t LowLatencyMode_UL, uint32_t ProcMode_UL, uint32_t FieldMerge_UL,
                          uint32_t LinePadding_UL, uint32_t PlanarSeparate_UL,
                          SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X) override;
+  uint32_t PreResetBoard() override;
   uint32_t OnResetBoard() override;
   uint32_t ReadBoardType() override { return ZEP_BOARDTYPE_HDMI; }
   uint32_t ReadFirmwareRequestedVersion() override;

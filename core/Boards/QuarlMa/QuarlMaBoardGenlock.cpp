@@ -9,7 +9,7 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiConverters.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
-#include "core/Boards/QuarlCommon/PulseOffset.h"
+#include "core/Boards/QuarlCommon/QuarlPulseOffsets.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <cmath>
@@ -90,7 +90,7 @@ uint32_t CQuarlMaBoard::PulseOffset(int32_t a, uint32_t T_UL, uint32_t R_UL, boo
 uint32_t CQuarlMaBoard::SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t i) {
   if (!mpDrvIF_X || !mpShared_X || i > 1)
     return ZEPERR_BADARG;
-  DBG_INFO("Set gnlk%u src (%u)", i, Source_UL);
+  DBG_INFO("Set gnlk%u src (%s)", i, ZEP_GENLOCKSOURCE_ToString(Source_UL));
   const uint32_t Status_UL = mpDrvIF_X->Board_SetGenlockClkSrc(ZEP2DRV_GnlkSrc(Source_UL), i);
   if (Status_UL != DRV_STS_SUCCESS)
     return Map(Status_UL);
@@ -116,7 +116,7 @@ uint32_t CQuarlMaBoard::SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t i) {
 uint32_t CQuarlMaBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t i) {
   if (!mpShared_X || i > 1)
     return ZEPERR_BADARG;
-  DBG_INFO("Set clk%u div (%u)", i, Divisor_UL);
+  DBG_INFO("Set clk%u div (%s)", i, ZEP_CLOCKDIVISOR_ToString(Divisor_UL));
   mpShared_X->pClockDivisor_UL[i] = Divisor_UL;
   if (i == 0 && SDI_HasGenlockCircuitry()) {
     int32_t Divisor_i = 0;
@@ -130,7 +130,7 @@ uint32_t CQuarlMaBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t i) {
 uint32_t CQuarlMaBoard::SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t i) {
   if (!mpDrvIF_X || !mpShared_X || i > 1)
     return ZEPERR_BADARG;
-  DBG_INFO("Set gnlk%u vid std (%u)", i, Std_UL);
+  DBG_INFO("Set gnlk%u vid std (%s)", i, ZEP_VIDEOSTANDARD_ToString(Std_UL));
   mpShared_X->pGnlkVidStd_UL[i] = static_cast<uint32_t>(ZEP2SDI_VideoStd(Std_UL, mpShared_X->pClockDivisor_UL[i]));
   if (!SDI_HasGenlockCircuitry())
     return ZEPERR_NOERROR;
@@ -144,7 +144,7 @@ uint32_t CQuarlMaBoard::SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t i) {
 }
 
 uint32_t CQuarlMaBoard::SDI_SetMtgVidStd(uint32_t Std_UL, uint32_t i) {
-  DBG_INFO("Set mtg%u vid std (%u)", i, Std_UL);
+  DBG_INFO("Set mtg%u vid std (%s)", i, ZEP_VIDEOSTANDARD_ToString(Std_UL));
   if (Std_UL > 54 || i > 1 || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;
   const uint32_t S = static_cast<uint32_t>(ZEP2SDI_VideoStd(Std_UL, 0));

@@ -3,6 +3,7 @@
 
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimGenlock.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
 
 #include <cstring>
@@ -20,6 +21,7 @@ constexpr uint32_t GSTS = 0x00;
 constexpr uint32_t RX_STATUS_0 = 0xB8;
 constexpr uint32_t TX_TIMING_0 = 0x1A0;
 constexpr uint32_t TICO_DONE = 0x3C8;
+constexpr uint32_t BLACKBURST_FORMAT = 0x48;
 constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
 constexpr uint32_t TX_CMD_SHADOW_0 = 6;
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
@@ -46,6 +48,19 @@ constexpr uint32_t FEATURES_A_TICO = (1u << 21) | (1u << 22);
 // add the keyer's advanced input and output configurations.
 constexpr uint32_t FEATURES_B = 0x3 | 0x40 | 0x80 | 0xE00 | 0x1000 | 0x2000 | 0xC000 | 0x30000 | 0x40000 | 0x80000;
 constexpr uint32_t FEATURES_B_ADVANCED = 0x30;
+
+// The detected black-burst format word: the controller code of a black
+// burst (source identifier 9) present at the device's genlock model; 0, no
+// signal, without one.
+uint32_t BlackburstFormat(const char *pNamespace_c, const SimDevice &Device_X, uint32_t Device_UL) {
+  if (Device_X.GenlockModel_UL == 0)
+    return 0;
+  SimGenlock_NS::CSimGenlockStore Store_X(pNamespace_c, Device_UL, false);
+  if (!Store_X.IsValid())
+    return 0;
+  const SimGenlock_NS::SimGenlockReference &Reference_X = Store_X.State().Reference_X;
+  return Reference_X.Present_UL && Reference_X.SourceId_UL == 9 ? Reference_X.ScpFormat_UL & 0xFF : 0;
+}
 
 uint32_t Model(const SimDevice &Device_X) {
   const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
@@ -112,6 +127,10 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   bool Served_B = false;
   if (SimQuarlA_NS::NorFlashRegister(pNamespace_c, Device_X, Device_UL, pParam_X, pResult_i, &Served_B))
     return Served_B;
+  if (Offset_UL == BLACKBURST_FORMAT && Read_B) {
+    pParam_X->Value_UL = BlackburstFormat(pNamespace_c, Device_X, Device_UL);
+    return Done();
+  }
   if (Offset_UL == TICO_DONE && Read_B) {
     pParam_X->Value_UL = 0xF; // every codec register space done
     return Done();

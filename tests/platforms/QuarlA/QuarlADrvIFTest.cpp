@@ -105,6 +105,9 @@ TEST_F(QuarlADrvIFTest, ACompanionLinkBeyondTheLastChannelIsRefusedBeforeAnyWrit
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid Channel Index"));
   TX_CHANNEL_START_PARAM Tx_X = {21, 7, CORE_DF_YUV422_10, 0, 0, 0, TXF_4K, 0, 0, 0, 0};
   EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiTx_Start(6, &Tx_X));
+  TX_CHANNEL_START_PARAM Unknown_X = {80, 7, CORE_DF_YUV422_10, 0, 0, 0, 0, 0, 0, 0, 0}; // an 8K standard
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiTx_Start(0, &Unknown_X));
+  EXPECT_NE(std::string::npos, ErrorText().find("Unknown video standard"));
   RX_CHANNEL_START_PARAM Bad_X = {0, 2, 1, CORE_DF_YUV422_10 + 1, 0, 0}; // format 3
   EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiRx_Start(0, &Bad_X));
   EXPECT_EQ(Before, Shadows());
@@ -165,6 +168,20 @@ TEST_F(QuarlADrvIFTest, PhaseLatchIsBoundedAndTheSwitchReadsBack) {
   // Without the companion card nothing of it answers.
   ASSERT_TRUE(SimControl_NS::PokeRegister(Node(0), 1, QUARLA_REG_GSTS, 0));
   EXPECT_EQ(DRV_STS_BAD_STATE, mpDrvIF->Board_GetSwitchPosition(0, &Position_UL));
+}
+
+// A GPIO that is not an output refuses any level, a valid one or not; an
+// output takes 0 or 1 only, and reads its level back.
+TEST_F(QuarlADrvIFTest, GpioLevelsNeedAnOutput) {
+  EXPECT_EQ(DRV_STS_PARAMETERS_MISMATCH, mpDrvIF->Board_SetGpioState(1, 2));
+  EXPECT_EQ(DRV_STS_PARAMETERS_MISMATCH, mpDrvIF->Board_SetGpioState(1, 1));
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Board_SetGpioState(4, 1));
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_SetGpioDirection(1, 1));
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Board_SetGpioState(1, 2));
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_SetGpioState(1, 1));
+  uint32_t State_UL = 0;
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_GetGpioState(1, &State_UL));
+  EXPECT_EQ(1u, State_UL);
 }
 
 TEST_F(QuarlATest, PhaseOfInputsWithUnrelatedRatesIsRefused) {

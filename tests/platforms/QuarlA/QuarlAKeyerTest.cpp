@@ -144,4 +144,29 @@ TEST_F(QuarlAKeyerTest, ChannelStatusChecksTheInputAgainstTheKeyerWindow) {
   EXPECT_EQ(0u, Status_UL & 0x2); // a signal is present
 }
 
+// A keyed transmitter with an alpha packing on HD dual links carries fill and
+// key on its two links: its queue drives TX 0 and TX 1 (channel mask bits 8
+// and 9), as its start asks for the two links (TX command bit 0x2000000).
+TEST_F(QuarlAKeyerTest, KeyedAlphaStreamOnHdDualUsesBothLinksInQueueAndStart) {
+  ASSERT_NO_FATAL_FAILURE(OpenKeyerBoard());
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_ENABLE_0, 1)) << ErrorText();
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  const std::pair<uint32_t, uint32_t> SETTINGS[] = {{ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_HD_DUAL},
+                                                    {ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080p_50Hz},
+                                                    {ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUVK4224_8}};
+  for (const auto &S : SETTINGS)
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, S.first, S.second)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  uint32_t Mask_UL = 0;
+  for (const SimControl_NS::CSimQueueState &Q_X : SimControl_NS::QueueStates(Node(0)))
+    if (Q_X.Direction_UL == 1) {
+      ASSERT_TRUE(SimControl_NS::PeekQueueUserParam(Node(0), Q_X.Handle_UL, 2, &Mask_UL));
+    }
+  EXPECT_EQ(0x300u, Mask_UL);
+  EXPECT_EQ(0x2000000u, Shadow(QUARLA_SHADOW_TX_CMD_0) & 0x2000000u);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
 } // namespace

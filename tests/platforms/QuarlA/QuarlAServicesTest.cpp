@@ -6,6 +6,8 @@
 #include "platforms/QuarlA/QuarlATestFixture.h"
 
 #include "core/Boards/QuarlA/QuarlABoard.h"
+#include "core/Boards/QuarlCommon/QuarlPulseOffsets.h"
+#include "Repository/Video/SdiVideoStdConvert.h"
 #include "core/Components/EventUserTrackerComponent.h"
 #include "sim/core/SimStreamState.h"
 
@@ -208,4 +210,98 @@ TEST_F(QuarlAServicesTest, MasterTimingAndColourConversion) {
   ASSERT_TRUE(SimControl_NS::PeekRegister(Node(0), 1, QUARLA_REG_CSC_VALUE, &Value_UL));
   EXPECT_EQ(0x2Bu, Index_UL);
   EXPECT_EQ(0x800u, Value_UL);
+}
+
+// Locked to the black burst, in every standard the pulse-offset table holds:
+// the genlock offset programmed for a user offset of 0 is the standard's
+// black-burst pulse offset less the transmit delay of its rate class (25,
+// 41, 47 samples), within one frame; the phase of an input of that standard
+// against the black burst, both phase counters at 0, is one frame and one
+// sample less the pulse offset, the receive delay (6, 25, 18) and two
+// samples. The master timing generator refuses NTSC 480 (standard 8); the
+// phase is read for every standard the black-burst input's format codes name
+// (0 to 23 but 8) and the simulated receiver reports.
+TEST_F(QuarlAServicesTest, BlackBurstOffsetAndPhaseOfEveryStandard) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, ZEP_GENLOCK_BB0)) << ErrorText();
+  const int64_t TX_DELAY[3] = {25, 41, 47}, RX_DELAY[3] = {6, 25, 18};
+  uint32_t Standards_UL = 0;
+  std::vector<uint32_t> Refused, Phased;
+  for (uint32_t s = 0; s < QUARL_PULSE_OFFSET_STANDARDS; ++s) {
+    const int64_t Pulse_LL = GL_Quarl_ppV_PulseOffset_i[s][0];
+    if (Pulse_LL == 0 && GL_Quarl_ppV_PulseOffset_i[s][1] == 0)
+      continue;
+    SCOPED_TRACE(testing::Message() << "standard " << s);
+    int32_t Divisor_i = 0;
+    const int32_t Public_i = SDI2ZEP_VideoStd(static_cast<SDI_VIDEOSTD>(s), &Divisor_i);
+    ASSERT_GE(Public_i, 0);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_CLOCK_DIV, Divisor_i)) << ErrorText();
+    const uint32_t Set_UL = ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, Public_i);
+    if (Set_UL != ZEPERR_NOERROR) {
+      Refused.push_back(s);
+      continue;
+    }
+    const SDI_VIDEOSTD_CHARACTERISTICS &Row_X = *SDI_GetVidStdCharacteristics(static_cast<SDI_VIDEOSTD>(s), 0);
+    const int64_t Frame_LL = int64_t{Row_X.TotalLines} * Row_X.TotalSamples;
+    const uint32_t Class_UL = Row_X.SampleRate_E;
+    ASSERT_LT(Class_UL, 3u);
+    EXPECT_EQ(((Pulse_LL - TX_DELAY[Class_UL]) % Frame_LL + Frame_LL) % Frame_LL,
+              Register(SimQuarlA_NS::GENLOCK_OFFSET_STORE));
+    ++Standards_UL;
+
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(0), 1, QUARLA_REG_RX_STATUS_0, SimQuarlA_NS::RxStatusWord(s, false)));
+    uint32_t Phase_UL = 0xFFFFFFFF;
+    const uint32_t Result_UL = ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, ZEP_SDI_CP_GENLOCK_OFFSET, &Phase_UL);
+    if (Result_UL == ZEPERR_BADINPUTSIGNAL)
+      continue;
+    ASSERT_EQ(ZEPERR_NOERROR, Result_UL) << ErrorText();
+    int64_t Phase_LL = Frame_LL + 1 - Pulse_LL - RX_DELAY[Class_UL] - 2;
+    if (Phase_LL < 0)
+      Phase_LL += Frame_LL;
+    EXPECT_EQ(Phase_LL, Phase_UL);
+    Phased.push_back(s);
+  }
+  EXPECT_EQ(41u, Standards_UL);
+  EXPECT_EQ(std::vector<uint32_t>{8}, Refused);
+  EXPECT_EQ(23u, Phased.size());
+  EXPECT_EQ(23u, Phased.back());
+}
+
+// A receive-modify-transmit stream describes its transmit queue as a
+// transmitter of the same index would: with field merge on a PAL line of
+// 1440 bytes, the receive side pads with its negative padding and the
+// transmit side with its positive one.
+TEST_F(QuarlAServicesTest, ModifyStreamDescribesItsTransmitQueueForTheTransmitSide) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  using SkelDrvProtocol_NS::BUFFERQUEUE_PARAM;
+  auto Fill = [&](uint32_t Type_UL, BUFFERQUEUE_PARAM *q, BUFFERQUEUE_PARAM *q2) {
+    return Board().SDI_FillBufQParam(Type_UL, ZEP_SDI_STPROC_DISJOINED_VIDEO, ZEP_VIDEOSTD_S259M_PAL,
+                                     ZEP_BUFPACK_VIDEO_YUV422_8, 0, 1, 0, 0, 1, ZEP_INTERFACE_SD_259, q, q2, 0, 0);
+  };
+  BUFFERQUEUE_PARAM Rx_X{}, Linked_X{}, Tx_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, Fill(ZEP_ST_RX0_MODIFY_TX0_DEPRECATED, &Rx_X, &Linked_X)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, Fill(ZEP_ST_TX0, &Tx_X, nullptr)) << ErrorText();
+  // The padded sizes at 0x128 and 0x12C, then the nine descriptor words.
+  const uint32_t FIRST = (0x128 - 0x10C) / 4, LAST = FIRST + 2 + 9;
+  for (uint32_t k = FIRST; k < LAST; ++k)
+    EXPECT_EQ(Tx_X.pUserParam_UL[k], Linked_X.pUserParam_UL[k]) << k;
+  EXPECT_NE(0, std::memcmp(&Rx_X.pUserParam_UL[FIRST + 2], &Linked_X.pUserParam_UL[FIRST + 2], 9 * 4));
+}
+
+// A receiver locked to a signal it cannot name (format code 4 of the SD/HD
+// class) reports the signal present without a standard; no lock at all is
+// a lost signal.
+TEST_F(QuarlAServicesTest, UnnamedInputIsPresentWithoutAStandard) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(0), 1, QUARLA_REG_RX_STATUS_0, 0x18000000u | 4u << 11));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  uint32_t Std_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, ZEP_SDI_CP_VIDEO_STANDARD, &Std_UL))
+      << ErrorText();
+  EXPECT_EQ(SDI_RX_STATUS{}.VideoStd_E, Std_UL);
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(0), 1, QUARLA_REG_RX_STATUS_0, 0x08000000u | 4u << 11));
+  EXPECT_EQ(ZEPERR_BADINPUTSIGNAL,
+            ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, ZEP_SDI_CP_VIDEO_STANDARD, &Std_UL));
 }

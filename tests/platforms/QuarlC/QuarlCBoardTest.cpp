@@ -6,6 +6,8 @@
 
 #include "core/Boards/QuarlC/QuarlCBoard.h"
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
+#include "Repository/Video/SdiVideoStd.h"
+#include "sim/control/SimGenlockControl.h"
 
 #include <cstring>
 
@@ -80,11 +82,33 @@ TEST_F(QuarlCBoardTest, SdiCapabilitiesAndTheSettingsTheyOpen) {
   EXPECT_EQ(1u, Capability(ZEP_SDI_BOARD_CAP_SIMULTANEOUS_EU_US_TRANSMISSION));
 
   // Black-burst format detection passes the capability check: off, it
-  // fails for want of detection; on, the board's reference word answers.
-  uint32_t Std_UL = 0;
+  // fails for want of detection; on, the board's format word answers: no
+  // signal without a black burst, else the standard and clock divisor of the
+  // one plugged in.
+  uint32_t Std_UL = 0, Divisor_UL = 0;
   EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BB0_STANDARD, &Std_UL)) << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_BLACKBURST0_DETECTION_ENABLE, 1)) << ErrorText();
-  EXPECT_NE(ZEPERR_INVALIDPROPERTY, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BB0_STANDARD, &Std_UL)) << ErrorText();
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BB0_STANDARD, &Std_UL)) << ErrorText();
+  ASSERT_TRUE(SimControl_NS::SetGenlockLayout(Node(), SimGenlock_NS::SimGenlockLayout{}));
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BB0_STANDARD, &Std_UL)) << ErrorText();
+  const struct {
+    SDI_VIDEOSTD Std_E;
+    uint32_t Public_UL, Divisor_UL;
+  } BLACK_BURSTS[] = {{SDI_VIDSTD_S259M_PAL, ZEP_VIDEOSTD_S259M_PAL, ZEP_CLOCKDIV_1},
+                      {SDI_VIDSTD_S259M_NTSC, ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_CLOCKDIV_1001}};
+  for (const auto &B : BLACK_BURSTS) {
+    const uint32_t Code_UL = static_cast<uint32_t>(SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(B.Std_E));
+    ASSERT_TRUE(SimControl_NS::SetGenlockReference(Node(), {1, Code_UL, Code_UL, 9, SimGenlock_NS::SIM_GENLOCK_LOCK_FOLLOW}));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BB0_STANDARD, &Std_UL)) << ErrorText();
+    EXPECT_EQ(B.Public_UL, Std_UL);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BB0_CLOCK_DIV, &Divisor_UL)) << ErrorText();
+    EXPECT_EQ(B.Divisor_UL, Divisor_UL);
+  }
+  // Unplugged, or a reference that is not a black burst: no signal.
+  ASSERT_TRUE(SimControl_NS::SetGenlockReference(Node(), {0, 0x10, 0x10, 9, SimGenlock_NS::SIM_GENLOCK_LOCK_FOLLOW}));
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BB0_STANDARD, &Std_UL));
+  ASSERT_TRUE(SimControl_NS::SetGenlockReference(Node(), {1, 0x10, 0x10, 1, SimGenlock_NS::SIM_GENLOCK_LOCK_FOLLOW}));
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BB0_STANDARD, &Std_UL));
 
   void *Rx = nullptr, *Tx = nullptr;
   int32_t Lock_i = -1;

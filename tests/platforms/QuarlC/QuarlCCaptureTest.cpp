@@ -7,6 +7,8 @@
 
 #include "core/Boards/QuarlC/QuarlCBoard.h"
 #include "core/Sdi/BrdSdiSlot.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
 
 #include <cstring>
 
@@ -57,6 +59,57 @@ TEST_F(QuarlCCaptureTest, PlayoutLoopsBackIntactWithItsStartRecords) {
   EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_RX_CMD_0));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// The pixels a transmitter adds to each line reach its command word (bits
+// 16 to 20). Field merge pads a line to the next 64 bytes (a PAL line of
+// 1440 bytes to 1472); line padding pads a line that is not a multiple of 8
+// bytes, or whose width makes no whole pixel group (1280 pixels of 10-bit
+// 4:2:2), up to the alignment.
+TEST_F(QuarlCCaptureTest, TransmitLinesCarryTheirPaddingPixels) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  const struct {
+    uint32_t Std_UL, Interface_UL, Packing_UL, FieldMerge_UL, Alignment_UL, Pixels_UL;
+  } CASES[] = {
+      {ZEP_VIDEOSTD_S259M_PAL, ZEP_INTERFACE_SD_259, ZEP_BUFPACK_VIDEO_YUV422_8, 1, 0, 16},
+      {ZEP_VIDEOSTD_S259M_PAL, ZEP_INTERFACE_SD_259, ZEP_BUFPACK_VIDEO_YUV422_8, 1, 128, 16},
+      {ZEP_VIDEOSTD_S259M_PAL, ZEP_INTERFACE_SD_259, ZEP_BUFPACK_VIDEO_YUV422_8, 0, 64, 0},
+      {ZEP_VIDEOSTD_S259M_PAL, ZEP_INTERFACE_SD_259, ZEP_BUFPACK_VIDEO_YUV422_10, 1, 0, 0},
+      {ZEP_VIDEOSTD_S296M_720p_50Hz, ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_YUV422_10, 0, 64, 16},
+      {ZEP_VIDEOSTD_S296M_720p_50Hz, ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_YUV422_10, 0, 0, 0},
+      {ZEP_VIDEOSTD_S296M_720p_50Hz, ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_YUV422_10, 1, 64, 16},
+      {ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, ZEP_BUFPACK_VIDEO_YUV422_8, 1, 0, 0},
+  };
+  for (const auto &C : CASES) {
+    SCOPED_TRACE(testing::Message() << "standard " << C.Std_UL << " packing " << C.Packing_UL << " field merge "
+                                    << C.FieldMerge_UL << " alignment " << C.Alignment_UL);
+    void *Tx = OpenStream(ZEP_ST_TX0);
+    ASSERT_NE(nullptr, Tx);
+    const std::pair<uint32_t, uint32_t> SETTINGS[] = {
+        {ZEP_SDI_SP_INTERFACE, C.Interface_UL},         {ZEP_SDI_SP_VIDEO_STANDARD, C.Std_UL},
+        {ZEP_CORE_SP_BUFFER_PACKING, C.Packing_UL},     {ZEP_CORE_SP_FIELD_MERGE, C.FieldMerge_UL},
+        {ZEP_CORE_SP_LINE_PADDING, C.Alignment_UL},
+    };
+    for (const auto &S : SETTINGS)
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, S.first, S.second)) << std::hex << S.first << ErrorText();
+    GL_DbgMask_UL = DBG_MASK_INFO;
+    StderrCapture Capture;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    const std::string Trace = Capture.Take();
+    GL_DbgMask_UL = 0;
+    EXPECT_EQ(C.Pixels_UL, Shadow(QUARLC_SHADOW_TX_CMD_0) >> 16 & 0x1F);
+    // The line descriptor of the merged PAL line: 23 accesses of 64 bytes,
+    // the last 32 bytes padded.
+    if (&C == &CASES[0]) {
+      EXPECT_NE(std::string::npos,
+                Trace.find("ADVLPParam_X.LocalAddrNb_UL = 2 - .PaddingLimit_UL = 4 - .NegPaddingEn_UL = 0 - "
+                           ".PosPaddingEn_UL = 1 - .DDRAccessNb_UL = 23 - .ChangeSetLimit_UL = 0"))
+          << Trace;
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  }
 }
 
 TEST_F(QuarlCCaptureTest, BidirectionalChannelIsUsedBothWays) {

@@ -130,3 +130,41 @@ TEST_F(QuarlCKeyerTest, PrioritiesCompressorAndRefusals) {
   EXPECT_EQ(0u, Board().KEYER_GetKeyerIndexAccordingToLogicalTx(1));
   EXPECT_EQ(0xFFFFFFFFu, Board().KEYER_GetKeyerIndexAccordingToLogicalTx(-1));
 }
+
+// A simple keyer board refuses an input source past the last one: two error
+// lines for a keyer of the board, one when no keyer is named.
+TEST_F(QuarlCKeyerTest, SourcePastTheLastIsRefusedWithItsLines) {
+  ASSERT_NO_FATAL_FAILURE(OpenModel(36));
+  KEYERBRDEXT_SHAREDINFO Info_X{};
+  auto Lines = [](const std::string &Text) {
+    size_t Count_sz = 0;
+    for (size_t At_sz = Text.find("Invalid input source value (0000000ch)"); At_sz != std::string::npos;
+         At_sz = Text.find("Invalid input source value (0000000ch)", At_sz + 1))
+      ++Count_sz;
+    return Count_sz;
+  };
+  const struct {
+    uint32_t Input_UL, Keyer_UL;
+    size_t Lines_sz;
+  } CASES[] = {{KEYER_INPUT_A, 0, 2}, {KEYER_INPUT_B, 1, 2}, {KEYER_INPUT_A, 0xFFFFFFFF, 1}, {KEYER_INPUT_K, 0, 1}};
+  for (const auto &C : CASES) {
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(ZEPERR_BADARG, Board().KEYER_SetKeyerInputSrc(Info_X, {C.Input_UL, 12, C.Keyer_UL}));
+    EXPECT_EQ(C.Lines_sz, Lines(ErrorText())) << C.Input_UL << " " << C.Keyer_UL << ErrorText();
+  }
+}
+
+// A keyer starting on any TX of a simple keyer board programs the genlock
+// offset again (with the running keyer's delay), TX 4 to 7 as TX 0 to 3.
+TEST_F(QuarlCKeyerTest, KeyerStartOnEveryTxAppliesTheGenlockOffsetAgain) {
+  ASSERT_NO_FATAL_FAILURE(OpenModel(36));
+  KEYERBRDEXT_SHAREDINFO Info_X{};
+  for (uint32_t Tx_UL = 0; Tx_UL < 8; ++Tx_UL) {
+    SimControl_NS::ClearRequestLog();
+    ASSERT_EQ(ZEPERR_NOERROR, Board().KEYER_OnKeyerStartRunning(Info_X, Tx_UL & 3, Tx_UL));
+    size_t Offsets_sz = 0;
+    for (const auto &Write : RegisterWrites())
+      Offsets_sz += Write.first == 0xB8;
+    EXPECT_EQ(1u, Offsets_sz) << "TX " << Tx_UL;
+  }
+}

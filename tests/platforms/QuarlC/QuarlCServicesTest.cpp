@@ -5,7 +5,9 @@
 #include "platforms/QuarlC/QuarlCTestFixture.h"
 
 #include "core/Boards/QuarlC/QuarlCBoard.h"
+#include "Repository/Dbg/DbgMask.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
+#include "support/StderrCapture.h"
 #include "sim/models/QuarlC/SimQuarlC.h"
 
 #include <cstring>
@@ -104,6 +106,11 @@ TEST_F(QuarlCServicesTest, WatchdogAndRelays) {
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, Board().SetBypassRelay(2, 1));
   EXPECT_NE(std::string::npos, ErrorText().find("Relay 2 not available"));
+  // A write the driver refuses is reported with its status.
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_SHADOW_REGISTER, 0, DRV_STS_IO_ERROR, 1, Node()));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, Board().SetBypassRelay(1, 1));
+  EXPECT_NE(std::string::npos, ErrorText().find("Set by-pass relay fails (00000002h)")) << ErrorText();
 }
 
 // The phase of an input against another input or the genlock reference, in
@@ -229,4 +236,39 @@ TEST_F(QuarlCTest, BlackFramePreloadFillsTheNewestDelayLineBuffers) {
       EXPECT_TRUE(SimControl_NS::RequestLog().empty()) << "no event, no buffer";
     }
   }
+}
+
+// A 4K picture merged from four 3G links: its line is twice the link's width
+// (4096 pixels, 10-bit 4:2:2, no whole pixel group), padded with field merge
+// to the next 64 bytes (8 pixels), and each link of the 4K pixel scenario
+// carries half of that padding.
+TEST_F(QuarlCServicesTest, MergedFourKLinesCarryHalfTheirPadding) {
+  SDI_TX_START_PARAM P_X{};
+  P_X.ProcMode_UL = ZEP_SDI_STPROC_DISJOINED_VIDEO;
+  P_X.VideoStd_E = ZEP_VIDEOSTD_4096x2160p_25Hz;
+  P_X.BufferPacking_E = ZEP_BUFPACK_VIDEO_YUV422_10;
+  P_X.ComputeCrc_B = P_X.Clamping_B = 1;
+  P_X.FieldMerge_B = 1;
+  P_X.Interface_E = ZEP_INTERFACE_4X3G_A_425_5;
+  P_X.NbChannels_UL = 1;
+  P_X.Merged4K_B = 1;
+  ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_TxStart(0, &P_X)) << ErrorText();
+  EXPECT_EQ(4u, Shadow(QUARLC_SHADOW_TX_CMD_0) >> 16 & 0x1F);
+}
+
+// The genlock set-up traces name the source, the standards and the divisor.
+TEST_F(QuarlCServicesTest, GenlockTracesNameWhatTheySet) {
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Capture;
+  Board().SDI_SetGnlkSrc(ZEP_GENLOCK_BB0, 0);
+  Board().SDI_SetClockDivisor(ZEP_CLOCKDIV_1, 0);
+  Board().SDI_SetGnlkVidStd(ZEP_VIDEOSTD_S259M_PAL, 0);
+  Board().SDI_SetMtgVidStd(ZEP_VIDEOSTD_S259M_PAL, 0);
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  for (const std::string &Line : {std::string("Set gnlk0 src (") + ZEP_GENLOCKSOURCE_ToString(ZEP_GENLOCK_BB0) + ")",
+                                 std::string("Set clk0 div (") + ZEP_CLOCKDIVISOR_ToString(ZEP_CLOCKDIV_1) + ")",
+                                 std::string("Set gnlk0 vid std (") + ZEP_VIDEOSTANDARD_ToString(ZEP_VIDEOSTD_S259M_PAL) + ")",
+                                 std::string("Set mtg0 vid std (") + ZEP_VIDEOSTANDARD_ToString(ZEP_VIDEOSTD_S259M_PAL) + ")"})
+    EXPECT_NE(std::string::npos, Trace.find(Line)) << Line << "\n" << Trace;
 }

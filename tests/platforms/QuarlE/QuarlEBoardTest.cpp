@@ -212,6 +212,13 @@ TEST_F(QuarlEBoardTest, ReadsLtcFromTheCompanionCardAndFromTheFrames) {
   }));
   EXPECT_EQ(ZEPERR_LTCSOURCEUNLOCKED,
             ZEP_GetTimecode(mBoard, ZEP_TC_SRC_LTC_COMPANION_CARD, &Locked_i, &Rate_f, &Tc_X));
+  // A read the driver refuses leaves the caller's lock flag and rate alone.
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_LTC, 0, DRV_STS_TIMEOUT, 1, Node()));
+  Locked_i = 7;
+  Rate_f = 7.0f;
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_GetTimecode(mBoard, ZEP_TC_SRC_LTC_COMPANION_CARD, &Locked_i, &Rate_f, &Tc_X));
+  EXPECT_EQ(7, Locked_i);
+  EXPECT_EQ(7.0f, Rate_f);
   SimControl_NS::AdvanceClockNs(8ull * FRAME_NS);
   bool Unlocked_B = false;
   for (int n = 0; n < 8 && !Unlocked_B; ++n) {

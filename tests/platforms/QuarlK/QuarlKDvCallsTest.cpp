@@ -230,3 +230,25 @@ TEST_F(QuarlKTest, ReadEEdidOfAnSdiBoardsMonitor) {
   Size_UL = 255;
   EXPECT_EQ(ZEPERR_BADARG, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_TX0, Edid.data(), &Size_UL));
 }
+
+// The first opener's reset turns the watchdog off (shadow 18 set to 0) before
+// the board's common reset reads the driver's state (the system-time type,
+// property 178).
+TEST_F(QuarlKTest, ResetTurnsTheWatchdogOffFirst) {
+  using namespace SkelDrvProtocol_NS;
+  SimControl_NS::ClearRequestLog();
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  uint64_t Watchdog_ULL = 0, TimeType_ULL = 0;
+  for (const SimControl_NS::CSimRequestLogEntry &E_X : SimControl_NS::RequestLog()) {
+    if (E_X.Pid_i != getpid())
+      continue;
+    if (!Watchdog_ULL && E_X.Code_UL == IOCTL_SHADOW_REGISTER && E_X.pWord_UL[1] == SHADOWREG_OP_SET &&
+        E_X.pWord_UL[2] == CQuarlKDrvIF_NS::QUARLK_SHADOW_WATCHDOG && E_X.pWord_UL[3] == 0)
+      Watchdog_ULL = E_X.Sequence_ULL;
+    if (!TimeType_ULL && E_X.Code_UL == IOCTL_DRIVER_PROPERTY && E_X.pWord_UL[2] == DRVPROP_SYSTEM_TIME_TYPE)
+      TimeType_ULL = E_X.Sequence_ULL;
+  }
+  ASSERT_NE(0u, Watchdog_ULL);
+  ASSERT_NE(0u, TimeType_ULL);
+  EXPECT_LT(Watchdog_ULL, TimeType_ULL);
+}

@@ -7,7 +7,7 @@
 
 #include "Repository/Video/SdiVideoStd.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
-#include "core/Boards/QuarlCommon/PulseOffset.h"
+#include "core/Boards/QuarlCommon/QuarlPulseOffsets.h"
 
 #include <cmath>
 #include <string>

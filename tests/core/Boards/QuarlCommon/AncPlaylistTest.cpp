@@ -365,6 +365,34 @@ TEST(AncPlaylist, StoreLinesAtOnceEncodeAsPacketByPacket) {
   }
 }
 
+// A playlist decoded by copy keeps each packet's checksum word after its
+// user words, as a packet read in place in the buffer has it.
+TEST(AncPlaylist, CopiedPacketsKeepTheirChecksumWord) {
+  CBlankingData Store_X;
+  FillStore(Store_X);
+  std::vector<uint8_t> Buffer(8192, 0xEE);
+  uint32_t Size_UL = 0;
+  SdiPlaylists_NS::CBlankingSource Source_X(Store_X, ZEP_SAMPLE_Y);
+  ASSERT_EQ(0u, Mux(Buffer.data(), 8192, 1, 1125, false, Source_X, &Size_UL));
+  CBlankingData InPlace_X, Copied_X;
+  for (CBlankingData *pStore_X : {&InPlace_X, &Copied_X}) {
+    ASSERT_EQ(ZEPERR_NOERROR, pStore_X->Clear(STORE_STD, 0, {ZEP_SAMPLE_Y}, 1));
+    SdiPlaylists_NS::CBlankingSink Sink_X(*pStore_X, ZEP_SAMPLE_Y, pStore_X == &Copied_X, 16);
+    ASSERT_EQ(0u, Demux(Buffer.data(), Size_UL, Size_UL, Context(), Sink_X, nullptr));
+  }
+  for (int Index_i = 0; Index_i <= 40; ++Index_i) { // line 20: data counts 0 to 40
+    ZEP_ANCPACKET *pInPlace_X = nullptr, *pCopied_X = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, InPlace_X.AncGetPacket(20, ZEP_SAMPLE_Y, Index_i, &pInPlace_X));
+    ASSERT_EQ(ZEPERR_NOERROR, Copied_X.AncGetPacket(20, ZEP_SAMPLE_Y, Index_i, &pCopied_X));
+    const uint32_t Dc_UL = pInPlace_X->DataCount_UB;
+    ASSERT_EQ(Dc_UL, pCopied_X->DataCount_UB);
+    if (Dc_UL == 0)
+      continue;
+    EXPECT_TRUE(std::equal(pInPlace_X->pUserData_UW, pInPlace_X->pUserData_UW + Dc_UL + 1, pCopied_X->pUserData_UW))
+        << "data count " << Dc_UL;
+  }
+}
+
 TEST(AncPlaylist, IndexMapsAndTrailerCheck) {
   EXPECT_EQ(8u, PlaylistIdxToSampleType(2, 1));
   EXPECT_EQ(2u, PlaylistIdxToSampleType(2, 0));

@@ -292,6 +292,8 @@ public:
   uint32_t SetBitTxCmdReg(uint8_t n, uint32_t Mask_UL);
   uint32_t ClrBitTxCmdReg(uint8_t n, uint32_t Mask_UL);
   uint32_t GetRxStsReg(uint8_t n);
+  // The BAR 1 offset of TX n's timing port; 0 (none) above TX 7.
+  uint32_t GetTxCFG_DReg(uint8_t n) const;
 
   // ---- Genlock, timing, colour, on-board buffers, HDMI, GPIO (QuarlADrvIFServices.cpp)
   uint32_t Board_GenlockEnable(uint32_t g, int On_i, SDI_VIDEOSTD Std_E);

@@ -47,6 +47,7 @@ uint32_t CQuarlADrvIF::ClrBitTxCmdReg(uint8_t n, uint32_t Mask_UL) {
   uint32_t Value_UL = 0;
   return n > LAST_CHANNEL ? DRV_STS_BAD_ARG : ShadowReg32_ClrBit(QUARLA_SHADOW_TX_CMD_0 + n, Mask_UL, &Value_UL);
 }
+uint32_t CQuarlADrvIF::GetTxCFG_DReg(uint8_t n) const { return n > LAST_CHANNEL ? 0 : QUARLA_REG_TX_TIMING_0 + 8u * n; }
 uint32_t CQuarlADrvIF::GetRxStsReg(uint8_t n) {
   return n > LAST_CHANNEL ? 0 : ReadRegister(QUARLA_REG_RX_STATUS_0 + 8 * n);
 }
@@ -456,7 +457,11 @@ uint32_t CQuarlADrvIF::Channel_SdiTx_Start(uint8_t n, const TX_CHANNEL_START_PAR
     Cmd_UL |= 0x8000000;
   else {
     const SDI_VIDEOSTD_CHARACTERISTICS *pChar_X = SDI_GetVidStdCharacteristics(Std_E, TwoLinks_B);
-    if (SDI_GetVidStdCharacteristicsTableIdx(Std_E) >= SDI_NB_CHARACTERISTICS_ROWS) {
+    // The table answers its first row for a standard it does not hold; a 4K
+    // standard reads the row of its HD quarter.
+    const bool Known_B = Std_E >= 0 && Std_E < SDI_VIDSTD_END &&
+                         (SDI_GetVidStdCharacteristicsTableIdx(Std_E) != 0 || Std_E == 0 || SDI_VideoStandardIs4K(Std_E));
+    if (!Known_B) {
       ZEP_ERROR("Unknown video standard");
       return DRV_STS_BAD_ARG;
     }

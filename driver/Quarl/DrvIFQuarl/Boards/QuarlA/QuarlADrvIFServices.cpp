@@ -164,7 +164,9 @@ uint32_t CQuarlADrvIF::Board_SetupVTG(uint8_t n, const SETUP_VTG_PARAMS &P_X) {
     default: break;
     }
   }
-  const uint32_t Port_UL = QUARLA_REG_TX_TIMING_0 + 8u * n;
+  const uint32_t Port_UL = GetTxCFG_DReg(n);
+  if (Port_UL == 0)
+    return DRV_STS_BAD_ARG;
   for (int Word_i = 0; Word_i < 12; ++Word_i)
     QUARL_TRY(
         WriteRegister(Port_UL, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(Timing_UL), Word_i))));
@@ -525,12 +527,14 @@ uint32_t CQuarlADrvIF::Board_ReadHDMIEDID(uint8_t *pEdid_UB) {
 uint32_t CQuarlADrvIF::Board_SetGpioState(uint32_t Gpio_UL, uint32_t State_UL) {
   if (!CompanionCardPresent())
     return DRV_STS_BAD_STATE;
-  if (Gpio_UL >= 4 || State_UL > 1)
+  if (Gpio_UL >= 4)
     return DRV_STS_BAD_ARG;
   uint32_t Value_UL = 0;
   QUARL_TRY(ShadowReg32_Get(QUARLA_SHADOW_GPIO, &Value_UL));
   if ((Value_UL & (1u << Gpio_UL)) == 0)
     return DRV_STS_PARAMETERS_MISMATCH;
+  if (State_UL > 1)
+    return DRV_STS_BAD_ARG;
   return State_UL ? ShadowReg32_SetBit(QUARLA_SHADOW_GPIO, 0x10u << Gpio_UL, &Value_UL)
                   : ShadowReg32_ClrBit(QUARLA_SHADOW_GPIO, 0x10u << Gpio_UL, &Value_UL);
 }

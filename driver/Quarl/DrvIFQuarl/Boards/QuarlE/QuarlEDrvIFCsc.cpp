@@ -35,7 +35,7 @@ constexpr uint32_t UP_VIDEO = 150, UP_AUDIO = 166, UP_THUMBNAIL = 182, UP_PLANE 
 uint32_t CQuarlEDrvIF::Board_SetCscRegister(uint32_t Address_UL, uint32_t Value_UL) {
   WriteRegister(BAR1, QUARLE_REG_CSC_ADDRESS, Address_UL);
   const uint32_t Status_UL = WriteRegister(BAR1, QUARLE_REG_CSC_DATA, Value_UL);
-  DBG_INFO("Set CSC ADDRESS:%08xh DATA: %u", Address_UL, Value_UL);
+  DBG_INFO("Set CSC ADDRESS:%08xh DATA: %ud", Address_UL, Value_UL);
   return Status_UL;
 }
 
@@ -108,8 +108,8 @@ uint32_t CQuarlEDrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t Channel_UL, uint3
   const uint32_t Selector_UL = OnBoardSelector(Channel_UL, Type_UL, Index_UL);
   WriteRegister(BAR1, QUARLE_REG_OBB_SELECT, Selector_UL);
   const uint32_t Status_UL = WriteRegister(BAR1, QUARLE_REG_OBB_ADDRESS, Address_UL);
-  DBG_INFO("BufferBaseAddr_UL %08x [Rom sel %u - Type %u - Idx %u]", Address_UL, Selector_UL >> 8,
-           (Selector_UL >> 4) & 0xF, Index_UL);
+  DBG_DEBUG("BufferBaseAddr_UL %08x [Rom sel %u - Type %u - Idx %u]", Address_UL, Selector_UL >> 8,
+            (Selector_UL >> 4) & 0xF, Index_UL);
   return Status_UL;
 }
 
