@@ -97,7 +97,7 @@ uint32_t Board_QuarlF_Sleep(KDEVICE *pDev_X) {
 }
 
 uint32_t Board_QuarlF_Wakeup(KDEVICE *pDev_X) {
-  KINFO(pDev_X, " ");
+  KINFO(pDev_X, "");
   uint32_t NbRx_UL = Stream_GetNbRX(pDev_X), NbTx_UL = Stream_GetNbTX(pDev_X);
   if (NbRx_UL)
     Wr(pDev_X, 0x100, Rd(pDev_X, 0xA0));

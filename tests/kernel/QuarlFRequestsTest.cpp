@@ -65,7 +65,11 @@ TEST_F(QuarlFOpenTest, SleepAndWakeKeepTheSameBoard) {
   K.SetReg(1, 0x08, 0x0808);
   K.Writes.clear();
   GL_SleptMs_UL = 0;
+  TakeLog();
   EXPECT_EQ(Board_QuarlF_Wakeup(pDev_X), 1u);
+  const std::vector<std::string> Log = TakeLog();
+  ASSERT_FALSE(Log.empty());
+  EXPECT_EQ(Log.front().substr(Log.front().find("==NFO")), "==NFO: ") << "the wake-up line carries no text";
   EXPECT_EQ(K.Shadow[0].Value_UL, 0xC00078u) << "the 0x30000 enables stay off";
   EXPECT_EQ(K.Shadow[1].Value_UL & 0x80000000, 0x80000000u);
   EXPECT_EQ(GL_SleptMs_UL, 100u);

@@ -70,6 +70,11 @@ uint32_t CBrennABoard::Refuse(const char *pMessage_c, uint32_t Result_UL) {
   return Result_UL;
 }
 
+uint32_t CBrennABoard::RefuseDv(const char *pMessage_c) {
+  ZEP_ERROR("%s not supported on %s board", pMessage_c, GetDriverName());
+  return ZEPERR_INVALIDHANDLE;
+}
+
 uint32_t CBrennABoard::SupportsFrameAccuracyType(uint32_t Type_UL) {
   return Type_UL == 0 ? 1 : Type_UL == 1 ? Feature(mA, 26) : Type_UL == 2 ? Feature(mA, 25) : 0;
 }

@@ -206,6 +206,12 @@ protected:
   // The bit, or 0 with "<Feature> not supported on <board> board".
   uint32_t Capability(WORD Word_E, uint32_t Bit_UL, const char *pFeature_c);
   uint32_t Refuse(const char *pMessage_c, uint32_t Result_UL);
+  // The DV operations a variant may provide: "<Message> not supported on
+  // <board> board" with no line feed, and ZEPERR_INVALIDHANDLE.
+  uint32_t RefuseDv(const char *pMessage_c);
+  // The padding, depth, sampling and space a receiver can capture; anything
+  // else is traced "Unsupported combination (...)".
+  static bool RxCombinationSupported(const _DV_RX_CHANNEL_START_PARAM &R_X);
   // An E-EDID call's result: a busy memory (9) is a time-out the caller may retry.
   static uint32_t EdidResult(uint32_t Status_UL, const char *pCall_c);
   CDvBrdExt *DvExt();

@@ -210,13 +210,28 @@ uint32_t CBrennABoard::ConvertRxParams(const DV_RX_START_PARAM &P_X, _DV_RX_CHAN
   return ZEPERR_NOERROR;
 }
 
+bool CBrennABoard::RxCombinationSupported(const _DV_RX_CHANNEL_START_PARAM &R_X) {
+  const uint32_t d = R_X.ColorDepth_UL, s = R_X.ColorSampling_UL;
+  const bool Yuv_B = R_X.ColorSpace_UL == CORE_CS_YUV;
+  const bool Ok_B = R_X.Padding_UL == 0 &&
+                    ((d == CORE_BPC_8 && (s == CORE_SAMPLING_444 || s == CORE_SAMPLING_4444)) ||
+                     (d == CORE_BPC_8 && Yuv_B && (s == CORE_SAMPLING_422 || s == CORE_SAMPLING_420)) ||
+                     (d == CORE_BPC_10 && Yuv_B && s == CORE_SAMPLING_422) ||
+                     (d == CORE_BPC_16 && s == CORE_SAMPLING_4444) ||
+                     (d == CORE_BPC_16 && Yuv_B && s == CORE_SAMPLING_422));
+  if (!Ok_B)
+    ZEP_ERROR("Unsupported combination (padding %d, color space %d, color sampling %08xh, color depth %08xh)",
+              static_cast<int>(R_X.Padding_UL), static_cast<int>(R_X.ColorSpace_UL), s, d);
+  return Ok_B;
+}
+
 uint32_t CBrennABoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
   DBG_ENTER("");
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pParam_X == nullptr || pDrvIF_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   _DV_RX_CHANNEL_START_PARAM Record_X{};
-  if (ConvertRxParams(*pParam_X, &Record_X) != ZEPERR_NOERROR || !CBrennADrvIF::ParamsAreConsistent(Record_X))
+  if (ConvertRxParams(*pParam_X, &Record_X) != ZEPERR_NOERROR || !RxCombinationSupported(Record_X))
     return ZEPERR_BADARG;
   uint32_t Status_UL = DRV_STS_SUCCESS;
   {
@@ -407,18 +422,18 @@ uint32_t CBrennABoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_I
 
 // ---- Base refusals the variants replace ----------------------------------------------------------
 
-uint32_t CBrennABoard::DV_RxShift(int, int32_t, int32_t) { return Refuse("RX shift", ZEPERR_INVALIDHANDLE); }
+uint32_t CBrennABoard::DV_RxShift(int, int32_t, int32_t) { return RefuseDv("RX shift"); }
 uint32_t CBrennABoard::DV_RxGetHDMIVSInfo(int, _ZEP_DV_HDMI_VS_INFOFRAME *) {
-  return Refuse("Get VS infoframe", ZEPERR_INVALIDHANDLE);
+  return RefuseDv("Get VS infoframe");
 }
 uint32_t CBrennABoard::DV_RxGetHDMIAVIInfo(int, _ZEP_DV_HDMI_AVI_INFOFRAME *) {
-  return Refuse("Set AVI infoframe", ZEPERR_INVALIDHANDLE);
+  return RefuseDv("Set AVI infoframe");
 }
 uint32_t CBrennABoard::DV_GetDPLinkStatus(bool, uint32_t, _ZEP_DV_DPLINKSTATUS *) {
-  return Refuse("DP Link Status", ZEPERR_INVALIDHANDLE);
+  return RefuseDv("DP Link Status");
 }
 uint32_t CBrennABoard::DV_GetRXHDMILinkStatus(uint32_t, _DV_HDMI_RX_GET_LINK_STATUS *) {
-  return Refuse("FRL", ZEPERR_INVALIDHANDLE);
+  return RefuseDv("FRL");
 }
-uint32_t CBrennABoard::DV_RxGetHDMIHDRInfo(int, _ZEP_DV_HDMI_HDR_INFOFRAME *) { return Refuse("HDR", ZEPERR_INVALIDHANDLE); }
-uint32_t CBrennABoard::DV_RxGetHDMIHDRStatus(int, int32_t *) { return Refuse("HDR", ZEPERR_INVALIDHANDLE); }
+uint32_t CBrennABoard::DV_RxGetHDMIHDRInfo(int, _ZEP_DV_HDMI_HDR_INFOFRAME *) { return RefuseDv("HDR"); }
+uint32_t CBrennABoard::DV_RxGetHDMIHDRStatus(int, int32_t *) { return RefuseDv("HDR"); }

@@ -159,19 +159,19 @@ uint32_t CBrennABoard::DV_TxGetHpdState(int *pPlugged_i, uint64_t *pFirst_ULL, u
 // ---- Base refusals the variants replace ----------------------------------------------------------
 
 uint32_t CBrennABoard::DV_TxSetAudioConfig(int, const _ZEP_DV_AUDIO_INFOFRAME &) {
-  return Refuse("Set Audio info", ZEPERR_INVALIDHANDLE);
+  return RefuseDv("Set Audio info");
 }
 uint32_t CBrennABoard::DV_TxSetHDMIHDRInfo(int, _ZEP_DV_HDMI_HDR_INFOFRAME *, int) {
-  return Refuse("Set HDR infoframe", ZEPERR_INVALIDHANDLE);
+  return RefuseDv("Set HDR infoframe");
 }
 uint32_t CBrennABoard::DV_TxSetHDMIVSInfo(int, _ZEP_DV_HDMI_VS_INFOFRAME *, int) {
-  return Refuse("Set VS infoframe", ZEPERR_INVALIDHANDLE);
+  return RefuseDv("Set VS infoframe");
 }
 uint32_t CBrennABoard::DV_TxSetHDMIAVIInfo(int, _ZEP_DV_HDMI_AVI_INFOFRAME *, int) {
-  return Refuse("Set AVI infoframe", ZEPERR_INVALIDHANDLE);
+  return RefuseDv("Set AVI infoframe");
 }
 uint32_t CBrennABoard::DV_TxSetHDMIAudioInfo(int, _ZEP_DV_AUDIO_INFOFRAME *, int) {
-  return Refuse("Set Audio infoframe", ZEPERR_INVALIDHANDLE);
+  return RefuseDv("Set Audio infoframe");
 }
 
 // ---- Transmit data path -------------------------------------------------------------------------

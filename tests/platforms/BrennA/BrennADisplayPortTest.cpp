@@ -11,6 +11,7 @@
 #include "platforms/BrennA/BrennATestFixture.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -204,5 +205,54 @@ TEST_F(BrennADisplayPortTest, CapturesAPluggedStreamWithItsAudio) {
     SimControl_NS::AdvanceClockNs(FRAME_NS);
   }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// Each refused DV call leaves one line in the error text, the call named
+// and the board's driver too, and answers ZEPERR_INVALIDHANDLE.
+TEST_F(BrennADisplayPortTest, RefusedDvCallsLeaveOneLineEach) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  _ZEP_DV_HDMI_VS_INFOFRAME Vs_X{};
+  _ZEP_DV_HDMI_HDR_INFOFRAME Hdr_X{};
+  int32_t Status_i = 0;
+  struct CASE {
+    const char *pText_c;
+    std::function<uint32_t()> Call;
+  };
+  const CASE CASES[] = {
+      {"RX shift", [&] { return Board().DV_RxShift(0, 1, 1); }},
+      {"Get VS infoframe", [&] { return Board().DV_RxGetHDMIVSInfo(0, &Vs_X); }},
+      {"FRL", [&] { return Board().DV_GetRXHDMILinkStatus(0, nullptr); }},
+      {"HDR", [&] { return Board().DV_RxGetHDMIHDRStatus(0, &Status_i); }},
+      {"Set HDR infoframe", [&] { return Board().DV_TxSetHDMIHDRInfo(1, &Hdr_X, 0); }},
+  };
+  for (const CASE &C : CASES) {
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, C.Call()) << C.pText_c;
+    const std::string Text = ErrorText();
+    EXPECT_NE(std::string::npos, Text.find(std::string(C.pText_c) + " not supported on zento-brenna-dp board\n"))
+        << Text;
+    EXPECT_EQ(std::string::npos, Text.find("board\n\n")) << Text;
+  }
+}
+
+// A receiver captures no 10-bit 4:4:4: the start is refused with the
+// combination named, before anything reaches the driver.
+TEST_F(BrennADisplayPortTest, RefusesACaptureInAPackingTheReceiverCannotWrite) {
+  ASSERT_NO_FATAL_FAILURE(Plug(0x20, 0x00));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenRx();
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_DV_SP_MODE, ZEP_DV_MODE_DISPLAYPORT));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetTimingStreamProperties(Rx, ZEP_DV_STD_SMPTE, 1920, 1080, 60, 0)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR,
+            ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_RGB444_10_LSB_PAD));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_StartStream(Rx));
+  const std::string Text = ErrorText();
+  EXPECT_NE(std::string::npos, Text.find("Unsupported combination (padding 0, color space 0, color sampling "
+                                         "00000001h, color depth 00000002h)\n"))
+      << Text;
+  EXPECT_EQ(std::string::npos, Text.find("NoPaddingBigEndian")) << Text;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
