@@ -154,6 +154,9 @@ protected:
 
 class CQuarlDrvIF : public CStreamDrvIF, public IFwUpdate, public IFabInfo {
 public:
+  // What Board_FWPROMUpdate and Board_ARMUpgrade answer when the
+  // firmware-upgrade mutex could not be taken (no driver status).
+  static constexpr uint32_t FW_UPGRADE_LOCK_NOT_TAKEN = 0xFFFFFFFE;
   // The board's index within its family picks the device node and numbers
   // the firmware-upgrade mutex.
   CQuarlDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X, std::function<ArmParamsIn()> Arm_X,
@@ -232,12 +235,19 @@ protected:
   // other type is logged as "Invalid Flash type".
   enum FLASH_KIND { FLASH_KIND_NOR, FLASH_KIND_ZONES, FLASH_KIND_INVALID };
   static FLASH_KIND FlashKindOf(uint32_t FlashType_UL);
-  // The firmware PROM update and read of a zone flash: the update holds the
+  // The firmware PROM update of a board with both kinds of flash, under the
   // firmware-upgrade lock (10 "Failed to acquire firmware upgrade lock"
-  // without it) and, unless NoCommandBit_i, has the FPGA reload from the new
-  // image through the global command; both end with the device state check.
-  uint32_t ZoneFWPROMUpdate(Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
-                            int NoCommandBit_i, INotifyProgressFunctor *pProgress_X);
+  // without it): the register path or the zones (each chunk read back) by
+  // the flash type, 10 for an invalid type; unless NoCommandBit_i, the FPGA
+  // then reloads from the new image through the global command. Ends with
+  // the device state check. ZoneFWPROMRead reads a zone flash.
+  uint32_t FlashTypeFWPROMUpdate(uint32_t FlashType_UL, Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB,
+                                 uint8_t *pData_UB, uint32_t Bytes_UL, int NoCommandBit_i,
+                                 INotifyProgressFunctor *pProgress_X);
+  // Board_FWPROMUpdate's writes through the driver, for a caller holding
+  // the firmware-upgrade lock.
+  uint32_t WriteFWPROM(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL, int NoCommandBit_i,
+                       INotifyProgressFunctor *pProgress_X);
   uint32_t ZoneFWPROMRead(Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                           INotifyProgressFunctor *pProgress_X);
 

@@ -84,7 +84,7 @@ CQuarlCDrvIF::CQuarlCDrvIF(const BoardDescription &Board_X)
 
 CQuarlCDrvIF::~CQuarlCDrvIF() = default;
 
-uint32_t CQuarlCDrvIF::GetNbBoard() { return CSkelDrvIF::GetNbBoard(QUARLC_DRIVER_NAME, 1); }
+uint32_t CQuarlCDrvIF::GetNbBoard() { return CSkelDrvIF::GetNbBoard(QUARLC_DRIVER_NAME, QUARLC_MODEL_NUMBER); }
 
 ArmParamsIn CQuarlCDrvIF::GetArmParams(CSkelDrvIF &DrvIF_X) {
   return ArmParamsIn{0x01000000, 0, 0x08000000, DrvIF_X.Register_Factory(BAR1, 0x78),
@@ -121,12 +121,7 @@ uint32_t CQuarlCDrvIF::Board_GetMicroblazeRevID(uint32_t *) { return DRV_STS_FEA
 // ---- Flash records: the strategy follows the flash type ------------------------------------------
 uint32_t CQuarlCDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                           int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
-  switch (FlashKindOf(mSnapshot_X.mFlashType_UL)) {
-  case FLASH_KIND_NOR:
-    return CQuarlDrvIF::Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
-  case FLASH_KIND_ZONES: return ZoneFWPROMUpdate(*mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
-  default: return DRV_STS_FAILED;
-  }
+  return FlashTypeFWPROMUpdate(mSnapshot_X.mFlashType_UL, *mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
 }
 uint32_t CQuarlCDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                         INotifyProgressFunctor *pProgress_X) {

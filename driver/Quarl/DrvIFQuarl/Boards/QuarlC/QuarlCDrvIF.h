@@ -437,7 +437,6 @@ private:
   uint32_t Gsts() { return ReadRegister(QUARLC_REG_GSTS); }
   uint32_t RxChange(uint8_t Rx_UB, uint32_t Mask_UL, bool Enable_B);
 
-  _NOR_FLASH_REG mNorReg_X = {};
   std::unique_ptr<CNorFlash2> mpNorFlash2_X;
   std::unique_ptr<Quarl_NorFlash_MT> mpFlashMT_X;
   Quarl_NorFlash_PC mFlashPC_X;

@@ -102,12 +102,7 @@ CQuarlDrvIF::FLASH_KIND CQuarlEDrvIF::FlashKind() const { return FlashKindOf(mIn
 
 uint32_t CQuarlEDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                           int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
-  switch (FlashKind()) {
-  case FLASH_KIND_NOR:
-    return CQuarlDrvIF::Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
-  case FLASH_KIND_ZONES: return ZoneFWPROMUpdate(mNorMt_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
-  default: return DRV_STS_FAILED;
-  }
+  return FlashTypeFWPROMUpdate(mInfo_X.FlashType_UL, mNorMt_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
 }
 
 uint32_t CQuarlEDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
@@ -377,7 +372,7 @@ uint32_t CQuarlEDrvIF::FillRxDriverProperties(uint32_t Channel_UL, const RX_CHAN
 }
 
 uint32_t CQuarlEDrvIF::Channel_HDMIRx_Start(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM *pParam_X) {
-  DBG_INFO("--> Entering %s", "Channel_HDMIRx_Start");
+  DBG_ENTER("");
   if (BadChannel(Channel_UL) || pParam_X == nullptr) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -401,7 +396,7 @@ uint32_t CQuarlEDrvIF::Channel_HDMIRx_Start(uint32_t Channel_UL, const RX_CHANNE
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   DBG_INFO("RX%dCMD:%08xh", static_cast<int>(Channel_UL), Word_UL);
-  DBG_INFO("<-- Exiting %s", "Channel_HDMIRx_Start");
+  DBG_EXIT("");
   return DriverStatus();
 }
 
