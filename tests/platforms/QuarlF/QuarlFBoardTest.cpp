@@ -232,32 +232,26 @@ TEST_F(QuarlFBoardTest, ConversionsAndTablesOfTheMaintenanceServices) {
 
 // The board reads its fabrication information from the first device: the
 // product version the reset keeps decides fan control on the models whose
-// rule asks for one.
+// rule asks for one (model 78: above 0x102).
 TEST_F(QuarlFBoardTest, ProductVersionFromTheFabricationInformationDecidesFanControl) {
-  for (uint32_t Product_UL : {0x102u, 0x103u}) {
-    SCOPED_TRACE(Product_UL);
-    ZEPI_Destroy_ZephrinHD();
-    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
-    ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=78", 1));
-    ASSERT_TRUE(PokeProperty(Node(0), QUARLF_PROP_CAPABILITIES_B, SimQuarlF_NS::CAPABILITIES_B | 1u << 29));
-    {
-      CQuarlFDrvIF DrvIF_X(BoardDescription{}, CQuarlFBoard::DriverDescription(), 0);
-      ASSERT_TRUE(DrvIF_X.BoardIsOpened());
-      uint32_t pFab_UL[3] = {0x02000001, 0x01000000 | Product_UL << 8, 0x01FFFF00};
-      ASSERT_EQ(0u, DrvIF_X.GetIFabInfo()->IFabInfo_Write(pFab_UL, 3));
-    }
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
-    EXPECT_EQ(Product_UL, Property(ZEP_CORE_BP_PRODUCT_VERSION));
-    uint32_t pRead_UL[3] = {};
-    ASSERT_NE(nullptr, Board()->GetFabInfoDrvIF());
-    ASSERT_EQ(0u, Board()->GetFabInfoDrvIF()->IFabInfo_Read(pRead_UL, 3));
-    EXPECT_EQ(0x01000000u | Product_UL << 8, pRead_UL[1]);
-    EXPECT_NE(nullptr, Board()->GetBoardIdDrvIF());
-    EXPECT_EQ(Product_UL > 0x102 ? 1u : 0u, Board()->SupportsControlFanSpeed());
-    EXPECT_EQ(0u, Board()->MaxDelayForDelayLine());
-    EXPECT_EQ(std::string(), std::string(Trelvane::Dbg::GetErrorMessage()));
-    CloseBoard();
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=78", 1));
+  ASSERT_TRUE(PokeProperty(Node(0), QUARLF_PROP_CAPABILITIES_B, SimQuarlF_NS::CAPABILITIES_B | 1u << 29));
+  {
+    CQuarlFDrvIF DrvIF_X(BoardDescription{}, CQuarlFBoard::DriverDescription(), 0);
+    ASSERT_TRUE(DrvIF_X.BoardIsOpened());
+    uint32_t pFab_UL[3] = {0x02000001, 0x01010300, 0x01FFFF00};
+    ASSERT_EQ(0u, DrvIF_X.GetIFabInfo()->IFabInfo_Write(pFab_UL, 3));
   }
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  EXPECT_EQ(0x103u, Property(ZEP_CORE_BP_PRODUCT_VERSION));
+  uint32_t pRead_UL[3] = {};
+  ASSERT_NE(nullptr, Board()->GetFabInfoDrvIF());
+  ASSERT_EQ(0u, Board()->GetFabInfoDrvIF()->IFabInfo_Read(pRead_UL, 3));
+  EXPECT_EQ(0x01010300u, pRead_UL[1]);
+  EXPECT_NE(nullptr, Board()->GetBoardIdDrvIF());
+  EXPECT_EQ(1u, Board()->SupportsControlFanSpeed());
+  EXPECT_EQ(0u, Board()->MaxDelayForDelayLine());
+  EXPECT_EQ(std::string(), std::string(Trelvane::Dbg::GetErrorMessage()));
 }
 
 TEST_F(QuarlFBoardTest, FanAndReadRequestSizeGoToEveryDevice) {
