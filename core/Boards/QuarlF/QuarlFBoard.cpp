@@ -786,24 +786,26 @@ namespace {
 uint32_t SwitchFwType(uint32_t Type_UL) { return Type_UL == FW_SWITCH ? 1 : 2; }
 } // namespace
 
+uint32_t CQuarlFBoard::AskSwitch(uint32_t (CGateway::*pQuery)(uint32_t), uint32_t Type_UL, const char *pNoSwitch_c) {
+  if (!mpSwitch_X) {
+    ZEP_ERROR("%s", pNoSwitch_c);
+    return 0;
+  }
+  return (mpSwitch_X.get()->*pQuery)(SwitchFwType(Type_UL));
+}
+
 uint32_t CQuarlFBoard::GetBoardDeviceComponentNeedRestartStatus(uint32_t Type_UL) {
   if (Type_UL != FW_SWITCH && Type_UL != FW_SWITCH_CONFIG)
     return CBoard::GetBoardDeviceComponentNeedRestartStatus(Type_UL);
-  if (!mpSwitch_X) {
-    ZEP_ERROR("No PCIE switch available to get requested firmware version");
-    return 0;
-  }
-  return mpSwitch_X->GetDeviceComponentNeedRestartStatus(SwitchFwType(Type_UL));
+  return AskSwitch(&CGateway::GetDeviceComponentNeedRestartStatus, Type_UL,
+                   "No PCIE switch available to get requested firmware version");
 }
 
 uint32_t CQuarlFBoard::GetBoardDeviceComponentNeedShutdownStatus(uint32_t Type_UL) {
   if (Type_UL != FW_SWITCH && Type_UL != FW_SWITCH_CONFIG)
     return CBoard::GetBoardDeviceComponentNeedShutdownStatus(Type_UL);
-  if (!mpSwitch_X) {
-    ZEP_ERROR("No PCIE switch available to get requested firmware version");
-    return 0;
-  }
-  return mpSwitch_X->GetDeviceComponentNeedShutdownStatus(SwitchFwType(Type_UL));
+  return AskSwitch(&CGateway::GetDeviceComponentNeedShutdownStatus, Type_UL,
+                   "No PCIE switch available to get requested firmware version");
 }
 
 uint32_t CQuarlFBoard::IsFwCheckDisabled(uint32_t Type_UL) {
@@ -811,11 +813,8 @@ uint32_t CQuarlFBoard::IsFwCheckDisabled(uint32_t Type_UL) {
     return CBoard::IsFwCheckDisabled(FW_FPGA_0);
   if (Type_UL != FW_SWITCH && Type_UL != FW_SWITCH_CONFIG)
     return CBoard::IsFwCheckDisabled(Type_UL);
-  if (!mpSwitch_X) {
-    ZEP_ERROR("No PCIE switch available to check firmware check disabled state");
-    return 0;
-  }
-  return mpSwitch_X->IsFwCheckDisabled(SwitchFwType(Type_UL));
+  return AskSwitch(&CGateway::IsFwCheckDisabled, Type_UL,
+                   "No PCIE switch available to check firmware check disabled state");
 }
 
 uint32_t CQuarlFBoard::GetBoardFailsafeEnabled(uint32_t Type_UL) {

@@ -239,7 +239,7 @@ protected:
   void SetUp() override {
     ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
     gProgress_UL.clear();
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:model=100,quarlf:model=100,mbs"));
+    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:model=100,quarlf:model=100,mbs:model=101"));
     ASSERT_TRUE(SetPCIeIdTable("kavra-mbs0", {SimQuarlF_NS::CardByte(0), SimQuarlF_NS::CARD_TAG}, 2));
     for (uint32_t k = 0; k < 3; ++k)
       ASSERT_TRUE(PokeProperty(k < 2 ? "kavra-quarlf" + std::to_string(k) : std::string("kavra-mbs0"),
@@ -333,12 +333,6 @@ TEST_F(QuarlFBoardFirmware, ImagesWithoutTheirDeviceOrSwitchAreRefused) {
 // leaves the switch waiting for a shutdown, and the board says so once the
 // driver lets the board open again.
 TEST_F(QuarlFBoardFirmware, SwitchFirmwareStatusComesFromTheSwitch) {
-  mpNamespace_X.reset();
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:model=100,quarlf:model=100,mbs:model=101"));
-  ASSERT_TRUE(SetPCIeIdTable("kavra-mbs0", {SimQuarlF_NS::CardByte(0), SimQuarlF_NS::CARD_TAG}, 2));
-  for (uint32_t k = 0; k < 3; ++k)
-    ASSERT_TRUE(PokeProperty(k < 2 ? "kavra-quarlf" + std::to_string(k) : std::string("kavra-mbs0"),
-                             DRVPROP_BOARD_INDEX, static_cast<uint32_t>(getpid()) * 4 + k));
   // The devices' words would answer 1 for every type: they must not be asked.
   for (uint32_t k = 0; k < 2; ++k)
     for (uint32_t Property_UL : {DRVPROP_COMPONENT_NEED_RESTART, DRVPROP_COMPONENT_NEED_SHUTDOWN})
