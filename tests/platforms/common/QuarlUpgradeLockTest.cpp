@@ -66,13 +66,7 @@ const UPDATE_CASE CASES[] = {
 };
 
 std::vector<unsigned char> Image(uint32_t Id_UL, uint32_t Bytes_UL) {
-  FwImageMaker Maker_X;
-  Maker_X.IdWord_UL = Id_UL;
-  Maker_X.SecondWord_UL = 0x00070000;
-  Maker_X.Payload.resize(Bytes_UL);
-  for (uint32_t i = 0; i < Bytes_UL; ++i)
-    Maker_X.Payload[i] = static_cast<unsigned char>(i * 11 + 5);
-  return Maker_X.Make();
+  return FwImageMaker::Counting(Id_UL, 0x00070000, Bytes_UL, 11, 5);
 }
 
 // Whether the first device holds the image's payload where the case puts it.
