@@ -97,7 +97,7 @@ CQuarlFBoard::ANC_GEOMETRY CQuarlFBoard::AncGeometry(CBrdSdiSlot *pSlot_X, bool 
   const uint32_t Packing_UL = pExt_X->GetBufPkg(Type_UL);
   const uint32_t Std_UL = pExt_X->GetVidStd(Type_UL);
   const bool LevelB_B = Is3GLevelBInterface(Interface_UL);
-  const bool ThreeGOverTwoHd_B = Is3GOver2HDLinks(Interface_UL, Packing_UL, 0);
+  const bool ThreeGOverTwoHd_B = Is3GOver2HDLinks(Interface_UL, Packing_UL, pExt_X->IsKeyerEnabled(Type_UL));
   uint32_t Physical_UL = GetNbPhysicalLink(Type_UL, Interface_UL);
   if (Is6GOr12GInterface(Interface_UL)) {
     const uint32_t Word_UL = SDI_Get6Gor12GTransportMode(Interface_UL);
