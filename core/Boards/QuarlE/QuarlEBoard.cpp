@@ -145,7 +145,9 @@ uint32_t CQuarlEBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pR
   int32_t Locked_i = 0;
   float Rate_f = 0.0f;
   uint64_t Ltc_ULL = 0;
-  uint32_t Status_UL = mpDrvIF_X->Board_GetTimeCode(ZEP2DRV_TimeCodeSource(Source_UL), &Locked_i, &Rate_f, &Ltc_ULL);
+  uint32_t Status_UL = mpDrvIF_X->Board_GetTimeCode(
+      static_cast<CQuarlDrvIF_NS::_Quarl_TIMECODE_SOURCE>(ZEP2DRV_TimeCodeSource(Source_UL)), &Locked_i, &Rate_f,
+      &Ltc_ULL);
   if (pLocked_i != nullptr)
     *pLocked_i = Locked_i;
   if (pRate_f != nullptr && Status_UL == DRV_STS_SUCCESS)

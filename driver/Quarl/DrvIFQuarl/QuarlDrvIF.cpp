@@ -470,6 +470,20 @@ uint32_t CQuarlDrvIF::FlashTypeFWPROMUpdate(uint32_t FlashType_UL, Quarl_NorFlas
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 
+uint32_t CQuarlDrvIF::Old_IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  return Quarl_NorFlash_PC(mNorReg_X).IFabInfo_Read(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
+}
+uint32_t CQuarlDrvIF::Old_IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  return Quarl_NorFlash_PC(mNorReg_X).IFabInfo_Write(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
+}
+uint32_t CQuarlDrvIF::Old_IFabInfo_GetSizeInUlong() {
+  return Quarl_NorFlash_PC(mNorReg_X).IFabInfo_GetSizeInUlong(GetFabInfoDataAddr());
+}
+uint32_t CQuarlDrvIF::Old_Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint32_t Config_UL) {
+  return Quarl_NorFlash_PC(mNorReg_X).Board_WriteBiDirInfo(GetBiDirInfoDataAddr(), Rx_UL, Tx_UL,
+                                                           static_cast<int>(Config_UL));
+}
+
 uint32_t CQuarlDrvIF::ZoneFWPROMRead(Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB, uint8_t *pData_UB,
                                      uint32_t Bytes_UL, INotifyProgressFunctor *pProgress_X) {
   const uint32_t Status_UL = Zones_X.Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);

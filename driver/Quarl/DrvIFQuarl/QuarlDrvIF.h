@@ -15,6 +15,7 @@
 
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/FlashSequences.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_MT.h"
+#include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_PC.h"
 #include "driver/Repository/Drv_DrvIF_Common/HwComponent/Scp/ScpCommands.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/MailboxIF.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
@@ -129,6 +130,8 @@ void FillOnBoardUserParams(const ONBOARD_USER_PARAMS &Layout_X, SkelDrvProtocol_
 
 // The first-family numbering of companion cards: 0 is the LTC card.
 enum _Quarl_COMPANION_CARD_TYPE : uint32_t { QUARL_LTC_COMPANION_CARD = 0 };
+// Where a board's timecode comes from (QuarlE names it and ignores it).
+enum _Quarl_TIMECODE_SOURCE : uint32_t { QUARL_TIMECODE_SOURCE_LTC_COMPANION_CARD = 0 };
 
 enum DRVIF_MUTEXES_ID : unsigned int { DRVIF_MUTEX_FW_UPGRADE = 0 };
 using CDrvIFMutex = MutexWrapper_NS::CMutexWrapper<DRVIF_MUTEXES_ID>;
@@ -244,6 +247,13 @@ protected:
   uint32_t FlashTypeFWPROMUpdate(uint32_t FlashType_UL, Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB,
                                  uint8_t *pData_UB, uint32_t Bytes_UL, int NoCommandBit_i,
                                  INotifyProgressFunctor *pProgress_X);
+  // The older flash's records behind the NOR register set (flash type 0 of
+  // the platforms that also have flash zones), at the fabrication-information
+  // and bidirectional-record addresses: the strategy's statuses.
+  uint32_t Old_IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL);
+  uint32_t Old_IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL);
+  uint32_t Old_IFabInfo_GetSizeInUlong();
+  uint32_t Old_Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint32_t Config_UL);
   // Board_FWPROMUpdate's writes through the driver, for a caller holding
   // the firmware-upgrade lock.
   uint32_t WriteFWPROM(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL, int NoCommandBit_i,

@@ -310,6 +310,8 @@ public:
   uint32_t Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint32_t Dynamic_UL);
   // The zone flash (every IFlash operation, whatever the flash type).
   IFlash *GetIFlash() override { return mpNorFlash2_X.get(); }
+  // Declares the zone map of the zone interface (constructor).
+  void InitializeNorFlash2();
   // The zone flash answers the serial number of the driver properties, the
   // NOR flash its protection register.
   uint32_t Board_ReadSSN(int64_t *pSerial_LL);
