@@ -13,6 +13,8 @@
 #include "core/FwUpgrade/FwUpgrade.h"
 #include "core/Gateway/Gateway.h"
 
+#include <string>
+
 namespace {
 
 const char INVALID_RECEIVED_BOARD_HANDLE[] = "Invalid received board handle";
@@ -24,6 +26,19 @@ CApi *LibraryObject() {
     ZEP_ERROR("The library is not initialized");
   return pApi;
 }
+
+// Closes a handle the call opened for itself. The public close empties the
+// thread's error text on entry: what the call said before stays in front of
+// what the close adds.
+void CloseKeepingErrorText(void (*pClose)(void *), void *Handle) {
+  const std::string Before(Trelvane::Dbg::GetErrorMessage());
+  pClose(Handle);
+  const std::string Added(Trelvane::Dbg::GetErrorMessage());
+  Trelvane::Dbg::ClearErrorMessage();
+  SaveErrorMessage("%s%s", Before.c_str(), Added.c_str());
+}
+void CloseBoard(void *Handle) { ZEP_CloseBoardHandle(Handle); }
+void CloseGateway(void *Handle) { ZEP_CloseGatewayHandle(Handle); }
 
 ZEP_BRD_CONFIG_VALUE ConfigValue(const ZEP_BRD_CONFIG &Config_X) { return {Config_X.ConfigSet, Config_X.Config}; }
 
@@ -88,7 +103,7 @@ uint32_t BoardUpdate(CApi &Api_X, uint32_t BoardIndex, unsigned char *pData, uin
     return Book_X.Refuse(Error_UL);
   if (!CBoard::ValidateHandle(pBoard->GetHandle())) {
     ZEP_ERROR("%s", INVALID_RECEIVED_BOARD_HANDLE);
-    ZEP_CloseBoardHandle(pBoard->GetHandle());
+    CloseKeepingErrorText(CloseBoard, pBoard->GetHandle());
     return Book_X.Refuse(ZEPERR_INVALIDHANDLE);
   }
   CSkelDrvIF *pDrvIF = pBoard->GetDrvIF(63);
@@ -97,13 +112,13 @@ uint32_t BoardUpdate(CApi &Api_X, uint32_t BoardIndex, unsigned char *pData, uin
   if (Api_X.NumberOfHandleOpenedOnAllBoards() != Api_X.NumberOfFWUpdateInProgressOnAllDevices()) {
     if (pDrvIF)
       pDrvIF->DecDeviceFWUpdateInProgressValue();
-    ZEP_CloseBoardHandle(pBoard->GetHandle());
+    CloseKeepingErrorText(CloseBoard, pBoard->GetHandle());
     return Book_X.Refuse(ZEPERR_RESOURCELOCKED);
   }
   Book_X.Release();
   uint32_t Result_UL = pBoard->GetFwUpgrade()->FirmwareUpgrade(pData, DataSize, pCompletionCallback);
   Result_UL = Book_X.End(pDrvIF, Result_UL);
-  ZEP_CloseBoardHandle(pBoard->GetHandle());
+  CloseKeepingErrorText(CloseBoard, pBoard->GetHandle());
   return Result_UL;
 }
 
@@ -120,12 +135,12 @@ uint32_t GatewayUpdate(CApi &Api_X, uint32_t GatewayIndex, unsigned char *pData,
     return Book_X.Refuse(Error_UL);
   // This gateway's count is not raised yet: its own handle is the one more.
   if (Api_X.NumberOfHandleOpenedOnAllBoards() != Api_X.NumberOfFWUpdateInProgressOnAllDevices() + 1) {
-    ZEP_CloseGatewayHandle(pGateway->GetHandle());
+    CloseKeepingErrorText(CloseGateway, pGateway->GetHandle());
     return Book_X.Refuse(ZEPERR_RESOURCELOCKED);
   }
   if (!CGateway::ValidateHandle(pGateway->GetHandle())) {
     ZEP_ERROR("%s", INVALID_RECEIVED_GATEWAY_HANDLE);
-    ZEP_CloseGatewayHandle(pGateway->GetHandle());
+    CloseKeepingErrorText(CloseGateway, pGateway->GetHandle());
     return Book_X.Refuse(ZEPERR_INVALIDHANDLE);
   }
   CSkelDrvIF *pDrvIF = pGateway->GetGatewayDrvIF();
@@ -134,7 +149,7 @@ uint32_t GatewayUpdate(CApi &Api_X, uint32_t GatewayIndex, unsigned char *pData,
   Book_X.Release();
   uint32_t Result_UL = pGateway->FirmwareUpgrade(pData, DataSize, pCompletionCallback);
   Result_UL = Book_X.End(pDrvIF, Result_UL);
-  ZEP_CloseGatewayHandle(pGateway->GetHandle());
+  CloseKeepingErrorText(CloseGateway, pGateway->GetHandle());
   return Result_UL;
 }
 
@@ -154,7 +169,7 @@ template <typename Question> uint32_t AskBoard(uint32_t BoardIndex, Question Ask
     ZEP_ERROR("%s", INVALID_RECEIVED_BOARD_HANDLE);
     Result_UL = ZEPERR_INVALIDHANDLE;
   }
-  ZEP_CloseBoardHandle(pBoard->GetHandle());
+  CloseKeepingErrorText(CloseBoard, pBoard->GetHandle());
   return Result_UL;
 }
 

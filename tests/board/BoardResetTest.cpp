@@ -171,13 +171,19 @@ TEST_F(BoardResetTest, DescriptorAddressIsThePlatformsOwn) {
   const uint32_t DataEnd_UL = Property("kavra-quarlg0", 373);
   EXPECT_NE(0u, DataEnd_UL);
   EXPECT_EQ(DataEnd_UL, Board().GetBoardSharedInfo()->NextDDRAddressForDescriptors_UL);
-  // A two-device QuarlF: each device starts from its own first address.
+  // QuarlF: above the video buffers of its memory layouts, on each device of
+  // a board, in the board part and in the platform slice.
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf", {"kavra-quarlf0"}));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_EQ(0x30000000u, Board().GetNextAvailableDDRAddressForDescriptors(ZEP_ST_RX0));
+  EXPECT_EQ(0x30000000u, Board().GetBoardSharedInfo()->NextDDRAddressForDescriptors_UL);
   ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100:rx=4:tx=4,quarlf:model=100:rx=4:tx=4,mbs",
                               {"kavra-quarlf0", "kavra-quarlf1", "kavra-mbs0"}));
   ASSERT_TRUE(SimControl_NS::SetPCIeIdTable("kavra-mbs0", {SimQuarlF_NS::CardByte(0), SimQuarlF_NS::CARD_TAG}, 2));
   ASSERT_NO_FATAL_FAILURE(Open());
-  EXPECT_EQ(0x20000000u, Board().GetNextAvailableDDRAddressForDescriptors(ZEP_ST_RX0));
+  EXPECT_EQ(0x30000000u, Board().GetNextAvailableDDRAddressForDescriptors(ZEP_ST_RX0));
   EXPECT_EQ(0x30000000u, Board().GetNextAvailableDDRAddressForDescriptors(ZEP_ST_RX4));
+  EXPECT_EQ(0x30000000u, Board().GetBoardSharedInfo()->NextDDRAddressForDescriptors_UL);
 }
 
 // Counts an earlier run left in the driver (underruns, aborted DMAs,

@@ -6,6 +6,7 @@
 
 #include "core/Board/Board.h"
 #include "core/FwUpgrade/FwUpgradeCallbackWrapper.h"
+#include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
 #include "driver/Repository/DrvIF/Misc/SpecificNotifyFunctor.h"
 #include "driver/Repository/Drv_DrvIF_Common/HwComponent/Scp/ScpCommands.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
@@ -25,6 +26,15 @@ private:
   FwUpgradeCallbackWrapper mWrapper_X;
 };
 
+// The driver interface's own firmware writes answer a status of their own
+// when the firmware-upgrade mutex cannot be taken: a failure with its text.
+inline uint32_t UpgradeLockStatus(uint32_t Status_UL) {
+  if (Status_UL != CQuarlDrvIF_NS::CQuarlDrvIF::FW_UPGRADE_LOCK_NOT_TAKEN)
+    return Status_UL;
+  ZEP_ERROR("Failed to acquire firmware upgrade lock");
+  return SkelDrvProtocol_NS::DRV_STS_FAILED;
+}
+
 // A firmware update: type 0 writes PROM 1 and marks the board for a
 // restart on success; type 1, where the board has an ARM co-processor
 // (Arm_B), loads its microcode between progress 0 and 100; any other type is
@@ -39,12 +49,12 @@ uint32_t FirmwareUpgrade(TDrvIF *pDrvIF_X, uint32_t Type_UL, uint8_t *pImage_UB,
                                                                       &FwUpgradeCallbackWrapper::TransmitFwUpgradeProgress);
   uint32_t Status_UL = SkelDrvProtocol_NS::DRV_STS_NOT_IMPLEMENTED_YET;
   if (Type_UL == 0) {
-    Status_UL = pDrvIF_X->Board_FWPROMUpdate(1, pImage_UB, Size_UL, 0, &Progress_X);
+    Status_UL = UpgradeLockStatus(pDrvIF_X->Board_FWPROMUpdate(1, pImage_UB, Size_UL, 0, &Progress_X));
     if (Status_UL == SkelDrvProtocol_NS::DRV_STS_SUCCESS)
       pDrvIF_X->SetBoardState(CBoard::BOARD_STATE_NEEDS_RESTART);
   } else if (Type_UL == 1 && Arm_B) {
     Progress_X(0);
-    Status_UL = pDrvIF_X->Board_ARMUpgrade(pImage_UB, Size_UL);
+    Status_UL = UpgradeLockStatus(pDrvIF_X->Board_ARMUpgrade(pImage_UB, Size_UL));
     Progress_X(100);
   }
   return CBoard::DrvSts2ZEPErr(Status_UL);

@@ -1,4 +1,5 @@
 #include "core/Boards/QuarlF/QuarlFBoard.h"
+#include "core/Boards/QuarlCommon/LtcTimeCode.h"
 #include "core/Boards/QuarlCommon/QuarlFan.h"
 
 #include "core/Components/GenlockComponent.h"
@@ -97,7 +98,7 @@ std::vector<_QuarlF_LOGICAL_BOARD_INDEXES> CQuarlFBoard::ListDetectedLogicalBoar
     _QuarlF_LOGICAL_BOARD_INDEXES Entry_X;
     Entry_X.SwitchIndex_UL = Switch_UL;
     Entry_X.MultiDevice_B = 1;
-    if (Switch_X.Open(Switch_UL, 0, nullptr, 1) == ZEPERR_NOERROR) {
+    if (Switch_X.Open(Switch_UL, 1, nullptr, 1) == ZEPERR_NOERROR) {
       char pText_c[PCIE_TEXT_BYTES] = {};
       if (Switch_X.GetGatewayDrvIF() != nullptr &&
           Switch_X.GetGatewayDrvIF()->GetPCIeIDString(pText_c, 0) == DRV_STS_SUCCESS)
@@ -451,6 +452,13 @@ uint32_t CQuarlFBoard::ReadFirmwareRequestedVersion() {
   return mpDrvIF_X ? mpDrvIF_X->GetDeviceInfo().RequestedFpgaVersion_UL : 0;
 }
 uint32_t CQuarlFBoard::ReadFpgaFirmwareVersion() { return mpDrvIF_X ? mpDrvIF_X->GetDeviceInfo().FpgaVersion_UL : 0; }
+uint32_t CQuarlFBoard::ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) {
+  return mpDrvIF_X ? Map(mpDrvIF_X->IFabInfo_Read(pWords_UL, Count_UL)) : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
+}
+IBoardIdentification *CQuarlFBoard::GetBoardIdDrvIF() {
+  return mpDrvIF_X ? mpDrvIF_X->GetIBoardIdentification() : nullptr;
+}
+IFabInfo *CQuarlFBoard::GetFabInfoDrvIF() { return mpDrvIF_X ? mpDrvIF_X->GetIFabInfo() : nullptr; }
 uint32_t CQuarlFBoard::ReadSerialNb(uint32_t *pSerial_UL) {
   if (pSerial_UL == nullptr || !mpDrvIF_X)
     return ZEPERR_NOERROR;
@@ -535,9 +543,11 @@ uint32_t CQuarlFBoard::SupportsVcxoCtrl() {
 // ---- Board calls folded over the devices -------------------------------------------------------------------
 
 uint32_t CQuarlFBoard::GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) {
-  if (!mpDrvIF_X)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  return Map(mpDrvIF_X->Board_GetBrdTime(pTime_LL, pFrequency_UL));
+  DBG_ENTER("");
+  const uint32_t Error_UL =
+      mpDrvIF_X ? Map(mpDrvIF_X->Board_GetBrdTime(pTime_LL, pFrequency_UL)) : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
+  DBG_EXIT("Return_E=%08xh", Error_UL);
+  return Error_UL;
 }
 
 uint32_t CQuarlFBoard::SupportsTickEvent(uint32_t Source_UL) {
@@ -578,8 +588,9 @@ uint32_t CQuarlFBoard::SetSystemTimeType(uint32_t Type_UL) {
       return Map(Status_UL);
     }
   }
-  // Every device holds the type: the base keeps it for the board.
-  return CBoard::SetSystemTimeType(Type_UL);
+  if (BOARD_SHAREDINFO *pInfo_X = GetBoardSharedInfo())
+    pInfo_X->SystemTimeType_E = Type_UL;
+  return ZEPERR_NOERROR;
 }
 
 uint32_t CQuarlFBoard::RearmWatchdog() {
@@ -696,7 +707,8 @@ uint32_t CQuarlFBoard::DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   int32_t Present_i = 0;
-  const uint32_t Status_UL = mpDrvIF_X->Board_DetectCompanionCard(CardType_UL, pPresent_i ? &Present_i : nullptr);
+  const uint32_t Status_UL =
+      mpDrvIF_X->Board_DetectCompanionCard(ZEP2DRV_CompanionCardType(CardType_UL), pPresent_i ? &Present_i : nullptr);
   if (Status_UL == DRV_STS_SUCCESS && pPresent_i != nullptr)
     *pPresent_i = Present_i;
   return Map(Status_UL);
@@ -767,6 +779,42 @@ uint32_t CQuarlFBoard::GetRequestedFwVersion(uint32_t Type_UL) {
   }
   default: return CBoard::GetRequestedFwVersion(Type_UL);
   }
+}
+
+namespace {
+// The switch's own firmware type of a board firmware type 4 or 5.
+uint32_t SwitchFwType(uint32_t Type_UL) { return Type_UL == FW_SWITCH ? 1 : 2; }
+} // namespace
+
+uint32_t CQuarlFBoard::AskSwitch(uint32_t (CGateway::*pQuery)(uint32_t), uint32_t Type_UL, const char *pNoSwitch_c) {
+  if (!mpSwitch_X) {
+    ZEP_ERROR("%s", pNoSwitch_c);
+    return 0;
+  }
+  return (mpSwitch_X.get()->*pQuery)(SwitchFwType(Type_UL));
+}
+
+uint32_t CQuarlFBoard::GetBoardDeviceComponentNeedRestartStatus(uint32_t Type_UL) {
+  if (Type_UL != FW_SWITCH && Type_UL != FW_SWITCH_CONFIG)
+    return CBoard::GetBoardDeviceComponentNeedRestartStatus(Type_UL);
+  return AskSwitch(&CGateway::GetDeviceComponentNeedRestartStatus, Type_UL,
+                   "No PCIE switch available to get requested firmware version");
+}
+
+uint32_t CQuarlFBoard::GetBoardDeviceComponentNeedShutdownStatus(uint32_t Type_UL) {
+  if (Type_UL != FW_SWITCH && Type_UL != FW_SWITCH_CONFIG)
+    return CBoard::GetBoardDeviceComponentNeedShutdownStatus(Type_UL);
+  return AskSwitch(&CGateway::GetDeviceComponentNeedShutdownStatus, Type_UL,
+                   "No PCIE switch available to get requested firmware version");
+}
+
+uint32_t CQuarlFBoard::IsFwCheckDisabled(uint32_t Type_UL) {
+  if (Type_UL == FW_FPGA_1)
+    return CBoard::IsFwCheckDisabled(FW_FPGA_0);
+  if (Type_UL != FW_SWITCH && Type_UL != FW_SWITCH_CONFIG)
+    return CBoard::IsFwCheckDisabled(Type_UL);
+  return AskSwitch(&CGateway::IsFwCheckDisabled, Type_UL,
+                   "No PCIE switch available to check firmware check disabled state");
 }
 
 uint32_t CQuarlFBoard::GetBoardFailsafeEnabled(uint32_t Type_UL) {
@@ -840,7 +888,13 @@ uint32_t CQuarlFBoard::FanSpeedCtrlMinimumProductVersionRequirement(uint32_t Mod
 uint32_t CQuarlFBoard::SupportsControlFanSpeed() {
   if (!mpDrvIF_X || !FeatureB(29))
     return 0;
-  return FanSpeedCtrlMinimumProductVersionRequirement(mpDrvIF_X->GetDeviceInfo().BoardModel_UL, GetProductVersion());
+  // The product version the board's reset stored from the fabrication information.
+  const uint32_t ProductVersion_UL = GetBoardSharedInfo() ? GetBoardSharedInfo()->ProductVersion_UL : 0;
+  const uint32_t Met_UL =
+      FanSpeedCtrlMinimumProductVersionRequirement(mpDrvIF_X->GetDeviceInfo().BoardModel_UL, ProductVersion_UL);
+  DBG_INFO("Minimum product version requirement for fan speed control on the board : %s (product version = 0x%x",
+           Met_UL ? "OK" : "NOK", ProductVersion_UL);
+  return Met_UL;
 }
 
 uint32_t CQuarlFBoard::SetMRRSValue(uint32_t Mrrs_UL) {

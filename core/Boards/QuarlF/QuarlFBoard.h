@@ -163,6 +163,15 @@ public:
   uint32_t GetFwVersion(uint32_t Type_UL) override;
   uint32_t GetRequestedFwVersion(uint32_t Type_UL) override;
   uint32_t GetBoardFailsafeEnabled(uint32_t Type_UL) override;
+  // Types 4 and 5 are the switch's firmware and configuration (its types 1
+  // and 2); type 3's check follows the FPGA's.
+  uint32_t GetBoardDeviceComponentNeedRestartStatus(uint32_t Type_UL) override;
+  uint32_t GetBoardDeviceComponentNeedShutdownStatus(uint32_t Type_UL) override;
+  uint32_t IsFwCheckDisabled(uint32_t Type_UL) override;
+  // The first device's identification and fabrication information.
+  IBoardIdentification *GetBoardIdDrvIF();
+  IFabInfo *GetFabInfoDrvIF();
+  uint32_t MaxDelayForDelayLine() override { return 0; }
   // Every device in order; the first failing device ends the call.
   uint32_t SetBoardModel(uint32_t Model_UL) override;
   uint32_t ReadSecondFpgaFirmwareVersion();
@@ -376,9 +385,13 @@ public:
   uint32_t SDI_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Index_UL) override;
   uint32_t SDI_DisableVirtualGnlkIncrement(uint32_t Index_UL) override;
   uint32_t SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) override;
-  uint32_t SDI_SetHDMISource(uint32_t, uint32_t, uint32_t, uint32_t) override { return ZEPERR_INVALIDHANDLE; }
-  uint32_t SDI_DetectHDMISts(uint32_t, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
-  uint32_t SDI_HDMIReadEDID(uint32_t, uint8_t *, uint32_t *) override { return ZEPERR_INVALIDHANDLE; }
+  uint32_t SDI_SetHDMISource(uint32_t, uint32_t, uint32_t, uint32_t) override { return NoHdmiMonitoring(); }
+  uint32_t SDI_DetectHDMISts(uint32_t, uint32_t *) override { return NoHdmiMonitoring(); }
+  uint32_t SDI_HDMIReadEDID(uint32_t, uint8_t *, uint32_t *) override { return NoHdmiMonitoring(); }
+  static uint32_t NoHdmiMonitoring() {
+    DBG_INFO("No HDMI monitoring on this card");
+    return ZEPERR_INVALIDHANDLE;
+  }
   uint32_t SDI_HDMIMonitoringOutputsNb() override { return 0; }
   uint32_t IsOsci148MHzMounted(uint32_t *pMounted_UL) override;
   uint32_t SDI_FillBufQParam(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
@@ -447,6 +460,7 @@ protected:
   virtual std::unique_ptr<CQuarlFDrvIF_NS::CQuarlFDrvIF> CreateDeviceDrvIF(const BoardDescription &Device_X,
                                                                            uint8_t DeviceSlot_UB);
   void DestroyDrvIF() override;
+  void ClearMasterDevice() { mMasterDevice_UL = NO_MASTER; }
   CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override;
   std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override;
   void CreateBrdExts() override;
@@ -465,6 +479,7 @@ protected:
   uint32_t ReadBoardFWVersions() override;
   uint32_t ReadCpldVersion() override;
   uint32_t ReadSerialNb(uint32_t *pSerial_UL) override;
+  uint32_t ReadFabInfo(uint32_t *pWords_UL, uint32_t Count_UL) override;
   uint32_t ReadSerialNbExt() override { return 0; }
   uint32_t IsLowProfile() override { return 1; }
 
@@ -520,6 +535,9 @@ private:
     uint32_t ActiveSamples_UL, ActiveLines_UL, TotalLines_UL, Progressive_UL, Std_UL;
   };
   ANC_GEOMETRY AncGeometry(CBrdSdiSlot *pSlot_X, bool Mux_B);
+  // A firmware question of type 4 or 5 to the switch, as its own type; 0
+  // with the text when the board has no switch.
+  uint32_t AskSwitch(uint32_t (CGateway::*pQuery)(uint32_t), uint32_t Type_UL, const char *pNoSwitch_c);
   uint32_t FeatureA(uint32_t Bit_UL);
   uint32_t FeatureB(uint32_t Bit_UL);
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }

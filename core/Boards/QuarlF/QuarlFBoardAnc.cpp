@@ -97,7 +97,7 @@ CQuarlFBoard::ANC_GEOMETRY CQuarlFBoard::AncGeometry(CBrdSdiSlot *pSlot_X, bool 
   const uint32_t Packing_UL = pExt_X->GetBufPkg(Type_UL);
   const uint32_t Std_UL = pExt_X->GetVidStd(Type_UL);
   const bool LevelB_B = Is3GLevelBInterface(Interface_UL);
-  const bool ThreeGOverTwoHd_B = Is3GOver2HDLinks(Interface_UL, Packing_UL, 0);
+  const bool ThreeGOverTwoHd_B = Is3GOver2HDLinks(Interface_UL, Packing_UL, pExt_X->IsKeyerEnabled(Type_UL));
   uint32_t Physical_UL = GetNbPhysicalLink(Type_UL, Interface_UL);
   if (Is6GOr12GInterface(Interface_UL)) {
     const uint32_t Word_UL = SDI_Get6Gor12GTransportMode(Interface_UL);
@@ -189,6 +189,9 @@ uint32_t CQuarlFBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t St
   CQuarlFDrvIF *pDrvIF_X = GetDrvIF(0, Tx_UL, &Local_UB);
   if (pDrvIF_X == nullptr || !mpDrvIF_X)
     return ZEPERR_BADARG;
+  // The event, the black picture and its transfers all belong to the device
+  // that plays the channel, addressed by the channel's index there: the
+  // other device's memory holds none of its buffers.
   const uint32_t Transport_UL = SDI_Get6Gor12GTransportMode(Interface_UL);
   const uint32_t Links_UL =
       Is6GOr12GInterface(Interface_UL) ? (Transport_UL >> 8 & 0xFF) : GetNbPhysicalLink(StreamType_UL, Interface_UL);
@@ -204,7 +207,7 @@ uint32_t CQuarlFBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t St
                                              0,
                                              Is3GOver2HDLinks(Interface_UL, Packing_UL, 0) ? 1u : 0u};
   DRVEVENT Event_X{};
-  uint32_t Status_UL = mpDrvIF_X->CreateDrvEvent(&Event_X, 0, 0, 0, nullptr);
+  uint32_t Status_UL = pDrvIF_X->CreateDrvEvent(&Event_X, 0, 0, 0, nullptr);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("Unable to create driver event (%08xh)", Status_UL);
     return Map(Status_UL);
@@ -215,7 +218,7 @@ uint32_t CQuarlFBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t St
   const uint32_t Bytes_UL = (Picture_UL + 255) & ~255u;
   uint32_t Error_UL = ZEPERR_NOERROR;
   IDMABuffer *pBuffer_X =
-      QuarlBlackFrame_NS::BlackPicture(*mpDrvIF_X, Bytes_UL, IDMABuffer::TYPE_COMMON_BUFFER, Packing_UL, &Error_UL);
+      QuarlBlackFrame_NS::BlackPicture(*pDrvIF_X, Bytes_UL, IDMABuffer::TYPE_COMMON_BUFFER, Packing_UL, &Error_UL);
   if (Error_UL == ZEPERR_NOERROR) {
     auto *pData_UB = static_cast<uint8_t *>(pBuffer_X->GetBuffer());
     const uint32_t Buffers_UL = std::min<uint32_t>(Count_UL, 6);
@@ -224,7 +227,7 @@ uint32_t CQuarlFBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t St
     auto Send = [&](uint32_t ChnType_UL, uint32_t Size_UL, const char *pWhat_c) {
       for (uint32_t k = 0; k < Buffers_UL && Error_UL == ZEPERR_NOERROR; ++k) {
         const uint32_t Address_UL = CQuarlFDrvIF::Helper_GetOnBoardAddress(Layout_X, Local_UB, ChnType_UL, 5 - k);
-        mpDrvIF_X->ResetDrvEvent(&Event_X);
+        pDrvIF_X->ResetDrvEvent(&Event_X);
         const uint32_t Dma_UL =
             pDrvIF_X->AddDMARequest(pBuffer_X, Address_UL, Size_UL, DMA_DIRECTION_TO_BOARD, &Event_X, 1000, 0, 0, nullptr, 0);
         if (Dma_UL != DRV_STS_SUCCESS) {
@@ -246,8 +249,8 @@ uint32_t CQuarlFBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t St
       Send(1, AncBytes_UL, "YANC");
   }
   if (pBuffer_X != nullptr)
-    mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
-  Status_UL = mpDrvIF_X->CloseDrvEvent(&Event_X, 0);
+    pDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
+  Status_UL = pDrvIF_X->CloseDrvEvent(&Event_X, 0);
   if (Status_UL != DRV_STS_SUCCESS)
     Error_UL = Map(Status_UL);
   return Error_UL;

@@ -6,6 +6,7 @@
 #include "core/Boards/QuarlF/QuarlFBoard.h"
 
 #include "Repository/Dbg/ErrorStack.h"
+#include "core/Api/StringifiedEnums.h"
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "Repository/Video/CoreLowLatency.h"
 #include "Repository/Video/SdiConverters.h"
@@ -345,7 +346,9 @@ uint32_t CQuarlFBoard::SetNextAvailableDDRAddressForDescriptors(uint32_t Address
 }
 
 uint32_t CQuarlFBoard::ResetNextAvailableDDRAddressForDescriptors() {
-  CBoard::ResetNextAvailableDDRAddressForDescriptors();
+  // Both devices keep their descriptors above their video buffers.
+  if (BOARD_SHAREDINFO *pInfo_X = GetBoardSharedInfo())
+    pInfo_X->NextDDRAddressForDescriptors_UL = DESCRIPTOR_START;
   if (mpShared_X != nullptr)
     mpShared_X->SecondNextDescriptorAddress_UL = DESCRIPTOR_START;
   return ZEPERR_NOERROR;
@@ -365,7 +368,8 @@ uint32_t CQuarlFBoard::SDI_FillBufQParam(uint32_t StreamType_UL, uint32_t ProcMo
   CQuarlFDrvIF *pDrvIF_X = GetDrvIF(Rx_B ? 1 : 0, Channel_UL, &Local_UB);
   uint32_t Relative_UL = 0;
   if (pDrvIF_X == nullptr || !GetDrvIFRelativeStreamType(StreamType_UL, &Relative_UL)) {
-    ZEP_ERROR("CQuarlFBoard::SDI_FillBufQParam: Incoherent StreamType %d", static_cast<int>(StreamType_UL));
+    ZEP_ERROR("CQuarlFBoard::SDI_FillBufQParam: Incoherent StreamType %s",
+              Trelvane::enum_to_string(static_cast<ZEP_STREAMTYPE>(StreamType_UL)).pString_c);
     return ZEPERR_BADARG;
   }
   const uint32_t Model_UL = pDrvIF_X->GetDeviceInfo().BoardModel_UL;

@@ -67,7 +67,7 @@ uint32_t CQuarlFBoard::SDI_RxStart(uint32_t Channel_UL, const SDI_RX_START_PARAM
   if (pDrvIF_X == nullptr || pParam_X == nullptr)
     return ZEPERR_BADARG;
   _SDI_RX_CHANNEL_START_PARAM Record_X{};
-  if (!ConvertRxParamsForDrvIF(Local_UB, *pParam_X, &Record_X))
+  if (!ConvertRxParamsForDrvIF(Local_UB, *pParam_X, &Record_X) || !CQuarlFDrvIF::RxParamsAreConsistent(Record_X))
     return ZEPERR_BADARG;
   const uint32_t Status_UL = pDrvIF_X->Sdi_Channel_Rx_Start(Local_UB, Record_X);
   if (Status_UL != DRV_STS_SUCCESS) {
@@ -230,7 +230,8 @@ uint32_t CQuarlFBoard::SDI_TxStart(uint32_t Channel_UL, const SDI_TX_START_PARAM
   if (pDrvIF_X == nullptr || pParam_X == nullptr)
     return ZEPERR_BADARG;
   _SDI_TX_CHANNEL_START_PARAM Record_X{};
-  if (!ConvertTxParamsForDrvIF(Local_UB, *pParam_X, &Record_X, Channel_UL))
+  if (!ConvertTxParamsForDrvIF(Local_UB, *pParam_X, &Record_X, Channel_UL) ||
+      !CQuarlFDrvIF::TxParamsAreConsistent(Record_X))
     return ZEPERR_BADARG;
   const uint32_t Status_UL = pDrvIF_X->Sdi_Channel_Tx_Start(Local_UB, Record_X);
   if (Status_UL != DRV_STS_SUCCESS) {

@@ -619,10 +619,12 @@ uint32_t CQuarlFHmiBoard::DV_RxGetHDMIAVIInfo(int Rx_i, _ZEP_DV_HDMI_AVI_INFOFRA
     return ZEPERR_BADARG;
   _DV_HDMI_AVI_INFOFRAME Frame_X{};
   const uint32_t Error_UL = ReadAviInfoframe(Rx_i, &Frame_X);
-  if (Error_UL != ZEPERR_NOERROR) {
+  // Only a failed read clears the caller's record; an absent infoframe
+  // leaves it as it was.
+  if (Error_UL != ZEPERR_NOERROR && Error_UL != ZEPERR_NOTFOUND)
     std::memset(pInfoFrame_X, 0, sizeof(*pInfoFrame_X));
+  if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  }
   std::memcpy(pInfoFrame_X, Frame_X.Data_UC, std::min(sizeof(*pInfoFrame_X), sizeof(Frame_X.Data_UC)));
   return ZEPERR_NOERROR;
 }

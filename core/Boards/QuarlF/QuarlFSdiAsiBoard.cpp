@@ -70,6 +70,11 @@ CQuarlFSdiAsiDrvIF *CQuarlFSdiAsiBoard::GetQuarlFSdiAsiDrvIF() {
   return static_cast<CQuarlFSdiAsiDrvIF *>(GetDrvIFByIndex(0));
 }
 
+void CQuarlFSdiAsiBoard::CreateDrvIF() {
+  CQuarlFBoard::CreateDrvIF();
+  ClearMasterDevice();
+}
+
 void CQuarlFSdiAsiBoard::CreateBrdExts() {
   AddBrdExt(std::make_unique<CAsiBrdExt>(this), {ASI_BRDEXT_ID});
   CQuarlFBoard::CreateBrdExts();
@@ -529,6 +534,7 @@ uint32_t CQuarlFSdiAsiBoard::ASI_FillBufQParam(uint32_t StreamType_UL, uint32_t 
   Params_X.BufferCount_UL = ONBOARD_BUFFERS;
   Params_X.ChannelIdx_UB = static_cast<uint8_t>(c);
   Params_X.Direction_E = IsRx_B ? CORE_CHANNEL_DIRECTION_RX : CORE_CHANNEL_DIRECTION_TX;
+  Params_X.DynamicBiDir_UL = IsDynamicBiDirActived();
   Params_X.pParamsRomA_X = pDrvIF_X->Register_Factory(1, PARAM_ROM_A);
   Params_X.pParamsRomD_X = pDrvIF_X->Register_Factory(1, PARAM_ROM_D);
   OnBoardAddressesNS::CAsiOnBoardAddressesMngr Mngr_X(pDrvIF_X, pDrvIF_X->GetAtomicRegisterAccessMngr(), Params_X);
@@ -572,7 +578,12 @@ uint32_t CQuarlFSdiAsiBoard::ASI_GetSlotStatus(CAsiSlot *pSlot, ZEP_ASI_SLOTSTAT
   if (pSlot == nullptr || pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const BUFFERQUEUE_PARAM *pQueue_X = pSlot->GetBrdStream() ? pSlot->GetBrdStream()->GetBufQParam() : nullptr;
-  if (pQueue_X != nullptr && pQueue_X->Direction_UL != 0) {
+  if (pQueue_X == nullptr) {
+    // No queue behind the slot, so no buffer information either.
+    ZEP_ERROR("CBufferQueue::GetBufferHeader failed");
+    return ZEPERR_OPERATIONFAILED;
+  }
+  if (pQueue_X->Direction_UL != 0) {
     *pStatus_X = {8, 0};
     return ZEPERR_NOERROR;
   }

@@ -112,6 +112,8 @@ protected:
                                                                    uint8_t DeviceSlot_UB) override;
   std::vector<std::unique_ptr<IChannelReservationComponent>> CreateChannelReservationComponents() override;
   void CreateBrdExts() override;
+  // The one device is no master: the multi-card sync calls find none.
+  void CreateDrvIF() override;
   uint32_t OnResetBoard() override;
   uint32_t ReadBoardType() override { return ZEP_BOARDTYPE_MIXEDINTERFACE; }
 

@@ -234,7 +234,7 @@ uint32_t CQuarlMBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB
       pDrvIF_X->SetBoardState(3);
   } else if (Type_UL == 1 || Type_UL == 2) {
     Progress_X(0);
-    Status_UL = Type_UL == 1 ? pDrvIF_X->Board_ARMUpgrade(pImage_UB, Size_UL)
+    Status_UL = Type_UL == 1 ? QuarlFirstFamily_NS::UpgradeLockStatus(pDrvIF_X->Board_ARMUpgrade(pImage_UB, Size_UL))
                              : pDrvIF_X->Board_MicroblazeUpgrade(pImage_UB, Size_UL);
     Progress_X(100);
   }

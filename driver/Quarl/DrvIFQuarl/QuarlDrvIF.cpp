@@ -21,7 +21,6 @@ constexpr uint64_t ARM_INTERRUPT_SOURCE = 0x8000000000ull; // source 39
 constexpr uint32_t ARM_FEATURE_BIT = 0x1;
 constexpr uint32_t NOT_OPEN = 0xFFFFFFFE;
 constexpr uint32_t INTERFACE_MISMATCH = 0xFFFFFFFF;
-constexpr uint32_t LOCK_FAILED = 0xFFFFFFFE;
 constexpr uint32_t BAR1 = 1;
 constexpr uint32_t REG_GSTS = 0x00;
 constexpr uint32_t REG_SYSTEM_MONITOR = 0x20;
@@ -181,7 +180,7 @@ uint32_t CQuarlDrvIF::Board_SetArmProcess(int Run_i) {
 uint32_t CQuarlDrvIF::Board_ARMUpgrade(uint8_t *pImage_UB, uint32_t Bytes_UL) {
   CUpgradeLock Lock_X(GetFirmwareUpgradeLock());
   if (!Lock_X.Held())
-    return LOCK_FAILED;
+    return FW_UPGRADE_LOCK_NOT_TAKEN;
   if (uint32_t Status_UL = NeedArm("Board_ARMUpgrade"))
     return Status_UL;
   // A platform without the serial port cannot reach the bootloader: refuse
@@ -279,7 +278,12 @@ uint32_t CQuarlDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB
                                          int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
   CUpgradeLock Lock_X(GetFirmwareUpgradeLock());
   if (!Lock_X.Held())
-    return LOCK_FAILED;
+    return FW_UPGRADE_LOCK_NOT_TAKEN;
+  return WriteFWPROM(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
+}
+
+uint32_t CQuarlDrvIF::WriteFWPROM(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL, int NoCommandBit_i,
+                                  INotifyProgressFunctor *pProgress_X) {
   const uint32_t Words_UL = Bytes_UL / 2;
   if (Words_UL > mPartitionWords_UL || (pData_UB == nullptr && Bytes_UL != 0))
     return DRV_STS_BAD_ARG;
@@ -392,6 +396,9 @@ uint32_t CQuarlDrvIF::Board_GetLtcPacket(uint64_t *pPacket_ULL, uint8_t *pFlags_
   IOCTL_LTC_PARAM Param_X = {};
   Param_X.Size_ULL = sizeof(Param_X);
   const uint32_t Status_UL = DeviceIOCtl(IOCTL_LTC, &Param_X, sizeof(Param_X), &Param_X, sizeof(Param_X));
+  // A refused request leaves the caller's words as they were.
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Status_UL;
   if (pPacket_ULL != nullptr)
     *pPacket_ULL = Param_X.Bits_ULL;
   if (pFlags_UB != nullptr)
@@ -435,18 +442,46 @@ CQuarlDrvIF::FLASH_KIND CQuarlDrvIF::FlashKindOf(uint32_t FlashType_UL) {
   }
 }
 
-uint32_t CQuarlDrvIF::ZoneFWPROMUpdate(Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB, uint8_t *pData_UB,
-                                       uint32_t Bytes_UL, int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
-  if (!BoardIsOpened() || GetFirmwareUpgradeLock().WaitOn() != 0) {
+uint32_t CQuarlDrvIF::FlashTypeFWPROMUpdate(uint32_t FlashType_UL, Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB,
+                                            uint8_t *pData_UB, uint32_t Bytes_UL, int NoCommandBit_i,
+                                            INotifyProgressFunctor *pProgress_X) {
+  if (!BoardIsOpened()) {
     ZEP_ERROR("Failed to acquire firmware upgrade lock");
     return DRV_STS_FAILED;
   }
-  uint32_t Status_UL = Zones_X.Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
+  CUpgradeLock Lock_X(GetFirmwareUpgradeLock());
+  if (!Lock_X.Held()) {
+    ZEP_ERROR("Failed to acquire firmware upgrade lock");
+    return DRV_STS_FAILED;
+  }
+  uint32_t Status_UL = DRV_STS_FAILED;
+  switch (FlashKindOf(FlashType_UL)) {
+  // The register path reloads the FPGA itself when asked: keep that for below.
+  case FLASH_KIND_NOR: Status_UL = WriteFWPROM(Partition_UB, pData_UB, Bytes_UL, 1, pProgress_X); break;
+  // Every chunk written to a zone is read back before the next one.
+  case FLASH_KIND_ZONES:
+    Status_UL = Zones_X.Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, 1, pProgress_X);
+    break;
+  case FLASH_KIND_INVALID: return DRV_STS_FAILED;
+  }
   // The FPGA reloads from the new image unless the caller keeps it running.
   if (Status_UL == DRV_STS_SUCCESS && NoCommandBit_i == 0)
     Status_UL = ShadowReg32_SetBit(mGcmd_X.ShadowIdx_UL, mGcmd_X.BitMask_UL, nullptr);
-  GetFirmwareUpgradeLock().ReleaseMutex();
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
+}
+
+uint32_t CQuarlDrvIF::Old_IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  return Quarl_NorFlash_PC(mNorReg_X).IFabInfo_Read(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
+}
+uint32_t CQuarlDrvIF::Old_IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  return Quarl_NorFlash_PC(mNorReg_X).IFabInfo_Write(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
+}
+uint32_t CQuarlDrvIF::Old_IFabInfo_GetSizeInUlong() {
+  return Quarl_NorFlash_PC(mNorReg_X).IFabInfo_GetSizeInUlong(GetFabInfoDataAddr());
+}
+uint32_t CQuarlDrvIF::Old_Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint32_t Config_UL) {
+  return Quarl_NorFlash_PC(mNorReg_X).Board_WriteBiDirInfo(GetBiDirInfoDataAddr(), Rx_UL, Tx_UL,
+                                                           static_cast<int>(Config_UL));
 }
 
 uint32_t CQuarlDrvIF::ZoneFWPROMRead(Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB, uint8_t *pData_UB,

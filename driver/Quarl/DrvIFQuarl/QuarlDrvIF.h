@@ -15,6 +15,7 @@
 
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/FlashSequences.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_MT.h"
+#include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_PC.h"
 #include "driver/Repository/Drv_DrvIF_Common/HwComponent/Scp/ScpCommands.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/MailboxIF.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
@@ -129,6 +130,8 @@ void FillOnBoardUserParams(const ONBOARD_USER_PARAMS &Layout_X, SkelDrvProtocol_
 
 // The first-family numbering of companion cards: 0 is the LTC card.
 enum _Quarl_COMPANION_CARD_TYPE : uint32_t { QUARL_LTC_COMPANION_CARD = 0 };
+// Where a board's timecode comes from (QuarlE names it and ignores it).
+enum _Quarl_TIMECODE_SOURCE : uint32_t { QUARL_TIMECODE_SOURCE_LTC_COMPANION_CARD = 0 };
 
 enum DRVIF_MUTEXES_ID : unsigned int { DRVIF_MUTEX_FW_UPGRADE = 0 };
 using CDrvIFMutex = MutexWrapper_NS::CMutexWrapper<DRVIF_MUTEXES_ID>;
@@ -154,6 +157,9 @@ protected:
 
 class CQuarlDrvIF : public CStreamDrvIF, public IFwUpdate, public IFabInfo {
 public:
+  // What Board_FWPROMUpdate and Board_ARMUpgrade answer when the
+  // firmware-upgrade mutex could not be taken (no driver status).
+  static constexpr uint32_t FW_UPGRADE_LOCK_NOT_TAKEN = 0xFFFFFFFE;
   // The board's index within its family picks the device node and numbers
   // the firmware-upgrade mutex.
   CQuarlDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X, std::function<ArmParamsIn()> Arm_X,
@@ -232,12 +238,26 @@ protected:
   // other type is logged as "Invalid Flash type".
   enum FLASH_KIND { FLASH_KIND_NOR, FLASH_KIND_ZONES, FLASH_KIND_INVALID };
   static FLASH_KIND FlashKindOf(uint32_t FlashType_UL);
-  // The firmware PROM update and read of a zone flash: the update holds the
+  // The firmware PROM update of a board with both kinds of flash, under the
   // firmware-upgrade lock (10 "Failed to acquire firmware upgrade lock"
-  // without it) and, unless NoCommandBit_i, has the FPGA reload from the new
-  // image through the global command; both end with the device state check.
-  uint32_t ZoneFWPROMUpdate(Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
-                            int NoCommandBit_i, INotifyProgressFunctor *pProgress_X);
+  // without it): the register path or the zones (each chunk read back) by
+  // the flash type, 10 for an invalid type; unless NoCommandBit_i, the FPGA
+  // then reloads from the new image through the global command. Ends with
+  // the device state check. ZoneFWPROMRead reads a zone flash.
+  uint32_t FlashTypeFWPROMUpdate(uint32_t FlashType_UL, Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB,
+                                 uint8_t *pData_UB, uint32_t Bytes_UL, int NoCommandBit_i,
+                                 INotifyProgressFunctor *pProgress_X);
+  // The older flash's records behind the NOR register set (flash type 0 of
+  // the platforms that also have flash zones), at the fabrication-information
+  // and bidirectional-record addresses: the strategy's statuses.
+  uint32_t Old_IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL);
+  uint32_t Old_IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL);
+  uint32_t Old_IFabInfo_GetSizeInUlong();
+  uint32_t Old_Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint32_t Config_UL);
+  // Board_FWPROMUpdate's writes through the driver, for a caller holding
+  // the firmware-upgrade lock.
+  uint32_t WriteFWPROM(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL, int NoCommandBit_i,
+                       INotifyProgressFunctor *pProgress_X);
   uint32_t ZoneFWPROMRead(Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                           INotifyProgressFunctor *pProgress_X);
 

@@ -101,11 +101,10 @@ uint32_t Quarl_NorFlash_PC::IFabInfo_Read(uint32_t Address_UL, uint32_t *pFabInf
   if (pFabInfo_UL == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t Count_UL = IFabInfo_GetSizeInUlong(Address_UL);
-  if (Count_UL == 0) {
-    // No record: a failure, never a success that copied nothing.
-    ZEP_ERROR("%s failed", __func__);
+  // No record: a failure, never a success that copied nothing (the size
+  // has said why).
+  if (Count_UL == 0)
     return DRV_STS_FAILED;
-  }
   uint32_t Words_UL = Count_UL < NbWords_UL ? Count_UL : NbWords_UL;
   std::vector<uint16_t> Read_X(static_cast<size_t>(Words_UL) * 2);
   if (!FLASH_Read(mReg_X, Address_UL + 4, Read_X.data(), Words_UL * 2, nullptr, nullptr)) {

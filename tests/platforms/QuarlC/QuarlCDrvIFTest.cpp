@@ -431,3 +431,37 @@ TEST_F(QuarlCDrvIFTest, SerialNumberAndAsynchronousModeFollowTheFlashType) {
   EXPECT_EQ(0, mpDrvIF->FLASH_BlockErase(0x1FE0000, 1, nullptr));
   EXPECT_TRUE(RegisterWrites().empty());
 }
+
+// A refused LTC request leaves the caller's packet, flags and timecode
+// outputs as they were.
+TEST_F(QuarlCDrvIFTest, RefusedLtcRequestLeavesTheOutputsAlone) {
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_LTC, 0, DRV_STS_FAILED));
+  uint64_t Packet_ULL = 0x1122334455667788ull;
+  uint8_t Flags_UB = 0x5A;
+  EXPECT_EQ(DRV_STS_FAILED, mpDrvIF->Board_GetLtcPacket(&Packet_ULL, &Flags_UB));
+  EXPECT_EQ(0x1122334455667788ull, Packet_ULL);
+  EXPECT_EQ(0x5A, Flags_UB);
+  int32_t Locked_i = 7;
+  float Rate_f = 12.5f;
+  EXPECT_EQ(DRV_STS_FAILED, mpDrvIF->Board_GetTimeCode(&Locked_i, &Rate_f, &Packet_ULL));
+  EXPECT_EQ(0x1122334455667788ull, Packet_ULL);
+  EXPECT_EQ(7, Locked_i);
+  EXPECT_EQ(12.5f, Rate_f);
+  SimControl_NS::ClearFaults();
+}
+
+// An erased fabrication-information block of the older flash reads as no
+// record: one failure, said once.
+TEST_F(QuarlCDrvIFTest, ErasedOldFlashFabricationRecordIsOneFailure) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 368, 0));
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  ASSERT_NE(0, mpDrvIF->FLASH_BlockUnlock(0x1FE0000, 1, nullptr));
+  ASSERT_NE(0, mpDrvIF->FLASH_BlockErase(0x1FE0000, 1, nullptr));
+  Trelvane::Dbg::ClearErrorMessage();
+  uint32_t pWords_UL[4] = {};
+  EXPECT_EQ(DRV_STS_FAILED, mpDrvIF->IFabInfo_Read(pWords_UL, 4));
+  const std::string Text(Trelvane::Dbg::GetErrorMessage());
+  EXPECT_NE(std::string::npos, Text.find("IFabInfo_Read invalid signature")) << Text;
+  EXPECT_EQ(1, std::count(Text.begin(), Text.end(), '\n')) << Text;
+}

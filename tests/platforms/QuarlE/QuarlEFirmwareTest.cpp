@@ -25,13 +25,7 @@ std::vector<uint32_t> gProgress_UL;
 void RecordProgress(uint32_t Percent_UL) { gProgress_UL.push_back(Percent_UL); }
 
 std::vector<unsigned char> Image(uint32_t Id_UL, uint32_t Bytes_UL) {
-  FwImageMaker Maker_X;
-  Maker_X.IdWord_UL = Id_UL;
-  Maker_X.SecondWord_UL = 0x00060000;
-  Maker_X.Payload.resize(Bytes_UL);
-  for (uint32_t i = 0; i < Bytes_UL; ++i)
-    Maker_X.Payload[i] = static_cast<unsigned char>(i * 7 + 3);
-  return Maker_X.Make();
+  return FwImageMaker::Counting(Id_UL, 0x00060000, Bytes_UL, 7, 3);
 }
 
 } // namespace

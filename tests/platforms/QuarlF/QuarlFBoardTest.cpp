@@ -230,6 +230,30 @@ TEST_F(QuarlFBoardTest, ConversionsAndTablesOfTheMaintenanceServices) {
     EXPECT_EQ(Case_X[2], CQuarlFBoard::ConfiguredModel(Case_X[0], Case_X[1])) << Case_X[0] << " " << Case_X[1];
 }
 
+// The board reads its fabrication information from the first device: the
+// product version the reset keeps decides fan control on the models whose
+// rule asks for one (model 78: above 0x102).
+TEST_F(QuarlFBoardTest, ProductVersionFromTheFabricationInformationDecidesFanControl) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=78", 1));
+  ASSERT_TRUE(PokeProperty(Node(0), QUARLF_PROP_CAPABILITIES_B, SimQuarlF_NS::CAPABILITIES_B | 1u << 29));
+  {
+    CQuarlFDrvIF DrvIF_X(BoardDescription{}, CQuarlFBoard::DriverDescription(), 0);
+    ASSERT_TRUE(DrvIF_X.BoardIsOpened());
+    uint32_t pFab_UL[3] = {0x02000001, 0x01010300, 0x01FFFF00};
+    ASSERT_EQ(0u, DrvIF_X.GetIFabInfo()->IFabInfo_Write(pFab_UL, 3));
+  }
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  EXPECT_EQ(0x103u, Property(ZEP_CORE_BP_PRODUCT_VERSION));
+  uint32_t pRead_UL[3] = {};
+  ASSERT_NE(nullptr, Board()->GetFabInfoDrvIF());
+  ASSERT_EQ(0u, Board()->GetFabInfoDrvIF()->IFabInfo_Read(pRead_UL, 3));
+  EXPECT_EQ(0x01010300u, pRead_UL[1]);
+  EXPECT_NE(nullptr, Board()->GetBoardIdDrvIF());
+  EXPECT_EQ(1u, Board()->SupportsControlFanSpeed());
+  EXPECT_EQ(0u, Board()->MaxDelayForDelayLine());
+  EXPECT_EQ(std::string(), std::string(Trelvane::Dbg::GetErrorMessage()));
+}
+
 TEST_F(QuarlFBoardTest, FanAndReadRequestSizeGoToEveryDevice) {
   ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100,quarlf:model=100,mbs", 2));
   ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
@@ -565,4 +589,15 @@ TEST_F(QuarlFBoardTest, TransmitStartRecordSizesTheTransferUnit) {
     EXPECT_EQ(1u, Record_X.Genlock_B);
     EXPECT_EQ(1u, Record_X.GenlockIdx_UL);
   }
+}
+
+// A companion card type the public enumeration does not name is refused
+// with its value in the text, the card never asked for.
+TEST_F(QuarlFBoardTest, UnknownCompanionCardTypeIsNamedInTheError) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf", 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  int32_t Present_i = -1;
+  EXPECT_NE(uint32_t(ZEPERR_NOERROR), ZEP_DetectCompanionCard(mBoard, static_cast<ZEP_COMPANION_CARD_TYPE>(5), &Present_i));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid companion card type value (00000005h)")) << ErrorText();
+  EXPECT_EQ(-1, Present_i);
 }

@@ -210,6 +210,22 @@ TEST_F(QuarlFBufferQueue, BlackFramePreloadFillsTheNewestBuffersOfTheChannel) {
   EXPECT_EQ(2u * 0x100000, CQuarlFBoard::AncRegionBytes(0));
 }
 
+// On a card of two devices with two channels each, output 2 is the second
+// device's output 0: its black frames go there, from a picture and with an
+// event of that device, and the first device sees nothing of them.
+TEST_F(QuarlFBufferQueue, BlackFramePreloadGoesToTheDevicePlayingTheOutput) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100:rx=2:tx=2,quarlf:model=100:rx=2:tx=2,mbs", 2));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  ClearRequestLog();
+  ASSERT_EQ(ZEPERR_NOERROR, Board()->SDI_BlackFramePreload(ZEP_ST_RX2_HW_PROCESS, ZEP_VIDEOSTD_S274M_1080i_50Hz,
+                                                           ZEP_BUFPACK_VIDEO_YUV422_10, 2, ZEP_INTERFACE_HD_292_1))
+      << ErrorText();
+  EXPECT_EQ(6u, CountRequests(IOCTL_ADD_DMA_REQUEST, Node(1)));
+  for (uint32_t Code_UL : {IOCTL_ADD_DMA_REQUEST, IOCTL_COMMON_BUFFER_CREATE, IOCTL_EVENT})
+    EXPECT_EQ(0u, CountRequests(Code_UL, Node(0))) << std::hex << Code_UL;
+}
+
 TEST(QuarlFBufferMapping, LayoutByModelInterfaceAndPacking) {
   EXPECT_EQ(5u, QuarlF_GetBufferMapping(ZEP_ST_RX0, 97, ZEP_INTERFACE_4X12G_2082_12, ZEP_BUFPACK_VIDEO_YUV422_10));
   EXPECT_EQ(4u, QuarlF_GetBufferMapping(ZEP_ST_RX0, 100, ZEP_INTERFACE_12G_2082_10, ZEP_BUFPACK_VIDEO_YUV422_10));

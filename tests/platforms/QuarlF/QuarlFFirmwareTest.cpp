@@ -239,7 +239,7 @@ protected:
   void SetUp() override {
     ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
     gProgress_UL.clear();
-    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:model=100,quarlf:model=100,mbs"));
+    ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:model=100,quarlf:model=100,mbs:model=101"));
     ASSERT_TRUE(SetPCIeIdTable("kavra-mbs0", {SimQuarlF_NS::CardByte(0), SimQuarlF_NS::CARD_TAG}, 2));
     for (uint32_t k = 0; k < 3; ++k)
       ASSERT_TRUE(PokeProperty(k < 2 ? "kavra-quarlf" + std::to_string(k) : std::string("kavra-mbs0"),
@@ -324,5 +324,91 @@ TEST_F(QuarlFBoardFirmware, ImagesWithoutTheirDeviceOrSwitchAreRefused) {
   EXPECT_EQ(0u, CountRequests(IOCTL_ADD_DMA_REQUEST));
   EXPECT_EQ(0xFFFFFFFFu, pBoard_X->GetFwVersion(3));
   EXPECT_EQ(0xFFFFFFFFu, pBoard_X->GetFwVersion(4));
+  ZEP_CloseBoardHandle(Board);
+}
+
+// The switch's firmware and configuration belong to the switch: the board's
+// restart, shutdown and check-disabled answers of firmware types 4 and 5 are
+// the switch's types 1 and 2, never the devices' words. A switch image
+// leaves the switch waiting for a shutdown, and the board says so once the
+// driver lets the board open again.
+TEST_F(QuarlFBoardFirmware, SwitchFirmwareStatusComesFromTheSwitch) {
+  // The devices' words would answer 1 for every type: they must not be asked.
+  for (uint32_t k = 0; k < 2; ++k)
+    for (uint32_t Property_UL : {DRVPROP_COMPONENT_NEED_RESTART, DRVPROP_COMPONENT_NEED_SHUTDOWN})
+      ASSERT_TRUE(PokeProperty("kavra-quarlf" + std::to_string(k), Property_UL, 0x30));
+
+  std::vector<uint8_t> Payload_X(2000);
+  for (uint32_t i = 0; i < Payload_X.size(); ++i)
+    Payload_X[i] = static_cast<uint8_t>(i * 7 + 3);
+  const uint32_t Kind_UL = SimFirmware_NS::SIM_SWITCH_IMAGE_FIRMWARE, Version_UL = 0x00020000;
+  std::memcpy(Payload_X.data(), &Kind_UL, 4);
+  std::memcpy(Payload_X.data() + 4, &Version_UL, 4);
+  std::vector<uint8_t> File_X(FW_IMAGE_HEADER_SIZE + Payload_X.size());
+  FwImageHeader::ForPayload(66, Version_UL, Payload_X.data(), static_cast<uint32_t>(Payload_X.size()))
+      .Write(File_X.data());
+  std::copy(Payload_X.begin(), Payload_X.end(), File_X.begin() + FW_IMAGE_HEADER_SIZE);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_BoardFirmwareUpdate(0, File_X.data(), static_cast<uint32_t>(File_X.size()), nullptr))
+      << LastError();
+
+  // The kernel driver lets the board open again; the switch's bits stay.
+  ASSERT_TRUE(PokeProperty("kavra-mbs0", DRVPROP_BOARD_STATE, 0));
+  ASSERT_TRUE(PokeProperty("kavra-mbs0", DRVPROP_COMPONENT_NEED_RESTART, 1u << 2));
+  ASSERT_TRUE(PokeProperty("kavra-mbs0", DRVPROP_COMPONENT_REGISTER_KEY, 1u << 1));
+  void *Board = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0)) << LastError();
+  auto Property = [&](uint32_t Id_UL) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(Board, Id_UL, &Value_UL)) << LastError();
+    return Value_UL;
+  };
+  EXPECT_EQ(1u, Property(ZEP_CORE_BP_PCI_SWITCH_SHUTDOWN_NEEDED_AFTER_UPDATE));
+  EXPECT_EQ(0u, Property(ZEP_CORE_BP_PCI_SWITCH_RESTART_NEEDED_AFTER_UPDATE));
+  CBoard *pBoard_X = CBoard::ValidateHandle(Board);
+  ASSERT_NE(nullptr, pBoard_X);
+  EXPECT_EQ(1u, pBoard_X->GetBoardDeviceComponentNeedShutdownStatus(4));
+  EXPECT_EQ(0u, pBoard_X->GetBoardDeviceComponentNeedShutdownStatus(5));
+  EXPECT_EQ(0u, pBoard_X->GetBoardDeviceComponentNeedRestartStatus(4));
+  EXPECT_EQ(1u, pBoard_X->GetBoardDeviceComponentNeedRestartStatus(5));
+  EXPECT_NE(0u, pBoard_X->IsFwCheckDisabled(4));
+  EXPECT_EQ(0u, pBoard_X->IsFwCheckDisabled(5));
+  // The switch says the firmware needs a restart too: the board reads 1.
+  ASSERT_TRUE(PokeProperty("kavra-mbs0", DRVPROP_COMPONENT_NEED_RESTART, 1u << 1));
+  EXPECT_EQ(1u, Property(ZEP_CORE_BP_PCI_SWITCH_RESTART_NEEDED_AFTER_UPDATE));
+  // Type 3's check is the FPGA's: bit 0 of the first device's word.
+  ASSERT_TRUE(PokeProperty("kavra-quarlf0", DRVPROP_COMPONENT_REGISTER_KEY, 1u << 3));
+  EXPECT_EQ(0u, pBoard_X->IsFwCheckDisabled(3));
+  ASSERT_TRUE(PokeProperty("kavra-quarlf0", DRVPROP_COMPONENT_REGISTER_KEY, 1u));
+  EXPECT_EQ(1u, pBoard_X->IsFwCheckDisabled(3));
+  ZEP_CloseBoardHandle(Board);
+}
+
+// Without a switch the types 4 and 5 answer 0 with their texts.
+TEST_F(QuarlFBoardFirmware, SwitchFirmwareStatusWithoutASwitch) {
+  mpNamespace_X.reset();
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf"));
+  ASSERT_TRUE(PokeProperty("kavra-quarlf0", DRVPROP_BOARD_INDEX, static_cast<uint32_t>(getpid()) * 4));
+  ASSERT_TRUE(PokeProperty("kavra-quarlf0", DRVPROP_COMPONENT_NEED_RESTART, 0x30));
+  ASSERT_TRUE(PokeProperty("kavra-quarlf0", DRVPROP_COMPONENT_REGISTER_KEY, 0x30));
+  void *Board = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0)) << LastError();
+  CBoard *pBoard_X = CBoard::ValidateHandle(Board);
+  ASSERT_NE(nullptr, pBoard_X);
+  const struct {
+    uint32_t (CBoard::*pQuery)(uint32_t);
+    const char *pText_c;
+  } QUERIES[] = {
+      {&CBoard::GetBoardDeviceComponentNeedRestartStatus, "No PCIE switch available to get requested firmware version"},
+      {&CBoard::GetBoardDeviceComponentNeedShutdownStatus, "No PCIE switch available to get requested firmware version"},
+      {&CBoard::IsFwCheckDisabled, "No PCIE switch available to check firmware check disabled state"},
+  };
+  for (const auto &Query_X : QUERIES)
+    for (uint32_t Type_UL : {4u, 5u}) {
+      SCOPED_TRACE(std::string(Query_X.pText_c) + " " + std::to_string(Type_UL));
+      Trelvane::Dbg::ClearErrorMessage();
+      EXPECT_EQ(0u, (pBoard_X->*Query_X.pQuery)(Type_UL));
+      EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find(Query_X.pText_c))
+          << Trelvane::Dbg::GetErrorMessage();
+    }
   ZEP_CloseBoardHandle(Board);
 }

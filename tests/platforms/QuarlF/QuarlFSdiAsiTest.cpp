@@ -173,6 +173,20 @@ TEST_F(QuarlFSdiAsiTest, GenlockSourcesOfTheVariant) {
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid genlock source value (00000010h)")) << ErrorText();
 }
 
+// The one device of the variant is no multi-card sync master: both sync
+// calls answer 1 and nothing reaches the device.
+TEST_F(QuarlFSdiAsiTest, MultiCardSyncFindsNoMasterDevice) {
+  auto *pBoard = dynamic_cast<CQuarlFSdiAsiBoard *>(CBoard::ValidateHandle(mBoard));
+  ASSERT_NE(nullptr, pBoard);
+  EXPECT_EQ(CQuarlFBoard::NO_MASTER, pBoard->GetMasterDeviceIndex());
+  SimControl_NS::ClearRequestLog();
+  uint32_t Standard_UL = 0xDEADBEEF, Divisor_UL = 0xDEADBEEF;
+  EXPECT_EQ(uint32_t(ZEPERR_FATALERROR), pBoard->SDI_SetMultiCardSyncOutputSrc(1));
+  EXPECT_EQ(uint32_t(ZEPERR_FATALERROR), pBoard->SDI_GetMulticardSyncFormat(&Standard_UL, &Divisor_UL));
+  EXPECT_EQ(0xDEADBEEFu, Standard_UL);
+  EXPECT_TRUE(SimControl_NS::RequestLog().empty());
+}
+
 TEST_F(QuarlFSdiAsiTest, PidFilterIsLoadedInListOrder) {
   void *Rx = Open(ZEP_ST_RX0);
   ASSERT_NE(nullptr, Rx);

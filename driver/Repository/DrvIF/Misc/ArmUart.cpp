@@ -124,7 +124,8 @@ uint32_t ARMUART_ReadData(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X) {
   uint32_t Value_UL = static_cast<uint32_t>(*pData_X);
   if (!PollBit(pStatus_X, ARMUART_STATUS_RX_READY, false))
     return 0xFFFFFFFF;
-  return Value_UL & 0xFF;
+  // The whole register: a read that failed stays told apart from a byte.
+  return Value_UL;
 }
 
 int ARMUART_FlashUpgradeEx(_MM32_REGISTER *pStatus_X, _MM32_REGISTER *pData_X, const uint8_t *pImage_UB,

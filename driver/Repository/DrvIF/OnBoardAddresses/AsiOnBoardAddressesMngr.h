@@ -15,6 +15,7 @@ struct AsiBoardAddressesMngrParamsIn {
   uint32_t BufferCount_UL;
   uint8_t ChannelIdx_UB;
   CORE_CHANNEL_DIRECTION Direction_E;
+  uint32_t DynamicBiDir_UL; // carried only: the board's channels turn round
   _MM32_REGISTER *pParamsRomA_X;
   _MM32_REGISTER *pParamsRomD_X;
 };

@@ -52,16 +52,7 @@ CQuarlCDrvIF::CQuarlCDrvIF(const BoardDescription &Board_X)
                                                Register_Factory(BAR1, QUARLC_REG_FLASH_CTRL),
                                                Register_Factory(BAR1, QUARLC_REG_GSTS));
   mpFlashMT_X = std::make_unique<Quarl_NorFlash_MT>(*mpNorFlash2_X);
-  // The new flash's zones (byte addresses of flash 0): the two firmware
-  // partitions, a zone this interface does not use, the fabrication
-  // information, the bidirectional configuration, the 8-channel
-  // configuration.
-  static constexpr uint32_t ZONES[6][3] = {{0, 0x0000000, 0x0B00000}, {1, 0x1000000, 0x1B00000},
-                                           {2, 0x1B00000, 0x3FE0000}, {3, 0x3FC0000, 0x3FE0000},
-                                           {4, 0x3FA0000, 0x3FC0000}, {5, 0x3F80000, 0x3FA0000}};
-  for (const auto &Zone : ZONES)
-    mpNorFlash2_X->IFlash_SetFlashZoneAddressesBoundaries(static_cast<_FLASH_ZONE_TYPE>(Zone[0]),
-                                                          static_cast<_FLASH_IDX>(0), Zone[1], Zone[2]);
+  InitializeNorFlash2();
   mpAtomic_X = std::make_unique<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr>(Board_X.FamilyIndex_UL,
                                                                                         QUARLC_DRIVER_NAME);
   mDmaPaddingSize_UL = 256;
@@ -84,7 +75,20 @@ CQuarlCDrvIF::CQuarlCDrvIF(const BoardDescription &Board_X)
 
 CQuarlCDrvIF::~CQuarlCDrvIF() = default;
 
-uint32_t CQuarlCDrvIF::GetNbBoard() { return CSkelDrvIF::GetNbBoard(QUARLC_DRIVER_NAME, 1); }
+void CQuarlCDrvIF::InitializeNorFlash2() {
+  // The new flash's zones (byte addresses of flash 0): the two firmware
+  // partitions, a zone this interface does not use, the fabrication
+  // information, the bidirectional configuration, the 8-channel
+  // configuration.
+  static constexpr uint32_t ZONES[6][3] = {{0, 0x0000000, 0x0B00000}, {1, 0x1000000, 0x1B00000},
+                                           {2, 0x1B00000, 0x3FE0000}, {3, 0x3FC0000, 0x3FE0000},
+                                           {4, 0x3FA0000, 0x3FC0000}, {5, 0x3F80000, 0x3FA0000}};
+  for (const auto &Zone : ZONES)
+    mpNorFlash2_X->IFlash_SetFlashZoneAddressesBoundaries(static_cast<_FLASH_ZONE_TYPE>(Zone[0]),
+                                                          static_cast<_FLASH_IDX>(0), Zone[1], Zone[2]);
+}
+
+uint32_t CQuarlCDrvIF::GetNbBoard() { return CSkelDrvIF::GetNbBoard(QUARLC_DRIVER_NAME, QUARLC_MODEL_NUMBER); }
 
 ArmParamsIn CQuarlCDrvIF::GetArmParams(CSkelDrvIF &DrvIF_X) {
   return ArmParamsIn{0x01000000, 0, 0x08000000, DrvIF_X.Register_Factory(BAR1, 0x78),
@@ -121,12 +125,7 @@ uint32_t CQuarlCDrvIF::Board_GetMicroblazeRevID(uint32_t *) { return DRV_STS_FEA
 // ---- Flash records: the strategy follows the flash type ------------------------------------------
 uint32_t CQuarlCDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                           int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
-  switch (FlashKindOf(mSnapshot_X.mFlashType_UL)) {
-  case FLASH_KIND_NOR:
-    return CQuarlDrvIF::Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
-  case FLASH_KIND_ZONES: return ZoneFWPROMUpdate(*mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
-  default: return DRV_STS_FAILED;
-  }
+  return FlashTypeFWPROMUpdate(mSnapshot_X.mFlashType_UL, *mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
 }
 uint32_t CQuarlCDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                         INotifyProgressFunctor *pProgress_X) {
@@ -141,7 +140,7 @@ uint32_t CQuarlCDrvIF::IFabInfo_GetSizeInUlong() {
   if (NewFlash())
     return mpFlashMT_X->IFabInfo_GetSizeInUlong();
   if (OldFlash())
-    return mFlashPC_X.IFabInfo_GetSizeInUlong(GetFabInfoDataAddr());
+    return Old_IFabInfo_GetSizeInUlong();
   ZEP_ERROR("Invalid Flash type");
   return 0;
 }
@@ -150,7 +149,7 @@ uint32_t CQuarlCDrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL)
   if (NewFlash())
     Status_UL = mpFlashMT_X->IFabInfo_Read(pFabInfo_UL, NbWords_UL);
   else if (OldFlash())
-    Status_UL = mFlashPC_X.IFabInfo_Read(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
+    Status_UL = Old_IFabInfo_Read(pFabInfo_UL, NbWords_UL);
   else
     ZEP_ERROR("Invalid Flash type");
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
@@ -160,7 +159,7 @@ uint32_t CQuarlCDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL
   if (NewFlash())
     Status_UL = mpFlashMT_X->IFabInfo_Write(pFabInfo_UL, NbWords_UL);
   else if (OldFlash())
-    Status_UL = mFlashPC_X.IFabInfo_Write(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
+    Status_UL = Old_IFabInfo_Write(pFabInfo_UL, NbWords_UL);
   else
     ZEP_ERROR("Invalid Flash type");
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
@@ -170,7 +169,7 @@ uint32_t CQuarlCDrvIF::Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint
   if (NewFlash())
     Status_UL = mpFlashMT_X->Board_WriteBiDirInfo(Rx_UL, Tx_UL, static_cast<int>(Dynamic_UL));
   else if (OldFlash())
-    Status_UL = mFlashPC_X.Board_WriteBiDirInfo(GetBiDirInfoDataAddr(), Rx_UL, Tx_UL, static_cast<int>(Dynamic_UL));
+    Status_UL = Old_Board_WriteBiDirInfo(Rx_UL, Tx_UL, Dynamic_UL);
   else
     ZEP_ERROR("Invalid Flash type");
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();

@@ -310,6 +310,8 @@ public:
   uint32_t Board_WriteBiDirInfo(uint32_t Rx_UL, uint32_t Tx_UL, uint32_t Dynamic_UL);
   // The zone flash (every IFlash operation, whatever the flash type).
   IFlash *GetIFlash() override { return mpNorFlash2_X.get(); }
+  // Declares the zone map of the zone interface (constructor).
+  void InitializeNorFlash2();
   // The zone flash answers the serial number of the driver properties, the
   // NOR flash its protection register.
   uint32_t Board_ReadSSN(int64_t *pSerial_LL);
@@ -437,7 +439,6 @@ private:
   uint32_t Gsts() { return ReadRegister(QUARLC_REG_GSTS); }
   uint32_t RxChange(uint8_t Rx_UB, uint32_t Mask_UL, bool Enable_B);
 
-  _NOR_FLASH_REG mNorReg_X = {};
   std::unique_ptr<CNorFlash2> mpNorFlash2_X;
   std::unique_ptr<Quarl_NorFlash_MT> mpFlashMT_X;
   Quarl_NorFlash_PC mFlashPC_X;

@@ -35,6 +35,11 @@ CQuarlEDrvIF::CQuarlEDrvIF(const BoardDescription &Board_X)
       mFlash2_X(*this, Register_Factory(BAR1, QUARLE_REG_FLASH_ADDRESS), Register_Factory(BAR1, QUARLE_REG_FLASH_CTRL),
                 Register_Factory(BAR1, QUARLE_REG_FLASH_CTRL), Register_Factory(BAR1, QUARLE_REG_GSTS)),
       mNorMt_X(mFlash2_X) {
+  InitializeNorFlash2();
+  SetUpNorFlashBoard(PROM_PARTITION_WORDS, FAB_INFO_ADDRESS);
+}
+
+void CQuarlEDrvIF::InitializeNorFlash2() {
   // The flash zones (byte addresses of flash 0): the two firmware
   // partitions, a zone this interface does not use, the fabrication
   // information.
@@ -43,7 +48,6 @@ CQuarlEDrvIF::CQuarlEDrvIF(const BoardDescription &Board_X)
   for (const auto &Zone : ZONES)
     mFlash2_X.IFlash_SetFlashZoneAddressesBoundaries(static_cast<_FLASH_ZONE_TYPE>(Zone[0]), static_cast<_FLASH_IDX>(0),
                                                      Zone[1], Zone[2]);
-  SetUpNorFlashBoard(PROM_PARTITION_WORDS, FAB_INFO_ADDRESS);
 }
 
 CQuarlEDrvIF::~CQuarlEDrvIF() = default;
@@ -102,12 +106,7 @@ CQuarlDrvIF::FLASH_KIND CQuarlEDrvIF::FlashKind() const { return FlashKindOf(mIn
 
 uint32_t CQuarlEDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                           int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
-  switch (FlashKind()) {
-  case FLASH_KIND_NOR:
-    return CQuarlDrvIF::Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
-  case FLASH_KIND_ZONES: return ZoneFWPROMUpdate(mNorMt_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
-  default: return DRV_STS_FAILED;
-  }
+  return FlashTypeFWPROMUpdate(mInfo_X.FlashType_UL, mNorMt_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
 }
 
 uint32_t CQuarlEDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
@@ -121,7 +120,7 @@ uint32_t CQuarlEDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB,
 
 uint32_t CQuarlEDrvIF::IFabInfo_GetSizeInUlong() {
   switch (FlashKind()) {
-  case FLASH_KIND_NOR: return mNorPc_X.IFabInfo_GetSizeInUlong(GetFabInfoDataAddr());
+  case FLASH_KIND_NOR: return Old_IFabInfo_GetSizeInUlong();
   case FLASH_KIND_ZONES: return mNorMt_X.IFabInfo_GetSizeInUlong();
   default: return 0;
   }
@@ -132,7 +131,7 @@ uint32_t CQuarlEDrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL)
     return DRV_STS_FAILED;
   const uint32_t Status_UL = Kind_E == FLASH_KIND_ZONES
                                  ? mNorMt_X.IFabInfo_Read(pFabInfo_UL, NbWords_UL)
-                                 : mNorPc_X.IFabInfo_Read(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
+                                 : Old_IFabInfo_Read(pFabInfo_UL, NbWords_UL);
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 uint32_t CQuarlEDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
@@ -141,7 +140,7 @@ uint32_t CQuarlEDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL
     return DRV_STS_FAILED;
   const uint32_t Status_UL = Kind_E == FLASH_KIND_ZONES
                                  ? mNorMt_X.IFabInfo_Write(pFabInfo_UL, NbWords_UL)
-                                 : mNorPc_X.IFabInfo_Write(GetFabInfoDataAddr(), pFabInfo_UL, NbWords_UL);
+                                 : Old_IFabInfo_Write(pFabInfo_UL, NbWords_UL);
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 
@@ -377,7 +376,7 @@ uint32_t CQuarlEDrvIF::FillRxDriverProperties(uint32_t Channel_UL, const RX_CHAN
 }
 
 uint32_t CQuarlEDrvIF::Channel_HDMIRx_Start(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM *pParam_X) {
-  DBG_INFO("--> Entering %s", "Channel_HDMIRx_Start");
+  DBG_ENTER("");
   if (BadChannel(Channel_UL) || pParam_X == nullptr) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -401,7 +400,7 @@ uint32_t CQuarlEDrvIF::Channel_HDMIRx_Start(uint32_t Channel_UL, const RX_CHANNE
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   DBG_INFO("RX%dCMD:%08xh", static_cast<int>(Channel_UL), Word_UL);
-  DBG_INFO("<-- Exiting %s", "Channel_HDMIRx_Start");
+  DBG_EXIT("");
   return DriverStatus();
 }
 

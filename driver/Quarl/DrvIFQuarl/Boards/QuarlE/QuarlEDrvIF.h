@@ -202,6 +202,8 @@ public:
                             INotifyProgressFunctor *pProgress_X) override;
   // The zone flash (every IFlash operation, whatever the flash type).
   IFlash *GetIFlash() override { return &mFlash2_X; }
+  // Declares the zone map of the zone interface (constructor).
+  void InitializeNorFlash2();
   // The zone flash answers the serial number of the board information, the
   // NOR flash its protection register.
   uint32_t Board_ReadSSN(int64_t *pSerial_LL);
@@ -248,7 +250,8 @@ public:
   uint32_t Board_GetTemperature(uint32_t *pCelsius_UL) { return ReadSystemMonitorTemperature(pCelsius_UL, 12); }
   // The board reads the one LTC its reader holds, whatever the source.
   using CQuarlDrvIF::Board_GetTimeCode;
-  uint32_t Board_GetTimeCode(uint32_t, int32_t *pLocked_i, float *pFrameRate_f, uint64_t *pPacket_ULL) {
+  uint32_t Board_GetTimeCode(CQuarlDrvIF_NS::_Quarl_TIMECODE_SOURCE, int32_t *pLocked_i, float *pFrameRate_f,
+                             uint64_t *pPacket_ULL) {
     return Board_GetTimeCode(pLocked_i, pFrameRate_f, pPacket_ULL);
   }
 

@@ -367,6 +367,9 @@ public:
 
   // ---- SDI receive channels (n device-relative; 3 beyond the device's channels) ------------------
   uint32_t FillRXDriverProperties(uint32_t n, const _SDI_RX_CHANNEL_START_PARAM &Param_X);
+  // The device takes every start record as it is: both answer 1.
+  static int RxParamsAreConsistent(const _SDI_RX_CHANNEL_START_PARAM &) { return 1; }
+  static int TxParamsAreConsistent(const _SDI_TX_CHANNEL_START_PARAM &) { return 1; }
   uint32_t Sdi_Channel_Rx_Start(uint32_t n, const _SDI_RX_CHANNEL_START_PARAM &Param_X);
   uint32_t Sdi_Channel_Rx_Stop(uint32_t n, const _SDI_RX_CHANNEL_STOP_PARAM &) { return Channel_SdiRx_Stop(n); }
   uint32_t Channel_SdiRx_Stop(uint32_t n);

@@ -5,6 +5,7 @@
 
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/OS/OsServices.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
@@ -82,6 +83,7 @@ uint32_t CQuarlFDrvIF::ClrBitRxCmdExtReg(uint32_t n, uint32_t Bits_UL) {
 }
 uint32_t CQuarlFDrvIF::SetTxCmdReg(uint32_t n, uint32_t Value_UL) {
   QUARLF_CHANNEL_OR_3(n);
+  DBG_INFO("SetTxCmdReg TX%dCMD:%08xh", static_cast<int>(n), Value_UL);
   return ShadowReg32_Set(QUARLF_SHADOW_TX_CMD_0 + n, Value_UL);
 }
 uint32_t CQuarlFDrvIF::SetBitTxCmdReg(uint32_t n, uint32_t Bits_UL) {
@@ -135,6 +137,7 @@ uint32_t CQuarlFDrvIF::ClrBitTxImrReg(uint32_t n, uint32_t Bits_UL) {
 uint32_t CQuarlFDrvIF::SetRxScenarioReg(uint32_t n, uint32_t Code_UL) {
   QUARLF_CHANNEL_OR_3(n);
   uint32_t Value_UL = 0;
+  DBG_INFO("SetRxScenarioReg RX%dSCENARIO:%08xh", static_cast<int>(n), Code_UL);
   return ShadowReg32_SetMsk(QUARLF_SHADOW_RX_CMD_0 + n, (Code_UL << RX_SCENARIO_SHIFT) & RX_SCENARIO_MASK,
                             RX_SCENARIO_MASK, &Value_UL);
 }
@@ -142,6 +145,7 @@ uint32_t CQuarlFDrvIF::SetTxScenarioReg(uint32_t n, uint32_t Code_UL) {
   QUARLF_CHANNEL_OR_3(n);
   uint32_t Value_UL = 0;
   const uint32_t Shift_UL = NibbleShift(n);
+  DBG_INFO("SetTxScenarioReg TX%dSCENARIO:%08xh", static_cast<int>(n), Code_UL);
   return ShadowReg32_SetMsk(QUARLF_SHADOW_TX_SCENARIO_0 + n / 8, (Code_UL & 0xF) << Shift_UL, 0xFu << Shift_UL,
                             &Value_UL);
 }
@@ -193,6 +197,7 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_SetScenario(uint32_t Direction_UL, uint32_t n
   if (Scenario_UL > MAX_SCENARIO)
     return DRV_STS_BAD_ARG;
   const uint32_t Code_UL = ScenarioCode(Scenario_UL, VideoStd_UL, GetDeviceInfo().BoardModel_UL);
+  DBG_INFO("%s%dSCENARIO:%08xh", Direction_UL == 1 ? "TX" : "RX", static_cast<int>(n), Code_UL);
   return Direction_UL == 1 ? SetTxScenarioReg(n, Code_UL) : SetRxScenarioReg(n, Code_UL);
 }
 
@@ -211,6 +216,7 @@ SDI_SCENARIO CQuarlFDrvIF::DetectedScenario(uint32_t Mode_UL, uint32_t LevelB_UL
 
 uint32_t CQuarlFDrvIF::KCompressorInit(uint32_t n) {
   QUARLF_CHANNEL_OR_3(n);
+  DBG_INFO("Set K compressor TX%d with value = %08xh", static_cast<int>(n), KCOMPRESSOR_INIT);
   Register_Set(BAR1, ChannelRegister(QUARLF_REG_KCOMPRESSOR_0, n), KCOMPRESSOR_INIT);
   return DRV_STS_SUCCESS;
 }

@@ -29,8 +29,6 @@ constexpr uint32_t CLOCK_SOURCE_SHIFT = 10;
 constexpr uint32_t GENLOCK_ACTIVATE = 0x4000;
 constexpr uint32_t CHANNEL_STATUS_RUNNING = 0x2;
 
-uint32_t ImrBits(uint32_t n) { return 0xAu << (4 * (n % 8)); }
-
 } // namespace
 
 CDriverDescription CQuarlFSdiAsiDrvIF::DriverDescription() {
@@ -194,7 +192,7 @@ uint32_t CQuarlFSdiAsiDrvIF::SetPidFilterValues(uint32_t Channel_UL, int32_t Cou
 uint32_t CQuarlFSdiAsiDrvIF::SetRxMandatoryRegisters(uint32_t n, uint32_t Command_UL, uint32_t Baud_UL,
                                                      uint32_t Deviation_UL, const RX_CHANNEL_START_PARAM &P_X) {
   uint32_t Status_UL = DRV_STS_SUCCESS;
-  if (P_X.InterruptEnable_UL && (Status_UL = SetBitRxImrReg(n, ImrBits(n))) != DRV_STS_SUCCESS)
+  if (P_X.InterruptEnable_UL && (Status_UL = SetBitRxImrReg(n, GetTxImrValue(n))) != DRV_STS_SUCCESS)
     return Status_UL;
   if (P_X.PidFilterEnable_UL)
     SetPidFilterValues(n, P_X.PidCount_i, P_X.pPids_i);
@@ -227,8 +225,8 @@ uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_Start(uint32_t n, RX_CHANNEL_START_PA
 uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_Stop(uint32_t n) {
   if (CheckChannel(1, n) != DRV_STS_SUCCESS)
     return DRV_STS_BAD_ARG;
-  Register_Set(BAR1, QUARLF_ASI_REG_RX_INTERRUPT, ImrBits(n));
-  uint32_t Status_UL = ClrBitRxImrReg(n, ImrBits(n));
+  Register_Set(BAR1, QUARLF_ASI_REG_RX_INTERRUPT, GetTxImrValue(n));
+  uint32_t Status_UL = ClrBitRxImrReg(n, GetTxImrValue(n));
   if (Status_UL == DRV_STS_SUCCESS)
     Status_UL = SetAsiRxCmdReg(n, QUARLF_ASI_RX_CMD_STOPPED);
   if (Status_UL == DRV_STS_SUCCESS)
@@ -281,7 +279,7 @@ uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiTx_SetBitrate(uint8_t Channel_UB, uint64
 
 uint32_t CQuarlFSdiAsiDrvIF::SetTxMandatoryRegisters(uint32_t n, uint32_t Command_UL, uint64_t Bitrate_ULL,
                                                      uint32_t Deviation_UL, uint32_t Threshold_UL) {
-  uint32_t Status_UL = SetBitTxImrReg(n, ImrBits(n));
+  uint32_t Status_UL = SetBitTxImrReg(n, GetTxImrValue(n));
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   uint32_t Imr_UL = 0;
@@ -310,8 +308,8 @@ uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiTx_Start(uint32_t n, TX_CHANNEL_START_PA
 uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiTx_Stop(uint32_t n) {
   if (CheckChannel(0, n) != DRV_STS_SUCCESS)
     return DRV_STS_BAD_ARG;
-  Register_Set(BAR1, QUARLF_ASI_REG_TX_INTERRUPT, ImrBits(n));
-  uint32_t Status_UL = ClrBitTxImrReg(n, ImrBits(n));
+  Register_Set(BAR1, QUARLF_ASI_REG_TX_INTERRUPT, GetTxImrValue(n));
+  uint32_t Status_UL = ClrBitTxImrReg(n, GetTxImrValue(n));
   if (Status_UL == DRV_STS_SUCCESS)
     Status_UL = SetAsiTxCmdReg(n, 0);
   if (Status_UL == DRV_STS_SUCCESS)

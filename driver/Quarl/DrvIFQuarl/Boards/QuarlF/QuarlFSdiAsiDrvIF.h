@@ -117,6 +117,9 @@ public:
   static CDriverDescription DriverDescription();
   static uint32_t GetNbBoard();
   static uint32_t GetMappingIsCrossed() { return 0; }
+  // The interrupt-mask bits of channel n (the same nibble in the RX and TX
+  // masks).
+  static uint32_t GetTxImrValue(uint32_t n) { return 0xAu << (4 * (n % 8)); }
 
   uint32_t Channel_AsiRx_Start(uint32_t Channel_UL, RX_CHANNEL_START_PARAM Param_X);
   uint32_t Channel_AsiRx_Stop(uint32_t Channel_UL);

@@ -69,9 +69,12 @@ uint32_t CQuarlKDrvIF::Board_ArmCmd(uint32_t Command_UL, const uint32_t *pIn_UL,
     return Status_UL;
   uint32_t Arm_UL = 0;
   Status_UL = GetMailbox().Mailbox_Read(QUARLK_MBX_ARM_STATUS, &Arm_UL);
+  // A status word that cannot be read is the mailbox's failure, not the ARM's.
+  if (Status_UL != DRV_STS_SUCCESS)
+    return Status_UL;
   if (pArmStatus_UL != nullptr)
     *pArmStatus_UL = Arm_UL;
-  if (Status_UL == DRV_STS_SUCCESS && (Arm_UL & 7) == ARM_OK && (Arm_UL >> 16) == (Command_UL & 0xFFFF))
+  if ((Arm_UL & 7) == ARM_OK && (Arm_UL >> 16) == (Command_UL & 0xFFFF))
     return NbOut_UL != 0 ? GetMailbox().Mailbox_Read(QUARLK_MBX_ARM_ANSWER, pOut_UL, NbOut_UL) : DRV_STS_SUCCESS;
   ZEP_ERROR("Arm command failed (Tag=%08xh - Sts=%08xh)", Command_UL, Arm_UL);
   return DRV_STS_FAILED;

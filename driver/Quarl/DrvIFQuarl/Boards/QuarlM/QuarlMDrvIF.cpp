@@ -257,28 +257,8 @@ void CQuarlMDrvIF::InitializeNorFlash2() {
 
 uint32_t CQuarlMDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL, int NoReload_i,
                                           INotifyProgressFunctor *pProgress_X) {
-  uint32_t Status_UL = DRV_STS_SUCCESS;
-  if (mInfo_X.FlashType_UL == 0) {
-    // The old flash goes through the driver's PROM request, under its lock.
-    Status_UL = CQuarlDrvIF::Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, 1, pProgress_X);
-  } else if (ZoneFlash()) {
-    CDrvIFMutex &Lock_X = GetFirmwareUpgradeLock();
-    if (Lock_X.WaitOn() != 0) {
-      ZEP_ERROR("Failed to acquire firmware upgrade lock");
-      return DRV_STS_FAILED;
-    }
-    Status_UL = mNorMt_X.Board_FWPROMUpdate(Partition_UB, pData_UB, Bytes_UL, 1, pProgress_X);
-    Lock_X.ReleaseMutex();
-  } else {
-    ZEP_ERROR("%s: Invalid Flash type", __func__);
-    return DRV_STS_FAILED;
-  }
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Status_UL;
-  if (NoReload_i == 0 && (Status_UL = ShadowReg32_SetBit(QUARLM_SHADOW_GCMD, QUARLM_GCMD_RELOAD, nullptr)) !=
-                             DRV_STS_SUCCESS)
-    return Status_UL;
-  return DriverStatus();
+  return FlashTypeFWPROMUpdate(mInfo_X.FlashType_UL, mNorMt_X, Partition_UB, pData_UB, Bytes_UL, NoReload_i,
+                               pProgress_X);
 }
 
 uint32_t CQuarlMDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
