@@ -69,7 +69,9 @@ uint32_t ZEP_CreateSlot(void *StreamHandle, uint8_t **ppBuffers, void **pSlotHan
   Result_UL = OnBrdStream(StreamHandle, [&](CBrdStream &S) {
     CBrdSlot *pSlot = nullptr;
     uint32_t Error_UL = S.CreateAppBufSlot(ppBuffers, pSlotHandle ? &pSlot : nullptr);
-    StoreSlot(pSlotHandle, pSlot);
+    // A refused creation leaves the caller's variable as it was.
+    if (Error_UL == ZEPERR_NOERROR)
+      StoreSlot(pSlotHandle, pSlot);
     return Error_UL;
   });
   ZEP_API_FRAME_END(Result_UL)
@@ -87,7 +89,8 @@ uint32_t ZEP_CreateSlotEx(void *StreamHandle, const ZEP_APPLICATION_BUFFER_DESCR
       Descriptors.push_back({pDescriptors[b].pBuffer_UB, pDescriptors[b].RDMAEnabled_B});
     uint32_t Error_UL = S.CreateAppBufSlotEx(pDescriptors ? Descriptors.data() : nullptr,
                                              static_cast<uint32_t>(Descriptors.size()), pSlotHandle ? &pSlot : nullptr);
-    StoreSlot(pSlotHandle, pSlot);
+    if (Error_UL == ZEPERR_NOERROR)
+      StoreSlot(pSlotHandle, pSlot);
     return Error_UL;
   });
   ZEP_API_FRAME_END(Result_UL)
@@ -131,8 +134,7 @@ uint32_t ZEP_DestroySlot(void *SlotHandle) {
 uint32_t ZEP_SetSlotParity(void *SlotHandle, int32_t Parity) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetSlotParity, Result_UL, (SlotHandle, Parity), ())
-  Result_UL = OnBrdSlot(SlotHandle,
-                        [&](CBrdStream &S, CBrdSlot *pSlot) { return S.SetSlotSubframeIndex(pSlot, Parity ? 1 : 0); });
+  Result_UL = OnBrdSlot(SlotHandle, [&](CBrdStream &, CBrdSlot *pSlot) { return pSlot->SetSlotParity(Parity); });
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -141,7 +143,7 @@ uint32_t ZEP_SetSlotSubframeIndex(void *SlotHandle, uint32_t SubframeIndex) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetSlotSubframeIndex, Result_UL, (SlotHandle, SubframeIndex), ())
   Result_UL = OnBrdSlot(SlotHandle,
-                        [&](CBrdStream &S, CBrdSlot *pSlot) { return S.SetSlotSubframeIndex(pSlot, SubframeIndex); });
+                        [&](CBrdStream &, CBrdSlot *pSlot) { return pSlot->SetSlotSubframeIndex(SubframeIndex); });
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }

@@ -232,6 +232,9 @@ public:
   uint32_t GetStartedTxStreamCnt(uint32_t Tx_UL);
   uint32_t GetOpenedRxStreamCnt(uint32_t Rx_UL);
   uint32_t GetOpenedTxStreamCnt(uint32_t Tx_UL);
+  // The buffer packing stored for a stream type by the first streaming
+  // extension (in identifier order); NB_ZEP_BUFPACKINGS when there is none.
+  uint32_t GetBufPkg(uint32_t StreamType_UL);
   // The stream type holding a channel (callers pass indexes below 12).
   uint32_t GetChnStreamType(bool Rx_B, uint32_t Channel_UL) const;
   void SetChnStreamType(bool Rx_B, uint32_t Channel_UL, uint32_t StreamType_UL);
@@ -612,6 +615,9 @@ protected:
   virtual void DestroyGnlkTickEventTimers();
 
 private:
+  // The property calls without their entry and exit traces.
+  uint32_t ReadBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, uint32_t *pValue_UL);
+  uint32_t WriteBoardProperty(uint32_t Id_UL, uint32_t Value_UL);
   uint32_t FailOpen(uint32_t Error_UL);
   uint32_t CheckBoardState();
   uint32_t OpenFirstReference(uint32_t DriverIndex_UL, uint32_t *pRefCount_UL, uint32_t RefCount_UL, int Force_i);

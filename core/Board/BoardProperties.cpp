@@ -143,6 +143,15 @@ bool InRange(uint32_t Id_UL, uint32_t First_UL, uint32_t Last_UL) { return Id_UL
 } // namespace
 
 uint32_t CBoard::GetBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  DBG_ENTER("Id_UL=%08xh - AllowSignalDetection_B=%d - pValue_UL=%16ph", Id_UL, AllowSignalDetection_B,
+            static_cast<void *>(pValue_UL));
+  const uint32_t Error_UL = ReadBoardProperty(Id_UL, AllowSignalDetection_B, pValue_UL);
+  DBG_EXIT("Id_UL=%08xh - Value_UL=%08xh - Error_UL=%d", Id_UL,
+           Error_UL == ZEPERR_NOERROR && pValue_UL ? *pValue_UL : 0u, static_cast<int>(Error_UL));
+  return Error_UL;
+}
+
+uint32_t CBoard::ReadBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
   if (!IsCoreProperty(Id_UL) || Id_UL == ZEP_CORE_BP_PREALLOCPOOL16SIZE || Id_UL == ZEP_CORE_BP_WATCHDOGTYPE) {
     CBrdExt *pExt = FamilyExt(*this, Id_UL);
     return pExt ? pExt->GetBoardProperty(Id_UL, AllowSignalDetection_B, pValue_UL) : InvalidProperty();
@@ -279,6 +288,12 @@ uint32_t CBoard::GetPreallocPoolSize(uint32_t Pool_UL, uint32_t *pSize_UL) {
 
 uint32_t CBoard::SetBoardProperty(uint32_t Id_UL, uint32_t Value_UL) {
   DBG_ENTER("Id_UL=%08xh - Value_UL=%08xh", Id_UL, Value_UL);
+  const uint32_t Error_UL = WriteBoardProperty(Id_UL, Value_UL);
+  DBG_EXIT("Id_UL=%08xh - Value_UL=%08xh - Error_UL=%d", Id_UL, Value_UL, static_cast<int>(Error_UL));
+  return Error_UL;
+}
+
+uint32_t CBoard::WriteBoardProperty(uint32_t Id_UL, uint32_t Value_UL) {
   if (!IsCoreProperty(Id_UL) || Id_UL == ZEP_CORE_BP_FIRMWARE2_VERSION_DEPRECATED ||
       Id_UL == ZEP_CORE_BP_PREALLOCPOOL16SIZE) {
     CBrdExt *pExt = FamilyExt(*this, Id_UL);
@@ -342,6 +357,5 @@ uint32_t CBoard::SetBoardProperty(uint32_t Id_UL, uint32_t Value_UL) {
     }
     break;
   }
-  DBG_EXIT("Id_UL=%08xh - Error_UL=%d", Id_UL, static_cast<int>(Error_UL));
   return Error_UL;
 }

@@ -193,6 +193,13 @@ uint32_t CBoard::GetOpenedTxStreamCnt(uint32_t Tx_UL) {
   return SumStreaming(mBrdExts, [Tx_UL](CStreamingBrdExt &E) { return E.GetOpenedTxStreamHandleCnt(Tx_UL); });
 }
 
+uint32_t CBoard::GetBufPkg(uint32_t StreamType_UL) {
+  for (auto &Entry : mBrdExts)
+    if (auto *pExt = dynamic_cast<CStreamingBrdExt *>(Entry.second))
+      return pExt->GetBufPkg(StreamType_UL);
+  return NB_ZEP_BUFPACKINGS;
+}
+
 // ---- Channel bookkeeping ---------------------------------------------------------
 
 uint32_t CBoard::GetChnStreamType(bool Rx_B, uint32_t Channel_UL) const {

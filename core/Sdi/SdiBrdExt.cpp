@@ -251,8 +251,12 @@ std::unique_ptr<CBrdStream> CSdiBrdExt::CreateStream(uint32_t Record_UL, void *p
 
 uint32_t CSdiBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
   DBG_ENTER("BoardCapability=%08xh - pValue_UL=%16p", Capability_UL, static_cast<void *>(pValue_UL));
-  if (!pValue_UL)
-    return ZEPERR_INVALIDPOINTER;
+  const uint32_t Result_UL = pValue_UL ? AnswerBoardCapability(Capability_UL, pValue_UL) : ZEPERR_INVALIDPOINTER;
+  DBG_EXIT("Return_E=%08xh", Result_UL);
+  return Result_UL;
+}
+
+uint32_t CSdiBrdExt::AnswerBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
   ISdiBrd &Brd = *mpSdiBrd_O;
   uint32_t Value_UL = 0;
   switch (Capability_UL) {
@@ -286,6 +290,5 @@ uint32_t CSdiBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue
   default: return ZEPERR_NOTIMPLEMENTED;
   }
   *pValue_UL = Value_UL;
-  DBG_EXIT("Value_UL=%u", Value_UL);
   return ZEPERR_NOERROR;
 }

@@ -55,6 +55,8 @@ public:
   uint32_t GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
                              uint32_t *pValue_UL) override;
   uint32_t GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) override;
+  // The answer behind GetBoardCapability (4 for a capability it does not know).
+  uint32_t AnswerBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL);
   uint32_t GetSharedInfoSize() override;
   void SetSharedInfoPtr(unsigned char *pStart) override;
   uint32_t ResetBrdExt() override;

@@ -89,6 +89,10 @@ uint32_t CBrdSlot::CheckSubframeQuery(const uint32_t *pIndex_UL, const uint32_t 
   return ZEPERR_NOERROR;
 }
 
+uint32_t CBrdSlot::SetSlotSubframeIndex(uint32_t Subframe_UL) {
+  return mpStream->SetSlotSubframeIndex(this, Subframe_UL);
+}
+
 uint32_t CBrdSlot::GetSlotParity(int *pParity_i) {
   if (!mpStream->GetBoard()->SupportsFieldMode())
     return ZEPERR_INVALIDPROPERTY;

@@ -35,6 +35,10 @@ public:
   // a null pointer.
   uint32_t CheckSubframeQuery(const uint32_t *pIndex_UL, const uint32_t *pCount_UL);
   uint32_t GetSlotParity(int *pParity_i) override;
+  // Application-buffer mode, transmit slots: the sub-frame the slot carries
+  // next (the parity is sub-frame 1 for a non-zero value, else 0).
+  uint32_t SetSlotSubframeIndex(uint32_t Subframe_UL);
+  uint32_t SetSlotParity(int Parity_i) { return SetSlotSubframeIndex(Parity_i != 0 ? 1 : 0); }
   uint32_t GetSlotANCLineInterval(uint32_t *, uint32_t *) override { return ZEPERR_NOTIMPLEMENTED; }
   uint32_t GetMaxBufferFilling(uint32_t DataType_UL, uint32_t *pMax_UL);
 

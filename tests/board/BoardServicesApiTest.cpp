@@ -6,6 +6,7 @@
 #include "core/Components/ITXMirroringComponent.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "sim/control/SimControl.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -265,6 +266,46 @@ TEST_F(CBoardTest, DebugTextAndStreamRecordCalls) {
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_GetStreamPropertyFromIndex(nullptr, 0, 0, 0, 0, &Value_UL));
   EXPECT_EQ(ZEPERR_INVALIDHANDLE,
             ZEPI_GetStreamState(nullptr, 0, 0, &Value_UL, &Value_UL, &Value_UL, &Value_UL, &Value_UL));
+  // No streaming extension: no stored packing.
+  EXPECT_EQ(uint32_t(NB_ZEP_BUFPACKINGS), Board.GetBufPkg(ZEP_ST_RX0));
+}
+
+// Every board property read and write leaves its entry and exit lines, also
+// when it is refused before it reaches the board (9: no such extension).
+TEST_F(CBoardTest, BoardPropertyCallsTraceTheirEntryAndExit) {
+  CTestBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  struct Case {
+    const char *pFunction_c;
+    uint32_t Expected_UL;
+    std::function<uint32_t()> Call;
+  };
+  uint32_t Value_UL = 0;
+  const Case Cases[] = {
+      {"GetBoardProperty", ZEPERR_NOERROR, [&] { return Board.GetBoardProperty(ZEP_CORE_BP_SETUP_LOCK, 1, &Value_UL); }},
+      {"GetBoardProperty", ZEPERR_INVALIDPROPERTY, [&] { return Board.GetBoardProperty(0x7F000000, 1, &Value_UL); }},
+      {"SetBoardProperty", ZEPERR_READONLYPROPERTY, [&] { return Board.SetBoardProperty(ZEP_CORE_BP_BOARD_TYPE, 1); }},
+      {"SetBoardProperty", ZEPERR_INVALIDPROPERTY, [&] { return Board.SetBoardProperty(0x7F000000, 1); }},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.pFunction_c);
+    GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+    StderrCapture Capture;
+    const uint32_t Result_UL = C.Call();
+    const std::string Out = Capture.Take();
+    GL_DbgMask_UL = 0;
+    ErrorText();
+    EXPECT_EQ(C.Expected_UL, Result_UL);
+    const std::string Where = std::string(" [") + C.pFunction_c + "] ";
+    const size_t Enter_sz = Out.find(Where);
+    ASSERT_NE(std::string::npos, Enter_sz) << Out;
+    EXPECT_NE(std::string::npos, Out.find("--> Entering Id_UL=", Enter_sz)) << Out;
+    char pExit_c[48];
+    std::snprintf(pExit_c, sizeof(pExit_c), "- Error_UL=%d\n", static_cast<int>(Result_UL));
+    const size_t Exit_sz = Out.find("<-- Exiting Id_UL=", Enter_sz);
+    ASSERT_NE(std::string::npos, Exit_sz) << Out;
+    EXPECT_NE(std::string::npos, Out.find(pExit_c, Exit_sz)) << Out;
+  }
 }
 
 } // namespace

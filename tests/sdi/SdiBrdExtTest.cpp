@@ -2,6 +2,9 @@
 
 #include "sdi/SdiTestFixture.h"
 
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
+
 TEST_F(SdiTest, SliceComesFirstAndIsPaddedToEightBytes) {
   // Its own 164,052 bytes rounded up, the streaming slice, the root's 8.
   EXPECT_EQ(164056u + 181184u + 8u, Ext().GetSharedInfoSize());
@@ -85,6 +88,18 @@ TEST_F(SdiTest, BoardCapabilitiesComeFromTheBoard) {
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), SkelDrvProtocol_NS::DRVPROP_SDI_CAPABILITY, 3));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapability(SdiBoard(), ZEP_SDI_BOARD_CAP_COUPLED_STREAMS, &Value_UL));
   EXPECT_EQ(3u, Value_UL);
+  // Every way out leaves its exit line with the result.
+  const std::pair<uint32_t *, const char *> Exits[] = {{&Value_UL, "Return_E=00000004h\n"},
+                                                       {nullptr, "Return_E=00000007h\n"}};
+  for (const auto &Exit : Exits) {
+    GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+    StderrCapture Capture;
+    Ext().GetBoardCapability(0x02000013, Exit.first);
+    const std::string Out = Capture.Take();
+    GL_DbgMask_UL = 0;
+    EXPECT_NE(std::string::npos, Out.find("--> Entering BoardCapability=02000013h")) << Out;
+    EXPECT_NE(std::string::npos, Out.find(std::string("<-- Exiting ") + Exit.second)) << Out;
+  }
 }
 
 TEST_F(SdiTest, ChannelStatusBitsFromTheReceiver) {

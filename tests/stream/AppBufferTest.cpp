@@ -84,11 +84,11 @@ TEST_F(AppBufferTest, RdmaBuffersRoundTheSizeTo64KiB) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_CreateSlotEx(Rx, &Descriptor_X, &Handle)) << Trelvane::Dbg::GetErrorMessage();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetApplicationBuffersSize(Rx, 0, &Size_UL));
   EXPECT_EQ(0x20000u, Size_UL);
-  // A missing address makes no slot.
+  // A missing address makes no slot and leaves the caller's variable alone.
   ZEP_APPLICATION_BUFFER_DESCRIPTOR Missing_X = {24, nullptr, 0};
   void *None = reinterpret_cast<void *>(1);
   EXPECT_EQ(ZEPERR_INCOHERENTDATA, ZEP_CreateSlotEx(Rx, &Missing_X, &None));
-  EXPECT_EQ(nullptr, None);
+  EXPECT_EQ(reinterpret_cast<void *>(1), None);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 

@@ -305,3 +305,15 @@ TEST_F(QuarlAServicesTest, UnnamedInputIsPresentWithoutAStandard) {
   EXPECT_EQ(ZEPERR_BADINPUTSIGNAL,
             ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 0, ZEP_SDI_CP_VIDEO_STANDARD, &Std_UL));
 }
+
+// The board answers a stream type's buffer packing from its SDI extension.
+TEST_F(QuarlAServicesTest, TheBoardReadsAStreamTypesPackingFromItsExtension) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUV422_10))
+      << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_BUFPACK_VIDEO_YUV422_10), Board().GetBufPkg(ZEP_ST_RX0));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}

@@ -486,4 +486,19 @@ TEST_F(QuarlGSdiExtrasTest, TheLowLatencyDataBlockBitOfTheGlobalCommand) {
   EXPECT_EQ(0u, CountRequests(IOCTL_SHADOW_REGISTER));
 }
 
+// ---- HD dual link, map 1 --------------------------------------------------------------------------
+
+// Only the HD dual-link scenario with 1080p at 60, 59.94 and 50 and the
+// 2048-wide pictures from 60 down to 47.95 uses map 1.
+TEST(QuarlGSdiDrvIFTest, HdDualMap1IsTheHdDualScenarioWithItsFastPictures) {
+  using CQuarlGDrvIF_NS::CQuarlGSdiDrvIF;
+  for (uint32_t Scenario_UL = 0; Scenario_UL < 30; ++Scenario_UL)
+    for (uint32_t Std_UL = 0; Std_UL < 64; ++Std_UL) {
+      const bool Map1_B = Scenario_UL == 6 && ((Std_UL >= 19 && Std_UL <= 21) || (Std_UL >= 37 && Std_UL <= 41));
+      EXPECT_EQ(Map1_B ? 1u : 0u, CQuarlGSdiDrvIF::IsHDDualMap1(static_cast<SDI_SCENARIO>(Scenario_UL),
+                                                                 static_cast<SDI_VIDEOSTD>(Std_UL)))
+          << Scenario_UL << " " << Std_UL;
+    }
+}
+
 } // namespace

@@ -301,3 +301,27 @@ TEST_F(WrapperStreamTest, AFailingOpenLeavesNoStreamHandleOpen) {
   SdiStream rx = board.sdi().open_stream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
   EXPECT_EQ(1u, rx.reference_count());
 }
+
+// The object's parity is numbered against the library's field flag: a field
+// the library calls the second (flag 1) is second_field, number 0.
+TEST_F(WrapperStreamTest, FieldSlotsReportTheirParityByTheLibrarysFieldFlag) {
+  static_assert(static_cast<unsigned int>(Slot::Parity::second_field) == 0, "second field is number 0");
+  static_assert(static_cast<unsigned int>(Slot::Parity::first_field) == 1, "first field is number 1");
+  ASSERT_NO_FATAL_FAILURE(UseQuarlA("quarla:std=2"));
+  Board board = Board::open(0);
+  SdiStream rx = board.sdi().open_stream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
+  rx.set_video_standard(ZEP_VIDEOSTD_S274M_1080i_50Hz);
+  rx.enable_field_mode();
+  rx.start();
+  SimControl_NS::AdvanceClockNs(kFrameNs * 3);
+
+  // One slot per field: the library flags the first field of a frame 0 and
+  // the second 1, so the object reads first_field, then second_field.
+  for (int k = 0; k < 4; ++k) {
+    std::unique_ptr<Slot> slot = rx.pop_slot();
+    const std::pair<unsigned int, unsigned int> subframe = slot->subframe_info();
+    ASSERT_EQ(2u, subframe.second) << "slot " << k;
+    EXPECT_EQ(static_cast<unsigned int>(k % 2), subframe.first) << "slot " << k;
+    EXPECT_EQ(k % 2 ? Slot::Parity::second_field : Slot::Parity::first_field, slot->parity()) << "slot " << k;
+  }
+}

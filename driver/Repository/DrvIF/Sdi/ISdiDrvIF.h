@@ -21,6 +21,13 @@ struct _SDI_RX_GET_CHANNEL_STATUS {
 };
 static_assert(sizeof(_SDI_RX_GET_CHANNEL_STATUS) == 40, "ten 32-bit fields");
 
+// An HD dual-link scenario (SDI_SCENARIO 6) whose two links carry map 1:
+// 1080p at 60, 59.94 and 50 (SDI_VIDEOSTD 19 to 21) and the 2048-wide
+// pictures from 60 down to 47.95 (37 to 41).
+inline bool SdiScenarioIsHDDualMap1(uint32_t Scenario_UL, uint32_t Std_UL) {
+  return Scenario_UL == 6 && ((Std_UL >= 19 && Std_UL <= 21) || (Std_UL >= 37 && Std_UL <= 41));
+}
+
 class ISdiDrvIF {
 public:
   // Driver status (0 success); the record is filled on success.

@@ -313,21 +313,24 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_SetScenario(uint32_t Direction_UL, uint8_t
       static_cast<uint32_t>(Scenario_E) < sizeof(SCENARIO_CODE) ? SCENARIO_CODE[Scenario_E] : REFUSED;
   if (Code_UL == REFUSED)
     return DRV_STS_BAD_ARG;
-  uint32_t Status_UL = DRV_STS_SUCCESS;
-  if (Direction_UL != CHANNEL_TX) {
-    const uint32_t Mask_UL = QUARLG_MASK(Model(), SDI_RX_CMD_SCENARIO);
-    const uint32_t Value_UL = (Code_UL << QUARLG_LSB(Model(), SDI_RX_CMD_SCENARIO)) & Mask_UL;
-    DBG_INFO("SetRxScenarioReg RX%dScenario:%08xh", Channel_UB, Value_UL);
-    Status_UL = Channel_UB != 0 ? DRV_STS_BAD_ARG
-                                : mpDrvIF_X->ShadowReg32_SetMsk(QUARLG_SHADOW_RX_CMD, Value_UL, Mask_UL, nullptr);
-  }
+  // The transmit scenario travels in the transmit command extension.
+  const uint32_t Status_UL = Direction_UL != CHANNEL_TX ? SetRxScenarioReg(Channel_UB, Code_UL) : DRV_STS_SUCCESS;
   DBG_INFO("%s%dSCENARIO:%08xh", Direction_UL == CHANNEL_TX ? "TX" : "RX", Channel_UB, Code_UL);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
-  Status_UL = LatchRTXCommands();
-  if (Status_UL != DRV_STS_SUCCESS)
+  const uint32_t Latch_UL = LatchRTXCommands();
+  if (Latch_UL != DRV_STS_SUCCESS)
     ZEP_ERROR("%s failed!\n", "LatchRTXCommands");
-  return Status_UL;
+  return Latch_UL;
+}
+
+uint32_t CQuarlGSdiDrvIF::SetRxScenarioReg(uint8_t Channel_UB, uint32_t Code_UL) {
+  const uint32_t Mask_UL = QUARLG_MASK(Model(), SDI_RX_CMD_SCENARIO);
+  const uint32_t Value_UL = (Code_UL << QUARLG_LSB(Model(), SDI_RX_CMD_SCENARIO)) & Mask_UL;
+  DBG_INFO("SetRxScenarioReg RX%dScenario:%08xh", Channel_UB, Value_UL);
+  // Only receiver 0 has a command register; the other bits stay as they are.
+  return Channel_UB != 0 ? DRV_STS_BAD_ARG
+                         : mpDrvIF_X->ShadowReg32_SetMsk(QUARLG_SHADOW_RX_CMD, Value_UL, Mask_UL, nullptr);
 }
 
 // ---- Receive -------------------------------------------------------------------------------------
@@ -386,6 +389,13 @@ uint32_t CQuarlGSdiDrvIF::FillRxCmd(const _SDI_RX_CHANNEL_START_PARAM &Param_X, 
   return Result_UL;
 }
 
+uint32_t CQuarlGSdiDrvIF::FillRxDriverProperties(uint8_t Channel_UB, const _SDI_RX_CHANNEL_START_PARAM &Param_X) {
+  const uint32_t Mode_UL = Core_AdaptLowLatencyModeTo1080pDL(static_cast<_CORE_LLM>(Param_X.LowLatencyMode_E),
+                                                             Param_X.ThreeGOverTwoHdLinks_B) &
+                           0xF;
+  return mpDrvIF_X->DriverProperty_SetValue(CStreamDrvIF::GetChnStatePropertyIdx(1, Channel_UB), Mode_UL);
+}
+
 uint32_t CQuarlGSdiDrvIF::SetRxMandatoryRegistersForReception(uint8_t Channel_UB, uint32_t Command_UL,
                                                               uint32_t Extension_UL) {
   uint32_t Status_UL = mpDrvIF_X->ShadowReg32_SetBit(QUARLG_SHADOW_IMR_RX, RxInterruptBits(Channel_UB), nullptr);
@@ -407,10 +417,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_Start(uint8_t Channel_UB, const _SDI_RX
     ZEP_ERROR("Invalid Channel Index\n");
     Result_UL = DRV_STS_BAD_ARG;
   } else {
-    const uint32_t Mode_UL = Core_AdaptLowLatencyModeTo1080pDL(static_cast<_CORE_LLM>(Param_X.LowLatencyMode_E),
-                                                               Param_X.ThreeGOverTwoHdLinks_B) &
-                             0xF;
-    Result_UL = mpDrvIF_X->DriverProperty_SetValue(CStreamDrvIF::GetChnStatePropertyIdx(1, Channel_UB), Mode_UL);
+    Result_UL = FillRxDriverProperties(Channel_UB, Param_X);
     if (Result_UL != DRV_STS_SUCCESS) {
       ZEP_ERROR("%s failed!\n", "FillRxDriverProperties");
     } else {

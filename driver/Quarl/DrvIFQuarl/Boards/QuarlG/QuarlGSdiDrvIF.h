@@ -84,6 +84,8 @@ public:
   Genlock_NS::IGenlockDrvIF &GetIGenlockDrvIF() { return *mpGenlock_X; }
 
   // Receive path pieces.
+  uint32_t SetRxScenarioReg(uint8_t Channel_UB, uint32_t Code_UL);
+  uint32_t FillRxDriverProperties(uint8_t Channel_UB, const _SDI_RX_CHANNEL_START_PARAM &Param_X);
   uint32_t FillRxCmd(const _SDI_RX_CHANNEL_START_PARAM &Param_X, uint32_t *pCommand_UL);
   uint32_t FillRxCmdExt(const _SDI_RX_CHANNEL_START_PARAM &Param_X, uint32_t *pExtension_UL);
   uint32_t Channel_SdiRx_EnableDataType(uint8_t Channel_UB, uint32_t Mask_UL);
@@ -96,6 +98,10 @@ public:
 
   // ---- Status (QuarlGSdiDrvIFStatus.cpp) --------------------------------------------------
   uint32_t Channel_SdiRx_GetStatus(uint8_t Channel_UB, SDI_DRVIF_RX_STATUS *pStatus_X);
+  // 1 for an HD dual-link scenario carrying a map-1 picture, else 0.
+  static uint32_t IsHDDualMap1(SDI_SCENARIO Scenario_E, SDI_VIDEOSTD Std_E) {
+    return SdiScenarioIsHDDualMap1(static_cast<uint32_t>(Scenario_E), static_cast<uint32_t>(Std_E)) ? 1 : 0;
+  }
   // SDI_SCENARIO of a receiver's mode code.
   static uint32_t DetectedScenario(uint32_t Mode_UL, uint32_t LevelB_B);
   // The decoder on two register words (no register access).
