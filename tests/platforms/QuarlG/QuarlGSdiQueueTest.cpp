@@ -1,0 +1,162 @@
+// SDI queues of simulated QuarlG boards through the public calls: the slot
+// sizes of a data-block stream, the on-board addresses programmed when a
+// stream starts, what a successful open leaves in the error text, and the
+// packings coupled streams take on the interfaces of one link per channel.
+
+#include "QuarlGTestFixture.h"
+
+#include "Repository/Video/SdiVideoGeometry.h"
+#include "core/Boards/QuarlG/QuarlGBoard.h"
+#include "core/Boards/QuarlG/QuarlGSdiBoard.h"
+#include "sim/models/QuarlG/SimQuarlG.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace SkelDrvProtocol_NS;
+using namespace SimControl_NS;
+
+namespace {
+
+constexpr uint32_t BOARD_WORD = 338, THUMBNAILS = 0x800;
+constexpr uint32_t PARAMS_ROM_A = 0xA0;
+
+class QuarlGSdiQueueTest : public QuarlGTest {
+protected:
+  // The parameter-ROM addresses written since the log was cleared.
+  static std::vector<uint32_t> RomAddresses() {
+    std::vector<uint32_t> Values_X;
+    for (const CSimRequestLogEntry &E_X : RequestLog())
+      if (E_X.Code_UL == IOCTL_REGISTER_ACCESS && E_X.pWord_UL[0] == REGISTER_ACCESS_SET && E_X.pWord_UL[1] == 1 &&
+          E_X.pWord_UL[2] == PARAMS_ROM_A)
+        Values_X.push_back(E_X.pWord_UL[3]);
+    return Values_X;
+  }
+  // A stream of the open board at 1080i50 in a packing and a low-latency
+  // mode.
+  void *Prepared(uint32_t Type_UL, uint32_t Mode_UL, uint32_t Packing_UL, uint32_t Llm_UL = ZEP_LLM_DISABLED) {
+    void *Stream = OpenStream(Type_UL, Mode_UL);
+    EXPECT_NE(nullptr, Stream);
+    if (Stream == nullptr)
+      return nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz))
+        << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Packing_UL)) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_LOWLATENCY_MODE, Llm_UL)) << ErrorText();
+    return Stream;
+  }
+};
+
+// In data-block mode a planar picture's queue buffer is its luma plane: the
+// sub-frame size times the packing's planar share; a packed picture keeps
+// the whole size.
+TEST_F(QuarlGSdiQueueTest, DataBlockSlotsOfAPlanarPictureHoldItsLumaPlane) {
+  struct CASE {
+    const char *pWhat_c;
+    uint32_t Packing_UL, BufferType_UL;
+    float Share_f;
+  };
+  const CASE Cases_X[] = {
+      {"planar 4:2:2", ZEP_BUFPACK_VIDEO_PLANAR_YUV422_10_LSB_PAD, ZEP_SDI_BT_PLANAR_Y, 0.5f},
+      {"packed 4:2:2", ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_SDI_BT_VIDEO, 1.0f},
+  };
+  for (const CASE &C_X : Cases_X) {
+    SCOPED_TRACE(C_X.pWhat_c);
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    void *Tx = Prepared(ZEP_ST_TX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, C_X.Packing_UL, ZEP_LLM_DATA_BLOCK);
+    ASSERT_NE(nullptr, Tx);
+    // Low latency plays one buffer, preloaded.
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 1)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    uint8_t *pBuffer_UB = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, C_X.BufferType_UL, &pBuffer_UB, &Size_UL)) << ErrorText();
+    const uint32_t Picture_UL = GetVideoSize(0, ZEP_VIDEOSTD_S274M_1080i_50Hz, C_X.Packing_UL, 1, 0);
+    EXPECT_EQ(static_cast<uint32_t>(static_cast<float>(Picture_UL) * C_X.Share_f), Size_UL);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+    CloseBoard();
+  }
+}
+
+// A capture's start programs the board addresses of its thumbnails (the
+// second video path, parameter-ROM words 0x420 + buffer of RX0) on a board
+// with thumbnails, and only there.
+TEST_F(QuarlGSdiQueueTest, ThumbnailAddressesAreProgrammedAtStartOnABoardWithThumbnails) {
+  for (const bool Thumbnails_B : {true, false}) {
+    SCOPED_TRACE(Thumbnails_B ? "thumbnails" : "no thumbnails");
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:std=2"));
+    const uint32_t Word_UL = SimQuarlG_NS::CAPABILITIES_SDI;
+    ASSERT_TRUE(PokeProperty(Node(), BOARD_WORD, Thumbnails_B ? Word_UL : Word_UL & ~THUMBNAILS));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    void *Rx = Prepared(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED, ZEP_BUFPACK_VIDEO_YUV422_8);
+    ASSERT_NE(nullptr, Rx);
+    ClearRequestLog();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+    std::vector<uint32_t> Thumbnail_X, Video_X;
+    for (uint32_t Address_UL : RomAddresses()) {
+      if ((Address_UL & 0xFF0) == 0x420)
+        Thumbnail_X.push_back(Address_UL);
+      if ((Address_UL & 0xFF0) == 0x200)
+        Video_X.push_back(Address_UL);
+    }
+    std::vector<uint32_t> Expected_X;
+    for (uint32_t b = 0; b < 16; ++b)
+      Expected_X.push_back(0x420 + b);
+    EXPECT_EQ(Thumbnails_B ? Expected_X : std::vector<uint32_t>{}, Thumbnail_X);
+    EXPECT_EQ(16u, Video_X.size());
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+    CloseBoard();
+  }
+}
+
+// Opening and starting a stream, and the board questions a stream asks,
+// leave the thread's error text empty; the oscillator question leaves its
+// output as the caller set it.
+TEST_F(QuarlGSdiQueueTest, ASuccessfulOpenAndStartLeaveNoErrorLine) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:std=2"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = nullptr;
+  int32_t Lock_i = -1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED, &Lock_i, &Rx, nullptr));
+  EXPECT_EQ("", ErrorText());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_EQ("", ErrorText());
+  for (uint32_t Cap_UL : {ZEP_CORE_BOARD_CAP_BIDIR_DYNAMIC, ZEP_CORE_BOARD_CAP_12G_BIDIR_DYNAMIC,
+                          ZEP_CORE_BOARD_CAP_THUMBNAILS_FRAME_DECIMATION}) {
+    uint32_t Value_UL = 9;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapability(mBoard, Cap_UL, &Value_UL)) << Cap_UL;
+    EXPECT_EQ(0u, Value_UL) << Cap_UL;
+    EXPECT_EQ("", ErrorText()) << Cap_UL;
+  }
+  int Mounted_i = 7;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_IsOsci148MHzMounted(mBoard, &Mounted_i));
+  EXPECT_EQ(7, Mounted_i);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+}
+
+// Every interface has the one transport of the platform (spacing 1): a
+// coupled stream whose links are two channels apart takes any packing on
+// an HD interface too, not only the three a board without that transport
+// allows.
+TEST_F(QuarlGSdiQueueTest, CoupledStreamsTwoChannelsApartTakeEveryPackingOnHd) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:rx=4:tx=4"));
+  ASSERT_TRUE(PokeProperty(Node(), DRVPROP_SDI_CAPABILITY, 1)); // coupled streams
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_COUPLED_RX02, ZEP_SDI_STPROC_DISJOINED_VIDEO);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_HD_292_1)) << ErrorText();
+  for (uint32_t Packing_UL : {ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_BUFPACK_VIDEO_YUV422_10}) {
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, Packing_UL))
+        << Packing_UL << ": " << ErrorText();
+  }
+  CQuarlGSdiBoard *pSdi_X = BoardAs<CQuarlGBoard>().GetQuarlGSdiBoard();
+  for (uint32_t Interface_UL = 0; Interface_UL < NB_ZEP_INTERFACE; ++Interface_UL)
+    EXPECT_EQ(0x01040101u, pSdi_X->SDI_Get6Gor12GTransportMode(Interface_UL)) << Interface_UL;
+}
+
+} // namespace
