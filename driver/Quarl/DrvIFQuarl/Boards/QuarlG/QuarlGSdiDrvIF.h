@@ -107,6 +107,13 @@ public:
   static uint32_t GetTxCmdIdx(uint8_t Channel_UB);
   static uint32_t GetTxCmdExtIdx(uint8_t Channel_UB);
   uint32_t SetTxCmdReg(uint8_t Channel_UB, uint32_t Value_UL);
+  // The receive command word (RX 0 only) and the transmit interrupt mask
+  // (channels 0 to 7); another channel gives 3 without a request.
+  uint32_t GetRxCmdReg(uint8_t Channel_UB, uint32_t *pValue_UL);
+  uint32_t SetBitRxCmdReg(uint8_t Channel_UB, uint32_t Mask_UL);
+  uint32_t ClrBitRxCmdReg(uint8_t Channel_UB, uint32_t Mask_UL);
+  uint32_t SetBitTxImrReg(uint8_t Channel_UB, uint32_t Mask_UL);
+  uint32_t ClrBitTxImrReg(uint8_t Channel_UB, uint32_t Mask_UL);
   _MM32_REGISTER *GetTxCfgDReg(uint8_t Channel_UB);
   uint32_t GetRxStsReg(uint8_t Channel_UB);
   uint32_t GetRxVpidReg(uint8_t Channel_UB);
