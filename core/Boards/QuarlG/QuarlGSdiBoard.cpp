@@ -772,6 +772,14 @@ uint32_t CQuarlGSdiBoard::SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) {
   return pPlaylists_X->DemuxPlaylist(P_X);
 }
 
+uint32_t CQuarlGSdiBoard::MuxLinkCount(uint32_t Links_UL, uint32_t SubImages_UL, uint32_t Interface_UL) {
+  if (Links_UL == 8)
+    Links_UL = IsDualInterface(Interface_UL) ? 4 : 8;
+  if (Is6GOr12GInterface(Interface_UL) && SDI_Get6Gor12GTransportMode(Interface_UL) != 0x01040101)
+    Links_UL *= SubImages_UL;
+  return Links_UL;
+}
+
 uint32_t CQuarlGSdiBoard::SDI_MuxPlaylist(CBrdSdiSlot *pSlot) {
   IAncPlaylistComponent *pPlaylists_X = mpBoard_X->GetComponent<IAncPlaylistComponent>(0);
   if (pSlot == nullptr || pPlaylists_X == nullptr)
@@ -781,12 +789,7 @@ uint32_t CQuarlGSdiBoard::SDI_MuxPlaylist(CBrdSdiSlot *pSlot) {
   FillPlaylistParams(*pSlot, G_X, P_X);
   const uint32_t Interface_UL =
       pSlot->GetSdiStream()->GetSdiBrdExt()->GetInterface(pSlot->GetSdiStream()->GetStreamType());
-  uint32_t Links_UL = G_X.Links_UL;
-  if (Links_UL == 8)
-    Links_UL = IsDualInterface(Interface_UL) ? 4 : 8;
-  if (Is6GOr12GInterface(Interface_UL) && SDI_Get6Gor12GTransportMode(Interface_UL) != 0x01040101)
-    Links_UL *= G_X.SubImages_UL;
-  P_X.NbLinks_UL = Links_UL;
+  P_X.NbLinks_UL = MuxLinkCount(G_X.Links_UL, G_X.SubImages_UL, Interface_UL);
   return pPlaylists_X->MuxPlaylist(P_X);
 }
 

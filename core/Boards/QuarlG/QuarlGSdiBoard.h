@@ -86,6 +86,9 @@ public:
                                           uint32_t Packing_UL);
   // 6G and 12G interfaces carry one sub-image over four links.
   uint32_t SDI_Get6Gor12GTransportMode(uint32_t) override;
+  // The links the mux builds playlists for: the eight physical links of a
+  // dual interface are four pictures with their keys.
+  uint32_t MuxLinkCount(uint32_t Links_UL, uint32_t SubImages_UL, uint32_t Interface_UL);
   // The playlist component and the genlock-less event tracker of the board.
   void CreateBoardSpecificComponents();
 

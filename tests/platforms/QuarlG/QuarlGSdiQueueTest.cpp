@@ -160,3 +160,28 @@ TEST_F(QuarlGSdiQueueTest, CoupledStreamsTwoChannelsApartTakeEveryPackingOnHd) {
 }
 
 } // namespace
+
+namespace {
+
+// The eight physical links of a dual interface are four pictures with their
+// keys: the mux builds playlists for four of them; other interfaces keep
+// their count. (The board's transmitters refuse these interfaces when they
+// start, so no slot reaches the mux on this platform.)
+TEST_F(QuarlGSdiQueueTest, DualInterfacesOfEightLinksMuxFour) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  CQuarlGSdiBoard *pSdi_X = BoardAs<CQuarlGBoard>().GetQuarlGSdiBoard();
+  struct CASE {
+    uint32_t Interface_UL, Links_UL, Muxed_UL;
+  };
+  const CASE Cases_X[] = {
+      {ZEP_INTERFACE_4XHD_QUADRANT_DUAL, 8, 4},        {ZEP_INTERFACE_4X3G_A_QUADRANT_DUAL, 8, 4},
+      {ZEP_INTERFACE_4X3G_A_425_5_DUAL, 8, 4},         {ZEP_INTERFACE_4X3G_B_DL_425_5_DUAL, 8, 4},
+      {ZEP_INTERFACE_4X3G_A_425_5, 8, 8},              {ZEP_INTERFACE_4XHD_QUADRANT, 4, 4},
+      {ZEP_INTERFACE_12G_2082_10, 1, 1},
+  };
+  for (const CASE &C_X : Cases_X)
+    EXPECT_EQ(C_X.Muxed_UL, pSdi_X->MuxLinkCount(C_X.Links_UL, 1, C_X.Interface_UL)) << C_X.Interface_UL;
+}
+
+} // namespace
