@@ -11,6 +11,7 @@
 #include "sim/models/QuarlG/SimQuarlG.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 using namespace SkelDrvProtocol_NS;
@@ -182,6 +183,31 @@ TEST_F(QuarlGSdiQueueTest, DualInterfacesOfEightLinksMuxFour) {
   };
   for (const CASE &C_X : Cases_X)
     EXPECT_EQ(C_X.Muxed_UL, pSdi_X->MuxLinkCount(C_X.Links_UL, 1, C_X.Interface_UL)) << C_X.Interface_UL;
+}
+
+} // namespace
+
+namespace {
+
+// A hardware-processed stream (RX0 through the delay-line transmitter TX4)
+// starts with a second address manager for its hardware transmitter: the
+// parameter ROM gets transmit entries of two channels, not one.
+TEST_F(QuarlGSdiQueueTest, AHardwareProcessedStreamProgramsItsTransmitterAtStart) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:std=2:tx=5"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Hw = Prepared(ZEP_ST_RX0_HW_PROCESS, ZEP_SDI_STPROC_JOINED, ZEP_BUFPACK_VIDEO_YUV422_10);
+  ASSERT_NE(nullptr, Hw);
+  ClearRequestLog();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Hw)) << ErrorText();
+  std::vector<uint32_t> Channels_X;
+  for (uint32_t Address_UL : RomAddresses())
+    if ((Address_UL & 0xE00) == 0x600 || (Address_UL & 0xE00) == 0x800)
+      Channels_X.push_back(Address_UL >> 12);
+  std::sort(Channels_X.begin(), Channels_X.end());
+  Channels_X.erase(std::unique(Channels_X.begin(), Channels_X.end()), Channels_X.end());
+  EXPECT_EQ(2u, Channels_X.size());
+  EXPECT_EQ("", ErrorText());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Hw));
 }
 
 } // namespace
