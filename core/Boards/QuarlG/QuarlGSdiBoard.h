@@ -84,7 +84,8 @@ public:
   // packing and 2 above. The stream type and board model do not matter.
   static uint32_t QuarlG_GetBufferMapping(uint32_t StreamType_UL, uint32_t Model_UL, uint32_t Interface_UL,
                                           uint32_t Packing_UL);
-  // 6G and 12G interfaces carry one sub-image over four links.
+  // One transport for every interface (0x01040101): spacing 1, one
+  // sub-image, four links per 6G or 12G link.
   uint32_t SDI_Get6Gor12GTransportMode(uint32_t) override;
   // The links the mux builds playlists for: the eight physical links of a
   // dual interface are four pictures with their keys.
