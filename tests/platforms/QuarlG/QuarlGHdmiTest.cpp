@@ -485,3 +485,46 @@ TEST_F(QuarlGHdmiTest, EnabledDataTypesOfTheQueue) {
   const std::string Text = ErrorText();
   EXPECT_NE(std::string::npos, Text.find("CBufferQueue::SetUserData fails (00000003h)\n\n")) << Text;
 }
+
+// The receive channel status: entry 0 (locked) on every model, entries 1 to
+// 3 from the status register on the HDMI-only model only (the others keep
+// what the caller put there); an input past the four has no register. The
+// genlock status is bit 14 of the global status; the receiver has no shift.
+TEST_F(QuarlGHdmiTest, ChannelStatusGenlockStatusAndShiftOfTheCompanion) {
+  struct CASE {
+    const char *pBoards_c;
+    bool HdmiOnly_B;
+  };
+  for (const CASE &C_X : {CASE{"quarlg:model=99", true}, CASE{"quarlg:model=96", false}}) {
+    SCOPED_TRACE(C_X.pBoards_c);
+    ASSERT_NO_FATAL_FAILURE(UseSet(C_X.pBoards_c));
+    ASSERT_NO_FATAL_FAILURE(Plug(SIM_QUARLG_HDMI_1080P60_RGB_AUDIO));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    CQuarlGDvBoard *pDv_X = BoardAs<CQuarlGBoard>().GetQuarlGDvBoard();
+    ASSERT_NE(nullptr, pDv_X);
+    DV_RX_CHANNEL_STATUS Status_X{};
+    for (DV_RX_CHANNEL_STATUS_ITEM &Item_X : Status_X.pItem_X)
+      Item_X = {7, 9, {}};
+    ASSERT_EQ(ZEPERR_NOERROR, pDv_X->DV_RxGetChannelStatus(0, &Status_X));
+    EXPECT_EQ(1u, Status_X.pItem_X[0].Value_UL);
+    EXPECT_EQ(1u, Status_X.pItem_X[0].Valid_UB);
+    // Locked input, bits 31, 6 and 7 clear: entry 2 (not bit 6) is set.
+    const uint32_t pExpected_UL[4] = {1, 0, 1, 0};
+    for (uint32_t k = 1; k < 4; ++k) {
+      EXPECT_EQ(C_X.HdmiOnly_B ? pExpected_UL[k] : 7u, Status_X.pItem_X[k].Value_UL) << k;
+      EXPECT_EQ(C_X.HdmiOnly_B ? 1u : 9u, Status_X.pItem_X[k].Valid_UB) << k;
+    }
+    EXPECT_EQ(0u, pDv_X->GetRxStatusReg(4));
+    EXPECT_EQ(uint32_t(ZEPERR_NOTSUPPORTED), pDv_X->DV_RxShift(0, 1, 1));
+    EXPECT_NE(std::string::npos, ErrorText().find("RX shift not supported on ")) << ErrorText();
+    int32_t Locked_i = -1;
+    EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), pDv_X->DV_DetectGnlkSts(nullptr));
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0, Register(1, 0) & ~0x4000u));
+    ASSERT_EQ(ZEPERR_NOERROR, pDv_X->DV_DetectGnlkSts(&Locked_i));
+    EXPECT_EQ(0, Locked_i);
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0, Register(1, 0) | 0x4000u));
+    ASSERT_EQ(ZEPERR_NOERROR, pDv_X->DV_DetectGnlkSts(&Locked_i));
+    EXPECT_EQ(1, Locked_i);
+    CloseBoard();
+  }
+}
