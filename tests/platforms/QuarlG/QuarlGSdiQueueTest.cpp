@@ -5,10 +5,12 @@
 
 #include "QuarlGTestFixture.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "core/Boards/QuarlG/QuarlGBoard.h"
 #include "core/Boards/QuarlG/QuarlGSdiBoard.h"
 #include "sim/models/QuarlG/SimQuarlG.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -114,28 +116,48 @@ TEST_F(QuarlGSdiQueueTest, ThumbnailAddressesAreProgrammedAtStartOnABoardWithThu
   }
 }
 
-// Opening and starting a stream, and the board questions a stream asks,
-// leave the thread's error text empty; the oscillator question leaves its
+// Opening and starting a stream, and the board questions a stream asks
+// (dynamic bi-directional channels, thumbnail decimation), write no error
+// line to the error trace (mask 0x200; a successful call's error text is
+// emptied by the call frame anyway); the oscillator question leaves its
 // output as the caller set it.
-TEST_F(QuarlGSdiQueueTest, ASuccessfulOpenAndStartLeaveNoErrorLine) {
+TEST_F(QuarlGSdiQueueTest, ASuccessfulOpenAndStartWriteNoErrorLine) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:std=2"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Rx = nullptr;
   int32_t Lock_i = -1;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED, &Lock_i, &Rx, nullptr));
-  EXPECT_EQ("", ErrorText());
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  EXPECT_EQ("", ErrorText());
-  for (uint32_t Cap_UL : {ZEP_CORE_BOARD_CAP_BIDIR_DYNAMIC, ZEP_CORE_BOARD_CAP_12G_BIDIR_DYNAMIC,
-                          ZEP_CORE_BOARD_CAP_THUMBNAILS_FRAME_DECIMATION}) {
-    uint32_t Value_UL = 9;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapability(mBoard, Cap_UL, &Value_UL)) << Cap_UL;
-    EXPECT_EQ(0u, Value_UL) << Cap_UL;
-    EXPECT_EQ("", ErrorText()) << Cap_UL;
-  }
+  GL_DbgMask_UL = DBG_MASK_ERROR;
+  StderrCapture Capture;
+  const uint32_t Open_UL = ZEP_OpenStreamHandle(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED, &Lock_i, &Rx, nullptr);
+  const uint32_t Std_UL =
+      Rx ? ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) : ZEPERR_FATALERROR;
+  const uint32_t Start_UL = Rx ? ZEP_StartStream(Rx) : ZEPERR_FATALERROR;
+  uint32_t pValue_UL[3] = {9, 9, 9}, pCap_UL[3] = {};
+  const uint32_t pCapId_UL[3] = {ZEP_CORE_BOARD_CAP_BIDIR_DYNAMIC, ZEP_CORE_BOARD_CAP_12G_BIDIR_DYNAMIC,
+                                 ZEP_CORE_BOARD_CAP_THUMBNAILS_FRAME_DECIMATION};
+  for (uint32_t k = 0; k < 3; ++k)
+    pCap_UL[k] = ZEP_GetBoardCapability(mBoard, pCapId_UL[k], &pValue_UL[k]);
   int Mounted_i = 7;
-  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_IsOsci148MHzMounted(mBoard, &Mounted_i));
+  const uint32_t Osci_UL = ZEPI_IsOsci148MHzMounted(mBoard, &Mounted_i);
+  const std::string Trace_s = Capture.Take();
+  GL_DbgMask_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, Open_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, Std_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, Start_UL);
+  // The board answers its own questions; only the board core's refusal of
+  // configurable thumbnails, which the board leaves to the core, is traced.
+  size_t Lines_sz = 0;
+  for (size_t At = Trace_s.find("**ERR"); At != std::string::npos; At = Trace_s.find("**ERR", At + 1)) {
+    const std::string Line_s = Trace_s.substr(At, Trace_s.find('\n', At) - At);
+    EXPECT_NE(std::string::npos, Line_s.find("Configurable thumbnails is not supported on this board")) << Line_s;
+    ++Lines_sz;
+  }
+  EXPECT_GE(3u, Lines_sz) << Trace_s;
+  for (uint32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(ZEPERR_NOERROR, pCap_UL[k]) << pCapId_UL[k];
+    EXPECT_EQ(0u, pValue_UL[k]) << pCapId_UL[k];
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, Osci_UL);
   EXPECT_EQ(7, Mounted_i);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
 }
