@@ -126,12 +126,13 @@ TEST_F(QuarlGSdiQueueTest, ASuccessfulOpenAndStartWriteNoErrorLine) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Rx = nullptr;
   int32_t Lock_i = -1;
+  constexpr uint32_t NO_CALL = 0xFFFFFFFF;
   GL_DbgMask_UL = DBG_MASK_ERROR;
   StderrCapture Capture;
   const uint32_t Open_UL = ZEP_OpenStreamHandle(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED, &Lock_i, &Rx, nullptr);
   const uint32_t Std_UL =
-      Rx ? ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) : ZEPERR_FATALERROR;
-  const uint32_t Start_UL = Rx ? ZEP_StartStream(Rx) : ZEPERR_FATALERROR;
+      Rx ? ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) : NO_CALL;
+  const uint32_t Start_UL = Rx ? ZEP_StartStream(Rx) : NO_CALL;
   uint32_t pValue_UL[3] = {9, 9, 9}, pCap_UL[3] = {};
   const uint32_t pCapId_UL[3] = {ZEP_CORE_BOARD_CAP_BIDIR_DYNAMIC, ZEP_CORE_BOARD_CAP_12G_BIDIR_DYNAMIC,
                                  ZEP_CORE_BOARD_CAP_THUMBNAILS_FRAME_DECIMATION};
