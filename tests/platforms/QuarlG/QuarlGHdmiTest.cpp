@@ -528,3 +528,28 @@ TEST_F(QuarlGHdmiTest, ChannelStatusGenlockStatusAndShiftOfTheCompanion) {
     CloseBoard();
   }
 }
+
+// Switching data types of a running input: mask 0x5 sets the video enable
+// (0x4) and then the thumbnail enable (0x20) of the input's command shadow
+// register; disabling clears them in the same order.
+TEST_F(QuarlGHdmiTest, DataTypesOfAnInputSwitchTheirCommandBitsInOrder) {
+  ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
+  CQuarlGDvBoard *pDv_X = BoardAs<CQuarlGBoard>().GetQuarlGDvBoard();
+  ASSERT_NE(nullptr, pDv_X);
+  using namespace SkelDrvProtocol_NS;
+  for (const bool Enable_B : {true, false}) {
+    SCOPED_TRACE(Enable_B ? "enable" : "disable");
+    DV_RX_CHANGE_DATA_TYPE_PARAM Param_X{};
+    Param_X.DataTypes_UL = 0x5;
+    SimControl_NS::ClearRequestLog();
+    ASSERT_EQ(ZEPERR_NOERROR, Enable_B ? pDv_X->DV_RxEnableDataType(0, &Param_X)
+                                       : pDv_X->DV_RxDisableDataType(0, &Param_X));
+    std::vector<uint32_t> Bits_X;
+    for (const SimControl_NS::CSimRequestLogEntry &E_X : SimControl_NS::RequestLog())
+      if (E_X.Code_UL == IOCTL_SHADOW_REGISTER && E_X.pWord_UL[2] == CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_RX_CMD_0) {
+        EXPECT_EQ(Enable_B ? uint32_t(SHADOWREG_OP_SET_BITS) : uint32_t(SHADOWREG_OP_CLR_BITS), E_X.pWord_UL[1]);
+        Bits_X.push_back(E_X.pWord_UL[3]);
+      }
+    EXPECT_EQ((std::vector<uint32_t>{0x4, 0x20}), Bits_X);
+  }
+}
