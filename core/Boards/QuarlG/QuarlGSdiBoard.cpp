@@ -482,10 +482,9 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
   }
   p[QW_MASK_LOW] = static_cast<uint32_t>(Mask_ULL);
   p[QW_MASK_HIGH] = static_cast<uint32_t>(Mask_ULL >> 32);
-  // A second queue (receive-modify-transmit) carries the same data to the
-  // stream's transmitter.
-  // The sizes, the mask and the sub-frame sizes (the last ones only with a
-  // low latency) go to the second queue of the stream's transmit side.
+  // A second queue (receive-modify-transmit, or the hardware transmitter of
+  // a hardware-processed stream) gets the sizes, the mask and the sub-frame
+  // sizes (the last ones only with a low latency).
   auto CopyToSecond = [&](BUFFERQUEUE_PARAM *pSecond_X) {
     std::copy(std::begin(q->pBufferSize_UL), std::end(q->pBufferSize_UL), std::begin(pSecond_X->pBufferSize_UL));
     uint32_t *p2 = pSecond_X->pUserParam_UL;
