@@ -12,9 +12,9 @@
 #include "sim/control/SimDvControl.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlG/SimQuarlG.h"
+#include "support/UserParamQueue.h"
 
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -437,33 +437,6 @@ TEST_F(QuarlGHdmiTest, FillingRequestsOfTheSubInterface) {
   EXPECT_EQ(9u + 2u, Log_X.back().pWord_UL[3]); // planar V of input 1
 }
 
-namespace {
-
-// A queue that keeps its user words, or refuses them with a status.
-class UserWordQueue : public IBufferQueue {
-public:
-  uint32_t Open(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *) override { return 0; }
-  uint32_t Close() override { return 0; }
-  uint32_t GetStatus(SkelDrvProtocol_NS::BUFFER_QUEUE_STATUS *) override { return 0; }
-  uint32_t SetDisabled(int) override { return 0; }
-  uint32_t SetUserData(uint32_t Index_UL, uint32_t Value_UL) override {
-    if (Refuse_UL != 0)
-      return Refuse_UL;
-    Words_UL[Index_UL] = Value_UL;
-    return 0;
-  }
-  uint32_t BufferRxPush(uint32_t, const SkelDrvProtocol_NS::_BUFFER_INFO *) override { return 0; }
-  uint32_t BufferRxPop(uint32_t *, uint32_t *, SkelDrvProtocol_NS::_BUFFER_INFO *, uint32_t) override { return 0; }
-  uint32_t BufferTxPush(uint32_t, const SkelDrvProtocol_NS::_BUFFER_INFO *) override { return 0; }
-  uint32_t BufferTxPop(uint32_t *, uint32_t *, uint32_t) override { return 0; }
-  uint32_t GetBufferQueueHandle() override { return 0; }
-  uint32_t WaitEndOfDma() override { return 0; }
-  std::map<uint32_t, uint32_t> Words_UL;
-  uint32_t Refuse_UL = 0;
-};
-
-} // namespace
-
 // The kept data types go to user word 0: video stands for the picture and
 // its planes (0x39), blanking data 0x2, thumbnails 0x4; a refusal is
 // reported with its status and an empty line.
@@ -471,11 +444,11 @@ TEST_F(QuarlGHdmiTest, EnabledDataTypesOfTheQueue) {
   ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
   CQuarlGDvBoard *pDv_X = BoardAs<CQuarlGBoard>().GetQuarlGDvBoard();
   ASSERT_NE(nullptr, pDv_X);
-  UserWordQueue Queue_X;
+  UserParamQueue Queue_X;
   for (const std::pair<uint32_t, uint32_t> &C_X : std::vector<std::pair<uint32_t, uint32_t>>{
            {0x3, 0x3B}, {0x1, 0x39}, {0x4, 0x4}, {0x7, 0x3F}, {0x0, 0x0}}) {
     EXPECT_EQ(ZEPERR_NOERROR, pDv_X->DV_SetEnabledDataType(&Queue_X, C_X.first));
-    EXPECT_EQ(C_X.second, Queue_X.Words_UL[0]) << C_X.first;
+    EXPECT_EQ(C_X.second, Queue_X.Params_UL[0]) << C_X.first;
   }
   EXPECT_EQ(ZEPERR_NOERROR, pDv_X->DV_SetEnabledDataType(nullptr, 0x3));
   Queue_X.Refuse_UL = SkelDrvProtocol_NS::DRV_STS_BAD_ARG;
