@@ -118,8 +118,9 @@ CQuarlGSdiDrvIF::CQuarlGSdiDrvIF(CSkelDrvIF *pDrvIF_X, const BoardDescription *p
                                                         QUARLG_MASK(M, GENLOCK_STS_BB_FORMAT), 0};
   mpGenlock_X = std::make_unique<Genlock_NS::CGenlockBySCPDrvIF>(DrvIF_X, Gcmd_X, Gsts_X, Vtg_X, Vg_X, Offset_X,
                                                                  *mpScp_X, *this, Gsts2_X);
-  mpAtomic_X = std::make_unique<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr>(pBoard_X->FamilyIndex_UL,
-                                                                                        "kavra-quarlg");
+  mDriverDescription_X = CDriverDescription("kavra-quarlg", 0x06020001, 12, "kavra-quarlg");
+  mpAtomic_X = std::make_unique<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr>(
+      pBoard_X->FamilyIndex_UL, mDriverDescription_X.mpDriverName_c);
   mpCsc_X = std::make_unique<CCscDrvIF>(DrvIF_X, QUARLG_REGISTER(DrvIF_X, M, SDI_VIDEO_PROCESS_CSC_PARAM_ADDR),
                                         QUARLG_REGISTER(DrvIF_X, M, SDI_VIDEO_PROCESS_CSC_PARAM_DATA));
   mpGenlock_X->InitGenlockSources({{GENLOCK_CLOCK_SOURCE_LOCAL, 0},

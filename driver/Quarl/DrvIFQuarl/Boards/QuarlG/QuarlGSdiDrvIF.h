@@ -20,6 +20,7 @@
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
 #include "driver/Repository/DrvIF/Sdi/ISdiDrvIF.h"
 #include "driver/Repository/DrvIF/Sdi/SdiChannelRecords.h"
+#include "driver/SkelDrv/DrvIFCommon/DriverDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 
 #include <cstdint>
@@ -119,6 +120,7 @@ public:
   uint32_t GetRxVpidReg(uint8_t Channel_UB);
   uint32_t LatchRTXCommands();
   ICscDrvIF &GetCscDrvIF() { return *mpCsc_X; }
+  const CDriverDescription &GetDriverDescription() const { return mDriverDescription_X; }
   CScpSdiHWGnlkIF &GetScp() { return *mpScp_X; }
   uint32_t IsGenlockConfigApplied();
   uint32_t Genlock_GetMTGPhase(uint8_t Channel_UB);
@@ -168,6 +170,9 @@ private:
   CSkelDrvIF *mpDrvIF_X;
   const CQuarlDrvIF_NS::BOARD_INFO *mpInfo_X;
   std::unique_ptr<Genlock_NS::CGenlockBySCPDrvIF> mpGenlock_X;
+  // The platform's kernel driver; its name also names the atomic register
+  // groups' mutex.
+  CDriverDescription mDriverDescription_X;
   std::unique_ptr<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr> mpAtomic_X;
   std::unique_ptr<CCscDrvIF> mpCsc_X;
 };
