@@ -6,6 +6,7 @@
 #include "core/BrdExt/StreamingBrdExtSharedInfo.h"
 #include "core/Ip/Ip2110BrdExt.h"
 #include "core/Ip/Ip2110Stream.h"
+#include "core/Ip/IIpBrd.h"
 #include "core/Ip/IpConverters.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiAncParity.h"
@@ -35,6 +36,11 @@ CIp2110Slot::CIp2110Slot(CIp2110Stream *pStream, uint32_t Index_UL) : CBrdSlot(p
 }
 
 CIp2110Slot::~CIp2110Slot() = default;
+
+IIpBrd *CIp2110Slot::GetIpBrd() const {
+  CIp2110Stream *pStream = GetIp2110Stream();
+  return pStream ? dynamic_cast<IIpBrd *>(pStream->GetBoard()) : nullptr;
+}
 
 IIp2110Brd *CIp2110Slot::GetIp2110Brd() const {
   CIp2110Stream *pStream = GetIp2110Stream();

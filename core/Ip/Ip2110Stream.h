@@ -63,6 +63,8 @@ private:
 // One buffer set of an ST 2110 stream. Its ancillary part parses the
 // board's ANC playlists on first access and, on a transmit stream, has them
 // rebuilt from the packets when the slot is pushed (Ip2110Slot.cpp).
+class IIpBrd;
+
 class CIp2110Slot : public CBrdSlot, public IAncSlotProvider {
 public:
   CIp2110Slot(CIp2110Stream *pStream, uint32_t Index_UL);
@@ -94,6 +96,9 @@ public:
   uint32_t GetAncBufferSize(uint32_t BufferType_UL, uint32_t *pSize_UL, uint32_t *pDataType_UL) override;
   // Checks the trailer of every playlist buffer the application took.
   uint32_t AncPlaylistBufferCheck();
+
+  // The stream's board as an IP board, or null.
+  IIpBrd *GetIpBrd() const;
 
 private:
   IIp2110Brd *GetIp2110Brd() const;

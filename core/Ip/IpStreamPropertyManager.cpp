@@ -108,12 +108,14 @@ uint32_t CIpStreamPropertyManager::SetStreamProperty(uint32_t Property_UL, uint3
                         : uint32_t(ZEPERR_INVALIDHANDLE);
       break;
     case ZEP_IP_BRD_SP_SPS_ENABLED:
+      // The off-line lock answers first (a started stream, another
+      // handle's setup); a board with ST 2022-5 then keeps port 1 to itself.
       if (!Sps_B)
         Result_UL = ZEPERR_INVALIDHANDLE;
-      else if (M.GetIpBrd()->IP_SupportsSt2022_5())
-        Result_UL = ZEPERR_READONLYPROPERTY;
       else
         Result_UL = OffLine([&] {
+          if (M.GetIpBrd()->IP_SupportsSt2022_5())
+            return static_cast<uint32_t>(ZEPERR_READONLYPROPERTY);
           // The board-wide part of the parameter lock, already held.
           uint32_t Error_UL = M.GetOwner()->GetBoard()->IsAbleToSetParam(false);
           return Error_UL ? Error_UL : M.IP_SetChannelEnableLocked(Idx_UL, 1, static_cast<int>(Value_UL), 0);
@@ -138,7 +140,7 @@ uint32_t CIpStreamPropertyManager::SetStreamProperty(uint32_t Property_UL, uint3
 
 uint32_t CIpStreamPropertyManager::GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B,
                                                      uint32_t *pValue_UL) {
-  DBG_ENTER("Property_UL=%08xh - pValue_UL=%16p", Property_UL, static_cast<void *>(pValue_UL));
+  DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph", Property_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   if (Property_UL >= FIRST_PROPERTY && Property_UL <= LAST_PROPERTY && !NotHandledHere(Property_UL))
     Result_UL = mManager.GetStreamProperty(mStream.GetStrmIdx(), Property_UL, AllowSignalDetection_B, pValue_UL);

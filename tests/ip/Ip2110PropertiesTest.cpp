@@ -172,6 +172,55 @@ TEST_F(Ip2110Test, TransmitAudioSizeIsTheCallersUpToOneFrameOfSamples) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
 }
 
+// The slot's ancillary packets: sample types of other links and level B,
+// unknown sample types and lines outside the picture are refused with their
+// texts; standard definition has one ancillary stream, so a packet of the
+// Y stream lands in the C stream.
+TEST_F(Ip2110Test, AncillaryPacketsOfASlotCheckTheirSampleTypeAndLine) {
+  for (const uint32_t Std_UL : {ZEP_ST2110_20_VIDEOSTD_1920x1080p50, ZEP_ST2110_20_VIDEOSTD_720x576i50}) {
+    SCOPED_TRACE(Std_UL);
+    const bool Sd_B = Std_UL == ZEP_ST2110_20_VIDEOSTD_720x576i50;
+    void *Tx = Open(ZEP_ST_TX0);
+    ASSERT_TRUE(Tx);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_ST2110_20_SP_VIDEO_STANDARD, Std_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+    struct REFUSAL {
+      int32_t Line_i;
+      uint32_t Sample_UL;
+      const char *pText_c;
+    };
+    for (const REFUSAL &R_X : {REFUSAL{10, ZEP_SAMPLE_Y_2, "This ANC sample type is not available on a single-link stream"},
+                               REFUSAL{10, NB_ZEP_SAMPLETYPES, "Invalid sample type 48 received"},
+                               REFUSAL{0, ZEP_SAMPLE_C, "Invalid line number 0 received"},
+                               REFUSAL{2000, ZEP_SAMPLE_C, "Invalid line number 2000 received"}}) {
+      Trelvane::Dbg::ClearErrorMessage();
+      int32_t Count_i = -1;
+      EXPECT_EQ(uint32_t(ZEPERR_BADARG),
+                ZEP_SlotAncGetNbPackets(Slot, R_X.Line_i, static_cast<ZEP_SAMPLETYPE>(R_X.Sample_UL), &Count_i))
+          << R_X.pText_c;
+      EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find(R_X.pText_c))
+          << Trelvane::Dbg::GetErrorMessage();
+    }
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 1, &pPacket_X)) << Trelvane::Dbg::GetErrorMessage();
+    pPacket_X->DID_UB = 0x41;
+    pPacket_X->SDID_UB = 0x07;
+    pPacket_X->DataCount_UB = 1;
+    pPacket_X->pUserData_UW[0] = 0x123;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(Slot, 10, ZEP_SAMPLE_Y, -1, pPacket_X))
+        << Trelvane::Dbg::GetErrorMessage();
+    int32_t Count_i = -1;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, 10, ZEP_SAMPLE_C, &Count_i));
+    EXPECT_EQ(Sd_B ? 1 : 0, Count_i);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+    mStreams.clear();
+  }
+}
+
 // The calls' failures name the source each call is built from.
 TEST_F(Ip2110Test, CallTextsNameTheirSourceFiles) {
   struct Case {

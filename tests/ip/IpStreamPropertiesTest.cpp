@@ -171,6 +171,14 @@ TEST_F(IpStreamPropertiesTest, ReceiveAddressesAreOffLineExceptThePortOneCopy) {
   EXPECT_EQ(1u, mpBoard->mRxPushes.back().Cfg_X.Enable_UL);
   mpBoard->mIp.St2022_5 = 1;
   EXPECT_EQ(uint32_t(ZEPERR_READONLYPROPERTY), P.SetStreamProperty(ZEP_IP_BRD_SP_SPS_ENABLED, 0));
+  // With ST 2022-5 the off-line lock still answers first: a started stream
+  // gets 20, another handle's setup 16.
+  Streams().pInitStreamCnt_UL[ZEP_ST_RX0] = 1;
+  EXPECT_EQ(uint32_t(ZEPERR_OFFLINEPROPERTY), P.SetStreamProperty(ZEP_IP_BRD_SP_SPS_ENABLED, 0));
+  Streams().pInitStreamCnt_UL[ZEP_ST_RX0] = 0;
+  Streams().pLockingStreamIdx_UL[ZEP_ST_RX0] = Record(Rx) + 1;
+  EXPECT_EQ(uint32_t(ZEPERR_SETUPLOCKED), P.SetStreamProperty(ZEP_IP_BRD_SP_SPS_ENABLED, 0));
+  Streams().pLockingStreamIdx_UL[ZEP_ST_RX0] = STREAMINGBRDEXT_NO_RECORD;
 
   // Every way out left the board lock free.
   EXPECT_EQ(ZEPERR_NOERROR, mpBoard->LockBoard());

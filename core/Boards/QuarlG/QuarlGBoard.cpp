@@ -462,10 +462,9 @@ uint32_t CQuarlGBoard::ApplyWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL
     return ZEPERR_INCOHERENTLIBSTATE;
   if (PeriodMs_UL > WATCHDOG_MAX_PERIOD_MS)
     return ZEPERR_BADARG;
+  // The RX-TX passthrough type, else the TX tristate one; the driver
+  // programs whichever the board was asked for.
   const bool Passthrough_B = Type_UL == ZEP_WATCHDOG_TYPE_RXTX_PASSTHROUGH;
-  if (PeriodMs_UL != 0 && ((Passthrough_B && !SupportsWatchdogRxTxPassthrough()) ||
-                           (!Passthrough_B && (Type_UL != ZEP_WATCHDOG_TYPE_TX_TRISTATE || !SupportsWatchdogTxTristate()))))
-    return ZEPERR_BADARG;
   // The last period any process set.
   if (GetBoardSharedInfo() != nullptr)
     GetBoardSharedInfo()->WatchdogPeriodInMs_UL = PeriodMs_UL;

@@ -220,6 +220,15 @@ protected:
   uint32_t ClrIntMask(uint64_t) override { return 0; }
   uint32_t SupportsWatchdogTxTristate() override { return Capability(CAP_WATCHDOG_TRISTATE); }
   uint32_t SupportsWatchdogRxTxPassthrough() override { return Capability(CAP_WATCHDOG_PASSTHROUGH); }
+  // No dynamic bi-directional channels, no thumbnail decimation: plain
+  // answers, with no error line.
+  uint32_t IsDynamicBiDirActived() override { return 0; }
+  uint32_t IsDynamicBiDirSupported() override { return 0; }
+  uint32_t IsDynamicBiDir12GSupported() override { return 0; }
+  uint32_t SupportsThumbnailsFrameDecimation() override { return 0; }
+  // The board does not say which oscillator it carries: the output keeps
+  // what the caller put there.
+  uint32_t IsOsci148MHzMounted(uint32_t *) override { return ZEPERR_NOERROR; }
 
 private:
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }

@@ -25,8 +25,10 @@ uint32_t CQuarlGBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB
   FwUpgradeCallbackWrapper Wrapper_X(pProgress);
   TSpecificNotifyProgressFunctor<FwUpgradeCallbackWrapper> Progress_X(
       Wrapper_X, &FwUpgradeCallbackWrapper::TransmitFwUpgradeProgress);
-  uint32_t Status_UL = mpDrvIF_X->Board_FpgaFirmwareUpgrade(DRV_FW_TYPE_FPGA, pImage_UB, Size_UL, &Progress_X);
+  const uint32_t Status_UL = mpDrvIF_X->Board_FpgaFirmwareUpgrade(DRV_FW_TYPE_FPGA, pImage_UB, Size_UL, &Progress_X);
+  // The answer is the upgrade's: the image is written whether or not the
+  // mark reaches the driver.
   if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = mpDrvIF_X->SetBoardState(BOARD_STATE_NEEDS_RESTART);
+    mpDrvIF_X->SetBoardState(BOARD_STATE_NEEDS_RESTART);
   return Map(Status_UL);
 }

@@ -228,7 +228,7 @@ uint32_t CQuarlGDvBoard::DV_RxGetHDMIVSInfo(int Rx_i, _ZEP_DV_HDMI_VS_INFOFRAME 
   const uint32_t Status_UL = pDv_X->Dv_Channel_Rx_GetVsInfoframe(static_cast<uint8_t>(Rx_i), &Record_X, &Valid_i);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR_AS(SOURCE, "%s failed (%08xh)\n",
-                 "GetQuarlGDrvIF()->GetQuarlGDvDrvIF()->GetScpDvHdmiIF().RxGetVendorSpecificInfoframe", Status_UL);
+                 "GetBrennAHdmiDrvIF()->GetQuarlGDvDrvIF()->GetScpDvHdmiIF().RxGetVendorSpecificInfoframe", Status_UL);
     return Map(Status_UL);
   }
   if (!Valid_i)

@@ -176,7 +176,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &Info_
     case ZEP_KINPUT_TX1: Found_UL = 1; break;
     case ZEP_KINPUT_TX2: Found_UL = 2; break;
     case ZEP_KINPUT_TX3: Found_UL = 3; break;
-    default: break;
+    default: ZEP_ERROR("Invalid input source value (%08xh)", Source_UL); break;
     }
     if (Found_UL != Keyer_UL) {
       ZEP_ERROR("Invalid input source value (%08xh)", Source_UL);

@@ -25,6 +25,11 @@ namespace CQuarlGDrvIF_NS {
 class CQuarlGDrvIF;
 } // namespace CQuarlGDrvIF_NS
 
+// Keyer kinds of the family with nothing of their own on this platform:
+// no QuarlG class derives from them.
+class CDvKeyerBrd {};
+class CSdiKeyerBrd {};
+
 class CQuarlGKeyerBoard : public CKeyerBrd {
 public:
   // Keyer parameter numbers.

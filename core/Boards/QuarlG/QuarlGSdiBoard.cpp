@@ -85,11 +85,12 @@ uint32_t CQuarlGSdiBoard::BoardWordBit(uint32_t Bit_UL) const {
   return pDrvIF_X && ((pDrvIF_X->GetBoardInfo().FamilyFeatures_UL >> Bit_UL) & 1) ? 1 : 0;
 }
 
-uint32_t CQuarlGSdiBoard::Report(const char *pCall_c, uint32_t Status_UL) const {
+uint32_t CQuarlGSdiBoard::Report(const char *pCall_c, uint32_t Status_UL, PRINTED Printed_E) const {
   if (Status_UL == DRV_STS_SUCCESS)
     return ZEPERR_NOERROR;
-  ZEP_ERROR_AS(SOURCE, "%s fails (%08xh)", pCall_c, Status_UL);
-  return mpBoard_X->DrvSts2ZEPErr(Status_UL);
+  const uint32_t Error_UL = mpBoard_X->DrvSts2ZEPErr(Status_UL);
+  ZEP_ERROR_AS(SOURCE, "%s fails (%08xh)", pCall_c, Printed_E == PRINTED::CONVERTED ? Error_UL : Status_UL);
+  return Error_UL;
 }
 
 // ---- Start records ----------------------------------------------------------------------------
@@ -375,12 +376,18 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
   }
   const bool M8_B = Is8kMergedInterface(Interface_UL), M4_B = Is4kMergedInterface(Interface_UL);
   const uint32_t PixelMul_UL = M8_B ? 16 : M4_B ? 4 : 1, LineMul_UL = M8_B ? 4 : M4_B ? 2 : 1;
+  // Every interface has this platform's one transport; nothing here
+  // depends on it.
+  if (Is6GOr12GInterface(Interface_UL))
+    static_cast<void>(SDI_Get6Gor12GTransportMode(Interface_UL));
   const bool Quadrant_B = Is4kQuadrantInterface(Interface_UL);
   const bool Coupled_B = IsCoupledStream(Type_UL), Coupled4_B = Is4KCoupledStream(Type_UL);
   // Interrupt sources and end-of-DMA bits of the channel and its coupled
   // links.
   uint32_t *p = q->pUserParam_UL;
-  const uint32_t TxLsb_UL = QUARLG_LSB(pDrvIF_X->Model(), DMA_END_OF_DMA_TX0_SDI);
+  // Where the transmit end-of-DMA bits start; only transmit queues ask.
+  const bool SwModify_B = q2 != nullptr && IsSwModifyStream(Type_UL);
+  const uint32_t TxLsb_UL = !Rx_B || SwModify_B ? QUARLG_LSB(pDrvIF_X->Model(), DMA_END_OF_DMA_TX0_SDI) : 0;
   auto EndOfDma = [&](uint32_t Base_UL, uint32_t n) {
     uint32_t Bits_UL = 1u << (Base_UL + n);
     if (Quadrant_B)
@@ -435,6 +442,12 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
       First_UL = GetSubFrameVideoSize(Raw_i, Std_UL, Packing_UL, Llm_UL, 0);
       Last_UL = GetSubFrameVideoSize(Raw_i, Std_UL, Packing_UL, Llm_UL, S_UL - 1);
     }
+    // Data blocks of a planar picture: the queue's video buffer is the luma
+    // plane.
+    if (Llm_UL == ZEP_LLM_DATA_BLOCK && BufferPackingIsPlanar(Packing_UL)) {
+      const float Ratio_f = Core_DataFormatGetPlanarRatio(ZEP2CORE_BufferPacking(Packing_UL));
+      First_UL = Last_UL = static_cast<uint32_t>(static_cast<float>(Sub_UL) * Ratio_f);
+    }
     p[QW_FIRST_SUBFRAME] = p[QW_FIRST_SUBFRAME_2] = First_UL;
     p[QW_LAST_SUBFRAME] = p[QW_LAST_SUBFRAME_2] = Last_UL;
     Add(0, First_UL);
@@ -469,15 +482,26 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
   }
   p[QW_MASK_LOW] = static_cast<uint32_t>(Mask_ULL);
   p[QW_MASK_HIGH] = static_cast<uint32_t>(Mask_ULL >> 32);
-  // A second queue (receive-modify-transmit) carries the same data to the
-  // stream's transmitter.
-  if (q2 != nullptr && IsSwModifyStream(Type_UL)) {
+  // A second queue (receive-modify-transmit, or the hardware transmitter of
+  // a hardware-processed stream) gets the sizes, the mask and the sub-frame
+  // sizes (the last ones only with a low latency).
+  auto CopyToSecond = [&](BUFFERQUEUE_PARAM *pSecond_X) {
+    std::copy(std::begin(q->pBufferSize_UL), std::end(q->pBufferSize_UL), std::begin(pSecond_X->pBufferSize_UL));
+    uint32_t *p2 = pSecond_X->pUserParam_UL;
+    p2[QW_MASK_LOW] = p[QW_MASK_LOW];
+    p2[QW_MASK_HIGH] = p[QW_MASK_HIGH];
+    p2[QW_FIRST_SUBFRAME] = p[QW_FIRST_SUBFRAME];
+    p2[QW_FIRST_SUBFRAME_2] = p[QW_FIRST_SUBFRAME_2];
+    if (Llm_UL != 0) {
+      p2[QW_LAST_SUBFRAME] = p[QW_LAST_SUBFRAME];
+      p2[QW_LAST_SUBFRAME_2] = p[QW_LAST_SUBFRAME_2];
+    }
+  };
+  if (SwModify_B) {
     const uint32_t Tx_UL = static_cast<uint32_t>(GetTxIdx(Type_UL));
     if (Tx_UL >= MAX_CHANNELS)
       return ZEPERR_BADARG;
-    std::copy(std::begin(q->pBufferSize_UL), std::end(q->pBufferSize_UL), std::begin(q2->pBufferSize_UL));
-    for (uint32_t k = QW_MASK_LOW; k <= QW_LAST_SUBFRAME_2; ++k)
-      q2->pUserParam_UL[k] = p[k];
+    CopyToSecond(q2);
     if (uint32_t Error_UL = SetInterface(1, Tx_UL, Interface_UL, Packing_UL, Std_UL))
       return Error_UL;
     q2->IntMask_ULL = 0x800000000ull >> Tx_UL;
@@ -503,7 +527,7 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
                                        static_cast<_CORE_DATA_FORMAT>(Format_UL),
                                        Video_UL,
                                        Quadrant_B ? 1u : 0u,
-                                       0,
+                                       SupportsThumbnails(),
                                        FieldMerge_B,
                                        static_cast<_CORE_LLM>(Llm_UL),
                                        Video_UL,
@@ -564,12 +588,20 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
   if (uint32_t Error_UL = Place(Channel_UL, Rx_B || IsHwProcessStream(Type_UL) ? 1u : 0u, q))
     return Error_UL;
   AddressList(Rx_B ? 1 : 0, q);
-  if (q2 != nullptr && IsSwModifyStream(Type_UL)) {
+  if (SwModify_B) {
     if (uint32_t Error_UL = Place(static_cast<uint32_t>(GetTxIdx(Type_UL)), 0, q2))
       return Error_UL;
     AddressList(0, q2);
-  } else if (q2 != nullptr && IsHwProcessStream(Type_UL)) {
-    if (uint32_t Error_UL = Place(mpBoard_X->GetTxIdxEx(Type_UL), 1, nullptr))
+  } else if (IsHwProcessStream(Type_UL)) {
+    // The hardware transmitter plays what the receiver takes in: its
+    // interface and its on-board buffers (registers only; no queue of its
+    // own reaches the driver, so a missing second record takes a scratch).
+    BUFFERQUEUE_PARAM Scratch_X{};
+    CopyToSecond(q2 != nullptr ? q2 : &Scratch_X);
+    const uint32_t HwTx_UL = mpBoard_X->GetTxIdxEx(Type_UL);
+    if (uint32_t Error_UL = SetInterface(1, HwTx_UL, Interface_UL, Packing_UL, Std_UL))
+      return Error_UL;
+    if (uint32_t Error_UL = Place(HwTx_UL, 1, nullptr))
       return Error_UL;
   }
   return ZEPERR_NOERROR;
@@ -679,9 +711,9 @@ uint32_t CQuarlGSdiBoard::AncPlaylistIdxToBufQDataType(uint32_t Index_UL) {
   return 0xFFFFFFFF;
 }
 
-uint32_t CQuarlGSdiBoard::SDI_Get6Gor12GTransportMode(uint32_t Interface_UL) {
-  return Is6GOr12GInterface(Interface_UL) ? 0x01040101 : 0;
-}
+// One transport for every interface: spacing 1, one sub-image, four links
+// per 6G or 12G link.
+uint32_t CQuarlGSdiBoard::SDI_Get6Gor12GTransportMode(uint32_t) { return 0x01040101; }
 
 CQuarlGSdiBoard::GEOMETRY CQuarlGSdiBoard::Geometry(CBrdSdiSlot &Slot_X) {
   CBrdSdiStream *pStream = Slot_X.GetSdiStream();
@@ -700,8 +732,9 @@ CQuarlGSdiBoard::GEOMETRY CQuarlGSdiBoard::Geometry(CBrdSdiSlot &Slot_X) {
   }
   G_X.Factor_UL = Is6GInterface(Interface_UL) ? 2 : G_X.Multiplier_UL;
   G_X.Links_UL = GetNbPhysicalLink(Type_UL, Interface_UL);
-  G_X.pRow_X = SDI_GetVidStdCharacteristics(ZEP2SDI_VideoStd(pExt->GetVidStd(Type_UL), 0),
-                                            Is3GOver2HDLinks(Interface_UL, pExt->GetBufPkg(Type_UL), 0) ? 1 : 0);
+  G_X.TwoHdLinks_B =
+      Is3GOver2HDLinks(Interface_UL, pExt->GetBufPkg(Type_UL), pExt->IsKeyerEnabled(Type_UL) ? 1 : 0) ? 1 : 0;
+  G_X.pRow_X = SDI_GetVidStdCharacteristics(ZEP2SDI_VideoStd(pExt->GetVidStd(Type_UL), 0), G_X.TwoHdLinks_B);
   return G_X;
 }
 
@@ -717,7 +750,7 @@ void CQuarlGSdiBoard::FillPlaylistParams(CBrdSdiSlot &Slot_X, const GEOMETRY &G_
   P_X.PlaylistType_UL = G_X.Factor_UL;
   P_X.SampleRate_E = GetSampleRate(pExt->GetVidStd(Type_UL));
   P_X.LowLatencyMode_UL = pExt->GetLowLatencyMode(Type_UL);
-  P_X.AdaptedLowLatencyMode_UL = Slot_X.GetAdaptedLowLatencyMode();
+  P_X.AdaptedLowLatencyMode_UL = AdaptLowLatencyModeTo1080pDL(P_X.LowLatencyMode_UL, static_cast<int>(G_X.TwoHdLinks_B));
   P_X.PlanarPacking_B = BufferPackingIsPlanar(pExt->GetBufPkg(Type_UL)) ? 1 : 0;
   P_X.Vbi10Bits_B = pExt->GetVBI10Bits(Type_UL) == 1 ? 1 : 0;
   P_X.ActiveSamples_UL = G_X.pRow_X->ActiveSamples;
@@ -738,6 +771,14 @@ uint32_t CQuarlGSdiBoard::SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) {
   return pPlaylists_X->DemuxPlaylist(P_X);
 }
 
+uint32_t CQuarlGSdiBoard::MuxLinkCount(uint32_t Links_UL, uint32_t SubImages_UL, uint32_t Interface_UL) {
+  if (Links_UL == 8)
+    Links_UL = IsDualInterface(Interface_UL) ? 4 : 8;
+  if (Is6GOr12GInterface(Interface_UL) && SDI_Get6Gor12GTransportMode(Interface_UL) != 0x01040101)
+    Links_UL *= SubImages_UL;
+  return Links_UL;
+}
+
 uint32_t CQuarlGSdiBoard::SDI_MuxPlaylist(CBrdSdiSlot *pSlot) {
   IAncPlaylistComponent *pPlaylists_X = mpBoard_X->GetComponent<IAncPlaylistComponent>(0);
   if (pSlot == nullptr || pPlaylists_X == nullptr)
@@ -747,12 +788,7 @@ uint32_t CQuarlGSdiBoard::SDI_MuxPlaylist(CBrdSdiSlot *pSlot) {
   FillPlaylistParams(*pSlot, G_X, P_X);
   const uint32_t Interface_UL =
       pSlot->GetSdiStream()->GetSdiBrdExt()->GetInterface(pSlot->GetSdiStream()->GetStreamType());
-  uint32_t Links_UL = G_X.Links_UL;
-  if (Links_UL == 8)
-    Links_UL = IsDualLinkInterface(Interface_UL) ? 4 : 8;
-  if (Is6GOr12GInterface(Interface_UL) && SDI_Get6Gor12GTransportMode(Interface_UL) != 0x01040101)
-    Links_UL *= G_X.SubImages_UL;
-  P_X.NbLinks_UL = Links_UL;
+  P_X.NbLinks_UL = MuxLinkCount(G_X.Links_UL, G_X.SubImages_UL, Interface_UL);
   return pPlaylists_X->MuxPlaylist(P_X);
 }
 

@@ -84,8 +84,12 @@ public:
   // packing and 2 above. The stream type and board model do not matter.
   static uint32_t QuarlG_GetBufferMapping(uint32_t StreamType_UL, uint32_t Model_UL, uint32_t Interface_UL,
                                           uint32_t Packing_UL);
-  // 6G and 12G interfaces carry one sub-image over four links.
-  uint32_t SDI_Get6Gor12GTransportMode(uint32_t Interface_UL) override;
+  // One transport for every interface (0x01040101): spacing 1, one
+  // sub-image, four links per 6G or 12G link.
+  uint32_t SDI_Get6Gor12GTransportMode(uint32_t) override;
+  // The links the mux builds playlists for: the eight physical links of a
+  // dual interface are four pictures with their keys.
+  uint32_t MuxLinkCount(uint32_t Links_UL, uint32_t SubImages_UL, uint32_t Interface_UL);
   // The playlist component and the genlock-less event tracker of the board.
   void CreateBoardSpecificComponents();
 
@@ -198,11 +202,17 @@ private:
     uint32_t Links_UL, SubImages_UL, Multiplier_UL, Factor_UL;
     const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X;
     uint32_t LevelB_B;
+    // 3G carried over two HD links, for the stream's keyer state.
+    uint32_t TwoHdLinks_B;
   };
   GEOMETRY Geometry(CBrdSdiSlot &Slot_X);
   template <class PARAMS> void FillPlaylistParams(CBrdSdiSlot &Slot_X, const GEOMETRY &G_X, PARAMS &P_X);
   CQuarlGDrvIF_NS::CQuarlGSdiDrvIF *Sdi() const;
-  uint32_t Report(const char *pCall_c, uint32_t Status_UL) const;
+  // "<call> fails (<status>)" for a failed driver call, its converted status
+  // returned; the channel calls print the converted status, the genlock
+  // calls the driver's own.
+  enum class PRINTED { CONVERTED, DRIVER };
+  uint32_t Report(const char *pCall_c, uint32_t Status_UL, PRINTED Printed_E = PRINTED::CONVERTED) const;
   uint32_t SdiWordBit(uint32_t Bit_UL) const;
   uint32_t BoardWordBit(uint32_t Bit_UL) const;
 

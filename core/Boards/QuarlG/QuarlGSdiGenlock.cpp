@@ -228,7 +228,8 @@ uint32_t CQuarlGSdiBoard::SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) {
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  return Report("GetQuarlGDrvIF::Board_SetVCXO", pSdi_X->SDI_SetVCXO(static_cast<int>(Index_UL), Value_UL));
+  return Report("GetQuarlGDrvIF::Board_SetVCXO", pSdi_X->SDI_SetVCXO(static_cast<int>(Index_UL), Value_UL),
+                PRINTED::DRIVER);
 }
 
 uint32_t CQuarlGSdiBoard::SDI_GetInitialGenlockUserConfig(uint32_t *pSource_UL, uint32_t *pStandard_UL, int *pValue_i,
@@ -244,7 +245,7 @@ uint32_t CQuarlGSdiBoard::SDI_GetInitialGenlockUserConfig(uint32_t *pSource_UL, 
   uint32_t Value_UL = 0;
   const uint32_t Status_UL = pSdi_X->Board_GenlockGetUserConfig(&d, &Source_E, &s, &Value_UL);
   if (Status_UL != DRV_STS_SUCCESS)
-    return Report("GetQuarlGDrvIF::Board_GetInitialGenlockConfig", Status_UL);
+    return Report("GetQuarlGDrvIF::Board_GetInitialGenlockConfig", Status_UL, PRINTED::DRIVER);
   *pSource_UL = DRV2ZEP_GenlockClockSource(Source_E);
   *pStandard_UL = static_cast<uint32_t>(SDI2ZEP_VideoStd(s, nullptr));
   *pValue_i = static_cast<int>(Value_UL);

@@ -26,13 +26,16 @@ constexpr uint64_t TOTAL_TIMEOUT_MS = 600000;
 uint32_t TransferFwImageByDma(CStreamDrvIF &DrvIF_X, const uint8_t *pImage_UB, uint32_t Bytes_UL,
                               const FW_DMA_IMAGE_PARAMS &Params_X) {
   DRVEVENT Event_X;
-  uint32_t Status_UL = DrvIF_X.CreateDrvEvent(&Event_X, 0, 0, 0, nullptr);
-  if (Status_UL != DRV_STS_SUCCESS)
+  uint32_t Status_UL = DrvIF_X.CreateDrvEvent(&Event_X, 0, 0, Params_X.EventDpc_i, nullptr);
+  if (Status_UL != DRV_STS_SUCCESS) {
+    // Whatever the driver half made of the event goes back.
+    DrvIF_X.CloseDrvEvent(&Event_X, Params_X.EventDpc_i);
     return Status_UL;
+  }
   const uint32_t Padded_UL = FwDmaImageBytes(Bytes_UL);
   IDMABuffer *pBuffer_X = DrvIF_X.CreateDMABuffer(Padded_UL, IDMABuffer::TYPE_USER_SPACE, nullptr, 0);
   if (pBuffer_X == nullptr) {
-    DrvIF_X.CloseDrvEvent(&Event_X, 0);
+    DrvIF_X.CloseDrvEvent(&Event_X, Params_X.EventDpc_i);
     ZEP_ERROR("Could not create the DMA buffer of the firmware image (%u bytes)", Padded_UL);
     // Never a success: nothing reached the board.
     return DRV_STS_FAILED;
@@ -43,7 +46,7 @@ uint32_t TransferFwImageByDma(CStreamDrvIF &DrvIF_X, const uint8_t *pImage_UB, u
                                     nullptr, 0);
   if (Status_UL == DRV_STS_SUCCESS)
     Status_UL = DrvIF_X.WaitOnDrvEvent(&Event_X, Params_X.WaitMs_UL);
-  DrvIF_X.CloseDrvEvent(&Event_X, 0);
+  DrvIF_X.CloseDrvEvent(&Event_X, Params_X.EventDpc_i);
   DrvIF_X.DestroyDMABuffer(pBuffer_X, 1);
   return Status_UL;
 }

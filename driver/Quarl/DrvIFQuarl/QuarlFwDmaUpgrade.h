@@ -37,6 +37,7 @@ struct FW_DMA_IMAGE_PARAMS {
   uint32_t BoardAddress_UL; // where the image lies on the board
   uint8_t Pad_UB;           // value of the pad bytes
   uint32_t WaitMs_UL;       // bound on the DMA's completion
+  int EventDpc_i = 0;       // deferred-call flag the completion event is made with
 };
 
 // The bytes the image's DMA carries: whole 256-byte blocks and always one more.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 using namespace CQuarlGDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
@@ -85,6 +86,21 @@ TEST_F(QuarlGDrvIF, RefusedServicesAndDeviceState) {
   int32_t Degrees_i = 0;
   EXPECT_EQ(DRV_STS_SUCCESS, pDrvIF->GetITemperatureDrvIF()->ITemperatureDrvIF_GetTemperature(&Degrees_i));
   ASSERT_NE(nullptr, pDrvIF->GetAtomicRegisterAccessMngr());
+}
+
+// The hardware services' refusals end with one line feed; the driver
+// interface answers that no transmit channel has a buffer-size field.
+TEST_F(QuarlGDrvIF, HardwareServiceRefusalsAndConstants) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlg"));
+  auto pDrvIF = Make();
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0xFFFFFFFFu, pDrvIF->GetRxPhase(1));
+  const std::string Text = Trelvane::Dbg::GetErrorMessage();
+  const std::string Line = "Unsupported RX index (00000001h)\n";
+  ASSERT_GE(Text.size(), Line.size());
+  EXPECT_EQ(Line, Text.substr(Text.size() - Line.size())) << Text;
+  EXPECT_EQ(0xFFFFFFFFu, pDrvIF->GetTxCmdBufferSizeIdx(0));
+  EXPECT_EQ(0xFFFFFFFFu, pDrvIF->GetTxCmdBufferSizeIdx(11));
 }
 
 TEST_F(QuarlGDrvIF, ClosedDeviceHasNoBoardInformation) {

@@ -12,8 +12,10 @@
 #include "sim/control/SimDvControl.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlG/SimQuarlG.h"
+#include "support/UserParamQueue.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace SimQuarlG_NS;
@@ -433,4 +435,94 @@ TEST_F(QuarlGHdmiTest, FillingRequestsOfTheSubInterface) {
   EXPECT_EQ(SkelDrvProtocol_NS::IOCTL_GET_BUFFER_FILLING, Log_X.back().Code_UL);
   EXPECT_EQ(0x4321u, Log_X.back().pWord_UL[0]);
   EXPECT_EQ(9u + 2u, Log_X.back().pWord_UL[3]); // planar V of input 1
+}
+
+// The kept data types go to user word 0: video stands for the picture and
+// its planes (0x39), blanking data 0x2, thumbnails 0x4; a refusal is
+// reported with its status and an empty line.
+TEST_F(QuarlGHdmiTest, EnabledDataTypesOfTheQueue) {
+  ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
+  CQuarlGDvBoard *pDv_X = BoardAs<CQuarlGBoard>().GetQuarlGDvBoard();
+  ASSERT_NE(nullptr, pDv_X);
+  UserParamQueue Queue_X;
+  for (const std::pair<uint32_t, uint32_t> &C_X : std::vector<std::pair<uint32_t, uint32_t>>{
+           {0x3, 0x3B}, {0x1, 0x39}, {0x4, 0x4}, {0x7, 0x3F}, {0x0, 0x0}}) {
+    EXPECT_EQ(ZEPERR_NOERROR, pDv_X->DV_SetEnabledDataType(&Queue_X, C_X.first));
+    EXPECT_EQ(C_X.second, Queue_X.Params_UL[0]) << C_X.first;
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, pDv_X->DV_SetEnabledDataType(nullptr, 0x3));
+  Queue_X.Refuse_UL = SkelDrvProtocol_NS::DRV_STS_BAD_ARG;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(BoardAs<CQuarlGBoard>().DrvSts2ZEPErr(SkelDrvProtocol_NS::DRV_STS_BAD_ARG),
+            pDv_X->DV_SetEnabledDataType(&Queue_X, 0x1));
+  const std::string Text = ErrorText();
+  EXPECT_NE(std::string::npos, Text.find("CBufferQueue::SetUserData fails (00000003h)\n\n")) << Text;
+}
+
+// The receive channel status: entry 0 (locked) on every model, entries 1 to
+// 3 from the status register on the HDMI-only model only (the others keep
+// what the caller put there); an input past the four has no register. The
+// genlock status is bit 14 of the global status; the receiver has no shift.
+TEST_F(QuarlGHdmiTest, ChannelStatusGenlockStatusAndShiftOfTheCompanion) {
+  struct CASE {
+    const char *pBoards_c;
+    bool HdmiOnly_B;
+  };
+  for (const CASE &C_X : {CASE{"quarlg:model=99", true}, CASE{"quarlg:model=96", false}}) {
+    SCOPED_TRACE(C_X.pBoards_c);
+    ASSERT_NO_FATAL_FAILURE(UseSet(C_X.pBoards_c));
+    ASSERT_NO_FATAL_FAILURE(Plug(SIM_QUARLG_HDMI_1080P60_RGB_AUDIO));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    CQuarlGDvBoard *pDv_X = BoardAs<CQuarlGBoard>().GetQuarlGDvBoard();
+    ASSERT_NE(nullptr, pDv_X);
+    DV_RX_CHANNEL_STATUS Status_X{};
+    for (DV_RX_CHANNEL_STATUS_ITEM &Item_X : Status_X.pItem_X)
+      Item_X = {7, 9, {}};
+    ASSERT_EQ(ZEPERR_NOERROR, pDv_X->DV_RxGetChannelStatus(0, &Status_X));
+    EXPECT_EQ(1u, Status_X.pItem_X[0].Value_UL);
+    EXPECT_EQ(1u, Status_X.pItem_X[0].Valid_UB);
+    // Locked input, bits 31, 6 and 7 clear: entry 2 (not bit 6) is set.
+    const uint32_t pExpected_UL[4] = {1, 0, 1, 0};
+    for (uint32_t k = 1; k < 4; ++k) {
+      EXPECT_EQ(C_X.HdmiOnly_B ? pExpected_UL[k] : 7u, Status_X.pItem_X[k].Value_UL) << k;
+      EXPECT_EQ(C_X.HdmiOnly_B ? 1u : 9u, Status_X.pItem_X[k].Valid_UB) << k;
+    }
+    EXPECT_EQ(0u, pDv_X->GetRxStatusReg(4));
+    EXPECT_EQ(uint32_t(ZEPERR_NOTSUPPORTED), pDv_X->DV_RxShift(0, 1, 1));
+    EXPECT_NE(std::string::npos, ErrorText().find("RX shift not supported on ")) << ErrorText();
+    int32_t Locked_i = -1;
+    EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), pDv_X->DV_DetectGnlkSts(nullptr));
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0, Register(1, 0) & ~0x4000u));
+    ASSERT_EQ(ZEPERR_NOERROR, pDv_X->DV_DetectGnlkSts(&Locked_i));
+    EXPECT_EQ(0, Locked_i);
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0, Register(1, 0) | 0x4000u));
+    ASSERT_EQ(ZEPERR_NOERROR, pDv_X->DV_DetectGnlkSts(&Locked_i));
+    EXPECT_EQ(1, Locked_i);
+    CloseBoard();
+  }
+}
+
+// Switching data types of a running input: mask 0x5 sets the video enable
+// (0x4) and then the thumbnail enable (0x20) of the input's command shadow
+// register; disabling clears them in the same order.
+TEST_F(QuarlGHdmiTest, DataTypesOfAnInputSwitchTheirCommandBitsInOrder) {
+  ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
+  CQuarlGDvBoard *pDv_X = BoardAs<CQuarlGBoard>().GetQuarlGDvBoard();
+  ASSERT_NE(nullptr, pDv_X);
+  using namespace SkelDrvProtocol_NS;
+  for (const bool Enable_B : {true, false}) {
+    SCOPED_TRACE(Enable_B ? "enable" : "disable");
+    DV_RX_CHANGE_DATA_TYPE_PARAM Param_X{};
+    Param_X.DataTypes_UL = 0x5;
+    SimControl_NS::ClearRequestLog();
+    ASSERT_EQ(ZEPERR_NOERROR, Enable_B ? pDv_X->DV_RxEnableDataType(0, &Param_X)
+                                       : pDv_X->DV_RxDisableDataType(0, &Param_X));
+    std::vector<uint32_t> Bits_X;
+    for (const SimControl_NS::CSimRequestLogEntry &E_X : SimControl_NS::RequestLog())
+      if (E_X.Code_UL == IOCTL_SHADOW_REGISTER && E_X.pWord_UL[2] == CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_RX_CMD_0) {
+        EXPECT_EQ(Enable_B ? uint32_t(SHADOWREG_OP_SET_BITS) : uint32_t(SHADOWREG_OP_CLR_BITS), E_X.pWord_UL[1]);
+        Bits_X.push_back(E_X.pWord_UL[3]);
+      }
+    EXPECT_EQ((std::vector<uint32_t>{0x4, 0x20}), Bits_X);
+  }
 }

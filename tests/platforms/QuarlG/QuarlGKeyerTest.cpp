@@ -275,7 +275,22 @@ TEST_F(QuarlGKeyerTest, ARefusedSettingWritesNothing) {
   // The companion's own refusals, below the routing lists.
   KEYERBRDEXT_SHAREDINFO Info_X{};
   EXPECT_EQ(ZEPERR_BADARG, Keyer()->KEYER_SetKeyerInputSrc(Info_X, {KEYER_INPUT_B, ZEP_KINPUT_RX1, 0}));
+  // A key that is no host stream says so, and once more for the keyer it
+  // does not match.
+  auto Lines = [] {
+    const std::string Text = Trelvane::Dbg::GetErrorMessage();
+    size_t n = 0;
+    for (size_t At = Text.find("Invalid input source value"); At != std::string::npos;
+         At = Text.find("Invalid input source value", At + 1))
+      ++n;
+    return n;
+  };
+  Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_BADARG, Keyer()->KEYER_SetKeyerInputSrc(Info_X, {KEYER_INPUT_K, ZEP_KINPUT_RX0, 0}));
+  EXPECT_EQ(2u, Lines());
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_NOERROR, Keyer()->KEYER_SetKeyerInputSrc(Info_X, {KEYER_INPUT_K, ZEP_KINPUT_RX0, 0xFFFFFFFF}));
+  EXPECT_EQ(1u, Lines());
   EXPECT_EQ(ZEPERR_BADARG, Keyer()->KEYER_SetTxOutputMux(Info_X, {{1, TX_OUTPUT_MUX_ANC, ZEP_KOUTPUT_KEYER}, nullptr, 0}));
   EXPECT_EQ(ZEPERR_BADARG, Keyer()->KEYER_SetTxOutputMux(Info_X, {{0, TX_OUTPUT_MUX_VIDEO, 17}, nullptr, 0}));
   EXPECT_EQ(ZEPERR_BADARG, Keyer()->KEYER_SetTxOutputMux(Info_X, {{4, TX_OUTPUT_MUX_VIDEO, ZEP_KOUTPUT_TEST}, nullptr, 0}));

@@ -41,6 +41,12 @@ TEST(QuarlGRegistersMapTest, ModelsShareColumnsAndUnknownModelsReadColumnZeroWit
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(2u, QUARLG_GET_FIELD(120, BRD_GSTS_LINK_WIDTH, 0x00200000u));
   EXPECT_EQ(2u, Count(Trelvane::Dbg::GetErrorMessage(), "Invalid register BRD_GSTS_LINK_WIDTH for model 120"));
+  // Each line names the map's lookup, its source and line.
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0x80u, QUARLG_MASK(120, BRD_SR_RX_RX0_HDMI_BUFFER_RDY));
+  EXPECT_EQ("[get_quarlg_device_index_debug] [QuarlGDrv_RegistersMap:46] Invalid register "
+            "BRD_SR_RX_RX0_HDMI_BUFFER_RDY for model 120\n",
+            std::string(Trelvane::Dbg::GetErrorMessage()));
 }
 
 TEST(QuarlGRegistersMapTest, SpotValuesOfEachColumn) {

@@ -11,8 +11,10 @@
 #include "core/Components/IGenlockComponent.h"
 #include "sim/models/QuarlG/SimQuarlG.h"
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -463,6 +465,25 @@ TEST_F(QuarlGSdiExtrasTest, CapabilityAnswersFollowTheirWordBitsOrAreFixed) {
   EXPECT_EQ(Nominal_UL, V_X.NominalIncrement_UL);
   EXPECT_EQ(Nominal_UL - 25000, V_X.MinIncrement_UL);
   EXPECT_EQ(Nominal_UL + 25000, V_X.MaxIncrement_UL);
+}
+
+// ---- Channel failures ---------------------------------------------------------------------------
+
+// A channel call the driver refuses names the call and prints the status
+// converted to an error code, the one it answers.
+TEST_F(QuarlGSdiExtrasTest, ChannelFailureLinesPrintTheConvertedStatus) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(OpenObject(1));
+  ASSERT_TRUE(InjectFault(IOCTL_SHADOW_REGISTER, 0, DRV_STS_FAILED, -1, Node()));
+  Trelvane::Dbg::ClearErrorMessage();
+  const uint32_t Error_UL = Sdi()->SDI_TxStop(0, nullptr);
+  ClearFaults();
+  EXPECT_EQ(mpBoard_X->DrvSts2ZEPErr(DRV_STS_FAILED), Error_UL);
+  ASSERT_NE(uint32_t(DRV_STS_FAILED), Error_UL); // the two numbers tell the prints apart
+  char pLine_c[128];
+  std::snprintf(pLine_c, sizeof(pLine_c), "GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Tx_Stop fails (%08xh)",
+                Error_UL);
+  EXPECT_NE(std::string::npos, ErrorText().find(pLine_c)) << ErrorText();
 }
 
 // ---- Low-latency data block -------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "core/Boards/QuarlG/QuarlGBoard.h"
 #include "sim/core/SimState.h"
+#include "sim/models/QuarlG/SimQuarlG.h"
 #include "support/StderrCapture.h"
 
 #include <cstdio>
@@ -104,6 +105,18 @@ TEST_F(QuarlGServicesTest, AWatchdogPeriodAboveThirtySecondsIsRefused) {
   EXPECT_EQ(Armed_UL, Shadow(SHADOW_WATCHDOG));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_TIMER, 0));
   EXPECT_EQ(0u, Shadow(SHADOW_WATCHDOG));
+}
+
+// The board programs the watchdog it is asked for, also where its
+// capability word shows neither kind (the type stays the default): 1000 ms,
+// enabled.
+TEST_F(QuarlGServicesTest, AWatchdogIsProgrammedWhateverTheCapabilityWord) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 338, SimQuarlG_NS::CAPABILITIES_SDI & ~(0x4u | 0x1000u)));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_TIMER, 1000)) << ErrorText();
+  EXPECT_EQ(7812500u, Shadow(SHADOW_WATCHDOG) & 0x0FFFFFFF);
+  EXPECT_NE(0u, Shadow(SHADOW_WATCHDOG) & 0x80000000);
 }
 
 // The FPGA loopback of RX0 runs while its disable bit is clear; its state

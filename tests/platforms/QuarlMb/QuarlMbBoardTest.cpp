@@ -9,6 +9,7 @@
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 #include "platforms/ZoneFlashChecks.h"
 #include "support/StderrCapture.h"
+#include "support/UserParamQueue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -399,31 +400,6 @@ TEST_F(QuarlMbTest, LldpSendsItsTlvsThenTheConfiguration) {
   EXPECT_EQ(0u, C[2].Input_UL[2] >> 8);
   EXPECT_EQ(0u, C[4].Input_UL[1]);
 }
-
-namespace {
-// A queue that keeps its user parameters and can refuse them.
-class UserParamQueue : public IBufferQueue {
-public:
-  uint32_t Open(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *) override { return 0; }
-  uint32_t Close() override { return 0; }
-  uint32_t GetStatus(SkelDrvProtocol_NS::BUFFER_QUEUE_STATUS *) override { return 0; }
-  uint32_t SetDisabled(int) override { return 0; }
-  uint32_t SetUserData(uint32_t Index_UL, uint32_t Value_UL) override {
-    if (Refuse_UL != 0)
-      return Refuse_UL;
-    Params_UL[Index_UL] = Value_UL;
-    return 0;
-  }
-  uint32_t BufferRxPush(uint32_t, const SkelDrvProtocol_NS::_BUFFER_INFO *) override { return 0; }
-  uint32_t BufferRxPop(uint32_t *, uint32_t *, SkelDrvProtocol_NS::_BUFFER_INFO *, uint32_t) override { return 0; }
-  uint32_t BufferTxPush(uint32_t, const SkelDrvProtocol_NS::_BUFFER_INFO *) override { return 0; }
-  uint32_t BufferTxPop(uint32_t *, uint32_t *, uint32_t) override { return 0; }
-  uint32_t GetBufferQueueHandle() override { return 0; }
-  uint32_t WaitEndOfDma() override { return 0; }
-  std::map<uint32_t, uint32_t> Params_UL;
-  uint32_t Refuse_UL = 0;
-};
-} // namespace
 
 // The enabled essences go to the queue's user parameter 0; a refusal is
 // reported with its text; the IP stream manager is the extension's.

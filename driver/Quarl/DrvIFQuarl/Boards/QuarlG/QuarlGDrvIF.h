@@ -122,6 +122,8 @@ public:
   // The configuration-D register of TX 0 or of the delay-line TX 4; null
   // for the other channels.
   _MM32_REGISTER *GetTxCFG_DReg(uint32_t Channel_UL);
+  // No transmit channel has a buffer-size field.
+  uint32_t GetTxCmdBufferSizeIdx(uint32_t) const { return QUARLG_NO_TX_BUFFER_SIZE_IDX; }
   // The command-word bits of a core data format: 8-bit 4:2:2 (0, 2, 0),
   // 10-bit 4:2:2 either byte order (0, 2, 1); others 3, nothing written.
   static uint32_t DataFormatToHWCmdRegBits(uint32_t DataFormat_UL, uint32_t *pA_UL, uint32_t *pB_UL, uint32_t *pC_UL);

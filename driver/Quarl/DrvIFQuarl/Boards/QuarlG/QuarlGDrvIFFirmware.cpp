@@ -19,7 +19,8 @@ constexpr uint32_t CAP_DMA_FW_UPGRADE = 1u << 21;
 constexpr uint32_t FW_TYPE_FPGA = 1;
 constexpr uint32_t SHADOW_GCMD = 1, GCMD_FPGA_RELOAD = 0x1;
 // The image goes to the board's upgrade area, padded with erased-flash bytes.
-constexpr CQuarlDrvIF_NS::FW_DMA_IMAGE_PARAMS DMA_IMAGE = {0xC0000000, 0xFF, 10000};
+// Its completion event is made with the deferred-call flag.
+constexpr CQuarlDrvIF_NS::FW_DMA_IMAGE_PARAMS DMA_IMAGE = {0xC0000000, 0xFF, 10000, 1};
 
 bool IsMailboxOnlyType(uint32_t FwType_UL) { return FwType_UL == 4 || FwType_UL == 5; }
 

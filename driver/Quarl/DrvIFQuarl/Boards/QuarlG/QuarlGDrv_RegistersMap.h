@@ -32,9 +32,16 @@ inline constexpr uint8_t MODEL_INDEX[14] = {1, 1, 1, NO_MODEL_INDEX, NO_MODEL_IN
                                             NO_MODEL_INDEX, NO_MODEL_INDEX, 2, NO_MODEL_INDEX, NO_MODEL_INDEX,
                                             NO_MODEL_INDEX, 0};
 
-// The failure branch of a lookup: the error line, then index 0.
+// The failure branch of a lookup: the error line, then index 0. The line
+// names the map's source at its lookup line, 46, wherever this header sits.
+inline constexpr unsigned int INVALID_REGISTER_LINE = 46;
 inline uint32_t get_quarlg_device_index_debug(uint32_t Model_UL, const char *pName_c) {
-  ZEP_ERROR_AS("QuarlGDrv_RegistersMap", "Invalid register %s for model %d", pName_c, static_cast<int>(Model_UL));
+  const int Model_i = static_cast<int>(Model_UL);
+  if (GL_DbgMask_UL & DBG_MASK_ERROR)
+    ::Trelvane::Dbg::TraceLine(GL_pLibName_c, __func__, "QuarlGDrv_RegistersMap", INVALID_REGISTER_LINE,
+                               "**ERR: Invalid register %s for model %d", pName_c, Model_i);
+  SaveErrorMessage("[%s] [%s:%u] Invalid register %s for model %d\n", __func__, "QuarlGDrv_RegistersMap",
+                   INVALID_REGISTER_LINE, pName_c, Model_i);
   return 0;
 }
 

@@ -304,6 +304,12 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_GetLinkStatus(uint8_t Channel_UB, QUARLG_
   return Status_UL;
 }
 
+uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_AudioStatus(uint8_t Channel_UB, _DV_RX_AUDIO_STATUS *pStatus_X) {
+  return mpScp_X->Rx_GetAudioStatus(GetShiftedChanIdx(Channel_UB), pStatus_X);
+}
+uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_GetAudioInfoFrame(uint8_t Channel_UB, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) {
+  return mpScp_X->Rx_GetAudioInfoframe(GetShiftedChanIdx(Channel_UB), pInfoFrame_X);
+}
 uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_GetMode(uint8_t Channel_UB, int *pLocked_i, uint32_t *pMode_UL) {
   if (GetShiftedChanIdx(Channel_UB) >= RxCount())
     return DRV_STS_BAD_ARG;
@@ -403,9 +409,14 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Start(uint8_t Channel_UB, const _DV_TX_CH
   }
   if (Param_X.KeyerEnabled_UL && Param_X.KeyerOutput_UL) {
     const auto Deadline_X = std::chrono::steady_clock::now() + std::chrono::milliseconds(KEYER_READY_TIMEOUT_MS);
+    // Readiness counts only inside the budget: a keyer that shows ready
+    // once it is spent is late all the same.
     bool Ready_B = false;
-    while (!(Ready_B = IsTXKeyingReady(0)) && std::chrono::steady_clock::now() < Deadline_X)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!Ready_B && std::chrono::steady_clock::now() < Deadline_X) {
+      Ready_B = IsTXKeyingReady(0);
+      if (!Ready_B)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (!Ready_B) {
       ZEP_ERROR_AS(SOURCE, "Keyer not ready after %d ms\n", static_cast<int>(KEYER_READY_TIMEOUT_MS));
       return DRV_STS_TIMEOUT;
@@ -456,6 +467,9 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Engage_Preload(uint8_t Channel_UB) {
   return mpDrvIF_X->ShadowReg32_SetBit(Index_UL, 0x20, nullptr);
 }
 
+uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_GetStatus(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_STATUS *pStatus_X) {
+  return mpScp_X->Tx_GetChannelStatus(GetShiftedChanIdx(Channel_UB), pStatus_X);
+}
 uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_GetConfig(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X) {
   return mpScp_X->Tx_GetChannelConfig(GetShiftedChanIdx(Channel_UB), pConfig_X);
 }

@@ -66,6 +66,11 @@ public:
   CScpIF &GetScp();
   IHpdDrvIF *GetIHpdDrvIF() { return mpHpd_X.get(); }
   ICscDrvIF *GetICscDrvIF() { return mpCsc_X.get(); }
+  CScpDvHdmiIF *GetScpDvHdmiIF() { return mpScp_X.get(); }
+  CCscDrvIF *GetCscDrvIF() { return mpCsc_X.get(); }
+  // Nothing to read beyond the board driver interface's properties: the
+  // client's current status.
+  uint32_t Board_LoadDriverProperties() { return mpDrvIF_X->DriverStatus(); }
 
   // ---- Constants and indexing ------------------------------------------------------------------
   uint32_t Dv_GetDvMode(uint32_t) const { return 1; } // HDMI
@@ -92,6 +97,9 @@ public:
   uint32_t Dv_Channel_Rx_SetStatus(uint8_t Channel_UB, const _DV_RX_SET_CHANNEL_STATUS &Status_X);
   uint32_t Dv_Channel_Rx_SetHpdState(uint8_t Channel_UB, int State_i);
   uint32_t Dv_Channel_Rx_GetMode(uint8_t Channel_UB, int *pLocked_i, uint32_t *pMode_UL);
+  // The controller answers no audio status: always its failure.
+  uint32_t Dv_Channel_Rx_AudioStatus(uint8_t Channel_UB, _DV_RX_AUDIO_STATUS *pStatus_X);
+  uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t Channel_UB, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X);
   uint32_t Dv_Channel_Rx_GetAviInfoframe(uint8_t Channel_UB, _DV_HDMI_AVI_INFOFRAME *pInfoFrame_X, int *pValid_i);
   uint32_t Dv_Channel_Rx_GetVsInfoframe(uint8_t Channel_UB, DV_HDMI_VS_INFOFRAME *pInfoFrame_X, int *pValid_i);
   uint32_t Dv_Channel_Rx_GetHdrInfoframe(uint8_t Channel_UB, DV_HDMI_HDR_INFOFRAME *pInfoFrame_X, int *pValid_i);
@@ -105,6 +113,7 @@ public:
   uint32_t Dv_Channel_Tx_Start(uint8_t Channel_UB, const _DV_TX_CHANNEL_START_PARAM &Param_X);
   uint32_t Dv_Channel_Tx_Stop(uint8_t Channel_UB, const _DV_TX_CHANNEL_STOP_PARAM &Param_X);
   uint32_t Dv_Channel_Tx_Engage_Preload(uint8_t Channel_UB);
+  uint32_t Dv_Channel_Tx_GetStatus(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_STATUS *pStatus_X);
   uint32_t Dv_Channel_Tx_GetConfig(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X);
   uint32_t Dv_Channel_Tx_SetConfig(uint8_t Channel_UB, const _DV_TX_GET_CHANNEL_CONFIG &Config_X);
   uint32_t Dv_Tx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL);

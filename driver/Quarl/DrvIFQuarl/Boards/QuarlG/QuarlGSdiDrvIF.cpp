@@ -118,8 +118,9 @@ CQuarlGSdiDrvIF::CQuarlGSdiDrvIF(CSkelDrvIF *pDrvIF_X, const BoardDescription *p
                                                         QUARLG_MASK(M, GENLOCK_STS_BB_FORMAT), 0};
   mpGenlock_X = std::make_unique<Genlock_NS::CGenlockBySCPDrvIF>(DrvIF_X, Gcmd_X, Gsts_X, Vtg_X, Vg_X, Offset_X,
                                                                  *mpScp_X, *this, Gsts2_X);
-  mpAtomic_X = std::make_unique<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr>(pBoard_X->FamilyIndex_UL,
-                                                                                        "kavra-quarlg");
+  mDriverDescription_X = CDriverDescription("kavra-quarlg", 0x06020001, 12, "kavra-quarlg");
+  mpAtomic_X = std::make_unique<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr>(
+      pBoard_X->FamilyIndex_UL, mDriverDescription_X.mpDriverName_c);
   mpCsc_X = std::make_unique<CCscDrvIF>(DrvIF_X, QUARLG_REGISTER(DrvIF_X, M, SDI_VIDEO_PROCESS_CSC_PARAM_ADDR),
                                         QUARLG_REGISTER(DrvIF_X, M, SDI_VIDEO_PROCESS_CSC_PARAM_DATA));
   mpGenlock_X->InitGenlockSources({{GENLOCK_CLOCK_SOURCE_LOCAL, 0},
@@ -166,6 +167,26 @@ uint32_t CQuarlGSdiDrvIF::SetTxCmdReg(uint8_t Channel_UB, uint32_t Value_UL) {
   if (Channel_UB > 11)
     return DRV_STS_BAD_ARG;
   return mpDrvIF_X->ShadowReg32_Set(QUARLG_SHADOW_TX_CMD_0 + Channel_UB, Value_UL);
+}
+uint32_t CQuarlGSdiDrvIF::GetRxCmdReg(uint8_t Channel_UB, uint32_t *pValue_UL) {
+  return Channel_UB == 0 ? mpDrvIF_X->ShadowReg32_Get(QUARLG_SHADOW_RX_CMD, pValue_UL)
+                         : static_cast<uint32_t>(DRV_STS_BAD_ARG);
+}
+uint32_t CQuarlGSdiDrvIF::SetBitRxCmdReg(uint8_t Channel_UB, uint32_t Mask_UL) {
+  return Channel_UB == 0 ? mpDrvIF_X->ShadowReg32_SetBit(QUARLG_SHADOW_RX_CMD, Mask_UL, nullptr)
+                         : static_cast<uint32_t>(DRV_STS_BAD_ARG);
+}
+uint32_t CQuarlGSdiDrvIF::ClrBitRxCmdReg(uint8_t Channel_UB, uint32_t Mask_UL) {
+  return Channel_UB == 0 ? mpDrvIF_X->ShadowReg32_ClrBit(QUARLG_SHADOW_RX_CMD, Mask_UL, nullptr)
+                         : static_cast<uint32_t>(DRV_STS_BAD_ARG);
+}
+uint32_t CQuarlGSdiDrvIF::SetBitTxImrReg(uint8_t Channel_UB, uint32_t Mask_UL) {
+  return Channel_UB <= 7 ? mpDrvIF_X->ShadowReg32_SetBit(QUARLG_SHADOW_IMR_TX, Mask_UL, nullptr)
+                         : static_cast<uint32_t>(DRV_STS_BAD_ARG);
+}
+uint32_t CQuarlGSdiDrvIF::ClrBitTxImrReg(uint8_t Channel_UB, uint32_t Mask_UL) {
+  return Channel_UB <= 7 ? mpDrvIF_X->ShadowReg32_ClrBit(QUARLG_SHADOW_IMR_TX, Mask_UL, nullptr)
+                         : static_cast<uint32_t>(DRV_STS_BAD_ARG);
 }
 _MM32_REGISTER *CQuarlGSdiDrvIF::GetTxCfgDReg(uint8_t Channel_UB) {
   if (Channel_UB == 0)
@@ -484,11 +505,11 @@ uint32_t CQuarlGSdiDrvIF::RxChangeDataType(uint8_t Channel_UB, uint32_t Mask_UL,
     Bits_UL |= QUARLG_MASK(M, SDI_RX_CMD_THUMBNAIL_ENABLE);
   if (Channel_UB == 0) {
     if (Enable_B)
-      mpDrvIF_X->ShadowReg32_SetBit(QUARLG_SHADOW_RX_CMD, Bits_UL, nullptr);
+      SetBitRxCmdReg(Channel_UB, Bits_UL);
     else
-      mpDrvIF_X->ShadowReg32_ClrBit(QUARLG_SHADOW_RX_CMD, Bits_UL, nullptr);
+      ClrBitRxCmdReg(Channel_UB, Bits_UL);
     uint32_t Command_UL = 0;
-    mpDrvIF_X->ShadowReg32_Get(QUARLG_SHADOW_RX_CMD, &Command_UL);
+    GetRxCmdReg(Channel_UB, &Command_UL);
     DBG_INFO("RX0CMD:0x%08X", Command_UL);
   }
   if (LatchRTXCommands() != DRV_STS_SUCCESS)
@@ -657,9 +678,7 @@ uint32_t CQuarlGSdiDrvIF::SetTxMandatoryRegistersForTransmission(uint8_t Channel
     DBG_INFO("TX%d_CMD_EXT:%08xh", Channel_UB, Extension_UL);
     mpDrvIF_X->ShadowReg32_Set(GetTxCmdExtIdx(Channel_UB), Extension_UL);
   }
-  if (Channel_UB > 7)
-    return DRV_STS_BAD_ARG;
-  uint32_t Status_UL = mpDrvIF_X->ShadowReg32_SetBit(QUARLG_SHADOW_IMR_TX, Bits_UL, nullptr);
+  uint32_t Status_UL = SetBitTxImrReg(Channel_UB, Bits_UL);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   DBG_INFO("TX%d_CMD:%08xh", Channel_UB, Command_UL);
@@ -727,9 +746,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Tx_Stop(uint8_t Channel_UB, const _SDI_TX_
   uint32_t Status_UL = SetTxCmdReg(Channel_UB, 0);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
-  if (Channel_UB != 0 && Channel_UB > 7)
-    return DRV_STS_BAD_ARG;
-  if ((Status_UL = mpDrvIF_X->ShadowReg32_ClrBit(QUARLG_SHADOW_IMR_TX, Bits_UL, nullptr)) != DRV_STS_SUCCESS)
+  if ((Status_UL = ClrBitTxImrReg(Channel_UB, Bits_UL)) != DRV_STS_SUCCESS)
     return Status_UL;
   if ((Status_UL = LatchRTXCommands()) != DRV_STS_SUCCESS) {
     ZEP_ERROR("%s failed!\n", "LatchRTXCommands");
@@ -748,14 +765,20 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Tx_Stop(uint8_t Channel_UB, const _SDI_TX_
 }
 
 uint32_t CQuarlGSdiDrvIF::Channel_SdiTx_ArmPreload(uint8_t Channel_UB, uint32_t Count_UL) {
-  if (Count_UL == 2 || Count_UL == 4) {
-    mpDrvIF_X->ShadowReg32_SetBit(QUARLG_SHADOW_TX_CMD_EXT, Count_UL == 2 ? 0x4 : 0x8, nullptr);
-    DBG_INFO("Channel_SdiTx_ArmPreload coupled mode %u TX%dCMD", Count_UL, Channel_UB);
+  // Each trace shows the command word the set left.
+  uint32_t Word_UL = 0;
+  if (Count_UL == 2) {
+    mpDrvIF_X->ShadowReg32_SetBit(QUARLG_SHADOW_TX_CMD_EXT, 0x4, &Word_UL);
+    DBG_INFO("Channel_SdiTx_ArmPreload coupled mode 2 TX%dCMD:%08xh", Channel_UB, Word_UL);
+  } else if (Count_UL == 4) {
+    mpDrvIF_X->ShadowReg32_SetBit(QUARLG_SHADOW_TX_CMD_EXT, 0x8, &Word_UL);
+    DBG_INFO("Channel_SdiTx_ArmPreload coupled mode 4TX%dCMD:%08xh", Channel_UB, Word_UL);
   }
   const uint32_t Shadow_UL = Channel_UB >= 1 && Channel_UB <= 11 ? QUARLG_SHADOW_TX_CMD_0 + Channel_UB
                                                                  : static_cast<uint32_t>(QUARLG_SHADOW_TX_CMD_0);
   uint32_t Status_UL =
-      mpDrvIF_X->ShadowReg32_SetBit(Shadow_UL, QUARLG_MASK(Model(), SDI_TX_CMD_PRELOAD_ENABLE), nullptr);
+      mpDrvIF_X->ShadowReg32_SetBit(Shadow_UL, QUARLG_MASK(Model(), SDI_TX_CMD_PRELOAD_ENABLE), &Word_UL);
+  DBG_INFO("Channel_SdiTx_ArmPreload TX%dCMD:%08xh", Channel_UB, Word_UL);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   if ((Status_UL = LatchRTXCommands()) != DRV_STS_SUCCESS) {

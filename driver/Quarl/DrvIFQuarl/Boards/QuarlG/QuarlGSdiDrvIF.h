@@ -20,6 +20,7 @@
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
 #include "driver/Repository/DrvIF/Sdi/ISdiDrvIF.h"
 #include "driver/Repository/DrvIF/Sdi/SdiChannelRecords.h"
+#include "driver/SkelDrv/DrvIFCommon/DriverDescription.h"
 #include "driver/SkelDrv/DrvIFCommon/BoardDescription.h"
 
 #include <cstdint>
@@ -113,11 +114,19 @@ public:
   static uint32_t GetTxCmdIdx(uint8_t Channel_UB);
   static uint32_t GetTxCmdExtIdx(uint8_t Channel_UB);
   uint32_t SetTxCmdReg(uint8_t Channel_UB, uint32_t Value_UL);
+  // The receive command word (RX 0 only) and the transmit interrupt mask
+  // (channels 0 to 7); another channel gives 3 without a request.
+  uint32_t GetRxCmdReg(uint8_t Channel_UB, uint32_t *pValue_UL);
+  uint32_t SetBitRxCmdReg(uint8_t Channel_UB, uint32_t Mask_UL);
+  uint32_t ClrBitRxCmdReg(uint8_t Channel_UB, uint32_t Mask_UL);
+  uint32_t SetBitTxImrReg(uint8_t Channel_UB, uint32_t Mask_UL);
+  uint32_t ClrBitTxImrReg(uint8_t Channel_UB, uint32_t Mask_UL);
   _MM32_REGISTER *GetTxCfgDReg(uint8_t Channel_UB);
   uint32_t GetRxStsReg(uint8_t Channel_UB);
   uint32_t GetRxVpidReg(uint8_t Channel_UB);
   uint32_t LatchRTXCommands();
   ICscDrvIF &GetCscDrvIF() { return *mpCsc_X; }
+  const CDriverDescription &GetDriverDescription() const { return mDriverDescription_X; }
   CScpSdiHWGnlkIF &GetScp() { return *mpScp_X; }
   uint32_t IsGenlockConfigApplied();
   uint32_t Genlock_GetMTGPhase(uint8_t Channel_UB);
@@ -167,6 +176,9 @@ private:
   CSkelDrvIF *mpDrvIF_X;
   const CQuarlDrvIF_NS::BOARD_INFO *mpInfo_X;
   std::unique_ptr<Genlock_NS::CGenlockBySCPDrvIF> mpGenlock_X;
+  // The platform's kernel driver; its name also names the atomic register
+  // groups' mutex.
+  CDriverDescription mDriverDescription_X;
   std::unique_ptr<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr> mpAtomic_X;
   std::unique_ptr<CCscDrvIF> mpCsc_X;
 };
