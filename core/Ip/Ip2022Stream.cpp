@@ -54,7 +54,7 @@ uint32_t CIp2022Stream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_U
 }
 
 uint32_t CIp2022Stream::GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
-  DBG_ENTER("Property_UL=%08xh - pValue_UL=%16p", Property_UL, static_cast<void *>(pValue_UL));
+  DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph", Property_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   const bool Rx_B = GetRxIdx(GetStreamType()) != -1;
   const uint32_t Idx_UL = GetStrmIdx();

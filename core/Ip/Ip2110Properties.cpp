@@ -211,7 +211,7 @@ uint32_t CIp2110Stream::SetSpsEnabled(uint32_t Value_UL) {
 }
 
 uint32_t CIp2110Stream::GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
-  DBG_ENTER("Property_UL=%08xh - AllowSignalDetection_B=%08xh - pValue_UL=%16p", Property_UL,
+  DBG_ENTER("Property_UL=%08xh - AllowSignalDetection_B=%08xh - pValue_UL=%16ph", Property_UL,
             static_cast<uint32_t>(AllowSignalDetection_B), static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   if (FindPortRow(Property_UL) || IsTypeProperty(Property_UL)) {
@@ -229,7 +229,7 @@ uint32_t CIp2110Stream::GetStreamProperty(uint32_t Property_UL, int AllowSignalD
 
 uint32_t CIp2110BrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
                                           uint32_t *pValue_UL) {
-  DBG_ENTER("Property_UL=%08xh - AllowSignalDetection_B=%08xh - pValue_UL=%16p", Property_UL,
+  DBG_ENTER("Property_UL=%08xh - AllowSignalDetection_B=%08xh - pValue_UL=%16ph", Property_UL,
             static_cast<uint32_t>(AllowSignalDetection_B), static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   const uint32_t t = RecordType(Record_UL);
@@ -307,7 +307,7 @@ uint32_t CIp2110BrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL
 }
 
 uint32_t CIp2110BrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
-  DBG_ENTER("Property_UL=%08xh - AllowSignalDetection_B=%08xh - pValue_UL=%16p", Property_UL,
+  DBG_ENTER("Property_UL=%08xh - AllowSignalDetection_B=%08xh - pValue_UL=%16ph", Property_UL,
             static_cast<uint32_t>(AllowSignalDetection_B), static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   if (const BoardRow *pRow_X = FindBoardRow(Property_UL)) {
@@ -338,7 +338,7 @@ uint32_t CIp2110BrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDe
 }
 
 uint32_t CIp2110BrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
-  DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16p", Capability_UL, static_cast<void *>(pValue_UL));
+  DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = mManager.GetBoardCapability(Capability_UL, pValue_UL);
   if (Result_UL == ZEPERR_NOTFOUND)
     Result_UL = CStreamingBrdExt::GetBoardCapability(Capability_UL, pValue_UL);

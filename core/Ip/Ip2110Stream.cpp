@@ -25,7 +25,7 @@ CIp2110Stream *CIp2110Stream::ValidateHandle(void *Handle) {
 IIp2110Brd *CIp2110Stream::GetIp2110Brd() const { return dynamic_cast<IIp2110Brd *>(GetBoard()); }
 
 uint32_t CIp2110Stream::GetAutoDetectedStreamProperty(uint32_t Property_UL, uint32_t *pValue_UL) {
-  DBG_ENTER("Property_UL=%08xh - pValue_UL=%16p", Property_UL, static_cast<void *>(pValue_UL));
+  DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph", Property_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTIMPLEMENTED;
   const uint32_t t = GetStreamType();
   if (Property_UL == ZEP_ST2110_20_SP_VIDEO_STANDARD || Property_UL == ZEP_ST2110_20_SP_SAMPLING ||
