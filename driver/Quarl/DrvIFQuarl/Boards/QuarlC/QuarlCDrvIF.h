@@ -30,6 +30,7 @@
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_PC.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/ZoneFlashIF.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
+#include "driver/Repository/DrvIF/Sdi/ISdiDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvProtocol.h"
 
@@ -370,7 +371,9 @@ public:
   uint32_t SetTxLowLatencyRegister(uint8_t Tx_UB, uint32_t Mode_UL);
   uint32_t ResetTxLowLatencyRegister(uint8_t Tx_UB);
   static uint32_t DetectedScenario(uint32_t Mode_UL, uint32_t LevelB_UL);
-  static bool IsHDDualMap1(uint32_t Scenario_E, uint32_t VideoStd_E);
+  static bool IsHDDualMap1(uint32_t Scenario_E, uint32_t VideoStd_E) {
+    return SdiScenarioIsHDDualMap1(Scenario_E, VideoStd_E);
+  }
   static bool Is4096Or2048VideoStandard(uint32_t VideoStd_E);
   // The TX scenario code of a start (AtStart_B) or of a scenario change; all
   // ones for a scenario without one.

@@ -467,9 +467,6 @@ uint32_t CQuarlCDrvIF::DetectedScenario(uint32_t Mode_UL, uint32_t LevelB_UL) {
   default: ZEP_ERROR("Invalid mode value"); return 0;
   }
 }
-bool CQuarlCDrvIF::IsHDDualMap1(uint32_t Scenario_E, uint32_t Std_UL) {
-  return Scenario_E == 6 && ((Std_UL >= 19 && Std_UL <= 21) || (Std_UL >= 37 && Std_UL <= 41));
-}
 bool CQuarlCDrvIF::Is4096Or2048VideoStandard(uint32_t Std_UL) {
   return (Std_UL >= 27 && Std_UL <= 41) || (Std_UL >= 50 && Std_UL <= 59);
 }
