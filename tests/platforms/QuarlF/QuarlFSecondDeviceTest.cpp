@@ -126,3 +126,32 @@ TEST_F(QuarlFSecondDeviceGenlocked, TxOffsetWithGenlockComponentsStaysOnTheDevic
 }
 
 } // namespace
+
+// The status of a board channel and the underrun count of a stream come
+// from the device that carries the channel, read at its local index: board
+// TX 4 is the second device's TX 0.
+TEST_F(QuarlFSecondDevice, ChannelStatusAndUnderrunsComeFromTheServingDevice) {
+  const uint32_t STATUS_UL = SkelDrvProtocol_NS::DRVPROP_TX_CHN_STATUS_0;
+  const uint32_t UNDERRUN_UL = SkelDrvProtocol_NS::DRVPROP_TX_CHN_UNDERRUN_0;
+  ASSERT_TRUE(PokeProperty(Node(0), STATUS_UL, 0));
+  ASSERT_TRUE(PokeProperty(Node(1), STATUS_UL, 1));
+  uint32_t Value_UL = 9;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_TX_CHANNEL, 4, ZEP_CORE_CP_STATUS, &Value_UL))
+      << ErrorText();
+  EXPECT_EQ(1u, Value_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_TX_CHANNEL, 0, ZEP_CORE_CP_STATUS, &Value_UL))
+      << ErrorText();
+  EXPECT_EQ(0u, Value_UL);
+
+  void *Tx = OpenStream(ZEP_ST_TX4);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  ASSERT_TRUE(PokeProperty(Node(0), UNDERRUN_UL, 3));
+  ASSERT_TRUE(PokeProperty(Node(1), UNDERRUN_UL, 7));
+  // Without preload the count reads one more than the driver's.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED, &Value_UL)) << ErrorText();
+  EXPECT_EQ(8u, Value_UL);
+  // A receive-only counter.
+  EXPECT_EQ(ZEPERR_RXPROPERTY, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED_DISCARDED, &Value_UL));
+  EXPECT_NE(std::string::npos, ErrorText().find("RX-only")) << ErrorText();
+}
