@@ -235,12 +235,14 @@ TEST_F(QuarlFFilling, PlayoutReportsItsSoftwareFillingsToTheBoard) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 1)) << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
   void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+  const size_t Before_UL = CountRequests(IOCTL_SET_BUFFER_FILLING);
+  // The application hands over the video buffer, whose size is the whole.
+  uint8_t *pVideo_UB = nullptr;
   uint32_t Size_UL = 0;
-  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::LockPlayedSlot(
-      Tx, 0, [](uint32_t n, uint32_t i) { return n + i; }, &Slot, &Size_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
   ASSERT_GT(Size_UL, 1000u);
 
-  const size_t Before_UL = CountRequests(IOCTL_SET_BUFFER_FILLING);
   GL_DbgMask_UL = 0x400;
   StderrCapture Trace_O;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_VIDEO, 1000, 0)) << ErrorText();
