@@ -8,9 +8,7 @@
 
 void CBoard::InitGnlkTickEventTimers() {
   CSkelDrvIF *pDrvIF = GetDrvIF(63);
-  // Boards without a genlock circuit have no tracker: their timers count no
-  // users.
-  auto *pTracker_X = dynamic_cast<EventUserTrackerComponent *>(mComponents_X.Find<IEventUserTrackerComponent>(0));
+  auto *pTracker_X = dynamic_cast<EventUserTrackerComponent *>(GetComponent<IEventUserTrackerComponent>(0));
   for (uint32_t Source_UL = 0; Source_UL < std::size(mpTimerTickEvents_X); ++Source_UL)
     mpTimerTickEvents_X[Source_UL] = pDrvIF && SupportsTickEvent(Source_UL)
                                          ? std::make_unique<CTimerTickEvent>(*pDrvIF, pTracker_X, Source_UL)
