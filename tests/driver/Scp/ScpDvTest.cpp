@@ -394,7 +394,13 @@ TEST_F(ScpDv, InputStatusFromTheMailboxAndFromTheStatusStructure) {
   ASSERT_EQ(0u, Mailbox_X.Rx_GetChannelStatus(0, &Status_X));
   EXPECT_EQ(CORE_SAMPLING_UNKNOWN, Status_X.Sampling_E);
   EXPECT_EQ(CORE_BPC_UNKNOWN, Status_X.BitsPerComponent_E);
+  Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(5u, Mailbox_X.Rx_GetAudioStatus(0, nullptr));
+  // The method's own line follows the reason.
+  const std::string Text = Trelvane::Dbg::GetErrorMessage();
+  const size_t Reason_sz = Text.find("Not implemented");
+  ASSERT_NE(std::string::npos, Reason_sz) << Text;
+  EXPECT_NE(std::string::npos, Text.find("Rx_GetAudioStatus failed", Reason_sz)) << Text;
 }
 
 TEST_F(ScpDv, OutputConfigurationRoundTrip) {
