@@ -223,7 +223,7 @@ TEST_F(QuarlFFilling, TransmitSetCarriesTheSizesOfItsSubframe) {
 
 namespace {
 
-// A playout in the data-block mode hands its video over piece by piece: a
+// A playout in the data-block mode hands its video over in steps: a
 // filling reaches the board until one was final, a filling beyond the
 // buffer is refused, and each report is traced under bit 0x400 alone.
 TEST_F(QuarlFFilling, PlayoutReportsItsSoftwareFillingsToTheBoard) {
