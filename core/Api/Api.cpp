@@ -214,10 +214,12 @@ uint32_t CApi::DestroyBoard(CBoard *pBoard) {
     ZEP_ERROR("Invalid board handle");
     return ZEPERR_INVALIDHANDLE;
   }
-  // The clock's threads must not reach a board that closes.
-  mClockReconstruction_O.RemoveBoard(pBoard);
   uint32_t Result_UL;
   try {
+    // The clock's threads must not reach a board that closes; only boards
+    // with frame accuracy of type 2 were given to it.
+    if (pBoard->SupportsFrameAccuracyType(CBoard::FRAME_ACCURACY_DELAYED_START))
+      mClockReconstruction_O.RemoveBoard(pBoard);
     Result_UL = pBoard->CloseBoard();
   } catch (...) {
     ZEP_ERROR("Exception caught while closing the board");

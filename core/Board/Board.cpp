@@ -102,8 +102,9 @@ uint32_t CBoard::OpenBoard(uint32_t Index_UL, void *OnStateChangeEvent_h, uint32
   if (Status_UL != DRV_STS_SUCCESS)
     return FailOpen(DrvSts2ZEPErr(Status_UL));
 
-  CreateBoardComponents();
   CreateBrdExtMap();
+  CreateBoardComponents();
+  InitGnlkTickEventTimers();
 
   uint32_t DriverIndex_UL = 0;
   Error_UL = GetBoardIndex(DriverIndex_UL);
@@ -134,13 +135,11 @@ uint32_t CBoard::OpenBoard(uint32_t Index_UL, void *OnStateChangeEvent_h, uint32
   if (Error_UL != ZEPERR_NOERROR)
     return FailOpen(Error_UL);
 
-  // The delayed stream starter joins here with the component that provides it.
+  StartDelayedStreamStarter();
   FreeKilledStreams();
   mpStateChangeEvent_h = nullptr;
   mStateChangeMask_UL = 0;
   mHandleNumber_UL = GetNxtGuid();
-  StartDelayedStreamStarter();
-  InitGnlkTickEventTimers();
   DBG_EXIT("Handle number %u", mHandleNumber_UL);
   return ZEPERR_NOERROR;
 }
@@ -194,13 +193,14 @@ uint32_t CBoard::OpenFirstReference(uint32_t DriverIndex_UL, uint32_t *pRefCount
     if (Error_UL != ZEPERR_NOERROR)
       break;
   }
-  // The shared stream records are freed here once the board extensions exist:
-  // as the first reference, every record left is a dead process's, and the
-  // reset's channel modes must not see its streams as open.
+  // As the first reference, every stream record left is a dead process's:
+  // all are given back, so that the reset's channel modes do not see their
+  // streams as open.
   // The reset asks every component and channel what it holds; what they refuse
   // is expected and stays in the trace, unless the reset fails.
+  if (Error_UL == ZEPERR_NOERROR)
+    Error_UL = DestroyAllMemoryMappedSharedStreams();
   if (Error_UL == ZEPERR_NOERROR) {
-    FreeKilledStreams();
     Trelvane::Dbg::CExpectedRefusals Refusals_O;
     Error_UL = ResetBoard();
     if (Error_UL != ZEPERR_NOERROR)
@@ -432,10 +432,13 @@ uint32_t CBoard::ResetBoard() {
 // Adds one driver interface's channels to the layout.
 uint32_t CBoard::ResetChannelLayout(CSkelDrvIF &DrvIF_X) {
   BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
+  // A refusal whose status maps to no error leaves the rest of the
+  // interface to be read.
   uint32_t Status_UL = DrvIF_X.SetDeviceFWUpdateInProgressValue(0);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("Could not set the SKEL_PROPERTIES_FW_UPDATE_IN_PROGRESS property (%08xh)", Status_UL);
-    return DrvSts2ZEPErr(Status_UL);
+    if (DrvSts2ZEPErr(Status_UL) != ZEPERR_NOERROR)
+      return DrvSts2ZEPErr(Status_UL);
   }
   struct Count {
     uint32_t Property_UL;

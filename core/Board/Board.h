@@ -72,6 +72,7 @@ class CTimerTickEvent;
 class IDelayedStreamStarterComponent;
 class CBrdSlot;
 class CBrdStream;
+class CStreamingBrdExt;
 class IDvBrd;
 class IRxDvBrd;
 class ITxDvBrd;
@@ -119,6 +120,9 @@ public:
   // Every stream of every streaming extension of the board in this process;
   // the first failing extension ends it with its result.
   uint32_t DestroyAllStreams();
+  // The stream records of every streaming extension, in identifier order,
+  // given back; the first failure ends it with its result.
+  uint32_t DestroyAllMemoryMappedSharedStreams();
 
   // ---- Shared block -------------------------------------------------------
   // Size of the whole block and its slicing: platforms put their own block in
@@ -658,6 +662,7 @@ private:
   uint32_t ResetBrdExts();
   void FreeKilledStreams();
   void DestroyStreamsOfHandle();
+  std::vector<CStreamingBrdExt *> StreamingBrdExtsById() const;
   void DestroyBrdExtMap();
   uint32_t BrdExtSharedInfoSize();
   void HandOutBrdExtSharedInfo(unsigned char *pStart);

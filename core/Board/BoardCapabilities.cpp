@@ -119,12 +119,16 @@ uint32_t GetStreamInterfaceProperty(uint32_t Interface_UL) { return Interface_UL
 uint32_t GetStreamCableBitSamplingProperty(uint32_t Sampling_UL) { return 1u << (Sampling_UL & 31); }
 
 uint32_t CBoard::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
-  DBG_ENTER("BoardCapability=%08xh - pValue_UL=%16p", Capability_UL, static_cast<void *>(pValue_UL));
-  if (!pValue_UL)
+  DBG_ENTER("BoardCapability=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
+  if (!pValue_UL) {
+    DBG_EXIT("%08xh", static_cast<uint32_t>(ZEPERR_INVALIDPOINTER));
     return ZEPERR_INVALIDPOINTER;
+  }
   *pValue_UL = 0;
-  if (!IsBoardCapabilityFamily(Capability_UL))
+  if (!IsBoardCapabilityFamily(Capability_UL)) {
+    DBG_EXIT("%08xh", static_cast<uint32_t>(ZEPERR_INVALIDCAPABILITY));
     return ZEPERR_INVALIDCAPABILITY;
+  }
   uint32_t Value_UL = 0;
   switch (Capability_UL) {
   case ZEP_CORE_BOARD_CAP_GENLOCK: Value_UL = NumberOfGenlock(); break;
@@ -165,8 +169,11 @@ uint32_t CBoard::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL)
   default:
     // The family's board extension answers; a board without it simply
     // lacks the capability (0, result 0).
-    if (CBrdExt *pExt = GetBrdExt(Capability_UL & 0xFF000000))
-      return pExt->GetBoardCapability(Capability_UL, pValue_UL);
+    if (CBrdExt *pExt = GetBrdExt(Capability_UL & 0xFF000000)) {
+      const uint32_t Error_UL = pExt->GetBoardCapability(Capability_UL, pValue_UL);
+      DBG_EXIT("Value_UL=%u (%08xh)", *pValue_UL, Error_UL);
+      return Error_UL;
+    }
     break;
   }
   *pValue_UL = Value_UL;
@@ -175,7 +182,7 @@ uint32_t CBoard::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL)
 }
 
 uint32_t CBoard::GetBoardCapBufferPacking(uint32_t Packing_UL, int *pCapable_B) {
-  DBG_ENTER("Packing_E=%08xh - pIsCapable_B=%16p", Packing_UL, static_cast<void *>(pCapable_B));
+  DBG_ENTER("Packing_E=%08xh - pIsCapable_B=%16ph", Packing_UL, static_cast<void *>(pCapable_B));
   if (!pCapable_B)
     return ZEPERR_INVALIDPOINTER;
   *pCapable_B = 0;

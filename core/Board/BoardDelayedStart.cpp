@@ -9,6 +9,10 @@
 #include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
 #include "Repository/Dbg/ErrorStack.h"
 
+namespace {
+constexpr uint32_t NO_CHANNEL = 0xFFFFFFFF;
+}
+
 IClockReconstructionComponent *CBoard::GetClockReconstructionComponent() {
   CApi *pApi = GL_pApi_O;
   return pApi ? &pApi->GetClockReconstructionComponent() : nullptr;
@@ -57,11 +61,9 @@ uint32_t CBoard::SetDelayedStartTime(int64_t StartTime_LL) {
   return ZEPERR_NOERROR;
 }
 
+// The starter of index 0 aligns the time first; a board without one (no
+// frame accuracy of type 2) leaves "Component not found" and answers 8.
 uint32_t CBoard::SetStartTime(int64_t StartTime_LL) {
-  if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START)) {
-    ZEP_ERROR("This board takes no delayed start time");
-    return ZEPERR_INVALIDHANDLE;
-  }
   IDelayedStreamStarterComponent *pStarter = GetComponent<IDelayedStreamStarterComponent>(0);
   if (!pStarter)
     return ZEPERR_INVALIDHANDLE;
@@ -69,6 +71,8 @@ uint32_t CBoard::SetStartTime(int64_t StartTime_LL) {
   uint32_t Error_UL = DrvSts2ZEPErr(pStarter->CorrectStartTime(StartTime_LL, &Corrected_LL));
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
+  if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START))
+    return ZEPERR_INVALIDHANDLE;
   SetDelayedStartTime(Corrected_LL);
   return SendDelayedStartTime();
 }
@@ -112,7 +116,29 @@ uint32_t CBoard::GetDelayedStreamStarterInterruptPeriod(uint64_t *) { return ZEP
 
 uint32_t CBoard::TxReadyForFrameAccurate(uint32_t, uint32_t) { return 0; }
 
-// A board without that frame accuracy has nothing to wait for; the walk of
-// the started frame-accurate TX streams joins here with the streaming
-// extensions, and without them no stream waits.
-uint32_t CBoard::AllFrameAccurateTxStartedAndReady(uint32_t) { return 1; }
+// A board without that frame accuracy has nothing to wait for. Otherwise
+// every stream type set to that frame accuracy whose TX channel has started
+// handles must be ready; the first one that is not ends the walk of its
+// extension.
+uint32_t CBoard::AllFrameAccurateTxStartedAndReady(uint32_t Type_UL) {
+  if (!SupportsFrameAccuracyType(Type_UL))
+    return 1;
+  uint32_t Ready_UL = 1;
+  for (const auto &Entry_X : mBrdExts) {
+    auto *pExt = dynamic_cast<CStreamingBrdExt *>(Entry_X.second);
+    if (!pExt || !pExt->GetSharedInfo())
+      continue;
+    for (uint32_t t = 0; t < STREAMINGBRDEXT_NB_STREAM_TYPES; ++t) {
+      if (pExt->GetFrameAccuracyType(t) != Type_UL)
+        continue;
+      uint32_t Tx_UL = GetTxIdxEx(t);
+      if (Tx_UL == NO_CHANNEL || pExt->GetStartedTxStreamHandleCnt(Tx_UL) == 0)
+        continue;
+      if (!TxReadyForFrameAccurate(Type_UL, Tx_UL)) {
+        Ready_UL = 0;
+        break;
+      }
+    }
+  }
+  return Ready_UL;
+}

@@ -125,7 +125,7 @@ const char *CBoard::GetDriverStringVersion() const {
     return "";
   // The reset writes the text zero-terminated within its field.
   const char *pText_c = mpBoardSharedInfo_X->pDriverVersion_c;
-  DBG_INFO("Driver version: %s", pText_c);
+  DBG_RETAIL("Driver version: %s", pText_c);
   return pText_c;
 }
 

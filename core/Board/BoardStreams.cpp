@@ -33,19 +33,23 @@ void CBoard::DestroyBrdExtMap() {
   mBrdExtOwned.clear();
 }
 
-// Each extension object has one slice, in registration order, whatever the
-// number of identifiers it stands under.
+// The extension slices follow the extension map (by identifier): an
+// extension under several identifiers is counted under each of them and
+// keeps the slice of the last one.
 uint32_t CBoard::BrdExtSharedInfoSize() {
   uint32_t Size_UL = 0;
-  for (auto &pExt : mBrdExtOwned)
-    Size_UL += static_cast<uint32_t>(Get64bitPaddedSize(pExt->GetSharedInfoSize()));
+  for (const auto &Entry : mBrdExts)
+    if (Entry.second != nullptr)
+      Size_UL += static_cast<uint32_t>(Get64bitPaddedSize(Entry.second->GetSharedInfoSize()));
   return Size_UL;
 }
 
 void CBoard::HandOutBrdExtSharedInfo(unsigned char *pStart) {
-  for (auto &pExt : mBrdExtOwned) {
-    pExt->SetSharedInfoPtr(pStart);
-    pStart += Get64bitPaddedSize(pExt->GetSharedInfoSize());
+  for (const auto &Entry : mBrdExts) {
+    if (Entry.second == nullptr)
+      continue;
+    Entry.second->SetSharedInfoPtr(pStart);
+    pStart += Get64bitPaddedSize(Entry.second->GetSharedInfoSize());
   }
 }
 
@@ -68,19 +72,47 @@ void CBoard::FreeKilledStreams() {
       pStreaming->FreeKilledStreams();
 }
 
+// The streaming extensions in identifier order, each once.
+std::vector<CStreamingBrdExt *> CBoard::StreamingBrdExtsById() const {
+  std::vector<CStreamingBrdExt *> Exts;
+  std::set<const CBrdExt *> Seen;
+  for (const auto &Entry : mBrdExts)
+    if (Entry.second != nullptr && Seen.insert(Entry.second).second)
+      if (auto *pStreaming = dynamic_cast<CStreamingBrdExt *>(Entry.second))
+        Exts.push_back(pStreaming);
+  return Exts;
+}
+
+// On close every extension gets its turn, whatever an earlier one answered.
 void CBoard::DestroyStreamsOfHandle() {
-  for (auto &pExt : mBrdExtOwned)
-    if (auto *pStreaming = dynamic_cast<CStreamingBrdExt *>(pExt.get()))
-      pStreaming->DestroyAllStreams();
+  for (CStreamingBrdExt *pStreaming : StreamingBrdExtsById())
+    pStreaming->DestroyAllStreams();
 }
 
 uint32_t CBoard::DestroyAllStreams() {
-  for (auto &pExt : mBrdExtOwned)
-    if (auto *pStreaming = dynamic_cast<CStreamingBrdExt *>(pExt.get())) {
-      const uint32_t Error_UL = pStreaming->DestroyAllStreams();
+  for (CStreamingBrdExt *pStreaming : StreamingBrdExtsById()) {
+    const uint32_t Error_UL = pStreaming->DestroyAllStreams();
+    if (Error_UL != ZEPERR_NOERROR)
+      return Error_UL;
+  }
+  return ZEPERR_NOERROR;
+}
+
+// The first reference of a board: every stream record left in the shared
+// block is one of a process that ended. A record nobody holds is skipped:
+// giving it back would release channels it never reserved.
+uint32_t CBoard::DestroyAllMemoryMappedSharedStreams() {
+  for (CStreamingBrdExt *pStreaming : StreamingBrdExtsById()) {
+    for (uint32_t r = 0; r < STREAMINGBRDEXT_NB_RECORDS; ++r) {
+      uint32_t Used_UL = 0, State_UL = 0, Mode_UL = 0, Type_UL = 0, Process_UL = 0;
+      if (pStreaming->GetStreamState(r, &Used_UL, &State_UL, &Mode_UL, &Type_UL, &Process_UL) != ZEPERR_NOERROR ||
+          Used_UL == 0)
+        continue;
+      const uint32_t Error_UL = pStreaming->DestroyStream(r);
       if (Error_UL != ZEPERR_NOERROR)
         return Error_UL;
     }
+  }
   return ZEPERR_NOERROR;
 }
 

@@ -224,7 +224,6 @@ TYPE_ARRAY_GETTER(GetStartedStreamHandleCnt, pInitStreamCnt_UL)
 TYPE_ARRAY_GETTER(GetDelay, pDelay_UL)
 TYPE_ARRAY_GETTER(GetLinePadding, pLinePadding)
 TYPE_ARRAY_GETTER(GetFieldMode, pFieldMode_B)
-TYPE_ARRAY_GETTER(GetFieldMerge, pFieldMerge_B)
 TYPE_ARRAY_GETTER(GetFrameDecimationNumerator, pFrameDecimationNumerator_UL)
 TYPE_ARRAY_GETTER(GetFrameDecimationDenominator, pFrameDecimationDenominator_UL)
 TYPE_ARRAY_GETTER(GetThumbnailsRatio, pThumbnailsRatio_E)
@@ -235,6 +234,14 @@ uint32_t CStreamingBrdExt::GetPreload(uint32_t Type_UL) {
   if (!mpStreamingBrdExtSharedInfo_X || Type_UL >= NB_TYPES || GetRxIdx(Type_UL) != -1)
     return 0;
   return mpStreamingBrdExtSharedInfo_X->pPreload_UL[Type_UL];
+}
+
+uint32_t CStreamingBrdExt::GetFieldMerge(uint32_t Type_UL) {
+  if (Type_UL >= NB_TYPES) {
+    ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
+    return 0xFFFFFFFF;
+  }
+  return mpStreamingBrdExtSharedInfo_X ? mpStreamingBrdExtSharedInfo_X->pFieldMerge_B[Type_UL] : 0;
 }
 
 bool CStreamingBrdExt::IsStreamStarted(uint32_t Type_UL) {
@@ -251,14 +258,12 @@ uint32_t CStreamingBrdExt::MaxNumberOfSubFrame(uint32_t Type_UL, int) {
   return GetLowLatencyMode(Type_UL) == FIELD_MODE_LOW_LATENCY ? 2 : 1;
 }
 
+// The board reads the word from the driver interface of the device that
+// carries the channel.
 uint32_t CStreamingBrdExt::DetectChnSts(int Rx_i, uint32_t Channel_UL, uint32_t *pStatus_UL) {
-  CStreamDrvIF *pDrvIF = GetBoard()->GetStreamDrvIF(0);
   uint32_t Word_UL = 0;
-  uint32_t Status_UL = pDrvIF ? pDrvIF->DriverProperty_GetValue(CStreamDrvIF::GetChnStsPropertyIdx(Rx_i, Channel_UL),
-                                                                 &Word_UL)
-                              : static_cast<uint32_t>(DRV_STS_FAILED);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    uint32_t Error_UL = CBoard::DrvSts2ZEPErr(Status_UL);
+  uint32_t Error_UL = GetBoard()->StreamGetChannelStatus(Rx_i != 0, Channel_UL, &Word_UL);
+  if (Error_UL != ZEPERR_NOERROR) {
     ZEP_ERROR("Could not get the STREAM_PROPERTIES_TX%d_CHN_STATUS property %s", static_cast<int>(Channel_UL),
               ZEP_ERRORCODE_ToString(static_cast<_ZEP_ERRORCODE>(Error_UL)));
     return Error_UL;
@@ -354,7 +359,7 @@ uint32_t CStreamingBrdExt::SetDiscardOnUnderrun(uint32_t Record_UL, uint32_t Val
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pDiscardOnUnderrun_B, Value_UL,
-                      "Cannot set discard on underrun on-line", [](uint32_t) { return uint32_t(ZEPERR_NOERROR); });
+                      "Cannot set discard-on-underrun on-line", [](uint32_t) { return uint32_t(ZEPERR_NOERROR); });
 }
 
 // Exclusive access: only the one open handle of its type may take it. It
@@ -431,9 +436,10 @@ uint32_t CStreamingBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Proper
   case ZEP_CORE_SP_SLOTS_DROPPED_CORRUPTED_BUFFER:
     return GetSlotsDroppedPerType(Record_UL, Property_UL - ZEP_CORE_SP_SLOTS_DROPPED_NOT_AVAILABLE, pValue_UL);
   case ZEP_CORE_SP_ABNORMALLY_DELAYED_INTERRUPTS: {
-    // A driver without the counter simply reports none.
+    // The board's own driver interface, whatever the stream type; a driver
+    // without the counter simply reports none.
     *pValue_UL = 0;
-    CSkelDrvIF *pDrvIF = GetBoard()->GetDrvIF(t);
+    CSkelDrvIF *pDrvIF = GetBoard()->GetDrvIF(CBoard::STREAM_TYPE_NONE);
     if (pDrvIF)
       pDrvIF->DriverProperty_GetValue(DRVPROP_ABNORMALLY_DELAYED_INTERRUPTS, pValue_UL);
     return ZEPERR_NOERROR;
@@ -468,14 +474,13 @@ uint32_t CStreamingBrdExt::GetQueueStatus(uint32_t Record_UL, bool Linked_B, BUF
 uint32_t CStreamingBrdExt::GetSlotsDropped(uint32_t Record_UL, uint32_t *pCount_UL) {
   uint32_t t = RecordType(Record_UL);
   if (t < NB_TYPES && GetRxIdx(t) == -1 && GetStreamState(Record_UL) != STREAM_STATE_OPENED) {
-    CStreamDrvIF *pDrvIF = GetBoard()->GetStreamDrvIF(t);
+    // The board asks the device that carries the channel; its answer is
+    // already an error code.
     uint32_t Tx_UL = GetBoard()->GetTxIdxEx(t);
-    uint32_t Status_UL = pDrvIF ? pDrvIF->DriverProperty_GetValue(CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, Tx_UL),
-                                                                  pCount_UL)
-                                : uint32_t(DRV_STS_FAILED);
-    if (Status_UL != DRV_STS_SUCCESS) {
-      ZEP_ERROR("Impossible to set Tx%d stream underrun count property (%08xh)", static_cast<int>(Tx_UL), Status_UL);
-      return CBoard::DrvSts2ZEPErr(Status_UL);
+    uint32_t Error_UL = GetBoard()->StreamGetChannelUnderrunCount(false, Tx_UL, pCount_UL);
+    if (Error_UL != ZEPERR_NOERROR) {
+      ZEP_ERROR("Impossible to set Tx%d stream underrun count property (%08xh)", static_cast<int>(Tx_UL), Error_UL);
+      return Error_UL;
     }
     if (GetPreload(t) == 0)
       ++*pCount_UL;
@@ -1261,7 +1266,7 @@ uint32_t CStreamingBrdExt::GetSlotsDroppedPerType(uint32_t Record_UL, uint32_t C
   uint32_t t = RecordType(Record_UL);
   // The queue status refuses a stream that is not started first.
   if (t < NB_TYPES && GetStreamState(Record_UL) != STREAM_STATE_OPENED && GetRxIdx(t) == -1) {
-    ZEP_ERROR("Only available on reception stream");
+    ZEP_ERROR("RX-only");
     return ZEPERR_RXPROPERTY;
   }
   BUFFER_QUEUE_STATUS Status_X = {};

@@ -46,7 +46,9 @@ CStandaloneDmaComponent::ReleaseCallback ToRelease(CPcieBenchmarkingComponent::R
 
 CPcieBenchmarkingComponent::PCIE_THREAD_INFO::PCIE_THREAD_INFO(CPcieBenchmarkingComponent &Owner_X,
                                                                bool Bandwidth)
-    : Bandwidth_B(Bandwidth), Thread_O(Owner_X, &CPcieBenchmarkingComponent::PcieThreadProc) {}
+    : Bandwidth_B(Bandwidth),
+      Thread_O(Owner_X, Bandwidth ? &CPcieBenchmarkingComponent::PcieBandwidthThreadProc
+                                  : &CPcieBenchmarkingComponent::PcieBenchmarkThreadProc) {}
 
 CPcieBenchmarkingComponent::CPcieBenchmarkingComponent(CBoard &Board_X)
     : mBoard_X(Board_X), mLock_X(MutexWrapper_NS::MUTEX_WAIT_FOREVER, ComponentHelpers_NS::DriverIndexOf(Board_X),
@@ -205,19 +207,31 @@ uint32_t CPcieBenchmarkingComponent::RunOnce(PCIE_THREAD_INFO &Info_X,
       return Status_UL;
   if (!P_X.Callback)
     return 0;
+  P_X.Callback(ConvertFrequencyToMeasurements(Info_X, Frequencies));
+  return 0;
+}
+
+// The measures of the engines, in the record's measure type, summed.
+CPcieBenchmarkingComponent::Measure_T
+CPcieBenchmarkingComponent::ConvertFrequencyToMeasurements(const PCIE_THREAD_INFO &Info_X,
+                                                           const std::vector<PCIE_TRANSFER_FREQUENCY> &Frequencies) {
+  const PCIE_THREAD_PARAM &P_X = Info_X.Param_X;
   if (Info_X.Bandwidth_B) {
     std::vector<_ZEP_PCIE_BANDWIDTH_MEASURE> Measures;
     for (const auto &Frequency_X : Frequencies)
       Measures.push_back(PcieFrequencyToBandwidthMeasures(Frequency_X, P_X.Direction_UL, P_X.BufferSize_UL));
-    P_X.Callback(Measure_T(SumMeasurements(Measures)));
-  } else {
-    std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> Measures;
-    for (const auto &Frequency_X : Frequencies)
-      Measures.push_back(PcieFrequencyToBenchmarkMeasures(Frequency_X, P_X.Direction_UL, P_X.RequiredRate_UL));
-    P_X.Callback(Measure_T(SumMeasurements(Measures)));
+    return Measure_T(SumMeasurements(Measures));
   }
-  return 0;
+  std::vector<_ZEP_PCIE_BENCHMARK_MEASURE> Measures;
+  for (const auto &Frequency_X : Frequencies)
+    Measures.push_back(PcieFrequencyToBenchmarkMeasures(Frequency_X, P_X.Direction_UL, P_X.RequiredRate_UL));
+  return Measure_T(SumMeasurements(Measures));
 }
+
+// The thread of a bandwidth record and that of a benchmark record: both run
+// the same loop, which converts the measures by the record's type.
+unsigned int CPcieBenchmarkingComponent::PcieBandwidthThreadProc(void *pArg) { return PcieThreadProc(pArg); }
+unsigned int CPcieBenchmarkingComponent::PcieBenchmarkThreadProc(void *pArg) { return PcieThreadProc(pArg); }
 
 unsigned int CPcieBenchmarkingComponent::PcieThreadProc(void *pArg) {
   auto &Info_X = *static_cast<PCIE_THREAD_INFO *>(pArg);
@@ -643,6 +657,8 @@ uint32_t CPcieBenchmarkingComponent::ValidateBoardUsage(const _ZEP_PCIE_BENCHMAR
     CBoard *pBoard = CBoard::ValidateHandle(Entry.first);
     if (!pBoard) {
       ZEP_ERROR("Invalid received board handle!");
+      if (Status_UL == 0)
+        Status_UL = ZEPERR_INVALIDHANDLE;
       continue;
     }
     if (CPcieBenchmarkingComponent *pComponent = pBoard->GetComponent<CPcieBenchmarkingComponent>(0))

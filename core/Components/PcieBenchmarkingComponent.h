@@ -135,6 +135,10 @@ private:
   // Waits for a started one-shot thread and frees it: its run's status.
   uint32_t FinishOneShot(uint32_t StartResult_UL, void *pHandle, const char *pFailure_c);
   unsigned int PcieThreadProc(void *pArg);
+  unsigned int PcieBandwidthThreadProc(void *pArg);
+  unsigned int PcieBenchmarkThreadProc(void *pArg);
+  static Measure_T ConvertFrequencyToMeasurements(const PCIE_THREAD_INFO &Info_X,
+                                                  const std::vector<PCIE_TRANSFER_FREQUENCY> &Frequencies);
   uint32_t RunOnce(PCIE_THREAD_INFO &Info_X, const std::vector<CStandaloneDmaComponent *> &Dmas);
   std::vector<CStandaloneDmaComponent *> DmaComponents() const;
   // Under the lock: clears a blocking mark whose process is gone.

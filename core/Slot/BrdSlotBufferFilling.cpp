@@ -12,11 +12,6 @@
 #include "core/BrdExt/StreamingBrdExt.h"
 #include "core/Stream/BrdStream.h"
 
-namespace {
-// Debug-mask bit of the filling trace lines.
-constexpr uint32_t DBG_BUFFER_FILLING = 0x400;
-} // namespace
-
 // Fillings exist only in data-block mode, for the slot's data types.
 uint32_t CBrdSlot::CheckDataBlock(uint32_t DataType_UL) {
   if (mpStream->GetStreamingBrdExt()->GetLowLatencyMode(mpStream->GetStreamType()) != ZEP_LLM_DATA_BLOCK) {
@@ -66,8 +61,7 @@ uint32_t CBrdSlot::GetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t *
   if (Captured_i || *pFilling_UL > Max_UL)
     *pFilling_UL = Max_UL;
   *pFull_i = *pFilling_UL == Max_UL ? 1 : 0;
-  if (GL_DbgMask_UL & DBG_BUFFER_FILLING)
-    DBG_INFO("DataType_UL=%u, *pSwBufferFilling_UL=%u", DataType_UL, *pFilling_UL);
+  DBG_RETAIL("DataType_UL=%u, *pSwBufferFilling_UL=%u", DataType_UL, *pFilling_UL);
   return ZEPERR_NOERROR;
 }
 
@@ -118,8 +112,7 @@ uint32_t CBrdSlot::SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t F
     Error_UL = mpStream->GetBoard()->SetBufferFilling(this, DataType_UL, Tx_UL, Filling_UL, Final_B);
     if (Error_UL != ZEPERR_NOERROR)
       return Error_UL;
-    if (GL_DbgMask_UL & DBG_BUFFER_FILLING)
-      DBG_INFO("TX%u (buffer type %u): Buffer filling: %08xh, max? %u", Tx_UL, DataType_UL, Filling_UL,
+    DBG_RETAIL("TX%u (buffer type %u): Buffer filling: %08xh, max? %u", Tx_UL, DataType_UL, Filling_UL,
                Final_B ? 1u : 0u);
     mpFilling_UL[DataType_UL] = Filling_UL;
     mpReported_B[DataType_UL] = true;

@@ -56,6 +56,9 @@ uint32_t CDmaSlot::CreateDmaBuffer(IDMABuffer::TYPE Type_E, const DMASLOT_BUFFER
     if (pDescriptors_X) {
       pMemory = pDescriptors_X[d].pBuffer_UB;
       Rdma_i = pDescriptors_X[d].Rdma_B ? 1 : 0;
+      // No creation without the application's memory: the driver client
+      // would allocate memory of its own that the clean-up below, which
+      // leaves application memory alone, would then never free.
       if (!pMemory) {
         ZEP_ERROR("Input buffer address cannot be NULL!");
         Result_UL = ZEPERR_INCOHERENTDATA;
@@ -64,7 +67,7 @@ uint32_t CDmaSlot::CreateDmaBuffer(IDMABuffer::TYPE Type_E, const DMASLOT_BUFFER
     }
     mpBuffers_X[d] = mDrvIF_X.CreateDMABuffer(pSizes_UL[d], Type_E, pMemory, Rdma_i);
     if (!mpBuffers_X[d]) {
-      ZEP_ERROR("CreateDMABuffer fails\n");
+      ZEP_ERROR("CreateDMABuffer fails\n\n");
       Result_UL = ZEPERR_NOTENOUGHRESOURCE;
       continue;
     }

@@ -98,10 +98,8 @@ uint32_t CDmaSlotQueue::PopSlot(CDmaSlot **ppSlot, uint32_t TimeoutMs_UL) {
   else if (mParam_X.Direction_UL == BUFQ_DIRECTION_TX)
     Status_UL = mpBufQ->BufferTxPop(&Handle_UL, &Spare_UL, TimeoutMs_UL);
   if (Status_UL != DRV_STS_SUCCESS) {
-    // A time-out is the ordinary end of a wait for a frame (its code says
-    // it): a loop that polls must not pay for a message each time.
-    if (Status_UL != DRV_STS_TIMEOUT)
-      ZEP_ERROR("mpBufQ_O->BufferPop failed [%u]", Status_UL);
+    // A time-out too: the lock that answers 22 says why.
+    ZEP_ERROR("mpBufQ_O->BufferPop failed [%u]", Status_UL);
     return Status_UL;
   }
   Pushed.pop_front();

@@ -309,3 +309,31 @@ TEST_F(CBoardTest, BoardPropertyCallsTraceTheirEntryAndExit) {
 }
 
 } // namespace
+
+namespace {
+
+// The capability query traces its entry with the output pointer followed by
+// "h", and its exit on every way out.
+TEST_F(CBoardTest, CapabilityQueryTracesEntryAndEveryExit) {
+  CTestBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  uint32_t Value_UL = 0;
+  GL_DbgMask_UL = 0x10 | 0x20;
+  StderrCapture Trace_O;
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, Board.GetBoardCapability(ZEP_CORE_BOARD_CAP_GENLOCK, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDCAPABILITY, Board.GetBoardCapability(0x7F000000, &Value_UL));
+  EXPECT_EQ(ZEPERR_NOERROR, Board.GetBoardCapability(ZEP_CORE_BOARD_CAP_GENLOCK, &Value_UL));
+  const std::string Text = Trace_O.Take();
+  GL_DbgMask_UL = 0;
+  auto Count = [&Text](const std::string &Word) {
+    size_t Count_sz = 0;
+    for (size_t At = Text.find(Word); At != std::string::npos; At = Text.find(Word, At + 1))
+      ++Count_sz;
+    return Count_sz;
+  };
+  EXPECT_EQ(3u, Count("--> Entering BoardCapability=")) << Text;
+  EXPECT_EQ(3u, Count("<-- Exiting ")) << Text;
+  EXPECT_TRUE(std::regex_search(Text, std::regex("pValue_UL= *(0x[0-9a-f]+|\\(nil\\))h\\n"))) << Text;
+}
+
+} // namespace

@@ -57,6 +57,9 @@ TEST_F(StreamTest, LockWithNothingCapturedTimesOut) {
   void *Slot = reinterpret_cast<void *>(1);
   EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LockSlotHandle(Rx, &Slot));
   EXPECT_EQ(nullptr, Slot);
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage())
+                                   .find("mpBufQ_O->BufferPop failed [" + std::to_string(DRV_STS_TIMEOUT) + "]"))
+      << Trelvane::Dbg::GetErrorMessage();
   // Nothing is held: unlocking has nothing to give back.
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));

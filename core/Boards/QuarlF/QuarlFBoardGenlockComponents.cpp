@@ -9,6 +9,7 @@
 #include "Repository/Video/SdiConverters.h"
 #include "Repository/Video/SdiVideoStd.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
+#include "core/Components/EventUserTrackerComponent.h"
 #include "core/Components/GenlockComponent.h"
 #include "core/Components/OutBlackburstComponent.h"
 
@@ -20,6 +21,8 @@ namespace {
 constexpr uint32_t LAST_PUBLIC_STANDARD = 54;
 constexpr uint32_t NO_STANDARD = 0xFFFFFFFF;
 constexpr uint32_t BLACKBURST_SOURCE_GENLOCK = 3;
+// Global command word bit enabling the genlock tick interrupt.
+constexpr uint32_t GENLOCK_TICK_ENABLE = 0x2000000;
 
 // The public source of a device-local RX channel.
 uint32_t RxSourceOfLocal(uint32_t Local_UL) {
@@ -66,6 +69,14 @@ void CQuarlFBoard::CreateReferenceComponents() {
     CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(j);
     if (OutBlackburst_NS::COutBlackburstDrvIF *pOut_X = pDrvIF_X->GetIOutBlackburstDrvIF())
       InsertComponent<IOutBlackburstComponent>(std::make_unique<COutBlackburstComponent>(*pOut_X), j);
+    // Each device counts the users of its own genlock tick interrupt, under
+    // the event-user lock named after the device's own driver index.
+    uint32_t DriverIndex_UL = 0;
+    pDrvIF_X->DriverProperty_GetValue(DRVPROP_BOARD_INDEX, &DriverIndex_UL);
+    InsertComponent<IEventUserTrackerComponent>(
+        std::make_unique<EventUserTrackerComponent>(*pDrvIF_X, 0, GENLOCK_TICK_ENABLE, DriverIndex_UL,
+                                                    GetDriverName()),
+        j);
     Genlock_NS::CGenlockBySCPDrvIF *pGenlock_X = pDrvIF_X->GetIGenlockDrvIF();
     if (pGenlock_X == nullptr || !CQuarlFDrvIF::UpgradesAlwaysByDma(pDrvIF_X->GetDeviceInfo().BoardModel_UL))
       continue;

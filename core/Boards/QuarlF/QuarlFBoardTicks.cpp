@@ -18,7 +18,10 @@ constexpr uint32_t TIMER_GENLOCK = 0, TIMER_TX0 = 1;
 void CQuarlFBoard::InitGnlkTickEventTimers() {
   for (uint32_t Slot_UL = 0; Slot_UL < 2; ++Slot_UL) {
     CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(Slot_UL);
-    auto *pTracker_X = dynamic_cast<EventUserTrackerComponent *>(GetComponent<IEventUserTrackerComponent>(Slot_UL));
+    // Every device has its tracker; a single-device board has no second slot.
+    auto *pTracker_X = pDrvIF_X != nullptr
+                           ? dynamic_cast<EventUserTrackerComponent *>(GetComponent<IEventUserTrackerComponent>(Slot_UL))
+                           : nullptr;
     for (uint32_t Source_UL = TIMER_GENLOCK; Source_UL <= TIMER_TX0; ++Source_UL)
       mppTicks_X[Slot_UL][Source_UL] = pDrvIF_X != nullptr && SupportsTickEvent(Source_UL)
                                            ? std::make_unique<CTimerTickEvent>(*pDrvIF_X, pTracker_X, Source_UL)

@@ -72,8 +72,12 @@ uint32_t Quarl_NorFlash_PC::WriteBlockRecord(uint32_t Address_UL, const uint16_t
 }
 
 uint32_t Quarl_NorFlash_PC::IFabInfo_Write(uint32_t Address_UL, uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  if (pFabInfo_UL == nullptr) {
+    ZEP_ERROR("A pointer is NULL: %s = %d", "pFabInfo_UL", 0);
+    return DRV_STS_BAD_ARG;
+  }
   // The record stays within its block: signature, count, then the words.
-  if (pFabInfo_UL == nullptr || (static_cast<uint64_t>(NbWords_UL) + 2) * 2 > NOR_FLASH_BLOCK_WORDS) {
+  if ((static_cast<uint64_t>(NbWords_UL) + 2) * 2 > NOR_FLASH_BLOCK_WORDS) {
     ZEP_ERROR("%s (%d) is too big compared with %s (%d)", "TotalFabInfoBufferSize_UL", NbWords_UL, "MaxBufferSize_UL",
               NOR_FLASH_BLOCK_WORDS * 2);
     return DRV_STS_BAD_ARG;
@@ -100,11 +104,11 @@ uint32_t Quarl_NorFlash_PC::IFabInfo_GetSizeInUlong(uint32_t Address_UL) {
 uint32_t Quarl_NorFlash_PC::IFabInfo_Read(uint32_t Address_UL, uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
   if (pFabInfo_UL == nullptr)
     return DRV_STS_BAD_ARG;
+  // No record, or one of no words: nothing to read (the caller's words stay
+  // as they were).
   uint32_t Count_UL = IFabInfo_GetSizeInUlong(Address_UL);
-  // No record: a failure, never a success that copied nothing (the size
-  // has said why).
   if (Count_UL == 0)
-    return DRV_STS_FAILED;
+    return DRV_STS_SUCCESS;
   uint32_t Words_UL = Count_UL < NbWords_UL ? Count_UL : NbWords_UL;
   std::vector<uint16_t> Read_X(static_cast<size_t>(Words_UL) * 2);
   if (!FLASH_Read(mReg_X, Address_UL + 4, Read_X.data(), Words_UL * 2, nullptr, nullptr)) {

@@ -237,6 +237,13 @@ TEST_F(ScpDv, InfoFramesDecodedFromTheMailbox) {
 
   EXPECT_EQ(3u, Hdmi_X.RxGetAviInfoframe(2, nullptr, &Valid_i));
   EXPECT_EQ(3u, Hdmi_X.RxGetHdrInfoframe(2, &Hdr_X, nullptr));
+
+  // A failed read leaves nothing of the earlier one in the record.
+  ASSERT_TRUE(InjectFault(IOCTL_MAILBOX, 0, DRV_STS_FAILED, 1));
+  EXPECT_EQ(10u, Hdmi_X.RxGetAviInfoframe(2, &Avi_X, &Valid_i));
+  _DV_HDMI_AVI_INFOFRAME Zero_X;
+  std::memset(&Zero_X, 0, sizeof(Zero_X));
+  EXPECT_EQ(0, std::memcmp(&Zero_X, &Avi_X, sizeof(Avi_X)));
 }
 
 TEST_F(ScpDv, InfoFramesFromTheStatusStructureTellAbsentOnes) {
@@ -387,7 +394,13 @@ TEST_F(ScpDv, InputStatusFromTheMailboxAndFromTheStatusStructure) {
   ASSERT_EQ(0u, Mailbox_X.Rx_GetChannelStatus(0, &Status_X));
   EXPECT_EQ(CORE_SAMPLING_UNKNOWN, Status_X.Sampling_E);
   EXPECT_EQ(CORE_BPC_UNKNOWN, Status_X.BitsPerComponent_E);
+  Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(5u, Mailbox_X.Rx_GetAudioStatus(0, nullptr));
+  // The method's own line follows the reason.
+  const std::string Text = Trelvane::Dbg::GetErrorMessage();
+  const size_t Reason_sz = Text.find("Not implemented");
+  ASSERT_NE(std::string::npos, Reason_sz) << Text;
+  EXPECT_NE(std::string::npos, Text.find("Rx_GetAudioStatus failed", Reason_sz)) << Text;
 }
 
 TEST_F(ScpDv, OutputConfigurationRoundTrip) {

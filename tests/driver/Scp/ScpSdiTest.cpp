@@ -20,6 +20,7 @@ TEST_F(ScpSdi, NullRecordsAreRefusedBeforeSending) {
   CScpSdiHWGnlkIF Gnlk_X(mpDrvIF_X.get(), SCP_PARAMS, nullptr);
   uint32_t A_UL = 0, B_UL = 0;
   EXPECT_EQ(10u, Gnlk_X.GenlockGetUserConfig(&A_UL, &B_UL, nullptr));
+  EXPECT_EQ(3u, Gnlk_X.GetActiveLoopback(nullptr));
   EXPECT_EQ(0u, CountRequests(IOCTL_MAILBOX));
 }
 

@@ -310,3 +310,51 @@ TEST_F(BrennBServices, RefusalsNameTheOperationAndTheBoard) {
   EXPECT_EQ(ZEPERR_BADARG, Board().BoardWriteConfig(1));
   EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, Board().BoardFirmwareUpgrade(1, nullptr, 0, nullptr));
 }
+
+// A started transmitter set to frame accuracy of type 1 keeps the gateway
+// waiting until the board reports it ready; a stream of another frame
+// accuracy, or none started, never does.
+TEST_F(BrennBTest, GatewaySyncWaitsForAStartedFrameAccurateOutput) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  int Ready_i = 5;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StreamsReadyForGatewaySync(&Ready_i)) << ErrorText();
+  EXPECT_EQ(1, Ready_i) << "no stream started";
+
+  void *Plain = OpenStream(ZEP_ST_TX0);
+  void *Accurate = OpenStream(ZEP_ST_TX1);
+  ASSERT_NE(nullptr, Plain);
+  ASSERT_NE(nullptr, Accurate);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Accurate, ZEP_CORE_SP_FRAME_ACCURACY_TYPE,
+                                                  ZEP_FRAME_ACCURACY_TYPE_ZENTO))
+      << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Plain)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StreamsReadyForGatewaySync(&Ready_i)) << ErrorText();
+  EXPECT_EQ(1, Ready_i) << "only a stream without frame accuracy started";
+
+  const uint32_t Tx_UL = BoardAs<CBrennBBoard>().GetTxIdxEx(ZEP_ST_TX1);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Accurate)) << ErrorText();
+  // Every other transmitter reports ready: only the started one is asked.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_FRAME_ACCURATE_READY, ~(1u << Tx_UL)));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StreamsReadyForGatewaySync(&Ready_i)) << ErrorText();
+  EXPECT_EQ(0, Ready_i) << "the frame-accurate output is not ready";
+
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_FRAME_ACCURATE_READY, 1u << Tx_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StreamsReadyForGatewaySync(&Ready_i)) << ErrorText();
+  EXPECT_EQ(1, Ready_i);
+
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Accurate)) << ErrorText();
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_FRAME_ACCURATE_READY, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StreamsReadyForGatewaySync(&Ready_i)) << ErrorText();
+  EXPECT_EQ(1, Ready_i) << "the frame-accurate output is stopped";
+}
+
+// Without frame accuracy of type 2 the board has no delayed stream starter
+// to align a start time with.
+TEST_F(BrennBTest, StartTimeNeedsADelayedStreamStarter) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_EQ(0u, Capability(ZEP_CORE_BOARD_CAP_FRAME_ACCURACY_TYPE_PCSYNC));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SetStartTime(mBoard, 1000000));
+  EXPECT_NE(std::string::npos, ErrorText().find("Component not found")) << ErrorText();
+}

@@ -6,6 +6,7 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/BufferPackingHelpers.h"
+#include "support/StderrCapture.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -216,6 +217,54 @@ TEST_F(QuarlFFilling, TransmitSetCarriesTheSizesOfItsSubframe) {
     EXPECT_EQ(512u, Info_X.pBufferSize_UL[1]);
     EXPECT_EQ(C.Transfer_UL, Info_X.pDriverWord_UL[8]);
   }
+}
+
+} // namespace
+
+namespace {
+
+// A playout in the data-block mode hands its video over in steps: a
+// filling reaches the board until one was final, a filling beyond the
+// buffer is refused, and each report is traced under bit 0x400 alone.
+TEST_F(QuarlFFilling, PlayoutReportsItsSoftwareFillingsToTheBoard) {
+  ASSERT_NO_FATAL_FAILURE(OpenOne());
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 1)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+  const size_t Before_UL = CountRequests(IOCTL_SET_BUFFER_FILLING);
+  // The application hands over the video buffer, whose size is the whole.
+  uint8_t *pVideo_UB = nullptr;
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+  ASSERT_GT(Size_UL, 1000u);
+
+  GL_DbgMask_UL = 0x400;
+  StderrCapture Trace_O;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_VIDEO, 1000, 0)) << ErrorText();
+  // Not final: a smaller filling still reaches the board.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_VIDEO, 500, 0)) << ErrorText();
+  const std::string Text = Trace_O.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_EQ(Before_UL + 2, CountRequests(IOCTL_SET_BUFFER_FILLING));
+  EXPECT_NE(std::string::npos, Text.find("TX0 (buffer type 0): Buffer filling: 000003e8h, max? 0")) << Text;
+  EXPECT_EQ(std::string::npos, Text.find("==INFO")) << Text;
+
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_VIDEO, Size_UL + 1, 0));
+  // The whole buffer, final; once final the same filling is not sent again.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_VIDEO, Size_UL, 0)) << ErrorText();
+  EXPECT_EQ(Before_UL + 3, CountRequests(IOCTL_SET_BUFFER_FILLING));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_VIDEO, Size_UL, 0)) << ErrorText();
+  EXPECT_EQ(Before_UL + 3, CountRequests(IOCTL_SET_BUFFER_FILLING));
+  ASSERT_TRUE(WithStreamDevice(Node(0), [Size_UL](SimState_NS::SimStreamDevice &D) {
+    EXPECT_EQ(Size_UL, D.pTxFilling_X[0][0].Filling_UL);
+    EXPECT_EQ(1u, D.pTxFilling_X[0][0].Last_UL);
+  }));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
 }
 
 } // namespace

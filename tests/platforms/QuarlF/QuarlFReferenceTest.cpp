@@ -118,4 +118,34 @@ TEST_F(QuarlFTicks, ABoardWithoutTheGenlockTickHasOnlyTheTransmitterTick) {
   EXPECT_NE(nullptr, Board()->GetTimerTickEvent(1));
 }
 
+// Genlock tick timers of two handles of one card: the tick interrupt of the
+// device stays enabled, and ticks keep coming, until its last user stops.
+TEST_F(QuarlFTicks, GenlockTickStaysOnUntilItsLastUserStops) {
+  constexpr uint64_t GENLOCK_TICK_ULL = 1ull << 53;
+  constexpr uint32_t TICK_ENABLE_UL = 0x2000000;
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100:rx=4:tx=4,quarlf:model=100:rx=4:tx=4,mbs", 2));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  for (uint32_t k = 0; k < 2; ++k)
+    ASSERT_TRUE(PokeProperty(Node(k), QUARLF_PROP_CAPABILITIES_B, SimQuarlF_NS::CAPABILITIES_B | 3u << 21));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  EXPECT_EQ(std::string::npos, ErrorText().find("Component not found")) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard2, nullptr, 0)) << ErrorText();
+
+  void *First = nullptr, *Second = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartTimer(mBoard, ZEP_TIMER_SOURCE_GENLOCK, &First)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartTimer(mBoard2, ZEP_TIMER_SOURCE_GENLOCK, &Second)) << ErrorText();
+  EXPECT_EQ(TICK_ENABLE_UL, Shadow(0, 0) & TICK_ENABLE_UL);
+  EXPECT_EQ(0u, Shadow(0, 1) & TICK_ENABLE_UL) << "the second device's tick has no user";
+
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopTimer(First)) << ErrorText();
+  EXPECT_EQ(TICK_ENABLE_UL, Shadow(0, 0) & TICK_ENABLE_UL);
+  ASSERT_TRUE(SetFrameInterrupt(Node(0), GENLOCK_TICK_ULL, 20000000));
+  UseAutoAdvance(true);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_WaitOnNextTimerTick(Second, 100)) << ErrorText();
+  UseAutoAdvance(false);
+
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopTimer(Second)) << ErrorText();
+  EXPECT_EQ(0u, Shadow(0, 0) & TICK_ENABLE_UL);
+}
+
 } // namespace

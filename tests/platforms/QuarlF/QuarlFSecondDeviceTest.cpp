@@ -126,3 +126,61 @@ TEST_F(QuarlFSecondDeviceGenlocked, TxOffsetWithGenlockComponentsStaysOnTheDevic
 }
 
 } // namespace
+
+// The status of a board channel and the underrun count of a stream come
+// from the device that carries the channel, read at its local index: board
+// TX 4 is the second device's TX 0.
+TEST_F(QuarlFSecondDevice, ChannelStatusAndUnderrunsComeFromTheServingDevice) {
+  const uint32_t STATUS_UL = SkelDrvProtocol_NS::DRVPROP_TX_CHN_STATUS_0;
+  const uint32_t UNDERRUN_UL = SkelDrvProtocol_NS::DRVPROP_TX_CHN_UNDERRUN_0;
+  ASSERT_TRUE(PokeProperty(Node(0), STATUS_UL, 0));
+  ASSERT_TRUE(PokeProperty(Node(1), STATUS_UL, 1));
+  uint32_t Value_UL = 9;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_TX_CHANNEL, 4, ZEP_CORE_CP_STATUS, &Value_UL))
+      << ErrorText();
+  EXPECT_EQ(1u, Value_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_TX_CHANNEL, 0, ZEP_CORE_CP_STATUS, &Value_UL))
+      << ErrorText();
+  EXPECT_EQ(0u, Value_UL);
+
+  void *Tx = OpenStream(ZEP_ST_TX4);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  ASSERT_TRUE(PokeProperty(Node(0), UNDERRUN_UL, 3));
+  ASSERT_TRUE(PokeProperty(Node(1), UNDERRUN_UL, 7));
+  // Without preload the count reads one more than the driver's.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED, &Value_UL)) << ErrorText();
+  EXPECT_EQ(8u, Value_UL);
+  // A receive-only counter.
+  EXPECT_EQ(ZEPERR_RXPROPERTY, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED_DISCARDED, &Value_UL));
+  EXPECT_NE(std::string::npos, ErrorText().find("RX-only")) << ErrorText();
+}
+
+// A validation of planned channels on a two-device card measures both
+// directions through the DMA engines of both devices, each at the simulated
+// link rate (4 MB/s: about 244 transfers of 16,384 bytes per second, the
+// reference here), and sums the devices: at most twice the reference. A
+// busy machine only lowers a measure, so a quarter of it is the floor.
+TEST_F(QuarlFBoardTest, ValidationOfPlannedChannelsMeasuresTheCard) {
+  ASSERT_NO_FATAL_FAILURE(
+      Use("quarlf:model=100:rx=4:tx=4:pcie_mbps=4,quarlf:model=100:rx=4:tx=4:pcie_mbps=4,mbs", 2));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  ZEP_PCIE_BENCHMARK_CHANNEL_SETUP pChannel_X[] = {{16384, 244, ZEP_UNIDIRECTIONAL_BENCHMARK_RX},
+                                                   {16384, 244, ZEP_UNIDIRECTIONAL_BENCHMARK_TX}};
+  ZEP_PCIE_BENCHMARK_BOARD_SETUP Board_X{0, pChannel_X, 2};
+  ZEP_PCIE_BENCHMARK_SETUP Setup_X{&Board_X, 1, 1, 1, 4};
+  ZEP_PCIE_BENCHMARK_MEASURE Rx_X{}, Tx_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_ValidateBoardUsage(Setup_X, &Rx_X, &Tx_X, nullptr)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_UNIDIRECTIONAL_BENCHMARK_RX), Rx_X.Direction_E);
+  EXPECT_EQ(uint32_t(ZEP_UNIDIRECTIONAL_BENCHMARK_TX), Tx_X.Direction_E);
+  for (const ZEP_PCIE_BENCHMARK_MEASURE &M_X : {Rx_X, Tx_X}) {
+    EXPECT_GE(M_X.AvgPercentage_UL, 25u);
+    EXPECT_LE(M_X.AvgPercentage_UL, 210u);
+    EXPECT_LE(M_X.MinPercentage_UL, M_X.AvgPercentage_UL);
+    EXPECT_GE(M_X.MaxPercentage_UL, M_X.AvgPercentage_UL);
+  }
+  // The board handles the validation opened are closed again.
+  uint32_t Open_UL = 9;
+  ASSERT_TRUE(SimControl_NS::DescriptorCount(Node(0), &Open_UL));
+  EXPECT_EQ(0u, Open_UL);
+}

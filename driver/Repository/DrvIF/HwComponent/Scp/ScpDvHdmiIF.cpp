@@ -3,6 +3,8 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
+#include <cstring>
+
 using namespace SkelDrvProtocol_NS;
 
 CScpDvHdmiIF::CScpDvHdmiIF(CSkelDrvIF *pDrvIF_X, const ScpConstructorParamsIn &Params_X) : CScpDvIF(pDrvIF_X, Params_X) {
@@ -32,6 +34,9 @@ uint32_t CScpDvHdmiIF::RxGetAviInfoframe(uint8_t Channel_UB, _DV_HDMI_AVI_INFOFR
     return CommandResult(__func__,
                          ScpDvHdmi_RxGetAviInfoFrame_BRAM_STS(&Params_X, Channel_UB, pInfoFrame_X, pValid_i));
   }
+  // The mailbox path zeroes the record before it asks, so that a failed
+  // read leaves nothing of an earlier one.
+  std::memset(pInfoFrame_X, 0, sizeof(*pInfoFrame_X));
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, ScpDvHdmi_RxGetAviInfoFrame(&Params_X, Channel_UB, pInfoFrame_X, pValid_i));
 }
@@ -44,6 +49,9 @@ uint32_t CScpDvHdmiIF::RxGetHdrInfoframe(uint8_t Channel_UB, DV_HDMI_HDR_INFOFRA
     return CommandResult(__func__,
                          ScpDvHdmi_RxGetHdrInfoFrame_BRAM_STS(&Params_X, Channel_UB, pInfoFrame_X, pValid_i));
   }
+  // The mailbox path zeroes the record before it asks, so that a failed
+  // read leaves nothing of an earlier one.
+  std::memset(pInfoFrame_X, 0, sizeof(*pInfoFrame_X));
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, ScpDvHdmi_RxGetHdrInfoFrame(&Params_X, Channel_UB, pInfoFrame_X, pValid_i));
 }
@@ -57,6 +65,9 @@ uint32_t CScpDvHdmiIF::RxGetVendorSpecificInfoframe(uint8_t Channel_UB, DV_HDMI_
     return CommandResult(__func__,
                          ScpDvHdmi_RxGetVsInfoFrame_BRAM_STS(&Params_X, Channel_UB, pInfoFrame_X, pValid_i));
   }
+  // The mailbox path zeroes the record before it asks, so that a failed
+  // read leaves nothing of an earlier one.
+  std::memset(pInfoFrame_X, 0, sizeof(*pInfoFrame_X));
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, ScpDvHdmi_RxGetVsInfoFrame(&Params_X, Channel_UB, pInfoFrame_X, pValid_i));
 }

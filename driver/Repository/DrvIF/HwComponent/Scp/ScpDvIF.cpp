@@ -159,6 +159,7 @@ uint32_t CScpDvIF::Rx_SetChannelStatus(uint8_t Channel_UB, const _DV_RX_SET_CHAN
 
 uint32_t CScpDvIF::Rx_GetAudioStatus(uint8_t, _DV_RX_AUDIO_STATUS *) {
   ZEP_ERROR("Not implemented");
+  ZEP_ERROR("%s failed", __func__);
   return DRV_STS_NOT_IMPLEMENTED_YET;
 }
 

@@ -23,6 +23,14 @@ _PROGRESSION_PARAMS_IN Progression(INotifyProgressFunctor *pProgress_X) {
   return Progression_X;
 }
 
+// Every operation names itself on its way out when it fails, after the
+// cause: the error text reads from the lowest cause upward.
+uint32_t Failed(const char *pName_c, uint32_t Status_UL) {
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("%s failed", pName_c);
+  return Status_UL;
+}
+
 } // namespace
 
 CScpIF::CScpIF(CSkelDrvIF *pDrvIF_X, const ScpConstructorParamsIn &Params_X)
@@ -81,7 +89,7 @@ uint32_t CScpIF::IMailboxIF_Cmd(_MAILBOX_CMD_PARAMS *pParams_X) {
 uint32_t CScpIF::GP_GetVersion(_SCP_MAILBOX_VERSION_CMD *pVersion_X) {
   if (pVersion_X == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pScpMbGetVersion_X", 0);
-    return DRV_STS_BAD_ARG;
+    return Failed(__func__, DRV_STS_BAD_ARG);
   }
   int Ok_i;
   if (mpBramStatus_X) {
@@ -98,12 +106,12 @@ uint32_t CScpIF::GP_GetVersion(_SCP_MAILBOX_VERSION_CMD *pVersion_X) {
 uint32_t CScpIF::IBoardIdentification_GetSSN(uint32_t *pSerialNumber_UL) {
   if (pSerialNumber_UL == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pSerialNumber_ULL", 0);
-    return DRV_STS_BAD_ARG;
+    return Failed(__func__, DRV_STS_BAD_ARG);
   }
   _SCP_MAILBOX_VERSION_CMD Version_X = {};
   uint32_t Status_UL = GP_GetVersion(&Version_X);
   if (Status_UL != DRV_STS_SUCCESS)
-    return Status_UL;
+    return Failed(__func__, Status_UL);
   pSerialNumber_UL[0] = Version_X.pWord_UL[2];
   pSerialNumber_UL[1] = Version_X.pWord_UL[3];
   pSerialNumber_UL[2] = Version_X.pWord_UL[5];
@@ -114,13 +122,13 @@ uint32_t CScpIF::IBoardIdentification_GetSSN(uint32_t *pSerialNumber_UL) {
 uint32_t CScpIF::IBoardIdentification_GetMicrocodeVersion(uint32_t *pVersion_UL) {
   if (pVersion_UL == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pVersion_UL", 0);
-    return DRV_STS_BAD_ARG;
+    return Failed(__func__, DRV_STS_BAD_ARG);
   }
   _SCP_MAILBOX_VERSION_CMD Version_X = {};
   uint32_t Status_UL = GP_GetVersion(&Version_X);
   if (Status_UL == DRV_STS_SUCCESS)
     *pVersion_UL = Version_X.pWord_UL[0];
-  return Status_UL;
+  return Failed(__func__, Status_UL);
 }
 
 // ---- Flash -------------------------------------------------------------------------------
@@ -135,7 +143,7 @@ uint32_t CScpIF::IFlash_SetFlashZoneAddressesBoundaries(_FLASH_ZONE_TYPE Zone_E,
                                                         uint32_t Start_UL, uint32_t End_UL) {
   if (Zone_E >= NB_FLASH_ZONE_TYPE || Flash_E >= NB_FLASH_IDX) {
     ZEP_ERROR("%s = %d, %s = %d", "FlashZoneType_E", Zone_E, "FlashIdx_E", Flash_E);
-    return DRV_STS_BAD_ARG;
+    return Failed(__func__, DRV_STS_BAD_ARG);
   }
   mpZone_X[Zone_E] = {Flash_E, Start_UL, End_UL};
   return DRV_STS_SUCCESS;
@@ -190,7 +198,7 @@ uint32_t CScpIF::IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *
                                    INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
   if (pBuffer_UB == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d", "pBuffer_UB", 0);
-    return DRV_STS_BAD_ARG;
+    return Failed(__func__, DRV_STS_BAD_ARG);
   }
   std::vector<uint8_t> Read_X(Size_UL, 0);
   uint32_t Status_UL = IFlash_ReadZone(Zone_X, Read_X.data(), Size_UL, pProgress_X);
@@ -201,7 +209,7 @@ uint32_t CScpIF::IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *
   if (std::memcmp(Read_X.data(), pBuffer_UB, Size_UL) != 0) {
     ZEP_ERROR("Error verifying data written in flash");
     NotifyBuffers(pBuffers_X, pBuffer_UB, Size_UL, Read_X.data(), Size_UL);
-    return DRV_STS_FAILED;
+    return Failed(__func__, DRV_STS_FAILED);
   }
   return DRV_STS_SUCCESS;
 }
@@ -224,7 +232,7 @@ uint32_t CheckWordAccess(uint32_t NbWords_UL, const uint8_t *pData_UB) {
 uint32_t CScpIF::IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
                                         uint8_t *pData_UB) {
   if (uint32_t Status_UL = CheckWordAccess(NbWords_UL, pData_UB))
-    return Status_UL;
+    return Failed(__func__, Status_UL);
   uint32_t pWords_UL[SCP_FLASH_CHUNK_WORDS];
   std::memcpy(pWords_UL, pData_UB, NbWords_UL * 4);
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_FLASH_WRITE_TIMEOUT_MS);
@@ -234,7 +242,7 @@ uint32_t CScpIF::IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL,
 uint32_t CScpIF::IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
                                        uint8_t *pData_UB) {
   if (uint32_t Status_UL = CheckWordAccess(NbWords_UL, pData_UB))
-    return Status_UL;
+    return Failed(__func__, Status_UL);
   uint32_t pWords_UL[SCP_FLASH_CHUNK_WORDS];
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   if (!Scp_Flash_Read(&Params_X, Flash_E, Address_UL, NbWords_UL, pWords_UL)) {
@@ -248,7 +256,7 @@ uint32_t CScpIF::IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, 
 uint32_t CScpIF::IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbSectors_UL) {
   if (NbSectors_UL == 0) {
     ZEP_ERROR("%s = %d", "NbOfSector_UL", 0);
-    return DRV_STS_BAD_ARG;
+    return Failed(__func__, DRV_STS_BAD_ARG);
   }
   uint32_t Sector_UL = Address_UL & ~(SCP_FLASH_SECTOR_BYTES - 1);
   for (uint32_t Index_UL = 0; Index_UL < NbSectors_UL; Index_UL++) {
@@ -283,19 +291,19 @@ uint32_t CScpIF::FabInfoBytes(const uint32_t *pFabInfo_UL, uint32_t NbWords_UL, 
 uint32_t CScpIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
   uint32_t Bytes_UL = 0;
   if (uint32_t Status_UL = FabInfoBytes(pFabInfo_UL, NbWords_UL, "TotalFabInfoBufferSize_UL", &Bytes_UL))
-    return Status_UL;
+    return Failed(__func__, Status_UL);
   std::vector<uint32_t> Record_X(NbWords_UL + FAB_INFO_HEADER_WORDS);
   Record_X[0] = FAB_INFO_SIGNATURE;
   Record_X[1] = NbWords_UL;
   std::memcpy(Record_X.data() + FAB_INFO_HEADER_WORDS, pFabInfo_UL, NbWords_UL * 4);
-  return IFlash_WriteZone(FLASH_ZONE_FAB_INFO, reinterpret_cast<uint8_t *>(Record_X.data()),
-                          Bytes_UL, 1, nullptr);
+  return Failed(__func__, IFlash_WriteZone(FLASH_ZONE_FAB_INFO, reinterpret_cast<uint8_t *>(Record_X.data()),
+                                           Bytes_UL, 1, nullptr));
 }
 
 uint32_t CScpIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
   uint32_t Bytes_UL = 0;
   if (uint32_t Status_UL = FabInfoBytes(pFabInfo_UL, NbWords_UL, "BufferSize_UL", &Bytes_UL))
-    return Status_UL;
+    return Failed(__func__, Status_UL);
   std::vector<uint32_t> Record_X(NbWords_UL + FAB_INFO_HEADER_WORDS);
   uint32_t Status_UL = IFlash_ReadZone(FLASH_ZONE_FAB_INFO, reinterpret_cast<uint8_t *>(Record_X.data()),
                                        Bytes_UL, nullptr);
@@ -306,7 +314,7 @@ uint32_t CScpIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
   if (Record_X[0] != FAB_INFO_SIGNATURE) {
     ZEP_ERROR("%s invalid signature (%s = %d; %s = %d)", "IFabInfo_Read", "pTotalFabInfoBuffer_UL[SIGNATURE_FAB_INFO]",
               Record_X[0], "14165482", 14165482);
-    return DRV_STS_FAILED;
+    return Failed(__func__, DRV_STS_FAILED);
   }
   uint32_t Count_UL = Record_X[1] < NbWords_UL ? Record_X[1] : NbWords_UL;
   std::memcpy(pFabInfo_UL, Record_X.data() + FAB_INFO_HEADER_WORDS, Count_UL * 4);
@@ -354,7 +362,7 @@ uint32_t CScpIF::IFirmware_Write(_FW_TYPE Type_E, uint8_t *pBuffer_UB, uint32_t 
   _FLASH_ZONE_TYPE Zone_E = NB_FLASH_ZONE_TYPE;
   uint32_t Status_UL = CheckFirmwareEntry(Type_E, pBuffer_UB, &Zone_E);
   if (Status_UL != DRV_STS_SUCCESS)
-    return Status_UL;
+    return Failed(__func__, Status_UL);
   Status_UL = IFlash_WriteZone(Zone_E, pBuffer_UB, Size_UL, 1, pProgress_X);
   if (Status_UL == DRV_STS_SUCCESS && Type_E == 1 && mpDrvIF_X != nullptr)
     Status_UL = mpDrvIF_X->ShadowReg32_Set(mShadowRegIdx_UL, mShadowRegValue_UL);
@@ -367,27 +375,29 @@ uint32_t CScpIF::IFirmware_Read(_FW_TYPE Type_E, uint8_t *pBuffer_UB, uint32_t S
                                 INotifyProgressFunctor *pProgress_X) {
   _FLASH_ZONE_TYPE Zone_E = NB_FLASH_ZONE_TYPE;
   uint32_t Status_UL = CheckFirmwareEntry(Type_E, pBuffer_UB, &Zone_E);
-  return Status_UL != DRV_STS_SUCCESS ? Status_UL : IFlash_ReadZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X);
+  return Failed(__func__, Status_UL != DRV_STS_SUCCESS ? Status_UL
+                                                       : IFlash_ReadZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X));
 }
 
 uint32_t CScpIF::IFirmware_Check(_FW_TYPE Type_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
                                  INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
   _FLASH_ZONE_TYPE Zone_E = NB_FLASH_ZONE_TYPE;
   uint32_t Status_UL = CheckFirmwareEntry(Type_E, pBuffer_UB, &Zone_E);
-  return Status_UL != DRV_STS_SUCCESS ? Status_UL
-                                      : IFlash_VerifyZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X);
+  return Failed(__func__, Status_UL != DRV_STS_SUCCESS
+                              ? Status_UL
+                              : IFlash_VerifyZone(Zone_E, pBuffer_UB, Size_UL, pProgress_X, pBuffers_X));
 }
 
 uint32_t CScpIF::IFirmware_SetDmaBufferConfig(_SCP_FW_DMA_BUFFER_CONFIG_PARAMS_IN Config_X, _FW_TYPE Type_E) {
   _FLASH_ZONE_TYPE Zone_E = GetFlashZoneType(Type_E);
   if (Zone_E == NB_FLASH_ZONE_TYPE) {
     ZEP_ERROR("%s %d is unknown", "FlashZoneType_E", NB_FLASH_ZONE_TYPE);
-    return DRV_STS_BAD_ARG;
+    return Failed(__func__, DRV_STS_BAD_ARG);
   }
   uint32_t ZoneSize_UL = IFlash_GetFlashZoneSize(Zone_E);
   if (Config_X.Size_UL > ZoneSize_UL) {
     ZEP_ERROR("File size [%u] is bigger than flashzone size [%u]", Config_X.Size_UL, ZoneSize_UL);
-    return DRV_STS_BAD_ARG;
+    return Failed(__func__, DRV_STS_BAD_ARG);
   }
   Config_X.ZoneStartAddress_UL = mpZone_X[Zone_E].Start_UL;
   Config_X.FlashIdx_UL = mpZone_X[Zone_E].FlashIdx_UL;
@@ -398,7 +408,7 @@ uint32_t CScpIF::IFirmware_SetDmaBufferConfig(_SCP_FW_DMA_BUFFER_CONFIG_PARAMS_I
 uint32_t CScpIF::IFirmware_GetDmaFwUpgradeStatus(_SCP_FW_DMA_UPGRADE_STATUS_PARAMS_OUT *pStatus_X) {
   if (pStatus_X == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pScpMbDmaGetFwUpgadeStatus_X", 0);
-    return DRV_STS_BAD_ARG;
+    return Failed(__func__, DRV_STS_BAD_ARG);
   }
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_FW_STATUS_TIMEOUT_MS);
   return CommandResult(__func__, Scp_DMA_GetFwUpgradeStatus(&Params_X, pStatus_X));
@@ -423,14 +433,14 @@ uint32_t CheckTestBuffer(const uint8_t *pBuffer_UB, uint32_t Size_UL) {
 
 uint32_t CScpIF::ITestMailbox_Write(uint8_t *pBuffer_UB, uint32_t Size_UL) {
   if (uint32_t Status_UL = CheckTestBuffer(pBuffer_UB, Size_UL))
-    return Status_UL;
+    return Failed(__func__, Status_UL);
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, Scp_TestWriteMailbox(&Params_X, {pBuffer_UB, Size_UL}));
 }
 
 uint32_t CScpIF::ITestMailbox_Read(uint8_t *pBuffer_UB, uint32_t Size_UL) {
   if (uint32_t Status_UL = CheckTestBuffer(pBuffer_UB, Size_UL))
-    return Status_UL;
+    return Failed(__func__, Status_UL);
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, Scp_TestReadMailbox(&Params_X, {pBuffer_UB, Size_UL}));
 }
@@ -439,19 +449,19 @@ uint32_t CScpIF::ITestMailbox_WriteAndCheck(uint8_t *pBuffer_UB, uint32_t Size_U
                                             INotifyBuffersFunctor *pBuffers_X) {
   if (pBuffer_UB == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pBuffer_UB", 0);
-    return DRV_STS_BAD_ARG;
+    return Failed(__func__, DRV_STS_BAD_ARG);
   }
   uint32_t Status_UL = ITestMailbox_Write(pBuffer_UB, Size_UL);
   if (Status_UL != DRV_STS_SUCCESS)
-    return Status_UL;
+    return Failed(__func__, Status_UL);
   uint8_t pRead_UB[SCP_TEST_BUFFER_BYTES] = {};
   Status_UL = ITestMailbox_Read(pRead_UB, SCP_TEST_BUFFER_BYTES);
   if (std::memcmp(pRead_UB, pBuffer_UB, SCP_TEST_BUFFER_BYTES) != 0) {
     NotifyBuffers(pBuffers_X, pBuffer_UB, Size_UL, pRead_UB, SCP_TEST_BUFFER_BYTES);
     ZEP_ERROR("Error verifying data written in mailbox");
-    return DRV_STS_FAILED;
+    return Failed(__func__, DRV_STS_FAILED);
   }
-  return Status_UL;
+  return Failed(__func__, Status_UL);
 }
 
 // ---- Board configuration and status structure --------------------------------------------------
@@ -459,22 +469,19 @@ uint32_t CScpIF::ITestMailbox_WriteAndCheck(uint8_t *pBuffer_UB, uint32_t Size_U
 uint32_t CScpIF::IBoardCfg_Write(const SKEL_BOARD_MODEL_TYPE &Model_X) {
   if (Model_X > SKEL_BOARD_MODEL_LAST) {
     ZEP_ERROR("%s %d is unknown", "BoardModel_E", Model_X);
-    return DRV_STS_BAD_ARG;
+    return Failed(__func__, DRV_STS_BAD_ARG);
   }
   uint32_t pRecord_UL[2] = {Model_X, BOARD_CFG_SIGNATURE};
-  return IFlash_WriteZone(FLASH_ZONE_BOARD_CFG, reinterpret_cast<uint8_t *>(pRecord_UL), sizeof(pRecord_UL), 1,
-                          nullptr);
+  return Failed(__func__, IFlash_WriteZone(FLASH_ZONE_BOARD_CFG, reinterpret_cast<uint8_t *>(pRecord_UL),
+                                           sizeof(pRecord_UL), 1, nullptr));
 }
 
 uint32_t CScpIF::IBramStatusIF_ReadStructure(_BRAM_STATUS_READ_STRUCTURE_PARAM &Params_X) {
   if (!mpBramStatus_X) {
     ZEP_ERROR("mpBramStatusIf_O is null");
-    return DRV_STS_FAILED;
+    return Failed(__func__, DRV_STS_FAILED);
   }
-  uint32_t Status_UL = mpBramStatus_X->BramStatusReadStructure(Params_X);
-  if (Status_UL != DRV_STS_SUCCESS)
-    ZEP_ERROR("%s failed", __func__);
-  return Status_UL;
+  return Failed(__func__, mpBramStatus_X->BramStatusReadStructure(Params_X));
 }
 
 uint32_t CheckFlashZoneEntry(const _FLASH_ADDRESSES_BOUNDARIES &Zone_X, const uint8_t *pBuffer_UB, uint32_t Size_UL,

@@ -86,6 +86,8 @@ uint32_t CScpSdiHWGnlkIF::GenlockSetUserConfig(uint32_t VideoSourceID_UL, uint32
 }
 
 uint32_t CScpSdiHWGnlkIF::GetActiveLoopback(int *pEnable_i) {
+  if (pEnable_i == nullptr)
+    return NullPointer(__func__, "pEnable_i");
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
   return CommandResult(__func__, ScpSdi_GetActiveLoopback(&Params_X, pEnable_i));
 }
