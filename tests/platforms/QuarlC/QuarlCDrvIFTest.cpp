@@ -452,15 +452,17 @@ TEST_F(QuarlCDrvIFTest, RefusedLtcRequestLeavesTheOutputsAlone) {
 }
 
 // An erased fabrication-information block of the older flash reads as no
-// record: one failure, said once.
-TEST_F(QuarlCDrvIFTest, ErasedOldFlashFabricationRecordIsOneFailure) {
+// record: nothing read, and the missing signature said once.
+TEST_F(QuarlCDrvIFTest, ErasedOldFlashFabricationRecordReadsNothing) {
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 368, 0));
   ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
   ASSERT_NE(0, mpDrvIF->FLASH_BlockUnlock(0x1FE0000, 1, nullptr));
   ASSERT_NE(0, mpDrvIF->FLASH_BlockErase(0x1FE0000, 1, nullptr));
   Trelvane::Dbg::ClearErrorMessage();
   uint32_t pWords_UL[4] = {};
-  EXPECT_EQ(DRV_STS_FAILED, mpDrvIF->IFabInfo_Read(pWords_UL, 4));
+  pWords_UL[0] = 0x1234;
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->IFabInfo_Read(pWords_UL, 4));
+  EXPECT_EQ(0x1234u, pWords_UL[0]);
   const std::string Text(Trelvane::Dbg::GetErrorMessage());
   EXPECT_NE(std::string::npos, Text.find("IFabInfo_Read invalid signature")) << Text;
   EXPECT_EQ(1, std::count(Text.begin(), Text.end(), '\n')) << Text;
