@@ -144,7 +144,9 @@ uint32_t CQuarlEBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pR
   // The LTC is read whatever the source; only the companion card's counts.
   // The outputs are the driver's own: a failed read leaves them as they were.
   uint64_t Ltc_ULL = 0;
-  uint32_t Status_UL = mpDrvIF_X->Board_GetTimeCode(ZEP2DRV_TimeCodeSource(Source_UL), pLocked_i, pRate_f, &Ltc_ULL);
+  uint32_t Status_UL = mpDrvIF_X->Board_GetTimeCode(
+      static_cast<CQuarlDrvIF_NS::_Quarl_TIMECODE_SOURCE>(ZEP2DRV_TimeCodeSource(Source_UL)), pLocked_i, pRate_f,
+      &Ltc_ULL);
   if (Status_UL == DRV_STS_SUCCESS) {
     if (pTimeCode_X == nullptr || Source_UL != ZEP_TC_SRC_LTC_COMPANION_CARD)
       Status_UL = DRV_STS_BAD_ARG;
