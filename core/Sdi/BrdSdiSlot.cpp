@@ -13,6 +13,8 @@
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
 
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -204,12 +206,23 @@ uint32_t CBrdSdiSlot::GetSlotNbCrcLineErrors(uint32_t *pCount_UL) {
     ZEP_ERROR("CRC line check is only available on a RX stream");
     return ZEPERR_RXPROPERTY;
   }
+  return InfoNbCrcLineErrors(GetBufferInfo(), Index_UL, pCount_UL);
+}
+
+uint32_t CBrdSdiSlot::InfoNbCrcLineErrors(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X, uint32_t Index_UL,
+                                          uint32_t *pCount_UL) {
+  // Word 115 of the record is the first word the driver's board object
+  // fills: the counter index counts from there.
   constexpr uint32_t FIRST_CRC_WORD = 115;
-  if (Index_UL >= SkelDrvProtocol_NS::BUFQ_DRIVER_WORD_COUNT - FIRST_CRC_WORD) {
+  constexpr uint32_t RECORD_WORDS = sizeof(SkelDrvProtocol_NS::_BUFFER_INFO) / sizeof(uint32_t);
+  static_assert(offsetof(SkelDrvProtocol_NS::_BUFFER_INFO, pDriverWord_UL) == FIRST_CRC_WORD * sizeof(uint32_t),
+                "the driver words start at record word 115");
+  if (Index_UL >= RECORD_WORDS - FIRST_CRC_WORD) {
     ZEP_ERROR("CRC line error counter %u is outside the buffer information", Index_UL);
     return ZEPERR_INCOHERENTBOARDSTATE;
   }
-  *pCount_UL = GetBufferInfo().pDriverWord_UL[FIRST_CRC_WORD + Index_UL];
+  std::memcpy(pCount_UL, reinterpret_cast<const uint8_t *>(&Info_X) + (FIRST_CRC_WORD + Index_UL) * sizeof(uint32_t),
+              sizeof(uint32_t));
   return ZEPERR_NOERROR;
 }
 

@@ -57,6 +57,11 @@ public:
   // CRC line errors the driver counted on the slot's receive link: 7 null,
   // 9 a board without the check, 37 a transmit stream.
   uint32_t GetSlotNbCrcLineErrors(uint32_t *pCount_UL);
+  // The count a captured set's record holds for the board's counter index
+  // (the record's 32-bit word 115 plus the index): 13 for an index beyond
+  // the record.
+  static uint32_t InfoNbCrcLineErrors(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X, uint32_t Index_UL,
+                                      uint32_t *pCount_UL);
   // The audio library's progress record: 7 for a null pointer. Storing it
   // on a transmit stream whose position is 2 or more sets the ANC C filling
   // to the line before it.

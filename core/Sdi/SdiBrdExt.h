@@ -211,6 +211,9 @@ public:
 
   // The keyer mixing over the type's channel; channels 4 and above have none.
   bool IsKeyerEnabled(uint32_t StreamType_UL);
+  // The stream type's picture goes as 3G over two HD links (its interface,
+  // packing and keyer state).
+  bool Is3GOver2HDLinksOfType(uint32_t StreamType_UL);
 
 protected:
   // ---- Hooks of the streaming base (SdiBrdExtStreams.cpp) --------------------------
@@ -260,11 +263,12 @@ private:
   uint32_t AlignGenlockToFirstTx(uint32_t StreamType_UL, int LockHeld_i);
   uint32_t CheckInterface(uint32_t Record_UL, uint32_t StreamType_UL, uint32_t Interface_UL, bool Keyer_B,
                           bool FillAndKey4K_B);
+  // The standard checks of SetVidStd, run under the board lock: 6 or 9.
+  uint32_t CheckVidStd(uint32_t StreamType_UL, uint32_t VideoStd_UL);
   bool InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t StreamType_UL);
   bool VideoStdCompatibleWithType(uint32_t VideoStd_UL, uint32_t StreamType_UL);
   // The reference switches follow the settings after each change.
   uint32_t UpdateRefSwitches();
-  bool Is3GOver2HDLinksOfType(uint32_t StreamType_UL);
   SDI_STOP_PARAM MakeStopParam(uint32_t StreamType_UL);
   // TX channel of a type, else its RX channel; all ones for none.
   uint32_t ChannelOfType(uint32_t StreamType_UL);

@@ -198,6 +198,19 @@ uint32_t CSdiBrdExt::SetVidStd(uint32_t Record_UL, uint32_t Std_UL) {
     return ZEPERR_BADARG;
   if (pInfo->pVideoStd_E[Type_UL] == Std_UL)
     return ZEPERR_NOERROR;
+  // A running stream or another handle's setup refuses before the value is
+  // looked at.
+  uint32_t Error_UL = LockBoardToSetStreamSharedParam(Record_UL, 1);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  Error_UL = CheckVidStd(Type_UL, Std_UL);
+  if (Error_UL == ZEPERR_NOERROR)
+    pInfo->pVideoStd_E[Type_UL] = Std_UL;
+  GetBoard()->UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CSdiBrdExt::CheckVidStd(uint32_t Type_UL, uint32_t Std_UL) {
   if (Std_UL > LAST_VIDEO_STANDARD) {
     ZEP_ERROR("Invalid video standard value (%08xh)", Std_UL);
     return ZEPERR_BADARG;
@@ -223,11 +236,6 @@ uint32_t CSdiBrdExt::SetVidStd(uint32_t Record_UL, uint32_t Std_UL) {
     ZEP_ERROR("The video standard (%08xh) is not supported by this board", Std_UL);
     return ZEPERR_INVALIDPROPERTY;
   }
-  uint32_t Error_UL = LockBoardToSetStreamSharedParam(Record_UL, 1);
-  if (Error_UL != ZEPERR_NOERROR)
-    return Error_UL;
-  pInfo->pVideoStd_E[Type_UL] = Std_UL;
-  GetBoard()->UnlockBoard();
   return ZEPERR_NOERROR;
 }
 

@@ -346,6 +346,28 @@ TEST_F(KeyerTest, EnabledKeyerCarriesTheKeyOnOneLink) {
   ZEP_CloseStreamHandle(Tx);
 }
 
+// A keyed receiver on HD dual links takes 3G over the two links even with a
+// key-carrying packing: its VBI lines are numbered in the interlaced
+// carrier's standard, as for any 3G picture split over two HD links.
+TEST_F(KeyerTest, KeyedStreamOnHdDualLinksCarries3GOverTwoLinks) {
+  std::vector<ZEP_VBILINE> Table(ZEP_NB_VBI_CAPTURE_LINES, ZEP_VBILINE{0, 0, 0});
+  Table[0] = {21, 1, 0};
+  for (uint32_t Keyer_UL : {0u, 1u}) {
+    SCOPED_TRACE(Keyer_UL ? "keyer on" : "keyer off");
+    ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_ENABLE_0, Keyer_UL)) << ErrorText();
+    void *Rx = OpenSdi(ZEP_ST_RX0);
+    ASSERT_NE(nullptr, Rx);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080p_50Hz))
+        << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_HD_DUAL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUVK4224_8))
+        << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_VbiSetCaptureLines(Rx, Table.data())) << ErrorText();
+    EXPECT_EQ(uint32_t(Keyer_UL ? ZEP_VIDEOSTD_S274M_1080i_50Hz : ZEP_VIDEOSTD_S274M_1080p_50Hz), mpSdi->mVbiStd_UL);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  }
+}
+
 // A genlock driver that keeps the TX offsets it is given.
 class CTxOffsetDrvIF : public Genlock_NS::IGenlockDrvIF {
 public:

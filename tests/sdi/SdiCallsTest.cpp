@@ -7,6 +7,7 @@
 
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "core/Api/ZephrinHD_Internal.h"
+#include "core/Sdi/BrdSdiSlot.h"
 #include "sim/core/SimStreamState.h"
 
 #include <cstring>
@@ -145,7 +146,6 @@ TEST_F(SdiTest, CaptureLinesOnEveryLinkOfTheStream) {
 TEST_F(SdiTest, CrcLineErrorsCountedByTheBoard) {
   ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(0), [](SimState_NS::SimStreamDevice &D) {
     D.pCrcErrors_UL[2] = 7;
-    D.pCrcErrors_UL[3] = 9;
   }));
   Unwire();
   void *Rx = OpenSdi(ZEP_ST_RX0);
@@ -162,17 +162,26 @@ TEST_F(SdiTest, CrcLineErrorsCountedByTheBoard) {
 
   mpSdi->mCrcCheck_B = true;
   mpSdi->mCrcStatusIndex_UL = 2;
-  mpSdi->mCrcSlotIndex_UL = 3;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotGetNbCrcLineErrors(Slot, &Count_UL)) << ErrorText();
-  EXPECT_EQ(9u, Count_UL);
+  // The slot's count is the record word 115 plus the board's index: the
+  // driver word of the same number.
+  CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(Slot);
+  ASSERT_NE(nullptr, pSlot);
+  for (uint32_t Index_UL : {0u, 4u, 127u}) {
+    mpSdi->mCrcSlotIndex_UL = Index_UL;
+    pSlot->GetBufferInfo().pDriverWord_UL[Index_UL] = 100 + Index_UL;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotGetNbCrcLineErrors(Slot, &Count_UL)) << ErrorText();
+    EXPECT_EQ(100 + Index_UL, Count_UL);
+  }
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_SDI_SP_CRC_LINE_ERRORS, &Count_UL)) << ErrorText();
   EXPECT_EQ(7u, Count_UL);
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotGetNbCrcLineErrors(Slot, nullptr));
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotGetNbCrcLineErrors(Rx, &Count_UL));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid Slot handle"));
-  // A counter index the records do not hold.
-  mpSdi->mCrcSlotIndex_UL = 13;
+  // A counter index the record does not hold.
+  mpSdi->mCrcSlotIndex_UL = 128;
+  Count_UL = 0xDEAD;
   EXPECT_EQ(ZEPERR_INCOHERENTBOARDSTATE, ZEP_SlotGetNbCrcLineErrors(Slot, &Count_UL));
+  EXPECT_EQ(0xDEADu, Count_UL);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
 
   // One link: no phase of a second one.

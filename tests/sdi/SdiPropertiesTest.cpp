@@ -47,6 +47,12 @@ TEST_F(SdiTest, InterfaceRulesOnAnHdBoard) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx0)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx0, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_HD_292_1));
   EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Rx0, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_SD_259));
+  // The standard too: the running stream refuses before the value is looked
+  // at, a bad or unsupported one included.
+  for (uint32_t Std_UL : {uint32_t(ZEP_VIDEOSTD_S274M_1080p_50Hz), 99u, uint32_t(ZEP_VIDEOSTD_4096x2160p_60Hz)}) {
+    SCOPED_TRACE(Std_UL);
+    EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Rx0, ZEP_SDI_SP_VIDEO_STANDARD, Std_UL));
+  }
   for (void *Stream : {Rx0, Tx0, Tx1})
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
 }

@@ -1,8 +1,9 @@
 // What the capability words of a QuarlF device turn on, through the public
 // calls on simulated devices: dynamic bidirectional channels and their
 // pairing, configurable thumbnails with frame decimation, the receiver's
-// slot status flags, the reference switches, one DMA engine per device,
-// and the watchdog, temperature and channel-mode answers over two devices.
+// slot status flags and CRC line errors, the reference switches, one DMA
+// engine per device, and the watchdog, temperature and channel-mode answers
+// over two devices.
 
 #include "platforms/QuarlF/QuarlFStreams.h"
 
@@ -201,6 +202,31 @@ TEST_F(QuarlFFeatureBits, SlotStatusFlagsAreWhatTheReceiverRaises) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
   }
+}
+
+// The CRC line errors a set carries are the ones its receiver counted, read
+// from the record word where the kernel driver's board object writes them;
+// the queue status keeps its own counter.
+TEST_F(QuarlFFeatureBits, SlotCrcLineErrorsAreWhatTheReceiverCounted) {
+  ASSERT_NO_FATAL_FAILURE(Open(0, 0));
+  ASSERT_TRUE(WithStreamDevice(Node(0), [](SimState_NS::SimStreamDevice &D) {
+    D.pCrcErrors_UL[0] = 5;
+    D.pCrcErrors_UL[1] = 23;
+  }));
+  void *Rx = OpenStream(ZEP_ST_RX1, ZEP_SDI_STPROC_DISJOINED_VIDEO);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  AdvanceClockNs(FRAME_NS * 2);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  uint32_t Count_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotGetNbCrcLineErrors(Slot, &Count_UL)) << ErrorText();
+  EXPECT_EQ(23u, Count_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_SDI_SP_CRC_LINE_ERRORS, &Count_UL)) << ErrorText();
+  EXPECT_EQ(5u, Count_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
 TEST_F(QuarlFFeatureBits, ReferenceSwitchesFollowTheSettingsOnlyWithTheirBit) {
