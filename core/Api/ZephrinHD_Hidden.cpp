@@ -193,9 +193,8 @@ uint32_t ZEPI_GetBlankingData(void *SlotHandle, IBlankingData **ppBlankingData) 
     if (!ppBlankingData)
       return ZEPERR_INVALIDPOINTER;
     *ppBlankingData = nullptr;
+    // SDI slots only: the extension libraries read SDI blanking.
     if (CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(SlotHandle))
-      return pSlot->GetAncBrdSlot().GetBlankingData(ppBlankingData);
-    if (CIp2110Slot *pSlot = CIp2110Slot::ValidateHandle(SlotHandle))
       return pSlot->GetAncBrdSlot().GetBlankingData(ppBlankingData);
     ZEPI_ERROR_TEXT("Invalid Slot handle");
     return ZEPERR_INVALIDHANDLE;

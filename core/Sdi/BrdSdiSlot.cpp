@@ -112,6 +112,12 @@ bool CBrdSdiSlot::ValidateBufferType(uint32_t b) {
   return !(IsHwProcessStream(Type_UL) && SLOT_HW_PROCESS_REFUSED_TYPES.Has(b));
 }
 
+uint32_t CBrdSdiSlot::GetBufferQueueDataType(uint32_t BufferType_UL, uint32_t *pDataType_UL) {
+  *pDataType_UL = mpSdiStream->GetBoard()->ZepBufferTypeToDataType(
+      BufferType_UL, static_cast<uint8_t>(mpSdiStream->GetNbSubLinks()));
+  return ZEPERR_NOERROR;
+}
+
 uint32_t CBrdSdiSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) {
   if (!ppBuffer || !pSize_UL) {
     ZEP_ERROR("Invalid pointer");
@@ -183,11 +189,8 @@ uint32_t CBrdSdiSlot::ResetSlot(uint32_t Subframe_UL) {
   uint32_t Error_UL = CBrdSlot::ResetSlot(Subframe_UL);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  if (IsAncMode()) {
-    if ((Error_UL = ResetAnc()) != ZEPERR_NOERROR)
-      return Error_UL;
-    mAudioProgress_X = EMBED_PROCESSED_DATA{};
-  }
+  if (IsAncMode() && (Error_UL = ResetAnc()) != ZEPERR_NOERROR)
+    return Error_UL;
   mStatus_X.Size_UL = STATUS_RECORD_SIZE;
   return GetSdiBrd()->SDI_GetSlotStatus(this, &mStatus_X);
 }

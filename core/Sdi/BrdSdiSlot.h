@@ -53,6 +53,8 @@ public:
   bool ValidateBufferType(uint32_t BufferType_UL) override;
   // The buffer type's data-type bit is not muted on the stream.
   bool ValidBufferTypeAndMutedDataMask(uint32_t BufferType_UL);
+  // The board's data type of a buffer type for the stream's sub-link count.
+  uint32_t GetBufferQueueDataType(uint32_t BufferType_UL, uint32_t *pDataType_UL) override;
 
   // CRC line errors the driver counted on the slot's receive link: 7 null,
   // 9 a board without the check, 37 a transmit stream.
@@ -104,7 +106,8 @@ private:
   // The stream carries 3G over two HD links.
   bool Is3GOver2HDLinks();
 
-  // The slot's ANC part after a reset: flags, and a cleared store.
+  // The slot's ANC part after a reset: flags, and, unless ANC handling is
+  // disabled, a cleared store and a zeroed audio progress record.
   uint32_t ResetAnc();
 
   CBrdSdiStream *mpSdiStream;

@@ -10,6 +10,7 @@
 #include "core/Sdi/BrdSdiSlot.h"
 #include "sim/core/SimStreamState.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -236,6 +237,21 @@ TEST_F(SdiTest, AudioProgressKeptBySdiSlots) {
     EXPECT_EQ(0u, Position_UL);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   }
+  // With ANC handling disabled a slot keeps its record from one use to the
+  // next: each use moves the position on from where the last one left it.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_DISABLE_ANC_HANDLING, 1)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  uint32_t Highest_UL = 0;
+  for (int i = 0; i < 8; i++) {
+    SimControl_NS::AdvanceClockFrames(1);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEPI_GetRxSdiAudioAlreadyProcessedInformation(Slot, &Position_UL));
+    Highest_UL = std::max(Highest_UL, Position_UL);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEPI_SetRxSdiAudioProcessedInformation(Slot, Position_UL + 1));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_GE(Highest_UL, 1u);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
