@@ -23,6 +23,10 @@
 #include <cstring>
 #include <vector>
 
+// The slot's failures report under the slot's one source name.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "BrdSdiSlot.cpp"
+
 namespace {
 constexpr uint32_t NO_DATA_TYPE = 0xFFFFFFFF;
 constexpr uint8_t EDH_DID = 0xF4;

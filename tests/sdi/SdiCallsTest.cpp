@@ -273,6 +273,14 @@ TEST_F(SdiTest, VbiLinesOfASlotThroughTheSlotCalls) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotVbiRemoveLine(Slot, 15, ZEP_SAMPLE_Y)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_SlotVbiGetLine(Slot, 15, ZEP_SAMPLE_Y, &pData, &Size_UL));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotVbiGetLine(Slot, 15, ZEP_SAMPLE_Y, nullptr, &Size_UL));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid ppLineBuffer_UB pointer received")) << ErrorText();
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotVbiGetLine(Slot, 15, ZEP_SAMPLE_Y, &pData, nullptr));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid pBufferSize_UL pointer received")) << ErrorText();
+  // The slot checks the line before the out pointers.
+  const uint32_t BadLine_UL = ZEP_SlotVbiGetLine(Slot, 100000, ZEP_SAMPLE_Y, &pData, &Size_UL);
+  EXPECT_NE(ZEPERR_NOERROR, BadLine_UL);
+  EXPECT_NE(ZEPERR_INVALIDPOINTER, BadLine_UL);
+  EXPECT_EQ(BadLine_UL, ZEP_SlotVbiGetLine(Slot, 100000, ZEP_SAMPLE_Y, nullptr, nullptr));
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotVbiRemoveLine(Tx, 15, ZEP_SAMPLE_Y));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid Slot handle"));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
