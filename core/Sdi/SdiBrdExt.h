@@ -135,14 +135,25 @@ public:
   // ---- Black burst, multi-card sync, HDMI monitoring (SdiBrdExtReference.cpp) ---
   uint32_t GetMulticardSyncOutputSrc(uint32_t *pSource_UL);
   uint32_t SetMulticardSyncOutputSrc(uint32_t Source_UL);
+  // The black-burst output: 6 on a board without one; the setters hold the
+  // board lock, nothing is kept in the slice.
   uint32_t GetBlackburstOutputSrc(uint32_t *pSource_UL);
   uint32_t SetBlackburstOutputSrc(uint32_t Source_UL);
+  uint32_t GetBlackburstOutputVidStd(uint32_t *pVideoStd_UL);
+  uint32_t SetBlackburstOutputVidStd(uint32_t VideoStd_UL);
+  uint32_t GetBlackburstOutputOff(uint32_t *pOffset_UL);
+  uint32_t SetBlackburstOutputOff(uint32_t Offset_UL);
+  uint32_t GetBlackburstOutputStatus(uint32_t *pStatus_UL);
   uint32_t GetBlackBurstDetectionEnable(uint32_t Input_UL, int *pEnable_i);
   uint32_t SetBlackBurstDetectionEnable(uint32_t Input_UL, uint32_t Enable_UL);
+  // The HDMI monitoring outputs (0 or 1), under the board lock.
   uint32_t SetHDMISource(uint32_t Output_UL, uint32_t Source_UL);
   uint32_t SetHDMIPacking(uint32_t Output_UL, uint32_t Packing_UL);
   // Bit 0x1: a monitor is connected; 8 while the output shows nothing.
   uint32_t DetectHDMISts(uint32_t Output_UL, uint32_t *pStatus_UL);
+  // The E-EDID of the monitor on an output, under the board lock: 6 for a
+  // buffer below 256 bytes.
+  uint32_t ReadEEDID(uint32_t Output_UL, uint8_t *pBuffer_UB, uint32_t *pSize_UL);
   // 9 without detection on the input, 2 while detection is off.
   uint32_t GetBlackburstFormat(uint32_t Input_UL, uint32_t *pVideoStd_UL, uint32_t *pClkDiv_UL);
   // 4 (outputs -1) on a board without multi-card sync.
@@ -263,6 +274,11 @@ private:
   uint32_t AlignGenlockToFirstTx(uint32_t StreamType_UL, int LockHeld_i);
   uint32_t CheckInterface(uint32_t Record_UL, uint32_t StreamType_UL, uint32_t Interface_UL, bool Keyer_B,
                           bool FillAndKey4K_B);
+  // An HDMI output's source and packing as the board takes them (the
+  // setters hold the lock around it; the reset already does).
+  uint32_t ApplyHDMIOutput(uint32_t Output_UL, uint32_t Source_UL, uint32_t Packing_UL);
+  // A black-burst output setter under the board lock.
+  uint32_t SetBlackburstOutputWord(uint32_t Value_UL, uint32_t (ISdiBrd::*pApply)(uint32_t));
   // The standard checks of SetVidStd, run under the board lock: 6 or 9.
   uint32_t CheckVidStd(uint32_t StreamType_UL, uint32_t VideoStd_UL);
   bool InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t StreamType_UL);

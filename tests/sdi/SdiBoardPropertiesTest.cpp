@@ -4,6 +4,9 @@
 
 #include "sdi/SdiTestFixture.h"
 
+#include <string>
+#include <vector>
+
 TEST_F(SdiTest, BoardPropertiesReadTheSliceOrTheBoard) {
   CSdiBrdExt &E = Ext();
   uint32_t Value_UL = 0;
@@ -49,6 +52,33 @@ TEST_F(SdiTest, BoardPropertiesWrittenThroughTheSetters) {
   EXPECT_EQ(ZEPERR_READONLYPROPERTY, E.SetBoardProperty(ZEP_SDI_BP_RX0_STANDARD, 1));
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, E.SetBoardProperty(ZEP_SDI_BP_HDMI0_STATUS, 1));
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, E.SetBoardProperty(NB_ZEP_SDI_BOARDPROPERTIES, 1));
+}
+
+// Two processes writing the HDMI monitoring and black-burst output settings
+// do not interleave: each write reaches the board under the board lock.
+TEST_F(SdiTest, OutputWritersHoldTheBoardLock) {
+  const struct {
+    uint32_t Property_UL, Value_UL;
+    const char *pWrite_c;
+  } Cases[] = {
+      {ZEP_SDI_BP_HDMI0SOURCE, ZEP_HDMISRC_PHYSICAL_RX0, "HDMI source"},
+      {ZEP_SDI_BP_HDMI1PACKING, 1, "HDMI source"},
+      {ZEP_SDI_BP_BLACKBURST_OUTPUT_VIDEO_STANDARD, ZEP_VIDEOSTD_S259M_PAL, "black-burst standard"},
+      {ZEP_SDI_BP_BLACKBURST_OUTPUT_OFFSET, 12, "black-burst offset"},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.pWrite_c);
+    mpSdi->mLockedWrites.clear();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(SdiBoard(), C.Property_UL, C.Value_UL)) << ErrorText();
+    EXPECT_EQ(std::vector<std::string>{C.pWrite_c}, mpSdi->mLockedWrites);
+  }
+  uint32_t Value_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(SdiBoard(), ZEP_SDI_BP_HDMI1PACKING, &Value_UL));
+  EXPECT_EQ(1u, Value_UL);
+  // The lock is free again.
+  CBoardMutex *pLock = mpSdi->GetMutexMap().Find(BOARD_MUTEX_BOARD_LOCK);
+  ASSERT_NE(nullptr, pLock);
+  EXPECT_EQ(0, pLock->GetMutex().IsHeldByAHolder());
 }
 
 TEST_F(SdiTest, ChannelPropertiesDetectOrReadTheChannelsType) {
