@@ -420,3 +420,43 @@ TEST_F(KeyerTest, TxOffsetTakesTheKeyerPipelineOfAKeyedOutput) {
 }
 
 } // namespace
+
+// Keyer value ranges are checked as signed numbers: a negative blending type
+// or ANC priority passes the range check and is kept as given.
+TEST_F(KeyerTest, ValueRangesAreCheckedAsSignedNumbers) {
+  const struct {
+    uint32_t Property_UL, Value_UL, Expected_UL;
+  } Cases[] = {
+      {ZEP_KEYER_BP_BLENDING_TYPE_0, 0xFFFFFFFF, ZEPERR_NOERROR},
+      {ZEP_KEYER_BP_BLENDING_TYPE_0, 2, ZEPERR_BADARG},
+      {ZEP_KEYER_BP_ANCOVERRIDE_TX_0, 0xFFFFFFFF, ZEPERR_NOERROR},
+      {ZEP_KEYER_BP_ANCOVERRIDE_TX_0, 7, ZEPERR_BADARG},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Property_UL);
+    SCOPED_TRACE(C.Value_UL);
+    EXPECT_EQ(C.Expected_UL, Set(C.Property_UL, C.Value_UL)) << ErrorText();
+  }
+  EXPECT_EQ(0xFFFFFFFFu, Slice().pBlendingType_E[0]);
+  EXPECT_EQ(0xFFFFFFFFu, Slice().pAncPriority_E[0]);
+}
+
+// The property-to-keyer map, one row per kind of family.
+TEST(KeyerPropertyMap, NamesTheKeyerOfEachProperty) {
+  const struct {
+    uint32_t Property_UL;
+    int Keyer_i;
+  } Rows[] = {
+      {ZEP_KEYER_BP_ENABLE_2, 2},
+      {ZEP_KEYER_BP_BLENDING_TYPE_0, 0},
+      {ZEP_KEYER_BP_INPUT_FALLBACK_3, 3},
+      {ZEP_KEYER_BP_RX_BLACK_1, 1},
+      {ZEP_KEYER_BP_RX_GENLOCK_OFFSET_3_DEPRECATED, 3},
+      {ZEP_KEYER_BP_VIDEOOUTPUT_TX_1, -1},
+      {ZEP_KEYER_BP_ANCOVERRIDE_TX_0, -1},
+      {0x03000050, -1},
+      {0x02000000, -1},
+  };
+  for (const auto &R : Rows)
+    EXPECT_EQ(R.Keyer_i, ZepKeyerBoardPropertyToKeyerIndex(R.Property_UL)) << std::hex << R.Property_UL;
+}
