@@ -203,6 +203,15 @@ public:
   uint32_t SetAncHandlingDisabled(uint32_t Record_UL, uint32_t Value_UL);
   // Keyed by stream type: locks with the record that holds the type.
   uint32_t SetRobustness(uint32_t StreamType_UL, uint32_t Property_UL, uint32_t Value_UL);
+  // The stored recovery flag of a receive stream type: 0 for a transmit type
+  // ("Only available on reception stream") and for a recovery the board
+  // lacks.
+  uint32_t GetRobustness(uint32_t StreamType_UL, uint32_t Property_UL);
+  // Where the recovery flag of a stream type is stored; null for a property
+  // that is no recovery (or a type beyond the slice).
+  uint32_t *GetRobustnessBoardPointer(uint32_t StreamType_UL, uint32_t Property_UL);
+  // The board takes the recovery the property names.
+  bool BoardSupportsRobustness(uint32_t Property_UL);
   uint32_t DetectedRxVidStd(uint32_t Channel_UL, uint32_t *pVideoStd_UL, uint32_t *pClkDiv_UL);
   uint32_t DetectRxInterface(uint32_t Channel_UL, uint32_t *pInterface_UL);
   // What the received payload identifier signals (3, 2 and 2: not
@@ -249,6 +258,8 @@ protected:
 
 private:
   using TypeArray = uint32_t (SDIBRDEXT_SHAREDINFO::*)[SDIBRDEXT_NB_STREAM_TYPES];
+  // The slice array of a recovery property, null for another property.
+  static TypeArray RobustnessArray(uint32_t Property_UL);
   // One word of a per-type array; Bad_UL with a message for a bad type.
   uint32_t TypeWord(TypeArray Array, uint32_t StreamType_UL, uint32_t Bad_UL = BAD_VALUE);
   // Stores a per-type word of the record's type under the stream's
@@ -279,6 +290,9 @@ private:
   uint32_t ApplyHDMIOutput(uint32_t Output_UL, uint32_t Source_UL, uint32_t Packing_UL);
   // A black-burst output setter under the board lock.
   uint32_t SetBlackburstOutputWord(uint32_t Value_UL, uint32_t (ISdiBrd::*pApply)(uint32_t));
+  // The board property answers behind the traced Get/SetBoardProperty.
+  uint32_t ReadBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL);
+  uint32_t WriteBoardProperty(uint32_t Property_UL, uint32_t Value_UL);
   // The standard checks of SetVidStd, run under the board lock: 6 or 9.
   uint32_t CheckVidStd(uint32_t StreamType_UL, uint32_t VideoStd_UL);
   bool InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t StreamType_UL);
