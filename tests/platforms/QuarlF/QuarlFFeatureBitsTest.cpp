@@ -9,6 +9,8 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Components/StandaloneDmaComponent.h"
+#include "core/Sdi/BrdSdiSlot.h"
+#include "core/Sdi/BrdSdiStream.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,32 @@ TEST_F(QuarlFFeatureBits, SlotCrcLineErrorsAreWhatTheReceiverCounted) {
   EXPECT_EQ(23u, Count_UL);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_SDI_SP_CRC_LINE_ERRORS, &Count_UL)) << ErrorText();
   EXPECT_EQ(5u, Count_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// A slot's buffer types map to the board's data types; the stream's own
+// planar rule (planar buffers only in data-block low latency) shapes its
+// queue, not the slot's buffers.
+TEST_F(QuarlFFeatureBits, SlotBufferTypesMapToTheBoardsDataTypes) {
+  ASSERT_NO_FATAL_FAILURE(Open(0, 0));
+  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  AdvanceClockNs(FRAME_NS * 2);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(Slot);
+  ASSERT_NE(nullptr, pSlot);
+  for (uint32_t Type_UL : {uint32_t(ZEP_SDI_BT_VIDEO), uint32_t(ZEP_SDI_BT_ANC_C), uint32_t(ZEP_SDI_BT_PLANAR_Y)}) {
+    SCOPED_TRACE(Type_UL);
+    uint32_t DataType_UL = 0xDEAD;
+    ASSERT_EQ(ZEPERR_NOERROR, pSlot->GetBufferQueueDataType(Type_UL, &DataType_UL));
+    EXPECT_EQ(Board()->ZepBufferTypeToDataType(Type_UL, 1), DataType_UL);
+  }
+  // The stream itself has no planar buffer without data-block low latency.
+  EXPECT_EQ(0xFFFFFFFFu, pSlot->GetSdiStream()->ZepBufferTypeToDataType(ZEP_ST_RX0, ZEP_SDI_BT_PLANAR_Y));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
