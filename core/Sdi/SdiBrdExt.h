@@ -288,6 +288,8 @@ private:
   // An HDMI output's source and packing as the board takes them (the
   // setters hold the lock around it; the reset already does).
   uint32_t ApplyHDMIOutput(uint32_t Output_UL, uint32_t Source_UL, uint32_t Packing_UL);
+  // The same under the board lock; a null source or packing keeps the stored one.
+  uint32_t SetHDMIOutput(uint32_t Output_UL, const uint32_t *pSource_UL, const uint32_t *pPacking_UL);
   // A black-burst output setter under the board lock.
   uint32_t SetBlackburstOutputWord(uint32_t Value_UL, uint32_t (ISdiBrd::*pApply)(uint32_t));
   // The board property answers behind the traced Get/SetBoardProperty.

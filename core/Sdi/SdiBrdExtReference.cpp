@@ -129,26 +129,25 @@ uint32_t CSdiBrdExt::SetBlackBurstDetectionEnable(uint32_t Input_UL, uint32_t En
 
 uint32_t CSdiBrdExt::SetHDMISource(uint32_t Output_UL, uint32_t Source_UL) {
   DBG_ENTER("HDMISource_E=%08xh", Source_UL);
-  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
-  if (!pInfo || Output_UL >= SDIBRDEXT_NB_HDMI_OUTPUTS)
-    return ZEPERR_BADARG;
-  uint32_t Error_UL = GetBoard()->LockBoard();
-  if (Error_UL != ZEPERR_NOERROR)
-    return Error_UL;
-  Error_UL = ApplyHDMIOutput(Output_UL, Source_UL, Output_UL == 0 ? pInfo->HDMI0Packing_E : pInfo->HDMI1Packing_E);
-  GetBoard()->UnlockBoard();
-  return Error_UL;
+  return SetHDMIOutput(Output_UL, &Source_UL, nullptr);
 }
 
 uint32_t CSdiBrdExt::SetHDMIPacking(uint32_t Output_UL, uint32_t Packing_UL) {
   DBG_ENTER("HDMIPacking_E=%08xh", Packing_UL);
+  return SetHDMIOutput(Output_UL, nullptr, &Packing_UL);
+}
+
+uint32_t CSdiBrdExt::SetHDMIOutput(uint32_t Output_UL, const uint32_t *pSource_UL, const uint32_t *pPacking_UL) {
   SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
   if (!pInfo || Output_UL >= SDIBRDEXT_NB_HDMI_OUTPUTS)
     return ZEPERR_BADARG;
   uint32_t Error_UL = GetBoard()->LockBoard();
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  Error_UL = ApplyHDMIOutput(Output_UL, Output_UL == 0 ? pInfo->HDMI0Source_E : pInfo->HDMI1Source_E, Packing_UL);
+  const uint32_t Source_UL = pSource_UL ? *pSource_UL : (Output_UL == 0 ? pInfo->HDMI0Source_E : pInfo->HDMI1Source_E);
+  const uint32_t Packing_UL =
+      pPacking_UL ? *pPacking_UL : (Output_UL == 0 ? pInfo->HDMI0Packing_E : pInfo->HDMI1Packing_E);
+  Error_UL = ApplyHDMIOutput(Output_UL, Source_UL, Packing_UL);
   GetBoard()->UnlockBoard();
   return Error_UL;
 }

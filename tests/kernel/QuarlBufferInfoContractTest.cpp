@@ -202,6 +202,16 @@ protected:
     BlockRam(QF_CH, {0x60, 0, 0, 0, 0, 0, STAMP_HIGH, STAMP_LOW, LTC_HIGH, LTC_LOW});
     Board_QuarlF_OnRxInterrupt(pDev_X, QF_CH);
   }
+  // The record of a set whose frame gives checker A the status and the link
+  // the two CRC counters (low and high half of Crc_UL).
+  _BUFFER_INFO FilledRecord(uint32_t Status_UL, uint32_t Crc_UL) {
+    Frame();
+    BlockRam(QF_CH, {Status_UL, Crc_UL, 0, 0, 0, 0, STAMP_HIGH, STAMP_LOW, LTC_HIGH, LTC_LOW});
+    Board_QuarlF_OnRxInterrupt(pDev_X, QF_CH);
+    _BUFFER_INFO Info_X{};
+    Board_QuarlF_FillBufInfo(pDev_X, QF_QUEUE, QF_CH, 0x80000, 1, &Info_X);
+    return Info_X;
+  }
 };
 
 TEST_F(QuarlFContractTest, KernelRecordReadsBackInTheLibrary) {
@@ -230,12 +240,8 @@ TEST_F(QuarlFContractTest, KernelRecordReadsBackInTheLibrary) {
 // The eight receive status flags land in record words 124 to 131, in order,
 // where the slot status reads them.
 TEST_F(QuarlFContractTest, StatusFlagsFollowTheLineCount) {
-  Frame();
   // Checker A flags an error, a CRC error and bit 8.
-  BlockRam(QF_CH, {0x60 | 0x161u << 8, 0, 0, 0, 0, 0, STAMP_HIGH, STAMP_LOW, LTC_HIGH, LTC_LOW});
-  Board_QuarlF_OnRxInterrupt(pDev_X, QF_CH);
-  _BUFFER_INFO Info_X{};
-  Board_QuarlF_FillBufInfo(pDev_X, QF_QUEUE, QF_CH, 0x80000, 1, &Info_X);
+  const _BUFFER_INFO Info_X = FilledRecord(0x60 | 0x161u << 8, 0);
   uint32_t pFlag_UL[8] = {};
   Board_QuarlF_GetErrorStatus(pFlag_UL, pDev_X, QF_CH);
   ASSERT_NE(std::vector<uint32_t>(8, 0), std::vector<uint32_t>(pFlag_UL, pFlag_UL + 8));
@@ -247,12 +253,8 @@ TEST_F(QuarlFContractTest, StatusFlagsFollowTheLineCount) {
 // The CRC line errors the kernel object counts over the set's links are the
 // count an SDI slot of the board reads, at the counter index the board gives.
 TEST_F(QuarlFContractTest, CrcLineErrorsReadBackInTheSlot) {
-  Frame();
   // Checker A flags a CRC error: the link's two counters (9 and 7) are added.
-  BlockRam(QF_CH, {0x60 | 0x40u << 8, 0x00070009, 0, 0, 0, 0, STAMP_HIGH, STAMP_LOW, LTC_HIGH, LTC_LOW});
-  Board_QuarlF_OnRxInterrupt(pDev_X, QF_CH);
-  _BUFFER_INFO Info_X{};
-  Board_QuarlF_FillBufInfo(pDev_X, QF_QUEUE, QF_CH, 0x80000, 1, &Info_X);
+  const _BUFFER_INFO Info_X = FilledRecord(0x60 | 0x40u << 8, 0x00070009);
   const uint32_t *pWord_UL = reinterpret_cast<const uint32_t *>(&Info_X);
   ASSERT_EQ(16u, pWord_UL[119]);
   CQuarlFBoard Board_X{BoardDescription{}};

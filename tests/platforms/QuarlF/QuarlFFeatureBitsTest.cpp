@@ -60,6 +60,23 @@ protected:
     }
     return Stream;
   }
+  // A receive stream started and its first slot locked two frames on (null
+  // after a failure, reported).
+  void *LockFirstSlot(uint32_t Type_UL, uint32_t Mode_UL, void **pRx) {
+    void *Slot = nullptr;
+    *pRx = OpenStream(Type_UL, Mode_UL);
+    if (*pRx == nullptr)
+      return nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(*pRx)) << ErrorText();
+    AdvanceClockNs(FRAME_NS * 2);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(*pRx, &Slot)) << ErrorText();
+    return Slot;
+  }
+  static void UnlockStopAndClose(void *Slot, void *Rx) {
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  }
   static uint32_t Shadow(uint32_t Index_UL) {
     uint32_t Value_UL = 0xDEADBEEF;
     EXPECT_TRUE(PeekShadowRegister(Node(0), Index_UL, &Value_UL));
@@ -186,12 +203,9 @@ TEST_F(QuarlFFeatureBits, SlotStatusFlagsAreWhatTheReceiverRaises) {
   for (uint32_t Raised_UL : {0x00u, 0xA5u, 0x01u, 0x80u}) {
     SCOPED_TRACE(Raised_UL);
     ASSERT_TRUE(PokeRegister(Node(0), 1, SimQuarlF_NS::RX_STATUS_RAISED + 4 * 1, Raised_UL));
-    void *Rx = OpenStream(ZEP_ST_RX1, ZEP_SDI_STPROC_DISJOINED_VIDEO);
-    ASSERT_NE(nullptr, Rx);
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-    AdvanceClockNs(FRAME_NS * 2);
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    void *Rx = nullptr;
+    void *Slot = LockFirstSlot(ZEP_ST_RX1, ZEP_SDI_STPROC_DISJOINED_VIDEO, &Rx);
+    ASSERT_NE(nullptr, Slot);
     void *pStatus = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotStatus(Slot, &pStatus)) << ErrorText();
     ASSERT_NE(nullptr, pStatus);
@@ -200,9 +214,7 @@ TEST_F(QuarlFFeatureBits, SlotStatusFlagsAreWhatTheReceiverRaises) {
     EXPECT_EQ(36u, pWord_UL[0]);
     for (uint32_t k = 0; k < 8; ++k)
       EXPECT_EQ((Raised_UL >> k) & 1, pWord_UL[1 + k]) << "flag " << k;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+    UnlockStopAndClose(Slot, Rx);
   }
 }
 
@@ -215,20 +227,15 @@ TEST_F(QuarlFFeatureBits, SlotCrcLineErrorsAreWhatTheReceiverCounted) {
     D.pCrcErrors_UL[0] = 5;
     D.pCrcErrors_UL[1] = 23;
   }));
-  void *Rx = OpenStream(ZEP_ST_RX1, ZEP_SDI_STPROC_DISJOINED_VIDEO);
-  ASSERT_NE(nullptr, Rx);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  AdvanceClockNs(FRAME_NS * 2);
-  void *Slot = nullptr;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  void *Rx = nullptr;
+  void *Slot = LockFirstSlot(ZEP_ST_RX1, ZEP_SDI_STPROC_DISJOINED_VIDEO, &Rx);
+  ASSERT_NE(nullptr, Slot);
   uint32_t Count_UL = 0;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotGetNbCrcLineErrors(Slot, &Count_UL)) << ErrorText();
   EXPECT_EQ(23u, Count_UL);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_SDI_SP_CRC_LINE_ERRORS, &Count_UL)) << ErrorText();
   EXPECT_EQ(5u, Count_UL);
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  UnlockStopAndClose(Slot, Rx);
 }
 
 // A slot's buffer types map to the board's data types; the stream's own
@@ -236,12 +243,8 @@ TEST_F(QuarlFFeatureBits, SlotCrcLineErrorsAreWhatTheReceiverCounted) {
 // queue, not the slot's buffers.
 TEST_F(QuarlFFeatureBits, SlotBufferTypesMapToTheBoardsDataTypes) {
   ASSERT_NO_FATAL_FAILURE(Open(0, 0));
-  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
-  ASSERT_NE(nullptr, Rx);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  AdvanceClockNs(FRAME_NS * 2);
-  void *Slot = nullptr;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  void *Rx = nullptr;
+  void *Slot = LockFirstSlot(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED, &Rx);
   CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(Slot);
   ASSERT_NE(nullptr, pSlot);
   for (uint32_t Type_UL : {uint32_t(ZEP_SDI_BT_VIDEO), uint32_t(ZEP_SDI_BT_ANC_C), uint32_t(ZEP_SDI_BT_PLANAR_Y)}) {
@@ -252,9 +255,7 @@ TEST_F(QuarlFFeatureBits, SlotBufferTypesMapToTheBoardsDataTypes) {
   }
   // The stream itself has no planar buffer without data-block low latency.
   EXPECT_EQ(0xFFFFFFFFu, pSlot->GetSdiStream()->ZepBufferTypeToDataType(ZEP_ST_RX0, ZEP_SDI_BT_PLANAR_Y));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  UnlockStopAndClose(Slot, Rx);
 }
 
 TEST_F(QuarlFFeatureBits, ReferenceSwitchesFollowTheSettingsOnlyWithTheirBit) {
