@@ -1,4 +1,5 @@
 #include "core/Api/Api.h"
+#include "core/Api/LastErrorMessage.h"
 #include "core/Api/ApiCallGate.h"
 #include "core/Board/Board.h"
 #include "core/Board/BoardFactory.h"
@@ -406,4 +407,8 @@ uint32_t CApi::ClearUpgradeProgressStatus() {
   }
   Unlock();
   return ZEPERR_NOERROR;
+}
+
+void CApi::GetLastErrorMessage(char *pBuffer_c, unsigned int Size_UL) {
+  Trelvane::Api::CopyLastErrorMessage(pBuffer_c, Size_UL);
 }

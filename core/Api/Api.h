@@ -51,6 +51,10 @@ public:
   // Closes and deletes every board and gateway of the lists, then closes the
   // mutexes.
   void TerminateLibrary();
+  // The calling thread's error text into the caller's buffer: Size_UL bytes
+  // zeroed, then at most min(Size_UL, 2048) bytes of the text with its
+  // terminator. Needs no library object.
+  static void GetLastErrorMessage(char *pBuffer_c, unsigned int Size_UL);
 
   // Opens board Index_UL of the global numbering and stores it through
   // ppBoard (null on failure; 7 for a null ppBoard). Force_i skips the

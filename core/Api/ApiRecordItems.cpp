@@ -48,6 +48,7 @@ const ItemForm ENTER_FORMS[] = {
     {ApiItemCode::I, ";i:%u", ItemWidth::BITS32, 0, nullptr},
     {ApiItemCode::F, ";f:%u", ItemWidth::BITS32, 0, nullptr},
     {ApiItemCode::B, ";b:%d", ItemWidth::SIGNED32, 0, nullptr},
+    {ApiItemCode::SP, ";s:", ItemWidth::TEXT, 0, "NULL"},
 };
 
 const ItemForm EXIT_FORMS[] = {

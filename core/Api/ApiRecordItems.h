@@ -96,7 +96,8 @@ struct CodeName {
 constexpr CodeName ENTER_CODES[] = {{"ih", ApiItemCode::IH}, {"oh", ApiItemCode::OH}, {"p", ApiItemCode::P},
                                     {"v", ApiItemCode::V},   {"vu", ApiItemCode::VU}, {"v0u", ApiItemCode::V0U},
                                     {"vx", ApiItemCode::VX}, {"vl", ApiItemCode::VL}, {"x", ApiItemCode::X},
-                                    {"i", ApiItemCode::I},   {"f", ApiItemCode::F},   {"b", ApiItemCode::B}};
+                                    {"i", ApiItemCode::I},   {"f", ApiItemCode::F},   {"b", ApiItemCode::B},
+                                    {"s", ApiItemCode::SP}};
 
 constexpr CodeName EXIT_CODES[] = {{"x", ApiItemCode::X},   {"_x", ApiItemCode::_X}, {"L", ApiItemCode::L},
                                    {"X", ApiItemCode::XX},  {"v", ApiItemCode::V},   {"p", ApiItemCode::P},
@@ -173,6 +174,12 @@ template <typename T> ApiItemValue EnterItemValue(const T &Value) {
   ApiItemValue Item_X;
   if constexpr (std::is_pointer_v<T>) {
     Item_X.Bits_ULL = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(Value));
+    // A text argument: the text item prints the text ("NULL" for none), a
+    // pointer item the address.
+    if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
+      Item_X.pText_c = Value;
+      Item_X.Present_B = Value != nullptr;
+    }
   } else if constexpr (std::is_enum_v<T>) {
     Item_X.Bits_ULL = static_cast<uint64_t>(static_cast<std::underlying_type_t<T>>(Value));
   } else {

@@ -1,7 +1,7 @@
 // Exported core calls.
 
 #include "core/Api/ApiFrame.h"
-#include "core/Api/LastErrorMessage.h"
+#include "core/Api/Api.h"
 #include "core/Api/ZephrinHD_Internal.h"
 
 ZEP_EXTERN_C_BEGIN
@@ -14,7 +14,7 @@ void ZEP_GetLastErrorMessage(char *pBuffer, unsigned int Size) {
   if (pBuffer == nullptr)
     ZEP_ERROR("%s is NULL", "pBuffer");
   else
-    Trelvane::Api::CopyLastErrorMessage(pBuffer, Size);
+    CApi::GetLastErrorMessage(pBuffer, Size);
   ZEP_API_FRAME_END(Result_X)
 }
 

@@ -52,25 +52,17 @@ uint32_t LegacyChannelIndexToStreamType(void *BoardHandle, uint32_t Channel_UL) 
 // The E-EDID of the monitor on an SDI board's HDMI monitoring output, under
 // the board lock.
 uint32_t ReadSdiMonitorEEDID(CSdiBrdExt &Ext_X, uint32_t StreamType_UL, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
-  constexpr uint32_t MONITOR_EDID_BYTES = 256;
   if (pBuffer_UB == nullptr || pSize_UL == nullptr) {
     ZEP_ERROR("Invalid E-EDID buffer pointer received");
     return ZEPERR_INVALIDPOINTER;
   }
   const int Rx_i = GetRxIdx(StreamType_UL);
   const int Output_i = Rx_i != -1 ? Rx_i : GetTxIdx(StreamType_UL);
-  CBoard *pBoard = Ext_X.GetBoard();
-  if (uint32_t Error_UL = pBoard->LockBoard())
-    return Error_UL;
-  uint32_t Error_UL = ZEPERR_BADARG;
-  if (*pSize_UL < MONITOR_EDID_BYTES)
-    ZEP_ERROR("Invalid E-EDID buffer size received");
-  else if (Output_i < 0)
+  if (Output_i < 0) {
     ZEP_ERROR("Invalid stream type (%08xh)", StreamType_UL);
-  else
-    Error_UL = Ext_X.GetSdiBrd()->SDI_HDMIReadEDID(static_cast<uint32_t>(Output_i), pBuffer_UB, pSize_UL);
-  pBoard->UnlockBoard();
-  return Error_UL;
+    return ZEPERR_BADARG;
+  }
+  return Ext_X.ReadEEDID(static_cast<uint32_t>(Output_i), pBuffer_UB, pSize_UL);
 }
 
 } // namespace

@@ -14,6 +14,12 @@
 #include "core/Slot/Slot.h"
 #include "core/Stream/BrdStream.h"
 
+// The error text without the error trace line: of the lookups only the
+// video standard and interface ones trace, and only some of their refusals.
+#define ZEPI_ERROR_TEXT(Format, ...)                                                                  \
+  SaveErrorMessage("[%s] [%s:%u] " Format "\n", __func__, ZEP_SRCFILE, static_cast<unsigned>(__LINE__), \
+                   ##__VA_ARGS__)
+
 ZEP_EXTERN_C_BEGIN
 
 int ZEPI_Create_ZephrinHD(void) { return CreateLibraryObject(); }
@@ -57,7 +63,7 @@ void *ZEPI_GetBoardHandle(void *StreamHandle) {
 IBufferQueue *ZEPI_GetBufferQueue(void *StreamHandle) {
   CBrdStream *pStream = CBrdStream::ValidateHandle(StreamHandle);
   if (!pStream) {
-    ZEP_ERROR("Invalid received stream handle");
+    ZEPI_ERROR_TEXT("Invalid received stream handle");
     return nullptr;
   }
   return pStream->GetBufQ();
@@ -66,7 +72,7 @@ IBufferQueue *ZEPI_GetBufferQueue(void *StreamHandle) {
 uint32_t ZEPI_GetBufId(void *SlotHandle) {
   CBrdSlot *pSlot = CSlot::ValidateHandle(SlotHandle) ? CBrdSlot::ValidateHandle(SlotHandle) : nullptr;
   if (!pSlot) {
-    ZEP_ERROR("Invalid received slot handle");
+    ZEPI_ERROR_TEXT("Invalid received slot handle");
     return 0xFFFFFFFF;
   }
   return pSlot->GetBufId();
@@ -84,7 +90,7 @@ uint32_t ZEPI_GetSlotBufferPointer(void *StreamHandle, uint32_t SlotIndex, uint3
                                    uint32_t *pSize) {
   CStream *pStream = CStream::ValidateHandle(StreamHandle);
   if (!pStream) {
-    ZEP_ERROR("Invalid received stream handle");
+    ZEPI_ERROR_TEXT("Invalid received stream handle");
     return ZEPERR_INVALIDHANDLE;
   }
   return pStream->GetSlotBuffer(SlotIndex, BufferType, ppBuffer, pSize);
@@ -103,19 +109,13 @@ uint32_t ZEPI_GetNbOfLogicalTx(void *BoardHandle) {
 uint32_t ZEPI_GetDviFormat(void *StreamHandle, uint32_t *pWidth, uint32_t *pHeight) {
   CDvStream *pStream = CDvStream::ValidateHandle(StreamHandle);
   if (!pStream) {
-    ZEP_ERROR("Invalid received stream handle");
+    ZEPI_ERROR_TEXT("Invalid received stream handle");
     return ZEPERR_INVALIDHANDLE;
   }
   return pStream->GetDvBrdExt()->GetDviFormat(pStream->GetStreamType(), pWidth, pHeight);
 }
 
 // ---- SDI lookups ----------------------------------------------------------------------------
-
-// The error text without the error trace line (the lookups trace only
-// handles that are no stream at all).
-#define ZEPI_ERROR_TEXT(Format, ...)                                                                  \
-  SaveErrorMessage("[%s] [%s:%u] " Format "\n", __func__, ZEP_SRCFILE, static_cast<unsigned>(__LINE__), \
-                   ##__VA_ARGS__)
 
 // Which refusals of an SDI stream lookup also write the error trace line.
 enum SDI_LOOKUP_TRACE { TRACE_NONE, TRACE_NOT_A_STREAM, TRACE_NOT_AN_SDI_STREAM };
@@ -193,9 +193,8 @@ uint32_t ZEPI_GetBlankingData(void *SlotHandle, IBlankingData **ppBlankingData) 
     if (!ppBlankingData)
       return ZEPERR_INVALIDPOINTER;
     *ppBlankingData = nullptr;
+    // SDI slots only: the extension libraries read SDI blanking.
     if (CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(SlotHandle))
-      return pSlot->GetAncBrdSlot().GetBlankingData(ppBlankingData);
-    if (CIp2110Slot *pSlot = CIp2110Slot::ValidateHandle(SlotHandle))
       return pSlot->GetAncBrdSlot().GetBlankingData(ppBlankingData);
     ZEPI_ERROR_TEXT("Invalid Slot handle");
     return ZEPERR_INVALIDHANDLE;

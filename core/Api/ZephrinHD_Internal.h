@@ -148,17 +148,15 @@ ZEP_EXPORT void *ZEPI_GetSlotHandle(void *StreamHandle, const ZEP_LEGACY_SLOT *p
 
 // The bandwidth calls under their internal names: they forward to the
 // exported ZEP_PCIeBandwidthMeasure, ZEP_StartContinuousPCIeBandwidthMeasure
-// and ZEP_StopContinuousPCIeBenchmark.
+// (the benchmark allocating every buffer itself: no allocation or release
+// function) and ZEP_StopContinuousPCIeBenchmark.
 ZEP_EXPORT uint32_t ZEPI_PCIeBandwidthMeasure(void *BrdHandle, uint32_t Direction_E, uint32_t BufferSize_UL,
                                               uint32_t Unused_UL, uint32_t NbPasses_UL, uint32_t NbLoopsPerPass_UL,
-                                              ZEP_PCIE_ALLOCATE_CALLBACK pAllocate, ZEP_PCIE_RELEASE_CALLBACK pRelease,
                                               ZEP_PCIE_BANDWIDTH_MEASURE *pMeasure_X);
 ZEP_EXPORT uint32_t ZEPI_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, void **pThreadHandle,
                                                              uint32_t Direction_E, uint32_t BufferSize_UL,
                                                              uint32_t Blocking_B, uint32_t NbPasses_UL,
                                                              uint32_t NbLoopsPerPass_UL,
-                                                             ZEP_PCIE_ALLOCATE_CALLBACK pAllocate,
-                                                             ZEP_PCIE_RELEASE_CALLBACK pRelease,
                                                              ZEP_PCIE_BANDWIDTH_CALLBACK pCallback);
 ZEP_EXPORT uint32_t ZEPI_StopContinuousPCIeBandwidthMeasure(void *BrdHandle, void *ThreadHandle);
 

@@ -204,19 +204,16 @@ uint32_t ZEP_ValidateBoardUsage(ZEP_PCIE_BENCHMARK_SETUP Setup_X, ZEP_PCIE_BENCH
 
 uint32_t ZEPI_PCIeBandwidthMeasure(void *BrdHandle, uint32_t Direction_E, uint32_t BufferSize_UL, uint32_t Unused_UL,
                                    uint32_t NbPasses_UL, uint32_t NbLoopsPerPass_UL,
-                                   ZEP_PCIE_ALLOCATE_CALLBACK pAllocate, ZEP_PCIE_RELEASE_CALLBACK pRelease,
                                    ZEP_PCIE_BANDWIDTH_MEASURE *pMeasure_X) {
   return ZEP_PCIeBandwidthMeasure(BrdHandle, Direction_E, BufferSize_UL, Unused_UL, NbPasses_UL, NbLoopsPerPass_UL,
-                                  pAllocate, pRelease, pMeasure_X);
+                                  nullptr, nullptr, pMeasure_X);
 }
 
 uint32_t ZEPI_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, void **pThreadHandle, uint32_t Direction_E,
                                                   uint32_t BufferSize_UL, uint32_t Blocking_B, uint32_t NbPasses_UL,
-                                                  uint32_t NbLoopsPerPass_UL, ZEP_PCIE_ALLOCATE_CALLBACK pAllocate,
-                                                  ZEP_PCIE_RELEASE_CALLBACK pRelease,
-                                                  ZEP_PCIE_BANDWIDTH_CALLBACK pCallback) {
+                                                  uint32_t NbLoopsPerPass_UL, ZEP_PCIE_BANDWIDTH_CALLBACK pCallback) {
   return ZEP_StartContinuousPCIeBandwidthMeasure(BrdHandle, pThreadHandle, Direction_E, BufferSize_UL, Blocking_B,
-                                                 NbPasses_UL, NbLoopsPerPass_UL, pAllocate, pRelease, pCallback);
+                                                 NbPasses_UL, NbLoopsPerPass_UL, nullptr, nullptr, pCallback);
 }
 
 uint32_t ZEPI_StopContinuousPCIeBandwidthMeasure(void *BrdHandle, void *ThreadHandle) {

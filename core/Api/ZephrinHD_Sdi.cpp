@@ -25,7 +25,8 @@ const char INVALID_STREAM[] = "Invalid stream handle";
 const char INVALID_RECEIVED_STREAM[] = "Invalid received stream handle";
 const char INVALID_RECEIVED_BOARD[] = "Invalid received board handle";
 
-CBrdSdiSlot *GetSdiSlot(void *SlotHandle) {
+// The SDI calls of the slot behind a handle, or null.
+ISdiSlot *GetSdiSlot(void *SlotHandle) {
   CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(SlotHandle);
   if (!pSlot)
     ZEP_ERROR("%s", INVALID_SLOT);
@@ -33,12 +34,12 @@ CBrdSdiSlot *GetSdiSlot(void *SlotHandle) {
 }
 
 template <typename Op> uint32_t OnSdiSlot(void *SlotHandle, Op Operation) {
-  CBrdSdiSlot *pSlot = GetSdiSlot(SlotHandle);
+  ISdiSlot *pSlot = GetSdiSlot(SlotHandle);
   return pSlot ? Operation(*pSlot) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
 }
 
-// A stream of the SDI family (the checks of the capture-line and
-// capability calls), with the message of the call.
+// A stream of the SDI family (the checks of the capability calls), with
+// the message of the call.
 template <typename Op> uint32_t OnSdiStream(void *StreamHandle, const char *pMessage_c, Op Operation) {
   CBrdSdiStream *pStream = CStream::ValidateHandle(StreamHandle) ? CBrdSdiStream::ValidateHandle(StreamHandle) : nullptr;
   if (!pStream) {
@@ -46,6 +47,17 @@ template <typename Op> uint32_t OnSdiStream(void *StreamHandle, const char *pMes
     return ZEPERR_INVALIDHANDLE;
   }
   return Operation(*pStream);
+}
+
+// The capture-line calls of a stream that has them.
+template <typename Op> uint32_t OnCaptureLinesStream(void *StreamHandle, Op Operation) {
+  CStream *pStream = CStream::ValidateHandle(StreamHandle);
+  ISdiStream *pSdi = pStream ? dynamic_cast<ISdiStream *>(pStream) : nullptr;
+  if (!pSdi) {
+    ZEP_ERROR("%s", INVALID_STREAM);
+    return ZEPERR_INVALIDHANDLE;
+  }
+  return Operation(*pStream, *pSdi);
 }
 
 // The SDI extension of a stream's board, reached as the extension
@@ -78,7 +90,7 @@ ZEP_EXTERN_C_BEGIN
 uint32_t ZEP_SlotGetNbCrcLineErrors(void *SlotHandle, uint32_t *pNbErrors) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SlotGetNbCrcLineErrors, Result_UL, (SlotHandle, pNbErrors), ())
-  Result_UL = OnSdiSlot(SlotHandle, [&](CBrdSdiSlot &S) { return S.GetSlotNbCrcLineErrors(pNbErrors); });
+  Result_UL = OnSdiSlot(SlotHandle, [&](ISdiSlot &S) { return S.GetSlotNbCrcLineErrors(pNbErrors); });
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -86,8 +98,8 @@ uint32_t ZEP_SlotGetNbCrcLineErrors(void *SlotHandle, uint32_t *pNbErrors) {
 uint32_t ZEP_VbiSetCaptureLines(void *StreamHandle, ZEP_VBILINE *pCaptureLines) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_VbiSetCaptureLines, Result_UL, (StreamHandle), ())
-  Result_UL = OnSdiStream(StreamHandle, INVALID_STREAM,
-                          [&](CBrdSdiStream &S) { return S.VbiSetCaptureLines(BoardLines(pCaptureLines), 0); });
+  Result_UL = OnCaptureLinesStream(
+      StreamHandle, [&](CStream &, ISdiStream &S) { return S.VbiSetCaptureLines(BoardLines(pCaptureLines), 0); });
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -95,8 +107,8 @@ uint32_t ZEP_VbiSetCaptureLines(void *StreamHandle, ZEP_VBILINE *pCaptureLines) 
 uint32_t ZEP_VbiSetCaptureLines2(void *StreamHandle, ZEP_VBILINE *pCaptureLines) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_VbiSetCaptureLines2, Result_UL, (StreamHandle, pCaptureLines), ())
-  Result_UL = OnSdiStream(StreamHandle, INVALID_STREAM,
-                          [&](CBrdSdiStream &S) { return S.VbiSetCaptureLines(BoardLines(pCaptureLines), 1); });
+  Result_UL = OnCaptureLinesStream(
+      StreamHandle, [&](CStream &, ISdiStream &S) { return S.VbiSetCaptureLines(BoardLines(pCaptureLines), 1); });
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -104,13 +116,13 @@ uint32_t ZEP_VbiSetCaptureLines2(void *StreamHandle, ZEP_VBILINE *pCaptureLines)
 uint32_t ZEP_VbiSetCaptureLinesEx(void *StreamHandle, ZEP_VBILINE *pCaptureLines, int32_t ChannelIndex) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_VbiSetCaptureLinesEx, Result_UL, (StreamHandle, pCaptureLines, ChannelIndex), ())
-  Result_UL = OnSdiStream(StreamHandle, INVALID_STREAM, [&](CBrdSdiStream &S) {
+  Result_UL = OnCaptureLinesStream(StreamHandle, [&](CStream &Stream, ISdiStream &S) {
     if (ChannelIndex != -1)
       return S.VbiSetCaptureLines(BoardLines(pCaptureLines), ChannelIndex);
     uint32_t Interface_UL = ZEP_INTERFACE_HD_292_1;
     if (ZEP_GetStreamProperty(StreamHandle, ZEP_SDI_SP_INTERFACE, &Interface_UL) != ZEPERR_NOERROR)
       Interface_UL = ZEP_INTERFACE_HD_292_1;
-    const uint32_t Links_UL = GetNbPhysicalLink(S.GetStreamType(), Interface_UL);
+    const uint32_t Links_UL = GetNbPhysicalLink(Stream.GetStreamType(), Interface_UL);
     static constexpr int FOUR[] = {2, 3, 1, 0}, TWO[] = {1, 0}, ONE[] = {0};
     const int *pFirst_i = Links_UL >= 4 ? FOUR : (Links_UL >= 2 ? TWO : ONE);
     const size_t Count_sz = Links_UL >= 4 ? 4 : (Links_UL >= 2 ? 2 : 1);
@@ -128,14 +140,9 @@ uint32_t ZEP_SlotVbiGetLine(void *SlotHandle, int32_t LineNumber, ZEP_SAMPLETYPE
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SlotVbiGetLine, Result_UL, (SlotHandle, LineNumber, VbiStream, ppLineBuffer, pBufferSize),
                       (ppLineBuffer, pBufferSize))
-  Result_UL = OnSdiSlot(SlotHandle, [&](CBrdSdiSlot &S) {
-    if (!ppLineBuffer || !pBufferSize) {
-      // Before the slot parses what it captured.
-      ZEP_ERROR("Invalid pointer");
-      return static_cast<uint32_t>(ZEPERR_INVALIDPOINTER);
-    }
-    return S.SlotVbiGetLine(LineNumber, VbiStream, ppLineBuffer, pBufferSize);
-  });
+  // The slot checks the line, then the two out pointers.
+  Result_UL = OnSdiSlot(SlotHandle,
+                        [&](ISdiSlot &S) { return S.SlotVbiGetLine(LineNumber, VbiStream, ppLineBuffer, pBufferSize); });
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -146,7 +153,7 @@ uint32_t ZEP_SlotVbiInsertLine(void *SlotHandle, int32_t LineNumber, ZEP_SAMPLET
   ZEP_API_FRAME_BEGIN(ZEP_SlotVbiInsertLine, Result_UL, (SlotHandle, LineNumber, VbiStream, pLineBuffer, BufferSize),
                       ())
   Result_UL = OnSdiSlot(SlotHandle,
-                        [&](CBrdSdiSlot &S) { return S.SlotVbiInsertLine(LineNumber, VbiStream, pLineBuffer, BufferSize); });
+                        [&](ISdiSlot &S) { return S.SlotVbiInsertLine(LineNumber, VbiStream, pLineBuffer, BufferSize); });
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -154,7 +161,7 @@ uint32_t ZEP_SlotVbiInsertLine(void *SlotHandle, int32_t LineNumber, ZEP_SAMPLET
 uint32_t ZEP_SlotVbiRemoveLine(void *SlotHandle, int32_t LineNumber, ZEP_SAMPLETYPE VbiStream) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SlotVbiRemoveLine, Result_UL, (SlotHandle, LineNumber, VbiStream), ())
-  Result_UL = OnSdiSlot(SlotHandle, [&](CBrdSdiSlot &S) { return S.SlotVbiRemoveLine(LineNumber, VbiStream); });
+  Result_UL = OnSdiSlot(SlotHandle, [&](ISdiSlot &S) { return S.SlotVbiRemoveLine(LineNumber, VbiStream); });
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }

@@ -753,34 +753,34 @@ uint32_t CAsiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
 uint32_t CAsiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
   DBG_ENTER("Property_UL=%08xh - pValue_UL=%s - AllowSignalDetection_B=%08xh", Property_UL,
             Trelvane::Dbg::CHexBytes(pValue_UL).Text(), AllowSignalDetection_B);
+  // Each property answers a null value pointer as its own read does: the
+  // two board reads with 6, the deprecated and unknown properties with 9.
   uint32_t Result_UL = ZEPERR_INVALIDPROPERTY;
-  if (!pValue_UL) {
-    Result_UL = ZEPERR_INVALIDPOINTER;
-  } else {
-    switch (Property_UL) {
-    case ZEP_ASI_BP_CLK_SOURCE:
-      if (IsMixedBoard()) {
-        Result_UL = ZEPERR_BADCONFIG;
-      } else if (mpAsiBrdExtSharedInfo_X) {
-        *pValue_UL = mpAsiBrdExtSharedInfo_X->ClkSrc_E;
-        Result_UL = ZEPERR_NOERROR;
-      }
-      break;
-    case ZEP_ASI_BP_EXT1_SOURCE_DEPRECATED:
-      break;
-    case ZEP_ASI_BP_CLK_STATUS:
-      Result_UL = IsMixedBoard() ? static_cast<uint32_t>(ZEPERR_BADCONFIG) : DetectClkSts(pValue_UL);
-      break;
-    case ZEP_ASI_BP_EXTCLK1_ENABLE:
-      Result_UL = GetExtClk1(reinterpret_cast<int *>(pValue_UL));
-      break;
-    case ZEP_ASI_BP_ACTIVE_LOOPBACK_0:
-      Result_UL = GetActiveLoopback(0, reinterpret_cast<int *>(pValue_UL));
-      break;
-    default:
-      ZEP_ERROR("Invalid property index");
-      break;
+  switch (Property_UL) {
+  case ZEP_ASI_BP_CLK_SOURCE:
+    if (IsMixedBoard()) {
+      Result_UL = ZEPERR_BADCONFIG;
+    } else if (!pValue_UL) {
+      Result_UL = ZEPERR_INVALIDPOINTER;
+    } else if (mpAsiBrdExtSharedInfo_X) {
+      *pValue_UL = mpAsiBrdExtSharedInfo_X->ClkSrc_E;
+      Result_UL = ZEPERR_NOERROR;
     }
+    break;
+  case ZEP_ASI_BP_EXT1_SOURCE_DEPRECATED:
+    break;
+  case ZEP_ASI_BP_CLK_STATUS:
+    Result_UL = IsMixedBoard() ? static_cast<uint32_t>(ZEPERR_BADCONFIG) : DetectClkSts(pValue_UL);
+    break;
+  case ZEP_ASI_BP_EXTCLK1_ENABLE:
+    Result_UL = GetExtClk1(reinterpret_cast<int *>(pValue_UL));
+    break;
+  case ZEP_ASI_BP_ACTIVE_LOOPBACK_0:
+    Result_UL = GetActiveLoopback(0, reinterpret_cast<int *>(pValue_UL));
+    break;
+  default:
+    ZEP_ERROR("Invalid property index");
+    break;
   }
   DBG_EXIT("Return_E=%08xh", Result_UL);
   return Result_UL;
@@ -790,10 +790,12 @@ uint32_t CAsiBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue
   DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%s", Capability_UL, Trelvane::Dbg::CHexBytes(pValue_UL).Text());
   IAsiBrd *pAsi = GetAsiBrd();
   uint32_t Result_UL = ZEPERR_NOERROR;
-  if (!pValue_UL) {
-    Result_UL = ZEPERR_INVALIDPOINTER;
-  } else if (!pAsi) {
+  // An unknown capability is 4 whatever the value pointer.
+  const bool Known_B = Capability_UL >= ZEP_ASI_BOARD_CAP_EXT_CLK_SRC && Capability_UL <= ZEP_ASI_BOARD_CAP_LOCAL_CLK;
+  if (!pAsi || !Known_B) {
     Result_UL = ZEPERR_NOTIMPLEMENTED;
+  } else if (!pValue_UL) {
+    Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
     switch (Capability_UL) {
     case ZEP_ASI_BOARD_CAP_EXT_CLK_SRC:

@@ -162,7 +162,7 @@ uint32_t CAsiStream::ReadBitrate(uint64_t *pBitrate_ULL) {
 }
 
 uint32_t CAsiStream::GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
-  DBG_ENTER("Property_UL=%08xh - pValue_UL=%16p", Property_UL, static_cast<void *>(pValue_UL));
+  DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph", Property_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = 0;
   if (Property_UL < FIRST_ASI_SP || Property_UL > LAST_ASI_SP)
     Result_UL = CBrdStream::GetStreamProperty(Property_UL, AllowSignalDetection_B, pValue_UL);

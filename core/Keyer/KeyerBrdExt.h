@@ -20,6 +20,11 @@
 #include <cstdint>
 #include <string>
 
+// The keyer a keyer board property names: the keyer index of the per-keyer
+// families, the RX index of the RX black ones, 0 to 3 for the deprecated
+// genlock offsets, -1 for the TX families (their TX index is the
+// property's own) and for an identifier outside the 80 properties.
+int8_t ZepKeyerBoardPropertyToKeyerIndex(uint32_t Property_UL);
 
 class CKeyerBrdExt : public CBrdExt {
 public:

@@ -43,6 +43,30 @@ const std::array<PropertyEntry, NB_PROPERTIES> &PropertyTable() {
   return TABLE;
 }
 
+enum PROPERTY_INDEX_KIND { INDEX_KIND_KEYER, INDEX_KIND_TX, INDEX_KIND_RX, INDEX_KIND_NONE };
+
+} // namespace
+
+int8_t ZepKeyerBoardPropertyToKeyerIndex(uint32_t Property_UL) {
+  static const std::array<int8_t, NB_PROPERTIES> MAP = [] {
+    std::array<int8_t, NB_PROPERTIES> m{};
+    m.fill(-1);
+#define KEYER_PROPERTY_FAMILY(Name, i0, i1, i2, i3, Kind)                                                              \
+  {                                                                                                                    \
+    const uint8_t Low[] = {i0, i1, i2, i3};                                                                            \
+    for (int8_t n = 0; n < 4; ++n)                                                                                     \
+      m[Low[n]] = INDEX_KIND_##Kind == INDEX_KIND_TX ? int8_t(-1) : n;                                                 \
+  }
+#include "core/Keyer/KeyerBoardProperties.def"
+#undef KEYER_PROPERTY_FAMILY
+    return m;
+  }();
+  const uint32_t Low_UL = Property_UL - FIRST_PROPERTY;
+  return Property_UL >= FIRST_PROPERTY && Low_UL < NB_PROPERTIES ? MAP[Low_UL] : int8_t(-1);
+}
+
+namespace {
+
 // Largest key value of the TX1 packing: 8-bit or 10-bit key.
 uint32_t MaxKeyOfPacking(uint32_t Packing_UL, bool *pKnown_B) {
   static const uint32_t EIGHT_BIT[] = {0, 1, 4, 5, 8, 9, 10, 20, 29};
@@ -343,7 +367,8 @@ uint32_t CKeyerBrdExt::SetBlendingType(uint32_t Type_E, uint32_t n) {
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
     return Lock.Error();
-  if (Type_E > ZEP_BLENDING_ADDITIVE) {
+  // Compared as a signed number, as every keyer value range is.
+  if (static_cast<int32_t>(Type_E) > static_cast<int32_t>(ZEP_BLENDING_ADDITIVE)) {
     ZEP_ERROR("Invalid blending type value (%08xh)", Type_E);
     return ZEPERR_BADARG;
   }
@@ -463,7 +488,7 @@ uint32_t CKeyerBrdExt::SetTxANCPriority(int Tx_i, uint32_t Priority_E) {
     ZEP_ERROR("Invalid TX output (%d)", Tx_i);
     return ZEPERR_INVALIDPROPERTY;
   }
-  if (static_cast<int32_t>(Priority_E) < 0 || Priority_E > ZEP_ANCOVERRIDE_PRIORITY_ON_TX2_THEN_TX3) {
+  if (static_cast<int32_t>(Priority_E) > static_cast<int32_t>(ZEP_ANCOVERRIDE_PRIORITY_ON_TX2_THEN_TX3)) {
     ZEP_ERROR("Invalid keyer ANC priority (%08xh)", Priority_E);
     return ZEPERR_BADARG;
   }

@@ -13,6 +13,8 @@
 #include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/SdiBrdExt.h"
 
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -110,6 +112,12 @@ bool CBrdSdiSlot::ValidateBufferType(uint32_t b) {
   return !(IsHwProcessStream(Type_UL) && SLOT_HW_PROCESS_REFUSED_TYPES.Has(b));
 }
 
+uint32_t CBrdSdiSlot::GetBufferQueueDataType(uint32_t BufferType_UL, uint32_t *pDataType_UL) {
+  *pDataType_UL = mpSdiStream->GetBoard()->ZepBufferTypeToDataType(
+      BufferType_UL, static_cast<uint8_t>(mpSdiStream->GetNbSubLinks()));
+  return ZEPERR_NOERROR;
+}
+
 uint32_t CBrdSdiSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) {
   if (!ppBuffer || !pSize_UL) {
     ZEP_ERROR("Invalid pointer");
@@ -167,7 +175,7 @@ uint32_t CBrdSdiSlot::GetSlotParity(int *pParity_i) {
 uint32_t CBrdSdiSlot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount_UL) {
   CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
   uint32_t Type_UL = mpSdiStream->GetStreamType();
-  uint32_t Error_UL = CheckSubframeQuery(pIndex_UL, pCount_UL);
+  uint32_t Error_UL = CheckSubframeQuery(pIndex_UL, pCount_UL, ZEP_SRCFILE);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   uint32_t N_UL = pExt->MaxNumberOfSubFrame(Type_UL, 0);
@@ -181,11 +189,8 @@ uint32_t CBrdSdiSlot::ResetSlot(uint32_t Subframe_UL) {
   uint32_t Error_UL = CBrdSlot::ResetSlot(Subframe_UL);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  if (IsAncMode()) {
-    if ((Error_UL = ResetAnc()) != ZEPERR_NOERROR)
-      return Error_UL;
-    mAudioProgress_X = EMBED_PROCESSED_DATA{};
-  }
+  if (IsAncMode() && (Error_UL = ResetAnc()) != ZEPERR_NOERROR)
+    return Error_UL;
   mStatus_X.Size_UL = STATUS_RECORD_SIZE;
   return GetSdiBrd()->SDI_GetSlotStatus(this, &mStatus_X);
 }
@@ -204,12 +209,23 @@ uint32_t CBrdSdiSlot::GetSlotNbCrcLineErrors(uint32_t *pCount_UL) {
     ZEP_ERROR("CRC line check is only available on a RX stream");
     return ZEPERR_RXPROPERTY;
   }
+  return InfoNbCrcLineErrors(GetBufferInfo(), Index_UL, pCount_UL);
+}
+
+uint32_t CBrdSdiSlot::InfoNbCrcLineErrors(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X, uint32_t Index_UL,
+                                          uint32_t *pCount_UL) {
+  // Word 115 of the record is the first word the driver's board object
+  // fills: the counter index counts from there.
   constexpr uint32_t FIRST_CRC_WORD = 115;
-  if (Index_UL >= SkelDrvProtocol_NS::BUFQ_DRIVER_WORD_COUNT - FIRST_CRC_WORD) {
+  constexpr uint32_t RECORD_WORDS = sizeof(SkelDrvProtocol_NS::_BUFFER_INFO) / sizeof(uint32_t);
+  static_assert(offsetof(SkelDrvProtocol_NS::_BUFFER_INFO, pDriverWord_UL) == FIRST_CRC_WORD * sizeof(uint32_t),
+                "the driver words start at record word 115");
+  if (Index_UL >= RECORD_WORDS - FIRST_CRC_WORD) {
     ZEP_ERROR("CRC line error counter %u is outside the buffer information", Index_UL);
     return ZEPERR_INCOHERENTBOARDSTATE;
   }
-  *pCount_UL = GetBufferInfo().pDriverWord_UL[FIRST_CRC_WORD + Index_UL];
+  std::memcpy(pCount_UL, reinterpret_cast<const uint8_t *>(&Info_X) + (FIRST_CRC_WORD + Index_UL) * sizeof(uint32_t),
+              sizeof(uint32_t));
   return ZEPERR_NOERROR;
 }
 

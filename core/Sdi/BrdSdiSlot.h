@@ -10,6 +10,7 @@
 // Thread class: used on the application's thread between lock and unlock;
 // no lock of its own.
 
+#include "core/Sdi/ISdiSlot.h"
 #include "core/Sdi/SdiBrdRecords.h"
 #include "core/Slot/AncBrdSlot.h"
 #include "core/Api/ZephrinHD_Internal.h"
@@ -24,7 +25,7 @@ struct SDI_VIDEOSTD_CHARACTERISTICS;
 class CBrdSdiStream;
 class ISdiBrd;
 
-class CBrdSdiSlot : public CBrdSlot, public IAncSlotProvider {
+class CBrdSdiSlot : public CBrdSlot, public ISdiSlot, public IAncSlotProvider {
 public:
   enum : uint32_t { LAST_BUFFER_TYPE = 75, STATUS_RECORD_SIZE = 36 };
 
@@ -53,10 +54,17 @@ public:
   bool ValidateBufferType(uint32_t BufferType_UL) override;
   // The buffer type's data-type bit is not muted on the stream.
   bool ValidBufferTypeAndMutedDataMask(uint32_t BufferType_UL);
+  // The board's data type of a buffer type for the stream's sub-link count.
+  uint32_t GetBufferQueueDataType(uint32_t BufferType_UL, uint32_t *pDataType_UL) override;
 
   // CRC line errors the driver counted on the slot's receive link: 7 null,
   // 9 a board without the check, 37 a transmit stream.
-  uint32_t GetSlotNbCrcLineErrors(uint32_t *pCount_UL);
+  uint32_t GetSlotNbCrcLineErrors(uint32_t *pCount_UL) override;
+  // The count a captured set's record holds for the board's counter index
+  // (the record's 32-bit word 115 plus the index): 13 for an index beyond
+  // the record.
+  static uint32_t InfoNbCrcLineErrors(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X, uint32_t Index_UL,
+                                      uint32_t *pCount_UL);
   // The audio library's progress record: 7 for a null pointer. Storing it
   // on a transmit stream whose position is 2 or more sets the ANC C filling
   // to the line before it.
@@ -75,9 +83,9 @@ public:
   uint32_t AncPlaylistBufferCheck();
   // First and last line whose ancillary data the slot carries.
   uint32_t GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) override;
-  uint32_t SlotVbiGetLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char **ppBuffer, unsigned *pSize);
-  uint32_t SlotVbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pBuffer, unsigned Size);
-  uint32_t SlotVbiRemoveLine(int Line, ZEP_SAMPLETYPE SampleType);
+  uint32_t SlotVbiGetLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char **ppBuffer, unsigned *pSize) override;
+  uint32_t SlotVbiInsertLine(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pBuffer, unsigned Size) override;
+  uint32_t SlotVbiRemoveLine(int Line, ZEP_SAMPLETYPE SampleType) override;
   // Packets inside the captured VBI lines (10-bit VBI with parsing on).
   uint32_t ParsingVBIForANC();
   uint32_t ParsingForANC(int Line, ZEP_SAMPLETYPE SampleType, unsigned char *pLine, unsigned *pSize);
@@ -99,7 +107,8 @@ private:
   // The stream carries 3G over two HD links.
   bool Is3GOver2HDLinks();
 
-  // The slot's ANC part after a reset: flags, and a cleared store.
+  // The slot's ANC part after a reset: flags, and, unless ANC handling is
+  // disabled, a cleared store and a zeroed audio progress record.
   uint32_t ResetAnc();
 
   CBrdSdiStream *mpSdiStream;

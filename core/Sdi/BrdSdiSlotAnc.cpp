@@ -23,6 +23,10 @@
 #include <cstring>
 #include <vector>
 
+// The slot's failures report under the slot's one source name.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "BrdSdiSlot.cpp"
+
 namespace {
 constexpr uint32_t NO_DATA_TYPE = 0xFFFFFFFF;
 constexpr uint8_t EDH_DID = 0xF4;
@@ -314,8 +318,13 @@ uint32_t CBrdSdiSlot::ResetAnc() {
     mAncSampleTypesKnown_B = true;
   }
   const uint32_t Carrier_UL = GetCarrierVidStd(GetInterface(), GetVidStd());
-  return mAnc_X.GetBlankingData().Clear(static_cast<ZEP_VIDEOSTANDARD>(Carrier_UL),
-                                        pExt->GetVBI10Bits(Type_UL) == 1 ? 1 : 0, mAncSampleTypes, 1);
+  const int Vbi10Bits_i = pExt->GetVBI10Bits(Type_UL) == 1 ? 1 : 0;
+  const uint32_t Result_UL =
+      mAnc_X.GetBlankingData().Clear(static_cast<ZEP_VIDEOSTANDARD>(Carrier_UL), Vbi10Bits_i, mAncSampleTypes, 1);
+  // The audio library starts the new buffer from its first line; with ANC
+  // handling disabled the application's playlist keeps its progress.
+  mAudioProgress_X = EMBED_PROCESSED_DATA{};
+  return Result_UL;
 }
 
 // ---- VBI lines ----------------------------------------------------------------------------

@@ -99,10 +99,9 @@ uint32_t CBrdSdiStream::GetStreamProperty(uint32_t Property_UL, int AllowSignalD
 
 // ---- Data types -------------------------------------------------------------------------------
 
-bool CBrdSdiStream::Is3GOver2HDLinks() {
-  uint32_t Type_UL = GetStreamType();
-  return ::Is3GOver2HDLinks(mpSdiExt->GetInterface(Type_UL), mpSdiExt->GetBufPkg(Type_UL), 0);
-}
+// A keyed stream on HD dual links carries 3G over the two links whatever its
+// packing.
+bool CBrdSdiStream::Is3GOver2HDLinks() { return mpSdiExt->Is3GOver2HDLinksOfType(GetStreamType()); }
 
 uint32_t CBrdSdiStream::SubLinkProduct() {
   uint32_t Interface_UL = mpSdiExt->GetInterface(GetStreamType());

@@ -10,6 +10,7 @@
 // Thread class: application threads, serialised by the base stream's mutex
 // for start, stop and slot locking.
 
+#include "core/Sdi/ISdiStream.h"
 #include "core/Sdi/SdiBrdRecords.h"
 #include "core/Stream/BrdStream.h"
 
@@ -19,7 +20,7 @@ class CBrdSdiSlot;
 class CSdiBrdExt;
 class ISdiBrd;
 
-class CBrdSdiStream : public CBrdStream {
+class CBrdSdiStream : public CBrdStream, public ISdiStream {
 public:
   enum : uint32_t { NB_SDI_BUFFER_TYPES = 76, NB_VBI_LINES = 64 };
   static constexpr int32_t UNUSED_VBI_LINE = 0xFFFF;
@@ -52,7 +53,7 @@ public:
   // Sets the VBI lines captured on one link (0 to 3) of a stopped receive
   // stream from a table of NB_VBI_LINES entries, which comes back
   // normalised (unused entries {0xFFFF, 0, 0}) and sorted by line.
-  uint32_t VbiSetCaptureLines(SDI_VBILINE *pLines_X, int Channel_i);
+  uint32_t VbiSetCaptureLines(SDI_VBILINE *pLines_X, int Channel_i) override;
 
   // ---- Capabilities, CRC errors and link phases (BrdSdiStreamCaps.cpp) -------------------
   // Whether the stream can carry ancillary data of a sample type, and can

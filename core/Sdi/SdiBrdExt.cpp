@@ -47,7 +47,7 @@ uint32_t CSdiBrdExt::ResetBrdExt() {
   for (uint32_t Output_UL = 0; Output_UL < SDIBRDEXT_NB_HDMI_OUTPUTS; ++Output_UL) {
     (Output_UL == 0 ? pInfo->HDMI0Source_E : pInfo->HDMI1Source_E) = 0;
     (Output_UL == 0 ? pInfo->HDMI0Packing_E : pInfo->HDMI1Packing_E) = 0;
-    SetHDMISource(Output_UL, ZEP_HDMISRC_NONE);
+    ApplyHDMIOutput(Output_UL, ZEP_HDMISRC_NONE, 0);
   }
   for (uint32_t n = 0; n < SDIBRDEXT_NB_GENLOCK; ++n) {
     pInfo->pVCXOValue_UL[n] = SDIBRDEXT_VCXO_DEFAULT;

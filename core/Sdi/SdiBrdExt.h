@@ -137,14 +137,25 @@ public:
   // ---- Black burst, multi-card sync, HDMI monitoring (SdiBrdExtReference.cpp) ---
   uint32_t GetMulticardSyncOutputSrc(uint32_t *pSource_UL);
   uint32_t SetMulticardSyncOutputSrc(uint32_t Source_UL);
+  // The black-burst output: 6 on a board without one; the setters hold the
+  // board lock, nothing is kept in the slice.
   uint32_t GetBlackburstOutputSrc(uint32_t *pSource_UL);
   uint32_t SetBlackburstOutputSrc(uint32_t Source_UL);
+  uint32_t GetBlackburstOutputVidStd(uint32_t *pVideoStd_UL);
+  uint32_t SetBlackburstOutputVidStd(uint32_t VideoStd_UL);
+  uint32_t GetBlackburstOutputOff(uint32_t *pOffset_UL);
+  uint32_t SetBlackburstOutputOff(uint32_t Offset_UL);
+  uint32_t GetBlackburstOutputStatus(uint32_t *pStatus_UL);
   uint32_t GetBlackBurstDetectionEnable(uint32_t Input_UL, int *pEnable_i);
   uint32_t SetBlackBurstDetectionEnable(uint32_t Input_UL, uint32_t Enable_UL);
+  // The HDMI monitoring outputs (0 or 1), under the board lock.
   uint32_t SetHDMISource(uint32_t Output_UL, uint32_t Source_UL);
   uint32_t SetHDMIPacking(uint32_t Output_UL, uint32_t Packing_UL);
   // Bit 0x1: a monitor is connected; 8 while the output shows nothing.
   uint32_t DetectHDMISts(uint32_t Output_UL, uint32_t *pStatus_UL);
+  // The E-EDID of the monitor on an output, under the board lock: 6 for a
+  // buffer below 256 bytes.
+  uint32_t ReadEEDID(uint32_t Output_UL, uint8_t *pBuffer_UB, uint32_t *pSize_UL);
   // 9 without detection on the input, 2 while detection is off.
   uint32_t GetBlackburstFormat(uint32_t Input_UL, uint32_t *pVideoStd_UL, uint32_t *pClkDiv_UL);
   // 4 (outputs -1) on a board without multi-card sync.
@@ -194,6 +205,15 @@ public:
   uint32_t SetAncHandlingDisabled(uint32_t Record_UL, uint32_t Value_UL);
   // Keyed by stream type: locks with the record that holds the type.
   uint32_t SetRobustness(uint32_t StreamType_UL, uint32_t Property_UL, uint32_t Value_UL);
+  // The stored recovery flag of a receive stream type: 0 for a transmit type
+  // ("Only available on reception stream") and for a recovery the board
+  // lacks.
+  uint32_t GetRobustness(uint32_t StreamType_UL, uint32_t Property_UL);
+  // Where the recovery flag of a stream type is stored; null for a property
+  // that is no recovery (or a type beyond the slice).
+  uint32_t *GetRobustnessBoardPointer(uint32_t StreamType_UL, uint32_t Property_UL);
+  // The board takes the recovery the property names.
+  bool BoardSupportsRobustness(uint32_t Property_UL);
   uint32_t DetectedRxVidStd(uint32_t Channel_UL, uint32_t *pVideoStd_UL, uint32_t *pClkDiv_UL);
   uint32_t DetectRxInterface(uint32_t Channel_UL, uint32_t *pInterface_UL);
   // What the received payload identifier signals (3, 2 and 2: not
@@ -213,6 +233,9 @@ public:
 
   // The keyer mixing over the type's channel; channels 4 and above have none.
   bool IsKeyerEnabled(uint32_t StreamType_UL);
+  // The stream type's picture goes as 3G over two HD links (its interface,
+  // packing and keyer state).
+  bool Is3GOver2HDLinksOfType(uint32_t StreamType_UL);
 
 protected:
   // ---- Hooks of the streaming base (SdiBrdExtStreams.cpp) --------------------------
@@ -237,6 +260,8 @@ protected:
 
 private:
   using TypeArray = uint32_t (SDIBRDEXT_SHAREDINFO::*)[SDIBRDEXT_NB_STREAM_TYPES];
+  // The slice array of a recovery property, null for another property.
+  static TypeArray RobustnessArray(uint32_t Property_UL);
   // One word of a per-type array; Bad_UL with a message for a bad type.
   uint32_t TypeWord(TypeArray Array, uint32_t StreamType_UL, uint32_t Bad_UL = BAD_VALUE);
   // Stores a per-type word of the record's type under the stream's
@@ -262,11 +287,22 @@ private:
   uint32_t AlignGenlockToFirstTx(uint32_t StreamType_UL, int LockHeld_i);
   uint32_t CheckInterface(uint32_t Record_UL, uint32_t StreamType_UL, uint32_t Interface_UL, bool Keyer_B,
                           bool FillAndKey4K_B);
+  // An HDMI output's source and packing as the board takes them (the
+  // setters hold the lock around it; the reset already does).
+  uint32_t ApplyHDMIOutput(uint32_t Output_UL, uint32_t Source_UL, uint32_t Packing_UL);
+  // The same under the board lock; a null source or packing keeps the stored one.
+  uint32_t SetHDMIOutput(uint32_t Output_UL, const uint32_t *pSource_UL, const uint32_t *pPacking_UL);
+  // A black-burst output setter under the board lock.
+  uint32_t SetBlackburstOutputWord(uint32_t Value_UL, uint32_t (ISdiBrd::*pApply)(uint32_t));
+  // The board property answers behind the traced Get/SetBoardProperty.
+  uint32_t ReadBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL);
+  uint32_t WriteBoardProperty(uint32_t Property_UL, uint32_t Value_UL);
+  // The standard checks of SetVidStd, run under the board lock: 6 or 9.
+  uint32_t CheckVidStd(uint32_t StreamType_UL, uint32_t VideoStd_UL);
   bool InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t StreamType_UL);
   bool VideoStdCompatibleWithType(uint32_t VideoStd_UL, uint32_t StreamType_UL);
   // The reference switches follow the settings after each change.
   uint32_t UpdateRefSwitches();
-  bool Is3GOver2HDLinksOfType(uint32_t StreamType_UL);
   SDI_STOP_PARAM MakeStopParam(uint32_t StreamType_UL);
   // TX channel of a type, else its RX channel; all ones for none.
   uint32_t ChannelOfType(uint32_t StreamType_UL);

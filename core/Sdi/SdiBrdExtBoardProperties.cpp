@@ -19,18 +19,6 @@ uint32_t InvalidPropertyIndex() {
 
 // ---- Small board-wide settings --------------------------------------------------------------
 
-uint32_t CSdiBrdExt::SetHDMIPacking(uint32_t Output_UL, uint32_t Packing_UL) {
-  DBG_ENTER("HDMIPacking_E=%08xh", Packing_UL);
-  SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
-  if (Output_UL >= SDIBRDEXT_NB_HDMI_OUTPUTS)
-    return ZEPERR_BADARG;
-  uint32_t Source_UL = Output_UL == 0 ? pInfo->HDMI0Source_E : pInfo->HDMI1Source_E;
-  uint32_t Error_UL = mpSdiBrd_O->SDI_SetHDMISource(Output_UL, Source_UL, Packing_UL, HDMISourceVidStd(Source_UL));
-  if (Error_UL == ZEPERR_NOERROR)
-    (Output_UL == 0 ? pInfo->HDMI0Packing_E : pInfo->HDMI1Packing_E) = Packing_UL;
-  return Error_UL;
-}
-
 uint32_t CSdiBrdExt::DetectHDMISts(uint32_t Output_UL, uint32_t *pStatus_UL) {
   if (!pStatus_UL)
     return ZEPERR_INVALIDPOINTER;
@@ -63,8 +51,14 @@ uint32_t CSdiBrdExt::SetBoardWord(uint32_t *pWord_UL, uint32_t Value_UL, bool On
 // ---- Board properties -------------------------------------------------------------------------
 
 uint32_t CSdiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
-  DBG_ENTER("Property_UL=%08xh - AllowSignalDetection_B=%d - pValue_UL=%16p", Property_UL, AllowSignalDetection_B,
+  DBG_ENTER("Property_UL=%08xh - AllowSignalDetection_B=%d - pValue_UL=%16ph", Property_UL, AllowSignalDetection_B,
             static_cast<void *>(pValue_UL));
+  const uint32_t Result_UL = ReadBoardProperty(Property_UL, AllowSignalDetection_B, pValue_UL);
+  DBG_EXIT("Return_E=%08xh", Result_UL);
+  return Result_UL;
+}
+
+uint32_t CSdiBrdExt::ReadBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
   if (!pValue_UL)
     return ZEPERR_INVALIDPOINTER;
   SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
@@ -134,17 +128,9 @@ uint32_t CSdiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetec
     *pValue_UL = static_cast<uint32_t>(pInfo->pVirtualGenlockValues_X[0].IncrementInHundredthOfPPM_L);
     return ZEPERR_NOERROR;
   case ZEP_SDI_BP_BLACKBURST_OUTPUT_SOURCE: return GetBlackburstOutputSrc(pValue_UL);
-  case ZEP_SDI_BP_BLACKBURST_OUTPUT_VIDEO_STANDARD:
-  case ZEP_SDI_BP_BLACKBURST_OUTPUT_STATUS:
-  case ZEP_SDI_BP_BLACKBURST_OUTPUT_OFFSET: {
-    if (!mpSdiBrd_O->SDI_SupportsBlackbustOutput())
-      return ZEPERR_BADARG;
-    if (Property_UL == ZEP_SDI_BP_BLACKBURST_OUTPUT_VIDEO_STANDARD)
-      return mpSdiBrd_O->SDI_GetBlackburstOutputVidStd(pValue_UL);
-    if (Property_UL == ZEP_SDI_BP_BLACKBURST_OUTPUT_STATUS)
-      return mpSdiBrd_O->SDI_GetBlackburstOutputStatus(pValue_UL);
-    return mpSdiBrd_O->SDI_GetBlackburstOutputOff(pValue_UL);
-  }
+  case ZEP_SDI_BP_BLACKBURST_OUTPUT_VIDEO_STANDARD: return GetBlackburstOutputVidStd(pValue_UL);
+  case ZEP_SDI_BP_BLACKBURST_OUTPUT_STATUS: return GetBlackburstOutputStatus(pValue_UL);
+  case ZEP_SDI_BP_BLACKBURST_OUTPUT_OFFSET: return GetBlackburstOutputOff(pValue_UL);
   case ZEP_SDI_BP_BB0_CLOCK_DIV: return GetBlackburstFormat(0, nullptr, pValue_UL);
   case ZEP_SDI_BP_BB0_STANDARD: return GetBlackburstFormat(0, pValue_UL, nullptr);
   case ZEP_SDI_BP_BB1_CLOCK_DIV: return GetBlackburstFormat(1, nullptr, pValue_UL);
@@ -175,6 +161,12 @@ uint32_t CSdiBrdExt::SetGenlockVideoStandardProperty(uint32_t Value_UL, uint32_t
 
 uint32_t CSdiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
+  const uint32_t Result_UL = WriteBoardProperty(Property_UL, Value_UL);
+  DBG_EXIT("Return_E=%08xh", Result_UL);
+  return Result_UL;
+}
+
+uint32_t CSdiBrdExt::WriteBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
   SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
   if (!pInfo)
     return ZEPERR_NOTINITIALIZED;
@@ -208,12 +200,8 @@ uint32_t CSdiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
   case ZEP_SDI_BP_CLOCK2_ADJUST: return SetVCXO(1, Value_UL);
   case ZEP_SDI_BP_GENLOCK_LOCAL_INCREMENT: return SetVirtualGnlkIncrement(static_cast<int32_t>(Value_UL), 0, 0);
   case ZEP_SDI_BP_BLACKBURST_OUTPUT_SOURCE: return SetBlackburstOutputSrc(Value_UL);
-  case ZEP_SDI_BP_BLACKBURST_OUTPUT_VIDEO_STANDARD:
-  case ZEP_SDI_BP_BLACKBURST_OUTPUT_OFFSET:
-    if (!mpSdiBrd_O->SDI_SupportsBlackbustOutput())
-      return ZEPERR_BADARG;
-    return Property_UL == ZEP_SDI_BP_BLACKBURST_OUTPUT_OFFSET ? mpSdiBrd_O->SDI_SetBlackburstOutputOff(Value_UL)
-                                                              : mpSdiBrd_O->SDI_SetBlackburstOutputVidStd(Value_UL);
+  case ZEP_SDI_BP_BLACKBURST_OUTPUT_VIDEO_STANDARD: return SetBlackburstOutputVidStd(Value_UL);
+  case ZEP_SDI_BP_BLACKBURST_OUTPUT_OFFSET: return SetBlackburstOutputOff(Value_UL);
   case ZEP_SDI_BP_MULTICARD_SYNC_OUTPUT_SOURCE: return SetMulticardSyncOutputSrc(Value_UL);
   case ZEP_SDI_BP_BLACKBURST0_DETECTION_ENABLE: return SetBlackBurstDetectionEnable(0, Value_UL);
   case ZEP_SDI_BP_BLACKBURST1_DETECTION_ENABLE: return SetBlackBurstDetectionEnable(1, Value_UL);
@@ -235,6 +223,10 @@ uint32_t CSdiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
 
 uint32_t CSdiBrdExt::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL,
                                         int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  DBG_ENTER("ChnDirection_E=%08x ChannelIndex_UL=%08x Property_UL=%08xh - AllowSignalDetection_B=%08xh - "
+            "pValue_UL=%16ph - ",
+            Direction_UL, Channel_UL, Property_UL, static_cast<uint32_t>(AllowSignalDetection_B),
+            static_cast<void *>(pValue_UL));
   if (!pValue_UL)
     return ZEPERR_INVALIDPOINTER;
   bool Rx_B = Direction_UL == DIRECTION_RX;

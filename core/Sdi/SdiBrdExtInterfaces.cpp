@@ -78,7 +78,7 @@ bool CSdiBrdExt::InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t Typ
 }
 
 uint32_t CSdiBrdExt::GetBoardCapInterface(uint32_t Interface_UL, uint32_t Type_UL, int *pCapable_i) {
-  DBG_ENTER("Packing_E=%08xh - pIsCapable_B=%16p", Interface_UL, static_cast<void *>(pCapable_i));
+  DBG_ENTER("Packing_E=%08xh - pIsCapable_B=%16ph", Interface_UL, static_cast<void *>(pCapable_i));
   if (!pCapable_i)
     return ZEPERR_INVALIDPOINTER;
   *pCapable_i = 0;
@@ -149,6 +149,13 @@ uint32_t CSdiBrdExt::CheckInterface(uint32_t Record_UL, uint32_t Type_UL, uint32
   }
   if (Interface_UL == ZEP_INTERFACE_SD_DUAL || Interface_UL == ZEP_INTERFACE_3G_A_DUAL) {
     uint32_t Links_UL = GetInterfaceNbPhysicalLink(Interface_UL) * NbOfCoupledChn(Type_UL);
+    // A keyer without the advanced output routing carries the second link
+    // itself.
+    uint32_t AdvancedOutput_UL = 1;
+    if (Keyer_B && pBoard->GetBoardCapability(ZEP_KEYER_BOARD_CAP_ADVANCED_OUTPUT_CONFIG, &AdvancedOutput_UL) ==
+                       ZEPERR_NOERROR &&
+        AdvancedOutput_UL == 0)
+      Links_UL /= 2;
     uint32_t Physical_UL = Tx_B ? pBoard->GetNbOfPhysicalTx() : pBoard->GetNbOfPhysicalRx();
     bool Ok_B = c + Links_UL <= Physical_UL;
     if (IsCoupledStream(Type_UL))

@@ -114,7 +114,7 @@ uint32_t CSdiBrdExt::DetectRxSignalPacking(uint32_t Channel_UL, uint32_t *pValue
 
 uint32_t CSdiBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
                                        uint32_t *pValue_UL) {
-  DBG_ENTER("StreamIndex=%08xh - Property_UL=%08xh - pValue_UL=%16p", Record_UL, Property_UL,
+  DBG_ENTER("StreamIndex=%08xh - Property_UL=%08xh - pValue_UL=%16ph", Record_UL, Property_UL,
             static_cast<void *>(pValue_UL));
   if (Property_UL < ZEP_SDI_SP_TX_GENLOCK || Property_UL >= NB_ZEP_SDI_STREAMPROPERTIES)
     return CStreamingBrdExt::GetStreamProperty(Record_UL, Property_UL, AllowSignalDetection_B, pValue_UL);
@@ -170,18 +170,7 @@ uint32_t CSdiBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL,
   case ZEP_SDI_SP_RECOVERFROM_SYNC:
   case ZEP_SDI_SP_RECOVERFROM_LINE_NB: {
     // Read as the board stores it; the call answers 4 as it always has.
-    *pValue_UL = 0;
-    if (Rx_i == -1) {
-      ZEP_ERROR("Only available on reception stream");
-      return ZEPERR_NOTIMPLEMENTED;
-    }
-    ISdiBrd &Brd = *mpSdiBrd_O;
-    if (Property_UL == ZEP_SDI_SP_RECOVERFROM_OUT_OF_RANGE && Brd.SDI_SupportsRxRecoveringOutOfRange())
-      *pValue_UL = pInfo->pRxRecoverFromOutOfRange_B[Type_UL];
-    else if (Property_UL == ZEP_SDI_SP_RECOVERFROM_SYNC && Brd.SDI_SupportsRxRecoveringSync())
-      *pValue_UL = pInfo->pRxRecoverFromSync_B[Type_UL];
-    else if (Property_UL == ZEP_SDI_SP_RECOVERFROM_LINE_NB && Brd.SDI_SupportsRxRecoveringLineNb())
-      *pValue_UL = pInfo->pRxRecoverFromLineNb_B[Type_UL];
+    *pValue_UL = GetRobustness(Type_UL, Property_UL);
     return ZEPERR_NOTIMPLEMENTED;
   }
   case ZEP_SDI_SP_DISABLE_ANC_HANDLING: *pValue_UL = pInfo->pAncHandlingDisabled_B[Type_UL]; return ZEPERR_NOTIMPLEMENTED;
@@ -198,6 +187,19 @@ uint32_t CSdiBrdExt::SetVidStd(uint32_t Record_UL, uint32_t Std_UL) {
     return ZEPERR_BADARG;
   if (pInfo->pVideoStd_E[Type_UL] == Std_UL)
     return ZEPERR_NOERROR;
+  // A running stream or another handle's setup refuses before the value is
+  // looked at.
+  uint32_t Error_UL = LockBoardToSetStreamSharedParam(Record_UL, 1);
+  if (Error_UL != ZEPERR_NOERROR)
+    return Error_UL;
+  Error_UL = CheckVidStd(Type_UL, Std_UL);
+  if (Error_UL == ZEPERR_NOERROR)
+    pInfo->pVideoStd_E[Type_UL] = Std_UL;
+  GetBoard()->UnlockBoard();
+  return Error_UL;
+}
+
+uint32_t CSdiBrdExt::CheckVidStd(uint32_t Type_UL, uint32_t Std_UL) {
   if (Std_UL > LAST_VIDEO_STANDARD) {
     ZEP_ERROR("Invalid video standard value (%08xh)", Std_UL);
     return ZEPERR_BADARG;
@@ -223,11 +225,6 @@ uint32_t CSdiBrdExt::SetVidStd(uint32_t Record_UL, uint32_t Std_UL) {
     ZEP_ERROR("The video standard (%08xh) is not supported by this board", Std_UL);
     return ZEPERR_INVALIDPROPERTY;
   }
-  uint32_t Error_UL = LockBoardToSetStreamSharedParam(Record_UL, 1);
-  if (Error_UL != ZEPERR_NOERROR)
-    return Error_UL;
-  pInfo->pVideoStd_E[Type_UL] = Std_UL;
-  GetBoard()->UnlockBoard();
   return ZEPERR_NOERROR;
 }
 
@@ -311,9 +308,12 @@ uint32_t CSdiBrdExt::SetGnlkSelection(uint32_t Record_UL, uint32_t Value_UL) {
   uint32_t Type_UL = 0;
   if (!RecordSlice(Record_UL, &Type_UL))
     return ZEPERR_BADARG;
+  // The second circuit on a board without it: refused without a message.
+  if (Value_UL == 1 && !mpSdiBrdExtSharedInfo_X->HasGenlock2Circuitry_B)
+    return ZEPERR_BADARG;
   // Only circuits 0 and 1 exist; a larger index would later be read past the
   // circuit arrays of the slice.
-  if (Value_UL >= SDIBRDEXT_NB_GENLOCK || (Value_UL == 1 && !mpSdiBrdExtSharedInfo_X->HasGenlock2Circuitry_B)) {
+  if (Value_UL >= SDIBRDEXT_NB_GENLOCK) {
     ZEP_ERROR("Invalid genlock index %d with stream type (%08xh)", static_cast<int>(Value_UL), Type_UL);
     return ZEPERR_BADARG;
   }
@@ -380,17 +380,45 @@ uint32_t CSdiBrdExt::SetRobustness(uint32_t Type_UL, uint32_t Property_UL, uint3
     ZEP_ERROR("Only available on reception stream");
     return ZEPERR_RXPROPERTY;
   }
-  ISdiBrd &Brd = *mpSdiBrd_O;
-  TypeArray Array = nullptr;
-  if (Property_UL == ZEP_SDI_SP_RECOVERFROM_OUT_OF_RANGE && Brd.SDI_SupportsRxRecoveringOutOfRange())
-    Array = &SDIBRDEXT_SHAREDINFO::pRxRecoverFromOutOfRange_B;
-  else if (Property_UL == ZEP_SDI_SP_RECOVERFROM_SYNC && Brd.SDI_SupportsRxRecoveringSync())
-    Array = &SDIBRDEXT_SHAREDINFO::pRxRecoverFromSync_B;
-  else if (Property_UL == ZEP_SDI_SP_RECOVERFROM_LINE_NB && Brd.SDI_SupportsRxRecoveringLineNb())
-    Array = &SDIBRDEXT_SHAREDINFO::pRxRecoverFromLineNb_B;
-  if (!Array) {
+  TypeArray Array = RobustnessArray(Property_UL);
+  if (!Array || !BoardSupportsRobustness(Property_UL)) {
     ZEP_ERROR("Property not supported by this board (%08xh)", Property_UL);
     return ZEPERR_BADARG;
   }
   return StoreTypeWord(GetSharedInfo()->pStreamHandleIdx_UL[Type_UL], Array, Value_UL);
+}
+
+CSdiBrdExt::TypeArray CSdiBrdExt::RobustnessArray(uint32_t Property_UL) {
+  switch (Property_UL) {
+  case ZEP_SDI_SP_RECOVERFROM_OUT_OF_RANGE: return &SDIBRDEXT_SHAREDINFO::pRxRecoverFromOutOfRange_B;
+  case ZEP_SDI_SP_RECOVERFROM_SYNC: return &SDIBRDEXT_SHAREDINFO::pRxRecoverFromSync_B;
+  case ZEP_SDI_SP_RECOVERFROM_LINE_NB: return &SDIBRDEXT_SHAREDINFO::pRxRecoverFromLineNb_B;
+  default: return nullptr;
+  }
+}
+
+bool CSdiBrdExt::BoardSupportsRobustness(uint32_t Property_UL) {
+  ISdiBrd &Brd = *mpSdiBrd_O;
+  switch (Property_UL) {
+  case ZEP_SDI_SP_RECOVERFROM_OUT_OF_RANGE: return Brd.SDI_SupportsRxRecoveringOutOfRange() != 0;
+  case ZEP_SDI_SP_RECOVERFROM_SYNC: return Brd.SDI_SupportsRxRecoveringSync() != 0;
+  case ZEP_SDI_SP_RECOVERFROM_LINE_NB: return Brd.SDI_SupportsRxRecoveringLineNb() != 0;
+  default: return false;
+  }
+}
+
+uint32_t *CSdiBrdExt::GetRobustnessBoardPointer(uint32_t Type_UL, uint32_t Property_UL) {
+  TypeArray Array = RobustnessArray(Property_UL);
+  if (!Array || !mpSdiBrdExtSharedInfo_X || Type_UL >= SDIBRDEXT_NB_STREAM_TYPES)
+    return nullptr;
+  return &(mpSdiBrdExtSharedInfo_X->*Array)[Type_UL];
+}
+
+uint32_t CSdiBrdExt::GetRobustness(uint32_t Type_UL, uint32_t Property_UL) {
+  if (GetRxIdx(Type_UL) == -1) {
+    ZEP_ERROR("Only available on reception stream");
+    return 0;
+  }
+  const uint32_t *pFlag_UL = GetRobustnessBoardPointer(Type_UL, Property_UL);
+  return pFlag_UL && BoardSupportsRobustness(Property_UL) ? *pFlag_UL : 0;
 }

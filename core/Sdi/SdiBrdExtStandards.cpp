@@ -56,7 +56,7 @@ bool CSdiBrdExt::VideoStdCompatibleWithType(uint32_t Std_UL, uint32_t Type_UL) {
 }
 
 uint32_t CSdiBrdExt::GetBoardCapVideoStandard(uint32_t Std_UL, uint32_t Type_UL, int *pCapable_i) {
-  DBG_ENTER("VideoStandard_E=%08xh - StreamType_E=%08xh - pIsCapable_B=%16p", Std_UL, Type_UL,
+  DBG_ENTER("VideoStandard_E=%08xh - StreamType_E=%08xh - pIsCapable_B=%16ph", Std_UL, Type_UL,
             static_cast<void *>(pCapable_i));
   if (!pCapable_i)
     return ZEPERR_INVALIDPOINTER;

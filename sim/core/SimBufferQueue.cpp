@@ -834,6 +834,8 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTicksAt(pShared_X, Queue_X.Device_UL, TimeNs_ULL));
   pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);
   pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_LOW] = static_cast<uint32_t>(Ticks_ULL);
+  pWord_UL[SIM_DRIVER_WORD_CRC_ERRORS] =
+      Queue_X.Channel_UL < BUFQ_STATUS_LINK_COUNT ? Device_X.pCrcErrors_UL[Queue_X.Channel_UL] : 0;
   if (const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c)) {
     pModel_X->StampSet(pWord_UL, Ticks_ULL);
     if (pModel_X->StampSubFrame != nullptr)
@@ -841,8 +843,6 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
     if (pModel_X->StampReceiver != nullptr)
       pModel_X->StampReceiver(pShared_X->pDevice_X[Queue_X.Device_UL], Queue_X.Channel_UL, pWord_UL);
   }
-  static_assert(SIM_DRIVER_WORD_CRC_FIRST + BUFQ_STATUS_LINK_COUNT <= BUFQ_DRIVER_WORD_COUNT, "driver words");
-  std::memcpy(&pWord_UL[SIM_DRIVER_WORD_CRC_FIRST], Device_X.pCrcErrors_UL, sizeof(Device_X.pCrcErrors_UL));
   if (pTx_X != nullptr) {
     pSet_X->Source_UL = SIM_SOURCE_LOOPBACK;
     pSet_X->SourceQueue_UL = pTx_X->Handle_UL;

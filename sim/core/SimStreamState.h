@@ -103,9 +103,10 @@ constexpr uint32_t SIM_DRIVER_WORD_LTC_INFO = 7;
 // halves), the same clock as the interrupt information.
 constexpr uint32_t SIM_DRIVER_WORD_BOARD_TIME_HIGH = 8;
 constexpr uint32_t SIM_DRIVER_WORD_BOARD_TIME_LOW = 9;
-// Driver words 115 to 126 of a captured set: the device's CRC line-error
-// counters at capture, one per link.
-constexpr uint32_t SIM_DRIVER_WORD_CRC_FIRST = 115;
+// The CRC line errors its link counted at capture (record word 119, where
+// the QuarlF board object writes them); a board model that keeps another
+// field there writes over it.
+constexpr uint32_t SIM_DRIVER_WORD_CRC_ERRORS = 4;
 
 // Buffer filling requests. Reading: words {set's buffer handle, 0, 200,
 // selector, 0, 200}, the data type being the selector's remainder by
@@ -280,7 +281,8 @@ struct SimStreamDevice {
   uint32_t LtcRate_UL;
   uint32_t Pad3_UL;
   // CRC line errors the receive links report (a test sets them): in every
-  // receive queue's status and in the driver words of each captured set.
+  // receive queue's status, and the link of a receive channel's index in the
+  // driver words of each set the channel captures.
   uint32_t pCrcErrors_UL[SkelDrvProtocol_NS::BUFQ_STATUS_LINK_COUNT];
   // Sets each channel delivers per frame (0 or 1: one; 2: one per field),
   // as the board models learn it when the library starts a channel.

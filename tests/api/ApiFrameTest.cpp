@@ -19,7 +19,7 @@ namespace Trelvane {
 namespace Api {
 ZEP_API_RECORD(TEST_GetBoardValue, "ih v p ·", "x x ·")
 ZEP_API_RECORD(TEST_StreamOp, "ih", "x")
-ZEP_API_RECORD(TEST_AllEnterItems, "ih oh p v vu v0u vx vl x i f b", "x")
+ZEP_API_RECORD(TEST_AllEnterItems, "ih oh p v vu v0u vx vl x i f b s s", "x")
 ZEP_API_RECORD(TEST_AllExitItems, "—", "x x _x L X v p oh u xu u8 S s S ·")
 ZEP_API_RECORD(TEST_GetText, "v ·", "S ·")
 ZEP_API_RECORD_NAMED(TEST_Renamed, "TEST_OtherName", "— ·", "— ·")
@@ -350,13 +350,14 @@ TEST_F(ApiFrameTest, EveryItemCodeInItsPrintedForm) {
   int32_t Bool_i = -1;
   uint32_t Decimal_UL = 42, Hex_UL = 0xABCD;
   uint64_t Long_ULL = 12345;
+  const char *pBoardName_c = "kavra", *pNoName_c = nullptr;
   GL_DbgMask_UL = 0x3000;
   StderrCapture Capture;
   {
     uint32_t Result_UL = 0;
     ZEP_API_FRAME_BEGIN(TEST_AllEnterItems, Result_UL,
                         (Handle, pOutHandle, pAny, Negative_i, Decimal_UL, Decimal_UL, Wide_ULL, Long_ULL, Hex_UL,
-                         Index_UL, Flags_UL, Bool_i),
+                         Index_UL, Flags_UL, Bool_i, pBoardName_c, pNoName_c),
                         ())
     Result_UL = ZEPERR_NOERROR;
     ZEP_API_FRAME_END(Result_UL)
@@ -387,7 +388,7 @@ TEST_F(ApiFrameTest, EveryItemCodeInItsPrintedForm) {
   std::vector<std::string> Expected = {
       "TEST_AllEnterItems --> API:enter;ih:0x000000001234abcd;oh:" + Hex16(&OutHandle) +
           ";p:0x0000000000000010;v:0xffffffff;v:42;v:0x42;v:0x0123456789abcdef;v:0000000000012345;0x0000abcd;i:7;"
-          "f:17;b:-1;",
+          "f:17;b:-1;s:kavra;s:NULL;",
       "TEST_AllEnterItems <-- API:exit;0x00000000;",
       "TEST_AllExitItems --> API:enter;",
       "TEST_AllExitItems <-- API:exit;0x00000006;0x00000005; 0x00000006;0xfffffffffffffffe;0x0000000000000020;"

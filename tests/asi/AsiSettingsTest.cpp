@@ -263,6 +263,32 @@ TEST_F(AsiTest, CapabilitiesAndMutingComeFromTheBoard) {
   ZEP_CloseStreamHandle(Rx);
 }
 
+// A null value pointer is answered by each property's own read: the two
+// board reads refuse it with 6, the deprecated and unknown properties are 9;
+// an unknown capability is 4 before the pointer is looked at.
+TEST_F(AsiTest, NullValuePointerAnsweredPerProperty) {
+  const struct {
+    uint32_t Property_UL, Expected_UL;
+  } Cases[] = {
+      {ZEP_ASI_BP_CLK_SOURCE, ZEPERR_INVALIDPOINTER},      {ZEP_ASI_BP_EXT1_SOURCE_DEPRECATED, ZEPERR_INVALIDPROPERTY},
+      {ZEP_ASI_BP_CLK_STATUS, ZEPERR_INVALIDPOINTER},      {ZEP_ASI_BP_EXTCLK1_ENABLE, ZEPERR_BADARG},
+      {ZEP_ASI_BP_ACTIVE_LOOPBACK_0, ZEPERR_BADARG},       {ZEP_ASI_BP_ACTIVE_LOOPBACK_0 + 1, ZEPERR_INVALIDPROPERTY},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Property_UL);
+    EXPECT_EQ(C.Expected_UL, Ext().GetBoardProperty(C.Property_UL, 0, nullptr));
+  }
+  EXPECT_NE(std::string::npos, Errors().find("Invalid property index")) << Errors();
+  // (The board's own capability read refuses a null pointer and a value
+  // outside the families before the extension is asked.)
+  uint32_t Value_UL = 0xDEAD;
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, Ext().GetBoardCapability(ZEP_ASI_BOARD_CAP_LOCAL_CLK + 1, nullptr));
+  EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, Ext().GetBoardCapability(ZEP_ASI_BOARD_CAP_LOCAL_CLK + 1, &Value_UL));
+  EXPECT_EQ(0xDEADu, Value_UL);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, Ext().GetBoardCapability(ZEP_ASI_BOARD_CAP_BITRATE_MAX, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetBoardCapability(Board(), ZEP_ASI_BOARD_CAP_BITRATE_MAX, nullptr));
+}
+
 TEST_F(AsiTest, PropertyAndCapabilityReadsTraceTheCallersValueBytes) {
   // The entering line shows what the caller's variable holds, byte by byte
   // in memory order, as the kernel's "%16ph" does; a null one as "(null)".

@@ -164,6 +164,13 @@ TEST_F(Ip2110Test, TransmitAudioSizeIsTheCallersUpToOneFrameOfSamples) {
   EXPECT_EQ(1u, First_UL);
   EXPECT_EQ(1125u, Last_UL);
 
+  // The extension libraries' blanking-data access takes SDI slots only.
+  IBlankingData *pBlanking = reinterpret_cast<IBlankingData *>(&Slot);
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), ZEPI_GetBlankingData(Slot, &pBlanking));
+  EXPECT_EQ(nullptr, pBlanking);
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid Slot handle"));
+
   // A joined transmit slot whose playlists the application did not take
   // has them built from its packets at each push.
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));

@@ -8,6 +8,7 @@
 
 #include "core/Boards/QuarlF/QuarlFBoard.h"
 #include "core/Boards/QuarlG/QuarlGBoard.h"
+#include "core/Sdi/BrdSdiSlot.h"
 #include "kernel/QuarlG/QuarlGDrvBoard.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/SimModels.h"
@@ -28,6 +29,7 @@ constexpr uint32_t LTC_HIGH = static_cast<uint32_t>(LTC_WORD >> 32), LTC_LOW = s
 constexpr uint32_t LTC_STATUS = 1 | 2 << 1;
 constexpr uint64_t STAMP = 0x0123456789ABCDEFull;
 constexpr uint32_t STAMP_HIGH = static_cast<uint32_t>(STAMP >> 32), STAMP_LOW = static_cast<uint32_t>(STAMP);
+constexpr uint32_t CRC_ERRORS = 31;
 
 // What a library reader answers for a record.
 struct ANSWER {
@@ -56,8 +58,8 @@ void ExpectTheKnownFrame(const ANSWER &A_X, int Fully_i) {
   EXPECT_EQ(Fully_i, A_X.Fully_i);
 }
 
-// A set as the simulator stamps it: the generic device's LTC and board
-// time, then the board model's own stamp.
+// A set as the simulator stamps it: the generic device's LTC, board time
+// and CRC line errors, then the board model's own stamp.
 _BUFFER_INFO SimulatedSet(const char *pDriver_c) {
   _BUFFER_INFO Info_X{};
   const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pDriver_c);
@@ -70,6 +72,7 @@ _BUFFER_INFO SimulatedSet(const char *pDriver_c) {
   pWord_UL[SIM_DRIVER_WORD_LTC_INFO] = LTC_STATUS;
   pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_HIGH] = STAMP_HIGH;
   pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_LOW] = STAMP_LOW;
+  pWord_UL[SIM_DRIVER_WORD_CRC_ERRORS] = CRC_ERRORS;
   pModel_X->StampSet(pWord_UL, STAMP);
   return Info_X;
 }
@@ -199,6 +202,16 @@ protected:
     BlockRam(QF_CH, {0x60, 0, 0, 0, 0, 0, STAMP_HIGH, STAMP_LOW, LTC_HIGH, LTC_LOW});
     Board_QuarlF_OnRxInterrupt(pDev_X, QF_CH);
   }
+  // The record of a set whose frame gives checker A the status and the link
+  // the two CRC counters (low and high half of Crc_UL).
+  _BUFFER_INFO FilledRecord(uint32_t Status_UL, uint32_t Crc_UL) {
+    Frame();
+    BlockRam(QF_CH, {Status_UL, Crc_UL, 0, 0, 0, 0, STAMP_HIGH, STAMP_LOW, LTC_HIGH, LTC_LOW});
+    Board_QuarlF_OnRxInterrupt(pDev_X, QF_CH);
+    _BUFFER_INFO Info_X{};
+    Board_QuarlF_FillBufInfo(pDev_X, QF_QUEUE, QF_CH, 0x80000, 1, &Info_X);
+    return Info_X;
+  }
 };
 
 TEST_F(QuarlFContractTest, KernelRecordReadsBackInTheLibrary) {
@@ -227,12 +240,8 @@ TEST_F(QuarlFContractTest, KernelRecordReadsBackInTheLibrary) {
 // The eight receive status flags land in record words 124 to 131, in order,
 // where the slot status reads them.
 TEST_F(QuarlFContractTest, StatusFlagsFollowTheLineCount) {
-  Frame();
   // Checker A flags an error, a CRC error and bit 8.
-  BlockRam(QF_CH, {0x60 | 0x161u << 8, 0, 0, 0, 0, 0, STAMP_HIGH, STAMP_LOW, LTC_HIGH, LTC_LOW});
-  Board_QuarlF_OnRxInterrupt(pDev_X, QF_CH);
-  _BUFFER_INFO Info_X{};
-  Board_QuarlF_FillBufInfo(pDev_X, QF_QUEUE, QF_CH, 0x80000, 1, &Info_X);
+  const _BUFFER_INFO Info_X = FilledRecord(0x60 | 0x161u << 8, 0);
   uint32_t pFlag_UL[8] = {};
   Board_QuarlF_GetErrorStatus(pFlag_UL, pDev_X, QF_CH);
   ASSERT_NE(std::vector<uint32_t>(8, 0), std::vector<uint32_t>(pFlag_UL, pFlag_UL + 8));
@@ -241,8 +250,25 @@ TEST_F(QuarlFContractTest, StatusFlagsFollowTheLineCount) {
   EXPECT_EQ(1u, pWord_UL[132]);
 }
 
+// The CRC line errors the kernel object counts over the set's links are the
+// count an SDI slot of the board reads, at the counter index the board gives.
+TEST_F(QuarlFContractTest, CrcLineErrorsReadBackInTheSlot) {
+  // Checker A flags a CRC error: the link's two counters (9 and 7) are added.
+  const _BUFFER_INFO Info_X = FilledRecord(0x60 | 0x40u << 8, 0x00070009);
+  const uint32_t *pWord_UL = reinterpret_cast<const uint32_t *>(&Info_X);
+  ASSERT_EQ(16u, pWord_UL[119]);
+  CQuarlFBoard Board_X{BoardDescription{}};
+  uint32_t Index_UL = 0xFFFFFFFF;
+  ASSERT_EQ(1u, Board_X.SDI_SupportsCheckCrcLine(nullptr, &Index_UL));
+  uint32_t Count_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, CBrdSdiSlot::InfoNbCrcLineErrors(Info_X, Index_UL, &Count_UL));
+  EXPECT_EQ(16u, Count_UL);
+}
+
 TEST(QuarlFContract, SimulatedSetMatchesTheKernelLayout) {
-  ExpectTheKnownFrame(Read<CQuarlFBoard>(SimulatedSet("kavra-quarlf")), 1);
+  const _BUFFER_INFO Info_X = SimulatedSet("kavra-quarlf");
+  ExpectTheKnownFrame(Read<CQuarlFBoard>(Info_X), 1);
+  EXPECT_EQ(CRC_ERRORS, reinterpret_cast<const uint32_t *>(&Info_X)[119]);
 }
 
 } // namespace

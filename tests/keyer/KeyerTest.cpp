@@ -346,6 +346,28 @@ TEST_F(KeyerTest, EnabledKeyerCarriesTheKeyOnOneLink) {
   ZEP_CloseStreamHandle(Tx);
 }
 
+// A keyed receiver on HD dual links takes 3G over the two links even with a
+// key-carrying packing: its VBI lines are numbered in the interlaced
+// carrier's standard, as for any 3G picture split over two HD links.
+TEST_F(KeyerTest, KeyedStreamOnHdDualLinksCarries3GOverTwoLinks) {
+  std::vector<ZEP_VBILINE> Table(ZEP_NB_VBI_CAPTURE_LINES, ZEP_VBILINE{0, 0, 0});
+  Table[0] = {21, 1, 0};
+  for (uint32_t Keyer_UL : {0u, 1u}) {
+    SCOPED_TRACE(Keyer_UL ? "keyer on" : "keyer off");
+    ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_ENABLE_0, Keyer_UL)) << ErrorText();
+    void *Rx = OpenSdi(ZEP_ST_RX0);
+    ASSERT_NE(nullptr, Rx);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080p_50Hz))
+        << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_HD_DUAL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUVK4224_8))
+        << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_VbiSetCaptureLines(Rx, Table.data())) << ErrorText();
+    EXPECT_EQ(uint32_t(Keyer_UL ? ZEP_VIDEOSTD_S274M_1080i_50Hz : ZEP_VIDEOSTD_S274M_1080p_50Hz), mpSdi->mVbiStd_UL);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  }
+}
+
 // A genlock driver that keeps the TX offsets it is given.
 class CTxOffsetDrvIF : public Genlock_NS::IGenlockDrvIF {
 public:
@@ -398,3 +420,43 @@ TEST_F(KeyerTest, TxOffsetTakesTheKeyerPipelineOfAKeyedOutput) {
 }
 
 } // namespace
+
+// Keyer value ranges are checked as signed numbers: a negative blending type
+// or ANC priority passes the range check and is kept as given.
+TEST_F(KeyerTest, ValueRangesAreCheckedAsSignedNumbers) {
+  const struct {
+    uint32_t Property_UL, Value_UL, Expected_UL;
+  } Cases[] = {
+      {ZEP_KEYER_BP_BLENDING_TYPE_0, 0xFFFFFFFF, ZEPERR_NOERROR},
+      {ZEP_KEYER_BP_BLENDING_TYPE_0, 2, ZEPERR_BADARG},
+      {ZEP_KEYER_BP_ANCOVERRIDE_TX_0, 0xFFFFFFFF, ZEPERR_NOERROR},
+      {ZEP_KEYER_BP_ANCOVERRIDE_TX_0, 7, ZEPERR_BADARG},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Property_UL);
+    SCOPED_TRACE(C.Value_UL);
+    EXPECT_EQ(C.Expected_UL, Set(C.Property_UL, C.Value_UL)) << ErrorText();
+  }
+  EXPECT_EQ(0xFFFFFFFFu, Slice().pBlendingType_E[0]);
+  EXPECT_EQ(0xFFFFFFFFu, Slice().pAncPriority_E[0]);
+}
+
+// The property-to-keyer map, one row per kind of family.
+TEST(KeyerPropertyMap, NamesTheKeyerOfEachProperty) {
+  const struct {
+    uint32_t Property_UL;
+    int Keyer_i;
+  } Rows[] = {
+      {ZEP_KEYER_BP_ENABLE_2, 2},
+      {ZEP_KEYER_BP_BLENDING_TYPE_0, 0},
+      {ZEP_KEYER_BP_INPUT_FALLBACK_3, 3},
+      {ZEP_KEYER_BP_RX_BLACK_1, 1},
+      {ZEP_KEYER_BP_RX_GENLOCK_OFFSET_3_DEPRECATED, 3},
+      {ZEP_KEYER_BP_VIDEOOUTPUT_TX_1, -1},
+      {ZEP_KEYER_BP_ANCOVERRIDE_TX_0, -1},
+      {0x03000050, -1},
+      {0x02000000, -1},
+  };
+  for (const auto &R : Rows)
+    EXPECT_EQ(R.Keyer_i, ZepKeyerBoardPropertyToKeyerIndex(R.Property_UL)) << std::hex << R.Property_UL;
+}

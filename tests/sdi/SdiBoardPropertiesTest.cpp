@@ -4,6 +4,13 @@
 
 #include "sdi/SdiTestFixture.h"
 
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
 TEST_F(SdiTest, BoardPropertiesReadTheSliceOrTheBoard) {
   CSdiBrdExt &E = Ext();
   uint32_t Value_UL = 0;
@@ -49,6 +56,71 @@ TEST_F(SdiTest, BoardPropertiesWrittenThroughTheSetters) {
   EXPECT_EQ(ZEPERR_READONLYPROPERTY, E.SetBoardProperty(ZEP_SDI_BP_RX0_STANDARD, 1));
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, E.SetBoardProperty(ZEP_SDI_BP_HDMI0_STATUS, 1));
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, E.SetBoardProperty(NB_ZEP_SDI_BOARDPROPERTIES, 1));
+}
+
+// Two processes writing the HDMI monitoring and black-burst output settings
+// do not interleave: each write reaches the board under the board lock.
+TEST_F(SdiTest, OutputWritersHoldTheBoardLock) {
+  const struct {
+    uint32_t Property_UL, Value_UL;
+    const char *pWrite_c;
+  } Cases[] = {
+      {ZEP_SDI_BP_HDMI0SOURCE, ZEP_HDMISRC_PHYSICAL_RX0, "HDMI source"},
+      {ZEP_SDI_BP_HDMI1PACKING, 1, "HDMI source"},
+      {ZEP_SDI_BP_BLACKBURST_OUTPUT_VIDEO_STANDARD, ZEP_VIDEOSTD_S259M_PAL, "black-burst standard"},
+      {ZEP_SDI_BP_BLACKBURST_OUTPUT_OFFSET, 12, "black-burst offset"},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.pWrite_c);
+    mpSdi->mLockedWrites.clear();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(SdiBoard(), C.Property_UL, C.Value_UL)) << ErrorText();
+    EXPECT_EQ(std::vector<std::string>{C.pWrite_c}, mpSdi->mLockedWrites);
+  }
+  uint32_t Value_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(SdiBoard(), ZEP_SDI_BP_HDMI1PACKING, &Value_UL));
+  EXPECT_EQ(1u, Value_UL);
+  // The lock is free again.
+  CBoardMutex *pLock = mpSdi->GetMutexMap().Find(BOARD_MUTEX_BOARD_LOCK);
+  ASSERT_NE(nullptr, pLock);
+  EXPECT_EQ(0, pLock->GetMutex().IsHeldByAHolder());
+}
+
+// The board and channel property reads trace their entry, the board ones
+// their exit too.
+TEST_F(SdiTest, PropertyCallsTraceEntryAndExit) {
+  CSdiBrdExt &E = Ext();
+  uint32_t Value_UL = 0;
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+  StderrCapture Capture;
+  E.GetBoardProperty(ZEP_SDI_BP_GENLOCK_SOURCE, 0, &Value_UL);
+  E.SetBoardProperty(NB_ZEP_SDI_BOARDPROPERTIES, 1);
+  E.GetChannelProperty(0, 0, ZEP_SDI_CP_VIDEO_STANDARD, 0, &Value_UL);
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  char pEntering_c[96];
+  std::snprintf(pEntering_c, sizeof(pEntering_c), "--> Entering Property_UL=%08xh - AllowSignalDetection_B=0 - pValue_UL=",
+                unsigned(ZEP_SDI_BP_GENLOCK_SOURCE));
+  EXPECT_NE(std::string::npos, Trace.find(pEntering_c))
+      << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("<-- Exiting Return_E=00000000h\n")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("<-- Exiting Return_E=00000009h\n")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("--> Entering ChnDirection_E=00000000 ChannelIndex_UL=00000000 Property_UL="))
+      << Trace;
+}
+
+// The recovery flags of a receive stream type, read and found in the slice.
+TEST_F(SdiTest, RecoveryFlagsAreReadFromTheSlice) {
+  CSdiBrdExt &E = Ext();
+  uint32_t *pFlag_UL = E.GetRobustnessBoardPointer(ZEP_ST_RX0, ZEP_SDI_SP_RECOVERFROM_SYNC);
+  ASSERT_EQ(&E.GetSdiSharedInfo()->pRxRecoverFromSync_B[ZEP_ST_RX0], pFlag_UL);
+  EXPECT_EQ(nullptr, E.GetRobustnessBoardPointer(ZEP_ST_RX0, ZEP_SDI_SP_VIDEO_STANDARD));
+  *pFlag_UL = 1;
+  // The board lacks the recovery: 0 whatever is stored.
+  EXPECT_EQ(E.BoardSupportsRobustness(ZEP_SDI_SP_RECOVERFROM_SYNC) ? 1u : 0u,
+            E.GetRobustness(ZEP_ST_RX0, ZEP_SDI_SP_RECOVERFROM_SYNC));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0u, E.GetRobustness(ZEP_ST_TX0, ZEP_SDI_SP_RECOVERFROM_SYNC));
+  EXPECT_NE(std::string::npos, ErrorText().find("Only available on reception stream")) << ErrorText();
 }
 
 TEST_F(SdiTest, ChannelPropertiesDetectOrReadTheChannelsType) {

@@ -7,8 +7,10 @@
 
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "core/Api/ZephrinHD_Internal.h"
+#include "core/Sdi/BrdSdiSlot.h"
 #include "sim/core/SimStreamState.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -145,7 +147,6 @@ TEST_F(SdiTest, CaptureLinesOnEveryLinkOfTheStream) {
 TEST_F(SdiTest, CrcLineErrorsCountedByTheBoard) {
   ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(0), [](SimState_NS::SimStreamDevice &D) {
     D.pCrcErrors_UL[2] = 7;
-    D.pCrcErrors_UL[3] = 9;
   }));
   Unwire();
   void *Rx = OpenSdi(ZEP_ST_RX0);
@@ -162,17 +163,26 @@ TEST_F(SdiTest, CrcLineErrorsCountedByTheBoard) {
 
   mpSdi->mCrcCheck_B = true;
   mpSdi->mCrcStatusIndex_UL = 2;
-  mpSdi->mCrcSlotIndex_UL = 3;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotGetNbCrcLineErrors(Slot, &Count_UL)) << ErrorText();
-  EXPECT_EQ(9u, Count_UL);
+  // The slot's count is the record word 115 plus the board's index: the
+  // driver word of the same number.
+  CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(Slot);
+  ASSERT_NE(nullptr, pSlot);
+  for (uint32_t Index_UL : {0u, 4u, 127u}) {
+    mpSdi->mCrcSlotIndex_UL = Index_UL;
+    pSlot->GetBufferInfo().pDriverWord_UL[Index_UL] = 100 + Index_UL;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotGetNbCrcLineErrors(Slot, &Count_UL)) << ErrorText();
+    EXPECT_EQ(100 + Index_UL, Count_UL);
+  }
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_SDI_SP_CRC_LINE_ERRORS, &Count_UL)) << ErrorText();
   EXPECT_EQ(7u, Count_UL);
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotGetNbCrcLineErrors(Slot, nullptr));
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotGetNbCrcLineErrors(Rx, &Count_UL));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid Slot handle"));
-  // A counter index the records do not hold.
-  mpSdi->mCrcSlotIndex_UL = 13;
+  // A counter index the record does not hold.
+  mpSdi->mCrcSlotIndex_UL = 128;
+  Count_UL = 0xDEAD;
   EXPECT_EQ(ZEPERR_INCOHERENTBOARDSTATE, ZEP_SlotGetNbCrcLineErrors(Slot, &Count_UL));
+  EXPECT_EQ(0xDEADu, Count_UL);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
 
   // One link: no phase of a second one.
@@ -227,6 +237,21 @@ TEST_F(SdiTest, AudioProgressKeptBySdiSlots) {
     EXPECT_EQ(0u, Position_UL);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   }
+  // With ANC handling disabled a slot keeps its record from one use to the
+  // next: each use moves the position on from where the last one left it.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_DISABLE_ANC_HANDLING, 1)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  uint32_t Highest_UL = 0;
+  for (int i = 0; i < 8; i++) {
+    SimControl_NS::AdvanceClockFrames(1);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEPI_GetRxSdiAudioAlreadyProcessedInformation(Slot, &Position_UL));
+    Highest_UL = std::max(Highest_UL, Position_UL);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEPI_SetRxSdiAudioProcessedInformation(Slot, Position_UL + 1));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_GE(Highest_UL, 1u);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
@@ -248,6 +273,14 @@ TEST_F(SdiTest, VbiLinesOfASlotThroughTheSlotCalls) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotVbiRemoveLine(Slot, 15, ZEP_SAMPLE_Y)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_SlotVbiGetLine(Slot, 15, ZEP_SAMPLE_Y, &pData, &Size_UL));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotVbiGetLine(Slot, 15, ZEP_SAMPLE_Y, nullptr, &Size_UL));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid ppLineBuffer_UB pointer received")) << ErrorText();
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotVbiGetLine(Slot, 15, ZEP_SAMPLE_Y, &pData, nullptr));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid pBufferSize_UL pointer received")) << ErrorText();
+  // The slot checks the line before the out pointers.
+  const uint32_t BadLine_UL = ZEP_SlotVbiGetLine(Slot, 100000, ZEP_SAMPLE_Y, &pData, &Size_UL);
+  EXPECT_NE(ZEPERR_NOERROR, BadLine_UL);
+  EXPECT_NE(ZEPERR_INVALIDPOINTER, BadLine_UL);
+  EXPECT_EQ(BadLine_UL, ZEP_SlotVbiGetLine(Slot, 100000, ZEP_SAMPLE_Y, nullptr, nullptr));
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotVbiRemoveLine(Tx, 15, ZEP_SAMPLE_Y));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid Slot handle"));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));

@@ -107,6 +107,14 @@ TEST_F(SdiTest, WhichRefusalsTheLookupsTrace) {
   EXPECT_TRUE(Traced([] { ZEPI_GetVideoStandard(nullptr); }));
   EXPECT_TRUE(Traced([] { ZEPI_GetInterface(nullptr); }));
   EXPECT_FALSE(Traced([] { ZEPI_GetStreamClockDivisor(nullptr, 0); }));
+  // The other handle lookups write their error text only.
+  uint32_t Width_UL = 0, Height_UL = 0;
+  uint8_t *pBuffer_UB = nullptr;
+  EXPECT_FALSE(Traced([] { ZEPI_GetBufferQueue(nullptr); }));
+  EXPECT_FALSE(Traced([] { ZEPI_GetBufId(nullptr); }));
+  EXPECT_FALSE(Traced([&] { ZEPI_GetSlotBufferPointer(nullptr, 0, 0, &pBuffer_UB, &Width_UL); }));
+  EXPECT_FALSE(Traced([&] { ZEPI_GetDviFormat(Foreign, &Width_UL, &Height_UL); }));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid received stream handle")) << ErrorText();
   GL_DbgMask_UL = 0;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Foreign));
 }

@@ -47,6 +47,12 @@ TEST_F(SdiTest, InterfaceRulesOnAnHdBoard) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx0)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx0, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_HD_292_1));
   EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Rx0, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_SD_259));
+  // The standard too: the running stream refuses before the value is looked
+  // at, a bad or unsupported one included.
+  for (uint32_t Std_UL : {uint32_t(ZEP_VIDEOSTD_S274M_1080p_50Hz), 99u, uint32_t(ZEP_VIDEOSTD_4096x2160p_60Hz)}) {
+    SCOPED_TRACE(Std_UL);
+    EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Rx0, ZEP_SDI_SP_VIDEO_STANDARD, Std_UL));
+  }
   for (void *Stream : {Rx0, Tx0, Tx1})
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
 }
@@ -85,6 +91,9 @@ TEST_F(SdiTest, PerStreamSettersAndTheirRefusals) {
   EXPECT_EQ(ZEPERR_BADARG, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_TRANSFER_CHARACTERISTICS, 3));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid tranfser characteristics value (00000003h)")) << ErrorText();
   EXPECT_EQ(1u, Ext().GetColorimetry(ZEP_ST_TX0));
+  // A circuit that does not exist names itself.
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_TX_GENLOCK_SELECTION, 7));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid genlock index 7")) << ErrorText();
   // The insertion state reads back with 4, as it always has.
   uint32_t Value_UL = 7;
   EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_GetStreamProperty(Tx, ZEP_SDI_SP_INSERT_S352_PACKET, &Value_UL));
@@ -93,6 +102,16 @@ TEST_F(SdiTest, PerStreamSettersAndTheirRefusals) {
   EXPECT_EQ(12u, Value_UL);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// The second genlock circuit on a board without it: 6 and no message.
+TEST_F(SdiTest, SecondGenlockCircuitRefusedSilentlyWithoutIt) {
+  ASSERT_NO_FATAL_FAILURE(OpenSdiBoard(false, [](CSdiTestBoard &B) { B.mGenlocks_UL = 1; }));
+  void *Tx = OpenSdi(ZEP_ST_TX0);
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_TX_GENLOCK_SELECTION, 1));
+  EXPECT_EQ("", ErrorText());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_TX_GENLOCK_SELECTION, 0)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
 
 TEST_F(SdiTest, VbiParsingNeedsTenBitLines) {

@@ -209,6 +209,12 @@ TEST_F(SdiTest, SlotBuffersFollowTheStreamsModeAndStandard) {
   EXPECT_EQ(0, Parity_i);
   uint32_t Index_UL = 0, Count_UL = 0;
   EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_GetSlotSubframeIndex(Slot, &Index_UL, &Count_UL));
+  // The slot's failures name the slot's source, whichever file holds them.
+  EXPECT_NE(std::string::npos, ErrorText().find("[BrdSdiSlot.cpp:")) << ErrorText();
+  EXPECT_NE(std::string::npos, ErrorText().find("] Low latency mode is not enable\n")) << ErrorText();
+  uint32_t First_UL = 0;
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetSlotANCLineInterval(Slot, &First_UL, nullptr));
+  EXPECT_NE(std::string::npos, ErrorText().find("[BrdSdiSlot.cpp:")) << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Joined));
 

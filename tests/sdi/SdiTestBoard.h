@@ -15,6 +15,7 @@
 #include "core/Sdi/SdiBrdExt.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 class CSdiTestBoard : public CStreamTestBoard, public ISdiBrd {
@@ -183,6 +184,26 @@ public:
   }
   uint32_t SDI_SetMultiCardSyncOutputSrc(uint32_t) override { return ZEPERR_NOERROR; }
   uint32_t SDI_SetBlackBurstDetectionEnable(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
+  // The board writes that ran while the board lock was held (by this
+  // process or another), by name.
+  std::vector<std::string> mLockedWrites;
+  void NoteLockedWrite(const char *pName_c) {
+    CBoardMutex *pLock = GetMutexMap().Find(BOARD_MUTEX_BOARD_LOCK);
+    if (pLock != nullptr && pLock->GetMutex().IsHeldByAHolder())
+      mLockedWrites.emplace_back(pName_c);
+  }
+  uint32_t SDI_SetHDMISource(uint32_t, uint32_t, uint32_t, uint32_t) override {
+    NoteLockedWrite("HDMI source");
+    return ZEPERR_NOERROR;
+  }
+  uint32_t SDI_SetBlackburstOutputVidStd(uint32_t) override {
+    NoteLockedWrite("black-burst standard");
+    return ZEPERR_NOERROR;
+  }
+  uint32_t SDI_SetBlackburstOutputOff(uint32_t) override {
+    NoteLockedWrite("black-burst offset");
+    return ZEPERR_NOERROR;
+  }
   uint32_t SDI_GetDualInterfaceChannelOffset(uint32_t, uint32_t) override { return mDualOffset_UL; }
   uint32_t SDI_Get6Gor12GTransportMode(uint32_t) override { return mTransportMode_UL; }
   uint32_t SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t) override {

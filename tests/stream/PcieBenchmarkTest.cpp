@@ -5,6 +5,7 @@
 
 #include "stream/StreamTestFixture.h"
 
+#include "core/Api/ZephrinHD_Internal.h"
 #include "core/Components/PcieBenchmarkingComponent.h"
 #include "support/ProcessThreads.h"
 
@@ -125,6 +126,21 @@ TEST_F(PcieBenchmarkTest, NonBlockingBandwidthLetsStreamsOpen) {
   EXPECT_NE(nullptr, Tx);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopContinuousPCIeBenchmark(Board(), Thread));
+}
+
+// The internal forms take no allocation or release function: the benchmark
+// allocates its buffers itself.
+TEST_F(PcieBenchmarkTest, InternalFormsForwardWithTheirOwnBuffers) {
+  ZEP_PCIE_BANDWIDTH_MEASURE Bandwidth_X{};
+  ASSERT_EQ(ZEPERR_NOERROR,
+            ZEPI_PCIeBandwidthMeasure(Board(), ZEP_UNIDIRECTIONAL_BENCHMARK_RX, TRANSFER_BYTES, 0, 1, 2, &Bandwidth_X))
+      << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(uint32_t(ZEP_UNIDIRECTIONAL_BENCHMARK_RX), Bandwidth_X.Direction_E);
+  EXPECT_GT(Bandwidth_X.AvgBandwidth_ULL, 0u);
+  void *Thread = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR,
+            ZEPI_StartContinuousPCIeBandwidthMeasure(Board(), &Thread, 0, TRANSFER_BYTES, 0, 1, 4, nullptr));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEPI_StopContinuousPCIeBandwidthMeasure(Board(), Thread));
 }
 
 // A child runs a blocking benchmark on board 0; it reports through a pipe.

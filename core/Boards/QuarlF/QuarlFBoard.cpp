@@ -22,6 +22,7 @@
 #include "core/Sdi/SdiBrdExt.h"
 #include "core/Sdi/SdiChannelReservationComponent.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "kernel/core/QuarlBufferInfo.h"
 
 #include <cstring>
 
@@ -1039,11 +1040,13 @@ uint32_t CQuarlFBoard::IsOsci148MHzMounted(uint32_t *pMounted_UL) {
 
 // ---- SDI interfaces ------------------------------------------------------------------------------------------
 
-uint32_t CQuarlFBoard::SDI_SupportsCheckCrcLine(uint32_t *pMin_UL, uint32_t *pMax_UL) {
-  if (pMin_UL != nullptr)
-    *pMin_UL = 0;
-  if (pMax_UL != nullptr)
-    *pMax_UL = 4;
+// The queue status counts the errors in its first counter; a captured set
+// carries its count where the kernel driver's board object writes it.
+uint32_t CQuarlFBoard::SDI_SupportsCheckCrcLine(uint32_t *pStatusIndex_UL, uint32_t *pInfoIndex_UL) {
+  if (pStatusIndex_UL != nullptr)
+    *pStatusIndex_UL = 0;
+  if (pInfoIndex_UL != nullptr)
+    *pInfoIndex_UL = QFINFO_CRC_ERRORS;
   return 1;
 }
 

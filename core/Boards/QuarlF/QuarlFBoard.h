@@ -264,7 +264,7 @@ public:
   uint32_t SDI_SupportsRxRecoveringSync() override { return FeatureB(11); }
   uint32_t SDI_SupportsRxRecoveringLineNb() override { return FeatureB(12); }
   uint32_t SDI_SupportsHdrSignaling() override { return 1; }
-  uint32_t SDI_SupportsCheckCrcLine(uint32_t *pMin_UL, uint32_t *pMax_UL) override;
+  uint32_t SDI_SupportsCheckCrcLine(uint32_t *pStatusIndex_UL, uint32_t *pInfoIndex_UL) override;
   uint32_t SDI_ValidateBufferPacking(uint32_t, uint32_t) override { return 1; }
   uint32_t SDI_GetNtscSupport() override { return 5; }
   uint32_t SDI_CardSupportsUsEuClockMixing() override { return 1; }

@@ -277,11 +277,11 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 // A captured set carries its record the way the kernel driver's board object
 // writes it (kernel/core/QuarlBufferInfo.h): the board time of its frame, and
-// it is always captured whole. The generic device's LTC words are already
-// where the board object puts them.
+// it is always captured whole. The generic device's LTC and CRC error words
+// are already where the board object puts them.
 static_assert(SIM_DRIVER_WORD_LTC_HIGH == QFINFO_LTC_HIGH && SIM_DRIVER_WORD_LTC_LOW == QFINFO_LTC_LOW &&
-                  SIM_DRIVER_WORD_LTC_INFO == QFINFO_LTC_STATUS,
-              "QuarlF LTC words");
+                  SIM_DRIVER_WORD_LTC_INFO == QFINFO_LTC_STATUS && SIM_DRIVER_WORD_CRC_ERRORS == QFINFO_CRC_ERRORS,
+              "QuarlF LTC and CRC error words");
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
   pDriverWord_UL[QFINFO_TS27_LOW] = static_cast<uint32_t>(Ticks_ULL);
   pDriverWord_UL[QFINFO_TS27_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);

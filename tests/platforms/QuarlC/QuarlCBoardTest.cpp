@@ -160,3 +160,34 @@ TEST(QuarlCPlaylistTrailer, CodesPerFamilyAndSubIndex) {
   EXPECT_EQ(0u, AncPlaylist_NS::CheckTrailer(Buffer.data(), 64, 0xFFFFFFFF, 2, &Filling_UL, false));
   EXPECT_EQ(20u, Filling_UL);
 }
+
+// The level-B interface rules on a 3G board: no raw processing over level B,
+// and a 2x3G level-B dual stream needs its partner channel.
+TEST_F(QuarlCBoardTest, LevelBInterfaceRules) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:rx=4:tx=4"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  const struct {
+    const char *pWhat_c;
+    uint32_t Type_UL, Mode_UL, Interface_UL, Expected_UL;
+    const char *pMessage_c;
+  } Cases[] = {
+      {"level B dual link in raw mode", ZEP_ST_RX0, ZEP_SDI_STPROC_RAW, ZEP_INTERFACE_3G_B_DL_425_1, ZEPERR_BADARG,
+       "The processing mode ZEP_SDI_STPROC_RAW not supports the 3GB interfaces"},
+      {"level B dual link joined", ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED, ZEP_INTERFACE_3G_B_DL_425_1, ZEPERR_NOERROR,
+       nullptr},
+      {"2x3G-B dual stream on the last receiver", ZEP_ST_RX3, ZEP_SDI_STPROC_JOINED, ZEP_INTERFACE_2X3G_B_DS_425_3,
+       ZEPERR_BADARG, "2x3G B DS interface can only be set on channel index multiple of 2"},
+      {"2x3G-B dual stream with its partner", ZEP_ST_RX2, ZEP_SDI_STPROC_JOINED, ZEP_INTERFACE_2X3G_B_DS_425_3,
+       ZEPERR_NOERROR, nullptr},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.pWhat_c);
+    void *Stream = OpenStream(C.Type_UL, C.Mode_UL);
+    ASSERT_NE(nullptr, Stream);
+    EXPECT_EQ(C.Expected_UL, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, C.Interface_UL)) << ErrorText();
+    if (C.pMessage_c != nullptr) {
+      EXPECT_NE(std::string::npos, ErrorText().find(C.pMessage_c)) << ErrorText();
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+  }
+}

@@ -168,3 +168,34 @@ TEST_F(QuarlCKeyerTest, KeyerStartOnEveryTxAppliesTheGenlockOffsetAgain) {
     EXPECT_EQ(1u, Offsets_sz) << "TX " << Tx_UL;
   }
 }
+
+// A keyer without the advanced output routing carries the second link of a
+// dual interface itself: the stream then needs one channel, so the last
+// transmitter takes a dual interface; with the advanced routing it needs
+// both and the last one refuses.
+TEST_F(QuarlCKeyerTest, DualInterfaceOnTheLastChannelFollowsTheKeyerOutputs) {
+  const struct {
+    uint32_t Model_UL, Expected_UL;
+  } Cases[] = {{37, ZEPERR_NOERROR}, {38, ZEPERR_BADARG}};
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Model_UL);
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:model=" + std::to_string(C.Model_UL) + ":rx=4:tx=4"));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    EXPECT_EQ(C.Model_UL >= 38 ? 1u : 0u, Capability(ZEP_KEYER_BOARD_CAP_ADVANCED_OUTPUT_CONFIG));
+    for (uint32_t Interface_UL : {ZEP_INTERFACE_SD_DUAL, ZEP_INTERFACE_3G_A_DUAL}) {
+      void *Tx = OpenStream(ZEP_ST_TX3);
+      ASSERT_NE(nullptr, Tx);
+      EXPECT_EQ(C.Expected_UL, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_INTERFACE, Interface_UL)) << ErrorText();
+      if (C.Expected_UL != ZEPERR_NOERROR) {
+        EXPECT_NE(std::string::npos, ErrorText().find("dual interfaces can only be set on channel index multiple of 2"));
+      }
+      // The first transmitter has its partner on every model.
+      void *Tx0 = OpenStream(ZEP_ST_TX0);
+      ASSERT_NE(nullptr, Tx0);
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx0, ZEP_SDI_SP_INTERFACE, Interface_UL)) << ErrorText();
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx0));
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseBoard());
+  }
+}

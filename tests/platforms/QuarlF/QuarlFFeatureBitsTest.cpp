@@ -1,13 +1,16 @@
 // What the capability words of a QuarlF device turn on, through the public
 // calls on simulated devices: dynamic bidirectional channels and their
 // pairing, configurable thumbnails with frame decimation, the receiver's
-// slot status flags, the reference switches, one DMA engine per device,
-// and the watchdog, temperature and channel-mode answers over two devices.
+// slot status flags and CRC line errors, the reference switches, one DMA
+// engine per device, and the watchdog, temperature and channel-mode answers
+// over two devices.
 
 #include "platforms/QuarlF/QuarlFStreams.h"
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Components/StandaloneDmaComponent.h"
+#include "core/Sdi/BrdSdiSlot.h"
+#include "core/Sdi/BrdSdiStream.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,23 @@ protected:
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
     }
     return Stream;
+  }
+  // A receive stream started and its first slot locked two frames on (null
+  // after a failure, reported).
+  void *LockFirstSlot(uint32_t Type_UL, uint32_t Mode_UL, void **pRx) {
+    void *Slot = nullptr;
+    *pRx = OpenStream(Type_UL, Mode_UL);
+    if (*pRx == nullptr)
+      return nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(*pRx)) << ErrorText();
+    AdvanceClockNs(FRAME_NS * 2);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(*pRx, &Slot)) << ErrorText();
+    return Slot;
+  }
+  static void UnlockStopAndClose(void *Slot, void *Rx) {
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
   }
   static uint32_t Shadow(uint32_t Index_UL) {
     uint32_t Value_UL = 0xDEADBEEF;
@@ -183,12 +203,9 @@ TEST_F(QuarlFFeatureBits, SlotStatusFlagsAreWhatTheReceiverRaises) {
   for (uint32_t Raised_UL : {0x00u, 0xA5u, 0x01u, 0x80u}) {
     SCOPED_TRACE(Raised_UL);
     ASSERT_TRUE(PokeRegister(Node(0), 1, SimQuarlF_NS::RX_STATUS_RAISED + 4 * 1, Raised_UL));
-    void *Rx = OpenStream(ZEP_ST_RX1, ZEP_SDI_STPROC_DISJOINED_VIDEO);
-    ASSERT_NE(nullptr, Rx);
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-    AdvanceClockNs(FRAME_NS * 2);
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    void *Rx = nullptr;
+    void *Slot = LockFirstSlot(ZEP_ST_RX1, ZEP_SDI_STPROC_DISJOINED_VIDEO, &Rx);
+    ASSERT_NE(nullptr, Slot);
     void *pStatus = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotStatus(Slot, &pStatus)) << ErrorText();
     ASSERT_NE(nullptr, pStatus);
@@ -197,10 +214,48 @@ TEST_F(QuarlFFeatureBits, SlotStatusFlagsAreWhatTheReceiverRaises) {
     EXPECT_EQ(36u, pWord_UL[0]);
     for (uint32_t k = 0; k < 8; ++k)
       EXPECT_EQ((Raised_UL >> k) & 1, pWord_UL[1 + k]) << "flag " << k;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+    UnlockStopAndClose(Slot, Rx);
   }
+}
+
+// The CRC line errors a set carries are the ones its receiver counted, read
+// from the record word where the kernel driver's board object writes them;
+// the queue status keeps its own counter.
+TEST_F(QuarlFFeatureBits, SlotCrcLineErrorsAreWhatTheReceiverCounted) {
+  ASSERT_NO_FATAL_FAILURE(Open(0, 0));
+  ASSERT_TRUE(WithStreamDevice(Node(0), [](SimState_NS::SimStreamDevice &D) {
+    D.pCrcErrors_UL[0] = 5;
+    D.pCrcErrors_UL[1] = 23;
+  }));
+  void *Rx = nullptr;
+  void *Slot = LockFirstSlot(ZEP_ST_RX1, ZEP_SDI_STPROC_DISJOINED_VIDEO, &Rx);
+  ASSERT_NE(nullptr, Slot);
+  uint32_t Count_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotGetNbCrcLineErrors(Slot, &Count_UL)) << ErrorText();
+  EXPECT_EQ(23u, Count_UL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_SDI_SP_CRC_LINE_ERRORS, &Count_UL)) << ErrorText();
+  EXPECT_EQ(5u, Count_UL);
+  UnlockStopAndClose(Slot, Rx);
+}
+
+// A slot's buffer types map to the board's data types; the stream's own
+// planar rule (planar buffers only in data-block low latency) shapes its
+// queue, not the slot's buffers.
+TEST_F(QuarlFFeatureBits, SlotBufferTypesMapToTheBoardsDataTypes) {
+  ASSERT_NO_FATAL_FAILURE(Open(0, 0));
+  void *Rx = nullptr;
+  void *Slot = LockFirstSlot(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED, &Rx);
+  CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(Slot);
+  ASSERT_NE(nullptr, pSlot);
+  for (uint32_t Type_UL : {uint32_t(ZEP_SDI_BT_VIDEO), uint32_t(ZEP_SDI_BT_ANC_C), uint32_t(ZEP_SDI_BT_PLANAR_Y)}) {
+    SCOPED_TRACE(Type_UL);
+    uint32_t DataType_UL = 0xDEAD;
+    ASSERT_EQ(ZEPERR_NOERROR, pSlot->GetBufferQueueDataType(Type_UL, &DataType_UL));
+    EXPECT_EQ(Board()->ZepBufferTypeToDataType(Type_UL, 1), DataType_UL);
+  }
+  // The stream itself has no planar buffer without data-block low latency.
+  EXPECT_EQ(0xFFFFFFFFu, pSlot->GetSdiStream()->ZepBufferTypeToDataType(ZEP_ST_RX0, ZEP_SDI_BT_PLANAR_Y));
+  UnlockStopAndClose(Slot, Rx);
 }
 
 TEST_F(QuarlFFeatureBits, ReferenceSwitchesFollowTheSettingsOnlyWithTheirBit) {
