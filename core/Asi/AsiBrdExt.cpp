@@ -2,7 +2,6 @@
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
-#include "Repository/Dbg/HexBytes.h"
 #include "Repository/Video/BufferPackingHelpers.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Asi/AsiStream.h"
@@ -751,8 +750,8 @@ uint32_t CAsiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
 }
 
 uint32_t CAsiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
-  DBG_ENTER("Property_UL=%08xh - pValue_UL=%s - AllowSignalDetection_B=%08xh", Property_UL,
-            Trelvane::Dbg::CHexBytes(pValue_UL).Text(), AllowSignalDetection_B);
+  DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph - AllowSignalDetection_B=%08xh", Property_UL,
+            static_cast<void *>(pValue_UL), AllowSignalDetection_B);
   // Each property answers a null value pointer as its own read does: the
   // two board reads with 6, the deprecated and unknown properties with 9.
   uint32_t Result_UL = ZEPERR_INVALIDPROPERTY;
@@ -787,7 +786,7 @@ uint32_t CAsiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetec
 }
 
 uint32_t CAsiBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
-  DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%s", Capability_UL, Trelvane::Dbg::CHexBytes(pValue_UL).Text());
+  DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
   IAsiBrd *pAsi = GetAsiBrd();
   uint32_t Result_UL = ZEPERR_NOERROR;
   // An unknown capability is 4 whatever the value pointer.

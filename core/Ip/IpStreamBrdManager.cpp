@@ -5,7 +5,6 @@
 #include "core/Ip/IpConverters.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
-#include "Repository/Dbg/HexBytes.h"
 #include "Repository/Time/CTime.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 
@@ -127,7 +126,7 @@ uint32_t CIpStreamBrdManager::SetBoardProperty(uint32_t Property_UL, uint32_t Va
 }
 
 uint32_t CIpStreamBrdManager::GetBoardProperty(uint32_t Property_UL, uint32_t *pValue_UL) {
-  DBG_ENTER("Property_UL=%08xh - pValue_UL=%s", Property_UL, Trelvane::Dbg::CHexBytes(pValue_UL).Text());
+  DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph", Property_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   auto IsVideoRow = [Property_UL](uint32_t (*Map)(uint32_t)) {
     for (uint32_t i = 0; i < 4; ++i)
@@ -164,7 +163,7 @@ uint32_t CIpStreamBrdManager::GetBoardProperty(uint32_t Property_UL, uint32_t *p
 }
 
 uint32_t CIpStreamBrdManager::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
-  DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%s", Capability_UL, Trelvane::Dbg::CHexBytes(pValue_UL).Text());
+  DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
   IIpBrd *pBrd = GetIpBrd();
   uint32_t (IIpBrd::*Query)() = nullptr;
   switch (Capability_UL) {
@@ -318,8 +317,8 @@ uint32_t CIpStreamBrdManager::SetEthernetPortProperty(uint32_t Port_E, uint32_t 
 }
 
 uint32_t CIpStreamBrdManager::GetEthernetPortProperty(uint32_t Port_E, uint32_t Property_UL, uint32_t *pValue_UL) {
-  DBG_ENTER("Ethernet port=%08x - Property_UL=%08xh - pValue_UL=%s", Port_E, Property_UL,
-            Trelvane::Dbg::CHexBytes(pValue_UL).Text());
+  DBG_ENTER("Ethernet port=%08x - Property_UL=%08xh - pValue_UL=%16ph", Port_E, Property_UL,
+            static_cast<void *>(pValue_UL));
   IIpBrd *pBrd = GetIpBrd();
   uint32_t Result_UL = ZEPERR_NOERROR;
   const int Port_i = GetPortIdx(Port_E);

@@ -169,7 +169,7 @@ uint32_t CKeyerBrdExt::SetBoardPropertyLocked(uint32_t Property_UL, uint32_t Val
 }
 
 uint32_t CKeyerBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
-  DBG_ENTER("Property_UL=%08xh - pValue_UL=%16p - AllowSignalDetection_B=%d", Property_UL,
+  DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph - AllowSignalDetection_B=%d", Property_UL,
             static_cast<void *>(pValue_UL), AllowSignalDetection_B);
   uint32_t Result_UL = GetBoardPropertyValue(Property_UL, pValue_UL);
   DBG_EXIT("Return_E=%08xh", Result_UL);
@@ -249,7 +249,7 @@ uint32_t CKeyerBrdExt::GetBoardPropertyValue(uint32_t Property_UL, uint32_t *pVa
 }
 
 uint32_t CKeyerBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
-  DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16p", Capability_UL, static_cast<void *>(pValue_UL));
+  DBG_ENTER("BoardCapability_UL=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
   CKeyerBrd *pKeyer = GetKeyerBrd();
   uint32_t Result_UL = ZEPERR_NOERROR;
   if (!pValue_UL)

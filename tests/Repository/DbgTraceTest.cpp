@@ -1,7 +1,6 @@
 // Debug mask, trace lines, configuration file and the per-thread error text.
 #include "Repository/Dbg/ConfigFile.h"
 #include "Repository/Dbg/ErrorStack.h"
-#include "Repository/Dbg/HexBytes.h"
 #include "Repository/OS/OsServices.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
@@ -197,19 +196,6 @@ TEST_F(DbgTest, CallScopeNamesTheLinesAndGivesTheOuterNameBack) {
     EXPECT_EQ("Worker", Other);
   }
   EXPECT_EQ(nullptr, Trelvane::Dbg::CurrentApiCall());
-}
-
-TEST_F(DbgTest, HexBytesPrintLikeTheKernelsPhFormat) {
-  const uint8_t pBytes_UB[20] = {0x00, 0x01, 0xAB, 0xff, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
-  EXPECT_STREQ("00 01 ab ff", Trelvane::Dbg::CHexBytes(pBytes_UB, 4).Text());
-  // At most 16 bytes, however many are asked.
-  EXPECT_STREQ("00 01 ab ff 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f",
-               Trelvane::Dbg::CHexBytes(pBytes_UB, sizeof(pBytes_UB)).Text());
-  // An object gives its own bytes and no more (memory order).
-  const uint32_t Value_UL = 0x11223344;
-  EXPECT_STREQ("44 33 22 11", Trelvane::Dbg::CHexBytes(&Value_UL).Text());
-  EXPECT_STREQ("(null)", Trelvane::Dbg::CHexBytes(static_cast<const uint32_t *>(nullptr)).Text());
-  EXPECT_STREQ("", Trelvane::Dbg::CHexBytes(pBytes_UB, 0).Text());
 }
 
 } // namespace

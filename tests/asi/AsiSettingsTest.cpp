@@ -289,26 +289,29 @@ TEST_F(AsiTest, NullValuePointerAnsweredPerProperty) {
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetBoardCapability(Board(), ZEP_ASI_BOARD_CAP_BITRATE_MAX, nullptr));
 }
 
-TEST_F(AsiTest, PropertyAndCapabilityReadsTraceTheCallersValueBytes) {
-  // The entering line shows what the caller's variable holds, byte by byte
-  // in memory order, as the kernel's "%16ph" does; a null one as "(null)".
+TEST_F(AsiTest, PropertyAndCapabilityReadsTraceTheCallersPointer) {
+  // The entering line shows the caller's pointer as "%16ph" prints it.
   uint32_t Value_UL = 0x11223344;
+  auto Pointer = [](const void *p) {
+    char pText_c[40];
+    std::snprintf(pText_c, sizeof(pText_c), "%16ph", p);
+    return std::string(pText_c);
+  };
   GL_DbgMask_UL = DBG_MASK_ENTER;
   StderrCapture Capture;
   Ext().GetBoardProperty(ZEP_ASI_BP_CLK_SOURCE, 1, &Value_UL);
-  Value_UL = 0xA0B0C0D0;
   Ext().GetBoardCapability(ZEP_ASI_BOARD_CAP_BITRATE_MAX, &Value_UL);
   Ext().GetBoardCapability(ZEP_ASI_BOARD_CAP_BITRATE_MAX, nullptr);
   const std::string Trace = Capture.Take();
   GL_DbgMask_UL = 0;
   EXPECT_NE(std::string::npos,
-            Trace.find("--> Entering Property_UL=" + Hex(ZEP_ASI_BP_CLK_SOURCE) +
-                       "h - pValue_UL=44 33 22 11 - AllowSignalDetection_B=00000001h\n"))
+            Trace.find("--> Entering Property_UL=" + Hex(ZEP_ASI_BP_CLK_SOURCE) + "h - pValue_UL=" +
+                       Pointer(&Value_UL) + " - AllowSignalDetection_B=00000001h\n"))
       << Trace;
   EXPECT_NE(std::string::npos, Trace.find("--> Entering BoardCapability_UL=" + Hex(ZEP_ASI_BOARD_CAP_BITRATE_MAX) +
-                                          "h - pValue_UL=d0 c0 b0 a0\n"))
+                                          "h - pValue_UL=" + Pointer(&Value_UL) + "\n"))
       << Trace;
-  EXPECT_NE(std::string::npos, Trace.find("h - pValue_UL=(null)\n")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("h - pValue_UL=" + Pointer(nullptr) + "\n")) << Trace;
 }
 
 } // namespace
