@@ -100,3 +100,41 @@ TEST_F(BrennBTest, ReceiverReportsWhatItsInputCarries) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx1));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+// The 4x6G interfaces run each link at 6G: two sub-links of one ANC stream
+// each, eight streams in all and no level B ones; the 4x12G quadrants carry
+// two streams on each of four sub-links.
+TEST_F(BrennBTest, SixGInterfacesCarryTheAncStreamsOfTheirLinks) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  struct Case {
+    uint32_t Interface_UL;
+    bool TwelveG_B;
+  };
+  const Case CASES[] = {{ZEP_INTERFACE_4X6G_2081_10_QUADRANT, false},
+                        {ZEP_INTERFACE_4X6G_2081_12, false},
+                        {ZEP_INTERFACE_4X12G_2082_10_QUADRANT, true}};
+  for (const Case &C : CASES) {
+    SCOPED_TRACE(C.Interface_UL);
+    void *Tx = OpenStream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
+    ASSERT_NE(nullptr, Tx);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_INTERFACE, C.Interface_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_3840x2160p_50Hz))
+        << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    auto Answer = [&](ZEP_SAMPLETYPE Sample_E) {
+      int32_t Count_i = -1;
+      return ZEP_SlotAncGetNbPackets(Slot, 10, Sample_E, &Count_i);
+    };
+    EXPECT_EQ(ZEPERR_NOERROR, Answer(ZEP_SAMPLE_Y_8)) << ErrorText();
+    const uint32_t Beyond_UL = C.TwelveG_B ? ZEPERR_NOERROR : ZEPERR_BADARG;
+    EXPECT_EQ(Beyond_UL, Answer(ZEP_SAMPLE_Y_9)) << "the ninth stream";
+    EXPECT_EQ(Beyond_UL, Answer(ZEP_SAMPLE_Y_B)) << "a level B stream";
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  }
+}
