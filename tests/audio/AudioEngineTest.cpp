@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -151,6 +152,30 @@ TEST(AudioEngine, ResumingGivesTheSamePacketsAsOneCall) {
       EXPECT_EQ(Whole.Groups()[g].AudioFrameNumber_UL, Pieces.Groups()[g].AudioFrameNumber_UL);
     }
   }
+}
+
+// A group without channel-status blocks gets the default block on every
+// channel, the unused ones too, so the packets of a pair carry it whole.
+TEST(AudioEngine, TheDefaultChannelStatusGoesToEveryChannel) {
+  const uint32_t Std = 2;
+  const uint32_t Samples = ZEP_GetNbSamplesEx(Std, 0, 0, 1, 0, 0);
+  CAudioGroups Audio(1, ZEP_AF_24, LAYOUT_PAIR12_ONLY, Samples, 3, false, false);
+  ZEP_AUDIOGROUP &G = Audio.Groups()[0];
+  for (ZEP_AUDIOCHANNEL &Chn : G.pChannel_X) {
+    Chn.ChannelStatusValid_B = 0;
+    std::memset(Chn.ChannelStatus_UB, 0, sizeof(Chn.ChannelStatus_UB));
+  }
+  ASSERT_EQ(ZEP_AM_UNUSED, G.pChannel_X[3].Mode_E);
+  STORE Store = NewStore(Std);
+  AUDIO_EMBED_PROGRESS Progress{};
+  ASSERT_EQ(ZEPERR_NOERROR, EmbedAudioEx(Store.get(), 0, Std, 0, 0, Audio.Groups(), 1, &Progress));
+  uint8_t Default_UB[24] = {};
+  ZEP_AUDIOCHANNEL Model{};
+  ZEPI_BuildChnStatusBlk(&Model, G.SamplingRate_E);
+  std::memcpy(Default_UB, Model.ChannelStatus_UB, sizeof(Default_UB));
+  ASSERT_NE(0, Default_UB[0] | Default_UB[23]);
+  for (uint32_t c = 0; c < 4; c++)
+    EXPECT_EQ(0, std::memcmp(Default_UB, G.pChannel_X[c].ChannelStatus_UB, 24)) << "channel " << c + 1;
 }
 
 // A frame extracted over consecutive line ranges gives the audio of one
