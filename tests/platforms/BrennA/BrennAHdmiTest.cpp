@@ -151,10 +151,12 @@ TEST_F(BrennAHdmiTest, InputInfoframesAreReadWhenReceived) {
   EXPECT_EQ(ZEPERR_NOTFOUND, B.DV_RxGetHDMIAVIInfo(0, &Avi_X));
   EXPECT_EQ(ZEPERR_NOTFOUND, B.DV_RxGetHDMIVSInfo(0, &Vs_X));
   EXPECT_NE(ZEPERR_NOERROR, B.DV_RxGetHDMIHDRInfo(0, &Hdr_X));
-  WithController([](SimBoardStore_NS::SimDvController &Dv_X) {
-    for (uint32_t k : {uint32_t(SimBoardStore_NS::SIM_DV_INFOFRAME_AVI), uint32_t(SimBoardStore_NS::SIM_DV_INFOFRAME_VS)})
-      Dv_X.pInput_X[0].pInfoFrame_X[k].Valid_UL = 1;
-  });
+  const uint8_t AviHeader_UB[3] = {0x82, 0x02, 0x0D}, VsHeader_UB[3] = {0x81, 0x01, 0x05};
+  const uint8_t Payload_UB[6] = {0, 0x03, 0x0C, 0x00, 0x40, 0x00};
+  ASSERT_TRUE(SimControl_NS::SetDvInputInfoFrame(Node(), 0, SimBoardStore_NS::SIM_DV_INFOFRAME_AVI, true, AviHeader_UB,
+                                                 Payload_UB, sizeof(Payload_UB)));
+  ASSERT_TRUE(SimControl_NS::SetDvInputInfoFrame(Node(), 0, SimBoardStore_NS::SIM_DV_INFOFRAME_VS, true, VsHeader_UB,
+                                                 Payload_UB, sizeof(Payload_UB)));
   EXPECT_EQ(ZEPERR_NOERROR, B.DV_RxGetHDMIAVIInfo(0, &Avi_X)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, B.DV_RxGetHDMIVSInfo(0, &Vs_X)) << ErrorText();
 }

@@ -182,6 +182,7 @@ TEST_F(QuarlMaTest, FieldMergePlacesTheSecondFieldAfterTheFirstFieldsActiveLines
   void *Rx = OpenStream(ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO);
   ASSERT_NE(nullptr, Rx);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUV422_8));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_FIELD_MERGE, 1)) << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
   const std::vector<SimControl_NS::CSimQueueState> Queues = SimControl_NS::QueueStates(Node());
@@ -206,11 +207,15 @@ TEST_F(QuarlMaTest, TransmitArmTracesItsCommandWordAndStopResetsItsCounters) {
   ASSERT_NE(nullptr, Tx);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  // The first preloaded slot pushed arms the preload.
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
   GL_DbgMask_UL = DBG_MASK_INFO;
   std::string Trace;
   {
     StderrCapture Capture;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
     Trace = Capture.Take();
   }
   GL_DbgMask_UL = 0;
