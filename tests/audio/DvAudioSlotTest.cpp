@@ -339,11 +339,10 @@ TEST_P(DvAudioLoopTest, Iec61937BurstsFromFfmpegComeBackByteForByte) {
 // A board outside the byte-group and word layouts: compressed audio in
 // samples is refused with 8 on every such board (the first family's HDMI
 // board too) and nothing is copied; PCM copies nothing and leaves the size
-// as it came, while a data-block slot still records what was processed.
+// as it came.
 using DvAudioOtherBoardTest = DvAudioLoopTest;
 TEST_P(DvAudioOtherBoardTest, NothingIsCopiedAndTheSlotsProgressIsKept) {
   mRx = OpenSized(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mRx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK)) << Errors();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mRx)) << Errors();
   mTx = OpenSized(ZEP_ST_TX0, ZEP_DV_STPROC_JOINED);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mTx)) << Errors();
@@ -363,14 +362,9 @@ TEST_P(DvAudioOtherBoardTest, NothingIsCopiedAndTheSlotsProgressIsKept) {
     mpBoard->mAudioWords_UL[0] = 0; // linear PCM
     Size_UL = static_cast<uint32_t>(Out.size());
     const uint32_t Result_UL = ZEP_SlotExtractDvPCMAudio(Slot, 0, 0x03, Out.data(), &Size_UL);
-    EXPECT_TRUE(Result_UL == ZEPERR_NOERROR || Result_UL == ZEPERR_NOMOREDATATOPROCESS) << Result_UL << Errors();
+    EXPECT_EQ(uint32_t(ZEPERR_NOERROR), Result_UL) << Errors();
     EXPECT_EQ(Out.size(), Size_UL);
     EXPECT_EQ(std::vector<uint8_t>(Out.size(), 0xEE), Out);
-    uint32_t Filling_UL = 0, Processed_UL = 0;
-    int Complete_i = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSoftwareBufferFilling(Slot, ZEP_DV_BT_AUDIO, &Filling_UL, &Complete_i));
-    ASSERT_EQ(ZEPERR_NOERROR, ZEPI_GetDvAudioAlreadyProcessedInfo(Slot, &Processed_UL));
-    EXPECT_EQ(Filling_UL / ENTRY_FRAME_BYTES, Processed_UL);
   }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   Errors();

@@ -4,6 +4,7 @@
 
 #include "platforms/BrennB/BrennBTestFixture.h"
 
+#include "core/Sdi/ISdiBrd.h"
 #include "sim/models/BrennB/SimBrennB.h"
 
 #include <cstring>
@@ -101,40 +102,16 @@ TEST_F(BrennBTest, ReceiverReportsWhatItsInputCarries) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
-// The 4x6G interfaces run each link at 6G: two sub-links of one ANC stream
-// each, eight streams in all and no level B ones; the 4x12G quadrants carry
-// two streams on each of four sub-links.
-TEST_F(BrennBTest, SixGInterfacesCarryTheAncStreamsOfTheirLinks) {
+// Every 6G interface (23, 26, 28, 30) runs its links at 6G: transport word
+// 0x04010204 (one stream per sub-link, two sub-links a link); the 12G ones
+// 0x04020404. The word the board answers for the SDI extension.
+TEST_F(BrennBTest, SixGInterfacesHaveTheSixGTransportWord) {
   ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
-  struct Case {
-    uint32_t Interface_UL;
-    bool TwelveG_B;
-  };
-  const Case CASES[] = {{ZEP_INTERFACE_4X6G_2081_10_QUADRANT, false},
-                        {ZEP_INTERFACE_4X6G_2081_12, false},
-                        {ZEP_INTERFACE_4X12G_2082_10_QUADRANT, true}};
-  for (const Case &C : CASES) {
-    SCOPED_TRACE(C.Interface_UL);
-    void *Tx = OpenStream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED);
-    ASSERT_NE(nullptr, Tx);
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_INTERFACE, C.Interface_UL)) << ErrorText();
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_3840x2160p_50Hz))
-        << ErrorText();
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-    auto Answer = [&](ZEP_SAMPLETYPE Sample_E) {
-      int32_t Count_i = -1;
-      return ZEP_SlotAncGetNbPackets(Slot, 10, Sample_E, &Count_i);
-    };
-    EXPECT_EQ(ZEPERR_NOERROR, Answer(ZEP_SAMPLE_Y_8)) << ErrorText();
-    const uint32_t Beyond_UL = C.TwelveG_B ? ZEPERR_NOERROR : ZEPERR_BADARG;
-    EXPECT_EQ(Beyond_UL, Answer(ZEP_SAMPLE_Y_9)) << "the ninth stream";
-    EXPECT_EQ(Beyond_UL, Answer(ZEP_SAMPLE_Y_B)) << "a level B stream";
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
-  }
+  ISdiBrd *pSdi = dynamic_cast<ISdiBrd *>(CBoard::ValidateHandle(mBoard));
+  ASSERT_NE(nullptr, pSdi);
+  for (uint32_t Interface_UL : {23u, 26u, 28u, 30u})
+    EXPECT_EQ(0x04010204u, pSdi->SDI_Get6Gor12GTransportMode(Interface_UL)) << Interface_UL;
+  for (uint32_t Interface_UL : {24u, 27u, 29u, 31u})
+    EXPECT_EQ(0x04020404u, pSdi->SDI_Get6Gor12GTransportMode(Interface_UL)) << Interface_UL;
 }

@@ -208,9 +208,11 @@ TEST_F(QuarlMaTest, TransmitArmTracesItsCommandWordAndStopResetsItsCounters) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
-  // The first preloaded slot pushed arms the preload.
+  // The first preloaded slot pushed arms the preload; a bit already in the
+  // command register shows in the trace.
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+  ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), TX0_COMMAND_SHADOW, 0x40000));
   GL_DbgMask_UL = DBG_MASK_INFO;
   std::string Trace;
   {
@@ -222,7 +224,10 @@ TEST_F(QuarlMaTest, TransmitArmTracesItsCommandWordAndStopResetsItsCounters) {
   char Line_c[64];
   std::snprintf(Line_c, sizeof(Line_c), "==INFO: Channel_SdiTx_ArmPreload TX0CMD:%08xh\n", Shadow(TX0_COMMAND_SHADOW));
   EXPECT_NE(std::string::npos, Trace.find(Line_c)) << Line_c << Trace;
-  EXPECT_NE(0u, Shadow(TX0_COMMAND_SHADOW) & ~0x20u) << "the word holds more than the arm bit";
+  EXPECT_EQ(0x40020u, Shadow(TX0_COMMAND_SHADOW));
+  // The second slot starts the transmitter.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
 
   const uint32_t Counters_UL[] = {CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, 0),
                                   CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, 0),

@@ -303,8 +303,8 @@ TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistIsCheckedAgainstItsTypeAndStand
 }
 
 // A playlist the application wrote goes out only with the trailer of its
-// buffer type: a trailer of all ones is no playlist type and the slot's
-// unlock answers 32.
+// buffer type: a trailer of all ones is no playlist type and the check the
+// slot's push runs answers 32 (the empty playlist is not made of it).
 TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistWithATrailerOfAllOnesIsRefused) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(mSlot));
   mSlot = nullptr;
@@ -322,6 +322,13 @@ TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistWithATrailerOfAllOnesIsRefused)
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pAnc_UB, &Size_UL)) << ErrorText();
     const uint32_t Playlist_UL[3] = {0, Trailer_UL, uint32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz)};
     std::memcpy(pAnc_UB, Playlist_UL, sizeof(Playlist_UL));
-    EXPECT_EQ(Trailer_UL == 5 ? uint32_t(ZEPERR_NOERROR) : uint32_t(ZEPERR_BADANC), ZEP_UnlockSlotHandle(Slot));
+    CBrdSdiSlot *pSlot = dynamic_cast<CBrdSdiSlot *>(CBrdSlot::ValidateHandle(Slot));
+    ASSERT_NE(nullptr, pSlot);
+    EXPECT_EQ(Trailer_UL == 5 ? uint32_t(ZEPERR_NOERROR) : uint32_t(ZEPERR_BADANC),
+              Board().SDI_CheckANCPlaylistBuffer(pSlot, ZEP_SDI_BT_ANC_Y, 0, 0));
+    uint32_t First_UL = 0xDEADBEEF;
+    std::memcpy(&First_UL, pAnc_UB, 4);
+    EXPECT_EQ(0u, First_UL) << "the application's playlist is left as it wrote it";
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   }
 }
