@@ -203,11 +203,8 @@ TEST_F(QuarlMaTest, FieldMergePlacesTheSecondFieldAfterTheFirstFieldsActiveLines
 TEST_F(QuarlMaTest, TransmitArmTracesItsCommandWordAndStopResetsItsCounters) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  void *Tx = OpenStream(ZEP_ST_TX0);
-  ASSERT_NE(nullptr, Tx);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartTx(&Tx));
   // The first preloaded slot pushed arms the preload; a bit already in the
   // command register shows in the trace.
   void *Slot = nullptr;

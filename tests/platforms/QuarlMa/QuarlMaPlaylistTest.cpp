@@ -203,11 +203,8 @@ TEST_F(QuarlMaPlaylistTest, ACorruptedPacketIsSkippedUpToTheNextValidOne) {
 TEST_F(QuarlMaPlaylistTest, TransmittedPlaylistsArePaddedAndStayInsideTheirBuffer) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(mSlot));
   mSlot = nullptr;
-  void *Tx = OpenStream(ZEP_ST_TX0);
-  ASSERT_NE(nullptr, Tx);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartTx(&Tx));
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
   CBrdSdiSlot *pSlot = dynamic_cast<CBrdSdiSlot *>(CBrdSlot::ValidateHandle(Slot));
@@ -266,11 +263,8 @@ TEST_F(QuarlMaPlaylistTest, TransmittedPlaylistsArePaddedAndStayInsideTheirBuffe
 TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistIsCheckedAgainstItsTypeAndStandard) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(mSlot));
   mSlot = nullptr;
-  void *Tx = OpenStream(ZEP_ST_TX0);
-  ASSERT_NE(nullptr, Tx);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartTx(&Tx));
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
   CBrdSdiSlot *pSlot = dynamic_cast<CBrdSdiSlot *>(CBrdSlot::ValidateHandle(Slot));
@@ -308,11 +302,8 @@ TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistIsCheckedAgainstItsTypeAndStand
 TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistWithATrailerOfAllOnesIsRefused) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(mSlot));
   mSlot = nullptr;
-  void *Tx = OpenStream(ZEP_ST_TX0);
-  ASSERT_NE(nullptr, Tx);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartTx(&Tx));
   for (uint32_t Trailer_UL : {0xFFFFFFFFu, 5u}) {
     SCOPED_TRACE(Trailer_UL);
     void *Slot = nullptr;
