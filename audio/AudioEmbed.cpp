@@ -161,7 +161,7 @@ uint32_t PrepareGroups(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL,
       }
       Ctx.pSize_UL[g][c] = Chn_X.DataSize_UL;
       Chn_X.DataSize_UL = ChannelBytes(Ctx, g, c);
-      if (ChannelBytes(Ctx, g, c) == 0 && Chn_X.Mode_E != ZEP_AM_UNUSED && Chn_X.BufferFormat_E != ZEP_AF_AESFRAME &&
+      if (ChannelBytes(Ctx, g, c) == 0 && Chn_X.BufferFormat_E != ZEP_AF_AESFRAME &&
           !Chn_X.ChannelStatusValid_B)
         ZEPI_BuildChnStatusBlk(&Chn_X, Sd_B && c >= 2 ? G.SamplingRate34_E : G.SamplingRate_E);
     }

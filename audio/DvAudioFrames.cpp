@@ -23,6 +23,11 @@ ENTRY_KIND ExtractionKind(uint32_t BoardType_UL) {
   }
 }
 
+ENTRY_KIND NonPcmExtractionKind(uint32_t BoardType_UL) {
+  // The first family's HDMI board carries no compressed audio in samples.
+  return BoardType_UL == ZEP_BOARDTYPE_HDMI ? ENTRY_NONE : ExtractionKind(BoardType_UL);
+}
+
 ENTRY_KIND EmbeddingKind(uint32_t BoardType_UL) {
   switch (BoardType_UL) {
   case ZEP_BOARDTYPE_ZENTO_DP:

@@ -19,6 +19,9 @@ enum ENTRY_KIND : uint32_t {
 // Extraction reads byte entries on the three byte-group boards; embedding
 // serves only the two second-family boards.
 ENTRY_KIND ExtractionKind(uint32_t BoardType_UL);
+// The entries non-PCM sample extraction reads: those of PCM extraction but
+// on the first family's HDMI board.
+ENTRY_KIND NonPcmExtractionKind(uint32_t BoardType_UL);
 ENTRY_KIND EmbeddingKind(uint32_t BoardType_UL);
 
 // Output bytes per sample of a PCM sample format (0: 16, 1: 20, 2: 24 bits).

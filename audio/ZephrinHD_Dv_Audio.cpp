@@ -118,10 +118,10 @@ uint32_t ExtractPcmAudio(void *SlotHandle, uint32_t Format, uint8_t Mask, uint8_
     ZEP_ERROR("Buffer too small");
     return ZEPERR_BUFFERTOOSMALL;
   }
-  if (pBuffer) {
-    const ENTRY_KIND Kind_E = ExtractionKind(A.BoardType_UL);
-    if (Kind_E == ENTRY_NONE)
-      return ZEPERR_NOERROR; // nothing copied, the size left as it came
+  // Another board type copies nothing and leaves the size as it came; the
+  // slot's progress is recorded all the same.
+  const ENTRY_KIND Kind_E = ExtractionKind(A.BoardType_UL);
+  if (pBuffer && Kind_E != ENTRY_NONE) {
     const uint32_t First_UL = Processed_UL < Frames_UL ? Processed_UL : Frames_UL;
     *pSize = ExtractPcm(Kind_E, A.pBuffer_UB, First_UL, Frames_UL, Format, Mask, pBuffer,
                         First_UL * PcmBytes(Format) * SelectedCount(Mask));
@@ -161,8 +161,8 @@ uint32_t ExtractNonPcmAudio(void *SlotHandle, uint8_t *pBuffer, uint32_t *pSize)
   uint32_t End_UL = First_UL * PerFrame_UL;
   if (pBuffer) {
     if (PerFrame_UL == 4) {
-      if (!ExtractSampleBursts(ExtractionKind(A.BoardType_UL), A.pBuffer_UB, First_UL, Frames_UL, pBuffer, End_UL,
-                               &End_UL))
+      if (!ExtractSampleBursts(NonPcmExtractionKind(A.BoardType_UL), A.pBuffer_UB, First_UL, Frames_UL, pBuffer,
+                               End_UL, &End_UL))
         return ZEPERR_INVALIDHANDLE;
     } else {
       End_UL = ExtractHbr(A.pBuffer_UB, First_UL, Frames_UL, pBuffer, End_UL);

@@ -168,16 +168,24 @@ uint32_t SlotEmbed(void *SlotHandle, ZEP_AUDIOGROUP *pGroups, uint32_t GroupCoun
   return Result_UL;
 }
 
+// The work of the slot calls between their entry and exit traces; the
+// four-group and stream forms run it as the group forms do.
+template <uint32_t (*Work)(void *, ZEP_AUDIOGROUP *, uint32_t)>
+uint32_t Traced(void *SlotHandle, ZEP_AUDIOGROUP *pAudioGroup, uint32_t AudioGroupNb) {
+  DBG_ENTER("SlotHandle=%u  pAudioGroup=%16ph  AudioGroupNb=%u",
+            static_cast<unsigned>(reinterpret_cast<uintptr_t>(SlotHandle)), static_cast<void *>(pAudioGroup),
+            AudioGroupNb);
+  const uint32_t Result_UL = Work(SlotHandle, pAudioGroup, AudioGroupNb);
+  DBG_EXIT("Return_UL=%u", Result_UL);
+  return Result_UL;
+}
+
 } // namespace
 
 uint32_t ZEP_SlotExtractAudioEx(void *SlotHandle, ZEP_AUDIOGROUP *pAudioGroup, uint32_t AudioGroupNb) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SlotExtractAudioEx, Result_UL, (SlotHandle, pAudioGroup, AudioGroupNb), ())
-    DBG_ENTER("SlotHandle=%u  pAudioGroup=%16ph  AudioGroupNb=%u",
-              static_cast<unsigned>(reinterpret_cast<uintptr_t>(SlotHandle)), static_cast<void *>(pAudioGroup),
-              AudioGroupNb);
-    Result_UL = SlotExtract(SlotHandle, pAudioGroup, AudioGroupNb);
-    DBG_EXIT("Return_UL=%u", Result_UL);
+    Result_UL = Traced<SlotExtract>(SlotHandle, pAudioGroup, AudioGroupNb);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -185,7 +193,7 @@ uint32_t ZEP_SlotExtractAudioEx(void *SlotHandle, ZEP_AUDIOGROUP *pAudioGroup, u
 uint32_t ZEP_SlotExtractAudio(void *SlotHandle, ZEP_AUDIOINFO *pAudioInfo) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SlotExtractAudio, Result_UL, (SlotHandle, pAudioInfo), ())
-    Result_UL = SlotExtract(SlotHandle, pAudioInfo ? pAudioInfo->pGroup_X : nullptr, 4);
+    Result_UL = Traced<SlotExtract>(SlotHandle, pAudioInfo ? pAudioInfo->pGroup_X : nullptr, 4);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -193,11 +201,7 @@ uint32_t ZEP_SlotExtractAudio(void *SlotHandle, ZEP_AUDIOINFO *pAudioInfo) {
 uint32_t ZEP_SlotEmbedAudioEx(void *SlotHandle, ZEP_AUDIOGROUP *pAudioGroup, uint32_t AudioGroupNb) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SlotEmbedAudioEx, Result_UL, (SlotHandle, pAudioGroup, AudioGroupNb), ())
-    DBG_ENTER("SlotHandle=%u  pAudioGroup=%16ph  AudioGroupNb=%u",
-              static_cast<unsigned>(reinterpret_cast<uintptr_t>(SlotHandle)), static_cast<void *>(pAudioGroup),
-              AudioGroupNb);
-    Result_UL = SlotEmbed(SlotHandle, pAudioGroup, AudioGroupNb);
-    DBG_EXIT("Return_UL=%u", Result_UL);
+    Result_UL = Traced<SlotEmbed>(SlotHandle, pAudioGroup, AudioGroupNb);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -205,7 +209,7 @@ uint32_t ZEP_SlotEmbedAudioEx(void *SlotHandle, ZEP_AUDIOGROUP *pAudioGroup, uin
 uint32_t ZEP_SlotEmbedAudio(void *SlotHandle, ZEP_AUDIOINFO *pAudioInfo) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SlotEmbedAudio, Result_UL, (SlotHandle, pAudioInfo), ())
-    Result_UL = SlotEmbed(SlotHandle, pAudioInfo ? pAudioInfo->pGroup_X : nullptr, 4);
+    Result_UL = Traced<SlotEmbed>(SlotHandle, pAudioInfo ? pAudioInfo->pGroup_X : nullptr, 4);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -213,13 +217,9 @@ uint32_t ZEP_SlotEmbedAudio(void *SlotHandle, ZEP_AUDIOINFO *pAudioInfo) {
 uint32_t ZEP_ExtractAudio(void *StreamHandle, ZEP_LEGACY_SLOT *pSlot, ZEP_AUDIOINFO *pAudioInfo) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_ExtractAudio, Result_UL, (StreamHandle, pSlot, pAudioInfo), ())
-    void *Slot = ZEPI_GetSlotHandle(StreamHandle, pSlot);
-    if (Slot == nullptr) {
-      ZEP_ERROR("Invalid slot handle");
-      Result_UL = ZEPERR_INVALIDHANDLE;
-    } else {
-      Result_UL = SlotExtract(Slot, pAudioInfo ? pAudioInfo->pGroup_X : nullptr, 4);
-    }
+    // A designator that names no slot is refused as a bad slot handle.
+    Result_UL = Traced<SlotExtract>(ZEPI_GetSlotHandle(StreamHandle, pSlot), pAudioInfo ? pAudioInfo->pGroup_X : nullptr,
+                                 4);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -227,13 +227,9 @@ uint32_t ZEP_ExtractAudio(void *StreamHandle, ZEP_LEGACY_SLOT *pSlot, ZEP_AUDIOI
 uint32_t ZEP_EmbedAudio(void *StreamHandle, ZEP_LEGACY_SLOT *pSlot, ZEP_AUDIOINFO *pAudioInfo) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_EmbedAudio, Result_UL, (StreamHandle, pSlot, pAudioInfo), ())
-    void *Slot = ZEPI_GetSlotHandle(StreamHandle, pSlot);
-    if (Slot == nullptr) {
-      ZEP_ERROR("Invalid slot handle");
-      Result_UL = ZEPERR_INVALIDHANDLE;
-    } else {
-      Result_UL = SlotEmbed(Slot, pAudioInfo ? pAudioInfo->pGroup_X : nullptr, 4);
-    }
+    // A designator that names no slot is refused as a bad slot handle.
+    Result_UL = Traced<SlotEmbed>(ZEPI_GetSlotHandle(StreamHandle, pSlot), pAudioInfo ? pAudioInfo->pGroup_X : nullptr,
+                                 4);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }

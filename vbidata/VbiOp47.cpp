@@ -76,9 +76,14 @@ uint32_t ExtractOP47FromLine(IBlankingData *pBlankingData, ZEP_OP47_SLOT *pOp47_
     ZEP_OP47_ENTRY &E_X = pOp47_X->pEntry_X[k];
     E_X.Line_UL = Descriptor_UB & 0x1F;
     E_X.Field_UL = (Descriptor_UB >> 7) & 1;
-    uint8_t Address1_UB = Low(pW_UW[First_UL + 3]), Address2_UB = Low(pW_UW[First_UL + 4]);
+    // The two address bytes are corrected in the packet itself, the bits
+    // above the byte kept.
+    uint16_t *pAddress_UW = pPacket_X->pUserData_UW + First_UL + 3;
+    uint8_t Address1_UB = Low(pAddress_UW[0]), Address2_UB = Low(pAddress_UW[1]);
     Good_B = CheckHamming84(&Address1_UB, 0) && Good_B;
     Good_B = CheckHamming84(&Address2_UB, 0) && Good_B;
+    pAddress_UW[0] = static_cast<uint16_t>((pAddress_UW[0] & 0xFF00) | Address1_UB);
+    pAddress_UW[1] = static_cast<uint16_t>((pAddress_UW[1] & 0xFF00) | Address2_UB);
     const uint8_t Nibble1_UB = Hamming84Data(Address1_UB), Nibble2_UB = Hamming84Data(Address2_UB);
     E_X.Magazine_UL = Nibble1_UB & 7;
     E_X.Row_UL = static_cast<uint32_t>((Nibble1_UB >> 3) | (Nibble2_UB << 1));

@@ -233,6 +233,18 @@ uint32_t ZEPI_BlankingDataExtractWSS(IBlankingData *pBlankingData, ZEP_WSS_SLOT 
   return ZEPERR_NOERROR;
 }
 
+namespace {
+// The 625-line waveform of the record's bits on its line (the default line
+// when the record names none).
+uint32_t BlankingDataEmbedWssPal(IBlankingData *pBlankingData, ZEP_WSS_SLOT *pWssSlot, uint32_t Vbi10Bits) {
+  if (pWssSlot->Line_UL == 0)
+    pWssSlot->Line_UL = WSS_DEFAULT_LINE;
+  CLineWriter Writer_O(Vbi10Bits != 0);
+  VbiDrawWss(Writer_O.Image(), pWssSlot->Bits_UL & ((1u << WSS_DATA_BITS) - 1));
+  return Writer_O.Put(pBlankingData, static_cast<int>(pWssSlot->Line_UL));
+}
+} // namespace
+
 uint32_t ZEPI_BlankingDataEmbedWSS(IBlankingData *pBlankingData, ZEP_WSS_SLOT *pWssSlot, uint32_t VideoStandard,
                                    uint32_t Vbi10Bits) {
   const uint32_t Checked_UL = CheckPointers(pWssSlot, "Invalid WSS slot pointer received", pBlankingData);
@@ -240,11 +252,7 @@ uint32_t ZEPI_BlankingDataEmbedWSS(IBlankingData *pBlankingData, ZEP_WSS_SLOT *p
     return Checked_UL;
   if (VideoStandard != ZEP_VIDEOSTD_S259M_PAL)
     return ZEPERR_BADCONFIG;
-  if (pWssSlot->Line_UL == 0)
-    pWssSlot->Line_UL = WSS_DEFAULT_LINE;
-  CLineWriter Writer_O(Vbi10Bits != 0);
-  VbiDrawWss(Writer_O.Image(), pWssSlot->Bits_UL & ((1u << WSS_DATA_BITS) - 1));
-  return Writer_O.Put(pBlankingData, static_cast<int>(pWssSlot->Line_UL));
+  return BlankingDataEmbedWssPal(pBlankingData, pWssSlot, Vbi10Bits);
 }
 
 uint32_t ZEPI_BlankingDataExtractAFD(IBlankingData *pBlankingData, ZEP_AFD_SLOT *pAfdSlot, uint32_t VideoStandard,

@@ -14,6 +14,11 @@ constexpr unsigned int DP_STATUS_NO_ENCODING = 6;
 
 CVESA_DisplayPort_Standard::CVESA_DisplayPort_Standard() { Init(); }
 
+const CVESA_DisplayPort_Standard &CVESA_DisplayPort_Standard::GetInstance() {
+  static const CVESA_DisplayPort_Standard Instance_X;
+  return Instance_X;
+}
+
 void CVESA_DisplayPort_Standard::Init() {
   InitDpColorEncodingToDvColorEncoding();
   InitDpColorEncodingToColorSpaceMap();

@@ -32,6 +32,8 @@ struct DP_ENCODING_FORMAT {
 class CVESA_DisplayPort_Standard {
 public:
   CVESA_DisplayPort_Standard();
+  // The process-wide instance, built on first use, destroyed at exit.
+  static const CVESA_DisplayPort_Standard &GetInstance();
 
   // Bits per component of the MISC0 depth field (bits 7 to 5);
   // CORE_BPC_UNKNOWN for a reserved field.

@@ -73,7 +73,7 @@ public:
   template <class T> T *GetComponent(uint32_t Index_UL) const {
     T *pComponent = Find<T>(Index_UL);
     if (!pComponent)
-      ZEP_ERROR("Component not found");
+      ZEP_ERROR_AS("Board", "Component not found");
     return pComponent;
   }
 

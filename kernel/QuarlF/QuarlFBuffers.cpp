@@ -480,7 +480,7 @@ void Board_QuarlF_OnEodFull(KDEVICE *pDev_X, uint32_t IsTx_UL, uint32_t Channel_
                             uint32_t Handle_UL) {
   if (IsTx_UL || Handle_UL == 0xFFFFFFFF)
     return;
-  KLOG(pDev_X, KDBG_DATAPATH, "==NFO: BufHandle=%08xh", Handle_UL);
+  KLOG(pDev_X, KDBG_DATAPATH, "BufHandle=%08xh", Handle_UL);
   Board_QuarlF_OnRxEodFull(pDev_X, Channel_UL, Queue_UL, BufMngr_GetBufferInfo(pDev_X, Queue_UL, Handle_UL));
 }
 

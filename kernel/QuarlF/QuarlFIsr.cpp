@@ -210,11 +210,11 @@ uint32_t Board_QuarlF_ISR(KDEVICE *pDev_X, uint64_t *pIntSrc_ULL) {
 void Board_QuarlF_DPCforISR(KDEVICE *pDev_X, uint64_t IntSrc_ULL) {
   QUARLF_BOARD_DATA *pBd_X = BoardData(pDev_X);
   if (IntSrc_ULL & (1ull << 46)) {
-    pDev_X->pDmaDone_UL[0] = 1;
+    __atomic_store_n(&pDev_X->pDmaDone_UL[0], 1u, __ATOMIC_RELEASE);
     KINFO(pDev_X, "DMA0 DONE FPGA RECEIVED");
   }
   if (IntSrc_ULL & (1ull << 48)) {
-    pDev_X->pDmaDone_UL[1] = 1;
+    __atomic_store_n(&pDev_X->pDmaDone_UL[1], 1u, __ATOMIC_RELEASE);
     KINFO(pDev_X, "DMA1 DONE FPGA RECEIVED");
   }
   if (IntSrc_ULL & (1ull << 36)) {
@@ -235,9 +235,9 @@ void Board_QuarlF_DPCforISR(KDEVICE *pDev_X, uint64_t IntSrc_ULL) {
 uint32_t Board_QuarlF_IsDMACompleted(KDEVICE *pDev_X, uint32_t Engine_UL) {
   if (Engine_UL >= 2)
     return 0;
-  uint32_t Done_UL = pDev_X->pDmaDone_UL[Engine_UL];
-  pDev_X->pDmaDone_UL[Engine_UL] = 0;
-  return Done_UL ? 1 : 0;
+  // Tested and cleared in one step: a completion the deferred procedure
+  // flags between a separate read and clear would be lost.
+  return __atomic_exchange_n(&pDev_X->pDmaDone_UL[Engine_UL], 0u, __ATOMIC_ACQ_REL) ? 1 : 0;
 }
 
 uint32_t Board_QuarlF_DMAMngrDMAWakeup(KDEVICE *pDev_X, void *pA_X, void *pP_X) {

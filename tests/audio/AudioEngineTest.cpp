@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -150,6 +151,34 @@ TEST(AudioEngine, ResumingGivesTheSamePacketsAsOneCall) {
       EXPECT_EQ(Whole.Groups()[g].Reserved2_UL, Pieces.Groups()[g].Reserved2_UL);
       EXPECT_EQ(Whole.Groups()[g].AudioFrameNumber_UL, Pieces.Groups()[g].AudioFrameNumber_UL);
     }
+  }
+}
+
+// A group without channel-status blocks gets the default block on every
+// channel, the unused ones too, so the packets of a pair carry it whole.
+TEST(AudioEngine, TheDefaultChannelStatusGoesToEveryChannel) {
+  const uint32_t Std = 2;
+  const uint32_t Samples = ZEP_GetNbSamplesEx(Std, 0, 0, 1, 0, 0);
+  CAudioGroups Audio(1, ZEP_AF_24, LAYOUT_PAIR12_ONLY, Samples, 3, false, false);
+  ZEP_AUDIOGROUP &G = Audio.Groups()[0];
+  for (ZEP_AUDIOCHANNEL &Chn : G.pChannel_X) {
+    Chn.ChannelStatusValid_B = 0;
+    std::memset(Chn.ChannelStatus_UB, 0, sizeof(Chn.ChannelStatus_UB));
+  }
+  ASSERT_EQ(ZEP_AM_UNUSED, G.pChannel_X[3].Mode_E);
+  STORE Store = NewStore(Std);
+  AUDIO_EMBED_PROGRESS Progress{};
+  ASSERT_EQ(ZEPERR_NOERROR, EmbedAudioEx(Store.get(), 0, Std, 0, 0, Audio.Groups(), 1, &Progress));
+  // The unused channels 3 and 4 get the default block of their own format,
+  // its CRC in byte 23, as the used ones do.
+  for (uint32_t c = 0; c < 4; c++) {
+    ZEP_AUDIOCHANNEL Model = G.pChannel_X[c];
+    std::memset(Model.ChannelStatus_UB, 0, sizeof(Model.ChannelStatus_UB));
+    ZEPI_BuildChnStatusBlk(&Model, G.SamplingRate_E);
+    const uint8_t *pGot_UB = G.pChannel_X[c].ChannelStatus_UB;
+    EXPECT_NE(0, pGot_UB[0] | pGot_UB[23]) << "channel " << c + 1;
+    EXPECT_EQ(0, std::memcmp(Model.ChannelStatus_UB, pGot_UB, 24)) << "channel " << c + 1;
+    EXPECT_EQ(crcSlow(pGot_UB, 23), pGot_UB[23]) << "channel " << c + 1;
   }
 }
 
@@ -561,12 +590,12 @@ TEST(AudioEngine, PacketsAndAudioStayTheSame) {
        0x8f9584f66db19b6full},
       {"1080i5994_20_pair_3_given_blocks", 3, 1, 3, ZEP_AF_20, LAYOUT_PAIR12_ONLY, 0, 0, TWEAK_GIVEN_BLOCKS,
        0x7bcd8cae31b0d469ull},
-      {"1080i5994_mixed_2", 3, 1, 2, ZEP_AF_24, LAYOUT_MONO, 0, 0, TWEAK_MIXED, 0x9bf8e09d86399351ull},
+      {"1080i5994_mixed_2", 3, 1, 2, ZEP_AF_24, LAYOUT_MONO, 0, 0, TWEAK_MIXED, 0xea6304337affc085ull},
       {"720p5994_aes_stereo_3_bad_packets", 5, 1, 3, ZEP_AF_AESFRAME, LAYOUT_STEREO, 0, 0, TWEAK_BAD_PACKETS,
        0xf04400063e85143cull},
       {"1080p50_24_stereo_8_given_blocks", 10, 0, 8, ZEP_AF_24, LAYOUT_STEREO, 0, 0, TWEAK_GIVEN_BLOCKS,
        0x3e4d498b29aa5dc8ull},
-      {"1080p5994_16_mono_5_mixed", 9, 1, 5, ZEP_AF_16, LAYOUT_MONO, 0, 0, TWEAK_MIXED, 0xe0e3d4b5675b94a7ull},
+      {"1080p5994_16_mono_5_mixed", 9, 1, 5, ZEP_AF_16, LAYOUT_MONO, 0, 0, TWEAK_MIXED, 0xe3bffe21ee85de88ull},
       {"PAL_24_stereo_2_pieces", 6, 0, 2, ZEP_AF_24, LAYOUT_STEREO, 0, 0, TWEAK_PIECES, 0x228a5325664da098ull},
       {"NTSC_20_mono_3_bad_packets", 7, 1, 3, ZEP_AF_20, LAYOUT_MONO, 0, 0, TWEAK_BAD_PACKETS, 0x29c9037329eb4f84ull},
   };

@@ -6,7 +6,9 @@
 #include "audio/AudioTestData.h"
 #include "sdi/AncSdiTestFixture.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Video/SdiVideoGeometry.h"
+#include "support/StderrCapture.h"
 
 #include <vector>
 
@@ -180,6 +182,30 @@ TEST_F(AudioSlotCallsTest, HandlesAndPointersAreChecked) {
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_ExtractAudio(nullptr, nullptr, &Info));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_EmbedAudio(&Info, nullptr, &Info));
+}
+
+// Every form of the calls writes the entry and exit lines of the group
+// forms, the four-group and stream forms with four groups.
+TEST_F(AudioSlotCallsTest, EveryFormTracesItsEntryAndExit) {
+  ZEP_AUDIOINFO Info{};
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+  StderrCapture Capture;
+  const uint32_t pResult_UL[] = {ZEP_SlotExtractAudio(nullptr, &Info), ZEP_SlotEmbedAudio(nullptr, &Info),
+                                 ZEP_ExtractAudio(Rx, nullptr, &Info), ZEP_EmbedAudio(Tx, nullptr, &Info)};
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  for (uint32_t Result_UL : pResult_UL)
+    EXPECT_NE(uint32_t(ZEPERR_NOERROR), Result_UL);
+  size_t Entries = 0, Exits = 0;
+  for (size_t At = Trace.find("--> Entering SlotHandle="); At != std::string::npos;
+       At = Trace.find("--> Entering SlotHandle=", At + 1))
+    ++Entries;
+  for (size_t At = Trace.find("<-- Exiting Return_UL="); At != std::string::npos;
+       At = Trace.find("<-- Exiting Return_UL=", At + 1))
+    ++Exits;
+  EXPECT_EQ(4u, Entries) << Trace;
+  EXPECT_EQ(4u, Exits) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("AudioGroupNb=4")) << Trace;
 }
 
 } // namespace

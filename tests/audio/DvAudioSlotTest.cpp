@@ -336,6 +336,46 @@ TEST_P(DvAudioLoopTest, Iec61937BurstsFromFfmpegComeBackByteForByte) {
   Stop();
 }
 
+// A board outside the byte-group and word layouts: compressed audio in
+// samples is refused with 8 on every such board (the first family's HDMI
+// board too) and nothing is copied; PCM copies nothing and leaves the size
+// as it came.
+using DvAudioOtherBoardTest = DvAudioLoopTest;
+TEST_P(DvAudioOtherBoardTest, NothingIsCopiedAndTheSlotsProgressIsKept) {
+  mRx = OpenSized(ZEP_ST_RX0, ZEP_DV_STPROC_JOINED);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mRx)) << Errors();
+  mTx = OpenSized(ZEP_ST_TX0, ZEP_DV_STPROC_JOINED);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mTx)) << Errors();
+  void *TxSlot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(mTx, &TxSlot)) << Errors();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot));
+  SimControl_NS::AdvanceClockFrames(1);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(mRx, &Slot)) << Errors();
+  mpBoard->mAudioType_UL = DV_AUDIO_TYPE_SAMPLES;
+  mpBoard->mAudioWords_UL[0] = 2; // not linear PCM
+  std::vector<uint8_t> Out(SLOT_FRAMES * 16, 0xEE);
+  uint32_t Size_UL = static_cast<uint32_t>(Out.size());
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotExtractDvNonPCMAudio(Slot, Out.data(), &Size_UL));
+  EXPECT_EQ(std::vector<uint8_t>(Out.size(), 0xEE), Out);
+  if (GetParam() != ZEP_BOARDTYPE_HDMI) {
+    mpBoard->mAudioWords_UL[0] = 0; // linear PCM
+    Size_UL = static_cast<uint32_t>(Out.size());
+    const uint32_t Result_UL = ZEP_SlotExtractDvPCMAudio(Slot, 0, 0x03, Out.data(), &Size_UL);
+    EXPECT_EQ(uint32_t(ZEPERR_NOERROR), Result_UL) << Errors();
+    EXPECT_EQ(Out.size(), Size_UL);
+    EXPECT_EQ(std::vector<uint8_t>(Out.size(), 0xEE), Out);
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  Errors();
+  Stop();
+}
+INSTANTIATE_TEST_SUITE_P(BoardTypes, DvAudioOtherBoardTest,
+                         testing::Values(uint32_t(ZEP_BOARDTYPE_HDMI), uint32_t(ZEP_BOARDTYPE_IP)),
+                         [](const testing::TestParamInfo<uint32_t> &Info) {
+                           return Info.param == ZEP_BOARDTYPE_HDMI ? std::string("FirstFamilyHdmi") : std::string("Ip");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(BoardTypes, DvAudioLoopTest,
                          testing::Values(uint32_t(ZEP_BOARDTYPE_ZENTO_DP), uint32_t(ZEP_BOARDTYPE_ZENTO_HMI)),
                          [](const testing::TestParamInfo<uint32_t> &Info) {

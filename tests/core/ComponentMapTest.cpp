@@ -81,6 +81,8 @@ TEST_F(ComponentMapTest, MissingComponentIsReportedAndNothingInserted) {
   EXPECT_EQ(nullptr, mMap.GetComponent<IGenlockComponent>(1));
   std::string Error = Trelvane::Dbg::GetErrorMessage();
   EXPECT_NE(std::string::npos, Error.find("] Component not found\n")) << Error;
+  // Reported from the board's lookup, under the board's source name.
+  EXPECT_NE(std::string::npos, Error.find("[GetComponent] [Board:")) << Error;
   EXPECT_EQ(1u, mMap.Count<void>());
 
   Trelvane::Dbg::ClearErrorMessage();

@@ -1,5 +1,7 @@
 #include "QuarlFFixture.h"
 
+#include <cstdio>
+
 using namespace KCore_NS;
 using SkelDrvProtocol_NS::_BUFFER_INFO;
 
@@ -233,8 +235,15 @@ TEST_F(QuarlFRxTest, EndOfDataFullFillsTheRecordFullyCaptured) {
   Board_QuarlF_OnEodFull(pDev_X, 1, CH, QID, HANDLE);
   Board_QuarlF_OnEodFull(pDev_X, 0, CH, QID, 0xFFFFFFFF);
   EXPECT_EQ(pB_X->Info_X.pDriverWord_UL[QFINFO_FULLY_CAPTURED], 0u);
+  pDev_X->DbgFlags_UL = KDBG_DATAPATH;
+  TakeLog();
   Board_QuarlF_OnEodFull(pDev_X, 0, CH, QID, HANDLE);
+  pDev_X->DbgFlags_UL = 0;
   EXPECT_EQ(pB_X->Info_X.pDriverWord_UL[QFINFO_FULLY_CAPTURED], 1u);
+  // The data-path line carries the handle alone, with no kind tag.
+  char Line_c[64];
+  std::snprintf(Line_c, sizeof(Line_c), "[Board_QuarlF_OnEodFull] BufHandle=%08xh", HANDLE);
+  EXPECT_TRUE(LogHas(TakeLog(), Line_c));
   EXPECT_EQ(Bd().pRx_X[CH].SignalLocked_UL, 1u);
   // Not fully captured through the preparation step of a partial queue.
   Board_QuarlF_ULLPrepareRxInterruptHandler(pDev_X, QID, HANDLE);

@@ -825,6 +825,24 @@ TEST(VbiOp47, ExtractionSearchChecksAndShortPackets) {
   EXPECT_EQ(ZEPERR_NOTFOUND, ZEPI_BlankingDataExtractOP47(T.get(), &Got, I50));
 }
 
+// A single-bit error in an address byte is corrected in the packet's word,
+// the bits above the byte kept, and the entry reads the sent address.
+TEST(VbiOp47, AddressBytesAreCorrectedInThePacket) {
+  STORE S = NewStore(I50);
+  ZEP_OP47_SLOT O = Op47(1, 9);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_BlankingDataEmbedOP47(S.get(), &O, I50));
+  ZEP_ANCPACKET *p = Packets(S.get(), 9, ZEP_SAMPLE_Y)[0];
+  uint16_t &Address = p->pUserData_UW[9 + 3];
+  const uint16_t Sent = Address;
+  Address = static_cast<uint16_t>(Sent ^ 0x02); // a data bit of the first address byte
+  ZEP_OP47_SLOT Got{};
+  Got.Line_UL = 9;
+  ZEPI_BlankingDataExtractOP47(S.get(), &Got, I50);
+  EXPECT_EQ(Sent, Address);
+  EXPECT_EQ(O.pEntry_X[0].Magazine_UL, Got.pEntry_X[0].Magazine_UL);
+  EXPECT_EQ(O.pEntry_X[0].Row_UL, Got.pEntry_X[0].Row_UL);
+}
+
 TEST(VbiOp47, Refusals) {
   STORE S = NewStore(I50);
   struct CASE {

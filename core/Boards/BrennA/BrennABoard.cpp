@@ -61,12 +61,12 @@ uint32_t CBrennABoard::OnResetStep() {
 uint32_t CBrennABoard::Capability(WORD Word_E, uint32_t Bit_UL, const char *pFeature_c) {
   if (Feature(Word_E, Bit_UL))
     return 1;
-  ZEP_ERROR("%s not supported on %s board\n\n", pFeature_c, GetDriverName());
+  ZEP_ERROR("%s not supported on %s board\n", pFeature_c, GetDriverName());
   return 0;
 }
 
 uint32_t CBrennABoard::Refuse(const char *pMessage_c, uint32_t Result_UL) {
-  ZEP_ERROR("%s not supported on %s board\n\n", pMessage_c, GetDriverName());
+  ZEP_ERROR("%s not supported on %s board\n", pMessage_c, GetDriverName());
   return Result_UL;
 }
 

@@ -39,6 +39,15 @@ public:
   ~CBrennABoard() override;
 
   CBrennADrvIF_NS::CBrennADrvIF *GetBrennADrvIF() { return mpDrvIF_X.get(); }
+  IRxDvDrvIF *GetRxDvDrvIF() { return mpDrvIF_X.get(); }
+  ITxDvDrvIF *GetTxDvDrvIF() { return mpDrvIF_X.get(); }
+  ICscDrvIF *GetCscDrvIF() { return mpDrvIF_X ? mpDrvIF_X->GetICscDrvIF() : nullptr; }
+  // Neither loopback relay exists on these boards.
+  virtual uint32_t SDI_HasActiveLoopback() { return 0; }
+  virtual uint32_t SDI_HasFPGALoopback() { return 0; }
+  uint32_t NumberOfFPGALoopback() override {
+    return SDI_HasFPGALoopback() && mpDrvIF_X ? mpDrvIF_X->BoardInfo().NbPhysicalRx_UB : 0;
+  }
 
   // ---- Board calls ------------------------------------------------------------------------
   IDvBrd *GetDvBrd() override { return this; }

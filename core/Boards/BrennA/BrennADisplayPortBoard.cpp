@@ -7,14 +7,6 @@
 using namespace CBrennADisplayPortDrvIF_NS;
 using namespace DvConversions_NS;
 
-namespace {
-// Process-wide: the MISC table is built once.
-const VESA_DisplayPort_Standard_NS::CVESA_DisplayPort_Standard &DisplayPortStandard() {
-  static const VESA_DisplayPort_Standard_NS::CVESA_DisplayPort_Standard Standard_X;
-  return Standard_X;
-}
-} // namespace
-
 CBrennADisplayPortBoard::CBrennADisplayPortBoard(const BoardDescription &Description_X)
     : CBrennABoard(Description_X, DisplayPortDriverDescription()) {}
 
@@ -53,7 +45,8 @@ uint32_t CBrennADisplayPortBoard::DV_RxDetectInterfaceDependantDigitalInfo(int, 
   pInfo_X->DualLink_B = 0;
   pInfo_X->Mode3D_UL = 0;
   _CORE_COLOR_ENCODING Encoding_E = CORE_CE_NONE;
-  if (DisplayPortStandard().GetDvColorEncoding(S_X.ScanFlags_UB, S_X.Status2_UB, &Encoding_E) != ZEPERR_NOERROR)
+  const auto &Standard_X = VESA_DisplayPort_Standard_NS::CVESA_DisplayPort_Standard::GetInstance();
+  if (Standard_X.GetDvColorEncoding(S_X.ScanFlags_UB, S_X.Status2_UB, &Encoding_E) != ZEPERR_NOERROR)
     ZEP_ERROR("Misc0_UB & Misc1_UB don't correspond to any color encoding");
   else
     pInfo_X->ColorEncoding_E = Encoding_E;

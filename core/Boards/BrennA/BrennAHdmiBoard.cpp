@@ -26,8 +26,12 @@ uint32_t CBrennAHdmiBoard::GetNbOfBoard() { return HdmiBoardCount(); }
 
 void CBrennAHdmiBoard::CreateDrvIF() { SetDrvIF(CreateHdmiDrvIF(GetBoardDescription())); }
 
+CBrennADrvIF_NS::CBrennADrvIF *CBrennAHdmiBoard::GetBrennAHdmiDrvIF() {
+  return Feature(mB, 0) ? GetBrennADrvIF() : nullptr;
+}
+
 IRxDvHdmiDrvIF *CBrennAHdmiBoard::GetRxDvHdmiDrvIF() {
-  return Feature(mB, 0) ? dynamic_cast<IRxDvHdmiDrvIF *>(GetBrennADrvIF()) : nullptr;
+  return dynamic_cast<IRxDvHdmiDrvIF *>(GetBrennAHdmiDrvIF());
 }
 
 bool CBrennAHdmiBoard::DV_GetEdidPreset(uint32_t Mode_UL, uint32_t, uint32_t *pPreset_UL) {

@@ -17,6 +17,8 @@ public:
     return std::make_unique<CBrennAHdmiBoard>(Description_X);
   }
   static uint32_t GetNbOfBoard();
+  // The driver interface; null when the board does not report HDMI.
+  CBrennADrvIF_NS::CBrennADrvIF *GetBrennAHdmiDrvIF();
   // The HDMI receive part of the driver interface; null when the board does
   // not report HDMI.
   IRxDvHdmiDrvIF *GetRxDvHdmiDrvIF();

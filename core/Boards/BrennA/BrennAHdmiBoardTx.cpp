@@ -22,7 +22,7 @@ void SetFlag(DV_INFOFRAME_HEADER &Header_X, int Flag_i) { Header_X.Reserved0_UC[
 } // namespace
 
 ITxDvHdmiDrvIF *CBrennAHdmiBoard::GetTxDvHdmiDrvIF() {
-  return Feature(mB, 0) ? dynamic_cast<ITxDvHdmiDrvIF *>(GetBrennADrvIF()) : nullptr;
+  return dynamic_cast<ITxDvHdmiDrvIF *>(GetBrennAHdmiDrvIF());
 }
 
 // Each send holds the controller; a failure names the call.

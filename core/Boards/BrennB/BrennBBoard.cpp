@@ -3,6 +3,7 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiConverters.h"
+#include "Repository/Video/SdiInterface.h"
 #include "core/Components/AncPlaylistComponent.h"
 #include "core/Components/EventUserTrackerComponent.h"
 #include "core/Components/GenlockComponent.h"
@@ -138,7 +139,7 @@ uint32_t CBrennBBoard::SDI_GetDualInterfaceChannelOffset(uint32_t Interface_UL, 
   return 0;
 }
 uint32_t CBrennBBoard::SDI_Get6Gor12GTransportMode(uint32_t Interface_UL) {
-  const bool SixG_B = Interface_UL == ZEP_INTERFACE_6G_2081_10 || Interface_UL == ZEP_INTERFACE_6G_2081_10_DUAL;
+  const bool SixG_B = Is6GInterface(Interface_UL);
   const uint32_t pByte_UL[4] = {4, SixG_B ? 2u : 4u, SixG_B ? 1u : 2u, 4};
   return pByte_UL[0] | pByte_UL[1] << 8 | pByte_UL[2] << 16 | pByte_UL[3] << 24;
 }
@@ -212,8 +213,10 @@ uint32_t CBrennBBoard::BoardWriteConfig(uint32_t Config_UL) {
 
 uint32_t CBrennBBoard::SetWatchdogTimer(uint32_t PeriodMs_UL, uint32_t Type_UL) {
   DBG_ENTER("PeriodInMs_UL=%08xh", PeriodMs_UL);
-  if (PeriodMs_UL > MAX_WATCHDOG_MS || !mpDrvIF_X)
+  if (PeriodMs_UL > MAX_WATCHDOG_MS || !mpDrvIF_X) {
+    DBG_EXIT("Return_E=%08xh", static_cast<uint32_t>(ZEPERR_BADARG));
     return ZEPERR_BADARG;
+  }
   if (GetBoardSharedInfo())
     GetBoardSharedInfo()->WatchdogPeriodInMs_UL = PeriodMs_UL;
   const uint32_t Status_UL = PeriodMs_UL == 0 ? mpDrvIF_X->Board_WatchdogDisable()

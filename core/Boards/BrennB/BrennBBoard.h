@@ -37,7 +37,6 @@ public:
   static uint32_t GetNbOfBoard();
   static CDriverDescription GetDriverBoardDescription() { return CBrennBDrvIF_NS::CBrennBDrvIF::DriverDescription(); }
 
-  CBrennDrvIF_NS::CBrennDrvIF *GetBrennDrvIF() { return mpDrvIF_X.get(); }
   CBrennBDrvIF_NS::CBrennBDrvIF *GetBrennBDrvIF() { return mpDrvIF_X.get(); }
   ISdiDrvIF *GetSdiDrvIF() { return mpDrvIF_X.get(); }
 

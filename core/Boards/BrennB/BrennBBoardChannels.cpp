@@ -100,6 +100,8 @@ uint32_t CBrennBBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
   const SDI_VIDEOSTD_CHARACTERISTICS *pChar_X = SDI_GetVidStdCharacteristics(SdiStd_E, 0);
   const uint32_t Width_UL = pChar_X->ActiveSamples * (M4_B ? 2u : 1u);
   const uint32_t Height_UL = pChar_X->ActiveLines * (M4_B ? 2u : 1u);
+  const uint32_t TotalSamples_UL = pChar_X->TotalSamples * (M4_B ? 2u : 1u);
+  const uint32_t TotalLines_UL = pChar_X->TotalLines * (M4_B ? 2u : 1u);
   const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
   const uint32_t FrameBytes_UL = Core_TranslatePixelsToSize(Format_E, Width_UL * Height_UL);
   const uint32_t WidthBytes_UL = Core_TranslatePixelsToSize(Format_E, Width_UL);
@@ -118,7 +120,7 @@ uint32_t CBrennBBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
 
   // Channel masks.
   uint32_t Group_UL = 1u << Index_UL;
-  if (!Rx_B && Is4kQuadrantInterface(Interface_UL))
+  if (Is4kQuadrantInterface(Interface_UL))
     Group_UL |= 1u << (Index_UL + 2);
   if (IsCoupledStream(Type_UL))
     for (uint32_t c = 0; c < (Is4KCoupledStream(Type_UL) ? 3u : 1u); ++c)
@@ -233,8 +235,8 @@ uint32_t CBrennBBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
                                  FieldMerge_B,
                                  Height_UL,
                                  Width_UL,
-                                 pChar_X->TotalSamples,
-                                 pChar_X->TotalLines,
+                                 TotalSamples_UL,
+                                 TotalLines_UL,
                                  Height_UL ? FrameBytes_UL / Height_UL : 0,
                                  WidthBytes_UL == 0xFFFFFFFF ? 1u : 0u,
                                  Padding_UL,
@@ -550,8 +552,10 @@ uint32_t CBrennBBoard::SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mas
 uint32_t CBrennBBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                                          uint32_t LowLatency_UL, uint32_t Subframe_UL) {
   if (pSlot == nullptr || ppBuffer == nullptr || pSize_UL == nullptr) {
-    ZEP_ERROR("A pointer is null: %s = %d, %s = %d, %s = %d", "pSdiSlot_O", pSlot != nullptr, "ppBuffer_UB",
-              ppBuffer != nullptr, "pBufferSize_UL", pSize_UL != nullptr);
+    // The pointers' values as the text's integers (their low 32 bits).
+    auto Value = [](const void *p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)); };
+    ZEP_ERROR("A pointer is null: %s = %d, %s = %d, %s = %d", "pSdiSlot_O", Value(pSlot), "ppBuffer_UB",
+              Value(ppBuffer), "pBufferSize_UL", Value(pSize_UL));
     return ZEPERR_BADARG;
   }
   uint32_t DataType_UL = 0xFFFFFFFF;
@@ -580,6 +584,10 @@ uint32_t CBrennBBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
 
 // The eight status words from byte 492 of the buffer information.
 uint32_t CBrennBBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X) {
+  if (pSlot == nullptr) {
+    ZEP_ERROR("CBufferQueue::GetBufferHeader fails");
+    return ZEPERR_OPERATIONFAILED;
+  }
   return SdiSlotStatus_NS::Fill(pSlot, pStatus_X, [](const _BUFFER_INFO &Info_X, uint32_t k) {
     return InfoWord(Info_X, SLOT_STATUS_FIRST_WORD + k);
   });

@@ -243,10 +243,14 @@ uint32_t CBrennBBoard::RxPhase(uint32_t Reference_UL, uint32_t Rx_UL, uint32_t *
   Read(static_cast<uint32_t>(RefRx_i), &Ref_X);
   if (!Ref_X.Status_X.Locked_B)
     return ZEPERR_BADREFERENCESIGNAL;
+  // The rates are compared on the standards' own rows; the phase is counted
+  // on the input's map-1 row.
+  const SDI_VIDEOSTD_CHARACTERISTICS *pRxOwn_X = SDI_GetVidStdCharacteristics(Rx_X.Std_E, 0);
   const SDI_VIDEOSTD_CHARACTERISTICS *pRx_X = SDI_GetVidStdCharacteristics(Rx_X.Std_E, Rx_X.Map1_B ? 1 : 0);
   const SDI_VIDEOSTD_CHARACTERISTICS *pRef_X = SDI_GetVidStdCharacteristics(Ref_X.Std_E, 0);
   const uint32_t RefRate_UL = pRef_X->FrameRate_UL & 0xFFFF;
-  if (pRx_X->Clock1001_B != pRef_X->Clock1001_B || RefRate_UL == 0 || (pRx_X->FrameRate_UL & 0xFFFF) % RefRate_UL != 0) {
+  if (pRxOwn_X->Clock1001_B != pRef_X->Clock1001_B || RefRate_UL == 0 ||
+      (pRxOwn_X->FrameRate_UL & 0xFFFF) % RefRate_UL != 0) {
     ZEP_ERROR("Input rates of RX%d and its reference do not match", static_cast<int>(Rx_UL));
     return ZEPERR_INCOMPATIBLESYSTEM;
   }
@@ -257,7 +261,8 @@ uint32_t CBrennBBoard::RxPhase(uint32_t Reference_UL, uint32_t Rx_UL, uint32_t *
     const int32_t PRx_i = GetRxChannelPhase(Rx_UL, Rx_X.Std_E, Rx_X.Dual_B, Rx_X.Map1_B);
     const int32_t PRef_i = GetRxChannelPhase(static_cast<uint32_t>(RefRx_i), Ref_X.Std_E, Ref_X.Dual_B, Ref_X.Map1_B);
     const int32_t c = ConvertPhase(PRef_i, static_cast<SDI_SAMPLE_RATE>(pRef_X->SampleRate_E),
-                                   static_cast<SDI_SAMPLE_RATE>(pRx_X->SampleRate_E), 0);
+                                   static_cast<SDI_SAMPLE_RATE>(pRx_X->SampleRate_E),
+                                   static_cast<int>(pRx_X->Clock1001_B));
     const int64_t T = int64_t{pRx_X->TotalSamples} * pRx_X->TotalLines;
     int64_t Phase_ll = T > 0 ? (int64_t{c} - PRx_i) % T : 0;
     if (Phase_ll < 0)

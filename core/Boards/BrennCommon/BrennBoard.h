@@ -10,6 +10,7 @@
 
 #include "core/Board/Board.h"
 #include "core/Boards/BrennCommon/BrennBoardCommon.h"
+#include "driver/Repository/DrvIF/Features/TemperatureDrvIF.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,13 @@ template <class TDrvIF> class CBrennBoardOn : public CBoard {
 public:
   CBrennBoardOn(const BoardDescription &Description_X, const CDriverDescription &Driver_X)
       : CBoard(Description_X, Driver_X) {}
+
+  // The driver interface as the family type, and its parts.
+  CBrennDrvIF_NS::CBrennDrvIF *GetBrennDrvIF() { return mpDrvIF_X.get(); }
+  IBoardIdentification *GetBoardIdDrvIF() { return mpDrvIF_X ? mpDrvIF_X->GetIBoardIdentification() : nullptr; }
+  IFlash *GetFlashDrvIF() { return mpDrvIF_X ? mpDrvIF_X->GetIFlash() : nullptr; }
+  IFabInfo *GetFabInfoDrvIF() { return mpDrvIF_X ? mpDrvIF_X->GetIFabInfo() : nullptr; }
+  ITemperatureDrvIF *GetTemperatureDrvIF() { return mpDrvIF_X ? mpDrvIF_X->GetITemperatureDrvIF() : nullptr; }
 
   uint32_t GetTemperature(uint32_t *pValue_UL) override {
     return BrennBoard_NS::ReadTemperature(mpDrvIF_X.get(), pValue_UL);

@@ -83,7 +83,7 @@ struct DEMUX_CONTEXT {
   bool TenBitVbi_B;             // the stream's 10-bit VBI property
   uint32_t VbiLineBytes_UL;     // bytes of one VBI line
   std::function<bool(uint32_t)> ValidLine; // the line check of the standard
-  bool TraceNewLines_B = false;            // each line header met: an information trace
+  bool TraceNewLines_B = false;            // each line header and packet met: an information trace
 };
 
 // Walks Filling_UL bytes of a received playlist (at most Size_UL; fewer when

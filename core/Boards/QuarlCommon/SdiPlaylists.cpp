@@ -35,7 +35,7 @@ bool FirstFamilyTrailerCode(uint32_t Position_UL, uint32_t Family_UL, uint32_t S
 const PLAYLIST_RULES FIRST_FAMILY_RULES = {AncPlaylist_NS::PlaylistCount, AncPlaylist_NS::ForwardPlaylistCount, false,
                                            FirstFamilyTrailerCode, true, false};
 const PLAYLIST_RULES QUARLMA_RULES = {AncPlaylist_NS::PlaylistCount, AncPlaylist_NS::ForwardPlaylistCount, false,
-                                      FirstFamilyTrailerCode, true, true};
+                                      FirstFamilyTrailerCode, false, true, true};
 
 uint32_t SlotBuffer(CBrdSdiSlot &Slot_X, uint32_t Type_UL, uint32_t *pDataType_UL, uint8_t **ppBuffer_UB,
                     uint32_t *pSize_UL) {
@@ -118,6 +118,8 @@ struct PLAYLIST_LAYOUT {
   uint32_t Mode_UL;         // low-latency mode, adapted to 1080p dual link
   uint32_t Subframe_UL;     // the slot's sub-frame
   int Planar_i;             // planar buffer packing
+  bool FieldMode_B;         // field mode (low-latency mode 1)
+  bool OverTwoLinks_B;      // 3G over two HD links
 };
 
 PLAYLIST_LAYOUT Layout(CBrdSdiSlot &Slot_X, const PLAYLIST_RULES &Rules_X) {
@@ -138,7 +140,16 @@ PLAYLIST_LAYOUT Layout(CBrdSdiSlot &Slot_X, const PLAYLIST_RULES &Rules_X) {
   L_X.Mode_UL = Slot_X.GetAdaptedLowLatencyMode();
   L_X.Subframe_UL = Slot_X.CDmaSlot::GetSlotSubframeIndex();
   L_X.Planar_i = BufferPackingIsPlanar(pExt->GetBufPkg(Type_UL)) ? 1 : 0;
+  L_X.FieldMode_B = pExt->GetLowLatencyMode(Type_UL) == ZEP_LLM_HALF_FRAME_DEPRECATED;
+  L_X.OverTwoLinks_B = Is3GOver2HDLinks(Interface_UL, pExt->GetBufPkg(Type_UL), pExt->IsKeyerEnabled(Type_UL) ? 1 : 0);
   return L_X;
+}
+
+// The parity of the slot's field (0: first field).
+int SlotParity(CBrdSdiSlot &Slot_X) {
+  int Parity_i = 0;
+  Slot_X.GetSlotParity(&Parity_i);
+  return Parity_i;
 }
 
 // The window (low, high] of lines of the slot's low-latency sub-frame;
@@ -166,8 +177,8 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
     uint32_t Filling_UL = 0;
     uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, &Filling_UL);
     if (pBuffer_UB == nullptr || Filling_UL == 0) {
-      DBG_INFO("Playlist%d buffer is empty : pBufPtr_UB=%ph - BufSize_UL=%d", static_cast<int>(i),
-               static_cast<void *>(pBuffer_UB), static_cast<int>(Filling_UL));
+      DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Playlist%d buffer is empty : pBufPtr_UB=%ph - BufSize_UL=%d",
+                   static_cast<int>(i), static_cast<void *>(pBuffer_UB), static_cast<int>(Filling_UL));
       continue;
     }
     IDMABuffer *pDma_X = pSlot->GetDMABufferByDataType(DataType_UL);
@@ -178,6 +189,15 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
     std::function<bool(uint32_t)> ValidLine = [Std_UL, Alternate_i](uint32_t Line_UL) {
       return IsLineValid(static_cast<int>(Line_UL), Std_UL, 1, 0, Alternate_i);
     };
+    if (Rules_X.FieldLines_B && (L_X.FieldMode_B || L_X.OverTwoLinks_B)) {
+      // One field a slot: the lines of the slot's field only.
+      const int FirstField_i = SlotParity(*pSlot) == 0 ? 1 : 0;
+      const int Over2_i = L_X.OverTwoLinks_B ? 1 : 0;
+      ValidLine = [Std_UL, FirstField_i, Over2_i](uint32_t Line_UL) {
+        return IsLineValid(static_cast<int>(Line_UL), Std_UL, 0, FirstField_i, Over2_i);
+      };
+    } else if (Rules_X.FieldLines_B)
+      ValidLine = [Std_UL](uint32_t Line_UL) { return IsLineValid(static_cast<int>(Line_UL), Std_UL, 1, 0, 0); };
     if (Rules_X.SubframeLines_B)
       ValidLine = [&L_X](uint32_t Line_UL) {
         return IsLineValidLowLatency(static_cast<int>(Line_UL), L_X.pChar_X->ActiveLines, L_X.pChar_X->TotalLines,
@@ -201,17 +221,15 @@ uint32_t MuxPlaylist(CBrdSdiSlot *pSlot, uint32_t TrailerBytes_UL, const PLAYLIS
   if (pSlot == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const PLAYLIST_LAYOUT L_X = Layout(*pSlot, Rules_X);
-  CBrdSdiStream *pStream = pSlot->GetSdiStream();
   CAncBrdSlot &Anc_X = pSlot->GetAncBrdSlot();
-  // The lines of the frame, or of the slot's field in field mode.
+  // The lines of the frame, or of the slot's field.
   uint32_t First_UL = 1, Last_UL = L_X.pChar_X->TotalLines;
   if (Rules_X.SubframeLines_B) {
     uint32_t Low_UL = 0;
     SubframeLines(L_X, &Low_UL, &Last_UL);
     First_UL = Low_UL + 1;
-  } else if (pStream->GetSdiBrdExt()->GetLowLatencyMode(pStream->GetStreamType()) == ZEP_LLM_HALF_FRAME_DEPRECATED) {
-    int Parity_i = 0;
-    pSlot->GetSlotParity(&Parity_i);
+  } else if (L_X.FieldMode_B || (Rules_X.FieldLines_B && L_X.OverTwoLinks_B)) {
+    const int Parity_i = SlotParity(*pSlot);
     const uint32_t F1_UL = L_X.pChar_X->Field1Lines, F2_UL = L_X.pChar_X->Field2Lines;
     First_UL = Parity_i == 0 ? 1 : F1_UL + 1;
     Last_UL = Parity_i == 0 ? F1_UL : F1_UL + F2_UL;

@@ -34,8 +34,13 @@ struct PLAYLIST_RULES {
   // A trailer code of all ones stands for no playlist (the buffer becomes
   // the empty playlist); otherwise it is compared like any code.
   bool AllOnesIsEmpty_B;
-  // Each VBI or HANC line met in a received playlist is traced.
+  // Each VBI or HANC line, ANC packet and empty buffer met in a received
+  // playlist is traced.
   bool TraceNewLines_B;
+  // In field mode and on a 3G stream over two HD links a slot holds one
+  // field: received lines are checked against it and transmitted ones
+  // written for it (otherwise the frame, or the field of field mode only).
+  bool FieldLines_B = false;
 };
 
 // The slot's buffer of a public buffer type, with its queue data type and
@@ -44,7 +49,8 @@ uint32_t SlotBuffer(CBrdSdiSlot &Slot_X, uint32_t Type_UL, uint32_t *pDataType_U
                     uint32_t *pSize_UL);
 
 // The first family's rules as QuarlA has them, and as QuarlMa has them
-// (its received lines traced).
+// (its received lines traced, the lines of a field slot checked by the
+// field, and a trailer of all ones refused like any wrong code).
 extern const PLAYLIST_RULES FIRST_FAMILY_RULES;
 extern const PLAYLIST_RULES QUARLMA_RULES;
 

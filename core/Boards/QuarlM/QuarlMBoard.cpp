@@ -70,16 +70,23 @@ uint32_t CQuarlMBoard::OnResetBoard() {
     uint32_t Version_UL = 0;
     ReadScpMicrocodeVersion(&Version_UL);
     pShared_X->ScpMicrocodeVersion_UL = Version_UL;
-    pShared_X->RequestedMicrocodeVersion_UL = Info().RequestedScp_UL;
+    pShared_X->RequestedMicrocodeVersion_UL = ReadRequestedScpMicrocodeVersion();
   }
+  CopyResetRegisters();
+  std::memset(mpQuarlMSharedInfo->pMulticastGroup_UL, 0, sizeof(mpQuarlMSharedInfo->pMulticastGroup_UL));
+  mpQuarlMSharedInfo->PtpMode_UL = 1;
+  return ZEPERR_NOERROR;
+}
+
+void CQuarlMBoard::CopyResetRegisters() {
+  CQuarlMDrvIF *pDrvIF_X = GetQuarlMDrvIF();
+  if (pDrvIF_X == nullptr)
+    return;
   for (const auto &Copy : {std::pair<uint32_t, uint32_t>{0x08, 0x18}, {0xA0, 0x100}}) {
     uint32_t Value_UL = 0;
     pDrvIF_X->Register_Get(BAR1, Copy.first, &Value_UL);
     pDrvIF_X->Register_Set(BAR1, Copy.second, Value_UL);
   }
-  std::memset(mpQuarlMSharedInfo->pMulticastGroup_UL, 0, sizeof(mpQuarlMSharedInfo->pMulticastGroup_UL));
-  mpQuarlMSharedInfo->PtpMode_UL = 1;
-  return ZEPERR_NOERROR;
 }
 
 // ---- Facts ------------------------------------------------------------------------------------

@@ -112,11 +112,15 @@ public:
 
 protected:
   uint32_t OnResetBoard() override;
+  // The reset's register copies: BAR 1 0x08 into 0x18, 0xA0 into 0x100.
+  void CopyResetRegisters();
   uint32_t ReadBoardType() override;
   uint32_t ReadFirmwareRequestedVersion() override { return Info().RequestedFpga_UL; }
   uint32_t ReadFpgaFirmwareVersion() override { return Info().FpgaVersion_UL; }
   uint32_t ReadArmMicrocodeVersion(uint32_t *pVersion_UL) override;
   uint32_t ReadRequestedArmMicrocodeVersion() override { return Info().RequestedArm_UL; }
+  // Property 368 of the board information.
+  uint32_t ReadRequestedScpMicrocodeVersion() { return Info().RequestedScp_UL; }
   uint32_t ReadCpldVersion() override;
   uint32_t ReadSerialNb(uint32_t *pSerial_UL) override;
   uint32_t ReadSerialNbExt() override { return 0; }

@@ -243,7 +243,7 @@ uint32_t CQuarlMaBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, ui
   const uint32_t Direction_UL = Rx_B ? QUARLMA_RX : QUARLMA_TX;
   const bool Quadrant_B = Is4kQuadrantInterface(Interface_UL);
   mpDrvIF_X->Helper_FillOnBoardAddresses(Direction_UL, n, q, Links_UL, M4_B, B_B, GetNbCoupledLink(Type_UL),
-                                         LineSize_UL, FieldMerge_B != 0, pChar_X->Field1Lines);
+                                         LineSize_UL, FieldMerge_B != 0, pChar_X->Field1ActiveLines);
   const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
   FillADVLPParam(&p[QP_TRANSFER_1], &p[QP_TRANSFER_1], &p[QP_TRANSFER_2], &p[QP_LINE_BLOCK], Rx_B, FieldMerge_B != 0,
                  Format_E, pChar_X->ActiveLines * (M4_B ? 2u : 1u), pChar_X->ActiveSamples * (M4_B ? 2u : 1u),
@@ -253,7 +253,7 @@ uint32_t CQuarlMaBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, ui
     for (uint32_t k : {QP_DATA_MASK, QP_HALF_VIDEO_1, QP_HALF_VIDEO_2, QP_TRANSFER_1, QP_TRANSFER_2})
       q2->pUserParam_UL[k] = p[k];
     mpDrvIF_X->Helper_FillOnBoardAddresses(QUARLMA_TX, n, q2, Links_UL, M4_B, B_B, GetNbCoupledLink(Type_UL),
-                                           LineSize_UL, FieldMerge_B != 0, pChar_X->Field1Lines);
+                                           LineSize_UL, FieldMerge_B != 0, pChar_X->Field1ActiveLines);
     FillADVLPParam(&q2->pUserParam_UL[QP_TRANSFER_1], &q2->pUserParam_UL[QP_TRANSFER_1],
                    &q2->pUserParam_UL[QP_TRANSFER_2], &q2->pUserParam_UL[QP_LINE_BLOCK], false, FieldMerge_B != 0,
                    Format_E, pChar_X->ActiveLines * (M4_B ? 2u : 1u), pChar_X->ActiveSamples * (M4_B ? 2u : 1u),
@@ -449,10 +449,21 @@ uint32_t CQuarlMaBoard::SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *P)
   return ZEPERR_NOERROR;
 }
 
-uint32_t CQuarlMaBoard::SDI_RxStop(uint32_t Rx_UL, const SDI_STOP_PARAM *) {
+namespace {
+// The stop request's flags as the driver interface takes them.
+CQuarlMaDrvIF_NS::CHANNEL_STOP_PARAM StopParam(const SDI_STOP_PARAM *pParam_X) {
+  CQuarlMaDrvIF_NS::CHANNEL_STOP_PARAM Stop_X{};
+  if (pParam_X != nullptr)
+    Stop_X = {pParam_X->Coupled_B,    pParam_X->Coupled4K_B,   pParam_X->Merged4K_B,   pParam_X->ThreeGOver2HDLinks_B,
+              pParam_X->Level3GB_B,   pParam_X->YuvkPacking_B, pParam_X->LowLatency_B, pParam_X->DelayLine_B};
+  return Stop_X;
+}
+} // namespace
+
+uint32_t CQuarlMaBoard::SDI_RxStop(uint32_t Rx_UL, const SDI_STOP_PARAM *pParam_X) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
-  const uint32_t Status_UL = mpDrvIF_X->Channel_SdiRx_Stop(Rx_UL);
+  const uint32_t Status_UL = mpDrvIF_X->Channel_SdiRx_Stop(Rx_UL, StopParam(pParam_X));
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("GetQuarlMaDrvIF()->Channel_SdiRx_Stop fails (%08xh)", Status_UL);
     return Map(Status_UL);
@@ -460,10 +471,10 @@ uint32_t CQuarlMaBoard::SDI_RxStop(uint32_t Rx_UL, const SDI_STOP_PARAM *) {
   return ZEPERR_NOERROR;
 }
 
-uint32_t CQuarlMaBoard::SDI_TxStop(uint32_t Tx_UL, const SDI_STOP_PARAM *) {
+uint32_t CQuarlMaBoard::SDI_TxStop(uint32_t Tx_UL, const SDI_STOP_PARAM *pParam_X) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
-  const uint32_t Status_UL = mpDrvIF_X->Channel_SdiTx_Stop(Tx_UL);
+  const uint32_t Status_UL = mpDrvIF_X->Channel_SdiTx_Stop(Tx_UL, StopParam(pParam_X));
   if (Status_UL != DRV_STS_SUCCESS)
     return Map(Status_UL);
   if (mpShared_X && Tx_UL < NB_TX_OUTPUTS)

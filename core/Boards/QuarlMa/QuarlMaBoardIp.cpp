@@ -152,7 +152,8 @@ uint32_t CQuarlMaBoard::Multicast(uint32_t Port_E, uint32_t Group_UL, uint32_t J
   In_X.IpAddress_UL = Group_UL;
   In_X.Join_UB = static_cast<uint8_t>(Join_UL);
   In_X.LeaveAll_UB = static_cast<uint8_t>(LeaveAll_UL);
-  const uint32_t Error_UL = Map(MailboxRecord(QUARLMA_MB_MULTICAST_CONFIG, In_X, nullptr));
+  const uint32_t Error_UL =
+      Map(mpDrvIF_X->MailboxCommand_Set<QuarlMa_SET_MULTICAST_CONFIG_IN>(QUARLMA_MB_MULTICAST_CONFIG, In_X));
   // The table changes in the same hold as the command, so two processes
   // never interleave their updates.
   QUARLM_SHARED_INFO *pShared_X = GetQuarlMSharedInfo();

@@ -19,10 +19,12 @@ uint32_t CQuarlMaBoard::SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t 
                                                    uint32_t LowLatencyMode_UL, uint32_t Subframe_UL) {
   return SdiPlaylists_NS::CheckANCPlaylistBuffer(pSlot, BufferType_UL,
                                                  LowLatencyMode_UL == ZEP_LLM_HALF_FRAME_DEPRECATED ? 1 : 0,
-                                                 Subframe_UL, ANC_TRAILER_BYTES);
+                                                 Subframe_UL, ANC_TRAILER_BYTES, SdiPlaylists_NS::QUARLMA_RULES);
 }
 
-uint32_t CQuarlMaBoard::SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) { return SdiPlaylists_NS::ForwardPlaylist(pSlot); }
+uint32_t CQuarlMaBoard::SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) {
+  return SdiPlaylists_NS::ForwardPlaylist(pSlot, SdiPlaylists_NS::QUARLMA_RULES);
+}
 
 // Each line met in a received playlist is traced.
 uint32_t CQuarlMaBoard::SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) {
@@ -30,5 +32,5 @@ uint32_t CQuarlMaBoard::SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) {
 }
 
 uint32_t CQuarlMaBoard::SDI_MuxPlaylist(CBrdSdiSlot *pSlot) {
-  return SdiPlaylists_NS::MuxPlaylist(pSlot, ANC_TRAILER_BYTES);
+  return SdiPlaylists_NS::MuxPlaylist(pSlot, ANC_TRAILER_BYTES, SdiPlaylists_NS::QUARLMA_RULES);
 }

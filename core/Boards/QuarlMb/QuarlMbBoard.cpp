@@ -2,7 +2,6 @@
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
-#include "Repository/Video/CoreLowLatency.h"
 #include "core/Board/BoardSharedBlock.h"
 #include "core/Components/AncPlaylistComponent.h"
 #include "core/Components/FamilyChannelReservationComponents.h"
@@ -112,6 +111,8 @@ uint32_t CQuarlMbBoard::OnResetBoard() {
   const uint32_t Error_UL = CQuarlMBoard::OnResetBoard();
   if (Error_UL != ZEPERR_NOERROR || mpQuarlMbSharedInfo == nullptr)
     return Error_UL != ZEPERR_NOERROR ? Error_UL : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
+  // The board wants the two copies again once the base reset is done.
+  CopyResetRegisters();
   std::memset(mpQuarlMbSharedInfo->pRxFilterPending_UL, 0, sizeof(mpQuarlMbSharedInfo->pRxFilterPending_UL));
   return ZEPERR_NOERROR;
 }
@@ -145,16 +146,8 @@ uint32_t CQuarlMbBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t, uin
                                                uint32_t First_UL, uint32_t Second_UL, uint8_t) {
   if (!mpDrvIF_X || Tx_i < 0)
     return ZEPERR_BADARG;
-  const uint32_t Tx_UL = static_cast<uint32_t>(Tx_i);
-  const uint32_t Filled_UL =
-      First_UL == 0 ? LowLatencyNumberOfBuffersOnBoard(static_cast<_CORE_LLM>(LowLatencyMode_UL)) >> 1 : 0;
-  const uint32_t State_UL = LowLatencyMode_UL == 1 ? ((Second_UL & 1) ? 40 : 4136) : 32;
-  uint32_t Status_UL = mpDrvIF_X->DriverProperty_SetValue(CStreamDrvIF::GetChnOnBrdFilledBufferPropertyIdx(Tx_UL),
-                                                          Filled_UL);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = mpDrvIF_X->DriverProperty_SetValue(CStreamDrvIF::GetChnStatePropertyIdx(0, Tx_UL), State_UL);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = mpDrvIF_X->DriverProperty_SetValue(CStreamDrvIF::GetTXIntPendingPropertyIdx(Tx_UL), 0);
+  const uint32_t Status_UL =
+      mpDrvIF_X->FillTXDriverProperties(static_cast<uint32_t>(Tx_i), LowLatencyMode_UL, First_UL, Second_UL);
   if (Status_UL != DRV_STS_SUCCESS)
     ZEP_ERROR("CQuarlMDrvIF::FillTXDriverProperties fails (%08xh)", Status_UL);
   return Map(Status_UL);

@@ -127,11 +127,23 @@ uint32_t CQuarlMbBoard::ReadIPStatusLocked(uint32_t Port_UL, uint32_t Channel_UL
       const uint32_t *p = &It_UL[20 + 4 * k];
       S.pPathDelay_X[k] = IP_PATH_DELAY{p[0], p[1], p[3] != 0 ? 1u : 0u};
     }
-    DBG_DEBUG("IP_GetIPStatus: Port %d, Channel %d, SentPackets=%lu, ReceivedPackets=%lu, ArpStatus=%d, "
-              "PtpSyncStatus=%d, PtpLocked=%d",
-              static_cast<int>(Port_UL), static_cast<int>(Channel_UL), static_cast<unsigned long>(S.TxPackets_UL),
-              static_cast<unsigned long>(S.RxPackets_UL), static_cast<int>(S.ArpStatus_UL),
-              static_cast<int>(S.PtpSyncStatus_UL), static_cast<int>(S.PtpLocked_UL));
+    auto Lu = [](uint32_t Value_UL) { return static_cast<unsigned long>(Value_UL); };
+    const int Port_i = static_cast<int>(Port_UL), Channel_i = static_cast<int>(Channel_UL);
+    DBG_DEBUG("IP_GetIPStatus: Port %d, Channel %d, SentPackets=%lu, ReceivedPackets=%lu, ArpSentPackets=%lu, "
+              "ArpReceivedPackets=%lu, ArpStatus=%d, PtpSentPackets=%lu, PtpReceivedPackets=%lu, PtpSyncStatus=%d, "
+              "PtpOffsetInSec=%lu, PtpOffsetInNano=%lu, PtpDriftInNano=%lu, PtpLocked=%d",
+              Port_i, Channel_i, Lu(S.TxPackets_UL), Lu(S.RxPackets_UL), Lu(S.ArpTxPackets_UL), Lu(S.ArpRxPackets_UL),
+              static_cast<int>(S.ArpStatus_UL), Lu(S.PtpTxPackets_UL), Lu(S.PtpRxPackets_UL),
+              static_cast<int>(S.PtpSyncStatus_UL), Lu(S.PtpOffsetSeconds_UL), Lu(S.PtpOffsetNanoseconds_UL),
+              Lu(S.PtpDriftNanoseconds_UL), static_cast<int>(S.PtpLocked_UL));
+    // The flushed-packet counts (items 22 and 26) have no field in the
+    // status record: they are traced only.
+    DBG_DEBUG("IP_GetIPStatus: Port %d, Channel %d, 2022_7_Stream_0: Delay=%lu, ReceivedPackets=%lu, "
+              "FlushedPackets=%lu",
+              Port_i, Channel_i, Lu(It_UL[20]), Lu(It_UL[21]), Lu(It_UL[22]));
+    DBG_DEBUG("IP_GetIPStatus: Port %d, Channel %d, 2022_7_Stream_1: Delay=%lu, ReceivedPackets=%lu, "
+              "FlushedPackets=%lu",
+              Port_i, Channel_i, Lu(It_UL[24]), Lu(It_UL[25]), Lu(It_UL[26]));
   }
   return Map(Status_UL);
 }

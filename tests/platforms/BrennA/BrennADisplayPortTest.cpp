@@ -96,6 +96,13 @@ TEST_F(BrennADisplayPortTest, WithoutTheDisplayPortCapabilityTheLinkStatusIsRefu
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board().DV_GetDPLinkStatus(true, 0, &S_X));
   EXPECT_NE(std::string::npos, ErrorText().find("DisplayPort not supported on zento-brenna-dp board")) << ErrorText();
+  // The capability's refusal text ends with two line feeds.
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0u, Board().DV_SupportDisplayPort());
+  const std::string Text = ErrorText();
+  ASSERT_GE(Text.size(), 8u);
+  EXPECT_EQ("board\n\n", Text.substr(Text.size() - 7)) << Text;
+  Trelvane::Dbg::ClearErrorMessage();
   // A null record is refused the same way once the capability is missing.
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board().DV_GetDPLinkStatus(true, 0, nullptr));
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GetDPLinkStatusEx(mBoard, ZEP_ST_RX0, &S_X));

@@ -8,6 +8,8 @@
 #include "sim/models/BrennA/SimBrennAHmi.h"
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
 #include "platforms/BrennA/BrennATestFixture.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
 
 #include <cstring>
 #include <string>
@@ -128,6 +130,54 @@ TEST_F(BrennAHdmiTest, BusyEEdidMemoryAnswers22) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+// The input's infoframes as received: the AVI and vendor infoframes are
+// read, the colour encoding comes from the AVI infoframe.
+TEST_F(BrennAHdmiTest, InputInfoframesAreReadWhenReceived) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  CBrennAHdmiBoard &B = Board();
+  ASSERT_NE(nullptr, B.GetBrennAHdmiDrvIF());
+  const uint8_t AviHeader_UB[3] = {0x82, 0x02, 0x0D}, VsHeader_UB[3] = {0x81, 0x01, 0x05};
+  const uint8_t Payload_UB[6] = {0, 0x03, 0x0C, 0x00, 0x40, 0x00};
+  ASSERT_TRUE(SimControl_NS::SetDvInputInfoFrame(Node(), 0, SimBoardStore_NS::SIM_DV_INFOFRAME_AVI, true, AviHeader_UB,
+                                                 Payload_UB, sizeof(Payload_UB)));
+  ASSERT_TRUE(SimControl_NS::SetDvInputInfoFrame(Node(), 0, SimBoardStore_NS::SIM_DV_INFOFRAME_VS, true, VsHeader_UB,
+                                                 Payload_UB, sizeof(Payload_UB)));
+  _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X{};
+  _ZEP_DV_HDMI_VS_INFOFRAME Vs_X{};
+  EXPECT_EQ(ZEPERR_NOERROR, B.DV_RxGetHDMIAVIInfo(0, &Avi_X)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, B.DV_RxGetHDMIVSInfo(0, &Vs_X)) << ErrorText();
+  uint32_t Encoding_UL = 0, Mode_UL = 7;
+  EXPECT_EQ(ZEPERR_NOERROR, B.DV_GetColorEncoding(0, &Encoding_UL));
+  EXPECT_EQ(ZEPERR_NOERROR, B.DV_Get3DMode(0, &Mode_UL));
+  EXPECT_EQ(ZEPERR_BADARG, B.DV_GetColorEncoding(0, nullptr));
+}
+
+// A receive start refused at its first step still traces its exit; the
+// driver interface's parts are those of the board's driver interface.
+TEST_F(BrennAHdmiTest, ARefusedReceiveStartTracesItsExit) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  CBrennAHdmiBoard &B = Board();
+  CBrennADrvIF *pDrvIF = B.GetBrennADrvIF();
+  ASSERT_NE(nullptr, pDrvIF);
+  EXPECT_EQ(static_cast<IRxDvDrvIF *>(pDrvIF), B.GetRxDvDrvIF());
+  EXPECT_EQ(static_cast<ITxDvDrvIF *>(pDrvIF), B.GetTxDvDrvIF());
+  EXPECT_EQ(pDrvIF->GetICscDrvIF(), B.GetCscDrvIF());
+  EXPECT_EQ(pDrvIF->GetITemperatureDrvIF(), B.GetTemperatureDrvIF());
+  EXPECT_EQ(pDrvIF->GetIFabInfo(), B.GetFabInfoDrvIF());
+  EXPECT_EQ(0u, B.SDI_HasActiveLoopback());
+  EXPECT_EQ(0u, B.SDI_HasFPGALoopback());
+  EXPECT_EQ(0u, B.NumberOfFPGALoopback());
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+  StderrCapture Capture;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(3u, B.GetRxDvDrvIF()->Dv_Channel_Rx_Start(7, _DV_RX_CHANNEL_START_PARAM{}));
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_NE(std::string::npos, Trace.find("--> Entering")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("<-- Exiting")) << Trace;
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid Channel Index\n\n")) << ErrorText();
+}
+
 TEST(BrennADrvIF, CommandWordAndCombinationCheck) {
   struct CASE {
     const char *pName_c;
@@ -167,8 +217,29 @@ TEST(BrennADrvIF, CommandWordAndCombinationCheck) {
   EXPECT_NE(std::string::npos,
             std::string(Trelvane::Dbg::GetErrorMessage())
                 .find("Unsupported combination (padding 0, color space 1, color sampling 00000002h, color depth "
-                      "00000001h, NoPaddingBigEndian 1)"))
+                      "00000001h, NoPaddingBigEndian 1)\n\n"))
       << Trelvane::Dbg::GetErrorMessage();
+}
+
+// Frame decimation is programmed, with its denominator, only for a
+// numerator that drops frames: neither 0 nor the denominator.
+TEST(BrennADrvIF, FrameDecimationByItsNumerator) {
+  struct CASE {
+    uint8_t Numerator_UB, Denominator_UB;
+    uint32_t Bits_UL;
+  };
+  const CASE CASES[] = {{1, 2, 1u << 15 | 2u << 16}, {0, 2, 0}, {3, 3, 0}, {2, 0, 1u << 15}};
+  for (const CASE &C : CASES) {
+    _DV_RX_CHANNEL_START_PARAM R_X{};
+    R_X.ColorDepth_UL = CORE_BPC_8;
+    R_X.ColorSampling_UL = CORE_SAMPLING_422;
+    R_X.ColorSpace_UL = CORE_CS_YUV;
+    R_X.DecimationNumerator_UB = C.Numerator_UB;
+    R_X.DecimationDenominator_UB = C.Denominator_UB;
+    uint32_t Word_UL = 0;
+    ASSERT_EQ(0u, CBrennADrvIF::FillRxCmd(R_X, &Word_UL));
+    EXPECT_EQ(C.Bits_UL, Word_UL & 0xFF8000u) << int(C.Numerator_UB) << "/" << int(C.Denominator_UB);
+  }
 }
 
 // The parameter word of each data type the address manager hands over; a

@@ -143,7 +143,8 @@ TEST(BrennBCommandWords, TxRecordsGiveTheirCommandAndExtendedWords) {
     C.Record_X.PaddingSize_UL = 4;
     Cases.push_back(C);
   }
-  Cases.push_back({"data type 1", Tx(1, CORE_DF_YUV422_8, HD, 1), DRV_STS_BAD_ARG, 0, 0});
+  Cases.push_back({"data type 1", Tx(1, CORE_DF_YUV422_8, HD, 1), 0, 0x1 | 2u << 9 | 1u << 15 | 1u << 31, 0});
+  Cases.push_back({"data type 2", Tx(2, CORE_DF_YUV422_8, HD, 1), DRV_STS_BAD_ARG, 0, 0});
   Cases.push_back({"RGB", Tx(3, 4, HD, 1), DRV_STS_BAD_ARG, 0, 0});
   for (const CASE &C : Cases) {
     uint32_t Cmd_UL = 0, Ext_UL = 0;

@@ -4,6 +4,7 @@
 
 #include "platforms/BrennB/BrennBTestFixture.h"
 
+#include "core/Sdi/ISdiBrd.h"
 #include "sim/models/BrennB/SimBrennB.h"
 
 #include <cstring>
@@ -99,4 +100,18 @@ TEST_F(BrennBTest, ReceiverReportsWhatItsInputCarries) {
   EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, ZEP_GetStreamPropertyEx(Rx1, ZEP_SDI_SP_VIDEO_STANDARD, 1, &Value_UL));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx1));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// Every 6G interface (23, 26, 28, 30) runs its links at 6G: transport word
+// 0x04010204 (one stream per sub-link, two sub-links a link); the 12G ones
+// 0x04020404. The word the board answers for the SDI extension.
+TEST_F(BrennBTest, SixGInterfacesHaveTheSixGTransportWord) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  ISdiBrd *pSdi = dynamic_cast<ISdiBrd *>(CBoard::ValidateHandle(mBoard));
+  ASSERT_NE(nullptr, pSdi);
+  for (uint32_t Interface_UL : {23u, 26u, 28u, 30u})
+    EXPECT_EQ(0x04010204u, pSdi->SDI_Get6Gor12GTransportMode(Interface_UL)) << Interface_UL;
+  for (uint32_t Interface_UL : {24u, 27u, 29u, 31u})
+    EXPECT_EQ(0x04020404u, pSdi->SDI_Get6Gor12GTransportMode(Interface_UL)) << Interface_UL;
 }

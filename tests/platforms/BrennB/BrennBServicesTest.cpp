@@ -9,6 +9,7 @@
 #include "core/Boards/BrennB/BrennBBoard.h"
 #include "sim/models/BrennB/SimBrennB.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -231,6 +232,23 @@ TEST_F(BrennBServices, RxPhaseStaysInTheRasterAndRefusesMismatchedInputs) {
   EXPECT_EQ(ZEPERR_BADINPUTSIGNAL, Board().RxPhase(Ref0_UL, 1, &Phase_UL));
 }
 
+// A 1080i59.94 input against an NTSC reference on input 3 (latching 400
+// samples): the reference's phase is counted in HD samples of the 1/1.001
+// clock.
+TEST_F(BrennBServices, RxPhaseAgainstAReferenceOfAnotherRateClass) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_TRUE(SimControl_NS::SetInputSignal(Node(), 0, SimState_NS::SIM_PATTERN_COUNTER, 0, SDI_VIDSTD_S274M_1080i_59Hz));
+  ASSERT_TRUE(SimControl_NS::SetInputSignal(Node(), 3, SimState_NS::SIM_PATTERN_COUNTER, 0, SDI_VIDSTD_S259M_NTSC));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  uint32_t Phase_UL = 0xDEADBEEF;
+  ASSERT_EQ(ZEPERR_NOERROR, Board().RxPhase(static_cast<uint32_t>(RxChnIdx2SdiRef(3)), 0, &Phase_UL)) << ErrorText();
+  const int32_t Rx_i = 100 + CBrennBBoard::GetRxDelay(SDI_SAMPLE_RATE_HD) + 2;
+  const int32_t Ref_i = 400 + CBrennBBoard::GetRxDelay(SDI_SAMPLE_RATE_SD) + 2;
+  const int32_t InHd_i = static_cast<int32_t>(std::lround(Ref_i * 5.5 / 1.001));
+  const int32_t T_i = 2200 * 1125;
+  EXPECT_EQ(static_cast<uint32_t>(((InHd_i - Rx_i) % T_i + T_i) % T_i), Phase_UL);
+}
+
 TEST_F(BrennBServices, GenlockCallsReachTheCircuitAndItsRegisters) {
   ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
@@ -294,6 +312,31 @@ TEST_F(BrennBServices, QueueWordsAndTheEnabledDataMap) {
   EXPECT_EQ(ZEPERR_BADCONFIG, Board().SDI_FillBufQParam(ZEP_ST_RX0, ZEP_SDI_STPROC_RAW, ZEP_VIDEOSTD_S274M_1080i_50Hz,
                                                         ZEP_BUFPACK_VIDEO_YUV422_10, 0, 0, 64, 0, 0,
                                                         ZEP_INTERFACE_HD_292_1, &Q_X, nullptr, 0, 0));
+  // On a 4K quadrant interface the channel two on belongs to the group, a
+  // receiver's as a transmitter's.
+  for (uint32_t Type_UL : {uint32_t(ZEP_ST_RX0), uint32_t(ZEP_ST_TX0)}) {
+    BUFFERQUEUE_PARAM Quad_X{};
+    ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_FillBufQParam(Type_UL, ZEP_SDI_STPROC_DISJOINED_VIDEO,
+                                                        ZEP_VIDEOSTD_3840x2160p_25Hz, ZEP_BUFPACK_VIDEO_YUV422_10, 0, 1,
+                                                        0, 0, 0, ZEP_INTERFACE_4XHD_QUADRANT, &Quad_X, nullptr, 0, 0));
+    EXPECT_EQ(Type_UL == ZEP_ST_RX0 ? 0x5u : 0x500u, Quad_X.pUserParam_UL[3]) << Type_UL;
+  }
+}
+
+TEST_F(BrennBServices, SlotCallsWithoutTheirPointers) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  uint32_t Size_UL = 0;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_BADARG, Board().SDI_GetSlotBuffer(nullptr, 0, nullptr, &Size_UL, 0, 0));
+  // The pointers are printed with their values (the low 32 bits).
+  const std::string Expected = "A pointer is null: pSdiSlot_O = 0, ppBuffer_UB = 0, pBufferSize_UL = " +
+                               std::to_string(static_cast<int>(reinterpret_cast<intptr_t>(&Size_UL)));
+  EXPECT_NE(std::string::npos, ErrorText().find(Expected)) << ErrorText();
+  Trelvane::Dbg::ClearErrorMessage();
+  SDI_SLOTSTATUS_RECORD Status_X{};
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, Board().SDI_GetSlotStatus(nullptr, &Status_X));
+  EXPECT_NE(std::string::npos, ErrorText().find("CBufferQueue::GetBufferHeader fails")) << ErrorText();
 }
 
 TEST_F(BrennBServices, RefusalsNameTheOperationAndTheBoard) {

@@ -7,7 +7,11 @@
 #include "core/Boards/QuarlCommon/AncPlaylist.h"
 #include "core/Sdi/SdiBrdExt.h"
 #include "core/Sdi/SdiChannelReservationComponent.h"
+#include "platforms/MacAddrChecks.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -149,4 +153,88 @@ TEST_F(QuarlMaTest, ReservationAddsTheChannelsOfTheStreamsInterface) {
 
 TEST_F(QuarlMaTest, PlayoutRunsAtItsOwnFrameRate) {
   ASSERT_NO_FATAL_FAILURE(ExpectPlayoutAtItsOwnFrameRate("quarlma:loopback=1"));
+}
+
+// The MAC addresses of the Ethernet ports through the board's maintenance
+// interface: the old flash's block, read and rewritten; a board on its
+// flash zones refuses them in the flash read.
+TEST_F(QuarlMaTest, MacAddressesThroughTheMaintenanceInterface) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectMacAddressesInTheFlashBlock(mBoard));
+  ASSERT_NO_FATAL_FAILURE(CloseBoard());
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 369, 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectZoneFlashRefusesMacAddresses(mBoard));
+}
+
+// With field merge on an interlaced standard the board writes the second
+// field's lines after the first field's active lines: its on-board address
+// (queue word 85 + 7 n of slot n) lies 540 padded 1080i lines after the
+// frame's (word 141 + n).
+TEST_F(QuarlMaTest, FieldMergePlacesTheSecondFieldAfterTheFirstFieldsActiveLines) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  // A board with field merging (IP feature bit 13).
+  uint32_t Features_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), 365, &Features_UL));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 365, Features_UL | 1u << 13));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUV422_8));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_FIELD_MERGE, 1)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  const std::vector<SimControl_NS::CSimQueueState> Queues = SimControl_NS::QueueStates(Node());
+  ASSERT_EQ(1u, Queues.size());
+  constexpr uint32_t USER_WORD_0 = 67; // the user words follow the queue description's sizes
+  constexpr uint32_t LINE_BYTES = 1920 * 2; // 8-bit 4:2:2, already a multiple of 64
+  for (uint32_t n = 0; n < 2; ++n) {
+    uint32_t Frame_UL = 0, Second_UL = 0;
+    ASSERT_TRUE(SimControl_NS::PeekQueueUserParam(Node(), Queues[0].Handle_UL, 141 + n - USER_WORD_0, &Frame_UL));
+    ASSERT_TRUE(SimControl_NS::PeekQueueUserParam(Node(), Queues[0].Handle_UL, 85 + 7 * n - USER_WORD_0, &Second_UL));
+    EXPECT_EQ(Frame_UL + 540 * LINE_BYTES, Second_UL) << "slot " << n;
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+}
+
+// Arming the preload traces the TX command register as the bit left it; a
+// transmitter's stop resets its underrun, aborted-DMA and discarded counts.
+TEST_F(QuarlMaTest, TransmitArmTracesItsCommandWordAndStopResetsItsCounters) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartTx(&Tx));
+  // The first preloaded slot pushed arms the preload; a bit already in the
+  // command register shows in the trace.
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+  ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), TX0_COMMAND_SHADOW, 0x40000));
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  std::string Trace;
+  {
+    StderrCapture Capture;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    Trace = Capture.Take();
+  }
+  GL_DbgMask_UL = 0;
+  char Line_c[64];
+  std::snprintf(Line_c, sizeof(Line_c), "==INFO: Channel_SdiTx_ArmPreload TX0CMD:%08xh\n", Shadow(TX0_COMMAND_SHADOW));
+  EXPECT_NE(std::string::npos, Trace.find(Line_c)) << Line_c << Trace;
+  EXPECT_EQ(0x40020u, Shadow(TX0_COMMAND_SHADOW));
+  // The second slot starts the transmitter.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+
+  const uint32_t Counters_UL[] = {CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, 0),
+                                  CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, 0),
+                                  CStreamDrvIF::GetChnDiscardedCntPropertyIdx(0)};
+  for (uint32_t Index_UL : Counters_UL)
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), Index_UL, 5));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  for (uint32_t Index_UL : Counters_UL) {
+    uint32_t Value_UL = 0xFFFF;
+    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), Index_UL, &Value_UL));
+    EXPECT_EQ(0u, Value_UL) << "property " << Index_UL;
+  }
 }

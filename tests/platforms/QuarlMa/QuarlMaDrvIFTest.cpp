@@ -312,3 +312,27 @@ TEST_F(QuarlMaDrvIFTest, TicoRegisterOfAnUnknownTypeIsNotWritten) {
 }
 
 } // namespace
+
+// The timing port of a transmitter takes twelve timing words, the clock
+// word, the payload identifiers of the links that have one, then link 0's
+// word once more for every further link: all ones when link 0 has none.
+TEST_F(QuarlMaDrvIFTest, TimingPortRepeatsLinkZerosPayloadIdentifier) {
+  uint32_t Std_UL = 0;
+  for (; Std_UL < 93; ++Std_UL) {
+    _SDI_SMPTE_PARAM P_X{static_cast<SDI_VIDEOSTD>(Std_UL), 0, static_cast<SDI_SCENARIO>(1), 0,
+                         static_cast<SDI_TRANSFER_CHARACTERISTICS>(0), static_cast<SDI_COLORIMETRY>(0),
+                         static_cast<SDI_SIGNALPACKING>(0), 0};
+    uint32_t Line1_UL = 0, Line2_UL = 0;
+    if (SDI_VideoStd2SmpteStd(P_X, &Line1_UL, &Line2_UL) == SDI_SMPTE_NO_PAYLOAD)
+      break;
+  }
+  ASSERT_LT(Std_UL, 93u) << "a standard without a payload identifier";
+  Record();
+  ASSERT_EQ(0u, mpDrvIF_X->Board_SetupVTG(0, Std_UL, 0, 1, 2, 0, 0, 0));
+  std::vector<uint32_t> Port_UL;
+  for (const ZEP_REGISTER_RECORD &R_X : RegisterWrites())
+    if (R_X.Offset_UL == QUARLMA_REG_TX_TIMING)
+      Port_UL.push_back(R_X.Value_UL);
+  ASSERT_EQ(14u, Port_UL.size()) << "timing, clock, and the second link's repeat";
+  EXPECT_EQ(SDI_SMPTE_NO_PAYLOAD, Port_UL.back());
+}

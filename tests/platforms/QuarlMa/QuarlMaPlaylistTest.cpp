@@ -139,6 +139,44 @@ TEST_F(QuarlMaPlaylistTest, EachLineMetIsTracedAsInformation) {
   EXPECT_NE(std::string::npos, Trace.find("==INFO: New HANC line 10 detected at 00000008h -> get it\n")) << Trace;
   EXPECT_NE(std::string::npos, Trace.find("==INFO: New HANC line 11 detected at 0000001ch -> get it\n")) << Trace;
   EXPECT_NE(std::string::npos, Trace.find("==INFO: New VBI line 20 detected at 00000008h -> get it\n")) << Trace;
+  // Each packet, and the empty C playlist.
+  EXPECT_NE(std::string::npos, Trace.find("New ANC packet : DID=41h DC=01h detected at 0000000ch\n")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("New ANC packet : DID=42h DC=01h detected at 00000020h\n")) << Trace;
+  const size_t Empty = Trace.find("Playlist1 buffer is empty : pBufPtr_UB=");
+  ASSERT_NE(std::string::npos, Empty) << Trace;
+  const std::string Line = Trace.substr(Empty, Trace.find('\n', Empty) - Empty);
+  ASSERT_GT(Line.size(), 15u);
+  EXPECT_EQ(" - BufSize_UL=0", Line.substr(Line.size() - 15)) << Line;
+}
+
+// In field mode a slot holds one field: a received line of the other field
+// is refused.
+TEST_F(QuarlMaPlaylistTest, AFieldSlotRefusesTheLinesOfTheOtherField) {
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(mSlot));
+  mSlot = nullptr;
+  // A board with field mode (IP feature bit 7).
+  ASSERT_NO_FATAL_FAILURE(CloseBoard());
+  uint32_t Features_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), 365, &Features_UL));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 365, Features_UL | 1u << 7));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  mRx = OpenStream(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, mRx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mRx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mRx, ZEP_CORE_SP_FIELD_MODE, 1)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mRx)) << ErrorText();
+  SimControl_NS::AdvanceClockFrames(2);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(mRx, &mSlot)) << ErrorText();
+  mpSlot = dynamic_cast<CBrdSdiSlot *>(CBrdSlot::ValidateHandle(mSlot));
+  ASSERT_NE(nullptr, mpSlot);
+  int Parity_i = -1;
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), mpSlot->GetSlotParity(&Parity_i));
+  // 1080i: the first field is lines 1 to 563, the second 564 to 1125.
+  const uint32_t Own_UL = Parity_i == 0 ? 10 : 600, Other_UL = Parity_i == 0 ? 600 : 10;
+  EXPECT_EQ(uint32_t(ZEPERR_NOERROR), Demux(CPlaylist().Header(Own_UL).Packet(0x41, {1}).Bytes())) << ErrorText();
+  EXPECT_EQ(1, Packets(static_cast<int32_t>(Own_UL)));
+  EXPECT_EQ(uint32_t(ZEPERR_INCOHERENTBOARDSTATE), Demux(CPlaylist().Header(Other_UL).Packet(0x41, {1}).Bytes()));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid line number at 00000008h in playlist0")) << ErrorText();
 }
 
 TEST_F(QuarlMaPlaylistTest, ACorruptedPacketIsSkippedUpToTheNextValidOne) {
@@ -165,11 +203,8 @@ TEST_F(QuarlMaPlaylistTest, ACorruptedPacketIsSkippedUpToTheNextValidOne) {
 TEST_F(QuarlMaPlaylistTest, TransmittedPlaylistsArePaddedAndStayInsideTheirBuffer) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(mSlot));
   mSlot = nullptr;
-  void *Tx = OpenStream(ZEP_ST_TX0);
-  ASSERT_NE(nullptr, Tx);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartTx(&Tx));
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
   CBrdSdiSlot *pSlot = dynamic_cast<CBrdSdiSlot *>(CBrdSlot::ValidateHandle(Slot));
@@ -228,11 +263,8 @@ TEST_F(QuarlMaPlaylistTest, TransmittedPlaylistsArePaddedAndStayInsideTheirBuffe
 TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistIsCheckedAgainstItsTypeAndStandard) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(mSlot));
   mSlot = nullptr;
-  void *Tx = OpenStream(ZEP_ST_TX0);
-  ASSERT_NE(nullptr, Tx);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartTx(&Tx));
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
   CBrdSdiSlot *pSlot = dynamic_cast<CBrdSdiSlot *>(CBrdSlot::ValidateHandle(Slot));
@@ -262,4 +294,32 @@ TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistIsCheckedAgainstItsTypeAndStand
     EXPECT_EQ(uint32_t(ZEPERR_BADARG), Board().SDI_CheckANCPlaylistBuffer(pSlot, ZEP_SDI_BT_VIDEO, 0, 0));
   }
   ZEP_UnlockSlotHandle(Slot);
+}
+
+// A playlist the application wrote goes out only with the trailer of its
+// buffer type: a trailer of all ones is no playlist type and the check the
+// slot's push runs answers 32 (the empty playlist is not made of it).
+TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistWithATrailerOfAllOnesIsRefused) {
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(mSlot));
+  mSlot = nullptr;
+  void *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartTx(&Tx));
+  for (uint32_t Trailer_UL : {0xFFFFFFFFu, 5u}) {
+    SCOPED_TRACE(Trailer_UL);
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    uint8_t *pAnc_UB = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pAnc_UB, &Size_UL)) << ErrorText();
+    const uint32_t Playlist_UL[3] = {0, Trailer_UL, uint32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz)};
+    std::memcpy(pAnc_UB, Playlist_UL, sizeof(Playlist_UL));
+    CBrdSdiSlot *pSlot = dynamic_cast<CBrdSdiSlot *>(CBrdSlot::ValidateHandle(Slot));
+    ASSERT_NE(nullptr, pSlot);
+    EXPECT_EQ(Trailer_UL == 5 ? uint32_t(ZEPERR_NOERROR) : uint32_t(ZEPERR_BADANC),
+              Board().SDI_CheckANCPlaylistBuffer(pSlot, ZEP_SDI_BT_ANC_Y, 0, 0));
+    uint32_t First_UL = 0xDEADBEEF;
+    std::memcpy(&First_UL, pAnc_UB, 4);
+    EXPECT_EQ(0u, First_UL) << "the application's playlist is left as it wrote it";
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
 }

@@ -4,9 +4,12 @@
 
 #include "platforms/common/PlatformFixture.h"
 
+#include "Repository/Dbg/DbgMask.h"
+
 #include "core/Boards/QuarlMb/QuarlMbBoard.h"
 #include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
+#include "platforms/MacAddrChecks.h"
 #include "platforms/ZoneFlashChecks.h"
 #include "support/StderrCapture.h"
 #include "support/UserParamQueue.h"
@@ -125,7 +128,22 @@ TEST_F(QuarlMbTest, IpStatusComesFromTheBoardStatusItems) {
     ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlMb_NS::BOARD_ITEM_STORE + 4 * Item_UL, 200 + Item_UL));
   ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0, 0)); // PTP not locked
   IP_CONFIG_STATUS S{};
-  ASSERT_EQ(ZEPERR_NOERROR, Board().IP_GetIPStatus(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 1, &S));
+  GL_DbgMask_UL = DBG_MASK_DEBUG;
+  std::string Trace;
+  {
+    StderrCapture Capture;
+    ASSERT_EQ(ZEPERR_NOERROR, Board().IP_GetIPStatus(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 1, &S));
+    Trace = Capture.Take();
+  }
+  GL_DbgMask_UL = 0;
+  // The flushed-packet counts have no field of the record: the trace shows them.
+  for (const char *pLine_c :
+       {"IP_GetIPStatus: Port 0, Channel 1, SentPackets=200, ReceivedPackets=201, ArpSentPackets=202, "
+        "ArpReceivedPackets=203, ArpStatus=204, PtpSentPackets=208, PtpReceivedPackets=209, PtpSyncStatus=210, "
+        "PtpOffsetInSec=211, PtpOffsetInNano=212, PtpDriftInNano=214, PtpLocked=0\n",
+        "IP_GetIPStatus: Port 0, Channel 1, 2022_7_Stream_0: Delay=120, ReceivedPackets=121, FlushedPackets=122\n",
+        "IP_GetIPStatus: Port 0, Channel 1, 2022_7_Stream_1: Delay=124, ReceivedPackets=125, FlushedPackets=126\n"})
+    EXPECT_NE(std::string::npos, Trace.find(pLine_c)) << pLine_c << Trace;
   EXPECT_EQ(200u, S.TxPackets_UL);
   EXPECT_EQ(204u, S.ArpStatus_UL);
   EXPECT_EQ(210u, S.PtpSyncStatus_UL);
@@ -327,6 +345,21 @@ TEST_F(QuarlMbTest, DeferredReceiveFiltersAreAppliedAtTheStart) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+// The first opener's reset copies 0x08 into 0x18 and 0xA0 into 0x100 in the
+// QuarlM reset, then once more after it.
+TEST_F(QuarlMbTest, TheResetCopiesItsRegistersTwice) {
+  SimControl_NS::ClearRequestLog();
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  EXPECT_EQ(2u, PlatformTest_NS::RegisterWritesAt(0x18));
+  EXPECT_EQ(2u, PlatformTest_NS::RegisterWritesAt(0x100));
+}
+
+// The maintenance interface reads and rewrites the same block.
+TEST_F(QuarlMbTest, MacAddressesThroughTheMaintenanceInterface) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectMacAddressesInTheFlashBlock(mBoard));
+}
+
 // A custom address replaces only its own entry of the flash block; a block
 // that cannot be read is never erased, so the factory addresses survive.
 TEST_F(QuarlMbTest, CustomMacAddressRewritesOnlyItsEntry) {
@@ -432,6 +465,7 @@ TEST_F(QuarlMbTest, ZoneFlashBoardRefusesTheRegisterSequences) {
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 369, 17));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectZoneFlashRefusesRegisterSequences(mBoard));
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectZoneFlashRefusesMacAddresses(mBoard));
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(0u, Board().MaxDelayForDelayLine());
   EXPECT_EQ("", ErrorText());

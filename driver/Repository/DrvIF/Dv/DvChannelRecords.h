@@ -93,6 +93,21 @@ public:
   virtual uint32_t Dv_Channel_Rx_Stop(uint8_t Channel_UB, const _DV_RX_CHANNEL_STOP_PARAM &Param_X) = 0;
 };
 
+// The transmit side of a DV driver interface. Channel indexes are the
+// device's transmit channels; results are driver statuses.
+class ITxDvDrvIF {
+public:
+  virtual ~ITxDvDrvIF() = default;
+  virtual uint32_t Dv_Tx_GetMaxEdidSize() = 0;
+  virtual uint32_t Dv_Tx_ReadEdid(uint8_t Channel_UB, uint8_t *pData_UB, uint32_t *pSize_UL) = 0;
+  virtual uint32_t Dv_Channel_Tx_Start(uint8_t Channel_UB, const _DV_TX_CHANNEL_START_PARAM &Param_X) = 0;
+  virtual uint32_t Dv_Channel_Tx_Stop(uint8_t Channel_UB, const _DV_TX_CHANNEL_STOP_PARAM &Param_X) = 0;
+  virtual uint32_t Dv_Channel_Tx_GetStatus(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_STATUS *pStatus_X) = 0;
+  virtual uint32_t Dv_Channel_Tx_GetConfig(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X) = 0;
+  virtual uint32_t Dv_Channel_Tx_SetConfig(uint8_t Channel_UB, const _DV_TX_GET_CHANNEL_CONFIG &Config_X) = 0;
+  virtual uint32_t Dv_Channel_Tx_Engage_Preload(uint8_t Channel_UB) = 0;
+};
+
 // The HDMI infoframes an input receives; *pValid_i 0 when it carries none.
 class IRxDvHdmiDrvIF {
 public:

@@ -28,7 +28,7 @@ CBrennADrvIF::~CBrennADrvIF() = default;
 
 uint32_t CBrennADrvIF::CheckRx(uint8_t n) const {
   if (n >= BoardInfo().NbPhysicalRx_UB) {
-    ZEP_ERROR("Invalid Channel Index");
+    ZEP_ERROR("Invalid Channel Index\n");
     return DRV_STS_BAD_ARG;
   }
   return DRV_STS_SUCCESS;
@@ -57,6 +57,10 @@ uint32_t CBrennADrvIF::Dv_Channel_Rx_SetStatus(uint8_t n, const _DV_RX_SET_CHANN
   return mScp_X.Rx_SetChannelStatus(n, Status_X);
 }
 uint32_t CBrennADrvIF::Dv_Channel_Rx_SetHpdState(uint8_t n, int32_t State_i) { return mScp_X.SetHpdState(n, State_i); }
+uint32_t CBrennADrvIF::Dv_Channel_Rx_AudioStatus(uint8_t n, _DV_RX_AUDIO_STATUS *pStatus_X) {
+  return mScp_X.Rx_GetAudioStatus(n, pStatus_X);
+}
+
 uint32_t CBrennADrvIF::Dv_Channel_Rx_GetAudioInfoFrame(uint8_t n, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X) {
   return mScp_X.Rx_GetAudioInfoframe(n, pInfoFrame_X);
 }
@@ -94,7 +98,7 @@ bool CBrennADrvIF::ParamsAreConsistent(const _DV_RX_CHANNEL_START_PARAM &P_X) {
   }
   if (!Ok_B)
     ZEP_ERROR("Unsupported combination (padding %d, color space %d, color sampling %08xh, color depth %08xh, "
-              "NoPaddingBigEndian %d)",
+              "NoPaddingBigEndian %d)\n",
               static_cast<int>(P_X.Padding_UL), static_cast<int>(c), s, d, static_cast<int>(P_X.NoPaddingBigEndian_UL));
   return Ok_B;
 }
@@ -111,7 +115,7 @@ uint32_t CBrennADrvIF::FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &P_X, uint32_t
   if (P_X.ColorDepth_UL >= CORE_BPC_8 && P_X.ColorDepth_UL <= CORE_BPC_16)
     Word_UL |= (P_X.ColorDepth_UL - 1) << 7;
   else {
-    ZEP_ERROR("Unsupported color depth (%08xh)", P_X.ColorDepth_UL);
+    ZEP_ERROR("Unsupported color depth (%08xh)\n", P_X.ColorDepth_UL);
     Status_UL = DRV_STS_BAD_ARG;
   }
   switch (P_X.ColorSampling_UL) {
@@ -120,20 +124,20 @@ uint32_t CBrennADrvIF::FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &P_X, uint32_t
   case CORE_SAMPLING_422: Word_UL |= 2u << 9; break;
   case CORE_SAMPLING_420: Word_UL |= 3u << 9; break;
   default:
-    ZEP_ERROR("Unsupported color sampling (%08xh)", P_X.ColorSampling_UL);
+    ZEP_ERROR("Unsupported color sampling (%08xh)\n", P_X.ColorSampling_UL);
     Status_UL = DRV_STS_BAD_ARG;
   }
   if (P_X.ColorSpace_UL == CORE_CS_RGB)
     Word_UL |= BRENNA_RXCMD_RGB;
   else if (P_X.ColorSpace_UL != CORE_CS_YUV) {
-    ZEP_ERROR("Unsupported color space (%08xh)", P_X.ColorSpace_UL);
+    ZEP_ERROR("Unsupported color space (%08xh)\n", P_X.ColorSpace_UL);
     Status_UL = DRV_STS_BAD_ARG;
   }
   if (P_X.Padding_UL)
     Word_UL |= BRENNA_RXCMD_PADDING;
   Word_UL |= (P_X.LowLatencyMode_UL & 3) << 13;
   // Decimation is programmed only when it drops frames.
-  if (P_X.DecimationDenominator_UB != 0 && P_X.DecimationNumerator_UB != P_X.DecimationDenominator_UB)
+  if (P_X.DecimationNumerator_UB != 0 && P_X.DecimationNumerator_UB != P_X.DecimationDenominator_UB)
     Word_UL |= BRENNA_RXCMD_DECIMATION | uint32_t{P_X.DecimationDenominator_UB} << 16;
   if (P_X.NoPaddingBigEndian_UL)
     Word_UL |= BRENNA_RXCMD_NO_PADDING_BE;
@@ -152,7 +156,7 @@ int CBrennADrvIF::GetParamRomA(uint32_t Direction_UL, uint32_t Selector_UL, uint
   if (pOut_UL == nullptr)
     return 0;
   if (DataType_UL > 4) {
-    ZEP_ERROR("%s: %s (%d) not supported", "CDvOnBoardAddressesMngr::SetHwRegisters", "ChnDataType_E",
+    ZEP_ERROR("%s: %s (%d) not supported\n", "CDvOnBoardAddressesMngr::SetHwRegisters", "ChnDataType_E",
               static_cast<int>(DataType_UL));
     return 0;
   }
@@ -170,10 +174,16 @@ int CBrennADrvIF::GetParamRomA(uint32_t Direction_UL, uint32_t Selector_UL, uint
 
 uint32_t CBrennADrvIF::Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &P_X) {
   DBG_ENTER("");
+  const uint32_t Status_UL = RxStart(n, P_X);
+  DBG_EXIT("");
+  return Status_UL;
+}
+
+uint32_t CBrennADrvIF::RxStart(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &P_X) {
   if (uint32_t Status_UL = CheckRx(n))
     return Status_UL;
   auto Failed = [](const char *pStep_c, uint32_t Status_UL) {
-    ZEP_ERROR("%s failed!", pStep_c);
+    ZEP_ERROR("%s failed!\n", pStep_c);
     return Status_UL;
   };
   // The combination is checked before anything is written.
@@ -195,12 +205,11 @@ uint32_t CBrennADrvIF::Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_START
   uint32_t Value_UL = 0;
   uint32_t Status_UL = ShadowReg32_SetBit(BRENNA_SHADOW_RX_ENABLE, RX_ENABLE_NIBBLE << (4 * n), &Value_UL);
   if (Status_UL == DRV_STS_SUCCESS) {
-    DBG_INFO("RX%dCMD:%08xh", static_cast<int>(n), Cmd_UL);
+    DBG_INFO("RX%dCMD:%08xh\n", static_cast<int>(n), Cmd_UL);
     Status_UL = ShadowReg32_Set(Register_UL, Cmd_UL);
   }
   if (Status_UL != DRV_STS_SUCCESS)
     return Failed("SetRxMandatoryRegistersForReception", Status_UL);
-  DBG_EXIT("");
   return DriverStatus();
 }
 

@@ -74,7 +74,10 @@ enum BRENNA_TXCMD : uint32_t {
   BRENNA_TXCMD_PADDING_FLAG = 1u << 25,
 };
 
-class CBrennADrvIF : public CBrennDrvIF_NS::CBrennDrvIF, public IRxDvDrvIF, public CClockReconstructionDrvIF {
+class CBrennADrvIF : public CBrennDrvIF_NS::CBrennDrvIF,
+                     public IRxDvDrvIF,
+                     public ITxDvDrvIF,
+                     public CClockReconstructionDrvIF {
 public:
   // The controller is the variant's and is only stored here until the
   // board is used.
@@ -86,6 +89,8 @@ public:
   ITemperatureDrvIF *GetITemperatureDrvIF() { return &mTemperature_X; }
   IHpdDrvIF *GetIHpdDrvIF() { return &mHpd_X; }
   const CBrennDrvIF_NS::BOARD_INFO &BoardInfo() const { return *Board_GetInfo(); }
+  // The board information record of the family base.
+  const CBrennDrvIF_NS::BOARD_INFO *BoardBrennA_GetInfo() const { return Board_GetInfo(); }
 
   // The DV mode of an input status: 0 DVI-D, 1 HDMI, 2 DisplayPort.
   virtual uint32_t Dv_GetDvMode(const _DV_RX_GET_CHANNEL_STATUS &Status_X) = 0;
@@ -103,6 +108,7 @@ public:
   uint32_t Dv_Channel_Rx_GetMode(uint8_t n, uint8_t *pSignal_UB, uint32_t *pMode_UL) override;
   uint32_t Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &Param_X) override;
   uint32_t Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STOP_PARAM &Param_X) override;
+  uint32_t Dv_Channel_Rx_AudioStatus(uint8_t n, _DV_RX_AUDIO_STATUS *pStatus_X);
   uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t n, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X);
   // Flags 2 video, 4 audio, 8 thumbnail of a running input's command word.
   uint32_t Channel_DvRx_EnableDataType(uint8_t n, uint32_t Flags_UL);
@@ -114,20 +120,26 @@ public:
   // ORs the record's bits into *pCmd_UL: 3 when a field has no bits (the
   // others are still set) or the combination is refused (nothing set).
   static uint32_t FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &Param_X, uint32_t *pCmd_UL);
+
+private:
+  // The start's steps between its entry and exit traces.
+  uint32_t RxStart(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &Param_X);
+
+public:
   // The parameter word of one on-board buffer; 0 for a null output.
   static int GetParamRomA(uint32_t Direction_UL, uint32_t Selector_UL, uint32_t DataType_UL, uint32_t Flags_UL,
                           uint32_t *pOut_UL);
 
-  // ---- Transmit (BrennADrvIFTx.cpp) ------------------------------------------------------------
-  uint32_t Dv_Tx_GetMaxEdidSize() { return BRENNA_MAX_EDID_BYTES; }
+  // ---- ITxDvDrvIF (BrennADrvIFTx.cpp) ----------------------------------------------------------
+  uint32_t Dv_Tx_GetMaxEdidSize() override { return BRENNA_MAX_EDID_BYTES; }
   // The E-EDID of the sink on output n.
-  uint32_t Dv_Tx_ReadEdid(uint8_t n, uint8_t *pData_UB, uint32_t *pSize_UL);
-  uint32_t Dv_Channel_Tx_Start(uint8_t n, const _DV_TX_CHANNEL_START_PARAM &Param_X);
-  uint32_t Dv_Channel_Tx_Stop(uint8_t n, const _DV_TX_CHANNEL_STOP_PARAM &Param_X);
-  uint32_t Dv_Channel_Tx_GetStatus(uint8_t n, _DV_TX_GET_CHANNEL_STATUS *pStatus_X);
-  uint32_t Dv_Channel_Tx_GetConfig(uint8_t n, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X);
-  uint32_t Dv_Channel_Tx_SetConfig(uint8_t n, const _DV_TX_GET_CHANNEL_CONFIG &Config_X);
-  uint32_t Dv_Channel_Tx_Engage_Preload(uint8_t n);
+  uint32_t Dv_Tx_ReadEdid(uint8_t n, uint8_t *pData_UB, uint32_t *pSize_UL) override;
+  uint32_t Dv_Channel_Tx_Start(uint8_t n, const _DV_TX_CHANNEL_START_PARAM &Param_X) override;
+  uint32_t Dv_Channel_Tx_Stop(uint8_t n, const _DV_TX_CHANNEL_STOP_PARAM &Param_X) override;
+  uint32_t Dv_Channel_Tx_GetStatus(uint8_t n, _DV_TX_GET_CHANNEL_STATUS *pStatus_X) override;
+  uint32_t Dv_Channel_Tx_GetConfig(uint8_t n, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X) override;
+  uint32_t Dv_Channel_Tx_SetConfig(uint8_t n, const _DV_TX_GET_CHANNEL_CONFIG &Config_X) override;
+  uint32_t Dv_Channel_Tx_Engage_Preload(uint8_t n) override;
   // Into word 127 of the buffer information when given; else TX0's register
   // (other outputs have none: nothing is written).
   uint32_t Dv_Channel_Tx_Audio_SetByteCount(uint8_t n, uint32_t Bytes_UL, SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X);

@@ -25,7 +25,7 @@ constexpr uint32_t NO_RX_TYPE_INDEX = 9, NO_TX_TYPE_INDEX = 8;
 
 uint32_t CBrennADrvIF::CheckTx(uint8_t n) const {
   if (n >= BoardInfo().NbPhysicalTx_UB) {
-    ZEP_ERROR("Invalid Channel Index");
+    ZEP_ERROR("Invalid Channel Index\n");
     return DRV_STS_BAD_ARG;
   }
   return DRV_STS_SUCCESS;
@@ -88,7 +88,7 @@ uint32_t CBrennADrvIF::Dv_Channel_Tx_Start(uint8_t n, const _DV_TX_CHANNEL_START
   if (uint32_t Status_UL = CheckTx(n))
     return Status_UL;
   auto Failed = [](const char *pStep_c, uint32_t Status_UL) {
-    ZEP_ERROR("%s failed!", pStep_c);
+    ZEP_ERROR("%s failed!\n", pStep_c);
     return Status_UL;
   };
   // The command word is complete before anything is written.
@@ -104,15 +104,15 @@ uint32_t CBrennADrvIF::Dv_Channel_Tx_Start(uint8_t n, const _DV_TX_CHANNEL_START
   uint32_t Value_UL = 0;
   uint32_t Status_UL = ShadowReg32_SetBit(BRENNA_SHADOW_TX_ENABLE, TX_ENABLE_NIBBLE << (4 * n), &Value_UL);
   if (Status_UL == DRV_STS_SUCCESS) {
-    DBG_INFO("TX%d_BUFFER_SIZE:%08xh", static_cast<int>(n), P_X.BufferSize_UL);
+    DBG_INFO("TX%d_BUFFER_SIZE:%08xh\n", static_cast<int>(n), P_X.BufferSize_UL);
     Status_UL = ShadowReg32_Set(GetTxCmdBufferSizeIdx(n), P_X.BufferSize_UL);
   }
   if (Status_UL == DRV_STS_SUCCESS) {
-    DBG_INFO("TX%dCMD_EXT:%08xh", static_cast<int>(n), Ext_UL);
+    DBG_INFO("TX%dCMD_EXT:%08xh\n", static_cast<int>(n), Ext_UL);
     Status_UL = ShadowReg32_Set(GetTxCmdExtIdx(n), Ext_UL);
   }
   if (Status_UL == DRV_STS_SUCCESS) {
-    DBG_INFO("TX%dCMD:%08xh", static_cast<int>(n), Cmd_UL);
+    DBG_INFO("TX%dCMD:%08xh\n", static_cast<int>(n), Cmd_UL);
     Status_UL = ShadowReg32_Set(GetTxCmdIdx(n), Cmd_UL);
   }
   if (Status_UL != DRV_STS_SUCCESS)

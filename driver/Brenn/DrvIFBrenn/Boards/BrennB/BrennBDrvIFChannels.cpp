@@ -164,7 +164,7 @@ uint32_t CBrennBDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &R_X, uint32_
   if (!TxParamsAreConsistent(R_X))
     return DRV_STS_BAD_ARG;
   uint32_t Bits_UL = 0;
-  if (!ProcessingBits(R_X.DataType_UL, false, &Bits_UL) || R_X.DataType_UL == 1) {
+  if (!ProcessingBits(R_X.DataType_UL, false, &Bits_UL)) {
     ZEP_ERROR("Unsupported data type (%08xh)", R_X.DataType_UL);
     return DRV_STS_BAD_ARG;
   }

@@ -288,8 +288,6 @@ uint32_t MacAddress(uint32_t Port_UL, int Custom_i) {
 uint32_t CQuarlMDrvIF::Board_ReadMACAddrFromFlash(uint32_t Port_UL, int Custom_i, uint64_t *pMac_ULL) {
   if (Port_UL > 1 || pMac_ULL == nullptr)
     return DRV_STS_BAD_ARG;
-  if (!OldFlash(__func__))
-    return DRV_STS_FAILED;
   uint16_t Words_UW[MAC_WORDS] = {};
   if (!FLASH_Read(MacAddress(Port_UL, Custom_i), Words_UW, MAC_WORDS, nullptr))
     return DRV_STS_FAILED;
@@ -301,8 +299,6 @@ uint32_t CQuarlMDrvIF::Board_ReadMACAddrFromFlash(uint32_t Port_UL, int Custom_i
 uint32_t CQuarlMDrvIF::Board_WriteMACAddrInFlash(uint32_t Port_UL, int Custom_i, uint64_t Mac_ULL) {
   if (Port_UL > 1)
     return DRV_STS_BAD_ARG;
-  if (!OldFlash(__func__))
-    return DRV_STS_FAILED;
   // Factory port 0, factory port 1, custom port 0, custom port 1.
   uint64_t Block_ULL[4] = {};
   for (uint32_t i = 0; i < 4; i++)

@@ -94,7 +94,7 @@ struct QUARLM_BOARD_INFO {
 inline constexpr uint32_t QUARLM_INFO_PROPERTIES[] = {352, 353, 39,  40,  174, 175, 355, 356, 365, 360,
                                                       362, 366, 354, 364, 368, 359, 361, 363, 369};
 
-class CQuarlMDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF, public CZoneFlashIF {
+class CQuarlMDrvIF : public CQuarlDrvIF_NS::CQuarlDrvIF, public CZoneFlashIF, public IMacAddr {
 public:
   CQuarlMDrvIF(const BoardDescription &Board_X, const CDriverDescription &Driver_X);
   ~CQuarlMDrvIF() override;
@@ -152,12 +152,13 @@ public:
   uint32_t Board_Get27MhzTime(uint64_t *pTicks_ULL);
   uint32_t Board_DetectCompanionCard(uint32_t Type_UL, uint32_t *pPresent_UL);
 
-  // ---- MAC addresses in the flash (old flash layout) ---------------------------------------
-  // The factory or custom address of port 0 or 1 into the low 48 bits.
-  uint32_t Board_ReadMACAddrFromFlash(uint32_t Port_UL, int Custom_i, uint64_t *pMac_ULL);
+  // ---- MAC addresses in the flash (old flash layout, IMacAddr) -----------------------------
+  // The factory or custom address of port 0 or 1 into the low 48 bits. The
+  // flash operations refuse a zone-flash board under their own names.
+  uint32_t Board_ReadMACAddrFromFlash(uint32_t Port_UL, int Custom_i, uint64_t *pMac_ULL) override;
   // Rewrites the whole MAC block; nothing is unlocked or erased unless the
   // four addresses were all read, so the factory addresses survive.
-  uint32_t Board_WriteMACAddrInFlash(uint32_t Port_UL, int Custom_i, uint64_t Mac_ULL);
+  uint32_t Board_WriteMACAddrInFlash(uint32_t Port_UL, int Custom_i, uint64_t Mac_ULL) override;
 
   uint32_t Board_WriteBiDirInfo(uint32_t First_UL, uint32_t Second_UL, int Third_i);
   // The firmware images by flash type: the driver's PROM request on the old

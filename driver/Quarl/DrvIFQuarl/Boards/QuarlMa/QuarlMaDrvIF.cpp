@@ -216,6 +216,14 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_Stop(uint32_t n) {
   return DriverStatus();
 }
 
+uint32_t CQuarlMaDrvIF::Channel_SdiRx_Stop(uint32_t n, const CHANNEL_STOP_PARAM &) {
+  if (n >= Board_GetInfo().NbPhysicalRx_UB) {
+    ZEP_ERROR("Invalid Channel Index");
+    return DRV_STS_BAD_ARG;
+  }
+  return Channel_SdiRx_Stop(n);
+}
+
 namespace {
 uint32_t RxDataTypeBits(uint32_t Mask_UL) {
   uint32_t Bits_UL = 0;
@@ -398,17 +406,20 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_SetScenario(uint32_t n, uint32_t Scenario_
   return SetTxScenarioReg(n, Code_UL);
 }
 
+// Each trace shows the command register as the bit left it.
 uint32_t CQuarlMaDrvIF::Channel_SdiTx_ArmPreload(uint32_t n, uint32_t Links_UL) {
   const uint32_t Index_UL = GetTXCMDIdx(n);
+  uint32_t Cmd_UL = 0;
   if (Links_UL == 2) {
-    QUARL_TRY(ShadowReg32_SetBit(Index_UL, 0x80, nullptr));
-    DBG_INFO("Channel_SdiTx_ArmPreload coupled mode 2 TX%dCMD:%08xh", static_cast<int>(n), 0x80u);
+    QUARL_TRY(ShadowReg32_SetBit(Index_UL, 0x80, &Cmd_UL));
+    DBG_INFO("Channel_SdiTx_ArmPreload coupled mode 2 TX%dCMD:%08xh", static_cast<int>(n), Cmd_UL);
   } else if (Links_UL == 4) {
-    QUARL_TRY(ShadowReg32_SetBit(Index_UL, 0x100, nullptr));
-    DBG_INFO("Channel_SdiTx_ArmPreload coupled mode 4TX%dCMD:%08xh", static_cast<int>(n), 0x100u);
+    QUARL_TRY(ShadowReg32_SetBit(Index_UL, 0x100, &Cmd_UL));
+    DBG_INFO("Channel_SdiTx_ArmPreload coupled mode 4TX%dCMD:%08xh", static_cast<int>(n), Cmd_UL);
   }
-  DBG_INFO("Channel_SdiTx_ArmPreload TX%dCMD:%08xh", static_cast<int>(n), 0x20u);
-  return ShadowReg32_SetBit(Index_UL, 0x20, nullptr);
+  const uint32_t Status_UL = ShadowReg32_SetBit(Index_UL, 0x20, &Cmd_UL);
+  DBG_INFO("Channel_SdiTx_ArmPreload TX%dCMD:%08xh", static_cast<int>(n), Cmd_UL);
+  return Status_UL;
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiTx_Start(uint32_t n, const TX_CHANNEL_START_PARAM &P_X) {
@@ -514,9 +525,18 @@ uint32_t CQuarlMaDrvIF::Channel_SdiTx_Stop(uint32_t n) {
   QUARL_TRY(SetTxScenarioReg(n, 0));
   QUARL_TRY(ShadowReg32_ClrBit(QUARLMA_SHADOW_TX_IRQ, GetTXSRBitBufferEmpty(n) | GetTXSRBitUnderrun(n), nullptr));
   QUARL_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, n), 0));
+  QUARL_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, n), 0));
   QUARL_TRY(DriverProperty_SetValue(CStreamDrvIF::GetChnDiscardedCntPropertyIdx(n), 0));
   QUARL_TRY(DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(0, n), 0x3));
   return DriverStatus();
+}
+
+uint32_t CQuarlMaDrvIF::Channel_SdiTx_Stop(uint32_t n, const CHANNEL_STOP_PARAM &) {
+  if (n >= Board_GetInfo().NbPhysicalTx_UB) {
+    ZEP_ERROR("Invalid Channel Index");
+    return DRV_STS_BAD_ARG;
+  }
+  return Channel_SdiTx_Stop(n);
 }
 
 // ---- Colour-space converter ---------------------------------------------------------------------

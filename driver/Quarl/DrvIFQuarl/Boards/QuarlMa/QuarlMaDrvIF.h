@@ -14,6 +14,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace CQuarlMaDrvIF_NS {
 
@@ -78,6 +79,14 @@ struct TX_CHANNEL_START_PARAM {
 };
 static_assert(sizeof(TX_CHANNEL_START_PARAM) == 68, "TX start record");
 
+// The stop request's flags, copied by the board: coupled, 4-link coupled,
+// 4K merged, 3G over two HD links, 3G level B, key packing, low latency,
+// delay line.
+struct CHANNEL_STOP_PARAM {
+  uint32_t Coupled_B, Coupled4K_B, Merged4K_B, ThreeGOver2HDLinks_B, Level3GB_B, KeyPacking_B, LowLatency_B,
+      DelayLine_B;
+};
+
 struct RX_STATUS {
   uint32_t Unlocked_UL, Locked_UL, Scenario_UL, VideoStd_UL, VpidPresent_UL, LinkAssign_UL, Bit24_UL, TransChara_UL,
       Colorimetry_UL, SignalPacking_UL;
@@ -138,11 +147,15 @@ public:
   // ---- SDI channels -----------------------------------------------------------------------
   uint32_t Channel_SdiRx_Start(uint32_t n, const RX_CHANNEL_START_PARAM &P_X);
   uint32_t Channel_SdiRx_Stop(uint32_t n);
+  // The stop forms with the stop request: the channel checked against the
+  // physical channels first ("Invalid Channel Index", 3).
+  uint32_t Channel_SdiRx_Stop(uint32_t n, const CHANNEL_STOP_PARAM &Param_X);
   uint32_t Channel_SdiRx_GetStatus(uint32_t n, RX_STATUS *pStatus_X);
   uint32_t Channel_SdiRx_EnableDataType(uint32_t n, uint32_t Mask_UL);
   uint32_t Channel_SdiRx_DisableDataType(uint32_t n, uint32_t Mask_UL);
   uint32_t Channel_SdiTx_Start(uint32_t n, const TX_CHANNEL_START_PARAM &P_X);
   uint32_t Channel_SdiTx_Stop(uint32_t n);
+  uint32_t Channel_SdiTx_Stop(uint32_t n, const CHANNEL_STOP_PARAM &Param_X);
   uint32_t Channel_SdiTx_SetScenario(uint32_t n, uint32_t Scenario_UL, uint32_t Std_UL);
   uint32_t Channel_SdiTx_ArmPreload(uint32_t n, uint32_t Links_UL);
   uint32_t FillTXDriverProperties(uint32_t n, uint32_t Value_UL, uint32_t LowLatencyMode_UL, int Flag_i,
@@ -198,6 +211,13 @@ public:
                           uint32_t NbOut_UL) {
     return Board_MicroblazeCmd(CQuarlMDrvIF_NS::MicroblazeCommandWord(Opcode_UL, NbIn_UL), pIn_UL, NbIn_UL, pOut_UL,
                                NbOut_UL, CQuarlMDrvIF_NS::MICROBLAZE_TIMEOUT_MS);
+  }
+  // A record the processor only takes: its input words zero-filled, then
+  // filled by the record; the transport's status.
+  template <class RecordT> uint32_t MailboxCommand_Set(uint32_t Opcode_UL, const RecordT &Record_X) {
+    std::vector<uint32_t> In_UL(Record_X.NbWords(), 0);
+    Record_X.FillParams(In_UL.data());
+    return MailboxCommand(Opcode_UL, In_UL.data(), Record_X.NbWords(), nullptr, 0);
   }
 
 private:

@@ -189,7 +189,8 @@ uint32_t CQuarlMaDrvIF::Board_SetupVTG(uint32_t n, uint32_t Std_UL, uint32_t For
     DBG_DEBUG("SMPTE %d : %08xh", static_cast<int>(i), P_UL);
     QUARL_TRY(Write(Port_UL, P_UL));
   }
-  for (uint32_t i = 1; i < Links_UL && Link0_UL != SDI_SMPTE_NO_PAYLOAD; ++i)
+  // The other links repeat link 0's word, none (all ones) included.
+  for (uint32_t i = 1; i < Links_UL; ++i)
     QUARL_TRY(Write(Port_UL, Link0_UL));
   return DriverStatus();
 }

@@ -2,6 +2,7 @@
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/CoreLowLatency.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <chrono>
@@ -517,6 +518,19 @@ uint32_t CQuarlMbDrvIF::Channel_Rx_GetStatus(uint32_t Channel_UL, RX_CHANNEL_STA
                                  2,
                                  2};
   return DRV_STS_SUCCESS;
+}
+
+uint32_t CQuarlMbDrvIF::FillTXDriverProperties(uint32_t Channel_UL, uint32_t LowLatencyMode_UL, uint32_t First_UL,
+                                               uint32_t Second_UL) {
+  const uint32_t Filled_UL =
+      First_UL == 0 ? LowLatencyNumberOfBuffersOnBoard(static_cast<_CORE_LLM>(LowLatencyMode_UL)) >> 1 : 0;
+  const uint32_t State_UL = LowLatencyMode_UL == 1 ? ((Second_UL & 1) ? 40 : 4136) : 32;
+  uint32_t Status_UL = DriverProperty_SetValue(GetChnOnBrdFilledBufferPropertyIdx(Channel_UL), Filled_UL);
+  if (Status_UL == DRV_STS_SUCCESS)
+    Status_UL = DriverProperty_SetValue(GetChnStatePropertyIdx(0, Channel_UL), State_UL);
+  if (Status_UL == DRV_STS_SUCCESS)
+    Status_UL = DriverProperty_SetValue(GetTXIntPendingPropertyIdx(Channel_UL), 0);
+  return Status_UL;
 }
 
 } // namespace CQuarlMbDrvIF_NS

@@ -93,6 +93,14 @@ public:
   }
 
   // ---- Channels --------------------------------------------------------------------------
+  // A receiver sets no driver property.
+  uint32_t FillRXDriverProperties(uint32_t, const RX_CHANNEL_START_PARAM &) { return 0; }
+  // A transmitter's on-board filled-buffer count (half the low-latency
+  // mode's on-board buffers when First_UL is 0), its state (32; in mode 1
+  // 40 or 4136 by bit 0 of Second_UL) and its interrupt-pending property;
+  // the first failure ends it.
+  uint32_t FillTXDriverProperties(uint32_t Channel_UL, uint32_t LowLatencyMode_UL, uint32_t First_UL,
+                                  uint32_t Second_UL);
   uint32_t FillRxCmd(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM &Param_X, uint32_t *pCommand_UL);
   uint32_t FillTxCmd(uint32_t Channel_UL, const TX_CHANNEL_START_PARAM &Param_X, uint32_t *pCommand_UL);
   uint32_t Channel_Rx_Start(uint32_t Channel_UL, const RX_CHANNEL_START_PARAM &Param_X);
