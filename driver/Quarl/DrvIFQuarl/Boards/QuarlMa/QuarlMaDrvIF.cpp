@@ -1,4 +1,5 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlMa/QuarlMaDrvIF.h"
+#include "driver/Repository/DrvIF/Sdi/ISdiDrvIF.h"
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -20,7 +21,6 @@ constexpr uint32_t WORD371_PROPERTY = 371;
 constexpr uint32_t TX_RESET_BIT = 0x80000000;
 
 bool InRange(uint32_t v, uint32_t a, uint32_t b) { return v >= a && v <= b; }
-bool DualMapStd(uint32_t Std_UL) { return InRange(Std_UL, 19, 21) || InRange(Std_UL, 37, 41); }
 } // namespace
 
 CQuarlMaDrvIF::CQuarlMaDrvIF(const BoardDescription &Board_X)
@@ -58,7 +58,7 @@ uint32_t CQuarlMaDrvIF::ArmCommand(uint32_t Command_UL, const uint32_t *pIn_UL, 
 // ---- Helpers ------------------------------------------------------------------------------------
 
 uint32_t CQuarlMaDrvIF::IsHDDualMap1(uint32_t Scenario_UL, uint32_t Std_UL) {
-  return Scenario_UL == 6 && DualMapStd(Std_UL) ? 1 : 0;
+  return SdiScenarioIsHDDualMap1(Scenario_UL, Std_UL) ? 1 : 0;
 }
 
 uint32_t CQuarlMaDrvIF::Is4096Or2048VideoStandard(uint32_t Std_UL) {
