@@ -251,7 +251,8 @@ std::unique_ptr<CBrdStream> CSdiBrdExt::CreateStream(uint32_t Record_UL, void *p
 
 uint32_t CSdiBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
   DBG_ENTER("BoardCapability=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
-  const uint32_t Result_UL = pValue_UL ? AnswerBoardCapability(Capability_UL, pValue_UL) : ZEPERR_INVALIDPOINTER;
+  const uint32_t Result_UL =
+      pValue_UL ? AnswerBoardCapability(Capability_UL, pValue_UL) : static_cast<uint32_t>(ZEPERR_INVALIDPOINTER);
   DBG_EXIT("Return_E=%08xh", Result_UL);
   return Result_UL;
 }
