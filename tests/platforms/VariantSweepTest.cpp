@@ -407,10 +407,12 @@ void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interfa
   void *Tx = Open(Board, TX_TYPES[Channel_UL], KIND::SDI);
   if (Rx && Tx) {
     for (void *Stream : {Rx, Tx}) {
-      if (Interface_i >= 0)
+      if (Interface_i >= 0) {
         ASSERT_NO_FATAL_FAILURE(Set(Stream, ZEP_SDI_SP_INTERFACE, static_cast<uint32_t>(Interface_i)));
-      if (Packing_i >= 0)
+      }
+      if (Packing_i >= 0) {
         ASSERT_NO_FATAL_FAILURE(Set(Stream, ZEP_CORE_SP_BUFFER_PACKING, static_cast<uint32_t>(Packing_i)));
+      }
     }
     const int32_t Std_i = SmallestStandard(Rx, Tx);
     ASSERT_GE(Std_i, 0) << "no standard for both streams";
@@ -423,8 +425,9 @@ void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interfa
       Status_UL = ZEP_StartStream(Tx);
       EXPECT_EQ(ZEPERR_NOERROR, Status_UL) << "start TX, standard " << Std_i << ": " << ErrorText();
       ExpectCoherent(Status_UL, "ZEP_StartStream");
-      if (Status_UL == ZEPERR_NOERROR)
+      if (Status_UL == ZEPERR_NOERROR) {
         EXPECT_NO_FATAL_FAILURE(LoopOneFrame(Rx, Tx, Channel_UL, LONGEST_FRAME_NS));
+      }
     }
   }
   Close(Tx);
@@ -532,8 +535,9 @@ void VariantSweepTest::AsiPair(void *Board, uint32_t Channel_UL, bool Rx_B, bool
     const uint32_t Status_UL = ZEP_StartStream(Rx);
     EXPECT_EQ(ZEPERR_NOERROR, Status_UL) << "start RX: " << ErrorText();
   }
-  if (Rx && Tx)
+  if (Rx && Tx) {
     EXPECT_NO_FATAL_FAILURE(LoopOneFrame(Rx, Tx, Channel_UL, 20000000));
+  }
   Close(Tx);
   Close(Rx);
 }
@@ -555,8 +559,9 @@ void VariantSweepTest::Ip2110Pair(void *Board, uint32_t Channel_UL, bool Rx_B, b
     TxStart_UL = ZEP_StartStream(Tx);
     EXPECT_EQ(ZEPERR_NOERROR, TxStart_UL) << "start TX: " << ErrorText();
   }
-  if (Rx && Tx && RxStart_UL == ZEPERR_NOERROR && TxStart_UL == ZEPERR_NOERROR)
+  if (Rx && Tx && RxStart_UL == ZEPERR_NOERROR && TxStart_UL == ZEPERR_NOERROR) {
     EXPECT_NO_FATAL_FAILURE(LoopOneFrame(Rx, Tx, Channel_UL, 20000000));
+  }
   Close(Tx);
   Close(Rx);
 }
