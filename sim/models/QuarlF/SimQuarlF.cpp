@@ -4,6 +4,7 @@
 #include "sim/core/SimClock.h"
 #include "sim/core/SimVideoStd.h"
 
+#include "kernel/QuarlF/QuarlFModels.h"
 #include "kernel/core/QuarlBufferInfo.h"
 
 #include <algorithm>
@@ -148,20 +149,7 @@ void FollowTransmitter(SimShared *pShared_X, uint32_t TxDevice_UL, uint32_t Tx_U
 // A board model of the kernel object's identification table: what the
 // kernel driver declares for it (board type, expected firmware, capability
 // words, per-model values and channel types).
-enum QF_TYPES { QFT_NONE, QFT_ASI, QFT_EVEN_RXTX, QFT_EVEN_RX, QFT_EVEN_TX, QFT_P2, QFT_EVERY2, QFT_EVERY4, QFT_ALL9 };
-struct QF_MODEL {
-  uint32_t Model_UL, BoardType_UL, FwExpected_UL;
-  int32_t Rx_i, Tx_i;
-  QF_TYPES Types_e;
-  uint32_t Caps358_UL, Caps363_UL;
-  int32_t V362_i;
-  uint32_t V364_UL, V365_UL, V367_UL;
-};
-const QF_MODEL GL_pModel_X[] = {
-#define QUARLF_MODEL(M, T, F, R, X, Y, C1, C2, V2, V4, V5, V7, N) {M, T, F, R, X, Y, C1, C2, V2, V4, V5, V7},
-#include "kernel/QuarlF/QuarlFModels.def"
-#undef QUARLF_MODEL
-};
+using namespace QuarlFModels_NS;
 // The identification branch of the 12G four-channel product (models 94, 97
 // and 100) clears this bit of capability word B that every other sets.
 constexpr uint32_t CAPS_B_NOT_PRODUCT_5 = 0x40000000;
@@ -239,7 +227,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // A model of the identification table reports what the kernel declares
   // for it; any other model keeps the words above.
   if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlf") == 0)
-    for (const QF_MODEL &Row_X : GL_pModel_X)
+    for (const QF_MODEL &Row_X : GL_pQuarlFModel_X)
       if (Row_X.Model_UL == Entry_X.Model_UL)
         DeclareModel(p, Row_X, Entry_X);
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
