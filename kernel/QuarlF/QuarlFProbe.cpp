@@ -3,27 +3,11 @@
 // flash board configuration and fabrication information, the mailbox.
 
 #include "kernel/QuarlF/QuarlFDrvBoard.h"
+#include "kernel/QuarlF/QuarlFModels.h"
 
 namespace {
 
-enum QF_TYPES { QFT_NONE, QFT_ASI, QFT_EVEN_RXTX, QFT_EVEN_RX, QFT_EVEN_TX, QFT_P2, QFT_EVERY2, QFT_EVERY4, QFT_ALL9 };
-
-struct QF_MODEL {
-  uint32_t Model_UL, BoardType_UL, FwExpected_UL;
-  int32_t Rx_i, Tx_i;
-  QF_TYPES Types_e;
-  uint32_t Caps358_UL, Caps363_UL;
-  int32_t V362_i;
-  uint32_t V364_UL, V365_UL, V367_UL;
-  const char *pName_c;
-};
-
-const QF_MODEL GL_pQuarlFModel_X[] = {
-#define QUARLF_MODEL(M, T, F, R, X, Y, C1, C2, V2, V4, V5, V7, N)                                                    \
-  {M, T, F, R, X, Y, C1, C2, V2, V4, V5, V7, N},
-#include "kernel/QuarlF/QuarlFModels.def"
-#undef QUARLF_MODEL
-};
+using namespace QuarlFModels_NS;
 
 const QF_MODEL *FindModel(uint32_t Model_UL) {
   for (const QF_MODEL &Row_X : GL_pQuarlFModel_X)

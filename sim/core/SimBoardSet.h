@@ -81,6 +81,7 @@ struct SimBoardEntry {
   int64_t TimeDriftPpb_LL = 0;
   uint64_t PcieMBps_ULL = 0; // DMA link rate, 10^6 bytes per second; 0: instantaneous
   uint32_t GatewayUc_UL = 0; // gateways: micro-controllers behind the switch
+  int32_t Card_i = -1;       // multi-board switches: the model-100 QuarlF card they join; -1 none
   int32_t Std_i = -1;        // standard of every channel; -1: none
   uint32_t LtcRate_UL = 0;   // running LTC: 24, 25 or 30; 0 none
   SimSignalSetting pSignal_X[12];

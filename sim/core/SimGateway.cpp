@@ -206,6 +206,13 @@ void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoard
   Device_X.pProperty_UL[GWPROP_NB_UC] = Entry_X.GatewayUc_UL;
   if (std::strcmp(Device_X.pDriverName_c, "kavra-gwy") == 0)
     Device_X.pProperty_UL[GWPROP_CAPABILITIES] = GW_CAP_TOF_SYNC_SIGNAL;
+  // A switch on a card of two model-100 QuarlF devices: the identification
+  // table their own texts hold.
+  if (Entry_X.Card_i >= 0) {
+    Device_X.PcieCount_UB = 2;
+    Device_X.pPcieBytes_UB[0] = CardByte(static_cast<uint32_t>(Entry_X.Card_i));
+    Device_X.pPcieBytes_UB[1] = CARD_TAG;
+  }
   // The switch's flash partitions; partition 0 of each kind runs.
   Device_X.pProperty_UL[GWPROP_CFG_PARTITION_0] = SimFirmware_NS::SIM_SWITCH_CFG_PARTITION_0;
   Device_X.pProperty_UL[GWPROP_CFG_PARTITION_1] = SimFirmware_NS::SIM_SWITCH_CFG_PARTITION_1;

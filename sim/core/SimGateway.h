@@ -33,6 +33,12 @@ struct SimBoardEntry;
 
 namespace SimGateway_NS {
 
+// The PCIe identification table of a multi-board switch on card c (the
+// board set's `card`), {CardByte(c), CARD_TAG}: the two model-100 QuarlF
+// devices of that card print it inside their own texts.
+constexpr uint8_t CARD_TAG = 0x0A;
+constexpr uint8_t CardByte(uint32_t Card_UL) { return static_cast<uint8_t>(0x40 + Card_UL); }
+
 enum : uint32_t {
   SIM_GW_UC_STATE = 0x1000,
   SIM_GW_UC_STATE_STRIDE = 0x40,

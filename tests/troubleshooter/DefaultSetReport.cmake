@@ -1,4 +1,5 @@
-# Runs "troubleshooter info" under the launcher on its default board set and
+# Runs "troubleshooter info" under the launcher on its board set (the default
+# one unless ZEPHRINHD_SIM_BOARDS names another) and
 # checks that every device of the set has its block and that nothing is
 # written on the standard error stream (a board dropped from the report
 # leaves its error lines there).

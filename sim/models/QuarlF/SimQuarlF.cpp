@@ -4,7 +4,11 @@
 #include "sim/core/SimClock.h"
 #include "sim/core/SimVideoStd.h"
 
+#include "kernel/QuarlF/QuarlFModels.h"
 #include "kernel/core/QuarlBufferInfo.h"
+
+#include <algorithm>
+#include <cstring>
 
 using namespace SkelDrvProtocol_NS;
 using namespace BoardProtocol_NS;
@@ -142,6 +146,63 @@ void FollowTransmitter(SimShared *pShared_X, uint32_t TxDevice_UL, uint32_t Tx_U
   }
 }
 
+// A board model of the kernel object's identification table: what the
+// kernel driver declares for it (board type, expected firmware, capability
+// words, per-model values and channel types).
+using namespace QuarlFModels_NS;
+// The identification branch of the 12G four-channel product (models 94, 97
+// and 100) clears this bit of capability word B that every other sets.
+constexpr uint32_t CAPS_B_NOT_PRODUCT_5 = 0x40000000;
+
+// Channel types as identification declares them: 12G-SDI at every fourth
+// channel and 3G-SDI between, then the model's own.
+void DeclareModel(uint32_t *p, const QF_MODEL &Row_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
+  constexpr uint32_t SDI_3G = 5, HDMI = 7, SDI_ASI_3G = 10, SDI_ASI_12G = 11;
+  const uint32_t Count_UL[2] = {std::min(Entry_X.Rx_UL, CHANNELS), std::min(Entry_X.Tx_UL, CHANNELS)};
+  const uint32_t First_UL[2] = {DRVPROP_RX_CHANNEL_TYPE_0, DRVPROP_TX_CHANNEL_TYPE_0};
+  for (uint32_t Tx_UL = 0; Tx_UL < 2; ++Tx_UL)
+    for (uint32_t i = 0; i < Count_UL[Tx_UL]; ++i) {
+      uint32_t Type_UL = i % 4 ? SDI_3G : DRV_CHANNEL_TYPE_12G_SDI;
+      const uint32_t Step_UL = Row_X.Types_e == QFT_EVERY2 ? 2 : Row_X.Types_e == QFT_EVERY4 ? 4 : 1;
+      switch (Row_X.Types_e) {
+      case QFT_ASI: Type_UL = i % 4 ? SDI_ASI_12G : SDI_ASI_3G; break;
+      case QFT_EVEN_RXTX:
+      case QFT_EVEN_RX:
+      case QFT_EVEN_TX: {
+        const bool Mine_B = Row_X.Types_e == QFT_EVEN_RXTX || (Row_X.Types_e == QFT_EVEN_TX) == (Tx_UL == 1);
+        if (Mine_B && i < 8 && i % 2 == 0)
+          Type_UL = DRV_CHANNEL_TYPE_12G_SDI;
+        break;
+      }
+      case QFT_P2:
+        if (i == 0 || i == 2)
+          Type_UL = DRV_CHANNEL_TYPE_12G_SDI;
+        else if (i == 4 && Tx_UL == 0)
+          Type_UL = HDMI;
+        break;
+      case QFT_EVERY2:
+      case QFT_EVERY4:
+      case QFT_ALL9:
+        if (i % Step_UL == 0)
+          Type_UL = DRV_CHANNEL_TYPE_12G_SDI;
+        break;
+      case QFT_NONE: break;
+      }
+      p[First_UL[Tx_UL] + i] = Type_UL;
+    }
+  const bool Product5_B = Row_X.Types_e == QFT_ALL9;
+  p[358] = Row_X.Caps358_UL;
+  p[363] = Row_X.Caps363_UL | (Product5_B ? 0 : CAPS_B_NOT_PRODUCT_5);
+  p[359] = Row_X.BoardType_UL;
+  p[360] = Row_X.FwExpected_UL;
+  p[361] = 1;
+  if (Row_X.V362_i >= 0)
+    p[362] = static_cast<uint32_t>(Row_X.V362_i);
+  p[364] = Row_X.V364_UL;
+  p[365] = Row_X.V365_UL;
+  p[367] = Row_X.V367_UL;
+}
+
 } // namespace
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
@@ -163,6 +224,12 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // 12G-SDI channels offering every standard and buffer packing.
   SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_12G_SDI);
   SimModels_NS::OfferEverySdiFormat(p);
+  // A model of the identification table reports what the kernel declares
+  // for it; any other model keeps the words above.
+  if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlf") == 0)
+    for (const QF_MODEL &Row_X : GL_pQuarlFModel_X)
+      if (Row_X.Model_UL == Entry_X.Model_UL)
+        DeclareModel(p, Row_X, Entry_X);
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   if (Entry_X.Model_UL == MODEL_PAIRED) {

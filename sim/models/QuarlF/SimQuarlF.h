@@ -5,6 +5,7 @@
 // identification table by which the two devices of one card pair. See
 // sim/README.md, "QuarlF board model".
 
+#include "sim/core/SimGateway.h"
 #include "sim/core/SimGenlock.h"
 #include "sim/models/SimModels.h"
 
@@ -27,8 +28,8 @@ constexpr uint32_t MODEL_PAIRED = 100;
 // position n % 2. Both devices of a card print the same text up to its last
 // "-"; a switch whose table is {CardByte(card), CARD_TAG} is the one they
 // sit behind.
-constexpr uint8_t CARD_TAG = 0x0A;
-constexpr uint8_t CardByte(uint32_t Card_UL) { return static_cast<uint8_t>(0x40 + Card_UL); }
+using SimGateway_NS::CARD_TAG;
+using SimGateway_NS::CardByte;
 
 // Registers of the references (SimQuarlFGenlock.cpp).
 constexpr uint32_t VIRTUAL_GENLOCK = 0x50, MVTG_PROGRAM = 0xA8, GENLOCK_OFFSET = 0xB8, GENLOCK_PHASE = 0x348,

@@ -58,8 +58,9 @@ TEST_F(QuarlFDrvIF, ReadsTheDeviceInformationInItsOrder) {
   EXPECT_EQ(4u, Info_X.NbLogicalRx_UB);
   EXPECT_EQ(2u, Info_X.NbLogicalTx_UB);
   EXPECT_EQ(0x1122334455667788ull, Info_X.Word354_355_ULL);
-  EXPECT_EQ(SimQuarlF_NS::CAPABILITIES_A, Info_X.CapabilitiesA_UL);
-  EXPECT_EQ(SimQuarlF_NS::CAPABILITIES_B, Info_X.CapabilitiesB_UL);
+  // The capability words the kernel's identification declares for model 100.
+  EXPECT_EQ(0xFF1F0305u, Info_X.CapabilitiesA_UL);
+  EXPECT_EQ(0xAEADE240u, Info_X.CapabilitiesB_UL);
   EXPECT_EQ(100u, Info_X.BoardModel_UL);
   EXPECT_EQ(0x21u, Info_X.ChannelOffsets_UB);
   EXPECT_EQ(1u, pDrvIF->GetDeviceSlot());
