@@ -40,8 +40,10 @@ test "$soname" = "libzephrinhd_vbidata.so.6"
       exit 1
     fi
   done
-  "$prefix/bin/troubleshooter" --version
   "$prefix/bin/zephrinhd-sim" --help >/dev/null
+  # The version comes first; the report of the machine follows it.
+  output=$(ZEPHRINHD_SIM_BOARDS=quarla "$prefix/bin/zephrinhd-sim" "$prefix/bin/troubleshooter" --version)
+  test "${output%%$'\n'*}" = "2.1.0" || { echo "troubleshooter --version printed: $output" >&2; exit 1; }
   report=$(ZEPHRINHD_SIM_BOARDS=quarla "$prefix/bin/zephrinhd-sim" "$prefix/bin/troubleshooter" info)
   grep -q "Detected 1 devices (1 boards" <<<"$report" || { echo "$report" >&2; exit 1; }
 )

@@ -233,6 +233,10 @@ TEST_F(ScpBoard, IdentificationAndMailboxSelfTest) {
   uint32_t Version_UL = 0;
   ASSERT_EQ(0u, mpScp_X->IBoardIdentification_GetMicrocodeVersion(&Version_UL));
   EXPECT_EQ(3u, mpScp_X->IBoardIdentification_GetSSN(nullptr));
+  std::vector<uint8_t> Test_X = Pattern(128, 17);
+  EXPECT_EQ(3u, mpScp_X->ITestMailbox_Write(Test_X.data(), 127));
+  EXPECT_EQ(2u, CountRequests(IOCTL_MAILBOX, mNode)); // the two identification reads
+
   // A failure reads from the lowest cause upward: each operation names itself
   // on its way out.
   Trelvane::Dbg::ClearErrorMessage();
@@ -242,10 +246,6 @@ TEST_F(ScpBoard, IdentificationAndMailboxSelfTest) {
   const size_t Inner_sz = Text.find("GP_GetVersion failed");
   ASSERT_NE(std::string::npos, Inner_sz) << Text;
   EXPECT_NE(std::string::npos, Text.find("IBoardIdentification_GetSSN failed", Inner_sz)) << Text;
-
-  std::vector<uint8_t> Test_X = Pattern(128, 17);
-  EXPECT_EQ(3u, mpScp_X->ITestMailbox_Write(Test_X.data(), 127));
-  EXPECT_EQ(2u, CountRequests(IOCTL_MAILBOX, mNode)); // the two identification reads
   EXPECT_EQ(0u, mpScp_X->ITestMailbox_WriteAndCheck(Test_X.data(), 128, nullptr));
 
   // The status structure gives the same identification.

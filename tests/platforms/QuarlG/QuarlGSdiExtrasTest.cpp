@@ -511,7 +511,7 @@ TEST_F(QuarlGSdiExtrasTest, TheLowLatencyDataBlockBitOfTheGlobalCommand) {
 
 // Only the HD dual-link scenario with 1080p at 60, 59.94 and 50 and the
 // 2048-wide pictures from 60 down to 47.95 uses map 1.
-TEST(QuarlGSdiDrvIFTest, HdDualMap1IsTheHdDualScenarioWithItsFastPictures) {
+TEST(QuarlGSdiDrvIFStaticTest, HdDualMap1IsTheHdDualScenarioWithItsFastPictures) {
   using CQuarlGDrvIF_NS::CQuarlGSdiDrvIF;
   for (uint32_t Scenario_UL = 0; Scenario_UL < 30; ++Scenario_UL)
     for (uint32_t Std_UL = 0; Std_UL < 64; ++Std_UL) {
