@@ -226,8 +226,8 @@ uint32_t ZEP_SetHPDStateEx(void *BoardHandle, uint32_t StreamType, uint32_t Stat
 uint32_t ZEP_SetHPDState(void *BoardHandle, uint32_t Rx, uint32_t State) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetHPDState, Result_UL, (BoardHandle, Rx, State), ())
-  Result_UL = Rx > 11 ? static_cast<uint32_t>(ZEPERR_BADARG)
-                      : OnDvBoard(BoardHandle, [&](CDvBrdExt &E) { return E.SetRXHPDState(static_cast<int>(Rx), State); });
+  // The extension refuses an index that names no DV receiver.
+  Result_UL = OnDvBoard(BoardHandle, [&](CDvBrdExt &E) { return E.SetRXHPDState(static_cast<int>(Rx), State); });
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
@@ -272,11 +272,10 @@ uint32_t ZEP_GetHPDStatus(void *BoardHandle, uint32_t Tx, uint32_t *pState, uint
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetHPDStatus, Result_UL, (BoardHandle, Tx, pState, pFirst, pSecond),
                       (pState, pFirst, pSecond))
-  Result_UL = Tx > 11 ? static_cast<uint32_t>(ZEPERR_BADARG)
-                      : OnDvBoard(BoardHandle, [&](CDvBrdExt &E) {
-                          return E.GetTXHPDStatus(static_cast<int>(Tx), reinterpret_cast<int32_t *>(pState), pFirst,
-                                                  pSecond);
-                        });
+  // The extension refuses an index that names no DV transmitter.
+  Result_UL = OnDvBoard(BoardHandle, [&](CDvBrdExt &E) {
+    return E.GetTXHPDStatus(static_cast<int>(Tx), reinterpret_cast<int32_t *>(pState), pFirst, pSecond);
+  });
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }

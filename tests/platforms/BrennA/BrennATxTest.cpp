@@ -11,6 +11,7 @@
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
 #include "platforms/BrennA/BrennATestFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -226,8 +227,12 @@ TEST_F(BrennATxTest, SinkEEdidAndHotPlug) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   std::vector<uint8_t> Sink_UB(256);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetEEDID(ZEP_DV_EEDID_HDMI_ZENTO_HMI, Sink_UB.data(), 256));
+  // Output 1's sink is another monitor: a single-block E-EDID.
+  std::vector<uint8_t> Sink1_UB(256);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetEEDID(ZEP_DV_EEDID_DVID, Sink1_UB.data(), 256));
   WithController([&](SimBoardStore_NS::SimDvController &Dv_X) {
     std::memcpy(Dv_X.pOutput_X[0].pSinkEdid_UB, Sink_UB.data(), 256);
+    std::memcpy(Dv_X.pOutput_X[1].pSinkEdid_UB, Sink1_UB.data(), 256);
   });
   uint32_t State_UL = 0;
   uint64_t First_ULL = 0, Second_ULL = 0;
@@ -248,6 +253,17 @@ TEST_F(BrennATxTest, SinkEEdidAndHotPlug) {
   Size_UL = 256;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_TX0, Read_UB.data(), &Size_UL)) << ErrorText();
   EXPECT_EQ(Sink_UB, Read_UB);
+  // Legacy channel indexes on a board of two outputs: 0 and 1 are TX0 and
+  // TX1, 2 is RX2, which this board does not have.
+  for (uint32_t Channel_UL : {0u, 1u}) {
+    SCOPED_TRACE(Channel_UL);
+    std::fill(Read_UB.begin(), Read_UB.end(), 0xEE);
+    Size_UL = 256;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_ReadEEDID(mBoard, Channel_UL, Read_UB.data(), &Size_UL)) << ErrorText();
+    EXPECT_EQ(Channel_UL == 0 ? Sink_UB : Sink1_UB, Read_UB);
+  }
+  Size_UL = 256;
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_ReadEEDID(mBoard, 2, Read_UB.data(), &Size_UL));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, Board().DV_TxGetHpdState(nullptr, &First_ULL, &Second_ULL));
 }
 

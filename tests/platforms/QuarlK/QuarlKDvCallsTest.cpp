@@ -49,6 +49,13 @@ TEST_F(QuarlKTest, DvCallRefusals) {
       {"HPD status of an RX type", [&] { return ZEP_GetHPDStatusEx(mBoard, ZEP_ST_RX0, &Value_UL, &A_ULL, &B_ULL); },
        ZEPERR_BADARG},
       {"no hot-plug control", [&] { return ZEP_SetHPDState(mBoard, 0, 1); }, ZEPERR_INVALIDHANDLE},
+      // An index past the last channel: the board handle is checked first.
+      {"HPD of RX12, bad board", [&] { return ZEP_SetHPDState(NotAHandle, 12, 1); }, ZEPERR_INVALIDHANDLE},
+      {"HPD status of TX12, bad board",
+       [&] { return ZEP_GetHPDStatus(NotAHandle, 12, &Value_UL, &A_ULL, &B_ULL); }, ZEPERR_INVALIDHANDLE},
+      {"HPD of RX12", [&] { return ZEP_SetHPDState(mBoard, 12, 1); }, ZEPERR_BADARG},
+      {"HPD of a negative RX", [&] { return ZEP_SetHPDState(mBoard, 0x80000000u, 1); }, ZEPERR_BADARG},
+      {"HPD status of TX12", [&] { return ZEP_GetHPDStatus(mBoard, 12, &Value_UL, &A_ULL, &B_ULL); }, ZEPERR_BADARG},
       {"no DisplayPort", [&] { return ZEP_GetDPLinkStatusEx(mBoard, ZEP_ST_RX0, nullptr); }, ZEPERR_INVALIDHANDLE},
       {"slot audio of a stream handle", [&] { return ZEP_GetSlotDvAudioInfo(Rx, &Value_UL, &Audio_X, &Aes_X); },
        ZEPERR_INVALIDHANDLE},
@@ -229,6 +236,11 @@ TEST_F(QuarlKTest, ReadEEdidOfAnSdiBoardsMonitor) {
   EXPECT_EQ(0, std::memcmp(HEADER, Edid.data(), 8));
   Size_UL = 255;
   EXPECT_EQ(ZEPERR_BADARG, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_TX0, Edid.data(), &Size_UL));
+  // A stream type that names no channel reads no output; nor does a null buffer.
+  Size_UL = 256;
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_ReadEEDIDEx(mBoard, 2048, Edid.data(), &Size_UL));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_TX0, nullptr, &Size_UL));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid E-EDID buffer pointer received"));
 }
 
 // The first opener's reset turns the watchdog off (shadow 18 set to 0) before
