@@ -740,6 +740,32 @@ TEST(EdidExtensions, LocalizedStrings) {
   Bytes Out(256);
   uint32_t Length_UL = 256;
   EXPECT_EQ(3u, GetBuffer(*R, Out.data(), &Length_UL).Status_UL);
+  // Two tables from byte 5: a second one ending on byte 126 is written and
+  // read back; one byte longer it would end on the block's checksum byte.
+  ZEP_EDID_EXTENSION_LOCALIZED_STRING &W = R->Extensions_X[0].LocalizedString_X;
+  W = {};
+  W.NbStringTables_UL = 2;
+  W.StringTables_X[0].ManufacturerNameSize_UB = W.StringTables_X[0].ModelNameSize_UB =
+      W.StringTables_X[0].SerialNumberSize_UB = 32;
+  for (uint8_t Last_UB : {uint8_t{8}, uint8_t{9}}) {
+    SCOPED_TRACE(int(Last_UB));
+    W.StringTables_X[1].SerialNumberSize_UB = Last_UB;
+    std::fill(W.StringTables_X[1].SerialNumber_UB, W.StringTables_X[1].SerialNumber_UB + Last_UB, 0x5A);
+    Out.assign(256, 0);
+    Length_UL = 256;
+    const EDID_REPORT Report_X = GetBuffer(*R, Out.data(), &Length_UL);
+    if (Last_UB == 9) {
+      EXPECT_EQ(3u, Report_X.Status_UL);
+      continue;
+    }
+    ASSERT_EQ(0u, Report_X.Status_UL);
+    EXPECT_EQ(0x5A, Out[128 + 126]);
+    auto Back = NewRecord();
+    ASSERT_EQ(0u, Parse(Out.data(), 256, Back.get()).Status_UL);
+    const ZEP_EDID_LOCALIZED_STRING_TABLE &T = Back->Extensions_X[0].LocalizedString_X.StringTables_X[1];
+    EXPECT_EQ(8, T.SerialNumberSize_UB);
+    EXPECT_EQ(0x5A, T.SerialNumber_UB[7]);
+  }
   // Tables that do not fit their block.
   R->Extensions_X[0].LocalizedString_X.NbStringTables_UL = 4;
   for (uint32_t i = 0; i < 4; ++i)
