@@ -267,6 +267,37 @@ TEST_F(BrennATxTest, SinkEEdidAndHotPlug) {
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, Board().DV_TxGetHpdState(nullptr, &First_ULL, &Second_ULL));
 }
 
+// A transmit slot's audio information is the stream's own: the audio type
+// stays as the caller set it; each output pointer is required.
+TEST_F(BrennATxTest, TransmitSlotAudioInfoIsTheStreams) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  ASSERT_NO_FATAL_FAILURE(Configure(Tx, ZEP_DV_MODE_HDMI));
+  _ZEP_DV_AUDIO_INFOFRAME Audio_X{};
+  Audio_X.ChannelCount = 7;      // eight channels
+  Audio_X.SamplingFrequency = 3; // 48 kHz
+  _ZEP_DV_AUDIO_AES_STS Aes_X{};
+  Aes_X.Professional = 1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamDvAudioInfo(Tx, &Audio_X, &Aes_X)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+  uint32_t Type_UL = 0x77;
+  _ZEP_DV_AUDIO_INFOFRAME ReadAudio_X{};
+  _ZEP_DV_AUDIO_AES_STS ReadAes_X{};
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHDMIAudioInfo(Slot, &Type_UL, &ReadAudio_X, &ReadAes_X)) << ErrorText();
+  EXPECT_EQ(0x77u, Type_UL);
+  EXPECT_EQ(0, std::memcmp(&Audio_X, &ReadAudio_X, sizeof(Audio_X)));
+  EXPECT_EQ(0, std::memcmp(&Aes_X, &ReadAes_X, sizeof(Aes_X)));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetSlotDvAudioInfo(Slot, nullptr, &ReadAudio_X, &ReadAes_X));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetSlotDvAudioInfo(Slot, &Type_UL, nullptr, &ReadAes_X));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetSlotDvAudioInfo(Slot, &Type_UL, &ReadAudio_X, nullptr));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
 // A start the output cannot run is refused before any register is written.
 TEST_F(BrennATxTest, RefusedStartsWriteNothing) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
