@@ -1014,6 +1014,45 @@ TEST(EdidText, BaseBlockRegions) {
             ToString(E.data(), static_cast<uint32_t>(E.size())));
 }
 
+// The digital input's lines, and "undefined" for any value a list does not name.
+TEST(EdidText, DigitalInputAndUnnamedValues) {
+  auto R = NewRecord();
+  R->Digital_B = 1;
+  const struct {
+    uint32_t DisplayType_UL, BitDepth_UL, Interface_UL;
+    const char *pLines_c;
+  } Cases[] = {
+      {3, 3, ZEP_EDID_VIDEO_INTERFACE_DISPLAY_PORT,
+       "\tVideo Input Parameters (Digital):\n\t\tDisplay Type: RGB 4:4:4 + YCrCb 4:4:4 + YCrCb 4:2:2\n"
+       "\t\tBit Depth: 10-bit\n\t\tVideo Interface: DisplayPort\n"},
+      {0, 1, ZEP_EDID_VIDEO_INTERFACE_HDMI_A,
+       "\t\tDisplay Type: RGB 4:4:4\n\t\tBit Depth: 6-bit\n\t\tVideo Interface: HDMI-A\n"},
+      {4, 0, 0, "\t\tDisplay Type: undefined\n\t\tBit Depth: undefined\n\t\tVideo Interface: undefined\n"},
+      {1, 7, 5, "\t\tBit Depth: undefined\n\t\tVideo Interface: undefined\n"},
+  };
+  const CEdidBasicDisplayParametersParser Basic_O;
+  for (const auto &C : Cases) {
+    R->DisplayType_E = C.DisplayType_UL;
+    R->BitDepth_E = C.BitDepth_UL;
+    R->VideoInterface_E = C.Interface_UL;
+    const std::string Text = Basic_O.ToString(*R);
+    EXPECT_NE(std::string::npos, Text.find(C.pLines_c)) << Text;
+  }
+  R->Digital_B = 0;
+  R->DisplayType_E = ZEP_EDID_DISPLAY_TYPE_ANALOG_UNDEFINED;
+  EXPECT_NE(std::string::npos, Basic_O.ToString(*R).find("\t\tDisplay Type: undefined\n"));
+
+  R->NbEstablishedTimings_UL = 2;
+  R->EstablishedTimings_E[0] = ZEP_EDID_ESTABLISHED_TIMING_1152x870p75;
+  R->EstablishedTimings_E[1] = NB_ZEP_EDID_ESTABLISHED_TIMING;
+  EXPECT_EQ("Supported Established Timings:\n\t1152x870p75: true\n\tundefined: true\n",
+            CEdidEstablishedTimingsParser().ToString(*R));
+  R->NbStandardTimings_UB = 1;
+  R->StandardTimings_X[0] = {1024, NB_ZEP_EDID_ASPECT_RATIO, 75};
+  EXPECT_EQ("Standard Timing Information:\n\tX Resolution: 1024, Aspect Ratio: undefined, Vertical Frequency: 75\n",
+            CEdidStandardTimingInformationParser().ToString(*R));
+}
+
 TEST(EdidText, ExtensionBlocks) {
   Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/extensions.hex");
   std::string Text = ToString(E.data(), static_cast<uint32_t>(E.size()));
