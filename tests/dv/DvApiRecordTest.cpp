@@ -4,7 +4,7 @@
 // the calls that write none.
 
 #include "core/Api/ApiFrame.h"
-#include "support/StderrCapture.h"
+#include "support/ApiRecordTrace.h"
 
 #include "ZephrinHD_Dv.h"
 
@@ -16,14 +16,7 @@
 
 namespace {
 
-std::string Traced(const std::function<void()> &Call) {
-  GL_DbgMask_UL = 0x3000;
-  StderrCapture Capture;
-  Call();
-  std::string Trace = Capture.Take();
-  GL_DbgMask_UL = 0;
-  return Trace;
-}
+std::string Traced(const std::function<void()> &Call) { return TracedApiRecords(Call); }
 
 const std::string NULL_HANDLE = "ih:0x0000000000000000";
 const std::string POINTER = "p:0x[0-9a-f]{16}";

@@ -3,7 +3,7 @@
 // words, a frame rate prints as a real number.
 
 #include "core/Api/ApiFrame.h"
-#include "support/StderrCapture.h"
+#include "support/ApiRecordTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,7 @@
 
 namespace {
 
-std::string Traced(const std::function<void()> &Call) {
-  GL_DbgMask_UL = 0x3000;
-  StderrCapture Capture;
-  Call();
-  std::string Trace = Capture.Take();
-  GL_DbgMask_UL = 0;
-  return Trace;
-}
+std::string Traced(const std::function<void()> &Call) { return TracedApiRecords(Call); }
 
 const char HANDLE[] = "0x[0-9a-f]{16}";
 

@@ -1,7 +1,7 @@
 // The enter and exit records of the SDP calls, read from the trace.
 
 #include "core/Api/ApiFrame.h"
-#include "support/StderrCapture.h"
+#include "support/ApiRecordTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,7 @@
 
 namespace {
 
-std::string Traced(const std::function<void()> &Call) {
-  GL_DbgMask_UL = 0x3000;
-  StderrCapture Capture;
-  Call();
-  std::string Trace = Capture.Take();
-  GL_DbgMask_UL = 0;
-  return Trace;
-}
+std::string Traced(const std::function<void()> &Call) { return TracedApiRecords(Call); }
 
 TEST(SdpApiRecords, ItemsOfTheRecords) {
   void *Handle = nullptr;
