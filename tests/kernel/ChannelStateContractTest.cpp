@@ -12,6 +12,7 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFHmiDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrvIF.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDvDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGSdiDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "kernel/QuarlG/QuarlGDrvBoard.h"
@@ -243,20 +244,41 @@ protected:
   void SetUp() override {
     KCore_NS::TakeLog();
     GL_DrvParam_X = {};
-    mpMachine_X = Machine("quarlg");
+  }
+  void TearDown() override {
+    mpDrvIF_X.reset();
+    mpMachine_X.reset();
+  }
+  // The library's driver interface on a simulated board of the set, the
+  // kernel object on a device of the PCI identifier, with the low-latency
+  // handling.
+  void Open(const char *pBoards_c, uint32_t DeviceId_UL) {
+    mpMachine_X = Machine(pBoards_c);
     mpDrvIF_X = std::make_unique<CQuarlGDrvIF_NS::CQuarlGDrvIF>(BoardDescription{});
-    ASSERT_NE(nullptr, mpDrvIF_X->GetQuarlGSdiDrvIF());
-    // SDI board with the low-latency handling.
+    ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
     K.Vendor_UL = QUARLG_VENDOR_ID;
-    K.DeviceId_UL = QUARLG_DEVID_SDI_A;
+    K.DeviceId_UL = DeviceId_UL;
     K.Prop[QGPROP_FAMILY_FEATURES] = 0x80;
     K.OnWrite = [](uint32_t Bar_UL, uint32_t Offset_UL, uint32_t) { return Bar_UL == 1 && Offset_UL == 0x18; };
     Board_QuarlG_PreInit(pDev_X);
     ASSERT_EQ(1u, Board_QuarlG_DeviceAdd(pDev_X));
   }
-  void TearDown() override {
-    mpDrvIF_X.reset();
-    mpMachine_X.reset();
+  // What the kernel object hands the core's sub-frame handling for a set of
+  // channel 0, given the word the library wrote.
+  std::vector<std::string> CoreCalls() {
+    K.Prop[DRVPROP_RX_CHN_STATE_0] = Peek(QG_NODE, DRVPROP_RX_CHN_STATE_0);
+    KBUFQ &Q_X = K.AddQueue(1).Q_X;
+    K.Calls.clear();
+    uint32_t pSize_UL[KDRV_DATA_TYPES];
+    _BUFFER_INFO Info_X{};
+    EXPECT_EQ(1u, Board_QuarlG_BufMngrRxIntHandlerBeginning(pDev_X, 1, &Q_X, 0, pSize_UL, &Info_X));
+    return K.Calls;
+  }
+  // None without a low-latency mode, else the library's number of sub-frames.
+  static std::vector<std::string> Expected(uint32_t Subframes_UL) {
+    if (Subframes_UL <= 1)
+      return {};
+    return {"LowLatency_BufMngrRxIntHandler " + std::to_string(Subframes_UL) + " 0 0 0 0 1"};
   }
 
   std::unique_ptr<SimControl_NS::CSimNamespace> mpMachine_X;
@@ -264,9 +286,9 @@ protected:
 };
 
 // The receive start's low-latency mode is what the kernel object hands the
-// core's sub-frame handling: none without one, else the library's number
-// of sub-frames.
+// core's sub-frame handling.
 TEST_F(QuarlGChannelStateTest, RxStartWordReadsBackInTheKernel) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlg", QUARLG_DEVID_SDI_A));
   const struct {
     uint32_t LowLatency_UL, ThreeGOverTwoHd_B;
   } pCase_X[] = {
@@ -280,20 +302,25 @@ TEST_F(QuarlGChannelStateTest, RxStartWordReadsBackInTheKernel) {
     P_X.LowLatencyMode_E = C.LowLatency_UL;
     P_X.ThreeGOverTwoHdLinks_B = C.ThreeGOverTwoHd_B;
     ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->GetQuarlGSdiDrvIF()->FillRxDriverProperties(0, P_X));
-    K.Prop[DRVPROP_RX_CHN_STATE_0] = Peek(QG_NODE, DRVPROP_RX_CHN_STATE_0);
-
-    KBUFQ &Q_X = K.AddQueue(1).Q_X;
-    Q_X.DriverIdx_UL = 0xFFFFFFFF;
-    K.Calls.clear();
-    uint32_t pSize_UL[KDRV_DATA_TYPES];
-    _BUFFER_INFO Info_X{};
-    ASSERT_EQ(1u, Board_QuarlG_BufMngrRxIntHandlerBeginning(pDev_X, 1, &Q_X, 0, pSize_UL, &Info_X));
-    const uint32_t Subframes_UL = LibrarySubframes(C.LowLatency_UL, C.ThreeGOverTwoHd_B);
-    std::vector<std::string> Expected;
-    if (Subframes_UL > 1)
-      Expected.push_back("LowLatency_BufMngrRxIntHandler " + std::to_string(Subframes_UL) + " 0 0 0 0 1");
-    EXPECT_EQ(Expected, K.Calls);
+    EXPECT_EQ(Expected(LibrarySubframes(C.LowLatency_UL, C.ThreeGOverTwoHd_B)), CoreCalls());
   }
+}
+
+// The HDMI input's start (HDMI-only model) writes the word the same way.
+TEST_F(QuarlGChannelStateTest, DvRxStartWordReadsBackInTheKernel) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlg:model=99", QUARLG_DEVID_HDMI));
+  ASSERT_NE(nullptr, mpDrvIF_X->GetQuarlGDvDrvIF());
+  for (uint32_t Mode_UL : {CORE_LLM_DISABLED, CORE_LLM_HALF_FRAME, CORE_LLM_QUARTER_FRAME, CORE_LLM_EIGHTH_FRAME}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << Mode_UL);
+    _DV_RX_CHANNEL_START_PARAM P_X{};
+    P_X.ChannelEnable_UL = 1;
+    P_X.LowLatencyMode_UL = Mode_UL;
+    P_X.ColorDepth_UL = 1;
+    P_X.ColorSpace_UL = 1;
+    mpDrvIF_X->GetQuarlGDvDrvIF()->Dv_Channel_Rx_Start(0, P_X);
+    EXPECT_EQ(Expected(LibrarySubframes(Mode_UL, 0)), CoreCalls());
+  }
+  Trelvane::Dbg::ClearErrorMessage();
 }
 
 } // namespace

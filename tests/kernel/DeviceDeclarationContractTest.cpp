@@ -64,14 +64,7 @@ TEST_F(QuarlFDeclarationTest, SimulatedModelGivesWhatTheKernelObjectDeclares) {
     SCOPED_TRACE(::testing::Message() << "model " << C.Model_UL);
     K.Flash.clear();
     std::fill(std::begin(K.Prop), std::end(K.Prop), 0u);
-    Pci(C.DeviceId_UL);
-    if (C.Flash_i >= 0)
-      FlashModel(static_cast<uint32_t>(C.Flash_i));
-    if (C.HwVersion_i >= 0)
-      FabVersion(static_cast<uint32_t>(C.HwVersion_i));
-    K.SetReg(1, 0x48, C.FpgaId_UL);
-    Board_QuarlF_PreInit(pDev_X);
-    ASSERT_EQ(1u, Board_QuarlF_DeviceAdd(pDev_X));
+    ASSERT_EQ(1u, Identify(C.DeviceId_UL, C.Flash_i, C.HwVersion_i, C.FpgaId_UL));
     ASSERT_EQ(C.Model_UL, K.Model_UL);
     std::vector<uint32_t> Kernel;
     for (uint32_t Property_UL : QF_WORDS)
