@@ -9,6 +9,7 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/CoreLowLatency.h"
+#include "core/Boards/QuarlF/QuarlFBoard.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFHmiDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrvIF.h"
@@ -196,6 +197,23 @@ TEST_F(QuarlFChannelStateTest, TxStartWordDrivesTheSubframeHandshake) {
     EXPECT_EQ(C.Handshake_B, KCore_NS::LogHas(KCore_NS::TakeLog(), "Different SubframeIndex -> keep the RX interrupt"));
     EXPECT_EQ(Tx_UL & ~0x0F000000u, K.Prop[DRVPROP_TX_CHN_STATE_0 + QF_TX] & ~0x0F000000u);
   }
+}
+
+// In quarter-frame mode the kernel object numbers the sets of a frame from
+// the word the start wrote, into the record the board reads them from.
+TEST_F(QuarlFChannelStateTest, SubframeIndexesReadBackInTheBoard) {
+  _SDI_RX_CHANNEL_START_PARAM P_X{};
+  P_X.LowLatencyMode_E = CORE_LLM_QUARTER_FRAME;
+  StartRx(P_X);
+  RxQueue(NOT_FED);
+  std::vector<uint32_t> Read;
+  for (int i = 0; i < 5; i++) {
+    ASSERT_EQ(1u, Board_QuarlF_BufMngrRxIntHandlerBeginning(pDev_X, QF_QUEUE, 0));
+    _BUFFER_INFO Info_X{};
+    Board_QuarlF_FillBufInfo(pDev_X, QF_QUEUE, QF_RX, 0, 0, &Info_X);
+    Read.push_back(CQuarlFBoard::InfoSubframeIndex(Info_X));
+  }
+  EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 3, 0}), Read);
 }
 
 // The HDMI input of the QuarlF HDMI variant is served by the same kernel
