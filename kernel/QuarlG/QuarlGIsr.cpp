@@ -519,9 +519,12 @@ uint32_t Board_QuarlG_BufMngrRxIntHandlerBeginning(KDEVICE *pDev_X, uint64_t Con
   uint32_t BoardId_UL = BoardData(pDev_X)->pLastBufId_UL[Channel_UL];
   const uint32_t Coherent_UL = Quarl_TakeBoardBufIdx(pDev_X, pQ_X, BoardId_UL);
   uint32_t Word_UL = Prop(pDev_X, QGPROP_RX_CHN_STATE_0 + Channel_UL);
-  if (PropertiesMngr_TestBits(pDev_X, QGPROP_FAMILY_FEATURES, 0x10080) && LowLatency_GetMode(Word_UL))
+  // The library's start writes the mode alone (already adapted to 1080p
+  // dual link): its sub-frames are those of the mode, never doubled.
+  const uint32_t Mode_UL = LowLatency_GetMode(Word_UL);
+  if (PropertiesMngr_TestBits(pDev_X, QGPROP_FAMILY_FEATURES, 0x10080) && Mode_UL)
     pDev_X->pSubframeIdx_UL[Channel_UL] = LowLatency_BufMngrRxIntHandler(
-        pDev_X, Quarl_MaxSubframes(Word_UL), (Word_UL >> 8) & 0xF, BoardId_UL, pQ_X->pSubframeSize_UL,
+        pDev_X, Quarl_SubframesOfMode(Mode_UL), (Word_UL >> 8) & 0xF, BoardId_UL, pQ_X->pSubframeSize_UL,
         pDev_X->pRxFirstSubframe_UL[Channel_UL], pQ_X->DriverIdx_UL, Coherent_UL);
   if (pInfo_X)
     FillInfo(pDev_X, Channel_UL, pQ_X->PartialCapture_UL ? 0 : 1, pInfo_X);

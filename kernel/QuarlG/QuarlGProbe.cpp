@@ -3,6 +3,7 @@
 // core's SDI and DV handlers, the mailbox and the board status structure.
 
 #include "kernel/QuarlG/QuarlGDrvBoard.h"
+#include "kernel/QuarlG/QuarlGFlashLayout.h"
 #include "kernel/core/QuarlShared.h"
 
 namespace {
@@ -89,13 +90,6 @@ const MODEL_ROW GL_pModel_X[] = {
     {0x90600, 96, 0x250714BB, 3, {9, 12}, {9, 12}, false, 0xBF18BF7DFA73DDull, 0x791, 2},
     {0x90603, 103, 0x250714BB, 3, {9, 12}, {9, 12}, false, 0xBF18BF7DF273DDull, 0x791, 2},
 };
-
-const uint32_t GL_pFlashDefault_UL[18] = {0,         0xFB0000,  0xFB0000,  0xFC0000,  0xFC0000,  0x1F60000,
-                                          0x1FB0000, 0x1FC0000, 0x1FC0000, 0x1FC0000, 0x1FD0000, 0x1FD0000,
-                                          0x1FE0000, 0x1FE0000, 0x1FF0000, 0x1FF0000, 0x1FF0000, 0x2000000};
-const uint32_t GL_pFlash99_UL[18] = {0,         0x1800000, 0x1800000, 0x1810000, 0x1810000, 0x2F10000,
-                                     0x2FB0000, 0x2FC0000, 0x2FC0000, 0x2FC0000, 0x2FD0000, 0x2FD0000,
-                                     0x2FE0000, 0x2FE0000, 0x2FF0000, 0x2FF0000, 0x2FF0000, 0x3000000};
 
 const uint32_t GL_pSdiRamDesc_UL[51] = {
     1,          0xF00,      8,          0x100,      0,          0x200,      0x800,      0x400,      0x1FF,
@@ -266,10 +260,10 @@ uint32_t Board_QuarlG_BoardTypeIdentify(KDEVICE *pDev_X) {
   }
   Board_Quarl_SaveCommonProperties(pDev_X, &Rec_X);
   bool Is99_b = pRow_X && pRow_X->Model_UL == 99;
-  const uint32_t *pFlash_UL = Is99_b ? GL_pFlash99_UL : GL_pFlashDefault_UL;
-  for (uint32_t i = 0; i < 18; i++)
+  const uint32_t *pFlash_UL = Is99_b ? GL_pQuarlGFlash99_UL : GL_pQuarlGFlashDefault_UL;
+  for (uint32_t i = 0; i < QUARLG_FLASH_LAYOUT_WORDS; i++)
     PropertiesMngr_SetValue(pDev_X, QGPROP_FLASH_FIRST + i, pFlash_UL[i]);
-  PropertiesMngr_SetValue(pDev_X, QGPROP_MAX_MEMORY, Is99_b ? 0x60000000 : 0x30000000);
+  PropertiesMngr_SetValue(pDev_X, QGPROP_MAX_MEMORY, Is99_b ? QUARLG_MAX_MEMORY_MODEL_99 : QUARLG_MAX_MEMORY_DEFAULT);
   PropertiesMngr_SetValue(pDev_X, QGPROP_REF_CLOCK, Is99_b ? 250000000 : 27000000);
   return 1;
 }

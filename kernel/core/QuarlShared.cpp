@@ -70,10 +70,13 @@ uint32_t Quarl_InitMailbox(KDEVICE *pDev_X, KMAILBOX_STATE *pState_X) {
   return 1;
 }
 
-uint32_t Quarl_MaxSubframes(uint32_t ChannelWord_UL) {
+uint32_t Quarl_SubframesOfMode(uint32_t Mode_UL) {
   static const uint8_t pCount_UB[4] = {1, 2, 4, 8};
-  uint32_t Mode_UL = (ChannelWord_UL >> 4) & 0xF;
-  uint32_t Count_UL = Mode_UL < 4 ? pCount_UB[Mode_UL] : 1;
+  return Mode_UL < 4 ? pCount_UB[Mode_UL] : 1;
+}
+
+uint32_t Quarl_MaxSubframes(uint32_t ChannelWord_UL) {
+  uint32_t Count_UL = Quarl_SubframesOfMode((ChannelWord_UL >> 4) & 0xF);
   return (ChannelWord_UL & 0x1000) ? 2 * Count_UL : Count_UL;
 }
 

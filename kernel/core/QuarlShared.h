@@ -28,7 +28,11 @@ void Quarl_DmaCompletion(KDEVICE *pDev_X, QUARL_DMA_FLAGS *pDma_X, uint64_t *pIn
 void Quarl_MarkDmaDone(QUARL_DMA_FLAGS *pDma_X, uint32_t Flags_UL, uint32_t Fpga_UL);
 // Sets up the board mailbox; 1 when it is ready.
 uint32_t Quarl_InitMailbox(KDEVICE *pDev_X, KMAILBOX_STATE *pState_X);
-// Subframes per frame of a channel word's low-latency mode.
+// Subframes per frame of a low-latency mode: 2, 4, 8 for modes 1 to 3,
+// 1 for any other.
+uint32_t Quarl_SubframesOfMode(uint32_t Mode_UL);
+// Subframes per frame of a QuarlF channel word: its low-latency mode in
+// bits 4 to 7, doubled by bit 12.
 uint32_t Quarl_MaxSubframes(uint32_t ChannelWord_UL);
 // Whether a buffer-manager group ends: the open group reported from a DMA
 // done, or another group whose reference count reached 0.

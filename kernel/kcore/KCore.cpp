@@ -568,7 +568,8 @@ uint32_t MailboxMngr_ReadWord(KMAILBOX_STATE *pState_X, uint32_t Address_UL, uin
     }
   return 1;
 }
-uint32_t LowLatency_GetMode(uint32_t ChannelWord_UL) { return (ChannelWord_UL >> 4) & 0xF; }
+// The mode as the generic starts write it: bits 0 to 3 of the channel word.
+uint32_t LowLatency_GetMode(uint32_t ChannelWord_UL) { return ChannelWord_UL & 0xF; }
 uint32_t LowLatency_BufMngrRxIntHandler(KDEVICE *pDev_X, uint32_t Max_UL, uint32_t Current_UL, uint32_t BoardId_UL,
                                         const uint32_t *, uint32_t First_UL, uint32_t DriverIdx_UL,
                                         uint32_t Coherent_UL) {

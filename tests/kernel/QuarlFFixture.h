@@ -49,6 +49,20 @@ protected:
       K.Flash[QUARLF_FABINFO_ADDR + 4 * i] = pWord_UL[i];
   }
 
+  // Probes the board that the PCI device, the flash configuration (-1:
+  // none), the fabrication version (-1: none) and the FPGA identification
+  // word give; the result of the device add.
+  uint32_t Identify(uint32_t DeviceId_UL, int32_t Flash_i, int32_t HwVersion_i, uint32_t FpgaId_UL) {
+    Pci(DeviceId_UL);
+    if (Flash_i >= 0)
+      FlashModel(static_cast<uint32_t>(Flash_i));
+    if (HwVersion_i >= 0)
+      FabVersion(static_cast<uint32_t>(HwVersion_i));
+    K.SetReg(1, 0x48, FpgaId_UL);
+    Board_QuarlF_PreInit(pDev_X);
+    return Board_QuarlF_DeviceAdd(pDev_X);
+  }
+
   // Declared channel counts without a probe.
   void Channels(uint32_t Rx_UL, uint32_t Tx_UL) {
     K.LogRx_UL = K.PhysRx_UL = Rx_UL;

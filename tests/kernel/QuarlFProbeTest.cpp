@@ -39,14 +39,7 @@ class QuarlFIdentTest : public QuarlFFixture, public ::testing::WithParamInterfa
 
 TEST_P(QuarlFIdentTest, DeclaresTheModelRow) {
   const IDENT_CASE &C = GetParam();
-  Pci(C.DeviceId_UL);
-  if (C.Flash_i >= 0)
-    FlashModel(static_cast<uint32_t>(C.Flash_i));
-  if (C.HwVersion_i >= 0)
-    FabVersion(static_cast<uint32_t>(C.HwVersion_i));
-  K.SetReg(1, 0x48, C.FpgaId_UL);
-  Board_QuarlF_PreInit(pDev_X);
-  EXPECT_EQ(Board_QuarlF_DeviceAdd(pDev_X), 1u);
+  EXPECT_EQ(Identify(C.DeviceId_UL, C.Flash_i, C.HwVersion_i, C.FpgaId_UL), 1u);
   EXPECT_EQ(K.Model_UL, C.Model_UL);
   EXPECT_EQ(K.Prop[QFPROP_BOARD_TYPE], C.BoardType_UL);
   EXPECT_EQ(K.Prop[QFPROP_FW_EXPECTED], C.FwExpected_UL);

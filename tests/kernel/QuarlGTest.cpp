@@ -305,7 +305,7 @@ TEST_F(QuarlGFixture, ReceiveBeginningKeepsTheBoardIndexAndFillsTheRecord) {
   Bd().LtcHigh_UL = 0x12;
   Bd().LtcLow_UL = 0x34;
   K.LowLatencyAnswer_UL = 3;
-  K.Prop[QGPROP_RX_CHN_STATE_0] = 0x20 | 0x500; // 4 subframes, index 5
+  K.Prop[QGPROP_RX_CHN_STATE_0] = 0x2 | 0x500; // quarter frame (4 subframes), index 5
   uint32_t pSize_UL[KDRV_DATA_TYPES];
   SkelDrvProtocol_NS::_BUFFER_INFO Info_X{};
   EXPECT_EQ(Board_QuarlG_BufMngrRxIntHandlerBeginning(pDev_X, 1, &Q, 0, pSize_UL, &Info_X), 1u);

@@ -15,7 +15,7 @@ namespace SimQuarlF_NS {
 
 // Defaults the model gives a new device.
 constexpr uint32_t FPGA_VERSION = 0x00020104;
-constexpr uint32_t PRODUCT_FAMILY = 0x12;
+constexpr uint32_t PRODUCT_FAMILY = 9; // the 12G family, as the kernel object declares it
 // Capability word A: genlock circuit 0, low latency, thumbnails, input and
 // output colour conversion, on-board and companion LTC.
 constexpr uint32_t CAPABILITIES_A = 0x1 | 0x4 | 0x200 | 0x20000 | 0x40000 | 0x80000 | 0x100000;

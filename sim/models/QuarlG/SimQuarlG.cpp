@@ -5,6 +5,8 @@
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimClock.h"
 #include "sim/core/SimVideoStd.h"
+
+#include "kernel/QuarlG/QuarlGFlashLayout.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
 
 #include "kernel/core/QuarlBufferInfo.h"
@@ -210,11 +212,13 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // Keyers: one on the SDI-only models, two on those with HDMI; model 120
   // has none (the library routes keyers on the models it knows only).
   p[351] = KeyerCount(Model_UL);
-  // Flash zones: pairs of boundaries, 1 MiB apart from 0x100000 on.
-  for (uint32_t i = 0; i < 18; ++i)
-    p[354 + i] = 0x100000 * (i + 1);
+  // The flash layout and the data bound the kernel object declares for the
+  // model.
+  const uint32_t *pFlash_UL = Sdi_B ? GL_pQuarlGFlashDefault_UL : GL_pQuarlGFlash99_UL;
+  for (uint32_t i = 0; i < QUARLG_FLASH_LAYOUT_WORDS; ++i)
+    p[QUARLG_FLASH_LAYOUT_FIRST_PROPERTY + i] = pFlash_UL[i];
   p[372] = static_cast<uint32_t>(Entry_X.TimeCounterHz_ULL);
-  p[373] = DDR_DATA_MAX_ADDRESS;
+  p[373] = Sdi_B ? DDR_DATA_MAX_ADDRESS : QUARLG_MAX_MEMORY_MODEL_99;
   // 12G-SDI channels on the SDI models, HDMI ones on the HDMI-only model.
   SimModels_NS::SetChannelTypes(p, Entry_X, Sdi_B ? DRV_CHANNEL_TYPE_12G_SDI : DRV_CHANNEL_TYPE_HDMI);
   SimModels_NS::OfferEverySdiFormat(p);

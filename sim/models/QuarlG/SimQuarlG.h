@@ -17,7 +17,7 @@ namespace SimQuarlG_NS {
 
 constexpr uint32_t DEFAULT_MODEL = 90;
 constexpr uint32_t FPGA_VERSION = 0x00030105;
-constexpr uint32_t DDR_DATA_MAX_ADDRESS = 0x30000000;
+constexpr uint32_t DDR_DATA_MAX_ADDRESS = 0x30000000; // model 99: 0x60000000
 // Capability word (property 338) of the SDI models: hardware timestamps,
 // companion-card LTC, watchdog passthrough and tristate, delay line,
 // on-board LTC, thumbnails, low latency, FPGA loopback, bypass relays, TX

@@ -24,8 +24,10 @@ namespace {
 constexpr uint32_t CAP_DMA_FW_UPGRADE = 1u << 21;
 constexpr uint32_t FPGA_ID = 57; // the FPGA image of models 90 to 92
 constexpr uint32_t UPGRADE_AREA = 0xC0000000;
-// Flash-zone boundaries of the simulated board (0x100000 x (property - 353)).
-constexpr uint32_t FPGA_ZONE = 0x500000, CONFIG_ZONE_A = 0x300000, CONFIG_ZONE_B = 0x700000;
+// Flash-zone starts of the board's layout: the FPGA image (zone 1,
+// property 358), the configuration images (zones 12 and 13, properties 356
+// and 360).
+constexpr uint32_t FPGA_ZONE = 0xFC0000, CONFIG_ZONE_A = 0xFB0000, CONFIG_ZONE_B = 0x1FB0000;
 constexpr uint32_t NEW_VERSION = 0x00040207;
 constexpr uint32_t FPGA_VERSION_PROPERTY = 349, REQUESTED_VERSION_PROPERTY = 348;
 

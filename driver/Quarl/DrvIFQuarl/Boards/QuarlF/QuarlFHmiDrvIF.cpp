@@ -191,8 +191,11 @@ int CQuarlFHmiDrvIF::FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &P_X, uint32_t *
   return 1;
 }
 
+// The low-latency mode goes into the mode field of the channel state word
+// (bits 4 to 7), where the device's kernel object reads it as it does for
+// the SDI channels; the word's link bits stay clear: one link.
 uint32_t CQuarlFHmiDrvIF::FillRxDriverProperties(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &Param_X) {
-  return DriverProperty_SetValue(QUARLF_HMI_PROP_RX_STATE_0 + n, Param_X.LowLatencyMode_UL & 0xF);
+  return DriverProperty_SetValue(QUARLF_HMI_PROP_RX_STATE_0 + n, (Param_X.LowLatencyMode_UL & 0xF) << 4);
 }
 
 uint32_t CQuarlFHmiDrvIF::SetRxMandatoryRegistersForReception(uint8_t n, uint32_t Cmd_UL) {

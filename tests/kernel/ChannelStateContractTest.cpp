@@ -1,0 +1,344 @@
+// The channel state words across the seam: the driver properties a
+// channel's start writes (RX 149 + n, TX 77 + n) are read by the kernel
+// board objects' buffer handlers. Each case runs the library's driver
+// interface (QuarlF SDI, QuarlF HDMI input, QuarlG SDI) on a simulated
+// device, takes the word it wrote from the device and hands that very word
+// to the kernel object on kcore.
+
+#include "QuarlFFixture.h"
+
+#include "Repository/Dbg/ErrorStack.h"
+#include "Repository/Video/CoreLowLatency.h"
+#include "core/Boards/QuarlF/QuarlFBoard.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFHmiDrvIF.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrvIF.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDvDrvIF.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGSdiDrvIF.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "kernel/QuarlG/QuarlGDrvBoard.h"
+#include "sim/control/SimControl.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace SkelDrvProtocol_NS;
+
+namespace {
+
+// A simulated machine for the test, holding one board set.
+std::unique_ptr<SimControl_NS::CSimNamespace> Machine(const std::string &Boards) {
+  const ::testing::TestInfo *pInfo_X = ::testing::UnitTest::GetInstance()->current_test_info();
+  auto pNs_X = std::make_unique<SimControl_NS::CSimNamespace>(
+      std::string(pInfo_X->test_suite_name()) + "." + pInfo_X->name(), Boards);
+  EXPECT_TRUE(pNs_X->IsValid()) << pNs_X->Error();
+  Trelvane::Dbg::ClearErrorMessage();
+  return pNs_X;
+}
+
+uint32_t Peek(const char *pNode_c, uint32_t Index_UL) {
+  uint32_t Value_UL = 0xDEADBEEF;
+  EXPECT_TRUE(SimControl_NS::PeekProperty(pNode_c, Index_UL, &Value_UL));
+  return Value_UL;
+}
+
+// Sub-frames the library cuts a frame into for a start's low-latency mode.
+uint32_t LibrarySubframes(uint32_t Mode_UL, uint32_t ThreeGOverTwoHd_B) {
+  return LowLatencyFrameDivisor(Core_AdaptLowLatencyModeTo1080pDL(static_cast<_CORE_LLM>(Mode_UL), ThreeGOverTwoHd_B));
+}
+
+// ---- QuarlF ----------------------------------------------------------------------------------------
+
+constexpr const char *QF_NODE = "kavra-quarlf0";
+constexpr uint32_t QF_RX = 1, QF_TX = 2, QF_QUEUE = 3;
+constexpr uint32_t NOT_FED = 0xFFFFFFFF; // a transmitter no receiver feeds
+
+// The kernel side of a QuarlF device with twelve channels each way.
+class QuarlFKernelSide : public QuarlFFixture {
+protected:
+  void SetUp() override {
+    QuarlFFixture::SetUp();
+    Channels(12, 12);
+  }
+  // The RX word the library wrote on the simulated node, now the kernel's.
+  uint32_t TakeRxWord(const char *pNode_c, uint32_t Channel_UL) {
+    K.Prop[DRVPROP_RX_CHN_STATE_0 + Channel_UL] = Peek(pNode_c, DRVPROP_RX_CHN_STATE_0 + Channel_UL);
+    return K.Prop[DRVPROP_RX_CHN_STATE_0 + Channel_UL];
+  }
+  // The channels whose block RAM the kernel reads for a frame of the
+  // channel: every block RAM answers its channel's number as frame status.
+  std::vector<uint32_t> LinksRead(uint32_t Channel_UL) {
+    for (uint32_t c = 0; c < 12; c++) {
+      BlockRam(c, {0x1000u | c});
+      Bd().pRx_X[c].FrameStatus_UL = 0;
+    }
+    Board_QuarlF_OnRxInterrupt(pDev_X, Channel_UL);
+    std::vector<uint32_t> Read;
+    for (uint32_t c = 0; c < 12; c++)
+      if (Bd().pRx_X[c].FrameStatus_UL == (0x1000u | c))
+        Read.push_back(c);
+    EXPECT_EQ(Read.size(), Bd().pRx_X[Channel_UL].NbLinks_UL);
+    return Read;
+  }
+};
+
+class QuarlFChannelStateTest : public QuarlFKernelSide {
+protected:
+  void SetUp() override {
+    QuarlFKernelSide::SetUp();
+    mpMachine_X = Machine("quarlf:rx=12:tx=12");
+    BoardDescription Board_X;
+    mpDrvIF_X = std::make_unique<CQuarlFDrvIF_NS::CQuarlFDrvIF>(
+        Board_X,
+        CDriverDescription(CQuarlFDrvIF_NS::QUARLF_DRIVER_NAME, DRV_INTERFACE_VERSION,
+                           CQuarlFDrvIF_NS::QUARLF_MODEL_NUMBER, CQuarlFDrvIF_NS::QUARLF_DRIVER_NAME),
+        0);
+    ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
+  }
+  void TearDown() override {
+    mpDrvIF_X.reset();
+    mpMachine_X.reset();
+  }
+  uint32_t StartRx(const _SDI_RX_CHANNEL_START_PARAM &P_X) {
+    EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->FillRXDriverProperties(QF_RX, P_X));
+    return TakeRxWord(QF_NODE, QF_RX);
+  }
+  KBUFQ &RxQueue(uint32_t CoupledTx_UL) {
+    KBUFQ &Q_X = K.AddQueue(QF_QUEUE).Q_X;
+    Q_X.Channel_UL = QF_RX;
+    Q_X.CoupledTxChannel_UL = CoupledTx_UL;
+    Bd().pRx_X[QF_RX].SignalLocked_UL = 1;
+    return Q_X;
+  }
+
+  std::unique_ptr<SimControl_NS::CSimNamespace> mpMachine_X;
+  std::unique_ptr<CQuarlFDrvIF_NS::CQuarlFDrvIF> mpDrvIF_X;
+};
+
+struct QF_RX_CASE {
+  const char *pName_c;
+  uint32_t LinkCode_UL;
+  uint8_t SubLinks_c, Spacing_c;
+  uint32_t LowLatency_UL, ThreeGOverTwoHd_B;
+  std::vector<uint32_t> LinkChannels; // block-RAM channels of the links, in order
+};
+
+// What the start asks for is what the kernel object reads: the links and
+// the channels that carry them, the sub-frames of the low-latency mode and
+// the sub-links that place the ANC types.
+TEST_F(QuarlFChannelStateTest, RxStartWordReadsBackInTheKernel) {
+  const QF_RX_CASE pCase_X[] = {
+      {"one link", 0, 1, 1, CORE_LLM_DISABLED, 0, {QF_RX}},
+      {"half frame", 0, 1, 1, CORE_LLM_HALF_FRAME, 0, {QF_RX}},
+      {"quarter frame", 0, 1, 1, CORE_LLM_QUARTER_FRAME, 0, {QF_RX}},
+      {"eighth frame", 0, 1, 1, CORE_LLM_EIGHTH_FRAME, 0, {QF_RX}},
+      {"data block", 0, 1, 1, CORE_LLM_DATA_BLOCK, 0, {QF_RX}},
+      {"3G over two HD links", 1, 1, 1, CORE_LLM_DISABLED, 1, {QF_RX, QF_RX + 1}},
+      {"3G over two HD links, half frame", 1, 1, 1, CORE_LLM_HALF_FRAME, 1, {QF_RX, QF_RX + 1}},
+      {"two links two apart", 1, 1, 2, CORE_LLM_DISABLED, 0, {QF_RX, QF_RX + 2}},
+      {"four links", 2, 1, 1, CORE_LLM_QUARTER_FRAME, 0, {QF_RX, QF_RX + 1, QF_RX + 2, QF_RX + 3}},
+      {"four links two apart", 3, 1, 2, CORE_LLM_DISABLED, 0, {QF_RX, QF_RX + 2, QF_RX + 4, QF_RX + 6}},
+      {"one link of four sub-links", 0, 4, 1, CORE_LLM_DISABLED, 0, {QF_RX}},
+      {"one link of two sub-links", 0, 2, 1, CORE_LLM_DISABLED, 0, {QF_RX}},
+  };
+  for (const QF_RX_CASE &C : pCase_X) {
+    SCOPED_TRACE(C.pName_c);
+    _SDI_RX_CHANNEL_START_PARAM P_X{};
+    P_X.LinkCode_UL = C.LinkCode_UL;
+    P_X.SubLinks_c = C.SubLinks_c;
+    P_X.CoupledSpacing_c = C.Spacing_c;
+    P_X.LowLatencyMode_E = C.LowLatency_UL;
+    P_X.ThreeGOverTwoHdLinks_B = C.ThreeGOverTwoHd_B;
+    const uint32_t Word_UL = StartRx(P_X);
+
+    EXPECT_EQ(LibrarySubframes(C.LowLatency_UL, C.ThreeGOverTwoHd_B), Board_QuarlF_GetMaxNumberOfSubframes(Word_UL));
+    // Type 7 (link C of the first ANC stream) sits four channels on with
+    // four sub-links, two otherwise.
+    EXPECT_EQ(C.SubLinks_c == 4 ? 4u : 2u, Board_QuarlF_ChannelOffsetFromDataType(pDev_X, Word_UL, 7));
+
+    EXPECT_EQ(C.LinkChannels, LinksRead(QF_RX));
+  }
+}
+
+// A transmitter fed by the receiver in low-latency mode (or carrying 3G
+// over two HD links) holds the receive interrupt to one per sub-frame: the
+// kernel object sees the handshake in the word the library wrote, and
+// keeps everything but the sub-frame index it updates.
+TEST_F(QuarlFChannelStateTest, TxStartWordDrivesTheSubframeHandshake) {
+  const struct {
+    const char *pName_c;
+    bool Fed_B;
+    uint32_t LowLatency_UL, ThreeGOverTwoHd_B;
+    bool Handshake_B;
+  } pCase_X[] = {
+      {"fed, half frame", true, CORE_LLM_HALF_FRAME, 0, true},
+      {"fed, eighth frame", true, CORE_LLM_EIGHTH_FRAME, 0, true},
+      {"fed, 3G over two HD links", true, CORE_LLM_DISABLED, 1, true},
+      {"fed, no low latency", true, CORE_LLM_DISABLED, 0, false},
+      {"not fed, quarter frame", false, CORE_LLM_QUARTER_FRAME, 0, false},
+  };
+  for (const auto &C : pCase_X) {
+    SCOPED_TRACE(C.pName_c);
+    _SDI_RX_CHANNEL_START_PARAM P_X{};
+    P_X.LowLatencyMode_E = C.LowLatency_UL;
+    P_X.ThreeGOverTwoHdLinks_B = C.ThreeGOverTwoHd_B;
+    P_X.LinkCode_UL = C.ThreeGOverTwoHd_B ? 1 : 0;
+    StartRx(P_X);
+    ASSERT_EQ(DRV_STS_SUCCESS,
+              mpDrvIF_X->FillTXDriverProperties(QF_TX, C.Fed_B ? QF_RX : NOT_FED,
+                                                C.LowLatency_UL, C.ThreeGOverTwoHd_B, 0, 1));
+    const uint32_t Tx_UL = Peek(QF_NODE, DRVPROP_TX_CHN_STATE_0 + QF_TX);
+    K.Prop[DRVPROP_TX_CHN_STATE_0 + QF_TX] = Tx_UL;
+    RxQueue(QF_TX);
+    KCore_NS::TakeLog();
+    EXPECT_EQ(1u, Board_QuarlF_BufMngrRxIntHandlerBeginning(pDev_X, QF_QUEUE, 0));
+    EXPECT_EQ(C.Handshake_B, KCore_NS::LogHas(KCore_NS::TakeLog(), "Different SubframeIndex -> keep the RX interrupt"));
+    EXPECT_EQ(Tx_UL & ~0x0F000000u, K.Prop[DRVPROP_TX_CHN_STATE_0 + QF_TX] & ~0x0F000000u);
+  }
+}
+
+// In quarter-frame mode the kernel object numbers the sets of a frame from
+// the word the start wrote, into the record the board reads them from.
+TEST_F(QuarlFChannelStateTest, SubframeIndexesReadBackInTheBoard) {
+  _SDI_RX_CHANNEL_START_PARAM P_X{};
+  P_X.LowLatencyMode_E = CORE_LLM_QUARTER_FRAME;
+  StartRx(P_X);
+  RxQueue(NOT_FED);
+  std::vector<uint32_t> Read;
+  for (int i = 0; i < 5; i++) {
+    ASSERT_EQ(1u, Board_QuarlF_BufMngrRxIntHandlerBeginning(pDev_X, QF_QUEUE, 0));
+    _BUFFER_INFO Info_X{};
+    Board_QuarlF_FillBufInfo(pDev_X, QF_QUEUE, QF_RX, 0, 0, &Info_X);
+    Read.push_back(CQuarlFBoard::InfoSubframeIndex(Info_X));
+  }
+  EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 3, 0}), Read);
+}
+
+// The HDMI input of the QuarlF HDMI variant is served by the same kernel
+// object: its start's low-latency mode is read where the SDI start puts it.
+class QuarlFHmiChannelStateTest : public QuarlFKernelSide {
+protected:
+  void SetUp() override {
+    QuarlFKernelSide::SetUp();
+    mpMachine_X = Machine("quarlf-hmi:rx=5");
+    mpDrvIF_X = std::make_unique<CQuarlFHmiDrvIF_NS::CQuarlFHmiDrvIF>(BoardDescription{});
+    ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
+  }
+  void TearDown() override {
+    mpDrvIF_X.reset();
+    mpMachine_X.reset();
+  }
+  std::unique_ptr<SimControl_NS::CSimNamespace> mpMachine_X;
+  std::unique_ptr<CQuarlFHmiDrvIF_NS::CQuarlFHmiDrvIF> mpDrvIF_X;
+};
+
+TEST_F(QuarlFHmiChannelStateTest, RxStartWordReadsBackInTheKernel) {
+  constexpr uint32_t HDMI_RX = 4;
+  for (uint32_t Mode_UL : {CORE_LLM_DISABLED, CORE_LLM_HALF_FRAME, CORE_LLM_QUARTER_FRAME, CORE_LLM_EIGHTH_FRAME}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << Mode_UL);
+    _DV_RX_CHANNEL_START_PARAM P_X{};
+    P_X.ChannelEnable_UL = 1;
+    P_X.LowLatencyMode_UL = Mode_UL;
+    P_X.ColorDepth_UL = 1;
+    P_X.ColorSpace_UL = 1;
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Dv_Channel_Rx_Start(HDMI_RX, P_X)) << Trelvane::Dbg::GetErrorMessage();
+    const uint32_t Word_UL = TakeRxWord("kavra-quarlf-hmi0", HDMI_RX);
+    EXPECT_EQ(LibrarySubframes(Mode_UL, 0), Board_QuarlF_GetMaxNumberOfSubframes(Word_UL));
+    EXPECT_EQ(std::vector<uint32_t>{HDMI_RX}, LinksRead(HDMI_RX));
+  }
+}
+
+// ---- QuarlG ----------------------------------------------------------------------------------------
+
+constexpr const char *QG_NODE = "kavra-quarlg0";
+
+class QuarlGChannelStateTest : public ::testing::Test {
+protected:
+  KCore_NS::CKDevice K{"quarlg", 4};
+  KDEVICE *pDev_X = K.Dev();
+
+  void SetUp() override {
+    KCore_NS::TakeLog();
+    GL_DrvParam_X = {};
+  }
+  void TearDown() override {
+    mpDrvIF_X.reset();
+    mpMachine_X.reset();
+  }
+  // The library's driver interface on a simulated board of the set, the
+  // kernel object on a device of the PCI identifier, with the low-latency
+  // handling.
+  void Open(const char *pBoards_c, uint32_t DeviceId_UL) {
+    mpMachine_X = Machine(pBoards_c);
+    mpDrvIF_X = std::make_unique<CQuarlGDrvIF_NS::CQuarlGDrvIF>(BoardDescription{});
+    ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
+    K.Vendor_UL = QUARLG_VENDOR_ID;
+    K.DeviceId_UL = DeviceId_UL;
+    K.Prop[QGPROP_FAMILY_FEATURES] = 0x80;
+    K.OnWrite = [](uint32_t Bar_UL, uint32_t Offset_UL, uint32_t) { return Bar_UL == 1 && Offset_UL == 0x18; };
+    Board_QuarlG_PreInit(pDev_X);
+    ASSERT_EQ(1u, Board_QuarlG_DeviceAdd(pDev_X));
+  }
+  // What the kernel object hands the core's sub-frame handling for a set of
+  // channel 0, given the word the library wrote.
+  std::vector<std::string> CoreCalls() {
+    K.Prop[DRVPROP_RX_CHN_STATE_0] = Peek(QG_NODE, DRVPROP_RX_CHN_STATE_0);
+    KBUFQ &Q_X = K.AddQueue(1).Q_X;
+    K.Calls.clear();
+    uint32_t pSize_UL[KDRV_DATA_TYPES];
+    _BUFFER_INFO Info_X{};
+    EXPECT_EQ(1u, Board_QuarlG_BufMngrRxIntHandlerBeginning(pDev_X, 1, &Q_X, 0, pSize_UL, &Info_X));
+    return K.Calls;
+  }
+  // None without a low-latency mode, else the library's number of sub-frames.
+  static std::vector<std::string> Expected(uint32_t Subframes_UL) {
+    if (Subframes_UL <= 1)
+      return {};
+    return {"LowLatency_BufMngrRxIntHandler " + std::to_string(Subframes_UL) + " 0 0 0 0 1"};
+  }
+
+  std::unique_ptr<SimControl_NS::CSimNamespace> mpMachine_X;
+  std::unique_ptr<CQuarlGDrvIF_NS::CQuarlGDrvIF> mpDrvIF_X;
+};
+
+// The receive start's low-latency mode is what the kernel object hands the
+// core's sub-frame handling.
+TEST_F(QuarlGChannelStateTest, RxStartWordReadsBackInTheKernel) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlg", QUARLG_DEVID_SDI_A));
+  const struct {
+    uint32_t LowLatency_UL, ThreeGOverTwoHd_B;
+  } pCase_X[] = {
+      {CORE_LLM_DISABLED, 0},     {CORE_LLM_HALF_FRAME, 0},   {CORE_LLM_QUARTER_FRAME, 0},
+      {CORE_LLM_EIGHTH_FRAME, 0}, {CORE_LLM_DISABLED, 1},     {CORE_LLM_HALF_FRAME, 1},
+      {CORE_LLM_QUARTER_FRAME, 1}, {CORE_LLM_DATA_BLOCK, 1},
+  };
+  for (const auto &C : pCase_X) {
+    SCOPED_TRACE(::testing::Message() << "mode " << C.LowLatency_UL << ", 3G over two HD links " << C.ThreeGOverTwoHd_B);
+    _SDI_RX_CHANNEL_START_PARAM P_X{};
+    P_X.LowLatencyMode_E = C.LowLatency_UL;
+    P_X.ThreeGOverTwoHdLinks_B = C.ThreeGOverTwoHd_B;
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->GetQuarlGSdiDrvIF()->FillRxDriverProperties(0, P_X));
+    EXPECT_EQ(Expected(LibrarySubframes(C.LowLatency_UL, C.ThreeGOverTwoHd_B)), CoreCalls());
+  }
+}
+
+// The HDMI input's start (HDMI-only model) writes the word the same way.
+TEST_F(QuarlGChannelStateTest, DvRxStartWordReadsBackInTheKernel) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlg:model=99", QUARLG_DEVID_HDMI));
+  ASSERT_NE(nullptr, mpDrvIF_X->GetQuarlGDvDrvIF());
+  for (uint32_t Mode_UL : {CORE_LLM_DISABLED, CORE_LLM_HALF_FRAME, CORE_LLM_QUARTER_FRAME, CORE_LLM_EIGHTH_FRAME}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << Mode_UL);
+    _DV_RX_CHANNEL_START_PARAM P_X{};
+    P_X.ChannelEnable_UL = 1;
+    P_X.LowLatencyMode_UL = Mode_UL;
+    P_X.ColorDepth_UL = 1;
+    P_X.ColorSpace_UL = 1;
+    mpDrvIF_X->GetQuarlGDvDrvIF()->Dv_Channel_Rx_Start(0, P_X);
+    EXPECT_EQ(Expected(LibrarySubframes(Mode_UL, 0)), CoreCalls());
+  }
+  Trelvane::Dbg::ClearErrorMessage();
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// What a board declares at identification, across the seam: the driver
+// properties the kernel object writes on kcore when it identifies a model
+// are the ones the simulated device of that model gives the library.
+
+#include "QuarlFFixture.h"
+
+#include "Repository/Dbg/ErrorStack.h"
+#include "kernel/QuarlG/QuarlGDrvBoard.h"
+#include "sim/control/SimControl.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The simulated device's words at the given properties.
+std::vector<uint32_t> SimulatedWords(const std::string &Boards, const char *pNode_c,
+                                     const std::vector<uint32_t> &Properties) {
+  const ::testing::TestInfo *pInfo_X = ::testing::UnitTest::GetInstance()->current_test_info();
+  SimControl_NS::CSimNamespace Machine_X(std::string(pInfo_X->test_suite_name()) + "." + pInfo_X->name(), Boards);
+  EXPECT_TRUE(Machine_X.IsValid()) << Machine_X.Error();
+  std::vector<uint32_t> Words;
+  for (uint32_t Property_UL : Properties) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_TRUE(SimControl_NS::PeekProperty(pNode_c, Property_UL, &Value_UL)) << Property_UL;
+    Words.push_back(Value_UL);
+  }
+  Trelvane::Dbg::ClearErrorMessage();
+  return Words;
+}
+
+std::vector<uint32_t> Range(uint32_t First_UL, uint32_t Last_UL) {
+  std::vector<uint32_t> Properties;
+  for (uint32_t p = First_UL; p <= Last_UL; p++)
+    Properties.push_back(p);
+  return Properties;
+}
+
+// ---- QuarlF: the identification words of each model ------------------------------------------------
+
+// Product family, capability words, board type, expected firmware,
+// identification result and the per-model values.
+const std::vector<uint32_t> QF_WORDS = {352, 358, 359, 360, 361, 362, 363, 364, 365, 367};
+
+struct QF_MODEL_CASE {
+  uint32_t Model_UL, DeviceId_UL;
+  int32_t Flash_i;    // -1: no configuration in flash
+  int32_t HwVersion_i; // -1: no fabrication information
+  uint32_t FpgaId_UL;
+};
+
+class QuarlFDeclarationTest : public QuarlFFixture {};
+
+TEST_F(QuarlFDeclarationTest, SimulatedModelGivesWhatTheKernelObjectDeclares) {
+  const QF_MODEL_CASE pCase_X[] = {
+      {70, QUARLF_DEVID_1C_A, -1, -1, 0},      {81, QUARLF_DEVID_1C_B, -1, -1, 0},
+      {98, QUARLF_DEVID_12G, 98, 0x20003, 0},  {95, QUARLF_DEVID_12G, -1, 0x20003, 0},
+      {86, QUARLF_DEVID_12G, 95, 0x20002, 0},  {94, QUARLF_DEVID_12G_4C, -1, -1, 0},
+      {100, QUARLF_DEVID_12G_4C, -1, -1, 1},
+  };
+  for (const QF_MODEL_CASE &C : pCase_X) {
+    SCOPED_TRACE(::testing::Message() << "model " << C.Model_UL);
+    K.Flash.clear();
+    std::fill(std::begin(K.Prop), std::end(K.Prop), 0u);
+    ASSERT_EQ(1u, Identify(C.DeviceId_UL, C.Flash_i, C.HwVersion_i, C.FpgaId_UL));
+    ASSERT_EQ(C.Model_UL, K.Model_UL);
+    std::vector<uint32_t> Kernel;
+    for (uint32_t Property_UL : QF_WORDS)
+      Kernel.push_back(K.Prop[Property_UL]);
+    EXPECT_EQ(Kernel, SimulatedWords("quarlf:model=" + std::to_string(C.Model_UL), "kavra-quarlf0", QF_WORDS));
+  }
+}
+
+// ---- QuarlG: the flash layout and the data bound -------------------------------------------------------
+
+TEST(QuarlGDeclaration, SimulatedModelGivesTheKernelObjectsFlashLayout) {
+  const struct {
+    uint32_t DeviceId_UL;
+    const char *pBoards_c;
+  } pCase_X[] = {{QUARLG_DEVID_SDI_A, "quarlg:model=90"}, {QUARLG_DEVID_HDMI, "quarlg:model=99"}};
+  std::vector<uint32_t> Properties = Range(QGPROP_FLASH_FIRST, QGPROP_FLASH_FIRST + 17);
+  Properties.push_back(QGPROP_MAX_MEMORY);
+  for (const auto &C : pCase_X) {
+    SCOPED_TRACE(C.pBoards_c);
+    KCore_NS::CKDevice K{"quarlg", 5};
+    GL_DrvParam_X = {};
+    K.Vendor_UL = QUARLG_VENDOR_ID;
+    K.DeviceId_UL = C.DeviceId_UL;
+    K.Version_X.pSerial_UL[0] = 0x5E5E;
+    K.OnWrite = [](uint32_t Bar_UL, uint32_t Offset_UL, uint32_t) { return Bar_UL == 1 && Offset_UL == 0x18; };
+    Board_QuarlG_PreInit(K.Dev());
+    ASSERT_EQ(1u, Board_QuarlG_DeviceAdd(K.Dev()));
+    std::vector<uint32_t> Kernel;
+    for (uint32_t Property_UL : Properties)
+      Kernel.push_back(K.Prop[Property_UL]);
+    EXPECT_EQ(Kernel, SimulatedWords(C.pBoards_c, "kavra-quarlg0", Properties));
+  }
+  KCore_NS::TakeLog();
+}
+
+} // namespace
