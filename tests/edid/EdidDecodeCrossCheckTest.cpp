@@ -373,6 +373,17 @@ void CompareDtd(const ZEP_EDID_DETAILED_TIMING_DESCRIPTOR &T, uint32_t Block, co
                                                 std::to_string(T.VerticalImageSize_UW) + " mm"))
         << D.Details;
   }
+  // The stereo mode as edid-decode words it among the details.
+  static const char *const pStereo_c[] = {"",
+                                          "field sequential L/R",
+                                          "field sequential R/L",
+                                          "four way interleaved",
+                                          "interleaved right even",
+                                          "interleaved left even",
+                                          "side by side interleaved"};
+  for (uint32_t Mode_UL = 1; Mode_UL < 7; ++Mode_UL)
+    EXPECT_EQ(T.StereoMode_E == Mode_UL, D.Details.find(pStereo_c[Mode_UL]) != std::string::npos)
+        << pStereo_c[Mode_UL] << " in " << D.Details;
   switch (T.SyncType_E) {
   case ZEP_EDID_SYNC_TYPE_DIGITAL_SEPARATE_SYNC:
     EXPECT_EQ(T.SyncDetail1_B ? "P" : "N", D.VPol);
@@ -853,4 +864,33 @@ TEST(EdidDecodeCrossCheck, EveryEstablishedTimingThree) {
   auto R = EdidTest::NewRecord();
   ASSERT_EQ(0u, EdidParser_NS::Parse(E.data(), static_cast<uint32_t>(E.size()), R.get()).Status_UL);
   EXPECT_EQ(44u, R->Descriptors_X[1].AdditionalTimings_X.NbTimings_UL);
+}
+
+// Every stereo code of a detailed timing: the base block's one and six more
+// in a CEA-861 block.
+TEST(EdidDecodeCrossCheck, EveryStereoMode) {
+  const std::string Tool = FindTool("edid-decode");
+  ASSERT_FALSE(Tool.empty()) << "edid-decode is not installed: it is the Debian package edid-decode (.ci/packages)";
+  TempDir Dir;
+  ASSERT_FALSE(Dir.Path().empty());
+  Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/more_descriptors.hex");
+  ASSERT_EQ(128u, E.size());
+  const Bytes Dtd(E.begin() + 54, E.begin() + 72);
+  E[126] = 1;
+  Bytes Ext(128, 0);
+  Ext[0] = 0x02;
+  Ext[1] = 0x03;
+  Ext[2] = 4;
+  // Bits 6-5 of byte 17 and bit 0.
+  const uint8_t Codes_UB[6] = {0x20, 0x40, 0x60, 0x21, 0x41, 0x61};
+  for (uint32_t i = 0; i < 6; ++i) {
+    std::copy(Dtd.begin(), Dtd.end(), Ext.begin() + 4 + 18 * i);
+    Ext[4 + 18 * i + 17] = static_cast<uint8_t>((Dtd[17] & ~0x61) | Codes_UB[i]);
+  }
+  E.insert(E.end(), Ext.begin(), Ext.end());
+  EdidTest::FixChecksums(E);
+  CrossCheck(Tool, Dir, "stereo_modes", E);
+  auto R = EdidTest::NewRecord();
+  ASSERT_EQ(0u, EdidParser_NS::Parse(E.data(), 256, R.get()).Status_UL);
+  ASSERT_EQ(6, R->Extensions_X[0].Cea861_X.NbDetailedTimings_UB);
 }
