@@ -782,85 +782,95 @@ void CrossCheck(const std::string &Tool, const TempDir &Dir, const std::string &
 
 } // namespace
 
-TEST(EdidDecodeCrossCheck, PresetsAndHandMadeCorpus) {
-  const std::string Tool = FindTool("edid-decode");
-  ASSERT_FALSE(Tool.empty()) << "edid-decode is not installed: it is the Debian package edid-decode (.ci/packages)";
-  TempDir Dir;
-  ASSERT_FALSE(Dir.Path().empty());
+// Every case runs the installed tool; a machine without it fails.
+class EdidDecodeCrossCheck : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mTool = FindTool("edid-decode");
+    ASSERT_FALSE(mTool.empty()) << "edid-decode is not installed: it is the Debian package edid-decode (.ci/packages)";
+    ASSERT_FALSE(mDir.Path().empty());
+  }
+  void Check(const std::string &Name, const Bytes &E) { CrossCheck(mTool, mDir, Name, E); }
+
+  std::string mTool;
+  TempDir mDir;
+};
+
+namespace {
+
+// The base block of a corpus file followed by a CEA-861 block: its offset
+// byte and the bytes from byte 4 on; checksums fixed.
+Bytes WithCeaBlock(const char *pBaseFile_c, uint8_t Offset_UB, const Bytes &Body) {
+  Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/" + pBaseFile_c);
+  E.resize(128);
+  E[126] = 1;
+  Bytes Ext(128, 0);
+  Ext[0] = 0x02;
+  Ext[1] = 0x03;
+  Ext[2] = Offset_UB;
+  std::copy(Body.begin(), Body.begin() + std::min<size_t>(Body.size(), 123), Ext.begin() + 4);
+  E.insert(E.end(), Ext.begin(), Ext.end());
+  EdidTest::FixChecksums(E);
+  return E;
+}
+
+} // namespace
+
+TEST_F(EdidDecodeCrossCheck, PresetsAndHandMadeCorpus) {
   uint32_t Checked_UL = 0;
   for (uint32_t Preset_UL = ZEP_DV_EEDID_DVID; Preset_UL < NB_ZEP_DV_EEDID_PRESET; ++Preset_UL) {
     uint32_t Size_UL = 0;
     const uint8_t *pBytes_UB = DvConversions_NS::GetEdid(Preset_UL, &Size_UL);
-    CrossCheck(Tool, Dir, ZEP_DV_EEDID_PRESET_ToString(Preset_UL), Bytes(pBytes_UB, pBytes_UB + Size_UL));
+    Check(ZEP_DV_EEDID_PRESET_ToString(Preset_UL), Bytes(pBytes_UB, pBytes_UB + Size_UL));
     ++Checked_UL;
   }
   for (const EdidTest::NAMED_EDID &Item : EdidTest::HandMadeCorpus()) {
-    CrossCheck(Tool, Dir, Item.Name, Item.Data);
+    Check(Item.Name, Item.Data);
     ++Checked_UL;
   }
   EXPECT_EQ(21u, Checked_UL);
 }
 
 // Every interface code of a 1.4 digital block, reserved ones included.
-TEST(EdidDecodeCrossCheck, EveryVideoInterfaceCode) {
-  const std::string Tool = FindTool("edid-decode");
-  ASSERT_FALSE(Tool.empty()) << "edid-decode is not installed: it is the Debian package edid-decode (.ci/packages)";
-  TempDir Dir;
-  ASSERT_FALSE(Dir.Path().empty());
+TEST_F(EdidDecodeCrossCheck, EveryVideoInterfaceCode) {
   Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/display_descriptors.hex");
   ASSERT_EQ(0x80, E.at(20) & 0x80);
   ASSERT_EQ(4, E.at(19));
   for (uint8_t Code_UB = 0; Code_UB < 16; ++Code_UB) {
     E[20] = static_cast<uint8_t>((E[20] & 0xF0) | Code_UB);
     EdidTest::FixChecksums(E);
-    CrossCheck(Tool, Dir, "interface_" + std::to_string(Code_UB), E);
+    Check("interface_" + std::to_string(Code_UB), E);
   }
 }
 
 // A data block that starts in the collection and reaches past the offset of
 // the descriptors: both decoders read it whole.
-TEST(EdidDecodeCrossCheck, DataBlockReachingPastTheOffset) {
-  const std::string Tool = FindTool("edid-decode");
-  ASSERT_FALSE(Tool.empty()) << "edid-decode is not installed: it is the Debian package edid-decode (.ci/packages)";
-  TempDir Dir;
-  ASSERT_FALSE(Dir.Path().empty());
-  Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/hdmi_sink.hex");
-  E.resize(128);
-  E[126] = 1;
-  Bytes Ext(128, 0);
-  Ext[0] = 0x02;
-  Ext[1] = 0x03;
+TEST_F(EdidDecodeCrossCheck, DataBlockReachingPastTheOffset) {
   // Three full video blocks, one of 7 VICs and one of 10 that starts at 108
   // and ends at 118, past the offset 112 (which leaves no room for a
   // descriptor before the checksum).
-  size_t o = 4;
+  Bytes Body;
   for (uint8_t Length_UB : {31, 31, 31, 7, 10}) {
-    Ext[o++] = static_cast<uint8_t>(0x40 | Length_UB);
-    for (uint8_t k = 0; k < Length_UB; ++k, ++o)
-      Ext[o] = static_cast<uint8_t>(1 + o % 60);
+    Body.push_back(static_cast<uint8_t>(0x40 | Length_UB));
+    for (uint8_t k = 0; k < Length_UB; ++k)
+      Body.push_back(static_cast<uint8_t>(1 + Body.size() % 60));
   }
-  ASSERT_EQ(119u, o);
-  Ext[2] = 112;
-  E.insert(E.end(), Ext.begin(), Ext.end());
-  EdidTest::FixChecksums(E);
-  CrossCheck(Tool, Dir, "data_block_past_offset", E);
+  ASSERT_EQ(115u, Body.size());
+  const Bytes E = WithCeaBlock("hdmi_sink.hex", 112, Body);
+  Check("data_block_past_offset", E);
   auto R = EdidTest::NewRecord();
   ASSERT_EQ(0u, EdidParser_NS::Parse(E.data(), 256, R.get()).Status_UL);
   EXPECT_EQ(5, R->Extensions_X[0].Cea861_X.NbDataBlocks_UB);
 }
 
 // Every bit of an established timings III descriptor.
-TEST(EdidDecodeCrossCheck, EveryEstablishedTimingThree) {
-  const std::string Tool = FindTool("edid-decode");
-  ASSERT_FALSE(Tool.empty()) << "edid-decode is not installed: it is the Debian package edid-decode (.ci/packages)";
-  TempDir Dir;
-  ASSERT_FALSE(Dir.Path().empty());
+TEST_F(EdidDecodeCrossCheck, EveryEstablishedTimingThree) {
   Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/more_descriptors.hex");
   ASSERT_EQ(0xF7, E.at(72 + 3));
   for (uint32_t i = 6; i < 12; ++i)
     E[72 + i] = i < 11 ? 0xFF : 0xF0;
   EdidTest::FixChecksums(E);
-  CrossCheck(Tool, Dir, "established_timings_3", E);
+  Check("established_timings_3", E);
   auto R = EdidTest::NewRecord();
   ASSERT_EQ(0u, EdidParser_NS::Parse(E.data(), static_cast<uint32_t>(E.size()), R.get()).Status_UL);
   EXPECT_EQ(44u, R->Descriptors_X[1].AdditionalTimings_X.NbTimings_UL);
@@ -868,28 +878,17 @@ TEST(EdidDecodeCrossCheck, EveryEstablishedTimingThree) {
 
 // Every stereo code of a detailed timing: the base block's one and six more
 // in a CEA-861 block.
-TEST(EdidDecodeCrossCheck, EveryStereoMode) {
-  const std::string Tool = FindTool("edid-decode");
-  ASSERT_FALSE(Tool.empty()) << "edid-decode is not installed: it is the Debian package edid-decode (.ci/packages)";
-  TempDir Dir;
-  ASSERT_FALSE(Dir.Path().empty());
-  Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/more_descriptors.hex");
-  ASSERT_EQ(128u, E.size());
-  const Bytes Dtd(E.begin() + 54, E.begin() + 72);
-  E[126] = 1;
-  Bytes Ext(128, 0);
-  Ext[0] = 0x02;
-  Ext[1] = 0x03;
-  Ext[2] = 4;
+TEST_F(EdidDecodeCrossCheck, EveryStereoMode) {
+  const Bytes Base = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/more_descriptors.hex");
+  const Bytes Dtd(Base.begin() + 54, Base.begin() + 72);
   // Bits 6-5 of byte 17 and bit 0.
-  const uint8_t Codes_UB[6] = {0x20, 0x40, 0x60, 0x21, 0x41, 0x61};
-  for (uint32_t i = 0; i < 6; ++i) {
-    std::copy(Dtd.begin(), Dtd.end(), Ext.begin() + 4 + 18 * i);
-    Ext[4 + 18 * i + 17] = static_cast<uint8_t>((Dtd[17] & ~0x61) | Codes_UB[i]);
+  Bytes Body;
+  for (uint8_t Code_UB : {0x20, 0x40, 0x60, 0x21, 0x41, 0x61}) {
+    Body.insert(Body.end(), Dtd.begin(), Dtd.end());
+    Body.back() = static_cast<uint8_t>((Dtd[17] & ~0x61) | Code_UB);
   }
-  E.insert(E.end(), Ext.begin(), Ext.end());
-  EdidTest::FixChecksums(E);
-  CrossCheck(Tool, Dir, "stereo_modes", E);
+  const Bytes E = WithCeaBlock("more_descriptors.hex", 4, Body);
+  Check("stereo_modes", E);
   auto R = EdidTest::NewRecord();
   ASSERT_EQ(0u, EdidParser_NS::Parse(E.data(), 256, R.get()).Status_UL);
   ASSERT_EQ(6, R->Extensions_X[0].Cea861_X.NbDetailedTimings_UB);
