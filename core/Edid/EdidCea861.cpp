@@ -381,7 +381,10 @@ EDID_REPORT CEdidExtensionParser::DecodeSingleExtension(const uint8_t *b, uint32
     uint32_t o = 4;
     while (o < d && C.NbDataBlocks_UB < MAX_DATA_BLOCKS) {
       const uint32_t TagCode_UL = b[o] >> 5, L = b[o] & 0x1F;
-      if (o + 1 + L > d) // a block reaching past the collection ends it
+      // A block that starts in the collection is read even when it reaches
+      // past the offset (the descriptors then start inside it); one that
+      // would take the checksum byte or more ends the collection.
+      if (o + 1 + L > BLOCK_DATA_END)
         break;
       uint8_t pPayload_UB[32] = {};
       std::memcpy(pPayload_UB, b + o + 1, L);

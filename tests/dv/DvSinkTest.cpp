@@ -84,3 +84,44 @@ TEST_F(DvTest, DebugDumpOfTheRecordsInUse) {
   EXPECT_LT(Dump.find("pVsInfoFrameSetByUser_B[1]"), Dump.find("mpStreamingBrdExtSharedInfo_X->"));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+namespace {
+
+// A DV board whose board object offers neither a receive nor a transmit
+// view: its DV contract is a separate object (never opened; only its IDvBrd
+// answers are used).
+class CDvViewlessBoard : public CTestBoard {
+public:
+  ~CDvViewlessBoard() override { CloseBoard(); }
+  CDvBrdExt *Ext() { return static_cast<CDvBrdExt *>(GetBrdExt(BRDEXT_ID_DV)); }
+  IDvBrd *GetDvBrd() override { return &mContract; }
+
+  CDvTestBoard mContract;
+
+protected:
+  void CreateBrdExts() override {
+    AddBrdExt(std::make_unique<CDvBrdExt>(this, static_cast<IDvBrd *>(&mContract)), {BRDEXT_ID_DV});
+  }
+};
+
+} // namespace
+
+TEST_F(DvTest, BoardWithoutReceiveViewAnswersWithoutIt) {
+  mpBoard.reset();
+  CDvViewlessBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Errors();
+  CDvBrdExt &Viewless = *Board.Ext();
+  // The receive statuses the board gives: none.
+  uint32_t Value_UL = 0xAAAA;
+  EXPECT_EQ(ZEPERR_NOERROR, Viewless.GetBoardCapability(ZEP_DV_BOARD_CAP_CHANNEL_RX_STATUS, &Value_UL));
+  EXPECT_EQ(0u, Value_UL);
+  // Detection needs the view: refused with its line, the board not asked.
+  Errors();
+  uint32_t Mode_UL = 0;
+  EXPECT_EQ(ZEPERR_INCOHERENTLIBSTATE, Viewless.DetectedRxMode(ZEP_ST_RX0, &Mode_UL));
+  EXPECT_NE(std::string::npos, Errors().find("The board has no DV receive interface"));
+  const std::vector<uint8_t> Block(128, 0);
+  EXPECT_EQ(ZEPERR_BADARG, Viewless.LoadEEDID(0, Block.data(), 128));
+  EXPECT_NE(std::string::npos, Errors().find("RX0 is not a DV channel"));
+  EXPECT_TRUE(Board.mContract.mCalls.empty());
+}

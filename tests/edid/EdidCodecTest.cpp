@@ -880,10 +880,29 @@ TEST(EdidCea861, ShortHdmiBlockReadsOnlyItsOwnBytes) {
 
 TEST(EdidCea861, CollectionAndTimingWalkStayInTheBlock) {
   auto R = NewRecord();
-  // A block reaching past the offset ends the collection.
+  // A block that starts before the offset is read whole even when it reaches
+  // past it; the descriptors then start inside it.
   Bytes E = CeaEdid(8, {0x42, 0x90, 0x04, 0x45, 1, 2, 3, 4, 5});
   ASSERT_EQ(0u, Parse(E.data(), 256, R.get()).Status_UL);
-  EXPECT_EQ(1, Cea(*R).NbDataBlocks_UB);
+  ASSERT_EQ(2, Cea(*R).NbDataBlocks_UB);
+  ASSERT_EQ(5, Cea(*R).DataBlocks_X[1].Video_X.NbDescriptors_UB);
+  EXPECT_EQ(5, Cea(*R).DataBlocks_X[1].Video_X.Descriptors_X[4].Vic_UB);
+  EXPECT_EQ(1, Cea(*R).NbDetailedTimings_UB);
+  // A block that would take the checksum byte ends the collection; one that
+  // ends just before it is read.
+  for (uint8_t Length_UB : {26, 27}) {
+    Bytes Body;
+    for (uint32_t k = 0; k < 3; ++k) {
+      Body.push_back(0x5F);
+      Body.insert(Body.end(), 31, 0x01);
+    }
+    Body.push_back(static_cast<uint8_t>(0x40 | Length_UB));
+    Body.insert(Body.end(), Length_UB, 0x02);
+    Body.resize(std::min<size_t>(Body.size(), 123));
+    E = CeaEdid(127, Body);
+    ASSERT_EQ(0u, Parse(E.data(), 256, R.get()).Status_UL);
+    EXPECT_EQ(Length_UB == 26 ? 4 : 3, Cea(*R).NbDataBlocks_UB) << int(Length_UB);
+  }
   // Twenty-five one-byte blocks: twenty are kept.
   E = CeaEdid(4 + 50, Bytes(25 * 2, 0));
   for (uint32_t i = 0; i < 25; ++i) {
@@ -1051,6 +1070,88 @@ TEST(EdidText, DigitalInputAndUnnamedValues) {
   R->StandardTimings_X[0] = {1024, NB_ZEP_EDID_ASPECT_RATIO, 75};
   EXPECT_EQ("Standard Timing Information:\n\tX Resolution: 1024, Aspect Ratio: undefined, Vertical Frequency: 75\n",
             CEdidStandardTimingInformationParser().ToString(*R));
+}
+
+// The texts of every kind of display descriptor with data of its own.
+TEST(EdidText, DisplayDescriptors) {
+  auto RegionText = [](const char *pFile_c) {
+    const Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/" + pFile_c);
+    const std::string Text = ToString(E.data(), static_cast<uint32_t>(E.size()));
+    const size_t At = Text.find("Descriptor Blocks: \n");
+    return At == std::string::npos ? Text : Text.substr(At, Text.find("Extensions: ", At) - At);
+  };
+  EXPECT_EQ("Descriptor Blocks: \n"
+            "\tDisplay Range Limits:\n"
+            "\t\tHorizontal Line Rate: Min: 30000, Max: 160000\n"
+            "\t\tVertical Field Rate: Min: 48, Max: 75\n"
+            "\t\tMaximum Pixel Clock Rate: 300000000\n"
+            "\t\tExtended Timing Information Type: CVT\n"
+            "\t\t\tVersion: 1.1\n"
+            "\t\t\tAdditional Clock Precision: 500000\n"
+            "\t\t\tMaximum Active Pixels Per Line: 240\n"
+            "\t\t\tAspect Ratios:\n"
+            "\t\t\t\t4/3\n\t\t\t\t16/9\n\t\t\t\t16/10\n\t\t\t\tundefined\n\t\t\t\tundefined\n\t\t\t\tundefined\n"
+            "\t\t\tPreferred Aspect Ratio: 16/9\n"
+            "\t\t\tReduced Blanking Preferred: true\n"
+            "\t\t\tStandard Blanking: true\n"
+            "\t\t\tShrink: Horizontal: true, Vertical Shrink: true\n"
+            "\t\t\tStretch: Horizontal: true, Vertical: true\n"
+            "\t\t\tPreferred Vertical Refresh Rate: 60\n"
+            "\tAdditional White Point Data:\n"
+            "\t\tIndex 1: (323, 336) / Gamma=2.2\n"
+            "\t\tIndex 2: (386, 402) / Gamma=2.4\n"
+            "\tAdditional Standard Timing:\n"
+            "\t\tX Resolution: 1920, Aspect Ratio: 16/9, Vertical Frequency: 60\n"
+            "\t\tX Resolution: 1920, Aspect Ratio: 16/9, Vertical Frequency: 120\n"
+            "\t\tX Resolution: 1680, Aspect Ratio: 16/10, Vertical Frequency: 60\n"
+            "\tCVT Timing Codes:\n"
+            "\t\tVersion: 1"
+            "\t\tAddressable lines: 280, aspect ratio: 16/10, preferred vertical rate: 60Hz(supported: 50Hz 60Hz)\n"
+            "\t\tAddressable lines: 556, aspect ratio: 16/9, preferred vertical rate: 75Hz(supported: 50Hz 60Hz 75Hz "
+            "85Hz 60Hz CVT-RB)\n"
+            "\t\tAddressable lines: 0, aspect ratio: 4/3, preferred vertical rate: 50Hz(supported:)\n"
+            "\t\tAddressable lines: 0, aspect ratio: 4/3, preferred vertical rate: 50Hz(supported:)\n",
+            RegionText("display_descriptors.hex"));
+  // Established timings III: entry v of the list for v from 0 to 43.
+  auto EstablishedThree = [] {
+    const uint32_t Set_UL[] = {0, 7, 9, 18, 27, 36, 40, 41, 42, 43};
+    std::string Text;
+    for (uint32_t v = 0; v < 44; ++v)
+      Text += "\t\t" + std::to_string(v) + ": " + std::to_string(v < 10 ? Set_UL[v] : 44) + "\n";
+    return Text;
+  };
+  EXPECT_EQ(std::string("Descriptor Blocks: \n"
+            "\tDetailed Timing Descriptor:\n"
+            "\t\tPixel Clock: 74250000\n"
+            "\t\tActive: 1920 pixels, 540 lines\n"
+            "\t\tBlanking: 280 pixels, 22 lines\n"
+            "\t\tFront Porch: 88 (H), 2 (V)\n"
+            "\t\tSync Pulse Width: 44 (H), 5 (V)\n"
+            "\t\tImage Size: 540x336\n"
+            "\t\tBorder: 2 pixels, 1 lines\n"
+            "\t\tInterlaced?: true\n"
+            "\t\tStereo Mode: Left Image On Even Lines\n"
+            "\t\tSync Type: Digital Separate Sync\n"
+            "\t\tPositive Vertical Sync Polarity?: true\n"
+            "\t\tPositive Horizontal Sync Polarity?: true\n"
+            "\t\t2-way Line Interleaved?: true\n"
+            "\tAdditional Standard Timing 3:\n"
+            "\t\tVersion: 10") +
+                EstablishedThree() +
+            "\tDisplay Color Management:\n"
+            "\t\tVersion: 3"
+            "\t\tRed: A3=4660, A2=22136, A3=39612, A2=57072, A3=8721, A2=17459\n"
+            "\tDisplay Range Limits:\n"
+            "\t\tHorizontal Line Rate: Min: 285000, Max: 295000\n"
+            "\t\tVertical Field Rate: Min: 265, Max: 275\n"
+            "\t\tMaximum Pixel Clock Rate: 170000000\n"
+            "\t\tExtended Timing Information Type: Secondary GTF Supported\n"
+            "\t\t\tStart Frequency: 80000\n"
+            "\t\t\tC Value: 40\n"
+            "\t\t\tM Value: 600\n"
+            "\t\t\tK Value: 128\n"
+            "\t\t\tJ Value: 20\n",
+            RegionText("more_descriptors.hex"));
 }
 
 TEST(EdidText, ExtensionBlocks) {

@@ -21,7 +21,11 @@
 //   edid-decode prints 2b + 1 ms, and words for bytes 0 and 255: compared
 //   through that relation where it prints milliseconds;
 // - maximum audio bit rate: we read byte 2 x 8 kbit/s for every format but
-//   LPCM, edid-decode prints it for formats 2 to 8 only: compared there.
+//   LPCM, edid-decode prints it for formats 2 to 8 only: compared there;
+// - established timings III: the value names of bit 0 of byte 6
+//   (1152x864p85) and of the bits that follow 1440x900p85 (1440x1050...)
+//   are our enumeration's; the bits are 1152x864 at 75 Hz and 1400x1050,
+//   as edid-decode prints them: compared through that renaming.
 
 #include "edid/EdidTestSupport.h"
 
@@ -31,12 +35,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -119,6 +125,10 @@ struct ED_OUTPUT {
   std::vector<std::vector<ED_AUDIO>> Audio;
   std::vector<std::set<std::string>> Speakers;
   std::vector<std::vector<std::string>> Hdmi;    // lines of each HDMI block, trimmed
+  // The base block's four descriptors in order: the title line ("DTD" for a
+  // detailed timing) and the lines under it, trimmed.
+  std::vector<std::pair<std::string, std::vector<std::string>>> Descriptors;
+  std::vector<std::vector<std::string>> DataBlockTitles; // of each CTA-861 block, in order
   uint32_t NbBlocks = 0;
 };
 
@@ -139,6 +149,7 @@ ED_OUTPUT ParseDecoderOutput(const std::string &Text) {
   static const std::regex VRe(R"(^\s+Vfront\s+(\d+) Vsync\s+(\d+) Vback\s+(-?\d+)(?: Vpol ([PN]))?)");
   static const std::regex VicRe(R"(^\s+VIC\s+(\d+):.*?( \(native\))?$)");
   int Block = -1;
+  bool Cta_B = false;
   std::string Section;
   for (size_t i = 0; i < Lines.size(); ++i) {
     const std::string &L = Lines[i];
@@ -147,14 +158,24 @@ ED_OUTPUT ParseDecoderOutput(const std::string &Text) {
       Block = std::stoi(M[1]);
       O.NbBlocks = Block + 1;
       Section.clear();
+      Cta_B = L.find("CTA-861 Extension Block") != std::string::npos;
+      if (Cta_B)
+        O.DataBlockTitles.emplace_back();
       continue;
     }
     if (Block < 0 || L.empty() || Indent(L) == std::string::npos)
       continue;
-    if (Block == 0)
+    if (Block == 0) {
       O.Base.push_back(Trim(L));
+      if (Section == "Detailed Timing Descriptors:" && Indent(L) == 4)
+        O.Descriptors.push_back({std::regex_match(L, M, DtdRe) ? "DTD" : Trim(L), {}});
+      else if (Section == "Detailed Timing Descriptors:" && Indent(L) > 4 && !O.Descriptors.empty())
+        O.Descriptors.back().second.push_back(Trim(L));
+    }
     if (Indent(L) == 2) {
       Section = Trim(L);
+      if (Cta_B && Section.back() == ':' && Section != "Detailed Timing Descriptors:")
+        O.DataBlockTitles.back().push_back(Section.substr(0, Section.size() - 1));
       if (Section == "Video Data Block:")
         O.Vics.emplace_back();
       else if (Section == "Audio Data Block:")
@@ -352,6 +373,17 @@ void CompareDtd(const ZEP_EDID_DETAILED_TIMING_DESCRIPTOR &T, uint32_t Block, co
                                                 std::to_string(T.VerticalImageSize_UW) + " mm"))
         << D.Details;
   }
+  // The stereo mode as edid-decode words it among the details.
+  static const char *const pStereo_c[] = {"",
+                                          "field sequential L/R",
+                                          "field sequential R/L",
+                                          "four way interleaved",
+                                          "interleaved right even",
+                                          "interleaved left even",
+                                          "side by side interleaved"};
+  for (uint32_t Mode_UL = 1; Mode_UL < 7; ++Mode_UL)
+    EXPECT_EQ(T.StereoMode_E == Mode_UL, D.Details.find(pStereo_c[Mode_UL]) != std::string::npos)
+        << pStereo_c[Mode_UL] << " in " << D.Details;
   switch (T.SyncType_E) {
   case ZEP_EDID_SYNC_TYPE_DIGITAL_SEPARATE_SYNC:
     EXPECT_EQ(T.SyncDetail1_B ? "P" : "N", D.VPol);
@@ -476,6 +508,197 @@ void CompareHdmi(const ZEP_EDID_EXTENSION_CEA_861_DATA_BLOCK_VENDOR_SPECIFIC &V,
   EXPECT_EQ(V.LatencyFieldsPresent_B != 0, !After(Theirs, "Video latency: ").empty());
 }
 
+// A ten-bit code as edid-decode prints a coordinate: cut at four decimals.
+std::string Coordinate(float Code_f) {
+  char pText_c[16];
+  snprintf(pText_c, sizeof(pText_c), "0.%04u", static_cast<uint32_t>(Code_f) * 10000u / 1024u);
+  return pText_c;
+}
+
+const char *AspectName(uint32_t Aspect_UL) {
+  static const char *const pNames_c[] = {"1:1", "5:4", "4:3", "16:10", "16:9", "15:9"};
+  return Aspect_UL < 6 ? pNames_c[Aspect_UL] : "?";
+}
+
+// A timing line of edid-decode ("DMT 0x52:  1920x1080   60.000000 Hz  16:9 ...",
+// "CVT:   896x562    49.858861 Hz  16:10 ... (RB)"): width, height, the rate
+// rounded to hertz, the aspect ratio and what follows in parentheses.
+struct ED_TIMING {
+  uint32_t Width, Height, Rate;
+  std::string Aspect, Notes;
+};
+
+ED_TIMING TimingLine(const std::string &Line) {
+  static const std::regex Re(R"(^[^:]*:\s+(\d+)x(\d+)i?\s+([\d.]+) Hz\s+(\S+)\s+\S+ kHz\s+\S+ MHz(?: \((.*)\))?$)");
+  std::smatch M;
+  if (!std::regex_match(Line, M, Re))
+    return {0, 0, 0, "unreadable: " + Line, ""};
+  return {static_cast<uint32_t>(std::stoul(M[1])), static_cast<uint32_t>(std::stoul(M[2])),
+          static_cast<uint32_t>(std::lround(std::stod(M[3]))), M[4], M[5]};
+}
+
+// The text of a text descriptor up to its line feed, as edid-decode quotes it.
+std::string QuotedText(const char (&Text_c)[14]) {
+  const std::string Text(Text_c, strnlen(Text_c, 13));
+  return "'" + Text.substr(0, Text.find('\n')) + "'";
+}
+
+void CompareDescriptor(const ZEP_EDID_DATA &R, const ZEP_EDID_DESCRIPTOR &D,
+                       const std::pair<std::string, std::vector<std::string>> &Theirs) {
+  const std::string &Title = Theirs.first;
+  const std::vector<std::string> &Lines = Theirs.second;
+  SCOPED_TRACE("descriptor of type " + std::to_string(D.Type_E) + ", edid-decode: " + Title);
+  switch (D.Type_E) {
+  case ZEP_EDID_DESCRIPTOR_TYPE_DETAILED_TIMING_DESCRIPTOR:
+    EXPECT_EQ("DTD", Title);
+    break;
+  case ZEP_EDID_DESCRIPTOR_TYPE_DISPLAY_SERIAL_NUMBER:
+    EXPECT_EQ("Display Product Serial Number: " + QuotedText(D.Text_c), Title);
+    break;
+  case ZEP_EDID_DESCRIPTOR_TYPE_UNSPECIFIED_TEXT:
+    EXPECT_EQ("Alphanumeric Data String: " + QuotedText(D.Text_c), Title);
+    break;
+  case ZEP_EDID_DESCRIPTOR_TYPE_DISPLAY_NAME:
+    EXPECT_EQ("Display Product Name: " + QuotedText(D.Text_c), Title);
+    break;
+  case ZEP_EDID_DESCRIPTOR_TYPE_DISPLAY_RANGE_LIMITS:
+    EXPECT_EQ("Display Range Limits:", Title); // the limits themselves: CompareRange
+    break;
+  case ZEP_EDID_DESCRIPTOR_TYPE_ADDITIONAL_WHITE_POINT_DATA: {
+    EXPECT_EQ("Color Point Data:", Title);
+    std::vector<std::string> Ours;
+    for (const ZEP_EDID_WHITE_POINT_DATA &W : D.WhitePoints_X) {
+      if (!W.Valid_B)
+        break;
+      Ours.push_back("Index: " + std::to_string(W.Index_UB) + " White: " + Coordinate(W.X_f) + ", " +
+                     Coordinate(W.Y_f) + " Gamma: " + Format("%.2f", W.Gamma_f));
+    }
+    EXPECT_EQ(Ours, Lines);
+    break;
+  }
+  case ZEP_EDID_DESCRIPTOR_TYPE_ADDITIONAL_STANDARD_TIMING: {
+    EXPECT_EQ("Standard Timing Identifications:", Title);
+    // edid-decode may print a timing twice (its CVT and its GTF reading):
+    // compared as sets of size and rate.
+    std::set<std::tuple<uint32_t, uint32_t, uint32_t>> Ours, TheirSet;
+    for (uint32_t k = 0; k < D.NbStandardTimings_UB && k < 6; ++k) {
+      const ZEP_EDID_STANDARD_TIMING_INFORMATION &T = D.StandardTimings_X[k];
+      static const uint32_t Den_UL[] = {1, 5, 4, 16, 16, 15}, Num_UL[] = {1, 4, 3, 10, 9, 9};
+      const uint32_t a = T.AspectRatio_E < 6 ? T.AspectRatio_E : 0;
+      Ours.insert({T.HorizontalActivePixels_UW, T.HorizontalActivePixels_UW * Num_UL[a] / Den_UL[a],
+                   T.VerticalFrequency_UW});
+    }
+    for (const std::string &L : Lines) {
+      const ED_TIMING T = TimingLine(L);
+      TheirSet.insert({T.Width, T.Height, T.Rate});
+    }
+    if (R.Version_UB == 1 && R.Revision_UB >= 3) { // aspect code 0 reads 1:1 before 1.3 there
+      EXPECT_EQ(Ours, TheirSet);
+    }
+    break;
+  }
+  case ZEP_EDID_DESCRIPTOR_TYPE_DISPLAY_COLOR_MANAGEMENT: {
+    EXPECT_EQ("Display Color Management Data:", Title);
+    const ZEP_EDID_COLOR_MANAGEMENT_DATA &C = D.ColorManagement_X;
+    auto Coefficient = [](uint16_t Raw_UW) { return Format("%.2f", static_cast<int16_t>(Raw_UW) / 100.0); };
+    const std::vector<std::string> Ours = {"Version : " + std::to_string(C.Version_UB),
+                                           "Red a3  : " + Coefficient(C.RedA3_UW),
+                                           "Red a2  : " + Coefficient(C.RedA2_UW),
+                                           "Green a3: " + Coefficient(C.GreenA3_UW),
+                                           "Green a2: " + Coefficient(C.GreenA2_UW),
+                                           "Blue a3 : " + Coefficient(C.BlueA3_UW),
+                                           "Blue a2 : " + Coefficient(C.BlueA2_UW)};
+    EXPECT_EQ(Ours, Lines);
+    break;
+  }
+  case ZEP_EDID_DESCRIPTOR_TYPE_CVT_TIMING_CODES: {
+    EXPECT_EQ("CVT 3 Byte Timing Codes:", Title);
+    // One line per supported rate, in the order 50, 60, 75, 85 Hz and 60 Hz
+    // reduced blanking; the preferred rate is marked. Lines count (code + 1) x 2.
+    std::vector<std::tuple<uint32_t, uint32_t, std::string, std::string>> Ours, TheirList;
+    for (const ZEP_EDID_CVT_TIMING_CODE &C : D.CvtTimingCodes_X.Codes_X) {
+      const std::pair<uint32_t, uint32_t> Rates[] = {
+          {C.Rate50Hz_B, 50}, {C.Rate60Hz_B, 60}, {C.Rate75Hz_B, 75}, {C.Rate85Hz_B, 85}};
+      for (const auto &Rate : Rates)
+        if (Rate.first)
+          Ours.emplace_back((C.AddressableLines_UW + 1u) * 2u, Rate.second, AspectName(C.AspectRatio_E),
+                            Rate.second == C.PreferredRefreshRate_UB ? "preferred vertical rate" : "");
+      if (C.Rate60HzReducedBlanking_B)
+        Ours.emplace_back((C.AddressableLines_UW + 1u) * 2u, 60, AspectName(C.AspectRatio_E), "RB");
+    }
+    for (const std::string &L : Lines) {
+      const ED_TIMING T = TimingLine(L);
+      TheirList.emplace_back(T.Height, T.Rate, T.Aspect, T.Notes);
+    }
+    EXPECT_EQ(Ours, TheirList);
+    break;
+  }
+  case ZEP_EDID_DESCRIPTOR_TYPE_ADDITIONAL_STANDARD_TIMING_3: {
+    EXPECT_EQ("Established timings III:", Title);
+    // Our value texts read "<width>x<height>p<rate>", "_RB" for reduced blanking.
+    std::vector<std::string> Ours, TheirList;
+    const ZEP_EDID_ADDITIONAL_STANDARD_TIMINGS_DESCRIPTOR &A = D.AdditionalTimings_X;
+    for (uint32_t k = 0; k < A.NbTimings_UL && k < 128; ++k) {
+      std::string Name = ZEP_EDID_ADDITIONAL_TIMING_ToPrettyString(A.Timings_E[k]);
+      if (A.Timings_E[k] == ZEP_EDID_ADDITIONAL_TIMING_1152x864p85)
+        Name = "1152x864p75";
+      else if (Name.rfind("1440x1050", 0) == 0)
+        Name.replace(0, 9, "1400x1050");
+      Ours.push_back(Name);
+    }
+    for (const std::string &L : Lines) {
+      const ED_TIMING T = TimingLine(L);
+      TheirList.push_back(std::to_string(T.Width) + "x" + std::to_string(T.Height) + "p" + std::to_string(T.Rate) +
+                          (T.Notes.find("RB") != std::string::npos ? "_RB" : ""));
+    }
+    EXPECT_EQ(Ours, TheirList);
+    break;
+  }
+  case ZEP_EDID_DESCRIPTOR_TYPE_DUMMY:
+    EXPECT_EQ("Dummy Descriptor:", Title);
+    break;
+  default: // an unrecognised tag: edid-decode names it in its own words
+    break;
+  }
+}
+
+// The title edid-decode gives the data blocks of each type we name; the
+// types we do not name (tag codes 0 and 6, unknown extended tags) are only
+// counted, since edid-decode knows newer ones.
+void CompareDataBlockTitles(const ZEP_EDID_EXTENSION_CEA_861 &C, const std::vector<std::string> &Theirs) {
+  static const char *const pTitles_c[] = {"Audio Data Block",
+                                          "Video Data Block",
+                                          "Vendor-Specific Data Block",
+                                          "Speaker Allocation Data Block",
+                                          "VESA Display Transfer Characteristics Data Block",
+                                          "Video Capability Data Block",
+                                          "Vendor-Specific Video Data Block",
+                                          "VESA Video Display Device Data Block",
+                                          "VESA Video Timing Block Extension",
+                                          "Colorimetry Data Block",
+                                          "HDR Static Metadata Data Block",
+                                          "HDR Dynamic Metadata Data Block",
+                                          "Video Format Preference Data Block",
+                                          "YCbCr 4:2:0 Video Data Block",
+                                          "YCbCr 4:2:0 Capability Map Data Block",
+                                          "Vendor-Specific Audio Data Block",
+                                          "Room Configuration Data Block",
+                                          "Speaker Location Data Block",
+                                          "InfoFrame Data Block"};
+  ASSERT_EQ(C.NbDataBlocks_UB, Theirs.size());
+  for (uint32_t i = 0; i < C.NbDataBlocks_UB; ++i) {
+    const uint32_t Type_UL = C.DataBlocks_X[i].Type_E;
+    if (Type_UL >= sizeof(pTitles_c) / sizeof(pTitles_c[0]))
+      continue;
+    // Vendor blocks add their OUI ("..., OUI 00-0C-03" or " (HDMI), OUI ...").
+    const std::string &Title = Theirs[i];
+    EXPECT_EQ(0u, Title.rfind(pTitles_c[Type_UL], 0)) << "data block " << i << ": " << Title;
+    EXPECT_TRUE(Title.size() == strlen(pTitles_c[Type_UL]) || Title[strlen(pTitles_c[Type_UL])] == ',' ||
+                Title[strlen(pTitles_c[Type_UL])] == ' ')
+        << "data block " << i << ": " << Title;
+  }
+}
+
 void CrossCheck(const std::string &Tool, const TempDir &Dir, const std::string &Name, const Bytes &E) {
   SCOPED_TRACE(Name);
   const std::string Path = Dir.Write(Name + ".bin", std::string(E.begin(), E.end()));
@@ -515,6 +738,16 @@ void CrossCheck(const std::string &Tool, const TempDir &Dir, const std::string &
         Hdmi.push_back(&B);
     }
   }
+  ASSERT_EQ(R->NbDescriptors_UL, O.Descriptors.size());
+  for (uint32_t i = 0; i < R->NbDescriptors_UL; ++i)
+    CompareDescriptor(*R, R->Descriptors_X[i], O.Descriptors[i]);
+  size_t Cta_UL = 0;
+  for (uint32_t n = 0; n < R->NbExtensions_UL; ++n)
+    if (R->Extensions_X[n].Type_E == ZEP_EDID_EXTENSION_TYPE_CEA_861) {
+      ASSERT_LT(Cta_UL, O.DataBlockTitles.size());
+      CompareDataBlockTitles(R->Extensions_X[n].Cea861_X, O.DataBlockTitles[Cta_UL++]);
+    }
+  EXPECT_EQ(Cta_UL, O.DataBlockTitles.size());
   ASSERT_EQ(Ours.size(), O.Dtds.size());
   for (size_t i = 0; i < Ours.size(); ++i)
     CompareDtd(*Ours[i].first, Ours[i].second, O.Dtds[i]);
@@ -549,37 +782,114 @@ void CrossCheck(const std::string &Tool, const TempDir &Dir, const std::string &
 
 } // namespace
 
-TEST(EdidDecodeCrossCheck, PresetsAndHandMadeCorpus) {
-  const std::string Tool = FindTool("edid-decode");
-  ASSERT_FALSE(Tool.empty()) << "edid-decode is not installed: it is the Debian package edid-decode (.ci/packages)";
-  TempDir Dir;
-  ASSERT_FALSE(Dir.Path().empty());
+// Every case runs the installed tool; a machine without it fails.
+class EdidDecodeCrossCheck : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mTool = FindTool("edid-decode");
+    ASSERT_FALSE(mTool.empty()) << "edid-decode is not installed: it is the Debian package edid-decode (.ci/packages)";
+    ASSERT_FALSE(mDir.Path().empty());
+  }
+  void Check(const std::string &Name, const Bytes &E) { CrossCheck(mTool, mDir, Name, E); }
+
+  std::string mTool;
+  TempDir mDir;
+};
+
+namespace {
+
+// The base block of a corpus file followed by a CEA-861 block: its offset
+// byte and the bytes from byte 4 on; checksums fixed.
+Bytes WithCeaBlock(const char *pBaseFile_c, uint8_t Offset_UB, const Bytes &Body) {
+  Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/" + pBaseFile_c);
+  E.resize(128);
+  E[126] = 1;
+  Bytes Ext(128, 0);
+  Ext[0] = 0x02;
+  Ext[1] = 0x03;
+  Ext[2] = Offset_UB;
+  std::copy(Body.begin(), Body.begin() + std::min<size_t>(Body.size(), 123), Ext.begin() + 4);
+  E.insert(E.end(), Ext.begin(), Ext.end());
+  EdidTest::FixChecksums(E);
+  return E;
+}
+
+} // namespace
+
+TEST_F(EdidDecodeCrossCheck, PresetsAndHandMadeCorpus) {
   uint32_t Checked_UL = 0;
   for (uint32_t Preset_UL = ZEP_DV_EEDID_DVID; Preset_UL < NB_ZEP_DV_EEDID_PRESET; ++Preset_UL) {
     uint32_t Size_UL = 0;
     const uint8_t *pBytes_UB = DvConversions_NS::GetEdid(Preset_UL, &Size_UL);
-    CrossCheck(Tool, Dir, ZEP_DV_EEDID_PRESET_ToString(Preset_UL), Bytes(pBytes_UB, pBytes_UB + Size_UL));
+    Check(ZEP_DV_EEDID_PRESET_ToString(Preset_UL), Bytes(pBytes_UB, pBytes_UB + Size_UL));
     ++Checked_UL;
   }
   for (const EdidTest::NAMED_EDID &Item : EdidTest::HandMadeCorpus()) {
-    CrossCheck(Tool, Dir, Item.Name, Item.Data);
+    Check(Item.Name, Item.Data);
     ++Checked_UL;
   }
-  EXPECT_EQ(20u, Checked_UL);
+  EXPECT_EQ(21u, Checked_UL);
 }
 
 // Every interface code of a 1.4 digital block, reserved ones included.
-TEST(EdidDecodeCrossCheck, EveryVideoInterfaceCode) {
-  const std::string Tool = FindTool("edid-decode");
-  ASSERT_FALSE(Tool.empty()) << "edid-decode is not installed: it is the Debian package edid-decode (.ci/packages)";
-  TempDir Dir;
-  ASSERT_FALSE(Dir.Path().empty());
+TEST_F(EdidDecodeCrossCheck, EveryVideoInterfaceCode) {
   Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/display_descriptors.hex");
   ASSERT_EQ(0x80, E.at(20) & 0x80);
   ASSERT_EQ(4, E.at(19));
   for (uint8_t Code_UB = 0; Code_UB < 16; ++Code_UB) {
     E[20] = static_cast<uint8_t>((E[20] & 0xF0) | Code_UB);
     EdidTest::FixChecksums(E);
-    CrossCheck(Tool, Dir, "interface_" + std::to_string(Code_UB), E);
+    Check("interface_" + std::to_string(Code_UB), E);
   }
+}
+
+// A data block that starts in the collection and reaches past the offset of
+// the descriptors: both decoders read it whole.
+TEST_F(EdidDecodeCrossCheck, DataBlockReachingPastTheOffset) {
+  // Three full video blocks, one of 7 VICs and one of 10 that starts at 108
+  // and ends at 118, past the offset 112 (which leaves no room for a
+  // descriptor before the checksum).
+  Bytes Body;
+  for (uint8_t Length_UB : {31, 31, 31, 7, 10}) {
+    Body.push_back(static_cast<uint8_t>(0x40 | Length_UB));
+    for (uint8_t k = 0; k < Length_UB; ++k)
+      Body.push_back(static_cast<uint8_t>(1 + Body.size() % 60));
+  }
+  ASSERT_EQ(115u, Body.size());
+  const Bytes E = WithCeaBlock("hdmi_sink.hex", 112, Body);
+  Check("data_block_past_offset", E);
+  auto R = EdidTest::NewRecord();
+  ASSERT_EQ(0u, EdidParser_NS::Parse(E.data(), 256, R.get()).Status_UL);
+  EXPECT_EQ(5, R->Extensions_X[0].Cea861_X.NbDataBlocks_UB);
+}
+
+// Every bit of an established timings III descriptor.
+TEST_F(EdidDecodeCrossCheck, EveryEstablishedTimingThree) {
+  Bytes E = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/more_descriptors.hex");
+  ASSERT_EQ(0xF7, E.at(72 + 3));
+  for (uint32_t i = 6; i < 12; ++i)
+    E[72 + i] = i < 11 ? 0xFF : 0xF0;
+  EdidTest::FixChecksums(E);
+  Check("established_timings_3", E);
+  auto R = EdidTest::NewRecord();
+  ASSERT_EQ(0u, EdidParser_NS::Parse(E.data(), static_cast<uint32_t>(E.size()), R.get()).Status_UL);
+  EXPECT_EQ(44u, R->Descriptors_X[1].AdditionalTimings_X.NbTimings_UL);
+}
+
+// Every stereo code of a detailed timing: the base block's one and six more
+// in a CEA-861 block.
+TEST_F(EdidDecodeCrossCheck, EveryStereoMode) {
+  const Bytes Base = EdidTest::LoadHexFile(std::string(EDID_TEST_CORPUS_DIR) + "/more_descriptors.hex");
+  const Bytes Dtd(Base.begin() + 54, Base.begin() + 72);
+  // Bits 6-5 of byte 17 and bit 0.
+  Bytes Body;
+  for (uint8_t Code_UB : {0x20, 0x40, 0x60, 0x21, 0x41, 0x61}) {
+    Body.insert(Body.end(), Dtd.begin(), Dtd.end());
+    Body.back() = static_cast<uint8_t>((Dtd[17] & ~0x61) | Code_UB);
+  }
+  const Bytes E = WithCeaBlock("more_descriptors.hex", 4, Body);
+  Check("stereo_modes", E);
+  auto R = EdidTest::NewRecord();
+  ASSERT_EQ(0u, EdidParser_NS::Parse(E.data(), 256, R.get()).Status_UL);
+  ASSERT_EQ(6, R->Extensions_X[0].Cea861_X.NbDetailedTimings_UB);
 }

@@ -131,7 +131,7 @@ std::vector<ROUND_TRIP_CASE> Cases() {
 
 TEST(EdidRoundTrip, PresetsAndHandMadeBlocks) {
   const std::vector<ROUND_TRIP_CASE> All = Cases();
-  ASSERT_EQ(15u + 5u, All.size()); // every preset with bytes and the corpus
+  ASSERT_EQ(15u + 6u, All.size()); // every preset with bytes and the corpus
   auto First = NewRecord(), Second = NewRecord();
   for (const ROUND_TRIP_CASE &C : All) {
     SCOPED_TRACE(C.Name);
