@@ -520,6 +520,11 @@ uint32_t CDvBrdExt::NoRxDvBrd() const {
   return ZEPERR_INCOHERENTLIBSTATE;
 }
 
+uint32_t CDvBrdExt::NoTxDvBrd() const {
+  ZEP_ERROR("The board has no DV transmit interface");
+  return ZEPERR_INCOHERENTLIBSTATE;
+}
+
 uint32_t CDvBrdExt::AskRxLocked(uint32_t NoRx_UL, const std::function<uint32_t(IRxDvBrd &)> &Ask) {
   IRxDvBrd *pRx = GetRxDvBrd();
   if (!pRx)

@@ -70,6 +70,10 @@ public:
   ITxDvBrd *GetTxDvBrd() const;
   // The board's keyer extension, or null when it has none.
   CKeyerBrdExt *GetKeyerBrdExt() const;
+  // The answer of a call that needs a view the board lacks: 15, "The board
+  // has no DV receive interface" (transmit interface).
+  uint32_t NoRxDvBrd() const;
+  uint32_t NoTxDvBrd() const;
 
   // ---- Stream settings (stream record index, value) ------------------------
   // A mode (_ZEP_DV_MODE) the board supports (4 otherwise). An RX type with
@@ -203,8 +207,6 @@ private:
   // Without a receive view: NoRx_UL, an error (any other than 0) reported as
   // the board having no DV receive interface.
   uint32_t AskRxLocked(uint32_t NoRx_UL, const std::function<uint32_t(IRxDvBrd &)> &Ask);
-  // 15, "The board has no DV receive interface".
-  uint32_t NoRxDvBrd() const;
   // The common rule of the stored settings (range, unchanged value, lock).
   template <typename T, typename Field>
   uint32_t SetSetting(uint32_t Record_UL, Field FieldOf, T Value, bool InRange_B, int OffLine_i);

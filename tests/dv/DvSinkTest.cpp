@@ -3,6 +3,7 @@
 
 #include "dv/DvTestFixture.h"
 
+#include <functional>
 #include <vector>
 
 TEST_F(DvTest, EEdidLoadAndReadRules) {
@@ -82,5 +83,50 @@ TEST_F(DvTest, DebugDumpOfTheRecordsInUse) {
   // Only the types of records in use; the streaming slice follows.
   EXPECT_EQ(std::string::npos, Dump.find("pMode_E[0]"));
   EXPECT_LT(Dump.find("pVsInfoFrameSetByUser_B[1]"), Dump.find("mpStreamingBrdExtSharedInfo_X->"));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+TEST_F(DvTest, ABoardWithoutReceiveViewRefusesEveryReceiveCall) {
+  mpBoard->mRxView_B = false;
+  void *Rx = OpenSized(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  Errors();
+  struct Case {
+    const char *pWhat_c;
+    std::function<uint32_t()> Call;
+  } const CASES[] = {
+      {"shift", [&] { return ZEP_SetStreamProperty(Rx, ZEP_DV_SP_H_SHIFT, 4); }},
+      {"mode with its E-EDID", [&] { return ZEP_SetStreamProperty(Rx, ZEP_DV_SP_MODE, ZEP_DV_MODE_DVI_D); }},
+      {"detected width",
+       [&] {
+         uint32_t Value_UL = 0;
+         return ZEP_GetStreamProperty(Rx, ZEP_DV_SP_ACTIVE_WIDTH, &Value_UL);
+       }},
+      {"HDR mode",
+       [&] {
+         uint32_t Value_UL = 0;
+         return ZEP_GetStreamProperty(Rx, ZEP_DV_SP_HDR_MODE, &Value_UL);
+       }},
+      {"AVI infoframe",
+       [&] {
+         _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X{};
+         return Kind(Rx)->GetStreamHdmiAviInfo(&Avi_X);
+       }},
+      {"muted data", [&] { return ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_MUTED_DATA_MASK, 1); }},
+      {"start", [&] { return ZEP_StartStream(Rx); }},
+  };
+  for (const Case &C : CASES) {
+    EXPECT_EQ(ZEPERR_INCOHERENTLIBSTATE, C.Call()) << C.pWhat_c;
+    EXPECT_NE(std::string::npos, Errors().find("The board has no DV receive interface")) << C.pWhat_c;
+  }
+  EXPECT_EQ(uint32_t(ZEP_DV_MODE_HDMI), Ext().GetMode(ZEP_ST_RX0));
+
+  // What needs no board call still answers: no receive status is supported,
+  // and a channel status is the driver's alone.
+  uint32_t Value_UL = 7;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapability(Board(), ZEP_DV_BOARD_CAP_CHANNEL_RX_STATUS, &Value_UL));
+  EXPECT_EQ(0u, Value_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, Ext().DetectChnSts(1, 0, &Value_UL));
+  EXPECT_EQ(0u, Value_UL & ~1u);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
