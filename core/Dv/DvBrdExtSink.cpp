@@ -7,7 +7,6 @@
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
-#include "core/Dv/DvConversions.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Board/Board.h"
 #include "core/Dv/IDvBrd.h"
@@ -47,46 +46,37 @@ uint32_t CDvBrdExt::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_U
             "AllowSignalDetection_B=%08xh",
             Direction_UL, Channel_UL, Property_UL, static_cast<void *>(pValue_UL),
             static_cast<uint32_t>(AllowSignalDetection_B));
-  using namespace DvConversions_NS;
   const int Index_i = static_cast<int>(Channel_UL);
   const uint32_t Type_UL = Direction_UL == 0 ? GetRxStreamType(Index_i) : GetTxStreamType(Index_i);
-  uint32_t Fallback_UL = 0;
-  uint32_t (*Extract)(const DV_RX_DETECTED_DIGITAL_INFO &) = nullptr;
+  // Always the input's measure, whatever the caller allows.
+  using Detected = uint32_t (CDvBrdExt::*)(uint32_t, uint32_t *);
+  Detected Detect = nullptr;
   switch (Property_UL) {
-  case ZEP_DV_CP_ACTIVE_WIDTH: Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) { return I.Width_UL; }; break;
-  case ZEP_DV_CP_ACTIVE_HEIGHT: Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) { return I.Height_UL; }; break;
-  case ZEP_DV_CP_INTERLACED: Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) { return I.Interlaced_B; }; break;
-  case ZEP_DV_CP_REFRESH_RATE:
-    Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) { return static_cast<uint32_t>(std::lround(I.RefreshRate_f)); };
-    break;
-  case ZEP_DV_CP_PIXEL_CLOCK:
-    Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) {
-      const double KHz_d = I.PxlClk_d * 1000.0;
-      return KHz_d >= 0.0 && KHz_d < 4294967296.0 ? static_cast<uint32_t>(KHz_d) : 0u;
-    };
-    break;
-  case ZEP_DV_CP_CABLE_COLOR_SPACE:
-    Fallback_UL = 0xFFFFFFFF;
-    Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) {
-      return I.ColorEncoding_E < 18 ? DVI2ZEP_CS(I.ColorEncoding_E) : 0xFFFFFFFFu;
-    };
-    break;
-  case ZEP_DV_CP_CABLE_BIT_SAMPLING:
-    Fallback_UL = DV_NO_SAMPLING;
-    Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) {
-      return Core2ZEP_SamplingAndDepthToDvSampling(I.Sampling_E, I.BitsPerComponent_E);
-    };
-    break;
+  case ZEP_DV_CP_ACTIVE_WIDTH: Detect = &CDvBrdExt::DetectedRxWidth; break;
+  case ZEP_DV_CP_ACTIVE_HEIGHT: Detect = &CDvBrdExt::DetectedRxHeight; break;
+  case ZEP_DV_CP_INTERLACED: Detect = &CDvBrdExt::DetectedRxInterlaced; break;
+  case ZEP_DV_CP_REFRESH_RATE: Detect = &CDvBrdExt::DetectedRxRefreshRate; break;
+  case ZEP_DV_CP_PIXEL_CLOCK: break;
+  case ZEP_DV_CP_CABLE_COLOR_SPACE: Detect = &CDvBrdExt::DetectedRxColorSpace; break;
+  case ZEP_DV_CP_CABLE_BIT_SAMPLING: Detect = &CDvBrdExt::DetectedRxCableBitSampling; break;
   default:
     ZEP_ERROR("Invalid property index");
     DBG_EXIT("Return_E=%08xh", static_cast<uint32_t>(ZEPERR_INVALIDPROPERTY));
     return ZEPERR_INVALIDPROPERTY;
   }
-  DV_RX_DETECTED_DIGITAL_INFO Info_X{};
-  uint32_t Error_UL = DetectDigitalInfo(Type_UL, &Info_X);
-  if (pValue_UL != nullptr)
-    *pValue_UL = Error_UL == ZEPERR_NOERROR ? Extract(Info_X) : Fallback_UL;
-  else if (Error_UL == ZEPERR_NOERROR)
+  uint32_t Error_UL = ZEPERR_NOERROR;
+  if (Detect) {
+    Error_UL = (this->*Detect)(Type_UL, pValue_UL);
+  } else {
+    // kHz, truncated; 0 when the detection fails.
+    double MHz_d = 0;
+    Error_UL = DetectedRxPxlClk(Type_UL, &MHz_d);
+    const double KHz_d = MHz_d * 1000.0;
+    if (pValue_UL != nullptr)
+      *pValue_UL = KHz_d >= 0.0 && KHz_d < 4294967296.0 ? static_cast<uint32_t>(KHz_d) : 0u;
+  }
+  // A detection made for no output is not an answer.
+  if (pValue_UL == nullptr && Error_UL == ZEPERR_NOERROR)
     Error_UL = ZEPERR_INVALIDPOINTER;
   DBG_EXIT("Return_E=%08xh", Error_UL);
   return Error_UL;
