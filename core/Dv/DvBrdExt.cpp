@@ -111,7 +111,7 @@ void CDvBrdExt::ResetStreamSharedSetup(uint32_t Type_UL, int) {
     Audio_X.SamplingFrequency = 3;
     pInfo->pAviInfoFrame_X[Type_UL] = _ZEP_DV_HDMI_AVI_INFOFRAME{};
     // The HDR record's version, length and EOTF byte survive the reset.
-    std::memset(pInfo->pHdrInfoFrame_X[Type_UL].pMetadata_UB, 0, sizeof(pInfo->pHdrInfoFrame_X[Type_UL].pMetadata_UB));
+    std::memset(HdrMetadataBytes(pInfo->pHdrInfoFrame_X[Type_UL]), 0, DV_HDR_METADATA_BYTES);
     pInfo->pVsInfoFrame_X[Type_UL] = _ZEP_DV_HDMI_VS_INFOFRAME{};
     pInfo->pAudioInfoFrameSetByUser_B[Type_UL] = 0;
     pInfo->pAviInfoFrameSetByUser_B[Type_UL] = 0;

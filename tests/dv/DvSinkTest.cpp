@@ -80,6 +80,7 @@ TEST_F(DvTest, DebugDumpOfTheRecordsInUse) {
   EXPECT_NE(std::string::npos, Dump.find("mpDvBrdExtSharedInfo_X->pVic_UL[1] = "));
   EXPECT_NE(std::string::npos, Dump.find("pAviInfoFrame_X[1].SRB15_SRB08 = 0\n"));
   EXPECT_NE(std::string::npos, Dump.find("pAudioAesStatus_X[1].SampleWordLength = "));
+  EXPECT_NE(std::string::npos, Dump.find("pHdrInfoFrame_X[1].Maximum_Frame_Average_Light_Level_MSB = 0\n"));
   // Only the types of records in use; the streaming slice follows.
   EXPECT_EQ(std::string::npos, Dump.find("pMode_E[0]"));
   EXPECT_LT(Dump.find("pVsInfoFrameSetByUser_B[1]"), Dump.find("mpStreamingBrdExtSharedInfo_X->"));
