@@ -341,7 +341,8 @@ uint32_t CDvBrdExt::PresetHDMIStreamProperties(uint32_t Record_UL, uint32_t Stan
   if (Standard_UL >= NB_ZEP_DV_HDMI_VIDEOSTD) {
     ZEP_ERROR("Invalid HDMI video standard value (%08xh)", Standard_UL);
     Error_UL = ZEPERR_BADARG;
-  } else if (!HDMI_GetVideoTiming(static_cast<_ZEP_DV_HDMI_VIDEOSTANDARD>(Standard_UL), &Timing_X, 0)) {
+  } else if (!HDMI_GetVideoTiming(static_cast<_ZEP_DV_HDMI_VIDEOSTANDARD>(ZEP2HDMI_VideoStd(Standard_UL)), &Timing_X,
+                                  0)) {
     ZEP_ERROR("Unknown HDMI video standard");
     Error_UL = ZEPERR_NOTFOUND;
   } else {

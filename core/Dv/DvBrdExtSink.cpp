@@ -86,8 +86,7 @@ uint32_t CDvBrdExt::LoadEEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_
   CBoardLockHold Hold_X(GetBoard());
   if (Hold_X.Error())
     return Hold_X.Error();
-  IRxDvBrd *pRx = GetRxDvBrd();
-  if (Rx_i < 0 || pRx == nullptr || !IsDvChnType(GetBoard()->GetChnType(true, static_cast<uint32_t>(Rx_i)))) {
+  if (Rx_i < 0 || !IsDvChnType(GetBoard()->GetChnType(true, static_cast<uint32_t>(Rx_i)))) {
     ZEP_ERROR("RX%d is not a DV channel", Rx_i);
     return ZEPERR_BADARG;
   }
@@ -99,7 +98,8 @@ uint32_t CDvBrdExt::LoadEEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_
     ZEP_ERROR("Invalid E-EDID buffer pointer received");
     return ZEPERR_INVALIDPOINTER;
   }
-  return pRx->DV_RxLoadEDID(Rx_i, pBlock_UB, Size_UL);
+  IRxDvBrd *pRx = GetRxDvBrd();
+  return pRx ? pRx->DV_RxLoadEDID(Rx_i, pBlock_UB, Size_UL) : NoRxDvBrd();
 }
 
 uint32_t CDvBrdExt::ReadEEDID(uint32_t StreamType_UL, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
@@ -123,11 +123,11 @@ uint32_t CDvBrdExt::ReadEEDID(uint32_t StreamType_UL, uint8_t *pBuffer_UB, uint3
   }
   if (Rx_i != -1) {
     IRxDvBrd *pRx = GetRxDvBrd();
-    return pRx ? pRx->DV_RxReadEDID(Rx_i, pBuffer_UB, pSize_UL) : static_cast<uint32_t>(ZEPERR_BADARG);
+    return pRx ? pRx->DV_RxReadEDID(Rx_i, pBuffer_UB, pSize_UL) : NoRxDvBrd();
   }
   ITxDvBrd *pTx = GetTxDvBrd();
   if (pTx == nullptr)
-    return ZEPERR_BADARG;
+    return NoTxDvBrd();
   int Plugged_i = 0;
   uint64_t First_ULL = 0, Second_ULL = 0;
   if (uint32_t Error_UL = pTx->DV_TxGetHpdState(&Plugged_i, &First_ULL, &Second_ULL)) {
@@ -179,7 +179,7 @@ uint32_t CDvBrdExt::GetHPDState(uint32_t StreamType_UL, uint32_t *pState_UL) {
   }
   ITxDvBrd *pTx = GetTxDvBrd();
   if (pTx == nullptr)
-    return ZEPERR_BADARG;
+    return NoTxDvBrd();
   int Plugged_i = 0;
   uint64_t First_ULL = 0, Second_ULL = 0;
   uint32_t Error_UL = pTx->DV_TxGetHpdState(&Plugged_i, &First_ULL, &Second_ULL);
@@ -195,9 +195,11 @@ uint32_t CDvBrdExt::GetTXHPDStatus(int Tx_i, int32_t *pPlugged_i, uint64_t *pFir
   const bool Dv_B = Tx_i >= 0 && IsDvChnType(GetBoard()->GetChnType(false, static_cast<uint32_t>(Tx_i)));
   if (pPlugged_i == nullptr || pFirst_ULL == nullptr || pSecond_ULL == nullptr)
     return Dv_B ? ZEPERR_INVALIDPOINTER : ZEPERR_BADARG;
-  ITxDvBrd *pTx = GetTxDvBrd();
-  if (!Dv_B || pTx == nullptr)
+  if (!Dv_B)
     return ZEPERR_BADARG;
+  ITxDvBrd *pTx = GetTxDvBrd();
+  if (pTx == nullptr)
+    return NoTxDvBrd();
   int Plugged_i = 0;
   uint32_t Error_UL = pTx->DV_TxGetHpdState(&Plugged_i, pFirst_ULL, pSecond_ULL);
   *pPlugged_i = Plugged_i;

@@ -115,6 +115,17 @@ TEST_F(DvTest, ABoardWithoutReceiveViewRefusesEveryReceiveCall) {
        }},
       {"muted data", [&] { return ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_MUTED_DATA_MASK, 1); }},
       {"start", [&] { return ZEP_StartStream(Rx); }},
+      {"E-EDID load",
+       [&] {
+         const std::vector<uint8_t> Block(128, 0);
+         return Ext().LoadEEDID(0, Block.data(), 128);
+       }},
+      {"E-EDID read",
+       [&] {
+         std::vector<uint8_t> Buffer(256, 0);
+         uint32_t Size_UL = 256;
+         return Ext().ReadEEDID(ZEP_ST_RX0, Buffer.data(), &Size_UL);
+       }},
   };
   for (const Case &C : CASES) {
     EXPECT_EQ(ZEPERR_INCOHERENTLIBSTATE, C.Call()) << C.pWhat_c;
