@@ -42,13 +42,12 @@ uint32_t MessageValue(double Value_d) {
   return Value_d >= 0.0 && Value_d < 4294967296.0 ? static_cast<uint32_t>(Value_d) : NONE;
 }
 
-// kHz of a pixel clock in MHz, truncated; 0 when it does not fit.
-uint32_t KiloHertz(double MHz_d) {
+} // namespace
+
+uint32_t CDvBrdExt::KiloHertz(double MHz_d) {
   double KHz_d = MHz_d * 1000.0;
   return KHz_d >= 0.0 && KHz_d < 4294967296.0 ? static_cast<uint32_t>(KHz_d) : 0;
 }
-
-} // namespace
 
 CDvBrdExt::CDvBrdExt(CBoard *pBoard, IDvBrd *pDvBrd) : CStreamingBrdExt(pBoard), mpDvBrd(pDvBrd) {}
 

@@ -249,6 +249,8 @@ private:
                          uint32_t FirstCompared_UL);
   uint32_t SetShift(uint32_t Record_UL, int32_t Value_i, bool Horizontal_B);
   uint32_t CapabilityValue(uint32_t Capability_UL, uint32_t *pValue_UL);
+  // kHz of a pixel clock in MHz, truncated; 0 when it does not fit.
+  static uint32_t KiloHertz(double MHz_d);
   uint32_t GetDvStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
                                uint32_t *pValue_UL);
   // The stored mode served (0), deprecated (60) or invalid (15).

@@ -13,7 +13,6 @@
 #include "core/Dv/IRxDvBrd.h"
 #include "core/Dv/ITxDvBrd.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -71,9 +70,8 @@ uint32_t CDvBrdExt::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_U
     // kHz, truncated; 0 when the detection fails.
     double MHz_d = 0;
     Error_UL = DetectedRxPxlClk(Type_UL, &MHz_d);
-    const double KHz_d = MHz_d * 1000.0;
     if (pValue_UL != nullptr)
-      *pValue_UL = KHz_d >= 0.0 && KHz_d < 4294967296.0 ? static_cast<uint32_t>(KHz_d) : 0u;
+      *pValue_UL = KiloHertz(MHz_d);
   }
   // A detection made for no output is not an answer.
   if (pValue_UL == nullptr && Error_UL == ZEPERR_NOERROR)
