@@ -1,7 +1,8 @@
 /*
  * ZephrinHD SDK: the byte records of the DV calls: the audio infoframe
  * (CEA-861 data bytes 1 to 5 and 5 reserved bytes), the HDR infoframe
- * (version, length, EOTF and descriptor byte, 24 static metadata bytes), the
+ * (version, length, EOTF and descriptor byte, 24 static metadata bytes
+ * from Display_Primaries_X_0_LSB on), the
  * HDMI vendor-specific infoframe, the AES channel status (IEC 60958 bytes 0
  * to 4 as far as interpreted, 3 reserved bytes) and the AVI infoframe
  * payload (PB1 to PB13). Bit 0 is the least significant bit of a byte; the
@@ -43,7 +44,31 @@ typedef struct _ZEP_DV_HDMI_HDR_INFOFRAME {
   ZEP_DV_BITS uint8_t Eotf : 3;
   ZEP_DV_BITS uint8_t StaticMetadataDescriptorId : 3;
   ZEP_DV_BITS uint8_t : 2;
-  uint8_t pMetadata_UB[24];
+  /* The static metadata, one byte each, least significant byte first. */
+  uint8_t Display_Primaries_X_0_LSB;
+  uint8_t Display_Primaries_X_0_MSB;
+  uint8_t Display_Primaries_Y_0_LSB;
+  uint8_t Display_Primaries_Y_0_MSB;
+  uint8_t Display_Primaries_X_1_LSB;
+  uint8_t Display_Primaries_X_1_MSB;
+  uint8_t Display_Primaries_Y_1_LSB;
+  uint8_t Display_Primaries_Y_1_MSB;
+  uint8_t Display_Primaries_X_2_LSB;
+  uint8_t Display_Primaries_X_2_MSB;
+  uint8_t Display_Primaries_Y_2_LSB;
+  uint8_t Display_Primaries_Y_2_MSB;
+  uint8_t White_Point_X_LSB;
+  uint8_t White_Point_X_MSB;
+  uint8_t White_Point_Y_LSB;
+  uint8_t White_Point_Y_MSB;
+  uint8_t Max_Display_Mastering_Luminance_LSB;
+  uint8_t Max_Display_Mastering_Luminance_MSB;
+  uint8_t Min_Display_Mastering_Luminance_LSB;
+  uint8_t Min_Display_Mastering_Luminance_MSB;
+  uint8_t Maximum_Content_Light_Level_LSB;
+  uint8_t Maximum_Content_Light_Level_MSB;
+  uint8_t Maximum_Frame_Average_Light_Level_LSB;
+  uint8_t Maximum_Frame_Average_Light_Level_MSB;
 } ZEP_DV_HDMI_HDR_INFOFRAME;
 
 typedef struct _ZEP_DV_HDMI_VS_INFOFRAME {

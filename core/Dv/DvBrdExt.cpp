@@ -42,13 +42,12 @@ uint32_t MessageValue(double Value_d) {
   return Value_d >= 0.0 && Value_d < 4294967296.0 ? static_cast<uint32_t>(Value_d) : NONE;
 }
 
-// kHz of a pixel clock in MHz, truncated; 0 when it does not fit.
-uint32_t KiloHertz(double MHz_d) {
+} // namespace
+
+uint32_t CDvBrdExt::KiloHertz(double MHz_d) {
   double KHz_d = MHz_d * 1000.0;
   return KHz_d >= 0.0 && KHz_d < 4294967296.0 ? static_cast<uint32_t>(KHz_d) : 0;
 }
-
-} // namespace
 
 CDvBrdExt::CDvBrdExt(CBoard *pBoard, IDvBrd *pDvBrd) : CStreamingBrdExt(pBoard), mpDvBrd(pDvBrd) {}
 
@@ -111,7 +110,7 @@ void CDvBrdExt::ResetStreamSharedSetup(uint32_t Type_UL, int) {
     Audio_X.SamplingFrequency = 3;
     pInfo->pAviInfoFrame_X[Type_UL] = _ZEP_DV_HDMI_AVI_INFOFRAME{};
     // The HDR record's version, length and EOTF byte survive the reset.
-    std::memset(pInfo->pHdrInfoFrame_X[Type_UL].pMetadata_UB, 0, sizeof(pInfo->pHdrInfoFrame_X[Type_UL].pMetadata_UB));
+    std::memset(HdrMetadataBytes(pInfo->pHdrInfoFrame_X[Type_UL]), 0, DV_HDR_METADATA_BYTES);
     pInfo->pVsInfoFrame_X[Type_UL] = _ZEP_DV_HDMI_VS_INFOFRAME{};
     pInfo->pAudioInfoFrameSetByUser_B[Type_UL] = 0;
     pInfo->pAviInfoFrameSetByUser_B[Type_UL] = 0;
@@ -341,7 +340,8 @@ uint32_t CDvBrdExt::PresetHDMIStreamProperties(uint32_t Record_UL, uint32_t Stan
   if (Standard_UL >= NB_ZEP_DV_HDMI_VIDEOSTD) {
     ZEP_ERROR("Invalid HDMI video standard value (%08xh)", Standard_UL);
     Error_UL = ZEPERR_BADARG;
-  } else if (!HDMI_GetVideoTiming(static_cast<_ZEP_DV_HDMI_VIDEOSTANDARD>(Standard_UL), &Timing_X, 0)) {
+  } else if (!HDMI_GetVideoTiming(static_cast<_ZEP_DV_HDMI_VIDEOSTANDARD>(ZEP2HDMI_VideoStd(Standard_UL)), &Timing_X,
+                                  0)) {
     ZEP_ERROR("Unknown HDMI video standard");
     Error_UL = ZEPERR_NOTFOUND;
   } else {
@@ -411,6 +411,34 @@ uint32_t CDvBrdExt::GetStreamValue(uint32_t Type_UL, Field FieldOf, T *pValue, T
   return ZEPERR_NOERROR;
 }
 
+template <typename T>
+uint32_t CDvBrdExt::GetStreamTimingValue(uint32_t Type_UL, T _DVI_TIMING::*Field, T *pValue, T Fallback) {
+  return GetStreamValue(
+      Type_UL, [Field](DVBRDEXT_SHAREDINFO &I, uint32_t t) -> T { return I.pTiming_X[t].*Field; }, pValue, Fallback);
+}
+
+#define DV_TIMING_GETTER(Name, Type, Field)                                                                           \
+  uint32_t CDvBrdExt::Name(uint32_t Type_UL, Type *pValue) {                                                          \
+    return GetStreamTimingValue(Type_UL, &_DVI_TIMING::Field, pValue, Type{0});                                       \
+  }                                                                                                                   \
+  Type CDvBrdExt::Name(uint32_t Type_UL) {                                                                            \
+    Type Value{0};                                                                                                    \
+    Name(Type_UL, &Value);                                                                                            \
+    return Value;                                                                                                     \
+  }
+DV_TIMING_GETTER(GetWidth, uint32_t, Hact)
+DV_TIMING_GETTER(GetHeight, uint32_t, Vact)
+DV_TIMING_GETTER(GetRefreshRate, uint32_t, Vfreq)
+DV_TIMING_GETTER(GetTotalWidth, uint32_t, Htot)
+DV_TIMING_GETTER(GetTotalHeight, uint32_t, Vtot)
+DV_TIMING_GETTER(GetHSync, uint32_t, Hsync)
+DV_TIMING_GETTER(GetHFrontPorch, uint32_t, Hfp)
+DV_TIMING_GETTER(GetVSync, uint32_t, Vsync)
+DV_TIMING_GETTER(GetVFrontPorch, uint32_t, Vfp)
+DV_TIMING_GETTER(GetInterlaced, uint32_t, Interlaced)
+DV_TIMING_GETTER(GetPxlClk, double, PxlClk_d)
+#undef DV_TIMING_GETTER
+
 #define DV_GETTER(Name, Type, Expression, Fallback)                                                                   \
   uint32_t CDvBrdExt::Name(uint32_t Type_UL, Type *pValue) {                                                          \
     return GetStreamValue(                                                                                            \
@@ -423,17 +451,6 @@ uint32_t CDvBrdExt::GetStreamValue(uint32_t Type_UL, Field FieldOf, T *pValue, T
     return Value;                                                                                                     \
   }
 DV_GETTER(GetMode, uint32_t, I.pMode_E[t], NONE)
-DV_GETTER(GetWidth, uint32_t, I.pTiming_X[t].Hact, 0)
-DV_GETTER(GetHeight, uint32_t, I.pTiming_X[t].Vact, 0)
-DV_GETTER(GetRefreshRate, uint32_t, I.pTiming_X[t].Vfreq, 0)
-DV_GETTER(GetTotalWidth, uint32_t, I.pTiming_X[t].Htot, 0)
-DV_GETTER(GetTotalHeight, uint32_t, I.pTiming_X[t].Vtot, 0)
-DV_GETTER(GetHSync, uint32_t, I.pTiming_X[t].Hsync, 0)
-DV_GETTER(GetHFrontPorch, uint32_t, I.pTiming_X[t].Hfp, 0)
-DV_GETTER(GetVSync, uint32_t, I.pTiming_X[t].Vsync, 0)
-DV_GETTER(GetVFrontPorch, uint32_t, I.pTiming_X[t].Vfp, 0)
-DV_GETTER(GetInterlaced, uint32_t, I.pTiming_X[t].Interlaced, 0)
-DV_GETTER(GetPxlClk, double, I.pTiming_X[t].PxlClk_d, 0)
 DV_GETTER(GetDisableEdidAutoLoad, uint32_t, I.pDisableEDIDAutoLoad_B[t], 0)
 DV_GETTER(GetLineShift, int32_t, I.pHShift_i[t], 0)
 DV_GETTER(GetPxlShift, int32_t, I.pVShift_i[t], 0)
@@ -471,6 +488,18 @@ uint32_t CDvBrdExt::GetAudioAesStatus(uint32_t Type_UL, _ZEP_DV_AUDIO_AES_STS *p
   return GetStreamValue(
       Type_UL, [](DVBRDEXT_SHAREDINFO &I, uint32_t t) { return I.pAudioAesStatus_X[t]; }, pStatus_X,
       _ZEP_DV_AUDIO_AES_STS{});
+}
+
+_ZEP_DV_AUDIO_INFOFRAME CDvBrdExt::GetAudioInfoFrame(uint32_t Type_UL) {
+  _ZEP_DV_AUDIO_INFOFRAME Value_X{};
+  GetAudioInfoFrame(Type_UL, &Value_X);
+  return Value_X;
+}
+
+_ZEP_DV_AUDIO_AES_STS CDvBrdExt::GetAudioAesStatus(uint32_t Type_UL) {
+  _ZEP_DV_AUDIO_AES_STS Value_X{};
+  GetAudioAesStatus(Type_UL, &Value_X);
+  return Value_X;
 }
 
 #define DV_RECORD_GETTER(Name, Type, Field)                                                                           \
@@ -517,6 +546,11 @@ uint32_t CDvBrdExt::GetDviFormat(uint32_t Type_UL, unsigned int *pWidth_UL, unsi
 
 uint32_t CDvBrdExt::NoRxDvBrd() const {
   ZEP_ERROR("The board has no DV receive interface");
+  return ZEPERR_INCOHERENTLIBSTATE;
+}
+
+uint32_t CDvBrdExt::NoTxDvBrd() const {
+  ZEP_ERROR("The board has no DV transmit interface");
   return ZEPERR_INCOHERENTLIBSTATE;
 }
 
@@ -568,6 +602,29 @@ uint32_t CDvBrdExt::GetDetectedStreamValue(uint32_t Type_UL, T *pValue, T Fallba
   return Error_UL;
 }
 
+#define DV_DETECTED(Name, Type, Fallback, Expression)                                                                 \
+  uint32_t CDvBrdExt::Name(uint32_t Type_UL, Type *pValue) {                                                          \
+    return GetDetectedStreamValue(Type_UL, pValue, static_cast<Type>(Fallback),                                       \
+                                  [](const DV_RX_DETECTED_DIGITAL_INFO &I) -> Type { return Expression; });           \
+  }
+DV_DETECTED(DetectedRxWidth, uint32_t, 0, I.Width_UL)
+DV_DETECTED(DetectedRxHeight, uint32_t, 0, I.Height_UL)
+DV_DETECTED(DetectedRxRefreshRate, uint32_t, 0, static_cast<uint32_t>(std::lround(I.RefreshRate_f)))
+DV_DETECTED(DetectedRxTotalWidth, uint32_t, 0, I.TotalWidth_UL)
+DV_DETECTED(DetectedRxTotalHeight, uint32_t, 0, I.TotalHeight_UL)
+DV_DETECTED(DetectedRxFRLLinkSpeed, uint32_t, 0, I.FrlLinkSpeed_UL)
+DV_DETECTED(DetectedRxFRLLaneCount, uint32_t, 0, I.FrlLaneCount_UB)
+DV_DETECTED(DetectedRxInterlaced, uint32_t, 0, I.Interlaced_B)
+DV_DETECTED(DetectedRxCableBitSampling, uint32_t, DV_NO_SAMPLING,
+            Core2ZEP_SamplingAndDepthToDvSampling(I.Sampling_E, I.BitsPerComponent_E))
+DV_DETECTED(DetectedRxColorSpace, uint32_t, NONE, I.ColorEncoding_E < 18 ? DVI2ZEP_CS(I.ColorEncoding_E) : NONE)
+DV_DETECTED(DetectedRxPxlClk, double, 0, I.PxlClk_d)
+DV_DETECTED(DetectedRx3DMode, uint32_t, NONE, DVI2ZEP_Mode3D(I.Mode3D_UL))
+DV_DETECTED(DetectedRxPhysicalCoding, uint32_t, NONE, I.PhysicalCoding_UL <= 1 ? I.PhysicalCoding_UL : 2u)
+#undef DV_DETECTED
+
+uint32_t CDvBrdExt::DetectedRxDisableEdidAutoLoad(uint32_t, uint32_t *) { return ZEPERR_BADARG; }
+
 // ---- Properties -----------------------------------------------------------------------------
 
 uint32_t CDvBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
@@ -617,23 +674,26 @@ uint32_t CDvBrdExt::CapabilityValue(uint32_t Capability_UL, uint32_t *pValue_UL)
   case ZEP_DV_BOARD_CAP_MAX_EDID_SIZE:
     *pValue_UL = mpDvBrd->DV_MaxEDIDSizeValue();
     return ZEPERR_NOERROR;
-  case ZEP_DV_BOARD_CAP_CHANNEL_RX_STATUS: {
-    *pValue_UL = 0;
-    IRxDvBrd *pRx = GetRxDvBrd();
-    if (pRx) {
-      // Bit 0 always; the other bits as DetectChnSts can set them.
-      static const uint32_t ITEM_BITS[4] = {0x2, 0x4, 0x10, 0x8};
-      DV_RX_CHANNEL_STATUS Supported_X = pRx->DV_RxGetSupportedChannelStatuses();
-      *pValue_UL = 1;
-      for (uint32_t i = 0; i < 4; ++i)
-        if (Supported_X.pItem_X[i].Valid_UB && Supported_X.pItem_X[i].Value_UL)
-          *pValue_UL |= ITEM_BITS[i];
-    }
+  case ZEP_DV_BOARD_CAP_CHANNEL_RX_STATUS:
+    *pValue_UL = GetSupportedRxChannelStatuses();
     return ZEPERR_NOERROR;
-  }
   default:
     return ZEPERR_NOTIMPLEMENTED;
   }
+}
+
+uint32_t CDvBrdExt::GetSupportedRxChannelStatuses() {
+  IRxDvBrd *pRx = GetRxDvBrd();
+  if (!pRx)
+    return 0;
+  // Bit 0 always; the other bits as DetectChnSts can set them.
+  static const uint32_t ITEM_BITS[4] = {0x2, 0x4, 0x10, 0x8};
+  DV_RX_CHANNEL_STATUS Supported_X = pRx->DV_RxGetSupportedChannelStatuses();
+  uint32_t Mask_UL = 1;
+  for (uint32_t i = 0; i < 4; ++i)
+    if (Supported_X.pItem_X[i].Valid_UB && Supported_X.pItem_X[i].Value_UL)
+      Mask_UL |= ITEM_BITS[i];
+  return Mask_UL;
 }
 
 uint32_t CDvBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
@@ -660,7 +720,6 @@ uint32_t CDvBrdExt::CheckMode(uint32_t Type_UL) {
 
 uint32_t CDvBrdExt::GetDvStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
                                         uint32_t *pValue_UL) {
-  using Info = DV_RX_DETECTED_DIGITAL_INFO;
   uint32_t t = RecordType(Record_UL);
   if (!mpDvBrdExtSharedInfo_X || t >= NB_TYPES) {
     ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
@@ -669,30 +728,33 @@ uint32_t CDvBrdExt::GetDvStreamProperty(uint32_t Record_UL, uint32_t Property_UL
   const bool Detect_B = AllowSignalDetection_B && GetRxIdx(t) != -1;
   const bool Hdmi_B = mpDvBrd->DV_SupportHdmi();
   const bool HdmiOrDp_B = Hdmi_B || mpDvBrd->DV_SupportDisplayPort();
-  // A mode-checked timing value: detected, or the stored one.
-  auto Timing = [&](uint32_t (CDvBrdExt::*Stored)(uint32_t, uint32_t *), auto Extract, bool CheckMode_B) {
+  using Getter = uint32_t (CDvBrdExt::*)(uint32_t, uint32_t *);
+  // A timing value, mode-checked or not: detected, or the stored one.
+  auto Timing = [&](Getter Stored, Getter Detected, bool CheckMode_B) {
     uint32_t Error_UL = CheckMode_B ? CheckMode(t) : uint32_t{ZEPERR_NOERROR};
     if (Error_UL != ZEPERR_NOERROR)
       return Error_UL;
-    return Detect_B ? GetDetectedStreamValue(t, pValue_UL, 0u, Extract) : (this->*Stored)(t, pValue_UL);
+    return (this->*(Detect_B ? Detected : Stored))(t, pValue_UL);
+  };
+  // A value only the input tells (37 without detection).
+  auto DetectedOnly = [&](Getter Detected) {
+    return Detect_B ? (this->*Detected)(t, pValue_UL) : uint32_t{ZEPERR_RXPROPERTY};
   };
   switch (Property_UL) {
   case ZEP_DV_SP_MODE:
     return Detect_B ? DetectedRxMode(t, pValue_UL) : GetMode(t, pValue_UL);
   case ZEP_DV_SP_ACTIVE_WIDTH:
-    return Timing(&CDvBrdExt::GetWidth, [](const Info &I) { return I.Width_UL; }, true);
+    return Timing(&CDvBrdExt::GetWidth, &CDvBrdExt::DetectedRxWidth, true);
   case ZEP_DV_SP_ACTIVE_HEIGHT:
-    return Timing(&CDvBrdExt::GetHeight, [](const Info &I) { return I.Height_UL; }, true);
+    return Timing(&CDvBrdExt::GetHeight, &CDvBrdExt::DetectedRxHeight, true);
   case ZEP_DV_SP_INTERLACED:
-    return Timing(&CDvBrdExt::GetInterlaced, [](const Info &I) { return I.Interlaced_B; }, true);
+    return Timing(&CDvBrdExt::GetInterlaced, &CDvBrdExt::DetectedRxInterlaced, true);
   case ZEP_DV_SP_REFRESH_RATE:
-    return Timing(
-        &CDvBrdExt::GetRefreshRate, [](const Info &I) { return static_cast<uint32_t>(std::lround(I.RefreshRate_f)); },
-        true);
+    return Timing(&CDvBrdExt::GetRefreshRate, &CDvBrdExt::DetectedRxRefreshRate, true);
   case ZEP_DV_SP_TOTAL_WIDTH:
-    return Timing(&CDvBrdExt::GetTotalWidth, [](const Info &I) { return I.TotalWidth_UL; }, false);
+    return Timing(&CDvBrdExt::GetTotalWidth, &CDvBrdExt::DetectedRxTotalWidth, false);
   case ZEP_DV_SP_TOTAL_HEIGHT:
-    return Timing(&CDvBrdExt::GetTotalHeight, [](const Info &I) { return I.TotalHeight_UL; }, false);
+    return Timing(&CDvBrdExt::GetTotalHeight, &CDvBrdExt::DetectedRxTotalHeight, false);
   case ZEP_DV_SP_PIXEL_CLOCK: {
     if (!pValue_UL)
       return ZEPERR_INVALIDPOINTER;
@@ -702,10 +764,10 @@ uint32_t CDvBrdExt::GetDvStreamProperty(uint32_t Record_UL, uint32_t Property_UL
       return ZEPERR_DEPRECATED;
     if (Mode_UL > ZEP_DV_MODE_DISPLAYPORT)
       return ZEPERR_NOTIMPLEMENTED;
-    if (Detect_B)
-      return GetDetectedStreamValue(t, pValue_UL, 0u, [](const Info &I) { return KiloHertz(I.PxlClk_d); });
-    *pValue_UL = KiloHertz(GetPxlClk(t));
-    return ZEPERR_NOERROR;
+    double MHz_d = 0;
+    uint32_t Error_UL = Detect_B ? DetectedRxPxlClk(t, &MHz_d) : GetPxlClk(t, &MHz_d);
+    *pValue_UL = KiloHertz(MHz_d);
+    return Error_UL;
   }
   case ZEP_DV_SP_H_SYNC:
   case ZEP_DV_SP_H_FRONT_PORCH:
@@ -723,17 +785,9 @@ uint32_t CDvBrdExt::GetDvStreamProperty(uint32_t Record_UL, uint32_t Property_UL
   case ZEP_DV_SP_CS:
     if (!HdmiOrDp_B)
       return ZEPERR_INVALIDPROPERTY;
-    if (Detect_B)
-      return GetDetectedStreamValue(t, pValue_UL, NONE, [](const Info &I) {
-        return I.ColorEncoding_E < 18 ? DVI2ZEP_CS(I.ColorEncoding_E) : NONE;
-      });
-    return GetColorSpace(t, pValue_UL);
+    return Detect_B ? DetectedRxColorSpace(t, pValue_UL) : GetColorSpace(t, pValue_UL);
   case ZEP_DV_SP_3D_MODE:
-    if (!Hdmi_B)
-      return ZEPERR_INVALIDPROPERTY;
-    if (!Detect_B)
-      return ZEPERR_RXPROPERTY;
-    return GetDetectedStreamValue(t, pValue_UL, NONE, [](const Info &I) { return DVI2ZEP_Mode3D(I.Mode3D_UL); });
+    return Hdmi_B ? DetectedOnly(&CDvBrdExt::DetectedRx3DMode) : uint32_t{ZEPERR_INVALIDPROPERTY};
   case ZEP_DV_SP_HDR_MODE: {
     if (!Hdmi_B)
       return ZEPERR_NOTIMPLEMENTED;
@@ -750,27 +804,13 @@ uint32_t CDvBrdExt::GetDvStreamProperty(uint32_t Record_UL, uint32_t Property_UL
   case ZEP_DV_SP_CABLE_BIT_SAMPLING:
     if (!mpDvBrd->DV_SupportCableBitSampling() || !HdmiOrDp_B)
       return ZEPERR_INVALIDPROPERTY;
-    if (Detect_B)
-      return GetDetectedStreamValue(t, pValue_UL, uint32_t(DV_NO_SAMPLING), [](const Info &I) {
-        return Core2ZEP_SamplingAndDepthToDvSampling(I.Sampling_E, I.BitsPerComponent_E);
-      });
-    return GetCableBitSampling(t, pValue_UL);
+    return Detect_B ? DetectedRxCableBitSampling(t, pValue_UL) : GetCableBitSampling(t, pValue_UL);
   case ZEP_DV_SP_PHYSICAL_CODING:
-    if (!Hdmi_B)
-      return ZEPERR_INVALIDPROPERTY;
-    if (!Detect_B)
-      return ZEPERR_RXPROPERTY;
-    return GetDetectedStreamValue(t, pValue_UL, NONE,
-                                  [](const Info &I) { return I.PhysicalCoding_UL <= 1 ? I.PhysicalCoding_UL : 2u; });
+    return Hdmi_B ? DetectedOnly(&CDvBrdExt::DetectedRxPhysicalCoding) : uint32_t{ZEPERR_INVALIDPROPERTY};
   case ZEP_DV_SP_FRL_NUMBER_OF_LINKS:
+    return Hdmi_B ? DetectedOnly(&CDvBrdExt::DetectedRxFRLLaneCount) : uint32_t{ZEPERR_INVALIDPROPERTY};
   case ZEP_DV_SP_FRL_LINK_SPEED:
-    if (!Hdmi_B)
-      return ZEPERR_INVALIDPROPERTY;
-    if (!Detect_B)
-      return ZEPERR_RXPROPERTY;
-    if (Property_UL == ZEP_DV_SP_FRL_NUMBER_OF_LINKS)
-      return GetDetectedStreamValue(t, pValue_UL, 0u, [](const Info &I) { return uint32_t{I.FrlLaneCount_UB}; });
-    return GetDetectedStreamValue(t, pValue_UL, 0u, [](const Info &I) { return I.FrlLinkSpeed_UL; });
+    return Hdmi_B ? DetectedOnly(&CDvBrdExt::DetectedRxFRLLinkSpeed) : uint32_t{ZEPERR_INVALIDPROPERTY};
   default: // the deprecated properties
     return ZEPERR_DEPRECATED;
   }

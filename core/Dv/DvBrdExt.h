@@ -70,6 +70,10 @@ public:
   ITxDvBrd *GetTxDvBrd() const;
   // The board's keyer extension, or null when it has none.
   CKeyerBrdExt *GetKeyerBrdExt() const;
+  // The answer of a call that needs a view the board lacks: 15, "The board
+  // has no DV receive interface" (transmit interface).
+  uint32_t NoRxDvBrd() const;
+  uint32_t NoTxDvBrd() const;
 
   // ---- Stream settings (stream record index, value) ------------------------
   // A mode (_ZEP_DV_MODE) the board supports (4 otherwise). An RX type with
@@ -135,7 +139,9 @@ public:
   DV_GETTER(GetColorSpace, uint32_t)
 #undef DV_GETTER
   uint32_t GetAudioInfoFrame(uint32_t StreamType_UL, _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame_X);
+  _ZEP_DV_AUDIO_INFOFRAME GetAudioInfoFrame(uint32_t StreamType_UL);
   uint32_t GetAudioAesStatus(uint32_t StreamType_UL, _ZEP_DV_AUDIO_AES_STS *pStatus_X);
+  _ZEP_DV_AUDIO_AES_STS GetAudioAesStatus(uint32_t StreamType_UL);
   // All zero for a type of 2048 or more.
   _ZEP_DV_HDMI_AVI_INFOFRAME GetAviInfoFrame(uint32_t StreamType_UL);
   _ZEP_DV_HDMI_HDR_INFOFRAME GetHdrInfoFrame(uint32_t StreamType_UL);
@@ -153,6 +159,30 @@ public:
   uint32_t DetectDigitalInfo(uint32_t StreamType_UL, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X);
   // The _ZEP_DV_MODE of the input, under the board lock.
   uint32_t DetectedRxMode(uint32_t StreamType_UL, uint32_t *pMode_UL);
+  // One measured value of the input: the output first receives the
+  // fallback (0 unless said), then the value when the detection succeeds; a
+  // null output only runs the detection.
+  uint32_t DetectedRxWidth(uint32_t StreamType_UL, uint32_t *pValue_UL);
+  uint32_t DetectedRxHeight(uint32_t StreamType_UL, uint32_t *pValue_UL);
+  // Rounded to the nearest Hz.
+  uint32_t DetectedRxRefreshRate(uint32_t StreamType_UL, uint32_t *pValue_UL);
+  uint32_t DetectedRxTotalWidth(uint32_t StreamType_UL, uint32_t *pValue_UL);
+  uint32_t DetectedRxTotalHeight(uint32_t StreamType_UL, uint32_t *pValue_UL);
+  uint32_t DetectedRxFRLLinkSpeed(uint32_t StreamType_UL, uint32_t *pValue_UL);
+  uint32_t DetectedRxFRLLaneCount(uint32_t StreamType_UL, uint32_t *pValue_UL);
+  uint32_t DetectedRxInterlaced(uint32_t StreamType_UL, uint32_t *pValue_UL);
+  // _ZEP_DV_SAMPLING, fallback 13.
+  uint32_t DetectedRxCableBitSampling(uint32_t StreamType_UL, uint32_t *pValue_UL);
+  // _ZEP_DV_CS, fallback -1.
+  uint32_t DetectedRxColorSpace(uint32_t StreamType_UL, uint32_t *pValue_UL);
+  // MHz.
+  uint32_t DetectedRxPxlClk(uint32_t StreamType_UL, double *pValue_d);
+  // _ZEP_DV_HDMI_3D_MODE and _ZEP_DV_PHYSICAL_CODING, fallback -1.
+  uint32_t DetectedRx3DMode(uint32_t StreamType_UL, uint32_t *pValue_UL);
+  uint32_t DetectedRxPhysicalCoding(uint32_t StreamType_UL, uint32_t *pValue_UL);
+  // The E-EDID auto-load switch is a setting, never measured: always 6.
+  uint32_t DetectedRxDisableEdidAutoLoad(uint32_t StreamType_UL, uint32_t *pValue_UL);
+  int IsRXAvailable() const { return 1; }
 
   // ---- E-EDID, hot-plug, link and genlock (DvBrdExtSink.cpp), under the board lock
   // 128-byte blocks up to the board's maximum into a DV RX channel.
@@ -166,6 +196,9 @@ public:
   uint32_t GetDPLinkStatus(uint32_t StreamType_UL, _ZEP_DV_DPLINKSTATUS *pStatus_X);
   // Output 1 when the board detects its genlock reference, else 0.
   uint32_t DetectGnlkSts(int32_t *pStatus_i);
+  // The channel-status bits DetectChnSts can set on this board's inputs
+  // (bit 0 always); 0 without a receive view.
+  uint32_t GetSupportedRxChannelStatuses();
 
   // ---- Start records and line padding -----------------------------------------------
   // The cable colour encoding of a start record for a mode (_ZEP_DV_MODE).
@@ -203,18 +236,21 @@ private:
   // Without a receive view: NoRx_UL, an error (any other than 0) reported as
   // the board having no DV receive interface.
   uint32_t AskRxLocked(uint32_t NoRx_UL, const std::function<uint32_t(IRxDvBrd &)> &Ask);
-  // 15, "The board has no DV receive interface".
-  uint32_t NoRxDvBrd() const;
   // The common rule of the stored settings (range, unchanged value, lock).
   template <typename T, typename Field>
   uint32_t SetSetting(uint32_t Record_UL, Field FieldOf, T Value, bool InRange_B, int OffLine_i);
   template <typename T, typename Field>
   uint32_t GetStreamValue(uint32_t StreamType_UL, Field FieldOf, T *pValue, T Fallback);
+  // The same rule for one field of the type's timing.
+  template <typename T>
+  uint32_t GetStreamTimingValue(uint32_t StreamType_UL, T _DVI_TIMING::*Field, T *pValue, T Fallback);
   template <typename T, typename Field>
   uint32_t SetInfoRecord(uint32_t Record_UL, Field FieldOf, uint32_t *pSetByUser_B, const T &Value_X,
                          uint32_t FirstCompared_UL);
   uint32_t SetShift(uint32_t Record_UL, int32_t Value_i, bool Horizontal_B);
   uint32_t CapabilityValue(uint32_t Capability_UL, uint32_t *pValue_UL);
+  // kHz of a pixel clock in MHz, truncated; 0 when it does not fit.
+  static uint32_t KiloHertz(double MHz_d);
   uint32_t GetDvStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
                                uint32_t *pValue_UL);
   // The stored mode served (0), deprecated (60) or invalid (15).

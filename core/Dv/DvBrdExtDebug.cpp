@@ -99,9 +99,33 @@ std::string CDvBrdExt::GetDebugInformation() {
     AVI_FIELD(SRB07_SRB00)
     AVI_FIELD(SRB15_SRB08)
 #undef AVI_FIELD
-    for (uint32_t i = 0; i < sizeof(p->pHdrInfoFrame_X[t].pMetadata_UB); ++i)
-      D.Field("pHdrInfoFrame_X", ("pMetadata_UB[" + std::to_string(i) + "]").c_str(),
-              p->pHdrInfoFrame_X[t].pMetadata_UB[i]);
+    const _ZEP_DV_HDMI_HDR_INFOFRAME &H_X = p->pHdrInfoFrame_X[t];
+#define HDR_FIELD(Name) D.Field("pHdrInfoFrame_X", #Name, H_X.Name);
+    HDR_FIELD(Display_Primaries_X_0_LSB)
+    HDR_FIELD(Display_Primaries_X_0_MSB)
+    HDR_FIELD(Display_Primaries_Y_0_LSB)
+    HDR_FIELD(Display_Primaries_Y_0_MSB)
+    HDR_FIELD(Display_Primaries_X_1_LSB)
+    HDR_FIELD(Display_Primaries_X_1_MSB)
+    HDR_FIELD(Display_Primaries_Y_1_LSB)
+    HDR_FIELD(Display_Primaries_Y_1_MSB)
+    HDR_FIELD(Display_Primaries_X_2_LSB)
+    HDR_FIELD(Display_Primaries_X_2_MSB)
+    HDR_FIELD(Display_Primaries_Y_2_LSB)
+    HDR_FIELD(Display_Primaries_Y_2_MSB)
+    HDR_FIELD(White_Point_X_LSB)
+    HDR_FIELD(White_Point_X_MSB)
+    HDR_FIELD(White_Point_Y_LSB)
+    HDR_FIELD(White_Point_Y_MSB)
+    HDR_FIELD(Max_Display_Mastering_Luminance_LSB)
+    HDR_FIELD(Max_Display_Mastering_Luminance_MSB)
+    HDR_FIELD(Min_Display_Mastering_Luminance_LSB)
+    HDR_FIELD(Min_Display_Mastering_Luminance_MSB)
+    HDR_FIELD(Maximum_Content_Light_Level_LSB)
+    HDR_FIELD(Maximum_Content_Light_Level_MSB)
+    HDR_FIELD(Maximum_Frame_Average_Light_Level_LSB)
+    HDR_FIELD(Maximum_Frame_Average_Light_Level_MSB)
+#undef HDR_FIELD
     const _ZEP_DV_HDMI_VS_INFOFRAME &S_X = p->pVsInfoFrame_X[t];
     D.Field("pVsInfoFrame_X", "IEEE_ThirdTwoHexDigits", S_X.IEEE_ThirdTwoHexDigits);
     D.Field("pVsInfoFrame_X", "IEEE_SecondTwoHexDigits", S_X.IEEE_SecondTwoHexDigits);

@@ -7,14 +7,12 @@
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
-#include "core/Dv/DvConversions.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Board/Board.h"
 #include "core/Dv/IDvBrd.h"
 #include "core/Dv/IRxDvBrd.h"
 #include "core/Dv/ITxDvBrd.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -47,46 +45,36 @@ uint32_t CDvBrdExt::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_U
             "AllowSignalDetection_B=%08xh",
             Direction_UL, Channel_UL, Property_UL, static_cast<void *>(pValue_UL),
             static_cast<uint32_t>(AllowSignalDetection_B));
-  using namespace DvConversions_NS;
   const int Index_i = static_cast<int>(Channel_UL);
   const uint32_t Type_UL = Direction_UL == 0 ? GetRxStreamType(Index_i) : GetTxStreamType(Index_i);
-  uint32_t Fallback_UL = 0;
-  uint32_t (*Extract)(const DV_RX_DETECTED_DIGITAL_INFO &) = nullptr;
+  // Always the input's measure, whatever the caller allows.
+  using Detected = uint32_t (CDvBrdExt::*)(uint32_t, uint32_t *);
+  Detected Detect = nullptr;
   switch (Property_UL) {
-  case ZEP_DV_CP_ACTIVE_WIDTH: Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) { return I.Width_UL; }; break;
-  case ZEP_DV_CP_ACTIVE_HEIGHT: Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) { return I.Height_UL; }; break;
-  case ZEP_DV_CP_INTERLACED: Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) { return I.Interlaced_B; }; break;
-  case ZEP_DV_CP_REFRESH_RATE:
-    Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) { return static_cast<uint32_t>(std::lround(I.RefreshRate_f)); };
-    break;
-  case ZEP_DV_CP_PIXEL_CLOCK:
-    Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) {
-      const double KHz_d = I.PxlClk_d * 1000.0;
-      return KHz_d >= 0.0 && KHz_d < 4294967296.0 ? static_cast<uint32_t>(KHz_d) : 0u;
-    };
-    break;
-  case ZEP_DV_CP_CABLE_COLOR_SPACE:
-    Fallback_UL = 0xFFFFFFFF;
-    Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) {
-      return I.ColorEncoding_E < 18 ? DVI2ZEP_CS(I.ColorEncoding_E) : 0xFFFFFFFFu;
-    };
-    break;
-  case ZEP_DV_CP_CABLE_BIT_SAMPLING:
-    Fallback_UL = DV_NO_SAMPLING;
-    Extract = [](const DV_RX_DETECTED_DIGITAL_INFO &I) {
-      return Core2ZEP_SamplingAndDepthToDvSampling(I.Sampling_E, I.BitsPerComponent_E);
-    };
-    break;
+  case ZEP_DV_CP_ACTIVE_WIDTH: Detect = &CDvBrdExt::DetectedRxWidth; break;
+  case ZEP_DV_CP_ACTIVE_HEIGHT: Detect = &CDvBrdExt::DetectedRxHeight; break;
+  case ZEP_DV_CP_INTERLACED: Detect = &CDvBrdExt::DetectedRxInterlaced; break;
+  case ZEP_DV_CP_REFRESH_RATE: Detect = &CDvBrdExt::DetectedRxRefreshRate; break;
+  case ZEP_DV_CP_PIXEL_CLOCK: break;
+  case ZEP_DV_CP_CABLE_COLOR_SPACE: Detect = &CDvBrdExt::DetectedRxColorSpace; break;
+  case ZEP_DV_CP_CABLE_BIT_SAMPLING: Detect = &CDvBrdExt::DetectedRxCableBitSampling; break;
   default:
     ZEP_ERROR("Invalid property index");
     DBG_EXIT("Return_E=%08xh", static_cast<uint32_t>(ZEPERR_INVALIDPROPERTY));
     return ZEPERR_INVALIDPROPERTY;
   }
-  DV_RX_DETECTED_DIGITAL_INFO Info_X{};
-  uint32_t Error_UL = DetectDigitalInfo(Type_UL, &Info_X);
-  if (pValue_UL != nullptr)
-    *pValue_UL = Error_UL == ZEPERR_NOERROR ? Extract(Info_X) : Fallback_UL;
-  else if (Error_UL == ZEPERR_NOERROR)
+  uint32_t Error_UL = ZEPERR_NOERROR;
+  if (Detect) {
+    Error_UL = (this->*Detect)(Type_UL, pValue_UL);
+  } else {
+    // kHz, truncated; 0 when the detection fails.
+    double MHz_d = 0;
+    Error_UL = DetectedRxPxlClk(Type_UL, &MHz_d);
+    if (pValue_UL != nullptr)
+      *pValue_UL = KiloHertz(MHz_d);
+  }
+  // A detection made for no output is not an answer.
+  if (pValue_UL == nullptr && Error_UL == ZEPERR_NOERROR)
     Error_UL = ZEPERR_INVALIDPOINTER;
   DBG_EXIT("Return_E=%08xh", Error_UL);
   return Error_UL;
@@ -96,8 +84,7 @@ uint32_t CDvBrdExt::LoadEEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_
   CBoardLockHold Hold_X(GetBoard());
   if (Hold_X.Error())
     return Hold_X.Error();
-  IRxDvBrd *pRx = GetRxDvBrd();
-  if (Rx_i < 0 || pRx == nullptr || !IsDvChnType(GetBoard()->GetChnType(true, static_cast<uint32_t>(Rx_i)))) {
+  if (Rx_i < 0 || !IsDvChnType(GetBoard()->GetChnType(true, static_cast<uint32_t>(Rx_i)))) {
     ZEP_ERROR("RX%d is not a DV channel", Rx_i);
     return ZEPERR_BADARG;
   }
@@ -109,7 +96,8 @@ uint32_t CDvBrdExt::LoadEEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_
     ZEP_ERROR("Invalid E-EDID buffer pointer received");
     return ZEPERR_INVALIDPOINTER;
   }
-  return pRx->DV_RxLoadEDID(Rx_i, pBlock_UB, Size_UL);
+  IRxDvBrd *pRx = GetRxDvBrd();
+  return pRx ? pRx->DV_RxLoadEDID(Rx_i, pBlock_UB, Size_UL) : NoRxDvBrd();
 }
 
 uint32_t CDvBrdExt::ReadEEDID(uint32_t StreamType_UL, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
@@ -133,11 +121,11 @@ uint32_t CDvBrdExt::ReadEEDID(uint32_t StreamType_UL, uint8_t *pBuffer_UB, uint3
   }
   if (Rx_i != -1) {
     IRxDvBrd *pRx = GetRxDvBrd();
-    return pRx ? pRx->DV_RxReadEDID(Rx_i, pBuffer_UB, pSize_UL) : static_cast<uint32_t>(ZEPERR_BADARG);
+    return pRx ? pRx->DV_RxReadEDID(Rx_i, pBuffer_UB, pSize_UL) : NoRxDvBrd();
   }
   ITxDvBrd *pTx = GetTxDvBrd();
   if (pTx == nullptr)
-    return ZEPERR_BADARG;
+    return NoTxDvBrd();
   int Plugged_i = 0;
   uint64_t First_ULL = 0, Second_ULL = 0;
   if (uint32_t Error_UL = pTx->DV_TxGetHpdState(&Plugged_i, &First_ULL, &Second_ULL)) {
@@ -189,7 +177,7 @@ uint32_t CDvBrdExt::GetHPDState(uint32_t StreamType_UL, uint32_t *pState_UL) {
   }
   ITxDvBrd *pTx = GetTxDvBrd();
   if (pTx == nullptr)
-    return ZEPERR_BADARG;
+    return NoTxDvBrd();
   int Plugged_i = 0;
   uint64_t First_ULL = 0, Second_ULL = 0;
   uint32_t Error_UL = pTx->DV_TxGetHpdState(&Plugged_i, &First_ULL, &Second_ULL);
@@ -205,9 +193,11 @@ uint32_t CDvBrdExt::GetTXHPDStatus(int Tx_i, int32_t *pPlugged_i, uint64_t *pFir
   const bool Dv_B = Tx_i >= 0 && IsDvChnType(GetBoard()->GetChnType(false, static_cast<uint32_t>(Tx_i)));
   if (pPlugged_i == nullptr || pFirst_ULL == nullptr || pSecond_ULL == nullptr)
     return Dv_B ? ZEPERR_INVALIDPOINTER : ZEPERR_BADARG;
-  ITxDvBrd *pTx = GetTxDvBrd();
-  if (!Dv_B || pTx == nullptr)
+  if (!Dv_B)
     return ZEPERR_BADARG;
+  ITxDvBrd *pTx = GetTxDvBrd();
+  if (pTx == nullptr)
+    return NoTxDvBrd();
   int Plugged_i = 0;
   uint32_t Error_UL = pTx->DV_TxGetHpdState(&Plugged_i, pFirst_ULL, pSecond_ULL);
   *pPlugged_i = Plugged_i;

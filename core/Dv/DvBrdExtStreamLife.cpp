@@ -233,10 +233,8 @@ uint32_t CDvBrdExt::GetColorEncoding(uint32_t Type_UL, uint32_t Mode_UL, const _
 
 uint32_t CDvBrdExt::SendTxInfoFrames(uint32_t Type_UL, int Tx_i) {
   ITxDvBrd *pTx = GetTxDvBrd();
-  if (!pTx) {
-    ZEP_ERROR("The board has no DV transmit interface");
-    return ZEPERR_INCOHERENTLIBSTATE;
-  }
+  if (!pTx)
+    return NoTxDvBrd();
   DVBRDEXT_SHAREDINFO &I = *mpDvBrdExtSharedInfo_X;
   _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X = I.pAviInfoFrame_X[Type_UL];
   if (!I.pAviInfoFrameSetByUser_B[Type_UL])
@@ -281,10 +279,8 @@ uint32_t CDvBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t ValueA_UL, ui
 
 uint32_t CDvBrdExt::StartRx(uint32_t Type_UL, int Rx_i) {
   IRxDvBrd *pRx = GetRxDvBrd();
-  if (!pRx) {
-    ZEP_ERROR("The board has no DV receive interface");
-    return ZEPERR_INCOHERENTLIBSTATE;
-  }
+  if (!pRx)
+    return NoRxDvBrd();
   STREAMINGBRDEXT_SHAREDINFO &S = *GetSharedInfo();
   DV_RX_START_PARAM Param_X;
   std::memset(&Param_X, 0, sizeof(Param_X));
@@ -317,10 +313,8 @@ uint32_t CDvBrdExt::StartRx(uint32_t Type_UL, int Rx_i) {
 uint32_t CDvBrdExt::StartTx(uint32_t Record_UL, int Tx_i) {
   uint32_t Type_UL = RecordType(Record_UL);
   ITxDvBrd *pTx = GetTxDvBrd();
-  if (!pTx) {
-    ZEP_ERROR("The board has no DV transmit interface");
-    return ZEPERR_INCOHERENTLIBSTATE;
-  }
+  if (!pTx)
+    return NoTxDvBrd();
   STREAMINGBRDEXT_SHAREDINFO &S = *GetSharedInfo();
   DV_TX_START_PARAM Param_X;
   std::memset(&Param_X, 0, sizeof(Param_X));
@@ -378,11 +372,11 @@ uint32_t CDvBrdExt::OnLastStopStream(uint32_t Record_UL) {
   int Rx_i = GetRxIdx(t);
   if (Tx_UL != NO_CHANNEL) {
     ITxDvBrd *pTx = GetTxDvBrd();
-    return pTx ? pTx->DV_TxStop(static_cast<int>(Tx_UL)) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+    return pTx ? pTx->DV_TxStop(static_cast<int>(Tx_UL)) : NoTxDvBrd();
   }
   if (Rx_i != -1) {
     IRxDvBrd *pRx = GetRxDvBrd();
-    return pRx ? pRx->DV_RxStop(Rx_i) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+    return pRx ? pRx->DV_RxStop(Rx_i) : NoRxDvBrd();
   }
   return ZEPERR_NOERROR;
 }

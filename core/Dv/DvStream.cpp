@@ -54,7 +54,7 @@ uint32_t CDvStream::EngagePreload(uint32_t) {
   if (Tx_UL == NO_CHANNEL)
     return ZEPERR_INVALIDHANDLE;
   ITxDvBrd *pTx = GetDvBrdExt()->GetTxDvBrd();
-  return pTx ? pTx->DV_TxEngagePreload(static_cast<int>(Tx_UL)) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
+  return pTx ? pTx->DV_TxEngagePreload(static_cast<int>(Tx_UL)) : GetDvBrdExt()->NoTxDvBrd();
 }
 
 uint32_t CDvStream::FillBufQParam(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_X,
@@ -100,7 +100,9 @@ uint32_t CDvStream::SetMutedDataMask(uint32_t Mask_UL, int Apply_i) {
   }
   IDvBrd *pDvBrd = GetDvBrd();
   IRxDvBrd *pRx = GetDvBrdExt()->GetRxDvBrd();
-  if (!pDvBrd || !pRx)
+  if (!pRx)
+    return GetDvBrdExt()->NoRxDvBrd();
+  if (!pDvBrd)
     return ZEPERR_INCOHERENTLIBSTATE;
   uint32_t ProcMode_UL = GetProcMode();
   uint32_t Present_UL = 0;
@@ -173,7 +175,7 @@ DV_INFOFRAME_SETTER(SetStreamHdmiVsInfo, _ZEP_DV_HDMI_VS_INFOFRAME, SetVsInfoFra
     int Rx_i = GetRxIdx(GetStreamType());                                                                             \
     if (Rx_i != -1) {                                                                                                 \
       IRxDvBrd *pRx = GetDvBrdExt()->GetRxDvBrd();                                                                    \
-      return pRx ? pRx->RxGetter(Rx_i, pInfoFrame_X) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);            \
+      return pRx ? pRx->RxGetter(Rx_i, pInfoFrame_X) : GetDvBrdExt()->NoRxDvBrd();                                 \
     }                                                                                                                 \
     *pInfoFrame_X = GetDvBrdExt()->ExtGetter(GetStreamType());                                                        \
     return ZEPERR_NOERROR;                                                                                            \

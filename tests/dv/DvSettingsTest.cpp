@@ -402,6 +402,44 @@ TEST_F(DvTest, RxPropertiesAreDetected) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+// A channel property is the input's measure, whoever asks; a failed
+// detection leaves each property's fallback.
+TEST_F(DvTest, ChannelPropertiesAreAlwaysDetected) {
+  DV_RX_DETECTED_DIGITAL_INFO &D = mpBoard->mDetected_X;
+  D.Width_UL = 3840;
+  D.Height_UL = 2160;
+  D.Interlaced_B = 1;
+  D.RefreshRate_f = 23.5f; // half away from zero
+  D.PxlClk_d = 593.4066;
+  D.ColorEncoding_E = 12;
+  D.Sampling_E = 4; // 4:2:0
+  D.BitsPerComponent_E = 3;
+  struct Case {
+    uint32_t Property_UL, Detected_UL, Fallback_UL;
+  } const CASES[] = {
+      {ZEP_DV_CP_ACTIVE_WIDTH, 3840, 0},
+      {ZEP_DV_CP_ACTIVE_HEIGHT, 2160, 0},
+      {ZEP_DV_CP_INTERLACED, 1, 0},
+      {ZEP_DV_CP_REFRESH_RATE, 24, 0},
+      {ZEP_DV_CP_PIXEL_CLOCK, 593406, 0},
+      {ZEP_DV_CP_CABLE_COLOR_SPACE, ZEP_DV_CS_BT2020_YCCBCCRC, 0xFFFFFFFF},
+      {ZEP_DV_CP_CABLE_BIT_SAMPLING, ZEP_DV_SAMPLING_4_2_0_12BITS, 13},
+  };
+  for (const Case &C : CASES) {
+    uint32_t Value_UL = 0x12345678;
+    mpBoard->mFail.clear();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(Board(), ZEP_RX_CHANNEL, 1, C.Property_UL, &Value_UL))
+        << std::hex << C.Property_UL;
+    EXPECT_EQ(C.Detected_UL, Value_UL) << std::hex << C.Property_UL;
+    mpBoard->mFail["DV_RxDetectDigitalInfo"] = ZEPERR_TIMEOUT;
+    EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_GetChannelProperty(Board(), ZEP_RX_CHANNEL, 1, C.Property_UL, &Value_UL));
+    EXPECT_EQ(C.Fallback_UL, Value_UL) << std::hex << C.Property_UL;
+  }
+  uint32_t Value_UL = 0;
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, Ext().GetChannelProperty(0, 1, ZEP_DV_CP_CABLE_BIT_SAMPLING + 1, 1, &Value_UL));
+  EXPECT_NE(std::string::npos, Errors().find("Invalid property index"));
+}
+
 TEST_F(DvTest, BoardCapabilities) {
   mpBoard->mChannelStatus_X.pItem_X[0] = {1, 1, {}};
   mpBoard->mChannelStatus_X.pItem_X[2] = {1, 1, {}};

@@ -3,6 +3,7 @@
 
 #include "dv/DvTestFixture.h"
 
+#include <functional>
 #include <vector>
 
 TEST_F(DvTest, EEdidLoadAndReadRules) {
@@ -79,6 +80,7 @@ TEST_F(DvTest, DebugDumpOfTheRecordsInUse) {
   EXPECT_NE(std::string::npos, Dump.find("mpDvBrdExtSharedInfo_X->pVic_UL[1] = "));
   EXPECT_NE(std::string::npos, Dump.find("pAviInfoFrame_X[1].SRB15_SRB08 = 0\n"));
   EXPECT_NE(std::string::npos, Dump.find("pAudioAesStatus_X[1].SampleWordLength = "));
+  EXPECT_NE(std::string::npos, Dump.find("pHdrInfoFrame_X[1].Maximum_Frame_Average_Light_Level_MSB = 0\n"));
   // Only the types of records in use; the streaming slice follows.
   EXPECT_EQ(std::string::npos, Dump.find("pMode_E[0]"));
   EXPECT_LT(Dump.find("pVsInfoFrameSetByUser_B[1]"), Dump.find("mpStreamingBrdExtSharedInfo_X->"));
@@ -121,7 +123,64 @@ TEST_F(DvTest, BoardWithoutReceiveViewAnswersWithoutIt) {
   EXPECT_EQ(ZEPERR_INCOHERENTLIBSTATE, Viewless.DetectedRxMode(ZEP_ST_RX0, &Mode_UL));
   EXPECT_NE(std::string::npos, Errors().find("The board has no DV receive interface"));
   const std::vector<uint8_t> Block(128, 0);
-  EXPECT_EQ(ZEPERR_BADARG, Viewless.LoadEEDID(0, Block.data(), 128));
-  EXPECT_NE(std::string::npos, Errors().find("RX0 is not a DV channel"));
+  EXPECT_EQ(ZEPERR_INCOHERENTLIBSTATE, Viewless.LoadEEDID(0, Block.data(), 128));
+  EXPECT_NE(std::string::npos, Errors().find("The board has no DV receive interface"));
   EXPECT_TRUE(Board.mContract.mCalls.empty());
+}
+
+
+TEST_F(DvTest, ABoardWithoutReceiveViewRefusesEveryReceiveCall) {
+  mpBoard->mRxView_B = false;
+  void *Rx = OpenSized(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  Errors();
+  struct Case {
+    const char *pWhat_c;
+    std::function<uint32_t()> Call;
+  } const CASES[] = {
+      {"shift", [&] { return ZEP_SetStreamProperty(Rx, ZEP_DV_SP_H_SHIFT, 4); }},
+      {"mode with its E-EDID", [&] { return ZEP_SetStreamProperty(Rx, ZEP_DV_SP_MODE, ZEP_DV_MODE_DVI_D); }},
+      {"detected width",
+       [&] {
+         uint32_t Value_UL = 0;
+         return ZEP_GetStreamProperty(Rx, ZEP_DV_SP_ACTIVE_WIDTH, &Value_UL);
+       }},
+      {"HDR mode",
+       [&] {
+         uint32_t Value_UL = 0;
+         return ZEP_GetStreamProperty(Rx, ZEP_DV_SP_HDR_MODE, &Value_UL);
+       }},
+      {"AVI infoframe",
+       [&] {
+         _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X{};
+         return Kind(Rx)->GetStreamHdmiAviInfo(&Avi_X);
+       }},
+      {"muted data", [&] { return ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_MUTED_DATA_MASK, 1); }},
+      {"start", [&] { return ZEP_StartStream(Rx); }},
+      {"E-EDID load",
+       [&] {
+         const std::vector<uint8_t> Block(128, 0);
+         return Ext().LoadEEDID(0, Block.data(), 128);
+       }},
+      {"E-EDID read",
+       [&] {
+         std::vector<uint8_t> Buffer(256, 0);
+         uint32_t Size_UL = 256;
+         return Ext().ReadEEDID(ZEP_ST_RX0, Buffer.data(), &Size_UL);
+       }},
+  };
+  for (const Case &C : CASES) {
+    EXPECT_EQ(ZEPERR_INCOHERENTLIBSTATE, C.Call()) << C.pWhat_c;
+    EXPECT_NE(std::string::npos, Errors().find("The board has no DV receive interface")) << C.pWhat_c;
+  }
+  EXPECT_EQ(uint32_t(ZEP_DV_MODE_HDMI), Ext().GetMode(ZEP_ST_RX0));
+
+  // What needs no board call still answers: no receive status is supported,
+  // and a channel status is the driver's alone.
+  uint32_t Value_UL = 7;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapability(Board(), ZEP_DV_BOARD_CAP_CHANNEL_RX_STATUS, &Value_UL));
+  EXPECT_EQ(0u, Value_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, Ext().DetectChnSts(1, 0, &Value_UL));
+  EXPECT_EQ(0u, Value_UL & ~1u);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }

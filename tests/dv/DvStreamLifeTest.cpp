@@ -127,7 +127,7 @@ TEST_F(DvTest, HdmiTxInfoFramesAndTheirLimits) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
 
   _ZEP_DV_HDMI_HDR_INFOFRAME Hdr_X{};
-  Hdr_X.pMetadata_UB[0] = 1;
+  Hdr_X.Display_Primaries_X_0_LSB = 1;
   ASSERT_EQ(ZEPERR_NOERROR, Ext().SetHdrInfoFrame(r, Hdr_X));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx));
   EXPECT_EQ((std::vector<int>{1, 1, 0, 0}), mpBoard->mInfoFrameEnables);

@@ -31,7 +31,7 @@ enum : uint32_t {
   DV_TEST_BUS_GEN2_X4 = 8,
 };
 
-class CDvTestBoard : public CTestBoard, public IDvBrd, public IRxDvBrd, public ITxDvBrd {
+class CDvTestBoard : public CTestBoard, public IDvBrd, public ITxDvBrd {
 public:
   explicit CDvTestBoard(uint32_t FamilyIndex_UL = 0) : CTestBoard(FamilyIndex_UL) {
     mMakeReservations = [this] {
@@ -179,52 +179,64 @@ public:
   }
 
   // ---- IRxDvBrd ------------------------------------------------------------------------------
-  uint32_t DV_RxGetHDMIHDRInfo(int, _ZEP_DV_HDMI_HDR_INFOFRAME *) override { return Call("DV_RxGetHDMIHDRInfo"); }
-  uint32_t DV_RxGetHDMIHDRStatus(int, int32_t *pStatus_i) override {
-    *pStatus_i = 1;
-    return Call("DV_RxGetHDMIHDRStatus");
-  }
-  uint32_t DV_RxEnableDataType(int, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) override {
-    mRxEnabled.push_back(pParam_X->DataTypes_UL);
-    return Call("DV_RxEnableDataType");
-  }
-  uint32_t DV_RxDisableDataType(int, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) override {
-    mRxDisabled.push_back(pParam_X->DataTypes_UL);
-    return Call("DV_RxDisableDataType");
-  }
-  uint32_t DV_RxGetChannelStatus(int, DV_RX_CHANNEL_STATUS *pStatus_X) override {
-    *pStatus_X = mChannelStatus_X;
-    return Call("DV_RxGetChannelStatus");
-  }
-  DV_RX_CHANNEL_STATUS DV_RxGetSupportedChannelStatuses() override { return mChannelStatus_X; }
-  uint32_t DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) override {
-    uint32_t Error_UL = Call("DV_RxLoadEDID");
-    if (Error_UL == 0)
-      mLoadedEdids.emplace_back(Rx_i, std::vector<uint8_t>(pBlock_UB, pBlock_UB + Size_UL));
-    return Error_UL;
-  }
-  uint32_t DV_RxReadEDID(int, uint8_t *, uint32_t *) override { return Call("DV_RxReadEDID"); }
-  uint32_t DV_RxShift(int, int32_t VShift_i, int32_t HShift_i) override {
-    uint32_t Error_UL = Call("DV_RxShift");
-    if (Error_UL == 0)
-      mShifts.emplace_back(VShift_i, HShift_i);
-    return Error_UL;
-  }
-  uint32_t DV_RxDetectMode(int, uint32_t *pMode_UL) override {
-    *pMode_UL = mDetectedMode_UL;
-    return Call("DV_RxDetectMode");
-  }
-  uint32_t DV_RxDetectDigitalInfo(int, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) override {
-    *pInfo_X = mDetected_X;
-    return Call("DV_RxDetectDigitalInfo");
-  }
-  uint32_t DV_RxStart(int, DV_RX_START_PARAM *pParam_X) override {
-    mRxStarts.push_back(*pParam_X);
-    return Call("DV_RxStart");
-  }
-  uint32_t DV_RxStop(int) override { return Call("DV_RxStop"); }
-  uint32_t DV_RxGetHDMIVSInfo(int, _ZEP_DV_HDMI_VS_INFOFRAME *) override { return Call("DV_RxGetHDMIVSInfo"); }
-  uint32_t DV_RxGetHDMIAVIInfo(int, _ZEP_DV_HDMI_AVI_INFOFRAME *) override { return Call("DV_RxGetHDMIAVIInfo"); }
+  // The receive view is an object of its own so that a test can take it
+  // away: a board without one answers null and is not an IRxDvBrd.
+  class CRxView : public IRxDvBrd {
+  public:
+    explicit CRxView(CDvTestBoard &Board) : B(Board) {}
+    uint32_t DV_RxGetHDMIHDRInfo(int, _ZEP_DV_HDMI_HDR_INFOFRAME *) override { return B.Call("DV_RxGetHDMIHDRInfo"); }
+    uint32_t DV_RxGetHDMIHDRStatus(int, int32_t *pStatus_i) override {
+      *pStatus_i = 1;
+      return B.Call("DV_RxGetHDMIHDRStatus");
+    }
+    uint32_t DV_RxEnableDataType(int, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) override {
+      B.mRxEnabled.push_back(pParam_X->DataTypes_UL);
+      return B.Call("DV_RxEnableDataType");
+    }
+    uint32_t DV_RxDisableDataType(int, const DV_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) override {
+      B.mRxDisabled.push_back(pParam_X->DataTypes_UL);
+      return B.Call("DV_RxDisableDataType");
+    }
+    uint32_t DV_RxGetChannelStatus(int, DV_RX_CHANNEL_STATUS *pStatus_X) override {
+      *pStatus_X = B.mChannelStatus_X;
+      return B.Call("DV_RxGetChannelStatus");
+    }
+    DV_RX_CHANNEL_STATUS DV_RxGetSupportedChannelStatuses() override { return B.mChannelStatus_X; }
+    uint32_t DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) override {
+      uint32_t Error_UL = B.Call("DV_RxLoadEDID");
+      if (Error_UL == 0)
+        B.mLoadedEdids.emplace_back(Rx_i, std::vector<uint8_t>(pBlock_UB, pBlock_UB + Size_UL));
+      return Error_UL;
+    }
+    uint32_t DV_RxReadEDID(int, uint8_t *, uint32_t *) override { return B.Call("DV_RxReadEDID"); }
+    uint32_t DV_RxShift(int, int32_t VShift_i, int32_t HShift_i) override {
+      uint32_t Error_UL = B.Call("DV_RxShift");
+      if (Error_UL == 0)
+        B.mShifts.emplace_back(VShift_i, HShift_i);
+      return Error_UL;
+    }
+    uint32_t DV_RxDetectMode(int, uint32_t *pMode_UL) override {
+      *pMode_UL = B.mDetectedMode_UL;
+      return B.Call("DV_RxDetectMode");
+    }
+    uint32_t DV_RxDetectDigitalInfo(int, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) override {
+      *pInfo_X = B.mDetected_X;
+      return B.Call("DV_RxDetectDigitalInfo");
+    }
+    uint32_t DV_RxStart(int, DV_RX_START_PARAM *pParam_X) override {
+      B.mRxStarts.push_back(*pParam_X);
+      return B.Call("DV_RxStart");
+    }
+    uint32_t DV_RxStop(int) override { return B.Call("DV_RxStop"); }
+    uint32_t DV_RxGetHDMIVSInfo(int, _ZEP_DV_HDMI_VS_INFOFRAME *) override { return B.Call("DV_RxGetHDMIVSInfo"); }
+    uint32_t DV_RxGetHDMIAVIInfo(int, _ZEP_DV_HDMI_AVI_INFOFRAME *) override { return B.Call("DV_RxGetHDMIAVIInfo"); }
+
+  private:
+    CDvTestBoard &B;
+  };
+  CRxView mRxView{*this};
+  bool mRxView_B = true;
+  IRxDvBrd *GetRXDvBrd() override { return mRxView_B ? &mRxView : nullptr; }
 
   // ---- ITxDvBrd --------------------------------------------------------------------------------
   uint32_t DV_TxEngagePreload(int) override { return Call("DV_TxEngagePreload"); }

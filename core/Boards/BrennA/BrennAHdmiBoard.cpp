@@ -3,6 +3,7 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Display/Cea861.h"
 #include "core/Dv/DvConversions.h"
+#include "core/Dv/DvInfoFrameRecords.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <algorithm>
@@ -172,7 +173,7 @@ uint32_t CBrennAHdmiBoard::DV_RxGetHDMIHDRInfo(int Rx_i, _ZEP_DV_HDMI_HDR_INFOFR
   pInfoFrame_X->Length = Frame_X.Header_X.Length_UC;
   pInfoFrame_X->Eotf = Frame_X.Eotf_UC & 7;
   pInfoFrame_X->StaticMetadataDescriptorId = Frame_X.Descriptor_UC & 7;
-  std::memcpy(pInfoFrame_X->pMetadata_UB, Frame_X.Metadata_UC,
-              std::min(sizeof(pInfoFrame_X->pMetadata_UB), sizeof(Frame_X.Metadata_UC)));
+  std::memcpy(HdrMetadataBytes(*pInfoFrame_X), Frame_X.Metadata_UC,
+              std::min<size_t>(DV_HDR_METADATA_BYTES, sizeof(Frame_X.Metadata_UC)));
   return ZEPERR_NOERROR;
 }

@@ -677,7 +677,7 @@ uint32_t CQuarlFHmiBoard::DV_RxGetHDMIHDRInfo(int Rx_i, _ZEP_DV_HDMI_HDR_INFOFRA
   Out_X.Length = Frame_X.Header_X.Length_UC;
   Out_X.Eotf = Frame_X.Eotf_UC & 7;
   Out_X.StaticMetadataDescriptorId = Frame_X.Descriptor_UC & 7;
-  std::memcpy(Out_X.pMetadata_UB, Frame_X.Metadata_UC, sizeof(Out_X.pMetadata_UB));
+  std::memcpy(HdrMetadataBytes(Out_X), Frame_X.Metadata_UC, DV_HDR_METADATA_BYTES);
   *pInfoFrame_X = Out_X;
   return ZEPERR_NOERROR;
 }

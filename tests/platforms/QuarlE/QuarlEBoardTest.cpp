@@ -100,8 +100,8 @@ TEST_F(QuarlEBoardTest, DetectsTheInputsWithTheirColorimetryAndHdr) {
   EXPECT_EQ(1u, Hdr_X.Version + 0u);
   EXPECT_EQ(26u, Hdr_X.Length + 0u);
   EXPECT_EQ(2u, Hdr_X.Eotf + 0u);
-  EXPECT_EQ(1000u, Hdr_X.pMetadata_UB[18] | Hdr_X.pMetadata_UB[19] << 8);
-  EXPECT_EQ(400u, Hdr_X.pMetadata_UB[20] | Hdr_X.pMetadata_UB[21] << 8);
+  EXPECT_EQ(1000u, Hdr_X.Min_Display_Mastering_Luminance_LSB | Hdr_X.Min_Display_Mastering_Luminance_MSB << 8);
+  EXPECT_EQ(400u, Hdr_X.Maximum_Content_Light_Level_LSB | Hdr_X.Maximum_Content_Light_Level_MSB << 8);
   // Without an HDR infoframe there is none to read; unplugged, no signal.
   ASSERT_NO_FATAL_FAILURE(Plug(0, SIM_QUARLE_1080P60_YUV709));
   EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_GetStreamHDMIHDRInfo(Rx, &Hdr_X));

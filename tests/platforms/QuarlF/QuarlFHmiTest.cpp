@@ -293,7 +293,7 @@ TEST_F(QuarlFHmiTest, HotPlugAndInfoframesFollowTheSimulatedSink) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamHDMIHDRInfo(Rx, &Hdr_X)) << ErrorText();
   EXPECT_EQ(2u, uint32_t(Hdr_X.Eotf));
   EXPECT_EQ(1u, uint32_t(Hdr_X.Version));
-  EXPECT_EQ(0x34u, Hdr_X.pMetadata_UB[0]);
+  EXPECT_EQ(0x34u, Hdr_X.Display_Primaries_X_0_LSB);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
