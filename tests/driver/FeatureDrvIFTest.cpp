@@ -6,7 +6,9 @@
 #include "driver/Repository/DrvIF/Features/LtcDrvIF.h"
 #include "driver/Repository/DrvIF/Features/TemperatureDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/BufQueueSdiHelpers.h"
+#include "Repository/Dbg/DbgMask.h"
 #include "driver/TestDrvIF.h"
+#include "support/StderrCapture.h"
 
 #include <cstring>
 #include <string>
@@ -175,6 +177,14 @@ TEST_F(FeatureDrvIF, CscMatrixWordsGoToTheirCoefficientAddresses) {
     }
     EXPECT_EQ(Expected_X, Writes_X);
   }
+  // Each pair is an information line.
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Trace_O;
+  ASSERT_EQ(0u, Csc_X.ICscDrvIF_Configure(0, &Matrix_X, 0));
+  const std::string Text = Trace_O.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_NE(std::string::npos, Text.find("==INFO: Set CSC ADDRESS:0000000ch DATA: 1000d\n")) << Text;
+  EXPECT_NE(std::string::npos, Text.find("==INFO: Set CSC ADDRESS:0000000bh DATA: 1014d\n")) << Text;
   EXPECT_EQ(3u, Csc_X.ICscDrvIF_Configure(0, nullptr, 0));
 }
 

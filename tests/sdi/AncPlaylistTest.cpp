@@ -7,6 +7,8 @@
 
 #include "Repository/Video/SdiVideoStd.h"
 #include "core/Slot/AncBrdSlot.h"
+#include "sim/core/SimStreamState.h"
+#include "sim/models/QuarlA/SimQuarlA.h"
 
 #include <cstring>
 #include <vector>
@@ -162,6 +164,40 @@ TEST_F(AncPlaylistTest, CapturedPlaylistsComeBackUnchangedThroughTheBlankingData
   }
   // The packets were taken out of the store.
   EXPECT_EQ(0u, AllPackets(mAnc));
+}
+
+// The receive playlist the simulated board writes (its frame marker: one
+// VANC packet of 16 words on line 9 of the C stream, no end marker, the
+// captured size in the header) is read by the component as the board laid
+// it out.
+TEST_F(AncPlaylistTest, ThePlaylistTheSimulatedBoardWritesIsRead) {
+  SimModels_NS::SimCaptureContext Context_X{};
+  Context_X.Rx_UL = SimState_NS::SIM_CHANNELS; // an input without ancillary content
+  Context_X.Std_i = SimState_NS::SIM_STD_NONE; // 1080i50
+  Context_X.Frame_ULL = 5;
+  Context_X.SubFrames_UL = 1;
+  std::vector<uint8_t> Captured(CAncSdiTestBoard::DEFAULT_ANC_BYTES);
+  uint32_t Size_UL = 0;
+  ASSERT_TRUE(SimQuarlA_NS::CaptureFrame(Context_X, 2, Captured.data(), static_cast<uint32_t>(Captured.size()),
+                                         &Size_UL));
+  Captured.resize(Size_UL);
+  ASSERT_NO_FATAL_FAILURE(Capture(RxSlot, CAncSdiTestBoard::ANC_Y_DATA_TYPE, Captured));
+  ASSERT_NO_FATAL_FAILURE(Capture(RxSlot, CAncSdiTestBoard::ANC_C_DATA_TYPE, CPlaylistBuilder().Bytes()));
+  ASSERT_EQ(ZEPERR_NOERROR, mpAnc->Playlists()->DemuxPlaylist(DemuxParams(RxSlot, mAnc))) << ErrorText();
+  ASSERT_EQ(1u, AllPackets(mAnc));
+  ZEP_ANCPACKET *p = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, mAnc.GetBlankingData().AncGetPacket(9, ZEP_SAMPLE_Y, 0, &p));
+  EXPECT_EQ(0x60, p->DID_UB);
+  EXPECT_EQ(0x60, p->SDID_UB);
+  EXPECT_EQ(0u, p->InHANC_B);
+  ASSERT_EQ(16, p->DataCount_UB);
+  for (uint32_t i = 0; i < 16; i++)
+    EXPECT_EQ(SimQuarlA_NS::CaptureUdw(5, i), p->pUserData_UW[i]) << i;
+  uint32_t Handled_UL = 0;
+  uint16_t Line_UW = 0;
+  mAnc.GetAlreadyProcessedInformation(CAncSdiTestBoard::ANC_Y_DATA_TYPE, &Handled_UL, &Line_UW);
+  EXPECT_EQ(Size_UL, Handled_UL);
+  EXPECT_EQ(9, Line_UW);
 }
 
 TEST_F(AncPlaylistTest, EmptyAndPaddedPlaylistsAndACorruptedPacket) {

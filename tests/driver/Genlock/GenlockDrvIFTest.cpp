@@ -2,7 +2,11 @@
 // timing-generator programming, offsets, virtual genlock, and both ways of
 // selecting and reading the reference.
 
+#include "Repository/Dbg/DbgMask.h"
 #include "driver/Genlock/GenlockBoardTest.h"
+#include "support/StderrCapture.h"
+
+#include <algorithm>
 
 using namespace Genlock_NS;
 using namespace GenlockTest_NS;
@@ -208,6 +212,24 @@ TEST_F(GenlockDrvIF, ActivationBit) {
   EXPECT_EQ(MTG_START | ACTIVATION, Shadow(SHREG_GCMD));
   EXPECT_EQ(0u, mpRegister_X->IGenlockDrvIF_GenlockActivate(0, 0));
   EXPECT_EQ(MTG_START, Shadow(SHREG_GCMD));
+}
+
+// The reference and standard choices are information lines; the offsets
+// write none.
+TEST_F(GenlockDrvIF, ReferenceChoicesAreInformationLines) {
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Trace_O;
+  EXPECT_EQ(0u, mpRegister_X->IGenlockDrvIF_SetGenlockClockSource(0, GENLOCK_CLOCK_SOURCE_BB0));
+  EXPECT_EQ(0u, mpScpDrvIF_X->IGenlockDrvIF_SetGenlockClockSource(0, GENLOCK_CLOCK_SOURCE_RX0));
+  EXPECT_EQ(0u, mpScpDrvIF_X->IGenlockDrvIF_GenlockEnable(0, 1, SDI_VIDSTD_S274M_1080p_50Hz,
+                                                          SDI_VIDSTD_S274M_1080p_50Hz, 0));
+  EXPECT_EQ(0u, mpRegister_X->IGenlockDrvIF_SetTxOffset(1, 3, 2, 0x77));
+  const std::string Text = Trace_O.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_NE(std::string::npos, Text.find("==INFO: Genlock0Source:0000000eh\n")) << Text;
+  EXPECT_NE(std::string::npos, Text.find("==INFO: Genlock0Source:00000002h\n")) << Text;
+  EXPECT_NE(std::string::npos, Text.find("==INFO: Genlock0 VideoStd:00000015h\n")) << Text;
+  EXPECT_EQ(3, std::count(Text.begin(), Text.end(), '\n')) << Text;
 }
 
 // ---- Register variant ------------------------------------------------------------------------

@@ -149,6 +149,27 @@ TEST_F(ScpDv, FailedVerificationLeavesTheInputDisconnected) {
   EXPECT_EQ(0u, Input(0).Hpd_UL);
 }
 
+// An input whose hot-plug line cannot be raised again.
+class CHotPlugStuckLowIF : public CScpDvIF {
+public:
+  CHotPlugStuckLowIF(CSkelDrvIF *pDrvIF_X) : CScpDvIF(pDrvIF_X, MAILBOX_ONLY) {
+    AddHpdStateFunctionToExecuteToMap(0, {ScpDv_Rx_SetHpd});
+    AddHpdStateFunctionToExecuteToMap(1, {[](_MAILBOX_CMD_PARAMS *, uint8_t, uint32_t) { return 0; }});
+  }
+};
+
+TEST_F(ScpDv, WriteThatCannotRaiseHotPlugSaysSo) {
+  CHotPlugStuckLowIF Dv_X(mpDrvIF_X.get());
+  const std::vector<uint8_t> Edid_X = Edid(1, 0, 0);
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(10u, Dv_X.Rx_WriteEdid(0, Edid_X.data(), 128, 512, 0, nullptr));
+  const std::string Text = Trelvane::Dbg::GetErrorMessage();
+  const size_t Cause_sz = Text.find("SetHpdState failed");
+  ASSERT_NE(std::string::npos, Cause_sz) << Text;
+  EXPECT_NE(std::string::npos, Text.find("Rx_WriteEdid failed", Cause_sz)) << Text;
+  EXPECT_EQ(0, std::memcmp(Edid_X.data(), Input(0).pEdid_UB, 128)); // the write itself went through
+}
+
 // ---- Hot-plug ---------------------------------------------------------------------------------
 
 TEST_F(ScpDv, HotPlugRaisedAndLowered) {

@@ -6,7 +6,6 @@
 using namespace SkelDrvProtocol_NS;
 
 namespace {
-constexpr uint32_t CSC_TRACE_BIT = 0x80;
 constexpr uint32_t CSC_SECOND_MATRIX = 0x80;
 constexpr uint32_t CSC_CHANNEL_MASK = 0x70;
 // Coefficient sub-address of each matrix word, in field order.
@@ -21,7 +20,7 @@ uint32_t CCscDrvIF::ICscDrvIF_Configure(uint32_t Channel_UL, const _CORE_CSC_MAT
     uint32_t Address_UL = Base_UL | pSubAddress_UL[Index_UL];
     *mpAddress_X = Address_UL;
     *mpData_X = pMatrix_X->Words_UL[Index_UL];
-    DBG_TRACE_IF(CSC_TRACE_BIT, "ZEP", "Set CSC ADDRESS:%08xh DATA: %ud", Address_UL, pMatrix_X->Words_UL[Index_UL]);
+    DBG_INFO("Set CSC ADDRESS:%08xh DATA: %ud", Address_UL, pMatrix_X->Words_UL[Index_UL]);
   }
   return mDrvIF_X.DriverStatus();
 }

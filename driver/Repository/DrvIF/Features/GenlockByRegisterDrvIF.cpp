@@ -11,7 +11,6 @@ using namespace SkelDrvProtocol_NS;
 namespace Genlock_NS {
 
 namespace {
-constexpr uint32_t GENLOCK_TRACE_BIT = 0x80;
 constexpr uint32_t GENLOCK_INFO_BIT = 0x40;
 } // namespace
 
@@ -29,7 +28,7 @@ uint32_t CGenlockByRegisterDrvIF::IGenlockDrvIF_SetGenlockClockSource(uint32_t I
   uint32_t Status_UL = mDrvIF_X.ShadowReg32_SetMsk(mGcmdParams_X.ShadowRegIdx_UL,
                                                    Found_X->second << mGcmdParams_X.ClockSourceShift_UL,
                                                    mGcmdParams_X.ClockSourceMask_UL, &Result_UL);
-  DBG_TRACE_IF(GENLOCK_TRACE_BIT, "ZEP", "Genlock%uSource:%08xh", Index_UL, static_cast<uint32_t>(Source_E));
+  DBG_INFO("Genlock%uSource:%08xh", Index_UL, static_cast<uint32_t>(Source_E));
   return Status_UL;
 }
 

@@ -12,7 +12,6 @@ using namespace SkelDrvProtocol_NS;
 namespace Genlock_NS {
 
 namespace {
-constexpr uint32_t GENLOCK_TRACE_BIT = 0x80;
 // The input status kind whose standard the genlock takes in half-rate psf form.
 constexpr uint32_t RX_STATUS_HALF_RATE_KIND = 3;
 } // namespace
@@ -36,7 +35,7 @@ uint32_t CGenlockBySCPDrvIF::IGenlockDrvIF_SetGenlockClockSource(uint32_t Index_
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   SourceId_UL = GenlockClockSourceToVideoSourceID(Source_E);
-  DBG_TRACE_IF(GENLOCK_TRACE_BIT, "ZEP", "Genlock%uSource:%08xh", Index_UL, static_cast<uint32_t>(Source_E));
+  DBG_INFO("Genlock%uSource:%08xh", Index_UL, static_cast<uint32_t>(Source_E));
   return mScp_X.GenlockSetUserConfig(SourceId_UL, FormatId_UL, 0);
 }
 
@@ -49,7 +48,7 @@ uint32_t CGenlockBySCPDrvIF::IGenlockDrvIF_GenlockEnable(uint32_t Index_UL, int 
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   FormatId_UL = static_cast<uint32_t>(SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(Std_E));
-  DBG_TRACE_IF(GENLOCK_TRACE_BIT, "ZEP", "Genlock%u VideoStd:%08xh", Index_UL, static_cast<uint32_t>(Std_E));
+  DBG_INFO("Genlock%u VideoStd:%08xh", Index_UL, static_cast<uint32_t>(Std_E));
   return mScp_X.GenlockSetUserConfig(SourceId_UL, FormatId_UL, 0);
 }
 

@@ -3,7 +3,6 @@
 
 #include "driver/Repository/DrvIF/Features/GenlockDrvIF.h"
 
-#include "Repository/Dbg/DbgMask.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvIF.h"
 
 using namespace SkelDrvProtocol_NS;
@@ -12,7 +11,6 @@ namespace Genlock_NS {
 
 namespace {
 constexpr int VTC_TIMING_WORDS = 12;
-constexpr uint32_t GENLOCK_TRACE_BIT = 0x80;
 
 bool InRange(int32_t Value_i, int32_t First_i, int32_t Last_i) { return Value_i >= First_i && Value_i <= Last_i; }
 
@@ -246,7 +244,6 @@ uint32_t CGenlockDrvIF::IGenlockDrvIF_SetTxOffset(uint32_t FirstTx_UL, uint32_t 
       Enable_UL |= (1u << Output_UL) << P_X.EnableShift_UL;
   }
   *P_X.pOffset_X = Enable_UL | ((P_X.EnableSelector_UL << P_X.SelectorShift_UL) & P_X.SelectorMask_UL);
-  DBG_TRACE_IF(GENLOCK_TRACE_BIT, "ZEP", "TX offset enable word=%08xh", Enable_UL);
   return mDrvIF_X.DriverStatus();
 }
 

@@ -136,7 +136,10 @@ uint32_t CScpDvIF::Rx_WriteEdid(uint8_t Channel_UB, const uint8_t *pBuffer_UB, u
       return Status_UL;
     }
   }
-  return SetHpdState(Channel_UB, 1);
+  Status_UL = SetHpdState(Channel_UB, 1);
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("%s failed", __func__);
+  return Status_UL;
 }
 
 // ---- Statuses and configuration ------------------------------------------------------------
