@@ -224,9 +224,11 @@ uint32_t ZEPI_SendScpDmaBuffer(void *, void *, uint32_t) { return ZEPERR_NOTIMPL
 uint32_t ZEPI_ReadScpDmaBuffer(void *, void *, uint32_t) { return ZEPERR_NOTIMPLEMENTED; }
 
 uint32_t ZEPI_GetBoardRegisterKeyStatus(int BoardIndex, ZEP_BRD_FIRMWARE_TYPE FirmwareType) {
+  // The board's own answer (a platform may ask another device), given as
+  // the type's bit of the register-key word.
   return StatusOfBoard(BoardIndex, [&](CBoard &Board_X) {
-    CSkelDrvIF *pDrvIF = Board_X.GetDrvIF(63);
-    return pDrvIF ? pDrvIF->GetComponentRegisterKeyStatus() & (1u << (static_cast<uint32_t>(FirmwareType) % 32)) : 0;
+    uint32_t Type_UL = static_cast<uint32_t>(FirmwareType);
+    return Board_X.IsFwCheckDisabled(Type_UL) ? 1u << (Type_UL % 32) : 0u;
   });
 }
 

@@ -38,16 +38,16 @@ uint32_t ZEP_GetTimecode(void *BoardHandle, ZEP_TIMECODE_SOURCE Source, int *pLo
   ZEP_API_FRAME_BEGIN(ZEP_GetTimecode, Result_UL, (BoardHandle, Source, pLocked, pFrameRate, pTimecode),
                       (pLocked, pFrameRate))
   CBoard *pBoard = CBoard::ValidateHandle(BoardHandle);
-  if (!pLocked || !pFrameRate || !pTimecode) {
-    // Every out value is written by the board: none may be missing.
-    ZEP_ERROR("Invalid pointer");
-    Result_UL = ZEPERR_INVALIDPOINTER;
-  } else if (!pBoard) {
+  if (!pBoard) {
     ZEP_ERROR("Invalid received board handle");
     Result_UL = ZEPERR_INVALIDHANDLE;
   } else if (!pBoard->TimeCodeSourceAvailability(static_cast<uint32_t>(Source))) {
     ZEP_ERROR("This time code source is not available on this board");
     Result_UL = ZEPERR_BADARG;
+  } else if (!pLocked || !pFrameRate || !pTimecode) {
+    // Every out value is written by the board: none may be missing.
+    ZEP_ERROR("Invalid pointer");
+    Result_UL = ZEPERR_INVALIDPOINTER;
   } else {
     Result_UL = pBoard->GetTimeCode(static_cast<uint32_t>(Source), pLocked, pFrameRate, pTimecode);
   }
@@ -73,11 +73,12 @@ uint32_t ZEP_SlotExtractTimecode(void *SlotHandle, ZEP_TIMECODESLOT *pTimecode) 
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SlotExtractTimecode, Result_UL, (SlotHandle, pTimecode), ())
   SDI_SLOT_BLANKING_CONTEXT Ctx_X;
-  if (!pTimecode) {
-    // Before the lookup, which parses the slot's captured data.
+  if ((Result_UL = GatherSdiSlotBlankingContext(SlotHandle, true, &Ctx_X)) != ZEPERR_NOERROR) {
+    // The slot's refusal comes first.
+  } else if (!pTimecode) {
     ZEP_ERROR("Invalid Timecode pointer received");
     Result_UL = ZEPERR_INVALIDPOINTER;
-  } else if ((Result_UL = GatherSdiSlotBlankingContext(SlotHandle, true, &Ctx_X)) == ZEPERR_NOERROR) {
+  } else {
     Result_UL = ZEPI_BlankingDataExtractTimeCode(
         Ctx_X.pBlankingData_O, pTimecode, static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL), Ctx_X.ThreeG_B,
         static_cast<ZEP_STREAMTYPE>(Ctx_X.StreamType_UL), Ctx_X.TenBits_B,
@@ -122,10 +123,12 @@ uint32_t ZEP_SlotExtractHDRMetadata(void *SlotHandle, ZEP_HDRMETADATA_SLOT *pHdr
   ZEP_API_FRAME_BEGIN(ZEP_SlotExtractHDRMetadata, Result_UL, (SlotHandle, pHdrMetadata), ())
   DBG_ENTER("");
   SDI_SLOT_BLANKING_CONTEXT Ctx_X;
-  if (!pHdrMetadata) {
+  if ((Result_UL = GatherSdiSlotBlankingContext(SlotHandle, true, &Ctx_X)) != ZEPERR_NOERROR) {
+    // The slot's refusal comes first.
+  } else if (!pHdrMetadata) {
     ZEP_ERROR("Invalid HDR metadata pointer received");
     Result_UL = ZEPERR_INVALIDPOINTER;
-  } else if ((Result_UL = GatherSdiSlotBlankingContext(SlotHandle, true, &Ctx_X)) == ZEPERR_NOERROR) {
+  } else {
     Result_UL = ZEPI_BlankingDataExtractHdrMetadata(Ctx_X.pBlankingData_O, pHdrMetadata,
                                                     static_cast<ZEP_VIDEOSTANDARD>(Ctx_X.Standard_UL),
                                                     Ctx_X.ThreeG_B);

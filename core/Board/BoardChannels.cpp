@@ -143,14 +143,19 @@ uint32_t CBoard::SetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, 
   return pExt->SetChannelProperty(Direction_UL, Channel_UL, Property_UL, Value_UL);
 }
 
-namespace {
-uint32_t NoDynamicBiDir() {
-  DBG_TRACE_IF(DBG_MASK_ERROR, GL_pLibName_c, "**ERR: Dynamic bidir is not supported on this board");
-  SaveErrorMessage("Dynamic bidir is not supported on this board\n");
+// The base answers of a board without dynamic bidirectional channels, each
+// in its own name and in the error text's usual form.
+uint32_t CBoard::IsDynamicBiDirActived() {
+  ZEP_ERROR("Dynamic bidir is not supported on this board");
   return 0;
 }
-} // namespace
 
-uint32_t CBoard::IsDynamicBiDirActived() { return NoDynamicBiDir(); }
-uint32_t CBoard::IsDynamicBiDirSupported() { return NoDynamicBiDir(); }
-uint32_t CBoard::IsDynamicBiDir12GSupported() { return NoDynamicBiDir(); }
+uint32_t CBoard::IsDynamicBiDirSupported() {
+  ZEP_ERROR("Dynamic bidir is not supported on this board");
+  return 0;
+}
+
+uint32_t CBoard::IsDynamicBiDir12GSupported() {
+  ZEP_ERROR("Dynamic bidir is not supported on this board");
+  return 0;
+}

@@ -30,11 +30,6 @@ constexpr BusTypeInfo BUS_TYPES[MAX_DRIVER_BUS_TYPE + 1] = {
     {1, 4}, {2, 4}, {4, 4}, {8, 4},
 };
 
-uint32_t NoFeature(const char *pText_c) {
-  ZEP_ERROR("%s", pText_c);
-  return 0;
-}
-
 uint32_t NotOnThisBoard() { return ZEPERR_NOTIMPLEMENTED; }
 
 } // namespace
@@ -308,6 +303,8 @@ uint32_t CBoard::WatchdogHasTriggered(uint32_t *) { return ZEPERR_NOTSUPPORTED; 
 uint32_t CBoard::SetWatchdogTimer(uint32_t, uint32_t) { return NotOnThisBoard(); }
 
 // ---- Base answers of the optional features ----------------------------------------------------
+// A board without the feature answers 0 and says so in the name of the
+// question asked.
 
 uint32_t CBoard::GetDipSwitchAddr(uint32_t *) {
   ZEP_ERROR("This board has no Dip switch address selector");
@@ -342,19 +339,37 @@ uint32_t CBoard::GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL, uint3
 }
 
 uint32_t CBoard::IsConfigurableThumbnailsSupported() {
-  return NoFeature("Configurable thumbnails is not supported on this board");
+  ZEP_ERROR("Configurable thumbnails is not supported on this board");
+  return 0;
 }
 uint32_t CBoard::SupportsThumbnailsFrameDecimation() {
-  return NoFeature("Thumbnails frame decimation is not supported on this board");
+  ZEP_ERROR("Thumbnails frame decimation is not supported on this board");
+  return 0;
 }
-uint32_t CBoard::NumberOfActiveLoopBack() { return NoFeature("This board has no active loop back"); }
-uint32_t CBoard::NumberOfGpio() { return NoFeature("This board has no GPIO"); }
-uint32_t CBoard::MaxDelayForDelayLine() { return NoFeature("This board has no DelayLine"); }
-uint32_t CBoard::IsBoardConfigurable() { return NoFeature("This board has no board set configuration"); }
+uint32_t CBoard::NumberOfActiveLoopBack() {
+  ZEP_ERROR("This board has no active loop back");
+  return 0;
+}
+uint32_t CBoard::NumberOfGpio() {
+  ZEP_ERROR("This board has no GPIO");
+  return 0;
+}
+uint32_t CBoard::MaxDelayForDelayLine() {
+  ZEP_ERROR("This board has no DelayLine");
+  return 0;
+}
+uint32_t CBoard::IsBoardConfigurable() {
+  ZEP_ERROR("This board has no board set configuration");
+  return 0;
+}
 uint32_t CBoard::ValidateInputBoardConfiguration(uint32_t) {
-  return NoFeature("This board has no board set configuration");
+  ZEP_ERROR("This board has no board set configuration");
+  return 0;
 }
-uint32_t CBoard::IsSt2110BoardConfigurable() { return NoFeature("This board has no 2110 board set configuration"); }
+uint32_t CBoard::IsSt2110BoardConfigurable() {
+  ZEP_ERROR("This board has no 2110 board set configuration");
+  return 0;
+}
 
 uint32_t CBoard::BoardFirmwareUpgrade(uint32_t, uint8_t *, uint32_t, void (*)(uint32_t)) {
   ZEP_ERROR("This board writes no firmware");

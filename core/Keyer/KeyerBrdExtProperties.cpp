@@ -292,49 +292,57 @@ bool CKeyerBrdExt::ValidateKeyerOutput(const KeyerOutputMux &Output_X) {
   return std::find(List.begin(), List.end(), Output_X) != List.end();
 }
 
+// A setter traces its result on its way out, in its own name.
+#define KEYER_SETTER_RETURN(Result)                                                                                    \
+  do {                                                                                                                 \
+    const uint32_t SetterResult_UL = (Result);                                                                         \
+    DBG_EXIT("Return_E=%08xh", SetterResult_UL);                                                                       \
+    return SetterResult_UL;                                                                                            \
+  } while (0)
+
 uint32_t CKeyerBrdExt::SetKeyerEnable(int Enable_i, uint32_t n) {
   DBG_ENTER("Enable_B=%d - KeyerIdx_UL=%u", Enable_i, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
-    return Lock.Error();
+    KEYER_SETTER_RETURN(Lock.Error());
   if (GetBoard()->GetStartedTxStreamCnt(n) != 0) {
     ZEP_ERROR("Cannot enable the keyer while a transmission stream is running!");
-    return ZEPERR_OFFLINEPROPERTY;
+    KEYER_SETTER_RETURN(ZEPERR_OFFLINEPROPERTY);
   }
   KEYERBRDEXT_SHAREDINFO &s = *mpKeyerBrdExtSharedInfo_X;
   GetKeyerBrd()->KEYER_OnSetKeyerEnable(s, {n, static_cast<uint32_t>(Enable_i), s.pVidOutputSrc_E, KEYER_NB_CONNECTORS});
   s.pKeyerEnabled_B[n] = static_cast<uint32_t>(Enable_i);
-  return ZEPERR_NOERROR;
+  KEYER_SETTER_RETURN(ZEPERR_NOERROR);
 }
 
 uint32_t CKeyerBrdExt::SetInputSrc(uint32_t Input_E, uint32_t Source_E, uint32_t n) {
   DBG_ENTER("Input_E=%u - Source_E=%u - KeyerIdx_UL=%u", Input_E, Source_E, n);
   if (!CheckKeyer(n))
-    return ZEPERR_INVALIDPROPERTY;
+    KEYER_SETTER_RETURN(ZEPERR_INVALIDPROPERTY);
   if (Input_E > KEYER_INPUT_K) {
     ZEP_ERROR("Invalid keyer input value (%08xh)", Input_E);
-    return ZEPERR_BADARG;
+    KEYER_SETTER_RETURN(ZEPERR_BADARG);
   }
   CBoardLockHolder Lock(GetBoard());
   if (Lock.Error())
-    return Lock.Error();
+    KEYER_SETTER_RETURN(Lock.Error());
   KeyerInputCombination Input_X{Input_E, Source_E, n};
   if (!ValidateKeyerInput(Input_X))
-    return ZEPERR_BADARG;
+    KEYER_SETTER_RETURN(ZEPERR_BADARG);
   KEYERBRDEXT_SHAREDINFO &s = *mpKeyerBrdExtSharedInfo_X;
   CKeyerBrd *pKeyer = GetKeyerBrd();
   if (uint32_t Error_UL = pKeyer->KEYER_SetKeyerInputSrc(s, Input_X))
-    return Error_UL;
+    KEYER_SETTER_RETURN(Error_UL);
   s.ppInputSrc_E[n][Input_E] = Source_E;
   if (Input_E != KEYER_INPUT_K)
-    return ZEPERR_NOERROR;
+    KEYER_SETTER_RETURN(ZEPERR_NOERROR);
   // The key source decides whether alpha comes from the luma of the key.
   uint32_t Packing_UL = BufPkgOf(GetBoard()->GetChnStreamType(false, n));
   int AlphaFromY_i = Packing_UL == ZEP_BUFPACK_VIDEO_YUV422_8 || Packing_UL == ZEP_BUFPACK_VIDEO_YUV422_10 ? 1 : 0;
   uint32_t Error_UL = pKeyer->KEYER_SetBlendingType(s, s.pBlendingType_E[n], AlphaFromY_i, n);
   if (Error_UL == ZEPERR_NOERROR)
     s.pAlphaFromY_B[n] = static_cast<uint32_t>(AlphaFromY_i);
-  return Error_UL;
+  KEYER_SETTER_RETURN(Error_UL);
 }
 
 uint32_t CKeyerBrdExt::SetTxOutput(int Tx_i, uint32_t DataType_E, uint32_t Source_E) {
@@ -342,58 +350,58 @@ uint32_t CKeyerBrdExt::SetTxOutput(int Tx_i, uint32_t DataType_E, uint32_t Sourc
   if (Tx_i < 0 || static_cast<uint32_t>(Tx_i) >= GetBoard()->GetNbOfPhysicalTx() ||
       static_cast<uint32_t>(Tx_i) >= KEYER_NB_CONNECTORS || !mpKeyerBrdExtSharedInfo_X || !GetKeyerBrd()) {
     ZEP_ERROR("Invalid TX output (%d)", Tx_i);
-    return ZEPERR_INVALIDPROPERTY;
+    KEYER_SETTER_RETURN(ZEPERR_INVALIDPROPERTY);
   }
   if (DataType_E > TX_OUTPUT_MUX_ANC) {
     ZEP_ERROR("Invalid keyer output data type (%08xh)", DataType_E);
-    return ZEPERR_BADARG;
+    KEYER_SETTER_RETURN(ZEPERR_BADARG);
   }
   CBoardLockHolder Lock(GetBoard());
   if (Lock.Error())
-    return Lock.Error();
+    KEYER_SETTER_RETURN(Lock.Error());
   uint32_t t = static_cast<uint32_t>(Tx_i);
   KeyerOutputMux Mux_X{t, DataType_E, Source_E};
   if (!ValidateKeyerOutput(Mux_X))
-    return ZEPERR_BADARG;
+    KEYER_SETTER_RETURN(ZEPERR_BADARG);
   KEYERBRDEXT_SHAREDINFO &s = *mpKeyerBrdExtSharedInfo_X;
   if (uint32_t Error_UL = GetKeyerBrd()->KEYER_SetTxOutputMux(s, {Mux_X, s.pKeyerEnabled_B, KEYER_NB_MODULES}))
-    return Error_UL;
+    KEYER_SETTER_RETURN(Error_UL);
   (DataType_E == TX_OUTPUT_MUX_VIDEO ? s.pVidOutputSrc_E : s.pAncOutputSrc_E)[t] = Source_E;
-  return ZEPERR_NOERROR;
+  KEYER_SETTER_RETURN(ZEPERR_NOERROR);
 }
 
 uint32_t CKeyerBrdExt::SetBlendingType(uint32_t Type_E, uint32_t n) {
   DBG_ENTER("BlendingType_E=%u - KeyerIdx_UL=%u", Type_E, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
-    return Lock.Error();
+    KEYER_SETTER_RETURN(Lock.Error());
   // Compared as a signed number, as every keyer value range is.
   if (static_cast<int32_t>(Type_E) > static_cast<int32_t>(ZEP_BLENDING_ADDITIVE)) {
     ZEP_ERROR("Invalid blending type value (%08xh)", Type_E);
-    return ZEPERR_BADARG;
+    KEYER_SETTER_RETURN(ZEPERR_BADARG);
   }
   KEYERBRDEXT_SHAREDINFO &s = *mpKeyerBrdExtSharedInfo_X;
   if (uint32_t Error_UL = GetKeyerBrd()->KEYER_SetBlendingType(s, Type_E, static_cast<int>(s.pAlphaFromY_B[n]), n))
-    return Error_UL;
+    KEYER_SETTER_RETURN(Error_UL);
   s.pBlendingType_E[n] = Type_E;
-  return ZEPERR_NOERROR;
+  KEYER_SETTER_RETURN(ZEPERR_NOERROR);
 }
 
 uint32_t CKeyerBrdExt::SetAlphaClip(uint32_t Min_UL, uint32_t Max_UL, uint32_t n) {
   DBG_ENTER("Min_UL=%u - Max_UL=%u - KeyerIdx_UL=%u", Min_UL, Max_UL, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
-    return Lock.Error();
+    KEYER_SETTER_RETURN(Lock.Error());
   if (Max_UL >= 1024 || Min_UL >= Max_UL) {
     ZEP_ERROR("Invalid alpha clip min value (%d) vs. max value (%d)", static_cast<int>(Min_UL),
               static_cast<int>(Max_UL));
-    return ZEPERR_BADARG;
+    KEYER_SETTER_RETURN(ZEPERR_BADARG);
   }
   if (uint32_t Error_UL = GetKeyerBrd()->KEYER_EnableKeyShrink(1, Min_UL, Max_UL, n))
-    return Error_UL;
+    KEYER_SETTER_RETURN(Error_UL);
   mpKeyerBrdExtSharedInfo_X->pAlphaClipMin_UL[n] = Min_UL;
   mpKeyerBrdExtSharedInfo_X->pAlphaClipMax_UL[n] = Max_UL;
-  return ZEPERR_NOERROR;
+  KEYER_SETTER_RETURN(ZEPERR_NOERROR);
 }
 
 uint32_t CKeyerBrdExt::SetOutputClipRange(uint32_t LumaMin_UL, uint32_t LumaMax_UL, uint32_t ChromaMin_UL,
@@ -402,67 +410,70 @@ uint32_t CKeyerBrdExt::SetOutputClipRange(uint32_t LumaMin_UL, uint32_t LumaMax_
             LumaMax_UL, ChromaMin_UL, ChromaMax_UL, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
-    return Lock.Error();
+    KEYER_SETTER_RETURN(Lock.Error());
   if (LumaMin_UL >= 1024 || LumaMax_UL >= 1024 || ChromaMin_UL >= 1024 || ChromaMax_UL >= 1024 ||
       LumaMin_UL >= LumaMax_UL || ChromaMin_UL >= ChromaMax_UL) {
     ZEP_ERROR("Invalid sdi output clipping values");
-    return ZEPERR_BADARG;
+    KEYER_SETTER_RETURN(ZEPERR_BADARG);
   }
   if (uint32_t Error_UL = GetKeyerBrd()->KEYER_SetOutputClipRange(LumaMin_UL, LumaMax_UL, ChromaMin_UL, ChromaMax_UL, n))
-    return Error_UL;
+    KEYER_SETTER_RETURN(Error_UL);
   KEYERBRDEXT_SHAREDINFO &s = *mpKeyerBrdExtSharedInfo_X;
   s.pLumaClipMin_UL[n] = LumaMin_UL;
   s.pLumaClipMax_UL[n] = LumaMax_UL;
   s.pChromaClipMin_UL[n] = ChromaMin_UL;
   s.pChromaClipMax_UL[n] = ChromaMax_UL;
-  return ZEPERR_NOERROR;
+  KEYER_SETTER_RETURN(ZEPERR_NOERROR);
 }
 
 uint32_t CKeyerBrdExt::SetAlphaBlendFactor(uint32_t Factor_UL, uint32_t n) {
   DBG_ENTER("Factor_UL=%u - KeyerIdx_UL=%u", Factor_UL, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
-    return Lock.Error();
+    KEYER_SETTER_RETURN(Lock.Error());
   if (Factor_UL >= 1024) {
     ZEP_ERROR("Invalid alpha blend factor value (%d)", static_cast<int>(Factor_UL));
-    return ZEPERR_BADARG;
+    KEYER_SETTER_RETURN(ZEPERR_BADARG);
   }
   if (uint32_t Error_UL = GetKeyerBrd()->KEYER_SetAlphaBlendFactor(*mpKeyerBrdExtSharedInfo_X, Factor_UL, n))
-    return Error_UL;
+    KEYER_SETTER_RETURN(Error_UL);
   mpKeyerBrdExtSharedInfo_X->pAlphaBlendFactor_UL[n] = Factor_UL;
-  return ZEPERR_NOERROR;
+  KEYER_SETTER_RETURN(ZEPERR_NOERROR);
 }
 
 uint32_t CKeyerBrdExt::EnableKcompressor(int Enable_i, uint32_t n) {
   DBG_ENTER("Enable_B=%d - KeyerIdx_UL=%u", Enable_i, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
-    return Lock.Error();
+    KEYER_SETTER_RETURN(Lock.Error());
   // The key range follows the packing of the key-and-fill stream (TX1).
   uint32_t Packing_UL = BufPkgOf(ZEP_ST_TX1);
   bool Known_B = false;
   uint32_t MaxKey_UL = MaxKeyOfPacking(Packing_UL, &Known_B);
   if (!Known_B) {
-    // No key range to compress to: nothing is written.
     ZEP_ERROR("Invalid buffer packing value (%08xh)", Packing_UL);
-    return ZEPERR_BADARG;
+    // No key range to compress to: the compressor is not switched on with
+    // a key of 0xFFFFFFFF (it would clear every key); switching it off
+    // needs no range and goes on.
+    if (Enable_i)
+      KEYER_SETTER_RETURN(ZEPERR_BADARG);
   }
   if (uint32_t Error_UL = GetKeyerBrd()->KEYER_EnableKcompressor(Enable_i, MaxKey_UL, n))
-    return Error_UL;
+    KEYER_SETTER_RETURN(Error_UL);
   mpKeyerBrdExtSharedInfo_X->pEnableKcompressor_B[n] = static_cast<uint32_t>(Enable_i);
   mpKeyerBrdExtSharedInfo_X->pMaxKey_UL[n] = MaxKey_UL;
-  return ZEPERR_NOERROR;
+  KEYER_SETTER_RETURN(ZEPERR_NOERROR);
 }
 
 uint32_t CKeyerBrdExt::SetInvertKey(int Invert_i, uint32_t n) {
   DBG_ENTER("Invert_B=%d - KeyerIdx_UL=%u", Invert_i, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
-    return Lock.Error();
+    KEYER_SETTER_RETURN(Lock.Error());
   if (uint32_t Error_UL = GetKeyerBrd()->KEYER_SetInvertKey(*mpKeyerBrdExtSharedInfo_X, Invert_i, n))
-    return Error_UL;
+    KEYER_SETTER_RETURN(Error_UL);
   mpKeyerBrdExtSharedInfo_X->pInvertKey_B[n] = static_cast<uint32_t>(Invert_i);
-  return ZEPERR_NOERROR;
+  KEYER_SETTER_RETURN(ZEPERR_NOERROR);
 }
 
 uint32_t CKeyerBrdExt::SetRxBlack(int Rx_i, int Black_i) {
@@ -470,15 +481,15 @@ uint32_t CKeyerBrdExt::SetRxBlack(int Rx_i, int Black_i) {
   if (Rx_i < 0 || static_cast<uint32_t>(Rx_i) >= GetBoard()->GetNbOfPhysicalRx() ||
       static_cast<uint32_t>(Rx_i) >= KEYER_NB_CONNECTORS || !mpKeyerBrdExtSharedInfo_X || !GetKeyerBrd()) {
     ZEP_ERROR("Invalid RX output (%d)", Rx_i);
-    return ZEPERR_INVALIDPROPERTY;
+    KEYER_SETTER_RETURN(ZEPERR_INVALIDPROPERTY);
   }
   CBoardLockHolder Lock(GetBoard());
   if (Lock.Error())
-    return Lock.Error();
+    KEYER_SETTER_RETURN(Lock.Error());
   if (uint32_t Error_UL = GetKeyerBrd()->KEYER_SetRxBlack(static_cast<uint32_t>(Rx_i), Black_i))
-    return Error_UL;
+    KEYER_SETTER_RETURN(Error_UL);
   mpKeyerBrdExtSharedInfo_X->pRxBlack_B[Rx_i] = static_cast<uint32_t>(Black_i);
-  return ZEPERR_NOERROR;
+  KEYER_SETTER_RETURN(ZEPERR_NOERROR);
 }
 
 uint32_t CKeyerBrdExt::SetTxANCPriority(int Tx_i, uint32_t Priority_E) {
@@ -486,39 +497,39 @@ uint32_t CKeyerBrdExt::SetTxANCPriority(int Tx_i, uint32_t Priority_E) {
   if (Tx_i < 0 || static_cast<uint32_t>(Tx_i) >= GetBoard()->GetNbOfPhysicalTx() ||
       static_cast<uint32_t>(Tx_i) >= KEYER_NB_CONNECTORS || !mpKeyerBrdExtSharedInfo_X || !GetKeyerBrd()) {
     ZEP_ERROR("Invalid TX output (%d)", Tx_i);
-    return ZEPERR_INVALIDPROPERTY;
+    KEYER_SETTER_RETURN(ZEPERR_INVALIDPROPERTY);
   }
   if (static_cast<int32_t>(Priority_E) > static_cast<int32_t>(ZEP_ANCOVERRIDE_PRIORITY_ON_TX2_THEN_TX3)) {
     ZEP_ERROR("Invalid keyer ANC priority (%08xh)", Priority_E);
-    return ZEPERR_BADARG;
+    KEYER_SETTER_RETURN(ZEPERR_BADARG);
   }
   CBoardLockHolder Lock(GetBoard());
   if (Lock.Error())
-    return Lock.Error();
+    KEYER_SETTER_RETURN(Lock.Error());
   uint32_t t = static_cast<uint32_t>(Tx_i);
   if (!IsSdiChnType(GetBoard()->GetChnType(false, t), GetBoard()->GetChnMode(t))) {
     ZEP_ERROR("TX%d is not an SDI channel", Tx_i);
-    return ZEPERR_BADARG;
+    KEYER_SETTER_RETURN(ZEPERR_BADARG);
   }
   if (uint32_t Error_UL = GetKeyerBrd()->KEYER_SetTxANCOutputPriority(*mpKeyerBrdExtSharedInfo_X, t, Priority_E))
-    return Error_UL;
+    KEYER_SETTER_RETURN(Error_UL);
   mpKeyerBrdExtSharedInfo_X->pAncPriority_E[t] = Priority_E;
-  return ZEPERR_NOERROR;
+  KEYER_SETTER_RETURN(ZEPERR_NOERROR);
 }
 
 uint32_t CKeyerBrdExt::SetInputFallback(int Enable_i, uint32_t n) {
   DBG_ENTER("Enable_B=%d - KeyerIdx_UL=%u", Enable_i, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
-    return Lock.Error();
+    KEYER_SETTER_RETURN(Lock.Error());
   if (!GetKeyerBrd()->KEYER_SupportInputFallback()) {
     ZEP_ERROR("Invalid keyer board property");
-    return ZEPERR_INVALIDPROPERTY;
+    KEYER_SETTER_RETURN(ZEPERR_INVALIDPROPERTY);
   }
   if (uint32_t Error_UL = GetKeyerBrd()->KEYER_SetInputFallback(*mpKeyerBrdExtSharedInfo_X, Enable_i, n))
-    return Error_UL;
+    KEYER_SETTER_RETURN(Error_UL);
   mpKeyerBrdExtSharedInfo_X->pInputFallback_B[n] = static_cast<uint32_t>(Enable_i);
-  return ZEPERR_NOERROR;
+  KEYER_SETTER_RETURN(ZEPERR_NOERROR);
 }
 
 // ---- Getters -----------------------------------------------------------------------------------

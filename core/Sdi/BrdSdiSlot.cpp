@@ -53,10 +53,11 @@ CBrdSdiSlot::~CBrdSdiSlot() = default;
 
 ISdiBrd *CBrdSdiSlot::GetSdiBrd() const { return mpSdiStream->GetSdiBrd(); }
 
+// The slot's stream carries 3G over two HD links as the stream sees it (with
+// its keyer state): the slot's parity, sub-frames and ancillary lines follow
+// the same split as the stream's buffers.
 bool CBrdSdiSlot::Is3GOver2HDLinks() {
-  CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
-  uint32_t Type_UL = mpSdiStream->GetStreamType();
-  return ::Is3GOver2HDLinks(pExt->GetInterface(Type_UL), pExt->GetBufPkg(Type_UL), 0);
+  return mpSdiStream->GetSdiBrdExt()->Is3GOver2HDLinksOfType(mpSdiStream->GetStreamType());
 }
 
 uint32_t CBrdSdiSlot::GetSlotStatus(void **ppStatus) {

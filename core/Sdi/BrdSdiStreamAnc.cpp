@@ -121,7 +121,7 @@ uint32_t CBrdSdiStream::InsertSmpte352mPacket(CBrdSdiSlot *pSlot) {
   const bool Interlaced_B = IsInterlaced(Std_UL) || IsVideoStdPsf(Std_UL);
   const bool Duplicate_B = NeedPayloadDuplication(Interface_UL);
   const bool Pixel8K_B = SDI_Is8kPixelScenario(ZEPInterfaceToScenario(Interface_UL)) != 0;
-  const bool Split_B = ::Is3GOver2HDLinks(Interface_UL, Packing_UL, 0);
+  const bool Split_B = Is3GOver2HDLinks();
   const bool Secondary_B = GetSdiBrd()->SDI_SupportsSecondaryANCPlaylists() != 0;
   const uint32_t Transport_UL = GetSdiBrd()->SDI_Get6Gor12GTransportMode(Interface_UL);
 

@@ -107,10 +107,10 @@ uint32_t CBrdSlot::GetSlotParity(int *pParity_i) {
   return ZEPERR_NOERROR;
 }
 
-uint32_t CBrdSlot::GetMaxBufferFilling(uint32_t DataType_UL, uint32_t *pMax_UL) {
+uint32_t CBrdSlot::GetMaxBufferFilling(uint32_t DataType_UL, uint32_t *pMax_UL) const {
   if (!pMax_UL)
     return ZEPERR_INVALIDPOINTER;
-  GetDataType(DataType_UL, pMax_UL);
+  *pMax_UL = GetDataTypeSize(DataType_UL);
   return ZEPERR_NOERROR;
 }
 

@@ -41,7 +41,7 @@ public:
   uint32_t SetSlotSubframeIndex(uint32_t Subframe_UL);
   uint32_t SetSlotParity(int Parity_i) { return SetSlotSubframeIndex(Parity_i != 0 ? 1 : 0); }
   uint32_t GetSlotANCLineInterval(uint32_t *, uint32_t *) override { return ZEPERR_NOTIMPLEMENTED; }
-  uint32_t GetMaxBufferFilling(uint32_t DataType_UL, uint32_t *pMax_UL);
+  uint32_t GetMaxBufferFilling(uint32_t DataType_UL, uint32_t *pMax_UL) const override;
 
   virtual bool ValidateBufferType(uint32_t BufferType_UL) = 0;
   // The data type carrying a public buffer type of the stream's kind.

@@ -52,6 +52,9 @@ public:
   // Address of the buffer of a data type (null for none) and its size (0
   // above 55).
   uint8_t *GetDataType(uint32_t DataType_UL, uint32_t *pSize_UL);
+  uint32_t GetDataTypeSize(uint32_t DataType_UL) const {
+    return DataType_UL < NB_DATA_TYPES ? mInfo_X.pBufferSize_UL[DataType_UL] : 0;
+  }
   IDMABuffer *GetDMABufferByDataType(uint32_t DataType_UL) const;
   void SetPushedFlag(bool Pushed_B) { mPushed_B = Pushed_B; }
   bool GetPushedFlag() const { return mPushed_B; }

@@ -35,6 +35,8 @@ public:
   // Data-block low latency: bytes of a buffer the board filled so far (RX)
   // or the application filled so far (TX). Slots without it answer 8.
   virtual uint32_t GetBufferFilling(uint32_t, uint32_t *, int *) { return ZEPERR_INVALIDHANDLE; }
+  // The size of a data type's buffer: the largest filling it can take.
+  virtual uint32_t GetMaxBufferFilling(uint32_t, uint32_t *) const { return ZEPERR_INVALIDHANDLE; }
   virtual uint32_t SetBufferFilling(uint32_t, uint32_t, int) { return ZEPERR_INVALIDHANDLE; }
   virtual uint32_t SignalBufferFillingFull(uint32_t) { return ZEPERR_INVALIDHANDLE; }
 

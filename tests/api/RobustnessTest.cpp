@@ -222,6 +222,27 @@ TEST_F(RobustnessTest, ArgumentsWithoutAnAnswerAreNotReportedAsSuccess) {
          ZEP_PCIE_BENCHMARK_MEASURE Measure_X;
          return ZEP_PCIeBenchmark(B, 0, 4096, 1000, 1, 0, &Measure_X);
        }},
+      {"benchmark against a reference frequency of 0",
+       [B](uint32_t *) {
+         ZEP_PCIE_BENCHMARK_MEASURE Measure_X;
+         return ZEP_PCIeBenchmark(B, 0, 4096, 0, 1, 1, &Measure_X);
+       }},
+      {"validation of 0 seconds",
+       [](uint32_t *) {
+         ZEP_PCIE_BENCHMARK_CHANNEL_SETUP Channel_X = {4096, 1000, ZEP_UNIDIRECTIONAL_BENCHMARK_RX};
+         ZEP_PCIE_BENCHMARK_BOARD_SETUP Board_X = {0, &Channel_X, 1};
+         ZEP_PCIE_BENCHMARK_SETUP Setup_X = {&Board_X, 1, 0, 1, 1};
+         ZEP_PCIE_BENCHMARK_MEASURE Rx_X;
+         return ZEP_ValidateBoardUsage(Setup_X, &Rx_X, nullptr, nullptr);
+       }},
+      {"validation of a channel against a reference frequency of 0",
+       [](uint32_t *) {
+         ZEP_PCIE_BENCHMARK_CHANNEL_SETUP Channel_X = {4096, 0, ZEP_UNIDIRECTIONAL_BENCHMARK_RX};
+         ZEP_PCIE_BENCHMARK_BOARD_SETUP Board_X = {0, &Channel_X, 1};
+         ZEP_PCIE_BENCHMARK_SETUP Setup_X = {&Board_X, 1, 1, 1, 1};
+         ZEP_PCIE_BENCHMARK_MEASURE Rx_X;
+         return ZEP_ValidateBoardUsage(Setup_X, &Rx_X, nullptr, nullptr);
+       }},
       {"clock reconstruction on no existing CPU",
        [Absent_i](uint32_t *) {
          ZEP_CLOCK_RECONSTRUCTION_PARAMETERS Parameters_X{};

@@ -10,6 +10,7 @@
 #include "sim/control/SimControl.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 
 namespace {
@@ -172,6 +173,16 @@ TEST_F(CBoardTest, BoardQueriesOfTheInternalCalls) {
   ErrorText();
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEPI_IsOsci148MHzMounted(nullptr, &Mounted_i));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid received board handle"));
+
+  // A board without dynamic bidirectional channels says so in the error
+  // text's usual form, in the name of the question asked.
+  ErrorText();
+  EXPECT_EQ(0u, Board.IsDynamicBiDirSupported());
+  EXPECT_TRUE(std::regex_match(ErrorText(), std::regex("\\[IsDynamicBiDirSupported\\] \\[BoardChannels\\.cpp:\\d+\\] "
+                                                       "Dynamic bidir is not supported on this board\\n")));
+  EXPECT_EQ(0u, Board.NumberOfGpio());
+  EXPECT_TRUE(std::regex_match(ErrorText(), std::regex("\\[NumberOfGpio\\] \\[BoardMaintenance\\.cpp:\\d+\\] "
+                                                       "This board has no GPIO\\n")));
 
   // Boards that cannot be opened answer 0, also beyond the last board.
   for (int Index_i : {-1, 0, static_cast<int>(NB_BOARDS), 1000}) {

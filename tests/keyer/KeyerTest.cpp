@@ -7,9 +7,13 @@
 #include "sdi/SdiTestFixture.h"
 
 #include "core/Components/GenlockComponent.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
 
 #include <unistd.h>
 
+#include <regex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -99,6 +103,23 @@ TEST_F(KeyerTest, MixSettingsReachTheParameterRegistersAddressFirst) {
   EXPECT_EQ(0x200u, Shadow() & 0x300);
 }
 
+// Every setter traces its arguments on entry and its result on exit, in its
+// own name, also when it refuses.
+TEST_F(KeyerTest, SettersTraceTheirResultOnExit) {
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+  StderrCapture Capture;
+  const uint32_t Refused_UL = Set(ZEP_KEYER_BP_ALPHACLIP_MAX_0, 2000);
+  const uint32_t Taken_UL = Set(ZEP_KEYER_BP_INVERT_KEY_0, 1);
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_EQ(ZEPERR_BADARG, Refused_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, Taken_UL);
+  EXPECT_TRUE(std::regex_search(Trace, std::regex("\\[SetAlphaClip\\] [^\\n]*<-- Exiting Return_E=00000006h\\n")))
+      << Trace;
+  EXPECT_TRUE(std::regex_search(Trace, std::regex("\\[SetInvertKey\\] [^\\n]*<-- Exiting Return_E=00000000h\\n")))
+      << Trace;
+}
+
 TEST_F(KeyerTest, KeyCompressorFollowsTheKeyRangeOfTheFillStream) {
   void *Tx1 = OpenSdi(ZEP_ST_TX1);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx1, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUV422_10));
@@ -110,14 +131,18 @@ TEST_F(KeyerTest, KeyCompressorFollowsTheKeyRangeOfTheFillStream) {
   EXPECT_EQ(Param(KEYER_TEST_P_KCOMP, 0x4036F, 1), Writes());
   EXPECT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_KCOMPRESSOR_1, 0));
   EXPECT_EQ(Param(KEYER_TEST_P_KCOMP, 0, 1), Writes());
-  // A packing without a known key range compresses nothing.
+  // A packing without a known key range cannot switch the compressor on;
+  // switching it off needs no range.
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx1, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_PLANAR_YUV420_8));
   Trelvane::Dbg::ClearErrorMessage();
-  EXPECT_EQ(ZEPERR_BADARG, Set(ZEP_KEYER_BP_KCOMPRESSOR_0, 0));
+  EXPECT_EQ(ZEPERR_BADARG, Set(ZEP_KEYER_BP_KCOMPRESSOR_1, 1));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid buffer packing value"));
   EXPECT_TRUE(Writes().empty());
-  EXPECT_EQ(1u, Slice().pEnableKcompressor_B[0]);
-  EXPECT_EQ(1023u, Slice().pMaxKey_UL[0]);
+  EXPECT_EQ(0u, Slice().pEnableKcompressor_B[1]);
+  EXPECT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_KCOMPRESSOR_0, 0));
+  EXPECT_EQ(Param(KEYER_TEST_P_KCOMP, 0), Writes());
+  EXPECT_EQ(0u, Slice().pEnableKcompressor_B[0]);
+  EXPECT_EQ(0xFFFFFFFFu, Slice().pMaxKey_UL[0]);
 }
 
 TEST_F(KeyerTest, RoutingGoesToTheBoardOnlyWhenItOffersIt) {

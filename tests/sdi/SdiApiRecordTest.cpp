@@ -27,7 +27,7 @@ TEST(SdiApiRecords, ItemsOfTheRecords) {
       << Trace;
   EXPECT_NE(Trace.find("<-- API:exit;0x00000008;0x00000003;29.969999;\n"), std::string::npos) << Trace;
   Trace = Traced([&] { ZEP_GetTimecode(nullptr, ZEP_TC_SRC_LTC_ONBOARD, nullptr, nullptr, &Tc); });
-  EXPECT_NE(Trace.find("<-- API:exit;0x00000007;0xffffffff;-1.000000;\n"), std::string::npos) << Trace;
+  EXPECT_NE(Trace.find("<-- API:exit;0x00000008;0xffffffff;-1.000000;\n"), std::string::npos) << Trace;
 
   ZEP_TIMECODESLOT Slot{};
   Slot.Type_E = ZEP_TIMECODE_RP188_VITC2;

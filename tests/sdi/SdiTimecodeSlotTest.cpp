@@ -234,8 +234,11 @@ TEST_F(SdiTimecodeSlotTest, SlotCallsRefuseNullRecordsAndForeignHandles) {
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid Timecode pointer received"));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_SlotExtractHDRMetadata(RxSlot, nullptr));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid HDR metadata pointer received"));
-  // The null record was refused before the slot parsed what it captured.
-  EXPECT_FALSE(CBrdSdiSlot::ValidateHandle(RxSlot)->GetAncBrdSlot().AncDemuxed());
+  // The slot is looked up before the record: a foreign handle with a null
+  // record is refused as a bad slot.
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotExtractTimecode(Rx, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotExtractHDRMetadata(Rx, nullptr));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
 
   // Malformed HDR metadata is refused through the slot call too.
   ZEP_HDRMETADATA_SLOT Hdr{};
@@ -297,6 +300,9 @@ TEST_F(SdiTimecodeSlotTest, BoardTimecodeOfAnAvailableSource) {
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_ONBOARD, &Locked, nullptr, &Tc));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_ONBOARD, nullptr, &Rate, &Tc));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_ONBOARD, &Locked, &Rate, nullptr));
+  // The handle and the source are checked before the out pointers.
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GetTimecode(nullptr, ZEP_TC_SRC_LTC_ONBOARD, nullptr, nullptr, nullptr));
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_GetTimecode(SdiBoard(), ZEP_TC_SRC_LTC_COMPANION_CARD, nullptr, nullptr, nullptr));
   EXPECT_EQ(1u, mpLtc->mCalls_UL); // no refused call reached the board
 }
 

@@ -4,6 +4,8 @@
 
 #include "sdi/SdiTestFixture.h"
 
+#include "core/Board/BoardCapabilities.h"
+
 #include <string>
 
 namespace {
@@ -33,6 +35,13 @@ protected:
     return ZEP_StartStream(Stream);
   }
   static bool ErrorHas(const std::string &Text) { return ErrorText().find(Text) != std::string::npos; }
+  // The board's standard and interface check, called on its own.
+  bool ValidateStdAndInterface(uint32_t Type_UL) {
+    struct Access : CSdiBrdExt {
+      static auto Check() { return &Access::ValidateVideoStandardAndInterface; }
+    };
+    return (Ext().*Access::Check())(&Streaming(), Type_UL);
+  }
 };
 
 TEST_F(SdiValidationTest, AutomaticInterfaceFollowsTheRequiredBandwidth) {
@@ -272,4 +281,45 @@ TEST_F(SdiValidationTest, UsAndEuClocksDoNotMixOnABoardThatCannot) {
   EXPECT_EQ(ZEPERR_NOERROR, Start(Second)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Second));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(First));
+}
+
+TEST_F(SdiValidationTest, StandardAndInterfaceAreCheckedBeforeAStart) {
+  void *Rx = OpenSdi(ZEP_ST_RX0);
+  Store(ZEP_ST_RX0, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_INTERFACE_HD_292_1);
+  // The firmware no longer lists the standard.
+  uint32_t Mask_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(0), SkelDrvProtocol_NS::DRVPROP_VIDEO_STANDARDS, &Mask_UL));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), SkelDrvProtocol_NS::DRVPROP_VIDEO_STANDARDS,
+                                          Mask_UL & ~ZEP2DRV_VideoStandard(ZEP_VIDEOSTD_S274M_1080i_50Hz)));
+  EXPECT_EQ(NOT_STARTED, Start(Rx));
+  EXPECT_TRUE(ErrorHas("Video standard not supported on this board with stream type 0")) << ErrorText();
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(0), SkelDrvProtocol_NS::DRVPROP_VIDEO_STANDARDS, Mask_UL));
+
+  // Data-block low latency takes no quadrant interface, nor 4K psf over one;
+  // every failed check says so.
+  Store(ZEP_ST_RX0, ZEP_VIDEOSTD_3840x2160psf_25Hz, ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_INTERFACE_4X3G_A_QUADRANT);
+  Streaming().pLowLatencyMode_E[ZEP_ST_RX0] = ZEP_LLM_DATA_BLOCK;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_FALSE(ValidateStdAndInterface(ZEP_ST_RX0));
+  EXPECT_TRUE(ErrorHas("Quadrant interfaces not supported in this low latency mode!")) << ErrorText();
+  EXPECT_TRUE(ErrorHas("4K psf not supported in this low latency mode!")) << ErrorText();
+  Streaming().pLowLatencyMode_E[ZEP_ST_RX0] = 0;
+  Trelvane::Dbg::ClearErrorMessage();
+  ValidateStdAndInterface(ZEP_ST_RX0);
+  EXPECT_FALSE(ErrorHas("low latency mode")) << ErrorText();
+
+  // A 3G level B dual-stream pair: a started partner of another standard on
+  // the same interface refuses the second stream; of the same standard not.
+  Store(ZEP_ST_TX0, ZEP_VIDEOSTD_S274M_1080i_60Hz, ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_INTERFACE_3G_B_DS_425_1);
+  Store(ZEP_ST_TX1, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_INTERFACE_3G_B_DS_425_1);
+  Streaming().pStartedStreamCnt_UL[ZEP_ST_TX0] = 1;
+  EXPECT_FALSE(ValidateStdAndInterface(ZEP_ST_TX1));
+  Store(ZEP_ST_TX0, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_INTERFACE_3G_B_DS_425_1);
+  EXPECT_TRUE(ValidateStdAndInterface(ZEP_ST_TX1)) << ErrorText();
+  // Beside a started 3G-B dual-stream partner only a receive stream may use
+  // another interface: this transmit one may not.
+  Store(ZEP_ST_TX1, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_INTERFACE_HD_292_1);
+  EXPECT_FALSE(ValidateStdAndInterface(ZEP_ST_TX1));
+  Streaming().pStartedStreamCnt_UL[ZEP_ST_TX0] = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }

@@ -53,6 +53,38 @@ TEST_F(QuarlCBoardTest, CapabilitiesPerModel) {
   }
 }
 
+// The index-based information records hold what the board properties say.
+TEST_F(QuarlCBoardTest, BoardInfoRecordsHoldTheBoardsProperties) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  auto Property = [&](uint32_t Id_UL) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, Id_UL, &Value_UL)) << std::hex << Id_UL;
+    return Value_UL;
+  };
+  ZEP_BOARDINFO_EX Ex_X;
+  std::memset(&Ex_X, 0xA5, sizeof(Ex_X));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardInfoEx(0, &Ex_X)) << ErrorText();
+  const uint64_t Serial_ULL = uint64_t{Property(ZEP_CORE_BP_SERIALNUMBER_PART2)} << 32 |
+                              Property(ZEP_CORE_BP_SERIALNUMBER_PART1_LSW);
+  EXPECT_EQ(Property(ZEP_CORE_BP_DRIVER_VERSION), Ex_X.DriverVersion_UL);
+  EXPECT_EQ(Property(ZEP_CORE_BP_FIRMWARE_FPGA_VERSION), Ex_X.FirmwareVersion_UL);
+  EXPECT_EQ(Serial_ULL, Ex_X.SerialNumber_ULL);
+  EXPECT_EQ(Property(ZEP_CORE_BP_BOARD_TYPE), Ex_X.BoardType_E);
+  EXPECT_EQ(Property(ZEP_CORE_BP_NBOF_LANE) != 0 ? 1 : 0, Ex_X.PCIeBus_B);
+  EXPECT_EQ(Property(ZEP_SDI_BP_GENLOCK_CIRCUITRY), Ex_X.GenlockCircuitry_UL);
+  EXPECT_EQ(static_cast<int32_t>(Property(ZEP_CORE_BP_LOWPROFILE)), Ex_X.LowProfile_B);
+  EXPECT_EQ(Property(ZEP_CORE_BP_NB_RXCHANNELS), Ex_X.NbRxChannels_UL);
+  EXPECT_EQ(Property(ZEP_CORE_BP_NB_TXCHANNELS), Ex_X.NbTxChannels_UL);
+  EXPECT_EQ(0u, Ex_X.Reserved_ULL);
+  ZEP_BOARDINFO Base_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardInfo(0, &Base_X)) << ErrorText();
+  EXPECT_EQ(Ex_X.DriverVersion_UL, Base_X.DriverVersion_UL);
+  EXPECT_EQ(Ex_X.FirmwareVersion_UL, Base_X.FirmwareVersion_UL);
+  EXPECT_EQ(Serial_ULL, Base_X.SerialNumber_ULL);
+  EXPECT_EQ(Ex_X.BoardType_E, Base_X.BoardType_E);
+}
+
 TEST_F(QuarlCBoardTest, BidirectionalSplitNeedsTheOnlyHandle) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:rx=4:tx=4"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());

@@ -380,6 +380,18 @@ TEST_F(QuarlFBoardFirmware, SwitchFirmwareStatusComesFromTheSwitch) {
   EXPECT_EQ(0u, pBoard_X->IsFwCheckDisabled(3));
   ASSERT_TRUE(PokeProperty("kavra-quarlf0", DRVPROP_COMPONENT_REGISTER_KEY, 1u));
   EXPECT_EQ(1u, pBoard_X->IsFwCheckDisabled(3));
+
+  // The maintenance calls by index give the board's answer as the type's bit:
+  // the switch's for its own firmware types.
+  EXPECT_EQ(1u << 4, ZEPI_GetBoardRegisterKeyStatus(0, ZEP_BRD_FIRMWARE_TYPE(4)));
+  EXPECT_EQ(0u, ZEPI_GetBoardRegisterKeyStatus(0, ZEP_BRD_FIRMWARE_TYPE(5)));
+  EXPECT_EQ(1u << 3, ZEPI_GetBoardRegisterKeyStatus(0, ZEP_BRD_FIRMWARE_TYPE(3)));
+  EXPECT_EQ(0u, ZEPI_GetBoardRegisterKeyStatus(7, ZEP_BRD_FIRMWARE_TYPE(3))); // no such board
+  ASSERT_TRUE(PokeProperty("kavra-quarlf0", DRVPROP_COMPONENT_NEED_RESTART, 0x4));
+  EXPECT_EQ(4u, ZEPI_GetBoardNeedRestartStatus(0, 2));
+  EXPECT_EQ(4u, ZEPI_GetBoardNeedRestartStatus(0, 34));
+  EXPECT_EQ(0u, ZEPI_GetBoardNeedRestartStatus(0, 1));
+  EXPECT_EQ(0u, ZEPI_GetBoardNeedRestartStatus(-1, 2));
   ZEP_CloseBoardHandle(Board);
 }
 
