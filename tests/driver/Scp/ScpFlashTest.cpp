@@ -126,6 +126,40 @@ TEST_F(ScpFlash, EntryChecksRefuseBeforeSending) {
   EXPECT_EQ(3u, mpScp_X->IFlash_Write32BitsWord(FLASH_IDX_0, 0, 0, pData_UB));
 }
 
+// A zone that differs from the caller's data: the listener gets both
+// buffers, the error text the cause first; a redefined zone has its new size.
+TEST_F(ScpFlash, VerificationHandsTheDifferenceToTheListener) {
+  std::vector<uint8_t> Written_X = Pattern(0x100, 11);
+  ASSERT_EQ(0u, mpScp_X->IFlash_WriteZone(At(0x10000, 0x100), Written_X.data(), 0x100, 0, nullptr));
+  struct CBuffers : INotifyBuffersFunctor {
+    void operator()(uint8_t *pExpected_UB, uint32_t ExpectedSize_UL, uint8_t *pRead_UB, uint32_t ReadSize_UL) override {
+      mExpected_X.assign(pExpected_UB, pExpected_UB + ExpectedSize_UL);
+      mRead_X.assign(pRead_UB, pRead_UB + ReadSize_UL);
+    }
+    std::vector<uint8_t> mExpected_X, mRead_X;
+  } Buffers_X;
+  std::vector<uint8_t> Other_X = Written_X;
+  Other_X[0x80] ^= 0xFF;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(10u, mpScp_X->IFlash_VerifyZone(static_cast<_FLASH_ZONE_TYPE>(ZONE), Other_X.data(), 0x100, nullptr,
+                                            &Buffers_X));
+  EXPECT_EQ(Other_X, Buffers_X.mExpected_X);
+  EXPECT_EQ(Written_X, Buffers_X.mRead_X);
+  const std::string Text = Trelvane::Dbg::GetErrorMessage();
+  const size_t Cause_sz = Text.find("Error verifying data written in flash");
+  ASSERT_NE(std::string::npos, Cause_sz) << Text;
+  EXPECT_NE(std::string::npos, Text.find("IFlash_VerifyZone failed", Cause_sz)) << Text;
+  EXPECT_EQ(0u, mpScp_X->IFlash_VerifyZone(static_cast<_FLASH_ZONE_TYPE>(ZONE), Written_X.data(), 0x100, nullptr,
+                                           nullptr));
+
+  ASSERT_EQ(0x20000u, mpScp_X->IFlash_GetFlashZoneSize(static_cast<_FLASH_ZONE_TYPE>(ZONE)));
+  ASSERT_EQ(0u, mpScp_X->IFlash_SetFlashZoneAddressesBoundaries(static_cast<_FLASH_ZONE_TYPE>(ZONE), FLASH_IDX_1,
+                                                                0x40000, 0x40100));
+  EXPECT_EQ(0x100u, mpScp_X->IFlash_GetFlashZoneSize(static_cast<_FLASH_ZONE_TYPE>(ZONE)));
+  EXPECT_EQ(3u, mpScp_X->IFlash_VerifyZone(static_cast<_FLASH_ZONE_TYPE>(ZONE), Written_X.data(), 0x104, nullptr,
+                                           nullptr));
+}
+
 TEST_F(ScpFlash, EraseSectorStartsAtTheSectorOfTheAddress) {
   mpDrvIF_X->SetLowLevelAccessesRecording(1);
   ASSERT_EQ(0u, mpScp_X->IFlash_EraseSector(FLASH_IDX_0, 0x12345, 2));
@@ -214,6 +248,24 @@ TEST_F(ScpBoard, FirmwareWriteOfType1SetsTheShadowRegisterOnlyOnSuccess) {
   ASSERT_TRUE(PeekShadowRegister(mNode, 1, &Shadow_UL));
   EXPECT_EQ(8u, Shadow_UL);
   EXPECT_EQ(0u, mpScp_X->IFirmware_Check(static_cast<_FW_TYPE>(1), Image_X.data(), 0x400, nullptr, nullptr));
+}
+
+// The firmware image by DMA goes to its type's zone and must fit in it.
+TEST_F(ScpBoard, DmaImageConfigurationNamesTheTypesZone) {
+  uint8_t pImage_UB[8] = {1, 0, 0, 0, 2, 0, 0, 0};
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(3u, mpScp_X->IFirmware_SetDmaBufferConfig({0xC0000000, 0x10004, pImage_UB, 0, 0}, static_cast<_FW_TYPE>(1)));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage())
+                                   .find("File size [65540] is bigger than flashzone size [65536]"));
+  EXPECT_EQ(3u, mpScp_X->IFirmware_SetDmaBufferConfig({0xC0000000, 8, pImage_UB, 0, 0}, static_cast<_FW_TYPE>(8)));
+  EXPECT_EQ(0u, CountRequests(IOCTL_MAILBOX));
+  mpDrvIF_X->SetLowLevelAccessesRecording(1);
+  EXPECT_EQ(0u, mpScp_X->IFirmware_SetDmaBufferConfig({0xC0000000, 8, pImage_UB, 0, 0}, static_cast<_FW_TYPE>(1)));
+  const ZEP_LOW_LEVEL_RECORD_LIST List_X = mpDrvIF_X->Recorder().GetRecordList();
+  ASSERT_EQ(1u, List_X.size());
+  // Firmware zone 1 lies in flash 1 at 0x1000000.
+  EXPECT_EQ((std::vector<uint32_t>{0x01010110, 0xC0000000, 8, 0xFFFFFFFC, 0x1000000}),
+            std::get<ZEP_MAILBOX_CMD_RECORD>(List_X.front()).Input_UL);
 }
 
 TEST_F(ScpBoard, BoardConfigurationRecord) {
