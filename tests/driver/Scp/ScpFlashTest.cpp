@@ -214,7 +214,12 @@ TEST_F(ScpBoard, FabricationInformationRefusals) {
   EXPECT_EQ(10u, mpScp_X->IFabInfo_Read(Read_X.data(), 4));
   EXPECT_EQ(std::vector<uint32_t>(4, 0x5555), Read_X);
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("invalid signature"));
+  Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(0u, mpScp_X->IFabInfo_GetSizeInUlong());
+  const std::string Text = Trelvane::Dbg::GetErrorMessage();
+  const size_t Cause_sz = Text.find("pFabInfoHeaderBuffer_UL[SIGNATURE_FAB_INFO]");
+  ASSERT_NE(std::string::npos, Cause_sz) << Text;
+  EXPECT_NE(std::string::npos, Text.find("IFabInfo_GetSizeInUlong failed", Cause_sz)) << Text;
   // More than the zone holds, including a count whose byte size wraps.
   std::vector<uint32_t> Big_X(0x4000, 1);
   size_t Before_sz = CountRequests(IOCTL_MAILBOX);
