@@ -209,6 +209,8 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
       pEntry_X->Card_i = static_cast<int32_t>(Value_ULL);
     else if (Key == "ltc" && (Value_ULL == 0 || Value_ULL == 24 || Value_ULL == 25 || Value_ULL == 30))
       pEntry_X->LtcRate_UL = static_cast<uint32_t>(Value_ULL);
+    else if (Key == "spiflash" && Value_ULL != 0 && Value_ULL < SimState_NS::SIM_BAR_BYTES && Value_ULL % 4 == 0)
+      pEntry_X->SpiFlashRegister_UL = static_cast<uint32_t>(Value_ULL);
     else if (Key == "std" && ValidStandard(Value_ULL))
       pEntry_X->Std_i = static_cast<int32_t>(Value_ULL);
     else {

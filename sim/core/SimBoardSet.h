@@ -36,6 +36,9 @@
 //                20000; toneN=HZ per channel; default 0: no audio)
 //   ltc=N        a running LTC reader at 24, 25 or 30 frames per second
 //                (default 0: the LTC stays as set)
+//   spiflash=OFF a serial (SPI) flash of 1 MB behind the first-family
+//                register at BAR 1 offset OFF (a multiple of 4; default 0:
+//                none)
 // Numbers are decimal or 0x-prefixed hexadecimal.
 
 #include <cstddef>
@@ -84,6 +87,7 @@ struct SimBoardEntry {
   int32_t Card_i = -1;       // multi-board switches: the model-100 QuarlF card they join; -1 none
   int32_t Std_i = -1;        // standard of every channel; -1: none
   uint32_t LtcRate_UL = 0;   // running LTC: 24, 25 or 30; 0 none
+  uint32_t SpiFlashRegister_UL = 0; // BAR 1 offset of the SPI flash register; 0 none
   SimSignalSetting pSignal_X[12];
 };
 

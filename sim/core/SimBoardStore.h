@@ -24,10 +24,11 @@ enum SIM_REGION : uint32_t {
   SIM_REGION_EEPROM = 3,
   SIM_REGION_BOARD_MEMORY = 4, // board memory from 0xC0000000
   SIM_REGION_ARM_FLASH = 5,
-  SIM_REGION_COUNT = 6,
+  SIM_REGION_SPI_FLASH = 6,
+  SIM_REGION_COUNT = 7,
 };
-inline constexpr uint64_t SIM_REGION_BYTES[SIM_REGION_COUNT] = {64u << 20, 64u << 20, 64u << 20,
-                                                                0x20000,   16u << 20, 1u << 20};
+inline constexpr uint64_t SIM_REGION_BYTES[SIM_REGION_COUNT] = {64u << 20, 64u << 20, 64u << 20, 0x20000,
+                                                                16u << 20, 1u << 20,  1u << 20};
 inline constexpr uint32_t SIM_BOARD_MEMORY_BASE = 0xC0000000;
 
 // The system controller's firmware upgrade by DMA, as tests script it.
@@ -84,6 +85,18 @@ struct SimArm {
   uint32_t Length_UL;
 };
 
+// The serial flash behind one register: the command being received while
+// the chip is selected, the last byte clocked in, and its status.
+struct SimSpiFlash {
+  uint32_t Command_UL;      // first byte since the chip was selected; 0x100 none
+  uint32_t Bytes_UL;        // bytes received since the chip was selected
+  uint32_t Address_UL;
+  uint32_t Received_UL;     // the byte the flash sent back
+  uint32_t TransferReads_UL; // reads that still see the transfer running
+  uint32_t WriteEnabled_UL;
+  uint32_t BusyPolls_UL;    // status reads that still see the flash busy
+};
+
 struct SimBoardState {
   uint32_t Magic_UL;
   uint32_t pMailboxWord_UL[4096];
@@ -100,6 +113,7 @@ struct SimBoardState {
   SimRegisterFlash RegisterFlash_X;
   SimArm Arm_X;
   SimDvController Dv_X;
+  SimSpiFlash Spi_X;
 };
 
 // A mapping of one device's board file for the duration of one access.

@@ -243,8 +243,91 @@ uint16_t BusRead(CSimBoardStore &Store_X, uint32_t Device_UL, const SimRegisterF
 int ArmUartRegister(CSimBoardStore &Store_X, SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
                     const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
 
+namespace {
+
+// The serial flash behind one register. A write with bit 0 set clocks the
+// byte of bits 8-15 in while the chip is selected; a write with bit 0 clear
+// deselects it, which ends the command (a page program or an erase then
+// keeps the flash busy for two status reads). A read gives the byte clocked
+// out in bits 0-7, with bit 8 set on the first read after each byte (the
+// transfer still running). Commands: 0x06 and 0x04 write enable and disable,
+// 0x05 status (bit 0 busy, bit 1 write enabled), 0x03 read, 0x02 page program
+// (wrapping within its 256-byte page, as the device does), 0x20 and 0xD8
+// erase of the 4 KB or 64 KB sector, each with a 24-bit address.
+constexpr uint32_t SPI_SELECT = 0x1, SPI_BUSY = 0x100, SPI_BUSY_POLLS = 2;
+
+void SpiEndCommand(CSimBoardStore &Store_X, SimSpiFlash &Spi_X) {
+  const bool Addressed_B = Spi_X.Bytes_UL >= 4;
+  if (Spi_X.Bytes_UL > 0 && Spi_X.WriteEnabled_UL && Addressed_B &&
+      (Spi_X.Command_UL == 0x20 || Spi_X.Command_UL == 0xD8)) {
+    const uint32_t Size_UL = Spi_X.Command_UL == 0xD8 ? 0x10000 : 0x1000;
+    Store_X.Erase(SIM_REGION_SPI_FLASH, (Spi_X.Address_UL & ~(Size_UL - 1)) % SIM_REGION_BYTES[SIM_REGION_SPI_FLASH],
+                  Size_UL);
+  }
+  if (Spi_X.Bytes_UL > 0 && Spi_X.WriteEnabled_UL && Addressed_B &&
+      (Spi_X.Command_UL == 0x02 || Spi_X.Command_UL == 0x20 || Spi_X.Command_UL == 0xD8)) {
+    Spi_X.WriteEnabled_UL = 0;
+    Spi_X.BusyPolls_UL = SPI_BUSY_POLLS;
+  }
+  Spi_X.Bytes_UL = 0;
+}
+
+void SpiByteIn(CSimBoardStore &Store_X, SimSpiFlash &Spi_X, uint8_t Byte_UB) {
+  const uint32_t Index_UL = Spi_X.Bytes_UL++;
+  uint8_t Out_UB = 0xFF;
+  if (Index_UL == 0) {
+    Spi_X.Command_UL = Byte_UB;
+    Spi_X.Address_UL = 0;
+    if (Spi_X.BusyPolls_UL == 0 && Byte_UB == 0x06)
+      Spi_X.WriteEnabled_UL = 1;
+    else if (Spi_X.BusyPolls_UL == 0 && Byte_UB == 0x04)
+      Spi_X.WriteEnabled_UL = 0;
+  } else if (Spi_X.Command_UL == 0x05) {
+    Out_UB = static_cast<uint8_t>((Spi_X.BusyPolls_UL != 0 ? 1 : 0) | (Spi_X.WriteEnabled_UL ? 2 : 0));
+    if (Spi_X.BusyPolls_UL != 0)
+      Spi_X.BusyPolls_UL--;
+  } else if (Index_UL <= 3) {
+    Spi_X.Address_UL = (Spi_X.Address_UL << 8) | Byte_UB;
+  } else if (Spi_X.BusyPolls_UL == 0) {
+    const uint64_t Offset_ULL = Spi_X.Address_UL % SIM_REGION_BYTES[SIM_REGION_SPI_FLASH];
+    if (Spi_X.Command_UL == 0x03) {
+      Store_X.Read(SIM_REGION_SPI_FLASH, Offset_ULL, &Out_UB, 1);
+      Spi_X.Address_UL++;
+    } else if (Spi_X.Command_UL == 0x02 && Spi_X.WriteEnabled_UL) {
+      Store_X.Program(SIM_REGION_SPI_FLASH, Offset_ULL, &Byte_UB, 1);
+      Spi_X.Address_UL = (Spi_X.Address_UL & ~0xFFu) | ((Spi_X.Address_UL + 1) & 0xFFu);
+    }
+  }
+  Spi_X.Received_UL = Out_UB;
+  Spi_X.TransferReads_UL = 1;
+}
+
+int SpiFlashRegister(CSimBoardStore &Store_X, IOCTL_REGISTER_ACCESS_PARAM *pParam_X) {
+  SimSpiFlash &Spi_X = Store_X.State().Spi_X;
+  if (pParam_X->Operation_UL == REGISTER_ACCESS_SET) {
+    if ((pParam_X->Value_UL & SPI_SELECT) == 0)
+      SpiEndCommand(Store_X, Spi_X);
+    else
+      SpiByteIn(Store_X, Spi_X, static_cast<uint8_t>(pParam_X->Value_UL >> 8));
+    return DRV_STS_SUCCESS;
+  }
+  if (pParam_X->Operation_UL != REGISTER_ACCESS_GET)
+    return DRV_STS_BAD_ARG;
+  pParam_X->Value_UL = Spi_X.Received_UL | (Spi_X.TransferReads_UL != 0 ? SPI_BUSY : 0);
+  if (Spi_X.TransferReads_UL != 0)
+    Spi_X.TransferReads_UL--;
+  return DRV_STS_SUCCESS;
+}
+
+} // namespace
+
 bool BoardRegister(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X,
                    IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i) {
+  if (Device_X.SpiFlashRegister_UL != 0 && pParam_X->Bar_UL == 1 && pParam_X->Offset_UL == Device_X.SpiFlashRegister_UL) {
+    CSimBoardStore Store_X(pNamespace_c, Device_UL);
+    *pResult_i = Store_X.IsValid() ? SpiFlashRegister(Store_X, pParam_X) : static_cast<int>(DRV_STS_NO_MEM);
+    return true;
+  }
   if (std::strncmp(Device_X.pDriverName_c, "kavra-quarl", 11) != 0 || pParam_X->Bar_UL != NOR_FLASH_REG_BAR)
     return false;
   uint32_t Offset_UL = pParam_X->Offset_UL;

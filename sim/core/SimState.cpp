@@ -100,6 +100,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   Device_X.TimeCounterHz_ULL = Entry_X.TimeCounterHz_ULL;
   Device_X.TimeDriftPpb_LL = Entry_X.TimeDriftPpb_LL;
   Device_X.PcieMBps_ULL = Entry_X.PcieMBps_ULL;
+  Device_X.SpiFlashRegister_UL = Entry_X.SpiFlashRegister_UL;
   for (int64_t &Start_LL : Device_X.pDelayedStart_LL)
     Start_LL = -1;
   SimGateway_NS::InitDevice(Device_X, Entry_X, Index_UL);

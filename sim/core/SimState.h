@@ -102,6 +102,8 @@ struct SimDevice {
   // The device has a genlock model (its genlock file was made): register
   // accesses look for it only then, without opening a file at each one.
   uint32_t GenlockModel_UL;
+  // BAR 1 offset of the register that reaches the SPI flash; 0 none.
+  uint32_t SpiFlashRegister_UL;
 };
 
 struct SimDescriptor {

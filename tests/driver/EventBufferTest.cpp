@@ -8,7 +8,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -152,6 +155,45 @@ TEST_F(DmaBuffers, UserBuffersAreAlignedAndRegistered) {
   mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
   EXPECT_FALSE(PeekDmaBufferFlags(mNode, DmaBufId_UL, &Flags_UL));
   std::free(pMemory);
+}
+
+// Whether the mapping that holds this address is left out of child
+// processes ("dc" in its flags).
+bool KeptFromChildren(const void *pAddress) {
+  std::ifstream Maps_X("/proc/self/smaps");
+  const uintptr_t Address_UL = reinterpret_cast<uintptr_t>(pAddress);
+  bool Inside_B = false;
+  for (std::string Line; std::getline(Maps_X, Line);) {
+    unsigned long Start_UL = 0, End_UL = 0;
+    if (std::sscanf(Line.c_str(), "%lx-%lx ", &Start_UL, &End_UL) == 2 && Line.find(':') > Line.find(' '))
+      Inside_B = Address_UL >= Start_UL && Address_UL < End_UL;
+    else if (Inside_B && Line.rfind("VmFlags:", 0) == 0)
+      return (Line + " ").find(" dc ") != std::string::npos;
+  }
+  return false;
+}
+
+// Buffer pages are left out of child processes while the device may write
+// them, and only then: memory the library gives back to the heap, or the
+// caller's memory once released, is copied into later children again.
+TEST_F(DmaBuffers, BufferPagesAreKeptFromChildrenOnlyWhileRegistered) {
+  IDMABuffer *pBuffer_X = mpDrvIF_X->CreateDMABuffer(512, IDMABuffer::TYPE_USER_SPACE, nullptr, 0);
+  ASSERT_NE(nullptr, pBuffer_X);
+  const uint8_t *pMemory_UB = static_cast<const uint8_t *>(pBuffer_X->GetBuffer());
+  EXPECT_TRUE(KeptFromChildren(pMemory_UB));
+  // The mark covers the whole page: no other heap data may share it.
+  EXPECT_TRUE(KeptFromChildren(pMemory_UB + 4095));
+  mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 1);
+  EXPECT_FALSE(KeptFromChildren(pMemory_UB));
+
+  void *pCaller = std::aligned_alloc(4096, 8192);
+  ASSERT_NE(nullptr, pCaller);
+  IDMABuffer *pCaller_X = mpDrvIF_X->CreateDMABuffer(8192, IDMABuffer::TYPE_USER_SPACE, pCaller, 0);
+  ASSERT_NE(nullptr, pCaller_X);
+  EXPECT_TRUE(KeptFromChildren(static_cast<uint8_t *>(pCaller) + 4096));
+  mpDrvIF_X->DestroyDMABuffer(pCaller_X, 0);
+  EXPECT_FALSE(KeptFromChildren(static_cast<uint8_t *>(pCaller) + 4096));
+  std::free(pCaller);
 }
 
 TEST_F(DmaBuffers, CommonBuffersAreMappedSharedAndZeroed) {

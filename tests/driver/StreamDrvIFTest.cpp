@@ -222,6 +222,32 @@ TEST_F(StreamDrvIF, UserDataIndexesUpTo948AreSent) {
   EXPECT_EQ(0u, Value_UL);
 }
 
+// The open record moves the description from its receive channel on 8 bytes
+// further: the driver finds the channel, the sizes and the user parameters
+// where the library put them; its 4,068 bytes end after parameter 947, so
+// parameter 948 arrives only through the user-data request.
+TEST_F(StreamDrvIF, TheOpenRecordCarriesTheDescriptionToTheDriver) {
+  std::unique_ptr<IBufferQueue> pQueue_X = mpDrvIF_X->CreateBufferQueue();
+  BUFFERQUEUE_PARAM Param_X = QueueParam(BUFQ_DIRECTION_RX, 3, 1ull << 3);
+  Param_X.pUserParam_UL[0] = 0xA000;
+  Param_X.pUserParam_UL[947] = 0xA947;
+  Param_X.pUserParam_UL[948] = 0xA948;
+  ASSERT_EQ(0u, pQueue_X->Open(&Param_X));
+  const uint32_t Handle_UL = pQueue_X->GetBufferQueueHandle();
+  const std::vector<CSimQueueState> States_X = QueueStates("kavra-quarlf0");
+  ASSERT_EQ(1u, States_X.size());
+  EXPECT_EQ(uint32_t{BUFQ_DIRECTION_RX}, States_X[0].Direction_UL);
+  EXPECT_EQ(3u, States_X[0].Channel_UL);
+  struct {
+    uint32_t Index_UL, Value_UL;
+  } pParam_X[] = {{0, 0xA000}, {2, 3}, {947, 0xA947}, {948, 0}};
+  for (const auto &Case_X : pParam_X) {
+    uint32_t Value_UL = 0xDEAD;
+    ASSERT_TRUE(PeekQueueUserParam("kavra-quarlf0", Handle_UL, Case_X.Index_UL, &Value_UL));
+    EXPECT_EQ(Case_X.Value_UL, Value_UL) << Case_X.Index_UL;
+  }
+}
+
 TEST_F(StreamDrvIF, OpenAddsTheSourcesToTheDeferredMaskAndCloseRemovesThem) {
   ASSERT_NO_FATAL_FAILURE(OpenQueues());
   uint64_t Mask_ULL = 0;

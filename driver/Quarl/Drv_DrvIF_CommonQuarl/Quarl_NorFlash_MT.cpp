@@ -70,15 +70,10 @@ uint32_t Quarl_NorFlash_MT::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWord
     ZEP_ERROR("%s failed", __func__);
     return DRV_STS_FAILED;
   }
-  uint32_t pHeader_UL[2];
-  std::memcpy(pHeader_UL, Zone_X.data(), sizeof(pHeader_UL));
-  if (pHeader_UL[0] != FAB_INFO_SIGNATURE) {
-    ZEP_ERROR("%s invalid signature (%s = %d; %s = %d)", "IFabInfo_Read", "pTotalFabInfoBuffer_UL[SIGNATURE_FAB_INFO]",
-              pHeader_UL[0], "14165482", 14165482);
-    return DRV_STS_FAILED;
-  }
+  // The stored count, 0 for a zone without a record: nothing is copied then.
   // Bounded by the caller's count and by what the zone can hold.
-  uint64_t Count_ULL = pHeader_UL[1] < NbWords_UL ? pHeader_UL[1] : NbWords_UL;
+  const uint32_t Stored_UL = IFabInfo_GetSizeInUlong();
+  uint64_t Count_ULL = Stored_UL < NbWords_UL ? Stored_UL : NbWords_UL;
   uint64_t Fits_ULL = (Zone_UL - FAB_INFO_DATA_OFFSET) / 4;
   std::memcpy(pFabInfo_UL, Zone_X.data() + FAB_INFO_DATA_OFFSET, (Count_ULL < Fits_ULL ? Count_ULL : Fits_ULL) * 4);
   return DRV_STS_SUCCESS;

@@ -79,12 +79,26 @@ TEST_F(AtomicRegisters, GroupsKeepTheirOrder) {
   std::queue<REGISTER_COUPLE> Couples_X;
   for (uint32_t Offset_UL : {0x200u, 0x204u, 0x208u})
     Couples_X.push({{pIndex_X, Offset_UL}, {mpDrvIF_X->Register_Factory(0, Offset_UL), 0}});
+  ClearRequestLog();
   std::queue<uint32_t> Values_X = Mngr_X.GetRegisters(Couples_X);
   ASSERT_EQ(3u, Values_X.size());
   EXPECT_EQ(11u, Values_X.front());
   Values_X.pop();
   EXPECT_EQ(22u, Values_X.front());
+  Values_X.pop();
+  EXPECT_EQ(33u, Values_X.front());
+  // Each first register is written before its second one is read.
+  std::vector<std::pair<uint32_t, uint32_t>> Accesses_X;
+  for (const CSimRequestLogEntry &Entry_X : RequestLog())
+    if (Entry_X.Code_UL == IOCTL_REGISTER_ACCESS)
+      Accesses_X.push_back({Entry_X.pWord_UL[0], Entry_X.pWord_UL[2]});
+  const uint32_t SET = REGISTER_ACCESS_SET, GET = REGISTER_ACCESS_GET;
+  EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{SET, INDEX_OFFSET}, {GET, 0x200}, {SET, INDEX_OFFSET},
+                                                        {GET, 0x204}, {SET, INDEX_OFFSET}, {GET, 0x208}}),
+            Accesses_X);
+  ClearRequestLog();
   EXPECT_EQ(0u, Mngr_X.SetRegisters({}));
+  EXPECT_EQ(0u, CountRequests(IOCTL_REGISTER_ACCESS));
   EXPECT_EQ(0u, Mngr_X.Lock());
   EXPECT_EQ(0u, Mngr_X.Unlock());
   unlink(AtomLockFile().c_str());

@@ -7,6 +7,7 @@
 #include "driver/Scp/ScpTestSupport.h"
 #include "sim/control/SimBoardControl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -80,6 +81,41 @@ TEST_F(BrennDrvIF, BoardInformationAndZones) {
   EXPECT_NE(nullptr, mpDrvIF_X->GetILtcDrvIF());
   EXPECT_NE(nullptr, mpDrvIF_X->GetAtomicRegisterAccessMngr());
   EXPECT_EQ(&mpScp_X->mScp_X, static_cast<CScpIF *>(mpDrvIF_X->GetIFirmware()));
+}
+
+// The family's sixteen properties, read in the family's order into their
+// fields: the channel counts keep their low byte, the serial number its four
+// words in order.
+TEST_F(BrennDrvIF, BoardInformationInTheFamilysReadOrder) {
+  const std::vector<uint32_t> Order_X = {338, 345, 39, 40, 174, 175, 339, 340, 341, 342, 343, 344, 347, 348, 10, 346};
+  for (uint32_t Property_UL : Order_X)
+    ASSERT_TRUE(PokeProperty(NODE, Property_UL, 0x1200 + Property_UL)) << Property_UL;
+  ClearRequestLog();
+  CScpIF &Scp_X = mpScp_X->mScp_X;
+  CBrennDrvIF DrvIF_X(BoardDescription(), CDriverDescription("zento-brennb", DRV_INTERFACE_VERSION, 0, "zento-brennb"),
+                      Scp_X, Scp_X, Scp_X, Scp_X, Scp_X, Scp_X);
+  std::vector<uint32_t> Asked_X;
+  for (const CSimRequestLogEntry &Entry_X : RequestLog())
+    if (Entry_X.Code_UL == IOCTL_DRIVER_PROPERTY &&
+        std::find(Order_X.begin(), Order_X.end(), Entry_X.pWord_UL[2]) != Order_X.end())
+      Asked_X.push_back(Entry_X.pWord_UL[2]);
+  EXPECT_EQ(Order_X, Asked_X);
+  const BOARD_INFO &Info_X = *DrvIF_X.Board_GetInfo();
+  EXPECT_EQ(0x1200u + 338, Info_X.FamilyFeatures_UL);
+  EXPECT_EQ(0x1200u + 345, Info_X.FpgaFirmwareVersion_UL);
+  EXPECT_EQ(uint8_t(0x1200 + 39), Info_X.NbPhysicalRx_UB);
+  EXPECT_EQ(uint8_t(0x1200 + 40), Info_X.NbPhysicalTx_UB);
+  EXPECT_EQ(uint8_t(0x1200 + 174), Info_X.NbLogicalRx_UB);
+  EXPECT_EQ(uint8_t(0x1200 + 175), Info_X.NbLogicalTx_UB);
+  for (uint32_t Word_UL = 0; Word_UL < 4; Word_UL++)
+    EXPECT_EQ(0x1200u + 339 + Word_UL, Info_X.pSerialNumber_UL[Word_UL]) << Word_UL;
+  EXPECT_EQ(0x1200u + 343, Info_X.BoardCapabilities_UL);
+  EXPECT_EQ(0x1200u + 344, Info_X.SdiCapabilities_UL);
+  EXPECT_EQ(0x1200u + 347, Info_X.RequestedFpgaFirmwareVersion_UL);
+  EXPECT_EQ(0x1200u + 348, Info_X.UpgradableComponentsMask_UL);
+  EXPECT_EQ(7u, Info_X.NbUpgradableComponents_UL); // 0x135C
+  EXPECT_EQ(0x1200u + 10, Info_X.BoardModel_UL);
+  EXPECT_EQ(uint8_t(0x1200 + 346), Info_X.BoardInfo_UB);
 }
 
 TEST_F(BrennDrvIF, UpgradeMutexIsNamedAfterTheGlobalIndex) {
@@ -169,6 +205,24 @@ TEST_F(BrennDrvIF, FpgaUpgradeByDma) {
   EXPECT_EQ(0x8u, Shadow_UL & 0x8);
   EXPECT_EQ(100u, Progress_X.mPercent_X.back());
   EXPECT_EQ(1u, CountRequests(IOCTL_ADD_DMA_REQUEST));
+
+  // The transfer is whole blocks of 256 bytes and always one more: over a
+  // first image of 1024 bytes, 300 bytes clear the board memory up to 512
+  // and 512 bytes up to 768; the first image's bytes beyond stay.
+  std::vector<uint8_t> First_X = Image(1024);
+  ASSERT_EQ(0u, mpDrvIF_X->Board_FpgaFirmwareUpgrade(1, First_X.data(), 1024, nullptr));
+  for (uint32_t Bytes_UL : {300u, 512u}) {
+    SCOPED_TRACE(Bytes_UL);
+    std::vector<uint8_t> Sized_X(Bytes_UL, 0xC3);
+    ASSERT_EQ(0u, mpDrvIF_X->Board_FpgaFirmwareUpgrade(1, Sized_X.data(), Bytes_UL, nullptr)) << Error();
+    std::vector<uint8_t> Window_X(1024);
+    ASSERT_TRUE(PeekBoardMemory(NODE, 0xC0000000, Window_X.data(), 1024));
+    const uint32_t Padded_UL = Bytes_UL == 300 ? 512 : 768;
+    std::vector<uint8_t> Expected_X(First_X);
+    std::fill(Expected_X.begin(), Expected_X.begin() + Padded_UL, 0);
+    std::fill(Expected_X.begin(), Expected_X.begin() + Bytes_UL, 0xC3);
+    EXPECT_EQ(Expected_X, Window_X);
+  }
 }
 
 TEST_F(BrennDrvIF, FpgaUpgradeTimeOuts) {

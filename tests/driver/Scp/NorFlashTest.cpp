@@ -84,10 +84,14 @@ protected:
 TEST_F(QuarlNorFlashMT, FabricationInformation) {
   Quarl_NorFlash_MT Strategy_X(*mpFlash_X);
   std::vector<uint32_t> Read_X(10, 0x77);
-  // An erased zone: no signature, a failure that copies nothing.
+  // An erased zone: no signature, no record; the read copies nothing. A
+  // zone the read cannot reach is the failure.
   EXPECT_EQ(0u, Strategy_X.IFabInfo_GetSizeInUlong());
-  EXPECT_EQ(10u, Strategy_X.IFabInfo_Read(Read_X.data(), 10));
+  EXPECT_EQ(0u, Strategy_X.IFabInfo_Read(Read_X.data(), 10));
   EXPECT_EQ(std::vector<uint32_t>(10, 0x77), Read_X);
+  ASSERT_TRUE(InjectFault(IOCTL_NOR_FLASH, 0, DRV_STS_IO_ERROR, 1));
+  EXPECT_EQ(10u, Strategy_X.IFabInfo_Read(Read_X.data(), 10));
+  EXPECT_EQ(3u, Strategy_X.IFabInfo_Read(nullptr, 10));
 
   uint32_t pInfo_UL[4] = {4, 3, 2, 1};
   ASSERT_EQ(0u, Strategy_X.IFabInfo_Write(pInfo_UL, 4));

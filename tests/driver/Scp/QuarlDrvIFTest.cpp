@@ -154,6 +154,27 @@ TEST_F(QuarlDrvIF, ArmCommandCounts) {
   EXPECT_EQ(0x22222222u, C_UL);
 }
 
+// The ARM's interrupt (source 39) is in the deferred mask while its process
+// runs: added before the start command, taken out after the stop command.
+TEST_F(QuarlDrvIF, ArmProcessCarriesItsInterruptSource) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk", "kavra-quarlk", "kavra-quarlk", true));
+  auto Mask = [&] {
+    uint64_t Mask_ULL = 0;
+    WithDevice(mNode, [&](SimState_NS::SimDevice &Device_X) { Mask_ULL = Device_X.DpcMask_ULL; });
+    return Mask_ULL;
+  };
+  ASSERT_EQ(0u, mpDrvIF_X->Board_SetArmProcess(1));
+  EXPECT_EQ(0x8000000000ull, Mask() & 0x8000000000ull);
+  ASSERT_EQ(0u, mpDrvIF_X->Board_SetArmProcess(0));
+  EXPECT_EQ(0u, Mask() & 0x8000000000ull);
+  std::vector<uint32_t> Commands_X;
+  for (const CSimRequestLogEntry &Entry_X : RequestLog())
+    if (Entry_X.Code_UL == IOCTL_ARM_COMMAND || Entry_X.Code_UL == IOCTL_SET_DPC_INT_MASK ||
+        Entry_X.Code_UL == IOCTL_CLR_DPC_INT_MASK)
+      Commands_X.push_back(Entry_X.Code_UL == IOCTL_ARM_COMMAND ? Entry_X.pWord_UL[2] : Entry_X.Code_UL);
+  EXPECT_EQ((std::vector<uint32_t>{IOCTL_SET_DPC_INT_MASK, 15, 10, IOCTL_CLR_DPC_INT_MASK}), Commands_X);
+}
+
 TEST_F(QuarlDrvIF, ArmUpgradeSequence) {
   ASSERT_NO_FATAL_FAILURE(Open("quarlk", "kavra-quarlk", "kavra-quarlk", true));
   std::vector<uint8_t> Image_X(600);
@@ -199,10 +220,55 @@ TEST_F(QuarlDrvIF, LongDeviceNamesGetTheirUpgradeMutex) {
 }
 
 TEST_F(QuarlDrvIF, BoardThatDidNotOpen) {
-  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk"));
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlk,quarle:ifversion=1"));
   CTestQuarlDrvIF Missing_X(CDriverDescription("kavra-quarlc", DRV_INTERFACE_VERSION, 0, "kavra-quarlc"), true);
   EXPECT_EQ(0xFFFFFFFEu, Missing_X.Board_IsOK());
   EXPECT_THROW(Missing_X.GetFirmwareUpgradeLock(), std::out_of_range);
+  // A driver of another interface version: told apart from a missing node.
+  CTestQuarlDrvIF Mismatch_X(CDriverDescription("kavra-quarle", DRV_INTERFACE_VERSION, 0, "kavra-quarle"), true);
+  EXPECT_EQ(0xFFFFFFFFu, Mismatch_X.Board_IsOK());
+  EXPECT_THROW(Mismatch_X.GetFirmwareUpgradeLock(), std::out_of_range);
+}
+
+// The family's board information: fourteen properties in the family's read
+// order, each in its own field; the first refused read ends the load.
+TEST_F(QuarlDrvIF, BoardInformationInTheFamilysReadOrder) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk", "kavra-quarlk", "kavra-quarlk", false));
+  const std::vector<uint32_t> Order_X = {344, 338, 10, 345, 350, 346, 348, 349, 347, 351, 39, 40, 174, 175};
+  for (uint32_t Property_UL : Order_X)
+    ASSERT_TRUE(PokeProperty(mNode, Property_UL, Property_UL < 200 ? Property_UL + 0x100 : 0xA0000 + Property_UL))
+        << Property_UL;
+  ClearRequestLog();
+  BOARD_INFO Info_X = {};
+  ASSERT_EQ(0u, mpDrvIF_X->Board_LoadDriverProperties(&Info_X));
+  std::vector<uint32_t> Asked_X;
+  for (const CSimRequestLogEntry &Entry_X : RequestLog())
+    if (Entry_X.Code_UL == IOCTL_DRIVER_PROPERTY)
+      Asked_X.push_back(Entry_X.pWord_UL[2]);
+  EXPECT_EQ(Order_X, Asked_X);
+  // The channel counts keep the property's low byte.
+  EXPECT_EQ(39u, Info_X.NbPhysicalRx_UB);
+  EXPECT_EQ(40u, Info_X.NbPhysicalTx_UB);
+  EXPECT_EQ(174u, Info_X.NbLogicalRx_UB);
+  EXPECT_EQ(175u, Info_X.NbLogicalTx_UB);
+  EXPECT_EQ(0xA0000u + 344, Info_X.Info344_UL);
+  EXPECT_EQ(0xA0000u + 338, Info_X.FamilyFeatures_UL);
+  EXPECT_EQ(0xA0000u + 345, Info_X.Info345_UL);
+  EXPECT_EQ(0xA0000u + 350, Info_X.Info350_UL);
+  EXPECT_EQ(0x10Au, Info_X.BoardModel_UL);
+  EXPECT_EQ(0xA0000u + 347, Info_X.Info347_UL);
+  EXPECT_EQ(0xA0000u + 349, Info_X.FpgaFirmwareVersion_UL);
+  EXPECT_EQ(0xA0000u + 348, Info_X.RequestedFpgaFirmwareVersion_UL);
+  EXPECT_EQ(0xA0000u + 346, Info_X.Info346_UL);
+  EXPECT_EQ(0xA0000u + 351, Info_X.Info351_UL);
+
+  ClearRequestLog();
+  ASSERT_TRUE(InjectFault(IOCTL_DRIVER_PROPERTY, 0, DRV_STS_RESOURCE_NOT_AVAILABLE, 1));
+  BOARD_INFO Refused_X = {};
+  EXPECT_EQ(uint32_t{DRV_STS_RESOURCE_NOT_AVAILABLE}, mpDrvIF_X->Board_LoadDriverProperties(&Refused_X));
+  EXPECT_EQ(1u, CountRequests(IOCTL_DRIVER_PROPERTY));
+  EXPECT_EQ(0u, Refused_X.Info344_UL);
+  EXPECT_EQ(uint32_t{DRV_STS_BAD_ARG}, mpDrvIF_X->Board_LoadDriverProperties(nullptr));
 }
 
 } // namespace
@@ -262,9 +328,25 @@ TEST_F(QuarlDrvIF, ArmBootloaderStepsThatAreRefused) {
   // A refused block ends the transfer at once: no third block is tried.
   ASSERT_NO_FATAL_FAILURE(Open("quarla", "kavra-quarla", "kavra-quarla", true));
   SimControl_NS::WithFirmware(mNode, [](SimFirmware_NS::SimFirmwareState &State_X) { State_X.ArmNackWriteBlock_UL = 2; });
+  uint32_t Revision_UL = 0;
+  ASSERT_EQ(0u, mpDrvIF_X->Board_GetArmRevID(&Revision_UL));
+  ASSERT_TRUE(PokeProperty(mNode, DRVPROP_ARM_REVISION, 0x5A5A));
+  ClearRequestLog();
   std::vector<uint8_t> Image_X(600, 0x11);
   EXPECT_EQ(DRV_STS_IO_ERROR, mpDrvIF_X->Board_ARMUpgrade(Image_X.data(), 600));
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("ARMUART_FlashUpgrade fails"));
+  // The ARM stays stopped in its bootloader; the revision it answers is
+  // still recorded.
+  uint32_t Value_UL = 0;
+  ASSERT_TRUE(PeekProperty(mNode, DRVPROP_ARM_REVISION, &Value_UL));
+  EXPECT_EQ(Revision_UL, Value_UL);
+  ASSERT_TRUE(PeekShadowRegister(mNode, 1, &Value_UL));
+  EXPECT_EQ(0x09000000u, Value_UL & 0x0B000000);
+  for (const CSimRequestLogEntry &Entry_X : RequestLog()) {
+    if (Entry_X.Code_UL == IOCTL_ARM_COMMAND) {
+      EXPECT_NE(15u, Entry_X.pWord_UL[2]) << "the ARM process was started again";
+    }
+  }
   std::vector<uint8_t> Log_X = BootloaderLog(mNode);
   const uint8_t pWrite_UB[] = {0x31, 0xCE};
   size_t Writes_sz = 0;

@@ -99,4 +99,127 @@ TEST_F(RegisterFlash, FabricationInformationAndBidirectionalRecord) {
   EXPECT_EQ(0x5A815A825A830000ll, Serial_LL);
 }
 
+// ---- Serial flash behind one register ---------------------------------------------------------
+
+class SpiFlash : public CDrvIFTest {
+protected:
+  static constexpr uint32_t SPI_REGISTER = 0xFF0;
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(OpenBoard("quarlk:spiflash=0xFF0", "kavra-quarlk"));
+    mpReg_X = mpDrvIF_X->Register_Factory(1, SPI_REGISTER);
+    ASSERT_NE(nullptr, mpReg_X);
+  }
+  // The bytes sent while the chip was selected, each command's bytes in one
+  // row: a row ends where the chip was deselected.
+  std::vector<std::vector<uint8_t>> Commands() {
+    std::vector<std::vector<uint8_t>> Commands_X(1);
+    for (const CSimRequestLogEntry &Entry_X : RequestLog()) {
+      if (Entry_X.Code_UL != IOCTL_REGISTER_ACCESS || Entry_X.pWord_UL[0] != REGISTER_ACCESS_SET ||
+          Entry_X.pWord_UL[2] != SPI_REGISTER)
+        continue;
+      if ((Entry_X.pWord_UL[3] & 1) != 0)
+        Commands_X.back().push_back(static_cast<uint8_t>(Entry_X.pWord_UL[3] >> 8));
+      else if (!Commands_X.back().empty())
+        Commands_X.emplace_back();
+    }
+    Commands_X.pop_back();
+    return Commands_X;
+  }
+  _MM32_REGISTER *mpReg_X = nullptr;
+};
+
+std::vector<uint8_t> SpiPattern(size_t Bytes_sz, uint8_t Seed_UB) {
+  std::vector<uint8_t> Data_X(Bytes_sz);
+  for (size_t i = 0; i < Bytes_sz; i++)
+    Data_X[i] = static_cast<uint8_t>(Seed_UB + i * 13);
+  return Data_X;
+}
+
+struct CPercentLog {
+  static void Report(uint32_t Percent_UL, void *pContext) {
+    static_cast<CPercentLog *>(pContext)->mPercent_X.push_back(Percent_UL);
+  }
+  std::vector<uint32_t> mPercent_X;
+};
+
+// Erase, erasure check, page program and final check of a sector write;
+// page programs that never run past their 256-byte page (the device would
+// wrap them onto the page's start).
+TEST_F(SpiFlash, SectorsAreErasedWrittenInPagesAndCheckedBack) {
+  const std::vector<uint8_t> Data_X = SpiPattern(8, 7);
+  ClearRequestLog();
+  ASSERT_EQ(1, SPI_WriteAndCheckSectors(mpReg_X, 0x10000, Data_X.data(), 8, 0));
+  std::vector<std::vector<uint8_t>> Commands_X = Commands();
+  ASSERT_EQ(8u, Commands_X.size());
+  EXPECT_EQ((std::vector<uint8_t>{0x06}), Commands_X[0]);
+  EXPECT_EQ((std::vector<uint8_t>{0xD8, 0x01, 0x00, 0x00}), Commands_X[1]);
+  EXPECT_EQ(0x05, Commands_X[2].at(0)); // busy until the erase is done
+  EXPECT_EQ((std::vector<uint8_t>{0x03, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+            Commands_X[3]);
+  EXPECT_EQ((std::vector<uint8_t>{0x06}), Commands_X[4]);
+  std::vector<uint8_t> Program_X = {0x02, 0x01, 0x00, 0x00};
+  Program_X.insert(Program_X.end(), Data_X.begin(), Data_X.end());
+  EXPECT_EQ(Program_X, Commands_X[5]);
+  EXPECT_EQ(0x05, Commands_X[6].at(0));
+  EXPECT_EQ(0x03, Commands_X[7].at(0));
+  std::vector<uint8_t> Read_X(8);
+  ASSERT_EQ(1, SPI_Read(mpReg_X, Read_X.data(), 0x10000, 8, nullptr, nullptr));
+  EXPECT_EQ(Data_X, Read_X);
+
+  // A write that starts 16 bytes before a page's end: two programs; progress
+  // starts from 0 and moves only when the percentage changes.
+  const std::vector<uint8_t> Middle_X = SpiPattern(40, 99);
+  ASSERT_EQ(1, SPI_SectorErase(mpReg_X, 0x20000, 1, 1, nullptr, nullptr));
+  ClearRequestLog();
+  CPercentLog Progress_X;
+  ASSERT_EQ(1, SPI_Write(mpReg_X, Middle_X.data(), 0x200F0, 40, CPercentLog::Report, &Progress_X));
+  EXPECT_EQ((std::vector<uint32_t>{0, 40, 100}), Progress_X.mPercent_X);
+  std::vector<std::pair<uint32_t, size_t>> Pages_X;
+  for (const std::vector<uint8_t> &Command_X : Commands())
+    if (Command_X.size() >= 4 && Command_X[0] == 0x02)
+      Pages_X.push_back({uint32_t(Command_X[1]) << 16 | uint32_t(Command_X[2]) << 8 | Command_X[3],
+                         Command_X.size() - 4});
+  EXPECT_EQ((std::vector<std::pair<uint32_t, size_t>>{{0x200F0, 16}, {0x20100, 24}}), Pages_X);
+  EXPECT_EQ(1, SPI_CheckWriting(mpReg_X, Middle_X.data(), 0x200F0, 40, nullptr, nullptr));
+  // Writes are disabled again and nothing is busy.
+  uint8_t Status_UB = 0xFF;
+  ASSERT_EQ(1, SPI_ReadStatus(mpReg_X, &Status_UB));
+  EXPECT_EQ(0, Status_UB & 0x3);
+}
+
+TEST_F(SpiFlash, ChecksStopAtTheFirstDifference) {
+  const std::vector<uint8_t> Data_X = {0x11, 0x22, 0x33, 0x44};
+  ASSERT_EQ(1, SPI_WriteAndCheckSectors(mpReg_X, 0, Data_X.data(), 4, 0));
+  std::vector<uint8_t> Other_X = Data_X;
+  Other_X[3] = 0x45;
+  ClearRequestLog();
+  EXPECT_EQ(0, SPI_CheckWriting(mpReg_X, Other_X.data(), 0, 4, nullptr, nullptr));
+  // The chip was deselected after the differing byte.
+  uint32_t Register_UL = 0xFFFFFFFF;
+  const std::vector<CSimRequestLogEntry> Log_X = RequestLog();
+  for (const CSimRequestLogEntry &Entry_X : Log_X)
+    if (Entry_X.Code_UL == IOCTL_REGISTER_ACCESS && Entry_X.pWord_UL[0] == REGISTER_ACCESS_SET)
+      Register_UL = Entry_X.pWord_UL[3];
+  EXPECT_EQ(0u, Register_UL);
+  EXPECT_EQ(1, SPI_WriteAndCheckSectors(mpReg_X, 0, Data_X.data(), 4, 1));
+  EXPECT_EQ(0, SPI_CheckErasing(mpReg_X, 0, 4, nullptr, nullptr));
+  EXPECT_EQ(0, SPI_WriteAndCheckSectors(mpReg_X, 0, Other_X.data(), 4, 1));
+
+  // A 4 KB erase leaves the rest of the 64 KB sector; a misaligned sector
+  // write sends nothing.
+  const std::vector<uint8_t> Two_X = SpiPattern(2, 1);
+  ASSERT_EQ(1, SPI_WriteEnable(mpReg_X));
+  uint8_t Status_UB = 0;
+  ASSERT_EQ(1, SPI_ReadStatus(mpReg_X, &Status_UB));
+  EXPECT_EQ(0x2, Status_UB & 0x3);
+  ASSERT_EQ(1, SPI_WriteDisable(mpReg_X));
+  ASSERT_EQ(1, SPI_Write(mpReg_X, Two_X.data(), 0x1000, 2, nullptr, nullptr));
+  ASSERT_EQ(1, SPI_SectorErase(mpReg_X, 0, 1, 0, nullptr, nullptr));
+  EXPECT_EQ(1, SPI_CheckErasing(mpReg_X, 0, 4, nullptr, nullptr));
+  EXPECT_EQ(1, SPI_CheckWriting(mpReg_X, Two_X.data(), 0x1000, 2, nullptr, nullptr));
+  ClearRequestLog();
+  EXPECT_EQ(0, SPI_WriteAndCheckSectors(mpReg_X, 0x1000, Data_X.data(), 4, 0));
+  EXPECT_EQ(0u, CountRequests(IOCTL_REGISTER_ACCESS));
+}
+
 } // namespace

@@ -475,20 +475,6 @@ TEST_F(ScpDv, OutputConfigurationRoundTrip) {
 
 // ---- Answers the simulated controller never gives ---------------------------------------------
 
-// A mailbox whose every command answers the given words.
-class CScriptedMailbox : public IMailboxIF {
-public:
-  explicit CScriptedMailbox(std::vector<uint32_t> Answer_X) : mAnswer_X(std::move(Answer_X)) {}
-  uint32_t IMailboxIF_Cmd(_MAILBOX_CMD_PARAMS *pParams_X) override {
-    for (uint32_t Index_UL = 0; Index_UL < pParams_X->NbParamsOut_UL && Index_UL < mAnswer_X.size(); Index_UL++)
-      pParams_X->pParamsOut_UL[Index_UL] = mAnswer_X[Index_UL];
-    return 0;
-  }
-
-private:
-  std::vector<uint32_t> mAnswer_X;
-};
-
 class CFailingStatusReader : public IBramStatusIF {
 public:
   uint32_t IBramStatusIF_ReadStructure(_BRAM_STATUS_READ_STRUCTURE_PARAM &Params_X) override {

@@ -126,6 +126,40 @@ TEST_F(ScpFlash, EntryChecksRefuseBeforeSending) {
   EXPECT_EQ(3u, mpScp_X->IFlash_Write32BitsWord(FLASH_IDX_0, 0, 0, pData_UB));
 }
 
+// A zone that differs from the caller's data: the listener gets both
+// buffers, the error text the cause first; a redefined zone has its new size.
+TEST_F(ScpFlash, VerificationHandsTheDifferenceToTheListener) {
+  std::vector<uint8_t> Written_X = Pattern(0x100, 11);
+  ASSERT_EQ(0u, mpScp_X->IFlash_WriteZone(At(0x10000, 0x100), Written_X.data(), 0x100, 0, nullptr));
+  struct CBuffers : INotifyBuffersFunctor {
+    void operator()(uint8_t *pExpected_UB, uint32_t ExpectedSize_UL, uint8_t *pRead_UB, uint32_t ReadSize_UL) override {
+      mExpected_X.assign(pExpected_UB, pExpected_UB + ExpectedSize_UL);
+      mRead_X.assign(pRead_UB, pRead_UB + ReadSize_UL);
+    }
+    std::vector<uint8_t> mExpected_X, mRead_X;
+  } Buffers_X;
+  std::vector<uint8_t> Other_X = Written_X;
+  Other_X[0x80] ^= 0xFF;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(10u, mpScp_X->IFlash_VerifyZone(static_cast<_FLASH_ZONE_TYPE>(ZONE), Other_X.data(), 0x100, nullptr,
+                                            &Buffers_X));
+  EXPECT_EQ(Other_X, Buffers_X.mExpected_X);
+  EXPECT_EQ(Written_X, Buffers_X.mRead_X);
+  const std::string Text = Trelvane::Dbg::GetErrorMessage();
+  const size_t Cause_sz = Text.find("Error verifying data written in flash");
+  ASSERT_NE(std::string::npos, Cause_sz) << Text;
+  EXPECT_NE(std::string::npos, Text.find("IFlash_VerifyZone failed", Cause_sz)) << Text;
+  EXPECT_EQ(0u, mpScp_X->IFlash_VerifyZone(static_cast<_FLASH_ZONE_TYPE>(ZONE), Written_X.data(), 0x100, nullptr,
+                                           nullptr));
+
+  ASSERT_EQ(0x20000u, mpScp_X->IFlash_GetFlashZoneSize(static_cast<_FLASH_ZONE_TYPE>(ZONE)));
+  ASSERT_EQ(0u, mpScp_X->IFlash_SetFlashZoneAddressesBoundaries(static_cast<_FLASH_ZONE_TYPE>(ZONE), FLASH_IDX_1,
+                                                                0x40000, 0x40100));
+  EXPECT_EQ(0x100u, mpScp_X->IFlash_GetFlashZoneSize(static_cast<_FLASH_ZONE_TYPE>(ZONE)));
+  EXPECT_EQ(3u, mpScp_X->IFlash_VerifyZone(static_cast<_FLASH_ZONE_TYPE>(ZONE), Written_X.data(), 0x104, nullptr,
+                                           nullptr));
+}
+
 TEST_F(ScpFlash, EraseSectorStartsAtTheSectorOfTheAddress) {
   mpDrvIF_X->SetLowLevelAccessesRecording(1);
   ASSERT_EQ(0u, mpScp_X->IFlash_EraseSector(FLASH_IDX_0, 0x12345, 2));
@@ -180,7 +214,12 @@ TEST_F(ScpBoard, FabricationInformationRefusals) {
   EXPECT_EQ(10u, mpScp_X->IFabInfo_Read(Read_X.data(), 4));
   EXPECT_EQ(std::vector<uint32_t>(4, 0x5555), Read_X);
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("invalid signature"));
+  Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(0u, mpScp_X->IFabInfo_GetSizeInUlong());
+  const std::string Text = Trelvane::Dbg::GetErrorMessage();
+  const size_t Cause_sz = Text.find("pFabInfoHeaderBuffer_UL[SIGNATURE_FAB_INFO]");
+  ASSERT_NE(std::string::npos, Cause_sz) << Text;
+  EXPECT_NE(std::string::npos, Text.find("IFabInfo_GetSizeInUlong failed", Cause_sz)) << Text;
   // More than the zone holds, including a count whose byte size wraps.
   std::vector<uint32_t> Big_X(0x4000, 1);
   size_t Before_sz = CountRequests(IOCTL_MAILBOX);
@@ -214,6 +253,24 @@ TEST_F(ScpBoard, FirmwareWriteOfType1SetsTheShadowRegisterOnlyOnSuccess) {
   ASSERT_TRUE(PeekShadowRegister(mNode, 1, &Shadow_UL));
   EXPECT_EQ(8u, Shadow_UL);
   EXPECT_EQ(0u, mpScp_X->IFirmware_Check(static_cast<_FW_TYPE>(1), Image_X.data(), 0x400, nullptr, nullptr));
+}
+
+// The firmware image by DMA goes to its type's zone and must fit in it.
+TEST_F(ScpBoard, DmaImageConfigurationNamesTheTypesZone) {
+  uint8_t pImage_UB[8] = {1, 0, 0, 0, 2, 0, 0, 0};
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(3u, mpScp_X->IFirmware_SetDmaBufferConfig({0xC0000000, 0x10004, pImage_UB, 0, 0}, static_cast<_FW_TYPE>(1)));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage())
+                                   .find("File size [65540] is bigger than flashzone size [65536]"));
+  EXPECT_EQ(3u, mpScp_X->IFirmware_SetDmaBufferConfig({0xC0000000, 8, pImage_UB, 0, 0}, static_cast<_FW_TYPE>(8)));
+  EXPECT_EQ(0u, CountRequests(IOCTL_MAILBOX));
+  mpDrvIF_X->SetLowLevelAccessesRecording(1);
+  EXPECT_EQ(0u, mpScp_X->IFirmware_SetDmaBufferConfig({0xC0000000, 8, pImage_UB, 0, 0}, static_cast<_FW_TYPE>(1)));
+  const ZEP_LOW_LEVEL_RECORD_LIST List_X = mpDrvIF_X->Recorder().GetRecordList();
+  ASSERT_EQ(1u, List_X.size());
+  // Firmware zone 1 lies in flash 1 at 0x1000000.
+  EXPECT_EQ((std::vector<uint32_t>{0x01010110, 0xC0000000, 8, 0xFFFFFFFC, 0x1000000}),
+            std::get<ZEP_MAILBOX_CMD_RECORD>(List_X.front()).Input_UL);
 }
 
 TEST_F(ScpBoard, BoardConfigurationRecord) {
@@ -263,6 +320,111 @@ TEST_F(ScpBoard, IdentificationAndMailboxSelfTest) {
   EXPECT_EQ(0xEE, pStatus_UB[32]);
   EXPECT_EQ(77u, Read_X.ErrorCode_UL);
   EXPECT_EQ(10u, mpScp_X->IBramStatusIF_ReadStructure(Read_X));
+}
+
+std::string ErrorText() {
+  std::string Text = Trelvane::Dbg::GetErrorMessage();
+  Trelvane::Dbg::ClearErrorMessage();
+  return Text;
+}
+
+// The words each command puts in the mailbox and how it judges the answer.
+TEST(ScpCommands, WordsSentAndAnswersJudged) {
+  CScriptedMailbox Mailbox_X;
+  _MAILBOX_CMD_PARAMS Params_X = Mailbox_X.Params();
+  ErrorText();
+
+  // Firmware buffer configuration: flash index in bits 4-11 of the tag word,
+  // then the board address, the size, the image's checksum and the zone.
+  const uint8_t pImage_UB[8] = {1, 0, 0, 0, 2, 0, 0, 0};
+  ASSERT_EQ(1, Scp_DMA_SetFwUpgradeBufferConfig(&Params_X, {0xC0000000, 8, pImage_UB, 0x1000000, 1}));
+  EXPECT_EQ(0xC060u, Mailbox_X.mCmd_UL);
+  EXPECT_EQ((std::vector<uint32_t>{0x01010110, 0xC0000000, 8, 0xFFFFFFFC, 0x1000000}), Mailbox_X.mIn_X);
+
+  // Upgrade status: the answer is the caller's whatever its values; a
+  // status above 7 or a state above 5 is refused.
+  struct {
+    std::vector<uint32_t> Answer_X;
+    int Ok_i;
+  } pStatus_X[] = {{{7, 5, 500}, 1}, {{8, 2, 500}, 0}, {{0, 6, 1000}, 0}};
+  for (const auto &Case_X : pStatus_X) {
+    Mailbox_X.mAnswer_X = Case_X.Answer_X;
+    _SCP_FW_DMA_UPGRADE_STATUS_PARAMS_OUT Status_X = {};
+    EXPECT_EQ(Case_X.Ok_i, Scp_DMA_GetFwUpgradeStatus(&Params_X, &Status_X));
+    EXPECT_EQ(0x4080u, Mailbox_X.mCmd_UL);
+    EXPECT_EQ(Case_X.Answer_X, (std::vector<uint32_t>{Status_X.Status_UL, Status_X.State_UL, Status_X.Progress_UL}));
+    EXPECT_EQ(Case_X.Ok_i == 0, ErrorText().find("Invalid state or status value") != std::string::npos);
+  }
+
+  // Flash read: the three input words must come back; each mismatch names
+  // its words and ends with the byte address.
+  const std::vector<uint32_t> Echo_X = {1, 0x2000, 2, 0xA1, 0xA2};
+  struct {
+    uint32_t Word_UL;
+    const char *pText_c;
+  } pEcho_X[] = {{0, "pParamsIn_UL[SCP_FLASH_READ_PARAMS_IN_FLASH_IDX] != "
+                     "pParamOut_UL[SCP_FLASH_READ_PARAMS_OUT_FLASH_IDX] (1 != 0)"},
+                 {1, "pParamsIn_UL[SCP_FLASH_READ_PARAMS_IN_BASE_ADDRESS] != "
+                     "pParamOut_UL[SCP_FLASH_READ_PARAMS_OUT_BASE_ADDRESS] (8192 != 0)"},
+                 {2, "pParamsIn_UL[SCP_FLASH_READ_PARAMS_IN_NUMBER_OF_32_BITS_WORDS] != "
+                     "pParamOut_UL[SCP_FLASH_READ_PARAMS_OUT_NUMBER_OF_32_BITS_WORDS] (2 != 0)"}};
+  uint32_t pData_UL[2] = {};
+  for (const auto &Case_X : pEcho_X) {
+    Mailbox_X.mAnswer_X = Echo_X;
+    Mailbox_X.mAnswer_X[Case_X.Word_UL] = 0;
+    EXPECT_EQ(0, Scp_Flash_Read(&Params_X, 1, 0x2000, 2, pData_UL));
+    const std::string Text = ErrorText();
+    EXPECT_NE(std::string::npos, Text.find(Case_X.pText_c)) << Text;
+    EXPECT_NE(std::string::npos, Text.find("Scp_Flash_Read failed at byte 8192")) << Text;
+  }
+  Mailbox_X.mAnswer_X = Echo_X;
+  ASSERT_EQ(1, Scp_Flash_Read(&Params_X, 1, 0x2000, 2, pData_UL));
+  EXPECT_EQ((std::vector<uint32_t>{1, 0x2000, 2}), Mailbox_X.mIn_X);
+  EXPECT_EQ(67u, Mailbox_X.mNbOut_UL);
+  EXPECT_EQ(0xA1u, pData_UL[0]);
+  EXPECT_EQ(0xA2u, pData_UL[1]);
+  // More than one command's 64 words is refused before sending, and is not
+  // reported as a null pointer.
+  Mailbox_X.mCmd_UL = 0;
+  std::vector<uint32_t> Large_X(65);
+  EXPECT_EQ(0, Scp_Flash_Write(&Params_X, 0, 0x100, 65, Large_X.data()));
+  EXPECT_EQ(0u, Mailbox_X.mCmd_UL);
+  const std::string Refusal = ErrorText();
+  EXPECT_NE(std::string::npos, Refusal.find("Scp_Flash_Write failed at byte 256")) << Refusal;
+  EXPECT_EQ(std::string::npos, Refusal.find("A pointer is null")) << Refusal;
+
+  // Flash write: all 67 words go out, the words beyond the count zero.
+  const uint32_t pWrite_UL[2] = {0x11, 0x22};
+  ASSERT_EQ(1, Scp_Flash_Write(&Params_X, 0, 0x100, 2, pWrite_UL));
+  ASSERT_EQ(67u, Mailbox_X.mIn_X.size());
+  EXPECT_EQ((std::vector<uint32_t>{0, 0x100, 2, 0x11, 0x22, 0}), std::vector<uint32_t>(Mailbox_X.mIn_X.begin(),
+                                                                                      Mailbox_X.mIn_X.begin() + 6));
+  EXPECT_EQ(std::vector<uint32_t>(62, 0), std::vector<uint32_t>(Mailbox_X.mIn_X.begin() + 5, Mailbox_X.mIn_X.end()));
+
+  // Mailbox test: word 0 is 0 on the way in and ignored on the way out; the
+  // buffer is 128 bytes or nothing is sent.
+  uint8_t pBuffer_UB[128];
+  for (uint32_t i = 0; i < 128; i++)
+    pBuffer_UB[i] = static_cast<uint8_t>(i + 1);
+  ASSERT_EQ(1, Scp_TestWriteMailbox(&Params_X, {pBuffer_UB, 128}));
+  EXPECT_EQ(0xC030u, Mailbox_X.mCmd_UL);
+  ASSERT_EQ(33u, Mailbox_X.mIn_X.size());
+  EXPECT_EQ(0u, Mailbox_X.mIn_X[0]);
+  EXPECT_EQ(0, std::memcmp(Mailbox_X.mIn_X.data() + 1, pBuffer_UB, 128));
+  Mailbox_X.mAnswer_X.assign(33, 0);
+  Mailbox_X.mAnswer_X[0] = 0xDEADBEEF;
+  Mailbox_X.mAnswer_X[1] = 0x04030201;
+  uint8_t pRead_UB[128];
+  std::memset(pRead_UB, 0x77, sizeof(pRead_UB));
+  ASSERT_EQ(1, Scp_TestReadMailbox(&Params_X, {pRead_UB, 128}));
+  EXPECT_EQ(0x4030u, Mailbox_X.mCmd_UL);
+  EXPECT_EQ((std::vector<uint32_t>{0}), Mailbox_X.mIn_X);
+  EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4, 0}), std::vector<uint8_t>(pRead_UB, pRead_UB + 5));
+  Mailbox_X.mCmd_UL = 0;
+  ErrorText();
+  EXPECT_EQ(0, Scp_TestWriteMailbox(&Params_X, {pBuffer_UB, 127}));
+  EXPECT_EQ(0u, Mailbox_X.mCmd_UL);
+  EXPECT_NE(std::string::npos, ErrorText().find("= 127 whereas it should be equal to 128"));
 }
 
 TEST(ScpCommands, HelpersAndTexts) {

@@ -4,7 +4,9 @@
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpIF.h"
 #include "driver/TestDrvIF.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CScpTest : public CDrvIFTest {
@@ -42,4 +44,31 @@ public:
   }
   std::vector<uint32_t> mPercent_X;
   std::function<void(uint32_t)> mOnReport;
+};
+
+// A controller that answers every command with the words it is given and
+// keeps the last command's word, input words and output count: answers the
+// simulated controller never gives, and the words a command sends.
+class CScriptedMailbox : public IMailboxIF {
+public:
+  explicit CScriptedMailbox(std::vector<uint32_t> Answer_X = {}) : mAnswer_X(std::move(Answer_X)) {}
+  uint32_t IMailboxIF_Cmd(_MAILBOX_CMD_PARAMS *pParams_X) override {
+    mCmd_UL = pParams_X->Cmd_UL;
+    mIn_X.assign(pParams_X->pParamsIn_UL, pParams_X->pParamsIn_UL + pParams_X->NbParamsIn_UL);
+    mNbOut_UL = pParams_X->NbParamsOut_UL;
+    for (uint32_t Index_UL = 0; Index_UL < pParams_X->NbParamsOut_UL && Index_UL < mAnswer_X.size(); Index_UL++)
+      pParams_X->pParamsOut_UL[Index_UL] = mAnswer_X[Index_UL];
+    return 0;
+  }
+  // A command description aimed at this controller.
+  _MAILBOX_CMD_PARAMS Params() {
+    _MAILBOX_CMD_PARAMS Params_X;
+    Params_X.TimeoutMs_UL = 1000;
+    Params_X.pTarget_X = this;
+    return Params_X;
+  }
+  std::vector<uint32_t> mAnswer_X;
+  uint32_t mCmd_UL = 0;
+  std::vector<uint32_t> mIn_X;
+  uint32_t mNbOut_UL = 0;
 };

@@ -20,6 +20,15 @@
 using namespace SkelDrvProtocol_NS;
 
 namespace {
+// Memory the device transfers into is not copied into a child process: a
+// write of the parent after a fork would move the page away from the device.
+// The mark covers whole pages; it is taken off again when the buffer is
+// released, else pages handed back to the heap would be missing from every
+// later child.
+size_t WholePages(uint32_t Bytes_UL) { return (static_cast<size_t>(Bytes_UL) + 4095) & ~static_cast<size_t>(4095); }
+void KeepFromChildren(void *pMemory, uint32_t Bytes_UL) { ::madvise(pMemory, WholePages(Bytes_UL), MADV_DONTFORK); }
+void GiveBackToChildren(void *pMemory, uint32_t Bytes_UL) { ::madvise(pMemory, WholePages(Bytes_UL), MADV_DOFORK); }
+
 void FormatNodePath(char (&pPath_c)[256], const char *pDriverName_c, uint32_t Node_UL) {
   std::snprintf(pPath_c, sizeof(pPath_c), "/dev/%s%u", pDriverName_c != nullptr ? pDriverName_c : "",
                 Node_UL);
@@ -280,25 +289,31 @@ IDMABuffer *CSkelDrvIF::CreateDMABuffer(uint32_t Size_UL, IDMABuffer::TYPE Type_
       ZEP_ERROR("The provided buffer is not page aligned");
       return nullptr;
     }
-    ::madvise(pMemory, Size_UL, MADV_DONTFORK);
-    return CreateUSBuffer(Size_UL, pMemory, Rdma_i);
+    KeepFromChildren(pMemory, Size_UL);
+    CDMABuf_USBuf *pBuffer_X = CreateUSBuffer(Size_UL, pMemory, Rdma_i);
+    if (pBuffer_X == nullptr)
+      GiveBackToChildren(pMemory, Size_UL);
+    return pBuffer_X;
   }
   if (Rdma_i != 0) {
     ZEP_ERROR("RDMA is only available with Application Buffer");
     return nullptr;
   }
+  // Whole pages of its own: no other heap data shares the marked pages.
   void *pAllocated = nullptr;
-  int Error_i = ::posix_memalign(&pAllocated, 4096, Size_UL);
+  int Error_i = ::posix_memalign(&pAllocated, 4096, WholePages(Size_UL));
   if (Error_i != 0 || pAllocated == nullptr) {
     if (Error_i != 0)
       ZEP_ERROR("posix_memalign failed (error=%d)", Error_i);
     ZEP_ERROR("Unable to allocate %d bytes", Size_UL);
     return nullptr;
   }
-  ::madvise(pAllocated, Size_UL, MADV_DONTFORK);
+  KeepFromChildren(pAllocated, Size_UL);
   CDMABuf_USBuf *pBuffer_X = CreateUSBuffer(Size_UL, pAllocated, 0);
-  if (pBuffer_X == nullptr)
+  if (pBuffer_X == nullptr) {
+    GiveBackToChildren(pAllocated, Size_UL);
     std::free(pAllocated);
+  }
   return pBuffer_X;
 }
 
@@ -322,7 +337,9 @@ void CSkelDrvIF::DestroyDMABuffer(IDMABuffer *pBuffer_X, int FreeMemory_i) {
   if (pBuffer_X->GetDMABufType() == DMA_BUFFER_KIND_USER) {
     auto *pUser_X = static_cast<CDMABuf_USBuf *>(pBuffer_X);
     void *pMemory = pUser_X->GetBuffer();
+    const uint32_t Size_UL = pUser_X->GetSize();
     DestroyUSBuffer(pUser_X);
+    GiveBackToChildren(pMemory, Size_UL);
     if (FreeMemory_i != 0)
       std::free(pMemory);
     return;

@@ -322,20 +322,25 @@ uint32_t CScpIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
 }
 
 uint32_t CScpIF::IFabInfo_GetSizeInUlong() {
+  // A size of 0 is the failure: it names the operation after its cause.
+  auto Failure = [] {
+    ZEP_ERROR("%s failed", "IFabInfo_GetSizeInUlong");
+    return 0u;
+  };
   uint32_t ZoneSize_UL = IFlash_GetFlashZoneSize(FLASH_ZONE_FAB_INFO);
   if (ZoneSize_UL < FAB_INFO_HEADER_WORDS * 4) {
     ZEP_ERROR("%s (%d) is too big compared with %s (%d)", "FabInfoHeaderBufferSize_UL", 8, "MaxBufferSize_UL",
               ZoneSize_UL);
-    return 0;
+    return Failure();
   }
   uint32_t pHeader_UL[FAB_INFO_HEADER_WORDS] = {};
   if (IFlash_ReadZone(FLASH_ZONE_FAB_INFO, reinterpret_cast<uint8_t *>(pHeader_UL), sizeof(pHeader_UL), nullptr) !=
       DRV_STS_SUCCESS)
-    return 0;
+    return Failure();
   if (pHeader_UL[0] != FAB_INFO_SIGNATURE) {
     ZEP_ERROR("%s invalid signature (%s = %d; %s = %d)", "IFabInfo_Read", "pFabInfoHeaderBuffer_UL[SIGNATURE_FAB_INFO]",
               pHeader_UL[0], "14165482", 14165482);
-    return 0;
+    return Failure();
   }
   return pHeader_UL[1];
 }

@@ -119,8 +119,10 @@ int Scp_GetVersion_BRAM_STS(_BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, _SCP_M
 int Scp_Flash_Read(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, uint32_t Address_UL, uint32_t NbWords_UL,
                    uint32_t *pData_UL) {
   if (pParams_X == nullptr || pData_UL == nullptr || NbWords_UL > SCP_FLASH_CHUNK_WORDS) {
-    ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pData_UL",
-              pData_UL != nullptr);
+    // One command carries at most 64 words: a larger count is no null pointer.
+    if (pParams_X == nullptr || pData_UL == nullptr)
+      ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pData_UL",
+                pData_UL != nullptr);
     ZEP_ERROR("%s failed at byte %d", __func__, Address_UL);
     return 0;
   }
@@ -152,8 +154,10 @@ int Scp_Flash_Read(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, uint32_
 int Scp_Flash_Write(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, uint32_t Address_UL, uint32_t NbWords_UL,
                     const uint32_t *pData_UL) {
   if (pParams_X == nullptr || pData_UL == nullptr || NbWords_UL > SCP_FLASH_CHUNK_WORDS) {
-    ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pData_UL",
-              pData_UL != nullptr);
+    // One command carries at most 64 words: a larger count is no null pointer.
+    if (pParams_X == nullptr || pData_UL == nullptr)
+      ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pData_UL",
+                pData_UL != nullptr);
     ZEP_ERROR("%s failed at byte %d", __func__, Address_UL);
     return 0;
   }
