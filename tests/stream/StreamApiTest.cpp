@@ -165,6 +165,25 @@ TEST_F(StreamTest, SecondHandlesOfAType) {
   EXPECT_EQ(uint32_t(BOARD_SHAREDINFO_NO_STREAM), mpBoard->GetChnStreamType(false, 0));
 }
 
+// A handle opened without a configuration flag never owns the type's
+// configuration, even when nobody does; closing the owner frees it for the
+// next handle that asks.
+TEST_F(StreamTest, ConfigurationBelongsToAHandleThatAskedForIt) {
+  void *Silent = nullptr, *Owner = nullptr, *Next = nullptr;
+  int32_t Flag_i = -1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Board(), ZEP_ST_RX0, TEST_EXT_ID + 1, nullptr, &Silent, nullptr));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Board(), ZEP_ST_RX0, TEST_EXT_ID + 2, &Flag_i, &Owner, nullptr));
+  EXPECT_EQ(1, Flag_i);
+  EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Silent, ZEP_CORE_SP_BUFFER_PACKING, 3));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Owner, ZEP_CORE_SP_BUFFER_PACKING, 3));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Owner));
+  Flag_i = -1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Board(), ZEP_ST_RX0, TEST_EXT_ID + 3, &Flag_i, &Next, nullptr));
+  EXPECT_EQ(1, Flag_i);
+  for (void *Stream : {Silent, Next})
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+}
+
 TEST_F(StreamTest, AllRecordsUsedRefusesCleanly) {
   std::vector<void *> Streams;
   for (uint32_t i = 0; i < STREAMINGBRDEXT_NB_RECORDS; ++i)
