@@ -600,16 +600,15 @@ uint32_t CStreamingBrdExt::GetChnTypeOfStream(uint32_t Type_UL) {
 }
 
 CChannelReservationComponent *CStreamingBrdExt::GetChannelReservationComponentFromChannelType(uint32_t ChnType_UL) {
-  const CComponentMap &Map = GetBoard()->GetComponentMap();
-  for (uint32_t i = 0;; ++i) {
-    auto *pAny = GetBoard()->GetComponent<IChannelReservationComponent>(i);
-    if (!pAny)
-      break;
-    auto *pComponent = dynamic_cast<CChannelReservationComponent *>(pAny);
+  // Indexes 0 to the count less one: the walk ends without asking for a
+  // component past the last.
+  const uint32_t Count_UL = GetBoard()->GetComponentMap().Count<IChannelReservationComponent>();
+  for (uint32_t i = 0; i < Count_UL; ++i) {
+    auto *pComponent =
+        dynamic_cast<CChannelReservationComponent *>(GetBoard()->GetComponent<IChannelReservationComponent>(i));
     if (pComponent && pComponent->SupportChannelType(ChnType_UL))
       return pComponent;
   }
-  (void)Map;
   return nullptr;
 }
 

@@ -653,6 +653,7 @@ uint32_t CPcieBenchmarkingComponent::ValidateBoardUsage(const _ZEP_PCIE_BENCHMAR
       std::this_thread::sleep_for(std::chrono::microseconds(DurationUs_ULL));
     }
   }
+  // Each board with threads is closed once they have ended, then the others.
   for (auto &Entry : Threads) {
     CBoard *pBoard = CBoard::ValidateHandle(Entry.first);
     if (!pBoard) {
@@ -663,9 +664,11 @@ uint32_t CPcieBenchmarkingComponent::ValidateBoardUsage(const _ZEP_PCIE_BENCHMAR
     }
     if (CPcieBenchmarkingComponent *pComponent = pBoard->GetComponent<CPcieBenchmarkingComponent>(0))
       pComponent->StopAllPcieThread(Entry.second);
+    ZEP_CloseBoardHandle(Entry.first);
   }
   for (void *pHandle : Opened)
-    ZEP_CloseBoardHandle(pHandle);
+    if (!Threads.count(pHandle))
+      ZEP_CloseBoardHandle(pHandle);
   if (Status_UL != 0)
     return Status_UL;
   Gathered_O.Filter();

@@ -222,14 +222,14 @@ uint32_t CBrdStream::GetSlotsCount(uint32_t *pValue_UL) {
     *pValue_UL = Dropped_UL + Total_UL - (mpMainQ ? mpMainQ->GetPushedSlotCount() : 0);
     return ZEPERR_NOERROR;
   }
+  // The board asks the device that carries the channel, at its own index;
+  // its answer is already an error code.
   uint32_t Tx_UL = GetBoard()->GetTxIdxEx(GetStreamType());
   uint32_t Aborted_UL = 0;
-  uint32_t Property_UL = CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, Tx_UL);
-  CStreamDrvIF *pDrvIF = GetDrvIF();
-  uint32_t Status_UL = pDrvIF ? pDrvIF->DriverProperty_GetValue(Property_UL, &Aborted_UL) : DRV_STS_FAILED;
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("Impossible to set Tx%d stream DMA aborted count property (%08xh)", static_cast<int>(Tx_UL), Status_UL);
-    return Convert(Status_UL);
+  Error_UL = GetBoard()->StreamGetChannelDmaAbortedCount(false, Tx_UL, &Aborted_UL);
+  if (Error_UL != ZEPERR_NOERROR) {
+    ZEP_ERROR("Impossible to set Tx%d stream DMA aborted count property (%08xh)", static_cast<int>(Tx_UL), Error_UL);
+    return Error_UL;
   }
   *pValue_UL = Dropped_UL + Total_UL - Aborted_UL;
   return ZEPERR_NOERROR;

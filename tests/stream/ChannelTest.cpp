@@ -108,6 +108,29 @@ TEST_F(StreamTest, ReservationOfChannels) {
   EXPECT_EQ(0x33u, pComponent->GetChannelAvailabilityMask());
 }
 
+// A board whose only reservation component serves IP channels has none for
+// an HD-SDI stream: the handle is refused with that message alone, the walk
+// over the components asks for none beyond the last.
+TEST_F(StreamTest, AStreamNoReservationComponentServesIsRefused) {
+  CStreamTestBoard Other;
+  Other.mMakeReservations = [&Other] {
+    std::vector<std::unique_ptr<IChannelReservationComponent>> List;
+    List.push_back(std::make_unique<CIPChannelReservationComponent>(&Other));
+    return List;
+  };
+  ASSERT_EQ(ZEPERR_NOERROR, Other.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
+  Trelvane::Dbg::ClearErrorMessage();
+  void *Stream = reinterpret_cast<void *>(1);
+  EXPECT_EQ(ZEPERR_STREAMUSED, ZEP_OpenStreamHandle(Other.GetHandle(), ZEP_ST_RX0, 0, nullptr, &Stream, nullptr));
+  EXPECT_EQ(nullptr, Stream);
+  const std::string Text = Trelvane::Dbg::GetErrorMessage();
+  EXPECT_NE(std::string::npos, Text.find("Stream already used")) << Text;
+  EXPECT_EQ(std::string::npos, Text.find("Component not found")) << Text;
+  // The board's own handle, served by the base component, still opens it.
+  void *Rx = Open(ZEP_ST_RX0);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
 TEST_F(StreamTest, ReservationTakesTheDynamicBiDirPartnerAlong) {
   auto *pComponent = dynamic_cast<CChannelReservationComponent *>(
       mpBoard->GetComponent<IChannelReservationComponent>(0));

@@ -304,6 +304,8 @@ TEST_F(StreamTest, ReceiveModifyTransmitRoundTripIsIntactAndInOrder) {
     // Only one slot at a time on this kind of stream.
     void *Second = nullptr;
     EXPECT_EQ(ZEPERR_INVALIDSTREAM, ZEP_LockSlotHandle(Modify, &Second));
+    EXPECT_NE(nullptr, std::strstr(Trelvane::Dbg::GetErrorMessage(),
+                                   "Multiple locking slot is not available for RX-modify-TX stream"));
     uint8_t *pBuffer = nullptr;
     uint32_t Size_UL = 0;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, 0, &pBuffer, &Size_UL));

@@ -225,6 +225,43 @@ TEST(PcieValidationFilter, Table) {
   }
 }
 
+// A run's figures: percentages of the required rate truncated, bandwidths in
+// 64 bits from the size as asked, and the sum over the DMA engines.
+TEST(PcieConversions, FrequenciesToMeasuresAndSums) {
+  using C = CPcieBenchmarkingComponent;
+  const PCIE_TRANSFER_FREQUENCY Sixty_X{59, 61, 60, 0, 0};
+  const ZEP_PCIE_BENCHMARK_MEASURE Percent_X = C::PcieFrequencyToBenchmarkMeasures(Sixty_X, 2, 50);
+  EXPECT_EQ((std::vector<uint32_t>{2, 118, 122, 120}),
+            (std::vector<uint32_t>{Percent_X.Direction_E, Percent_X.MinPercentage_UL, Percent_X.MaxPercentage_UL,
+                                   Percent_X.AvgPercentage_UL}));
+  EXPECT_EQ(33u, C::PcieFrequencyToBenchmarkMeasures({1, 1, 1, 0, 0}, 0, 3).AvgPercentage_UL);
+  const ZEP_PCIE_BANDWIDTH_MEASURE Bytes_X =
+      C::PcieFrequencyToBandwidthMeasures({1000, 0xFFFFFFFF, 1000, 0, 0}, 1, 6000);
+  EXPECT_EQ(1u, Bytes_X.Direction_E);
+  EXPECT_EQ(6000000u, Bytes_X.AvgBandwidth_ULL);
+  EXPECT_EQ(0xFFFFFFFFull * 6000, Bytes_X.MaxBandwidth_ULL);
+
+  const ZEP_PCIE_BENCHMARK_MEASURE Sum_X =
+      C::SumMeasurements(std::vector<ZEP_PCIE_BENCHMARK_MEASURE>{{0, 10, 20, 15}, {2, 1, 2, 3}});
+  EXPECT_EQ((std::vector<uint32_t>{0, 11, 22, 18}),
+            (std::vector<uint32_t>{Sum_X.Direction_E, Sum_X.MinPercentage_UL, Sum_X.MaxPercentage_UL,
+                                   Sum_X.AvgPercentage_UL}));
+  EXPECT_EQ(uint32_t(NB_ZEP_PCIEBENCHMARK_DIRECTION),
+            C::SumMeasurements(std::vector<ZEP_PCIE_BENCHMARK_MEASURE>{}).Direction_E);
+  const ZEP_PCIE_BANDWIDTH_MEASURE None_X = C::SumMeasurements(std::vector<ZEP_PCIE_BANDWIDTH_MEASURE>{});
+  EXPECT_EQ(uint32_t(NB_ZEP_PCIEBENCHMARK_DIRECTION), None_X.Direction_E);
+  EXPECT_EQ(0u, None_X.AvgBandwidth_ULL);
+  ZEP_PCIE_BANDWIDTH_MEASURE Big_X{3, 0, 0, 0xF0000000ull * 6000};
+  EXPECT_EQ(2 * 0xF0000000ull * 6000,
+            C::SumMeasurements(std::vector<ZEP_PCIE_BANDWIDTH_MEASURE>{Big_X, Big_X}).AvgBandwidth_ULL);
+
+  // Ordered by mean, then minimum, then maximum.
+  EXPECT_TRUE(C::PcieBenchmarkMeasureLessThan(M(9, 9, 1), M(0, 0, 2)));
+  EXPECT_TRUE(C::PcieBenchmarkMeasureLessThan(M(1, 9, 5), M(2, 0, 5)));
+  EXPECT_TRUE(C::PcieBenchmarkMeasureLessThan(M(1, 3, 5), M(1, 4, 5)));
+  EXPECT_FALSE(C::PcieBenchmarkMeasureLessThan(M(1, 4, 5), M(1, 4, 5)));
+}
+
 TEST(PcieValidationSetup, Refusals) {
   std::vector<ZEP_PCIE_BENCHMARK_CHANNEL_SETUP> Channels(64, ZEP_PCIE_BENCHMARK_CHANNEL_SETUP{4096, 100, 0});
   ZEP_PCIE_BENCHMARK_BOARD_SETUP Board_X{0, Channels.data(), 64};

@@ -6,6 +6,7 @@
 #include "core/Api/ZephrinHD_Internal.h"
 
 #include <csignal>
+#include <functional>
 #include <cstring>
 #include <sys/wait.h>
 
@@ -162,6 +163,25 @@ TEST_F(StreamTest, SecondHandlesOfAType) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
   EXPECT_EQ(uint32_t(BOARD_SHAREDINFO_NO_STREAM), mpBoard->GetChnStreamType(true, 0));
   EXPECT_EQ(uint32_t(BOARD_SHAREDINFO_NO_STREAM), mpBoard->GetChnStreamType(false, 0));
+}
+
+// A handle opened without a configuration flag never owns the type's
+// configuration, even when nobody does; closing the owner frees it for the
+// next handle that asks.
+TEST_F(StreamTest, ConfigurationBelongsToAHandleThatAskedForIt) {
+  void *Silent = nullptr, *Owner = nullptr, *Next = nullptr;
+  int32_t Flag_i = -1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Board(), ZEP_ST_RX0, TEST_EXT_ID + 1, nullptr, &Silent, nullptr));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Board(), ZEP_ST_RX0, TEST_EXT_ID + 2, &Flag_i, &Owner, nullptr));
+  EXPECT_EQ(1, Flag_i);
+  EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetStreamProperty(Silent, ZEP_CORE_SP_BUFFER_PACKING, 3));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Owner, ZEP_CORE_SP_BUFFER_PACKING, 3));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Owner));
+  Flag_i = -1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Board(), ZEP_ST_RX0, TEST_EXT_ID + 3, &Flag_i, &Next, nullptr));
+  EXPECT_EQ(1, Flag_i);
+  for (void *Stream : {Silent, Next})
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
 }
 
 TEST_F(StreamTest, AllRecordsUsedRefusesCleanly) {
@@ -347,6 +367,78 @@ TEST_F(StreamTest, StreamPropertySetters) {
   EXPECT_EQ(Needed_UL, Size_UL);
   EXPECT_EQ(ZEPERR_NOERROR, Kind(Rx)->GetDebugStreamInformation(pText_c, &Size_UL));
   EXPECT_EQ(Needed_UL - 1, std::strlen(pText_c));
+}
+
+// Each refusal of the start, lock, unlock and property calls leaves its own
+// text, and the debug text of a stream is one "name = value" line per field.
+TEST_F(StreamTest, RefusalsOfTheStreamCallsSayWhy) {
+  void *Rx = Open(ZEP_ST_RX0);
+  void *Tx = Open(ZEP_ST_TX0);
+  void *Slot = nullptr, *First = nullptr, *Second = nullptr;
+  struct Case {
+    const char *What_c;
+    std::function<uint32_t()> Call;
+    uint32_t Error_UL;
+    const char *Text_c;
+  };
+  const Case Cases[] = {
+      {"lock before the start", [&] { return ZEP_LockSlotHandle(Tx, &Slot); }, ZEPERR_STREAMNOTRUNNING,
+       "Stream is not started"},
+      {"lock without an output", [&] { return ZEP_LockSlotHandle(Tx, nullptr); }, ZEPERR_INVALIDPOINTER,
+       "Invalid slot pointer received"},
+      {"output mode of an input", [&] { return ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_TX_OUTPUT, 1); },
+       ZEPERR_TXPROPERTY, "Only available on transmission stream"},
+      {"output mode 3", [&] { return ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_TX_OUTPUT, 3); }, ZEPERR_BADARG,
+       "Bad output mode value (00000003h)"},
+      {"transfer scheme 3", [&] { return ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_TRANSFER_SCHEME, 3); },
+       ZEPERR_BADARG, "Bad transfer scheme value (00000003h)"},
+      {"input depth 1", [&] { return ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 1); }, ZEPERR_BADARG,
+       "Invalid buffer queue depth value (1)"},
+      {"read-only property", [&] { return ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_SLOTS_COUNT, 1); },
+       ZEPERR_READONLYPROPERTY, "Read-only property"},
+      {"depth 2", [&] { return ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 2); }, ZEPERR_NOERROR, ""},
+      {"preload 4", [&] { return ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 4); }, ZEPERR_NOERROR,
+       ""},
+      {"preload beyond the depth", [&] { return ZEP_StartStream(Tx); }, ZEPERR_BADCONFIG,
+       "To much preload (4) towards buffer queue depth (2)"},
+      {"preload 0", [&] { return ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 0); }, ZEPERR_NOERROR,
+       ""},
+      {"start", [&] { return ZEP_StartStream(Tx); }, ZEPERR_NOERROR, ""},
+      {"start again", [&] { return ZEP_StartStream(Tx); }, ZEPERR_STREAMUSED, "Stream is already started"},
+      {"depth on-line", [&] { return ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 3); },
+       ZEPERR_OFFLINEPROPERTY, "Cannot set buffer queue depth on-line"},
+      {"first lock", [&] { return ZEP_LockSlotHandle(Tx, &First); }, ZEPERR_NOERROR, ""},
+      {"second lock", [&] { return ZEP_LockSlotHandle(Tx, &Second); }, ZEPERR_NOERROR, ""},
+      {"lock beyond the depth", [&] { return ZEP_LockSlotHandle(Tx, &Slot); }, ZEPERR_INVALIDSTREAM,
+       "Cannot lock more slot than the buffer queue depth"},
+      {"first unlock", [&] { return ZEP_UnlockSlotHandle(First); }, ZEPERR_NOERROR, ""},
+      {"second unlock", [&] { return ZEP_UnlockSlotHandle(Second); }, ZEPERR_NOERROR, ""},
+      {"unlock with nothing locked", [&] { return ZEP_UnlockSlotHandle(Second); }, ZEPERR_INVALIDPOINTER,
+       "No pending lock"},
+      {"unlock of no slot", [&] { return Kind(Tx)->UnlockSlot(nullptr); }, ZEPERR_INVALIDPOINTER,
+       "Bad pSlot_O pointer"},
+  };
+  for (const Case &C : Cases) {
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(C.Error_UL, C.Call()) << C.What_c;
+    const std::string Text = Trelvane::Dbg::GetErrorMessage();
+    if (*C.Text_c) {
+      EXPECT_NE(std::string::npos, Text.find(C.Text_c)) << C.What_c << ": " << Text;
+    }
+  }
+
+  std::vector<char> Text(8192);
+  uint32_t Size_UL = static_cast<uint32_t>(Text.size());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_GetDebugStreamInfo(Tx, Text.data(), &Size_UL));
+  const std::string Info = Text.data();
+  EXPECT_EQ(0u, Info.find("mpBufferSize_UL[0] = " + std::to_string(TEST_FRAME_BYTES) + "\nmpBufferSize_UL[1] = 0\n"))
+      << Info;
+  for (const char *Line_c : {"\nmpBufferSize_UL[55] = 0\nmAppBufEnabled_B = 0\n", "\nmTotalLockedSlotCnt_UL = 2\n",
+                             "\nmPendingLockedSlotCnt_UL = 0\n"})
+    EXPECT_NE(std::string::npos, Info.find(Line_c)) << Line_c;
+  EXPECT_EQ(Info.size() - std::strlen("mPreloadEngaged_B = 0\n"), Info.rfind("mPreloadEngaged_B = 0\n"));
+  for (void *Stream : {Rx, Tx})
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
 }
 
 TEST_F(StreamTest, TxLocksWaitForSentSetsOnceTheFreeListIsUsed) {

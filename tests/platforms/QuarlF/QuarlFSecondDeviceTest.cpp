@@ -127,9 +127,9 @@ TEST_F(QuarlFSecondDeviceGenlocked, TxOffsetWithGenlockComponentsStaysOnTheDevic
 
 } // namespace
 
-// The status of a board channel and the underrun count of a stream come
-// from the device that carries the channel, read at its local index: board
-// TX 4 is the second device's TX 0.
+// The status of a board channel and the underrun and aborted-DMA counts of a
+// stream come from the device that carries the channel, read at its local
+// index: board TX 4 is the second device's TX 0.
 TEST_F(QuarlFSecondDevice, ChannelStatusAndUnderrunsComeFromTheServingDevice) {
   const uint32_t STATUS_UL = SkelDrvProtocol_NS::DRVPROP_TX_CHN_STATUS_0;
   const uint32_t UNDERRUN_UL = SkelDrvProtocol_NS::DRVPROP_TX_CHN_UNDERRUN_0;
@@ -151,6 +151,17 @@ TEST_F(QuarlFSecondDevice, ChannelStatusAndUnderrunsComeFromTheServingDevice) {
   // Without preload the count reads one more than the driver's.
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED, &Value_UL)) << ErrorText();
   EXPECT_EQ(8u, Value_UL);
+  // Sets handed out: two pushes, less the second device's aborted DMA count
+  // of its TX 0, plus the dropped count.
+  ASSERT_TRUE(PokeProperty(Node(0), SkelDrvProtocol_NS::DRVPROP_TX_CHN_DMA_ABORTED_0, 2));
+  ASSERT_TRUE(PokeProperty(Node(1), SkelDrvProtocol_NS::DRVPROP_TX_CHN_DMA_ABORTED_0, 1));
+  for (int n = 0; n < 2; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_COUNT, &Value_UL)) << ErrorText();
+  EXPECT_EQ(8u + 2u - 1u, Value_UL);
   // A receive-only counter.
   EXPECT_EQ(ZEPERR_RXPROPERTY, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED_DISCARDED, &Value_UL));
   EXPECT_NE(std::string::npos, ErrorText().find("RX-only")) << ErrorText();
