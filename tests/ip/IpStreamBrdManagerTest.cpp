@@ -370,6 +370,42 @@ TEST_F(IpTest, UnicastDestinationWaitsForArpOnTheBoardsClock) {
   EXPECT_EQ(ZEPERR_NOERROR, mpBoard->UnlockBoard());
 }
 
+// The ARP wait writes its debug lines: each unstable answer with its value,
+// the stable one, the time-out with the time-out in ms, and a board error.
+TEST_F(IpTest, ArpWaitTracesEachAnswer) {
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_TRUE(Tx);
+  const uint32_t Rec = Record(Tx);
+  CIpStreamBrdManager &M = Mgr();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(Board(), ZEP_IP_BRD_BP_ARP_TIMEOUT, 200));
+  GL_DbgMask_UL = DBG_MASK_DEBUG;
+  StderrCapture Capture;
+  mpBoard->mArpState_UL = 1;
+  const uint32_t Late_UL = M.IP_SetTXChannelIPDst(Rec, 0, 0x0A000020);
+  mpBoard->mArpState_UL = 2;
+  const uint32_t Stable_UL = M.IP_SetTXChannelIPDst(Rec, 0, 0x0A000021);
+  mpBoard->mFail["IP_GetTXStreamIPStatus"] = ZEPERR_FATALERROR;
+  const uint32_t Failed_UL = M.IP_SetTXChannelIPDst(Rec, 0, 0x0A000022);
+  mpBoard->mFail.clear();
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_EQ(uint32_t(ZEPERR_OPERATIONFAILED), Late_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, Stable_UL);
+  EXPECT_EQ(uint32_t(ZEPERR_FATALERROR), Failed_UL);
+  size_t Unstable_sz = 0;
+  const std::string Unstable = "] IP_SetTXChannelIPDst: ARP status not stable : value=1\n";
+  for (size_t At_sz = Trace.find(Unstable); At_sz != std::string::npos; At_sz = Trace.find(Unstable, At_sz + 1))
+    ++Unstable_sz;
+  EXPECT_EQ(2u, Unstable_sz) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("] IP_SetTXChannelIPDst: ARP status not stable after timeout (200 ms)\n"))
+      << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("] IP_SetTXChannelIPDst: ARP status stable\n")) << Trace;
+  char pError_c[80];
+  std::snprintf(pError_c, sizeof(pError_c), "] IP_SetTXChannelIPDst: Error getting ARP status: %08xh\n",
+                static_cast<unsigned>(ZEPERR_FATALERROR));
+  EXPECT_NE(std::string::npos, Trace.find(pError_c)) << Trace;
+}
+
 TEST_F(IpTest, PropertyReadsTraceTheCallersPointer) {
   // The three reads show the caller's pointer as "%16ph" prints it.
   CIpStreamBrdManager &M = Mgr();

@@ -45,6 +45,11 @@ bool CQuarlGDvBoard::HdmiWord(uint32_t Bit_UL) const {
 }
 
 // ---- Capabilities -------------------------------------------------------------------------------
+// The largest E-EDID the inputs take, as the DV sub-interface knows it.
+uint32_t CQuarlGDvBoard::DV_MaxEDIDSizeValue() {
+  const CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
+  return pDv_X != nullptr ? pDv_X->Dv_Rx_GetMaxEdidSize() : 0;
+}
 uint32_t CQuarlGDvBoard::SupportsThumbnails() { return mpBoard_X->Capability(CQuarlGBoard::CAP_THUMBNAILS); }
 uint32_t CQuarlGDvBoard::DV_GetCableBitSamplingSupportMask(uint32_t *pMask_UL) {
   if (pMask_UL == nullptr)
@@ -173,29 +178,33 @@ int CQuarlGDvBoard::TxParamsAreConsistent(_DV_TX_CHANNEL_START_PARAM R_X, int Ch
 
 // ---- Start and stop -----------------------------------------------------------------------------
 uint32_t CQuarlGDvBoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
-  DBG_INFO("DV_RxStart -->");
+  DBG_ENTER("");
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
-  if (pParam_X == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  if (pDv_X == nullptr || Rx_i < 0)
-    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Result_UL = ZEPERR_NOERROR;
   _DV_RX_CHANNEL_START_PARAM Record_X{};
-  if (!ConvertRxParamsForDrvIF(Rx_i, *pParam_X, &Record_X))
-    return ZEPERR_BADARG;
-  if (Record_X.CscEnable_i &&
-      !DV_FillCscMatrixIn(static_cast<_CORE_COLOR_ENCODING>(pParam_X->CableColorEncoding_E),
-                          pParam_X->Timing_X.Hact > 1279, static_cast<_CORE_COLOR_SPACE>(Record_X.ColorSpace_UL),
-                          &Record_X.CscMatrix_X))
-    return ZEPERR_BADARG;
-  if (!RxParamsAreConsistent(Record_X))
-    return ZEPERR_BADARG;
-  const uint32_t Status_UL = pDv_X->Dv_Channel_Rx_Start(static_cast<uint8_t>(Rx_i), Record_X);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR_AS(SOURCE, "%s fails (%08xh)\n", "GetQuarlGDrvIF()->GetQuarlGDvDrvIF()->Dv_Channel_Rx_Start", Status_UL);
-    return Map(Status_UL);
+  if (pParam_X == nullptr) {
+    Result_UL = ZEPERR_INVALIDPOINTER;
+  } else if (pDv_X == nullptr || Rx_i < 0) {
+    Result_UL = ZEPERR_INCOHERENTLIBSTATE;
+  } else if (!ConvertRxParamsForDrvIF(Rx_i, *pParam_X, &Record_X)) {
+    Result_UL = ZEPERR_BADARG;
+  } else if (Record_X.CscEnable_i &&
+             !DV_FillCscMatrixIn(static_cast<_CORE_COLOR_ENCODING>(pParam_X->CableColorEncoding_E),
+                                 pParam_X->Timing_X.Hact > 1279,
+                                 static_cast<_CORE_COLOR_SPACE>(Record_X.ColorSpace_UL), &Record_X.CscMatrix_X)) {
+    Result_UL = ZEPERR_BADARG;
+  } else if (!RxParamsAreConsistent(Record_X)) {
+    Result_UL = ZEPERR_BADARG;
+  } else {
+    const uint32_t Status_UL = pDv_X->Dv_Channel_Rx_Start(static_cast<uint8_t>(Rx_i), Record_X);
+    if (Status_UL != DRV_STS_SUCCESS) {
+      ZEP_ERROR_AS(SOURCE, "%s fails (%08xh)\n", "GetQuarlGDrvIF()->GetQuarlGDvDrvIF()->Dv_Channel_Rx_Start",
+                   Status_UL);
+      Result_UL = Map(Status_UL);
+    }
   }
-  DBG_INFO("DV_RxStart <--");
-  return ZEPERR_NOERROR;
+  DBG_EXIT("");
+  return Result_UL;
 }
 
 uint32_t CQuarlGDvBoard::DV_RxStop(int Rx_i) {
@@ -235,26 +244,27 @@ uint32_t CQuarlGDvBoard::DV_TxSetVideoConfig(int Tx_i, DV_TX_START_PARAM *pParam
 }
 
 uint32_t CQuarlGDvBoard::DV_TxStart(int Tx_i, DV_TX_START_PARAM *pParam_X) {
+  DBG_ENTER("");
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  DBG_INFO("DV_TxStart -->");
   CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
-  if (pDv_X == nullptr || Tx_i < 0)
-    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Result_UL = ZEPERR_NOERROR;
   _DV_TX_CHANNEL_START_PARAM Record_X{};
-  if (!ConvertTxParamsForDrvIF(Tx_i, *pParam_X, &Record_X))
-    return ZEPERR_BADARG;
-  if (!DvHelpers_NS::FillTxCscMatrix(*pParam_X, &Record_X))
-    return ZEPERR_BADARG;
-  if (!TxParamsAreConsistent(Record_X, Tx_i))
-    return ZEPERR_BADARG;
-  const uint32_t Status_UL = pDv_X->Dv_Channel_Tx_Start(static_cast<uint8_t>(Tx_i), Record_X);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR_AS(SOURCE, "%s fails (%08xh)\n", "GetQuarlGDrvIF()->GetQuarlGDvDrvIF()->Dv_Channel_Tx_Start", Status_UL);
-    return Map(Status_UL);
+  if (pDv_X == nullptr || Tx_i < 0) {
+    Result_UL = ZEPERR_INCOHERENTLIBSTATE;
+  } else if (!ConvertTxParamsForDrvIF(Tx_i, *pParam_X, &Record_X) ||
+             !DvHelpers_NS::FillTxCscMatrix(*pParam_X, &Record_X) || !TxParamsAreConsistent(Record_X, Tx_i)) {
+    Result_UL = ZEPERR_BADARG;
+  } else {
+    const uint32_t Status_UL = pDv_X->Dv_Channel_Tx_Start(static_cast<uint8_t>(Tx_i), Record_X);
+    if (Status_UL != DRV_STS_SUCCESS) {
+      ZEP_ERROR_AS(SOURCE, "%s fails (%08xh)\n", "GetQuarlGDrvIF()->GetQuarlGDvDrvIF()->Dv_Channel_Tx_Start",
+                   Status_UL);
+      Result_UL = Map(Status_UL);
+    }
   }
-  DBG_INFO("DV_TxStart <--");
-  return ZEPERR_NOERROR;
+  DBG_EXIT("");
+  return Result_UL;
 }
 
 uint32_t CQuarlGDvBoard::DV_TxStop(int Tx_i) {

@@ -44,7 +44,7 @@ public:
   bool DV_SupportHPDControl() override { return true; }
   bool DV_SupportHDRSignaling() override { return true; }
   bool DV_SupportCableBitSampling() override { return true; }
-  uint32_t DV_MaxEDIDSizeValue() override { return 512; }
+  uint32_t DV_MaxEDIDSizeValue() override;
   uint32_t SupportsThumbnails() override;
   uint32_t DV_GetDPLinkStatus(bool, uint32_t, _ZEP_DV_DPLINKSTATUS *) override { return ZEPERR_NOTIMPLEMENTED; }
   uint32_t DV_GetCableBitSamplingSupportMask(uint32_t *pMask_UL) override;
@@ -132,7 +132,7 @@ public:
 private:
   bool HdmiWord(uint32_t Bit_UL) const;
   uint32_t Map(uint32_t Status_UL) const;
-  // The Part of the detected information that depends on the interface.
+  // The piece of the detected information that depends on the interface.
   uint32_t DV_RxDetectInterfaceDependantDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X);
 
   CQuarlGBoard *mpBoard_X;

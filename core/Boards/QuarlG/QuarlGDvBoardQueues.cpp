@@ -134,7 +134,9 @@ uint32_t CQuarlGDvBoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width
     pSize_UL[2] = ((uint32_t{Bt_UB} * Width_UL * Height_UL) / (Pt_UB ? Pt_UB : 1)) / 16;
   }
   // On-board places of the buffers and the board's address registers.
-  const bool Mixed_B = pDrvIF_X->SupportsSDI() && pDrvIF_X->SupportsHDMI();
+  // The board type the board reported at its reset decides the layout.
+  const BOARD_SHAREDINFO *pBoardInfo_X = mpBoard_X->GetBoardSharedInfo();
+  const bool Mixed_B = pBoardInfo_X != nullptr && pBoardInfo_X->BoardType_E == ZEP_BOARDTYPE_MIXEDINTERFACE;
   DvBoardAddressesMngrParamsIn In_X{};
   In_X.pParamsRomA_X = pDrvIF_X->Register_Factory(1, PARAM_ROM_A_OFFSET);
   In_X.pParamsRomD_X = pDrvIF_X->Register_Factory(1, PARAM_ROM_D_OFFSET);
