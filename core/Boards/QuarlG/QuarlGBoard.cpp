@@ -49,21 +49,7 @@ CQuarlGBoard::~CQuarlGBoard() {
 }
 
 // ---- Driver interface, companions, extensions and components ------------------------------------
-// The companions follow the driver's interface bits, decided once per open;
-// the board core builds its components before its extensions, so they come
-// with the driver interface.
-void CQuarlGBoard::CreateDrvIF() {
-  mpDrvIF_X = std::make_unique<CQuarlGDrvIF>(GetBoardDescription());
-  mpKeyer_X.reset();
-  mpSdi_X.reset();
-  mpDv_X.reset();
-  if (mpDrvIF_X->BoardIsOpened() && mpDrvIF_X->SupportsHDMI())
-    mpDv_X = std::make_unique<CQuarlGDvBoard>(this);
-  if (mpDrvIF_X->BoardIsOpened() && mpDrvIF_X->SupportsSDI())
-    mpSdi_X = std::make_unique<CQuarlGSdiBoard>(this);
-  if (mpDrvIF_X->BoardIsOpened() && mpDrvIF_X->GetBoardInfo().Info351_UL != 0)
-    mpKeyer_X = std::make_unique<CQuarlGKeyerBoard>(this);
-}
+void CQuarlGBoard::CreateDrvIF() { mpDrvIF_X = std::make_unique<CQuarlGDrvIF>(GetBoardDescription()); }
 void CQuarlGBoard::DestroyDrvIF() { mpDrvIF_X.reset(); }
 CStreamDrvIF *CQuarlGBoard::GetStreamDrvIFByIndex(uint32_t Index_UL) {
   return Index_UL == 0 ? mpDrvIF_X.get() : nullptr;
@@ -82,22 +68,35 @@ uint32_t CQuarlGBoard::HasPassiveLoopback(uint32_t n) {
   return Capability(CAP_BYPASS_RELAYS) && mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB >= n ? 1 : 0;
 }
 
+// The companions follow the driver's interface bits, decided once per open
+// (HDMI, SDI, keyer), then each registers its extension (SDI, keyer, DV).
+// A board opened again keeps no companion of its earlier open.
 void CQuarlGBoard::CreateBrdExts() {
+  mpKeyer_X.reset();
+  mpDv_X.reset();
+  mpSdi_X.reset();
+  if (mpDrvIF_X && mpDrvIF_X->SupportsHDMI())
+    mpDv_X = std::make_unique<CQuarlGDvBoard>(this);
+  if (mpDrvIF_X && mpDrvIF_X->SupportsSDI())
+    mpSdi_X = std::make_unique<CQuarlGSdiBoard>(this);
+  if (mpDrvIF_X && mpDrvIF_X->GetBoardInfo().Info351_UL != 0)
+    mpKeyer_X = std::make_unique<CQuarlGKeyerBoard>(this);
   if (GetSdiBrd() != nullptr)
     AddBrdExt(std::make_unique<CSdiBrdExt>(this, GetSdiBrd()), {BRDEXT_ID_SDI});
   if (GetKeyerBrd() != nullptr)
     AddBrdExt(std::make_unique<CKeyerBrdExt>(this, GetKeyerBrd()), {BRDEXT_ID_KEYER});
-  if (mpDv_X)
-    AddBrdExt(std::make_unique<CDvBrdExt>(this, static_cast<IDvBrd *>(mpDv_X.get())), {BRDEXT_ID_DV});
+  if (GetDvBrd() != nullptr)
+    AddBrdExt(std::make_unique<CDvBrdExt>(this, GetDvBrd()), {BRDEXT_ID_DV});
 }
 
+// One reservation component per extension family, SDI first; the
+// extensions exist by now.
 std::vector<std::unique_ptr<IChannelReservationComponent>> CQuarlGBoard::CreateChannelReservationComponents() {
   std::vector<std::unique_ptr<IChannelReservationComponent>> List;
-  if (GetSdiBrd() != nullptr)
+  if (GetBrdExt(BRDEXT_ID_SDI) != nullptr)
     List.push_back(std::make_unique<CSdiChannelReservationComponent>(this, GetSdiBrd()));
-  if (mpDv_X)
-    List.push_back(std::make_unique<CDvChannelReservationComponent>(
-        this, dynamic_cast<CDvBrdExt *>(GetBrdExt(BRDEXT_ID_DV))));
+  if (CBrdExt *pDvExt_X = GetBrdExt(BRDEXT_ID_DV))
+    List.push_back(std::make_unique<CDvChannelReservationComponent>(this, dynamic_cast<CDvBrdExt *>(pDvExt_X)));
   return List;
 }
 
@@ -347,6 +346,9 @@ uint32_t CQuarlGBoard::InfoTimeCode(const _BUFFER_INFO &Info_X, ZEP_TIMECODE *pT
   const uint32_t Low_UL = Info_X.pDriverWord_UL[QGINFO_LTC_LOW];
   const uint32_t High_UL = Info_X.pDriverWord_UL[QGINFO_LTC_HIGH];
   const uint32_t Status_UL = Info_X.pDriverWord_UL[QGINFO_LTC_STATUS];
+  // An unlocked reader's words are not worth a trace.
+  if ((Status_UL & 1) == 0)
+    return ZEPERR_LTCSOURCEUNLOCKED;
   DBG_TRACE_IF(0x80, "ZEP", "LTC status %u", Status_UL);
   DBG_TRACE_IF(0x80, "ZEP", "LTC value %llu", static_cast<unsigned long long>(static_cast<uint64_t>(High_UL) << 32 | Low_UL));
   return LtcWordsToTimeCode(High_UL, Low_UL, Status_UL, pTimeCode_X);
@@ -405,13 +407,13 @@ uint32_t CQuarlGBoard::GetMRRSValue(uint32_t *pMrrs_UL) {
 uint32_t CQuarlGBoard::GetBoardTime(int64_t *pTime_LL, uint32_t *pFrequency_UL) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
-  if (pFrequency_UL != nullptr)
-    if (uint32_t Status_UL = mpDrvIF_X->Board_GetBrdTimeClockFrequency(pFrequency_UL))
-      return Map(Status_UL);
+  // The time first; its clock only once the time was read.
   uint64_t Time_ULL = 0;
-  const uint32_t Status_UL = mpDrvIF_X->Board_GetBrdTime(&Time_ULL);
+  uint32_t Status_UL = mpDrvIF_X->Board_GetBrdTime(&Time_ULL);
   if (pTime_LL != nullptr)
     *pTime_LL = static_cast<int64_t>(Time_ULL);
+  if (Status_UL == DRV_STS_SUCCESS && pFrequency_UL != nullptr)
+    Status_UL = mpDrvIF_X->Board_GetBrdTimeClockFrequency(pFrequency_UL);
   return Map(Status_UL);
 }
 uint32_t CQuarlGBoard::RearmWatchdog() {

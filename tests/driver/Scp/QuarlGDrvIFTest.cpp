@@ -57,6 +57,43 @@ TEST_F(QuarlGDrvIF, ReadsBoardInformationAndFlashZonesAtConstruction) {
             Zones_X);
 }
 
+// The board-level system-controller services go through the SDI
+// sub-interface's controller, on a board without SDI through the HDMI one;
+// every flash zone gets the boundaries of its two properties.
+TEST_F(QuarlGDrvIF, SystemControllerOfTheSubInterfacesAndItsFlashZones) {
+  struct CASE {
+    uint32_t Sdi_UL, Hdmi_UL;
+  };
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlg"));
+  // Boundaries far apart enough that no two zones share a size.
+  for (uint32_t Property_UL = 354; Property_UL <= 371; ++Property_UL)
+    ASSERT_TRUE(PokeProperty(NODE, Property_UL, (Property_UL - 350) * (Property_UL - 350) * 0x1000));
+  for (const CASE &C_X : {CASE{1, 1}, CASE{1, 0}, CASE{0, 1}}) {
+    SCOPED_TRACE(testing::Message() << "SDI " << C_X.Sdi_UL << " HDMI " << C_X.Hdmi_UL);
+    ASSERT_TRUE(PokeProperty(NODE, 345, C_X.Sdi_UL));
+    ASSERT_TRUE(PokeProperty(NODE, 350, C_X.Hdmi_UL));
+    auto pDrvIF = Make();
+    ASSERT_EQ(C_X.Sdi_UL != 0, pDrvIF->GetQuarlGSdiDrvIF() != nullptr);
+    ASSERT_EQ(C_X.Hdmi_UL != 0, pDrvIF->GetQuarlGDvDrvIF() != nullptr);
+    CScpIF *pScp_X = C_X.Sdi_UL ? static_cast<CScpIF *>(&pDrvIF->GetQuarlGSdiDrvIF()->GetScp())
+                                : &pDrvIF->GetQuarlGDvDrvIF()->GetScp();
+    EXPECT_EQ(pScp_X, pDrvIF->GetScpDrvIF());
+    EXPECT_EQ(static_cast<IFlash *>(pScp_X), pDrvIF->GetIFlash());
+    EXPECT_EQ(static_cast<IFirmware *>(pScp_X), pDrvIF->GetIFirmware());
+    EXPECT_EQ(static_cast<IBoardIdentification *>(pScp_X), pDrvIF->GetIBoardIdentification());
+    const struct {
+      uint32_t Zone_UL, First_UL, Second_UL;
+    } ZONES[] = {{0, 354, 355},  {1, 358, 359}, {2, 362, 369}, {6, 370, 371}, {11, 363, 364},
+                 {3, 365, 366},  {8, 367, 368}, {12, 356, 357}, {13, 360, 361}};
+    for (const auto &Z_X : ZONES) {
+      const uint32_t First_UL = (Z_X.First_UL - 350) * (Z_X.First_UL - 350) * 0x1000;
+      const uint32_t Second_UL = (Z_X.Second_UL - 350) * (Z_X.Second_UL - 350) * 0x1000;
+      EXPECT_EQ(Second_UL - First_UL, pDrvIF->IFlash_GetFlashZoneSize(static_cast<_FLASH_ZONE_TYPE>(Z_X.Zone_UL)))
+          << "zone " << Z_X.Zone_UL;
+    }
+  }
+}
+
 TEST_F(QuarlGDrvIF, LoadStopsWhenTheFamilyInformationFails) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarlg"));
   ASSERT_TRUE(PokeProperty(NODE, 354, 7));

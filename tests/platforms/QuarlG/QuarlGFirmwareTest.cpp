@@ -177,3 +177,23 @@ TEST_F(QuarlGFirmwareTest, ControllerErrorFailsTheUpgrade) {
   EXPECT_NE(3u, Property(DRVPROP_BOARD_STATE));
   Board_X.CloseBoard();
 }
+
+// The restart request is a mark for the other processes: an upgrade whose
+// image was written answers success even when the mark cannot be set.
+void FailTheNextPropertyRequestAtTheEnd(uint32_t Percent_UL) {
+  if (Percent_UL == 100)
+    SimControl_NS::InjectFault(IOCTL_DRIVER_PROPERTY, 0, DRV_STS_FAILED, 1);
+}
+TEST_F(QuarlGFirmwareTest, AWrittenImageIsAnUpgradeEvenWhenTheRestartMarkFails) {
+  ASSERT_NO_FATAL_FAILURE(UseBoard(false));
+  CQuarlGBoard Board_X(BoardDescription{});
+  ASSERT_EQ(ZEPERR_NOERROR, Board_X.OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+  std::vector<unsigned char> Payload_X = Payload(700, 9);
+  EXPECT_EQ(ZEPERR_NOERROR, Board_X.BoardFirmwareUpgrade(ZEP_BRD_FIRMWARE_FPGA_0, Payload_X.data(), 700,
+                                                         FailTheNextPropertyRequestAtTheEnd))
+      << ErrorText();
+  SimControl_NS::ClearFaults();
+  EXPECT_EQ(Payload_X, Flash(FPGA_ZONE, 700));
+  EXPECT_NE(3u, Property(DRVPROP_BOARD_STATE));
+  Board_X.CloseBoard();
+}

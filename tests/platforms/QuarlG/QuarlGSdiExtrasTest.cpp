@@ -130,6 +130,32 @@ TEST_F(QuarlGSdiExtrasTest, GenlockCircuitryGivesOneComponentTheEventTrackerAndT
   EXPECT_EQ(static_cast<uint32_t>(ZEP_GENLOCK_BB0), Source_UL);
 }
 
+// The genlock configuration the system controller keeps for the board's
+// start, in the public form; its failure names the call.
+TEST_F(QuarlGSdiExtrasTest, InitialGenlockConfigurationComesFromTheSystemController) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(OpenObject(SDI_WORD_GENLOCK));
+  CQuarlGDrvIF_NS::CQuarlGSdiDrvIF *pSdi_X = mpBoard_X->GetQuarlGDrvIF()->GetQuarlGSdiDrvIF();
+  ASSERT_EQ(DRV_STS_SUCCESS, pSdi_X->Board_GenlockSetUserConfig(GENLOCK_CLOCK_DIVISOR_1001, GENLOCK_CLOCK_SOURCE_BB0,
+                                                                static_cast<SDI_VIDEOSTD>(STD_1080P30), 1));
+  uint32_t Source_UL = 0, Std_UL = 0, Divisor_UL = 0;
+  int Value_i = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, Sdi()->SDI_GetInitialGenlockUserConfig(&Source_UL, &Std_UL, &Value_i, &Divisor_UL))
+      << ErrorText();
+  EXPECT_EQ(static_cast<uint32_t>(ZEP_GENLOCK_BB0), Source_UL);
+  EXPECT_EQ(static_cast<uint32_t>(ZEP_VIDEOSTD_S274M_1080p_30Hz), Std_UL);
+  EXPECT_EQ(1, Value_i);
+  EXPECT_EQ(0u, Divisor_UL); // 1080p30 runs on the whole clock
+  EXPECT_EQ(static_cast<uint32_t>(ZEPERR_INVALIDPOINTER),
+            Sdi()->SDI_GetInitialGenlockUserConfig(&Source_UL, &Std_UL, nullptr, &Divisor_UL));
+  // Every board-mailbox request fails in the driver.
+  ASSERT_TRUE(InjectFault(0xC43CDB67, 0, DRV_STS_FAILED, -1, Node()));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_NE(ZEPERR_NOERROR, Sdi()->SDI_GetInitialGenlockUserConfig(&Source_UL, &Std_UL, &Value_i, &Divisor_UL));
+  ClearFaults();
+  EXPECT_NE(std::string::npos, ErrorText().find("GetQuarlGDrvIF::Board_GetInitialGenlockConfig fails (")) << ErrorText();
+}
+
 // The phase of RX0 at 1080p50 (3G) against the black-burst reference. The
 // expected values are worked by hand: RX path 2 + 16 samples; reference
 // (m + 1) at its own HD rate + one HD frame (2640 x 1125) - the first

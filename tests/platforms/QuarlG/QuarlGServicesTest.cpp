@@ -403,12 +403,40 @@ TEST_F(QuarlGServicesTest, SlotsCarryTheBoardTimeOfTheirFrame) {
       EXPECT_EQ(1080000, Time_LL - Previous_LL);
     }
     Previous_LL = Time_LL;
+    // No LTC reader locked: no LTC trace either.
     ZEP_TIMECODE Tc_X{};
+    GL_DbgMask_UL = 0x80;
+    StderrCapture Capture;
     EXPECT_EQ(ZEPERR_LTCSOURCEUNLOCKED, ZEP_GetSlotTimecode(Slot, ZEP_TC_SRC_LTC_COMPANION_CARD, &Tc_X));
+    const std::string Trace_s = Capture.Take();
+    GL_DbgMask_UL = 0;
+    EXPECT_EQ(std::string::npos, Trace_s.find("LTC status")) << Trace_s;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// The board time is read before its clock: a clock that cannot be read
+// still leaves the time; a time that cannot be latched asks no clock.
+TEST_F(QuarlGServicesTest, TheBoardTimeComesBeforeItsClock) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  SimControl_NS::AdvanceClockNs(40000000ull);
+  int64_t Time_LL = -1;
+  uint32_t Frequency_UL = 0;
+  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_DRIVER_PROPERTY, 0, DRV_STS_FAILED, 1, Node()));
+  EXPECT_EQ(CBoard::DrvSts2ZEPErr(DRV_STS_FAILED), ZEP_GetBoardHardwareTimestamp(mBoard, &Time_LL, &Frequency_UL));
+  SimControl_NS::ClearFaults();
+  EXPECT_GT(Time_LL, 0);
+  EXPECT_EQ(0u, Frequency_UL);
+  SimControl_NS::ClearRequestLog();
+  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_SHADOW_REGISTER, 0, DRV_STS_FAILED, 1, Node()));
+  EXPECT_EQ(CBoard::DrvSts2ZEPErr(DRV_STS_FAILED), ZEP_GetBoardHardwareTimestamp(mBoard, &Time_LL, &Frequency_UL));
+  SimControl_NS::ClearFaults();
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_DRIVER_PROPERTY, Node()));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardHardwareTimestamp(mBoard, &Time_LL, &Frequency_UL)) << ErrorText();
+  EXPECT_EQ(27000000u, Frequency_UL);
 }
 
 // The product version is the fabrication information's: the word whose top
