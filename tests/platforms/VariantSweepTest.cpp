@@ -92,6 +92,15 @@ const std::vector<VARIANT> &Variants() {
   return ROWS;
 }
 
+// The QuarlA variants take every standard their capability answers
+// announce, and announce no interface of a codec they do not have.
+bool TakesWhatItAnnounces(const VARIANT &V) { return std::strncmp(V.pName_c, "QuarlA", 6) == 0; }
+// The variants without a time counter: their hardware time answers 8 with
+// no error text.
+bool HasNoTimeCounter(const VARIANT &V) {
+  return std::strcmp(V.pName_c, "QuarlK") == 0 || std::strcmp(V.pName_c, "QuarlE") == 0;
+}
+
 // The device nodes of a board-set text, in entry order.
 std::vector<std::string> Nodes(const std::string &Boards) {
   std::vector<std::string> Out;
@@ -265,7 +274,8 @@ protected:
   void LoopOneFrame(void *Rx, void *Tx, uint32_t Channel_UL, uint64_t FrameNs_ULL, bool Tolerant_B = false);
   // The smallest standard both SDI streams are capable of; -1 for none.
   // Common_B: the common standards first, else the smallest picture first.
-  static int32_t SmallestStandard(void *Rx, void *Tx, bool Common_B = true);
+  // Strict_B: every announced standard the streams are given must be taken.
+  static int32_t SmallestStandard(void *Rx, void *Tx, bool Common_B = true, bool Strict_B = false);
   void SdiPair(void *Board, uint32_t Channel_UL, int32_t Interface_i, int32_t Packing_i);
   void SdiReceiveOnly(void *Board, uint32_t Channel_UL);
   void SdiTransmitOnly(void *Board, uint32_t Channel_UL);
@@ -337,9 +347,13 @@ void VariantSweepTest::ReadEverything(void *Board, uint32_t Index_UL) {
   EXPECT_NE(nullptr, ZEP_GetDriverStringVersion(Board));
   int64_t Time_LL = 0;
   uint32_t Frequency_UL = 0;
-  // Known fault: QuarlK and QuarlE refuse it (8) without a reason.
+  // A board without a time counter answers 8, a fixed answer that leaves
+  // no error text.
   const uint32_t Time_UL = ZEP_GetBoardHardwareTimestamp(Board, &Time_LL, &Frequency_UL);
-  if (Time_UL == ZEPERR_NOERROR)
+  if (HasNoTimeCounter(GetParam())) {
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, Time_UL);
+    EXPECT_EQ("", ErrorText());
+  } else if (Time_UL == ZEPERR_NOERROR)
     ExpectCoherent(Time_UL, "ZEP_GetBoardHardwareTimestamp");
 }
 
@@ -399,7 +413,7 @@ void VariantSweepTest::LoopOneFrame(void *Rx, void *Tx, uint32_t Channel_UL, uin
   EXPECT_EQ(ZEPERR_NOERROR, Status_UL) << ErrorText();
 }
 
-int32_t VariantSweepTest::SmallestStandard(void *Rx, void *Tx, bool Common_B) {
+int32_t VariantSweepTest::SmallestStandard(void *Rx, void *Tx, bool Common_B, bool Strict_B) {
   // The standards both streams announce; the first one both take.
   std::vector<std::pair<uint64_t, uint32_t>> Candidates;
   for (uint32_t Std_UL = 0; Std_UL < NB_ZEP_VIDEOSTANDARDS; ++Std_UL) {
@@ -433,10 +447,16 @@ int32_t VariantSweepTest::SmallestStandard(void *Rx, void *Tx, bool Common_B) {
   for (const auto &Candidate : Candidates) {
     bool Taken_B = true;
     for (void *Stream : {Rx, Tx}) {
-      // Known fault: a standard the stream's capability announces can be
-      // refused by the stream ("The video standard (...) is not supported by
-      // this board": SD NTSC 480 on the QuarlA); the next one is taken.
-      if (Stream != nullptr && ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Candidate.second) != ZEPERR_NOERROR)
+      // Known fault: on some boards a standard the stream's capability
+      // announces is refused by the stream ("The video standard (...) is not
+      // supported by this board"); the next one is taken.
+      if (Stream == nullptr)
+        continue;
+      const uint32_t Status_UL = ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Candidate.second);
+      if (Strict_B) {
+        EXPECT_EQ(ZEPERR_NOERROR, Status_UL) << "announced standard " << Candidate.second << ": " << ErrorText();
+      }
+      if (Status_UL != ZEPERR_NOERROR)
         Taken_B = false;
     }
     if (Taken_B)
@@ -463,7 +483,7 @@ void VariantSweepTest::SdiTransmitOnly(void *Board, uint32_t Channel_UL) {
   SCOPED_TRACE("SDI transmitter " + std::to_string(Channel_UL));
   void *Tx = Open(Board, TX_TYPES[Channel_UL], KIND::SDI);
   if (Tx) {
-    EXPECT_GE(SmallestStandard(nullptr, Tx), 0);
+    EXPECT_GE(SmallestStandard(nullptr, Tx, true, TakesWhatItAnnounces(GetParam())), 0);
     const uint32_t Status_UL = StartTransmitter(Tx);
     EXPECT_EQ(ZEPERR_NOERROR, Status_UL) << ErrorText();
     ExpectCoherent(Status_UL, "ZEP_StartStream");
@@ -523,7 +543,7 @@ void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interfa
   }
   // The interfaces and packings run at the smallest standard (cheap); the
   // channels at a common one.
-  const int32_t Std_i = Ready_B ? SmallestStandard(Rx, Tx, !Announced_B) : -1;
+  const int32_t Std_i = Ready_B ? SmallestStandard(Rx, Tx, !Announced_B, TakesWhatItAnnounces(GetParam())) : -1;
   if (Ready_B) {
     EXPECT_GE(Std_i, 0) << "no standard both streams take";
     Ready_B = Std_i >= 0;
@@ -547,7 +567,7 @@ void VariantSweepTest::SdiReceiveOnly(void *Board, uint32_t Channel_UL) {
   SCOPED_TRACE("SDI receiver " + std::to_string(Channel_UL));
   void *Rx = Open(Board, RX_TYPES[Channel_UL], KIND::SDI);
   if (Rx) {
-    EXPECT_GE(SmallestStandard(Rx, nullptr), 0);
+    EXPECT_GE(SmallestStandard(Rx, nullptr, true, TakesWhatItAnnounces(GetParam())), 0);
     const uint32_t Status_UL = ZEP_StartStream(Rx);
     EXPECT_EQ(ZEPERR_NOERROR, Status_UL) << ErrorText();
     ExpectCoherent(Status_UL, "ZEP_StartStream");
@@ -717,6 +737,13 @@ void VariantSweepTest::SweepStreams(void *Board, const std::string &Node) {
                    "ZEP_GetBoardCapSDIInterface");
     ExpectCoherent(ZEP_GetBoardCapSDIInterface(Board, ZEP_ST_TX0, static_cast<ZEP_INTERFACE>(Interface_UL), &TxCapable_i),
                    "ZEP_GetBoardCapSDIInterface");
+    // A QuarlA has no TICO codec (its start refuses "TICO RX is not
+    // supported on this board"): no TICO interface is announced.
+    if (TakesWhatItAnnounces(GetParam()) &&
+        (Interface_UL == ZEP_INTERFACE_TICO_3G_A_425_1 || Interface_UL == ZEP_INTERFACE_TICO_HD_292_1)) {
+      EXPECT_EQ(0, RxCapable_i) << "interface " << Interface_UL;
+      EXPECT_EQ(0, TxCapable_i) << "interface " << Interface_UL;
+    }
     if (RxCapable_i && TxCapable_i)
       SdiPair(Board, 0, static_cast<int32_t>(Interface_UL), -1);
   }

@@ -89,6 +89,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // 3G-SDI channels offering every standard the firmware knows.
   SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_3G_SDI);
   SimModels_NS::OfferEverySdiFormat(p);
+  // The board takes 487-line NTSC only: the 480-line variant (standard bit
+  // 26) is not announced.
+  p[DRVPROP_VIDEO_STANDARDS] &= ~(1u << 26);
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_DEFAULT;
   InitRxStatus(Device_X, Entry_X);

@@ -110,6 +110,12 @@ TEST_F(QuarlADrvIFTest, ACompanionLinkBeyondTheLastChannelIsRefusedBeforeAnyWrit
   EXPECT_NE(std::string::npos, ErrorText().find("Unknown video standard"));
   RX_CHANNEL_START_PARAM Bad_X = {0, 2, 1, CORE_DF_YUV422_10 + 1, 0, 0}; // format 3
   EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiRx_Start(0, &Bad_X));
+  // A receiver past the command registers is refused by the command read,
+  // without the channel-index line.
+  Trelvane::Dbg::ClearErrorMessage();
+  RX_CHANNEL_START_PARAM Single_X = {0, 2, 1, CORE_DF_YUV422_10, 0, 0};
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiRx_Start(8, &Single_X));
+  EXPECT_EQ("", ErrorText());
   EXPECT_EQ(Before, Shadows());
   // A stop of a level-B pair on channel 4 stops 4 and refuses 8.
   CHANNEL_STOP_PARAM Stop_X = {};
@@ -215,12 +221,22 @@ TEST(QuarlAOnBoardMap, AddressesAndIndexesOutsideTheMap) {
   const struct {
     uint32_t m, n, k, b;
     int LevelB_i;
-  } Bad[] = {{7, 2, 0, 0, 0}, {8, 0, 0, 8, 0}, {7, 0, 3, 0, 1}, {9, 0, 0, 0, 0}};
+    const char *pText_c;
+  } Bad[] = {{7, 2, 0, 0, 0, "Invalid QuarlA board channel index (2)"},
+             {8, 0, 0, 8, 0, "Invalid QuarlA board buffer index (8)"},
+             {7, 0, 3, 0, 1, "Invalid data type (00000003h)"},
+             {7, 1, 4, 0, 0, "Invalid data type (00000004h)"},
+             {9, 0, 0, 0, 0, "Invalid on board buffer mapping value (00000009h)"}};
   for (const auto &B : Bad) {
     Valid_B = true;
+    Trelvane::Dbg::ClearErrorMessage();
     CQuarlADrvIF::Helper_GetOnBoardAddress(B.m, CHANNEL_RX, B.n, B.k, B.b, B.LevelB_i, &Valid_B);
     EXPECT_FALSE(Valid_B) << "mapping " << B.m << " channel " << B.n;
+    const std::string Text = Trelvane::Dbg::GetErrorMessage();
+    EXPECT_NE(std::string::npos, Text.find(B.pText_c)) << Text;
   }
+  // A data type past the last leaves the address at its buffer's base.
+  EXPECT_EQ(0x6000000u, CQuarlADrvIF::Helper_GetOnBoardAddress(7, CHANNEL_RX, 1, 4, 1, 0));
 }
 
 TEST_F(QuarlADrvIFTest, AQueueDescriptionOutsideTheMapFails) {

@@ -94,6 +94,33 @@ TEST_F(QuarlATest, OpensAndReadsWhatTheBoardIs) {
   mBoard2 = nullptr;
 }
 
+// The board takes 487-line NTSC only and has no TICO codec: what a stream is
+// told it may use, it can be given.
+TEST_F(QuarlATest, AnnouncesOnlyTheNtscAndInterfacesItTakes) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  const struct {
+    ZEP_VIDEOSTANDARD Std_E;
+    int32_t Capable_i;
+  } Cases[] = {{ZEP_VIDEOSTD_S259M_NTSC_487, 1}, {ZEP_VIDEOSTD_S259M_NTSC_480, 0}};
+  for (const auto &C : Cases) {
+    int32_t Capable_i = -1;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamCapSDIVideoStandard(Rx, C.Std_E, &Capable_i)) << ErrorText();
+    EXPECT_EQ(C.Capable_i, Capable_i) << "standard " << C.Std_E;
+    const uint32_t Set_UL = ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, C.Std_E);
+    EXPECT_EQ(C.Capable_i ? ZEPERR_NOERROR : ZEPERR_INVALIDPROPERTY, Set_UL) << "standard " << C.Std_E;
+  }
+  for (ZEP_INTERFACE Interface_E : {ZEP_INTERFACE_TICO_3G_A_425_1, ZEP_INTERFACE_TICO_HD_292_1})
+    for (ZEP_STREAMTYPE Type_E : {ZEP_ST_RX0, ZEP_ST_TX0}) {
+      int32_t Capable_i = -1;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapSDIInterface(mBoard, Type_E, Interface_E, &Capable_i)) << ErrorText();
+      EXPECT_EQ(0, Capable_i) << "interface " << Interface_E << " type " << Type_E;
+    }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
 TEST_F(QuarlATest, TwoProcessesShareOneBoard) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   // The child is forked before this process opens the board: an open board

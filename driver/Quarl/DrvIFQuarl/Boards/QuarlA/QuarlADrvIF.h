@@ -212,7 +212,10 @@ struct RX_CHANNEL_CHANGE_DATA_TYPE {
   uint32_t L5_UL; // level-B pairing
 };
 
-struct SETUP_VTG_PARAMS {
+// A transmitter's timing set-up: its standard and buffer format, whether
+// 3G travels on two links (and as level B), and whether this is the first
+// link of its pair (or a single link).
+struct _SETUP_VTG_PARAMS {
   uint32_t VideoStd_UL;
   uint32_t DataFormat_UL;
   uint32_t TwoLinks_UL;
@@ -221,6 +224,25 @@ struct SETUP_VTG_PARAMS {
 };
 
 enum CHANNEL : uint32_t { CHANNEL_RX = 0, CHANNEL_TX = 1 };
+
+// The genlock reference of a circuit: input group in the top byte, member
+// in the low byte (0: the local clock).
+using SDI_REF_CLOCK_SRC = uint32_t;
+// 0: the integer-rate clock family; any other value the 1/1.001 family.
+using CLOCK_DIVIDER = uint32_t;
+// The SDI signal shown on the HDMI monitoring output (0 to 5).
+using HDMI_SOURCE = uint32_t;
+// The on-board memory map of the buffers (0 to 8).
+using QUARLA_ONBOARD_BUFFER_MAPPING = uint32_t;
+// A per-channel on-board buffer: 0 video, 1 to 3 the other buffers.
+using QUARLABRD_CHN_DATA_TYPE = uint32_t;
+// The companion card's GPIO lines (0 to 3), their levels (0, 1) and
+// directions (0 input, 1 output), its switch (0) and its positions (0, 1).
+using _QUARLA_GPIO = uint32_t;
+using _QUARLA_GPIO_STATE = uint32_t;
+using _QUARLA_GPIO_DIR = uint32_t;
+using _QUARLA_SWITCH = uint32_t;
+using _QUARLA_SWITCH_POSITION = uint32_t;
 
 // LTC request record (20 bytes travel).
 #pragma pack(push, 1)
@@ -304,22 +326,24 @@ public:
   uint32_t Genlock_SetOffset(uint32_t g, uint32_t Offset_UL);
   uint32_t Genlock_GetPhase(uint32_t g);
   uint32_t Board_GenlockActivate(uint32_t g, int On_i);
-  uint32_t Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t g);
-  uint32_t Board_SetupVTG(uint8_t n, const SETUP_VTG_PARAMS &Param_X);
-  uint32_t Board_SetupMasterVTG(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD GenlockStd_E, uint32_t Divider_UL, uint32_t g);
+  uint32_t Board_SetGenlockClkSrc(SDI_REF_CLOCK_SRC Source_UL, uint32_t g);
+  uint32_t Board_SetupVTG(uint8_t n, const _SETUP_VTG_PARAMS &Param_X);
+  uint32_t Board_SetupMasterVTG(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD GenlockStd_E, CLOCK_DIVIDER Divider_UL, uint32_t g);
   uint32_t ConfigureCSC(uint8_t n, uint32_t Format_UL, int Hd_i, int Rx_i);
   uint32_t SetDelayLineRegister(int On_i, uint32_t Delay_UL);
   // pValid_B, when given, is cleared for an index outside the map (the
   // address is then the base of the map or all ones, with a message).
-  static uint32_t Helper_GetOnBoardAddress(uint32_t Mapping_UL, uint32_t Channel_UL, uint32_t n, uint32_t Kind_UL,
+  static uint32_t Helper_GetOnBoardAddress(QUARLA_ONBOARD_BUFFER_MAPPING Mapping_UL, uint32_t Channel_UL, uint32_t n,
+                                           QUARLABRD_CHN_DATA_TYPE Kind_UL,
                                            uint32_t Buffer_UL, int LevelB_i, bool *pValid_B = nullptr);
-  uint32_t Board_SetOnBoardBufferBaseAddr(uint32_t Channel_UL, uint8_t n, uint32_t Kind_UL, uint8_t Buffer_UB,
+  uint32_t Board_SetOnBoardBufferBaseAddr(uint32_t Channel_UL, uint8_t n, QUARLABRD_CHN_DATA_TYPE Kind_UL, uint8_t Buffer_UB,
                                           uint32_t Address_UL);
-  uint32_t Board_SetOnBoardBufferBaseAddr(uint32_t Mapping_UL, uint32_t Channel_UL, uint8_t n, int32_t Second_i,
+  uint32_t Board_SetOnBoardBufferBaseAddr(QUARLA_ONBOARD_BUFFER_MAPPING Mapping_UL, uint32_t Channel_UL, uint8_t n,
+                                          int32_t Second_i,
                                           int QuadA_i, int TwoLinks_i, int QuadB_i, int LevelB_i);
   // 0, or 3 when an index lies outside the map: the description is then
   // not to be used.
-  uint32_t Helper_FillOnBoardAddresses(uint32_t Mapping_UL, uint32_t Channel_UL, uint8_t n,
+  uint32_t Helper_FillOnBoardAddresses(QUARLA_ONBOARD_BUFFER_MAPPING Mapping_UL, uint32_t Channel_UL, uint8_t n,
                                    SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pQueue_X, int32_t Second_i,
                                    int FourLinks_i, int Merged_i, uint32_t LinePitch_UL, int Alternate_i,
                                    int LevelB_i, int FieldMode_i, uint32_t FieldLines_UL, uint32_t AncLinks_UL);
@@ -327,16 +351,16 @@ public:
   static uint32_t RelayId2GstsBit(uint32_t Id_UL, uint32_t Variant_UL);
   uint32_t Board_SetBypassRelay(uint32_t Id_UL, int On_i);
   uint32_t Board_GetBypassRelay(uint32_t Id_UL, int32_t *pOn_i);
-  uint32_t Board_ARMStartHDMI(uint32_t Source_UL, uint32_t Format_UL, SDI_VIDEOSTD Std_E);
+  uint32_t Board_ARMStartHDMI(HDMI_SOURCE Source_UL, uint32_t Format_UL, SDI_VIDEOSTD Std_E);
   uint32_t Board_ARMStopHDMI();
   uint32_t Board_GetHDMISts(uint32_t *pStatus_UL);
   uint32_t Board_ReadHDMIEDID(uint8_t *pEdid_UB);
-  uint32_t Board_SetGpioState(uint32_t Gpio_UL, uint32_t State_UL);
-  uint32_t Board_GetGpioState(uint32_t Gpio_UL, uint32_t *pState_UL);
-  uint32_t Board_SetGpioDirection(uint32_t Gpio_UL, uint32_t Direction_UL);
-  uint32_t Board_GetGpioDirection(uint32_t Gpio_UL, uint32_t *pDirection_UL);
-  uint32_t Board_SetSwitchPosition(uint32_t Switch_UL, uint32_t Position_UL);
-  uint32_t Board_GetSwitchPosition(uint32_t Switch_UL, uint32_t *pPosition_UL);
+  uint32_t Board_SetGpioState(_QUARLA_GPIO Gpio_UL, _QUARLA_GPIO_STATE State_UL);
+  uint32_t Board_GetGpioState(_QUARLA_GPIO Gpio_UL, _QUARLA_GPIO_STATE *pState_UL);
+  uint32_t Board_SetGpioDirection(_QUARLA_GPIO Gpio_UL, _QUARLA_GPIO_DIR Direction_UL);
+  uint32_t Board_GetGpioDirection(_QUARLA_GPIO Gpio_UL, _QUARLA_GPIO_DIR *pDirection_UL);
+  uint32_t Board_SetSwitchPosition(_QUARLA_SWITCH Switch_UL, _QUARLA_SWITCH_POSITION Position_UL);
+  uint32_t Board_GetSwitchPosition(_QUARLA_SWITCH Switch_UL, _QUARLA_SWITCH_POSITION *pPosition_UL);
 
   // Bound of the phase-latch wait.
   static constexpr uint32_t LATCH_TIMEOUT_MS = 100;

@@ -74,11 +74,13 @@ uint32_t CQuarlADrvIF::Channel_SdiRx_Start(uint8_t n, const RX_CHANNEL_START_PAR
   if (pParam_X == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t Cmd_UL = 0;
-  if (n >= mInfo_X.NbPhysicalRx_UB || n > LAST_CHANNEL) {
+  // The command word is read first: a channel past the register map is
+  // refused by that read, one past the board's receivers with its message.
+  QUARL_TRY(GetRxCmdReg(n, &Cmd_UL));
+  if (n >= mInfo_X.NbPhysicalRx_UB) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
   }
-  QUARL_TRY(GetRxCmdReg(n, &Cmd_UL));
   const uint32_t Flags_UL = pParam_X->Flags_UL;
   const uint32_t Format_UL = pParam_X->DataFormat_UL;
   // Everything the record can refuse is checked before the first write.
@@ -514,7 +516,7 @@ uint32_t CQuarlADrvIF::Channel_SdiTx_Start(uint8_t n, const TX_CHANNEL_START_PAR
 
   uint32_t Value_UL = 0;
   auto Timing = [&](uint32_t k, uint32_t First_UL) {
-    return Board_SetupVTG(static_cast<uint8_t>(k), SETUP_VTG_PARAMS{P_X.VideoStd_UL, Format_UL, TwoLinks_B ? 1u : 0u,
+    return Board_SetupVTG(static_cast<uint8_t>(k), _SETUP_VTG_PARAMS{P_X.VideoStd_UL, Format_UL, TwoLinks_B ? 1u : 0u,
                                                                     First_UL, LevelB_B ? 1u : 0u});
   };
   auto Enable = [&](uint32_t k) { return ShadowReg32_SetBit(QUARLA_SHADOW_TX_ENABLE, EnableMask(k), &Value_UL); };

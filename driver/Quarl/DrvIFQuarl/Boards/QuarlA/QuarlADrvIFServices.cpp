@@ -142,7 +142,7 @@ uint32_t CQuarlADrvIF::Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t g) {
 }
 
 // ---- Timing generators -----------------------------------------------------------------------
-uint32_t CQuarlADrvIF::Board_SetupVTG(uint8_t n, const SETUP_VTG_PARAMS &P_X) {
+uint32_t CQuarlADrvIF::Board_SetupVTG(uint8_t n, const _SETUP_VTG_PARAMS &P_X) {
   int32_t Scenario_i = P_X.LevelB_UL ? 3 : P_X.TwoLinks_UL ? 6 : 1;
   uint32_t Second_UL = Scenario_i == 1 ? 0 : (P_X.FirstLink_UL == 0 ? 1 : 0);
   uint32_t St352_UL = Payload(P_X.VideoStd_UL, P_X.DataFormat_UL, Scenario_i, Second_UL);
@@ -272,7 +272,12 @@ uint32_t CQuarlADrvIF::Helper_GetOnBoardAddress(uint32_t m, uint32_t Channel_UL,
       Base_UL = T[Table_i][b];
     if (!LevelB_i) {
       static const uint32_t pKind_UL[4] = {0, 0x1000000, 0x1800000, 0x800000};
-      return Base_UL + (k < 4 ? pKind_UL[k] : 0);
+      if (k > 3) {
+        ZEP_ERROR("Invalid data type (%08xh)", k);
+        Valid_B = false;
+        return Base_UL;
+      }
+      return Base_UL + pKind_UL[k];
     }
     static const uint32_t pKindB_UL[3] = {0, 0x700000, 0xB00000};
     if (k > 2) {
