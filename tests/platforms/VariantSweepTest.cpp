@@ -49,6 +49,7 @@ const std::vector<VARIANT> &Variants() {
   static const std::vector<VARIANT> ROWS = {
       {"QuarlA", "quarla:loopback=1", 1, 0},
       {"QuarlA_35_keyer", "quarla:model=35:loopback=1", 1, 0},
+      {"QuarlA_16_hd", "quarla:model=16:loopback=1", 1, 0},
       {"QuarlK", "quarlk:tx=0", 1, 0},
       {"QuarlC_36", "quarlc:model=36:loopback=1", 1, 0},
       {"QuarlC_37", "quarlc:model=37:loopback=1", 1, 0},
@@ -87,6 +88,8 @@ const std::vector<VARIANT> &Variants() {
       {"BrennB", "brennb:loopback=1", 1, 0},
       {"BrennB_200", "brennb:model=200:loopback=1", 1, 0,
        "known fault: without genlock circuitry a transmitter's start answers 6, \"Component not found\""},
+      {"BrennB_75_configurable", "brennb:model=75:loopback=1", 1, 0},
+      {"BrennB_76_configurable", "brennb:model=76:loopback=1", 1, 0},
       {"Gateway", "gwy", 0, 1},
   };
   return ROWS;
