@@ -4,6 +4,7 @@
 #include "sim/core/SimBoardStore.h"
 #include "sim/core/SimGateway.h"
 #include "sim/core/SimLibc.h"
+#include "sim/models/SimModels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -351,6 +352,7 @@ bool PowerCycle(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_
   pProp_UL[DRVPROP_COMPONENT_NEED_RESTART] = 0;
   pProp_UL[DRVPROP_COMPONENT_NEED_SHUTDOWN] = 0;
   pProp_UL[DRVPROP_FW_UPDATE_IN_PROGRESS] = 0;
+  SimModels_NS::Restarted(pNamespace_c, Device_UL, Device_X);
   if (std::strncmp(Device_X.pDriverName_c, "kavra-quarla", 12) == 0) {
     // The FPGA loads the user partition of its PROM when it holds an image
     // whose update ended; otherwise it keeps the image it ran.

@@ -74,4 +74,9 @@ void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, u
     SimQuarlA_NS::ReceiveQueueOpened(pShared_X, Device_UL, Rx_UL);
 }
 
+void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X) {
+  if (std::strcmp(Device_X.pDriverName_c, "zento-brennb") == 0)
+    SimBrennB_NS::Restarted(pNamespace_c, Device_UL, Device_X);
+}
+
 } // namespace SimModels_NS

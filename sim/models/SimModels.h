@@ -94,5 +94,8 @@ uint32_t UnplacedDataTypes(const SimState_NS::SimShared *pShared_X, const SimSta
 // its receivers itself (SimStream_NS::SetChannelRunning) says whether the
 // channel runs yet.
 void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL);
+// The computer restarted (a power cycle): a board model that loads at start
+// what the board keeps in its flash (a configuration) takes it up again.
+void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
 
 } // namespace SimModels_NS

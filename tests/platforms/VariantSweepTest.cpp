@@ -49,11 +49,16 @@ const std::vector<VARIANT> &Variants() {
   static const std::vector<VARIANT> ROWS = {
       {"QuarlA", "quarla:loopback=1", 1, 0},
       {"QuarlA_35_keyer", "quarla:model=35:loopback=1", 1, 0},
+      {"QuarlA_16_hd", "quarla:model=16:loopback=1", 1, 0},
       {"QuarlK", "quarlk:tx=0", 1, 0},
       {"QuarlC_36", "quarlc:model=36:loopback=1", 1, 0},
       {"QuarlC_37", "quarlc:model=37:loopback=1", 1, 0},
       {"QuarlC_38", "quarlc:model=38:loopback=1", 1, 0},
       {"QuarlC_39", "quarlc:model=39:loopback=1", 1, 0},
+      {"QuarlC_60_8c", "quarlc:model=60:rx=8:tx=8:loopback=1", 1, 0},
+      {"QuarlC_62_8c", "quarlc:model=62:rx=4:tx=4:loopback=1", 1, 0},
+      {"QuarlC_63_8c", "quarlc:model=63:rx=8:tx=0", 1, 0},
+      {"QuarlC_20_8c", "quarlc:model=20:rx=0:tx=8", 1, 0},
       {"QuarlE", "quarle:tx=0", 1, 0},
       {"QuarlMa", "quarlma:loopback=1", 1, 0},
       {"QuarlMb", "quarlmb:loopback=1", 1, 0},
@@ -87,6 +92,8 @@ const std::vector<VARIANT> &Variants() {
       {"BrennB", "brennb:loopback=1", 1, 0},
       {"BrennB_200", "brennb:model=200:loopback=1", 1, 0,
        "known fault: without genlock circuitry a transmitter's start answers 6, \"Component not found\""},
+      {"BrennB_75_configurable", "brennb:model=75:loopback=1", 1, 0},
+      {"BrennB_76_configurable", "brennb:model=76:loopback=1", 1, 0},
       {"Gateway", "gwy", 0, 1},
   };
   return ROWS;

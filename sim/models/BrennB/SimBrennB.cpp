@@ -1,5 +1,6 @@
 #include "sim/models/BrennB/SimBrennB.h"
 
+#include "sim/core/SimBoardStore.h"
 #include "sim/core/SimBufferQueue.h"
 #include "sim/models/Brenn/SimBrennOnBoard.h"
 #include "sim/core/SimClock.h"
@@ -38,6 +39,9 @@ constexpr uint32_t GSTS_DEFAULT = 2u << 20 | 2u << 22 | 0x400;
 // and the 27 MHz time latched by the last latch command.
 constexpr uint32_t TIMING_STORE = 0xFD00;
 constexpr uint32_t LATCHED_TIME_STORE = 0xFC00;
+// The model the board set gave the board (what it runs without a valid
+// board configuration).
+constexpr uint32_t FACTORY_MODEL_STORE = 0xFC10;
 
 // Format code and link kind of the status word by standard; a 1/1.001
 // standard sets bit 8.
@@ -74,6 +78,20 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   r[TEMPERATURE / 4] = TEMPERATURE_CODE;
   for (uint32_t n = 0; n < CHANNELS; ++n)
     r[(RX_PHASE_0 + 8 * n) / 4] = PhaseOfRx(n);
+  r[FACTORY_MODEL_STORE / 4] = Entry_X.Model_UL;
+}
+
+void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_X) {
+  const uint32_t Factory_UL = Device_X.pRegister_UL[BAR1][FACTORY_MODEL_STORE / 4];
+  if (!IsConfigurableModel(Factory_UL))
+    return;
+  SimBoardStore_NS::CSimBoardStore Store_X(pNamespace_c, Device_UL);
+  uint32_t pRecord_UL[2] = {};
+  const bool Valid_B = Store_X.IsValid() &&
+                       Store_X.Read(SimBoardStore_NS::SIM_REGION_FLASH_0, BOARD_CFG_FLASH_OFFSET, pRecord_UL,
+                                    sizeof(pRecord_UL)) &&
+                       pRecord_UL[1] == BOARD_CFG_SIGNATURE && IsConfigurableModel(pRecord_UL[0]);
+  Device_X.pProperty_UL[DRVPROP_BOARD_MODEL] = Valid_B ? pRecord_UL[0] : Factory_UL;
 }
 
 bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,

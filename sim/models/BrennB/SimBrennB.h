@@ -3,8 +3,9 @@
 // 12G-SDI channels, the global status and temperature registers, receiver
 // status words and payload identifiers of what each input carries, the
 // transmit timing ports that tell a transmitter's standard, the phase
-// registers and the 27 MHz time latch. See sim/README.md, "BrennB board
-// model".
+// registers, the 27 MHz time latch, and the board configuration that the
+// configurable models load when the computer restarts. See sim/README.md,
+// "BrennB board model".
 
 #include "sim/models/SimModels.h"
 
@@ -18,6 +19,15 @@ constexpr uint32_t FEATURES_A = 0x1 << 1 | 0x1 << 5 | 0x1 << 6 | 0x1 << 9 | 0x1 
 constexpr uint32_t FEATURES_B = 0x1 << 1 | 0x1 << 3 | 0x1 << 4 | 0x1 << 5 | 0x1 << 22 | 0x1 << 23;
 // Model number whose feature word B has no genlock circuit.
 constexpr uint32_t MODEL_NO_GENLOCK = 200;
+// The two models of the configurable board: each runs one configuration of
+// its channels, and a restart loads the one its board configuration names.
+constexpr uint32_t MODEL_CONFIG_10 = 75, MODEL_CONFIG_01 = 76;
+constexpr bool IsConfigurableModel(uint32_t Model_UL) {
+  return Model_UL == MODEL_CONFIG_10 || Model_UL == MODEL_CONFIG_01;
+}
+// The board configuration record ({model, signature}) at the start of its
+// flash zone, in the system controller's flash 0.
+constexpr uint32_t BOARD_CFG_FLASH_OFFSET = 0xB00000;
 constexpr uint32_t FPGA_VERSION = 0x00030201;
 constexpr uint32_t TEMPERATURE_CODE = 0x740; // 49 degrees
 // The phase each receiver latches: 100 × (n + 1) samples.
@@ -26,6 +36,11 @@ constexpr uint32_t PhaseOfRx(uint32_t Rx_UL) { return 100 * (Rx_UL + 1); }
 // The receiver status word of an internal SDI standard; 0 (no signal) for a
 // standard the model cannot show.
 uint32_t RxStatusWord(int32_t Std_i);
+// The computer restarted (SimFirmware_NS::PowerCycle): a board of a
+// configurable model reports the model of its board configuration record
+// when the record is valid and names one of the two, else the model the
+// board set gave it.
+void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
 
 #include "sim/models/SimModelHooks.inc"
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,

@@ -48,7 +48,11 @@ constexpr uint32_t FEATURES = 0x1 | 0x2 | 0x10 | 0x20 | 0x100 | 0x400 | 0x1000 |
 // Model 35 adds the keyer and its input fall-back.
 constexpr uint32_t FEATURES_KEYER = FEATURES | 0x4 | 0x2000000;
 constexpr uint32_t MODEL_KEYER = 35;
+// Model 16 is the HD board: HD-SDI channels, no 4K.
+constexpr uint32_t FEATURES_HD = FEATURES & ~0x100u;
+constexpr uint32_t MODEL_HD = 16;
 constexpr uint32_t STD_1080I50 = 2;
+constexpr uint32_t DRV_CHANNEL_TYPE_HD_SDI = 2;
 constexpr uint32_t DRV_CHANNEL_TYPE_3G_SDI = 5;
 
 } // namespace
@@ -76,18 +80,19 @@ uint32_t RxStatusWord(uint32_t S, bool LevelB_B) {
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   uint32_t *p = Device_X.pProperty_UL;
   const bool Keyer_B = Entry_X.Model_UL == MODEL_KEYER;
+  const bool Hd_B = Entry_X.Model_UL == MODEL_HD;
   p[DRVPROP_FAMILY_FEATURES] = 1; // the ARM co-processor
-  p[352] = Keyer_B ? 4 : 1;       // 3G, 3G with keyer
+  p[352] = Keyer_B ? 4 : Hd_B ? 0 : 1; // product family: 3G with keyer, HD, 3G
   p[353] = 0x00010203;
   p[355] = 0x00000042;
   p[356] = 0x1000 + Entry_X.IndexInDriver_UL;
-  p[363] = Keyer_B ? FEATURES_KEYER : FEATURES;
+  p[363] = Keyer_B ? FEATURES_KEYER : Hd_B ? FEATURES_HD : FEATURES;
   p[364] = Keyer_B ? 8 : 5;
   p[365] = 1;
   p[366] = 0x00010203;
   p[367] = 0x00000007;
-  // 3G-SDI channels offering every standard the firmware knows.
-  SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_3G_SDI);
+  // 3G-SDI (HD-SDI) channels offering every standard the firmware knows.
+  SimModels_NS::SetChannelTypes(p, Entry_X, Hd_B ? DRV_CHANNEL_TYPE_HD_SDI : DRV_CHANNEL_TYPE_3G_SDI);
   SimModels_NS::OfferEverySdiFormat(p);
   // The board takes 487-line NTSC only: the 480-line variant (standard bit
   // 26) is not announced.

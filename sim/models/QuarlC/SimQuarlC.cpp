@@ -42,6 +42,7 @@ constexpr uint32_t GSTS_DEFAULT = 0x00100000 | 0x400 | 0x8000 | 0x01000000 | 0x0
 constexpr uint32_t FEATURES_A = 0x1 | 0x2 | 0x4 | 0x8 | 0x80 | 0x100 | 0x200 | 0x800 | 0x10000 | 0x20000 | 0x40000 |
                                 0x80000 | 0x100000 | 0xFF000000;
 constexpr uint32_t FEATURES_A_TICO = (1u << 21) | (1u << 22);
+constexpr uint32_t FEATURE_A_KEYER = 1u << 20, FEATURE_A_KEYER_FALLBACK = 1u << 7;
 // Feature word B: relays 0 and 1, both black-burst connectors, the three RX
 // recoveries, virtual genlock, TX tristate watchdog, both frame-accuracy
 // types, both tick sources, fan control, US/EU clock mixing. Models 38 and 39
@@ -62,9 +63,14 @@ uint32_t BlackburstFormat(const char *pNamespace_c, const SimDevice &Device_X, u
   return Reference_X.Present_UL && Reference_X.SourceId_UL == 9 ? Reference_X.ScpFormat_UL & 0xFF : 0;
 }
 
+// The keyer boards 36 to 39, and the four configurations of the 8-channel
+// board (60, 62, 63, 20), which have no keyer and no TICO codec.
+bool IsEightChannelModel(uint32_t Model_UL) {
+  return Model_UL == 60 || Model_UL == 62 || Model_UL == 63 || Model_UL == 20;
+}
 uint32_t Model(const SimDevice &Device_X) {
   const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
-  return Model_UL >= 36 && Model_UL <= 39 ? Model_UL : 36;
+  return (Model_UL >= 36 && Model_UL <= 39) || IsEightChannelModel(Model_UL) ? Model_UL : 36;
 }
 
 // The stores the QuarlA model's shared steps use.
@@ -77,11 +83,13 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   uint32_t *p = Device_X.pProperty_UL;
   const uint32_t Model_UL = Model(Device_X);
   p[DRVPROP_FAMILY_FEATURES] = 1; // the microcontroller
-  p[352] = 4;                     // 3G with keyer
+  const bool EightChannel_B = IsEightChannelModel(Model_UL);
+  p[352] = EightChannel_B ? 1 : 4; // 3G, 3G with keyer
   p[353] = 0x00010203;
   p[355] = 0x00000043;
   p[356] = 0x2000 + Entry_X.IndexInDriver_UL;
-  p[359] = FEATURES_A | (Model_UL == 36 ? FEATURES_A_TICO : 0);
+  p[359] = EightChannel_B ? FEATURES_A & ~(FEATURE_A_KEYER | FEATURE_A_KEYER_FALLBACK)
+                          : FEATURES_A | (Model_UL == 36 ? FEATURES_A_TICO : 0);
   p[367] = FEATURES_B | (Model_UL >= 38 ? FEATURES_B_ADVANCED : 0);
   p[360] = 0;
   p[361] = 1;
@@ -89,7 +97,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[363] = 0x00000007;
   p[364] = 0;
   p[354] = 0;
-  p[365] = Model_UL == 37 ? 4 : 2;
+  p[365] = EightChannel_B ? 0 : Model_UL == 37 ? 4 : 2;
   p[366] = 0; // dynamic bidirectional mode off
   p[368] = 0; // the parallel NOR flash
   // Every connector is bidirectional: each can be a 3G-SDI receiver or

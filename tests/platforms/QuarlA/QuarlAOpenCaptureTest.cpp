@@ -121,6 +121,32 @@ TEST_F(QuarlATest, AnnouncesOnlyTheNtscAndInterfacesItTakes) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+// The HD board (product family 0): announced as such, its channels HD-SDI,
+// which carry the 3G standard 1080p50 only over the two links of a pair.
+// (The variant sweep carries a frame on each of its channels.)
+TEST_F(QuarlATest, TheHdBoardAnnouncesItselfAndItsHdChannels) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla:model=16"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  EXPECT_STREQ("ZephrinHD board type 16", ZEP_GetBoardModel(0));
+  uint32_t Type_UL = 0xDEADBEEF;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_BOARD_TYPE, &Type_UL)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_BOARDTYPE_HD), Type_UL);
+  EXPECT_EQ("", ErrorText());
+  EXPECT_EQ(uint32_t(ZEP_CHNTYPE_HDSDI), Property(ZEP_CORE_BP_RX0_TYPE));
+  EXPECT_EQ(uint32_t(ZEP_CHNTYPE_HDSDI), Property(ZEP_CORE_BP_TX1_TYPE));
+  struct CASE {
+    ZEP_STREAMTYPE Type_E;
+    ZEP_VIDEOSTANDARD Std_E;
+    int32_t Capable_i;
+  };
+  for (CASE C : {CASE{ZEP_ST_RX0, ZEP_VIDEOSTD_S274M_1080i_50Hz, 1}, CASE{ZEP_ST_TX1, ZEP_VIDEOSTD_S274M_1080i_50Hz, 1},
+                 CASE{ZEP_ST_TX0, ZEP_VIDEOSTD_S274M_1080p_50Hz, 1}, CASE{ZEP_ST_RX1, ZEP_VIDEOSTD_S274M_1080p_50Hz, 0}}) {
+    int32_t Capable_i = -1;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapSDIVideoStandard(mBoard, C.Type_E, C.Std_E, &Capable_i)) << ErrorText();
+    EXPECT_EQ(C.Capable_i, Capable_i) << "stream type " << C.Type_E << ", standard " << C.Std_E;
+  }
+}
+
 TEST_F(QuarlATest, TwoProcessesShareOneBoard) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   // The child is forked before this process opens the board: an open board

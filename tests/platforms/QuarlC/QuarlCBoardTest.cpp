@@ -53,6 +53,29 @@ TEST_F(QuarlCBoardTest, CapabilitiesPerModel) {
   }
 }
 
+// The configurations of the 8-channel board (the first and the last of the
+// four): 3G boards without keyer, offering the 3G 8-channel configuration
+// set.
+TEST_F(QuarlCBoardTest, EightChannelConfigurationsAre3GBoardsWithoutKeyer) {
+  for (uint32_t Model_UL : {60u, 20u}) {
+    SCOPED_TRACE(Model_UL);
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:model=" + std::to_string(Model_UL) + ":rx=4:tx=4"));
+    uint32_t Set_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardConfigSet(0, &Set_UL)) << ErrorText();
+    EXPECT_EQ(uint32_t(ZEP_CORE_BRD_CONFIG_SET_3G_8C_BOARDS), Set_UL);
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    for (auto Expected : {std::pair<uint32_t, uint32_t>{ZEP_CORE_BP_BOARD_TYPE, ZEP_BOARDTYPE_3G},
+                          std::pair<uint32_t, uint32_t>{ZEP_CORE_BP_TX3_TYPE, ZEP_CHNTYPE_3GSDI}}) {
+      uint32_t Value_UL = 0xDEADBEEF;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, Expected.first, &Value_UL)) << ErrorText();
+      EXPECT_EQ(Expected.second, Value_UL) << Expected.first;
+    }
+    EXPECT_EQ(0u, Capability(ZEP_KEYER_BOARD_CAP_KEYER));
+    EXPECT_EQ(1u, Capability(ZEP_CORE_BOARD_CAP_BIDIR));
+    CloseBoard();
+  }
+}
+
 // The index-based information records hold what the board properties say.
 TEST_F(QuarlCBoardTest, BoardInfoRecordsHoldTheBoardsProperties) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlc"));
