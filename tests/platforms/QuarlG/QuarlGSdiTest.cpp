@@ -477,4 +477,44 @@ TEST_F(QuarlGSdiTest, AnAncBufferWhoseCountLeavesItsAllocationIsRefused) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }
 
+// The receiver takes 4:4:4 10-bit YUV, the transmitter has no packing code
+// for it: a transmitting stream in that packing is refused when it starts,
+// with or without preload, and nothing reaches its command word; a 4:4:4
+// 10-bit RGB transmitter still starts.
+TEST_F(QuarlGSdiTest, APackingTheTransmitterCannotPlayIsRefusedAtStart) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=90"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  auto Open = [&](uint32_t Type_UL, uint32_t Packing_UL, uint32_t Preload_UL) {
+    void *Stream = OpenStream(Type_UL);
+    EXPECT_NE(nullptr, Stream);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Packing_UL));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Preload_UL));
+    return Stream;
+  };
+  void *Rx = Open(ZEP_ST_RX0, ZEP_BUFPACK_VIDEO_YUV444_10, 0);
+  ASSERT_NE(nullptr, Rx);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  for (uint32_t Preload_UL : {0u, 1u}) {
+    SCOPED_TRACE("preload " + std::to_string(Preload_UL));
+    void *Tx = Open(ZEP_ST_TX0, ZEP_BUFPACK_VIDEO_YUV444_10, Preload_UL);
+    ASSERT_NE(nullptr, Tx);
+    EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_StartStream(Tx));
+    EXPECT_NE(std::string::npos, ErrorText().find("Buffer packing incompatible or required bandwidth too high : 6"))
+        << ErrorText();
+    EXPECT_EQ(0u, Shadow(6));
+    void *Slot = nullptr;
+    EXPECT_EQ(ZEPERR_STREAMNOTRUNNING, ZEP_LockSlotHandle(Tx, &Slot));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  }
+  void *Tx = Open(ZEP_ST_TX0, ZEP_BUFPACK_VIDEO_RGB444_10_LSB_PAD, 0);
+  ASSERT_NE(nullptr, Tx);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  EXPECT_EQ(7u, (Shadow(6) >> 6) & 0x1F);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
 } // namespace

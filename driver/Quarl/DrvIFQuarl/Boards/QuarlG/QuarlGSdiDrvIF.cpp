@@ -89,6 +89,9 @@ void RxEncodings(uint32_t StdNoDowngrade_UL, uint32_t Colorimetry_UL, uint32_t *
 
 } // namespace
 
+bool CQuarlGSdiDrvIF::IsReceivedDataFormat(uint32_t Format_UL) { return RxPackingCode(Format_UL) != NO_CODE; }
+bool CQuarlGSdiDrvIF::IsTransmittedDataFormat(uint32_t Format_UL) { return TxPackingCode(Format_UL) != NO_CODE; }
+
 CQuarlGSdiDrvIF::CQuarlGSdiDrvIF(CSkelDrvIF *pDrvIF_X, const BoardDescription *pBoard_X,
                                  const CQuarlDrvIF_NS::BOARD_INFO *pInfo_X)
     : mpScp_X(std::make_unique<CScpSdiHWGnlkIF>(pDrvIF_X, ScpConstructorParamsIn{MAILBOX_REQUEST, 0, 1, 1, 0},
