@@ -658,9 +658,9 @@ uint32_t CQuarlGSdiDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &Param_X, 
     C_UL |= QUARLG_MASK(M, SDI_TX_CMD_KEYER_ENABLE);
   if (Param_X.FrameAccurate_B)
     C_UL &= ~QUARLG_MASK(M, SDI_TX_CMD_CHANNEL_ENABLE);
-  // The record's payload-identifier word asks for insertion; the record
-  // carries no separate overwrite request, so the identifier is only
-  // inserted where the picture has none.
+  // The record's payload-identifier word asks for insertion; the word after
+  // the channel index asks to overwrite an identifier the picture already
+  // carries (the companion leaves it 0).
   if (Param_X.OverwriteVpid_B)
     C_UL |= QUARLG_MASK(M, SDI_TX_CMD_INSERT_VPID);
   if (Param_X.Clamping_B)
@@ -670,6 +670,8 @@ uint32_t CQuarlGSdiDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &Param_X, 
   C_UL |= Padding_UL;
   if (Param_X.LowLatencyMode_E == 1)
     C_UL |= QUARLG_MASK(M, SDI_TX_CMD_FIELD_MODE);
+  if (Param_X.Reserved_UL)
+    C_UL |= QUARLG_MASK(M, SDI_TX_CMD_OVERWRITE_VPID);
   *pCommand_UL = C_UL;
   return DRV_STS_SUCCESS;
 }
