@@ -531,14 +531,12 @@ TEST_F(QuarlGHdmiTest, DataTypesOfAnInputSwitchTheirCommandBitsInOrder) {
 }
 
 // The HDMI sub-interface serves the channel interfaces of the DV driver
-// layer; its receive start keeps the caller's index for the state property
-// (the low-latency mode, four bits) and writes its entry and exit lines on
-// a refusal too.
+// layer and the parameter-ROM words; its receive start keeps the caller's
+// index for the state property (the low-latency mode, four bits) and writes
+// its entry and exit lines on a refusal too.
 TEST_F(QuarlGHdmiTest, TheSubInterfaceServesTheDvChannelInterfaces) {
   ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
-  CQuarlGBoard *pBoard_X = dynamic_cast<CQuarlGBoard *>(CBoard::ValidateHandle(mBoard));
-  ASSERT_NE(nullptr, pBoard_X);
-  CQuarlGDrvIF_NS::CQuarlGDvDrvIF *pDv_X = pBoard_X->GetQuarlGDrvIF()->GetQuarlGDvDrvIF();
+  CQuarlGDrvIF_NS::CQuarlGDvDrvIF *pDv_X = BoardAs<CQuarlGBoard>().GetQuarlGDrvIF()->GetQuarlGDvDrvIF();
   ASSERT_NE(nullptr, pDv_X);
   IRxDvDrvIF &Rx_X = *pDv_X;
   ITxDvDrvIF &Tx_X = *pDv_X;
@@ -551,6 +549,17 @@ TEST_F(QuarlGHdmiTest, TheSubInterfaceServesTheDvChannelInterfaces) {
   EXPECT_EQ(1u, Mode_UL);
   // The controller has no audio status to give.
   EXPECT_NE(0u, pDv_X->Dv_Channel_Rx_AudioStatus(0, nullptr));
+  // Parameter-ROM words: the plain form by data type; the mixed-interface
+  // form for video only (this model has no video-interface bit and puts the
+  // direction at bit 4).
+  uint32_t Word_UL = 0xDEAD;
+  EXPECT_TRUE(CQuarlGDrvIF_NS::CQuarlGDvDrvIF::GetParamRomA(CORE_CHANNEL_DIRECTION_RX, 1, 1, 3, &Word_UL));
+  EXPECT_EQ(0x1433u, Word_UL);
+  EXPECT_FALSE(CQuarlGDrvIF_NS::CQuarlGDvDrvIF::GetParamRomA(CORE_CHANNEL_DIRECTION_RX, 1, 5, 3, &Word_UL));
+  EXPECT_EQ(0x1433u, Word_UL);
+  EXPECT_TRUE(pDv_X->MixedInterfacesGetParamRomA(CORE_CHANNEL_DIRECTION_TX, 0, 0, 2, &Word_UL));
+  EXPECT_EQ(0x32u, Word_UL);
+  EXPECT_FALSE(pDv_X->MixedInterfacesGetParamRomA(CORE_CHANNEL_DIRECTION_RX, 0, 1, 2, &Word_UL));
   _DV_RX_CHANNEL_START_PARAM P_X{};
   P_X.LowLatencyMode_UL = 0x12;
   ASSERT_EQ(0u, pDv_X->FillRxDriverProperties(0, P_X));

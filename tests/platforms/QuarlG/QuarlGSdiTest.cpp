@@ -195,6 +195,7 @@ TEST_F(QuarlGSdiDrvIFTest, TransmitCommandWords) {
 // registers; another channel gets the bad index after its error line, and
 // the register writers refuse a channel they do not have without a request.
 TEST_F(QuarlGSdiDrvIFTest, CommandRegistersOfTheChannelsAndTheirBounds) {
+  Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(21u, CQuarlGSdiDrvIF::GetRxCmdIdx(0));
   EXPECT_EQ(38u, CQuarlGSdiDrvIF::GetRxCmdExtIdx(0));
   EXPECT_EQ(6u, CQuarlGSdiDrvIF::GetTxCmdIdx(0));
@@ -242,6 +243,7 @@ TEST_F(QuarlGSdiDrvIFTest, StoppingTheDelayLineTransmitterBeyondThePhysicalCount
     ASSERT_TRUE(PokeProperty(Node(), Property_UL, 9));
   ASSERT_TRUE(PokeProperty(Node(), CStreamDrvIF::GetChnStsPropertyIdx(0, 4), 0x7));
   ClearRequestLog();
+  Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(0u, Sdi().Sdi_Channel_Tx_Stop(4, _SDI_TX_CHANNEL_STOP_PARAM{}));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid Channel Index\n\n")) << ErrorText();
   const SHADOW_REQUEST LATCH = {SET_BITS, 1, 0x4}, UNLATCH = {CLR_BITS, 1, 0x4};
@@ -576,6 +578,7 @@ TEST_F(QuarlGSdiTest, APackingTheTransmitterCannotPlayIsRefusedAtStart) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  const uint32_t Command_UL = Shadow(6);
   for (uint32_t Preload_UL : {0u, 1u}) {
     SCOPED_TRACE("preload " + std::to_string(Preload_UL));
     void *Tx = Open(ZEP_ST_TX0, ZEP_BUFPACK_VIDEO_YUV444_10, Preload_UL);
@@ -583,7 +586,7 @@ TEST_F(QuarlGSdiTest, APackingTheTransmitterCannotPlayIsRefusedAtStart) {
     EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_StartStream(Tx));
     EXPECT_NE(std::string::npos, ErrorText().find("Buffer packing incompatible or required bandwidth too high : 6"))
         << ErrorText();
-    EXPECT_EQ(0u, Shadow(6));
+    EXPECT_EQ(Command_UL, Shadow(6));
     void *Slot = nullptr;
     EXPECT_EQ(ZEPERR_STREAMNOTRUNNING, ZEP_LockSlotHandle(Tx, &Slot));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
