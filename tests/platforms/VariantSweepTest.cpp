@@ -274,11 +274,10 @@ protected:
     EXPECT_EQ(ZEPERR_NOERROR, Close_UL) << ErrorText();
   }
 
-  // Plays one frame on Tx and finds it whole on Rx.
-  // Known fault (Tolerant_B): a QuarlG transmitter started with a packing
-  // it cannot program (4:4:4 10-bit) refuses its first slot ("Invalid data
-  // format"), not its start; the refusal is then only checked for its reason.
-  void LoopOneFrame(void *Rx, void *Tx, uint32_t Channel_UL, uint64_t FrameNs_ULL, bool Tolerant_B = false);
+  // Plays one frame on Tx and finds it whole on Rx. A transmitter that
+  // started takes its first slot: a packing it cannot play is refused at
+  // its start.
+  void LoopOneFrame(void *Rx, void *Tx, uint32_t Channel_UL, uint64_t FrameNs_ULL);
   // The smallest standard both SDI streams are capable of; -1 for none.
   // Common_B: the common standards first, else the smallest picture first.
   // Strict_B: every announced standard the streams are given must be taken.
@@ -383,12 +382,10 @@ void VariantSweepTest::ReadChannelProperties(void *Board, uint32_t Rx_UL, uint32
       }
 }
 
-void VariantSweepTest::LoopOneFrame(void *Rx, void *Tx, uint32_t Channel_UL, uint64_t FrameNs_ULL, bool Tolerant_B) {
+void VariantSweepTest::LoopOneFrame(void *Rx, void *Tx, uint32_t Channel_UL, uint64_t FrameNs_ULL) {
   void *Slot = nullptr;
   uint32_t Status_UL = ZEP_LockSlotHandle(Tx, &Slot);
   ExpectCoherent(Status_UL, "ZEP_LockSlotHandle");
-  if (Tolerant_B && Status_UL != ZEPERR_NOERROR)
-    return;
   ASSERT_EQ(ZEPERR_NOERROR, Status_UL) << "transmit slot: " << ErrorText();
   uint8_t *pPlayed_UB = nullptr;
   uint32_t PlayedSize_UL = 0;
@@ -561,7 +558,7 @@ void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interfa
     Ready_B = Check(StartTransmitter(Tx), "start TX");
   }
   if (Ready_B) {
-    EXPECT_NO_FATAL_FAILURE(LoopOneFrame(Rx, Tx, Channel_UL, LONGEST_FRAME_NS, Announced_B));
+    EXPECT_NO_FATAL_FAILURE(LoopOneFrame(Rx, Tx, Channel_UL, LONGEST_FRAME_NS));
   }
   for (void *Stream : {Tx, Rx})
     if (Stream) {

@@ -124,7 +124,9 @@ public:
   uint32_t SDI_SupportsHdrSignaling() override { return 1; }
   // The CRC is checked on no particular line: first 0, second 7.
   uint32_t SDI_SupportsCheckCrcLine(uint32_t *pFirst_UL, uint32_t *pSecond_UL) override;
-  uint32_t SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t) override { return Packing_UL == 33 ? 0 : 1; }
+  // 0 for 4:4:4:4 16-bit RGBA, and for a packing the transmitter cannot play
+  // on a stream type that transmits (its first played slot would fail).
+  uint32_t SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t StreamType_UL) override;
   uint32_t SDI_GetNtscSupport() override { return 1; }
   uint32_t SDI_CardSupportsUsEuClockMixing() override { return 1; }
   uint32_t SDI_TXSupportsUsEuClockMixing() override { return 0; }

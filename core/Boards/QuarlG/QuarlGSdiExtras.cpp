@@ -15,6 +15,7 @@
 #include "core/Boards/QuarlG/QuarlGBoard.h"
 #include "core/Components/IAncPlaylistComponent.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrv_RegistersMap.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGSdiDrvIF.h"
 
 using namespace CQuarlGDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
@@ -30,6 +31,7 @@ constexpr uint32_t VBI_DATA_TYPE = 5;
 constexpr uint32_t NB_RX_CHANNELS = 12;
 constexpr uint32_t DMA_TO_BOARD = 1;
 constexpr uint32_t DMA_WAIT_MS = 1000;
+constexpr uint32_t NO_TX = 0xFFFFFFFF; // a stream type without a transmitter
 
 } // namespace
 
@@ -181,5 +183,18 @@ uint32_t CQuarlGSdiBoard::SDI_SupportsCheckCrcLine(uint32_t *pFirst_UL, uint32_t
     *pFirst_UL = 0;
   if (pSecond_UL != nullptr)
     *pSecond_UL = 7;
+  return 1;
+}
+
+uint32_t CQuarlGSdiBoard::SDI_ValidateBufferPacking(uint32_t Packing_UL, uint32_t StreamType_UL) {
+  if (Packing_UL == ZEP_BUFPACK_VIDEO_RGBA4444_16)
+    return 0;
+  // A packing the receiver takes and the transmitter cannot play (4:4:4
+  // 10-bit YUV): a transmitter started with it would fail only at its first
+  // played slot (at once without preload), so it is refused when it starts.
+  const uint32_t Format_UL = ZEP2CORE_BufferPacking(Packing_UL);
+  if (mpBoard_X->GetTxIdxEx(StreamType_UL) != NO_TX && CQuarlGSdiDrvIF::IsReceivedDataFormat(Format_UL) &&
+      !CQuarlGSdiDrvIF::IsTransmittedDataFormat(Format_UL))
+    return 0;
   return 1;
 }

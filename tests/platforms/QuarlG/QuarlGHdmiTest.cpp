@@ -4,14 +4,17 @@
 
 #include "platforms/QuarlG/QuarlGTestFixture.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "core/Boards/QuarlG/QuarlGBoard.h"
 #include "core/Boards/QuarlG/QuarlGDvBoard.h"
 #include "core/Dv/DvStream.h"
 #include "core/Slot/DmaSlotQueue.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDvDrvIF.h"
+#include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "sim/control/SimDvControl.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlG/SimQuarlG.h"
+#include "support/StderrCapture.h"
 #include "support/UserParamQueue.h"
 
 #include <cstring>
@@ -525,4 +528,53 @@ TEST_F(QuarlGHdmiTest, DataTypesOfAnInputSwitchTheirCommandBitsInOrder) {
       }
     EXPECT_EQ((std::vector<uint32_t>{0x4, 0x20}), Bits_X);
   }
+}
+
+// The HDMI sub-interface serves the channel interfaces of the DV driver
+// layer and the parameter-ROM words; its receive start keeps the caller's
+// index for the state property (the low-latency mode, four bits) and writes
+// its entry and exit lines on a refusal too.
+TEST_F(QuarlGHdmiTest, TheSubInterfaceServesTheDvChannelInterfaces) {
+  ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard());
+  CQuarlGDrvIF_NS::CQuarlGDvDrvIF *pDv_X = BoardAs<CQuarlGBoard>().GetQuarlGDrvIF()->GetQuarlGDvDrvIF();
+  ASSERT_NE(nullptr, pDv_X);
+  IRxDvDrvIF &Rx_X = *pDv_X;
+  ITxDvDrvIF &Tx_X = *pDv_X;
+  EXPECT_EQ(512u, Rx_X.Dv_Rx_GetMaxEdidSize());
+  EXPECT_EQ(256u, Tx_X.Dv_Tx_GetMaxEdidSize());
+  uint8_t Signal_UB = 0;
+  uint32_t Mode_UL = 0;
+  ASSERT_EQ(0u, Rx_X.Dv_Channel_Rx_GetMode(0, &Signal_UB, &Mode_UL));
+  EXPECT_EQ(1u, Signal_UB);
+  EXPECT_EQ(1u, Mode_UL);
+  // The controller has no audio status to give.
+  EXPECT_NE(0u, pDv_X->Dv_Channel_Rx_AudioStatus(0, nullptr));
+  // Parameter-ROM words: the plain form by data type; the mixed-interface
+  // form for video only (this model has no video-interface bit and puts the
+  // direction at bit 4).
+  uint32_t Word_UL = 0xDEAD;
+  EXPECT_TRUE(CQuarlGDrvIF_NS::CQuarlGDvDrvIF::GetParamRomA(CORE_CHANNEL_DIRECTION_RX, 1, 1, 3, &Word_UL));
+  EXPECT_EQ(0x1433u, Word_UL);
+  EXPECT_FALSE(CQuarlGDrvIF_NS::CQuarlGDvDrvIF::GetParamRomA(CORE_CHANNEL_DIRECTION_RX, 1, 5, 3, &Word_UL));
+  EXPECT_EQ(0x1433u, Word_UL);
+  EXPECT_TRUE(pDv_X->MixedInterfacesGetParamRomA(CORE_CHANNEL_DIRECTION_TX, 0, 0, 2, &Word_UL));
+  EXPECT_EQ(0x32u, Word_UL);
+  EXPECT_FALSE(pDv_X->MixedInterfacesGetParamRomA(CORE_CHANNEL_DIRECTION_RX, 0, 1, 2, &Word_UL));
+  _DV_RX_CHANNEL_START_PARAM P_X{};
+  P_X.LowLatencyMode_UL = 0x12;
+  ASSERT_EQ(0u, pDv_X->FillRxDriverProperties(0, P_X));
+  uint32_t Value_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetChnStatePropertyIdx(1, 0), &Value_UL));
+  EXPECT_EQ(0x2u, Value_UL);
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+  StderrCapture Capture;
+  const uint32_t Status_UL = Rx_X.Dv_Channel_Rx_Start(7, P_X);
+  const std::string Trace_s = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_EQ(static_cast<uint32_t>(SkelDrvProtocol_NS::DRV_STS_BAD_ARG), Status_UL);
+  const size_t Enter_sz = Trace_s.find("--> Entering"), Exit_sz = Trace_s.find("<-- Exiting");
+  ASSERT_NE(std::string::npos, Enter_sz) << Trace_s;
+  ASSERT_NE(std::string::npos, Exit_sz) << Trace_s;
+  EXPECT_LT(Enter_sz, Exit_sz);
+  EXPECT_NE(std::string::npos, Trace_s.find("Dv_Channel_Rx_Start")) << Trace_s;
 }

@@ -10,6 +10,7 @@
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrvIF.h"
+#include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlG/SimQuarlG.h"
 
@@ -177,6 +178,84 @@ TEST_F(QuarlGSdiDrvIFTest, TransmitCommandWords) {
   P_X.Scenario_E = 6; // HD dual link has no command code
   Extension_UL = 0;
   EXPECT_EQ(static_cast<uint32_t>(DRV_STS_BAD_ARG), Sdi().FillTxCmdExt(P_X, &Extension_UL));
+  // The overwrite request (the word after the channel index) has its own
+  // bit beside the insertion's.
+  _SDI_TX_CHANNEL_START_PARAM O_X{};
+  O_X.Scenario_E = 1;
+  O_X.VideoStd_E = STD_1080I50;
+  O_X.DataType_UL = 3;
+  O_X.InsertCrc_B = 1;
+  O_X.Reserved_UL = 1;
+  uint32_t Command_UL = 0;
+  EXPECT_EQ(0u, Sdi().FillTxCmd(O_X, &Command_UL));
+  EXPECT_EQ(BASE | 0x4 | 0x4000000u, Command_UL) << std::hex << Command_UL;
+}
+
+// Receiver 0, transmitter 0 and the delay-line transmitter 4 have command
+// registers; another channel gets the bad index after its error line, and
+// the register writers refuse a channel they do not have without a request.
+TEST_F(QuarlGSdiDrvIFTest, CommandRegistersOfTheChannelsAndTheirBounds) {
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(21u, CQuarlGSdiDrvIF::GetRxCmdIdx(0));
+  EXPECT_EQ(38u, CQuarlGSdiDrvIF::GetRxCmdExtIdx(0));
+  EXPECT_EQ(6u, CQuarlGSdiDrvIF::GetTxCmdIdx(0));
+  EXPECT_EQ(10u, CQuarlGSdiDrvIF::GetTxCmdIdx(4));
+  EXPECT_EQ(50u, CQuarlGSdiDrvIF::GetTxCmdExtIdx(0));
+  EXPECT_EQ(54u, CQuarlGSdiDrvIF::GetTxCmdExtIdx(4));
+  struct REFUSED {
+    uint32_t Index_UL;
+    const char *pLine_c;
+  };
+  for (const REFUSED &R_X : {REFUSED{CQuarlGSdiDrvIF::GetTxCmdIdx(1), "Unsupported channel index (00000001h)\n\n"},
+                             REFUSED{CQuarlGSdiDrvIF::GetTxCmdExtIdx(2), "Unsupported channel index (00000002h)\n\n"},
+                             REFUSED{CQuarlGSdiDrvIF::GetRxCmdExtIdx(1), "Unsupported channel index (00000001h)\n\n"},
+                             REFUSED{CQuarlGSdiDrvIF::GetRxCmdIdx(3), "Unsupported RX index (00000003h)\n\n"}}) {
+    EXPECT_EQ(0xFFFFFFFFu, R_X.Index_UL);
+    EXPECT_NE(std::string::npos, ErrorText().find(R_X.pLine_c)) << ErrorText();
+  }
+  ClearRequestLog();
+  EXPECT_EQ(0u, Sdi().SetTxCmdReg(11, 0x5));
+  uint32_t Word_UL = 0;
+  for (uint32_t Status_UL : {Sdi().SetTxCmdReg(12, 1), Sdi().SetBitTxImrReg(8, 1), Sdi().ClrBitTxImrReg(8, 1),
+                             Sdi().GetRxCmdReg(1, &Word_UL), Sdi().SetBitRxCmdReg(1, 1), Sdi().ClrBitRxCmdReg(1, 1)})
+    EXPECT_EQ(static_cast<uint32_t>(DRV_STS_BAD_ARG), Status_UL);
+  EXPECT_EQ((std::vector<SHADOW_REQUEST>{{SET, 17, 0x5}}), ShadowWrites());
+  EXPECT_EQ(1u, RequestLog().size());
+  // A latch whose set fails sends no clear.
+  ClearRequestLog();
+  ASSERT_TRUE(InjectFault(IOCTL_SHADOW_REGISTER, 0, DRV_STS_FAILED, 1, Node()));
+  EXPECT_EQ(static_cast<uint32_t>(DRV_STS_FAILED), Sdi().LatchRTXCommands());
+  EXPECT_LE(RequestLog().size(), 1u);
+  ClearFaults();
+}
+
+// Stopping the delay-line transmitter of a board with one physical
+// transmitter: the line, then the rest of the stop all the same (its
+// extension word stays).
+TEST_F(QuarlGSdiDrvIFTest, StoppingTheDelayLineTransmitterBeyondThePhysicalCount) {
+  ASSERT_EQ(1u, mpDrvIF_X->GetBoardInfo().NbPhysicalTx_UB);
+  ASSERT_TRUE(PokeShadowRegister(Node(), 10, 0x7));
+  ASSERT_TRUE(PokeShadowRegister(Node(), 54, 0x31));
+  const uint32_t COUNTERS[] = {CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, 4),
+                               CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, 4),
+                               CStreamDrvIF::GetChnDiscardedCntPropertyIdx(4)};
+  for (uint32_t Property_UL : COUNTERS)
+    ASSERT_TRUE(PokeProperty(Node(), Property_UL, 9));
+  ASSERT_TRUE(PokeProperty(Node(), CStreamDrvIF::GetChnStsPropertyIdx(0, 4), 0x7));
+  ClearRequestLog();
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0u, Sdi().Sdi_Channel_Tx_Stop(4, _SDI_TX_CHANNEL_STOP_PARAM{}));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid Channel Index\n\n")) << ErrorText();
+  const SHADOW_REQUEST LATCH = {SET_BITS, 1, 0x4}, UNLATCH = {CLR_BITS, 1, 0x4};
+  EXPECT_EQ((std::vector<SHADOW_REQUEST>{{SET, 10, 0}, {CLR_BITS, 4, 0}, LATCH, UNLATCH}), ShadowWrites());
+  EXPECT_EQ(0x31u, Shadow(54));
+  uint32_t Value_UL = 0;
+  for (uint32_t Property_UL : COUNTERS) {
+    ASSERT_TRUE(PeekProperty(Node(), Property_UL, &Value_UL));
+    EXPECT_EQ(0u, Value_UL) << Property_UL;
+  }
+  ASSERT_TRUE(PeekProperty(Node(), CStreamDrvIF::GetChnStsPropertyIdx(0, 4), &Value_UL));
+  EXPECT_EQ(0x4u, Value_UL);
 }
 
 TEST_F(QuarlGSdiDrvIFTest, ReceiverStatusDecodesToAStandardAndUnlockedInputsToNone) {
@@ -196,6 +275,8 @@ TEST_F(QuarlGSdiDrvIFTest, ReceiverStatusDecodesToAStandardAndUnlockedInputsToNo
       {"PAL whatever the mode", LOCKED | 9u << 16, 0, 1, 1, 0, 6},
       {"720p59.94", LOCKED | 1u << 16 | 10u << 11, 0, 1, 1, 1, 9},
       {"12G 2160p50", LOCKED | 5 | 9u << 11, 0, 1, 1, 24, 47},
+      {"4320p25 by its quad-link 12G payload", LOCKED | 4 | 5u << 11 | 0x2000000, 0xC4, 1, 1, 27, 77},
+      {"2160p50 by its quad 3G payload", LOCKED | 9u << 11 | 0x2000000, 0x97, 1, 1, 13, 47},
       {"unknown family", LOCKED | 5u << 16, 0, 1, 1, 1, -1},
       {"carrier missing but locked: nothing decoded", LOCKED | 0x100000 | 5u << 11, 0, 0, 1, 0, -1},
       {"capture not enabled: unlocked", 0x10000000 | 0x8000000 | 5u << 11, 0, 1, 0, 0, -1},
@@ -473,6 +554,47 @@ TEST_F(QuarlGSdiTest, AnAncBufferWhoseCountLeavesItsAllocationIsRefused) {
   const uint32_t Empty_UL = 0;
   std::memcpy(pAnc_UB, &Empty_UL, 4);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+// The receiver takes 4:4:4 10-bit YUV, the transmitter has no packing code
+// for it: a transmitting stream in that packing is refused when it starts,
+// with or without preload, and nothing reaches its command word; a 4:4:4
+// 10-bit RGB transmitter still starts.
+TEST_F(QuarlGSdiTest, APackingTheTransmitterCannotPlayIsRefusedAtStart) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=90"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  auto Open = [&](uint32_t Type_UL, uint32_t Packing_UL, uint32_t Preload_UL) {
+    void *Stream = OpenStream(Type_UL);
+    EXPECT_NE(nullptr, Stream);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Packing_UL));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Preload_UL));
+    return Stream;
+  };
+  void *Rx = Open(ZEP_ST_RX0, ZEP_BUFPACK_VIDEO_YUV444_10, 0);
+  ASSERT_NE(nullptr, Rx);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  const uint32_t Command_UL = Shadow(6);
+  for (uint32_t Preload_UL : {0u, 1u}) {
+    SCOPED_TRACE("preload " + std::to_string(Preload_UL));
+    void *Tx = Open(ZEP_ST_TX0, ZEP_BUFPACK_VIDEO_YUV444_10, Preload_UL);
+    ASSERT_NE(nullptr, Tx);
+    EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_StartStream(Tx));
+    EXPECT_NE(std::string::npos, ErrorText().find("Buffer packing incompatible or required bandwidth too high : 6"))
+        << ErrorText();
+    EXPECT_EQ(Command_UL, Shadow(6));
+    void *Slot = nullptr;
+    EXPECT_EQ(ZEPERR_STREAMNOTRUNNING, ZEP_LockSlotHandle(Tx, &Slot));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  }
+  void *Tx = Open(ZEP_ST_TX0, ZEP_BUFPACK_VIDEO_RGB444_10_LSB_PAD, 0);
+  ASSERT_NE(nullptr, Tx);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  EXPECT_EQ(7u, (Shadow(6) >> 6) & 0x1F);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }

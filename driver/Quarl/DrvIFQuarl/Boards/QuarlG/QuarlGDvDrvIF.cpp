@@ -173,15 +173,25 @@ uint32_t CQuarlGDvDrvIF::SetRxMandatoryRegistersForReception(uint8_t Channel_UB,
   return mpDrvIF_X->ShadowReg32_Set(Index_UL, Cmd_UL);
 }
 
+uint32_t CQuarlGDvDrvIF::FillRxDriverProperties(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X) {
+  return mpDrvIF_X->DriverProperty_SetValue(CStreamDrvIF::GetChnStatePropertyIdx(1, Channel_UB),
+                                            Param_X.LowLatencyMode_UL & 0xF);
+}
+
 uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_Start(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X) {
-  DBG_INFO("Dv_Channel_Rx_Start -->");
+  DBG_ENTER("");
+  const uint32_t Status_UL = RxStartSteps(Channel_UB, Param_X);
+  DBG_EXIT("");
+  return Status_UL;
+}
+
+uint32_t CQuarlGDvDrvIF::RxStartSteps(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X) {
   const uint8_t s = GetShiftedChanIdx(Channel_UB);
   if (Channel_UB >= RxCount()) {
     ZEP_ERROR_AS(SOURCE, "Invalid Channel Index\n");
     return DRV_STS_BAD_ARG;
   }
-  uint32_t Status_UL = mpDrvIF_X->DriverProperty_SetValue(CStreamDrvIF::GetChnStatePropertyIdx(1, Channel_UB),
-                                                          Param_X.LowLatencyMode_UL & 0xF);
+  uint32_t Status_UL = FillRxDriverProperties(Channel_UB, Param_X);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR_AS(SOURCE, "%s failed!\n", "FillRxDriverProperties");
     return Status_UL;
@@ -215,7 +225,6 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_Start(uint8_t Channel_UB, const _DV_RX_CH
     ZEP_ERROR_AS(SOURCE, "%s failed!\n", "LatchRTXCommands");
     return Status_UL;
   }
-  DBG_INFO("Dv_Channel_Rx_Start <--");
   return mpDrvIF_X->DriverStatus();
 }
 
@@ -322,6 +331,14 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_GetMode(uint8_t Channel_UB, int *pLocked_
   if (pMode_UL != nullptr)
     *pMode_UL = Dv_GetDvMode(0);
   return DRV_STS_SUCCESS;
+}
+
+uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_GetMode(uint8_t Channel_UB, uint8_t *pSignal_UB, uint32_t *pMode_UL) {
+  int Locked_i = 0;
+  const uint32_t Status_UL = Dv_Channel_Rx_GetMode(Channel_UB, &Locked_i, pMode_UL);
+  if (Status_UL == DRV_STS_SUCCESS && pSignal_UB != nullptr)
+    *pSignal_UB = static_cast<uint8_t>(Locked_i);
+  return Status_UL;
 }
 
 uint32_t CQuarlGDvDrvIF::Dv_Rx_WriteEdid(uint8_t Channel_UB, const uint8_t *pData_UB, uint32_t Size_UL,
@@ -463,8 +480,9 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Engage_Preload(uint8_t Channel_UB) {
   const uint32_t Index_UL = GetTxCmdIdx(s);
   if (Index_UL == QUARLG_NO_TX_BUFFER_SIZE_IDX)
     return DRV_STS_BAD_ARG;
+  const uint32_t Status_UL = mpDrvIF_X->ShadowReg32_SetBit(Index_UL, 0x20, nullptr);
   DBG_INFO("TX%dCMD: %08xh\n", s, 32);
-  return mpDrvIF_X->ShadowReg32_SetBit(Index_UL, 0x20, nullptr);
+  return Status_UL;
 }
 
 uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_GetStatus(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_STATUS *pStatus_X) {

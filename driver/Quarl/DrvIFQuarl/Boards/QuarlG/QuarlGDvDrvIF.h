@@ -57,11 +57,11 @@ struct QUARLG_DV_LINK_STATUS {
   uint32_t LinkRate_UL;
 };
 
-class CQuarlGDvDrvIF {
+class CQuarlGDvDrvIF final : public IRxDvDrvIF, public ITxDvDrvIF {
 public:
   CQuarlGDvDrvIF(CSkelDrvIF *pDrvIF_X, const BoardDescription *pBoard_X, const CQuarlDrvIF_NS::BOARD_INFO *pInfo_X,
                  int StatusStructure_i);
-  ~CQuarlGDvDrvIF();
+  ~CQuarlGDvDrvIF() override;
 
   CScpIF &GetScp();
   IHpdDrvIF *GetIHpdDrvIF() { return mpHpd_X.get(); }
@@ -74,8 +74,8 @@ public:
 
   // ---- Constants and indexing ------------------------------------------------------------------
   uint32_t Dv_GetDvMode(uint32_t) const { return 1; } // HDMI
-  uint32_t Dv_Rx_GetMaxEdidSize() const { return 512; }
-  uint32_t Dv_Tx_GetMaxEdidSize() const { return 256; }
+  uint32_t Dv_Rx_GetMaxEdidSize() override { return 512; }
+  uint32_t Dv_Tx_GetMaxEdidSize() override { return 256; }
   static uint32_t RxPcieBridgeIndexToTypeIndex(uint32_t Index_UL) {
     return Index_UL >= 1 && Index_UL <= 5 ? Index_UL - 1 : 9;
   }
@@ -87,16 +87,20 @@ public:
   uint32_t LatchRTXCommands();
 
   // ---- Receive -------------------------------------------------------------------------------------
+  // The input's state property (the caller's index) takes the low-latency mode.
+  uint32_t FillRxDriverProperties(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X);
   uint32_t FillRxCmd(const _DV_RX_CHANNEL_START_PARAM &Param_X, uint32_t *pCmd_UL);
-  uint32_t Dv_Channel_Rx_Start(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X);
-  uint32_t Dv_Channel_Rx_Stop(uint8_t Channel_UB, const _DV_RX_CHANNEL_STOP_PARAM &Param_X);
+  uint32_t Dv_Channel_Rx_Start(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X) override;
+  uint32_t Dv_Channel_Rx_Stop(uint8_t Channel_UB, const _DV_RX_CHANNEL_STOP_PARAM &Param_X) override;
   // Flags 0x2 video, 0x4 blanking, 0x8 thumbnail of a running input; no latch.
   uint32_t Channel_DvRx_EnableDataType(int Channel_i, uint32_t Flags_UL);
   uint32_t Channel_DvRx_DisableDataType(int Channel_i, uint32_t Flags_UL);
-  uint32_t Dv_Channel_Rx_GetStatus(uint8_t Channel_UB, _DV_RX_GET_CHANNEL_STATUS *pStatus_X);
-  uint32_t Dv_Channel_Rx_SetStatus(uint8_t Channel_UB, const _DV_RX_SET_CHANNEL_STATUS &Status_X);
-  uint32_t Dv_Channel_Rx_SetHpdState(uint8_t Channel_UB, int State_i);
+  uint32_t Dv_Channel_Rx_GetStatus(uint8_t Channel_UB, _DV_RX_GET_CHANNEL_STATUS *pStatus_X) override;
+  uint32_t Dv_Channel_Rx_SetStatus(uint8_t Channel_UB, const _DV_RX_SET_CHANNEL_STATUS &Status_X) override;
+  uint32_t Dv_Channel_Rx_SetHpdState(uint8_t Channel_UB, int State_i) override;
   uint32_t Dv_Channel_Rx_GetMode(uint8_t Channel_UB, int *pLocked_i, uint32_t *pMode_UL);
+  // The same, with the locked flag as the interface's byte.
+  uint32_t Dv_Channel_Rx_GetMode(uint8_t Channel_UB, uint8_t *pSignal_UB, uint32_t *pMode_UL) override;
   // The controller answers no audio status: always its failure.
   uint32_t Dv_Channel_Rx_AudioStatus(uint8_t Channel_UB, _DV_RX_AUDIO_STATUS *pStatus_X);
   uint32_t Dv_Channel_Rx_GetAudioInfoFrame(uint8_t Channel_UB, _DV_RX_AUDIO_INFOFRAME *pInfoFrame_X);
@@ -105,18 +109,18 @@ public:
   uint32_t Dv_Channel_Rx_GetHdrInfoframe(uint8_t Channel_UB, DV_HDMI_HDR_INFOFRAME *pInfoFrame_X, int *pValid_i);
   uint32_t Dv_Channel_Rx_GetLinkStatus(uint8_t Channel_UB, QUARLG_DV_LINK_STATUS *pStatus_X);
   uint32_t Dv_Rx_WriteEdid(uint8_t Channel_UB, const uint8_t *pData_UB, uint32_t Size_UL,
-                           INotifyBuffersFunctor *pBuffers_X);
-  uint32_t Dv_Rx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL);
+                           INotifyBuffersFunctor *pBuffers_X) override;
+  uint32_t Dv_Rx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override;
 
   // ---- Transmit --------------------------------------------------------------
   uint32_t FillTxCmd(const _DV_TX_CHANNEL_START_PARAM &Param_X, uint32_t *pCmd_UL);
-  uint32_t Dv_Channel_Tx_Start(uint8_t Channel_UB, const _DV_TX_CHANNEL_START_PARAM &Param_X);
-  uint32_t Dv_Channel_Tx_Stop(uint8_t Channel_UB, const _DV_TX_CHANNEL_STOP_PARAM &Param_X);
-  uint32_t Dv_Channel_Tx_Engage_Preload(uint8_t Channel_UB);
-  uint32_t Dv_Channel_Tx_GetStatus(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_STATUS *pStatus_X);
-  uint32_t Dv_Channel_Tx_GetConfig(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X);
-  uint32_t Dv_Channel_Tx_SetConfig(uint8_t Channel_UB, const _DV_TX_GET_CHANNEL_CONFIG &Config_X);
-  uint32_t Dv_Tx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL);
+  uint32_t Dv_Channel_Tx_Start(uint8_t Channel_UB, const _DV_TX_CHANNEL_START_PARAM &Param_X) override;
+  uint32_t Dv_Channel_Tx_Stop(uint8_t Channel_UB, const _DV_TX_CHANNEL_STOP_PARAM &Param_X) override;
+  uint32_t Dv_Channel_Tx_Engage_Preload(uint8_t Channel_UB) override;
+  uint32_t Dv_Channel_Tx_GetStatus(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_STATUS *pStatus_X) override;
+  uint32_t Dv_Channel_Tx_GetConfig(uint8_t Channel_UB, _DV_TX_GET_CHANNEL_CONFIG *pConfig_X) override;
+  uint32_t Dv_Channel_Tx_SetConfig(uint8_t Channel_UB, const _DV_TX_GET_CHANNEL_CONFIG &Config_X) override;
+  uint32_t Dv_Tx_ReadEdid(uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override;
   uint32_t Dv_Tx_SetAviInfoframe(uint8_t Channel_UB, _DV_HDMI_AVI_INFOFRAME *pInfoFrame_X);
   uint32_t Dv_Tx_SetVsInfoframe(uint8_t Channel_UB, DV_HDMI_VS_INFOFRAME *pInfoFrame_X);
   uint32_t Dv_Tx_SetHdrInfoframe(uint8_t Channel_UB, DV_HDMI_HDR_INFOFRAME *pInfoFrame_X);
@@ -143,6 +147,8 @@ public:
 
 private:
   uint32_t RxInterruptBits(uint8_t Hardware_UB);
+  // The receive start between its entry and exit trace lines.
+  uint32_t RxStartSteps(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X);
   uint32_t SetRxMandatoryRegistersForReception(uint8_t Channel_UB, uint32_t Cmd_UL);
   uint32_t SetTxMandatoryRegistersForTransmission(uint8_t Channel_UB, uint32_t Cmd_UL, uint32_t,
                                                   uint32_t BufferSize_UL);

@@ -89,6 +89,9 @@ void RxEncodings(uint32_t StdNoDowngrade_UL, uint32_t Colorimetry_UL, uint32_t *
 
 } // namespace
 
+bool CQuarlGSdiDrvIF::IsReceivedDataFormat(uint32_t Format_UL) { return RxPackingCode(Format_UL) != NO_CODE; }
+bool CQuarlGSdiDrvIF::IsTransmittedDataFormat(uint32_t Format_UL) { return TxPackingCode(Format_UL) != NO_CODE; }
+
 CQuarlGSdiDrvIF::CQuarlGSdiDrvIF(CSkelDrvIF *pDrvIF_X, const BoardDescription *pBoard_X,
                                  const CQuarlDrvIF_NS::BOARD_INFO *pInfo_X)
     : mpScp_X(std::make_unique<CScpSdiHWGnlkIF>(pDrvIF_X, ScpConstructorParamsIn{MAILBOX_REQUEST, 0, 1, 1, 0},
@@ -655,9 +658,9 @@ uint32_t CQuarlGSdiDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &Param_X, 
     C_UL |= QUARLG_MASK(M, SDI_TX_CMD_KEYER_ENABLE);
   if (Param_X.FrameAccurate_B)
     C_UL &= ~QUARLG_MASK(M, SDI_TX_CMD_CHANNEL_ENABLE);
-  // The record's payload-identifier word asks for insertion; the record
-  // carries no separate overwrite request, so the identifier is only
-  // inserted where the picture has none.
+  // The record's payload-identifier word asks for insertion; the word after
+  // the channel index asks to overwrite an identifier the picture already
+  // carries (the companion leaves it 0).
   if (Param_X.OverwriteVpid_B)
     C_UL |= QUARLG_MASK(M, SDI_TX_CMD_INSERT_VPID);
   if (Param_X.Clamping_B)
@@ -667,6 +670,8 @@ uint32_t CQuarlGSdiDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &Param_X, 
   C_UL |= Padding_UL;
   if (Param_X.LowLatencyMode_E == 1)
     C_UL |= QUARLG_MASK(M, SDI_TX_CMD_FIELD_MODE);
+  if (Param_X.Reserved_UL)
+    C_UL |= QUARLG_MASK(M, SDI_TX_CMD_OVERWRITE_VPID);
   *pCommand_UL = C_UL;
   return DRV_STS_SUCCESS;
 }

@@ -96,6 +96,11 @@ public:
   uint32_t FillTxCmdExt(const _SDI_TX_CHANNEL_START_PARAM &Param_X, uint32_t *pExtension_UL);
   uint32_t FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &Param_X, uint32_t *pCommand_UL);
   uint32_t Channel_SdiTx_ArmPreload(uint8_t Channel_UB, uint32_t Count_UL);
+  // Whether the receive or the transmit command has a packing code for a
+  // core data format (the receiver takes one the transmitter cannot play:
+  // 4:4:4 10-bit YUV).
+  static bool IsReceivedDataFormat(uint32_t Format_UL);
+  static bool IsTransmittedDataFormat(uint32_t Format_UL);
 
   // ---- Status (QuarlGSdiDrvIFStatus.cpp) --------------------------------------------------
   uint32_t Channel_SdiRx_GetStatus(uint8_t Channel_UB, SDI_DRVIF_RX_STATUS *pStatus_X);
