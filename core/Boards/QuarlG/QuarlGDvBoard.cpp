@@ -47,7 +47,7 @@ bool CQuarlGDvBoard::HdmiWord(uint32_t Bit_UL) const {
 // ---- Capabilities -------------------------------------------------------------------------------
 // The largest E-EDID the inputs take, as the DV sub-interface knows it.
 uint32_t CQuarlGDvBoard::DV_MaxEDIDSizeValue() {
-  const CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
+  CQuarlGDvDrvIF *pDv_X = GetQuarlGDvDrvIF();
   return pDv_X != nullptr ? pDv_X->Dv_Rx_GetMaxEdidSize() : 0;
 }
 uint32_t CQuarlGDvBoard::SupportsThumbnails() { return mpBoard_X->Capability(CQuarlGBoard::CAP_THUMBNAILS); }
