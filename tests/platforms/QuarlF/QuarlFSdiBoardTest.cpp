@@ -7,6 +7,7 @@
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Sdi/SdiBrdRecords.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,30 @@ TEST_F(QuarlFSdiBoard, TestOutputStopsTheChannelAndRefusesTheNextStart) {
   ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SetTxOutput(5, ZEP_OUTPUT_STREAM));
   EXPECT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_TxStart(5, &Tx_X)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, pBoard_X->SetTxOutput(40, ZEP_OUTPUT_TEST));
+}
+
+// The start tells an HDMI monitoring output that follows its channel; no
+// QuarlF board has one, so the start goes on and nothing else changes.
+TEST_F(QuarlFSdiBoard, TransmitStartTellsAFollowingHdmiMonitorAndGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CQuarlFBoard *pBoard_X = Board();
+  const struct {
+    uint32_t Channel_UL, Source_UL;
+    bool Told_B;
+  } CASES[] = {{2, ZEP_HDMISRC_PHYSICAL_TX2, true}, {2, ZEP_HDMISRC_PHYSICAL_TX1, false}, {5, ZEP_HDMISRC_PHYSICAL_TX1, false}};
+  for (const auto &Case_X : CASES) {
+    SDI_TX_START_PARAM Tx_X = Tx1080i();
+    Tx_X.HDMI0Source_E = Case_X.Source_UL;
+    GL_DbgMask_UL = DBG_MASK_INFO;
+    StderrCapture Capture;
+    const uint32_t Error_UL = pBoard_X->SDI_TxStart(Case_X.Channel_UL, &Tx_X);
+    const std::string Trace = Capture.Take();
+    GL_DbgMask_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, Error_UL) << ErrorText();
+    EXPECT_EQ(Case_X.Told_B, Trace.find("No HDMI monitoring on this card") != std::string::npos)
+        << Case_X.Channel_UL << Trace;
+    ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_TxStop(Case_X.Channel_UL, nullptr));
+  }
 }
 
 TEST_F(QuarlFSdiBoard, TwelveGigabitSignalIsAvailableOnTheFirstChannelOfItsLinkGroup) {
