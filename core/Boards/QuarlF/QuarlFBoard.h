@@ -15,6 +15,7 @@
 // CBoard.
 
 #include "core/Board/Board.h"
+#include "core/Boards/QuarlCommon/QuarlPulseOffsets.h"
 #include "core/Gateway/MultiBoardSwitchBoard.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
@@ -54,6 +55,11 @@ struct QUARLFBOARD_SHAREDINFO {
   uint32_t LastMtgStdCharacteristic_UL;
 };
 static_assert(sizeof(QUARLFBOARD_SHAREDINFO) == 160, "QuarlF platform slice");
+
+// The genlock pulse offsets of the devices of board models 94, 97 and 100
+// (the other models take GL_Quarl_ppV_PulseOffset_i): per internal SDI
+// standard, against a black-burst reference and against any other.
+extern const int32_t GL_QuarlF_T4B_ppV_PulseOffset_i[QUARL_PULSE_OFFSET_STANDARDS][2];
 
 // The on-board memory layout of a stream (the address rule's mapping 0 to 5).
 uint32_t QuarlF_GetBufferMapping(uint32_t StreamType_UL, uint32_t BoardModel_UL, uint32_t Interface_UL,

@@ -24,16 +24,6 @@ constexpr uint32_t NB_CIRCUITS = 2;
 constexpr uint32_t LAST_PUBLIC_STANDARD = 54;
 constexpr uint32_t NO_STANDARD = 0xFFFFFFFF;
 
-// Black burst, other references: models 94, 97 and 100.
-struct PULSE_OFFSET {
-  int32_t BlackBurst_i, Other_i;
-};
-constexpr PULSE_OFFSET PULSE_OFFSETS[] = {
-#define QUARLF_PULSE_OFFSET_ROW(Std, BlackBurst, Other) {BlackBurst, Other},
-#include "core/Boards/QuarlF/QuarlFPulseOffsets.def"
-#undef QUARLF_PULSE_OFFSET_ROW
-};
-
 bool IsLocal(uint32_t Source_UL) { return Source_UL == ZEP_GENLOCK_LOCAL || Source_UL == ZEP_GENLOCK_LOCAL_ADJUSTABLE; }
 
 const SDI_VIDEOSTD_CHARACTERISTICS *Row(uint32_t Std_UL) {
@@ -41,6 +31,14 @@ const SDI_VIDEOSTD_CHARACTERISTICS *Row(uint32_t Std_UL) {
 }
 
 } // namespace
+
+// Black burst, other references: models 94, 97 and 100; the rows past the
+// file's are 0.
+const int32_t GL_QuarlF_T4B_ppV_PulseOffset_i[QUARL_PULSE_OFFSET_STANDARDS][2] = {
+#define QUARLF_PULSE_OFFSET_ROW(Std, BlackBurst, Other) {BlackBurst, Other},
+#include "core/Boards/QuarlF/QuarlFPulseOffsets.def"
+#undef QUARLF_PULSE_OFFSET_ROW
+};
 
 int32_t CQuarlFBoard::GenlockSourceRxChannel(uint32_t Source_UL) {
   switch (Source_UL) {
@@ -212,12 +210,9 @@ uint32_t CQuarlFBoard::SDI_GetMtgClockDivisor(uint32_t Index_UL) {
 }
 
 int32_t CQuarlFBoard::PulseOffset(uint32_t Model_UL, uint32_t Std_UL, bool BlackBurst_B) {
-  constexpr uint32_t ROWS = sizeof(PULSE_OFFSETS) / sizeof(PULSE_OFFSETS[0]);
-  if (Std_UL >= ROWS)
-    return 0;
   if (!CQuarlFDrvIF::UpgradesAlwaysByDma(Model_UL))
     return QuarlPulseOffset(Std_UL, BlackBurst_B);
-  return BlackBurst_B ? PULSE_OFFSETS[Std_UL].BlackBurst_i : PULSE_OFFSETS[Std_UL].Other_i;
+  return Std_UL < QUARL_PULSE_OFFSET_STANDARDS ? GL_QuarlF_T4B_ppV_PulseOffset_i[Std_UL][BlackBurst_B ? 0 : 1] : 0;
 }
 
 uint32_t CQuarlFBoard::SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t Index_UL) {

@@ -2,6 +2,7 @@
 // device that serves it, at its index there.
 
 #include "core/Boards/QuarlF/QuarlFBoard.h"
+#include "core/Boards/QuarlCommon/SdiChannelHelpers.h"
 #include "kernel/core/QuarlBufferInfo.h"
 
 #include "Repository/Dbg/ErrorStack.h"
@@ -229,6 +230,10 @@ uint32_t CQuarlFBoard::SDI_TxStart(uint32_t Channel_UL, const SDI_TX_START_PARAM
   CQuarlFDrvIF *pDrvIF_X = GetDrvIF(0, Channel_UL, &Local_UB);
   if (pDrvIF_X == nullptr || pParam_X == nullptr)
     return ZEPERR_BADARG;
+  // An HDMI monitoring output that follows this channel is told the
+  // stream's format; no QuarlF board has one, so nothing changes.
+  if (SdiChannelHelpers_NS::HdmiFollowsTx(Channel_UL, pParam_X->HDMI0Source_E))
+    SDI_SetHDMISource(0, pParam_X->HDMI0Source_E, pParam_X->HDMI0Packing_E, pParam_X->VideoStd_E);
   _SDI_TX_CHANNEL_START_PARAM Record_X{};
   if (!ConvertTxParamsForDrvIF(Local_UB, *pParam_X, &Record_X, Channel_UL) ||
       !CQuarlFDrvIF::TxParamsAreConsistent(Record_X))

@@ -69,6 +69,12 @@ TEST_F(QuarlFGenlock, SourceSetsTheClockSourceAndActivates) {
   EXPECT_EQ(ZEPERR_BADARG, pBoard_X->SDI_GetGenlockIdx(ZEP_ST_TX0, nullptr));
   EXPECT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_GetGenlockIdx(ZEP_ST_TX3, &Circuit_UL));
   EXPECT_EQ(0u, Circuit_UL);
+  // The device describes circuit 0 alone: its outputs start from no TX
+  // command bits and its MVTG is the programming register.
+  const CQuarlFDrvIF *pDrvIF_X = pBoard_X->GetDrvIFByIndex(0);
+  EXPECT_EQ(0u, pDrvIF_X->TxCmdBaseWord(0));
+  EXPECT_EQ(MVTG, pDrvIF_X->GetTimingGeneratorRegisters(0).MvtgRegister_UL);
+  EXPECT_EQ(0u, pDrvIF_X->GetTimingGeneratorRegisters(1).ClkSrcMask_UL | pDrvIF_X->GetTimingGeneratorRegisters(1).MvtgRegister_UL);
 }
 
 TEST_F(QuarlFGenlock, MasterTimingGeneratorSequence) {
@@ -132,6 +138,8 @@ TEST_F(QuarlFGenlock, OffsetOfAWholeFrameIsTheTableBaseAlone) {
   EXPECT_EQ(2963590, CQuarlFBoard::PulseOffset(100, 0, true));
   EXPECT_EQ(13750, CQuarlFBoard::PulseOffset(Model_UL, 41, false));
   EXPECT_EQ(0, CQuarlFBoard::PulseOffset(Model_UL, 42, false));
+  EXPECT_EQ(2629680, GL_QuarlF_T4B_ppV_PulseOffset_i[41][1]);
+  EXPECT_EQ(0, GL_QuarlF_T4B_ppV_PulseOffset_i[QUARL_PULSE_OFFSET_STANDARDS - 1][0]);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // The SDI channels of a QuarlF logical board of two devices: each
 // board-level channel reaches the device that serves it, the receiver status
 // of 6G and 12G link groups, VBI capture lines, the data-type requests of a
-// running receiver, the output mode and the TX driver properties.
+// running receiver, the output mode, the TX driver properties and the stream
+// types as each device sees them.
 
 #include "platforms/QuarlF/QuarlFTestFixture.h"
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Sdi/SdiBrdRecords.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,30 @@ TEST_F(QuarlFSdiBoard, TestOutputStopsTheChannelAndRefusesTheNextStart) {
   EXPECT_EQ(ZEPERR_NOERROR, pBoard_X->SetTxOutput(40, ZEP_OUTPUT_TEST));
 }
 
+// The start tells an HDMI monitoring output that follows its channel; no
+// QuarlF board has one, so the start goes on and nothing else changes.
+TEST_F(QuarlFSdiBoard, TransmitStartTellsAFollowingHdmiMonitorAndGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CQuarlFBoard *pBoard_X = Board();
+  const struct {
+    uint32_t Channel_UL, Source_UL;
+    bool Told_B;
+  } CASES[] = {{2, ZEP_HDMISRC_PHYSICAL_TX2, true}, {2, ZEP_HDMISRC_PHYSICAL_TX1, false}, {5, ZEP_HDMISRC_PHYSICAL_TX1, false}};
+  for (const auto &Case_X : CASES) {
+    SDI_TX_START_PARAM Tx_X = Tx1080i();
+    Tx_X.HDMI0Source_E = Case_X.Source_UL;
+    GL_DbgMask_UL = DBG_MASK_INFO;
+    StderrCapture Capture;
+    const uint32_t Error_UL = pBoard_X->SDI_TxStart(Case_X.Channel_UL, &Tx_X);
+    const std::string Trace = Capture.Take();
+    GL_DbgMask_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, Error_UL) << ErrorText();
+    EXPECT_EQ(Case_X.Told_B, Trace.find("No HDMI monitoring on this card") != std::string::npos)
+        << Case_X.Channel_UL << Trace;
+    ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_TxStop(Case_X.Channel_UL, nullptr));
+  }
+}
+
 TEST_F(QuarlFSdiBoard, TwelveGigabitSignalIsAvailableOnTheFirstChannelOfItsLinkGroup) {
   struct Case {
     const char *pName_c;
@@ -191,6 +217,34 @@ TEST(QuarlFSdiDataTypes, ARequestSwitchesOffOnlyWhatNoLinkStillUses) {
     P.NbPhysicalLinks_UL = C.Links_UL;
     EXPECT_EQ(C.Mask_UL, CQuarlFBoard::RxDataTypeMask(P, C.Enable_B)) << std::hex << C.Bits_UL << " " << C.Links_UL;
   }
+}
+
+} // namespace
+
+namespace {
+
+// A stream type as the serving device of a two-device board (four receivers
+// and four transmitters each) sees it; 0xBAD when the board has no answer,
+// the output then left as it was.
+TEST_F(QuarlFSdiBoard, DeviceRelativeStreamTypes) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  CQuarlFBoard *pBoard_X = Board();
+  constexpr uint32_t NONE = 0xBAD, RMT = 1024;
+  const struct {
+    uint32_t Type_UL, Relative_UL;
+  } CASES[] = {
+      {ZEP_ST_COUPLED_RX45, ZEP_ST_COUPLED_RX01}, {ZEP_ST_COUPLED_TX67, ZEP_ST_COUPLED_TX23},
+      {ZEP_ST_COUPLED_RX0246, NONE},              {ZEP_ST_RX1, ZEP_ST_RX1},
+      {ZEP_ST_RX5, ZEP_ST_RX1},                   {ZEP_ST_TX6, ZEP_ST_TX2},
+      {RMT + 5 * 32 + 6, RMT + 1 * 32 + 2},       {RMT + 1 * 32 + 6, NONE},
+  };
+  for (const auto &Case_X : CASES) {
+    uint32_t Relative_UL = NONE;
+    EXPECT_EQ(Case_X.Relative_UL != NONE ? 1u : 0u, pBoard_X->GetDrvIFRelativeStreamType(Case_X.Type_UL, &Relative_UL))
+        << Case_X.Type_UL;
+    EXPECT_EQ(Case_X.Relative_UL, Relative_UL) << Case_X.Type_UL;
+  }
+  EXPECT_EQ(0u, pBoard_X->GetDrvIFRelativeStreamType(ZEP_ST_RX1, nullptr));
 }
 
 } // namespace

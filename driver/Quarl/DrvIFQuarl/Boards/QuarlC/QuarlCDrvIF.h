@@ -25,6 +25,7 @@
 #include "Repository/Video/CoreLowLatency.h"
 #include "Repository/Video/SdiVideoStd.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
+#include "driver/Quarl/DrvIFQuarl/QuarlTimingGenerator.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/NorFlash2.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_MT.h"
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/Quarl_NorFlash_PC.h"
@@ -132,22 +133,7 @@ struct QUARLC_SNAPSHOT {
 // Channel split of a bidirectional board: RX / TX channels.
 enum _QuarlC_BIDIR_CFG : uint32_t { QUARLC_BIDIR_4_4_DYNAMIC = 9, QUARLC_BIDIR_8_8_DYNAMIC = 14, QUARLC_BIDIR_NB = 15 };
 
-struct GENLOCK_DESCRIPTOR {
-  uint32_t EnableCmd_UL;
-  uint32_t DisableCmd_UL;
-  uint32_t InputFormatCmd_UL;
-  uint32_t VcxoCmd_UL;
-  uint32_t TxGenlockBits_UL;
-  uint32_t PresenceMask_UL;
-  uint32_t LockMask_UL;
-  uint32_t ActivateBit_UL;
-  uint32_t MvtgEnableBit_UL;
-  uint32_t MvtgResetBit_UL;
-  uint32_t ClkSrcShift_UL;
-  uint32_t ClkSrcMask_UL;
-  uint32_t OffsetSelector_UL;
-  uint32_t MvtgRegister_UL;
-};
+using GENLOCK_DESCRIPTOR = CQuarlDrvIF_NS::TIMING_GENERATOR_REGISTERS;
 
 enum CLOCK_DIVIDER : uint32_t { CLOCK_DIVIDER_1 = 0, CLOCK_DIVIDER_1001 = 1 };
 

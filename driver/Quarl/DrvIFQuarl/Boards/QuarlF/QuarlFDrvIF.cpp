@@ -53,6 +53,11 @@ CQuarlFDrvIF::CQuarlFDrvIF(const BoardDescription &Board_X, const CDriverDescrip
     return;
   Board_LoadDriverProperties();
   InitializeFlash();
+  // Circuit 0: controller commands, TX command base, status masks, control
+  // word bits and clock-source field, offset selector, MVTG register.
+  mpTimingGenerator_X[0] = TIMING_GENERATOR_REGISTERS{
+      0x00010002, 4, 6, 0x00010008, 0, 0x400, 0x1000000, 0x4000, 0x10000, 0x8000, 10, 0x3C00, 0,
+      QUARLF_REG_MVTG_PROGRAM};
 }
 
 CQuarlFDrvIF::~CQuarlFDrvIF() { mpAtomic_X.reset(); }

@@ -18,6 +18,7 @@
 #include "Repository/Video/CoreColorConversion.h"
 #include "Repository/Video/SdiScenario.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
+#include "driver/Quarl/DrvIFQuarl/QuarlTimingGenerator.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlFwDmaUpgrade.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/FlashForwarder.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpSdiIF.h"
@@ -87,6 +88,7 @@ enum QUARLF_REGISTER : uint32_t {
   QUARLF_REG_CSC_ADDRESS = 0x220,
   QUARLF_REG_CSC_DATA = 0x228,
   QUARLF_REG_REFERENCE_FORMATS = 0x40,
+  QUARLF_REG_MVTG_PROGRAM = 0xA8,
   QUARLF_REG_VIRTUAL_GENLOCK = 0x50,
   QUARLF_REG_RX_PHASE_0 = 0xF8, // + 8n; 0x510 + 8(n - 8)
   QUARLF_REG_GENLOCK_PHASE = 0x348,
@@ -130,6 +132,8 @@ struct QUARLF_DEVICE_INFO {
   uint8_t TransportB_UB; // property 365
   uint8_t ChannelOffsets_UB; // two 4-bit offsets
 };
+
+using CQuarlDrvIF_NS::TIMING_GENERATOR_REGISTERS;
 
 // One declared flash zone: [Start, End) on a flash.
 struct QUARLF_FLASH_ZONE {
@@ -403,8 +407,13 @@ public:
   // The channel's timing generator: timing row, clock word and payload
   // identifiers of every link.
   uint32_t Board_SetupVTG(uint32_t n, const _SDI_TX_CHANNEL_START_PARAM &Param_X);
-  // The TX command bits of a genlock circuit's timing; none are kept yet.
-  uint32_t TxCmdBaseWord(uint32_t) const { return 0; }
+  // The TX command bits of a genlock circuit's timing.
+  uint32_t TxCmdBaseWord(uint32_t Circuit_UL) const { return GetTimingGeneratorRegisters(Circuit_UL).TxGenlockBits_UL; }
+  // The description of circuit 0 is filled when the device opens; the
+  // device describes no second circuit (its record stays empty).
+  const TIMING_GENERATOR_REGISTERS &GetTimingGeneratorRegisters(uint32_t Circuit_UL) const {
+    return mpTimingGenerator_X[Circuit_UL & 1];
+  }
 
   // ---- Genlock circuit 0 (QuarlFDrvIFGenlock.cpp); 3 for another circuit ------------------------
   static constexpr uint32_t NO_CLOCK_SOURCE = 0xFFFFFFFF;
@@ -439,6 +448,7 @@ private:
   CScpSdiHWGnlkIF mScp_X;
   uint8_t mDeviceSlot_UB;
   QUARLF_DEVICE_INFO mInfo_X = {};
+  TIMING_GENERATOR_REGISTERS mpTimingGenerator_X[2] = {};
   std::unique_ptr<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr> mpAtomic_X;
   std::unique_ptr<Genlock_NS::CGenlockBySCPDrvIF> mpGenlock_X;
   std::unique_ptr<OutBlackburst_NS::COutBlackburstDrvIF> mpOutBlackburst_X;

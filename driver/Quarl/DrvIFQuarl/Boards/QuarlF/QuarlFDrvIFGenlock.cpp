@@ -1,6 +1,7 @@
 // Genlock circuit 0 of a QuarlF device: the clock source and activate bit of
 // the control word, the system controller's genlock, the master video
-// timing generator and the pulse offset. The device describes no registers
+// timing generator and the pulse offset, each with the masks and bits of the
+// circuit's timing-generator description. The device describes no registers
 // for a second circuit: requests for it are refused before any write.
 
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
@@ -16,11 +17,8 @@ namespace CQuarlFDrvIF_NS {
 namespace {
 
 constexpr uint32_t BAR1 = 1;
-constexpr uint32_t MVTG_PROGRAM = 0xA8, GENLOCK_OFFSET = 0xB8;
-constexpr uint32_t GCMD = 1;
-constexpr uint32_t GENLOCK_ACTIVATE = 0x4000, MVTG_RESET = 0x8000, MVTG_ENABLE = 0x10000;
-constexpr uint32_t CLOCK_SOURCE_SHIFT = 10, CLOCK_SOURCE_MASK = 0x3C00;
-constexpr uint32_t REFERENCE_PRESENT = 0x400, MVTG_LOCKED = 0x1000000;
+constexpr uint32_t GENLOCK_OFFSET = 0xB8;
+constexpr uint32_t GCMD = QUARLF_SHADOW_GCMD;
 constexpr uint32_t DRV_STS_CROSS_GENLOCK = 11;
 
 bool KnownCircuit(uint32_t Circuit_UL) {
@@ -59,16 +57,17 @@ uint32_t CQuarlFDrvIF::Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t Circu
   if (!KnownCircuit(Circuit_UL) || Code_UL == NO_CLOCK_SOURCE)
     return DRV_STS_BAD_ARG;
   DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Genlock%uSource:%08xh", Circuit_UL, Source_UL);
+  const TIMING_GENERATOR_REGISTERS &G_X = GetTimingGeneratorRegisters(Circuit_UL);
   uint32_t Value_UL = 0;
-  return DriverStatus(ShadowReg32_SetMsk(GCMD, Code_UL << CLOCK_SOURCE_SHIFT, CLOCK_SOURCE_MASK, &Value_UL));
+  return DriverStatus(ShadowReg32_SetMsk(GCMD, Code_UL << G_X.ClkSrcShift_UL, G_X.ClkSrcMask_UL, &Value_UL));
 }
 
 uint32_t CQuarlFDrvIF::Board_GenlockActivate(uint32_t Circuit_UL, uint32_t On_UL) {
   if (!KnownCircuit(Circuit_UL))
     return DRV_STS_BAD_ARG;
+  const uint32_t Bit_UL = GetTimingGeneratorRegisters(Circuit_UL).ActivateBit_UL;
   uint32_t Value_UL = 0;
-  return On_UL ? ShadowReg32_SetBit(GCMD, GENLOCK_ACTIVATE, &Value_UL)
-               : ShadowReg32_ClrBit(GCMD, GENLOCK_ACTIVATE, &Value_UL);
+  return On_UL ? ShadowReg32_SetBit(GCMD, Bit_UL, &Value_UL) : ShadowReg32_ClrBit(GCMD, Bit_UL, &Value_UL);
 }
 
 uint32_t CQuarlFDrvIF::Board_GenlockEnable(uint32_t Circuit_UL, uint32_t Enable_UL, uint32_t Standard_UL,
@@ -83,11 +82,12 @@ uint32_t CQuarlFDrvIF::Board_GenlockEnable(uint32_t Circuit_UL, uint32_t Enable_
 uint32_t CQuarlFDrvIF::Genlock_GetStatus(uint32_t *pRefPresent_UL, uint32_t *pLocked_UL, uint32_t Circuit_UL) {
   if (!KnownCircuit(Circuit_UL))
     return DRV_STS_BAD_ARG;
+  const TIMING_GENERATOR_REGISTERS &G_X = GetTimingGeneratorRegisters(Circuit_UL);
   const uint32_t Status_UL = StatusWord();
   if (pRefPresent_UL != nullptr)
-    *pRefPresent_UL = Status_UL & REFERENCE_PRESENT;
+    *pRefPresent_UL = Status_UL & G_X.PresenceMask_UL;
   if (pLocked_UL != nullptr)
-    *pLocked_UL = Status_UL & MVTG_LOCKED;
+    *pLocked_UL = Status_UL & G_X.LockMask_UL;
   return DriverStatus();
 }
 
@@ -95,7 +95,7 @@ uint32_t CQuarlFDrvIF::Board_GetInputFormat(uint32_t Circuit_UL, uint32_t *pStan
   if (!KnownCircuit(Circuit_UL) || pStandard_UL == nullptr)
     return DRV_STS_BAD_ARG;
   *pStandard_UL = 0xFFFFFFFF;
-  if ((StatusWord() & REFERENCE_PRESENT) == 0)
+  if ((StatusWord() & GetTimingGeneratorRegisters(Circuit_UL).PresenceMask_UL) == 0)
     return DRV_STS_SUCCESS;
   uint32_t Format_UL = 0;
   const uint32_t Status_UL = mScp_X.GetInputFormat(&Format_UL);
@@ -107,7 +107,7 @@ uint32_t CQuarlFDrvIF::Board_GetInputFormat(uint32_t Circuit_UL, uint32_t *pStan
 uint32_t CQuarlFDrvIF::Genlock_SetOffset(uint32_t Circuit_UL, uint32_t Value_UL) {
   if (!KnownCircuit(Circuit_UL))
     return DRV_STS_BAD_ARG;
-  Register_Set(BAR1, GENLOCK_OFFSET, Value_UL);
+  Register_Set(BAR1, GENLOCK_OFFSET, Value_UL | GetTimingGeneratorRegisters(Circuit_UL).OffsetSelector_UL);
   return DRV_STS_SUCCESS;
 }
 
@@ -116,16 +116,17 @@ uint32_t CQuarlFDrvIF::Board_SetupMasterVTG(uint32_t Mtg_UL, uint32_t Reference_
   if (!KnownCircuit(Circuit_UL))
     return DRV_STS_BAD_ARG;
   DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "MVTG%uStd:%08xh - ClkDiv:%08xh", Circuit_UL, Mtg_UL, Divider_UL);
+  const TIMING_GENERATOR_REGISTERS &G_X = GetTimingGeneratorRegisters(Circuit_UL);
   uint32_t Value_UL = 0;
-  if (uint32_t Status_UL = ShadowReg32_ClrBit(GCMD, MVTG_ENABLE, &Value_UL))
+  if (uint32_t Status_UL = ShadowReg32_ClrBit(GCMD, G_X.MvtgEnableBit_UL, &Value_UL))
     return Status_UL;
-  if (uint32_t Status_UL = ShadowReg32_SetBit(GCMD, MVTG_RESET, &Value_UL))
+  if (uint32_t Status_UL = ShadowReg32_SetBit(GCMD, G_X.MvtgResetBit_UL, &Value_UL))
     return Status_UL;
-  if (uint32_t Status_UL = ShadowReg32_ClrBit(GCMD, MVTG_RESET, &Value_UL))
+  if (uint32_t Status_UL = ShadowReg32_ClrBit(GCMD, G_X.MvtgResetBit_UL, &Value_UL))
     return Status_UL;
   const SDI_VIDEOSTD Mtg_E = static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(Mtg_UL));
   for (int Word_i = 0; Word_i < 12; ++Word_i)
-    Register_Set(BAR1, MVTG_PROGRAM, static_cast<uint32_t>(SDI_GetVtcProg(Mtg_E, Word_i)));
+    Register_Set(BAR1, G_X.MvtgRegister_UL, static_cast<uint32_t>(SDI_GetVtcProg(Mtg_E, Word_i)));
   int Cross_i = 0;
   uint8_t A_UB = 0, B_UB = 0;
   if (SDI_GetCrossGenlockParam(static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(Reference_UL)), Mtg_E, &Cross_i, &A_UB,
@@ -147,9 +148,9 @@ uint32_t CQuarlFDrvIF::Board_SetupMasterVTG(uint32_t Mtg_UL, uint32_t Reference_
   const uint32_t Payload_UL = SDI_VideoStd2SmpteStd(Smpte_X, nullptr, nullptr);
   if (Payload_UL == SDI_SMPTE_NO_PAYLOAD)
     return DRV_STS_FAILED;
-  Register_Set(BAR1, MVTG_PROGRAM, Cross_UL);
-  Register_Set(BAR1, MVTG_PROGRAM, Payload_UL);
-  if (uint32_t Status_UL = ShadowReg32_SetBit(GCMD, MVTG_ENABLE, &Value_UL))
+  Register_Set(BAR1, G_X.MvtgRegister_UL, Cross_UL);
+  Register_Set(BAR1, G_X.MvtgRegister_UL, Payload_UL);
+  if (uint32_t Status_UL = ShadowReg32_SetBit(GCMD, G_X.MvtgEnableBit_UL, &Value_UL))
     return Status_UL;
   return DriverStatus();
 }
