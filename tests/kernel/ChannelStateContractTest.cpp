@@ -232,21 +232,26 @@ protected:
     mpDrvIF_X.reset();
     mpMachine_X.reset();
   }
-  std::unique_ptr<SimControl_NS::CSimNamespace> mpMachine_X;
-  std::unique_ptr<CQuarlFHmiDrvIF_NS::CQuarlFHmiDrvIF> mpDrvIF_X;
-};
-
-TEST_F(QuarlFHmiChannelStateTest, RxStartWordReadsBackInTheKernel) {
-  constexpr uint32_t HDMI_RX = 4;
-  for (uint32_t Mode_UL : {CORE_LLM_DISABLED, CORE_LLM_HALF_FRAME, CORE_LLM_QUARTER_FRAME, CORE_LLM_EIGHTH_FRAME}) {
-    SCOPED_TRACE(::testing::Message() << "mode " << Mode_UL);
+  // Starts the HDMI input at a low-latency mode; the RX word the start
+  // wrote, now the kernel's.
+  uint32_t StartHdmi(uint32_t Mode_UL) {
     _DV_RX_CHANNEL_START_PARAM P_X{};
     P_X.ChannelEnable_UL = 1;
     P_X.LowLatencyMode_UL = Mode_UL;
     P_X.ColorDepth_UL = 1;
     P_X.ColorSpace_UL = 1;
-    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Dv_Channel_Rx_Start(HDMI_RX, P_X)) << Trelvane::Dbg::GetErrorMessage();
-    const uint32_t Word_UL = TakeRxWord("kavra-quarlf-hmi0", HDMI_RX);
+    EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Dv_Channel_Rx_Start(HDMI_RX, P_X)) << Trelvane::Dbg::GetErrorMessage();
+    return TakeRxWord("kavra-quarlf-hmi0", HDMI_RX);
+  }
+  static constexpr uint32_t HDMI_RX = 4;
+  std::unique_ptr<SimControl_NS::CSimNamespace> mpMachine_X;
+  std::unique_ptr<CQuarlFHmiDrvIF_NS::CQuarlFHmiDrvIF> mpDrvIF_X;
+};
+
+TEST_F(QuarlFHmiChannelStateTest, RxStartWordReadsBackInTheKernel) {
+  for (uint32_t Mode_UL : {CORE_LLM_DISABLED, CORE_LLM_HALF_FRAME, CORE_LLM_QUARTER_FRAME, CORE_LLM_EIGHTH_FRAME}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << Mode_UL);
+    const uint32_t Word_UL = StartHdmi(Mode_UL);
     EXPECT_EQ(LibrarySubframes(Mode_UL, 0), Board_QuarlF_GetMaxNumberOfSubframes(Word_UL));
     EXPECT_EQ(std::vector<uint32_t>{HDMI_RX}, LinksRead(HDMI_RX));
   }
@@ -257,20 +262,14 @@ TEST_F(QuarlFHmiChannelStateTest, RxStartWordReadsBackInTheKernel) {
 // board's DV slot readers and the driver interface's LTC reader read it.
 // The words the core's DV handling writes (audio) stay as it left them.
 TEST_F(QuarlFHmiChannelStateTest, HdmiSetRecordReadsBackInTheBoard) {
-  constexpr uint32_t HDMI_RX = 4, QUEUE = 3, HANDLE = 7;
+  constexpr uint32_t QUEUE = 3, HANDLE = 7;
   // 01:02:03:04 at 30 frame/s, user group 1 = 0x5.
   constexpr uint64_t LTC = 4ull | 0x5ull << 4 | 3ull << 16 | 2ull << 32 | 1ull << 48;
   constexpr uint32_t LTC_STATUS = 1 | 1 << 1;
   const std::vector<uint32_t> AUDIO = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5}; // record words 122 to 126
 
   Stream_SetChannelType(pDev_X, 0, HDMI_RX, Peek("kavra-quarlf-hmi0", DRVPROP_RX_CHANNEL_TYPE_0 + HDMI_RX));
-  _DV_RX_CHANNEL_START_PARAM P_X{};
-  P_X.ChannelEnable_UL = 1;
-  P_X.LowLatencyMode_UL = CORE_LLM_QUARTER_FRAME;
-  P_X.ColorDepth_UL = 1;
-  P_X.ColorSpace_UL = 1;
-  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Dv_Channel_Rx_Start(HDMI_RX, P_X)) << Trelvane::Dbg::GetErrorMessage();
-  TakeRxWord("kavra-quarlf-hmi0", HDMI_RX);
+  StartHdmi(CORE_LLM_QUARTER_FRAME);
   K.Prop[QFPROP_CAPS_A] = 0x80000;
   Bd().LtcStatus_UL = LTC_STATUS;
   // A clean frame: status, CRC, four ANC sizes, 27 MHz time, LTC high and low.
