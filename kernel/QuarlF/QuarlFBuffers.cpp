@@ -78,6 +78,26 @@ void FillRequest(KDMA_REQUEST *pReq_X, const KBUFQ *pQ_X, uint32_t Queue_UL, uin
 
 void AdvanceDriverIdx(KBUFQ *pQ_X) { pQ_X->DriverIdx_UL = (pQ_X->DriverIdx_UL + 1) & 0xF; }
 
+// An HDMI input (a channel type of the core's DV handling): its sets carry
+// the DV words the library reads for a DV slot.
+bool IsDv(KDEVICE *pDev_X, uint32_t Channel_UL) {
+  return Board_Dv_IsChannelTypeSupported(Stream_GetChannelType(pDev_X, 0, Channel_UL));
+}
+
+// A DV set's words: sub-frame index, LTC and fully captured. The audio
+// words are left to the core's DV handling.
+void FillDvBufInfo(KDEVICE *pDev_X, const QUARLF_RX_CHANNEL *pCh_X, uint32_t Channel_UL, uint32_t Caps_UL,
+                   uint32_t Fully_UL, _BUFFER_INFO *pInfo_X) {
+  uint32_t *pW_UL = pInfo_X->pDriverWord_UL;
+  pW_UL[QFDVINFO_SUBFRAME] = pDev_X->pSubframeIdx_UL[Channel_UL];
+  pW_UL[QFDVINFO_FULLY_CAPTURED] = Fully_UL;
+  if (Caps_UL & 0x80000) {
+    pW_UL[QFDVINFO_LTC_LOW] = pCh_X->LtcLow_UL;
+    pW_UL[QFDVINFO_LTC_HIGH] = pCh_X->LtcHigh_UL;
+    pW_UL[QFDVINFO_LTC_STATUS] = BoardData(pDev_X)->LtcStatus_UL;
+  }
+}
+
 } // namespace
 
 extern "C" {
@@ -207,8 +227,13 @@ void Board_QuarlF_FillBufInfo(KDEVICE *pDev_X, uint32_t Queue_UL, uint32_t Chann
   const KBUFQ *pQ_X = BufMngr_GetQueue(pDev_X, Queue_UL);
   uint32_t *pW_UL = pInfo_X->pDriverWord_UL;
   pInfo_X->TimeUs_ULL = SystemTimeToMicroSec(&pCh_X->RxTime_X);
+  uint32_t Fully_UL = (FullyCaptured_UL || (pQ_X && !pQ_X->PartialCapture_UL)) ? 1 : 0;
+  if (IsDv(pDev_X, Channel_UL)) {
+    FillDvBufInfo(pDev_X, pCh_X, Channel_UL, Caps_UL, Fully_UL, pInfo_X);
+    return;
+  }
   pW_UL[QFINFO_SUBFRAME] = pDev_X->pSubframeIdx_UL[Channel_UL];
-  pW_UL[QFINFO_FULLY_CAPTURED] = (FullyCaptured_UL || (pQ_X && !pQ_X->PartialCapture_UL)) ? 1 : 0;
+  pW_UL[QFINFO_FULLY_CAPTURED] = Fully_UL;
   pW_UL[QFINFO_TS27_LOW] = (uint32_t)pCh_X->Ts27_ULL;
   pW_UL[QFINFO_TS27_HIGH] = (uint32_t)(pCh_X->Ts27_ULL >> 32);
   if (Caps_UL & 0x80000) {
@@ -357,7 +382,8 @@ uint32_t Board_QuarlF_BufMngrRxIntHandler(KDEVICE *pDev_X, uint32_t Queue_UL, ui
   }
   BufMngr_GetDMABufIdList(pDev_X, Queue_UL, Handle_UL, pDmaBufId_UL, pCapacity_UL);
   if (pInfo_X) {
-    pInfo_X->pDriverWord_UL[QFINFO_LINE_COUNT] = Lines_UL;
+    if (!IsDv(pDev_X, Ch_UL))
+      pInfo_X->pDriverWord_UL[QFINFO_LINE_COUNT] = Lines_UL;
     Board_QuarlF_FillBufInfo(pDev_X, Queue_UL, Ch_UL, Caps_UL, 0, pInfo_X);
     if (pInfo_X->pDriverWord_UL[QFINFO_ANC_CORRUPTED])
       KWRN(pDev_X, "Anc corrupted on channel %d", (int)Ch_UL);

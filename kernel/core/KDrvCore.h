@@ -233,6 +233,7 @@ uint32_t Board_Quarl_DMAMngrDMAWakeup(KDEVICE *pDev_X, void *pA_X, uint32_t Adva
 uint32_t Board_DMAMngrDMAStart(void *pP_X, void *pQ_X, void *pR_X, uint32_t Zero_UL, void *pA_X, void *pB_X);
 int Board_IsStage2DevicePresent(KDEVICE *pDev_X, volatile uint8_t *pReg_UB);
 int Board_Sdi_IsChannelTypeSupported(uint32_t Type_UL);
+int Board_Dv_IsChannelTypeSupported(uint32_t Type_UL);
 
 // QuarlG family code and the core's SDI, DV, LTC, hot-plug and status-structure managers.
 uint32_t Board_Quarl_PreInit(KDEVICE *pDev_X, void *pData_X, uint32_t Size_UL);
@@ -248,7 +249,6 @@ uint32_t Board_Quarl_Wakeup(KDEVICE *pDev_X, uint32_t Imr_UL);
 uint32_t Board_Quarl_HasBeenReplaced(KDEVICE *pDev_X);
 void Board_Quarl_AckWakeup(KDEVICE *pDev_X, uint32_t Pid_UL);
 void Board_Quarl_DeviceRemove(KDEVICE *pDev_X);
-int Board_Dv_IsChannelTypeSupported(uint32_t Type_UL);
 void Board_Sdi_ISR(KDEVICE *pDev_X, const void *pParams_X, uint64_t *pIntSrc_ULL, void *pSdi_X);
 void Board_Dv_ISR(KDEVICE *pDev_X, const void *pParams_X, uint64_t *pIntSrc_ULL, void *pDv_X);
 uint32_t Board_Sdi_BufMngrRxIntHandler(KDEVICE *pDev_X, uint32_t Queue_UL, uint32_t Handle_UL, void *pSdi_X);

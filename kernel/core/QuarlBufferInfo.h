@@ -1,7 +1,8 @@
 #pragma once
 // Where the QuarlF and QuarlG board objects put their per-buffer fields in the
-// buffer information record of a captured set, and where the library, the
-// simulated boards and the board objects read them: one layout for all.
+// buffer information record of a captured set (QuarlF: an SDI channel's set
+// and an HDMI input's), and where the library, the simulated boards and the
+// board objects read them: one layout for all.
 // Indexes count the record's driver words (_BUFFER_INFO::pDriverWord_UL,
 // which starts at the record's 32-bit word 115). Plain constants only: the
 // freestanding board objects include this as well as user space.
@@ -37,9 +38,25 @@ enum QUARLF_INFO_WORD : uint32_t {
 };
 #define QFINFO_ERROR_STATUS_COUNT 8u
 
+// A QuarlF HDMI input's set (a DV set): record words 115 to 126. The board
+// object writes 115 to 119; the audio words are the driver core's DV
+// handling's.
+enum QUARLF_DV_INFO_WORD : uint32_t {
+  QFDVINFO_SUBFRAME = 0,             // 115: sub-frame index of a received set
+  QFDVINFO_LTC_LOW = 1,              // 116: LTC codeword, low 32 bits
+  QFDVINFO_LTC_HIGH = 2,             // 117: LTC codeword, high 32 bits
+  QFDVINFO_LTC_STATUS = 3,           // 118: bit 0 valid, bits 1-2 rate code
+  QFDVINFO_FULLY_CAPTURED = 4,       // 119: non-zero when the set was captured whole
+  QFDVINFO_AUDIO_TYPE = 7,           // 122: audio type of the set
+  QFDVINFO_AUDIO_INFOFRAME = 8,      // 123 and 124: audio infoframe
+  QFDVINFO_AUDIO_CHANNEL_STATUS = 10, // 125 and 126: audio channel status
+};
+
 #ifdef __cplusplus
 static_assert(QUARL_INFO_FIRST_DRIVER_WORD + QGINFO_TS27_HIGH == 121, "QuarlG info words 115 to 121");
 static_assert(QUARL_INFO_FIRST_DRIVER_WORD + QFINFO_ERROR_STATUS == 124, "QuarlF status flags from word 124");
 static_assert(QUARL_INFO_FIRST_DRIVER_WORD + QFINFO_FULLY_CAPTURED == 132, "QuarlF fully-captured word");
 static_assert(QFINFO_ERROR_STATUS + QFINFO_ERROR_STATUS_COUNT == QFINFO_FULLY_CAPTURED, "QuarlF status flags");
+static_assert(QUARL_INFO_FIRST_DRIVER_WORD + QFDVINFO_FULLY_CAPTURED == 119, "QuarlF DV fully-captured word");
+static_assert(QUARL_INFO_FIRST_DRIVER_WORD + QFDVINFO_AUDIO_CHANNEL_STATUS == 125, "QuarlF DV audio words 122 to 126");
 #endif

@@ -428,7 +428,15 @@ uint32_t Board_DMAMngrDMAStart(void *, void *, void *, uint32_t, void *, void *)
 int Board_IsStage2DevicePresent(KDEVICE *pDev_X, volatile uint8_t *pReg_UB) {
   return D(pDev_X).Present_b && KREG_Read32(pReg_UB) != 0xFFFFFFFF;
 }
-int Board_Sdi_IsChannelTypeSupported(uint32_t Type_UL) { return Type_UL >= 5 && Type_UL <= 11; }
+// The driver's channel types: the SDI handling takes HD, 3G and 12G SDI and
+// the two SDI/ASI types; the DV handling DVI, HDMI TMDS (7 and 12),
+// DisplayPort and HDMI FRL 3 to 6.
+int Board_Sdi_IsChannelTypeSupported(uint32_t Type_UL) {
+  return Type_UL == 2 || Type_UL == 5 || (Type_UL >= 9 && Type_UL <= 11);
+}
+int Board_Dv_IsChannelTypeSupported(uint32_t Type_UL) {
+  return Type_UL == 3 || Type_UL == 7 || Type_UL == 8 || (Type_UL >= 12 && Type_UL <= 16);
+}
 
 // ---- QuarlG family code and managers ----
 uint32_t Board_Quarl_PreInit(KDEVICE *pDev_X, void *pData_X, uint32_t Size_UL) {
@@ -489,7 +497,6 @@ uint32_t Board_Quarl_HasBeenReplaced(KDEVICE *pDev_X) {
 }
 void Board_Quarl_AckWakeup(KDEVICE *pDev_X, uint32_t Pid_UL) { Call(pDev_X, Fmt("Board_Quarl_AckWakeup %x", Pid_UL)); }
 void Board_Quarl_DeviceRemove(KDEVICE *pDev_X) { Call(pDev_X, "Board_Quarl_DeviceRemove"); }
-int Board_Dv_IsChannelTypeSupported(uint32_t Type_UL) { return Type_UL >= 12 && Type_UL <= 15; }
 void Board_Sdi_ISR(KDEVICE *pDev_X, const void *, uint64_t *pIntSrc_ULL, void *) {
   Call(pDev_X, Fmt("Board_Sdi_ISR %llx", (unsigned long long)*pIntSrc_ULL));
 }

@@ -3,13 +3,15 @@
 // board objects' buffer handlers. Each case runs the library's driver
 // interface (QuarlF SDI, QuarlF HDMI input, QuarlG SDI) on a simulated
 // device, takes the word it wrote from the device and hands that very word
-// to the kernel object on kcore.
+// to the kernel object on kcore. With them, the record of an HDMI input's
+// set, written by the kernel object and read by the HDMI board's readers.
 
 #include "QuarlFFixture.h"
 
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/CoreLowLatency.h"
 #include "core/Boards/QuarlF/QuarlFBoard.h"
+#include "core/Boards/QuarlF/QuarlFHmiBoard.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFHmiDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrvIF.h"
@@ -230,24 +232,86 @@ protected:
     mpDrvIF_X.reset();
     mpMachine_X.reset();
   }
-  std::unique_ptr<SimControl_NS::CSimNamespace> mpMachine_X;
-  std::unique_ptr<CQuarlFHmiDrvIF_NS::CQuarlFHmiDrvIF> mpDrvIF_X;
-};
-
-TEST_F(QuarlFHmiChannelStateTest, RxStartWordReadsBackInTheKernel) {
-  constexpr uint32_t HDMI_RX = 4;
-  for (uint32_t Mode_UL : {CORE_LLM_DISABLED, CORE_LLM_HALF_FRAME, CORE_LLM_QUARTER_FRAME, CORE_LLM_EIGHTH_FRAME}) {
-    SCOPED_TRACE(::testing::Message() << "mode " << Mode_UL);
+  // Starts the HDMI input at a low-latency mode; the RX word the start
+  // wrote, now the kernel's.
+  uint32_t StartHdmi(uint32_t Mode_UL) {
     _DV_RX_CHANNEL_START_PARAM P_X{};
     P_X.ChannelEnable_UL = 1;
     P_X.LowLatencyMode_UL = Mode_UL;
     P_X.ColorDepth_UL = 1;
     P_X.ColorSpace_UL = 1;
-    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Dv_Channel_Rx_Start(HDMI_RX, P_X)) << Trelvane::Dbg::GetErrorMessage();
-    const uint32_t Word_UL = TakeRxWord("kavra-quarlf-hmi0", HDMI_RX);
+    EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Dv_Channel_Rx_Start(HDMI_RX, P_X)) << Trelvane::Dbg::GetErrorMessage();
+    return TakeRxWord("kavra-quarlf-hmi0", HDMI_RX);
+  }
+  static constexpr uint32_t HDMI_RX = 4;
+  std::unique_ptr<SimControl_NS::CSimNamespace> mpMachine_X;
+  std::unique_ptr<CQuarlFHmiDrvIF_NS::CQuarlFHmiDrvIF> mpDrvIF_X;
+};
+
+TEST_F(QuarlFHmiChannelStateTest, RxStartWordReadsBackInTheKernel) {
+  for (uint32_t Mode_UL : {CORE_LLM_DISABLED, CORE_LLM_HALF_FRAME, CORE_LLM_QUARTER_FRAME, CORE_LLM_EIGHTH_FRAME}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << Mode_UL);
+    const uint32_t Word_UL = StartHdmi(Mode_UL);
     EXPECT_EQ(LibrarySubframes(Mode_UL, 0), Board_QuarlF_GetMaxNumberOfSubframes(Word_UL));
     EXPECT_EQ(std::vector<uint32_t>{HDMI_RX}, LinksRead(HDMI_RX));
   }
+}
+
+// An HDMI input's captured set: the kernel object fills its record (the
+// input has the channel type the simulated device declares for it), and the
+// board's DV slot readers and the driver interface's LTC reader read it.
+// The words the core's DV handling writes (audio) stay as it left them.
+TEST_F(QuarlFHmiChannelStateTest, HdmiSetRecordReadsBackInTheBoard) {
+  constexpr uint32_t QUEUE = 3, HANDLE = 7;
+  // 01:02:03:04 at 30 frame/s, user group 1 = 0x5.
+  constexpr uint64_t LTC = 4ull | 0x5ull << 4 | 3ull << 16 | 2ull << 32 | 1ull << 48;
+  constexpr uint32_t LTC_STATUS = 1 | 1 << 1;
+  const std::vector<uint32_t> AUDIO = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5}; // record words 122 to 126
+
+  Stream_SetChannelType(pDev_X, 0, HDMI_RX, Peek("kavra-quarlf-hmi0", DRVPROP_RX_CHANNEL_TYPE_0 + HDMI_RX));
+  StartHdmi(CORE_LLM_QUARTER_FRAME);
+  K.Prop[QFPROP_CAPS_A] = 0x80000;
+  Bd().LtcStatus_UL = LTC_STATUS;
+  // A clean frame: status, CRC, four ANC sizes, 27 MHz time, LTC high and low.
+  BlockRam(HDMI_RX, {0x20, 0, 0, 0, 0, 0, 0, 0, static_cast<uint32_t>(LTC >> 32), static_cast<uint32_t>(LTC)});
+  K.SetReg(1, 0xB8 + 8 * HDMI_RX, 0x1C000000); // locked
+  KCore_NS::QUEUE &Q = K.AddQueue(QUEUE);
+  Q.Q_X.Channel_UL = HDMI_RX;
+  Q.Q_X.PartialCapture_UL = 1;
+  Bd().pRx_X[HDMI_RX].SignalLocked_UL = 1;
+  _BUFFER_INFO &Info_X = Q.Buffers_X[HANDLE].Info_X;
+  uint32_t *pWord_UL = reinterpret_cast<uint32_t *>(&Info_X);
+
+  auto ExpectTheLtc = [&] {
+    _LTC_TIMECODE Tc_X{};
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->GetILtcDrvIF()->ILtcDrvIF_GetSlotTimeCode(Info_X, &Tc_X));
+    EXPECT_EQ(1, Tc_X.Hours_UB);
+    EXPECT_EQ(2, Tc_X.Minutes_UB);
+    EXPECT_EQ(3, Tc_X.Seconds_UB);
+    EXPECT_EQ(4, Tc_X.Frames_UB);
+    EXPECT_EQ(0x5u, Tc_X.UserBits_UL);
+    EXPECT_EQ(AUDIO, std::vector<uint32_t>(pWord_UL + 122, pWord_UL + 127));
+  };
+
+  // The sets of a quarter-frame capture, prepared while partial: numbered
+  // 0 to 3, not whole.
+  Board_QuarlF_OnRxInterrupt(pDev_X, HDMI_RX);
+  std::vector<uint32_t> Subframes;
+  for (int i = 0; i < 5; i++) {
+    std::copy(AUDIO.begin(), AUDIO.end(), pWord_UL + 122);
+    ASSERT_EQ(1u, Board_QuarlF_ULLPrepareRxInterruptHandler(pDev_X, QUEUE, HANDLE));
+    Subframes.push_back(CQuarlFHmiBoard::InfoDvSubframeIndex(Info_X));
+    EXPECT_EQ(0, CQuarlFHmiBoard::InfoDvFullyCaptured(Info_X));
+    ExpectTheLtc();
+  }
+  EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 3, 0}), Subframes);
+
+  // The end of the data: captured whole.
+  Info_X = {};
+  std::copy(AUDIO.begin(), AUDIO.end(), pWord_UL + 122);
+  Board_QuarlF_OnEodFull(pDev_X, 0, HDMI_RX, QUEUE, HANDLE);
+  EXPECT_EQ(1, CQuarlFHmiBoard::InfoDvFullyCaptured(Info_X));
+  ExpectTheLtc();
 }
 
 // ---- QuarlG ----------------------------------------------------------------------------------------

@@ -265,6 +265,26 @@ TEST_F(QuarlFContractTest, CrcLineErrorsReadBackInTheSlot) {
   EXPECT_EQ(16u, Count_UL);
 }
 
+// An HDMI input's set (channel type 7, HDMI TMDS): the words the kernel
+// object writes are the words the simulated HDMI variant stamps.
+TEST_F(QuarlFContractTest, HdmiInputSetMatchesTheSimulatedOne) {
+  Frame();
+  Stream_SetChannelType(pDev_X, 0, QF_CH, 7);
+  KCore_NS::QUEUE &Q = K.AddQueue(QF_QUEUE);
+  Q.Q_X.Channel_UL = QF_CH;
+  KCore_NS::BUFFER &B = Q.Buffers_X[QF_HANDLE];
+  K.SetReg(1, 0xB8 + 8 * QF_CH, 0x1C000000); // locked
+  Board_QuarlF_OnEodFull(pDev_X, 0, QF_CH, QF_QUEUE, QF_HANDLE);
+  const _BUFFER_INFO Sim_X = SimulatedSet("kavra-quarlf-hmi");
+  // Record words 115 to 119: sub-frame index, LTC low, high and status,
+  // fully captured.
+  const uint32_t *pKernel_UL = reinterpret_cast<const uint32_t *>(&B.Info_X);
+  const uint32_t *pSim_UL = reinterpret_cast<const uint32_t *>(&Sim_X);
+  EXPECT_EQ(std::vector<uint32_t>(pSim_UL + 115, pSim_UL + 120),
+            std::vector<uint32_t>(pKernel_UL + 115, pKernel_UL + 120));
+  EXPECT_EQ(1u, pKernel_UL[119]);
+}
+
 TEST(QuarlFContract, SimulatedSetMatchesTheKernelLayout) {
   const _BUFFER_INFO Info_X = SimulatedSet("kavra-quarlf");
   ExpectTheKnownFrame(Read<CQuarlFBoard>(Info_X), 1);

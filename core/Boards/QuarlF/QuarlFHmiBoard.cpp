@@ -17,6 +17,7 @@
 #include "driver/Repository/DrvIF/OnBoardAddresses/DvOnBoardAddressesMngr.h"
 #include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "kernel/core/QuarlBufferInfo.h"
 
 #include <cstring>
 
@@ -40,16 +41,6 @@ enum : uint32_t {
   UP_PADDED_SIZE = 8,
   UP_SECOND_PADDED_SIZE = 9,
   UP_ADVLP = 12,
-};
-// Words of a DV set's buffer information, counted from the start of the
-// record (the driver words follow its 115 words of times, sizes and
-// addresses).
-enum : uint32_t {
-  INFO_SUBFRAME = 0,      // record word 115
-  INFO_FULLY_CAPTURED = 4, // 119
-  INFO_AUDIO_TYPE = 7,    // 122
-  INFO_AUDIO_IF_0 = 8,    // 123, 124
-  INFO_AUDIO_STS_0 = 10,  // 125, 126
 };
 constexpr uint32_t ONBOARD_MEMORY = 0x10000000, ONBOARD_BASE = 0x10000000, ONBOARD_STRIDE = 0x04000000;
 constexpr uint32_t ONBOARD_BUFFERS = 16;
@@ -305,21 +296,21 @@ uint32_t CQuarlFHmiBoard::DV_GetSlotBuffer(CDvSlot *pSlot, uint32_t BufferType_U
 uint32_t CQuarlFHmiBoard::DV_GetAudioType(CDvSlot *pSlot, uint32_t *pType_UL) {
   if (pSlot == nullptr || pType_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  *pType_UL = pSlot->GetBufferInfo().pDriverWord_UL[INFO_AUDIO_TYPE];
+  *pType_UL = pSlot->GetBufferInfo().pDriverWord_UL[QFDVINFO_AUDIO_TYPE];
   return ZEPERR_NOERROR;
 }
 uint32_t CQuarlFHmiBoard::DV_GetAudioChannelSts(CDvSlot *pSlot, uint32_t *pFirst_UL, uint32_t *pSecond_UL) {
   if (pSlot == nullptr || pFirst_UL == nullptr || pSecond_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  *pFirst_UL = pSlot->GetBufferInfo().pDriverWord_UL[INFO_AUDIO_STS_0];
-  *pSecond_UL = pSlot->GetBufferInfo().pDriverWord_UL[INFO_AUDIO_STS_0 + 1];
+  *pFirst_UL = pSlot->GetBufferInfo().pDriverWord_UL[QFDVINFO_AUDIO_CHANNEL_STATUS];
+  *pSecond_UL = pSlot->GetBufferInfo().pDriverWord_UL[QFDVINFO_AUDIO_CHANNEL_STATUS + 1];
   return ZEPERR_NOERROR;
 }
 uint32_t CQuarlFHmiBoard::DV_GetAudioInfoFrame(CDvSlot *pSlot, uint32_t *pFirst_UL, uint32_t *pSecond_UL) {
   if (pSlot == nullptr || pFirst_UL == nullptr || pSecond_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  *pFirst_UL = pSlot->GetBufferInfo().pDriverWord_UL[INFO_AUDIO_IF_0];
-  *pSecond_UL = pSlot->GetBufferInfo().pDriverWord_UL[INFO_AUDIO_IF_0 + 1];
+  *pFirst_UL = pSlot->GetBufferInfo().pDriverWord_UL[QFDVINFO_AUDIO_INFOFRAME];
+  *pSecond_UL = pSlot->GetBufferInfo().pDriverWord_UL[QFDVINFO_AUDIO_INFOFRAME + 1];
   return ZEPERR_NOERROR;
 }
 
@@ -329,7 +320,7 @@ uint32_t CQuarlFHmiBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pInd
     return ZEPERR_INVALIDPOINTER;
   }
   if (CDvSlot *pDv_X = dynamic_cast<CDvSlot *>(pSlot)) {
-    *pIndex_UL = pDv_X->GetBufferInfo().pDriverWord_UL[INFO_SUBFRAME];
+    *pIndex_UL = InfoDvSubframeIndex(pDv_X->GetBufferInfo());
     return ZEPERR_NOERROR;
   }
   return CQuarlFBoard::GetSlotRXSubframeIndex(pSlot, pIndex_UL);
@@ -357,10 +348,19 @@ uint32_t CQuarlFHmiBoard::IsSlotFullyCaptured(CBrdSlot *pSlot, int *pCaptured_i)
   if (pSlot == nullptr || pCaptured_i == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (CDvSlot *pDv_X = dynamic_cast<CDvSlot *>(pSlot)) {
-    *pCaptured_i = static_cast<int>(pDv_X->GetBufferInfo().pDriverWord_UL[INFO_FULLY_CAPTURED]);
+    *pCaptured_i = InfoDvFullyCaptured(pDv_X->GetBufferInfo());
     return ZEPERR_NOERROR;
   }
   return CQuarlFBoard::IsSlotFullyCaptured(pSlot, pCaptured_i);
+}
+
+// What a DV set's record says of its frame, where the kernel driver's board
+// object writes it.
+uint32_t CQuarlFHmiBoard::InfoDvSubframeIndex(const _BUFFER_INFO &Info_X) {
+  return Info_X.pDriverWord_UL[QFDVINFO_SUBFRAME];
+}
+int CQuarlFHmiBoard::InfoDvFullyCaptured(const _BUFFER_INFO &Info_X) {
+  return static_cast<int>(Info_X.pDriverWord_UL[QFDVINFO_FULLY_CAPTURED]);
 }
 
 // ---- Fixed answers ---------------------------------------------------------------------------------

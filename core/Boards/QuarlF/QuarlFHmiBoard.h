@@ -61,6 +61,10 @@ public:
   uint32_t IsSlotFullyCaptured(CBrdSlot *pSlot, int *pCaptured_i) override;
   // A DV set's LTC is decoded by the driver interface's LTC reader.
   uint32_t GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) override;
+  // What a DV set's buffer information says of its frame, read where the
+  // kernel driver's board object writes it (kernel/core/QuarlBufferInfo.h).
+  static uint32_t InfoDvSubframeIndex(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X);
+  static int InfoDvFullyCaptured(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X);
 
   // ---- IDvBrd -----------------------------------------------------------------------------------
   bool DV_SupportHdmi() override { return true; }

@@ -1,6 +1,7 @@
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
 
 #include "driver/Repository/Drv_DrvIF_Common/HwComponent/Scp/ScpDvProtocol.h"
+#include "kernel/core/QuarlBufferInfo.h"
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
@@ -96,20 +97,22 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 }
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 
-// The DV words of a set, counted from the driver words: 1 and 2 the low and
-// high halves of the device's LTC, 3 its information byte, 4 fully
-// captured, 7 the audio type, 8 and 9 the audio infoframe, 10 and 11 the
-// audio channel status.
+// The DV words of a set, where the kernel driver's board object and the
+// driver core's DV handling write them (kernel/core/QuarlBufferInfo.h): the
+// device's LTC (low and high halves, information byte), always captured
+// whole, the audio type, infoframe and channel status.
 void StampSet(uint32_t *pDriverWord_UL, uint64_t) {
-  pDriverWord_UL[1] = pDriverWord_UL[SIM_DRIVER_WORD_LTC_LOW];
-  pDriverWord_UL[2] = pDriverWord_UL[SIM_DRIVER_WORD_LTC_HIGH];
-  pDriverWord_UL[3] = pDriverWord_UL[SIM_DRIVER_WORD_LTC_INFO];
-  pDriverWord_UL[4] = 1;
-  pDriverWord_UL[7] = AUDIO_TYPE;
-  pDriverWord_UL[8] = AUDIO_INFOFRAME_0;
-  pDriverWord_UL[9] = 0;
-  pDriverWord_UL[10] = AUDIO_CHANNEL_STATUS_0;
-  pDriverWord_UL[11] = 0;
+  const uint32_t Low_UL = pDriverWord_UL[SIM_DRIVER_WORD_LTC_LOW], High_UL = pDriverWord_UL[SIM_DRIVER_WORD_LTC_HIGH];
+  const uint32_t Info_UL = pDriverWord_UL[SIM_DRIVER_WORD_LTC_INFO];
+  pDriverWord_UL[QFDVINFO_LTC_LOW] = Low_UL;
+  pDriverWord_UL[QFDVINFO_LTC_HIGH] = High_UL;
+  pDriverWord_UL[QFDVINFO_LTC_STATUS] = Info_UL;
+  pDriverWord_UL[QFDVINFO_FULLY_CAPTURED] = 1;
+  pDriverWord_UL[QFDVINFO_AUDIO_TYPE] = AUDIO_TYPE;
+  pDriverWord_UL[QFDVINFO_AUDIO_INFOFRAME] = AUDIO_INFOFRAME_0;
+  pDriverWord_UL[QFDVINFO_AUDIO_INFOFRAME + 1] = 0;
+  pDriverWord_UL[QFDVINFO_AUDIO_CHANNEL_STATUS] = AUDIO_CHANNEL_STATUS_0;
+  pDriverWord_UL[QFDVINFO_AUDIO_CHANNEL_STATUS + 1] = 0;
 }
 
 bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,

@@ -4,6 +4,7 @@
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpDvHdmiIF.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpLastStatus.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "kernel/core/QuarlBufferInfo.h"
 
 using namespace CQuarlFDrvIF_NS;
 using namespace SkelDrvProtocol_NS;
@@ -45,7 +46,7 @@ CDriverDescription CQuarlFHmiDrvIF::DriverDescription() {
 CQuarlFHmiDrvIF::CQuarlFHmiDrvIF(const BoardDescription &Board_X)
     : CQuarlFDrvIF(Board_X, DriverDescription(), 0), mpScpDvHdmi_X(std::make_unique<CQuarlFHmiScp>(this, SCP_PARAMS)),
       mCsc_X(*this, Register_Factory(BAR1, QUARLF_REG_CSC_ADDRESS), Register_Factory(BAR1, QUARLF_REG_CSC_DATA)),
-      mLtc_X(*this, 1, 2, 3, IOCTL_LTC) {}
+      mLtc_X(*this, QFDVINFO_LTC_LOW, QFDVINFO_LTC_HIGH, QFDVINFO_LTC_STATUS, IOCTL_LTC) {}
 
 CQuarlFHmiDrvIF::~CQuarlFHmiDrvIF() = default;
 

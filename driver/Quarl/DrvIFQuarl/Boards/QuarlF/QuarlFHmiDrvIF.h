@@ -59,7 +59,8 @@ public:
 
   ICscDrvIF *GetICscDrvIF() { return &mCsc_X; }
   // Decodes the LTC a DV set carries in its driver words 1 (low), 2 (high)
-  // and 3 (information byte).
+  // and 3 (information byte), where the kernel driver's board object writes
+  // them (kernel/core/QuarlBufferInfo.h).
   ILtcDrvIF *GetILtcDrvIF() { return &mLtc_X; }
   CScpDvHdmiIF &GetScpDvHdmi();
 
