@@ -14,8 +14,7 @@ class ISdiBrd;
 
 class CSdiChannelReservationComponent : public CChannelReservationComponent {
 public:
-  // The SDI extension is found through the board when asked: the board
-  // creates its components before its extensions.
+  // The SDI extension is found through the board when asked.
   CSdiChannelReservationComponent(CBoard *pBoard, ISdiBrd *pSdiBrd)
       : CChannelReservationComponent(pBoard), mpSdiBrd(pSdiBrd) {}
 

@@ -349,8 +349,8 @@ uint32_t CQuarlGBoard::InfoTimeCode(const _BUFFER_INFO &Info_X, ZEP_TIMECODE *pT
   // An unlocked reader's words are not worth a trace.
   if ((Status_UL & 1) == 0)
     return ZEPERR_LTCSOURCEUNLOCKED;
-  DBG_TRACE_IF(0x80, "ZEP", "LTC status %u", Status_UL);
-  DBG_TRACE_IF(0x80, "ZEP", "LTC value %llu", static_cast<unsigned long long>(static_cast<uint64_t>(High_UL) << 32 | Low_UL));
+  DBG_INFO("LTC status %u", Status_UL);
+  DBG_INFO("LTC value %llu", static_cast<unsigned long long>(static_cast<uint64_t>(High_UL) << 32 | Low_UL));
   return LtcWordsToTimeCode(High_UL, Low_UL, Status_UL, pTimeCode_X);
 }
 

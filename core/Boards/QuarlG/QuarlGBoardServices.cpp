@@ -51,7 +51,7 @@ uint32_t CQuarlGBoard::Board_ApplyFanSpeed(uint32_t Mode_UL, uint32_t TargetCels
   if (Status_UL != DRV_STS_SUCCESS)
     return Map(Status_UL);
   Status_UL = mpDrvIF_X->ShadowReg32_SetMsk(SHADOW_FAN, FAN_SPEED_CODE[Mode_UL], FAN_SPEED_MASK, nullptr);
-  DBG_TRACE_IF(0x80, "ZEP", "[FanSpeedControl] Speed mode = %lu | Target temp to set = %lu",
+  DBG_INFO("[FanSpeedControl] Speed mode = %lu | Target temp to set = %lu",
                static_cast<unsigned long>(FAN_SPEED_CODE[Mode_UL]), static_cast<unsigned long>(Code_UL));
   return Map(Status_UL);
 }

@@ -520,8 +520,9 @@ TEST_F(QuarlGServicesTest, LtcReadingsTraceUnderTheDetailBit) {
     GL_DbgMask_UL = 0;
     const bool Shown_B = Mask_UL == 0x80;
     for (const std::string *pOut_s : {&Slot_s, &Board_s}) {
-      EXPECT_EQ(Shown_B, pOut_s->find("LTC status 5") != std::string::npos) << *pOut_s;
-      EXPECT_EQ(Shown_B, pOut_s->find("LTC value 4660") != std::string::npos) << *pOut_s;
+      // Information lines of the mask's INFO bit.
+      EXPECT_EQ(Shown_B, pOut_s->find("==INFO: LTC status 5") != std::string::npos) << *pOut_s;
+      EXPECT_EQ(Shown_B, pOut_s->find("==INFO: LTC value 4660") != std::string::npos) << *pOut_s;
     }
   }
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));

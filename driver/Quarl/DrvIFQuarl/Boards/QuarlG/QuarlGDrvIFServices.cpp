@@ -140,8 +140,8 @@ uint32_t CQuarlGDrvIF::Board_GetLtcPacket(uint64_t *pLtc_ULL, uint8_t *pStatus_U
   IOCTL_LTC_PARAM Param_X = {};
   Param_X.Size_ULL = sizeof(Param_X);
   uint32_t Status_UL = DeviceIOCtl(IOCTL_LTC, &Param_X, sizeof(Param_X), &Param_X, sizeof(Param_X));
-  DBG_TRACE_IF(0x80, "ZEP", "LTC status %u", Param_X.Info_UB);
-  DBG_TRACE_IF(0x80, "ZEP", "LTC value %llu", static_cast<unsigned long long>(Param_X.Bits_ULL));
+  DBG_INFO("LTC status %u", Param_X.Info_UB);
+  DBG_INFO("LTC value %llu", static_cast<unsigned long long>(Param_X.Bits_ULL));
   if (pLtc_ULL != nullptr)
     *pLtc_ULL = Param_X.Bits_ULL;
   if (pStatus_UB != nullptr)
