@@ -28,14 +28,9 @@ uint32_t CDmaSlot::ResetSlot(uint32_t Subframe_UL) {
 }
 
 uint8_t *CDmaSlot::GetDataType(uint32_t DataType_UL, uint32_t *pSize_UL) {
-  if (DataType_UL >= NB_DATA_TYPES) {
-    if (pSize_UL)
-      *pSize_UL = 0;
-    return nullptr;
-  }
   if (pSize_UL)
-    *pSize_UL = mInfo_X.pBufferSize_UL[DataType_UL];
-  IDMABuffer *pBuffer_X = mpBuffers_X[DataType_UL];
+    *pSize_UL = GetDataTypeSize(DataType_UL);
+  IDMABuffer *pBuffer_X = GetDMABufferByDataType(DataType_UL);
   return pBuffer_X ? static_cast<uint8_t *>(pBuffer_X->GetBuffer()) : nullptr;
 }
 
