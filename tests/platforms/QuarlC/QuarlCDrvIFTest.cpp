@@ -254,6 +254,130 @@ TEST(QuarlCAddresses, AddressRuleAndSelectors) {
   EXPECT_FALSE(CQuarlCDrvIF::IsDelayLineBufferMapping(4));
 }
 
+// Merged and delay-line layouts, the mirrored transmit channels, quadrant
+// links and the low-latency sub-frames, worked out by hand from the layout.
+TEST(QuarlCAddresses, MergedQuadrantAndLowLatencyLayouts) {
+  // Geometry: links, merged, coupled links, quadrant, dual interface,
+  // low-latency mode, 3G over two HD links.
+  const ONBOARD_GEOMETRY Pair_X = {4, 1, 2, 0, 0, 0, 0};   // two links per coupled link
+  const ONBOARD_GEOMETRY Four_X = {4, 1, 4, 0, 0, 0, 0};   // one link per coupled link
+  const ONBOARD_GEOMETRY Quad_X = {4, 1, 1, 1, 0, 0, 0};   // quadrants: half the links
+  const ONBOARD_GEOMETRY Whole_X = {4, 1, 1, 0, 0, 0, 0};
+  const ONBOARD_GEOMETRY Quarter_X = {1, 0, 1, 0, 0, CORE_LLM_QUARTER_FRAME, 0};
+  const ONBOARD_GEOMETRY Half_X = {1, 0, 1, 0, 0, CORE_LLM_HALF_FRAME, 0};
+  const ONBOARD_GEOMETRY Half3G_X = {1, 0, 1, 0, 0, CORE_LLM_HALF_FRAME, 1};
+  const ONBOARD_GEOMETRY PairQuarter_X = {4, 1, 2, 0, 0, CORE_LLM_QUARTER_FRAME, 0};
+  const ONBOARD_GEOMETRY FourQuarter_X = {4, 1, 4, 0, 0, CORE_LLM_QUARTER_FRAME, 0};
+  const struct {
+    const char *pName_c;
+    uint32_t Mapping_UL, Dir_UL, Channel_UL, Type_UL, Buffer_UL;
+    const ONBOARD_GEOMETRY &G_X;
+    uint32_t Expected_UL;
+  } Cases[] = {
+      {"mapping 0 merged pair above channel 1", 0, CHANNEL_RX, 2, QUARLC_DT_VIDEO, 1, Pair_X, 0x14000000},
+      {"mapping 0 merged crossed ANC Y", 0, CHANNEL_TX, 1, QUARLC_DT_ANC_Y, 0, Four_X, 0x8000000 + 0x600000 + 0x2800000},
+      {"mapping 3 merged ANC C of buffer 8", 3, CHANNEL_RX, 1, QUARLC_DT_ANC_C, 8, Four_X,
+       0x10000000 + 0x600000 + 0x2B00000},
+      {"mapping 4 merged pair crossed: channel 1 is 7", 4, CHANNEL_TX, 1, QUARLC_DT_VIDEO, 3, Pair_X, 8u << 26},
+      {"... its thumbnail", 4, CHANNEL_TX, 1, QUARLC_DT_THUMBNAIL, 3, Pair_X, (8u << 26) + 0x2400000},
+      {"mapping 4 merged ANC Y of set 1", 4, CHANNEL_RX, 5, QUARLC_DT_ANC_Y_1, 2, Four_X,
+       0x10000000 + 0x600000 + 0x8000000 + 0x2980000},
+      {"mapping 4 merged crossed: channel 2 is 6", 4, CHANNEL_TX, 2, QUARLC_DT_ANC_C, 0, Four_X,
+       0x10000000 + 0xC00000 + 0x2B00000},
+      {"quadrant halves the links: pairs", 4, CHANNEL_RX, 0, QUARLC_DT_VIDEO, 2, Quad_X, 0},
+      {"without quadrant: four buffers", 4, CHANNEL_RX, 0, QUARLC_DT_VIDEO, 2, Whole_X, 2u << 26},
+      {"quarter frame, buffer 5", 4, CHANNEL_RX, 0, QUARLC_DT_VIDEO, 5, Quarter_X, 0x1000000 + 0x480000},
+      {"half frame, buffer 5", 4, CHANNEL_RX, 0, QUARLC_DT_VIDEO, 5, Half_X, 0x1000000},
+      {"3G over two HD links: one mode finer", 4, CHANNEL_RX, 0, QUARLC_DT_VIDEO, 5, Half3G_X, 0x1000000 + 0x480000},
+      {"merged pair, quarter frame", 4, CHANNEL_RX, 0, QUARLC_DT_VIDEO, 3, PairQuarter_X, (1u << 26) + 0x900000},
+      {"merged four, quarter frame", 4, CHANNEL_RX, 0, QUARLC_DT_VIDEO, 3, FourQuarter_X, 3u << 26},
+      {"quarter frame ANC Y", 4, CHANNEL_RX, 0, QUARLC_DT_ANC_Y, 4, Quarter_X, 0xA00000 + 0xC00000},
+  };
+  for (const auto &C : Cases)
+    EXPECT_EQ(C.Expected_UL, CQuarlCDrvIF::Helper_GetOnBoardAddress(C.Mapping_UL, C.Dir_UL, C.Channel_UL, C.Type_UL,
+                                                                    C.Buffer_UL, C.G_X, 1))
+        << C.pName_c;
+}
+
+// The user parameters of a planar stream over two coupled 3G level-B links,
+// and the extra start addresses of quarter-picture and split-link transport.
+TEST(QuarlCAddresses, QueueEntriesOfCoupledPlanarLevelBLinks) {
+  BUFFERQUEUE_PARAM Q_X{};
+  Q_X.pBufferSize_UL[0] = Q_X.pBufferSize_UL[3] = 0x1000;
+  Q_X.pBufferSize_UL[28] = Q_X.pBufferSize_UL[29] = Q_X.pBufferSize_UL[32] = 0x800;
+  const ONBOARD_GEOMETRY Two_X = {2, 0, 2, 0, 0, 0, 0};
+  CQuarlCDrvIF::Helper_FillOnBoardAddresses(4, 1, CHANNEL_RX, 0, &Q_X, Two_X, 1, 0, 0, 0, 0, 0, 1);
+  const uint32_t *u = Q_X.pUserParam_UL;
+  const std::vector<std::pair<uint32_t, uint32_t>> Expected = {
+      {231, 0},          {615, 0x900000},   {679, 0x1000},      {743, 0x2000},      // link 0
+      {279, 0x4000000},  {631, 0x4900000},  {695, 0x4001000},   {759, 0x4002000},   // link 1 on channel 1
+      {263, 0xD00000},   {247, 0xA00000},   {455, 0xE80000},    {439, 0xB80000},    // ANC of channel 0
+      {311, 0x4D00000},  {295, 0x4A00000},  {503, 0x4E80000},   {487, 0x4B80000},   // ANC of channel 1
+      {39, 0x800},       {43, 0x1400},      {47, 0x2400},                            // half planes, link 0
+      {40, 0x4000800},   {44, 0x4001400},   {48, 0x4002400},                         // link 1
+  };
+  for (const auto &E : Expected)
+    EXPECT_EQ(E.second, u[E.first]) << "user parameter " << E.first;
+
+  // Quarter pictures of a packed 4K stream: lines of 100 bytes padded to
+  // 128, ten of them per quarter.
+  BUFFERQUEUE_PARAM Quarter_X{};
+  const ONBOARD_GEOMETRY Quad_X = {4, 0, 1, 1, 0, 0, 0};
+  CQuarlCDrvIF::Helper_FillOnBoardAddresses(4, 1, CHANNEL_RX, 0, &Quarter_X, Quad_X, 0, 100, 10, 0, 0, 1, 0);
+  EXPECT_EQ(1280u, Quarter_X.pUserParam_UL[39]);
+  EXPECT_EQ(3840u, Quarter_X.pUserParam_UL[41]);
+  // Split links: each coupled link's second field, lines padded to 64 bytes.
+  BUFFERQUEUE_PARAM Split_X{};
+  CQuarlCDrvIF::Helper_FillOnBoardAddresses(4, 1, CHANNEL_RX, 0, &Split_X, Two_X, 0, 100, 0, 1, 5, 0, 0);
+  EXPECT_EQ(640u, Split_X.pUserParam_UL[39]);
+  EXPECT_EQ((1u << 26) + 640u, Split_X.pUserParam_UL[40]);
+}
+
+// Every base-address couple one buffer of a channel gets, in order: a
+// planar picture cut in quadrants over four 3G level-B links, and a packed
+// picture over four coupled links.
+TEST_F(QuarlCDrvIFTest, BaseAddressRegistersOfQuadrantAndCoupledLinks) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 359, Property(359) | QUARLC_FEAT_THUMBNAILS));
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  using Writes = std::vector<std::pair<uint32_t, uint32_t>>;
+  auto Couples = [](const Writes &Pairs) {
+    Writes Out;
+    for (const auto &P : Pairs) {
+      Out.emplace_back(QUARLC_REG_OBB_SELECT, P.first);
+      Out.emplace_back(QUARLC_REG_OBB_ADDRESS, P.second);
+    }
+    return Out;
+  };
+  // 1006 bytes of 4:2:0: a luma region of 670 bytes (4096 with rounding),
+  // chroma planes of (1006 - 670.67) / 2 = 167 bytes.
+  const ONBOARD_GEOMETRY Quad_X = {4, 0, 1, 1, 0, 0, 0};
+  SimControl_NS::ClearRequestLog();
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_SetAllOnBoardBufferBaseAddr(4, 1, CHANNEL_RX, 0, 0, Quad_X, 1, 1006,
+                                                                         CORE_DF_PLANAR_YUV420_8, 1));
+  EXPECT_EQ(Couples({{0x100, 0},           {0x110, 4096},        {0x120, 8192},           // channel 0 planes
+                     {0x900, 335},         {0x910, 4096 + 83},   {0x920, 8192 + 83},      // channel 2 quadrant
+                     {0x280, 0x900000},    {0xA80, 0x900000 + 31},                        // thumbnails
+                     {0x200, 0xD00000},    {0x210, 0xA00000},    {0x220, 0xE80000},    {0x230, 0xB80000},
+                     {0x240, 0x4D00000},   {0x250, 0x4A00000},   {0x260, 0x4E80000},   {0x270, 0x4B80000},
+                     {0xA00, 0x8D00000},   {0xA10, 0x8A00000},   {0xA40, 0xCD00000},   {0xA50, 0xCA00000},
+                     {0xA20, 0x8E80000},   {0xA30, 0x8B80000},   {0xA60, 0xCE80000},   {0xA70, 0xCB80000},
+                     {0x4100, 1}}),
+            RegisterWrites());
+
+  const ONBOARD_GEOMETRY Coupled_X = {4, 0, 4, 0, 0, 0, 0};
+  SimControl_NS::ClearRequestLog();
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_SetAllOnBoardBufferBaseAddr(4, 1, CHANNEL_RX, 0, 0, Coupled_X, 0,
+                                                                         0x400000, CORE_DF_YUV422_10, 0));
+  EXPECT_EQ(Couples({{0x100, 0},           {0x110, 0x400000},    {0x120, 0x400000},    {0x280, 0x900000},
+                     {0x130, 0x4000000},   {0x290, 0x4900000},                           // link 1, then its thumbnail
+                     {0x900, 0x8000000},   {0x930, 0xC000000},                           // links 2 and 3
+                     {0xA80, 0x8900000},   {0xA90, 0xC900000},                           // their thumbnails
+                     {0x200, 0xD00000},    {0x210, 0xA00000},    {0x240, 0x4D00000},   {0x250, 0x4A00000},
+                     {0xA00, 0x8D00000},   {0xA10, 0x8A00000},   {0xA40, 0xCD00000},   {0xA50, 0xCA00000},
+                     {0x4100, 1}}),
+            RegisterWrites());
+}
+
 TEST_F(QuarlCDrvIFTest, BidirectionalSplitAndEightChannelConfiguration) {
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 366, 1));
   ASSERT_NO_FATAL_FAILURE(OpenDrvIF());

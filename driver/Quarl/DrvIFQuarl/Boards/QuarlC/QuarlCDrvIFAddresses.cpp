@@ -231,7 +231,9 @@ uint32_t CQuarlCDrvIF::Board_SetAllOnBoardBufferBaseAddr(uint32_t Mapping_UL, ui
   const bool Inv_B = PlanarSeparate_i != 1 && Core_DataFormatIsInvertedPlanar(Format_E) != 0;
   const float V = static_cast<float>(VideoSize_UL);
   const uint32_t Q = static_cast<uint32_t>(rho * V / D);
-  const uint32_t O = static_cast<uint32_t>(VideoSize_UL - static_cast<uint32_t>(rho * V)) / (2 * Di_UL);
+  // One chroma plane: the difference is taken in floating point and cut
+  // before the integer division.
+  const uint32_t O = static_cast<uint32_t>(V - rho * V) / (2 * Di_UL);
   const uint32_t R = static_cast<uint32_t>((rho + 1) * 0.5f * V / D);
   const uint32_t P = Round4096(Q), S = Round4096(O);
   const uint32_t c1 = Inv_B ? QUARLC_DT_CHROMA_2 : QUARLC_DT_CHROMA_1;
@@ -273,8 +275,7 @@ uint32_t CQuarlCDrvIF::Board_SetAllOnBoardBufferBaseAddr(uint32_t Mapping_UL, ui
     }
     if (G.NbCoupledLinks_UL > 1) {
       const uint32_t u = G.NbLinks_UL / G.NbCoupledLinks_UL;
-      const uint32_t Links_UL = G.NbCoupledLinks_UL > 3 ? 3 : 1;
-      for (uint32_t k = 1; k <= Links_UL; ++k) {
+      auto Link = [&](uint32_t k) {
         const uint32_t c = l + k * u, r = LinkStep_UL + c;
         const uint32_t a2 = A(QUARLC_DT_VIDEO, c, b);
         Set(r, QUARLC_DT_VIDEO, b, a2);
@@ -285,10 +286,21 @@ uint32_t CQuarlCDrvIF::Board_SetAllOnBoardBufferBaseAddr(uint32_t Mapping_UL, ui
           Set(r, c1, b, a2 + Q);
           Set(r, c2, b, a2 + R);
         }
-      }
-      if (Thumbs_B)
-        for (uint32_t k = 1; k <= Links_UL; ++k)
+      };
+      auto Thumbnail = [&](uint32_t k) {
+        if (Thumbs_B)
           Set(LinkStep_UL + l + k * u, QUARLC_DT_THUMBNAIL, b, A(QUARLC_DT_THUMBNAIL, l + k * u, b));
+      };
+      // The second link whole, then the third and fourth with their
+      // thumbnails after both.
+      Link(1);
+      Thumbnail(1);
+      if (G.NbCoupledLinks_UL > 3) {
+        Link(2);
+        Link(3);
+        Thumbnail(2);
+        Thumbnail(3);
+      }
     }
     auto Anc = [&](uint32_t Channel_UL, uint32_t Register_UL, bool Set1_B) {
       if (Set1_B) {
