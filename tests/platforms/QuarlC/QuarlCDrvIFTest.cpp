@@ -179,6 +179,92 @@ TEST_F(QuarlCDrvIFTest, ShiftedTransmittersUseSlotsFourToSeven) {
   EXPECT_EQ(Expected, RegisterWrites());
 }
 
+// The channel-state words the kernel driver reads: the receive word from the
+// start record, the transmit word, its feeding receiver and on-board count.
+TEST_F(QuarlCDrvIFTest, ChannelStateWordsForTheDriver) {
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  const struct {
+    uint32_t Scenario_UL, Flags_UL, Llm_UL, ThreeG_UL, Word_UL;
+  } RxCases[] = {
+      {6, 0, 0, 0, 0x2},                  // HD dual link
+      {1, RXF_COUPLED, 0, 0, 0x2},        // coupled single links
+      {8, RXF_COUPLED, 0, 0, 0x2 | 0x4 | 0x8},
+      {12, 0, 0, 0, 0x4},                 // quadrants
+      {1, RXF_4K_COUPLED, 0, 0, 0x4},
+      {3, 0, 0, 0, 0x8},                  // level B
+      {14, 0, 2, 1, 0x4 | 0x8 | 2u << 4 | 1u << 12},
+  };
+  for (const auto &C : RxCases) {
+    SCOPED_TRACE(C.Scenario_UL);
+    RX_CHANNEL_START_PARAM P_X = Rx(C.Scenario_UL, CORE_DF_YUV422_10, C.Flags_UL);
+    P_X.LowLatencyMode_UL = C.Llm_UL;
+    P_X.ThreeGOverTwoHdLinks_B = C.ThreeG_UL;
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->FillRXDriverProperties(2, &P_X));
+    EXPECT_EQ(C.Word_UL, Property(149 + 2));
+  }
+  const struct {
+    const char *pName_c;
+    uint32_t Rx_UL, Llm_UL, ThreeG_UL, NoOnBoard_UL, Word_UL, OnBoard_UL;
+  } TxCases[] = {
+      {"host fed", 0xFFFFFFFF, 0, 0, 0, 2u << 4, 1},
+      {"fed by RX3, quarter frame", 3, 2, 0, 0, 8u << 4 | 1 | 2u << 16 | 7u << 24, 4},
+      {"3G over two HD links, half frame", 0xFFFFFFFF, 1, 1, 0, 4u << 4 | 0x20000 | 0x10000000 | 3u << 24, 2},
+      {"3G over two HD links, no low latency", 0xFFFFFFFF, 0, 1, 0, 2u << 4 | 0x10000 | 0x10000000 | 1u << 24, 1},
+      {"3G over two HD links, eighth frame", 0xFFFFFFFF, 3, 1, 1, 0x100 | 0x10000000 | 15u << 24, 0},
+  };
+  for (const auto &C : TxCases) {
+    SCOPED_TRACE(C.pName_c);
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 162 + 1, 5));
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 196 + 1, 9));
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->FillTXDriverProperties(1, C.Rx_UL, C.Llm_UL, C.ThreeG_UL, C.NoOnBoard_UL, 0));
+    EXPECT_EQ(C.Word_UL, Property(77 + 1));
+    EXPECT_EQ(C.OnBoard_UL, Property(137 + 1));
+    EXPECT_EQ(0u, Property(162 + 1));
+    EXPECT_EQ(C.Rx_UL == 0xFFFFFFFF ? 9u : C.Rx_UL, Property(196 + 1));
+  }
+}
+
+// A transmit stop clears the channel's counters and its status bits 1 and
+// 2; preload arming and the receive data-type bits.
+TEST_F(QuarlCDrvIFTest, StopCountersPreloadAndDataTypes) {
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  for (uint32_t Property_UL : {89u + 1, 208u + 1, 101u + 1})
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), Property_UL, 7));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 65 + 1, 0x7));
+  CHANNEL_STOP_PARAM S_X = {};
+  S_X.LowLatency_B = 1;
+  ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), QUARLC_SHADOW_TX_LOW_LATENCY, 0xF));
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiTx_Stop(1, &S_X));
+  EXPECT_EQ(0u, Property(89 + 1));
+  EXPECT_EQ(0u, Property(208 + 1));
+  EXPECT_EQ(0u, Property(101 + 1));
+  EXPECT_EQ(0x4u, Property(65 + 1));
+  EXPECT_EQ(0x3u, Shadow(QUARLC_SHADOW_TX_LOW_LATENCY)); // channel 1's field only
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiTx_Stop(8, &S_X));
+
+  const struct {
+    uint32_t Links_UL, Bits_UL;
+  } Preloads[] = {{1, 0x20}, {2, 0x80 | 0x20}, {4, 0x100 | 0x20}};
+  for (const auto &C : Preloads) {
+    ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), QUARLC_SHADOW_TX_CMD_0 + 1, 0));
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiTx_ArmPreload(1, C.Links_UL));
+    EXPECT_EQ(C.Bits_UL, Shadow(QUARLC_SHADOW_TX_CMD_0 + 1)) << C.Links_UL;
+  }
+
+  // Data types count only with bit 0 of the mask.
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiRx_EnableDataType(2, 0x2E));
+  EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_RX_CMD_0 + 2));
+  RX_CHANNEL_CHANGE_DATA_TYPE D_X = {0x2F};
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiRx_EnableDataType(2, &D_X));
+  EXPECT_EQ(0x2u | 0x4 | 0x8 | 0x40000, Shadow(QUARLC_SHADOW_RX_CMD_0 + 2));
+  D_X.Mask_UL = 0x5;
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiRx_DisableDataType(2, &D_X));
+  EXPECT_EQ(0x2u | 0x8 | 0x40000, Shadow(QUARLC_SHADOW_RX_CMD_0 + 2));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Channel_SdiRx_EnableDataType(8, &D_X));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid Channel Index"));
+}
+
 TEST_F(QuarlCDrvIFTest, TxScenarioCodesDifferAtStartAndOnChange) {
   ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
   ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_SdiTx_SetScenario(0, 16, 2));
