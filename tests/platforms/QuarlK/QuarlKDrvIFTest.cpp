@@ -190,6 +190,60 @@ TEST_F(QuarlKDrvIFTest, ArmCommandsAndEEdid) {
   EXPECT_EQ(3u, mpDrvIF_X->Board_ReadEDID(0, Read.data(), &Length_UL));
 }
 
+// A receiver's start, data types and stop on the driver interface: an
+// unsupported packing is refused after the ARM heard of the start, with no
+// register touched; a stop whose ARM command fails still stops.
+TEST_F(QuarlKDrvIFTest, ReceiverStartDataTypesAndStop) {
+  RX_CHANNEL_START_PARAM P_X{};
+  P_X.Timing_X.Hact = 1920;
+  P_X.Timing_X.Vact = 1080;
+  P_X.Timing_X.Vfreq = 60;
+  P_X.Timing_X.PxlClk_d = 148.5;
+  P_X.DvMode_UL = 1;
+  P_X.DataFormat_E = 1; // 10-bit: no packing of this receiver
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(3u, mpDrvIF_X->Channel_HDMIRx_Start(0, &P_X));
+  EXPECT_NE(0u, SimControl_NS::CountRequests(SkelDrvProtocol_NS::IOCTL_MAILBOX));
+  EXPECT_EQ(0u, Shadow(QUARLK_SHADOW_RUN));
+  EXPECT_EQ(0u, Shadow(QUARLK_SHADOW_RX_CMD_0));
+
+  P_X.DataFormat_E = 0;
+  ASSERT_EQ(0u, mpDrvIF_X->Channel_HDMIRx_Start(1, &P_X)) << ErrorText();
+  EXPECT_EQ(0xAu << 4, Shadow(QUARLK_SHADOW_RUN));
+  EXPECT_EQ(uint32_t(QUARLK_RXCMD_YUV422 | QUARLK_RXCMD_CSC), Shadow(QUARLK_SHADOW_RX_CMD_0 + 1));
+  // Thumbnails of an RGB 32 buffer are type 3, of RGB 24 type 2.
+  ASSERT_EQ(0u, mpDrvIF_X->Channel_DvRx_EnableDataType(8, 1, 2 | 4 | 8));
+  EXPECT_EQ(0x1u | 0x800 | 0xC000, Shadow(QUARLK_SHADOW_RX_CMD_0 + 1) & 0xC801);
+  ASSERT_EQ(0u, mpDrvIF_X->Channel_DvRx_EnableDataType(10, 1, 8));
+  EXPECT_EQ(0x8000u, Shadow(QUARLK_SHADOW_RX_CMD_0 + 1) & 0xC000);
+  ASSERT_EQ(0u, mpDrvIF_X->Channel_DvRx_DisableDataType(10, 1, 4 | 8));
+  EXPECT_EQ(0x1u, Shadow(QUARLK_SHADOW_RX_CMD_0 + 1) & 0xC801);
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(3u, mpDrvIF_X->Channel_DvRx_EnableDataType(0, 2, 2));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid Channel Index"));
+
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_MAILBOX, 0, SkelDrvProtocol_NS::DRV_STS_FAILED, -1,
+                                         Node()));
+  EXPECT_EQ(0u, mpDrvIF_X->Channel_HDMIRx_Stop(1));
+  EXPECT_EQ(0u, Shadow(QUARLK_SHADOW_RUN));
+  EXPECT_EQ(0u, Shadow(QUARLK_SHADOW_RX_CMD_0 + 1));
+  // Nor can the receiver start, and its words cannot be read: the record
+  // keeps what it held.
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(10u, mpDrvIF_X->Channel_HDMIRx_Start(0, &P_X));
+  EXPECT_NE(std::string::npos, ErrorText().find("Start RX0 ARM command failed [10]")) << ErrorText();
+  QUARLK_VIDEO_INFO Info_X;
+  std::memset(&Info_X, 0xAB, sizeof(Info_X));
+  EXPECT_EQ(10u, mpDrvIF_X->Channel_HDMIRx_GetVideoInfo(0, &Info_X));
+  EXPECT_EQ(0xABABABABu, Info_X.Width_UL);
+  SimControl_NS::ClearFaults();
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_SHADOW_REGISTER, 0,
+                                         SkelDrvProtocol_NS::DRV_STS_FAILED, 1, Node()));
+  EXPECT_EQ(10u, mpDrvIF_X->Channel_HDMIRx_Start(0, &P_X));
+  EXPECT_NE(std::string::npos, ErrorText().find("Cannot get the RX0_CMD register [10]")) << ErrorText();
+  SimControl_NS::ClearFaults();
+}
+
 namespace {
 // The board class with its reset reachable, opened directly.
 class CResettableQuarlK : public CQuarlKBoard {

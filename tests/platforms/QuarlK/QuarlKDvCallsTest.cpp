@@ -222,6 +222,50 @@ TEST_F(QuarlKTest, BufferQueueDescriptions) {
   }
 }
 
+// The base-address registers a receive queue programs: per buffer the
+// video, audio, thumbnail (only on a board with thumbnail buffers) and the
+// two chroma planes behind the luma, as selector/address couples.
+TEST_F(QuarlKTest, BaseAddressRegistersOfAReceiveQueue) {
+  for (bool Thumbnails_B : {true, false}) {
+    SCOPED_TRACE(Thumbnails_B ? "thumbnails" : "no thumbnails");
+    uint32_t Features_UL = 0;
+    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), 359, &Features_UL));
+    Features_UL = Thumbnails_B ? Features_UL | CQuarlKDrvIF_NS::QUARLK_FEAT_THUMBNAILS
+                               : Features_UL & ~uint32_t(CQuarlKDrvIF_NS::QUARLK_FEAT_THUMBNAILS);
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 359, Features_UL));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    auto *pBoard = dynamic_cast<CQuarlKBoard *>(CBoard::ValidateHandle(mBoard));
+    ASSERT_NE(nullptr, pBoard);
+    SkelDrvProtocol_NS::BUFFERQUEUE_PARAM Param_X{};
+    SimControl_NS::ClearRequestLog();
+    ASSERT_EQ(0u, pBoard->DV_FillBufQParam(ZEP_ST_RX1, 1920, 1080, ZEP_BUFPACK_VIDEO_YUV422_8, 0, 0,
+                                           ZEP_DV_STPROC_JOINED, 0, 0, 0, &Param_X, ZEP_BUFPACK_VIDEO_YUV422_8));
+    std::vector<std::pair<uint32_t, uint32_t>> Couples, Expected;
+    uint32_t Selector_UL = 0;
+    for (const auto &E_X : SimControl_NS::RequestLog()) {
+      if (E_X.Code_UL != SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS ||
+          E_X.pWord_UL[0] != SkelDrvProtocol_NS::REGISTER_ACCESS_SET || E_X.pWord_UL[1] != 1)
+        continue;
+      if (E_X.pWord_UL[2] == 0xA0)
+        Selector_UL = E_X.pWord_UL[3];
+      else if (E_X.pWord_UL[2] == 0xA8)
+        Couples.emplace_back(Selector_UL, E_X.pWord_UL[3]);
+    }
+    const uint32_t Luma_UL = 1920 * 1080;
+    for (uint32_t i = 0; i < 8; ++i) {
+      const uint32_t Video_UL = (1u << 28) + ((i & 3) << 26);
+      Expected.emplace_back(0x80 | (16 + i), Video_UL);
+      Expected.emplace_back(0x80 | (24 + i), Video_UL + 0x3C00000);
+      if (Thumbnails_B)
+        Expected.emplace_back(0x80 | (72 + i), Video_UL + 0x3000000);
+      Expected.emplace_back(0x80 | (48 + i), Video_UL + Luma_UL);
+      Expected.emplace_back(0x80 | (56 + i), Video_UL + 5 * Luma_UL / 4);
+    }
+    EXPECT_EQ(Expected, Couples);
+    CloseBoard();
+  }
+}
+
 TEST_F(QuarlKTest, ReadEEdidOfAnSdiBoardsMonitor) {
   // An SDI board has no DV extension: its HDMI monitoring output answers.
   mpNamespace_X.reset();
