@@ -293,9 +293,18 @@ TEST_F(QuarlEDrvIFTest, StartTellsTheFormatProgramsTheMatrixAndRunsTheChannel) {
   ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Channel_DvRx_DisableDataType(1, 4));
   EXPECT_EQ(0xAu, Shadow(22) & 0xE);
 
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 113 + 1, 0x3));
   ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Channel_HDMIRx_Stop(1));
   EXPECT_EQ(0u, Shadow(22));
   EXPECT_EQ(0u, Shadow(2) & 0xF0);
+  uint32_t Value_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), 113 + 1, &Value_UL));
+  EXPECT_EQ(0x2u, Value_UL); // no longer running
+  // The channel-state property takes the low-latency mode's low four bits.
+  P_X.LowLatency_UL = 0x12;
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->FillRxDriverProperties(1, P_X));
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), 149 + 1, &Value_UL));
+  EXPECT_EQ(0x2u, Value_UL);
 }
 
 TEST_F(QuarlEDrvIFTest, RefusedStartsWriteNoCommandWord) {
