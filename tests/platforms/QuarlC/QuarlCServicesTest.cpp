@@ -256,6 +256,35 @@ TEST_F(QuarlCServicesTest, MergedFourKLinesCarryHalfTheirPadding) {
   EXPECT_EQ(4u, Shadow(QUARLC_SHADOW_TX_CMD_0) >> 16 & 0x1F);
 }
 
+// The board hands the stream's links to the address rule: a 3G level-B
+// stream places the ANC of its second stream (set 1) beside set 0 and
+// programs its base-address registers; a level-A stream has none.
+TEST_F(QuarlCServicesTest, LevelBStreamsPlaceTheirSecondAncSet) {
+  for (uint32_t Interface_UL : {uint32_t(ZEP_INTERFACE_3G_B_DL_425_1), uint32_t(ZEP_INTERFACE_3G_A_425_1)}) {
+    const bool LevelB_B = Interface_UL == ZEP_INTERFACE_3G_B_DL_425_1;
+    SCOPED_TRACE(LevelB_B ? "level B" : "level A");
+    BUFFERQUEUE_PARAM Q_X{};
+    SimControl_NS::ClearRequestLog();
+    ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_FillBufQParam(ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED,
+                                                       ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_BUFPACK_VIDEO_YUV422_10, 0, 0,
+                                                       0, 0, 0, Interface_UL, &Q_X, nullptr, 0, 0))
+        << ErrorText();
+    const uint32_t *u = Q_X.pUserParam_UL;
+    for (uint32_t b : {0u, 5u}) {
+      EXPECT_EQ(LevelB_B ? u[263 + b] + 0x180000 : 0u, u[455 + b]) << b; // ANC C
+      EXPECT_EQ(LevelB_B ? u[247 + b] + 0x180000 : 0u, u[439 + b]) << b; // ANC Y
+    }
+    // Receive ANC selectors of channel 0, set 1: slots 2 (C) and 3 (Y).
+    size_t Set1_UL = 0;
+    for (const auto &W : RegisterWrites()) {
+      const uint32_t Slot_UL = W.second >> 4 & 0xF;
+      if (W.first == QUARLC_REG_OBB_SELECT && (W.second & 0x7F00) == 0x200 && (Slot_UL == 2 || Slot_UL == 3))
+        ++Set1_UL;
+    }
+    EXPECT_EQ(LevelB_B ? 2u * 16 : 0u, Set1_UL);
+  }
+}
+
 // The genlock set-up traces name the source, the standards and the divisor.
 TEST_F(QuarlCServicesTest, GenlockTracesNameWhatTheySet) {
   GL_DbgMask_UL = DBG_MASK_INFO;
