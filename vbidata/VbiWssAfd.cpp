@@ -24,7 +24,7 @@ enum : uint32_t { AFD_PACKET_LINE = 14, AFD_1080I_SECOND_LINE = 577 };
 enum : uint32_t { AFD_VALUE_SAMPLE = 4, AFD_CHECK_SAMPLE = 48 };
 
 // Lines of a frame the AFD packet search walks.
-int TotalLinesOf(uint32_t Standard_UL) {
+int GetVideoInfo(uint32_t Standard_UL) {
   switch (Standard_UL) {
   case 4: case 5: case 14: case 15: case 16:
     return 750;
@@ -150,7 +150,7 @@ uint32_t EmbedAfdPacket(IBlankingData *pBlankingData, ZEP_AFD_SLOT *pAfd_X, uint
 }
 
 uint32_t ExtractAfdPacket(IBlankingData *pBlankingData, ZEP_AFD_SLOT *pAfd_X, uint32_t Standard_UL) {
-  const int Lines_i = TotalLinesOf(Standard_UL);
+  const int Lines_i = GetVideoInfo(Standard_UL);
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   for (int Line_i = 1; Line_i < Lines_i; Line_i++) {
     if (!BlankingLine(Standard_UL, Line_i))
