@@ -5,6 +5,7 @@
 #include "gateway/GatewayTestFixture.h"
 #include "driver/Gateway/DrvIFGateway/GatewayDrvIF.h"
 #include "driver/Gateway/DrvIFGateway/MRPC_Flash_Accessor.h"
+#include "driver/Gateway/DrvIFGateway/MRPC_Flash_Partition_Accessors.h"
 #include "driver/Gateway/DrvIFGateway/MRPC_Gas_Reader_Accessor.h"
 #include "driver/Gateway/DrvIFGateway/MRPC_I2C_Accessor.h"
 #include "driver/Gateway/DrvIFGateway/MRPC_IAP_I2C_Accessor.h"
@@ -201,6 +202,21 @@ TEST_F(MrpcTest, ToggleInputsAndPartitionInformation) {
     SimControl_NS::ClearRequestLog();
     EXPECT_EQ(0, pMrpc_X->ToggleFlashPartition(3, 0));
     EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS));
+
+    // The flash addresses of the running and of the other partition of each
+    // kind (driver properties 353, 354 configuration, 355, 356 firmware).
+    for (uint32_t Property_UL = 353; Property_UL <= 356; ++Property_UL)
+      ASSERT_TRUE(SimControl_NS::PokeProperty(Case_X.pNode_c, Property_UL, Property_UL << 16));
+    MRPC_Accessor Accessor_X(*pDrvIF_X, pMrpc_X->GetNotifierManager());
+    MRPC_Gas_Reader_Accessor Gas_X(Accessor_X, pMrpc_X->GetNotifierManager(), pMrpc_X->GetSwitchManagementApi());
+    MRPC_Flash_Information_Accessor Zones_X(Accessor_X, pMrpc_X->GetNotifierManager(), *pDrvIF_X,
+                                            pMrpc_X->GetSwitchManagementApi(), Gas_X);
+    const uint32_t Configuration_UL = Case_X.Data_UL ? 354 : 353, Firmware_UL = Case_X.Firmware_UL ? 356 : 355;
+    EXPECT_EQ(Configuration_UL << 16, Zones_X.GetCurrentZoneAddress(MRPC_FLASH_ZONE_CONFIGURATION));
+    EXPECT_EQ((707 - Configuration_UL) << 16, Zones_X.GetOtherZoneAddress(MRPC_FLASH_ZONE_CONFIGURATION));
+    EXPECT_EQ(Firmware_UL << 16, Zones_X.GetCurrentZoneAddress(MRPC_FLASH_ZONE_FIRMWARE));
+    EXPECT_EQ((711 - Firmware_UL) << 16, Zones_X.GetOtherZoneAddress(MRPC_FLASH_ZONE_FIRMWARE));
+    EXPECT_EQ(0xFFFFFFFFu, Zones_X.GetOtherZoneAddress(2));
   }
 }
 
@@ -228,5 +244,18 @@ TEST_F(MrpcTest, ReadBackNeedsWholeWordsAndSplitSizesMustDivideThePage) {
   EXPECT_EQ(0, Iap_X.UpgradeMicrocode(Split_X, 1));
   pMrpc_X->GetNotifierManager().UnregisterNotifyFunctor(&IapTexts_X);
   EXPECT_TRUE(IapTexts_X.Has("Wrong buffer to write.IAP page size = 400. I\xB2" "C buffers' size = 12c. "));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS));
+
+  // A switch download's blocks hold at most 1000 bytes: larger ones are
+  // refused before the switch hears of them.
+  MRPC_Flash_Accessor Flash_X(Accessor_X, pMrpc_X->GetNotifierManager());
+  std::vector<uint8_t> Big_X(2002, 0x55);
+  CSplitBuffer Blocks_X(Big_X.data(), 2002, 1001);
+  CStateTexts FlashTexts_X;
+  pMrpc_X->GetNotifierManager().RegisterNotifyFunctor(&FlashTexts_X);
+  EXPECT_EQ(0, Flash_X.WriteFlash(Blocks_X));
+  pMrpc_X->GetNotifierManager().UnregisterNotifyFunctor(&FlashTexts_X);
+  EXPECT_TRUE(FlashTexts_X.Has("Wrong buffer to write.Max sub buffer size = 3e8. Sub buffer's sizes = 3e9. "))
+      << FlashTexts_X.mText;
   EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS));
 }

@@ -358,6 +358,9 @@ public:
   // The pulse offset of a standard (black-burst or other reference) for the
   // board model of the first device.
   static int32_t PulseOffset(uint32_t Model_UL, uint32_t Std_UL, bool BlackBurst_B);
+  // The pulse-offset table (rows of black-burst and other-reference values)
+  // of the first device's board model.
+  const int32_t (&GetOffsetTable())[QUARL_PULSE_OFFSET_STANDARDS][2];
 
   // ---- Genlock and black-burst output components (QuarlFBoardGenlockComponents.cpp) -----------
   // The components a genlock request on Index works on: "active" ones with

@@ -215,6 +215,11 @@ int32_t CQuarlFBoard::PulseOffset(uint32_t Model_UL, uint32_t Std_UL, bool Black
   return Std_UL < QUARL_PULSE_OFFSET_STANDARDS ? GL_QuarlF_T4B_ppV_PulseOffset_i[Std_UL][BlackBurst_B ? 0 : 1] : 0;
 }
 
+const int32_t (&CQuarlFBoard::GetOffsetTable())[QUARL_PULSE_OFFSET_STANDARDS][2] {
+  const uint32_t Model_UL = mpDrvIF_X ? mpDrvIF_X->GetDeviceInfo().BoardModel_UL : 0;
+  return CQuarlFDrvIF::UpgradesAlwaysByDma(Model_UL) ? GL_QuarlF_T4B_ppV_PulseOffset_i : GL_Quarl_ppV_PulseOffset_i;
+}
+
 uint32_t CQuarlFBoard::SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t Index_UL) {
   if (Index_UL >= NB_CIRCUITS || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;

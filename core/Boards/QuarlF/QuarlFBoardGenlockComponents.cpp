@@ -46,25 +46,26 @@ bool SharedSource(uint32_t Source_UL) {
 // ---------------------------------------------------------------------------------------
 
 namespace {
-// The pulse-offset table of a board model, as the genlock components take it.
-const CGenlockComponent::PulseOffsetTable &PulseOffsetTableOf(uint32_t Model_UL) {
-  static const auto Build = [](uint32_t Table_Model_UL) {
+// A pulse-offset table of the board, as the genlock components take it.
+const CGenlockComponent::PulseOffsetTable &
+ComponentPulseOffsets(const int32_t (&Offsets_i)[QUARL_PULSE_OFFSET_STANDARDS][2]) {
+  static_assert(CGenlockComponent::NB_PULSE_STANDARDS == QUARL_PULSE_OFFSET_STANDARDS, "pulse-offset rows");
+  static const auto Build = [](const int32_t (&Rows_i)[QUARL_PULSE_OFFSET_STANDARDS][2]) {
     CGenlockComponent::PulseOffsetTable Table_X{};
     for (uint32_t Std_UL = 0; Std_UL < CGenlockComponent::NB_PULSE_STANDARDS; ++Std_UL)
-      Table_X[Std_UL] = {CQuarlFBoard::PulseOffset(Table_Model_UL, Std_UL, true),
-                         CQuarlFBoard::PulseOffset(Table_Model_UL, Std_UL, false)};
+      Table_X[Std_UL] = {Rows_i[Std_UL][0], Rows_i[Std_UL][1]};
     return Table_X;
   };
-  static const CGenlockComponent::PulseOffsetTable DMA_MODELS = Build(QUARLF_MODEL_94);
-  static const CGenlockComponent::PulseOffsetTable OTHER_MODELS = Build(QUARLF_MODEL_NUMBER);
-  return CQuarlFDrvIF::UpgradesAlwaysByDma(Model_UL) ? DMA_MODELS : OTHER_MODELS;
+  static const CGenlockComponent::PulseOffsetTable DMA_MODELS = Build(GL_QuarlF_T4B_ppV_PulseOffset_i);
+  static const CGenlockComponent::PulseOffsetTable OTHER_MODELS = Build(GL_Quarl_ppV_PulseOffset_i);
+  return &Offsets_i == &GL_QuarlF_T4B_ppV_PulseOffset_i ? DMA_MODELS : OTHER_MODELS;
 }
 } // namespace
 
 void CQuarlFBoard::CreateReferenceComponents() {
   if (!mpDrvIF_X)
     return;
-  const CGenlockComponent::PulseOffsetTable &Table_X = PulseOffsetTableOf(mpDrvIF_X->GetDeviceInfo().BoardModel_UL);
+  const CGenlockComponent::PulseOffsetTable &Table_X = ComponentPulseOffsets(GetOffsetTable());
   for (uint32_t j = 0; j < GetNbDrvIF(); ++j) {
     CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(j);
     if (OutBlackburst_NS::COutBlackburstDrvIF *pOut_X = pDrvIF_X->GetIOutBlackburstDrvIF())

@@ -19,16 +19,16 @@ MRPC_Flash_Accessor::MRPC_Flash_Accessor(MRPC_Accessor &Mrpc_X, CNotifierManager
 
 const char *MRPC_Flash_Accessor::CommandStatusToString(uint32_t Status_UL) {
   switch (Status_UL) {
-  case 0: return "Command successful";
-  case 0x64001: return "No available MRPC handler thread";
-  case 0x64002: return "The handler thread is not idle";
-  case 0x64003: return "No background thread run for the command";
-  case 0x64004: return "Subcommand is incorrect";
-  case 0x64005: return "Command is incorrect";
-  case 0x64006: return "Input parameter is incorrect";
-  case 0x64007: return "FW state is incorrect";
-  case 0x64008: return "Flash layout in partition map is not correct";
-  case 0x64009: return "Partition map is not correct";
+  case MRPC_FW_CMD_SUCCESS: return "Command successful";
+  case MRPC_FW_CMD_NO_HANDLER_THREAD: return "No available MRPC handler thread";
+  case MRPC_FW_CMD_HANDLER_NOT_IDLE: return "The handler thread is not idle";
+  case MRPC_FW_CMD_NO_BACKGROUND_THREAD: return "No background thread run for the command";
+  case MRPC_FW_CMD_SUBCOMMAND_INCORRECT: return "Subcommand is incorrect";
+  case MRPC_FW_CMD_COMMAND_INCORRECT: return "Command is incorrect";
+  case MRPC_FW_CMD_INPUT_INCORRECT: return "Input parameter is incorrect";
+  case MRPC_FW_CMD_FW_STATE_INCORRECT: return "FW state is incorrect";
+  case MRPC_FW_CMD_FLASH_LAYOUT_INCORRECT: return "Flash layout in partition map is not correct";
+  case MRPC_FW_CMD_PARTITION_MAP_INCORRECT: return "Partition map is not correct";
   default: return "Unknown command status";
   }
 }

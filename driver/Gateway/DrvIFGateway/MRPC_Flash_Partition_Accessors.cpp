@@ -99,6 +99,8 @@ MRPC_Flash_Partition_Toggler_Accessor::MRPC_Flash_Partition_Toggler_Accessor(MRP
 uint32_t MRPC_Flash_Partition_Toggler_Accessor::GetMrpcInputData(MRPC_INPUT_DATA_TOGGLE_FIRMARE_PARTITION Firmware_UL,
                                                                  MRPC_INPUT_DATA_TOGGLE_DATA_PARTITION Data_UL,
                                                                  uint32_t *pWords_UL) const {
+  if (pWords_UL == nullptr)
+    return 0;
   pWords_UL[0] = MRPC_FW_SUB_TOGGLE | (Firmware_UL & 0xFF) << 8 | (Data_UL & 0xFF) << 16;
   pWords_UL[1] = 0;
   return mApi_UL == VARIANT_1 ? 2 : 1;
@@ -112,7 +114,7 @@ int MRPC_Flash_Partition_Toggler_Accessor::Toggle(MRPC_INPUT_DATA_TOGGLE_FIRMARE
     return 0;
   uint32_t pWords_UL[2];
   uint32_t Count_UL = GetMrpcInputData(Firmware_UL, Data_UL, pWords_UL);
-  if (!mMrpc_X.WriteInput(pWords_UL, Count_UL) || !mMrpc_X.WriteIDCommand(MRPC_CMD_FW_DOWNLOAD))
+  if (Count_UL == 0 || !mMrpc_X.WriteInput(pWords_UL, Count_UL) || !mMrpc_X.WriteIDCommand(MRPC_CMD_FW_DOWNLOAD))
     return 0;
   if (!mMrpc_X.WaitForStatusReady())
     return 0;

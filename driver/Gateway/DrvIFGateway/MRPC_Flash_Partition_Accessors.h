@@ -57,7 +57,8 @@ public:
 
   MRPC_Flash_Partition_Toggler_Accessor(MRPC_Accessor &Mrpc_X, CNotifierManager &Notifier_X, uint32_t Api_UL);
 
-  // The toggle input: one word, two with variant 1.
+  // The toggle input into the caller's two words: its word count, one, two
+  // with variant 1; 0 for no words.
   uint32_t GetMrpcInputData(MRPC_INPUT_DATA_TOGGLE_FIRMARE_PARTITION Firmware_UL,
                             MRPC_INPUT_DATA_TOGGLE_DATA_PARTITION Data_UL, uint32_t *pWords_UL) const;
   int Toggle(MRPC_INPUT_DATA_TOGGLE_FIRMARE_PARTITION Firmware_UL, MRPC_INPUT_DATA_TOGGLE_DATA_PARTITION Data_UL);

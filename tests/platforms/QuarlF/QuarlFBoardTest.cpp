@@ -391,6 +391,38 @@ TEST_F(QuarlFBoardTest, MultiCardSyncActsOnTheMasterDevice) {
   EXPECT_EQ(static_cast<uint32_t>(Divisor_i), Divisor_UL);
 }
 
+// Neither device reads position 0: no master is found, and the reset gives
+// the multi-card sync output to the first device. Every device copies its
+// three register pairs.
+TEST_F(QuarlFBoardTest, ResetWithoutAMasterDeviceAndTheRegisterCopiesOfEveryDevice) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=100,quarlf:model=100,mbs", 2));
+  ASSERT_NO_FATAL_FAILURE(PairSwitch("kavra-mbs0", 0));
+  // The listing paired the devices; their positions change before the open.
+  std::unique_ptr<CBoard> pOwned_X = CQuarlFBoard::Create(BoardDescription());
+  ASSERT_TRUE(PokeProperty(Node(0), QUARLF_PROP_DEVICE_POSITION, 1));
+  ASSERT_TRUE(PokeProperty(Node(1), QUARLF_PROP_DEVICE_POSITION, 2));
+  const uint32_t pCopy_UL[][2] = {{0x8, 0x18}, {0xA0, 0x100}, {0x5B8, 0x490}};
+  for (uint32_t k = 0; k < 2; ++k)
+    for (uint32_t i = 0; i < 3; ++i)
+      ASSERT_TRUE(PokeRegister(Node(k), 1, pCopy_UL[i][0], 0x1000 * (k + 1) + i));
+  ASSERT_EQ(ZEPERR_NOERROR, pOwned_X->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
+  auto *pBoard_X = static_cast<CQuarlFBoard *>(pOwned_X.get());
+  ASSERT_EQ(2u, pBoard_X->GetNbDrvIF());
+  EXPECT_EQ(CQuarlFBoard::NO_MASTER, pBoard_X->GetMasterDeviceIndex());
+  uint32_t Value_UL = 0;
+  ASSERT_TRUE(PeekShadowRegister(Node(0), QUARLF_SHADOW_GCMD, &Value_UL));
+  EXPECT_EQ(0x80u, Value_UL & 0x180);
+  ASSERT_TRUE(PeekShadowRegister(Node(1), QUARLF_SHADOW_GCMD, &Value_UL));
+  EXPECT_EQ(0u, Value_UL & 0x180);
+  for (uint32_t k = 0; k < 2; ++k)
+    for (uint32_t i = 0; i < 3; ++i) {
+      ASSERT_TRUE(PeekRegister(Node(k), 1, pCopy_UL[i][1], &Value_UL));
+      EXPECT_EQ(0x1000 * (k + 1) + i, Value_UL) << "device " << k << " to " << pCopy_UL[i][1];
+    }
+  // The pulse offsets are those of the first device's model.
+  EXPECT_EQ(&GL_QuarlF_T4B_ppV_PulseOffset_i, &pBoard_X->GetOffsetTable());
+}
+
 TEST_F(QuarlFBoardTest, PhaseLatchThatNeverEndsIsATimeOut) {
   ASSERT_NO_FATAL_FAILURE(Use("quarlf", 1));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
@@ -589,6 +621,25 @@ TEST_F(QuarlFBoardTest, TransmitStartRecordSizesTheTransferUnit) {
     EXPECT_EQ(1u, Record_X.Genlock_B);
     EXPECT_EQ(1u, Record_X.GenlockIdx_UL);
   }
+}
+
+// A padding of 32 pixels or more gives one 32-byte group of pixels back:
+// 720p 10-bit lines padded to 256 bytes need 64 pixels, 52 are sent.
+TEST_F(QuarlFBoardTest, TransmitPaddingOfThirtyTwoPixelsOrMore) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf", 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  SDI_TX_START_PARAM Param_X{};
+  Param_X.ProcMode_UL = ZEP_SDI_STPROC_JOINED;
+  Param_X.VideoStd_E = ZEP_VIDEOSTD_S296M_720p_60Hz;
+  Param_X.ClkDiv_E = ZEP_CLOCKDIV_1;
+  Param_X.BufferPacking_E = ZEP_BUFPACK_VIDEO_YUV422_10;
+  Param_X.Interface_E = ZEP_INTERFACE_HD_292_1;
+  Param_X.NbChannels_UL = 1;
+  Param_X.LinePadding_UL = 256;
+  _SDI_TX_CHANNEL_START_PARAM Record_X;
+  ASSERT_EQ(1u, Board()->ConvertTxParamsForDrvIF(0, Param_X, &Record_X));
+  EXPECT_EQ(52u, Record_X.PaddingSize_UL);
+  EXPECT_EQ((1280u + 52) * 720 / 6 * 16, Record_X.FrameSize_UL);
 }
 
 // A companion card type the public enumeration does not name is refused

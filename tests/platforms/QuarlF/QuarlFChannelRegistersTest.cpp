@@ -254,6 +254,48 @@ TEST(QuarlFOnBoardAddressTest, ParameterRomWordsAndAncLookups) {
   EXPECT_EQ(11, CQuarlFDrvIF::GetAncChannelDataType(0, 3));
   EXPECT_EQ(6, CQuarlFDrvIF::GetAncChannelDataType(1, 1));
   EXPECT_EQ(-1, CQuarlFDrvIF::GetAncChannelDataType(1, 4));
+
+  // The user parameters of buffer 0 of each video kind, by link.
+  EXPECT_EQ(135 + 8 * 3, CQuarlFDrvIF::GetVideoAddressBase(0, 1));
+  EXPECT_EQ(135 + 8 * 26, CQuarlFDrvIF::GetVideoAddressBase(1, 2));
+  EXPECT_EQ(135 + 8 * 9, CQuarlFDrvIF::GetPlanarYAddressBase(3));
+  EXPECT_EQ(135 + 8 * 50, CQuarlFDrvIF::GetPlanar1AddressBase(3));
+  EXPECT_EQ(135 + 8 * 45, CQuarlFDrvIF::GetPlanar2AddressBase(0));
+  EXPECT_EQ(135 + 8 * 55, CQuarlFDrvIF::GetSemiPlanarAddressBase(3));
+  EXPECT_EQ(-1, CQuarlFDrvIF::GetVideoAddressBase(1, 4));
+  EXPECT_EQ(-1, CQuarlFDrvIF::GetSemiPlanarAddressBase(4));
+}
+
+// Planes kept apart: U and V follow Y on whole pages, and the second halves
+// of each coupled link's planes start half-way through them.
+TEST(QuarlFOnBoardAddressTest, SeparatePlanesOfCoupledLinks) {
+  constexpr uint32_t MIB = 0x100000;
+  CQuarlFDrvIF::ONBOARD_CHANNEL P_X{};
+  P_X.Mapping_UL = 3;
+  P_X.NbBuffers_UL = 1;
+  P_X.Channel_UB = 2;
+  P_X.NbLinks_UL = 2;
+  P_X.LinkFactor_UL = 1;
+  P_X.NbCoupledLinks_UL = 2;
+  P_X.CoreFormat_UL = CORE_DF_PLANAR_YUV420_8;
+  P_X.PlanarSeparate_B = 1;
+  P_X.CoupledSpacing_UL = 1;
+  auto pParam_X = std::make_unique<BUFFERQUEUE_PARAM>();
+  pParam_X->pBufferSize_UL[0] = 0x1001;
+  pParam_X->pBufferSize_UL[44] = 0x800;
+  pParam_X->pBufferSize_UL[45] = 0x800;
+  CQuarlFDrvIF::Helper_FillOnBoardAddresses(P_X, 1, pParam_X.get(), 0, 0, 0, 0, 0);
+  const uint32_t *u = pParam_X->pUserParam_UL;
+  for (uint32_t k = 0; k < 2; ++k) {
+    const uint32_t Y_UL = (2 + k) * 64 * MIB, U_UL = Y_UL + 0x2000, V_UL = U_UL + 0x1000;
+    EXPECT_EQ(Y_UL, u[135 + 8 * (3 * k)]) << k;
+    EXPECT_EQ(U_UL, u[135 + 8 * (44 + 2 * k)]) << k;
+    EXPECT_EQ(V_UL, u[135 + 8 * (45 + 2 * k)]) << k;
+    EXPECT_EQ(U_UL, u[135 + 8 * (52 + k)]) << k;
+    EXPECT_EQ(Y_UL + 0x800, u[39 + k]) << k;
+    EXPECT_EQ(U_UL + 0x400, u[39 + 4 + k]) << k;
+    EXPECT_EQ(V_UL + 0x400, u[39 + 8 + k]) << k;
+  }
 }
 
 namespace {

@@ -276,6 +276,55 @@ public:
   uint32_t Channel_ConfigureCSC(uint32_t n, uint32_t IsRx_UL, const _CORE_CSC_MATRIX &Matrix_X);
 
   // ---- on-board buffer layout ------------------------------------------------------------------
+  // The memory layout in force for a stream.
+  enum QuarlF_ONBOARD_BUFFER_MAPPING : uint32_t {
+    QUARLF_MAPPING_8K_MERGED = 0,
+    QUARLF_MAPPING_4K_MERGED = 1,
+    QUARLF_MAPPING_WIDE_PIXELS = 2,   // more than 4 bytes per pixel
+    QUARLF_MAPPING_NARROW_PIXELS = 3, // at most 4 bytes per pixel
+    QUARLF_MAPPING_T4B = 4,           // board models 94, 97 and 100
+    QUARLF_MAPPING_T4B_8K_MERGED = 5,
+  };
+  // The kinds of buffer of one channel, as the address rule and the
+  // base-address registers see them.
+  enum QuarlFBRD_CHN_DATA_TYPE : uint32_t {
+    CHN_DATA_TYPE_VIDEO = 0, // the Y plane of planar packings
+    CHN_DATA_TYPE_ANC_Y = 1, // ANC set 0
+    CHN_DATA_TYPE_ANC_C = 2,
+    CHN_DATA_TYPE_VIDEO_SND_PATH = 3, // the thumbnail path, receive only
+    CHN_DATA_TYPE_PLANE_1 = 4,        // U, or UV of the semi-planar packing
+    CHN_DATA_TYPE_PLANE_2 = 5,        // V
+    CHN_DATA_TYPE_ANC_Y_SET1 = 6,
+    CHN_DATA_TYPE_ANC_C_SET1 = 7,
+    CHN_DATA_TYPE_ANC_Y_SET2 = 8,
+    CHN_DATA_TYPE_ANC_C_SET2 = 9,
+    CHN_DATA_TYPE_ANC_Y_SET3 = 10,
+    CHN_DATA_TYPE_ANC_C_SET3 = 11,
+  };
+  // The buffer-queue data types shared with the kernel driver (0 to 55),
+  // by their first member; link k adds as the lookups below say.
+  enum QuarlFBRD_BUFQ_DATA_TYPE : uint32_t {
+    BUFQ_DATA_TYPE_VIDEO = 0,      // 3k
+    BUFQ_DATA_TYPE_ANC_Y = 1,      // 3k + 1, ANC set 0
+    BUFQ_DATA_TYPE_ANC_C = 2,      // 3k + 2
+    BUFQ_DATA_TYPE_THUMBNAIL = 24, // 24 + k
+    BUFQ_DATA_TYPE_PLANE_U = 44,   // 44 + 2k
+    BUFQ_DATA_TYPE_PLANE_V = 45,   // 45 + 2k
+    BUFQ_DATA_TYPE_PLANE_UV = 52,  // 52 + k
+    BUFQ_DATA_TYPE_COUNT = 56,
+  };
+  // User parameters of the buffer-queue description: the extra start
+  // addresses of buffer b (12 words each), then the on-board address of
+  // buffer b of data type t at 135 + 8t + b.
+  static constexpr uint32_t QuarlFBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR_VIDEO_ADVLP = 39;
+  static constexpr uint32_t QuarlFBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR = 135;
+  // The user-parameter index of buffer 0 of a link's video (or thumbnail),
+  // planes and semi-planar plane; -1 for a link of 4 and above.
+  static int32_t GetVideoAddressBase(int Thumbnail_i, uint32_t Link_UL);
+  static int32_t GetPlanarYAddressBase(uint32_t Link_UL);
+  static int32_t GetPlanar1AddressBase(uint32_t Link_UL);
+  static int32_t GetPlanar2AddressBase(uint32_t Link_UL);
+  static int32_t GetSemiPlanarAddressBase(uint32_t Link_UL);
   // The arguments of the address rule of one buffer.
   struct OnBoardLayout {
     uint32_t Mapping_UL;

@@ -254,6 +254,26 @@ int32_t CQuarlFDrvIF::GetAncChannelDataType(uint32_t IsY_UL, uint32_t s) {
   return s < 4 ? (IsY_UL ? ANC_CHN_Y[s] : ANC_CHN_C[s]) : -1;
 }
 
+namespace {
+int32_t AddressBase(uint32_t Type_UL) {
+  return static_cast<int32_t>(CQuarlFDrvIF::QuarlFBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR + 8 * Type_UL);
+}
+} // namespace
+
+int32_t CQuarlFDrvIF::GetVideoAddressBase(int Thumbnail_i, uint32_t k) {
+  return k < 4 ? AddressBase(Thumbnail_i ? BUFQ_DATA_TYPE_THUMBNAIL + k : BUFQ_DATA_TYPE_VIDEO + 3 * k) : -1;
+}
+int32_t CQuarlFDrvIF::GetPlanarYAddressBase(uint32_t k) { return GetVideoAddressBase(0, k); }
+int32_t CQuarlFDrvIF::GetPlanar1AddressBase(uint32_t k) {
+  return k < 4 ? AddressBase(BUFQ_DATA_TYPE_PLANE_U + 2 * k) : -1;
+}
+int32_t CQuarlFDrvIF::GetPlanar2AddressBase(uint32_t k) {
+  return k < 4 ? AddressBase(BUFQ_DATA_TYPE_PLANE_V + 2 * k) : -1;
+}
+int32_t CQuarlFDrvIF::GetSemiPlanarAddressBase(uint32_t k) {
+  return k < 4 ? AddressBase(BUFQ_DATA_TYPE_PLANE_UV + k) : -1;
+}
+
 } // namespace CQuarlFDrvIF_NS
 
 namespace CQuarlFDrvIF_NS {
@@ -262,8 +282,9 @@ namespace {
 
 constexpr uint32_t PAGE = 4096;
 uint32_t RoundUpPage(uint32_t Value_UL) { return (Value_UL + PAGE - 1) & ~(PAGE - 1); }
-constexpr uint32_t USER_ADDRESS_BASE = 135, USER_EXTRA_BASE = 39;
-uint32_t UserAddress(uint32_t t, uint32_t b) { return USER_ADDRESS_BASE + 8 * t + b; }
+constexpr uint32_t USER_EXTRA_BASE = CQuarlFDrvIF::QuarlFBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR_VIDEO_ADVLP;
+// The user parameter of buffer b from a lookup's base (links 0 to 3).
+uint32_t At(int32_t Base_i, uint32_t b) { return static_cast<uint32_t>(Base_i) + b; }
 
 } // namespace
 
@@ -391,6 +412,12 @@ void CQuarlFDrvIF::Helper_FillOnBoardAddresses(const ONBOARD_CHANNEL &P, uint32_
   auto Address = [&](uint32_t Channel_UL, uint32_t t, uint32_t b) {
     return Helper_GetOnBoardAddress(Layout_X, static_cast<uint8_t>(Channel_UL), t, b);
   };
+  // An extra start address of the halves and fields, traced as written.
+  auto Advlp = [pUser_UL](uint32_t Index_UL, uint32_t Address_UL) {
+    pUser_UL[Index_UL] = Address_UL;
+    DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "QuarlFBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR_VIDEO_ADVLP: %d",
+                 static_cast<int>(Address_UL));
+  };
   const uint32_t c = P.Channel_UB;
   for (uint32_t b = 0; b < P.NbBuffers_UL && b < 8; ++b) {
     const uint32_t V = USER_EXTRA_BASE + 12 * b;
@@ -398,16 +425,16 @@ void CQuarlFDrvIF::Helper_FillOnBoardAddresses(const ONBOARD_CHANNEL &P, uint32_
       const uint32_t x = c + k * CoupledStep_UL;
       if (Separate_B) {
         const uint32_t Y_UL = Address(x, 0, b);
-        const uint32_t U_UL = Y_UL + RoundUpPage(pSize_UL[0]);
-        const uint32_t Vp_UL = U_UL + RoundUpPage(pSize_UL[44]);
-        pUser_UL[UserAddress(3 * k, b)] = Y_UL;
-        pUser_UL[UserAddress(44 + 2 * k, b)] = U_UL;
-        pUser_UL[UserAddress(45 + 2 * k, b)] = Vp_UL;
-        pUser_UL[UserAddress(52 + k, b)] = U_UL;
+        const uint32_t U_UL = Y_UL + RoundUpPage(pSize_UL[BUFQ_DATA_TYPE_VIDEO]);
+        const uint32_t Vp_UL = U_UL + RoundUpPage(pSize_UL[BUFQ_DATA_TYPE_PLANE_U]);
+        pUser_UL[At(GetPlanarYAddressBase(k), b)] = Y_UL;
+        pUser_UL[At(GetPlanar1AddressBase(k), b)] = U_UL;
+        pUser_UL[At(GetPlanar2AddressBase(k), b)] = Vp_UL;
+        pUser_UL[At(GetSemiPlanarAddressBase(k), b)] = U_UL;
       } else {
-        pUser_UL[UserAddress(3 * k, b)] = Address(x, 0, b);
+        pUser_UL[At(GetVideoAddressBase(0, k), b)] = Address(x, CHN_DATA_TYPE_VIDEO, b);
       }
-      pUser_UL[UserAddress(24 + k, b)] = Address(x, 3, b);
+      pUser_UL[At(GetVideoAddressBase(1, k), b)] = Address(x, CHN_DATA_TYPE_VIDEO_SND_PATH, b);
     }
     for (uint32_t j = 0; j < P.NbLinks_UL && j < 4; ++j) {
       const uint32_t x = c + j * AncStep_UL;
@@ -419,28 +446,26 @@ void CQuarlFDrvIF::Helper_FillOnBoardAddresses(const ONBOARD_CHANNEL &P, uint32_
       }
     }
     // Further start addresses inside a buffer: quarters, halves, fields.
-    const uint32_t Y0_UL = pUser_UL[UserAddress(0, b)];
+    const uint32_t Y0_UL = pUser_UL[At(GetVideoAddressBase(0, 0), b)];
     if (Planar_B && P.PlanarSeparate_B && Psf_B && P.Quadrant_B) {
       for (uint32_t q = 1; q <= 3; ++q) {
-        pUser_UL[V + q - 1] = Y0_UL + pSize_UL[0] * q / 4;
+        pUser_UL[V + q - 1] = Y0_UL + pSize_UL[BUFQ_DATA_TYPE_VIDEO] * q / 4;
         if (Semi_B) {
-          pUser_UL[V + 3 + q] = pUser_UL[UserAddress(52, b)] + pSize_UL[52] * q / 4;
+          pUser_UL[V + 3 + q] = pUser_UL[At(GetSemiPlanarAddressBase(0), b)] + pSize_UL[BUFQ_DATA_TYPE_PLANE_UV] * q / 4;
         } else {
-          pUser_UL[V + 3 + q] = pUser_UL[UserAddress(44, b)] + pSize_UL[44] * q / 4;
-          pUser_UL[V + 7 + q] = pUser_UL[UserAddress(45, b)] + pSize_UL[45] * q / 4;
+          pUser_UL[V + 3 + q] = pUser_UL[At(GetPlanar1AddressBase(0), b)] + pSize_UL[BUFQ_DATA_TYPE_PLANE_U] * q / 4;
+          pUser_UL[V + 7 + q] = pUser_UL[At(GetPlanar2AddressBase(0), b)] + pSize_UL[BUFQ_DATA_TYPE_PLANE_V] * q / 4;
         }
       }
     } else if (Planar_B && P.PlanarSeparate_B) {
       for (uint32_t k = 0; k < Cp && k < 4; ++k) {
-        pUser_UL[V + k] = pUser_UL[UserAddress(3 * k, b)] + pSize_UL[0] / 2;
+        Advlp(V + k, pUser_UL[At(GetPlanarYAddressBase(k), b)] + pSize_UL[BUFQ_DATA_TYPE_VIDEO] / 2);
         if (Semi_B) {
-          pUser_UL[V + k + 4] = pUser_UL[UserAddress(52 + k, b)] + pSize_UL[52] / 2;
+          Advlp(V + k + 4, pUser_UL[At(GetSemiPlanarAddressBase(k), b)] + pSize_UL[BUFQ_DATA_TYPE_PLANE_UV] / 2);
         } else {
-          pUser_UL[V + k + 4] = pUser_UL[UserAddress(44 + 2 * k, b)] + pSize_UL[44] / 2;
-          pUser_UL[V + k + 8] = pUser_UL[UserAddress(45 + 2 * k, b)] + pSize_UL[45] / 2;
+          Advlp(V + k + 4, pUser_UL[At(GetPlanar1AddressBase(k), b)] + pSize_UL[BUFQ_DATA_TYPE_PLANE_U] / 2);
+          Advlp(V + k + 8, pUser_UL[At(GetPlanar2AddressBase(k), b)] + pSize_UL[BUFQ_DATA_TYPE_PLANE_V] / 2);
         }
-        DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "QuarlFBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR_VIDEO_ADVLP: %d",
-                     static_cast<int>(pUser_UL[V + k]));
       }
     } else if (Psf_B && P.Quadrant_B) {
       const uint32_t S_UL = LineSize_UL % 32 == 0 ? LineSize_UL * LineCount_UL
@@ -450,11 +475,8 @@ void CQuarlFDrvIF::Helper_FillOnBoardAddresses(const ONBOARD_CHANNEL &P, uint32_
         pUser_UL[V + q - 1] = Y0_UL + q * s_UL;
     } else if (FieldMerge_B && Cp != 0) {
       const uint32_t Line_UL = LineSize_UL % 64 == 0 ? LineSize_UL : (LineSize_UL & ~63u) + 64;
-      for (uint32_t k = 0; k < Cp && k < 4; ++k) {
-        pUser_UL[V + k] = Address(c + k * P.CoupledSpacing_UL, 0, b) + Field1ActiveLines_UL * Line_UL;
-        DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "QuarlFBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR_VIDEO_ADVLP: %d",
-                     static_cast<int>(pUser_UL[V + k]));
-      }
+      for (uint32_t k = 0; k < Cp && k < 4; ++k)
+        Advlp(V + k, Address(c + k * P.CoupledSpacing_UL, CHN_DATA_TYPE_VIDEO, b) + Field1ActiveLines_UL * Line_UL);
     }
   }
 }

@@ -24,9 +24,13 @@ constexpr uint32_t NO_RX_CHANNEL = 0xFFFFFFFF;
 constexpr uint32_t TX_OFFSET_REGISTER = 0xB8;
 constexpr uint32_t MAX_SCENARIO = 28;
 
-// RX status word fields.
-constexpr uint32_t STS_SCAN = 1u << 10, STS_LEVEL_B = 1u << 15, STS_CD_N = 1u << 20, STS_ALIGNED = 1u << 24,
-                   STS_VPID_VALID = 1u << 25, STS_LOCKED = 7u << 26;
+// RX status word fields (the layout of the QuarlG receiver's status word).
+constexpr uint32_t SDI_RX_STS_MODE = 0x7, SDI_RX_STS_SCAN = 1u << 10, SDI_RX_STS_RATE_SHIFT = 11,
+                   SDI_RX_STS_LEVEL_B = 1u << 15, SDI_RX_STS_FAMILY_SHIFT = 16, SDI_RX_STS_CD_N = 1u << 20,
+                   SDI_RX_STS_ALIGNED = 1u << 24, SDI_RX_STS_VPID_VALID = 1u << 25,
+                   SDI_RX_STS_CAPTURE_ENABLED = 1u << 26, SDI_RX_STS_MODE_LOCKED = 1u << 27,
+                   SDI_RX_STS_FORMAT_LOCKED = 1u << 28;
+constexpr uint32_t STS_LOCKED = SDI_RX_STS_CAPTURE_ENABLED | SDI_RX_STS_MODE_LOCKED | SDI_RX_STS_FORMAT_LOCKED;
 
 uint32_t NibbleShift(uint32_t n) { return 4 * (n % 8); }
 uint32_t Bit(uint32_t Word_UL, uint32_t b) { return (Word_UL >> b) & 1; }
@@ -303,14 +307,14 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Rx_GetStatus(uint8_t n, _SDI_RX_GET_CHANNEL_S
   pStatus_X->Colorimetry_E = 2;
   pStatus_X->SignalPacking_E = 2;
   pStatus_X->Locked_B = (S & STS_LOCKED) == STS_LOCKED ? 1 : 0;
-  if (S & STS_CD_N)
+  if (S & SDI_RX_STS_CD_N)
     return DriverStatus();
   pStatus_X->Present_B = 1;
   if (!pStatus_X->Locked_B)
     return DriverStatus();
-  uint32_t Scenario_UL = static_cast<uint32_t>(DetectedScenario(S & 7, (S & STS_LEVEL_B) ? 1 : 0));
-  pStatus_X->Aligned_B = (S & STS_ALIGNED) ? 1 : 0;
-  pStatus_X->VpidValid_B = (S & STS_VPID_VALID) ? 1 : 0;
+  uint32_t Scenario_UL = static_cast<uint32_t>(DetectedScenario(S & SDI_RX_STS_MODE, (S & SDI_RX_STS_LEVEL_B) ? 1 : 0));
+  pStatus_X->Aligned_B = (S & SDI_RX_STS_ALIGNED) ? 1 : 0;
+  pStatus_X->VpidValid_B = (S & SDI_RX_STS_VPID_VALID) ? 1 : 0;
   bool Psf_B = false;
   if (pStatus_X->VpidValid_B) {
     struct VPID_ROW {
@@ -354,13 +358,13 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Rx_GetStatus(uint8_t n, _SDI_RX_GET_CHANNEL_S
       break;
     }
   }
-  const uint32_t F = (S >> 16) & 0xF, R = (S >> 11) & 0xF;
+  const uint32_t F = (S >> SDI_RX_STS_FAMILY_SHIFT) & 0xF, R = (S >> SDI_RX_STS_RATE_SHIFT) & 0xF;
   int32_t Std_i = SDI_VIDSTD_INVALID;
   if (F == 8 || F == 9) {
     Scenario_UL = 0;
     Std_i = F == 8 ? 7 : 6;
   } else if (F <= 2) {
-    Std_i = BaseStandard(F, R, (S & STS_SCAN) != 0, Psf_B);
+    Std_i = BaseStandard(F, R, (S & SDI_RX_STS_SCAN) != 0, Psf_B);
     if (F != 1) {
       int32_t Override_i = ScenarioStandard(Scenario_UL, F, R);
       if (Override_i >= 0)
