@@ -294,6 +294,61 @@ TEST_F(QuarlFHmiTest, HotPlugAndInfoframesFollowTheSimulatedSink) {
   EXPECT_EQ(2u, uint32_t(Hdr_X.Eotf));
   EXPECT_EQ(1u, uint32_t(Hdr_X.Version));
   EXPECT_EQ(0x34u, Hdr_X.Display_Primaries_X_0_LSB);
+  // An infoframe that names the SDR transfer function is read all the same:
+  // its mastering data is the source's.
+  const uint8_t pSdr_UB[27] = {0, 0, 0, 0x56};
+  ASSERT_TRUE(SimControl_NS::SetDvInputInfoFrame(Node(), 0, SimBoardStore_NS::SIM_DV_INFOFRAME_HDR, true, pHeader_UB,
+                                                 pSdr_UB, sizeof(pSdr_UB)));
+  Hdr_X = {};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamHDMIHDRInfo(Rx, &Hdr_X)) << ErrorText();
+  EXPECT_EQ(0u, uint32_t(Hdr_X.Eotf));
+  EXPECT_EQ(0x56u, Hdr_X.Display_Primaries_X_0_LSB);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// A colour space set on a running HDMI input loads the conversion matrix
+// its start loaded: the input's first matrix, never the second of its pair.
+TEST_F(QuarlFHmiTest, ColourSpaceOfAnInputLoadsTheMatrixItsStartLoads) {
+  constexpr uint32_t CSC_ADDRESS = 0x220, SECOND_MATRIX = 0x80, CHANNEL_BITS = 0x70;
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenRx(ZEP_DV_STPROC_DISJOINED_VIDEO);
+  ASSERT_NE(nullptr, Rx);
+  // RGB on the cable into a 4:2:2 buffer: the start converts.
+  ASSERT_NO_FATAL_FAILURE(Configure(Rx, ZEP_BUFPACK_VIDEO_YUV422_8));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  const uint32_t Started_UL = Register(CSC_ADDRESS);
+  EXPECT_EQ(4u << 4, Started_UL & CHANNEL_BITS);
+  EXPECT_EQ(0u, Started_UL & SECOND_MATRIX);
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, CSC_ADDRESS, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_DV_SP_CS, ZEP_DV_CS_RGB_LIMITED)) << ErrorText();
+  EXPECT_EQ(Started_UL, Register(CSC_ADDRESS)) << "the last coefficient of the same matrix";
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// An HDMI input's frame carries its LTC where an SDI frame carries the board
+// time: the slot's hardware time stamp is refused rather than made of the
+// LTC; the board's own clock is read as on every QuarlF board.
+TEST_F(QuarlFHmiTest, AnHdmiFrameHasNoHardwareTimeStamp) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenRx();
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_NO_FATAL_FAILURE(Configure(Rx, ZEP_BUFPACK_VIDEO_RGB_24));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  SimControl_NS::AdvanceClockNs(2ull * FRAME_NS);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  int64_t Stamp_LL = -1;
+  uint32_t Frequency_UL = 0;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_GetSlotHardwareTimestamp(Slot, &Stamp_LL, &Frequency_UL));
+  EXPECT_NE(std::string::npos, ErrorText().find("no hardware time stamp")) << ErrorText();
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_GetSlot27MhzTimeStamp(Slot, &Stamp_LL));
+  EXPECT_EQ(-1, Stamp_LL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardHardwareTimestamp(mBoard, &Stamp_LL, &Frequency_UL)) << ErrorText();
+  EXPECT_NE(0u, Frequency_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
