@@ -63,6 +63,14 @@ protected:
         << ErrorText();
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Packing_UL)) << ErrorText();
   }
+  // The board opened and its HDMI input started at 1080p60 in a packing.
+  void StartRx(void **pRx, uint32_t Packing_UL, uint32_t Mode_UL = ZEP_DV_STPROC_JOINED) {
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    void *Rx = *pRx = OpenRx(Mode_UL);
+    ASSERT_NE(nullptr, Rx);
+    ASSERT_NO_FATAL_FAILURE(Configure(Rx, Packing_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  }
 };
 
 TEST_F(QuarlFHmiTest, OpensAsAMixedBoardWithHotPlugUpOnItsHdmiInput) {
@@ -310,12 +318,9 @@ TEST_F(QuarlFHmiTest, HotPlugAndInfoframesFollowTheSimulatedSink) {
 // its start loaded: the input's first matrix, never the second of its pair.
 TEST_F(QuarlFHmiTest, ColourSpaceOfAnInputLoadsTheMatrixItsStartLoads) {
   constexpr uint32_t CSC_ADDRESS = 0x220, SECOND_MATRIX = 0x80, CHANNEL_BITS = 0x70;
-  ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  void *Rx = OpenRx(ZEP_DV_STPROC_DISJOINED_VIDEO);
-  ASSERT_NE(nullptr, Rx);
   // RGB on the cable into a 4:2:2 buffer: the start converts.
-  ASSERT_NO_FATAL_FAILURE(Configure(Rx, ZEP_BUFPACK_VIDEO_YUV422_8));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  void *Rx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartRx(&Rx, ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_DV_STPROC_DISJOINED_VIDEO));
   const uint32_t Started_UL = Register(CSC_ADDRESS);
   EXPECT_EQ(4u << 4, Started_UL & CHANNEL_BITS);
   EXPECT_EQ(0u, Started_UL & SECOND_MATRIX);
@@ -330,11 +335,8 @@ TEST_F(QuarlFHmiTest, ColourSpaceOfAnInputLoadsTheMatrixItsStartLoads) {
 // time: the slot's hardware time stamp is refused rather than made of the
 // LTC; the board's own clock is read as on every QuarlF board.
 TEST_F(QuarlFHmiTest, AnHdmiFrameHasNoHardwareTimeStamp) {
-  ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  void *Rx = OpenRx();
-  ASSERT_NE(nullptr, Rx);
-  ASSERT_NO_FATAL_FAILURE(Configure(Rx, ZEP_BUFPACK_VIDEO_RGB_24));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  void *Rx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartRx(&Rx, ZEP_BUFPACK_VIDEO_RGB_24));
   SimControl_NS::AdvanceClockNs(2ull * FRAME_NS);
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
@@ -358,11 +360,8 @@ TEST_F(QuarlFHmiTest, AnHdmiFrameHasNoHardwareTimeStamp) {
 // running reader it is reported unlocked, and an SDI slot of the same board
 // keeps its own words.
 TEST_F(QuarlFHmiTest, DvSlotTimecodeIsTheLtcReadWithItsFrame) {
-  ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  void *Rx = OpenRx();
-  ASSERT_NE(nullptr, Rx);
-  ASSERT_NO_FATAL_FAILURE(Configure(Rx, ZEP_BUFPACK_VIDEO_RGB_24));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  void *Rx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartRx(&Rx, ZEP_BUFPACK_VIDEO_RGB_24));
   SimControl_NS::AdvanceClockNs(2ull * FRAME_NS);
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
