@@ -255,11 +255,13 @@ uint32_t CQuarlFHmiBoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Widt
     return Map(Status_UL);
   }
 
-  // Padding of the lines, field by field.
+  // Padding of the lines: the frame's lines give the padded frame, half the
+  // lines each the two padded halves of a half-frame capture.
   _Core_FillAdvlpParamsIn In_X{};
   In_X.ModeB_B = FieldMerge_UL;
   In_X.PlanarPlanes_B = Planar_B;
-  In_X.Lines_UL = Height_UL / 2;
+  In_X.Lines_UL = Height_UL;
+  In_X.MultiplierA_UL = In_X.MultiplierB_UL = Height_UL / 2;
   In_X.PixelsPerLine_UL = Width_UL;
   In_X.LineSize_UL = LineBytes_UL;
   In_X.ForcePadding_B = (Width_UL % P_UL) != 0;

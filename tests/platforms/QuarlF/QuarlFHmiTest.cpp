@@ -7,6 +7,7 @@
 
 #include "platforms/common/PlatformFixture.h"
 
+#include "Repository/Video/CoreLowLatency.h"
 #include "core/Boards/QuarlF/QuarlFHmiBoard.h"
 #include "core/Dv/DvInfoFrameRecords.h"
 #include "sim/control/SimDvControl.h"
@@ -329,6 +330,32 @@ TEST_F(QuarlFHmiTest, ColourSpaceOfAnInputLoadsTheMatrixItsStartLoads) {
   EXPECT_EQ(Started_UL, Register(CSC_ADDRESS)) << "the last coefficient of the same matrix";
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// A line that needs padding to the 128-byte alignment (1322 RGB pixels,
+// 3966 bytes, grown to 3968): the padded sizes the queue description gives
+// are the whole padded frame, and in half-frame mode each padded half.
+TEST_F(QuarlFHmiTest, PaddedSizesCoverTheFrameOrEachHalf) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  auto *pBoard = dynamic_cast<CQuarlFHmiBoard *>(CBoard::ValidateHandle(mBoard));
+  ASSERT_NE(nullptr, pBoard);
+  constexpr uint32_t WIDTH = 1322, HEIGHT = 1080, PADDED_LINE = 3968;
+  constexpr uint32_t UP_FRAME = 6, UP_PADDED = 8, UP_SECOND_PADDED = 9;
+  struct Row {
+    uint32_t LowLatency_UL, Frame_UL;
+  };
+  const Row ROWS[] = {{CORE_LLM_DISABLED, HEIGHT * PADDED_LINE}, {CORE_LLM_HALF_FRAME, HEIGHT / 2 * PADDED_LINE}};
+  for (const Row &R : ROWS) {
+    SCOPED_TRACE(::testing::Message() << "low latency " << R.LowLatency_UL);
+    SkelDrvProtocol_NS::BUFFERQUEUE_PARAM Param_X{};
+    ASSERT_EQ(ZEPERR_NOERROR, pBoard->DV_FillBufQParam(ZEP_ST_RX4, WIDTH, HEIGHT, ZEP_BUFPACK_VIDEO_RGB_24, 0,
+                                                       R.LowLatency_UL, ZEP_DV_STPROC_JOINED, 0, 128, 0, &Param_X, 0))
+        << ErrorText();
+    const uint32_t *pUser_UL = Param_X.pUserParam_UL;
+    EXPECT_EQ(R.Frame_UL, pUser_UL[UP_FRAME]);
+    EXPECT_EQ(R.Frame_UL, pUser_UL[UP_PADDED]);
+    EXPECT_EQ(R.Frame_UL, pUser_UL[UP_SECOND_PADDED]);
+  }
 }
 
 // An HDMI input's frame carries its LTC where an SDI frame carries the board
