@@ -841,7 +841,8 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
     if (pModel_X->StampSubFrame != nullptr)
       pModel_X->StampSubFrame(pWord_UL, pSet_X->SubFrame_UL);
     if (pModel_X->StampReceiver != nullptr)
-      pModel_X->StampReceiver(pShared_X->pDevice_X[Queue_X.Device_UL], Queue_X.Channel_UL, pWord_UL);
+      pModel_X->StampReceiver(pShared_X->pDevice_X[Queue_X.Device_UL], Queue_X.Channel_UL, pSet_X->SubFrame_UL,
+                              pWord_UL);
   }
   if (pTx_X != nullptr) {
     pSet_X->Source_UL = SIM_SOURCE_LOOPBACK;

@@ -73,8 +73,11 @@ struct SimModel {
   // output at the frame that starts at TimeNs_ULL on the simulator clock.
   bool (*TxHeld)(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
   // Optional (null: none). Stamps what receive channel Rx_UL of the device
-  // reports with a set it captured (its status words), after StampSet.
-  void (*StampReceiver)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t *pDriverWord_UL);
+  // reports with a set it captured (its status words, the words of the
+  // channel's own kind of set), after StampSet; SubFrame_UL is the set's
+  // sub-frame, as StampSubFrame gets it.
+  void (*StampReceiver)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
+                        uint32_t *pDriverWord_UL);
 };
 
 // The driver properties of a new device that most models set alike: the

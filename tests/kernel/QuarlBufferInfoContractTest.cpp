@@ -7,6 +7,7 @@
 #include "QuarlFFixture.h"
 
 #include "core/Boards/QuarlF/QuarlFBoard.h"
+#include "core/Boards/QuarlF/QuarlFHmiBoard.h"
 #include "core/Boards/QuarlG/QuarlGBoard.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "kernel/QuarlG/QuarlGDrvBoard.h"
@@ -58,9 +59,10 @@ void ExpectTheKnownFrame(const ANSWER &A_X, int Fully_i) {
   EXPECT_EQ(Fully_i, A_X.Fully_i);
 }
 
-// A set as the simulator stamps it: the generic device's LTC, board time
-// and CRC line errors, then the board model's own stamp.
-_BUFFER_INFO SimulatedSet(const char *pDriver_c) {
+// A set of receive channel Rx_UL as the simulator stamps it: the generic
+// device's LTC, board time and CRC line errors, then the board model's own
+// stamp, then its receiver's (a device that raises no status flag).
+_BUFFER_INFO SimulatedSet(const char *pDriver_c, uint32_t Rx_UL = 0, uint32_t SubFrame_UL = 0) {
   _BUFFER_INFO Info_X{};
   const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pDriver_c);
   EXPECT_NE(nullptr, pModel_X) << pDriver_c;
@@ -74,6 +76,9 @@ _BUFFER_INFO SimulatedSet(const char *pDriver_c) {
   pWord_UL[SIM_DRIVER_WORD_BOARD_TIME_LOW] = STAMP_LOW;
   pWord_UL[SIM_DRIVER_WORD_CRC_ERRORS] = CRC_ERRORS;
   pModel_X->StampSet(pWord_UL, STAMP);
+  static const SimDevice Device_X{};
+  if (pModel_X->StampReceiver != nullptr)
+    pModel_X->StampReceiver(Device_X, Rx_UL, SubFrame_UL, pWord_UL);
   return Info_X;
 }
 
@@ -265,8 +270,10 @@ TEST_F(QuarlFContractTest, CrcLineErrorsReadBackInTheSlot) {
   EXPECT_EQ(16u, Count_UL);
 }
 
-// An HDMI input's set (channel type 7, HDMI TMDS): the words the kernel
-// object writes are the words the simulated HDMI variant stamps.
+// An HDMI input's set (channel type 7, HDMI TMDS, on the simulated HDMI
+// variant's first input): the words the kernel object writes are the words
+// the simulated HDMI variant stamps, and the board's DV slot readers read
+// the set's sub-frame index from them.
 TEST_F(QuarlFContractTest, HdmiInputSetMatchesTheSimulatedOne) {
   Frame();
   Stream_SetChannelType(pDev_X, 0, QF_CH, 7);
@@ -274,8 +281,9 @@ TEST_F(QuarlFContractTest, HdmiInputSetMatchesTheSimulatedOne) {
   Q.Q_X.Channel_UL = QF_CH;
   KCore_NS::BUFFER &B = Q.Buffers_X[QF_HANDLE];
   K.SetReg(1, 0xB8 + 8 * QF_CH, 0x1C000000); // locked
+  pDev_X->pSubframeIdx_UL[QF_CH] = 1;        // the second half of a half-frame capture
   Board_QuarlF_OnEodFull(pDev_X, 0, QF_CH, QF_QUEUE, QF_HANDLE);
-  const _BUFFER_INFO Sim_X = SimulatedSet("kavra-quarlf-hmi");
+  const _BUFFER_INFO Sim_X = SimulatedSet("kavra-quarlf-hmi", 4, 1);
   // Record words 115 to 119: sub-frame index, LTC low, high and status,
   // fully captured.
   const uint32_t *pKernel_UL = reinterpret_cast<const uint32_t *>(&B.Info_X);
@@ -283,12 +291,23 @@ TEST_F(QuarlFContractTest, HdmiInputSetMatchesTheSimulatedOne) {
   EXPECT_EQ(std::vector<uint32_t>(pSim_UL + 115, pSim_UL + 120),
             std::vector<uint32_t>(pKernel_UL + 115, pKernel_UL + 120));
   EXPECT_EQ(1u, pKernel_UL[119]);
+  for (const _BUFFER_INFO *pInfo_X : {static_cast<const _BUFFER_INFO *>(&B.Info_X), &Sim_X}) {
+    EXPECT_EQ(1u, CQuarlFHmiBoard::InfoDvSubframeIndex(*pInfo_X));
+    EXPECT_EQ(1, CQuarlFHmiBoard::InfoDvFullyCaptured(*pInfo_X));
+  }
 }
 
+// An SDI channel's set, on the QuarlF device and on the SDI channels of the
+// HDMI variant: the simulated stamp reads back in the board as the kernel
+// object's fill does (the known frame, the sub-frame index, the CRC count).
 TEST(QuarlFContract, SimulatedSetMatchesTheKernelLayout) {
-  const _BUFFER_INFO Info_X = SimulatedSet("kavra-quarlf");
-  ExpectTheKnownFrame(Read<CQuarlFBoard>(Info_X), 1);
-  EXPECT_EQ(CRC_ERRORS, reinterpret_cast<const uint32_t *>(&Info_X)[119]);
+  for (const char *pDriver_c : {"kavra-quarlf", "kavra-quarlf-hmi"}) {
+    SCOPED_TRACE(pDriver_c);
+    const _BUFFER_INFO Info_X = SimulatedSet(pDriver_c, 0, 1);
+    ExpectTheKnownFrame(Read<CQuarlFBoard>(Info_X), 1);
+    EXPECT_EQ(1u, CQuarlFBoard::InfoSubframeIndex(Info_X));
+    EXPECT_EQ(CRC_ERRORS, reinterpret_cast<const uint32_t *>(&Info_X)[119]);
+  }
 }
 
 } // namespace

@@ -148,6 +148,11 @@ uint32_t CQuarlFHmiBoard::OnResetBoard() {
   return Error_UL;
 }
 
+uint32_t CQuarlFHmiBoard::DV_MaxEDIDSizeValue() {
+  CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
+  return pDrvIF_X != nullptr ? pDrvIF_X->Dv_Rx_GetMaxEdidSize() : QUARLF_HMI_MAX_EDID_BYTES;
+}
+
 bool CQuarlFHmiBoard::DV_SupportCableBitSampling() {
   CQuarlFDrvIF *pDrvIF_X = GetDrvIFByIndex(0);
   return pDrvIF_X != nullptr && (pDrvIF_X->GetDeviceInfo().CapabilitiesB_UL >> CAPABILITY_B_CABLE_BIT_SAMPLING) & 1;
@@ -250,11 +255,13 @@ uint32_t CQuarlFHmiBoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Widt
     return Map(Status_UL);
   }
 
-  // Padding of the lines, field by field.
+  // Padding of the lines: the frame's lines give the padded frame, half the
+  // lines each the two padded halves of a half-frame capture.
   _Core_FillAdvlpParamsIn In_X{};
   In_X.ModeB_B = FieldMerge_UL;
   In_X.PlanarPlanes_B = Planar_B;
-  In_X.Lines_UL = Height_UL / 2;
+  In_X.Lines_UL = Height_UL;
+  In_X.MultiplierA_UL = In_X.MultiplierB_UL = Height_UL / 2;
   In_X.PixelsPerLine_UL = Width_UL;
   In_X.LineSize_UL = LineBytes_UL;
   In_X.ForcePadding_B = (Width_UL % P_UL) != 0;
@@ -342,6 +349,13 @@ uint32_t CQuarlFHmiBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCo
   if (Status_UL == DRV_STS_SUCCESS)
     *pTimeCode_X = DRV2ZEP_Timecode(Driver_X);
   return Map(Status_UL);
+}
+
+uint32_t CQuarlFHmiBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp_LL, uint32_t *pFrequency_UL) {
+  if (dynamic_cast<CDvSlot *>(pSlot) == nullptr)
+    return CQuarlFBoard::GetSlotHardwareTimeStamp(pSlot, pStamp_LL, pFrequency_UL);
+  ZEP_ERROR("An HDMI input's frame carries no hardware time stamp");
+  return ZEPERR_INVALIDPROPERTY;
 }
 
 uint32_t CQuarlFHmiBoard::IsSlotFullyCaptured(CBrdSlot *pSlot, int *pCaptured_i) {
@@ -473,14 +487,15 @@ uint32_t CQuarlFHmiBoard::DV_ConfigureCSC(bool Rx_B, uint32_t Channel_UL, uint32
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   // The HDMI inputs are the only DV channels: the matrix converts into the
-  // buffer.
+  // buffer. A receive channel's matrix is the first of its pair, the one its
+  // start loads.
   bool Enable_B = false;
   _CORE_CSC_MATRIX Matrix_X{};
   if (uint32_t Error_UL = DvHelpers_NS::CscMatrix(true, ColorSpace_UL, Packing_UL, Wide_B, &Enable_B, &Matrix_X))
     return Error_UL;
   if (!Enable_B)
     return ZEPERR_NOERROR;
-  return Map(pDrvIF_X->GetICscDrvIF()->ICscDrvIF_Configure(Channel_UL, &Matrix_X, Rx_B ? 1 : 0));
+  return Map(pDrvIF_X->GetICscDrvIF()->ICscDrvIF_Configure(Channel_UL, &Matrix_X, Rx_B ? 0 : 1));
 }
 
 uint32_t CQuarlFHmiBoard::DV_SetRXHPDState(uint8_t Rx_UB, uint32_t State_UL) {
@@ -652,8 +667,9 @@ uint32_t CQuarlFHmiBoard::DV_RxGetHDMIHDRStatus(int Rx_i, int32_t *pStatus_i) {
   int Present_i = 0;
   if (uint32_t Error_UL = ReadHdrInfoframe(Rx_i, &Frame_X, &Present_i))
     return Error_UL;
-  // HDR when the input receives the infoframe with an EOTF other than SDR.
-  *pStatus_i = Present_i && (Frame_X.Eotf_UC & 7) != 0 ? 1 : 0;
+  // HDR when the input receives the infoframe, whatever transfer function
+  // it names (a version of 0 is no infoframe).
+  *pStatus_i = Present_i && Frame_X.Header_X.Version_UC != 0 ? 1 : 0;
   return ZEPERR_NOERROR;
 }
 

@@ -61,6 +61,9 @@ public:
   uint32_t IsSlotFullyCaptured(CBrdSlot *pSlot, int *pCaptured_i) override;
   // A DV set's LTC is decoded by the driver interface's LTC reader.
   uint32_t GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) override;
+  // A DV set carries no board time (its words 117 and 118 are its LTC): an
+  // HDMI input's slot is refused; an SDI slot answers as on every QuarlF.
+  uint32_t GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp_LL, uint32_t *pFrequency_UL) override;
   // What a DV set's buffer information says of its frame, read where the
   // kernel driver's board object writes it (kernel/core/QuarlBufferInfo.h).
   static uint32_t InfoDvSubframeIndex(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X);
@@ -75,7 +78,7 @@ public:
   bool DV_SupportHPDControl() override { return true; }
   bool DV_SupportHDRSignaling() override { return true; }
   bool DV_SupportCableBitSampling() override;
-  uint32_t DV_MaxEDIDSizeValue() override { return CQuarlFHmiDrvIF_NS::QUARLF_HMI_MAX_EDID_BYTES; }
+  uint32_t DV_MaxEDIDSizeValue() override;
   uint32_t DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Width_UL, uint32_t Height_UL, uint32_t Packing_UL,
                             uint32_t Preload_UL, uint32_t LowLatencyMode_UL, uint32_t ProcMode_UL,
                             uint32_t FieldMerge_UL, uint32_t LinePadding_UL, uint32_t PlanarSeparate_UL,

@@ -32,7 +32,6 @@ enum : uint32_t {
 constexpr uint32_t ONBOARD_BUFFERS = 16;
 constexpr uint32_t PARAM_ROM_A = 0xE0, PARAM_ROM_D = 0xE8;
 constexpr uint32_t BUFFER_MIN = 2048, BUFFER_MAX = 33416184;
-constexpr uint32_t REFERENCE_PRESENT = 0x400;
 constexpr uint32_t CHNMODE_ASI = 1;
 constexpr int32_t INVALID = -1;
 constexpr uint64_t MILLION = 1000000;
@@ -487,8 +486,11 @@ uint32_t CQuarlFSdiAsiBoard::ASI_DetectClkSts(int *pLocked_i) {
     return ZEPERR_BADARG;
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  *pLocked_i = (pDrvIF_X->StatusWord() & REFERENCE_PRESENT) != 0 ? 1 : 0;
-  return ZEPERR_NOERROR;
+  // The selected clock reference is present: genlock circuit 0's presence.
+  uint32_t Present_UL = 0;
+  const uint32_t Status_UL = pDrvIF_X->Genlock_GetStatus(&Present_UL, nullptr, 0);
+  *pLocked_i = Present_UL != 0 ? 1 : 0;
+  return Map(Status_UL);
 }
 
 // ---- Buffer queues and slots -------------------------------------------------------------------------

@@ -51,7 +51,7 @@ uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 
 // The same DV words as the other HDMI boards: fully captured, audio type,
 // audio infoframe and channel status.
-void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) { SimQuarlFHmi_NS::StampSet(pDriverWord_UL, Ticks_ULL); }
+void StampSet(uint32_t *pDriverWord_UL, uint64_t) { SimQuarlFHmi_NS::StampDvWords(pDriverWord_UL); }
 
 bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
              uint64_t Frame_ULL, uint32_t *pCaptured_UL) {

@@ -356,8 +356,9 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
 }
 bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
 // The receiver's eight status words of a captured set, 1 where it raised
-// the flag.
-void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t *pDriverWord_UL) {
+// the flag, and the set's sub-frame index.
+void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL, uint32_t *pDriverWord_UL) {
+  pDriverWord_UL[QFINFO_SUBFRAME] = SubFrame_UL;
   const uint32_t Raised_UL = Rx_UL < CHANNELS ? Device_X.pRegister_UL[BAR1][(RX_STATUS_RAISED + 4 * Rx_UL) / 4] : 0;
   for (uint32_t k = 0; k < QFINFO_ERROR_STATUS_COUNT; ++k)
     pDriverWord_UL[QFINFO_ERROR_STATUS + k] = (Raised_UL >> k) & 1;

@@ -52,8 +52,10 @@ bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t Da
 bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
 // What receiver n raises on the sets it captures, one bit per status word
 // (bit k: status word k, 0 to 7), kept at BAR 1 RX_STATUS_RAISED + 4n: a
-// test writes it; 0 (the default) raises nothing.
+// test writes it; 0 (the default) raises nothing. The set's sub-frame index
+// goes with them.
 constexpr uint32_t RX_STATUS_RAISED = 0xFE00;
-void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t *pDriverWord_UL);
+void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
+                   uint32_t *pDriverWord_UL);
 
 } // namespace SimQuarlF_NS

@@ -97,11 +97,26 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 }
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 
+// A set of an SDI channel carries the words of the QuarlF device's sets; an
+// HDMI input's set gets its DV words when its receiver stamps it.
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) { SimQuarlF_NS::StampSet(pDriverWord_UL, Ticks_ULL); }
+
+void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL, uint32_t *pDriverWord_UL) {
+  if (Rx_UL < FIRST_INPUT) {
+    SimQuarlF_NS::StampReceiver(Device_X, Rx_UL, SubFrame_UL, pDriverWord_UL);
+    return;
+  }
+  // The DV layout has no board time and no fully-captured word at 132.
+  StampDvWords(pDriverWord_UL);
+  pDriverWord_UL[QFDVINFO_SUBFRAME] = SubFrame_UL;
+  pDriverWord_UL[QFINFO_FULLY_CAPTURED] = 0;
+}
+
 // The DV words of a set, where the kernel driver's board object and the
 // driver core's DV handling write them (kernel/core/QuarlBufferInfo.h): the
 // device's LTC (low and high halves, information byte), always captured
 // whole, the audio type, infoframe and channel status.
-void StampSet(uint32_t *pDriverWord_UL, uint64_t) {
+void StampDvWords(uint32_t *pDriverWord_UL) {
   const uint32_t Low_UL = pDriverWord_UL[SIM_DRIVER_WORD_LTC_LOW], High_UL = pDriverWord_UL[SIM_DRIVER_WORD_LTC_HIGH];
   const uint32_t Info_UL = pDriverWord_UL[SIM_DRIVER_WORD_LTC_INFO];
   pDriverWord_UL[QFDVINFO_LTC_LOW] = Low_UL;

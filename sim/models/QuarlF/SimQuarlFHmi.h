@@ -44,12 +44,21 @@ constexpr uint32_t AudioSample(uint64_t Frame_ULL, uint32_t i) {
 constexpr uint32_t AUDIO_TYPE = 1, AUDIO_INFOFRAME_0 = 0x00000D01, AUDIO_CHANNEL_STATUS_0 = 0x02000004;
 
 #include "sim/models/SimModelHooks.inc"
+// SDI channels (below FIRST_INPUT) as the QuarlF device stamps them; an
+// HDMI input's set gets the DV words (StampDvWords) and its sub-frame index
+// in driver word 0.
+void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
+                   uint32_t *pDriverWord_UL);
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
 bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
              BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
 
-// The parts other DV board models share. The audio of controller input i
+// The parts other DV board models share. The DV words of a captured set
+// other than its sub-frame index: the generic LTC words again in words 1 to
+// 3, fully captured, the audio type, infoframe and channel status.
+void StampDvWords(uint32_t *pDriverWord_UL);
+// The audio of controller input i
 // while its RX command word has the audio bit (0x4), paced by the rate its
 // last capture start asked for.
 bool CaptureAudio(const SimState_NS::SimDevice &Device_X, uint32_t Input_UL, uint32_t RxCmd_UL, uint8_t *pData_UB,

@@ -7,6 +7,7 @@
 
 #include "platforms/common/PlatformFixture.h"
 
+#include "Repository/Video/CoreLowLatency.h"
 #include "core/Boards/QuarlF/QuarlFHmiBoard.h"
 #include "core/Dv/DvInfoFrameRecords.h"
 #include "sim/control/SimDvControl.h"
@@ -62,6 +63,14 @@ protected:
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetHDMIStreamProperties(Stream, ZEP_DV_HDMI_VIDEOSTD_1920x1080p_60Hz))
         << ErrorText();
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Packing_UL)) << ErrorText();
+  }
+  // The board opened and its HDMI input started at 1080p60 in a packing.
+  void StartRx(void **pRx, uint32_t Packing_UL, uint32_t Mode_UL = ZEP_DV_STPROC_JOINED) {
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    void *Rx = *pRx = OpenRx(Mode_UL);
+    ASSERT_NE(nullptr, Rx);
+    ASSERT_NO_FATAL_FAILURE(Configure(Rx, Packing_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
   }
 };
 
@@ -294,6 +303,81 @@ TEST_F(QuarlFHmiTest, HotPlugAndInfoframesFollowTheSimulatedSink) {
   EXPECT_EQ(2u, uint32_t(Hdr_X.Eotf));
   EXPECT_EQ(1u, uint32_t(Hdr_X.Version));
   EXPECT_EQ(0x34u, Hdr_X.Display_Primaries_X_0_LSB);
+  // An infoframe that names the SDR transfer function is read all the same:
+  // its mastering data is the source's.
+  const uint8_t pSdr_UB[27] = {0, 0, 0, 0x56};
+  ASSERT_TRUE(SimControl_NS::SetDvInputInfoFrame(Node(), 0, SimBoardStore_NS::SIM_DV_INFOFRAME_HDR, true, pHeader_UB,
+                                                 pSdr_UB, sizeof(pSdr_UB)));
+  Hdr_X = {};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamHDMIHDRInfo(Rx, &Hdr_X)) << ErrorText();
+  EXPECT_EQ(0u, uint32_t(Hdr_X.Eotf));
+  EXPECT_EQ(0x56u, Hdr_X.Display_Primaries_X_0_LSB);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// A colour space set on a running HDMI input loads the conversion matrix
+// its start loaded: the input's first matrix, never the second of its pair.
+TEST_F(QuarlFHmiTest, ColourSpaceOfAnInputLoadsTheMatrixItsStartLoads) {
+  constexpr uint32_t CSC_ADDRESS = 0x220, SECOND_MATRIX = 0x80, CHANNEL_BITS = 0x70;
+  // RGB on the cable into a 4:2:2 buffer: the start converts.
+  void *Rx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartRx(&Rx, ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_DV_STPROC_DISJOINED_VIDEO));
+  const uint32_t Started_UL = Register(CSC_ADDRESS);
+  EXPECT_EQ(4u << 4, Started_UL & CHANNEL_BITS);
+  EXPECT_EQ(0u, Started_UL & SECOND_MATRIX);
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, CSC_ADDRESS, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_DV_SP_CS, ZEP_DV_CS_RGB_LIMITED)) << ErrorText();
+  EXPECT_EQ(Started_UL, Register(CSC_ADDRESS)) << "the last coefficient of the same matrix";
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// A line that needs padding to the 128-byte alignment (1322 RGB pixels,
+// 3966 bytes, grown to 3968): the padded sizes the queue description gives
+// are the whole padded frame, and in half-frame mode each padded half.
+TEST_F(QuarlFHmiTest, PaddedSizesCoverTheFrameOrEachHalf) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  auto *pBoard = dynamic_cast<CQuarlFHmiBoard *>(CBoard::ValidateHandle(mBoard));
+  ASSERT_NE(nullptr, pBoard);
+  constexpr uint32_t WIDTH = 1322, HEIGHT = 1080, PADDED_LINE = 3968;
+  constexpr uint32_t UP_FRAME = 6, UP_PADDED = 8, UP_SECOND_PADDED = 9;
+  struct Row {
+    uint32_t LowLatency_UL, Frame_UL;
+  };
+  const Row ROWS[] = {{CORE_LLM_DISABLED, HEIGHT * PADDED_LINE}, {CORE_LLM_HALF_FRAME, HEIGHT / 2 * PADDED_LINE}};
+  for (const Row &R : ROWS) {
+    SCOPED_TRACE(::testing::Message() << "low latency " << R.LowLatency_UL);
+    SkelDrvProtocol_NS::BUFFERQUEUE_PARAM Param_X{};
+    ASSERT_EQ(ZEPERR_NOERROR, pBoard->DV_FillBufQParam(ZEP_ST_RX4, WIDTH, HEIGHT, ZEP_BUFPACK_VIDEO_RGB_24, 0,
+                                                       R.LowLatency_UL, ZEP_DV_STPROC_JOINED, 0, 128, 0, &Param_X, 0))
+        << ErrorText();
+    const uint32_t *pUser_UL = Param_X.pUserParam_UL;
+    EXPECT_EQ(R.Frame_UL, pUser_UL[UP_FRAME]);
+    EXPECT_EQ(R.Frame_UL, pUser_UL[UP_PADDED]);
+    EXPECT_EQ(R.Frame_UL, pUser_UL[UP_SECOND_PADDED]);
+  }
+}
+
+// An HDMI input's frame carries its LTC where an SDI frame carries the board
+// time: the slot's hardware time stamp is refused rather than made of the
+// LTC; the board's own clock is read as on every QuarlF board.
+TEST_F(QuarlFHmiTest, AnHdmiFrameHasNoHardwareTimeStamp) {
+  void *Rx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartRx(&Rx, ZEP_BUFPACK_VIDEO_RGB_24));
+  SimControl_NS::AdvanceClockNs(2ull * FRAME_NS);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  int64_t Stamp_LL = -1;
+  uint32_t Frequency_UL = 0;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_GetSlotHardwareTimestamp(Slot, &Stamp_LL, &Frequency_UL));
+  EXPECT_NE(std::string::npos, ErrorText().find("no hardware time stamp")) << ErrorText();
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_GetSlot27MhzTimeStamp(Slot, &Stamp_LL));
+  EXPECT_EQ(-1, Stamp_LL);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardHardwareTimestamp(mBoard, &Stamp_LL, &Frequency_UL)) << ErrorText();
+  EXPECT_NE(0u, Frequency_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
@@ -303,11 +387,8 @@ TEST_F(QuarlFHmiTest, HotPlugAndInfoframesFollowTheSimulatedSink) {
 // running reader it is reported unlocked, and an SDI slot of the same board
 // keeps its own words.
 TEST_F(QuarlFHmiTest, DvSlotTimecodeIsTheLtcReadWithItsFrame) {
-  ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  void *Rx = OpenRx();
-  ASSERT_NE(nullptr, Rx);
-  ASSERT_NO_FATAL_FAILURE(Configure(Rx, ZEP_BUFPACK_VIDEO_RGB_24));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  void *Rx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartRx(&Rx, ZEP_BUFPACK_VIDEO_RGB_24));
   SimControl_NS::AdvanceClockNs(2ull * FRAME_NS);
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
