@@ -555,13 +555,25 @@ TEST_F(QuarlMbTest, AnswersOfItsOwn) {
   EXPECT_EQ(uint32_t(ZEP_OUTPUT_NONE), B.GetQuarlMbSharedInfo()->pTxOutputMode_UL[1]) << "kept by the reset";
 }
 
-// Without a transmitter the board has no on-board audio samples to offer.
+// Without a transmitter the board has no on-board audio samples to offer:
+// a receiver's audio buffer holds 500 samples of every channel ahead of its
+// frame of samples.
 TEST_F(QuarlMbTest, WithoutATransmitterNoOnBoardAudioBuffer) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlmb:tx=0"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   EXPECT_EQ(0u, Board().IP_GetAudioOnBoardSampleBufferDepth());
   uint32_t Filling_UL = 0;
   EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), Board().IP_2110_GetAudioOnBoardSampleBufferFilling(ZEP_ST_TX0, &Filling_UL));
+  void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
+  ASSERT_TRUE(Rx);
+  SkelDrvProtocol_NS::BUFFERQUEUE_PARAM P{};
+  ASSERT_EQ(ZEPERR_NOERROR, Board().IP_2110_FillBufQParam(ZEP_ST_RX0, ZEP_ST2110_STPROC_JOINED, 0, 0,
+                                                          ZEP_ST2110_20_VIDEOSTD_1920x1080p50,
+                                                          ZEP_BUFPACK_VIDEO_YUV422_8, 0, 0, &P));
+  uint32_t Audio_UL = 0;
+  std::memcpy(&Audio_UL, reinterpret_cast<const uint8_t *>(&P) + 0x030, 4);
+  EXPECT_EQ(2u * 3 * 500 + 2 * 3 * 960, Audio_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
 // A channel whose on-board buffers could not be programmed is not described
