@@ -736,4 +736,14 @@ TEST_F(QuarlMbTest, ReceiveStatusWordsFromTheChannelItems) {
   const uint32_t *pWords_UL = reinterpret_cast<const uint32_t *>(&S);
   EXPECT_EQ(Expected_X, std::vector<uint32_t>(pWords_UL, pWords_UL + 22));
   EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), Board().IP_GetRXChannelStatus(ZEP_ST_RX0, nullptr));
+
+  // The ST 2110 status: the TR offset register of receiver 0 in 6.4 ns
+  // units turned into whole microseconds; no audio is ever detected.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0x3D0, 1000));
+  IP_2110_RXCHANNEL_STS T{};
+  ASSERT_EQ(ZEPERR_NOERROR, Board().IP_2110_GetRXChannelStatus(ZEP_ST_RX0, &T)) << ErrorText();
+  EXPECT_EQ(6u, T.TrOffsetUs_UL);
+  EXPECT_EQ(0u, T.AudioNbChannels_UL);
+  EXPECT_EQ((std::vector<uint32_t>{NB_ZEP_ST2110_30_FORMAT, NB_ZEP_ST2110_30_SAMPLING_RATE, NB_ZEP_ST2110_30_PACKET_TIME}),
+            (std::vector<uint32_t>{T.AudioFormat_E, T.AudioSamplingRate_E, T.AudioPacketTime_E}));
 }
