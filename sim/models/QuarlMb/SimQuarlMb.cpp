@@ -208,8 +208,9 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   if (Write_B && (Offset_UL == CHANNEL_WINDOW_PORT0 || Offset_UL == CHANNEL_SELECT_PORT1)) {
     const uint32_t Selector_UL = pParam_X->Value_UL;
     const uint32_t Item_UL = ((Selector_UL >> 8) & 3) * 16 + (Selector_UL & 0xF);
-    const uint32_t Value_UL = Reg(Device_X, CHANNEL_ITEM_STORE + 4 * Item_UL);
-    Reg(Device_X, Offset_UL == CHANNEL_WINDOW_PORT0 ? CHANNEL_WINDOW_PORT0 : CHANNEL_DATA_PORT1) = Value_UL;
+    const bool Port0_B = Offset_UL == CHANNEL_WINDOW_PORT0;
+    const uint32_t Value_UL = Reg(Device_X, (Port0_B ? CHANNEL_ITEM_STORE : CHANNEL_ITEM_STORE_PORT1) + 4 * Item_UL);
+    Reg(Device_X, Port0_B ? CHANNEL_WINDOW_PORT0 : CHANNEL_DATA_PORT1) = Value_UL;
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }

@@ -716,20 +716,28 @@ TEST_F(QuarlMbTest, NetworkSettingsReadBackAsTheBoardKeepsThem) {
                                   G.DelayMechanism_E, G.LogMinPDelayReqInterval_B, G.VersionNumber_UB}));
 }
 
-// A stream's receive status, word by word from the channel items: per
-// essence the packet counts and the inter-arrival time (item 5, counted in
-// units of 6.4 ns and reported in ns), both paths valid.
+// A stream's receive status, word by word from the channel items of each
+// port: per essence the packet counts and the inter-arrival time (item 5,
+// counted in units of 6.4 ns and reported in ns), both paths valid.
 TEST_F(QuarlMbTest, ReceiveStatusWordsFromTheChannelItems) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  auto v = [](uint32_t Essence_UL, uint32_t Item_UL) { return 1000 * Essence_UL + 10 * Item_UL + 3; };
-  for (uint32_t e = 0; e < 3; e++)
-    for (uint32_t i : {1u, 5u, 8u, 9u})
-      ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlMb_NS::CHANNEL_ITEM_STORE + 4 * (16 * e + i), v(e, i)));
-  auto Ns = [&](uint32_t e) { return static_cast<uint32_t>(v(e, 5) * 64 / 10); };
+  auto v = [](uint32_t Port_UL, uint32_t Essence_UL, uint32_t Item_UL) {
+    return 10000 * Port_UL + 1000 * Essence_UL + 10 * Item_UL + 3;
+  };
+  for (uint32_t p = 0; p < 2; p++)
+    for (uint32_t e = 0; e < 3; e++)
+      for (uint32_t i : {1u, 5u, 8u, 9u})
+        ASSERT_TRUE(SimControl_NS::PokeRegister(
+            Node(), 1,
+            (p == 0 ? SimQuarlMb_NS::CHANNEL_ITEM_STORE : SimQuarlMb_NS::CHANNEL_ITEM_STORE_PORT1) + 4 * (16 * e + i),
+            v(p, e, i)));
+  auto Ns = [&](uint32_t p, uint32_t e) { return static_cast<uint32_t>(v(p, e, 5) * 64 / 10); };
   // Video is essence 0, ANC 1, audio 2.
   const std::vector<uint32_t> Expected_X = {
-      v(0, 8), v(0, 9), v(0, 8), v(0, 9), Ns(0), v(0, 1), Ns(0), v(0, 1), 1, 1, Ns(2),
-      v(2, 1), Ns(2),   v(2, 1), v(2, 8), v(2, 8), Ns(1), v(1, 1), Ns(1), v(1, 1), v(1, 8), v(1, 8)};
+      v(0, 0, 8), v(0, 0, 9), v(1, 0, 8), v(1, 0, 9), Ns(0, 0),   v(0, 0, 1),
+      Ns(1, 0),   v(1, 0, 1), 1,          1,          Ns(0, 2),   v(0, 2, 1),
+      Ns(1, 2),   v(1, 2, 1), v(0, 2, 8), v(1, 2, 8), Ns(0, 1),   v(0, 1, 1),
+      Ns(1, 1),   v(1, 1, 1), v(0, 1, 8), v(1, 1, 8)};
   IP_RXCHANNEL_STS S{};
   static_assert(sizeof(S) == 22 * 4, "22 words");
   ASSERT_EQ(ZEPERR_NOERROR, Board().IP_GetRXChannelStatus(ZEP_ST_RX0, &S)) << ErrorText();
