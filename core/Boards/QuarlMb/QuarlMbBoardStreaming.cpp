@@ -94,8 +94,11 @@ uint32_t CQuarlMbBoard::IP_2110_FillBufQParam(uint32_t StreamType_E, uint32_t Pr
   PutWord(pParam_X, 0x110, Channel_UL);
   if (LockMutex(BOARD_MUTEX_REGISTERS) != ZEPERR_NOERROR)
     return ZEPERR_OPERATIONFAILED;
-  mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(Tx_B ? QUARLMB_TX : QUARLMB_RX, Channel_UL, Is4K_i);
-  return UnlockMutex(BOARD_MUTEX_REGISTERS);
+  const uint32_t Status_UL = mpDrvIF_X->Board_SetOnBoardBufferBaseAddr(Tx_B ? QUARLMB_TX : QUARLMB_RX, Channel_UL,
+                                                                       Is4K_i);
+  const uint32_t Unlock_UL = UnlockMutex(BOARD_MUTEX_REGISTERS);
+  // A channel whose buffers are not where the queue says must not start.
+  return Status_UL != DRV_STS_SUCCESS ? Map(Status_UL) : Unlock_UL;
 }
 
 uint32_t CQuarlMbBoard::IP_2110_SetAudioBufferSize(SkelDrvProtocol_NS::_BUFFER_INFO *pInfo_X, uint32_t StreamType_E,

@@ -109,6 +109,31 @@ void MeasureLoopedVideo(SimDevice &Device_X, const uint32_t *w) {
   pItem_UL[2] = Progressive_UL;
 }
 
+// A network setting of a port: its record kept as written (Write_B) or
+// answered as kept; a read sends only the port.
+struct NETWORK_RECORD {
+  uint32_t Write_UL, Read_UL, Offset_UL, Words_UL;
+};
+constexpr NETWORK_RECORD NETWORK_RECORDS[] = {
+    {0x8018, 0x0018, 0x00, 14}, {0x8019, 0x0019, 0x40, 8}, {0x8038, 0x0038, 0x60, 20}, {0x80C0, 0x00C1, 0xC0, 2}};
+
+void NetworkRecord(SimDevice &Device_X, uint32_t Operation_UL, MAILBOX_RECORD &Record_X) {
+  uint32_t *w = Record_X.pData_UL;
+  for (const NETWORK_RECORD &R : NETWORK_RECORDS) {
+    if (Operation_UL != R.Write_UL && Operation_UL != R.Read_UL)
+      continue;
+    uint32_t *pKept_UL = &Reg(Device_X, NETWORK_STORE + 0x100 * (Byte(w, 1) & 1) + R.Offset_UL);
+    const bool Write_B = Operation_UL == R.Write_UL;
+    const uint32_t Asked_UL = Write_B ? Record_X.ValueOrNbIn_UL : Record_X.NbOutOrData0_UL;
+    const uint32_t Count_UL = Asked_UL < R.Words_UL ? Asked_UL : R.Words_UL;
+    if (Write_B)
+      std::memcpy(pKept_UL, w, 4 * Count_UL);
+    else
+      std::memcpy(w, pKept_UL, 4 * Count_UL);
+    return;
+  }
+}
+
 uint32_t Membership(SimDevice &Device_X, uint32_t Port_UL, uint32_t Group_UL) {
   const uint32_t *pTable_UL = &Reg(Device_X, MULTICAST_STORE + 0x40 * (Port_UL & 1));
   for (uint32_t i = 0; i < MULTICAST_ENTRIES; i++)
@@ -183,8 +208,9 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   if (Write_B && (Offset_UL == CHANNEL_WINDOW_PORT0 || Offset_UL == CHANNEL_SELECT_PORT1)) {
     const uint32_t Selector_UL = pParam_X->Value_UL;
     const uint32_t Item_UL = ((Selector_UL >> 8) & 3) * 16 + (Selector_UL & 0xF);
-    const uint32_t Value_UL = Reg(Device_X, CHANNEL_ITEM_STORE + 4 * Item_UL);
-    Reg(Device_X, Offset_UL == CHANNEL_WINDOW_PORT0 ? CHANNEL_WINDOW_PORT0 : CHANNEL_DATA_PORT1) = Value_UL;
+    const bool Port0_B = Offset_UL == CHANNEL_WINDOW_PORT0;
+    const uint32_t Value_UL = Reg(Device_X, (Port0_B ? CHANNEL_ITEM_STORE : CHANNEL_ITEM_STORE_PORT1) + 4 * Item_UL);
+    Reg(Device_X, Port0_B ? CHANNEL_WINDOW_PORT0 : CHANNEL_DATA_PORT1) = Value_UL;
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }
@@ -248,7 +274,9 @@ bool IpMailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_R
     MeasureLoopedVideo(Device_X, w);
     break;
   default:
-    // Every other record is taken as sent.
+    // The network settings are kept and read back; every other record is
+    // taken as sent.
+    NetworkRecord(Device_X, Operation_UL, Record_X);
     break;
   }
   return true;

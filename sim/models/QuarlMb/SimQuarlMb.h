@@ -30,9 +30,16 @@ constexpr uint32_t MULTICAST_ENTRIES = 16;
 // The board status items the board status window answers: item n (for the
 // channel items 16 to 27 of channel c, n = 8c + item) at BOARD_ITEM_STORE + 4n.
 constexpr uint32_t BOARD_ITEM_STORE = 0xFD00;
-// The channel status items: essence e (0 video, 1 ANC, 2 audio), item i at
-// CHANNEL_ITEM_STORE + 4 (16e + i), the same for every channel and port.
+// The channel status items of port 0: essence e (0 video, 1 ANC, 2 audio),
+// item i at CHANNEL_ITEM_STORE + 4 (16e + i), the same for every channel;
+// port 1's from CHANNEL_ITEM_STORE_PORT1.
 constexpr uint32_t CHANNEL_ITEM_STORE = 0xFC00;
+constexpr uint32_t CHANNEL_ITEM_STORE_PORT1 = 0xF900;
+// The network settings the processor keeps per port and answers when read,
+// from NETWORK_STORE + 0x100 x port: the IP configuration record (14 words)
+// at +0x00, the PTP configuration (8) at +0x40, the PTP data sets (20) at
+// +0x60 and the DHCP record (2) at +0xC0.
+constexpr uint32_t NETWORK_STORE = 0xFA00;
 
 #include "sim/models/SimModelHooks.inc"
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,

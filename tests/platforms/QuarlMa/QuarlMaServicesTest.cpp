@@ -53,6 +53,43 @@ TEST_F(QuarlMaTest, GenlockOffsetBecomesThePulseOffsetOfTheReference) {
             CQuarlMaBoard::PulseOffset(0, Ntsc_UL, Hd_UL, false));
 }
 
+// The other pairs of output and reference rate classes, with the 1/1.001
+// factor taken on the SD side of the pair: position b and period c, the
+// pulse offset b brought into 0 to c - 1.
+TEST_F(QuarlMaTest, PulseOffsetOfEachPairOfRateClasses) {
+  const uint32_t Hd_UL = Internal(ZEP_VIDEOSTD_S274M_1080i_50Hz), Three_UL = Internal(ZEP_VIDEOSTD_S274M_1080p_50Hz);
+  const uint32_t Pal_UL = Internal(ZEP_VIDEOSTD_S259M_PAL), Ntsc_UL = Internal(ZEP_VIDEOSTD_S259M_NTSC_487);
+  // The SDI column less 7 on an SD reference, 29 on an HD or 3G one.
+  auto m = [](uint32_t R_UL, int64_t Less_ll) {
+    return static_cast<int64_t>(QuarlPulseOffset(static_cast<SDI_VIDEOSTD>(R_UL), false)) - Less_ll;
+  };
+  auto P = [](uint32_t R_UL) { return static_cast<int64_t>(Period(R_UL)); };
+  auto R = [](double Value_d) { return static_cast<int64_t>(std::llround(Value_d)); };
+  constexpr int64_t a = 10;
+  struct Case {
+    const char *pName_c;
+    uint32_t T_UL, R_UL;
+    int64_t b, c;
+  };
+  const Case Cases_X[] = {
+      {"HD on 625-line SD", Hd_UL, Pal_UL, a - 39 + R(m(Pal_UL, 7) * 5.5), R(P(Pal_UL) * 5.5)},
+      {"HD on 525-line SD", Hd_UL, Ntsc_UL, a - 39 + R(m(Ntsc_UL, 7) * 5.5 / 1.001), R(P(Ntsc_UL) * 5.5 / 1.001)},
+      {"HD on 3G", Hd_UL, Three_UL, a - 39 + m(Three_UL, 29) / 2, P(Three_UL) / 2},
+      {"3G on 625-line SD", Three_UL, Pal_UL, a - 39 + m(Pal_UL, 7) * 11, P(Pal_UL) * 11},
+      {"3G on 525-line SD", Three_UL, Ntsc_UL, a - 39 + R(m(Ntsc_UL, 7) * 11 / 1.001), R(P(Ntsc_UL) * 11 / 1.001)},
+      {"3G on 3G", Three_UL, Three_UL, a + m(Three_UL, 29) - 39, P(Three_UL)},
+      {"625-line SD on 3G", Pal_UL, Three_UL, a - 23 + m(Three_UL, 29) / 11, P(Three_UL) / 11},
+      {"525-line SD on 3G", Ntsc_UL, Three_UL, a - 23 + R(m(Three_UL, 29) / 10.98901098901099),
+       R(P(Three_UL) / 10.98901098901099)},
+      {"SD on SD", Pal_UL, Pal_UL, a + m(Pal_UL, 7) - 23, P(Pal_UL)},
+  };
+  for (const Case &C : Cases_X) {
+    SCOPED_TRACE(C.pName_c);
+    EXPECT_EQ(static_cast<uint32_t>((C.b % C.c + C.c) % C.c),
+              CQuarlMaBoard::PulseOffset(static_cast<int32_t>(a), C.T_UL, C.R_UL, false));
+  }
+}
+
 TEST_F(QuarlMaTest, GenlockCallsStoreTheirValuesOrRefuseBeforeTheBoard) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());

@@ -6,8 +6,12 @@
 
 #include "Repository/Dbg/DbgMask.h"
 
+#include "ZephrinHD_Firmware.h"
 #include "core/Boards/QuarlMb/QuarlMbBoard.h"
+#include "core/Components/AncPlaylistComponent.h"
 #include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
+#include "sim/control/SimFirmwareControl.h"
+#include "sim/core/SimBoardStore.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 #include "platforms/MacAddrChecks.h"
 #include "platforms/ZoneFlashChecks.h"
@@ -393,6 +397,18 @@ TEST_F(QuarlMbTest, CustomMacAddressRewritesOnlyItsEntry) {
   }
 }
 
+namespace {
+// The mailbox commands recorded since the last call.
+std::vector<ZEP_MAILBOX_CMD_RECORD> MailboxCommands(CQuarlMbDrvIF_NS::CQuarlMbDrvIF &D) {
+  std::vector<ZEP_MAILBOX_CMD_RECORD> Out;
+  for (const auto &Record_X : D.Recorder().GetRecordList())
+    if (const auto *p = std::get_if<ZEP_MAILBOX_CMD_RECORD>(&Record_X))
+      Out.push_back(*p);
+  D.Recorder().Clear();
+  return Out;
+}
+} // namespace
+
 // LLDP without optional TLVs: chassis, port, time to live and end, then the
 // configuration record; switching it off sends a zero time to live.
 TEST_F(QuarlMbTest, LldpSendsItsTlvsThenTheConfiguration) {
@@ -405,14 +421,7 @@ TEST_F(QuarlMbTest, LldpSendsItsTlvsThenTheConfiguration) {
   M.PortIdSubtype_E = 3;
   M.PortIdLength_UW = 6;
   M.TimeToLive_UW = 0x0178;
-  auto Commands = [&] {
-    std::vector<ZEP_MAILBOX_CMD_RECORD> Out;
-    for (const auto &Record_X : D.Recorder().GetRecordList())
-      if (const auto *p = std::get_if<ZEP_MAILBOX_CMD_RECORD>(&Record_X))
-        Out.push_back(*p);
-    D.Recorder().Clear();
-    return Out;
-  };
+  auto Commands = [&] { return MailboxCommands(D); };
   D.Recorder().Clear();
   D.SetLowLevelAccessesRecording(1);
   ASSERT_EQ(ZEPERR_NOERROR, B.IP_EnableLLDP(ZEP_IP_BRD_ETHERNETPORT_ETH_1, 1, M, nullptr, 0)) << ErrorText();
@@ -469,4 +478,280 @@ TEST_F(QuarlMbTest, ZoneFlashBoardRefusesTheRegisterSequences) {
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(0u, Board().MaxDelayForDelayLine());
   EXPECT_EQ("", ErrorText());
+}
+
+namespace {
+// The direction pair of the configuration record in the board's
+// configuration zone (zone flash: first, second, 0, signature).
+std::pair<uint32_t, uint32_t> ConfigurationRecord(const std::string &Node) {
+  uint32_t pRecord_UL[2] = {};
+  EXPECT_TRUE(SimControl_NS::PeekStore(Node, SimBoardStore_NS::SIM_REGION_FLASH_0, 0x3FA0000, pRecord_UL,
+                                       sizeof(pRecord_UL)));
+  return {pRecord_UL[0], pRecord_UL[1]};
+}
+} // namespace
+
+// Each configuration of the ST 2110 board set writes its direction pair to
+// the configuration zone; a fifth is refused before anything is written,
+// and the board itself writes any other index as the ST 2022 transmitter.
+TEST_F(QuarlMbTest, ConfigurationsWriteTheirDirectionPair) {
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 369, 17));
+  struct Case {
+    uint32_t Config_UL, First_UL, Second_UL;
+  };
+  for (const Case &C : {Case{0, 3, 0}, Case{1, 0, 3}, Case{2, 4, 0}, Case{3, 0, 4}}) {
+    SCOPED_TRACE(C.Config_UL);
+    ASSERT_EQ(ZEPERR_NOERROR,
+              ZEP_SetBoardConfig(0, ZEP_BRD_CONFIG{ZEP_CORE_BRD_CONFIG_SET_ST2110_BOARDS, C.Config_UL}))
+        << ErrorText();
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>{C.First_UL, C.Second_UL}), ConfigurationRecord(Node()));
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), DRVPROP_BOARD_STATE, 0));
+  }
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_SetBoardConfig(0, ZEP_BRD_CONFIG{ZEP_CORE_BRD_CONFIG_SET_ST2110_BOARDS, 4}));
+  EXPECT_EQ((std::pair<uint32_t, uint32_t>{0, 4}), ConfigurationRecord(Node()));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  EXPECT_EQ(ZEPERR_NOERROR, Board().BoardWriteConfig(7));
+  EXPECT_EQ((std::pair<uint32_t, uint32_t>{0, 3}), ConfigurationRecord(Node()));
+}
+
+// What the board answers of its own: buffer types, the read-request size
+// in shadow register 62, the playlist index map, the one ANC playlist
+// component, the transmit output bits, and the reset that forgets the
+// pending receive filters.
+TEST_F(QuarlMbTest, AnswersOfItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  CQuarlMbBoard &B = Board();
+  EXPECT_EQ(3u, B.ZepBufferTypeToDataType(3, 0));
+  EXPECT_EQ(0xFFFFFFFFu, B.ZepBufferTypeToDataType(4, 0));
+  EXPECT_EQ(1u, B.ValidateInputBoardConfiguration(3));
+  EXPECT_EQ(0u, B.ValidateInputBoardConfiguration(4));
+  EXPECT_EQ(4000u, B.IP_GetAudioOnBoardSampleBufferDepth());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_MRRS, 0x2));
+  EXPECT_EQ(0x2u, Shadow(62));
+  EXPECT_EQ(0x2u, Property(ZEP_CORE_BP_MRRS));
+
+  EXPECT_EQ(3u, CQuarlMbBoard::PlaylistIdxToBufQDataType(0, 7));
+  EXPECT_EQ(2u, CQuarlMbBoard::PlaylistIdxToBufQDataType(1, 7));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(0xFFFFFFFFu, CQuarlMbBoard::PlaylistIdxToBufQDataType(2, 0));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid playlist index 2")) << ErrorText();
+  EXPECT_NO_THROW(B.GetValidComponent<IAncPlaylistComponent>(0));
+  EXPECT_THROW(B.GetValidComponent<IAncPlaylistComponent>(1), CComponentNotFound);
+
+  // The output selection of transmitter 1 goes back into its command
+  // register's four low bits, the rest of the register kept.
+  const uint32_t Command_UL = B.GetQuarlMbDrvIF()->GetTXCMDIdx(1);
+  ASSERT_EQ(0u, B.GetQuarlMbDrvIF()->ShadowReg32_Set(Command_UL, 0x10F));
+  B.GetQuarlMbSharedInfo()->pTxOutputCode_UL[1] = 0x35;
+  EXPECT_EQ(ZEPERR_NOERROR, B.SetTxOutput(1, ZEP_OUTPUT_NONE));
+  EXPECT_EQ(uint32_t(ZEP_OUTPUT_NONE), B.GetQuarlMbSharedInfo()->pTxOutputMode_UL[1]);
+  EXPECT_EQ(0x105u, Shadow(Command_UL));
+
+  const IP_RXCHANNEL_CFG Config_X{0xEF000001, 0xEF000002, 5004, 5006, 0, 0, 0, 97, 1, 1};
+  ASSERT_EQ(ZEPERR_NOERROR, B.IP_2110_SetRXChannelAncConfig(ZEP_ST_RX1, Config_X, 0, 0));
+  ASSERT_EQ(1u, B.GetQuarlMbSharedInfo()->pRxFilterPending_UL[0][ZEP_ST_RX1][1]);
+  ASSERT_EQ(ZEPERR_NOERROR, B.ResetBoard()) << ErrorText();
+  EXPECT_EQ(0u, B.GetQuarlMbSharedInfo()->pRxFilterPending_UL[0][ZEP_ST_RX1][1]);
+  EXPECT_EQ(uint32_t(ZEP_OUTPUT_NONE), B.GetQuarlMbSharedInfo()->pTxOutputMode_UL[1]) << "kept by the reset";
+}
+
+// Without a transmitter the board has no on-board audio samples to offer:
+// a receiver's audio buffer holds 500 samples of every channel ahead of its
+// frame of samples.
+TEST_F(QuarlMbTest, WithoutATransmitterNoOnBoardAudioBuffer) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlmb:tx=0"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  EXPECT_EQ(0u, Board().IP_GetAudioOnBoardSampleBufferDepth());
+  uint32_t Filling_UL = 0;
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), Board().IP_2110_GetAudioOnBoardSampleBufferFilling(ZEP_ST_TX0, &Filling_UL));
+  void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
+  ASSERT_TRUE(Rx);
+  SkelDrvProtocol_NS::BUFFERQUEUE_PARAM P{};
+  ASSERT_EQ(ZEPERR_NOERROR, Board().IP_2110_FillBufQParam(ZEP_ST_RX0, ZEP_ST2110_STPROC_JOINED, 0, 0,
+                                                          ZEP_ST2110_20_VIDEOSTD_1920x1080p50,
+                                                          ZEP_BUFPACK_VIDEO_YUV422_8, 0, 0, &P));
+  uint32_t Audio_UL = 0;
+  std::memcpy(&Audio_UL, reinterpret_cast<const uint8_t *>(&P) + 0x030, 4);
+  EXPECT_EQ(2u * 3 * 500 + 2 * 3 * 960, Audio_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// A channel whose on-board buffers could not be programmed is not described
+// as ready: the programming failure is the answer.
+TEST_F(QuarlMbTest, UnprogrammedOnBoardBuffersFailTheDescription) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  SkelDrvProtocol_NS::BUFFERQUEUE_PARAM P{};
+  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_REGISTER_ACCESS, 0, DRV_STS_IO_ERROR, 1, Node()));
+  EXPECT_EQ(CBoard::DrvSts2ZEPErr(DRV_STS_IO_ERROR),
+            Board().IP_2110_FillBufQParam(ZEP_ST_RX0, ZEP_ST2110_STPROC_JOINED, 0, 0, ZEP_ST2110_20_VIDEOSTD_1920x1080p50,
+                                          ZEP_BUFPACK_VIDEO_YUV422_8, 0, 0, &P));
+  SimControl_NS::ClearFaults();
+  EXPECT_EQ(ZEPERR_NOERROR,
+            Board().IP_2110_FillBufQParam(ZEP_ST_RX0, ZEP_ST2110_STPROC_JOINED, 0, 0, ZEP_ST2110_20_VIDEOSTD_1920x1080p50,
+                                          ZEP_BUFPACK_VIDEO_YUV422_8, 0, 0, &P));
+}
+
+// The network settings as they leave for the MicroBlaze: command word,
+// word count and the words the board reads each field from (port in byte
+// 1, IP configuration in 16-byte slots, MAC addresses as low word then the
+// high 16 bits, the port's own destination in a receive filter).
+TEST_F(QuarlMbTest, NetworkRecordsCarryTheirFieldsWhereTheBoardReadsThem) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  CQuarlMbBoard &B = Board();
+  CQuarlMbDrvIF_NS::CQuarlMbDrvIF &D = *B.GetQuarlMbDrvIF();
+  D.SetLowLevelAccessesRecording(1);
+  D.Recorder().Clear();
+  struct Word {
+    uint32_t Index_UL, Value_UL;
+  };
+  auto Expect = [](const ZEP_MAILBOX_CMD_RECORD &C, uint32_t Command_UL, uint32_t Words_UL,
+                   std::initializer_list<Word> Words) {
+    EXPECT_EQ(Command_UL, C.Command_UL);
+    ASSERT_EQ(Words_UL, C.Input_UL.size());
+    std::vector<uint32_t> Expected_X(Words_UL, 0);
+    for (const Word &W : Words)
+      Expected_X[W.Index_UL] = W.Value_UL;
+    EXPECT_EQ(Expected_X, C.Input_UL) << std::hex << Command_UL;
+  };
+  const uint64_t Mac_ULL = 0x0000A1A2A3A4A5A6ull;
+  ASSERT_EQ(ZEPERR_NOERROR, B.IP_UseMACAddr(1, ZEP_IP_BRD_ETHERNETPORT_ETH_1, Mac_ULL, 1)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, B.IP_SetIPConfig(ZEP_IP_BRD_ETHERNETPORT_ETH_1, {0x0A000001, 0xFFFFFF00, 0x0A0000FE}));
+  ASSERT_EQ(ZEPERR_NOERROR, B.IP_SetDHCPEnable(ZEP_IP_BRD_ETHERNETPORT_ETH_1, 1));
+  ASSERT_EQ(ZEPERR_NOERROR,
+            B.IP_SetPTPConfig(ZEP_IP_BRD_ETHERNETPORT_ETH_0, IP_PTP_CONFIG{3, 0xE0000181, 0x1122334455667788ull}));
+  std::vector<ZEP_MAILBOX_CMD_RECORD> C = MailboxCommands(D);
+  ASSERT_EQ(4u, C.size());
+  Expect(C[0], 0x00048010, 4, {{0, 0x100}, {1, 0xA3A4A5A6}, {2, 0xA1A2}, {3, 1}});
+  Expect(C[1], 0x000E8018, 14, {{0, 0x100}, {1, 0x0A000001}, {5, 0xFFFFFF00}, {9, 0x0A0000FE}});
+  Expect(C[2], 0x000280C0, 2, {{0, 0x100}, {1, 1}});
+  Expect(C[3], 0x00088019, 8, {{1, 3}, {2, 0xE0000181}, {6, 0x55667788}, {7, 0x11223344}});
+  EXPECT_EQ(3u, B.GetQuarlMSharedInfo()->PtpMode_UL);
+
+  // The data sets: the clock accuracy before the class, the two values of
+  // the caller in words 2 and 10, 1 in place of the port identity; then the
+  // PTP configuration with the second value as its mode.
+  ZEP_PTP_CONFIGURATION P_X{0xE0000182, 2, {1, 248, 0xFE, 0x4E5D, 128, 127, 44}, {9, -3, 0x1234, 1, 3, -4, 1, -2, 2}};
+  ASSERT_EQ(ZEPERR_NOERROR, B.IP_SetPTPProfile(ZEP_IP_BRD_ETHERNETPORT_ETH_0, P_X, 7, 0)) << ErrorText();
+  C = MailboxCommands(D);
+  ASSERT_EQ(3u, C.size());
+  EXPECT_EQ(0x00010019u, C[0].Command_UL);
+  Expect(C[1], 0x00148038, 20,
+         {{1, 2 << 8}, {2, 7}, {3, 1}, {4, 0xFE}, {5, 248}, {6, 0x4E5D}, {7, 128}, {8, 127}, {9, 44}, {11, 1},
+          {12, 0xFD}, {13, 0x1234}, {14, 1}, {15, 3}, {16, 0xFC}, {17, 1}, {18, 0xFE}, {19, 2}});
+  Expect(C[2], 0x00088019, 8, {{2, 0xE0000182}, {6, 0x55667788}, {7, 0x11223344}});
+  EXPECT_EQ(0u, B.GetQuarlMSharedInfo()->PtpMode_UL);
+
+  // The transmitter's header of port 1, configured and applied; the
+  // receiver's filter of port 1 takes port 1's destination.
+  IP_TXCHANNEL_CFG Tx_X[2] = {};
+  Tx_X[1] = IP_TXCHANNEL_CFG{64, 0x2E, 0x0000B1B2B3B4B5B6ull, 0xEF000002, 5006, 0x0000C1C2C3C4C5C6ull,
+                             0x0A000002, 5008, 0x1234, 1};
+  ASSERT_EQ(ZEPERR_NOERROR, B.IP_SetTXChannelConfig(ZEP_ST_TX1, Tx_X, 0, 1, 1, 1)) << ErrorText();
+  const IP_RXCHANNEL_CFG Rx_X{0xEF000001, 0xEF000003, 5004, 5010, 0x55, 0x0A000009, 6000, 96, 0x1, 1};
+  ASSERT_EQ(ZEPERR_NOERROR, B.IP_SetRXChannelConfig(ZEP_ST_RX1, Rx_X, 1, 1)) << ErrorText();
+  C = MailboxCommands(D);
+  ASSERT_EQ(4u, C.size());
+  const std::initializer_list<Word> Header = {{0, 0x00010100}, {1, 1},           {2, 0xC3C4C5C6}, {3, 0xC1C2},
+                                              {4, 0xB3B4B5B6}, {5, 0xB1B2},      {6, 0x0A000002}, {10, 0xEF000002},
+                                              {14, 5008},      {15, 5006}};
+  Expect(C[0], 0x00108150, 16, Header);
+  Expect(C[1], 0x00018151, 16, Header);
+  const std::initializer_list<Word> Filter = {{0, 0x00010100}, {3, 0x01000001}, {8, 96},   {9, 0x0A000009},
+                                              {13, 0xEF000003}, {17, 6000},      {18, 5010}};
+  Expect(C[2], 0x00138022, 19, Filter);
+  Expect(C[3], 0x00018023, 19, Filter);
+}
+
+// What the board keeps comes back through the public calls: the DHCP switch
+// of a port (an address is then the board's to set), a port's IP
+// configuration, and the PTP data sets with the port identity the board
+// assigns.
+TEST_F(QuarlMbTest, NetworkSettingsReadBackAsTheBoardKeepsThem) {
+  uint32_t Features_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), 365, &Features_UL));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 365, Features_UL | 1u << 26)); // DHCP
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  const uint32_t Port_UL = ZEP_IP_BRD_ETHERNETPORT_ETH_1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_EnableDHCP(mBoard, Port_UL)) << ErrorText();
+  ZEP_IP_DHCP_STATUS Dhcp_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetDHCPStatus(mBoard, Port_UL, &Dhcp_X)) << ErrorText();
+  EXPECT_EQ(1u, Dhcp_X.Enabled_UL);
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_SetEthernetPortProperty(mBoard, Port_UL, ZEP_IP_BRD_EP_IP_ADDR, 0x0A000001));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_DisableDHCP(mBoard, Port_UL)) << ErrorText();
+  const std::pair<uint32_t, uint32_t> Addresses[] = {
+      {ZEP_IP_BRD_EP_IP_ADDR, 0x0A000001}, {ZEP_IP_BRD_EP_SUBNET_MASK, 0xFFFFFF00}, {ZEP_IP_BRD_EP_GATEWAY_ADDR, 0x0A0000FE}};
+  for (const auto &A : Addresses)
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(mBoard, Port_UL, A.first, A.second)) << ErrorText();
+  for (const auto &A : Addresses) {
+    uint32_t Value_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, Port_UL, A.first, &Value_UL)) << ErrorText();
+    EXPECT_EQ(A.second, Value_UL) << A.first;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, ZEP_IP_BRD_ETHERNETPORT_ETH_0, A.first, &Value_UL));
+    EXPECT_EQ(0u, Value_UL) << "port 0 keeps its own " << A.first;
+  }
+
+  ZEP_PTP_CONFIGURATION Set_X{};
+  Set_X.MulticastAddress_UL = 0xE0000181;
+  Set_X.Mode_UL = 2;
+  Set_X.DefaultDS_X = ZEP_PTP_DEFAULT_DS{1, 248, 0xFE, 0x4E5D, 128, 127, 127};
+  Set_X.PortDS_X = ZEP_PTP_PORT_DS{0, -3, 0x1234, 1, 3, -4, 1, -2, 2};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetPTPConfiguration(mBoard, Set_X)) << ErrorText();
+  EXPECT_EQ(1u, Board().GetQuarlMSharedInfo()->PtpMode_UL);
+  ZEP_PTP_CONFIGURATION Got_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetPTPConfiguration(mBoard, &Got_X)) << ErrorText();
+  Set_X.PortDS_X.PortIdentity_UW = 1;
+  const ZEP_PTP_DEFAULT_DS &SD = Set_X.DefaultDS_X, &GD = Got_X.DefaultDS_X;
+  EXPECT_EQ((std::vector<uint32_t>{SD.NumberPorts_UW, SD.ClockClass_UB, SD.ClockAccuracy_UB,
+                                   SD.OffsetScaledLogVariance_UW, SD.Priority1_UB, SD.Priority2_UB, SD.DomainNumber_UB}),
+            (std::vector<uint32_t>{GD.NumberPorts_UW, GD.ClockClass_UB, GD.ClockAccuracy_UB,
+                                   GD.OffsetScaledLogVariance_UW, GD.Priority1_UB, GD.Priority2_UB, GD.DomainNumber_UB}));
+  EXPECT_EQ(Set_X.MulticastAddress_UL, Got_X.MulticastAddress_UL);
+  EXPECT_EQ(Set_X.Mode_UL, Got_X.Mode_UL);
+  const ZEP_PTP_PORT_DS &S = Set_X.PortDS_X, &G = Got_X.PortDS_X;
+  EXPECT_EQ((std::vector<int64_t>{S.PortIdentity_UW, S.LogMinDelayReqInterval_B, S.PeerMeanPathDelay_UL,
+                                  S.LogAnnounceInterval_B, S.AnnounceReceiptTimeout_UB, S.LogSyncInterval_B,
+                                  S.DelayMechanism_E, S.LogMinPDelayReqInterval_B, S.VersionNumber_UB}),
+            (std::vector<int64_t>{G.PortIdentity_UW, G.LogMinDelayReqInterval_B, G.PeerMeanPathDelay_UL,
+                                  G.LogAnnounceInterval_B, G.AnnounceReceiptTimeout_UB, G.LogSyncInterval_B,
+                                  G.DelayMechanism_E, G.LogMinPDelayReqInterval_B, G.VersionNumber_UB}));
+}
+
+// A stream's receive status, word by word from the channel items of each
+// port: per essence the packet counts and the inter-arrival time (item 5,
+// counted in units of 6.4 ns and reported in ns), both paths valid.
+TEST_F(QuarlMbTest, ReceiveStatusWordsFromTheChannelItems) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  auto v = [](uint32_t Port_UL, uint32_t Essence_UL, uint32_t Item_UL) {
+    return 10000 * Port_UL + 1000 * Essence_UL + 10 * Item_UL + 3;
+  };
+  for (uint32_t p = 0; p < 2; p++)
+    for (uint32_t e = 0; e < 3; e++)
+      for (uint32_t i : {1u, 5u, 8u, 9u})
+        ASSERT_TRUE(SimControl_NS::PokeRegister(
+            Node(), 1,
+            (p == 0 ? SimQuarlMb_NS::CHANNEL_ITEM_STORE : SimQuarlMb_NS::CHANNEL_ITEM_STORE_PORT1) + 4 * (16 * e + i),
+            v(p, e, i)));
+  auto Ns = [&](uint32_t p, uint32_t e) { return static_cast<uint32_t>(v(p, e, 5) * 64 / 10); };
+  // Video is essence 0, ANC 1, audio 2.
+  const std::vector<uint32_t> Expected_X = {
+      v(0, 0, 8), v(0, 0, 9), v(1, 0, 8), v(1, 0, 9), Ns(0, 0),   v(0, 0, 1),
+      Ns(1, 0),   v(1, 0, 1), 1,          1,          Ns(0, 2),   v(0, 2, 1),
+      Ns(1, 2),   v(1, 2, 1), v(0, 2, 8), v(1, 2, 8), Ns(0, 1),   v(0, 1, 1),
+      Ns(1, 1),   v(1, 1, 1), v(0, 1, 8), v(1, 1, 8)};
+  IP_RXCHANNEL_STS S{};
+  static_assert(sizeof(S) == 22 * 4, "22 words");
+  ASSERT_EQ(ZEPERR_NOERROR, Board().IP_GetRXChannelStatus(ZEP_ST_RX0, &S)) << ErrorText();
+  const uint32_t *pWords_UL = reinterpret_cast<const uint32_t *>(&S);
+  EXPECT_EQ(Expected_X, std::vector<uint32_t>(pWords_UL, pWords_UL + 22));
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), Board().IP_GetRXChannelStatus(ZEP_ST_RX0, nullptr));
+
+  // The ST 2110 status: the TR offset register of receiver 0 in 6.4 ns
+  // units turned into whole microseconds; no audio is ever detected.
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0x3D0, 1000));
+  IP_2110_RXCHANNEL_STS T{};
+  ASSERT_EQ(ZEPERR_NOERROR, Board().IP_2110_GetRXChannelStatus(ZEP_ST_RX0, &T)) << ErrorText();
+  EXPECT_EQ(6u, T.TrOffsetUs_UL);
+  EXPECT_EQ(0u, T.AudioNbChannels_UL);
+  EXPECT_EQ((std::vector<uint32_t>{NB_ZEP_ST2110_30_FORMAT, NB_ZEP_ST2110_30_SAMPLING_RATE, NB_ZEP_ST2110_30_PACKET_TIME}),
+            (std::vector<uint32_t>{T.AudioFormat_E, T.AudioSamplingRate_E, T.AudioPacketTime_E}));
 }
