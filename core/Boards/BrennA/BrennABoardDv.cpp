@@ -165,8 +165,9 @@ uint32_t CBrennABoard::DV_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask
 uint32_t CBrennABoard::DV_GetSlotBuffer(CDvSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer,
                                         uint32_t *pSize_UL) {
   if (pSlot == nullptr || ppBuffer == nullptr || pSize_UL == nullptr) {
-    ZEP_ERROR("A pointer is null: %s = %d, %s = %d, %s = %d", "pDviSlot_O", pSlot != nullptr, "ppBuffer_UB",
-              ppBuffer != nullptr, "pBufferSize_UL", pSize_UL != nullptr);
+    ZEP_ERROR("A pointer is null: %s = %d, %s = %d, %s = %d", "pDviSlot_O", BrennBoard_NS::PointerValue(pSlot),
+              "ppBuffer_UB", BrennBoard_NS::PointerValue(ppBuffer), "pBufferSize_UL",
+              BrennBoard_NS::PointerValue(pSize_UL));
     return ZEPERR_BADARG;
   }
   uint32_t DataType_UL = 0xFFFFFFFF;
@@ -225,27 +226,28 @@ bool CBrennABoard::RxCombinationSupported(const _DV_RX_CHANNEL_START_PARAM &R_X)
   return Ok_B;
 }
 
+// Every path out, refusals included, writes the exit line.
 uint32_t CBrennABoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
   DBG_ENTER("");
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
-  if (pParam_X == nullptr || pDrvIF_X == nullptr)
-    return ZEPERR_INVALIDPOINTER;
+  uint32_t Error_UL = ZEPERR_NOERROR;
   _DV_RX_CHANNEL_START_PARAM Record_X{};
-  if (ConvertRxParams(*pParam_X, &Record_X) != ZEPERR_NOERROR || !RxCombinationSupported(Record_X))
-    return ZEPERR_BADARG;
-  uint32_t Status_UL = DRV_STS_SUCCESS;
-  {
+  if (pParam_X == nullptr || pDrvIF_X == nullptr)
+    Error_UL = ZEPERR_INVALIDPOINTER;
+  else if (ConvertRxParams(*pParam_X, &Record_X) != ZEPERR_NOERROR || !RxCombinationSupported(Record_X))
+    Error_UL = ZEPERR_BADARG;
+  else {
     CScpHold Hold_X(*this);
-    if (Hold_X.Error())
-      return Hold_X.Error();
-    Status_UL = pDrvIF_X->Dv_Channel_Rx_Start(ChannelOf(Rx_i), Record_X);
-  }
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF()->Dv_Channel_Rx_Start", Status_UL);
-    return Map(Status_UL);
+    if ((Error_UL = Hold_X.Error()) == ZEPERR_NOERROR) {
+      const uint32_t Status_UL = pDrvIF_X->Dv_Channel_Rx_Start(ChannelOf(Rx_i), Record_X);
+      if (Status_UL != DRV_STS_SUCCESS) {
+        ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF()->Dv_Channel_Rx_Start", Status_UL);
+        Error_UL = Map(Status_UL);
+      }
+    }
   }
   DBG_EXIT("");
-  return ZEPERR_NOERROR;
+  return Error_UL;
 }
 
 uint32_t CBrennABoard::DV_RxStop(int Rx_i) {
@@ -415,8 +417,9 @@ uint32_t CBrennABoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITAL_I
   if (S_X.SignalPresent_UB == 0)
     return ZEPERR_BADINPUTSIGNAL;
   // Words the controller does not report read 0; interlacing is bit 2 of
-  // the scan byte.
-  DvHelpers_NS::FillDetectedDigitalInfo(S_X, 2, pInfo_X);
+  // the status flags (the byte after them carries the DisplayPort MISC0
+  // attributes, not the scan).
+  DvHelpers_NS::FillDetectedDigitalInfo(S_X, (S_X.StatusFlags_UB >> 2 & 1) != 0, pInfo_X);
   return DV_RxDetectInterfaceDependantDigitalInfo(Rx_i, S_X, pInfo_X);
 }
 

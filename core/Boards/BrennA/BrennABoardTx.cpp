@@ -28,25 +28,27 @@ uint8_t ChannelOf(int Tx_i) { return static_cast<uint8_t>(Tx_i); }
 
 // ---- Start, stop, configuration -----------------------------------------------------------------
 
+// The start and the configuration write their exit line on every path out.
 uint32_t CBrennABoard::DV_TxStart(int Tx_i, DV_TX_START_PARAM *pParam_X) {
   DBG_ENTER("");
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
-  if (pParam_X == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  if (pDrvIF_X == nullptr)
-    return ZEPERR_INCOHERENTLIBSTATE;
+  uint32_t Error_UL = ZEPERR_NOERROR;
   _DV_TX_CHANNEL_START_PARAM Record_X{};
-  if (!DvConvertTxStartParams(*pParam_X, &Record_X))
-    return ZEPERR_BADARG;
-  if (!DvHelpers_NS::FillTxCscMatrix(*pParam_X, &Record_X))
-    return ZEPERR_BADARG;
-  const uint32_t Status_UL = pDrvIF_X->Dv_Channel_Tx_Start(ChannelOf(Tx_i), Record_X);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF()->Dv_Channel_Tx_Start", Status_UL);
-    return Map(Status_UL);
+  if (pParam_X == nullptr)
+    Error_UL = ZEPERR_INVALIDPOINTER;
+  else if (pDrvIF_X == nullptr)
+    Error_UL = ZEPERR_INCOHERENTLIBSTATE;
+  else if (!DvConvertTxStartParams(*pParam_X, &Record_X) || !DvHelpers_NS::FillTxCscMatrix(*pParam_X, &Record_X))
+    Error_UL = ZEPERR_BADARG;
+  else {
+    const uint32_t Status_UL = pDrvIF_X->Dv_Channel_Tx_Start(ChannelOf(Tx_i), Record_X);
+    if (Status_UL != DRV_STS_SUCCESS) {
+      ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF()->Dv_Channel_Tx_Start", Status_UL);
+      Error_UL = Map(Status_UL);
+    }
   }
   DBG_EXIT("");
-  return ZEPERR_NOERROR;
+  return Error_UL;
 }
 
 uint32_t CBrennABoard::DV_TxStop(int Tx_i) {
@@ -101,25 +103,25 @@ void CBrennABoard::ConvertTxConfig(const DV_TX_START_PARAM &P_X, _DV_TX_GET_CHAN
 uint32_t CBrennABoard::DV_TxSetVideoConfig(int Tx_i, DV_TX_START_PARAM *pParam_X) {
   DBG_ENTER("");
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
+  uint32_t Error_UL = ZEPERR_NOERROR;
   if (pParam_X == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  if (pDrvIF_X == nullptr)
-    return ZEPERR_INCOHERENTLIBSTATE;
-  _DV_TX_GET_CHANNEL_CONFIG Config_X{};
-  ConvertTxConfig(*pParam_X, &Config_X);
-  uint32_t Status_UL = DRV_STS_SUCCESS;
-  {
+    Error_UL = ZEPERR_INVALIDPOINTER;
+  else if (pDrvIF_X == nullptr)
+    Error_UL = ZEPERR_INCOHERENTLIBSTATE;
+  else {
+    _DV_TX_GET_CHANNEL_CONFIG Config_X{};
+    ConvertTxConfig(*pParam_X, &Config_X);
     CScpHold Hold_X(*this);
-    if (Hold_X.Error())
-      return Hold_X.Error();
-    Status_UL = pDrvIF_X->Dv_Channel_Tx_SetConfig(ChannelOf(Tx_i), Config_X);
-  }
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF()->Dv_Channel_Tx_SetConfig", Status_UL);
-    return Map(Status_UL);
+    if ((Error_UL = Hold_X.Error()) == ZEPERR_NOERROR) {
+      const uint32_t Status_UL = pDrvIF_X->Dv_Channel_Tx_SetConfig(ChannelOf(Tx_i), Config_X);
+      if (Status_UL != DRV_STS_SUCCESS) {
+        ZEP_ERROR("%s fails (%08xh)", "GetDvDrvIF()->Dv_Channel_Tx_SetConfig", Status_UL);
+        Error_UL = Map(Status_UL);
+      }
+    }
   }
   DBG_EXIT("");
-  return ZEPERR_NOERROR;
+  return Error_UL;
 }
 
 uint32_t CBrennABoard::DV_TxSetAudioByteCount(_BUFFER_INFO *pInfo_X, uint32_t StreamType_UL, uint32_t Bytes_UL) {

@@ -148,8 +148,9 @@ uint32_t CBrennAHdmiBoard::DV_RxGetHDMIHDRStatus(int Rx_i, int32_t *pStatus_i) {
   int Valid_i = 0;
   if (uint32_t Status_UL = pDrvIF_X->DvHdmi_RxGetHdrInfoframe(ChannelOf(Rx_i), &Frame_X, &Valid_i))
     return Map(Status_UL);
-  // Record byte 5: the infoframe's length.
-  *pStatus_i = Valid_i && Frame_X.Header_X.Length_UC != 0 ? 1 : 0;
+  // Record byte 5, the infoframe's version: the controller's answer carries
+  // the type and the version, not the length.
+  *pStatus_i = Valid_i && Frame_X.Header_X.Version_UC != 0 ? 1 : 0;
   return ZEPERR_NOERROR;
 }
 

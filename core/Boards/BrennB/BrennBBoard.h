@@ -153,6 +153,11 @@ public:
                              uint32_t SeparateBufferPerPlane_B) override;
   uint32_t SDI_RxStart(uint32_t Rx_UL, const SDI_RX_START_PARAM *pParam_X) override;
   uint32_t SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *pParam_X) override;
+  // The driver-level start records of the extension's start records.
+  static void ConvertRxParamsForDrvIF(uint32_t Rx_UL, const SDI_RX_START_PARAM &Param_X,
+                                      _SDI_RX_CHANNEL_START_PARAM *pRecord_X);
+  static void ConvertTxParamsForDrvIF(uint32_t Tx_UL, const SDI_TX_START_PARAM &Param_X,
+                                      _SDI_TX_CHANNEL_START_PARAM *pRecord_X);
   uint32_t SDI_RxStop(uint32_t Rx_UL, const SDI_STOP_PARAM *pParam_X) override;
   uint32_t SDI_TxStop(uint32_t Tx_UL, const SDI_STOP_PARAM *pParam_X) override;
   uint32_t SDI_RxGetStatus(uint32_t Rx_UL, SDI_RX_STATUS *pStatus_X) override;

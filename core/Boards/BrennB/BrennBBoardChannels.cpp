@@ -252,78 +252,85 @@ uint32_t CBrennBBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
 
 // ---- Start records ------------------------------------------------------------------------------
 
-uint32_t CBrennBBoard::SDI_RxStart(uint32_t Rx_UL, const SDI_RX_START_PARAM *P) {
-  DBG_ENTER("");
-  if (!mpDrvIF_X || P == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  const SDI_VIDEOSTD Std_E = ZEP2SDI_VideoStd(P->VideoStd_E, ZEP_CLOCKDIV_1);
-  _SDI_RX_CHANNEL_START_PARAM R_X{};
-  R_X.CoupledMode_UL = P->Coupled4K_B ? 2 : P->Coupled_B ? 1 : 0;
+void CBrennBBoard::ConvertRxParamsForDrvIF(uint32_t, const SDI_RX_START_PARAM &P, _SDI_RX_CHANNEL_START_PARAM *pR_X) {
+  _SDI_RX_CHANNEL_START_PARAM &R_X = *pR_X;
+  R_X = _SDI_RX_CHANNEL_START_PARAM{};
+  const SDI_VIDEOSTD Std_E = ZEP2SDI_VideoStd(P.VideoStd_E, ZEP_CLOCKDIV_1);
+  R_X.CoupledMode_UL = P.Coupled4K_B ? 2 : P.Coupled_B ? 1 : 0;
   R_X.DataType_UL = SDI_PROC_CHANNEL_ONLY;
-  R_X.DataFormat_E = P->ProcMode_UL == ZEP_SDI_STPROC_RAW ? static_cast<uint32_t>(CORE_DF_YUV422_10)
-                                                          : static_cast<uint32_t>(ZEP2CORE_BufferPacking(P->BufferPacking_E));
-  R_X.Scenario_E = static_cast<uint32_t>(ZEPInterfaceToScenario(P->Interface_E));
-  R_X.ThreeGOverTwoHdLinks_B = P->ThreeGOver2HDLinks_B;
-  R_X.Vbi10Bits_B = P->VBI10Bits_B;
-  R_X.LowLatencyMode_E = P->LowLatencyMode_E;
-  R_X.CheckCrcSwitchingLine_B = P->CheckCrcSwitchingLine_B;
+  R_X.DataFormat_E = P.ProcMode_UL == ZEP_SDI_STPROC_RAW ? static_cast<uint32_t>(CORE_DF_YUV422_10)
+                                                         : static_cast<uint32_t>(ZEP2CORE_BufferPacking(P.BufferPacking_E));
+  R_X.Scenario_E = static_cast<uint32_t>(ZEPInterfaceToScenario(P.Interface_E));
+  R_X.ThreeGOverTwoHdLinks_B = P.ThreeGOver2HDLinks_B;
+  R_X.Vbi10Bits_B = P.VBI10Bits_B;
+  R_X.LowLatencyMode_E = P.LowLatencyMode_E;
+  R_X.CheckCrcSwitchingLine_B = P.CheckCrcSwitchingLine_B;
   R_X.Reserved_UL = 0;
   R_X.NoPaddingBigEndian_B = R_X.DataFormat_E == CORE_DF_YUV422_10_BE ? 1 : 0;
-  R_X.pVidStdCharacteristics = SDI_GetVidStdCharacteristics(Std_E, static_cast<int>(P->ThreeGOver2HDLinks_B));
+  R_X.pVidStdCharacteristics = SDI_GetVidStdCharacteristics(Std_E, static_cast<int>(P.ThreeGOver2HDLinks_B));
   const _CORE_DATA_FORMAT Format_E = static_cast<_CORE_DATA_FORMAT>(R_X.DataFormat_E);
   const uint32_t Width_UL = R_X.pVidStdCharacteristics->ActiveSamples;
   const uint32_t Height_UL = R_X.pVidStdCharacteristics->ActiveLines;
   const uint32_t LineBytes_UL = Height_UL ? Core_TranslatePixelsToSize(Format_E, Width_UL * Height_UL) / Height_UL : 0;
   const uint32_t WidthBytes_UL = Core_TranslatePixelsToSize(Format_E, Width_UL);
-  R_X.GraphicPadding_B = (P->FieldMerge_B && LineBytes_UL % 64 != 0) ||
-                                 (P->LinePadding_UL && (LineBytes_UL % 64 != 0 || WidthBytes_UL == 0xFFFFFFFF))
+  R_X.GraphicPadding_B = (P.FieldMerge_B && LineBytes_UL % 64 != 0) ||
+                                 (P.LinePadding_UL && (LineBytes_UL % 64 != 0 || WidthBytes_UL == 0xFFFFFFFF))
                              ? 1
                              : 0;
-  // A record the hardware cannot run is refused before any register write.
-  if (!CBrennBDrvIF::RxParamsAreConsistent(R_X))
-    return ZEPERR_BADARG;
-  uint32_t Status_UL = mpDrvIF_X->Sdi_Channel_Rx_Start(Rx_UL, R_X);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s fails (%08xh)", "GetSdiDrvIF()->Sdi_Channel_Rx_Start", Status_UL);
-    return Map(Status_UL);
-  }
-  DBG_EXIT("");
-  return ZEPERR_NOERROR;
 }
 
-uint32_t CBrennBBoard::SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *P) {
+// Every path out, refusals included, writes the exit line.
+uint32_t CBrennBBoard::SDI_RxStart(uint32_t Rx_UL, const SDI_RX_START_PARAM *P) {
   DBG_ENTER("");
+  uint32_t Error_UL = ZEPERR_NOERROR;
+  _SDI_RX_CHANNEL_START_PARAM R_X{};
   if (!mpDrvIF_X || P == nullptr)
-    return ZEPERR_INVALIDPOINTER;
-  _SDI_TX_CHANNEL_START_PARAM T_X{};
-  T_X.CoupledLinks_UL = P->Coupled4K_B ? 4 : P->Coupled_B ? 2 : 1;
-  T_X.CoupledMode_UL = P->Coupled4K_B ? 2 : P->Coupled_B ? 1 : 0;
-  T_X.DataType_UL = static_cast<uint32_t>(ZEP2SDI_ProcMode(P->ProcMode_UL));
-  T_X.VideoStd_E = static_cast<uint32_t>(ZEP2SDI_VideoStd(P->VideoStd_E, P->ClkDiv_E));
-  const bool Raw_B = P->ProcMode_UL == ZEP_SDI_STPROC_RAW;
+    Error_UL = ZEPERR_INVALIDPOINTER;
+  else {
+    ConvertRxParamsForDrvIF(Rx_UL, *P, &R_X);
+    // A record the hardware cannot run is refused before any register write.
+    if (!CBrennBDrvIF::RxParamsAreConsistent(R_X))
+      Error_UL = ZEPERR_BADARG;
+    else if (const uint32_t Status_UL = mpDrvIF_X->Sdi_Channel_Rx_Start(Rx_UL, R_X)) {
+      ZEP_ERROR("%s fails (%08xh)", "GetSdiDrvIF()->Sdi_Channel_Rx_Start", Status_UL);
+      Error_UL = Map(Status_UL);
+    }
+  }
+  DBG_EXIT("");
+  return Error_UL;
+}
+
+void CBrennBBoard::ConvertTxParamsForDrvIF(uint32_t, const SDI_TX_START_PARAM &P, _SDI_TX_CHANNEL_START_PARAM *pT_X) {
+  _SDI_TX_CHANNEL_START_PARAM &T_X = *pT_X;
+  T_X = _SDI_TX_CHANNEL_START_PARAM{};
+  T_X.CoupledLinks_UL = P.Coupled4K_B ? 4 : P.Coupled_B ? 2 : 1;
+  T_X.CoupledMode_UL = P.Coupled4K_B ? 2 : P.Coupled_B ? 1 : 0;
+  T_X.DataType_UL = static_cast<uint32_t>(ZEP2SDI_ProcMode(P.ProcMode_UL));
+  T_X.VideoStd_E = static_cast<uint32_t>(ZEP2SDI_VideoStd(P.VideoStd_E, P.ClkDiv_E));
+  const bool Raw_B = P.ProcMode_UL == ZEP_SDI_STPROC_RAW;
   T_X.DataFormat_E = Raw_B ? static_cast<uint32_t>(CORE_DF_YUV422_10)
-                           : static_cast<uint32_t>(ZEP2CORE_BufferPacking(P->BufferPacking_E));
-  T_X.Scenario_E = static_cast<uint32_t>(ZEPInterfaceToScenario(P->Interface_E));
-  T_X.ThreeGLevelB_B = Is3GLevelBInterface(P->Interface_E) ? 1 : 0;
-  T_X.Clamping_B = P->Clamping_B;
-  T_X.OverwriteVpid_B = P->InsertSmpte352_B;
-  T_X.InsertCrc_B = P->ComputeCrc_B;
-  T_X.Genlock_B = P->Genlocked_B;
-  T_X.Preload_B = P->Preload_UL;
-  T_X.LowLatencyMode_E = P->LowLatencyMode_E;
-  T_X.FrameAccurate_B = P->FrameAccurate_B;
-  T_X.TransferCharacteristics_E = static_cast<uint32_t>(ZEP2SDI_TransChara(static_cast<int32_t>(P->TransChara_E)));
-  T_X.Colorimetry_E = static_cast<uint32_t>(ZEP2SDI_Colorimetry(static_cast<int32_t>(P->Colorimetry_E)));
-  T_X.SignalPacking_E = static_cast<uint32_t>(ZEP2SDI_SignalPacking(static_cast<int32_t>(P->SignalPacking_E)));
+                           : static_cast<uint32_t>(ZEP2CORE_BufferPacking(P.BufferPacking_E));
+  T_X.Scenario_E = static_cast<uint32_t>(ZEPInterfaceToScenario(P.Interface_E));
+  T_X.ThreeGLevelB_B = Is3GLevelBInterface(P.Interface_E) ? 1 : 0;
+  T_X.Clamping_B = P.Clamping_B;
+  T_X.OverwriteVpid_B = P.InsertSmpte352_B;
+  T_X.InsertCrc_B = P.ComputeCrc_B;
+  T_X.Genlock_B = P.Genlocked_B;
+  T_X.Preload_B = P.Preload_UL;
+  T_X.LowLatencyMode_E = P.LowLatencyMode_E;
+  T_X.FrameAccurate_B = P.FrameAccurate_B;
+  T_X.TransferCharacteristics_E = static_cast<uint32_t>(ZEP2SDI_TransChara(static_cast<int32_t>(P.TransChara_E)));
+  T_X.Colorimetry_E = static_cast<uint32_t>(ZEP2SDI_Colorimetry(static_cast<int32_t>(P.Colorimetry_E)));
+  T_X.SignalPacking_E = static_cast<uint32_t>(ZEP2SDI_SignalPacking(static_cast<int32_t>(P.SignalPacking_E)));
   T_X.NoPaddingBigEndian_B = T_X.DataFormat_E == CORE_DF_YUV422_10_BE ? 1 : 0;
   const _CORE_DATA_FORMAT Format_E = static_cast<_CORE_DATA_FORMAT>(T_X.DataFormat_E);
-  const bool M4_B = Is4kMergedInterface(P->Interface_E);
+  const bool M4_B = Is4kMergedInterface(P.Interface_E);
   const SDI_VIDEOSTD_CHARACTERISTICS *pChar_X =
       SDI_GetVidStdCharacteristics(static_cast<SDI_VIDEOSTD>(T_X.VideoStd_E),
-                                   Is3GOver2HDLinks(P->Interface_E, P->BufferPacking_E, 0) ? 1 : 0);
+                                   Is3GOver2HDLinks(P.Interface_E, P.BufferPacking_E, 0) ? 1 : 0);
   const uint32_t Width_UL = pChar_X->ActiveSamples * (M4_B ? 2u : 1u);
   const uint32_t Height_UL = pChar_X->ActiveLines * (M4_B ? 2u : 1u);
-  uint32_t Pad_UL = Core_ComputeGraphicalPaddingSize(Format_E, Width_UL, Height_UL, P->LinePadding_UL, P->FieldMerge_B);
+  uint32_t Pad_UL = Core_ComputeGraphicalPaddingSize(Format_E, Width_UL, Height_UL, P.LinePadding_UL, P.FieldMerge_B);
   if (Pad_UL > 31)
     Pad_UL -= Core_TranslateSizeToPixel(Format_E, 64);
   T_X.PaddingSize_UL = Pad_UL;
@@ -331,29 +338,41 @@ uint32_t CBrennBBoard::SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *P) 
                                  ? uint32_t{pChar_X->TotalSamples} * pChar_X->TotalLines
                                  : Height_UL * (Width_UL + Pad_UL);
   uint32_t Bytes_UL = Core_TranslatePixelsToSize(Format_E, Pixels_UL);
-  if (Is4kQuadrantInterface(P->Interface_E))
+  if (Is4kQuadrantInterface(P.Interface_E))
     Bytes_UL /= 2;
-  const uint32_t Divisor_UL = LowLatencyFrameDivisor(static_cast<_CORE_LLM>(P->LowLatencyMode_E));
+  const uint32_t Divisor_UL = LowLatencyFrameDivisor(static_cast<_CORE_LLM>(P.LowLatencyMode_E));
   Bytes_UL /= Divisor_UL ? Divisor_UL : 1;
   if (T_X.DataFormat_E == CORE_DF_YUV422_10_BE)
     Bytes_UL = Bytes_UL * 16 / 15;
   T_X.FrameSize_UL = Bytes_UL;
-  if (!CBrennBDrvIF::TxParamsAreConsistent(T_X))
-    return ZEPERR_BADARG;
-  uint32_t Status_UL = mpDrvIF_X->Sdi_Channel_Tx_Start(Tx_UL, T_X);
-  if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s fails (%08xh)", "GetSdiDrvIF()->Sdi_Channel_Tx_Start", Status_UL);
-    return Map(Status_UL);
-  }
-  DBG_EXIT("");
-  return ZEPERR_NOERROR;
 }
 
-uint32_t CBrennBBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t, uint32_t LowLatency_UL, int, uint32_t,
-                                              uint32_t FrameAccurate_UL, uint8_t) {
+uint32_t CBrennBBoard::SDI_TxStart(uint32_t Tx_UL, const SDI_TX_START_PARAM *P) {
+  DBG_ENTER("");
+  uint32_t Error_UL = ZEPERR_NOERROR;
+  _SDI_TX_CHANNEL_START_PARAM T_X{};
+  if (!mpDrvIF_X || P == nullptr)
+    Error_UL = ZEPERR_INVALIDPOINTER;
+  else {
+    ConvertTxParamsForDrvIF(Tx_UL, *P, &T_X);
+    if (!CBrennBDrvIF::TxParamsAreConsistent(T_X))
+      Error_UL = ZEPERR_BADARG;
+    else if (const uint32_t Status_UL = mpDrvIF_X->Sdi_Channel_Tx_Start(Tx_UL, T_X)) {
+      ZEP_ERROR("%s fails (%08xh)", "GetSdiDrvIF()->Sdi_Channel_Tx_Start", Status_UL);
+      Error_UL = Map(Status_UL);
+    }
+  }
+  DBG_EXIT("");
+  return Error_UL;
+}
+
+// The sixth value (the stream's preload) says whether the output starts
+// with no buffer filled ahead on the board.
+uint32_t CBrennBBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t, uint32_t LowLatency_UL, int,
+                                              uint32_t NoPrefill_UL, uint32_t, uint8_t) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
-  uint32_t Status_UL = mpDrvIF_X->FillTxDriverProperties(static_cast<uint32_t>(Tx_i), FrameAccurate_UL, LowLatency_UL);
+  uint32_t Status_UL = mpDrvIF_X->FillTxDriverProperties(static_cast<uint32_t>(Tx_i), NoPrefill_UL, LowLatency_UL);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("Call to %s fails (%08xh)", "GetBrennBDrvIF()->FillTxDriverProperties", Status_UL);
     return Map(Status_UL);
@@ -552,10 +571,9 @@ uint32_t CBrennBBoard::SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mas
 uint32_t CBrennBBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                                          uint32_t LowLatency_UL, uint32_t Subframe_UL) {
   if (pSlot == nullptr || ppBuffer == nullptr || pSize_UL == nullptr) {
-    // The pointers' values as the text's integers (their low 32 bits).
-    auto Value = [](const void *p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)); };
-    ZEP_ERROR("A pointer is null: %s = %d, %s = %d, %s = %d", "pSdiSlot_O", Value(pSlot), "ppBuffer_UB",
-              Value(ppBuffer), "pBufferSize_UL", Value(pSize_UL));
+    ZEP_ERROR("A pointer is null: %s = %d, %s = %d, %s = %d", "pSdiSlot_O", BrennBoard_NS::PointerValue(pSlot),
+              "ppBuffer_UB", BrennBoard_NS::PointerValue(ppBuffer), "pBufferSize_UL",
+              BrennBoard_NS::PointerValue(pSize_UL));
     return ZEPERR_BADARG;
   }
   uint32_t DataType_UL = 0xFFFFFFFF;

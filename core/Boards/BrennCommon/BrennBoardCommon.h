@@ -16,6 +16,9 @@ namespace BrennBoard_NS {
 // The two capability words of the board information.
 enum WORD { mA, mB };
 
+// A pointer as the integer a "%d" of a refusal text prints (its low 32 bits).
+inline int PointerValue(const void *p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)); }
+
 // Bit Bit_UL of a capability word (board capabilities for mA, SDI or DV
 // capabilities for mB); 0 without a driver interface.
 uint32_t Feature(const CBrennDrvIF_NS::CBrennDrvIF *pDrvIF_X, WORD Word_E, uint32_t Bit_UL);

@@ -47,11 +47,11 @@ uint32_t DetectedMode(uint32_t Status_UL, const char *pCall_c, uint8_t Locked_UB
   return ZEPERR_NOERROR;
 }
 
-void FillDetectedDigitalInfo(const _DV_RX_GET_CHANNEL_STATUS &S_X, uint32_t InterlacedBit_UL,
+void FillDetectedDigitalInfo(const _DV_RX_GET_CHANNEL_STATUS &S_X, bool Interlaced_B,
                              DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
   *pInfo_X = DV_RX_DETECTED_DIGITAL_INFO{};
   pInfo_X->RefreshRate_f = S_X.RefreshRate_UB;
-  pInfo_X->Interlaced_B = (S_X.ScanFlags_UB >> InterlacedBit_UL) & 1;
+  pInfo_X->Interlaced_B = Interlaced_B ? 1 : 0;
   pInfo_X->Width_UL = S_X.ActiveWidth_UW;
   pInfo_X->Height_UL = S_X.ActiveHeight_UW;
   pInfo_X->TotalWidth_UL = S_X.HorizontalTotal_UW;

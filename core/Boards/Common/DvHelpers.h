@@ -36,8 +36,9 @@ uint32_t DetectedMode(uint32_t Status_UL, const char *pCall_c, uint8_t Locked_UB
 
 // The detected information of a locked input from its channel status:
 // every word of the record not reported by the controller reads 0; the
-// interlaced flag is bit InterlacedBit_UL of the scan byte.
-void FillDetectedDigitalInfo(const _DV_RX_GET_CHANNEL_STATUS &Status_X, uint32_t InterlacedBit_UL,
+// interlaced flag is the caller's (each platform reads it from its own
+// flag byte).
+void FillDetectedDigitalInfo(const _DV_RX_GET_CHANNEL_STATUS &Status_X, bool Interlaced_B,
                              DV_RX_DETECTED_DIGITAL_INFO *pInfo_X);
 
 } // namespace DvHelpers_NS

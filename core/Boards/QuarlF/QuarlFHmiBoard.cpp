@@ -595,7 +595,7 @@ uint32_t CQuarlFHmiBoard::DV_RxDetectDigitalInfo(int Rx_i, DV_RX_DETECTED_DIGITA
     return ZEPERR_BADINPUTSIGNAL;
   // Words the controller does not report read 0; interlacing is bit 0 of
   // the scan byte.
-  DvHelpers_NS::FillDetectedDigitalInfo(S_X, 0, pInfo_X);
+  DvHelpers_NS::FillDetectedDigitalInfo(S_X, (S_X.ScanFlags_UB & 1) != 0, pInfo_X);
   return DV_RxDetectInterfaceDependantDigitalInfo(Rx_i, S_X, pInfo_X);
 }
 

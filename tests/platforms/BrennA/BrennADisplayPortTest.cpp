@@ -9,9 +9,12 @@
 #include "sim/models/BrennA/SimBrennADp.h"
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
 #include "platforms/BrennA/BrennATestFixture.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "support/StderrCapture.h"
 
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -261,5 +264,38 @@ TEST_F(BrennADisplayPortTest, RefusesACaptureInAPackingTheReceiverCannotWrite) {
                                          "00000001h, color depth 00000002h)\n"))
       << Text;
   EXPECT_EQ(std::string::npos, Text.find("NoPaddingBigEndian")) << Text;
+  // The refused start still writes its exit line.
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+  StderrCapture Capture;
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_StartStream(Rx));
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  std::istringstream Lines(Trace);
+  int Entries_i = 0, Exits_i = 0;
+  for (std::string Line; std::getline(Lines, Line);)
+    if (Line.find("[DV_RxStart]") != std::string::npos) {
+      Entries_i += Line.find("--> Entering") != std::string::npos;
+      Exits_i += Line.find("<-- Exiting") != std::string::npos;
+    }
+  EXPECT_EQ(1, Entries_i) << Trace;
+  EXPECT_EQ(1, Exits_i) << Trace;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// Interlacing is bit 2 of the input's status flags; the next byte holds the
+// stream's MISC0 attributes, whose bit 2 marks YCbCr 4:4:4, not a scan.
+TEST_F(BrennADisplayPortTest, InterlacingComesFromTheStatusFlagsNotTheStreamAttributes) {
+  ASSERT_NO_FATAL_FAILURE(Plug(0x24, 0x00));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenRx();
+  ASSERT_NE(nullptr, Rx);
+  EXPECT_EQ(0u, Detected(Rx, ZEP_DV_SP_INTERLACED));
+  // Status word 2: the flags in bits 8 to 15.
+  WithController([](SimBoardStore_NS::SimDvController &Dv_X) { Dv_X.pInput_X[0].StatusWord(2) |= 0x04u << 8; });
+  EXPECT_EQ(1u, Detected(Rx, ZEP_DV_SP_INTERLACED));
+  DV_RX_DETECTED_DIGITAL_INFO Info_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, Board().DV_RxDetectDigitalInfo(0, &Info_X)) << ErrorText();
+  EXPECT_EQ(1u, Info_X.Interlaced_B);
+  EXPECT_EQ(1920u, Info_X.Width_UL);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }

@@ -178,6 +178,71 @@ TEST_F(BrennAHdmiTest, ARefusedReceiveStartTracesItsExit) {
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid Channel Index\n\n")) << ErrorText();
 }
 
+// A received HDR infoframe is reported and read: the controller answers
+// its type and version (the version marks it present), not its length.
+TEST_F(BrennAHdmiTest, AReceivedHdrInfoframeIsReportedAndRead) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenRx();
+  ASSERT_NE(nullptr, Rx);
+  _ZEP_DV_HDMI_HDR_INFOFRAME Hdr_X{};
+  EXPECT_EQ(0u, Detected(Rx, ZEP_DV_SP_HDR_MODE));
+  EXPECT_EQ(ZEPERR_NOTFOUND, Board().DV_RxGetHDMIHDRInfo(0, &Hdr_X));
+  // Checksum, EOTF 2, descriptor 0, then the 24 metadata bytes.
+  const uint8_t Header_UB[3] = {0x87, 0x01, 0x1A};
+  uint8_t Data_UB[27] = {0, 0x02, 0x00};
+  for (uint32_t i = 0; i < 24; ++i)
+    Data_UB[3 + i] = static_cast<uint8_t>(0x10 + i);
+  ASSERT_TRUE(SimControl_NS::SetDvInputInfoFrame(Node(), 0, SimBoardStore_NS::SIM_DV_INFOFRAME_HDR, true, Header_UB,
+                                                 Data_UB, sizeof(Data_UB)));
+  EXPECT_EQ(1u, Detected(Rx, ZEP_DV_SP_HDR_MODE));
+  Hdr_X.Eotf = 7;
+  ASSERT_EQ(ZEPERR_NOERROR, Board().DV_RxGetHDMIHDRInfo(0, &Hdr_X)) << ErrorText();
+  EXPECT_EQ(1u, Hdr_X.Version);
+  EXPECT_EQ(2u, Hdr_X.Eotf);
+  EXPECT_EQ(0u, Hdr_X.StaticMetadataDescriptorId);
+  EXPECT_EQ(0x10u, Hdr_X.Display_Primaries_X_0_LSB);
+  EXPECT_EQ(0x27u, Hdr_X.Maximum_Frame_Average_Light_Level_MSB);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// The driver interface's own combination check comes after the settings,
+// the driver property and the converter: the input's settings have reached
+// the controller, the command word has not.
+TEST_F(BrennAHdmiTest, ARefusedCombinationLeavesTheSettingsSentBeforeIt) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  CBrennADrvIF &DrvIF_X = *Board().GetBrennADrvIF();
+  _DV_RX_CHANNEL_START_PARAM R_X{};
+  R_X.ChannelEnable_UL = 1;
+  R_X.ColorDepth_UL = CORE_BPC_10;
+  R_X.ColorSampling_UL = CORE_SAMPLING_422;
+  R_X.ColorSpace_UL = CORE_CS_RGB;
+  R_X.NoPaddingBigEndian_UL = 1;
+  R_X.SetStatus_X = {60, 1920, 1080};
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(3u, DrvIF_X.Dv_Channel_Rx_Start(0, R_X));
+  const std::string Text = ErrorText();
+  const size_t Refusal_sz = Text.find("NoPaddingBigEndian 1)\n\n");
+  ASSERT_NE(std::string::npos, Refusal_sz) << Text;
+  EXPECT_NE(std::string::npos, Text.find("FillRxCmd failed!\n\n", Refusal_sz)) << Text;
+  EXPECT_EQ(1920u, Input().pSetStatus_UL[1]);
+  EXPECT_EQ(1080u, Input().pSetStatus_UL[2]);
+  EXPECT_EQ(0u, Shadow(RX_CMD_SHADOW));
+  EXPECT_EQ(0u, Shadow(2) & 0xF);
+}
+
+// A slot-buffer call without its pointers names each with its value.
+TEST_F(BrennAHdmiTest, SlotBufferCallWithoutItsPointers) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  uint8_t *pBuffer_UB = nullptr;
+  uint32_t Size_UL = 0;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_BADARG, Board().DV_GetSlotBuffer(nullptr, ZEP_DV_BT_VIDEO, &pBuffer_UB, &Size_UL));
+  const std::string Expected = "A pointer is null: pDviSlot_O = 0, ppBuffer_UB = " +
+                               std::to_string(BrennBoard_NS::PointerValue(&pBuffer_UB)) +
+                               ", pBufferSize_UL = " + std::to_string(BrennBoard_NS::PointerValue(&Size_UL)) + "\n";
+  EXPECT_NE(std::string::npos, ErrorText().find(Expected)) << ErrorText();
+}
+
 TEST(BrennADrvIF, CommandWordAndCombinationCheck) {
   struct CASE {
     const char *pName_c;

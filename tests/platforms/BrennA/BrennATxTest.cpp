@@ -341,6 +341,23 @@ TEST_F(BrennATxTest, RefusedStartsWriteNothing) {
     EXPECT_EQ(C.Status_UL ? 0u : 0xBu, Shadow(TX_ENABLE)) << C.pName_c;
     ASSERT_EQ(0u, DrvIF_X.Dv_Channel_Tx_Stop(0, _DV_TX_CHANNEL_STOP_PARAM{}));
   }
+  // The output's converter is written before the command word is built: a
+  // refused word leaves the matrix, and no register of the output.
+  _DV_TX_CHANNEL_START_PARAM R_X{};
+  R_X.ChannelEnable_UL = 1;
+  R_X.ColorDepth_UL = CORE_BPC_10;
+  R_X.ColorSampling_UL = CORE_SAMPLING_422;
+  R_X.ColorSpace_UL = CORE_CS_ICTCP;
+  R_X.CscEnable_i = 1;
+  R_X.CscMatrix_X.Words_UL[14] = 0x5A5;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(3u, DrvIF_X.Dv_Channel_Tx_Start(0, R_X));
+  EXPECT_NE(std::string::npos, ErrorText().find("FillTxCmd failed!\n\n")) << ErrorText();
+  uint32_t Data_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekRegister(Node(), 1, 296, &Data_UL));
+  EXPECT_EQ(0x5A5u, Data_UL);
+  EXPECT_EQ(0u, Shadow(TX_CMD));
+  EXPECT_EQ(0u, Shadow(TX_ENABLE));
 }
 
 // The audio bytes of a buffer go with its buffer information; without one

@@ -8,6 +8,9 @@
 #include "Repository/Video/SdiConverters.h"
 #include "core/Boards/BrennB/BrennBBoard.h"
 #include "sim/models/BrennB/SimBrennB.h"
+#include "Repository/Dbg/DbgMask.h"
+#include "Repository/Video/CoreDataFormat.h"
+#include "support/StderrCapture.h"
 
 #include <cmath>
 #include <memory>
@@ -121,12 +124,28 @@ TEST_F(BrennBDrvIFOnBoard, TxStartWritesTheCommandTwiceAroundTheTimingSetUp) {
   EXPECT_EQ(0u, Shadow(BRENNB_SHADOW_TX_ENABLE));
 }
 
+// An RX start writes the channel-state property first; a record refused
+// after it touches no register, and the start still writes its exit line.
 TEST_F(BrennBDrvIFOnBoard, InconsistentRecordsAreRefusedBeforeAnyWrite) {
   ASSERT_NO_FATAL_FAILURE(Use("brennb"));
   _SDI_RX_CHANNEL_START_PARAM R_X{};
   R_X.DataType_UL = 3;
   R_X.DataFormat_E = 4; // 4:4:4:4 8 bit
+  R_X.Scenario_E = 6;
+  Trelvane::Dbg::ClearErrorMessage();
+  GL_DbgMask_UL = DBG_MASK_EXIT;
+  StderrCapture Capture;
   EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG), mpDrvIF_X->Sdi_Channel_Rx_Start(0, R_X));
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_NE(std::string::npos, Trace.find("[Sdi_Channel_Rx_Start]")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("<-- Exiting")) << Trace;
+  EXPECT_NE(std::string::npos, ErrorText().find("FillRxCmd failed!")) << ErrorText();
+  EXPECT_EQ(1u, Writes());
+  uint32_t State_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetChnStatePropertyIdx(1, 0), &State_UL));
+  EXPECT_EQ(1u << 16, State_UL);
+  SimControl_NS::ClearRequestLog();
   _SDI_TX_CHANNEL_START_PARAM T_X = Tx1080i50();
   T_X.DataFormat_E = CORE_DF_YUV422_10_BE;
   T_X.PaddingSize_UL = 4;
@@ -320,6 +339,76 @@ TEST_F(BrennBServices, QueueWordsAndTheEnabledDataMap) {
                                                         ZEP_VIDEOSTD_3840x2160p_25Hz, ZEP_BUFPACK_VIDEO_YUV422_10, 0, 1,
                                                         0, 0, 0, ZEP_INTERFACE_4XHD_QUADRANT, &Quad_X, nullptr, 0, 0));
     EXPECT_EQ(Type_UL == ZEP_ST_RX0 ? 0x5u : 0x500u, Quad_X.pUserParam_UL[3]) << Type_UL;
+  }
+}
+
+// The start records the board builds from the extension's: raw processing
+// captures data format 2 whatever the packing; field merging of a line that
+// is not a multiple of 64 bytes asks for line padding; the unpadded 10-bit
+// packing sends 16/15 of its size; the refused record still traces the
+// start's exit.
+TEST_F(BrennBServices, StartRecordsOfTheExtensionsRecords) {
+  SDI_RX_START_PARAM Rx_X{};
+  Rx_X.ProcMode_UL = ZEP_SDI_STPROC_RAW;
+  Rx_X.VideoStd_E = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+  Rx_X.BufferPacking_E = ZEP_BUFPACK_VIDEO_YUV422_8;
+  Rx_X.Interface_E = ZEP_INTERFACE_HD_292_1;
+  Rx_X.Coupled_B = 1;
+  _SDI_RX_CHANNEL_START_PARAM R_X{};
+  CBrennBBoard::ConvertRxParamsForDrvIF(0, Rx_X, &R_X);
+  EXPECT_EQ(uint32_t(CORE_DF_YUV422_10), R_X.DataFormat_E);
+  EXPECT_EQ(1u, R_X.CoupledMode_UL);
+  EXPECT_EQ(1u, R_X.DataType_UL);
+  EXPECT_EQ(0u, R_X.GraphicPadding_B);
+  // 720 samples of 8-bit 4:2:2: 1440 bytes a line.
+  Rx_X.ProcMode_UL = ZEP_SDI_STPROC_DISJOINED_VIDEO;
+  Rx_X.VideoStd_E = ZEP_VIDEOSTD_S259M_PAL;
+  Rx_X.Interface_E = ZEP_INTERFACE_SD_259;
+  Rx_X.FieldMerge_B = 1;
+  CBrennBBoard::ConvertRxParamsForDrvIF(0, Rx_X, &R_X);
+  EXPECT_EQ(1u, R_X.GraphicPadding_B);
+  Rx_X.BufferPacking_E = ZEP_BUFPACK_VIDEO_YUV422_10_NOPAD_BIGEND;
+  CBrennBBoard::ConvertRxParamsForDrvIF(0, Rx_X, &R_X);
+  EXPECT_EQ(1u, R_X.NoPaddingBigEndian_B);
+  EXPECT_FALSE(CBrennBDrvIF::RxParamsAreConsistent(R_X));
+
+  SDI_TX_START_PARAM Tx_X{};
+  Tx_X.ProcMode_UL = ZEP_SDI_STPROC_DISJOINED_VIDEO;
+  Tx_X.VideoStd_E = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+  Tx_X.BufferPacking_E = ZEP_BUFPACK_VIDEO_YUV422_10;
+  Tx_X.Interface_E = ZEP_INTERFACE_HD_292_1;
+  _SDI_TX_CHANNEL_START_PARAM T_X{};
+  CBrennBBoard::ConvertTxParamsForDrvIF(0, Tx_X, &T_X);
+  const uint32_t Padded_UL = T_X.FrameSize_UL;
+  EXPECT_EQ(1920u * 1080 * 8 / 3, Padded_UL);
+  Tx_X.BufferPacking_E = ZEP_BUFPACK_VIDEO_YUV422_10_NOPAD_BIGEND;
+  CBrennBBoard::ConvertTxParamsForDrvIF(0, Tx_X, &T_X);
+  EXPECT_EQ(Core_TranslatePixelsToSize(CORE_DF_YUV422_10_BE, 1920 * 1080) * 16 / 15, T_X.FrameSize_UL);
+
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+  StderrCapture Capture;
+  EXPECT_EQ(ZEPERR_BADARG, Board().SDI_RxStart(0, &Rx_X));
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_NE(std::string::npos, Trace.find("[SDI_RxStart]")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("<-- Exiting")) << Trace;
+}
+
+// The sixth value of the driver properties (the stream's preload) leaves no
+// buffer filled ahead; without it half the on-board buffers are.
+TEST_F(BrennBServices, TransmitDriverPropertiesFollowThePreload) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  struct CASE {
+    uint32_t Preload_UL, Depth_UL, Filled_UL;
+  };
+  for (const CASE &C : {CASE{0, 4, 1}, CASE{1, 4, 0}}) {
+    ASSERT_EQ(ZEPERR_NOERROR, Board().FillTXDriverProperties(1, 0, 0xFFFFFFFF, 0, 0, C.Preload_UL, C.Depth_UL, 1));
+    uint32_t Filled_UL = 0xFF;
+    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetChnOnBrdFilledBufferPropertyIdx(1), &Filled_UL));
+    EXPECT_EQ(C.Filled_UL, Filled_UL) << C.Preload_UL;
   }
 }
 

@@ -186,10 +186,9 @@ uint32_t CBrennADrvIF::RxStart(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &P_X)
     ZEP_ERROR("%s failed!\n", pStep_c);
     return Status_UL;
   };
-  // The combination is checked before anything is written.
+  // A refused combination leaves the settings, properties and converter
+  // written before it; the next start writes them again.
   uint32_t Cmd_UL = 0;
-  if (!ParamsAreConsistent(P_X))
-    return DRV_STS_BAD_ARG;
   if (uint32_t Status_UL = Dv_Channel_Rx_SetStatus(n, P_X.SetStatus_X))
     return Failed("SetChannelStatus", Status_UL);
   if (uint32_t Status_UL = DriverProperty_SetValue(GetChnStatePropertyIdx(1, n), P_X.LowLatencyMode_UL & 0xF))

@@ -83,22 +83,22 @@ uint32_t CBrennADrvIF::FillTxCmd(const _DV_TX_CHANNEL_START_PARAM &P_X, uint32_t
   return Status_UL;
 }
 
+// A start refused for its command word leaves the converter written before
+// it; the next start writes it again.
 uint32_t CBrennADrvIF::Dv_Channel_Tx_Start(uint8_t n, const _DV_TX_CHANNEL_START_PARAM &P_X) {
-  DBG_ENTER("");
   if (uint32_t Status_UL = CheckTx(n))
     return Status_UL;
   auto Failed = [](const char *pStep_c, uint32_t Status_UL) {
     ZEP_ERROR("%s failed!\n", pStep_c);
     return Status_UL;
   };
-  // The command word is complete before anything is written.
-  uint32_t Cmd_UL = 0;
-  if (FillTxCmd(P_X, &Cmd_UL) != DRV_STS_SUCCESS)
-    return Failed("FillTxCmd", DRV_STS_BAD_ARG);
   // The output's converter (direction 1), not the input of the same number.
   if (P_X.CscEnable_i)
     if (uint32_t Status_UL = mCsc_X.ICscDrvIF_Configure(n, &P_X.CscMatrix_X, 1))
       return Failed("ICscDrvIF_Configure", Status_UL);
+  uint32_t Cmd_UL = 0;
+  if (FillTxCmd(P_X, &Cmd_UL) != DRV_STS_SUCCESS)
+    return Failed("FillTxCmd", DRV_STS_BAD_ARG);
   const uint32_t Ext_UL =
       (P_X.FrameAccurate_UL ? TXCMD_EXT_FRAME_ACCURATE : 0) | (P_X.LowLatencyMode_i == 4 ? TXCMD_EXT_DATA_BLOCK : 0);
   uint32_t Value_UL = 0;
@@ -117,7 +117,6 @@ uint32_t CBrennADrvIF::Dv_Channel_Tx_Start(uint8_t n, const _DV_TX_CHANNEL_START
   }
   if (Status_UL != DRV_STS_SUCCESS)
     return Failed("SetTxMandatoryRegistersForTransmission", Status_UL);
-  DBG_EXIT("");
   return DriverStatus();
 }
 

@@ -12,6 +12,7 @@
 #include "Repository/Video/SdiVideoStd.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
+#include <functional>
 #include <queue>
 
 using namespace SkelDrvProtocol_NS;
@@ -24,6 +25,12 @@ constexpr uint32_t BAR1 = 1;
 constexpr uint32_t SCENARIO_NONE = 29;
 constexpr uint32_t VBI_LINE_FIRST_ADDRESS = 1280;
 constexpr uint32_t VBI_NO_LINE = 0x7FF;
+
+// One step of a start, named by its failure line.
+struct START_STEP {
+  const char *pName_c;
+  std::function<uint32_t()> Run;
+};
 
 // The processing bits of the command words by driver data-type value.
 bool ProcessingBits(uint32_t DataType_UL, bool Rx_B, uint32_t *pBits_UL) {
@@ -284,32 +291,34 @@ uint32_t CBrennBDrvIF::SetRxMandatoryRegistersForReception(uint32_t n, uint32_t 
   return Status_UL;
 }
 
+// The channel-state property is written first; a record refused after it
+// leaves it, and the next start writes it again. Every path out writes the
+// exit line.
 uint32_t CBrennBDrvIF::Sdi_Channel_Rx_Start(uint32_t n, const _SDI_RX_CHANNEL_START_PARAM &R_X) {
   DBG_ENTER("");
-  if (uint32_t Status_UL = CheckIndex(n, true))
-    return Status_UL;
-  auto Failed = [](const char *pStep_c, uint32_t Status_UL) {
-    ZEP_ERROR("%s failed!", pStep_c);
-    return Status_UL;
-  };
-  // Nothing is written for a record the channel cannot run.
+  const uint8_t c = static_cast<uint8_t>(n);
   uint32_t Cmd_UL = 0, CmdExt_UL = 0;
-  if (uint32_t Status_UL = FillRxCmdExt(R_X, &CmdExt_UL))
-    return Failed("FillRxCmdExt", Status_UL);
-  if (uint32_t Status_UL = FillRxCmd(R_X, &Cmd_UL))
-    return Failed("FillRxCmd", Status_UL);
-  if (uint32_t Status_UL = DriverProperty_SetValue(GetChnStatePropertyIdx(1, n), RxChannelStateValue(R_X)))
-    return Failed("FillRxDriverProperties", Status_UL);
-  uint32_t Current_UL = 0, CurrentExt_UL = 0;
-  uint32_t Status_UL = ShadowReg32_Get(GetRxCmdExtIdx(static_cast<uint8_t>(n)), &CurrentExt_UL);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = ShadowReg32_Get(GetRxCmdIdx(static_cast<uint8_t>(n)), &Current_UL);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = SetRxMandatoryRegistersForReception(n, Current_UL | Cmd_UL, CurrentExt_UL | CmdExt_UL);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Failed("SetRxMandatoryRegistersForReception", Status_UL);
+  const START_STEP STEPS[] = {
+      {"FillRxDriverProperties",
+       [&] { return DriverProperty_SetValue(GetChnStatePropertyIdx(1, n), RxChannelStateValue(R_X)); }},
+      {"FillRxCmdExt",
+       [&] {
+         const uint32_t Status_UL = ShadowReg32_Get(GetRxCmdExtIdx(c), &CmdExt_UL);
+         return Status_UL != DRV_STS_SUCCESS ? Status_UL : FillRxCmdExt(R_X, &CmdExt_UL);
+       }},
+      {"FillRxCmd",
+       [&] {
+         const uint32_t Status_UL = ShadowReg32_Get(GetRxCmdIdx(c), &Cmd_UL);
+         return Status_UL != DRV_STS_SUCCESS ? Status_UL : FillRxCmd(R_X, &Cmd_UL);
+       }},
+      {"SetRxMandatoryRegistersForReception", [&] { return SetRxMandatoryRegistersForReception(n, Cmd_UL, CmdExt_UL); }},
+  };
+  uint32_t Status_UL = CheckIndex(n, true);
+  for (const START_STEP &Step_X : STEPS)
+    if (Status_UL == DRV_STS_SUCCESS && (Status_UL = Step_X.Run()) != DRV_STS_SUCCESS)
+      ZEP_ERROR("%s failed!", Step_X.pName_c);
   DBG_EXIT("");
-  return DriverStatus();
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 
 uint32_t CBrennBDrvIF::SetTxMandatoryRegistersForTransmission(uint32_t n, uint32_t Cmd_UL, uint32_t CmdExt_UL,
@@ -332,50 +341,49 @@ uint32_t CBrennBDrvIF::SetTxMandatoryRegistersForTransmission(uint32_t n, uint32
   return Status_UL;
 }
 
+// The channel's timing is programmed while it is held (bit 0 of the command
+// clear), then the full word enables it: the set-up pulsed the channel
+// strobe in the command register, so the word is written whole again.
 uint32_t CBrennBDrvIF::Sdi_Channel_Tx_Start(uint32_t n, const _SDI_TX_CHANNEL_START_PARAM &R_X) {
   DBG_ENTER("");
-  if (uint32_t Status_UL = CheckIndex(n, false))
-    return Status_UL;
-  auto Failed = [](const char *pStep_c, uint32_t Status_UL) {
-    ZEP_ERROR("%s failed!", pStep_c);
-    return Status_UL;
-  };
   const uint8_t c = static_cast<uint8_t>(n);
   uint32_t Cmd_UL = 0, CmdExt_UL = 0;
-  if (uint32_t Status_UL = FillTxCmdExt(R_X, &CmdExt_UL))
-    return Failed("FillTxCmdExt", Status_UL);
-  if (uint32_t Status_UL = FillTxCmd(R_X, &Cmd_UL))
-    return Failed("FillTxCmd", Status_UL);
-  uint32_t Current_UL = 0, CurrentExt_UL = 0;
-  uint32_t Status_UL = ShadowReg32_Get(GetTxCmdExtIdx(c), &CurrentExt_UL);
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = ShadowReg32_Get(GetTxCmdIdx(c), &Current_UL);
-  Cmd_UL |= Current_UL;
-  CmdExt_UL |= CurrentExt_UL;
-  // The channel's timing is programmed while it is held (bit 0 clear), then
-  // the full word enables it.
-  if (Status_UL == DRV_STS_SUCCESS)
-    Status_UL = SetTxMandatoryRegistersForTransmission(n, Cmd_UL & ~1u, CmdExt_UL, R_X.FrameSize_UL);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Failed("SetTxMandatoryRegistersForTransmission", Status_UL);
-  Genlock_NS::SetupChannelVtgParamsIn Vtg_X{};
-  Vtg_X.ShadowRegIdx_UL = GetTxCmdIdx(c);
-  Vtg_X.pVtg_X = GetTxCfgDReg(c);
-  Vtg_X.SmptePasses_UL = R_X.CoupledLinks_UL;
-  Vtg_X.VideoStd_E = static_cast<SDI_VIDEOSTD>(R_X.VideoStd_E);
-  Vtg_X.Scenario_E = static_cast<SDI_SCENARIO>(R_X.Scenario_E);
-  Vtg_X.DataFormat_E = static_cast<_CORE_DATA_FORMAT>(R_X.DataFormat_E);
-  Vtg_X.TransChara_E = static_cast<SDI_TRANSFER_CHARACTERISTICS>(R_X.TransferCharacteristics_E);
-  Vtg_X.Colorimetry_E = static_cast<SDI_COLORIMETRY>(R_X.Colorimetry_E);
-  Vtg_X.SignalPacking_E = static_cast<SDI_SIGNALPACKING>(R_X.SignalPacking_E);
-  if (uint32_t Error_UL = GetIGenlockDrvIF()->IGenlockDrvIF_SetupChannelVtg(Vtg_X))
-    return Failed("IGenlockDrvIF_SetupChannelVtg", Error_UL);
-  // The set-up pulsed the channel strobe in the command register: the word
-  // is written whole again.
-  if (uint32_t Error_UL = SetTxMandatoryRegistersForTransmission(n, Cmd_UL, CmdExt_UL, R_X.FrameSize_UL))
-    return Failed("SetTxMandatoryRegistersForTransmission", Error_UL);
+  auto ChannelVtg = [&] {
+    Genlock_NS::SetupChannelVtgParamsIn Vtg_X{};
+    Vtg_X.ShadowRegIdx_UL = GetTxCmdIdx(c);
+    Vtg_X.pVtg_X = GetTxCfgDReg(c);
+    Vtg_X.SmptePasses_UL = R_X.CoupledLinks_UL;
+    Vtg_X.VideoStd_E = static_cast<SDI_VIDEOSTD>(R_X.VideoStd_E);
+    Vtg_X.Scenario_E = static_cast<SDI_SCENARIO>(R_X.Scenario_E);
+    Vtg_X.DataFormat_E = static_cast<_CORE_DATA_FORMAT>(R_X.DataFormat_E);
+    Vtg_X.TransChara_E = static_cast<SDI_TRANSFER_CHARACTERISTICS>(R_X.TransferCharacteristics_E);
+    Vtg_X.Colorimetry_E = static_cast<SDI_COLORIMETRY>(R_X.Colorimetry_E);
+    Vtg_X.SignalPacking_E = static_cast<SDI_SIGNALPACKING>(R_X.SignalPacking_E);
+    return GetIGenlockDrvIF()->IGenlockDrvIF_SetupChannelVtg(Vtg_X);
+  };
+  const START_STEP STEPS[] = {
+      {"FillTxCmdExt",
+       [&] {
+         const uint32_t Status_UL = ShadowReg32_Get(GetTxCmdExtIdx(c), &CmdExt_UL);
+         return Status_UL != DRV_STS_SUCCESS ? Status_UL : FillTxCmdExt(R_X, &CmdExt_UL);
+       }},
+      {"FillTxCmd",
+       [&] {
+         const uint32_t Status_UL = ShadowReg32_Get(GetTxCmdIdx(c), &Cmd_UL);
+         return Status_UL != DRV_STS_SUCCESS ? Status_UL : FillTxCmd(R_X, &Cmd_UL);
+       }},
+      {"SetTxMandatoryRegistersForTransmission",
+       [&] { return SetTxMandatoryRegistersForTransmission(n, Cmd_UL & ~1u, CmdExt_UL, R_X.FrameSize_UL); }},
+      {"IGenlockDrvIF_SetupChannelVtg", ChannelVtg},
+      {"SetTxMandatoryRegistersForTransmission",
+       [&] { return SetTxMandatoryRegistersForTransmission(n, Cmd_UL, CmdExt_UL, R_X.FrameSize_UL); }},
+  };
+  uint32_t Status_UL = CheckIndex(n, false);
+  for (const START_STEP &Step_X : STEPS)
+    if (Status_UL == DRV_STS_SUCCESS && (Status_UL = Step_X.Run()) != DRV_STS_SUCCESS)
+      ZEP_ERROR("%s failed!", Step_X.pName_c);
   DBG_EXIT("");
-  return DriverStatus();
+  return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 
 uint32_t CBrennBDrvIF::Sdi_Channel_Rx_Stop(uint32_t n) {
