@@ -19,6 +19,7 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGSdiDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "kernel/QuarlG/QuarlGDrvBoard.h"
+#include "platforms/QuarlF/QuarlFStartParams.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
 
@@ -414,14 +415,7 @@ TEST_F(QuarlFChannelStateTest, TxStartEnablesTheWordTheHeldOutputWaitsFor) {
   ASSERT_EQ(1u, Identify(QUARLF_DEVID_12G, 98, 0x20003, 0)); // the board's shadow registers
   for (uint32_t n : {0u, 5u, 11u}) {
     SCOPED_TRACE(::testing::Message() << "TX" << n);
-    _SDI_TX_CHANNEL_START_PARAM P_X{};
-    P_X.CoupledLinks_UL = 1;
-    P_X.DataType_UL = SDI_PROC_VIDEO_ANC;
-    P_X.VideoStd_E = P_X.VideoStdNoDowngrade_E = 2; // 1080i 50
-    P_X.DataFormat_E = 2;
-    P_X.Scenario_E = 1;
-    P_X.Colorimetry_E = 2;
-    P_X.SignalPacking_E = 2;
+    _SDI_TX_CHANNEL_START_PARAM P_X = QuarlFStartParams_NS::Tx1080i();
     P_X.FrameAccurate_B = 1;
     ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Sdi_Channel_Tx_Start(n, P_X)) << Trelvane::Dbg::GetErrorMessage();
     const uint32_t Shadow_UL = CQuarlFDrvIF_NS::QUARLF_SHADOW_TX_CMD_0 + n;
@@ -456,21 +450,10 @@ TEST_F(QuarlFChannelStateTest, LastCloseClearsTheWordsTheStartsWrote) {
   Channels(12, 12);
   std::vector<uint32_t> Written;
   for (uint32_t n : {3u, 9u}) {
-    _SDI_RX_CHANNEL_START_PARAM Rx_X{};
-    Rx_X.DataType_UL = SDI_PROC_VIDEO_ANC;
-    Rx_X.DataFormat_E = 2;
-    Rx_X.Scenario_E = 1;
-    Rx_X.VideoStd_E = Rx_X.VideoStdNoDowngrade_E = 2;
-    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Sdi_Channel_Rx_Start(n, Rx_X)) << Trelvane::Dbg::GetErrorMessage();
-    _SDI_TX_CHANNEL_START_PARAM Tx_X{};
-    Tx_X.CoupledLinks_UL = 1;
-    Tx_X.DataType_UL = SDI_PROC_VIDEO_ANC;
-    Tx_X.VideoStd_E = Tx_X.VideoStdNoDowngrade_E = 2;
-    Tx_X.DataFormat_E = 2;
-    Tx_X.Scenario_E = 1;
-    Tx_X.Colorimetry_E = 2;
-    Tx_X.SignalPacking_E = 2;
-    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Sdi_Channel_Tx_Start(n, Tx_X)) << Trelvane::Dbg::GetErrorMessage();
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Sdi_Channel_Rx_Start(n, QuarlFStartParams_NS::Rx1080i()))
+        << Trelvane::Dbg::GetErrorMessage();
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Sdi_Channel_Tx_Start(n, QuarlFStartParams_NS::Tx1080i()))
+        << Trelvane::Dbg::GetErrorMessage();
     const uint32_t Bank_UL = n >= 8 ? 1 : 0;
     for (uint32_t Index_UL : {QUARLF_SHADOW_RX_CMD_0 + n, QUARLF_SHADOW_RX_CMD_EXT_0 + n, QUARLF_SHADOW_TX_CMD_0 + n,
                               QUARLF_SHADOW_RX_IMR_0 + Bank_UL, QUARLF_SHADOW_TX_IMR_0 + Bank_UL})
