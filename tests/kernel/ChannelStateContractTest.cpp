@@ -480,7 +480,8 @@ TEST_F(QuarlFChannelStateTest, LastCloseClearsTheWordsTheStartsWrote) {
 // that board for the channels the kernel object declares: the SDI command
 // words and each HDMI input's and output's. (The simulated model 99 also
 // offers an HDMI output that the kernel object does not declare; nothing
-// simulates it.)
+// simulates it.) The last close clears the command words and the RX
+// interrupt mask again.
 TEST(QuarlGShadowContract, KernelDefinesTheShadowRegistersTheLibraryWrites) {
   using namespace CQuarlGDrvIF_NS;
   const struct {
@@ -504,20 +505,27 @@ TEST(QuarlGShadowContract, KernelDefinesTheShadowRegistersTheLibraryWrites) {
     Board_QuarlG_PreInit(K.Dev());
     ASSERT_EQ(1u, Board_QuarlG_DeviceAdd(K.Dev()));
 
-    std::vector<uint32_t> Written;
-    if (DrvIF_X.SupportsSDI())
-      Written = {QUARLG_SHADOW_RX_CMD,     QUARLG_SHADOW_TX_CMD_0,     QUARLG_SHADOW_TX_DLY_CMD,
-                 QUARLG_SHADOW_RX_CMD_EXT, QUARLG_SHADOW_TX_CMD_EXT,   QUARLG_SHADOW_DELAY_LINE,
-                 QUARLG_SHADOW_TX_DLY_CMD_EXT, QUARLG_SHADOW_IMR_RX};
+    std::vector<uint32_t> Commands, Extensions;
+    if (DrvIF_X.SupportsSDI()) {
+      Commands = {QUARLG_SHADOW_RX_CMD, QUARLG_SHADOW_TX_CMD_0, QUARLG_SHADOW_TX_DLY_CMD, QUARLG_SHADOW_IMR_RX};
+      Extensions = {QUARLG_SHADOW_RX_CMD_EXT, QUARLG_SHADOW_TX_CMD_EXT, QUARLG_SHADOW_DELAY_LINE,
+                    QUARLG_SHADOW_TX_DLY_CMD_EXT};
+    }
     if (CQuarlGDvDrvIF *pDv_X = DrvIF_X.GetQuarlGDvDrvIF()) {
       for (uint32_t n = 0; n < pDv_X->RxCount(); ++n)
-        Written.push_back(pDv_X->GetRxCmdIdx(static_cast<uint8_t>(n)));
+        Commands.push_back(pDv_X->GetRxCmdIdx(static_cast<uint8_t>(n)));
       if (pDv_X->TxCount() != 0 && K.PhysTx_UL != 0)
-        Written.push_back(pDv_X->GetTxCmdIdx(0));
+        Commands.push_back(pDv_X->GetTxCmdIdx(0));
     }
-    ASSERT_FALSE(Written.empty());
-    for (uint32_t Index_UL : Written)
-      EXPECT_TRUE(Index_UL < SHADOWREG_COUNT && K.Shadow[Index_UL].Defined_b) << "shadow " << Index_UL;
+    ASSERT_FALSE(Commands.empty());
+    for (const std::vector<uint32_t> *pSet_X : {&Commands, &Extensions})
+      for (uint32_t Index_UL : *pSet_X)
+        ASSERT_TRUE(Index_UL < SHADOWREG_COUNT && K.Shadow[Index_UL].Defined_b) << "shadow " << Index_UL;
+    for (uint32_t Index_UL : Commands)
+      ShadowReg32_Set(K.Dev(), Index_UL, 0x1, 1);
+    EXPECT_EQ(1u, Board_QuarlG_Close(K.Dev(), 0));
+    for (uint32_t Index_UL : Commands)
+      EXPECT_EQ(0u, K.Shadow[Index_UL].Value_UL) << "shadow " << Index_UL;
   }
   KCore_NS::TakeLog();
   Trelvane::Dbg::ClearErrorMessage();
