@@ -363,15 +363,18 @@ uint32_t Board_QuarlF_BufMngrRxIntHandler(KDEVICE *pDev_X, uint32_t Queue_UL, ui
   uint32_t n = Board_QuarlF_GetMaxNumberOfSubframes(Word_UL);
   if (LowLatencyOn(Word_UL) && (Caps_UL & 1)) {
     bool Last_b = pDev_X->pSubframeIdx_UL[Ch_UL] + 1 == n;
+    // The sub-frame's video size, also for the other links' video when the
+    // queue does not take link A's.
+    const uint32_t Video_UL = Last_b ? pQ_X->LastSubframeSize_UL : pQ_X->OtherSubframeSize_UL;
     if (pSize_UL[0])
-      pSize_UL[0] = Last_b ? pQ_X->LastSubframeSize_UL : pQ_X->OtherSubframeSize_UL;
+      pSize_UL[0] = Video_UL;
     Lines_UL = Last_b ? pQ_X->LastSubframeLines_UL : pQ_X->OtherSubframeLines_UL;
     if ((Caps_UL & 0x8) && pSize_UL[3])
-      pSize_UL[3] = pSize_UL[0];
+      pSize_UL[3] = Video_UL;
     if ((Caps_UL & 0x40) && pSize_UL[6])
-      pSize_UL[6] = pSize_UL[0];
+      pSize_UL[6] = Video_UL;
     if ((Content_ULL & (1ull << 9)) && pSize_UL[9])
-      pSize_UL[9] = pSize_UL[0];
+      pSize_UL[9] = Video_UL;
   }
 
   _BUFFER_INFO *pInfo_X = BufMngr_GetBufferInfo(pDev_X, Queue_UL, Handle_UL);

@@ -20,6 +20,14 @@ struct QF_MODEL {
   const char *pName_c;
 };
 
+// The board time clock identification declares for a model (property 369):
+// 250 MHz on the models of the 12G four-channel product but the two-channel
+// one (97), 27 MHz on the others.
+constexpr uint32_t QF_CLOCK_DEFAULT_HZ = 27000000, QF_CLOCK_PRODUCT5_HZ = 250000000;
+constexpr uint32_t RefClockHz(const QF_MODEL &Row_X) {
+  return Row_X.Types_e == QFT_ALL9 && Row_X.Model_UL != 97 ? QF_CLOCK_PRODUCT5_HZ : QF_CLOCK_DEFAULT_HZ;
+}
+
 constexpr QF_MODEL GL_pQuarlFModel_X[] = {
 #define QUARLF_MODEL(M, T, F, R, X, Y, C1, C2, V2, V4, V5, V7, N) {M, T, F, R, X, Y, C1, C2, V2, V4, V5, V7, N},
 #include "kernel/QuarlF/QuarlFModels.def"

@@ -133,10 +133,9 @@ uint32_t Board_QuarlF_ReadBoardCfg(KDEVICE *pDev_X, uint32_t *pModel_UL) {
   ScpParams(pDev_X, &Params_X);
   if (Scp_Flash_Read(&Params_X, QUARLF_FLASH_CFG_ADDR, pWord_UL, 2) != 0)
     return 0;
-  if (pWord_UL[1] != QUARLF_FLASH_CFG_MARKER)
-    return 0;
+  // The model word as read, even when the marker says it is no configuration.
   *pModel_UL = pWord_UL[0];
-  return 1;
+  return pWord_UL[1] == QUARLF_FLASH_CFG_MARKER;
 }
 
 uint32_t Board_QuarlF_WriteBoardCfg(KDEVICE *pDev_X, uint32_t Model_UL) {
@@ -246,7 +245,7 @@ uint32_t Board_QuarlF_BoardTypeIdentify(KDEVICE *pDev_X) {
     KERR(pDev_X, "Unsupported device ID (%04xh)", Device_UL);
     return 1;
   }
-  PropertiesMngr_SetValue(pDev_X, QFPROP_REF_CLOCK, 27000000);
+  PropertiesMngr_SetValue(pDev_X, QFPROP_REF_CLOCK, QF_CLOCK_DEFAULT_HZ);
   KINFO(pDev_X, "Product family : %d", (int)Id_X.Family_UL);
   KINFO(pDev_X, "Nb Rx : %d", (int)Id_X.NbRx_UL);
   KINFO(pDev_X, "Nb Tx : %d", (int)Id_X.NbTx_UL);
@@ -310,11 +309,12 @@ uint32_t Board_QuarlF_BoardTypeIdentify(KDEVICE *pDev_X) {
       Flash_UL = 86;
     } else {
       KINFO(pDev_X, "Reading configuration in flash...");
-      if (!Board_QuarlF_ReadBoardCfg(pDev_X, &Flash_UL)) {
+      const uint32_t Signed_UL = Board_QuarlF_ReadBoardCfg(pDev_X, &Flash_UL);
+      KINFO(pDev_X, "Read board model: %d", (int)Flash_UL);
+      if (!Signed_UL) {
         KINFO(pDev_X, "Incorrect signature, defaulting to 4c");
         Flash_UL = 95;
       }
-      KINFO(pDev_X, "Read board model: %d", (int)Flash_UL);
       if (Flash_UL == 86) {
         KINFO(pDev_X, "Board produced as model 86, raised to model 95");
         Flash_UL = 95;
@@ -344,8 +344,7 @@ uint32_t Board_QuarlF_BoardTypeIdentify(KDEVICE *pDev_X) {
     if (Id_X.SubProduct_UL <= 2) {
       pRow_X = FindModel(Id_X.SubProduct_UL == 0 ? 94 : Id_X.SubProduct_UL == 1 ? 97 : 100);
       PropertiesMngr_ClrBit(pDev_X, QFPROP_CAPS_B, 0x40000000);
-      if (pRow_X->Model_UL != 97)
-        PropertiesMngr_SetValue(pDev_X, QFPROP_REF_CLOCK, 250000000);
+      PropertiesMngr_SetValue(pDev_X, QFPROP_REF_CLOCK, RefClockHz(*pRow_X));
     }
     break;
   }

@@ -164,6 +164,8 @@ uint32_t Board_QuarlG_DvGetShiftedChanIdx(KDEVICE *pDev_X, uint32_t Channel_UL);
 
 uint32_t Board_QuarlG_ISR(KDEVICE *pDev_X, uint64_t *pIntSrc_ULL);
 void Board_QuarlG_GetIsrParams(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pParams_X, uint32_t *pResult_UL);
+// The board's interrupt and status registers of a user interrupt, into the record.
+void Board_QuarlG_GetHwInterrupts(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pParams_X);
 void Board_QuarlG_CORE_ISR(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pParams_X, uint64_t *pIntSrc_ULL);
 void Board_QuarlG_ClearInterrupts(KDEVICE *pDev_X, const QUARLG_ISR_PARAMS *pParams_X);
 void Board_QuarlG_PrintUserInterrupts(KDEVICE *pDev_X, const QUARLG_ISR_PARAMS *pParams_X);
@@ -203,6 +205,10 @@ void Board_QuarlG_ULL_RxBufIdDecoder(KDEVICE *pDev_X, uint32_t DvIdx_UL, uint32_
 uint32_t Board_QuarlG_DecodeRxEodInterrupts(KDEVICE *pDev_X, uint32_t Word_UL, uint32_t *pFlags_UL);
 uint32_t Board_QuarlG_GetSdiRXSRBitBufferReady(KDEVICE *pDev_X, uint32_t Channel_UL);
 uint32_t Board_QuarlG_GetDvRXSRBitBufferReady(KDEVICE *pDev_X, uint32_t DvIdx_UL);
+// Block RAM: the start address set (0 for a channel the board has no block
+// RAM for), or the data register to read from after setting it.
+uint32_t Board_QuarlG_SetSdiRamBlockStartAdress(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Address_UL);
+uint32_t Board_QuarlG_SetDvRamBlockStartAdress(KDEVICE *pDev_X, uint32_t DvIdx_UL, uint32_t Address_UL);
 volatile uint8_t *Board_QuarlG_GetSdiRamBlockData(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Address_UL);
 volatile uint8_t *Board_QuarlG_GetDvRamBlockData(KDEVICE *pDev_X, uint32_t DvIdx_UL, uint32_t Address_UL);
 uint32_t Board_QuarlG_SdiFrameIsCorrupted(KDEVICE *pDev_X, uint32_t Channel_UL);
@@ -210,6 +216,9 @@ uint32_t Board_QuarlG_DvFrameIsCorrupted(KDEVICE *pDev_X, uint32_t DvIdx_UL);
 uint32_t Board_QuarlG_GetDvHardwareTimeStamp(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t *pHigh_UL,
                                              uint32_t *pLow_UL);
 uint32_t Board_QuarlG_GetAudioSize(KDEVICE *pDev_X, uint32_t Channel_UL);
+// The LTC words of the frame a channel received, from the block RAM, with the
+// LTC status register.
+void Board_QuarlG_Ltc_GetRamBlockData(KDEVICE *pDev_X, uint32_t Channel_UL);
 uint32_t QuarlG_GetSdiRXChannelStatus(KDEVICE *pDev_X, uint32_t Channel_UL);
 uint32_t QuarlG_GetDvRXChannelStatus(KDEVICE *pDev_X, uint32_t DvIdx_UL);
 int Board_QuarlG_IsSdiRxSignalLocked(KDEVICE *pDev_X, uint32_t Status_UL);

@@ -52,27 +52,14 @@ uint32_t ChannelRamWord(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Address_U
 
 // The RX interrupt work: receive time, the board time the frame was stamped
 // with (block-RAM words 5 low and 6 high) and, when wanted, the LTC words.
-void OnRxInterrupt(KDEVICE *pDev_X, uint32_t Channel_UL) {
+void Board_OnRxInterrupt(KDEVICE *pDev_X, uint32_t Channel_UL) {
   QUARLG_BOARD_DATA *pBd_X = BoardData(pDev_X);
   GetKernelSystemTime(pDev_X, QGPROP_SYSTIME, &pBd_X->pRxTime_X[Channel_UL]);
   KLOG(pDev_X, KDBG_DATAPATH, "==NFO: Last RX BufID=%d", (int)pBd_X->pLastBufId_UL[Channel_UL]);
   pBd_X->pTs27Low_UL[Channel_UL] = ChannelRamWord(pDev_X, Channel_UL, 5);
   pBd_X->pTs27High_UL[Channel_UL] = ChannelRamWord(pDev_X, Channel_UL, 6);
-  if (!LtcWanted(pDev_X))
-    return;
-  bool Sdi_b = HasAnySdiStream(pDev_X);
-  uint32_t Dv_UL = Board_QuarlG_DvGetShiftedChanIdx(pDev_X, Channel_UL);
-  volatile uint8_t *pHigh_UB =
-      Sdi_b ? Board_QuarlG_GetSdiRamBlockData(pDev_X, 0, 7) : Board_QuarlG_GetDvRamBlockData(pDev_X, Dv_UL, 7);
-  if (!pHigh_UB)
-    return;
-  pBd_X->LtcHigh_UL = KREG_Read32(pHigh_UB);
-  volatile uint8_t *pLow_UB =
-      Sdi_b ? Board_QuarlG_GetSdiRamBlockData(pDev_X, 0, 8) : Board_QuarlG_GetDvRamBlockData(pDev_X, Dv_UL, 8);
-  pBd_X->LtcLow_UL = pLow_UB ? KREG_Read32(pLow_UB) : 0;
-  pBd_X->LtcStatus_UL = Rd(pDev_X, 0x278) & 0xFF;
-  KINFO(pDev_X, "LTC timestamp in channel %d: MSB %08xh LSB %08xh", (int)Channel_UL, pBd_X->LtcHigh_UL,
-        pBd_X->LtcLow_UL);
+  if (LtcWanted(pDev_X))
+    Board_QuarlG_Ltc_GetRamBlockData(pDev_X, Channel_UL);
 }
 
 void FillInfo(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Fully_UL, _BUFFER_INFO *pInfo_X) {
@@ -87,6 +74,13 @@ void FillInfo(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Fully_UL, _BUFFER_I
     pInfo_X->pDriverWord_UL[QGINFO_LTC_HIGH] = pBd_X->LtcHigh_UL;
     pInfo_X->pDriverWord_UL[QGINFO_LTC_STATUS] = pBd_X->LtcStatus_UL;
   }
+}
+
+// The RX interrupt work of a buffer whose end of data came whole, and its
+// record filled as fully captured.
+void Board_OnRxEodFull(KDEVICE *pDev_X, uint32_t Channel_UL, _BUFFER_INFO *pInfo_X) {
+  Board_OnRxInterrupt(pDev_X, Channel_UL);
+  FillInfo(pDev_X, Channel_UL, 1, pInfo_X);
 }
 
 } // namespace
@@ -122,33 +116,58 @@ uint32_t Board_QuarlG_DecodeRxEodInterrupts(KDEVICE *pDev_X, uint32_t Word_UL, u
   return 0;
 }
 
-volatile uint8_t *Board_QuarlG_GetSdiRamBlockData(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Address_UL) {
+uint32_t Board_QuarlG_SetSdiRamBlockStartAdress(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Address_UL) {
   if (Channel_UL != 0) {
     KERR(pDev_X, "Channel %u not supported", Channel_UL);
-    return nullptr;
+    return 0;
   }
   volatile uint8_t *pAddr_UB = QuarlG_RegAddr(pDev_X, QGR_SDI_RX_BLOCKRAM_ADDR);
-  volatile uint8_t *pData_UB = QuarlG_RegAddr(pDev_X, QGR_SDI_RX_BLOCKRAM_DATA);
-  if (!pAddr_UB || !pData_UB)
-    return nullptr;
+  if (!pAddr_UB)
+    return 0;
   KREG_Write32(pAddr_UB, Address_UL);
-  return pData_UB;
+  return 1;
+}
+volatile uint8_t *Board_QuarlG_GetSdiRamBlockData(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Address_UL) {
+  if (!Board_QuarlG_SetSdiRamBlockStartAdress(pDev_X, Channel_UL, Address_UL))
+    return nullptr;
+  return QuarlG_RegAddr(pDev_X, QGR_SDI_RX_BLOCKRAM_DATA);
+}
+uint32_t Board_QuarlG_SetDvRamBlockStartAdress(KDEVICE *pDev_X, uint32_t DvIdx_UL, uint32_t Address_UL) {
+  volatile uint8_t *pAddr_UB = nullptr;
+  if (DvIdx_UL == 0)
+    pAddr_UB = QuarlG_RegAddr(pDev_X, QGR_HDMI_RX_BLOCKRAM_ADDR);
+  else if (DvIdx_UL <= 3)
+    pAddr_UB = pDev_X->pBar1_UB + 0x148 + 0x40 * (DvIdx_UL - 1);
+  else
+    KERR(pDev_X, "Channel %u not supported", DvIdx_UL);
+  if (!pAddr_UB)
+    return 0;
+  KREG_Write32(pAddr_UB, Address_UL);
+  return 1;
 }
 volatile uint8_t *Board_QuarlG_GetDvRamBlockData(KDEVICE *pDev_X, uint32_t DvIdx_UL, uint32_t Address_UL) {
-  volatile uint8_t *pAddr_UB = nullptr, *pData_UB = nullptr;
-  if (DvIdx_UL == 0) {
-    pAddr_UB = QuarlG_RegAddr(pDev_X, QGR_HDMI_RX_BLOCKRAM_ADDR);
-    pData_UB = QuarlG_RegAddr(pDev_X, QGR_HDMI_RX_BLOCKRAM_DATA);
-  } else if (DvIdx_UL <= 3) {
-    pAddr_UB = pDev_X->pBar1_UB + 0x148 + 0x40 * (DvIdx_UL - 1);
-    pData_UB = pDev_X->pBar1_UB + 0x160 + 0x40 * (DvIdx_UL - 1);
-  } else {
-    KERR(pDev_X, "Channel %u not supported", DvIdx_UL);
-  }
-  if (!pAddr_UB || !pData_UB)
+  if (!Board_QuarlG_SetDvRamBlockStartAdress(pDev_X, DvIdx_UL, Address_UL))
     return nullptr;
-  KREG_Write32(pAddr_UB, Address_UL);
-  return pData_UB;
+  if (DvIdx_UL == 0)
+    return QuarlG_RegAddr(pDev_X, QGR_HDMI_RX_BLOCKRAM_DATA);
+  return pDev_X->pBar1_UB + 0x160 + 0x40 * (DvIdx_UL - 1);
+}
+
+void Board_QuarlG_Ltc_GetRamBlockData(KDEVICE *pDev_X, uint32_t Channel_UL) {
+  QUARLG_BOARD_DATA *pBd_X = BoardData(pDev_X);
+  bool Sdi_b = HasAnySdiStream(pDev_X);
+  uint32_t Dv_UL = Board_QuarlG_DvGetShiftedChanIdx(pDev_X, Channel_UL);
+  volatile uint8_t *pHigh_UB =
+      Sdi_b ? Board_QuarlG_GetSdiRamBlockData(pDev_X, 0, 7) : Board_QuarlG_GetDvRamBlockData(pDev_X, Dv_UL, 7);
+  if (!pHigh_UB)
+    return;
+  pBd_X->LtcHigh_UL = KREG_Read32(pHigh_UB);
+  volatile uint8_t *pLow_UB =
+      Sdi_b ? Board_QuarlG_GetSdiRamBlockData(pDev_X, 0, 8) : Board_QuarlG_GetDvRamBlockData(pDev_X, Dv_UL, 8);
+  pBd_X->LtcLow_UL = pLow_UB ? KREG_Read32(pLow_UB) : 0;
+  pBd_X->LtcStatus_UL = Rd(pDev_X, 0x278) & 0xFF;
+  KINFO(pDev_X, "LTC timestamp in channel %d: MSB %08xh LSB %08xh", (int)Channel_UL, pBd_X->LtcHigh_UL,
+        pBd_X->LtcLow_UL);
 }
 
 uint32_t Board_QuarlG_SdiFrameIsCorrupted(KDEVICE *pDev_X, uint32_t Channel_UL) {
@@ -288,8 +307,11 @@ void Board_QuarlG_GetIsrParams(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pP_X, uint32_
   *pResult_UL = PCIeBridge_ISR_CatchInt(pDev_X, &pP_X->DmaFlags_UL, &pP_X->UserInt_UL);
   KLOG(pDev_X, KDBG_DATAPATH, "==NFO: %s = %d, %s = %d", "DMADoneInt_UL", (int)pP_X->DmaFlags_UL, "UserInterrupt_UL",
        (int)pP_X->UserInt_UL);
-  if (!pP_X->UserInt_UL)
-    return;
+  if (pP_X->UserInt_UL)
+    Board_QuarlG_GetHwInterrupts(pDev_X, pP_X);
+}
+
+void Board_QuarlG_GetHwInterrupts(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pP_X) {
   bool Tx_b = Stream_GetNbTX(pDev_X) != 0;
   pP_X->Isr_UL = Rd(pDev_X, 0x10);
   pP_X->Sr_UL = Rd(pDev_X, 0x08);
@@ -357,7 +379,7 @@ void Board_QuarlG_CORE_ISR(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pP_X, uint64_t *p
       }
       if (pP_X->IsrRx_UL & Ready_UL) {
         pBd_X->pLastBufId_UL[n] = BufId_UL;
-        OnRxInterrupt(pDev_X, n);
+        Board_OnRxInterrupt(pDev_X, n);
         pDev_X->pRxFirstSubframe_UL[n] = (pP_X->SrRx_UL & First_UL) ? 1 : 0;
         Src_ULL |= 1ull << n;
         pDev_X->pRxOverrun_UL[n] = (pP_X->IsrRx_UL & Overrun_UL) ? 1 : 0;
@@ -487,8 +509,7 @@ void Board_QuarlG_OnEodFull(KDEVICE *pDev_X, uint32_t IsTx_UL, uint32_t Channel_
   _BUFFER_INFO *pInfo_X = BufMngr_GetBufferInfo(pDev_X, Queue_UL, Handle_UL);
   if (!pInfo_X)
     return;
-  OnRxInterrupt(pDev_X, Channel_UL);
-  FillInfo(pDev_X, Channel_UL, 1, pInfo_X);
+  Board_OnRxEodFull(pDev_X, Channel_UL, pInfo_X);
   QUARLG_BOARD_DATA *pBd_X = BoardData(pDev_X);
   pBd_X->pSignalLocked_UL[Channel_UL] = Board_QuarlG_IsDvRxSignalLocked(
       pDev_X, QuarlG_GetDvRXChannelStatus(pDev_X, Board_QuarlG_DvGetShiftedChanIdx(pDev_X, Channel_UL)));

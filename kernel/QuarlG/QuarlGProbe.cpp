@@ -264,7 +264,7 @@ uint32_t Board_QuarlG_BoardTypeIdentify(KDEVICE *pDev_X) {
   for (uint32_t i = 0; i < QUARLG_FLASH_LAYOUT_WORDS; i++)
     PropertiesMngr_SetValue(pDev_X, QGPROP_FLASH_FIRST + i, pFlash_UL[i]);
   PropertiesMngr_SetValue(pDev_X, QGPROP_MAX_MEMORY, Is99_b ? QUARLG_MAX_MEMORY_MODEL_99 : QUARLG_MAX_MEMORY_DEFAULT);
-  PropertiesMngr_SetValue(pDev_X, QGPROP_REF_CLOCK, Is99_b ? 250000000 : 27000000);
+  PropertiesMngr_SetValue(pDev_X, QGPROP_REF_CLOCK, Is99_b ? QUARLG_REF_CLOCK_MODEL_99 : QUARLG_REF_CLOCK_DEFAULT);
   return 1;
 }
 

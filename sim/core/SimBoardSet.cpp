@@ -197,8 +197,10 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
       pEntry_X->InterfaceVersion_UL = static_cast<uint32_t>(Value_ULL);
     else if (Key == "loopback")
       pEntry_X->Loopback_B = Value_ULL != 0;
-    else if (Key == "clock_hz" && Value_ULL > 0 && Value_ULL <= 0xFFFFFFFFull)
+    else if (Key == "clock_hz" && Value_ULL > 0 && Value_ULL <= 0xFFFFFFFFull) {
       pEntry_X->TimeCounterHz_ULL = Value_ULL;
+      pEntry_X->TimeCounterGiven_B = true;
+    }
     else if (Key == "drift_ppb" && Value_ULL < 1000000000ull)
       pEntry_X->TimeDriftPpb_LL = Negative_B ? -static_cast<int64_t>(Value_ULL) : static_cast<int64_t>(Value_ULL);
     else if (Key == "pcie_mbps")

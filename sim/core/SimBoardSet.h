@@ -14,7 +14,8 @@
 //   period_us=N  frame period in microseconds (default 20000)
 //   ifversion=N  driver interface version reported (property 11)
 //   loopback=1   transmit channel n feeds receive channel n
-//   clock_hz=N   frequency of the board time counter (default 27000000)
+//   clock_hz=N   frequency of the board time counter (default 27000000, or
+//                the clock the kernel driver declares for the board model)
 //   pcie_mbps=N  DMA link rate in 10^6 bytes per second (default 0: instantaneous)
 //   drift_ppb=N  the board clock's drift against the simulator clock, in
 //                parts per billion; may be negative (default 0)
@@ -81,6 +82,7 @@ struct SimBoardEntry {
   uint32_t InterfaceVersion_UL = 0;
   bool Loopback_B = false; // transmit channel n feeds receive channel n
   uint64_t TimeCounterHz_ULL = 27000000;
+  bool TimeCounterGiven_B = false; // clock_hz was given: the model keeps it
   int64_t TimeDriftPpb_LL = 0;
   uint64_t PcieMBps_ULL = 0; // DMA link rate, 10^6 bytes per second; 0: instantaneous
   uint32_t GatewayUc_UL = 0; // gateways: micro-controllers behind the switch

@@ -380,8 +380,11 @@ bool PowerCycle(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_
     if (!FailSafe_B && Upgrade_X.Size_UL >= sizeof(pImage_UL) &&
         Board_X.Read(Upgrade_X.FlashIdx_UL == 1 ? SimBoardStore_NS::SIM_REGION_FLASH_1 : SimBoardStore_NS::SIM_REGION_FLASH_0,
                      Upgrade_X.ZoneStart_UL, pImage_UL, sizeof(pImage_UL)) &&
-        pImage_UL[0] != 0xFFFFFFFF)
+        pImage_UL[0] != 0xFFFFFFFF) {
       pProp_UL[QuarlG_B ? SIM_QUARLG_FPGA_VERSION_PROPERTY : SIM_QUARLF_FPGA_VERSION_PROPERTY] = pImage_UL[1];
+      // And in the FPGA's version register, where the kernel driver reads it.
+      Device_X.pRegister_UL[1][SIM_QUARL_FPGA_VERSION_REGISTER / 4] = pImage_UL[1];
+    }
     return true;
   }
   if (!IsSwitchDevice(Device_X))

@@ -54,6 +54,8 @@ enum : uint32_t {
   SIM_QUARLF_FPGA_VERSION_PROPERTY = 353,
   // QuarlG: likewise, the FPGA version property.
   SIM_QUARLG_FPGA_VERSION_PROPERTY = 349,
+  // QuarlF and QuarlG: the FPGA's version register (BAR 1).
+  SIM_QUARL_FPGA_VERSION_REGISTER = 0x18,
 };
 
 struct SimFirmwareState {

@@ -19,7 +19,9 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGSdiDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "kernel/QuarlG/QuarlGDrvBoard.h"
+#include "platforms/QuarlF/QuarlFStartParams.h"
 #include "sim/control/SimControl.h"
+#include "sim/models/QuarlF/SimQuarlF.h"
 
 #include <algorithm>
 #include <memory>
@@ -402,6 +404,130 @@ TEST_F(QuarlGChannelStateTest, DvRxStartWordReadsBackInTheKernel) {
     mpDrvIF_X->GetQuarlGDvDrvIF()->Dv_Channel_Rx_Start(0, P_X);
     EXPECT_EQ(Expected(LibrarySubframes(Mode_UL, 0)), CoreCalls());
   }
+  Trelvane::Dbg::ClearErrorMessage();
+}
+
+// A frame-accurate start leaves a transmitter's command word without its
+// enable bit. At the start time the kernel object's TX start sets the bit,
+// and the simulated board, which plays nothing until then, sets it the same
+// way: both leave the same word in the library's TX command register.
+TEST_F(QuarlFChannelStateTest, TxStartEnablesTheWordTheHeldOutputWaitsFor) {
+  ASSERT_EQ(1u, Identify(QUARLF_DEVID_12G, 98, 0x20003, 0)); // the board's shadow registers
+  for (uint32_t n : {0u, 5u, 11u}) {
+    SCOPED_TRACE(::testing::Message() << "TX" << n);
+    _SDI_TX_CHANNEL_START_PARAM P_X = QuarlFStartParams_NS::Tx1080i();
+    P_X.FrameAccurate_B = 1;
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Sdi_Channel_Tx_Start(n, P_X)) << Trelvane::Dbg::GetErrorMessage();
+    const uint32_t Shadow_UL = CQuarlFDrvIF_NS::QUARLF_SHADOW_TX_CMD_0 + n;
+    uint32_t Held_UL = 0;
+    ASSERT_TRUE(SimControl_NS::PeekShadowRegister(QF_NODE, Shadow_UL, &Held_UL));
+    ASSERT_NE(0u, Held_UL);
+    ShadowReg32_Set(pDev_X, Shadow_UL, Held_UL, 1);
+    Board_QuarlF_StartTXChannel(pDev_X, n);
+    bool Held_B = true;
+    uint32_t Played_UL = 0;
+    ASSERT_TRUE(SimControl_NS::WithDeviceIndex(QF_NODE, [&](SimState_NS::SimShared &Shared_X, uint32_t Device_UL) {
+      SimState_NS::SimDevice &Device_X = Shared_X.pDevice_X[Device_UL];
+      Device_X.ClockSlope_ULL = 1ull << 40; // reference time is local time
+      Device_X.ClockOffset_LL = 0;
+      Device_X.pDelayedStart_LL[n] = 0; // due
+      Held_B = SimQuarlF_NS::TxHeld(&Shared_X, Device_UL, n, SimState_NS::ClockNs(&Shared_X));
+      Played_UL = Device_X.pShadow_UL[Shadow_UL];
+      return true;
+    }));
+    EXPECT_FALSE(Held_B);
+    EXPECT_EQ(Played_UL, K.Shadow[Shadow_UL].Value_UL);
+    EXPECT_NE(Held_UL, Played_UL);
+  }
+}
+
+// The last close quiets the board: every command word and interrupt mask
+// the library's channel starts wrote (at the library's shadow indexes) is
+// one the kernel object's board close clears, in both register banks.
+TEST_F(QuarlFChannelStateTest, LastCloseClearsTheWordsTheStartsWrote) {
+  using namespace CQuarlFDrvIF_NS;
+  ASSERT_EQ(1u, Identify(QUARLF_DEVID_12G, 98, 0x20003, 0)); // the board's shadow registers
+  Channels(12, 12);
+  std::vector<uint32_t> Written;
+  for (uint32_t n : {3u, 9u}) {
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Sdi_Channel_Rx_Start(n, QuarlFStartParams_NS::Rx1080i()))
+        << Trelvane::Dbg::GetErrorMessage();
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Sdi_Channel_Tx_Start(n, QuarlFStartParams_NS::Tx1080i()))
+        << Trelvane::Dbg::GetErrorMessage();
+    const uint32_t Bank_UL = n >= 8 ? 1 : 0;
+    for (uint32_t Index_UL : {QUARLF_SHADOW_RX_CMD_0 + n, QUARLF_SHADOW_RX_CMD_EXT_0 + n, QUARLF_SHADOW_TX_CMD_0 + n,
+                              QUARLF_SHADOW_RX_IMR_0 + Bank_UL, QUARLF_SHADOW_TX_IMR_0 + Bank_UL})
+      Written.push_back(Index_UL);
+  }
+  uint32_t Set_UL = 0;
+  for (uint32_t Index_UL : Written) {
+    uint32_t Value_UL = 0;
+    ASSERT_TRUE(SimControl_NS::PeekShadowRegister(QF_NODE, Index_UL, &Value_UL));
+    ASSERT_TRUE(K.Shadow[Index_UL].Defined_b) << "shadow " << Index_UL;
+    ShadowReg32_Set(pDev_X, Index_UL, Value_UL, 1);
+    Set_UL += Value_UL != 0;
+  }
+  // The command words and both banks' masks were set by the starts.
+  EXPECT_GE(Set_UL, 8u);
+  EXPECT_EQ(1u, Board_QuarlF_Close(pDev_X, 0));
+  for (uint32_t Index_UL : Written)
+    EXPECT_EQ(0u, K.Shadow[Index_UL].Value_UL) << "shadow " << Index_UL;
+}
+
+// The kernel object identifies the model with the capability words the
+// simulated board gives (338: the HDMI index shift of bit 30; 350) and
+// defines every shadow register the library's driver interface writes on
+// that board for the channels the kernel object declares: the SDI command
+// words and each HDMI input's and output's. (The simulated model 99 also
+// offers an HDMI output that the kernel object does not declare; nothing
+// simulates it.) The last close clears the command words and the RX
+// interrupt mask again.
+TEST(QuarlGShadowContract, KernelDefinesTheShadowRegistersTheLibraryWrites) {
+  using namespace CQuarlGDrvIF_NS;
+  const struct {
+    const char *pBoards_c;
+    uint32_t DeviceId_UL;
+  } pCase_X[] = {{"quarlg:model=90", QUARLG_DEVID_SDI_A},
+                 {"quarlg:model=96", QUARLG_DEVID_SDI_HDMI},
+                 {"quarlg:model=99", QUARLG_DEVID_HDMI}};
+  for (const auto &C : pCase_X) {
+    SCOPED_TRACE(C.pBoards_c);
+    auto pMachine_X = Machine(C.pBoards_c);
+    CQuarlGDrvIF DrvIF_X{BoardDescription{}};
+    ASSERT_EQ(1u, DrvIF_X.BoardIsOpened());
+    KCore_NS::CKDevice K{"quarlg", 6};
+    GL_DrvParam_X = {};
+    K.Vendor_UL = QUARLG_VENDOR_ID;
+    K.DeviceId_UL = C.DeviceId_UL;
+    K.Prop[QGPROP_FAMILY_FEATURES] = Peek(QG_NODE, QGPROP_FAMILY_FEATURES);
+    K.Prop[QGPROP_FEATURES_B] = Peek(QG_NODE, QGPROP_FEATURES_B);
+    K.OnWrite = [](uint32_t Bar_UL, uint32_t Offset_UL, uint32_t) { return Bar_UL == 1 && Offset_UL == 0x18; };
+    Board_QuarlG_PreInit(K.Dev());
+    ASSERT_EQ(1u, Board_QuarlG_DeviceAdd(K.Dev()));
+
+    std::vector<uint32_t> Commands, Extensions;
+    if (DrvIF_X.SupportsSDI()) {
+      Commands = {QUARLG_SHADOW_RX_CMD, QUARLG_SHADOW_TX_CMD_0, QUARLG_SHADOW_TX_DLY_CMD, QUARLG_SHADOW_IMR_RX};
+      Extensions = {QUARLG_SHADOW_RX_CMD_EXT, QUARLG_SHADOW_TX_CMD_EXT, QUARLG_SHADOW_DELAY_LINE,
+                    QUARLG_SHADOW_TX_DLY_CMD_EXT};
+    }
+    if (CQuarlGDvDrvIF *pDv_X = DrvIF_X.GetQuarlGDvDrvIF()) {
+      for (uint32_t n = 0; n < pDv_X->RxCount(); ++n)
+        Commands.push_back(pDv_X->GetRxCmdIdx(static_cast<uint8_t>(n)));
+      if (pDv_X->TxCount() != 0 && K.PhysTx_UL != 0)
+        Commands.push_back(pDv_X->GetTxCmdIdx(0));
+    }
+    ASSERT_FALSE(Commands.empty());
+    for (const std::vector<uint32_t> *pSet_X : {&Commands, &Extensions})
+      for (uint32_t Index_UL : *pSet_X)
+        ASSERT_TRUE(Index_UL < SHADOWREG_COUNT && K.Shadow[Index_UL].Defined_b) << "shadow " << Index_UL;
+    for (uint32_t Index_UL : Commands)
+      ShadowReg32_Set(K.Dev(), Index_UL, 0x1, 1);
+    EXPECT_EQ(1u, Board_QuarlG_Close(K.Dev(), 0));
+    for (uint32_t Index_UL : Commands)
+      EXPECT_EQ(0u, K.Shadow[Index_UL].Value_UL) << "shadow " << Index_UL;
+  }
+  KCore_NS::TakeLog();
   Trelvane::Dbg::ClearErrorMessage();
 }
 

@@ -1,6 +1,9 @@
 // What a board declares at identification, across the seam: the driver
 // properties the kernel object writes on kcore when it identifies a model
-// are the ones the simulated device of that model gives the library.
+// are the ones the simulated device of that model gives the library. The
+// running firmware version is the one the kernel object reads from the
+// simulated device's version register, and its firmware check finds the
+// board in the state the simulated device reports.
 
 #include "QuarlFFixture.h"
 
@@ -15,20 +18,30 @@
 
 namespace {
 
-// The simulated device's words at the given properties.
-std::vector<uint32_t> SimulatedWords(const std::string &Boards, const char *pNode_c,
-                                     const std::vector<uint32_t> &Properties) {
+constexpr uint32_t FPGA_VERSION_REGISTER = 0x18; // BAR 1
+
+// A simulated device: its words at the given properties, its board state
+// and its FPGA version register.
+struct SIM_DEVICE {
+  std::vector<uint32_t> Words;
+  uint32_t BoardState_UL = 0xDEADBEEF;
+  uint32_t VersionRegister_UL = 0xDEADBEEF;
+};
+
+SIM_DEVICE SimulatedDevice(const std::string &Boards, const char *pNode_c, const std::vector<uint32_t> &Properties) {
   const ::testing::TestInfo *pInfo_X = ::testing::UnitTest::GetInstance()->current_test_info();
   SimControl_NS::CSimNamespace Machine_X(std::string(pInfo_X->test_suite_name()) + "." + pInfo_X->name(), Boards);
   EXPECT_TRUE(Machine_X.IsValid()) << Machine_X.Error();
-  std::vector<uint32_t> Words;
+  SIM_DEVICE Device_X;
   for (uint32_t Property_UL : Properties) {
     uint32_t Value_UL = 0xDEADBEEF;
     EXPECT_TRUE(SimControl_NS::PeekProperty(pNode_c, Property_UL, &Value_UL)) << Property_UL;
-    Words.push_back(Value_UL);
+    Device_X.Words.push_back(Value_UL);
   }
+  EXPECT_TRUE(SimControl_NS::PeekProperty(pNode_c, SkelDrvProtocol_NS::DRVPROP_BOARD_STATE, &Device_X.BoardState_UL));
+  EXPECT_TRUE(SimControl_NS::PeekRegister(pNode_c, 1, FPGA_VERSION_REGISTER, &Device_X.VersionRegister_UL));
   Trelvane::Dbg::ClearErrorMessage();
-  return Words;
+  return Device_X;
 }
 
 std::vector<uint32_t> Range(uint32_t First_UL, uint32_t Last_UL) {
@@ -40,9 +53,10 @@ std::vector<uint32_t> Range(uint32_t First_UL, uint32_t Last_UL) {
 
 // ---- QuarlF: the identification words of each model ------------------------------------------------
 
-// Product family, capability words, board type, expected firmware,
-// identification result and the per-model values.
-const std::vector<uint32_t> QF_WORDS = {352, 358, 359, 360, 361, 362, 363, 364, 365, 367};
+// Product family, running firmware, capability words, board type, expected
+// firmware, identification result, the per-model values and the board time
+// clock.
+const std::vector<uint32_t> QF_WORDS = {352, 353, 358, 359, 360, 361, 362, 363, 364, 365, 367, 369};
 
 struct QF_MODEL_CASE {
   uint32_t Model_UL, DeviceId_UL;
@@ -62,18 +76,22 @@ TEST_F(QuarlFDeclarationTest, SimulatedModelGivesWhatTheKernelObjectDeclares) {
   };
   for (const QF_MODEL_CASE &C : pCase_X) {
     SCOPED_TRACE(::testing::Message() << "model " << C.Model_UL);
+    const SIM_DEVICE Sim_X = SimulatedDevice("quarlf:model=" + std::to_string(C.Model_UL), "kavra-quarlf0", QF_WORDS);
     K.Flash.clear();
     std::fill(std::begin(K.Prop), std::end(K.Prop), 0u);
+    K.BoardState_UL = 0xFFFFFFFF;
+    K.SetReg(1, FPGA_VERSION_REGISTER, Sim_X.VersionRegister_UL);
     ASSERT_EQ(1u, Identify(C.DeviceId_UL, C.Flash_i, C.HwVersion_i, C.FpgaId_UL));
     ASSERT_EQ(C.Model_UL, K.Model_UL);
     std::vector<uint32_t> Kernel;
     for (uint32_t Property_UL : QF_WORDS)
       Kernel.push_back(K.Prop[Property_UL]);
-    EXPECT_EQ(Kernel, SimulatedWords("quarlf:model=" + std::to_string(C.Model_UL), "kavra-quarlf0", QF_WORDS));
+    EXPECT_EQ(Kernel, Sim_X.Words);
+    EXPECT_EQ(K.BoardState_UL, Sim_X.BoardState_UL);
   }
 }
 
-// ---- QuarlG: the flash layout and the data bound -------------------------------------------------------
+// ---- QuarlG: the flash layout, the data bound, the firmware and the clock -----------------------------
 
 TEST(QuarlGDeclaration, SimulatedModelGivesTheKernelObjectsFlashLayout) {
   const struct {
@@ -82,9 +100,13 @@ TEST(QuarlGDeclaration, SimulatedModelGivesTheKernelObjectsFlashLayout) {
   } pCase_X[] = {{QUARLG_DEVID_SDI_A, "quarlg:model=90"}, {QUARLG_DEVID_HDMI, "quarlg:model=99"}};
   std::vector<uint32_t> Properties = Range(QGPROP_FLASH_FIRST, QGPROP_FLASH_FIRST + 17);
   Properties.push_back(QGPROP_MAX_MEMORY);
+  Properties.push_back(QGPROP_FW_RUNNING);
+  Properties.push_back(QGPROP_REF_CLOCK);
   for (const auto &C : pCase_X) {
     SCOPED_TRACE(C.pBoards_c);
+    const SIM_DEVICE Sim_X = SimulatedDevice(C.pBoards_c, "kavra-quarlg0", Properties);
     KCore_NS::CKDevice K{"quarlg", 5};
+    K.SetReg(1, FPGA_VERSION_REGISTER, Sim_X.VersionRegister_UL);
     GL_DrvParam_X = {};
     K.Vendor_UL = QUARLG_VENDOR_ID;
     K.DeviceId_UL = C.DeviceId_UL;
@@ -95,7 +117,7 @@ TEST(QuarlGDeclaration, SimulatedModelGivesTheKernelObjectsFlashLayout) {
     std::vector<uint32_t> Kernel;
     for (uint32_t Property_UL : Properties)
       Kernel.push_back(K.Prop[Property_UL]);
-    EXPECT_EQ(Kernel, SimulatedWords(C.pBoards_c, "kavra-quarlg0", Properties));
+    EXPECT_EQ(Kernel, Sim_X.Words);
   }
   KCore_NS::TakeLog();
 }

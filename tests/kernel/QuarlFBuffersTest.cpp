@@ -108,6 +108,24 @@ TEST_F(QuarlFRxTest, CorruptedFrameMakesNoRequestAndCountsOneError) {
   EXPECT_TRUE(LogHas(Log, "**ERR: Corrupted Buffer"));
 }
 
+// In low-latency mode the other links' video takes the sub-frame's size too,
+// also from a queue that does not take link A's video.
+TEST_F(QuarlFRxTest, LinkBVideoTakesTheSubframeSizeWithoutLinkA) {
+  K.Prop[QFPROP_RX_CHN_STATE_0 + CH] = 0x2000 | 0x2 | 0x10; // two links, two sub-frames
+  K.Prop[QFPROP_CAPS_A] = 0x1 | 0x8;
+  Frame(0x60);
+  Q().ContentMask_ULL = 1ull << 3;
+  Q().User_X.pBufferSize_UL[3] = 1000;
+  Q().OtherSubframeSize_UL = 600;
+  Q().OtherSubframeLines_UL = 540;
+  Q().LastSubframeSize_UL = 400;
+  EXPECT_EQ(Rx(), 1u);
+  ASSERT_EQ(K.Dma.size(), 1u);
+  EXPECT_EQ(K.Dma[0].Req_X.Size_UL, 768u);
+  EXPECT_EQ(K.Dma[0].Req_X.LineCount_UL, 540u);
+  EXPECT_EQ(pB_X->Info_X.pBufferSize_UL[3], 600u);
+}
+
 TEST_F(QuarlFRxTest, DriverIndexWrapsAtSixteenAndSlotsAtEight) {
   Bd().pRx_X[CH].LastBufId_UL = 15;
   Rx();

@@ -124,6 +124,24 @@ TEST_F(QuarlFFixture, FlashConfigurationNeedsItsMarker) {
   EXPECT_EQ(Model_UL, 72u);
 }
 
+// The model word is logged as read, before its marker is judged.
+TEST_F(QuarlFFixture, TheModelReadIsLoggedBeforeItsSignatureIsRefused) {
+  FlashModel(98, 0x01051776);
+  TakeLog();
+  ASSERT_EQ(Identify(QUARLF_DEVID_12G, -1, 0x20003, 0), 1u);
+  EXPECT_EQ(K.Model_UL, 95u);
+  const auto Log = TakeLog();
+  const auto Read = std::find_if(Log.begin(), Log.end(), [](const std::string &Line) {
+    return Line.find("==NFO: Read board model: 98") != std::string::npos;
+  });
+  const auto Refused = std::find_if(Log.begin(), Log.end(), [](const std::string &Line) {
+    return Line.find("==NFO: Incorrect signature, defaulting to 4c") != std::string::npos;
+  });
+  ASSERT_NE(Read, Log.end());
+  ASSERT_NE(Refused, Log.end());
+  EXPECT_LT(Read, Refused);
+}
+
 TEST_F(QuarlFFixture, FabricationVersionIsSearchedWithinTheCountedWords) {
   uint32_t pWord_UL[16];
   EXPECT_EQ(Board_QuarlF_ReadFabInfo(pDev_X, nullptr), 0u);

@@ -21,6 +21,7 @@ namespace {
 constexpr uint32_t BAR1 = 1;
 constexpr uint32_t GSTS = 0x00;
 constexpr uint32_t TEMPERATURE = 0x20;
+constexpr uint32_t FIRMWARE_VERSION = 0x18;
 // Global status: PCIe gen 3 with eight lanes, the LTC companion card
 // plugged in.
 constexpr uint32_t GSTS_DEFAULT = 0x00F00000 | (1u << 26);
@@ -194,6 +195,9 @@ void DeclareModel(uint32_t *p, const QF_MODEL &Row_X, const SimBoardSet_NS::SimB
   p[358] = Row_X.Caps358_UL;
   p[363] = Row_X.Caps363_UL | (Product5_B ? 0 : CAPS_B_NOT_PRODUCT_5);
   p[359] = Row_X.BoardType_UL;
+  // The board runs the firmware the kernel driver expects of the model: its
+  // firmware check finds the board ready.
+  p[353] = Row_X.FwExpected_UL;
   p[360] = Row_X.FwExpected_UL;
   p[361] = 1;
   if (Row_X.V362_i >= 0)
@@ -207,6 +211,11 @@ void DeclareModel(uint32_t *p, const QF_MODEL &Row_X, const SimBoardSet_NS::SimB
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   uint32_t *p = Device_X.pProperty_UL;
+  const QF_MODEL *pRow_X = nullptr;
+  if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlf") == 0)
+    for (const QF_MODEL &Row_X : GL_pQuarlFModel_X)
+      if (Row_X.Model_UL == Entry_X.Model_UL)
+        pRow_X = &Row_X;
   p[352] = PRODUCT_FAMILY;
   p[353] = FPGA_VERSION;
   p[354] = 0x00000001;
@@ -219,17 +228,20 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[364] = 1;
   p[365] = 1;
   p[367] = 0;
-  // The board time counter runs at the board set's clock_hz.
-  p[369] = static_cast<uint32_t>(Entry_X.TimeCounterHz_ULL);
+  // The board time counter runs at the board set's clock_hz, by default at
+  // the clock the kernel driver declares for the model.
+  if (pRow_X != nullptr && !Entry_X.TimeCounterGiven_B)
+    Device_X.TimeCounterHz_ULL = RefClockHz(*pRow_X);
+  p[369] = static_cast<uint32_t>(Device_X.TimeCounterHz_ULL);
   // 12G-SDI channels offering every standard and buffer packing.
   SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_12G_SDI);
   SimModels_NS::OfferEverySdiFormat(p);
   // A model of the identification table reports what the kernel declares
   // for it; any other model keeps the words above.
-  if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlf") == 0)
-    for (const QF_MODEL &Row_X : GL_pQuarlFModel_X)
-      if (Row_X.Model_UL == Entry_X.Model_UL)
-        DeclareModel(p, Row_X, Entry_X);
+  if (pRow_X != nullptr)
+    DeclareModel(p, *pRow_X, Entry_X);
+  // The FPGA's version register, which the kernel driver stores in 353.
+  Device_X.pRegister_UL[BAR1][FIRMWARE_VERSION / 4] = p[353];
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   if (Entry_X.Model_UL == MODEL_PAIRED) {
@@ -261,6 +273,14 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   const uint32_t Offset_UL = pParam_X->Offset_UL;
   const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
   uint32_t n = 0;
+  // One address, two registers: a write acknowledges board interrupts, a
+  // read reports the FPGA's version.
+  if (Offset_UL == FIRMWARE_VERSION) {
+    if (!Write_B)
+      pParam_X->Value_UL = pRegister_UL[FIRMWARE_VERSION / 4];
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
   if (Offset_UL >= REFERENCE_FORMATS && Offset_UL <= PARALLEL_FLASH_END) {
     uint32_t &Word_UL = pRegister_UL[Offset_UL / 4];
     if (Write_B)

@@ -198,7 +198,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   uint32_t Model_UL = Entry_X.Model_UL == 12 ? DEFAULT_MODEL : Entry_X.Model_UL;
   p[DRVPROP_BOARD_MODEL] = Model_UL;
   const bool Sdi_B = HasSdi(Model_UL), Hdmi_B = HasHdmi(Model_UL);
-  p[DRVPROP_FAMILY_FEATURES] = Sdi_B ? CAPABILITIES_SDI | (Hdmi_B ? CAPABILITY_EXCLUSIVE : 0) : CAPABILITIES_HDMI_ONLY;
+  p[DRVPROP_FAMILY_FEATURES] = Sdi_B ? CAPABILITIES_SDI | (Hdmi_B ? CAPABILITY_EXCLUSIVE | CAPABILITY_DV_INDEX_SHIFT : 0)
+                                     : CAPABILITIES_HDMI_ONLY;
   p[344] = Sdi_B ? 9 : 3;
   // SDI with genlock circuitry (bit 1): the FPGA loopback and the keyers
   // time themselves from the genlock.
@@ -217,11 +218,17 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   const uint32_t *pFlash_UL = Sdi_B ? GL_pQuarlGFlashDefault_UL : GL_pQuarlGFlash99_UL;
   for (uint32_t i = 0; i < QUARLG_FLASH_LAYOUT_WORDS; ++i)
     p[QUARLG_FLASH_LAYOUT_FIRST_PROPERTY + i] = pFlash_UL[i];
-  p[372] = static_cast<uint32_t>(Entry_X.TimeCounterHz_ULL);
+  // The board time counter runs at the board set's clock_hz, by default at
+  // the clock the kernel driver declares for the model.
+  if (!Entry_X.TimeCounterGiven_B)
+    Device_X.TimeCounterHz_ULL = Model_UL == 99 ? QUARLG_REF_CLOCK_MODEL_99 : QUARLG_REF_CLOCK_DEFAULT;
+  p[372] = static_cast<uint32_t>(Device_X.TimeCounterHz_ULL);
   p[373] = Sdi_B ? DDR_DATA_MAX_ADDRESS : QUARLG_MAX_MEMORY_MODEL_99;
   // 12G-SDI channels on the SDI models, HDMI ones on the HDMI-only model.
   SimModels_NS::SetChannelTypes(p, Entry_X, Sdi_B ? DRV_CHANNEL_TYPE_12G_SDI : DRV_CHANNEL_TYPE_HDMI);
   SimModels_NS::OfferEverySdiFormat(p);
+  // The FPGA's version register, which the kernel driver stores in 349.
+  Device_X.pRegister_UL[BAR1][FPGA_VERSION_REGISTER / 4] = p[349];
   Device_X.pRegister_UL[BAR1][GSTS / 4] = Sdi_B ? GSTS_SDI : GSTS_HDMI_ONLY;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   Device_X.pRegister_UL[BAR1][GENLOCK_STATUS_STORE / 4] = GENLOCK_STATUS_DEFAULT;
@@ -244,6 +251,16 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   };
   if (KeyerRegister(Device_X, pParam_X, pResult_i))
     return true;
+  // One address, two registers: a write acknowledges board interrupts, a
+  // read reports the FPGA's version.
+  if (Offset_UL == FPGA_VERSION_REGISTER) {
+    if (Write_B) {
+      pRegister_UL[INTERRUPT_ACK_STORE / 4] = pParam_X->Value_UL;
+      *pResult_i = DRV_STS_SUCCESS;
+      return true;
+    }
+    return Answer(pRegister_UL[FPGA_VERSION_REGISTER / 4]);
+  }
   // Plain memory, not the first family's parallel flash and serial port:
   // 0x78 and 0x80 hold the latched board time, 0x80 also the DIP switch.
   if ((Offset_UL >= PARALLEL_FLASH_FIRST && Offset_UL <= PARALLEL_FLASH_LAST) || Offset_UL == SERIAL_PORT_STATUS ||

@@ -52,7 +52,8 @@ TEST_F(QuarlFDrvIF, ReadsTheDeviceInformationInItsOrder) {
   ASSERT_EQ(1u, pDrvIF->BoardIsOpened());
   const QUARLF_DEVICE_INFO &Info_X = pDrvIF->GetDeviceInfo();
   EXPECT_EQ(SimQuarlF_NS::PRODUCT_FAMILY, Info_X.ProductFamily_UL);
-  EXPECT_EQ(SimQuarlF_NS::FPGA_VERSION, Info_X.FpgaVersion_UL);
+  // Model 100 runs the firmware the kernel driver expects of it.
+  EXPECT_EQ(0x2509111Au, Info_X.FpgaVersion_UL);
   EXPECT_EQ(4u, Info_X.NbPhysicalRx_UB);
   EXPECT_EQ(2u, Info_X.NbPhysicalTx_UB);
   EXPECT_EQ(4u, Info_X.NbLogicalRx_UB);

@@ -7,6 +7,7 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "platforms/QuarlF/QuarlFStartParams.h"
 #include "sim/SimTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -52,27 +53,8 @@ protected:
     EXPECT_TRUE(PeekRegister(NODE, 1, Offset_UL, &Value_UL));
     return Value_UL;
   }
-  static _SDI_RX_CHANNEL_START_PARAM Rx1080i() {
-    _SDI_RX_CHANNEL_START_PARAM P{};
-    P.DataType_UL = SDI_PROC_VIDEO_ANC;
-    P.DataFormat_E = 2; // 4:2:2 10-bit
-    P.Scenario_E = 1;   // HD
-    P.CheckCrcSwitchingLine_B = 1;
-    P.VideoStd_E = P.VideoStdNoDowngrade_E = 2;
-    return P;
-  }
-  static _SDI_TX_CHANNEL_START_PARAM Tx1080i() {
-    _SDI_TX_CHANNEL_START_PARAM P{};
-    P.CoupledLinks_UL = 1;
-    P.DataType_UL = SDI_PROC_VIDEO_ANC;
-    P.VideoStd_E = P.VideoStdNoDowngrade_E = 2; // 1080i 50
-    P.DataFormat_E = 2;
-    P.Scenario_E = 1;
-    P.InsertCrc_B = 0;
-    P.Colorimetry_E = 2;
-    P.SignalPacking_E = 2;
-    return P;
-  }
+  static _SDI_RX_CHANNEL_START_PARAM Rx1080i() { return QuarlFStartParams_NS::Rx1080i(); }
+  static _SDI_TX_CHANNEL_START_PARAM Tx1080i() { return QuarlFStartParams_NS::Tx1080i(); }
   std::unique_ptr<CQuarlFDrvIF> mpDrvIF_X;
 };
 
