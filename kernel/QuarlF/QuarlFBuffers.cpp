@@ -48,6 +48,21 @@ uint64_t CapturedTypes(uint32_t Nibble_UL, uint32_t ChannelWord_UL, uint32_t Lin
   return Types_ULL;
 }
 
+// What an HDMI input captured, in the data types the DV board numbers its
+// queue with (0 video, 1 audio, 2 thumbnail, 3 to 5 the planes of a planar
+// picture): its frame status reports each kind in the bit its RX command
+// word enables it with (0x2 video, 0x4 audio, 0x8 thumbnail).
+uint64_t DvCapturedTypes(uint32_t Nibble_UL) {
+  uint64_t Types_ULL = 0;
+  if (Nibble_UL & 2)
+    Types_ULL |= 1ull << 0 | 1ull << 3 | 1ull << 4 | 1ull << 5;
+  if (Nibble_UL & 4)
+    Types_ULL |= 1ull << 1;
+  if (Nibble_UL & 8)
+    Types_ULL |= 1ull << 2;
+  return Types_ULL;
+}
+
 bool IsLineType(uint32_t Type_UL) { return Type_UL == 0 || Type_UL == 3 || Type_UL == 6 || Type_UL == 9 || (Type_UL >= 44 && Type_UL <= 51); }
 
 uint32_t RequestLines(const KBUFQ *pQ_X, uint32_t Type_UL, uint32_t LineCount_UL, uint32_t Size_UL) {
@@ -336,8 +351,11 @@ uint32_t Board_QuarlF_BufMngrRxIntHandler(KDEVICE *pDev_X, uint32_t Queue_UL, ui
   uint32_t Result_UL = 0;
 
   uint64_t Captured_ULL = 0;
-  for (uint32_t d = 0; d < 4; d++)
-    Captured_ULL |= CapturedTypes(pCh_X->pCaptured_UB[d], Word_UL, d);
+  if (IsDv(pDev_X, Ch_UL))
+    Captured_ULL = DvCapturedTypes(pCh_X->pCaptured_UB[0]);
+  else
+    for (uint32_t d = 0; d < 4; d++)
+      Captured_ULL |= CapturedTypes(pCh_X->pCaptured_UB[d], Word_UL, d);
   uint64_t Content_ULL = pQ_X->ContentMask_ULL & Captured_ULL;
   KLOG(pDev_X, KDBG_DATAPATH, "==NFO: DataCaptured : %016llxh", (unsigned long long)Captured_ULL);
   KLOG(pDev_X, KDBG_DATAPATH, "==NFO: DataContentBufferQueue : %016llxh", (unsigned long long)pQ_X->ContentMask_ULL);

@@ -9,9 +9,13 @@
 #include "QuarlFFixture.h"
 
 #include "Repository/Dbg/ErrorStack.h"
+#include "ZephrinHD.h"
+#include "core/Api/ZephrinHD_Internal.h"
 #include "Repository/Video/CoreLowLatency.h"
 #include "core/Boards/QuarlF/QuarlFBoard.h"
 #include "core/Boards/QuarlF/QuarlFHmiBoard.h"
+#include "core/Dv/DvBrdRecords.h"
+#include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlF/QuarlFHmiDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDrvIF.h"
@@ -314,6 +318,96 @@ TEST_F(QuarlFHmiChannelStateTest, HdmiSetRecordReadsBackInTheBoard) {
   Board_QuarlF_OnEodFull(pDev_X, 0, HDMI_RX, QUEUE, HANDLE);
   EXPECT_EQ(1, CQuarlFHmiBoard::InfoDvFullyCaptured(Info_X));
   ExpectTheLtc();
+}
+
+// The queue of a DV stream as the board writes it: only its content word.
+class ContentOnlyQueue : public IBufferQueue {
+public:
+  uint32_t Content_UL = 0;
+  uint32_t Open(BUFFERQUEUE_PARAM *) override { return 0; }
+  uint32_t Close() override { return 0; }
+  uint32_t GetStatus(BUFFER_QUEUE_STATUS *) override { return 0; }
+  uint32_t SetDisabled(int) override { return 0; }
+  uint32_t SetUserData(uint32_t Index_UL, uint32_t Value_UL) override {
+    EXPECT_EQ(0u, Index_UL);
+    Content_UL = Value_UL;
+    return 0;
+  }
+  uint32_t BufferRxPush(uint32_t, const _BUFFER_INFO *) override { return 0; }
+  uint32_t BufferRxPop(uint32_t *, uint32_t *, _BUFFER_INFO *, uint32_t) override { return 0; }
+  uint32_t BufferTxPush(uint32_t, const _BUFFER_INFO *) override { return 0; }
+  uint32_t BufferTxPop(uint32_t *, uint32_t *, uint32_t) override { return 0; }
+  uint32_t GetBufferQueueHandle() override { return 0; }
+  uint32_t WaitEndOfDma() override { return 0; }
+};
+
+// What an HDMI input's set transfers: the kinds the board enables on the
+// running input (its RX command word, whose data bits the frame status
+// reports as captured) that the stream's queue holds (its content word, as
+// the board writes it), in the queue's numbering: video whole or in its
+// three planes, audio, thumbnail.
+TEST_F(QuarlFHmiChannelStateTest, EnabledKindsAreTheTypesTransferred) {
+  constexpr uint32_t QUEUE = 3, HANDLE = 7;
+  constexpr uint32_t VIDEO = 1, AUDIO = 2, THUMBNAIL = 4; // the public data-type bits
+  struct {
+    uint32_t Kinds_UL;
+    bool Planar_B;
+    std::vector<uint32_t> Types;
+  } const pCase_X[] = {
+      {VIDEO, false, {0}},
+      {VIDEO | AUDIO, false, {0, 1}},
+      {VIDEO | AUDIO | THUMBNAIL, false, {0, 1, 2}},
+      {AUDIO, false, {1}},
+      {VIDEO | AUDIO, true, {1, 3, 4, 5}},
+  };
+  ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
+  struct LIBRARY {
+    ~LIBRARY() { ZEPI_Destroy_ZephrinHD(); }
+  } Library_X;
+  void *Handle = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Handle, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
+  auto *pBoard = dynamic_cast<CQuarlFHmiBoard *>(CBoard::ValidateHandle(Handle));
+  ASSERT_NE(nullptr, pBoard);
+  Stream_SetChannelType(pDev_X, 0, HDMI_RX, Peek("kavra-quarlf-hmi0", DRVPROP_RX_CHANNEL_TYPE_0 + HDMI_RX));
+  for (const auto &C : pCase_X) {
+    SCOPED_TRACE(::testing::Message() << "kinds " << C.Kinds_UL << (C.Planar_B ? ", planes" : ""));
+    StartHdmi(CORE_LLM_DISABLED);
+    const DV_RX_CHANGE_DATA_TYPE_PARAM Change_X{C.Kinds_UL, 0};
+    ASSERT_EQ(ZEPERR_NOERROR, pBoard->DV_RxEnableDataType(HDMI_RX, &Change_X));
+    uint32_t Cmd_UL = 0;
+    ASSERT_TRUE(SimControl_NS::PeekShadowRegister(
+        "kavra-quarlf-hmi0", CQuarlFHmiDrvIF_NS::CQuarlFHmiDrvIF::GetRxCmdIdx(HDMI_RX), &Cmd_UL));
+    ContentOnlyQueue Content_O;
+    ASSERT_EQ(ZEPERR_NOERROR, pBoard->DV_SetEnabledDataType(&Content_O, C.Kinds_UL));
+
+    K.Queues.clear();
+    K.Dma.clear();
+    KCore_NS::QUEUE &Q = K.AddQueue(QUEUE);
+    Q.Q_X.Channel_UL = HDMI_RX;
+    Q.Q_X.ContentMask_ULL = Content_O.Content_UL;
+    // A packed picture has one video buffer, a planar one its three planes.
+    for (uint32_t t : C.Planar_B ? std::vector<uint32_t>{1, 2, 3, 4, 5} : std::vector<uint32_t>{0, 1, 2})
+      Q.Q_X.User_X.pBufferSize_UL[t] = 0x1000;
+    for (uint32_t t = 0; t < KDRV_DATA_TYPES; t++) {
+      Q.Buffers_X[HANDLE].pDmaBufId_UL[t] = 0x100 + t;
+      Q.Buffers_X[HANDLE].pCapacity_UL[t] = 0x10000;
+    }
+    // A clean frame whose status reports the data kinds the command word
+    // enables; no ANC sizes.
+    BlockRam(HDMI_RX, {Cmd_UL << 4 & 0xE0, 0, 0, 0, 0, 0, 0, 0});
+    Board_QuarlF_OnRxInterrupt(pDev_X, HDMI_RX);
+    Bd().pRx_X[HDMI_RX].SignalLocked_UL = 1;
+
+    EXPECT_EQ(1u, Board_QuarlF_BufMngrRxIntHandler(pDev_X, QUEUE, HANDLE));
+    std::vector<uint32_t> Types;
+    for (const auto &D : K.Dma)
+      Types.push_back(D.Req_X.DmaBufId_UL - 0x100);
+    EXPECT_EQ(C.Types, Types);
+    for (uint32_t t : C.Types)
+      EXPECT_EQ(0x1000u, Q.Buffers_X[HANDLE].Info_X.pBufferSize_UL[t]) << "type " << t;
+    ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Dv_Channel_Rx_Stop(HDMI_RX, _DV_RX_CHANNEL_STOP_PARAM{}));
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Handle));
 }
 
 // ---- QuarlG ----------------------------------------------------------------------------------------
