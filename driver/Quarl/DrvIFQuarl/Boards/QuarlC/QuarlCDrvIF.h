@@ -136,6 +136,8 @@ enum _QuarlC_BIDIR_CFG : uint32_t { QUARLC_BIDIR_4_4_DYNAMIC = 9, QUARLC_BIDIR_8
 using GENLOCK_DESCRIPTOR = CQuarlDrvIF_NS::TIMING_GENERATOR_REGISTERS;
 
 enum CLOCK_DIVIDER : uint32_t { CLOCK_DIVIDER_1 = 0, CLOCK_DIVIDER_1001 = 1 };
+// A reference clock source: input group << 24 | member (0 the local clock).
+using SDI_REF_CLOCK_SRC = uint32_t;
 
 struct RX_CHANNEL_START_PARAM {
   uint32_t Reserved0_UL;
@@ -395,9 +397,9 @@ public:
   uint32_t Genlock_GetStatus(int *pPresent_i, int *pLocked_i, uint32_t g);
   uint32_t Board_SetVCXO(uint32_t g, uint32_t Value_UL);
   uint32_t Board_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Divider_UL, uint32_t g);
-  uint32_t Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t g);
+  uint32_t Board_SetGenlockClkSrc(SDI_REF_CLOCK_SRC Source_UL, uint32_t g);
   // The 4-bit code of a clock source; all ones for a value outside the table.
-  static uint32_t ClockSourceCode(uint32_t Source_UL);
+  static uint32_t ClockSourceCode(SDI_REF_CLOCK_SRC Source_UL);
   uint32_t Genlock_SetOffset(uint32_t g, uint32_t Offset_UL);
   uint32_t Board_LatchPhase();
   uint32_t Genlock_GetPhase(uint32_t g);
