@@ -247,6 +247,16 @@ TEST_F(QuarlCDrvIFTest, ShiftedTransmittersUseSlotsFourToSeven) {
   const std::vector<std::pair<uint32_t, uint32_t>> Expected = {{0xB8, 100u | 6u << 28 | 0x800000},
                                                                {0xB8, 0x10u | 0xF0000000u}};
   EXPECT_EQ(Expected, RegisterWrites());
+  // TX 0's colour converter is slot 4's: CSC addresses 0xC0 to 0xCE, the
+  // SD values (input offsets 0 first, then the first row 14385, ...).
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_ConfigureCSC(0, CORE_DF_RGB_32, 0, 0));
+  const std::vector<std::pair<uint32_t, uint32_t>> Writes = RegisterWrites();
+  ASSERT_EQ(30u, Writes.size());
+  EXPECT_EQ(std::make_pair(QUARLC_REG_CSC_ADDRESS + 0u, 0xCCu), Writes[0]);
+  EXPECT_EQ(std::make_pair(QUARLC_REG_CSC_ADDRESS + 0u, 0xC0u), Writes[2]);
+  EXPECT_EQ(std::make_pair(QUARLC_REG_CSC_DATA + 0u, 14385u), Writes[3]);
+  EXPECT_EQ(std::make_pair(QUARLC_REG_CSC_DATA + 0u, 250086u), Writes[5]);
 }
 
 TEST_F(QuarlCDrvIFTest, TxScenarioCodesDifferAtStartAndOnChange) {
