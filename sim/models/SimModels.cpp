@@ -77,6 +77,8 @@ void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, u
 void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X) {
   if (std::strcmp(Device_X.pDriverName_c, "zento-brennb") == 0)
     SimBrennB_NS::Restarted(pNamespace_c, Device_UL, Device_X);
+  else if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlc") == 0)
+    SimQuarlC_NS::Restarted(pNamespace_c, Device_UL, Device_X);
 }
 
 } // namespace SimModels_NS

@@ -32,6 +32,7 @@
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/ZoneFlashIF.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
 #include "driver/Repository/DrvIF/Sdi/ISdiDrvIF.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 #include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvProtocol.h"
 
@@ -434,7 +435,7 @@ private:
   std::unique_ptr<Quarl_NorFlash_MT> mpFlashMT_X;
   Quarl_NorFlash_PC mFlashPC_X;
   QUARLC_SNAPSHOT mSnapshot_X = {};
-  uint32_t m8cCfgFlashAddress_UL = 0x1FC0000;
+  uint32_t m8cCfgFlashAddress_UL = BoardProtocol_NS::QUARLC_8C_CFG_WORD_ADDRESS;
   std::unique_ptr<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr> mpAtomic_X;
   GENLOCK_DESCRIPTOR mpGenlock_X[2] = {};
 };
