@@ -2,7 +2,6 @@
 #include "sim/core/SimVideoStd.h"
 
 #include "sim/core/SimBoardModels.h"
-#include "sim/core/SimBoardStore.h"
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimGenlock.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
@@ -124,15 +123,9 @@ void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_X
   const uint32_t Factory_UL = Device_X.pRegister_UL[BAR1][FACTORY_MODEL_STORE / 4];
   if (!IsEightChannelModel(Factory_UL))
     return;
-  // The record, {model, signature} in 16-bit words, where the parallel NOR
-  // flash keeps it.
-  SimBoardStore_NS::CSimBoardStore Store_X(pNamespace_c, Device_UL);
-  uint32_t pRecord_UL[2] = {};
-  const bool Valid_B = Store_X.IsValid() &&
-                       Store_X.Read(SimBoardStore_NS::SIM_REGION_FLASH_0, uint64_t{QUARLC_8C_CFG_WORD_ADDRESS} * 2,
-                                    pRecord_UL, sizeof(pRecord_UL)) &&
-                       pRecord_UL[1] == BOARD_CFG_SIGNATURE && IsEightChannelModel(pRecord_UL[0]);
-  Device_X.pProperty_UL[DRVPROP_BOARD_MODEL] = Valid_B ? pRecord_UL[0] : Factory_UL;
+  // The parallel NOR flash keeps 16-bit words at twice their word address.
+  Device_X.pProperty_UL[DRVPROP_BOARD_MODEL] = SimModels_NS::RecordedModel(
+      pNamespace_c, Device_UL, uint64_t{QUARLC_8C_CFG_WORD_ADDRESS} * 2, IsEightChannelModel, Factory_UL);
 }
 
 bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
