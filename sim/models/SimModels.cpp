@@ -81,16 +81,17 @@ void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDev
     SimBrennB_NS::Restarted(pNamespace_c, Device_UL, Device_X);
   else if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlc") == 0)
     SimQuarlC_NS::Restarted(pNamespace_c, Device_UL, Device_X);
+  else if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlf") == 0)
+    SimQuarlF_NS::Restarted(pNamespace_c, Device_UL, Device_X);
 }
 
-uint32_t RecordedModel(const char *pNamespace_c, uint32_t Device_UL, uint64_t Offset_ULL, bool (*Takes)(uint32_t),
-                       uint32_t Factory_UL) {
+uint32_t RecordedModel(const char *pNamespace_c, uint32_t Device_UL, uint64_t Offset_ULL) {
   SimBoardStore_NS::CSimBoardStore Store_X(pNamespace_c, Device_UL);
   uint32_t pRecord_UL[2] = {};
   const bool Valid_B = Store_X.IsValid() &&
                        Store_X.Read(SimBoardStore_NS::SIM_REGION_FLASH_0, Offset_ULL, pRecord_UL, sizeof(pRecord_UL)) &&
-                       pRecord_UL[1] == BoardProtocol_NS::BOARD_CFG_SIGNATURE && Takes(pRecord_UL[0]);
-  return Valid_B ? pRecord_UL[0] : Factory_UL;
+                       pRecord_UL[1] == BoardProtocol_NS::BOARD_CFG_SIGNATURE;
+  return Valid_B ? pRecord_UL[0] : 0;
 }
 
 } // namespace SimModels_NS

@@ -98,9 +98,7 @@ void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, u
 // what the board keeps in its flash (a configuration) takes it up again.
 void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
 // The model a board configuration record, {model, BOARD_CFG_SIGNATURE} at
-// byte Offset_ULL of flash 0, names when the record is valid and the board
-// takes that model (Takes); else Factory_UL.
-uint32_t RecordedModel(const char *pNamespace_c, uint32_t Device_UL, uint64_t Offset_ULL, bool (*Takes)(uint32_t),
-                       uint32_t Factory_UL);
+// byte Offset_ULL of flash 0, names; 0 when there is no valid record.
+uint32_t RecordedModel(const char *pNamespace_c, uint32_t Device_UL, uint64_t Offset_ULL);
 
 } // namespace SimModels_NS

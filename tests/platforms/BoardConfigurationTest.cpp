@@ -118,25 +118,38 @@ TEST_F(BoardConfigurationTest, EachFamilyWritesItsRecord) {
   }
 }
 
-// The 8-channel QuarlC board runs the configuration its record names from
-// the next restart on, and opens as that model; a configuration only
-// announced (the model told, no record written) does not run.
-TEST_F(BoardConfigurationTest, QuarlCRunsItsConfigurationAfterARestart) {
-  ASSERT_NO_FATAL_FAILURE(UseBoard("quarlc:model=63:rx=8:tx=0", "kavra-quarlc0"));
-  ASSERT_TRUE(SimControl_NS::PokeProperty(mNode, DRVPROP_BOARD_MODEL, 60));
-  ASSERT_TRUE(SimControl_NS::PowerCycle(mNode));
-  EXPECT_EQ(63u, Word(DRVPROP_BOARD_MODEL));
+// An 8-channel QuarlC and a QuarlF of a configurable group run the
+// configuration their record names from the next restart on, and open as
+// that model; a configuration only announced (the model told, no record
+// written) does not run.
+TEST_F(BoardConfigurationTest, TheConfigurationRunsAfterARestart) {
+  struct CASE {
+    const char *pEntry_c, *pNode_c;
+    uint32_t Model_UL, Announced_UL, Set_UL, Config_UL, Runs_UL, BoardType_UL;
+  };
+  const CASE CASES[] = {
+      {"quarlc:model=63:rx=8:tx=0", "kavra-quarlc0", 63, 60, 2, 3, 20, ZEP_BOARDTYPE_3G},
+      {"quarlf:model=79:rx=0:tx=8", "kavra-quarlf0", 79, 78, 4, 2, 84, ZEP_BOARDTYPE_12G},
+  };
+  for (const CASE &C : CASES) {
+    SCOPED_TRACE(C.pEntry_c);
+    ASSERT_NO_FATAL_FAILURE(UseBoard(C.pEntry_c, C.pNode_c));
+    ASSERT_TRUE(SimControl_NS::PokeProperty(mNode, DRVPROP_BOARD_MODEL, C.Announced_UL));
+    ASSERT_TRUE(SimControl_NS::PowerCycle(mNode));
+    EXPECT_EQ(C.Model_UL, Word(DRVPROP_BOARD_MODEL));
 
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardConfig(0, ZEP_BRD_CONFIG{2, 3})) << Trelvane::Dbg::GetErrorMessage();
-  ASSERT_TRUE(SimControl_NS::PowerCycle(mNode));
-  EXPECT_EQ(0u, Word(DRVPROP_BOARD_STATE));
-  void *Board = nullptr;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
-  EXPECT_EQ(ModelText(20), ZEP_GetBoardModel(0));
-  uint32_t Type_UL = 0;
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(Board, ZEP_CORE_BP_BOARD_TYPE, &Type_UL));
-  EXPECT_EQ(uint32_t(ZEP_BOARDTYPE_3G), Type_UL);
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardConfig(0, ZEP_BRD_CONFIG{C.Set_UL, C.Config_UL}))
+        << Trelvane::Dbg::GetErrorMessage();
+    ASSERT_TRUE(SimControl_NS::PowerCycle(mNode));
+    EXPECT_EQ(0u, Word(DRVPROP_BOARD_STATE));
+    void *Board = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
+    EXPECT_EQ(ModelText(C.Runs_UL), ZEP_GetBoardModel(0));
+    uint32_t Type_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(Board, ZEP_CORE_BP_BOARD_TYPE, &Type_UL));
+    EXPECT_EQ(C.BoardType_UL, Type_UL);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board));
+  }
 }
 
 // Refused configurations write nothing and leave the board ready, as the

@@ -84,9 +84,8 @@ void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_X
   const uint32_t Factory_UL = Device_X.pRegister_UL[BAR1][FACTORY_MODEL_STORE / 4];
   if (!IsConfigurableModel(Factory_UL))
     return;
-  Device_X.pProperty_UL[DRVPROP_BOARD_MODEL] = SimModels_NS::RecordedModel(
-      pNamespace_c, Device_UL, BOARD_CFG_FLASH_OFFSET, [](uint32_t Model_UL) { return IsConfigurableModel(Model_UL); },
-      Factory_UL);
+  const uint32_t Recorded_UL = SimModels_NS::RecordedModel(pNamespace_c, Device_UL, BOARD_CFG_FLASH_OFFSET);
+  Device_X.pProperty_UL[DRVPROP_BOARD_MODEL] = IsConfigurableModel(Recorded_UL) ? Recorded_UL : Factory_UL;
 }
 
 bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,

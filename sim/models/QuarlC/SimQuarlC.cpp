@@ -124,8 +124,9 @@ void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_X
   if (!IsEightChannelModel(Factory_UL))
     return;
   // The parallel NOR flash keeps 16-bit words at twice their word address.
-  Device_X.pProperty_UL[DRVPROP_BOARD_MODEL] = SimModels_NS::RecordedModel(
-      pNamespace_c, Device_UL, uint64_t{QUARLC_8C_CFG_WORD_ADDRESS} * 2, IsEightChannelModel, Factory_UL);
+  const uint32_t Recorded_UL =
+      SimModels_NS::RecordedModel(pNamespace_c, Device_UL, uint64_t{QUARLC_8C_CFG_WORD_ADDRESS} * 2);
+  Device_X.pProperty_UL[DRVPROP_BOARD_MODEL] = IsEightChannelModel(Recorded_UL) ? Recorded_UL : Factory_UL;
 }
 
 bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
