@@ -83,6 +83,9 @@ void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDev
     SimQuarlC_NS::Restarted(pNamespace_c, Device_UL, Device_X);
   else if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlf") == 0)
     SimQuarlF_NS::Restarted(pNamespace_c, Device_UL, Device_X);
+  else if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlma") == 0 ||
+           std::strcmp(Device_X.pDriverName_c, "kavra-quarlmb") == 0)
+    SimQuarlMb_NS::Restarted(pNamespace_c, Device_UL, Device_X);
 }
 
 uint32_t RecordedModel(const char *pNamespace_c, uint32_t Device_UL, uint64_t Offset_ULL) {

@@ -118,10 +118,10 @@ TEST_F(BoardConfigurationTest, EachFamilyWritesItsRecord) {
   }
 }
 
-// An 8-channel QuarlC and a QuarlF of a configurable group run the
-// configuration their record names from the next restart on, and open as
-// that model; a configuration only announced (the model told, no record
-// written) does not run.
+// An 8-channel QuarlC, a QuarlF of a configurable group and a QuarlMb of
+// the ST 2110 set run the configuration their record names from the next
+// restart on, and open as that model; a configuration only announced (the
+// model told, no record written) does not run.
 TEST_F(BoardConfigurationTest, TheConfigurationRunsAfterARestart) {
   struct CASE {
     const char *pEntry_c, *pNode_c;
@@ -130,6 +130,7 @@ TEST_F(BoardConfigurationTest, TheConfigurationRunsAfterARestart) {
   const CASE CASES[] = {
       {"quarlc:model=63:rx=8:tx=0", "kavra-quarlc0", 63, 60, 2, 3, 20, ZEP_BOARDTYPE_3G},
       {"quarlf:model=79:rx=0:tx=8", "kavra-quarlf0", 79, 78, 4, 2, 84, ZEP_BOARDTYPE_12G},
+      {"quarlmb:model=64", "kavra-quarlmb0", 64, 65, 5, 3, 65, ZEP_BOARDTYPE_IP},
   };
   for (const CASE &C : CASES) {
     SCOPED_TRACE(C.pEntry_c);
