@@ -175,11 +175,9 @@ uint32_t CFwUpgrade::AfterUpgrade(uint32_t Type_UL) {
   pDrvIF->DriverProperty_GetValue(DRVPROP_CONFIGURATION_CHANGED, &Changed_UL);
   // Microcode needs a restart only after a configuration change.
   bool Restart_B = Type_UL == BRD_FW_FPGA_0 || Type_UL == BRD_FW_FPGA_1 || Changed_UL != 0;
-  if (Restart_B) {
-    uint32_t Bits_UL = 0;
-    pDrvIF->DriverProperty_GetValue(DRVPROP_COMPONENT_NEED_RESTART, &Bits_UL);
-    pDrvIF->DriverProperty_SetValue(DRVPROP_COMPONENT_NEED_RESTART, Bits_UL | TypeBit(Type_UL));
-  }
+  // One set-bits request, so a bit another process sets meanwhile stays.
+  if (Restart_B)
+    pDrvIF->DriverProperty_SetBit(DRVPROP_COMPONENT_NEED_RESTART, TypeBit(Type_UL));
   mBoard_X.ReadFwVersionsAfterUpgrade();
   uint32_t Disabled_UL = 0;
   pDrvIF->DriverProperty_GetValue(DRVPROP_COMPONENT_REGISTER_KEY, &Disabled_UL);
@@ -217,6 +215,15 @@ uint32_t CFwUpgrade::BrdConfigToSkelBrdModel(ZEP_BRD_CONFIG_VALUE Config_X) {
 uint32_t CFwUpgrade::SetBoardConfig(ZEP_BRD_CONFIG_VALUE Config_X) {
   if (!mBoard_X.IsBoardConfigurable())
     return ZEPERR_BADCONFIG;
+  // The configuration must give a model of the board's own set: another
+  // set's index would be written to this board and make it another model.
+  const uint32_t BoardSet_UL = GetBoardSet();
+  const uint32_t Model_UL = BrdConfigToSkelBrdModel(Config_X);
+  if (Model_UL == 0 || ModelSet(Model_UL) != BoardSet_UL) {
+    ZEP_ERROR("Board configuration (set %u, index %u) is not one of this board's (set %u)", Config_X.ConfigSet_UL,
+              Config_X.Config_UL, BoardSet_UL);
+    return ZEPERR_BADCONFIG;
+  }
   const uint32_t Index_UL = Config_X.ConfigSet_UL >= CONFIG_SET_IP_BOARDS && Config_X.ConfigSet_UL <= CONFIG_SET_LAST
                                 ? Config_X.Config_UL
                                 : CONFIG_INDEX_NONE;
@@ -229,7 +236,7 @@ uint32_t CFwUpgrade::SetBoardConfig(ZEP_BRD_CONFIG_VALUE Config_X) {
   if (!pDrvIF)
     return ZEPERR_NOTINITIALIZED;
   Result_UL = CBoard::DrvSts2ZEPErr(pDrvIF->SetBoardState(BOARD_STATE_NEEDS_RESTART));
-  mBoard_X.SetBoardModel(BrdConfigToSkelBrdModel(Config_X));
+  mBoard_X.SetBoardModel(Model_UL);
   pDrvIF->DriverProperty_SetValue(DRVPROP_CONFIGURATION_CHANGED, 1);
   return Result_UL;
 }

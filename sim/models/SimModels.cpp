@@ -15,6 +15,8 @@
 #include "sim/models/BrennA/SimBrennADp.h"
 #include "sim/models/Brenn/SimBrennOnBoard.h"
 
+#include "sim/core/SimBoardStore.h"
+
 #include <cstring>
 
 namespace SimModels_NS {
@@ -79,6 +81,22 @@ void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, u
 void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X) {
   if (std::strcmp(Device_X.pDriverName_c, "zento-brennb") == 0)
     SimBrennB_NS::Restarted(pNamespace_c, Device_UL, Device_X);
+  else if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlc") == 0)
+    SimQuarlC_NS::Restarted(pNamespace_c, Device_UL, Device_X);
+  else if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlf") == 0)
+    SimQuarlF_NS::Restarted(pNamespace_c, Device_UL, Device_X);
+  else if (std::strcmp(Device_X.pDriverName_c, "kavra-quarlma") == 0 ||
+           std::strcmp(Device_X.pDriverName_c, "kavra-quarlmb") == 0)
+    SimQuarlMb_NS::Restarted(pNamespace_c, Device_UL, Device_X);
+}
+
+uint32_t RecordedModel(const char *pNamespace_c, uint32_t Device_UL, uint64_t Offset_ULL) {
+  SimBoardStore_NS::CSimBoardStore Store_X(pNamespace_c, Device_UL);
+  uint32_t pRecord_UL[2] = {};
+  const bool Valid_B = Store_X.IsValid() &&
+                       Store_X.Read(SimBoardStore_NS::SIM_REGION_FLASH_0, Offset_ULL, pRecord_UL, sizeof(pRecord_UL)) &&
+                       pRecord_UL[1] == BoardProtocol_NS::BOARD_CFG_SIGNATURE;
+  return Valid_B ? pRecord_UL[0] : 0;
 }
 
 } // namespace SimModels_NS

@@ -100,5 +100,8 @@ void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, u
 // The computer restarted (a power cycle): a board model that loads at start
 // what the board keeps in its flash (a configuration) takes it up again.
 void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
+// The model a board configuration record, {model, BOARD_CFG_SIGNATURE} at
+// byte Offset_ULL of flash 0, names; 0 when there is no valid record.
+uint32_t RecordedModel(const char *pNamespace_c, uint32_t Device_UL, uint64_t Offset_ULL);
 
 } // namespace SimModels_NS

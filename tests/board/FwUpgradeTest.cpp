@@ -118,6 +118,35 @@ TEST_F(FwUpgradeTest, ConfigurationSetsAndTheModelsTheyGive) {
   }
 }
 
+// A configuration is written only when it gives a model of the board's own
+// set; any other is refused before the board sees it, and the board keeps
+// its model and state.
+TEST_F(FwUpgradeTest, ConfigurationsOfAnotherSetAreRefused) {
+  struct Case {
+    uint32_t Model_UL, Set_UL, Index_UL, Error_UL;
+  };
+  const Case CASES[] = {{18, 2, 1, ZEPERR_BADCONFIG}, {75, 2, 1, ZEPERR_BADCONFIG}, {20, 6, 0, ZEPERR_BADCONFIG},
+                        {20, 0, 0, ZEPERR_BADCONFIG}, {51, 5, 0, ZEPERR_BADCONFIG}, {98, 7, 2, ZEPERR_BADCONFIG},
+                        {75, 6, 1, ZEPERR_NOERROR},   {52, 1, 1, ZEPERR_NOERROR},   {53, 1, 0, ZEPERR_NOERROR}};
+  for (const Case &Case_X : CASES) {
+    SCOPED_TRACE(std::to_string(Case_X.Model_UL) + " {" + std::to_string(Case_X.Set_UL) + ", " +
+                 std::to_string(Case_X.Index_UL) + "}");
+    ASSERT_NO_FATAL_FAILURE(Open(Case_X.Model_UL));
+    SimControl_NS::PokeProperty(Node(0), DRVPROP_BOARD_STATE, 0);
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(Case_X.Error_UL, mpBoard_X->GetFwUpgrade()->SetBoardConfig({Case_X.Set_UL, Case_X.Index_UL}));
+    if (Case_X.Error_UL == ZEPERR_NOERROR) {
+      EXPECT_EQ(Case_X.Index_UL, mpBoard_X->mConfigWritten_UL);
+      EXPECT_EQ(3u, Peek(DRVPROP_BOARD_STATE));
+      continue;
+    }
+    EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("is not one of this board's"));
+    EXPECT_EQ(0xFFFFFFFFu, mpBoard_X->mConfigWritten_UL);
+    EXPECT_EQ(0u, Peek(DRVPROP_BOARD_STATE));
+    EXPECT_EQ(Case_X.Model_UL, Peek(DRVPROP_BOARD_MODEL));
+  }
+}
+
 TEST_F(FwUpgradeTest, PayloadGoesToTheBoardAndSwitchImagesGoWhole) {
   ASSERT_NO_FATAL_FAILURE(Open(100));
   std::vector<uint8_t> Fpga_X = Image(64, 100);
@@ -139,9 +168,10 @@ TEST_F(FwUpgradeTest, PayloadGoesToTheBoardAndSwitchImagesGoWhole) {
 }
 
 TEST_F(FwUpgradeTest, RestartBitsAndBoardStateAfterAnUpgrade) {
-  ASSERT_NO_FATAL_FAILURE(Open(18));
+  // Model 20 offers the 3G 8C set, whose index 1 makes it a model 62.
+  ASSERT_NO_FATAL_FAILURE(Open(20));
   std::vector<uint8_t> Arm_X = Image(45, 64);
-  std::vector<uint8_t> Fpga_X = Image(13, 64);
+  std::vector<uint8_t> Fpga_X = Image(17, 64);
   // Microcode needs no restart while the configuration is unchanged.
   ASSERT_EQ(ZEPERR_NOERROR, Upgrade(Arm_X));
   EXPECT_EQ(0u, Peek(DRVPROP_COMPONENT_NEED_RESTART));

@@ -144,6 +144,65 @@ TEST_F(MrpcTest, BusTypeTemperatureAndReset) {
   EXPECT_EQ(1u, Resets_UL);
 }
 
+// What the transport's listeners see of a call: every word written or read
+// with its offset and value in hexadecimal, the command's low byte, and the
+// status wait with the state it ended on. A failed register request ends
+// the sequence there, with "Error! ", and a failed read hands nothing out.
+TEST_F(MrpcTest, TransportReportsEveryWordAndEveryWait) {
+  ASSERT_NO_FATAL_FAILURE(UseGateways(1));
+  auto pDrvIF_X = OpenDrvIF();
+  MRPC *pMrpc_X = pDrvIF_X->GetMrpc();
+  ASSERT_NE(nullptr, pMrpc_X);
+  MRPC_Accessor Accessor_X(*pDrvIF_X, pMrpc_X->GetNotifierManager());
+  CStateTexts Texts_X;
+  pMrpc_X->GetNotifierManager().RegisterNotifyFunctor(&Texts_X);
+  uint32_t pWords_UL[2] = {0, 0xABC}; // word 0: the download status, which changes nothing
+
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(1, Accessor_X.WriteInput(nullptr, 2));
+  EXPECT_EQ(1, Accessor_X.WriteInput(pWords_UL, 0));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS));
+  EXPECT_EQ(1, Accessor_X.WriteInput(pWords_UL, 2));
+  EXPECT_EQ(1, Accessor_X.WriteIDCommand(0x105));
+  EXPECT_EQ("w32 0 0 0\nw32 0 4 abc\nw32 0 800 5\n", Texts_X.mText);
+  uint32_t Command_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekRegister(Node(0), 0, MRPC_REGION_COMMAND, &Command_UL));
+  EXPECT_EQ(5u, Command_UL);
+
+  // Idle, and a state outside the table, end the wait at once.
+  for (const auto &Case : {std::make_pair(0u, "Idle"), std::make_pair(3u, "Unknown")}) {
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(0), 0, MRPC_REGION_STATUS, 0xAB00 | Case.first));
+    Texts_X.mText.clear();
+    EXPECT_EQ(1, Accessor_X.WaitForStatusReady());
+    EXPECT_EQ(0u, Texts_X.mText.rfind("Recovering MRPC status\n", 0)) << Texts_X.mText;
+    EXPECT_TRUE(Texts_X.Has("Recovering MRPC status -> Succeeded after ")) << Texts_X.mText;
+    EXPECT_TRUE(Texts_X.Has(std::string(" seconds. Status=") + Case.second + "\n")) << Texts_X.mText;
+  }
+
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(0), 0, MRPC_REGION_OUTPUT + 4, 0x5A5A));
+  uint32_t pOut_UL[2] = {7, 7};
+  Texts_X.mText.clear();
+  EXPECT_EQ(1, Accessor_X.ReadOutput(2, pOut_UL));
+  EXPECT_EQ(0x5A5Au, pOut_UL[1]);
+  EXPECT_TRUE(Texts_X.Has("r32 0 404. Data: 5a5a. \n")) << Texts_X.mText;
+  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_REGISTER_ACCESS, 0, DRV_STS_IO_ERROR, 1, Node(0)));
+  uint32_t pKept_UL[2] = {7, 7};
+  Texts_X.mText.clear();
+  EXPECT_EQ(0, Accessor_X.ReadOutput(2, pKept_UL));
+  EXPECT_EQ(7u, pKept_UL[0]);
+  EXPECT_EQ(7u, pKept_UL[1]);
+  EXPECT_TRUE(Texts_X.Has("r32 0 400. Data: 0. Error! \n")) << Texts_X.mText;
+  EXPECT_FALSE(Texts_X.Has("r32 0 404")) << Texts_X.mText;
+  EXPECT_EQ(0, Accessor_X.ReadOutput(1, nullptr));
+  ASSERT_TRUE(SimControl_NS::InjectFault(IOCTL_REGISTER_ACCESS, 0, DRV_STS_IO_ERROR, 1, Node(0)));
+  SimControl_NS::ClearRequestLog();
+  Texts_X.mText.clear();
+  EXPECT_EQ(0, Accessor_X.WriteInput(pWords_UL, 2));
+  EXPECT_EQ("w32 0 0 0Error! \n", Texts_X.mText);
+  EXPECT_EQ(1u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS));
+  pMrpc_X->GetNotifierManager().UnregisterNotifyFunctor(&Texts_X);
+}
+
 TEST_F(MrpcTest, CodeZoneSwitches) {
   ASSERT_NO_FATAL_FAILURE(UseGateways(1));
   auto pDrvIF_X = OpenDrvIF();

@@ -223,6 +223,10 @@ uint32_t CQuarlCBoard::SetActiveLoopback(uint32_t) {
 }
 
 // ---- Configuration, bidirectional channels ---------------------------------------------------
+uint32_t CQuarlCBoard::IsBoardConfigurable() {
+  return CQuarlCDrvIF::Is8cCfg(GetBoardModelULong()) ? 1 : CBoard::IsBoardConfigurable();
+}
+
 uint32_t CQuarlCBoard::BoardWriteConfig(uint32_t Index_UL) {
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;

@@ -106,6 +106,9 @@ public:
   uint32_t SupportsControlFanSpeed() override { return FeatureB(CQuarlCDrvIF_NS::QUARLC_FEAT2_FAN); }
   uint32_t SupportsPerChnTxOffset() override { return 1; }
   uint32_t SupportsWatchdogTxTristate() override { return FeatureB(CQuarlCDrvIF_NS::QUARLC_FEAT2_WATCHDOG_TRISTATE); }
+  // The four configurations of the 8-channel board (models 60, 62, 63, 20)
+  // can be written; no other QuarlC model has a configuration.
+  uint32_t IsBoardConfigurable() override;
   uint32_t ValidateInputBoardConfiguration(uint32_t Index_UL) override { return Index_UL <= 3; }
   uint32_t BoardWriteConfig(uint32_t Index_UL) override;
   uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL) override;

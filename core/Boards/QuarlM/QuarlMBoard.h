@@ -89,6 +89,8 @@ public:
   // bad argument once the LTC was read).
   uint32_t GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pRate_f, ZEP_TIMECODE *pTimeCode_X) override;
   uint32_t DetectCompanionCard(uint32_t Type_UL, int *pPresent_i) override;
+  // The four configurations of the ST 2110 boards set (0 to 3) can be written.
+  uint32_t ValidateInputBoardConfiguration(uint32_t Index_UL) override { return Index_UL < 4 ? 1 : 0; }
   // The bi-directional record of a configuration: 0 and 2 receive (ST 2022
   // 3, ST 2110 4), 1 and 3 transmit; any other index writes configuration 1.
   uint32_t BoardWriteConfig(uint32_t Index_UL) override;

@@ -65,7 +65,6 @@ public:
   }
   uint32_t SupportsControlMRRS() override { return 1; }
   uint32_t IsBoardConfigurable() override { return 1; }
-  uint32_t ValidateInputBoardConfiguration(uint32_t Index_UL) override { return Index_UL < 4 ? 1 : 0; }
   uint32_t SetTxOutput(int Tx_i, uint32_t Mode_UL) override;
   uint32_t FillTXDriverProperties(int Tx_i, uint32_t, uint32_t, uint32_t LowLatencyMode_UL, int, uint32_t First_UL,
                                   uint32_t Second_UL, uint8_t) override;

@@ -228,5 +228,14 @@ inline constexpr uint32_t DRVPROP_ARM_REVISION = 354;
 inline constexpr uint32_t FAB_INFO_SIGNATURE = 0x00D825EA;
 inline constexpr uint32_t BOARD_CFG_SIGNATURE = 0x01051775;
 inline constexpr uint32_t BIDIR_INFO_SIGNATURE = 0x0103B529;
+// The 8-channel QuarlC board's configuration record, {model,
+// BOARD_CFG_SIGNATURE}, at this 16-bit word address of the parallel NOR flash.
+inline constexpr uint32_t QUARLC_8C_CFG_WORD_ADDRESS = 0x1FC0000;
+// The QuarlM boards' bi-directional information record (their board
+// configuration) at this 16-bit word address of the parallel NOR flash.
+inline constexpr uint32_t QUARLM_BIDIR_INFO_WORD_ADDRESS = 0x1FD0000;
+// The QuarlF board configuration zone ({model, BOARD_CFG_SIGNATURE}) starts
+// at this byte of the system controller's flash 0.
+inline constexpr uint32_t QUARLF_BOARD_CFG_FLASH_OFFSET = 0x1FC0000;
 
 } // namespace BoardProtocol_NS

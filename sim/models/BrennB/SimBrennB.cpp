@@ -1,6 +1,5 @@
 #include "sim/models/BrennB/SimBrennB.h"
 
-#include "sim/core/SimBoardStore.h"
 #include "sim/core/SimBufferQueue.h"
 #include "sim/models/Brenn/SimBrennOnBoard.h"
 #include "sim/core/SimClock.h"
@@ -85,13 +84,8 @@ void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_X
   const uint32_t Factory_UL = Device_X.pRegister_UL[BAR1][FACTORY_MODEL_STORE / 4];
   if (!IsConfigurableModel(Factory_UL))
     return;
-  SimBoardStore_NS::CSimBoardStore Store_X(pNamespace_c, Device_UL);
-  uint32_t pRecord_UL[2] = {};
-  const bool Valid_B = Store_X.IsValid() &&
-                       Store_X.Read(SimBoardStore_NS::SIM_REGION_FLASH_0, BOARD_CFG_FLASH_OFFSET, pRecord_UL,
-                                    sizeof(pRecord_UL)) &&
-                       pRecord_UL[1] == BOARD_CFG_SIGNATURE && IsConfigurableModel(pRecord_UL[0]);
-  Device_X.pProperty_UL[DRVPROP_BOARD_MODEL] = Valid_B ? pRecord_UL[0] : Factory_UL;
+  const uint32_t Recorded_UL = SimModels_NS::RecordedModel(pNamespace_c, Device_UL, BOARD_CFG_FLASH_OFFSET);
+  Device_X.pProperty_UL[DRVPROP_BOARD_MODEL] = IsConfigurableModel(Recorded_UL) ? Recorded_UL : Factory_UL;
 }
 
 bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,

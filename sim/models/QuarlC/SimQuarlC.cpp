@@ -116,6 +116,17 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   Device_X.pShadow_UL[FAN_SHADOW] = FAN_POWER_UP;
   // The 12-bit system monitor code of 49 degrees Celsius (0 would read -273).
   Device_X.pRegister_UL[BAR1][0x20 / 4] = 0xA3B;
+  Device_X.pRegister_UL[BAR1][FACTORY_MODEL_STORE / 4] = Model_UL;
+}
+
+void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_X) {
+  const uint32_t Factory_UL = Device_X.pRegister_UL[BAR1][FACTORY_MODEL_STORE / 4];
+  if (!IsEightChannelModel(Factory_UL))
+    return;
+  // The parallel NOR flash keeps 16-bit words at twice their word address.
+  const uint32_t Recorded_UL =
+      SimModels_NS::RecordedModel(pNamespace_c, Device_UL, uint64_t{QUARLC_8C_CFG_WORD_ADDRESS} * 2);
+  Device_X.pProperty_UL[DRVPROP_BOARD_MODEL] = IsEightChannelModel(Recorded_UL) ? Recorded_UL : Factory_UL;
 }
 
 bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,

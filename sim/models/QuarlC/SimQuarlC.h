@@ -1,5 +1,6 @@
 #pragma once
-// The QuarlC board model ("kavra-quarlc", models 36 to 39): feature words A
+// The QuarlC board model ("kavra-quarlc", models 36 to 39, and 60, 62, 63
+// and 20, the four configurations of the 8-channel board): feature words A
 // and B, keyer count, bidirectional channel counts, the global status with
 // both genlock references present and locked, receiver status and payload
 // registers, the offset register shared with receiver 0's status, the TX
@@ -23,6 +24,14 @@ constexpr uint32_t VCXO_STORE = 0xFF10;
 // (+ 4 x effective TX), and those words (16 per TX).
 constexpr uint32_t TIMING_COUNT_STORE = 0xFF20;
 constexpr uint32_t TIMING_WORDS_STORE = 0xFC00;
+// The model the board set gave the device.
+constexpr uint32_t FACTORY_MODEL_STORE = 0xFF80;
+
+// The computer restarted (SimFirmware_NS::PowerCycle): an 8-channel board
+// (models 60, 62, 63, 20) runs the configuration its flash record names when
+// the record is valid and names one of the four, else the model the board set
+// gave it.
+void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
 
 #include "sim/models/SimModelHooks.inc"
 // Sub-frame words and captured ANC as the first family's QuarlA model makes them.

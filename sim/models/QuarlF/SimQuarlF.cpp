@@ -40,6 +40,9 @@ constexpr uint32_t TX_ENABLE = 0x1;
 constexpr uint32_t PORT_COUNT_STORE = 0xFF00; // + 4 x TX
 constexpr uint32_t PORT_WORDS_STORE = 0xFC00; // + 4 x 14 x TX
 constexpr uint32_t PORT_WORDS = 14;
+static_assert(PORT_WORDS_STORE + 4 * PORT_WORDS * CHANNELS <= PORT_COUNT_STORE &&
+                  (RX_STATUS_RAISED + 4 * CHANNELS <= PORT_WORDS_STORE || RX_STATUS_RAISED >= PORT_COUNT_STORE + 4 * CHANNELS),
+              "the timing port stores of every transmitter and the receivers' raised words do not overlap");
 // RX status word: locked, no carrier.
 constexpr uint32_t STS_LOCKED = 7u << 26, STS_CD_N = 1u << 20, STS_VPID_VALID = 1u << 25;
 
@@ -207,6 +210,15 @@ void DeclareModel(uint32_t *p, const QF_MODEL &Row_X, const SimBoardSet_NS::SimB
   p[367] = Row_X.V367_UL;
 }
 
+// The configurable groups: a board of one runs any model of its group.
+constexpr uint32_t CONFIG_GROUPS[][3] = {{71, 72, 85}, {78, 79, 84}, {95, 98, 0}};
+const uint32_t *ConfigGroup(uint32_t Model_UL) {
+  for (const auto &Group_X : CONFIG_GROUPS)
+    if (Model_UL != 0 && std::find(std::begin(Group_X), std::end(Group_X), Model_UL) != std::end(Group_X))
+      return Group_X;
+  return nullptr;
+}
+
 } // namespace
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
@@ -216,6 +228,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
     for (const QF_MODEL &Row_X : GL_pQuarlFModel_X)
       if (Row_X.Model_UL == Entry_X.Model_UL)
         pRow_X = &Row_X;
+  Device_X.pRegister_UL[BAR1][FACTORY_MODEL_STORE / 4] = Entry_X.Model_UL;
   p[352] = PRODUCT_FAMILY;
   p[353] = FPGA_VERSION;
   p[354] = 0x00000001;
@@ -253,6 +266,25 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
     Device_X.pPcieBytes_UB[1] = CardByte(Node_UL / 2);
     Device_X.pPcieBytes_UB[2] = CARD_TAG;
   }
+}
+
+void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_X) {
+  const uint32_t Factory_UL = Device_X.pRegister_UL[BAR1][FACTORY_MODEL_STORE / 4];
+  const uint32_t *pGroup_UL = ConfigGroup(Factory_UL);
+  if (pGroup_UL == nullptr)
+    return;
+  const uint32_t Recorded_UL = SimModels_NS::RecordedModel(pNamespace_c, Device_UL, QUARLF_BOARD_CFG_FLASH_OFFSET);
+  const uint32_t Model_UL = ConfigGroup(Recorded_UL) == pGroup_UL ? Recorded_UL : Factory_UL;
+  uint32_t *p = Device_X.pProperty_UL;
+  p[DRVPROP_BOARD_MODEL] = Model_UL;
+  SimBoardSet_NS::SimBoardEntry Entry_X;
+  Entry_X.Rx_UL = p[DRVPROP_NB_RX_CHANNELS];
+  Entry_X.Tx_UL = p[DRVPROP_NB_TX_CHANNELS];
+  for (const QF_MODEL &Row_X : GL_pQuarlFModel_X)
+    if (Row_X.Model_UL == Model_UL)
+      DeclareModel(p, Row_X, Entry_X);
+  // The FPGA the configured model runs reports its own version.
+  Device_X.pRegister_UL[BAR1][FIRMWARE_VERSION / 4] = p[353];
 }
 
 // The first family's parallel-flash registers (BAR 1 0x40 to 0x4C) are not

@@ -54,7 +54,15 @@ bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_U
 // (bit k: status word k, 0 to 7), kept at BAR 1 RX_STATUS_RAISED + 4n: a
 // test writes it; 0 (the default) raises nothing. The set's sub-frame index
 // goes with them.
-constexpr uint32_t RX_STATUS_RAISED = 0xFE00;
+constexpr uint32_t RX_STATUS_RAISED = 0xFB00;
+// The model the board set gave the device.
+constexpr uint32_t FACTORY_MODEL_STORE = 0xFB80;
+// The computer restarted (SimFirmware_NS::PowerCycle): a board of a
+// configurable model (71, 72, 85; 78, 79, 84; 95, 98) runs the model its
+// board configuration record names when the record is valid and names a
+// model of the same group, with that model's identification; else the model
+// the board set gave it. The channel counts stay the board set's.
+void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
 void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
                    uint32_t *pDriverWord_UL);
 

@@ -47,6 +47,7 @@ uint32_t MediaHeader(int32_t Std_i) {
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   uint32_t *p = Device_X.pProperty_UL;
+  Reg(Device_X, SimQuarlMb_NS::FACTORY_MODEL_STORE) = Entry_X.Model_UL;
   p[DRVPROP_FAMILY_FEATURES] = 1; // the ARM co-processor of the genlock
   p[352] = PRODUCT_FAMILY_IP;
   p[353] = 0x00040102;

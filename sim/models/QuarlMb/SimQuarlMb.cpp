@@ -1,6 +1,7 @@
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 
 #include "sim/core/SimBoardModels.h"
+#include "sim/core/SimBoardStore.h"
 
 #include <cstring>
 
@@ -142,10 +143,46 @@ uint32_t Membership(SimDevice &Device_X, uint32_t Port_UL, uint32_t Group_UL) {
   return 0;
 }
 
+// The records of the four configurations: ST 2022 RX, TX, ST 2110 RX, TX.
+constexpr uint32_t RECORDS[4][2] = {{3, 0}, {0, 3}, {4, 0}, {0, 4}};
+// The model each record runs on a board of a factory group; 0 where the
+// driver serves no such model.
+struct RECORD_MODELS {
+  uint32_t pFactory_UL[2];
+  uint32_t pRuns_UL[4];
+};
+constexpr RECORD_MODELS RECORD_MODELS_OF[] = {
+    {{51, 53}, {51, 53, 0, 0}}, {{50, 52}, {50, 52, 0, 0}}, {{64, 65}, {0, 0, 64, 65}}};
+
 } // namespace
+
+void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_X) {
+  const uint32_t Factory_UL = Reg(Device_X, FACTORY_MODEL_STORE);
+  for (const RECORD_MODELS &Group_X : RECORD_MODELS_OF) {
+    if (Factory_UL != Group_X.pFactory_UL[0] && Factory_UL != Group_X.pFactory_UL[1])
+      continue;
+    // The record in 16-bit words: first value, second value, third word,
+    // signature; the NOR flash keeps them at twice their word address.
+    SimBoardStore_NS::CSimBoardStore Store_X(pNamespace_c, Device_UL);
+    uint16_t pRecord_UW[7] = {};
+    const bool Valid_B =
+        Store_X.IsValid() &&
+        Store_X.Read(SimBoardStore_NS::SIM_REGION_FLASH_0, uint64_t{QUARLM_BIDIR_INFO_WORD_ADDRESS} * 2, pRecord_UW,
+                     sizeof(pRecord_UW)) &&
+        (pRecord_UW[5] | uint32_t{pRecord_UW[6]} << 16) == BIDIR_INFO_SIGNATURE;
+    const uint32_t First_UL = pRecord_UW[0] | uint32_t{pRecord_UW[1]} << 16;
+    const uint32_t Second_UL = pRecord_UW[2] | uint32_t{pRecord_UW[3]} << 16;
+    uint32_t Runs_UL = 0;
+    for (uint32_t k = 0; k < 4; ++k)
+      if (Valid_B && First_UL == RECORDS[k][0] && Second_UL == RECORDS[k][1])
+        Runs_UL = Group_X.pRuns_UL[k];
+    Device_X.pProperty_UL[DRVPROP_BOARD_MODEL] = Runs_UL != 0 ? Runs_UL : Factory_UL;
+  }
+}
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   uint32_t *p = Device_X.pProperty_UL;
+  Reg(Device_X, FACTORY_MODEL_STORE) = Entry_X.Model_UL;
   p[352] = PRODUCT_FAMILY_IP;
   p[353] = 0x00090105;
   p[355] = 0x00000009;

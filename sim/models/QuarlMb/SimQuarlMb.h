@@ -40,6 +40,16 @@ constexpr uint32_t CHANNEL_ITEM_STORE_PORT1 = 0xF900;
 // at +0x00, the PTP configuration (8) at +0x40, the PTP data sets (20) at
 // +0x60 and the DHCP record (2) at +0xC0.
 constexpr uint32_t NETWORK_STORE = 0xFA00;
+// The model the board set gave a QuarlMa or QuarlMb device.
+constexpr uint32_t FACTORY_MODEL_STORE = 0xEF00;
+
+// The computer restarted (SimFirmware_NS::PowerCycle): a QuarlMa or QuarlMb
+// of one of the IP sets' models (QuarlMa 50 to 53, QuarlMb 64, 65) runs the
+// model its bi-directional information record gives when the record is
+// valid and the model is one its driver serves (an ST 2022 record on a
+// QuarlMb, or an ST 2110 one on a QuarlMa, would bring up the other
+// driver's board: not modelled); else the model the board set gave it.
+void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
 
 #include "sim/models/SimModelHooks.inc"
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,

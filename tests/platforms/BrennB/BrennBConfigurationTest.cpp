@@ -79,25 +79,35 @@ TEST_F(BrennBConfiguration, AConfigurationRunsFromTheNextRestart) {
   }
 }
 
-// Refused configurations write nothing and leave the board ready: an index
-// beyond the set's two, a board model that takes none, and any handle open.
+// Refused configurations write nothing and leave the board ready, as the
+// model it was: an index beyond the set's two, a configuration of another
+// set (the 3G 8C set's index 1 would make it a model 62), a board model that
+// takes none, and any handle open.
 TEST_F(BrennBConfiguration, RefusedConfigurationsWriteNothing) {
   struct CASE {
     const char *pBoards_c;
-    uint32_t Config_UL;
+    uint32_t Set_UL, Config_UL;
     bool HandleOpen_B;
     uint32_t Error_UL;
   };
-  for (CASE C : {CASE{"brennb:model=75", 2, false, ZEPERR_BADCONFIG}, CASE{"brennb", 1, false, ZEPERR_BADCONFIG},
-                 CASE{"brennb:model=76", 0, true, ZEPERR_RESOURCELOCKED}}) {
-    SCOPED_TRACE(std::string(C.pBoards_c) + ", configuration " + std::to_string(C.Config_UL));
+  constexpr uint32_t SET_3G_8C = 2;
+  for (CASE C : {CASE{"brennb:model=75", ZENTO_12G_SET, 2, false, ZEPERR_BADCONFIG},
+                 CASE{"brennb:model=75", SET_3G_8C, 1, false, ZEPERR_BADCONFIG},
+                 CASE{"brennb:model=76", SET_3G_8C, 0, false, ZEPERR_BADCONFIG},
+                 CASE{"brennb", ZENTO_12G_SET, 1, false, ZEPERR_BADCONFIG},
+                 CASE{"brennb:model=76", ZENTO_12G_SET, 0, true, ZEPERR_RESOURCELOCKED}}) {
+    SCOPED_TRACE(std::string(C.pBoards_c) + ", set " + std::to_string(C.Set_UL) + ", configuration " +
+                 std::to_string(C.Config_UL));
     ASSERT_NO_FATAL_FAILURE(UseSet(C.pBoards_c));
+    const uint32_t Model_UL = Word(Node(), DRVPROP_BOARD_MODEL);
     if (C.HandleOpen_B) {
       ASSERT_NO_FATAL_FAILURE(OpenBoard());
     }
-    EXPECT_EQ(C.Error_UL, ZEP_SetBoardConfig(0, ZEP_BRD_CONFIG{ZENTO_12G_SET, C.Config_UL}));
+    EXPECT_EQ(C.Error_UL, ZEP_SetBoardConfig(0, ZEP_BRD_CONFIG{C.Set_UL, C.Config_UL}));
     EXPECT_EQ(0xFFFFFFFFu, FlashRecord(Node()).second);
     EXPECT_EQ(0u, Word(Node(), DRVPROP_BOARD_STATE));
+    EXPECT_EQ(0u, Word(Node(), DRVPROP_CONFIG_CHANGED));
+    EXPECT_EQ(Model_UL, Word(Node(), DRVPROP_BOARD_MODEL));
     if (C.HandleOpen_B)
       CloseBoard();
   }

@@ -10,6 +10,7 @@
 
 #include "sim/control/SimFirmwareControl.h"
 #include "sim/core/SimBoardStore.h"
+#include "Repository/Video/SdiPayloadId.h"
 
 #include <algorithm>
 
@@ -121,6 +122,75 @@ TEST_F(QuarlCDrvIFTest, TxStartProgramsTheChannelAndItsTiming) {
   EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_TX_SCENARIO));
 }
 
+// The timing generators take their programme word by word on one port: the
+// master generator of circuit 1 (BAR 1 0xB0) its twelve timing words, the
+// cross-genlock word (1080p50 locked to a 1080i50 reference: twice the
+// rate, integer clock bit 17) and the payload identifier, then runs; a pair
+// of rates that cannot lock stops after the timing words with 11. A TX of
+// 1080p59.94 carried as segmented frames (scenario 6) is timed as 1080psf
+// 29.97 and gets the payload identifiers of its own standard once per link.
+TEST_F(QuarlCDrvIFTest, TimingGeneratorsTakeTheirProgrammeInOrder) {
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  using Writes_X = std::vector<std::pair<uint32_t, uint32_t>>;
+  const auto Timing = [](uint32_t Port_UL, uint32_t Std_UL) {
+    Writes_X Words;
+    for (int i = 0; i < 12; ++i)
+      Words.emplace_back(Port_UL, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(Std_UL), i)));
+    return Words;
+  };
+  const auto Payload = [](uint32_t Std_UL, uint32_t Scenario_UL, uint32_t Link_UL) {
+    _SDI_SMPTE_PARAM P_X = {};
+    P_X.VideoStd_E = static_cast<SDI_VIDEOSTD>(Std_UL);
+    P_X.TenBit_B = 1;
+    P_X.Scenario_E = static_cast<SDI_SCENARIO>(Scenario_UL);
+    P_X.LinkNumber_UL = Link_UL;
+    return SDI_VideoStd2SmpteStd(P_X, nullptr, nullptr);
+  };
+
+  SimControl_NS::ClearRequestLog();
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_SetupMasterVTG(static_cast<SDI_VIDEOSTD>(21), static_cast<SDI_VIDEOSTD>(2),
+                                                           CLOCK_DIVIDER_1, 1));
+  Writes_X Expected = Timing(QUARLC_REG_MVTG_1, 21);
+  _SDI_SMPTE_PARAM Single_X = {};
+  Single_X.VideoStd_E = static_cast<SDI_VIDEOSTD>(21);
+  Single_X.Scenario_E = static_cast<SDI_SCENARIO>(1);
+  Expected.emplace_back(QUARLC_REG_MVTG_1, 0x10000u | 2u << 8 | 1u | 0x20000u);
+  Expected.emplace_back(QUARLC_REG_MVTG_1, SDI_VideoStd2SmpteStd(Single_X, nullptr, nullptr));
+  EXPECT_EQ(Expected, RegisterWrites());
+  EXPECT_EQ(0x800000u, Shadow(QUARLC_SHADOW_GCMD) & 0xC00000u);
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(DRV_STS_PARAMETERS_MISMATCH,
+            mpDrvIF->Board_SetupMasterVTG(static_cast<SDI_VIDEOSTD>(1), static_cast<SDI_VIDEOSTD>(4), CLOCK_DIVIDER_1, 0));
+  EXPECT_EQ(Timing(QUARLC_REG_MVTG_0, 1), RegisterWrites());
+  EXPECT_EQ(0u, Shadow(QUARLC_SHADOW_GCMD) & 0x10000u);
+
+  _SETUP_VTG_PARAMS V_X = {};
+  V_X.VideoStd_E = 20;
+  V_X.DataFormat_E = CORE_DF_YUV422_10;
+  V_X.Scenario_E = 6;
+  V_X.NbLinks_UL = 2;
+  Writes_X Link;
+  for (uint32_t j = 0; j < 8 && Payload(20, 6, j) != SDI_SMPTE_NO_PAYLOAD; ++j)
+    Link.emplace_back(QUARLC_REG_TX_TIMING_0 + 8, Payload(20, 6, j));
+  ASSERT_FALSE(Link.empty());
+  Expected = Timing(QUARLC_REG_TX_TIMING_0 + 8, 25);
+  Expected.emplace_back(QUARLC_REG_TX_TIMING_0 + 8, 0u); // a 1/1.001 clock
+  Expected.insert(Expected.end(), Link.begin(), Link.end());
+  Expected.insert(Expected.end(), Link.begin(), Link.end());
+  SimControl_NS::ClearRequestLog();
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_SetupVTG(1, V_X));
+  EXPECT_EQ(Expected, RegisterWrites());
+  EXPECT_EQ(0x80000000u, Shadow(QUARLC_SHADOW_TX_CMD_0 + 1) & 0x80000000u);
+
+  // A clock source outside the table is refused before GCMD is touched;
+  // circuit 1 takes RX3's code in its own field.
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Board_SetGenlockClkSrc(0x2000000, 1));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_SHADOW_REGISTER));
+  ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_SetGenlockClkSrc(0x4000001, 1));
+  EXPECT_EQ(4u << 17, Shadow(QUARLC_SHADOW_GCMD) & 0x1E0000u);
+}
+
 TEST_F(QuarlCDrvIFTest, TxStartRefusalsWriteOnlyTheLowLatencyField) {
   ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
   struct CASE {
@@ -177,6 +247,16 @@ TEST_F(QuarlCDrvIFTest, ShiftedTransmittersUseSlotsFourToSeven) {
   const std::vector<std::pair<uint32_t, uint32_t>> Expected = {{0xB8, 100u | 6u << 28 | 0x800000},
                                                                {0xB8, 0x10u | 0xF0000000u}};
   EXPECT_EQ(Expected, RegisterWrites());
+  // TX 0's colour converter is slot 4's: CSC addresses 0xC0 to 0xCE, the
+  // SD values (input offsets 0 first, then the first row 14385, ...).
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Channel_ConfigureCSC(0, CORE_DF_RGB_32, 0, 0));
+  const std::vector<std::pair<uint32_t, uint32_t>> Writes = RegisterWrites();
+  ASSERT_EQ(30u, Writes.size());
+  EXPECT_EQ(std::make_pair(QUARLC_REG_CSC_ADDRESS + 0u, 0xCCu), Writes[0]);
+  EXPECT_EQ(std::make_pair(QUARLC_REG_CSC_ADDRESS + 0u, 0xC0u), Writes[2]);
+  EXPECT_EQ(std::make_pair(QUARLC_REG_CSC_DATA + 0u, 14385u), Writes[3]);
+  EXPECT_EQ(std::make_pair(QUARLC_REG_CSC_DATA + 0u, 250086u), Writes[5]);
 }
 
 // The channel-state words the kernel driver reads: the receive word from the

@@ -9,6 +9,7 @@
 #include "ZephrinHD_Firmware.h"
 #include "core/Boards/QuarlMb/QuarlMbBoard.h"
 #include "core/Components/AncPlaylistComponent.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 #include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
 #include "sim/control/SimFirmwareControl.h"
 #include "sim/core/SimBoardStore.h"
@@ -40,6 +41,22 @@ protected:
   }
   CQuarlMbBoard &Board() { return BoardAs<CQuarlMbBoard>(); }
 };
+
+// The board takes the four configurations of its set; an index the set
+// does not have, written anyway, writes the transmit record of
+// configuration 1 ({0, 3}) into the bi-directional information record.
+TEST_F(QuarlMbTest, AConfigurationOutsideTheSetWritesTheTransmitRecord) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  EXPECT_EQ(1u, Board().ValidateInputBoardConfiguration(3));
+  EXPECT_EQ(0u, Board().ValidateInputBoardConfiguration(4));
+  ASSERT_EQ(ZEPERR_NOERROR, Board().BoardWriteConfig(7)) << ErrorText();
+  uint16_t pRecord_UW[7] = {};
+  ASSERT_TRUE(SimControl_NS::PeekStore(Node(), SimBoardStore_NS::SIM_REGION_FLASH_0,
+                                       BoardProtocol_NS::QUARLM_BIDIR_INFO_WORD_ADDRESS * 2, pRecord_UW,
+                                       sizeof(pRecord_UW)));
+  const uint16_t pExpected_UW[7] = {0, 0, 3, 0, 0, 0xB529, 0x0103};
+  EXPECT_TRUE(std::equal(std::begin(pExpected_UW), std::end(pExpected_UW), std::begin(pRecord_UW)));
+}
 
 TEST_F(QuarlMbTest, OpensAndAnswersFromItsBoardInformation) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard());

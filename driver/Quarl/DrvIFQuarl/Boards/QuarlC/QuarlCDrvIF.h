@@ -32,6 +32,7 @@
 #include "driver/Quarl/Drv_DrvIF_CommonQuarl/ZoneFlashIF.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
 #include "driver/Repository/DrvIF/Sdi/ISdiDrvIF.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 #include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvProtocol.h"
 
@@ -136,6 +137,8 @@ enum _QuarlC_BIDIR_CFG : uint32_t { QUARLC_BIDIR_4_4_DYNAMIC = 9, QUARLC_BIDIR_8
 using GENLOCK_DESCRIPTOR = CQuarlDrvIF_NS::TIMING_GENERATOR_REGISTERS;
 
 enum CLOCK_DIVIDER : uint32_t { CLOCK_DIVIDER_1 = 0, CLOCK_DIVIDER_1001 = 1 };
+// A reference clock source: input group << 24 | member (0 the local clock).
+using SDI_REF_CLOCK_SRC = uint32_t;
 
 struct RX_CHANNEL_START_PARAM {
   uint32_t Reserved0_UL;
@@ -395,9 +398,9 @@ public:
   uint32_t Genlock_GetStatus(int *pPresent_i, int *pLocked_i, uint32_t g);
   uint32_t Board_SetVCXO(uint32_t g, uint32_t Value_UL);
   uint32_t Board_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Divider_UL, uint32_t g);
-  uint32_t Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t g);
+  uint32_t Board_SetGenlockClkSrc(SDI_REF_CLOCK_SRC Source_UL, uint32_t g);
   // The 4-bit code of a clock source; all ones for a value outside the table.
-  static uint32_t ClockSourceCode(uint32_t Source_UL);
+  static uint32_t ClockSourceCode(SDI_REF_CLOCK_SRC Source_UL);
   uint32_t Genlock_SetOffset(uint32_t g, uint32_t Offset_UL);
   uint32_t Board_LatchPhase();
   uint32_t Genlock_GetPhase(uint32_t g);
@@ -432,7 +435,7 @@ private:
   std::unique_ptr<Quarl_NorFlash_MT> mpFlashMT_X;
   Quarl_NorFlash_PC mFlashPC_X;
   QUARLC_SNAPSHOT mSnapshot_X = {};
-  uint32_t m8cCfgFlashAddress_UL = 0x1FC0000;
+  uint32_t m8cCfgFlashAddress_UL = BoardProtocol_NS::QUARLC_8C_CFG_WORD_ADDRESS;
   std::unique_ptr<AtomicRegisterAccessMngr_NS::CAtomicRegisterAccessMngr> mpAtomic_X;
   GENLOCK_DESCRIPTOR mpGenlock_X[2] = {};
 };

@@ -78,7 +78,7 @@ uint32_t CQuarlCDrvIF::Board_GenlockActivate(uint32_t g, int Active_i) {
 }
 
 // ---- Clock source, virtual genlock, offsets, phases ---------------------------------------------
-uint32_t CQuarlCDrvIF::ClockSourceCode(uint32_t Source_UL) {
+uint32_t CQuarlCDrvIF::ClockSourceCode(SDI_REF_CLOCK_SRC Source_UL) {
   switch (Source_UL) {
   case 0: return 0;
   case 0x1000000: return 9;
@@ -99,7 +99,7 @@ uint32_t CQuarlCDrvIF::ClockSourceCode(uint32_t Source_UL) {
   }
 }
 
-uint32_t CQuarlCDrvIF::Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t g) {
+uint32_t CQuarlCDrvIF::Board_SetGenlockClkSrc(SDI_REF_CLOCK_SRC Source_UL, uint32_t g) {
   const uint32_t Code_UL = ClockSourceCode(Source_UL);
   if (Code_UL == 0xFFFFFFFF)
     return DRV_STS_BAD_ARG;

@@ -95,14 +95,14 @@ std::vector<QUARLF_FLASH_ZONE> CQuarlFDrvIF::FlashZones(uint32_t BoardModel_UL) 
             {static_cast<_FLASH_ZONE_TYPE>(13), FLASH_IDX_0, 0x1FB0000, 0x1FC0000},
             {static_cast<_FLASH_ZONE_TYPE>(14), FLASH_IDX_1, 0xFB0000, 0xFC0000},
             {static_cast<_FLASH_ZONE_TYPE>(15), FLASH_IDX_1, 0x1FB0000, 0x1FC0000},
-            {static_cast<_FLASH_ZONE_TYPE>(11), FLASH_IDX_0, 0x1FC0000, 0x1FD0000},
+            {static_cast<_FLASH_ZONE_TYPE>(11), FLASH_IDX_0, QUARLF_BOARD_CFG_FLASH_OFFSET, 0x1FD0000},
             {FLASH_ZONE_FAB_INFO, FLASH_IDX_0, 0x1FD0000, 0x1FE0000}};
   return {{FLASH_ZONE_FIRMWARE_0, FLASH_IDX_0, 0x0, 0xFB0000},
           {static_cast<_FLASH_ZONE_TYPE>(9), FLASH_IDX_1, 0x0, 0xFB0000},
           {static_cast<_FLASH_ZONE_TYPE>(10), FLASH_IDX_1, 0xFB0000, 0x1F60000},
           {static_cast<_FLASH_ZONE_TYPE>(1), FLASH_IDX_0, 0xFB0000, 0x1F60000},
           {static_cast<_FLASH_ZONE_TYPE>(2), FLASH_IDX_0, 0x1F60000, 0x1FF0000},
-          {static_cast<_FLASH_ZONE_TYPE>(11), FLASH_IDX_0, 0x1FC0000, 0x1FD0000},
+          {static_cast<_FLASH_ZONE_TYPE>(11), FLASH_IDX_0, QUARLF_BOARD_CFG_FLASH_OFFSET, 0x1FD0000},
           {FLASH_ZONE_FAB_INFO, FLASH_IDX_0, 0x1FD0000, 0x1FE0000}};
 }
 

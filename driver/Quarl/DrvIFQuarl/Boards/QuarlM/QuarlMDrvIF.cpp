@@ -2,6 +2,7 @@
 
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace {
 constexpr uint32_t DMA_QUEUE_PARAMETER = 0x3FF0000;
 constexpr uint32_t PROM_PARTITION_WORDS = 0x800000;
 constexpr uint32_t FAB_INFO_ADDRESS = 0x1FE0000;
-constexpr uint32_t BIDIR_INFO_ADDRESS = 0x1FD0000;
+constexpr uint32_t BIDIR_INFO_ADDRESS = BoardProtocol_NS::QUARLM_BIDIR_INFO_WORD_ADDRESS;
 constexpr uint32_t BAR1 = 1;
 constexpr uint32_t BUSY_BIT = 0x200;
 constexpr uint32_t COMPANION_BIT = 1u << 26;
