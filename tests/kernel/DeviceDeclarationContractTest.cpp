@@ -76,6 +76,17 @@ TEST_F(QuarlFDeclarationTest, SimulatedModelGivesWhatTheKernelObjectDeclares) {
 
 // ---- QuarlG: the flash layout and the data bound -------------------------------------------------------
 
+// The QuarlG kernel object probes a device of the PCI device ID.
+void ProbeQuarlG(KCore_NS::CKDevice &K, uint32_t DeviceId_UL) {
+  GL_DrvParam_X = {};
+  K.Vendor_UL = QUARLG_VENDOR_ID;
+  K.DeviceId_UL = DeviceId_UL;
+  K.Version_X.pSerial_UL[0] = 0x5E5E;
+  K.OnWrite = [](uint32_t Bar_UL, uint32_t Offset_UL, uint32_t) { return Bar_UL == 1 && Offset_UL == 0x18; };
+  Board_QuarlG_PreInit(K.Dev());
+  ASSERT_EQ(1u, Board_QuarlG_DeviceAdd(K.Dev()));
+}
+
 TEST(QuarlGDeclaration, SimulatedModelGivesTheKernelObjectsFlashLayout) {
   const struct {
     uint32_t DeviceId_UL;
@@ -86,13 +97,7 @@ TEST(QuarlGDeclaration, SimulatedModelGivesTheKernelObjectsFlashLayout) {
   for (const auto &C : pCase_X) {
     SCOPED_TRACE(C.pBoards_c);
     KCore_NS::CKDevice K{"quarlg", 5};
-    GL_DrvParam_X = {};
-    K.Vendor_UL = QUARLG_VENDOR_ID;
-    K.DeviceId_UL = C.DeviceId_UL;
-    K.Version_X.pSerial_UL[0] = 0x5E5E;
-    K.OnWrite = [](uint32_t Bar_UL, uint32_t Offset_UL, uint32_t) { return Bar_UL == 1 && Offset_UL == 0x18; };
-    Board_QuarlG_PreInit(K.Dev());
-    ASSERT_EQ(1u, Board_QuarlG_DeviceAdd(K.Dev()));
+    ASSERT_NO_FATAL_FAILURE(ProbeQuarlG(K, C.DeviceId_UL));
     std::vector<uint32_t> Kernel;
     for (uint32_t Property_UL : Properties)
       Kernel.push_back(K.Prop[Property_UL]);
@@ -118,13 +123,7 @@ TEST(QuarlGDeclaration, SimulatedHdmiBoardsHaveTheKernelObjectsChannels) {
   for (const auto &C : pCase_X) {
     SCOPED_TRACE(C.pBoards_c);
     KCore_NS::CKDevice K{"quarlg", 5};
-    GL_DrvParam_X = {};
-    K.Vendor_UL = QUARLG_VENDOR_ID;
-    K.DeviceId_UL = C.DeviceId_UL;
-    K.Version_X.pSerial_UL[0] = 0x5E5E;
-    K.OnWrite = [](uint32_t Bar_UL, uint32_t Offset_UL, uint32_t) { return Bar_UL == 1 && Offset_UL == 0x18; };
-    Board_QuarlG_PreInit(K.Dev());
-    ASSERT_EQ(1u, Board_QuarlG_DeviceAdd(K.Dev()));
+    ASSERT_NO_FATAL_FAILURE(ProbeQuarlG(K, C.DeviceId_UL));
     // What the kernel object hands the core in its common-properties record.
     std::vector<uint32_t> Kernel = {K.PhysRx_UL, K.PhysTx_UL};
     for (uint32_t c = 0; c < 4; ++c)

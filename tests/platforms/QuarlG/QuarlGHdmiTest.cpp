@@ -28,6 +28,27 @@ namespace {
 
 constexpr uint64_t FRAME_NS = 16666667;
 
+// A captured 1080p60 RGB 32-bit slot holds one whole frame of the input's
+// counter pattern and the 800 stereo samples of that frame, intact.
+void ExpectFrameWithAudio(void *Slot, uint64_t *pFrame_ULL) {
+  uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
+  uint32_t VideoSize_UL = 0, AudioSize_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL));
+  ASSERT_EQ(1920u * 1080u * 4u, VideoSize_UL);
+  uint32_t First_UL = 0, Last_UL = 0;
+  std::memcpy(&First_UL, pVideo_UB, 4);
+  std::memcpy(&Last_UL, pVideo_UB + VideoSize_UL - 4, 4);
+  const uint64_t Frame_ULL = *pFrame_ULL = First_UL / 0x01000193u;
+  EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, 0), First_UL);
+  EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, VideoSize_UL / 4 - 1), Last_UL);
+  ASSERT_EQ(2u * 800u * 4u, AudioSize_UL);
+  std::vector<uint32_t> Samples_UL(AudioSize_UL / 4);
+  std::memcpy(Samples_UL.data(), pAudio_UB, AudioSize_UL);
+  for (uint32_t i = 0; i < Samples_UL.size(); ++i)
+    ASSERT_EQ(HdmiAudioSample(Frame_ULL, i), Samples_UL[i]) << i;
+}
+
 class QuarlGHdmiTest : public QuarlGTest {
 protected:
   void OpenHdmiBoard() {
@@ -76,27 +97,12 @@ TEST_F(QuarlGHdmiTest, DetectsThePluggedSignalAndCapturesItWithAudio) {
   for (int n = 0; n < 3; ++n) {
     void *Slot = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
-    uint32_t VideoSize_UL = 0, AudioSize_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL));
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL));
-    ASSERT_EQ(1920u * 1080u * 4u, VideoSize_UL);
-    uint32_t First_UL = 0, Last_UL = 0;
-    std::memcpy(&First_UL, pVideo_UB, 4);
-    std::memcpy(&Last_UL, pVideo_UB + VideoSize_UL - 4, 4);
-    const uint64_t Frame_ULL = First_UL / 0x01000193u;
-    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, 0), First_UL);
-    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, VideoSize_UL / 4 - 1), Last_UL);
+    uint64_t Frame_ULL = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectFrameWithAudio(Slot, &Frame_ULL));
     if (n > 0) {
       EXPECT_EQ(Previous_ULL + 1, Frame_ULL);
     }
     Previous_ULL = Frame_ULL;
-    // 800 stereo samples of the same frame, intact.
-    ASSERT_EQ(2u * 800u * 4u, AudioSize_UL);
-    std::vector<uint32_t> Samples_UL(AudioSize_UL / 4);
-    std::memcpy(Samples_UL.data(), pAudio_UB, AudioSize_UL);
-    for (uint32_t i = 0; i < Samples_UL.size(); ++i)
-      ASSERT_EQ(HdmiAudioSample(Frame_ULL, i), Samples_UL[i]) << i;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
@@ -613,20 +619,8 @@ TEST_F(QuarlGHdmiTest, EachOfTheFourInputsIsAReceiverOfItsOwn) {
   SimControl_NS::AdvanceClockNs(4 * FRAME_NS);
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-  uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
-  uint32_t VideoSize_UL = 0, AudioSize_UL = 0;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL));
-  ASSERT_EQ(1920u * 1080u * 4u, VideoSize_UL);
-  uint32_t First_UL = 0;
-  std::memcpy(&First_UL, pVideo_UB, 4);
-  const uint64_t Frame_ULL = First_UL / 0x01000193u;
-  EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, 0), First_UL);
-  ASSERT_EQ(2u * 800u * 4u, AudioSize_UL);
-  std::vector<uint32_t> Samples_UL(AudioSize_UL / 4);
-  std::memcpy(Samples_UL.data(), pAudio_UB, AudioSize_UL);
-  for (uint32_t i = 0; i < Samples_UL.size(); ++i)
-    ASSERT_EQ(HdmiAudioSample(Frame_ULL, i), Samples_UL[i]) << i;
+  uint64_t Frame_ULL = 0;
+  ASSERT_NO_FATAL_FAILURE(ExpectFrameWithAudio(Slot, &Frame_ULL));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(0u, Shadow(67));
