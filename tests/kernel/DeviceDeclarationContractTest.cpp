@@ -12,6 +12,7 @@
 #include "sim/control/SimControl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -93,6 +94,17 @@ TEST_F(QuarlFDeclarationTest, SimulatedModelGivesWhatTheKernelObjectDeclares) {
 
 // ---- QuarlG: the flash layout, the data bound, the firmware and the clock -----------------------------
 
+// The QuarlG kernel object probes a device of the PCI device ID.
+void ProbeQuarlG(KCore_NS::CKDevice &K, uint32_t DeviceId_UL) {
+  GL_DrvParam_X = {};
+  K.Vendor_UL = QUARLG_VENDOR_ID;
+  K.DeviceId_UL = DeviceId_UL;
+  K.Version_X.pSerial_UL[0] = 0x5E5E;
+  K.OnWrite = [](uint32_t Bar_UL, uint32_t Offset_UL, uint32_t) { return Bar_UL == 1 && Offset_UL == 0x18; };
+  Board_QuarlG_PreInit(K.Dev());
+  ASSERT_EQ(1u, Board_QuarlG_DeviceAdd(K.Dev()));
+}
+
 TEST(QuarlGDeclaration, SimulatedModelGivesTheKernelObjectsFlashLayout) {
   const struct {
     uint32_t DeviceId_UL;
@@ -107,13 +119,7 @@ TEST(QuarlGDeclaration, SimulatedModelGivesTheKernelObjectsFlashLayout) {
     const SIM_DEVICE Sim_X = SimulatedDevice(C.pBoards_c, "kavra-quarlg0", Properties);
     KCore_NS::CKDevice K{"quarlg", 5};
     K.SetReg(1, FPGA_VERSION_REGISTER, Sim_X.VersionRegister_UL);
-    GL_DrvParam_X = {};
-    K.Vendor_UL = QUARLG_VENDOR_ID;
-    K.DeviceId_UL = C.DeviceId_UL;
-    K.Version_X.pSerial_UL[0] = 0x5E5E;
-    K.OnWrite = [](uint32_t Bar_UL, uint32_t Offset_UL, uint32_t) { return Bar_UL == 1 && Offset_UL == 0x18; };
-    Board_QuarlG_PreInit(K.Dev());
-    ASSERT_EQ(1u, Board_QuarlG_DeviceAdd(K.Dev()));
+    ASSERT_NO_FATAL_FAILURE(ProbeQuarlG(K, C.DeviceId_UL));
     std::vector<uint32_t> Kernel;
     for (uint32_t Property_UL : Properties)
       Kernel.push_back(K.Prop[Property_UL]);
@@ -123,3 +129,34 @@ TEST(QuarlGDeclaration, SimulatedModelGivesTheKernelObjectsFlashLayout) {
 }
 
 } // namespace
+
+// The channels of the boards with HDMI: counts, types and the DV index shift
+// the kernel object declares are those of the simulated board set that
+// gives them.
+TEST(QuarlGDeclaration, SimulatedHdmiBoardsHaveTheKernelObjectsChannels) {
+  using namespace SkelDrvProtocol_NS;
+  const struct {
+    uint32_t DeviceId_UL;
+    const char *pBoards_c;
+  } pCase_X[] = {{QUARLG_DEVID_HDMI, "quarlg:model=99:rx=4:tx=0"}, {QUARLG_DEVID_SDI_HDMI, "quarlg:model=96:rx=2:tx=2"}};
+  std::vector<uint32_t> Properties = {DRVPROP_NB_RX_CHANNELS, DRVPROP_NB_TX_CHANNELS};
+  for (uint32_t c = 0; c < 4; ++c)
+    Properties.insert(Properties.end(), {DRVPROP_RX_CHANNEL_TYPE_0 + c, DRVPROP_TX_CHANNEL_TYPE_0 + c});
+  for (const auto &C : pCase_X) {
+    SCOPED_TRACE(C.pBoards_c);
+    KCore_NS::CKDevice K{"quarlg", 5};
+    ASSERT_NO_FATAL_FAILURE(ProbeQuarlG(K, C.DeviceId_UL));
+    // What the kernel object hands the core in its common-properties record.
+    std::vector<uint32_t> Kernel = {K.PhysRx_UL, K.PhysTx_UL};
+    for (uint32_t c = 0; c < 4; ++c)
+      Kernel.insert(Kernel.end(), {K.ChannelType[0][c], K.ChannelType[1][c]});
+    ASSERT_EQ(136u, K.CommonRecord.size());
+    uint64_t Capabilities_ULL = 0;
+    std::memcpy(&Capabilities_ULL, K.CommonRecord.data() + 120, 8);
+    EXPECT_EQ(Kernel, SimulatedWords(C.pBoards_c, "kavra-quarlg0", Properties));
+    const std::vector<uint32_t> Features = SimulatedWords(C.pBoards_c, "kavra-quarlg0", {DRVPROP_FAMILY_FEATURES});
+    ASSERT_EQ(1u, Features.size());
+    EXPECT_EQ(Capabilities_ULL & 0x40000000u, Features[0] & 0x40000000u);
+  }
+  KCore_NS::TakeLog();
+}

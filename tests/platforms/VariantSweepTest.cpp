@@ -85,7 +85,10 @@ const std::vector<VARIANT> &Variants() {
       {"QuarlG_92", "quarlg:model=92:loopback=1", 1, 0},
       {"QuarlG_96", "quarlg:model=96:loopback=1", 1, 0},
       {"QuarlG_103", "quarlg:model=103:loopback=1", 1, 0},
+      {"QuarlG_96_hdmi", "quarlg:model=96:rx=2:tx=2:loopback=1", 1, 0},
+      {"QuarlG_103_hdmi", "quarlg:model=103:rx=2:tx=2:loopback=1", 1, 0},
       {"QuarlG_99", "quarlg:model=99:loopback=1", 1, 0},
+      {"QuarlG_99_four_inputs", "quarlg:model=99:rx=4:tx=0", 1, 0},
       {"QuarlG_120", "quarlg:model=120:loopback=1", 1, 0},
       {"BrennA_DisplayPort", "brenna-dp:loopback=1", 1, 0},
       {"BrennA_Hdmi", "brenna-hmi:loopback=1", 1, 0},
@@ -187,6 +190,8 @@ KIND KindOf(uint32_t ChannelType_UL) {
   case ZEP_CHNTYPE_DISPLAYPORT:
   case ZEP_CHNTYPE_HDMI_FRL3:
   case ZEP_CHNTYPE_HDMI_FRL4:
+  case ZEP_CHNTYPE_HDMI_FRL5:
+  case ZEP_CHNTYPE_HDMI_FRL6:
     return KIND::DV;
   case ZEP_CHNTYPE_ASI:
     return KIND::ASI;
@@ -587,7 +592,14 @@ void VariantSweepTest::DvChannel(void *Board, const std::string &Node, uint32_t 
   // from the start).
   if (Driver == "kavra-quarlf-hmi" || Driver == "zento-brenna-hmi" || Driver == "zento-brenna-dp" ||
       Driver == "kavra-quarlg") {
-    const uint32_t Input_UL = Driver == "kavra-quarlf-hmi" ? Channel_UL - 4 : Driver == "kavra-quarlg" ? 0 : Channel_UL;
+    // A QuarlG whose DV channels are shifted (models 96 and 103) has its
+    // HDMI input 0 on channel 1.
+    uint32_t Features_UL = 0;
+    const bool Shifted_B = Driver == "kavra-quarlg" &&
+                           SimControl_NS::PeekProperty(Node, SkelDrvProtocol_NS::DRVPROP_FAMILY_FEATURES, &Features_UL) &&
+                           (Features_UL & SimQuarlG_NS::CAPABILITY_DV_INDEX_SHIFT) != 0;
+    const uint32_t Input_UL =
+        Driver == "kavra-quarlf-hmi" ? Channel_UL - 4 : Shifted_B && Channel_UL > 0 ? Channel_UL - 1 : Channel_UL;
     ASSERT_TRUE(SimControl_NS::WithDvController(Node, [&](SimBoardStore_NS::SimDvController &Dv_X) {
       if (Driver == "zento-brenna-dp")
         SimBrennADp_NS::PlugInput(Dv_X.pInput_X[Input_UL], 0, 0);

@@ -8,6 +8,7 @@
 
 #include "kernel/QuarlG/QuarlGFlashLayout.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
+#include "sim/models/QuarlF/SimQuarlFHmi.h"
 
 #include "kernel/core/QuarlBufferInfo.h"
 
@@ -38,6 +39,11 @@ constexpr uint32_t FPGA_LOOPBACK_0_DISABLED = 0x8000000;
 constexpr uint32_t STS_LOCKED = 0x10000000 | 0x8000000 | 0x4000000;
 constexpr uint32_t STS_VPID_VALID = 0x2000000;
 constexpr uint32_t DRV_CHANNEL_TYPE_HDMI = 7, DRV_CHANNEL_TYPE_12G_SDI = 9;
+// The channel types the kernel object declares: model 99's four HDMI
+// inputs (FRL up to 5, FRL up to 3, two TMDS), the HDMI (TMDS) channel 1 of
+// models 96 and 103.
+constexpr uint32_t MODEL_99_RX_TYPES[] = {15, 13, 12, 12};
+constexpr uint32_t DRV_CHANNEL_TYPE_HDMI_TMDS = 12;
 // The first family's parallel-flash registers are not on this board (its
 // flash sits behind the system controller): plain registers here.
 constexpr uint32_t PARALLEL_FLASH_FIRST = 0x40, PARALLEL_FLASH_LAST = 0x4C;
@@ -84,11 +90,30 @@ void Latch(SimShared *pShared_X, uint32_t Device_UL) {
     FollowInput(pShared_X, Device_UL);
 }
 
-// HDMI receiver 0: its status register, command shadow and run bits.
-uint32_t HdmiRxStatusOffset(uint32_t Model_UL) { return Model_UL == 99 ? 0x100 : 0x1F0; }
+// The HDMI receivers: model 99 has four (DV indexes 0 to 3), the models
+// with SDI one (index 0). Receiver k's status register, command shadow and
+// run bits in shadow 2.
+uint32_t HdmiReceivers(uint32_t Model_UL) { return Model_UL == 99 ? 4 : HasHdmi(Model_UL) ? 1 : 0; }
+uint32_t HdmiRxStatusOffset(uint32_t Model_UL, uint32_t k) {
+  static constexpr uint32_t OTHERS[] = {0x140, 0x180, 0x1C0};
+  return k == 0 ? (Model_UL == 99 ? 0x100 : 0x1F0) : OTHERS[k - 1];
+}
 constexpr uint32_t HDMI_RX_STS_LOCKED = 0x2;
 constexpr uint32_t SHADOW_SR_RX = 2;
-uint32_t HdmiRxRunBits(uint32_t Model_UL) { return Model_UL == 99 ? 0x0A : 0xA0; }
+constexpr uint32_t SHADOW_HDMI_RX_CMD[] = {SHADOW_HDMI_RX_CMD_0, 66, 67, 68};
+uint32_t HdmiRxRunBits(uint32_t Model_UL, uint32_t k) {
+  return k == 0 ? (Model_UL == 99 ? 0x0A : 0xA0) : 0xAu << (4 * k);
+}
+// The simulated channel of DV index k: with the index shift (property 338
+// bit 30, models 96 and 103) channel k + 1 when the board set gives it, so
+// HDMI channel 1 follows SDI channel 0; else channel k.
+uint32_t DvChannel(const SimDevice &Device_X, uint32_t k, uint32_t Count_UL) {
+  const bool Shift_B = (Device_X.pProperty_UL[DRVPROP_FAMILY_FEATURES] & CAPABILITY_DV_INDEX_SHIFT) != 0;
+  return Shift_B && k + 1 < Count_UL ? k + 1 : k;
+}
+uint32_t DvRxChannel(const SimDevice &Device_X, uint32_t k) {
+  return DvChannel(Device_X, k, Device_X.pProperty_UL[DRVPROP_NB_RX_CHANNELS]);
+}
 
 // The standard a receiver runs for what its input reports, SIM_STD_NONE
 // for a signal the model does not play.
@@ -103,28 +128,46 @@ int32_t HdmiInputStandard(const SimDvInput &In_X) {
   return SIM_STD_NONE;
 }
 
-// At the latch: receiver 0 runs at its input's rate while its command word
-// and run bits are set, with the input's audio.
+// At the latch: each HDMI receiver runs at its input's rate while its
+// command word and run bits are set, with the input's audio.
 void LatchHdmi(SimShared *pShared_X, uint32_t Device_UL) {
+  if (Device_UL >= SIM_STREAM_DEVICES)
+    return;
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
-  uint32_t &Audio_UL = Device_X.pRegister_UL[BAR1][HDMI_AUDIO_WORDS_STORE / 4];
-  Audio_UL = 0;
-  const bool Running_B = (Device_X.pShadow_UL[SHADOW_HDMI_RX_CMD_0] & CMD_CHANNEL_ENABLE) != 0 &&
-                         (Device_X.pShadow_UL[SHADOW_SR_RX] & HdmiRxRunBits(Model_UL)) == HdmiRxRunBits(Model_UL);
-  if (!Running_B || Device_UL >= SIM_STREAM_DEVICES)
-    return;
   CSimBoardStore Store_X(CurrentNamespace(), Device_UL);
-  if (!Store_X.IsValid())
+  for (uint32_t k = 0; k < HdmiReceivers(Model_UL); ++k) {
+    uint32_t &Audio_UL = Device_X.pRegister_UL[BAR1][HDMI_AUDIO_WORDS_STORE / 4 + k];
+    Audio_UL = 0;
+    const uint32_t Run_UL = HdmiRxRunBits(Model_UL, k);
+    const bool Running_B = (Device_X.pShadow_UL[SHADOW_HDMI_RX_CMD[k]] & CMD_CHANNEL_ENABLE) != 0 &&
+                           (Device_X.pShadow_UL[SHADOW_SR_RX] & Run_UL) == Run_UL;
+    if (!Running_B || !Store_X.IsValid())
+      continue;
+    const SimDvInput &In_X = Store_X.State().Dv_X.pInput_X[k];
+    const int32_t Std_i = HdmiInputStandard(In_X);
+    if (Std_i == SIM_STD_NONE)
+      continue;
+    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, DvRxChannel(Device_X, k), Std_i);
+    const uint32_t Rate_UL = In_X.pStatus_UL[1] & 0xFF;
+    if (In_X.pInfoFrame_X[SIM_DV_INFOFRAME_AUDIO].Valid_UL && Rate_UL != 0)
+      Audio_UL = 2 * (48000 / Rate_UL);
+  }
+}
+
+// The HDMI output (DV index 0) configured for a rate and size plays its
+// frames at that rate (words 2 and 9 of the configuration).
+void OutputConfigured(SimShared *pShared_X, uint32_t Device_UL, const MAILBOX_RECORD &Record_X) {
+  using namespace ScpDvProtocol_NS;
+  if (Record_X.Operation_UL != MAILBOX_OP_COMMAND || Record_X.AddressOrCmd_UL != SCPDV_CMD_TX_SET_CHANNEL_CONFIG ||
+      Record_X.ValueOrNbIn_UL < SCPDV_TX_CHANNEL_CONFIG_WORDS || Record_X.pData_UL[0] != 0)
     return;
-  const SimDvInput &In_X = Store_X.State().Dv_X.pInput_X[0];
-  const int32_t Std_i = HdmiInputStandard(In_X);
-  if (Std_i == SIM_STD_NONE)
-    return;
-  SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, 0, Std_i);
-  const uint32_t Rate_UL = In_X.pStatus_UL[1] & 0xFF;
-  if (In_X.pInfoFrame_X[SIM_DV_INFOFRAME_AUDIO].Valid_UL && Rate_UL != 0)
-    Audio_UL = 2 * (48000 / Rate_UL);
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const uint32_t *w = Record_X.pData_UL;
+  const uint32_t Tx_UL = DvChannel(Device_X, 0, Device_X.pProperty_UL[DRVPROP_NB_TX_CHANNELS]);
+  const int32_t Std_i = SimQuarlFHmi_NS::StandardOf(w[2] & 0xFF, w[9] & 0xFFFF, w[9] >> 16);
+  if (Std_i != SIM_STD_NONE)
+    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
 }
 
 } // namespace
@@ -226,6 +269,17 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[373] = Sdi_B ? DDR_DATA_MAX_ADDRESS : QUARLG_MAX_MEMORY_MODEL_99;
   // 12G-SDI channels on the SDI models, HDMI ones on the HDMI-only model.
   SimModels_NS::SetChannelTypes(p, Entry_X, Sdi_B ? DRV_CHANNEL_TYPE_12G_SDI : DRV_CHANNEL_TYPE_HDMI);
+  if (Model_UL == 99) {
+    for (uint32_t c = 0; c < Entry_X.Rx_UL && c < std::size(MODEL_99_RX_TYPES); ++c)
+      p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = MODEL_99_RX_TYPES[c];
+  } else if (Model_UL == 96 || Model_UL == 103) {
+    // Channel 1 is the HDMI one: its DV index is 0 (the index shift).
+    p[DRVPROP_FAMILY_FEATURES] |= CAPABILITY_DV_INDEX_SHIFT;
+    if (Entry_X.Rx_UL >= 2)
+      p[DRVPROP_RX_CHANNEL_TYPE_0 + 1] = DRV_CHANNEL_TYPE_HDMI_TMDS;
+    if (Entry_X.Tx_UL >= 2)
+      p[DRVPROP_TX_CHANNEL_TYPE_0 + 1] = DRV_CHANNEL_TYPE_HDMI_TMDS;
+  }
   SimModels_NS::OfferEverySdiFormat(p);
   // The FPGA's version register, which the kernel driver stores in 349.
   Device_X.pRegister_UL[BAR1][FPGA_VERSION_REGISTER / 4] = p[349];
@@ -269,12 +323,13 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
       pRegister_UL[Offset_UL / 4] = pParam_X->Value_UL;
     return Answer(pRegister_UL[Offset_UL / 4]);
   }
-  // HDMI receiver 0 reports its input's lock, from the system controller.
-  if (HasHdmi(Model_UL) && Offset_UL == HdmiRxStatusOffset(Model_UL) && !Write_B) {
-    CSimBoardStore Store_X(pNamespace_c, Device_UL);
-    const bool Locked_B = Store_X.IsValid() && (Store_X.State().Dv_X.pInput_X[0].pStatus_UL[0] & 0xFF) != 0;
-    return Answer(Locked_B ? HDMI_RX_STS_LOCKED : 0);
-  }
+  // An HDMI receiver reports its input's lock, from the system controller.
+  for (uint32_t k = 0; k < HdmiReceivers(Model_UL) && !Write_B; ++k)
+    if (Offset_UL == HdmiRxStatusOffset(Model_UL, k)) {
+      CSimBoardStore Store_X(pNamespace_c, Device_UL);
+      const bool Locked_B = Store_X.IsValid() && (Store_X.State().Dv_X.pInput_X[k].pStatus_UL[0] & 0xFF) != 0;
+      return Answer(Locked_B ? HDMI_RX_STS_LOCKED : 0);
+    }
   if (!HasSdi(Model_UL))
     return false;
   // The global status shows RX0's FPGA loopback as the board set wires it:
@@ -376,24 +431,31 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
   pDriverWord_UL[QGINFO_TS27_LOW] = static_cast<uint32_t>(Ticks_ULL);
   pDriverWord_UL[QGINFO_TS27_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);
 }
-// HDMI receiver 0's audio (data type 1) while it runs with an input that
+// An HDMI receiver's audio (data type 1) while it runs with an input that
 // carries audio.
 bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
              uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
-  if (Rx_UL != 0 || DataType_UL != 1 || (Device_X.pShadow_UL[SHADOW_HDMI_RX_CMD_0] & CMD_CHANNEL_ENABLE) == 0)
+  const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
+  if (DataType_UL != 1)
     return false;
-  const uint32_t Words_UL = std::min(Device_X.pRegister_UL[BAR1][HDMI_AUDIO_WORDS_STORE / 4], Bytes_UL / 4);
-  for (uint32_t i = 0; i < Words_UL; ++i) {
-    const uint32_t Sample_UL = HdmiAudioSample(Frame_ULL, i);
-    std::memcpy(pData_UB + 4 * i, &Sample_UL, 4);
+  for (uint32_t k = 0; k < HdmiReceivers(Model_UL); ++k) {
+    if (DvRxChannel(Device_X, k) != Rx_UL || (Device_X.pShadow_UL[SHADOW_HDMI_RX_CMD[k]] & CMD_CHANNEL_ENABLE) == 0)
+      continue;
+    const uint32_t Words_UL = std::min(Device_X.pRegister_UL[BAR1][HDMI_AUDIO_WORDS_STORE / 4 + k], Bytes_UL / 4);
+    for (uint32_t i = 0; i < Words_UL; ++i) {
+      const uint32_t Sample_UL = HdmiAudioSample(Frame_ULL, i);
+      std::memcpy(pData_UB + 4 * i, &Sample_UL, 4);
+    }
+    *pCaptured_UL = Words_UL * 4;
+    return true;
   }
-  *pCaptured_UL = Words_UL * 4;
-  return true;
+  return false;
 }
 
 // A busy E-EDID memory refuses the E-EDID write and read of its input
 // (status 9).
 bool Mailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i) {
+  OutputConfigured(pShared_X, Device_UL, Record_X);
   if (Record_X.Operation_UL != MAILBOX_OP_COMMAND ||
       (Record_X.AddressOrCmd_UL != ScpDvProtocol_NS::SCPDV_CMD_RX_SET_EDID &&
        Record_X.AddressOrCmd_UL != ScpDvProtocol_NS::SCPDV_CMD_RX_GET_EDID) ||

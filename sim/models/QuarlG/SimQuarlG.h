@@ -28,6 +28,7 @@ constexpr uint32_t CAPABILITIES_SDI =
     0x1 | 0x2 | 0x4 | 0x10 | 0x200 | 0x800 | 0x1000 | 0x10000 | 0x20000 | 0x80000 | 0x100000;
 constexpr uint32_t CAPABILITIES_HDMI_ONLY = 0x1 | 0x10000;
 constexpr uint32_t CAPABILITY_EXCLUSIVE = 0x400000;
+// Models 96 and 103: a DV channel n other than 0 is DV index n - 1.
 constexpr uint32_t CAPABILITY_DV_INDEX_SHIFT = 0x40000000;
 constexpr uint32_t TEMPERATURE_CODE = 0x28B; // 45 degrees Celsius
 constexpr uint32_t CPLD_VERSION = 0x0102;
@@ -57,12 +58,12 @@ enum SIM_QUARLG_HDMI_INPUT : uint32_t {
 };
 // Non-zero at BAR 1 EDID_BUSY_STORE + 4n: input n's E-EDID memory is busy.
 constexpr uint32_t EDID_BUSY_STORE = 0xFF20;
-// Stereo sample words of one frame of receiver 0's input (0: no audio),
-// set at the latch.
+// Stereo sample words of one frame of HDMI receiver k's input at
+// HDMI_AUDIO_WORDS_STORE + 4k (0: no audio), set at the latch.
 constexpr uint32_t HDMI_AUDIO_WORDS_STORE = 0xF020;
 // BAR 1 0x18: a write acknowledges board interrupts (the last word written
 // is kept at INTERRUPT_ACK_STORE), a read gives the FPGA's version.
-constexpr uint32_t FPGA_VERSION_REGISTER = 0x18, INTERRUPT_ACK_STORE = 0xF024;
+constexpr uint32_t FPGA_VERSION_REGISTER = 0x18, INTERRUPT_ACK_STORE = 0xF040;
 constexpr uint32_t SHADOW_HDMI_RX_CMD_0 = 64;
 // Words of the 48 kHz stereo 32-bit audio an input carries.
 constexpr uint32_t HdmiAudioSample(uint64_t Frame_ULL, uint32_t i) {

@@ -28,6 +28,27 @@ namespace {
 
 constexpr uint64_t FRAME_NS = 16666667;
 
+// A captured 1080p60 RGB 32-bit slot holds one whole frame of the input's
+// counter pattern and the 800 stereo samples of that frame, intact.
+void ExpectFrameWithAudio(void *Slot, uint64_t *pFrame_ULL) {
+  uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
+  uint32_t VideoSize_UL = 0, AudioSize_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL));
+  ASSERT_EQ(1920u * 1080u * 4u, VideoSize_UL);
+  uint32_t First_UL = 0, Last_UL = 0;
+  std::memcpy(&First_UL, pVideo_UB, 4);
+  std::memcpy(&Last_UL, pVideo_UB + VideoSize_UL - 4, 4);
+  const uint64_t Frame_ULL = *pFrame_ULL = First_UL / 0x01000193u;
+  EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, 0), First_UL);
+  EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, VideoSize_UL / 4 - 1), Last_UL);
+  ASSERT_EQ(2u * 800u * 4u, AudioSize_UL);
+  std::vector<uint32_t> Samples_UL(AudioSize_UL / 4);
+  std::memcpy(Samples_UL.data(), pAudio_UB, AudioSize_UL);
+  for (uint32_t i = 0; i < Samples_UL.size(); ++i)
+    ASSERT_EQ(HdmiAudioSample(Frame_ULL, i), Samples_UL[i]) << i;
+}
+
 class QuarlGHdmiTest : public QuarlGTest {
 protected:
   void OpenHdmiBoard() {
@@ -76,27 +97,12 @@ TEST_F(QuarlGHdmiTest, DetectsThePluggedSignalAndCapturesItWithAudio) {
   for (int n = 0; n < 3; ++n) {
     void *Slot = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
-    uint32_t VideoSize_UL = 0, AudioSize_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL));
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL));
-    ASSERT_EQ(1920u * 1080u * 4u, VideoSize_UL);
-    uint32_t First_UL = 0, Last_UL = 0;
-    std::memcpy(&First_UL, pVideo_UB, 4);
-    std::memcpy(&Last_UL, pVideo_UB + VideoSize_UL - 4, 4);
-    const uint64_t Frame_ULL = First_UL / 0x01000193u;
-    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, 0), First_UL);
-    EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, VideoSize_UL / 4 - 1), Last_UL);
+    uint64_t Frame_ULL = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectFrameWithAudio(Slot, &Frame_ULL));
     if (n > 0) {
       EXPECT_EQ(Previous_ULL + 1, Frame_ULL);
     }
     Previous_ULL = Frame_ULL;
-    // 800 stereo samples of the same frame, intact.
-    ASSERT_EQ(2u * 800u * 4u, AudioSize_UL);
-    std::vector<uint32_t> Samples_UL(AudioSize_UL / 4);
-    std::memcpy(Samples_UL.data(), pAudio_UB, AudioSize_UL);
-    for (uint32_t i = 0; i < Samples_UL.size(); ++i)
-      ASSERT_EQ(HdmiAudioSample(Frame_ULL, i), Samples_UL[i]) << i;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
@@ -577,4 +583,89 @@ TEST_F(QuarlGHdmiTest, TheSubInterfaceServesTheDvChannelInterfaces) {
   ASSERT_NE(std::string::npos, Exit_sz) << Trace_s;
   EXPECT_LT(Enter_sz, Exit_sz);
   EXPECT_NE(std::string::npos, Trace_s.find("Dv_Channel_Rx_Start")) << Trace_s;
+}
+
+// The HDMI-only board's four inputs are receivers of their own: each has
+// its channel type, its status register, command word and run bits, and an
+// input runs and carries its audio only on its own receiver.
+TEST_F(QuarlGHdmiTest, EachOfTheFourInputsIsAReceiverOfItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=99:rx=4:tx=0"));
+  ASSERT_TRUE(SimControl_NS::WithDvController(Node(), [&](SimDvController &Dv_X) {
+    PlugHdmiInput(Dv_X.pInput_X[2], SIM_QUARLG_HDMI_1080P60_RGB_AUDIO);
+  }));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  const uint32_t TYPES[] = {ZEP_CHNTYPE_HDMI_FRL5, ZEP_CHNTYPE_HDMI_FRL3, ZEP_CHNTYPE_HDMI_TMDS, ZEP_CHNTYPE_HDMI_TMDS};
+  const uint32_t TYPE_PROPERTIES[] = {ZEP_CORE_BP_RX0_TYPE, ZEP_CORE_BP_RX1_TYPE, ZEP_CORE_BP_RX2_TYPE,
+                                      ZEP_CORE_BP_RX3_TYPE};
+  for (uint32_t k = 0; k < 4; ++k)
+    EXPECT_EQ(TYPES[k], Property(TYPE_PROPERTIES[k])) << k;
+  EXPECT_EQ(0u, Property(ZEP_CORE_BP_NB_TXCHANNELS));
+  // Only the plugged input's status register reads locked.
+  CQuarlGDvBoard *pDv_X = BoardAs<CQuarlGBoard>().GetQuarlGDvBoard();
+  ASSERT_NE(nullptr, pDv_X);
+  for (uint32_t k = 0; k < 4; ++k)
+    EXPECT_EQ(k == 2 ? 0x2u : 0u, pDv_X->GetRxStatusReg(k) & 0x2) << k;
+
+  void *Rx = OpenStream(ZEP_ST_RX2, ZEP_DV_STPROC_JOINED);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_DV_SP_MODE, ZEP_DV_MODE_HDMI));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetHDMIStreamProperties(Rx, ZEP_DV_HDMI_VIDEOSTD_1920x1080p_60Hz)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_RGB_32));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_EQ(0x3u, Shadow(67) & 0x3);
+  EXPECT_EQ(0xA00u, Shadow(2));
+  EXPECT_EQ(0u, Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_RX_CMD_0) | Shadow(66) | Shadow(68));
+
+  SimControl_NS::AdvanceClockNs(4 * FRAME_NS);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  uint64_t Frame_ULL = 0;
+  ASSERT_NO_FATAL_FAILURE(ExpectFrameWithAudio(Slot, &Frame_ULL));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(0u, Shadow(67));
+  EXPECT_EQ(0u, Shadow(2));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+
+  // An input without a signal has no mode to detect.
+  Rx = OpenStream(ZEP_ST_RX3, ZEP_DV_STPROC_JOINED);
+  ASSERT_NE(nullptr, Rx);
+  Detected(Rx, ZEP_DV_SP_MODE, ZEPERR_BADINPUTSIGNAL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// On the boards with SDI and HDMI, channel 1 is the HDMI one: its input and
+// output are DV index 0 (the shift of the capability word), so their
+// starts write the command words of input 0 and output 0 and leave the SDI
+// channel's alone.
+TEST_F(QuarlGHdmiTest, TheHdmiChannelOfTheSdiBoardsIsChannelOne) {
+  for (const char *pBoards_c : {"quarlg:model=96:rx=2:tx=2:loopback=1", "quarlg:model=103:rx=2:tx=2:loopback=1"}) {
+    SCOPED_TRACE(pBoards_c);
+    ASSERT_NO_FATAL_FAILURE(UseSet(pBoards_c));
+    ASSERT_NO_FATAL_FAILURE(Plug(SIM_QUARLG_HDMI_1080P60_RGB_AUDIO));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    EXPECT_EQ(uint32_t(ZEP_CHNTYPE_12GSDI), Property(ZEP_CORE_BP_RX0_TYPE));
+    EXPECT_EQ(uint32_t(ZEP_CHNTYPE_12GSDI), Property(ZEP_CORE_BP_TX0_TYPE));
+    EXPECT_EQ(uint32_t(ZEP_CHNTYPE_HDMI_TMDS), Property(ZEP_CORE_BP_RX1_TYPE));
+    EXPECT_EQ(uint32_t(ZEP_CHNTYPE_HDMI_TMDS), Property(ZEP_CORE_BP_TX1_TYPE));
+    void *Streams[2] = {OpenStream(ZEP_ST_RX1, ZEP_DV_STPROC_DISJOINED_VIDEO),
+                        OpenStream(ZEP_ST_TX1, ZEP_DV_STPROC_DISJOINED_VIDEO)};
+    for (void *Stream : Streams) {
+      ASSERT_NE(nullptr, Stream);
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_DV_SP_MODE, ZEP_DV_MODE_HDMI));
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetTimingStreamProperties(Stream, ZEP_DV_STD_SMPTE, 1920, 1080, 60, 0))
+          << ErrorText();
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_RGB_24));
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Stream)) << ErrorText();
+    }
+    EXPECT_EQ(0x3u, Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_RX_CMD_0) & 0x3);
+    EXPECT_EQ(0x7u, Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_TX_CMD_0) & 0x7);
+    EXPECT_EQ(0xA0u, Shadow(2) & 0xA0);
+    EXPECT_EQ(0u, Shadow(6) | Shadow(21)); // the SDI transmit and receive commands
+    for (void *Stream : Streams) {
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Stream));
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+    }
+    CloseBoard();
+  }
 }

@@ -185,7 +185,12 @@ TEST_F(QuarlGKeyerTest, MuxCodesAndThePayloadIdentifierFollowTheSources) {
 // Mix settings reach the keyer's parameters; keyer 1 uses the second pair
 // and its own key compressor.
 TEST_F(QuarlGKeyerTest, MixShrinkAndCompressorValues) {
-  ASSERT_NO_FATAL_FAILURE(Open("quarlg:model=96:rx=2:tx=2", 2));
+  // The board's second output is its HDMI one; given as SDI here, so that
+  // keyer 1 has an output whose ancillary priority it sets.
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=96:rx=2:tx=2"));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), SkelDrvProtocol_NS::DRVPROP_TX_CHANNEL_TYPE_0 + 1, 9));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 351, 2));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
   struct ROW {
     uint32_t Property_UL, Value_UL, Pair_UL, Param_UL, Mask_UL, Expected_UL;
   };
