@@ -146,12 +146,11 @@ void CQuarlFBoard::FillADVLPParam(uint32_t *pVideoSize_UL, uint32_t *pField1Size
       *ppRecord_X[i] = R_X;
     if (pPaddingSize_UL != nullptr)
       *pPaddingSize_UL = Core_ComputeGraphicalPaddingSize(Format_E, Width_UL, Lines_UL, LinePadding_UL, FieldMerge_B);
-    DBG_TRACE_IF(DBG_MASK_INFO, "ZEP",
-                 "ADVLPParam_X.LocalAddrNb_UL = %d - .PaddingLimit_UL = %d - .NegPaddingEn_UL = %d - .PosPaddingEn_UL "
-                 "= %d - .DDRAccessNb_UL = %d - .ChangeSetLimit_UL = %d",
-                 static_cast<int>(R_X.LocalAddrNb_UL), static_cast<int>(R_X.PaddingLimit_UL),
-                 static_cast<int>(R_X.NegPaddingEn_UL), static_cast<int>(R_X.PosPaddingEn_UL),
-                 static_cast<int>(R_X.DDRAccessNb_UL), static_cast<int>(R_X.ChangeSetLimit_UL));
+    DBG_INFO("ADVLPParam_X.LocalAddrNb_UL = %d - .PaddingLimit_UL = %d - .NegPaddingEn_UL = %d - .PosPaddingEn_UL "
+             "= %d - .DDRAccessNb_UL = %d - .ChangeSetLimit_UL = %d",
+             static_cast<int>(R_X.LocalAddrNb_UL), static_cast<int>(R_X.PaddingLimit_UL),
+             static_cast<int>(R_X.NegPaddingEn_UL), static_cast<int>(R_X.PosPaddingEn_UL),
+             static_cast<int>(R_X.DDRAccessNb_UL), static_cast<int>(R_X.ChangeSetLimit_UL));
   }
 }
 

@@ -6,9 +6,11 @@
 
 #include "platforms/QuarlF/QuarlFTestFixture.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvProtocol.h"
+#include "support/StderrCapture.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -189,11 +191,18 @@ TEST_F(QuarlFBufferQueue, RawModeRefusesLinePadding) {
 TEST_F(QuarlFBufferQueue, PaddedCaptureCarriesItsLineRecord) {
   ASSERT_NO_FATAL_FAILURE(Open());
   BUFFERQUEUE_PARAM P{};
-  ASSERT_EQ(ZEPERR_NOERROR,
-            Board()->SDI_FillBufQParam(ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, ZEP_VIDEOSTD_S259M_PAL,
-                                       ZEP_BUFPACK_VIDEO_YUV422_8, 0, 0, 128, 0, 0, ZEP_INTERFACE_SD_259, &P, nullptr,
-                                       0, 0))
-      << ErrorText();
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Capture;
+  const uint32_t Error_UL =
+      Board()->SDI_FillBufQParam(ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, ZEP_VIDEOSTD_S259M_PAL,
+                                 ZEP_BUFPACK_VIDEO_YUV422_8, 0, 0, 128, 0, 0, ZEP_INTERFACE_SD_259, &P, nullptr, 0, 0);
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, Error_UL) << ErrorText();
+  EXPECT_NE(std::string::npos,
+            Trace.find("==INFO: ADVLPParam_X.LocalAddrNb_UL = 0 - .PaddingLimit_UL = 0 - .NegPaddingEn_UL = 0 - "
+                       ".PosPaddingEn_UL = 1 - .DDRAccessNb_UL = 23 - .ChangeSetLimit_UL = 0"))
+      << Trace;
   EXPECT_EQ(576u * 1536, P.pBufferSize_UL[0]);
   EXPECT_EQ(576u * 1472, P.pUserParam_UL[8]); // the DMA moves whole 64-byte units, 23 of them
   const uint32_t pRecord_UL[9] = {23, 8, 0, 2, 1, 0, 0, 0, 0};
