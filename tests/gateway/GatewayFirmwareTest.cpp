@@ -188,6 +188,7 @@ TEST_F(GatewayFirmwareTest, RefusedUpdatesLeaveNothingBehind) {
     std::vector<uint8_t> Image_X;
     bool OtherHandle_B;
     uint32_t Expected_UL;
+    const char *pText_c = ""; // part of the error text
   };
   std::vector<uint8_t> Spoiled_X = SwitchImage(51, SIM_SWITCH_IMAGE_FIRMWARE, NEW_VERSION, 1200);
   Spoiled_X[500] ^= 1;
@@ -199,8 +200,9 @@ TEST_F(GatewayFirmwareTest, RefusedUpdatesLeaveNothingBehind) {
       {"an image that fails its integrity check", "", Spoiled_X, false, ZEPERR_INCOHERENTDATA},
       {"another handle open", "", SwitchImage(51, SIM_SWITCH_IMAGE_FIRMWARE, NEW_VERSION, 1200), true,
        ZEPERR_RESOURCELOCKED},
+      // Nothing is written, and no micro-controller reports the image's version.
       {"microcode without micro-controllers", ":uc=0", MicrocodeImage(NEW_VERSION, 512), false,
-       ZEPERR_OPERATIONFAILED},
+       ZEPERR_OPERATIONFAILED, "\nError IAP UC versions BaseBoard and Mezza differ\n\n"},
   };
   for (const Case &Case_X : CASES) {
     SCOPED_TRACE(Case_X.pName_c);
@@ -211,6 +213,9 @@ TEST_F(GatewayFirmwareTest, RefusedUpdatesLeaveNothingBehind) {
     }
     std::vector<uint8_t> Image_X = Case_X.Image_X;
     EXPECT_EQ(Case_X.Expected_UL, Update(Image_X));
+    char pText_c[1024] = {};
+    ZEP_GetLastErrorMessage(pText_c, sizeof(pText_c));
+    EXPECT_NE(std::string::npos, std::string(pText_c).find(Case_X.pText_c)) << pText_c;
     uint32_t Blocks_UL = 0;
     SimControl_NS::WithFirmware(Node(0), [&](SimFirmwareState &State_X) { Blocks_UL = State_X.Blocks_UL; });
     EXPECT_EQ(0u, Blocks_UL);

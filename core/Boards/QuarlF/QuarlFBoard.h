@@ -444,6 +444,16 @@ public:
   static uint32_t DataTypeOfBufferType(uint32_t Type_UL, uint8_t SubLinks_UB);
   // The data-content bits of an SDI stream's enabled-data mask.
   static uint64_t EnabledDataContent(uint32_t Enabled_UL, uint32_t NbAncSets_UL);
+  // The line-padding record of each plane of a stream and the plane sizes
+  // the padding changes (video or, in half-frame mode, the two field sizes;
+  // the chroma planes of merged planar packings); pPaddingSize_UL receives
+  // the padding pixels of a line. Null outputs are skipped.
+  static void FillADVLPParam(uint32_t *pVideoSize_UL, uint32_t *pField1Size_UL, uint32_t *pField2Size_UL,
+                             ADVLP_PARAM *pRecord0_X, uint32_t *pPaddingSize_UL, ADVLP_PARAM *pRecord1_X,
+                             ADVLP_PARAM *pRecord2_X, bool Rx_B, bool Quadrant_B, bool FieldMerge_B,
+                             uint32_t Packing_UL, uint32_t Lines_UL, uint32_t Width_UL, uint32_t Field1Lines_UL,
+                             uint32_t Field2Lines_UL, uint32_t LinePadding_UL, bool HalfFrame_B, bool Psf_B,
+                             uint32_t *pPlane1Size_UL, uint32_t *pPlane2Size_UL);
   uint32_t SetEnabledDataType(IBufferQueue *pQueue_X, uint64_t Content_ULL);
   uint32_t SDI_SetEnabledDataType(IBufferQueue *pQueue_X, uint32_t Enabled_UL, uint32_t NbAncSets_UL) override;
   uint32_t GetNextAvailableDDRAddressForDescriptors(uint32_t StreamType_UL) override;

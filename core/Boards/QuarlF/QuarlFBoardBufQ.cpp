@@ -52,23 +52,27 @@ uint32_t TxInterruptBit(uint32_t c) { return 1u << (c <= 7 ? c + 8 : c + 12); }
 
 bool IsRmt(uint32_t StreamType_UL) { return StreamType_UL >= RMT_FIRST && StreamType_UL < RMT_FIRST + 32 * 32; }
 
-// Line-padding record of one plane and the plane sizes it changes.
-struct PLANE_SIZES {
-  uint32_t *pSize_UL[3];
-  uint32_t *pField1_UL;
-  uint32_t *pField2_UL;
-};
+ADVLP_PARAM *Record(BUFFERQUEUE_PARAM *pParam_X, uint32_t Index_UL) {
+  static_assert(sizeof(ADVLP_PARAM) == 9 * sizeof(uint32_t), "nine words");
+  return reinterpret_cast<ADVLP_PARAM *>(&pParam_X->pUserParam_UL[Index_UL]);
+}
 
-void FillADVLPParam(const PLANE_SIZES &Sizes_X, ADVLP_PARAM *ppRecord_X[3], bool Rx_B, bool Quadrant_B,
-                    bool FieldMerge_B, uint32_t Packing_UL, uint32_t Lines_UL, uint32_t Width_UL,
-                    uint32_t Field1Lines_UL, uint32_t Field2Lines_UL, uint32_t LinePadding_UL, bool HalfFrame_B,
-                    bool Psf_B) {
+} // namespace
+
+void CQuarlFBoard::FillADVLPParam(uint32_t *pVideoSize_UL, uint32_t *pField1Size_UL, uint32_t *pField2Size_UL,
+                                  ADVLP_PARAM *pRecord0_X, uint32_t *pPaddingSize_UL, ADVLP_PARAM *pRecord1_X,
+                                  ADVLP_PARAM *pRecord2_X, bool Rx_B, bool Quadrant_B, bool FieldMerge_B,
+                                  uint32_t Packing_UL, uint32_t Lines_UL, uint32_t Width_UL, uint32_t Field1Lines_UL,
+                                  uint32_t Field2Lines_UL, uint32_t LinePadding_UL, bool HalfFrame_B, bool Psf_B,
+                                  uint32_t *pPlane1Size_UL, uint32_t *pPlane2Size_UL) {
   const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
   const bool Planar_B = Core_DataFormatIsPlanar(Format_E) != 0;
   const bool QuadrantPsf_B = Quadrant_B && Psf_B;
   const bool Merged_B = FieldMerge_B || QuadrantPsf_B;
   const uint32_t Planes_UL = Merged_B && Planar_B ? (Format_E == 30 ? 2 : 3) : 1;
   const float Ratio_f = Core_DataFormatGetPlanarRatio(Format_E);
+  uint32_t *const ppSize_UL[3] = {pVideoSize_UL, pPlane1Size_UL, pPlane2Size_UL};
+  ADVLP_PARAM *const ppRecord_X[3] = {pRecord0_X, pRecord1_X, pRecord2_X};
   for (uint32_t i = 0; i < Planes_UL; ++i) {
     ADVLP_PARAM R_X{0, 8, 0, 2, 0, 0, 0, 0, 0};
     if (Lines_UL != 0) {
@@ -86,11 +90,13 @@ void FillADVLPParam(const PLANE_SIZES &Sizes_X, ADVLP_PARAM *ppRecord_X[3], bool
       }
       const uint32_t B = RoundUp(u, 64), W128 = RoundUp(u, 128), t = u % 64;
       const uint32_t s = Core_TranslatePixelsToSize(Format_E, Width_UL);
-      uint32_t *pSize_UL = Sizes_X.pSize_UL[i];
+      uint32_t *pSize_UL = ppSize_UL[i];
       auto Resize = [&](uint32_t Line_UL) {
         if (HalfFrame_B && i == 0) {
-          *Sizes_X.pField1_UL = Field1Lines_UL * Line_UL;
-          *Sizes_X.pField2_UL = Field2Lines_UL * Line_UL;
+          if (pField1Size_UL != nullptr)
+            *pField1Size_UL = Field1Lines_UL * Line_UL;
+          if (pField2Size_UL != nullptr)
+            *pField2Size_UL = Field2Lines_UL * Line_UL;
         } else if (pSize_UL != nullptr) {
           *pSize_UL = PlaneLines_UL * Line_UL;
         }
@@ -136,22 +142,17 @@ void FillADVLPParam(const PLANE_SIZES &Sizes_X, ADVLP_PARAM *ppRecord_X[3], bool
         }
       }
     }
-    *ppRecord_X[i] = R_X;
-    DBG_TRACE_IF(DBG_MASK_INFO, "ZEP",
-                 "ADVLPParam_X.LocalAddrNb_UL = %d - .PaddingLimit_UL = %d - .NegPaddingEn_UL = %d - .PosPaddingEn_UL "
-                 "= %d - .DDRAccessNb_UL = %d - .ChangeSetLimit_UL = %d",
-                 static_cast<int>(R_X.LocalAddrNb_UL), static_cast<int>(R_X.PaddingLimit_UL),
-                 static_cast<int>(R_X.NegPaddingEn_UL), static_cast<int>(R_X.PosPaddingEn_UL),
-                 static_cast<int>(R_X.DDRAccessNb_UL), static_cast<int>(R_X.ChangeSetLimit_UL));
+    if (ppRecord_X[i] != nullptr)
+      *ppRecord_X[i] = R_X;
+    if (pPaddingSize_UL != nullptr)
+      *pPaddingSize_UL = Core_ComputeGraphicalPaddingSize(Format_E, Width_UL, Lines_UL, LinePadding_UL, FieldMerge_B);
+    DBG_INFO("ADVLPParam_X.LocalAddrNb_UL = %d - .PaddingLimit_UL = %d - .NegPaddingEn_UL = %d - .PosPaddingEn_UL "
+             "= %d - .DDRAccessNb_UL = %d - .ChangeSetLimit_UL = %d",
+             static_cast<int>(R_X.LocalAddrNb_UL), static_cast<int>(R_X.PaddingLimit_UL),
+             static_cast<int>(R_X.NegPaddingEn_UL), static_cast<int>(R_X.PosPaddingEn_UL),
+             static_cast<int>(R_X.DDRAccessNb_UL), static_cast<int>(R_X.ChangeSetLimit_UL));
   }
 }
-
-ADVLP_PARAM *Record(BUFFERQUEUE_PARAM *pParam_X, uint32_t Index_UL) {
-  static_assert(sizeof(ADVLP_PARAM) == 9 * sizeof(uint32_t), "nine words");
-  return reinterpret_cast<ADVLP_PARAM *>(&pParam_X->pUserParam_UL[Index_UL]);
-}
-
-} // namespace
 
 uint32_t QuarlF_GetBufferMapping(uint32_t, uint32_t BoardModel_UL, uint32_t Interface_UL, uint32_t Packing_UL) {
   if (CQuarlFDrvIF::UpgradesAlwaysByDma(BoardModel_UL))
@@ -553,10 +554,12 @@ uint32_t CQuarlFBoard::SDI_FillBufQParam(uint32_t StreamType_UL, uint32_t ProcMo
   const bool HalfFrame_B = LowLatency_UL == 1;
   auto Padding = [&](BUFFERQUEUE_PARAM *pQueue_X, bool Receive_B) {
     uint32_t *p = pQueue_X->pUserParam_UL;
-    ADVLP_PARAM *ppRecord_X[3] = {Record(pQueue_X, UP_ADVLP_0), Record(pQueue_X, UP_ADVLP_1), Record(pQueue_X, UP_ADVLP_2)};
-    FillADVLPParam(PLANE_SIZES{{&p[UP_VIDEO], &p[UP_PLANE_1], &p[UP_PLANE_2]}, &p[UP_VIDEO], &p[UP_VIDEO_2]}, ppRecord_X,
-                   Receive_B, Quadrant_B, FieldMerge_UL != 0, Packing_UL, Lines_UL, Width_UL,
-                   pChar_X->Field1ActiveLines, pChar_X->Field2ActiveLines, LinePadding_UL, HalfFrame_B, Psf_UL != 0);
+    uint32_t PaddingSize_UL = 0; // the stream's line padding is already in its sizes
+    FillADVLPParam(&p[UP_VIDEO], &p[UP_VIDEO], &p[UP_VIDEO_2], Record(pQueue_X, UP_ADVLP_0), &PaddingSize_UL,
+                   Record(pQueue_X, UP_ADVLP_1), Record(pQueue_X, UP_ADVLP_2), Receive_B, Quadrant_B,
+                   FieldMerge_UL != 0, Packing_UL, Lines_UL, Width_UL, pChar_X->Field1ActiveLines,
+                   pChar_X->Field2ActiveLines, LinePadding_UL, HalfFrame_B, Psf_UL != 0, &p[UP_PLANE_1],
+                   &p[UP_PLANE_2]);
   };
   Padding(pParam_X, Rx_B);
   if (pParam2_X != nullptr && IsRmt(StreamType_UL)) {

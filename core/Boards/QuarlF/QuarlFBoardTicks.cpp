@@ -43,14 +43,16 @@ CTimerTickEvent *CQuarlFBoard::GetTimerTickEvent(uint32_t Source_UL) {
               Trelvane::enum_to_string(static_cast<ZEP_TIMER_SOURCE>(Source_UL)).pString_c);
     return nullptr;
   }
+  // One device holds every input: its tick serves every reference.
   if (GetNbDrvIF() < 2 || mpShared_X == nullptr)
     return mppTicks_X[0][TIMER_GENLOCK].get();
-  // On two devices an RX reference locks only the device that receives it.
+  // A reference locking fewer devices than the board has is an RX input,
+  // which locks only the device receiving it.
   const uint32_t Source0_UL = mpShared_X->pGnlkSrc_UL[0];
-  const int32_t Rx_i = GenlockSourceRxChannel(Source0_UL);
-  if (Rx_i < 0)
+  if (GetGenlockComponents(Source0_UL, 0).Active.size() >= GetNbDrvIF())
     return mppTicks_X[0][TIMER_GENLOCK].get();
-  CQuarlFDrvIF *pDrvIF_X = GetDrvIF(1, static_cast<uint32_t>(Rx_i), nullptr);
+  const int32_t Rx_i = GenlockSourceRxChannel(Source0_UL);
+  CQuarlFDrvIF *pDrvIF_X = Rx_i >= 0 ? GetDrvIF(1, static_cast<uint32_t>(Rx_i), nullptr) : nullptr;
   if (pDrvIF_X == nullptr) {
     ZEP_ERROR("Genlock source %s not supported on this board",
               Trelvane::enum_to_string(static_cast<ZEP_GENLOCKSOURCE>(Source0_UL)).pString_c);

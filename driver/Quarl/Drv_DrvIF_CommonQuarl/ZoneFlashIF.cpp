@@ -13,11 +13,11 @@ uint32_t CZoneFlashIF::ReadSSNByFlashType(int64_t *pSerial_LL, uint64_t ZoneSeri
   }
   if (!RegistersAreTheFlash("Board_ReadSSN"))
     return DRV_STS_FAILED;
-  return mRegisters_X.Board_ReadSSN(pSerial_LL);
+  return Old_Board_ReadSSN(pSerial_LL);
 }
 
 uint32_t CZoneFlashIF::SetAsynchronousByFlashType() {
   if (!RegistersAreTheFlash("Board_SetAsynchronous"))
     return DRV_STS_FAILED;
-  return mRegisters_X.Board_SetAsynchronous();
+  return Old_Board_SetAsynchronous();
 }

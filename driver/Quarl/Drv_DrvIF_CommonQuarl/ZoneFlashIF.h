@@ -36,6 +36,10 @@ protected:
   uint32_t ReadSSNByFlashType(int64_t *pSerial_LL, uint64_t ZoneSerial_ULL);
   // The NOR flash only; the zone flash and any other type are refused with 10.
   uint32_t SetAsynchronousByFlashType();
+  // The NOR flash's serial number (its protection register) and its
+  // asynchronous read mode: the register strategy's statuses.
+  uint32_t Old_Board_ReadSSN(int64_t *pSerial_LL) { return mRegisters_X.Board_ReadSSN(pSerial_LL); }
+  uint32_t Old_Board_SetAsynchronous() { return mRegisters_X.Board_SetAsynchronous(); }
 
 private:
   const uint32_t &mFlashType_UL;

@@ -711,6 +711,14 @@ TEST_F(QuarlCDrvIFTest, SerialNumberAndAsynchronousModeFollowTheFlashType) {
   EXPECT_EQ(0, mpDrvIF->FLASH_Write_256(0x1FE0000, pWords_UW, 2, nullptr));
   mpDrvIF.reset();
 
+  // The NOR flash: its protection register, and its read configuration.
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 368, 0));
+  ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_ReadSSN(&Serial_LL)) << ErrorText();
+  EXPECT_EQ(0x5A815A825A830000ll, Serial_LL);
+  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_SetAsynchronous()) << ErrorText();
+  mpDrvIF.reset();
+
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 368, 2));
   ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
   SimControl_NS::ClearRequestLog();

@@ -6,10 +6,13 @@
 
 #include "platforms/QuarlF/QuarlFTestFixture.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvProtocol.h"
+#include "support/StderrCapture.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -181,6 +184,60 @@ TEST_F(QuarlFBufferQueue, RawModeRefusesLinePadding) {
                                        0, 0))
       << ErrorText();
   EXPECT_EQ(1080u * 3840, P.pBufferSize_UL[0]); // 3840-byte lines are whole 256-byte units
+}
+
+// 720-pixel 8-bit lines are 1440 bytes: 32 bytes past a 64-byte unit and
+// not a multiple of 128.
+TEST_F(QuarlFBufferQueue, PaddedCaptureCarriesItsLineRecord) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  BUFFERQUEUE_PARAM P{};
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Capture;
+  const uint32_t Error_UL =
+      Board()->SDI_FillBufQParam(ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, ZEP_VIDEOSTD_S259M_PAL,
+                                 ZEP_BUFPACK_VIDEO_YUV422_8, 0, 0, 128, 0, 0, ZEP_INTERFACE_SD_259, &P, nullptr, 0, 0);
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, Error_UL) << ErrorText();
+  EXPECT_NE(std::string::npos,
+            Trace.find("==INFO: ADVLPParam_X.LocalAddrNb_UL = 0 - .PaddingLimit_UL = 0 - .NegPaddingEn_UL = 0 - "
+                       ".PosPaddingEn_UL = 1 - .DDRAccessNb_UL = 23 - .ChangeSetLimit_UL = 0"))
+      << Trace;
+  EXPECT_EQ(576u * 1536, P.pBufferSize_UL[0]);
+  EXPECT_EQ(576u * 1472, P.pUserParam_UL[8]); // the DMA moves whole 64-byte units, 23 of them
+  const uint32_t pRecord_UL[9] = {23, 8, 0, 2, 1, 0, 0, 0, 0};
+  for (uint32_t i = 0; i < 9; ++i)
+    EXPECT_EQ(pRecord_UL[i], P.pUserParam_UL[12 + i]) << i;
+}
+
+TEST(QuarlFLinePadding, RecordsSizesAndPaddingPixels) {
+  constexpr uint32_t KEPT = 0xA5A5A5A5;
+  const struct {
+    const char *pName_c;
+    bool Rx_B, FieldMerge_B, HalfFrame_B;
+    uint32_t LinePadding_UL;
+    ADVLP_PARAM Record_X;
+    uint32_t Size_UL, Field1_UL, Field2_UL, PaddingPixels_UL;
+  } pCase_X[] = {
+      {"capture padded to 128", true, false, false, 128, {23, 8, 0, 2, 1, 0, 0, 0, 0}, 576 * 1472, KEPT, KEPT, 0},
+      {"playout padded to 128", false, false, false, 128, {23, 8, 4, 2, 0, 1, 1, 0, 0}, KEPT, KEPT, KEPT, 0},
+      {"half-frame capture", true, false, true, 128, {23, 8, 0, 2, 1, 0, 0, 0, 0}, KEPT, 288 * 1472, 288 * 1472, 0},
+      {"merged capture", true, true, false, 0, {23, 8, 4, 2, 0, 1, 0, 2, 0}, 576 * 1472, KEPT, KEPT, 16},
+      {"merged playout padded to 128", false, true, false, 128, {24, 8, 0, 2, 0, 1, 0, 2, 0}, 576 * 1472, KEPT, KEPT,
+       16},
+  };
+  for (const auto &C : pCase_X) {
+    uint32_t Size_UL = KEPT, Field1_UL = KEPT, Field2_UL = KEPT, Padding_UL = KEPT;
+    ADVLP_PARAM Record_X{};
+    CQuarlFBoard::FillADVLPParam(&Size_UL, &Field1_UL, &Field2_UL, &Record_X, &Padding_UL, nullptr, nullptr, C.Rx_B,
+                                 false, C.FieldMerge_B, ZEP_BUFPACK_VIDEO_YUV422_8, 576, 720, 288, 288,
+                                 C.LinePadding_UL, C.HalfFrame_B, false, nullptr, nullptr);
+    EXPECT_EQ(0, std::memcmp(&C.Record_X, &Record_X, sizeof(Record_X))) << C.pName_c;
+    EXPECT_EQ(C.Size_UL, Size_UL) << C.pName_c;
+    EXPECT_EQ(C.Field1_UL, Field1_UL) << C.pName_c;
+    EXPECT_EQ(C.Field2_UL, Field2_UL) << C.pName_c;
+    EXPECT_EQ(C.PaddingPixels_UL, Padding_UL) << C.pName_c;
+  }
 }
 
 TEST_F(QuarlFBufferQueue, BlackFramePreloadFillsTheNewestBuffersOfTheChannel) {

@@ -104,6 +104,19 @@ TEST_F(QuarlFTicks, GenlockTickOfAnRxReferenceIsThatOfTheDeviceReceivingIt) {
   pTick_X->Stop();
   ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_SetGnlkSrc(ZEP_GENLOCK_RX1, 0));
   EXPECT_EQ(pLocal_X, pBoard_X->GetTimerTickEvent(0));
+  // A reference that locks no device: the first device's tick, and the
+  // reference is named.
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_SetGnlkSrc(ZEP_GENLOCK_BB1, 0)) << Trelvane::Dbg::GetErrorMessage();
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(pLocal_X, pBoard_X->GetTimerTickEvent(0));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage())
+                                   .find("Genlock source ZEP_GENLOCK_BB1 not supported on this board"))
+      << Trelvane::Dbg::GetErrorMessage();
+  // Every device takes the local clock: no text.
+  ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SDI_SetGnlkSrc(ZEP_GENLOCK_LOCAL, 0));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(pLocal_X, pBoard_X->GetTimerTickEvent(0));
+  EXPECT_STREQ("", Trelvane::Dbg::GetErrorMessage());
   EXPECT_NE(nullptr, pBoard_X->GetTimerTickEvent(1));
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(nullptr, pBoard_X->GetTimerTickEvent(2));
