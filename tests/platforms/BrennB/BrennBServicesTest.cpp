@@ -287,6 +287,31 @@ TEST_F(BrennBServices, GenlockCallsReachTheCircuitAndItsRegisters) {
   EXPECT_EQ(193273528u, P_X.NominalIncrement_UL);
 }
 
+// The genlock offset counts from the reference's vertical pulse: at 1080i50
+// the timing generator runs 1080p25 on 3G samples (two per HD sample), in a
+// frame of 2 x 2640 x 1125; a black burst's pulse lies 2,969,472 HD samples
+// in, an SDI input's 2,640 less the input delay of 19.
+TEST_F(BrennBServices, GenlockOffsetCountsFromTheReferencesPulse) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  const struct {
+    uint32_t Source_UL;
+    uint32_t Pulse_UL;
+  } CASES[] = {{ZEP_GENLOCK_BB0, 2969472}, {ZEP_GENLOCK_RX0, 2640 - 19}};
+  const uint32_t Frame_UL = 2 * 2640 * 1125;
+  for (const auto &C : CASES) {
+    SCOPED_TRACE(testing::Message() << "source " << C.Source_UL);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, C.Source_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz))
+        << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_OFFSET, 0)) << ErrorText();
+    EXPECT_EQ(2 * C.Pulse_UL, Register(BRENNB_REG_TX_OFFSET));
+    // 1,000 HD samples later; past the frame's end it wraps.
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_OFFSET, 1000)) << ErrorText();
+    EXPECT_EQ((2 * C.Pulse_UL + 2000) % Frame_UL, Register(BRENNB_REG_TX_OFFSET));
+  }
+}
+
 TEST_F(BrennBServices, BoardWithoutGenlockCircuitHasNoComponents) {
   ASSERT_NO_FATAL_FAILURE(UseSet("brennb:model=200"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
