@@ -228,6 +228,41 @@ TEST_F(BrennBServices, WatchdogPeriodRangeAndTheSharedWord) {
   EXPECT_EQ(0u, Board().GetBoardSharedInfo()->WatchdogPeriodInMs_UL);
 }
 
+// The first open reads the controller's microcode version into the board's
+// shared block, then copies register 8 into register 24 and writes register
+// 160 back.
+TEST_F(BrennBServices, TheFirstOpenStoresTheMicrocodeAndAcknowledgesItsRegisters) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 8, 0x5A5A0008));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 160, 0x000A0160));
+  SimControl_NS::ClearRequestLog();
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  EXPECT_EQ(std::vector<uint32_t>{0x5A5A0008}, RegisterSets(24));
+  EXPECT_EQ(std::vector<uint32_t>{0x000A0160}, RegisterSets(160));
+  EXPECT_NE(0u, Board().GetBoardSharedInfo()->ScpMicrocodeVersion_UL);
+  EXPECT_EQ(Board().GetBoardSharedInfo()->ScpMicrocodeVersion_UL,
+            Property(ZEP_CORE_BP_FIRMWARE_SCP_MICROCODE_VERSION));
+}
+
+// The bus type of the status word's link width (bits 20-21) and generation
+// (bits 22-23); a watchdog neither kind of which the board has answers 64.
+TEST_F(BrennBServices, BusTypeOfTheLinkAndAWatchdogTheBoardLacks) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 343, SimBrennB_NS::FEATURES_A & ~(1u << 5 | 1u << 24)));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  const uint32_t CASES[][3] = {{1, 1, 3}, {1, 2, 6}, {1, 3, 11}, {2, 1, 4}, {2, 2, 7},
+                               {2, 3, 12}, {0, 0, 0}, {0, 2, 0}, {3, 1, 0}, {1, 0, 0}};
+  for (const auto &C : CASES) {
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0, 0xFF0FFFFF | C[0] << 20 | C[1] << 22));
+    uint32_t Bus_UL = 0xDEAD;
+    ASSERT_EQ(ZEPERR_NOERROR, Board().GetBusType(&Bus_UL));
+    EXPECT_EQ(C[2], Bus_UL) << "x" << C[0] << " gen " << C[1];
+  }
+  uint32_t Triggered_UL = 0xDEAD;
+  EXPECT_EQ(ZEPERR_NOTSUPPORTED, Board().WatchdogHasTriggered(&Triggered_UL));
+  EXPECT_EQ(0xDEADu, Triggered_UL);
+}
+
 TEST_F(BrennBServices, RxPhaseStaysInTheRasterAndRefusesMismatchedInputs) {
   // Inputs 0 and 1 carry 1080i50; they latch 100 and 200 samples.
   ASSERT_NO_FATAL_FAILURE(UseSet("brennb:std=2"));
