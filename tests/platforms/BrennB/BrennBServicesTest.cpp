@@ -347,6 +347,70 @@ TEST_F(BrennBServices, GenlockOffsetCountsFromTheReferencesPulse) {
   }
 }
 
+// An output offset goes to each link of the interface, less the output
+// delay of the link's rate class, in samples of the 1080p25 timing generator
+// (3G): HD counts twice. Each link is a word selecting output 2 + n, then one
+// word enables them all.
+TEST_F(BrennBServices, TxOffsetReachesEveryLinkOfTheInterface) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz))
+      << ErrorText();
+  const struct {
+    uint32_t Interface_UL, Std_UL, Links_UL, Offset_UL;
+  } CASES[] = {
+      {ZEP_INTERFACE_HD_292_1, ZEP_VIDEOSTD_S274M_1080i_50Hz, 1, (1000 - 43) * 2},
+      // Each 6G link carries 1080p25 (HD), each 12G link 1080p50 (3G).
+      {ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz, 2, (1000 - 43) * 2},
+      {ZEP_INTERFACE_12G_2082_10, ZEP_VIDEOSTD_3840x2160p_50Hz, 4, 1000 - 50},
+  };
+  for (const auto &C : CASES) {
+    SCOPED_TRACE(testing::Message() << "interface " << C.Interface_UL);
+    SimControl_NS::ClearRequestLog();
+    const SDI_TX_OFFSET_PARAM Param_X{ZEP_ST_TX0, C.Std_UL, C.Interface_UL, 1000};
+    ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetTxOffset(0, &Param_X)) << ErrorText();
+    std::vector<uint32_t> Expected;
+    for (uint32_t n = 0; n < C.Links_UL; ++n)
+      Expected.push_back(C.Offset_UL | 0x800000 | (2 + n) << 28);
+    Expected.push_back(0xF0000000 | ((1u << C.Links_UL) - 1));
+    EXPECT_EQ(Expected, RegisterSets(BRENNB_REG_TX_OFFSET));
+  }
+}
+
+// The black-burst format register: 0 is no black burst and writes nothing; a
+// system-controller code gives the standard and its clock divisor; a code
+// without a public standard is none (55) and no reference (25).
+TEST_F(BrennBServices, BlackBurstFormatFromItsRegister) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  uint32_t Std_UL = 0xDEAD, Divisor_UL = 0xDEAD;
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_BLACKBURST, 0));
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board().SDI_GetBlackburstFormat(0, &Std_UL, &Divisor_UL));
+  EXPECT_EQ(0xDEADu, Std_UL);
+  EXPECT_EQ(0xDEADu, Divisor_UL);
+  const struct {
+    SDI_VIDEOSTD Std_E;
+    uint32_t Public_UL, Divisor_UL;
+  } CASES[] = {{SDI_VIDSTD_S274M_1080i_50Hz, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_CLOCKDIV_1},
+               {SDI_VIDSTD_S259M_NTSC, ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_CLOCKDIV_1001}};
+  for (const auto &C : CASES) {
+    // Only the low byte carries the code.
+    const uint32_t Word_UL = 0xAB00 | static_cast<uint32_t>(SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(C.Std_E));
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_BLACKBURST, Word_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_GetBlackburstFormat(0, &Std_UL, &Divisor_UL)) << std::hex << Word_UL;
+    EXPECT_EQ(C.Public_UL, Std_UL);
+    EXPECT_EQ(C.Divisor_UL, Divisor_UL);
+  }
+  // No standard for the code, or a 3G carrier without a public standard.
+  for (uint32_t Code_UL : {0xFFu, static_cast<uint32_t>(SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(SDI_VIDSTD_3G_1080p_25Hz))}) {
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_BLACKBURST, Code_UL));
+    Divisor_UL = 0xDEAD;
+    EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board().SDI_GetBlackburstFormat(0, &Std_UL, &Divisor_UL)) << Code_UL;
+    EXPECT_EQ(uint32_t(NB_ZEP_VIDEOSTANDARDS), Std_UL);
+    EXPECT_EQ(0xDEADu, Divisor_UL);
+  }
+}
+
 TEST_F(BrennBServices, BoardWithoutGenlockCircuitHasNoComponents) {
   ASSERT_NO_FATAL_FAILURE(UseSet("brennb:model=200"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
