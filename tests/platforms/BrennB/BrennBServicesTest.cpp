@@ -411,6 +411,37 @@ TEST_F(BrennBServices, BlackBurstFormatFromItsRegister) {
   }
 }
 
+// The board's timecode comes from the driver's LTC record, converted; a
+// missing timecode record (or slot) is refused before the driver is asked.
+TEST_F(BrennBServices, TimecodeOfTheLtcReaderAndMissingRecords) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  // 23:59:58:29, user groups 1 to 8 = 1..8; locked at 30 frame/s.
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(), [](SimState_NS::SimStreamDevice &Device_X) {
+    Device_X.LtcRate_UL = 0;
+    Device_X.LtcBits_ULL = 0x0203050905080609ull | 0x8070605040302010ull;
+    Device_X.LtcInfo_UL = 1 | 1 << 1;
+  }));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  int Locked_i = -1;
+  float Rate_f = 0;
+  ZEP_TIMECODE Tc_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, Board().GetTimeCode(ZEP_TC_SRC_LTC_ONBOARD, &Locked_i, &Rate_f, &Tc_X)) << ErrorText();
+  EXPECT_EQ(1, Locked_i);
+  EXPECT_EQ(30.0f, Rate_f);
+  EXPECT_EQ(23, Tc_X.Hours_UB);
+  EXPECT_EQ(59, Tc_X.Minutes_UB);
+  EXPECT_EQ(58, Tc_X.Seconds_UB);
+  EXPECT_EQ(29, Tc_X.Frames_UB);
+  EXPECT_EQ(0x87654321u, Tc_X.UserBits_UL);
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, Board().GetTimeCode(ZEP_TC_SRC_LTC_ONBOARD, &Locked_i, &Rate_f, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, Board().GetSlotTimeCode(nullptr, &Tc_X));
+  const std::string Text = ErrorText();
+  const size_t First_sz = Text.find("Invalid pointer!");
+  ASSERT_NE(std::string::npos, First_sz) << Text;
+  EXPECT_NE(std::string::npos, Text.find("Invalid pointer!", First_sz + 1)) << Text;
+}
+
 TEST_F(BrennBServices, BoardWithoutGenlockCircuitHasNoComponents) {
   ASSERT_NO_FATAL_FAILURE(UseSet("brennb:model=200"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
