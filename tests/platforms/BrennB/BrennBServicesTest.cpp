@@ -7,6 +7,7 @@
 
 #include "Repository/Video/SdiConverters.h"
 #include "core/Boards/BrennB/BrennBBoard.h"
+#include "sim/control/SimGenlockControl.h"
 #include "sim/models/BrennB/SimBrennB.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Video/CoreDataFormat.h"
@@ -375,6 +376,35 @@ TEST_F(BrennBServices, TxOffsetReachesEveryLinkOfTheInterface) {
     Expected.push_back(0xF0000000 | ((1u << C.Links_UL) - 1));
     EXPECT_EQ(Expected, RegisterSets(BRENNB_REG_TX_OFFSET));
   }
+}
+
+// The reference standard the circuit detects: none without a reference
+// present (bit 10 of the status register), else the controller's format
+// with the divisor of its clock.
+TEST_F(BrennBServices, DetectedGenlockStandardAndItsDivisor) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  // A genlock store of its own holds the reference the controller reports.
+  ASSERT_TRUE(SimControl_NS::SetGenlockLayout(Node(), SimGenlock_NS::SimGenlockLayout{}));
+  uint32_t Std_UL = 0xDEAD, Divisor_UL = 0xDEAD;
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_GSTS, 0));
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board().SDI_DetectGenlockVideoStd(&Std_UL, &Divisor_UL, 0));
+  EXPECT_EQ(0xDEADu, Std_UL);
+  EXPECT_EQ(0xDEADu, Divisor_UL);
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_GSTS, 0x400));
+  const struct {
+    SDI_VIDEOSTD Std_E;
+    uint32_t Public_UL, Divisor_UL;
+  } CASES[] = {{SDI_VIDSTD_S274M_1080i_50Hz, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_CLOCKDIV_1},
+               {SDI_VIDSTD_S259M_NTSC, ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_CLOCKDIV_1001}};
+  for (const auto &C : CASES) {
+    ASSERT_TRUE(SimControl_NS::SetGenlockReference(
+        Node(), {1, static_cast<uint32_t>(SDI2LMH_VideoStd(C.Std_E)), 0, 9, SimGenlock_NS::SIM_GENLOCK_LOCK_FOLLOW}));
+    ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_DetectGenlockVideoStd(&Std_UL, &Divisor_UL, 0)) << ErrorText();
+    EXPECT_EQ(C.Public_UL, Std_UL);
+    EXPECT_EQ(C.Divisor_UL, Divisor_UL);
+  }
+  EXPECT_EQ(ZEPERR_BADARG, Board().SDI_DetectGenlockVideoStd(&Std_UL, &Divisor_UL, 1));
 }
 
 // The black-burst format register: 0 is no black burst and writes nothing; a
