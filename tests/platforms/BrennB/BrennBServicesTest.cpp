@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace CBrennBDrvIF_NS;
@@ -80,6 +81,13 @@ _SDI_TX_CHANNEL_START_PARAM Tx1080i50() {
   T_X.FrameSize_UL = 5529600;
   return T_X;
 }
+
+// Two reference standards, their public value and clock divisor.
+const struct {
+  SDI_VIDEOSTD Std_E;
+  uint32_t Public_UL, Divisor_UL;
+} REFERENCE_STANDARDS[] = {{SDI_VIDSTD_S274M_1080i_50Hz, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_CLOCKDIV_1},
+                           {SDI_VIDSTD_S259M_NTSC, ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_CLOCKDIV_1001}};
 
 } // namespace
 
@@ -392,12 +400,7 @@ TEST_F(BrennBServices, DetectedGenlockStandardAndItsDivisor) {
   EXPECT_EQ(0xDEADu, Std_UL);
   EXPECT_EQ(0xDEADu, Divisor_UL);
   ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_GSTS, 0x400));
-  const struct {
-    SDI_VIDEOSTD Std_E;
-    uint32_t Public_UL, Divisor_UL;
-  } CASES[] = {{SDI_VIDSTD_S274M_1080i_50Hz, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_CLOCKDIV_1},
-               {SDI_VIDSTD_S259M_NTSC, ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_CLOCKDIV_1001}};
-  for (const auto &C : CASES) {
+  for (const auto &C : REFERENCE_STANDARDS) {
     ASSERT_TRUE(SimControl_NS::SetGenlockReference(
         Node(), {1, static_cast<uint32_t>(SDI2LMH_VideoStd(C.Std_E)), 0, 9, SimGenlock_NS::SIM_GENLOCK_LOCK_FOLLOW}));
     ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_DetectGenlockVideoStd(&Std_UL, &Divisor_UL, 0)) << ErrorText();
@@ -418,12 +421,7 @@ TEST_F(BrennBServices, BlackBurstFormatFromItsRegister) {
   EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board().SDI_GetBlackburstFormat(0, &Std_UL, &Divisor_UL));
   EXPECT_EQ(0xDEADu, Std_UL);
   EXPECT_EQ(0xDEADu, Divisor_UL);
-  const struct {
-    SDI_VIDEOSTD Std_E;
-    uint32_t Public_UL, Divisor_UL;
-  } CASES[] = {{SDI_VIDSTD_S274M_1080i_50Hz, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_CLOCKDIV_1},
-               {SDI_VIDSTD_S259M_NTSC, ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_CLOCKDIV_1001}};
-  for (const auto &C : CASES) {
+  for (const auto &C : REFERENCE_STANDARDS) {
     // Only the low byte carries the code.
     const uint32_t Word_UL = 0xAB00 | static_cast<uint32_t>(SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(C.Std_E));
     ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_BLACKBURST, Word_UL));
@@ -458,11 +456,9 @@ TEST_F(BrennBServices, TimecodeOfTheLtcReaderAndMissingRecords) {
   ASSERT_EQ(ZEPERR_NOERROR, Board().GetTimeCode(ZEP_TC_SRC_LTC_ONBOARD, &Locked_i, &Rate_f, &Tc_X)) << ErrorText();
   EXPECT_EQ(1, Locked_i);
   EXPECT_EQ(30.0f, Rate_f);
-  EXPECT_EQ(23, Tc_X.Hours_UB);
-  EXPECT_EQ(59, Tc_X.Minutes_UB);
-  EXPECT_EQ(58, Tc_X.Seconds_UB);
-  EXPECT_EQ(29, Tc_X.Frames_UB);
-  EXPECT_EQ(0x87654321u, Tc_X.UserBits_UL);
+  EXPECT_EQ(std::make_tuple(23, 59, 58, 29, 0x87654321u),
+            std::make_tuple(int{Tc_X.Hours_UB}, int{Tc_X.Minutes_UB}, int{Tc_X.Seconds_UB}, int{Tc_X.Frames_UB},
+                            Tc_X.UserBits_UL));
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, Board().GetTimeCode(ZEP_TC_SRC_LTC_ONBOARD, &Locked_i, &Rate_f, nullptr));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, Board().GetSlotTimeCode(nullptr, &Tc_X));
