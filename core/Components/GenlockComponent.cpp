@@ -27,6 +27,13 @@ int Wrap(int64_t Value_LL, int Frame_i) {
 }
 } // namespace
 
+CGenlockComponent::PulseOffsetTable CGenlockComponent::PulseOffsetsOf(const int32_t (&Rows_i)[NB_PULSE_STANDARDS][2]) {
+  PulseOffsetTable Table_X{};
+  for (uint32_t Std_UL = 0; Std_UL < NB_PULSE_STANDARDS; ++Std_UL)
+    Table_X[Std_UL] = {Rows_i[Std_UL][0], Rows_i[Std_UL][1]};
+  return Table_X;
+}
+
 CGenlockComponent::CGenlockComponent(uint32_t Index_UL, CBoard &Board_X, ISdiBrd &SdiBrd_X, IGenlockDrvIF &DrvIF_X,
                                      DelayFunction RxDelay_X, DelayFunction TxDelay_X,
                                      const PulseOffsetTable &PulseOffsets_X)

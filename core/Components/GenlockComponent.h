@@ -28,6 +28,8 @@ public:
   enum : uint32_t { NB_PULSE_STANDARDS = 93 };
   // Per standard: the phase with a black-burst reference, then with the others.
   using PulseOffsetTable = std::array<std::array<int32_t, 2>, NB_PULSE_STANDARDS>;
+  // A board's table of rows {black burst, other} as the component takes it.
+  static PulseOffsetTable PulseOffsetsOf(const int32_t (&Rows_i)[NB_PULSE_STANDARDS][2]);
 
   struct SHAREDINFO {
     uint32_t GenlockClockDivisor_E;

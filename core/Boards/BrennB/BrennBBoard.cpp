@@ -4,6 +4,7 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiConverters.h"
 #include "Repository/Video/SdiInterface.h"
+#include "core/Boards/QuarlCommon/QuarlPulseOffsets.h"
 #include "core/Components/AncPlaylistComponent.h"
 #include "core/Components/EventUserTrackerComponent.h"
 #include "core/Components/GenlockComponent.h"
@@ -21,10 +22,10 @@ constexpr uint32_t BAR1 = 1;
 constexpr uint32_t MAX_WATCHDOG_MS = 30000;
 constexpr uint32_t EVENT_USER_MASK = 0x4000000;
 
-// The family's vertical-pulse offsets are not characterised for this board:
-// the genlock components work from a zero offset on every standard.
+// The genlock components take the family's vertical-pulse offsets.
 const CGenlockComponent::PulseOffsetTable &PulseOffsets() {
-  static const CGenlockComponent::PulseOffsetTable Table_X{};
+  static const CGenlockComponent::PulseOffsetTable Table_X =
+      CGenlockComponent::PulseOffsetsOf(GL_Quarl_ppV_PulseOffset_i);
   return Table_X;
 }
 

@@ -50,14 +50,10 @@ namespace {
 const CGenlockComponent::PulseOffsetTable &
 ComponentPulseOffsets(const int32_t (&Offsets_i)[QUARL_PULSE_OFFSET_STANDARDS][2]) {
   static_assert(CGenlockComponent::NB_PULSE_STANDARDS == QUARL_PULSE_OFFSET_STANDARDS, "pulse-offset rows");
-  static const auto Build = [](const int32_t (&Rows_i)[QUARL_PULSE_OFFSET_STANDARDS][2]) {
-    CGenlockComponent::PulseOffsetTable Table_X{};
-    for (uint32_t Std_UL = 0; Std_UL < CGenlockComponent::NB_PULSE_STANDARDS; ++Std_UL)
-      Table_X[Std_UL] = {Rows_i[Std_UL][0], Rows_i[Std_UL][1]};
-    return Table_X;
-  };
-  static const CGenlockComponent::PulseOffsetTable DMA_MODELS = Build(GL_QuarlF_T4B_ppV_PulseOffset_i);
-  static const CGenlockComponent::PulseOffsetTable OTHER_MODELS = Build(GL_Quarl_ppV_PulseOffset_i);
+  static const CGenlockComponent::PulseOffsetTable DMA_MODELS =
+      CGenlockComponent::PulseOffsetsOf(GL_QuarlF_T4B_ppV_PulseOffset_i);
+  static const CGenlockComponent::PulseOffsetTable OTHER_MODELS =
+      CGenlockComponent::PulseOffsetsOf(GL_Quarl_ppV_PulseOffset_i);
   return &Offsets_i == &GL_QuarlF_T4B_ppV_PulseOffset_i ? DMA_MODELS : OTHER_MODELS;
 }
 } // namespace

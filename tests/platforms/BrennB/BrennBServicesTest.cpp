@@ -7,6 +7,7 @@
 
 #include "Repository/Video/SdiConverters.h"
 #include "core/Boards/BrennB/BrennBBoard.h"
+#include "sim/control/SimGenlockControl.h"
 #include "sim/models/BrennB/SimBrennB.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Video/CoreDataFormat.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace CBrennBDrvIF_NS;
@@ -79,6 +81,13 @@ _SDI_TX_CHANNEL_START_PARAM Tx1080i50() {
   T_X.FrameSize_UL = 5529600;
   return T_X;
 }
+
+// Two reference standards, their public value and clock divisor.
+const struct {
+  SDI_VIDEOSTD Std_E;
+  uint32_t Public_UL, Divisor_UL;
+} REFERENCE_STANDARDS[] = {{SDI_VIDSTD_S274M_1080i_50Hz, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_CLOCKDIV_1},
+                           {SDI_VIDSTD_S259M_NTSC, ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_CLOCKDIV_1001}};
 
 } // namespace
 
@@ -228,6 +237,41 @@ TEST_F(BrennBServices, WatchdogPeriodRangeAndTheSharedWord) {
   EXPECT_EQ(0u, Board().GetBoardSharedInfo()->WatchdogPeriodInMs_UL);
 }
 
+// The first open reads the controller's microcode version into the board's
+// shared block, then copies register 8 into register 24 and writes register
+// 160 back.
+TEST_F(BrennBServices, TheFirstOpenStoresTheMicrocodeAndAcknowledgesItsRegisters) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 8, 0x5A5A0008));
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 160, 0x000A0160));
+  SimControl_NS::ClearRequestLog();
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  EXPECT_EQ(std::vector<uint32_t>{0x5A5A0008}, RegisterSets(24));
+  EXPECT_EQ(std::vector<uint32_t>{0x000A0160}, RegisterSets(160));
+  EXPECT_NE(0u, Board().GetBoardSharedInfo()->ScpMicrocodeVersion_UL);
+  EXPECT_EQ(Board().GetBoardSharedInfo()->ScpMicrocodeVersion_UL,
+            Property(ZEP_CORE_BP_FIRMWARE_SCP_MICROCODE_VERSION));
+}
+
+// The bus type of the status word's link width (bits 20-21) and generation
+// (bits 22-23); a watchdog neither kind of which the board has answers 64.
+TEST_F(BrennBServices, BusTypeOfTheLinkAndAWatchdogTheBoardLacks) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 343, SimBrennB_NS::FEATURES_A & ~(1u << 5 | 1u << 24)));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  const uint32_t CASES[][3] = {{1, 1, 3}, {1, 2, 6}, {1, 3, 11}, {2, 1, 4}, {2, 2, 7},
+                               {2, 3, 12}, {0, 0, 0}, {0, 2, 0}, {3, 1, 0}, {1, 0, 0}};
+  for (const auto &C : CASES) {
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, 0, 0xFF0FFFFF | C[0] << 20 | C[1] << 22));
+    uint32_t Bus_UL = 0xDEAD;
+    ASSERT_EQ(ZEPERR_NOERROR, Board().GetBusType(&Bus_UL));
+    EXPECT_EQ(C[2], Bus_UL) << "x" << C[0] << " gen " << C[1];
+  }
+  uint32_t Triggered_UL = 0xDEAD;
+  EXPECT_EQ(ZEPERR_NOTSUPPORTED, Board().WatchdogHasTriggered(&Triggered_UL));
+  EXPECT_EQ(0xDEADu, Triggered_UL);
+}
+
 TEST_F(BrennBServices, RxPhaseStaysInTheRasterAndRefusesMismatchedInputs) {
   // Inputs 0 and 1 carry 1080i50; they latch 100 and 200 samples.
   ASSERT_NO_FATAL_FAILURE(UseSet("brennb:std=2"));
@@ -285,6 +329,143 @@ TEST_F(BrennBServices, GenlockCallsReachTheCircuitAndItsRegisters) {
   SDI_VIRTUAL_GENLOCK_BOARD_SPECIFIC_PARAMS P_X{};
   EXPECT_EQ(ZEPERR_NOERROR, Board().SDI_VirtualGenlockGetBoardSpecificParams(&P_X));
   EXPECT_EQ(193273528u, P_X.NominalIncrement_UL);
+}
+
+// The genlock offset counts from the reference's vertical pulse: at 1080i50
+// the timing generator runs 1080p25 on 3G samples (two per HD sample), in a
+// frame of 2 x 2640 x 1125; a black burst's pulse lies 2,969,472 HD samples
+// in, an SDI input's 2,640 less the input delay of 19.
+TEST_F(BrennBServices, GenlockOffsetCountsFromTheReferencesPulse) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  const struct {
+    uint32_t Source_UL;
+    uint32_t Pulse_UL;
+  } CASES[] = {{ZEP_GENLOCK_BB0, 2969472}, {ZEP_GENLOCK_RX0, 2640 - 19}};
+  const uint32_t Frame_UL = 2 * 2640 * 1125;
+  for (const auto &C : CASES) {
+    SCOPED_TRACE(testing::Message() << "source " << C.Source_UL);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_SOURCE, C.Source_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz))
+        << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_OFFSET, 0)) << ErrorText();
+    EXPECT_EQ(2 * C.Pulse_UL, Register(BRENNB_REG_TX_OFFSET));
+    // 1,000 HD samples later; past the frame's end it wraps.
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_OFFSET, 1000)) << ErrorText();
+    EXPECT_EQ((2 * C.Pulse_UL + 2000) % Frame_UL, Register(BRENNB_REG_TX_OFFSET));
+  }
+}
+
+// An output offset goes to each link of the interface, less the output
+// delay of the link's rate class, in samples of the 1080p25 timing generator
+// (3G): HD counts twice. Each link is a word selecting output 2 + n, then one
+// word enables them all.
+TEST_F(BrennBServices, TxOffsetReachesEveryLinkOfTheInterface) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz))
+      << ErrorText();
+  const struct {
+    uint32_t Interface_UL, Std_UL, Links_UL, Offset_UL;
+  } CASES[] = {
+      {ZEP_INTERFACE_HD_292_1, ZEP_VIDEOSTD_S274M_1080i_50Hz, 1, (1000 - 43) * 2},
+      // Each 6G link carries 1080p25 (HD), each 12G link 1080p50 (3G).
+      {ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz, 2, (1000 - 43) * 2},
+      {ZEP_INTERFACE_12G_2082_10, ZEP_VIDEOSTD_3840x2160p_50Hz, 4, 1000 - 50},
+  };
+  for (const auto &C : CASES) {
+    SCOPED_TRACE(testing::Message() << "interface " << C.Interface_UL);
+    SimControl_NS::ClearRequestLog();
+    const SDI_TX_OFFSET_PARAM Param_X{ZEP_ST_TX0, C.Std_UL, C.Interface_UL, 1000};
+    ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_SetTxOffset(0, &Param_X)) << ErrorText();
+    std::vector<uint32_t> Expected;
+    for (uint32_t n = 0; n < C.Links_UL; ++n)
+      Expected.push_back(C.Offset_UL | 0x800000 | (2 + n) << 28);
+    Expected.push_back(0xF0000000 | ((1u << C.Links_UL) - 1));
+    EXPECT_EQ(Expected, RegisterSets(BRENNB_REG_TX_OFFSET));
+  }
+}
+
+// The reference standard the circuit detects: none without a reference
+// present (bit 10 of the status register), else the controller's format
+// with the divisor of its clock.
+TEST_F(BrennBServices, DetectedGenlockStandardAndItsDivisor) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  // A genlock store of its own holds the reference the controller reports.
+  ASSERT_TRUE(SimControl_NS::SetGenlockLayout(Node(), SimGenlock_NS::SimGenlockLayout{}));
+  uint32_t Std_UL = 0xDEAD, Divisor_UL = 0xDEAD;
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_GSTS, 0));
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board().SDI_DetectGenlockVideoStd(&Std_UL, &Divisor_UL, 0));
+  EXPECT_EQ(0xDEADu, Std_UL);
+  EXPECT_EQ(0xDEADu, Divisor_UL);
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_GSTS, 0x400));
+  for (const auto &C : REFERENCE_STANDARDS) {
+    ASSERT_TRUE(SimControl_NS::SetGenlockReference(
+        Node(), {1, static_cast<uint32_t>(SDI2LMH_VideoStd(C.Std_E)), 0, 9, SimGenlock_NS::SIM_GENLOCK_LOCK_FOLLOW}));
+    ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_DetectGenlockVideoStd(&Std_UL, &Divisor_UL, 0)) << ErrorText();
+    EXPECT_EQ(C.Public_UL, Std_UL);
+    EXPECT_EQ(C.Divisor_UL, Divisor_UL);
+  }
+  EXPECT_EQ(ZEPERR_BADARG, Board().SDI_DetectGenlockVideoStd(&Std_UL, &Divisor_UL, 1));
+}
+
+// The black-burst format register: 0 is no black burst and writes nothing; a
+// system-controller code gives the standard and its clock divisor; a code
+// without a public standard is none (55) and no reference (25).
+TEST_F(BrennBServices, BlackBurstFormatFromItsRegister) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  uint32_t Std_UL = 0xDEAD, Divisor_UL = 0xDEAD;
+  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_BLACKBURST, 0));
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board().SDI_GetBlackburstFormat(0, &Std_UL, &Divisor_UL));
+  EXPECT_EQ(0xDEADu, Std_UL);
+  EXPECT_EQ(0xDEADu, Divisor_UL);
+  for (const auto &C : REFERENCE_STANDARDS) {
+    // Only the low byte carries the code.
+    const uint32_t Word_UL = 0xAB00 | static_cast<uint32_t>(SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(C.Std_E));
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_BLACKBURST, Word_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, Board().SDI_GetBlackburstFormat(0, &Std_UL, &Divisor_UL)) << std::hex << Word_UL;
+    EXPECT_EQ(C.Public_UL, Std_UL);
+    EXPECT_EQ(C.Divisor_UL, Divisor_UL);
+  }
+  // No standard for the code, or a 3G carrier without a public standard.
+  for (uint32_t Code_UL : {0xFFu, static_cast<uint32_t>(SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(SDI_VIDSTD_3G_1080p_25Hz))}) {
+    ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, BRENNB_REG_BLACKBURST, Code_UL));
+    Divisor_UL = 0xDEAD;
+    EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board().SDI_GetBlackburstFormat(0, &Std_UL, &Divisor_UL)) << Code_UL;
+    EXPECT_EQ(uint32_t(NB_ZEP_VIDEOSTANDARDS), Std_UL);
+    EXPECT_EQ(0xDEADu, Divisor_UL);
+  }
+}
+
+// The board's timecode comes from the driver's LTC record, converted; a
+// missing timecode record (or slot) is refused before the driver is asked.
+TEST_F(BrennBServices, TimecodeOfTheLtcReaderAndMissingRecords) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  // 23:59:58:29, user groups 1 to 8 = 1..8; locked at 30 frame/s.
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(Node(), [](SimState_NS::SimStreamDevice &Device_X) {
+    Device_X.LtcRate_UL = 0;
+    Device_X.LtcBits_ULL = 0x0203050905080609ull | 0x8070605040302010ull;
+    Device_X.LtcInfo_UL = 1 | 1 << 1;
+  }));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  int Locked_i = -1;
+  float Rate_f = 0;
+  ZEP_TIMECODE Tc_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, Board().GetTimeCode(ZEP_TC_SRC_LTC_ONBOARD, &Locked_i, &Rate_f, &Tc_X)) << ErrorText();
+  EXPECT_EQ(1, Locked_i);
+  EXPECT_EQ(30.0f, Rate_f);
+  EXPECT_EQ(std::make_tuple(23, 59, 58, 29, 0x87654321u),
+            std::make_tuple(int{Tc_X.Hours_UB}, int{Tc_X.Minutes_UB}, int{Tc_X.Seconds_UB}, int{Tc_X.Frames_UB},
+                            Tc_X.UserBits_UL));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, Board().GetTimeCode(ZEP_TC_SRC_LTC_ONBOARD, &Locked_i, &Rate_f, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, Board().GetSlotTimeCode(nullptr, &Tc_X));
+  const std::string Text = ErrorText();
+  const size_t First_sz = Text.find("Invalid pointer!");
+  ASSERT_NE(std::string::npos, First_sz) << Text;
+  EXPECT_NE(std::string::npos, Text.find("Invalid pointer!", First_sz + 1)) << Text;
 }
 
 TEST_F(BrennBServices, BoardWithoutGenlockCircuitHasNoComponents) {
