@@ -67,9 +67,10 @@ uint32_t CQuarlMBoard::OnResetBoard() {
   if (pDrvIF_X == nullptr || mpQuarlMSharedInfo == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (BOARD_SHAREDINFO *pShared_X = GetBoardSharedInfo()) {
+    // A version that cannot be read leaves the field as it is.
     uint32_t Version_UL = 0;
-    ReadScpMicrocodeVersion(&Version_UL);
-    pShared_X->ScpMicrocodeVersion_UL = Version_UL;
+    if (ReadScpMicrocodeVersion(&Version_UL) == ZEPERR_NOERROR)
+      pShared_X->ScpMicrocodeVersion_UL = Version_UL;
     pShared_X->RequestedMicrocodeVersion_UL = ReadRequestedScpMicrocodeVersion();
   }
   CopyResetRegisters();
@@ -313,9 +314,14 @@ uint32_t CQuarlMBoard::IP_ResetEthCount(uint32_t Port_E, uint32_t Channel_UL) {
 
 uint32_t CQuarlMBoard::IP_GetTXStreamIPStatus(uint32_t StreamType_E, uint8_t Port_UB, IP_STATUS *pStatus_X) {
   return OnMicroblaze([&] {
+    // The port as the concrete board's IP_GetIPStatus takes it: a port the
+    // board cannot have answers 6 and nothing is asked.
+    uint32_t Port_UL = 0;
+    if (uint32_t Error_UL = PortIndex(Port_UB, &Port_UL))
+      return Error_UL;
     IP_CONFIG_STATUS Record_X{};
     const uint32_t Result_UL =
-        ReadIPStatusLocked(Port_UB, static_cast<uint32_t>(GetTxIdx(StreamType_E)), &Record_X);
+        ReadIPStatusLocked(Port_UL, static_cast<uint32_t>(GetTxIdx(StreamType_E)), &Record_X);
     if (Result_UL == ZEPERR_NOERROR && pStatus_X != nullptr) {
       if (Record_X.ArpStatus_UL <= 3)
         pStatus_X->ArpState_UL = Record_X.ArpStatus_UL;

@@ -54,13 +54,15 @@ void CQuarlMaBoard::SetSharedInfoPtr(unsigned char *pStart) {
 }
 
 uint32_t CQuarlMaBoard::OnResetBoard() {
-  // The QuarlM reset reads the MicroBlaze revision, copies the timing
+  // The QuarlM reset reads the MicroBlaze revision, copies the two
   // registers and clears the multicast table.
   const uint32_t Error_UL = CQuarlMBoard::OnResetBoard();
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   if (mpShared_X == nullptr || !mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
+  // The board wants the two copies again once the base reset is done.
+  CopyResetRegisters();
   if (Feature(QUARLMA_FEAT_TICO_TX))
     mpDrvIF_X->Tico_Codec_Reset();
   for (uint32_t g = 0; g < 2; ++g) {
@@ -82,8 +84,11 @@ uint32_t CQuarlMaBoard::NumberOfBlackBurstConnector() {
   return Feature(QUARLMA_FEAT_BLACKBURST_0) + Feature(QUARLMA_FEAT_BLACKBURST_1);
 }
 
-uint32_t CQuarlMaBoard::SupportsVcxoCtrl() {
-  return mpDrvIF_X && mpDrvIF_X->Board_GetInfo().NbPhysicalTx_UB != 0 ? 1 : 0;
+uint32_t CQuarlMaBoard::SupportsVcxoCtrl() { return GetNbOfPhysicalTx() != 0 ? 1 : 0; }
+
+uint32_t CQuarlMaBoard::Is3G() const {
+  const uint32_t Family_UL = mpDrvIF_X ? mpDrvIF_X->Board_GetInfo().ProductFamily_UL : 0;
+  return Family_UL == 1 || Family_UL == 4 ? 1 : 0;
 }
 
 uint32_t CQuarlMaBoard::SetTxOutput(int Tx_i, uint32_t Mode_UL) {

@@ -8,6 +8,7 @@
 #include "core/Sdi/SdiBrdExt.h"
 #include "core/Sdi/SdiChannelReservationComponent.h"
 #include "platforms/MacAddrChecks.h"
+#include "platforms/ZoneFlashChecks.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "support/StderrCapture.h"
 
@@ -37,6 +38,8 @@ TEST_F(QuarlMaTest, OpensAndAnswersFromItsFeatureWords) {
   EXPECT_EQ(2u, B.IP_GetNbEthernetPorts());
   EXPECT_EQ(1u, B.NumberOfGenlock());
   EXPECT_EQ(0u, B.NumberOfBlackBurstConnector());
+  EXPECT_EQ(0u, B.Is3G()) << "the IP family is no 3G board";
+  EXPECT_EQ(1u, B.SupportsVcxoCtrl());
   EXPECT_EQ(0xFFFFFFFFu, B.ZepBufferTypeToDataType(28, 0));
   EXPECT_EQ(B.ZepBufferTypeToDataType(ZEP_SDI_BT_VIDEO_3, 0), B.ZepBufferTypeToDataType(ZEP_SDI_BT_RAW_3, 0));
   uint32_t Value_UL = 0;
@@ -166,6 +169,16 @@ TEST_F(QuarlMaTest, MacAddressesThroughTheMaintenanceInterface) {
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 369, 1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectZoneFlashRefusesMacAddresses(mBoard));
+}
+
+// The first opening copies 0x08 into 0x18 and 0xA0 into 0x100 in the QuarlM
+// reset, and once more after it.
+TEST_F(QuarlMaTest, TheResetCopiesItsRegistersTwice) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  SimControl_NS::ClearRequestLog();
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  EXPECT_EQ(2u, PlatformTest_NS::RegisterWritesAt(0x18));
+  EXPECT_EQ(2u, PlatformTest_NS::RegisterWritesAt(0x100));
 }
 
 // With field merge on an interlaced standard the board writes the second

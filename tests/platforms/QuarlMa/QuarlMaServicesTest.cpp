@@ -162,6 +162,15 @@ TEST_F(QuarlMaTest, NetworkRecordsOfPortsAndChannels) {
   EXPECT_EQ(1u, S_X.PtpLocked_UL);
   EXPECT_EQ(2u, S_X.ArpStatus_UL);
 
+  // A transmitter's ARP state comes from the same status; a port the board
+  // cannot have is refused before the processor is asked.
+  IP_STATUS Arp_X{7};
+  EXPECT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_GetTXStreamIPStatus(ZEP_ST_TX0, ZEP_IP_BRD_ETHERNETPORT_ETH_1, &Arp_X));
+  EXPECT_EQ(2u, Arp_X.ArpState_UL);
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(uint32_t(ZEPERR_BADARG), B.IP_GetTXStreamIPStatus(ZEP_ST_TX0, 2, &Arp_X));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_IP_MAILBOX_MBX, Node()));
+
   // A source filter is not built: 4 before anything is sent.
   IP_RXCHANNEL_CFG R_X{};
   R_X.IpDst_UL = 0xE0000001;
