@@ -309,17 +309,20 @@ TEST_F(QuarlMaDrvIFTest, ChannelRecordsGoOutWordByWord) {
 // transmitters 4 to 7: their command registers, status and end-of-data bits
 // and scenario nibbles; a transmitter past the layout has no register.
 TEST_F(QuarlMaDrvIFTest, ChannelsSitInTheSharedRegisterLayout) {
-  EXPECT_EQ(21u, mpDrvIF_X->GetRXCMDIdx(0));
-  EXPECT_EQ(24u, mpDrvIF_X->GetRXCMDIdx(3));
-  EXPECT_EQ(0xFFFFFFFFu, mpDrvIF_X->GetRXCMDIdx(4));
-  EXPECT_EQ(10u, mpDrvIF_X->GetTXCMDIdx(0));
-  EXPECT_EQ(13u, mpDrvIF_X->GetTXCMDIdx(3));
-  EXPECT_EQ(0xFFFFFFFFu, mpDrvIF_X->GetTXCMDIdx(4));
-  EXPECT_EQ(0x80u, mpDrvIF_X->GetRXSRBitBufferReady(1));
-  EXPECT_EQ(0x2u << 16, mpDrvIF_X->GetTXSRBitUnderrun(0));
-  EXPECT_EQ(0x8u << 28, mpDrvIF_X->GetTXSRBitBufferEmpty(3));
-  EXPECT_EQ(0x4u, mpDrvIF_X->GetEODRXBit(2));
-  EXPECT_EQ(1u << 13, mpDrvIF_X->GetEODTXBit(1));
+  CQuarlMaDrvIF &D = *mpDrvIF_X;
+  const struct {
+    const char *pWhat_c;
+    uint32_t Got_UL, Expected_UL;
+  } Cases[] = {
+      {"RX0 command", D.GetRXCMDIdx(0), 21},           {"RX3 command", D.GetRXCMDIdx(3), 24},
+      {"RX4 command", D.GetRXCMDIdx(4), 0xFFFFFFFF},   {"TX0 command", D.GetTXCMDIdx(0), 10},
+      {"TX3 command", D.GetTXCMDIdx(3), 13},           {"TX4 command", D.GetTXCMDIdx(4), 0xFFFFFFFF},
+      {"RX1 buffer ready", D.GetRXSRBitBufferReady(1), 0x80}, {"TX0 underrun", D.GetTXSRBitUnderrun(0), 0x2u << 16},
+      {"TX3 buffer empty", D.GetTXSRBitBufferEmpty(3), 0x8u << 28}, {"RX2 end of data", D.GetEODRXBit(2), 0x4},
+      {"TX1 end of data", D.GetEODTXBit(1), 1u << 13},
+  };
+  for (const auto &C_X : Cases)
+    EXPECT_EQ(C_X.Expected_UL, C_X.Got_UL) << C_X.pWhat_c;
   ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), TX_SCENARIO_SHADOW, 0x12345678));
   ASSERT_EQ(0u, mpDrvIF_X->SetTxScenarioReg(3, 0xA));
   EXPECT_EQ(0xA2345678u, Shadow(TX_SCENARIO_SHADOW));
