@@ -9,8 +9,10 @@
 #include "core/Board/BoardSharedInfo.h"
 #include "core/Ip/IpConverters.h"
 #include "core/Slot/BrdSlot.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlM/QuarlMDriverWords.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
+#include <cstddef>
 #include <cstring>
 
 using namespace CQuarlMDrvIF_NS;
@@ -22,7 +24,8 @@ constexpr uint32_t TIME_FREQUENCY = 27000000;
 constexpr uint32_t ARM_VERSION_REFUSED = 12;
 constexpr uint32_t SHADOW_MRRS = 62;
 constexpr uint32_t STATUS_WORD_NONE = 0xFFFFFFFF;
-constexpr uint32_t DRIVER_WORD_SUBFRAME = 115, DRIVER_WORD_STAMP_LOW = 116, DRIVER_WORD_STAMP_HIGH = 117;
+// The driver's words begin at word 115 of a set's buffer information.
+static_assert(offsetof(_BUFFER_INFO, pDriverWord_UL) == 115 * 4, "buffer information layout");
 const QUARLM_BOARD_INFO kNoInfo{};
 
 uint32_t Refuse(const char *pText_c, uint32_t Error_UL) {
@@ -193,8 +196,8 @@ uint32_t CQuarlMBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp
     *pFrequency_UL = TIME_FREQUENCY;
   if (pSlot != nullptr && pStamp_LL != nullptr) {
     const uint32_t *pWords_UL = pSlot->GetBufferInfo().pDriverWord_UL;
-    *pStamp_LL = static_cast<int64_t>(static_cast<uint64_t>(pWords_UL[DRIVER_WORD_STAMP_HIGH]) << 32 |
-                                      pWords_UL[DRIVER_WORD_STAMP_LOW]);
+    *pStamp_LL = static_cast<int64_t>(static_cast<uint64_t>(pWords_UL[QMINFO_TS27_HIGH]) << 32 |
+                                      pWords_UL[QMINFO_TS27_LOW]);
   }
   return ZEPERR_NOERROR;
 }
@@ -202,7 +205,7 @@ uint32_t CQuarlMBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp
 uint32_t CQuarlMBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) {
   if (pSlot == nullptr || pIndex_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  *pIndex_UL = pSlot->GetBufferInfo().pDriverWord_UL[DRIVER_WORD_SUBFRAME] != 0 ? 1 : 0;
+  *pIndex_UL = pSlot->GetBufferInfo().pDriverWord_UL[QMINFO_SUBFRAME] != 0 ? 1 : 0;
   return ZEPERR_NOERROR;
 }
 

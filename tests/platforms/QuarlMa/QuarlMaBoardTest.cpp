@@ -95,13 +95,22 @@ TEST_F(QuarlMaTest, SdiOverIpLoopsBackIntactWithItsAncPackets) {
   EXPECT_EQ(1u, Shadow(TX0_COMMAND_SHADOW) & 0xF);
 
   SimControl_NS::AdvanceClockNs(40000000ull * (FRAMES + 1));
+  int64_t pTicks_LL[FRAMES] = {};
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
     uint32_t Size_UL = 0;
     ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::LockCapturedSlot(Rx, n, PlayedWord, &Slot, &Size_UL));
     ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectAncPackets(Slot, n, {ZEP_SAMPLE_Y, ZEP_SAMPLE_Y}));
+    uint32_t Frequency_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &pTicks_LL[n], &Frequency_UL)) << ErrorText();
+    EXPECT_EQ(27000000u, Frequency_UL);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   }
+  // Each set carries the board time of its frame: one 1080i50 frame of
+  // 27 MHz ticks apart.
+  EXPECT_NE(0, pTicks_LL[0]);
+  for (uint32_t n = 1; n < FRAMES; ++n)
+    EXPECT_EQ(1080000, pTicks_LL[n] - pTicks_LL[n - 1]) << "frame " << n;
   // The receiver detects what its transmitter sends.
   uint32_t Std_UL = 0;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_SDI_SP_VIDEO_STANDARD, 1, &Std_UL)) << ErrorText();
