@@ -272,7 +272,8 @@ uint32_t CQuarlMBoard::IP_WriteCustomMACAddr(uint32_t Port_E, uint64_t Mac_ULL) 
                   : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
 }
 
-uint32_t CQuarlMBoard::EthernetWord(uint32_t Port_E, uint32_t Channel_UL, uint32_t Word_UL, uint32_t *pValue_UL) {
+uint32_t CQuarlMBoard::EthernetWord(uint32_t Port_E, uint32_t Channel_UL, uint32_t IP_RX_ETH_PHY_STATUS::*pWord,
+                                    uint32_t *pValue_UL) {
   uint32_t Port_UL = 0;
   if (GetNbOfPhysicalRx() == 0)
     return ZEPERR_BADCONFIG;
@@ -281,26 +282,26 @@ uint32_t CQuarlMBoard::EthernetWord(uint32_t Port_E, uint32_t Channel_UL, uint32
   if (uint32_t Error_UL = PortIndex(Port_E, &Port_UL))
     return Error_UL;
   return OnMicroblaze([&] {
-    uint32_t Status_UL[4] = {};
+    IP_RX_ETH_PHY_STATUS Status_X{};
     const uint32_t Result_UL =
-        Map(GetQuarlMDrvIF()->Board_RX_GetIPEthernetPHYStatus(Port_UL, Channel_UL, 0, Status_UL));
+        Map(GetQuarlMDrvIF()->Board_RX_GetIPEthernetPHYStatus(Port_UL, Channel_UL, 0, &Status_X));
     if (Result_UL == ZEPERR_NOERROR && pValue_UL != nullptr)
-      *pValue_UL = Status_UL[Word_UL];
+      *pValue_UL = Status_X.*pWord;
     return Result_UL;
   });
 }
 
 uint32_t CQuarlMBoard::IP_GetPacketCount(uint32_t Port_E, uint32_t Channel_UL, uint32_t *pValue_UL) {
-  return EthernetWord(Port_E, Channel_UL, 0, pValue_UL);
+  return EthernetWord(Port_E, Channel_UL, &IP_RX_ETH_PHY_STATUS::Packets_UL, pValue_UL);
 }
 uint32_t CQuarlMBoard::IP_GetPacketErrorCount(uint32_t Port_E, uint32_t Channel_UL, uint32_t *pValue_UL) {
-  return EthernetWord(Port_E, Channel_UL, 1, pValue_UL);
+  return EthernetWord(Port_E, Channel_UL, &IP_RX_ETH_PHY_STATUS::Errors_UL, pValue_UL);
 }
 uint32_t CQuarlMBoard::IP_GetPacketDiscardedCount(uint32_t Port_E, uint32_t Channel_UL, uint32_t *pValue_UL) {
-  return EthernetWord(Port_E, Channel_UL, 2, pValue_UL);
+  return EthernetWord(Port_E, Channel_UL, &IP_RX_ETH_PHY_STATUS::Discarded_UL, pValue_UL);
 }
 uint32_t CQuarlMBoard::IP_GetTotalBitrate(uint32_t Port_E, uint32_t Channel_UL, uint32_t *pValue_UL) {
-  return EthernetWord(Port_E, Channel_UL, 3, pValue_UL);
+  return EthernetWord(Port_E, Channel_UL, &IP_RX_ETH_PHY_STATUS::TotalBitrate_UL, pValue_UL);
 }
 
 uint32_t CQuarlMBoard::IP_ResetEthCount(uint32_t Port_E, uint32_t Channel_UL) {

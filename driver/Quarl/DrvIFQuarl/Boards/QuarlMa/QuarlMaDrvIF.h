@@ -208,7 +208,7 @@ public:
 
   // ---- Network channels (MicroBlaze records) ----------------------------------------------
   uint32_t Board_RX_GetIPEthernetPHYStatus(uint32_t Port_UL, uint32_t Channel_UL, int Reset_i,
-                                           uint32_t *pStatus_UL) override;
+                                           CQuarlMDrvIF_NS::IP_RX_ETH_PHY_STATUS *pStatus_X) override;
   uint32_t Board_SetIPTXChannelConfig(uint32_t Port_UL, uint32_t Channel_UL, const IP_TX_CHANNEL_CONFIG &Config_X);
   uint32_t Board_SetIPRXChannelConfig(uint32_t Port_UL, uint32_t Channel_UL, const IP_RX_CHANNEL_CONFIG &Config_X);
   uint32_t Board_GetIPTXChannelStatus(uint32_t Port_UL, uint32_t Channel_UL, int Reset_i, uint32_t *pStatus_UL);
