@@ -104,12 +104,14 @@ uint32_t CQuarlMaBoard::SetTxOutput(int Tx_i, uint32_t Mode_UL) {
   return ZEPERR_NOERROR;
 }
 
-uint32_t CQuarlMaBoard::FillTXDriverProperties(int Tx_i, uint32_t Format_UL, uint32_t, uint32_t LowLatencyMode_UL,
+// The receiver of a receive-modify-transmit stream (all ones for none) is
+// the value the driver interface stores for the transmitter.
+uint32_t CQuarlMaBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t Rx_UL, uint32_t LowLatencyMode_UL,
                                                int Blocks_i, uint32_t NoPrefill_UL, uint32_t Options_UL, uint8_t) {
   if (!mpDrvIF_X || Tx_i < 0)
     return ZEPERR_BADARG;
-  const uint32_t Status_UL = mpDrvIF_X->FillTXDriverProperties(static_cast<uint32_t>(Tx_i), Format_UL,
-                                                               LowLatencyMode_UL, Blocks_i, NoPrefill_UL, Options_UL);
+  const uint32_t Status_UL = mpDrvIF_X->FillTXDriverProperties(static_cast<uint32_t>(Tx_i), Rx_UL, LowLatencyMode_UL,
+                                                               Blocks_i, NoPrefill_UL, Options_UL);
   if (Status_UL != DRV_STS_SUCCESS)
     ZEP_ERROR("CQuarlMDrvIF::FillTXDriverProperties fails (%08xh)", Status_UL);
   return Map(Status_UL);

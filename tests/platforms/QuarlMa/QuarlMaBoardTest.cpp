@@ -224,6 +224,7 @@ TEST_F(QuarlMaTest, FieldMergePlacesTheSecondFieldAfterTheFirstFieldsActiveLines
 // transmitter's stop resets its underrun, aborted-DMA and discarded counts.
 TEST_F(QuarlMaTest, TransmitArmTracesItsCommandWordAndStopResetsItsCounters) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 196, 0x55));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Tx = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartTx(&Tx));
@@ -247,6 +248,14 @@ TEST_F(QuarlMaTest, TransmitArmTracesItsCommandWordAndStopResetsItsCounters) {
   // The second slot starts the transmitter.
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+
+  // A transmitter of its own names no receiver: its receive-modify property
+  // stays as it was and its state word says so.
+  uint32_t State_UL = 0, Receiver_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetChnStatePropertyIdx(0, 0), &State_UL));
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), 196, &Receiver_UL));
+  EXPECT_EQ(0u, State_UL & 1);
+  EXPECT_EQ(0x55u, Receiver_UL);
 
   const uint32_t Counters_UL[] = {CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, 0),
                                   CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, 0),
