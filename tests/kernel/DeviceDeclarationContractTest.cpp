@@ -153,8 +153,8 @@ TEST(QuarlGDeclaration, SimulatedHdmiBoardsHaveTheKernelObjectsChannels) {
     ASSERT_EQ(136u, K.CommonRecord.size());
     uint64_t Capabilities_ULL = 0;
     std::memcpy(&Capabilities_ULL, K.CommonRecord.data() + 120, 8);
-    EXPECT_EQ(Kernel, SimulatedWords(C.pBoards_c, "kavra-quarlg0", Properties));
-    const std::vector<uint32_t> Features = SimulatedWords(C.pBoards_c, "kavra-quarlg0", {DRVPROP_FAMILY_FEATURES});
+    EXPECT_EQ(Kernel, SimulatedDevice(C.pBoards_c, "kavra-quarlg0", Properties).Words);
+    const std::vector<uint32_t> Features = SimulatedDevice(C.pBoards_c, "kavra-quarlg0", {DRVPROP_FAMILY_FEATURES}).Words;
     ASSERT_EQ(1u, Features.size());
     EXPECT_EQ(Capabilities_ULL & 0x40000000u, Features[0] & 0x40000000u);
   }
