@@ -310,6 +310,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   if (Offset_UL == FIRMWARE_VERSION) {
     if (!Write_B)
       pParam_X->Value_UL = pRegister_UL[FIRMWARE_VERSION / 4];
+    else
+      pRegister_UL[INTERRUPT_ACK_STORE / 4] = pParam_X->Value_UL;
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }

@@ -57,6 +57,9 @@ bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_U
 constexpr uint32_t RX_STATUS_RAISED = 0xFB00;
 // The model the board set gave the device.
 constexpr uint32_t FACTORY_MODEL_STORE = 0xFB80;
+// The last word written to BAR 1 0x18 (a write acknowledges board
+// interrupts; a read gives the FPGA's version).
+constexpr uint32_t INTERRUPT_ACK_STORE = 0xFB84;
 // The computer restarted (SimFirmware_NS::PowerCycle): a board of a
 // configurable model (71, 72, 85; 78, 79, 84; 95, 98) runs the model its
 // board configuration record names when the record is valid and names a

@@ -416,7 +416,9 @@ TEST_F(QuarlFBoardTest, ResetWithoutAMasterDeviceAndTheRegisterCopiesOfEveryDevi
   EXPECT_EQ(0u, Value_UL & 0x180);
   for (uint32_t k = 0; k < 2; ++k)
     for (uint32_t i = 0; i < 3; ++i) {
-      ASSERT_TRUE(PeekRegister(Node(k), 1, pCopy_UL[i][1], &Value_UL));
+      // 0x18 is read as the FPGA's version; the simulator keeps what was written there.
+      const uint32_t At_UL = pCopy_UL[i][1] == 0x18 ? SimQuarlF_NS::INTERRUPT_ACK_STORE : pCopy_UL[i][1];
+      ASSERT_TRUE(PeekRegister(Node(k), 1, At_UL, &Value_UL));
       EXPECT_EQ(0x1000 * (k + 1) + i, Value_UL) << "device " << k << " to " << pCopy_UL[i][1];
     }
   // The pulse offsets are those of the first device's model.
