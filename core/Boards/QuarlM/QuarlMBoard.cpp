@@ -9,8 +9,10 @@
 #include "core/Board/BoardSharedInfo.h"
 #include "core/Ip/IpConverters.h"
 #include "core/Slot/BrdSlot.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlM/QuarlMDriverWords.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
+#include <cstddef>
 #include <cstring>
 
 using namespace CQuarlMDrvIF_NS;
@@ -22,7 +24,8 @@ constexpr uint32_t TIME_FREQUENCY = 27000000;
 constexpr uint32_t ARM_VERSION_REFUSED = 12;
 constexpr uint32_t SHADOW_MRRS = 62;
 constexpr uint32_t STATUS_WORD_NONE = 0xFFFFFFFF;
-constexpr uint32_t DRIVER_WORD_SUBFRAME = 115, DRIVER_WORD_STAMP_LOW = 116, DRIVER_WORD_STAMP_HIGH = 117;
+// The driver's words begin at word 115 of a set's buffer information.
+static_assert(offsetof(_BUFFER_INFO, pDriverWord_UL) == 115 * 4, "buffer information layout");
 const QUARLM_BOARD_INFO kNoInfo{};
 
 uint32_t Refuse(const char *pText_c, uint32_t Error_UL) {
@@ -67,9 +70,10 @@ uint32_t CQuarlMBoard::OnResetBoard() {
   if (pDrvIF_X == nullptr || mpQuarlMSharedInfo == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (BOARD_SHAREDINFO *pShared_X = GetBoardSharedInfo()) {
+    // A version that cannot be read leaves the field as it is.
     uint32_t Version_UL = 0;
-    ReadScpMicrocodeVersion(&Version_UL);
-    pShared_X->ScpMicrocodeVersion_UL = Version_UL;
+    if (ReadScpMicrocodeVersion(&Version_UL) == ZEPERR_NOERROR)
+      pShared_X->ScpMicrocodeVersion_UL = Version_UL;
     pShared_X->RequestedMicrocodeVersion_UL = ReadRequestedScpMicrocodeVersion();
   }
   CopyResetRegisters();
@@ -192,8 +196,8 @@ uint32_t CQuarlMBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp
     *pFrequency_UL = TIME_FREQUENCY;
   if (pSlot != nullptr && pStamp_LL != nullptr) {
     const uint32_t *pWords_UL = pSlot->GetBufferInfo().pDriverWord_UL;
-    *pStamp_LL = static_cast<int64_t>(static_cast<uint64_t>(pWords_UL[DRIVER_WORD_STAMP_HIGH]) << 32 |
-                                      pWords_UL[DRIVER_WORD_STAMP_LOW]);
+    *pStamp_LL = static_cast<int64_t>(static_cast<uint64_t>(pWords_UL[QMINFO_TS27_HIGH]) << 32 |
+                                      pWords_UL[QMINFO_TS27_LOW]);
   }
   return ZEPERR_NOERROR;
 }
@@ -201,7 +205,7 @@ uint32_t CQuarlMBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp
 uint32_t CQuarlMBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_UL) {
   if (pSlot == nullptr || pIndex_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  *pIndex_UL = pSlot->GetBufferInfo().pDriverWord_UL[DRIVER_WORD_SUBFRAME] != 0 ? 1 : 0;
+  *pIndex_UL = pSlot->GetBufferInfo().pDriverWord_UL[QMINFO_SUBFRAME] != 0 ? 1 : 0;
   return ZEPERR_NOERROR;
 }
 
@@ -268,7 +272,8 @@ uint32_t CQuarlMBoard::IP_WriteCustomMACAddr(uint32_t Port_E, uint64_t Mac_ULL) 
                   : uint32_t(ZEPERR_INCOHERENTLIBSTATE);
 }
 
-uint32_t CQuarlMBoard::EthernetWord(uint32_t Port_E, uint32_t Channel_UL, uint32_t Word_UL, uint32_t *pValue_UL) {
+uint32_t CQuarlMBoard::EthernetWord(uint32_t Port_E, uint32_t Channel_UL, uint32_t IP_RX_ETH_PHY_STATUS::*pWord,
+                                    uint32_t *pValue_UL) {
   uint32_t Port_UL = 0;
   if (GetNbOfPhysicalRx() == 0)
     return ZEPERR_BADCONFIG;
@@ -277,26 +282,26 @@ uint32_t CQuarlMBoard::EthernetWord(uint32_t Port_E, uint32_t Channel_UL, uint32
   if (uint32_t Error_UL = PortIndex(Port_E, &Port_UL))
     return Error_UL;
   return OnMicroblaze([&] {
-    uint32_t Status_UL[4] = {};
+    IP_RX_ETH_PHY_STATUS Status_X{};
     const uint32_t Result_UL =
-        Map(GetQuarlMDrvIF()->Board_RX_GetIPEthernetPHYStatus(Port_UL, Channel_UL, 0, Status_UL));
+        Map(GetQuarlMDrvIF()->Board_RX_GetIPEthernetPHYStatus(Port_UL, Channel_UL, 0, &Status_X));
     if (Result_UL == ZEPERR_NOERROR && pValue_UL != nullptr)
-      *pValue_UL = Status_UL[Word_UL];
+      *pValue_UL = Status_X.*pWord;
     return Result_UL;
   });
 }
 
 uint32_t CQuarlMBoard::IP_GetPacketCount(uint32_t Port_E, uint32_t Channel_UL, uint32_t *pValue_UL) {
-  return EthernetWord(Port_E, Channel_UL, 0, pValue_UL);
+  return EthernetWord(Port_E, Channel_UL, &IP_RX_ETH_PHY_STATUS::Packets_UL, pValue_UL);
 }
 uint32_t CQuarlMBoard::IP_GetPacketErrorCount(uint32_t Port_E, uint32_t Channel_UL, uint32_t *pValue_UL) {
-  return EthernetWord(Port_E, Channel_UL, 1, pValue_UL);
+  return EthernetWord(Port_E, Channel_UL, &IP_RX_ETH_PHY_STATUS::Errors_UL, pValue_UL);
 }
 uint32_t CQuarlMBoard::IP_GetPacketDiscardedCount(uint32_t Port_E, uint32_t Channel_UL, uint32_t *pValue_UL) {
-  return EthernetWord(Port_E, Channel_UL, 2, pValue_UL);
+  return EthernetWord(Port_E, Channel_UL, &IP_RX_ETH_PHY_STATUS::Discarded_UL, pValue_UL);
 }
 uint32_t CQuarlMBoard::IP_GetTotalBitrate(uint32_t Port_E, uint32_t Channel_UL, uint32_t *pValue_UL) {
-  return EthernetWord(Port_E, Channel_UL, 3, pValue_UL);
+  return EthernetWord(Port_E, Channel_UL, &IP_RX_ETH_PHY_STATUS::TotalBitrate_UL, pValue_UL);
 }
 
 uint32_t CQuarlMBoard::IP_ResetEthCount(uint32_t Port_E, uint32_t Channel_UL) {
@@ -313,9 +318,14 @@ uint32_t CQuarlMBoard::IP_ResetEthCount(uint32_t Port_E, uint32_t Channel_UL) {
 
 uint32_t CQuarlMBoard::IP_GetTXStreamIPStatus(uint32_t StreamType_E, uint8_t Port_UB, IP_STATUS *pStatus_X) {
   return OnMicroblaze([&] {
+    // The port as the concrete board's IP_GetIPStatus takes it: a port the
+    // board cannot have answers 6 and nothing is asked.
+    uint32_t Port_UL = 0;
+    if (uint32_t Error_UL = PortIndex(Port_UB, &Port_UL))
+      return Error_UL;
     IP_CONFIG_STATUS Record_X{};
     const uint32_t Result_UL =
-        ReadIPStatusLocked(Port_UB, static_cast<uint32_t>(GetTxIdx(StreamType_E)), &Record_X);
+        ReadIPStatusLocked(Port_UL, static_cast<uint32_t>(GetTxIdx(StreamType_E)), &Record_X);
     if (Result_UL == ZEPERR_NOERROR && pStatus_X != nullptr) {
       if (Record_X.ArpStatus_UL <= 3)
         pStatus_X->ArpState_UL = Record_X.ArpStatus_UL;

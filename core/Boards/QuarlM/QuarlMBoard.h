@@ -160,7 +160,8 @@ protected:
 private:
   const CQuarlMDrvIF_NS::QUARLM_BOARD_INFO &Info() const;
   uint32_t Feature(uint32_t Bit_UL) const { return (Info().IpFeatures_UL >> Bit_UL) & 1; }
-  uint32_t EthernetWord(uint32_t Port_E, uint32_t Channel_UL, uint32_t Word_UL, uint32_t *pValue_UL);
+  uint32_t EthernetWord(uint32_t Port_E, uint32_t Channel_UL, uint32_t CQuarlMDrvIF_NS::IP_RX_ETH_PHY_STATUS::*pWord,
+                        uint32_t *pValue_UL);
 
   QUARLM_SHARED_INFO *mpQuarlMSharedInfo = nullptr;
 };

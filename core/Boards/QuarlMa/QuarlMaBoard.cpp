@@ -54,13 +54,15 @@ void CQuarlMaBoard::SetSharedInfoPtr(unsigned char *pStart) {
 }
 
 uint32_t CQuarlMaBoard::OnResetBoard() {
-  // The QuarlM reset reads the MicroBlaze revision, copies the timing
+  // The QuarlM reset reads the MicroBlaze revision, copies the two
   // registers and clears the multicast table.
   const uint32_t Error_UL = CQuarlMBoard::OnResetBoard();
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   if (mpShared_X == nullptr || !mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
+  // The board wants the two copies again once the base reset is done.
+  CopyResetRegisters();
   if (Feature(QUARLMA_FEAT_TICO_TX))
     mpDrvIF_X->Tico_Codec_Reset();
   for (uint32_t g = 0; g < 2; ++g) {
@@ -82,8 +84,11 @@ uint32_t CQuarlMaBoard::NumberOfBlackBurstConnector() {
   return Feature(QUARLMA_FEAT_BLACKBURST_0) + Feature(QUARLMA_FEAT_BLACKBURST_1);
 }
 
-uint32_t CQuarlMaBoard::SupportsVcxoCtrl() {
-  return mpDrvIF_X && mpDrvIF_X->Board_GetInfo().NbPhysicalTx_UB != 0 ? 1 : 0;
+uint32_t CQuarlMaBoard::SupportsVcxoCtrl() { return GetNbOfPhysicalTx() != 0 ? 1 : 0; }
+
+uint32_t CQuarlMaBoard::Is3G() const {
+  const uint32_t Family_UL = mpDrvIF_X ? mpDrvIF_X->Board_GetInfo().ProductFamily_UL : 0;
+  return Family_UL == 1 || Family_UL == 4 ? 1 : 0;
 }
 
 uint32_t CQuarlMaBoard::SetTxOutput(int Tx_i, uint32_t Mode_UL) {
@@ -99,12 +104,14 @@ uint32_t CQuarlMaBoard::SetTxOutput(int Tx_i, uint32_t Mode_UL) {
   return ZEPERR_NOERROR;
 }
 
-uint32_t CQuarlMaBoard::FillTXDriverProperties(int Tx_i, uint32_t Format_UL, uint32_t, uint32_t LowLatencyMode_UL,
+// The receiver of a receive-modify-transmit stream (all ones for none) is
+// the value the driver interface stores for the transmitter.
+uint32_t CQuarlMaBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t Rx_UL, uint32_t LowLatencyMode_UL,
                                                int Blocks_i, uint32_t NoPrefill_UL, uint32_t Options_UL, uint8_t) {
   if (!mpDrvIF_X || Tx_i < 0)
     return ZEPERR_BADARG;
-  const uint32_t Status_UL = mpDrvIF_X->FillTXDriverProperties(static_cast<uint32_t>(Tx_i), Format_UL,
-                                                               LowLatencyMode_UL, Blocks_i, NoPrefill_UL, Options_UL);
+  const uint32_t Status_UL = mpDrvIF_X->FillTXDriverProperties(static_cast<uint32_t>(Tx_i), Rx_UL, LowLatencyMode_UL,
+                                                               Blocks_i, NoPrefill_UL, Options_UL);
   if (Status_UL != DRV_STS_SUCCESS)
     ZEP_ERROR("CQuarlMDrvIF::FillTXDriverProperties fails (%08xh)", Status_UL);
   return Map(Status_UL);

@@ -72,6 +72,8 @@ public:
                               const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pQueue_X, uint32_t LowLatencyMode_UL,
                               uint32_t Subframe_UL) override;
   uint32_t GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) override;
+  // Product families 1 and 4 are 3G boards; the IP family (6) is not.
+  uint32_t Is3G() const;
   uint32_t AncOutputMode(uint32_t Mode_UL) const { return Mode_UL == 1 || Mode_UL == 5; }
   uint32_t SDI_HasPassiveLoopback(uint32_t) const { return 0; }
 

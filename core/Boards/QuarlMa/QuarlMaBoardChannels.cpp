@@ -489,7 +489,7 @@ uint32_t CQuarlMaBoard::SDI_RxGetStatus(uint32_t Rx_UL, SDI_RX_STATUS *S) {
     return ZEPERR_INVALIDPOINTER;
   *S = SDI_RX_STATUS{};
   S->Flag7_B = 1;
-  RX_STATUS R_X = {};
+  QuarlMa_SDI_RX_STATUS R_X = {};
   const uint32_t Status_UL = mpDrvIF_X->Channel_SdiRx_GetStatus(Rx_UL, &R_X);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("Cannot detect RX%d standard (%08xh)", static_cast<int>(Rx_UL), Status_UL);
@@ -522,7 +522,7 @@ uint32_t CQuarlMaBoard::SDI_RxEnableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE
   if (!mpDrvIF_X || P == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const uint32_t Selection_UL = SdiChannelHelpers_NS::RxEnableSelection(P->DataTypeMask_UL, 9);
-  const uint32_t Status_UL = mpDrvIF_X->Channel_SdiRx_EnableDataType(Rx_UL, Selection_UL);
+  const uint32_t Status_UL = mpDrvIF_X->Channel_SdiRx_EnableDataType(Rx_UL, RX_CHANNEL_CHANGE_DATA_TYPE{Selection_UL});
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("GetQuarlMaDrvIF()->Channel_SdiRx_EnableDataType fails (%08xh)", Status_UL);
     return Map(Status_UL);
@@ -536,7 +536,7 @@ uint32_t CQuarlMaBoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANG
   // A kind goes off only when the mask holds it for every link.
   const uint32_t Selection_UL =
       SdiChannelHelpers_NS::RxDisableSelection(P->DataTypeMask_UL, P->NbPhysicalLinks_UL, 9);
-  const uint32_t Status_UL = mpDrvIF_X->Channel_SdiRx_DisableDataType(Rx_UL, Selection_UL);
+  const uint32_t Status_UL = mpDrvIF_X->Channel_SdiRx_DisableDataType(Rx_UL, RX_CHANNEL_CHANGE_DATA_TYPE{Selection_UL});
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("GetQuarlMaDrvIF()->Channel_SdiRx_DisableDataType fails (%08xh)", Status_UL);
     return Map(Status_UL);

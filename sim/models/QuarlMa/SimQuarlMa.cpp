@@ -1,5 +1,6 @@
 #include "sim/models/QuarlMa/SimQuarlMa.h"
 
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlM/QuarlMDriverWords.h"
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimVideoStd.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
@@ -10,6 +11,7 @@
 using namespace BoardProtocol_NS;
 using namespace SkelDrvProtocol_NS;
 using namespace SimState_NS;
+using namespace CQuarlMDrvIF_NS;
 
 namespace SimQuarlMa_NS {
 
@@ -131,10 +133,14 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 }
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
-void StampSet(uint32_t *, uint64_t) {}
-void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) {
-  SimQuarlA_NS::StampSubFrame(pDriverWord_UL, SubFrame_UL);
+// A QuarlMa stamps the sub-frame index of a received set in record word 115
+// and the 27 MHz time of its start in words 116 and 117.
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
+  pDriverWord_UL[QMINFO_SUBFRAME] = 0;
+  pDriverWord_UL[QMINFO_TS27_LOW] = static_cast<uint32_t>(Ticks_ULL);
+  pDriverWord_UL[QMINFO_TS27_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);
 }
+void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) { pDriverWord_UL[QMINFO_SUBFRAME] = SubFrame_UL; }
 bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
                   uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
   return SimQuarlA_NS::CaptureFrame(Context_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL);

@@ -8,6 +8,7 @@
 #include "core/Sdi/SdiBrdExt.h"
 #include "core/Sdi/SdiChannelReservationComponent.h"
 #include "platforms/MacAddrChecks.h"
+#include "platforms/ZoneFlashChecks.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "support/StderrCapture.h"
 
@@ -37,6 +38,8 @@ TEST_F(QuarlMaTest, OpensAndAnswersFromItsFeatureWords) {
   EXPECT_EQ(2u, B.IP_GetNbEthernetPorts());
   EXPECT_EQ(1u, B.NumberOfGenlock());
   EXPECT_EQ(0u, B.NumberOfBlackBurstConnector());
+  EXPECT_EQ(0u, B.Is3G()) << "the IP family is no 3G board";
+  EXPECT_EQ(1u, B.SupportsVcxoCtrl());
   EXPECT_EQ(0xFFFFFFFFu, B.ZepBufferTypeToDataType(28, 0));
   EXPECT_EQ(B.ZepBufferTypeToDataType(ZEP_SDI_BT_VIDEO_3, 0), B.ZepBufferTypeToDataType(ZEP_SDI_BT_RAW_3, 0));
   uint32_t Value_UL = 0;
@@ -92,13 +95,22 @@ TEST_F(QuarlMaTest, SdiOverIpLoopsBackIntactWithItsAncPackets) {
   EXPECT_EQ(1u, Shadow(TX0_COMMAND_SHADOW) & 0xF);
 
   SimControl_NS::AdvanceClockNs(40000000ull * (FRAMES + 1));
+  int64_t pTicks_LL[FRAMES] = {};
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
     uint32_t Size_UL = 0;
     ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::LockCapturedSlot(Rx, n, PlayedWord, &Slot, &Size_UL));
     ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectAncPackets(Slot, n, {ZEP_SAMPLE_Y, ZEP_SAMPLE_Y}));
+    uint32_t Frequency_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &pTicks_LL[n], &Frequency_UL)) << ErrorText();
+    EXPECT_EQ(27000000u, Frequency_UL);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   }
+  // Each set carries the board time of its frame: one 1080i50 frame of
+  // 27 MHz ticks apart.
+  EXPECT_NE(0, pTicks_LL[0]);
+  for (uint32_t n = 1; n < FRAMES; ++n)
+    EXPECT_EQ(1080000, pTicks_LL[n] - pTicks_LL[n - 1]) << "frame " << n;
   // The receiver detects what its transmitter sends.
   uint32_t Std_UL = 0;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_SDI_SP_VIDEO_STANDARD, 1, &Std_UL)) << ErrorText();
@@ -168,6 +180,16 @@ TEST_F(QuarlMaTest, MacAddressesThroughTheMaintenanceInterface) {
   ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectZoneFlashRefusesMacAddresses(mBoard));
 }
 
+// The first opening copies 0x08 into 0x18 and 0xA0 into 0x100 in the QuarlM
+// reset, and once more after it.
+TEST_F(QuarlMaTest, TheResetCopiesItsRegistersTwice) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  SimControl_NS::ClearRequestLog();
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  EXPECT_EQ(2u, PlatformTest_NS::RegisterWritesAt(0x18));
+  EXPECT_EQ(2u, PlatformTest_NS::RegisterWritesAt(0x100));
+}
+
 // With field merge on an interlaced standard the board writes the second
 // field's lines after the first field's active lines: its on-board address
 // (queue word 85 + 7 n of slot n) lies 540 padded 1080i lines after the
@@ -202,6 +224,7 @@ TEST_F(QuarlMaTest, FieldMergePlacesTheSecondFieldAfterTheFirstFieldsActiveLines
 // transmitter's stop resets its underrun, aborted-DMA and discarded counts.
 TEST_F(QuarlMaTest, TransmitArmTracesItsCommandWordAndStopResetsItsCounters) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 196, 0x55));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Tx = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartTx(&Tx));
@@ -225,6 +248,14 @@ TEST_F(QuarlMaTest, TransmitArmTracesItsCommandWordAndStopResetsItsCounters) {
   // The second slot starts the transmitter.
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+
+  // A transmitter of its own names no receiver: its receive-modify property
+  // stays as it was and its state word says so.
+  uint32_t State_UL = 0, Receiver_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetChnStatePropertyIdx(0, 0), &State_UL));
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), 196, &Receiver_UL));
+  EXPECT_EQ(0u, State_UL & 1);
+  EXPECT_EQ(0x55u, Receiver_UL);
 
   const uint32_t Counters_UL[] = {CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, 0),
                                   CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, 0),

@@ -145,7 +145,7 @@ TEST_F(QuarlMaDrvIFTest, ReceiverStatusOverTheRateFormatAndScanTable) {
     SCOPED_TRACE(Case_X.pName_c);
     ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLMA_REG_RX_STATUS, Case_X.Status_UL));
     ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLMA_REG_RX_VPID, Case_X.Vpid_UL));
-    RX_STATUS S_X{};
+    QuarlMa_SDI_RX_STATUS S_X{};
     ASSERT_EQ(0u, mpDrvIF_X->Channel_SdiRx_GetStatus(0, &S_X));
     EXPECT_EQ(Case_X.Standard_UL, S_X.VideoStd_UL);
     EXPECT_EQ(Case_X.Scenario_UL, S_X.Scenario_UL);
@@ -156,7 +156,7 @@ TEST_F(QuarlMaDrvIFTest, ReceiverStatusOverTheRateFormatAndScanTable) {
   const uint32_t Vpid_UL = 0x85 | 2u << 12 | 1u << 23 | 1u << 20 | 0x3u << 16;
   ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLMA_REG_RX_STATUS, Word(0, 5) | 1u << 25));
   ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLMA_REG_RX_VPID, Vpid_UL));
-  RX_STATUS S_X{};
+  QuarlMa_SDI_RX_STATUS S_X{};
   ASSERT_EQ(0u, mpDrvIF_X->Channel_SdiRx_GetStatus(0, &S_X));
   EXPECT_EQ(1u, S_X.VpidPresent_UL);
   EXPECT_EQ(uint32_t(SDI_SmpteTransChara2TransChara(2)), S_X.TransChara_UL);
@@ -303,6 +303,90 @@ TEST_F(QuarlMaDrvIFTest, ChannelRecordsGoOutWordByWord) {
   Kept_X.Word18_UL = 77;
   EXPECT_NE(0u, mpDrvIF_X->Board_GetIPRXChannelStatus(0, 0, 0, &Kept_X));
   EXPECT_EQ(77u, Kept_X.Word18_UL);
+}
+
+// The receivers are channels 0 to 3 of the shared register layout, the
+// transmitters 4 to 7: their command registers, status and end-of-data bits
+// and scenario nibbles; a transmitter past the layout has no register.
+TEST_F(QuarlMaDrvIFTest, ChannelsSitInTheSharedRegisterLayout) {
+  CQuarlMaDrvIF &D = *mpDrvIF_X;
+  const struct {
+    const char *pWhat_c;
+    uint32_t Got_UL, Expected_UL;
+  } Cases[] = {
+      {"RX0 command", D.GetRXCMDIdx(0), 21},           {"RX3 command", D.GetRXCMDIdx(3), 24},
+      {"RX4 command", D.GetRXCMDIdx(4), 0xFFFFFFFF},   {"TX0 command", D.GetTXCMDIdx(0), 10},
+      {"TX3 command", D.GetTXCMDIdx(3), 13},           {"TX4 command", D.GetTXCMDIdx(4), 0xFFFFFFFF},
+      {"RX1 buffer ready", D.GetRXSRBitBufferReady(1), 0x80}, {"TX0 underrun", D.GetTXSRBitUnderrun(0), 0x2u << 16},
+      {"TX3 buffer empty", D.GetTXSRBitBufferEmpty(3), 0x8u << 28}, {"RX2 end of data", D.GetEODRXBit(2), 0x4},
+      {"TX1 end of data", D.GetEODTXBit(1), 1u << 13},
+  };
+  for (const auto &C_X : Cases)
+    EXPECT_EQ(C_X.Expected_UL, C_X.Got_UL) << C_X.pWhat_c;
+  ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), TX_SCENARIO_SHADOW, 0x12345678));
+  ASSERT_EQ(0u, mpDrvIF_X->SetTxScenarioReg(3, 0xA));
+  EXPECT_EQ(0xA2345678u, Shadow(TX_SCENARIO_SHADOW));
+  ASSERT_EQ(0u, mpDrvIF_X->SetTxScenarioReg(4, 0xB));
+  EXPECT_EQ(0xA2345678u, Shadow(TX_SCENARIO_SHADOW)) << "the ninth nibble has no place";
+}
+
+// A running receiver's data types: each kind paired with bit 0 of the
+// selection switches its command bit; the selection record's form checks the
+// channel against the board's receivers first.
+TEST_F(QuarlMaDrvIFTest, ReceiverDataTypesFollowTheSelection) {
+  const struct {
+    uint32_t Selection_UL, Bits_UL;
+  } Cases[] = {{0x3, 0x2}, {0x5, 0x4}, {0x9, 0x8}, {0x21, 0x40000}, {0x2F, 0x4000E}, {0x2E, 0}};
+  for (const auto &Case_X : Cases) {
+    SCOPED_TRACE(Case_X.Selection_UL);
+    ASSERT_TRUE(SimControl_NS::PokeShadowRegister(Node(), RX0_COMMAND_SHADOW, 0x1000000));
+    ASSERT_EQ(0u, mpDrvIF_X->Channel_SdiRx_EnableDataType(0, RX_CHANNEL_CHANGE_DATA_TYPE{Case_X.Selection_UL}));
+    EXPECT_EQ(0x1000000u | Case_X.Bits_UL, Shadow(RX0_COMMAND_SHADOW));
+    ASSERT_EQ(0u, mpDrvIF_X->Channel_SdiRx_DisableDataType(0, Case_X.Selection_UL));
+    EXPECT_EQ(0x1000000u, Shadow(RX0_COMMAND_SHADOW));
+  }
+  uint32_t Receivers_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), 39, &Receivers_UL));
+  Trelvane::Dbg::ClearErrorMessage();
+  Record();
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG),
+            mpDrvIF_X->Channel_SdiRx_EnableDataType(Receivers_UL, RX_CHANNEL_CHANGE_DATA_TYPE{0x3}));
+  EXPECT_EQ(uint32_t(DRV_STS_BAD_ARG),
+            mpDrvIF_X->Channel_SdiRx_DisableDataType(Receivers_UL, RX_CHANNEL_CHANGE_DATA_TYPE{0x3}));
+  EXPECT_EQ(0u, Writes());
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid Channel Index"));
+}
+
+// A transmitter's driver properties: the on-board buffers of the low-latency
+// mode in the state word, half of them preloaded unless preloading is off.
+TEST_F(QuarlMaDrvIFTest, TransmitDriverPropertiesFollowTheLowLatencyMode) {
+  const struct {
+    uint32_t Value_UL, Mode_UL;
+    int Flag_i;
+    uint32_t NoPreload_UL, Alternate_UL, State_UL, Filled_UL;
+  } Cases[] = {
+      {0xFFFFFFFF, 0, 0, 0, 0, 0x20, 1},
+      {0xFFFFFFFF, 1, 0, 0, 0, 0x40 | 0x1008, 2},
+      {0xFFFFFFFF, 2, 1, 0, 1, 0x80 | 0x8, 4},
+      {5, 3, 0, 1, 0, 0x100 | 1, 0},
+      {0xFFFFFFFF, 4, 0, 0, 0, 0x20, 1},
+  };
+  for (const auto &Case_X : Cases) {
+    SCOPED_TRACE(Case_X.Mode_UL);
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), CStreamDrvIF::GetTXIntPendingPropertyIdx(1), 9));
+    ASSERT_EQ(0u, mpDrvIF_X->FillTXDriverProperties(1, Case_X.Value_UL, Case_X.Mode_UL, Case_X.Flag_i,
+                                                    Case_X.NoPreload_UL, Case_X.Alternate_UL));
+    uint32_t State_UL = 0, Filled_UL = 0, Pending_UL = 0;
+    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetChnStatePropertyIdx(0, 1), &State_UL));
+    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetChnOnBrdFilledBufferPropertyIdx(1), &Filled_UL));
+    ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), CStreamDrvIF::GetTXIntPendingPropertyIdx(1), &Pending_UL));
+    EXPECT_EQ(Case_X.State_UL, State_UL);
+    EXPECT_EQ(Case_X.Filled_UL, Filled_UL);
+    EXPECT_EQ(0u, Pending_UL);
+  }
+  uint32_t Value_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), 196 + 1, &Value_UL));
+  EXPECT_EQ(5u, Value_UL);
 }
 
 TEST_F(QuarlMaDrvIFTest, TicoRegisterOfAnUnknownTypeIsNotWritten) {

@@ -199,6 +199,15 @@ TEST_F(QuarlMaTest, NetworkRecordsOfPortsAndChannels) {
   EXPECT_EQ(1u, S_X.PtpLocked_UL);
   EXPECT_EQ(2u, S_X.ArpStatus_UL);
 
+  // A transmitter's ARP state comes from the same status; a port the board
+  // cannot have is refused before the processor is asked.
+  IP_STATUS Arp_X{7};
+  EXPECT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_GetTXStreamIPStatus(ZEP_ST_TX0, ZEP_IP_BRD_ETHERNETPORT_ETH_1, &Arp_X));
+  EXPECT_EQ(2u, Arp_X.ArpState_UL);
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(uint32_t(ZEPERR_BADARG), B.IP_GetTXStreamIPStatus(ZEP_ST_TX0, 2, &Arp_X));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_IP_MAILBOX_MBX, Node()));
+
   // A source filter is not built: 4 before anything is sent.
   IP_RXCHANNEL_CFG R_X{};
   R_X.IpDst_UL = 0xE0000001;
@@ -231,6 +240,37 @@ TEST_F(QuarlMaTest, NetworkRecordsOfPortsAndChannels) {
   EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), B.IP_AddMulticastSource(ZEP_IP_BRD_ETHERNETPORT_ETH_0, 1, 2));
   EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), B.IP_DisableLLDP(ZEP_IP_BRD_ETHERNETPORT_ETH_0, {}));
   EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_IP_MAILBOX_MBX, Node()));
+}
+
+// The Ethernet counters of a port: packets, errors and discarded packets as
+// the processor counts them on that port, no bit rate; the reset clears the
+// port's counters only.
+TEST_F(QuarlMaTest, EthernetCountersOfAPort) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  CQuarlMaBoard &B = Board();
+  const uint32_t pCounts_UL[2][3] = {{7, 8, 9}, {100, 2, 3}};
+  for (uint32_t p = 0; p < 2; ++p)
+    for (uint32_t w = 0; w < 3; ++w)
+      ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlMa_NS::PHY_COUNT_STORE + 0x10 * p + 4 * w,
+                                              pCounts_UL[p][w]));
+  using COUNTER = uint32_t (CQuarlMaBoard::*)(uint32_t, uint32_t, uint32_t *);
+  const COUNTER pCounters[] = {&CQuarlMaBoard::IP_GetPacketCount, &CQuarlMaBoard::IP_GetPacketErrorCount,
+                               &CQuarlMaBoard::IP_GetPacketDiscardedCount, &CQuarlMaBoard::IP_GetTotalBitrate};
+  auto Counts = [&](uint32_t Port_E) {
+    std::vector<uint32_t> Values;
+    for (COUNTER pCounter : pCounters) {
+      uint32_t Value_UL = 0xFFFF;
+      EXPECT_EQ(uint32_t(ZEPERR_NOERROR), (B.*pCounter)(Port_E, 0, &Value_UL)) << ErrorText();
+      Values.push_back(Value_UL);
+    }
+    return Values;
+  };
+  EXPECT_EQ((std::vector<uint32_t>{100, 2, 3, 0}), Counts(ZEP_IP_BRD_ETHERNETPORT_ETH_1));
+  EXPECT_EQ((std::vector<uint32_t>{7, 8, 9, 0}), Counts(ZEP_IP_BRD_ETHERNETPORT_ETH_0));
+  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_ResetEthCount(ZEP_IP_BRD_ETHERNETPORT_ETH_1, 0));
+  EXPECT_EQ((std::vector<uint32_t>{0, 0, 0, 0}), Counts(ZEP_IP_BRD_ETHERNETPORT_ETH_1));
+  EXPECT_EQ((std::vector<uint32_t>{7, 8, 9, 0}), Counts(ZEP_IP_BRD_ETHERNETPORT_ETH_0));
 }
 
 TEST_F(QuarlMaTest, CompanionCardTimecodeAndPresence) {

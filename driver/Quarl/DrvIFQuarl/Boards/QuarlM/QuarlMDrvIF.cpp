@@ -266,7 +266,7 @@ uint32_t CQuarlMDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB,
   if (mInfo_X.FlashType_UL == 0)
     return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
   if (ZoneFlash())
-    return mNorMt_X.Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
+    return ZoneFWPROMRead(mNorMt_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
   ZEP_ERROR("%s: Invalid Flash type", __func__);
   return DRV_STS_FAILED;
 }

@@ -90,6 +90,11 @@ struct QUARLM_BOARD_INFO {
   uint32_t FlashType_UL = 0;          // 369: 0 parallel NOR, 1 or 17 zone flash
 };
 
+// The Ethernet PHY counters of a port.
+struct IP_RX_ETH_PHY_STATUS {
+  uint32_t Packets_UL, Errors_UL, Discarded_UL, TotalBitrate_UL;
+};
+
 // The order the properties are read in.
 inline constexpr uint32_t QUARLM_INFO_PROPERTIES[] = {352, 353, 39,  40,  174, 175, 355, 356, 365, 360,
                                                       362, 366, 354, 364, 368, 359, 361, 363, 369};
@@ -124,7 +129,7 @@ public:
   // revision is read back into property 364 whatever happened.
   uint32_t Board_MicroblazeUpgrade(uint8_t *pImage_UB, uint32_t Bytes_UL) override;
   virtual uint32_t Board_RX_GetIPEthernetPHYStatus(uint32_t Port_UL, uint32_t Channel_UL, int Reset_i,
-                                                   uint32_t *pStatus_UL) = 0;
+                                                   IP_RX_ETH_PHY_STATUS *pStatus_X) = 0;
 
   // ---- Channel layout --------------------------------------------------------------------
   virtual uint32_t GetTxChannelOffset() = 0;

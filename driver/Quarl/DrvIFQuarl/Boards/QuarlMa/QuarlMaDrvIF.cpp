@@ -4,6 +4,7 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/CoreDataFormat.h"
+#include "Repository/Video/CoreLowLatency.h"
 #include "Repository/Video/SdiPayloadId.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
@@ -87,7 +88,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_GetPhase(uint32_t n) {
 
 uint32_t CQuarlMaDrvIF::FillTXDriverProperties(uint32_t n, uint32_t Value_UL, uint32_t LowLatencyMode_UL, int Flag_i,
                                                uint32_t NoPreload_UL, uint32_t Alternate_UL) {
-  const uint32_t b = LowLatencyMode_UL >= 1 && LowLatencyMode_UL <= 3 ? 2u << LowLatencyMode_UL : 2;
+  const uint32_t b = LowLatencyNumberOfBuffersOnBoard(static_cast<_CORE_LLM>(LowLatencyMode_UL));
   uint32_t s = (b << 4) & 0x1F0;
   if (Value_UL != 0xFFFFFFFF) {
     DriverProperty_SetValue(196 + n, Value_UL);
@@ -240,10 +241,6 @@ uint32_t RxDataTypeBits(uint32_t Mask_UL) {
 } // namespace
 
 uint32_t CQuarlMaDrvIF::Channel_SdiRx_EnableDataType(uint32_t n, uint32_t Mask_UL) {
-  if (n >= Board_GetInfo().NbPhysicalRx_UB) {
-    ZEP_ERROR("Invalid Channel Index");
-    return DRV_STS_BAD_ARG;
-  }
   const uint32_t Bits_UL = RxDataTypeBits(Mask_UL);
   if (Bits_UL)
     QUARL_TRY(ShadowReg32_SetBit(GetRXCMDIdx(n), Bits_UL, nullptr));
@@ -251,14 +248,26 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_EnableDataType(uint32_t n, uint32_t Mask_U
 }
 
 uint32_t CQuarlMaDrvIF::Channel_SdiRx_DisableDataType(uint32_t n, uint32_t Mask_UL) {
-  if (n >= Board_GetInfo().NbPhysicalRx_UB) {
-    ZEP_ERROR("Invalid Channel Index");
-    return DRV_STS_BAD_ARG;
-  }
   const uint32_t Bits_UL = RxDataTypeBits(Mask_UL);
   if (Bits_UL)
     QUARL_TRY(ShadowReg32_ClrBit(GetRXCMDIdx(n), Bits_UL, nullptr));
   return DriverStatus();
+}
+
+uint32_t CQuarlMaDrvIF::Channel_SdiRx_EnableDataType(uint32_t n, const RX_CHANNEL_CHANGE_DATA_TYPE &Change_X) {
+  if (n >= Board_GetInfo().NbPhysicalRx_UB) {
+    ZEP_ERROR("Invalid Channel Index");
+    return DRV_STS_BAD_ARG;
+  }
+  return Channel_SdiRx_EnableDataType(n, Change_X.DataType_UL);
+}
+
+uint32_t CQuarlMaDrvIF::Channel_SdiRx_DisableDataType(uint32_t n, const RX_CHANNEL_CHANGE_DATA_TYPE &Change_X) {
+  if (n >= Board_GetInfo().NbPhysicalRx_UB) {
+    ZEP_ERROR("Invalid Channel Index");
+    return DRV_STS_BAD_ARG;
+  }
+  return Channel_SdiRx_DisableDataType(n, Change_X.DataType_UL);
 }
 
 namespace {
@@ -325,14 +334,14 @@ uint32_t DetectedStandard(uint32_t R, uint32_t F, bool M, uint32_t S, bool D) {
 }
 } // namespace
 
-uint32_t CQuarlMaDrvIF::Channel_SdiRx_GetStatus(uint32_t n, RX_STATUS *pStatus_X) {
+uint32_t CQuarlMaDrvIF::Channel_SdiRx_GetStatus(uint32_t n, QuarlMa_SDI_RX_STATUS *pStatus_X) {
   if (n > 7 || pStatus_X == nullptr)
     return DRV_STS_BAD_ARG;
   uint32_t s = 0, v = 0;
   QUARL_TRY(Read(QUARLMA_REG_RX_STATUS + 8 * n, &s));
   QUARL_TRY(Read(QUARLMA_REG_RX_VPID + 8 * n, &v));
   s &= 0x1FFFFFFF;
-  RX_STATUS St_X = {};
+  QuarlMa_SDI_RX_STATUS St_X = {};
   St_X.VideoStd_UL = NONE;
   St_X.SignalPacking_UL = 2;
   St_X.TransChara_UL = 3;

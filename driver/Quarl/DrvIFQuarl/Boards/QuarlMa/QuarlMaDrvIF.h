@@ -87,7 +87,13 @@ struct CHANNEL_STOP_PARAM {
       DelayLine_B;
 };
 
-struct RX_STATUS {
+// The data types to switch on or off on a running receiver: the selection
+// bits of Channel_SdiRx_EnableDataType.
+struct RX_CHANNEL_CHANGE_DATA_TYPE {
+  uint32_t DataType_UL;
+};
+
+struct QuarlMa_SDI_RX_STATUS {
   uint32_t Unlocked_UL, Locked_UL, Scenario_UL, VideoStd_UL, VpidPresent_UL, LinkAssign_UL, Bit24_UL, TransChara_UL,
       Colorimetry_UL, SignalPacking_UL;
 };
@@ -150,9 +156,13 @@ public:
   // The stop forms with the stop request: the channel checked against the
   // physical channels first ("Invalid Channel Index", 3).
   uint32_t Channel_SdiRx_Stop(uint32_t n, const CHANNEL_STOP_PARAM &Param_X);
-  uint32_t Channel_SdiRx_GetStatus(uint32_t n, RX_STATUS *pStatus_X);
+  uint32_t Channel_SdiRx_GetStatus(uint32_t n, QuarlMa_SDI_RX_STATUS *pStatus_X);
   uint32_t Channel_SdiRx_EnableDataType(uint32_t n, uint32_t Mask_UL);
   uint32_t Channel_SdiRx_DisableDataType(uint32_t n, uint32_t Mask_UL);
+  // The forms with the selection record: the channel checked against the
+  // physical channels first ("Invalid Channel Index", 3).
+  uint32_t Channel_SdiRx_EnableDataType(uint32_t n, const RX_CHANNEL_CHANGE_DATA_TYPE &Change_X);
+  uint32_t Channel_SdiRx_DisableDataType(uint32_t n, const RX_CHANNEL_CHANGE_DATA_TYPE &Change_X);
   uint32_t Channel_SdiTx_Start(uint32_t n, const TX_CHANNEL_START_PARAM &P_X);
   uint32_t Channel_SdiTx_Stop(uint32_t n);
   uint32_t Channel_SdiTx_Stop(uint32_t n, const CHANNEL_STOP_PARAM &Param_X);
@@ -198,7 +208,7 @@ public:
 
   // ---- Network channels (MicroBlaze records) ----------------------------------------------
   uint32_t Board_RX_GetIPEthernetPHYStatus(uint32_t Port_UL, uint32_t Channel_UL, int Reset_i,
-                                           uint32_t *pStatus_UL) override;
+                                           CQuarlMDrvIF_NS::IP_RX_ETH_PHY_STATUS *pStatus_X) override;
   uint32_t Board_SetIPTXChannelConfig(uint32_t Port_UL, uint32_t Channel_UL, const IP_TX_CHANNEL_CONFIG &Config_X);
   uint32_t Board_SetIPRXChannelConfig(uint32_t Port_UL, uint32_t Channel_UL, const IP_RX_CHANNEL_CONFIG &Config_X);
   uint32_t Board_GetIPTXChannelStatus(uint32_t Port_UL, uint32_t Channel_UL, int Reset_i, uint32_t *pStatus_UL);

@@ -367,16 +367,13 @@ void CQuarlMaDrvIF::Helper_FillOnBoardAddresses(uint32_t, uint32_t c, BUFFERQUEU
 // ---- Network records of the channels -----------------------------------------------------------
 
 uint32_t CQuarlMaDrvIF::Board_RX_GetIPEthernetPHYStatus(uint32_t Port_UL, uint32_t, int Reset_i,
-                                                        uint32_t *pStatus_UL) {
+                                                        CQuarlMDrvIF_NS::IP_RX_ETH_PHY_STATUS *pStatus_X) {
   const uint32_t In_UL = (Port_UL << 8) | (Reset_i == 1 ? 1u << 24 : 0);
   uint32_t Out_UL[5] = {};
   const uint32_t Status_UL = MailboxCommand(QUARLMA_MB_PHY_STATUS, &In_UL, 1, Out_UL, 5);
-  if (Status_UL == DRV_STS_SUCCESS && pStatus_UL != nullptr) {
-    pStatus_UL[0] = Out_UL[2];
-    pStatus_UL[1] = Out_UL[3];
-    pStatus_UL[2] = Out_UL[4];
-    pStatus_UL[3] = 0;
-  }
+  // The processor reports no bit rate.
+  if (Status_UL == DRV_STS_SUCCESS && pStatus_X != nullptr)
+    *pStatus_X = {Out_UL[2], Out_UL[3], Out_UL[4], 0};
   return Status_UL;
 }
 

@@ -465,8 +465,8 @@ uint32_t CQuarlMbDrvIF::Mailbox_ResetAllDynamicStatuses(uint32_t Port_UL, uint32
 }
 
 uint32_t CQuarlMbDrvIF::Board_RX_GetIPEthernetPHYStatus(uint32_t Port_UL, uint32_t Channel_UL, int,
-                                                        uint32_t *pStatus_UL) {
-  if (pStatus_UL == nullptr)
+                                                        CQuarlMDrvIF_NS::IP_RX_ETH_PHY_STATUS *pStatus_X) {
+  if (pStatus_X == nullptr)
     return DRV_STS_SUCCESS;
   uint32_t Items_UL[3] = {0, 0, 0};
   for (uint32_t Item_UL : {1u, 0u, 2u}) {
@@ -475,10 +475,7 @@ uint32_t CQuarlMbDrvIF::Board_RX_GetIPEthernetPHYStatus(uint32_t Port_UL, uint32
     if (Status_UL != DRV_STS_SUCCESS)
       return Status_UL;
   }
-  pStatus_UL[0] = Items_UL[0] + Items_UL[1];
-  pStatus_UL[1] = 0;
-  pStatus_UL[2] = Items_UL[0];
-  pStatus_UL[3] = Items_UL[2];
+  *pStatus_X = {Items_UL[0] + Items_UL[1], 0, Items_UL[0], Items_UL[2]};
   return DRV_STS_SUCCESS;
 }
 

@@ -137,7 +137,7 @@ public:
   // Reading the items clears the board's counters.
   uint32_t Mailbox_ResetAllDynamicStatuses(uint32_t Port_UL, uint32_t Channel_UL);
   uint32_t Board_RX_GetIPEthernetPHYStatus(uint32_t Port_UL, uint32_t Channel_UL, int Reset_i,
-                                           uint32_t *pStatus_UL) override;
+                                           CQuarlMDrvIF_NS::IP_RX_ETH_PHY_STATUS *pStatus_X) override;
   static uint32_t GetRxTROffsetReg(uint32_t Channel_UL, uint32_t *pRegister_UL);
   uint32_t Channel_Rx_GetStatus(uint32_t Channel_UL, RX_CHANNEL_STATUS *pStatus_X);
 
