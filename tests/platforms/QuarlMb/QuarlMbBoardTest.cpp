@@ -203,7 +203,8 @@ void *OpenEssenceStream(void *Board, uint32_t Type_UL) {
 } // namespace
 
 // Video, audio and ancillary packets of a joined transmit stream come back
-// intact on the looped-back receiver, each set with its RTP timestamps.
+// intact on the looped-back receiver, each set with its board time and RTP
+// timestamps.
 TEST_F(QuarlMbTest, JoinedEssencesLoopBackIntact) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
@@ -244,6 +245,7 @@ TEST_F(QuarlMbTest, JoinedEssencesLoopBackIntact) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_ST2110_20_AutoDetect(Rx, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Detected_UL)) << ErrorText();
   EXPECT_EQ(uint32_t(ZEP_ST2110_20_VIDEOSTD_1920x1080p50), Detected_UL);
   uint32_t PreviousVideo_UL = 0, PreviousAudio_UL = 0;
+  int64_t PreviousTicks_LL = 0;
   for (uint32_t n = 0; n < FRAMES; ++n) {
     SCOPED_TRACE("frame " + std::to_string(n));
     void *Slot = nullptr;
@@ -275,10 +277,19 @@ TEST_F(QuarlMbTest, JoinedEssencesLoopBackIntact) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotRTPAudioTimeStamp(Slot, &Audio_UL2));
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotRTPAncTimeStamp(Slot, &Anc_UL));
     EXPECT_EQ(Video_UL, Anc_UL);
+    // The 27 MHz board time of the set's start, on which its RTP clocks run.
+    int64_t Ticks_LL = 0;
+    uint32_t Frequency_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &Ticks_LL, &Frequency_UL)) << ErrorText();
+    EXPECT_EQ(27000000u, Frequency_UL);
+    EXPECT_NE(0, Ticks_LL);
+    EXPECT_EQ(static_cast<uint32_t>(Ticks_LL / 300), Video_UL);
     if (n > 0) {
       EXPECT_EQ(1800u, Video_UL - PreviousVideo_UL) << "one 50 Hz frame on the 90 kHz clock";
       EXPECT_EQ(960u, Audio_UL2 - PreviousAudio_UL) << "one 50 Hz frame on the 48 kHz clock";
+      EXPECT_EQ(540000, Ticks_LL - PreviousTicks_LL) << "one 50 Hz frame of 27 MHz ticks";
     }
+    PreviousTicks_LL = Ticks_LL;
     PreviousVideo_UL = Video_UL;
     PreviousAudio_UL = Audio_UL2;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
@@ -754,4 +765,151 @@ TEST_F(QuarlMbTest, ReceiveStatusWordsFromTheChannelItems) {
   EXPECT_EQ(0u, T.AudioNbChannels_UL);
   EXPECT_EQ((std::vector<uint32_t>{NB_ZEP_ST2110_30_FORMAT, NB_ZEP_ST2110_30_SAMPLING_RATE, NB_ZEP_ST2110_30_PACKET_TIME}),
             (std::vector<uint32_t>{T.AudioFormat_E, T.AudioSamplingRate_E, T.AudioPacketTime_E}));
+}
+
+namespace {
+// A word of what the simulated processor decoded from a record.
+uint32_t Decoded(uint32_t Offset_UL, uint32_t Word_UL) {
+  uint32_t Value_UL = 0xDEADBEEF;
+  EXPECT_TRUE(SimControl_NS::PeekRegister("kavra-quarlmb0", 1, Offset_UL + 4 * Word_UL, &Value_UL));
+  return Value_UL;
+}
+
+// Queues one frame of video words identifying its transmitter on a stream.
+void PlayFrame(void *Tx, uint32_t Mark_UL) {
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+  uint8_t *pVideo_UB = nullptr;
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_VIDEO, &pVideo_UB, &Size_UL)) << Trelvane::Dbg::GetErrorMessage();
+  for (uint32_t i = 0; i < Size_UL / 4; ++i)
+    std::memcpy(pVideo_UB + 4 * i, &Mark_UL, 4);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << Trelvane::Dbg::GetErrorMessage();
+}
+
+// The first video word of the next set the receiver captured.
+uint32_t ReceivedMark(void *Rx) {
+  void *Slot = nullptr;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+  uint8_t *pVideo_UB = nullptr;
+  uint32_t Size_UL = 0, Mark_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_VIDEO, &pVideo_UB, &Size_UL)) << Trelvane::Dbg::GetErrorMessage();
+  if (pVideo_UB != nullptr && Size_UL >= 4)
+    std::memcpy(&Mark_UL, pVideo_UB, 4);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  return Mark_UL;
+}
+
+uint64_t ReceiverFrames(uint32_t Rx_UL) {
+  for (const SimControl_NS::CSimQueueState &Q : SimControl_NS::QueueStates("kavra-quarlmb0"))
+    if (Q.Direction_UL == 0 && Q.Channel_UL == Rx_UL)
+      return Q.Frames_ULL;
+  return 0;
+}
+} // namespace
+
+// The transmit headers, receive filters and essence descriptions the
+// library sends through the stream properties, as the board's processor
+// reads them; and what it then does with them: a receiver takes from the
+// loopback the flow its filter accepts (destination address and port,
+// payload type), and nothing when it accepts none.
+TEST_F(QuarlMbTest, ReceiverTakesTheFlowItsFilterAccepts) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_EQ(ZEPERR_NOERROR,
+            ZEP_SetEthernetPortProperty(mBoard, ZEP_IP_BRD_ETHERNETPORT_ETH_0, ZEP_IP_BRD_EP_IP_ADDR, 0x0A000001))
+      << ErrorText();
+  void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
+  void *Tx0 = OpenEssenceStream(mBoard, ZEP_ST_TX0);
+  void *Tx1 = OpenEssenceStream(mBoard, ZEP_ST_TX1);
+  ASSERT_TRUE(Rx && Tx0 && Tx1);
+  struct Setting {
+    void *Stream;
+    uint32_t Property_UL, Value_UL;
+  };
+  for (const Setting &S : {Setting{Tx0, ZEP_IP_BRD_SP_UDP_PORT_DST, 5004}, {Tx0, ZEP_IP_BRD_SP_IP_DST, 0xEF000010},
+                           {Tx1, ZEP_IP_BRD_SP_UDP_PORT_DST, 5006}, {Tx1, ZEP_IP_BRD_SP_UDP_PORT_SRC, 6006},
+                           {Tx1, ZEP_IP_BRD_SP_VIDEO_RTP_PAYLOAD_TYPE, 100}, {Tx1, ZEP_IP_BRD_SP_SSRC, 0x1234},
+                           {Tx1, ZEP_IP_BRD_SP_MAC_DST_LSW, 0xA3A4A5A6}, {Tx1, ZEP_IP_BRD_SP_MAC_DST_MSW, 0xA1A2},
+                           {Tx1, ZEP_IP_BRD_SP_IP_DST, 0xEF000011}, {Rx, ZEP_IP_BRD_SP_IP_DST, 0xEF000011},
+                           {Rx, ZEP_IP_BRD_SP_VIDEO_RTP_PAYLOAD_TYPE, 100}, {Rx, ZEP_IP_BRD_SP_IP_SRC, 0x0A000002},
+                           {Rx, ZEP_ST2110_20_SP_DEPTH, ZEP_ST2110_20_DEPTH_10BIT}})
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(S.Stream, S.Property_UL, S.Value_UL))
+        << std::hex << S.Property_UL << " " << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_IP_BRD_BP_RX0_UDP_PORT, 5006)) << ErrorText();
+
+  using namespace SimQuarlMb_NS;
+  // The receiver's filter waits for its start; transmitter 1's header for
+  // every essence is in effect with the address that applied it.
+  const uint32_t Filter_UL = RxFilterStore(0, 0, ESSENCE_VIDEO);
+  EXPECT_EQ(RECORD_SENT, Decoded(Filter_UL, FILTER_STATE));
+  const uint32_t Header_UL = TxHeaderStore(1, 0, ESSENCE_VIDEO);
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 0x0A000001, 0xEF000011, 6006, 5006, 0xA3A4A5A6, 0xA1A2}),
+            (std::vector<uint32_t>{Decoded(Header_UL, HEADER_STATE), Decoded(Header_UL, HEADER_ENABLE),
+                                   Decoded(Header_UL, HEADER_IP_SRC), Decoded(Header_UL, HEADER_IP_DST),
+                                   Decoded(Header_UL, HEADER_UDP_SRC), Decoded(Header_UL, HEADER_UDP_DST),
+                                   Decoded(Header_UL, HEADER_MAC_DST_LOW), Decoded(Header_UL, HEADER_MAC_DST_HIGH)}));
+  uint64_t Mac_ULL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, Board().IP_ReadMACAddr(0, 0, &Mac_ULL));
+  EXPECT_EQ(static_cast<uint32_t>(Mac_ULL), Decoded(Header_UL, HEADER_MAC_SRC_LOW)) << "the port's own address";
+  EXPECT_EQ(static_cast<uint32_t>(Mac_ULL >> 32), Decoded(Header_UL, HEADER_MAC_SRC_HIGH));
+  EXPECT_EQ(0xEF000011u, Decoded(TxHeaderStore(1, 0, ESSENCE_AUDIO), HEADER_IP_DST));
+  EXPECT_EQ(0xEF000011u, Decoded(TxHeaderStore(1, 0, ESSENCE_ANC), HEADER_IP_DST));
+
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 100, 0x0A000002, 0xEF000011, 5006, 1}),
+            (std::vector<uint32_t>{Decoded(Filter_UL, FILTER_STATE), Decoded(Filter_UL, FILTER_ENABLE),
+                                   Decoded(Filter_UL, FILTER_PAYLOAD_TYPE), Decoded(Filter_UL, FILTER_IP_SRC),
+                                   Decoded(Filter_UL, FILTER_IP_DST), Decoded(Filter_UL, FILTER_UDP_DST),
+                                   Decoded(Filter_UL, FILTER_MASK)}));
+  // The receiver's essences: 10-bit 1080 lines, two L24 channels.
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 1, 1080, RECORD_APPLIED, 1, 2, 1}),
+            (std::vector<uint32_t>{Decoded(RxEssenceStore(0, ESSENCE_VIDEO), 0), Decoded(RxEssenceStore(0, ESSENCE_VIDEO), 1),
+                                   Decoded(RxEssenceStore(0, ESSENCE_VIDEO), 2), Decoded(RxEssenceStore(0, ESSENCE_VIDEO), 3),
+                                   Decoded(RxEssenceStore(0, ESSENCE_AUDIO), 0), Decoded(RxEssenceStore(0, ESSENCE_AUDIO), 1),
+                                   Decoded(RxEssenceStore(0, ESSENCE_AUDIO), 2), Decoded(RxEssenceStore(0, ESSENCE_AUDIO), 3)}));
+  for (void *Tx : {Tx0, Tx1}) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    ASSERT_NO_FATAL_FAILURE(PlayFrame(Tx, Tx == Tx0 ? 0x7E000000u : 0x7E000001u));
+  }
+  // Transmitter 1's video and audio descriptions.
+  const uint32_t Video_UL = TxEssenceStore(1, ESSENCE_VIDEO), Audio_UL = TxEssenceStore(1, ESSENCE_AUDIO);
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 100, 0x1234, 1920, 1080, 0}),
+            (std::vector<uint32_t>{Decoded(Video_UL, ESSENCE_STATE), Decoded(Video_UL, ESSENCE_ENABLE),
+                                   Decoded(Video_UL, ESSENCE_PAYLOAD_TYPE), Decoded(Video_UL, ESSENCE_SSRC),
+                                   Decoded(Video_UL, ESSENCE_SECOND), Decoded(Video_UL, ESSENCE_THIRD),
+                                   Decoded(Video_UL, ESSENCE_FOURTH)}));
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 2, 1, 48000}),
+            (std::vector<uint32_t>{Decoded(Audio_UL, ESSENCE_STATE), Decoded(Audio_UL, ESSENCE_ENABLE),
+                                   Decoded(Audio_UL, ESSENCE_FIRST), Decoded(Audio_UL, ESSENCE_SECOND),
+                                   Decoded(Audio_UL, ESSENCE_THIRD)}));
+
+  // Receiver 0 is wired to transmitter 0, but its filter takes transmitter 1.
+  SimControl_NS::AdvanceClockNs(20000000ull * 3);
+  EXPECT_EQ(0x7E000001u, ReceivedMark(Rx));
+
+  uint32_t Detected_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_ST2110_20_AutoDetect(Rx, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Detected_UL));
+  EXPECT_EQ(uint32_t(ZEP_ST2110_20_VIDEOSTD_1920x1080p50), Detected_UL);
+
+  // Another payload type, applied by the next status read: no flow
+  // matches, nothing arrives and nothing is detected.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_IP_BRD_SP_VIDEO_RTP_PAYLOAD_TYPE, 96));
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_ST2110_20_AutoDetect(Rx, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Detected_UL));
+  EXPECT_EQ(96u, Decoded(Filter_UL, FILTER_PAYLOAD_TYPE));
+  const uint64_t Frames_ULL = ReceiverFrames(0);
+  SimControl_NS::AdvanceClockNs(20000000ull * 3);
+  EXPECT_EQ(Frames_ULL, ReceiverFrames(0));
+
+  // Transmitter 1's payload type again: its flow arrives again.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_IP_BRD_SP_VIDEO_RTP_PAYLOAD_TYPE, 100));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_ST2110_20_AutoDetect(Rx, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Detected_UL));
+  SimControl_NS::AdvanceClockNs(20000000ull * 3);
+  EXPECT_LT(Frames_ULL, ReceiverFrames(0));
+  EXPECT_EQ(0x7E000001u, ReceivedMark(Rx));
+
+  for (void *S : {Tx0, Tx1, Rx}) {
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(S));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(S));
+  }
 }
