@@ -913,3 +913,39 @@ TEST_F(QuarlMbTest, ReceiverTakesTheFlowItsFilterAccepts) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(S));
   }
 }
+
+// LLDP through the public calls, as the processor reads its TLVs: the
+// identifiers with their subtype, the time to live, each optional TLV, one
+// LLDPDU up to its end TLV, then the port's switch and address mode.
+TEST_F(QuarlMbTest, LldpTlvsAsTheProcessorReadsThem) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ZEP_IP_LLDP_MANDATORY_TLV M{};
+  M.ChassisIdSubtype_E = 4;
+  M.ChassisIdLength_UW = 6;
+  std::memcpy(M.pChassisId_UB, "\x02\x11\x22\x33\x44\x55", 6);
+  M.PortIdSubtype_E = 5;
+  M.PortIdLength_UW = 4;
+  std::memcpy(M.pPortId_UB, "eth1", 4);
+  M.TimeToLive_UW = 0x0178;
+  ZEP_IP_LLDP_OPTIONAL_TLV Optional_X{};
+  Optional_X.Type_UW = 5;
+  Optional_X.Length_UW = 300;
+  std::memcpy(Optional_X.pValue_UB, "host", 4);
+  const uint32_t Port_UL = ZEP_IP_BRD_ETHERNETPORT_ETH_1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_EnableLLDP(mBoard, Port_UL, 2, M, &Optional_X, 1)) << ErrorText();
+  using namespace SimQuarlMb_NS;
+  const uint32_t Lldp_UL = LldpStore(1);
+  auto Word = [&](uint32_t Word_UL) { return Decoded(Lldp_UL, Word_UL); };
+  EXPECT_EQ((std::vector<uint32_t>{1, 2, 5, 0, 0x0178}),
+            (std::vector<uint32_t>{Word(LLDP_ENABLE), Word(LLDP_MAC_MODE), Word(LLDP_TLVS_LAST), Word(LLDP_TLVS_PENDING),
+                                   Word(LLDP_TTL)}));
+  EXPECT_EQ((std::vector<uint32_t>{4, 6, 0x33221102, 5, 4, 0x31687465, 5, 300, 0x74736F68}),
+            (std::vector<uint32_t>{Word(LLDP_CHASSIS_SUBTYPE), Word(LLDP_CHASSIS_LENGTH), Word(LLDP_CHASSIS_HEAD),
+                                   Word(LLDP_PORT_SUBTYPE), Word(LLDP_PORT_LENGTH), Word(LLDP_PORT_HEAD),
+                                   Word(LLDP_OPTIONAL_TYPE), Word(LLDP_OPTIONAL_LENGTH), Word(LLDP_OPTIONAL_HEAD)}));
+  EXPECT_EQ(0u, Decoded(LldpStore(0), LLDP_ENABLE)) << "port 0 untouched";
+
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_DisableLLDP(mBoard, Port_UL, M)) << ErrorText();
+  EXPECT_EQ((std::vector<uint32_t>{0, 0, 4, 0}),
+            (std::vector<uint32_t>{Word(LLDP_ENABLE), Word(LLDP_MAC_MODE), Word(LLDP_TLVS_LAST), Word(LLDP_TTL)}));
+}
