@@ -832,10 +832,12 @@ TEST_F(QuarlMbTest, ReceiverTakesTheFlowItsFilterAccepts) {
                            {Tx1, ZEP_IP_BRD_SP_MAC_DST_LSW, 0xA3A4A5A6}, {Tx1, ZEP_IP_BRD_SP_MAC_DST_MSW, 0xA1A2},
                            {Tx1, ZEP_IP_BRD_SP_IP_DST, 0xEF000011}, {Rx, ZEP_IP_BRD_SP_IP_DST, 0xEF000011},
                            {Rx, ZEP_IP_BRD_SP_VIDEO_RTP_PAYLOAD_TYPE, 100}, {Rx, ZEP_IP_BRD_SP_IP_SRC, 0x0A000002},
-                           {Rx, ZEP_ST2110_20_SP_DEPTH, ZEP_ST2110_20_DEPTH_10BIT}})
+                           {Rx, ZEP_ST2110_20_SP_DEPTH, ZEP_ST2110_20_DEPTH_10BIT},
+                           {Rx, ZEP_IP_BRD_SP_SPS_IP_DST, 0xEF000021}})
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(S.Stream, S.Property_UL, S.Value_UL))
         << std::hex << S.Property_UL << " " << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_IP_BRD_BP_RX0_UDP_PORT, 5006)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_IP_BRD_BP_RX0_SPS_UDP_PORT, 5026)) << ErrorText();
 
   using namespace SimQuarlMb_NS;
   // The receiver's filter waits for its start; transmitter 1's header for
@@ -861,6 +863,10 @@ TEST_F(QuarlMbTest, ReceiverTakesTheFlowItsFilterAccepts) {
                                    Decoded(Filter_UL, FILTER_PAYLOAD_TYPE), Decoded(Filter_UL, FILTER_IP_SRC),
                                    Decoded(Filter_UL, FILTER_IP_DST), Decoded(Filter_UL, FILTER_UDP_DST),
                                    Decoded(Filter_UL, FILTER_MASK)}));
+  // Port 1's filter takes port 1's destination.
+  const uint32_t Port1_UL = RxFilterStore(0, 1, ESSENCE_VIDEO);
+  EXPECT_EQ((std::vector<uint32_t>{0xEF000021, 5026}),
+            (std::vector<uint32_t>{Decoded(Port1_UL, FILTER_IP_DST), Decoded(Port1_UL, FILTER_UDP_DST)}));
   // The receiver's essences: 10-bit 1080 lines, two L24 channels.
   EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 1, 1080, RECORD_APPLIED, 1, 2, 1}),
             (std::vector<uint32_t>{Decoded(RxEssenceStore(0, ESSENCE_VIDEO), 0), Decoded(RxEssenceStore(0, ESSENCE_VIDEO), 1),
@@ -879,10 +885,15 @@ TEST_F(QuarlMbTest, ReceiverTakesTheFlowItsFilterAccepts) {
                                    Decoded(Video_UL, ESSENCE_PAYLOAD_TYPE), Decoded(Video_UL, ESSENCE_SSRC),
                                    Decoded(Video_UL, ESSENCE_SECOND), Decoded(Video_UL, ESSENCE_THIRD),
                                    Decoded(Video_UL, ESSENCE_FOURTH)}));
-  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 2, 1, 48000}),
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 97, 2, 1, 48000}),
             (std::vector<uint32_t>{Decoded(Audio_UL, ESSENCE_STATE), Decoded(Audio_UL, ESSENCE_ENABLE),
-                                   Decoded(Audio_UL, ESSENCE_FIRST), Decoded(Audio_UL, ESSENCE_SECOND),
-                                   Decoded(Audio_UL, ESSENCE_THIRD)}));
+                                   Decoded(Audio_UL, ESSENCE_PAYLOAD_TYPE), Decoded(Audio_UL, ESSENCE_FIRST),
+                                   Decoded(Audio_UL, ESSENCE_SECOND), Decoded(Audio_UL, ESSENCE_THIRD)}));
+  EXPECT_NE(0u, Decoded(Audio_UL, ESSENCE_FOURTH)) << "a packet time in microseconds";
+  const uint32_t Anc_UL = TxEssenceStore(1, ESSENCE_ANC);
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 98, 1}),
+            (std::vector<uint32_t>{Decoded(Anc_UL, ESSENCE_STATE), Decoded(Anc_UL, ESSENCE_ENABLE),
+                                   Decoded(Anc_UL, ESSENCE_PAYLOAD_TYPE), Decoded(Anc_UL, ESSENCE_FIRST)}));
 
   // Receiver 0 is wired to transmitter 0, but its filter takes transmitter 1.
   SimControl_NS::AdvanceClockNs(20000000ull * 3);
