@@ -165,6 +165,19 @@ uint32_t Word(const uint32_t *pWords_UL, uint32_t Offset_UL) {
   return Value_UL;
 }
 
+// A record's state word: an apply puts what was sent in effect (true: the
+// apply is done); a record sent is out of effect until applied (false: the
+// caller decodes it).
+bool Applied(uint32_t &State_UL, bool Apply_B) {
+  if (Apply_B) {
+    if (State_UL != 0)
+      State_UL = RECORD_APPLIED;
+    return true;
+  }
+  State_UL = RECORD_SENT;
+  return false;
+}
+
 // The head of a channel record: channel, port and essence bytes; false for
 // what the model does not keep.
 bool ChannelHead(const uint32_t *w, uint32_t ChannelByte_UL, uint32_t PortByte_UL, uint32_t *pChannel_UL,
@@ -182,12 +195,8 @@ void TxHeader(SimDevice &Device_X, const uint32_t *w, bool Apply_B) {
   if (!ChannelHead(w, 2, 1, &Tx_UL, &Port_UL, &Essence_UL))
     return;
   uint32_t *pHeader_UL = &Reg(Device_X, TxHeaderStore(Tx_UL, Port_UL, Essence_UL));
-  if (Apply_B) {
-    if (pHeader_UL[HEADER_STATE] != 0)
-      pHeader_UL[HEADER_STATE] = RECORD_APPLIED;
+  if (Applied(pHeader_UL[HEADER_STATE], Apply_B))
     return;
-  }
-  pHeader_UL[HEADER_STATE] = RECORD_SENT;
   pHeader_UL[HEADER_ENABLE] = Byte(w, 4);
   pHeader_UL[HEADER_MAC_SRC_LOW] = Word(w, 8);
   pHeader_UL[HEADER_MAC_SRC_HIGH] = Word(w, 12) & 0xFFFF;
@@ -206,12 +215,8 @@ void RxFilter(SimDevice &Device_X, const uint32_t *w, bool Apply_B) {
   if (!ChannelHead(w, 1, 2, &Rx_UL, &Port_UL, &Essence_UL))
     return;
   uint32_t *pFilter_UL = &Reg(Device_X, RxFilterStore(Rx_UL, Port_UL, Essence_UL));
-  if (Apply_B) {
-    if (pFilter_UL[FILTER_STATE] != 0)
-      pFilter_UL[FILTER_STATE] = RECORD_APPLIED;
+  if (Applied(pFilter_UL[FILTER_STATE], Apply_B))
     return;
-  }
-  pFilter_UL[FILTER_STATE] = RECORD_SENT;
   pFilter_UL[FILTER_ENABLE] = Byte(w, 15);
   pFilter_UL[FILTER_PAYLOAD_TYPE] = Byte(w, 32);
   pFilter_UL[FILTER_IP_SRC] = Word(w, 36);
@@ -228,12 +233,8 @@ void TxEssence(SimDevice &Device_X, const uint32_t *w, uint32_t Essence_UL, bool
   if (Tx_UL >= DECODED_CHANNELS)
     return;
   uint32_t *pEssence_UL = &Reg(Device_X, TxEssenceStore(Tx_UL, Essence_UL));
-  if (Apply_B) {
-    if (pEssence_UL[ESSENCE_STATE] != 0)
-      pEssence_UL[ESSENCE_STATE] = RECORD_APPLIED;
+  if (Applied(pEssence_UL[ESSENCE_STATE], Apply_B))
     return;
-  }
-  pEssence_UL[ESSENCE_STATE] = RECORD_SENT;
   pEssence_UL[ESSENCE_ENABLE] = Byte(w, 4);
   switch (Essence_UL) {
   case ESSENCE_VIDEO:
@@ -267,12 +268,8 @@ void RxEssence(SimDevice &Device_X, const uint32_t *w, uint32_t Essence_UL, bool
   if (Rx_UL >= DECODED_CHANNELS)
     return;
   uint32_t *pEssence_UL = &Reg(Device_X, RxEssenceStore(Rx_UL, Essence_UL));
-  if (Apply_B) {
-    if (pEssence_UL[0] != 0)
-      pEssence_UL[0] = RECORD_APPLIED;
+  if (Applied(pEssence_UL[0], Apply_B))
     return;
-  }
-  pEssence_UL[0] = RECORD_SENT;
   pEssence_UL[1] = Byte(w, 4);
   pEssence_UL[2] = Essence_UL == ESSENCE_VIDEO   ? Byte(w, 6)
                    : Essence_UL == ESSENCE_AUDIO ? Byte(w, 5)
