@@ -3,6 +3,7 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlM/QuarlMDriverWords.h"
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimVideoStd.h"
 
 #include <cstring>
 
@@ -277,6 +278,26 @@ void RxEssence(SimDevice &Device_X, const uint32_t *w, uint32_t Essence_UL, bool
   pEssence_UL[3] = Essence_UL == ESSENCE_VIDEO ? Word(w, 16) : Essence_UL == ESSENCE_AUDIO ? Byte(w, 6) : 0;
 }
 
+// A video description tells its channel's standard: the internal
+// standard of that raster and rate; the channel keeps its own when none
+// matches.
+void FollowVideoRaster(SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL, const uint32_t *w,
+                       uint32_t Lines_UL) {
+  const uint32_t Channel_UL = Byte(w, 0);
+  if (Byte(w, 4) == 0 || Channel_UL >= DECODED_CHANNELS)
+    return;
+  for (int32_t Std_i = 0;; Std_i++) {
+    SimVideoStd_NS::SimStdTiming T;
+    if (!SimVideoStd_NS::Timing(Std_i, &T))
+      return;
+    if (T.FrameRate_UL == Byte(w, 8) && T.Clock1001_B == (Byte(w, 9) != 0) && T.Interlaced_B == (Byte(w, 7) == 0) &&
+        T.ActiveSamples_UL == Word(w, 12) && T.ActiveLines_UL == Lines_UL) {
+      SimStream_NS::SetChannelStandard(pShared_X, Device_UL, Direction_UL, Channel_UL, Std_i);
+      return;
+    }
+  }
+}
+
 // LLDP: the TLVs of the LLDPDU being built (counted up to its end TLV) and
 // the port's switch.
 void LldpTlv(SimDevice &Device_X, const uint32_t *w) {
@@ -507,8 +528,10 @@ bool IpMailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_R
     break;
   case 0x8158:
   case 0x8159:
-    if (Operation_UL == 0x8158)
+    if (Operation_UL == 0x8158) {
       MeasureLoopedVideo(Device_X, w);
+      FollowVideoRaster(pShared_X, Device_UL, BUFQ_DIRECTION_TX, w, Word(w, 20) + Word(w, 24));
+    }
     TxEssence(Device_X, w, ESSENCE_VIDEO, Operation_UL == 0x8159);
     break;
   case 0x8160:
@@ -522,6 +545,8 @@ bool IpMailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_R
   case 0x8248:
   case 0x8240:
     RxEssence(Device_X, w, ESSENCE_VIDEO, Operation_UL == 0x8240);
+    if (Operation_UL == 0x8248)
+      FollowVideoRaster(pShared_X, Device_UL, BUFQ_DIRECTION_RX, w, Word(w, 16));
     break;
   case 0x8260:
   case 0x8261:

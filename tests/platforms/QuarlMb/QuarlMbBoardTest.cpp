@@ -960,3 +960,34 @@ TEST_F(QuarlMbTest, LldpTlvsAsTheProcessorReadsThem) {
   EXPECT_EQ((std::vector<uint32_t>{0, 0, 4, 0}),
             (std::vector<uint32_t>{Word(LLDP_ENABLE), Word(LLDP_MAC_MODE), Word(LLDP_TLVS_LAST), Word(LLDP_TTL)}));
 }
+
+// The video description a start sends sets the channel's frame rate: a
+// 1080p59.94 stream's sets arrive 1001/60 ms apart on the board clock.
+TEST_F(QuarlMbTest, ChannelsRunAtTheRateOfTheirVideoDescription) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
+  void *Tx = OpenEssenceStream(mBoard, ZEP_ST_TX0);
+  ASSERT_TRUE(Rx && Tx);
+  for (void *S : {Rx, Tx})
+    ASSERT_EQ(ZEPERR_NOERROR,
+              ZEP_SetStreamProperty(S, ZEP_ST2110_20_SP_VIDEO_STANDARD, ZEP_ST2110_20_VIDEOSTD_1920x1080p59))
+        << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  ASSERT_NO_FATAL_FAILURE(PlayFrame(Tx, 0x7E000000u));
+  SimControl_NS::AdvanceClockNs(16683334ull * 4);
+  int64_t pTicks_LL[2] = {};
+  for (int64_t &Ticks_LL : pTicks_LL) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    uint32_t Frequency_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &Ticks_LL, &Frequency_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(450450, pTicks_LL[1] - pTicks_LL[0]) << "27 MHz x 1001 / 60000";
+  for (void *S : {Tx, Rx}) {
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(S));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(S));
+  }
+}
