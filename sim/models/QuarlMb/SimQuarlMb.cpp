@@ -278,6 +278,20 @@ void RxEssence(SimDevice &Device_X, const uint32_t *w, uint32_t Essence_UL, bool
   pEssence_UL[3] = Essence_UL == ESSENCE_VIDEO ? Word(w, 16) : Essence_UL == ESSENCE_AUDIO ? Byte(w, 6) : 0;
 }
 
+// The timing of a channel at its start.
+void ChannelTiming(SimDevice &Device_X, const uint32_t *w, bool Apply_B) {
+  const uint32_t Channel_UL = Byte(w, 0);
+  if (Channel_UL >= DECODED_CHANNELS)
+    return;
+  uint32_t *pTiming_UL = &Reg(Device_X, TimingStore(Channel_UL));
+  if (Applied(pTiming_UL[TIMING_STATE], Apply_B))
+    return;
+  for (uint32_t i = 0; i < 5; i++)
+    pTiming_UL[TIMING_SHAPING + i] = Byte(w, 5 + i);
+  for (uint32_t i = 0; i < 7; i++)
+    pTiming_UL[TIMING_ACTIVE_SAMPLES + i] = Word(w, 12 + 4 * i);
+}
+
 // A video description tells its channel's standard: the internal
 // standard of that raster and rate; the channel keeps its own when none
 // matches.
@@ -563,6 +577,10 @@ bool IpMailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_R
   case 0x8022:
   case 0x8023:
     RxFilter(Device_X, w, Operation_UL == 0x8023);
+    break;
+  case 0x801A:
+  case 0x802A:
+    ChannelTiming(Device_X, w, Operation_UL == 0x802A);
     break;
   case 0x80D1:
     LldpTlv(Device_X, w);

@@ -101,6 +101,17 @@ enum LLDP_WORD : uint32_t {
 constexpr uint32_t LLDP_STORE = 0xF780;
 constexpr uint32_t LldpStore(uint32_t Port_UL) { return LLDP_STORE + 0x40 * Port_UL; }
 
+// The channel timing sent at a start (0x801A, applied by 0x802A; the
+// record names the channel, not its direction): 16 words at
+// TimingStore(c).
+enum TIMING_WORD : uint32_t {
+  TIMING_STATE, TIMING_SHAPING, TIMING_TEN_BIT, TIMING_PROGRESSIVE, TIMING_RATE, TIMING_1001, TIMING_ACTIVE_SAMPLES,
+  TIMING_TOTAL_SAMPLES, TIMING_FIELD1_LINES, TIMING_FIELD2_LINES, TIMING_TOTAL_LINES, TIMING_HSYNC_START,
+  TIMING_CLOCK_HZ,
+};
+constexpr uint32_t TIMING_STORE = 0xF800;
+constexpr uint32_t TimingStore(uint32_t Channel_UL) { return TIMING_STORE + 0x40 * Channel_UL; }
+
 #include "sim/models/SimModelHooks.inc"
 // The words both QuarlM boards' driver stamps into a received set's
 // information: sub-frame index 0 (record word 115) and the 27 MHz board time

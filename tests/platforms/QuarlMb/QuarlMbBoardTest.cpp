@@ -976,6 +976,15 @@ TEST_F(QuarlMbTest, ChannelsRunAtTheRateOfTheirVideoDescription) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
   ASSERT_NO_FATAL_FAILURE(PlayFrame(Tx, 0x7E000000u));
+  // The transmitter's timing (the last one sent for channel 0): linear
+  // shaping, 10-bit, progressive 60/1.001, the standard's row (its lines
+  // counted per half frame, as the table holds them), sync and clock.
+  using namespace SimQuarlMb_NS;
+  std::vector<uint32_t> Timing_X;
+  for (uint32_t Word_UL = TIMING_STATE; Word_UL <= TIMING_CLOCK_HZ; Word_UL++)
+    Timing_X.push_back(Decoded(TimingStore(0), Word_UL));
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 1, 1, 60, 1, 1920, 2200, 540, 540, 1125, 2008, 148351648}),
+            Timing_X);
   SimControl_NS::AdvanceClockNs(16683334ull * 4);
   int64_t pTicks_LL[2] = {};
   for (int64_t &Ticks_LL : pTicks_LL) {
