@@ -489,9 +489,10 @@ int looped_st2110(ForkedChild::Channel &parent) {
                              {ZEP_ST2110_30_SP_NB_CHANNELS, 2}})
       if (ZEP_SetStreamProperty(stream, id, value) != ZEPERR_NOERROR)
         return 4;
-    // The transmitter sends to a unicast address, the receiver joins a group.
-    const uint32_t destination = type == ZEP_ST_TX0 ? 0x0A000005 : 0xEF010203;
-    if (ZEP_SetStreamProperty(stream, ZEP_IP_BRD_SP_IP_DST, destination) != ZEPERR_NOERROR)
+    // The transmitter sends to the group and port the receiver listens to:
+    // the looped receiver takes only a flow its filter accepts.
+    if ((type == ZEP_ST_TX0 && ZEP_SetStreamProperty(stream, ZEP_IP_BRD_SP_UDP_PORT_DST, 5004) != ZEPERR_NOERROR) ||
+        ZEP_SetStreamProperty(stream, ZEP_IP_BRD_SP_IP_DST, 0xEF010203) != ZEPERR_NOERROR)
       return 5;
     if (ZEP_StartStream(stream) != ZEPERR_NOERROR)
       return 6;

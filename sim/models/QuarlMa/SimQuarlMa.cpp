@@ -136,11 +136,7 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
 // A QuarlMa stamps the sub-frame index of a received set in record word 115
 // and the 27 MHz time of its start in words 116 and 117.
-void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
-  pDriverWord_UL[QMINFO_SUBFRAME] = 0;
-  pDriverWord_UL[QMINFO_TS27_LOW] = static_cast<uint32_t>(Ticks_ULL);
-  pDriverWord_UL[QMINFO_TS27_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);
-}
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) { SimQuarlMb_NS::StampBoardTime(pDriverWord_UL, Ticks_ULL); }
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) { pDriverWord_UL[QMINFO_SUBFRAME] = SubFrame_UL; }
 bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
                   uint32_t Bytes_UL, uint32_t *pCaptured_UL) {

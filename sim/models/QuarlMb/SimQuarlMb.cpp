@@ -1,13 +1,17 @@
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlM/QuarlMDriverWords.h"
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBoardStore.h"
+#include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimVideoStd.h"
 
 #include <cstring>
 
 using namespace BoardProtocol_NS;
 using namespace SkelDrvProtocol_NS;
 using namespace SimState_NS;
+using namespace CQuarlMDrvIF_NS;
 
 namespace SimQuarlMb_NS {
 
@@ -20,8 +24,9 @@ constexpr uint32_t GSTS_DEFAULT = 0x00700000; // PCIe gen 2, four lanes
 constexpr uint32_t TEMPERATURE = 0x20, TEMPERATURE_DEFAULT = 0xA3B;
 constexpr uint32_t DRV_CHNTYPE_IP_2110 = 6;
 constexpr uint32_t PRODUCT_FAMILY_IP = 6;
-// ARP/IGMP, SPS (two ports), PTP, IGMPv3, LLDP, MicroBlaze.
-constexpr uint32_t IP_FEATURES = 0x1 | 1u << 22 | 1u << 23 | 1u << 27 | 1u << 28 | 1u << 29;
+// ARP/IGMP, hardware time stamps, SPS (two ports), PTP, IGMPv3, LLDP,
+// MicroBlaze.
+constexpr uint32_t IP_FEATURES = 0x1 | 1u << 9 | 1u << 22 | 1u << 23 | 1u << 27 | 1u << 28 | 1u << 29;
 // ST 2110-10, -20, -30 and -40.
 constexpr uint32_t QUARLMB_FEATURES = 0xF;
 constexpr uint32_t MICROBLAZE_REVISION = 0x00020001;
@@ -90,12 +95,15 @@ void Igmp(SimDevice &Device_X, const uint32_t *w) {
   }
 }
 
-// What the receiver of the same index measures while a transmitter sends
-// video (the loopback): frame bytes, frame period in microseconds and scan,
-// items 16 to 18 of that channel; a stop clears them.
+// What a receiver measures of a transmitter's video (the loopback): frame
+// bytes, frame period in microseconds and scan, kept per transmitter and
+// reported as items 16 to 18 of the receivers it feeds (ReportMeasures); a
+// stop clears them.
 void MeasureLoopedVideo(SimDevice &Device_X, const uint32_t *w) {
-  const uint32_t Channel_UL = Byte(w, 0) & 7;
-  uint32_t *pItem_UL = &Reg(Device_X, BOARD_ITEM_STORE + 4 * (8 * Channel_UL + 16));
+  const uint32_t Channel_UL = Byte(w, 0);
+  if (Channel_UL >= DECODED_CHANNELS)
+    return;
+  uint32_t *pItem_UL = &Reg(Device_X, TX_MEASURE_STORE + 0x10 * Channel_UL);
   if (Byte(w, 4) == 0) {
     pItem_UL[0] = pItem_UL[1] = pItem_UL[2] = 0;
     return;
@@ -108,6 +116,23 @@ void MeasureLoopedVideo(SimDevice &Device_X, const uint32_t *w) {
                              : static_cast<uint32_t>(Byte(w, 9) ? (1001000000ull + 500 * Rate_UL) / (1000ull * Rate_UL)
                                                                 : (1000000ull + Rate_UL / 2) / Rate_UL);
   pItem_UL[2] = Progressive_UL;
+}
+
+// Each receiver reports the video of the transmitter that feeds it: the
+// one it is wired to, that of its own index when not looped, none while
+// its filter accepts no flow.
+void ReportMeasures(SimShared *pShared_X, uint32_t Device_UL) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const SimStreamDevice &Stream_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+  for (uint32_t Rx_UL = 0; Rx_UL < DECODED_CHANNELS; Rx_UL++) {
+    const uint32_t Wire_UL = Stream_X.pRxLoopback_UL[Rx_UL];
+    const uint32_t Tx_UL = Reg(Device_X, RX_HELD_STORE + 4 * Rx_UL) ? DECODED_CHANNELS
+                           : Wire_UL != 0                           ? Wire_UL - 1
+                                                                    : Rx_UL;
+    uint32_t *pItem_UL = &Reg(Device_X, BOARD_ITEM_STORE + 4 * (8 * Rx_UL + 16));
+    for (uint32_t i = 0; i < 3; i++)
+      pItem_UL[i] = Tx_UL < DECODED_CHANNELS ? Reg(Device_X, TX_MEASURE_STORE + 0x10 * Tx_UL + 4 * i) : 0;
+  }
 }
 
 // A network setting of a port: its record kept as written (Write_B) or
@@ -132,6 +157,245 @@ void NetworkRecord(SimDevice &Device_X, uint32_t Operation_UL, MAILBOX_RECORD &R
     else
       std::memcpy(w, pKept_UL, 4 * Count_UL);
     return;
+  }
+}
+
+uint32_t Word(const uint32_t *pWords_UL, uint32_t Offset_UL) {
+  uint32_t Value_UL = 0;
+  for (uint32_t i = 0; i < 4; i++)
+    Value_UL |= static_cast<uint32_t>(Byte(pWords_UL, Offset_UL + i)) << (8 * i);
+  return Value_UL;
+}
+
+// A record's state word: an apply puts what was sent in effect (true: the
+// apply is done); a record sent is out of effect until applied (false: the
+// caller decodes it).
+bool Applied(uint32_t &State_UL, bool Apply_B) {
+  if (Apply_B) {
+    if (State_UL != 0)
+      State_UL = RECORD_APPLIED;
+    return true;
+  }
+  State_UL = RECORD_SENT;
+  return false;
+}
+
+// The head of a channel record: channel, port and essence bytes; false for
+// what the model does not keep.
+bool ChannelHead(const uint32_t *w, uint32_t ChannelByte_UL, uint32_t PortByte_UL, uint32_t *pChannel_UL,
+                 uint32_t *pPort_UL, uint32_t *pEssence_UL) {
+  *pChannel_UL = Byte(w, ChannelByte_UL);
+  *pPort_UL = Byte(w, PortByte_UL);
+  *pEssence_UL = Byte(w, 3);
+  return *pChannel_UL < DECODED_CHANNELS && *pPort_UL < 2 && *pEssence_UL < 3;
+}
+
+// A TX Ethernet header (port in byte 1, channel in byte 2): the addresses
+// its packets carry.
+void TxHeader(SimDevice &Device_X, const uint32_t *w, bool Apply_B) {
+  uint32_t Tx_UL = 0, Port_UL = 0, Essence_UL = 0;
+  if (!ChannelHead(w, 2, 1, &Tx_UL, &Port_UL, &Essence_UL))
+    return;
+  uint32_t *pHeader_UL = &Reg(Device_X, TxHeaderStore(Tx_UL, Port_UL, Essence_UL));
+  if (Applied(pHeader_UL[HEADER_STATE], Apply_B))
+    return;
+  pHeader_UL[HEADER_ENABLE] = Byte(w, 4);
+  pHeader_UL[HEADER_MAC_SRC_LOW] = Word(w, 8);
+  pHeader_UL[HEADER_MAC_SRC_HIGH] = Word(w, 12) & 0xFFFF;
+  pHeader_UL[HEADER_MAC_DST_LOW] = Word(w, 16);
+  pHeader_UL[HEADER_MAC_DST_HIGH] = Word(w, 20) & 0xFFFF;
+  pHeader_UL[HEADER_IP_SRC] = Word(w, 24);
+  pHeader_UL[HEADER_IP_DST] = Word(w, 40);
+  pHeader_UL[HEADER_UDP_SRC] = Word(w, 56);
+  pHeader_UL[HEADER_UDP_DST] = Word(w, 60);
+}
+
+// An RX filter (channel in byte 1, port in byte 2): what the receiver
+// accepts; the mask's criteria from their bytes.
+void RxFilter(SimDevice &Device_X, const uint32_t *w, bool Apply_B) {
+  uint32_t Rx_UL = 0, Port_UL = 0, Essence_UL = 0;
+  if (!ChannelHead(w, 1, 2, &Rx_UL, &Port_UL, &Essence_UL))
+    return;
+  uint32_t *pFilter_UL = &Reg(Device_X, RxFilterStore(Rx_UL, Port_UL, Essence_UL));
+  if (Applied(pFilter_UL[FILTER_STATE], Apply_B))
+    return;
+  pFilter_UL[FILTER_ENABLE] = Byte(w, 15);
+  pFilter_UL[FILTER_PAYLOAD_TYPE] = Byte(w, 32);
+  pFilter_UL[FILTER_IP_SRC] = Word(w, 36);
+  pFilter_UL[FILTER_IP_DST] = Word(w, 52);
+  pFilter_UL[FILTER_UDP_SRC] = Word(w, 68);
+  pFilter_UL[FILTER_UDP_DST] = Word(w, 72);
+  pFilter_UL[FILTER_MASK] = Byte(w, 12) | Byte(w, 10) << 1 | Byte(w, 11) << 2 | Byte(w, 9) << 3 | Byte(w, 6) << 4;
+}
+
+// The essence descriptions of a channel (channel in byte 0). An apply
+// carries only the channel: the description sent last takes effect.
+void TxEssence(SimDevice &Device_X, const uint32_t *w, uint32_t Essence_UL, bool Apply_B) {
+  const uint32_t Tx_UL = Byte(w, 0);
+  if (Tx_UL >= DECODED_CHANNELS)
+    return;
+  uint32_t *pEssence_UL = &Reg(Device_X, TxEssenceStore(Tx_UL, Essence_UL));
+  if (Applied(pEssence_UL[ESSENCE_STATE], Apply_B))
+    return;
+  pEssence_UL[ESSENCE_ENABLE] = Byte(w, 4);
+  switch (Essence_UL) {
+  case ESSENCE_VIDEO:
+    pEssence_UL[ESSENCE_PAYLOAD_TYPE] = Word(w, 32);
+    pEssence_UL[ESSENCE_SSRC] = Word(w, 36);
+    pEssence_UL[ESSENCE_FIRST] = Word(w, 40);
+    pEssence_UL[ESSENCE_SECOND] = Word(w, 12);
+    pEssence_UL[ESSENCE_THIRD] = Word(w, 20);
+    pEssence_UL[ESSENCE_FOURTH] = Word(w, 24);
+    break;
+  case ESSENCE_AUDIO:
+    pEssence_UL[ESSENCE_PAYLOAD_TYPE] = Word(w, 16);
+    pEssence_UL[ESSENCE_SSRC] = Word(w, 20);
+    pEssence_UL[ESSENCE_FIRST] = Byte(w, 5);
+    pEssence_UL[ESSENCE_SECOND] = Byte(w, 6);
+    pEssence_UL[ESSENCE_THIRD] = Word(w, 8);
+    pEssence_UL[ESSENCE_FOURTH] = Word(w, 12);
+    break;
+  default:
+    pEssence_UL[ESSENCE_PAYLOAD_TYPE] = Word(w, 12);
+    pEssence_UL[ESSENCE_SSRC] = Word(w, 16);
+    pEssence_UL[ESSENCE_FIRST] = Byte(w, 5);
+    pEssence_UL[ESSENCE_SECOND] = Word(w, 8);
+    pEssence_UL[ESSENCE_THIRD] = pEssence_UL[ESSENCE_FOURTH] = 0;
+    break;
+  }
+}
+
+void RxEssence(SimDevice &Device_X, const uint32_t *w, uint32_t Essence_UL, bool Apply_B) {
+  const uint32_t Rx_UL = Byte(w, 0);
+  if (Rx_UL >= DECODED_CHANNELS)
+    return;
+  uint32_t *pEssence_UL = &Reg(Device_X, RxEssenceStore(Rx_UL, Essence_UL));
+  if (Applied(pEssence_UL[0], Apply_B))
+    return;
+  pEssence_UL[1] = Byte(w, 4);
+  pEssence_UL[2] = Essence_UL == ESSENCE_VIDEO   ? Byte(w, 6)
+                   : Essence_UL == ESSENCE_AUDIO ? Byte(w, 5)
+                                                 : Word(w, 8);
+  pEssence_UL[3] = Essence_UL == ESSENCE_VIDEO ? Word(w, 16) : Essence_UL == ESSENCE_AUDIO ? Byte(w, 6) : 0;
+}
+
+// The timing of a channel at its start.
+void ChannelTiming(SimDevice &Device_X, const uint32_t *w, bool Apply_B) {
+  const uint32_t Channel_UL = Byte(w, 0);
+  if (Channel_UL >= DECODED_CHANNELS)
+    return;
+  uint32_t *pTiming_UL = &Reg(Device_X, TimingStore(Channel_UL));
+  if (Applied(pTiming_UL[TIMING_STATE], Apply_B))
+    return;
+  for (uint32_t i = 0; i < 5; i++)
+    pTiming_UL[TIMING_SHAPING + i] = Byte(w, 5 + i);
+  for (uint32_t i = 0; i < 7; i++)
+    pTiming_UL[TIMING_ACTIVE_SAMPLES + i] = Word(w, 12 + 4 * i);
+}
+
+// A video description tells its channel's standard: the internal
+// standard of that raster and rate; the channel keeps its own when none
+// matches.
+void FollowVideoRaster(SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL, const uint32_t *w,
+                       uint32_t Lines_UL) {
+  const uint32_t Channel_UL = Byte(w, 0);
+  if (Byte(w, 4) == 0 || Channel_UL >= DECODED_CHANNELS)
+    return;
+  for (int32_t Std_i = 0;; Std_i++) {
+    SimVideoStd_NS::SimStdTiming T;
+    if (!SimVideoStd_NS::Timing(Std_i, &T))
+      return;
+    if (T.FrameRate_UL == Byte(w, 8) && T.Clock1001_B == (Byte(w, 9) != 0) && T.Interlaced_B == (Byte(w, 7) == 0) &&
+        T.ActiveSamples_UL == Word(w, 12) && T.ActiveLines_UL == Lines_UL) {
+      SimStream_NS::SetChannelStandard(pShared_X, Device_UL, Direction_UL, Channel_UL, Std_i);
+      return;
+    }
+  }
+}
+
+// LLDP: the TLVs of the LLDPDU being built (counted up to its end TLV) and
+// the port's switch.
+void LldpTlv(SimDevice &Device_X, const uint32_t *w) {
+  uint32_t *pLldp_UL = &Reg(Device_X, LldpStore(Byte(w, 1) & 1));
+  const uint32_t Type_UL = Byte(w, 4), Length_UL = Byte(w, 5) | Byte(w, 6) << 8;
+  if (Type_UL == 0) {
+    pLldp_UL[LLDP_TLVS_LAST] = pLldp_UL[LLDP_TLVS_PENDING] + 1;
+    pLldp_UL[LLDP_TLVS_PENDING] = 0;
+    return;
+  }
+  pLldp_UL[LLDP_TLVS_PENDING]++;
+  switch (Type_UL) {
+  case 1:
+  case 2: {
+    const uint32_t First_UL = Type_UL == 1 ? LLDP_CHASSIS_SUBTYPE : LLDP_PORT_SUBTYPE;
+    pLldp_UL[First_UL] = Byte(w, 9);
+    pLldp_UL[First_UL + 1] = Length_UL;
+    pLldp_UL[First_UL + 2] = Word(w, 10);
+    break;
+  }
+  case 3:
+    // Two bytes on the wire: the high one first, then the low one.
+    pLldp_UL[LLDP_TTL] = Byte(w, 9) << 8 | Byte(w, 13);
+    break;
+  default:
+    pLldp_UL[LLDP_OPTIONAL_TYPE] = Type_UL;
+    pLldp_UL[LLDP_OPTIONAL_LENGTH] = Length_UL;
+    pLldp_UL[LLDP_OPTIONAL_HEAD] = Word(w, 9);
+    break;
+  }
+}
+
+void Lldp(SimDevice &Device_X, const uint32_t *w) {
+  uint32_t *pLldp_UL = &Reg(Device_X, LldpStore(Byte(w, 1) & 1));
+  pLldp_UL[LLDP_ENABLE] = Byte(w, 4);
+  pLldp_UL[LLDP_MAC_MODE] = Byte(w, 5);
+}
+
+// The video flow of transmitter Tx_UL on port 0 reaches a receiver whose
+// filter pFilter_UL holds: its header and its video description are in
+// effect and carry the filter's destination and payload type.
+bool Accepts(SimDevice &Device_X, const uint32_t *pFilter_UL, uint32_t Tx_UL) {
+  const uint32_t *pHeader_UL = &Reg(Device_X, TxHeaderStore(Tx_UL, 0, ESSENCE_VIDEO));
+  const uint32_t *pVideo_UL = &Reg(Device_X, TxEssenceStore(Tx_UL, ESSENCE_VIDEO));
+  return pHeader_UL[HEADER_STATE] == RECORD_APPLIED && pHeader_UL[HEADER_ENABLE] != 0 &&
+         pVideo_UL[ESSENCE_STATE] == RECORD_APPLIED && pVideo_UL[ESSENCE_ENABLE] != 0 &&
+         pHeader_UL[HEADER_IP_DST] == pFilter_UL[FILTER_IP_DST] &&
+         pHeader_UL[HEADER_UDP_DST] == pFilter_UL[FILTER_UDP_DST] &&
+         (pVideo_UL[ESSENCE_PAYLOAD_TYPE] & 0xFF) == pFilter_UL[FILTER_PAYLOAD_TYPE];
+}
+
+// The loopback as a network: a looped receiver whose video filter of port 0
+// is in effect takes the transmitter whose video flow it accepts (its own
+// wire first), and nothing when it accepts none; without a filter in effect
+// it keeps its wire.
+void RouteLoopback(SimShared *pShared_X, uint32_t Device_UL) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  SimStreamDevice &Stream_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+  for (uint32_t Rx_UL = 0; Rx_UL < DECODED_CHANNELS; Rx_UL++) {
+    const uint32_t Wire_UL = Stream_X.pRxLoopback_UL[Rx_UL];
+    if (Wire_UL == 0 || Stream_X.pRxLoopbackDevice_UL[Rx_UL] != 0)
+      continue;
+    const uint32_t *pFilter_UL = &Reg(Device_X, RxFilterStore(Rx_UL, 0, ESSENCE_VIDEO));
+    uint32_t &Held_UL = Reg(Device_X, RX_HELD_STORE + 4 * Rx_UL);
+    uint32_t Tx_UL = Wire_UL - 1;
+    if (pFilter_UL[FILTER_STATE] == RECORD_APPLIED && pFilter_UL[FILTER_ENABLE] != 0 &&
+        !(Tx_UL < DECODED_CHANNELS && Accepts(Device_X, pFilter_UL, Tx_UL))) {
+      Tx_UL = BUFQ_NONE;
+      for (uint32_t t = 0; t < DECODED_CHANNELS && Tx_UL == BUFQ_NONE; t++)
+        if (Accepts(Device_X, pFilter_UL, t))
+          Tx_UL = t;
+    }
+    if (Tx_UL == BUFQ_NONE) {
+      if (!Held_UL)
+        SimStream_NS::SetChannelRunning(pShared_X, Device_UL, Rx_UL, false);
+      Held_UL = 1;
+      continue;
+    }
+    if (Tx_UL != Wire_UL - 1)
+      SimStream_NS::WireLoopback(pShared_X, Device_UL, Tx_UL, Rx_UL);
+    if (Held_UL)
+      SimStream_NS::SetChannelRunning(pShared_X, Device_UL, Rx_UL, true);
+    Held_UL = 0;
   }
 }
 
@@ -256,9 +520,15 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
 bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
 void ShadowWritten(SimShared *, uint32_t, uint32_t) {}
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
-// RTP timestamps of the set's essences: video and ancillary data on the
+// The board time words, and the RTP timestamps of the set's essences: video and ancillary data on the
 // 90 kHz clock, audio on the 48 kHz clock, all from the board time.
+void StampBoardTime(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
+  pDriverWord_UL[QMINFO_SUBFRAME] = 0;
+  pDriverWord_UL[QMINFO_TS27_LOW] = static_cast<uint32_t>(Ticks_ULL);
+  pDriverWord_UL[QMINFO_TS27_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);
+}
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
+  StampBoardTime(pDriverWord_UL, Ticks_ULL);
   pDriverWord_UL[RTP_VIDEO_WORD] = static_cast<uint32_t>(Ticks_ULL / 300);
   pDriverWord_UL[RTP_AUDIO_WORD] = static_cast<uint32_t>(Ticks_ULL * 2 / 1125);
   pDriverWord_UL[RTP_ANC_WORD] = static_cast<uint32_t>(Ticks_ULL / 300);
@@ -308,7 +578,52 @@ bool IpMailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_R
     w[5] = Membership(Device_X, Byte(w, 1), w[1]);
     break;
   case 0x8158:
-    MeasureLoopedVideo(Device_X, w);
+  case 0x8159:
+    if (Operation_UL == 0x8158) {
+      MeasureLoopedVideo(Device_X, w);
+      FollowVideoRaster(pShared_X, Device_UL, BUFQ_DIRECTION_TX, w, Word(w, 20) + Word(w, 24));
+    }
+    TxEssence(Device_X, w, ESSENCE_VIDEO, Operation_UL == 0x8159);
+    break;
+  case 0x8160:
+  case 0x8161:
+    TxEssence(Device_X, w, ESSENCE_AUDIO, Operation_UL == 0x8161);
+    break;
+  case 0x8168:
+  case 0x8169:
+    TxEssence(Device_X, w, ESSENCE_ANC, Operation_UL == 0x8169);
+    break;
+  case 0x8248:
+  case 0x8240:
+    RxEssence(Device_X, w, ESSENCE_VIDEO, Operation_UL == 0x8240);
+    if (Operation_UL == 0x8248)
+      FollowVideoRaster(pShared_X, Device_UL, BUFQ_DIRECTION_RX, w, Word(w, 16));
+    break;
+  case 0x8260:
+  case 0x8261:
+    RxEssence(Device_X, w, ESSENCE_AUDIO, Operation_UL == 0x8261);
+    break;
+  case 0x8268:
+  case 0x8269:
+    RxEssence(Device_X, w, ESSENCE_ANC, Operation_UL == 0x8269);
+    break;
+  case 0x8150:
+  case 0x8151:
+    TxHeader(Device_X, w, Operation_UL == 0x8151);
+    break;
+  case 0x8022:
+  case 0x8023:
+    RxFilter(Device_X, w, Operation_UL == 0x8023);
+    break;
+  case 0x801A:
+  case 0x802A:
+    ChannelTiming(Device_X, w, Operation_UL == 0x802A);
+    break;
+  case 0x80D1:
+    LldpTlv(Device_X, w);
+    break;
+  case 0x80D0:
+    Lldp(Device_X, w);
     break;
   default:
     // The network settings are kept and read back; every other record is
@@ -316,6 +631,12 @@ bool IpMailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_R
     NetworkRecord(Device_X, Operation_UL, Record_X);
     break;
   }
+  // A filter, header or video flow taking effect changes what the
+  // receivers take from the loopback.
+  if (Operation_UL == 0x8023 || Operation_UL == 0x8151 || Operation_UL == 0x8159)
+    RouteLoopback(pShared_X, Device_UL);
+  if (Operation_UL == 0x8158 || Operation_UL == 0x8023 || Operation_UL == 0x8151 || Operation_UL == 0x8159)
+    ReportMeasures(pShared_X, Device_UL);
   return true;
 }
 

@@ -220,7 +220,8 @@ void *OpenEssenceStream(void *Board, uint32_t Type_UL) {
 } // namespace
 
 // Video, audio and ancillary packets of a joined transmit stream come back
-// intact on the looped-back receiver, each set with its RTP timestamps.
+// intact on the looped-back receiver, each set with its board time and RTP
+// timestamps.
 TEST_F(QuarlMbTest, JoinedEssencesLoopBackIntact) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
@@ -261,6 +262,7 @@ TEST_F(QuarlMbTest, JoinedEssencesLoopBackIntact) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_ST2110_20_AutoDetect(Rx, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Detected_UL)) << ErrorText();
   EXPECT_EQ(uint32_t(ZEP_ST2110_20_VIDEOSTD_1920x1080p50), Detected_UL);
   uint32_t PreviousVideo_UL = 0, PreviousAudio_UL = 0;
+  int64_t PreviousTicks_LL = 0;
   for (uint32_t n = 0; n < FRAMES; ++n) {
     SCOPED_TRACE("frame " + std::to_string(n));
     void *Slot = nullptr;
@@ -292,10 +294,19 @@ TEST_F(QuarlMbTest, JoinedEssencesLoopBackIntact) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotRTPAudioTimeStamp(Slot, &Audio_UL2));
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotRTPAncTimeStamp(Slot, &Anc_UL));
     EXPECT_EQ(Video_UL, Anc_UL);
+    // The 27 MHz board time of the set's start, on which its RTP clocks run.
+    int64_t Ticks_LL = 0;
+    uint32_t Frequency_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &Ticks_LL, &Frequency_UL)) << ErrorText();
+    EXPECT_EQ(27000000u, Frequency_UL);
+    EXPECT_NE(0, Ticks_LL);
+    EXPECT_EQ(static_cast<uint32_t>(Ticks_LL / 300), Video_UL);
     if (n > 0) {
       EXPECT_EQ(1800u, Video_UL - PreviousVideo_UL) << "one 50 Hz frame on the 90 kHz clock";
       EXPECT_EQ(960u, Audio_UL2 - PreviousAudio_UL) << "one 50 Hz frame on the 48 kHz clock";
+      EXPECT_EQ(540000, Ticks_LL - PreviousTicks_LL) << "one 50 Hz frame of 27 MHz ticks";
     }
+    PreviousTicks_LL = Ticks_LL;
     PreviousVideo_UL = Video_UL;
     PreviousAudio_UL = Audio_UL2;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
@@ -771,4 +782,238 @@ TEST_F(QuarlMbTest, ReceiveStatusWordsFromTheChannelItems) {
   EXPECT_EQ(0u, T.AudioNbChannels_UL);
   EXPECT_EQ((std::vector<uint32_t>{NB_ZEP_ST2110_30_FORMAT, NB_ZEP_ST2110_30_SAMPLING_RATE, NB_ZEP_ST2110_30_PACKET_TIME}),
             (std::vector<uint32_t>{T.AudioFormat_E, T.AudioSamplingRate_E, T.AudioPacketTime_E}));
+}
+
+namespace {
+// A word of what the simulated processor decoded from a record.
+uint32_t Decoded(uint32_t Offset_UL, uint32_t Word_UL) {
+  uint32_t Value_UL = 0xDEADBEEF;
+  EXPECT_TRUE(SimControl_NS::PeekRegister("kavra-quarlmb0", 1, Offset_UL + 4 * Word_UL, &Value_UL));
+  return Value_UL;
+}
+
+// Queues one frame of video words identifying its transmitter on a stream.
+void PlayFrame(void *Tx, uint32_t Mark_UL) {
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+  uint8_t *pVideo_UB = nullptr;
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_VIDEO, &pVideo_UB, &Size_UL)) << Trelvane::Dbg::GetErrorMessage();
+  for (uint32_t i = 0; i < Size_UL / 4; ++i)
+    std::memcpy(pVideo_UB + 4 * i, &Mark_UL, 4);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << Trelvane::Dbg::GetErrorMessage();
+}
+
+// The first video word of the next set the receiver captured.
+uint32_t ReceivedMark(void *Rx) {
+  void *Slot = nullptr;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+  uint8_t *pVideo_UB = nullptr;
+  uint32_t Size_UL = 0, Mark_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_VIDEO, &pVideo_UB, &Size_UL)) << Trelvane::Dbg::GetErrorMessage();
+  if (pVideo_UB != nullptr && Size_UL >= 4)
+    std::memcpy(&Mark_UL, pVideo_UB, 4);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  return Mark_UL;
+}
+
+uint64_t ReceiverFrames(uint32_t Rx_UL) {
+  for (const SimControl_NS::CSimQueueState &Q : SimControl_NS::QueueStates("kavra-quarlmb0"))
+    if (Q.Direction_UL == 0 && Q.Channel_UL == Rx_UL)
+      return Q.Frames_ULL;
+  return 0;
+}
+} // namespace
+
+// The transmit headers, receive filters and essence descriptions the
+// library sends through the stream properties, as the board's processor
+// reads them; and what it then does with them: a receiver takes from the
+// loopback the flow its filter accepts (destination address and port,
+// payload type), and nothing when it accepts none.
+TEST_F(QuarlMbTest, ReceiverTakesTheFlowItsFilterAccepts) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_EQ(ZEPERR_NOERROR,
+            ZEP_SetEthernetPortProperty(mBoard, ZEP_IP_BRD_ETHERNETPORT_ETH_0, ZEP_IP_BRD_EP_IP_ADDR, 0x0A000001))
+      << ErrorText();
+  void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
+  void *Tx0 = OpenEssenceStream(mBoard, ZEP_ST_TX0);
+  void *Tx1 = OpenEssenceStream(mBoard, ZEP_ST_TX1);
+  ASSERT_TRUE(Rx && Tx0 && Tx1);
+  struct Setting {
+    void *Stream;
+    uint32_t Property_UL, Value_UL;
+  };
+  for (const Setting &S : {Setting{Tx0, ZEP_IP_BRD_SP_UDP_PORT_DST, 5004}, {Tx0, ZEP_IP_BRD_SP_IP_DST, 0xEF000010},
+                           {Tx1, ZEP_IP_BRD_SP_UDP_PORT_DST, 5006}, {Tx1, ZEP_IP_BRD_SP_UDP_PORT_SRC, 6006},
+                           {Tx1, ZEP_IP_BRD_SP_VIDEO_RTP_PAYLOAD_TYPE, 100}, {Tx1, ZEP_IP_BRD_SP_SSRC, 0x1234},
+                           {Tx1, ZEP_IP_BRD_SP_MAC_DST_LSW, 0xA3A4A5A6}, {Tx1, ZEP_IP_BRD_SP_MAC_DST_MSW, 0xA1A2},
+                           {Tx1, ZEP_IP_BRD_SP_IP_DST, 0xEF000011}, {Rx, ZEP_IP_BRD_SP_IP_DST, 0xEF000011},
+                           {Rx, ZEP_IP_BRD_SP_VIDEO_RTP_PAYLOAD_TYPE, 100}, {Rx, ZEP_IP_BRD_SP_IP_SRC, 0x0A000002},
+                           {Rx, ZEP_ST2110_20_SP_DEPTH, ZEP_ST2110_20_DEPTH_10BIT},
+                           {Rx, ZEP_IP_BRD_SP_SPS_IP_DST, 0xEF000021}})
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(S.Stream, S.Property_UL, S.Value_UL))
+        << std::hex << S.Property_UL << " " << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_IP_BRD_BP_RX0_UDP_PORT, 5006)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_IP_BRD_BP_RX0_SPS_UDP_PORT, 5026)) << ErrorText();
+
+  using namespace SimQuarlMb_NS;
+  // The receiver's filter waits for its start; transmitter 1's header for
+  // every essence is in effect with the address that applied it.
+  const uint32_t Filter_UL = RxFilterStore(0, 0, ESSENCE_VIDEO);
+  EXPECT_EQ(RECORD_SENT, Decoded(Filter_UL, FILTER_STATE));
+  const uint32_t Header_UL = TxHeaderStore(1, 0, ESSENCE_VIDEO);
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 0x0A000001, 0xEF000011, 6006, 5006, 0xA3A4A5A6, 0xA1A2}),
+            (std::vector<uint32_t>{Decoded(Header_UL, HEADER_STATE), Decoded(Header_UL, HEADER_ENABLE),
+                                   Decoded(Header_UL, HEADER_IP_SRC), Decoded(Header_UL, HEADER_IP_DST),
+                                   Decoded(Header_UL, HEADER_UDP_SRC), Decoded(Header_UL, HEADER_UDP_DST),
+                                   Decoded(Header_UL, HEADER_MAC_DST_LOW), Decoded(Header_UL, HEADER_MAC_DST_HIGH)}));
+  uint64_t Mac_ULL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, Board().IP_ReadMACAddr(0, 0, &Mac_ULL));
+  EXPECT_EQ(static_cast<uint32_t>(Mac_ULL), Decoded(Header_UL, HEADER_MAC_SRC_LOW)) << "the port's own address";
+  EXPECT_EQ(static_cast<uint32_t>(Mac_ULL >> 32), Decoded(Header_UL, HEADER_MAC_SRC_HIGH));
+  EXPECT_EQ(0xEF000011u, Decoded(TxHeaderStore(1, 0, ESSENCE_AUDIO), HEADER_IP_DST));
+  EXPECT_EQ(0xEF000011u, Decoded(TxHeaderStore(1, 0, ESSENCE_ANC), HEADER_IP_DST));
+
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 100, 0x0A000002, 0xEF000011, 5006, 1}),
+            (std::vector<uint32_t>{Decoded(Filter_UL, FILTER_STATE), Decoded(Filter_UL, FILTER_ENABLE),
+                                   Decoded(Filter_UL, FILTER_PAYLOAD_TYPE), Decoded(Filter_UL, FILTER_IP_SRC),
+                                   Decoded(Filter_UL, FILTER_IP_DST), Decoded(Filter_UL, FILTER_UDP_DST),
+                                   Decoded(Filter_UL, FILTER_MASK)}));
+  // Port 1's filter takes port 1's destination.
+  const uint32_t Port1_UL = RxFilterStore(0, 1, ESSENCE_VIDEO);
+  EXPECT_EQ((std::vector<uint32_t>{0xEF000021, 5026}),
+            (std::vector<uint32_t>{Decoded(Port1_UL, FILTER_IP_DST), Decoded(Port1_UL, FILTER_UDP_DST)}));
+  // The receiver's essences: 10-bit 1080 lines, two L24 channels.
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 1, 1080, RECORD_APPLIED, 1, 2, 1}),
+            (std::vector<uint32_t>{Decoded(RxEssenceStore(0, ESSENCE_VIDEO), 0), Decoded(RxEssenceStore(0, ESSENCE_VIDEO), 1),
+                                   Decoded(RxEssenceStore(0, ESSENCE_VIDEO), 2), Decoded(RxEssenceStore(0, ESSENCE_VIDEO), 3),
+                                   Decoded(RxEssenceStore(0, ESSENCE_AUDIO), 0), Decoded(RxEssenceStore(0, ESSENCE_AUDIO), 1),
+                                   Decoded(RxEssenceStore(0, ESSENCE_AUDIO), 2), Decoded(RxEssenceStore(0, ESSENCE_AUDIO), 3)}));
+  for (void *Tx : {Tx0, Tx1}) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    ASSERT_NO_FATAL_FAILURE(PlayFrame(Tx, Tx == Tx0 ? 0x7E000000u : 0x7E000001u));
+  }
+  // Transmitter 1's video and audio descriptions.
+  const uint32_t Video_UL = TxEssenceStore(1, ESSENCE_VIDEO), Audio_UL = TxEssenceStore(1, ESSENCE_AUDIO);
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 100, 0x1234, 1920, 1080, 0}),
+            (std::vector<uint32_t>{Decoded(Video_UL, ESSENCE_STATE), Decoded(Video_UL, ESSENCE_ENABLE),
+                                   Decoded(Video_UL, ESSENCE_PAYLOAD_TYPE), Decoded(Video_UL, ESSENCE_SSRC),
+                                   Decoded(Video_UL, ESSENCE_SECOND), Decoded(Video_UL, ESSENCE_THIRD),
+                                   Decoded(Video_UL, ESSENCE_FOURTH)}));
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 97, 2, 1, 48000}),
+            (std::vector<uint32_t>{Decoded(Audio_UL, ESSENCE_STATE), Decoded(Audio_UL, ESSENCE_ENABLE),
+                                   Decoded(Audio_UL, ESSENCE_PAYLOAD_TYPE), Decoded(Audio_UL, ESSENCE_FIRST),
+                                   Decoded(Audio_UL, ESSENCE_SECOND), Decoded(Audio_UL, ESSENCE_THIRD)}));
+  EXPECT_NE(0u, Decoded(Audio_UL, ESSENCE_FOURTH)) << "a packet time in microseconds";
+  const uint32_t Anc_UL = TxEssenceStore(1, ESSENCE_ANC);
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 98, 1}),
+            (std::vector<uint32_t>{Decoded(Anc_UL, ESSENCE_STATE), Decoded(Anc_UL, ESSENCE_ENABLE),
+                                   Decoded(Anc_UL, ESSENCE_PAYLOAD_TYPE), Decoded(Anc_UL, ESSENCE_FIRST)}));
+
+  // Receiver 0 is wired to transmitter 0, but its filter takes transmitter 1.
+  SimControl_NS::AdvanceClockNs(20000000ull * 3);
+  EXPECT_EQ(0x7E000001u, ReceivedMark(Rx));
+
+  uint32_t Detected_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_ST2110_20_AutoDetect(Rx, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Detected_UL));
+  EXPECT_EQ(uint32_t(ZEP_ST2110_20_VIDEOSTD_1920x1080p50), Detected_UL);
+
+  // Another payload type, applied by the next status read: no flow
+  // matches, nothing arrives and nothing is detected.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_IP_BRD_SP_VIDEO_RTP_PAYLOAD_TYPE, 96));
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_ST2110_20_AutoDetect(Rx, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Detected_UL));
+  EXPECT_EQ(96u, Decoded(Filter_UL, FILTER_PAYLOAD_TYPE));
+  const uint64_t Frames_ULL = ReceiverFrames(0);
+  SimControl_NS::AdvanceClockNs(20000000ull * 3);
+  EXPECT_EQ(Frames_ULL, ReceiverFrames(0));
+
+  // Transmitter 1's payload type again: its flow arrives again.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_IP_BRD_SP_VIDEO_RTP_PAYLOAD_TYPE, 100));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_ST2110_20_AutoDetect(Rx, ZEP_ST2110_20_SP_VIDEO_STANDARD, &Detected_UL));
+  SimControl_NS::AdvanceClockNs(20000000ull * 3);
+  EXPECT_LT(Frames_ULL, ReceiverFrames(0));
+  EXPECT_EQ(0x7E000001u, ReceivedMark(Rx));
+
+  for (void *S : {Tx0, Tx1, Rx}) {
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(S));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(S));
+  }
+}
+
+// LLDP through the public calls, as the processor reads its TLVs: the
+// identifiers with their subtype, the time to live, each optional TLV, one
+// LLDPDU up to its end TLV, then the port's switch and address mode.
+TEST_F(QuarlMbTest, LldpTlvsAsTheProcessorReadsThem) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ZEP_IP_LLDP_MANDATORY_TLV M{};
+  M.ChassisIdSubtype_E = 4;
+  M.ChassisIdLength_UW = 6;
+  std::memcpy(M.pChassisId_UB, "\x02\x11\x22\x33\x44\x55", 6);
+  M.PortIdSubtype_E = 5;
+  M.PortIdLength_UW = 4;
+  std::memcpy(M.pPortId_UB, "eth1", 4);
+  M.TimeToLive_UW = 0x0178;
+  ZEP_IP_LLDP_OPTIONAL_TLV Optional_X{};
+  Optional_X.Type_UW = 5;
+  Optional_X.Length_UW = 300;
+  std::memcpy(Optional_X.pValue_UB, "host", 4);
+  const uint32_t Port_UL = ZEP_IP_BRD_ETHERNETPORT_ETH_1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_EnableLLDP(mBoard, Port_UL, 2, M, &Optional_X, 1)) << ErrorText();
+  using namespace SimQuarlMb_NS;
+  const uint32_t Lldp_UL = LldpStore(1);
+  auto Word = [&](uint32_t Word_UL) { return Decoded(Lldp_UL, Word_UL); };
+  EXPECT_EQ((std::vector<uint32_t>{1, 2, 5, 0, 0x0178}),
+            (std::vector<uint32_t>{Word(LLDP_ENABLE), Word(LLDP_MAC_MODE), Word(LLDP_TLVS_LAST), Word(LLDP_TLVS_PENDING),
+                                   Word(LLDP_TTL)}));
+  EXPECT_EQ((std::vector<uint32_t>{4, 6, 0x33221102, 5, 4, 0x31687465, 5, 300, 0x74736F68}),
+            (std::vector<uint32_t>{Word(LLDP_CHASSIS_SUBTYPE), Word(LLDP_CHASSIS_LENGTH), Word(LLDP_CHASSIS_HEAD),
+                                   Word(LLDP_PORT_SUBTYPE), Word(LLDP_PORT_LENGTH), Word(LLDP_PORT_HEAD),
+                                   Word(LLDP_OPTIONAL_TYPE), Word(LLDP_OPTIONAL_LENGTH), Word(LLDP_OPTIONAL_HEAD)}));
+  EXPECT_EQ(0u, Decoded(LldpStore(0), LLDP_ENABLE)) << "port 0 untouched";
+
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_DisableLLDP(mBoard, Port_UL, M)) << ErrorText();
+  EXPECT_EQ((std::vector<uint32_t>{0, 0, 4, 0}),
+            (std::vector<uint32_t>{Word(LLDP_ENABLE), Word(LLDP_MAC_MODE), Word(LLDP_TLVS_LAST), Word(LLDP_TTL)}));
+}
+
+// The video description a start sends sets the channel's frame rate: a
+// 1080p59.94 stream's sets arrive 1001/60 ms apart on the board clock.
+TEST_F(QuarlMbTest, ChannelsRunAtTheRateOfTheirVideoDescription) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
+  void *Tx = OpenEssenceStream(mBoard, ZEP_ST_TX0);
+  ASSERT_TRUE(Rx && Tx);
+  for (void *S : {Rx, Tx})
+    ASSERT_EQ(ZEPERR_NOERROR,
+              ZEP_SetStreamProperty(S, ZEP_ST2110_20_SP_VIDEO_STANDARD, ZEP_ST2110_20_VIDEOSTD_1920x1080p59))
+        << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  ASSERT_NO_FATAL_FAILURE(PlayFrame(Tx, 0x7E000000u));
+  // The transmitter's timing (the last one sent for channel 0): linear
+  // shaping, 10-bit, progressive 60/1.001, the standard's row (its lines
+  // counted per half frame, as the table holds them), sync and clock.
+  using namespace SimQuarlMb_NS;
+  std::vector<uint32_t> Timing_X;
+  for (uint32_t Word_UL = TIMING_STATE; Word_UL <= TIMING_CLOCK_HZ; Word_UL++)
+    Timing_X.push_back(Decoded(TimingStore(0), Word_UL));
+  EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, 1, 1, 60, 1, 1920, 2200, 540, 540, 1125, 2008, 148351648}),
+            Timing_X);
+  SimControl_NS::AdvanceClockNs(16683334ull * 4);
+  int64_t pTicks_LL[2] = {};
+  for (int64_t &Ticks_LL : pTicks_LL) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    uint32_t Frequency_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &Ticks_LL, &Frequency_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(450450, pTicks_LL[1] - pTicks_LL[0]) << "27 MHz x 1001 / 60000";
+  for (void *S : {Tx, Rx}) {
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(S));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(S));
+  }
 }
