@@ -524,6 +524,9 @@ std::pair<uint32_t, uint32_t> ConfigurationRecord(const std::string &Node) {
 // and the board itself writes any other index as the ST 2022 transmitter.
 TEST_F(QuarlMbTest, ConfigurationsWriteTheirDirectionPair) {
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 369, 17));
+  // An ST 2110 board of the set's own models (the default simulated model
+  // offers no configuration set).
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), DRVPROP_BOARD_MODEL, 64));
   struct Case {
     uint32_t Config_UL, First_UL, Second_UL;
   };
