@@ -57,7 +57,7 @@ uint32_t FieldExtractCCLine21(IBlankingData *pBlankingData, ZEP_CC_SLOT *pCc_X, 
     ZEP_ERROR("ZEP_SlotExtractClosedCaptions : start code not found");
     return ZEPERR_NOTFOUND;
   }
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "ZEP_SlotExtractClosedCaptions : start code detected line %d", Line_i);
+  DBG_INFO("ZEP_SlotExtractClosedCaptions : start code detected line %d", Line_i);
   if (Count_UL - Start_UL - 3 < 16) {
     ZEP_ERROR("ZEP_SlotExtractClosedCaptions : invalid data");
     return ZEPERR_NOTFOUND;

@@ -211,13 +211,13 @@ uint32_t ZEPI_BlankingDataExtractWSS(IBlankingData *pBlankingData, ZEP_WSS_SLOT 
       ZEP_ERROR("ZEP_SlotExtractWSS : Run-in code not found");
       return ZEPERR_NOTFOUND;
     }
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "ZEP_SlotExtractWSS : run-in code detected");
+  DBG_INFO("ZEP_SlotExtractWSS : run-in code detected");
   for (uint32_t n = 0; n < WSS_START_BITS; n++)
     if (BitAt(pBits_UB, WSS_RUN_IN_BITS + n) != static_cast<int>((WSS_START >> (WSS_START_BITS - 1 - n)) & 1)) {
       ZEP_ERROR("ZEP_SlotExtractWSS : start code not found");
       return ZEPERR_NOTFOUND;
     }
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "ZEP_SlotExtractWSS : start code detected");
+  DBG_INFO("ZEP_SlotExtractWSS : start code detected");
   for (uint32_t k = 0; k < WSS_DATA_BITS; k++) {
     uint32_t Pattern_UL = 0;
     for (uint32_t e = 0; e < 6; e++)
@@ -229,7 +229,7 @@ uint32_t ZEPI_BlankingDataExtractWSS(IBlankingData *pBlankingData, ZEP_WSS_SLOT 
       return ZEPERR_OPERATIONFAILED;
     }
   }
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "ZEP_SlotExtractWSS : valid WSS slot found");
+  DBG_INFO("ZEP_SlotExtractWSS : valid WSS slot found");
   return ZEPERR_NOERROR;
 }
 

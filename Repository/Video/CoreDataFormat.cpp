@@ -264,16 +264,16 @@ void FillOnePlane(const _Core_FillAdvlpParamsIn &In_X, const _Core_FillAdvlpPara
     }
   }
 
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "ADVLP_PARAM");
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP",
-               "%s = %d, %s = %d, %s = %d, %s = %d, %s = %d, %s = %d, %s = %d",
-               "ADVLPParam_X.DDRAccessNb_UL", static_cast<int>(Param_X.DDRAccessNb_UL),
-               "ADVLPParam_X.PaddingLimit_UL", static_cast<int>(Param_X.PaddingLimit_UL),
-               "ADVLPParam_X.PosPaddingEn_UL", static_cast<int>(Param_X.PosPaddingEn_UL),
-               "ADVLPParam_X.NegPaddingEn_UL", static_cast<int>(Param_X.NegPaddingEn_UL),
-               "ADVLPParam_X.NegPaddingSize_UL", static_cast<int>(Param_X.NegPaddingSize_UL),
-               "ADVLPParam_X.LocalAddrNb_UL", static_cast<int>(Param_X.LocalAddrNb_UL),
-               "ADVLPParam_X.ChangeSetLimit_UL", static_cast<int>(Param_X.ChangeSetLimit_UL));
+  DBG_INFO("ADVLP_PARAM");
+  DBG_INFO(
+           "%s = %d, %s = %d, %s = %d, %s = %d, %s = %d, %s = %d, %s = %d",
+           "ADVLPParam_X.DDRAccessNb_UL", static_cast<int>(Param_X.DDRAccessNb_UL),
+           "ADVLPParam_X.PaddingLimit_UL", static_cast<int>(Param_X.PaddingLimit_UL),
+           "ADVLPParam_X.PosPaddingEn_UL", static_cast<int>(Param_X.PosPaddingEn_UL),
+           "ADVLPParam_X.NegPaddingEn_UL", static_cast<int>(Param_X.NegPaddingEn_UL),
+           "ADVLPParam_X.NegPaddingSize_UL", static_cast<int>(Param_X.NegPaddingSize_UL),
+           "ADVLPParam_X.LocalAddrNb_UL", static_cast<int>(Param_X.LocalAddrNb_UL),
+           "ADVLPParam_X.ChangeSetLimit_UL", static_cast<int>(Param_X.ChangeSetLimit_UL));
 
   ADVLP_PARAM *pParam_X = Plane_UL == 0   ? Out_X.pPlane0Param_X
                           : Plane_UL == 1 ? Out_X.pPlane1Param_X

@@ -7,8 +7,10 @@
 #include "audio/AudioHelper.h"
 #include "vbi/ZephrinHD_Vbi.h"
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/SdiAncParity.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -378,6 +380,25 @@ TEST(VbiWss, RoundTripDefaultsAndDamage) {
   EXPECT_EQ(ZEPERR_BADCONFIG, ZEPI_BlankingDataEmbedWSS(S.get(), &W, I50, 0));
   STORE NoPool = NewStore(PAL, 0, 0);
   EXPECT_EQ(ZEPERR_NOTENOUGHRESOURCE, ZEPI_BlankingDataEmbedWSS(NoPool.get(), &W, PAL, 0));
+}
+
+// The decoders' progress lines are information lines of the trace.
+TEST(VbiWss, ProgressLinesAreInformationLines) {
+  STORE S = NewStore(PAL);
+  ZEP_WSS_SLOT W{0, 0x0008};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_BlankingDataEmbedWSS(S.get(), &W, PAL, 0));
+  const uint32_t Saved_UL = GL_DbgMask_UL;
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Capture;
+  ZEP_WSS_SLOT Got{0, 0};
+  const uint32_t Result_UL = ZEPI_BlankingDataExtractWSS(S.get(), &Got, PAL);
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = Saved_UL;
+  ASSERT_EQ(ZEPERR_NOERROR, Result_UL);
+  for (const char *pLine_c : {"==INFO: ZEP_SlotExtractWSS : run-in code detected",
+                              "==INFO: ZEP_SlotExtractWSS : start code detected",
+                              "==INFO: ZEP_SlotExtractWSS : valid WSS slot found"})
+    EXPECT_NE(std::string::npos, Trace.find(pLine_c)) << Trace;
 }
 
 // ---- AFD -----------------------------------------------------------------------------------

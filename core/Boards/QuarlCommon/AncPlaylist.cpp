@@ -160,8 +160,8 @@ uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL,
       }
     }
     if (C_X.TraceNewLines_B)
-      DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "New ANC packet : DID=%02xh DC=%02xh detected at %08xh",
-                   static_cast<uint32_t>(Word(p + 6) & 0xFF), static_cast<uint32_t>(Dc_UB), Pos_UL);
+      DBG_INFO("New ANC packet : DID=%02xh DC=%02xh detected at %08xh",
+               static_cast<uint32_t>(Word(p + 6) & 0xFF), static_cast<uint32_t>(Dc_UB), Pos_UL);
     if (uint32_t Error_UL = Sink_X.OnAncPacket(Line_UL, Hanc_B, static_cast<uint8_t>(Word(p + 6)),
                                                static_cast<uint8_t>(Word(p + 8)), Dc_UB, p + 12))
       return Error_UL;

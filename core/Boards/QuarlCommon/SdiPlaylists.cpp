@@ -177,8 +177,8 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
     uint32_t Filling_UL = 0;
     uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, &Filling_UL);
     if (pBuffer_UB == nullptr || Filling_UL == 0) {
-      DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Playlist%d buffer is empty : pBufPtr_UB=%ph - BufSize_UL=%d",
-                   static_cast<int>(i), static_cast<void *>(pBuffer_UB), static_cast<int>(Filling_UL));
+      DBG_INFO("Playlist%d buffer is empty : pBufPtr_UB=%ph - BufSize_UL=%d",
+               static_cast<int>(i), static_cast<void *>(pBuffer_UB), static_cast<int>(Filling_UL));
       continue;
     }
     IDMABuffer *pDma_X = pSlot->GetDMABufferByDataType(DataType_UL);

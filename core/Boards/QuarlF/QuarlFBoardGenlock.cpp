@@ -124,7 +124,7 @@ uint32_t CQuarlFBoard::SDI_SetGnlkVidStd(uint32_t Standard_UL, uint32_t Index_UL
     return SetGnlkVidStdByComponents(Components_X, Standard_UL, Index_UL);
   if (Index_UL >= NumberOfGenlock())
     return ZEPERR_BADARG;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set gnlk%u vid std (%s)", Index_UL, ZEP_VIDEOSTANDARD_ToString(Standard_UL));
+  DBG_INFO("Set gnlk%u vid std (%s)", Index_UL, ZEP_VIDEOSTANDARD_ToString(Standard_UL));
   mpShared_X->pGnlkVidStd_UL[Index_UL] =
       static_cast<uint32_t>(ZEP2SDI_VideoStd(Standard_UL, mpShared_X->pClkDiv_UL[Index_UL]));
   // The black-burst output follows the genlock standard.
@@ -155,7 +155,7 @@ uint32_t CQuarlFBoard::SDI_SetClockDivisor(uint32_t Divisor_UL, uint32_t Index_U
     return SetClockDivisorByComponents(Components_X, Divisor_UL, Index_UL);
   if (Index_UL >= NumberOfGenlock())
     return ZEPERR_BADARG;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set clk%u div (%s)", Index_UL, ZEP_CLOCKDIVISOR_ToString(Divisor_UL));
+  DBG_INFO("Set clk%u div (%s)", Index_UL, ZEP_CLOCKDIVISOR_ToString(Divisor_UL));
   int32_t Divisor_i = 0;
   const int32_t Std_i =
       SDI2ZEP_VideoStd(static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(mpShared_X->pGnlkVidStd_UL[Index_UL])), &Divisor_i);
@@ -173,7 +173,7 @@ uint32_t CQuarlFBoard::SDI_SetMtgVidStd(uint32_t Standard_UL, uint32_t Index_UL)
   const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(mpShared_X->pGnlkSrc_UL[Index_UL], Index_UL);
   if (!Components_X.Empty())
     return SetMtgVidStdByComponents(Components_X, Standard_UL, Index_UL);
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set mtg%u vid std (%s)", Index_UL, ZEP_VIDEOSTANDARD_ToString(Standard_UL));
+  DBG_INFO("Set mtg%u vid std (%s)", Index_UL, ZEP_VIDEOSTANDARD_ToString(Standard_UL));
   const bool Local_B = IsLocal(mpShared_X->pGnlkSrc_UL[Index_UL]);
   const uint32_t Requested_UL = static_cast<uint32_t>(ZEP2SDI_VideoStd(Standard_UL, 0));
   const uint32_t R_UL = Local_B ? Requested_UL : mpShared_X->pGnlkVidStd_UL[Index_UL];
@@ -263,7 +263,7 @@ uint32_t CQuarlFBoard::SDI_SetGnlkOff(uint32_t Offset_UL, uint32_t Index_UL) {
   if (Value_LL < 0)
     Value_LL += F_LL;
   mpDrvIF_X->Genlock_SetOffset(Index_UL, static_cast<uint32_t>(Value_LL));
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "FPGA_VPULSE_OFFSET_MM32=%d", static_cast<int>(Value_LL));
+  DBG_INFO("FPGA_VPULSE_OFFSET_MM32=%d", static_cast<int>(Value_LL));
   mpShared_X->pGnlkOffset_UL[Index_UL] = Offset_UL;
   return ZEPERR_NOERROR;
 }

@@ -148,7 +148,7 @@ uint32_t CQuarlGSdiBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t
 
 namespace {
 uint32_t NotOnThisCard(const char *pText_c, uint32_t Answer_UL) {
-  DBG_TRACE_IF(DBG_MASK_INFO, SOURCE, "%s", pText_c);
+  DBG_TRACE_IF(DBG_MASK_INFO, SOURCE, "==INFO: %s", pText_c);
   return Answer_UL;
 }
 } // namespace

@@ -137,7 +137,7 @@ uint32_t CQuarlADrvIF::Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t g) {
   const GENLOCK_DESCRIPTOR &G_X = mpGenlock_X[g & 1];
   uint32_t Value_UL = 0;
   QUARL_TRY(ShadowReg32_SetMsk(QUARLA_SHADOW_GCMD, Code_UL << G_X.ClkSrcShift_UL, G_X.ClkSrcMask_UL, &Value_UL));
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Genlock%uSource:%08xh", g, Source_UL);
+  DBG_INFO("Genlock%uSource:%08xh", g, Source_UL);
   return DriverStatus();
 }
 

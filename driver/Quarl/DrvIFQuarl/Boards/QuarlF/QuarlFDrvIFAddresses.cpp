@@ -415,8 +415,8 @@ void CQuarlFDrvIF::Helper_FillOnBoardAddresses(const ONBOARD_CHANNEL &P, uint32_
   // An extra start address of the halves and fields, traced as written.
   auto Advlp = [pUser_UL](uint32_t Index_UL, uint32_t Address_UL) {
     pUser_UL[Index_UL] = Address_UL;
-    DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "QuarlFBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR_VIDEO_ADVLP: %d",
-                 static_cast<int>(Address_UL));
+    DBG_INFO("QuarlFBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR_VIDEO_ADVLP: %d",
+             static_cast<int>(Address_UL));
   };
   const uint32_t c = P.Channel_UB;
   for (uint32_t b = 0; b < P.NbBuffers_UL && b < 8; ++b) {

@@ -56,7 +56,7 @@ uint32_t CQuarlFDrvIF::Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t Circu
   const uint32_t Code_UL = GenlockClockSourceCode(Source_UL);
   if (!KnownCircuit(Circuit_UL) || Code_UL == NO_CLOCK_SOURCE)
     return DRV_STS_BAD_ARG;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Genlock%uSource:%08xh", Circuit_UL, Source_UL);
+  DBG_INFO("Genlock%uSource:%08xh", Circuit_UL, Source_UL);
   const TIMING_GENERATOR_REGISTERS &G_X = GetTimingGeneratorRegisters(Circuit_UL);
   uint32_t Value_UL = 0;
   return DriverStatus(ShadowReg32_SetMsk(GCMD, Code_UL << G_X.ClkSrcShift_UL, G_X.ClkSrcMask_UL, &Value_UL));
@@ -72,7 +72,7 @@ uint32_t CQuarlFDrvIF::Board_GenlockActivate(uint32_t Circuit_UL, uint32_t On_UL
 
 uint32_t CQuarlFDrvIF::Board_GenlockEnable(uint32_t Circuit_UL, uint32_t Enable_UL, uint32_t Standard_UL,
                                            uint32_t Adjustable_UL) {
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Genlock%u %s", Circuit_UL, Enable_UL ? "enable" : "disable");
+  DBG_INFO("Genlock%u %s", Circuit_UL, Enable_UL ? "enable" : "disable");
   if (!Enable_UL)
     return mScp_X.GenlockDisable();
   const int32_t Code_i = SDI2LMH_VideoStd(static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(Standard_UL)));
@@ -115,7 +115,7 @@ uint32_t CQuarlFDrvIF::Board_SetupMasterVTG(uint32_t Mtg_UL, uint32_t Reference_
                                             uint32_t Circuit_UL) {
   if (!KnownCircuit(Circuit_UL))
     return DRV_STS_BAD_ARG;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "MVTG%uStd:%08xh - ClkDiv:%08xh", Circuit_UL, Mtg_UL, Divider_UL);
+  DBG_INFO("MVTG%uStd:%08xh - ClkDiv:%08xh", Circuit_UL, Mtg_UL, Divider_UL);
   const TIMING_GENERATOR_REGISTERS &G_X = GetTimingGeneratorRegisters(Circuit_UL);
   uint32_t Value_UL = 0;
   if (uint32_t Status_UL = ShadowReg32_ClrBit(GCMD, G_X.MvtgEnableBit_UL, &Value_UL))
@@ -135,8 +135,10 @@ uint32_t CQuarlFDrvIF::Board_SetupMasterVTG(uint32_t Mtg_UL, uint32_t Reference_
   uint32_t Cross_UL = Cross_i ? 0x10000u | uint32_t(A_UB) << 8 | B_UB : 0;
   if (Divider_UL == 0)
     Cross_UL |= 0x20000;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", Cross_i ? "Enable Cross Genlocking (%08xh)" : "No cross genlocking is needed",
-               Cross_UL);
+  if (Cross_i)
+    DBG_INFO("Enable Cross Genlocking (%08xh)", Cross_UL);
+  else
+    DBG_INFO("No cross genlocking is needed");
   // The 3G-rate 1080p 24, 25 and 30 timings identify as 1080p 50 on a 3G link.
   const bool ThreeG_B = Mtg_UL >= 60 && Mtg_UL <= 63;
   _SDI_SMPTE_PARAM Smpte_X = {};

@@ -235,7 +235,7 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Rx_Start(uint32_t n, const _SDI_RX_CHANNEL_ST
     return Status_UL;
   if (uint32_t Status_UL = SetRxCmdReg(n, Cmd_UL))
     return Status_UL;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "RX%dCMD:%08xh", static_cast<int>(n), Cmd_UL);
+  DBG_INFO("RX%dCMD:%08xh", static_cast<int>(n), Cmd_UL);
   return DriverStatus();
 }
 
@@ -246,7 +246,7 @@ uint32_t CQuarlFDrvIF::Channel_SdiRx_Stop(uint32_t n) {
   }
   if (uint32_t Status_UL = ClrBitRxImrReg(n, 0xAu << NibbleShift(n)))
     return Status_UL;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Stop rx%u", n);
+  DBG_INFO("Stop rx%u", n);
   if (uint32_t Status_UL = SetRxCmdReg(n, 0))
     return Status_UL;
   if (uint32_t Status_UL = DriverProperty_ClrBit(PROP_RX_STATUS_0 + n, 1))
@@ -269,7 +269,7 @@ uint32_t CQuarlFDrvIF::ChangeRxDataType(uint32_t n, uint32_t Mask_UL, bool Enabl
   uint32_t Cmd_UL = 0;
   if (uint32_t Status_UL = GetRxCmdReg(n, &Cmd_UL))
     return Status_UL;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "RX0CMD:0x%08X", Cmd_UL);
+  DBG_INFO("RX0CMD:0x%08X", Cmd_UL);
   return DriverStatus();
 }
 
@@ -277,9 +277,9 @@ uint32_t CQuarlFDrvIF::Channel_SdiRx_SetThumbnailsRatio(uint32_t n, uint32_t Rat
   uint32_t Word_UL = 0;
   if (uint32_t Status_UL = GetRxCmdExtReg(n, &Word_UL))
     return Status_UL;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "RX%uCMD_EXT:0x%08X", n, Word_UL);
+  DBG_INFO("RX%uCMD_EXT:0x%08X", n, Word_UL);
   Word_UL = (Word_UL & ~3u) | (Ratio_UL & 3u);
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "RX%uCMD_EXT:0x%08X", n, Word_UL);
+  DBG_INFO("RX%uCMD_EXT:0x%08X", n, Word_UL);
   return SetRxCmdExtReg(n, Word_UL);
 }
 
@@ -288,12 +288,12 @@ uint32_t CQuarlFDrvIF::Channel_SdiRx_SetThumbnailsFrameDecimation(uint32_t n, ui
   uint32_t Word_UL = 0;
   if (uint32_t Status_UL = GetRxCmdExtReg(n, &Word_UL))
     return Status_UL;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "RX%uCMD_EXT:0x%08X", n, Word_UL);
+  DBG_INFO("RX%uCMD_EXT:0x%08X", n, Word_UL);
   if (Numerator_UL == 1 && Denominator_UL == 1)
     Word_UL &= ~4u;
   else
     Word_UL = (Word_UL & ~0x7FFF8u) | (Denominator_UL & 0xFF) << 3 | (Numerator_UL & 0xFF) << 11 | 4;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "RX%uCMD_EXT:0x%08X", n, Word_UL);
+  DBG_INFO("RX%uCMD_EXT:0x%08X", n, Word_UL);
   return SetRxCmdExtReg(n, Word_UL);
 }
 
@@ -412,7 +412,7 @@ uint32_t CQuarlFDrvIF::FillTXDriverProperties(uint32_t n, uint32_t RxChannel_UL,
 
 uint32_t CQuarlFDrvIF::Sdi_Channel_Tx_Start(uint32_t n, const _SDI_TX_CHANNEL_START_PARAM &P) {
   DBG_TRACE_IF(DBG_MASK_ENTER, "ZEP", "--> Entering");
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "PADDING SIZE %d", static_cast<int>(P.PaddingSize_UL));
+  DBG_INFO("PADDING SIZE %d", static_cast<int>(P.PaddingSize_UL));
   if (n >= mInfo_X.NbLogicalTx_UB) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -509,8 +509,8 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Tx_Start(uint32_t n, const _SDI_TX_CHANNEL_ST
     return Status_UL;
   if (uint32_t Status_UL = Board_SetupVTG(n, P))
     return Status_UL;
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "TX%dCMD:%08xh TX%dSCENARIO:%08xh", static_cast<int>(n), Cmd_UL,
-               static_cast<int>(n), Sc_UL);
+  DBG_INFO("TX%dCMD:%08xh TX%dSCENARIO:%08xh", static_cast<int>(n), Cmd_UL,
+           static_cast<int>(n), Sc_UL);
   return DriverStatus();
 }
 
@@ -584,7 +584,7 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Tx_Stop(uint32_t n, const _SDI_TX_CHANNEL_STO
 }
 
 uint32_t CQuarlFDrvIF::Sdi_Channel_Engage_Preload(uint32_t n, uint32_t CoupledLinks_UL) {
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Channel_SdiTx_ArmPreload TX%u (%u links)", n, CoupledLinks_UL);
+  DBG_INFO("Channel_SdiTx_ArmPreload TX%u (%u links)", n, CoupledLinks_UL);
   if (CoupledLinks_UL == 2)
     SetBitTxCmdReg(n, 0x80);
   else if (CoupledLinks_UL == 4)
@@ -595,13 +595,13 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Engage_Preload(uint32_t n, uint32_t CoupledLi
 uint32_t CQuarlFDrvIF::Channel_SdiTx_Offset(uint32_t n, uint32_t Offset_UL, uint32_t *pLatchMask_UL) {
   if (pLatchMask_UL != nullptr)
     *pLatchMask_UL |= 1u << (n & 31);
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set TX%d offset : %d", static_cast<int>(n), static_cast<int>(Offset_UL));
+  DBG_INFO("Set TX%d offset : %d", static_cast<int>(n), static_cast<int>(Offset_UL));
   Register_Set(BAR1, TX_OFFSET_REGISTER, Offset_UL | (n + 2) << 28 | (Offset_UL != 0 ? 0x800000u : 0u));
   return DRV_STS_SUCCESS;
 }
 
 uint32_t CQuarlFDrvIF::Channel_SdiTx_Offset_Latch(uint32_t LatchMask_UL) {
-  DBG_TRACE_IF(DBG_MASK_INFO, "ZEP", "Set Tx Offset Latch Mask : %08xh", LatchMask_UL);
+  DBG_INFO("Set Tx Offset Latch Mask : %08xh", LatchMask_UL);
   Register_Set(BAR1, TX_OFFSET_REGISTER, LatchMask_UL | 0xF0000000);
   return DRV_STS_SUCCESS;
 }
