@@ -84,6 +84,19 @@ struct SimModel {
 void SetChannelTypes(uint32_t *pProperty_UL, const SimBoardSet_NS::SimBoardEntry &Entry_X, uint32_t ChannelType_UL);
 void OfferEverySdiFormat(uint32_t *pProperty_UL);
 
+// What an SDI board's firmware carries beyond its channel types, as its
+// feature words tell the library: merged 4K streams, 8K streams, 4K fill
+// and key on two links (a 4K fill-and-key transmitter or a keyer), a TICO
+// codec.
+struct SdiFirmware {
+  bool FourK_B, EightK_B, FillAndKey4K_B, Tico_B;
+};
+// Driver property 179, the interfaces the firmware supports: every one
+// whose links the board's channels (the entry's larger count) can hold,
+// less those the firmware lacks.
+void OfferSdiInterfaces(uint32_t *pProperty_UL, const SimBoardSet_NS::SimBoardEntry &Entry_X,
+                        const SdiFirmware &Firmware_X);
+
 // The model of a driver, null when the generic device serves it alone.
 const SimModel *FindModel(const char *pDriverName_c);
 

@@ -230,6 +230,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
     for (const QF_MODEL &Row_X : GL_pQuarlFModel_X)
       if (Row_X.Model_UL == Entry_X.Model_UL)
         DeclareModel(p, Row_X, Entry_X);
+  // The interfaces of its capability words: 4K (A bit 8), 8K (B bit 14), 4K
+  // fill and key (B bit 26); no keyer, no TICO codec.
+  SimModels_NS::OfferSdiInterfaces(p, Entry_X, {(p[358] >> 8 & 1) != 0, (p[363] >> 14 & 1) != 0, (p[363] >> 26 & 1) != 0, false});
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   if (Entry_X.Model_UL == MODEL_PAIRED) {
