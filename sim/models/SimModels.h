@@ -92,8 +92,8 @@ struct SdiFirmware {
   bool FourK_B, EightK_B, FillAndKey4K_B, Tico_B;
 };
 // Driver property 179, the interfaces the firmware supports: every one
-// whose links the board's channels (the entry's larger count) can hold,
-// less those the firmware lacks.
+// whose links the board's channels (the entry's larger count) can hold, the
+// key four channels away included, less those the firmware lacks.
 void OfferSdiInterfaces(uint32_t *pProperty_UL, const SimBoardSet_NS::SimBoardEntry &Entry_X,
                         const SdiFirmware &Firmware_X);
 

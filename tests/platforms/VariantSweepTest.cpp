@@ -130,18 +130,10 @@ const REFUSAL REFUSALS[] = {
     // receiver and transmitter never run together.
     {"QuarlC_36", ZEP_INTERFACE_TICO_3G_A_425_1, "Cannot reserve channels 0"},
     {"QuarlC_36", ZEP_INTERFACE_TICO_HD_292_1, "Cannot reserve channels 0"},
-    // Known faults: the simulated QuarlC refuses to start a receiver on the
-    // level B dual-link and dual-stream fill-and-key interfaces; BrennB
-    // refuses the SD and 3G level A fill-and-key receivers without a
-    // reason, and has no scenario of its own for 3G level B dual-link fill
-    // and key; a QuarlF transmitter on 3G level B dual-link fill and key
-    // refuses 1080p50 at clock divisor 1.
-    {"QuarlC_36", ZEP_INTERFACE_3G_B_DL_425_1_DUAL, "Start reception channel fails (00000003h)"},
-    {"QuarlC_36", ZEP_INTERFACE_2X3G_B_DS_425_3_DUAL, "Start reception channel fails (00000003h)"},
+    // Known fault: BrennB refuses the SD and 3G level A fill-and-key
+    // receivers without a reason.
     {"BrennB", ZEP_INTERFACE_SD_DUAL, ""},
     {"BrennB", ZEP_INTERFACE_3G_A_DUAL, ""},
-    {"BrennB", ZEP_INTERFACE_3G_B_DL_425_1_DUAL, "Unsupported scenario (00000010h)"},
-    {"QuarlF_SdiAsi", ZEP_INTERFACE_3G_B_DL_425_1_DUAL, "is incompatible with the stream clock divisor"},
 };
 const REFUSAL *RefusalOf(const VARIANT &V, int32_t Interface_i) {
   for (const REFUSAL &Refusal_X : REFUSALS)
