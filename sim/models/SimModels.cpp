@@ -91,9 +91,9 @@ void OfferSdiInterfaces(uint32_t *pProperty_UL, const SimBoardSet_NS::SimBoardEn
     // The fill-and-key pairs: the level B, quadrant, 6G and 12G ones take
     // their key four channels away, which a board of four channels has not.
     const bool FarKey_B = (i >= 14 && i <= 20) || i == 28 || i == 29;
-    const bool FillAndKey_B = FarKey_B || i == 3 || i == 7 || i == 8;
-    if (i == 0 || Row_X.Links_UL > Links_UL || (FarKey_B && Links_UL <= 4) || (Tico_B && !Firmware_X.Tico_B) ||
-        (FourK_B && !Firmware_X.FourK_B) ||
+    const bool FillAndKey_B = FarKey_B || i == 7 || i == 8;
+    if (i == 0 || Row_X.Links_UL > Links_UL || (FarKey_B && Links_UL <= 4) || (FillAndKey_B && !Firmware_X.Key_B) ||
+        (Tico_B && !Firmware_X.Tico_B) || (FourK_B && !Firmware_X.FourK_B) ||
         (FourK_B && FillAndKey_B && !Firmware_X.FillAndKey4K_B) || (EightK_B && !Firmware_X.EightK_B))
       continue;
     Mask_UL |= 1u << i;

@@ -87,9 +87,10 @@ void OfferEverySdiFormat(uint32_t *pProperty_UL);
 // What an SDI board's firmware carries beyond its channel types, as its
 // feature words tell the library: merged 4K streams, 8K streams, 4K fill
 // and key on two links (a 4K fill-and-key transmitter or a keyer), a TICO
-// codec.
+// codec, and a key at all (a board whose channels take no key packing
+// carries no fill-and-key pair).
 struct SdiFirmware {
-  bool FourK_B, EightK_B, FillAndKey4K_B, Tico_B;
+  bool FourK_B, EightK_B, FillAndKey4K_B, Tico_B, Key_B = true;
 };
 // Driver property 179, the interfaces the firmware supports: every one
 // whose links the board's channels (the entry's larger count) can hold, the

@@ -130,10 +130,6 @@ const REFUSAL REFUSALS[] = {
     // receiver and transmitter never run together.
     {"QuarlC_36", ZEP_INTERFACE_TICO_3G_A_425_1, "Cannot reserve channels 0"},
     {"QuarlC_36", ZEP_INTERFACE_TICO_HD_292_1, "Cannot reserve channels 0"},
-    // Known fault: BrennB refuses the SD and 3G level A fill-and-key
-    // receivers without a reason.
-    {"BrennB", ZEP_INTERFACE_SD_DUAL, ""},
-    {"BrennB", ZEP_INTERFACE_3G_A_DUAL, ""},
 };
 const REFUSAL *RefusalOf(const VARIANT &V, int32_t Interface_i) {
   for (const REFUSAL &Refusal_X : REFUSALS)
