@@ -15,7 +15,6 @@
 #include "sim/models/BrennA/SimBrennADp.h"
 #include "sim/models/Brenn/SimBrennOnBoard.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace SimModels_NS {
@@ -66,8 +65,7 @@ void OfferEverySdiFormat(uint32_t *pProperty_UL) {
   pProperty_UL[DRVPROP_TX_BUFFER_PACKINGS] = 0xFFFFFFFF;
 }
 
-void OfferSdiInterfaces(uint32_t *pProperty_UL, const SimBoardSet_NS::SimBoardEntry &Entry_X,
-                        const SdiFirmware &Firmware_X) {
+void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirmware &Firmware_X) {
   // Each interface's link scenario and physical links, from the library's
   // own table.
   struct INTERFACE {
@@ -78,7 +76,6 @@ void OfferSdiInterfaces(uint32_t *pProperty_UL, const SimBoardSet_NS::SimBoardEn
 #include "Repository/Video/SdiInterfaces.def"
 #undef SDI_INTERFACE_ROW
   };
-  const uint32_t Links_UL = std::max(Entry_X.Rx_UL, Entry_X.Tx_UL);
   uint32_t Mask_UL = 0;
   for (const INTERFACE &Row_X : INTERFACES) {
     const uint32_t i = Row_X.Interface_UL, Scenario_UL = Row_X.Scenario_UL;

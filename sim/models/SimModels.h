@@ -93,10 +93,9 @@ struct SdiFirmware {
   bool FourK_B, EightK_B, FillAndKey4K_B, Tico_B, Key_B = true;
 };
 // Driver property 179, the interfaces the firmware supports: every one
-// whose links the board's channels (the entry's larger count) can hold, the
-// key four channels away included, less those the firmware lacks.
-void OfferSdiInterfaces(uint32_t *pProperty_UL, const SimBoardSet_NS::SimBoardEntry &Entry_X,
-                        const SdiFirmware &Firmware_X);
+// whose links Links_UL SDI channels (of the direction that has more) can
+// hold, the key four channels away included, less those the firmware lacks.
+void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirmware &Firmware_X);
 
 // The model of a driver, null when the generic device serves it alone.
 const SimModel *FindModel(const char *pDriverName_c);

@@ -7,6 +7,7 @@
 #include "sim/models/QuarlA/SimQuarlA.h"
 #include "sim/models/SimModels.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace SkelDrvProtocol_NS;
@@ -111,7 +112,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   SimModels_NS::OfferEverySdiFormat(p);
   // The interfaces of its feature word: 4K, the keyer, the TICO codec.
   SimModels_NS::OfferSdiInterfaces(
-      p, Entry_X, {(p[359] & 0x100) != 0, false, (p[359] & FEATURE_A_KEYER) != 0, (p[359] & FEATURES_A_TICO) != 0});
+      p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL), {(p[359] & 0x100) != 0, false, (p[359] & FEATURE_A_KEYER) != 0, (p[359] & FEATURES_A_TICO) != 0});
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   SimQuarlA_NS::InitRxStatus(Device_X, Entry_X);
   Device_X.pShadow_UL[FAN_SHADOW] = FAN_POWER_UP;
