@@ -876,8 +876,22 @@ void VariantSweepTest::SweepStreams(void *Board, const std::string &Node) {
       EXPECT_EQ(0, RxCapable_i) << "interface " << Interface_UL;
       EXPECT_EQ(0, TxCapable_i) << "interface " << Interface_UL;
     }
-    if (RxCapable_i && TxCapable_i && SweepsInterfaces(GetParam()))
+    if (RxCapable_i && TxCapable_i && SweepsInterfaces(GetParam())) {
       SdiPair(Board, Pair_UL, static_cast<int32_t>(Interface_UL), -1);
+      continue;
+    }
+    // Elsewhere a stream of each direction that announces the interface
+    // takes it (nothing streams: it costs no frame).
+    for (ZEP_STREAMTYPE Type_E : {RX_TYPES[Pair_UL], TX_TYPES[Pair_UL]}) {
+      if (!(Type_E == RX_TYPES[Pair_UL] ? RxCapable_i : TxCapable_i))
+        continue;
+      void *Stream = Open(Board, Type_E, KIND::SDI);
+      if (Stream == nullptr)
+        continue;
+      const uint32_t Status_UL = ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, Interface_UL);
+      EXPECT_EQ(ZEPERR_NOERROR, Status_UL) << "stream " << Type_E << " interface " << Interface_UL << ": " << ErrorText();
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
+    }
   }
   for (uint32_t Packing_UL = 0; Packing_UL < NB_ZEP_BUFPACKINGS; ++Packing_UL) {
     int Capable_i = 0;
