@@ -83,7 +83,8 @@ void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirm
     // merge it from several links (scenarios 8 to 15 and 17 to 24), the 8K
     // ones from four 6G or 12G links (25 to 28).
     const bool Tico_B = i == 21 || i == 22;
-    const bool FourK_B = !Tico_B && ((Scenario_UL >= 8 && Scenario_UL <= 15) || (Scenario_UL >= 17 && Scenario_UL <= 24));
+    const bool FourK_B =
+        !Tico_B && ((Scenario_UL >= 8 && Scenario_UL <= 15) || (Scenario_UL >= 17 && Scenario_UL <= 24));
     const bool EightK_B = Scenario_UL >= 25 && Scenario_UL <= 28;
     // The fill-and-key pairs: the level B, quadrant, 6G and 12G ones take
     // their key four channels away, which a board of four channels has not.

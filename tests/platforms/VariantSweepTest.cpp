@@ -519,7 +519,6 @@ const std::vector<uint32_t> &StandardsOfInterface(uint32_t Interface_UL) {
   static const std::vector<uint32_t> HIGH_RATE_1080 = {ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_VIDEOSTD_S274M_1080p_60Hz};
   static const std::vector<uint32_t> UHD_30 = {ZEP_VIDEOSTD_3840x2160p_25Hz, ZEP_VIDEOSTD_3840x2160p_30Hz};
   static const std::vector<uint32_t> UHD_60 = {ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_VIDEOSTD_3840x2160p_60Hz};
-  static const std::vector<uint32_t> TICO_HD = {ZEP_VIDEOSTD_3840x2160p_25Hz, ZEP_VIDEOSTD_3840x2160p_30Hz};
   static const std::vector<uint32_t> UHD8K_30 = {ZEP_VIDEOSTD_7680x4320p_25Hz, ZEP_VIDEOSTD_7680x4320p_30Hz};
   static const std::vector<uint32_t> UHD8K_60 = {ZEP_VIDEOSTD_7680x4320p_50Hz, ZEP_VIDEOSTD_7680x4320p_60Hz};
   static const std::vector<uint32_t> NONE;
@@ -537,6 +536,7 @@ const std::vector<uint32_t> &StandardsOfInterface(uint32_t Interface_UL) {
   case ZEP_INTERFACE_4XHD_QUADRANT_DUAL:
   case ZEP_INTERFACE_2X3G_B_DS_425_3:
   case ZEP_INTERFACE_2X3G_B_DS_425_3_DUAL:
+  case ZEP_INTERFACE_TICO_HD_292_1:
   case ZEP_INTERFACE_6G_2081_10:
   case ZEP_INTERFACE_6G_2081_10_DUAL: return UHD_30;
   case ZEP_INTERFACE_4X3G_A_QUADRANT:
@@ -550,7 +550,6 @@ const std::vector<uint32_t> &StandardsOfInterface(uint32_t Interface_UL) {
   case ZEP_INTERFACE_12G_2082_10:
   case ZEP_INTERFACE_12G_2082_10_DUAL:
   case ZEP_INTERFACE_TICO_3G_A_425_1: return UHD_60;
-  case ZEP_INTERFACE_TICO_HD_292_1: return TICO_HD;
   case ZEP_INTERFACE_4X6G_2081_10_QUADRANT:
   case ZEP_INTERFACE_4X6G_2081_12: return UHD8K_30;
   case ZEP_INTERFACE_4X12G_2082_10_QUADRANT:
@@ -618,8 +617,10 @@ void VariantSweepTest::SdiTransmitOnly(void *Board, uint32_t Channel_UL) {
 void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interface_i, int32_t Packing_i) {
   SCOPED_TRACE("SDI channel " + std::to_string(Channel_UL) + " interface " + std::to_string(Interface_i) +
                " packing " + std::to_string(Packing_i));
-  // The channel pairs must carry their frame; an interface or a packing the
-  // driver announces may still be refused by the stream, with its reason.
+  // The channel pairs and the interfaces the board announces must carry
+  // their frame, unless a rule of the library refuses the interface
+  // (REFUSALS, checked for its reason); a packing the driver announces may
+  // still be refused by the stream, with its reason.
   const bool Announced_B = Interface_i >= 0 || Packing_i >= 0;
   const REFUSAL *pRefusal_X = RefusalOf(GetParam(), Interface_i);
   const bool Tolerant_B = Packing_i >= 0 || GetParam().pKnownStartFault_c != nullptr || pRefusal_X != nullptr;
@@ -652,9 +653,9 @@ void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interfa
   EXPECT_EQ(ZEPERR_NOERROR, TxOpen_UL) << "open " << TX_TYPES[Channel_UL] << ": " << ErrorText();
   // The fill-and-key interfaces carry the key on their second links.
   constexpr uint32_t NO_PACKING = 0xFFFFFFFF;
-  const uint32_t Packing_UL = Packing_i >= 0                                              ? uint32_t(Packing_i)
-                              : Interface_i >= 0 && CarriesKey(uint32_t(Interface_i)) ? uint32_t(ZEP_BUFPACK_VIDEO_YUVK4224_8)
-                                                                                      : NO_PACKING;
+  uint32_t Packing_UL = Packing_i >= 0 ? uint32_t(Packing_i) : NO_PACKING;
+  if (Interface_i >= 0 && CarriesKey(uint32_t(Interface_i)))
+    Packing_UL = ZEP_BUFPACK_VIDEO_YUVK4224_8;
   bool Ready_B = Rx && Tx;
   for (void *Stream : {Rx, Tx}) {
     // Two slots are enough for one frame, and cheap.
@@ -889,7 +890,8 @@ void VariantSweepTest::SweepStreams(void *Board, const std::string &Node) {
       if (Stream == nullptr)
         continue;
       const uint32_t Status_UL = ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, Interface_UL);
-      EXPECT_EQ(ZEPERR_NOERROR, Status_UL) << "stream " << Type_E << " interface " << Interface_UL << ": " << ErrorText();
+      EXPECT_EQ(ZEPERR_NOERROR, Status_UL)
+          << "stream " << Type_E << " interface " << Interface_UL << ": " << ErrorText();
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
     }
   }

@@ -111,8 +111,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   }
   SimModels_NS::OfferEverySdiFormat(p);
   // The interfaces of its feature word: 4K, the keyer, the TICO codec.
-  SimModels_NS::OfferSdiInterfaces(
-      p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL), {(p[359] & 0x100) != 0, false, (p[359] & FEATURE_A_KEYER) != 0, (p[359] & FEATURES_A_TICO) != 0});
+  SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),
+                                   {(p[359] & 0x100) != 0, false, (p[359] & FEATURE_A_KEYER) != 0,
+                                    (p[359] & FEATURES_A_TICO) != 0});
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   SimQuarlA_NS::InitRxStatus(Device_X, Entry_X);
   Device_X.pShadow_UL[FAN_SHADOW] = FAN_POWER_UP;

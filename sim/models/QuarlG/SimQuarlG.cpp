@@ -228,7 +228,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   SimModels_NS::OfferEverySdiFormat(p);
   // The interfaces of its SDI word (4K: bit 5) and its keyers; 8K streams
   // on every model; no TICO codec.
-  SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL), {(p[345] >> 5 & 1) != 0, true, p[351] != 0, false});
+  SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),
+                                   {(p[345] >> 5 & 1) != 0, true, p[351] != 0, false});
   Device_X.pRegister_UL[BAR1][GSTS / 4] = Sdi_B ? GSTS_SDI : GSTS_HDMI_ONLY;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   Device_X.pRegister_UL[BAR1][GENLOCK_STATUS_STORE / 4] = GENLOCK_STATUS_DEFAULT;
