@@ -69,6 +69,40 @@ void OfferEverySdiFormat(uint32_t *pProperty_UL) {
   pProperty_UL[DRVPROP_TX_BUFFER_PACKINGS] = 0xFFFFFFFF;
 }
 
+void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirmware &Firmware_X) {
+  // Each interface's link scenario and physical links, from the library's
+  // own table.
+  struct INTERFACE {
+    uint32_t Interface_UL, Scenario_UL, Links_UL;
+  };
+  static constexpr INTERFACE INTERFACES[] = {
+#define SDI_INTERFACE_ROW(Interface, Scenario, Bandwidth, Links, Name) {Interface, Scenario, Links},
+#include "Repository/Video/SdiInterfaces.def"
+#undef SDI_INTERFACE_ROW
+  };
+  uint32_t Mask_UL = 0;
+  for (const INTERFACE &Row_X : INTERFACES) {
+    const uint32_t i = Row_X.Interface_UL, Scenario_UL = Row_X.Scenario_UL;
+    // The TICO interfaces compress a 4K picture onto one link; the 4K ones
+    // merge it from several links (scenarios 8 to 15 and 17 to 24), the 8K
+    // ones from four 6G or 12G links (25 to 28).
+    const bool Tico_B = i == 21 || i == 22;
+    const bool FourK_B =
+        !Tico_B && ((Scenario_UL >= 8 && Scenario_UL <= 15) || (Scenario_UL >= 17 && Scenario_UL <= 24));
+    const bool EightK_B = Scenario_UL >= 25 && Scenario_UL <= 28;
+    // The fill-and-key pairs: the level B, quadrant, 6G and 12G ones take
+    // their key four channels away, which a board of four channels has not.
+    const bool FarKey_B = (i >= 14 && i <= 20) || i == 28 || i == 29;
+    const bool FillAndKey_B = FarKey_B || i == 7 || i == 8;
+    if (i == 0 || Row_X.Links_UL > Links_UL || (FarKey_B && Links_UL <= 4) || (FillAndKey_B && !Firmware_X.Key_B) ||
+        (Tico_B && !Firmware_X.Tico_B) || (FourK_B && !Firmware_X.FourK_B) ||
+        (FourK_B && FillAndKey_B && !Firmware_X.FillAndKey4K_B) || (EightK_B && !Firmware_X.EightK_B))
+      continue;
+    Mask_UL |= 1u << i;
+  }
+  pProperty_UL[SkelDrvProtocol_NS::DRVPROP_SDI_INTERFACES] = Mask_UL;
+}
+
 uint32_t UnplacedDataTypes(const SimState_NS::SimShared *pShared_X, const SimState_NS::SimQueue &Queue_X) {
   return SimBrennOnBoard_NS::UnplacedTypes(pShared_X, Queue_X);
 }

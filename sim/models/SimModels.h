@@ -87,6 +87,19 @@ struct SimModel {
 void SetChannelTypes(uint32_t *pProperty_UL, const SimBoardSet_NS::SimBoardEntry &Entry_X, uint32_t ChannelType_UL);
 void OfferEverySdiFormat(uint32_t *pProperty_UL);
 
+// What an SDI board's firmware carries beyond its channel types, as its
+// feature words tell the library: merged 4K streams, 8K streams, 4K fill
+// and key on two links (a 4K fill-and-key transmitter or a keyer), a TICO
+// codec, and a key at all (a board whose channels take no key packing
+// carries no fill-and-key pair).
+struct SdiFirmware {
+  bool FourK_B, EightK_B, FillAndKey4K_B, Tico_B, Key_B = true;
+};
+// Driver property 179, the interfaces the firmware supports: every one
+// whose links Links_UL SDI channels (of the direction that has more) can
+// hold, the key four channels away included, less those the firmware lacks.
+void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirmware &Firmware_X);
+
 // The model of a driver, null when the generic device serves it alone.
 const SimModel *FindModel(const char *pDriverName_c);
 

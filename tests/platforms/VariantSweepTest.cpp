@@ -105,6 +105,42 @@ const std::vector<VARIANT> &Variants() {
 // The QuarlA variants take every standard their capability answers
 // announce, and announce no interface of a codec they do not have.
 bool TakesWhatItAnnounces(const VARIANT &V) { return std::strncmp(V.pName_c, "QuarlA", 6) == 0; }
+// The variants that carry a frame through every interface they announce:
+// one of each kind of SDI channel (HD; 3G with keyers and TICO; 12G with
+// 4K; 12G with a keyer and the firmware loopback; SDI/ASI). The others only
+// answer whether they take each interface.
+bool SweepsInterfaces(const VARIANT &V) {
+  for (const char *pName_c : {"QuarlA_16_hd", "QuarlC_36", "BrennB", "QuarlG_90", "QuarlF_SdiAsi"})
+    if (std::strcmp(V.pName_c, pName_c) == 0)
+      return true;
+  return false;
+}
+
+// An announced interface a variant refuses to carry, with the reason its
+// refusal gives.
+struct REFUSAL {
+  const char *pVariant_c;
+  uint32_t Interface_UL;
+  const char *pReason_c;
+};
+const REFUSAL REFUSALS[] = {
+    // A keyer takes the key of a fill-and-key transmitter from the receiver
+    // of the same channel: with that receiver running, the transmitter
+    // cannot reserve it.
+    {"QuarlC_36", ZEP_INTERFACE_SD_DUAL, "Cannot reserve channels 2"},
+    {"QuarlC_36", ZEP_INTERFACE_3G_A_DUAL, "Cannot reserve channels 2"},
+    // A TICO stream reserves every channel of the other direction: its
+    // receiver and transmitter never run together.
+    {"QuarlC_36", ZEP_INTERFACE_TICO_3G_A_425_1, "Cannot reserve channels 0"},
+    {"QuarlC_36", ZEP_INTERFACE_TICO_HD_292_1, "Cannot reserve channels 0"},
+};
+const REFUSAL *RefusalOf(const VARIANT &V, int32_t Interface_i) {
+  for (const REFUSAL &Refusal_X : REFUSALS)
+    if (std::strcmp(V.pName_c, Refusal_X.pVariant_c) == 0 && int32_t(Refusal_X.Interface_UL) == Interface_i)
+      return &Refusal_X;
+  return nullptr;
+}
+
 // The variants without a time counter: their hardware time answers 8 with
 // no error text.
 bool HasNoTimeCounter(const VARIANT &V) {
@@ -287,6 +323,9 @@ protected:
   // Common_B: the common standards first, else the smallest picture first.
   // Strict_B: every announced standard the streams are given must be taken.
   static int32_t SmallestStandard(void *Rx, void *Tx, bool Common_B = true, bool Strict_B = false);
+  // The first standard of those an interface carries that both SDI streams
+  // announce and take; -1 for none.
+  static int32_t InterfaceStandard(void *Rx, void *Tx, uint32_t Interface_UL);
   void SdiPair(void *Board, uint32_t Channel_UL, int32_t Interface_i, int32_t Packing_i);
   void SdiReceiveOnly(void *Board, uint32_t Channel_UL);
   void SdiTransmitOnly(void *Board, uint32_t Channel_UL);
@@ -474,6 +513,79 @@ int32_t VariantSweepTest::SmallestStandard(void *Rx, void *Tx, bool Common_B, bo
   return -1;
 }
 
+// The standards each interface carries, the cheapest first: SD on one or
+// two links, HD, 1080p on 3G level A or B (or over two HD links), 4K on
+// four HD or 3G links, on two 3G level B dual-stream links, on one 6G or
+// 12G link or compressed on one TICO link (3G carries 4K at 50 or 60 Hz,
+// HD at 25 or 30 Hz), 8K on four 6G or 12G links.
+const std::vector<uint32_t> &StandardsOfInterface(uint32_t Interface_UL) {
+  static const std::vector<uint32_t> SD = {ZEP_VIDEOSTD_S259M_PAL, ZEP_VIDEOSTD_S259M_NTSC_487};
+  static const std::vector<uint32_t> HD = {ZEP_VIDEOSTD_S296M_720p_50Hz, ZEP_VIDEOSTD_S274M_1080i_50Hz};
+  static const std::vector<uint32_t> HIGH_RATE_1080 = {ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_VIDEOSTD_S274M_1080p_60Hz};
+  static const std::vector<uint32_t> UHD_30 = {ZEP_VIDEOSTD_3840x2160p_25Hz, ZEP_VIDEOSTD_3840x2160p_30Hz};
+  static const std::vector<uint32_t> UHD_60 = {ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_VIDEOSTD_3840x2160p_60Hz};
+  static const std::vector<uint32_t> UHD8K_30 = {ZEP_VIDEOSTD_7680x4320p_25Hz, ZEP_VIDEOSTD_7680x4320p_30Hz};
+  static const std::vector<uint32_t> UHD8K_60 = {ZEP_VIDEOSTD_7680x4320p_50Hz, ZEP_VIDEOSTD_7680x4320p_60Hz};
+  static const std::vector<uint32_t> NONE;
+  switch (Interface_UL) {
+  case ZEP_INTERFACE_SD_259:
+  case ZEP_INTERFACE_SD_DUAL: return SD;
+  case ZEP_INTERFACE_HD_292_1:
+  case ZEP_INTERFACE_3G_B_DS_425_1: return HD;
+  case ZEP_INTERFACE_HD_DUAL:
+  case ZEP_INTERFACE_3G_A_425_1:
+  case ZEP_INTERFACE_3G_A_DUAL:
+  case ZEP_INTERFACE_3G_B_DL_425_1:
+  case ZEP_INTERFACE_3G_B_DL_425_1_DUAL: return HIGH_RATE_1080;
+  case ZEP_INTERFACE_4XHD_QUADRANT:
+  case ZEP_INTERFACE_4XHD_QUADRANT_DUAL:
+  case ZEP_INTERFACE_2X3G_B_DS_425_3:
+  case ZEP_INTERFACE_2X3G_B_DS_425_3_DUAL:
+  case ZEP_INTERFACE_TICO_HD_292_1:
+  case ZEP_INTERFACE_6G_2081_10:
+  case ZEP_INTERFACE_6G_2081_10_DUAL: return UHD_30;
+  case ZEP_INTERFACE_4X3G_A_QUADRANT:
+  case ZEP_INTERFACE_4X3G_B_DL_QUADRANT:
+  case ZEP_INTERFACE_4X3G_A_425_5:
+  case ZEP_INTERFACE_4X3G_B_DL_425_5:
+  case ZEP_INTERFACE_4X3G_A_QUADRANT_DUAL:
+  case ZEP_INTERFACE_4X3G_A_425_5_DUAL:
+  case ZEP_INTERFACE_4X3G_B_DL_QUADRANT_DUAL:
+  case ZEP_INTERFACE_4X3G_B_DL_425_5_DUAL:
+  case ZEP_INTERFACE_12G_2082_10:
+  case ZEP_INTERFACE_12G_2082_10_DUAL:
+  case ZEP_INTERFACE_TICO_3G_A_425_1: return UHD_60;
+  case ZEP_INTERFACE_4X6G_2081_10_QUADRANT:
+  case ZEP_INTERFACE_4X6G_2081_12: return UHD8K_30;
+  case ZEP_INTERFACE_4X12G_2082_10_QUADRANT:
+  case ZEP_INTERFACE_4X12G_2082_12: return UHD8K_60;
+  default: return NONE;
+  }
+}
+
+// The interfaces whose second links carry a key.
+bool CarriesKey(uint32_t Interface_UL) {
+  return Interface_UL == ZEP_INTERFACE_SD_DUAL || Interface_UL == ZEP_INTERFACE_3G_A_DUAL ||
+         (Interface_UL >= ZEP_INTERFACE_3G_B_DL_425_1_DUAL && Interface_UL <= ZEP_INTERFACE_4X3G_B_DL_425_5_DUAL) ||
+         Interface_UL == ZEP_INTERFACE_6G_2081_10_DUAL || Interface_UL == ZEP_INTERFACE_12G_2082_10_DUAL;
+}
+
+int32_t VariantSweepTest::InterfaceStandard(void *Rx, void *Tx, uint32_t Interface_UL) {
+  for (uint32_t Std_UL : StandardsOfInterface(Interface_UL)) {
+    bool Taken_B = true;
+    for (void *Stream : {Rx, Tx}) {
+      int32_t Capable_i = 0;
+      Taken_B = Taken_B &&
+                ZEP_GetStreamCapSDIVideoStandard(Stream, static_cast<ZEP_VIDEOSTANDARD>(Std_UL), &Capable_i) ==
+                    ZEPERR_NOERROR &&
+                Capable_i != 0 && ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Std_UL) == ZEPERR_NOERROR;
+    }
+    if (Taken_B)
+      return static_cast<int32_t>(Std_UL);
+  }
+  return -1;
+}
+
 // Starts an SDI transmitter at the clock system its standard runs at.
 uint32_t StartTransmitter(void *Tx) {
   uint32_t Status_UL = ZEPERR_FATALERROR;
@@ -510,13 +622,19 @@ void VariantSweepTest::SdiTransmitOnly(void *Board, uint32_t Channel_UL) {
 void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interface_i, int32_t Packing_i) {
   SCOPED_TRACE("SDI channel " + std::to_string(Channel_UL) + " interface " + std::to_string(Interface_i) +
                " packing " + std::to_string(Packing_i));
-  // The channel pairs must carry their frame; an interface or a packing the
-  // driver announces may still be refused by the stream, with its reason.
+  // The channel pairs and the interfaces the board announces must carry
+  // their frame, unless a rule of the library refuses the interface
+  // (REFUSALS, checked for its reason); a packing the driver announces may
+  // still be refused by the stream, with its reason.
   const bool Announced_B = Interface_i >= 0 || Packing_i >= 0;
-  const bool Tolerant_B = Announced_B || GetParam().pKnownStartFault_c != nullptr;
+  const REFUSAL *pRefusal_X = RefusalOf(GetParam(), Interface_i);
+  const bool Tolerant_B = Packing_i >= 0 || GetParam().pKnownStartFault_c != nullptr || pRefusal_X != nullptr;
   auto Check = [&](uint32_t Status_UL, const char *pWhat_c) {
     if (!Tolerant_B) {
       EXPECT_EQ(ZEPERR_NOERROR, Status_UL) << pWhat_c << ": " << ErrorText();
+    }
+    if (pRefusal_X && Status_UL != ZEPERR_NOERROR) {
+      EXPECT_NE(std::string::npos, ErrorText().find(pRefusal_X->pReason_c)) << pWhat_c << ": " << ErrorText();
     }
     ExpectCoherent(Status_UL, pWhat_c);
     return Status_UL == ZEPERR_NOERROR;
@@ -538,6 +656,11 @@ void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interfa
     return;
   }
   EXPECT_EQ(ZEPERR_NOERROR, TxOpen_UL) << "open " << TX_TYPES[Channel_UL] << ": " << ErrorText();
+  // The fill-and-key interfaces carry the key on their second links.
+  constexpr uint32_t NO_PACKING = 0xFFFFFFFF;
+  uint32_t Packing_UL = Packing_i >= 0 ? uint32_t(Packing_i) : NO_PACKING;
+  if (Interface_i >= 0 && CarriesKey(uint32_t(Interface_i)))
+    Packing_UL = ZEP_BUFPACK_VIDEO_YUVK4224_8;
   bool Ready_B = Rx && Tx;
   for (void *Stream : {Rx, Tx}) {
     // Two slots are enough for one frame, and cheap.
@@ -546,13 +669,14 @@ void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interfa
     if (Ready_B && Interface_i >= 0)
       Ready_B = Check(ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, static_cast<uint32_t>(Interface_i)),
                       "interface");
-    if (Ready_B && Packing_i >= 0)
-      Ready_B = Check(ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, static_cast<uint32_t>(Packing_i)),
-                      "packing");
+    if (Ready_B && Packing_UL != NO_PACKING)
+      Ready_B = Check(ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Packing_UL), "packing");
   }
-  // The interfaces and packings run at the smallest standard (cheap); the
-  // channels at a common one.
-  const int32_t Std_i = Ready_B ? SmallestStandard(Rx, Tx, !Announced_B, TakesWhatItAnnounces(GetParam())) : -1;
+  // An interface runs at a standard it carries, the packings at the
+  // smallest standard (cheap), the channels at a common one.
+  const int32_t Std_i = !Ready_B           ? -1
+                        : Interface_i >= 0 ? InterfaceStandard(Rx, Tx, static_cast<uint32_t>(Interface_i))
+                                           : SmallestStandard(Rx, Tx, !Announced_B, TakesWhatItAnnounces(GetParam()));
   if (Ready_B) {
     EXPECT_GE(Std_i, 0) << "no standard both streams take";
     Ready_B = Std_i >= 0;
@@ -744,14 +868,19 @@ void VariantSweepTest::SweepStreams(void *Board, const std::string &Node) {
   }
   // Every interface and buffer packing the board announces for its first
   // SDI pair.
-  if (Rx_UL == 0 || Tx_UL == 0 || KindOf(TypeOf(RX_TYPE_PROPERTY, 0)) != KIND::SDI ||
-      KindOf(TypeOf(TX_TYPE_PROPERTY, 0)) != KIND::SDI)
+  uint32_t Pair_UL = 0;
+  while (Pair_UL < std::min(Rx_UL, Tx_UL) && (KindOf(TypeOf(RX_TYPE_PROPERTY, Pair_UL)) != KIND::SDI ||
+                                               KindOf(TypeOf(TX_TYPE_PROPERTY, Pair_UL)) != KIND::SDI))
+    ++Pair_UL;
+  if (Pair_UL == std::min(Rx_UL, Tx_UL))
     return;
   for (uint32_t Interface_UL = 1; Interface_UL < NB_ZEP_INTERFACE; ++Interface_UL) {
     int32_t RxCapable_i = 0, TxCapable_i = 0;
-    ExpectCoherent(ZEP_GetBoardCapSDIInterface(Board, ZEP_ST_RX0, static_cast<ZEP_INTERFACE>(Interface_UL), &RxCapable_i),
+    ExpectCoherent(ZEP_GetBoardCapSDIInterface(Board, RX_TYPES[Pair_UL], static_cast<ZEP_INTERFACE>(Interface_UL),
+                                               &RxCapable_i),
                    "ZEP_GetBoardCapSDIInterface");
-    ExpectCoherent(ZEP_GetBoardCapSDIInterface(Board, ZEP_ST_TX0, static_cast<ZEP_INTERFACE>(Interface_UL), &TxCapable_i),
+    ExpectCoherent(ZEP_GetBoardCapSDIInterface(Board, TX_TYPES[Pair_UL], static_cast<ZEP_INTERFACE>(Interface_UL),
+                                               &TxCapable_i),
                    "ZEP_GetBoardCapSDIInterface");
     // A QuarlA has no TICO codec (its start refuses "TICO RX is not
     // supported on this board"): no TICO interface is announced.
@@ -760,14 +889,29 @@ void VariantSweepTest::SweepStreams(void *Board, const std::string &Node) {
       EXPECT_EQ(0, RxCapable_i) << "interface " << Interface_UL;
       EXPECT_EQ(0, TxCapable_i) << "interface " << Interface_UL;
     }
-    if (RxCapable_i && TxCapable_i)
-      SdiPair(Board, 0, static_cast<int32_t>(Interface_UL), -1);
+    if (RxCapable_i && TxCapable_i && SweepsInterfaces(GetParam())) {
+      SdiPair(Board, Pair_UL, static_cast<int32_t>(Interface_UL), -1);
+      continue;
+    }
+    // Elsewhere a stream of each direction that announces the interface
+    // takes it (nothing streams: it costs no frame).
+    for (ZEP_STREAMTYPE Type_E : {RX_TYPES[Pair_UL], TX_TYPES[Pair_UL]}) {
+      if (!(Type_E == RX_TYPES[Pair_UL] ? RxCapable_i : TxCapable_i))
+        continue;
+      void *Stream = Open(Board, Type_E, KIND::SDI);
+      if (Stream == nullptr)
+        continue;
+      const uint32_t Status_UL = ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, Interface_UL);
+      EXPECT_EQ(ZEPERR_NOERROR, Status_UL)
+          << "stream " << Type_E << " interface " << Interface_UL << ": " << ErrorText();
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
+    }
   }
   for (uint32_t Packing_UL = 0; Packing_UL < NB_ZEP_BUFPACKINGS; ++Packing_UL) {
     int Capable_i = 0;
     ZEP_GetBoardCapBufferPacking(Board, static_cast<ZEP_BUFFERPACKING>(Packing_UL), &Capable_i);
     if (Capable_i)
-      SdiPair(Board, 0, -1, static_cast<int32_t>(Packing_UL));
+      SdiPair(Board, Pair_UL, -1, static_cast<int32_t>(Packing_UL));
   }
 }
 

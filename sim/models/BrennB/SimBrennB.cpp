@@ -6,6 +6,7 @@
 #include "sim/core/SimVideoStd.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace SkelDrvProtocol_NS;
@@ -71,6 +72,10 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[347] = FPGA_VERSION;
   SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_12G_SDI);
   SimModels_NS::OfferEverySdiFormat(p);
+  // The interfaces of its feature word B (4K: bit 5); no keyer, no TICO
+  // codec, no 8K, and no key: its channels take 4:2:2 without alpha only.
+  SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),
+                                   {(p[344] >> 5 & 1) != 0, false, false, false, false});
   Device_X.TimeCounterHz_ULL = 27000000;
   uint32_t *r = Device_X.pRegister_UL[BAR1];
   r[GSTS / 4] = GSTS_DEFAULT;

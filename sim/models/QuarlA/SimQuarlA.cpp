@@ -4,6 +4,7 @@
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimVideoStd.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace SkelDrvProtocol_NS;
@@ -94,6 +95,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // 3G-SDI (HD-SDI) channels offering every standard the firmware knows.
   SimModels_NS::SetChannelTypes(p, Entry_X, Hd_B ? DRV_CHANNEL_TYPE_HD_SDI : DRV_CHANNEL_TYPE_3G_SDI);
   SimModels_NS::OfferEverySdiFormat(p);
+  // The interfaces of its feature word: 4K, the keyer; no TICO codec.
+  SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),
+                                   {(p[363] & 0x100) != 0, false, (p[363] & FEATURE_KEYER) != 0, false});
   // The board takes 487-line NTSC only: the 480-line variant (standard bit
   // 26) is not announced.
   p[DRVPROP_VIDEO_STANDARDS] &= ~(1u << 26);

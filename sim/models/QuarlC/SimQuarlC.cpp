@@ -5,7 +5,9 @@
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimGenlock.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
+#include "sim/models/SimModels.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace SkelDrvProtocol_NS;
@@ -107,10 +109,11 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
     p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
     p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
   }
-  p[DRVPROP_VIDEO_STANDARDS] = 0xFFFFFFFF;
-  p[DRVPROP_VIDEO_STANDARDS_4K] = 0xFFFFFFFF;
-  p[176] = 0xFFFFFFFF;
-  p[177] = 0xFFFFFFFF;
+  SimModels_NS::OfferEverySdiFormat(p);
+  // The interfaces of its feature word: 4K, the keyer, the TICO codec.
+  SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),
+                                   {(p[359] & 0x100) != 0, false, (p[359] & FEATURE_A_KEYER) != 0,
+                                    (p[359] & FEATURES_A_TICO) != 0});
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   SimQuarlA_NS::InitRxStatus(Device_X, Entry_X);
   Device_X.pShadow_UL[FAN_SHADOW] = FAN_POWER_UP;

@@ -1,4 +1,5 @@
 #include "sim/models/QuarlF/SimQuarlF.h"
+#include "sim/models/QuarlF/SimQuarlFHmi.h"
 
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimClock.h"
@@ -255,6 +256,15 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
     DeclareModel(p, *pRow_X, Entry_X);
   // The FPGA's version register, which the kernel driver stores in 353.
   Device_X.pRegister_UL[BAR1][FIRMWARE_VERSION / 4] = p[353];
+  // The interfaces of its capability words: 4K (A bit 8), 8K (B bit 14), 4K
+  // fill and key (B bit 26); no keyer, no TICO codec.
+  // The HDMI variant's receivers from the first HDMI input on carry no SDI
+  // link.
+  const uint32_t SdiRx_UL = std::strcmp(Device_X.pDriverName_c, "kavra-quarlf-hmi") == 0
+                                ? std::min(Entry_X.Rx_UL, SimQuarlFHmi_NS::FIRST_INPUT)
+                                : Entry_X.Rx_UL;
+  SimModels_NS::OfferSdiInterfaces(p, std::max(SdiRx_UL, Entry_X.Tx_UL),
+                                   {(p[358] >> 8 & 1) != 0, (p[363] >> 14 & 1) != 0, (p[363] >> 26 & 1) != 0, false});
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   if (Entry_X.Model_UL == MODEL_PAIRED) {

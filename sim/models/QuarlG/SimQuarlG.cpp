@@ -85,6 +85,10 @@ void Latch(SimShared *pShared_X, uint32_t Device_UL) {
     const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, pRegister_UL[TX_TIMING_COUNT / 4]);
     if (Std_i != SIM_STD_NONE)
       SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, 0, Std_i);
+  } else if ((Device_X.pShadow_UL[SHADOW_TX_CMD_0] & CMD_CHANNEL_ENABLE) == 0) {
+    // A disabled transmitter sends nothing: its looped-back receiver sees no
+    // signal until it runs again.
+    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, 0, SIM_STD_NONE);
   }
   if ((Device_X.pShadow_UL[SHADOW_RX_CMD] & CMD_CHANNEL_ENABLE) != 0)
     FollowInput(pShared_X, Device_UL);
@@ -283,6 +287,10 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   SimModels_NS::OfferEverySdiFormat(p);
   // The FPGA's version register, which the kernel driver stores in 349.
   Device_X.pRegister_UL[BAR1][FPGA_VERSION_REGISTER / 4] = p[349];
+  // The interfaces of its SDI word (4K: bit 5) and its keyers; 8K streams
+  // on every model; no TICO codec.
+  SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),
+                                   {(p[345] >> 5 & 1) != 0, true, p[351] != 0, false});
   Device_X.pRegister_UL[BAR1][GSTS / 4] = Sdi_B ? GSTS_SDI : GSTS_HDMI_ONLY;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   Device_X.pRegister_UL[BAR1][GENLOCK_STATUS_STORE / 4] = GENLOCK_STATUS_DEFAULT;

@@ -6,6 +6,7 @@
 #include "sim/models/QuarlA/SimQuarlA.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace BoardProtocol_NS;
@@ -63,6 +64,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[370] = QUARLMA_FEATURES;
   SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_3G_SDI);
   SimModels_NS::OfferEverySdiFormat(p);
+  // The interfaces of its feature word (4K: bit 6); no keyer, no TICO codec.
+  SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),
+                                   {(p[370] >> 6 & 1) != 0, false, false, false});
   Reg(Device_X, GSTS) = GSTS_DEFAULT;
   Reg(Device_X, SimQuarlMb_NS::REVISION_STORE) = MICROBLAZE_REVISION;
   Reg(Device_X, SimQuarlMb_NS::FAIL_STORE) = 0xFFFFFFFF;
