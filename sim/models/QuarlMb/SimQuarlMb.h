@@ -41,7 +41,7 @@ constexpr uint32_t CHANNEL_ITEM_STORE_PORT1 = 0xF900;
 // +0x60 and the DHCP record (2) at +0xC0.
 constexpr uint32_t NETWORK_STORE = 0xFA00;
 // The model the board set gave a QuarlMa or QuarlMb device.
-constexpr uint32_t FACTORY_MODEL_STORE = 0xEF00;
+constexpr uint32_t FACTORY_MODEL_STORE = 0xEF80;
 
 // The computer restarted (SimFirmware_NS::PowerCycle): a QuarlMa or QuarlMb
 // of one of the IP sets' models (QuarlMa 50 to 53, QuarlMb 64, 65) runs the
@@ -66,6 +66,7 @@ constexpr uint32_t TX_HEADER_STORE = 0xED00;
 constexpr uint32_t TxHeaderStore(uint32_t Tx_UL, uint32_t Port_UL, uint32_t Essence_UL) {
   return TX_HEADER_STORE + 0x30 * (6 * Tx_UL + 3 * Port_UL + Essence_UL);
 }
+static_assert(TxHeaderStore(1, 1, 2) + 0x30 <= FACTORY_MODEL_STORE, "the headers end before the model store");
 // An RX filter: 8 words at RxFilterStore(r, p, e); the mask's five
 // criteria bits as the record carries them (bit 0 to 4).
 enum RX_FILTER_WORD : uint32_t {
