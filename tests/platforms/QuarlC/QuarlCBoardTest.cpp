@@ -159,6 +159,9 @@ TEST_F(QuarlCBoardTest, SdiCapabilitiesAndTheSettingsTheyOpen) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BB0_CLOCK_DIV, &Divisor_UL)) << ErrorText();
     EXPECT_EQ(B.Divisor_UL, Divisor_UL);
   }
+  // A black burst whose code has no public standard: no usable signal.
+  ASSERT_TRUE(SimControl_NS::SetGenlockReference(Node(), {1, 0xFF, 0xFF, 9, SimGenlock_NS::SIM_GENLOCK_LOCK_FOLLOW}));
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BB0_STANDARD, &Std_UL));
   // Unplugged, or a reference that is not a black burst: no signal.
   ASSERT_TRUE(SimControl_NS::SetGenlockReference(Node(), {0, 0x10, 0x10, 9, SimGenlock_NS::SIM_GENLOCK_LOCK_FOLLOW}));
   EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BB0_STANDARD, &Std_UL));

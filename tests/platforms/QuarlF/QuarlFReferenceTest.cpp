@@ -41,6 +41,15 @@ TEST_F(QuarlFReference, OneDetectorServesOneBlackBurstInputAtATime) {
   uint32_t Std_UL = 0, Divisor_UL = 0;
   EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board()->SDI_GetBlackburstFormat(1, &Std_UL, &Divisor_UL));
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, Board()->SDI_GetBlackburstFormat(2, &Std_UL, &Divisor_UL));
+  // A detected code without a public standard is no reference either.
+  ASSERT_TRUE(PokeRegister(Node(0), 1, QUARLF_REG_REFERENCE_FORMATS, 0xFF));
+  EXPECT_EQ(ZEPERR_BADREFERENCESIGNAL, Board()->SDI_GetBlackburstFormat(1, &Std_UL, &Divisor_UL));
+  EXPECT_EQ(uint32_t(NB_ZEP_VIDEOSTANDARDS), Std_UL);
+  EXPECT_EQ(2u, Divisor_UL);
+  ASSERT_TRUE(PokeRegister(Node(0), 1, QUARLF_REG_REFERENCE_FORMATS,
+                           static_cast<uint32_t>(SDI_VIDEOSTD2SCP_SDI_VIDEOSTD(SDI_VIDSTD_S259M_PAL))));
+  EXPECT_EQ(ZEPERR_NOERROR, Board()->SDI_GetBlackburstFormat(1, &Std_UL, &Divisor_UL));
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S259M_PAL), Std_UL);
 }
 
 TEST_F(QuarlFReference, OneInputBoardHasNoChoiceToMake) {
