@@ -93,9 +93,7 @@ const std::vector<VARIANT> &Variants() {
       {"BrennA_DisplayPort", "brenna-dp:loopback=1", 1, 0},
       {"BrennA_Hdmi", "brenna-hmi:loopback=1", 1, 0},
       {"BrennB", "brennb:loopback=1", 1, 0},
-      {"BrennB_200", "brennb:model=200:loopback=1", 1, 0,
-       "known fault: without genlock circuitry the master timing generator has no component, so a transmitter's "
-       "start answers 6 (\"Component not found\")"},
+      {"BrennB_200", "brennb:model=200:loopback=1", 1, 0},
       {"BrennB_75_configurable", "brennb:model=75:loopback=1", 1, 0},
       {"BrennB_76_configurable", "brennb:model=76:loopback=1", 1, 0},
       {"Gateway", "gwy", 0, 1},

@@ -119,6 +119,10 @@ uint32_t CBrennBBoard::SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t Circuit_UL) {
 }
 
 uint32_t CBrennBBoard::SDI_SetMtgVidStd(uint32_t Std_UL, uint32_t Circuit_UL) {
+  // A board without genlock circuitry has no master timing generator to
+  // program: its outputs still start.
+  if (!SDI_HasGenlockCircuitry())
+    return ZEPERR_NOERROR;
   IGenlockComponent *pG_X = Genlock(Circuit_UL);
   if (pG_X == nullptr)
     return ZEPERR_BADARG;
@@ -173,6 +177,9 @@ uint32_t CBrennBBoard::SDI_SetTxOffset(uint32_t Tx_UL, const SDI_TX_OFFSET_PARAM
     Links_UL = 4;
     LevelB_i = 0;
   }
+  // Without genlock circuitry there is no reference to offset the outputs from.
+  if (!SDI_HasGenlockCircuitry())
+    return ZEPERR_NOERROR;
   IGenlockComponent *pG_X = Genlock(0);
   if (pG_X == nullptr)
     return ZEPERR_BADARG;
