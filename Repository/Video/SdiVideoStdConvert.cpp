@@ -69,6 +69,19 @@ int32_t SDI2ZEP_VideoStd(SDI_VIDEOSTD Std_E, int32_t *pDivisor_i) {
   return Public_i;
 }
 
+int32_t ScpCodeToZepVideoStd(uint32_t Code_UL, int32_t *pDivisor_i) {
+  int32_t Divisor_i = NB_ZEP_CLOCKDIVISORS;
+  int32_t Public_i = SDI2ZEP_VideoStd(SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(static_cast<SCP_SDI_VIDEOSTD>(Code_UL & 0xFF)),
+                                      &Divisor_i);
+  if (Public_i < 0 || Public_i >= NB_ZEP_VIDEOSTANDARDS) {
+    Public_i = NB_ZEP_VIDEOSTANDARDS;
+    Divisor_i = NB_ZEP_CLOCKDIVISORS;
+  }
+  if (pDivisor_i)
+    *pDivisor_i = Divisor_i;
+  return Public_i;
+}
+
 const char *VidStd2Str(uint32_t VideoStd_UL) {
   if (static_cast<int32_t>(VideoStd_UL) == -1)
     return "AUTO";

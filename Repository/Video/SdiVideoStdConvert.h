@@ -20,6 +20,11 @@ uint64_t ZEP2SDI_VideoStdAndDowngraded(uint32_t VideoStd_UL, uint32_t ClockDivis
 // pDivisor_i is not null; -1 (and divisor -1) for the 3G carriers and
 // values above 92.
 int32_t SDI2ZEP_VideoStd(SDI_VIDEOSTD Std_E, int32_t *pDivisor_i);
+// A reference detector's system-controller code (its low byte) as a public
+// standard, with its divisor written when pDivisor_i is not null; a code
+// without a public standard gives the invalid values NB_ZEP_VIDEOSTANDARDS
+// and NB_ZEP_CLOCKDIVISORS (no usable reference).
+int32_t ScpCodeToZepVideoStd(uint32_t Code_UL, int32_t *pDivisor_i);
 
 // Short display name; "AUTO" for -1, "?" for other values.
 const char *VidStd2Str(uint32_t VideoStd_UL);

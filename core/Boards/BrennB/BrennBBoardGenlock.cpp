@@ -196,11 +196,7 @@ uint32_t CBrennBBoard::SDI_GetBlackburstFormat(uint32_t Input_UL, uint32_t *pStd
   if (Value_UL == 0)
     return ZEPERR_BADREFERENCESIGNAL;
   int32_t Divisor_i = NB_ZEP_CLOCKDIVISORS;
-  int32_t Std_i = SDI2ZEP_VideoStd(SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(static_cast<SCP_SDI_VIDEOSTD>(Value_UL & 0xFF)),
-                                   &Divisor_i);
-  // A code without a public standard is no usable reference either.
-  if (Std_i < 0 || Std_i > NB_ZEP_VIDEOSTANDARDS)
-    Std_i = NB_ZEP_VIDEOSTANDARDS;
+  const int32_t Std_i = ScpCodeToZepVideoStd(Value_UL, &Divisor_i);
   if (pStd_UL)
     *pStd_UL = static_cast<uint32_t>(Std_i);
   if (Std_i == NB_ZEP_VIDEOSTANDARDS)

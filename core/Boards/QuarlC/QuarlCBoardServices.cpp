@@ -289,17 +289,15 @@ uint32_t CQuarlCBoard::SDI_GetBlackburstFormat(uint32_t, uint32_t *pStd_UL, uint
   const uint32_t Word_UL = mpDrvIF_X->ReadRegister(72);
   if (Word_UL == 0)
     return ZEPERR_BADREFERENCESIGNAL;
-  const SDI_VIDEOSTD Std_E = SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(static_cast<SCP_SDI_VIDEOSTD>(Word_UL & 0xFF));
   int32_t Divisor_i = 2;
-  const int32_t Public_i = SDI2ZEP_VideoStd(Std_E, &Divisor_i);
-  // A code without a public standard is no usable reference: the invalid
-  // standard, and no signal rather than success.
-  const bool Known_B = Public_i >= 0 && Public_i < NB_ZEP_VIDEOSTANDARDS;
+  const int32_t Public_i = ScpCodeToZepVideoStd(Word_UL, &Divisor_i);
   if (pStd_UL)
-    *pStd_UL = Known_B ? static_cast<uint32_t>(Public_i) : static_cast<uint32_t>(NB_ZEP_VIDEOSTANDARDS);
+    *pStd_UL = static_cast<uint32_t>(Public_i);
   if (pDivisor_UL)
-    *pDivisor_UL = Divisor_i < 0 ? 2 : static_cast<uint32_t>(Divisor_i);
-  return Known_B ? ZEPERR_NOERROR : ZEPERR_BADREFERENCESIGNAL;
+    *pDivisor_UL = static_cast<uint32_t>(Divisor_i);
+  // A code without a public standard is no usable reference: no signal
+  // rather than success.
+  return Public_i == NB_ZEP_VIDEOSTANDARDS ? ZEPERR_BADREFERENCESIGNAL : ZEPERR_NOERROR;
 }
 
 // ---- TX timing offset ------------------------------------------------------------------------------------

@@ -33,14 +33,7 @@ const SDI_VIDEOSTD_CHARACTERISTICS *Row(uint32_t Std_UL, bool Alternate_B = fals
 
 uint32_t CQuarlFBoard::DecodeReferenceFormat(uint32_t Code_UL, uint32_t *pStandard_UL, uint32_t *pDivisor_UL) {
   int32_t Divisor_i = 2;
-  int32_t Standard_i =
-      SDI2ZEP_VideoStd(SCP_SDI_VIDEOSTD2SDI_VIDEOSTD(static_cast<SCP_SDI_VIDEOSTD>(Code_UL & 0xFF)), &Divisor_i);
-  // A code without a public standard (the converter answers -1) is no usable
-  // reference: the invalid standard and divisor.
-  if (Standard_i < 0 || Standard_i > NB_ZEP_VIDEOSTANDARDS)
-    Standard_i = NB_ZEP_VIDEOSTANDARDS;
-  if (Divisor_i < 0 || Divisor_i > 2)
-    Divisor_i = 2;
+  const int32_t Standard_i = ScpCodeToZepVideoStd(Code_UL, &Divisor_i);
   uint32_t Error_UL = ZEPERR_NOERROR;
   if (pStandard_UL != nullptr) {
     *pStandard_UL = static_cast<uint32_t>(Standard_i);
