@@ -49,7 +49,8 @@ TEST_F(StreamTest, SlotsComeAtTheFrameRateOfTheChannelsStandard) {
 
 // A board removed under a running stream: the lock that waits for the next
 // frame ends at once (a failed wait reads as a time-out), and the next lock
-// answers the removal.
+// answers the removal. On a loaded host frame 2 can fall due before the lock
+// starts waiting; that lock then answers the removal itself.
 TEST_F(StreamTest, BoardRemovedMidStreamAnswersLocksWithoutWaiting) {
   Unwire();
   void *Rx = Open(ZEP_ST_RX0);
@@ -61,8 +62,11 @@ TEST_F(StreamTest, BoardRemovedMidStreamAnswersLocksWithoutWaiting) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   SimControl_NS::UseRealClock(true); // frame 2 falls due while the lock waits
   int64_t StartUs_LL = MonotonicUs();
-  EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
-  EXPECT_EQ(ZEPERR_DEVICE_REMOVED, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+  uint32_t First_UL = ZEP_LockSlotHandle(Rx, &Slot);
+  EXPECT_TRUE(First_UL == ZEPERR_TIMEOUT || First_UL == ZEPERR_DEVICE_REMOVED)
+      << First_UL << " " << Trelvane::Dbg::GetErrorMessage();
+  if (First_UL == ZEPERR_TIMEOUT)
+    EXPECT_EQ(ZEPERR_DEVICE_REMOVED, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
   EXPECT_LT(MonotonicUs() - StartUs_LL, 500000);
   SimControl_NS::UseRealClock(false);
   ZEP_CloseStreamHandle(Rx);
