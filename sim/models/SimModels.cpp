@@ -101,6 +101,9 @@ void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirm
     Mask_UL |= 1u << i;
   }
   pProperty_UL[SkelDrvProtocol_NS::DRVPROP_SDI_INTERFACES] = Mask_UL;
+  // Firmware that merges 8K from four links takes every 8K standard.
+  if (Firmware_X.EightK_B)
+    pProperty_UL[SkelDrvProtocol_NS::DRVPROP_VIDEO_STANDARDS_8K] = 0xFFFFFFFF;
 }
 
 uint32_t UnplacedDataTypes(const SimState_NS::SimShared *pShared_X, const SimState_NS::SimQueue &Queue_X) {

@@ -97,7 +97,8 @@ struct SdiFirmware {
 };
 // Driver property 179, the interfaces the firmware supports: every one
 // whose links Links_UL SDI channels (of the direction that has more) can
-// hold, the key four channels away included, less those the firmware lacks.
+// hold, the key four channels away included, less those the firmware lacks;
+// and driver property 183, every 8K standard, when the firmware merges 8K.
 void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirmware &Firmware_X);
 
 // The model of a driver, null when the generic device serves it alone.
