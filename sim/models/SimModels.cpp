@@ -95,12 +95,15 @@ void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirm
     const bool FarKey_B = (i >= 14 && i <= 20) || i == 28 || i == 29;
     const bool FillAndKey_B = FarKey_B || i == 7 || i == 8;
     if (i == 0 || Row_X.Links_UL > Links_UL || (FarKey_B && Links_UL <= 4) || (FillAndKey_B && !Firmware_X.Key_B) ||
-        (Tico_B && !Firmware_X.Tico_B) || (FourK_B && !Firmware_X.FourK_B) ||
+        (FarKey_B && !Firmware_X.FarKey_B) || (Tico_B && !Firmware_X.Tico_B) || (FourK_B && !Firmware_X.FourK_B) ||
         (FourK_B && FillAndKey_B && !Firmware_X.FillAndKey4K_B) || (EightK_B && !Firmware_X.EightK_B))
       continue;
     Mask_UL |= 1u << i;
   }
   pProperty_UL[SkelDrvProtocol_NS::DRVPROP_SDI_INTERFACES] = Mask_UL;
+  // Firmware that merges 8K from four links takes every 8K standard.
+  if (Firmware_X.EightK_B)
+    pProperty_UL[SkelDrvProtocol_NS::DRVPROP_VIDEO_STANDARDS_8K] = 0xFFFFFFFF;
 }
 
 uint32_t UnplacedDataTypes(const SimState_NS::SimShared *pShared_X, const SimState_NS::SimQueue &Queue_X) {

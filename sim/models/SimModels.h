@@ -91,13 +91,16 @@ void OfferEverySdiFormat(uint32_t *pProperty_UL);
 // feature words tell the library: merged 4K streams, 8K streams, 4K fill
 // and key on two links (a 4K fill-and-key transmitter or a keyer), a TICO
 // codec, and a key at all (a board whose channels take no key packing
-// carries no fill-and-key pair).
+// carries no fill-and-key pair), and the fill-and-key pairs whose key lies
+// four channels away (a firmware whose receive scenarios stop at the quad
+// links has none).
 struct SdiFirmware {
-  bool FourK_B, EightK_B, FillAndKey4K_B, Tico_B, Key_B = true;
+  bool FourK_B, EightK_B, FillAndKey4K_B, Tico_B, Key_B = true, FarKey_B = true;
 };
 // Driver property 179, the interfaces the firmware supports: every one
 // whose links Links_UL SDI channels (of the direction that has more) can
-// hold, the key four channels away included, less those the firmware lacks.
+// hold, the key four channels away included, less those the firmware lacks;
+// and driver property 183, every 8K standard, when the firmware merges 8K.
 void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirmware &Firmware_X);
 
 // The model of a driver, null when the generic device serves it alone.

@@ -133,6 +133,32 @@ const REFUSAL REFUSALS[] = {
     {"QuarlC_36", ZEP_INTERFACE_TICO_3G_A_425_1, "Cannot reserve channels 0"},
     {"QuarlC_36", ZEP_INTERFACE_TICO_HD_292_1, "Cannot reserve channels 0"},
 };
+// An announced interface whose links a variant's first pair cannot hold
+// both ways (its connectors are bidirectional): a transmitter on another
+// channel, of the same device or of the card's second one, is wired to the
+// receiver. One interface of each kind: an 8K one, and a fill-and-key pair
+// whose key lies four channels away.
+struct CROSSING {
+  const char *pVariant_c;
+  uint32_t Interface_UL;
+  // The transmitter's channel on the board, its device (entry of the board
+  // set) and its channel there.
+  uint32_t Tx_UL, TxDevice_UL, TxWire_UL;
+};
+const CROSSING CROSSINGS[] = {
+    // Receiver 0 takes links 0 and 4, transmitter 2 links 2 and 6.
+    {"QuarlF_84", ZEP_INTERFACE_3G_B_DL_425_1_DUAL, 2, 0, 2},
+    // Receiver 0 takes the first device's four links, transmitter 4 the
+    // second device's.
+    {"QuarlF_100_card", ZEP_INTERFACE_4X6G_2081_10_QUADRANT, 4, 1, 0},
+};
+const CROSSING *CrossingOf(const VARIANT &V, uint32_t Interface_UL) {
+  for (const CROSSING &Crossing_X : CROSSINGS)
+    if (std::strcmp(V.pName_c, Crossing_X.pVariant_c) == 0 && Crossing_X.Interface_UL == Interface_UL)
+      return &Crossing_X;
+  return nullptr;
+}
+
 const REFUSAL *RefusalOf(const VARIANT &V, int32_t Interface_i) {
   for (const REFUSAL &Refusal_X : REFUSALS)
     if (std::strcmp(V.pName_c, Refusal_X.pVariant_c) == 0 && int32_t(Refusal_X.Interface_UL) == Interface_i)
@@ -325,7 +351,8 @@ protected:
   // The first standard of those an interface carries that both SDI streams
   // announce and take; -1 for none.
   static int32_t InterfaceStandard(void *Rx, void *Tx, uint32_t Interface_UL);
-  void SdiPair(void *Board, uint32_t Channel_UL, int32_t Interface_i, int32_t Packing_i);
+  // Tx_i: the transmitter's channel when it is not Channel_UL's own.
+  void SdiPair(void *Board, uint32_t Channel_UL, int32_t Interface_i, int32_t Packing_i, int32_t Tx_i = -1);
   void SdiReceiveOnly(void *Board, uint32_t Channel_UL);
   void SdiTransmitOnly(void *Board, uint32_t Channel_UL);
   void DvChannel(void *Board, const std::string &Node, uint32_t Channel_UL, bool Rx_B, bool Tx_B);
@@ -618,9 +645,10 @@ void VariantSweepTest::SdiTransmitOnly(void *Board, uint32_t Channel_UL) {
   Close(Tx);
 }
 
-void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interface_i, int32_t Packing_i) {
-  SCOPED_TRACE("SDI channel " + std::to_string(Channel_UL) + " interface " + std::to_string(Interface_i) +
-               " packing " + std::to_string(Packing_i));
+void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interface_i, int32_t Packing_i, int32_t Tx_i) {
+  const uint32_t Tx_UL = Tx_i >= 0 ? uint32_t(Tx_i) : Channel_UL;
+  SCOPED_TRACE("SDI channel " + std::to_string(Channel_UL) + " (TX " + std::to_string(Tx_UL) + ") interface " +
+               std::to_string(Interface_i) + " packing " + std::to_string(Packing_i));
   // The channel pairs and the interfaces the board announces must carry
   // their frame, unless a rule of the library refuses the interface
   // (REFUSALS, checked for its reason); a packing the driver announces may
@@ -641,7 +669,7 @@ void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interfa
   void *Rx = Open(Board, RX_TYPES[Channel_UL], KIND::SDI);
   void *Tx = nullptr;
   int32_t Lock_i = -1;
-  const uint32_t TxOpen_UL = ZEP_OpenStreamHandle(Board, TX_TYPES[Channel_UL], ModeOf(KIND::SDI), &Lock_i, &Tx, nullptr);
+  const uint32_t TxOpen_UL = ZEP_OpenStreamHandle(Board, TX_TYPES[Tx_UL], ModeOf(KIND::SDI), &Lock_i, &Tx, nullptr);
   ExpectCoherent(TxOpen_UL, "ZEP_OpenStreamHandle");
   if (TxOpen_UL == ZEPERR_STREAMUSED && Rx) {
     // A bidirectional connector is either a receiver or a transmitter:
@@ -654,7 +682,7 @@ void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interfa
     }
     return;
   }
-  EXPECT_EQ(ZEPERR_NOERROR, TxOpen_UL) << "open " << TX_TYPES[Channel_UL] << ": " << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, TxOpen_UL) << "open " << TX_TYPES[Tx_UL] << ": " << ErrorText();
   // The fill-and-key interfaces carry the key on their second links.
   constexpr uint32_t NO_PACKING = 0xFFFFFFFF;
   uint32_t Packing_UL = Packing_i >= 0 ? uint32_t(Packing_i) : NO_PACKING;
@@ -890,6 +918,14 @@ void VariantSweepTest::SweepStreams(void *Board, const std::string &Node) {
     }
     if (RxCapable_i && TxCapable_i && SweepsInterfaces(GetParam())) {
       SdiPair(Board, Pair_UL, static_cast<int32_t>(Interface_UL), -1);
+      continue;
+    }
+    if (const CROSSING *pCrossing_X = CrossingOf(GetParam(), Interface_UL)) {
+      EXPECT_TRUE(RxCapable_i && TxCapable_i) << "interface " << Interface_UL;
+      ASSERT_TRUE(SimControl_NS::WireLoopbackAcross(mNodes.at(pCrossing_X->TxDevice_UL), pCrossing_X->TxWire_UL, Node,
+                                                    Pair_UL));
+      SdiPair(Board, Pair_UL, static_cast<int32_t>(Interface_UL), -1, static_cast<int32_t>(pCrossing_X->Tx_UL));
+      ASSERT_TRUE(SimControl_NS::WireLoopback(Node, Pair_UL, Pair_UL));
       continue;
     }
     // Elsewhere a stream of each direction that announces the interface

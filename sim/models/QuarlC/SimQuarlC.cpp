@@ -110,10 +110,12 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
     p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
   }
   SimModels_NS::OfferEverySdiFormat(p);
-  // The interfaces of its feature word: 4K, the keyer, the TICO codec.
+  // The interfaces of its feature word: 4K, the keyer, the TICO codec; no
+  // pair whose key lies four channels away (its receive command has no
+  // scenario past the 4 x 3G level B ones).
   SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),
                                    {(p[359] & 0x100) != 0, false, (p[359] & FEATURE_A_KEYER) != 0,
-                                    (p[359] & FEATURES_A_TICO) != 0});
+                                    (p[359] & FEATURES_A_TICO) != 0, true, false});
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   SimQuarlA_NS::InitRxStatus(Device_X, Entry_X);
   Device_X.pShadow_UL[FAN_SHADOW] = FAN_POWER_UP;
