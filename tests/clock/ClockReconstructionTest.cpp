@@ -137,8 +137,10 @@ TEST_F(ClockReconstructionTest, SlowMeasurementsAreFilteredOut) {
   struct Source {
     static int64_t Time() {
       auto Start = std::chrono::steady_clock::now();
-      // A time source that takes long to answer, as a loaded system would.
-      while (sSlow_B && std::chrono::steady_clock::now() - Start < std::chrono::milliseconds(20)) {
+      // A time source that takes long to answer, as a loaded system would:
+      // far longer than a loaded test host delays a quick one, so the quick
+      // answers' spread cannot take the slow ones in.
+      while (sSlow_B && std::chrono::steady_clock::now() - Start < std::chrono::milliseconds(150)) {
       }
       return BoardClockUs();
     }
