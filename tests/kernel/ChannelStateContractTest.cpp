@@ -429,8 +429,8 @@ protected:
     mpMachine_X.reset();
   }
   // The library's driver interface on a simulated board of the set, the
-  // kernel object on a device of the PCI identifier, with the low-latency
-  // handling.
+  // kernel object on a device of the PCI identifier, with the board's
+  // capability word and the low-latency handling.
   void Open(const char *pBoards_c, uint32_t DeviceId_UL) {
     mpMachine_X = Machine(pBoards_c);
     mpDrvIF_X = std::make_unique<CQuarlGDrvIF_NS::CQuarlGDrvIF>(BoardDescription{});
