@@ -16,6 +16,7 @@
 #include "sim/models/Brenn/SimBrennOnBoard.h"
 
 #include "sim/core/SimBoardStore.h"
+#include "sim/core/SimClock.h"
 
 #include <cstring>
 
@@ -28,6 +29,7 @@ constexpr SimModel GL_pModels_X[] = {
 #define ZEP_SIM_MODEL(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 #define ZEP_SIM_MODEL_HELD(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver},
 #define ZEP_SIM_MODEL_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX_HELD(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, nullptr},
 #define ZEP_SIM_MODEL_MAILBOX_RECEIVER(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver},
 #define ZEP_SIM_MODEL_MICROBLAZE(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, Ns::Microblaze, nullptr, nullptr, nullptr},
 #define ZEP_SIM_MODEL_IP_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, Ns::IpMailbox, nullptr, nullptr},
@@ -39,6 +41,7 @@ constexpr SimModel GL_pModels_X[] = {
 #undef ZEP_SIM_MODEL_IP_MAILBOX
 #undef ZEP_SIM_MODEL_MICROBLAZE
 #undef ZEP_SIM_MODEL_MAILBOX_RECEIVER
+#undef ZEP_SIM_MODEL_MAILBOX_HELD
 #undef ZEP_SIM_MODEL_MAILBOX
 #undef ZEP_SIM_MODEL_HELD
 #undef ZEP_SIM_MODEL
@@ -104,6 +107,18 @@ void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirm
   // Firmware that merges 8K from four links takes every 8K standard.
   if (Firmware_X.EightK_B)
     pProperty_UL[SkelDrvProtocol_NS::DRVPROP_VIDEO_STANDARDS_8K] = 0xFFFFFFFF;
+}
+
+bool HeldUntilStart(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL,
+                    uint32_t &Command_UL, uint32_t Enable_UL) {
+  if ((Command_UL & Enable_UL) != 0 || Tx_UL >= SimState_NS::SIM_DELAYED_START_CHANNELS)
+    return false;
+  int64_t &Start_LL = pShared_X->pDevice_X[Device_UL].pDelayedStart_LL[Tx_UL];
+  if (Start_LL < 0 || SimClock_NS::ReferenceUsAt(pShared_X, Device_UL, TimeNs_ULL) < Start_LL)
+    return true;
+  Command_UL |= Enable_UL;
+  Start_LL = -1;
+  return false;
 }
 
 uint32_t UnplacedDataTypes(const SimState_NS::SimShared *pShared_X, const SimState_NS::SimQueue &Queue_X) {

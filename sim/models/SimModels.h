@@ -103,6 +103,17 @@ struct SdiFirmware {
 // and driver property 183, every 8K standard, when the firmware merges 8K.
 void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirmware &Firmware_X);
 
+// A transmitter whose command word Command_UL was started without its
+// enable bits Enable_UL (a frame-accurate start) plays nothing until the
+// first frame that starts at or after the channel's delayed start time, in
+// the reference time of the device's clock-reconstruction parameters. At
+// that frame the bits are set, as the kernel object sets them at the start,
+// and the start time is used up (-1). True while the output is held; false
+// once the word has its bits (also a word that had them already) and for a
+// channel beyond the delayed-start times.
+bool HeldUntilStart(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL,
+                    uint32_t &Command_UL, uint32_t Enable_UL);
+
 // The model of a driver, null when the generic device serves it alone.
 const SimModel *FindModel(const char *pDriverName_c);
 

@@ -26,6 +26,7 @@
 #include "platforms/QuarlF/QuarlFStartParams.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
+#include "sim/models/SimModels.h"
 
 #include <algorithm>
 #include <memory>
@@ -428,18 +429,50 @@ protected:
     mpMachine_X.reset();
   }
   // The library's driver interface on a simulated board of the set, the
-  // kernel object on a device of the PCI identifier, with the low-latency
-  // handling.
+  // kernel object on a device of the PCI identifier, with the board's
+  // capability word and the low-latency handling.
   void Open(const char *pBoards_c, uint32_t DeviceId_UL) {
     mpMachine_X = Machine(pBoards_c);
     mpDrvIF_X = std::make_unique<CQuarlGDrvIF_NS::CQuarlGDrvIF>(BoardDescription{});
     ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
     K.Vendor_UL = QUARLG_VENDOR_ID;
     K.DeviceId_UL = DeviceId_UL;
-    K.Prop[QGPROP_FAMILY_FEATURES] = 0x80;
+    K.Prop[QGPROP_FAMILY_FEATURES] = Peek(QG_NODE, QGPROP_FAMILY_FEATURES) | 0x80;
     K.OnWrite = [](uint32_t Bar_UL, uint32_t Offset_UL, uint32_t) { return Bar_UL == 1 && Offset_UL == 0x18; };
     Board_QuarlG_PreInit(pDev_X);
     ASSERT_EQ(1u, Board_QuarlG_DeviceAdd(pDev_X));
+  }
+  uint32_t SimShadow(uint32_t Index_UL) {
+    uint32_t Value_UL = 0xDEADBEEF;
+    EXPECT_TRUE(SimControl_NS::PeekShadowRegister(QG_NODE, Index_UL, &Value_UL));
+    return Value_UL;
+  }
+  // Whether the simulated board holds transmitter n's output at its next
+  // frame; with Due_B once the channel's delayed start time has come.
+  bool Held(uint32_t Tx_UL, bool Due_B = false) {
+    const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel("kavra-quarlg");
+    EXPECT_TRUE(pModel_X != nullptr && pModel_X->TxHeld != nullptr) << "the board never holds an output";
+    if (pModel_X == nullptr || pModel_X->TxHeld == nullptr)
+      return false;
+    bool Held_B = false;
+    EXPECT_TRUE(SimControl_NS::WithDeviceIndex(QG_NODE, [&](SimState_NS::SimShared &Shared_X, uint32_t Device_UL) {
+      SimState_NS::SimDevice &Device_X = Shared_X.pDevice_X[Device_UL];
+      if (Due_B) {
+        Device_X.ClockSlope_ULL = 1ull << 40; // reference time is local time
+        Device_X.ClockOffset_LL = 0;
+        Device_X.pDelayedStart_LL[Tx_UL] = 0;
+      }
+      Held_B = pModel_X->TxHeld(&Shared_X, Device_UL, Tx_UL, SimState_NS::ClockNs(&Shared_X));
+      return true;
+    }));
+    return Held_B;
+  }
+  // The last close of the kernel object, given the word the library left,
+  // and its cleared word back on the simulated board.
+  void LastClose(uint32_t Shadow_UL) {
+    ShadowReg32_Set(pDev_X, Shadow_UL, SimShadow(Shadow_UL), 1);
+    EXPECT_EQ(1u, Board_QuarlG_Close(pDev_X, 0));
+    EXPECT_TRUE(SimControl_NS::PokeShadowRegister(QG_NODE, Shadow_UL, K.Shadow[Shadow_UL].Value_UL));
   }
   // What the kernel object hands the core's sub-frame handling for a set of
   // channel 0, given the word the library wrote.
@@ -498,6 +531,74 @@ TEST_F(QuarlGChannelStateTest, DvRxStartWordReadsBackInTheKernel) {
     mpDrvIF_X->GetQuarlGDvDrvIF()->Dv_Channel_Rx_Start(0, P_X);
     EXPECT_EQ(Expected(LibrarySubframes(Mode_UL, 0)), CoreCalls());
   }
+  Trelvane::Dbg::ClearErrorMessage();
+}
+
+// A QuarlG transmitter plays only while its command word enables it. A
+// start enables the word at once; a frame-accurate one leaves the bit to
+// the kernel object's TX start at the start time, and the simulated board
+// sets it there the same way. The stop and the last close clear the word,
+// and the output is held again. TX0 is the SDI output, TX4 the delay line.
+TEST_F(QuarlGChannelStateTest, TxStartEnablesTheWordTheHeldOutputWaitsFor) {
+  using CQuarlGDrvIF_NS::CQuarlGSdiDrvIF;
+  ASSERT_NO_FATAL_FAILURE(Open("quarlg:tx=5", QUARLG_DEVID_SDI_A));
+  CQuarlGSdiDrvIF *pSdi_X = mpDrvIF_X->GetQuarlGSdiDrvIF();
+  ASSERT_NE(nullptr, pSdi_X);
+  for (uint8_t n : {0, 4}) {
+    SCOPED_TRACE(::testing::Message() << "TX" << int{n});
+    const uint32_t Shadow_UL = CQuarlGSdiDrvIF::GetTxCmdIdx(n);
+    ASSERT_TRUE(K.Shadow[Shadow_UL].Defined_b);
+    EXPECT_TRUE(Held(n)) << "never started";
+    for (uint32_t FrameAccurate_B : {0u, 1u}) {
+      SCOPED_TRACE(FrameAccurate_B ? "frame-accurate" : "at once");
+      _SDI_TX_CHANNEL_START_PARAM P_X = QuarlFStartParams_NS::Tx1080i();
+      P_X.FrameAccurate_B = FrameAccurate_B;
+      ASSERT_EQ(DRV_STS_SUCCESS, pSdi_X->Sdi_Channel_Tx_Start(n, P_X)) << Trelvane::Dbg::GetErrorMessage();
+      const uint32_t Started_UL = SimShadow(Shadow_UL);
+      ASSERT_NE(0u, Started_UL);
+      EXPECT_EQ(FrameAccurate_B != 0, Held(n));
+      if (FrameAccurate_B) {
+        ShadowReg32_Set(pDev_X, Shadow_UL, Started_UL, 1);
+        Board_QuarlG_StartTXChannel(pDev_X, n);
+        EXPECT_FALSE(Held(n, true));
+        EXPECT_EQ(K.Shadow[Shadow_UL].Value_UL, SimShadow(Shadow_UL));
+        EXPECT_NE(Started_UL, SimShadow(Shadow_UL));
+      }
+      ASSERT_EQ(DRV_STS_SUCCESS, pSdi_X->Sdi_Channel_Tx_Stop(n, _SDI_TX_CHANNEL_STOP_PARAM{}));
+      EXPECT_TRUE(Held(n)) << "stopped";
+    }
+    ASSERT_EQ(DRV_STS_SUCCESS, pSdi_X->Sdi_Channel_Tx_Start(n, QuarlFStartParams_NS::Tx1080i()));
+    ASSERT_FALSE(Held(n));
+    LastClose(Shadow_UL);
+    EXPECT_TRUE(Held(n)) << "closed";
+  }
+  Trelvane::Dbg::ClearErrorMessage();
+}
+
+// The HDMI output of the SDI and HDMI boards (channel 1, DV index 0): its
+// start word enables it at once, frame-accurate or not (the kernel object
+// has no start of its own for it); the stop and the last close clear it.
+TEST_F(QuarlGChannelStateTest, DvTxStartWordRunsTheOutputUntilTheLastClose) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlg:model=96:rx=2:tx=2", QUARLG_DEVID_SDI_HDMI));
+  CQuarlGDrvIF_NS::CQuarlGDvDrvIF *pDv_X = mpDrvIF_X->GetQuarlGDvDrvIF();
+  ASSERT_NE(nullptr, pDv_X);
+  constexpr uint8_t HDMI_TX = 1;
+  const uint32_t Shadow_UL = pDv_X->GetTxCmdIdx(0);
+  ASSERT_TRUE(K.Shadow[Shadow_UL].Defined_b);
+  _DV_TX_CHANNEL_START_PARAM P_X{};
+  P_X.ChannelEnable_UL = 1;
+  P_X.Video_UL = 1;
+  P_X.FrameAccurate_UL = 1;
+  P_X.BufferSize_UL = 1920 * 1080 * 2;
+  EXPECT_TRUE(Held(HDMI_TX)) << "never started";
+  ASSERT_EQ(DRV_STS_SUCCESS, pDv_X->Dv_Channel_Tx_Start(HDMI_TX, P_X)) << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_FALSE(Held(HDMI_TX));
+  ASSERT_EQ(DRV_STS_SUCCESS, pDv_X->Dv_Channel_Tx_Stop(HDMI_TX, _DV_TX_CHANNEL_STOP_PARAM{}));
+  EXPECT_TRUE(Held(HDMI_TX)) << "stopped";
+  ASSERT_EQ(DRV_STS_SUCCESS, pDv_X->Dv_Channel_Tx_Start(HDMI_TX, P_X));
+  ASSERT_FALSE(Held(HDMI_TX));
+  LastClose(Shadow_UL);
+  EXPECT_TRUE(Held(HDMI_TX)) << "closed";
   Trelvane::Dbg::ClearErrorMessage();
 }
 

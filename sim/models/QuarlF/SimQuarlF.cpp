@@ -428,20 +428,12 @@ void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_
     pDriverWord_UL[QFINFO_ERROR_STATUS + k] = (Raised_UL >> k) & 1;
 }
 
+// A stopped channel (command word 0) is never held.
 bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL) {
-  if (Tx_UL >= CHANNELS || Tx_UL >= SIM_DELAYED_START_CHANNELS)
+  if (Tx_UL >= CHANNELS)
     return false;
-  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
-  uint32_t &Command_UL = Device_X.pShadow_UL[TX_CMD_SHADOW + Tx_UL];
-  if (Command_UL == 0 || (Command_UL & TX_ENABLE) != 0)
-    return false;
-  int64_t &Start_LL = Device_X.pDelayedStart_LL[Tx_UL];
-  const int64_t Now_LL = SimClock_NS::ReferenceUsAt(pShared_X, Device_UL, TimeNs_ULL);
-  if (Start_LL < 0 || Now_LL < Start_LL)
-    return true;
-  Command_UL |= TX_ENABLE;
-  Start_LL = -1;
-  return false;
+  uint32_t &Command_UL = pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_CMD_SHADOW + Tx_UL];
+  return Command_UL != 0 && SimModels_NS::HeldUntilStart(pShared_X, Device_UL, Tx_UL, TimeNs_ULL, Command_UL, TX_ENABLE);
 }
 
 } // namespace SimQuarlF_NS

@@ -30,6 +30,7 @@ constexpr uint32_t GENLOCK_CFG_STS = 0xE0, VPULSE_OFFSET_PHASE = 0xE8;
 constexpr uint32_t SDI_RX_STS = 0x120, SDI_RX_VPID = 0x138, SDI_TX_CFG = 0x170;
 constexpr uint32_t SHADOW_GCMD = 1, SHADOW_TX_CMD_0 = 6, SHADOW_RX_CMD = 21, SHADOW_TX_CMD_EXT = 50;
 constexpr uint32_t GCMD_LATCH = 0x4;
+constexpr uint32_t TX_DELAY_LINE = 4, SHADOW_HDMI_TX_CMD_0 = 65, HDMI_TX_CMD_CHANNEL_ENABLE = 0x7;
 constexpr uint32_t CMD_CHANNEL_ENABLE = 0x1, TX_CMD_INSERT_VPID = 0x2000000, TX_CMD_MTG_RST_N = 0x80000000;
 // Global status: PCIe gen 3 with four lanes, genlock locked, master timing
 // reference clock ready, master timing locked (also the LTC companion card).
@@ -72,24 +73,30 @@ void FollowInput(SimShared *pShared_X, uint32_t Device_UL) {
     SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, 0, Std_i);
 }
 
-// The latch pulse makes the command words effective: a transmitter that is
-// enabled runs the standard of its programmed timing, its receiver follows.
+// TX0 as its latched command has it: enabled, it runs the standard of its
+// programmed timing; disabled, it sends nothing, and its looped-back
+// receiver sees no signal until it runs again.
+void RunTransmitter(SimShared *pShared_X, uint32_t Device_UL) {
+  const uint32_t *pRegister_UL = pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1];
+  if ((pRegister_UL[LATCHED_TX_CMD / 4] & CMD_CHANNEL_ENABLE) == 0) {
+    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, 0, SIM_STD_NONE);
+  } else if (pRegister_UL[TX_TIMING_COUNT / 4] >= 13) {
+    const uint32_t *pWords_UL = &pRegister_UL[TX_TIMING_STORE / 4];
+    const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, pRegister_UL[TX_TIMING_COUNT / 4]);
+    if (Std_i != SIM_STD_NONE)
+      SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, 0, Std_i);
+  }
+}
+
+// The latch pulse makes the command words effective: the transmitter runs
+// as its command says, an enabled receiver follows its input.
 void Latch(SimShared *pShared_X, uint32_t Device_UL) {
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   uint32_t *pRegister_UL = Device_X.pRegister_UL[BAR1];
   pRegister_UL[LATCHED_RX_CMD / 4] = Device_X.pShadow_UL[SHADOW_RX_CMD];
   pRegister_UL[LATCHED_TX_CMD / 4] = Device_X.pShadow_UL[SHADOW_TX_CMD_0];
   pRegister_UL[LATCHED_TX_CMD_EXT / 4] = Device_X.pShadow_UL[SHADOW_TX_CMD_EXT];
-  if ((Device_X.pShadow_UL[SHADOW_TX_CMD_0] & CMD_CHANNEL_ENABLE) != 0 && pRegister_UL[TX_TIMING_COUNT / 4] >= 13) {
-    const uint32_t *pWords_UL = &pRegister_UL[TX_TIMING_STORE / 4];
-    const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, pRegister_UL[TX_TIMING_COUNT / 4]);
-    if (Std_i != SIM_STD_NONE)
-      SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, 0, Std_i);
-  } else if ((Device_X.pShadow_UL[SHADOW_TX_CMD_0] & CMD_CHANNEL_ENABLE) == 0) {
-    // A disabled transmitter sends nothing: its looped-back receiver sees no
-    // signal until it runs again.
-    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, 0, SIM_STD_NONE);
-  }
+  RunTransmitter(pShared_X, Device_UL);
   if ((Device_X.pShadow_UL[SHADOW_RX_CMD] & CMD_CHANNEL_ENABLE) != 0)
     FollowInput(pShared_X, Device_UL);
 }
@@ -420,6 +427,32 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 
 // A transmit queue names its channel in user parameter 2.
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
+
+// A transmitter plays while its command word enables it: the SDI output's
+// (shadow 6, TX0) and the delay line's (shadow 10, TX4) with bit 0, the
+// HDMI output's (shadow 65, the channel of DV index 0) with bits 0 to 2. A
+// stopped one (word 0) is held; a frame-accurate start (no enable bit) is
+// held until its start time, when the model sets the bit as the kernel
+// object does and TX0 runs its timing. A channel with neither word plays.
+bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
+  const bool Hdmi_B = HasHdmi(Model_UL) && Tx_UL == DvChannel(Device_X, 0, Device_X.pProperty_UL[DRVPROP_NB_TX_CHANNELS]);
+  if (Hdmi_B && (Device_X.pShadow_UL[SHADOW_HDMI_TX_CMD_0] & HDMI_TX_CMD_CHANNEL_ENABLE) != 0)
+    return false;
+  if (!HasSdi(Model_UL) || (Tx_UL != 0 && Tx_UL != TX_DELAY_LINE))
+    return Hdmi_B;
+  uint32_t &Command_UL = Device_X.pShadow_UL[SHADOW_TX_CMD_0 + Tx_UL];
+  const uint32_t Held_UL = Command_UL;
+  if (Command_UL == 0 ||
+      SimModels_NS::HeldUntilStart(pShared_X, Device_UL, Tx_UL, TimeNs_ULL, Command_UL, CMD_CHANNEL_ENABLE))
+    return true;
+  if (Tx_UL == 0 && Command_UL != Held_UL) {
+    Device_X.pRegister_UL[BAR1][LATCHED_TX_CMD / 4] = Command_UL;
+    RunTransmitter(pShared_X, Device_UL);
+  }
+  return false;
+}
 // A QuarlG set carries its record the way the kernel driver's board object
 // writes it (kernel/core/QuarlBufferInfo.h): the sub-frame index, the LTC
 // the generic device stamped (moved from its own words), "fully captured",

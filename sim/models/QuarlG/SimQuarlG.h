@@ -83,5 +83,6 @@ bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t Da
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
 bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
              BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
+bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
 
 } // namespace SimQuarlG_NS
