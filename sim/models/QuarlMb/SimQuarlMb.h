@@ -44,6 +44,8 @@ constexpr uint32_t NETWORK_STORE = 0xFA00;
 // 0-31, its bits 32-47 and the value sent with it; zeros until one is set.
 enum MAC_IN_USE_WORD : uint32_t { MAC_LOW, MAC_HIGH, MAC_VALUE };
 constexpr uint32_t MacInUseStore(uint32_t Port_UL) { return NETWORK_STORE + 0x100 * Port_UL + 0xD0; }
+static_assert(MacInUseStore(0) >= NETWORK_STORE + 0xC8 && MacInUseStore(1) + 0xC <= CHANNEL_ITEM_STORE,
+              "after the DHCP record, before the channel items");
 // The model the board set gave a QuarlMa or QuarlMb device.
 constexpr uint32_t FACTORY_MODEL_STORE = 0xEF80;
 
