@@ -37,12 +37,8 @@ uint32_t CQuarlMbBoard::IP_UseMACAddr(int Custom_i, uint32_t Port_E, uint64_t Ma
       if (Status_UL != DRV_STS_SUCCESS)
         return Map(Status_UL);
     }
-    Internal_NET_MAC_Config R;
-    R.Byte(1, Port_UL);
-    R.Word(4, static_cast<uint32_t>(Mac_X));
-    R.Word(8, static_cast<uint32_t>(Mac_X >> 32) & 0xFFFF);
-    R.Word(12, static_cast<uint32_t>(Apply_i));
-    return Map(mpDrvIF_X->MailboxCommand_Set(QUARLMB_OP_MAC, R));
+    return Map(
+        mpDrvIF_X->MailboxCommand_Set(QUARLMB_OP_MAC, MakeMacConfig(Port_UL, Mac_X, static_cast<uint32_t>(Apply_i))));
   });
 }
 

@@ -167,6 +167,22 @@ uint32_t Word(const uint32_t *pWords_UL, uint32_t Offset_UL) {
   return Value_UL;
 }
 
+// The address a port uses: port in byte 1, the address's bits 0-31 in bytes
+// 4-7 and bits 32-47 in bytes 8-9, the caller's value in bytes 12-15. A
+// record of another length, or for a port the board does not have, is
+// refused and changes nothing.
+constexpr uint32_t MAC_RECORD_WORDS = 4, NB_PORTS = 2;
+bool MacInUse(SimDevice &Device_X, const uint32_t *w, uint32_t Count_UL, uint32_t NbIn_UL) {
+  const uint32_t Port_UL = Byte(w, 1);
+  if (Count_UL != MAC_RECORD_WORDS || NbIn_UL != MAC_RECORD_WORDS || Port_UL >= NB_PORTS)
+    return false;
+  uint32_t *pMac_UL = &Reg(Device_X, MacInUseStore(Port_UL));
+  pMac_UL[MAC_LOW] = Word(w, 4);
+  pMac_UL[MAC_HIGH] = Word(w, 8) & 0xFFFF;
+  pMac_UL[MAC_VALUE] = Word(w, 12);
+  return true;
+}
+
 // A record's state word: an apply puts what was sent in effect (true: the
 // apply is done); a record sent is out of effect until applied (false: the
 // caller decodes it).
@@ -539,7 +555,7 @@ bool IpMailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_R
   if (Record_X.Operation_UL != MAILBOX_OP_COMMAND)
     return false;
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
-  const uint32_t Operation_UL = Record_X.AddressOrCmd_UL & 0xFFFF;
+  const uint32_t Operation_UL = Record_X.AddressOrCmd_UL & 0xFFFF, Count_UL = Record_X.AddressOrCmd_UL >> 16;
   uint32_t *w = Record_X.pData_UL;
   *pResult_i = DRV_STS_SUCCESS;
   if (Operation_UL == Reg(Device_X, FAIL_STORE)) {
@@ -624,6 +640,10 @@ bool IpMailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_R
     break;
   case 0x80D0:
     Lldp(Device_X, w);
+    break;
+  case 0x8010:
+    if (!MacInUse(Device_X, w, Count_UL, Record_X.ValueOrNbIn_UL))
+      Fail(Record_X, pResult_i);
     break;
   default:
     // The network settings are kept and read back; every other record is

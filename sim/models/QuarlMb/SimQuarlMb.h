@@ -40,6 +40,12 @@ constexpr uint32_t CHANNEL_ITEM_STORE_PORT1 = 0xF900;
 // at +0x00, the PTP configuration (8) at +0x40, the PTP data sets (20) at
 // +0x60 and the DHCP record (2) at +0xC0.
 constexpr uint32_t NETWORK_STORE = 0xFA00;
+// The address a port uses (0x8010), decoded at MacInUseStore(p): its bits
+// 0-31, its bits 32-47 and the value sent with it; zeros until one is set.
+enum MAC_IN_USE_WORD : uint32_t { MAC_LOW, MAC_HIGH, MAC_VALUE };
+constexpr uint32_t MacInUseStore(uint32_t Port_UL) { return NETWORK_STORE + 0x100 * Port_UL + 0xD0; }
+static_assert(MacInUseStore(0) >= NETWORK_STORE + 0xC8 && MacInUseStore(1) + 0xC <= CHANNEL_ITEM_STORE,
+              "after the DHCP record, before the channel items");
 // The model the board set gave a QuarlMa or QuarlMb device.
 constexpr uint32_t FACTORY_MODEL_STORE = 0xEF80;
 

@@ -206,6 +206,40 @@ TEST_F(QuarlMbDrvIFTest, MulticastMembershipFollowsJoinsAndLeaves) {
   EXPECT_EQ(2u, Membership(1, Group_UL));
 }
 
+// The processor keeps the address a port uses from a record of four words
+// naming port 0 or 1; one of another length, or naming another port, is
+// refused and changes nothing (port 2 is not port 0).
+TEST_F(QuarlMbDrvIFTest, AddressInUseRecordOfAnotherShapeIsRefused) {
+  using namespace SimQuarlMb_NS;
+  auto InUse = [](uint32_t Port_UL) {
+    const uint32_t Store_UL = MacInUseStore(Port_UL);
+    return std::vector<uint32_t>{Register(Store_UL + 4 * MAC_LOW), Register(Store_UL + 4 * MAC_HIGH),
+                                 Register(Store_UL + 4 * MAC_VALUE)};
+  };
+  ASSERT_EQ(0u, mpDrvIF_X->MailboxCommand_Set(QUARLMB_OP_MAC, MakeMacConfig(1, 0x0000A1A2A3A4A5A6ull, 7)));
+  const std::vector<uint32_t> Kept_X{0xA3A4A5A6, 0xA1A2, 7}, None_X{0, 0, 0};
+  EXPECT_EQ(Kept_X, InUse(1));
+  EXPECT_EQ(None_X, InUse(0));
+
+  const Internal_NET_MAC_Config Other_X = MakeMacConfig(1, 0x0000B1B2B3B4B5B6ull, 1);
+  const Internal_NET_MAC_Config Port2_X = MakeMacConfig(2, 0x0000B1B2B3B4B5B6ull, 1);
+  struct Case {
+    const char *What;
+    uint32_t Count_UL;
+    const Internal_NET_MAC_Config &Record_X;
+    uint32_t NbIn_UL;
+  };
+  for (const Case &C : {Case{"port 2", 4, Port2_X, 4}, Case{"three words", 3, Other_X, 3},
+                        Case{"count 4, three words sent", 4, Other_X, 3}, Case{"count 1", 1, Other_X, 4}}) {
+    EXPECT_EQ(uint32_t(DRV_STS_CMD_STS_BIT_ERROR),
+              mpDrvIF_X->Board_MicroblazeCmd(MicroblazeCommandWord(QUARLMB_OP_MAC, C.Count_UL), C.Record_X.Words(),
+                                             C.NbIn_UL, nullptr, 0, MICROBLAZE_TIMEOUT_MS))
+        << C.What;
+    EXPECT_EQ(Kept_X, InUse(1)) << C.What;
+    EXPECT_EQ(None_X, InUse(0)) << C.What;
+  }
+}
+
 TEST_F(QuarlMbDrvIFTest, ChannelCommandsAddressesAndRegisters) {
   EXPECT_EQ(10u, mpDrvIF_X->GetTXCMDIdx(4));
   EXPECT_EQ(0xFFFFFFFFu, mpDrvIF_X->GetTXCMDIdx(8));

@@ -40,6 +40,15 @@ Internal_NET_TX_EthernetHeader_Config MakeTxEthernetHeader(uint32_t Port_UL, uin
   return R;
 }
 
+Internal_NET_MAC_Config MakeMacConfig(uint32_t Port_UL, uint64_t Mac_ULL, uint32_t Value_UL) {
+  Internal_NET_MAC_Config R;
+  R.Byte(1, Port_UL);
+  R.Word(4, static_cast<uint32_t>(Mac_ULL));
+  R.Word(8, static_cast<uint32_t>(Mac_ULL >> 32) & 0xFFFF);
+  R.Word(12, Value_UL);
+  return R;
+}
+
 Internal_NET_IGMP_Config MakeIgmp(uint32_t Port_UL, uint32_t Group_UL, uint32_t Operation_UL, int LeaveAll_i,
                                   uint32_t FilterMode_UL, uint32_t Version_UL, uint32_t Source_UL) {
   Internal_NET_IGMP_Config R;

@@ -132,6 +132,8 @@ Internal_NET_IGMP_Config MakeIgmp(uint32_t Port_UL, uint32_t Group_UL, uint32_t 
 Internal_NET_LLDPTLV_Config MakeLldpTlv(uint32_t Port_UL, uint32_t Type_UL, uint32_t Length_UL,
                                         const uint8_t *pValue_UB, uint32_t ValueBytes_UL);
 Internal_NET_LLDP_Config MakeLldp(uint32_t Port_UL, int Enable_i, uint32_t MacMode_UL);
+// The address a port uses (its low 48 bits) and the caller's value.
+Internal_NET_MAC_Config MakeMacConfig(uint32_t Port_UL, uint64_t Mac_ULL, uint32_t Value_UL);
 
 // Timing of a channel at its start; the row of its internal standard.
 Internal_TX_IP_SMPTE2059_Config MakeSmpte2059(uint32_t Channel_UL, uint32_t TrafficShaping_UL, int TenBit_i,
