@@ -349,7 +349,7 @@ protected:
   // Strict_B: every announced standard the streams are given must be taken.
   static int32_t SmallestStandard(void *Rx, void *Tx, bool Common_B = true, bool Strict_B = false);
   // The first standard of those an interface carries that both SDI streams
-  // announce and take; -1 for none.
+  // (either may be null) announce and take; -1 for none.
   static int32_t InterfaceStandard(void *Rx, void *Tx, uint32_t Interface_UL);
   // Tx_i: the transmitter's channel when it is not Channel_UL's own.
   void SdiPair(void *Board, uint32_t Channel_UL, int32_t Interface_i, int32_t Packing_i, int32_t Tx_i = -1);
@@ -600,6 +600,8 @@ int32_t VariantSweepTest::InterfaceStandard(void *Rx, void *Tx, uint32_t Interfa
   for (uint32_t Std_UL : StandardsOfInterface(Interface_UL)) {
     bool Taken_B = true;
     for (void *Stream : {Rx, Tx}) {
+      if (Stream == nullptr)
+        continue;
       int32_t Capable_i = 0;
       Taken_B = Taken_B &&
                 ZEP_GetStreamCapSDIVideoStandard(Stream, static_cast<ZEP_VIDEOSTANDARD>(Std_UL), &Capable_i) ==
@@ -929,7 +931,8 @@ void VariantSweepTest::SweepStreams(void *Board, const std::string &Node) {
       continue;
     }
     // Elsewhere a stream of each direction that announces the interface
-    // takes it (nothing streams: it costs no frame).
+    // takes it, and a standard the interface carries (nothing streams: it
+    // costs no frame).
     for (ZEP_STREAMTYPE Type_E : {RX_TYPES[Pair_UL], TX_TYPES[Pair_UL]}) {
       if (!(Type_E == RX_TYPES[Pair_UL] ? RxCapable_i : TxCapable_i))
         continue;
@@ -939,6 +942,9 @@ void VariantSweepTest::SweepStreams(void *Board, const std::string &Node) {
       const uint32_t Status_UL = ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, Interface_UL);
       EXPECT_EQ(ZEPERR_NOERROR, Status_UL)
           << "stream " << Type_E << " interface " << Interface_UL << ": " << ErrorText();
+      const bool Rx_B = Type_E == RX_TYPES[Pair_UL];
+      EXPECT_GE(InterfaceStandard(Rx_B ? Stream : nullptr, Rx_B ? nullptr : Stream, Interface_UL), 0)
+          << "stream " << Type_E << " announces no standard of interface " << Interface_UL << " it takes";
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
     }
   }
