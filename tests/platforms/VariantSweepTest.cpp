@@ -136,8 +136,8 @@ const REFUSAL REFUSALS[] = {
 // An announced interface whose links a variant's first pair cannot hold
 // both ways (its connectors are bidirectional): a transmitter on another
 // channel, of the same device or of the card's second one, is wired to the
-// receiver. One interface of each kind: an 8K one, and a fill-and-key pair
-// whose key lies four channels away.
+// receiver. Each 8K interface, and each fill-and-key pair whose key lies
+// four channels away, that a variant can carry so.
 struct CROSSING {
   const char *pVariant_c;
   uint32_t Interface_UL;
@@ -146,11 +146,18 @@ struct CROSSING {
   uint32_t Tx_UL, TxDevice_UL, TxWire_UL;
 };
 const CROSSING CROSSINGS[] = {
-    // Receiver 0 takes links 0 and 4, transmitter 2 links 2 and 6.
+    // Receiver 0 takes links 0 and 4 (0, 1, 4 and 5 for the two dual-stream
+    // pairs), transmitter 2 links 2 and 6 (2, 3, 6 and 7).
     {"QuarlF_84", ZEP_INTERFACE_3G_B_DL_425_1_DUAL, 2, 0, 2},
+    {"QuarlF_84", ZEP_INTERFACE_2X3G_B_DS_425_3_DUAL, 2, 0, 2},
+    {"QuarlF_84", ZEP_INTERFACE_6G_2081_10_DUAL, 2, 0, 2},
+    {"QuarlF_84", ZEP_INTERFACE_12G_2082_10_DUAL, 2, 0, 2},
     // Receiver 0 takes the first device's four links, transmitter 4 the
     // second device's.
     {"QuarlF_100_card", ZEP_INTERFACE_4X6G_2081_10_QUADRANT, 4, 1, 0},
+    {"QuarlF_100_card", ZEP_INTERFACE_4X12G_2082_10_QUADRANT, 4, 1, 0},
+    {"QuarlF_100_card", ZEP_INTERFACE_4X6G_2081_12, 4, 1, 0},
+    {"QuarlF_100_card", ZEP_INTERFACE_4X12G_2082_12, 4, 1, 0},
 };
 const CROSSING *CrossingOf(const VARIANT &V, uint32_t Interface_UL) {
   for (const CROSSING &Crossing_X : CROSSINGS)
