@@ -564,17 +564,19 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                     Deferred_B = true;
                     return;
                   }
-                  std::memset(View_X.pData_UB, 0, Bytes_UL);
-                  if (!Board_X || Board_X->Data() == nullptr)
+                  if (!Board_X || Board_X->Data() == nullptr) {
+                    std::memset(View_X.pData_UB, 0, Bytes_UL);
                     return;
+                  }
                   const SimOnBoardFrame &Frame_X = pTx_X->pOnBoard_X[pSet_X->SourceFrame_UL];
                   uint32_t Copy_UL = std::min(Bytes_UL, Frame_X.pSize_UL[Type_UL]);
-                  // What arrived is what was played.
+                  // What arrived is what was played, zeros after it.
                   pSet_X->Info_X.pBufferSize_UL[Type_UL] = Copy_UL;
                   std::memcpy(View_X.pData_UB,
                               Board_X->Data() + pSet_X->SourceFrame_UL * pTx_X->FrameBytes_ULL +
                                   TypeOffset(pTx_X->pBufferSize_UL, Type_UL),
                               Copy_UL);
+                  std::memset(View_X.pData_UB + Copy_UL, 0, Bytes_UL - Copy_UL);
                 },
                 pWrite_X != nullptr ? pWrite_X->pView_X : nullptr);
   if (pSet_X->Source_UL == SIM_SOURCE_PATTERN)

@@ -396,22 +396,16 @@ int CommonBufferCreate(SimRequest &Request_X) {
 }
 
 // The frames of a common buffer are written through this process's mapping
-// of its file (kept between frames): a new buffer's pages are written once
-// through that mapping now, with the lock left, so that the first frames
-// written into it take no page faults (under a hypervisor a first write to
-// each page waits for the host as long as a frame takes to write). Each word
-// written holds what it held; nothing else knows the buffer yet.
+// of its file (kept between frames): a new buffer is mapped now (its pages
+// present and writable) and each page written once through that mapping,
+// with the lock left, so that the first frames written into it take no page
+// faults (under a hypervisor a first write to each page waits for the host
+// as long as a frame takes to write). Each word written holds what it held;
+// nothing else knows the buffer yet.
 void TouchCommonBuffer(const char *pNamespace_c, const SimCommonBuffer &Buffer_X) {
   SimFileMaps_NS::CSimMappedFile Map_X(CommonBufferPath(pNamespace_c, Buffer_X.Device_UL, Buffer_X.Id_UL).c_str(),
                                        Buffer_X.Size_UL, Buffer_X.Serial_ULL);
-  uint8_t *pData_UB = Map_X.Data();
-  if (pData_UB == nullptr)
-    return;
-  for (uint32_t Offset_UL = 0; Offset_UL + 4 <= Buffer_X.Size_UL; Offset_UL += 4096) {
-    auto *pWord_UL = reinterpret_cast<uint32_t *>(pData_UB + Offset_UL);
-    uint32_t Word_UL = __atomic_load_n(pWord_UL, __ATOMIC_RELAXED);
-    __atomic_compare_exchange_n(pWord_UL, &Word_UL, Word_UL, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
-  }
+  SimFileMaps_NS::WriteEachPage(Map_X.Data(), Buffer_X.Size_UL);
 }
 
 int CommonBufferFree(SimRequest &Request_X) {
@@ -1071,6 +1065,10 @@ void *Mmap(const SimHandle &Handle_X, void *pAddress, size_t Length_sz, int Prot
   void *pMap = SimLibc_NS::Mmap(pAddress, Length_sz, Prot_i, Flags_i, File_i, 0);
   *pErrno_i = errno;
   SimLibc_NS::Close(File_i);
+  // A driver maps its DMA memory whole: no page of it faults when first
+  // written.
+  if (pMap != MAP_FAILED && (Prot_i & PROT_WRITE) != 0)
+    SimFileMaps_NS::PopulateWritable(pMap, Length_sz);
 #if defined(__SANITIZE_ADDRESS__)
   // The C library's own mmap passes AddressSanitizer by: pages that held a
   // freed heap block may come back still marked as freed.

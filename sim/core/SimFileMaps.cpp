@@ -41,9 +41,12 @@ uint8_t *MapNew(const char *pPath_c, uint64_t Bytes_ULL) {
   int File_i = SimLibc_NS::Open(pPath_c, O_RDWR | O_CLOEXEC, 0);
   if (File_i == -1)
     return nullptr;
-  void *pMap = SimLibc_NS::Mmap(nullptr, Bytes_ULL, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, File_i, 0);
+  void *pMap = SimLibc_NS::Mmap(nullptr, Bytes_ULL, PROT_READ | PROT_WRITE, MAP_SHARED, File_i, 0);
   SimLibc_NS::Close(File_i);
-  return pMap == MAP_FAILED ? nullptr : static_cast<uint8_t *>(pMap);
+  if (pMap == MAP_FAILED)
+    return nullptr;
+  PopulateWritable(pMap, Bytes_ULL);
+  return static_cast<uint8_t *>(pMap);
 }
 
 void Unmap(SimMapEntry &Entry_X) {
@@ -144,6 +147,27 @@ void Forget(const std::string &Path) {
   for (SimMapEntry &Entry_X : GL_pEntry_X) {
     if (Entry_X.pData_UB != nullptr && Entry_X.Users_UL == 0 && std::strcmp(Entry_X.pPath_c, Path.c_str()) == 0)
       Unmap(Entry_X);
+  }
+}
+
+void PopulateWritable(void *pData, uint64_t Bytes_ULL) {
+  if (pData == nullptr || Bytes_ULL == 0)
+    return;
+#if defined(MADV_POPULATE_WRITE)
+  if (madvise(pData, Bytes_ULL, MADV_POPULATE_WRITE) == 0)
+    return;
+#endif
+  WriteEachPage(pData, Bytes_ULL);
+}
+
+void WriteEachPage(void *pData, uint64_t Bytes_ULL) {
+  if (pData == nullptr)
+    return;
+  auto *pData_UB = static_cast<uint8_t *>(pData);
+  for (uint64_t Offset_ULL = 0; Offset_ULL + 4 <= Bytes_ULL; Offset_ULL += 4096) {
+    auto *pWord_UL = reinterpret_cast<uint32_t *>(pData_UB + Offset_ULL);
+    uint32_t Word_UL = __atomic_load_n(pWord_UL, __ATOMIC_RELAXED);
+    __atomic_compare_exchange_n(pWord_UL, &Word_UL, Word_UL, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
   }
 }
 

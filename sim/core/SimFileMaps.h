@@ -31,4 +31,16 @@ private:
 // Drops this process's mapping of a file that is being removed.
 void Forget(const std::string &Path);
 
+// Makes every page of a shared writable mapping present and writable, its
+// contents unchanged, as a driver's mapping of its DMA memory is from the
+// start: one request to the system, where a first write to each page would
+// otherwise stop on a page fault (WriteEachPage where the system lacks the
+// request).
+void PopulateWritable(void *pData, uint64_t Bytes_ULL);
+// Writes each page of a mapping once with what it holds. Under a
+// hypervisor the first write of a page through a mapping stops the guest
+// even when the page is present (for about as long as writing the page
+// takes); after it the page costs nothing more.
+void WriteEachPage(void *pData, uint64_t Bytes_ULL);
+
 } // namespace SimFileMaps_NS

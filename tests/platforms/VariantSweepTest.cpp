@@ -75,7 +75,7 @@ const std::vector<VARIANT> &Variants() {
       {"QuarlF_95", "quarlf:model=95:rx=12:tx=4:loopback=1", 1, 0},
       {"QuarlF_98", "quarlf:model=98:rx=4:tx=12:loopback=1", 1, 0},
       {"QuarlF_86", "quarlf:model=86:rx=12:tx=4:loopback=1", 1, 0},
-      {"QuarlF_94", "quarlf:model=94:rx=4:tx=4:loopback=1", 1, 0},
+      {"QuarlF_94", "quarlf:model=94:rx=4:tx=4:loopback=1,quarlf:model=94:rx=4:tx=4:loopback=1", 2, 0},
       {"QuarlF_97", "quarlf:model=97:rx=2:tx=2:loopback=1", 1, 0},
       {"QuarlF_100_card", "quarlf:model=100:loopback=1,quarlf:model=100:loopback=1,mbs:card=0", 1, 0},
       {"QuarlF_Hdmi", "quarlf-hmi:loopback=1", 1, 0},
@@ -135,26 +135,39 @@ const REFUSAL REFUSALS[] = {
 };
 // An announced interface whose links a variant's first pair cannot hold
 // both ways (its connectors are bidirectional): a transmitter on another
-// channel, of the same device or of the card's second one, is wired to the
-// receiver. One interface of each kind: an 8K one, and a fill-and-key pair
-// whose key lies four channels away.
+// channel, of the same device, of the card's second one or of another board
+// of the set, is wired to the receiver. Each 8K interface, and each
+// fill-and-key pair whose key lies four channels away, that a variant can
+// carry so.
 struct CROSSING {
   const char *pVariant_c;
   uint32_t Interface_UL;
-  // The transmitter's channel on the board, its device (entry of the board
-  // set) and its channel there.
-  uint32_t Tx_UL, TxDevice_UL, TxWire_UL;
+  // The board whose receiver takes the frame; the transmitter's board, its
+  // channel there, its device (entry of the board set) and its channel
+  // there.
+  uint32_t Board_UL, TxBoard_UL, Tx_UL, TxDevice_UL, TxWire_UL;
 };
 const CROSSING CROSSINGS[] = {
-    // Receiver 0 takes links 0 and 4, transmitter 2 links 2 and 6.
-    {"QuarlF_84", ZEP_INTERFACE_3G_B_DL_425_1_DUAL, 2, 0, 2},
+    // Receiver 0 takes links 0 and 4 (0, 1, 4 and 5 for the two dual-stream
+    // pairs), transmitter 2 links 2 and 6 (2, 3, 6 and 7).
+    {"QuarlF_84", ZEP_INTERFACE_3G_B_DL_425_1_DUAL, 0, 0, 2, 0, 2},
+    {"QuarlF_84", ZEP_INTERFACE_2X3G_B_DS_425_3_DUAL, 0, 0, 2, 0, 2},
+    {"QuarlF_84", ZEP_INTERFACE_6G_2081_10_DUAL, 0, 0, 2, 0, 2},
+    {"QuarlF_84", ZEP_INTERFACE_12G_2082_10_DUAL, 0, 0, 2, 0, 2},
     // Receiver 0 takes the first device's four links, transmitter 4 the
     // second device's.
-    {"QuarlF_100_card", ZEP_INTERFACE_4X6G_2081_10_QUADRANT, 4, 1, 0},
+    {"QuarlF_100_card", ZEP_INTERFACE_4X6G_2081_10_QUADRANT, 0, 0, 4, 1, 0},
+    {"QuarlF_100_card", ZEP_INTERFACE_4X12G_2082_10_QUADRANT, 0, 0, 4, 1, 0},
+    {"QuarlF_100_card", ZEP_INTERFACE_4X6G_2081_12, 0, 0, 4, 1, 0},
+    {"QuarlF_100_card", ZEP_INTERFACE_4X12G_2082_12, 0, 0, 4, 1, 0},
+    // Receiver 0 of the second board takes its four links, transmitter 0 of
+    // the first board its own four.
+    {"QuarlF_94", ZEP_INTERFACE_4X6G_2081_10_QUADRANT, 1, 0, 0, 0, 0},
 };
-const CROSSING *CrossingOf(const VARIANT &V, uint32_t Interface_UL) {
+const CROSSING *CrossingOf(const VARIANT &V, uint32_t Board_UL, uint32_t Interface_UL) {
   for (const CROSSING &Crossing_X : CROSSINGS)
-    if (std::strcmp(V.pName_c, Crossing_X.pVariant_c) == 0 && Crossing_X.Interface_UL == Interface_UL)
+    if (std::strcmp(V.pName_c, Crossing_X.pVariant_c) == 0 && Crossing_X.Board_UL == Board_UL &&
+        Crossing_X.Interface_UL == Interface_UL)
       return &Crossing_X;
   return nullptr;
 }
@@ -349,10 +362,12 @@ protected:
   // Strict_B: every announced standard the streams are given must be taken.
   static int32_t SmallestStandard(void *Rx, void *Tx, bool Common_B = true, bool Strict_B = false);
   // The first standard of those an interface carries that both SDI streams
-  // announce and take; -1 for none.
+  // (either may be null) announce and take; -1 for none.
   static int32_t InterfaceStandard(void *Rx, void *Tx, uint32_t Interface_UL);
-  // Tx_i: the transmitter's channel when it is not Channel_UL's own.
-  void SdiPair(void *Board, uint32_t Channel_UL, int32_t Interface_i, int32_t Packing_i, int32_t Tx_i = -1);
+  // Tx_i: the transmitter's channel when it is not Channel_UL's own (on
+  // TxBoard when it is another board).
+  void SdiPair(void *Board, uint32_t Channel_UL, int32_t Interface_i, int32_t Packing_i, int32_t Tx_i = -1,
+               void *TxBoard = nullptr);
   void SdiReceiveOnly(void *Board, uint32_t Channel_UL);
   void SdiTransmitOnly(void *Board, uint32_t Channel_UL);
   void DvChannel(void *Board, const std::string &Node, uint32_t Channel_UL, bool Rx_B, bool Tx_B);
@@ -600,6 +615,8 @@ int32_t VariantSweepTest::InterfaceStandard(void *Rx, void *Tx, uint32_t Interfa
   for (uint32_t Std_UL : StandardsOfInterface(Interface_UL)) {
     bool Taken_B = true;
     for (void *Stream : {Rx, Tx}) {
+      if (Stream == nullptr)
+        continue;
       int32_t Capable_i = 0;
       Taken_B = Taken_B &&
                 ZEP_GetStreamCapSDIVideoStandard(Stream, static_cast<ZEP_VIDEOSTANDARD>(Std_UL), &Capable_i) ==
@@ -645,7 +662,8 @@ void VariantSweepTest::SdiTransmitOnly(void *Board, uint32_t Channel_UL) {
   Close(Tx);
 }
 
-void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interface_i, int32_t Packing_i, int32_t Tx_i) {
+void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interface_i, int32_t Packing_i, int32_t Tx_i,
+                               void *TxBoard) {
   const uint32_t Tx_UL = Tx_i >= 0 ? uint32_t(Tx_i) : Channel_UL;
   SCOPED_TRACE("SDI channel " + std::to_string(Channel_UL) + " (TX " + std::to_string(Tx_UL) + ") interface " +
                std::to_string(Interface_i) + " packing " + std::to_string(Packing_i));
@@ -669,7 +687,8 @@ void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interfa
   void *Rx = Open(Board, RX_TYPES[Channel_UL], KIND::SDI);
   void *Tx = nullptr;
   int32_t Lock_i = -1;
-  const uint32_t TxOpen_UL = ZEP_OpenStreamHandle(Board, TX_TYPES[Tx_UL], ModeOf(KIND::SDI), &Lock_i, &Tx, nullptr);
+  const uint32_t TxOpen_UL = ZEP_OpenStreamHandle(TxBoard ? TxBoard : Board, TX_TYPES[Tx_UL], ModeOf(KIND::SDI), &Lock_i,
+                                                  &Tx, nullptr);
   ExpectCoherent(TxOpen_UL, "ZEP_OpenStreamHandle");
   if (TxOpen_UL == ZEPERR_STREAMUSED && Rx) {
     // A bidirectional connector is either a receiver or a transmitter:
@@ -920,16 +939,19 @@ void VariantSweepTest::SweepStreams(void *Board, const std::string &Node) {
       SdiPair(Board, Pair_UL, static_cast<int32_t>(Interface_UL), -1);
       continue;
     }
-    if (const CROSSING *pCrossing_X = CrossingOf(GetParam(), Interface_UL)) {
+    if (const CROSSING *pCrossing_X = CrossingOf(GetParam(), uint32_t(mBoards.size() - 1), Interface_UL)) {
       EXPECT_TRUE(RxCapable_i && TxCapable_i) << "interface " << Interface_UL;
+      ASSERT_LT(pCrossing_X->TxBoard_UL, mBoards.size());
       ASSERT_TRUE(SimControl_NS::WireLoopbackAcross(mNodes.at(pCrossing_X->TxDevice_UL), pCrossing_X->TxWire_UL, Node,
                                                     Pair_UL));
-      SdiPair(Board, Pair_UL, static_cast<int32_t>(Interface_UL), -1, static_cast<int32_t>(pCrossing_X->Tx_UL));
+      SdiPair(Board, Pair_UL, static_cast<int32_t>(Interface_UL), -1, static_cast<int32_t>(pCrossing_X->Tx_UL),
+              mBoards[pCrossing_X->TxBoard_UL]);
       ASSERT_TRUE(SimControl_NS::WireLoopback(Node, Pair_UL, Pair_UL));
       continue;
     }
     // Elsewhere a stream of each direction that announces the interface
-    // takes it (nothing streams: it costs no frame).
+    // takes it, and a standard the interface carries (nothing streams: it
+    // costs no frame).
     for (ZEP_STREAMTYPE Type_E : {RX_TYPES[Pair_UL], TX_TYPES[Pair_UL]}) {
       if (!(Type_E == RX_TYPES[Pair_UL] ? RxCapable_i : TxCapable_i))
         continue;
@@ -939,6 +961,9 @@ void VariantSweepTest::SweepStreams(void *Board, const std::string &Node) {
       const uint32_t Status_UL = ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, Interface_UL);
       EXPECT_EQ(ZEPERR_NOERROR, Status_UL)
           << "stream " << Type_E << " interface " << Interface_UL << ": " << ErrorText();
+      const bool Rx_B = Type_E == RX_TYPES[Pair_UL];
+      EXPECT_GE(InterfaceStandard(Rx_B ? Stream : nullptr, Rx_B ? nullptr : Stream, Interface_UL), 0)
+          << "stream " << Type_E << " announces no standard of interface " << Interface_UL << " it takes";
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
     }
   }
