@@ -475,6 +475,11 @@ public:
   virtual uint32_t SupportsControlFanSpeed() { return 0; }
   virtual uint32_t IsConfigurableThumbnailsSupported();
   virtual uint32_t SupportsThumbnailsFrameDecimation();
+  // The same two answers when the library asks them on its way (a stream's
+  // start, validation or property): a board without the feature says so in
+  // the trace only, and the caller's refusal, if any, gives the reason.
+  uint32_t HasConfigurableThumbnails();
+  uint32_t HasThumbnailsFrameDecimation();
   virtual uint32_t NumberOfActiveLoopBack();
   virtual uint32_t NumberOfGpio();
   virtual uint32_t MaxDelayForDelayLine();
