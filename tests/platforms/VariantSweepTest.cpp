@@ -87,7 +87,7 @@ const std::vector<VARIANT> &Variants() {
       {"QuarlG_103", "quarlg:model=103:loopback=1", 1, 0},
       {"QuarlG_96_hdmi", "quarlg:model=96:rx=2:tx=2:loopback=1", 1, 0},
       {"QuarlG_103_hdmi", "quarlg:model=103:rx=2:tx=2:loopback=1", 1, 0},
-      {"QuarlG_99", "quarlg:model=99:loopback=1", 1, 0},
+      {"QuarlG_99", "quarlg:model=99", 1, 0},
       {"QuarlG_99_four_inputs", "quarlg:model=99:rx=4:tx=0", 1, 0},
       {"QuarlG_120", "quarlg:model=120:loopback=1", 1, 0},
       {"BrennA_DisplayPort", "brenna-dp:loopback=1", 1, 0},
