@@ -260,6 +260,9 @@ public:
   virtual uint32_t IsDynamicBiDirActived();
   virtual uint32_t IsDynamicBiDirSupported();
   virtual uint32_t IsDynamicBiDir12GSupported();
+  // The first answer when the library asks it on its way (the channel
+  // reservations): a board without the feature says so in the trace only.
+  uint32_t HasDynamicBiDirActive();
   // TX channel of a stream type (hardware-process types: RX index plus the
   // platform's offset), 0xFFFFFFFF for none.
   uint32_t GetTxIdxEx(uint32_t StreamType_UL);
