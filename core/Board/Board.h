@@ -260,6 +260,9 @@ public:
   virtual uint32_t IsDynamicBiDirActived();
   virtual uint32_t IsDynamicBiDirSupported();
   virtual uint32_t IsDynamicBiDir12GSupported();
+  // The first answer when the library asks it on its way (the channel
+  // reservations): a board without the feature says so in the trace only.
+  uint32_t HasDynamicBiDirActive();
   // TX channel of a stream type (hardware-process types: RX index plus the
   // platform's offset), 0xFFFFFFFF for none.
   uint32_t GetTxIdxEx(uint32_t StreamType_UL);
@@ -475,6 +478,11 @@ public:
   virtual uint32_t SupportsControlFanSpeed() { return 0; }
   virtual uint32_t IsConfigurableThumbnailsSupported();
   virtual uint32_t SupportsThumbnailsFrameDecimation();
+  // The same two answers when the library asks them on its way (a stream's
+  // start, validation or property): a board without the feature says so in
+  // the trace only, and the caller's refusal, if any, gives the reason.
+  uint32_t HasConfigurableThumbnails();
+  uint32_t HasThumbnailsFrameDecimation();
   virtual uint32_t NumberOfActiveLoopBack();
   virtual uint32_t NumberOfGpio();
   virtual uint32_t MaxDelayForDelayLine();

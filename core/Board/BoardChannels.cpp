@@ -150,6 +150,11 @@ uint32_t CBoard::IsDynamicBiDirActived() {
   return 0;
 }
 
+uint32_t CBoard::HasDynamicBiDirActive() {
+  Trelvane::Dbg::CExpectedRefusals Question_O;
+  return IsDynamicBiDirActived();
+}
+
 uint32_t CBoard::IsDynamicBiDirSupported() {
   ZEP_ERROR("Dynamic bidir is not supported on this board");
   return 0;

@@ -346,6 +346,14 @@ uint32_t CBoard::SupportsThumbnailsFrameDecimation() {
   ZEP_ERROR("Thumbnails frame decimation is not supported on this board");
   return 0;
 }
+uint32_t CBoard::HasConfigurableThumbnails() {
+  Trelvane::Dbg::CExpectedRefusals Question_O;
+  return IsConfigurableThumbnailsSupported();
+}
+uint32_t CBoard::HasThumbnailsFrameDecimation() {
+  Trelvane::Dbg::CExpectedRefusals Question_O;
+  return SupportsThumbnailsFrameDecimation();
+}
 uint32_t CBoard::NumberOfActiveLoopBack() {
   ZEP_ERROR("This board has no active loop back");
   return 0;

@@ -72,8 +72,12 @@ bool CSdiBrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t Type_UL) 
   case ZEP_SDI_STPROC_RAW: return mpSdiBrd_O->SDI_SupportsRawProcessingMode() != 0;
   case ZEP_SDI_STPROC_DISJOINED_THUMBNAIL: {
     uint32_t Thumbnails_UL = 0, Configurable_UL = 0;
-    GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS, &Thumbnails_UL);
-    GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_CONFIGURABLE_THUMBNAILS, &Configurable_UL);
+    {
+      // Questions on the way: the refusal below gives the reason.
+      Trelvane::Dbg::CExpectedRefusals Questions_O;
+      GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS, &Thumbnails_UL);
+      GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_CONFIGURABLE_THUMBNAILS, &Configurable_UL);
+    }
     if (GetRxIdx(Type_UL) != -1 && (Thumbnails_UL || Configurable_UL))
       return true;
     ZEP_ERROR("Thumbnail is only available on a RX stream");

@@ -3,6 +3,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/core/SimState.h"
 #include "sim/core/SimVideoStd.h"
+#include "sim/models/SimModels.h"
 
 #include <cerrno>
 #include <cstring>
@@ -110,6 +111,7 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
   // A gateway carries a base-board micro-controller; a multi-board switch none.
   pEntry_X->GatewayUc_UL = pEntry_X->DriverName == "kavra-gwy" ? 1 : 0;
   *pNodeGiven_B = false;
+  bool TxGiven_B = false;
   while (Colon_sz != std::string::npos) {
     size_t Next_sz = Text.find(':', Colon_sz + 1);
     std::string Setting = Trim(Text.substr(Colon_sz + 1, Next_sz == std::string::npos
@@ -187,8 +189,10 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
       pEntry_X->Removed_B = Value_ULL != 0;
     else if (Key == "rx")
       pEntry_X->Rx_UL = static_cast<uint32_t>(Value_ULL);
-    else if (Key == "tx")
+    else if (Key == "tx") {
       pEntry_X->Tx_UL = static_cast<uint32_t>(Value_ULL);
+      TxGiven_B = true;
+    }
     else if (Key == "irq")
       pEntry_X->IrqMask_ULL = Value_ULL;
     else if (Key == "period_us" && Value_ULL > 0)
@@ -219,6 +223,11 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
       *pError = "unknown setting \"" + Setting + "\" in entry \"" + Text + "\"";
       return false;
     }
+  }
+  const std::string Reason = SimModels_NS::FitEntry(pEntry_X, TxGiven_B);
+  if (!Reason.empty()) {
+    *pError = Reason + " in entry \"" + Text + "\"";
+    return false;
   }
   return true;
 }

@@ -13,7 +13,8 @@
 //   irq=MASK     interrupt sources raised once per frame
 //   period_us=N  frame period in microseconds (default 20000)
 //   ifversion=N  driver interface version reported (property 11)
-//   loopback=1   transmit channel n feeds receive channel n
+//   loopback=1   transmit channel n feeds receive channel n (of the same
+//                kind: never an SDI transmitter into an HDMI input)
 //   clock_hz=N   frequency of the board time counter (default 27000000, or
 //                the clock the kernel driver declares for the board model)
 //   pcie_mbps=N  DMA link rate in 10^6 bytes per second (default 0: instantaneous)
@@ -81,6 +82,10 @@ struct SimBoardEntry {
   uint64_t PeriodNs_ULL = 0;
   uint32_t InterfaceVersion_UL = 0;
   bool Loopback_B = false; // transmit channel n feeds receive channel n
+  // Bit n: the loopback wires transmit channel n to receive channel n. The
+  // board model clears the bits of receivers that take another kind of
+  // signal (its HDMI inputs).
+  uint32_t LoopbackChannels_UL = 0xFFF;
   uint64_t TimeCounterHz_ULL = 27000000;
   bool TimeCounterGiven_B = false; // clock_hz was given: the model keeps it
   int64_t TimeDriftPpb_LL = 0;
@@ -93,7 +98,10 @@ struct SimBoardEntry {
   SimSignalSetting pSignal_X[12];
 };
 
-// Parses a board-set text; false with a message naming the bad entry.
+// Parses a board-set text; false with a message naming the bad entry. Each
+// entry is then fitted to its board model (SimModels_NS::FitEntry): a model
+// refuses what its board cannot be, such as a transmitter on a board that
+// has none.
 bool Parse(const std::string &Text, std::vector<SimBoardEntry> *pEntries_X, std::string *pError);
 
 } // namespace SimBoardSet_NS

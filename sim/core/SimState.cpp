@@ -174,10 +174,10 @@ bool BuildState(const char *pNamespace_c, const std::vector<SimBoardSet_NS::SimB
                                    Signal_X.Std_i);
       SimStream_NS::SetInputAncillary(pShared_X, Index_UL, Channel_UL, Signal_X.Anc_UL, Signal_X.ToneHz_UL);
     }
-    for (uint32_t Channel_UL = 0; Entries_X[Index_UL].Loopback_B && Channel_UL < Entries_X[Index_UL].Rx_UL &&
-                                  Channel_UL < Entries_X[Index_UL].Tx_UL;
+    for (uint32_t Channel_UL = 0; Entry_X.Loopback_B && Channel_UL < Entry_X.Rx_UL && Channel_UL < Entry_X.Tx_UL;
          Channel_UL++)
-      SimStream_NS::WireLoopback(pShared_X, Index_UL, Channel_UL, Channel_UL);
+      if ((Entry_X.LoopbackChannels_UL >> Channel_UL & 1) != 0)
+        SimStream_NS::WireLoopback(pShared_X, Index_UL, Channel_UL, Channel_UL);
   }
   __atomic_store_n(&pShared_X->Magic_UL, SIM_MAGIC, __ATOMIC_RELEASE);
   munmap(pMap, sizeof(SimShared));

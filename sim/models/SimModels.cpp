@@ -56,6 +56,14 @@ const SimModel *FindModel(const char *pDriverName_c) {
   return nullptr;
 }
 
+std::string FitEntry(SimBoardSet_NS::SimBoardEntry *pEntry_X, bool TxGiven_B) {
+  if (pEntry_X->DriverName == "kavra-quarlg")
+    return SimQuarlG_NS::FitEntry(pEntry_X, TxGiven_B);
+  if (pEntry_X->DriverName == "kavra-quarlf" || pEntry_X->DriverName == "kavra-quarlf-hmi")
+    SimQuarlF_NS::FitEntry(pEntry_X);
+  return "";
+}
+
 void SetChannelTypes(uint32_t *pProperty_UL, const SimBoardSet_NS::SimBoardEntry &Entry_X, uint32_t ChannelType_UL) {
   using namespace SkelDrvProtocol_NS;
   for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)

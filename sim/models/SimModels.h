@@ -14,6 +14,7 @@
 #include "sim/core/SimState.h"
 
 #include <cstdint>
+#include <string>
 
 namespace SimModels_NS {
 
@@ -113,6 +114,12 @@ void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirm
 // channel beyond the delayed-start times.
 bool HeldUntilStart(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL,
                     uint32_t &Command_UL, uint32_t Enable_UL);
+
+// A board set entry fitted to its board model, once it is read: a model
+// gives its board's own channel counts where the entry named none (TxGiven_B:
+// the entry gave `tx`) and keeps its loopback to channels of one kind; the
+// reason when the board cannot be what the entry asks, else empty.
+std::string FitEntry(SimBoardSet_NS::SimBoardEntry *pEntry_X, bool TxGiven_B);
 
 // The model of a driver, null when the generic device serves it alone.
 const SimModel *FindModel(const char *pDriverName_c);

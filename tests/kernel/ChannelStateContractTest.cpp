@@ -22,6 +22,7 @@
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGDvDrvIF.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlG/QuarlGSdiDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "kernel/QuarlF/QuarlFModels.h"
 #include "kernel/QuarlG/QuarlGDrvBoard.h"
 #include "platforms/QuarlF/QuarlFStartParams.h"
 #include "sim/control/SimControl.h"
@@ -346,20 +347,34 @@ public:
 // running input (its RX command word, whose data bits the frame status
 // reports as captured) that the stream's queue holds (its content word, as
 // the board writes it), in the queue's numbering: video whole or in its
-// three planes, audio, thumbnail.
+// three planes, audio, thumbnail. In low-latency mode, on a board whose
+// capability word says so (bit 0, as on model 80), video takes the size of
+// the sub-frame, and plane Y too with bit 3; a planar picture never loses
+// its luma plane for want of a whole-picture buffer.
 TEST_F(QuarlFHmiChannelStateTest, EnabledKindsAreTheTypesTransferred) {
   constexpr uint32_t QUEUE = 3, HANDLE = 7;
   constexpr uint32_t VIDEO = 1, AUDIO = 2, THUMBNAIL = 4; // the public data-type bits
+  constexpr uint32_t SIZE = 0x1000, SUBFRAME_SIZE = 0x400;
+  const uint32_t CAPS_80 = std::find_if(std::begin(QuarlFModels_NS::GL_pQuarlFModel_X),
+                                        std::end(QuarlFModels_NS::GL_pQuarlFModel_X),
+                                        [](const auto &Row_X) { return Row_X.Model_UL == 80; })
+                               ->Caps358_UL;
+  const uint32_t CAPS_80_PLANE_Y = CAPS_80 | 0x8;
   struct {
     uint32_t Kinds_UL;
     bool Planar_B;
     std::vector<uint32_t> Types;
+    uint32_t Mode_UL = CORE_LLM_DISABLED, Caps_UL = 0;
+    uint32_t VideoSize_UL = SIZE, PlaneYSize_UL = SIZE;
   } const pCase_X[] = {
       {VIDEO, false, {0}},
       {VIDEO | AUDIO, false, {0, 1}},
       {VIDEO | AUDIO | THUMBNAIL, false, {0, 1, 2}},
       {AUDIO, false, {1}},
       {VIDEO | AUDIO, true, {1, 3, 4, 5}},
+      {VIDEO | AUDIO, false, {0, 1}, CORE_LLM_QUARTER_FRAME, CAPS_80, SUBFRAME_SIZE},
+      {VIDEO | AUDIO, true, {1, 3, 4, 5}, CORE_LLM_QUARTER_FRAME, CAPS_80},
+      {VIDEO | AUDIO, true, {1, 3, 4, 5}, CORE_LLM_QUARTER_FRAME, CAPS_80_PLANE_Y, SIZE, SUBFRAME_SIZE},
   };
   ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
   struct LIBRARY {
@@ -371,8 +386,10 @@ TEST_F(QuarlFHmiChannelStateTest, EnabledKindsAreTheTypesTransferred) {
   ASSERT_NE(nullptr, pBoard);
   Stream_SetChannelType(pDev_X, 0, HDMI_RX, Peek("kavra-quarlf-hmi0", DRVPROP_RX_CHANNEL_TYPE_0 + HDMI_RX));
   for (const auto &C : pCase_X) {
-    SCOPED_TRACE(::testing::Message() << "kinds " << C.Kinds_UL << (C.Planar_B ? ", planes" : ""));
-    StartHdmi(CORE_LLM_DISABLED);
+    SCOPED_TRACE(::testing::Message() << "kinds " << C.Kinds_UL << (C.Planar_B ? ", planes" : "") << ", mode "
+                                      << C.Mode_UL << ", capabilities " << std::hex << C.Caps_UL);
+    StartHdmi(C.Mode_UL);
+    K.Prop[QFPROP_CAPS_A] = C.Caps_UL;
     const DV_RX_CHANGE_DATA_TYPE_PARAM Change_X{C.Kinds_UL, 0};
     ASSERT_EQ(ZEPERR_NOERROR, pBoard->DV_RxEnableDataType(HDMI_RX, &Change_X));
     uint32_t Cmd_UL = 0;
@@ -386,9 +403,11 @@ TEST_F(QuarlFHmiChannelStateTest, EnabledKindsAreTheTypesTransferred) {
     KCore_NS::QUEUE &Q = K.AddQueue(QUEUE);
     Q.Q_X.Channel_UL = HDMI_RX;
     Q.Q_X.ContentMask_ULL = Content_O.Content_UL;
-    // A packed picture has one video buffer, a planar one its three planes.
+    // A packed picture has one video buffer, a planar one its three planes;
+    // the sub-frame size the core takes from the queue's description.
     for (uint32_t t : C.Planar_B ? std::vector<uint32_t>{1, 2, 3, 4, 5} : std::vector<uint32_t>{0, 1, 2})
-      Q.Q_X.User_X.pBufferSize_UL[t] = 0x1000;
+      Q.Q_X.User_X.pBufferSize_UL[t] = SIZE;
+    Q.Q_X.LastSubframeSize_UL = Q.Q_X.OtherSubframeSize_UL = SUBFRAME_SIZE;
     for (uint32_t t = 0; t < KDRV_DATA_TYPES; t++) {
       Q.Buffers_X[HANDLE].pDmaBufId_UL[t] = 0x100 + t;
       Q.Buffers_X[HANDLE].pCapacity_UL[t] = 0x10000;
@@ -405,7 +424,8 @@ TEST_F(QuarlFHmiChannelStateTest, EnabledKindsAreTheTypesTransferred) {
       Types.push_back(D.Req_X.DmaBufId_UL - 0x100);
     EXPECT_EQ(C.Types, Types);
     for (uint32_t t : C.Types)
-      EXPECT_EQ(0x1000u, Q.Buffers_X[HANDLE].Info_X.pBufferSize_UL[t]) << "type " << t;
+      EXPECT_EQ(t == 0 ? C.VideoSize_UL : t == 3 ? C.PlaneYSize_UL : SIZE, Q.Buffers_X[HANDLE].Info_X.pBufferSize_UL[t])
+          << "type " << t;
     ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF_X->Dv_Channel_Rx_Stop(HDMI_RX, _DV_RX_CHANNEL_STOP_PARAM{}));
   }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Handle));

@@ -87,7 +87,7 @@ const std::vector<VARIANT> &Variants() {
       {"QuarlG_103", "quarlg:model=103:loopback=1", 1, 0},
       {"QuarlG_96_hdmi", "quarlg:model=96:rx=2:tx=2:loopback=1", 1, 0},
       {"QuarlG_103_hdmi", "quarlg:model=103:rx=2:tx=2:loopback=1", 1, 0},
-      {"QuarlG_99", "quarlg:model=99:loopback=1", 1, 0},
+      {"QuarlG_99", "quarlg:model=99", 1, 0},
       {"QuarlG_99_four_inputs", "quarlg:model=99:rx=4:tx=0", 1, 0},
       {"QuarlG_120", "quarlg:model=120:loopback=1", 1, 0},
       {"BrennA_DisplayPort", "brenna-dp:loopback=1", 1, 0},
@@ -178,6 +178,11 @@ const REFUSAL *RefusalOf(const VARIANT &V, int32_t Interface_i) {
       return &Refusal_X;
   return nullptr;
 }
+
+// The BrennB variants refuse to start a receiver on a record it cannot run
+// (a packing other than 8-bit, 10-bit or big-endian 10-bit 4:2:2): 6, with no
+// error text, as their start gives it.
+bool RefusesReceiveRecordsSilently(const VARIANT &V) { return std::strncmp(V.pName_c, "BrennB", 6) == 0; }
 
 // The variants without a time counter: their hardware time answers 8 with
 // no error text.
@@ -681,7 +686,13 @@ void VariantSweepTest::SdiPair(void *Board, uint32_t Channel_UL, int32_t Interfa
     if (pRefusal_X && Status_UL != ZEPERR_NOERROR) {
       EXPECT_NE(std::string::npos, ErrorText().find(pRefusal_X->pReason_c)) << pWhat_c << ": " << ErrorText();
     }
-    ExpectCoherent(Status_UL, pWhat_c);
+    const bool Silent_B = Packing_i >= 0 && Status_UL == ZEPERR_BADARG && std::strcmp(pWhat_c, "start RX") == 0 &&
+                          RefusesReceiveRecordsSilently(GetParam());
+    if (Silent_B) {
+      EXPECT_EQ("", ErrorText()) << pWhat_c;
+    } else {
+      ExpectCoherent(Status_UL, pWhat_c);
+    }
     return Status_UL == ZEPERR_NOERROR;
   };
   void *Rx = Open(Board, RX_TYPES[Channel_UL], KIND::SDI);

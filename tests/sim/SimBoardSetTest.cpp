@@ -1,5 +1,6 @@
 // The board-set text of the simulator.
 
+#include "sim/control/SimControl.h"
 #include "sim/core/SimBoardSet.h"
 #include "sim/core/SimStreamState.h"
 
@@ -86,6 +87,8 @@ TEST(SimBoardSet, BadTextsAreRefusedWithTheirEntry) {
       {"quarla:colour=1", "unknown setting"},
       {"quarla:node=100", "node number out of range"},
       {"quarla:node=1,quarla:node=1", "given twice"},
+      {"quarlg:model=99:tx=1", "model 99 has no transmit channel"},
+      {"quarlg:tx=2:model=99", "model 99 has no transmit channel"},
   };
   for (const auto &Case_X : pCases_X) {
     std::vector<SimBoardEntry> Entries_X;
@@ -97,6 +100,42 @@ TEST(SimBoardSet, BadTextsAreRefusedWithTheirEntry) {
   std::string Error;
   EXPECT_TRUE(Parse("", &Entries_X, &Error));
   EXPECT_TRUE(Entries_X.empty());
+}
+
+// An entry fits its board model: QuarlG 99 has HDMI inputs only, so no
+// transmitter unless one is asked for (refused above); the loopback wires no
+// SDI transmitter to an HDMI input (the QuarlF HDMI variant's receivers from
+// 4 on, receiver 4 of QuarlF 80), and still wires HDMI to HDMI (QuarlG 96's
+// channel 1).
+TEST(SimBoardSet, EntriesFitTheirBoardModel) {
+  std::vector<SimBoardEntry> Entries_X;
+  std::string Error;
+  ASSERT_TRUE(Parse("quarlg:model=99, quarlg:model=99:rx=4:tx=0, quarlg:model=96", &Entries_X, &Error)) << Error;
+  EXPECT_EQ(0u, Entries_X[0].Tx_UL);
+  EXPECT_EQ(1u, Entries_X[0].Rx_UL);
+  EXPECT_EQ(0u, Entries_X[1].Tx_UL);
+  EXPECT_EQ(1u, Entries_X[2].Tx_UL);
+
+  const ::testing::TestInfo *pInfo_X = ::testing::UnitTest::GetInstance()->current_test_info();
+  SimControl_NS::CSimNamespace Ns_X(std::string(pInfo_X->test_suite_name()) + "." + pInfo_X->name(),
+                                    "quarlf-hmi:rx=6:tx=6:loopback=1, quarlf:model=80:rx=6:tx=6:loopback=1, "
+                                    "quarlg:model=96:rx=2:tx=2:loopback=1");
+  ASSERT_TRUE(Ns_X.IsValid()) << Ns_X.Error();
+  const struct {
+    const char *pNode_c;
+    std::vector<uint32_t> Looped; // transmit channel + 1 of each receiver, 0 none
+  } pCase_X[] = {
+      {"kavra-quarlf-hmi0", {1, 2, 3, 4, 0, 0}},
+      {"kavra-quarlf0", {1, 2, 3, 4, 0, 6}},
+      {"kavra-quarlg0", {1, 2}},
+  };
+  for (const auto &C : pCase_X) {
+    std::vector<uint32_t> Looped;
+    ASSERT_TRUE(SimControl_NS::WithStreamDevice(C.pNode_c, [&](SimState_NS::SimStreamDevice &Device_X) {
+      Looped.assign(Device_X.pRxLoopback_UL, Device_X.pRxLoopback_UL + C.Looped.size());
+    }));
+    EXPECT_EQ(C.Looped, Looped) << C.pNode_c;
+  }
 }
 
 } // namespace

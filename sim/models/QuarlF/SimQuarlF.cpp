@@ -222,6 +222,14 @@ const uint32_t *ConfigGroup(uint32_t Model_UL) {
 
 } // namespace
 
+void FitEntry(SimBoardSet_NS::SimBoardEntry *pEntry_X) {
+  constexpr uint32_t MODEL_HDMI_RX_4 = 80;
+  if (pEntry_X->DriverName == "kavra-quarlf-hmi")
+    pEntry_X->LoopbackChannels_UL &= (1u << SimQuarlFHmi_NS::FIRST_INPUT) - 1;
+  else if (pEntry_X->Model_UL == MODEL_HDMI_RX_4)
+    pEntry_X->LoopbackChannels_UL &= ~(1u << 4);
+}
+
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   uint32_t *p = Device_X.pProperty_UL;
   const QF_MODEL *pRow_X = nullptr;

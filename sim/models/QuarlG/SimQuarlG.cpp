@@ -246,6 +246,14 @@ uint32_t RxStatusWord(int32_t Std_i) {
   return 0;
 }
 
+std::string FitEntry(SimBoardSet_NS::SimBoardEntry *pEntry_X, bool TxGiven_B) {
+  if (HasSdi(pEntry_X->Model_UL))
+    return "";
+  if (!TxGiven_B)
+    pEntry_X->Tx_UL = 0;
+  return pEntry_X->Tx_UL == 0 ? "" : "model 99 has no transmit channel (tx=0)";
+}
+
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   uint32_t *p = Device_X.pProperty_UL;
   // The family's model number stands for the first SDI-only model.

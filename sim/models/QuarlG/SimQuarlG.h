@@ -12,6 +12,7 @@
 #include "sim/models/SimModels.h"
 
 #include <cstdint>
+#include <string>
 
 namespace SimQuarlG_NS {
 
@@ -77,6 +78,11 @@ void PlugHdmiInput(SimBoardStore_NS::SimDvInput &In_X, uint32_t Input_UL);
 // decoder reads it (carrier present, locked, capture enabled); 0 for a
 // standard the model cannot show.
 uint32_t RxStatusWord(int32_t Std_i);
+
+// Model 99 has HDMI inputs only, as the kernel driver declares it: an entry
+// gets no transmitter unless it names one, and one that does is refused
+// (the reason; empty for a board the model can be).
+std::string FitEntry(SimBoardSet_NS::SimBoardEntry *pEntry_X, bool TxGiven_B);
 
 #include "sim/models/SimModelHooks.inc"
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,

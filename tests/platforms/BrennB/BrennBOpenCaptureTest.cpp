@@ -102,6 +102,26 @@ TEST_F(BrennBTest, ReceiverReportsWhatItsInputCarries) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+// A receiver start on a record the receiver cannot run (a 4:4:4 packing) is
+// refused with 6 and, as the board gives it, no text of its own; the
+// thumbnail questions the library asks on the way, which this board leaves
+// to the board core, add no line.
+TEST_F(BrennBTest, ARefusedReceiveStartCarriesNoAnswerToAQuestion) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz))
+      << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_EQ("", ErrorText());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUV4444_8));
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_StartStream(Rx));
+  EXPECT_EQ("", ErrorText());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
 // Every 6G interface (23, 26, 28, 30) runs its links at 6G: transport word
 // 0x04010204 (one stream per sub-link, two sub-links a link); the 12G ones
 // 0x04020404. The word the board answers for the SDI extension.

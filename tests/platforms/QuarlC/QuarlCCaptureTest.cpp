@@ -353,6 +353,43 @@ TEST_F(QuarlCCaptureTest, ApplicationPlaylistsAreCapturedInTheirField) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+// A board without configurable thumbnails or thumbnail frame decimation (a
+// QuarlC) is asked about both on the way: a receive start that succeeds
+// leaves no error text, and a call that is refused gives its own reason
+// only, not the board's answers to those questions.
+TEST_F(QuarlCCaptureTest, ARefusedCallGivesOnlyItsOwnReason) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_EQ(0u, Capability(ZEP_CORE_BOARD_CAP_CONFIGURABLE_THUMBNAILS));
+  ASSERT_EQ(0u, Capability(ZEP_CORE_BOARD_CAP_THUMBNAILS_FRAME_DECIMATION));
+  auto ExpectOnly = [](const char *pReason_c) {
+    const std::string Text = ErrorText();
+    EXPECT_NE(std::string::npos, Text.find(pReason_c)) << Text;
+    EXPECT_EQ(std::string::npos, Text.find("is not supported on this board")) << Text;
+  };
+  for (uint32_t Mode_UL : {ZEP_SDI_STPROC_DISJOINED_VIDEO, ZEP_SDI_STPROC_JOINED}) {
+    SCOPED_TRACE(testing::Message() << "mode " << std::hex << Mode_UL);
+    void *Rx = OpenStream(ZEP_ST_RX0, Mode_UL);
+    ASSERT_NE(nullptr, Rx);
+    ASSERT_NO_FATAL_FAILURE(SetStandard(Rx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+    EXPECT_EQ("", ErrorText());
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+    // A packing the receiver has no format for: the driver refuses the
+    // start, which gives that reason.
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_RGB_24));
+    EXPECT_EQ(ZEPERR_BADARG, ZEP_StartStream(Rx));
+    ExpectOnly("Start reception channel fails (00000003h)");
+    // Thumbnail and decimation settings this board refuses, each for its own
+    // reason.
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_THUMBNAIL_RATIO, 1));
+    ExpectOnly("thumbnails ratio is not supported by the board");
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_FRAME_DECIMATION_NUM, 2));
+    ExpectOnly("Frame decimation is not supported by the board");
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  }
+}
+
 TEST_F(QuarlCTest, PlayoutRunsAtItsOwnFrameRate) {
   ASSERT_NO_FATAL_FAILURE(ExpectPlayoutAtItsOwnFrameRate("quarlc:loopback=1"));
 }

@@ -77,11 +77,11 @@ TEST_F(QuarlGHdmiQueueTest, ChannelAndInterruptWordsOfInputsAndOutputs) {
   const CASE CASES[] = {
       {"quarlg:model=99", 0, Stream(ZEP_ST_RX0, 0), 0x1, 0, 0x1, 0xFFFFFFFF},
       {"quarlg:model=96", 0, Stream(ZEP_ST_RX0, 0), 0x1, 0, 0x2, 0xFFFFFFFF},
-      {"quarlg:model=99", 0, Stream(ZEP_ST_TX0, 1), 0x800000000, 0, 0x200, 0},
-      {"quarlg:model=99", 0, Stream(ZEP_ST_TX0, 0), 0x800000000, 0, 0x200, 1},
       {"quarlg:model=99", SHIFTED, Stream(ZEP_ST_RX1, 0), 0x2, 1, 0x1, 0xFFFFFFFF},
       {"quarlg:model=99", SHIFTED, Stream(ZEP_ST_RX2, 0), 0x4, 2, 0x2, 0xFFFFFFFF},
-      {"quarlg:model=99", SHIFTED, Stream(ZEP_ST_TX1, 0), 0x400000000, 1, 0x200, 1},
+      // The HDMI output of the SDI boards with HDMI: channel 1, DV index 0.
+      {"quarlg:model=96:rx=2:tx=2", 0, Stream(ZEP_ST_TX1, 1), 0x400000000, 1, 0x200, 0},
+      {"quarlg:model=96:rx=2:tx=2", 0, Stream(ZEP_ST_TX1, 0), 0x400000000, 1, 0x200, 1},
   };
   for (const CASE &C_X : CASES) {
     SCOPED_TRACE(::testing::Message() << C_X.pBoards_c << " " << C_X.Capabilities_UL << " " << C_X.R_X.Stream_UL);

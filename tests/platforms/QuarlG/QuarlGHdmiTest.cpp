@@ -353,9 +353,11 @@ TEST_F(QuarlGHdmiTest, EdidPresetsByModelAndInput) {
 }
 
 // The board has no transmit buffer-size register: a start and a stop write
-// the command word and latch it, and nothing at the size's index.
+// the command word and latch it, and nothing at the size's index. The HDMI
+// output is channel 1 of the SDI boards with HDMI, their DV index 0.
 TEST_F(QuarlGHdmiTest, TransmitStartAndStopWithoutABufferSizeRegister) {
-  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=99"));
+  constexpr uint8_t OUTPUT = 1;
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=96:rx=2:tx=2"));
   auto pBoard = std::make_unique<CQuarlGBoard>(BoardDescription{});
   ASSERT_EQ(ZEPERR_NOERROR, pBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << ErrorText();
   ITxDvBrd *pTx_X = pBoard->GetTXDvBrd();
@@ -363,18 +365,18 @@ TEST_F(QuarlGHdmiTest, TransmitStartAndStopWithoutABufferSizeRegister) {
   DV_TX_START_PARAM R_X = TxRequest(CORE_DF_RGB_32, 1920, 1080, 0);
   R_X.CableColorEncoding_E = CORE_CE_RGB_FULL;
   R_X.Preload_UL = 1;
-  ASSERT_EQ(ZEPERR_NOERROR, pTx_X->DV_TxStart(0, &R_X)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, pTx_X->DV_TxStart(OUTPUT, &R_X)) << ErrorText();
   EXPECT_EQ(0x7u | 0x20u | 6u << 6, Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_TX_CMD_0));
   EXPECT_EQ(0xA0u, Shadow(4) & 0xA0);
-  EXPECT_EQ(ZEPERR_NOERROR, pTx_X->DV_TxEngagePreload(0));
-  EXPECT_EQ(ZEPERR_NOERROR, pTx_X->DV_TxStop(0)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, pTx_X->DV_TxEngagePreload(OUTPUT));
+  EXPECT_EQ(ZEPERR_NOERROR, pTx_X->DV_TxStop(OUTPUT)) << ErrorText();
   EXPECT_EQ(0u, Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_TX_CMD_0));
   EXPECT_EQ(0u, Shadow(4) & 0xA0);
   // A format the output cannot send: nothing reaches the board.
   R_X.DataFormat_E = CORE_DF_YUV422_16;
-  EXPECT_EQ(ZEPERR_BADARG, pTx_X->DV_TxStart(0, &R_X));
+  EXPECT_EQ(ZEPERR_BADARG, pTx_X->DV_TxStart(OUTPUT, &R_X));
   EXPECT_EQ(0u, Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_TX_CMD_0));
-  EXPECT_EQ(ZEPERR_INVALIDPOINTER, pTx_X->DV_TxStart(0, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, pTx_X->DV_TxStart(OUTPUT, nullptr));
   pBoard->CloseBoard();
 }
 
