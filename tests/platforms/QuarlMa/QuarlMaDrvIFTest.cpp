@@ -4,7 +4,7 @@
 // genlock clock sources and cross-genlocking, and the network records of
 // the IP channels word by word through the recording transport.
 
-#include "platforms/common/PlatformFixture.h"
+#include "QuarlMaTestFixture.h"
 
 #include "Repository/Video/SdiPayloadId.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlMa/QuarlMaDrvIF.h"
@@ -311,13 +311,6 @@ TEST_F(QuarlMaDrvIFTest, ChannelRecordsGoOutWordByWord) {
 // or naming another port, is refused and changes nothing (port 2 is not
 // port 0).
 TEST_F(QuarlMaDrvIFTest, PhyConfigurationOfAnotherShapeIsRefused) {
-  using namespace SimQuarlMa_NS;
-  auto Phy = [](uint32_t Port_UL) {
-    std::vector<uint32_t> Words_UL;
-    for (uint32_t Word_UL : {PHY_MAC_LOW, PHY_MAC_HIGH, PHY_INTERFACE_ENABLED, PHY_CONTROL_PACKETS_ENABLED})
-      Words_UL.push_back(Register(PhyConfigStore(Port_UL) + 4 * Word_UL));
-    return Words_UL;
-  };
   auto Config = [](uint8_t Port_UB, uint8_t Interface_UB, uint8_t Control_UB) {
     QuarlMa_GET_ETHERNET_PHY_CONFIG_OUT C_X;
     C_X.Port_UB = Port_UB;
@@ -327,14 +320,14 @@ TEST_F(QuarlMaDrvIFTest, PhyConfigurationOfAnotherShapeIsRefused) {
     return C_X;
   };
   const std::vector<uint32_t> None_X{0, 0, 0, 0};
-  ASSERT_EQ(None_X, Phy(1));
+  ASSERT_EQ(None_X, DecodedPhyConfig(1));
   ASSERT_EQ(0u, mpDrvIF_X->MailboxCommand_Set(QUARLMA_MB_PHY_CONFIG, Config(1, 1, 0)));
   const std::vector<uint32_t> Kept_X{0xA3A4A5A6, 0xA1A2, 1, 0};
-  EXPECT_EQ(Kept_X, Phy(1));
+  EXPECT_EQ(Kept_X, DecodedPhyConfig(1));
   ASSERT_EQ(0u, mpDrvIF_X->MailboxCommand_Set(QUARLMA_MB_PHY_CONFIG, Config(1, 0, 1)));
-  EXPECT_EQ((std::vector<uint32_t>{0xA3A4A5A6, 0xA1A2, 0, 1}), Phy(1));
+  EXPECT_EQ((std::vector<uint32_t>{0xA3A4A5A6, 0xA1A2, 0, 1}), DecodedPhyConfig(1));
   ASSERT_EQ(0u, mpDrvIF_X->MailboxCommand_Set(QUARLMA_MB_PHY_CONFIG, Config(1, 1, 0)));
-  EXPECT_EQ(None_X, Phy(0));
+  EXPECT_EQ(None_X, DecodedPhyConfig(0));
 
   struct Case {
     const char *What;
@@ -349,8 +342,8 @@ TEST_F(QuarlMaDrvIFTest, PhyConfigurationOfAnotherShapeIsRefused) {
               mpDrvIF_X->Board_MicroblazeCmd(CQuarlMDrvIF_NS::MicroblazeCommandWord(QUARLMA_MB_PHY_CONFIG, C.Count_UL),
                                              In_UL, C.NbIn_UL, nullptr, 0, CQuarlMDrvIF_NS::MICROBLAZE_TIMEOUT_MS))
         << C.What;
-    EXPECT_EQ(Kept_X, Phy(1)) << C.What;
-    EXPECT_EQ(None_X, Phy(0)) << C.What;
+    EXPECT_EQ(Kept_X, DecodedPhyConfig(1)) << C.What;
+    EXPECT_EQ(None_X, DecodedPhyConfig(0)) << C.What;
   }
 }
 

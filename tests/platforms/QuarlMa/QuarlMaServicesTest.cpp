@@ -4,6 +4,7 @@
 // channel filters and FEC, the IP status, the companion card's timecode.
 
 #include "QuarlMaTestFixture.h"
+#include "platforms/MacAddrChecks.h"
 
 #include "Repository/Video/SdiVideoStd.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
@@ -169,67 +170,26 @@ TEST_F(QuarlMaTest, MulticastTableFollowsSuccessfulCommandsOnly) {
 }
 
 // The address each port's PHY uses, as the processor reads it from the
-// configuration the library sends, is the one the port's properties report:
-// the factory address of each port after the reset of the first opening;
-// the custom one once the port is told to use it; the factory one again
-// when it stops. The property calls switch the interface and its control
-// packets on. A given address goes as given with the custom flag, else the
-// factory one replaces it.
+// configuration the library sends, is the one the port's properties report;
+// a port switched on has its interface and its control packets on. Port 1
+// has a factory address of its own, so that each port is seen to get its
+// own at the reset.
 TEST_F(QuarlMaTest, EachPortUsesTheAddressItsPropertiesReport) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
   {
-    // Port 1's factory address apart from the erased flash port 0 reads.
     BoardDescription Board_X{};
     CQuarlMaDrvIF_NS::CQuarlMaDrvIF DrvIF_X(Board_X);
     ASSERT_EQ(0u, DrvIF_X.Board_IsOK());
     ASSERT_EQ(0u, DrvIF_X.Board_WriteMACAddrInFlash(1, 0, 0x0000B0B1B2B3B4B5ull));
   }
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  using namespace SimQuarlMa_NS;
-  auto Reported = [&](uint32_t Port_UL, uint32_t Low_UL, uint32_t High_UL) {
-    uint32_t L = 0, H = 0;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, Port_UL, Low_UL, &L)) << ErrorText();
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, Port_UL, High_UL, &H)) << ErrorText();
-    return std::vector<uint32_t>{L, H, 1, 1};
-  };
-  auto Factory = [&](uint32_t Port_UL) {
-    return Reported(Port_UL, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_LSW, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_MSW);
-  };
-  auto InUse = [](uint32_t Port_UL) {
-    std::vector<uint32_t> Words_UL;
-    for (uint32_t Word_UL : {PHY_MAC_LOW, PHY_MAC_HIGH, PHY_INTERFACE_ENABLED, PHY_CONTROL_PACKETS_ENABLED})
-      Words_UL.push_back(Register(PhyConfigStore(Port_UL) + 4 * Word_UL));
-    return Words_UL;
-  };
-  const uint32_t Port0_UL = ZEP_IP_BRD_ETHERNETPORT_ETH_0, Port1_UL = ZEP_IP_BRD_ETHERNETPORT_ETH_1;
-  EXPECT_EQ(Factory(Port0_UL), InUse(0));
-  EXPECT_EQ(Factory(Port1_UL), InUse(1));
-  EXPECT_EQ((std::vector<uint32_t>{0xB2B3B4B5, 0xB0B1, 1, 1}), Factory(Port1_UL));
-  EXPECT_NE(Factory(Port0_UL), Factory(Port1_UL));
-
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(mBoard, Port1_UL, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_LSW, 0xC2C3C4C5));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(mBoard, Port1_UL, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_MSW, 0xC0C1))
-      << ErrorText();
-  EXPECT_EQ(Factory(Port1_UL), InUse(1)) << "a custom address not in use";
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(mBoard, Port1_UL, ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 1))
-      << ErrorText();
-  const std::vector<uint32_t> Custom_X{0xC2C3C4C5, 0xC0C1, 1, 1};
-  EXPECT_EQ(Custom_X, Reported(Port1_UL, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_LSW, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_MSW));
-  EXPECT_EQ(Custom_X, InUse(1));
-  EXPECT_EQ(Factory(Port0_UL), InUse(0)) << "port 0 keeps its own";
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(mBoard, Port1_UL, ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 0))
-      << ErrorText();
-  EXPECT_EQ(Factory(Port1_UL), InUse(1));
-
-  ASSERT_EQ(ZEPERR_NOERROR, Board().IP_UseMACAddr(1, Port1_UL, 0x0000123456789ABCull, 0)) << ErrorText();
-  EXPECT_EQ((std::vector<uint32_t>{0x56789ABC, 0x1234, 0, 0}), InUse(1));
-  ASSERT_EQ(ZEPERR_NOERROR, Board().IP_UseMACAddr(0, Port1_UL, 0x0000123456789ABCull, 1)) << ErrorText();
-  EXPECT_EQ(Factory(Port1_UL), InUse(1));
-
-  // A port the board does not have never reaches the processor.
-  SimControl_NS::ClearRequestLog();
-  EXPECT_EQ(ZEPERR_BADARG, ZEP_SetEthernetPortProperty(mBoard, 2, ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 1));
-  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_IP_MAILBOX_MBX, Node()));
+  uint32_t Low_UL = 0, High_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, 1, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_LSW, &Low_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, 1, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_MSW, &High_UL));
+  ASSERT_EQ(0xB2B3B4B5u, Low_UL);
+  ASSERT_EQ(0xB0B1u, High_UL);
+  EXPECT_NE(DecodedPhyConfig(0), DecodedPhyConfig(1));
+  PlatformTest_NS::ExpectEachPortUsesTheAddressItsPropertiesReport(mBoard, Board(), Node(), DecodedPhyConfig, {1, 1});
 }
 
 TEST_F(QuarlMaTest, NetworkRecordsOfPortsAndChannels) {
