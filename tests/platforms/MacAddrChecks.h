@@ -9,12 +9,15 @@
 #include "ZephrinHD.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Api/ZephrinHD_Internal.h"
+#include "core/Ip/IIpBrd.h"
 #include "driver/Repository/DrvIF/Misc/MaintenanceInterfaces.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/control/SimControl.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,63 @@ inline void ExpectZoneFlashRefusesMacAddresses(void *Board) {
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(uint32_t(SkelDrvProtocol_NS::DRV_STS_FAILED), pMac->Board_WriteMACAddrInFlash(0, 1, 0x1234));
   EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("FLASH_Read: Invalid Flash type"));
+}
+
+// The address each port uses, as the simulated processor decoded it from
+// the record the library sends (InUse(port): the address's bits 0-31 and
+// 32-47, then the words sent with it), is the one the port's properties
+// report: the factory address of each port after the reset of the first
+// opening; the custom one once the port is told to use it; the factory one
+// again when it stops (the property calls send Enabled, the words of a port
+// switched on, and a direct call with the switch off sends zeros in their
+// place). A given address goes as given with the custom flag, else the
+// factory one replaces it. A port the board does not have never reaches the
+// processor.
+using DecodedAddress = std::function<std::vector<uint32_t>(uint32_t Port_UL)>;
+inline void ExpectEachPortUsesTheAddressItsPropertiesReport(void *Board, IIpBrd &Ip, const std::string &Node,
+                                                            const DecodedAddress &InUse,
+                                                            const std::vector<uint32_t> &Enabled) {
+  auto Text = [] { return std::string(Trelvane::Dbg::GetErrorMessage()); };
+  auto Reported = [&](uint32_t Port_UL, uint32_t Low_UL, uint32_t High_UL) {
+    uint32_t L = 0, H = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(Board, Port_UL, Low_UL, &L)) << Text();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(Board, Port_UL, High_UL, &H)) << Text();
+    std::vector<uint32_t> Words_UL{L, H};
+    Words_UL.insert(Words_UL.end(), Enabled.begin(), Enabled.end());
+    return Words_UL;
+  };
+  auto Factory = [&](uint32_t Port_UL) {
+    return Reported(Port_UL, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_LSW, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_MSW);
+  };
+  const uint32_t Port0_UL = ZEP_IP_BRD_ETHERNETPORT_ETH_0, Port1_UL = ZEP_IP_BRD_ETHERNETPORT_ETH_1;
+  EXPECT_EQ(Factory(Port0_UL), InUse(0));
+  EXPECT_EQ(Factory(Port1_UL), InUse(1));
+
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board, Port1_UL, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_LSW, 0xC2C3C4C5));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board, Port1_UL, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_MSW, 0xC0C1))
+      << Text();
+  EXPECT_EQ(Factory(Port1_UL), InUse(1)) << "a custom address not in use";
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board, Port1_UL, ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 1))
+      << Text();
+  std::vector<uint32_t> Custom_X{0xC2C3C4C5, 0xC0C1};
+  Custom_X.insert(Custom_X.end(), Enabled.begin(), Enabled.end());
+  EXPECT_EQ(Custom_X, Reported(Port1_UL, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_LSW, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_MSW));
+  EXPECT_EQ(Custom_X, InUse(1));
+  EXPECT_EQ(Factory(Port0_UL), InUse(0)) << "port 0 keeps its own";
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board, Port1_UL, ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 0))
+      << Text();
+  EXPECT_EQ(Factory(Port1_UL), InUse(1));
+
+  ASSERT_EQ(ZEPERR_NOERROR, Ip.IP_UseMACAddr(1, Port1_UL, 0x0000123456789ABCull, 0)) << Text();
+  std::vector<uint32_t> Given_X{0x56789ABC, 0x1234};
+  Given_X.resize(2 + Enabled.size(), 0);
+  EXPECT_EQ(Given_X, InUse(1));
+  ASSERT_EQ(ZEPERR_NOERROR, Ip.IP_UseMACAddr(0, Port1_UL, 0x0000123456789ABCull, 1)) << Text();
+  EXPECT_EQ(Factory(Port1_UL), InUse(1));
+
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SetEthernetPortProperty(Board, 2, ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 1));
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(SkelDrvProtocol_NS::IOCTL_IP_MAILBOX_MBX, Node));
 }
 
 } // namespace PlatformTest_NS

@@ -46,6 +46,24 @@ uint32_t MediaHeader(int32_t Std_i) {
   return (static_cast<uint32_t>(0x10 + Std_i) & 0xFF) << 20 | 0x20u << 12 | 1u << 8;
 }
 
+// The Ethernet PHY configuration of a port: port in byte 1 of word 0, the
+// address's bits 0-31 in word 1 and bits 32-47 in the low half of word 2,
+// the interface switch in byte 0 and the control-packet switch in byte 2 of
+// word 3. A record of another length, or for a port the board does not
+// have, is refused and changes nothing.
+constexpr uint32_t PHY_CONFIG_WORDS = 4, NB_PORTS = 2;
+bool PhyConfig(SimDevice &Device_X, const uint32_t *w, uint32_t Count_UL, uint32_t NbIn_UL) {
+  const uint32_t Port_UL = (w[0] >> 8) & 0xFF;
+  if (Count_UL != PHY_CONFIG_WORDS || NbIn_UL != PHY_CONFIG_WORDS || Port_UL >= NB_PORTS)
+    return false;
+  uint32_t *pPhy_UL = &Reg(Device_X, PhyConfigStore(Port_UL));
+  pPhy_UL[PHY_MAC_LOW] = w[1];
+  pPhy_UL[PHY_MAC_HIGH] = w[2] & 0xFFFF;
+  pPhy_UL[PHY_INTERFACE_ENABLED] = w[3] & 0xFF;
+  pPhy_UL[PHY_CONTROL_PACKETS_ENABLED] = (w[3] >> 16) & 0xFF;
+  return true;
+}
+
 } // namespace
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
@@ -167,7 +185,10 @@ bool IpMailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_U
   const uint32_t Tx_UL = Channel_UL % TX_CHANNELS;
   switch (Operation_UL) {
   case 0x8010:
-    std::memcpy(&Reg(Device_X, MAC_STORE + 0x10 * Port_UL), w, 16);
+    if (!PhyConfig(Device_X, w, Record_X.AddressOrCmd_UL >> 16, Record_X.ValueOrNbIn_UL)) {
+      SimQuarlMb_NS::Fail(Record_X, pResult_i);
+      return true;
+    }
     return Done();
   case 0x8018:
     Reg(Device_X, IP_CONFIG_STORE + 0x10 * Port_UL) = w[1];

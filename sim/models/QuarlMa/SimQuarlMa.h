@@ -28,9 +28,14 @@ constexpr uint32_t RX_HEADER_STORE = 0xE880;
 // 37 ns (its output word 19): RX_PIT_STORE + 4 r.
 constexpr uint32_t RX_PIT_STORE = 0xE8A0;
 // The IP configuration of port p: address, mask, gateway at IP_CONFIG_STORE
-// + 0x10 p; the MAC use record (4 words) at MAC_STORE + 0x10 p.
+// + 0x10 p.
 constexpr uint32_t IP_CONFIG_STORE = 0xE900;
+// The Ethernet PHY configuration of port p (0x8010), decoded at
+// PhyConfigStore(p): the address's bits 0-31, its bits 32-47, the interface
+// and control-packet switches; zeros until one is written.
 constexpr uint32_t MAC_STORE = 0xE940;
+enum PHY_CONFIG_WORD : uint32_t { PHY_MAC_LOW, PHY_MAC_HIGH, PHY_INTERFACE_ENABLED, PHY_CONTROL_PACKETS_ENABLED };
+constexpr uint32_t PhyConfigStore(uint32_t Port_UL) { return MAC_STORE + 0x10 * Port_UL; }
 // Transmit timing: words received since the last programming and the words.
 constexpr uint32_t TIMING_COUNT_STORE = 0xEA00; // + 4 t
 constexpr uint32_t TIMING_WORDS_STORE = 0xEA40; // + 0x40 t

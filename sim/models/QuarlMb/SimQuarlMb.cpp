@@ -46,11 +46,6 @@ uint8_t Byte(const uint32_t *pWords_UL, uint32_t Offset_UL) {
   return static_cast<uint8_t>(pWords_UL[Offset_UL / 4] >> (8 * (Offset_UL % 4)));
 }
 
-void Fail(MAILBOX_RECORD &Record_X, int *pResult_i) {
-  Record_X.AddressOrCmd_UL = 2;
-  *pResult_i = DRV_STS_CMD_STS_BIT_ERROR;
-}
-
 // One block of a program upgrade: offset, byte count, word checksum, data.
 bool UpgradeBlock(SimDevice &Device_X, const uint32_t *w) {
   const uint32_t Bytes_UL = w[1];
@@ -550,6 +545,11 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
   pDriverWord_UL[RTP_ANC_WORD] = static_cast<uint32_t>(Ticks_ULL / 300);
 }
 bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+
+void Fail(MAILBOX_RECORD &Record_X, int *pResult_i) {
+  Record_X.AddressOrCmd_UL = 2;
+  *pResult_i = DRV_STS_CMD_STS_BIT_ERROR;
+}
 
 bool IpMailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i) {
   if (Record_X.Operation_UL != MAILBOX_OP_COMMAND)

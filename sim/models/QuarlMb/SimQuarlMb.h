@@ -139,5 +139,7 @@ bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t Da
 // One command of the IP processor's mailbox.
 bool IpMailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
                BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
+// A command the processor refuses: driver status 9, status word 2.
+void Fail(BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
 
 } // namespace SimQuarlMb_NS

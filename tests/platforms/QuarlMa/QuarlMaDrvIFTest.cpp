@@ -4,10 +4,11 @@
 // genlock clock sources and cross-genlocking, and the network records of
 // the IP channels word by word through the recording transport.
 
-#include "platforms/common/PlatformFixture.h"
+#include "QuarlMaTestFixture.h"
 
 #include "Repository/Video/SdiPayloadId.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlMa/QuarlMaDrvIF.h"
+#include "driver/Quarl/DrvIFQuarl/Boards/QuarlMa/QuarlMaMailboxRecords.h"
 #include "sim/models/QuarlMa/SimQuarlMa.h"
 
 #include <memory>
@@ -303,6 +304,47 @@ TEST_F(QuarlMaDrvIFTest, ChannelRecordsGoOutWordByWord) {
   Kept_X.Word18_UL = 77;
   EXPECT_NE(0u, mpDrvIF_X->Board_GetIPRXChannelStatus(0, 0, 0, &Kept_X));
   EXPECT_EQ(77u, Kept_X.Word18_UL);
+}
+
+// The processor keeps each port's PHY configuration from a record of four
+// words naming port 0 or 1, its two switches apart; one of another length,
+// or naming another port, is refused and changes nothing (port 2 is not
+// port 0).
+TEST_F(QuarlMaDrvIFTest, PhyConfigurationOfAnotherShapeIsRefused) {
+  auto Config = [](uint8_t Port_UB, uint8_t Interface_UB, uint8_t Control_UB) {
+    QuarlMa_GET_ETHERNET_PHY_CONFIG_OUT C_X;
+    C_X.Port_UB = Port_UB;
+    C_X.MacAddress_ULL = 0x0000A1A2A3A4A5A6ull;
+    C_X.InterfaceEnabled_UB = Interface_UB;
+    C_X.ControlPacketEnabled_UB = Control_UB;
+    return C_X;
+  };
+  const std::vector<uint32_t> None_X{0, 0, 0, 0};
+  ASSERT_EQ(None_X, DecodedPhyConfig(1));
+  ASSERT_EQ(0u, mpDrvIF_X->MailboxCommand_Set(QUARLMA_MB_PHY_CONFIG, Config(1, 1, 0)));
+  const std::vector<uint32_t> Kept_X{0xA3A4A5A6, 0xA1A2, 1, 0};
+  EXPECT_EQ(Kept_X, DecodedPhyConfig(1));
+  ASSERT_EQ(0u, mpDrvIF_X->MailboxCommand_Set(QUARLMA_MB_PHY_CONFIG, Config(1, 0, 1)));
+  EXPECT_EQ((std::vector<uint32_t>{0xA3A4A5A6, 0xA1A2, 0, 1}), DecodedPhyConfig(1));
+  ASSERT_EQ(0u, mpDrvIF_X->MailboxCommand_Set(QUARLMA_MB_PHY_CONFIG, Config(1, 1, 0)));
+  EXPECT_EQ(None_X, DecodedPhyConfig(0));
+
+  struct Case {
+    const char *What;
+    uint8_t Port_UB;
+    uint32_t Count_UL, NbIn_UL;
+  };
+  for (const Case &C : {Case{"port 2", 2, 4, 4}, Case{"three words", 0, 3, 3}, Case{"count 4, three words sent", 0, 4, 3},
+                        Case{"count 1", 0, 1, 4}}) {
+    uint32_t In_UL[4] = {};
+    Config(C.Port_UB, 1, 1).FillParams(In_UL);
+    EXPECT_EQ(uint32_t(DRV_STS_CMD_STS_BIT_ERROR),
+              mpDrvIF_X->Board_MicroblazeCmd(CQuarlMDrvIF_NS::MicroblazeCommandWord(QUARLMA_MB_PHY_CONFIG, C.Count_UL),
+                                             In_UL, C.NbIn_UL, nullptr, 0, CQuarlMDrvIF_NS::MICROBLAZE_TIMEOUT_MS))
+        << C.What;
+    EXPECT_EQ(Kept_X, DecodedPhyConfig(1)) << C.What;
+    EXPECT_EQ(None_X, DecodedPhyConfig(0)) << C.What;
+  }
 }
 
 // The receivers are channels 0 to 3 of the shared register layout, the

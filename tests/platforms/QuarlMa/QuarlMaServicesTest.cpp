@@ -4,6 +4,7 @@
 // channel filters and FEC, the IP status, the companion card's timecode.
 
 #include "QuarlMaTestFixture.h"
+#include "platforms/MacAddrChecks.h"
 
 #include "Repository/Video/SdiVideoStd.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
@@ -168,20 +169,33 @@ TEST_F(QuarlMaTest, MulticastTableFollowsSuccessfulCommandsOnly) {
   EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_IP_MAILBOX_MBX, Node()));
 }
 
+// The address each port's PHY uses, as the processor reads it from the
+// configuration the library sends, is the one the port's properties report;
+// a port switched on has its interface and its control packets on. Port 1
+// has a factory address of its own, so that each port is seen to get its
+// own at the reset.
+TEST_F(QuarlMaTest, EachPortUsesTheAddressItsPropertiesReport) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  {
+    BoardDescription Board_X{};
+    CQuarlMaDrvIF_NS::CQuarlMaDrvIF DrvIF_X(Board_X);
+    ASSERT_EQ(0u, DrvIF_X.Board_IsOK());
+    ASSERT_EQ(0u, DrvIF_X.Board_WriteMACAddrInFlash(1, 0, 0x0000B0B1B2B3B4B5ull));
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  uint32_t Low_UL = 0, High_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, 1, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_LSW, &Low_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, 1, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_MSW, &High_UL));
+  ASSERT_EQ(0xB2B3B4B5u, Low_UL);
+  ASSERT_EQ(0xB0B1u, High_UL);
+  EXPECT_NE(DecodedPhyConfig(0), DecodedPhyConfig(1));
+  PlatformTest_NS::ExpectEachPortUsesTheAddressItsPropertiesReport(mBoard, Board(), Node(), DecodedPhyConfig, {1, 1});
+}
+
 TEST_F(QuarlMaTest, NetworkRecordsOfPortsAndChannels) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMaBoard &B = Board();
-  // A given address with the factory flag: the factory address is used.
-  uint64_t Factory_ULL = 0;
-  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_ReadMACAddr(0, ZEP_IP_BRD_ETHERNETPORT_ETH_1, &Factory_ULL));
-  ASSERT_EQ(uint32_t(ZEPERR_NOERROR), B.IP_UseMACAddr(0, ZEP_IP_BRD_ETHERNETPORT_ETH_1, 0x0000123456789ABCull, 1));
-  const uint32_t MacRecord_UL = SimQuarlMa_NS::MAC_STORE + 0x10;
-  EXPECT_EQ(1u << 8, Register(MacRecord_UL));
-  EXPECT_EQ(static_cast<uint32_t>(Factory_ULL), Register(MacRecord_UL + 4));
-  EXPECT_EQ(static_cast<uint32_t>(Factory_ULL >> 32) & 0xFFFF, Register(MacRecord_UL + 8));
-  EXPECT_EQ(0x10001u, Register(MacRecord_UL + 12));
-
   // The IP configuration goes out and comes back.
   ASSERT_EQ(uint32_t(ZEPERR_NOERROR),
             B.IP_SetIPConfig(ZEP_IP_BRD_ETHERNETPORT_ETH_0, IP_EPIP_CONFIG{0x0A000005, 0xFFFFFF00, 0x0A000001}));

@@ -982,54 +982,16 @@ TEST_F(QuarlMbTest, LldpTlvsAsTheProcessorReadsThem) {
 }
 
 // The address each port uses, as the processor reads it from the record the
-// library sends, is the one the port's properties report: the factory
-// address of each port after the reset of the first opening; the custom one
-// once the port is told to use it; the factory one again when it stops
-// (the property calls send the value 1). A given address goes as given
-// with the custom flag, else the factory one replaces it.
+// library sends, is the one the port's properties report; the record
+// carries the value 1 for a port switched on.
 TEST_F(QuarlMbTest, EachPortUsesTheAddressItsPropertiesReport) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  auto Reported = [&](uint32_t Port_UL, uint32_t Low_UL, uint32_t High_UL) {
-    uint32_t L = 0, H = 0;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, Port_UL, Low_UL, &L)) << ErrorText();
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, Port_UL, High_UL, &H)) << ErrorText();
-    return std::vector<uint32_t>{L, H, 1};
-  };
-  auto Factory = [&](uint32_t Port_UL) {
-    return Reported(Port_UL, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_LSW, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_MSW);
-  };
   using namespace SimQuarlMb_NS;
   auto InUse = [](uint32_t Port_UL) {
     const uint32_t Store_UL = MacInUseStore(Port_UL);
     return std::vector<uint32_t>{Decoded(Store_UL, MAC_LOW), Decoded(Store_UL, MAC_HIGH), Decoded(Store_UL, MAC_VALUE)};
   };
-  const uint32_t Port0_UL = ZEP_IP_BRD_ETHERNETPORT_ETH_0, Port1_UL = ZEP_IP_BRD_ETHERNETPORT_ETH_1;
-  EXPECT_EQ(Factory(Port0_UL), InUse(0));
-  EXPECT_EQ(Factory(Port1_UL), InUse(1));
-
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(mBoard, Port1_UL, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_LSW, 0xC2C3C4C5));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(mBoard, Port1_UL, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_MSW, 0xC0C1))
-      << ErrorText();
-  EXPECT_EQ(Factory(Port1_UL), InUse(1)) << "a custom address not in use";
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(mBoard, Port1_UL, ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 1))
-      << ErrorText();
-  const std::vector<uint32_t> Custom_X{0xC2C3C4C5, 0xC0C1, 1};
-  EXPECT_EQ(Custom_X, Reported(Port1_UL, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_LSW, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_MSW));
-  EXPECT_EQ(Custom_X, InUse(1));
-  EXPECT_EQ(Factory(Port0_UL), InUse(0)) << "port 0 keeps its own";
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(mBoard, Port1_UL, ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 0))
-      << ErrorText();
-  EXPECT_EQ(Factory(Port1_UL), InUse(1));
-
-  ASSERT_EQ(ZEPERR_NOERROR, Board().IP_UseMACAddr(1, Port1_UL, 0x0000123456789ABCull, 0)) << ErrorText();
-  EXPECT_EQ((std::vector<uint32_t>{0x56789ABC, 0x1234, 0}), InUse(1));
-  ASSERT_EQ(ZEPERR_NOERROR, Board().IP_UseMACAddr(0, Port1_UL, 0x0000123456789ABCull, 1)) << ErrorText();
-  EXPECT_EQ(Factory(Port1_UL), InUse(1));
-
-  // A port the board does not have never reaches the processor.
-  SimControl_NS::ClearRequestLog();
-  EXPECT_EQ(ZEPERR_BADARG, ZEP_SetEthernetPortProperty(mBoard, 2, ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 1));
-  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_IP_MAILBOX_MBX, Node()));
+  PlatformTest_NS::ExpectEachPortUsesTheAddressItsPropertiesReport(mBoard, Board(), Node(), InUse, {1});
 }
 
 // The video description a start sends sets the channel's frame rate: a
