@@ -88,8 +88,13 @@ TEST_F(ClockReconstructionTest, ConvergesOnADriftingBoardClockAndCorrectsEveryBo
   // Board 0's clock runs 1000 ppm fast: every board is given that line.
   EXPECT_TRUE(WaitFor([&] { return NearDrift(SentSlope(0), 1.001, 1e-4) && NearDrift(SentSlope(1), 1.001, 1e-4); }))
       << SentSlope(0) << " " << SentSlope(1);
+  // The board's time read between two local times lies between their
+  // estimates (however long a loaded host holds the test between the reads).
   int64_t Now_LL = CClockReconstructionComponent::LocalTimeUs();
-  EXPECT_NEAR(static_cast<double>(BoardClockUs()), static_cast<double>(Clock.GetEstimatedTime(Now_LL)), 2000.0);
+  const int64_t Board_LL = BoardClockUs();
+  const int64_t After_LL = CClockReconstructionComponent::LocalTimeUs();
+  EXPECT_GE(Board_LL, Clock.GetEstimatedTime(Now_LL) - 2000);
+  EXPECT_LE(Board_LL, Clock.GetEstimatedTime(After_LL) + 2000);
 
   // A detached board receives nothing more.
   Clock.RemoveBoard(&mBoards[1]);
