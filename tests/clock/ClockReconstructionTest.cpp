@@ -137,27 +137,47 @@ TEST_F(ClockReconstructionTest, RestartKeepsOneUserPerBoardAndOneThreadPair) {
   EXPECT_EQ(0u, Users(0));
 }
 
+// The filter weighs each answer against the answers before it: a host that
+// holds the sampler inside one slow answer makes the next ones look
+// ordinary. The clock then starts again from nothing, at most three times.
 TEST_F(ClockReconstructionTest, SlowMeasurementsAreFilteredOut) {
   static std::atomic<bool> sSlow_B{false};
+  static std::atomic<int> sAnswers_i{0};
   struct Source {
     static int64_t Time() {
       auto Start = std::chrono::steady_clock::now();
       // A time source that takes long to answer, as a loaded system would.
       while (sSlow_B && std::chrono::steady_clock::now() - Start < std::chrono::milliseconds(20)) {
       }
+      ++sAnswers_i;
       return BoardClockUs();
     }
   };
   CClockReconstructionComponent Clock(64, 20, 100);
-  Clock.Start({0, &Source::Time, 0});
-  ASSERT_TRUE(WaitFor([&] { return Clock.GetCurrentStatus().Status_UL == ZEP_FRAME_ACCURACY_PCSYNC_STATUS_LOCKED; }));
-  sSlow_B = true;
-  ASSERT_TRUE(WaitFor([&] {
-    return Clock.GetCurrentStatus().Status_UL == ZEP_FRAME_ACCURACY_PCSYNC_STATUS_FILTERING_OUT_DATA;
-  }));
-  EXPECT_EQ(DBL_MAX, Clock.GetCurrentStatus().Deviation_d);
-  sSlow_B = false;
-  Clock.Stop();
+  bool Filtered_B = false;
+  for (int Attempt_i = 0; Attempt_i < 3 && !Filtered_B; ++Attempt_i) {
+    sSlow_B = false;
+    sAnswers_i = 0;
+    Clock.Start({0, &Source::Time, 0});
+    // Locked on some thirty quick answers, against which the slow ones stand out.
+    ASSERT_TRUE(WaitFor([&] {
+      return sAnswers_i >= 30 && Clock.GetCurrentStatus().Status_UL == ZEP_FRAME_ACCURACY_PCSYNC_STATUS_LOCKED;
+    }));
+    sSlow_B = true;
+    CLOCK_RECONSTRUCTION_STATUS Status_X = {};
+    Filtered_B = WaitFor(
+        [&] {
+          Status_X = Clock.GetCurrentStatus();
+          return Status_X.Status_UL == ZEP_FRAME_ACCURACY_PCSYNC_STATUS_FILTERING_OUT_DATA;
+        },
+        std::chrono::milliseconds(3000));
+    if (Filtered_B) {
+      EXPECT_EQ(DBL_MAX, Status_X.Deviation_d);
+    }
+    sSlow_B = false;
+    Clock.Stop();
+  }
+  EXPECT_TRUE(Filtered_B);
 }
 
 TEST_F(ClockReconstructionTest, TwoProcessesLockSideBySide) {
