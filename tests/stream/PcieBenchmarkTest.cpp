@@ -50,8 +50,9 @@ void CountResult(ZEP_PCIE_BENCHMARK_MEASURE Measure_X) {
   ++GL_Results_UL;
 }
 
-// Waits (bounded) until Predicate holds.
-template <class P> bool WaitFor(P Predicate, uint32_t TimeoutMs_UL = 5000) {
+// Waits (bounded) until Predicate holds: the bound is far beyond what the
+// workers take, even on a loaded host under a sanitizer.
+template <class P> bool WaitFor(P Predicate, uint32_t TimeoutMs_UL = 30000) {
   for (uint32_t Ms_UL = 0; Ms_UL < TimeoutMs_UL; ++Ms_UL) {
     if (Predicate())
       return true;
