@@ -53,8 +53,9 @@ TEST_F(StreamTest, SlotsComeAtTheFrameRateOfTheChannelsStandard) {
   }
   // Only a test held a frame behind its slots can miss frames between them,
   // and every frame missed is counted as dropped.
-  if (MaxLagUs_LL < PERIOD_US)
+  if (MaxLagUs_LL < PERIOD_US) {
     EXPECT_EQ(SLOTS - 1, LastFrame_LL) << "at most " << MaxLagUs_LL << " us behind a frame";
+  }
   uint32_t Dropped_UL = 0;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_SLOTS_DROPPED, &Dropped_UL));
   EXPECT_GE(static_cast<int64_t>(Dropped_UL), LastFrame_LL - (SLOTS - 1));
@@ -83,8 +84,9 @@ TEST_F(StreamTest, BoardRemovedMidStreamAnswersLocksWithoutWaiting) {
   uint32_t First_UL = ZEP_LockSlotHandle(Rx, &Slot);
   EXPECT_TRUE(First_UL == ZEPERR_TIMEOUT || First_UL == ZEPERR_DEVICE_REMOVED)
       << First_UL << " " << Trelvane::Dbg::GetErrorMessage();
-  if (First_UL == ZEPERR_TIMEOUT)
+  if (First_UL == ZEPERR_TIMEOUT) {
     EXPECT_EQ(ZEPERR_DEVICE_REMOVED, ZEP_LockSlotHandle(Rx, &Slot)) << Trelvane::Dbg::GetErrorMessage();
+  }
   EXPECT_LT(MonotonicUs() - StartUs_LL, 5000000);
   SimControl_NS::UseRealClock(false);
   ZEP_CloseStreamHandle(Rx);
