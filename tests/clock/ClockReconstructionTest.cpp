@@ -88,13 +88,18 @@ TEST_F(ClockReconstructionTest, ConvergesOnADriftingBoardClockAndCorrectsEveryBo
   // Board 0's clock runs 1000 ppm fast: every board is given that line.
   EXPECT_TRUE(WaitFor([&] { return NearDrift(SentSlope(0), 1.001, 1e-4) && NearDrift(SentSlope(1), 1.001, 1e-4); }))
       << SentSlope(0) << " " << SentSlope(1);
-  // The board's time read between two local times lies between their
-  // estimates (however long a loaded host holds the test between the reads).
-  int64_t Now_LL = CClockReconstructionComponent::LocalTimeUs();
-  const int64_t Board_LL = BoardClockUs();
-  const int64_t After_LL = CClockReconstructionComponent::LocalTimeUs();
-  EXPECT_GE(Board_LL, Clock.GetEstimatedTime(Now_LL) - 2000);
-  EXPECT_LE(Board_LL, Clock.GetEstimatedTime(After_LL) + 2000);
+  // The estimate comes within 2 ms of the board's time: the board time read
+  // between two local times lies between their estimates (however long a
+  // loaded host holds the test between the reads; such a host only slows
+  // the estimate's approach, by at most 100 us a correction).
+  int64_t Now_LL = 0, Board_LL = 0, After_LL = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    Now_LL = CClockReconstructionComponent::LocalTimeUs();
+    Board_LL = BoardClockUs();
+    After_LL = CClockReconstructionComponent::LocalTimeUs();
+    return Board_LL >= Clock.GetEstimatedTime(Now_LL) - 2000 && Board_LL <= Clock.GetEstimatedTime(After_LL) + 2000;
+  })) << Board_LL << " between the estimates " << Clock.GetEstimatedTime(Now_LL) << " and "
+      << Clock.GetEstimatedTime(After_LL);
 
   // A detached board receives nothing more.
   Clock.RemoveBoard(&mBoards[1]);
