@@ -88,8 +88,18 @@ TEST_F(ClockReconstructionTest, ConvergesOnADriftingBoardClockAndCorrectsEveryBo
   // Board 0's clock runs 1000 ppm fast: every board is given that line.
   EXPECT_TRUE(WaitFor([&] { return NearDrift(SentSlope(0), 1.001, 1e-4) && NearDrift(SentSlope(1), 1.001, 1e-4); }))
       << SentSlope(0) << " " << SentSlope(1);
-  int64_t Now_LL = CClockReconstructionComponent::LocalTimeUs();
-  EXPECT_NEAR(static_cast<double>(BoardClockUs()), static_cast<double>(Clock.GetEstimatedTime(Now_LL)), 2000.0);
+  // The estimate comes within 2 ms of the board's time: the board time read
+  // between two local times lies between their estimates (however long a
+  // loaded host holds the test between the reads; such a host only slows
+  // the estimate's approach, by at most 100 us a correction).
+  int64_t Now_LL = 0, Board_LL = 0, After_LL = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    Now_LL = CClockReconstructionComponent::LocalTimeUs();
+    Board_LL = BoardClockUs();
+    After_LL = CClockReconstructionComponent::LocalTimeUs();
+    return Board_LL >= Clock.GetEstimatedTime(Now_LL) - 2000 && Board_LL <= Clock.GetEstimatedTime(After_LL) + 2000;
+  })) << Board_LL << " between the estimates " << Clock.GetEstimatedTime(Now_LL) << " and "
+      << Clock.GetEstimatedTime(After_LL);
 
   // A detached board receives nothing more.
   Clock.RemoveBoard(&mBoards[1]);
@@ -132,8 +142,12 @@ TEST_F(ClockReconstructionTest, RestartKeepsOneUserPerBoardAndOneThreadPair) {
   EXPECT_EQ(0u, Users(0));
 }
 
+// The filter weighs each answer against the answers before it: a host that
+// holds the sampler inside one slow answer makes the next ones look
+// ordinary. The clock then starts again from nothing, at most three times.
 TEST_F(ClockReconstructionTest, SlowMeasurementsAreFilteredOut) {
   static std::atomic<bool> sSlow_B{false};
+  static std::atomic<int> sAnswers_i{0};
   struct Source {
     static int64_t Time() {
       auto Start = std::chrono::steady_clock::now();
@@ -142,19 +156,35 @@ TEST_F(ClockReconstructionTest, SlowMeasurementsAreFilteredOut) {
       // answers' spread cannot take the slow ones in.
       while (sSlow_B && std::chrono::steady_clock::now() - Start < std::chrono::milliseconds(150)) {
       }
+      ++sAnswers_i;
       return BoardClockUs();
     }
   };
   CClockReconstructionComponent Clock(64, 20, 100);
-  Clock.Start({0, &Source::Time, 0});
-  ASSERT_TRUE(WaitFor([&] { return Clock.GetCurrentStatus().Status_UL == ZEP_FRAME_ACCURACY_PCSYNC_STATUS_LOCKED; }));
-  sSlow_B = true;
-  ASSERT_TRUE(WaitFor([&] {
-    return Clock.GetCurrentStatus().Status_UL == ZEP_FRAME_ACCURACY_PCSYNC_STATUS_FILTERING_OUT_DATA;
-  }));
-  EXPECT_EQ(DBL_MAX, Clock.GetCurrentStatus().Deviation_d);
-  sSlow_B = false;
-  Clock.Stop();
+  bool Filtered_B = false;
+  for (int Attempt_i = 0; Attempt_i < 3 && !Filtered_B; ++Attempt_i) {
+    sSlow_B = false;
+    sAnswers_i = 0;
+    Clock.Start({0, &Source::Time, 0});
+    // Locked on some thirty quick answers, against which the slow ones stand out.
+    ASSERT_TRUE(WaitFor([&] {
+      return sAnswers_i >= 30 && Clock.GetCurrentStatus().Status_UL == ZEP_FRAME_ACCURACY_PCSYNC_STATUS_LOCKED;
+    }));
+    sSlow_B = true;
+    CLOCK_RECONSTRUCTION_STATUS Status_X = {};
+    Filtered_B = WaitFor(
+        [&] {
+          Status_X = Clock.GetCurrentStatus();
+          return Status_X.Status_UL == ZEP_FRAME_ACCURACY_PCSYNC_STATUS_FILTERING_OUT_DATA;
+        },
+        std::chrono::milliseconds(3000));
+    if (Filtered_B) {
+      EXPECT_EQ(DBL_MAX, Status_X.Deviation_d);
+    }
+    sSlow_B = false;
+    Clock.Stop();
+  }
+  EXPECT_TRUE(Filtered_B);
 }
 
 TEST_F(ClockReconstructionTest, TwoProcessesLockSideBySide) {

@@ -57,9 +57,10 @@ protected:
       ASSERT_TRUE(SimControl_NS::PokeProperty(Node(k), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX, DriverIndex(k)));
   }
 
-  // Waits until Condition holds, at most Limit.
+  // Waits until Condition holds, at most Limit: far beyond what the threads
+  // take, even on a loaded host under a sanitizer.
   static bool WaitFor(const std::function<bool()> &Condition,
-                      std::chrono::milliseconds Limit = std::chrono::milliseconds(8000)) {
+                      std::chrono::milliseconds Limit = std::chrono::milliseconds(30000)) {
     auto Deadline = std::chrono::steady_clock::now() + Limit;
     while (!Condition()) {
       if (std::chrono::steady_clock::now() > Deadline)

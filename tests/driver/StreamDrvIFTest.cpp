@@ -7,6 +7,7 @@
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "sim/SimTestFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -381,7 +382,11 @@ void StreamDrvIF::LoopFrames(uint32_t Frames_UL, bool RealClock_B, uint64_t Peri
   ASSERT_EQ(0u, mpRx_X->SetDisabled(1));
   ASSERT_EQ(0u, mpTx_X->SetDisabled(1));
   std::vector<CTestSet *> pRx_X, pTx_X;
-  for (uint32_t Index_UL = 0; Index_UL < 4; Index_UL++) {
+  // Four receive sets, given back after each frame; on the real clock one
+  // for every frame, so that a loaded host that holds this thread for a few
+  // frames loses none of them.
+  const uint32_t RxSets_UL = RealClock_B ? std::max<uint32_t>(4, Frames_UL) : 4;
+  for (uint32_t Index_UL = 0; Index_UL < RxSets_UL; Index_UL++) {
     pRx_X.push_back(&NewSet());
     _BUFFER_INFO Info_X = Info(100 + Index_UL);
     ASSERT_EQ(0u, mpRx_X->BufferRxPush(pRx_X.back()->Handle(), &Info_X));
@@ -413,7 +418,7 @@ void StreamDrvIF::LoopFrames(uint32_t Frames_UL, bool RealClock_B, uint64_t Peri
     _BUFFER_INFO Out_X;
     ASSERT_EQ(0u, mpRx_X->BufferRxPop(&Handle_UL, &Index_UL, &Out_X, RealClock_B ? 1000 : 0)) << Frame_UL;
     EXPECT_EQ(Frame_UL, Index_UL);
-    EXPECT_EQ(100 + Frame_UL % 4, Out_X.SlotId_UL);
+    EXPECT_EQ(100 + Frame_UL % RxSets_UL, Out_X.SlotId_UL);
     CTestSet *pSet_X = SetOf(Handle_UL);
     ASSERT_NE(nullptr, pSet_X);
     EXPECT_TRUE(pSet_X->SameAs(*pExpected_X[Frame_UL])) << "frame " << Frame_UL;

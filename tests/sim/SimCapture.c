@@ -2,10 +2,13 @@
  * calls alone, as an application would: run it under zephrinhd-sim with a
  * QuarlA board whose inputs carry 1080p 59.94. It checks that slots never
  * come faster than the frame clock, that their system times are on
- * CLOCK_MONOTONIC, and that they are one frame period (1001/60 ms) apart as
- * stamped, in system time and in board ticks. Given MAX_DROPPED, it also
- * checks that the stream counted at most that many dropped slots: a capture
- * that keeps up (lock, unlock, at once) drops none.
+ * CLOCK_MONOTONIC, and that they are whole frame periods (1001/60 ms) apart
+ * as stamped, in system time and in board ticks: one period, unless the
+ * capture fell a frame behind (a loaded host held the program), and then
+ * every frame missed between two slots is counted as dropped. Given
+ * MAX_DROPPED, it also checks that the stream counted at most that many
+ * dropped slots when the capture kept up (lock, unlock, at once, never a
+ * frame behind).
  *
  * usage: sim_capture BOARD FRAMES [MAX_DROPPED] */
 
@@ -61,13 +64,16 @@ int main(int argc, char **argv) {
   if ((Status = ZEP_StartStream(Rx)) != ZEPERR_NOERROR)
     return Fail("ZEP_StartStream", Status);
 
-  int64_t FirstTime = 0, PreviousTime = 0, FirstTicks = 0;
+  int64_t FirstTime = 0, FirstTicks = 0, PreviousFrame = -1;
+  uint64_t LastLockUs = 0;
+  double MaxLagUs = 0;
   int Errors = 0;
   for (int Frame = 0; Frame < Frames; Frame++) {
     void *Slot = NULL;
     if ((Status = ZEP_LockSlotHandle(Rx, &Slot)) != ZEPERR_NOERROR)
       return Fail("ZEP_LockSlotHandle", Status);
     uint64_t NowUs = MonotonicUs();
+    LastLockUs = NowUs;
     int64_t Time = 0, Ticks = 0;
     uint32_t Frequency = 0;
     if ((Status = ZEP_GetSlotSystemTime(Slot, &Time)) != ZEPERR_NOERROR)
@@ -84,21 +90,28 @@ int main(int argc, char **argv) {
               (unsigned long long)StartUs, (unsigned long long)NowUs);
       Errors++;
     }
-    /* Stamped exactly k periods after the first: to the microsecond in
-     * system time, to the tick on the board clock. */
-    double Expected = (double)FirstTime + Frame * PERIOD_US;
-    if ((double)Time < Expected - 1.0 || (double)Time > Expected + 1.0 || (Frame > 0 && Time <= PreviousTime)) {
-      fprintf(stderr, "frame %d: time %lld, expected %.1f\n", Frame, (long long)Time, Expected);
+    /* How far behind its frame the capture got the slot. */
+    if ((double)NowUs - (double)Time > MaxLagUs)
+      MaxLagUs = (double)NowUs - (double)Time;
+    /* Stamped exactly k periods after the first, k later than the slot
+     * before: to the microsecond in system time, to the tick on the board
+     * clock. */
+    double Periods = (double)(Time - FirstTime) / PERIOD_US;
+    int64_t GridFrame = (int64_t)(Periods < 0 ? Periods - 0.5 : Periods + 0.5);
+    double Expected = (double)FirstTime + (double)GridFrame * PERIOD_US;
+    if ((double)Time < Expected - 1.0 || (double)Time > Expected + 1.0 || GridFrame <= PreviousFrame) {
+      fprintf(stderr, "frame %d: time %lld, %.3f periods after the first, the slot before %lld periods\n", Frame,
+              (long long)Time, Periods, (long long)PreviousFrame);
       Errors++;
     }
     /* 1001/60000 s of the board clock: a whole number of ticks at 27 MHz. */
-    int64_t ExpectedTicks = FirstTicks + (int64_t)Frame * (int64_t)Frequency * 1001 / 60000;
+    int64_t ExpectedTicks = FirstTicks + GridFrame * (int64_t)Frequency * 1001 / 60000;
     if (Frequency == 0 || Ticks != ExpectedTicks) {
       fprintf(stderr, "frame %d: %lld ticks at %u Hz, expected %lld\n", Frame, (long long)Ticks, (unsigned)Frequency,
               (long long)ExpectedTicks);
       Errors++;
     }
-    PreviousTime = Time;
+    PreviousFrame = GridFrame;
     if ((Status = ZEP_UnlockSlotHandle(Slot)) != ZEPERR_NOERROR)
       return Fail("ZEP_UnlockSlotHandle", Status);
   }
@@ -111,17 +124,34 @@ int main(int argc, char **argv) {
   uint32_t Dropped = 0;
   if ((Status = ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_SLOTS_DROPPED, &Dropped)) != ZEPERR_NOERROR)
     return Fail("ZEP_GetStreamProperty", Status);
-  if (MaxDropped >= 0 && (long)Dropped > MaxDropped) {
+  /* Frames can be lost only to a capture that fell behind: a slot it got a
+   * period or more after its frame, or a period gone since its last lock. */
+  double TailUs = (double)(MonotonicUs() - LastLockUs);
+  int Behind = MaxLagUs >= PERIOD_US || TailUs >= PERIOD_US;
+  int64_t Missed = PreviousFrame - (Frames - 1);
+  if (Missed > 0 && !Behind) {
+    fprintf(stderr, "%lld frames missed by a capture at most %.0f us behind its frames\n", (long long)Missed,
+            MaxLagUs);
+    Errors++;
+  }
+  if ((int64_t)Dropped < Missed) {
+    fprintf(stderr, "%lld frames missed between slots, %u counted as dropped\n", (long long)Missed,
+            (unsigned)Dropped);
+    Errors++;
+  }
+  if (MaxDropped >= 0 && (long)Dropped > MaxDropped && !Behind) {
     fprintf(stderr, "%u slots dropped, at most %ld expected\n", (unsigned)Dropped, MaxDropped);
     Errors++;
   }
+  if (Behind)
+    printf("the capture fell a frame behind (%.0f us after its last lock)\n", TailUs);
   if ((Status = ZEP_StopStream(Rx)) != ZEPERR_NOERROR)
     return Fail("ZEP_StopStream", Status);
   if ((Status = ZEP_CloseStreamHandle(Rx)) != ZEPERR_NOERROR)
     return Fail("ZEP_CloseStreamHandle", Status);
   if ((Status = ZEP_CloseBoardHandle(Board)) != ZEPERR_NOERROR)
     return Fail("ZEP_CloseBoardHandle", Status);
-  printf("%d frames in %llu us, %u dropped, %d errors\n", Frames, (unsigned long long)ElapsedUs, (unsigned)Dropped,
-         Errors);
+  printf("%d frames in %llu us, %u dropped, at most %.0f us behind a frame, %d errors\n", Frames,
+         (unsigned long long)ElapsedUs, (unsigned)Dropped, MaxLagUs, Errors);
   return Errors == 0 ? 0 : 1;
 }

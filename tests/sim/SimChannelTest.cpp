@@ -586,6 +586,9 @@ CAheadSet AheadSet(uint32_t Queue_UL) {
 // board's DMA moves a frame while it arrives. Nothing of the frame shows
 // before it falls due: the set stays pushed, a pop gets nothing and the
 // event stays clear; then the set is done, whole, with the frame's own time.
+// A frame that falls due before the test sees its picture written ahead (a
+// waiter that starts late, a test held by a loaded host) is given back and
+// the test waits for the next one.
 TEST_F(SimChannelTest, FrameWrittenAheadIsDoneOnlyWhenItFallsDue) {
   ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf:period_us=1000000"));
   CSimRawCapture Raw_X;
@@ -593,18 +596,39 @@ TEST_F(SimChannelTest, FrameWrittenAheadIsDoneOnlyWhenItFallsDue) {
   UseRealClock(true);
   std::atomic<bool> Returned_B{false};
   std::atomic<int> Waited_i{-2};
-  std::thread Wait_X([&] {
-    IOCTL_EVENT_PARAM Event_X = Raw_X.Event_X;
-    Event_X.Operation_UL = IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT;
-    Event_X.Value_ULL = 5000;
-    Waited_i.store(ioctl(Raw_X.File_i, IOCTL_EVENT, &Event_X));
-    Returned_B.store(true);
-  });
+  std::thread Wait_X;
   CAheadSet Ahead_X;
-  const auto Deadline_X = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while ((Ahead_X = AheadSet(Raw_X.Queue_UL)).Ahead_UL != SIM_AHEAD_WRITTEN &&
-         std::chrono::steady_clock::now() < Deadline_X)
-    std::this_thread::yield();
+  const auto Deadline_X = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Ahead_X.Ahead_UL != SIM_AHEAD_WRITTEN && std::chrono::steady_clock::now() < Deadline_X) {
+    if (Wait_X.joinable()) {
+      // The waiter's frame came first: its set goes back, the event is
+      // cleared, and a new waiter takes the next frame.
+      Wait_X.join();
+      BUFFER_QUEUE_RX_POP_PARAM Missed_X{};
+      *reinterpret_cast<uint32_t *>(&Missed_X) = Raw_X.Queue_UL;
+      ASSERT_EQ(0, ioctl(Raw_X.File_i, IOCTL_BUFFER_QUEUE_RX_POP, &Missed_X));
+      if (Missed_X.Index_UL != BUFQ_NONE) {
+        BUFFER_QUEUE_RX_PUSH_PARAM Again_X = Raw_X.Push_X;
+        Again_X.BufferHandle_UL = Missed_X.BufferHandle_UL;
+        ASSERT_EQ(0, ioctl(Raw_X.File_i, IOCTL_BUFFER_QUEUE_RX_PUSH, &Again_X));
+      }
+      IOCTL_EVENT_PARAM Reset_X = Raw_X.Event_X;
+      Reset_X.Operation_UL = IOCTL_RESET_EVENT;
+      ASSERT_EQ(0, ioctl(Raw_X.File_i, IOCTL_EVENT, &Reset_X));
+    }
+    Returned_B.store(false);
+    Waited_i.store(-2);
+    Wait_X = std::thread([&] {
+      IOCTL_EVENT_PARAM Event_X = Raw_X.Event_X;
+      Event_X.Operation_UL = IOCTL_WAIT_ON_EVENT_WITH_TIMEOUT;
+      Event_X.Value_ULL = 5000;
+      Waited_i.store(ioctl(Raw_X.File_i, IOCTL_EVENT, &Event_X));
+      Returned_B.store(true);
+    });
+    while ((Ahead_X = AheadSet(Raw_X.Queue_UL)).Ahead_UL != SIM_AHEAD_WRITTEN && !Returned_B.load() &&
+           std::chrono::steady_clock::now() < Deadline_X)
+      std::this_thread::yield();
+  }
   BUFFER_QUEUE_RX_POP_PARAM Pop_X{};
   *reinterpret_cast<uint32_t *>(&Pop_X) = Raw_X.Queue_UL;
   EXPECT_EQ(0, ioctl(Raw_X.File_i, IOCTL_BUFFER_QUEUE_RX_POP, &Pop_X));

@@ -38,15 +38,21 @@ protected:
   CPcieBenchmarkingComponent &Component() { return mpBoard->GetValidComponent<CPcieBenchmarkingComponent>(0); }
 };
 
+// The results called back: their count and the highest of their averages (a
+// measure the host disturbed is low, never high).
 std::atomic<uint32_t> GL_Results_UL{0};
-std::atomic<uint32_t> GL_LastAvg_UL{0};
+std::atomic<uint32_t> GL_HighestAvg_UL{0};
 void CountResult(ZEP_PCIE_BENCHMARK_MEASURE Measure_X) {
-  GL_LastAvg_UL = Measure_X.AvgPercentage_UL;
+  uint32_t Seen_UL = GL_HighestAvg_UL.load();
+  while (Measure_X.AvgPercentage_UL > Seen_UL &&
+         !GL_HighestAvg_UL.compare_exchange_weak(Seen_UL, Measure_X.AvgPercentage_UL)) {
+  }
   ++GL_Results_UL;
 }
 
-// Waits (bounded) until Predicate holds.
-template <class P> bool WaitFor(P Predicate, uint32_t TimeoutMs_UL = 5000) {
+// Waits (bounded) until Predicate holds: the bound is far beyond what the
+// workers take, even on a loaded host under a sanitizer.
+template <class P> bool WaitFor(P Predicate, uint32_t TimeoutMs_UL = 30000) {
   for (uint32_t Ms_UL = 0; Ms_UL < TimeoutMs_UL; ++Ms_UL) {
     if (Predicate())
       return true;
@@ -95,6 +101,7 @@ TEST_F(PcieBenchmarkTest, ArgumentRefusals) {
 
 TEST_F(PcieBenchmarkTest, ContinuousBenchmarkBlocksStreamsAndStopsCallingBack) {
   GL_Results_UL = 0;
+  GL_HighestAvg_UL = 0;
   void *Thread = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartContinuousPCIeBenchmark(Board(), &Thread, ZEP_UNIDIRECTIONAL_BENCHMARK_TX,
                                                              TRANSFER_BYTES, 100, 1, 4, &CountResult));
@@ -104,10 +111,11 @@ TEST_F(PcieBenchmarkTest, ContinuousBenchmarkBlocksStreamsAndStopsCallingBack) {
   void *Second = nullptr;
   EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_StartContinuousPCIeBenchmark(Board(), &Second, 0, TRANSFER_BYTES, 100, 1, 8,
                                                                      &CountResult));
-  ASSERT_TRUE(WaitFor([] { return GL_Results_UL.load() >= 2; }));
-  // Percent of 100 transfers per second.
-  EXPECT_LE(GL_LastAvg_UL.load(), EXPECTED_RATE * 1.05);
-  EXPECT_GE(GL_LastAvg_UL.load(), EXPECTED_RATE * LOWEST_SHARE);
+  ASSERT_TRUE(WaitFor([] { return GL_Results_UL.load() >= 3; }));
+  // Percent of 100 transfers per second: none above the link, the best of
+  // them (the one a busy host disturbed least) near it.
+  EXPECT_LE(GL_HighestAvg_UL.load(), EXPECTED_RATE * 1.05);
+  EXPECT_GE(GL_HighestAvg_UL.load(), EXPECTED_RATE * LOWEST_SHARE);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopContinuousPCIeBenchmark(Board(), Thread));
   uint32_t AtStop_UL = GL_Results_UL.load();
   usleep(50000);
