@@ -657,8 +657,8 @@ uint32_t CAsiBrdExt::CheckIndex(uint32_t Index_UL, uint32_t Count_UL, const char
 }
 
 #define ASI_GPIO_CHECK(Index)                                                                                          \
-  if (uint32_t Error_UL = CheckIndex(Index, GetBoard()->NumberOfGpio(), "There is no GPIO on this board.",            \
-                                     "GPIO index is not available on this board."))                                   \
+  if (uint32_t Error_UL = CheckIndex(Index, GetBoard()->AskQuietly(&CBoard::NumberOfGpio),                            \
+                                     "There is no GPIO on this board.", "GPIO index is not available on this board.")) \
     return Error_UL;                                                                                                   \
   IAsiBrd *pAsi = GetAsiBrd();                                                                                         \
   if (!pAsi)                                                                                                           \
@@ -686,7 +686,7 @@ uint32_t CAsiBrdExt::GetGpio(uint32_t Gpio_UL, uint32_t *pValue_UL) {
 #undef ASI_GPIO_CHECK
 
 uint32_t CAsiBrdExt::SetActiveLoopback(uint32_t Index_UL, int Enable_i) {
-  if (uint32_t Error_UL = CheckIndex(Index_UL, GetBoard()->NumberOfActiveLoopBack(),
+  if (uint32_t Error_UL = CheckIndex(Index_UL, GetBoard()->AskQuietly(&CBoard::NumberOfActiveLoopBack),
                                      "There is no active Loopback on this board.",
                                      "Active Loopback index is not available on this board."))
     return Error_UL;
@@ -698,7 +698,7 @@ uint32_t CAsiBrdExt::SetActiveLoopback(uint32_t Index_UL, int Enable_i) {
 uint32_t CAsiBrdExt::GetActiveLoopback(uint32_t Index_UL, int *pEnable_i) {
   if (!pEnable_i)
     return ZEPERR_BADARG;
-  if (uint32_t Error_UL = CheckIndex(Index_UL, GetBoard()->NumberOfActiveLoopBack(),
+  if (uint32_t Error_UL = CheckIndex(Index_UL, GetBoard()->AskQuietly(&CBoard::NumberOfActiveLoopBack),
                                      "There is no active Loopback on this board.",
                                      "Active Loopback index is not available on this board."))
     return Error_UL;

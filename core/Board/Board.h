@@ -483,6 +483,11 @@ public:
   // the trace only, and the caller's refusal, if any, gives the reason.
   uint32_t HasConfigurableThumbnails();
   uint32_t HasThumbnailsFrameDecimation();
+  // Any of the board's answers asked by the library on its way (the delay
+  // setting's maximum, the GPIO and active-loopback counts): a board
+  // without the feature says so in the trace only, and the caller's own
+  // refusal gives the reason.
+  uint32_t AskQuietly(uint32_t (CBoard::*pQuestion)());
   virtual uint32_t NumberOfActiveLoopBack();
   virtual uint32_t NumberOfGpio();
   virtual uint32_t MaxDelayForDelayLine();

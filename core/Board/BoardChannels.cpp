@@ -3,7 +3,6 @@
 
 #include "core/Board/Board.h"
 
-#include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/BrdExt/StreamingBrdExt.h"
 
@@ -150,10 +149,7 @@ uint32_t CBoard::IsDynamicBiDirActived() {
   return 0;
 }
 
-uint32_t CBoard::HasDynamicBiDirActive() {
-  Trelvane::Dbg::CExpectedRefusals Question_O;
-  return IsDynamicBiDirActived();
-}
+uint32_t CBoard::HasDynamicBiDirActive() { return AskQuietly(&CBoard::IsDynamicBiDirActived); }
 
 uint32_t CBoard::IsDynamicBiDirSupported() {
   ZEP_ERROR("Dynamic bidir is not supported on this board");

@@ -346,14 +346,12 @@ uint32_t CBoard::SupportsThumbnailsFrameDecimation() {
   ZEP_ERROR("Thumbnails frame decimation is not supported on this board");
   return 0;
 }
-uint32_t CBoard::HasConfigurableThumbnails() {
+uint32_t CBoard::AskQuietly(uint32_t (CBoard::*pQuestion)()) {
   Trelvane::Dbg::CExpectedRefusals Question_O;
-  return IsConfigurableThumbnailsSupported();
+  return (this->*pQuestion)();
 }
-uint32_t CBoard::HasThumbnailsFrameDecimation() {
-  Trelvane::Dbg::CExpectedRefusals Question_O;
-  return SupportsThumbnailsFrameDecimation();
-}
+uint32_t CBoard::HasConfigurableThumbnails() { return AskQuietly(&CBoard::IsConfigurableThumbnailsSupported); }
+uint32_t CBoard::HasThumbnailsFrameDecimation() { return AskQuietly(&CBoard::SupportsThumbnailsFrameDecimation); }
 uint32_t CBoard::NumberOfActiveLoopBack() {
   ZEP_ERROR("This board has no active loop back");
   return 0;

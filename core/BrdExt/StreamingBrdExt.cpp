@@ -1067,7 +1067,7 @@ uint32_t CStreamingBrdExt::SetDelay(uint32_t Record_UL, uint32_t Value_UL) {
                           ZEP_ERROR("Delay is only availabe on a ZEP_ST_RXi_HW_PROCESS_TXi stream");
                           return uint32_t(ZEPERR_INVALIDHANDLE);
                         }
-                        if (Value_UL == 0 || Value_UL > GetBoard()->MaxDelayForDelayLine()) {
+                        if (Value_UL == 0 || Value_UL > GetBoard()->AskQuietly(&CBoard::MaxDelayForDelayLine)) {
                           ZEP_ERROR("Invalid delay value (%08xh)", Value_UL);
                           return uint32_t(ZEPERR_BADARG);
                         }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,40 @@ TEST_F(AsiTest, GpioIndexIsCheckedWholeBeforeTheBoardSeesIt) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetGPIOMux(Board(), 1, ZEP_GPIOMUX_OUTPUT_ASI_BR_RX1));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetGPIOMux(Board(), 1, &Mux_E));
   EXPECT_EQ(ZEP_GPIOMUX_OUTPUT_ASI_BR_RX1, Mux_E);
+}
+
+// On a board without GPIO or active loopback, a refused call's text is its
+// own reason alone: the count it asked on its way leaves no line of its own.
+TEST_F(AsiTest, ACallOnABoardWithoutTheFeatureGivesOnlyItsOwnReason) {
+  mpBoard->mGpios_UL = mpBoard->mLoopbacks_UL = 0;
+  const char *const NO_GPIO_C = "There is no GPIO on this board.";
+  const char *const NO_LOOPBACK_C = "There is no active Loopback on this board.";
+  struct Case {
+    const char *pName_c;
+    std::function<uint32_t()> Call;
+    const char *pReason_c;
+  };
+  uint32_t Value_UL = 0;
+  ZEP_GPIOMUX Mux_E = ZEP_GPIOMUX_INPUT;
+  int Enable_i = 0;
+  const Case CASES[] = {
+      {"SetGPIOMux", [&] { return ZEP_SetGPIOMux(Board(), 0, ZEP_GPIOMUX_OUTPUT); }, NO_GPIO_C},
+      {"GetGPIOMux", [&] { return ZEP_GetGPIOMux(Board(), 0, &Mux_E); }, NO_GPIO_C},
+      {"SetGPIO", [&] { return ZEP_SetGPIO(Board(), 0, 1); }, NO_GPIO_C},
+      {"GetGPIO", [&] { return ZEP_GetGPIO(Board(), 0, &Value_UL); }, NO_GPIO_C},
+      {"SetActiveLoopback", [&] { return Ext().SetActiveLoopback(0, 1); }, NO_LOOPBACK_C},
+      {"GetActiveLoopback", [&] { return Ext().GetActiveLoopback(0, &Enable_i); }, NO_LOOPBACK_C},
+  };
+  for (const Case &C : CASES) {
+    SCOPED_TRACE(C.pName_c);
+    Errors();
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE, C.Call());
+    // One line, "[function] [file:line] reason".
+    const std::string Text = Errors(), Line = std::string(C.pReason_c) + "\n";
+    EXPECT_EQ(1, std::count(Text.begin(), Text.end(), '\n')) << Text;
+    EXPECT_EQ(Text.size() - Line.size(), Text.rfind(Line)) << Text;
+  }
+  EXPECT_TRUE(mpBoard->mGpioMuxes.empty());
 }
 
 TEST_F(AsiTest, CapabilitiesAndMutingComeFromTheBoard) {

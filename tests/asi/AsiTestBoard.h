@@ -66,8 +66,9 @@ public:
   uint32_t ZepBufferTypeToDataType(uint32_t BufferType_UL, uint8_t) override {
     return BufferType_UL == ZEP_ASI_BT_TS ? 0 : 0xFFFFFFFF;
   }
-  uint32_t NumberOfGpio() override { return mGpios_UL; }
-  uint32_t NumberOfActiveLoopBack() override { return mLoopbacks_UL; }
+  // A board without any answers as a board that has none of them does.
+  uint32_t NumberOfGpio() override { return mGpios_UL ? mGpios_UL : CBoard::NumberOfGpio(); }
+  uint32_t NumberOfActiveLoopBack() override { return mLoopbacks_UL ? mLoopbacks_UL : CBoard::NumberOfActiveLoopBack(); }
   uint32_t IsOsci148MHzMounted(uint32_t *pMounted_UL) override {
     *pMounted_UL = mOsci148_UL;
     return 0;

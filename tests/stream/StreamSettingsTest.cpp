@@ -3,6 +3,9 @@
 
 #include "stream/StreamTestFixture.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 struct Case {
@@ -44,6 +47,38 @@ TEST_F(StreamTest, SettingsTheBoardDoesNotSupportAreRefused) {
   EXPECT_EQ(0u, Read(Rx, ZEP_CORE_SP_LOWLATENCY_MODE));
   EXPECT_EQ(1u, Read(Rx, ZEP_CORE_SP_PLANAR_WITH_SEPARATE_BUFFERS));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
+// A refused delay's text is its own reason alone, with or without a delay
+// line: the maximum the setting asked on its way leaves no line of its own.
+TEST_F(StreamTest, ARefusedDelayGivesOnlyItsOwnReason) {
+  struct DelayCase {
+    uint32_t MaxDelay_UL, Value_UL, Error_UL;
+    const char *pText_c;
+  };
+  const DelayCase CASES[] = {
+      {0, 2, ZEPERR_BADARG, "Invalid delay value (00000002h)"},
+      {3, 4, ZEPERR_BADARG, "Invalid delay value (00000004h)"},
+      {3, 0, ZEPERR_BADARG, "Invalid delay value (00000000h)"},
+      {3, 3, ZEPERR_NOERROR, ""},
+  };
+  void *Stream = Open(ZEP_ST_RX0_HW_PROCESS);
+  ASSERT_NE(nullptr, Stream);
+  for (const DelayCase &C : CASES) {
+    SCOPED_TRACE(C.pText_c);
+    mpBoard->mCaps.MaxDelay_UL = C.MaxDelay_UL;
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(C.Error_UL, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_DELAY, C.Value_UL));
+    // One line, "[function] [file:line] reason", or none.
+    const std::string Text = Trelvane::Dbg::GetErrorMessage(), Line = std::string(C.pText_c) + "\n";
+    if (C.Error_UL == ZEPERR_NOERROR) {
+      EXPECT_EQ("", Text);
+      continue;
+    }
+    EXPECT_EQ(1, std::count(Text.begin(), Text.end(), '\n')) << Text;
+    EXPECT_EQ(Text.size() - Line.size(), Text.rfind(Line)) << Text;
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
 }
 
 TEST_F(StreamTest, SettingsTheBoardSupportsAreCheckedAndStored) {

@@ -146,7 +146,10 @@ public:
   uint32_t SupportsLowLatency() override { return mCaps.LowLatency_UL; }
   uint32_t SupportsThumbnailsFrameDecimation() override { return mCaps.ThumbnailsDecimation_UL; }
   uint32_t IsConfigurableThumbnailsSupported() override { return mCaps.ConfigurableThumbnails_UL; }
-  uint32_t MaxDelayForDelayLine() override { return mCaps.MaxDelay_UL; }
+  // Without a delay line it answers as a board that has none does.
+  uint32_t MaxDelayForDelayLine() override {
+    return mCaps.MaxDelay_UL ? mCaps.MaxDelay_UL : CBoard::MaxDelayForDelayLine();
+  }
 
   uint32_t GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) override {
     CLtcDrvIF Ltc_X(*DrvIF(), SimState_NS::SIM_DRIVER_WORD_LTC_LOW, SimState_NS::SIM_DRIVER_WORD_LTC_HIGH,
