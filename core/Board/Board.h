@@ -260,9 +260,6 @@ public:
   virtual uint32_t IsDynamicBiDirActived();
   virtual uint32_t IsDynamicBiDirSupported();
   virtual uint32_t IsDynamicBiDir12GSupported();
-  // The first answer when the library asks it on its way (the channel
-  // reservations): a board without the feature says so in the trace only.
-  uint32_t HasDynamicBiDirActive();
   // TX channel of a stream type (hardware-process types: RX index plus the
   // platform's offset), 0xFFFFFFFF for none.
   uint32_t GetTxIdxEx(uint32_t StreamType_UL);
@@ -478,15 +475,11 @@ public:
   virtual uint32_t SupportsControlFanSpeed() { return 0; }
   virtual uint32_t IsConfigurableThumbnailsSupported();
   virtual uint32_t SupportsThumbnailsFrameDecimation();
-  // The same two answers when the library asks them on its way (a stream's
-  // start, validation or property): a board without the feature says so in
-  // the trace only, and the caller's refusal, if any, gives the reason.
-  uint32_t HasConfigurableThumbnails();
-  uint32_t HasThumbnailsFrameDecimation();
-  // Any of the board's answers asked by the library on its way (the delay
-  // setting's maximum, the GPIO and active-loopback counts): a board
-  // without the feature says so in the trace only, and the caller's own
-  // refusal gives the reason.
+  // Any of the board's answers asked by the library on its way (a stream's
+  // start, validation or property, the channel reservations, the delay
+  // setting's maximum, the GPIO and active-loopback counts): a board without
+  // the feature says so in the trace only, and the caller's own refusal, if
+  // any, gives the reason.
   uint32_t AskQuietly(uint32_t (CBoard::*pQuestion)());
   virtual uint32_t NumberOfActiveLoopBack();
   virtual uint32_t NumberOfGpio();

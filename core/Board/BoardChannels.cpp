@@ -149,8 +149,6 @@ uint32_t CBoard::IsDynamicBiDirActived() {
   return 0;
 }
 
-uint32_t CBoard::HasDynamicBiDirActive() { return AskQuietly(&CBoard::IsDynamicBiDirActived); }
-
 uint32_t CBoard::IsDynamicBiDirSupported() {
   ZEP_ERROR("Dynamic bidir is not supported on this board");
   return 0;

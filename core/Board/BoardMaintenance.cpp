@@ -350,8 +350,6 @@ uint32_t CBoard::AskQuietly(uint32_t (CBoard::*pQuestion)()) {
   Trelvane::Dbg::CExpectedRefusals Question_O;
   return (this->*pQuestion)();
 }
-uint32_t CBoard::HasConfigurableThumbnails() { return AskQuietly(&CBoard::IsConfigurableThumbnailsSupported); }
-uint32_t CBoard::HasThumbnailsFrameDecimation() { return AskQuietly(&CBoard::SupportsThumbnailsFrameDecimation); }
 uint32_t CBoard::NumberOfActiveLoopBack() {
   ZEP_ERROR("This board has no active loop back");
   return 0;

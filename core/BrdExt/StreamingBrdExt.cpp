@@ -1110,7 +1110,7 @@ uint32_t CStreamingBrdExt::SetFrameDecimation(uint32_t Record_UL, uint32_t *pArr
                                               const char *pWhat_c) {
   std::string OnLine = std::string("Cannot set frame decimation ") + pWhat_c + " on-line";
   return SetTypeParam(Record_UL, pArray_UL, Value_UL, OnLine.c_str(), [this, Record_UL, Value_UL, pWhat_c](uint32_t) {
-    uint32_t Thumbnails_UL = GetBoard()->HasThumbnailsFrameDecimation();
+    uint32_t Thumbnails_UL = GetBoard()->AskQuietly(&CBoard::SupportsThumbnailsFrameDecimation);
     if (!BoardCapability(ZEP_CORE_BOARD_CAP_FRAME_DECIMATION) && !Thumbnails_UL) {
       ZEP_ERROR("Frame decimation is not supported by the board");
       return uint32_t(ZEPERR_INVALIDPROPERTY);
@@ -1159,7 +1159,7 @@ uint32_t CStreamingBrdExt::SetThumbnailsRatio(uint32_t Record_UL, uint32_t Value
     return ZEPERR_NOTINITIALIZED;
   return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pThumbnailsRatio_E, Value_UL,
                       "Cannot set thumbnails ratio on-line", [this, Record_UL](uint32_t) {
-                        if (!GetBoard()->HasConfigurableThumbnails()) {
+                        if (!GetBoard()->AskQuietly(&CBoard::IsConfigurableThumbnailsSupported)) {
                           ZEP_ERROR("thumbnails ratio is not supported by the board");
                           return uint32_t(ZEPERR_INVALIDPROPERTY);
                         }

@@ -71,7 +71,7 @@ bool CChannelReservationComponent::SingleChannelAvailabilityCheck(uint32_t Actio
   if (!Passes(Channel_X) || !SingleChannelAdditionalAvailabilityCheck(Action_UL, Type_UL, Channel_X))
     return false;
   // A channel that can turn round takes its partner of the other direction along.
-  if (mpBoard->HasDynamicBiDirActive()) {
+  if (mpBoard->AskQuietly(&CBoard::IsDynamicBiDirActived)) {
     CHN_AVAILABILITY_CHANNEL Partner_X = mpBoard->GetDynamicBiDirAssociatedChannel(Channel_X);
     if (Partner_X.Index_UL >= NB_CHANNELS || !Passes(Partner_X))
       return false;
@@ -87,7 +87,7 @@ bool CChannelReservationComponent::SingleChannelApplyAction(uint32_t Action_UL, 
     return true;
   uint32_t Held_UL = Action_UL == CHN_AVAILABILITY_RESERVE ? Type_UL : static_cast<uint32_t>(CHANNEL_FREE);
   mpBoard->SetChnStreamType(Channel_X.Rx_B != 0, Channel_X.Index_UL, Held_UL);
-  if (mpBoard->HasDynamicBiDirActive()) {
+  if (mpBoard->AskQuietly(&CBoard::IsDynamicBiDirActived)) {
     CHN_AVAILABILITY_CHANNEL Partner_X = mpBoard->GetDynamicBiDirAssociatedChannel(Channel_X);
     mpBoard->SetChnStreamType(Partner_X.Rx_B != 0, Partner_X.Index_UL, Held_UL);
   }

@@ -125,15 +125,7 @@ uint32_t CBrdSdiStream::ComputeSdiDataMask(uint32_t *pMask_UL) {
     return ZEPERR_NOERROR;
   uint32_t Type_UL = GetStreamType();
   uint32_t Links_UL = GetNbPhysicalLink(Type_UL, mpSdiExt->GetInterface(Type_UL));
-  uint32_t Thumbnails_UL = 0, Configurable_UL = 0;
-  {
-    // Questions on the way: a board without the feature says so in the
-    // trace only.
-    Trelvane::Dbg::CExpectedRefusals Questions_O;
-    GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS, &Thumbnails_UL);
-    GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_CONFIGURABLE_THUMBNAILS, &Configurable_UL);
-  }
-  bool T_B = Thumbnails_UL || Configurable_UL;
+  bool T_B = mpSdiExt->BoardHasThumbnails();
   uint32_t S_UL = SubLinkProduct();
   bool Second_B = Is3GOver2HDLinks() || S_UL == 2;
   // Column of the table: one link, two or three, four or more.
@@ -210,14 +202,14 @@ uint32_t CBrdSdiStream::SetThumbnails() {
   uint32_t Rx_UL = static_cast<uint32_t>(GetRxIdx(Type_UL));
   STREAMINGBRDEXT_SHAREDINFO *pInfo = mpSdiExt->GetSharedInfo();
   CBoard *pBoard = GetBoard();
-  if (pBoard->HasConfigurableThumbnails()) {
+  if (pBoard->AskQuietly(&CBoard::IsConfigurableThumbnailsSupported)) {
     uint32_t Error_UL = GetSdiBrd()->SDI_SetRxThumbnailsRatio(Rx_UL, pInfo->pThumbnailsRatio_E[Type_UL]);
     if (Error_UL != ZEPERR_NOERROR)
       return Error_UL;
   }
   uint32_t Mode_UL = GetProcMode();
   if ((Mode_UL != ZEP_SDI_STPROC_JOINED && Mode_UL != ZEP_SDI_STPROC_DISJOINED_THUMBNAIL) ||
-      !pBoard->HasThumbnailsFrameDecimation())
+      !pBoard->AskQuietly(&CBoard::SupportsThumbnailsFrameDecimation))
     return ZEPERR_NOERROR;
   uint8_t Num_UB = static_cast<uint8_t>(pInfo->pFrameDecimationNumerator_UL[Type_UL]);
   uint8_t Den_UB = static_cast<uint8_t>(pInfo->pFrameDecimationDenominator_UL[Type_UL]);

@@ -237,6 +237,11 @@ public:
   // packing and keyer state).
   bool Is3GOver2HDLinksOfType(uint32_t StreamType_UL);
 
+  // Whether the board makes thumbnails, fixed or configurable; asked on the
+  // way (a stream's muting, its processing mode): a board without them says
+  // so in the trace only.
+  bool BoardHasThumbnails();
+
 protected:
   // ---- Hooks of the streaming base (SdiBrdExtStreams.cpp) --------------------------
   bool ValidateBufferPacking(uint32_t Packing_UL, uint32_t StreamType_UL) override;

@@ -63,6 +63,14 @@ bool CSdiBrdExt::ValidateStreamType(uint32_t Type_UL) {
   return IsSdiChnType(GetChnTypeOfStream(Type_UL), pBoard->GetChnMode(Channel_UL));
 }
 
+bool CSdiBrdExt::BoardHasThumbnails() {
+  uint32_t Thumbnails_UL = 0, Configurable_UL = 0;
+  Trelvane::Dbg::CExpectedRefusals Questions_O;
+  GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS, &Thumbnails_UL);
+  GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_CONFIGURABLE_THUMBNAILS, &Configurable_UL);
+  return Thumbnails_UL || Configurable_UL;
+}
+
 bool CSdiBrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t Type_UL) {
   if ((ProcMode_UL & PROC_MODE_FAMILY_MASK) != EXT_ID || ProcMode_UL >= ZEP_SDI_STPROC_DISJOINED_THUMBNAIL + 1) {
     ZEP_ERROR("Invalid processing mode (%08xh)", ProcMode_UL);
@@ -71,14 +79,7 @@ bool CSdiBrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t Type_UL) 
   switch (ProcMode_UL) {
   case ZEP_SDI_STPROC_RAW: return mpSdiBrd_O->SDI_SupportsRawProcessingMode() != 0;
   case ZEP_SDI_STPROC_DISJOINED_THUMBNAIL: {
-    uint32_t Thumbnails_UL = 0, Configurable_UL = 0;
-    {
-      // Questions on the way: the refusal below gives the reason.
-      Trelvane::Dbg::CExpectedRefusals Questions_O;
-      GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS, &Thumbnails_UL);
-      GetBoard()->GetBoardCapability(ZEP_CORE_BOARD_CAP_CONFIGURABLE_THUMBNAILS, &Configurable_UL);
-    }
-    if (GetRxIdx(Type_UL) != -1 && (Thumbnails_UL || Configurable_UL))
+    if (GetRxIdx(Type_UL) != -1 && BoardHasThumbnails())
       return true;
     ZEP_ERROR("Thumbnail is only available on a RX stream");
     return false;

@@ -156,7 +156,7 @@ bool CSdiBrdExt::ValidateThumbnailsProperties(STREAMINGBRDEXT_SHAREDINFO *pInfo,
   uint32_t Ratio_UL = pInfo->pThumbnailsRatio_E[Type_UL];
   bool Ok_B = true;
   // Only a thumbnail stream's checks need the board's answer.
-  if (Mode_UL == ZEP_SDI_STPROC_DISJOINED_THUMBNAIL && pBoard->HasConfigurableThumbnails()) {
+  if (Mode_UL == ZEP_SDI_STPROC_DISJOINED_THUMBNAIL && pBoard->AskQuietly(&CBoard::IsConfigurableThumbnailsSupported)) {
     if (IsOneOf(Interface_UL, {1, 26, 27, 30, 31})) {
       ZEP_ERROR("Thumbnails procmode not available with SD, 4x6G or 4x12G interfaces");
       Ok_B = false;
@@ -173,7 +173,7 @@ bool CSdiBrdExt::ValidateThumbnailsProperties(STREAMINGBRDEXT_SHAREDINFO *pInfo,
   }
   if (Mode_UL == ZEP_SDI_STPROC_JOINED &&
       pInfo->pFrameDecimationNumerator_UL[Type_UL] != pInfo->pFrameDecimationDenominator_UL[Type_UL] &&
-      pBoard->HasThumbnailsFrameDecimation()) {
+      pBoard->AskQuietly(&CBoard::SupportsThumbnailsFrameDecimation)) {
     ZEP_ERROR("Frame decimation is not available for joined stream procmode");
     return false;
   }

@@ -31,7 +31,7 @@ CSdiBrdExt *CSdiChannelReservationComponent::GetSdiBrdExt() const {
 bool CSdiChannelReservationComponent::SingleChannelAdditionalAvailabilityCheck(
     uint32_t, uint32_t, const CHN_AVAILABILITY_CHANNEL &Channel_X) {
   CBoard *pBoard = GetBoard();
-  if (!pBoard->HasDynamicBiDirActive() || Channel_X.Rx_B != 0)
+  if (!pBoard->AskQuietly(&CBoard::IsDynamicBiDirActived) || Channel_X.Rx_B != 0)
     return true;
   // A failed read leaves the count value, which is no source at all.
   uint32_t Source_UL = NB_ZEP_GENLOCKSOURCES;
