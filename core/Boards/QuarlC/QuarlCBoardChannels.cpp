@@ -646,12 +646,15 @@ uint32_t CQuarlCBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_
   return ZEPERR_NOERROR;
 }
 
-uint32_t CQuarlCBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t Rx_UL, uint32_t LowLatencyMode_UL, int,
-                                              uint32_t NoPrefill_UL, uint32_t Options_UL, uint8_t) {
+// The data format and the sub-link count are not the driver's; the rest goes
+// on in its place.
+uint32_t CQuarlCBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t Rx_UL, uint32_t LowLatencyMode_UL,
+                                              int ThreeGOverTwoHd_i, uint32_t NoPrefill_UL, uint32_t Spare_UL,
+                                              uint8_t) {
   if (!mpDrvIF_X || Tx_i < 0)
     return ZEPERR_BADARG;
-  const uint32_t Status_UL = mpDrvIF_X->FillTXDriverProperties(static_cast<uint8_t>(Tx_i), Rx_UL, LowLatencyMode_UL,
-                                                               Options_UL, NoPrefill_UL, 0);
+  const uint32_t Status_UL = mpDrvIF_X->FillTXDriverProperties(
+      static_cast<uint8_t>(Tx_i), Rx_UL, LowLatencyMode_UL, ThreeGOverTwoHd_i ? 1 : 0, NoPrefill_UL, Spare_UL);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("CQuarlCDrvIF::FillTXDriverProperties fails (%08xh)", Status_UL);
     return Map(Status_UL);

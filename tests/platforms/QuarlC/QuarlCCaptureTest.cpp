@@ -112,6 +112,33 @@ TEST_F(QuarlCCaptureTest, TransmitLinesCarryTheirPaddingPixels) {
   }
 }
 
+// The transmitter's channel state word (driver property 77 + tx) tells the
+// driver whether the stream is 3G carried over two HD links: bit 28, with the
+// mode plus one in bits 16 to 19 and the on-board buffers less one in bits 24
+// to 27; a single-link stream has none of them.
+TEST_F(QuarlCCaptureTest, TransmitStateWordCarriesTheLinkMode) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  const struct {
+    uint32_t Std_UL, Interface_UL, Word_UL;
+  } CASES[] = {
+      {ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_INTERFACE_HD_292_1, 2u << 4},
+      {ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_INTERFACE_HD_DUAL, 2u << 4 | 1u << 16 | 1u << 24 | 0x10000000},
+  };
+  for (const auto &C : CASES) {
+    SCOPED_TRACE(testing::Message() << "interface " << C.Interface_UL);
+    void *Tx = OpenStream(ZEP_ST_TX0);
+    ASSERT_NE(nullptr, Tx);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_INTERFACE, C.Interface_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, C.Std_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUV422_10));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    EXPECT_EQ(C.Word_UL, Property(77 + 0));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  }
+}
+
 TEST_F(QuarlCCaptureTest, BidirectionalChannelIsUsedBothWays) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:rx=4:tx=4:loopback=1"));
   // Eight receivers: no transmitter opens.
