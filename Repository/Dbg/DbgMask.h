@@ -7,6 +7,7 @@
 // error, made only when the message's bit is set in the mask at that moment.
 
 #include <cstdarg>
+#include <cstddef>
 
 enum DBG_MASK_BITS : unsigned int {
   DBG_MASK_ENTER = 0x10,
@@ -73,10 +74,31 @@ inline const char *CallOr(const char *pFunction_c) {
 #define ZEP_SRCFILE __FILE__
 #endif
 
+// The name a lambda's trace and error lines give: a lambda that reports for
+// the operation defining it captures that operation's name under this name
+// (ZEP_REPORT_AS_CALLER in its capture list), which hides this null one;
+// everywhere else the line names its own function.
+inline constexpr std::nullptr_t ZepReportedAs_c = nullptr;
+
+namespace Trelvane {
+namespace Dbg {
+constexpr const char *ReportedName(const char *pFunction_c, std::nullptr_t) { return pFunction_c; }
+constexpr const char *ReportedName(const char *, const char *pAs_c) { return pAs_c; }
+} // namespace Dbg
+} // namespace Trelvane
+
 // The function named by the trace and error lines of a file. The files of
 // the exported calls name the running call instead, so that a check made in
 // a helper reads as the call's own (core/Api/ApiFrame.h).
-#define ZEP_REPORTED_FUNCTION __func__
+#define ZEP_REPORTED_FUNCTION ::Trelvane::Dbg::ReportedName(__func__, ZepReportedAs_c)
+
+// In a lambda's capture list: its lines name the function that defines it,
+// not "operator()".
+#define ZEP_REPORT_AS_CALLER ZepReportedAs_c = ZEP_REPORTED_FUNCTION
+
+// First in a helper that reports for the operation whose name it is given:
+// its lines name that operation, not the helper.
+#define ZEP_REPORT_AS(pName_c) const char *const ZepReportedAs_c = (pName_c)
 
 #define DBG_TRACE_IF(Bit, Tag, Format, ...)                                                 \
   do {                                                                                     \

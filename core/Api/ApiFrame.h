@@ -43,7 +43,7 @@
 // call, wherever in its helpers the line is written; outside a frame (the
 // calls without one) it names the function.
 #undef ZEP_REPORTED_FUNCTION
-#define ZEP_REPORTED_FUNCTION ::Trelvane::Dbg::CallOr(__func__)
+#define ZEP_REPORTED_FUNCTION ::Trelvane::Dbg::CallOr(::Trelvane::Dbg::ReportedName(__func__, ZepReportedAs_c))
 
 namespace Trelvane {
 namespace Api {

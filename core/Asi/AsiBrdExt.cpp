@@ -335,7 +335,7 @@ uint32_t CAsiBrdExt::SetPidFilters(uint32_t Record_UL, const int32_t *pList_i) {
     ZEP_ERROR("%s", RX_ONLY);
     return ZEPERR_RXPROPERTY;
   }
-  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
+  return StoreUnderLock(Record_UL, [&, ZEP_REPORT_AS_CALLER](ASI_STRM_CMN_SETUP &E, uint32_t) {
     if (!pList_i) {
       DBG_INFO("Disable PID filtering");
       E.NbOfPIDFilters_i = 0;

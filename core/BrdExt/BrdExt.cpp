@@ -6,7 +6,9 @@
 #include "ZephrinHD.h"
 
 namespace {
-uint32_t InvalidProperty() {
+// Its line names the operation that was asked (its caller).
+uint32_t InvalidProperty(const char *pCaller_c = __builtin_FUNCTION()) {
+  ZEP_REPORT_AS(pCaller_c);
   ZEP_ERROR("Invalid property index");
   return ZEPERR_INVALIDPROPERTY;
 }

@@ -301,8 +301,9 @@ uint32_t CStreamingBrdExt::LockBoardToSetStreamSharedParam(uint32_t Record_UL, i
 }
 
 template <class Check>
-uint32_t CStreamingBrdExt::SetTypeParam(uint32_t Record_UL, uint32_t *pArray_UL, uint32_t Value_UL,
-                                        const char *pOnLineMessage_c, Check PreCheck) {
+uint32_t CStreamingBrdExt::SetTypeParam(const char *pOperation_c, uint32_t Record_UL, uint32_t *pArray_UL,
+                                        uint32_t Value_UL, const char *pOnLineMessage_c, Check PreCheck) {
+  ZEP_REPORT_AS(pOperation_c);
   uint32_t t = RecordType(Record_UL);
   if (t >= NB_TYPES) {
     ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
@@ -326,7 +327,7 @@ uint32_t CStreamingBrdExt::SetTypeParam(uint32_t Record_UL, uint32_t *pArray_UL,
 uint32_t CStreamingBrdExt::SetBufPkg(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
-  uint32_t Error_UL = SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pBufferPack_E, Value_UL,
+  uint32_t Error_UL = SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pBufferPack_E, Value_UL,
                                    "Cannot set buffer packing on-line", NoCheck);
   uint32_t t = RecordType(Record_UL);
   if (Error_UL != ZEPERR_NOERROR || t >= NB_TYPES || !BoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS))
@@ -345,8 +346,8 @@ uint32_t CStreamingBrdExt::SetPreload(uint32_t Record_UL, uint32_t Value_UL) {
   uint32_t t = RecordType(Record_UL);
   if (t < NB_TYPES && mpStreamingBrdExtSharedInfo_X->pPreload_UL[t] != Value_UL && IsSwModifyStream(t))
     return ZEPERR_NOERROR;
-  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pPreload_UL, Value_UL, nullptr,
-                      [this](uint32_t Type_UL) {
+  return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pPreload_UL, Value_UL, nullptr,
+                      [this, ZEP_REPORT_AS_CALLER](uint32_t Type_UL) {
                         if (GetBoard()->GetTxIdxEx(Type_UL) == NO_CHANNEL || IsHwProcessStream(Type_UL)) {
                           ZEP_ERROR("Only available on transmission stream");
                           return uint32_t(ZEPERR_TXPROPERTY);
@@ -358,7 +359,7 @@ uint32_t CStreamingBrdExt::SetPreload(uint32_t Record_UL, uint32_t Value_UL) {
 uint32_t CStreamingBrdExt::SetDiscardOnUnderrun(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
-  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pDiscardOnUnderrun_B, Value_UL,
+  return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pDiscardOnUnderrun_B, Value_UL,
                       "Cannot set discard-on-underrun on-line", [](uint32_t) { return uint32_t(ZEPERR_NOERROR); });
 }
 
@@ -1061,8 +1062,9 @@ uint32_t CStreamingBrdExt::BoardCapability(uint32_t Capability_UL) {
 uint32_t CStreamingBrdExt::SetDelay(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
-  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pDelay_UL, Value_UL, "Cannot set delay on-line",
-                      [this, Value_UL](uint32_t Type_UL) {
+  return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pDelay_UL, Value_UL,
+                      "Cannot set delay on-line",
+                      [this, Value_UL, ZEP_REPORT_AS_CALLER](uint32_t Type_UL) {
                         if (!IsHwProcessStream(Type_UL)) {
                           ZEP_ERROR("Delay is only availabe on a ZEP_ST_RXi_HW_PROCESS_TXi stream");
                           return uint32_t(ZEPERR_INVALIDHANDLE);
@@ -1078,8 +1080,8 @@ uint32_t CStreamingBrdExt::SetDelay(uint32_t Record_UL, uint32_t Value_UL) {
 uint32_t CStreamingBrdExt::SetLinePadding(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
-  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pLinePadding, Value_UL,
-                      "Cannot set linepadding on-line", [this, Value_UL](uint32_t) {
+  return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pLinePadding, Value_UL,
+                      "Cannot set linepadding on-line", [this, Value_UL, ZEP_REPORT_AS_CALLER](uint32_t) {
                         if (!BoardCapability(ZEP_CORE_BOARD_CAP_LINE_PADDING)) {
                           ZEP_ERROR("Line padding is not supported by the board");
                           return uint32_t(ZEPERR_INVALIDPROPERTY);
@@ -1096,8 +1098,8 @@ uint32_t CStreamingBrdExt::SetLinePadding(uint32_t Record_UL, uint32_t Value_UL)
 uint32_t CStreamingBrdExt::SetFieldMerge(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
-  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pFieldMerge_B, Value_UL,
-                      "Cannot set field merge on-line", [this](uint32_t) {
+  return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pFieldMerge_B, Value_UL,
+                      "Cannot set field merge on-line", [this, ZEP_REPORT_AS_CALLER](uint32_t) {
                         if (!BoardCapability(ZEP_CORE_BOARD_CAP_FIELD_MERGING)) {
                           ZEP_ERROR("Field merge is not supported by the board");
                           return uint32_t(ZEPERR_INVALIDPROPERTY);
@@ -1106,10 +1108,11 @@ uint32_t CStreamingBrdExt::SetFieldMerge(uint32_t Record_UL, uint32_t Value_UL) 
                       });
 }
 
-uint32_t CStreamingBrdExt::SetFrameDecimation(uint32_t Record_UL, uint32_t *pArray_UL, uint32_t Value_UL,
-                                              const char *pWhat_c) {
+uint32_t CStreamingBrdExt::SetFrameDecimation(const char *pOperation_c, uint32_t Record_UL, uint32_t *pArray_UL,
+                                              uint32_t Value_UL, const char *pWhat_c) {
+  ZEP_REPORT_AS(pOperation_c);
   std::string OnLine = std::string("Cannot set frame decimation ") + pWhat_c + " on-line";
-  return SetTypeParam(Record_UL, pArray_UL, Value_UL, OnLine.c_str(), [this, Record_UL, Value_UL, pWhat_c](uint32_t) {
+  auto Check = [this, Record_UL, Value_UL, pWhat_c, ZEP_REPORT_AS_CALLER](uint32_t) {
     uint32_t Thumbnails_UL = GetBoard()->AskQuietly(&CBoard::SupportsThumbnailsFrameDecimation);
     if (!BoardCapability(ZEP_CORE_BOARD_CAP_FRAME_DECIMATION) && !Thumbnails_UL) {
       ZEP_ERROR("Frame decimation is not supported by the board");
@@ -1124,28 +1127,29 @@ uint32_t CStreamingBrdExt::SetFrameDecimation(uint32_t Record_UL, uint32_t *pArr
       return uint32_t(ZEPERR_BADARG);
     }
     return uint32_t(ZEPERR_NOERROR);
-  });
+  };
+  return SetTypeParam(pOperation_c, Record_UL, pArray_UL, Value_UL, OnLine.c_str(), Check);
 }
 
 uint32_t CStreamingBrdExt::SetFrameDecimationNumerator(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
-  return SetFrameDecimation(Record_UL, mpStreamingBrdExtSharedInfo_X->pFrameDecimationNumerator_UL, Value_UL,
+  return SetFrameDecimation(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pFrameDecimationNumerator_UL, Value_UL,
                             "numerator");
 }
 
 uint32_t CStreamingBrdExt::SetFrameDecimationDenominator(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
-  return SetFrameDecimation(Record_UL, mpStreamingBrdExtSharedInfo_X->pFrameDecimationDenominator_UL, Value_UL,
-                            "denominator");
+  return SetFrameDecimation(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pFrameDecimationDenominator_UL,
+                            Value_UL, "denominator");
 }
 
 uint32_t CStreamingBrdExt::SetFrameAccuracyType(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
-  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pFrameAccuracyType_E, Value_UL,
-                      "Cannot set frame accurate on-line", [this, Value_UL](uint32_t) {
+  return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pFrameAccuracyType_E, Value_UL,
+                      "Cannot set frame accurate on-line", [this, Value_UL, ZEP_REPORT_AS_CALLER](uint32_t) {
                         if (!GetBoard()->SupportsFrameAccuracyType(Value_UL)) {
                           ZEP_ERROR("Frame accurate is not supported by the board");
                           return uint32_t(ZEPERR_INVALIDPROPERTY);
@@ -1157,8 +1161,8 @@ uint32_t CStreamingBrdExt::SetFrameAccuracyType(uint32_t Record_UL, uint32_t Val
 uint32_t CStreamingBrdExt::SetThumbnailsRatio(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
-  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pThumbnailsRatio_E, Value_UL,
-                      "Cannot set thumbnails ratio on-line", [this, Record_UL](uint32_t) {
+  return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pThumbnailsRatio_E, Value_UL,
+                      "Cannot set thumbnails ratio on-line", [this, Record_UL, ZEP_REPORT_AS_CALLER](uint32_t) {
                         if (!GetBoard()->AskQuietly(&CBoard::IsConfigurableThumbnailsSupported)) {
                           ZEP_ERROR("thumbnails ratio is not supported by the board");
                           return uint32_t(ZEPERR_INVALIDPROPERTY);
@@ -1175,7 +1179,8 @@ uint32_t CStreamingBrdExt::SetThumbnailsRatio(uint32_t Record_UL, uint32_t Value
 uint32_t CStreamingBrdExt::SetPlanarSeparateBufferPerPlanPropertyValue(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
-  return SetTypeParam(Record_UL, mpStreamingBrdExtSharedInfo_X->pPlanarSeparateBuffer_B, Value_UL, nullptr, NoCheck);
+  return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pPlanarSeparateBuffer_B, Value_UL, nullptr,
+                      NoCheck);
 }
 
 uint32_t CStreamingBrdExt::SetFieldMode(uint32_t Record_UL, uint32_t Value_UL) {

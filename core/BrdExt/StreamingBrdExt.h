@@ -187,12 +187,15 @@ private:
   uint32_t CheckReservation(uint32_t StreamType_UL, CChannelReservationComponent **ppComponent);
   // A board capability answered through the board's capability query.
   uint32_t BoardCapability(uint32_t Capability_UL);
-  uint32_t SetFrameDecimation(uint32_t Record_UL, uint32_t *pArray_UL, uint32_t Value_UL, const char *pWhat_c);
+  uint32_t SetFrameDecimation(const char *pOperation_c, uint32_t Record_UL, uint32_t *pArray_UL, uint32_t Value_UL,
+                              const char *pWhat_c);
   // Field mode and low-latency mode share array 16: both change under one
   // configuration lock.
   uint32_t SetFieldOrLowLatency(uint32_t Record_UL, bool FieldMode_B, uint32_t Value_UL);
-  template <class Check> uint32_t SetTypeParam(uint32_t Record_UL, uint32_t *pArray_UL, uint32_t Value_UL,
-                                               const char *pOnLineMessage_c, Check PreCheck);
+  // Its lines name the setter that calls it (pOperation_c).
+  template <class Check>
+  uint32_t SetTypeParam(const char *pOperation_c, uint32_t Record_UL, uint32_t *pArray_UL, uint32_t Value_UL,
+                        const char *pOnLineMessage_c, Check PreCheck);
 
   STREAMINGBRDEXT_SHAREDINFO *mpStreamingBrdExtSharedInfo_X = nullptr;
   std::list<CBrdStream *> mStreams;

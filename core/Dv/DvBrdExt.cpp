@@ -572,7 +572,7 @@ uint32_t CDvBrdExt::DetectedRxMode(uint32_t Type_UL, uint32_t *pMode_UL) {
 }
 
 uint32_t CDvBrdExt::DetectDigitalInfo(uint32_t Type_UL, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
-  return AskRxLocked(ZEPERR_INCOHERENTLIBSTATE, [&](IRxDvBrd &Rx_X) -> uint32_t {
+  return AskRxLocked(ZEPERR_INCOHERENTLIBSTATE, [&, ZEP_REPORT_AS_CALLER](IRxDvBrd &Rx_X) -> uint32_t {
     int Rx_i = GetRxIdx(Type_UL);
     uint32_t Mode_UL = NONE;
     uint32_t Error_UL = Rx_X.DV_RxDetectMode(Rx_i, &Mode_UL);

@@ -72,7 +72,7 @@ uint32_t CGateway::Open(uint32_t GatewayIndex_UL, int, uint32_t *pRefCount_UL, i
   DBG_ENTER("GatewayIndex_UL=%u", GatewayIndex_UL);
   mGatewayIndex_UL = GatewayIndex_UL;
   uint32_t Error_UL = ZEPERR_NOERROR;
-  auto Fail = [&](uint32_t Code_UL) {
+  auto Fail = [&, ZEP_REPORT_AS_CALLER](uint32_t Code_UL) {
     Close();
     DBG_EXIT("Error_UL=%u", Code_UL);
     return Code_UL;

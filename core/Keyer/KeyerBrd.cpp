@@ -62,7 +62,8 @@ void KEYERBRDEXT_SHAREDINFO::ResetAll(const uint32_t *pInputA_E, const uint32_t 
 
 // ---- Parameter engine ------------------------------------------------------------------------
 
-bool CKeyerBrd::NoKeyer() {
+bool CKeyerBrd::NoKeyer(const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   if (KEYER_HasKeyer())
     return false;
   ZEP_ERROR("This board has no keyer feature!");

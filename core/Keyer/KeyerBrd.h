@@ -148,6 +148,7 @@ public:
 
 protected:
   // 15 with a message on a board without keyer hardware.
-  bool NoKeyer();
+  // Its line names the operation that was asked (its caller).
+  bool NoKeyer(const char *pCaller_c = __builtin_FUNCTION());
   void SetCtlBits(uint32_t Mask_UL, bool Set_B);
 };

@@ -15,7 +15,9 @@ using namespace SkelDrvProtocol_NS;
 namespace {
 enum : uint32_t { RDMA_SIZE_STEP = 65536, NO_CHANNEL = 0xFFFFFFFF };
 
-uint32_t NotEnabled() {
+// Its line names the operation that was asked (its caller).
+uint32_t NotEnabled(const char *pCaller_c = __builtin_FUNCTION()) {
+  ZEP_REPORT_AS(pCaller_c);
   ZEP_ERROR("ApplicationBuffers is not enabled");
   return ZEPERR_BADCONFIG;
 }

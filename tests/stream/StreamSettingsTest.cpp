@@ -81,6 +81,32 @@ TEST_F(StreamTest, ARefusedDelayGivesOnlyItsOwnReason) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
 }
 
+// Each refused setting names its own operation in its line, as every other
+// failure of the layer does ("[SetLinePadding] [...] ..."), never "operator()".
+TEST_F(StreamTest, RefusedSettingsNameTheirOperation) {
+  struct NamedCase {
+    uint32_t Property_UL, Value_UL, Error_UL;
+    const char *pOperation_c;
+  };
+  const NamedCase CASES[] = {
+      {ZEP_CORE_SP_LINE_PADDING, 64, ZEPERR_INVALIDPROPERTY, "SetLinePadding"},
+      {ZEP_CORE_SP_FIELD_MERGE, 1, ZEPERR_INVALIDPROPERTY, "SetFieldMerge"},
+      {ZEP_CORE_SP_FRAME_DECIMATION_NUM, 2, ZEPERR_INVALIDPROPERTY, "SetFrameDecimationNumerator"},
+      {ZEP_CORE_SP_FRAME_ACCURACY_TYPE, 1, ZEPERR_INVALIDPROPERTY, "SetFrameAccuracyType"},
+      {ZEP_CORE_SP_THUMBNAIL_RATIO, 1, ZEPERR_INVALIDPROPERTY, "SetThumbnailsRatio"},
+      {ZEP_CORE_SP_DELAY, 2, ZEPERR_INVALIDHANDLE, "SetDelay"},
+  };
+  void *Rx = Open(ZEP_ST_RX0, 0x02000001);
+  for (const NamedCase &C : CASES) {
+    SCOPED_TRACE(C.pOperation_c);
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(C.Error_UL, ZEP_SetStreamProperty(Rx, C.Property_UL, C.Value_UL));
+    const std::string Text = Trelvane::Dbg::GetErrorMessage();
+    EXPECT_EQ(0u, Text.find(std::string("[") + C.pOperation_c + "] [StreamingBrdExt")) << Text;
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
 TEST_F(StreamTest, SettingsTheBoardSupportsAreCheckedAndStored) {
   mpBoard->mCaps.LinePadding_UL = mpBoard->mCaps.FieldMerging_UL = 1;
   mpBoard->mCaps.ThumbnailsDecimation_UL = mpBoard->mCaps.ConfigurableThumbnails_UL = 1;

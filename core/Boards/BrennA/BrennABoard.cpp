@@ -58,19 +58,22 @@ uint32_t CBrennABoard::OnResetStep() {
 
 // ---- Capabilities -------------------------------------------------------------------------------
 
-uint32_t CBrennABoard::Capability(WORD Word_E, uint32_t Bit_UL, const char *pFeature_c) {
+uint32_t CBrennABoard::Capability(WORD Word_E, uint32_t Bit_UL, const char *pFeature_c, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   if (Feature(Word_E, Bit_UL))
     return 1;
   ZEP_ERROR("%s not supported on %s board\n", pFeature_c, GetDriverName());
   return 0;
 }
 
-uint32_t CBrennABoard::Refuse(const char *pMessage_c, uint32_t Result_UL) {
+uint32_t CBrennABoard::Refuse(const char *pMessage_c, uint32_t Result_UL, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   ZEP_ERROR("%s not supported on %s board\n", pMessage_c, GetDriverName());
   return Result_UL;
 }
 
-uint32_t CBrennABoard::RefuseDv(const char *pMessage_c) {
+uint32_t CBrennABoard::RefuseDv(const char *pMessage_c, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   ZEP_ERROR("%s not supported on %s board", pMessage_c, GetDriverName());
   return ZEPERR_INVALIDHANDLE;
 }

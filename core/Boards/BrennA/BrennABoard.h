@@ -212,12 +212,14 @@ protected:
     uint32_t mError_UL;
   };
 
-  // The bit, or 0 with "<Feature> not supported on <board> board".
-  uint32_t Capability(WORD Word_E, uint32_t Bit_UL, const char *pFeature_c);
-  uint32_t Refuse(const char *pMessage_c, uint32_t Result_UL);
+  // The bit, or 0 with "<Feature> not supported on <board> board". The
+  // refusals name the operation that was asked (their caller).
+  uint32_t Capability(WORD Word_E, uint32_t Bit_UL, const char *pFeature_c,
+                      const char *pCaller_c = __builtin_FUNCTION());
+  uint32_t Refuse(const char *pMessage_c, uint32_t Result_UL, const char *pCaller_c = __builtin_FUNCTION());
   // The DV operations a variant may provide: "<Message> not supported on
   // <board> board" with no line feed, and ZEPERR_INVALIDHANDLE.
-  uint32_t RefuseDv(const char *pMessage_c);
+  uint32_t RefuseDv(const char *pMessage_c, const char *pCaller_c = __builtin_FUNCTION());
   // The padding, depth, sampling and space a receiver can capture; anything
   // else is traced "Unsupported combination (...)".
   static bool RxCombinationSupported(const _DV_RX_CHANNEL_START_PARAM &R_X);

@@ -147,7 +147,8 @@ uint32_t CBrennBBoard::SDI_Get6Gor12GTransportMode(uint32_t Interface_UL) {
 
 // ---- Refusals -----------------------------------------------------------------------------------
 
-uint32_t CBrennBBoard::Refuse(const char *pOperation_c, uint32_t Result_UL) {
+uint32_t CBrennBBoard::Refuse(const char *pOperation_c, uint32_t Result_UL, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   ZEP_ERROR("%s not supported on %s board", pOperation_c, GetDriverName());
   return Result_UL;
 }

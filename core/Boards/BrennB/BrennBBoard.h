@@ -237,7 +237,8 @@ protected:
 
 private:
   // Appends "<Operation> not supported on <board> board" and answers Result_UL.
-  uint32_t Refuse(const char *pOperation_c, uint32_t Result_UL);
+  // Its line names the operation that was asked (its caller).
+  uint32_t Refuse(const char *pOperation_c, uint32_t Result_UL, const char *pCaller_c = __builtin_FUNCTION());
   // The genlock component of a circuit, or null.
   IGenlockComponent *Genlock(uint32_t Circuit_UL) const;
   // Phase of one input from its latched register, in samples.

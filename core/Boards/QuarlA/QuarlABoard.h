@@ -244,7 +244,8 @@ protected:
 private:
   uint32_t Feature(uint32_t Bit_UL) const;
   // 15 with a message on a board without the keyer.
-  bool NoKeyerFeature();
+  // Its line names the operation that was asked (its caller).
+  bool NoKeyerFeature(const char *pCaller_c = __builtin_FUNCTION());
   uint32_t BoardVariant() const;
   // Holds a board mutex for one operation.
   class CMutexHold;

@@ -53,7 +53,8 @@ uint32_t OutputCode(uint32_t Source_UL, bool Anc_B) {
 }
 } // namespace
 
-bool CQuarlABoard::NoKeyerFeature() {
+bool CQuarlABoard::NoKeyerFeature(const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   if (KEYER_HasKeyer())
     return false;
   ZEP_ERROR("This board has no keyer feature!");

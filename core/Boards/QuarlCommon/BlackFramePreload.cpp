@@ -49,7 +49,7 @@ uint32_t Preload(CStreamDrvIF &DrvIF, uint32_t Std_UL, uint32_t Packing_UL, uint
       auto *pData_UB = static_cast<uint8_t *>(pBuffer_X->GetBuffer());
       const uint32_t Count_UL = std::min(Frames_UL, NewestBuffer_UL + 1);
       // One kind of on-board buffer for every frame, newest first.
-      auto Send = [&](uint32_t Kind_UL, uint32_t Size_UL, const char *pWhat_c) {
+      auto Send = [&, ZEP_REPORT_AS_CALLER](uint32_t Kind_UL, uint32_t Size_UL, const char *pWhat_c) {
         for (uint32_t n = 0; Error_UL == ZEPERR_NOERROR && n < Count_UL; ++n) {
           const uint32_t Board_UL = Address(Kind_UL, NewestBuffer_UL - n);
           DrvIF.ResetDrvEvent(&Event_X);

@@ -93,7 +93,8 @@ void CQuarlFSdiAsiBoard::SetSharedInfoPtr(unsigned char *pStart) {
   CQuarlFBoard::SetSharedInfoPtr(pStart + sizeof(QUARLFSDIASIBOARD_SHAREDINFO));
 }
 
-uint32_t CQuarlFSdiAsiBoard::NotSupported(const char *pWhat_c) {
+uint32_t CQuarlFSdiAsiBoard::NotSupported(const char *pWhat_c, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   ZEP_ERROR("%s not supported on %s board", pWhat_c, GetDriverBoardDescription().mpDriverName_c);
   return ZEPERR_INVALIDHANDLE;
 }

@@ -119,7 +119,8 @@ protected:
 
 private:
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
-  uint32_t NotSupported(const char *pWhat_c);
+  // Its line names the operation that was asked (its caller).
+  uint32_t NotSupported(const char *pWhat_c, const char *pCaller_c = __builtin_FUNCTION());
   // The slice entry of a channel the ASI registers serve; false (with a
   // message) for any other index, before anything is written.
   bool ValidChannel(int Channel_i, const char *pCall_c);

@@ -114,7 +114,7 @@ uint32_t CQuarlGSdiBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t
         pAnc_X->BuildEmptyPlaylist(pData_UB, &Bytes_UL);
     };
     // Count transfers of the whole buffer, each waited for.
-    auto Send = [&](const char *pWhat_c) {
+    auto Send = [&, ZEP_REPORT_AS_CALLER](const char *pWhat_c) {
       for (uint32_t k = 0; k < Count_UL && Error_UL == ZEPERR_NOERROR; ++k) {
         uint32_t Dma_UL = pDrvIF_X->AddDMARequest(pBuffer_X, 0, Size_UL, DMA_TO_BOARD, &Event_X, 0, 0, 0, nullptr, 0);
         if (Dma_UL != DRV_STS_SUCCESS) {

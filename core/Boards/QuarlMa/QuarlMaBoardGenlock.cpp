@@ -268,7 +268,9 @@ uint32_t CQuarlMaBoard::SDI_GetMulticardSyncFormat(uint32_t *, uint32_t *) {
   return ZEPERR_INVALIDPROPERTY;
 }
 namespace {
-uint32_t NoVirtualGenlock() {
+// Its line names the operation that was asked (its caller).
+uint32_t NoVirtualGenlock(const char *pCaller_c = __builtin_FUNCTION()) {
+  ZEP_REPORT_AS(pCaller_c);
   ZEP_ERROR("Setting virtual genlock increment is not available on this board");
   return ZEPERR_NOTIMPLEMENTED;
 }

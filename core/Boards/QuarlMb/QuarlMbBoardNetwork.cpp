@@ -85,7 +85,7 @@ uint32_t CQuarlMbBoard::IP_SetDHCPEnable(uint32_t Port_E, int Enable_i) {
 }
 
 uint32_t CQuarlMbBoard::IP_GetDHCPStatus(uint32_t Port_E, ZEP_IP_DHCP_STATUS *pStatus_X) {
-  return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
+  return OnPortMicroblaze(Port_E, [&, ZEP_REPORT_AS_CALLER](uint32_t Port_UL) {
     Internal_NET_DHCP_Config R;
     R.Byte(1, Port_UL);
     const uint32_t Status_UL = mpDrvIF_X->MailboxCommand_Read(QUARLMB_OP_DHCP_STATUS, &R);

@@ -109,6 +109,7 @@ uint32_t CQuarlDrvIF::Board_LoadDriverProperties(BOARD_INFO *pInfo_X) {
 uint32_t CQuarlDrvIF::Board_HasArm() { return mFamilyFeatures_UL & ARM_FEATURE_BIT; }
 
 uint32_t CQuarlDrvIF::NeedArm(const char *pOperation_c) {
+  ZEP_REPORT_AS(pOperation_c);
   if (Board_HasArm())
     return DRV_STS_SUCCESS;
   ZEP_ERROR("Cannot execute %s because the board has no ARM", pOperation_c);
@@ -116,6 +117,7 @@ uint32_t CQuarlDrvIF::NeedArm(const char *pOperation_c) {
 }
 
 uint32_t CQuarlDrvIF::NeedArmUart(const char *pOperation_c) {
+  ZEP_REPORT_AS(pOperation_c);
   if (mArm_X.pUartStatus_X != nullptr && mArm_X.pUartData_X != nullptr)
     return DRV_STS_SUCCESS;
   ZEP_ERROR("Cannot execute %s because the board has no ARM serial port", pOperation_c);

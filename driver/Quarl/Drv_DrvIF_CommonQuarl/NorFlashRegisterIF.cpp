@@ -15,6 +15,7 @@ int Forward(Sequence Sequence_X, const _NOR_FLASH_REG &Reg_X, INotifyProgressFun
 } // namespace
 
 bool CNorFlashRegisterIF::RegistersAreTheFlash(const char *pOperation_c) const {
+  ZEP_REPORT_AS(pOperation_c);
   if (mpFlashType_UL == nullptr || *mpFlashType_UL == 0)
     return true;
   ZEP_ERROR("%s: Invalid Flash type", pOperation_c);

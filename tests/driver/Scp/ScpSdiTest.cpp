@@ -24,6 +24,17 @@ TEST_F(ScpSdi, NullRecordsAreRefusedBeforeSending) {
   EXPECT_EQ(0u, CountRequests(IOCTL_MAILBOX));
 }
 
+// A refusal names the operation that was asked, not the helper that wrote it.
+TEST_F(ScpSdi, RefusalLinesNameTheOperation) {
+  CScpSdiIF Sdi_X(mpDrvIF_X.get(), SCP_PARAMS);
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(3u, Sdi_X.RxGetLinkStatus(0, nullptr));
+  const std::string Text = Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(0u, Text.find("[RxGetLinkStatus] [ScpSdiIF")) << Text;
+  EXPECT_NE(std::string::npos, Text.find("A pointer is null: pRxGetLinkStatus_X = 0\n[RxGetLinkStatus] [")) << Text;
+  EXPECT_EQ(std::string::npos, Text.find("[NullPointer]")) << Text;
+}
+
 TEST_F(ScpSdi, CommandsReachTheController) {
   CScpSdiIF Sdi_X(mpDrvIF_X.get(), SCP_PARAMS);
   mpDrvIF_X->SetLowLevelAccessesRecording(1);

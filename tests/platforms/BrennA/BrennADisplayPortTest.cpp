@@ -226,20 +226,22 @@ TEST_F(BrennADisplayPortTest, RefusedDvCallsLeaveOneLineEach) {
   _ZEP_DV_HDMI_HDR_INFOFRAME Hdr_X{};
   int32_t Status_i = 0;
   struct CASE {
-    const char *pText_c;
+    const char *pText_c, *pOperation_c;
     std::function<uint32_t()> Call;
   };
   const CASE CASES[] = {
-      {"RX shift", [&] { return Board().DV_RxShift(0, 1, 1); }},
-      {"Get VS infoframe", [&] { return Board().DV_RxGetHDMIVSInfo(0, &Vs_X); }},
-      {"FRL", [&] { return Board().DV_GetRXHDMILinkStatus(0, nullptr); }},
-      {"HDR", [&] { return Board().DV_RxGetHDMIHDRStatus(0, &Status_i); }},
-      {"Set HDR infoframe", [&] { return Board().DV_TxSetHDMIHDRInfo(1, &Hdr_X, 0); }},
+      {"RX shift", "DV_RxShift", [&] { return Board().DV_RxShift(0, 1, 1); }},
+      {"Get VS infoframe", "DV_RxGetHDMIVSInfo", [&] { return Board().DV_RxGetHDMIVSInfo(0, &Vs_X); }},
+      {"FRL", "DV_GetRXHDMILinkStatus", [&] { return Board().DV_GetRXHDMILinkStatus(0, nullptr); }},
+      {"HDR", "DV_RxGetHDMIHDRStatus", [&] { return Board().DV_RxGetHDMIHDRStatus(0, &Status_i); }},
+      {"Set HDR infoframe", "DV_TxSetHDMIHDRInfo", [&] { return Board().DV_TxSetHDMIHDRInfo(1, &Hdr_X, 0); }},
   };
   for (const CASE &C : CASES) {
     Trelvane::Dbg::ClearErrorMessage();
     EXPECT_EQ(ZEPERR_INVALIDHANDLE, C.Call()) << C.pText_c;
     const std::string Text = ErrorText();
+    // The line names the operation asked, not the helper that refused it.
+    EXPECT_EQ(0u, Text.find(std::string("[") + C.pOperation_c + "] [")) << Text;
     EXPECT_NE(std::string::npos, Text.find(std::string(C.pText_c) + " not supported on zento-brenna-dp board\n"))
         << Text;
     EXPECT_EQ(std::string::npos, Text.find("board\n\n")) << Text;

@@ -615,6 +615,7 @@ TEST_F(BrennBServices, RefusalsNameTheOperationAndTheBoard) {
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board().SetBypassRelay(0, 1));
   EXPECT_NE(std::string::npos, ErrorText().find("SetBypassRelay not supported on zento-brennb board")) << ErrorText();
+  EXPECT_EQ(0u, ErrorText().find("[SetBypassRelay] [")) << ErrorText();
   EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, Board().SetTxOutput(0, 1));
   EXPECT_EQ(ZEPERR_NOERROR, Board().SetTxOutput(0, 0));
   EXPECT_EQ(ZEPERR_BADARG, Board().ApplyLowLatencyAncBlockSize(4096));

@@ -16,6 +16,7 @@ CAsiOnBoardAddressesMngr::CAsiOnBoardAddressesMngr(CSkelDrvIF *pDrvIF_X,
     : COnBoardAddresses(pDrvIF_X, pAtomic_X), mParams_X(Params_X) {}
 
 uint32_t CAsiOnBoardAddressesMngr::CheckPlan(const char *pName_c) const {
+  ZEP_REPORT_AS(pName_c);
   if (mParams_X.BufferCount_UL > ONBRD_MAX_BUFFERS) {
     ZEP_ERROR("Invalid buffer count (%d > %d)", mParams_X.BufferCount_UL, ONBRD_MAX_BUFFERS);
   } else if (mParams_X.ChannelIdx_UB >= MAX_CHANNELS) {

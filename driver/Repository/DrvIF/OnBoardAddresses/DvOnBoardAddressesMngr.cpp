@@ -63,6 +63,7 @@ uint32_t CDvOnBoardAddressesMngr::SelectBufferMapping(const DvBoardAddressesMngr
 }
 
 uint32_t CDvOnBoardAddressesMngr::CheckPlan(const char *pName_c) const {
+  ZEP_REPORT_AS(pName_c);
   const DvBoardAddressesMngrParamsIn &P_X = mParams_X;
   if (P_X.BufferCount_UL > ONBRD_MAX_BUFFERS) {
     ZEP_ERROR("Invalid buffer count (%d > %d)", P_X.BufferCount_UL, ONBRD_MAX_BUFFERS);
@@ -185,7 +186,7 @@ uint32_t CDvOnBoardAddressesMngr::IOnBoardAddressesFillUserParams(BUFFERQUEUE_PA
   const uint32_t SizeU_UL = pParams_X->pBufferSize_UL[4];
   const uint32_t SizeV_UL = pParams_X->pBufferSize_UL[5];
   const bool ThreePlanes_B = (P_X.LowLatencyMode_E == CORE_LLM_DATA_BLOCK || P_X.Planar_UL != 0) && SizeY_UL != 0;
-  auto Set = [&](uint32_t Index_UL, const char *pIndexName_c, uint32_t Value_UL) {
+  auto Set = [&, ZEP_REPORT_AS_CALLER](uint32_t Index_UL, const char *pIndexName_c, uint32_t Value_UL) {
     SetUserWord(pParams_X, Index_UL, Value_UL);
     DBG_INFO("%s[%s(%d)] = 0x%08x", "pUserParams_UL", pIndexName_c, Index_UL, Value_UL);
   };

@@ -13,6 +13,7 @@ void COnBoardAddresses::WriteRomPair(_MM32_REGISTER *pRomA_X, _MM32_REGISTER *pR
 
 uint32_t COnBoardAddresses::CheckRomAccess(const char *pName_c, _MM32_REGISTER *pRomA_X,
                                            _MM32_REGISTER *pRomD_X) const {
+  ZEP_REPORT_AS(pName_c);
   if (pRomA_X != nullptr && pRomD_X != nullptr && mpAtomic_X != nullptr)
     return DRV_STS_SUCCESS;
   ZEP_ERROR("A pointer is null: %s = %d, %s = %d, %s = %d", "pParamsRomA", pRomA_X != nullptr, "pParamsRomD",

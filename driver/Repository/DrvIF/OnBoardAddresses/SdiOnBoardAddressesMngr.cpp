@@ -57,6 +57,7 @@ uint32_t CSdiOnBoardAddressesMngr::LinkSpacing() const {
 }
 
 uint32_t CSdiOnBoardAddressesMngr::CheckPlan(const char *pName_c) const {
+  ZEP_REPORT_AS(pName_c);
   const SdiBoardAddressesMngrParamsIn &P_X = mParams_X;
   if (P_X.BufferCount_UL > ONBRD_MAX_BUFFERS) {
     ZEP_ERROR("Invalid buffer count (%d > %d)", P_X.BufferCount_UL, ONBRD_MAX_BUFFERS);
@@ -117,8 +118,8 @@ uint32_t CSdiOnBoardAddressesMngr::IOnBoardAddressesFillUserParams(BUFFERQUEUE_P
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   const SdiBoardAddressesMngrParamsIn &P_X = mParams_X;
-  auto Set = [&](XSDIBRD_CHN_DATA_TYPE Type_E, uint32_t Link_UL, uint32_t BufIdx_UL, const char *pIndexName_c,
-                 uint32_t Value_UL) {
+  auto Set = [&, ZEP_REPORT_AS_CALLER](XSDIBRD_CHN_DATA_TYPE Type_E, uint32_t Link_UL, uint32_t BufIdx_UL,
+                                       const char *pIndexName_c, uint32_t Value_UL) {
     uint32_t Index_UL = GetBufQueueUsrParamIdx(Type_E, Link_UL, BufIdx_UL);
     SetUserWord(pParams_X, Index_UL, Value_UL);
     DBG_INFO("%s[%s(%d)] = 0x%08x", "pUserParams_UL", pIndexName_c, Index_UL, Value_UL);

@@ -182,7 +182,7 @@ uint32_t CBrennADrvIF::Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_START
 uint32_t CBrennADrvIF::RxStart(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &P_X) {
   if (uint32_t Status_UL = CheckRx(n))
     return Status_UL;
-  auto Failed = [](const char *pStep_c, uint32_t Status_UL) {
+  auto Failed = [ZEP_REPORT_AS_CALLER](const char *pStep_c, uint32_t Status_UL) {
     ZEP_ERROR("%s failed!\n", pStep_c);
     return Status_UL;
   };

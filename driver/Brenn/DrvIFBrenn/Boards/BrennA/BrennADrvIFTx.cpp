@@ -88,7 +88,7 @@ uint32_t CBrennADrvIF::FillTxCmd(const _DV_TX_CHANNEL_START_PARAM &P_X, uint32_t
 uint32_t CBrennADrvIF::Dv_Channel_Tx_Start(uint8_t n, const _DV_TX_CHANNEL_START_PARAM &P_X) {
   if (uint32_t Status_UL = CheckTx(n))
     return Status_UL;
-  auto Failed = [](const char *pStep_c, uint32_t Status_UL) {
+  auto Failed = [ZEP_REPORT_AS_CALLER](const char *pStep_c, uint32_t Status_UL) {
     ZEP_ERROR("%s failed!\n", pStep_c);
     return Status_UL;
   };

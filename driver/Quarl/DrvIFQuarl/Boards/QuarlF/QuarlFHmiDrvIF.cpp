@@ -210,7 +210,7 @@ uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_ST
   uint32_t Status_UL = CheckCaptureChannel(n);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
-  auto Failed = [](const char *pStep_c, uint32_t Status_UL) {
+  auto Failed = [ZEP_REPORT_AS_CALLER](const char *pStep_c, uint32_t Status_UL) {
     ZEP_ERROR("%s failed!", pStep_c);
     return Status_UL;
   };

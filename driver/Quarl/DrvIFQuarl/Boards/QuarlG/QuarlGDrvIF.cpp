@@ -26,6 +26,7 @@ constexpr uint32_t FLASH_ZONE_READ_ORDER[QUARLG_NB_FLASH_ZONE_WORDS] = {355, 354
 constexpr uint32_t FAB_INFO_ADDRESS_PROPERTY = 365;
 
 uint32_t NoSystemController(const char *pOperation_c) {
+  ZEP_REPORT_AS(pOperation_c);
   ZEP_ERROR("%s: this board has no system controller in this library", pOperation_c);
   return DRV_STS_FEATURE_NOT_AVAILABLE;
 }

@@ -273,6 +273,7 @@ uint32_t CQuarlMDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB,
 }
 
 bool CQuarlMDrvIF::OldFlash(const char *pOperation_c) {
+  ZEP_REPORT_AS(pOperation_c);
   if (mInfo_X.FlashType_UL == 0)
     return true;
   ZEP_ERROR("%s: Invalid Flash type", pOperation_c);
@@ -308,7 +309,7 @@ uint32_t CQuarlMDrvIF::Board_WriteMACAddrInFlash(uint32_t Port_UL, int Custom_i,
       return DRV_STS_FAILED;
     }
   Block_ULL[Port_UL + (Custom_i ? 2 : 0)] = Mac_ULL & 0xFFFFFFFFFFFFull;
-  auto Fails = [](const char *pText_c) {
+  auto Fails = [ZEP_REPORT_AS_CALLER](const char *pText_c) {
     ZEP_ERROR("%s", pText_c);
     return uint32_t(DRV_STS_FAILED);
   };

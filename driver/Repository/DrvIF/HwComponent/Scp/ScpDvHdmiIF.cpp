@@ -19,6 +19,7 @@ void CScpDvHdmiIF::InitializeHpdFunctionsToExecute() {
 namespace {
 
 uint32_t NullRecord(const char *pName_c, const char *pRecordName_c, const void *pRecord, const void *pValid) {
+  ZEP_REPORT_AS(pName_c);
   ZEP_ERROR("A pointer is null: %s = %d, %s = %d", pRecordName_c, pRecord != nullptr, "pIsValid_B", pValid != nullptr);
   ZEP_ERROR("%s failed", pName_c);
   return DRV_STS_BAD_ARG;

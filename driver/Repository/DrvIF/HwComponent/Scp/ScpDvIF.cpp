@@ -14,6 +14,7 @@ using namespace SkelDrvProtocol_NS;
 CScpDvIF::CScpDvIF(CSkelDrvIF *pDrvIF_X, const ScpConstructorParamsIn &Params_X) : CScpIF(pDrvIF_X, Params_X) {}
 
 uint32_t CScpDvIF::NullPointer(const char *pName_c, const char *pPointer_c) {
+  ZEP_REPORT_AS(pName_c);
   ZEP_ERROR("A pointer is null: %s = %d", pPointer_c, 0);
   ZEP_ERROR("%s failed", pName_c);
   return DRV_STS_BAD_ARG;
@@ -67,6 +68,7 @@ namespace {
 
 // 3 after logging when the controller cannot hold an E-EDID of this size.
 uint32_t CheckEdidSize(const char *pName_c, uint32_t Size_UL, uint32_t MaxSize_UL) {
+  ZEP_REPORT_AS(pName_c);
   if (MaxSize_UL > SCPDV_EDID_BYTES) {
     ZEP_ERROR("%s > %d (%d)", "MaxEdidSize_UL", SCPDV_EDID_BYTES, MaxSize_UL);
   } else if (Size_UL > MaxSize_UL) {

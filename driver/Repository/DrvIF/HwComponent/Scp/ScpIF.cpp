@@ -26,6 +26,7 @@ _PROGRESSION_PARAMS_IN Progression(INotifyProgressFunctor *pProgress_X) {
 // Every operation names itself on its way out when it fails, after the
 // cause: the error text reads from the lowest cause upward.
 uint32_t Failed(const char *pName_c, uint32_t Status_UL) {
+  ZEP_REPORT_AS(pName_c);
   if (Status_UL != DRV_STS_SUCCESS)
     ZEP_ERROR("%s failed", pName_c);
   return Status_UL;
@@ -43,6 +44,7 @@ CScpIF::CScpIF(CSkelDrvIF *pDrvIF_X, const ScpConstructorParamsIn &Params_X)
 }
 
 uint32_t CScpIF::CommandResult(const char *pName_c, int Ok_i) {
+  ZEP_REPORT_AS(pName_c);
   if (Ok_i)
     return DRV_STS_SUCCESS;
   ZEP_ERROR("%s failed", pName_c);
@@ -323,7 +325,7 @@ uint32_t CScpIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
 
 uint32_t CScpIF::IFabInfo_GetSizeInUlong() {
   // A size of 0 is the failure: it names the operation after its cause.
-  auto Failure = [] {
+  auto Failure = [ZEP_REPORT_AS_CALLER] {
     ZEP_ERROR("%s failed", "IFabInfo_GetSizeInUlong");
     return 0u;
   };

@@ -9,6 +9,7 @@ using namespace SkelDrvProtocol_NS;
 namespace {
 
 uint32_t NullPointer(const char *pName_c, const char *pPointer_c) {
+  ZEP_REPORT_AS(pName_c);
   ZEP_ERROR("A pointer is null: %s = %d", pPointer_c, 0);
   ZEP_ERROR("%s failed", pName_c);
   return DRV_STS_BAD_ARG;

@@ -57,6 +57,7 @@ uint8_t ScpDv_TranslateVerticalPolarity(_POLARITY Polarity_E) { return Polarity_
 namespace {
 
 bool NullPointers(const char *pName_c, const void *pParams, const char *pRecordName_c, const void *pRecord) {
+  ZEP_REPORT_AS(pName_c);
   if (pParams != nullptr && pRecord != nullptr)
     return false;
   ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams != nullptr, pRecordName_c,
@@ -66,6 +67,7 @@ bool NullPointers(const char *pName_c, const void *pParams, const char *pRecordN
 }
 
 int Failed(const char *pName_c) {
+  ZEP_REPORT_AS(pName_c);
   ZEP_ERROR("%s failed", pName_c);
   return 0;
 }
@@ -89,6 +91,7 @@ uint32_t Word(const uint8_t *pBytes_UB, uint32_t Offset_UL) {
 
 int GetEdid(const char *pName_c, const char *pChannelWordName_c, uint32_t Cmd_UL, _MAILBOX_CMD_PARAMS *pParams_X,
             uint8_t Channel_UB, uint8_t *pBuffer_UB, uint32_t *pSize_UL, uint32_t BufferSize_UL) {
+  ZEP_REPORT_AS(pName_c);
   if (pParams_X == nullptr || pBuffer_UB == nullptr || pSize_UL == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pEDIDBuffer",
               pBuffer_UB != nullptr, "pBufferSize_UL", pSize_UL != nullptr);

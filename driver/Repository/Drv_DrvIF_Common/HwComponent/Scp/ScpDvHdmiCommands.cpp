@@ -8,12 +8,14 @@ using namespace ScpDvProtocol_NS;
 namespace {
 
 int Failed(const char *pName_c) {
+  ZEP_REPORT_AS(pName_c);
   ZEP_ERROR("%s failed", pName_c);
   return 0;
 }
 
 bool NullPointers(const char *pName_c, const void *pParams, const char *pRecordName_c, const void *pRecord,
                   const void *pValid) {
+  ZEP_REPORT_AS(pName_c);
   if (pParams != nullptr && pRecord != nullptr && pValid != nullptr)
     return false;
   ZEP_ERROR("A pointer is null: %s = %d, %s = %d, %s = %d", "pParamsMb_O", pParams != nullptr, pRecordName_c,
@@ -42,6 +44,7 @@ template <class RECORD>
 int RxBram(const char *pName_c, const char *pRecordName_c, const char *pWhat_c,
            _BRAM_STATUS_READ_STRUCTURE_PARAM *pParams_X, uint32_t Id_UL, uint8_t Channel_UB, RECORD *pInfoFrame_X,
            int *pValid_i, bool (*Extract)(const _HDMI_INFO_FRAME_BUFFER *, RECORD *)) {
+  ZEP_REPORT_AS(pName_c);
   if (NullPointers(pName_c, pParams_X, pRecordName_c, pInfoFrame_X, pValid_i))
     return 0;
   uint8_t pBytes_UB[SCPDV_BRAM_INFOFRAME_BYTES] = {};
@@ -65,6 +68,7 @@ int RxBram(const char *pName_c, const char *pRecordName_c, const char *pWhat_c,
 template <class RECORD>
 int TxCommand(const char *pName_c, _MAILBOX_CMD_PARAMS *pParams_X, uint32_t Cmd_UL, const RECORD *pRecord_X,
               const char *pRawName_c = nullptr) {
+  ZEP_REPORT_AS(pName_c);
   if (pParams_X == nullptr || pRecord_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pInfoFrame_X",
               pRecord_X != nullptr);

@@ -12,6 +12,7 @@ namespace {
 
 int Run(const char *pName_c, _MAILBOX_CMD_PARAMS *pParams_X, uint32_t Cmd_UL, const uint32_t *pIn_UL, uint32_t NbIn_UL,
         uint32_t *pOut_UL, uint32_t NbOut_UL, bool WantStatus_B) {
+  ZEP_REPORT_AS(pName_c);
   uint32_t Status_UL = 0;
   pParams_X->Cmd_UL = Cmd_UL;
   pParams_X->pParamsIn_UL = pIn_UL;
@@ -27,6 +28,7 @@ int Run(const char *pName_c, _MAILBOX_CMD_PARAMS *pParams_X, uint32_t Cmd_UL, co
 }
 
 bool NullParams(const char *pName_c, _MAILBOX_CMD_PARAMS *pParams_X) {
+  ZEP_REPORT_AS(pName_c);
   if (pParams_X != nullptr)
     return false;
   ZEP_ERROR("A pointer is null: %s = %d", "pParamsMb_O", 0);
@@ -35,6 +37,7 @@ bool NullParams(const char *pName_c, _MAILBOX_CMD_PARAMS *pParams_X) {
 }
 
 bool NullOut(const char *pName_c, const char *pOutName_c, const void *pOut) {
+  ZEP_REPORT_AS(pName_c);
   if (pOut != nullptr)
     return false;
   ZEP_ERROR("A pointer is null: %s = %d", pOutName_c, 0);
