@@ -4,6 +4,7 @@
 #include "sim/core/SimClock.h"
 #include "sim/core/SimDriver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -178,6 +179,22 @@ bool DescriptorCount(const std::string &Node, uint32_t *pCount_UL) {
     *pCount_UL = CountDescriptors(&Shared_X, Device_UL);
     return true;
   });
+}
+
+std::vector<CSimHeldNode> HeldNodes(int32_t Pid_i) {
+  const int32_t Owner_i = Pid_i != 0 ? Pid_i : static_cast<int32_t>(getpid());
+  std::vector<CSimHeldNode> Held_X;
+  OnAny([&](SimShared &Shared_X) {
+    PruneDeadProcesses(&Shared_X, CurrentNamespace());
+    for (const SimDescriptor &Descriptor_X : Shared_X.pDescriptor_X) {
+      if (!Descriptor_X.Used_UL || Descriptor_X.Pid_i != Owner_i || Descriptor_X.Device_UL >= Shared_X.DeviceCount_UL)
+        continue;
+      const SimDevice &Device_X = Shared_X.pDevice_X[Descriptor_X.Device_UL];
+      Held_X.push_back({std::string(Device_X.pDriverName_c) + std::to_string(Device_X.Node_UL), Descriptor_X.File_i});
+    }
+  });
+  std::sort(Held_X.begin(), Held_X.end());
+  return Held_X;
 }
 
 // ---- Device states and faults -----------------------------------------------------

@@ -68,6 +68,20 @@ bool SetPCIeIdTable(const std::string &Node, const std::vector<uint8_t> &Bytes_X
 bool WithDevice(const std::string &Node, const std::function<void(SimState_NS::SimDevice &)> &Function_X);
 // Open descriptors of the device in all live processes.
 bool DescriptorCount(const std::string &Node, uint32_t *pCount_UL);
+// One descriptor a process holds on a device: its node text ("kavra-mbs1")
+// and its number in that process.
+struct CSimHeldNode {
+  std::string Node;
+  int32_t File_i;
+  bool operator<(const CSimHeldNode &Other_X) const {
+    return Node != Other_X.Node ? Node < Other_X.Node : File_i < Other_X.File_i;
+  }
+  bool operator==(const CSimHeldNode &Other_X) const { return Node == Other_X.Node && File_i == Other_X.File_i; }
+};
+// The descriptors a live process holds on the devices (0: the calling
+// process), sorted by node and descriptor. What one board handle holds is
+// what appeared when it was opened.
+std::vector<CSimHeldNode> HeldNodes(int32_t Pid_i = 0);
 
 // ---- Device states and faults -----------------------------------------------------
 // Removed: opens fail with ENODEV, requests with ENODEV. Low power: requests

@@ -211,8 +211,11 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
       pEntry_X->PcieMBps_ULL = Value_ULL;
     else if (Key == "uc" && Value_ULL <= 2)
       pEntry_X->GatewayUc_UL = static_cast<uint32_t>(Value_ULL);
-    else if (Key == "card" && pEntry_X->DriverName == "kavra-mbs" && Value_ULL < 64)
+    else if (Key == "card" && (pEntry_X->DriverName == "kavra-mbs" || pEntry_X->DriverName == "kavra-quarlf") &&
+             Value_ULL < 64)
       pEntry_X->Card_i = static_cast<int32_t>(Value_ULL);
+    else if (Key == "position" && pEntry_X->DriverName == "kavra-quarlf" && Value_ULL <= 1)
+      pEntry_X->Position_i = static_cast<int32_t>(Value_ULL);
     else if (Key == "ltc" && (Value_ULL == 0 || Value_ULL == 24 || Value_ULL == 25 || Value_ULL == 30))
       pEntry_X->LtcRate_UL = static_cast<uint32_t>(Value_ULL);
     else if (Key == "spiflash" && Value_ULL != 0 && Value_ULL < SimState_NS::SIM_BAR_BYTES && Value_ULL % 4 == 0)

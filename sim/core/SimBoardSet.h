@@ -23,6 +23,11 @@
 //   uc=N         gateways and multi-board switches: micro-controllers behind
 //                the switch, 0 to 2 (property 352; default 1 for a gateway,
 //                0 for a multi-board switch)
+//   card=C       multi-board switches: the card of two model-100 QuarlF
+//                devices the switch joins (default: none); model-100 QuarlF
+//                devices: the card they sit on (default: node / 2)
+//   position=P   model-100 QuarlF devices: first (0) or second (1) device of
+//                their card, property 368 (default: node % 2)
 //   std=N        the video standard (internal SDI standard number) every
 //                channel runs: its frame period (default: none, period_us)
 //   signal=KIND  the input of every receive channel: counter, bars, flat,
@@ -91,7 +96,11 @@ struct SimBoardEntry {
   int64_t TimeDriftPpb_LL = 0;
   uint64_t PcieMBps_ULL = 0; // DMA link rate, 10^6 bytes per second; 0: instantaneous
   uint32_t GatewayUc_UL = 0; // gateways: micro-controllers behind the switch
-  int32_t Card_i = -1;       // multi-board switches: the model-100 QuarlF card they join; -1 none
+  // Multi-board switches: the model-100 QuarlF card they join (-1 none).
+  // Model-100 QuarlF devices: the card they sit on and their place on it
+  // (property 368); -1: node / 2 and node % 2.
+  int32_t Card_i = -1;
+  int32_t Position_i = -1;
   int32_t Std_i = -1;        // standard of every channel; -1: none
   uint32_t LtcRate_UL = 0;   // running LTC: 24, 25 or 30; 0 none
   uint32_t SpiFlashRegister_UL = 0; // BAR 1 offset of the SPI flash register; 0 none

@@ -60,6 +60,16 @@ BoardDescription DeviceDescription(uint32_t FamilyIndex_UL) {
   return Board_X;
 }
 
+// A switch object opens the "kavra-mbs" node named by its description's
+// index within the family: the switch index goes there as well as into the
+// global index, or every switch object would open the first switch node.
+BoardDescription SwitchDescription(uint32_t Switch_UL) {
+  BoardDescription Board_X;
+  Board_X.GlobalIndex_UL = Switch_UL;
+  Board_X.FamilyIndex_UL = Switch_UL;
+  return Board_X;
+}
+
 // The text up to, not including, its last "-" (all of it without one).
 std::string BeforeLastDash(const std::string &Text) {
   const size_t Dash_sz = Text.rfind('-');
@@ -93,9 +103,7 @@ std::vector<_QuarlF_LOGICAL_BOARD_INDEXES> CQuarlFBoard::ListDetectedLogicalBoar
   std::vector<_QuarlF_LOGICAL_BOARD_INDEXES> List_X;
   const uint32_t NbSwitches_UL = CMultiBoardSwitchBoard::GetNbBoard();
   for (uint32_t Switch_UL = 0; Switch_UL < NbSwitches_UL; ++Switch_UL) {
-    BoardDescription Description_X;
-    Description_X.GlobalIndex_UL = Switch_UL;
-    CMultiBoardSwitchBoard Switch_X(Description_X);
+    CMultiBoardSwitchBoard Switch_X(SwitchDescription(Switch_UL));
     _QuarlF_LOGICAL_BOARD_INDEXES Entry_X;
     Entry_X.SwitchIndex_UL = Switch_UL;
     Entry_X.MultiDevice_B = 1;
@@ -173,9 +181,7 @@ CQuarlFBoard::CQuarlFBoard(const BoardDescription &Description_X, const CDriverD
     mSecondDescription_X->FamilyIndex_UL = *Entry_X.SecondDevice_UL;
   }
   if (Entry_X.SwitchIndex_UL) {
-    BoardDescription Switch_X;
-    Switch_X.GlobalIndex_UL = *Entry_X.SwitchIndex_UL;
-    mpSwitch_X = std::make_unique<CMultiBoardSwitchBoard>(Switch_X);
+    mpSwitch_X = std::make_unique<CMultiBoardSwitchBoard>(SwitchDescription(*Entry_X.SwitchIndex_UL));
     mSwitchIndex_UL = Entry_X.SwitchIndex_UL;
   }
   mComponentMissing_B =

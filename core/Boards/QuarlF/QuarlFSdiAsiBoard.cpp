@@ -136,10 +136,22 @@ uint32_t CQuarlFSdiAsiBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
   return 0xFFFFFFFF;
 }
 
+uint32_t CQuarlFSdiAsiBoard::SetChnMode(uint32_t Channel_UL, uint32_t Mode_UL) {
+  if (Channel_UL >= QUARLF_ASI_CHANNELS && Channel_UL < QUARLF_NB_CHANNELS && Mode_UL == CHNMODE_ASI) {
+    ZEP_ERROR("Channel %u has no ASI registers: it runs SDI only", Channel_UL);
+    return ZEPERR_BADARG;
+  }
+  return CQuarlFBoard::SetChnMode(Channel_UL, Mode_UL);
+}
+
 uint32_t CQuarlFSdiAsiBoard::SetBoardChnMode(uint32_t Channel_UL, uint32_t Mode_UL) {
   CQuarlFSdiAsiDrvIF *pDrvIF_X = GetQuarlFSdiAsiDrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
+  // The reset sets every physical channel to SDI: a channel without ASI
+  // registers already is.
+  if (Channel_UL >= QUARLF_ASI_CHANNELS && Mode_UL != CHNMODE_ASI)
+    return ZEPERR_NOERROR;
   return Map(pDrvIF_X->Channel_SetMode(Channel_UL, Mode_UL == CHNMODE_ASI ? 1 : 0));
 }
 

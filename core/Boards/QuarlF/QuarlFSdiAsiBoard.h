@@ -60,6 +60,10 @@ public:
 
   // ---- Board ----------------------------------------------------------------------------------
   CHN_AVAILABILITY_CHANNEL GetDynamicBiDirAssociatedChannel(const CHN_AVAILABILITY_CHANNEL &Channel_X) override;
+  // Channels from 8 up have no ASI registers and no mode switch: they run
+  // SDI only, and a request for the ASI mode is refused before the stored
+  // mode changes.
+  uint32_t SetChnMode(uint32_t Channel_UL, uint32_t Mode_UL) override;
   uint32_t SetBoardChnMode(uint32_t Channel_UL, uint32_t Mode_UL) override;
 
   // ---- IAsiBrd --------------------------------------------------------------------------------

@@ -277,11 +277,13 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   if (Entry_X.Model_UL == MODEL_PAIRED) {
     const uint32_t Node_UL = Entry_X.Node_UL;
-    p[368] = Node_UL % 2;
+    const uint32_t Card_UL = Entry_X.Card_i >= 0 ? static_cast<uint32_t>(Entry_X.Card_i) : Node_UL / 2;
+    const uint32_t Position_UL = Entry_X.Position_i >= 0 ? static_cast<uint32_t>(Entry_X.Position_i) : Node_UL % 2;
+    p[368] = Position_UL;
     // Printed last byte first: "0a-4<card>-<byte 0 - byte 1 - 1>".
     Device_X.PcieCount_UB = 3;
-    Device_X.pPcieBytes_UB[0] = static_cast<uint8_t>(0x10 + Node_UL % 2 + CardByte(Node_UL / 2) + 1);
-    Device_X.pPcieBytes_UB[1] = CardByte(Node_UL / 2);
+    Device_X.pPcieBytes_UB[0] = static_cast<uint8_t>(0x10 + Position_UL + CardByte(Card_UL) + 1);
+    Device_X.pPcieBytes_UB[1] = CardByte(Card_UL);
     Device_X.pPcieBytes_UB[2] = CARD_TAG;
   }
 }

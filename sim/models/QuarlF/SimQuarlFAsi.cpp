@@ -87,7 +87,9 @@ uint32_t RxBytesDiff(SimShared *pShared_X, uint32_t Device_UL, uint32_t n) {
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   SimQuarlF_NS::InitDevice(Device_X, Entry_X);
   uint32_t *p = Device_X.pProperty_UL;
-  for (uint32_t c = 0; c < 4; ++c) {
+  // Channels 0 and 1 ASI, every other one SDI/ASI: a device of more than
+  // eight channels has mixed channels without ASI registers (8 and up).
+  for (uint32_t c = 0; c < DRVPROP_CHANNEL_COUNT; ++c) {
     const uint32_t Type_UL = c < 2 ? DRV_CHNTYPE_ASI : DRV_CHNTYPE_12GSDI_ASI;
     if (c < Entry_X.Rx_UL)
       p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = Type_UL;
