@@ -326,6 +326,14 @@ TEST_F(CoupledStreamsTest, StreamsJoiningA12GAndA3GChannelOpenStartAndCarry) {
   // A 12G interface on coupled links needs every link on a 12G channel:
   // refused at the start where the second link is a 3G one, carried on two
   // 12G channels.
+  // The capability answers say so beforehand.
+  for (const auto &Answer : {std::pair<uint32_t, int32_t>{ZEP_ST_COUPLED_RX01, 0}, {ZEP_ST_COUPLED_TX01, 0},
+                             {ZEP_ST_COUPLED_RX02, 1}, {ZEP_ST_COUPLED_TX0246, 1}, {ZEP_ST_COUPLED_RX0123, 0}}) {
+    int32_t Capable_i = -1;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapSDIInterface(mBoard, static_cast<ZEP_STREAMTYPE>(Answer.first),
+                                                          ZEP_INTERFACE_6G_2081_10, &Capable_i));
+    EXPECT_EQ(Answer.second, Capable_i) << "stream type " << Answer.first;
+  }
   {
     void *Rx = OpenAndSet({ZEP_ST_COUPLED_RX01, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz});
     ASSERT_NE(nullptr, Rx);
