@@ -63,6 +63,13 @@ bool CSdiBrdExt::InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t Typ
     Ok_B = f0 && Capable(c + (mpSdiBrd_O->SDI_GetDualInterfaceChannelOffset(Interface_UL, 1) & 0xFFFF));
   else
     Ok_B = f0 && f1 && f2 && f3;
+  // Each coupled channel carries its own 6G or 12G link: the start refuses a
+  // coupled channel that is not 12G, so the answer does too.
+  if (Ok_B && IsCoupledStream(Type_UL) && Is6GOr12GInterface(Interface_UL))
+    for (uint32_t i = 0; i + 1 < GetNbCoupledLink(Type_UL) && Ok_B; ++i) {
+      const int Coupled_i = GetCoupledIdx(Type_UL, i);
+      Ok_B = Coupled_i >= 0 && OneOf(ChannelTypeAt(Rx_B, static_cast<uint32_t>(Coupled_i)), {8, 11});
+    }
   bool RxModifyTx_B = !Rx_B && Rx_i >= 0;
   if (RxModifyTx_B || IsHwProcessStream(Type_UL)) {
     if (Interface_UL > 24 || !IsSingleLinkKind(Interface_UL))

@@ -112,6 +112,11 @@ void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirm
     Mask_UL |= 1u << i;
   }
   pProperty_UL[SkelDrvProtocol_NS::DRVPROP_SDI_INTERFACES] = Mask_UL;
+  // The most streams the firmware couples into one: four (the 4K-coupled
+  // types) where it carries 4K on four channels, else two where it has two.
+  pProperty_UL[SkelDrvProtocol_NS::DRVPROP_SDI_CAPABILITY] = Firmware_X.FourK_B && Links_UL >= 4 ? 4
+                                                             : Links_UL >= 2                      ? 2
+                                                                                                  : 0;
   // Firmware that merges 8K from four links takes every 8K standard.
   if (Firmware_X.EightK_B)
     pProperty_UL[SkelDrvProtocol_NS::DRVPROP_VIDEO_STANDARDS_8K] = 0xFFFFFFFF;

@@ -101,7 +101,9 @@ struct SdiFirmware {
 // Driver property 179, the interfaces the firmware supports: every one
 // whose links Links_UL SDI channels (of the direction that has more) can
 // hold, the key four channels away included, less those the firmware lacks;
-// and driver property 183, every 8K standard, when the firmware merges 8K.
+// driver property 180, the most streams the firmware couples into one (4
+// with 4K on four channels, 2 with two channels, else 0); and driver
+// property 183, every 8K standard, when the firmware merges 8K.
 void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirmware &Firmware_X);
 
 // A transmitter whose command word Command_UL was started without its

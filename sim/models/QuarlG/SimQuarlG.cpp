@@ -306,6 +306,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // on every model; no TICO codec.
   SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),
                                    {(p[345] >> 5 & 1) != 0, true, p[351] != 0, false});
+  // The HDMI-only board has no SDI link to couple.
+  if (!Sdi_B)
+    p[DRVPROP_SDI_CAPABILITY] = 0;
   Device_X.pRegister_UL[BAR1][GSTS / 4] = Sdi_B ? GSTS_SDI : GSTS_HDMI_ONLY;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   Device_X.pRegister_UL[BAR1][GENLOCK_STATUS_STORE / 4] = GENLOCK_STATUS_DEFAULT;
