@@ -509,6 +509,8 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                     SIM_ONBOARD_FRAMES * pTx_X->FrameBytes_ULL);
   std::memset(pSet_X->Info_X.pBufferSize_UL, 0, sizeof(pSet_X->Info_X.pBufferSize_UL));
   const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
+  const SimModels_NS::SimModel *pTxModel_X =
+      pTx_X != nullptr ? SimModels_NS::FindModel(pShared_X->pDevice_X[pTx_X->Device_UL].pDriverName_c) : nullptr;
   const SimModels_NS::SimCaptureContext Context_X = {
       &pShared_X->pDevice_X[Queue_X.Device_UL],
       &StreamDevice(pShared_X, Queue_X.Device_UL),
@@ -569,13 +571,21 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                     return;
                   }
                   const SimOnBoardFrame &Frame_X = pTx_X->pOnBoard_X[pSet_X->SourceFrame_UL];
+                  const uint8_t *pPlayed_UB = Board_X->Data() + pSet_X->SourceFrame_UL * pTx_X->FrameBytes_ULL +
+                                              TypeOffset(pTx_X->pBufferSize_UL, Type_UL);
+                  // What the transmitting board plays of a data type itself.
+                  uint32_t Captured_UL = 0;
+                  if (pTxModel_X != nullptr && pTxModel_X->PlayFrame != nullptr &&
+                      pTxModel_X->PlayFrame(Type_UL, pPlayed_UB,
+                                            std::min<uint32_t>(Frame_X.pSize_UL[Type_UL], pTx_X->pBufferSize_UL[Type_UL]),
+                                            View_X.pData_UB, Bytes_UL, &Captured_UL)) {
+                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = Captured_UL;
+                    return;
+                  }
                   uint32_t Copy_UL = std::min(Bytes_UL, Frame_X.pSize_UL[Type_UL]);
                   // What arrived is what was played, zeros after it.
                   pSet_X->Info_X.pBufferSize_UL[Type_UL] = Copy_UL;
-                  std::memcpy(View_X.pData_UB,
-                              Board_X->Data() + pSet_X->SourceFrame_UL * pTx_X->FrameBytes_ULL +
-                                  TypeOffset(pTx_X->pBufferSize_UL, Type_UL),
-                              Copy_UL);
+                  std::memcpy(View_X.pData_UB, pPlayed_UB, Copy_UL);
                   std::memset(View_X.pData_UB + Copy_UL, 0, Bytes_UL - Copy_UL);
                 },
                 pWrite_X != nullptr ? pWrite_X->pView_X : nullptr);

@@ -79,6 +79,13 @@ struct SimModel {
   // sub-frame, as StampSubFrame gets it.
   void (*StampReceiver)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
                         uint32_t *pDriverWord_UL);
+  // Optional (null: the played bytes arrive as they are). What a receiver
+  // looped back from this board's transmitter captures of a data type of
+  // which the driver moved Played_UL bytes (the set's transfer size) to the
+  // board: true with *pCaptured_UL bytes written into pOut_UB (at most
+  // Bytes_UL) when the board plays that data type itself (ANC playlists).
+  bool (*PlayFrame)(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
+                    uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 };
 
 // The driver properties of a new device that most models set alike: the

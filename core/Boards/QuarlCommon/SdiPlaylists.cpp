@@ -34,8 +34,27 @@ bool FirstFamilyTrailerCode(uint32_t Position_UL, uint32_t Family_UL, uint32_t S
 
 const PLAYLIST_RULES FIRST_FAMILY_RULES = {AncPlaylist_NS::PlaylistCount, AncPlaylist_NS::ForwardPlaylistCount, false,
                                            FirstFamilyTrailerCode, true, false};
-const PLAYLIST_RULES QUARLMA_RULES = {AncPlaylist_NS::PlaylistCount, AncPlaylist_NS::ForwardPlaylistCount, false,
-                                      FirstFamilyTrailerCode, false, true, true};
+
+namespace {
+bool DataBlock(CBrdSdiSlot &Slot_X) {
+  CBrdSdiStream *pStream = Slot_X.GetSdiStream();
+  return pStream->GetSdiBrdExt()->GetLowLatencyMode(pStream->GetStreamType()) == ZEP_LLM_DATA_BLOCK;
+}
+// Bytes the slot's buffer of a data type holds (its transfer size may be
+// smaller once set).
+uint32_t Capacity(CBrdSdiSlot &Slot_X, uint32_t DataType_UL) {
+  IDMABuffer *pDma_X = Slot_X.GetDMABufferByDataType(DataType_UL);
+  return pDma_X != nullptr ? pDma_X->GetSize() : 0;
+}
+} // namespace
+
+uint32_t SetTransferSize(CBrdSdiSlot &Slot_X, uint32_t DataType_UL, uint32_t Size_UL) {
+  if (DataType_UL >= CDmaSlot::NB_DATA_TYPES)
+    return ZEPERR_BADARG;
+  Slot_X.GetBufferInfo().pBufferSize_UL[DataType_UL] = Size_UL;
+  return DataBlock(Slot_X) ? Slot_X.SetBufferFillingFromDataType(DataType_UL, Size_UL, 1)
+                           : static_cast<uint32_t>(ZEPERR_NOERROR);
+}
 
 uint32_t SlotBuffer(CBrdSdiSlot &Slot_X, uint32_t Type_UL, uint32_t *pDataType_UL, uint8_t **ppBuffer_UB,
                     uint32_t *pSize_UL) {
@@ -54,8 +73,10 @@ uint32_t CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint
   uint32_t Position_UL = 0, DataType_UL = 0;
   if (!AncPlaylist_NS::AncBufferTypePosition(BufferType_UL, &Position_UL, &DataType_UL))
     return ZEPERR_BADARG;
-  uint32_t Size_UL = 0;
-  uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, &Size_UL);
+  // The trailer is looked for in the whole buffer: a transfer size set by
+  // an earlier check of the slot no longer reaches it.
+  uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, nullptr);
+  const uint32_t Size_UL = Capacity(*pSlot, DataType_UL);
   if (pBuffer_UB == nullptr || Size_UL < TrailerBytes_UL + 4)
     return ZEPERR_BADANC;
   CBrdSdiStream *pStream = pSlot->GetSdiStream();
@@ -69,7 +90,7 @@ uint32_t CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint
   uint32_t Result_UL =
       AncPlaylist_NS::CheckTrailer(pBuffer_UB, Size_UL, Expected_UL, Std_UL, &Filling_UL, Rules_X.AllOnesIsEmpty_B);
   if (Result_UL == ZEPERR_NOERROR)
-    pSlot->SetBufferFillingFromDataType(DataType_UL, Filling_UL, 1);
+    SetTransferSize(*pSlot, DataType_UL, Filling_UL);
   return Result_UL;
 }
 
@@ -86,19 +107,21 @@ uint32_t ForwardPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
                         ZEP2SDI_VideoStd(pStream->GetSdiBrdExt()->GetVidStd(Type_UL), 0), 0)
                         ->SampleRate_E == SDI_SAMPLE_RATE_SD;
   for (uint32_t i = Sd_B ? 1 : 0; i < Count_UL; i += Sd_B ? 2 : 1) {
-    uint32_t DataType_UL = AncPlaylist_NS::PlaylistIdxToBufQDataType(i, PlaylistType_UL);
+    const uint32_t DataType_UL = AncPlaylist_NS::PlaylistIdxToBufQDataType(i, PlaylistType_UL);
+    // The size a playlist goes with is its transfer size: what the board
+    // captured, or what the check of the application's playlist found.
     uint32_t Size_UL = 0;
     uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, &Size_UL);
-    if (pBuffer_UB == nullptr)
-      return ZEPERR_OPERATIONFAILED;
-    uint32_t Filling_UL = 0;
-    int Full_i = 0;
-    pSlot->GetBufferFillingFromDataType(DataType_UL, &Filling_UL, &Full_i);
-    if (Filling_UL == 0 || Filling_UL > Size_UL) {
-      Filling_UL = AncPlaylist_NS::WriteEmptyPlaylist(pBuffer_UB, Size_UL);
-      pSlot->SetBufferFillingFromDataType(DataType_UL, Filling_UL, 1);
-    } else
-      std::memcpy(pBuffer_UB, &Filling_UL, 4);
+    if (pBuffer_UB == nullptr) {
+      if (Rules_X.MissingBufferFails_B)
+        return ZEPERR_OPERATIONFAILED;
+      continue;
+    }
+    const uint32_t Capacity_UL = Capacity(*pSlot, DataType_UL);
+    if (Size_UL == 0 || Size_UL > Capacity_UL)
+      SetTransferSize(*pSlot, DataType_UL, AncPlaylist_NS::WriteEmptyPlaylist(pBuffer_UB, Capacity_UL));
+    else
+      std::memcpy(pBuffer_UB, &Size_UL, 4);
   }
   return ZEPERR_NOERROR;
 }
@@ -172,6 +195,8 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
   const uint32_t Std_UL = L_X.ZepStd_UL;
   const int Alternate_i = L_X.Type_UL == 2 ? 1 : 0;
   uint32_t Result_UL = ZEPERR_NOERROR;
+  // The last line seen carries over to a playlist that holds no header.
+  uint32_t LastLine_UL = 0;
   for (uint32_t i = L_X.Sd_B ? 1 : 0; i < L_X.Count_UL; i += L_X.Sd_B ? 2 : 1) {
     const uint32_t DataType_UL = AncPlaylist_NS::PlaylistIdxToBufQDataType(i, L_X.Type_UL);
     uint32_t Filling_UL = 0;
@@ -206,7 +231,6 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
       };
     AncPlaylist_NS::DEMUX_CONTEXT Context_X{i, L_X.TenBitVbi_B, L_X.VbiBytes_UL, ValidLine};
     Context_X.TraceNewLines_B = Rules_X.TraceNewLines_B;
-    uint32_t LastLine_UL = 0;
     uint32_t Error_UL = AncPlaylist_NS::Demux(pBuffer_UB, Size_UL, Filling_UL, Context_X, Sink_X, &LastLine_UL);
     Anc_X.SetProcessedInformation(DataType_UL, Filling_UL, static_cast<uint16_t>(LastLine_UL));
     if (Error_UL != ZEPERR_NOERROR) {
@@ -256,8 +280,8 @@ uint32_t MuxPlaylist(CBrdSdiSlot *pSlot, uint32_t TrailerBytes_UL, const PLAYLIS
       ZEP_ERROR("ANC playlist%u does not fit its buffer (%u bytes)", i, Capacity_UL);
       Result_UL = Error_UL;
     }
-    pSlot->SetBufferFillingFromDataType(DataType_UL, Written_UL, 1);
-    Anc_X.SetProcessedInformation(DataType_UL, Written_UL, static_cast<uint16_t>(Last_UL));
+    SetTransferSize(*pSlot, DataType_UL, Written_UL);
+    Anc_X.SetProcessedInformation(DataType_UL, Written_UL, Anc_X.GetLastLineToProcess(DataType_UL));
   }
   return Result_UL;
 }

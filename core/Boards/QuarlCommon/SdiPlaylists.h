@@ -41,6 +41,9 @@ struct PLAYLIST_RULES {
   // field: received lines are checked against it and transmitted ones
   // written for it (otherwise the frame, or the field of field mode only).
   bool FieldLines_B = false;
+  // A playlist buffer missing from a slot ends the forwarding with 2
+  // (false: it is passed over and the others are forwarded).
+  bool MissingBufferFails_B = true;
 };
 
 // The slot's buffer of a public buffer type, with its queue data type and
@@ -48,11 +51,14 @@ struct PLAYLIST_RULES {
 uint32_t SlotBuffer(CBrdSdiSlot &Slot_X, uint32_t Type_UL, uint32_t *pDataType_UL, uint8_t **ppBuffer_UB,
                     uint32_t *pSize_UL);
 
-// The first family's rules as QuarlA has them, and as QuarlMa has them
-// (its received lines traced, the lines of a field slot checked by the
-// field, and a trailer of all ones refused like any wrong code).
+// The first family's rules as QuarlA has them.
 extern const PLAYLIST_RULES FIRST_FAMILY_RULES;
-extern const PLAYLIST_RULES QUARLMA_RULES;
+
+// The transfer size of a data type of a transmit slot: the bytes of its
+// buffer the driver moves to the board with the slot, in every mode; in
+// data-block mode it is also reported as the buffer's last filling, which
+// is what the board plays there. 0, or the refusal of that report.
+uint32_t SetTransferSize(CBrdSdiSlot &Slot_X, uint32_t DataType_UL, uint32_t Size_UL);
 
 // The slot's received playlists into its blanking data: 0, or the error of
 // the first failing playlist (13 for a malformed one).
@@ -61,7 +67,10 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X = FIRST
 // buffer's room; 31 when one did not fit (that playlist ends complete
 // before the record that did not fit).
 uint32_t MuxPlaylist(CBrdSdiSlot *pSlot, uint32_t TrailerBytes_UL, const PLAYLIST_RULES &Rules_X = FIRST_FAMILY_RULES);
-// The received playlists of a slot sent again as they are.
+// The playlists of a slot sent as they are (received ones, or those the
+// application wrote and the check passed): each goes with its transfer size
+// in its first word; one without a transfer size goes as the empty
+// playlist. 0, or 2 for a missing buffer when the rules say so.
 uint32_t ForwardPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X = FIRST_FAMILY_RULES);
 // A playlist the application wrote: 0, 6 for a buffer type without a
 // playlist, 32 for a wrong trailer (the code the rules expect for the

@@ -77,5 +77,8 @@ void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
 // The ANC data types of a captured set: playlists (SimQuarlAAnc.cpp).
 bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
                   uint32_t Bytes_UL, uint32_t *pCaptured_UL);
+// A played ANC playlist as the looped-back receiver captures it.
+bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB, uint32_t Bytes_UL,
+               uint32_t *pCaptured_UL);
 
 } // namespace SimQuarlA_NS

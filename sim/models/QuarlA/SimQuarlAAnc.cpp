@@ -390,3 +390,35 @@ bool CaptureFrame(const SimModels_NS::SimCaptureContext &Ctx_X, uint32_t DataTyp
 }
 
 } // namespace SimQuarlA_NS
+
+namespace SimQuarlA_NS {
+
+// The board plays the ANC playlists the driver moved into its memory: a
+// playlist's first word names its total size, which the library writes
+// there and as the data type's transfer size. The board inserts a playlist
+// that arrived whole (its size at least the 8-byte header, within what was
+// moved); a receiver looped back captures what was inserted. Of a
+// playlist that did not arrive whole nothing is inserted, and the receiver
+// captures a playlist with no line.
+bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB, uint32_t Bytes_UL,
+               uint32_t *pCaptured_UL) {
+  constexpr uint32_t HEADER_BYTES = 8;
+  if (DataType_UL > 23 || DataType_UL % 3 == 0 || Bytes_UL < HEADER_BYTES)
+    return false;
+  uint32_t Size_UL = 0;
+  if (Played_UL >= 4)
+    std::memcpy(&Size_UL, pPlayed_UB, 4);
+  if (Size_UL < HEADER_BYTES || Size_UL > Played_UL || Size_UL > Bytes_UL) {
+    const uint32_t pHeader_UL[2] = {HEADER_BYTES, 0};
+    std::memcpy(pOut_UB, pHeader_UL, HEADER_BYTES);
+    std::memset(pOut_UB + HEADER_BYTES, 0, Bytes_UL - HEADER_BYTES);
+    *pCaptured_UL = HEADER_BYTES;
+    return true;
+  }
+  std::memcpy(pOut_UB, pPlayed_UB, Size_UL);
+  std::memset(pOut_UB + Size_UL, 0, Bytes_UL - Size_UL);
+  *pCaptured_UL = Size_UL;
+  return true;
+}
+
+} // namespace SimQuarlA_NS

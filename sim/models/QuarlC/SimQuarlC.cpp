@@ -231,4 +231,9 @@ bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t Dat
   return SimQuarlA_NS::CaptureFrame(Context_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL);
 }
 
+bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB, uint32_t Bytes_UL,
+               uint32_t *pCaptured_UL) {
+  return SimQuarlA_NS::PlayFrame(DataType_UL, pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
+}
+
 } // namespace SimQuarlC_NS

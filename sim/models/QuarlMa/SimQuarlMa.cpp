@@ -165,6 +165,11 @@ bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t Dat
   return SimQuarlA_NS::CaptureFrame(Context_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL);
 }
 
+bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB, uint32_t Bytes_UL,
+               uint32_t *pCaptured_UL) {
+  return SimQuarlA_NS::PlayFrame(DataType_UL, pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
+}
+
 bool IpMailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL, MAILBOX_RECORD &Record_X,
                int *pResult_i) {
   if (Record_X.Operation_UL != MAILBOX_OP_COMMAND)

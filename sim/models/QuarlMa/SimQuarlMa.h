@@ -55,6 +55,9 @@ constexpr uint32_t PHY_COUNT_STORE = 0xEC40; // + 0x10 p: packets, errors, disca
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
 bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
                   uint32_t Bytes_UL, uint32_t *pCaptured_UL);
+// A played ANC playlist as the looped-back receiver captures it.
+bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB, uint32_t Bytes_UL,
+               uint32_t *pCaptured_UL);
 bool IpMailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
                BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
 

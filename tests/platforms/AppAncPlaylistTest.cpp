@@ -1,0 +1,194 @@
+// An ANC playlist the application writes itself into a transmit slot's
+// ANC Y buffer, played at 1080i50 and looped back, arrives in the receive
+// slots packet for packet: on the boards that carry the first family's
+// playlists (QuarlA, QuarlC, QuarlMa) as on those with the playlist
+// component (BrennB, QuarlF, QuarlG), frame by frame and field by field.
+
+#include "platforms/common/PlatformFixture.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t FRAMES = 6;
+constexpr uint64_t FRAME_NS = 40000000; // 1080i50
+constexpr uint8_t DID = 0x41, SDID = 0x07;
+constexpr uint16_t SECOND_WORD = 0x155;
+
+// The 10-bit ANC word of a byte: bit 8 its even parity, bit 9 the inverse.
+uint16_t AncWord(uint8_t Byte_UB) {
+  const uint16_t Parity_UW = __builtin_popcount(Byte_UB) & 1;
+  return static_cast<uint16_t>(Byte_UB | Parity_UW << 8 | (Parity_UW ^ 1) << 9);
+}
+
+// The playlist an application writes: header, one VANC line with one packet
+// (DID 0x41, SDID 0x07, user words Tag and 0x155), the end marker, then the
+// trailer {playlist type, standard} at the playlist's size.
+std::vector<uint8_t> ApplicationPlaylist(uint16_t Line_UW, uint16_t Tag_UW, uint32_t PlaylistType_UL,
+                                         uint32_t Std_UL) {
+  std::vector<uint16_t> Words = {0, 0, 0, 0, static_cast<uint16_t>(Line_UW | 0x8000), 18};
+  const std::vector<uint16_t> Packet = {0, 0x3FF, 0x3FF, AncWord(DID), AncWord(SDID), AncWord(2), Tag_UW, SECOND_WORD};
+  Words.insert(Words.end(), Packet.begin(), Packet.end());
+  uint32_t Sum_UL = 0;
+  for (size_t i = 3; i < Packet.size(); ++i)
+    Sum_UL += Packet[i] & 0x1FF;
+  Sum_UL &= 0x1FF;
+  Words.push_back(static_cast<uint16_t>(Sum_UL | (((Sum_UL >> 8) & 1) ^ 1) << 9));
+  Words.insert(Words.end(), {0xFFFF, 0xFFFF});
+  std::vector<uint8_t> Bytes(2 * Words.size() + 8);
+  std::memcpy(Bytes.data(), Words.data(), 2 * Words.size());
+  const uint32_t Size_UL = static_cast<uint32_t>(2 * Words.size());
+  const uint32_t pTrailer_UL[2] = {PlaylistType_UL, Std_UL};
+  std::memcpy(Bytes.data(), &Size_UL, 4);
+  std::memcpy(Bytes.data() + Size_UL, pTrailer_UL, 8);
+  return Bytes;
+}
+
+// The line of a slot's frame or field that carries the packet: the tenth
+// of its ANC line interval.
+uint32_t PacketLine(void *Slot) {
+  uint32_t First_UL = 0, Last_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &First_UL, &Last_UL))
+      << Trelvane::Dbg::GetErrorMessage();
+  return First_UL + 9;
+}
+
+struct MODE {
+  const char *pName_c;
+  uint32_t Property_UL, Value_UL; // set on both streams (none: 0)
+  uint32_t SlotsPerFrame_UL;
+};
+const MODE FRAME_MODE = {"frame", 0, 0, 1};
+const MODE FIELD_MODE = {"field", ZEP_CORE_SP_FIELD_MODE, 1, 2};
+// A board whose field mode the simulator does not play.
+constexpr uint32_t FIELD_NOT_SIMULATED = 0xFFFFFFFF;
+
+} // namespace
+
+class AppAncPlaylistTest : public CPlatformTest {
+protected:
+  explicit AppAncPlaylistTest(const char *pNodePrefix_c) : CPlatformTest(pNodePrefix_c, ZEP_SDI_STPROC_JOINED) {}
+
+  // FRAMES slots of TX0 each carry an application playlist in their ANC Y
+  // buffer (the ANC C buffer left alone); every receive slot from the first
+  // one that carries a packet on carries the next one played, up to the
+  // last one. A board without the mode refuses it with Refused_UL.
+  void ExpectPlaylistsLoopedBack(const std::string &Boards, const MODE &Mode_X, uint32_t Refused_UL = ZEPERR_NOERROR) {
+    SCOPED_TRACE(Mode_X.pName_c);
+    ASSERT_NO_FATAL_FAILURE(UseSet(Boards));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+    void *Rx = OpenStream(ZEP_ST_RX0);
+    void *Tx = OpenStream(ZEP_ST_TX0);
+    ASSERT_TRUE(Rx && Tx);
+    const uint32_t Std_UL = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+    for (void *Stream : {Rx, Tx}) {
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Std_UL)) << ErrorText();
+      if (Mode_X.Property_UL != 0) {
+        ASSERT_EQ(Refused_UL, ZEP_SetStreamProperty(Stream, Mode_X.Property_UL, Mode_X.Value_UL)) << ErrorText();
+      }
+    }
+    if (Refused_UL != ZEPERR_NOERROR) {
+      EXPECT_NE(std::string::npos, ErrorText().find("Field mode is not supported by the board")) << ErrorText();
+      CloseBoard();
+      return;
+    }
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::StartRxThenTx(Rx, Tx));
+    const uint32_t Slots_UL = FRAMES * Mode_X.SlotsPerFrame_UL;
+    // Every receive slot captured so far, checked.
+    std::vector<int> Seen;
+    uint32_t Received_UL = 0;
+    auto Drain = [&]() {
+      void *Slot = nullptr;
+      for (; ZEP_LockSlotHandle(Rx, &Slot) == ZEPERR_NOERROR; ++Received_UL) {
+        const uint32_t n = Received_UL;
+        // After the last slot played the transmitter repeats what it last
+        // played, a field in field mode (which lands in the other field).
+        if (!Seen.empty() && Seen.back() == static_cast<int>(Slots_UL) - 1) {
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+          continue;
+        }
+        const int32_t Line_i = static_cast<int32_t>(PacketLine(Slot));
+        int32_t Count_i = 0;
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Line_i, ZEP_SAMPLE_Y, &Count_i)) << ErrorText();
+        if (Count_i == 0) {
+          EXPECT_TRUE(Seen.empty()) << "receive slot " << n << " lost the packet after " << Seen.back();
+        } else {
+          ASSERT_EQ(1, Count_i) << "receive slot " << n;
+          ZEP_ANCPACKET *pPacket_X = nullptr;
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, Line_i, ZEP_SAMPLE_Y, 0, &pPacket_X)) << ErrorText();
+          EXPECT_EQ(DID, pPacket_X->DID_UB);
+          EXPECT_EQ(SDID, pPacket_X->SDID_UB);
+          EXPECT_EQ(0u, pPacket_X->InHANC_B);
+          ASSERT_EQ(2, pPacket_X->DataCount_UB);
+          EXPECT_EQ(SECOND_WORD, pPacket_X->pUserData_UW[1] & 0x3FF);
+          const int Tag_i = pPacket_X->pUserData_UW[0] & 0x3FF;
+          if (!Seen.empty()) {
+            EXPECT_EQ(Seen.back() + 1, Tag_i) << "receive slot " << n;
+          }
+          Seen.push_back(Tag_i);
+        }
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+      }
+    };
+    // Every slot played, then, one slot's time after another, what was
+    // captured read (the receiver's queue never overflows).
+    for (uint32_t n = 0; n < Slots_UL; ++n) {
+      void *Slot = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+      uint32_t Subframe_UL = 0, Subframes_UL = 0;
+      if (Mode_X.SlotsPerFrame_UL > 1) {
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
+      }
+      // ANC Y: type 5, or 10 and 11 for the two fields.
+      const uint32_t Type_UL = Mode_X.SlotsPerFrame_UL > 1 ? 10 + Subframe_UL : 5;
+      uint8_t *pBuffer_UB = nullptr;
+      uint32_t Size_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pBuffer_UB, &Size_UL)) << ErrorText();
+      const std::vector<uint8_t> Playlist =
+          ApplicationPlaylist(static_cast<uint16_t>(PacketLine(Slot)), static_cast<uint16_t>(n), Type_UL, Std_UL);
+      // The size handed out is the playlist's (empty ones 12 bytes with
+      // the trailer on some boards), not the room, which an ANC buffer of
+      // 1080i has for far more than one packet.
+      std::memcpy(pBuffer_UB, Playlist.data(), Playlist.size());
+      Trelvane::Dbg::ClearErrorMessage();
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+      EXPECT_EQ("", ErrorText()) << "slot " << n;
+    }
+    for (uint32_t n = 0; n < Slots_UL + 4 * Mode_X.SlotsPerFrame_UL; ++n) {
+      SimControl_NS::AdvanceClockNs(FRAME_NS / Mode_X.SlotsPerFrame_UL);
+      ASSERT_NO_FATAL_FAILURE(Drain());
+    }
+    ASSERT_FALSE(Seen.empty());
+    EXPECT_EQ(static_cast<int>(Slots_UL) - 1, Seen.back()) << "packets received from " << Seen.front();
+    EXPECT_LE(Seen.front(), static_cast<int>(Mode_X.SlotsPerFrame_UL)) << "the first packets played";
+    for (void *Stream : {Tx, Rx}) {
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Stream));
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+    }
+    CloseBoard();
+  }
+  void ExpectEveryMode(const std::string &Boards, uint32_t FieldRefused_UL) {
+    ASSERT_NO_FATAL_FAILURE(ExpectPlaylistsLoopedBack(Boards, FRAME_MODE));
+    if (FieldRefused_UL != FIELD_NOT_SIMULATED) {
+      ASSERT_NO_FATAL_FAILURE(ExpectPlaylistsLoopedBack(Boards, FIELD_MODE, FieldRefused_UL));
+    }
+  }
+};
+
+// Field mode: refused on the boards without it (9); QuarlF and QuarlG
+// play frames only on the simulator.
+#define APP_ANC_PLAYLIST_TEST(Platform, Prefix, Boards, FieldRefused)                                                 \
+  class Platform##AppAncPlaylistTest : public AppAncPlaylistTest {                                                     \
+  protected:                                                                                                           \
+    Platform##AppAncPlaylistTest() : AppAncPlaylistTest(Prefix) {}                                                     \
+  };                                                                                                                   \
+  TEST_F(Platform##AppAncPlaylistTest, ArriveFrameByFrameAndFieldByField) { ExpectEveryMode(Boards, FieldRefused); }
+
+APP_ANC_PLAYLIST_TEST(QuarlA, "kavra-quarla", "quarla:loopback=1", ZEPERR_NOERROR)
+APP_ANC_PLAYLIST_TEST(QuarlC, "kavra-quarlc", "quarlc:loopback=1", ZEPERR_NOERROR)
+APP_ANC_PLAYLIST_TEST(QuarlMa, "kavra-quarlma", "quarlma:loopback=1", ZEPERR_INVALIDPROPERTY)
+APP_ANC_PLAYLIST_TEST(BrennB, "zento-brennb", "brennb:loopback=1", ZEPERR_INVALIDPROPERTY)
+APP_ANC_PLAYLIST_TEST(QuarlF, "kavra-quarlf", "quarlf:loopback=1", FIELD_NOT_SIMULATED)
+APP_ANC_PLAYLIST_TEST(QuarlG, "kavra-quarlg", "quarlg:loopback=1", FIELD_NOT_SIMULATED)
