@@ -91,6 +91,13 @@ typedef struct _ZEP_VBILINE {
 
 #define ZEP_NB_VBI_CAPTURE_LINES 64
 
+/* The status of an SDI slot (ZEP_GetSlotStatus): the size word (36) and
+ * eight flags that the board fills, whose meaning each board gives. */
+typedef struct _ZEP_SDI_SLOTSTATUS {
+  uint32_t Size_UL;
+  uint32_t pFlags_UL[8];
+} ZEP_SDI_SLOTSTATUS;
+
 /* Link 0, link 1, or the given link (-1: every link of the stream). */
 ZEP_EXPORT uint32_t ZEP_VbiSetCaptureLines(void *StreamHandle, ZEP_VBILINE *pCaptureLines);
 ZEP_EXPORT uint32_t ZEP_VbiSetCaptureLines2(void *StreamHandle, ZEP_VBILINE *pCaptureLines);

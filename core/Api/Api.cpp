@@ -67,11 +67,11 @@ int CreateLibraryObject() {
   std::lock_guard<std::mutex> Guard(LibraryObjectLock());
   if (GL_pApi_O)
     return 0;
-  auto pApi = std::make_unique<CApi>();
-  const bool Initialized_B = pApi->InitializeLibrary();
-  // Kept also when not initialised: its calls then answer with their errors.
-  GL_pApi_O = pApi.release();
-  return Initialized_B ? 1 : 0;
+  // Stored before it initialises, and kept also when that fails: its calls
+  // then answer with their errors.
+  CApi *pApi = std::make_unique<CApi>().release();
+  GL_pApi_O = pApi;
+  return pApi->InitializeLibrary() ? 1 : 0;
 }
 
 void DestroyLibraryObject() {
@@ -223,7 +223,6 @@ uint32_t CApi::DestroyBoard(CBoard *pBoard) {
       mClockReconstruction_O.RemoveBoard(pBoard);
     Result_UL = pBoard->CloseBoard();
   } catch (...) {
-    ZEP_ERROR("Exception caught while closing the board");
     return ZEPERR_NOTIMPLEMENTED;
   }
   mBoards.erase(It);
@@ -273,8 +272,8 @@ uint32_t CApi::DestroyGateway(CGateway *pGateway) {
   try {
     Result_UL = pGateway->Close();
   } catch (...) {
-    // The gateway stays listed: a failure must not read as a closed gateway.
-    ZEP_ERROR("Exception caught while closing the gateway");
+    // The gateway stays listed, and the failure must not read as a closed
+    // gateway.
     return ZEPERR_NOTIMPLEMENTED;
   }
   mGateways.erase(It);

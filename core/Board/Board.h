@@ -609,8 +609,9 @@ protected:
   virtual uint32_t IsStateChangeEventSupported() { return 0; }
   // Interrupt sources of a state-change mask; the base maps bit to bit.
   virtual uint64_t ZEP2DRV_IntSrc(uint32_t Mask_UL) { return Mask_UL; }
-  // Enable/disable interrupt sources; the base uses the main driver
-  // interface's deferred-processing mask.
+  // Enable/disable the interrupt sources of a set of state-change bits; the
+  // base converts them and uses the main driver interface's
+  // deferred-processing mask.
   virtual uint32_t SetIntMask(uint64_t Mask_ULL);
   virtual uint32_t ClrIntMask(uint64_t Mask_ULL);
   virtual uint32_t ApplyLowLatencyAncBlockSize(uint32_t Size_UL);

@@ -38,13 +38,14 @@ void CBoard::StartDelayedStreamStarter() {
 uint32_t CBoard::SendClockReconstructionParameters(uint64_t Slope_ULL, int64_t Offset_LL) {
   if (!SupportsFrameAccuracyType(FRAME_ACCURACY_DELAYED_START))
     return ZEPERR_INVALIDHANDLE;
-  CSkelDrvIF *pDrvIF = GetDrvIF(STREAM_TYPE_NONE);
-  if (!pDrvIF) {
+  // Only a driver interface built on the clock-reconstruction interface
+  // serves the request: the driver of the other boards does not know it.
+  auto *pClockDrvIF = dynamic_cast<CClockReconstructionDrvIF *>(GetDrvIF(STREAM_TYPE_NONE));
+  if (!pClockDrvIF) {
     ZEP_ERROR("Clock reconstruction driver interface is not available");
     return ZEPERR_NOTIMPLEMENTED;
   }
-  CClockReconstructionDrvIF ClockDrvIF_O(pDrvIF);
-  return DrvSts2ZEPErr(ClockDrvIF_O.SetClockReconstructionParameters(Slope_ULL, Offset_LL));
+  return DrvSts2ZEPErr(pClockDrvIF->SetClockReconstructionParameters(Slope_ULL, Offset_LL));
 }
 
 int64_t CBoard::GetDelayedStartTime() const {

@@ -152,14 +152,16 @@ uint32_t CBoard::GetBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, ui
 }
 
 uint32_t CBoard::ReadBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
-  if (!IsCoreProperty(Id_UL) || Id_UL == ZEP_CORE_BP_PREALLOCPOOL16SIZE || Id_UL == ZEP_CORE_BP_WATCHDOGTYPE) {
-    CBrdExt *pExt = FamilyExt(*this, Id_UL);
-    return pExt ? pExt->GetBoardProperty(Id_UL, AllowSignalDetection_B, pValue_UL) : InvalidProperty();
-  }
-  if (!pValue_UL) {
+  // Every core identifier refuses a null pointer before anything is read,
+  // those the board leaves to the extension route included.
+  if (IsCoreProperty(Id_UL) && !pValue_UL) {
     ZEP_ERROR("Invalid pointer");
     return Id_UL == ZEP_CORE_BP_REF_COUNT ? static_cast<uint32_t>(ZEPERR_BADARG)
                                           : static_cast<uint32_t>(ZEPERR_INVALIDPOINTER);
+  }
+  if (!IsCoreProperty(Id_UL) || Id_UL == ZEP_CORE_BP_PREALLOCPOOL16SIZE || Id_UL == ZEP_CORE_BP_WATCHDOGTYPE) {
+    CBrdExt *pExt = FamilyExt(*this, Id_UL);
+    return pExt ? pExt->GetBoardProperty(Id_UL, AllowSignalDetection_B, pValue_UL) : InvalidProperty();
   }
   const BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
   if (!pInfo || !MainDrvIF()) {

@@ -25,21 +25,20 @@ private:
 uint32_t CBoard::SetSetupLock(int Lock_B) {
   DBG_ENTER("Lock_B=%d", Lock_B);
   BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
+  uint32_t Error_UL = ZEPERR_NOERROR;
   if (!pInfo) {
     ZEP_ERROR("Board is not open");
-    return ZEPERR_NOTINITIALIZED;
+    Error_UL = ZEPERR_NOTINITIALIZED;
+  } else if ((Error_UL = LockBoard()) == ZEPERR_NOERROR) {
+    if (pInfo->LockingBoardHandle_GUID != 0 && pInfo->LockingBoardHandle_GUID != mHandleNumber_UL) {
+      ZEP_ERROR("Setup locked by an other board handle");
+      Error_UL = ZEPERR_SETUPLOCKED;
+    } else {
+      pInfo->LockingBoardHandle_GUID = Lock_B ? mHandleNumber_UL : 0;
+    }
+    UnlockBoard();
   }
-  uint32_t Error_UL = LockBoard();
-  if (Error_UL != ZEPERR_NOERROR)
-    return Error_UL;
-  CBoardLockRelease Release_X(*this);
-  if (pInfo->LockingBoardHandle_GUID != 0 && pInfo->LockingBoardHandle_GUID != mHandleNumber_UL) {
-    ZEP_ERROR("Setup locked by an other board handle");
-    Error_UL = ZEPERR_SETUPLOCKED;
-  } else {
-    pInfo->LockingBoardHandle_GUID = Lock_B ? mHandleNumber_UL : 0;
-  }
-  DBG_EXIT("Error_UL=%d", static_cast<int>(Error_UL));
+  DBG_EXIT("Lock_B=%d - Error_UL=%d", Lock_B, static_cast<int>(Error_UL));
   return Error_UL;
 }
 
@@ -73,53 +72,64 @@ uint32_t CBoard::LockBoardToSetParam(bool OnlineForbidden_B) {
 uint32_t CBoard::SetStateChangeEventMask(uint32_t Mask_UL) {
   DBG_ENTER("Mask_UL=%08xh", Mask_UL);
   uint32_t Error_UL = LockBoardToSetParam(false);
-  if (Error_UL != ZEPERR_NOERROR)
-    return Error_UL;
-  CBoardLockRelease Release_X(*this);
-  if (!mpStateChangeDrvEvent_X || !MainDrvIF()) {
-    ZEP_ERROR("No event handle associated with this board handle");
-    return ZEPERR_INVALIDHANDLE;
-  }
-  // One counter per bit for all handles of all processes: the first asker
-  // enables the bit, the last one to drop it disables it.
-  uint32_t *pCount_UL = mpBoardSharedInfo_X->pStateChangeEventRefCount_UL;
-  uint32_t Enable_UL = 0, Disable_UL = 0;
-  for (uint32_t Bit_UL = 0; Bit_UL < BOARD_SHAREDINFO_STATE_CHANGE_BITS; ++Bit_UL) {
-    uint32_t One_UL = 1u << Bit_UL;
-    bool Now_B = (Mask_UL & One_UL) != 0, Before_B = (mStateChangeMask_UL & One_UL) != 0;
-    if (Now_B && !Before_B) {
-      if (pCount_UL[Bit_UL]++ == 0)
-        Enable_UL |= One_UL;
-    } else if (!Now_B && Before_B && pCount_UL[Bit_UL] != 0) {
-      if (--pCount_UL[Bit_UL] == 0)
-        Disable_UL |= One_UL;
+  if (Error_UL == ZEPERR_NOERROR) {
+    if (!mpStateChangeDrvEvent_X || !MainDrvIF()) {
+      ZEP_ERROR("No event handle associated with this board handle");
+      Error_UL = ZEPERR_INVALIDHANDLE;
+    } else {
+      // One counter per bit for all handles of all processes: the first
+      // asker enables the bit, the last one to drop it disables it.
+      uint32_t *pCount_UL = mpBoardSharedInfo_X->pStateChangeEventRefCount_UL;
+      uint32_t Enable_UL = 0, Disable_UL = 0;
+      for (uint32_t Bit_UL = 0; Bit_UL < BOARD_SHAREDINFO_STATE_CHANGE_BITS; ++Bit_UL) {
+        uint32_t One_UL = 1u << Bit_UL;
+        bool Now_B = (Mask_UL & One_UL) != 0, Before_B = (mStateChangeMask_UL & One_UL) != 0;
+        if (Now_B && !Before_B) {
+          if (pCount_UL[Bit_UL]++ == 0)
+            Enable_UL |= One_UL;
+        } else if (!Now_B && Before_B && pCount_UL[Bit_UL] != 0) {
+          if (--pCount_UL[Bit_UL] == 0)
+            Disable_UL |= One_UL;
+        }
+      }
+      // The sets go to the platform as they are: it knows its interrupt
+      // sources.
+      if (ClrIntMask(Disable_UL) != ZEPERR_NOERROR || SetIntMask(Enable_UL) != ZEPERR_NOERROR) {
+        ZEP_ERROR("Impossible to set interrupt mask");
+        Error_UL = ZEPERR_OPERATIONFAILED;
+      } else {
+        uint32_t Status_UL =
+            MainDrvIF()->SetDrvEventAssociatedIntSrc(mpStateChangeDrvEvent_X, ZEP2DRV_IntSrc(Mask_UL), 1);
+        if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS) {
+          ZEP_ERROR("Impossible to associate interruption source to the driver event (%08xh)", Status_UL);
+          Error_UL = DrvSts2ZEPErr(Status_UL);
+        } else {
+          mStateChangeMask_UL = Mask_UL;
+        }
+      }
     }
+    UnlockBoard();
   }
-  if ((Disable_UL && ClrIntMask(ZEP2DRV_IntSrc(Disable_UL)) != ZEPERR_NOERROR) ||
-      (Enable_UL && SetIntMask(ZEP2DRV_IntSrc(Enable_UL)) != ZEPERR_NOERROR)) {
-    ZEP_ERROR("Impossible to set interrupt mask");
-    return ZEPERR_OPERATIONFAILED;
-  }
-  uint32_t Status_UL = MainDrvIF()->SetDrvEventAssociatedIntSrc(mpStateChangeDrvEvent_X, ZEP2DRV_IntSrc(Mask_UL), 1);
-  if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS) {
-    ZEP_ERROR("Impossible to associate interruption source to the driver event (%08xh)", Status_UL);
-    return DrvSts2ZEPErr(Status_UL);
-  }
-  mStateChangeMask_UL = Mask_UL;
-  DBG_EXIT("Mask_UL=%08xh", Mask_UL);
-  return ZEPERR_NOERROR;
+  DBG_EXIT("Mask_UL=%08xh - Error_UL=%d", Mask_UL, static_cast<int>(Error_UL));
+  return Error_UL;
 }
 
 uint32_t CBoard::SetIntMask(uint64_t Mask_ULL) {
   CSkelDrvIF *pDrvIF = MainDrvIF();
-  return pDrvIF && pDrvIF->SetDPCIntMask(Mask_ULL) == SkelDrvProtocol_NS::DRV_STS_SUCCESS ? ZEPERR_NOERROR
-                                                                                          : ZEPERR_OPERATIONFAILED;
+  uint64_t Sources_ULL = ZEP2DRV_IntSrc(static_cast<uint32_t>(Mask_ULL));
+  if (Sources_ULL == 0)
+    return ZEPERR_NOERROR;
+  return pDrvIF && pDrvIF->SetDPCIntMask(Sources_ULL) == SkelDrvProtocol_NS::DRV_STS_SUCCESS ? ZEPERR_NOERROR
+                                                                                             : ZEPERR_OPERATIONFAILED;
 }
 
 uint32_t CBoard::ClrIntMask(uint64_t Mask_ULL) {
   CSkelDrvIF *pDrvIF = MainDrvIF();
-  return pDrvIF && pDrvIF->ClrDPCIntMask(Mask_ULL) == SkelDrvProtocol_NS::DRV_STS_SUCCESS ? ZEPERR_NOERROR
-                                                                                          : ZEPERR_OPERATIONFAILED;
+  uint64_t Sources_ULL = ZEP2DRV_IntSrc(static_cast<uint32_t>(Mask_ULL));
+  if (Sources_ULL == 0)
+    return ZEPERR_NOERROR;
+  return pDrvIF && pDrvIF->ClrDPCIntMask(Sources_ULL) == SkelDrvProtocol_NS::DRV_STS_SUCCESS ? ZEPERR_NOERROR
+                                                                                             : ZEPERR_OPERATIONFAILED;
 }
 
 uint32_t CBoard::ZEP2DRV_SystemTimeType(uint32_t Type_UL) { return Type_UL <= 2 ? Type_UL : 0; }
@@ -182,6 +192,6 @@ void CBoard::ReleaseHandleSetup() {
         --pInfo->pStateChangeEventRefCount_UL[Bit_UL] == 0)
       Disable_UL |= 1u << Bit_UL;
   if (Disable_UL)
-    ClrIntMask(ZEP2DRV_IntSrc(Disable_UL));
+    ClrIntMask(Disable_UL);
   mStateChangeMask_UL = 0;
 }

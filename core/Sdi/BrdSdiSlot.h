@@ -112,7 +112,7 @@ private:
   uint32_t ResetAnc();
 
   CBrdSdiStream *mpSdiStream;
-  SDI_SLOTSTATUS_RECORD mStatus_X{};
+  _ZEP_SDI_SLOTSTATUS mStatus_X{};
   EMBED_PROCESSED_DATA mAudioProgress_X{};
   CAncBrdSlot mAnc_X{*this};
   // The sample types of the last ANC reset (kept for its room).

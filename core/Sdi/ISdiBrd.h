@@ -105,7 +105,7 @@ public:
   // Either pointer may be null.
   virtual uint32_t SDI_SupportsCheckCrcLine(uint32_t *, uint32_t *) { return 0; }
   virtual uint32_t SDI_EngagePreload(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0; }
-  virtual uint32_t SDI_GetSlotStatus(CBrdSdiSlot *, SDI_SLOTSTATUS_RECORD *) { return 0; }
+  virtual uint32_t SDI_GetSlotStatus(CBrdSdiSlot *, _ZEP_SDI_SLOTSTATUS *) { return 0; }
   // The board's last word on a packing.
   virtual uint32_t SDI_ValidateBufferPacking(uint32_t, uint32_t) { return 1; }
   virtual uint32_t SDI_GetGenlockIdx(uint32_t, uint32_t *pCircuit_UL) {

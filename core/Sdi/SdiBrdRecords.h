@@ -4,6 +4,8 @@
 // booleans are 0 or 1. The layouts are fixed: platforms read them field by
 // field.
 
+#include "ZephrinHD.h"
+
 #include <cstdint>
 
 // Receiver status of one RX channel. The board writes the defaults first;
@@ -122,13 +124,8 @@ struct SDI_RX_CHANGE_DATA_TYPE_PARAM {
   uint32_t NbPhysicalLinks_UL;
 };
 
-// Slot status filled by the board: a size word (36) and eight flags whose
-// meaning each platform gives.
-struct SDI_SLOTSTATUS_RECORD {
-  uint32_t Size_UL;
-  uint32_t pFlags_UL[8];
-};
-static_assert(sizeof(SDI_SLOTSTATUS_RECORD) == 36, "slot status record");
+// The slot status the board fills is the public record.
+static_assert(sizeof(_ZEP_SDI_SLOTSTATUS) == 36, "slot status record");
 
 // One VBI line to capture: line number (0 or 0xFFFF: unused) and two
 // capture flags whose meaning is the board's. A capture table has 64.

@@ -130,3 +130,34 @@ TEST_F(BoardApiTest, BoardInfoOfAnIndexOpensTheBoardFirst) {
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetBoardInfo(0, nullptr));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetBoardInfoEx(0, nullptr));
 }
+
+TEST_F(BoardApiTest, EveryCoreBoardPropertyRefusesANullValuePointerOnEveryBoard) {
+  // The launcher's default set: one board of every driver and two QuarlK.
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarla:loopback=1,quarlk:tx=0,quarlk:tx=0,quarlc,quarlma:loopback=1,"
+                                    "quarle:loopback=1,quarlf:loopback=1,quarlmb:loopback=1,quarlf-hmi:loopback=1,"
+                                    "quarlf-asisdi:loopback=1,quarlg:loopback=1,brenna-dp:loopback=1,"
+                                    "brenna-hmi:loopback=1,brennb:loopback=1,gwy"));
+  uint32_t Count_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetApiInfo(nullptr, &Count_UL));
+  ASSERT_EQ(14u, Count_UL); // the gateway is not a board
+  for (uint32_t Index_UL = 0; Index_UL < Count_UL; ++Index_UL) {
+    void *Board = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(Index_UL, &Board, nullptr, 0))
+        << "board " << Index_UL << " " << LastError();
+    // Those the board leaves to its extensions too (pool 16, watchdog type):
+    // the pointer is refused before any route is taken.
+    for (uint32_t Id_UL = ZEP_CORE_BP_DRIVER_VERSION; Id_UL < NB_ZEP_CORE_BOARDPROPERTIES; ++Id_UL) {
+      const uint32_t Expected_UL = Id_UL == ZEP_CORE_BP_REF_COUNT ? ZEPERR_BADARG : ZEPERR_INVALIDPOINTER;
+      EXPECT_EQ(Expected_UL, ZEP_GetBoardProperty(Board, Id_UL, nullptr))
+          << "board " << Index_UL << " property " << std::hex << Id_UL;
+      EXPECT_EQ(Expected_UL, ZEP_GetBoardPropertyEx(Board, Id_UL, 0, nullptr))
+          << "board " << Index_UL << " property " << std::hex << Id_UL;
+    }
+    // With a value pointer those two still take the extension route.
+    uint32_t Value_UL = 0xAAAA;
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_GetBoardProperty(Board, ZEP_CORE_BP_WATCHDOGTYPE, &Value_UL));
+    EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_GetBoardProperty(Board, ZEP_CORE_BP_PREALLOCPOOL16SIZE, &Value_UL));
+    EXPECT_EQ(0xAAAAu, Value_UL);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board));
+  }
+}

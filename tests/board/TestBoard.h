@@ -5,6 +5,7 @@
 
 #include "core/Board/Board.h"
 #include "core/Components/IChannelReservationComponent.h"
+#include "driver/SkelDrv/DrvIFCommon/ClockReconstructionDrvIF.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <functional>
@@ -13,11 +14,14 @@
 #include <mutex>
 #include <vector>
 
-// The platform's driver client: a device is OK once its node is open.
-class CTestDrvIF : public CStreamDrvIF {
+// The platform's driver client: a device is OK once its node is open. It
+// takes the clock-reconstruction request as the platforms with frame
+// accuracy of type 2 do.
+class CTestDrvIF : public CStreamDrvIF, public CClockReconstructionDrvIF {
 public:
   CTestDrvIF(const char *pDriverName_c, uint32_t FamilyIndex_UL)
-      : CStreamDrvIF(FamilyIndex_UL, CDriverDescription(pDriverName_c, 0x06020001, 1, pDriverName_c), 0) {}
+      : CStreamDrvIF(FamilyIndex_UL, CDriverDescription(pDriverName_c, 0x06020001, 1, pDriverName_c), 0),
+        CClockReconstructionDrvIF(this) {}
   uint32_t Board_IsOK() override { return BoardIsOpened() ? 0 : 0xFFFFFFFE; }
 
   // Pre-allocated pools: the platform driver reserves a pool side for a

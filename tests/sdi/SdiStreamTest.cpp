@@ -43,7 +43,7 @@ TEST_F(SdiTest, PlayoutLoopsBackIntoACaptureSlotBySlot) {
     // The board filled the slot's status record when the slot was prepared.
     void *pStatus = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotStatus(Slot, &pStatus));
-    const SDI_SLOTSTATUS_RECORD *pRecord_X = static_cast<const SDI_SLOTSTATUS_RECORD *>(pStatus);
+    const _ZEP_SDI_SLOTSTATUS *pRecord_X = static_cast<const _ZEP_SDI_SLOTSTATUS *>(pStatus);
     EXPECT_EQ(36u, pRecord_X->Size_UL);
     EXPECT_NE(0u, pRecord_X->pFlags_UL[0]);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));

@@ -111,7 +111,7 @@ public:
     *ppBuffer = pSlot->GetDataType(0, pSize_UL);
     return ZEPERR_NOERROR;
   }
-  uint32_t SDI_GetSlotStatus(CBrdSdiSlot *, SDI_SLOTSTATUS_RECORD *pStatus_X) override {
+  uint32_t SDI_GetSlotStatus(CBrdSdiSlot *, _ZEP_SDI_SLOTSTATUS *pStatus_X) override {
     pStatus_X->pFlags_UL[0] = ++mSlotStatusCalls_UL;
     return ZEPERR_NOERROR;
   }

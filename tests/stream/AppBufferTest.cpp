@@ -65,6 +65,10 @@ TEST_F(AppBufferTest, CaptureIntoApplicationMemory) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_DestroySlot(SlotA));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_QueueInSlot(SlotB));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  // The stop ends the application-buffer mode: the stream locks as an
+  // ordinary one again (not started: 23) and the mode's calls refuse.
+  EXPECT_EQ(ZEPERR_STREAMNOTRUNNING, ZEP_LockSlotHandle(Rx, &Locked));
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_GetApplicationBuffersSize(Rx, 0, &Size_UL));
   // The stopped stream let go of the memory; the handle is still the
   // application's to destroy.
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_DestroySlot(SlotB));

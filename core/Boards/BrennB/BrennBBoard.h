@@ -170,7 +170,7 @@ public:
   uint32_t SDI_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mask_UL, uint32_t Links_UL) override;
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                              uint32_t LowLatencyMode_UL, uint32_t Subframe_UL) override;
-  uint32_t SDI_GetSlotStatus(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X) override;
+  uint32_t SDI_GetSlotStatus(CBrdSdiSlot *pSlot, _ZEP_SDI_SLOTSTATUS *pStatus_X) override;
   uint32_t SDI_AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t PlaylistType_UL) override {
     return AncPlaylistIdxToBufQDataType(Index_UL, PlaylistType_UL);
   }

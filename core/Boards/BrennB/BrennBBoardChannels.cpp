@@ -601,7 +601,7 @@ uint32_t CBrennBBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
 }
 
 // The eight status words from byte 492 of the buffer information.
-uint32_t CBrennBBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X) {
+uint32_t CBrennBBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, _ZEP_SDI_SLOTSTATUS *pStatus_X) {
   if (pSlot == nullptr) {
     ZEP_ERROR("CBufferQueue::GetBufferHeader fails");
     return ZEPERR_OPERATIONFAILED;

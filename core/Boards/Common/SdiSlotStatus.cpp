@@ -7,12 +7,12 @@ using namespace SkelDrvProtocol_NS;
 
 namespace SdiSlotStatus_NS {
 
-uint32_t Fill(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X,
+uint32_t Fill(CBrdSdiSlot *pSlot, _ZEP_SDI_SLOTSTATUS *pStatus_X,
               const std::function<uint32_t(const _BUFFER_INFO &, uint32_t k)> &Word_X) {
   if (pSlot == nullptr || pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  *pStatus_X = SDI_SLOTSTATUS_RECORD{};
-  pStatus_X->Size_UL = sizeof(SDI_SLOTSTATUS_RECORD);
+  *pStatus_X = _ZEP_SDI_SLOTSTATUS{};
+  pStatus_X->Size_UL = sizeof(_ZEP_SDI_SLOTSTATUS);
   CBrdSdiStream *pStream = pSlot->GetSdiStream();
   const BUFFERQUEUE_PARAM *pQueue_X = pStream ? pStream->GetBufQParam() : nullptr;
   if (pQueue_X != nullptr && pQueue_X->Direction_UL != 0)

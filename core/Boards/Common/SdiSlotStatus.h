@@ -17,7 +17,7 @@ namespace SdiSlotStatus_NS {
 
 // ZEPERR_INVALIDPOINTER for a null slot or record; a transmit slot's record
 // keeps its flags 0.
-uint32_t Fill(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X,
+uint32_t Fill(CBrdSdiSlot *pSlot, _ZEP_SDI_SLOTSTATUS *pStatus_X,
               const std::function<uint32_t(const SkelDrvProtocol_NS::_BUFFER_INFO &, uint32_t k)> &Word_X);
 
 } // namespace SdiSlotStatus_NS

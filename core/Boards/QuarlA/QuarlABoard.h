@@ -179,7 +179,7 @@ public:
                                  uint32_t Interface_UL) override;
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                              uint32_t Family_UL, uint32_t SubIndex_UL) override;
-  uint32_t SDI_GetSlotStatus(CBrdSdiSlot *, SDI_SLOTSTATUS_RECORD *) override { return 0; }
+  uint32_t SDI_GetSlotStatus(CBrdSdiSlot *, _ZEP_SDI_SLOTSTATUS *) override { return 0; }
 
   // ---- ISdiBrd: genlock and HDMI (QuarlABoardServices.cpp) --------------------------------
   uint32_t SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t Circuit_UL) override;

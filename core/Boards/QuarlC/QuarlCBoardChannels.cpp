@@ -619,15 +619,15 @@ uint32_t CQuarlCBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp
 }
 // A received buffer's eight driver status words as flags; a transmit queue
 // has none to report.
-uint32_t CQuarlCBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X) {
+uint32_t CQuarlCBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, _ZEP_SDI_SLOTSTATUS *pStatus_X) {
   if (pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (pSlot == nullptr) {
     ZEP_ERROR("CBufferQueue::GetBufferHeader fails");
     return ZEPERR_OPERATIONFAILED;
   }
-  *pStatus_X = SDI_SLOTSTATUS_RECORD();
-  pStatus_X->Size_UL = sizeof(SDI_SLOTSTATUS_RECORD);
+  *pStatus_X = _ZEP_SDI_SLOTSTATUS();
+  pStatus_X->Size_UL = sizeof(_ZEP_SDI_SLOTSTATUS);
   const BUFFERQUEUE_PARAM *pQueue_X = pSlot->GetSdiStream() ? pSlot->GetSdiStream()->GetBufQParam() : nullptr;
   if (pQueue_X != nullptr && pQueue_X->Direction_UL != 0)
     return ZEPERR_NOERROR;

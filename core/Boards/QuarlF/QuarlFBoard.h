@@ -433,7 +433,7 @@ public:
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *, uint32_t, uint8_t **, uint32_t *, uint32_t, uint32_t) override;
   // The eight receive status flags of a captured slot (all 0 for a transmit
   // stream).
-  uint32_t SDI_GetSlotStatus(CBrdSdiSlot *pSlot_X, SDI_SLOTSTATUS_RECORD *pStatus_X) override;
+  uint32_t SDI_GetSlotStatus(CBrdSdiSlot *pSlot_X, _ZEP_SDI_SLOTSTATUS *pStatus_X) override;
 
   // ---- Buffer queues (QuarlFBoardBufQ.cpp) ----------------------------------------------------------
   // The stream type as its serving device sees it; 0 when no single device

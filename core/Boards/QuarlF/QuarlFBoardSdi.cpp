@@ -360,15 +360,15 @@ uint32_t CQuarlFBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot_X, uint32_t Type_UL,
 
 // ---- Slot status -----------------------------------------------------------------------------------
 
-uint32_t CQuarlFBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot_X, SDI_SLOTSTATUS_RECORD *pStatus_X) {
+uint32_t CQuarlFBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot_X, _ZEP_SDI_SLOTSTATUS *pStatus_X) {
   if (pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (pSlot_X == nullptr) {
     ZEP_ERROR("CBufferQueue::GetBufferHeader fails");
     return ZEPERR_OPERATIONFAILED;
   }
-  *pStatus_X = SDI_SLOTSTATUS_RECORD{};
-  pStatus_X->Size_UL = sizeof(SDI_SLOTSTATUS_RECORD);
+  *pStatus_X = _ZEP_SDI_SLOTSTATUS{};
+  pStatus_X->Size_UL = sizeof(_ZEP_SDI_SLOTSTATUS);
   CBrdSdiStream *pStream_X = pSlot_X->GetSdiStream();
   const BUFFERQUEUE_PARAM *pQueue_X = pStream_X != nullptr ? pStream_X->GetBufQParam() : nullptr;
   if (pQueue_X != nullptr && pQueue_X->Direction_UL != 0)

@@ -681,7 +681,7 @@ uint32_t CQuarlGSdiBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL
 
 // Driver words 9 to 16 of the buffer information (its 32-bit words 124 to
 // 131).
-uint32_t CQuarlGSdiBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X) {
+uint32_t CQuarlGSdiBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, _ZEP_SDI_SLOTSTATUS *pStatus_X) {
   constexpr uint32_t FIRST_STATUS_WORD = 9;
   return SdiSlotStatus_NS::Fill(pSlot, pStatus_X, [](const _BUFFER_INFO &Info_X, uint32_t k) {
     return Info_X.pDriverWord_UL[FIRST_STATUS_WORD + k];

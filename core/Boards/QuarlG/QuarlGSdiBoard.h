@@ -66,7 +66,7 @@ public:
   uint32_t SDI_RxGetStatus(uint32_t Channel_UL, SDI_RX_STATUS *pStatus_X) override;
   // The eight status words the driver left with a received set; all 0 on a
   // transmit stream.
-  uint32_t SDI_GetSlotStatus(CBrdSdiSlot *pSlot, SDI_SLOTSTATUS_RECORD *pStatus_X) override;
+  uint32_t SDI_GetSlotStatus(CBrdSdiSlot *pSlot, _ZEP_SDI_SLOTSTATUS *pStatus_X) override;
 
   // ---- Ancillary playlists through the board's playlist component ------------------------------
   uint32_t SDI_DemuxPlaylist(CBrdSdiSlot *pSlot) override;

@@ -604,7 +604,7 @@ TEST_F(BrennBServices, SlotCallsWithoutTheirPointers) {
                                std::to_string(static_cast<int>(reinterpret_cast<intptr_t>(&Size_UL)));
   EXPECT_NE(std::string::npos, ErrorText().find(Expected)) << ErrorText();
   Trelvane::Dbg::ClearErrorMessage();
-  SDI_SLOTSTATUS_RECORD Status_X{};
+  _ZEP_SDI_SLOTSTATUS Status_X{};
   EXPECT_EQ(ZEPERR_OPERATIONFAILED, Board().SDI_GetSlotStatus(nullptr, &Status_X));
   EXPECT_NE(std::string::npos, ErrorText().find("CBufferQueue::GetBufferHeader fails")) << ErrorText();
 }

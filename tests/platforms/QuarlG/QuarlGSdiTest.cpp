@@ -509,7 +509,7 @@ TEST_F(QuarlGSdiTest, TransmitterZeroLoopedIntoReceiverZeroIsCapturedIntactWithI
       pSlot->GetBufferInfo().pDriverWord_UL[9] = 5;
       pSlot->GetBufferInfo().pDriverWord_UL[16] = 1;
       pSlot->GetBufferInfo().pDriverWord_UL[17] = 1;
-      SDI_SLOTSTATUS_RECORD Record_X{};
+      _ZEP_SDI_SLOTSTATUS Record_X{};
       ASSERT_EQ(ZEPERR_NOERROR, pSlot->GetSdiBrd()->SDI_GetSlotStatus(pSlot, &Record_X));
       EXPECT_EQ(36u, Record_X.Size_UL);
       EXPECT_EQ((std::vector<uint32_t>{1, 0, 0, 0, 0, 0, 0, 1}),
