@@ -38,5 +38,9 @@ void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDev
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
 bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
                   uint32_t Bytes_UL, uint32_t *pCaptured_UL);
+// The video lines of a queue by its line-padding record (description words
+// 79 to 87) and its padded video size (word 75).
+bool VideoLines(const uint32_t *pUserParam_UL, bool Transmit_B, uint32_t Lines_UL, uint32_t *pPitch_UL,
+                uint32_t *pLineBytes_UL);
 
 } // namespace SimQuarlC_NS
