@@ -113,11 +113,15 @@ uint32_t CSdiBrdExt::SetGnlkVidStd(uint32_t Std_UL, uint32_t n, int LockHeld_i, 
     if (Status_X.VideoStd_E != Std_UL)
       Error_UL = ZEPERR_OPERATIONFAILED;
   }
-  if (Error_UL == ZEPERR_NOERROR)
-    Error_UL = mpSdiBrd_O->SDI_SetGnlkVidStd(Std_UL, n);
   if (Error_UL == ZEPERR_NOERROR) {
-    mpSdiBrdExtSharedInfo_X->pGnlkVidStd_E[n] = Std_UL;
-    Error_UL = SetMvtgVidStd(Std_UL, n);
+    // The timing generator is programmed even when the genlock circuit refused
+    // the standard; the first error is the answer.
+    Error_UL = mpSdiBrd_O->SDI_SetGnlkVidStd(Std_UL, n);
+    if (Error_UL == ZEPERR_NOERROR)
+      mpSdiBrdExtSharedInfo_X->pGnlkVidStd_E[n] = Std_UL;
+    uint32_t Mtg_UL = SetMvtgVidStd(Std_UL, n);
+    if (Error_UL == ZEPERR_NOERROR)
+      Error_UL = Mtg_UL;
   }
   if (!LockHeld_i)
     pBoard->UnlockBoard();
@@ -195,13 +199,17 @@ uint32_t CSdiBrdExt::SetClkDiv(uint32_t ClkDiv_UL, uint32_t n) {
     if (Error_UL == ZEPERR_NOERROR)
       pInfo->pClkDiv_E[n] = ClkDiv_UL;
   }
+  // Every step runs even after a refusal; the first error is the answer.
+  auto Keep = [&Error_UL](uint32_t Step_UL) {
+    if (Error_UL == ZEPERR_NOERROR)
+      Error_UL = Step_UL;
+  };
   // The timing generator takes the new divisor with its standard.
   uint32_t Mtg_UL = pInfo->pMvtgVideoStd_E[n];
-  if (Error_UL == ZEPERR_NOERROR && Mtg_UL != SDIBRDEXT_NO_VIDEO_STANDARD && Mtg_UL != SDIBRDEXT_AUTOMATIC)
-    Error_UL = mpSdiBrd_O->SDI_SetMtgVidStd(Mtg_UL, n);
-  if (Error_UL == ZEPERR_NOERROR && pInfo->pGnlkSrc_E[n] == ZEP_GENLOCK_LOCAL_ADJUSTABLE &&
-      mpSdiBrd_O->SDI_SupportsVirtualGenlock())
-    Error_UL = SetVirtualGnlkIncrement(pInfo->pVirtualGenlockValues_X[n].IncrementInHundredthOfPPM_L, n, 1);
+  if (Mtg_UL != SDIBRDEXT_NO_VIDEO_STANDARD && Mtg_UL != SDIBRDEXT_AUTOMATIC)
+    Keep(mpSdiBrd_O->SDI_SetMtgVidStd(Mtg_UL, n));
+  if (pInfo->pGnlkSrc_E[n] == ZEP_GENLOCK_LOCAL_ADJUSTABLE && mpSdiBrd_O->SDI_SupportsVirtualGenlock())
+    Keep(SetVirtualGnlkIncrement(pInfo->pVirtualGenlockValues_X[n].IncrementInHundredthOfPPM_L, n, 1));
   pBoard->UnlockBoard();
   return Error_UL;
 }

@@ -238,6 +238,28 @@ void PassToPartner(SimShared *pShared_X, SimQueue &Tx_X, SimBufferSet &Set_X) {
   }
 }
 
+// The video lines of a queue as its board model lays them out from the
+// queue's description (false: the bytes move as they are); frames only.
+struct SimVideoLines {
+  uint32_t Lines_UL, Pitch_UL, LineBytes_UL;
+};
+bool VideoLinesOf(const SimShared *pShared_X, const SimQueue &Queue_X, uint32_t Bytes_UL, SimVideoLines *pLines_X) {
+  const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
+  if (pModel_X == nullptr || pModel_X->VideoLines == nullptr || Queue_X.SubFrames_UL != 1)
+    return false;
+  SimVideoStd_NS::SimStdTiming Timing_X;
+  const uint32_t Lines_UL = Queue_X.Std_i != SIM_STD_NONE && SimVideoStd_NS::Timing(Queue_X.Std_i, &Timing_X)
+                                ? Timing_X.ActiveLines_UL
+                                : 0;
+  if (!pModel_X->VideoLines(Queue_X.pUserParam_UL, Queue_X.Direction_UL != BUFQ_DIRECTION_RX, Lines_UL,
+                            &pLines_X->Pitch_UL, &pLines_X->LineBytes_UL) ||
+      pLines_X->Pitch_UL == 0 || pLines_X->LineBytes_UL > pLines_X->Pitch_UL)
+    return false;
+  // Lines that do not fit the buffer are not moved.
+  pLines_X->Lines_UL = std::min(Lines_UL != 0 ? Lines_UL : Bytes_UL / pLines_X->Pitch_UL, Bytes_UL / pLines_X->Pitch_UL);
+  return true;
+}
+
 // Transmit: copies pushed sets, oldest first, into free on-board frames;
 // each copied set is done.
 void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
@@ -255,6 +277,7 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
       break;
     SimOnBoardFrame &Frame_X = Queue_X.pOnBoard_X[Free_UL];
     std::memset(Frame_X.pSize_UL, 0, sizeof(Frame_X.pSize_UL));
+    Frame_X.LineBytes_UL = 0;
     if (Queue_X.FrameBytes_ULL != 0) {
       CSimMappedFile Board_X(OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL).pText_c,
                              SIM_ONBOARD_FRAMES * Queue_X.FrameBytes_ULL);
@@ -268,9 +291,18 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
                       uint8_t *pFrame_UB =
                           pBase_UB + Free_UL * Queue_X.FrameBytes_ULL + TypeOffset(Queue_X.pBufferSize_UL, Type_UL);
                       // An unplaced type: the channel plays memory the DMA never wrote.
+                      SimVideoLines Lines_X;
                       if (Queue_X.Unplaced_UL & (1u << std::min<uint32_t>(Type_UL, 31)))
                         std::memset(pFrame_UB, 0, Bytes_UL);
-                      else
+                      else if (Type_UL == 0 && VideoLinesOf(pShared_X, Queue_X, Bytes_UL, &Lines_X)) {
+                        // The channel carries each line's bytes, not its padding.
+                        for (uint32_t Line_UL = 0; Line_UL < Lines_X.Lines_UL; ++Line_UL)
+                          std::memcpy(pFrame_UB + static_cast<uint64_t>(Line_UL) * Lines_X.LineBytes_UL,
+                                      View_X.pData_UB + static_cast<uint64_t>(Line_UL) * Lines_X.Pitch_UL,
+                                      Lines_X.LineBytes_UL);
+                        Bytes_UL = Lines_X.Lines_UL * Lines_X.LineBytes_UL;
+                        Frame_X.LineBytes_UL = Lines_X.LineBytes_UL;
+                      } else
                         std::memcpy(pFrame_UB, View_X.pData_UB, Bytes_UL);
                       Frame_X.pSize_UL[Type_UL] = Bytes_UL;
                     });
@@ -573,6 +605,20 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                   const SimOnBoardFrame &Frame_X = pTx_X->pOnBoard_X[pSet_X->SourceFrame_UL];
                   const uint8_t *pPlayed_UB = Board_X->Data() + pSet_X->SourceFrame_UL * pTx_X->FrameBytes_ULL +
                                               TypeOffset(pTx_X->pBufferSize_UL, Type_UL);
+                  // Lines the transmitter carried go to the receiver's own
+                  // pitch, the rest of each line zeroed.
+                  SimVideoLines Lines_X;
+                  if (Type_UL == 0 && Frame_X.LineBytes_UL != 0 && VideoLinesOf(pShared_X, Queue_X, Bytes_UL, &Lines_X)) {
+                    const uint32_t Carried_UL = Frame_X.pSize_UL[0] / Frame_X.LineBytes_UL;
+                    const uint32_t Line_UL = std::min(Frame_X.LineBytes_UL, Lines_X.LineBytes_UL);
+                    const uint32_t Count_UL = std::min(Carried_UL, Lines_X.Lines_UL);
+                    std::memset(View_X.pData_UB, 0, Bytes_UL);
+                    for (uint32_t k = 0; k < Count_UL; ++k)
+                      std::memcpy(View_X.pData_UB + static_cast<uint64_t>(k) * Lines_X.Pitch_UL,
+                                  pPlayed_UB + static_cast<uint64_t>(k) * Frame_X.LineBytes_UL, Line_UL);
+                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = Count_UL * Lines_X.Pitch_UL;
+                    return;
+                  }
                   // What the transmitting board plays of a data type itself.
                   uint32_t Captured_UL = 0;
                   if (pTxModel_X != nullptr && pTxModel_X->PlayFrame != nullptr &&

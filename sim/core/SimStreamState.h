@@ -181,6 +181,10 @@ struct SimOnBoardFrame {
   uint32_t Pins_UL;
   uint64_t Sequence_ULL;
   uint32_t pSize_UL[SkelDrvProtocol_NS::BUFQ_DATA_TYPE_COUNT];
+  // The bytes of each video line the transmitter carried (0: the video is
+  // one block of bytes).
+  uint32_t LineBytes_UL;
+  uint32_t Pad_UL;
 };
 
 struct SimQueue {

@@ -86,6 +86,14 @@ struct SimModel {
   // Bytes_UL) when the board plays that data type itself (ANC playlists).
   bool (*PlayFrame)(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
                     uint32_t Bytes_UL, uint32_t *pCaptured_UL);
+  // Optional (null: video bytes move as they are). How the board lays the
+  // picture's lines out in a queue's video buffer (data type 0), read from
+  // the queue's description: the pitch of a line in the application's
+  // buffer and the bytes of it the channel carries (a transmitter leaves the
+  // rest behind, a receiver zeroes it). False when the description gives no
+  // layout for a picture of Lines_UL lines: the bytes then move as they are.
+  bool (*VideoLines)(const uint32_t *pUserParam_UL, bool Transmit_B, uint32_t Lines_UL, uint32_t *pPitch_UL,
+                     uint32_t *pLineBytes_UL);
 };
 
 // The driver properties of a new device that most models set alike: the

@@ -172,3 +172,32 @@ TEST_F(SdiTest, GenlockInterruptPeriodFollowsTheReferenceRate) {
     EXPECT_EQ(Case_X.Period_ULL, Period_ULL) << Case_X.Std_UL;
   }
 }
+
+TEST_F(SdiTest, ARefusedGenlockWriteStillProgramsTheTimingGenerator) {
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD,
+                                                 ZEP_VIDEOSTD_S274M_1080i_60Hz));
+  // The circuit refuses the standard: the timing generator still takes it,
+  // the circuit's own standard keeps its value and the refusal is the answer.
+  mpSdi->mMtgStandards.clear();
+  mpSdi->mSetGnlkVidStdResult_UL = ZEPERR_OPERATIONFAILED;
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD,
+                                                         ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(1u, mpSdi->mMtgStandards.size());
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz), mpSdi->mMtgStandards[0].first);
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080i_60Hz), Ext().GetGnlkVidStd(0));
+  EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz), Ext().GetMvtgVidStd(0));
+  mpSdi->mSetGnlkVidStdResult_UL = ZEPERR_NOERROR;
+
+  // The divisor write is refused: the timing generator is reprogrammed and
+  // the adjustable clock's increment applied again all the same.
+  mpSdi->mVirtualGenlock_UL = 1;
+  ASSERT_EQ(ZEPERR_NOERROR, Ext().SetGnlkSrc(ZEP_GENLOCK_LOCAL_ADJUSTABLE, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, Ext().SetVirtualGnlkIncrement(100, 0, 0));
+  mpSdi->mMtgStandards.clear();
+  mpSdi->mVirtualIncrement_UL = 0;
+  mpSdi->mSetClockDivisorResult_UL = ZEPERR_OPERATIONFAILED;
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_CLOCK_DIV, ZEP_CLOCKDIV_1001));
+  EXPECT_EQ(1u, mpSdi->mMtgStandards.size());
+  EXPECT_EQ(193273722u, mpSdi->mVirtualIncrement_UL);
+  EXPECT_EQ(uint32_t(ZEP_CLOCKDIV_1), Ext().GetClkDiv(0));
+}

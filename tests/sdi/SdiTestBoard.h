@@ -166,8 +166,12 @@ public:
     *pStd_UL = mReferenceStd_UL;
     return ZEPERR_NOERROR;
   }
-  uint32_t SDI_SetGnlkVidStd(uint32_t, uint32_t) override { return ZEPERR_NOERROR; }
+  // Answers of the genlock circuit's standard and divisor writes.
+  uint32_t mSetGnlkVidStdResult_UL = ZEPERR_NOERROR, mSetClockDivisorResult_UL = ZEPERR_NOERROR;
+  uint32_t SDI_SetGnlkVidStd(uint32_t, uint32_t) override { return mSetGnlkVidStdResult_UL; }
   uint32_t SDI_SetClockDivisor(uint32_t ClkDiv_UL, uint32_t) override {
+    if (mSetClockDivisorResult_UL != ZEPERR_NOERROR)
+      return mSetClockDivisorResult_UL;
     mClockDivisor_UL = ClkDiv_UL;
     return ZEPERR_NOERROR;
   }

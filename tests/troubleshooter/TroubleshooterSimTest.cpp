@@ -656,6 +656,10 @@ TEST(TroubleshooterSystem, LibraryVersionFromItsLinks) {
   fs::create_symlink("libzephrinhd.so.6.32.1", d + "libzephrinhd.so.6");
   fs::create_symlink("libzephrinhd.so.6", d + "libzephrinhd.so");
   EXPECT_EQ("6.32.1", get_dll_file_version(d + "libzephrinhd.so"));
+  // An absolute first target is followed where it points, not under the
+  // link's directory.
+  fs::create_symlink(d + "libzephrinhd.so.6", d + "libabsolute.so");
+  EXPECT_EQ("6.32.1", get_dll_file_version(d + "libabsolute.so"));
   dir.Write("libzephrinhd_vbi.so", "x");
   EXPECT_EQ("Failed to retrieve file version information from " + d +
                 "libzephrinhd_vbi.so symlink. readlink() failed: Invalid argument",

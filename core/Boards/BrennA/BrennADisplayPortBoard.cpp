@@ -17,7 +17,8 @@ uint32_t CBrennADisplayPortBoard::GetNbOfBoard() { return DisplayPortBoardCount(
 void CBrennADisplayPortBoard::CreateDrvIF() { SetDrvIF(CreateDisplayPortDrvIF(GetBoardDescription())); }
 
 CBrennADrvIF_NS::CBrennADrvIF *CBrennADisplayPortBoard::GetBrennADisplayPortDrvIF() {
-  return Feature(mB, 5) ? GetBrennADrvIF() : nullptr;
+  // The capability question writes the refusal when the board lacks DisplayPort.
+  return DV_SupportDisplayPort() ? GetBrennADrvIF() : nullptr;
 }
 
 IDvDisplayPortDrvIF *CBrennADisplayPortBoard::GetDvDisplayPortDrvIF() {
@@ -60,10 +61,8 @@ uint32_t CBrennADisplayPortBoard::DV_GetDPLinkStatus(bool Rx_B, uint32_t Channel
       return ZEPERR_BADARG;
   }
   IDvDisplayPortDrvIF *pDrvIF_X = GetDvDisplayPortDrvIF();
-  if (pDrvIF_X == nullptr) {
-    ZEP_ERROR("DisplayPort not supported on %s board", GetDriverName());
+  if (pDrvIF_X == nullptr)
     return ZEPERR_INVALIDHANDLE;
-  }
   const uint8_t Channel_UB = static_cast<uint8_t>(Channel_UL);
   CScpHold Hold_X(*this);
   if (Hold_X.Error())

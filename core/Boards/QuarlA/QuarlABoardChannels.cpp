@@ -199,14 +199,18 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
   uint32_t *p = q->pUserParam_UL;
   p[QP_DATA_MASK] = 0;
   q->Word4_UW = pChar_X->FrameRate_UL > 30 ? 1 : 0;
+  // Both checks are made and both refusals written before the answer.
+  bool Refused_B = false;
   if (Raw_i && Padding_UL != 0) {
     ZEP_ERROR("The line padding is incompatible with RAW mode");
-    return ZEPERR_BADCONFIG;
+    Refused_B = true;
   }
   if (FieldMode_B && pChar_X->Progressive_B) {
     ZEP_ERROR("Field mode is only available for interlaced video format");
-    return ZEPERR_BADCONFIG;
+    Refused_B = true;
   }
+  if (Refused_B)
+    return ZEPERR_BADCONFIG;
   const uint32_t LineSize_UL = GetLineSize(Raw_i, Std_UL, Packing_UL);
   const uint32_t ActiveLines_UL = GetLineNb(0, Std_UL, Packing_UL, 1, 0);
   uint32_t Frame_UL;
@@ -282,7 +286,8 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
   // An on-board index outside the board's map fails the description.
   if (uint32_t Status_UL =
           mpDrvIF_X->Helper_FillOnBoardAddresses(m, Channel_UL, static_cast<uint8_t>(Index_UL), q, Second_i, Quad_B,
-                                                 M4_B, LineSize_UL, L_B, B_B, FieldMerge_B, pChar_X->Field1Lines, Links_UL))
+                                                 M4_B, LineSize_UL, ActiveLines_UL, L_B, 0, B_B, FieldMerge_B,
+                                                 pChar_X->Field1Lines, Links_UL))
     return Map(Status_UL);
   FillADVLPParam(&p[QP_STRIDE_A], &p[QP_STRIDE_A], &p[QP_STRIDE_B], &p[QP_LINE_DESC], Rx_B, L_B,
                  Is4kQuadrantInterface(Interface_UL), FieldMerge_B, Packing_UL, ActiveLines_UL,
@@ -295,8 +300,8 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
       q2->pUserParam_UL[k] = p[k];
     if (uint32_t Status_UL =
             mpDrvIF_X->Helper_FillOnBoardAddresses(m, CHANNEL_TX, static_cast<uint8_t>(Index_UL), q2, Second_i, Quad_B,
-                                                   M4_B, LineSize_UL, L_B, B_B, FieldMerge_B, pChar_X->Field1Lines,
-                                                   Links_UL))
+                                                   M4_B, LineSize_UL, ActiveLines_UL, L_B, 0, B_B, FieldMerge_B,
+                                                   pChar_X->Field1Lines, Links_UL))
       return Map(Status_UL);
     uint32_t *p2 = q2->pUserParam_UL;
     FillADVLPParam(&p2[QP_STRIDE_A], &p2[QP_STRIDE_A], &p2[QP_STRIDE_B], &p2[QP_LINE_DESC], false, L_B,

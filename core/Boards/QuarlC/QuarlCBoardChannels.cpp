@@ -76,6 +76,20 @@ struct ADVLP_INPUT {
   uint32_t Packing_UL, Lines_UL, Pixels_UL, Field1_UL, Field2_UL, Padding_UL;
 };
 
+// The line-padding record of one plane, as the description carries it.
+struct ADVLP_PARAM {
+  uint32_t DDRAccessNb_UL;    // 64-byte accesses of one padded line
+  uint32_t Word1_UL;          // 8
+  uint32_t PaddingLimit_UL;   // 8-byte units of the line's last access
+  uint32_t Word3_UL;          // 2
+  uint32_t PosPaddingEn_UL;
+  uint32_t NegPaddingEn_UL;
+  uint32_t PaddingTo128En_UL; // the padded line ends on 128 bytes
+  uint32_t LocalAddrNb_UL;
+  uint32_t ChangeSetLimit_UL;
+};
+static_assert(sizeof(ADVLP_PARAM) == 9 * 4, "nine words a plane");
+
 // The line-padding records of the planes and the padded sizes they change.
 void FillADVLPParam(uint32_t *u, const ADVLP_INPUT &In_X) {
   const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(In_X.Packing_UL);
@@ -99,19 +113,9 @@ void FillADVLPParam(uint32_t *u, const ADVLP_INPUT &In_X) {
       }
     }
     const uint32_t R64 = RoundUp(Line_UL, 64), R128 = RoundUp(Line_UL, 128), t = Line_UL % 64;
-    uint32_t *d = &u[QP_ADVLP + 9 * k];
-    const uint32_t Start_UL[9] = {0, 8, 0, 2, 0, 0, 0, 0, 0};
-    std::memcpy(d, Start_UL, sizeof(Start_UL));
-    // Each plane's record is traced as it is left, whichever way.
-    struct RECORD_TRACE {
-      const uint32_t *d;
-      ~RECORD_TRACE() {
-        DBG_INFO("ADVLPParam_X.LocalAddrNb_UL = %d - .PaddingLimit_UL = %d - .NegPaddingEn_UL = %d - "
-                 ".PosPaddingEn_UL = %d - .DDRAccessNb_UL = %d - .ChangeSetLimit_UL = %d",
-                 static_cast<int>(d[7]), static_cast<int>(d[2]), static_cast<int>(d[5]), static_cast<int>(d[4]),
-                 static_cast<int>(d[0]), static_cast<int>(d[8]));
-      }
-    } Trace_X{d};
+    ADVLP_PARAM ADVLPParam_X = {0, 8, 0, 2, 0, 0, 0, 0, 0};
+    // A chroma plane of a 4:2:0 picture has half the lines: its size is
+    // counted on its own lines.
     auto WriteSize = [&](uint32_t X_UL) {
       if (In_X.HalfFrame_B) {
         u[QP_PAD_FIRST] = In_X.Field1_UL * X_UL;
@@ -119,53 +123,62 @@ void FillADVLPParam(uint32_t *u, const ADVLP_INPUT &In_X) {
       } else
         u[pSizeWord_UL[k]] = Lines_UL * X_UL;
     };
-    if (!Split_B) {
-      if (p == 0 || (Line_UL % p == 0 && W != 0xFFFFFFFF))
-        continue;
+    auto Fill = [&](ADVLP_PARAM &P_X) {
+      if (!Split_B) {
+        if (p == 0 || (Line_UL % p == 0 && W != 0xFFFFFFFF))
+          return;
+        if (In_X.Rx_B) {
+          if (p == 128 && R64 % 128 != 0) {
+            P_X.PosPaddingEn_UL = 1;
+            P_X.DDRAccessNb_UL = R64 / 64;
+          }
+          WriteSize(R64);
+        } else if (Line_UL % 8 != 0 || W == 0xFFFFFFFF)
+          WriteSize(p == 128 ? R128 : R64);
+        else {
+          P_X.NegPaddingEn_UL = 1;
+          P_X.DDRAccessNb_UL = R64 / 64;
+          P_X.PaddingLimit_UL = t / 8;
+          if (p == 128 && t != 0)
+            P_X.PaddingTo128En_UL = 1;
+        }
+        return;
+      }
+      P_X.ChangeSetLimit_UL = In_X.Quadrant_B && In_X.Psf_B ? Lines_UL / 2 : 0;
+      P_X.DDRAccessNb_UL = R64 / 64;
       if (In_X.Rx_B) {
+        if (t != 0) {
+          if (p == 0) {
+            P_X.NegPaddingEn_UL = 1;
+            P_X.PaddingLimit_UL = t / 8;
+          }
+          WriteSize(R64);
+        }
         if (p == 128 && R64 % 128 != 0) {
-          d[4] = 1;
-          d[0] = R64 / 64;
+          P_X.PosPaddingEn_UL = 1;
+          WriteSize(R64);
         }
-        WriteSize(R64);
-      } else if (Line_UL % 8 != 0 || W == 0xFFFFFFFF)
-        WriteSize(p == 128 ? R128 : R64);
-      else {
-        d[5] = 1;
-        d[0] = R64 / 64;
-        d[2] = t / 8;
-        if (p == 128 && t != 0)
-          d[6] = 1;
-      }
-      continue;
-    }
-    d[8] = In_X.Quadrant_B && In_X.Psf_B ? Lines_UL / 2 : 0;
-    d[0] = R64 / 64;
-    if (In_X.Rx_B) {
-      if (t != 0) {
+      } else if (t != 0) {
         if (p == 0) {
-          d[5] = 1;
-          d[2] = t / 8;
+          P_X.PosPaddingEn_UL = 1;
+          P_X.PaddingLimit_UL = t / 8;
         }
         WriteSize(R64);
+        if (p == 128 && R64 % 128 != 0) {
+          P_X.PaddingLimit_UL = 0;
+          P_X.DDRAccessNb_UL = R128 / 64;
+          P_X.NegPaddingEn_UL = 1;
+        }
       }
-      if (p == 128 && R64 % 128 != 0) {
-        d[4] = 1;
-        WriteSize(R64);
-      }
-    } else if (t != 0) {
-      if (p == 0) {
-        d[4] = 1;
-        d[2] = t / 8;
-      }
-      WriteSize(R64);
-      if (p == 128 && R64 % 128 != 0) {
-        d[2] = 0;
-        d[0] = R128 / 64;
-        d[5] = 1;
-      }
-    }
-    d[7] = 2;
+      P_X.LocalAddrNb_UL = 2;
+    };
+    Fill(ADVLPParam_X);
+    std::memcpy(&u[QP_ADVLP + 9 * k], &ADVLPParam_X, sizeof(ADVLPParam_X));
+    DBG_INFO("ADVLPParam_X.LocalAddrNb_UL = %d - .PaddingLimit_UL = %d - .NegPaddingEn_UL = %d - "
+             ".PosPaddingEn_UL = %d - .DDRAccessNb_UL = %d - .ChangeSetLimit_UL = %d",
+             static_cast<int>(ADVLPParam_X.LocalAddrNb_UL), static_cast<int>(ADVLPParam_X.PaddingLimit_UL),
+             static_cast<int>(ADVLPParam_X.NegPaddingEn_UL), static_cast<int>(ADVLPParam_X.PosPaddingEn_UL),
+             static_cast<int>(ADVLPParam_X.DDRAccessNb_UL), static_cast<int>(ADVLPParam_X.ChangeSetLimit_UL));
   }
 }
 
@@ -212,11 +225,13 @@ uint32_t CQuarlCBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
   // Video size, with the padding rounding of each line.
   const uint32_t LineSize_UL = GetLineSize(Raw_B ? 1 : 0, Std_UL, Packing_UL) * (Merged_B ? 2 : 1);
   const uint32_t Lines_UL = GetLineNb(0, Std_UL, Packing_UL, 1, 0) * (Merged_B ? 2 : 1);
-  uint32_t Video_UL;
-  if (Padding_UL != 0)
+  // On board a padded line takes whole 64-byte accesses.
+  uint32_t Video_UL, OnBoard_UL;
+  if (Padding_UL != 0) {
     Video_UL = ((LineSize_UL + Padding_UL - 1) & ~(Padding_UL - 1)) * Lines_UL;
-  else
-    Video_UL = GetVideoSize(Raw_B ? 1 : 0, Std_UL, Packing_UL, 1, 0) * (Merged_B ? 4 : 1);
+    OnBoard_UL = RoundUp(LineSize_UL, 64) * Lines_UL;
+  } else
+    Video_UL = OnBoard_UL = GetVideoSize(Raw_B ? 1 : 0, Std_UL, Packing_UL, 1, 0) * (Merged_B ? 4 : 1);
   const uint32_t N_UL = std::max<uint32_t>(1, HelperMaxNumberOfSubFrame(Llm_UL));
   const bool Video_B = Mode_UL == ZEP_SDI_STPROC_JOINED || Mode_UL == ZEP_SDI_STPROC_DISJOINED_VIDEO || Raw_B;
   if (Video_B) {
@@ -340,20 +355,20 @@ uint32_t CQuarlCBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
   if (LockMutex(BOARD_MUTEX_REGISTERS) != ZEPERR_NOERROR)
     return ZEPERR_OPERATIONFAILED;
   uint32_t Status_UL = mpDrvIF_X->Board_SetAllOnBoardBufferBaseAddr(
-      Mapping_UL, Count_UL, Rx_B ? CHANNEL_RX : CHANNEL_TX, Channel_UL, 0, G_X, LevelB_B, Video_UL, Format_E,
+      Mapping_UL, Count_UL, Rx_B ? CHANNEL_RX : CHANNEL_TX, Channel_UL, 0, G_X, LevelB_B, OnBoard_UL, Format_E,
       PlaneSeparate_i);
   if (Status_UL == DRV_STS_SUCCESS && IsHwProcessStream(Type_UL)) {
     const bool Delay_B = CQuarlCDrvIF::IsDelayLineBufferMapping(Mapping_UL);
     Status_UL = mpDrvIF_X->Board_SetAllOnBoardBufferBaseAddr(Mapping_UL, Delay_B ? Count_UL : 16, CHANNEL_TX,
                                                              Channel_UL,
                                                              Delay_B ? GetTxIdxOffsetForHwProcessing(Type_UL) : 0,
-                                                             G_X, LevelB_B, Video_UL, Format_E, PlaneSeparate_i);
+                                                             G_X, LevelB_B, OnBoard_UL, Format_E, PlaneSeparate_i);
   }
   if (Status_UL == DRV_STS_SUCCESS && q2 != nullptr) {
     const uint32_t Tx_UL = GetTxIdxEx(Type_UL) < QUARLC_NB_CHANNELS ? GetTxIdxEx(Type_UL) : Channel_UL;
     TxWords(q2, Tx_UL, false);
     Status_UL = mpDrvIF_X->Board_SetAllOnBoardBufferBaseAddr(Mapping_UL, 16, CHANNEL_TX, Tx_UL, 0, G_X, LevelB_B,
-                                                             Video_UL, Format_E, PlaneSeparate_i);
+                                                             OnBoard_UL, Format_E, PlaneSeparate_i);
   }
   UnlockMutex(BOARD_MUTEX_REGISTERS);
   return Map(Status_UL);

@@ -306,7 +306,7 @@ uint32_t CQuarlCBoard::SDI_SetTxOffset(uint32_t Tx_UL, const SDI_TX_OFFSET_PARAM
     return ZEPERR_INVALIDPOINTER;
   const SDI_VIDEOSTD Std_E = ZEP2SDI_VideoStd(p->VideoStd_E, 0);
   const SDI_VIDEOSTD_CHARACTERISTICS &Tx_X =
-      *SDI_GetVidStdCharacteristics(Std_E, IsDualInterface(p->Interface_E) ? 1 : 0);
+      *SDI_GetVidStdCharacteristics(Std_E, IsHDDualMap1(p->Interface_E, p->VideoStd_E) ? 1 : 0);
   const uint32_t m = mpShared_X->pMtgVidStd_E[0];
   int64_t Offset_LL = p->TxOffset_UL;
   if (Tx_X.SampleRate_E <= 2)

@@ -346,7 +346,8 @@ uint32_t CQuarlMBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pR
   int32_t Locked_i = 0;
   float Rate_f = 0.0f;
   uint64_t Ltc_ULL = 0;
-  uint32_t Status_UL = pDrvIF_X->Board_GetTimeCode(&Locked_i, &Rate_f, &Ltc_ULL);
+  uint32_t Status_UL = pDrvIF_X->Board_GetTimeCode(static_cast<CQuarlDrvIF_NS::_Quarl_TIMECODE_SOURCE>(DrvSource_UL),
+                                                   &Locked_i, &Rate_f, &Ltc_ULL);
   if (Status_UL == DRV_STS_SUCCESS) {
     if (pLocked_i == nullptr || pRate_f == nullptr || pTimeCode_X == nullptr || DrvSource_UL != 0)
       Status_UL = DRV_STS_BAD_ARG;

@@ -51,6 +51,8 @@ TEST(CvtGtf, AgreeWithTheVesaFormulas) {
       {1280, 1024, 75, 0, GTF, 138.54, 1368, 1504, 1728, 1025, 1028, 1069},
       // Interlaced: the frame total carries both fields' blanking.
       {1920, 1080, 30, 1, CVT, 82.00, 1984, 2176, 2432, 1083, 1088, 1125},
+      // Reduced blanking at the 60 Hz field rate: 16 blank lines a field.
+      {1920, 1080, 30, 1, RB1, 69.25, 1968, 2000, 2080, 1083, 1088, 1113},
   };
   for (const auto &C : Cases) {
     __mode Mode{};

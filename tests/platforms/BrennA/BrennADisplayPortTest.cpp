@@ -98,7 +98,11 @@ TEST_F(BrennADisplayPortTest, WithoutTheDisplayPortCapabilityTheLinkStatusIsRefu
   _ZEP_DV_DPLINKSTATUS S_X{};
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board().DV_GetDPLinkStatus(true, 0, &S_X));
-  EXPECT_NE(std::string::npos, ErrorText().find("DisplayPort not supported on zento-brenna-dp board")) << ErrorText();
+  // The capability question gives the refusal, once.
+  const std::string Refusal = ErrorText();
+  const std::string Reason = "DisplayPort not supported on zento-brenna-dp board\n\n";
+  ASSERT_NE(std::string::npos, Refusal.find(Reason)) << Refusal;
+  EXPECT_EQ(Refusal.find(Reason), Refusal.rfind(Reason)) << Refusal;
   // The capability's refusal text ends with two line feeds.
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(0u, Board().DV_SupportDisplayPort());
@@ -110,7 +114,9 @@ TEST_F(BrennADisplayPortTest, WithoutTheDisplayPortCapabilityTheLinkStatusIsRefu
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board().DV_GetDPLinkStatus(true, 0, nullptr));
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_GetDPLinkStatusEx(mBoard, ZEP_ST_RX0, &S_X));
   ZEP_DV_AUDIO_INFOFRAME Frame_X{};
+  Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, Board().DV_TxSetAudioConfig(0, Frame_X));
+  EXPECT_NE(std::string::npos, ErrorText().find("DisplayPort not supported on zento-brenna-dp board")) << ErrorText();
 }
 
 TEST_F(BrennADisplayPortTest, PixelClockAndColourEncodingFromTheStreamAttributes) {

@@ -672,3 +672,30 @@ TEST_F(BrennBTest, StartTimeNeedsADelayedStreamStarter) {
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SetStartTime(mBoard, 1000000));
   EXPECT_NE(std::string::npos, ErrorText().find("Component not found")) << ErrorText();
 }
+
+// The capture lines of a receiver are fixed while its stream runs: the stream
+// refuses with 20 and writes nothing, though the board itself can rewrite
+// the lines of a running channel.
+TEST_F(BrennBTest, CaptureLinesAreRefusedWhileTheReceiverRuns) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  void *Rx = PlatformTest_NS::OpenStream(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_JOINED);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  std::vector<ZEP_VBILINE> Table(ZEP_NB_VBI_CAPTURE_LINES, ZEP_VBILINE{0, 0, 0});
+  Table[0] = {10, 1, 0};
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_VbiSetCaptureLines(Rx, Table.data()));
+  EXPECT_NE(std::string::npos, ErrorText().find("Cannot set vbi capture lines while stream is running")) << ErrorText();
+  EXPECT_TRUE(RegisterSets(BRENNB_REG_PARAM_ROM_A).empty());
+  SDI_VBILINE Line_X{10, 1, 0};
+  EXPECT_EQ(ZEPERR_NOERROR,
+            BoardAs<CBrennBBoard>().SDI_RxConfigCapturedVbiLines(0, ZEP_VIDEOSTD_S274M_1080i_50Hz, &Line_X, 1));
+  EXPECT_FALSE(RegisterSets(BRENNB_REG_PARAM_ROM_A).empty());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  SimControl_NS::ClearRequestLog();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_VbiSetCaptureLines(Rx, Table.data())) << ErrorText();
+  EXPECT_FALSE(RegisterSets(BRENNB_REG_PARAM_ROM_A).empty());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}

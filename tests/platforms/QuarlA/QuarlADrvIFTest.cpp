@@ -242,10 +242,10 @@ TEST(QuarlAOnBoardMap, AddressesAndIndexesOutsideTheMap) {
 TEST_F(QuarlADrvIFTest, AQueueDescriptionOutsideTheMapFails) {
   auto pQueue_X = std::make_unique<BUFFERQUEUE_PARAM>();
   EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Helper_FillOnBoardAddresses(7, CHANNEL_RX, 1, pQueue_X.get(), -1, 0, 0, 3840,
-                                                                  0, 0, 0, 540, 1));
+                                                                  1080, 0, 0, 0, 0, 540, 1));
   EXPECT_EQ(0x4000000u + 0x1000000u * 0 + 0x1800000u, pQueue_X->pUserParam_UL[74 + 8 * 2 + 0]); // type 2, slot 0
   EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->Helper_FillOnBoardAddresses(7, CHANNEL_RX, 2, pQueue_X.get(), -1, 0, 0, 3840,
-                                                                  0, 0, 0, 540, 1));
+                                                                  1080, 0, 0, 0, 0, 540, 1));
 }
 
 TEST_F(QuarlADrvIFTest, FabricationRecordInTheNorFlash) {

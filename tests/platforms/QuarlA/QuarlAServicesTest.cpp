@@ -317,3 +317,19 @@ TEST_F(QuarlAServicesTest, TheBoardReadsAStreamTypesPackingFromItsExtension) {
   EXPECT_EQ(uint32_t(ZEP_BUFPACK_VIDEO_YUV422_10), Board().GetBufPkg(ZEP_ST_RX0));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+// Line padding on a RAW stream and field mode on a progressive standard are
+// both refused in one call: both reasons are written, then 33.
+TEST_F(QuarlAServicesTest, BothRefusalsOfAQueueDescriptionAreWritten) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  SkelDrvProtocol_NS::BUFFERQUEUE_PARAM Q_X{};
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_BADCONFIG,
+            Board().SDI_FillBufQParam(ZEP_ST_RX0, ZEP_SDI_STPROC_RAW, ZEP_VIDEOSTD_S274M_1080p_25Hz,
+                                      ZEP_BUFPACK_VIDEO_YUV422_10, 0, 0, 64, ZEP_LLM_HALF_FRAME_DEPRECATED, 0,
+                                      ZEP_INTERFACE_3G_A_425_1, &Q_X, nullptr, 0, 0));
+  const std::string Text = ErrorText();
+  EXPECT_NE(std::string::npos, Text.find("The line padding is incompatible with RAW mode")) << Text;
+  EXPECT_NE(std::string::npos, Text.find("Field mode is only available for interlaced video format")) << Text;
+}

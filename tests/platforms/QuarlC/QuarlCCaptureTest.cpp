@@ -420,3 +420,58 @@ TEST_F(QuarlCCaptureTest, ARefusedCallGivesOnlyItsOwnReason) {
 TEST_F(QuarlCTest, PlayoutRunsAtItsOwnFrameRate) {
   ASSERT_NO_FATAL_FAILURE(ExpectPlayoutAtItsOwnFrameRate("quarlc:loopback=1"));
 }
+
+// Line padding through a QuarlC loopback: each side lays its lines out by its
+// own description's padding words, so a PAL line of 1440 bytes played at a
+// 64-byte pitch (1472) arrives whole at the receiver's 128-byte pitch
+// (1536), the padding the application left behind it not carried.
+TEST_F(QuarlCCaptureTest, PaddedLinesArriveAtTheReceiversOwnPitch) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc:loopback=1"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  void *Rx = OpenStream(ZEP_ST_RX0), *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_NE(nullptr, Tx);
+  for (const std::pair<void *, uint32_t> &S : {std::pair<void *, uint32_t>{Rx, 128}, {Tx, 64}}) {
+    for (const std::pair<uint32_t, uint32_t> &P : {std::pair<uint32_t, uint32_t>{ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_SD_259},
+                                                   {ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S259M_PAL},
+                                                   {ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUV422_8},
+                                                   {ZEP_CORE_SP_LINE_PADDING, S.second}})
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(S.first, P.first, P.second)) << ErrorText();
+  }
+  ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::StartRxThenTx(Rx, Tx));
+  constexpr uint32_t LINE = 1440, LINES = 576, TX_PITCH = 1472, RX_PITCH = 1536, FRAMES = 2;
+  auto Byte = [](uint32_t n, uint32_t Line_UL, uint32_t k) { return static_cast<uint8_t>(n * 7 + Line_UL * 3 + k); };
+  // Locks the next slot of a stream and finds its video of Lines x Pitch bytes.
+  auto LockVideo = [](void *Stream, uint32_t Pitch_UL, void **pSlot, uint8_t **ppVideo_UB) {
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Stream, pSlot)) << Trelvane::Dbg::GetErrorMessage();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(*pSlot, ZEP_SDI_BT_VIDEO, ppVideo_UB, &Size_UL));
+    ASSERT_EQ(Pitch_UL * LINES, Size_UL);
+  };
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    uint8_t *pVideo_UB = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LockVideo(Tx, TX_PITCH, &Slot, &pVideo_UB));
+    const uint32_t Size_UL = TX_PITCH * LINES;
+    std::memset(pVideo_UB, 0xEE, Size_UL);
+    for (uint32_t Line_UL = 0; Line_UL < LINES; ++Line_UL)
+      for (uint32_t k = 0; k < LINE; ++k)
+        pVideo_UB[Line_UL * TX_PITCH + k] = Byte(n, Line_UL, k);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::AdvanceClockNs(40000000ull * (FRAMES + 1));
+  for (uint32_t n = 0; n < FRAMES; ++n) {
+    void *Slot = nullptr;
+    uint8_t *pVideo_UB = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LockVideo(Rx, RX_PITCH, &Slot, &pVideo_UB));
+    for (uint32_t Line_UL = 0; Line_UL < LINES; ++Line_UL)
+      for (uint32_t k = 0; k < RX_PITCH; ++k)
+        ASSERT_EQ(k < LINE ? Byte(n, Line_UL, k) : 0, pVideo_UB[Line_UL * RX_PITCH + k])
+            << "frame " << n << " line " << Line_UL << " byte " << k;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}

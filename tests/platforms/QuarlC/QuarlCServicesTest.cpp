@@ -301,3 +301,26 @@ TEST_F(QuarlCServicesTest, GenlockTracesNameWhatTheySet) {
                                  std::string("Set mtg0 vid std (") + ZEP_VIDEOSTANDARD_ToString(ZEP_VIDEOSTD_S259M_PAL) + ")"})
     EXPECT_NE(std::string::npos, Trace.find(Line)) << Line << "\n" << Trace;
 }
+
+// The TX timing offset takes the alternate characteristics row only for 3G
+// carried over HD dual link: a 3G level A dual (fill and key) interface is
+// timed as a single 3G link, 1080p50 over HD dual as HD.
+TEST_F(QuarlCTest, TxOffsetTakesTheAlternateRowOnlyForThreeGOverHdDual) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlc"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  CQuarlCBoard &B_X = BoardAs<CQuarlCBoard>();
+  // The offset written for TX 0 (the word's channel field 2).
+  auto Written = [&](uint32_t Interface_UL) {
+    const SDI_TX_OFFSET_PARAM P_X = {ZEP_ST_TX0, ZEP_VIDEOSTD_S274M_1080p_50Hz, Interface_UL, 1000};
+    SimControl_NS::ClearRequestLog();
+    EXPECT_EQ(ZEPERR_NOERROR, B_X.SDI_SetTxOffset(0, &P_X)) << Interface_UL << ": " << ErrorText();
+    for (const std::pair<uint32_t, uint32_t> &W_X : RegisterWrites())
+      if (W_X.first == QUARLC_REG_RX_STATUS_0 && W_X.second >> 28 == 2)
+        return W_X.second & 0x7FFFFF;
+    ADD_FAILURE() << "no offset written for " << Interface_UL;
+    return 0xFFFFFFFFu;
+  };
+  const uint32_t Single_UL = Written(ZEP_INTERFACE_3G_A_425_1);
+  EXPECT_EQ(Single_UL, Written(ZEP_INTERFACE_3G_A_DUAL));
+  EXPECT_NE(Single_UL, Written(ZEP_INTERFACE_HD_DUAL));
+}

@@ -345,8 +345,9 @@ public:
   // not to be used.
   uint32_t Helper_FillOnBoardAddresses(QUARLA_ONBOARD_BUFFER_MAPPING Mapping_UL, uint32_t Channel_UL, uint8_t n,
                                    SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pQueue_X, int32_t Second_i,
-                                   int FourLinks_i, int Merged_i, uint32_t LinePitch_UL, int Alternate_i,
-                                   int LevelB_i, int FieldMode_i, uint32_t FieldLines_UL, uint32_t AncLinks_UL);
+                                   int FourLinks_i, int Merged_i, uint32_t LinePitch_UL, uint32_t LineCount_UL,
+                                   int Alternate_i, int Unused_i, int LevelB_i, int FieldMode_i,
+                                   uint32_t FieldLines_UL, uint32_t AncLinks_UL);
   static uint32_t RelayId2GcmdBit(uint32_t Id_UL, uint32_t Variant_UL);
   static uint32_t RelayId2GstsBit(uint32_t Id_UL, uint32_t Variant_UL);
   uint32_t Board_SetBypassRelay(uint32_t Id_UL, int On_i);

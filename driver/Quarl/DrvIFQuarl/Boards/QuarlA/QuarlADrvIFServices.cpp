@@ -375,8 +375,8 @@ uint32_t CQuarlADrvIF::Board_SetOnBoardBufferBaseAddr(uint32_t m, uint32_t Chann
 
 uint32_t CQuarlADrvIF::Helper_FillOnBoardAddresses(uint32_t m, uint32_t Channel_UL, uint8_t n, BUFFERQUEUE_PARAM *pQ_X,
                                                int32_t Second_i, int FourLinks_i, int Merged_i, uint32_t LinePitch_UL,
-                                               int Alternate_i, int LevelB_i, int FieldMode_i, uint32_t FieldLines_UL,
-                                               uint32_t AncLinks_UL) {
+                                               uint32_t, int Alternate_i, int, int LevelB_i, int FieldMode_i,
+                                               uint32_t FieldLines_UL, uint32_t AncLinks_UL) {
   const uint32_t h = (Channel_UL == CHANNEL_TX && (m == 7 || m == 8) && mInfo_X.Variant_UL == 8 && n > 0) ? n - 1u : n;
   const int32_t s2 = Second_i - static_cast<int32_t>(n - h);
   auto P = [LevelB_i](uint32_t x) { return x + (LevelB_i ? 4u : 1u); };

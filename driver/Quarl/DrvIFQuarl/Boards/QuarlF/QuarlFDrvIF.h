@@ -114,6 +114,23 @@ inline constexpr uint32_t QUARLF_GSTS_MCS_PRESENT = 0x2000;
 inline constexpr uint32_t QUARLF_GSTS_LATCH_BUSY = 0x200;
 
 // The device information, in load order.
+// The driver's reference clock source word: input group in the top byte,
+// member of the group in the low byte.
+using SDI_REF_CLOCK_SRC = uint32_t;
+
+// What a TX channel's timing generator is programmed with: the internal
+// standard, the core data format, the scenario, how many times the payload
+// identifiers are written, and the ST 352 options passed through.
+struct _SETUP_VTG_PARAMS {
+  uint32_t VideoStd_E;
+  uint32_t DataFormat_E;
+  uint32_t Scenario_E;
+  uint32_t RepeatCount_UL;
+  uint32_t TransferCharacteristics_E; // with the colorimetry, one 64-bit option word
+  uint32_t Colorimetry_E;
+  uint32_t SignalPacking_E;
+};
+
 struct QUARLF_DEVICE_INFO {
   uint32_t ProductFamily_UL;
   uint32_t FpgaVersion_UL;
@@ -455,7 +472,7 @@ public:
   uint32_t Channel_SdiTx_Offset_Latch(uint32_t LatchMask_UL);
   // The channel's timing generator: timing row, clock word and payload
   // identifiers of every link.
-  uint32_t Board_SetupVTG(uint32_t n, const _SDI_TX_CHANNEL_START_PARAM &Param_X);
+  uint32_t Board_SetupVTG(uint32_t n, const _SETUP_VTG_PARAMS &Param_X);
   // The TX command bits of a genlock circuit's timing.
   uint32_t TxCmdBaseWord(uint32_t Circuit_UL) const { return GetTimingGeneratorRegisters(Circuit_UL).TxGenlockBits_UL; }
   // The description of circuit 0 is filled when the device opens; the
@@ -467,8 +484,8 @@ public:
   // ---- Genlock circuit 0 (QuarlFDrvIFGenlock.cpp); 3 for another circuit ------------------------
   static constexpr uint32_t NO_CLOCK_SOURCE = 0xFFFFFFFF;
   // The control word's clock-source code of a reference clock source word.
-  static uint32_t GenlockClockSourceCode(uint32_t Source_UL);
-  uint32_t Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t Circuit_UL);
+  static uint32_t GenlockClockSourceCode(SDI_REF_CLOCK_SRC Source_UL);
+  uint32_t Board_SetGenlockClkSrc(SDI_REF_CLOCK_SRC Source_UL, uint32_t Circuit_UL);
   uint32_t Board_GenlockActivate(uint32_t Circuit_UL, uint32_t On_UL);
   // Through the system controller, with the reclocker code of the standard.
   uint32_t Board_GenlockEnable(uint32_t Circuit_UL, uint32_t Enable_UL, uint32_t Standard_UL, uint32_t Adjustable_UL);

@@ -30,7 +30,7 @@ bool KnownCircuit(uint32_t Circuit_UL) {
 
 } // namespace
 
-uint32_t CQuarlFDrvIF::GenlockClockSourceCode(uint32_t Source_UL) {
+uint32_t CQuarlFDrvIF::GenlockClockSourceCode(SDI_REF_CLOCK_SRC Source_UL) {
   switch (Source_UL) {
   case 0x00000000: return 0;
   case 0x03000000: return 1;
@@ -52,7 +52,7 @@ uint32_t CQuarlFDrvIF::GenlockClockSourceCode(uint32_t Source_UL) {
   }
 }
 
-uint32_t CQuarlFDrvIF::Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t Circuit_UL) {
+uint32_t CQuarlFDrvIF::Board_SetGenlockClkSrc(SDI_REF_CLOCK_SRC Source_UL, uint32_t Circuit_UL) {
   const uint32_t Code_UL = GenlockClockSourceCode(Source_UL);
   if (!KnownCircuit(Circuit_UL) || Code_UL == NO_CLOCK_SOURCE)
     return DRV_STS_BAD_ARG;

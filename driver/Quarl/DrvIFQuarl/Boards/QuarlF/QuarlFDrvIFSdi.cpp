@@ -507,14 +507,16 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Tx_Start(uint32_t n, const _SDI_TX_CHANNEL_ST
   }
   if (uint32_t Status_UL = SetTxCmdReg(n, Cmd_UL))
     return Status_UL;
-  if (uint32_t Status_UL = Board_SetupVTG(n, P))
+  if (uint32_t Status_UL = Board_SetupVTG(n, _SETUP_VTG_PARAMS{P.VideoStd_E, P.DataFormat_E, P.Scenario_E,
+                                                                 P.CoupledLinks_UL, P.TransferCharacteristics_E,
+                                                                 P.Colorimetry_E, P.SignalPacking_E}))
     return Status_UL;
   DBG_INFO("TX%dCMD:%08xh TX%dSCENARIO:%08xh", static_cast<int>(n), Cmd_UL,
            static_cast<int>(n), Sc_UL);
   return DriverStatus();
 }
 
-uint32_t CQuarlFDrvIF::Board_SetupVTG(uint32_t n, const _SDI_TX_CHANNEL_START_PARAM &P) {
+uint32_t CQuarlFDrvIF::Board_SetupVTG(uint32_t n, const _SETUP_VTG_PARAMS &P) {
   if (uint32_t Status_UL = ClrBitTxCmdReg(n, 0x80000000))
     return Status_UL;
   if (uint32_t Status_UL = SetBitTxCmdReg(n, 0x80000000))
@@ -539,7 +541,7 @@ uint32_t CQuarlFDrvIF::Board_SetupVTG(uint32_t n, const _SDI_TX_CHANNEL_START_PA
   const bool Ntsc_B = P.VideoStd_E == 7 || P.VideoStd_E == 8;
   Register_Set(BAR1, Port_UL, pRow_X != nullptr && pRow_X->Clock1001_B && !Ntsc_B ? 0 : 0x20000);
   const uint32_t TenBit_UL = Core_DataFormatIs10Bit(static_cast<_CORE_DATA_FORMAT>(P.DataFormat_E)) ? 1 : 0;
-  const uint32_t Repeat_UL = P.CoupledLinks_UL == 0 ? 1 : P.CoupledLinks_UL;
+  const uint32_t Repeat_UL = P.RepeatCount_UL == 0 ? 1 : P.RepeatCount_UL;
   for (uint32_t r = 0; r < Repeat_UL; ++r) {
     for (uint32_t Link_UL = 0; Link_UL < 8; ++Link_UL) {
       _SDI_SMPTE_PARAM Smpte_X = {};

@@ -155,6 +155,12 @@ public:
   // Degrees Celsius, truncated toward zero.
   uint32_t Board_GetTemperature(int32_t *pCelsius_i);
   uint32_t Board_Get27MhzTime(uint64_t *pTicks_ULL);
+  // The board reads the one LTC input it has, whatever the source.
+  using CQuarlDrvIF::Board_GetTimeCode;
+  uint32_t Board_GetTimeCode(CQuarlDrvIF_NS::_Quarl_TIMECODE_SOURCE, int32_t *pLocked_i, float *pFrameRate_f,
+                             uint64_t *pPacket_ULL) {
+    return Board_GetTimeCode(pLocked_i, pFrameRate_f, pPacket_ULL);
+  }
   uint32_t Board_DetectCompanionCard(uint32_t Type_UL, uint32_t *pPresent_UL);
 
   // ---- MAC addresses in the flash (old flash layout, IMacAddr) -----------------------------
