@@ -89,6 +89,10 @@ TEST(SimBoardSet, BadTextsAreRefusedWithTheirEntry) {
       {"quarla:node=1,quarla:node=1", "given twice"},
       {"quarlg:model=99:tx=1", "model 99 has no transmit channel"},
       {"quarlg:tx=2:model=99", "model 99 has no transmit channel"},
+      // A card and a place on it belong to switches and QuarlF devices only.
+      {"quarla:card=1", "unknown setting"},
+      {"quarlf:model=100:position=2", "unknown setting"},
+      {"mbs:position=1", "unknown setting"},
   };
   for (const auto &Case_X : pCases_X) {
     std::vector<SimBoardEntry> Entries_X;
