@@ -343,6 +343,23 @@ TEST_F(CoupledStreamsTest, StreamsJoiningA12GAndA3GChannelOpenStartAndCarry) {
   }
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX02, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz},
                                 {ZEP_ST_COUPLED_TX46, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz}, 2));
+  EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX46, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz},
+                                {ZEP_ST_COUPLED_TX02, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz}, 2));
+  // A receive-modify-transmit stream takes the standards both its channels
+  // carry: 2160p50 on one link only from a 12G receiver to a 12G transmitter.
+  struct STANDARD_ANSWER {
+    uint32_t Type_UL, Std_UL;
+    int32_t Capable_i;
+  };
+  for (const STANDARD_ANSWER &A : {STANDARD_ANSWER{ZEP_ST_RX_MODIFY_TX(1, 2), ZEP_VIDEOSTD_3840x2160p_50Hz, 0},
+                                   STANDARD_ANSWER{ZEP_ST_RX_MODIFY_TX(0, 2), ZEP_VIDEOSTD_3840x2160p_50Hz, 1},
+                                   STANDARD_ANSWER{ZEP_ST_RX_MODIFY_TX(1, 2), ZEP_VIDEOSTD_S274M_1080p_50Hz, 1},
+                                   STANDARD_ANSWER{ZEP_ST_RX_MODIFY_TX(2, 3), ZEP_VIDEOSTD_S274M_1080p_50Hz, 1}}) {
+    int32_t Capable_i = -1;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapSDIVideoStandard(mBoard, static_cast<ZEP_STREAMTYPE>(A.Type_UL),
+                                                              static_cast<ZEP_VIDEOSTANDARD>(A.Std_UL), &Capable_i));
+    EXPECT_EQ(A.Capable_i, Capable_i) << "stream type " << A.Type_UL << " standard " << A.Std_UL;
+  }
   // Receive-modify-transmit from a 3G receiver to a 12G transmitter and from
   // a 12G one to a 3G one; the transmitter feeds a third channel.
   struct MODIFY {
@@ -410,6 +427,7 @@ TEST_F(CoupledStreamsTest, StreamsOnBoardsWhoseDirectionsDifferInChannelCount) {
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX891011}, {ZEP_ST_COUPLED_TX0123}, 4));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX89}, {ZEP_ST_COUPLED_TX01}, 2));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX810}, {ZEP_ST_COUPLED_TX02}, 2));
+  EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX1011}, {ZEP_ST_COUPLED_TX23}, 2));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_RX8, ZEP_INTERFACE_4X3G_A_QUADRANT, ZEP_VIDEOSTD_3840x2160p_50Hz},
                                 {ZEP_ST_TX0, ZEP_INTERFACE_4X3G_A_QUADRANT, ZEP_VIDEOSTD_3840x2160p_50Hz}, 1));
   // The transmitters stop at 4: no transmitter of channel 8 or beyond.
@@ -422,6 +440,9 @@ TEST_F(CoupledStreamsTest, StreamsOnBoardsWhoseDirectionsDifferInChannelCount) {
     ASSERT_TRUE(SimControl_NS::WireLoopback(mNode, 8 + c, c));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX0123}, {ZEP_ST_COUPLED_TX891011}, 4));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX23}, {ZEP_ST_COUPLED_TX1011}, 2));
+  EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX01}, {ZEP_ST_COUPLED_TX89}, 2));
+  EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX02, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz},
+                                {ZEP_ST_COUPLED_TX810, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz}, 2));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_RX0, ZEP_INTERFACE_HD_DUAL, ZEP_VIDEOSTD_S274M_1080p_50Hz},
                                 {ZEP_ST_TX8, ZEP_INTERFACE_HD_DUAL, ZEP_VIDEOSTD_S274M_1080p_50Hz}, 1));
   ExpectRefused({ZEP_ST_COUPLED_RX891011}, ZEPERR_BADARG, "Invalid stream type received");
