@@ -238,44 +238,50 @@ uint32_t LinksOf(uint32_t Type_UL) {
   }
 }
 
-TEST_F(CoupledStreamsTest, EveryCoupledTypeABoardOffersCarriesEachLinkToItsReceiver) {
-  // The spaced types 0-2 and 4-6 take a key-carrying packing or a 6G or 12G
-  // interface (see the 12G and 3G case below).
-  const COUPLED_CASE CASES[] = {
-      {"quarla:loopback=1", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01}}},
-      {"quarlc:model=36:loopback=1",
-       4,
-       {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01},
-        {ZEP_ST_COUPLED_RX23, ZEP_ST_COUPLED_TX23},
-        {ZEP_ST_COUPLED_RX0123, ZEP_ST_COUPLED_TX0123}}},
-      {"quarlc:model=60:rx=8:tx=8:loopback=1",
-       4,
-       {{ZEP_ST_COUPLED_RX45, ZEP_ST_COUPLED_TX45},
-        {ZEP_ST_COUPLED_RX67, ZEP_ST_COUPLED_TX67},
-        {ZEP_ST_COUPLED_RX04, ZEP_ST_COUPLED_TX04},
-        {ZEP_ST_COUPLED_RX4567, ZEP_ST_COUPLED_TX4567}}},
-      {"quarlma:loopback=1", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01}}},
-      {"quarlf", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX23}, {ZEP_ST_COUPLED_RX23, ZEP_ST_COUPLED_TX01}}},
-      {"quarlf:model=84:rx=8:tx=8",
-       4,
-       {{ZEP_ST_COUPLED_RX4567, ZEP_ST_COUPLED_TX0123},
-        {ZEP_ST_COUPLED_RX0123, ZEP_ST_COUPLED_TX4567},
-        {ZEP_ST_COUPLED_RX45, ZEP_ST_COUPLED_TX67},
-        {ZEP_ST_COUPLED_RX67, ZEP_ST_COUPLED_TX45}}},
-      {"quarlf-hmi", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX23}}},
-      {"brennb:loopback=1",
-       4,
-       {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01}, {ZEP_ST_COUPLED_RX0123, ZEP_ST_COUPLED_TX0123}}},
-  };
-  for (const COUPLED_CASE &Case_X : CASES) {
-    SCOPED_TRACE(Case_X.pBoards_c);
-    ASSERT_NO_FATAL_FAILURE(Use(Case_X.pBoards_c));
-    EXPECT_EQ(Case_X.Announced_UL, Capability(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS));
-    for (const auto &Pair : Case_X.Pairs)
-      EXPECT_NO_FATAL_FAILURE(Carry({Pair.first}, {Pair.second}, LinksOf(Pair.first)));
-  }
-  // Four coupled links both ways on boards of four connectors, 0-2-4-6 and
-  // 0-4 both ways on boards of eight: from one board to another.
+// The spaced types 0-2 and 4-6 take a key-carrying packing or a 6G or 12G
+// interface (see the 12G and 3G case below).
+const COUPLED_CASE COUPLED_CASES[] = {
+    {"quarla:loopback=1", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01}}},
+    {"quarlc:model=36:loopback=1",
+     4,
+     {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01},
+      {ZEP_ST_COUPLED_RX23, ZEP_ST_COUPLED_TX23},
+      {ZEP_ST_COUPLED_RX0123, ZEP_ST_COUPLED_TX0123}}},
+    {"quarlc:model=60:rx=8:tx=8:loopback=1",
+     4,
+     {{ZEP_ST_COUPLED_RX45, ZEP_ST_COUPLED_TX45},
+      {ZEP_ST_COUPLED_RX67, ZEP_ST_COUPLED_TX67},
+      {ZEP_ST_COUPLED_RX04, ZEP_ST_COUPLED_TX04},
+      {ZEP_ST_COUPLED_RX4567, ZEP_ST_COUPLED_TX4567}}},
+    {"quarlma:loopback=1", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01}}},
+    {"quarlf", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX23}, {ZEP_ST_COUPLED_RX23, ZEP_ST_COUPLED_TX01}}},
+    {"quarlf:model=84:rx=8:tx=8",
+     4,
+     {{ZEP_ST_COUPLED_RX4567, ZEP_ST_COUPLED_TX0123},
+      {ZEP_ST_COUPLED_RX0123, ZEP_ST_COUPLED_TX4567},
+      {ZEP_ST_COUPLED_RX45, ZEP_ST_COUPLED_TX67},
+      {ZEP_ST_COUPLED_RX67, ZEP_ST_COUPLED_TX45}}},
+    {"quarlf-hmi", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX23}}},
+    {"brennb:loopback=1",
+     4,
+     {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01}, {ZEP_ST_COUPLED_RX0123, ZEP_ST_COUPLED_TX0123}}},
+};
+
+class CoupledOnOneBoard : public CoupledStreamsTest, public ::testing::WithParamInterface<COUPLED_CASE> {};
+
+TEST_P(CoupledOnOneBoard, EveryCoupledTypeABoardOffersCarriesEachLinkToItsReceiver) {
+  const COUPLED_CASE &Case_X = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Use(Case_X.pBoards_c));
+  EXPECT_EQ(Case_X.Announced_UL, Capability(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS));
+  for (const auto &Pair : Case_X.Pairs)
+    EXPECT_NO_FATAL_FAILURE(Carry({Pair.first}, {Pair.second}, LinksOf(Pair.first)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, CoupledOnOneBoard, ::testing::ValuesIn(COUPLED_CASES));
+
+// Four coupled links both ways on boards of four connectors, 0-2-4-6 and
+// 0-4 both ways on boards of eight: from one board to another.
+TEST_F(CoupledStreamsTest, CoupledTypesBothWaysOnOneBoardCarryToAnother) {
   ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=94,quarlf:model=94"));
   EXPECT_EQ(4u, Capability(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX0123}, {ZEP_ST_COUPLED_TX0123}, 4, true));
@@ -323,6 +329,10 @@ TEST_F(CoupledStreamsTest, StreamsJoiningA12GAndA3GChannelOpenStartAndCarry) {
                                 {ZEP_ST_TX2, ZEP_INTERFACE_3G_A_DUAL, ZEP_VIDEOSTD_S274M_1080p_50Hz,
                                  ZEP_BUFPACK_VIDEO_YUVK4224_8},
                                 1));
+}
+
+TEST_F(CoupledStreamsTest, SixGCoupledAndModifiedStreamsJoiningA12GAndA3GChannel) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=84:rx=8:tx=8"));
   // A 12G interface on coupled links needs every link on a 12G channel:
   // refused at the start where the second link is a 3G one, carried on two
   // 12G channels.
@@ -417,9 +427,9 @@ void ModifyAndFindItLooped(void *Modify, void *Looped) {
 
 // Boards with more receivers than transmitters, or the other way round: the
 // streams on the channels only one direction has run, fed across.
-TEST_F(CoupledStreamsTest, StreamsOnBoardsWhoseDirectionsDifferInChannelCount) {
-  // QuarlF 95, 12 receivers and 4 transmitters: receivers 8 to 11 are fed by
-  // transmitters 0 to 3.
+// QuarlF 95, 12 receivers and 4 transmitters: receivers 8 to 11 are fed by
+// transmitters 0 to 3.
+TEST_F(CoupledStreamsTest, StreamsOnReceiversNoTransmitterMatches) {
   ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=95:rx=12:tx=4"));
   EXPECT_EQ(4u, Capability(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS));
   for (uint32_t c = 0; c < 4; ++c)
@@ -433,8 +443,11 @@ TEST_F(CoupledStreamsTest, StreamsOnBoardsWhoseDirectionsDifferInChannelCount) {
   // The transmitters stop at 4: no transmitter of channel 8 or beyond.
   ExpectRefused({ZEP_ST_COUPLED_TX891011}, ZEPERR_BADARG, "Invalid stream type received");
 
-  // QuarlF 98, 4 receivers and 12 transmitters: transmitters 8 to 11 feed
-  // receivers 0 to 3.
+}
+
+// QuarlF 98, 4 receivers and 12 transmitters: transmitters 8 to 11 feed
+// receivers 0 to 3.
+TEST_F(CoupledStreamsTest, StreamsOnTransmittersNoReceiverMatches) {
   ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=98:rx=4:tx=12"));
   for (uint32_t c = 0; c < 4; ++c)
     ASSERT_TRUE(SimControl_NS::WireLoopback(mNode, 8 + c, c));
