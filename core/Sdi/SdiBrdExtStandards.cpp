@@ -27,6 +27,17 @@ bool CSdiBrdExt::VideoStdCompatibleWithType(uint32_t Std_UL, uint32_t Type_UL) {
   if (c == NO_CHANNEL)
     return false;
   bool Rx_B = GetBoard()->GetTxIdxEx(Type_UL) == NO_CHANNEL;
+  // A receive-modify-transmit stream plays the standard it receives on one
+  // link: its receiver, of another kind than its transmitter maybe, takes it
+  // too (a merged 4K or 8K picture on one link only on a 12G receiver).
+  const int Rx_i = GetRxIdx(Type_UL);
+  if (!Rx_B && Rx_i >= 0) {
+    const uint32_t RxType_UL = ChannelTypeAt(true, static_cast<uint32_t>(Rx_i));
+    const bool Rx12G_B = RxType_UL == ZEP_CHNTYPE_12GSDI || RxType_UL == ZEP_CHNTYPE_12GSDI_ASI;
+    if (!IsVideoStdCompatibleWithChnType(Std_UL, RxType_UL) ||
+        ((IsVideoStd4kMerged(Std_UL) || IsVideoStd8kMerged(Std_UL)) && !Rx12G_B))
+      return false;
+  }
   auto TypeOf = [&](uint32_t Channel_UL) { return ChannelTypeAt(Rx_B, Channel_UL); };
   uint32_t t0 = TypeOf(c), t1 = TypeOf(c + 1);
   if (!IsSdiChnType(t0, 0))

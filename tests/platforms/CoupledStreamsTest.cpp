@@ -238,44 +238,50 @@ uint32_t LinksOf(uint32_t Type_UL) {
   }
 }
 
-TEST_F(CoupledStreamsTest, EveryCoupledTypeABoardOffersCarriesEachLinkToItsReceiver) {
-  // The spaced types 0-2 and 4-6 take a key-carrying packing or a 6G or 12G
-  // interface (see the 12G and 3G case below).
-  const COUPLED_CASE CASES[] = {
-      {"quarla:loopback=1", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01}}},
-      {"quarlc:model=36:loopback=1",
-       4,
-       {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01},
-        {ZEP_ST_COUPLED_RX23, ZEP_ST_COUPLED_TX23},
-        {ZEP_ST_COUPLED_RX0123, ZEP_ST_COUPLED_TX0123}}},
-      {"quarlc:model=60:rx=8:tx=8:loopback=1",
-       4,
-       {{ZEP_ST_COUPLED_RX45, ZEP_ST_COUPLED_TX45},
-        {ZEP_ST_COUPLED_RX67, ZEP_ST_COUPLED_TX67},
-        {ZEP_ST_COUPLED_RX04, ZEP_ST_COUPLED_TX04},
-        {ZEP_ST_COUPLED_RX4567, ZEP_ST_COUPLED_TX4567}}},
-      {"quarlma:loopback=1", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01}}},
-      {"quarlf", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX23}, {ZEP_ST_COUPLED_RX23, ZEP_ST_COUPLED_TX01}}},
-      {"quarlf:model=84:rx=8:tx=8",
-       4,
-       {{ZEP_ST_COUPLED_RX4567, ZEP_ST_COUPLED_TX0123},
-        {ZEP_ST_COUPLED_RX0123, ZEP_ST_COUPLED_TX4567},
-        {ZEP_ST_COUPLED_RX45, ZEP_ST_COUPLED_TX67},
-        {ZEP_ST_COUPLED_RX67, ZEP_ST_COUPLED_TX45}}},
-      {"quarlf-hmi", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX23}}},
-      {"brennb:loopback=1",
-       4,
-       {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01}, {ZEP_ST_COUPLED_RX0123, ZEP_ST_COUPLED_TX0123}}},
-  };
-  for (const COUPLED_CASE &Case_X : CASES) {
-    SCOPED_TRACE(Case_X.pBoards_c);
-    ASSERT_NO_FATAL_FAILURE(Use(Case_X.pBoards_c));
-    EXPECT_EQ(Case_X.Announced_UL, Capability(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS));
-    for (const auto &Pair : Case_X.Pairs)
-      EXPECT_NO_FATAL_FAILURE(Carry({Pair.first}, {Pair.second}, LinksOf(Pair.first)));
-  }
-  // Four coupled links both ways on boards of four connectors, 0-2-4-6 and
-  // 0-4 both ways on boards of eight: from one board to another.
+// The spaced types 0-2 and 4-6 take a key-carrying packing or a 6G or 12G
+// interface (see the 12G and 3G case below).
+const COUPLED_CASE COUPLED_CASES[] = {
+    {"quarla:loopback=1", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01}}},
+    {"quarlc:model=36:loopback=1",
+     4,
+     {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01},
+      {ZEP_ST_COUPLED_RX23, ZEP_ST_COUPLED_TX23},
+      {ZEP_ST_COUPLED_RX0123, ZEP_ST_COUPLED_TX0123}}},
+    {"quarlc:model=60:rx=8:tx=8:loopback=1",
+     4,
+     {{ZEP_ST_COUPLED_RX45, ZEP_ST_COUPLED_TX45},
+      {ZEP_ST_COUPLED_RX67, ZEP_ST_COUPLED_TX67},
+      {ZEP_ST_COUPLED_RX04, ZEP_ST_COUPLED_TX04},
+      {ZEP_ST_COUPLED_RX4567, ZEP_ST_COUPLED_TX4567}}},
+    {"quarlma:loopback=1", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01}}},
+    {"quarlf", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX23}, {ZEP_ST_COUPLED_RX23, ZEP_ST_COUPLED_TX01}}},
+    {"quarlf:model=84:rx=8:tx=8",
+     4,
+     {{ZEP_ST_COUPLED_RX4567, ZEP_ST_COUPLED_TX0123},
+      {ZEP_ST_COUPLED_RX0123, ZEP_ST_COUPLED_TX4567},
+      {ZEP_ST_COUPLED_RX45, ZEP_ST_COUPLED_TX67},
+      {ZEP_ST_COUPLED_RX67, ZEP_ST_COUPLED_TX45}}},
+    {"quarlf-hmi", 2, {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX23}}},
+    {"brennb:loopback=1",
+     4,
+     {{ZEP_ST_COUPLED_RX01, ZEP_ST_COUPLED_TX01}, {ZEP_ST_COUPLED_RX0123, ZEP_ST_COUPLED_TX0123}}},
+};
+
+class CoupledOnOneBoard : public CoupledStreamsTest, public ::testing::WithParamInterface<COUPLED_CASE> {};
+
+TEST_P(CoupledOnOneBoard, EveryCoupledTypeABoardOffersCarriesEachLinkToItsReceiver) {
+  const COUPLED_CASE &Case_X = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Use(Case_X.pBoards_c));
+  EXPECT_EQ(Case_X.Announced_UL, Capability(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS));
+  for (const auto &Pair : Case_X.Pairs)
+    EXPECT_NO_FATAL_FAILURE(Carry({Pair.first}, {Pair.second}, LinksOf(Pair.first)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, CoupledOnOneBoard, ::testing::ValuesIn(COUPLED_CASES));
+
+// Four coupled links both ways on boards of four connectors, 0-2-4-6 and
+// 0-4 both ways on boards of eight: from one board to another.
+TEST_F(CoupledStreamsTest, CoupledTypesBothWaysOnOneBoardCarryToAnother) {
   ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=94,quarlf:model=94"));
   EXPECT_EQ(4u, Capability(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX0123}, {ZEP_ST_COUPLED_TX0123}, 4, true));
@@ -323,6 +329,10 @@ TEST_F(CoupledStreamsTest, StreamsJoiningA12GAndA3GChannelOpenStartAndCarry) {
                                 {ZEP_ST_TX2, ZEP_INTERFACE_3G_A_DUAL, ZEP_VIDEOSTD_S274M_1080p_50Hz,
                                  ZEP_BUFPACK_VIDEO_YUVK4224_8},
                                 1));
+}
+
+TEST_F(CoupledStreamsTest, SixGCoupledAndModifiedStreamsJoiningA12GAndA3GChannel) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=84:rx=8:tx=8"));
   // A 12G interface on coupled links needs every link on a 12G channel:
   // refused at the start where the second link is a 3G one, carried on two
   // 12G channels.
@@ -343,6 +353,23 @@ TEST_F(CoupledStreamsTest, StreamsJoiningA12GAndA3GChannelOpenStartAndCarry) {
   }
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX02, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz},
                                 {ZEP_ST_COUPLED_TX46, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz}, 2));
+  EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX46, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz},
+                                {ZEP_ST_COUPLED_TX02, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz}, 2));
+  // A receive-modify-transmit stream takes the standards both its channels
+  // carry: 2160p50 on one link only from a 12G receiver to a 12G transmitter.
+  struct STANDARD_ANSWER {
+    uint32_t Type_UL, Std_UL;
+    int32_t Capable_i;
+  };
+  for (const STANDARD_ANSWER &A : {STANDARD_ANSWER{ZEP_ST_RX_MODIFY_TX(1, 2), ZEP_VIDEOSTD_3840x2160p_50Hz, 0},
+                                   STANDARD_ANSWER{ZEP_ST_RX_MODIFY_TX(0, 2), ZEP_VIDEOSTD_3840x2160p_50Hz, 1},
+                                   STANDARD_ANSWER{ZEP_ST_RX_MODIFY_TX(1, 2), ZEP_VIDEOSTD_S274M_1080p_50Hz, 1},
+                                   STANDARD_ANSWER{ZEP_ST_RX_MODIFY_TX(2, 3), ZEP_VIDEOSTD_S274M_1080p_50Hz, 1}}) {
+    int32_t Capable_i = -1;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapSDIVideoStandard(mBoard, static_cast<ZEP_STREAMTYPE>(A.Type_UL),
+                                                              static_cast<ZEP_VIDEOSTANDARD>(A.Std_UL), &Capable_i));
+    EXPECT_EQ(A.Capable_i, Capable_i) << "stream type " << A.Type_UL << " standard " << A.Std_UL;
+  }
   // Receive-modify-transmit from a 3G receiver to a 12G transmitter and from
   // a 12G one to a 3G one; the transmitter feeds a third channel.
   struct MODIFY {
@@ -400,9 +427,9 @@ void ModifyAndFindItLooped(void *Modify, void *Looped) {
 
 // Boards with more receivers than transmitters, or the other way round: the
 // streams on the channels only one direction has run, fed across.
-TEST_F(CoupledStreamsTest, StreamsOnBoardsWhoseDirectionsDifferInChannelCount) {
-  // QuarlF 95, 12 receivers and 4 transmitters: receivers 8 to 11 are fed by
-  // transmitters 0 to 3.
+// QuarlF 95, 12 receivers and 4 transmitters: receivers 8 to 11 are fed by
+// transmitters 0 to 3.
+TEST_F(CoupledStreamsTest, StreamsOnReceiversNoTransmitterMatches) {
   ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=95:rx=12:tx=4"));
   EXPECT_EQ(4u, Capability(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS));
   for (uint32_t c = 0; c < 4; ++c)
@@ -410,18 +437,25 @@ TEST_F(CoupledStreamsTest, StreamsOnBoardsWhoseDirectionsDifferInChannelCount) {
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX891011}, {ZEP_ST_COUPLED_TX0123}, 4));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX89}, {ZEP_ST_COUPLED_TX01}, 2));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX810}, {ZEP_ST_COUPLED_TX02}, 2));
+  EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX1011}, {ZEP_ST_COUPLED_TX23}, 2));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_RX8, ZEP_INTERFACE_4X3G_A_QUADRANT, ZEP_VIDEOSTD_3840x2160p_50Hz},
                                 {ZEP_ST_TX0, ZEP_INTERFACE_4X3G_A_QUADRANT, ZEP_VIDEOSTD_3840x2160p_50Hz}, 1));
   // The transmitters stop at 4: no transmitter of channel 8 or beyond.
   ExpectRefused({ZEP_ST_COUPLED_TX891011}, ZEPERR_BADARG, "Invalid stream type received");
 
-  // QuarlF 98, 4 receivers and 12 transmitters: transmitters 8 to 11 feed
-  // receivers 0 to 3.
+}
+
+// QuarlF 98, 4 receivers and 12 transmitters: transmitters 8 to 11 feed
+// receivers 0 to 3.
+TEST_F(CoupledStreamsTest, StreamsOnTransmittersNoReceiverMatches) {
   ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=98:rx=4:tx=12"));
   for (uint32_t c = 0; c < 4; ++c)
     ASSERT_TRUE(SimControl_NS::WireLoopback(mNode, 8 + c, c));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX0123}, {ZEP_ST_COUPLED_TX891011}, 4));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX23}, {ZEP_ST_COUPLED_TX1011}, 2));
+  EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX01}, {ZEP_ST_COUPLED_TX89}, 2));
+  EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX02, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz},
+                                {ZEP_ST_COUPLED_TX810, ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz}, 2));
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_RX0, ZEP_INTERFACE_HD_DUAL, ZEP_VIDEOSTD_S274M_1080p_50Hz},
                                 {ZEP_ST_TX8, ZEP_INTERFACE_HD_DUAL, ZEP_VIDEOSTD_S274M_1080p_50Hz}, 1));
   ExpectRefused({ZEP_ST_COUPLED_RX891011}, ZEPERR_BADARG, "Invalid stream type received");
