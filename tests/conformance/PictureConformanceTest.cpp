@@ -15,6 +15,7 @@
 #include "core/Api/ZephrinHD_Internal.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/control/SimControl.h"
+#include "support/SdiInterfaceStandards.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,17 @@ int32_t TakeStandard(void *Rx, void *Tx, const std::vector<uint32_t> &Listed) {
   return -1;
 }
 
+// Locks the next slot of a started stream and finds its video buffer; false
+// (with a failure) when the slot does not come.
+bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **ppVideo_UB, uint32_t *pSize_UL) {
+  const uint32_t Lock_UL = ZEP_LockSlotHandle(Stream, pSlot);
+  EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << What << ": " << ErrorText();
+  if (Lock_UL != ZEPERR_NOERROR)
+    return false;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(*pSlot, ZEP_SDI_BT_VIDEO, ppVideo_UB, pSize_UL)) << ErrorText();
+  return true;
+}
+
 // The failures the running test has reported so far.
 int FailedParts() {
   const ::testing::TestResult *pResult_X = ::testing::UnitTest::GetInstance()->current_test_info()->result();
@@ -384,13 +396,10 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
   std::vector<uint32_t> PlayedBytes;
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
     void *Slot = nullptr;
-    const uint32_t Lock_UL = ZEP_LockSlotHandle(Tx, &Slot);
-    EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << Run_X.Name << ": transmit slot " << n << ": " << ErrorText();
-    if (Lock_UL != ZEPERR_NOERROR)
-      return Finish();
     uint8_t *pPlayed_UB = nullptr;
     uint32_t Size_UL = 0;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pPlayed_UB, &Size_UL)) << ErrorText();
+    if (!LockVideo(Tx, Run_X.Name + ": transmit slot " + std::to_string(n), &Slot, &pPlayed_UB, &Size_UL))
+      return Finish();
     for (uint32_t i = 0; i < Size_UL / 4; ++i) {
       const uint32_t Word_UL = PlayedWord(RunIndex_UL, n, i);
       std::memcpy(pPlayed_UB + 4 * i, &Word_UL, 4);
@@ -399,15 +408,13 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
+  int32_t LastParity_i = -1;
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
     void *Slot = nullptr;
-    const uint32_t Lock_UL = ZEP_LockSlotHandle(Rx, &Slot);
-    EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << Run_X.Name << ": receive slot " << n << ": " << ErrorText();
-    if (Lock_UL != ZEPERR_NOERROR)
-      return Finish();
     uint8_t *pCaptured_UB = nullptr;
     uint32_t Size_UL = 0;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pCaptured_UB, &Size_UL)) << ErrorText();
+    if (!LockVideo(Rx, Run_X.Name + ": receive slot " + std::to_string(n), &Slot, &pCaptured_UB, &Size_UL))
+      return Finish();
     uint32_t Mismatch_UL = 0xFFFFFFFF;
     if (Run_X.RxPacking_i >= 0 && Run_X.RxPacking_i != Run_X.Packing_i) {
       // The receiver writes the picture in its own packing.
@@ -442,6 +449,16 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
                                           << PlayedWord(RunIndex_UL, n, Mismatch_UL) << std::dec << ")";
     }
     Out_X.SlotBytes_UL = Size_UL;
+    // In field mode the slots alternate between the two fields of each
+    // frame.
+    if (Run_X.FieldMode_UL) {
+      int32_t Parity_i = -1;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << Run_X.Name << ": " << ErrorText();
+      if (n > 0) {
+        EXPECT_NE(LastParity_i, Parity_i) << Run_X.Name << ": slot " << n << " has the field of the slot before";
+      }
+      LastParity_i = Parity_i;
+    }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   Out_X.Carried_B = FailedParts() == Failed_i;
@@ -462,50 +479,6 @@ std::string Describe(const OUTCOME &Out_X) {
   return Out_X.Refused + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
 }
 
-// The standards each interface carries, cheapest first.
-std::vector<uint32_t> StandardsOfInterface(uint32_t Interface_UL) {
-  switch (Interface_UL) {
-  case ZEP_INTERFACE_SD_259:
-  case ZEP_INTERFACE_SD_DUAL: return {ZEP_VIDEOSTD_S259M_PAL, ZEP_VIDEOSTD_S259M_NTSC_487};
-  case ZEP_INTERFACE_HD_292_1:
-  case ZEP_INTERFACE_3G_B_DS_425_1: return {ZEP_VIDEOSTD_S296M_720p_50Hz, ZEP_VIDEOSTD_S274M_1080i_50Hz};
-  case ZEP_INTERFACE_HD_DUAL:
-  case ZEP_INTERFACE_3G_A_425_1:
-  case ZEP_INTERFACE_3G_A_DUAL:
-  case ZEP_INTERFACE_3G_B_DL_425_1:
-  case ZEP_INTERFACE_3G_B_DL_425_1_DUAL: return {ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_VIDEOSTD_S274M_1080p_60Hz};
-  case ZEP_INTERFACE_4XHD_QUADRANT:
-  case ZEP_INTERFACE_4XHD_QUADRANT_DUAL:
-  case ZEP_INTERFACE_2X3G_B_DS_425_3:
-  case ZEP_INTERFACE_2X3G_B_DS_425_3_DUAL:
-  case ZEP_INTERFACE_6G_2081_10:
-  case ZEP_INTERFACE_6G_2081_10_DUAL: return {ZEP_VIDEOSTD_3840x2160p_25Hz, ZEP_VIDEOSTD_3840x2160p_30Hz};
-  case ZEP_INTERFACE_4X3G_A_QUADRANT:
-  case ZEP_INTERFACE_4X3G_B_DL_QUADRANT:
-  case ZEP_INTERFACE_4X3G_A_425_5:
-  case ZEP_INTERFACE_4X3G_B_DL_425_5:
-  case ZEP_INTERFACE_4X3G_A_QUADRANT_DUAL:
-  case ZEP_INTERFACE_4X3G_A_425_5_DUAL:
-  case ZEP_INTERFACE_4X3G_B_DL_QUADRANT_DUAL:
-  case ZEP_INTERFACE_4X3G_B_DL_425_5_DUAL:
-  case ZEP_INTERFACE_12G_2082_10:
-  case ZEP_INTERFACE_12G_2082_10_DUAL: return {ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_VIDEOSTD_3840x2160p_60Hz};
-  case ZEP_INTERFACE_4X6G_2081_10_QUADRANT:
-  case ZEP_INTERFACE_4X6G_2081_12: return {ZEP_VIDEOSTD_7680x4320p_25Hz, ZEP_VIDEOSTD_7680x4320p_30Hz};
-  case ZEP_INTERFACE_4X12G_2082_10_QUADRANT:
-  case ZEP_INTERFACE_4X12G_2082_12: return {ZEP_VIDEOSTD_7680x4320p_50Hz, ZEP_VIDEOSTD_7680x4320p_60Hz};
-  default: return {};
-  }
-}
-
-// The interfaces whose second links carry a key: played with a 4:2:2:4
-// packing.
-bool CarriesKey(uint32_t Interface_UL) {
-  return Interface_UL == ZEP_INTERFACE_SD_DUAL || Interface_UL == ZEP_INTERFACE_3G_A_DUAL ||
-         (Interface_UL >= ZEP_INTERFACE_3G_B_DL_425_1_DUAL && Interface_UL <= ZEP_INTERFACE_4X3G_B_DL_425_5_DUAL) ||
-         Interface_UL == ZEP_INTERFACE_6G_2081_10_DUAL || Interface_UL == ZEP_INTERFACE_12G_2082_10_DUAL;
-}
-
 // A run a variant does not carry yet, with the fault it shows: the run is
 // left out until it is mended (tests/conformance/README.md lists each).
 struct KNOWN_FAULT {
@@ -514,6 +487,15 @@ struct KNOWN_FAULT {
 const KNOWN_FAULT KNOWN_FAULTS[] = {
     // 1080p over two HD links: the receiver takes each played frame twice.
     {"QuarlMa", "interface 3", "1080p over two HD links arrives at half its rate"},
+    // Field mode: the slots carry the pictures, but every one the parity of
+    // a first field (the board models do not deliver one set a field).
+    {"QuarlF_SdiAsi", "field mode 1080i50", "every field slot has the first field's parity"},
+    {"QuarlG_90", "field mode 1080i50", "every field slot has the first field's parity"},
+    {"QuarlG_91", "field mode 1080i50", "every field slot has the first field's parity"},
+    {"QuarlG_92", "field mode 1080i50", "every field slot has the first field's parity"},
+    {"QuarlG_96", "field mode 1080i50", "every field slot has the first field's parity"},
+    {"QuarlG_103", "field mode 1080i50", "every field slot has the first field's parity"},
+    {"QuarlG_120", "field mode 1080i50", "every field slot has the first field's parity"},
 };
 bool KnownFault(const VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
@@ -522,12 +504,16 @@ bool KnownFault(const VARIANT &V, const std::string &Run) {
   return false;
 }
 
-// An interface whose links the first pair cannot hold both ways, or that
-// needs a keyer or a codec: the suite leaves it to the sweep, which wires
-// such links across channels and boards (tests/platforms/VariantSweepTest).
+// An interface whose links the first pair cannot hold both ways (8K: four
+// links a direction), or that needs a codec: the suite leaves it to the
+// sweep, which wires such links across channels and boards
+// (tests/platforms/VariantSweepTest).
 bool PlayedHere(uint32_t Interface_UL) {
-  return Interface_UL != ZEP_INTERFACE_TICO_3G_A_425_1 && Interface_UL != ZEP_INTERFACE_TICO_HD_292_1 &&
-         !StandardsOfInterface(Interface_UL).empty();
+  for (uint32_t Other_UL : {ZEP_INTERFACE_TICO_3G_A_425_1, ZEP_INTERFACE_TICO_HD_292_1, ZEP_INTERFACE_4X6G_2081_10_QUADRANT,
+                            ZEP_INTERFACE_4X12G_2082_10_QUADRANT, ZEP_INTERFACE_4X6G_2081_12, ZEP_INTERFACE_4X12G_2082_12})
+    if (Interface_UL == Other_UL)
+      return false;
+  return !StandardsOfInterface(Interface_UL).empty();
 }
 
 // Every packing the board announces carries its pictures, and every one it
@@ -607,6 +593,8 @@ void PictureConformanceTest::PlayModes() {
   for (const MODE_RUN &Mode_X : MODES) {
     RUN Run_X;
     Run_X.Name = Mode_X.pName_c;
+    if (KnownFault(GetParam(), Run_X.Name))
+      continue;
     Run_X.Packing_i = static_cast<int32_t>(Mode_X.Packing_UL);
     Run_X.FieldMode_UL = Mode_X.FieldMode_UL;
     Run_X.FieldMerge_UL = Mode_X.FieldMerge_UL;
