@@ -211,8 +211,12 @@ uint32_t CSdiBrdExt::CheckVidStd(uint32_t Type_UL, uint32_t Std_UL) {
   ISdiBrd &Brd = *mpSdiBrd_O;
   uint32_t Ntsc_UL = Brd.SDI_GetNtscSupport();
   bool Supported_B = true;
-  if (IsVideoStd4kMerged(Std_UL))
+  if (IsVideoStd4kMerged(Std_UL)) {
+    // The codec questions are the library's own: a board without it says so
+    // in the trace only, and the refusal below gives the reason.
+    Trelvane::Dbg::CExpectedRefusals Question_O;
     Supported_B = Brd.SDI_4KStreamSupport() || Brd.SDI_SupportsTicoRX() || Brd.SDI_SupportsTicoTX();
+  }
   if (IsVideoStd8kMerged(Std_UL))
     Supported_B = Supported_B && Brd.SDI_8KStreamSupport();
   if (IsVideoStd2048(Std_UL))

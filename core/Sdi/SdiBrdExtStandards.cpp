@@ -43,7 +43,13 @@ bool CSdiBrdExt::VideoStdCompatibleWithType(uint32_t Std_UL, uint32_t Type_UL) {
   if (!IsSdiChnType(t0, 0))
     return false;
   auto e = [&](uint32_t i) { return IsVideoStdCompatibleWithChnType(Std_UL, TypeOf(c + i)); };
-  bool Tico_B = mpSdiBrd_O->SDI_SupportsTicoRX() || mpSdiBrd_O->SDI_SupportsTicoTX();
+  // A board without the codec says so in the trace only: the question is the
+  // library's own, on the way to a standard's answer.
+  bool Tico_B = false;
+  {
+    Trelvane::Dbg::CExpectedRefusals Question_O;
+    Tico_B = mpSdiBrd_O->SDI_SupportsTicoRX() || mpSdiBrd_O->SDI_SupportsTicoTX();
+  }
   bool Even_B = c % 2 == 0;
   if (Std_UL == 9 || Std_UL == 10 || Between(Std_UL, 23, 25))
     return e(0) || (t0 == ZEP_CHNTYPE_HDSDI && t1 == ZEP_CHNTYPE_HDSDI && Even_B);

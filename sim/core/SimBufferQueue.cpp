@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <optional>
+#include <vector>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -371,6 +372,60 @@ void DrawBarsLine(uint8_t *pLine_UB, uint32_t Packing_UL, uint32_t Pixels_UL, in
   }
 }
 
+// The 10-bit samples (Cb Y Cr Y ...) of one line of Pixels_UL pixels in a
+// known packing: an 8-bit sample is carried on the link as its value times 4.
+void ReadLineSamples(const uint8_t *pLine_UB, uint32_t Packing_UL, uint32_t Pixels_UL, uint16_t *pSample_UW) {
+  const uint32_t Samples_UL = 2 * (Pixels_UL & ~1u);
+  if (Packing_UL != SIM_PACKING_YUV422_10) {
+    for (uint32_t k = 0; k < Samples_UL; k++)
+      pSample_UW[k] = static_cast<uint16_t>(pLine_UB[k] << 2);
+    return;
+  }
+  for (uint32_t k = 0; k < Samples_UL; k++) {
+    uint32_t Word_UL = 0;
+    std::memcpy(&Word_UL, pLine_UB + 4 * (k / 3), 4);
+    pSample_UW[k] = static_cast<uint16_t>((Word_UL >> (10 * (k % 3))) & 0x3FF);
+  }
+}
+
+// One line of 10-bit samples written in a known packing: an 8-bit packing
+// keeps the top eight bits of each sample; a 10-bit line ends on a whole
+// group of 6 pixels, the last one completed with black.
+void WriteLineSamples(uint8_t *pLine_UB, uint32_t Packing_UL, uint32_t Pixels_UL, const uint16_t *pSample_UW) {
+  const uint32_t Samples_UL = 2 * (Pixels_UL & ~1u);
+  if (Packing_UL != SIM_PACKING_YUV422_10) {
+    for (uint32_t k = 0; k < Samples_UL; k++)
+      pLine_UB[k] = static_cast<uint8_t>(pSample_UW[k] >> 2);
+    return;
+  }
+  const uint32_t Words_UL = PackedLineBytes(Packing_UL, Pixels_UL) / 4;
+  for (uint32_t w = 0; w < Words_UL; w++) {
+    uint32_t Word_UL = 0;
+    for (uint32_t j = 0; j < 3; j++) {
+      const uint32_t k = 3 * w + j;
+      const uint32_t Sample_UL = k < Samples_UL ? pSample_UW[k] : (k % 2 == 0 ? 0x200 : 0x40);
+      Word_UL |= Sample_UL << (10 * j);
+    }
+    std::memcpy(pLine_UB + 4 * w, &Word_UL, 4);
+  }
+}
+
+// A picture played in one known packing, as a receiver of another known
+// packing writes it: each active line goes through the link's 10-bit
+// samples. The bytes written (whole lines that fit in both buffers).
+uint32_t ConvertPicture(const uint8_t *pIn_UB, uint32_t InBytes_UL, uint32_t InPacking_UL, uint8_t *pOut_UB,
+                        uint32_t OutBytes_UL, uint32_t OutPacking_UL, uint32_t Pixels_UL, uint32_t Lines_UL) {
+  const uint32_t InLine_UL = PackedLineBytes(InPacking_UL, Pixels_UL);
+  const uint32_t OutLine_UL = PackedLineBytes(OutPacking_UL, Pixels_UL);
+  const uint32_t Count_UL = std::min({Lines_UL, InBytes_UL / InLine_UL, OutBytes_UL / OutLine_UL});
+  std::vector<uint16_t> Samples(2 * size_t(Pixels_UL) + 2);
+  for (uint32_t Line_UL = 0; Line_UL < Count_UL; Line_UL++) {
+    ReadLineSamples(pIn_UB + size_t(Line_UL) * InLine_UL, InPacking_UL, Pixels_UL, Samples.data());
+    WriteLineSamples(pOut_UB + size_t(Line_UL) * OutLine_UL, OutPacking_UL, Pixels_UL, Samples.data());
+  }
+  return Count_UL * OutLine_UL;
+}
+
 // Stores of 16 bytes from which a counter frame bypasses the caches (1 MB).
 constexpr uint32_t STREAMED_STORE_VECTORS = 1u << 16;
 
@@ -617,6 +672,27 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                       std::memcpy(View_X.pData_UB + static_cast<uint64_t>(k) * Lines_X.Pitch_UL,
                                   pPlayed_UB + static_cast<uint64_t>(k) * Frame_X.LineBytes_UL, Line_UL);
                     pSet_X->Info_X.pBufferSize_UL[Type_UL] = Count_UL * Lines_X.Pitch_UL;
+                    return;
+                  }
+                  // A picture played in one known packing arrives in the
+                  // receiver's own, through the link's samples.
+                  const uint32_t TxPacking_UL =
+                      pTx_X->Channel_UL < SIM_CHANNELS
+                          ? StreamDevice(pShared_X, pTx_X->Device_UL).pTxPacking_UB[pTx_X->Channel_UL]
+                          : uint32_t(SIM_PACKING_UNKNOWN);
+                  const uint32_t RxPacking_UL =
+                      Queue_X.Channel_UL < SIM_CHANNELS
+                          ? StreamDevice(pShared_X, Queue_X.Device_UL).pRxPacking_UB[Queue_X.Channel_UL]
+                          : uint32_t(SIM_PACKING_UNKNOWN);
+                  SimVideoStd_NS::SimStdTiming Timing_X;
+                  if (Type_UL == 0 && TxPacking_UL != SIM_PACKING_UNKNOWN && RxPacking_UL != SIM_PACKING_UNKNOWN &&
+                      TxPacking_UL != RxPacking_UL && Queue_X.Std_i != SIM_STD_NONE &&
+                      SimVideoStd_NS::Timing(Queue_X.Std_i, &Timing_X)) {
+                    const uint32_t Written_UL = ConvertPicture(
+                        pPlayed_UB, Frame_X.pSize_UL[Type_UL], TxPacking_UL, View_X.pData_UB, Bytes_UL, RxPacking_UL,
+                        Timing_X.ActiveSamples_UL, Timing_X.ActiveLines_UL / Queue_X.SubFrames_UL);
+                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = Written_UL;
+                    std::memset(View_X.pData_UB + Written_UL, 0, Bytes_UL - Written_UL);
                     return;
                   }
                   // What the transmitting board plays of a data type itself.
@@ -1923,6 +1999,13 @@ bool SetChannelPacking(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL,
   if (Device_UL >= SIM_STREAM_DEVICES || Rx_UL >= SIM_CHANNELS || Packing_UL > SIM_PACKING_YUV422_10)
     return false;
   StreamDevice(pShared_X, Device_UL).pRxPacking_UB[Rx_UL] = static_cast<uint8_t>(Packing_UL);
+  return true;
+}
+
+bool SetTransmitPacking(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint32_t Packing_UL) {
+  if (Device_UL >= SIM_STREAM_DEVICES || Tx_UL >= SIM_CHANNELS || Packing_UL > SIM_PACKING_YUV422_10)
+    return false;
+  StreamDevice(pShared_X, Device_UL).pTxPacking_UB[Tx_UL] = static_cast<uint8_t>(Packing_UL);
   return true;
 }
 

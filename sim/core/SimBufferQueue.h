@@ -118,6 +118,12 @@ bool SetChannelRunning(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, ui
 // Board models call it when the library starts a channel. False for a value
 // or channel out of range.
 bool SetChannelPacking(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Packing_UL);
+// The buffer packing a transmit channel reads its picture in (SIM_PACKING):
+// a receiver wired to it whose own packing is known gets the picture
+// converted to that packing, as a board's receiver writes what arrives on
+// the link. Board models call it when the library starts a transmitter.
+// False for a value or channel out of range.
+bool SetTransmitPacking(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint32_t Packing_UL);
 // The ancillary content of a receive channel's generated input
 // (SIM_ANC_CONTENT bits) and the tone of its first audio group in Hz (0: no
 // audio; at most SIM_MAX_TONE_HZ). Board models that carry ancillary data

@@ -299,6 +299,9 @@ struct SimStreamDevice {
   uint32_t pRxToneHz_UL[SIM_CHANNELS];
   // The buffer packing of each receive channel (SIM_PACKING).
   uint8_t pRxPacking_UB[SIM_CHANNELS];
+  // The buffer packing each transmit channel reads its picture in
+  // (SIM_PACKING): a receiver wired to it converts the picture to its own.
+  uint8_t pTxPacking_UB[SIM_CHANNELS];
   // Whether each receive channel runs, as its board model learnt it from
   // the library's start and stop (SIM_CHANNEL_RUN).
   uint8_t pRxRun_UB[SIM_CHANNELS];

@@ -72,6 +72,10 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[347] = FPGA_VERSION;
   SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_12G_SDI);
   SimModels_NS::OfferEverySdiFormat(p);
+  // Its channels run data formats 0, 2 and 28 only (8-bit, 10-bit and
+  // big-endian 10-bit 4:2:2, both ways): the packings it announces.
+  p[SkelDrvProtocol_NS::DRVPROP_RX_BUFFER_PACKINGS] = (1u << 0) | (1u << 2) | (1u << 28);
+  p[SkelDrvProtocol_NS::DRVPROP_TX_BUFFER_PACKINGS] = 0;
   // The interfaces of its feature word B (4K: bit 5); no keyer, no TICO
   // codec, no 8K, and no key: its channels take 4:2:2 without alpha only.
   SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),

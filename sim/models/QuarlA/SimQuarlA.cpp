@@ -34,6 +34,9 @@ constexpr uint32_t RX_COMMAND_FORMAT_10BIT = 0x10;
 constexpr uint32_t TX_STATE_LOW_LATENCY = 0x8; // of the transmitter's channel state property
 constexpr uint32_t TX_COMMAND_FIELDS = 0x40;
 constexpr uint32_t TX_COMMAND_LINKS = 0x2000000 | 0x40000000;
+constexpr uint32_t TX_COMMAND_FORMAT = 0x1F; // bits 8 to 12, shifted down
+constexpr uint32_t TX_COMMAND_FORMAT_10BIT = 0x01;
+constexpr uint32_t TX_COMMAND_PADDING = 0xF8000;
 constexpr uint32_t KEYER_PARAM_A = 0xD0, KEYER_PARAM_D = 0xD8;
 constexpr uint32_t FEATURE_KEYER = 0x4;
 // Global status: PCIe gen 2 with four lanes, both genlock references
@@ -306,6 +309,15 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     const bool Fields_B = (Device_X.pProperty_UL[DRVPROP_TX_CHN_STATE_0 + Tx_UL] & TX_STATE_LOW_LATENCY) != 0 &&
                           (Command_UL & TX_COMMAND_FIELDS) != 0 && (Command_UL & TX_COMMAND_LINKS) == 0;
     SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Fields_B ? 2 : 1);
+    // The transmitter reads its picture in the data format of bits 8 to 12
+    // of its command word (0: 8-bit 4:2:2, 1: 10-bit 4:2:2); a padded line
+    // (bits 15 to 19) is left to the plain copy.
+    const uint32_t Format_UL = (Command_UL >> 8) & TX_COMMAND_FORMAT;
+    SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, Tx_UL,
+                                     Command_UL == 0 || (Command_UL & TX_COMMAND_PADDING) != 0 ? SIM_PACKING_UNKNOWN
+                                     : Format_UL == 0                                          ? SIM_PACKING_YUV422_8
+                                     : Format_UL == TX_COMMAND_FORMAT_10BIT                    ? SIM_PACKING_YUV422_10
+                                                                                               : SIM_PACKING_UNKNOWN);
     return;
   }
   if (Index_UL >= RX_COMMAND_SHADOW_0 && Index_UL < RX_COMMAND_SHADOW_0 + 8) {

@@ -33,6 +33,8 @@ constexpr uint32_t TIME_HIGH = 0x338, TIME_LOW = 0x340;
 constexpr uint32_t CHANNELS = 12;
 constexpr uint32_t DRV_CHANNEL_TYPE_12G_SDI = 9;
 constexpr uint32_t TX_CMD_SHADOW = 6, RX_CMD_SHADOW = 21;
+constexpr uint32_t TX_LOW_LATENCY_SHADOW = 36;
+constexpr uint32_t RX_CMD_LOW_LATENCY_SHIFT = 28;
 constexpr uint32_t TG_RESET_N = 0x80000000;
 constexpr uint32_t TX_ENABLE = 0x1;
 // Where the model keeps what a transmitter's timing port received: the
@@ -404,7 +406,19 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     return;
   }
   if (Index_UL >= RX_CMD_SHADOW && Index_UL < RX_CMD_SHADOW + CHANNELS) {
+    // Low-latency mode 1 (bits 28 and 29 of the command word) is field
+    // mode: the receiver delivers one set per field.
+    const bool Fields_B = ((Device_X.pShadow_UL[Index_UL] >> RX_CMD_LOW_LATENCY_SHIFT) & 3) == 1;
+    SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Index_UL - RX_CMD_SHADOW,
+                                      Fields_B ? 2 : 1);
     FollowInput(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW);
+    return;
+  }
+  if (Index_UL == TX_LOW_LATENCY_SHADOW) {
+    // Two bits a transmitter: mode 1 plays one set per field.
+    for (uint32_t Tx_UL = 0; Tx_UL < CHANNELS; ++Tx_UL)
+      SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL,
+                                        ((Device_X.pShadow_UL[Index_UL] >> (2 * Tx_UL)) & 3) == 1 ? 2 : 1);
     return;
   }
   if (Index_UL != GCMD_SHADOW || (Device_X.pShadow_UL[GCMD_SHADOW] & TIME_LATCH_BIT) == 0)

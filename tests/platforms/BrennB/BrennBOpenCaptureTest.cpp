@@ -102,12 +102,14 @@ TEST_F(BrennBTest, ReceiverReportsWhatItsInputCarries) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
-// A receiver start on a record the receiver cannot run (a 4:4:4 packing) is
-// refused with 6 and, as the board gives it, no text of its own; the
-// thumbnail questions the library asks on the way, which this board leaves
-// to the board core, add no line.
+// A receiver start on a record the receiver cannot run (a 4:4:4 packing,
+// which a firmware announcing every packing lets through) is refused with 6
+// and, as the board gives it, no text of its own; the thumbnail questions
+// the library asks on the way, which this board leaves to the board core,
+// add no line.
 TEST_F(BrennBTest, ARefusedReceiveStartCarriesNoAnswerToAQuestion) {
   ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_TRUE(SimControl_NS::PokeProperty("zento-brennb0", SkelDrvProtocol_NS::DRVPROP_RX_BUFFER_PACKINGS, 0xFFFFFFFF));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   void *Rx = OpenStream(ZEP_ST_RX0);
   ASSERT_NE(nullptr, Rx);

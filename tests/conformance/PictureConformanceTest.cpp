@@ -1,0 +1,687 @@
+// What a program plays arrives: on every SDI variant of the simulator's
+// table (sim/README.md, "Board variants") that can carry a picture from a
+// transmitter to a receiver, known pictures are played through the public
+// calls and what the receiver captures is compared with them byte for byte,
+// several frames (or fields) in a row, on the virtual clock:
+// - every buffer packing the board announces, at the smallest standard both
+//   streams take;
+// - a standard of every SDI interface the first pair announces (SD, HD, 3G
+//   level A and B, HD dual link, 6G, 12G, quadrant and merged 4K, 8K);
+// - field mode, line padding and field merging, where the board announces
+//   them, and their refusal with its code and reason where it does not.
+// One test case a variant: one process each (see tests/conformance/README.md).
+
+#include "ZephrinHD.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "sim/control/SimControl.h"
+#include "support/SdiInterfaceStandards.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// One row of the variant table that carries SDI pictures. Receiver Rx_UL of
+// the first board takes what a transmitter plays: the first one of its
+// channel type that runs beside it (wired to it when it is another channel:
+// a bidirectional connector is a receiver or a transmitter, never both at
+// once), or transmitter 0 of the second board of the set when TxBoard_UL is
+// 1 (a board of one connector).
+struct VARIANT {
+  const char *pName_c;
+  const char *pBoards_c;
+  uint32_t Rx_UL, TxBoard_UL;
+};
+
+const VARIANT VARIANTS[] = {
+    {"QuarlA", "quarla:loopback=1", 0, 0},
+    {"QuarlA_35_keyer", "quarla:model=35:loopback=1", 0, 0},
+    {"QuarlA_16_hd", "quarla:model=16:loopback=1", 0, 0},
+    {"QuarlC_36", "quarlc:model=36:loopback=1", 0, 0},
+    {"QuarlC_37", "quarlc:model=37:loopback=1", 0, 0},
+    {"QuarlC_38", "quarlc:model=38:loopback=1", 0, 0},
+    {"QuarlC_39", "quarlc:model=39:loopback=1", 0, 0},
+    {"QuarlC_60_8c", "quarlc:model=60:rx=8:tx=8:loopback=1", 0, 0},
+    {"QuarlC_62_8c", "quarlc:model=62:rx=4:tx=4:loopback=1", 0, 0},
+    {"QuarlMa", "quarlma:loopback=1", 0, 0},
+    {"QuarlF_7", "quarlf:loopback=1", 0, 0},
+    {"QuarlF_70", "quarlf:model=70:rx=1:tx=1,quarlf:model=70:rx=1:tx=1", 0, 1},
+    {"QuarlF_81", "quarlf:model=81:rx=1:tx=1,quarlf:model=81:rx=1:tx=1", 0, 1},
+    {"QuarlF_71", "quarlf:model=71:rx=2:tx=2:loopback=1", 0, 0},
+    {"QuarlF_85", "quarlf:model=85:rx=2:tx=2:loopback=1", 0, 0},
+    {"QuarlF_84", "quarlf:model=84:rx=8:tx=8:loopback=1", 0, 0},
+    {"QuarlF_80", "quarlf:model=80:rx=4:tx=4:loopback=1", 0, 0},
+    {"QuarlF_95", "quarlf:model=95:rx=12:tx=4:loopback=1", 0, 0},
+    {"QuarlF_98", "quarlf:model=98:rx=4:tx=12:loopback=1", 0, 0},
+    {"QuarlF_86", "quarlf:model=86:rx=12:tx=4:loopback=1", 0, 0},
+    {"QuarlF_94", "quarlf:model=94:rx=4:tx=4:loopback=1", 0, 0},
+    {"QuarlF_97", "quarlf:model=97:rx=2:tx=2:loopback=1", 0, 0},
+    {"QuarlF_100_card", "quarlf:model=100:loopback=1,quarlf:model=100:loopback=1,mbs:card=0", 0, 0},
+    {"QuarlF_Hdmi", "quarlf-hmi:loopback=1", 0, 0},
+    {"QuarlF_SdiAsi", "quarlf-asisdi:loopback=1", 2, 0},
+    {"QuarlG_90", "quarlg:model=90:loopback=1", 0, 0},
+    {"QuarlG_91", "quarlg:model=91:loopback=1", 0, 0},
+    {"QuarlG_92", "quarlg:model=92:loopback=1", 0, 0},
+    {"QuarlG_96", "quarlg:model=96:loopback=1", 0, 0},
+    {"QuarlG_103", "quarlg:model=103:loopback=1", 0, 0},
+    {"QuarlG_120", "quarlg:model=120:loopback=1", 0, 0},
+    {"BrennB", "brennb:loopback=1", 0, 0},
+    {"BrennB_200", "brennb:model=200:loopback=1", 0, 0},
+    {"BrennB_75_configurable", "brennb:model=75:loopback=1", 0, 0},
+    {"BrennB_76_configurable", "brennb:model=76:loopback=1", 0, 0},
+};
+
+// A variant prints as its name (the test case's name in CTest).
+void PrintTo(const VARIANT &V, std::ostream *pOut) { *pOut << V.pName_c; }
+
+const ZEP_STREAMTYPE RX_TYPES[] = {ZEP_ST_RX0, ZEP_ST_RX1, ZEP_ST_RX2, ZEP_ST_RX3, ZEP_ST_RX4,  ZEP_ST_RX5,
+                                   ZEP_ST_RX6, ZEP_ST_RX7, ZEP_ST_RX8, ZEP_ST_RX9, ZEP_ST_RX10, ZEP_ST_RX11};
+const ZEP_STREAMTYPE TX_TYPES[] = {ZEP_ST_TX0, ZEP_ST_TX1, ZEP_ST_TX2, ZEP_ST_TX3, ZEP_ST_TX4,  ZEP_ST_TX5,
+                                   ZEP_ST_TX6, ZEP_ST_TX7, ZEP_ST_TX8, ZEP_ST_TX9, ZEP_ST_TX10, ZEP_ST_TX11};
+
+// The longest frame of any standard (23.98 Hz): each frame of a run is given
+// at least this much virtual time.
+constexpr uint64_t LONGEST_FRAME_NS = 41708333;
+
+std::string ErrorText() {
+  char Text[2048] = {};
+  ZEP_GetLastErrorMessage(Text, sizeof(Text));
+  return Text;
+}
+
+// The word i of the picture played in slot n of run r: no two slots of a
+// run, nor two runs, play the same bytes.
+uint32_t PlayedWord(uint32_t r, uint32_t n, uint32_t i) {
+  return (r + 1) * 0x01000193u ^ ((n + 1) * 0x9E3779B9u) ^ (i * 2654435761u);
+}
+
+// The settings of one run: what both streams are given before they start.
+struct RUN {
+  std::string Name;
+  int32_t Interface_i = -1;  // -1: automatic
+  int32_t Packing_i = ZEP_BUFPACK_VIDEO_YUV422_8;
+  int32_t RxPacking_i = -1; // the receiver's own packing; -1: the transmitter's
+  std::vector<uint32_t> Standards; // the first one both streams take; empty: the smallest picture
+  uint32_t FieldMode_UL = 0, FieldMerge_UL = 0, LinePadding_UL = 0;
+  uint32_t Slots_UL = 3;           // slots played and compared
+};
+
+// How a run ended: carried (every slot compared), or refused by the named
+// call with the code and error text it gave.
+struct OUTCOME {
+  bool Carried_B = false;
+  std::string Refused; // the call that refused, empty when carried
+  uint32_t Code_UL = ZEPERR_NOERROR;
+  std::string Text;
+  uint32_t SlotBytes_UL = 0;
+  int32_t Standard_i = -1;
+};
+
+// The 10-bit samples of a 4:2:2 picture line, Cb Y Cr Y ...: 8-bit 4:2:2
+// holds a byte a sample (a sample on the link is the byte times 4); 10-bit
+// 4:2:2 three samples a little-endian word (bits 0, 10 and 20), 6 pixels in
+// 16 bytes, a line ending on a whole group.
+uint32_t LineBytes(uint32_t Packing_UL, uint32_t Width_UL) {
+  return Packing_UL == ZEP_BUFPACK_VIDEO_YUV422_10 ? (Width_UL + 5) / 6 * 16 : Width_UL * 2;
+}
+
+// A 4:2:2 picture played in one packing as a receiver of the other writes
+// it: 8-bit samples become 10-bit ones times 4, 10-bit ones keep their top
+// eight bits; a 10-bit line's last group is completed with black.
+std::vector<uint8_t> Repacked(const std::vector<uint8_t> &Played, uint32_t From_UL, uint32_t To_UL, uint32_t Std_UL,
+                              bool Field_B) {
+  uint32_t Width_UL = 0, Height_UL = 0;
+  ZEP_GetVideoCharacteristics(static_cast<ZEP_VIDEOSTANDARD>(Std_UL), &Width_UL, &Height_UL, nullptr, nullptr);
+  const uint32_t Lines_UL = Field_B ? Height_UL / 2 : Height_UL;
+  const uint32_t InLine_UL = LineBytes(From_UL, Width_UL), OutLine_UL = LineBytes(To_UL, Width_UL);
+  std::vector<uint8_t> Out(size_t(Lines_UL) * OutLine_UL);
+  std::vector<uint32_t> Samples(((Width_UL + 5) / 6) * 12);
+  for (uint32_t Line_UL = 0; Line_UL < Lines_UL && size_t(Line_UL + 1) * InLine_UL <= Played.size(); ++Line_UL) {
+    const uint8_t *pIn_UB = Played.data() + size_t(Line_UL) * InLine_UL;
+    uint8_t *pOut_UB = Out.data() + size_t(Line_UL) * OutLine_UL;
+    for (uint32_t k = 0; k < Samples.size(); ++k)
+      Samples[k] = k < 2 * Width_UL ? 0 : (k % 2 == 0 ? 0x200 : 0x40);
+    for (uint32_t k = 0; k < 2 * Width_UL; ++k) {
+      if (From_UL == ZEP_BUFPACK_VIDEO_YUV422_10) {
+        uint32_t Word_UL = 0;
+        std::memcpy(&Word_UL, pIn_UB + 4 * (k / 3), 4);
+        Samples[k] = (Word_UL >> (10 * (k % 3))) & 0x3FF;
+      } else {
+        Samples[k] = uint32_t(pIn_UB[k]) << 2;
+      }
+    }
+    if (To_UL == ZEP_BUFPACK_VIDEO_YUV422_10) {
+      for (uint32_t w = 0; w < OutLine_UL / 4; ++w) {
+        const uint32_t Word_UL = Samples[3 * w] | Samples[3 * w + 1] << 10 | Samples[3 * w + 2] << 20;
+        std::memcpy(pOut_UB + 4 * w, &Word_UL, 4);
+      }
+    } else {
+      for (uint32_t k = 0; k < 2 * Width_UL; ++k)
+        pOut_UB[k] = static_cast<uint8_t>(Samples[k] >> 2);
+    }
+  }
+  return Out;
+}
+
+class PictureConformanceTest : public ::testing::TestWithParam<VARIANT> {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
+    const VARIANT &V = GetParam();
+    mpNamespace_X = std::make_unique<SimControl_NS::CSimNamespace>(
+        std::string("Conformance.") + V.pName_c + "." + std::to_string(getpid()), V.pBoards_c);
+    ASSERT_TRUE(mpNamespace_X->IsValid()) << mpNamespace_X->Error();
+    const std::string Boards = V.pBoards_c;
+    const std::string Driver = Boards.substr(0, Boards.find_first_of(":,"));
+    const std::string Prefix = (Driver.rfind("brenn", 0) == 0 ? "zento-" : "kavra-") + Driver;
+    mNode = Prefix + "0";
+    mTxNode = Prefix + std::to_string(V.TxBoard_UL);
+    // A driver index of this process's own keeps the named board objects of
+    // parallel runs apart (the board mutexes hold it in at most 30
+    // characters).
+    uint32_t Modulus_UL = 1;
+    for (size_t Digits = Prefix.size(); Digits < 21; ++Digits)
+      Modulus_UL *= 10;
+    Modulus_UL /= 16;
+    for (uint32_t b = 0; b <= V.TxBoard_UL; ++b)
+      ASSERT_TRUE(SimControl_NS::PokeProperty(Prefix + std::to_string(b), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
+                                              static_cast<uint32_t>(getpid()) % Modulus_UL * 16 + b));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+    mTxBoard = mBoard;
+    if (V.TxBoard_UL != 0) {
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(V.TxBoard_UL, &mTxBoard, nullptr, 0)) << ErrorText();
+      ASSERT_TRUE(SimControl_NS::WireLoopbackAcross(mTxNode, 0, mNode, V.Rx_UL));
+      return;
+    }
+    // The transmitter: the first one that runs beside the receiver, of the
+    // receiver's channel type when one does.
+    uint32_t Channels_UL = 0, RxType_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_NB_TXCHANNELS, &Channels_UL));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_RX0_TYPE + V.Rx_UL, &RxType_UL));
+    mTx_UL = NO_TRANSMITTER;
+    for (uint32_t Pass_UL = 0; Pass_UL < 2 && mTx_UL == NO_TRANSMITTER; ++Pass_UL)
+      for (uint32_t t = 0; t < Channels_UL && mTx_UL == NO_TRANSMITTER; ++t) {
+        uint32_t Type_UL = 0;
+        ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_TX0_TYPE + t, &Type_UL);
+        if (Pass_UL == 0 ? Type_UL != RxType_UL : Type_UL == ZEP_CHNTYPE_DISABLE)
+          continue;
+        void *Rx = nullptr, *Tx = nullptr;
+        int32_t Lock_i = -1;
+        if (ZEP_OpenStreamHandle(mBoard, RX_TYPES[V.Rx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO, &Lock_i, &Rx, nullptr) ==
+                ZEPERR_NOERROR &&
+            ZEP_OpenStreamHandle(mBoard, TX_TYPES[t], ZEP_SDI_STPROC_DISJOINED_VIDEO, &Lock_i, &Tx, nullptr) ==
+                ZEPERR_NOERROR)
+          mTx_UL = t;
+        for (void *Stream : {Tx, Rx})
+          if (Stream)
+            ZEP_CloseStreamHandle(Stream);
+      }
+    ASSERT_NE(NO_TRANSMITTER, mTx_UL) << "no transmitter runs beside receiver " << V.Rx_UL;
+    if (mTx_UL != V.Rx_UL) {
+      ASSERT_TRUE(SimControl_NS::WireLoopback(mNode, mTx_UL, V.Rx_UL));
+    }
+  }
+  void TearDown() override {
+    if (mTxBoard && mTxBoard != mBoard)
+      ZEP_CloseBoardHandle(mTxBoard);
+    if (mBoard)
+      ZEP_CloseBoardHandle(mBoard);
+    ZEPI_Destroy_ZephrinHD();
+    mpNamespace_X.reset();
+  }
+
+  bool BoardCapable(uint32_t Capability_UL) {
+    uint32_t Value_UL = 0;
+    return ZEP_GetBoardCapability(mBoard, Capability_UL, &Value_UL) == ZEPERR_NOERROR && Value_UL != 0;
+  }
+  bool PackingAnnounced(uint32_t Packing_UL) {
+    int Capable_i = 0;
+    return ZEP_GetBoardCapBufferPacking(mBoard, static_cast<ZEP_BUFFERPACKING>(Packing_UL), &Capable_i) ==
+               ZEPERR_NOERROR &&
+           Capable_i != 0;
+  }
+  bool InterfaceAnnounced(uint32_t Interface_UL) {
+    int32_t Rx_i = 0, Tx_i = 0;
+    return ZEP_GetBoardCapSDIInterface(mBoard, RX_TYPES[GetParam().Rx_UL], static_cast<ZEP_INTERFACE>(Interface_UL),
+                                       &Rx_i) == ZEPERR_NOERROR &&
+           ZEP_GetBoardCapSDIInterface(mTxBoard, TX_TYPES[mTx_UL], static_cast<ZEP_INTERFACE>(Interface_UL),
+                                       &Tx_i) == ZEPERR_NOERROR &&
+           Rx_i != 0 && Tx_i != 0;
+  }
+
+  OUTCOME Play(const RUN &Run_X, uint32_t RunIndex_UL);
+  void PlayPackings();
+  void PlayInterfaces();
+  void PlayModes();
+  void PlayRepacking();
+
+  std::unique_ptr<SimControl_NS::CSimNamespace> mpNamespace_X;
+  static constexpr uint32_t NO_TRANSMITTER = 0xFFFFFFFF;
+  std::string mNode, mTxNode;
+  void *mBoard = nullptr, *mTxBoard = nullptr;
+  uint32_t mTx_UL = 0;
+};
+
+// The standard of a run both streams take: the first of the run's list, or
+// the one of smallest picture.
+int32_t TakeStandard(void *Rx, void *Tx, const std::vector<uint32_t> &Listed) {
+  std::vector<std::pair<uint64_t, uint32_t>> Candidates;
+  if (!Listed.empty()) {
+    for (size_t k = 0; k < Listed.size(); ++k)
+      Candidates.push_back({k, Listed[k]});
+  } else {
+    for (uint32_t Std_UL = 0; Std_UL < NB_ZEP_VIDEOSTANDARDS; ++Std_UL) {
+      uint32_t Width_UL = 0, Height_UL = 0;
+      if (ZEP_GetVideoCharacteristics(static_cast<ZEP_VIDEOSTANDARD>(Std_UL), &Width_UL, &Height_UL, nullptr,
+                                      nullptr) == ZEPERR_NOERROR)
+        Candidates.push_back({uint64_t(Width_UL) * Height_UL, Std_UL});
+    }
+    std::stable_sort(Candidates.begin(), Candidates.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+  }
+  for (const auto &Candidate : Candidates) {
+    bool Taken_B = true;
+    for (void *Stream : {Rx, Tx}) {
+      int32_t Capable_i = 0;
+      Taken_B = Taken_B &&
+                ZEP_GetStreamCapSDIVideoStandard(Stream, static_cast<ZEP_VIDEOSTANDARD>(Candidate.second),
+                                                 &Capable_i) == ZEPERR_NOERROR &&
+                Capable_i != 0 &&
+                ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Candidate.second) == ZEPERR_NOERROR;
+    }
+    if (Taken_B)
+      return static_cast<int32_t>(Candidate.second);
+  }
+  return -1;
+}
+
+// Locks the next slot of a started stream and finds its video buffer; false
+// (with a failure) when the slot does not come.
+bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **ppVideo_UB, uint32_t *pSize_UL) {
+  const uint32_t Lock_UL = ZEP_LockSlotHandle(Stream, pSlot);
+  EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << What << ": " << ErrorText();
+  if (Lock_UL != ZEPERR_NOERROR)
+    return false;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(*pSlot, ZEP_SDI_BT_VIDEO, ppVideo_UB, pSize_UL)) << ErrorText();
+  return true;
+}
+
+// The failures the running test has reported so far.
+int FailedParts() {
+  const ::testing::TestResult *pResult_X = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+  int Failed_i = 0;
+  for (int k = 0; k < pResult_X->total_part_count(); ++k)
+    Failed_i += pResult_X->GetTestPartResult(k).failed();
+  return Failed_i;
+}
+
+OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
+  OUTCOME Out_X;
+  const int Failed_i = FailedParts();
+  void *Rx = nullptr, *Tx = nullptr;
+  int32_t Lock_i = -1;
+  auto Refuse = [&](const std::string &Call, uint32_t Code_UL) {
+    Out_X.Refused = Call;
+    Out_X.Code_UL = Code_UL;
+    Out_X.Text = ErrorText();
+    return Code_UL != ZEPERR_NOERROR;
+  };
+  auto Finish = [&]() {
+    for (void *Stream : {Tx, Rx})
+      if (Stream) {
+        ZEP_StopStream(Stream);
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
+      }
+    return Out_X;
+  };
+  if (Refuse("open RX", ZEP_OpenStreamHandle(mBoard, RX_TYPES[GetParam().Rx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO,
+                                             &Lock_i, &Rx, nullptr)) ||
+      Refuse("open TX", ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO,
+                                             &Lock_i, &Tx, nullptr)))
+    return Finish();
+  // A field-mode run plays two slots a frame; the receiver holds every slot
+  // of the run and one more.
+  const uint32_t Depth_UL = Run_X.Slots_UL + 1;
+  for (void *Stream : {Rx, Tx}) {
+    const bool Rx_B = Stream == Rx;
+    const char *pSide_c = Rx_B ? " RX" : " TX";
+    if (Refuse(std::string("depth") + pSide_c,
+               ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Rx_B ? Depth_UL : 2)) ||
+        (Run_X.Interface_i >= 0 &&
+         Refuse(std::string("interface") + pSide_c,
+                ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, uint32_t(Run_X.Interface_i)))) ||
+        Refuse(std::string("packing") + pSide_c,
+               ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING,
+                                     uint32_t(Rx_B && Run_X.RxPacking_i >= 0 ? Run_X.RxPacking_i : Run_X.Packing_i))) ||
+        (Run_X.FieldMode_UL &&
+         Refuse(std::string("field mode") + pSide_c, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, 1))) ||
+        (Run_X.FieldMerge_UL &&
+         Refuse(std::string("field merge") + pSide_c, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MERGE, 1))) ||
+        (Run_X.LinePadding_UL &&
+         Refuse(std::string("line padding") + pSide_c,
+                ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_LINE_PADDING, Run_X.LinePadding_UL))))
+      return Finish();
+  }
+  Out_X.Standard_i = TakeStandard(Rx, Tx, Run_X.Standards);
+  if (Out_X.Standard_i < 0) {
+    Refuse("standard", ZEPERR_BADARG);
+    Out_X.Text = "no standard both streams take";
+    return Finish();
+  }
+  if (Refuse("start RX", ZEP_StartStream(Rx)))
+    return Finish();
+  // Field mode plays two sets a frame: the preload is a whole frame.
+  ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Run_X.FieldMode_UL ? 2 : 1);
+  uint32_t Start_UL = ZEPERR_FATALERROR;
+  for (uint32_t Divisor_UL : {uint32_t(ZEP_CLOCKDIV_1), uint32_t(ZEP_CLOCKDIV_1001)}) {
+    if (ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, Divisor_UL) != ZEPERR_NOERROR)
+      continue;
+    Start_UL = ZEP_StartStream(Tx);
+    if (Start_UL == ZEPERR_NOERROR)
+      break;
+  }
+  if (Refuse("start TX", Start_UL))
+    return Finish();
+  Out_X.Refused.clear();
+  // Every slot of the run is played before the clock moves: the board holds
+  // them and plays one a frame (a field in field mode).
+  std::vector<uint32_t> PlayedBytes;
+  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+    void *Slot = nullptr;
+    uint8_t *pPlayed_UB = nullptr;
+    uint32_t Size_UL = 0;
+    if (!LockVideo(Tx, Run_X.Name + ": transmit slot " + std::to_string(n), &Slot, &pPlayed_UB, &Size_UL))
+      return Finish();
+    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
+      const uint32_t Word_UL = PlayedWord(RunIndex_UL, n, i);
+      std::memcpy(pPlayed_UB + 4 * i, &Word_UL, 4);
+    }
+    PlayedBytes.push_back(Size_UL);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
+  int32_t LastParity_i = -1;
+  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+    void *Slot = nullptr;
+    uint8_t *pCaptured_UB = nullptr;
+    uint32_t Size_UL = 0;
+    if (!LockVideo(Rx, Run_X.Name + ": receive slot " + std::to_string(n), &Slot, &pCaptured_UB, &Size_UL))
+      return Finish();
+    uint32_t Mismatch_UL = 0xFFFFFFFF;
+    if (Run_X.RxPacking_i >= 0 && Run_X.RxPacking_i != Run_X.Packing_i) {
+      // The receiver writes the picture in its own packing.
+      std::vector<uint8_t> Played(PlayedBytes[n]);
+      for (uint32_t i = 0; i < PlayedBytes[n] / 4; ++i) {
+        const uint32_t Word_UL = PlayedWord(RunIndex_UL, n, i);
+        std::memcpy(Played.data() + 4 * i, &Word_UL, 4);
+      }
+      const std::vector<uint8_t> Expected = Repacked(Played, uint32_t(Run_X.Packing_i), uint32_t(Run_X.RxPacking_i),
+                                                     uint32_t(Out_X.Standard_i), Run_X.FieldMode_UL != 0);
+      EXPECT_EQ(Expected.size(), Size_UL) << Run_X.Name << ": slot " << n;
+      for (uint32_t i = 0; i < std::min<size_t>(Expected.size(), Size_UL) && Mismatch_UL == 0xFFFFFFFF; ++i)
+        if (pCaptured_UB[i] != Expected[i])
+          Mismatch_UL = i;
+      EXPECT_EQ(0xFFFFFFFFu, Mismatch_UL) << Run_X.Name << ": slot " << n
+                                          << " differs from the played picture in the receiver's packing from byte "
+                                          << Mismatch_UL;
+    } else {
+      EXPECT_EQ(PlayedBytes[n], Size_UL) << Run_X.Name << ": slot " << n;
+      for (uint32_t i = 0; i < std::min(PlayedBytes[n], Size_UL) / 4 && Mismatch_UL == 0xFFFFFFFF; ++i) {
+        uint32_t Word_UL = 0;
+        std::memcpy(&Word_UL, pCaptured_UB + 4 * i, 4);
+        if (Word_UL != PlayedWord(RunIndex_UL, n, i))
+          Mismatch_UL = i;
+      }
+      uint32_t Found_UL = 0;
+      if (Mismatch_UL != 0xFFFFFFFF)
+        std::memcpy(&Found_UL, pCaptured_UB + 4 * Mismatch_UL, 4);
+      EXPECT_EQ(0xFFFFFFFFu, Mismatch_UL) << Run_X.Name << ": slot " << n
+                                          << " differs from what was played from word " << Mismatch_UL << " ("
+                                          << std::hex << Found_UL << " for "
+                                          << PlayedWord(RunIndex_UL, n, Mismatch_UL) << std::dec << ")";
+    }
+    Out_X.SlotBytes_UL = Size_UL;
+    // In field mode the slots alternate between the two fields of each
+    // frame.
+    if (Run_X.FieldMode_UL) {
+      int32_t Parity_i = -1;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << Run_X.Name << ": " << ErrorText();
+      if (n > 0) {
+        EXPECT_NE(LastParity_i, Parity_i) << Run_X.Name << ": slot " << n << " has the field of the slot before";
+      }
+      LastParity_i = Parity_i;
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  Out_X.Carried_B = FailedParts() == Failed_i;
+  return Finish();
+}
+
+// A refusal must say why, with a code of the library's.
+void ExpectReasoned(const RUN &Run_X, const OUTCOME &Out_X) {
+  EXPECT_NE(ZEPERR_NOERROR, Out_X.Code_UL) << Run_X.Name;
+  EXPECT_NE("", Out_X.Text) << Run_X.Name << ": " << Out_X.Refused << " refused " << Out_X.Code_UL
+                            << " without a reason";
+}
+
+std::string Describe(const OUTCOME &Out_X) {
+  if (Out_X.Carried_B)
+    return "carried at standard " + std::to_string(Out_X.Standard_i) + ", " + std::to_string(Out_X.SlotBytes_UL) +
+           " bytes a slot";
+  return Out_X.Refused + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
+}
+
+// A run a variant does not carry yet, with the fault it shows: the run is
+// left out until it is mended (tests/conformance/README.md lists each).
+struct KNOWN_FAULT {
+  const char *pVariant_c, *pRun_c, *pFault_c;
+};
+const KNOWN_FAULT KNOWN_FAULTS[] = {
+    // 1080p over two HD links: the receiver takes each played frame twice.
+    {"QuarlMa", "interface 3", "1080p over two HD links arrives at half its rate"},
+    // Field mode: the slots carry the pictures, but every one the parity of
+    // a first field (the board models do not deliver one set a field).
+    {"QuarlF_SdiAsi", "field mode 1080i50", "every field slot has the first field's parity"},
+    {"QuarlG_90", "field mode 1080i50", "every field slot has the first field's parity"},
+    {"QuarlG_91", "field mode 1080i50", "every field slot has the first field's parity"},
+    {"QuarlG_92", "field mode 1080i50", "every field slot has the first field's parity"},
+    {"QuarlG_96", "field mode 1080i50", "every field slot has the first field's parity"},
+    {"QuarlG_103", "field mode 1080i50", "every field slot has the first field's parity"},
+    {"QuarlG_120", "field mode 1080i50", "every field slot has the first field's parity"},
+};
+bool KnownFault(const VARIANT &V, const std::string &Run) {
+  for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
+    if (std::strcmp(V.pName_c, Fault_X.pVariant_c) == 0 && Run == Fault_X.pRun_c)
+      return true;
+  return false;
+}
+
+// An interface whose links the first pair cannot hold both ways (8K: four
+// links a direction), or that needs a codec: the suite leaves it to the
+// sweep, which wires such links across channels and boards
+// (tests/platforms/VariantSweepTest).
+bool PlayedHere(uint32_t Interface_UL) {
+  for (uint32_t Other_UL : {ZEP_INTERFACE_TICO_3G_A_425_1, ZEP_INTERFACE_TICO_HD_292_1, ZEP_INTERFACE_4X6G_2081_10_QUADRANT,
+                            ZEP_INTERFACE_4X12G_2082_10_QUADRANT, ZEP_INTERFACE_4X6G_2081_12, ZEP_INTERFACE_4X12G_2082_12})
+    if (Interface_UL == Other_UL)
+      return false;
+  return !StandardsOfInterface(Interface_UL).empty();
+}
+
+// Every packing the board announces carries its pictures, and every one it
+// does not is refused with a reason.
+void PictureConformanceTest::PlayPackings() {
+  uint32_t RunIndex_UL = 0;
+  uint32_t Carried_UL = 0;
+  for (uint32_t Packing_UL = 0; Packing_UL < NB_ZEP_BUFPACKINGS; ++Packing_UL) {
+    RUN Run_X;
+    Run_X.Name = "packing " + std::to_string(Packing_UL);
+    Run_X.Packing_i = static_cast<int32_t>(Packing_UL);
+    // SD first (cheap, and taken by every packing of a board that takes it),
+    // then HD.
+    Run_X.Standards = {ZEP_VIDEOSTD_S259M_PAL, ZEP_VIDEOSTD_S296M_720p_50Hz, ZEP_VIDEOSTD_S274M_1080i_50Hz};
+    const bool Announced_B = PackingAnnounced(Packing_UL);
+    const OUTCOME Out_X = Play(Run_X, RunIndex_UL++);
+    RecordProperty(Run_X.Name, Describe(Out_X));
+    if (!Announced_B) {
+      EXPECT_FALSE(Out_X.Carried_B) << Run_X.Name << " is not announced but " << Describe(Out_X);
+      if (!Out_X.Refused.empty())
+        ExpectReasoned(Run_X, Out_X);
+      continue;
+    }
+    if (!Out_X.Refused.empty())
+      ExpectReasoned(Run_X, Out_X);
+    Carried_UL += Out_X.Carried_B;
+    std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
+  }
+  EXPECT_NE(0u, Carried_UL) << "no packing carried";
+}
+
+// A standard of every interface the first pair announces.
+void PictureConformanceTest::PlayInterfaces() {
+  uint32_t RunIndex_UL = 50;
+  for (uint32_t Interface_UL = 1; Interface_UL < NB_ZEP_INTERFACE; ++Interface_UL) {
+    if (!InterfaceAnnounced(Interface_UL) || !PlayedHere(Interface_UL))
+      continue;
+    RUN Run_X;
+    Run_X.Name = "interface " + std::to_string(Interface_UL);
+    if (KnownFault(GetParam(), Run_X.Name))
+      continue;
+    Run_X.Interface_i = static_cast<int32_t>(Interface_UL);
+    Run_X.Standards = StandardsOfInterface(Interface_UL);
+    Run_X.Packing_i = CarriesKey(Interface_UL) ? ZEP_BUFPACK_VIDEO_YUVK4224_8 : ZEP_BUFPACK_VIDEO_YUV422_8;
+    Run_X.Slots_UL = 2;
+    const OUTCOME Out_X = Play(Run_X, RunIndex_UL++);
+    RecordProperty(Run_X.Name, Describe(Out_X));
+    std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
+    if (!Out_X.Refused.empty())
+      ExpectReasoned(Run_X, Out_X);
+  }
+}
+
+// Field mode, line padding and field merging: carried where the board
+// announces them, refused with a reason where it does not.
+void PictureConformanceTest::PlayModes() {
+  uint32_t RunIndex_UL = 100;
+  struct MODE_RUN {
+    const char *pName_c;
+    uint32_t Capability_UL;
+    uint32_t FieldMode_UL, FieldMerge_UL, LinePadding_UL, Packing_UL, Standard_UL;
+  };
+  // The padded runs take lines that are no whole multiple of their padding:
+  // 1,440 bytes of 8-bit PAL (64: 1,472), 3,424 bytes of 10-bit 720p (128:
+  // 3,456).
+  const MODE_RUN MODES[] = {
+      {"frame mode 1080i50", 0, 0, 0, 0, ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_VIDEOSTD_S274M_1080i_50Hz},
+      {"field mode 1080i50", ZEP_CORE_BOARD_CAP_FIELD_MODE, 1, 0, 0, ZEP_BUFPACK_VIDEO_YUV422_10,
+       ZEP_VIDEOSTD_S274M_1080i_50Hz},
+      {"field merge 1080i50", ZEP_CORE_BOARD_CAP_FIELD_MERGING, 0, 1, 0, ZEP_BUFPACK_VIDEO_YUV422_10,
+       ZEP_VIDEOSTD_S274M_1080i_50Hz},
+      {"line padding 64, 8-bit PAL", ZEP_CORE_BOARD_CAP_LINE_PADDING, 0, 0, 64, ZEP_BUFPACK_VIDEO_YUV422_8,
+       ZEP_VIDEOSTD_S259M_PAL},
+      {"line padding 128, 10-bit 720p", ZEP_CORE_BOARD_CAP_LINE_PADDING, 0, 0, 128, ZEP_BUFPACK_VIDEO_YUV422_10,
+       ZEP_VIDEOSTD_S296M_720p_50Hz},
+  };
+  for (const MODE_RUN &Mode_X : MODES) {
+    RUN Run_X;
+    Run_X.Name = Mode_X.pName_c;
+    if (KnownFault(GetParam(), Run_X.Name))
+      continue;
+    Run_X.Packing_i = static_cast<int32_t>(Mode_X.Packing_UL);
+    Run_X.FieldMode_UL = Mode_X.FieldMode_UL;
+    Run_X.FieldMerge_UL = Mode_X.FieldMerge_UL;
+    Run_X.LinePadding_UL = Mode_X.LinePadding_UL;
+    Run_X.Standards = {Mode_X.Standard_UL};
+    Run_X.Slots_UL = Mode_X.FieldMode_UL ? 4 : 2;
+    const bool Announced_B = Mode_X.Capability_UL == 0 || BoardCapable(Mode_X.Capability_UL);
+    const OUTCOME Out_X = Play(Run_X, RunIndex_UL++);
+    RecordProperty(Run_X.Name, Describe(Out_X));
+    std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
+    if (!Announced_B) {
+      EXPECT_FALSE(Out_X.Carried_B) << Run_X.Name << " is not announced but " << Describe(Out_X);
+    } else {
+      EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
+    }
+    if (!Out_X.Refused.empty())
+      ExpectReasoned(Run_X, Out_X);
+    if (!Out_X.Carried_B) {
+      continue;
+    }
+    uint32_t Width_UL = 0, Height_UL = 0;
+    int32_t Interlaced_i = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetVideoCharacteristics(static_cast<ZEP_VIDEOSTANDARD>(Out_X.Standard_i), &Width_UL,
+                                                          &Height_UL, &Interlaced_i, nullptr));
+    uint32_t Frame_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBufferSize(Width_UL, Height_UL, static_cast<ZEP_BUFFERPACKING>(Mode_X.Packing_UL),
+                                                &Frame_UL));
+    const uint32_t Line_UL = Frame_UL / Height_UL;
+    // A field-mode slot holds one field; a padded line is rounded up to the
+    // padding.
+    const uint32_t Lines_UL = Mode_X.FieldMode_UL ? Height_UL / 2 : Height_UL;
+    const uint32_t Padded_UL =
+        Mode_X.LinePadding_UL ? (Line_UL + Mode_X.LinePadding_UL - 1) / Mode_X.LinePadding_UL * Mode_X.LinePadding_UL
+                              : Line_UL;
+    EXPECT_EQ(Lines_UL * Padded_UL, Out_X.SlotBytes_UL) << Run_X.Name;
+  }
+}
+
+// The variants whose simulated boards know the packing of both ends of a
+// link (the command words of their channels): a picture played in one
+// packing arrives in the receiver's own.
+bool RepacksPictures(const VARIANT &V) { return std::strncmp(V.pName_c, "QuarlA", 6) == 0; }
+
+// A picture played in 8-bit 4:2:2 arrives in a 10-bit receiver's packing,
+// and the other way round, frame after frame and field after field.
+void PictureConformanceTest::PlayRepacking() {
+  if (!RepacksPictures(GetParam()))
+    return;
+  uint32_t RunIndex_UL = 200;
+  for (const auto &Pair : {std::pair<uint32_t, uint32_t>{ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_BUFPACK_VIDEO_YUV422_10},
+                           std::pair<uint32_t, uint32_t>{ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_BUFPACK_VIDEO_YUV422_8}})
+    for (uint32_t Field_UL : {0u, 1u}) {
+      RUN Run_X;
+      Run_X.Name = "packing " + std::to_string(Pair.first) + " to " + std::to_string(Pair.second) +
+                   (Field_UL ? ", field mode" : "");
+      Run_X.Packing_i = static_cast<int32_t>(Pair.first);
+      Run_X.RxPacking_i = static_cast<int32_t>(Pair.second);
+      Run_X.FieldMode_UL = Field_UL;
+      Run_X.Standards = {ZEP_VIDEOSTD_S274M_1080i_50Hz};
+      Run_X.Slots_UL = Field_UL ? 4 : 2;
+      const OUTCOME Out_X = Play(Run_X, RunIndex_UL++);
+      RecordProperty(Run_X.Name, Describe(Out_X));
+      EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
+    }
+}
+
+// One process a variant: every cell of its row of the table.
+TEST_P(PictureConformanceTest, Pictures) {
+  {
+    SCOPED_TRACE("packings");
+    PlayPackings();
+  }
+  {
+    SCOPED_TRACE("interfaces");
+    PlayInterfaces();
+  }
+  {
+    SCOPED_TRACE("modes");
+    PlayModes();
+  }
+  {
+    SCOPED_TRACE("repacking");
+    PlayRepacking();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, PictureConformanceTest, ::testing::ValuesIn(VARIANTS),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+
+} // namespace
