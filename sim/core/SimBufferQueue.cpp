@@ -295,7 +295,8 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
                       SimVideoLines Lines_X;
                       if (Queue_X.Unplaced_UL & (1u << std::min<uint32_t>(Type_UL, 31)))
                         std::memset(pFrame_UB, 0, Bytes_UL);
-                      else if (Type_UL == 0 && VideoLinesOf(pShared_X, Queue_X, Bytes_UL, &Lines_X)) {
+                      else if (Type_UL == 0 && VideoLinesOf(pShared_X, Queue_X, Bytes_UL, &Lines_X) &&
+                               Lines_X.LineBytes_UL < Lines_X.Pitch_UL) {
                         // The channel carries each line's bytes, not its padding.
                         for (uint32_t Line_UL = 0; Line_UL < Lines_X.Lines_UL; ++Line_UL)
                           std::memcpy(pFrame_UB + static_cast<uint64_t>(Line_UL) * Lines_X.LineBytes_UL,
