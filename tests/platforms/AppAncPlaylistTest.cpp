@@ -2,8 +2,10 @@
 // ANC Y buffer, played at 1080i50 and looped back, arrives in the receive
 // slots packet for packet: on the boards that carry the first family's
 // playlists (QuarlA, QuarlC, QuarlMa) as on those with the playlist
-// component (BrennB, QuarlF, QuarlG), frame by frame and field by field.
+// component (BrennB, QuarlF, QuarlG), frame by frame and field by field, or
+// refused where the board has no such mode (field mode, data blocks).
 
+#include "platforms/common/AncPlaylistBytes.h"
 #include "platforms/common/PlatformFixture.h"
 
 #include <cstring>
@@ -14,35 +16,18 @@ namespace {
 
 constexpr uint32_t FRAMES = 6;
 constexpr uint64_t FRAME_NS = 40000000; // 1080i50
-constexpr uint8_t DID = 0x41, SDID = 0x07;
+constexpr uint8_t DID = 0x41, SDID = 0x07; // as OnePacketPlaylist writes them
 constexpr uint16_t SECOND_WORD = 0x155;
 
-// The 10-bit ANC word of a byte: bit 8 its even parity, bit 9 the inverse.
-uint16_t AncWord(uint8_t Byte_UB) {
-  const uint16_t Parity_UW = __builtin_popcount(Byte_UB) & 1;
-  return static_cast<uint16_t>(Byte_UB | Parity_UW << 8 | (Parity_UW ^ 1) << 9);
-}
-
-// The playlist an application writes: header, one VANC line with one packet
-// (DID 0x41, SDID 0x07, user words Tag and 0x155), the end marker, then the
-// trailer {playlist type, standard} at the playlist's size.
+// The playlist an application writes (one VANC packet on Line, its first
+// user word Tag), the trailer {playlist type, standard} at its size.
 std::vector<uint8_t> ApplicationPlaylist(uint16_t Line_UW, uint16_t Tag_UW, uint32_t PlaylistType_UL,
                                          uint32_t Std_UL) {
-  std::vector<uint16_t> Words = {0, 0, 0, 0, static_cast<uint16_t>(Line_UW | 0x8000), 18};
-  const std::vector<uint16_t> Packet = {0, 0x3FF, 0x3FF, AncWord(DID), AncWord(SDID), AncWord(2), Tag_UW, SECOND_WORD};
-  Words.insert(Words.end(), Packet.begin(), Packet.end());
-  uint32_t Sum_UL = 0;
-  for (size_t i = 3; i < Packet.size(); ++i)
-    Sum_UL += Packet[i] & 0x1FF;
-  Sum_UL &= 0x1FF;
-  Words.push_back(static_cast<uint16_t>(Sum_UL | (((Sum_UL >> 8) & 1) ^ 1) << 9));
-  Words.insert(Words.end(), {0xFFFF, 0xFFFF});
-  std::vector<uint8_t> Bytes(2 * Words.size() + 8);
-  std::memcpy(Bytes.data(), Words.data(), 2 * Words.size());
-  const uint32_t Size_UL = static_cast<uint32_t>(2 * Words.size());
+  std::vector<uint8_t> Bytes = PlatformTest_NS::OnePacketPlaylist(Line_UW, Tag_UW);
   const uint32_t pTrailer_UL[2] = {PlaylistType_UL, Std_UL};
-  std::memcpy(Bytes.data(), &Size_UL, 4);
-  std::memcpy(Bytes.data() + Size_UL, pTrailer_UL, 8);
+  const size_t Size_sz = Bytes.size();
+  Bytes.resize(Size_sz + sizeof(pTrailer_UL));
+  std::memcpy(Bytes.data() + Size_sz, pTrailer_UL, sizeof(pTrailer_UL));
   return Bytes;
 }
 
@@ -57,13 +42,17 @@ uint32_t PacketLine(void *Slot) {
 
 struct MODE {
   const char *pName_c;
+  const char *pRefusal_c; // the text of a board without the mode
   uint32_t Property_UL, Value_UL; // set on both streams (none: 0)
   uint32_t SlotsPerFrame_UL;
+  uint32_t Preload_UL; // frames preloaded (one in low latency)
 };
-const MODE FRAME_MODE = {"frame", 0, 0, 1};
-const MODE FIELD_MODE = {"field", ZEP_CORE_SP_FIELD_MODE, 1, 2};
-// A board whose field mode the simulator does not play.
-constexpr uint32_t FIELD_NOT_SIMULATED = 0xFFFFFFFF;
+const MODE FRAME_MODE = {"frame", "", 0, 0, 1, 2};
+const MODE FIELD_MODE = {"field", "Field mode is not supported by the board", ZEP_CORE_SP_FIELD_MODE, 1, 2, 2};
+const MODE DATA_BLOCK_MODE = {"data block", "Low Latency mode is not supported by the board",
+                              ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK, 1, 1};
+// A mode of a board not played here.
+constexpr uint32_t NOT_PLAYED = 0xFFFFFFFF;
 
 } // namespace
 
@@ -90,11 +79,11 @@ protected:
       }
     }
     if (Refused_UL != ZEPERR_NOERROR) {
-      EXPECT_NE(std::string::npos, ErrorText().find("Field mode is not supported by the board")) << ErrorText();
+      EXPECT_NE(std::string::npos, ErrorText().find(Mode_X.pRefusal_c)) << ErrorText();
       CloseBoard();
       return;
     }
-    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::StartRxThenTx(Rx, Tx));
+    ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::StartRxThenTx(Rx, Tx, Mode_X.Preload_UL));
     const uint32_t Slots_UL = FRAMES * Mode_X.SlotsPerFrame_UL;
     // Every receive slot captured so far, checked.
     std::vector<int> Seen;
@@ -169,26 +158,31 @@ protected:
     }
     CloseBoard();
   }
-  void ExpectEveryMode(const std::string &Boards, uint32_t FieldRefused_UL) {
+  void ExpectEveryMode(const std::string &Boards, uint32_t FieldRefused_UL, uint32_t DataBlockRefused_UL) {
     ASSERT_NO_FATAL_FAILURE(ExpectPlaylistsLoopedBack(Boards, FRAME_MODE));
-    if (FieldRefused_UL != FIELD_NOT_SIMULATED) {
+    if (FieldRefused_UL != NOT_PLAYED) {
       ASSERT_NO_FATAL_FAILURE(ExpectPlaylistsLoopedBack(Boards, FIELD_MODE, FieldRefused_UL));
+    }
+    if (DataBlockRefused_UL != NOT_PLAYED) {
+      ASSERT_NO_FATAL_FAILURE(ExpectPlaylistsLoopedBack(Boards, DATA_BLOCK_MODE, DataBlockRefused_UL));
     }
   }
 };
 
-// Field mode: refused on the boards without it (9); QuarlF and QuarlG
-// play frames only on the simulator.
-#define APP_ANC_PLAYLIST_TEST(Platform, Prefix, Boards, FieldRefused)                                                 \
+// Field mode and data-block low latency: refused on the boards without
+// them (9, 64). Not played here: field mode on QuarlF and QuarlG (the
+// simulator plays frames there), data blocks on the boards that have them
+// (one slot a time through a queue of one, not this test's batch).
+#define APP_ANC_PLAYLIST_TEST(Platform, Prefix, Boards, FieldRefused, DataBlockRefused)                               \
   class Platform##AppAncPlaylistTest : public AppAncPlaylistTest {                                                     \
   protected:                                                                                                           \
     Platform##AppAncPlaylistTest() : AppAncPlaylistTest(Prefix) {}                                                     \
   };                                                                                                                   \
-  TEST_F(Platform##AppAncPlaylistTest, ArriveFrameByFrameAndFieldByField) { ExpectEveryMode(Boards, FieldRefused); }
+  TEST_F(Platform##AppAncPlaylistTest, ArriveInEveryMode) { ExpectEveryMode(Boards, FieldRefused, DataBlockRefused); }
 
-APP_ANC_PLAYLIST_TEST(QuarlA, "kavra-quarla", "quarla:loopback=1", ZEPERR_NOERROR)
-APP_ANC_PLAYLIST_TEST(QuarlC, "kavra-quarlc", "quarlc:loopback=1", ZEPERR_NOERROR)
-APP_ANC_PLAYLIST_TEST(QuarlMa, "kavra-quarlma", "quarlma:loopback=1", ZEPERR_INVALIDPROPERTY)
-APP_ANC_PLAYLIST_TEST(BrennB, "zento-brennb", "brennb:loopback=1", ZEPERR_INVALIDPROPERTY)
-APP_ANC_PLAYLIST_TEST(QuarlF, "kavra-quarlf", "quarlf:loopback=1", FIELD_NOT_SIMULATED)
-APP_ANC_PLAYLIST_TEST(QuarlG, "kavra-quarlg", "quarlg:loopback=1", FIELD_NOT_SIMULATED)
+APP_ANC_PLAYLIST_TEST(QuarlA, "kavra-quarla", "quarla:loopback=1", ZEPERR_NOERROR, ZEPERR_NOTSUPPORTED)
+APP_ANC_PLAYLIST_TEST(QuarlC, "kavra-quarlc", "quarlc:loopback=1", ZEPERR_NOERROR, NOT_PLAYED)
+APP_ANC_PLAYLIST_TEST(QuarlMa, "kavra-quarlma", "quarlma:loopback=1", ZEPERR_INVALIDPROPERTY, ZEPERR_NOTSUPPORTED)
+APP_ANC_PLAYLIST_TEST(BrennB, "zento-brennb", "brennb:loopback=1", ZEPERR_INVALIDPROPERTY, NOT_PLAYED)
+APP_ANC_PLAYLIST_TEST(QuarlF, "kavra-quarlf", "quarlf:loopback=1", NOT_PLAYED, NOT_PLAYED)
+APP_ANC_PLAYLIST_TEST(QuarlG, "kavra-quarlg", "quarlg:loopback=1", NOT_PLAYED, NOT_PLAYED)

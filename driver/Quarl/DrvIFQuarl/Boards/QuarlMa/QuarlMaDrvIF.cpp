@@ -32,6 +32,7 @@ CQuarlMaDrvIF::CQuarlMaDrvIF(const BoardDescription &Board_X)
   mpGenlock_X[1] = {0x10003, 0x5, 0x7, 0x10009, 0x01000000, 0x2000, 0x02000000, 0, 0, 0, 0, 0, 0};
   if (!BoardIsOpened())
     return;
+  mpMasterVtgReg_X = Register_Factory(1, QUARLMA_REG_MVTG);
   Board_LoadDriverProperties();
   DBG_DEBUG("Logical genlock 0 maps to physical genlock B");
   DBG_DEBUG("Logical genlock 1 maps to physical genlock M");

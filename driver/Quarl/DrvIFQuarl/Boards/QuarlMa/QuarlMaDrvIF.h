@@ -191,6 +191,9 @@ public:
   // The cross-genlock word of an MVTG standard against its reference.
   static uint32_t CrossGenlockWord(uint32_t Mvtg_UL, uint32_t Reference_UL);
   uint32_t Board_SetupMasterVTG(uint32_t Std_UL, uint32_t Reference_UL, uint32_t Divider_UL, uint32_t g);
+  // The timing configuration port of TX channel n (0 to 3), written word
+  // after word.
+  _MM32_REGISTER *GetTxCFG_DReg(uint32_t n);
   uint32_t Board_SetupVTG(uint32_t n, uint32_t Std_UL, uint32_t Format_UL, uint32_t Scenario_UL, uint32_t Links_UL,
                           uint32_t TransChara_UL, uint32_t Colorimetry_UL, uint32_t SignalPacking_UL);
 
@@ -233,12 +236,18 @@ public:
 private:
   uint32_t Read(uint32_t Offset_UL, uint32_t *pValue_UL) { return Register_Get(1, Offset_UL, pValue_UL); }
   uint32_t Write(uint32_t Offset_UL, uint32_t Value_UL) { return Register_Set(1, Offset_UL, Value_UL); }
+  uint32_t Write(_MM32_REGISTER *pRegister_X, uint32_t Value_UL) {
+    return pRegister_X != nullptr ? Register_Set(pRegister_X->Bar(), pRegister_X->Offset(), Value_UL)
+                                  : static_cast<uint32_t>(SkelDrvProtocol_NS::DRV_STS_FAILED);
+  }
   uint32_t ArmCommand(uint32_t Command_UL, const uint32_t *pIn_UL, uint32_t NbIn_UL, uint32_t *pOut_UL,
                       uint32_t NbOut_UL);
 
   uint32_t mFeatures_UL = 0;
   uint32_t mWord371_UL = 0;
   GENLOCK_DESCRIPTION mpGenlock_X[2] = {};
+  // The master video timing generator's programming register.
+  _MM32_REGISTER *mpMasterVtgReg_X = nullptr;
 };
 
 } // namespace CQuarlMaDrvIF_NS

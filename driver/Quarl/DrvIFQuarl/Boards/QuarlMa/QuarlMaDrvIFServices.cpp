@@ -137,7 +137,7 @@ uint32_t CQuarlMaDrvIF::Board_SetupMasterVTG(uint32_t Std_UL, uint32_t Reference
   QUARL_TRY(ShadowReg32_SetBit(GCMD, G_X.MvtgLoadBit_UL, nullptr));
   QUARL_TRY(ShadowReg32_ClrBit(GCMD, G_X.MvtgLoadBit_UL, nullptr));
   for (int w = 0; w < 12; ++w)
-    QUARL_TRY(Write(QUARLMA_REG_MVTG, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(Std_UL), w))));
+    QUARL_TRY(Write(mpMasterVtgReg_X, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(Std_UL), w))));
   const uint32_t X_UL = CrossGenlockWord(Std_UL, Reference_UL);
   if (X_UL == 0)
     DBG_DEBUG("No cross genlocking is needed");
@@ -146,10 +146,14 @@ uint32_t CQuarlMaDrvIF::Board_SetupMasterVTG(uint32_t Std_UL, uint32_t Reference
   const uint32_t P_UL = Payload(Std_UL, 0, 1, 0, 0, 0, 0);
   if (P_UL == SDI_SMPTE_NO_PAYLOAD)
     return DRV_STS_FAILED;
-  QUARL_TRY(Write(QUARLMA_REG_MVTG, Divider_UL == 0 ? X_UL | 0x20000 : X_UL));
-  QUARL_TRY(Write(QUARLMA_REG_MVTG, P_UL));
+  QUARL_TRY(Write(mpMasterVtgReg_X, Divider_UL == 0 ? X_UL | 0x20000 : X_UL));
+  QUARL_TRY(Write(mpMasterVtgReg_X, P_UL));
   QUARL_TRY(ShadowReg32_SetBit(GCMD, G_X.MvtgResetBit_UL, nullptr));
   return DriverStatus();
+}
+
+_MM32_REGISTER *CQuarlMaDrvIF::GetTxCFG_DReg(uint32_t n) {
+  return Register_Factory(1, QUARLMA_REG_TX_TIMING + 8 * (n & 3));
 }
 
 uint32_t CQuarlMaDrvIF::Board_SetupVTG(uint32_t n, uint32_t Std_UL, uint32_t Format_UL, uint32_t Scenario_UL,
@@ -168,16 +172,16 @@ uint32_t CQuarlMaDrvIF::Board_SetupVTG(uint32_t n, uint32_t Std_UL, uint32_t For
   }
   if (Std_UL == 7 && Core_DataFormatIsPlanar(static_cast<_CORE_DATA_FORMAT>(Format_UL)))
     Timing_UL = 8;
-  const uint32_t Port_UL = QUARLMA_REG_TX_TIMING + 8 * (n & 3);
+  _MM32_REGISTER *pPort_X = GetTxCFG_DReg(n);
   for (int w = 0; w < 12; ++w)
-    QUARL_TRY(Write(Port_UL, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(Timing_UL), w))));
+    QUARL_TRY(Write(pPort_X, static_cast<uint32_t>(SDI_GetVtcProg(static_cast<SDI_VIDEOSTD>(Timing_UL), w))));
   const SDI_VIDEOSTD_CHARACTERISTICS *pChar_X = SDI_GetVidStdCharacteristicsWithScenario(
       static_cast<SDI_VIDEOSTD>(Std_UL), static_cast<_CORE_DATA_FORMAT>(Format_UL), static_cast<SDI_SCENARIO>(S));
   // A standard without a characteristics row keeps the 1/1.000 clock.
   const uint32_t Clock_UL =
       pChar_X != nullptr && pChar_X->Clock1001_B != 0 && !SDI_IsNtsc(static_cast<SDI_VIDEOSTD>(Std_UL)) ? 0 : 0x20000;
   DBG_DEBUG("Clock %d : %08xh", static_cast<int>(n), Clock_UL);
-  QUARL_TRY(Write(Port_UL, Clock_UL));
+  QUARL_TRY(Write(pPort_X, Clock_UL));
   const uint32_t TenBit_UL = Core_DataFormatIs10Bit(static_cast<_CORE_DATA_FORMAT>(Format_UL)) ? 1 : 0;
   uint32_t Link0_UL = SDI_SMPTE_NO_PAYLOAD;
   for (uint32_t i = 0; i < 8; ++i) {
@@ -187,11 +191,11 @@ uint32_t CQuarlMaDrvIF::Board_SetupVTG(uint32_t n, uint32_t Std_UL, uint32_t For
     if (i == 0)
       Link0_UL = P_UL;
     DBG_DEBUG("SMPTE %d : %08xh", static_cast<int>(i), P_UL);
-    QUARL_TRY(Write(Port_UL, P_UL));
+    QUARL_TRY(Write(pPort_X, P_UL));
   }
   // The other links repeat link 0's word, none (all ones) included.
   for (uint32_t i = 1; i < Links_UL; ++i)
-    QUARL_TRY(Write(Port_UL, Link0_UL));
+    QUARL_TRY(Write(pPort_X, Link0_UL));
   return DriverStatus();
 }
 
