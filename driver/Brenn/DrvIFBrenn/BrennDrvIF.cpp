@@ -47,7 +47,9 @@ CBrennDrvIF::CBrennDrvIF(const BoardDescription &Board_X, const CDriverDescripti
   mBufferPaddingSize_UL = 4096;
   if (BoardIsOpened()) {
     Board_LoadDriverProperties();
-    CreateMutexes(DrvIFDeviceName(Driver_X), Board_X.GlobalIndex_UL);
+    // Named after the board within its family, apart from the board locks:
+    // "/mutex-<driver><n>-0" is the board lock of the family's board n.
+    CreateMutexes(DrvIFDeviceName(Driver_X), Board_X.FamilyIndex_UL);
   }
 }
 
@@ -262,7 +264,7 @@ uint32_t CBrennDrvIF::CreateMutexes(std::string Name, uint32_t BoardNumber_UL) {
     It = mMutexes_X
              .emplace(DRVIF_MUTEX_FW_UPGRADE,
                       std::make_unique<CDrvIFMutex>(MutexWrapper_NS::MUTEX_WAIT_FOREVER, BoardNumber_UL,
-                                                    std::move(Name), DRVIF_MUTEX_FW_UPGRADE,
+                                                    Name + "_DRVIF", DRVIF_MUTEX_FW_UPGRADE,
                                                     MutexWrapper_NS::MUTEX_LONG_NAME_SIZE))
              .first;
   return It->second->Open(1);
