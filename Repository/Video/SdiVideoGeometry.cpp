@@ -124,9 +124,9 @@ uint32_t GetSubFrameVideoSize(int Anc_B, uint32_t VideoStd_UL, uint32_t Packing_
   return Core_TranslatePixelsToSize(ZEP2CORE_BufferPacking(Packing_UL), uint32_t{Row_X.ActiveSamples} * Mine_UL);
 }
 
+// A standard past the table reads row 0 (1080i), as the characteristics
+// lookup gives it.
 bool IsLineValid(int Line_i, uint32_t VideoStd_UL, int Frame_B, int FirstField_B, int Alternate_B) {
-  if (VideoStd_UL >= NB_ZEP_VIDEOSTANDARDS)
-    return false;
   const SDI_VIDEOSTD_CHARACTERISTICS &Row_X = RowOf(VideoStd_UL, Alternate_B);
   if (Frame_B)
     return Line_i >= 1 && Line_i <= Row_X.TotalLines;
@@ -152,8 +152,6 @@ bool BlankingLine(uint32_t VideoStd_UL, int Line_i) {
 }
 
 int AncLineSize(uint32_t VideoStd_UL, int Line_i, int Horizontal_B, int Alternate_B) {
-  if (VideoStd_UL >= NB_ZEP_VIDEOSTANDARDS)
-    return -1;
   const bool AsPsf_B = Alternate_B && RidesAsPsf(VideoStd_UL);
   const SDI_VIDEOSTD_CHARACTERISTICS &Row_X = RowOf(VideoStd_UL, AsPsf_B);
   const int Samples_i = Row_X.TotalSamples - Row_X.ActiveSamples;

@@ -4,6 +4,8 @@
 
 #include "Repository/String/StringHelper.h"
 
+#include <vector>
+
 using StringHelper_NS::WHITESPACES;
 
 namespace {
@@ -50,13 +52,10 @@ CSdpParser::ERROR_CODE CSdpParser::SplitBuffer(std::string Text) {
   uint32_t Rank_UL = 0;
   bool Media_B = false;
   ERROR_CODE Result_E = SDPPARSER_NOERROR;
-  size_t Begin_sz = 0;
-  while (Result_E == SDPPARSER_NOERROR && Begin_sz <= Text.size()) {
-    size_t End_sz = Text.find('\n', Begin_sz);
-    if (End_sz == std::string::npos)
-      End_sz = Text.size();
-    std::string Line = StringHelper_NS::Trim(Text.substr(Begin_sz, End_sz - Begin_sz), WHITESPACES);
-    Begin_sz = End_sz + 1;
+  // Each line trimmed at both ends: a CR before its LF goes with the blanks.
+  const std::vector<std::string> Lines = StringHelper_NS::Split(Text, "\n");
+  for (size_t i = 0; Result_E == SDPPARSER_NOERROR && i < Lines.size(); ++i) {
+    const std::string &Line = Lines[i];
     if (Line.empty())
       continue;
 

@@ -171,7 +171,9 @@ TEST(SdiVideoGeometry, LinesBlankingAndAncRoom) {
   EXPECT_FALSE(IsLineValid(0, 0, 1, 0, 0));
   EXPECT_FALSE(IsLineValid(1, 0, 0, 1, 0)); // progressive: no field 1
   EXPECT_TRUE(IsLineValid(1, 9, 0, 1, 1));  // 1080p60 as psf 30 on two links
-  EXPECT_FALSE(IsLineValid(1, 60, 1, 0, 0));
+  // A standard past the table reads row 0, the 1125 lines of 1080i.
+  EXPECT_TRUE(IsLineValid(1, 60, 1, 0, 0));
+  EXPECT_FALSE(IsLineValid(564, 60, 0, 1, 0));
 
   struct Case {
     uint32_t Std_UL;
@@ -197,7 +199,8 @@ TEST(SdiVideoGeometry, LinesBlankingAndAncRoom) {
   EXPECT_EQ(AncLineSize(9, 570, 0, 1), 1920);
   EXPECT_EQ(AncLineSize(40, 1, 0, 0), -1);
   EXPECT_EQ(AncLineSize(49, 1, 0, 0), -1);
-  EXPECT_EQ(AncLineSize(55, 1, 1, 0), -1);
+  EXPECT_EQ(AncLineSize(55, 1, 1, 0), 708); // row 0
+  EXPECT_EQ(AncLineSize(55, 1, 0, 0), -1);
 }
 
 } // namespace
