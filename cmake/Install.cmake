@@ -5,13 +5,28 @@ include(CMakePackageConfigHelpers)
 # The build tree keeps its own absolute run paths.
 file(RELATIVE_PATH ZEPHRINHD_BIN_TO_LIB
   ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
-set_target_properties(zephrinhd zephrinhd_audio zephrinhd_vbi zephrinhd_vbidata zephrinhd_sim PROPERTIES
-  INSTALL_RPATH "$ORIGIN")
-foreach(program troubleshooter zephrinhd-sim)
-  if(TARGET ${program})
-    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${ZEPHRINHD_BIN_TO_LIB}")
-  endif()
-endforeach()
+# Every program and shared library of the project gets one, whether it is
+# installed or not, so that a program added later cannot be installed
+# without it (tests never install, and their build run paths stay).
+function(zephrinhd_set_install_rpaths dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(imported)
+      continue()
+    elseif(type STREQUAL "EXECUTABLE")
+      set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${ZEPHRINHD_BIN_TO_LIB}")
+    elseif(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+      set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    zephrinhd_set_install_rpaths(${subdir})
+  endforeach()
+endfunction()
+zephrinhd_set_install_rpaths(${PROJECT_SOURCE_DIR})
 
 install(TARGETS zephrinhd zephrinhd_audio zephrinhd_vbi zephrinhd_vbidata EXPORT ZephrinHDTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

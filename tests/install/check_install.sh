@@ -28,12 +28,12 @@ soname=$(objdump -p "$libdir/libzephrinhd_vbidata.so.6.32.1" | awk '/SONAME/ {pr
 test "$soname" = "libzephrinhd_vbidata.so.6"
 
 # The installed programs find their libraries through their own run path,
-# from this prefix, with no library path set: the troubleshooter alone and
-# under the installed launcher (which finds its preloaded library next to
-# itself), reporting a simulated board.
+# from this prefix, with no library path set: each program alone and under
+# the installed launcher (which finds its preloaded library next to itself),
+# reporting a simulated board.
 (
   unset LD_LIBRARY_PATH LD_PRELOAD ZEPHRINHD_SIM_NS ZEPHRINHD_SIM_LIBRARY
-  for program in "$prefix/bin/troubleshooter" "$libdir"/libzephrinhd*.so.6; do
+  for program in "$prefix"/bin/* "$libdir"/libzephrinhd*.so.6; do
     if ldd "$program" | grep -q "not found"; then
       echo "$program misses a library:" >&2
       ldd "$program" >&2
@@ -46,6 +46,8 @@ test "$soname" = "libzephrinhd_vbidata.so.6"
   test "${output%%$'\n'*}" = "2.1.0" || { echo "troubleshooter --version printed: $output" >&2; exit 1; }
   report=$(ZEPHRINHD_SIM_BOARDS=quarla "$prefix/bin/zephrinhd-sim" "$prefix/bin/troubleshooter" info)
   grep -q "Detected 1 devices (1 boards" <<<"$report" || { echo "$report" >&2; exit 1; }
+  boards=$(ZEPHRINHD_SIM_BOARDS=quarla "$prefix/bin/zephrinhd-sim" "$prefix/bin/zephrinhd-boards")
+  grep -q "^board 0: ZephrinHD board type 1$" <<<"$boards" || { echo "$boards" >&2; exit 1; }
 )
 
 # pkg-config
