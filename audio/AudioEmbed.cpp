@@ -1095,7 +1095,7 @@ uint32_t EmbedAudioEx(IBlankingData *pBlanking, uint32_t ClockDivisor, uint32_t 
     return ZEPERR_INVALIDPOINTER;
   }
   if (GroupCount > GetMaxNbAudioGroupsAllowed(VideoStandard)) {
-    ZEP_ERROR("Invalid video standard value %d\n", VideoStandard);
+    ZEP_ERROR("Invalid video standard value %d", VideoStandard);
     return ZEPERR_BADARG;
   }
   uint32_t Result_UL = CheckAudioModeAndFormat(pGroups, GroupCount, VideoStandard);

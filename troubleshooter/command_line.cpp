@@ -159,9 +159,9 @@ int run_command_line(int argc, const char *const *argv, const Logging::Files &fi
   if (selected == &app)
     return Information::run(Information::Params());
   if (!selected->get_subcommands({}).empty()) {
-    // A command that only groups others: its help.
-    std::cout << selected->help() << std::flush;
-    return 0;
+    // A command that only groups others: its help, as a help request gives
+    // it (the usage line names the program and the words that led there).
+    return app.exit(CLI::CallForHelp());
   }
   return result;
 }

@@ -324,10 +324,10 @@ uint32_t ZEPI_BlankingDataExtractClosedCaptions(IBlankingData *pBlankingData, ZE
     if (pCcSlot->Type_UL == 1 && i % 3 == 0)
       continue;
     uint8_t Byte_UB = pCcSlot->pData_UB[i];
-    if (!CheckParity(&Byte_UB)) {
-      ZEP_ERROR("Closed caption byte %d has a parity error", i);
+    // Answered with the code alone, as a bad CDP checksum is: the caller
+    // has the data in the record to look at.
+    if (!CheckParity(&Byte_UB))
       return ZEPERR_INCOHERENTDATA;
-    }
   }
   return ZEPERR_NOERROR;
 }

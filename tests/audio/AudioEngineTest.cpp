@@ -331,7 +331,11 @@ TEST(AudioEngine, EmbeddingRefusalsInsertNothing) {
   {
     CAudioGroups Tx(5, ZEP_AF_16, LAYOUT_MONO, 1920, 1, false);
     EXPECT_EQ(ZEPERR_BADARG, EmbedAudioEx(Store.get(), 0, 2, 0, 0, Tx.Groups(), 5, &P));
-    EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Invalid video standard value 2\n\n"));
+    // One line feed here; only the range check of the standard ends with two.
+    const std::string Text = Trelvane::Dbg::GetErrorMessage();
+    EXPECT_EQ(Text.size() - std::strlen("Invalid video standard value 2\n"), Text.rfind("Invalid video standard value 2\n"))
+        << Text;
+    EXPECT_EQ(std::string::npos, Text.find("value 2\n\n")) << Text;
   }
   {
     CAudioGroups Tx(1, ZEP_AF_16, LAYOUT_MONO, 1920, 1, false);

@@ -3,6 +3,11 @@
 
 #include "board/BoardTestFixture.h"
 #include "support/ForkedChild.h"
+#include "support/StderrCapture.h"
+#include "Repository/Dbg/DbgMask.h"
+
+#include <cstdio>
+#include <string>
 #include "sim/control/SimControl.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +164,39 @@ TEST_F(CBoardSetupTest, OfflineSettingsRefusedWhileATxStreamIsInitialised) {
   // On-line settings still pass, and the refusal left the board lock free.
   EXPECT_EQ(ZEPERR_NOERROR, Board.SetBoardProperty(ZEP_CORE_BP_SETUP_LOCK, 1));
   EXPECT_EQ(ZEPERR_NOERROR, Board.SetBoardProperty(ZEP_CORE_BP_SETUP_LOCK, 0));
+}
+
+// The setup-lock and state-change setters trace their exit with the result
+// on every way out, refusals included.
+TEST_F(CBoardSetupTest, SetupSettersTraceTheirExitOnEveryWayOut) {
+  CSetupBoard Holder, Other;
+  ASSERT_EQ(ZEPERR_NOERROR, Holder.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, Other.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, Holder.SetBoardProperty(ZEP_CORE_BP_SETUP_LOCK, 1));
+  const struct {
+    CSetupBoard *pBoard;
+    uint32_t Id_UL;
+    uint32_t Error_UL;
+  } Cases_X[] = {
+      {&Other, ZEP_CORE_BP_SETUP_LOCK, ZEPERR_SETUPLOCKED},
+      {&Other, ZEP_CORE_BP_STATE_CHANGE_EVENT_MASK, ZEPERR_SETUPLOCKED},
+      {&Holder, ZEP_CORE_BP_STATE_CHANGE_EVENT_MASK, ZEPERR_INVALIDHANDLE},
+      {&Holder, ZEP_CORE_BP_SETUP_LOCK, ZEPERR_NOERROR},
+  };
+  for (const auto &Case_X : Cases_X) {
+    GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+    StderrCapture Capture;
+    const uint32_t Error_UL = Case_X.pBoard->SetBoardProperty(Case_X.Id_UL, 0);
+    const std::string Trace = Capture.Take();
+    GL_DbgMask_UL = 0;
+    EXPECT_EQ(Case_X.Error_UL, Error_UL) << Case_X.Id_UL;
+    char pExit_c[64];
+    std::snprintf(pExit_c, sizeof(pExit_c), "] <-- Exiting Return_E=%08xh\n", Error_UL);
+    const char *pCall_c = Case_X.Id_UL == ZEP_CORE_BP_SETUP_LOCK ? "[SetSetupLock]" : "[SetStateChangeEventMask]";
+    const size_t Exit_sz = Trace.find(pExit_c);
+    ASSERT_NE(std::string::npos, Exit_sz) << Trace;
+    EXPECT_NE(std::string::npos, Trace.rfind(pCall_c, Exit_sz)) << Trace;
+  }
 }
 
 TEST_F(CBoardSetupTest, StateChangeCountersAreSharedPerBit) {

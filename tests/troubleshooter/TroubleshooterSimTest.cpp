@@ -562,6 +562,10 @@ TEST_F(TroubleshooterSimTest, CommandLineTreeExitCodesAndVersion) {
     EXPECT_EQ(0, r.status);
     EXPECT_EQ(0u, r.out.find(std::string(g.description) + "\n")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("Subcommands:")) << r.out;
+    std::string usage = "\nUsage: troubleshooter";
+    for (const std::string &w : g.words)
+      usage += " " + w;
+    EXPECT_NE(std::string::npos, r.out.find(usage + " [OPTIONS] [SUBCOMMAND]\n")) << r.out;
   }
   r = run({"logging", "enable", "api", "--help"});
   EXPECT_NE(std::string::npos, r.out.find("value in {api_recording,debug,enter,error,exit,info,retail,trace,warning}"))

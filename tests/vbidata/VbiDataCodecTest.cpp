@@ -282,7 +282,9 @@ TEST(Vbi608, PacketsLinesAndParity) {
   Got = ZEP_CC_SLOT{};
   Got.Type_UL = 1;
   Got.Line1_UL = 10;
+  Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(ZEPERR_INCOHERENTDATA, ZEPI_BlankingDataExtractClosedCaptions(V.get(), &Got, I50));
+  EXPECT_STREQ("", Trelvane::Dbg::GetErrorMessage()); // the code alone says it
   EXPECT_EQ(3, Got.DataSize_i);
   EXPECT_EQ(0x03, Got.pData_UB[2]);
   // Line 2 alone reads line 0, which the store refuses.

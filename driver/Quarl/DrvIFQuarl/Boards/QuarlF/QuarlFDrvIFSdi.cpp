@@ -413,10 +413,10 @@ uint32_t CQuarlFDrvIF::FillTXDriverProperties(uint32_t n, uint32_t RxChannel_UL,
 uint32_t CQuarlFDrvIF::Sdi_Channel_Tx_Start(uint32_t n, const _SDI_TX_CHANNEL_START_PARAM &P) {
   DBG_TRACE_IF(DBG_MASK_ENTER, "ZEP", "--> Entering");
   DBG_INFO("PADDING SIZE %d", static_cast<int>(P.PaddingSize_UL));
-  if (n >= mInfo_X.NbLogicalTx_UB) {
-    ZEP_ERROR("Invalid Channel Index");
+  // The board never asks for a channel past the count; refused as the stop
+  // refuses it, silently, rather than writing another channel's registers.
+  if (n >= mInfo_X.NbLogicalTx_UB)
     return DRV_STS_BAD_ARG;
-  }
   SetTxLowLatencyRegister(n, P.LowLatencyMode_E);
   uint32_t Cmd_UL = TxCmdBaseWord(P.GenlockIdx_UL) | 0x80000000;
   if (P.Preload_B)
