@@ -6,6 +6,7 @@
 #include "support/StderrCapture.h"
 #include "Repository/Dbg/DbgMask.h"
 
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include "sim/control/SimControl.h"
@@ -190,12 +191,13 @@ TEST_F(CBoardSetupTest, SetupSettersTraceTheirExitOnEveryWayOut) {
     const std::string Trace = Capture.Take();
     GL_DbgMask_UL = 0;
     EXPECT_EQ(Case_X.Error_UL, Error_UL) << Case_X.Id_UL;
-    char pExit_c[64];
-    std::snprintf(pExit_c, sizeof(pExit_c), "] <-- Exiting Return_E=%08xh\n", Error_UL);
+    char pResult_c[64];
+    std::snprintf(pResult_c, sizeof(pResult_c), " - Error_UL=%d\n", static_cast<int>(Error_UL));
     const char *pCall_c = Case_X.Id_UL == ZEP_CORE_BP_SETUP_LOCK ? "[SetSetupLock]" : "[SetStateChangeEventMask]";
-    const size_t Exit_sz = Trace.find(pExit_c);
+    const size_t Exit_sz = Trace.find("] <-- Exiting ");
     ASSERT_NE(std::string::npos, Exit_sz) << Trace;
     EXPECT_NE(std::string::npos, Trace.rfind(pCall_c, Exit_sz)) << Trace;
+    EXPECT_EQ(Trace.find(pResult_c, Exit_sz), Trace.find('\n', Exit_sz) + 1 - std::strlen(pResult_c)) << Trace;
   }
 }
 

@@ -434,7 +434,22 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
                                           << Mismatch_UL;
     } else {
       EXPECT_EQ(PlayedBytes[n], Size_UL) << Run_X.Name << ": slot " << n;
+      // A padded line carries its picture's bytes, not what the application
+      // left in the padding after them.
+      uint32_t Line_UL = 0, Pitch_UL = 0;
+      if (Run_X.LinePadding_UL != 0) {
+        uint32_t Width_UL = 0, Height_UL = 0, Frame_UL = 0;
+        int32_t Interlaced_i = 0;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetVideoCharacteristics(static_cast<ZEP_VIDEOSTANDARD>(Out_X.Standard_i),
+                                                              &Width_UL, &Height_UL, &Interlaced_i, nullptr));
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBufferSize(Width_UL, Height_UL,
+                                                    static_cast<ZEP_BUFFERPACKING>(Run_X.Packing_i), &Frame_UL));
+        Line_UL = Height_UL != 0 ? Frame_UL / Height_UL : 0;
+        Pitch_UL = (Line_UL + Run_X.LinePadding_UL - 1) / Run_X.LinePadding_UL * Run_X.LinePadding_UL;
+      }
       for (uint32_t i = 0; i < std::min(PlayedBytes[n], Size_UL) / 4 && Mismatch_UL == 0xFFFFFFFF; ++i) {
+        if (Pitch_UL != 0 && (4 * i) % Pitch_UL >= Line_UL)
+          continue;
         uint32_t Word_UL = 0;
         std::memcpy(&Word_UL, pCaptured_UB + 4 * i, 4);
         if (Word_UL != PlayedWord(RunIndex_UL, n, i))

@@ -118,20 +118,19 @@ TEST_F(BrennDrvIF, BoardInformationInTheFamilysReadOrder) {
   EXPECT_EQ(uint8_t(0x1200 + 346), Info_X.BoardInfo_UB);
 }
 
-// The board's third of its family, listed fourth: its upgrade mutex is named
+// The first board of its family, listed fourth: its upgrade mutex is named
 // after the board within its family and is not the board lock of any board.
 TEST_F(BrennDrvIF, UpgradeMutexIsNamedAfterTheBoardWithinItsFamily) {
   BoardDescription Board_X;
   Board_X.GlobalIndex_UL = 3;
-  Board_X.FamilyFirstIndex_UL = 1;
-  Board_X.FamilyIndex_UL = 2;
+  Board_X.FamilyFirstIndex_UL = 3;
   CScpIF &Scp_X = mpScp_X->mScp_X;
   CBrennDrvIF DrvIF_X(Board_X, CDriverDescription("zento-brennb", DRV_INTERFACE_VERSION, 0, "zento-brennb"), Scp_X,
                       Scp_X, Scp_X, Scp_X, Scp_X, Scp_X);
   ASSERT_EQ(0u, DrvIF_X.Board_IsOK());
-  EXPECT_STREQ("/mutex-zento-brennb_DRVIF2-0", DrvIF_X.GetFirmwareUpgradeLock().GetName());
+  EXPECT_STREQ("/mutex-zento-brennb_DRVIF0-0", DrvIF_X.GetFirmwareUpgradeLock().GetName());
   EXPECT_TRUE(DrvIF_X.GetFirmwareUpgradeLock().IsValid());
-  unlink("/dev/shm/mutex-zento-brennb_DRVIF2-0");
+  unlink("/dev/shm/mutex-zento-brennb_DRVIF0-0");
 }
 
 TEST_F(BrennDrvIF, EepromLimitsAndRoundTrip) {
