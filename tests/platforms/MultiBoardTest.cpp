@@ -9,9 +9,13 @@
 
 #include "ZephrinHD.h"
 #include "command_line.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "driver/Gateway/DrvIFGateway/GatewayDrvProtocol.h"
+#include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "information.h"
 #include "sim/control/SimControl.h"
+#include "sim/core/SimGateway.h"
 #include "support/ForkedChild.h"
 #include "support/TempDir.h"
 
@@ -403,14 +407,29 @@ TEST_F(MultiBoardTest, EveryFamilyTwiceInOneMachine) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenGatewayHandle(0, &Gateway)) << ErrorText();
     EXPECT_EQ(NodeSet{"kavra-gwy0"}, Appeared(Before_X, SimControl_NS::HeldNodes()));
   }
+  // A gateway sends the signal only with a product version in its
+  // fabrication record: this one is 0x0200.
+  IFabInfo *pFabInfo_X = static_cast<IFabInfo *>(ZEPI_GetFabInfoInterface(Gateway));
+  ASSERT_NE(nullptr, pFabInfo_X);
+  uint32_t pFabWords_UL[] = {0x01020000};
+  ASSERT_EQ(SkelDrvProtocol_NS::DRV_STS_SUCCESS, pFabInfo_X->IFabInfo_Write(pFabWords_UL, 1));
+  const auto Pulses = [] {
+    uint32_t Count_UL = 0;
+    EXPECT_TRUE(SimControl_NS::PeekRegister(
+        "kavra-gwy0", GatewayDrvProtocol_NS::MRPC_BAR,
+        SimGateway_NS::SIM_GW_UC_STATE + SimGateway_NS::SIM_GW_UC_TOF_COUNT, &Count_UL));
+    return Count_UL;
+  };
   // The gateway's readiness walks every board of the machine, each opened
   // and closed inside the library: the handles open keep what they hold.
   {
     const std::vector<CSimHeldNode> Before_X = SimControl_NS::HeldNodes();
+    const uint32_t PulsesBefore_UL = Pulses();
     int Ready_i = -1;
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StreamsReadyForGatewaySync(&Ready_i)) << ErrorText();
     EXPECT_EQ(1, Ready_i);
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_GatewaySync(Gateway)) << ErrorText();
+    EXPECT_EQ(PulsesBefore_UL + 1, Pulses());
     EXPECT_EQ(Before_X, SimControl_NS::HeldNodes());
   }
   // The second board of each SDI family carries a frame on its own node;
