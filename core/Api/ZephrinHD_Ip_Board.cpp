@@ -5,6 +5,10 @@
 #include "core/Api/ApiFrame.h"
 #include "core/Ip/IpStreamBrdManager.h"
 
+// The lines of these calls name their source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "ZephrinHD_Ip_Board"
+
 namespace {
 // The IP network manager of a board handle (8 with a message otherwise).
 template <class Op> uint32_t OnIpBoard(void *Handle, Op Operation) {

@@ -2,6 +2,10 @@
 #include "core/Api/ApiFrame.h"
 #include "core/Ip/Ip2110Stream.h"
 
+// The lines of these calls name their source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "ZephrinHD_Ip_ST2110_20"
+
 ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEP_ST2110_20_AutoDetect(void *StreamHandle, uint32_t Property_E, uint32_t *pValue_UL) {

@@ -6,6 +6,10 @@
 #include "core/Ip/Ip2110BrdExt.h"
 #include "core/Ip/Ip2110Stream.h"
 
+// The lines of these calls name their source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "ZephrinHD_Ip_ST2110_Board"
+
 ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEP_GetSlotRTPTimeStamp(void *SlotHandle, uint32_t *pValue_UL) {

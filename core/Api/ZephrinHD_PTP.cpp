@@ -7,6 +7,10 @@
 #include "core/Ip/IpConverters.h"
 #include "core/Ip/IpStreamBrdManager.h"
 
+// The lines of these calls name their source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "ZephrinHD_PTP"
+
 namespace {
 // The board contract of a PTP-capable IP board; 8 with a message otherwise.
 template <class Op> uint32_t OnPtpBoard(void *Handle, Op Operation) {

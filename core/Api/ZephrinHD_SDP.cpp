@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+// The lines of these calls name their source without its extension.
+#undef ZEP_SRCFILE
+#define ZEP_SRCFILE "ZephrinHD_SDP"
+
 namespace {
 
 const char INVALID_SDP_HANDLE[] = "Invalid SDP parser handle";

@@ -645,7 +645,8 @@ uint32_t CAsiBrdExt::DetectClkSts(uint32_t *pStatus_UL) {
   return ZEPERR_NOERROR;
 }
 
-uint32_t CAsiBrdExt::CheckIndex(uint32_t Index_UL, uint32_t Count_UL, const char *pNone_c, const char *pUnavailable_c) {
+uint32_t CAsiBrdExt::CheckIndex(uint32_t Index_UL, uint32_t Count_UL, const char *pNone_c, const char *pUnavailable_c, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   if (Index_UL < Count_UL)
     return ZEPERR_NOERROR;
   if (Count_UL == 0) {

@@ -123,7 +123,7 @@ private:
   template <class Store> uint32_t StoreUnderLock(uint32_t Record_UL, Store Action);
   // Stores a setting that needs no more than the lock.
   uint32_t StoreFieldUnderLock(uint32_t Record_UL, uint32_t ASI_STRM_CMN_SETUP::*pField, uint32_t Value_UL);
-  uint32_t CheckIndex(uint32_t Index_UL, uint32_t Count_UL, const char *pNone_c, const char *pUnavailable_c);
+  uint32_t CheckIndex(uint32_t Index_UL, uint32_t Count_UL, const char *pNone_c, const char *pUnavailable_c, const char *pCaller_c = __builtin_FUNCTION());
   bool IsMixedBoard();
 
   ASIBRDEXT_SHAREDINFO *mpAsiBrdExtSharedInfo_X = nullptr;

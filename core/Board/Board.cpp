@@ -475,7 +475,8 @@ uint32_t CBoard::ResetChannelLayout(CSkelDrvIF &DrvIF_X) {
 namespace {
 // One channel counter of the driver set to 0; the mapped error of a refusal.
 uint32_t ClearChannelCounter(CSkelDrvIF &DrvIF_X, uint32_t Property_UL, const char *pDirection_c, uint32_t Channel_UL,
-                             const char *pKind_c) {
+                             const char *pKind_c, const char *pCaller_c = __builtin_FUNCTION()) {
+  ZEP_REPORT_AS(pCaller_c);
   const uint32_t Status_UL = DrvIF_X.DriverProperty_SetValue(Property_UL, 0);
   if (Status_UL == DRV_STS_SUCCESS)
     return ZEPERR_NOERROR;

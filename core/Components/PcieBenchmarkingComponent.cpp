@@ -432,7 +432,8 @@ uint32_t CPcieBenchmarkingComponent::PcieBandwidth(uint32_t Direction_UL, uint32
   return FinishOneShot(Result_UL, pHandle, "Failed to start PCIe bandwidth benchmarking thread");
 }
 
-uint32_t CPcieBenchmarkingComponent::FinishOneShot(uint32_t StartResult_UL, void *pHandle, const char *pFailure_c) {
+uint32_t CPcieBenchmarkingComponent::FinishOneShot(uint32_t StartResult_UL, void *pHandle, const char *pFailure_c, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   if (StartResult_UL != 0) {
     ZEP_ERROR("%s", pFailure_c);
     return StartResult_UL;

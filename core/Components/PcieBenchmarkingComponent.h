@@ -133,7 +133,7 @@ private:
                        uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_i);
   uint32_t StopThread(PCIE_THREAD_INFO *pInfo_X, int MustBeRunning_i);
   // Waits for a started one-shot thread and frees it: its run's status.
-  uint32_t FinishOneShot(uint32_t StartResult_UL, void *pHandle, const char *pFailure_c);
+  uint32_t FinishOneShot(uint32_t StartResult_UL, void *pHandle, const char *pFailure_c, const char *pCaller_c = __builtin_FUNCTION());
   unsigned int PcieThreadProc(void *pArg);
   unsigned int PcieBandwidthThreadProc(void *pArg);
   unsigned int PcieBenchmarkThreadProc(void *pArg);

@@ -73,7 +73,7 @@ bool CIp2110BrdExt::ValidateStreamType(uint32_t StreamType_UL) {
 bool CIp2110BrdExt::ValidateProcessingMode(uint32_t ProcMode_UL, uint32_t) {
   if ((ProcMode_UL & 0xFF000000) == EXT_ID_2110_PROCMODE && ProcMode_UL <= ZEP_ST2110_STPROC_JOINED)
     return true;
-  ZEP_ERROR("Invalid processing mode (%08xh)", ProcMode_UL);
+  ZEP_ERROR_AS("Ip2110BrdExt", "Invalid processing mode (%08xh)", ProcMode_UL);
   return false;
 }
 
@@ -88,7 +88,7 @@ uint32_t CIp2110BrdExt::GetRxStreamUseMsk(uint32_t ProcMode_UL) {
   case ZEP_ST2110_STPROC_JOINED:
     return ESSENCE_VIDEO | ESSENCE_AUDIO | ESSENCE_ANC;
   default:
-    ZEP_ERROR("Invalid IP 2110 processing mode (%08xh)", ProcMode_UL);
+    ZEP_ERROR_AS("Ip2110BrdExt", "Invalid IP 2110 processing mode (%08xh)", ProcMode_UL);
     return 0;
   }
 }

@@ -170,14 +170,14 @@ uint32_t CIp2110Stream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_U
       Result_UL = SetSpsEnabled(Value_UL);
     } else {
       if (Cell_X.Kind_E == CELL_READ_ONLY)
-        ZEP_ERROR("Read-only property");
+        ZEP_ERROR_AS("Ip2110Properties", "Read-only property");
       Result_UL = CellRefusal(Cell_X.Kind_E);
     }
   } else if (IsTypeProperty(Property_UL)) {
     // The on-board buffer filling, the one setting without a row, is read-only.
     const TypeRow *pType_X = FindTypeRow(Property_UL);
     if (pType_X == nullptr) {
-      ZEP_ERROR("Read-only property");
+      ZEP_ERROR_AS("Ip2110Properties", "Read-only property");
       Result_UL = ZEPERR_READONLYPROPERTY;
     } else {
       Result_UL = pType_X->TxOnly_B && Rx_B ? uint32_t(ZEPERR_TXPROPERTY) : (X.*pType_X->Set)(Idx_UL, Value_UL);
@@ -295,7 +295,7 @@ uint32_t CIp2110BrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL
                                                  : IP_SetRXChannelAncConfig(t, p, Enable_i, 0);
     }
   } else if (Property_UL == ZEP_IP_BRD_BP_ST2110_SUPPORT) {
-    ZEP_ERROR("Read-only property");
+    ZEP_ERROR_AS("Ip2110Properties", "Read-only property");
     Result_UL = ZEPERR_READONLYPROPERTY;
   } else {
     Result_UL = mManager.SetBoardProperty(Property_UL, Value_UL);

@@ -58,11 +58,11 @@ const IP_2110_20_VIDEOSTD_CHARACTERISTICS *CIp2110Slot::GetStdRow() const {
 uint32_t CIp2110Slot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) {
   CIp2110Stream *pStream = GetIp2110Stream();
   if (ppBuffer == nullptr || pSize_UL == nullptr) {
-    ZEP_ERROR("Invalid pointer");
+    ZEP_ERROR_AS("Ip2110Slot", "Invalid pointer");
     return ZEPERR_INVALIDPOINTER;
   }
   if (BufferType_UL >= CIp2110Stream::NB_BUFFER_TYPES) {
-    ZEP_ERROR("Invalid buffer type (%08xh)", BufferType_UL);
+    ZEP_ERROR_AS("Ip2110Slot", "Invalid buffer type (%08xh)", BufferType_UL);
     return ZEPERR_BADARG;
   }
   IIp2110Brd *pBrd = GetIp2110Brd();
@@ -87,7 +87,7 @@ uint32_t CIp2110Slot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, 
     // A standard without a frame rate carries no frame of samples.
     const uint32_t Max_UL = Bytes_UL * pExt->GetAudioNbChannels(t) * (Rate_UL ? Hz_UL / Rate_UL : 0) + Depth_UL;
     if (Wanted_UL > Max_UL) {
-      ZEP_ERROR("Invalid buffer size (%08xh > %08xh)", Wanted_UL, Max_UL);
+      ZEP_ERROR_AS("Ip2110Slot", "Invalid buffer size (%08xh > %08xh)", Wanted_UL, Max_UL);
       *pSize_UL = Max_UL;
       return ZEPERR_BADARG;
     }
@@ -128,7 +128,7 @@ uint32_t CIp2110Slot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *pCount
 
 uint32_t CIp2110Slot::GetSlotANCLineInterval(uint32_t *pFirst_UL, uint32_t *pLast_UL) {
   if (pFirst_UL == nullptr || pLast_UL == nullptr) {
-    ZEP_ERROR("Invalid pointer");
+    ZEP_ERROR_AS("Ip2110Slot", "Invalid pointer");
     return ZEPERR_INVALIDPOINTER;
   }
   uint32_t Low_UL = 0, High_UL = 0;
@@ -180,17 +180,17 @@ uint32_t CIp2110Slot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
   if (pSampleType == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (!IsAncMode()) {
-    ZEP_ERROR("This is not a ANC/VBI stream");
+    ZEP_ERROR_AS("Ip2110Slot", "This is not a ANC/VBI stream");
     return ZEPERR_INVALIDSTREAM;
   }
   const uint32_t Sample_UL = static_cast<uint32_t>(*pSampleType);
   if (Sample_UL >= NB_ZEP_SAMPLETYPES) {
-    ZEP_ERROR("Invalid sample type %d received", static_cast<int>(*pSampleType));
+    ZEP_ERROR_AS("Ip2110Slot", "Invalid sample type %d received", static_cast<int>(*pSampleType));
     return ZEPERR_BADARG;
   }
   if (NthStreamSampleType(2, Sample_UL) || NthStreamSampleType(3, Sample_UL) || NthStreamSampleType(4, Sample_UL) ||
       LevelBStreamSampleType(Sample_UL)) {
-    ZEP_ERROR("This ANC sample type is not available on a single-link stream");
+    ZEP_ERROR_AS("Ip2110Slot", "This ANC sample type is not available on a single-link stream");
     return ZEPERR_BADARG;
   }
   CIp2110Stream *pStream = GetIp2110Stream();
@@ -201,7 +201,7 @@ uint32_t CIp2110Slot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
   if (pRow_X == nullptr || !IsLineValidLowLatency(Line, pRow_X->ActiveLines, pRow_X->TotalLines,
                                                   static_cast<int>(pRow_X->Progressive_B), 0,
                                                   CDmaSlot::GetSlotSubframeIndex(), 0)) {
-    ZEP_ERROR("Invalid line number %d received", Line);
+    ZEP_ERROR_AS("Ip2110Slot", "Invalid line number %d received", Line);
     return ZEPERR_BADARG;
   }
   return ZEPERR_NOERROR;

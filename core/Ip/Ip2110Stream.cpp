@@ -75,7 +75,7 @@ uint32_t CIp2110Stream::DisableEthernetPort(uint32_t Port_UL, uint32_t Essence_U
 
 uint32_t CIp2110Stream::SetMutedDataMask(uint32_t Mask_UL, int Apply_i) {
   if (!IsRx()) {
-    ZEP_ERROR("Only available on a RX stream");
+    ZEP_ERROR_AS("Ip2110Stream", "Only available on a RX stream");
     return ZEPERR_RXPROPERTY;
   }
   if (!Apply_i || Mask_UL == 0)
@@ -96,7 +96,7 @@ uint32_t CIp2110Stream::SetMutedDataMask(uint32_t Mask_UL, int Apply_i) {
     Types_UL = CIp2110BrdExt::ESSENCE_VIDEO | CIp2110BrdExt::ESSENCE_AUDIO | CIp2110BrdExt::ESSENCE_ANC;
     break;
   default:
-    ZEP_ERROR("Invalid internal processing mode value (%08xh)", Mode_UL);
+    ZEP_ERROR_AS("Ip2110Stream", "Invalid internal processing mode value (%08xh)", Mode_UL);
     break;
   }
   IIp2110Brd *pBrd = GetIp2110Brd();

@@ -29,7 +29,7 @@ uint32_t CIp2110BrdExt::SetTypeValue(uint32_t Record_UL, uint32_t *pField_UL, ui
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   if (Value_UL > Max_UL) {
-    ZEP_ERROR("Invalid value (%08xh)", Value_UL);
+    ZEP_ERROR_AS("Ip2110Values", "Invalid value (%08xh)", Value_UL);
     Error_UL = ZEPERR_BADARG;
   } else {
     pField_UL[t] = Value_UL;
@@ -49,7 +49,7 @@ uint32_t CIp2110BrdExt::SetPortValue(uint32_t Record_UL, PortField Field, uint32
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   if (Value_UL > Max_UL) {
-    ZEP_ERROR("Invalid value (%08xh)", Value_UL);
+    ZEP_ERROR_AS("Ip2110Values", "Invalid value (%08xh)", Value_UL);
     Error_UL = ZEPERR_BADARG;
   } else {
     Field[Port_UB][t] = Value_UL;
@@ -129,7 +129,7 @@ uint32_t CIp2110BrdExt::GetTypeValue(uint32_t StreamType_UL, const uint32_t *pFi
   if (pValue_UL == nullptr)
     return ZEPERR_NOERROR;
   if (StreamType_UL >= IP_NB_CHANNELS || pField_UL == nullptr) {
-    ZEP_ERROR("Invalid stream type value (%08xh)", StreamType_UL);
+    ZEP_ERROR_AS("Ip2110Values", "Invalid stream type value (%08xh)", StreamType_UL);
     *pValue_UL = Default_UL;
     return ZEPERR_BADARG;
   }
@@ -142,7 +142,7 @@ uint32_t CIp2110BrdExt::GetPortValue(uint32_t StreamType_UL, PortField Field, ui
     return ZEPERR_NOERROR;
   // A port other than 0 or 1 would read another field's entries.
   if (StreamType_UL >= IP_NB_CHANNELS || Port_UB >= IP_NB_PORTS || Field == nullptr) {
-    ZEP_ERROR("Invalid stream type value (%08xh)", StreamType_UL);
+    ZEP_ERROR_AS("Ip2110Values", "Invalid stream type value (%08xh)", StreamType_UL);
     *pValue_UL = 0;
     return ZEPERR_BADARG;
   }
@@ -174,6 +174,10 @@ ZEP_TYPE_GETTER(GetAudioPacketTime, pAudioPacketTime_E, NB_ZEP_ST2110_30_PACKET_
   uint32_t CIp2110BrdExt::Name(uint32_t StreamType_UL, uint32_t *pValue_UL, uint8_t Port_UB) {            \
     return GetPortValue(StreamType_UL, mpIpStreamBrdExtSharedInfo_X ? mpIpStreamBrdExtSharedInfo_X->Field : nullptr, \
                         Port_UB, pValue_UL);                                                               \
+  }                                                                                                        \
+  uint32_t CIp2110BrdExt::Name(uint32_t StreamType_UL, uint8_t Port_UB) {                                 \
+    uint32_t Value_UL = 0;                                                                                 \
+    return Name(StreamType_UL, &Value_UL, Port_UB) == ZEPERR_NOERROR ? Value_UL : 0;                      \
   }
 ZEP_PORT_GETTER(IP_GetTXChannelAudioPortDst, pTXAudioUDPPortDst_UL)
 ZEP_PORT_GETTER(IP_GetTXChannelAudioPortSrc, pAudioUDPPortSrc_UL)
@@ -196,11 +200,6 @@ ZEP_PORT_GETTER(IP_GetRXAudioFilteringMask, pRXAudioFilteringMask_UL)
 ZEP_PORT_GETTER(IP_GetRXAncFilteringMask, pRXAncFilteringMask_UL)
 ZEP_PORT_GETTER(IP_GetEthernetPortEnable, pEthernetPortEnable_B)
 #undef ZEP_PORT_GETTER
-
-uint32_t CIp2110BrdExt::IP_GetEthernetPortEnable(uint32_t StreamType_UL, uint8_t Port_UB) {
-  uint32_t Value_UL = 0;
-  return IP_GetEthernetPortEnable(StreamType_UL, &Value_UL, Port_UB) == ZEPERR_NOERROR ? Value_UL : 0;
-}
 
 // ---- Detected values ---------------------------------------------------------------------------------
 

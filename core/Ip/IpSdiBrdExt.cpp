@@ -90,7 +90,7 @@ uint32_t CIpSdiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL)
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   if (Property_UL == ZEP_IP_BRD_BP_S2022_6_SUPPORT) {
-    ZEP_ERROR("Read-only property");
+    ZEP_ERROR_AS("IpSdiBrdExt", "Read-only property");
     Result_UL = ZEPERR_READONLYPROPERTY;
   } else {
     Result_UL = mManager.SetBoardProperty(Property_UL, Value_UL);
@@ -198,7 +198,7 @@ uint32_t CIpSdiBrdExt::SetTXChannelFECBlockAligned(uint32_t Record_UL, int Value
 
 uint32_t CIpSdiBrdExt::SetTXChannelFECColumnSize(uint32_t Record_UL, uint8_t Value_UB) {
   if (Value_UB == 0) {
-    ZEP_ERROR("Invalid FEC column size, the size must be >=1");
+    ZEP_ERROR_AS("IpSdiBrdExt", "Invalid FEC column size, the size must be >=1");
     return ZEPERR_BADARG;
   }
   return StoreFec(Record_UL, [&](uint32_t t) { mpFec_X->pTXFECColumnSize_UB[t] = Value_UB; });
@@ -206,7 +206,7 @@ uint32_t CIpSdiBrdExt::SetTXChannelFECColumnSize(uint32_t Record_UL, uint8_t Val
 
 uint32_t CIpSdiBrdExt::SetTXChannelFECRowSize(uint32_t Record_UL, uint8_t Value_UB) {
   if (Value_UB < MIN_FEC_ROWS) {
-    ZEP_ERROR("Invalid FEC row size, the size must be >=4");
+    ZEP_ERROR_AS("IpSdiBrdExt", "Invalid FEC row size, the size must be >=4");
     return ZEPERR_BADARG;
   }
   return StoreFec(Record_UL, [&](uint32_t t) { mpFec_X->pTXFECRowSize_UB[t] = Value_UB; });

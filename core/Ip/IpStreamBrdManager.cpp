@@ -304,11 +304,11 @@ uint32_t CIpStreamBrdManager::SetEthernetPortProperty(uint32_t Port_E, uint32_t 
   case ZEP_IP_BRD_EP_PACKET_ERROR:
   case ZEP_IP_BRD_EP_SFP_CAGE_CONNECTED:
   case ZEP_IP_BRD_EP_TOTAL_BITRATE:
-    ZEP_ERROR("Read-only property");
+    ZEP_ERROR_AS("IpStreamBrdManager", "Read-only property");
     Result_UL = ZEPERR_READONLYPROPERTY;
     break;
   default:
-    ZEP_ERROR("Invalid property index");
+    ZEP_ERROR_AS("IpStreamBrdManager", "Invalid property index");
     Result_UL = ZEPERR_INVALIDPROPERTY;
     break;
   }
@@ -323,7 +323,7 @@ uint32_t CIpStreamBrdManager::GetEthernetPortProperty(uint32_t Port_E, uint32_t 
   uint32_t Result_UL = ZEPERR_NOERROR;
   const int Port_i = GetPortIdx(Port_E);
   if (Property_UL >= NB_ZEP_IP_BRD_ETHERNETPORTPROPERTY) {
-    ZEP_ERROR("Invalid property index");
+    ZEP_ERROR_AS("IpStreamBrdManager", "Invalid property index");
     Result_UL = ZEPERR_INVALIDPROPERTY;
   } else if (Port_i < 0 || static_cast<uint32_t>(Port_i) >= pBrd->IP_GetNbEthernetPorts()) {
     // The per-port arrays have two entries: another port must not reach them.

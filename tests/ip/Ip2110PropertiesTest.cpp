@@ -235,13 +235,13 @@ TEST_F(Ip2110Test, CallTextsNameTheirSourceFiles) {
     const char *pText_c;
   } const Cases[] = {
       {[this] { uint32_t v = 0; return ZEP_ST2110_20_AutoDetect(Board(), 0, &v); },
-       R"(\[ZEP_ST2110_20_AutoDetect\] \[ZephrinHD_Ip_ST2110_20\.cpp:\d+\] Invalid board handle\n)"},
+       R"(\[ZEP_ST2110_20_AutoDetect\] \[ZephrinHD_Ip_ST2110_20:\d+\] Invalid board handle\n)"},
       {[this] { uint32_t v = 0; return ZEP_GetSlotRTPAudioTimeStamp(Board(), &v); },
-       R"(\[ZEP_GetSlotRTPAudioTimeStamp\] \[ZephrinHD_Ip_ST2110_30\.cpp:\d+\] Invalid board handle\n)"},
+       R"(\[ZEP_GetSlotRTPAudioTimeStamp\] \[ZephrinHD_Ip_ST2110_30:\d+\] Invalid board handle\n)"},
       {[this] { uint32_t v = 0; return ZEP_GetSlotRTPAncTimeStamp(Board(), &v); },
-       R"(\[ZEP_GetSlotRTPAncTimeStamp\] \[ZephrinHD_Ip_ST2110_40\.cpp:\d+\] Invalid board handle\n)"},
+       R"(\[ZEP_GetSlotRTPAncTimeStamp\] \[ZephrinHD_Ip_ST2110_40:\d+\] Invalid board handle\n)"},
       {[this] { uint32_t v = 0; return ZEP_GetSlotRTPTimeStamp(Board(), &v); },
-       R"(\[ZEP_GetSlotRTPTimeStamp\] \[ZephrinHD_Ip_ST2110_Board\.cpp:\d+\] Invalid board handle\n)"},
+       R"(\[ZEP_GetSlotRTPTimeStamp\] \[ZephrinHD_Ip_ST2110_Board:\d+\] Invalid board handle\n)"},
   };
   for (const Case &C : Cases) {
     EXPECT_EQ(uint32_t(ZEPERR_INVALIDHANDLE), C.Call());

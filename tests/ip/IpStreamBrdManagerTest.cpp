@@ -157,7 +157,13 @@ TEST_F(IpTest, EthernetPortProperties) {
                         Case{"factory", 1, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_MSW, ZEPERR_READONLYPROPERTY},
                         Case{"unknown", 0, NB_ZEP_IP_BRD_ETHERNETPORTPROPERTY, ZEPERR_INVALIDPROPERTY}})
     EXPECT_EQ(C.Expected_UL, M.SetEthernetPortProperty(C.Port_UL, C.Property_UL, 1)) << C.Name;
-  EXPECT_NE(std::string::npos, TakeErrorText().find("Read-only property"));
+  {
+    // The lines name the operation and the source without its extension.
+    const std::string Text = TakeErrorText();
+    EXPECT_NE(std::string::npos, Text.find("[SetEthernetPortProperty] [IpStreamBrdManager:")) << Text;
+    EXPECT_NE(std::string::npos, Text.find("] Read-only property\n")) << Text;
+    EXPECT_EQ(std::string::npos, Text.find(".cpp:")) << Text;
+  }
   // A bad port never reaches the per-port arrays on the read side either.
   EXPECT_EQ(uint32_t(ZEPERR_BADARG), M.GetEthernetPortProperty(2, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_LSW, &Value_UL));
   EXPECT_EQ(uint32_t(ZEPERR_BADARG), M.GetEthernetPortProperty(0x7FFFFFFF, ZEP_IP_BRD_EP_IP_ADDR, &Value_UL));

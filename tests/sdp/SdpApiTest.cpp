@@ -22,11 +22,11 @@ std::string ErrorText() {
   return Text.data();
 }
 
-// "[function] [ZephrinHD_SDP.cpp:line] message\n", alone in the error text.
+// "[function] [ZephrinHD_SDP:line] message\n", alone in the error text.
 bool OneErrorLine(const char *pFunction_c, const std::string &Message) {
   std::string Escaped = std::regex_replace(Message, std::regex(R"([.^$|()\[\]{}*+?\\/])"), R"(\$&)");
   return std::regex_match(ErrorText(), std::regex(std::string(R"(\[)") + pFunction_c +
-                                                  R"(\] \[ZephrinHD_SDP\.cpp:\d+\] )" + Escaped + "\n"));
+                                                  R"(\] \[ZephrinHD_SDP:\d+\] )" + Escaped + "\n"));
 }
 
 class SdpApi : public ::testing::Test {

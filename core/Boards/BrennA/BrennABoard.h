@@ -223,8 +223,11 @@ protected:
   // The padding, depth, sampling and space a receiver can capture; anything
   // else is traced "Unsupported combination (...)".
   static bool RxCombinationSupported(const _DV_RX_CHANNEL_START_PARAM &R_X);
+  // A driver call's result, mapped; a failure is written "%s fails (%08xh)"
+  // with the call's text, under the name of the operation that made it.
+  static uint32_t CallResult(const char *pCaller_c, const char *pCall_c, uint32_t Status_UL);
   // An E-EDID call's result: a busy memory (9) is a time-out the caller may retry.
-  static uint32_t EdidResult(uint32_t Status_UL, const char *pCall_c);
+  static uint32_t EdidResult(const char *pCaller_c, uint32_t Status_UL, const char *pCall_c);
   CDvBrdExt *DvExt();
   // Places the buffers of a queue in board memory: their addresses into the
   // queue's user words and into the parameters ROM (BrennABoardAddresses.cpp).

@@ -296,7 +296,8 @@ uint32_t CBrennABoard::DV_ConfigureCSC(bool Rx_B, uint32_t Channel_UL, uint32_t 
     return Error_UL;
   if (!Enable_B)
     return ZEPERR_NOERROR;
-  return Map(pDrvIF_X->GetICscDrvIF()->ICscDrvIF_Configure(Channel_UL, &Matrix_X, Rx_B ? 0 : 1));
+  return CallResult(__func__, "GetDvDrvIF()->GetICscDrvIF()->ICscDrvIF_Configure",
+                    pDrvIF_X->GetICscDrvIF()->ICscDrvIF_Configure(Channel_UL, &Matrix_X, Rx_B ? 0 : 1));
 }
 
 uint32_t CBrennABoard::DV_SetRXHPDState(uint8_t Rx_UB, uint32_t State_UL) {
@@ -305,7 +306,8 @@ uint32_t CBrennABoard::DV_SetRXHPDState(uint8_t Rx_UB, uint32_t State_UL) {
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  return Map(pDrvIF_X->Dv_Channel_Rx_SetHpdState(Rx_UB, State_UL == ZEP_DV_HPDSTATE_ENABLE ? 1 : 0));
+  return CallResult(__func__, "GetDvDrvIF()->Dv_Channel_Rx_SetHpdState",
+                    pDrvIF_X->Dv_Channel_Rx_SetHpdState(Rx_UB, State_UL == ZEP_DV_HPDSTATE_ENABLE ? 1 : 0));
 }
 
 uint32_t CBrennABoard::DV_GetCableBitSamplingSupportMask(uint32_t *pMask_UL) {
@@ -320,14 +322,20 @@ uint32_t CBrennABoard::DV_GetCableBitSamplingSupportMask(uint32_t *pMask_UL) {
 // ---- E-EDID -------------------------------------------------------------------------------------
 
 // A busy E-EDID memory is a time-out for the caller, who may try again.
-uint32_t CBrennABoard::EdidResult(uint32_t Status_UL, const char *pCall_c) {
+uint32_t CBrennABoard::CallResult(const char *pCaller_c, const char *pCall_c, uint32_t Status_UL) {
+  ZEP_REPORT_AS(pCaller_c);
+  if (Status_UL != DRV_STS_SUCCESS)
+    ZEP_ERROR("%s fails (%08xh)", pCall_c, Status_UL);
+  return CBoard::DrvSts2ZEPErr(Status_UL);
+}
+
+uint32_t CBrennABoard::EdidResult(const char *pCaller_c, uint32_t Status_UL, const char *pCall_c) {
+  ZEP_REPORT_AS(pCaller_c);
   if (Status_UL == DRV_STS_CMD_STS_BIT_ERROR) {
     ZEP_ERROR("%s : E-EDID PROM is busy (%08xh)", pCall_c, Status_UL);
     return ZEPERR_TIMEOUT;
   }
-  if (Status_UL != DRV_STS_SUCCESS)
-    ZEP_ERROR("%s fails (%08xh)", pCall_c, Status_UL);
-  return CBoard::DrvSts2ZEPErr(Status_UL);
+  return CallResult(pCaller_c, pCall_c, Status_UL);
 }
 
 uint32_t CBrennABoard::DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) {
@@ -337,7 +345,7 @@ uint32_t CBrennABoard::DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_
   CScpHold Hold_X(*this);
   if (Hold_X.Error())
     return Hold_X.Error();
-  return EdidResult(pDrvIF_X->Dv_Rx_WriteEdid(ChannelOf(Rx_i), pBlock_UB, Size_UL, nullptr),
+  return EdidResult(__func__, pDrvIF_X->Dv_Rx_WriteEdid(ChannelOf(Rx_i), pBlock_UB, Size_UL, nullptr),
                     "GetDvDrvIF()->Dv_Rx_WriteEdid");
 }
 
@@ -348,7 +356,7 @@ uint32_t CBrennABoard::DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *pS
   CScpHold Hold_X(*this);
   if (Hold_X.Error())
     return Hold_X.Error();
-  return EdidResult(pDrvIF_X->Dv_Rx_ReadEdid(ChannelOf(Rx_i), pBuffer_UB, pSize_UL), "GetDvDrvIF()->Dv_Rx_ReadEdid");
+  return EdidResult(__func__, pDrvIF_X->Dv_Rx_ReadEdid(ChannelOf(Rx_i), pBuffer_UB, pSize_UL), "GetDvDrvIF()->Dv_Rx_ReadEdid");
 }
 
 // ---- Detection ----------------------------------------------------------------------------------

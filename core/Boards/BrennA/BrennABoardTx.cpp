@@ -129,7 +129,8 @@ uint32_t CBrennABoard::DV_TxSetAudioByteCount(_BUFFER_INFO *pInfo_X, uint32_t St
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t Tx_UL = GetTxIdxEx(StreamType_UL);
-  return Map(pDrvIF_X->Dv_Channel_Tx_Audio_SetByteCount(static_cast<uint8_t>(Tx_UL), Bytes_UL, pInfo_X));
+  return CallResult(__func__, "GetDvDrvIF()->Dv_Channel_Tx_Audio_SetByteCount",
+                    pDrvIF_X->Dv_Channel_Tx_Audio_SetByteCount(static_cast<uint8_t>(Tx_UL), Bytes_UL, pInfo_X));
 }
 
 // ---- Sink ---------------------------------------------------------------------------------------
@@ -141,7 +142,7 @@ uint32_t CBrennABoard::DV_TxReadEDID(int Tx_i, uint8_t *pBuffer_UB, uint32_t *pS
   CScpHold Hold_X(*this);
   if (Hold_X.Error())
     return Hold_X.Error();
-  return EdidResult(pDrvIF_X->Dv_Tx_ReadEdid(ChannelOf(Tx_i), pBuffer_UB, pSize_UL), "GetDvDrvIF()->Dv_Tx_ReadEdid");
+  return EdidResult(__func__, pDrvIF_X->Dv_Tx_ReadEdid(ChannelOf(Tx_i), pBuffer_UB, pSize_UL), "GetDvDrvIF()->Dv_Tx_ReadEdid");
 }
 
 uint32_t CBrennABoard::DV_TxGetHpdState(int *pPlugged_i, uint64_t *pFirst_ULL, uint64_t *pSecond_ULL) {
@@ -155,7 +156,7 @@ uint32_t CBrennABoard::DV_TxGetHpdState(int *pPlugged_i, uint64_t *pFirst_ULL, u
   uint32_t State_UL = 0;
   const uint32_t Status_UL = pDrvIF_X->GetIHpdDrvIF()->IHpdDrvIF_GetHpdSate(&State_UL, pFirst_ULL, pSecond_ULL);
   *pPlugged_i = static_cast<int>(State_UL);
-  return Map(Status_UL);
+  return CallResult(__func__, "GetDvDrvIF()->GetIHpdDrvIF()->IHpdDrvIF_GetHpdSate", Status_UL);
 }
 
 // ---- Base refusals the variants replace ----------------------------------------------------------

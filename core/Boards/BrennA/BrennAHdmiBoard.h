@@ -49,6 +49,6 @@ public:
 
 protected:
   void CreateDrvIF() override;
-  uint32_t SendTx(const std::function<uint32_t()> &Send_X, const char *pCall_c);
+  uint32_t SendTx(const std::function<uint32_t()> &Send_X, const char *pCall_c, const char *pCaller_c = __builtin_FUNCTION());
   uint32_t ReadBoardType() override { return ZEP_BOARDTYPE_ZENTO_HMI; }
 };

@@ -26,7 +26,8 @@ ITxDvHdmiDrvIF *CBrennAHdmiBoard::GetTxDvHdmiDrvIF() {
 }
 
 // Each send holds the controller; a failure names the call.
-uint32_t CBrennAHdmiBoard::SendTx(const std::function<uint32_t()> &Send_X, const char *pCall_c) {
+uint32_t CBrennAHdmiBoard::SendTx(const std::function<uint32_t()> &Send_X, const char *pCall_c, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   CScpHold Hold_X(*this);
   if (Hold_X.Error())
     return Hold_X.Error();

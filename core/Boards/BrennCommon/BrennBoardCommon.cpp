@@ -80,7 +80,8 @@ uint32_t ReadSerialNb(CBrennDrvIF_NS::CBrennDrvIF *pDrvIF_X, uint32_t *pSerial_U
   return Map(pDrvIF_X->IBoardIdentification_GetSSN(pSerial_UL));
 }
 
-uint32_t NoRelay(const char *pText_c) {
+uint32_t NoRelay(const char *pText_c, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   DBG_INFO("%s", pText_c);
   return ZEPERR_INVALIDPROPERTY;
 }

@@ -70,7 +70,7 @@ uint32_t ReadBusType(CBrennDrvIF_NS::CBrennDrvIF *pDrvIF_X, uint32_t *pBusType_U
 // The serial number; nothing to do for a null out pointer.
 uint32_t ReadSerialNb(CBrennDrvIF_NS::CBrennDrvIF *pDrvIF_X, uint32_t *pSerial_UL);
 // A relay the boards do not have: the INFO line and ZEPERR_INVALIDPROPERTY.
-uint32_t NoRelay(const char *pText_c);
+uint32_t NoRelay(const char *pText_c, const char *pCaller_c = __builtin_FUNCTION());
 // The boards have no ARM co-processor: all ones and "not found".
 uint32_t ReadArmMicrocodeVersion(uint32_t *pVersion_UL);
 

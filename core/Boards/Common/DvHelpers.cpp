@@ -34,7 +34,9 @@ bool FillTxCscMatrix(const DV_TX_START_PARAM &Param_X, _DV_TX_CHANNEL_START_PARA
                              Param_X.Timing_X.Hact > 1279, &pRecord_X->CscMatrix_X);
 }
 
-uint32_t DetectedMode(uint32_t Status_UL, const char *pCall_c, uint8_t Locked_UB, uint32_t Mode_UL, uint32_t *pMode_UL) {
+uint32_t DetectedMode(uint32_t Status_UL, const char *pCall_c, uint8_t Locked_UB, uint32_t Mode_UL, uint32_t *pMode_UL,
+                      const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS) {
     ZEP_ERROR("%s fails (%08xh)", pCall_c, Status_UL);
     return CBoard::DrvSts2ZEPErr(Status_UL);

@@ -32,7 +32,9 @@ bool FillTxCscMatrix(const DV_TX_START_PARAM &Param_X, _DV_TX_CHANNEL_START_PARA
 // The public mode of a receiver's mode read: on a failed read the line
 // "<pCall_c> fails (%08xh)" and the mapped status; without lock
 // ZEPERR_BADINPUTSIGNAL with the INFO line "Bad input signal".
-uint32_t DetectedMode(uint32_t Status_UL, const char *pCall_c, uint8_t Locked_UB, uint32_t Mode_UL, uint32_t *pMode_UL);
+// The failure line names the caller (pCaller_c).
+uint32_t DetectedMode(uint32_t Status_UL, const char *pCall_c, uint8_t Locked_UB, uint32_t Mode_UL, uint32_t *pMode_UL,
+                      const char *pCaller_c = __builtin_FUNCTION());
 
 // The detected information of a locked input from its channel status:
 // every word of the record not reported by the controller reads 0; the

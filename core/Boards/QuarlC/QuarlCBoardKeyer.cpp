@@ -223,7 +223,7 @@ uint32_t CQuarlCBoard::KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X, cons
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t t = P_X.Mux_X.Tx_UL, S = P_X.Mux_X.Source_E;
   const bool Anc_B = P_X.Mux_X.DataType_E == TX_OUTPUT_MUX_ANC;
-  auto Refuse = [S] {
+  auto Refuse = [S, ZEP_REPORT_AS_CALLER] {
     ZEP_ERROR("Invalid output source value (%08xh)", S);
     return static_cast<uint32_t>(ZEPERR_BADARG);
   };
@@ -353,7 +353,7 @@ uint32_t CQuarlCBoard::KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X, cons
 }
 
 uint32_t CQuarlCBoard::KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t t, uint32_t Priority_UL) {
-  auto Refuse = [Priority_UL] {
+  auto Refuse = [Priority_UL, ZEP_REPORT_AS_CALLER] {
     ZEP_ERROR("Invalid ANC output priority value (%08xh)", Priority_UL);
     return static_cast<uint32_t>(ZEPERR_BADARG);
   };

@@ -156,23 +156,28 @@ uint32_t CQuarlDvBoard::DV_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Mas
 }
 
 // ---- Driver answers ------------------------------------------------------------------------
-uint32_t CQuarlDvBoard::DrvResult(uint32_t Status_UL, const char *pOperation_c, const char *pSeparator_c) {
+uint32_t CQuarlDvBoard::DrvResult(uint32_t Status_UL, const char *pOperation_c, const char *pSeparator_c,
+                                  const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   if (Status_UL == DRV_STS_SUCCESS)
     return ZEPERR_NOERROR;
   ZEP_ERROR("Get%sDrvIF%s%s fails (%08xh)", mpModel_c, pSeparator_c, pOperation_c, Status_UL);
   return Map(Status_UL);
 }
 
-uint32_t CQuarlDvBoard::EdidResult(uint32_t Status_UL, const char *pOperation_c) {
+uint32_t CQuarlDvBoard::EdidResult(uint32_t Status_UL, const char *pOperation_c, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   if (Status_UL == DRV_STS_CMD_STS_BIT_ERROR) {
     ZEP_ERROR("Get%sDrvIF::%s : E-EDID PROM is busy (%08xh)", mpModel_c, pOperation_c, Status_UL);
     return ZEPERR_TIMEOUT;
   }
-  return DrvResult(Status_UL, pOperation_c);
+  return DrvResult(Status_UL, pOperation_c, "::", pCaller_c);
 }
 
-uint32_t CQuarlDvBoard::DetectedMode(uint32_t Status_UL, bool Present_B, uint32_t DriverMode_UL, uint32_t *pMode_UL) {
-  if (uint32_t Error_UL = DrvResult(Status_UL, "Channel_HDMIRx_GetMode"))
+uint32_t CQuarlDvBoard::DetectedMode(uint32_t Status_UL, bool Present_B, uint32_t DriverMode_UL, uint32_t *pMode_UL,
+                                     const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
+  if (uint32_t Error_UL = DrvResult(Status_UL, "Channel_HDMIRx_GetMode", "::", pCaller_c))
     return Error_UL;
   if (!Present_B) {
     DBG_INFO("Bad input signal");
@@ -182,8 +187,9 @@ uint32_t CQuarlDvBoard::DetectedMode(uint32_t Status_UL, bool Present_B, uint32_
   return ZEPERR_NOERROR;
 }
 
-uint32_t CQuarlDvBoard::ChannelStatusResult(uint32_t Status_UL, uint32_t Value_UL, DV_RX_CHANNEL_STATUS *pStatus_X) {
-  if (uint32_t Error_UL = DrvResult(Status_UL, "Channel_HDMIRx_GetStatus"))
+uint32_t CQuarlDvBoard::ChannelStatusResult(uint32_t Status_UL, uint32_t Value_UL, DV_RX_CHANNEL_STATUS *pStatus_X,
+                                            const char *pCaller_c) {
+  if (uint32_t Error_UL = DrvResult(Status_UL, "Channel_HDMIRx_GetStatus", "::", pCaller_c))
     return Error_UL;
   pStatus_X->pItem_X[0].Value_UL = Value_UL;
   pStatus_X->pItem_X[0].Valid_UB = 1;
@@ -245,7 +251,8 @@ uint32_t CQuarlDvBoard::DV_GetCableBitSamplingSupportMask(uint32_t *pMask_UL) {
 }
 
 // ---- Fixed answers ----------------------------------------------------------------------------
-uint32_t CQuarlDvBoard::NotAvailable(const char *pWhat_c, uint32_t Error_UL) const {
+uint32_t CQuarlDvBoard::NotAvailable(const char *pWhat_c, uint32_t Error_UL, const char *pCaller_c) const {
+  ZEP_REPORT_AS(pCaller_c);
   DBG_INFO("%s: %s not available", mpModel_c, pWhat_c);
   return Error_UL;
 }

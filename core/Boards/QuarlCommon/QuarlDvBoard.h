@@ -140,7 +140,7 @@ protected:
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
   CDvBrdExt *DvExt();
   // The INFO trace of a function the board lacks, and its refusal.
-  uint32_t NotAvailable(const char *pWhat_c, uint32_t Error_UL) const;
+  uint32_t NotAvailable(const char *pWhat_c, uint32_t Error_UL, const char *pCaller_c = __builtin_FUNCTION()) const;
   const char *Model() const { return mpModel_c; }
 
   // Runs Body_X under a board mutex; the mutex's error when it cannot be
@@ -152,18 +152,24 @@ protected:
   // A driver status as the board answers it: 0, or the error line
   // "Get<model>DrvIF<separator><operation> fails (%08xh)" and the mapped
   // status.
-  uint32_t DrvResult(uint32_t Status_UL, const char *pOperation_c, const char *pSeparator_c = "::");
+  // The reported function defaults to the caller's name: the line names
+  // the operation that made the driver call.
+  uint32_t DrvResult(uint32_t Status_UL, const char *pOperation_c, const char *pSeparator_c = "::",
+                     const char *pCaller_c = __builtin_FUNCTION());
   // An E-EDID transfer's status: a busy E-EDID memory (driver status 9)
   // gives its own line and 22, other failures as DrvResult.
-  uint32_t EdidResult(uint32_t Status_UL, const char *pOperation_c);
+  uint32_t EdidResult(uint32_t Status_UL, const char *pOperation_c,
+                      const char *pCaller_c = __builtin_FUNCTION());
   // The detected mode of a receiver from its driver mode read: 24 without a
   // signal.
-  uint32_t DetectedMode(uint32_t Status_UL, bool Present_B, uint32_t DriverMode_UL, uint32_t *pMode_UL);
+  uint32_t DetectedMode(uint32_t Status_UL, bool Present_B, uint32_t DriverMode_UL, uint32_t *pMode_UL,
+                        const char *pCaller_c = __builtin_FUNCTION());
   // The E-EDID preset of a DV mode: DviD_UL for DVI-D, Hdmi_UL for HDMI,
   // none for the other modes or a null output.
   static bool EdidPresetOf(uint32_t Mode_UL, uint32_t DviD_UL, uint32_t Hdmi_UL, uint32_t *pPreset_UL);
   // The locked value of a receiver's channel status as its first item.
-  uint32_t ChannelStatusResult(uint32_t Status_UL, uint32_t Value_UL, DV_RX_CHANNEL_STATUS *pStatus_X);
+  uint32_t ChannelStatusResult(uint32_t Status_UL, uint32_t Value_UL, DV_RX_CHANNEL_STATUS *pStatus_X,
+                               const char *pCaller_c = __builtin_FUNCTION());
 
   // The sizes, data types and on-board addresses of a queue description
   // whose header words are written, for the stream's channel.

@@ -793,7 +793,8 @@ namespace {
 uint32_t SwitchFwType(uint32_t Type_UL) { return Type_UL == FW_SWITCH ? 1 : 2; }
 } // namespace
 
-uint32_t CQuarlFBoard::AskSwitch(uint32_t (CGateway::*pQuery)(uint32_t), uint32_t Type_UL, const char *pNoSwitch_c) {
+uint32_t CQuarlFBoard::AskSwitch(uint32_t (CGateway::*pQuery)(uint32_t), uint32_t Type_UL, const char *pNoSwitch_c, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   if (!mpSwitch_X) {
     ZEP_ERROR("%s", pNoSwitch_c);
     return 0;

@@ -556,7 +556,7 @@ private:
   ANC_GEOMETRY AncGeometry(CBrdSdiSlot *pSlot_X, bool Mux_B);
   // A firmware question of type 4 or 5 to the switch, as its own type; 0
   // with the text when the board has no switch.
-  uint32_t AskSwitch(uint32_t (CGateway::*pQuery)(uint32_t), uint32_t Type_UL, const char *pNoSwitch_c);
+  uint32_t AskSwitch(uint32_t (CGateway::*pQuery)(uint32_t), uint32_t Type_UL, const char *pNoSwitch_c, const char *pCaller_c = __builtin_FUNCTION());
   uint32_t FeatureA(uint32_t Bit_UL);
   uint32_t FeatureB(uint32_t Bit_UL);
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }

@@ -534,7 +534,8 @@ uint32_t CQuarlFHmiBoard::DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t 
 }
 
 // A busy E-EDID memory is a time-out for the caller, who may try again.
-uint32_t CQuarlFHmiBoard::EdidResult(uint32_t Status_UL, const char *pCall_c) {
+uint32_t CQuarlFHmiBoard::EdidResult(uint32_t Status_UL, const char *pCall_c, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   if (Status_UL == DRV_STS_CMD_STS_BIT_ERROR) {
     ZEP_ERROR("%s: E-EDID PROM is busy (%08xh)", pCall_c, Status_UL);
     return ZEPERR_TIMEOUT;

@@ -142,7 +142,7 @@ private:
   uint32_t ReadAviInfoframe(int Rx_i, _DV_HDMI_AVI_INFOFRAME *pFrame_X);
   // The HDR infoframe of an input, under board mutex 2.
   uint32_t ReadHdrInfoframe(int Rx_i, DV_HDMI_HDR_INFOFRAME *pFrame_X, int *pPresent_i);
-  uint32_t EdidResult(uint32_t Status_UL, const char *pCall_c);
+  uint32_t EdidResult(uint32_t Status_UL, const char *pCall_c, const char *pCaller_c = __builtin_FUNCTION());
 
   unsigned char *mpShared_UB = nullptr;
 };

@@ -144,7 +144,7 @@ uint32_t CQuarlGBoard::ReadBoardType() {
     return ZEP_BOARDTYPE_HDMI20;
   if (Family_UL == FAMILY_12G)
     return mpDrvIF_X->SupportsHDMI() ? ZEP_BOARDTYPE_MIXEDINTERFACE : ZEP_BOARDTYPE_12G;
-  ZEP_ERROR("Invalid QUARLG_PRODUCT_FAMILY value (%08xh)", Family_UL);
+  ZEP_ERROR_AS("QuarlGBoard", "Invalid QUARLG_PRODUCT_FAMILY value (%08xh)", Family_UL);
   return 0xFFFFFFFF;
 }
 uint32_t CQuarlGBoard::ReadFirmwareRequestedVersion() {
@@ -276,7 +276,7 @@ uint32_t CQuarlGBoard::FillTXDriverProperties(int Tx_i, uint32_t, uint32_t Value
   const uint32_t Status_UL = mpDrvIF_X->FillTXDriverProperties(static_cast<uint32_t>(Tx_i), Value_UL, Llm_UL,
                                                                static_cast<uint32_t>(Flag_i), NoFilled_UL, Top_UB);
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("CQuarlGDrvIF::FillTXDriverProperties fails (%08xh)", Status_UL);
+    ZEP_ERROR_AS("QuarlGBoard", "CQuarlGDrvIF::FillTXDriverProperties fails (%08xh)", Status_UL);
     return Map(Status_UL);
   }
   return ZEPERR_NOERROR;
@@ -314,7 +314,7 @@ uint32_t CQuarlGBoard::GetThumbnailsBufPackForStreamBufPack(uint32_t Packing_UL,
     *pPacking_UL = ZEP_BUFPACK_VIDEO_YUV422_8;
     return ZEPERR_NOERROR;
   }
-  ZEP_ERROR("Invalid color space %08xh for buffer packing %08xh", static_cast<uint32_t>(Space_E), Packing_UL);
+  ZEP_ERROR_AS("QuarlGBoard", "Invalid color space %08xh for buffer packing %08xh", static_cast<uint32_t>(Space_E), Packing_UL);
   return ZEPERR_INVALIDPROPERTY;
 }
 
@@ -495,7 +495,7 @@ uint32_t CQuarlGBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pR
   else if (Source_UL == ZEP_TC_SRC_LTC_ONBOARD)
     Readable_B = SupportsOnBoardLTC() != 0;
   if (!Readable_B) {
-    ZEP_ERROR("Invalid combination of source and companion card presence (source=%08xh, companion card=%d)",
+    ZEP_ERROR_AS("QuarlGBoard", "Invalid combination of source and companion card presence (source=%08xh, companion card=%d)",
               Source_UL, Present_i);
     return ZEPERR_BADARG;
   }

@@ -74,11 +74,11 @@ uint32_t CQuarlGBoard::SetBypassRelay(uint32_t Relay_UL, uint32_t Enable_UL) {
   uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !Capability(CAP_BYPASS_RELAYS) ||
       static_cast<int32_t>(mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB) < static_cast<int32_t>(Relay_UL)) {
-    ZEP_ERROR("Relay %i not available", static_cast<int>(Relay_UL));
+    ZEP_ERROR_AS("QuarlGBoard", "Relay %i not available", static_cast<int>(Relay_UL));
   } else {
     const uint32_t Status_UL = mpDrvIF_X->Board_SetBypassRelay(Relay_UL, static_cast<int>(Enable_UL));
     if (Status_UL != DRV_STS_SUCCESS)
-      ZEP_ERROR("Set by-pass relay fails (%08xh)", Status_UL);
+      ZEP_ERROR_AS("QuarlGBoard", "Set by-pass relay fails (%08xh)", Status_UL);
     Error_UL = Map(Status_UL);
   }
   DBG_EXIT("Return_E=%08xh", Error_UL);
@@ -90,14 +90,14 @@ uint32_t CQuarlGBoard::GetBypassRelay(uint32_t Relay_UL, uint32_t *pEnable_UL) {
   uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !Capability(CAP_BYPASS_RELAYS) ||
       static_cast<int32_t>(mpDrvIF_X->GetBoardInfo().NbPhysicalRx_UB) < static_cast<int32_t>(Relay_UL)) {
-    ZEP_ERROR("Relay %i not available", static_cast<int>(Relay_UL));
+    ZEP_ERROR_AS("QuarlGBoard", "Relay %i not available", static_cast<int>(Relay_UL));
   } else if (pEnable_UL == nullptr) {
     Error_UL = ZEPERR_INVALIDPOINTER;
   } else {
     int32_t Enable_i = 0;
     const uint32_t Status_UL = mpDrvIF_X->Board_GetBypassRelay(Relay_UL, &Enable_i);
     if (Status_UL != DRV_STS_SUCCESS)
-      ZEP_ERROR("Get by-pass relay fails (%08xh)", Status_UL);
+      ZEP_ERROR_AS("QuarlGBoard", "Get by-pass relay fails (%08xh)", Status_UL);
     else
       *pEnable_UL = static_cast<uint32_t>(Enable_i);
     Error_UL = Map(Status_UL);
@@ -110,13 +110,13 @@ uint32_t CQuarlGBoard::SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) {
   DBG_ENTER("Enable_B=%08xh - LoopbackIdx_UL=%08xh", Enable_UL, Index_UL);
   uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !SupportsFirmwareLoopback() || Index_UL >= NumberOfFPGALoopback()) {
-    ZEP_ERROR("FPGA loopback not available");
+    ZEP_ERROR_AS("QuarlGBoard", "FPGA loopback not available");
   } else {
     uint32_t Previous_UL = 0;
     GetFPGALoopbackState(&Previous_UL, Index_UL);
     const uint32_t Status_UL = mpDrvIF_X->Board_SetFPGALoopback(static_cast<int>(Enable_UL), Index_UL);
     if (Status_UL != DRV_STS_SUCCESS)
-      ZEP_ERROR("Set PFGA loopback fails (%08xh)", Status_UL);
+      ZEP_ERROR_AS("QuarlGBoard", "Set PFGA loopback fails (%08xh)", Status_UL);
     else if (Index_UL == 0 && Enable_UL != 0 && Previous_UL == 0)
       FollowRx0Loopback();
     Error_UL = Map(Status_UL);
@@ -134,7 +134,7 @@ void CQuarlGBoard::FollowRx0Loopback() {
   if (GetSdiBrd() != nullptr)
     GetSdiBrd()->SDI_RxGetStatus(0, &Rx_X);
   else
-    ZEP_ERROR("No SDI board available");
+    ZEP_ERROR_AS("QuarlGBoard", "No SDI board available");
   pSdiExt_X->SetGnlkVidStd(Rx_X.VideoStd_E, 0, 0, 0);
   pSdiExt_X->UpdateIsGenlockDefaultConfig(0);
 }
@@ -143,14 +143,14 @@ uint32_t CQuarlGBoard::GetFPGALoopbackState(uint32_t *pEnable_UL, uint32_t Index
   DBG_ENTER("pEnable_B=%ph - LoopbackIdx_UL=%08xh", static_cast<void *>(pEnable_UL), Index_UL);
   uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !SupportsFirmwareLoopback() || Index_UL >= NumberOfFPGALoopback()) {
-    ZEP_ERROR("FPGA loopback not available");
+    ZEP_ERROR_AS("QuarlGBoard", "FPGA loopback not available");
   } else if (pEnable_UL == nullptr) {
     Error_UL = ZEPERR_INVALIDPOINTER;
   } else {
     int32_t Enable_i = 0;
     const uint32_t Status_UL = mpDrvIF_X->Board_GetFPGALoopbackState(&Enable_i, Index_UL);
     if (Status_UL != DRV_STS_SUCCESS)
-      ZEP_ERROR("Get PFGA loopback fails (%08xh)", Status_UL);
+      ZEP_ERROR_AS("QuarlGBoard", "Get PFGA loopback fails (%08xh)", Status_UL);
     else
       *pEnable_UL = static_cast<uint32_t>(Enable_i);
     Error_UL = Map(Status_UL);
@@ -190,13 +190,13 @@ uint32_t CQuarlGBoard::SetActiveLoopback(uint32_t Enable_UL) {
   DBG_ENTER("Enable_B=%08xh", Enable_UL);
   uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !Capability(CAP_ACTIVE_LOOPBACK)) {
-    ZEP_ERROR("Active loopback not available");
+    ZEP_ERROR_AS("QuarlGBoard", "Active loopback not available");
   } else {
     CQuarlGDrvIF_NS::CQuarlGSdiDrvIF *pSdi_X = mpDrvIF_X->GetQuarlGSdiDrvIF();
     const uint32_t Status_UL =
         pSdi_X != nullptr ? pSdi_X->Board_SetActiveLoopback(static_cast<int>(Enable_UL)) : DRV_STS_FAILED;
     if (Status_UL != DRV_STS_SUCCESS)
-      ZEP_ERROR("Set Active loopback fails (%08xh)", Status_UL);
+      ZEP_ERROR_AS("QuarlGBoard", "Set Active loopback fails (%08xh)", Status_UL);
     Error_UL = Map(Status_UL);
   }
   DBG_EXIT("Return_E=%08xh", Error_UL);
@@ -207,7 +207,7 @@ uint32_t CQuarlGBoard::GetActiveLoopbackState(uint32_t *pEnable_UL) {
   DBG_ENTER("pEnable_B=%ph", static_cast<void *>(pEnable_UL));
   uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !Capability(CAP_ACTIVE_LOOPBACK)) {
-    ZEP_ERROR("Active loopback not available");
+    ZEP_ERROR_AS("QuarlGBoard", "Active loopback not available");
   } else if (pEnable_UL == nullptr) {
     Error_UL = ZEPERR_INVALIDPOINTER;
   } else {
@@ -215,7 +215,7 @@ uint32_t CQuarlGBoard::GetActiveLoopbackState(uint32_t *pEnable_UL) {
     int Enable_i = 0;
     const uint32_t Status_UL = pSdi_X != nullptr ? pSdi_X->Board_GetActiveLoopbackState(&Enable_i) : DRV_STS_FAILED;
     if (Status_UL != DRV_STS_SUCCESS)
-      ZEP_ERROR("Get Active loopback fails (%08xh)", Status_UL);
+      ZEP_ERROR_AS("QuarlGBoard", "Get Active loopback fails (%08xh)", Status_UL);
     else
       *pEnable_UL = static_cast<uint32_t>(Enable_i);
     Error_UL = Map(Status_UL);
@@ -258,7 +258,7 @@ uint32_t CQuarlGBoard::GetSlotHardwareTimeStamp(CBrdSlot *pSlot, int64_t *pStamp
   *pStamp_LL = InfoHardwareTimeStamp(pSlot->GetBufferInfo());
   const uint32_t Status_UL = mpDrvIF_X->Board_GetBrdTimeClockFrequency(pFrequency_UL);
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("Board_GetBrdTimeClockFrequency fails (%08xh)", Status_UL);
+    ZEP_ERROR_AS("QuarlGBoard", "Board_GetBrdTimeClockFrequency fails (%08xh)", Status_UL);
     return Map(Status_UL);
   }
   return ZEPERR_NOERROR;

@@ -192,7 +192,7 @@ uint32_t CQuarlGDvBoard::DV_SetEnabledDataType(IBufferQueue *pQueue, uint32_t Ma
   const uint32_t Word_UL = (Mask_UL & 1 ? 0x39 : 0) | (Mask_UL & 2 ? 2 : 0) | (Mask_UL & 4 ? 4 : 0);
   const uint32_t Status_UL = pQueue->SetUserData(UP_DATA_TYPES, Word_UL);
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("CBufferQueue::SetUserData fails (%08xh)\n", Status_UL);
+    ZEP_ERROR_AS("QuarlGDvBoard", "CBufferQueue::SetUserData fails (%08xh)\n", Status_UL);
     return Map(Status_UL);
   }
   return ZEPERR_NOERROR;

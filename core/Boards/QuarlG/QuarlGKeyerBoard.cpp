@@ -157,10 +157,10 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &Info_
   } else if (Input_X.Input_E == KEYER_INPUT_A || Input_X.Input_E == KEYER_INPUT_B) {
     if (Source_UL >= sizeof(INPUT_SOURCES) / sizeof(INPUT_SOURCES[0])) {
       // A probe for no keyer at all is not a fault.
-      ZEP_ERROR("Invalid input source value (%08xh)", Source_UL);
+      ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid input source value (%08xh)", Source_UL);
       Result_UL = Keyer_UL == NO_KEYER ? ZEPERR_NOERROR : ZEPERR_BADARG;
     } else if (INPUT_SOURCES[Source_UL].Keyer_UL != Keyer_UL) {
-      ZEP_ERROR("Invalid input source value (%08xh)", Source_UL);
+      ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid input source value (%08xh)", Source_UL);
       Result_UL = ZEPERR_BADARG;
     } else {
       const uint32_t Bit_UL = Input_X.Input_E == KEYER_INPUT_A ? BLEND_A_LIVE : BLEND_B_LIVE;
@@ -176,14 +176,14 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &Info_
     case ZEP_KINPUT_TX1: Found_UL = 1; break;
     case ZEP_KINPUT_TX2: Found_UL = 2; break;
     case ZEP_KINPUT_TX3: Found_UL = 3; break;
-    default: ZEP_ERROR("Invalid input source value (%08xh)", Source_UL); break;
+    default: ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid input source value (%08xh)", Source_UL); break;
     }
     if (Found_UL != Keyer_UL) {
-      ZEP_ERROR("Invalid input source value (%08xh)", Source_UL);
+      ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid input source value (%08xh)", Source_UL);
       Result_UL = ZEPERR_BADARG;
     }
   } else {
-    ZEP_ERROR("Invalid input value (%08xh)", Input_X.Input_E);
+    ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid input value (%08xh)", Input_X.Input_E);
     Result_UL = ZEPERR_BADARG;
   }
   DBG_EXIT("Return_E=%08xh", Result_UL);
@@ -227,10 +227,10 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X,
     Result_UL = ZEPERR_INCOHERENTLIBSTATE;
   } else if (M_X.Tx_UL >= NB_TX) {
     // The slice has four selection words.
-    ZEP_ERROR("Invalid TX index (%d)", static_cast<int>(M_X.Tx_UL));
+    ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid TX index (%d)", static_cast<int>(M_X.Tx_UL));
     Result_UL = ZEPERR_BADARG;
   } else if (Code_UL == REFUSED || (pSource_X->Tx_UL != ANY_TX && pSource_X->Tx_UL != M_X.Tx_UL)) {
-    ZEP_ERROR("Invalid output source value (%08xh)", M_X.Source_E);
+    ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid output source value (%08xh)", M_X.Source_E);
     Result_UL = ZEPERR_BADARG;
   } else {
     uint32_t &Word_UL = Info_X.OutputSelectionVal_UL[M_X.Tx_UL];
@@ -256,10 +256,10 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO 
   default: break;
   }
   if (!KEYER_HasKeyer()) {
-    ZEP_ERROR("This property is not available on this board");
+    ZEP_ERROR_AS("QuarlGKeyerBoard", "This property is not available on this board");
     Result_UL = ZEPERR_BADARG;
   } else if (Tx_UL >= NB_TX) {
-    ZEP_ERROR("Invalid TX index (%d)", static_cast<int>(Tx_UL));
+    ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid TX index (%d)", static_cast<int>(Tx_UL));
     Result_UL = ZEPERR_BADARG;
   } else if (Priority_E == ZEP_ANCOVERRIDE_STATICMODE || Required_UL == Tx_UL) {
     uint32_t &Word_UL = Info_X.OutputSelectionVal_UL[Tx_UL];
@@ -268,7 +268,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO 
   } else {
     // A priority for one TX given to another names the TX; one the board
     // cannot give names itself.
-    ZEP_ERROR("Invalid ANC output priority value (%08xh)", Required_UL < NB_TX ? Tx_UL : Priority_E);
+    ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid ANC output priority value (%08xh)", Required_UL < NB_TX ? Tx_UL : Priority_E);
     Result_UL = ZEPERR_BADARG;
   }
   DBG_EXIT("Return_E=%08xh", Result_UL);
@@ -277,11 +277,11 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO 
 
 uint32_t CQuarlGKeyerBoard::KEYER_SetInputFallback(KEYERBRDEXT_SHAREDINFO &Info_X, int Enable_i, uint32_t Keyer_UL) {
   if (!KEYER_SupportInputFallback()) {
-    ZEP_ERROR("This board has no keyer feature!");
+    ZEP_ERROR_AS("QuarlGKeyerBoard", "This board has no keyer feature!");
     return ZEPERR_INCOHERENTLIBSTATE;
   }
   if (Keyer_UL >= NB_TX) {
-    ZEP_ERROR("Invalid keyer index (%d)", static_cast<int>(Keyer_UL));
+    ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid keyer index (%d)", static_cast<int>(Keyer_UL));
     return ZEPERR_BADARG;
   }
   uint32_t &Word_UL = Info_X.OutputSelectionVal_UL[Keyer_UL];
@@ -298,7 +298,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_SetInvertKey(KEYERBRDEXT_SHAREDINFO &Info_X, i
   if (NoKeyer()) {
     Result_UL = ZEPERR_INCOHERENTLIBSTATE;
   } else if (Keyer_UL >= KEYER_NB_MODULES) {
-    ZEP_ERROR("Invalid keyer index (%d)", static_cast<int>(Keyer_UL));
+    ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid keyer index (%d)", static_cast<int>(Keyer_UL));
     Result_UL = ZEPERR_BADARG;
   } else {
     uint32_t &Word_UL = Info_X.KProcessing_UL[Keyer_UL];
@@ -328,7 +328,7 @@ uint32_t CQuarlGKeyerBoard::KEYER_EnableKeyShrink(int Enable_i, uint32_t Min_UL,
     Result_UL = ZEPERR_INCOHERENTLIBSTATE;
   } else if (Enable_i && Min_UL == Max_UL) {
     // An empty key range has no slope.
-    ZEP_ERROR("Invalid alpha clip min value (%d) vs. max value (%d)", static_cast<int>(Min_UL),
+    ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid alpha clip min value (%d) vs. max value (%d)", static_cast<int>(Min_UL),
               static_cast<int>(Max_UL));
     Result_UL = ZEPERR_BADARG;
   } else if (Enable_i) {
@@ -350,10 +350,10 @@ uint32_t CQuarlGKeyerBoard::KEYER_EnableKcompressor(int Enable_i, uint32_t MaxKe
   if (NoKeyer()) {
     Result_UL = ZEPERR_INCOHERENTLIBSTATE;
   } else if (Keyer_UL > 1) {
-    ZEP_ERROR("Invalid keyer index (%d)", static_cast<int>(Keyer_UL));
+    ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid keyer index (%d)", static_cast<int>(Keyer_UL));
     Result_UL = ZEPERR_BADARG;
   } else if (Enable_i && MaxKey_UL == 0) {
-    ZEP_ERROR("Invalid maximum key value (%d)", static_cast<int>(MaxKey_UL));
+    ZEP_ERROR_AS("QuarlGKeyerBoard", "Invalid maximum key value (%d)", static_cast<int>(MaxKey_UL));
     Result_UL = ZEPERR_BADARG;
   } else if (p) {
     const uint32_t Value_UL = Enable_i ? KcompressorWord(MaxKey_UL) : 0;

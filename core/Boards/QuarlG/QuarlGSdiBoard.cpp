@@ -85,7 +85,9 @@ uint32_t CQuarlGSdiBoard::BoardWordBit(uint32_t Bit_UL) const {
   return pDrvIF_X && ((pDrvIF_X->GetBoardInfo().FamilyFeatures_UL >> Bit_UL) & 1) ? 1 : 0;
 }
 
-uint32_t CQuarlGSdiBoard::Report(const char *pCall_c, uint32_t Status_UL, PRINTED Printed_E) const {
+uint32_t CQuarlGSdiBoard::Report(const char *pCaller_c, const char *pCall_c, uint32_t Status_UL,
+                                 PRINTED Printed_E) const {
+  ZEP_REPORT_AS(pCaller_c);
   if (Status_UL == DRV_STS_SUCCESS)
     return ZEPERR_NOERROR;
   const uint32_t Error_UL = mpBoard_X->DrvSts2ZEPErr(Status_UL);
@@ -201,7 +203,7 @@ uint32_t CQuarlGSdiBoard::SDI_RxStart(uint32_t Channel_UL, const SDI_RX_START_PA
   _SDI_RX_CHANNEL_START_PARAM Record_X{};
   if (!ConvertRxParamsForDrvIF(Channel_UL, *pParam_X, &Record_X))
     return ZEPERR_BADARG;
-  uint32_t Error_UL = Report("GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Rx_Start",
+  uint32_t Error_UL = Report(ZEP_REPORTED_FUNCTION, "GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Rx_Start",
                              pSdi_X->Sdi_Channel_Rx_Start(static_cast<uint8_t>(Channel_UL), Record_X));
   DBG_EXIT("");
   return Error_UL;
@@ -216,7 +218,7 @@ uint32_t CQuarlGSdiBoard::SDI_TxStart(uint32_t Channel_UL, const SDI_TX_START_PA
   if (!ConvertTxParamsForDrvIF(Channel_UL, *pParam_X, &Record_X))
     return ZEPERR_BADARG;
   const uint32_t Status_UL = pSdi_X->Sdi_Channel_Tx_Start(static_cast<uint8_t>(Channel_UL), Record_X);
-  uint32_t Error_UL = Report("GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Tx_Start", Status_UL);
+  uint32_t Error_UL = Report(ZEP_REPORTED_FUNCTION, "GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Tx_Start", Status_UL);
   if (Error_UL != ZEPERR_NOERROR)
     ZEP_ERROR_AS(SOURCE, "Start transmission channel fails (%08xh)", Status_UL);
   DBG_EXIT("");
@@ -230,7 +232,7 @@ uint32_t CQuarlGSdiBoard::SDI_RxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *
   // The delay line goes off with the channel only when the stream used it.
   _SDI_RX_CHANNEL_STOP_PARAM Stop_X{};
   Stop_X.Reserved_UL = pParam_X != nullptr && pParam_X->DelayLine_B ? 1 : 0;
-  return Report("GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Rx_Stop",
+  return Report(ZEP_REPORTED_FUNCTION, "GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Rx_Stop",
                 pSdi_X->Sdi_Channel_Rx_Stop(static_cast<uint8_t>(Channel_UL), Stop_X));
 }
 
@@ -239,7 +241,7 @@ uint32_t CQuarlGSdiBoard::SDI_TxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   _SDI_TX_CHANNEL_STOP_PARAM Stop_X{};
-  return Report("GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Tx_Stop",
+  return Report(ZEP_REPORTED_FUNCTION, "GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Tx_Stop",
                 pSdi_X->Sdi_Channel_Tx_Stop(static_cast<uint8_t>(Channel_UL), Stop_X));
 }
 
@@ -268,7 +270,7 @@ uint32_t CQuarlGSdiBoard::SDI_RxEnableDataType(uint32_t Channel_UL, const SDI_RX
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  return Report(
+  return Report(ZEP_REPORTED_FUNCTION,
       "GetQuarlGDrvIF()->Channel_SdiRx_EnableDataType",
       pSdi_X->Channel_SdiRx_EnableDataType(static_cast<uint8_t>(Channel_UL), RxEnableMask(pParam_X->DataTypeMask_UL)));
 }
@@ -279,7 +281,7 @@ uint32_t CQuarlGSdiBoard::SDI_RxDisableDataType(uint32_t Channel_UL, const SDI_R
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  return Report(
+  return Report(ZEP_REPORTED_FUNCTION,
       "GetQuarlGDrvIF()->Channel_SdiRx_DisableDataType",
       pSdi_X->Channel_SdiRx_DisableDataType(static_cast<uint8_t>(Channel_UL),
                                             RxDisableMask(pParam_X->DataTypeMask_UL, pParam_X->NbPhysicalLinks_UL)));
@@ -298,7 +300,7 @@ uint32_t CQuarlGSdiBoard::SDI_EngagePreload(uint32_t Channel_UL, uint32_t, uint3
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  return Report("CQuarlGDrvIF::Channel_SdiTx_ArmPreload",
+  return Report(ZEP_REPORTED_FUNCTION, "CQuarlGDrvIF::Channel_SdiTx_ArmPreload",
                 pSdi_X->Channel_SdiTx_ArmPreload(static_cast<uint8_t>(Channel_UL), PreloadCount(StreamType_UL)));
 }
 
@@ -307,7 +309,7 @@ uint32_t CQuarlGSdiBoard::SetInterface(uint32_t Direction_UL, uint32_t Channel_U
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  return Report("CQuarlGDrvIF::SetInterface",
+  return Report(ZEP_REPORTED_FUNCTION, "CQuarlGDrvIF::SetInterface",
                 pSdi_X->Sdi_Channel_SetScenario(Direction_UL, static_cast<uint8_t>(Channel_UL),
                                                 ZEPInterfaceToScenario(Interface_UL),
                                                 ZEP2CORE_BufferPacking(Packing_UL), ZEP2SDI_VideoStd(Standard_UL, 0)));
@@ -513,7 +515,7 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
   // The buffers' places in board memory: into the user parameters, and the
   // board's parameter registers programmed to match.
   const uint32_t Format_UL = RawMode(Mode_UL) ? RAW_FORMAT : ZEP2CORE_BufferPacking(Packing_UL);
-  auto Place = [&](uint32_t Index_UL, uint32_t Rx_UL, BUFFERQUEUE_PARAM *pQueue_X) {
+  auto Place = [&, ZEP_REPORT_AS_CALLER](uint32_t Index_UL, uint32_t Rx_UL, BUFFERQUEUE_PARAM *pQueue_X) {
     SdiBoardAddressesMngrParamsIn In_X{mpBoard_X->GetBoardDescription().FamilyIndex_UL,
                                        QUARLG_DRIVER_NAME,
                                        16,
@@ -541,7 +543,7 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
     if (Status_UL == DRV_STS_SUCCESS)
       Status_UL = Addresses_X.IOnBoardAddressesHwRegisters(&CQuarlGSdiDrvIF::GetParamRomA);
     return Status_UL == DRV_STS_SUCCESS ? static_cast<uint32_t>(ZEPERR_NOERROR)
-                                        : Report("CSdiOnBoardAddressesMngr", Status_UL);
+                                        : Report(ZEP_REPORTED_FUNCTION, "CSdiOnBoardAddressesMngr", Status_UL);
   };
   // The address-list parameters of the picture the queue carries.
   const uint32_t Geometry_UL = M8_B ? 4 : M4_B ? 2 : 1;
@@ -629,7 +631,10 @@ uint64_t CQuarlGSdiBoard::EnabledDataTypes(uint32_t SdiMask_UL, uint32_t SubStre
 uint32_t CQuarlGSdiBoard::SDI_SetEnabledDataType(IBufferQueue *pQueue_X, uint32_t SdiMask_UL, uint32_t SubStreams_UL) {
   if (pQueue_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
-  const uint64_t Mask_ULL = EnabledDataTypes(SdiMask_UL, SubStreams_UL);
+  return SetEnabledDataType(pQueue_X, EnabledDataTypes(SdiMask_UL, SubStreams_UL));
+}
+
+uint32_t CQuarlGSdiBoard::SetEnabledDataType(IBufferQueue *pQueue_X, uint64_t Mask_ULL) {
   uint32_t Status_UL = pQueue_X->SetUserData(0, static_cast<uint32_t>(Mask_ULL));
   if (Status_UL == DRV_STS_SUCCESS)
     Status_UL = pQueue_X->SetUserData(1, static_cast<uint32_t>(Mask_ULL >> 32));

@@ -61,6 +61,8 @@ public:
   uint32_t SDI_SetEnabledDataType(IBufferQueue *pQueue_X, uint32_t SdiMask_UL, uint32_t SubStreams_UL) override;
   // The 64-bit data-type mask of an SDI data mask.
   static uint64_t EnabledDataTypes(uint32_t SdiMask_UL, uint32_t SubStreams_UL);
+  // Stores a 64-bit data-type mask in user words 0 and 1 of the queue.
+  uint32_t SetEnabledDataType(IBufferQueue *pQueue_X, uint64_t Mask_ULL);
   uint32_t SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL,
                              uint32_t Selector1_UL, uint32_t Selector2_UL) override;
   uint32_t SDI_RxGetStatus(uint32_t Channel_UL, SDI_RX_STATUS *pStatus_X) override;
@@ -214,7 +216,10 @@ private:
   // returned; the channel calls print the converted status, the genlock
   // calls the driver's own.
   enum class PRINTED { CONVERTED, DRIVER };
-  uint32_t Report(const char *pCall_c, uint32_t Status_UL, PRINTED Printed_E = PRINTED::CONVERTED) const;
+  // Writes a driver failure as "%s fails (%08xh)" under the name of the
+  // operation that made the call (pCaller_c, its __func__).
+  uint32_t Report(const char *pCaller_c, const char *pCall_c, uint32_t Status_UL,
+                  PRINTED Printed_E = PRINTED::CONVERTED) const;
   uint32_t SdiWordBit(uint32_t Bit_UL) const;
   uint32_t BoardWordBit(uint32_t Bit_UL) const;
 

@@ -147,7 +147,8 @@ uint32_t CQuarlGSdiBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t
 // ---- Capability answers -------------------------------------------------------------------------
 
 namespace {
-uint32_t NotOnThisCard(const char *pText_c, uint32_t Answer_UL) {
+uint32_t NotOnThisCard(const char *pText_c, uint32_t Answer_UL, const char *pCaller_c = __builtin_FUNCTION()) {
+  ZEP_REPORT_AS(pCaller_c);
   DBG_TRACE_IF(DBG_MASK_INFO, SOURCE, "==INFO: %s", pText_c);
   return Answer_UL;
 }

@@ -228,7 +228,7 @@ uint32_t CQuarlGSdiBoard::SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) {
   CQuarlGSdiDrvIF *pSdi_X = Sdi();
   if (pSdi_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
-  return Report("GetQuarlGDrvIF::Board_SetVCXO", pSdi_X->SDI_SetVCXO(static_cast<int>(Index_UL), Value_UL),
+  return Report(ZEP_REPORTED_FUNCTION, "GetQuarlGDrvIF::Board_SetVCXO", pSdi_X->SDI_SetVCXO(static_cast<int>(Index_UL), Value_UL),
                 PRINTED::DRIVER);
 }
 
@@ -242,13 +242,13 @@ uint32_t CQuarlGSdiBoard::SDI_GetInitialGenlockUserConfig(uint32_t *pSource_UL, 
   GENLOCK_CLOCK_DIVISOR d = GENLOCK_CLOCK_DIVISOR_INVALID;
   GENLOCK_CLOCK_SOURCE Source_E = GENLOCK_CLOCK_SOURCE_LOCAL;
   SDI_VIDEOSTD s = SDI_VIDSTD_INVALID;
-  uint32_t Value_UL = 0;
-  const uint32_t Status_UL = pSdi_X->Board_GenlockGetUserConfig(&d, &Source_E, &s, &Value_UL);
+  int Value_i = 0;
+  const uint32_t Status_UL = pSdi_X->Board_GenlockGetUserConfig(&d, &Source_E, &s, &Value_i);
   if (Status_UL != DRV_STS_SUCCESS)
-    return Report("GetQuarlGDrvIF::Board_GetInitialGenlockConfig", Status_UL, PRINTED::DRIVER);
+    return Report(ZEP_REPORTED_FUNCTION, "GetQuarlGDrvIF::Board_GetInitialGenlockConfig", Status_UL, PRINTED::DRIVER);
   *pSource_UL = DRV2ZEP_GenlockClockSource(Source_E);
   *pStandard_UL = static_cast<uint32_t>(SDI2ZEP_VideoStd(s, nullptr));
-  *pValue_i = static_cast<int>(Value_UL);
+  *pValue_i = Value_i;
   *pDivisor_UL = DRV2ZEP_GenlockClockDivisor(d);
   return ZEPERR_NOERROR;
 }

@@ -11,6 +11,7 @@
 #include "Repository/Dbg/DbgMask.h"
 #include "support/StderrCapture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -120,7 +121,9 @@ TEST_F(BrennAHdmiTest, BusyEEdidMemoryAnswers22) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetEEDID(ZEP_DV_EEDID_HDMI_ZENTO_HMI, Edid_UB.data(), 256));
   ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlFHmi_NS::BUSY_STORE, 1));
   EXPECT_EQ(ZEPERR_TIMEOUT, ZEP_LoadEEDID(Rx, Edid_UB.data(), 256));
-  EXPECT_NE(std::string::npos, ErrorText().find("E-EDID PROM is busy")) << ErrorText();
+  EXPECT_NE(std::string::npos, ErrorText().find("[DV_RxLoadEDID] [BrennABoardDv.cpp:")) << ErrorText();
+  EXPECT_NE(std::string::npos, ErrorText().find("] GetDvDrvIF()->Dv_Rx_WriteEdid : E-EDID PROM is busy (00000009h)\n"))
+      << ErrorText();
   ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, SimQuarlFHmi_NS::BUSY_STORE, 0));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LoadEEDID(Rx, Edid_UB.data(), 256)) << ErrorText();
   std::vector<uint8_t> Read_UB(256);
@@ -330,4 +333,23 @@ TEST(BrennADrvIF, ParameterWordOfEachDataType) {
                                      .find("CDvOnBoardAddressesMngr::SetHwRegisters: ChnDataType_E (" +
                                            std::to_string(static_cast<int>(DataType_UL)) + ") not supported"));
   }
+}
+
+// A hot-plug change the board's controller refuses is written with the
+// driver call and its status under the operation that made it, and answered
+// with the mapped status.
+TEST_F(BrennAHdmiTest, ARefusedHotPlugChangeNamesTheDriverCall) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ASSERT_TRUE(Board().DV_SupportHPDControl());
+  ASSERT_TRUE(SimControl_NS::InjectFault(0xc43cdb67, 0, SkelDrvProtocol_NS::DRV_STS_FAILED, -1, Node()));
+  const uint32_t Result_UL = ZEP_SetHPDState(mBoard, 0, ZEP_DV_HPDSTATE_DISABLE);
+  SimControl_NS::ClearFaults();
+  EXPECT_EQ(CBoard::DrvSts2ZEPErr(SkelDrvProtocol_NS::DRV_STS_FAILED), Result_UL);
+  char pLine_c[96];
+  std::snprintf(pLine_c, sizeof(pLine_c), "] GetDvDrvIF()->Dv_Channel_Rx_SetHpdState fails (%08xh)\n",
+                uint32_t(SkelDrvProtocol_NS::DRV_STS_FAILED));
+  const std::string Text = ErrorText();
+  const size_t At_sz = Text.find(pLine_c);
+  ASSERT_NE(std::string::npos, At_sz) << Text;
+  EXPECT_NE(std::string::npos, Text.rfind("[DV_SetRXHPDState] [BrennABoardDv.cpp:", At_sz)) << Text;
 }

@@ -199,3 +199,13 @@ TEST_F(QuarlCKeyerTest, DualInterfaceOnTheLastChannelFollowsTheKeyerOutputs) {
     ASSERT_NO_FATAL_FAILURE(CloseBoard());
   }
 }
+
+// A refused ANC priority names the keyer operation that refused it, not
+// the lambda that writes the line.
+TEST_F(QuarlCKeyerTest, RefusedAncPriorityNamesItsOperation) {
+  ASSERT_NO_FATAL_FAILURE(OpenModel(39));
+  KEYERBRDEXT_SHAREDINFO Info_X = {};
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_BADARG, Board().KEYER_SetTxANCOutputPriority(Info_X, 2, ZEP_ANCOVERRIDE_STATICMODE));
+  EXPECT_EQ(0u, ErrorText().find("[KEYER_SetTxANCOutputPriority] [QuarlCBoardKeyer.cpp:")) << ErrorText();
+}

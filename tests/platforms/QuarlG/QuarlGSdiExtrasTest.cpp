@@ -10,6 +10,7 @@
 #include "core/Components/IEventUserTrackerComponent.h"
 #include "core/Components/IGenlockComponent.h"
 #include "sim/models/QuarlG/SimQuarlG.h"
+#include "support/UserParamQueue.h"
 
 #include <cstdio>
 #include <cstring>
@@ -154,6 +155,7 @@ TEST_F(QuarlGSdiExtrasTest, InitialGenlockConfigurationComesFromTheSystemControl
   EXPECT_NE(ZEPERR_NOERROR, Sdi()->SDI_GetInitialGenlockUserConfig(&Source_UL, &Std_UL, &Value_i, &Divisor_UL));
   ClearFaults();
   EXPECT_NE(std::string::npos, ErrorText().find("GetQuarlGDrvIF::Board_GetInitialGenlockConfig fails (")) << ErrorText();
+  EXPECT_NE(std::string::npos, ErrorText().find("[SDI_GetInitialGenlockUserConfig] [QuarlGSdiBoard:")) << ErrorText();
 }
 
 // The phase of RX0 at 1080p50 (3G) against the black-burst reference. The
@@ -510,6 +512,25 @@ TEST_F(QuarlGSdiExtrasTest, ChannelFailureLinesPrintTheConvertedStatus) {
   std::snprintf(pLine_c, sizeof(pLine_c), "GetQuarlGDrvIF()->GetQuarlGSdiDrvIF()->Sdi_Channel_Tx_Stop fails (%08xh)",
                 Error_UL);
   EXPECT_NE(std::string::npos, ErrorText().find(pLine_c)) << ErrorText();
+  // The line names the operation that made the call, not the helper that
+  // writes it.
+  EXPECT_NE(std::string::npos, ErrorText().find("[SDI_TxStop] [QuarlGSdiBoard:")) << ErrorText();
+}
+
+// A refused data-type mask is written under the operation that stores it,
+// and the second word is not tried.
+TEST_F(QuarlGSdiExtrasTest, RefusedDataTypeMaskNamesTheStore) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+  ASSERT_NO_FATAL_FAILURE(OpenObject(1));
+  UserParamQueue Queue_X;
+  Queue_X.Refuse_UL = DRV_STS_FAILED;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(mpBoard_X->DrvSts2ZEPErr(DRV_STS_FAILED), Sdi()->SDI_SetEnabledDataType(&Queue_X, 0x1, 1));
+  char pLine_c[128];
+  std::snprintf(pLine_c, sizeof(pLine_c), "] CBufferQueue::SetUserData fails (%08xh)\n", uint32_t(DRV_STS_FAILED));
+  const std::string Text = ErrorText();
+  EXPECT_EQ(0u, Text.find("[SetEnabledDataType] [QuarlGSdiBoard:")) << Text;
+  EXPECT_EQ(Text.size() - std::strlen(pLine_c), Text.find(pLine_c)) << Text;
 }
 
 // ---- Low-latency data block -------------------------------------------------------------------

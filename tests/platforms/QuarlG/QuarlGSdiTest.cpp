@@ -340,10 +340,10 @@ TEST(QuarlGSdiDrvIFStaticTest, ParameterWordsOfOnBoardBufferAddresses) {
   for (const CASE &C_X : Cases_X) {
     uint32_t Word_UL = 0xDEAD;
     EXPECT_EQ(C_X.Result_UL,
-              CQuarlGSdiDrvIF::GetParamRomA(C_X.Direction_UL, C_X.Buffer_UL, C_X.DataType_UL, C_X.Link_UL, &Word_UL));
+              CQuarlGSdiDrvIF::GetParamRomA(static_cast<CORE_CHANNEL_DIRECTION>(C_X.Direction_UL), C_X.Buffer_UL, C_X.DataType_UL, C_X.Link_UL, &Word_UL));
     EXPECT_EQ(C_X.Word_UL, Word_UL) << std::hex << C_X.DataType_UL;
   }
-  EXPECT_EQ(0u, CQuarlGSdiDrvIF::GetParamRomA(0, 0, 1, 0, nullptr));
+  EXPECT_EQ(0u, CQuarlGSdiDrvIF::GetParamRomA(CORE_CHANNEL_DIRECTION_RX, 0, 1, 0, nullptr));
   // Playlist tables: with the first playlist and without it.
   EXPECT_EQ(0x6u, CQuarlGSdiDrvIF::GetAncDataContent(1, 0) | CQuarlGSdiDrvIF::GetAncDataContent(0, 0));
   EXPECT_EQ(0u, CQuarlGSdiDrvIF::GetAncDataContent(0, 5));

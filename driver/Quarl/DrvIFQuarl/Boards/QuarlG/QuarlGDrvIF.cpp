@@ -27,7 +27,7 @@ constexpr uint32_t FAB_INFO_ADDRESS_PROPERTY = 365;
 
 uint32_t NoSystemController(const char *pOperation_c) {
   ZEP_REPORT_AS(pOperation_c);
-  ZEP_ERROR("%s: this board has no system controller in this library", pOperation_c);
+  ZEP_ERROR_AS("QuarlGDrvIF", "%s: this board has no system controller in this library", pOperation_c);
   return DRV_STS_FEATURE_NOT_AVAILABLE;
 }
 

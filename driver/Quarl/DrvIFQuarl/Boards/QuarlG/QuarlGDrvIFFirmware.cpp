@@ -26,7 +26,7 @@ bool IsMailboxOnlyType(uint32_t FwType_UL) { return FwType_UL == 4 || FwType_UL 
 
 // A board with neither SDI nor HDMI has no controller to program its flash.
 uint32_t NoFirmwareController() {
-  ZEP_ERROR("%s: this board has no system controller in this library", "Board_FpgaFirmwareUpgrade");
+  ZEP_ERROR_AS("QuarlGDrvIF", "%s: this board has no system controller in this library", "Board_FpgaFirmwareUpgrade");
   return DRV_STS_FEATURE_NOT_AVAILABLE;
 }
 
@@ -37,12 +37,12 @@ uint32_t CQuarlGDrvIF::Board_FpgaFirmwareUpgrade(uint32_t FwType_UL, uint8_t *pI
   if (mpScp_X == nullptr)
     return NoFirmwareController();
   if (!BoardIsOpened()) {
-    ZEP_ERROR("Failed to lock firmware upgrade mutex");
+    ZEP_ERROR_AS("QuarlGDrvIF", "Failed to lock firmware upgrade mutex");
     return DRV_STS_FAILED;
   }
   CQuarlDrvIF_NS::CUpgradeLock Lock_X(GetFirmwareUpgradeLock());
   if (!Lock_X.Held()) {
-    ZEP_ERROR("Failed to lock firmware upgrade mutex");
+    ZEP_ERROR_AS("QuarlGDrvIF", "Failed to lock firmware upgrade mutex");
     return DRV_STS_FAILED;
   }
   if ((mInfo_X.FamilyFeatures_UL & CAP_DMA_FW_UPGRADE) != 0 && !IsMailboxOnlyType(FwType_UL))
@@ -55,7 +55,7 @@ uint32_t CQuarlGDrvIF::Board_FpgaFirmwareUpgradeDMA(uint32_t FwType_UL, uint8_t 
   if (mpScp_X == nullptr)
     return NoFirmwareController();
   if (pImage_UB == nullptr || Bytes_UL == 0) {
-    ZEP_ERROR("A pointer is NULL or the image is empty: %s", "pImage_UB");
+    ZEP_ERROR_AS("QuarlGDrvIF", "A pointer is NULL or the image is empty: %s", "pImage_UB");
     return DRV_STS_BAD_ARG;
   }
   uint32_t Status_UL = CQuarlDrvIF_NS::TransferFwImageByDma(*this, pImage_UB, Bytes_UL, DMA_IMAGE);

@@ -85,7 +85,7 @@ uint32_t CQuarlGDrvIF::LatchPhase() {
     if ((Gsts_UL & GSTS_PHASE_BUSY) == 0)
       return DRV_STS_SUCCESS;
     if (std::chrono::steady_clock::now() >= Deadline_X) {
-      ZEP_ERROR("The RX phase latch did not complete within %u ms", LATCH_PHASE_TIMEOUT_MS);
+      ZEP_ERROR_AS("QuarlGDrvIF", "The RX phase latch did not complete within %u ms", LATCH_PHASE_TIMEOUT_MS);
       return DRV_STS_TIMEOUT;
     }
   }
@@ -93,7 +93,7 @@ uint32_t CQuarlGDrvIF::LatchPhase() {
 
 uint32_t CQuarlGDrvIF::GetRxPhase(uint32_t Rx_UL) {
   if (Rx_UL != 0) {
-    ZEP_ERROR("Unsupported RX index (%08xh)", Rx_UL);
+    ZEP_ERROR_AS("QuarlGDrvIF", "Unsupported RX index (%08xh)", Rx_UL);
     return 0xFFFFFFFF;
   }
   uint32_t Value_UL = 0;
@@ -119,7 +119,7 @@ uint32_t CQuarlGDrvIF::GetDIPSwitchValue() {
 uint32_t CQuarlGDrvIF::GetDDRDataMaxAddress() {
   uint32_t Value_UL = 0;
   if (DriverProperty_GetValue(PROP_DDR_DATA_MAX_ADDRESS, &Value_UL) != DRV_STS_SUCCESS) {
-    ZEP_ERROR("Couldn't get QUARLGDRV_PROPERTIES_DDR_DATA_MAX_ADDRESS driver property");
+    ZEP_ERROR_AS("QuarlGDrvIF", "Couldn't get QUARLGDRV_PROPERTIES_DDR_DATA_MAX_ADDRESS driver property");
     return 0;
   }
   return Value_UL;
@@ -130,7 +130,7 @@ uint32_t CQuarlGDrvIF::Board_GetBrdTimeClockFrequency(uint32_t *pFrequency_UL) {
     return DRV_STS_BAD_ARG;
   uint32_t Status_UL = DriverProperty_GetValue(PROP_TIME_FREQUENCY, pFrequency_UL);
   if (Status_UL != DRV_STS_SUCCESS)
-    ZEP_ERROR("Couldn't get timestamp clock frequency from driver properties");
+    ZEP_ERROR_AS("QuarlGDrvIF", "Couldn't get timestamp clock frequency from driver properties");
   return Status_UL;
 }
 
@@ -296,7 +296,7 @@ uint32_t CQuarlGDrvIF::DataFormatToHWCmdRegBits(uint32_t DataFormat_UL, uint32_t
   } else if (DataFormat_UL == CORE_DF_YUV422_10 || DataFormat_UL == CORE_DF_YUV422_10_BE) {
     C_UL = 1;
   } else {
-    ZEP_ERROR("Unsupported color depth (%08xh)", DataFormat_UL);
+    ZEP_ERROR_AS("QuarlGDrvIF", "Unsupported color depth (%08xh)", DataFormat_UL);
     return DRV_STS_BAD_ARG;
   }
   if (pA_UL != nullptr)

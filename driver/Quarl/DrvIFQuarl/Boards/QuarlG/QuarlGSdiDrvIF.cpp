@@ -143,19 +143,19 @@ CQuarlGSdiDrvIF::~CQuarlGSdiDrvIF() {
 uint32_t CQuarlGSdiDrvIF::GetRxCmdIdx(uint8_t Channel_UB) {
   if (Channel_UB == 0)
     return QUARLG_SHADOW_RX_CMD;
-  ZEP_ERROR("Unsupported RX index (%08xh)\n", Channel_UB);
+  ZEP_ERROR_AS("QuarlGSdiDrvIF", "Unsupported RX index (%08xh)\n", Channel_UB);
   return QUARLG_NO_INDEX;
 }
 uint32_t CQuarlGSdiDrvIF::GetRxCmdExtIdx(uint8_t Channel_UB) {
   if (Channel_UB == 0)
     return QUARLG_SHADOW_RX_CMD_EXT;
-  ZEP_ERROR("Unsupported channel index (%08xh)\n", Channel_UB);
+  ZEP_ERROR_AS("QuarlGSdiDrvIF", "Unsupported channel index (%08xh)\n", Channel_UB);
   return QUARLG_NO_INDEX;
 }
 uint32_t CQuarlGSdiDrvIF::GetTxCmdIdx(uint8_t Channel_UB) {
   if (Channel_UB == 0 || Channel_UB == 4)
     return QUARLG_SHADOW_TX_CMD_0 + Channel_UB;
-  ZEP_ERROR("Unsupported channel index (%08xh)\n", Channel_UB);
+  ZEP_ERROR_AS("QuarlGSdiDrvIF", "Unsupported channel index (%08xh)\n", Channel_UB);
   return QUARLG_NO_INDEX;
 }
 uint32_t CQuarlGSdiDrvIF::GetTxCmdExtIdx(uint8_t Channel_UB) {
@@ -163,7 +163,7 @@ uint32_t CQuarlGSdiDrvIF::GetTxCmdExtIdx(uint8_t Channel_UB) {
     return QUARLG_SHADOW_TX_CMD_EXT;
   if (Channel_UB == 4)
     return QUARLG_SHADOW_TX_DLY_CMD_EXT;
-  ZEP_ERROR("Unsupported channel index (%08xh)\n", Channel_UB);
+  ZEP_ERROR_AS("QuarlGSdiDrvIF", "Unsupported channel index (%08xh)\n", Channel_UB);
   return QUARLG_NO_INDEX;
 }
 uint32_t CQuarlGSdiDrvIF::SetTxCmdReg(uint8_t Channel_UB, uint32_t Value_UL) {
@@ -196,7 +196,7 @@ _MM32_REGISTER *CQuarlGSdiDrvIF::GetTxCfgDReg(uint8_t Channel_UB) {
     return QUARLG_REGISTER(*mpDrvIF_X, Model(), SDI_TX_CFG_D);
   if (Channel_UB == 4)
     return QUARLG_REGISTER(*mpDrvIF_X, Model(), SDI_TX_DLY_CFG_D);
-  ZEP_ERROR("Unsupported channel index (%08xh)\n", Channel_UB);
+  ZEP_ERROR_AS("QuarlGSdiDrvIF", "Unsupported channel index (%08xh)\n", Channel_UB);
   return nullptr;
 }
 uint32_t CQuarlGSdiDrvIF::GetRxStsReg(uint8_t Channel_UB) {
@@ -272,15 +272,16 @@ uint32_t CQuarlGSdiDrvIF::Channel_SdiTx_Offset_Latch(uint32_t LatchMask_UL) {
   return DRV_STS_SUCCESS;
 }
 
-uint32_t CQuarlGSdiDrvIF::GetParamRomA(uint32_t Direction_UL, uint32_t Buffer_UL, uint32_t DataType_UL,
+uint32_t CQuarlGSdiDrvIF::GetParamRomA(CORE_CHANNEL_DIRECTION Direction_E, uint32_t Buffer_UL, uint32_t DataType_UL,
                                        uint32_t Link_UL, uint32_t *pWord_UL) {
   static constexpr uint32_t SELECTOR[7] = {1, 1, 1, 0, 0, 1, 1};
   static constexpr uint32_t TYPE_CODE[7] = {1, 0, 2, 1, 2, 255, 255};
   if (pWord_UL == nullptr)
     return 0;
-  const bool Tx_B = Direction_UL != 0;
+  const bool Tx_B = Direction_E != CORE_CHANNEL_DIRECTION_RX;
   if (DataType_UL == 24 && Tx_B) {
-    ZEP_ERROR("Set On Board Buffer Base Address : CHANNEL_TX is incompatible with CHN_DATA_TYPE_VIDEO_SND_PATH");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF",
+                 "Set On Board Buffer Base Address : CHANNEL_TX is incompatible with CHN_DATA_TYPE_VIDEO_SND_PATH");
     return 0;
   }
   uint32_t Base_UL = Tx_B ? 0x600 : 0x200, Type_UL = 0;
@@ -319,13 +320,14 @@ void CQuarlGSdiDrvIF::LoadConverter(uint32_t Channel_UL, uint32_t From_UL, uint3
   mpCsc_X->ICscDrvIF_Configure(Channel_UL, &Matrix_X, Second_i);
 }
 
-uint32_t CQuarlGSdiDrvIF::LatchAfter(uint32_t Status_UL, const char *pStep_c) {
+uint32_t CQuarlGSdiDrvIF::LatchAfter(uint32_t Status_UL, const char *pStep_c, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   if (Status_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s failed!\n", pStep_c);
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "%s failed!\n", pStep_c);
     return Status_UL;
   }
   if (LatchRTXCommands() != DRV_STS_SUCCESS)
-    ZEP_ERROR("%s failed!\n", "LatchRTXCommands");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "%s failed!\n", "LatchRTXCommands");
   return mpDrvIF_X->DriverStatus();
 }
 
@@ -344,7 +346,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_SetScenario(uint32_t Direction_UL, uint8_t
     return Status_UL;
   const uint32_t Latch_UL = LatchRTXCommands();
   if (Latch_UL != DRV_STS_SUCCESS)
-    ZEP_ERROR("%s failed!\n", "LatchRTXCommands");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "%s failed!\n", "LatchRTXCommands");
   return Latch_UL;
 }
 
@@ -376,12 +378,12 @@ uint32_t CQuarlGSdiDrvIF::FillRxCmd(const _SDI_RX_CHANNEL_START_PARAM &Param_X, 
   case 5: C_UL |= QUARLG_MASK(M, SDI_RX_CMD_BLANKING_ENABLE); break;
   case 7: C_UL |= QUARLG_MASK(M, SDI_RX_CMD_VIDEO_ENABLE) | QUARLG_MASK(M, SDI_RX_CMD_BLANKING_ENABLE); break;
   case 9: C_UL |= QUARLG_MASK(M, SDI_RX_CMD_RAW_ENABLE); break;
-  default: ZEP_ERROR("Unsupported data type (%08xh)\n", Param_X.DataType_UL); Result_UL = DRV_STS_BAD_ARG;
+  default: ZEP_ERROR_AS("QuarlGSdiDrvIF", "Unsupported data type (%08xh)\n", Param_X.DataType_UL); Result_UL = DRV_STS_BAD_ARG;
   }
   if (Param_X.CoupledMode_UL == 1 || Param_X.CoupledMode_UL == 2) {
     C_UL |= QUARLG_PUT_FIELD(M, SDI_RX_CMD_MODE_COUPLED, Param_X.CoupledMode_UL);
   } else if (Param_X.CoupledMode_UL != 0) {
-    ZEP_ERROR("Unsupported data type (%08xh)\n", Param_X.DataType_UL);
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "Unsupported data type (%08xh)\n", Param_X.DataType_UL);
     Result_UL = DRV_STS_BAD_ARG;
   }
   if (Param_X.Vbi10Bits_B)
@@ -438,19 +440,19 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_Start(uint8_t Channel_UB, const _SDI_RX
   uint32_t Result_UL = DRV_STS_SUCCESS;
   uint32_t Command_UL = 0, Extension_UL = 0;
   if (Channel_UB >= mpInfo_X->NbPhysicalRx_UB) {
-    ZEP_ERROR("Invalid Channel Index\n");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "Invalid Channel Index\n");
     Result_UL = DRV_STS_BAD_ARG;
   } else {
     Result_UL = FillRxDriverProperties(Channel_UB, Param_X);
     if (Result_UL != DRV_STS_SUCCESS) {
-      ZEP_ERROR("%s failed!\n", "FillRxDriverProperties");
+      ZEP_ERROR_AS("QuarlGSdiDrvIF", "%s failed!\n", "FillRxDriverProperties");
     } else {
       FillRxCmdExt(Param_X, &Extension_UL);
       Result_UL = mpDrvIF_X->ShadowReg32_Get(GetRxCmdIdx(Channel_UB), &Command_UL);
       if (Result_UL == DRV_STS_SUCCESS) {
         Result_UL = FillRxCmd(Param_X, &Command_UL);
         if (Result_UL != DRV_STS_SUCCESS)
-          ZEP_ERROR("%s failed!\n", "FillRxCmd");
+          ZEP_ERROR_AS("QuarlGSdiDrvIF", "%s failed!\n", "FillRxCmd");
       }
     }
   }
@@ -474,7 +476,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_Start(uint8_t Channel_UB, const _SDI_RX
 
 uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_Stop(uint8_t Channel_UB, const _SDI_RX_CHANNEL_STOP_PARAM &Param_X) {
   if (Channel_UB >= mpInfo_X->NbPhysicalRx_UB) {
-    ZEP_ERROR("Invalid Channel Index\n");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "Invalid Channel Index\n");
     return DRV_STS_BAD_ARG;
   }
   uint32_t Status_UL = mpDrvIF_X->ShadowReg32_ClrBit(QUARLG_SHADOW_IMR_RX, RxInterruptBits(Channel_UB), nullptr);
@@ -516,7 +518,7 @@ uint32_t CQuarlGSdiDrvIF::RxChangeDataType(uint8_t Channel_UB, uint32_t Mask_UL,
     DBG_INFO("RX0CMD:0x%08X", Command_UL);
   }
   if (LatchRTXCommands() != DRV_STS_SUCCESS)
-    ZEP_ERROR("%s failed!\n", "LatchRTXCommands");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "%s failed!\n", "LatchRTXCommands");
   return mpDrvIF_X->DriverStatus();
 }
 uint32_t CQuarlGSdiDrvIF::Channel_SdiRx_EnableDataType(uint8_t Channel_UB, uint32_t Mask_UL) {
@@ -528,7 +530,7 @@ uint32_t CQuarlGSdiDrvIF::Channel_SdiRx_DisableDataType(uint8_t Channel_UB, uint
 uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_EnableDataType(uint8_t Channel_UB,
                                                         const SDI_RX_CHANNEL_CHANGE_DATA_TYPE &Change_X) {
   if (Channel_UB >= mpInfo_X->NbPhysicalRx_UB) {
-    ZEP_ERROR("Invalid Channel Index\n");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "Invalid Channel Index\n");
     return DRV_STS_BAD_ARG;
   }
   uint32_t Status_UL = Channel_SdiRx_EnableDataType(Channel_UB, Change_X.DataType_UL);
@@ -537,7 +539,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_EnableDataType(uint8_t Channel_UB,
 uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_DisableDataType(uint8_t Channel_UB,
                                                          const SDI_RX_CHANNEL_CHANGE_DATA_TYPE &Change_X) {
   if (Channel_UB >= mpInfo_X->NbPhysicalRx_UB) {
-    ZEP_ERROR("Invalid Channel Index\n");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "Invalid Channel Index\n");
     return DRV_STS_BAD_ARG;
   }
   uint32_t Status_UL = Channel_SdiRx_DisableDataType(Channel_UB, Change_X.DataType_UL);
@@ -560,7 +562,7 @@ uint32_t CQuarlGSdiDrvIF::FillTxCmdExt(const _SDI_TX_CHANNEL_START_PARAM &Param_
   DBG_DEBUG("Scenario: %08xh", Param_X.Scenario_E);
   const uint32_t Scenario_UL = StartScenarioCode(Param_X.Scenario_E);
   if (Scenario_UL == NO_CODE) {
-    ZEP_ERROR("Unsupported scenario (%08xh)\n", Param_X.Scenario_E);
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "Unsupported scenario (%08xh)\n", Param_X.Scenario_E);
     Result_UL = DRV_STS_BAD_ARG;
   } else {
     *pExtension_UL |= QUARLG_PUT_FIELD(M, SDI_TX_CMD_EXT_SCENARIO, Scenario_UL);
@@ -569,7 +571,7 @@ uint32_t CQuarlGSdiDrvIF::FillTxCmdExt(const _SDI_TX_CHANNEL_START_PARAM &Param_
   if (Param_X.CoupledMode_UL == 1 || Param_X.CoupledMode_UL == 2) {
     *pExtension_UL |= QUARLG_PUT_FIELD(M, SDI_TX_CMD_EXT_MODE_COUPLED, Param_X.CoupledMode_UL);
   } else if (Param_X.CoupledMode_UL != 0) {
-    ZEP_ERROR("Unsupported coupled mode (%08xh)\n", Param_X.CoupledMode_UL);
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "Unsupported coupled mode (%08xh)\n", Param_X.CoupledMode_UL);
     return DRV_STS_BAD_ARG;
   }
   return Result_UL;
@@ -582,7 +584,7 @@ uint32_t CQuarlGSdiDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &Param_X, 
       static_cast<SDI_VIDEOSTD>(Param_X.VideoStd_E), static_cast<_CORE_DATA_FORMAT>(Param_X.DataFormat_E),
       static_cast<SDI_SCENARIO>(Param_X.Scenario_E));
   if (pRow_X == nullptr) {
-    ZEP_ERROR("Cannot retrieve video standard characteristics");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "Cannot retrieve video standard characteristics");
     return DRV_STS_BAD_ARG;
   }
   uint32_t C_UL = QUARLG_MASK(M, SDI_TX_CMD_CHANNEL_ENABLE) | QUARLG_MASK(M, SDI_TX_CMD_FRAME_ENABLE);
@@ -610,7 +612,7 @@ uint32_t CQuarlGSdiDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &Param_X, 
     case 0: Mode_UL = 1; break;
     case 1: Mode_UL = 0; break;
     case 2: Mode_UL = 2; break;
-    default: ZEP_ERROR("Invalid Sample Rate (SampleRate_e)\n"); return DRV_STS_BAD_ARG;
+    default: ZEP_ERROR_AS("QuarlGSdiDrvIF", "Invalid Sample Rate (SampleRate_e)\n"); return DRV_STS_BAD_ARG;
     }
     break;
   case 9:
@@ -625,7 +627,7 @@ uint32_t CQuarlGSdiDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &Param_X, 
   case 18: Mode_UL = 0; break;
   default:
     if (Param_X.Scenario_E > 28) {
-      ZEP_ERROR("Invalid scenario\n");
+      ZEP_ERROR_AS("QuarlGSdiDrvIF", "Invalid scenario\n");
       return DRV_STS_BAD_ARG;
     }
     Mode_UL = 2;
@@ -633,7 +635,7 @@ uint32_t CQuarlGSdiDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &Param_X, 
   C_UL |= QUARLG_PUT_FIELD(M, SDI_TX_CMD_MODE, Mode_UL);
   const uint32_t Packing_UL = TxPackingCode(Param_X.DataFormat_E);
   if (Packing_UL == NO_CODE) {
-    ZEP_ERROR("Invalid data format\n");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "Invalid data format\n");
     return DRV_STS_BAD_ARG;
   }
   C_UL |= QUARLG_PUT_FIELD(M, SDI_TX_CMD_PACKING_MODE, Packing_UL);
@@ -645,12 +647,12 @@ uint32_t CQuarlGSdiDrvIF::FillTxCmd(const _SDI_TX_CHANNEL_START_PARAM &Param_X, 
   case 5: C_UL |= QUARLG_MASK(M, SDI_TX_CMD_BLANKING_ENABLE); break;
   case 9:
     if (Param_X.DataFormat_E != 2) {
-      ZEP_ERROR("Data format must be set to CORE_DATA_FORMAT_YUV422_10 when the type is DATA_TYPE_RAW\n");
+      ZEP_ERROR_AS("QuarlGSdiDrvIF", "Data format must be set to CORE_DATA_FORMAT_YUV422_10 when the type is DATA_TYPE_RAW\n");
       return DRV_STS_BAD_ARG;
     }
     C_UL |= QUARLG_MASK(M, SDI_TX_CMD_RAW_ENABLE);
     break;
-  default: ZEP_ERROR("Invalid data type\n"); return DRV_STS_BAD_ARG;
+  default: ZEP_ERROR_AS("QuarlGSdiDrvIF", "Invalid data type\n"); return DRV_STS_BAD_ARG;
   }
   if (Param_X.NoChromaOnKey_B)
     C_UL |= QUARLG_MASK(M, SDI_TX_CMD_KEY_NEUTRAL_CHROMA);
@@ -695,14 +697,14 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Tx_Start(uint8_t Channel_UB, const _SDI_TX
   uint32_t Extension_UL = 0, Command_UL = 0;
   uint32_t Result_UL = FillTxCmdExt(Param_X, &Extension_UL);
   if (Result_UL != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s failed!\n", "FillTxCmdExt");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "%s failed!\n", "FillTxCmdExt");
   } else if (GetTxCmdIdx(Channel_UB) == QUARLG_NO_INDEX) {
     // No command register: the driver would refuse the index.
     Result_UL = DRV_STS_BAD_ARG;
   } else if ((Result_UL = mpDrvIF_X->ShadowReg32_Get(GetTxCmdIdx(Channel_UB), &Command_UL)) == DRV_STS_SUCCESS) {
     Result_UL = FillTxCmd(Param_X, &Command_UL);
     if (Result_UL != DRV_STS_SUCCESS) {
-      ZEP_ERROR("%s failed!\n", "FillTxCmd");
+      ZEP_ERROR_AS("QuarlGSdiDrvIF", "%s failed!\n", "FillTxCmd");
     } else {
       Genlock_NS::SetupChannelVtgParamsIn Vtg_X{
           GetTxCmdIdx(Channel_UB),
@@ -716,7 +718,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Tx_Start(uint8_t Channel_UB, const _SDI_TX
           static_cast<SDI_SIGNALPACKING>(Param_X.SignalPacking_E)};
       Result_UL = mpGenlock_X->IGenlockDrvIF_SetupChannelVtg(Vtg_X);
       if (Result_UL != DRV_STS_SUCCESS)
-        ZEP_ERROR("%s failed!\n", "GetIGenlockDrvIF().IGenlockDrvIF_SetupChannelVtg");
+        ZEP_ERROR_AS("QuarlGSdiDrvIF", "%s failed!\n", "GetIGenlockDrvIF().IGenlockDrvIF_SetupChannelVtg");
     }
   }
   if (IsRgb(Param_X.DataFormat_E)) {
@@ -746,7 +748,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Tx_Stop(uint8_t Channel_UB, const _SDI_TX_
         mpDrvIF_X->ShadowReg32_Set(GetTxCmdIdx(Channel_UB), 0) == DRV_STS_SUCCESS)
       mpDrvIF_X->ShadowReg32_Set(GetTxCmdExtIdx(Channel_UB), 0);
   } else {
-    ZEP_ERROR("Invalid Channel Index\n");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "Invalid Channel Index\n");
   }
   uint32_t Status_UL = SetTxCmdReg(Channel_UB, 0);
   if (Status_UL != DRV_STS_SUCCESS)
@@ -754,7 +756,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Tx_Stop(uint8_t Channel_UB, const _SDI_TX_
   if ((Status_UL = ClrBitTxImrReg(Channel_UB, Bits_UL)) != DRV_STS_SUCCESS)
     return Status_UL;
   if ((Status_UL = LatchRTXCommands()) != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s failed!\n", "LatchRTXCommands");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "%s failed!\n", "LatchRTXCommands");
     return Status_UL;
   }
   if ((Status_UL = mpDrvIF_X->DriverProperty_SetValue(CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, Channel_UB), 0)) !=
@@ -787,7 +789,7 @@ uint32_t CQuarlGSdiDrvIF::Channel_SdiTx_ArmPreload(uint8_t Channel_UB, uint32_t 
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   if ((Status_UL = LatchRTXCommands()) != DRV_STS_SUCCESS) {
-    ZEP_ERROR("%s failed!\n", "LatchRTXCommands");
+    ZEP_ERROR_AS("QuarlGSdiDrvIF", "%s failed!\n", "LatchRTXCommands");
     return Status_UL;
   }
   return DRV_STS_SUCCESS;

@@ -18,6 +18,7 @@
 #include "driver/Repository/DrvIF/Features/GenlockDrvIF.h"
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpSdiIF.h"
 #include "driver/Repository/DrvIF/Misc/AtomicRegisterAccessMngr.h"
+#include "driver/Repository/DrvIF/OnBoardAddresses/OnBoardAddresses.h"
 #include "driver/Repository/DrvIF/Sdi/ISdiDrvIF.h"
 #include "driver/Repository/DrvIF/Sdi/SdiChannelRecords.h"
 #include "driver/SkelDrv/DrvIFCommon/DriverDescription.h"
@@ -136,8 +137,13 @@ public:
   uint32_t IsGenlockConfigApplied();
   uint32_t Genlock_GetMTGPhase(uint8_t Channel_UB);
   uint32_t Board_GenlockGetUserConfig(GENLOCK_CLOCK_DIVISOR *pDivisor_E, GENLOCK_CLOCK_SOURCE *pSource_E,
-                                      SDI_VIDEOSTD *pStd_E, uint32_t *pValue_UL) {
-    return mpGenlock_X->IGenlockDrvIF_GenlockGetUserConfig(pDivisor_E, pSource_E, pStd_E, pValue_UL);
+                                      SDI_VIDEOSTD *pStd_E, int *pValue_i) {
+    uint32_t Value_UL = 0;
+    const uint32_t Status_UL = mpGenlock_X->IGenlockDrvIF_GenlockGetUserConfig(pDivisor_E, pSource_E, pStd_E,
+                                                                              pValue_i ? &Value_UL : nullptr);
+    if (pValue_i != nullptr)
+      *pValue_i = static_cast<int>(Value_UL);
+    return Status_UL;
   }
   uint32_t Board_SetActiveLoopback(int Enable_i) { return mpScp_X->SetActiveLoopback(Enable_i); }
   uint32_t Board_GetActiveLoopbackState(int *pEnable_i) { return mpScp_X->GetActiveLoopback(pEnable_i); }
@@ -145,8 +151,8 @@ public:
   // Writes the vertical-pulse offset register as given.
   uint32_t Genlock_SetOffset(uint32_t Offset_UL);
   uint32_t Board_GenlockSetUserConfig(GENLOCK_CLOCK_DIVISOR Divisor_E, GENLOCK_CLOCK_SOURCE Source_E,
-                                      SDI_VIDEOSTD Std_E, uint32_t Value_UL) {
-    return mpGenlock_X->IGenlockDrvIF_GenlockSetUserConfig(Divisor_E, Source_E, Std_E, Value_UL);
+                                      SDI_VIDEOSTD Std_E, int Value_i) {
+    return mpGenlock_X->IGenlockDrvIF_GenlockSetUserConfig(Divisor_E, Source_E, Std_E, static_cast<uint32_t>(Value_i));
   }
   uint32_t Board_SetCSCRegister(uint32_t Address_UL, uint32_t Data_UL);
   // Input non-zero: the receive converter.
@@ -156,8 +162,8 @@ public:
   uint32_t Channel_SdiTx_Offset(uint8_t Channel_UB, uint32_t Offset_UL, uint32_t *pLatchMask_UL);
   uint32_t Channel_SdiTx_Offset_Latch(uint32_t LatchMask_UL);
   // The parameter word of an on-board buffer base address: 1 when written.
-  static uint32_t GetParamRomA(uint32_t Direction_UL, uint32_t Buffer_UL, uint32_t DataType_UL, uint32_t Link_UL,
-                               uint32_t *pWord_UL);
+  static uint32_t GetParamRomA(CORE_CHANNEL_DIRECTION Direction_E, uint32_t Buffer_UL, uint32_t DataType_UL,
+                               uint32_t Link_UL, uint32_t *pWord_UL);
   // Ancillary playlist index to data-content bit and buffer-queue data type.
   static uint32_t GetAncDataContent(int First_i, uint32_t Index_UL);
   static uint32_t GetAncBufferQueueDataType(int First_i, uint32_t Index_UL);
@@ -173,7 +179,7 @@ private:
   void LoadConverter(uint32_t Channel_UL, uint32_t From_UL, uint32_t To_UL, int Second_i);
   // The end of a start: the step's status, else the latch pulse and the
   // driver's health.
-  uint32_t LatchAfter(uint32_t Status_UL, const char *pStep_c);
+  uint32_t LatchAfter(uint32_t Status_UL, const char *pStep_c, const char *pCaller_c = __builtin_FUNCTION());
   uint32_t RxInterruptBits(uint8_t Channel_UB);
   uint32_t TxInterruptBits(uint8_t Channel_UB);
 

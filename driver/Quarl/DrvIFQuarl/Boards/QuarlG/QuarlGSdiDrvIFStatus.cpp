@@ -79,7 +79,7 @@ uint32_t CQuarlGSdiDrvIF::DetectedScenario(uint32_t Mode_UL, uint32_t LevelB_B) 
   case 2: return LevelB_B ? 3 : 2;
   case 4: return 23;
   case 5: return 24;
-  default: ZEP_ERROR("Invalid mode value\n"); return 0;
+  default: ZEP_ERROR_AS("QuarlGSdiDrvIF", "Invalid mode value\n"); return 0;
   }
 }
 
