@@ -183,7 +183,9 @@ void ResetChannels(EXTRACT_CONTEXT &Ctx) {
     }
 }
 
-uint32_t GetPacket(IBlankingData *pBlanking, int Line_i, ZEP_SAMPLETYPE Type_E, int Index_i, ZEP_ANCPACKET **ppPacket) {
+uint32_t GetPacket(IBlankingData *pBlanking, int Line_i, ZEP_SAMPLETYPE Type_E, int Index_i, ZEP_ANCPACKET **ppPacket,
+                   const char *pCaller_c = __builtin_FUNCTION()) {
+  ZEP_REPORT_AS(pCaller_c);
   *ppPacket = nullptr;
   const uint32_t Result_UL = pBlanking->AncGetPacket(Line_i, Type_E, Index_i, ppPacket);
   if (Result_UL != ZEPERR_NOERROR)
@@ -196,7 +198,9 @@ uint32_t GetPacket(IBlankingData *pBlanking, int Line_i, ZEP_SAMPLETYPE Type_E, 
 }
 
 // Control packets of the line after the switching line (HD: Y stream; SD: C).
-uint32_t ReadControlPackets(EXTRACT_CONTEXT &Ctx, IBlankingData *pBlanking, int Line_i, bool Sd_B) {
+uint32_t ReadControlPackets(EXTRACT_CONTEXT &Ctx, IBlankingData *pBlanking, int Line_i, bool Sd_B,
+                            const char *pCaller_c = __builtin_FUNCTION()) {
+  ZEP_REPORT_AS(pCaller_c);
   const ZEP_SAMPLETYPE Type_E = Sd_B ? ZEP_SAMPLE_C : ZEP_SAMPLE_Y;
   int Count_i = 0;
   uint32_t Result_UL = pBlanking->AncGetNbPackets(Line_i, Type_E, &Count_i);
@@ -206,7 +210,7 @@ uint32_t ReadControlPackets(EXTRACT_CONTEXT &Ctx, IBlankingData *pBlanking, int 
   }
   for (int i = 0; i < Count_i; i++) {
     ZEP_ANCPACKET *p = nullptr;
-    if ((Result_UL = GetPacket(pBlanking, Line_i, Type_E, i, &p)) != ZEPERR_NOERROR)
+    if ((Result_UL = GetPacket(pBlanking, Line_i, Type_E, i, &p, pCaller_c)) != ZEPERR_NOERROR)
       return Result_UL;
     uint32_t g = AUDIO_MAX_GROUPS;
     if (Sd_B) {
@@ -393,7 +397,9 @@ void ExtractSdExtendedPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACK
   }
 }
 
-uint32_t CountPackets(IBlankingData *pBlanking, int Line_i, int *pCount_i, const char *pName_c) {
+uint32_t CountPackets(IBlankingData *pBlanking, int Line_i, int *pCount_i, const char *pName_c,
+                      const char *pCaller_c = __builtin_FUNCTION()) {
+  ZEP_REPORT_AS(pCaller_c);
   const uint32_t Result_UL = pBlanking->AncGetNbPackets(Line_i, ZEP_SAMPLE_C, pCount_i);
   if (Result_UL != ZEPERR_NOERROR)
     ZEP_ERROR("%s fails (0x%08X)", pName_c, Result_UL);

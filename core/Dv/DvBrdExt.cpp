@@ -187,7 +187,7 @@ uint32_t CDvBrdExt::SetMode(uint32_t Record_UL, uint32_t Mode_UL) {
       uint32_t Size_UL = 0;
       const uint8_t *pEdid_UB = GetEdid(Preset_UL, &Size_UL);
       IRxDvBrd *pRx = GetRxDvBrd();
-      Error_UL = pRx ? pRx->DV_RxLoadEDID(GetRxIdx(t), pEdid_UB, Size_UL) : NoRxDvBrd();
+      Error_UL = pRx ? pRx->DV_RxLoadEDID(GetRxIdx(t), pEdid_UB, Size_UL) : NoRxDvBrd(ZEP_REPORTED_FUNCTION);
     }
   }
   if (Error_UL == ZEPERR_NOERROR)
@@ -258,7 +258,7 @@ uint32_t CDvBrdExt::SetShift(uint32_t Record_UL, int32_t Value_i, bool Horizonta
   } else {
     IRxDvBrd *pRx = GetRxDvBrd();
     Error_UL = pRx ? pRx->DV_RxShift(GetRxIdx(t), Horizontal_B ? VShift_i : Value_i, Horizontal_B ? Value_i : HShift_i)
-                   : NoRxDvBrd();
+                   : NoRxDvBrd(ZEP_REPORTED_FUNCTION);
     if (Error_UL == ZEPERR_NOERROR)
       (Horizontal_B ? HShift_i : VShift_i) = Value_i;
   }
@@ -544,20 +544,24 @@ uint32_t CDvBrdExt::GetDviFormat(uint32_t Type_UL, unsigned int *pWidth_UL, unsi
 
 // ---- Detection --------------------------------------------------------------------------------
 
-uint32_t CDvBrdExt::NoRxDvBrd() const {
+uint32_t CDvBrdExt::NoRxDvBrd(const char *pCaller_c) const {
+  ZEP_REPORT_AS(pCaller_c);
   ZEP_ERROR("The board has no DV receive interface");
   return ZEPERR_INCOHERENTLIBSTATE;
 }
 
-uint32_t CDvBrdExt::NoTxDvBrd() const {
+uint32_t CDvBrdExt::NoTxDvBrd(const char *pCaller_c) const {
+  ZEP_REPORT_AS(pCaller_c);
   ZEP_ERROR("The board has no DV transmit interface");
   return ZEPERR_INCOHERENTLIBSTATE;
 }
 
-uint32_t CDvBrdExt::AskRxLocked(uint32_t NoRx_UL, const std::function<uint32_t(IRxDvBrd &)> &Ask) {
+uint32_t CDvBrdExt::AskRxLocked(uint32_t NoRx_UL, const std::function<uint32_t(IRxDvBrd &)> &Ask,
+                               const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   IRxDvBrd *pRx = GetRxDvBrd();
   if (!pRx)
-    return NoRx_UL == ZEPERR_NOERROR ? NoRx_UL : NoRxDvBrd();
+    return NoRx_UL == ZEPERR_NOERROR ? NoRx_UL : NoRxDvBrd(ZEP_REPORTED_FUNCTION);
   uint32_t Error_UL = GetBoard()->LockBoard();
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
@@ -793,7 +797,7 @@ uint32_t CDvBrdExt::GetDvStreamProperty(uint32_t Record_UL, uint32_t Property_UL
       return ZEPERR_NOTIMPLEMENTED;
     IRxDvBrd *pRx = GetRxDvBrd();
     if (!pRx)
-      return NoRxDvBrd();
+      return NoRxDvBrd(ZEP_REPORTED_FUNCTION);
     if (!pValue_UL)
       return ZEPERR_INVALIDPOINTER;
     int32_t Status_i = 0;

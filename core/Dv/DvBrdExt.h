@@ -72,8 +72,8 @@ public:
   CKeyerBrdExt *GetKeyerBrdExt() const;
   // The answer of a call that needs a view the board lacks: 15, "The board
   // has no DV receive interface" (transmit interface).
-  uint32_t NoRxDvBrd() const;
-  uint32_t NoTxDvBrd() const;
+  uint32_t NoRxDvBrd(const char *pCaller_c = __builtin_FUNCTION()) const;
+  uint32_t NoTxDvBrd(const char *pCaller_c = __builtin_FUNCTION()) const;
 
   // ---- Stream settings (stream record index, value) ------------------------
   // A mode (_ZEP_DV_MODE) the board supports (4 otherwise). An RX type with
@@ -235,7 +235,8 @@ private:
   // the board has no receive view.
   // Without a receive view: NoRx_UL, an error (any other than 0) reported as
   // the board having no DV receive interface.
-  uint32_t AskRxLocked(uint32_t NoRx_UL, const std::function<uint32_t(IRxDvBrd &)> &Ask);
+  uint32_t AskRxLocked(uint32_t NoRx_UL, const std::function<uint32_t(IRxDvBrd &)> &Ask,
+                       const char *pCaller_c = __builtin_FUNCTION());
   // The common rule of the stored settings (range, unchanged value, lock).
   template <typename T, typename Field>
   uint32_t SetSetting(uint32_t Record_UL, Field FieldOf, T Value, bool InRange_B, int OffLine_i);

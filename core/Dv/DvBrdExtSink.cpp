@@ -97,7 +97,7 @@ uint32_t CDvBrdExt::LoadEEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_
     return ZEPERR_INVALIDPOINTER;
   }
   IRxDvBrd *pRx = GetRxDvBrd();
-  return pRx ? pRx->DV_RxLoadEDID(Rx_i, pBlock_UB, Size_UL) : NoRxDvBrd();
+  return pRx ? pRx->DV_RxLoadEDID(Rx_i, pBlock_UB, Size_UL) : NoRxDvBrd(ZEP_REPORTED_FUNCTION);
 }
 
 uint32_t CDvBrdExt::ReadEEDID(uint32_t StreamType_UL, uint8_t *pBuffer_UB, uint32_t *pSize_UL) {
@@ -121,11 +121,11 @@ uint32_t CDvBrdExt::ReadEEDID(uint32_t StreamType_UL, uint8_t *pBuffer_UB, uint3
   }
   if (Rx_i != -1) {
     IRxDvBrd *pRx = GetRxDvBrd();
-    return pRx ? pRx->DV_RxReadEDID(Rx_i, pBuffer_UB, pSize_UL) : NoRxDvBrd();
+    return pRx ? pRx->DV_RxReadEDID(Rx_i, pBuffer_UB, pSize_UL) : NoRxDvBrd(ZEP_REPORTED_FUNCTION);
   }
   ITxDvBrd *pTx = GetTxDvBrd();
   if (pTx == nullptr)
-    return NoTxDvBrd();
+    return NoTxDvBrd(ZEP_REPORTED_FUNCTION);
   int Plugged_i = 0;
   uint64_t First_ULL = 0, Second_ULL = 0;
   if (uint32_t Error_UL = pTx->DV_TxGetHpdState(&Plugged_i, &First_ULL, &Second_ULL)) {
@@ -177,7 +177,7 @@ uint32_t CDvBrdExt::GetHPDState(uint32_t StreamType_UL, uint32_t *pState_UL) {
   }
   ITxDvBrd *pTx = GetTxDvBrd();
   if (pTx == nullptr)
-    return NoTxDvBrd();
+    return NoTxDvBrd(ZEP_REPORTED_FUNCTION);
   int Plugged_i = 0;
   uint64_t First_ULL = 0, Second_ULL = 0;
   uint32_t Error_UL = pTx->DV_TxGetHpdState(&Plugged_i, &First_ULL, &Second_ULL);
@@ -197,7 +197,7 @@ uint32_t CDvBrdExt::GetTXHPDStatus(int Tx_i, int32_t *pPlugged_i, uint64_t *pFir
     return ZEPERR_BADARG;
   ITxDvBrd *pTx = GetTxDvBrd();
   if (pTx == nullptr)
-    return NoTxDvBrd();
+    return NoTxDvBrd(ZEP_REPORTED_FUNCTION);
   int Plugged_i = 0;
   uint32_t Error_UL = pTx->DV_TxGetHpdState(&Plugged_i, pFirst_ULL, pSecond_ULL);
   *pPlugged_i = Plugged_i;

@@ -234,7 +234,7 @@ uint32_t CDvBrdExt::GetColorEncoding(uint32_t Type_UL, uint32_t Mode_UL, const _
 uint32_t CDvBrdExt::SendTxInfoFrames(uint32_t Type_UL, int Tx_i) {
   ITxDvBrd *pTx = GetTxDvBrd();
   if (!pTx)
-    return NoTxDvBrd();
+    return NoTxDvBrd(ZEP_REPORTED_FUNCTION);
   DVBRDEXT_SHAREDINFO &I = *mpDvBrdExtSharedInfo_X;
   _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X = I.pAviInfoFrame_X[Type_UL];
   if (!I.pAviInfoFrameSetByUser_B[Type_UL])
@@ -280,7 +280,7 @@ uint32_t CDvBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t ValueA_UL, ui
 uint32_t CDvBrdExt::StartRx(uint32_t Type_UL, int Rx_i) {
   IRxDvBrd *pRx = GetRxDvBrd();
   if (!pRx)
-    return NoRxDvBrd();
+    return NoRxDvBrd(ZEP_REPORTED_FUNCTION);
   STREAMINGBRDEXT_SHAREDINFO &S = *GetSharedInfo();
   DV_RX_START_PARAM Param_X;
   std::memset(&Param_X, 0, sizeof(Param_X));
@@ -314,7 +314,7 @@ uint32_t CDvBrdExt::StartTx(uint32_t Record_UL, int Tx_i) {
   uint32_t Type_UL = RecordType(Record_UL);
   ITxDvBrd *pTx = GetTxDvBrd();
   if (!pTx)
-    return NoTxDvBrd();
+    return NoTxDvBrd(ZEP_REPORTED_FUNCTION);
   STREAMINGBRDEXT_SHAREDINFO &S = *GetSharedInfo();
   DV_TX_START_PARAM Param_X;
   std::memset(&Param_X, 0, sizeof(Param_X));
@@ -372,11 +372,11 @@ uint32_t CDvBrdExt::OnLastStopStream(uint32_t Record_UL) {
   int Rx_i = GetRxIdx(t);
   if (Tx_UL != NO_CHANNEL) {
     ITxDvBrd *pTx = GetTxDvBrd();
-    return pTx ? pTx->DV_TxStop(static_cast<int>(Tx_UL)) : NoTxDvBrd();
+    return pTx ? pTx->DV_TxStop(static_cast<int>(Tx_UL)) : NoTxDvBrd(ZEP_REPORTED_FUNCTION);
   }
   if (Rx_i != -1) {
     IRxDvBrd *pRx = GetRxDvBrd();
-    return pRx ? pRx->DV_RxStop(Rx_i) : NoRxDvBrd();
+    return pRx ? pRx->DV_RxStop(Rx_i) : NoRxDvBrd(ZEP_REPORTED_FUNCTION);
   }
   return ZEPERR_NOERROR;
 }

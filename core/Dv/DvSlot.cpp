@@ -132,7 +132,7 @@ uint32_t CDvSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint
       } else if (LowLatency_UL != ZEP_LLM_DATA_BLOCK) {
         // In data-block mode the buffer fillings set the byte count instead.
         Result_UL = pTx ? pTx->DV_TxSetAudioByteCount(&GetBufferInfo(), Type_UL, Kept_UL)
-                        : GetDviStream()->GetDvBrdExt()->NoTxDvBrd();
+                        : GetDviStream()->GetDvBrdExt()->NoTxDvBrd(ZEP_REPORTED_FUNCTION);
         uint32_t DataType_UL = 0;
         CDmaSlotQueue *pQueue = pStream->GetMainQueue();
         if (Result_UL == ZEPERR_NOERROR)
@@ -220,5 +220,5 @@ uint32_t CDvSlot::OnSetLastBufferFilling(uint32_t DataType_UL, uint32_t Filling_
     return ZEPERR_NOERROR;
   ITxDvBrd *pTx = GetTxDvBrd();
   return pTx ? pTx->DV_TxSetAudioByteCount(nullptr, pStream->GetStreamType(), Filling_UL)
-             : GetDviStream()->GetDvBrdExt()->NoTxDvBrd();
+             : GetDviStream()->GetDvBrdExt()->NoTxDvBrd(ZEP_REPORTED_FUNCTION);
 }

@@ -54,7 +54,7 @@ uint32_t CDvStream::EngagePreload(uint32_t) {
   if (Tx_UL == NO_CHANNEL)
     return ZEPERR_INVALIDHANDLE;
   ITxDvBrd *pTx = GetDvBrdExt()->GetTxDvBrd();
-  return pTx ? pTx->DV_TxEngagePreload(static_cast<int>(Tx_UL)) : GetDvBrdExt()->NoTxDvBrd();
+  return pTx ? pTx->DV_TxEngagePreload(static_cast<int>(Tx_UL)) : GetDvBrdExt()->NoTxDvBrd(ZEP_REPORTED_FUNCTION);
 }
 
 uint32_t CDvStream::FillBufQParam(SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pMain_X,
@@ -101,7 +101,7 @@ uint32_t CDvStream::SetMutedDataMask(uint32_t Mask_UL, int Apply_i) {
   IDvBrd *pDvBrd = GetDvBrd();
   IRxDvBrd *pRx = GetDvBrdExt()->GetRxDvBrd();
   if (!pRx)
-    return GetDvBrdExt()->NoRxDvBrd();
+    return GetDvBrdExt()->NoRxDvBrd(ZEP_REPORTED_FUNCTION);
   if (!pDvBrd)
     return ZEPERR_INCOHERENTLIBSTATE;
   uint32_t ProcMode_UL = GetProcMode();
@@ -175,7 +175,7 @@ DV_INFOFRAME_SETTER(SetStreamHdmiVsInfo, _ZEP_DV_HDMI_VS_INFOFRAME, SetVsInfoFra
     int Rx_i = GetRxIdx(GetStreamType());                                                                             \
     if (Rx_i != -1) {                                                                                                 \
       IRxDvBrd *pRx = GetDvBrdExt()->GetRxDvBrd();                                                                    \
-      return pRx ? pRx->RxGetter(Rx_i, pInfoFrame_X) : GetDvBrdExt()->NoRxDvBrd();                                 \
+      return pRx ? pRx->RxGetter(Rx_i, pInfoFrame_X) : GetDvBrdExt()->NoRxDvBrd(ZEP_REPORTED_FUNCTION);          \
     }                                                                                                                 \
     *pInfoFrame_X = GetDvBrdExt()->ExtGetter(GetStreamType());                                                        \
     return ZEPERR_NOERROR;                                                                                            \

@@ -372,7 +372,11 @@ TEST(AudioEngine, AFullLineIsAnError) {
   CAudioGroups Tx(4, ZEP_AF_24, LAYOUT_MONO, 1920, 1, false);
   AUDIO_EMBED_PROGRESS P{};
   EXPECT_EQ(ZEPERR_ANCLINEISFULL, EmbedAudioEx(Store.get(), 0, 2, 0, 0, Tx.Groups(), 4, &P));
-  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("ZEP_SlotAncInsertPacket fails (0x0000001E)"));
+  const std::string Text(Trelvane::Dbg::GetErrorMessage());
+  EXPECT_NE(std::string::npos, Text.find("ZEP_SlotAncInsertPacket fails (0x0000001E)"));
+  // The line names the operation the program called, not the packet helper.
+  EXPECT_NE(std::string::npos, Text.find("[EmbedAudioEx]")) << Text;
+  EXPECT_EQ(std::string::npos, Text.find("[Insert]")) << Text;
   // The progress record stops on the full line with the data packets that
   // found room on it, group by group.
   EXPECT_EQ(1u, P.LastLine_UL);

@@ -121,7 +121,12 @@ TEST_F(DvTest, BoardWithoutReceiveViewAnswersWithoutIt) {
   Errors();
   uint32_t Mode_UL = 0;
   EXPECT_EQ(ZEPERR_INCOHERENTLIBSTATE, Viewless.DetectedRxMode(ZEP_ST_RX0, &Mode_UL));
-  EXPECT_NE(std::string::npos, Errors().find("The board has no DV receive interface"));
+  {
+    // The line names the board operation asked, not the helper refusing it.
+    const std::string Text = Errors();
+    EXPECT_NE(std::string::npos, Text.find("The board has no DV receive interface")) << Text;
+    EXPECT_NE(std::string::npos, Text.find("[DetectedRxMode]")) << Text;
+  }
   const std::vector<uint8_t> Block(128, 0);
   EXPECT_EQ(ZEPERR_INCOHERENTLIBSTATE, Viewless.LoadEEDID(0, Block.data(), 128));
   EXPECT_NE(std::string::npos, Errors().find("The board has no DV receive interface"));

@@ -356,7 +356,8 @@ uint32_t ZEP2DRV_Switch(uint32_t Switch_UL) {
   ZEP_ERROR("Invalid switch value (%08xh)", Switch_UL);
   return DRV_INVALID;
 }
-uint32_t Binary(uint32_t Value_UL, const char *pWhat_c) {
+uint32_t Binary(uint32_t Value_UL, const char *pWhat_c, const char *pCaller_c = __builtin_FUNCTION()) {
+  ZEP_REPORT_AS(pCaller_c);
   if (Value_UL <= 1)
     return Value_UL;
   ZEP_ERROR("Invalid %s value (%08xh)", pWhat_c, Value_UL);

@@ -28,7 +28,8 @@ private:
 
 // The driver interface's own firmware writes answer a status of their own
 // when the firmware-upgrade mutex cannot be taken: a failure with its text.
-inline uint32_t UpgradeLockStatus(uint32_t Status_UL) {
+inline uint32_t UpgradeLockStatus(uint32_t Status_UL, const char *pCaller_c = __builtin_FUNCTION()) {
+  ZEP_REPORT_AS(pCaller_c);
   if (Status_UL != CQuarlDrvIF_NS::CQuarlDrvIF::FW_UPGRADE_LOCK_NOT_TAKEN)
     return Status_UL;
   ZEP_ERROR("Failed to acquire firmware upgrade lock");
@@ -41,7 +42,7 @@ inline uint32_t UpgradeLockStatus(uint32_t Status_UL) {
 // not implemented. Answers the mapped driver status.
 template <class TDrvIF>
 uint32_t FirmwareUpgrade(TDrvIF *pDrvIF_X, uint32_t Type_UL, uint8_t *pImage_UB, uint32_t Size_UL,
-                         void (*pProgress)(uint32_t), bool Arm_B) {
+                         void (*pProgress)(uint32_t), bool Arm_B, const char *pCaller_c = __builtin_FUNCTION()) {
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   FwUpgradeCallbackWrapper Wrapper_X(pProgress);
@@ -49,12 +50,12 @@ uint32_t FirmwareUpgrade(TDrvIF *pDrvIF_X, uint32_t Type_UL, uint8_t *pImage_UB,
                                                                       &FwUpgradeCallbackWrapper::TransmitFwUpgradeProgress);
   uint32_t Status_UL = SkelDrvProtocol_NS::DRV_STS_NOT_IMPLEMENTED_YET;
   if (Type_UL == 0) {
-    Status_UL = UpgradeLockStatus(pDrvIF_X->Board_FWPROMUpdate(1, pImage_UB, Size_UL, 0, &Progress_X));
+    Status_UL = UpgradeLockStatus(pDrvIF_X->Board_FWPROMUpdate(1, pImage_UB, Size_UL, 0, &Progress_X), pCaller_c);
     if (Status_UL == SkelDrvProtocol_NS::DRV_STS_SUCCESS)
       pDrvIF_X->SetBoardState(CBoard::BOARD_STATE_NEEDS_RESTART);
   } else if (Type_UL == 1 && Arm_B) {
     Progress_X(0);
-    Status_UL = UpgradeLockStatus(pDrvIF_X->Board_ARMUpgrade(pImage_UB, Size_UL));
+    Status_UL = UpgradeLockStatus(pDrvIF_X->Board_ARMUpgrade(pImage_UB, Size_UL), pCaller_c);
     Progress_X(100);
   }
   return CBoard::DrvSts2ZEPErr(Status_UL);

@@ -311,7 +311,8 @@ uint32_t CQuarlFBoard::GetPCIeIdString(char *pText_c) {
 
 // ---- Board state ---------------------------------------------------------------------------------
 
-bool CQuarlFBoard::ComponentMissing() {
+bool CQuarlFBoard::ComponentMissing(const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   if (!mComponentMissing_B)
     return false;
   ZEP_ERROR("%s", MISSING_COMPONENT_TEXT);

@@ -528,7 +528,7 @@ private:
                          SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam2_X, uint32_t Interface_UL, uint32_t VideoSize_UL,
                          uint32_t ThumbnailSize_UL, uint32_t LinkFactorForRegisters_UL,
                          CQuarlFDrvIF_NS::CQuarlFDrvIF *pDrvIF_X);
-  CQuarlFDrvIF_NS::CQuarlFDrvIF *DescriptorDevice(uint32_t StreamType_UL);
+  CQuarlFDrvIF_NS::CQuarlFDrvIF *DescriptorDevice(uint32_t StreamType_UL, const char *pCaller_c = __builtin_FUNCTION());
   // The system controller's genlock for the circuit's source and standard.
   uint32_t EnableGenlock(uint32_t Index_UL);
   // The genlock and black-burst output components of every device.
@@ -561,7 +561,7 @@ private:
   uint32_t FeatureB(uint32_t Bit_UL);
   uint32_t Map(uint32_t Status_UL) const { return DrvSts2ZEPErr(Status_UL); }
   // True when the flag is set, with the missing-component text.
-  bool ComponentMissing();
+  bool ComponentMissing(const char *pCaller_c = __builtin_FUNCTION());
   // The number of device nodes, without the probe's lines in the error text.
   static uint32_t GetNbDevices();
 

@@ -315,7 +315,8 @@ uint32_t CQuarlFBoard::SDI_SetEnabledDataType(IBufferQueue *pQueue_X, uint32_t E
 
 // The device of a stream's receive (else transmit) channel; null, with the
 // message, when no device serves it.
-CQuarlFDrvIF *CQuarlFBoard::DescriptorDevice(uint32_t StreamType_UL) {
+CQuarlFDrvIF *CQuarlFBoard::DescriptorDevice(uint32_t StreamType_UL, const char *pCaller_c) {
+  ZEP_REPORT_AS(pCaller_c);
   const int Rx_i = GetRxIdx(StreamType_UL);
   uint8_t Local_UB = NO_LOCAL_CHANNEL;
   CQuarlFDrvIF *pDrvIF_X = Rx_i >= 0 ? GetDrvIF(1, static_cast<uint32_t>(Rx_i), &Local_UB)

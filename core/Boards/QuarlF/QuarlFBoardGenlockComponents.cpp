@@ -129,7 +129,9 @@ namespace {
 // idle one (local source); the first failure ends the walk with "<Name>
 // fails (status)" and is returned.
 template <class OP>
-uint32_t ForEachComponent(const CQuarlFBoard::GENLOCK_COMPONENTS &Components_X, const char *pName_c, OP Op) {
+uint32_t ForEachComponent(const CQuarlFBoard::GENLOCK_COMPONENTS &Components_X, const char *pName_c, OP Op,
+                          const char *pCaller_c = __builtin_FUNCTION()) {
+  ZEP_REPORT_AS(pCaller_c);
   uint32_t Status_UL = DRV_STS_SUCCESS;
   for (const auto &Active_X : Components_X.Active)
     if ((Status_UL = Op(Active_X.first, true, Active_X.second)) != DRV_STS_SUCCESS)
