@@ -1,0 +1,178 @@
+#include "conformance/ConformanceFixture.h"
+
+#include "core/Api/ZephrinHD_Internal.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace Conformance_NS {
+
+const VARIANT VARIANTS[] = {
+    {"QuarlA", "quarla:loopback=1", 0, 0},
+    {"QuarlA_35_keyer", "quarla:model=35:loopback=1", 0, 0},
+    {"QuarlA_16_hd", "quarla:model=16:loopback=1", 0, 0},
+    {"QuarlC_36", "quarlc:model=36:loopback=1", 0, 0},
+    {"QuarlC_37", "quarlc:model=37:loopback=1", 0, 0},
+    {"QuarlC_38", "quarlc:model=38:loopback=1", 0, 0},
+    {"QuarlC_39", "quarlc:model=39:loopback=1", 0, 0},
+    {"QuarlC_60_8c", "quarlc:model=60:rx=8:tx=8:loopback=1", 0, 0},
+    {"QuarlC_62_8c", "quarlc:model=62:rx=4:tx=4:loopback=1", 0, 0},
+    {"QuarlMa", "quarlma:loopback=1", 0, 0},
+    {"QuarlF_7", "quarlf:loopback=1", 0, 0},
+    {"QuarlF_70", "quarlf:model=70:rx=1:tx=1,quarlf:model=70:rx=1:tx=1", 0, 1},
+    {"QuarlF_81", "quarlf:model=81:rx=1:tx=1,quarlf:model=81:rx=1:tx=1", 0, 1},
+    {"QuarlF_71", "quarlf:model=71:rx=2:tx=2:loopback=1", 0, 0},
+    {"QuarlF_85", "quarlf:model=85:rx=2:tx=2:loopback=1", 0, 0},
+    {"QuarlF_84", "quarlf:model=84:rx=8:tx=8:loopback=1", 0, 0},
+    {"QuarlF_80", "quarlf:model=80:rx=4:tx=4:loopback=1", 0, 0},
+    {"QuarlF_95", "quarlf:model=95:rx=12:tx=4:loopback=1", 0, 0},
+    {"QuarlF_98", "quarlf:model=98:rx=4:tx=12:loopback=1", 0, 0},
+    {"QuarlF_86", "quarlf:model=86:rx=12:tx=4:loopback=1", 0, 0},
+    {"QuarlF_94", "quarlf:model=94:rx=4:tx=4:loopback=1", 0, 0},
+    {"QuarlF_97", "quarlf:model=97:rx=2:tx=2:loopback=1", 0, 0},
+    {"QuarlF_100_card", "quarlf:model=100:loopback=1,quarlf:model=100:loopback=1,mbs:card=0", 0, 0},
+    {"QuarlF_Hdmi", "quarlf-hmi:loopback=1", 0, 0},
+    {"QuarlF_SdiAsi", "quarlf-asisdi:loopback=1", 2, 0},
+    {"QuarlG_90", "quarlg:model=90:loopback=1", 0, 0},
+    {"QuarlG_91", "quarlg:model=91:loopback=1", 0, 0},
+    {"QuarlG_92", "quarlg:model=92:loopback=1", 0, 0},
+    {"QuarlG_96", "quarlg:model=96:loopback=1", 0, 0},
+    {"QuarlG_103", "quarlg:model=103:loopback=1", 0, 0},
+    {"QuarlG_120", "quarlg:model=120:loopback=1", 0, 0},
+    {"BrennB", "brennb:loopback=1", 0, 0},
+    {"BrennB_200", "brennb:model=200:loopback=1", 0, 0},
+    {"BrennB_75_configurable", "brennb:model=75:loopback=1", 0, 0},
+    {"BrennB_76_configurable", "brennb:model=76:loopback=1", 0, 0},
+};
+
+const size_t NB_VARIANTS = sizeof(VARIANTS) / sizeof(VARIANTS[0]);
+
+// A variant prints as its name (the test case's name in CTest).
+void PrintTo(const VARIANT &V, std::ostream *pOut) { *pOut << V.pName_c; }
+
+const ZEP_STREAMTYPE RX_TYPES[12] = {ZEP_ST_RX0, ZEP_ST_RX1, ZEP_ST_RX2, ZEP_ST_RX3, ZEP_ST_RX4,  ZEP_ST_RX5,
+                                   ZEP_ST_RX6, ZEP_ST_RX7, ZEP_ST_RX8, ZEP_ST_RX9, ZEP_ST_RX10, ZEP_ST_RX11};
+const ZEP_STREAMTYPE TX_TYPES[12] = {ZEP_ST_TX0, ZEP_ST_TX1, ZEP_ST_TX2, ZEP_ST_TX3, ZEP_ST_TX4,  ZEP_ST_TX5,
+                                   ZEP_ST_TX6, ZEP_ST_TX7, ZEP_ST_TX8, ZEP_ST_TX9, ZEP_ST_TX10, ZEP_ST_TX11};
+
+std::string ErrorText() {
+  char Text[2048] = {};
+  ZEP_GetLastErrorMessage(Text, sizeof(Text));
+  return Text;
+}
+
+void CConformanceTest::SetUp() {
+  ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
+  const VARIANT &V = GetParam();
+  mpNamespace_X = std::make_unique<SimControl_NS::CSimNamespace>(
+      std::string("Conformance.") + V.pName_c + "." + std::to_string(getpid()), V.pBoards_c);
+  ASSERT_TRUE(mpNamespace_X->IsValid()) << mpNamespace_X->Error();
+  const std::string Boards = V.pBoards_c;
+  const std::string Driver = Boards.substr(0, Boards.find_first_of(":,"));
+  const std::string Prefix = (Driver.rfind("brenn", 0) == 0 ? "zento-" : "kavra-") + Driver;
+  mNode = Prefix + "0";
+  mTxNode = Prefix + std::to_string(V.TxBoard_UL);
+  // A driver index of this process's own keeps the named board objects of
+  // parallel runs apart (the board mutexes hold it in at most 30
+  // characters).
+  uint32_t Modulus_UL = 1;
+  for (size_t Digits = Prefix.size(); Digits < 21; ++Digits)
+    Modulus_UL *= 10;
+  Modulus_UL /= 16;
+  for (uint32_t b = 0; b <= V.TxBoard_UL; ++b)
+    ASSERT_TRUE(SimControl_NS::PokeProperty(Prefix + std::to_string(b), SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
+                                            static_cast<uint32_t>(getpid()) % Modulus_UL * 16 + b));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+  mTxBoard = mBoard;
+  if (V.TxBoard_UL != 0) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(V.TxBoard_UL, &mTxBoard, nullptr, 0)) << ErrorText();
+    ASSERT_TRUE(SimControl_NS::WireLoopbackAcross(mTxNode, 0, mNode, V.Rx_UL));
+    return;
+  }
+  // The transmitter: the first one that runs beside the receiver, of the
+  // receiver's channel type when one does.
+  uint32_t Channels_UL = 0, RxType_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_NB_TXCHANNELS, &Channels_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_RX0_TYPE + V.Rx_UL, &RxType_UL));
+  mTx_UL = NO_TRANSMITTER;
+  for (uint32_t Pass_UL = 0; Pass_UL < 2 && mTx_UL == NO_TRANSMITTER; ++Pass_UL)
+    for (uint32_t t = 0; t < Channels_UL && mTx_UL == NO_TRANSMITTER; ++t) {
+      uint32_t Type_UL = 0;
+      ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_TX0_TYPE + t, &Type_UL);
+      if (Pass_UL == 0 ? Type_UL != RxType_UL : Type_UL == ZEP_CHNTYPE_DISABLE)
+        continue;
+      void *Rx = nullptr, *Tx = nullptr;
+      int32_t Lock_i = -1;
+      if (ZEP_OpenStreamHandle(mBoard, RX_TYPES[V.Rx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO, &Lock_i, &Rx, nullptr) ==
+              ZEPERR_NOERROR &&
+          ZEP_OpenStreamHandle(mBoard, TX_TYPES[t], ZEP_SDI_STPROC_DISJOINED_VIDEO, &Lock_i, &Tx, nullptr) ==
+              ZEPERR_NOERROR)
+        mTx_UL = t;
+      for (void *Stream : {Tx, Rx})
+        if (Stream)
+          ZEP_CloseStreamHandle(Stream);
+    }
+  ASSERT_NE(NO_TRANSMITTER, mTx_UL) << "no transmitter runs beside receiver " << V.Rx_UL;
+  if (mTx_UL != V.Rx_UL) {
+    ASSERT_TRUE(SimControl_NS::WireLoopback(mNode, mTx_UL, V.Rx_UL));
+  }
+}
+void CConformanceTest::TearDown() {
+  if (mTxBoard && mTxBoard != mBoard)
+    ZEP_CloseBoardHandle(mTxBoard);
+  if (mBoard)
+    ZEP_CloseBoardHandle(mBoard);
+  ZEPI_Destroy_ZephrinHD();
+  mpNamespace_X.reset();
+}
+
+int32_t TakeStandard(void *Rx, void *Tx, const std::vector<uint32_t> &Listed) {
+  std::vector<std::pair<uint64_t, uint32_t>> Candidates;
+  if (!Listed.empty()) {
+    for (size_t k = 0; k < Listed.size(); ++k)
+      Candidates.push_back({k, Listed[k]});
+  } else {
+    for (uint32_t Std_UL = 0; Std_UL < NB_ZEP_VIDEOSTANDARDS; ++Std_UL) {
+      uint32_t Width_UL = 0, Height_UL = 0;
+      if (ZEP_GetVideoCharacteristics(static_cast<ZEP_VIDEOSTANDARD>(Std_UL), &Width_UL, &Height_UL, nullptr,
+                                      nullptr) == ZEPERR_NOERROR)
+        Candidates.push_back({uint64_t(Width_UL) * Height_UL, Std_UL});
+    }
+    std::stable_sort(Candidates.begin(), Candidates.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+  }
+  for (const auto &Candidate : Candidates) {
+    bool Taken_B = true;
+    for (void *Stream : {Rx, Tx}) {
+      int32_t Capable_i = 0;
+      Taken_B = Taken_B &&
+                ZEP_GetStreamCapSDIVideoStandard(Stream, static_cast<ZEP_VIDEOSTANDARD>(Candidate.second),
+                                                 &Capable_i) == ZEPERR_NOERROR &&
+                Capable_i != 0 &&
+                ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Candidate.second) == ZEPERR_NOERROR;
+    }
+    if (Taken_B)
+      return static_cast<int32_t>(Candidate.second);
+  }
+  return -1;
+}
+
+bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **ppVideo_UB, uint32_t *pSize_UL) {
+  const uint32_t Lock_UL = ZEP_LockSlotHandle(Stream, pSlot);
+  EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << What << ": " << ErrorText();
+  if (Lock_UL != ZEPERR_NOERROR)
+    return false;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(*pSlot, ZEP_SDI_BT_VIDEO, ppVideo_UB, pSize_UL)) << ErrorText();
+  return true;
+}
+
+int FailedParts() {
+  const ::testing::TestResult *pResult_X = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+  int Failed_i = 0;
+  for (int k = 0; k < pResult_X->total_part_count(); ++k)
+    Failed_i += pResult_X->GetTestPartResult(k).failed();
+  return Failed_i;
+}
+
+} // namespace Conformance_NS

@@ -1,0 +1,97 @@
+// The ground every conformance suite stands on: the SDI variants of the
+// simulator's table, and a fixture that opens a variant's simulated machine
+// in a namespace of its own and finds the transmitter that plays to its
+// receiver (wired to it where it is another channel or another board).
+
+#pragma once
+
+#include "ZephrinHD.h"
+#include "sim/control/SimControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Conformance_NS {
+
+// One row of the variant table that carries SDI pictures. Receiver Rx_UL of
+// the first board takes what a transmitter plays: the first one of its
+// channel type that runs beside it (wired to it when it is another channel:
+// a bidirectional connector is a receiver or a transmitter, never both at
+// once), or transmitter 0 of the second board of the set when TxBoard_UL is
+// 1 (a board of one connector).
+struct VARIANT {
+  const char *pName_c;
+  const char *pBoards_c;
+  uint32_t Rx_UL, TxBoard_UL;
+};
+
+// Every SDI variant of the table, one a CTest case.
+extern const VARIANT VARIANTS[];
+extern const size_t NB_VARIANTS;
+
+// A variant prints as its name (the test case's name in CTest).
+void PrintTo(const VARIANT &V, std::ostream *pOut);
+
+extern const ZEP_STREAMTYPE RX_TYPES[12];
+extern const ZEP_STREAMTYPE TX_TYPES[12];
+
+// The longest frame of any standard (23.98 Hz): each frame of a run is given
+// at least this much virtual time.
+constexpr uint64_t LONGEST_FRAME_NS = 41708333;
+
+// The error text the library gave last.
+std::string ErrorText();
+
+// A variant's machine, open: mBoard is its first board, mTxBoard the board
+// of the transmitter mTx_UL that plays to receiver GetParam().Rx_UL of
+// mBoard (the same board but for the one-connector boards); mNode and mTxNode
+// their first simulated nodes.
+class CConformanceTest : public ::testing::TestWithParam<VARIANT> {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  bool BoardCapable(uint32_t Capability_UL) {
+    uint32_t Value_UL = 0;
+    return ZEP_GetBoardCapability(mBoard, Capability_UL, &Value_UL) == ZEPERR_NOERROR && Value_UL != 0;
+  }
+  bool PackingAnnounced(uint32_t Packing_UL) {
+    int Capable_i = 0;
+    return ZEP_GetBoardCapBufferPacking(mBoard, static_cast<ZEP_BUFFERPACKING>(Packing_UL), &Capable_i) ==
+               ZEPERR_NOERROR &&
+           Capable_i != 0;
+  }
+  bool InterfaceAnnounced(uint32_t Interface_UL) {
+    int32_t Rx_i = 0, Tx_i = 0;
+    return ZEP_GetBoardCapSDIInterface(mBoard, RX_TYPES[GetParam().Rx_UL], static_cast<ZEP_INTERFACE>(Interface_UL),
+                                       &Rx_i) == ZEPERR_NOERROR &&
+           ZEP_GetBoardCapSDIInterface(mTxBoard, TX_TYPES[mTx_UL], static_cast<ZEP_INTERFACE>(Interface_UL),
+                                       &Tx_i) == ZEPERR_NOERROR &&
+           Rx_i != 0 && Tx_i != 0;
+  }
+
+  std::unique_ptr<SimControl_NS::CSimNamespace> mpNamespace_X;
+  static constexpr uint32_t NO_TRANSMITTER = 0xFFFFFFFF;
+  std::string mNode, mTxNode;
+  void *mBoard = nullptr, *mTxBoard = nullptr;
+  uint32_t mTx_UL = 0;
+};
+
+// The standard a run of both streams takes: the first of Listed both take
+// (set on both), or the one of smallest picture; -1 when there is none.
+int32_t TakeStandard(void *Rx, void *Tx, const std::vector<uint32_t> &Listed);
+
+// Locks the next slot of a started stream and finds its video buffer; false
+// (with a failure) when the slot does not come.
+bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **ppVideo_UB, uint32_t *pSize_UL);
+
+// The failures the running test has reported so far.
+int FailedParts();
+
+} // namespace Conformance_NS
