@@ -269,6 +269,15 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
     SimBufferSet *pSet_X = OldestSet(Queue_X, SIM_SET_PUSHED);
     if (pSet_X == nullptr)
       break;
+    // Data-block mode: the start hands the board every set before one is
+    // filled (slot ID 0xFFFFFFFF); the board only learns where its buffers
+    // lie and gives it back to be filled. It plays a set once the
+    // application has reported it filled and pushed it.
+    if (Queue_X.DataBlock_UL && pSet_X->Info_X.SlotId_UL == 0xFFFFFFFF) {
+      pSet_X->State_UL = SIM_SET_DONE;
+      Loaded_B = true;
+      continue;
+    }
     uint32_t Free_UL = BUFQ_NONE;
     for (uint32_t Index_UL = 0; Index_UL < SIM_ONBOARD_FRAMES && Free_UL == BUFQ_NONE; Index_UL++) {
       if (Queue_X.pOnBoard_X[Index_UL].State_UL == SIM_ONBOARD_FREE)
@@ -1237,6 +1246,7 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   SetGrid(pShared_X, *pQueue_X);
   std::memcpy(pQueue_X->pBufferSize_UL, pParam_X->pBufferSize_UL, sizeof(pQueue_X->pBufferSize_UL));
   std::memcpy(pQueue_X->pUserParam_UL, pParam_X->pUserParam_UL, sizeof(pParam_X->pUserParam_UL));
+  pQueue_X->DataBlock_UL = pParam_X->LowLatency_UL != 0;
   pQueue_X->Unplaced_UL = SimModels_NS::UnplacedDataTypes(pShared_X, *pQueue_X);
   if (pQueue_X->Direction_UL == BUFQ_DIRECTION_RX)
     SimModels_NS::ReceiveQueueOpened(pShared_X, Caller_X.Device_UL, pQueue_X->Channel_UL);

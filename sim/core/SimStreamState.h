@@ -234,7 +234,9 @@ struct SimQueue {
   // Data types (bit t) the board model gave content of its own at the
   // queue's last capture: a picture written ahead leaves them out.
   uint32_t ModelTypes_UL;
-  uint32_t Pad_UL;
+  // The queue description's low-latency word is the data-block mode (4):
+  // a transmit set's bytes reach the board as its fillings are reported.
+  uint32_t DataBlock_UL;
   // How long the queue's last picture written ahead took (ns; 0: none yet),
   // from which the lead of the next one follows.
   uint64_t AheadWriteNs_ULL;

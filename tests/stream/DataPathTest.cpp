@@ -129,8 +129,9 @@ TEST_F(DataBlockTest, DescriptorsReachTheBoardAndFillingsAreSignalled) {
     }
   }
 
-  // The frames come back on the looped capture in order, after the sets the
-  // start handed to the board.
+  // The frames come back on the looped capture in order. The sets the start
+  // handed to the board before any was filled only told it where their
+  // buffers lie: nothing of them is played.
   std::vector<std::vector<uint32_t>> Captured;
   for (uint32_t f = 0; f < 2 * DEPTH; ++f) {
     SimControl_NS::AdvanceClockFrames(1);
@@ -147,7 +148,7 @@ TEST_F(DataBlockTest, DescriptorsReachTheBoardAndFillingsAreSignalled) {
   }
   EXPECT_EQ(2 * DEPTH, ReadStreamDevice().FillingReads_UL);
   for (uint32_t n = 0; n < DEPTH; ++n) {
-    const std::vector<uint32_t> &Words = Captured[TX_DEPTH + n];
+    const std::vector<uint32_t> &Words = Captured[n];
     ASSERT_EQ(FRAME_WORDS, Words.size());
     for (uint32_t i = 0; i < FRAME_WORDS; ++i)
       ASSERT_EQ((n + 1) * 0x10000 + i, Words[i]) << "frame " << n << " word " << i;

@@ -1,0 +1,773 @@
+// What a program sends with its pictures arrives: on every SDI variant of
+// the simulator's table, the timecode, the payload identifier and the HDR
+// metadata a transmitter plays are what its looped-back receiver reports,
+// frame after frame, on the virtual clock; the data-block mode carries its
+// pictures and ancillary data where a board offers it; the deprecated
+// low-latency modes and what a variant does not offer are refused with a
+// code and a reason. One test case a variant: one process each (see
+// tests/conformance/README.md, "Timecode, payload identifier, HDR" and
+// "Data-block and low-latency modes").
+
+#include "conformance/ConformanceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Conformance_NS;
+
+constexpr uint32_t SLOTS = 3;
+constexpr uint64_t FRAME_720P50_NS = 20000000;
+
+// The settings both streams of a run take before they start.
+struct RUN {
+  std::string Name;
+  // Ancillary data alone: no picture to move where none is compared.
+  uint32_t Mode_UL = ZEP_SDI_STPROC_DISJOINED_ANC;
+  uint32_t Standard_UL = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+  int32_t Interface_i = -1; // -1: the board's choice
+  uint32_t Packing_UL = ZEP_BUFPACK_VIDEO_YUV422_10;
+  uint32_t LowLatency_UL = ZEP_LLM_DISABLED;
+  uint32_t FieldMode_UL = 0;
+  uint32_t Slots_UL = SLOTS;
+};
+
+// Two open streams of a run; closed (stopped first) when it ends.
+struct PAIR {
+  void *Rx = nullptr, *Tx = nullptr;
+  std::string Refused; // the step that refused, empty when both started
+  uint32_t Code_UL = ZEPERR_NOERROR;
+  std::string Text;
+  PAIR() = default;
+  PAIR(const PAIR &) = delete;
+  PAIR &operator=(const PAIR &) = delete;
+  ~PAIR() {
+    for (void *Stream : {Tx, Rx})
+      if (Stream) {
+        ZEP_StopStream(Stream);
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
+      }
+  }
+  bool Refuse(const std::string &Step, uint32_t Code) {
+    if (Code == ZEPERR_NOERROR)
+      return false;
+    Refused = Step;
+    Code_UL = Code;
+    Text = ErrorText();
+    return true;
+  }
+  std::string Describe() const { return Refused + " refused " + std::to_string(Code_UL) + ": " + Text; }
+};
+
+// The timecode of slot n of a run: hours, minutes, seconds and frames count
+// on from 10:20:30:n; the user bits change with every slot too.
+ZEP_TIMECODESLOT PlayedTimecode(uint32_t Type_UL, uint32_t n) {
+  ZEP_TIMECODESLOT Tc_X;
+  std::memset(&Tc_X, 0, sizeof(Tc_X));
+  Tc_X.Type_E = Type_UL;
+  Tc_X.AncStream_E = -1;
+  Tc_X.Hours_UB = 10;
+  Tc_X.Minutes_UB = 20;
+  Tc_X.Seconds_UB = static_cast<uint8_t>(30 + n / 25);
+  Tc_X.Frames_UB = static_cast<uint8_t>(n % 25);
+  Tc_X.UserBits_UL = 0x12345670u + n + Type_UL * 0x100;
+  Tc_X.Flags_UB = static_cast<uint8_t>(n % 2 ? 0x02 : 0x00);
+  // An RP 188 packet names its payload type in its first distributed
+  // binary byte; D-VITC carries neither byte.
+  if (Type_UL != ZEP_TIMECODE_S266M_DVITC) {
+    Tc_X.Dbb1_UB = static_cast<uint8_t>(Type_UL);
+    Tc_X.Dbb2_UB = static_cast<uint8_t>(0x40 + n);
+  }
+  return Tc_X;
+}
+
+class MetadataConformanceTest : public CConformanceTest {
+protected:
+  // Opens and starts both streams of a run (the receiver first); a refusal
+  // is recorded in the pair.
+  void Start(const RUN &Run_X, PAIR &Pair_X, const std::function<void(PAIR &)> &Before = {});
+  void PlayTimecode();
+  void PlaySlotLtc();
+  void PlayHdr();
+  void PlayPayloadId();
+  void PlayDataBlock();
+  void PlayLowLatency();
+  int32_t mStandard_i = -1;
+};
+
+void MetadataConformanceTest::Start(const RUN &Run_X, PAIR &Pair_X, const std::function<void(PAIR &)> &Before) {
+  int32_t Lock_i = -1;
+  if (Pair_X.Refuse("open RX", ZEP_OpenStreamHandle(mBoard, RX_TYPES[GetParam().Rx_UL],
+                                                    Run_X.Mode_UL, &Lock_i,
+                                                    &Pair_X.Rx, nullptr)) ||
+      Pair_X.Refuse("open TX", ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL],
+                                                    Run_X.Mode_UL, &Lock_i,
+                                                    &Pair_X.Tx, nullptr)))
+    return;
+  for (void *Stream : {Pair_X.Rx, Pair_X.Tx}) {
+    const bool Rx_B = Stream == Pair_X.Rx;
+    const std::string Side = Rx_B ? " RX" : " TX";
+    // A field-mode transmitter preloads both fields of a frame; a
+    // data-block stream holds one slot.
+    const uint32_t Depth_UL = Rx_B ? Run_X.Slots_UL + 3 : Run_X.LowLatency_UL ? 1 : Run_X.FieldMode_UL ? 4 : 2;
+    if (Pair_X.Refuse("depth" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Depth_UL)) ||
+        (!Rx_B && Run_X.FieldMode_UL &&
+         Pair_X.Refuse("preload TX", ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2))) ||
+        (Run_X.Interface_i >= 0 &&
+         Pair_X.Refuse("interface" + Side,
+                       ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, uint32_t(Run_X.Interface_i)))) ||
+        Pair_X.Refuse("standard" + Side,
+                      ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Run_X.Standard_UL)) ||
+        Pair_X.Refuse("packing" + Side,
+                      ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Run_X.Packing_UL)) ||
+        (Run_X.FieldMode_UL &&
+         Pair_X.Refuse("field mode" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, 1))) ||
+        (Run_X.LowLatency_UL &&
+         Pair_X.Refuse("low latency" + Side,
+                       ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_LOWLATENCY_MODE, Run_X.LowLatency_UL))))
+      return;
+  }
+  if (Before)
+    Before(Pair_X);
+  if (!Pair_X.Refused.empty())
+    return;
+  if (Pair_X.Refuse("start RX", ZEP_StartStream(Pair_X.Rx)))
+    return;
+  Pair_X.Refuse("start TX", ZEP_StartStream(Pair_X.Tx));
+}
+
+// A refusal must say why.
+void ExpectReasoned(const std::string &Run, const PAIR &Pair_X) {
+  EXPECT_NE("", Pair_X.Text) << Run << ": " << Pair_X.Refused << " refused " << Pair_X.Code_UL
+                             << " without a reason";
+}
+
+// Locks the next slot of a stream; false with a failure when none comes.
+bool Lock(void *Stream, const std::string &What, void **pSlot) {
+  const uint32_t Result_UL = ZEP_LockSlotHandle(Stream, pSlot);
+  EXPECT_EQ(ZEPERR_NOERROR, Result_UL) << What << ": " << ErrorText();
+  return Result_UL == ZEPERR_NOERROR;
+}
+
+// A run a variant does not carry yet, with the fault it shows: the run is
+// left out until it is mended (tests/conformance/README.md lists each).
+struct KNOWN_FAULT {
+  const char *pVariant_c, *pRun_c, *pFault_c;
+};
+const KNOWN_FAULT KNOWN_FAULTS[] = {
+    // Field mode: every field slot has the parity of a first field (the
+    // models deliver no set a field); the picture suite shows it too.
+    {"QuarlF_SdiAsi", "field mode sub-frames", "every field slot is a first field"},
+    {"QuarlG_90", "field mode sub-frames", "every field slot is a first field"},
+    {"QuarlG_91", "field mode sub-frames", "every field slot is a first field"},
+    {"QuarlG_92", "field mode sub-frames", "every field slot is a first field"},
+    {"QuarlG_96", "field mode sub-frames", "every field slot is a first field"},
+    {"QuarlG_103", "field mode sub-frames", "every field slot is a first field"},
+    {"QuarlG_120", "field mode sub-frames", "every field slot is a first field"},
+    // Data-block mode: the picture arrives, the ancillary packet does not.
+    {"BrennB*", "data block ANC", "no ancillary packet arrives"},
+    {"QuarlF_SdiAsi", "data block ANC", "no ancillary packet arrives"},
+    // The receiver reports neither the transfer characteristics nor the
+    // colorimetry of the identifier it takes (not signalled).
+    {"QuarlC*", "received HDR signal", "transfer characteristics and colorimetry not reported"},
+    {"QuarlMa", "received HDR signal", "transfer characteristics and colorimetry not reported"},
+    {"QuarlF*", "received HDR signal", "transfer characteristics and colorimetry not reported"},
+    {"QuarlG*", "received HDR signal", "transfer characteristics and colorimetry not reported"},
+    // 1080p50 over 3G level A is reported as an HD interface.
+    {"QuarlC*", "received 3G-A interface", "the receiver reports interface 2"},
+    {"QuarlMa", "received 3G-A interface", "the receiver reports interface 2"},
+};
+// A variant name ending in '*' names every variant it begins.
+bool KnownFault(const VARIANT &V, const std::string &Run) {
+  for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS) {
+    const size_t Length = std::strlen(Fault_X.pVariant_c);
+    const bool Prefix_B = Length > 0 && Fault_X.pVariant_c[Length - 1] == '*';
+    if ((Prefix_B ? std::strncmp(V.pName_c, Fault_X.pVariant_c, Length - 1) == 0
+                  : std::strcmp(V.pName_c, Fault_X.pVariant_c) == 0) &&
+        Run == Fault_X.pRun_c)
+      return true;
+  }
+  return false;
+}
+
+// ---- Timecode ------------------------------------------------------------------------------
+
+// RP 188 timecode (LTC, first and second VITC) in ancillary data at
+// 1080i50, and in SD, and SMPTE 266M D-VITC on PAL's VBI lines: what each
+// transmit slot embeds is what the receive slot of the same frame extracts.
+void MetadataConformanceTest::PlayTimecode() {
+  struct TC_RUN {
+    const char *pName_c;
+    uint32_t Standard_UL, Packing_UL;
+    std::vector<uint32_t> Types;
+  };
+  const TC_RUN RUNS[] = {
+      {"timecode 1080i50", ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_BUFPACK_VIDEO_YUV422_10,
+       {ZEP_TIMECODE_RP188_LTC, ZEP_TIMECODE_RP188_VITC1, ZEP_TIMECODE_RP188_VITC2}},
+      {"timecode PAL", ZEP_VIDEOSTD_S259M_PAL, ZEP_BUFPACK_VIDEO_YUV422_8,
+       {ZEP_TIMECODE_RP188_LTC, ZEP_TIMECODE_RP188_VITC1, ZEP_TIMECODE_S266M_DVITC}},
+  };
+  for (const TC_RUN &T : RUNS) {
+    RUN Run_X;
+    Run_X.Name = T.pName_c;
+    Run_X.Standard_UL = T.Standard_UL;
+    Run_X.Packing_UL = T.Packing_UL;
+    PAIR Pair_X;
+    Start(Run_X, Pair_X, [&](PAIR &P) {
+      // The receiver captures the D-VITC lines of both fields.
+      if (T.Standard_UL != ZEP_VIDEOSTD_S259M_PAL)
+        return;
+      ZEP_VBILINE pLines_X[ZEP_NB_VBI_CAPTURE_LINES] = {};
+      pLines_X[0] = {19, 1, 1};
+      pLines_X[1] = {332, 1, 1};
+      P.Refuse("VBI capture lines", ZEP_VbiSetCaptureLines(P.Rx, pLines_X));
+    });
+    if (!Pair_X.Refused.empty()) {
+      std::printf("%s: %s\n", Run_X.Name.c_str(), Pair_X.Describe().c_str());
+      ADD_FAILURE() << Run_X.Name << ": " << Pair_X.Describe();
+      continue;
+    }
+    for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+      void *Slot = nullptr;
+      if (!Lock(Pair_X.Tx, Run_X.Name + ": transmit slot " + std::to_string(n), &Slot))
+        return;
+      for (uint32_t Type_UL : T.Types) {
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedTimecode(Slot, PlayedTimecode(Type_UL, n)))
+            << Run_X.Name << ": type " << Type_UL << ": " << ErrorText();
+      }
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    }
+    SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
+    uint32_t Carried_UL = 0;
+    for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+      void *Slot = nullptr;
+      if (!Lock(Pair_X.Rx, Run_X.Name + ": receive slot " + std::to_string(n), &Slot))
+        return;
+      for (uint32_t Type_UL : T.Types) {
+        const ZEP_TIMECODESLOT Played_X = PlayedTimecode(Type_UL, n);
+        ZEP_TIMECODESLOT Found_X;
+        std::memset(&Found_X, 0, sizeof(Found_X));
+        Found_X.Type_E = Type_UL;
+        Found_X.AncStream_E = -1;
+        const uint32_t Result_UL = ZEP_SlotExtractTimecode(Slot, &Found_X);
+        EXPECT_EQ(ZEPERR_NOERROR, Result_UL)
+            << Run_X.Name << ": slot " << n << ", type " << Type_UL << ": " << ErrorText();
+        if (Result_UL != ZEPERR_NOERROR)
+          continue;
+        const bool Same_B = Found_X.Hours_UB == Played_X.Hours_UB && Found_X.Minutes_UB == Played_X.Minutes_UB &&
+                            Found_X.Seconds_UB == Played_X.Seconds_UB && Found_X.Frames_UB == Played_X.Frames_UB &&
+                            Found_X.UserBits_UL == Played_X.UserBits_UL && Found_X.Flags_UB == Played_X.Flags_UB &&
+                            Found_X.Dbb1_UB == Played_X.Dbb1_UB && Found_X.Dbb2_UB == Played_X.Dbb2_UB;
+        EXPECT_TRUE(Same_B) << Run_X.Name << ": slot " << n << ", type " << Type_UL << " arrives as "
+                            << int(Found_X.Hours_UB) << ":" << int(Found_X.Minutes_UB) << ":"
+                            << int(Found_X.Seconds_UB) << ":" << int(Found_X.Frames_UB) << " user bits " << std::hex
+                            << Found_X.UserBits_UL << " flags " << int(Found_X.Flags_UB) << std::dec << " for "
+                            << int(Played_X.Hours_UB) << ":" << int(Played_X.Minutes_UB) << ":"
+                            << int(Played_X.Seconds_UB) << ":" << int(Played_X.Frames_UB);
+        Carried_UL += Same_B;
+      }
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    }
+    std::printf("%s: %u of %zu timecodes carried\n", Run_X.Name.c_str(), Carried_UL,
+                T.Types.size() * Run_X.Slots_UL);
+  }
+}
+
+// The LTC the board reads with each captured frame: a running 25 frame/s
+// reader counts on from slot to slot; a source the board does not have, and
+// a transmit slot, are refused with their code and reason.
+void MetadataConformanceTest::PlaySlotLtc() {
+  ASSERT_TRUE(SimControl_NS::WithStreamDevice(mNode, [](SimState_NS::SimStreamDevice &D) { D.LtcRate_UL = 25; }));
+  RUN Run_X;
+  Run_X.Name = "slot LTC";
+  Run_X.Mode_UL = ZEP_SDI_STPROC_DISJOINED_VIDEO;
+  Run_X.Standard_UL = ZEP_VIDEOSTD_S259M_PAL;
+  Run_X.Packing_UL = ZEP_BUFPACK_VIDEO_YUV422_8;
+  PAIR Pair_X;
+  Start(Run_X, Pair_X);
+  ASSERT_EQ("", Pair_X.Refused) << Pair_X.Describe();
+  void *TxSlot = nullptr;
+  ASSERT_TRUE(Lock(Pair_X.Tx, "slot LTC: transmit slot", &TxSlot));
+  ZEP_TIMECODE Tc_X{};
+  for (uint32_t Source_UL : {ZEP_TC_SRC_LTC_COMPANION_CARD, ZEP_TC_SRC_LTC_ONBOARD}) {
+    const uint32_t Result_UL = ZEP_GetSlotTimecode(TxSlot, static_cast<ZEP_TIMECODE_SOURCE>(Source_UL), &Tc_X);
+    const std::string Text = ErrorText();
+    if (Result_UL == ZEPERR_BADARG) {
+      EXPECT_NE(std::string::npos, Text.find("This time code source is not available on this board")) << Text;
+    } else {
+      EXPECT_EQ(uint32_t(ZEPERR_RXPROPERTY), Result_UL) << "source " << Source_UL << ": " << Text;
+      EXPECT_NE(std::string::npos, Text.find("Timecode is only available on a RX stream")) << Text;
+    }
+  }
+  EXPECT_EQ(uint32_t(ZEPERR_BADARG), ZEP_GetSlotTimecode(TxSlot, static_cast<ZEP_TIMECODE_SOURCE>(2), &Tc_X));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot)) << ErrorText();
+  // Four frames at 25 frame/s: one LTC frame each.
+  SimControl_NS::AdvanceClockNs(4 * 40000000ull + 1);
+  for (uint32_t Source_UL : {ZEP_TC_SRC_LTC_COMPANION_CARD, ZEP_TC_SRC_LTC_ONBOARD}) {
+    std::string Line = "slot LTC source " + std::to_string(Source_UL) + ":";
+    int32_t Last_i = -1;
+    for (uint32_t n = 0; n < 2; ++n) {
+      void *Slot = nullptr;
+      ASSERT_TRUE(Lock(Pair_X.Rx, "slot LTC: receive slot", &Slot));
+      const uint32_t Result_UL = ZEP_GetSlotTimecode(Slot, static_cast<ZEP_TIMECODE_SOURCE>(Source_UL), &Tc_X);
+      const std::string Text = ErrorText();
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+      if (Result_UL == ZEPERR_BADARG) {
+        EXPECT_NE(std::string::npos, Text.find("This time code source is not available on this board")) << Text;
+        Line += " refused 6";
+        break;
+      }
+      ASSERT_EQ(ZEPERR_NOERROR, Result_UL) << Line << " " << Text;
+      const int32_t Frame_i = ((Tc_X.Hours_UB * 60 + Tc_X.Minutes_UB) * 60 + Tc_X.Seconds_UB) * 25 + Tc_X.Frames_UB;
+      Line += " " + std::to_string(Frame_i);
+      if (Last_i >= 0) {
+        EXPECT_EQ(Last_i + 1, Frame_i) << Line << ": the LTC of one frame to the next";
+      }
+      Last_i = Frame_i;
+    }
+    std::printf("%s\n", Line.c_str());
+  }
+}
+
+// ---- HDR metadata --------------------------------------------------------------------------
+
+// ST 2108-1 HDR metadata embedded in each transmit slot is extracted from
+// the receive slot of the same frame, byte for byte.
+void MetadataConformanceTest::PlayHdr() {
+  RUN Run_X;
+  Run_X.Name = "HDR metadata 1080i50";
+  PAIR Pair_X;
+  Start(Run_X, Pair_X);
+  ASSERT_EQ("", Pair_X.Refused) << Pair_X.Describe();
+  auto Played = [](uint32_t n) {
+    ZEP_HDRMETADATA_SLOT Hdr_X;
+    std::memset(&Hdr_X, 0, sizeof(Hdr_X));
+    Hdr_X.NbPackets_i = 2;
+    for (uint32_t p = 0; p < 2; ++p) {
+      ZEP_HDRMETADATA_PACKET &P = Hdr_X.pPackets_X[p];
+      P.AncLineNumber_i = p == 0 ? -1 : 12;
+      P.SampleType_E = ZEP_SAMPLE_Y;
+      P.MetadataType_E = ZEP_HDRMETADATA_ST2108;
+      P.Data_X.DataLength_UL = 24 + 7 * p;
+      for (uint32_t b = 0; b < P.Data_X.DataLength_UL; ++b)
+        P.Data_X.pData_UB[b] = static_cast<uint8_t>(n * 31 + p * 17 + b * 3 + 1);
+    }
+    return Hdr_X;
+  };
+  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+    void *Slot = nullptr;
+    ASSERT_TRUE(Lock(Pair_X.Tx, Run_X.Name + ": transmit slot", &Slot));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedHDRMetadata(Slot, Played(n))) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
+  uint32_t Carried_UL = 0;
+  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+    void *Slot = nullptr;
+    ASSERT_TRUE(Lock(Pair_X.Rx, Run_X.Name + ": receive slot", &Slot));
+    static ZEP_HDRMETADATA_SLOT Found_X;
+    std::memset(&Found_X, 0, sizeof(Found_X));
+    const uint32_t Result_UL = ZEP_SlotExtractHDRMetadata(Slot, &Found_X);
+    EXPECT_EQ(ZEPERR_NOERROR, Result_UL) << Run_X.Name << ": slot " << n << ": " << ErrorText();
+    const ZEP_HDRMETADATA_SLOT Expected_X = Played(n);
+    if (Result_UL == ZEPERR_NOERROR) {
+      EXPECT_EQ(Expected_X.NbPackets_i, Found_X.NbPackets_i) << Run_X.Name << ": slot " << n;
+      bool Same_B = Expected_X.NbPackets_i == Found_X.NbPackets_i;
+      for (int32_t p = 0; p < std::min(Expected_X.NbPackets_i, Found_X.NbPackets_i); ++p) {
+        const ZEP_HDRMETADATA_DATA &E = Expected_X.pPackets_X[p].Data_X, &F = Found_X.pPackets_X[p].Data_X;
+        const int32_t Line_i = Expected_X.pPackets_X[p].AncLineNumber_i < 0 ? 5 : Expected_X.pPackets_X[p].AncLineNumber_i;
+        EXPECT_EQ(Line_i, Found_X.pPackets_X[p].AncLineNumber_i) << Run_X.Name << ": slot " << n << ", packet " << p;
+        const bool SamePacket_B = Line_i == Found_X.pPackets_X[p].AncLineNumber_i && E.DataLength_UL == F.DataLength_UL &&
+                                  std::memcmp(E.pData_UB, F.pData_UB, std::min<uint32_t>(E.DataLength_UL, 256)) == 0;
+        EXPECT_TRUE(SamePacket_B) << Run_X.Name << ": slot " << n << ", packet " << p << ": " << F.DataLength_UL
+                                  << " bytes for " << E.DataLength_UL;
+        Same_B = Same_B && SamePacket_B;
+      }
+      Carried_UL += Same_B;
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  std::printf("%s: %u of %u slots carried\n", Run_X.Name.c_str(), Carried_UL, Run_X.Slots_UL);
+}
+
+// ---- Payload identifier -------------------------------------------------------------------
+
+// The 10-bit word of a payload byte as an ancillary packet carries it: bit
+// 8 the even parity of the byte, bit 9 its complement.
+uint16_t ParityWord(uint32_t Byte_UL) {
+  uint32_t Ones_UL = 0;
+  for (uint32_t b = 0; b < 8; ++b)
+    Ones_UL += (Byte_UL >> b) & 1;
+  return static_cast<uint16_t>((Byte_UL & 0xFF) | (Ones_UL % 2 ? 0x100 : 0x200));
+}
+
+// Inserts a HANC packet (DID 0x50) first on a line of a slot: the payload
+// identifier goes before it.
+void InsertHanc(void *Slot, int32_t Line_i, ZEP_SAMPLETYPE Sample_E, uint32_t n) {
+  ZEP_ANCPACKET *pPacket_X = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
+  pPacket_X->DID_UB = 0x50;
+  pPacket_X->SDID_UB = 0x01;
+  pPacket_X->DataCount_UB = 2;
+  pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
+  pPacket_X->pUserData_UW[1] = static_cast<uint16_t>(Line_i);
+  pPacket_X->InHANC_B = 1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(Slot, Line_i, Sample_E, -1, pPacket_X)) << ErrorText();
+}
+
+// The payload identifier: a transmitter's slot whose identifier lines start
+// with a horizontal ancillary packet gets the ST 352 packet of its standard,
+// interface and signal first on those lines, on every stream the interface
+// duplicates it to; the receiver captures it there, frame after frame, and
+// reports the standard and interface it carries (and the transfer
+// characteristics and colorimetry where the board signals HDR).
+void MetadataConformanceTest::PlayPayloadId() {
+  const bool Hdr_B = [&] {
+    uint32_t Value_UL = 0;
+    return ZEP_GetBoardCapability(mBoard, ZEP_SDI_BOARD_CAP_HDR_SIGNALING, &Value_UL) == ZEPERR_NOERROR &&
+           Value_UL != 0;
+  }();
+  struct ID_RUN {
+    const char *pName_c;
+    uint32_t Interface_UL, Standard_UL;
+    uint32_t Payload_UL;            // with the SDR Rec. 709 signal
+    uint32_t HdrBits_UL;            // PQ and UHDTV colorimetry
+    int32_t Line1_i, Line2_i;       // 0: progressive
+    std::vector<ZEP_SAMPLETYPE> Samples;
+  };
+  const ID_RUN RUNS[] = {
+      {"payload identifier HD 1080i50", ZEP_INTERFACE_HD_292_1, ZEP_VIDEOSTD_S274M_1080i_50Hz, 0x85052001,
+       0x200000 | 0x8000, 10, 572, {ZEP_SAMPLE_Y}},
+      {"payload identifier 3G-A 1080p50", ZEP_INTERFACE_3G_A_425_1, ZEP_VIDEOSTD_S274M_1080p_50Hz, 0x89C98001,
+       0x200000 | 0x2000, 10, 0, {ZEP_SAMPLE_Y, ZEP_SAMPLE_C}},
+  };
+  for (const ID_RUN &I : RUNS) {
+    if (!InterfaceAnnounced(I.Interface_UL))
+      continue;
+    RUN Run_X;
+    Run_X.Name = I.pName_c;
+    Run_X.Interface_i = static_cast<int32_t>(I.Interface_UL);
+    Run_X.Standard_UL = I.Standard_UL;
+    PAIR Pair_X;
+    Start(Run_X, Pair_X, [&](PAIR &P) {
+      ZEP_SetStreamProperty(P.Tx, ZEP_SDI_SP_INSERT_S352_PACKET, 1);
+      if (!Hdr_B) {
+        // Without HDR signalling the transfer characteristics are refused.
+        const uint32_t Result_UL = ZEP_SetStreamProperty(P.Tx, ZEP_SDI_SP_TRANSFER_CHARACTERISTICS, 2);
+        EXPECT_NE(ZEPERR_NOERROR, Result_UL) << Run_X.Name;
+        EXPECT_NE("", ErrorText()) << Run_X.Name;
+        return;
+      }
+      P.Refuse("transfer characteristics", ZEP_SetStreamProperty(P.Tx, ZEP_SDI_SP_TRANSFER_CHARACTERISTICS, 2)) ||
+          P.Refuse("colorimetry", ZEP_SetStreamProperty(P.Tx, ZEP_SDI_SP_COLORIMETRY, 1));
+    });
+    if (!Pair_X.Refused.empty()) {
+      std::printf("%s: %s\n", Run_X.Name.c_str(), Pair_X.Describe().c_str());
+      ExpectReasoned(Run_X.Name, Pair_X);
+      continue;
+    }
+    const uint32_t Payload_UL = I.Payload_UL | (Hdr_B ? I.HdrBits_UL : 0);
+    for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+      void *Slot = nullptr;
+      ASSERT_TRUE(Lock(Pair_X.Tx, Run_X.Name + ": transmit slot", &Slot));
+      for (ZEP_SAMPLETYPE Sample_E : I.Samples)
+        for (int32_t Line_i : {I.Line1_i, I.Line2_i})
+          if (Line_i != 0) {
+            ASSERT_NO_FATAL_FAILURE(InsertHanc(Slot, Line_i, Sample_E, n));
+          }
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    }
+    SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
+    uint32_t Carried_UL = 0, Places_UL = 0;
+    for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+      void *Slot = nullptr;
+      ASSERT_TRUE(Lock(Pair_X.Rx, Run_X.Name + ": receive slot", &Slot));
+      for (ZEP_SAMPLETYPE Sample_E : I.Samples)
+        for (int32_t Line_i : {I.Line1_i, I.Line2_i}) {
+          if (Line_i == 0)
+            continue;
+          ++Places_UL;
+          ZEP_ANCPACKET *pPacket_X = nullptr;
+          const uint32_t Result_UL = ZEP_SlotAncGetPacket(Slot, Line_i, Sample_E, 0, &pPacket_X);
+          EXPECT_EQ(ZEPERR_NOERROR, Result_UL) << Run_X.Name << ": slot " << n << ", line " << Line_i
+                                               << ", sample type " << Sample_E << ": " << ErrorText();
+          if (Result_UL != ZEPERR_NOERROR)
+            continue;
+          std::vector<uint16_t> Expected, Found(pPacket_X->pUserData_UW,
+                                                pPacket_X->pUserData_UW + pPacket_X->DataCount_UB);
+          for (uint32_t b = 0; b < 4; ++b)
+            Expected.push_back(ParityWord(Payload_UL >> (24 - 8 * b)));
+          const bool Same_B = pPacket_X->DID_UB == 0x41 && pPacket_X->SDID_UB == 0x01 && pPacket_X->InHANC_B == 1 &&
+                              Found == Expected;
+          EXPECT_TRUE(Same_B) << Run_X.Name << ": slot " << n << ", line " << Line_i << ", sample type "
+                              << Sample_E << ": packet " << std::hex << int(pPacket_X->DID_UB) << "/"
+                              << int(pPacket_X->SDID_UB) << std::dec << ", HANC " << pPacket_X->InHANC_B << ", "
+                              << int(pPacket_X->DataCount_UB) << " words, not the identifier " << std::hex
+                              << Payload_UL << std::dec;
+          Carried_UL += Same_B;
+        }
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    }
+    // What the receiver reports of the identifier it takes.
+    uint32_t Standard_UL = 0xFFFFFFFF, Interface_UL = 0xFFFFFFFF;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, GetParam().Rx_UL,
+                                                     ZEP_SDI_CP_VIDEO_STANDARD, &Standard_UL))
+        << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR,
+              ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, GetParam().Rx_UL, ZEP_SDI_CP_INTERFACE, &Interface_UL))
+        << ErrorText();
+    EXPECT_EQ(I.Standard_UL, Standard_UL) << Run_X.Name;
+    if (I.Interface_UL != ZEP_INTERFACE_3G_A_425_1 || !KnownFault(GetParam(), "received 3G-A interface")) {
+      EXPECT_EQ(I.Interface_UL, Interface_UL) << Run_X.Name;
+    }
+    std::string Signal = "";
+    if (Hdr_B && !KnownFault(GetParam(), "received HDR signal")) {
+      uint32_t Transfer_UL = 0xFF, Colorimetry_UL = 0xFF;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Pair_X.Rx, ZEP_SDI_SP_TRANSFER_CHARACTERISTICS, &Transfer_UL))
+          << ErrorText();
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Pair_X.Rx, ZEP_SDI_SP_COLORIMETRY, &Colorimetry_UL))
+          << ErrorText();
+      EXPECT_EQ(2u, Transfer_UL) << Run_X.Name << ": transfer characteristics received";
+      EXPECT_EQ(1u, Colorimetry_UL) << Run_X.Name << ": colorimetry received";
+      Signal = ", transfer " + std::to_string(Transfer_UL) + ", colorimetry " + std::to_string(Colorimetry_UL);
+    }
+    std::printf("%s: identifier %08x carried in %u of %u places; receiver reports standard %u, interface %u%s\n",
+                Run_X.Name.c_str(), Payload_UL, Carried_UL, Places_UL, Standard_UL, Interface_UL, Signal.c_str());
+  }
+}
+
+// ---- Data-block and low-latency modes --------------------------------------------------------
+
+// The word i of the picture played in slot n of a data-block run.
+uint32_t PlayedWord(uint32_t n, uint32_t i) { return (n + 1) * 0x9E3779B9u ^ (i * 2654435761u) ^ 0x5A5A0000u; }
+
+// The data-block mode, where the board offers it: each transmit slot's
+// picture is handed over in two pieces (half its bytes, then the rest, the
+// last), its ancillary packet multiplexed as it goes; the receiver reports
+// each buffer filled whole, the picture and the packet as played, one
+// sub-frame a frame.
+void MetadataConformanceTest::PlayDataBlock() {
+  if (!BoardCapable(ZEP_CORE_BOARD_CAP_LOWLATENCY))
+    return;
+  RUN Run_X;
+  Run_X.Name = "data block 720p50";
+  Run_X.Mode_UL = ZEP_SDI_STPROC_JOINED;
+  Run_X.Standard_UL = ZEP_VIDEOSTD_S296M_720p_50Hz;
+  Run_X.Packing_UL = ZEP_BUFPACK_VIDEO_YUV422_8;
+  Run_X.LowLatency_UL = ZEP_LLM_DATA_BLOCK;
+  PAIR Pair_X;
+  Start(Run_X, Pair_X, [](PAIR &P) { ZEP_SetStreamProperty(P.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1); });
+  if (!Pair_X.Refused.empty()) {
+    std::printf("%s: %s\n", Run_X.Name.c_str(), Pair_X.Describe().c_str());
+    ADD_FAILURE() << Run_X.Name << ": " << Pair_X.Describe();
+    return;
+  }
+  // One transmit slot: each frame is handed over and played before the next
+  // one, a frame apart.
+  uint32_t Played_UL = 0;
+  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+    void *Slot = nullptr;
+    ASSERT_TRUE(Lock(Pair_X.Tx, Run_X.Name + ": transmit slot", &Slot));
+    uint8_t *pVideo_UB = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Played_UL)) << ErrorText();
+    uint32_t Half_UL = ZEPERR_NOERROR;
+    for (uint32_t i = 0; i < Played_UL / 4; ++i) {
+      const uint32_t Word_UL = PlayedWord(n, i);
+      std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
+      if (i + 1 == Played_UL / 8)
+        Half_UL = ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_VIDEO, Played_UL / 2, 0);
+    }
+    if (Half_UL == ZEPERR_NOTSUPPORTED && n == 0) {
+      // The QuarlC and QuarlG boards read a receive buffer's filling but
+      // take no transmit filling report, and a receiver in data-block mode
+      // takes no transmitter of the other mode: nothing can play to it.
+      const std::string Text = ErrorText();
+      EXPECT_EQ(uint32_t(ZEPERR_NOTSUPPORTED), ZEP_UnlockSlotHandle(Slot));
+      std::printf("%s: transmit filling refused 64: %s\n", Run_X.Name.c_str(), Text.c_str());
+      return;
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, Half_UL) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_VIDEO, Played_UL, 1)) << ErrorText();
+    ASSERT_NO_FATAL_FAILURE(InsertHanc(Slot, 12, ZEP_SAMPLE_Y, n));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    SimControl_NS::AdvanceClockNs(FRAME_720P50_NS);
+  }
+  SimControl_NS::AdvanceClockNs(2 * FRAME_720P50_NS);
+  // The receiver's slots before the first frame played hold no picture of
+  // the run (at most the two the channel sent before it); from the first
+  // one, every frame follows in order.
+  uint32_t Carried_UL = 0, Skipped_UL = 0;
+  for (uint32_t n = 0; n < Run_X.Slots_UL;) {
+    void *Slot = nullptr;
+    ASSERT_TRUE(Lock(Pair_X.Rx, Run_X.Name + ": receive slot", &Slot));
+    uint8_t *pVideo_UB = nullptr;
+    uint32_t Size_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+    uint32_t First_UL = 0;
+    if (pVideo_UB && Size_UL >= 4)
+      std::memcpy(&First_UL, pVideo_UB, 4);
+    if (n == 0 && First_UL != PlayedWord(0, 0) && Skipped_UL < 2) {
+      ++Skipped_UL;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+      continue;
+    }
+    const int Failed_i = FailedParts();
+    uint32_t Filling_UL = 0, Subframe_UL = 0xFF, Subframes_UL = 0;
+    int32_t Full_i = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSoftwareBufferFilling(Slot, ZEP_SDI_BT_VIDEO, &Filling_UL, &Full_i))
+        << ErrorText();
+    EXPECT_EQ(Played_UL, Filling_UL) << Run_X.Name << ": slot " << n;
+    EXPECT_EQ(1, Full_i) << Run_X.Name << ": slot " << n;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
+    EXPECT_EQ(0u, Subframe_UL);
+    EXPECT_EQ(1u, Subframes_UL);
+    EXPECT_EQ(Played_UL, Size_UL);
+    uint32_t Mismatch_UL = 0xFFFFFFFF;
+    for (uint32_t i = 0; i < std::min(Size_UL, Played_UL) / 4 && Mismatch_UL == 0xFFFFFFFF; ++i) {
+      uint32_t Word_UL = 0;
+      std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
+      if (Word_UL != PlayedWord(n, i))
+        Mismatch_UL = i;
+    }
+    EXPECT_EQ(0xFFFFFFFFu, Mismatch_UL) << Run_X.Name << ": slot " << n << " differs from word " << Mismatch_UL
+                                        << " (" << std::hex << First_UL << " first)";
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    if (!KnownFault(GetParam(), "data block ANC")) {
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, 12, ZEP_SAMPLE_Y, 0, &pPacket_X))
+          << Run_X.Name << ": slot " << n << ": " << ErrorText();
+    }
+    if (pPacket_X) {
+      EXPECT_EQ(0x50, pPacket_X->DID_UB);
+      EXPECT_EQ(2, pPacket_X->DataCount_UB);
+      EXPECT_EQ(n, pPacket_X->pUserData_UW[0]);
+      EXPECT_EQ(12, pPacket_X->pUserData_UW[1]);
+    }
+    Carried_UL += FailedParts() == Failed_i;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    ++n;
+  }
+  std::printf("%s: %u of %u slots carried (picture handed over in two fillings, ANC packet)\n",
+              Run_X.Name.c_str(), Carried_UL, Run_X.Slots_UL);
+}
+
+// The half, quarter and eighth-frame modes are deprecated: every variant
+// refuses them with the code and reason the library gives.
+void MetadataConformanceTest::PlayLowLatency() {
+  int32_t Lock_i = -1;
+  void *Rx = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, RX_TYPES[GetParam().Rx_UL], ZEP_SDI_STPROC_JOINED, &Lock_i,
+                                                 &Rx, nullptr))
+      << ErrorText();
+  for (uint32_t Mode_UL : {1u, 2u, 3u}) {
+    EXPECT_EQ(uint32_t(ZEPERR_BADARG), ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_LOWLATENCY_MODE, Mode_UL));
+    EXPECT_NE(std::string::npos,
+              ErrorText().find("This low-latency mode has been deprecated and can no longer be used."))
+        << ErrorText();
+  }
+  const bool Offered_B = BoardCapable(ZEP_CORE_BOARD_CAP_LOWLATENCY);
+  const uint32_t Result_UL = ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_LOWLATENCY_MODE, ZEP_LLM_DATA_BLOCK);
+  const std::string Text = ErrorText();
+  if (Offered_B) {
+    EXPECT_EQ(ZEPERR_NOERROR, Result_UL) << Text;
+  } else {
+    EXPECT_EQ(uint32_t(ZEPERR_NOTSUPPORTED), Result_UL);
+    EXPECT_NE(std::string::npos, Text.find("Low Latency mode is not supported by the board")) << Text;
+  }
+  std::printf("low latency: modes 1 to 3 refused 6; data block %s\n",
+              Offered_B ? "offered" : ("refused " + std::to_string(Result_UL)).c_str());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx)) << ErrorText();
+  if (!BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE))
+    return;
+  // Field mode keeps the half-frame mode's place: a field a sub-frame, two
+  // a frame, in order; on a progressive standard it has no fields and is
+  // refused.
+  {
+    RUN Run_X;
+    Run_X.Name = "field mode 720p50";
+    Run_X.Standard_UL = ZEP_VIDEOSTD_S296M_720p_50Hz;
+    Run_X.FieldMode_UL = 1;
+    PAIR Pair_X;
+    Start(Run_X, Pair_X);
+    std::printf("%s: %s\n", Run_X.Name.c_str(), Pair_X.Refused.empty() ? "started" : Pair_X.Describe().c_str());
+    // The first family refuses it when it lays out the receiver's buffers.
+    if (std::strncmp(GetParam().pName_c, "QuarlA", 6) == 0) {
+      EXPECT_EQ(uint32_t(ZEPERR_BADCONFIG), Pair_X.Code_UL) << Run_X.Name;
+      EXPECT_NE(std::string::npos, Pair_X.Text.find("Field mode is only available for interlaced video format"));
+    }
+    if (!Pair_X.Refused.empty())
+      ExpectReasoned(Run_X.Name, Pair_X);
+  }
+  if (KnownFault(GetParam(), "field mode sub-frames"))
+    return;
+  RUN Run_X;
+  Run_X.Name = "field mode sub-frames 1080i50";
+  Run_X.FieldMode_UL = 1;
+  Run_X.Slots_UL = 4;
+  PAIR Pair_X;
+  Start(Run_X, Pair_X);
+  ASSERT_EQ("", Pair_X.Refused) << Pair_X.Describe();
+  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+    void *Slot = nullptr;
+    ASSERT_TRUE(Lock(Pair_X.Tx, Run_X.Name + ": transmit slot", &Slot));
+    ASSERT_NO_FATAL_FAILURE(InsertHanc(Slot, n % 2 ? 575 : 12, ZEP_SAMPLE_Y, n));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::AdvanceClockNs((Run_X.Slots_UL / 2 + 1) * LONGEST_FRAME_NS);
+  std::string Line = Run_X.Name + ": sub-frames";
+  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+    void *Slot = nullptr;
+    ASSERT_TRUE(Lock(Pair_X.Rx, Run_X.Name + ": receive slot", &Slot));
+    uint32_t Subframe_UL = 0xFF, Subframes_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
+    EXPECT_EQ(n % 2, Subframe_UL) << Run_X.Name << ": slot " << n;
+    EXPECT_EQ(2u, Subframes_UL) << Run_X.Name << ": slot " << n;
+    Line += " " + std::to_string(Subframe_UL) + "/" + std::to_string(Subframes_UL);
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, n % 2 ? 575 : 12, ZEP_SAMPLE_Y, 0, &pPacket_X))
+        << Run_X.Name << ": slot " << n << ": " << ErrorText();
+    if (pPacket_X) {
+      EXPECT_EQ(n, pPacket_X->pUserData_UW[0]) << Run_X.Name << ": slot " << n;
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  std::printf("%s\n", Line.c_str());
+}
+
+TEST_P(MetadataConformanceTest, Metadata) {
+  {
+    SCOPED_TRACE("timecode");
+    PlayTimecode();
+  }
+  {
+    SCOPED_TRACE("slot LTC");
+    PlaySlotLtc();
+  }
+  {
+    SCOPED_TRACE("HDR metadata");
+    PlayHdr();
+  }
+  {
+    SCOPED_TRACE("payload identifier");
+    PlayPayloadId();
+  }
+  {
+    SCOPED_TRACE("data block");
+    PlayDataBlock();
+  }
+  {
+    SCOPED_TRACE("low latency");
+    PlayLowLatency();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, MetadataConformanceTest, ::testing::ValuesIn(VARIANTS, VARIANTS + NB_VARIANTS),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+
+} // namespace
