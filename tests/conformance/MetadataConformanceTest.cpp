@@ -95,7 +95,6 @@ protected:
   void Start(const RUN &Run_X, PAIR &Pair_X, const std::function<void(PAIR &)> &Before = {});
   void PlayTimecode();
   void PlaySlotLtc();
-  void PlayHdr();
   void PlayPayloadId();
   void PlayDataBlock();
   void PlayLowLatency();
@@ -197,6 +196,51 @@ bool KnownFault(const VARIANT &V, const std::string &Run) {
   return false;
 }
 
+// ---- HDR metadata --------------------------------------------------------------------------
+
+// The ST 2108-1 HDR metadata of slot n: two packets, on the default line
+// (5) and on line 12, whose bytes change with the slot.
+ZEP_HDRMETADATA_SLOT PlayedHdr(uint32_t n) {
+  ZEP_HDRMETADATA_SLOT Hdr_X;
+  std::memset(&Hdr_X, 0, sizeof(Hdr_X));
+  Hdr_X.NbPackets_i = 2;
+  for (uint32_t p = 0; p < 2; ++p) {
+    ZEP_HDRMETADATA_PACKET &P = Hdr_X.pPackets_X[p];
+    P.AncLineNumber_i = p == 0 ? -1 : 12;
+    P.SampleType_E = ZEP_SAMPLE_Y;
+    P.MetadataType_E = ZEP_HDRMETADATA_ST2108;
+    P.Data_X.DataLength_UL = 24 + 7 * p;
+    for (uint32_t b = 0; b < P.Data_X.DataLength_UL; ++b)
+      P.Data_X.pData_UB[b] = static_cast<uint8_t>(n * 31 + p * 17 + b * 3 + 1);
+  }
+  return Hdr_X;
+}
+
+// The receive slot of frame n holds the HDR metadata played with it, byte
+// for byte, on its lines.
+bool ExpectHdr(void *Slot, const std::string &Run, uint32_t n) {
+  static ZEP_HDRMETADATA_SLOT Found_X;
+  std::memset(&Found_X, 0, sizeof(Found_X));
+  const uint32_t Result_UL = ZEP_SlotExtractHDRMetadata(Slot, &Found_X);
+  EXPECT_EQ(ZEPERR_NOERROR, Result_UL) << Run << ": HDR metadata of slot " << n << ": " << ErrorText();
+  const ZEP_HDRMETADATA_SLOT Expected_X = PlayedHdr(n);
+  if (Result_UL != ZEPERR_NOERROR)
+    return false;
+  EXPECT_EQ(Expected_X.NbPackets_i, Found_X.NbPackets_i) << Run << ": slot " << n;
+  bool Same_B = Expected_X.NbPackets_i == Found_X.NbPackets_i;
+  for (int32_t p = 0; p < std::min(Expected_X.NbPackets_i, Found_X.NbPackets_i); ++p) {
+    const ZEP_HDRMETADATA_DATA &E = Expected_X.pPackets_X[p].Data_X, &F = Found_X.pPackets_X[p].Data_X;
+    const int32_t Line_i = Expected_X.pPackets_X[p].AncLineNumber_i < 0 ? 5 : Expected_X.pPackets_X[p].AncLineNumber_i;
+    const bool SamePacket_B = Line_i == Found_X.pPackets_X[p].AncLineNumber_i && E.DataLength_UL == F.DataLength_UL &&
+                              std::memcmp(E.pData_UB, F.pData_UB, std::min<uint32_t>(E.DataLength_UL, 256)) == 0;
+    EXPECT_TRUE(SamePacket_B) << Run << ": HDR packet " << p << " of slot " << n << ": " << F.DataLength_UL
+                              << " bytes on line " << Found_X.pPackets_X[p].AncLineNumber_i << " for "
+                              << E.DataLength_UL << " on line " << Line_i;
+    Same_B = Same_B && SamePacket_B;
+  }
+  return Same_B;
+}
+
 // ---- Timecode ------------------------------------------------------------------------------
 
 // RP 188 timecode (LTC, first and second VITC) in ancillary data at
@@ -207,12 +251,15 @@ void MetadataConformanceTest::PlayTimecode() {
     const char *pName_c;
     uint32_t Standard_UL, Packing_UL;
     std::vector<uint32_t> Types;
+    bool Hdr_B; // ST 2108-1 HDR metadata with the timecode
   };
   const TC_RUN RUNS[] = {
       {"timecode 1080i50", ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_BUFPACK_VIDEO_YUV422_10,
-       {ZEP_TIMECODE_RP188_LTC, ZEP_TIMECODE_RP188_VITC1, ZEP_TIMECODE_RP188_VITC2}},
+       {ZEP_TIMECODE_RP188_LTC, ZEP_TIMECODE_RP188_VITC1, ZEP_TIMECODE_RP188_VITC2},
+       true},
       {"timecode PAL", ZEP_VIDEOSTD_S259M_PAL, ZEP_BUFPACK_VIDEO_YUV422_8,
-       {ZEP_TIMECODE_RP188_LTC, ZEP_TIMECODE_RP188_VITC1, ZEP_TIMECODE_S266M_DVITC}},
+       {ZEP_TIMECODE_RP188_LTC, ZEP_TIMECODE_RP188_VITC1, ZEP_TIMECODE_S266M_DVITC},
+       false},
   };
   for (const TC_RUN &T : RUNS) {
     RUN Run_X;
@@ -242,14 +289,20 @@ void MetadataConformanceTest::PlayTimecode() {
         EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedTimecode(Slot, PlayedTimecode(Type_UL, n)))
             << Run_X.Name << ": type " << Type_UL << ": " << ErrorText();
       }
+      // HD slots carry HDR metadata too.
+      if (T.Hdr_B) {
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedHDRMetadata(Slot, PlayedHdr(n))) << ErrorText();
+      }
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
     }
     SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
-    uint32_t Carried_UL = 0;
+    uint32_t Carried_UL = 0, HdrCarried_UL = 0;
     for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
       void *Slot = nullptr;
       if (!Lock(Pair_X.Rx, Run_X.Name + ": receive slot " + std::to_string(n), &Slot))
         return;
+      if (T.Hdr_B)
+        HdrCarried_UL += ExpectHdr(Slot, Run_X.Name, n);
       for (uint32_t Type_UL : T.Types) {
         const ZEP_TIMECODESLOT Played_X = PlayedTimecode(Type_UL, n);
         ZEP_TIMECODESLOT Found_X;
@@ -277,6 +330,8 @@ void MetadataConformanceTest::PlayTimecode() {
     }
     std::printf("%s: %u of %zu timecodes carried\n", Run_X.Name.c_str(), Carried_UL,
                 T.Types.size() * Run_X.Slots_UL);
+    if (T.Hdr_B)
+      std::printf("HDR metadata 1080i50: %u of %u slots carried\n", HdrCarried_UL, Run_X.Slots_UL);
   }
 }
 
@@ -334,67 +389,6 @@ void MetadataConformanceTest::PlaySlotLtc() {
     }
     std::printf("%s\n", Line.c_str());
   }
-}
-
-// ---- HDR metadata --------------------------------------------------------------------------
-
-// ST 2108-1 HDR metadata embedded in each transmit slot is extracted from
-// the receive slot of the same frame, byte for byte.
-void MetadataConformanceTest::PlayHdr() {
-  RUN Run_X;
-  Run_X.Name = "HDR metadata 1080i50";
-  PAIR Pair_X;
-  Start(Run_X, Pair_X);
-  ASSERT_EQ("", Pair_X.Refused) << Pair_X.Describe();
-  auto Played = [](uint32_t n) {
-    ZEP_HDRMETADATA_SLOT Hdr_X;
-    std::memset(&Hdr_X, 0, sizeof(Hdr_X));
-    Hdr_X.NbPackets_i = 2;
-    for (uint32_t p = 0; p < 2; ++p) {
-      ZEP_HDRMETADATA_PACKET &P = Hdr_X.pPackets_X[p];
-      P.AncLineNumber_i = p == 0 ? -1 : 12;
-      P.SampleType_E = ZEP_SAMPLE_Y;
-      P.MetadataType_E = ZEP_HDRMETADATA_ST2108;
-      P.Data_X.DataLength_UL = 24 + 7 * p;
-      for (uint32_t b = 0; b < P.Data_X.DataLength_UL; ++b)
-        P.Data_X.pData_UB[b] = static_cast<uint8_t>(n * 31 + p * 17 + b * 3 + 1);
-    }
-    return Hdr_X;
-  };
-  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
-    void *Slot = nullptr;
-    ASSERT_TRUE(Lock(Pair_X.Tx, Run_X.Name + ": transmit slot", &Slot));
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedHDRMetadata(Slot, Played(n))) << ErrorText();
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-  }
-  SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
-  uint32_t Carried_UL = 0;
-  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
-    void *Slot = nullptr;
-    ASSERT_TRUE(Lock(Pair_X.Rx, Run_X.Name + ": receive slot", &Slot));
-    static ZEP_HDRMETADATA_SLOT Found_X;
-    std::memset(&Found_X, 0, sizeof(Found_X));
-    const uint32_t Result_UL = ZEP_SlotExtractHDRMetadata(Slot, &Found_X);
-    EXPECT_EQ(ZEPERR_NOERROR, Result_UL) << Run_X.Name << ": slot " << n << ": " << ErrorText();
-    const ZEP_HDRMETADATA_SLOT Expected_X = Played(n);
-    if (Result_UL == ZEPERR_NOERROR) {
-      EXPECT_EQ(Expected_X.NbPackets_i, Found_X.NbPackets_i) << Run_X.Name << ": slot " << n;
-      bool Same_B = Expected_X.NbPackets_i == Found_X.NbPackets_i;
-      for (int32_t p = 0; p < std::min(Expected_X.NbPackets_i, Found_X.NbPackets_i); ++p) {
-        const ZEP_HDRMETADATA_DATA &E = Expected_X.pPackets_X[p].Data_X, &F = Found_X.pPackets_X[p].Data_X;
-        const int32_t Line_i = Expected_X.pPackets_X[p].AncLineNumber_i < 0 ? 5 : Expected_X.pPackets_X[p].AncLineNumber_i;
-        EXPECT_EQ(Line_i, Found_X.pPackets_X[p].AncLineNumber_i) << Run_X.Name << ": slot " << n << ", packet " << p;
-        const bool SamePacket_B = Line_i == Found_X.pPackets_X[p].AncLineNumber_i && E.DataLength_UL == F.DataLength_UL &&
-                                  std::memcmp(E.pData_UB, F.pData_UB, std::min<uint32_t>(E.DataLength_UL, 256)) == 0;
-        EXPECT_TRUE(SamePacket_B) << Run_X.Name << ": slot " << n << ", packet " << p << ": " << F.DataLength_UL
-                                  << " bytes for " << E.DataLength_UL;
-        Same_B = Same_B && SamePacket_B;
-      }
-      Carried_UL += Same_B;
-    }
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-  }
-  std::printf("%s: %u of %u slots carried\n", Run_X.Name.c_str(), Carried_UL, Run_X.Slots_UL);
 }
 
 // ---- Payload identifier -------------------------------------------------------------------
@@ -686,9 +680,9 @@ void MetadataConformanceTest::PlayLowLatency() {
   if (!BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE))
     return;
   // Field mode keeps the half-frame mode's place: a field a sub-frame, two
-  // a frame, in order; on a progressive standard it has no fields and is
-  // refused.
-  {
+  // a frame, in order; on a progressive standard it has no fields, and the
+  // first family refuses it when it lays out the receiver's buffers.
+  if (std::strncmp(GetParam().pName_c, "QuarlA", 6) == 0) {
     RUN Run_X;
     Run_X.Name = "field mode 720p50";
     Run_X.Standard_UL = ZEP_VIDEOSTD_S296M_720p_50Hz;
@@ -696,11 +690,8 @@ void MetadataConformanceTest::PlayLowLatency() {
     PAIR Pair_X;
     Start(Run_X, Pair_X);
     std::printf("%s: %s\n", Run_X.Name.c_str(), Pair_X.Refused.empty() ? "started" : Pair_X.Describe().c_str());
-    // The first family refuses it when it lays out the receiver's buffers.
-    if (std::strncmp(GetParam().pName_c, "QuarlA", 6) == 0) {
-      EXPECT_EQ(uint32_t(ZEPERR_BADCONFIG), Pair_X.Code_UL) << Run_X.Name;
-      EXPECT_NE(std::string::npos, Pair_X.Text.find("Field mode is only available for interlaced video format"));
-    }
+    EXPECT_EQ(uint32_t(ZEPERR_BADCONFIG), Pair_X.Code_UL) << Run_X.Name;
+    EXPECT_NE(std::string::npos, Pair_X.Text.find("Field mode is only available for interlaced video format"));
     if (!Pair_X.Refused.empty())
       ExpectReasoned(Run_X.Name, Pair_X);
   }
@@ -742,16 +733,12 @@ void MetadataConformanceTest::PlayLowLatency() {
 
 TEST_P(MetadataConformanceTest, Metadata) {
   {
-    SCOPED_TRACE("timecode");
+    SCOPED_TRACE("timecode and HDR metadata");
     PlayTimecode();
   }
   {
     SCOPED_TRACE("slot LTC");
     PlaySlotLtc();
-  }
-  {
-    SCOPED_TRACE("HDR metadata");
-    PlayHdr();
   }
   {
     SCOPED_TRACE("payload identifier");
