@@ -98,6 +98,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // 3G-SDI (HD-SDI) channels offering every standard the firmware knows.
   SimModels_NS::SetChannelTypes(p, Entry_X, Hd_B ? DRV_CHANNEL_TYPE_HD_SDI : DRV_CHANNEL_TYPE_3G_SDI);
   SimModels_NS::OfferEverySdiFormat(p);
+  // The packings both its receivers (data formats 0, 1, 2, 8 and 9) and its
+  // transmitters (0 to 9) take.
+  SimModels_NS::OfferPackings(p, {0, 1, 2, 8, 9});
   // The interfaces of its feature word: 4K, the keyer; no TICO codec.
   SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),
                                    {(p[363] & 0x100) != 0, false, (p[363] & FEATURE_KEYER) != 0, false});

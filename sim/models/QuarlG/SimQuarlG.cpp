@@ -32,6 +32,10 @@ constexpr uint32_t SHADOW_GCMD = 1, SHADOW_TX_CMD_0 = 6, SHADOW_RX_CMD = 21, SHA
 constexpr uint32_t GCMD_LATCH = 0x4;
 constexpr uint32_t TX_DELAY_LINE = 4, SHADOW_HDMI_TX_CMD_0 = 65, HDMI_TX_CMD_CHANNEL_ENABLE = 0x7;
 constexpr uint32_t CMD_CHANNEL_ENABLE = 0x1, TX_CMD_INSERT_VPID = 0x2000000, TX_CMD_MTG_RST_N = 0x80000000;
+// Field mode, the same bit of the receive and the transmit command.
+constexpr uint32_t CMD_FIELD_MODE = 0x1000;
+// The packing code, bits 6 to 10 of both commands.
+constexpr uint32_t CMD_PACKING_MODE = 0x7C0;
 // Global status: PCIe gen 3 with four lanes, genlock locked, master timing
 // reference clock ready, master timing locked (also the LTC companion card).
 constexpr uint32_t GSTS_SDI = 0x00200000 | 0x00C00000 | 0x800 | 0x400 | 0x1000000;
@@ -96,6 +100,24 @@ void Latch(SimShared *pShared_X, uint32_t Device_UL) {
   pRegister_UL[LATCHED_RX_CMD / 4] = Device_X.pShadow_UL[SHADOW_RX_CMD];
   pRegister_UL[LATCHED_TX_CMD / 4] = Device_X.pShadow_UL[SHADOW_TX_CMD_0];
   pRegister_UL[LATCHED_TX_CMD_EXT / 4] = Device_X.pShadow_UL[SHADOW_TX_CMD_EXT];
+  // A channel in field mode moves one set a field.
+  SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_RX, 0,
+                                    (Device_X.pShadow_UL[SHADOW_RX_CMD] & CMD_FIELD_MODE) != 0 ? 2 : 1);
+  SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_TX, 0,
+                                    (Device_X.pShadow_UL[SHADOW_TX_CMD_0] & CMD_FIELD_MODE) != 0 ? 2 : 1);
+  // The packing code of both commands (bits 6 to 10: 0 for 8-bit, 1 for
+  // 10-bit 4:2:2): the transmitter reads its picture in its own, the
+  // receiver writes what arrives in its own. A stopped channel and the other
+  // packings leave the bytes as they are.
+  auto Packing = [](uint32_t Command_UL) {
+    const uint32_t Code_UL = (Command_UL & CMD_PACKING_MODE) >> 6;
+    return Command_UL == 0 ? SIM_PACKING_UNKNOWN
+           : Code_UL == 0  ? SIM_PACKING_YUV422_8
+           : Code_UL == 1  ? SIM_PACKING_YUV422_10
+                           : SIM_PACKING_UNKNOWN;
+  };
+  SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, 0, Packing(Device_X.pShadow_UL[SHADOW_TX_CMD_0]));
+  SimStream_NS::SetChannelPacking(pShared_X, Device_UL, 0, Packing(Device_X.pShadow_UL[SHADOW_RX_CMD]));
   RunTransmitter(pShared_X, Device_UL);
   if ((Device_X.pShadow_UL[SHADOW_RX_CMD] & CMD_CHANNEL_ENABLE) != 0)
     FollowInput(pShared_X, Device_UL);
@@ -300,6 +322,11 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
       p[DRVPROP_TX_CHANNEL_TYPE_0 + 1] = DRV_CHANNEL_TYPE_HDMI_TMDS;
   }
   SimModels_NS::OfferEverySdiFormat(p);
+  // An SDI-only model answers for the packings both its receiver and its
+  // transmitter have a code for; one with HDMI channels for theirs too,
+  // which take every other.
+  if (!HasHdmi(Entry_X.Model_UL))
+    SimModels_NS::OfferPackings(p, {0, 2, 4, 8, 10, 17, 19, 20, 21, 31, 32});
   // The FPGA's version register, which the kernel driver stores in 349.
   Device_X.pRegister_UL[BAR1][FPGA_VERSION_REGISTER / 4] = p[349];
   // The interfaces of its SDI word (4K: bit 5) and its keyers; 8K streams
@@ -485,6 +512,8 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
 }
 // An HDMI receiver's audio (data type 1) while it runs with an input that
 // carries audio.
+// The field of a set captured in field mode: 0 the first, 1 the second.
+void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) { pDriverWord_UL[QGINFO_SUBFRAME] = SubFrame_UL; }
 bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
              uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
   const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
