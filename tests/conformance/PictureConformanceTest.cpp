@@ -475,7 +475,7 @@ void PictureConformanceTest::PlayRepacking() {
       Run_X.Packing_i = static_cast<int32_t>(Pair.first);
       Run_X.RxPacking_i = static_cast<int32_t>(Pair.second);
       Run_X.FieldMode_UL = Field_UL;
-      Run_X.Standards = {ZEP_VIDEOSTD_S274M_1080i_50Hz};
+      Run_X.Standards = {ZEP_VIDEOSTD_S259M_PAL};
       Run_X.Slots_UL = Field_UL ? 4 : 2;
       const OUTCOME Out_X = Play(Run_X, RunIndex_UL++);
       RecordProperty(Run_X.Name, Describe(Out_X));

@@ -322,11 +322,6 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
       p[DRVPROP_TX_CHANNEL_TYPE_0 + 1] = DRV_CHANNEL_TYPE_HDMI_TMDS;
   }
   SimModels_NS::OfferEverySdiFormat(p);
-  // An SDI-only model answers for the packings both its receiver and its
-  // transmitter have a code for; one with HDMI channels for theirs too,
-  // which take every other.
-  if (!HasHdmi(Entry_X.Model_UL))
-    SimModels_NS::OfferPackings(p, {0, 2, 4, 8, 10, 17, 19, 20, 21, 31, 32});
   // The FPGA's version register, which the kernel driver stores in 349.
   Device_X.pRegister_UL[BAR1][FPGA_VERSION_REGISTER / 4] = p[349];
   // The interfaces of its SDI word (4K: bit 5) and its keyers; 8K streams
