@@ -17,6 +17,7 @@
 
 #include "sim/core/SimBoardStore.h"
 #include "sim/core/SimClock.h"
+#include "sim/core/SimStreamState.h"
 
 #include <cstring>
 
@@ -139,6 +140,14 @@ void OfferPackings(uint32_t *pProperty_UL, std::initializer_list<uint32_t> Packi
   }
   pProperty_UL[DRVPROP_RX_BUFFER_PACKINGS] = Rx_UL;
   pProperty_UL[DRVPROP_TX_BUFFER_PACKINGS] = Tx_UL;
+}
+
+uint32_t CommandPacking(bool Known_B, uint32_t Format_UL, uint32_t TenBit_UL) {
+  using namespace SimState_NS;
+  return !Known_B               ? SIM_PACKING_UNKNOWN
+         : Format_UL == 0         ? SIM_PACKING_YUV422_8
+         : Format_UL == TenBit_UL ? SIM_PACKING_YUV422_10
+                                  : SIM_PACKING_UNKNOWN;
 }
 
 bool HeldUntilStart(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL,

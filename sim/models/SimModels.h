@@ -127,6 +127,12 @@ struct SdiFirmware {
 // property 183, every 8K standard, when the firmware merges 8K.
 void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirmware &Firmware_X);
 
+// The packing (SimStream_NS SIM_PACKING) a channel's command word gives
+// with its data-format bits Format_UL: 8-bit 4:2:2 for none, 10-bit 4:2:2
+// for TenBit_UL, unknown for any other and for a word that does not say
+// (Known_B false: a stopped channel, padded lines).
+uint32_t CommandPacking(bool Known_B, uint32_t Format_UL, uint32_t TenBit_UL);
+
 // A transmitter whose command word Command_UL was started without its
 // enable bits Enable_UL (a frame-accurate start) plays nothing until the
 // first frame that starts at or after the channel's delayed start time, in

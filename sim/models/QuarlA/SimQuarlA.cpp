@@ -316,11 +316,10 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     // of its command word (0: 8-bit 4:2:2, 1: 10-bit 4:2:2); a padded line
     // (bits 15 to 19) is left to the plain copy.
     const uint32_t Format_UL = (Command_UL >> 8) & TX_COMMAND_FORMAT;
-    SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, Tx_UL,
-                                     Command_UL == 0 || (Command_UL & TX_COMMAND_PADDING) != 0 ? SIM_PACKING_UNKNOWN
-                                     : Format_UL == 0                                          ? SIM_PACKING_YUV422_8
-                                     : Format_UL == TX_COMMAND_FORMAT_10BIT                    ? SIM_PACKING_YUV422_10
-                                                                                               : SIM_PACKING_UNKNOWN);
+    SimStream_NS::SetTransmitPacking(
+        pShared_X, Device_UL, Tx_UL,
+        SimModels_NS::CommandPacking(Command_UL != 0 && (Command_UL & TX_COMMAND_PADDING) == 0, Format_UL,
+                                     TX_COMMAND_FORMAT_10BIT));
     return;
   }
   if (Index_UL >= RX_COMMAND_SHADOW_0 && Index_UL < RX_COMMAND_SHADOW_0 + 8) {
@@ -328,9 +327,7 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     // the generated signal is drawn in it.
     const uint32_t Format_UL = Device_X.pShadow_UL[Index_UL] & RX_COMMAND_FORMAT;
     SimStream_NS::SetChannelPacking(pShared_X, Device_UL, Index_UL - RX_COMMAND_SHADOW_0,
-                                    Format_UL == 0                         ? SIM_PACKING_YUV422_8
-                                    : Format_UL == RX_COMMAND_FORMAT_10BIT ? SIM_PACKING_YUV422_10
-                                                                           : SIM_PACKING_UNKNOWN);
+                                    SimModels_NS::CommandPacking(true, Format_UL, RX_COMMAND_FORMAT_10BIT));
     return;
   }
   if (Index_UL != RX_ENABLE_SHADOW)

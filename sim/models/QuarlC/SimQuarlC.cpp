@@ -234,18 +234,12 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   if (Index_UL >= TX_CMD_SHADOW_0 && Index_UL < TX_CMD_SHADOW_0 + 8) {
     const uint32_t Command_UL = pShadow_UL[Index_UL], Format_UL = Command_UL & TX_CMD_FORMAT;
     SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, Index_UL - TX_CMD_SHADOW_0,
-                                     Command_UL == 0                      ? SIM_PACKING_UNKNOWN
-                                     : Format_UL == 0                     ? SIM_PACKING_YUV422_8
-                                     : Format_UL == TX_CMD_FORMAT_10BIT   ? SIM_PACKING_YUV422_10
-                                                                          : SIM_PACKING_UNKNOWN);
+                                     SimModels_NS::CommandPacking(Command_UL != 0, Format_UL, TX_CMD_FORMAT_10BIT));
   }
   if (Index_UL >= RX_CMD_SHADOW_0 && Index_UL < RX_CMD_SHADOW_0 + 8) {
     const uint32_t Command_UL = pShadow_UL[Index_UL], Format_UL = Command_UL & RX_CMD_FORMAT;
     SimStream_NS::SetChannelPacking(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW_0,
-                                    Command_UL == 0                    ? SIM_PACKING_UNKNOWN
-                                    : Format_UL == 0                   ? SIM_PACKING_YUV422_8
-                                    : Format_UL == RX_CMD_FORMAT_10BIT ? SIM_PACKING_YUV422_10
-                                                                       : SIM_PACKING_UNKNOWN);
+                                    SimModels_NS::CommandPacking(Command_UL != 0, Format_UL, RX_CMD_FORMAT_10BIT));
   }
 }
 

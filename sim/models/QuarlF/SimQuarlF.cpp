@@ -432,10 +432,7 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     const bool Plain_B = Command_UL != 0 && (Command_UL & TX_CMD_PADDING) == 0 &&
                          Device_X.pShadow_UL[TX_CMD_EXT_SHADOW + Tx_UL] == 0;
     SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, Tx_UL,
-                                     !Plain_B                           ? SIM_PACKING_UNKNOWN
-                                     : Format_UL == 0                   ? SIM_PACKING_YUV422_8
-                                     : Format_UL == TX_CMD_FORMAT_10BIT ? SIM_PACKING_YUV422_10
-                                                                        : SIM_PACKING_UNKNOWN);
+                                     SimModels_NS::CommandPacking(Plain_B, Format_UL, TX_CMD_FORMAT_10BIT));
     return;
   }
   if (Index_UL >= RX_CMD_SHADOW && Index_UL < RX_CMD_SHADOW + CHANNELS) {
@@ -443,11 +440,10 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     // code (bits 4 to 8, 11, 30 and 31: none for 8-bit 4:2:2, 0x10 for
     // 10-bit 4:2:2), unless its lines are padded.
     const uint32_t Command_UL = Device_X.pShadow_UL[Index_UL], Format_UL = Command_UL & RX_CMD_FORMAT;
-    SimStream_NS::SetChannelPacking(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW,
-                                    Command_UL == 0 || (Command_UL & RX_CMD_PADDING) != 0 ? SIM_PACKING_UNKNOWN
-                                    : Format_UL == 0                                      ? SIM_PACKING_YUV422_8
-                                    : Format_UL == RX_CMD_FORMAT_10BIT                    ? SIM_PACKING_YUV422_10
-                                                                                          : SIM_PACKING_UNKNOWN);
+    SimStream_NS::SetChannelPacking(
+        pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW,
+        SimModels_NS::CommandPacking(Command_UL != 0 && (Command_UL & RX_CMD_PADDING) == 0, Format_UL,
+                                     RX_CMD_FORMAT_10BIT));
     // Low-latency mode 1 (bits 28 and 29 of the command word) is field
     // mode: the receiver delivers one set per field.
     const bool Fields_B = ((Device_X.pShadow_UL[Index_UL] >> RX_CMD_LOW_LATENCY_SHIFT) & 3) == 1;

@@ -110,11 +110,7 @@ void Latch(SimShared *pShared_X, uint32_t Device_UL) {
   // receiver writes what arrives in its own. A stopped channel and the other
   // packings leave the bytes as they are.
   auto Packing = [](uint32_t Command_UL) {
-    const uint32_t Code_UL = (Command_UL & CMD_PACKING_MODE) >> 6;
-    return Command_UL == 0 ? SIM_PACKING_UNKNOWN
-           : Code_UL == 0  ? SIM_PACKING_YUV422_8
-           : Code_UL == 1  ? SIM_PACKING_YUV422_10
-                           : SIM_PACKING_UNKNOWN;
+    return SimModels_NS::CommandPacking(Command_UL != 0, (Command_UL & CMD_PACKING_MODE) >> 6, 1);
   };
   SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, 0, Packing(Device_X.pShadow_UL[SHADOW_TX_CMD_0]));
   SimStream_NS::SetChannelPacking(pShared_X, Device_UL, 0, Packing(Device_X.pShadow_UL[SHADOW_RX_CMD]));

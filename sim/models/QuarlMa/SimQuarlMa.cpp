@@ -182,11 +182,10 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     const uint32_t Tx_UL = Index_UL - TX_COMMAND_SHADOW_0, Command_UL = Device_X.pShadow_UL[Index_UL];
     Reg(Device_X, TIMING_COUNT_STORE + 4 * Tx_UL) = 0;
     const uint32_t Format_UL = Command_UL & TX_COMMAND_FORMAT;
-    SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, Tx_UL,
-                                     Command_UL == 0 || (Command_UL & TX_COMMAND_PADDING) != 0 ? SIM_PACKING_UNKNOWN
-                                     : Format_UL == 0                                          ? SIM_PACKING_YUV422_8
-                                     : Format_UL == TX_COMMAND_FORMAT_10BIT                    ? SIM_PACKING_YUV422_10
-                                                                                               : SIM_PACKING_UNKNOWN);
+    SimStream_NS::SetTransmitPacking(
+        pShared_X, Device_UL, Tx_UL,
+        SimModels_NS::CommandPacking(Command_UL != 0 && (Command_UL & TX_COMMAND_PADDING) == 0, Format_UL,
+                                     TX_COMMAND_FORMAT_10BIT));
     return;
   }
   if (Index_UL == GCMD_SHADOW && (Device_X.pShadow_UL[GCMD_SHADOW] & GCMD_MVTG_RESET) == 0)
