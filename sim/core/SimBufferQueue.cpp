@@ -423,10 +423,14 @@ void WriteLineSamples(uint8_t *pLine_UB, uint32_t Packing_UL, uint32_t Pixels_UL
 // A picture played in one known packing, as a receiver of another known
 // packing writes it: each active line goes through the link's 10-bit
 // samples. The bytes written (whole lines that fit in both buffers).
+// A pitch of 0 is the packed line's; a larger one leaves padding after
+// each line (zeroed on the way out).
 uint32_t ConvertPicture(const uint8_t *pIn_UB, uint32_t InBytes_UL, uint32_t InPacking_UL, uint8_t *pOut_UB,
-                        uint32_t OutBytes_UL, uint32_t OutPacking_UL, uint32_t Pixels_UL, uint32_t Lines_UL) {
-  const uint32_t InLine_UL = PackedLineBytes(InPacking_UL, Pixels_UL);
-  const uint32_t OutLine_UL = PackedLineBytes(OutPacking_UL, Pixels_UL);
+                        uint32_t OutBytes_UL, uint32_t OutPacking_UL, uint32_t Pixels_UL, uint32_t Lines_UL,
+                        uint32_t InPitch_UL = 0, uint32_t OutPitch_UL = 0) {
+  const uint32_t InLine_UL = std::max(PackedLineBytes(InPacking_UL, Pixels_UL), InPitch_UL);
+  const uint32_t OutLine_UL = std::max(PackedLineBytes(OutPacking_UL, Pixels_UL), OutPitch_UL);
+  std::memset(pOut_UB, 0, OutBytes_UL);
   const uint32_t Count_UL = std::min({Lines_UL, InBytes_UL / InLine_UL, OutBytes_UL / OutLine_UL});
   std::vector<uint16_t> Samples(2 * size_t(Pixels_UL) + 2);
   for (uint32_t Line_UL = 0; Line_UL < Count_UL; Line_UL++) {
@@ -670,20 +674,6 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                   const SimOnBoardFrame &Frame_X = pTx_X->pOnBoard_X[pSet_X->SourceFrame_UL];
                   const uint8_t *pPlayed_UB = Board_X->Data() + pSet_X->SourceFrame_UL * pTx_X->FrameBytes_ULL +
                                               TypeOffset(pTx_X->pBufferSize_UL, Type_UL);
-                  // Lines the transmitter carried go to the receiver's own
-                  // pitch, the rest of each line zeroed.
-                  SimVideoLines Lines_X;
-                  if (Type_UL == 0 && Frame_X.LineBytes_UL != 0 && VideoLinesOf(pShared_X, Queue_X, Bytes_UL, &Lines_X)) {
-                    const uint32_t Carried_UL = Frame_X.pSize_UL[0] / Frame_X.LineBytes_UL;
-                    const uint32_t Line_UL = std::min(Frame_X.LineBytes_UL, Lines_X.LineBytes_UL);
-                    const uint32_t Count_UL = std::min(Carried_UL, Lines_X.Lines_UL);
-                    std::memset(View_X.pData_UB, 0, Bytes_UL);
-                    for (uint32_t k = 0; k < Count_UL; ++k)
-                      std::memcpy(View_X.pData_UB + static_cast<uint64_t>(k) * Lines_X.Pitch_UL,
-                                  pPlayed_UB + static_cast<uint64_t>(k) * Frame_X.LineBytes_UL, Line_UL);
-                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = Count_UL * Lines_X.Pitch_UL;
-                    return;
-                  }
                   // A picture played in one known packing arrives in the
                   // receiver's own, through the link's samples.
                   const uint32_t TxPacking_UL =
@@ -695,12 +685,47 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                           ? StreamDevice(pShared_X, Queue_X.Device_UL).pRxPacking_UB[Queue_X.Channel_UL]
                           : uint32_t(SIM_PACKING_UNKNOWN);
                   SimVideoStd_NS::SimStdTiming Timing_X;
-                  if (Type_UL == 0 && TxPacking_UL != SIM_PACKING_UNKNOWN && RxPacking_UL != SIM_PACKING_UNKNOWN &&
-                      TxPacking_UL != RxPacking_UL && Queue_X.Std_i != SIM_STD_NONE &&
-                      SimVideoStd_NS::Timing(Queue_X.Std_i, &Timing_X)) {
+                  const bool Convert_B = Type_UL == 0 && TxPacking_UL != SIM_PACKING_UNKNOWN &&
+                                         RxPacking_UL != SIM_PACKING_UNKNOWN && TxPacking_UL != RxPacking_UL &&
+                                         Queue_X.Std_i != SIM_STD_NONE &&
+                                         SimVideoStd_NS::Timing(Queue_X.Std_i, &Timing_X);
+                  // Lines the transmitter carried go to the receiver's own
+                  // pitch (in its own packing), the rest of each line zeroed.
+                  SimVideoLines Lines_X;
+                  if (Type_UL == 0 && Frame_X.LineBytes_UL != 0 && VideoLinesOf(pShared_X, Queue_X, Bytes_UL, &Lines_X)) {
+                    const uint32_t Carried_UL = Frame_X.pSize_UL[0] / Frame_X.LineBytes_UL;
+                    const uint32_t Line_UL = std::min(Frame_X.LineBytes_UL, Lines_X.LineBytes_UL);
+                    const uint32_t Count_UL = std::min(Carried_UL, Lines_X.Lines_UL);
+                    const bool Lines_B = Convert_B && PackedLineBytes(TxPacking_UL, Timing_X.ActiveSamples_UL) <=
+                                                          Frame_X.LineBytes_UL &&
+                                         PackedLineBytes(RxPacking_UL, Timing_X.ActiveSamples_UL) <= Lines_X.Pitch_UL;
+                    std::vector<uint16_t> Samples(Lines_B ? 2 * size_t(Timing_X.ActiveSamples_UL) + 2 : 0);
+                    std::memset(View_X.pData_UB, 0, Bytes_UL);
+                    for (uint32_t k = 0; k < Count_UL; ++k) {
+                      uint8_t *pOut_UB = View_X.pData_UB + static_cast<uint64_t>(k) * Lines_X.Pitch_UL;
+                      const uint8_t *pIn_UB = pPlayed_UB + static_cast<uint64_t>(k) * Frame_X.LineBytes_UL;
+                      if (Lines_B) {
+                        ReadLineSamples(pIn_UB, TxPacking_UL, Timing_X.ActiveSamples_UL, Samples.data());
+                        WriteLineSamples(pOut_UB, RxPacking_UL, Timing_X.ActiveSamples_UL, Samples.data());
+                      } else {
+                        std::memcpy(pOut_UB, pIn_UB, Line_UL);
+                      }
+                    }
+                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = Count_UL * Lines_X.Pitch_UL;
+                    return;
+                  }
+                  if (Convert_B) {
+                    // Lines each side lays out at a pitch of its own (the
+                    // transmitter's padding moved with them).
+                    SimVideoLines TxLines_X, RxLines_X;
+                    const uint32_t InPitch_UL =
+                        VideoLinesOf(pShared_X, *pTx_X, Frame_X.pSize_UL[Type_UL], &TxLines_X) ? TxLines_X.Pitch_UL : 0;
+                    const uint32_t OutPitch_UL =
+                        VideoLinesOf(pShared_X, Queue_X, Bytes_UL, &RxLines_X) ? RxLines_X.Pitch_UL : 0;
                     const uint32_t Written_UL = ConvertPicture(
                         pPlayed_UB, Frame_X.pSize_UL[Type_UL], TxPacking_UL, View_X.pData_UB, Bytes_UL, RxPacking_UL,
-                        Timing_X.ActiveSamples_UL, Timing_X.ActiveLines_UL / Queue_X.SubFrames_UL);
+                        Timing_X.ActiveSamples_UL, Timing_X.ActiveLines_UL / Queue_X.SubFrames_UL, InPitch_UL,
+                        OutPitch_UL);
                     pSet_X->Info_X.pBufferSize_UL[Type_UL] = Written_UL;
                     std::memset(View_X.pData_UB + Written_UL, 0, Bytes_UL - Written_UL);
                     return;

@@ -17,6 +17,7 @@
 
 #include "sim/core/SimBoardStore.h"
 #include "sim/core/SimClock.h"
+#include "sim/core/SimStreamState.h"
 
 #include <cstring>
 
@@ -29,7 +30,8 @@ constexpr SimModel GL_pModels_X[] = {
 #define ZEP_SIM_MODEL(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 #define ZEP_SIM_MODEL_HELD(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, nullptr, nullptr},
 #define ZEP_SIM_MODEL_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-#define ZEP_SIM_MODEL_MAILBOX_HELD(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, nullptr, nullptr, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX_HELD(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, nullptr, nullptr, nullptr},
+#define ZEP_SIM_MODEL_RECEIVER(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::StampReceiver, nullptr, nullptr},
 #define ZEP_SIM_MODEL_MAILBOX_RECEIVER(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, nullptr, nullptr},
 #define ZEP_SIM_MODEL_MICROBLAZE(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, Ns::Microblaze, nullptr, nullptr, nullptr, nullptr, nullptr},
 #define ZEP_SIM_MODEL_IP_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, Ns::IpMailbox, nullptr, nullptr, nullptr, nullptr},
@@ -44,6 +46,7 @@ constexpr SimModel GL_pModels_X[] = {
 #undef ZEP_SIM_MODEL_MICROBLAZE
 #undef ZEP_SIM_MODEL_MAILBOX_RECEIVER
 #undef ZEP_SIM_MODEL_MAILBOX_HELD
+#undef ZEP_SIM_MODEL_RECEIVER
 #undef ZEP_SIM_MODEL_MAILBOX
 #undef ZEP_SIM_MODEL_HELD
 #undef ZEP_SIM_MODEL
@@ -122,6 +125,29 @@ void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirm
   // Firmware that merges 8K from four links takes every 8K standard.
   if (Firmware_X.EightK_B)
     pProperty_UL[SkelDrvProtocol_NS::DRVPROP_VIDEO_STANDARDS_8K] = 0xFFFFFFFF;
+}
+
+void OfferPackings(uint32_t *pProperty_UL, std::initializer_list<uint32_t> Packings) {
+  using namespace SkelDrvProtocol_NS;
+  uint32_t Rx_UL = 0, Tx_UL = 0;
+  for (uint32_t Packing_UL : Packings) {
+    if (Packing_UL >= 22 && Packing_UL <= 27)
+      Rx_UL |= 1u << (49 - Packing_UL);
+    else if (Packing_UL >= 31 && Packing_UL <= 33)
+      Tx_UL |= 1u << (Packing_UL - 31);
+    else if (Packing_UL < 31)
+      Rx_UL |= 1u << Packing_UL;
+  }
+  pProperty_UL[DRVPROP_RX_BUFFER_PACKINGS] = Rx_UL;
+  pProperty_UL[DRVPROP_TX_BUFFER_PACKINGS] = Tx_UL;
+}
+
+uint32_t CommandPacking(bool Known_B, uint32_t Format_UL, uint32_t TenBit_UL) {
+  using namespace SimState_NS;
+  return !Known_B               ? SIM_PACKING_UNKNOWN
+         : Format_UL == 0         ? SIM_PACKING_YUV422_8
+         : Format_UL == TenBit_UL ? SIM_PACKING_YUV422_10
+                                  : SIM_PACKING_UNKNOWN;
 }
 
 bool HeldUntilStart(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL,

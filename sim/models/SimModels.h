@@ -14,6 +14,7 @@
 #include "sim/core/SimState.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace SimModels_NS {
@@ -102,6 +103,11 @@ struct SimModel {
 // video standard (4K too) and every buffer packing.
 void SetChannelTypes(uint32_t *pProperty_UL, const SimBoardSet_NS::SimBoardEntry &Entry_X, uint32_t ChannelType_UL);
 void OfferEverySdiFormat(uint32_t *pProperty_UL);
+// The buffer packings a board's channels take both ways (public packing
+// numbers), in place of every one: driver properties 176 and 177 as the
+// library reads them (packings 22 to 27 in reverse order below bit 28, 31
+// to 33 in the second word).
+void OfferPackings(uint32_t *pProperty_UL, std::initializer_list<uint32_t> Packings);
 
 // What an SDI board's firmware carries beyond its channel types, as its
 // feature words tell the library: merged 4K streams, 8K streams, 4K fill
@@ -120,6 +126,12 @@ struct SdiFirmware {
 // with 4K on four channels, 2 with two channels, else 0); and driver
 // property 183, every 8K standard, when the firmware merges 8K.
 void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirmware &Firmware_X);
+
+// The packing (SimStream_NS SIM_PACKING) a channel's command word gives
+// with its data-format bits Format_UL: 8-bit 4:2:2 for none, 10-bit 4:2:2
+// for TenBit_UL, unknown for any other and for a word that does not say
+// (Known_B false: a stopped channel, padded lines).
+uint32_t CommandPacking(bool Known_B, uint32_t Format_UL, uint32_t TenBit_UL);
 
 // A transmitter whose command word Command_UL was started without its
 // enable bits Enable_UL (a frame-accurate start) plays nothing until the

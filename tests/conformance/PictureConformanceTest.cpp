@@ -68,12 +68,17 @@ uint32_t LineBytes(uint32_t Packing_UL, uint32_t Width_UL) {
 // A 4:2:2 picture played in one packing as a receiver of the other writes
 // it: 8-bit samples become 10-bit ones times 4, 10-bit ones keep their top
 // eight bits; a 10-bit line's last group is completed with black.
+// With line padding each line of either side starts on a multiple of it.
+uint32_t Padded(uint32_t Bytes_UL, uint32_t Padding_UL) {
+  return Padding_UL != 0 ? (Bytes_UL + Padding_UL - 1) / Padding_UL * Padding_UL : Bytes_UL;
+}
 std::vector<uint8_t> Repacked(const std::vector<uint8_t> &Played, uint32_t From_UL, uint32_t To_UL, uint32_t Std_UL,
-                              bool Field_B) {
+                              bool Field_B, uint32_t Padding_UL) {
   uint32_t Width_UL = 0, Height_UL = 0;
   ZEP_GetVideoCharacteristics(static_cast<ZEP_VIDEOSTANDARD>(Std_UL), &Width_UL, &Height_UL, nullptr, nullptr);
   const uint32_t Lines_UL = Field_B ? Height_UL / 2 : Height_UL;
-  const uint32_t InLine_UL = LineBytes(From_UL, Width_UL), OutLine_UL = LineBytes(To_UL, Width_UL);
+  const uint32_t InLine_UL = Padded(LineBytes(From_UL, Width_UL), Padding_UL);
+  const uint32_t OutLine_UL = Padded(LineBytes(To_UL, Width_UL), Padding_UL);
   std::vector<uint8_t> Out(size_t(Lines_UL) * OutLine_UL);
   std::vector<uint32_t> Samples(((Width_UL + 5) / 6) * 12);
   for (uint32_t Line_UL = 0; Line_UL < Lines_UL && size_t(Line_UL + 1) * InLine_UL <= Played.size(); ++Line_UL) {
@@ -91,7 +96,7 @@ std::vector<uint8_t> Repacked(const std::vector<uint8_t> &Played, uint32_t From_
       }
     }
     if (To_UL == ZEP_BUFPACK_VIDEO_YUV422_10) {
-      for (uint32_t w = 0; w < OutLine_UL / 4; ++w) {
+      for (uint32_t w = 0; w < LineBytes(To_UL, Width_UL) / 4; ++w) {
         const uint32_t Word_UL = Samples[3 * w] | Samples[3 * w + 1] << 10 | Samples[3 * w + 2] << 20;
         std::memcpy(pOut_UB + 4 * w, &Word_UL, 4);
       }
@@ -169,16 +174,27 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
     return Finish();
   // Field mode plays two sets a frame: the preload is a whole frame.
   ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Run_X.FieldMode_UL ? 2 : 1);
+  // The transmitter starts at the first clock divisor that runs; refused at
+  // both, the run tells both reasons (the first divisor's code).
   uint32_t Start_UL = ZEPERR_FATALERROR;
+  std::string Reasons;
   for (uint32_t Divisor_UL : {uint32_t(ZEP_CLOCKDIV_1), uint32_t(ZEP_CLOCKDIV_1001)}) {
-    if (ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, Divisor_UL) != ZEPERR_NOERROR)
-      continue;
-    Start_UL = ZEP_StartStream(Tx);
-    if (Start_UL == ZEPERR_NOERROR)
+    uint32_t Error_UL = ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, Divisor_UL);
+    if (Error_UL == ZEPERR_NOERROR)
+      Error_UL = ZEP_StartStream(Tx);
+    if (Error_UL == ZEPERR_NOERROR) {
+      Start_UL = Error_UL;
       break;
+    }
+    if (Start_UL == ZEPERR_FATALERROR)
+      Start_UL = Error_UL;
+    Reasons += std::string(Reasons.empty() ? "" : "; ") + (Divisor_UL == ZEP_CLOCKDIV_1 ? "divisor 1: " : "divisor 1001: ") +
+               std::to_string(Error_UL) + " " + ErrorText();
   }
-  if (Refuse("start TX", Start_UL))
+  if (Refuse("start TX", Start_UL)) {
+    Out_X.Text = Reasons;
     return Finish();
+  }
   Out_X.Refused.clear();
   // Every slot of the run is played before the clock moves: the board holds
   // them and plays one a frame (a field in field mode).
@@ -212,11 +228,18 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
         const uint32_t Word_UL = PlayedWord(RunIndex_UL, n, i);
         std::memcpy(Played.data() + 4 * i, &Word_UL, 4);
       }
-      const std::vector<uint8_t> Expected = Repacked(Played, uint32_t(Run_X.Packing_i), uint32_t(Run_X.RxPacking_i),
-                                                     uint32_t(Out_X.Standard_i), Run_X.FieldMode_UL != 0);
+      const std::vector<uint8_t> Expected =
+          Repacked(Played, uint32_t(Run_X.Packing_i), uint32_t(Run_X.RxPacking_i), uint32_t(Out_X.Standard_i),
+                   Run_X.FieldMode_UL != 0, Run_X.LinePadding_UL);
       EXPECT_EQ(Expected.size(), Size_UL) << Run_X.Name << ": slot " << n;
+      // What the padding of a line holds is not the picture's.
+      uint32_t Width_UL = 0;
+      ZEP_GetVideoCharacteristics(static_cast<ZEP_VIDEOSTANDARD>(Out_X.Standard_i), &Width_UL, nullptr, nullptr,
+                                  nullptr);
+      const uint32_t Line_UL = LineBytes(uint32_t(Run_X.RxPacking_i), Width_UL);
+      const uint32_t Pitch_UL = Padded(Line_UL, Run_X.LinePadding_UL);
       for (uint32_t i = 0; i < std::min<size_t>(Expected.size(), Size_UL) && Mismatch_UL == 0xFFFFFFFF; ++i)
-        if (pCaptured_UB[i] != Expected[i])
+        if (i % Pitch_UL < Line_UL && pCaptured_UB[i] != Expected[i])
           Mismatch_UL = i;
       EXPECT_EQ(0xFFFFFFFFu, Mismatch_UL) << Run_X.Name << ": slot " << n
                                           << " differs from the played picture in the receiver's packing from byte "
@@ -288,19 +311,8 @@ std::string Describe(const OUTCOME &Out_X) {
 struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
-const KNOWN_FAULT KNOWN_FAULTS[] = {
-    // 1080p over two HD links: the receiver takes each played frame twice.
-    {"QuarlMa", "interface 3", "1080p over two HD links arrives at half its rate"},
-    // Field mode: the slots carry the pictures, but every one the parity of
-    // a first field (the board models do not deliver one set a field).
-    {"QuarlF_SdiAsi", "field mode 1080i50", "every field slot has the first field's parity"},
-    {"QuarlG_90", "field mode 1080i50", "every field slot has the first field's parity"},
-    {"QuarlG_91", "field mode 1080i50", "every field slot has the first field's parity"},
-    {"QuarlG_92", "field mode 1080i50", "every field slot has the first field's parity"},
-    {"QuarlG_96", "field mode 1080i50", "every field slot has the first field's parity"},
-    {"QuarlG_103", "field mode 1080i50", "every field slot has the first field's parity"},
-    {"QuarlG_120", "field mode 1080i50", "every field slot has the first field's parity"},
-};
+// None at present: every fault the suite found is mended.
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 bool KnownFault(const VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
     if (std::strcmp(V.pName_c, Fault_X.pVariant_c) == 0 && Run == Fault_X.pRun_c)
@@ -440,7 +452,11 @@ void PictureConformanceTest::PlayModes() {
 // The variants whose simulated boards know the packing of both ends of a
 // link (the command words of their channels): a picture played in one
 // packing arrives in the receiver's own.
-bool RepacksPictures(const VARIANT &V) { return std::strncmp(V.pName_c, "QuarlA", 6) == 0; }
+bool RepacksPictures(const VARIANT &V) { return std::strncmp(V.pName_c, "Brenn", 5) != 0; }
+
+// The variants whose simulated boards lay a padded picture's lines out from
+// the queue's description (the others carry padded lines as bytes).
+bool LaysLinesOut(const VARIANT &V) { return std::strncmp(V.pName_c, "QuarlC", 6) == 0; }
 
 // A picture played in 8-bit 4:2:2 arrives in a 10-bit receiver's packing,
 // and the other way round, frame after frame and field after field.
@@ -451,18 +467,44 @@ void PictureConformanceTest::PlayRepacking() {
   for (const auto &Pair : {std::pair<uint32_t, uint32_t>{ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_BUFPACK_VIDEO_YUV422_10},
                            std::pair<uint32_t, uint32_t>{ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_BUFPACK_VIDEO_YUV422_8}})
     for (uint32_t Field_UL : {0u, 1u}) {
+      if (Field_UL && !BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE))
+        continue;
       RUN Run_X;
       Run_X.Name = "packing " + std::to_string(Pair.first) + " to " + std::to_string(Pair.second) +
                    (Field_UL ? ", field mode" : "");
       Run_X.Packing_i = static_cast<int32_t>(Pair.first);
       Run_X.RxPacking_i = static_cast<int32_t>(Pair.second);
       Run_X.FieldMode_UL = Field_UL;
-      Run_X.Standards = {ZEP_VIDEOSTD_S274M_1080i_50Hz};
+      Run_X.Standards = {ZEP_VIDEOSTD_S259M_PAL};
       Run_X.Slots_UL = Field_UL ? 4 : 2;
       const OUTCOME Out_X = Play(Run_X, RunIndex_UL++);
       RecordProperty(Run_X.Name, Describe(Out_X));
+      std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
       EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
     }
+  // With padded lines: 8-bit PAL lines padded to 64 bytes (1,440 to
+  // 1,472), 10-bit 720p ones to 128 (3,424 to 3,456).
+  if (!BoardCapable(ZEP_CORE_BOARD_CAP_LINE_PADDING) || !LaysLinesOut(GetParam()))
+    return;
+  struct PADDED_RUN {
+    uint32_t From_UL, To_UL, Padding_UL, Standard_UL;
+  };
+  for (const PADDED_RUN &Padded_X :
+       {PADDED_RUN{ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_BUFPACK_VIDEO_YUV422_10, 64, ZEP_VIDEOSTD_S259M_PAL},
+        PADDED_RUN{ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_BUFPACK_VIDEO_YUV422_8, 128, ZEP_VIDEOSTD_S296M_720p_50Hz}}) {
+    RUN Run_X;
+    Run_X.Name = "packing " + std::to_string(Padded_X.From_UL) + " to " + std::to_string(Padded_X.To_UL) +
+                 ", line padding " + std::to_string(Padded_X.Padding_UL);
+    Run_X.Packing_i = static_cast<int32_t>(Padded_X.From_UL);
+    Run_X.RxPacking_i = static_cast<int32_t>(Padded_X.To_UL);
+    Run_X.LinePadding_UL = Padded_X.Padding_UL;
+    Run_X.Standards = {Padded_X.Standard_UL};
+    Run_X.Slots_UL = 2;
+    const OUTCOME Out_X = Play(Run_X, RunIndex_UL++);
+    RecordProperty(Run_X.Name, Describe(Out_X));
+    std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
+    EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
+  }
 }
 
 // One process a variant: every cell of its row of the table.
@@ -486,6 +528,16 @@ TEST_P(PictureConformanceTest, Pictures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, PictureConformanceTest, ::testing::ValuesIn(VARIANTS, VARIANTS + NB_VARIANTS),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+
+// The boards whose connectors all go one way: a receive-only board (the
+// first of the set) takes what transmitter 0 of a transmit-only one plays.
+const VARIANT ONE_WAY_VARIANTS[] = {
+    {"QuarlC_63_from_20", "quarlc:model=63:rx=8:tx=0,quarlc:model=20:rx=0:tx=8", 0, 1},
+    {"QuarlF_72_from_79", "quarlf:model=72:rx=8:tx=0,quarlf:model=79:rx=0:tx=8", 0, 1},
+    {"QuarlF_78_from_79", "quarlf:model=78:rx=8:tx=0,quarlf:model=79:rx=0:tx=8", 0, 1},
+};
+INSTANTIATE_TEST_SUITE_P(OneWay, PictureConformanceTest, ::testing::ValuesIn(ONE_WAY_VARIANTS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 } // namespace

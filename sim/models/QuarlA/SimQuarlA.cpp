@@ -98,6 +98,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // 3G-SDI (HD-SDI) channels offering every standard the firmware knows.
   SimModels_NS::SetChannelTypes(p, Entry_X, Hd_B ? DRV_CHANNEL_TYPE_HD_SDI : DRV_CHANNEL_TYPE_3G_SDI);
   SimModels_NS::OfferEverySdiFormat(p);
+  // The packings both its receivers (data formats 0, 1, 2, 8 and 9) and its
+  // transmitters (0 to 9) take.
+  SimModels_NS::OfferPackings(p, {0, 1, 2, 8, 9});
   // The interfaces of its feature word: 4K, the keyer; no TICO codec.
   SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),
                                    {(p[363] & 0x100) != 0, false, (p[363] & FEATURE_KEYER) != 0, false});
@@ -313,11 +316,10 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     // of its command word (0: 8-bit 4:2:2, 1: 10-bit 4:2:2); a padded line
     // (bits 15 to 19) is left to the plain copy.
     const uint32_t Format_UL = (Command_UL >> 8) & TX_COMMAND_FORMAT;
-    SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, Tx_UL,
-                                     Command_UL == 0 || (Command_UL & TX_COMMAND_PADDING) != 0 ? SIM_PACKING_UNKNOWN
-                                     : Format_UL == 0                                          ? SIM_PACKING_YUV422_8
-                                     : Format_UL == TX_COMMAND_FORMAT_10BIT                    ? SIM_PACKING_YUV422_10
-                                                                                               : SIM_PACKING_UNKNOWN);
+    SimStream_NS::SetTransmitPacking(
+        pShared_X, Device_UL, Tx_UL,
+        SimModels_NS::CommandPacking(Command_UL != 0 && (Command_UL & TX_COMMAND_PADDING) == 0, Format_UL,
+                                     TX_COMMAND_FORMAT_10BIT));
     return;
   }
   if (Index_UL >= RX_COMMAND_SHADOW_0 && Index_UL < RX_COMMAND_SHADOW_0 + 8) {
@@ -325,9 +327,7 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     // the generated signal is drawn in it.
     const uint32_t Format_UL = Device_X.pShadow_UL[Index_UL] & RX_COMMAND_FORMAT;
     SimStream_NS::SetChannelPacking(pShared_X, Device_UL, Index_UL - RX_COMMAND_SHADOW_0,
-                                    Format_UL == 0                         ? SIM_PACKING_YUV422_8
-                                    : Format_UL == RX_COMMAND_FORMAT_10BIT ? SIM_PACKING_YUV422_10
-                                                                           : SIM_PACKING_UNKNOWN);
+                                    SimModels_NS::CommandPacking(true, Format_UL, RX_COMMAND_FORMAT_10BIT));
     return;
   }
   if (Index_UL != RX_ENABLE_SHADOW)

@@ -29,6 +29,10 @@ constexpr uint32_t TX_CMD_SHADOW_0 = 6;
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
 constexpr uint32_t RX_CMD_SHADOW_0 = 21;
 constexpr uint32_t TX_LOW_LATENCY_SHADOW = 36;
+// The data-format bits of the command words (bits 4 to 8, 11, 14 and 16 of
+// a receiver's, 9 to 13 and 15 of a transmitter's).
+constexpr uint32_t RX_CMD_FORMAT = 0x148F0, RX_CMD_FORMAT_10BIT = 0x10;
+constexpr uint32_t TX_CMD_FORMAT = 0xBE00, TX_CMD_FORMAT_10BIT = 0x200;
 // The fan as a board powers up: automatic speed (code 5) aiming at 60
 // degrees Celsius (temperature code 2708 in bits 16 to 27).
 constexpr uint32_t FAN_SHADOW = 63;
@@ -110,6 +114,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
     p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = DRV_CHANNEL_TYPE_3G_SDI;
   }
   SimModels_NS::OfferEverySdiFormat(p);
+  // The packings both its receivers and its transmitters take (the
+  // receive command has no code for 4 to 7, 10, 17 to 21, 28 and up).
+  SimModels_NS::OfferPackings(p, {0, 1, 2, 3, 8, 9, 11, 12, 13, 14, 15, 16, 22, 23, 24, 25, 26, 27});
   // The interfaces of its feature word: 4K, the keyer, the TICO codec; no
   // pair whose key lies four channels away (its receive command has no
   // scenario past the 4 x 3G level B ones).
@@ -182,7 +189,11 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
       const bool Shifted_B = (Device_X.pProperty_UL[359] & (1u << 10)) != 0;
       if (Std_i != SIM_STD_NONE && (!Shifted_B || e >= 4)) {
         SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Shifted_B ? e - 4 : e, Std_i);
-        SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
+        // The receivers it plays to follow it, on this board or on another
+        // one of the set wired to it.
+        for (uint32_t d = 0; d < SIM_STREAM_DEVICES; ++d)
+          if (d == Device_UL || std::strcmp(pShared_X->pDevice_X[d].pDriverName_c, Device_X.pDriverName_c) == 0)
+            SimQuarlA_NS::FollowInputs(pShared_X, d);
       }
     }
     return Done();
@@ -215,6 +226,21 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   // A TX command write restarts the channel's timing generator programming.
   if (Index_UL >= TX_CMD_SHADOW_0 && Index_UL < TX_CMD_SHADOW_0 + 8)
     pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][(TIMING_COUNT_STORE + 4 * (Index_UL - TX_CMD_SHADOW_0)) / 4] = 0;
+  // The data-format bits of a command word: a transmitter reads its picture
+  // in that packing and a receiver writes what arrives in its own (8-bit
+  // 4:2:2: no bit; 10-bit 4:2:2: 0x200 of a TX, 0x10 of an RX command). A
+  // stopped channel (word 0) and the other packings leave the bytes as they
+  // are.
+  if (Index_UL >= TX_CMD_SHADOW_0 && Index_UL < TX_CMD_SHADOW_0 + 8) {
+    const uint32_t Command_UL = pShadow_UL[Index_UL], Format_UL = Command_UL & TX_CMD_FORMAT;
+    SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, Index_UL - TX_CMD_SHADOW_0,
+                                     SimModels_NS::CommandPacking(Command_UL != 0, Format_UL, TX_CMD_FORMAT_10BIT));
+  }
+  if (Index_UL >= RX_CMD_SHADOW_0 && Index_UL < RX_CMD_SHADOW_0 + 8) {
+    const uint32_t Command_UL = pShadow_UL[Index_UL], Format_UL = Command_UL & RX_CMD_FORMAT;
+    SimStream_NS::SetChannelPacking(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW_0,
+                                    SimModels_NS::CommandPacking(Command_UL != 0, Format_UL, RX_CMD_FORMAT_10BIT));
+  }
 }
 
 // The channel word of a QuarlC queue description is user parameter 2.

@@ -34,6 +34,13 @@ constexpr uint32_t CHANNELS = 12;
 constexpr uint32_t DRV_CHANNEL_TYPE_12G_SDI = 9;
 constexpr uint32_t TX_CMD_SHADOW = 6, RX_CMD_SHADOW = 21;
 constexpr uint32_t TX_LOW_LATENCY_SHADOW = 36;
+constexpr uint32_t TX_CMD_EXT_SHADOW = 50;
+// The model with an HDMI input (its receiver 4).
+constexpr uint32_t MODEL_HDMI_RX_4 = 80;
+// The data-format codes of the command words, the padding size of a
+// transmitter's (pixels) and the graphic padding bit of a receiver's.
+constexpr uint32_t RX_CMD_FORMAT = 0xC00009F0, RX_CMD_FORMAT_10BIT = 0x10, RX_CMD_PADDING = 0x20000;
+constexpr uint32_t TX_CMD_FORMAT = 0x9E00, TX_CMD_FORMAT_10BIT = 0x200, TX_CMD_PADDING = 0x1F0000;
 constexpr uint32_t RX_CMD_LOW_LATENCY_SHIFT = 28;
 constexpr uint32_t TG_RESET_N = 0x80000000;
 constexpr uint32_t TX_ENABLE = 0x1;
@@ -225,7 +232,6 @@ const uint32_t *ConfigGroup(uint32_t Model_UL) {
 } // namespace
 
 void FitEntry(SimBoardSet_NS::SimBoardEntry *pEntry_X) {
-  constexpr uint32_t MODEL_HDMI_RX_4 = 80;
   if (pEntry_X->DriverName == "kavra-quarlf-hmi")
     pEntry_X->LoopbackChannels_UL &= (1u << SimQuarlFHmi_NS::FIRST_INPUT) - 1;
   else if (pEntry_X->Model_UL == MODEL_HDMI_RX_4)
@@ -260,6 +266,12 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // 12G-SDI channels offering every standard and buffer packing.
   SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_12G_SDI);
   SimModels_NS::OfferEverySdiFormat(p);
+  // The packings both its SDI receivers (no code for 4 to 7, 29 and 31 up)
+  // and transmitters (none for 29 and 31 up) take; a board with HDMI inputs
+  // answers for those too, which take others.
+  if (Entry_X.Model_UL != MODEL_HDMI_RX_4)
+    SimModels_NS::OfferPackings(p, {0,  1,  2,  3,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                    20, 21, 22, 23, 24, 25, 26, 27, 28, 30});
   // A model of the identification table reports what the kernel declares
   // for it; any other model keeps the words above.
   if (pRow_X != nullptr)
@@ -275,6 +287,13 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
                                 : Entry_X.Rx_UL;
   SimModels_NS::OfferSdiInterfaces(p, std::max(SdiRx_UL, Entry_X.Tx_UL),
                                    {(p[358] >> 8 & 1) != 0, (p[363] >> 14 & 1) != 0, (p[363] >> 26 & 1) != 0, false});
+  // A 6G or 12G stream takes the physical links property 364 says a 12G
+  // one needs on this board (its sub-links beside them): a device with fewer
+  // channels a direction carries none.
+  auto Short = [p](uint32_t Channels_UL) { return Channels_UL != 0 && Channels_UL < p[364]; };
+  if (Short(SdiRx_UL) || Short(Entry_X.Tx_UL))
+    for (uint32_t Interface_UL : {23u, 24u, 26u, 27u, 28u, 29u, 30u, 31u})
+      p[DRVPROP_SDI_INTERFACES] &= ~(1u << Interface_UL);
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   if (Entry_X.Model_UL == MODEL_PAIRED) {
@@ -401,11 +420,30 @@ bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   if (Index_UL >= TX_CMD_SHADOW && Index_UL < TX_CMD_SHADOW + CHANNELS) {
-    if ((Device_X.pShadow_UL[Index_UL] & TG_RESET_N) == 0)
-      Device_X.pRegister_UL[BAR1][(PORT_COUNT_STORE + 4 * (Index_UL - TX_CMD_SHADOW)) / 4] = 0;
+    const uint32_t Tx_UL = Index_UL - TX_CMD_SHADOW, Command_UL = Device_X.pShadow_UL[Index_UL];
+    if ((Command_UL & TG_RESET_N) == 0)
+      Device_X.pRegister_UL[BAR1][(PORT_COUNT_STORE + 4 * Tx_UL) / 4] = 0;
+    // The transmitter reads its picture in the packing of its data-format
+    // code (bits 9 to 12 and 15: none for 8-bit 4:2:2, 0x200 for 10-bit
+    // 4:2:2 with an extended word of 0; 1 there is the big-endian form). A
+    // stopped channel, a padded line and the other packings leave the bytes
+    // as they are.
+    const uint32_t Format_UL = Command_UL & TX_CMD_FORMAT;
+    const bool Plain_B = Command_UL != 0 && (Command_UL & TX_CMD_PADDING) == 0 &&
+                         Device_X.pShadow_UL[TX_CMD_EXT_SHADOW + Tx_UL] == 0;
+    SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, Tx_UL,
+                                     SimModels_NS::CommandPacking(Plain_B, Format_UL, TX_CMD_FORMAT_10BIT));
     return;
   }
   if (Index_UL >= RX_CMD_SHADOW && Index_UL < RX_CMD_SHADOW + CHANNELS) {
+    // The receiver writes what arrives in the packing of its data-format
+    // code (bits 4 to 8, 11, 30 and 31: none for 8-bit 4:2:2, 0x10 for
+    // 10-bit 4:2:2), unless its lines are padded.
+    const uint32_t Command_UL = Device_X.pShadow_UL[Index_UL], Format_UL = Command_UL & RX_CMD_FORMAT;
+    SimStream_NS::SetChannelPacking(
+        pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW,
+        SimModels_NS::CommandPacking(Command_UL != 0 && (Command_UL & RX_CMD_PADDING) == 0, Format_UL,
+                                     RX_CMD_FORMAT_10BIT));
     // Low-latency mode 1 (bits 28 and 29 of the command word) is field
     // mode: the receiver delivers one set per field.
     const bool Fields_B = ((Device_X.pShadow_UL[Index_UL] >> RX_CMD_LOW_LATENCY_SHIFT) & 3) == 1;

@@ -96,8 +96,6 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
     if (c < Entry_X.Tx_UL)
       p[DRVPROP_TX_CHANNEL_TYPE_0 + c] = Type_UL;
   }
-  p[176] = 0xFFFFFFFF;
-  p[177] = 0xFFFFFFFF;
   Reg(Device_X, GSTS) |= OSCILLATOR_148MHZ;
 }
 
@@ -159,5 +157,9 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 void StampSet(uint32_t *, uint64_t) {}
 bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL, uint32_t *pDriverWord_UL) {
+  if (Rx_UL >= 2)
+    SimQuarlF_NS::StampReceiver(Device_X, Rx_UL, SubFrame_UL, pDriverWord_UL);
+}
 
 } // namespace SimQuarlFAsi_NS

@@ -31,5 +31,9 @@ constexpr uint32_t InputPacketBytes(uint32_t n) { return 0xFF20 + 4 * n; }
 #include "sim/models/SimModelHooks.inc"
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+// A set an SDI receiver (2 and up) captured carries what a QuarlF
+// receiver's does, its field among them; an ASI receiver's has none of it.
+void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
+                   uint32_t *pDriverWord_UL);
 
 } // namespace SimQuarlFAsi_NS

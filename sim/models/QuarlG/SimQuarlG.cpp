@@ -32,6 +32,10 @@ constexpr uint32_t SHADOW_GCMD = 1, SHADOW_TX_CMD_0 = 6, SHADOW_RX_CMD = 21, SHA
 constexpr uint32_t GCMD_LATCH = 0x4;
 constexpr uint32_t TX_DELAY_LINE = 4, SHADOW_HDMI_TX_CMD_0 = 65, HDMI_TX_CMD_CHANNEL_ENABLE = 0x7;
 constexpr uint32_t CMD_CHANNEL_ENABLE = 0x1, TX_CMD_INSERT_VPID = 0x2000000, TX_CMD_MTG_RST_N = 0x80000000;
+// Field mode, the same bit of the receive and the transmit command.
+constexpr uint32_t CMD_FIELD_MODE = 0x1000;
+// The packing code, bits 6 to 10 of both commands.
+constexpr uint32_t CMD_PACKING_MODE = 0x7C0;
 // Global status: PCIe gen 3 with four lanes, genlock locked, master timing
 // reference clock ready, master timing locked (also the LTC companion card).
 constexpr uint32_t GSTS_SDI = 0x00200000 | 0x00C00000 | 0x800 | 0x400 | 0x1000000;
@@ -96,6 +100,20 @@ void Latch(SimShared *pShared_X, uint32_t Device_UL) {
   pRegister_UL[LATCHED_RX_CMD / 4] = Device_X.pShadow_UL[SHADOW_RX_CMD];
   pRegister_UL[LATCHED_TX_CMD / 4] = Device_X.pShadow_UL[SHADOW_TX_CMD_0];
   pRegister_UL[LATCHED_TX_CMD_EXT / 4] = Device_X.pShadow_UL[SHADOW_TX_CMD_EXT];
+  // A channel in field mode moves one set a field.
+  SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_RX, 0,
+                                    (Device_X.pShadow_UL[SHADOW_RX_CMD] & CMD_FIELD_MODE) != 0 ? 2 : 1);
+  SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_TX, 0,
+                                    (Device_X.pShadow_UL[SHADOW_TX_CMD_0] & CMD_FIELD_MODE) != 0 ? 2 : 1);
+  // The packing code of both commands (bits 6 to 10: 0 for 8-bit, 1 for
+  // 10-bit 4:2:2): the transmitter reads its picture in its own, the
+  // receiver writes what arrives in its own. A stopped channel and the other
+  // packings leave the bytes as they are.
+  auto Packing = [](uint32_t Command_UL) {
+    return SimModels_NS::CommandPacking(Command_UL != 0, (Command_UL & CMD_PACKING_MODE) >> 6, 1);
+  };
+  SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, 0, Packing(Device_X.pShadow_UL[SHADOW_TX_CMD_0]));
+  SimStream_NS::SetChannelPacking(pShared_X, Device_UL, 0, Packing(Device_X.pShadow_UL[SHADOW_RX_CMD]));
   RunTransmitter(pShared_X, Device_UL);
   if ((Device_X.pShadow_UL[SHADOW_RX_CMD] & CMD_CHANNEL_ENABLE) != 0)
     FollowInput(pShared_X, Device_UL);
@@ -485,6 +503,8 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
 }
 // An HDMI receiver's audio (data type 1) while it runs with an input that
 // carries audio.
+// The field of a set captured in field mode: 0 the first, 1 the second.
+void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) { pDriverWord_UL[QGINFO_SUBFRAME] = SubFrame_UL; }
 bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
              uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
   const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];

@@ -90,5 +90,6 @@ bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t Da
 bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
              BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
 bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
+void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
 
 } // namespace SimQuarlG_NS

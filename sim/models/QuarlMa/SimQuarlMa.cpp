@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 using namespace BoardProtocol_NS;
 using namespace SkelDrvProtocol_NS;
@@ -35,6 +36,10 @@ constexpr uint32_t GENLOCK_OFFSET = 0xB8;
 constexpr uint32_t TX_CHANNELS = 4;
 constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
 constexpr uint32_t TX_COMMAND_SHADOW_0 = 10;
+constexpr uint32_t RX_ENABLE_SHADOW = 2;
+constexpr uint32_t RX_STATE_FIELD_MODE = 0x1; // of a receiver's channel state property
+// A transmitter's data-format bits and padding size (pixels).
+constexpr uint32_t TX_COMMAND_FORMAT = 0xBE00, TX_COMMAND_FORMAT_10BIT = 0x200, TX_COMMAND_PADDING = 0x1F0000;
 constexpr uint32_t GCMD_SHADOW = 1, GCMD_MVTG_RESET = 0x10000;
 constexpr uint32_t RX_VALID = 0x4;
 
@@ -64,6 +69,16 @@ bool PhyConfig(SimDevice &Device_X, const uint32_t *w, uint32_t Count_UL, uint32
   return true;
 }
 
+// The link scenario of an interface, from the library's own table.
+uint32_t ScenarioOf(uint32_t Interface_UL) {
+  static constexpr uint32_t SCENARIOS[] = {
+#define SDI_INTERFACE_ROW(Interface, Scenario, Bandwidth, Links, Name) Scenario,
+#include "Repository/Video/SdiInterfaces.def"
+#undef SDI_INTERFACE_ROW
+  };
+  return Interface_UL < std::size(SCENARIOS) ? SCENARIOS[Interface_UL] : 0xFFFFFFFF;
+}
+
 } // namespace
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
@@ -82,9 +97,21 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[370] = QUARLMA_FEATURES;
   SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_3G_SDI);
   SimModels_NS::OfferEverySdiFormat(p);
+  // The packings both its receivers (data formats 0 to 2, 8, 9, 11 to 16)
+  // and transmitters (0 to 9, 11 to 16) take.
+  SimModels_NS::OfferPackings(p, {0, 1, 2, 8, 9, 11, 12, 13, 14, 15, 16});
   // The interfaces of its feature word (4K: bit 6); no keyer, no TICO codec.
   SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),
                                    {(p[370] >> 6 & 1) != 0, false, false, false});
+  // Its channels take the link scenarios 0 to 3, 5 to 8 and 11 to 15 only
+  // (a receiver's start refuses every other one, a transmitter's 4, 9 and
+  // 10): the firmware has none of the interfaces of the others (3G level B
+  // dual stream, 6G and 12G, the dual-key and 8K forms).
+  for (uint32_t Interface_UL = 0; Interface_UL < 32; ++Interface_UL) {
+    const uint32_t Scenario_UL = ScenarioOf(Interface_UL);
+    if (Scenario_UL == 4 || Scenario_UL == 9 || Scenario_UL == 10 || Scenario_UL > 15)
+      p[DRVPROP_SDI_INTERFACES] &= ~(1u << Interface_UL);
+  }
   Reg(Device_X, GSTS) = GSTS_DEFAULT;
   Reg(Device_X, SimQuarlMb_NS::REVISION_STORE) = MICROBLAZE_REVISION;
   Reg(Device_X, SimQuarlMb_NS::FAIL_STORE) = 0xFFFFFFFF;
@@ -147,12 +174,33 @@ bool ArmCommand(SimDevice &Device_X, ARM_COMMAND_RECORD &Record_X, int *pResult_
 
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
-  // Programming a transmitter's timing starts with its command register.
-  if (Index_UL >= TX_COMMAND_SHADOW_0 && Index_UL < TX_COMMAND_SHADOW_0 + TX_CHANNELS)
-    Reg(Device_X, TIMING_COUNT_STORE + 4 * (Index_UL - TX_COMMAND_SHADOW_0)) = 0;
+  // Programming a transmitter's timing starts with its command register,
+  // whose data-format bits (0x200 for 10-bit 4:2:2, none for 8-bit) say
+  // the packing the transmitter reads its picture in. Its command registers
+  // are not the first family's: they go no further.
+  if (Index_UL >= TX_COMMAND_SHADOW_0 && Index_UL < TX_COMMAND_SHADOW_0 + TX_CHANNELS) {
+    const uint32_t Tx_UL = Index_UL - TX_COMMAND_SHADOW_0, Command_UL = Device_X.pShadow_UL[Index_UL];
+    Reg(Device_X, TIMING_COUNT_STORE + 4 * Tx_UL) = 0;
+    const uint32_t Format_UL = Command_UL & TX_COMMAND_FORMAT;
+    SimStream_NS::SetTransmitPacking(
+        pShared_X, Device_UL, Tx_UL,
+        SimModels_NS::CommandPacking(Command_UL != 0 && (Command_UL & TX_COMMAND_PADDING) == 0, Format_UL,
+                                     TX_COMMAND_FORMAT_10BIT));
+    return;
+  }
   if (Index_UL == GCMD_SHADOW && (Device_X.pShadow_UL[GCMD_SHADOW] & GCMD_MVTG_RESET) == 0)
     Reg(Device_X, MVTG_COUNT_STORE) = 0;
   SimQuarlA_NS::ShadowWritten(pShared_X, Device_UL, Index_UL);
+  // A receiver's channel state is not the first family's: bit 0x2 says it
+  // takes two links (an HD dual link among them), bit 0x1 that it runs in
+  // field mode, one set a field.
+  if (Index_UL != RX_ENABLE_SHADOW)
+    return;
+  for (uint32_t Rx_UL = 0; Rx_UL < 8; ++Rx_UL)
+    if (((Device_X.pShadow_UL[RX_ENABLE_SHADOW] >> (4 * Rx_UL)) & 0xA) == 0xA)
+      SimStream_NS::SetChannelSubFrames(
+          pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL,
+          (Device_X.pProperty_UL[DRVPROP_RX_CHN_STATE_0 + Rx_UL] & RX_STATE_FIELD_MODE) != 0 ? 2 : 1);
 }
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }

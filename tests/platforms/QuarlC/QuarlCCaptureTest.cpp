@@ -378,11 +378,11 @@ TEST_F(QuarlCCaptureTest, ARefusedCallGivesOnlyItsOwnReason) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
     EXPECT_EQ("", ErrorText());
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
-    // A packing the receiver has no format for: the driver refuses the
-    // start, which gives that reason.
+    // A packing the receiver has no format for, which the board therefore
+    // does not announce: the start refuses it with that reason.
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_RGB_24));
-    EXPECT_EQ(ZEPERR_BADARG, ZEP_StartStream(Rx));
-    ExpectOnly("Start reception channel fails (00000003h)");
+    EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_StartStream(Rx));
+    ExpectOnly("Buffer packing incompatible or required bandwidth too high : 10");
     // Thumbnail and decimation settings this board refuses, each for its own
     // reason.
     EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_THUMBNAIL_RATIO, 1));
