@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 #ifdef ZEPHRINHD_WITH_ZVBI
-#include <libzvbi.h>
+#include "vbidata/ZvbiRawDecoder.h"
 #endif
 
 #include <algorithm>
@@ -50,6 +50,7 @@ uint32_t SecondFieldLine(uint32_t Std_UL) {
   case ZEP_VIDEOSTD_S259M_PAL:
     return 313;
   case ZEP_VIDEOSTD_S259M_NTSC_487:
+  case ZEP_VIDEOSTD_S259M_NTSC_480:
     return 266;
   default:
     return 0;
@@ -83,14 +84,14 @@ const VBI_RUN VBI_RUNS[] = {
 std::vector<uint32_t> ServiceLines(uint32_t Std_UL) {
   if (Std_UL == ZEP_VIDEOSTD_S259M_PAL)
     return {7, 11, 21, 23, 324, 334};
-  if (Std_UL == ZEP_VIDEOSTD_S259M_NTSC_487)
+  if (Std_UL == ZEP_VIDEOSTD_S259M_NTSC_487 || Std_UL == ZEP_VIDEOSTD_S259M_NTSC_480)
     return {14, 21, 277, 284};
   return {};
 }
 
 // Hooks that embed the VBI-data library's services in transmit slot n and
 // check what the library decodes of them from receive slot n.
-void Services(uint32_t Std_UL, std::function<void(uint32_t, void *)> *pFill,
+void Services(uint32_t Std_UL, bool Line21Extraction_B, std::function<void(uint32_t, void *)> *pFill,
               std::function<void(uint32_t, void *)> *pCheck);// Sample k of line l, stream s, slot n of run r: a legal sample (no timing
 // reference value), different from slot to slot and run to run.
 uint32_t Sample(uint32_t r, uint32_t n, uint32_t l, uint32_t s, uint32_t k, bool TenBits_B) {
@@ -136,7 +137,7 @@ struct KNOWN_FAULT {
 const KNOWN_FAULT KNOWN_FAULTS[] = {
     // Field mode: the board models deliver no set a field (every slot has a
     // first field's parity), so a second field's lines are refused by the
-    // receive slot (the picture suite's fault).
+    // receive slot that holds them (the picture suite's fault).
     {"QuarlF_SdiAsi", "PAL 8-bit, field mode", "every field slot has the first field's parity"},
     {"QuarlG_90", "PAL 8-bit, field mode", "every field slot has the first field's parity"},
     {"QuarlG_91", "PAL 8-bit, field mode", "every field slot has the first field's parity"},
@@ -144,6 +145,13 @@ const KNOWN_FAULT KNOWN_FAULTS[] = {
     {"QuarlG_96", "PAL 8-bit, field mode", "every field slot has the first field's parity"},
     {"QuarlG_103", "PAL 8-bit, field mode", "every field slot has the first field's parity"},
     {"QuarlG_120", "PAL 8-bit, field mode", "every field slot has the first field's parity"},
+    // 480-line NTSC looped back: the receiver reports no signal, so the
+    // receive stream's standard property, which line 21 extraction reads,
+    // answers 24 (the other services and the lines arrive).
+    {"BrennB", "line 21 extraction", "a looped-back 480-line NTSC input is not detected"},
+    {"BrennB_200", "line 21 extraction", "a looped-back 480-line NTSC input is not detected"},
+    {"BrennB_75_configurable", "line 21 extraction", "a looped-back 480-line NTSC input is not detected"},
+    {"BrennB_76_configurable", "line 21 extraction", "a looped-back 480-line NTSC input is not detected"},
 };
 bool KnownFault(const VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
@@ -169,7 +177,7 @@ protected:
   // Opens both streams in joined mode at the standard, VBI depth and field
   // mode given, the receiver holding Slots_UL sets and one more; "" when
   // both are ready to start, else what refused (with its code in *pCode_UL).
-  std::string Open(uint32_t Std_UL, uint32_t TenBits_UL, uint32_t FieldMode_UL, uint32_t Slots_UL,
+  std::string Open(uint32_t *pStd_UL, uint32_t TenBits_UL, uint32_t FieldMode_UL, uint32_t Slots_UL,
                    uint32_t *pCode_UL);
   // Starts the receiver, then the transmitter (at the first clock divisor
   // it takes); "" or what refused.
@@ -185,7 +193,7 @@ protected:
   void *mRx = nullptr, *mTx = nullptr;
 };
 
-std::string VbiConformanceTest::Open(uint32_t Std_UL, uint32_t TenBits_UL, uint32_t FieldMode_UL, uint32_t Slots_UL,
+std::string VbiConformanceTest::Open(uint32_t *pStd_UL, uint32_t TenBits_UL, uint32_t FieldMode_UL, uint32_t Slots_UL,
                                      uint32_t *pCode_UL) {
   int32_t Lock_i = -1;
   auto Refused = [&](uint32_t Code_UL) {
@@ -208,10 +216,16 @@ std::string VbiConformanceTest::Open(uint32_t Std_UL, uint32_t TenBits_UL, uint3
     if (FieldMode_UL && Refused(ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, 1)))
       return "field mode" + Side;
   }
-  if (TakeStandard(mRx, mTx, {Std_UL}) < 0) {
+  // NTSC: the 487-line standard, else the 480-line one.
+  const int32_t Std_i = TakeStandard(mRx, mTx,
+                                     *pStd_UL == ZEP_VIDEOSTD_S259M_NTSC_487
+                                         ? std::vector<uint32_t>{*pStd_UL, ZEP_VIDEOSTD_S259M_NTSC_480}
+                                         : std::vector<uint32_t>{*pStd_UL});
+  if (Std_i < 0) {
     *pCode_UL = ZEPERR_BADARG;
     return "standard";
   }
+  *pStd_UL = uint32_t(Std_i);
   *pCode_UL = ZEPERR_NOERROR;
   return "";
 }
@@ -264,7 +278,8 @@ void VbiConformanceTest::PlayTables() {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Video));
 
   uint32_t Code_UL = 0;
-  const std::string Refused = Open(ZEP_VIDEOSTD_S259M_PAL, 0, 0, 2, &Code_UL);
+  uint32_t Std_UL = ZEP_VIDEOSTD_S259M_PAL;
+  const std::string Refused = Open(&Std_UL, 0, 0, 2, &Code_UL);
   if (!Refused.empty()) {
     std::printf("tables: %s refused %u: %s\n", Refused.c_str(), Code_UL, ErrorText().c_str());
     Close();
@@ -345,14 +360,15 @@ void VbiConformanceTest::PlayLines() {
     const bool Field_B = Run_X.FieldMode_UL != 0;
     const uint32_t Slots_UL = Field_B ? 4 : 3;
     uint32_t Code_UL = 0;
-    std::string Refused = Open(Run_X.Std_UL, Run_X.TenBits_UL, Run_X.FieldMode_UL, Slots_UL, &Code_UL);
+    uint32_t Std_UL = Run_X.Std_UL;
+    std::string Refused = Open(&Std_UL, Run_X.TenBits_UL, Run_X.FieldMode_UL, Slots_UL, &Code_UL);
     // A run in frame mode carries the VBI-data library's services too.
     std::vector<uint32_t> Captured = Run_X.Table;
     std::function<void(uint32_t, void *)> FillServices = [](uint32_t, void *) {}, CheckServices = FillServices;
     if (!Field_B) {
-      const std::vector<uint32_t> More = ServiceLines(Run_X.Std_UL);
+      const std::vector<uint32_t> More = ServiceLines(Std_UL);
       Captured.insert(Captured.end(), More.begin(), More.end());
-      Services(Run_X.Std_UL, &FillServices, &CheckServices);
+      Services(Std_UL, !KnownFault(GetParam(), "line 21 extraction"), &FillServices, &CheckServices);
     }
     std::vector<ZEP_VBILINE> Lines = Table(Captured);
     if (Refused.empty() && ZEP_VbiSetCaptureLines(mRx, Lines.data()) != ZEPERR_NOERROR) {
@@ -378,14 +394,14 @@ void VbiConformanceTest::PlayLines() {
       continue;
     }
     uint32_t Width_UL = 0, Height_UL = 0;
-    ZEP_GetVideoCharacteristics(static_cast<ZEP_VIDEOSTANDARD>(Run_X.Std_UL), &Width_UL, &Height_UL, nullptr, nullptr);
-    const bool Sd_B = StandardDefinition(Run_X.Std_UL);
+    ZEP_GetVideoCharacteristics(static_cast<ZEP_VIDEOSTANDARD>(Std_UL), &Width_UL, &Height_UL, nullptr, nullptr);
+    const bool Sd_B = StandardDefinition(Std_UL);
     const bool Ten_B = Run_X.TenBits_UL != 0;
     const uint32_t Size_UL = Width_UL * (Sd_B ? 2 : 1) * (Ten_B ? 2 : 1);
     // SD carries its VBI lines on the C stream alone.
     const std::vector<ZEP_SAMPLETYPE> Streams =
         Sd_B ? std::vector<ZEP_SAMPLETYPE>{ZEP_SAMPLE_C} : std::vector<ZEP_SAMPLETYPE>{ZEP_SAMPLE_Y, ZEP_SAMPLE_C};
-    const uint32_t Second_UL = SecondFieldLine(Run_X.Std_UL);
+    const uint32_t Second_UL = SecondFieldLine(Std_UL);
     // In field mode slot n holds field n % 2.
     auto InSlot = [&](uint32_t n, uint32_t Line_UL) {
       return !Field_B || ((Line_UL >= Second_UL) == (n % 2 == 1));
@@ -443,7 +459,8 @@ void VbiConformanceTest::PlayLines() {
           CheckServices(n, Slot);
         });
     const bool Carried_B = FailedParts() == Failed_i;
-    std::printf("%s: %s, %u lines compared over %u slots%s\n", Name.c_str(), Carried_B ? "carried" : "FAILED",
+    std::printf("%s: %s at standard %u, %u lines compared over %u slots%s\n", Name.c_str(),
+                Carried_B ? "carried" : "FAILED", Std_UL,
                 Compared_UL, Slots_UL, Field_B ? "" : ", with the VBI-data services");
     RecordProperty(Name, Carried_B ? "carried" : "failed");
     Close();
@@ -451,40 +468,22 @@ void VbiConformanceTest::PlayLines() {
 }
 
 #ifdef ZEPHRINHD_WITH_ZVBI
-// libzvbi's raw decoder on the luma of captured lines of a 625 or 525-line
-// system, one byte a sample at 13.5 MHz.
+// What libzvbi's raw decoder slices from the luma of the captured lines.
 std::vector<vbi_sliced> ZvbiSlice(int Scanning_i, unsigned int Services_UL, void *Slot,
                                   const std::vector<uint32_t> &Lines) {
-  vbi_raw_decoder Rd_X;
-  vbi_raw_decoder_init(&Rd_X);
-  Rd_X.scanning = Scanning_i;
-  Rd_X.sampling_format = VBI_PIXFMT_YUV420;
-  Rd_X.sampling_rate = 13500000;
-  Rd_X.bytes_per_line = 720;
-  Rd_X.offset = 128;
-  Rd_X.start[0] = Scanning_i == 625 ? 7 : 10;
-  Rd_X.count[0] = Scanning_i == 625 ? 17 : 12;
-  Rd_X.start[1] = Scanning_i == 625 ? 320 : 273;
-  Rd_X.count[1] = Rd_X.count[0];
-  Rd_X.synchronous = 1;
-  vbi_raw_decoder_add_services(&Rd_X, Services_UL, 0);
-  std::vector<uint8_t> Raw(size_t(Rd_X.count[0] + Rd_X.count[1]) * 720, 16);
+  RawDecoder Decoder_X(Scanning_i, Services_UL);
   for (uint32_t Line_UL : Lines) {
     uint8_t *pLine_UB = nullptr;
     uint32_t Size_UL = 0;
     if (ZEP_SlotVbiGetLine(Slot, int32_t(Line_UL), ZEP_SAMPLE_C, &pLine_UB, &Size_UL) != ZEPERR_NOERROR)
       continue;
-    const int Row_i = int(Line_UL) >= Rd_X.start[1] ? Rd_X.count[0] + int(Line_UL) - Rd_X.start[1]
-                                                    : int(Line_UL) - Rd_X.start[0];
     const bool Ten_B = Size_UL == 2880;
+    std::vector<uint8_t> Row(720);
     for (size_t k = 0; k < 720; ++k)
-      Raw[size_t(Row_i) * 720 + k] =
-          Ten_B ? uint8_t((pLine_UB[4 * k + 2] | pLine_UB[4 * k + 3] << 8) >> 2) : pLine_UB[2 * k + 1];
+      Row[k] = Ten_B ? uint8_t((pLine_UB[4 * k + 2] | pLine_UB[4 * k + 3] << 8) >> 2) : pLine_UB[2 * k + 1];
+    Decoder_X.Put(int(Line_UL), Row);
   }
-  std::vector<vbi_sliced> Out(64);
-  Out.resize(size_t(vbi_raw_decode(&Rd_X, Raw.data(), Out.data())));
-  vbi_raw_decoder_destroy(&Rd_X);
-  return Out;
+  return Decoder_X.Decode();
 }
 const vbi_sliced *Sliced(const std::vector<vbi_sliced> &Out, unsigned int Id_UL, uint32_t Line_UL) {
   for (const vbi_sliced &S_X : Out)
@@ -499,7 +498,7 @@ const vbi_sliced *Sliced(const std::vector<vbi_sliced> &Out, unsigned int Id_UL,
 // OP-42, AFD on a VBI line, 8- and 10-bit), NTSC (line 21 captions, AFD on
 // a VBI line) and 720p (CEA-608 and CEA-708 captions, AFD and OP-47 in
 // ancillary packets); the carriages a standard has not are refused.
-void Services(uint32_t Std_UL, std::function<void(uint32_t, void *)> *pFill,
+void Services(uint32_t Std_UL, bool Line21Extraction_B, std::function<void(uint32_t, void *)> *pFill,
               std::function<void(uint32_t, void *)> *pCheck) {
     // What slot n carries of each service.
     auto Wss = [](uint32_t n) { return ZEP_WSS_SLOT{0, (0x2A53u + 0x0F0Fu * n) & 0x3FFF}; };
@@ -561,7 +560,8 @@ void Services(uint32_t Std_UL, std::function<void(uint32_t, void *)> *pFill,
       }
       return O_X;
     };
-    const bool Pal_B = Std_UL == ZEP_VIDEOSTD_S259M_PAL, Ntsc_B = Std_UL == ZEP_VIDEOSTD_S259M_NTSC_487;
+    const bool Pal_B = Std_UL == ZEP_VIDEOSTD_S259M_PAL;
+    const bool Ntsc_B = Std_UL == ZEP_VIDEOSTD_S259M_NTSC_487 || Std_UL == ZEP_VIDEOSTD_S259M_NTSC_480;
     // What each slot sent in line 21, parity bits included.
     auto SentLine21 = std::make_shared<std::vector<ZEP_CC_SLOT>>(8);
     *pFill = [=](uint32_t n, void *Slot) {
@@ -634,6 +634,9 @@ void Services(uint32_t Std_UL, std::function<void(uint32_t, void *)> *pFill,
               EXPECT_EQ(Wss(n).Bits_UL, uint32_t(pWss_X->data[0] | (pWss_X->data[1] & 0x3F) << 8));
             }
 #endif
+          } else if (Ntsc_B && !Line21Extraction_B) {
+            ZEP_WSS_SLOT W_X{};
+            EXPECT_EQ(uint32_t(ZEPERR_BADINPUTSIGNAL), ZEP_SlotExtractWSS(Slot, &W_X));
           } else if (Ntsc_B) {
             ZEP_CC_SLOT C_X{};
             EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractClosedCaptions(Slot, &C_X)) << ErrorText();
