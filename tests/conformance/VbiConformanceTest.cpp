@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,17 @@ std::vector<uint32_t> ServiceLines(uint32_t Std_UL) {
   if (Std_UL == ZEP_VIDEOSTD_S259M_NTSC_487 || Std_UL == ZEP_VIDEOSTD_S259M_NTSC_480)
     return {14, 21, 277, 284};
   return {};
+}
+
+// A caption record of one carriage, its lines and data.
+ZEP_CC_SLOT CcSlot(uint32_t Type_UL, uint32_t Line1_UL, uint32_t Line2_UL, std::initializer_list<uint8_t> Data) {
+  ZEP_CC_SLOT C_X{};
+  C_X.Type_UL = Type_UL;
+  C_X.Line1_UL = Line1_UL;
+  C_X.Line2_UL = Line2_UL;
+  C_X.DataSize_i = int32_t(Data.size());
+  std::copy(Data.begin(), Data.end(), C_X.pData_UB);
+  return C_X;
 }
 
 // Hooks that embed the VBI-data library's services in transmit slot n and
@@ -522,30 +534,14 @@ void Services(uint32_t Std_UL, bool Line21Extraction_B, std::function<void(uint3
     };
     auto Afd = [=](uint32_t n) { return ZEP_AFD_SLOT{(0x09u + 3 * n) & 0x1F, 0, StandardDefinition(Std_UL) ? 1u : 0u}; };
     auto Line21 = [](uint32_t n) {
-      ZEP_CC_SLOT C_X{};
-      C_X.Type_UL = ZEP_CC_LINE21;
-      C_X.DataSize_i = 4;
-      const uint8_t Bytes[4] = {uint8_t(0x14 + n), 0x20, uint8_t(0x41 + n), uint8_t(0x61 + 2 * n)};
-      std::memcpy(C_X.pData_UB, Bytes, 4);
-      return C_X;
+      return CcSlot(ZEP_CC_LINE21, 0, 0, {uint8_t(0x14 + n), 0x20, uint8_t(0x41 + n), uint8_t(0x61 + 2 * n)});
     };
     auto Cdp = [](uint32_t n) {
-      ZEP_CC_SLOT C_X{};
-      C_X.Type_UL = ZEP_CC_708_CDP;
-      C_X.DataSize_i = 9;
-      const uint8_t Data[9] = {0xFC, uint8_t(0x94 + n), 0x2C, 0xFD, 0x80, uint8_t(0x80 + n), 0xFA, 0x00, 0x00};
-      std::memcpy(C_X.pData_UB, Data, 9);
-      return C_X;
+      return CcSlot(ZEP_CC_708_CDP, 0, 0,
+                    {0xFC, uint8_t(0x94 + n), 0x2C, 0xFD, 0x80, uint8_t(0x80 + n), 0xFA, 0x00, 0x00});
     };
     auto C608 = [](uint32_t n) {
-      ZEP_CC_SLOT C_X{};
-      C_X.Type_UL = ZEP_CC_608_ANC;
-      C_X.Line1_UL = 10;
-      C_X.Line2_UL = 11;
-      C_X.DataSize_i = 6;
-      const uint8_t Pairs[6] = {0x80, uint8_t(0x14 + n), 0x2C, 0x00, 0x20, uint8_t(0x41 + n)};
-      std::memcpy(C_X.pData_UB, Pairs, 6);
-      return C_X;
+      return CcSlot(ZEP_CC_608_ANC, 10, 11, {0x80, uint8_t(0x14 + n), 0x2C, 0x00, 0x20, uint8_t(0x41 + n)});
     };
     auto Op47 = [](uint32_t n) {
       ZEP_OP47_SLOT O_X{};
