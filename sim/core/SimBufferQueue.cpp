@@ -8,6 +8,7 @@
 #include "sim/core/SimFileMaps.h"
 #include "sim/core/SimLibc.h"
 #include "sim/core/SimStreamState.h"
+#include "sim/core/SimVbiLines.h"
 #include "sim/core/SimVideoStd.h"
 
 #if defined(__SSE2__)
@@ -730,20 +731,35 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                     std::memset(View_X.pData_UB + Written_UL, 0, Bytes_UL - Written_UL);
                     return;
                   }
+                  // An ANC playlist carries the VBI lines of the receiver's
+                  // captured-lines table only.
+                  auto ReceivedPlaylist = [&](uint32_t Size_UL) {
+                    if (Type_UL == 0 || Queue_X.Channel_UL >= SIM_CHANNELS ||
+                        !SimVbiLines_NS::HasTable(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c))
+                      return Size_UL;
+                    uint32_t Declared_UL = 0;
+                    if (Size_UL >= 4)
+                      std::memcpy(&Declared_UL, View_X.pData_UB, 4);
+                    if (Declared_UL < 12 || Declared_UL > Size_UL)
+                      return Size_UL;
+                    const uint32_t Kept_UL = SimVbiLines_NS::KeepTableLines(
+                        StreamDevice(pShared_X, Queue_X.Device_UL), Queue_X.Channel_UL, View_X.pData_UB, Declared_UL);
+                    return Size_UL - (Declared_UL - Kept_UL);
+                  };
                   // What the transmitting board plays of a data type itself.
                   uint32_t Captured_UL = 0;
                   if (pTxModel_X != nullptr && pTxModel_X->PlayFrame != nullptr &&
                       pTxModel_X->PlayFrame(Type_UL, pPlayed_UB,
                                             std::min<uint32_t>(Frame_X.pSize_UL[Type_UL], pTx_X->pBufferSize_UL[Type_UL]),
                                             View_X.pData_UB, Bytes_UL, &Captured_UL)) {
-                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = Captured_UL;
+                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = ReceivedPlaylist(Captured_UL);
                     return;
                   }
                   uint32_t Copy_UL = std::min(Bytes_UL, Frame_X.pSize_UL[Type_UL]);
                   // What arrived is what was played, zeros after it.
-                  pSet_X->Info_X.pBufferSize_UL[Type_UL] = Copy_UL;
                   std::memcpy(View_X.pData_UB, pPlayed_UB, Copy_UL);
                   std::memset(View_X.pData_UB + Copy_UL, 0, Bytes_UL - Copy_UL);
+                  pSet_X->Info_X.pBufferSize_UL[Type_UL] = ReceivedPlaylist(Copy_UL);
                 },
                 pWrite_X != nullptr ? pWrite_X->pView_X : nullptr);
   if (pSet_X->Source_UL == SIM_SOURCE_PATTERN)

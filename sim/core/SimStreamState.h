@@ -307,6 +307,11 @@ struct SimStreamDevice {
   // Whether each receive channel runs, as its board model learnt it from
   // the library's start and stop (SIM_CHANNEL_RUN).
   uint8_t pRxRun_UB[SIM_CHANNELS];
+  // The captured-lines table of each receive channel as the library
+  // programmed it through the board's parameter registers: 64 entries, the
+  // line in bits 0 to 10 (0x7FF: none) and the two capture flags in bits 11
+  // and 12 (sim/core/SimVbiLines.h).
+  uint16_t pVbiLine_UW[SIM_CHANNELS][64];
 };
 
 struct SimStreamState {

@@ -9,8 +9,13 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
+
+bool StandardDefinition(uint32_t Standard_UL) {
+  return Standard_UL == ZEP_VIDEOSTD_S259M_PAL || Standard_UL == ZEP_VIDEOSTD_S259M_NTSC_487;
+}
 
 class VbiDataSlotTest : public QuarlATest {
 protected:
@@ -36,6 +41,17 @@ protected:
     for (void *Stream : {mRx, mTx}) {
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, Standard_UL)) << ErrorText();
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VBI_10BITS, TenBits_UL)) << ErrorText();
+    }
+    // The receiver captures the lines the services use as VBI lines: PAL's
+    // teletext, AFD, OP-42 and WSS lines, NTSC's line 21 of each field.
+    const std::vector<int32_t> Lines = Standard_UL == ZEP_VIDEOSTD_S259M_PAL
+                                           ? std::vector<int32_t>{7, 11, 21, 23, 324, 334}
+                                           : std::vector<int32_t>{21, 284};
+    std::vector<ZEP_VBILINE> Table(ZEP_NB_VBI_CAPTURE_LINES, ZEP_VBILINE{0, 0, 0});
+    for (size_t i = 0; i < Lines.size(); ++i)
+      Table[i] = ZEP_VBILINE{Lines[i], 1, 1};
+    if (StandardDefinition(Standard_UL)) {
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_VbiSetCaptureLines(mRx, Table.data())) << ErrorText();
     }
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(mRx)) << ErrorText();
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mTx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1));

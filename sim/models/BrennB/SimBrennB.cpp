@@ -6,6 +6,8 @@
 #include "sim/core/SimVideoStd.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
 
+#include "sim/core/SimVbiLines.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -102,6 +104,15 @@ bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGI
   if (pParam_X->Bar_UL != BAR1)
     return false;
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  // A captured-lines entry: the parameter address names the receiver and
+  // the entry (rx x 2048 + 1280 + entry), the data word the line and its
+  // flags.
+  if (pParam_X->Operation_UL == REGISTER_ACCESS_SET && pParam_X->Offset_UL == SimBrennOnBoard_NS::PARAM_ROM_D) {
+    const uint32_t Address_UL = Device_X.pRegister_UL[BAR1][SimBrennOnBoard_NS::PARAM_ROM_A / 4];
+    if (Address_UL % 2048 >= 1280 && Address_UL % 2048 < 1280 + SimVbiLines_NS::TABLE_ENTRIES)
+      SimVbiLines_NS::Program(pShared_X->Stream_X.pDevice_X[Device_UL], Address_UL / 2048, Address_UL % 2048 - 1280,
+                              pParam_X->Value_UL);
+  }
   if (SimBrennOnBoard_NS::RomWrite(Device_X, pParam_X, pResult_i))
     return true;
   uint32_t *r = Device_X.pRegister_UL[BAR1];

@@ -4,6 +4,8 @@
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimVideoStd.h"
 
+#include "sim/core/SimVbiLines.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -213,6 +215,13 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   if (pParam_X->Bar_UL != BAR1)
     return false;
   const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  // A captured-lines entry: the parameter address names the receiver and
+  // the entry ((rx / 2) x 512 + 192 for an even receiver, + 256 for an odd one, + entry), the data word the line and its flags.
+  if (Write_B && Offset_UL == 0xE8) {
+    const uint32_t Address_UL = pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][0xE0 / 4];
+    if (Address_UL % 512 >= 192 && Address_UL % 512 < 320)
+      SimVbiLines_NS::Program(pShared_X->Stream_X.pDevice_X[Device_UL], Address_UL / 512 * 2 + (Address_UL % 512 >= 256 ? 1 : 0), Address_UL % 512 - (Address_UL % 512 >= 256 ? 256 : 192), pParam_X->Value_UL);
+  }
   // The NOR flash sits behind the QuarlA's own register addresses; its busy
   // bit is in the global status.
   bool Served_B = false;

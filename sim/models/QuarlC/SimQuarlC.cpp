@@ -7,6 +7,8 @@
 #include "sim/models/QuarlA/SimQuarlA.h"
 #include "sim/models/SimModels.h"
 
+#include "sim/core/SimVbiLines.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -149,6 +151,13 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   if (pParam_X->Bar_UL != BAR1)
     return false;
   const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  // A captured-lines entry: the parameter address names the receiver and
+  // the entry (rx x 2048 + 1280 + entry), the data word the line and its flags.
+  if (Write_B && Offset_UL == 0xE8) {
+    const uint32_t Address_UL = pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][0xE0 / 4];
+    if (Address_UL % 2048 >= 1280 && Address_UL % 2048 < 1280 + SimVbiLines_NS::TABLE_ENTRIES)
+      SimVbiLines_NS::Program(pShared_X->Stream_X.pDevice_X[Device_UL], Address_UL / 2048, Address_UL % 2048 - 1280, pParam_X->Value_UL);
+  }
   const bool Read_B = pParam_X->Operation_UL == REGISTER_ACCESS_GET;
   auto Done = [&] {
     *pResult_i = DRV_STS_SUCCESS;

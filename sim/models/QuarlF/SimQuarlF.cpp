@@ -8,6 +8,8 @@
 #include "kernel/QuarlF/QuarlFModels.h"
 #include "kernel/core/QuarlBufferInfo.h"
 
+#include "sim/core/SimVbiLines.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -345,6 +347,13 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   uint32_t *pRegister_UL = Device_X.pRegister_UL[BAR1];
   const uint32_t Offset_UL = pParam_X->Offset_UL;
   const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  // A captured-lines entry: the parameter address names the receiver and
+  // the entry (the device's channel x 4096 + 0xA00 + entry), the data word the line and its flags.
+  if (Write_B && Offset_UL == 0xE8) {
+    const uint32_t Address_UL = pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][0xE0 / 4];
+    if (Address_UL % 4096 >= 0xA00 && Address_UL % 4096 < 0xA00 + SimVbiLines_NS::TABLE_ENTRIES)
+      SimVbiLines_NS::Program(pShared_X->Stream_X.pDevice_X[Device_UL], Address_UL / 4096, Address_UL % 4096 - 0xA00, pParam_X->Value_UL);
+  }
   uint32_t n = 0;
   // One address, two registers: a write acknowledges board interrupts, a
   // read reports the FPGA's version.

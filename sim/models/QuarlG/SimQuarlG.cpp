@@ -12,6 +12,8 @@
 
 #include "kernel/core/QuarlBufferInfo.h"
 
+#include "sim/core/SimVbiLines.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -342,6 +344,13 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
   const uint32_t Offset_UL = pParam_X->Offset_UL;
   const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  // A captured-lines entry: the parameter address names the receiver and
+  // the entry (channel x 4096 + (5 << 9) + entry), the data word the line and its flags.
+  if (Write_B && Offset_UL == 0xA8) {
+    const uint32_t Address_UL = pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][0xA0 / 4];
+    if (Address_UL % 4096 >= 0xA00 && Address_UL % 4096 < 0xA00 + SimVbiLines_NS::TABLE_ENTRIES)
+      SimVbiLines_NS::Program(pShared_X->Stream_X.pDevice_X[Device_UL], Address_UL / 4096, Address_UL % 4096 - 0xA00, pParam_X->Value_UL);
+  }
   auto Answer = [&](uint32_t Value_UL) {
     pParam_X->Value_UL = Value_UL;
     *pResult_i = DRV_STS_SUCCESS;

@@ -6,6 +6,8 @@
 #include "sim/models/QuarlA/SimQuarlA.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 
+#include "sim/core/SimVbiLines.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -130,6 +132,13 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   const uint32_t Offset_UL = pParam_X->Offset_UL;
   const bool Write_B = pParam_X->Operation_UL == REGISTER_ACCESS_SET;
+  // A captured-lines entry: the parameter address names the receiver and
+  // the entry (rx x 1024 + 0x280 + entry), the data word the line and its flags.
+  if (Write_B && Offset_UL == 0xE8) {
+    const uint32_t Address_UL = pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][0xE0 / 4];
+    if (Address_UL % 1024 >= 0x280 && Address_UL % 1024 < 0x280 + SimVbiLines_NS::TABLE_ENTRIES)
+      SimVbiLines_NS::Program(pShared_X->Stream_X.pDevice_X[Device_UL], Address_UL / 1024, Address_UL % 1024 - 0x280, pParam_X->Value_UL);
+  }
   // A transmitter's timing port: twelve timing words and the clock word
   // tell its standard, the first ST 352 word after them its scan and rate;
   // the words are kept as written.
