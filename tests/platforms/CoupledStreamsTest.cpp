@@ -477,6 +477,46 @@ TEST_F(CoupledStreamsTest, StreamsCannotJoinAnSdiAndAnHdmiChannel) {
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_RX0}, {ZEP_ST_TX0}, 1));
 }
 
+// QuarlF 80 with its HDMI receiver on RX4 beside its SDI channels (12G on 0
+// and 2, 3G on 1 and 3): a stream that would join the HDMI receiver with an
+// SDI channel is refused at its open, and the capability answers about it
+// say so beforehand, whichever of its channels is the HDMI one; the streams
+// joining its SDI channels of both kinds open, start and carry.
+TEST_F(CoupledStreamsTest, QuarlF80JoinsNoStreamWithItsHdmiReceiver) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=80:rx=5:tx=4:loopback=1"));
+  uint32_t Type_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_RX4_TYPE, &Type_UL)) << ErrorText();
+  EXPECT_TRUE(IsDvChnType(Type_UL)) << "RX4 type " << Type_UL;
+  EXPECT_EQ(4u, Capability(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS));
+  for (const uint32_t Joined_UL : {uint32_t(ZEP_ST_COUPLED_RX04), uint32_t(ZEP_ST_COUPLED_RX45),
+                                   uint32_t(ZEP_ST_RX_MODIFY_TX(4, 0)), uint32_t(ZEP_ST_RX_MODIFY_TX(4, 3)),
+                                   uint32_t(ZEP_ST_RX4)}) {
+    SCOPED_TRACE("stream type " + std::to_string(Joined_UL));
+    int32_t Capable_i = -1;
+    ZEP_GetBoardCapSDIVideoStandard(mBoard, static_cast<ZEP_STREAMTYPE>(Joined_UL), ZEP_VIDEOSTD_S274M_1080i_50Hz,
+                                    &Capable_i);
+    EXPECT_NE(1, Capable_i);
+    Capable_i = -1;
+    ZEP_GetBoardCapSDIInterface(mBoard, static_cast<ZEP_STREAMTYPE>(Joined_UL), ZEP_INTERFACE_HD_292_1, &Capable_i);
+    EXPECT_NE(1, Capable_i);
+    ExpectRefused({Joined_UL}, ZEPERR_BADARG, "Invalid stream type");
+  }
+  // Its four connectors go either way: two coupled links one way, from a
+  // 12G and a 3G transmitter to a 12G and a 3G receiver.
+  EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX01}, {ZEP_ST_COUPLED_TX23}, 2));
+  // Receive-modify-transmit from the 3G receiver 1 to the 12G transmitter 2,
+  // which feeds receiver 0.
+  ASSERT_TRUE(SimControl_NS::WireLoopback(mNode, NO_VALUE, 1));
+  ASSERT_TRUE(SimControl_NS::WireLoopback(mNode, 2, 0));
+  void *Looped = OpenAndSet({ZEP_ST_RX0});
+  void *Modify = OpenAndSet({uint32_t(ZEP_ST_RX_MODIFY_TX(1, 2))});
+  ASSERT_TRUE(Looped && Modify);
+  ASSERT_EQ(ZEPERR_NOERROR, Start(Looped, false)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, Start(Modify, false)) << ErrorText();
+  EXPECT_NO_FATAL_FAILURE(ModifyAndFindItLooped(Modify, Looped));
+  CloseStreams();
+}
+
 // ---- Keyers whose channels are of different kinds --------------------------------------------
 
 // QuarlG 96 as its kernel object declares it: channel 0 SDI, channel 1
