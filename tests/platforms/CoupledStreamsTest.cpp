@@ -37,6 +37,44 @@ std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
 // The video word i of link k.
 uint32_t PlayedWord(uint32_t k, uint32_t i) { return (k + 1) * 0x01010101u ^ (i * 2654435761u); }
 
+// Writes the words of mark k into a buffer of Size_UL bytes.
+void FillPlayed(uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t k) {
+  for (uint32_t i = 0; i < Size_UL / 4; ++i) {
+    const uint32_t Word_UL = PlayedWord(k, i);
+    std::memcpy(pBuffer_UB + 4 * i, &Word_UL, 4);
+  }
+}
+
+// Whether one of the next Tries_UL slots the receiver captures holds the
+// Size_UL bytes of mark k whole in its buffer of type BufferType_UL: the
+// clock goes FirstNs_ULL ahead before the first slot, StepNs_ULL before each
+// other (a running receiver has captured frames before).
+bool FindPlayed(void *Rx, uint32_t BufferType_UL, uint32_t Size_UL, uint32_t k, uint32_t Tries_UL,
+                uint64_t FirstNs_ULL, uint64_t StepNs_ULL) {
+  bool Found_B = false;
+  for (uint32_t f = 0; f < Tries_UL && !Found_B; ++f) {
+    const uint64_t Ns_ULL = f == 0 ? FirstNs_ULL : StepNs_ULL;
+    if (Ns_ULL != 0)
+      SimControl_NS::AdvanceClockNs(Ns_ULL);
+    void *Slot = nullptr;
+    if (ZEP_LockSlotHandle(Rx, &Slot) != ZEPERR_NOERROR) {
+      ADD_FAILURE() << "lock: " << ErrorText();
+      return false;
+    }
+    uint8_t *pBuffer_UB = nullptr;
+    uint32_t Captured_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, BufferType_UL, &pBuffer_UB, &Captured_UL)) << ErrorText();
+    Found_B = pBuffer_UB != nullptr && Captured_UL == Size_UL;
+    for (uint32_t i = 0; i < Captured_UL / 4 && Found_B; ++i) {
+      uint32_t Word_UL = 0;
+      std::memcpy(&Word_UL, pBuffer_UB + 4 * i, 4);
+      Found_B = Word_UL == PlayedWord(k, i);
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  return Found_B;
+}
+
 const ZEP_SDI_BUFFERTYPE LINK_BUFFERS[] = {ZEP_SDI_BT_VIDEO, ZEP_SDI_BT_VIDEO_2, ZEP_SDI_BT_VIDEO_3, ZEP_SDI_BT_VIDEO_4};
 
 // One stream a case opens: its type, the interface, standard and buffer
@@ -195,10 +233,7 @@ void CoupledStreamsTest::CarryOpened(const STREAM &RxS, const STREAM &TxS, uint3
     ASSERT_EQ(ZEPERR_NOERROR, Status_UL) << "transmit link " << k << ": " << ErrorText();
     ASSERT_NE(0u, Size_UL);
     pPlayed_UL[k] = Size_UL;
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      const uint32_t Word_UL = PlayedWord(k, i);
-      std::memcpy(pBuffer_UB + 4 * i, &Word_UL, 4);
-    }
+    FillPlayed(pBuffer_UB, Size_UL, k);
   }
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   SimControl_NS::AdvanceClockNs(4 * FRAME_NS);
@@ -402,30 +437,12 @@ void ModifyAndFindItLooped(void *Modify, void *Looped) {
     uint8_t *pBuffer_UB = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pBuffer_UB, &Size_UL)) << ErrorText();
     ASSERT_NE(0u, Size_UL);
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      const uint32_t Word_UL = PlayedWord(7, i);
-      std::memcpy(pBuffer_UB + 4 * i, &Word_UL, 4);
-    }
+    FillPlayed(pBuffer_UB, Size_UL, 7);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
-  SimControl_NS::AdvanceClockNs(4 * FRAME_NS);
   // The frames played before the first modified one come first.
-  bool Found_B = false;
-  for (uint32_t f = 0; f < 8 && !Found_B; ++f) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Looped, &Slot)) << ErrorText();
-    uint8_t *pBuffer_UB = nullptr;
-    uint32_t Looped_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pBuffer_UB, &Looped_UL)) << ErrorText();
-    Found_B = Looped_UL == Size_UL;
-    for (uint32_t i = 0; i < Looped_UL / 4 && Found_B; ++i) {
-      uint32_t Word_UL = 0;
-      std::memcpy(&Word_UL, pBuffer_UB + 4 * i, 4);
-      Found_B = Word_UL == PlayedWord(7, i);
-    }
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-  }
-  EXPECT_TRUE(Found_B) << "the modified frame never reached the looped receiver";
+  EXPECT_TRUE(FindPlayed(Looped, ZEP_SDI_BT_VIDEO, Size_UL, 7, 8, 4 * FRAME_NS, 0))
+      << "the modified frame never reached the looped receiver";
 }
 
 // Boards with more receivers than transmitters, or the other way round: the
@@ -628,26 +645,10 @@ TEST_F(CoupledStreamsTest, KeyersOfAnSdiAndAnHdmiOutputTakeFillAndKeyFromTheirOw
     uint32_t Size_UL = 0;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pBuffer_UB, &Size_UL)) << ErrorText();
     ASSERT_EQ(1280u * 720u * 3u, Size_UL);
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      const uint32_t Word_UL = PlayedWord(5, i);
-      std::memcpy(pBuffer_UB + 4 * i, &Word_UL, 4);
-    }
+    FillPlayed(pBuffer_UB, Size_UL, 5);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-    bool Found_B = false;
-    for (uint32_t f = 0; f < 6 && !Found_B; ++f) {
-      SimControl_NS::AdvanceClockNs((f == 0 ? 4 : 1) * FRAME_60_NS);
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-      uint32_t Captured_UL = 0;
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pBuffer_UB, &Captured_UL)) << ErrorText();
-      Found_B = Captured_UL == Size_UL;
-      for (uint32_t i = 0; i < Captured_UL / 4 && Found_B; ++i) {
-        uint32_t Word_UL = 0;
-        std::memcpy(&Word_UL, pBuffer_UB + 4 * i, 4);
-        Found_B = Word_UL == PlayedWord(5, i);
-      }
-      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-    }
-    EXPECT_TRUE(Found_B) << "the keyed HDMI output's frame never reached the HDMI receiver";
+    EXPECT_TRUE(FindPlayed(Rx, ZEP_DV_BT_VIDEO, Size_UL, 5, 6, 4 * FRAME_60_NS, FRAME_60_NS))
+        << "the keyed HDMI output's frame never reached the HDMI receiver";
     CloseStreams();
   }
 
