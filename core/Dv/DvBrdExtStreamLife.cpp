@@ -338,9 +338,7 @@ uint32_t CDvBrdExt::StartTx(uint32_t Record_UL, int Tx_i) {
   if (CKeyerBrdExt *pKeyer = GetKeyerBrdExt()) {
     // The keyer serving this output, and whether the output shows its mix.
     Param_X.KeyerEnabled_UL = static_cast<uint32_t>(pKeyer->GetKeyerEnable(pKeyer->GetKeyerIndex(Tx_i)));
-    uint32_t Source_UL = 0;
-    Param_X.KeyerOutput_B = Param_X.KeyerEnabled_UL && pKeyer->GetTxOutput(Tx_i, TX_OUTPUT_MUX_VIDEO, &Source_UL) == 0 &&
-                            Source_UL == ZEP_KOUTPUT_KEYER;
+    Param_X.KeyerOutput_B = Param_X.KeyerEnabled_UL && pKeyer->TxShowsKeyerOutput(Tx_i);
   }
   Error_UL = pTx->DV_TxSetVideoConfig(Tx_i, &Param_X);
   if (Error_UL == ZEPERR_NOERROR)

@@ -33,9 +33,22 @@ int CKeyerBrdExt::HasKeyer() const {
 }
 
 uint32_t CKeyerBrdExt::BufPkgOf(uint32_t StreamType_UL) const {
-  auto It = GetBoard()->GetBrdExtMap().find(BRDEXT_ID_SDI);
-  auto *pSdi = It == GetBoard()->GetBrdExtMap().end() ? nullptr : dynamic_cast<CStreamingBrdExt *>(It->second);
-  return pSdi ? pSdi->GetBufPkg(StreamType_UL) : 0xFFFFFFFF;
+  // A keyer may serve an HDMI output (QuarlG's second keyer): the packing
+  // of a stream type whose TX channel is an HDMI/DVI one is the one its DV
+  // extension stores, not the SDI extension's unused entry of that type.
+  uint32_t Id_UL = BRDEXT_ID_SDI;
+  const uint32_t Tx_UL = GetBoard()->GetTxIdxEx(StreamType_UL);
+  if (Tx_UL != NO_CHANNEL && Tx_UL < KEYER_NB_CONNECTORS && IsDvChnType(GetBoard()->GetChnType(false, Tx_UL)))
+    Id_UL = BRDEXT_ID_DV;
+  auto It = GetBoard()->GetBrdExtMap().find(Id_UL);
+  auto *pExt = It == GetBoard()->GetBrdExtMap().end() ? nullptr : dynamic_cast<CStreamingBrdExt *>(It->second);
+  return pExt ? pExt->GetBufPkg(StreamType_UL) : 0xFFFFFFFF;
+}
+
+bool CKeyerBrdExt::TxShowsKeyerOutput(int Tx_i) const {
+  const uint32_t t = static_cast<uint32_t>(Tx_i);
+  return Tx_i >= 0 && t < KEYER_NB_CONNECTORS && mpKeyerBrdExtSharedInfo_X &&
+         mpKeyerBrdExtSharedInfo_X->pVidOutputSrc_E[t] == ZEP_KOUTPUT_KEYER;
 }
 
 // ---- Slice ------------------------------------------------------------------------------------

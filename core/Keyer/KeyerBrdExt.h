@@ -82,9 +82,14 @@ public:
   bool ValidateKeyerInput(const KeyerInputCombination &Input_X);
   bool ValidateKeyerOutput(const KeyerOutputMux &Output_X);
 
-  // The buffer packing the SDI extension stores for a stream type
-  // (0xFFFFFFFF without one).
+  // The buffer packing stored for a stream type by the extension of its
+  // channel's kind: the DV extension's where its TX channel is an HDMI/DVI
+  // one, else the SDI extension's (0xFFFFFFFF without one).
   uint32_t BufPkgOf(uint32_t StreamType_UL) const;
+  // Whether the stored video source of a TX connector is the keyer's mix,
+  // whatever kind of channel the connector is (the DV start asks it of an
+  // HDMI output, which the public getter refuses as no SDI channel).
+  bool TxShowsKeyerOutput(int Tx_i) const;
 
 private:
   bool CheckKeyer(uint32_t Keyer_UL);

@@ -313,6 +313,10 @@ private:
   uint32_t ChannelOfType(uint32_t StreamType_UL);
   // A channel's type; none beyond the board's channel table.
   uint32_t ChannelTypeAt(bool Rx_B, uint32_t Channel_UL);
+  // Whether every channel a coupled stream type joins to its own is an SDI
+  // one (true for a type that couples none): an SDI channel coupled with an
+  // HDMI one can be no stream, whatever its first channel takes.
+  bool CoupledChannelsAreSdi(uint32_t StreamType_UL);
 
   // ---- Start validation (SdiBrdExtValidation.cpp) -----------------------------------
   // Mb/s the type's standard and packing need on the wire.

@@ -96,7 +96,7 @@ uint32_t CSdiBrdExt::GetBoardCapInterface(uint32_t Interface_UL, uint32_t Type_U
   if (pDrvIF)
     pDrvIF->DriverProperty_GetValue(DRVPROP_SDI_INTERFACES, &Mask_UL);
   if (GetStreamInterfaceProperty(Interface_UL) & Mask_UL)
-    *pCapable_i = InterfaceCompatibleWithType(Interface_UL, Type_UL) ? 1 : 0;
+    *pCapable_i = CoupledChannelsAreSdi(Type_UL) && InterfaceCompatibleWithType(Interface_UL, Type_UL) ? 1 : 0;
   return ZEPERR_NOERROR;
 }
 

@@ -88,7 +88,7 @@ uint32_t CSdiBrdExt::GetBoardCapVideoStandard(uint32_t Std_UL, uint32_t Type_UL,
   if (pDrvIF)
     pDrvIF->DriverProperty_GetValue(Property_UL, &Mask_UL);
   if (ZEP2DRV_VideoStandard(Std_UL) & Mask_UL)
-    *pCapable_i = VideoStdCompatibleWithType(Std_UL, Type_UL) ? 1 : 0;
+    *pCapable_i = CoupledChannelsAreSdi(Type_UL) && VideoStdCompatibleWithType(Std_UL, Type_UL) ? 1 : 0;
   return ZEPERR_NOERROR;
 }
 

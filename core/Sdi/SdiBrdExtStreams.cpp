@@ -35,6 +35,18 @@ uint32_t CSdiBrdExt::ChannelTypeAt(bool Rx_B, uint32_t Channel_UL) {
                                                     : uint32_t(ZEP_CHNTYPE_DISABLE);
 }
 
+bool CSdiBrdExt::CoupledChannelsAreSdi(uint32_t Type_UL) {
+  const bool Rx_B = GetBoard()->GetTxIdxEx(Type_UL) == NO_CHANNEL;
+  const uint32_t Coupled_UL = NbOfCoupledChn(Type_UL);
+  for (uint32_t i = 0; i + 1 < Coupled_UL; ++i) {
+    const int Channel_i = GetCoupledIdx(Type_UL, i);
+    if (Channel_i < 0 || !IsSdiChnType(ChannelTypeAt(Rx_B, static_cast<uint32_t>(Channel_i)),
+                                       GetBoard()->GetChnMode(static_cast<uint32_t>(Channel_i))))
+      return false;
+  }
+  return true;
+}
+
 // ---- What the extension serves ----------------------------------------------------------------
 
 bool CSdiBrdExt::ValidateStreamType(uint32_t Type_UL) {

@@ -4,6 +4,8 @@
 #include "dv/DvTestFixture.h"
 #include "keyer/KeyerTestBoard.h"
 
+#include <utility>
+
 namespace {
 
 using CDvKeyerTestBoard = TKeyerTestBoard<CDvTestBoard>;
@@ -18,21 +20,30 @@ protected:
     mpBoard = std::move(pBoard);
     ASSERT_EQ(ZEPERR_NOERROR, mpBoard->OpenBoard(0, nullptr, 0, 0, nullptr, 0)) << Errors();
   }
-  uint32_t StartedKeyerFlag(bool Enabled_B) {
+  // The keyer flags of the start record of TX0: enabled, then output.
+  std::pair<uint32_t, uint32_t> StartedKeyerFlags(bool Enabled_B) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(Board(), ZEP_KEYER_BP_ENABLE_0, Enabled_B ? 1 : 0)) << Errors();
     void *Tx = OpenSized(ZEP_ST_TX0);
+    Trelvane::Dbg::ClearErrorMessage();
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Errors();
-    uint32_t Flag_UL = mpBoard->mTxStarts.empty() ? 0xFFFF : mpBoard->mTxStarts.back().KeyerEnabled_UL;
-    // A DV connector never shows the keyer's SDI mix.
-    EXPECT_EQ(0u, mpBoard->mTxStarts.empty() ? 1u : mpBoard->mTxStarts.back().KeyerOutput_B);
+    EXPECT_EQ("", Errors());
+    std::pair<uint32_t, uint32_t> Flags(0xFFFF, 0xFFFF);
+    if (!mpBoard->mTxStarts.empty())
+      Flags = {mpBoard->mTxStarts.back().KeyerEnabled_UL, mpBoard->mTxStarts.back().KeyerOutput_B};
     ZEP_CloseStreamHandle(Tx);
-    return Flag_UL;
+    return Flags;
   }
 };
 
+// The DV output's start record carries its keyer's enable flag, and shows
+// the keyer's mix where the output's stored video source is the keyer,
+// though the output is no SDI channel.
 TEST_F(KeyerDvTest, StartRecordCarriesTheKeyerOfTheOutput) {
-  EXPECT_EQ(0u, StartedKeyerFlag(false));
-  EXPECT_EQ(1u, StartedKeyerFlag(true));
+  using Flags = std::pair<uint32_t, uint32_t>;
+  EXPECT_EQ(Flags(0, 0), StartedKeyerFlags(false));
+  EXPECT_EQ(Flags(1, 1), StartedKeyerFlags(true));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(Board(), ZEP_KEYER_BP_VIDEOOUTPUT_TX_0, ZEP_KOUTPUT_TEST)) << Errors();
+  EXPECT_EQ(Flags(1, 0), StartedKeyerFlags(true));
 }
 
 // The DV extension finds the board's keyer extension, and none on a board

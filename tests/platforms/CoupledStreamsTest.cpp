@@ -13,8 +13,11 @@
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 #include "core/Api/ZephrinHD_Internal.h"
+#include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "platforms/PlatformTestSupport.h"
 #include "sim/control/SimControl.h"
 #include "sim/core/SimStreamState.h"
+#include "sim/models/QuarlG/SimQuarlGKeyer.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,44 @@ std::string ErrorText() { return Trelvane::Dbg::GetErrorMessage(); }
 
 // The video word i of link k.
 uint32_t PlayedWord(uint32_t k, uint32_t i) { return (k + 1) * 0x01010101u ^ (i * 2654435761u); }
+
+// Writes the words of mark k into a buffer of Size_UL bytes.
+void FillPlayed(uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t k) {
+  for (uint32_t i = 0; i < Size_UL / 4; ++i) {
+    const uint32_t Word_UL = PlayedWord(k, i);
+    std::memcpy(pBuffer_UB + 4 * i, &Word_UL, 4);
+  }
+}
+
+// Whether one of the next Tries_UL slots the receiver captures holds the
+// Size_UL bytes of mark k whole in its buffer of type BufferType_UL: the
+// clock goes FirstNs_ULL ahead before the first slot, StepNs_ULL before each
+// other (a running receiver has captured frames before).
+bool FindPlayed(void *Rx, uint32_t BufferType_UL, uint32_t Size_UL, uint32_t k, uint32_t Tries_UL,
+                uint64_t FirstNs_ULL, uint64_t StepNs_ULL) {
+  bool Found_B = false;
+  for (uint32_t f = 0; f < Tries_UL && !Found_B; ++f) {
+    const uint64_t Ns_ULL = f == 0 ? FirstNs_ULL : StepNs_ULL;
+    if (Ns_ULL != 0)
+      SimControl_NS::AdvanceClockNs(Ns_ULL);
+    void *Slot = nullptr;
+    if (ZEP_LockSlotHandle(Rx, &Slot) != ZEPERR_NOERROR) {
+      ADD_FAILURE() << "lock: " << ErrorText();
+      return false;
+    }
+    uint8_t *pBuffer_UB = nullptr;
+    uint32_t Captured_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, BufferType_UL, &pBuffer_UB, &Captured_UL)) << ErrorText();
+    Found_B = pBuffer_UB != nullptr && Captured_UL == Size_UL;
+    for (uint32_t i = 0; i < Captured_UL / 4 && Found_B; ++i) {
+      uint32_t Word_UL = 0;
+      std::memcpy(&Word_UL, pBuffer_UB + 4 * i, 4);
+      Found_B = Word_UL == PlayedWord(k, i);
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  return Found_B;
+}
 
 const ZEP_SDI_BUFFERTYPE LINK_BUFFERS[] = {ZEP_SDI_BT_VIDEO, ZEP_SDI_BT_VIDEO_2, ZEP_SDI_BT_VIDEO_3, ZEP_SDI_BT_VIDEO_4};
 
@@ -192,10 +233,7 @@ void CoupledStreamsTest::CarryOpened(const STREAM &RxS, const STREAM &TxS, uint3
     ASSERT_EQ(ZEPERR_NOERROR, Status_UL) << "transmit link " << k << ": " << ErrorText();
     ASSERT_NE(0u, Size_UL);
     pPlayed_UL[k] = Size_UL;
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      const uint32_t Word_UL = PlayedWord(k, i);
-      std::memcpy(pBuffer_UB + 4 * i, &Word_UL, 4);
-    }
+    FillPlayed(pBuffer_UB, Size_UL, k);
   }
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   SimControl_NS::AdvanceClockNs(4 * FRAME_NS);
@@ -399,30 +437,12 @@ void ModifyAndFindItLooped(void *Modify, void *Looped) {
     uint8_t *pBuffer_UB = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pBuffer_UB, &Size_UL)) << ErrorText();
     ASSERT_NE(0u, Size_UL);
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      const uint32_t Word_UL = PlayedWord(7, i);
-      std::memcpy(pBuffer_UB + 4 * i, &Word_UL, 4);
-    }
+    FillPlayed(pBuffer_UB, Size_UL, 7);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
-  SimControl_NS::AdvanceClockNs(4 * FRAME_NS);
   // The frames played before the first modified one come first.
-  bool Found_B = false;
-  for (uint32_t f = 0; f < 8 && !Found_B; ++f) {
-    void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Looped, &Slot)) << ErrorText();
-    uint8_t *pBuffer_UB = nullptr;
-    uint32_t Looped_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pBuffer_UB, &Looped_UL)) << ErrorText();
-    Found_B = Looped_UL == Size_UL;
-    for (uint32_t i = 0; i < Looped_UL / 4 && Found_B; ++i) {
-      uint32_t Word_UL = 0;
-      std::memcpy(&Word_UL, pBuffer_UB + 4 * i, 4);
-      Found_B = Word_UL == PlayedWord(7, i);
-    }
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-  }
-  EXPECT_TRUE(Found_B) << "the modified frame never reached the looped receiver";
+  EXPECT_TRUE(FindPlayed(Looped, ZEP_SDI_BT_VIDEO, Size_UL, 7, 8, 4 * FRAME_NS, 0))
+      << "the modified frame never reached the looped receiver";
 }
 
 // Boards with more receivers than transmitters, or the other way round: the
@@ -472,6 +492,186 @@ TEST_F(CoupledStreamsTest, StreamsCannotJoinAnSdiAndAnHdmiChannel) {
   ExpectRefused({uint32_t(ZEP_ST_RX_MODIFY_TX(1, 0))}, ZEPERR_BADARG, "");
   // The SDI pair alone still carries its frame.
   EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_RX0}, {ZEP_ST_TX0}, 1));
+}
+
+// QuarlF 80 with its HDMI receiver on RX4 beside its SDI channels (12G on 0
+// and 2, 3G on 1 and 3): a stream that would join the HDMI receiver with an
+// SDI channel is refused at its open, and the capability answers about it
+// say so beforehand, whichever of its channels is the HDMI one; the streams
+// joining its SDI channels of both kinds open, start and carry.
+TEST_F(CoupledStreamsTest, QuarlF80JoinsNoStreamWithItsHdmiReceiver) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:model=80:rx=5:tx=4:loopback=1"));
+  uint32_t Type_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_RX4_TYPE, &Type_UL)) << ErrorText();
+  EXPECT_TRUE(IsDvChnType(Type_UL)) << "RX4 type " << Type_UL;
+  EXPECT_EQ(4u, Capability(ZEP_SDI_BOARD_CAP_COUPLED_STREAMS));
+  for (const uint32_t Joined_UL : {uint32_t(ZEP_ST_COUPLED_RX04), uint32_t(ZEP_ST_COUPLED_RX45),
+                                   uint32_t(ZEP_ST_RX_MODIFY_TX(4, 0)), uint32_t(ZEP_ST_RX_MODIFY_TX(4, 3)),
+                                   uint32_t(ZEP_ST_RX4)}) {
+    SCOPED_TRACE("stream type " + std::to_string(Joined_UL));
+    int32_t Capable_i = -1;
+    ZEP_GetBoardCapSDIVideoStandard(mBoard, static_cast<ZEP_STREAMTYPE>(Joined_UL), ZEP_VIDEOSTD_S274M_1080i_50Hz,
+                                    &Capable_i);
+    EXPECT_NE(1, Capable_i);
+    Capable_i = -1;
+    ZEP_GetBoardCapSDIInterface(mBoard, static_cast<ZEP_STREAMTYPE>(Joined_UL), ZEP_INTERFACE_HD_292_1, &Capable_i);
+    EXPECT_NE(1, Capable_i);
+    ExpectRefused({Joined_UL}, ZEPERR_BADARG, "Invalid stream type");
+  }
+  // Its four connectors go either way: two coupled links one way, from a
+  // 12G and a 3G transmitter to a 12G and a 3G receiver.
+  EXPECT_NO_FATAL_FAILURE(Carry({ZEP_ST_COUPLED_RX01}, {ZEP_ST_COUPLED_TX23}, 2));
+  // Receive-modify-transmit from the 3G receiver 1 to the 12G transmitter 2,
+  // which feeds receiver 0.
+  ASSERT_TRUE(SimControl_NS::WireLoopback(mNode, NO_VALUE, 1));
+  ASSERT_TRUE(SimControl_NS::WireLoopback(mNode, 2, 0));
+  void *Looped = OpenAndSet({ZEP_ST_RX0});
+  void *Modify = OpenAndSet({uint32_t(ZEP_ST_RX_MODIFY_TX(1, 2))});
+  ASSERT_TRUE(Looped && Modify);
+  ASSERT_EQ(ZEPERR_NOERROR, Start(Looped, false)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, Start(Modify, false)) << ErrorText();
+  EXPECT_NO_FATAL_FAILURE(ModifyAndFindItLooped(Modify, Looped));
+  CloseStreams();
+}
+
+// ---- Keyers whose channels are of different kinds --------------------------------------------
+
+// QuarlG 96 as its kernel object declares it: channel 0 SDI, channel 1
+// HDMI, and a keyer on each transmit channel. Keyer 0 takes its fill and
+// key from the SDI transmitter, keyer 1 from the HDMI one, whose input B is
+// the HDMI receiver. The questions about an SDI channel refuse the HDMI
+// ones; the HDMI output's keyer reads the packing the HDMI stream runs,
+// and its start tells the board the keyer drives the output and waits for
+// the keying to be ready.
+TEST_F(CoupledStreamsTest, KeyersOfAnSdiAndAnHdmiOutputTakeFillAndKeyFromTheirOwnChannels) {
+  using SimQuarlG_NS::KEYER_PARAMS_0;
+  using SimQuarlG_NS::KEYER_PARAMS_1;
+  constexpr uint32_t KEYER_ENABLE = 0x800000, ALPHA_ON_Y = 2, SHADOW_SDI_TX0 = 6, SHADOW_HDMI_TX0 = 65;
+  constexpr uint32_t KEYING_READY = 0x210, KEY_COMP_1 = 0x218;
+  constexpr uint64_t FRAME_60_NS = 16666667;
+  ASSERT_NO_FATAL_FAILURE(Use("quarlg:model=96:rx=2:tx=2:loopback=1"));
+  EXPECT_EQ(2u, Capability(ZEP_KEYER_BOARD_CAP_KEYER));
+  const auto Set = [this](uint32_t Property_UL, uint32_t Value_UL) {
+    Trelvane::Dbg::ClearErrorMessage();
+    return ZEP_SetBoardProperty(mBoard, Property_UL, Value_UL);
+  };
+  const auto Param = [this](uint32_t Keyer_UL, uint32_t n) {
+    return PlatformTest_NS::PeekRegister(mNode, 1, (Keyer_UL == 0 ? KEYER_PARAMS_0 : KEYER_PARAMS_1) + 4 * n);
+  };
+  // What asks for an SDI channel refuses channel 1, whose keyer routes all
+  // the same.
+  struct REFUSAL {
+    uint32_t Property_UL;
+    bool Set_B;
+    uint32_t Value_UL;
+    const char *pText_c;
+  };
+  for (const REFUSAL &R : {REFUSAL{ZEP_KEYER_BP_VIDEOOUTPUT_TX_1, false, 0, "TX1 is not an SDI channel"},
+                           REFUSAL{ZEP_KEYER_BP_ANCOUTPUT_TX_1, false, 0, "TX1 is not an SDI channel"},
+                           REFUSAL{ZEP_KEYER_BP_RX_BLACK_1, false, 0, "RX1 is not an SDI channel"},
+                           REFUSAL{ZEP_KEYER_BP_ANCOVERRIDE_TX_1, true, ZEP_ANCOVERRIDE_PRIORITY_ON_TX1,
+                                   "TX1 is not an SDI channel"}}) {
+    SCOPED_TRACE(R.pText_c);
+    uint32_t Value_UL = 0;
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(ZEPERR_BADARG, R.Set_B ? ZEP_SetBoardProperty(mBoard, R.Property_UL, R.Value_UL)
+                                     : ZEP_GetBoardProperty(mBoard, R.Property_UL, &Value_UL));
+    EXPECT_NE(std::string::npos, ErrorText().find(R.pText_c)) << ErrorText();
+  }
+  uint32_t Source_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_KEYER_BP_VIDEOOUTPUT_TX_0, &Source_UL)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_KOUTPUT_KEYER), Source_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_VIDEOOUTPUT_TX_1, ZEP_KOUTPUT_KEYER)) << ErrorText();
+
+  // The HDMI output's key comes with its fill when its packing carries
+  // alpha, and the key compressor scales to the depth of that packing: the
+  // HDMI stream's, not the SDI extension's unused setting of that type.
+  const auto OpenHdmi = [this](uint32_t Type_UL, uint32_t Packing_UL) {
+    void *Stream = nullptr;
+    int32_t Lock_i = -1;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, static_cast<ZEP_STREAMTYPE>(Type_UL),
+                                                   ZEP_DV_STPROC_DISJOINED_VIDEO, &Lock_i, &Stream, nullptr))
+        << ErrorText();
+    if (!Stream)
+      return Stream;
+    mStreams.push_back(Stream);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 2)) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_DV_SP_MODE, ZEP_DV_MODE_HDMI)) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_PresetTimingStreamProperties(Stream, ZEP_DV_STD_SMPTE, 1280, 720, 60, 0))
+        << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Packing_UL)) << ErrorText();
+    return Stream;
+  };
+  struct KEY_READ {
+    uint32_t Packing_UL, AlphaOnY_UL, Compressor_UL;
+  };
+  for (const KEY_READ &K : {KEY_READ{ZEP_BUFPACK_VIDEO_RGBA_32, 0, 0x4036F}, KEY_READ{ZEP_BUFPACK_VIDEO_YUV422_10, ALPHA_ON_Y, 0x4036D}}) {
+    SCOPED_TRACE("HDMI packing " + std::to_string(K.Packing_UL));
+    void *Fill = OpenHdmi(ZEP_ST_TX1, K.Packing_UL);
+    ASSERT_NE(nullptr, Fill);
+    EXPECT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_INPUT_K_1, ZEP_KINPUT_TX1)) << ErrorText();
+    EXPECT_EQ(K.AlphaOnY_UL, Param(1, 8) & ALPHA_ON_Y);
+    EXPECT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_KCOMPRESSOR_1, 1)) << ErrorText();
+    EXPECT_EQ(K.Compressor_UL, PlatformTest_NS::PeekRegister(mNode, 1, KEY_COMP_1));
+    CloseStreams();
+  }
+
+  // The keyed HDMI output: its start marks the keyer in the output's
+  // command and waits for the keying, its keyer cannot be switched while it
+  // runs, and its frames reach the HDMI receiver it is looped to (the mix
+  // itself is the board's).
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_ENABLE_1, 1)) << ErrorText();
+  {
+    void *Rx = OpenHdmi(ZEP_ST_RX1, ZEP_BUFPACK_VIDEO_RGB_24);
+    void *Tx = OpenHdmi(ZEP_ST_TX1, ZEP_BUFPACK_VIDEO_RGB_24);
+    ASSERT_TRUE(Rx && Tx);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+    SimControl_NS::ClearRequestLog();
+    Trelvane::Dbg::ClearErrorMessage();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    EXPECT_EQ("", ErrorText());
+    EXPECT_EQ(KEYER_ENABLE, PlatformTest_NS::PeekShadow(mNode, SHADOW_HDMI_TX0) & KEYER_ENABLE);
+    EXPECT_EQ(0u, PlatformTest_NS::PeekShadow(mNode, SHADOW_SDI_TX0) & KEYER_ENABLE);
+    bool Polled_B = false;
+    for (const auto &E : SimControl_NS::RequestLog())
+      Polled_B |= E.Pid_i == getpid() && E.pWord_UL[0] == SkelDrvProtocol_NS::REGISTER_ACCESS_GET &&
+                  E.pWord_UL[1] == 1 && E.pWord_UL[2] == KEYING_READY;
+    EXPECT_TRUE(Polled_B) << "the start did not wait for the keying";
+    EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, Set(ZEP_KEYER_BP_ENABLE_1, 0));
+    EXPECT_NE(std::string::npos, ErrorText().find("Cannot enable the keyer while a transmission stream is running!"));
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    uint8_t *pBuffer_UB = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pBuffer_UB, &Size_UL)) << ErrorText();
+    ASSERT_EQ(1280u * 720u * 3u, Size_UL);
+    FillPlayed(pBuffer_UB, Size_UL, 5);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    EXPECT_TRUE(FindPlayed(Rx, ZEP_DV_BT_VIDEO, Size_UL, 5, 6, 4 * FRAME_60_NS, FRAME_60_NS))
+        << "the keyed HDMI output's frame never reached the HDMI receiver";
+    CloseStreams();
+  }
+
+  // The SDI output's keyer takes the key with a 4:2:2:4 fill and runs from
+  // the SDI transmitter's own command; the HDMI output's keyer is left
+  // alone.
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_ENABLE_1, 0)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_ENABLE_0, 1)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_INPUT_K_0, ZEP_KINPUT_TX0)) << ErrorText();
+  {
+    void *Tx = OpenAndSet({ZEP_ST_TX0, NO_VALUE, ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_BUFPACK_VIDEO_YUVK4224_8});
+    ASSERT_NE(nullptr, Tx);
+    ASSERT_EQ(ZEPERR_NOERROR, Start(Tx, true)) << ErrorText();
+    // The preloaded transmitter starts with its first frame.
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    SimControl_NS::AdvanceClockNs(2 * FRAME_NS);
+    EXPECT_EQ(0u, Param(0, 8) & ALPHA_ON_Y);
+    EXPECT_EQ(KEYER_ENABLE, PlatformTest_NS::PeekShadow(mNode, SHADOW_SDI_TX0) & KEYER_ENABLE);
+    EXPECT_EQ(0u, PlatformTest_NS::PeekShadow(mNode, SHADOW_HDMI_TX0) & KEYER_ENABLE);
+    CloseStreams();
+  }
 }
 
 } // namespace

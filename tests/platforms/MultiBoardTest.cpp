@@ -14,6 +14,7 @@
 #include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "information.h"
+#include "platforms/PlatformTestSupport.h"
 #include "sim/control/SimControl.h"
 #include "sim/core/SimGateway.h"
 #include "support/ForkedChild.h"
@@ -237,6 +238,38 @@ void StartCardPair(void *Board, const std::string &First, const std::string &Sec
   EXPECT_EQ(1u, Queues(Second));
 }
 
+// An HDMI receiver's stream on the board's RX0 captures the input's
+// counter pattern (1080p60 RGB from the start), holding its queue on Node
+// and none on the nodes of another board.
+void CaptureHdmiInput(void *Board, const std::string &Node, const NodeSet &Others) {
+  constexpr uint64_t FRAME_60_NS = 16666667;
+  void *Rx = nullptr;
+  int32_t Lock_i = -1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Board, ZEP_ST_RX0, ZEP_DV_STPROC_DISJOINED_VIDEO, &Lock_i, &Rx, nullptr))
+      << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_DV_SP_MODE, ZEP_DV_MODE_HDMI)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_PresetTimingStreamProperties(Rx, ZEP_DV_STD_SMPTE, 1920, 1080, 60, 0)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_RGB_24));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  EXPECT_EQ(1u, Queues(Node));
+  for (const std::string &Other : Others)
+    EXPECT_EQ(0u, Queues(Other)) << Other;
+  SimControl_NS::AdvanceClockNs(4 * FRAME_60_NS);
+  void *Slot = nullptr;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  if (Slot != nullptr) {
+    uint8_t *pVideo_UB = nullptr;
+    uint32_t Size_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
+    EXPECT_EQ(1920u * 1080u * 3u, Size_UL);
+    if (Size_UL >= 4)
+      PlatformTest_NS::ExpectCounterPattern(pVideo_UB, Size_UL);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  ZEP_StopStream(Rx);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx)) << ErrorText();
+}
+
 // ---- QuarlF cards and their switches ---------------------------------------------------------
 
 // Two model-100 cards, each behind its own switch: two boards, each holding
@@ -360,14 +393,31 @@ TEST_F(MultiBoardTest, SdiAsiDevicesOfNineAndTwelveChannels) {
   }
 }
 
+// What a process sees of the machine: each board's model and PCIe text, in
+// listing order.
+std::vector<std::string> Listing() {
+  std::vector<std::string> Lines;
+  uint32_t Version_UL = 0, Count_UL = 0;
+  if (ZEP_GetApiInfo(&Version_UL, &Count_UL) != ZEPERR_NOERROR)
+    return Lines;
+  for (uint32_t k = 0; k < Count_UL; ++k) {
+    const char *pModel_c = ZEP_GetBoardModel(k);
+    char pText_c[64] = {};
+    ZEP_GetPCIeIdentificationString(k, pText_c);
+    Lines.push_back(std::string(pModel_c ? pModel_c : "?") + " " + pText_c);
+  }
+  return Lines;
+}
+
 // ---- Every family twice ------------------------------------------------------------------------
 
 // Every family twice in one machine (two QuarlF cards with their switches
 // reversed and their devices interleaved, QuarlMa and QuarlMb side by side,
 // two QuarlG of different models) and a gateway: each board holds its own
 // nodes and nothing of another's, an SDI frame goes through the second
-// board's loopback on that board's nodes, and the troubleshooter reports
-// every board.
+// board's loopback on that board's nodes, the second HDMI receiver of a
+// family captures on its own node, another process lists the same boards in
+// the same order, and the troubleshooter reports every board.
 TEST_F(MultiBoardTest, EveryFamilyTwiceInOneMachine) {
   ASSERT_NO_FATAL_FAILURE(UseMachine(
       "quarla:loopback=1,quarla:loopback=1,quarlk:tx=0,quarlk:tx=0,quarlc:loopback=1,quarlc:loopback=1,"
@@ -398,6 +448,14 @@ TEST_F(MultiBoardTest, EveryFamilyTwiceInOneMachine) {
     Boards_X.push_back({{Driver + "1"}, Driver + "1", Sdi_B ? (Driver == "kavra-quarlf-asisdi" ? 2 : 0) : -1});
   }
   ASSERT_EQ(Boards_X.size(), BoardCount());
+  const std::vector<std::string> Seen = Listing();
+  ASSERT_EQ(Boards_X.size(), Seen.size());
+  ForkedChild Child([Seen](ForkedChild::Channel &Parent) {
+    if (!Parent.Receive('G'))
+      return 1;
+    return Listing() == Seen ? 0 : 2;
+  });
+  ASSERT_TRUE(Child.Started());
   std::vector<void *> Handles;
   for (uint32_t k = 0; k < Boards_X.size(); ++k)
     Handles.push_back(OpenHolding(k, Boards_X[k].Nodes));
@@ -454,6 +512,19 @@ TEST_F(MultiBoardTest, EveryFamilyTwiceInOneMachine) {
     }
     CloseSdiPair(Pair_X);
   }
+  // The second board of each HDMI receiver family captures its input on its
+  // own node.
+  for (uint32_t k = 1; k < Boards_X.size(); k += 2) {
+    const std::string &Node = Boards_X[k].First;
+    if ((Node != "kavra-quarlk1" && Node != "kavra-quarle1") || Handles[k] == nullptr)
+      continue;
+    SCOPED_TRACE("board " + std::to_string(k) + " (" + Node + ")");
+    EXPECT_NO_FATAL_FAILURE(CaptureHdmiInput(Handles[k], Node, Boards_X[k - 1].Nodes));
+  }
+  // Another process lists the same boards in the same order while this one
+  // holds them all.
+  ASSERT_TRUE(Child.Send('G'));
+  EXPECT_EQ(0, Child.Join());
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseGatewayHandle(Gateway)) << ErrorText();
   for (uint32_t k = 0; k < Boards_X.size(); ++k)
     if (Handles[k] != nullptr)
@@ -463,22 +534,6 @@ TEST_F(MultiBoardTest, EveryFamilyTwiceInOneMachine) {
 }
 
 // ---- Several handles and processes ---------------------------------------------------------------
-
-// What a process sees of the machine: each board's model and PCIe text, in
-// listing order.
-std::vector<std::string> Listing() {
-  std::vector<std::string> Lines;
-  uint32_t Version_UL = 0, Count_UL = 0;
-  if (ZEP_GetApiInfo(&Version_UL, &Count_UL) != ZEPERR_NOERROR)
-    return Lines;
-  for (uint32_t k = 0; k < Count_UL; ++k) {
-    const char *pModel_c = ZEP_GetBoardModel(k);
-    char pText_c[64] = {};
-    ZEP_GetPCIeIdentificationString(k, pText_c);
-    Lines.push_back(std::string(pModel_c ? pModel_c : "?") + " " + pText_c);
-  }
-  return Lines;
-}
 
 // Two handles on one card in this process, and another process that lists
 // the machine and opens the card and a QuarlA board while this one streams:

@@ -43,6 +43,18 @@ inline uint32_t PeekRegister(const std::string &Node, uint32_t Bar_UL, uint32_t 
   return Value_UL;
 }
 
+// A captured video buffer of Size_UL bytes (4 or more) holds one frame of
+// the simulator's counter pattern, checked at both ends; its frame number.
+inline uint64_t ExpectCounterPattern(const uint8_t *pVideo_UB, uint32_t Size_UL) {
+  uint32_t First_UL = 0, Last_UL = 0;
+  std::memcpy(&First_UL, pVideo_UB, 4);
+  std::memcpy(&Last_UL, pVideo_UB + Size_UL - 4, 4);
+  const uint64_t Frame_ULL = First_UL / 0x01000193u;
+  EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, 0), First_UL);
+  EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, Size_UL / 4 - 1), Last_UL);
+  return Frame_ULL;
+}
+
 // The buffers of a locked DV slot: the frame its video carries (the counter
 // pattern checked at both ends of a video of VideoBytes_UL) and its audio.
 struct DV_SLOT_DATA {
@@ -56,12 +68,7 @@ inline void ReadDvSlot(void *Slot, uint32_t VideoBytes_UL, DV_SLOT_DATA *pOut_X)
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pOut_X->pAudio_UB, &pOut_X->AudioBytes_UL));
   ASSERT_EQ(VideoBytes_UL, VideoSize_UL);
-  uint32_t First_UL = 0, Last_UL = 0;
-  std::memcpy(&First_UL, pVideo_UB, 4);
-  std::memcpy(&Last_UL, pVideo_UB + VideoSize_UL - 4, 4);
-  pOut_X->Frame_ULL = First_UL / 0x01000193u;
-  EXPECT_EQ(SimState_NS::PatternWord(pOut_X->Frame_ULL, 0), First_UL);
-  EXPECT_EQ(SimState_NS::PatternWord(pOut_X->Frame_ULL, VideoSize_UL / 4 - 1), Last_UL);
+  pOut_X->Frame_ULL = ExpectCounterPattern(pVideo_UB, VideoSize_UL);
 }
 // The last audio word of a slot.
 inline uint32_t LastAudioWord(const DV_SLOT_DATA &Data_X) {

@@ -15,6 +15,7 @@
 #include "Repository/Enums/EnumNames.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
+#include "platforms/PlatformTestSupport.h"
 #include "sim/control/SimControl.h"
 #include "sim/control/SimDvControl.h"
 #include "sim/core/SimStreamState.h"
@@ -770,14 +771,8 @@ void VariantSweepTest::DvChannel(void *Board, const std::string &Node, uint32_t 
       uint32_t Size_UL = 0;
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
       EXPECT_EQ(1920u * 1080u * 3u, Size_UL);
-      if (Size_UL >= 4) {
-        uint32_t First_UL = 0, Last_UL = 0;
-        std::memcpy(&First_UL, pVideo_UB, 4);
-        std::memcpy(&Last_UL, pVideo_UB + Size_UL - 4, 4);
-        const uint64_t Frame_ULL = First_UL / 0x01000193u;
-        EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, 0), First_UL);
-        EXPECT_EQ(SimState_NS::PatternWord(Frame_ULL, Size_UL / 4 - 1), Last_UL);
-      }
+      if (Size_UL >= 4)
+        PlatformTest_NS::ExpectCounterPattern(pVideo_UB, Size_UL);
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
     }
   }
