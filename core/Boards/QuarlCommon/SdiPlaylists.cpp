@@ -61,11 +61,18 @@ uint32_t SlotBuffer(CBrdSdiSlot &Slot_X, uint32_t Type_UL, uint32_t *pDataType_U
   *pDataType_UL = 0xFFFFFFFF;
   if (uint32_t Error_UL = Slot_X.GetBufferQueueDataType(Type_UL, pDataType_UL))
     return Error_UL;
-  if (*pDataType_UL == 0xFFFFFFFF)
+  // A buffer type the stream's interface and standard give no buffer.
+  if (*pDataType_UL == 0xFFFFFFFF) {
+    ZEP_ERROR("Buffer type %u is not carried by this stream", Type_UL);
     return ZEPERR_BADARG;
+  }
   *pSize_UL = 0;
   *ppBuffer_UB = Slot_X.GetDataType(*pDataType_UL, pSize_UL);
-  return *ppBuffer_UB != nullptr ? static_cast<uint32_t>(ZEPERR_NOERROR) : static_cast<uint32_t>(ZEPERR_BADARG);
+  if (*ppBuffer_UB == nullptr) {
+    ZEP_ERROR("Buffer type %u has no buffer in this slot", Type_UL);
+    return ZEPERR_BADARG;
+  }
+  return ZEPERR_NOERROR;
 }
 
 uint32_t CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL, uint32_t SubIndex_UL,
