@@ -281,19 +281,15 @@ struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
 const KNOWN_FAULT KNOWN_FAULTS[] = {
-    // 1080p over two HD links and the level-B dual-link interfaces (HD
-    // dual link, 3G level B dual link, 4K on four of them): the transmit
-    // slots alternate between the two fields of the links and carry their
-    // packets on that field's lines; the simulated receiver gives every
-    // slot the first field's sub-frame, so the second field's packets are
-    // read nowhere (or refused, 13, "Invalid line number").
-    {"*", "interface 3,", "every receive slot has the first field's sub-frame"},
-    {"*", "interface 9,", "every receive slot has the first field's sub-frame"},
-    {"*", "interface 13,", "every receive slot has the first field's sub-frame"},
-    // An application playlist in SD: the EDH removal reads it into the
-    // slot's blanking data and the slot is multiplexed again; the packets
-    // of the frame's last line (625) do not go out.
-    {"*", "SD PAL, application playlist", "the last line's packets are lost"},
+    // 3G over two HD links (HD dual link, 3G level B dual link, 4K on four
+    // of them) on QuarlC and QuarlMa: the receiver now alternates its
+    // sub-frame word set by set, but the slots compared still miss
+    // packets (QuarlA carries them).
+    {"QuarlC_36", "interface 3,", "the receive slots miss the played packets"},
+    {"QuarlC_36", "interface 9,", "the receive slots miss the played packets"},
+    {"QuarlC_36", "interface 13,", "the receive slots miss the played packets"},
+    {"QuarlMa", "interface 3,", "the receive slots miss the played packets"},
+    {"QuarlMa", "interface 9,", "the receive slots miss the played packets"},
     // As in the picture suite: the receiver refuses the start (6, "Start
     // reception channel fails (00000003h)").
     {"QuarlMa", "interface 25,", "announced, and the receiver's start refused"},

@@ -268,11 +268,15 @@ uint32_t MuxPlaylist(CBrdSdiSlot *pSlot, uint32_t TrailerBytes_UL, const PLAYLIS
   uint32_t Result_UL = ZEPERR_NOERROR;
   for (uint32_t i = L_X.Sd_B ? 1 : 0; i < L_X.Count_UL; i += L_X.Sd_B ? 2 : 1) {
     const uint32_t DataType_UL = AncPlaylist_NS::PlaylistIdxToBufQDataType(i, L_X.Type_UL);
-    uint32_t Size_UL = 0;
-    uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, &Size_UL);
+    uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, nullptr);
     IDMABuffer *pDma_X = pSlot->GetDMABufferByDataType(DataType_UL);
     if (pBuffer_UB == nullptr || pDma_X == nullptr)
       continue;
+    // The room is the queue's size of the buffer, never the slot's filling:
+    // a playlist the application wrote (read again by the EDH removal) left
+    // its own size there, and the packets written back may need more.
+    const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pQueue_X = pSlot->GetSdiStream()->GetBufQParam();
+    const uint32_t Size_UL = pQueue_X ? pQueue_X->pBufferSize_UL[DataType_UL] : pSlot->GetDataTypeSize(DataType_UL);
     const ZEP_SAMPLETYPE Sample_E =
         static_cast<ZEP_SAMPLETYPE>(AncPlaylist_NS::PlaylistIdxToSampleType(static_cast<int32_t>(i), L_X.LevelB_B));
     CBlankingSource Source_X(Anc_X.GetBlankingData(), Sample_E);
