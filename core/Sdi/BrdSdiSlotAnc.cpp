@@ -134,8 +134,14 @@ bool CBrdSdiSlot::WorkOutValidSampleType(uint32_t SampleType_UL, uint32_t Type_U
   }
   if (LevelBStreamSampleType(SampleType_UL) && Factor_UL <= 1)
     return false;
+  // On a 3G level-B interface each link carries four ANC streams, its Y
+  // and C and their level-B pair (the n-th stream's four sample types):
+  // the level-B factor opens the pair, not the streams of links the
+  // interface does not have, which no playlist would carry.
+  const uint32_t Streams_UL =
+      Is3GLevelBInterface(Interface_UL) && !Is6GOr12GInterface(Interface_UL) ? Links_UL : Links_UL * Factor_UL;
   for (uint32_t n = 2; n <= 16; n++)
-    if (NthStreamSampleType(n, SampleType_UL) && n > Links_UL * Factor_UL)
+    if (NthStreamSampleType(n, SampleType_UL) && n > Streams_UL)
       return false;
   return true;
 }

@@ -159,7 +159,9 @@ uint32_t CBrdSdiStream::InsertSmpte352mPacket(CBrdSdiSlot *pSlot) {
     } else {
       Sample_i = static_cast<int>(2 * i);
     }
-    if (Sample_i < 0 || Sample_i >= NB_ZEP_SAMPLETYPES)
+    // A stream the interface does not carry (the second one of a single
+    // level-B link) has no line to hold the packet.
+    if (Sample_i < 0 || Sample_i >= NB_ZEP_SAMPLETYPES || !pSlot->ValidSampleType(static_cast<uint32_t>(Sample_i)))
       continue;
     const ZEP_SAMPLETYPE Sample_E = static_cast<ZEP_SAMPLETYPE>(Sample_i);
     int Parity_i = 0;

@@ -1005,6 +1005,12 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
     pSet_X->Lines_UL = Input_X.Lines_UL;
   }
   pSet_X->SubFrame_UL = static_cast<uint32_t>(Frame_ULL % Queue_X.SubFrames_UL);
+  // A receiver of 3G over two HD links captures one field of the links a
+  // set, the fields alternating.
+  if (const SimModels_NS::SimModel *pLinks_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
+      Queue_X.SubFrames_UL == 1 && pLinks_X != nullptr && pLinks_X->LinkFields != nullptr &&
+      pLinks_X->LinkFields(pShared_X->pDevice_X[Queue_X.Device_UL], Queue_X.Channel_UL))
+    pSet_X->SubFrame_UL = static_cast<uint32_t>(Frame_ULL % 2);
   pSet_X->TimeNs_ULL = TimeNs_ULL;
   // System time of the frame's start, on the monotonic clock.
   pSet_X->Info_X.TimeUs_ULL = SimClock_NS::LocalNs(pShared_X, TimeNs_ULL) / 1000;

@@ -95,6 +95,12 @@ struct SimModel {
   // layout for a picture of Lines_UL lines: the bytes then move as they are.
   bool (*VideoLines)(const uint32_t *pUserParam_UL, bool Transmit_B, uint32_t Lines_UL, uint32_t *pPitch_UL,
                      uint32_t *pLineBytes_UL);
+  // Optional (null: never). True when receive channel Rx_UL of the device
+  // was started for 3G carried over two HD links: each set it captures is
+  // one field of the links' interlaced structure, the first field on the
+  // even frames of the channel's grid, so its sub-frame word alternates
+  // 0, 1 from set to set.
+  bool (*LinkFields)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 };
 
 // The driver properties of a new device that most models set alike: the

@@ -61,11 +61,18 @@ uint32_t SlotBuffer(CBrdSdiSlot &Slot_X, uint32_t Type_UL, uint32_t *pDataType_U
   *pDataType_UL = 0xFFFFFFFF;
   if (uint32_t Error_UL = Slot_X.GetBufferQueueDataType(Type_UL, pDataType_UL))
     return Error_UL;
-  if (*pDataType_UL == 0xFFFFFFFF)
+  // A buffer type the stream's interface and standard give no buffer.
+  if (*pDataType_UL == 0xFFFFFFFF) {
+    ZEP_ERROR("Buffer type %u is not carried by this stream", Type_UL);
     return ZEPERR_BADARG;
+  }
   *pSize_UL = 0;
   *ppBuffer_UB = Slot_X.GetDataType(*pDataType_UL, pSize_UL);
-  return *ppBuffer_UB != nullptr ? static_cast<uint32_t>(ZEPERR_NOERROR) : static_cast<uint32_t>(ZEPERR_BADARG);
+  if (*ppBuffer_UB == nullptr) {
+    ZEP_ERROR("Buffer type %u has no buffer in this slot", Type_UL);
+    return ZEPERR_BADARG;
+  }
+  return ZEPERR_NOERROR;
 }
 
 uint32_t CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL, uint32_t SubIndex_UL,
@@ -261,11 +268,15 @@ uint32_t MuxPlaylist(CBrdSdiSlot *pSlot, uint32_t TrailerBytes_UL, const PLAYLIS
   uint32_t Result_UL = ZEPERR_NOERROR;
   for (uint32_t i = L_X.Sd_B ? 1 : 0; i < L_X.Count_UL; i += L_X.Sd_B ? 2 : 1) {
     const uint32_t DataType_UL = AncPlaylist_NS::PlaylistIdxToBufQDataType(i, L_X.Type_UL);
-    uint32_t Size_UL = 0;
-    uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, &Size_UL);
+    uint8_t *pBuffer_UB = pSlot->GetDataType(DataType_UL, nullptr);
     IDMABuffer *pDma_X = pSlot->GetDMABufferByDataType(DataType_UL);
     if (pBuffer_UB == nullptr || pDma_X == nullptr)
       continue;
+    // The room is the queue's size of the buffer, never the slot's filling:
+    // a playlist the application wrote (read again by the EDH removal) left
+    // its own size there, and the packets written back may need more.
+    const SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pQueue_X = pSlot->GetSdiStream()->GetBufQParam();
+    const uint32_t Size_UL = pQueue_X ? pQueue_X->pBufferSize_UL[DataType_UL] : pSlot->GetDataTypeSize(DataType_UL);
     const ZEP_SAMPLETYPE Sample_E =
         static_cast<ZEP_SAMPLETYPE>(AncPlaylist_NS::PlaylistIdxToSampleType(static_cast<int32_t>(i), L_X.LevelB_B));
     CBlankingSource Source_X(Anc_X.GetBlankingData(), Sample_E);

@@ -378,4 +378,10 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
 
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) { pDriverWord_UL[1] = SubFrame_UL; }
 
+// The receiver's channel state has bit 0x8 when it was started with 3G
+// carried on two links (start flag 0x80).
+bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
+  return Rx_UL < 8 && (Device_X.pProperty_UL[DRVPROP_RX_CHN_STATE_0 + Rx_UL] & 0x8) != 0;
+}
+
 } // namespace SimQuarlA_NS

@@ -74,6 +74,8 @@ constexpr uint32_t RX_ENABLE_SHADOW_INDEX = 2;
 // A receive queue opened: its receiver runs once the library enabled it.
 void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL);
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
+// A receiver started for 3G carried over two HD links.
+bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 // The ANC data types of a captured set: playlists (SimQuarlAAnc.cpp).
 bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
                   uint32_t Bytes_UL, uint32_t *pCaptured_UL);

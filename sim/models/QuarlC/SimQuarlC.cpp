@@ -261,6 +261,12 @@ void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) {
   SimQuarlA_NS::StampSubFrame(pDriverWord_UL, SubFrame_UL);
 }
 
+// The receiver's channel state has bit 12 when it was started for 3G over
+// two HD links.
+bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
+  return Rx_UL < 8 && (Device_X.pProperty_UL[DRVPROP_RX_CHN_STATE_0 + Rx_UL] & 0x1000) != 0;
+}
+
 bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
                   uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
   return SimQuarlA_NS::CaptureFrame(Context_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL);

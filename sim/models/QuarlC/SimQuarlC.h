@@ -36,6 +36,8 @@ void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDev
 #include "sim/models/SimModelHooks.inc"
 // Sub-frame words and captured ANC as the first family's QuarlA model makes them.
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
+// A receiver started for 3G carried over two HD links.
+bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
                   uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 // A played ANC playlist as the looped-back receiver captures it.

@@ -217,6 +217,12 @@ uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
 // and the 27 MHz time of its start in words 116 and 117.
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) { SimQuarlMb_NS::StampBoardTime(pDriverWord_UL, Ticks_ULL); }
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) { pDriverWord_UL[QMINFO_SUBFRAME] = SubFrame_UL; }
+
+// The receiver's channel state has bit 0x8 for the level-B scenarios, whose
+// two links carry the 3G signal as two interlaced HD streams.
+bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
+  return Rx_UL < 8 && (Device_X.pProperty_UL[DRVPROP_RX_CHN_STATE_0 + Rx_UL] & 0x8) != 0;
+}
 bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
                   uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
   return SimQuarlA_NS::CaptureFrame(Context_X, DataType_UL, pData_UB, Bytes_UL, pCaptured_UL);

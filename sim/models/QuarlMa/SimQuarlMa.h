@@ -53,6 +53,8 @@ constexpr uint32_t PHY_COUNT_STORE = 0xEC40; // + 0x10 p: packets, errors, disca
 #include "sim/models/SimModelHooks.inc"
 // Sub-frame words and captured ANC as the first family's QuarlA model makes them.
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
+// A receiver started for 3G carried over two HD links.
+bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
                   uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 // A played ANC playlist as the looped-back receiver captures it.

@@ -6,6 +6,7 @@
 
 #include "QuarlMaTestFixture.h"
 
+#include "core/Sdi/BrdSdiStream.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Slot/AncBrdSlot.h"
 #include "Repository/Dbg/DbgMask.h"
@@ -240,8 +241,10 @@ TEST_F(QuarlMaPlaylistTest, TransmittedPlaylistsArePaddedAndStayInsideTheirBuffe
 
   // Far more packets than the buffer holds: the playlist ends complete
   // before the record that does not fit and the room behind it is untouched.
-  uint32_t Capacity_UL = 0;
-  pSlot->GetDataType(ANC_Y, &Capacity_UL);
+  // The room is the queue's size of the buffer (the slot's filling now
+  // holds the playlist just written).
+  ASSERT_NE(nullptr, pSlot->GetSdiStream()->GetBufQParam());
+  const uint32_t Capacity_UL = pSlot->GetSdiStream()->GetBufQParam()->pBufferSize_UL[ANC_Y];
   ASSERT_LE(Capacity_UL, pDma_X->GetSize());
   std::vector<uint8_t> Tail_X(p + Capacity_UL - 8, p + Capacity_UL);
   std::memset(pDma_X->GetBuffer(), 0, Capacity_UL - 8);
