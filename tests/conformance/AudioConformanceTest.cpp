@@ -49,9 +49,11 @@ struct AUDIO_RUN {
   uint32_t Slots_UL;
 };
 
-constexpr uint32_t ALL_FORMATS[] = {ZEP_AF_16, ZEP_AF_20, ZEP_AF_24, ZEP_AF_AESFRAME};
-
 const std::vector<AUDIO_RUN> &Runs() {
+  // 4K: groups 1, 4, 5 and 8 of a link.
+  static const std::vector<GROUP_SPEC> UHD_GROUPS = {
+      {"SS", ZEP_AF_24, false},   {"----", ZEP_AF_24, false}, {"----", ZEP_AF_24, false}, {"MMMM", ZEP_AF_16, false},
+      {"SS", ZEP_AF_20, false},   {"----", ZEP_AF_24, false}, {"----", ZEP_AF_24, false}, {"MMS", ZEP_AF_AESFRAME, false}};
   static const std::vector<AUDIO_RUN> RUNS = {
       // SD: every format, mono, stereo and mixed groups, with and without
       // extended data.
@@ -156,28 +158,14 @@ const std::vector<AUDIO_RUN> &Runs() {
        {ZEP_VIDEOSTD_3840x2160p_50Hz},
        ZEP_CLOCKDIV_1,
        false,
-       {{"SS", ZEP_AF_24, false},
-        {"----", ZEP_AF_24, false},
-        {"----", ZEP_AF_24, false},
-        {"MMMM", ZEP_AF_16, false},
-        {"SS", ZEP_AF_20, false},
-        {"----", ZEP_AF_24, false},
-        {"----", ZEP_AF_24, false},
-        {"MMS", ZEP_AF_AESFRAME, false}},
+       UHD_GROUPS,
        2},
       {"4K 4x3G-A 2160p50, groups 1 to 8",
        ZEP_INTERFACE_4X3G_A_425_5,
        {ZEP_VIDEOSTD_3840x2160p_50Hz},
        ZEP_CLOCKDIV_1,
        false,
-       {{"SS", ZEP_AF_24, false},
-        {"----", ZEP_AF_24, false},
-        {"----", ZEP_AF_24, false},
-        {"MMMM", ZEP_AF_16, false},
-        {"SS", ZEP_AF_20, false},
-        {"----", ZEP_AF_24, false},
-        {"----", ZEP_AF_24, false},
-        {"MMS", ZEP_AF_AESFRAME, false}},
+       UHD_GROUPS,
        2},
   };
   return RUNS;
@@ -308,9 +296,7 @@ class AudioConformanceTest : public CConformanceTest {
 protected:
   struct OUTCOME {
     bool Carried_B = false;
-    std::string Refused; // the call that refused, empty when carried
-    uint32_t Code_UL = ZEPERR_NOERROR;
-    std::string Text;
+    REFUSAL Refusal; // the call that refused, none when carried
     int32_t Standard_i = -1;
     uint32_t Samples_UL = 0; // samples of each channel over the run
   };
@@ -321,35 +307,23 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
   OUTCOME Out_X;
   const int Failed_i = FailedParts();
   const std::string Name = Run_X.pName_c;
-  void *Rx = nullptr, *Tx = nullptr;
+  CStreamPair Pair_X;
+  void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
   int32_t Lock_i = -1;
-  auto Refuse = [&](const std::string &Call, uint32_t Code_UL) {
-    Out_X.Refused = Call;
-    Out_X.Code_UL = Code_UL;
-    Out_X.Text = ErrorText();
-    return Code_UL != ZEPERR_NOERROR;
-  };
-  auto Finish = [&]() {
-    for (void *Stream : {Tx, Rx})
-      if (Stream) {
-        ZEP_StopStream(Stream);
-        EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
-      }
-    return Out_X;
-  };
+  auto Refuse = [&](const std::string &Call, uint32_t Code_UL) { return Out_X.Refusal.Record(Call, Code_UL); };
   // The audio of both ends runs on the board's clock (its first genlock
   // circuit's divisor), set before the streams open.
   for (void *Board : {mBoard, mTxBoard}) {
     if (uint32_t(ZEPI_GetClockDivisorEx(Board, 0)) == Run_X.Divisor_UL)
       continue;
     if (Refuse("genlock clock divisor", ZEP_SetBoardProperty(Board, ZEP_SDI_BP_GENLOCK_CLOCK_DIV, Run_X.Divisor_UL)))
-      return Finish();
+      return Out_X;
   }
   if (Refuse("open RX", ZEP_OpenStreamHandle(mBoard, RX_TYPES[GetParam().Rx_UL], ZEP_SDI_STPROC_DISJOINED_ANC, &Lock_i, &Rx,
                                              nullptr)) ||
       Refuse("open TX",
              ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_DISJOINED_ANC, &Lock_i, &Tx, nullptr)))
-    return Finish();
+    return Out_X;
   for (void *Stream : {Rx, Tx}) {
     const bool Rx_B = Stream == Rx;
     const std::string Side = Rx_B ? " RX" : " TX";
@@ -360,26 +334,26 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
         Refuse("packing" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUV422_8)) ||
         (Run_X.FieldMode_B &&
          Refuse("field mode" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, 1))))
-      return Finish();
+      return Out_X;
   }
   Out_X.Standard_i = TakeStandard(Rx, Tx, Run_X.Standards);
   if (Out_X.Standard_i < 0) {
     Refuse("standard", ZEPERR_BADARG);
-    Out_X.Text = "no standard both streams take";
-    return Finish();
+    Out_X.Refusal.Text = "no standard both streams take";
+    return Out_X;
   }
   const uint32_t Std_UL = uint32_t(Out_X.Standard_i);
   // The receiver takes the clock of what it receives; the property is set
   // where the board lets a program name it.
   ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_CLOCK_SYSTEM, Run_X.Divisor_UL);
   if (Refuse("clock divisor TX", ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, Run_X.Divisor_UL)))
-    return Finish();
+    return Out_X;
   if (Refuse("start RX", ZEP_StartStream(Rx)))
-    return Finish();
+    return Out_X;
   ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Run_X.FieldMode_B ? 2 : 1);
   if (Refuse("start TX", ZEP_StartStream(Tx)))
-    return Finish();
-  Out_X.Refused.clear();
+    return Out_X;
+  Out_X.Refusal = REFUSAL();
 
   const bool Sd_B = Std_UL == ZEP_VIDEOSTD_S259M_PAL || Std_UL == ZEP_VIDEOSTD_S259M_NTSC_487 ||
                     Std_UL == ZEP_VIDEOSTD_S259M_NTSC_480;
@@ -415,7 +389,6 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
     std::vector<std::vector<uint8_t>> Buffers; // group * 4 + channel
     std::vector<uint32_t> Af;
     uint32_t Samples_UL = 0;
-    int32_t Parity_i = 0;
   };
   std::vector<SLOT_AUDIO> Sent(Run_X.Slots_UL);
   uint32_t Index_UL = 0; // the first sample of the slot, of every channel
@@ -424,7 +397,7 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
     const uint32_t TxLock_UL = ZEP_LockSlotHandle(Tx, &Slot);
     EXPECT_EQ(ZEPERR_NOERROR, TxLock_UL) << Name << ": transmit slot " << n << ": " << ErrorText();
     if (TxLock_UL != ZEPERR_NOERROR)
-      return Finish();
+      return Out_X;
     // The field a slot holds (a board without field mode answers none:
     // its segmented-frame slots are first fields).
     int32_t Parity_i = 0;
@@ -441,7 +414,6 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
     if (Af_UL == 0 && (Std_UL == ZEP_VIDEOSTD_S259M_NTSC_487 || Run_X.Divisor_UL == ZEP_CLOCKDIV_1001))
       Af_UL = 1;
     SLOT_AUDIO &S = Sent[n];
-    S.Parity_i = Parity_i;
     S.Samples_UL = ZEP_GetNbSamplesEx(AudioStd_UL, Run_X.Divisor_UL, ZEP_ASR_48000, Af_UL, Fields_B ? 1 : 0,
                                       Parity_i == 1 ? 1 : 0);
     S.Buffers.resize(NbGroups_UL * 4);
@@ -475,6 +447,11 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   Out_X.Samples_UL = Index_UL;
+  // Five frames of a 1/1.001 sequence hold a whole number of samples: 8,008
+  // at 29.97 frames a second, 4,004 at 59.94.
+  if (Run_X.Slots_UL == 5 && Run_X.Divisor_UL == ZEP_CLOCKDIV_1001 && !Fields_B) {
+    EXPECT_EQ(Std_UL == ZEP_VIDEOSTD_S274M_1080p_60Hz ? 4004u : 8008u, Index_UL) << Name;
+  }
   SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
 
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
@@ -483,7 +460,7 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
     const uint32_t Lock_UL = ZEP_LockSlotHandle(Rx, &Slot);
     EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << Name << ": receive slot " << n << ": " << ErrorText();
     if (Lock_UL != ZEPERR_NOERROR)
-      return Finish();
+      return Out_X;
     std::vector<ZEP_AUDIOGROUP> RxGroups(NbGroups_UL);
     std::memset(RxGroups.data(), 0, RxGroups.size() * sizeof(ZEP_AUDIOGROUP));
     std::vector<std::vector<uint8_t>> Got(NbGroups_UL * 4);
@@ -509,7 +486,7 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   Out_X.Carried_B = FailedParts() == Failed_i;
-  return Finish();
+  return Out_X;
 }
 
 // A run a variant does not carry yet, with the fault it shows: the run is
@@ -595,15 +572,15 @@ TEST_P(AudioConformanceTest, EmbeddedAudio) {
     if (Out_X.Carried_B)
       Line = "carried at standard " + std::to_string(Out_X.Standard_i) + ", " + std::to_string(Out_X.Samples_UL) +
              " samples a channel";
-    else if (!Out_X.Refused.empty())
-      Line = Out_X.Refused + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
+    else if (!Out_X.Refusal.Call.empty())
+      Line = Out_X.Refusal.Call + " refused " + std::to_string(Out_X.Refusal.Code_UL) + ": " + Out_X.Refusal.Text;
     else
       Line = "FAILED";
     std::printf("%s: %s\n", Run_X.pName_c, Line.c_str());
     RecordProperty(Run_X.pName_c, Line);
-    if (!Out_X.Refused.empty()) {
-      EXPECT_NE(ZEPERR_NOERROR, Out_X.Code_UL) << Run_X.pName_c;
-      EXPECT_NE("", Out_X.Text) << Run_X.pName_c << ": " << Out_X.Refused << " refused without a reason";
+    if (!Out_X.Refusal.Call.empty()) {
+      EXPECT_NE(ZEPERR_NOERROR, Out_X.Refusal.Code_UL) << Run_X.pName_c;
+      EXPECT_NE("", Out_X.Refusal.Text) << Run_X.pName_c << ": " << Out_X.Refusal.Call << " refused without a reason";
     }
     Carried_UL += Out_X.Carried_B;
   }
