@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -292,6 +293,49 @@ std::string GroupDifference(const ZEP_AUDIOGROUP &Got, const ZEP_AUDIOGROUP &Pla
   return "";
 }
 
+// Where a receive slot's audio packets stand: every one in the horizontal
+// blanking, the data packets on the C stream, the control packets two lines
+// after a switching line (HD: on the Y stream; SD: on the C stream, the
+// only one). Counts the data packets; an empty text when all stand where
+// they must.
+std::string PlacementDifference(void *Slot, bool Sd_B, uint32_t *pDataPackets_UL) {
+  *pDataPackets_UL = 0;
+  const std::vector<int32_t> ControlLines = Sd_B ? std::vector<int32_t>{8, 321, 12, 275} : std::vector<int32_t>{9, 571};
+  for (ZEP_SAMPLETYPE Stream_E : {ZEP_SAMPLE_Y, ZEP_SAMPLE_C}) {
+    if (Sd_B && Stream_E == ZEP_SAMPLE_Y)
+      continue;
+    for (int32_t Line_i = 1; Line_i <= 2250; ++Line_i) {
+      int32_t Count_i = 0;
+      if (ZEP_SlotAncGetNbPackets(Slot, Line_i, Stream_E, &Count_i) != ZEPERR_NOERROR)
+        continue;
+      for (int32_t k = 0; k < Count_i; ++k) {
+        ZEP_ANCPACKET *pPacket_X = nullptr;
+        if (ZEP_SlotAncGetPacket(Slot, Line_i, Stream_E, k, &pPacket_X) != ZEPERR_NOERROR || !pPacket_X)
+          break;
+        const uint8_t Did_UB = pPacket_X->DID_UB;
+        // SD: control 0xEC to 0xEF, data and extended data 0xF8 to 0xFF;
+        // HD: control 0xE0 to 0xE3 and 0xA0 to 0xA3, data 0xE4 to 0xE7 and
+        // 0xA4 to 0xA7.
+        const bool IsControl_B =
+            Sd_B ? Did_UB >= 0xEC && Did_UB <= 0xEF : (Did_UB & 0xBC) == 0xA0;
+        const bool IsData_B = Sd_B ? Did_UB >= 0xF8 : (Did_UB & 0xBC) == 0xA4;
+        if (!IsControl_B && !IsData_B)
+          continue;
+        const std::string Where = "packet " + std::to_string(Did_UB) + " on line " + std::to_string(Line_i);
+        if (!pPacket_X->InHANC_B)
+          return Where + " is not in the horizontal blanking";
+        if (IsData_B && Stream_E != ZEP_SAMPLE_C)
+          return Where + " is on the Y stream";
+        if (IsControl_B && (Stream_E != (Sd_B ? ZEP_SAMPLE_C : ZEP_SAMPLE_Y) ||
+                            std::find(ControlLines.begin(), ControlLines.end(), Line_i) == ControlLines.end()))
+          return Where + " is a control packet out of its place";
+        *pDataPackets_UL += IsData_B && (Sd_B ? (Did_UB & 1) != 0 : true);
+      }
+    }
+  }
+  return "";
+}
+
 class AudioConformanceTest : public CConformanceTest {
 protected:
   struct OUTCOME {
@@ -475,6 +519,9 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
         Chn.pData = Got[g * 4 + c].data();
         Chn.DataSize_UL = static_cast<uint32_t>(Got[g * 4 + c].size());
       }
+    uint32_t DataPackets_UL = 0;
+    EXPECT_EQ("", PlacementDifference(Slot, Sd_B, &DataPackets_UL)) << Name << ": receive slot " << n;
+    EXPECT_NE(0u, DataPackets_UL) << Name << ": receive slot " << n << " holds no audio data packet";
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractAudioEx(Slot, RxGroups.data(), NbGroups_UL))
         << Name << ": receive slot " << n << ": " << ErrorText();
     // The first difference of each group, one failure a group and slot.
