@@ -830,6 +830,13 @@ uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
   return ZEPERR_NOERROR;
 }
 
+// The audio frame number a control packet carries: 1 to the sequence's
+// length within a sequence (the last frame is L, not 0, which tells a
+// receiver that the pair runs no sequence), 0 without one.
+uint32_t SequenceFrameNumber(uint32_t Af_UL, uint32_t Length_UL) {
+  return Af_UL == 0 || Length_UL == 0 ? 0 : (Af_UL - 1) % Length_UL + 1;
+}
+
 uint32_t BuildSdControl(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t L12_UL, uint32_t L34_UL, ZEP_ANCPACKET **ppPacket) {
   const ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
   const uint32_t Result_UL = Allocate(Ctx, 18, ppPacket, "ZEP_SlotAncAllocatePacket");
@@ -839,8 +846,8 @@ uint32_t BuildSdControl(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t L12_UL, uint32_
   p->DID_UB = static_cast<uint8_t>(0xEF - g);
   p->SDID_UB = 0;
   uint16_t *w = p->pUserData_UW;
-  w[0] = AudioWord9(G.AudioFrameNumber_UL % L12_UL);
-  w[1] = AudioWord9(G.AudioFrameNumber34_UL % L34_UL);
+  w[0] = AudioWord9(SequenceFrameNumber(G.AudioFrameNumber_UL, L12_UL));
+  w[1] = AudioWord9(SequenceFrameNumber(G.AudioFrameNumber34_UL, L34_UL));
   w[2] = AudioWord9((G.Asynchronous_B ? 1 : 0) | (G.SamplingRate_E & 7) << 1 | (G.Asynchronous34_B ? 1 : 0) << 4 |
                     (G.SamplingRate34_E & 7) << 5);
   w[3] = AudioWord9(G.ActiveChannels_UL & 0xF);

@@ -175,4 +175,19 @@ int FailedParts() {
   return Failed_i;
 }
 
+bool REFUSAL::Record(const std::string &Name, uint32_t Code) {
+  Call = Name;
+  Code_UL = Code;
+  Text = ErrorText();
+  return Code != ZEPERR_NOERROR;
+}
+
+CStreamPair::~CStreamPair() {
+  for (void *Stream : {Tx, Rx})
+    if (Stream) {
+      ZEP_StopStream(Stream);
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
+    }
+}
+
 } // namespace Conformance_NS

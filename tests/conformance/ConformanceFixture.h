@@ -94,4 +94,25 @@ bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **pp
 // The failures the running test has reported so far.
 int FailedParts();
 
+// How a run's setup ended: the call that refused, with its code and the
+// library's text (an empty call: nothing refused).
+struct REFUSAL {
+  std::string Call;
+  uint32_t Code_UL = ZEPERR_NOERROR;
+  std::string Text;
+  // Keeps the result of a call; true when it refused.
+  bool Record(const std::string &Name, uint32_t Code);
+};
+
+// Stops and closes the streams a run opened (the transmitter first), when
+// the run ends.
+class CStreamPair {
+public:
+  CStreamPair() = default;
+  CStreamPair(const CStreamPair &) = delete;
+  CStreamPair &operator=(const CStreamPair &) = delete;
+  ~CStreamPair();
+  void *Rx = nullptr, *Tx = nullptr;
+};
+
 } // namespace Conformance_NS
