@@ -94,6 +94,11 @@ struct SimModel {
   // layout for a picture of Lines_UL lines: the bytes then move as they are.
   bool (*VideoLines)(const uint32_t *pUserParam_UL, bool Transmit_B, uint32_t Lines_UL, uint32_t *pPitch_UL,
                      uint32_t *pLineBytes_UL);
+  // Optional (null: the set's words stay as stamped). What a receiver
+  // reports in a set's driver words of the audio (data type 1) a looped-back
+  // transmitter played into it, Bytes_UL bytes at pAudio_UB: the channel
+  // status its audio carries.
+  void (*ReceiveAudio)(const uint8_t *pAudio_UB, uint32_t Bytes_UL, uint32_t *pDriverWord_UL);
 };
 
 // The driver properties of a new device that most models set alike: the

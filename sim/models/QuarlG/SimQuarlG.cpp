@@ -156,10 +156,15 @@ void LatchHdmi(SimShared *pShared_X, uint32_t Device_UL) {
     if (!Running_B || !Store_X.IsValid())
       continue;
     const SimDvInput &In_X = Store_X.State().Dv_X.pInput_X[k];
-    const int32_t Std_i = HdmiInputStandard(In_X);
-    if (Std_i == SIM_STD_NONE)
+    // An input the output is looped back to takes the output's signal, at
+    // the output's rate (the board's period without a standard), whatever
+    // signal is plugged.
+    const uint32_t Rx_UL = DvRxChannel(Device_X, k);
+    const bool Wired_B = Rx_UL < SIM_CHANNELS && pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[Rx_UL] != 0;
+    const int32_t Std_i = Wired_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) : HdmiInputStandard(In_X);
+    if (Std_i == SIM_STD_NONE && !Wired_B)
       continue;
-    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, DvRxChannel(Device_X, k), Std_i);
+    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Std_i);
     const uint32_t Rate_UL = In_X.pStatus_UL[1] & 0xFF;
     if (In_X.pInfoFrame_X[SIM_DV_INFOFRAME_AUDIO].Valid_UL && Rate_UL != 0)
       Audio_UL = 2 * (48000 / Rate_UL);
@@ -179,6 +184,8 @@ void OutputConfigured(SimShared *pShared_X, uint32_t Device_UL, const MAILBOX_RE
   const int32_t Std_i = SimQuarlFHmi_NS::StandardOf(w[2] & 0xFF, w[9] & 0xFFFF, w[9] >> 16);
   if (Std_i != SIM_STD_NONE)
     SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
+  // A running input looped back to the output follows its rate.
+  LatchHdmi(pShared_X, Device_UL);
 }
 
 } // namespace
