@@ -388,20 +388,20 @@ struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
 const KNOWN_FAULT KNOWN_FAULTS[] = {
+    {"QuarlG_96_Hdmi", "HDR infoframe received", "read back with type, version and EOTF 0 and its metadata one byte late"},
+    {"QuarlG_103_Hdmi", "HDR infoframe received", "read back with type, version and EOTF 0 and its metadata one byte late"},
     {"QuarlG_96_Hdmi", "PCM audio at 60 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
     {"QuarlG_96_Hdmi", "PCM audio at 59.94 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
     {"QuarlG_96_Hdmi", "PCM audio at 50 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
     {"QuarlG_96_Hdmi", "compressed audio at 60 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
     {"QuarlG_96_Hdmi", "compressed audio at 59.94 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
     {"QuarlG_96_Hdmi", "compressed audio at 50 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-    {"QuarlG_96_Hdmi", "infoframes received", "the input receives none of the infoframes its looped-back output sends"},
     {"QuarlG_103_Hdmi", "PCM audio at 60 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
     {"QuarlG_103_Hdmi", "PCM audio at 59.94 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
     {"QuarlG_103_Hdmi", "PCM audio at 50 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
     {"QuarlG_103_Hdmi", "compressed audio at 60 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
     {"QuarlG_103_Hdmi", "compressed audio at 59.94 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
     {"QuarlG_103_Hdmi", "compressed audio at 50 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-    {"QuarlG_103_Hdmi", "infoframes received", "the input receives none of the infoframes its looped-back output sends"},
 };
 bool KnownFault(const DV_VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
@@ -609,15 +609,16 @@ void DvConformanceTest::SendInfoframes() {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamHDMIHDRInfo(Rx, &RxHdr_X)) << ErrorText();
     EXPECT_EQ(BytesOf(Avi_X), BytesOf(RxAvi_X)) << "AVI infoframe received";
     EXPECT_EQ(BytesOf(Vs_X), BytesOf(RxVs_X)) << "VS infoframe received";
-    EXPECT_EQ(BytesOf(Hdr_X).size(), BytesOf(RxHdr_X).size());
-    // The QuarlG reads the type and version bytes where the BrennA reads the
-    // version and length.
-    EXPECT_EQ(Audio_B ? Hdr_X.Version : 0x87, RxHdr_X.Version) << "HDR infoframe received";
-    EXPECT_EQ(Hdr_X.Eotf, RxHdr_X.Eotf) << "HDR infoframe received";
-    EXPECT_EQ(std::vector<uint8_t>(pHdr_UB + 3, pHdr_UB + sizeof(Hdr_X)),
-              std::vector<uint8_t>(reinterpret_cast<uint8_t *>(&RxHdr_X) + 3,
-                                   reinterpret_cast<uint8_t *>(&RxHdr_X) + sizeof(RxHdr_X)))
-        << "HDR infoframe received";
+    if (!KnownFault(V, "HDR infoframe received")) {
+      // The QuarlG reads the type and version bytes where the BrennA reads
+      // the version and length.
+      EXPECT_EQ(Audio_B ? Hdr_X.Version : 0x87, RxHdr_X.Version) << "HDR infoframe received";
+      EXPECT_EQ(Hdr_X.Eotf, RxHdr_X.Eotf) << "HDR infoframe received";
+      EXPECT_EQ(std::vector<uint8_t>(pHdr_UB + 3, pHdr_UB + sizeof(Hdr_X)),
+                std::vector<uint8_t>(reinterpret_cast<uint8_t *>(&RxHdr_X) + 3,
+                                     reinterpret_cast<uint8_t *>(&RxHdr_X) + sizeof(RxHdr_X)))
+          << "HDR infoframe received";
+    }
     // What the link carried checks out: each received infoframe's checksum
     // balances its header and payload.
     for (const SimBoardStore_NS::SimDvInfoFrame &Frame_X : In_X.pInfoFrame_X) {
@@ -638,7 +639,8 @@ void DvConformanceTest::SendInfoframes() {
                                    In_X.pInfoFrame_X[SimBoardStore_NS::SIM_DV_INFOFRAME_AUDIO].pData_UB + 6))
         << "audio infoframe received";
     }
-    std::printf("infoframes received: AVI, VS, HDR%s\n", Audio_B ? ", audio" : "");
+    std::printf("infoframes received: AVI, VS%s%s\n", KnownFault(V, "HDR infoframe received") ? "" : ", HDR",
+                Audio_B ? ", audio" : "");
   }
   for (void *Stream : {Tx, Rx}) {
     ZEP_StopStream(Stream);

@@ -119,67 +119,20 @@ void OutputConfigured(SimShared *pShared_X, uint32_t Device_UL, const MAILBOX_RE
 }
 
 // An output looped back to the input of its number sends its infoframes to
-// that input: the input receives each one the output is given, as the HDMI
-// link carries it (type, version, length, checksum, then the payload; the
-// records the controller takes hold the checksum of the AVI and
-// vendor-specific infoframes, and none for the HDR and audio ones, which
-// the link's transmitter computes). The audio infoframe also reaches the
-// sets the input captures.
+// that input (SimBoardStore_NS::LinkInfoFrame); the audio infoframe also
+// reaches the sets the input captures.
 void InfoFrameLooped(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
                      const MAILBOX_RECORD &Record_X) {
   using namespace SimBoardStore_NS;
-  const uint32_t Cmd_UL = Record_X.AddressOrCmd_UL;
+  uint32_t Output_UL = 0;
   SIM_DV_INFOFRAME Kind_E = SIM_DV_INFOFRAME_COUNT;
-  uint32_t Words_UL = 0;
-  switch (Cmd_UL) {
-  case SCPDVHDMI_CMD_TX_SET_AVI_INFOFRAME:
-    Kind_E = SIM_DV_INFOFRAME_AVI, Words_UL = SCPDVHDMI_AVI_INFOFRAME_WORDS;
-    break;
-  case SCPDVHDMI_CMD_TX_SET_VS_INFOFRAME:
-    Kind_E = SIM_DV_INFOFRAME_VS, Words_UL = SCPDVHDMI_VS_INFOFRAME_WORDS;
-    break;
-  case SCPDVHDMI_CMD_TX_SET_HDR_INFOFRAME:
-    Kind_E = SIM_DV_INFOFRAME_HDR, Words_UL = SCPDVHDMI_HDR_INFOFRAME_WORDS;
-    break;
-  case SCPDVHDMI_CMD_TX_SET_AUDIO_INFOFRAME:
-    Kind_E = SIM_DV_INFOFRAME_AUDIO, Words_UL = SCPDVHDMI_AUDIO_INFOFRAME_WORDS;
-    break;
-  default:
+  SimDvInfoFrame Frame_X{};
+  if (!LinkInfoFrame(Record_X, &Output_UL, &Kind_E, &Frame_X))
     return;
-  }
-  if (Record_X.Operation_UL != MAILBOX_OP_COMMAND || Record_X.ValueOrNbIn_UL < Words_UL)
-    return;
-  uint8_t pRecord_UB[SCPDVHDMI_HDR_INFOFRAME_WORDS * 4] = {};
-  std::memcpy(pRecord_UB, Record_X.pData_UL, Words_UL * 4);
-  const uint32_t Output_UL = pRecord_UB[0];
   const SimStreamDevice &Stream_X = pShared_X->Stream_X.pDevice_X[Device_UL];
   if (Output_UL >= SIM_DV_CHANNELS || Output_UL >= DRVPROP_CHANNEL_COUNT ||
       Stream_X.pRxLoopback_UL[Output_UL] != Output_UL + 1 || Stream_X.pRxLoopbackDevice_UL[Output_UL] != 0)
     return;
-  SimDvInfoFrame Frame_X{};
-  Frame_X.Valid_UL = 1;
-  uint32_t Payload_UL = 0;
-  if (Kind_E == SIM_DV_INFOFRAME_AUDIO) {
-    // Data bytes 1 to 5 from byte 4; the header is the audio infoframe's.
-    Frame_X.pHeader_UB[0] = 0x84, Frame_X.pHeader_UB[1] = 1, Frame_X.pHeader_UB[2] = 10;
-    std::memcpy(Frame_X.pData_UB + 1, pRecord_UB + 4, 5);
-    Payload_UL = 10;
-  } else {
-    std::memcpy(Frame_X.pHeader_UB, pRecord_UB + 4, 3);
-    Payload_UL = std::min<uint32_t>(Frame_X.pHeader_UB[2], sizeof(Frame_X.pData_UB) - 1);
-    if (Kind_E == SIM_DV_INFOFRAME_HDR)
-      std::memcpy(Frame_X.pData_UB + 1, pRecord_UB + 8, std::min<uint32_t>(Payload_UL, Words_UL * 4 - 8));
-    else
-      std::memcpy(Frame_X.pData_UB + 1, pRecord_UB + 9, std::min<uint32_t>(Payload_UL, Words_UL * 4 - 9));
-  }
-  if (Kind_E == SIM_DV_INFOFRAME_AVI || Kind_E == SIM_DV_INFOFRAME_VS) {
-    Frame_X.pData_UB[0] = pRecord_UB[8];
-  } else {
-    uint32_t Sum_UL = Frame_X.pHeader_UB[0] + Frame_X.pHeader_UB[1] + Frame_X.pHeader_UB[2];
-    for (uint32_t i = 1; i <= Payload_UL; ++i)
-      Sum_UL += Frame_X.pData_UB[i];
-    Frame_X.pData_UB[0] = static_cast<uint8_t>(0x100 - (Sum_UL & 0xFF));
-  }
   CSimBoardStore Store_X(pNamespace_c, Device_UL);
   if (Store_X.IsValid())
     Store_X.State().Dv_X.pInput_X[Output_UL].pInfoFrame_X[Kind_E] = Frame_X;

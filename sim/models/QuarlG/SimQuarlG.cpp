@@ -513,8 +513,30 @@ bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, ui
 
 // A busy E-EDID memory refuses the E-EDID write and read of its input
 // (status 9).
-bool Mailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i) {
+// The HDMI output (DV index 0) looped back to the input of DV index 0 sends
+// its infoframes to that input, as the link carries them.
+void InfoFrameLooped(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
+                     const MAILBOX_RECORD &Record_X) {
+  uint32_t Output_UL = 0;
+  SIM_DV_INFOFRAME Kind_E = SIM_DV_INFOFRAME_COUNT;
+  SimDvInfoFrame Frame_X{};
+  if (!LinkInfoFrame(Record_X, &Output_UL, &Kind_E, &Frame_X) || Output_UL != 0)
+    return;
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const uint32_t Tx_UL = DvChannel(Device_X, 0, Device_X.pProperty_UL[DRVPROP_NB_TX_CHANNELS]);
+  const uint32_t Rx_UL = DvRxChannel(Device_X, 0);
+  const SimStreamDevice &Stream_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+  if (Rx_UL >= SIM_CHANNELS || Stream_X.pRxLoopback_UL[Rx_UL] != Tx_UL + 1 || Stream_X.pRxLoopbackDevice_UL[Rx_UL] != 0)
+    return;
+  CSimBoardStore Store_X(pNamespace_c, Device_UL);
+  if (Store_X.IsValid())
+    Store_X.State().Dv_X.pInput_X[0].pInfoFrame_X[Kind_E] = Frame_X;
+}
+
+bool Mailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL, MAILBOX_RECORD &Record_X,
+             int *pResult_i) {
   OutputConfigured(pShared_X, Device_UL, Record_X);
+  InfoFrameLooped(pShared_X, pNamespace_c, Device_UL, Record_X);
   if (Record_X.Operation_UL != MAILBOX_OP_COMMAND ||
       (Record_X.AddressOrCmd_UL != ScpDvProtocol_NS::SCPDV_CMD_RX_SET_EDID &&
        Record_X.AddressOrCmd_UL != ScpDvProtocol_NS::SCPDV_CMD_RX_GET_EDID) ||
