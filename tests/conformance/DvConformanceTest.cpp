@@ -87,7 +87,8 @@ struct DV_RUN {
   uint32_t Packing_UL = ZEP_BUFPACK_VIDEO_RGB_24;
   int32_t Sampling_i = -1; // the output's cable bit sampling; -1: left as it is
   uint32_t Rate_UL = 60;   // 60, 50 or 5994 (59.94)
-  uint32_t Width_UL = 1280, Height_UL = 720;
+  uint32_t Width_UL = 720, Height_UL = 480;
+  int32_t Mode_i = -1;     // the DV mode; -1: the variant's
   uint32_t Slots_UL = 3;
   bool Audio_B = false;    // joined processing, audio in every slot
   bool Pcm_B = true;
@@ -193,6 +194,7 @@ protected:
   void PlayPictures();
   void PlaySamplings();
   void PlayAudio();
+  void PlayDvi();
   void SendInfoframes();
   void PresentEdid();
   void ReceiveAudioCounts();
@@ -257,7 +259,8 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
     const std::string Side = Stream == Rx ? " RX" : " TX";
     if (Refuse("depth" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH,
                                                      Stream == Rx ? Run_X.Slots_UL + 1 : 2)) ||
-        Refuse("mode" + Side, ZEP_SetStreamProperty(Stream, ZEP_DV_SP_MODE, GetParam().Mode_UL)) ||
+        Refuse("mode" + Side, ZEP_SetStreamProperty(Stream, ZEP_DV_SP_MODE,
+                                                    Run_X.Mode_i >= 0 ? uint32_t(Run_X.Mode_i) : GetParam().Mode_UL)) ||
         Refuse("timing" + Side, ZEP_PresetTimingStreamProperties(Stream, ZEP_DV_STD_SMPTE, Run_X.Width_UL,
                                                                         Run_X.Height_UL, Refresh_UL, 0)))
       return Finish();
@@ -449,7 +452,6 @@ void DvConformanceTest::PlaySamplings() {
     DV_RUN Run_X;
     Run_X.Name = "cable bit sampling " + std::to_string(Sampling_UL);
     Run_X.Sampling_i = static_cast<int32_t>(Sampling_UL);
-    Run_X.Width_UL = 720, Run_X.Height_UL = 480;
     if (KnownFault(GetParam(), Run_X.Name))
       continue;
     const DV_OUTCOME Out_X = Play(Run_X, 100 + Sampling_UL);
@@ -460,6 +462,27 @@ void DvConformanceTest::PlaySamplings() {
     }
     if (!Out_X.Refused.empty())
       ExpectReasoned(Run_X.Name, Out_X);
+  }
+}
+
+// DVI-D: the picture carried where the board announces it, refused with a
+// reason where it does not.
+void DvConformanceTest::PlayDvi() {
+  DV_RUN Run_X;
+  Run_X.Name = "DVI-D";
+  Run_X.Mode_i = ZEP_DV_MODE_DVI_D;
+  uint32_t Dvi_UL = 0;
+  ZEP_GetBoardCapability(mBoard, ZEP_DV_BOARD_CAP_DVI_D, &Dvi_UL);
+  const DV_OUTCOME Out_X = Play(Run_X, 300);
+  std::printf("%s%s: %s\n", Run_X.Name.c_str(), Dvi_UL ? "" : " (not announced)", Describe(Out_X).c_str());
+  if (Dvi_UL) {
+    EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
+  } else {
+    EXPECT_FALSE(Out_X.Carried_B) << Run_X.Name << " is not announced but " << Describe(Out_X);
+    // The mode is refused with 4 when it is set; its text is the board's own
+    // (the QuarlG's capability check writes none).
+    EXPECT_EQ("mode RX", Out_X.Refused);
+    EXPECT_EQ(uint32_t(ZEPERR_NOTIMPLEMENTED), Out_X.Code_UL);
   }
 }
 
@@ -811,6 +834,10 @@ TEST_P(DvConformanceTest, Dv) {
     {
       SCOPED_TRACE("pictures");
       PlayPictures();
+    }
+    {
+      SCOPED_TRACE("DVI-D");
+      PlayDvi();
     }
     {
       SCOPED_TRACE("cable bit samplings");
