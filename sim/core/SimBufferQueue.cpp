@@ -760,6 +760,8 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                   std::memcpy(View_X.pData_UB, pPlayed_UB, Copy_UL);
                   std::memset(View_X.pData_UB + Copy_UL, 0, Bytes_UL - Copy_UL);
                   pSet_X->Info_X.pBufferSize_UL[Type_UL] = ReceivedPlaylist(Copy_UL);
+                  if (Type_UL == 1 && pModel_X != nullptr && pModel_X->ReceiveAudio != nullptr)
+                    pModel_X->ReceiveAudio(View_X.pData_UB, Copy_UL, pSet_X->Info_X.pDriverWord_UL);
                 },
                 pWrite_X != nullptr ? pWrite_X->pView_X : nullptr);
   if (pSet_X->Source_UL == SIM_SOURCE_PATTERN)

@@ -6,6 +6,7 @@
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBoardStore.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace BoardProtocol_NS;
@@ -253,3 +254,59 @@ void DvStatusStructure(const SimDvController &Dv_X, uint32_t StructureId_UL, uin
 }
 
 } // namespace SimBoardModels_NS
+
+namespace SimBoardStore_NS {
+
+bool LinkInfoFrame(const MAILBOX_RECORD &Record_X, uint32_t *pOutput_UL, SIM_DV_INFOFRAME *pKind_E,
+                   SimDvInfoFrame *pFrame_X) {
+  SIM_DV_INFOFRAME Kind_E = SIM_DV_INFOFRAME_COUNT;
+  uint32_t Words_UL = 0;
+  switch (Record_X.AddressOrCmd_UL) {
+  case SCPDVHDMI_CMD_TX_SET_AVI_INFOFRAME:
+    Kind_E = SIM_DV_INFOFRAME_AVI, Words_UL = SCPDVHDMI_AVI_INFOFRAME_WORDS;
+    break;
+  case SCPDVHDMI_CMD_TX_SET_VS_INFOFRAME:
+    Kind_E = SIM_DV_INFOFRAME_VS, Words_UL = SCPDVHDMI_VS_INFOFRAME_WORDS;
+    break;
+  case SCPDVHDMI_CMD_TX_SET_HDR_INFOFRAME:
+    Kind_E = SIM_DV_INFOFRAME_HDR, Words_UL = SCPDVHDMI_HDR_INFOFRAME_WORDS;
+    break;
+  case SCPDVHDMI_CMD_TX_SET_AUDIO_INFOFRAME:
+    Kind_E = SIM_DV_INFOFRAME_AUDIO, Words_UL = SCPDVHDMI_AUDIO_INFOFRAME_WORDS;
+    break;
+  default:
+    return false;
+  }
+  if (Record_X.Operation_UL != MAILBOX_OP_COMMAND || Record_X.ValueOrNbIn_UL < Words_UL)
+    return false;
+  uint8_t pRecord_UB[SCPDVHDMI_HDR_INFOFRAME_WORDS * 4] = {};
+  std::memcpy(pRecord_UB, Record_X.pData_UL, Words_UL * 4);
+  SimDvInfoFrame Frame_X{};
+  Frame_X.Valid_UL = 1;
+  uint32_t Payload_UL = 0;
+  if (Kind_E == SIM_DV_INFOFRAME_AUDIO) {
+    // Data bytes 1 to 5 from byte 4; the header is the audio infoframe's.
+    Frame_X.pHeader_UB[0] = 0x84, Frame_X.pHeader_UB[1] = 1, Frame_X.pHeader_UB[2] = 10;
+    std::memcpy(Frame_X.pData_UB + 1, pRecord_UB + 4, 5);
+    Payload_UL = 10;
+  } else {
+    std::memcpy(Frame_X.pHeader_UB, pRecord_UB + 4, 3);
+    Payload_UL = std::min<uint32_t>(Frame_X.pHeader_UB[2], sizeof(Frame_X.pData_UB) - 1);
+    const uint32_t From_UL = Kind_E == SIM_DV_INFOFRAME_HDR ? 8 : 9;
+    std::memcpy(Frame_X.pData_UB + 1, pRecord_UB + From_UL, std::min<uint32_t>(Payload_UL, Words_UL * 4 - From_UL));
+  }
+  if (Kind_E == SIM_DV_INFOFRAME_AVI || Kind_E == SIM_DV_INFOFRAME_VS) {
+    Frame_X.pData_UB[0] = pRecord_UB[8];
+  } else {
+    uint32_t Sum_UL = Frame_X.pHeader_UB[0] + Frame_X.pHeader_UB[1] + Frame_X.pHeader_UB[2];
+    for (uint32_t i = 1; i <= Payload_UL; ++i)
+      Sum_UL += Frame_X.pData_UB[i];
+    Frame_X.pData_UB[0] = static_cast<uint8_t>(0x100 - (Sum_UL & 0xFF));
+  }
+  *pOutput_UL = pRecord_UB[0];
+  *pKind_E = Kind_E;
+  *pFrame_X = Frame_X;
+  return true;
+}
+
+} // namespace SimBoardStore_NS

@@ -8,6 +8,7 @@
 // commands of ScpDvProtocol.h on the mailbox and the DV status structures.
 
 #include "driver/Repository/Drv_DrvIF_Common/HwComponent/Scp/ScpDvProtocol.h"
+#include "driver/SkelDrv/DrvIFCommon/BoardProtocol.h"
 
 #include <cstdint>
 
@@ -76,5 +77,14 @@ struct SimDvController {
   SimDvInput pInput_X[SIM_DV_CHANNELS];
   SimDvOutput pOutput_X[SIM_DV_CHANNELS];
 };
+
+// The infoframe an HDMI output's set-infoframe command (AVI, vendor-specific,
+// HDR, audio) puts on the link, as the input at its far end receives it:
+// type, version, length, checksum, payload. The AVI and vendor-specific
+// records hold their checksum; the HDR and audio ones hold none, and the
+// link's transmitter computes it. False for another command; the output's
+// channel (the record's byte 0) in *pOutput_UL.
+bool LinkInfoFrame(const BoardProtocol_NS::MAILBOX_RECORD &Record_X, uint32_t *pOutput_UL, SIM_DV_INFOFRAME *pKind_E,
+                   SimDvInfoFrame *pFrame_X);
 
 } // namespace SimBoardStore_NS

@@ -27,17 +27,18 @@ namespace {
 
 // Plain constant data: no constructor or destructor runs for it.
 constexpr SimModel GL_pModels_X[] = {
-#define ZEP_SIM_MODEL(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-#define ZEP_SIM_MODEL_HELD(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, nullptr, nullptr, nullptr},
-#define ZEP_SIM_MODEL_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-#define ZEP_SIM_MODEL_MAILBOX_HELD(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, nullptr, nullptr, nullptr, nullptr},
-#define ZEP_SIM_MODEL_RECEIVER(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::StampReceiver, nullptr, nullptr, nullptr},
-#define ZEP_SIM_MODEL_MAILBOX_RECEIVER(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, nullptr, nullptr, nullptr},
-#define ZEP_SIM_MODEL_MICROBLAZE(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, Ns::Microblaze, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-#define ZEP_SIM_MODEL_IP_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, Ns::IpMailbox, nullptr, nullptr, nullptr, nullptr, nullptr},
-#define ZEP_SIM_MODEL_FIELDS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields},
-#define ZEP_SIM_MODEL_FIELDS_IP_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, Ns::IpMailbox, nullptr, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields},
-#define ZEP_SIM_MODEL_FIELDS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields},
+#define ZEP_SIM_MODEL(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+#define ZEP_SIM_MODEL_HELD(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, nullptr, nullptr, nullptr, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX_HELD(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, nullptr, nullptr, nullptr, nullptr, nullptr},
+#define ZEP_SIM_MODEL_RECEIVER(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::StampReceiver, nullptr, nullptr, nullptr, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX_RECEIVER(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, nullptr, nullptr, nullptr, nullptr},
+#define ZEP_SIM_MODEL_MICROBLAZE(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, Ns::Microblaze, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+#define ZEP_SIM_MODEL_IP_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, Ns::IpMailbox, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+#define ZEP_SIM_MODEL_FIELDS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_FIELDS_IP_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, Ns::IpMailbox, nullptr, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_FIELDS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX_RECEIVER_AUDIO(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, nullptr, nullptr, nullptr, Ns::ReceiveAudio},
 #include "sim/models/SimModels.def"
 #undef ZEP_SIM_MODEL_FIELDS_LINES
 #undef ZEP_SIM_MODEL_FIELDS_IP_MAILBOX
@@ -45,6 +46,7 @@ constexpr SimModel GL_pModels_X[] = {
 #undef ZEP_SIM_MODEL_IP_MAILBOX
 #undef ZEP_SIM_MODEL_MICROBLAZE
 #undef ZEP_SIM_MODEL_MAILBOX_RECEIVER
+#undef ZEP_SIM_MODEL_MAILBOX_RECEIVER_AUDIO
 #undef ZEP_SIM_MODEL_MAILBOX_HELD
 #undef ZEP_SIM_MODEL_RECEIVER
 #undef ZEP_SIM_MODEL_MAILBOX

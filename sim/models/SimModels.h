@@ -101,6 +101,11 @@ struct SimModel {
   // even frames of the channel's grid, so its sub-frame word alternates
   // 0, 1 from set to set.
   bool (*LinkFields)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
+  // Optional (null: the set's words stay as stamped). What a receiver
+  // reports in a set's driver words of the audio (data type 1) a looped-back
+  // transmitter played into it, Bytes_UL bytes at pAudio_UB: the channel
+  // status its audio carries.
+  void (*ReceiveAudio)(const uint8_t *pAudio_UB, uint32_t Bytes_UL, uint32_t *pDriverWord_UL);
 };
 
 // The driver properties of a new device that most models set alike: the

@@ -1,5 +1,6 @@
 #include "sim/models/BrennA/SimBrennADp.h"
 
+#include "sim/models/BrennA/SimBrennAHmi.h"
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
 
 namespace SimBrennADp_NS {
@@ -17,6 +18,11 @@ void PlugInput(SimBoardStore_NS::SimDvInput &Input_X, uint8_t Misc0_UB, uint8_t 
   Input_X.StatusWord(3) = 0x8000;
   Input_X.StatusWord(4) = 0x8000;
   Input_X.StatusWord(14) = 20;
+}
+
+void ReceiveAudio(const uint8_t *pAudio_UB, uint32_t Bytes_UL, uint32_t *pDriverWord_UL) {
+  SimBrennAHmi_NS::ReadChannelStatus(pAudio_UB, Bytes_UL, pDriverWord_UL,
+                                     [](uint8_t Flags_UB) { return (Flags_UB & 0x80) != 0 && (Flags_UB & 0x30) == 0; });
 }
 
 } // namespace SimBrennADp_NS

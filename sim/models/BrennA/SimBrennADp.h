@@ -23,6 +23,9 @@ void InitDevice(SimState_NS::SimDevice &Device_X, const SimBoardSet_NS::SimBoard
 using SimBrennAHmi_NS::ArmCommand;
 using SimBrennAHmi_NS::Capture;
 using SimBrennAHmi_NS::Mailbox;
+using SimBrennAHmi_NS::StampReceiver;
+// DisplayPort: preamble kind 0 on channel 0 marks the first frame of a block.
+void ReceiveAudio(const uint8_t *pAudio_UB, uint32_t Bytes_UL, uint32_t *pDriverWord_UL);
 using SimBrennAHmi_NS::Register;
 using SimBrennAHmi_NS::ShadowWritten;
 using SimBrennAHmi_NS::StampSet;

@@ -4,6 +4,10 @@
 #include "driver/Repository/Drv_DrvIF_Common/HwComponent/Scp/ScpDvProtocol.h"
 #include "sim/core/SimBufferQueue.h"
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
+#include "kernel/core/QuarlBufferInfo.h"
+#include "sim/core/SimBoardStore.h"
+
+#include <cstring>
 
 using namespace SkelDrvProtocol_NS;
 using namespace BoardProtocol_NS;
@@ -18,6 +22,10 @@ constexpr uint32_t RX_CMD_SHADOW_0 = 7;
 constexpr uint32_t BAR1 = 1, TEMPERATURE = 32, TEMPERATURE_CODE = 0x740;
 // Global status: the PCIe link fields of a two-lane generation 3 link.
 constexpr uint32_t GSTS = 0, GSTS_DEFAULT = 2u << 20 | 3u << 22;
+// BAR 1 RECEIVED_AUDIO_STORE + 12n: the audio infoframe input n receives
+// from its looped-back output (data bytes 1 to 8, then 1 when there is one).
+constexpr uint32_t RECEIVED_AUDIO_STORE = 0xFE00;
+uint32_t ReceivedAudioStore(uint32_t Input_UL) { return RECEIVED_AUDIO_STORE + 12 * Input_UL; }
 } // namespace
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
@@ -53,6 +61,44 @@ uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 // audio infoframe and channel status.
 void StampSet(uint32_t *pDriverWord_UL, uint64_t) { SimQuarlFHmi_NS::StampDvWords(pDriverWord_UL); }
 
+// A set of an input that receives an output's audio infoframe carries it.
+void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t, uint32_t *pDriverWord_UL) {
+  if (Rx_UL >= SimBoardStore_NS::SIM_DV_CHANNELS)
+    return;
+  const uint32_t *pStore_UL = &Device_X.pRegister_UL[BAR1][ReceivedAudioStore(Rx_UL) / 4];
+  if (pStore_UL[2] == 0)
+    return;
+  pDriverWord_UL[QFDVINFO_AUDIO_INFOFRAME] = pStore_UL[0];
+  pDriverWord_UL[QFDVINFO_AUDIO_INFOFRAME + 1] = pStore_UL[1];
+}
+
+// The channel status an input reads from the audio it receives: the
+// channel-status bits (bit 2 of each entry's flag byte) of channel 0 in the
+// 64 frames from the first start of a 192-frame block in the buffer,
+// bytes 0 to 7 in driver words 10 and 11. BlockStart tells the board's
+// block-start mark in channel 0's flag byte.
+void ReadChannelStatus(const uint8_t *pAudio_UB, uint32_t Bytes_UL, uint32_t *pDriverWord_UL,
+                       bool (*BlockStart)(uint8_t Flags_UB)) {
+  constexpr uint32_t FRAME_BYTES = 32, FLAGS = 3, CS_BIT = 1u << 2, CS_FRAMES = 64;
+  const uint32_t Frames_UL = Bytes_UL / FRAME_BYTES;
+  for (uint32_t f = 0; f + CS_FRAMES <= Frames_UL; ++f) {
+    if (!BlockStart(pAudio_UB[f * FRAME_BYTES + FLAGS]))
+      continue;
+    uint8_t pStatus_UB[CS_FRAMES / 8] = {};
+    for (uint32_t k = 0; k < CS_FRAMES; ++k)
+      if (pAudio_UB[(f + k) * FRAME_BYTES + FLAGS] & CS_BIT)
+        pStatus_UB[k / 8] |= static_cast<uint8_t>(1u << (k % 8));
+    std::memcpy(&pDriverWord_UL[QFDVINFO_AUDIO_CHANNEL_STATUS], pStatus_UB, sizeof(pStatus_UB));
+    return;
+  }
+}
+
+// HDMI: bit 4 of a channel's flag byte marks the first frame of a block.
+void ReceiveAudio(const uint8_t *pAudio_UB, uint32_t Bytes_UL, uint32_t *pDriverWord_UL) {
+  ReadChannelStatus(pAudio_UB, Bytes_UL, pDriverWord_UL,
+                    [](uint8_t Flags_UB) { return (Flags_UB & 0x80) != 0 && (Flags_UB & 0x10) != 0; });
+}
+
 bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
              uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
   if (DataType_UL != 1 || Rx_UL >= DRVPROP_CHANNEL_COUNT)
@@ -72,8 +118,35 @@ void OutputConfigured(SimShared *pShared_X, uint32_t Device_UL, const MAILBOX_RE
                                    SimQuarlFHmi_NS::StandardOf(w[2] & 0xFF, w[9] & 0xFFFF, w[9] >> 16));
 }
 
-bool Mailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i) {
+// An output looped back to the input of its number sends its infoframes to
+// that input (SimBoardStore_NS::LinkInfoFrame); the audio infoframe also
+// reaches the sets the input captures.
+void InfoFrameLooped(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
+                     const MAILBOX_RECORD &Record_X) {
+  using namespace SimBoardStore_NS;
+  uint32_t Output_UL = 0;
+  SIM_DV_INFOFRAME Kind_E = SIM_DV_INFOFRAME_COUNT;
+  SimDvInfoFrame Frame_X{};
+  if (!LinkInfoFrame(Record_X, &Output_UL, &Kind_E, &Frame_X))
+    return;
+  const SimStreamDevice &Stream_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+  if (Output_UL >= SIM_DV_CHANNELS || Output_UL >= DRVPROP_CHANNEL_COUNT ||
+      Stream_X.pRxLoopback_UL[Output_UL] != Output_UL + 1 || Stream_X.pRxLoopbackDevice_UL[Output_UL] != 0)
+    return;
+  CSimBoardStore Store_X(pNamespace_c, Device_UL);
+  if (Store_X.IsValid())
+    Store_X.State().Dv_X.pInput_X[Output_UL].pInfoFrame_X[Kind_E] = Frame_X;
+  if (Kind_E == SIM_DV_INFOFRAME_AUDIO) {
+    uint32_t *pStore_UL = &pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][ReceivedAudioStore(Output_UL) / 4];
+    std::memcpy(pStore_UL, Frame_X.pData_UB + 1, 8);
+    pStore_UL[2] = 1;
+  }
+}
+
+bool Mailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL, MAILBOX_RECORD &Record_X,
+             int *pResult_i) {
   OutputConfigured(pShared_X, Device_UL, Record_X);
+  InfoFrameLooped(pShared_X, pNamespace_c, Device_UL, Record_X);
   return SimQuarlFHmi_NS::InputMailbox(pShared_X, Device_UL, Record_X, pResult_i, 0);
 }
 

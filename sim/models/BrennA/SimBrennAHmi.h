@@ -27,5 +27,13 @@ bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t Da
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
 bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
              BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
+// The channel status an input reads from the audio looped back to it.
+void ReceiveAudio(const uint8_t *pAudio_UB, uint32_t Bytes_UL, uint32_t *pDriverWord_UL);
+void ReadChannelStatus(const uint8_t *pAudio_UB, uint32_t Bytes_UL, uint32_t *pDriverWord_UL,
+                       bool (*BlockStart)(uint8_t Flags_UB));
+// The audio infoframe an input receives from its looped-back output, in the
+// sets it captures.
+void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
+                   uint32_t *pDriverWord_UL);
 
 } // namespace SimBrennAHmi_NS

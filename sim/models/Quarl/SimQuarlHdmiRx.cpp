@@ -42,7 +42,7 @@ bool CaptureAudio(const SimHdmiReceivers &Receivers_X, const SimDevice &Device_X
   if (DataType_UL != 1 || Rx_UL >= Receivers_X.NbReceivers_UL ||
       !(Device_X.pShadow_UL[Receivers_X.RxCmdShadow0_UL + Rx_UL] & Receivers_X.RxCmdAudio_UL))
     return false;
-  const uint32_t Samples_UL = Receivers_X.AudioSamplesPerFrame(InputOf(Receivers_X, Device_X, Rx_UL));
+  const uint32_t Samples_UL = Receivers_X.AudioSamplesPerFrame(InputOf(Receivers_X, Device_X, Rx_UL), Frame_ULL);
   const uint32_t Count_UL = std::min(Samples_UL, Bytes_UL / 4);
   for (uint32_t i = 0; i < Count_UL; ++i) {
     const uint32_t Sample_UL = Receivers_X.AudioSample(Frame_ULL, i);

@@ -22,9 +22,9 @@ struct SimHdmiReceivers {
   // value reads as input 0 (unplugged).
   uint32_t InputStore_UL, NbInputs_UL;
   // The standard an input comes at (SIM_STD_NONE: none), and the audio
-  // samples of a frame and sample i of frame f it carries.
+  // samples of frame f and sample i of frame f it carries.
   int32_t (*InputStd)(uint32_t Input_UL);
-  uint32_t (*AudioSamplesPerFrame)(uint32_t Input_UL);
+  uint32_t (*AudioSamplesPerFrame)(uint32_t Input_UL, uint64_t Frame_ULL);
   uint32_t (*AudioSample)(uint64_t Frame_ULL, uint32_t i);
 };
 

@@ -134,7 +134,7 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t) {
   pDriverWord_UL[WORD_AUDIO_TYPE + 2] = 0;
 }
 
-uint32_t AudioSamplesPerFrame(uint32_t Input_UL) {
+uint32_t AudioSamplesPerFrame(uint32_t Input_UL, uint64_t) {
   const uint32_t Rate_UL = Input_UL < SIM_QUARLE_INPUT_COUNT ? INPUTS[Input_UL].Rate_UL : 0;
   return Rate_UL != 0 ? 2 * 48000 / Rate_UL : 0;
 }

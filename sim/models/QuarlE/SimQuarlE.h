@@ -40,7 +40,7 @@ void ChannelStatusWords(uint32_t Input_UL, uint32_t *pWords_UL);
 constexpr uint32_t AudioSample(uint64_t Frame_ULL, uint32_t i) {
   return static_cast<uint32_t>(0xE0000000u | (Frame_ULL & 0xFFFF) << 12 | (i & 0xFFF));
 }
-uint32_t AudioSamplesPerFrame(uint32_t Input_UL);
+uint32_t AudioSamplesPerFrame(uint32_t Input_UL, uint64_t Frame_ULL = 0);
 
 #include "sim/models/Quarl/SimQuarlHdmiRxHooks.inc"
 // One MicroBlaze request (same record layout as an ARM command).

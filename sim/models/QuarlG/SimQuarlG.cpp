@@ -176,10 +176,15 @@ void LatchHdmi(SimShared *pShared_X, uint32_t Device_UL) {
     if (!Running_B || !Store_X.IsValid())
       continue;
     const SimDvInput &In_X = Store_X.State().Dv_X.pInput_X[k];
-    const int32_t Std_i = HdmiInputStandard(In_X);
-    if (Std_i == SIM_STD_NONE)
+    // An input the output is looped back to takes the output's signal, at
+    // the output's rate (the board's period without a standard), whatever
+    // signal is plugged.
+    const uint32_t Rx_UL = DvRxChannel(Device_X, k);
+    const bool Wired_B = Rx_UL < SIM_CHANNELS && pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[Rx_UL] != 0;
+    const int32_t Std_i = Wired_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) : HdmiInputStandard(In_X);
+    if (Std_i == SIM_STD_NONE && !Wired_B)
       continue;
-    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, DvRxChannel(Device_X, k), Std_i);
+    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Std_i);
     const uint32_t Rate_UL = In_X.pStatus_UL[1] & 0xFF;
     if (In_X.pInfoFrame_X[SIM_DV_INFOFRAME_AUDIO].Valid_UL && Rate_UL != 0)
       Audio_UL = 2 * (48000 / Rate_UL);
@@ -199,6 +204,8 @@ void OutputConfigured(SimShared *pShared_X, uint32_t Device_UL, const MAILBOX_RE
   const int32_t Std_i = SimQuarlFHmi_NS::StandardOf(w[2] & 0xFF, w[9] & 0xFFFF, w[9] >> 16);
   if (Std_i != SIM_STD_NONE)
     SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
+  // A running input looped back to the output follows its rate.
+  LatchHdmi(pShared_X, Device_UL);
 }
 
 } // namespace
@@ -535,8 +542,30 @@ bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, ui
 
 // A busy E-EDID memory refuses the E-EDID write and read of its input
 // (status 9).
-bool Mailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i) {
+// The HDMI output (DV index 0) looped back to the input of DV index 0 sends
+// its infoframes to that input, as the link carries them.
+void InfoFrameLooped(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
+                     const MAILBOX_RECORD &Record_X) {
+  uint32_t Output_UL = 0;
+  SIM_DV_INFOFRAME Kind_E = SIM_DV_INFOFRAME_COUNT;
+  SimDvInfoFrame Frame_X{};
+  if (!LinkInfoFrame(Record_X, &Output_UL, &Kind_E, &Frame_X) || Output_UL != 0)
+    return;
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  const uint32_t Tx_UL = DvChannel(Device_X, 0, Device_X.pProperty_UL[DRVPROP_NB_TX_CHANNELS]);
+  const uint32_t Rx_UL = DvRxChannel(Device_X, 0);
+  const SimStreamDevice &Stream_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+  if (Rx_UL >= SIM_CHANNELS || Stream_X.pRxLoopback_UL[Rx_UL] != Tx_UL + 1 || Stream_X.pRxLoopbackDevice_UL[Rx_UL] != 0)
+    return;
+  CSimBoardStore Store_X(pNamespace_c, Device_UL);
+  if (Store_X.IsValid())
+    Store_X.State().Dv_X.pInput_X[0].pInfoFrame_X[Kind_E] = Frame_X;
+}
+
+bool Mailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL, MAILBOX_RECORD &Record_X,
+             int *pResult_i) {
   OutputConfigured(pShared_X, Device_UL, Record_X);
+  InfoFrameLooped(pShared_X, pNamespace_c, Device_UL, Record_X);
   if (Record_X.Operation_UL != MAILBOX_OP_COMMAND ||
       (Record_X.AddressOrCmd_UL != ScpDvProtocol_NS::SCPDV_CMD_RX_SET_EDID &&
        Record_X.AddressOrCmd_UL != ScpDvProtocol_NS::SCPDV_CMD_RX_GET_EDID) ||

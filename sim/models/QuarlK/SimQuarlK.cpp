@@ -116,10 +116,11 @@ void VideoInfoWords(uint32_t Input_UL, uint32_t *pWords_UL) {
   pWords_UL[5] = Row_X.TotalHeight_UL;
 }
 
-uint32_t AudioSamplesPerFrame(uint32_t Input_UL) {
+uint32_t AudioSamplesPerFrame(uint32_t Input_UL, uint64_t Frame_ULL) {
   switch (Input_UL) {
   case SIM_QUARLK_1080P60_RGB: return 2 * 800;
-  case SIM_QUARLK_1080P5994_RGB: return 2 * 801;
+  case SIM_QUARLK_1080P5994_RGB:
+    return static_cast<uint32_t>(2 * ((Frame_ULL + 1) * 4004 / 5 - Frame_ULL * 4004 / 5));
   case SIM_QUARLK_2160P30_YUV422: return 2 * 1600;
   default: return 0;
   }

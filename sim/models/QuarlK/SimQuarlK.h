@@ -36,8 +36,10 @@ void VideoInfoWords(uint32_t Input_UL, uint32_t *pWords_UL);
 constexpr uint32_t AudioSample(uint64_t Frame_ULL, uint32_t i) {
   return static_cast<uint32_t>(0xA0000000u | (Frame_ULL & 0xFFFF) << 12 | (i & 0xFFF));
 }
-// Audio samples a frame carries: 48 kHz stereo at the input's rate.
-uint32_t AudioSamplesPerFrame(uint32_t Input_UL);
+// Audio samples frame f carries: 48 kHz stereo at the input's rate (at
+// 59.94 Hz, 800.8 sample pairs a frame: 800 in frame 5k, 801 in the four
+// frames after it, 4,004 in five frames).
+uint32_t AudioSamplesPerFrame(uint32_t Input_UL, uint64_t Frame_ULL = 0);
 
 #include "sim/models/Quarl/SimQuarlHdmiRxHooks.inc"
 bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
