@@ -7,6 +7,7 @@
 // configurable models load when the computer restarts. See sim/README.md,
 // "BrennB board model".
 
+#include "sim/models/SimComponentPlaylist.h"
 #include "sim/models/SimModels.h"
 
 #include <cstdint>
@@ -45,5 +46,16 @@ void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDev
 #include "sim/models/SimModelHooks.inc"
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+
+// The board plays the ANC playlists of a transmitter itself: a looped-back
+// receiver captures the packets and VBI lines it inserted
+// (sim/models/SimComponentPlaylist.h).
+inline bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
+                      uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  if (!SimComponentPlaylist_NS::IsAncDataType(DataType_UL, false))
+    return false;
+  SimComponentPlaylist_NS::Play(pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
+  return true;
+}
 
 } // namespace SimBrennB_NS

@@ -10,6 +10,7 @@
 // test sets), and the global command word's time latch also latches the
 // system time clock. See sim/README.md, "QuarlF SDI/ASI variant".
 
+#include "sim/models/SimComponentPlaylist.h"
 #include "sim/models/SimModels.h"
 
 #include <cstdint>
@@ -31,5 +32,16 @@ constexpr uint32_t InputPacketBytes(uint32_t n) { return 0xFF20 + 4 * n; }
 #include "sim/models/SimModelHooks.inc"
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+
+// The board plays the ANC playlists of a transmitter itself: a looped-back
+// receiver captures the packets and VBI lines it inserted
+// (sim/models/SimComponentPlaylist.h).
+inline bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
+                      uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  if (!SimComponentPlaylist_NS::IsAncDataType(DataType_UL, true))
+    return false;
+  SimComponentPlaylist_NS::Play(pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
+  return true;
+}
 
 } // namespace SimQuarlFAsi_NS

@@ -8,6 +8,7 @@
 // library sends; audio samples fill data type 1 while the input's audio is
 // enabled. See sim/README.md, "QuarlF HDMI variant".
 
+#include "sim/models/SimComponentPlaylist.h"
 #include "sim/core/SimDvController.h"
 #include "sim/models/SimModels.h"
 
@@ -68,5 +69,16 @@ bool CaptureAudio(const SimState_NS::SimDevice &Device_X, uint32_t Input_UL, uin
 // FirstChannel + i; false leaves the command to the generic controller.
 bool InputMailbox(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, BoardProtocol_NS::MAILBOX_RECORD &Record_X,
                   int *pResult_i, uint32_t FirstChannel_UL);
+
+// The board plays the ANC playlists of a transmitter itself: a looped-back
+// receiver captures the packets and VBI lines it inserted
+// (sim/models/SimComponentPlaylist.h).
+inline bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
+                      uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  if (!SimComponentPlaylist_NS::IsAncDataType(DataType_UL, true))
+    return false;
+  SimComponentPlaylist_NS::Play(pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
+  return true;
+}
 
 } // namespace SimQuarlFHmi_NS

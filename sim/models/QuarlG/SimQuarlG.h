@@ -8,6 +8,7 @@
 // follow the transmitter looped back to it. See sim/README.md, "QuarlG board
 // model".
 
+#include "sim/models/SimComponentPlaylist.h"
 #include "sim/core/SimDvController.h"
 #include "sim/models/SimModels.h"
 
@@ -90,5 +91,16 @@ bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t Da
 bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
              BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
 bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
+
+// The board plays the ANC playlists of a transmitter itself: a looped-back
+// receiver captures the packets and VBI lines it inserted
+// (sim/models/SimComponentPlaylist.h).
+inline bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
+                      uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  if (!SimComponentPlaylist_NS::IsAncDataType(DataType_UL, false))
+    return false;
+  SimComponentPlaylist_NS::Play(pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
+  return true;
+}
 
 } // namespace SimQuarlG_NS
