@@ -3,8 +3,8 @@
 // of the board's playlist component), known packets are played through the
 // public calls and what the receiver captures is compared with them packet
 // for packet (DID, SDID, data count, user words, HANC or VANC), several
-// frames (or fields) in a row, on the virtual clock, both ways a program
-// has:
+// frames (or fields) in a row, on the virtual clock, the frames of a run
+// alternating between the two ways a program has:
 // - the blanking-data calls (ZEP_SlotAnc*): a HANC and a VANC packet on every
 //   ANC sample type the stream carries;
 // - playlists the application writes itself into every ANC buffer of the
@@ -219,12 +219,15 @@ std::string PlaylistStart(void *Slot, uint32_t Sample_UL) {
 // The settings of a run.
 struct RUN {
   std::string Name;
-  bool Application_B = false; // playlists written by the program; else the blanking-data calls
   int32_t Interface_i = -1;   // -1: automatic
   std::vector<uint32_t> Standards;
   uint32_t FieldMode_UL = 0;
-  uint32_t Slots_UL = 3;
+  uint32_t Slots_UL = 4;
 };
+
+// The frames of a run alternate between the two ways: the blanking-data
+// calls in the even ones, the application's playlists in the odd ones.
+bool ApplicationSlot(const RUN &Run_X, uint32_t n) { return (n / (Run_X.FieldMode_UL ? 2 : 1)) % 2 == 1; }
 
 struct OUTCOME {
   bool Carried_B = false;
@@ -232,21 +235,24 @@ struct OUTCOME {
   uint32_t Code_UL = ZEPERR_NOERROR;
   std::string Text;
   int32_t Standard_i = -1;
-  std::vector<uint32_t> Samples; // the sample types played
+  std::vector<uint32_t> Samples, AppSamples; // the sample types played each way
   std::vector<uint32_t> Dropped; // taken by the transmit slot, with no playlist to carry them
 };
 
 std::string Describe(const OUTCOME &Out_X) {
   if (!Out_X.Refused.empty())
     return Out_X.Refused + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
-  std::string Samples;
+  std::string Samples, AppSamples;
   for (uint32_t Sample_UL : Out_X.Samples)
     Samples += (Samples.empty() ? "" : ",") + std::to_string(Sample_UL);
+  for (uint32_t Sample_UL : Out_X.AppSamples)
+    AppSamples += (AppSamples.empty() ? "" : ",") + std::to_string(Sample_UL);
   std::string Dropped;
   for (uint32_t Sample_UL : Out_X.Dropped)
     Dropped += (Dropped.empty() ? "" : ",") + std::to_string(Sample_UL);
   return std::string(Out_X.Carried_B ? "carried" : "not carried") + " at standard " +
-         std::to_string(Out_X.Standard_i) + ", sample types " + Samples +
+         std::to_string(Out_X.Standard_i) + ", sample types " + Samples + " (blanking-data calls), " + AppSamples +
+         " (application playlists)" +
          (Dropped.empty() ? "" : " (taken and not carried: " + Dropped + ")");
 }
 
@@ -324,15 +330,17 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
     return First_UL + 9;
   };
   // Every slot is played before the clock moves.
+  std::vector<std::vector<uint32_t>> SlotSamples(Run_X.Slots_UL);
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+    const bool App_B = ApplicationSlot(Run_X, n);
     void *Slot = nullptr;
     const uint32_t Lock_UL = ZEP_LockSlotHandle(Tx, &Slot);
     EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << Run_X.Name << ": transmit slot " << n << ": " << ErrorText();
     if (Lock_UL != ZEPERR_NOERROR)
       return Finish();
     const uint32_t Line_UL = PacketLine(Slot);
-    std::vector<uint32_t> Samples;
-    if (Run_X.Application_B) {
+    std::vector<uint32_t> &Samples = SlotSamples[n];
+    if (App_B) {
       // Every ANC buffer of the slot gets a playlist of its own, ended by
       // the trailer the library left after the size it handed out.
       for (const ANC_BUFFER &B_X : ANC_BUFFERS) {
@@ -390,12 +398,13 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
           Samples.push_back(B_X.SampleType_UL);
       }
     }
-    if (n == 0)
-      Out_X.Samples = Samples;
-    EXPECT_EQ(Out_X.Samples, Samples) << Run_X.Name << ": slot " << n;
+    std::vector<uint32_t> &First = App_B ? Out_X.AppSamples : Out_X.Samples;
+    if (First.empty())
+      First = Samples;
+    EXPECT_EQ(First, Samples) << Run_X.Name << ": slot " << n;
+    EXPECT_FALSE(Samples.empty()) << Run_X.Name << ": no sample type takes a packet in slot " << n;
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << Run_X.Name << ": " << ErrorText();
   }
-  EXPECT_FALSE(Out_X.Samples.empty()) << Run_X.Name << ": no sample type takes a packet";
   SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
   // Receive slot n holds what transmit slot n played.
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
@@ -410,7 +419,8 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
     // receive slot has (the blanking-data calls also take packets on sample
     // types the stream has no playlist for).
     std::map<uint32_t, std::vector<std::string>> Differences;
-    for (uint32_t Sample_UL : Out_X.Samples)
+    const std::vector<uint32_t> &Samples = SlotSamples[n];
+    for (uint32_t Sample_UL : Samples)
       for (bool Hanc_B : {false, true}) {
         const PACKET P_X = PlayedPacket(RunIndex_UL, n, Sample_UL, Hanc_B);
         std::vector<std::string> &Found = Differences[Sample_UL];
@@ -448,7 +458,7 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
     std::vector<uint32_t> Present;
     for (const ANC_BUFFER &B_X : ANC_BUFFERS) {
       const bool Played_B =
-          std::find(Out_X.Samples.begin(), Out_X.Samples.end(), B_X.SampleType_UL) != Out_X.Samples.end();
+          std::find(Samples.begin(), Samples.end(), B_X.SampleType_UL) != Samples.end();
       if (Sd_B && B_X.SampleType_UL % 2 == 0)
         continue;
       uint8_t *pBuffer_UB = nullptr;
@@ -457,7 +467,7 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
                                 std::to_string(B_X.BufferType_UL);
       if (ZEP_GetSlotBuffer(Slot, B_X.BufferType_UL, &pBuffer_UB, &Size_UL) != ZEPERR_NOERROR || !pBuffer_UB) {
         // The application's playlists arrive in the same buffers.
-        EXPECT_FALSE(Run_X.Application_B && Played_B) << Where << ": no buffer: " << ErrorText();
+        EXPECT_FALSE(ApplicationSlot(Run_X, n) && Played_B) << Where << ": no buffer: " << ErrorText();
         continue;
       }
       Present.push_back(B_X.SampleType_UL);
@@ -471,7 +481,7 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
     }
     EXPECT_FALSE(Present.empty()) << Run_X.Name << ": slot " << n << " has no ANC playlist";
     if (n == 0)
-      for (uint32_t Sample_UL : Out_X.Samples)
+      for (uint32_t Sample_UL : Samples)
         if (std::find(Present.begin(), Present.end(), Sample_UL) == Present.end())
           Out_X.Dropped.push_back(Sample_UL);
     if (Run_X.FieldMode_UL) {
@@ -508,9 +518,11 @@ const KNOWN_FAULT KNOWN_FAULTS[] = {
     {"QuarlF_SdiAsi", "field mode", "every field slot reports the first field"},
     // Four-link and 12G streams: the receive playlists stay empty.
     {"BrennB", "4K four links", "the receive playlists stay empty"},
-    {"BrennB", "12G", "the playlists of the second link on stay empty"},
-    {"QuarlF_84", "12G", "not all playlists arrive"},
-    {"QuarlF_80", "12G", "not all playlists arrive"},
+    {"BrennB", "12G", "the playlists of the links after the first stay empty"},
+    // 12G: the packets played on sample types 8 to 11 are read as those of
+    // sample types 4 to 7.
+    {"QuarlF_84", "12G", "the level-B playlists arrive on other sample types"},
+    {"QuarlF_80", "12G", "the level-B playlists arrive on other sample types"},
 };
 const KNOWN_FAULT *KnownFault(const VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
@@ -537,34 +549,29 @@ const LINKS LINK_RUNS[] = {
 void AncConformanceComponentTest::PlayRuns() {
   uint32_t RunIndex_UL = 0;
   std::vector<RUN> Runs;
-  for (bool App_B : {false, true}) {
-    const std::string Path = App_B ? ", application playlists" : ", blanking-data calls";
-    RUN Run_X;
-    Run_X.Application_B = App_B;
-    Run_X.Name = "SD" + Path;
-    Run_X.Standards = {ZEP_VIDEOSTD_S259M_PAL};
-    Runs.push_back(Run_X);
-    Run_X.Name = "HD" + Path;
-    Run_X.Standards = {ZEP_VIDEOSTD_S274M_1080i_50Hz};
-    Runs.push_back(Run_X);
-    Run_X.Name = "field mode" + Path;
-    Run_X.FieldMode_UL = 1;
-    Run_X.Slots_UL = 4;
-    Runs.push_back(Run_X);
-    Run_X.FieldMode_UL = 0;
-    Run_X.Slots_UL = 3;
-    for (const LINKS &Links_X : LINK_RUNS)
-      for (uint32_t Interface_UL : Links_X.Interfaces) {
-        if (!InterfaceAnnounced(Interface_UL))
-          continue;
-        Run_X.Name = std::string(Links_X.pName_c) + " (" + std::to_string(Interface_UL) + ")" + Path;
-        Run_X.Interface_i = static_cast<int32_t>(Interface_UL);
-        Run_X.Standards = StandardsOfInterface(Interface_UL);
-        Run_X.Slots_UL = Run_X.Standards.front() >= ZEP_VIDEOSTD_3840x2160p_25Hz ? 2 : 3;
-        Runs.push_back(Run_X);
-        break;
-      }
-  }
+  RUN Run_X;
+  Run_X.Name = "SD";
+  Run_X.Standards = {ZEP_VIDEOSTD_S259M_PAL};
+  Runs.push_back(Run_X);
+  Run_X.Name = "HD";
+  Run_X.Standards = {ZEP_VIDEOSTD_S274M_1080i_50Hz};
+  Runs.push_back(Run_X);
+  Run_X.Name = "field mode";
+  Run_X.FieldMode_UL = 1;
+  Runs.push_back(Run_X);
+  Run_X.FieldMode_UL = 0;
+  for (const LINKS &Links_X : LINK_RUNS)
+    for (uint32_t Interface_UL : Links_X.Interfaces) {
+      if (!InterfaceAnnounced(Interface_UL))
+        continue;
+      Run_X.Name = std::string(Links_X.pName_c) + " (" + std::to_string(Interface_UL) + ")";
+      Run_X.Interface_i = static_cast<int32_t>(Interface_UL);
+      Run_X.Standards = StandardsOfInterface(Interface_UL);
+      // 4K: a frame each way.
+      Run_X.Slots_UL = Run_X.Standards.front() >= ZEP_VIDEOSTD_3840x2160p_25Hz ? 2 : 4;
+      Runs.push_back(Run_X);
+      break;
+    }
   for (const RUN &Run_X : Runs) {
     if (const KNOWN_FAULT *pFault_X = KnownFault(GetParam(), Run_X.Name)) {
       std::printf("%s: known fault, not played: %s\n", Run_X.Name.c_str(), pFault_X->pFault_c);
