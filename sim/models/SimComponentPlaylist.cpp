@@ -148,4 +148,20 @@ void Play(const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB, uint3
   *pCaptured_UL = Out_UL;
 }
 
+bool PlayFourSetFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
+                      uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  if (!IsAncDataType(DataType_UL, true))
+    return false;
+  Play(pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
+  return true;
+}
+
+bool PlayTwoSetFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
+                     uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  if (!IsAncDataType(DataType_UL, false))
+    return false;
+  Play(pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
+  return true;
+}
+
 } // namespace SimComponentPlaylist_NS

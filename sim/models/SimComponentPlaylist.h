@@ -24,4 +24,13 @@ bool IsAncDataType(uint32_t DataType_UL, bool ExtraSets_B);
 // receiver captures an empty playlist.
 void Play(const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB, uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 
+// The PlayFrame hooks of the board models (sim/models/SimModels.h): false
+// for a data type that is not an ANC playlist of the board, else the
+// playlist played as above. QuarlF boards have four ANC sets, QuarlG and
+// BrennB two.
+bool PlayFourSetFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
+                      uint32_t Bytes_UL, uint32_t *pCaptured_UL);
+bool PlayTwoSetFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
+                     uint32_t Bytes_UL, uint32_t *pCaptured_UL);
+
 } // namespace SimComponentPlaylist_NS

@@ -17,6 +17,7 @@
 // tests/conformance/README.md).
 
 #include "conformance/ConformanceFixture.h"
+#include "platforms/common/AncPlaylistBytes.h"
 #include "support/SdiInterfaceStandards.h"
 
 #include <gtest/gtest.h>
@@ -33,21 +34,8 @@ namespace {
 
 using namespace Conformance_NS;
 
-// The 10-bit word of an 8-bit value: bit 8 its even parity, bit 9 the
-// inverse of bit 8.
-uint16_t AncWord(uint8_t Byte_UB) {
-  const uint16_t Parity_UW = __builtin_popcount(Byte_UB) & 1;
-  return static_cast<uint16_t>(Byte_UB | Parity_UW << 8 | (Parity_UW ^ 1) << 9);
-}
-// The checksum of a packet's DID, SDID, data count and user words: the sum
-// of their bits 0 to 8 modulo 512, bit 9 the inverse of bit 8.
-uint16_t Checksum(const uint16_t *pWords_UW, uint32_t Count_UL) {
-  uint32_t Sum_UL = 0;
-  for (uint32_t k = 0; k < Count_UL; ++k)
-    Sum_UL += pWords_UW[k] & 0x1FF;
-  Sum_UL &= 0x1FF;
-  return static_cast<uint16_t>(Sum_UL | (((Sum_UL >> 8) & 1) ^ 1) << 9);
-}
+using PlatformTest_NS::AncWord;
+using PlatformTest_NS::AncChecksum;
 
 // The ANC buffer types and the sample type of each: the Y and C playlists
 // of links 1 to 4, their level-B (second ANC set) copies, and those of
@@ -114,7 +102,7 @@ std::vector<uint16_t> PacketWords(const PACKET &P_X) {
   std::vector<uint16_t> Words = {0x000, 0x3FF, 0x3FF, AncWord(P_X.DID_UB), AncWord(P_X.SDID_UB),
                                  AncWord(P_X.Count_UB)};
   Words.insert(Words.end(), P_X.Words.begin(), P_X.Words.end());
-  Words.push_back(Checksum(Words.data() + 3, 3 + P_X.Count_UB));
+  Words.push_back(AncChecksum(Words.data() + 3, 3 + P_X.Count_UB));
   return Words;
 }
 
@@ -178,7 +166,7 @@ bool CheckReceivedWords(const uint8_t *pBuffer_UB, uint32_t Size_UL, const std::
       for (uint32_t k = 3; k < 6; ++k)
         EXPECT_EQ(AncWord(static_cast<uint8_t>(Words[k])), Words[k] & 0x3FF)
             << What << ": packet " << *pPackets_UL << " word " << k << " at byte " << Pos_UL;
-      EXPECT_EQ(Checksum(Words.data() + 3, 3 + Count_UL), Words[6 + Count_UL] & 0x3FF)
+      EXPECT_EQ(AncChecksum(Words.data() + 3, 3 + Count_UL), Words[6 + Count_UL] & 0x3FF)
           << What << ": packet " << *pPackets_UL << " checksum at byte " << Pos_UL;
       ++*pPackets_UL;
       Pos_UL += 2 * static_cast<uint32_t>(Words.size());

@@ -36,12 +36,6 @@ bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t Da
 // The board plays the ANC playlists of a transmitter itself: a looped-back
 // receiver captures the packets and VBI lines it inserted
 // (sim/models/SimComponentPlaylist.h).
-inline bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
-                      uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
-  if (!SimComponentPlaylist_NS::IsAncDataType(DataType_UL, true))
-    return false;
-  SimComponentPlaylist_NS::Play(pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
-  return true;
-}
+constexpr auto PlayFrame = SimComponentPlaylist_NS::PlayFourSetFrame;
 
 } // namespace SimQuarlFAsi_NS

@@ -95,12 +95,6 @@ bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_U
 // The board plays the ANC playlists of a transmitter itself: a looped-back
 // receiver captures the packets and VBI lines it inserted
 // (sim/models/SimComponentPlaylist.h).
-inline bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
-                      uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
-  if (!SimComponentPlaylist_NS::IsAncDataType(DataType_UL, false))
-    return false;
-  SimComponentPlaylist_NS::Play(pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
-  return true;
-}
+constexpr auto PlayFrame = SimComponentPlaylist_NS::PlayTwoSetFrame;
 
 } // namespace SimQuarlG_NS
