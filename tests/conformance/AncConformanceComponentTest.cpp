@@ -28,6 +28,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,15 +120,7 @@ std::vector<uint8_t> ApplicationPlaylist(uint32_t VancLine_UL, const PACKET &Van
     Words.push_back(static_cast<uint16_t>(2 * Packet.size()));
     Words.insert(Words.end(), Packet.begin(), Packet.end());
   }
-  if (Words.size() % 2 != 0)
-    Words.push_back(0xFFFF);
-  Words.push_back(0xFFFF);
-  Words.push_back(0xFFFF);
-  std::vector<uint8_t> Bytes(2 * Words.size());
-  std::memcpy(Bytes.data(), Words.data(), Bytes.size());
-  const uint32_t Size_UL = static_cast<uint32_t>(Bytes.size());
-  std::memcpy(Bytes.data(), &Size_UL, 4);
-  return Bytes;
+  return PlatformTest_NS::PlaylistBytes(std::move(Words));
 }
 
 // The packets of a receive playlist, read word by word: every packet's

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace PlatformTest_NS {
@@ -22,6 +23,20 @@ inline uint16_t AncChecksum(const uint16_t *pWords_UW, uint32_t Count_UL) {
   Sum_UL &= 0x1FF;
   return static_cast<uint16_t>(Sum_UL | (((Sum_UL >> 8) & 1) ^ 1) << 9);
 }
+// The bytes of a playlist whose 16-bit words (from its 8-byte header on)
+// are given: the end marker after them, on an even word, and the size in
+// the first 32 bits.
+inline std::vector<uint8_t> PlaylistBytes(std::vector<uint16_t> Words) {
+  if (Words.size() % 2 != 0)
+    Words.push_back(0xFFFF);
+  Words.push_back(0xFFFF);
+  Words.push_back(0xFFFF);
+  std::vector<uint8_t> Bytes(2 * Words.size());
+  std::memcpy(Bytes.data(), Words.data(), Bytes.size());
+  const uint32_t Size_UL = static_cast<uint32_t>(Bytes.size());
+  std::memcpy(Bytes.data(), &Size_UL, 4);
+  return Bytes;
+}
 // A playlist of one VANC packet (DID 0x41, SDID 0x07, the user words Tag
 // and 0x155) on one line, as an application writes it: its size, the line,
 // the packet and the end marker, without its trailer.
@@ -30,13 +45,7 @@ inline std::vector<uint8_t> OnePacketPlaylist(uint16_t Line_UW, uint16_t Tag_UW)
   const std::vector<uint16_t> Packet = {0, 0x3FF, 0x3FF, AncWord(0x41), AncWord(0x07), AncWord(2), Tag_UW, 0x155};
   Words.insert(Words.end(), Packet.begin(), Packet.end());
   Words.push_back(AncChecksum(Packet.data() + 3, static_cast<uint32_t>(Packet.size() - 3)));
-  Words.push_back(0xFFFF);
-  Words.push_back(0xFFFF);
-  std::vector<uint8_t> Bytes(2 * Words.size());
-  std::memcpy(Bytes.data(), Words.data(), Bytes.size());
-  const uint32_t Size_UL = static_cast<uint32_t>(Bytes.size());
-  std::memcpy(Bytes.data(), &Size_UL, 4);
-  return Bytes;
+  return PlaylistBytes(std::move(Words));
 }
 
 } // namespace PlatformTest_NS
