@@ -148,9 +148,18 @@ void Play(const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB, uint3
   *pCaptured_UL = Out_UL;
 }
 
+// Bytes that do not start as a playlist (a size word from the header to
+// the bytes moved) are no playlist: the board moves them as they are.
+bool IsPlaylist(const uint8_t *pPlayed_UB, uint32_t Played_UL) {
+  uint32_t Size_UL = 0;
+  if (Played_UL >= 4)
+    std::memcpy(&Size_UL, pPlayed_UB, 4);
+  return Size_UL >= HEADER_BYTES && Size_UL <= Played_UL;
+}
+
 bool PlayFourSetFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
                       uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
-  if (!IsAncDataType(DataType_UL, true))
+  if (!IsAncDataType(DataType_UL, true) || !IsPlaylist(pPlayed_UB, Played_UL))
     return false;
   Play(pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
   return true;
@@ -158,7 +167,7 @@ bool PlayFourSetFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t 
 
 bool PlayTwoSetFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
                      uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
-  if (!IsAncDataType(DataType_UL, false))
+  if (!IsAncDataType(DataType_UL, false) || !IsPlaylist(pPlayed_UB, Played_UL))
     return false;
   Play(pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
   return true;

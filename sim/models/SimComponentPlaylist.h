@@ -19,9 +19,8 @@ bool IsAncDataType(uint32_t DataType_UL, bool ExtraSets_B);
 // Played_UL bytes: the lines the board could read of it (from the 8-byte
 // header up to the end marker, every packet and VBI line whole), written
 // into pOut_UB (Bytes_UL bytes) as the receiving board writes a playlist;
-// *pCaptured_UL its size. A playlist whose size word is below the header or
-// beyond the bytes moved did not arrive whole: nothing is inserted and the
-// receiver captures an empty playlist.
+// *pCaptured_UL its size (the hooks below leave bytes whose size word is
+// below the header or beyond the bytes moved to the generic copy).
 void Play(const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB, uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 
 // The PlayFrame hooks of the board models (sim/models/SimModels.h): false
