@@ -170,9 +170,10 @@ protected:
 };
 
 // Field mode and data-block low latency: refused on the boards without
-// them (9, 64). Not played here: field mode on QuarlF and QuarlG (the
-// simulator plays frames there), data blocks on the boards that have them
-// (one slot a time through a queue of one, not this test's batch).
+// them (9, 64). Not played here: field mode on QuarlG (its simulated
+// receiver reports the first field in every slot), data blocks on the
+// boards that have them (one slot a time through a queue of one, not this
+// test's batch).
 #define APP_ANC_PLAYLIST_TEST(Platform, Prefix, Boards, FieldRefused, DataBlockRefused)                               \
   class Platform##AppAncPlaylistTest : public AppAncPlaylistTest {                                                     \
   protected:                                                                                                           \
@@ -184,5 +185,5 @@ APP_ANC_PLAYLIST_TEST(QuarlA, "kavra-quarla", "quarla:loopback=1", ZEPERR_NOERRO
 APP_ANC_PLAYLIST_TEST(QuarlC, "kavra-quarlc", "quarlc:loopback=1", ZEPERR_NOERROR, NOT_PLAYED)
 APP_ANC_PLAYLIST_TEST(QuarlMa, "kavra-quarlma", "quarlma:loopback=1", ZEPERR_INVALIDPROPERTY, ZEPERR_NOTSUPPORTED)
 APP_ANC_PLAYLIST_TEST(BrennB, "zento-brennb", "brennb:loopback=1", ZEPERR_INVALIDPROPERTY, NOT_PLAYED)
-APP_ANC_PLAYLIST_TEST(QuarlF, "kavra-quarlf", "quarlf:loopback=1", NOT_PLAYED, NOT_PLAYED)
+APP_ANC_PLAYLIST_TEST(QuarlF, "kavra-quarlf", "quarlf:loopback=1", ZEPERR_NOERROR, NOT_PLAYED)
 APP_ANC_PLAYLIST_TEST(QuarlG, "kavra-quarlg", "quarlg:loopback=1", NOT_PLAYED, NOT_PLAYED)

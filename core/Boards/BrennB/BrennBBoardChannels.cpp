@@ -584,12 +584,13 @@ uint32_t CBrennBBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
   if (pBuffer_UB == nullptr)
     return ZEPERR_BADARG;
   CBrdSdiStream *pStream = pSlot->GetSdiStream();
-  if (AncBufferType(Type_UL) && Size_UL >= ANC_TRAILER_BYTES) {
+  // A buffer to send is allocated with room for the trailer after the
+  // playlist: the size handed out leaves it out, and the buffer carries its
+  // size and playlist type for the playlist check. A received playlist is
+  // handed out as the board wrote it, at the size it captured.
+  if (AncBufferType(Type_UL) && pStream != nullptr && !pStream->IsRx() && Size_UL >= ANC_TRAILER_BYTES) {
     Size_UL -= ANC_TRAILER_BYTES;
-    // A buffer to send carries its size and playlist type for the playlist
-    // check; a received playlist is handed out as the board wrote it.
-    IAncPlaylistComponent *pAnc_X = GetComponent<IAncPlaylistComponent>(0);
-    if (pAnc_X != nullptr && pStream != nullptr && !pStream->IsRx()) {
+    if (IAncPlaylistComponent *pAnc_X = GetComponent<IAncPlaylistComponent>(0)) {
       const uint32_t Playlist_UL = pAnc_X->GetPlaylistType(Type_UL, LowLatency_UL, Subframe_UL);
       std::memcpy(pBuffer_UB + (Size_UL == 0 ? 4 : Size_UL), &Playlist_UL, 4);
       std::memcpy(pBuffer_UB, &Size_UL, 4);

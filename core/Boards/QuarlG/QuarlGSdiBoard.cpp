@@ -667,17 +667,16 @@ uint32_t CQuarlGSdiBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL
   if (pBuffer_UB == nullptr)
     return ZEPERR_BADARG;
   if (Anc_B && pPlaylists_X != nullptr) {
-    // The playlist's byte count comes from the buffer itself: the type goes
-    // after it only when both stay inside the buffer.
-    uint32_t Count_UL = 0;
-    if (Size_UL < 8)
+    // The buffer starts with its size and the playlist type follows the
+    // bytes the application may fill; a buffer too small for both words
+    // gets neither.
+    IDMABuffer *pDma_X = pSlot->GetDMABufferByDataType(DataType_UL);
+    const uint32_t Room_UL = pDma_X != nullptr ? pDma_X->GetSize() : Size_UL;
+    const uint32_t At_UL = Size_UL != 0 ? Size_UL : 4;
+    if (Room_UL < 8 || At_UL > Room_UL - 4)
       return ZEPERR_BADARG;
-    std::memcpy(&Count_UL, pBuffer_UB, 4);
-    const uint32_t Offset_UL = Count_UL == 0 ? 4 : Count_UL;
-    if (Offset_UL > Size_UL - 4)
-      return ZEPERR_BADARG;
-    std::memcpy(pBuffer_UB + Offset_UL, &Playlist_UL, 4);
-    Size_UL = Count_UL;
+    std::memcpy(pBuffer_UB, &Size_UL, 4);
+    std::memcpy(pBuffer_UB + At_UL, &Playlist_UL, 4);
   }
   *ppBuffer = pBuffer_UB;
   *pSize_UL = Size_UL;

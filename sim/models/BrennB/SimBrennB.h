@@ -7,6 +7,7 @@
 // configurable models load when the computer restarts. See sim/README.md,
 // "BrennB board model".
 
+#include "sim/models/SimComponentPlaylist.h"
 #include "sim/models/SimModels.h"
 
 #include <cstdint>
@@ -45,5 +46,10 @@ void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDev
 #include "sim/models/SimModelHooks.inc"
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+
+// The board plays the ANC playlists of a transmitter itself: a looped-back
+// receiver captures the packets and VBI lines it inserted
+// (sim/models/SimComponentPlaylist.h).
+constexpr auto PlayFrame = SimComponentPlaylist_NS::PlayTwoSetFrame;
 
 } // namespace SimBrennB_NS

@@ -5,6 +5,7 @@
 // identification table by which the two devices of one card pair. See
 // sim/README.md, "QuarlF board model".
 
+#include "sim/models/SimComponentPlaylist.h"
 #include "sim/core/SimGateway.h"
 #include "sim/core/SimGenlock.h"
 #include "sim/models/SimModels.h"
@@ -72,5 +73,10 @@ void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint3
 // model 80) are fed by the signal a test plugs: the loopback wires no SDI
 // transmitter to them.
 void FitEntry(SimBoardSet_NS::SimBoardEntry *pEntry_X);
+
+// The board plays the ANC playlists of a transmitter itself: a looped-back
+// receiver captures the packets and VBI lines it inserted
+// (sim/models/SimComponentPlaylist.h).
+constexpr auto PlayFrame = SimComponentPlaylist_NS::PlayFourSetFrame;
 
 } // namespace SimQuarlF_NS

@@ -10,6 +10,7 @@
 // test sets), and the global command word's time latch also latches the
 // system time clock. See sim/README.md, "QuarlF SDI/ASI variant".
 
+#include "sim/models/SimComponentPlaylist.h"
 #include "sim/models/SimModels.h"
 
 #include <cstdint>
@@ -35,5 +36,10 @@ bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t Da
 // receiver's does, its field among them; an ASI receiver's has none of it.
 void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
                    uint32_t *pDriverWord_UL);
+
+// The board plays the ANC playlists of a transmitter itself: a looped-back
+// receiver captures the packets and VBI lines it inserted
+// (sim/models/SimComponentPlaylist.h).
+constexpr auto PlayFrame = SimComponentPlaylist_NS::PlayFourSetFrame;
 
 } // namespace SimQuarlFAsi_NS

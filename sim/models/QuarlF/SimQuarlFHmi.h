@@ -8,6 +8,7 @@
 // library sends; audio samples fill data type 1 while the input's audio is
 // enabled. See sim/README.md, "QuarlF HDMI variant".
 
+#include "sim/models/SimComponentPlaylist.h"
 #include "sim/core/SimDvController.h"
 #include "sim/models/SimModels.h"
 
@@ -68,5 +69,10 @@ bool CaptureAudio(const SimState_NS::SimDevice &Device_X, uint32_t Input_UL, uin
 // FirstChannel + i; false leaves the command to the generic controller.
 bool InputMailbox(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, BoardProtocol_NS::MAILBOX_RECORD &Record_X,
                   int *pResult_i, uint32_t FirstChannel_UL);
+
+// The board plays the ANC playlists of a transmitter itself: a looped-back
+// receiver captures the packets and VBI lines it inserted
+// (sim/models/SimComponentPlaylist.h).
+constexpr auto PlayFrame = SimComponentPlaylist_NS::PlayFourSetFrame;
 
 } // namespace SimQuarlFHmi_NS

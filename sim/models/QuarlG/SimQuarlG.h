@@ -8,6 +8,7 @@
 // follow the transmitter looped back to it. See sim/README.md, "QuarlG board
 // model".
 
+#include "sim/models/SimComponentPlaylist.h"
 #include "sim/core/SimDvController.h"
 #include "sim/models/SimModels.h"
 
@@ -91,5 +92,10 @@ bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32
              BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
 bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
+
+// The board plays the ANC playlists of a transmitter itself: a looped-back
+// receiver captures the packets and VBI lines it inserted
+// (sim/models/SimComponentPlaylist.h).
+constexpr auto PlayFrame = SimComponentPlaylist_NS::PlayTwoSetFrame;
 
 } // namespace SimQuarlG_NS

@@ -533,7 +533,11 @@ TEST_F(QuarlGSdiTest, TransmitterZeroLoopedIntoReceiverZeroIsCapturedIntactWithI
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
-TEST_F(QuarlGSdiTest, AnAncBufferWhoseCountLeavesItsAllocationIsRefused) {
+// An ANC buffer is handed out at the slot's size, whatever its first word
+// held (the last playlist's count, or anything the application left there):
+// the size goes into that word and the playlist type right after it, inside
+// the allocation.
+TEST_F(QuarlGSdiTest, AnAncBufferIsHandedOutAtTheSlotSizeWhateverItsFirstWordHolds) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Tx = OpenStream(ZEP_ST_TX0);
@@ -544,13 +548,16 @@ TEST_F(QuarlGSdiTest, AnAncBufferWhoseCountLeavesItsAllocationIsRefused) {
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
   uint8_t *pAnc_UB = nullptr;
-  uint32_t Size_UL = 0;
-  // An empty buffer: its type goes after the count word.
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_C, &pAnc_UB, &Size_UL)) << ErrorText();
-  // A count as large as the buffer would put the type past its end.
+  uint32_t First_UL = 0, Again_UL = 0, Word_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_C, &pAnc_UB, &First_UL)) << ErrorText();
+  // The slot's size and the library's 8-byte trailer after it.
+  ASSERT_GT(First_UL, 8u);
   const uint32_t Huge_UL = 0xFFFFFFF0;
   std::memcpy(pAnc_UB, &Huge_UL, 4);
-  EXPECT_EQ(ZEPERR_BADARG, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_C, &pAnc_UB, &Size_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_C, &pAnc_UB, &Again_UL)) << ErrorText();
+  EXPECT_EQ(First_UL, Again_UL);
+  std::memcpy(&Word_UL, pAnc_UB, 4);
+  EXPECT_EQ(First_UL - 8, Word_UL);
   const uint32_t Empty_UL = 0;
   std::memcpy(pAnc_UB, &Empty_UL, 4);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
