@@ -50,7 +50,9 @@ uint32_t KeepTableLines(const SimStreamDevice &Device_X, uint32_t Rx_UL, uint8_t
   uint32_t Reserved_UL = 0;
   std::memcpy(&Declared_UL, pData_UB, 4);
   std::memcpy(&Reserved_UL, pData_UB + 4, 4);
-  if (Declared_UL != Size_UL || Reserved_UL != 0 || Word(pData_UB, Size_UL - 4) != PAD || Word(pData_UB, Size_UL - 2) != PAD)
+  // A playlist names its own size and a reserved 0; its end marker is
+  // optional (a board's capture ends at its size).
+  if (Declared_UL != Size_UL || Reserved_UL != 0)
     return Size_UL;
   // Records are read in place and written back from Out_UL on: a record the
   // table drops leaves a gap the following ones close. A dropped record of

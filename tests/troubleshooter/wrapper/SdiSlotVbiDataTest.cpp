@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -24,6 +26,15 @@
 using namespace Trelvane::Wrapper;
 
 namespace {
+
+// The wrapper gives no call for a receiver's captured-lines table: the test
+// sets it on the stream's own handle.
+struct StreamHandle : SdiStream {
+  static void *of(const SdiStream &stream) {
+    void *(Stream::*handle)() const = &StreamHandle::handle;
+    return (stream.*handle)();
+  }
+};
 
 class WrapperSdiSlotVbiDataTest : public WrapperSimTest {
 protected:
@@ -51,6 +62,17 @@ protected:
     tx_.emplace(board_->sdi().open_stream(ZEP_ST_TX0, ZEP_SDI_STPROC_JOINED));
     for (SdiStream *stream : {&*rx_, &*tx_})
       stream->set_video_standard(standard);
+    // An SD receiver captures as VBI lines those its table names: PAL's
+    // teletext, AFD, OP-42 and WSS lines, NTSC's line 21 of each field.
+    if (standard == ZEP_VIDEOSTD_S259M_PAL || standard == ZEP_VIDEOSTD_S259M_NTSC_487) {
+      const std::vector<int32_t> lines = standard == ZEP_VIDEOSTD_S259M_PAL
+                                             ? std::vector<int32_t>{7, 11, 21, 23, 324, 334}
+                                             : std::vector<int32_t>{21, 284};
+      std::vector<ZEP_VBILINE> table(ZEP_NB_VBI_CAPTURE_LINES, ZEP_VBILINE{0, 0, 0});
+      for (size_t i = 0; i < lines.size(); ++i)
+        table[i] = ZEP_VBILINE{lines[i], 1, 1};
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_VbiSetCaptureLines(StreamHandle::of(*rx_), table.data()));
+    }
     rx_->start();
     tx_->buffer_queue().set_preload(1);
     tx_->start();
