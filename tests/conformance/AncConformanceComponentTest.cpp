@@ -495,8 +495,6 @@ const KNOWN_FAULT KNOWN_FAULTS[] = {
     {"BrennB", "HD dual link", "the second slot's packets are outside the receive window"},
     // Field mode: every receive slot reports the first field (the models
     // deliver no set a field); the second field's packets are refused.
-    {"QuarlG", "field mode", "every field slot reports the first field"},
-    {"QuarlF_SdiAsi", "field mode", "every field slot reports the first field"},
     // Four-link and 12G streams: the receive playlists stay empty.
     {"BrennB", "4K four links", "the receive playlists stay empty"},
     {"BrennB", "12G", "the playlists of the links after the first stay empty"},

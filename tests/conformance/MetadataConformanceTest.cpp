@@ -161,15 +161,6 @@ struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
 const KNOWN_FAULT KNOWN_FAULTS[] = {
-    // Field mode: every field slot has the parity of a first field (the
-    // models deliver no set a field); the picture suite shows it too.
-    {"QuarlF_SdiAsi", "field mode sub-frames", "every field slot is a first field"},
-    {"QuarlG_90", "field mode sub-frames", "every field slot is a first field"},
-    {"QuarlG_91", "field mode sub-frames", "every field slot is a first field"},
-    {"QuarlG_92", "field mode sub-frames", "every field slot is a first field"},
-    {"QuarlG_96", "field mode sub-frames", "every field slot is a first field"},
-    {"QuarlG_103", "field mode sub-frames", "every field slot is a first field"},
-    {"QuarlG_120", "field mode sub-frames", "every field slot is a first field"},
     // Data-block mode: the picture arrives, the ancillary packet does not.
     {"BrennB*", "data block ANC", "no ancillary packet arrives"},
     {"QuarlF_SdiAsi", "data block ANC", "no ancillary packet arrives"},

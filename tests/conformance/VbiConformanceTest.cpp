@@ -150,13 +150,6 @@ const KNOWN_FAULT KNOWN_FAULTS[] = {
     // Field mode: the board models deliver no set a field (every slot has a
     // first field's parity), so a second field's lines are refused by the
     // receive slot that holds them (the picture suite's fault).
-    {"QuarlF_SdiAsi", "PAL 8-bit, field mode", "every field slot has the first field's parity"},
-    {"QuarlG_90", "PAL 8-bit, field mode", "every field slot has the first field's parity"},
-    {"QuarlG_91", "PAL 8-bit, field mode", "every field slot has the first field's parity"},
-    {"QuarlG_92", "PAL 8-bit, field mode", "every field slot has the first field's parity"},
-    {"QuarlG_96", "PAL 8-bit, field mode", "every field slot has the first field's parity"},
-    {"QuarlG_103", "PAL 8-bit, field mode", "every field slot has the first field's parity"},
-    {"QuarlG_120", "PAL 8-bit, field mode", "every field slot has the first field's parity"},
     // 480-line NTSC looped back: the receiver reports no signal, so the
     // receive stream's standard property, which line 21 extraction reads,
     // answers 24 (the other services and the lines arrive).
