@@ -210,19 +210,16 @@ struct RUN {
 // calls in the even ones, the application's playlists in the odd ones.
 bool ApplicationSlot(const RUN &Run_X, uint32_t n) { return (n / (Run_X.FieldMode_UL ? 2 : 1)) % 2 == 1; }
 
-struct OUTCOME {
+struct OUTCOME : REFUSAL { // the call that refused, none when carried
   bool Carried_B = false;
-  std::string Refused;
-  uint32_t Code_UL = ZEPERR_NOERROR;
-  std::string Text;
   int32_t Standard_i = -1;
   std::vector<uint32_t> Samples, AppSamples; // the sample types played each way
   std::vector<uint32_t> Dropped; // taken by the transmit slot, with no playlist to carry them
 };
 
 std::string Describe(const OUTCOME &Out_X) {
-  if (!Out_X.Refused.empty())
-    return Out_X.Refused + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
+  if (!Out_X.Call.empty())
+    return Out_X.Call + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
   std::string Samples, AppSamples;
   for (uint32_t Sample_UL : Out_X.Samples)
     Samples += (Samples.empty() ? "" : ",") + std::to_string(Sample_UL);
@@ -246,27 +243,11 @@ protected:
 OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
   OUTCOME Out_X;
   const int Failed_i = FailedParts();
-  void *Rx = nullptr, *Tx = nullptr;
-  int32_t Lock_i = -1;
-  auto Refuse = [&](const std::string &Call, uint32_t Code_UL) {
-    Out_X.Refused = Call;
-    Out_X.Code_UL = Code_UL;
-    Out_X.Text = ErrorText();
-    return Code_UL != ZEPERR_NOERROR;
-  };
-  auto Finish = [&]() {
-    for (void *Stream : {Tx, Rx})
-      if (Stream) {
-        ZEP_StopStream(Stream);
-        EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
-      }
+  CStreamPair Pair_X; // stopped and closed when the run ends
+  void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
+  auto Refuse = [&](const std::string &Call, uint32_t Code_UL) { return Out_X.Record(Call, Code_UL); };
+  if (OpenRefused(Out_X, Pair_X, ZEP_SDI_STPROC_JOINED))
     return Out_X;
-  };
-  if (Refuse("open RX", ZEP_OpenStreamHandle(mBoard, RX_TYPES[GetParam().Rx_UL], ZEP_SDI_STPROC_JOINED, &Lock_i, &Rx,
-                                             nullptr)) ||
-      Refuse("open TX",
-             ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_JOINED, &Lock_i, &Tx, nullptr)))
-    return Finish();
   for (void *Stream : {Rx, Tx}) {
     const bool Rx_B = Stream == Rx;
     const char *pSide_c = Rx_B ? " RX" : " TX";
@@ -277,20 +258,20 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
                 ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, uint32_t(Run_X.Interface_i)))) ||
         (Run_X.FieldMode_UL &&
          Refuse(std::string("field mode") + pSide_c, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, 1))))
-      return Finish();
+      return Out_X;
   }
   Out_X.Standard_i = TakeStandard(Rx, Tx, Run_X.Standards);
   if (Out_X.Standard_i < 0) {
     Refuse("standard", ZEPERR_BADARG);
     Out_X.Text = "no standard both streams take";
-    return Finish();
+    return Out_X;
   }
   uint32_t Width_UL = 0;
   ZEP_GetVideoCharacteristics(static_cast<ZEP_VIDEOSTANDARD>(Out_X.Standard_i), &Width_UL, nullptr, nullptr, nullptr);
   // Standard definition carries its ancillary data on the C samples only.
   const bool Sd_B = Width_UL <= 720;
   if (Refuse("start RX", ZEP_StartStream(Rx)))
-    return Finish();
+    return Out_X;
   ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Run_X.FieldMode_UL ? 2 : 1);
   uint32_t Start_UL = ZEPERR_FATALERROR;
   for (uint32_t Divisor_UL : {uint32_t(ZEP_CLOCKDIV_1), uint32_t(ZEP_CLOCKDIV_1001)}) {
@@ -301,8 +282,8 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
       break;
   }
   if (Refuse("start TX", Start_UL))
-    return Finish();
-  Out_X.Refused.clear();
+    return Out_X;
+  Out_X.Call.clear();
   // The line of a slot's frame or field that carries the VANC packet (the
   // HANC one is on the next): the tenth of its ANC line interval.
   auto PacketLine = [&](void *Slot) {
@@ -318,7 +299,7 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
     const uint32_t Lock_UL = ZEP_LockSlotHandle(Tx, &Slot);
     EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << Run_X.Name << ": transmit slot " << n << ": " << ErrorText();
     if (Lock_UL != ZEPERR_NOERROR)
-      return Finish();
+      return Out_X;
     const uint32_t Line_UL = PacketLine(Slot);
     std::vector<uint32_t> &Samples = SlotSamples[n];
     if (App_B) {
@@ -393,7 +374,7 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
     const uint32_t Lock_UL = ZEP_LockSlotHandle(Rx, &Slot);
     EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << Run_X.Name << ": receive slot " << n << ": " << ErrorText();
     if (Lock_UL != ZEPERR_NOERROR)
-      return Finish();
+      return Out_X;
     const uint32_t Line_UL = PacketLine(Slot);
     // What each sample type received, compared with what was played: the
     // differences are reported for the sample types whose playlists the
@@ -473,7 +454,7 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   Out_X.Carried_B = FailedParts() == Failed_i;
-  return Finish();
+  return Out_X;
 }
 
 // A run a variant does not carry yet, with the fault it shows: left out
@@ -561,14 +542,14 @@ void AncConformanceComponentTest::PlayRuns() {
     std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
     if (Run_X.FieldMode_UL && !BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE)) {
       // A board without field mode refuses it with its reason.
-      EXPECT_EQ("field mode RX", Out_X.Refused) << Run_X.Name;
+      EXPECT_EQ("field mode RX", Out_X.Call) << Run_X.Name;
       EXPECT_EQ(uint32_t(ZEPERR_INVALIDPROPERTY), Out_X.Code_UL) << Run_X.Name;
       EXPECT_NE(std::string::npos, Out_X.Text.find("Field mode is not supported by the board")) << Out_X.Text;
       continue;
     }
     // A link the pair announces may be refused at the start, with a reason
     // (as the picture suite finds); SD, HD and field mode are carried.
-    if (Run_X.Interface_i >= 0 && !Out_X.Refused.empty()) {
+    if (Run_X.Interface_i >= 0 && !Out_X.Call.empty()) {
       EXPECT_NE(ZEPERR_NOERROR, Out_X.Code_UL) << Run_X.Name;
       EXPECT_NE("", Out_X.Text) << Run_X.Name << ": refused without a reason";
       continue;

@@ -226,11 +226,8 @@ struct RUN {
 // How a run ended: carried (every slot after the first one that arrived
 // compared), or refused by the named call; the sample types carried, and
 // what the stream refused of the others.
-struct OUTCOME {
+struct OUTCOME : REFUSAL { // the call that refused, none when carried
   bool Carried_B = false;
-  std::string Refused;
-  uint32_t Code_UL = ZEPERR_NOERROR;
-  std::string Text;
   int32_t Standard_i = -1;
   std::vector<uint32_t> Samples;           // carried: the sample types played
   // Each sample type played, with those that stand for it (the same ANC
@@ -241,8 +238,8 @@ struct OUTCOME {
 };
 
 std::string Describe(const RUN &Run_X, const OUTCOME &Out_X) {
-  if (!Out_X.Carried_B && !Out_X.Refused.empty())
-    return Run_X.Name + ": " + Out_X.Refused + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
+  if (!Out_X.Carried_B && !Out_X.Call.empty())
+    return Run_X.Name + ": " + Out_X.Call + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
   std::string Text = Run_X.Name + ": " + (Out_X.Carried_B ? "carried" : "FAILED") + " at standard " +
                      std::to_string(Out_X.Standard_i) + ", " + std::to_string(Out_X.Slots_UL) +
                      " slots compared, sample types";
@@ -532,27 +529,11 @@ void AncConformanceTest::Check(const RUN &Run_X, void *Slot, uint32_t r, const O
 OUTCOME AncConformanceTest::Play(const RUN &Run_X) {
   OUTCOME Out_X;
   const int Failed_i = FailedParts();
-  void *Rx = nullptr, *Tx = nullptr;
-  int32_t Lock_i = -1;
-  auto Refuse = [&](const std::string &Call, uint32_t Code_UL) {
-    Out_X.Refused = Call;
-    Out_X.Code_UL = Code_UL;
-    Out_X.Text = ErrorText();
-    return Code_UL != ZEPERR_NOERROR;
-  };
-  auto Finish = [&]() {
-    for (void *Stream : {Tx, Rx})
-      if (Stream) {
-        ZEP_StopStream(Stream);
-        EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
-      }
+  CStreamPair Pair_X; // stopped and closed when the run ends
+  void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
+  auto Refuse = [&](const std::string &Call, uint32_t Code_UL) { return Out_X.Record(Call, Code_UL); };
+  if (OpenRefused(Out_X, Pair_X, Run_X.ProcMode_UL))
     return Out_X;
-  };
-  if (Refuse("open RX", ZEP_OpenStreamHandle(mBoard, RX_TYPES[GetParam().Rx_UL], Run_X.ProcMode_UL, &Lock_i, &Rx,
-                                             nullptr)) ||
-      Refuse("open TX",
-             ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], Run_X.ProcMode_UL, &Lock_i, &Tx, nullptr)))
-    return Finish();
   const uint32_t PerFrame_UL = Run_X.FieldMode_UL ? 2 : 1;
   const uint32_t Slots_UL = Run_X.Frames_UL * PerFrame_UL;
   for (void *Stream : {Rx, Tx}) {
@@ -565,20 +546,20 @@ OUTCOME AncConformanceTest::Play(const RUN &Run_X) {
                 ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, uint32_t(Run_X.Interface_i)))) ||
         (Run_X.FieldMode_UL &&
          Refuse(std::string("field mode") + pSide_c, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, 1))))
-      return Finish();
+      return Out_X;
   }
   Out_X.Standard_i = TakeStandard(Rx, Tx, Run_X.Standards);
   if (Out_X.Standard_i < 0) {
     Refuse("standard", ZEPERR_BADARG);
     Out_X.Text = "no standard both streams take";
-    return Finish();
+    return Out_X;
   }
   const uint32_t Std_UL = static_cast<uint32_t>(Out_X.Standard_i);
   uint32_t Width_UL = 0, Height_UL = 0;
   ZEP_GetVideoCharacteristics(static_cast<ZEP_VIDEOSTANDARD>(Std_UL), &Width_UL, &Height_UL, nullptr, nullptr);
   const bool Sd_B = Width_UL <= 720;
   if (Refuse("start RX", ZEP_StartStream(Rx)))
-    return Finish();
+    return Out_X;
   ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, PerFrame_UL);
   uint32_t Start_UL = ZEPERR_FATALERROR;
   for (uint32_t Divisor_UL : {uint32_t(ZEP_CLOCKDIV_1), uint32_t(ZEP_CLOCKDIV_1001)}) {
@@ -588,20 +569,20 @@ OUTCOME AncConformanceTest::Play(const RUN &Run_X) {
       break;
   }
   if (Refuse("start TX", Start_UL))
-    return Finish();
-  Out_X.Refused.clear();
+    return Out_X;
+  Out_X.Call.clear();
   // Every slot is played before the clock moves; the board plays one a
   // frame (a field in field mode).
   for (uint32_t n = 0; n < Slots_UL; ++n) {
     void *Slot = nullptr;
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << Run_X.Name << ": " << ErrorText();
     if (Slot == nullptr)
-      return Finish();
+      return Out_X;
     const bool Filled_B = Fill(Run_X, Slot, n, Std_UL, Sd_B, &Out_X);
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << Run_X.Name << ": slot " << n << ": " << ErrorText();
     if (!Filled_B || Out_X.Samples.empty()) {
       EXPECT_FALSE(Out_X.Samples.empty()) << Run_X.Name << ": no sample type carried";
-      return Finish();
+      return Out_X;
     }
   }
   // One slot's time after another, every slot captured so far is read:
@@ -622,7 +603,7 @@ OUTCOME AncConformanceTest::Play(const RUN &Run_X) {
   EXPECT_TRUE(Done_B) << Run_X.Name << ": the last slot played did not arrive (last: " << Last_i << ")";
   EXPECT_LE(Out_X.Slots_UL, Slots_UL);
   Out_X.Carried_B = Done_B && FailedParts() == Failed_i;
-  return Finish();
+  return Out_X;
 }
 
 bool AncConformanceTest::PlayAndReport(const RUN &Run_X, bool Announced_B) {
@@ -630,8 +611,8 @@ bool AncConformanceTest::PlayAndReport(const RUN &Run_X, bool Announced_B) {
   const std::string Line = Describe(Run_X, Out_X);
   RecordProperty(Run_X.Name, Line);
   std::printf("%s\n", Line.c_str());
-  if (!Out_X.Refused.empty()) {
-    EXPECT_NE("", Out_X.Text) << Run_X.Name << ": " << Out_X.Refused << " refused " << Out_X.Code_UL
+  if (!Out_X.Call.empty()) {
+    EXPECT_NE("", Out_X.Text) << Run_X.Name << ": " << Out_X.Call << " refused " << Out_X.Code_UL
                               << " without a reason";
     EXPECT_FALSE(Announced_B) << Line;
   } else {

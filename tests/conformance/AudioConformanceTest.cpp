@@ -353,7 +353,6 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
   const std::string Name = Run_X.pName_c;
   CStreamPair Pair_X;
   void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
-  int32_t Lock_i = -1;
   auto Refuse = [&](const std::string &Call, uint32_t Code_UL) { return Out_X.Refusal.Record(Call, Code_UL); };
   // The audio of both ends runs on the board's clock (its first genlock
   // circuit's divisor), set before the streams open.
@@ -363,10 +362,7 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
     if (Refuse("genlock clock divisor", ZEP_SetBoardProperty(Board, ZEP_SDI_BP_GENLOCK_CLOCK_DIV, Run_X.Divisor_UL)))
       return Out_X;
   }
-  if (Refuse("open RX", ZEP_OpenStreamHandle(mBoard, RX_TYPES[GetParam().Rx_UL], ZEP_SDI_STPROC_DISJOINED_ANC, &Lock_i, &Rx,
-                                             nullptr)) ||
-      Refuse("open TX",
-             ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_DISJOINED_ANC, &Lock_i, &Tx, nullptr)))
+  if (OpenRefused(Out_X.Refusal, Pair_X, ZEP_SDI_STPROC_DISJOINED_ANC))
     return Out_X;
   for (void *Stream : {Rx, Tx}) {
     const bool Rx_B = Stream == Rx;

@@ -190,4 +190,16 @@ CStreamPair::~CStreamPair() {
     }
 }
 
+bool OpenRefused(REFUSAL &Refusal_X, CStreamPair &Pair_X, void *RxBoard, ZEP_STREAMTYPE RxType, void *TxBoard,
+                 ZEP_STREAMTYPE TxType, uint32_t ProcMode_UL) {
+  int32_t Lock_i = -1;
+  return Refusal_X.Record("open RX", ZEP_OpenStreamHandle(RxBoard, RxType, ProcMode_UL, &Lock_i, &Pair_X.Rx, nullptr)) ||
+         Refusal_X.Record("open TX", ZEP_OpenStreamHandle(TxBoard, TxType, ProcMode_UL, &Lock_i, &Pair_X.Tx, nullptr));
+}
+
+bool CConformanceTest::OpenRefused(REFUSAL &Refusal_X, CStreamPair &Pair_X, uint32_t ProcMode_UL) {
+  return Conformance_NS::OpenRefused(Refusal_X, Pair_X, mBoard, RX_TYPES[GetParam().Rx_UL], mTxBoard, TX_TYPES[mTx_UL],
+                                     ProcMode_UL);
+}
+
 } // namespace Conformance_NS

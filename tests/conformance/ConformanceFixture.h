@@ -48,6 +48,9 @@ constexpr uint64_t LONGEST_FRAME_NS = 41708333;
 // The error text the library gave last.
 std::string ErrorText();
 
+struct REFUSAL;
+class CStreamPair;
+
 // A variant's machine, open: mBoard is its first board, mTxBoard the board
 // of the transmitter mTx_UL that plays to receiver GetParam().Rx_UL of
 // mBoard (the same board but for the one-connector boards); mNode and mTxNode
@@ -75,6 +78,10 @@ protected:
                                        &Tx_i) == ZEPERR_NOERROR &&
            Rx_i != 0 && Tx_i != 0;
   }
+
+  // Opens the variant's receiver and its transmitter in ProcMode_UL into
+  // Pair_X; true when either is refused (kept in Refusal_X).
+  bool OpenRefused(REFUSAL &Refusal_X, CStreamPair &Pair_X, uint32_t ProcMode_UL);
 
   std::unique_ptr<SimControl_NS::CSimNamespace> mpNamespace_X;
   static constexpr uint32_t NO_TRANSMITTER = 0xFFFFFFFF;
@@ -114,5 +121,11 @@ public:
   ~CStreamPair();
   void *Rx = nullptr, *Tx = nullptr;
 };
+
+// Opens the receiver (RxType on RxBoard) and the transmitter (TxType on
+// TxBoard) of a run in ProcMode_UL into Pair_X, the receiver first; true when
+// either is refused ("open RX", "open TX", kept in Refusal_X).
+bool OpenRefused(REFUSAL &Refusal_X, CStreamPair &Pair_X, void *RxBoard, ZEP_STREAMTYPE RxType, void *TxBoard,
+                 ZEP_STREAMTYPE TxType, uint32_t ProcMode_UL);
 
 } // namespace Conformance_NS

@@ -94,20 +94,17 @@ struct DV_RUN {
   bool Pcm_B = true;
 };
 
-struct DV_OUTCOME {
+struct DV_OUTCOME : REFUSAL { // the call that refused, none when carried
   bool Carried_B = false;
-  std::string Refused;
-  uint32_t Code_UL = ZEPERR_NOERROR;
-  std::string Text;
   uint32_t SlotBytes_UL = 0;
 };
 
 std::string Describe(const DV_OUTCOME &Out_X) {
   if (Out_X.Carried_B)
     return "carried, " + std::to_string(Out_X.SlotBytes_UL) + " bytes a slot";
-  if (Out_X.Refused.empty())
+  if (Out_X.Call.empty())
     return "not carried (what arrived differs from what was played)";
-  return Out_X.Refused + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
+  return Out_X.Call + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
 }
 
 // The audio frames (of 48 kHz samples) slot n carries at a rate: 800 at
@@ -234,26 +231,12 @@ uint32_t EmbedWords(void *Slot, const std::vector<uint8_t> &In, bool Pcm_B) {
 DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
   DV_OUTCOME Out_X;
   const int Failed_i = FailedParts();
-  void *Rx = nullptr, *Tx = nullptr;
-  auto Refuse = [&](const std::string &Call, uint32_t Code_UL) {
-    Out_X.Refused = Call;
-    Out_X.Code_UL = Code_UL;
-    Out_X.Text = ErrorText();
-    return Code_UL != ZEPERR_NOERROR;
-  };
-  auto Finish = [&]() {
-    for (void *Stream : {Tx, Rx})
-      if (Stream) {
-        ZEP_StopStream(Stream);
-        EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
-      }
-    return Out_X;
-  };
+  CStreamPair Pair_X; // stopped and closed when the run ends
+  void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
+  auto Refuse = [&](const std::string &Call, uint32_t Code_UL) { return Out_X.Record(Call, Code_UL); };
   const uint32_t Proc_UL = Run_X.Audio_B ? ZEP_DV_STPROC_JOINED : ZEP_DV_STPROC_DISJOINED_VIDEO;
-  int32_t Lock_i = -1;
-  if (Refuse("open RX", ZEP_OpenStreamHandle(mBoard, RxType(), Proc_UL, &Lock_i, &Rx, nullptr)) ||
-      Refuse("open TX", ZEP_OpenStreamHandle(mBoard, TxType(), Proc_UL, &Lock_i, &Tx, nullptr)))
-    return Finish();
+  if (OpenRefused(Out_X, Pair_X, mBoard, RxType(), mBoard, TxType(), Proc_UL))
+    return Out_X;
   const uint32_t Refresh_UL = Run_X.Rate_UL == 5994 ? 60 : Run_X.Rate_UL;
   for (void *Stream : {Rx, Tx}) {
     const std::string Side = Stream == Rx ? " RX" : " TX";
@@ -263,18 +246,18 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
                                                     Run_X.Mode_i >= 0 ? uint32_t(Run_X.Mode_i) : GetParam().Mode_UL)) ||
         Refuse("timing" + Side, ZEP_PresetTimingStreamProperties(Stream, ZEP_DV_STD_SMPTE, Run_X.Width_UL,
                                                                         Run_X.Height_UL, Refresh_UL, 0)))
-      return Finish();
+      return Out_X;
     // 59.94 Hz: the pixel clock of 60 Hz (27 MHz at 480p) divided by 1.001.
     if (Run_X.Rate_UL == 5994 &&
         Refuse("pixel clock" + Side, ZEP_SetStreamProperty(Stream, ZEP_DV_SP_PIXEL_CLOCK, 26973)))
-      return Finish();
+      return Out_X;
     if (Refuse("packing" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Run_X.Packing_UL)))
-      return Finish();
+      return Out_X;
   }
   if (Run_X.Sampling_i >= 0 &&
       Refuse("cable bit sampling TX",
              ZEP_SetStreamProperty(Tx, ZEP_DV_SP_CABLE_BIT_SAMPLING, static_cast<uint32_t>(Run_X.Sampling_i))))
-    return Finish();
+    return Out_X;
   if (Run_X.Audio_B) {
     // Eight channels of 24-bit samples at 48 kHz; compressed audio marks its
     // channel status as not linear PCM.
@@ -287,11 +270,11 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
     Aes_X.LinearPCM = Run_X.Pcm_B ? 0 : 1;
     Aes_X.SampleWordLength = 5;
     if (Refuse("audio information TX", ZEP_SetStreamDvAudioInfo(Tx, &Info_X, &Aes_X)))
-      return Finish();
+      return Out_X;
   }
   if (Refuse("start RX", ZEP_StartStream(Rx)) || Refuse("start TX", ZEP_StartStream(Tx)))
-    return Finish();
-  Out_X.Refused.clear();
+    return Out_X;
+  Out_X.Call.clear();
 
   // What each slot carried: its picture's size and its audio input.
   std::vector<uint32_t> PictureBytes;
@@ -302,7 +285,7 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
     uint8_t *pPlayed_UB = nullptr;
     uint32_t Size_UL = 0;
     if (!LockVideo(Tx, Run_X.Name + ": transmit slot " + std::to_string(n), &Slot, &pPlayed_UB, &Size_UL))
-      return Finish();
+      return Out_X;
     (void)ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pPlayed_UB, &Size_UL);
     for (uint32_t i = 0; i < Size_UL / 4; ++i) {
       const uint32_t Word_UL = PlayedWord(RunIndex_UL, n, i);
@@ -323,7 +306,7 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
       if (Embed_UL != ZEPERR_NOERROR) {
         Refuse("embed audio", Embed_UL);
         ZEP_UnlockSlotHandle(Slot);
-        return Finish();
+        return Out_X;
       }
       AudioIn.push_back(std::move(In));
     }
@@ -335,7 +318,7 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
     uint8_t *pCaptured_UB = nullptr;
     uint32_t Size_UL = 0;
     if (!LockVideo(Rx, Run_X.Name + ": receive slot " + std::to_string(n), &Slot, &pCaptured_UB, &Size_UL))
-      return Finish();
+      return Out_X;
     (void)ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pCaptured_UB, &Size_UL);
     EXPECT_EQ(PictureBytes[n], Size_UL) << Run_X.Name << ": slot " << n;
     uint32_t Mismatch_UL = 0xFFFFFFFF;
@@ -382,7 +365,7 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   Out_X.Carried_B = FailedParts() == Failed_i;
-  return Finish();
+  return Out_X;
 }
 
 // A run a variant does not carry yet, with the fault it shows: the run is
@@ -417,7 +400,7 @@ bool KnownFault(const DV_VARIANT &V, const std::string &Run) {
 
 void ExpectReasoned(const std::string &Name, const DV_OUTCOME &Out_X) {
   EXPECT_NE(ZEPERR_NOERROR, Out_X.Code_UL) << Name;
-  EXPECT_NE("", Out_X.Text) << Name << ": " << Out_X.Refused << " refused " << Out_X.Code_UL << " without a reason";
+  EXPECT_NE("", Out_X.Text) << Name << ": " << Out_X.Call << " refused " << Out_X.Code_UL << " without a reason";
 }
 
 // Every packing the board announces carries its pictures or is refused with
@@ -436,7 +419,7 @@ void DvConformanceTest::PlayPictures() {
     if (!Announced_B) {
       EXPECT_FALSE(Out_X.Carried_B) << Run_X.Name << " is not announced but " << Describe(Out_X);
     }
-    if (!Out_X.Refused.empty())
+    if (!Out_X.Call.empty())
       ExpectReasoned(Run_X.Name, Out_X);
     Carried_UL += Out_X.Carried_B;
   }
@@ -456,11 +439,11 @@ void DvConformanceTest::PlaySamplings() {
       continue;
     const DV_OUTCOME Out_X = Play(Run_X, 100 + Sampling_UL);
     std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
-    if (Out_X.Refused == "cable bit sampling TX" && Out_X.Code_UL == ZEPERR_TXPROPERTY) {
+    if (Out_X.Call == "cable bit sampling TX" && Out_X.Code_UL == ZEPERR_TXPROPERTY) {
       EXPECT_EQ("", Out_X.Text);
       break;
     }
-    if (!Out_X.Refused.empty())
+    if (!Out_X.Call.empty())
       ExpectReasoned(Run_X.Name, Out_X);
   }
 }
@@ -481,7 +464,7 @@ void DvConformanceTest::PlayDvi() {
     EXPECT_FALSE(Out_X.Carried_B) << Run_X.Name << " is not announced but " << Describe(Out_X);
     // The mode is refused with 4 when it is set; its text is the board's own
     // (the QuarlG's capability check writes none).
-    EXPECT_EQ("mode RX", Out_X.Refused);
+    EXPECT_EQ("mode RX", Out_X.Call);
     EXPECT_EQ(uint32_t(ZEPERR_NOTIMPLEMENTED), Out_X.Code_UL);
   }
 }

@@ -48,11 +48,8 @@ struct RUN {
 
 // How a run ended: carried (every slot compared), or refused by the named
 // call with the code and error text it gave.
-struct OUTCOME {
+struct OUTCOME : REFUSAL { // the call that refused, none when carried
   bool Carried_B = false;
-  std::string Refused; // the call that refused, empty when carried
-  uint32_t Code_UL = ZEPERR_NOERROR;
-  std::string Text;
   uint32_t SlotBytes_UL = 0;
   int32_t Standard_i = -1;
 };
@@ -120,27 +117,11 @@ protected:
 OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
   OUTCOME Out_X;
   const int Failed_i = FailedParts();
-  void *Rx = nullptr, *Tx = nullptr;
-  int32_t Lock_i = -1;
-  auto Refuse = [&](const std::string &Call, uint32_t Code_UL) {
-    Out_X.Refused = Call;
-    Out_X.Code_UL = Code_UL;
-    Out_X.Text = ErrorText();
-    return Code_UL != ZEPERR_NOERROR;
-  };
-  auto Finish = [&]() {
-    for (void *Stream : {Tx, Rx})
-      if (Stream) {
-        ZEP_StopStream(Stream);
-        EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
-      }
+  CStreamPair Pair_X; // stopped and closed when the run ends
+  void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
+  auto Refuse = [&](const std::string &Call, uint32_t Code_UL) { return Out_X.Record(Call, Code_UL); };
+  if (OpenRefused(Out_X, Pair_X, ZEP_SDI_STPROC_DISJOINED_VIDEO))
     return Out_X;
-  };
-  if (Refuse("open RX", ZEP_OpenStreamHandle(mBoard, RX_TYPES[GetParam().Rx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO,
-                                             &Lock_i, &Rx, nullptr)) ||
-      Refuse("open TX", ZEP_OpenStreamHandle(mTxBoard, TX_TYPES[mTx_UL], ZEP_SDI_STPROC_DISJOINED_VIDEO,
-                                             &Lock_i, &Tx, nullptr)))
-    return Finish();
   // A field-mode run plays two slots a frame; the receiver holds every slot
   // of the run and one more.
   const uint32_t Depth_UL = Run_X.Slots_UL + 1;
@@ -162,16 +143,16 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
         (Run_X.LinePadding_UL &&
          Refuse(std::string("line padding") + pSide_c,
                 ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_LINE_PADDING, Run_X.LinePadding_UL))))
-      return Finish();
+      return Out_X;
   }
   Out_X.Standard_i = TakeStandard(Rx, Tx, Run_X.Standards);
   if (Out_X.Standard_i < 0) {
     Refuse("standard", ZEPERR_BADARG);
     Out_X.Text = "no standard both streams take";
-    return Finish();
+    return Out_X;
   }
   if (Refuse("start RX", ZEP_StartStream(Rx)))
-    return Finish();
+    return Out_X;
   // Field mode plays two sets a frame: the preload is a whole frame.
   ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Run_X.FieldMode_UL ? 2 : 1);
   // The transmitter starts at the first clock divisor that runs; refused at
@@ -193,9 +174,9 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
   }
   if (Refuse("start TX", Start_UL)) {
     Out_X.Text = Reasons;
-    return Finish();
+    return Out_X;
   }
-  Out_X.Refused.clear();
+  Out_X.Call.clear();
   // Every slot of the run is played before the clock moves: the board holds
   // them and plays one a frame (a field in field mode).
   std::vector<uint32_t> PlayedBytes;
@@ -204,7 +185,7 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
     uint8_t *pPlayed_UB = nullptr;
     uint32_t Size_UL = 0;
     if (!LockVideo(Tx, Run_X.Name + ": transmit slot " + std::to_string(n), &Slot, &pPlayed_UB, &Size_UL))
-      return Finish();
+      return Out_X;
     for (uint32_t i = 0; i < Size_UL / 4; ++i) {
       const uint32_t Word_UL = PlayedWord(RunIndex_UL, n, i);
       std::memcpy(pPlayed_UB + 4 * i, &Word_UL, 4);
@@ -219,7 +200,7 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
     uint8_t *pCaptured_UB = nullptr;
     uint32_t Size_UL = 0;
     if (!LockVideo(Rx, Run_X.Name + ": receive slot " + std::to_string(n), &Slot, &pCaptured_UB, &Size_UL))
-      return Finish();
+      return Out_X;
     uint32_t Mismatch_UL = 0xFFFFFFFF;
     if (Run_X.RxPacking_i >= 0 && Run_X.RxPacking_i != Run_X.Packing_i) {
       // The receiver writes the picture in its own packing.
@@ -289,13 +270,13 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   Out_X.Carried_B = FailedParts() == Failed_i;
-  return Finish();
+  return Out_X;
 }
 
 // A refusal must say why, with a code of the library's.
 void ExpectReasoned(const RUN &Run_X, const OUTCOME &Out_X) {
   EXPECT_NE(ZEPERR_NOERROR, Out_X.Code_UL) << Run_X.Name;
-  EXPECT_NE("", Out_X.Text) << Run_X.Name << ": " << Out_X.Refused << " refused " << Out_X.Code_UL
+  EXPECT_NE("", Out_X.Text) << Run_X.Name << ": " << Out_X.Call << " refused " << Out_X.Code_UL
                             << " without a reason";
 }
 
@@ -303,7 +284,7 @@ std::string Describe(const OUTCOME &Out_X) {
   if (Out_X.Carried_B)
     return "carried at standard " + std::to_string(Out_X.Standard_i) + ", " + std::to_string(Out_X.SlotBytes_UL) +
            " bytes a slot";
-  return Out_X.Refused + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
+  return Out_X.Call + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
 }
 
 // A run a variant does not carry yet, with the fault it shows: the run is
@@ -349,11 +330,11 @@ void PictureConformanceTest::PlayPackings() {
     RecordProperty(Run_X.Name, Describe(Out_X));
     if (!Announced_B) {
       EXPECT_FALSE(Out_X.Carried_B) << Run_X.Name << " is not announced but " << Describe(Out_X);
-      if (!Out_X.Refused.empty())
+      if (!Out_X.Call.empty())
         ExpectReasoned(Run_X, Out_X);
       continue;
     }
-    if (!Out_X.Refused.empty())
+    if (!Out_X.Call.empty())
       ExpectReasoned(Run_X, Out_X);
     Carried_UL += Out_X.Carried_B;
     std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
@@ -378,7 +359,7 @@ void PictureConformanceTest::PlayInterfaces() {
     const OUTCOME Out_X = Play(Run_X, RunIndex_UL++);
     RecordProperty(Run_X.Name, Describe(Out_X));
     std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
-    if (!Out_X.Refused.empty())
+    if (!Out_X.Call.empty())
       ExpectReasoned(Run_X, Out_X);
   }
 }
@@ -426,7 +407,7 @@ void PictureConformanceTest::PlayModes() {
     } else {
       EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
     }
-    if (!Out_X.Refused.empty())
+    if (!Out_X.Call.empty())
       ExpectReasoned(Run_X, Out_X);
     if (!Out_X.Carried_B) {
       continue;
