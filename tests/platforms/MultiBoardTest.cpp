@@ -255,17 +255,7 @@ void CaptureHdmiInput(void *Board, const std::string &Node, const NodeSet &Other
   for (const std::string &Other : Others)
     EXPECT_EQ(0u, Queues(Other)) << Other;
   SimControl_NS::AdvanceClockNs(4 * FRAME_60_NS);
-  void *Slot = nullptr;
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-  if (Slot != nullptr) {
-    uint8_t *pVideo_UB = nullptr;
-    uint32_t Size_UL = 0;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
-    EXPECT_EQ(1920u * 1080u * 3u, Size_UL);
-    if (Size_UL >= 4)
-      PlatformTest_NS::ExpectCounterPattern(pVideo_UB, Size_UL);
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
-  }
+  PlatformTest_NS::ExpectCounterFrameSlot(Rx, 1920u * 1080u * 3u);
   ZEP_StopStream(Rx);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx)) << ErrorText();
 }

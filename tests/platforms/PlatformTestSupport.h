@@ -55,6 +55,29 @@ inline uint64_t ExpectCounterPattern(const uint8_t *pVideo_UB, uint32_t Size_UL)
   return Frame_ULL;
 }
 
+// The calling thread's last error text, through the public call.
+inline std::string LastErrorText() {
+  char Text[2048] = {};
+  ZEP_GetLastErrorMessage(Text, sizeof(Text));
+  return Text;
+}
+
+// Locks the next slot of a receive stream and checks that its DV video, of
+// VideoBytes_UL, holds one frame of the counter pattern.
+inline void ExpectCounterFrameSlot(void *Rx, uint32_t VideoBytes_UL) {
+  void *Slot = nullptr;
+  const uint32_t Status_UL = ZEP_LockSlotHandle(Rx, &Slot);
+  ASSERT_EQ(ZEPERR_NOERROR, Status_UL) << "receive slot: " << LastErrorText();
+  uint8_t *pVideo_UB = nullptr;
+  uint32_t Size_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &Size_UL))
+      << LastErrorText();
+  EXPECT_EQ(VideoBytes_UL, Size_UL);
+  if (Size_UL >= 4)
+    ExpectCounterPattern(pVideo_UB, Size_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+}
+
 // The buffers of a locked DV slot: the frame its video carries (the counter
 // pattern checked at both ends of a video of VideoBytes_UL) and its audio.
 struct DV_SLOT_DATA {

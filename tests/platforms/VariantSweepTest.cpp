@@ -763,18 +763,7 @@ void VariantSweepTest::DvChannel(void *Board, const std::string &Node, uint32_t 
   } else if (Rx && RxStart_UL == ZEPERR_NOERROR) {
     // The input's counter pattern, whole.
     SimControl_NS::AdvanceClockNs(4 * 16666667ull);
-    void *Slot = nullptr;
-    const uint32_t Status_UL = ZEP_LockSlotHandle(Rx, &Slot);
-    EXPECT_EQ(ZEPERR_NOERROR, Status_UL) << "receive slot: " << ErrorText();
-    if (Status_UL == ZEPERR_NOERROR) {
-      uint8_t *pVideo_UB = nullptr;
-      uint32_t Size_UL = 0;
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &Size_UL)) << ErrorText();
-      EXPECT_EQ(1920u * 1080u * 3u, Size_UL);
-      if (Size_UL >= 4)
-        PlatformTest_NS::ExpectCounterPattern(pVideo_UB, Size_UL);
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
-    }
+    PlatformTest_NS::ExpectCounterFrameSlot(Rx, 1920u * 1080u * 3u);
   }
   Close(Tx);
   Close(Rx);
