@@ -22,12 +22,12 @@ constexpr uint32_t PACKET_FIXED_BYTES = 14; // flag, identifiers, count, checksu
 constexpr uint32_t LINE_HEADER_BYTES = 4;
 
 // Runs One on every playlist of the link layout, in index order, and stops at
-// the first failure. SD carries its data on the odd playlists only.
+// the first failure. The link count already holds the links each physical
+// link carries. SD carries its data on the odd playlists only.
 template <typename Params, typename Fn> uint32_t ForEachPlaylist(const Params &Params_X, Fn One) {
   if (!Params_X.pSlot || !Params_X.pAncSlot)
     return ZEPERR_INVALIDPOINTER;
-  const uint32_t Count_UL = 2 * Params_X.NbLinks_UL * std::max(1u, Params_X.LinkFactor_UL) *
-                            std::max(1u, Params_X.PlaylistsPerLink_UL);
+  const uint32_t Count_UL = 2 * Params_X.NbLinks_UL * std::max(1u, Params_X.PlaylistsPerLink_UL);
   for (uint32_t Index_UL = 0; Index_UL < Count_UL && Index_UL <= 31; Index_UL++) {
     if (Params_X.SampleRate_E == SDI_SAMPLE_RATE_SD && (Index_UL & 1) == 0)
       continue;

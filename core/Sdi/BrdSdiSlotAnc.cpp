@@ -82,6 +82,13 @@ bool CBrdSdiSlot::ValidSampleType(uint32_t SampleType_UL, uint32_t Type_UL, uint
     for (uint32_t Sample_UL = 0; Sample_UL < NB_ZEP_SAMPLETYPES; Sample_UL++)
       if (WorkOutValidSampleType(Sample_UL, Type_UL, Interface_UL))
         Valid_X.Mask_ULL |= 1ull << Sample_UL;
+    // A packet of a sample type no playlist of the slot carries would be
+    // taken and never sent. Standard definition serves the first eight luma
+    // types as the chroma ones that follow them.
+    uint64_t Carried_ULL = pBrd->SDI_AncCarriedSampleTypes(this);
+    if (IsSd())
+      Carried_ULL |= (Carried_ULL & 0xAAAAull) >> 1;
+    Valid_X.Mask_ULL &= Carried_ULL;
     Valid_X.StreamType_UL = Type_UL;
     Valid_X.Interface_UL = Interface_UL;
     Valid_X.Is6GOr12G_B = Is6GOr12G_B;

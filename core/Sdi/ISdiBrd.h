@@ -145,4 +145,7 @@ public:
   // Low 16 bits: channel distance between the two links of a dual interface.
   virtual uint32_t SDI_GetDualInterfaceChannelOffset(uint32_t, uint32_t) { return 0; }
   virtual uint32_t SDI_SupportsRawProcessingMode() { return 0; }
+  // The sample types whose ANC packets one of the slot's playlists carries
+  // (bit n: sample type n); all ones where the board does not say.
+  virtual uint64_t SDI_AncCarriedSampleTypes(CBrdSdiSlot *) { return ~0ull; }
 };

@@ -349,9 +349,15 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
           pPacket_X->DataCount_UB = P_X.Count_UB;
           pPacket_X->InHANC_B = Hanc_B;
           std::copy(P_X.Words.begin(), P_X.Words.end(), pPacket_X->pUserData_UW);
-          if (ZEP_SlotAncInsertPacket(Slot, static_cast<int32_t>(Line_UL + Hanc_B),
-                                      static_cast<ZEP_SAMPLETYPE>(B_X.SampleType_UL), -1,
-                                      pPacket_X) != ZEPERR_NOERROR) {
+          const uint32_t Insert_UL = ZEP_SlotAncInsertPacket(Slot, static_cast<int32_t>(Line_UL + Hanc_B),
+                                                             static_cast<ZEP_SAMPLETYPE>(B_X.SampleType_UL), -1,
+                                                             pPacket_X);
+          if (Insert_UL != ZEPERR_NOERROR) {
+            // A sample type no playlist of the stream carries is refused.
+            const std::string Text = ErrorText();
+            EXPECT_EQ(uint32_t(ZEPERR_BADARG), Insert_UL) << Run_X.Name << ": sample type " << B_X.SampleType_UL;
+            EXPECT_NE(std::string::npos, Text.find("Invalid sample type " + std::to_string(B_X.SampleType_UL)))
+                << Run_X.Name << ": " << Text;
             Taken_B = false;
             break;
           }
@@ -378,8 +384,7 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
     const uint32_t Line_UL = PacketLine(Slot);
     // What each sample type received, compared with what was played: the
     // differences are reported for the sample types whose playlists the
-    // receive slot has (the blanking-data calls also take packets on sample
-    // types the stream has no playlist for).
+    // receive slot has (one taken with no playlist to carry it fails below).
     std::map<uint32_t, std::vector<std::string>> Differences;
     const std::vector<uint32_t> &Samples = SlotSamples[n];
     for (uint32_t Sample_UL : Samples)
@@ -442,10 +447,12 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
       }
     }
     EXPECT_FALSE(Present.empty()) << Run_X.Name << ": slot " << n << " has no ANC playlist";
-    if (n == 0)
+    if (n == 0) {
       for (uint32_t Sample_UL : Samples)
         if (std::find(Present.begin(), Present.end(), Sample_UL) == Present.end())
           Out_X.Dropped.push_back(Sample_UL);
+      EXPECT_TRUE(Out_X.Dropped.empty()) << Run_X.Name << ": sample types taken and not carried";
+    }
     if (Run_X.FieldMode_UL) {
       uint32_t Subframe_UL = 0, Subframes_UL = 0;
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
@@ -474,15 +481,7 @@ const KNOWN_FAULT KNOWN_FAULTS[] = {
     {"QuarlG", "3G level B", "the second slot's packets are outside the receive window"},
     {"BrennB", "3G level B", "the second slot's packets are outside the receive window"},
     {"BrennB", "HD dual link", "the second slot's packets are outside the receive window"},
-    // Field mode: every receive slot reports the first field (the models
-    // deliver no set a field); the second field's packets are refused.
-    // Four-link and 12G streams: the receive playlists stay empty.
-    {"BrennB", "4K four links", "the receive playlists stay empty"},
-    {"BrennB", "12G", "the playlists of the links after the first stay empty"},
-    // 12G: the packets played on sample types 8 to 11 are read as those of
-    // sample types 4 to 7.
-    {"QuarlF_84", "12G", "the level-B playlists arrive on other sample types"},
-    {"QuarlF_80", "12G", "the level-B playlists arrive on other sample types"},
+    {"BrennB", "4K four links", "the second slot's packets are outside the receive window"},
 };
 const KNOWN_FAULT *KnownFault(const VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)

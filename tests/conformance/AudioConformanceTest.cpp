@@ -549,8 +549,6 @@ const KNOWN_FAULT KNOWN_FAULTS[] = {
     {"QuarlG", "HD 1080i59.94, 5-frame sequence", "the genlock clock divisor 1/1.001 is refused without a reason"},
     {"QuarlG", "3G-A 1080p59.94, groups 5 to 8", "the genlock clock divisor 1/1.001 is refused without a reason"},
     {"QuarlG", "HD 1080i59.94, field mode", "the genlock clock divisor 1/1.001 is refused without a reason"},
-    // 3G level B dual stream: the receiver captures no audio packet.
-    {"BrennB", "3G-B DS 1080i50", "no audio packet arrives"},
 };
 // A variant's name starts with the fault's (the empty name: every variant).
 bool KnownFault(const VARIANT &V, const char *pRun_c) {

@@ -161,9 +161,6 @@ struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
 const KNOWN_FAULT KNOWN_FAULTS[] = {
-    // Data-block mode: the picture arrives, the ancillary packet does not.
-    {"BrennB*", "data block ANC", "no ancillary packet arrives"},
-    {"QuarlF_SdiAsi", "data block ANC", "no ancillary packet arrives"},
     // The receiver reports neither the transfer characteristics nor the
     // colorimetry of the identifier it takes (not signalled).
     {"QuarlC*", "received HDR signal", "transfer characteristics and colorimetry not reported"},

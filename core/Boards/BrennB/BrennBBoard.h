@@ -179,6 +179,7 @@ public:
   uint32_t SDI_ForwardPlaylist(CBrdSdiSlot *pSlot) override;
   uint32_t SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Value_UL,
                                       uint32_t Value2_UL) override;
+  uint64_t SDI_AncCarriedSampleTypes(CBrdSdiSlot *pSlot) override;
 
   // ---- ISdiBrd: genlock and timing (BrennBBoardGenlock.cpp) ------------------------------
   uint32_t SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t Circuit_UL) override;

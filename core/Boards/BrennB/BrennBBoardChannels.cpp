@@ -17,6 +17,7 @@
 #include "Repository/Video/SdiVideoGeometry.h"
 #include "Repository/Video/SdiVideoStdConvert.h"
 #include "Repository/Video/StreamTypeHelpers.h"
+#include "core/Components/AncPlaylistComponent.h"
 #include "core/Components/IAncPlaylistComponent.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/BrdSdiStream.h"
@@ -25,6 +26,7 @@
 #include "driver/SkelDrv/DrvIFCommon/BufferQueue.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace CBrennBDrvIF_NS;
@@ -681,6 +683,9 @@ namespace {
 // What the playlist component needs of a slot's stream.
 struct PLAYLIST_FACTS {
   uint32_t Links_UL, LinkFactor_UL, PlaylistsPerLink_UL, Standard_UL, LowLatency_UL, Planar_B, Vbi10_B;
+  // A 3G stream carried over two HD links: each slot holds one field of
+  // the links' segmented frame, as the slot's ANC line interval says.
+  bool Split_B;
   const SDI_VIDEOSTD_CHARACTERISTICS *pChar_X;
 };
 PLAYLIST_FACTS Facts(CBrennBBoard &Board_X, CBrdSdiSlot *pSlot) {
@@ -698,7 +703,8 @@ PLAYLIST_FACTS Facts(CBrennBBoard &Board_X, CBrdSdiSlot *pSlot) {
   F.LowLatency_UL = pExt->GetLowLatencyMode(t);
   F.Planar_B = Core_DataFormatIsPlanar(ZEP2CORE_BufferPacking(pExt->GetBufPkg(t))) ? 1 : 0;
   F.Vbi10_B = pExt->GetVBI10Bits(t);
-  F.pChar_X = SDI_GetVidStdCharacteristics(ZEP2SDI_VideoStd(F.Standard_UL, ZEP_CLOCKDIV_1), 0);
+  F.Split_B = pExt->Is3GOver2HDLinksOfType(t);
+  F.pChar_X = SDI_GetVidStdCharacteristics(ZEP2SDI_VideoStd(F.Standard_UL, ZEP_CLOCKDIV_1), F.Split_B ? 1 : 0);
   return F;
 }
 } // namespace
@@ -712,10 +718,12 @@ ANC_MUX_PLAYLIST_PARAMS_IN MuxParams(CBrennBBoard &Board_X, CBrdSdiSlot *pSlot) 
                                     F.Links_UL,
                                     F.LinkFactor_UL,
                                     F.PlaylistsPerLink_UL,
-                                    0,
+                                    // The sample types follow the data types' layout.
+                                    F.PlaylistsPerLink_UL,
                                     F.pChar_X->SampleRate_E,
                                     F.LowLatency_UL,
-                                    Core_AdaptLowLatencyModeTo1080pDL(static_cast<_CORE_LLM>(F.LowLatency_UL), 0),
+                                    Core_AdaptLowLatencyModeTo1080pDL(static_cast<_CORE_LLM>(F.LowLatency_UL),
+                                                                      F.Split_B ? 1 : 0),
                                     F.Planar_B,
                                     F.Vbi10_B,
                                     F.pChar_X->ActiveSamples,
@@ -773,4 +781,20 @@ uint32_t CBrennBBoard::SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t B
   const PLAYLIST_FACTS F = Facts(*this, pSlot);
   return pAnc_X->CheckAncPlaylistBuffer(ANC_CHECK_PLAYLIST_BUFFER_PARAMS_IN{
       pSlot, F.Links_UL, F.LinkFactor_UL, F.PlaylistsPerLink_UL, BufferType_UL, F.Standard_UL, First_UL, Second_UL});
+}
+
+uint64_t CBrennBBoard::SDI_AncCarriedSampleTypes(CBrdSdiSlot *pSlot) {
+  if (pSlot == nullptr || pSlot->GetSdiStream() == nullptr)
+    return ~0ull;
+  const PLAYLIST_FACTS F = Facts(*this, pSlot);
+  const uint32_t Count_UL = std::min(16u, 2 * F.Links_UL * F.PlaylistsPerLink_UL);
+  uint64_t Carried_ULL = 0;
+  for (uint32_t i = 0; i < Count_UL; ++i) {
+    const int Sample_i = CAncPlaylistComponent::PlaylistIdxToSampleType(static_cast<int>(i), F.PlaylistsPerLink_UL);
+    const IDMABuffer *pBuffer_X =
+        pSlot->GetDMABufferByDataType(AncPlaylistIdxToBufQDataType(i, F.PlaylistsPerLink_UL));
+    if (Sample_i >= 0 && pBuffer_X != nullptr && pBuffer_X->GetSize() != 0)
+      Carried_ULL |= 1ull << Sample_i;
+  }
+  return Carried_ULL;
 }

@@ -167,6 +167,22 @@ uint32_t CQuarlFBoard::SDI_ForwardPlaylist(CBrdSdiSlot *pSlot_X) {
       ANC_FORWARD_PLAYLIST_PARAMS_IN{pSlot_X, G_X.PhysicalLinks_UL * G_X.Multiplier_UL, G_X.Sets0_UL, G_X.SampleRate_UL});
 }
 
+uint64_t CQuarlFBoard::SDI_AncCarriedSampleTypes(CBrdSdiSlot *pSlot_X) {
+  const ANC_GEOMETRY G_X =
+      AncGeometry(pSlot_X, pSlot_X != nullptr && pSlot_X->GetSdiStream() && !pSlot_X->GetSdiStream()->IsRx());
+  if (!G_X.Valid_B)
+    return ~0ull;
+  const uint32_t Count_UL = std::min(32u, 2 * G_X.Links_UL * std::max(1u, G_X.Sets_UL));
+  uint64_t Carried_ULL = 0;
+  for (uint32_t i = 0; i < Count_UL; ++i) {
+    const int Sample_i = CAncPlaylistComponent::PlaylistIdxToSampleType(static_cast<int>(i), G_X.LevelFactor_UL);
+    const IDMABuffer *pBuffer_X = pSlot_X->GetDMABufferByDataType(AncPlaylistIdxToBufQDataType(i, G_X.Sets_UL));
+    if (Sample_i >= 0 && pBuffer_X != nullptr && pBuffer_X->GetSize() != 0)
+      Carried_ULL |= 1ull << Sample_i;
+  }
+  return Carried_ULL;
+}
+
 uint32_t CQuarlFBoard::SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot_X, uint32_t BufferType_UL, uint32_t A_UL,
                                                   uint32_t B_UL) {
   IAncPlaylistComponent *pAnc_X = GetComponent<IAncPlaylistComponent>(0);

@@ -201,6 +201,9 @@ public:
   static uint32_t PulseOffset(int32_t Offset_i, uint32_t T_UL, uint32_t R_UL, bool BlackBurst_B);
 
   // ---- ISdiBrd: ANC playlists (QuarlMaBoardPlaylists.cpp) ----------------------------------
+  // Playlists of a stream of so many physical links, with or without a 3G
+  // level B interface.
+  static uint32_t AncPlaylistCount(uint32_t Links_UL, bool LevelB_B);
   uint32_t SDI_AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t Mode_UL) override;
   uint32_t SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t LowLatencyMode_UL,
                                       uint32_t Subframe_UL) override;

@@ -19,14 +19,6 @@ struct PLAYLIST_COUNT_ROW {
 };
 constexpr PLAYLIST_COUNT_ROW GL_pPlaylistCount_X[] = {{4, 8, 16}, {2, 4, 8}, {1, 2, 4}};
 
-uint32_t PlaylistCount(uint32_t Links_UL, bool LevelB_B) {
-  for (const PLAYLIST_COUNT_ROW &Row_X : GL_pPlaylistCount_X)
-    if (Links_UL >= Row_X.Links_UL)
-      return LevelB_B ? Row_X.LevelBCount_UL : Row_X.Count_UL;
-  const PLAYLIST_COUNT_ROW &Last_X = GL_pPlaylistCount_X[sizeof(GL_pPlaylistCount_X) / sizeof(Last_X) - 1];
-  return LevelB_B ? Last_X.LevelBCount_UL : Last_X.Count_UL;
-}
-
 bool TrailerCode(uint32_t Position_UL, uint32_t Family_UL, uint32_t SubIndex_UL, uint32_t *pCode_UL) {
   *pCode_UL = AncPlaylist_NS::ExpectedTrailerCode(Position_UL, Family_UL, SubIndex_UL);
   return true;
@@ -36,9 +28,17 @@ bool TrailerCode(uint32_t Position_UL, uint32_t Family_UL, uint32_t SubIndex_UL,
 // traced, the lines of a field slot checked by the field, a trailer of all
 // ones refused like any wrong code, and a missing buffer passed over by the
 // forwarding.
-const SdiPlaylists_NS::PLAYLIST_RULES QUARLMA_RULES = {PlaylistCount, nullptr, false, TrailerCode, false, true, true,
-                                                       false};
+const SdiPlaylists_NS::PLAYLIST_RULES QUARLMA_RULES = {
+    CQuarlMaBoard::AncPlaylistCount, nullptr, false, TrailerCode, false, true, true, false};
 } // namespace
+
+uint32_t CQuarlMaBoard::AncPlaylistCount(uint32_t Links_UL, bool LevelB_B) {
+  for (const PLAYLIST_COUNT_ROW &Row_X : GL_pPlaylistCount_X)
+    if (Links_UL >= Row_X.Links_UL)
+      return LevelB_B ? Row_X.LevelBCount_UL : Row_X.Count_UL;
+  const PLAYLIST_COUNT_ROW &Last_X = GL_pPlaylistCount_X[sizeof(GL_pPlaylistCount_X) / sizeof(Last_X) - 1];
+  return LevelB_B ? Last_X.LevelBCount_UL : Last_X.Count_UL;
+}
 
 uint32_t CQuarlMaBoard::SDI_AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint32_t Mode_UL) {
   return AncPlaylist_NS::PlaylistIdxToBufQDataType(Index_UL, Mode_UL);

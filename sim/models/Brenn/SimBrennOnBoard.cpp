@@ -67,6 +67,14 @@ bool SdiPlace(uint32_t Type_UL, TYPE_PLACE *pPlace_X) {
   return false;
 }
 
+// The FPGA writes an ANC playlist within the region the memory plan gives
+// each ANC type (its four ANC types 0x180000 apart), whatever the size of
+// the host buffer the playlist is moved to.
+constexpr uint64_t SDI_ANC_REGION_BYTES = 0x180000;
+bool IsSdiAncChnType(uint32_t ChnType_UL) {
+  return ChnType_UL == 1 || ChnType_UL == 2 || ChnType_UL == 6 || ChnType_UL == 7;
+}
+
 struct REGION {
   uint64_t First_ULL;
   uint64_t End_ULL;
@@ -90,6 +98,9 @@ uint32_t Regions(const SimDevice &Device_X, FAMILY Family_E, const SimQueue &Que
       continue;
     TYPE_PLACE Place_X{};
     const bool Known_B = Family_E == FAMILY_DV ? DvPlace(t, &Place_X) : SdiPlace(t, &Place_X);
+    const uint64_t Bytes_ULL = Family_E == FAMILY_SDI && IsSdiAncChnType(Place_X.ChnType_UL)
+                                   ? std::min<uint64_t>(Size_UL, SDI_ANC_REGION_BYTES)
+                                   : Size_UL;
     for (uint32_t b = 0; b < Buffers_UL; ++b) {
       const uint32_t Index_UL = Known_B ? Place_X.Base_UL + Place_X.Step_UL * Place_X.Link_UL + b : NONE;
       const uint32_t Channel_UL = Queue_X.Channel_UL + Place_X.Link_UL;
@@ -98,11 +109,11 @@ uint32_t Regions(const SimDevice &Device_X, FAMILY Family_E, const SimQueue &Que
       uint32_t Address_UL = 0;
       if (!Known_B || Count_UL == MAX_REGIONS || Index_UL >= BUFQ_USER_PARAM_COUNT - 1 ||
           !RomSlot(Device_X, Slot_UL, &Address_UL) || Address_UL != Queue_X.pUserParam_UL[Index_UL] ||
-          static_cast<uint64_t>(Address_UL) + Size_UL > MEMORY_BYTES) {
+          Address_UL + Bytes_ULL > MEMORY_BYTES) {
         *pUnplaced_UL |= TypeBit(t);
         break;
       }
-      pRegion_X[Count_UL++] = {Address_UL, static_cast<uint64_t>(Address_UL) + Size_UL, t};
+      pRegion_X[Count_UL++] = {Address_UL, Address_UL + Bytes_ULL, t};
     }
   }
   return Count_UL;

@@ -194,9 +194,11 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 
 // A BrennB stamps the 27 MHz time of the frame's start in record words 120
-// (low) and 121 (high), and sub-frame index 0 in word 115.
+// (low) and 121 (high), sub-frame index 0 in word 115, and its
+// fully-captured flag in word 119: a frame is captured whole.
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
   pDriverWord_UL[0] = 0;
+  pDriverWord_UL[4] = 1;
   pDriverWord_UL[5] = static_cast<uint32_t>(Ticks_ULL);
   pDriverWord_UL[6] = static_cast<uint32_t>(Ticks_ULL >> 32);
 }

@@ -3,6 +3,8 @@
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
 
+#include "kernel/core/QuarlBufferInfo.h"
+
 #include <cmath>
 
 using namespace BoardProtocol_NS;
@@ -158,8 +160,11 @@ uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 void StampSet(uint32_t *, uint64_t) {}
 bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
 void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL, uint32_t *pDriverWord_UL) {
-  if (Rx_UL >= 2)
-    SimQuarlF_NS::StampReceiver(Device_X, Rx_UL, SubFrame_UL, pDriverWord_UL);
+  if (Rx_UL < 2)
+    return;
+  SimQuarlF_NS::StampReceiver(Device_X, Rx_UL, SubFrame_UL, pDriverWord_UL);
+  // An SDI set is captured whole, as the QuarlF device's are.
+  pDriverWord_UL[QFINFO_FULLY_CAPTURED] = 1;
 }
 
 } // namespace SimQuarlFAsi_NS

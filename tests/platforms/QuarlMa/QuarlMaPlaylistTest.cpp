@@ -326,3 +326,17 @@ TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistWithATrailerOfAllOnesIsRefused)
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   }
 }
+
+// No QuarlMa interface takes more than two physical links, so the public
+// calls reach only the first rows of the playlist count: the rule itself
+// for every link count, four and more links included.
+TEST(QuarlMaPlaylistCount, FollowsThePhysicalLinksAndLevelB) {
+  const struct {
+    uint32_t Links_UL, Count_UL, LevelB_UL;
+  } ROWS[] = {{0, 2, 4}, {1, 2, 4}, {2, 4, 8}, {3, 4, 8}, {4, 8, 16},
+              {5, 8, 16}, {6, 8, 16}, {7, 8, 16}, {8, 8, 16}};
+  for (const auto &Row_X : ROWS) {
+    EXPECT_EQ(Row_X.Count_UL, CQuarlMaBoard::AncPlaylistCount(Row_X.Links_UL, false)) << Row_X.Links_UL << " links";
+    EXPECT_EQ(Row_X.LevelB_UL, CQuarlMaBoard::AncPlaylistCount(Row_X.Links_UL, true)) << Row_X.Links_UL << " links";
+  }
+}
