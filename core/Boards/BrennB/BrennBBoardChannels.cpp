@@ -681,6 +681,9 @@ namespace {
 // What the playlist component needs of a slot's stream.
 struct PLAYLIST_FACTS {
   uint32_t Links_UL, LinkFactor_UL, PlaylistsPerLink_UL, Standard_UL, LowLatency_UL, Planar_B, Vbi10_B;
+  // 3G over two HD links: a slot holds one field of the links, its lines
+  // those of the links' interlaced row, its mode one step finer.
+  uint32_t OverTwoHdLinks_B;
   const SDI_VIDEOSTD_CHARACTERISTICS *pChar_X;
 };
 PLAYLIST_FACTS Facts(CBrennBBoard &Board_X, CBrdSdiSlot *pSlot) {
@@ -698,7 +701,8 @@ PLAYLIST_FACTS Facts(CBrennBBoard &Board_X, CBrdSdiSlot *pSlot) {
   F.LowLatency_UL = pExt->GetLowLatencyMode(t);
   F.Planar_B = Core_DataFormatIsPlanar(ZEP2CORE_BufferPacking(pExt->GetBufPkg(t))) ? 1 : 0;
   F.Vbi10_B = pExt->GetVBI10Bits(t);
-  F.pChar_X = SDI_GetVidStdCharacteristics(ZEP2SDI_VideoStd(F.Standard_UL, ZEP_CLOCKDIV_1), 0);
+  F.OverTwoHdLinks_B = Is3GOver2HDLinks(Interface_UL, pExt->GetBufPkg(t), pExt->IsKeyerEnabled(t) ? 1 : 0) ? 1 : 0;
+  F.pChar_X = SDI_GetVidStdCharacteristics(ZEP2SDI_VideoStd(F.Standard_UL, ZEP_CLOCKDIV_1), F.OverTwoHdLinks_B);
   return F;
 }
 } // namespace
@@ -715,7 +719,8 @@ ANC_MUX_PLAYLIST_PARAMS_IN MuxParams(CBrennBBoard &Board_X, CBrdSdiSlot *pSlot) 
                                     0,
                                     F.pChar_X->SampleRate_E,
                                     F.LowLatency_UL,
-                                    Core_AdaptLowLatencyModeTo1080pDL(static_cast<_CORE_LLM>(F.LowLatency_UL), 0),
+                                    Core_AdaptLowLatencyModeTo1080pDL(static_cast<_CORE_LLM>(F.LowLatency_UL),
+                                                                      static_cast<int>(F.OverTwoHdLinks_B)),
                                     F.Planar_B,
                                     F.Vbi10_B,
                                     F.pChar_X->ActiveSamples,

@@ -161,5 +161,8 @@ void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_
   if (Rx_UL >= 2)
     SimQuarlF_NS::StampReceiver(Device_X, Rx_UL, SubFrame_UL, pDriverWord_UL);
 }
+bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
+  return Rx_UL >= 2 && SimQuarlF_NS::LinkFields(Device_X, Rx_UL);
+}
 
 } // namespace SimQuarlFAsi_NS
