@@ -163,7 +163,10 @@ uint32_t CBrdSdiSlot::GetSlotParity(int *pParity_i) {
     return ZEPERR_INVALIDPOINTER;
   CSdiBrdExt *pExt = mpSdiStream->GetSdiBrdExt();
   uint32_t Type_UL = mpSdiStream->GetStreamType();
-  if (!Is3GLevelBInterface(pExt->GetInterface(Type_UL)) && !mpSdiStream->GetBoard()->SupportsFieldMode())
+  // 3G over two HD links alternates its fields slot by slot whether the
+  // board has field mode or not (an HD dual link as a level-B one).
+  if (!Is3GLevelBInterface(pExt->GetInterface(Type_UL)) && !Is3GOver2HDLinks() &&
+      !mpSdiStream->GetBoard()->SupportsFieldMode())
     return ZEPERR_INVALIDPROPERTY;
   uint32_t N_UL = pExt->MaxNumberOfSubFrame(Type_UL, 1);
   if (pExt->GetLowLatencyMode(Type_UL) == 0 && !Is3GOver2HDLinks())

@@ -972,6 +972,17 @@ bool GeneratedInput(SimShared *pShared_X, const SimQueue &Queue_X, SimAheadPictu
   return true;
 }
 
+// The field of two HD links carrying 3G that a receiver captures in frame
+// Frame_ULL of its grid: the one its transmitter plays (a transmitter of
+// that transport sends its sets as first and second fields in turn, from a
+// first field, in the order they were pushed); from an input that is not
+// looped back, the first field on the even frames.
+uint32_t LinkField(const SimQueue *pTx_X, uint64_t Frame_ULL) {
+  if (pTx_X != nullptr && pTx_X->Output_UL != BUFQ_NONE)
+    return static_cast<uint32_t>(pTx_X->pOnBoard_X[pTx_X->Output_UL].Sequence_ULL % 2);
+  return static_cast<uint32_t>(Frame_ULL % 2);
+}
+
 // Captures frame Frame_ULL of the queue's grid, which started at TimeNs_ULL.
 void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, uint64_t TimeNs_ULL) {
   bool Wired_B = false;
@@ -1012,7 +1023,7 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   if (const SimModels_NS::SimModel *pLinks_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
       Queue_X.SubFrames_UL == 1 && pLinks_X != nullptr && pLinks_X->LinkFields != nullptr &&
       pLinks_X->LinkFields(pShared_X->pDevice_X[Queue_X.Device_UL], Queue_X.Channel_UL))
-    pSet_X->SubFrame_UL = static_cast<uint32_t>(Frame_ULL % 2);
+    pSet_X->SubFrame_UL = LinkField(pTx_X, Frame_ULL);
   pSet_X->TimeNs_ULL = TimeNs_ULL;
   // System time of the frame's start, on the monotonic clock.
   pSet_X->Info_X.TimeUs_ULL = SimClock_NS::LocalNs(pShared_X, TimeNs_ULL) / 1000;

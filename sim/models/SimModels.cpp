@@ -40,12 +40,12 @@ constexpr SimModel GL_pModels_X[] = {
 #define ZEP_SIM_MODEL_FIELDS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
 #define ZEP_SIM_MODEL_MAILBOX_RECEIVER_AUDIO(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, nullptr, nullptr, nullptr, Ns::ReceiveAudio},
 // The same with the transmitter's own playing of its ANC playlists
-// (PlayFrame).
-#define ZEP_SIM_MODEL_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, nullptr, nullptr, nullptr},
-#define ZEP_SIM_MODEL_HELD_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, nullptr, nullptr, nullptr},
-#define ZEP_SIM_MODEL_MAILBOX_HELD_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, nullptr, Ns::PlayFrame, nullptr, nullptr, nullptr},
-#define ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, nullptr, nullptr, nullptr},
-#define ZEP_SIM_MODEL_RECEIVER_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, nullptr, nullptr, nullptr},
+// (PlayFrame) and the fields of 3G over two HD links (LinkFields).
+#define ZEP_SIM_MODEL_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_HELD_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX_HELD_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_RECEIVER_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
 #include "sim/models/SimModels.def"
 #undef ZEP_SIM_MODEL_RECEIVER_PLAYS
 #undef ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS

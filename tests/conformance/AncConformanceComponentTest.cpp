@@ -471,17 +471,15 @@ struct KNOWN_FAULT {
 };
 // A variant name or run name that starts with the entry's matches it.
 const KNOWN_FAULT KNOWN_FAULTS[] = {
-    // 1080p over two HD links: the transmit slots take the ANC lines of
-    // alternate halves of the frame (their sub-frame index alternates, as
-    // the dual-link adaptation of the low-latency mode gives), every receive
-    // slot reports sub-frame 0: the packets of every second slot are
-    // refused as lines outside its window (13).
-    {"QuarlF", "3G level B", "the second slot's packets are outside the receive window"},
-    {"QuarlF", "HD dual link", "the second slot's packets are outside the receive window"},
-    {"QuarlG", "3G level B", "the second slot's packets are outside the receive window"},
-    {"BrennB", "3G level B", "the second slot's packets are outside the receive window"},
-    {"BrennB", "HD dual link", "the second slot's packets are outside the receive window"},
-    {"BrennB", "4K four links", "the second slot's packets are outside the receive window"},
+    // HD dual link on the boards with secondary ANC playlists: the packets
+    // the blanking-data calls took on sample types 8 and 9 arrive in the
+    // second link's playlists (sample types 2 and 3), beside its own.
+    {"QuarlF_84", "HD dual link", "the second link's playlists carry the packets of sample types 8 and 9"},
+    {"QuarlF_80", "HD dual link", "the second link's playlists carry the packets of sample types 8 and 9"},
+    {"BrennB", "HD dual link", "the second link's playlists carry the packets of sample types 8 and 9"},
+    // 3G level B: the receiver's level-B ANC buffers (data types 13, 14)
+    // overlap its Y and C ones (1, 2) and its picture in board memory.
+    {"BrennB", "3G level B", "the receive playlists stay empty (on-board buffers overlap)"},
 };
 const KNOWN_FAULT *KnownFault(const VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)

@@ -278,15 +278,6 @@ struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
 const KNOWN_FAULT KNOWN_FAULTS[] = {
-    // 3G over two HD links (HD dual link, 3G level B dual link, 4K on four
-    // of them) on QuarlC and QuarlMa: the receiver now alternates its
-    // sub-frame word set by set, but the slots compared still miss
-    // packets (QuarlA carries them).
-    {"QuarlC_36", "interface 3,", "the receive slots miss the played packets"},
-    {"QuarlC_36", "interface 9,", "the receive slots miss the played packets"},
-    {"QuarlC_36", "interface 13,", "the receive slots miss the played packets"},
-    {"QuarlMa", "interface 3,", "the receive slots miss the played packets"},
-    {"QuarlMa", "interface 9,", "the receive slots miss the played packets"},
     // As in the picture suite: the receiver refuses the start (6, "Start
     // reception channel fails (00000003h)").
     {"QuarlMa", "interface 25,", "announced, and the receiver's start refused"},

@@ -538,11 +538,6 @@ struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
 const KNOWN_FAULT KNOWN_FAULTS[] = {
-    // A 1080p frame over two links is a field of the links' segmented
-    // frame: the transmitter plays its slots as first and second fields in
-    // turn, the receiver reports every captured set as a first field, so
-    // the audio of every second slot is looked for in the wrong field.
-    {"", "3G-B DL 1080p50", "every second slot's audio is extracted from the other field"},
     // The board's clock cannot be set to 1/1.001: the genlock circuit's
     // standard change fails (2, no text).
     {"QuarlG", "SD NTSC, 5-frame sequence", "the genlock clock divisor 1/1.001 is refused without a reason"},

@@ -20,6 +20,8 @@ namespace SimBrennB_NS {
 namespace {
 
 constexpr uint32_t BAR1 = 1;
+// Bit 19 of a receiver's channel state: started for 3G over two HD links.
+constexpr uint32_t RX_STATE_OVER_TWO_HD_LINKS = 1u << 19;
 constexpr uint32_t GSTS = 0;
 constexpr uint32_t TEMPERATURE = 32;
 constexpr uint32_t RX_PHASE_0 = 216;
@@ -204,5 +206,10 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
 }
 
 bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+
+void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) { pDriverWord_UL[0] = SubFrame_UL; }
+bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
+  return Rx_UL < 8 && (Device_X.pProperty_UL[DRVPROP_RX_CHN_STATE_0 + Rx_UL] & RX_STATE_OVER_TWO_HD_LINKS) != 0;
+}
 
 } // namespace SimBrennB_NS

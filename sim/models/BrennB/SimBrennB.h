@@ -46,6 +46,11 @@ void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDev
 #include "sim/models/SimModelHooks.inc"
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+// The sub-frame index of a captured set, in record word 115 (driver word 0).
+void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
+// True when receiver Rx_UL was started for 3G carried over two HD links
+// (bit 19 of its channel state, 149 + n).
+bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 
 // The board plays the ANC playlists of a transmitter itself: a looped-back
 // receiver captures the packets and VBI lines it inserted

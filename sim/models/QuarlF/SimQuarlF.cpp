@@ -33,6 +33,8 @@ constexpr uint32_t REFERENCE_FORMATS = 0x40, PARALLEL_FLASH_END = 0x4C;
 constexpr uint32_t TIME_LATCH_BIT = 0x20;
 constexpr uint32_t TIME_HIGH = 0x338, TIME_LOW = 0x340;
 constexpr uint32_t CHANNELS = 12;
+// Bit 12 of a receiver's channel state: started for 3G over two HD links.
+constexpr uint32_t RX_STATE_OVER_TWO_HD_LINKS = 0x1000;
 constexpr uint32_t DRV_CHANNEL_TYPE_12G_SDI = 9;
 constexpr uint32_t TX_CMD_SHADOW = 6, RX_CMD_SHADOW = 21;
 constexpr uint32_t TX_LOW_LATENCY_SHADOW = 36;
@@ -497,6 +499,9 @@ void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_
   const uint32_t Raised_UL = Rx_UL < CHANNELS ? Device_X.pRegister_UL[BAR1][(RX_STATUS_RAISED + 4 * Rx_UL) / 4] : 0;
   for (uint32_t k = 0; k < QFINFO_ERROR_STATUS_COUNT; ++k)
     pDriverWord_UL[QFINFO_ERROR_STATUS + k] = (Raised_UL >> k) & 1;
+}
+bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
+  return Rx_UL < CHANNELS && (Device_X.pProperty_UL[DRVPROP_RX_CHN_STATE_0 + Rx_UL] & RX_STATE_OVER_TWO_HD_LINKS) != 0;
 }
 
 // A stopped channel (command word 0) is never held.

@@ -69,6 +69,9 @@ constexpr uint32_t INTERRUPT_ACK_STORE = 0xFB84;
 void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
 void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
                    uint32_t *pDriverWord_UL);
+// True when SDI receiver Rx_UL was started for 3G carried over two HD links
+// (bit 12 of its channel state, 149 + n).
+bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 // The HDMI inputs (receivers 4 and up of the HDMI variant, receiver 4 of
 // model 80) are fed by the signal a test plugs: the loopback wires no SDI
 // transmitter to them.

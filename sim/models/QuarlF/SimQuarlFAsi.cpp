@@ -166,5 +166,8 @@ void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_
   // An SDI set is captured whole, as the QuarlF device's are.
   pDriverWord_UL[QFINFO_FULLY_CAPTURED] = 1;
 }
+bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
+  return Rx_UL >= 2 && SimQuarlF_NS::LinkFields(Device_X, Rx_UL);
+}
 
 } // namespace SimQuarlFAsi_NS

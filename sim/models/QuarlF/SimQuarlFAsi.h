@@ -36,6 +36,8 @@ bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t Da
 // receiver's does, its field among them; an ASI receiver's has none of it.
 void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
                    uint32_t *pDriverWord_UL);
+// An SDI receiver (2 and up) started for 3G over two HD links, as on QuarlF.
+bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 
 // The board plays the ANC playlists of a transmitter itself: a looped-back
 // receiver captures the packets and VBI lines it inserted

@@ -111,6 +111,9 @@ void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_
   pDriverWord_UL[QFDVINFO_SUBFRAME] = SubFrame_UL;
   pDriverWord_UL[QFINFO_FULLY_CAPTURED] = 0;
 }
+bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
+  return Rx_UL < FIRST_INPUT && SimQuarlF_NS::LinkFields(Device_X, Rx_UL);
+}
 
 // The DV words of a set, where the kernel driver's board object and the
 // driver core's DV handling write them (kernel/core/QuarlBufferInfo.h): the

@@ -50,6 +50,8 @@ constexpr uint32_t AUDIO_TYPE = 1, AUDIO_INFOFRAME_0 = 0x00000D01, AUDIO_CHANNEL
 // in driver word 0.
 void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
                    uint32_t *pDriverWord_UL);
+// An SDI receiver started for 3G over two HD links, as on QuarlF.
+bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
 bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,

@@ -521,6 +521,16 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
 // carries audio.
 // The field of a set captured in field mode: 0 the first, 1 the second.
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) { pDriverWord_UL[QGINFO_SUBFRAME] = SubFrame_UL; }
+// The state word has no flag of its own for the transport: its mode (bits 0
+// to 3) is 1 where the command asks frames (mode 0) of 3G over two HD links,
+// 2 where it asks fields (mode 1, bit 0x1000).
+bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
+  if (Rx_UL != 0)
+    return false;
+  const uint32_t Adapted_UL = Device_X.pProperty_UL[DRVPROP_RX_CHN_STATE_0] & 0xF;
+  const uint32_t Asked_UL = (Device_X.pRegister_UL[BAR1][LATCHED_RX_CMD / 4] & CMD_FIELD_MODE) != 0 ? 1 : 0;
+  return Adapted_UL == Asked_UL + 1;
+}
 bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
              uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
   const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];

@@ -92,6 +92,10 @@ bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32
              BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
 bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
+// True when RX0 was started for 3G carried over two HD links: its channel
+// state (149) holds the low-latency mode adapted to that transport, one step
+// finer than the mode its latched command runs.
+bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 
 // The board plays the ANC playlists of a transmitter itself: a looped-back
 // receiver captures the packets and VBI lines it inserted

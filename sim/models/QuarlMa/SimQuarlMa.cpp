@@ -40,6 +40,9 @@ constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
 constexpr uint32_t TX_COMMAND_SHADOW_0 = 10;
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
 constexpr uint32_t RX_STATE_FIELD_MODE = 0x1; // of a receiver's channel state property
+constexpr uint32_t RX_STATE_TWO_LINKS = 0x2, RX_STATE_LEVEL_B = 0x8;
+constexpr uint32_t RX_CHANNELS = 4, RX_COMMAND_SHADOW_0 = 21;
+constexpr uint32_t RX_COMMAND_SCENARIO = 0xF000000, RX_COMMAND_HD_DUAL_LINK = 0x4000000;
 // A transmitter's data-format bits and padding size (pixels).
 constexpr uint32_t TX_COMMAND_FORMAT = 0xBE00, TX_COMMAND_FORMAT_10BIT = 0x200, TX_COMMAND_PADDING = 0x1F0000;
 constexpr uint32_t GCMD_SHADOW = 1, GCMD_MVTG_RESET = 0x10000;
@@ -218,10 +221,19 @@ uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) { SimQuarlMb_NS::StampBoardTime(pDriverWord_UL, Ticks_ULL); }
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) { pDriverWord_UL[QMINFO_SUBFRAME] = SubFrame_UL; }
 
-// The receiver's channel state has bit 0x8 for the level-B scenarios, whose
-// two links carry the 3G signal as two interlaced HD streams.
+// Two HD links carry the 3G signal as two interlaced HD streams for the
+// level-B scenarios (bit 0x8 of the receiver's channel state) and for an HD
+// dual link without a key: two links (bit 0x2) and the scenario code 4 of
+// the receiver's command word (bits 24 to 27; a key makes it 5, and the 3G
+// level-A dual link of the same code leaves bit 0x2 clear).
 bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
-  return Rx_UL < 8 && (Device_X.pProperty_UL[DRVPROP_RX_CHN_STATE_0 + Rx_UL] & 0x8) != 0;
+  if (Rx_UL >= RX_CHANNELS)
+    return false;
+  const uint32_t State_UL = Device_X.pProperty_UL[DRVPROP_RX_CHN_STATE_0 + Rx_UL];
+  if ((State_UL & RX_STATE_LEVEL_B) != 0)
+    return true;
+  return (State_UL & RX_STATE_TWO_LINKS) != 0 &&
+         (Device_X.pShadow_UL[RX_COMMAND_SHADOW_0 + Rx_UL] & RX_COMMAND_SCENARIO) == RX_COMMAND_HD_DUAL_LINK;
 }
 bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t DataType_UL, uint8_t *pData_UB,
                   uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
