@@ -543,12 +543,6 @@ const KNOWN_FAULT KNOWN_FAULTS[] = {
     // turn, the receiver reports every captured set as a first field, so
     // the audio of every second slot is looked for in the wrong field.
     {"", "3G-B DL 1080p50", "every second slot's audio is extracted from the other field"},
-    // The board's clock cannot be set to 1/1.001: the genlock circuit's
-    // standard change fails (2, no text).
-    {"QuarlG", "SD NTSC, 5-frame sequence", "the genlock clock divisor 1/1.001 is refused without a reason"},
-    {"QuarlG", "HD 1080i59.94, 5-frame sequence", "the genlock clock divisor 1/1.001 is refused without a reason"},
-    {"QuarlG", "3G-A 1080p59.94, groups 5 to 8", "the genlock clock divisor 1/1.001 is refused without a reason"},
-    {"QuarlG", "HD 1080i59.94, field mode", "the genlock clock divisor 1/1.001 is refused without a reason"},
     // 3G level B dual stream: the receiver captures no audio packet.
     {"BrennB", "3G-B DS 1080i50", "no audio packet arrives"},
 };

@@ -441,7 +441,9 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
       Status_UL |= STS_VPID_VALID;
     if (Offset_UL == SDI_RX_STS)
       return Answer(Status_UL);
-    return Answer(Vpid_B ? pTiming_UL[13] : 0);
+    // The payload register holds byte 1 in bits 0 to 7; the timing port
+    // took it in the top byte.
+    return Answer(Vpid_B ? __builtin_bswap32(pTiming_UL[13]) : 0);
   }
   return false;
 }
