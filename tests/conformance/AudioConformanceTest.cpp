@@ -359,6 +359,17 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
   for (void *Board : {mBoard, mTxBoard}) {
     if (uint32_t(ZEPI_GetClockDivisorEx(Board, 0)) == Run_X.Divisor_UL)
       continue;
+    // The board's RX0-to-TX0 pass-through ties its clock to what RX0
+    // receives: the runs play their own output.
+    // While it runs, a divisor other than RX0's is refused with its reason.
+    uint32_t Passing_UL = 0;
+    if (ZEP_GetBoardProperty(Board, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, &Passing_UL) == ZEPERR_NOERROR && Passing_UL) {
+      EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_SetBoardProperty(Board, ZEP_SDI_BP_GENLOCK_CLOCK_DIV, Run_X.Divisor_UL))
+          << Name;
+      EXPECT_NE(std::string::npos, ErrorText().find("FPGA loopback of RX0 is active")) << Name << ": " << ErrorText();
+      if (Refuse("FPGA loopback off", ZEP_SetBoardProperty(Board, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 0)))
+        return Out_X;
+    }
     if (Refuse("genlock clock divisor", ZEP_SetBoardProperty(Board, ZEP_SDI_BP_GENLOCK_CLOCK_DIV, Run_X.Divisor_UL)))
       return Out_X;
   }
