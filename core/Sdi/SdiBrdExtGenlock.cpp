@@ -185,8 +185,11 @@ uint32_t CSdiBrdExt::SetClkDiv(uint32_t ClkDiv_UL, uint32_t n) {
   if (FirmwareLoopbackActive()) {
     SDI_RX_STATUS Status_X;
     mpSdiBrd_O->SDI_RxGetStatus(0, &Status_X);
-    if (Status_X.ClkDiv_E != ClkDiv_UL)
+    if (Status_X.ClkDiv_E != ClkDiv_UL) {
+      ZEP_ERROR("The FPGA loopback of RX0 is active: the clock divisor must be the one received on RX0 (%08xh)",
+                Status_X.ClkDiv_E);
       return ZEPERR_OPERATIONFAILED;
+    }
   }
   uint32_t Error_UL = pBoard->LockBoard();
   if (Error_UL != ZEPERR_NOERROR)

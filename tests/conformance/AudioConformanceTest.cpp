@@ -359,6 +359,17 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
   for (void *Board : {mBoard, mTxBoard}) {
     if (uint32_t(ZEPI_GetClockDivisorEx(Board, 0)) == Run_X.Divisor_UL)
       continue;
+    // The board's RX0-to-TX0 pass-through ties its clock to what RX0
+    // receives: the runs play their own output.
+    // While it runs, a divisor other than RX0's is refused with its reason.
+    uint32_t Passing_UL = 0;
+    if (ZEP_GetBoardProperty(Board, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, &Passing_UL) == ZEPERR_NOERROR && Passing_UL) {
+      EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_SetBoardProperty(Board, ZEP_SDI_BP_GENLOCK_CLOCK_DIV, Run_X.Divisor_UL))
+          << Name;
+      EXPECT_NE(std::string::npos, ErrorText().find("FPGA loopback of RX0 is active")) << Name << ": " << ErrorText();
+      if (Refuse("FPGA loopback off", ZEP_SetBoardProperty(Board, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 0)))
+        return Out_X;
+    }
     if (Refuse("genlock clock divisor", ZEP_SetBoardProperty(Board, ZEP_SDI_BP_GENLOCK_CLOCK_DIV, Run_X.Divisor_UL)))
       return Out_X;
   }
@@ -537,14 +548,7 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
 struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
-const KNOWN_FAULT KNOWN_FAULTS[] = {
-    // The board's clock cannot be set to 1/1.001: the genlock circuit's
-    // standard change fails (2, no text).
-    {"QuarlG", "SD NTSC, 5-frame sequence", "the genlock clock divisor 1/1.001 is refused without a reason"},
-    {"QuarlG", "HD 1080i59.94, 5-frame sequence", "the genlock clock divisor 1/1.001 is refused without a reason"},
-    {"QuarlG", "3G-A 1080p59.94, groups 5 to 8", "the genlock clock divisor 1/1.001 is refused without a reason"},
-    {"QuarlG", "HD 1080i59.94, field mode", "the genlock clock divisor 1/1.001 is refused without a reason"},
-};
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {};
 // A variant's name starts with the fault's (the empty name: every variant).
 bool KnownFault(const VARIANT &V, const char *pRun_c) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)

@@ -160,17 +160,7 @@ bool Lock(void *Stream, const std::string &What, void **pSlot) {
 struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
-const KNOWN_FAULT KNOWN_FAULTS[] = {
-    // The receiver reports neither the transfer characteristics nor the
-    // colorimetry of the identifier it takes (not signalled).
-    {"QuarlC*", "received HDR signal", "transfer characteristics and colorimetry not reported"},
-    {"QuarlMa", "received HDR signal", "transfer characteristics and colorimetry not reported"},
-    {"QuarlF*", "received HDR signal", "transfer characteristics and colorimetry not reported"},
-    {"QuarlG*", "received HDR signal", "transfer characteristics and colorimetry not reported"},
-    // 1080p50 over 3G level A is reported as an HD interface.
-    {"QuarlC*", "received 3G-A interface", "the receiver reports interface 2"},
-    {"QuarlMa", "received 3G-A interface", "the receiver reports interface 2"},
-};
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {};
 // A variant name ending in '*' names every variant it begins.
 bool KnownFault(const VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS) {
@@ -420,15 +410,15 @@ void MetadataConformanceTest::PlayPayloadId() {
     const char *pName_c;
     uint32_t Interface_UL, Standard_UL;
     uint32_t Payload_UL;            // with the SDR Rec. 709 signal
-    uint32_t HdrBits_UL;            // PQ and UHDTV colorimetry
+    uint32_t HdrBits_UL;            // PQ, UHDTV colorimetry and ICtCp packing
     int32_t Line1_i, Line2_i;       // 0: progressive
     std::vector<ZEP_SAMPLETYPE> Samples;
   };
   const ID_RUN RUNS[] = {
       {"payload identifier HD 1080i50", ZEP_INTERFACE_HD_292_1, ZEP_VIDEOSTD_S274M_1080i_50Hz, 0x85052001,
-       0x200000 | 0x8000, 10, 572, {ZEP_SAMPLE_Y}},
+       0x200000 | 0x8000 | 0x10, 10, 572, {ZEP_SAMPLE_Y}},
       {"payload identifier 3G-A 1080p50", ZEP_INTERFACE_3G_A_425_1, ZEP_VIDEOSTD_S274M_1080p_50Hz, 0x89C98001,
-       0x200000 | 0x2000, 10, 0, {ZEP_SAMPLE_Y, ZEP_SAMPLE_C}},
+       0x200000 | 0x2000 | 0x10, 10, 0, {ZEP_SAMPLE_Y, ZEP_SAMPLE_C}},
   };
   for (const ID_RUN &I : RUNS) {
     if (!InterfaceAnnounced(I.Interface_UL))
@@ -448,7 +438,8 @@ void MetadataConformanceTest::PlayPayloadId() {
         return;
       }
       P.Refuse("transfer characteristics", ZEP_SetStreamProperty(P.Tx, ZEP_SDI_SP_TRANSFER_CHARACTERISTICS, 2)) ||
-          P.Refuse("colorimetry", ZEP_SetStreamProperty(P.Tx, ZEP_SDI_SP_COLORIMETRY, 1));
+          P.Refuse("colorimetry", ZEP_SetStreamProperty(P.Tx, ZEP_SDI_SP_COLORIMETRY, 1)) ||
+          P.Refuse("signal packing", ZEP_SetStreamProperty(P.Tx, ZEP_SDI_SP_SIGNAL_PACKING, 1));
     });
     if (!Pair_X.Refused.empty()) {
       std::printf("%s: %s\n", Run_X.Name.c_str(), Pair_X.Describe().c_str());
@@ -506,19 +497,21 @@ void MetadataConformanceTest::PlayPayloadId() {
               ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, GetParam().Rx_UL, ZEP_SDI_CP_INTERFACE, &Interface_UL))
         << ErrorText();
     EXPECT_EQ(I.Standard_UL, Standard_UL) << Run_X.Name;
-    if (I.Interface_UL != ZEP_INTERFACE_3G_A_425_1 || !KnownFault(GetParam(), "received 3G-A interface")) {
-      EXPECT_EQ(I.Interface_UL, Interface_UL) << Run_X.Name;
-    }
+    EXPECT_EQ(I.Interface_UL, Interface_UL) << Run_X.Name;
     std::string Signal = "";
-    if (Hdr_B && !KnownFault(GetParam(), "received HDR signal")) {
-      uint32_t Transfer_UL = 0xFF, Colorimetry_UL = 0xFF;
+    if (Hdr_B) {
+      uint32_t Transfer_UL = 0xFF, Colorimetry_UL = 0xFF, Packing_UL = 0xFF;
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Pair_X.Rx, ZEP_SDI_SP_TRANSFER_CHARACTERISTICS, &Transfer_UL))
           << ErrorText();
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Pair_X.Rx, ZEP_SDI_SP_COLORIMETRY, &Colorimetry_UL))
           << ErrorText();
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Pair_X.Rx, ZEP_SDI_SP_SIGNAL_PACKING, &Packing_UL))
+          << ErrorText();
       EXPECT_EQ(2u, Transfer_UL) << Run_X.Name << ": transfer characteristics received";
       EXPECT_EQ(1u, Colorimetry_UL) << Run_X.Name << ": colorimetry received";
-      Signal = ", transfer " + std::to_string(Transfer_UL) + ", colorimetry " + std::to_string(Colorimetry_UL);
+      EXPECT_EQ(1u, Packing_UL) << Run_X.Name << ": signal packing received";
+      Signal = ", transfer " + std::to_string(Transfer_UL) + ", colorimetry " + std::to_string(Colorimetry_UL) +
+               ", signal packing " + std::to_string(Packing_UL);
     }
     std::printf("%s: identifier %08x carried in %u of %u places; receiver reports standard %u, interface %u%s\n",
                 Run_X.Name.c_str(), Payload_UL, Carried_UL, Places_UL, Standard_UL, Interface_UL, Signal.c_str());

@@ -430,11 +430,6 @@ void PictureConformanceTest::PlayModes() {
   }
 }
 
-// The variants whose simulated boards know the packing of both ends of a
-// link (the command words of their channels): a picture played in one
-// packing arrives in the receiver's own.
-bool RepacksPictures(const VARIANT &V) { return std::strncmp(V.pName_c, "Brenn", 5) != 0; }
-
 // The variants whose simulated boards lay a padded picture's lines out from
 // the queue's description (the others carry padded lines as bytes).
 bool LaysLinesOut(const VARIANT &V) { return std::strncmp(V.pName_c, "QuarlC", 6) == 0; }
@@ -442,8 +437,6 @@ bool LaysLinesOut(const VARIANT &V) { return std::strncmp(V.pName_c, "QuarlC", 6
 // A picture played in 8-bit 4:2:2 arrives in a 10-bit receiver's packing,
 // and the other way round, frame after frame and field after field.
 void PictureConformanceTest::PlayRepacking() {
-  if (!RepacksPictures(GetParam()))
-    return;
   uint32_t RunIndex_UL = 200;
   for (const auto &Pair : {std::pair<uint32_t, uint32_t>{ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_BUFPACK_VIDEO_YUV422_10},
                            std::pair<uint32_t, uint32_t>{ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_BUFPACK_VIDEO_YUV422_8}})

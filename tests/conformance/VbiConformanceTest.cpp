@@ -146,18 +146,7 @@ bool Has(const std::vector<uint32_t> &Lines, uint32_t Line_UL) {
 struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
-const KNOWN_FAULT KNOWN_FAULTS[] = {
-    // Field mode: the board models deliver no set a field (every slot has a
-    // first field's parity), so a second field's lines are refused by the
-    // receive slot that holds them (the picture suite's fault).
-    // 480-line NTSC looped back: the receiver reports no signal, so the
-    // receive stream's standard property, which line 21 extraction reads,
-    // answers 24 (the other services and the lines arrive).
-    {"BrennB", "line 21 extraction", "a looped-back 480-line NTSC input is not detected"},
-    {"BrennB_200", "line 21 extraction", "a looped-back 480-line NTSC input is not detected"},
-    {"BrennB_75_configurable", "line 21 extraction", "a looped-back 480-line NTSC input is not detected"},
-    {"BrennB_76_configurable", "line 21 extraction", "a looped-back 480-line NTSC input is not detected"},
-};
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 bool KnownFault(const VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
     if (std::strcmp(V.pName_c, Fault_X.pVariant_c) == 0 && Run == Fault_X.pRun_c)

@@ -32,6 +32,12 @@ constexpr uint32_t CHANNELS = 4;
 constexpr uint32_t GCMD_SHADOW = 1;
 constexpr uint32_t GCMD_LATCH_TIME = 0x10;
 constexpr uint32_t TX_CMD_SHADOW_0 = 19;
+constexpr uint32_t RX_CMD_SHADOW_0 = 7;
+// The colour-depth code of the command words (bits 7 and 8: 1 for 10-bit)
+// and their big-endian 10-bit flag (bit 26 of a receiver's, 12 of a
+// transmitter's word).
+constexpr uint32_t CMD_DEPTH = 0x180, CMD_DEPTH_10BIT = 0x80;
+constexpr uint32_t RX_CMD_BIG_ENDIAN = 1u << 26, TX_CMD_BIG_ENDIAN = 1u << 12;
 constexpr uint32_t DRV_CHANNEL_TYPE_12G_SDI = 9;
 constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
 constexpr uint32_t PORT_WORDS = 14;   // and the first payload identifier
@@ -48,13 +54,14 @@ constexpr uint32_t LATCHED_TIME_STORE = 0xFC00;
 constexpr uint32_t FACTORY_MODEL_STORE = 0xFC10;
 
 // Format code and link kind of the status word by standard; a 1/1.001
-// standard sets bit 8.
+// standard sets bit 8. NTSC of 487 and of 480 lines are one signal on the
+// link (format code 0).
 struct STATUS_ROW {
   int32_t Std_i;
   uint32_t Code_UL, Kind_UL, Clock1001_UL;
 };
 constexpr STATUS_ROW ROWS[] = {
-    {6, 1, 0, 0},  {7, 0, 0, 1},  {2, 5, 1, 0},  {3, 4, 1, 0},  {10, 4, 1, 1}, {0, 13, 1, 0}, {1, 12, 1, 0},
+    {6, 1, 0, 0},  {7, 0, 0, 1},  {8, 0, 0, 1},  {2, 5, 1, 0},  {3, 4, 1, 0},  {10, 4, 1, 1}, {0, 13, 1, 0}, {1, 12, 1, 0},
     {11, 12, 1, 1}, {12, 6, 1, 0}, {13, 6, 1, 1}, {4, 8, 1, 0},  {5, 7, 1, 0},  {9, 7, 1, 1},  {16, 10, 1, 0},
     {18, 9, 1, 0}, {15, 11, 1, 0}, {21, 13, 3, 0}, {19, 12, 3, 0}, {20, 12, 3, 1},
 };
@@ -176,6 +183,18 @@ bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGI
 
 bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
 
+namespace {
+
+// The packing a channel's command word names: 8-bit 4:2:2 (depth code 0),
+// 10-bit 4:2:2 (code 1, little-endian); a stopped channel (word 0) and the
+// big-endian 10-bit packing leave the bytes as they are.
+uint32_t CommandPacking(uint32_t Command_UL, uint32_t BigEndian_UL) {
+  return SimModels_NS::CommandPacking(Command_UL != 0 && (Command_UL & BigEndian_UL) == 0, Command_UL & CMD_DEPTH,
+                                      CMD_DEPTH_10BIT);
+}
+
+} // namespace
+
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   uint32_t *r = Device_X.pRegister_UL[BAR1];
@@ -184,6 +203,14 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   // A write of a TX command register starts a new timing programming.
   if (Index_UL >= TX_CMD_SHADOW_0 && Index_UL < TX_CMD_SHADOW_0 + CHANNELS)
     r[(TIMING_STORE + 4 * (1 + PORT_WORDS) * (Index_UL - TX_CMD_SHADOW_0)) / 4] = 0;
+  // The colour depth of a command word: a transmitter reads its picture in
+  // that packing, a receiver writes what arrives in its own.
+  if (Index_UL >= TX_CMD_SHADOW_0 && Index_UL < TX_CMD_SHADOW_0 + CHANNELS)
+    SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, Index_UL - TX_CMD_SHADOW_0,
+                                     CommandPacking(Device_X.pShadow_UL[Index_UL], TX_CMD_BIG_ENDIAN));
+  if (Index_UL >= RX_CMD_SHADOW_0 && Index_UL < RX_CMD_SHADOW_0 + CHANNELS)
+    SimStream_NS::SetChannelPacking(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW_0,
+                                    CommandPacking(Device_X.pShadow_UL[Index_UL], RX_CMD_BIG_ENDIAN));
   // The latch bit copies the time counter into the time registers.
   if (Index_UL == GCMD_SHADOW && (Device_X.pShadow_UL[GCMD_SHADOW] & GCMD_LATCH_TIME)) {
     const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));

@@ -180,7 +180,9 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     pRegister_UL[OFFSET_STORE / 4] = pParam_X->Value_UL;
     return Done();
   }
-  // Receiver status as on QuarlA.
+  // Receiver status as on QuarlA, with the payload identifier it receives.
+  if (ReceivedPayloadRead(pShared_X, Device_UL, pParam_X, pResult_i, TIMING_COUNT_STORE, TIMING_WORDS_STORE, 64))
+    return true;
   if (SimQuarlA_NS::RxStatusRead(pShared_X, Device_UL, pParam_X, pResult_i))
     return true;
   // A TX timing port takes twelve timing words and the clock word, then the
@@ -250,6 +252,77 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     SimStream_NS::SetChannelPacking(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW_0,
                                     SimModels_NS::CommandPacking(Command_UL != 0, Format_UL, RX_CMD_FORMAT_10BIT));
   }
+}
+
+namespace {
+
+constexpr uint32_t RX_PAYLOAD_0 = 0x238;
+constexpr uint32_t STS_LEVEL_B = 1u << 15, STS_VPID_VALID = 1u << 25, STS_MODE_SHIFT = 21;
+constexpr uint32_t STS_MODE_HD = 0, STS_MODE_SD = 1, STS_MODE_3G = 2;
+constexpr uint32_t FEATURE_A_TX_SHIFT = 1u << 10;
+
+// The first payload identifier the transmitter wired to receiver Rx_UL
+// sends (byte 1 in the top byte, as its timing port took it); 0 for none.
+uint32_t WiredPayload(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t CountStore_UL,
+                      uint32_t WordsStore_UL, uint32_t Pitch_UL) {
+  if (Device_UL >= SIM_STREAM_DEVICES || Rx_UL >= 8)
+    return 0;
+  const SimStreamDevice &Input_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+  const uint32_t Wire_UL = Input_X.pRxLoopback_UL[Rx_UL];
+  const uint32_t From_UL = Input_X.pRxLoopbackDevice_UL[Rx_UL] != 0 ? Input_X.pRxLoopbackDevice_UL[Rx_UL] - 1 : Device_UL;
+  if (Wire_UL == 0 || From_UL >= SIM_MAX_DEVICES)
+    return 0;
+  const SimDevice &Tx_X = pShared_X->pDevice_X[From_UL];
+  // A board whose feature word A has bit 10 drives its transmitters from
+  // the ports of effective channels 4 and up.
+  const uint32_t Port_UL = Wire_UL - 1 + ((Tx_X.pProperty_UL[359] & FEATURE_A_TX_SHIFT) != 0 ? 4 : 0);
+  if (Port_UL >= 8 || Tx_X.pRegister_UL[BAR1][(CountStore_UL + 4 * Port_UL) / 4] <= TIMING_WORDS)
+    return 0;
+  return Tx_X.pRegister_UL[BAR1][(WordsStore_UL + Pitch_UL * Port_UL) / 4 + TIMING_WORDS];
+}
+
+// The link rate a payload identifier's byte 1 names (SMPTE ST 352).
+uint32_t PayloadLinkBits(uint32_t Payload_UL) {
+  switch (Payload_UL >> 24) {
+  case 0x81: return STS_MODE_SD << STS_MODE_SHIFT;
+  case 0x89:
+  case 0x97: return STS_MODE_3G << STS_MODE_SHIFT;
+  case 0x8A:
+  case 0x8B:
+  case 0x8C:
+  case 0x8D:
+  case 0x96:
+  case 0x98: return STS_MODE_3G << STS_MODE_SHIFT | STS_LEVEL_B;
+  default: return STS_MODE_HD << STS_MODE_SHIFT;
+  }
+}
+
+} // namespace
+
+bool ReceivedPayloadRead(SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
+                         int *pResult_i, uint32_t CountStore_UL, uint32_t WordsStore_UL, uint32_t Pitch_UL) {
+  const uint32_t Offset_UL = pParam_X->Offset_UL;
+  if (pParam_X->Bar_UL != BAR1 || pParam_X->Operation_UL != REGISTER_ACCESS_GET || Offset_UL % 8 != 0)
+    return false;
+  const bool Status_B = Offset_UL >= RX_STATUS_0 && Offset_UL < RX_STATUS_0 + 64;
+  const bool Payload_B = Offset_UL >= RX_PAYLOAD_0 && Offset_UL < RX_PAYLOAD_0 + 64;
+  if (!Status_B && !Payload_B)
+    return false;
+  const uint32_t Rx_UL = (Offset_UL - (Status_B ? RX_STATUS_0 : RX_PAYLOAD_0)) / 8;
+  const uint32_t Payload_UL = WiredPayload(pShared_X, Device_UL, Rx_UL, CountStore_UL, WordsStore_UL, Pitch_UL);
+  if (Payload_UL == 0)
+    return false;
+  if (Payload_B) {
+    pParam_X->Value_UL = __builtin_bswap32(Payload_UL);
+    *pResult_i = DRV_STS_SUCCESS;
+    return true;
+  }
+  if (!SimQuarlA_NS::RxStatusRead(pShared_X, Device_UL, pParam_X, pResult_i))
+    return false;
+  if (pParam_X->Value_UL != 0)
+    pParam_X->Value_UL = (pParam_X->Value_UL & ~(3u << STS_MODE_SHIFT | STS_LEVEL_B)) | STS_VPID_VALID |
+                         PayloadLinkBits(Payload_UL);
+  return true;
 }
 
 // The channel word of a QuarlC queue description is user parameter 2.

@@ -48,4 +48,16 @@ bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_
 bool VideoLines(const uint32_t *pUserParam_UL, bool Transmit_B, uint32_t Lines_UL, uint32_t *pPitch_UL,
                 uint32_t *pLineBytes_UL);
 
+// A receiver of the QuarlC layout (QuarlMa has it too) reads the payload
+// identifier its transmitter sends: its status word (BAR 1 0xB8 + 8n) flags
+// it (bit 25) with the link rate it names (bits 21 and 22: 0 HD, 1 SD, 2 3G;
+// bit 15 3G level B), its payload register (0x238 + 8n) holds it, byte 1 in
+// bits 0 to 7. The transmitter's payloads are the words its timing port took
+// after the twelve timing words and the clock word, kept at WordsStore_UL +
+// Pitch_UL x port, their count at CountStore_UL + 4 x port. False for another
+// register.
+bool ReceivedPayloadRead(SimState_NS::SimShared *pShared_X, uint32_t Device_UL,
+                         SkelDrvProtocol_NS::IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i,
+                         uint32_t CountStore_UL, uint32_t WordsStore_UL, uint32_t Pitch_UL);
+
 } // namespace SimQuarlC_NS

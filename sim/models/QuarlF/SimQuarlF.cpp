@@ -58,7 +58,7 @@ static_assert(PORT_WORDS_STORE + 4 * PORT_WORDS * CHANNELS <= PORT_COUNT_STORE &
                   (RX_STATUS_RAISED + 4 * CHANNELS <= PORT_WORDS_STORE || RX_STATUS_RAISED >= PORT_COUNT_STORE + 4 * CHANNELS),
               "the timing port stores of every transmitter and the receivers' raised words do not overlap");
 // RX status word: locked, no carrier.
-constexpr uint32_t STS_LOCKED = 7u << 26, STS_CD_N = 1u << 20, STS_VPID_VALID = 1u << 25;
+constexpr uint32_t STS_LOCKED = 7u << 26, STS_CD_N = 1u << 20, STS_VPID_VALID = 1u << 25, STS_LEVEL_B = 1u << 15;
 
 // Per-channel board registers: first bank for channels 0 to 7, second for 8 to 11.
 bool ChannelOf(uint32_t Offset_UL, uint32_t First_UL, uint32_t Second_UL, uint32_t *pChannel_UL) {
@@ -129,6 +129,13 @@ uint32_t SourcePayload(const SimShared *pShared_X, uint32_t Device_UL, uint32_t 
 bool QuadThreeG(uint32_t Payload_UL) {
   const uint32_t Byte1_UL = Payload_UL >> 24;
   return Byte1_UL == 0x97 || Byte1_UL == 0x98;
+}
+// What the status word of a receiver that reads a payload identifier adds:
+// the identifier is valid, and a 3G level-B link (byte 1 0x8A to 0x8D) says
+// so.
+uint32_t PayloadStatusBits(uint32_t Payload_UL) {
+  const uint32_t Byte1_UL = Payload_UL >> 24;
+  return STS_VPID_VALID | (Byte1_UL >= 0x8A && Byte1_UL <= 0x8D ? STS_LEVEL_B : 0);
 }
 int32_t LinkStandard(int32_t Std_i) {
   switch (Std_i) {
@@ -389,14 +396,14 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     if (Quad_B)
       Std_i = LinkStandard(Std_i);
     const uint32_t Word_UL = Std_i == SIM_STD_NONE ? 0 : StatusWordOf(Std_i);
-    pParam_X->Value_UL = Word_UL == 0 ? STS_CD_N : Quad_B ? Word_UL | STS_VPID_VALID : Word_UL;
+    pParam_X->Value_UL = Word_UL == 0 ? STS_CD_N : Payload_UL != 0 ? Word_UL | PayloadStatusBits(Payload_UL) : Word_UL;
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }
-  // The payload identifier a quad-link receiver reads: byte 1 in the low byte.
+  // The payload identifier a receiver reads: byte 1 in the low byte.
   if (!Write_B && Device_UL < SIM_STREAM_DEVICES && ChannelOf(Offset_UL, 0x238, 0x530, &n)) {
     const uint32_t Payload_UL = SourcePayload(pShared_X, Device_UL, n);
-    if (!QuadThreeG(Payload_UL))
+    if (Payload_UL == 0)
       return false;
     pParam_X->Value_UL = __builtin_bswap32(Payload_UL);
     *pResult_i = DRV_STS_SUCCESS;

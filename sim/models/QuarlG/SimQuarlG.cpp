@@ -393,9 +393,11 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   if (!HasSdi(Model_UL))
     return false;
   // The global status shows RX0's FPGA loopback as the board set wires it:
-  // its disable bit is set unless TX0 is looped back to RX0.
+  // its disable bit is set unless TX0 is looped back to RX0 and the global
+  // command's disable bit is clear (a program switches it off there).
   if (Offset_UL == GSTS && !Write_B && Device_UL < SIM_STREAM_DEVICES) {
-    const bool Looped_B = pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[0] != 0;
+    const bool Looped_B = pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[0] != 0 &&
+                          (Device_X.pShadow_UL[SHADOW_GCMD] & FPGA_LOOPBACK_0_DISABLED) == 0;
     return Answer((pRegister_UL[GSTS / 4] & ~FPGA_LOOPBACK_0_DISABLED) | (Looped_B ? 0 : FPGA_LOOPBACK_0_DISABLED));
   }
   // One address, two registers: the write programs, the read reports.
@@ -441,7 +443,9 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
       Status_UL |= STS_VPID_VALID;
     if (Offset_UL == SDI_RX_STS)
       return Answer(Status_UL);
-    return Answer(Vpid_B ? pTiming_UL[13] : 0);
+    // The payload register holds byte 1 in bits 0 to 7; the timing port
+    // took it in the top byte.
+    return Answer(Vpid_B ? __builtin_bswap32(pTiming_UL[13]) : 0);
   }
   return false;
 }

@@ -4,6 +4,7 @@
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimVideoStd.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
+#include "sim/models/QuarlC/SimQuarlC.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 
 #include "sim/core/SimVbiLines.h"
@@ -175,6 +176,10 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }
+  // A receiver's status and payload registers are laid out as on QuarlC.
+  if (SimQuarlC_NS::ReceivedPayloadRead(pShared_X, Device_UL, pParam_X, pResult_i, TIMING_COUNT_STORE,
+                                        TIMING_WORDS_STORE, 0x40))
+    return true;
   // The flash, the global status and the receivers' status sit where the
   // first family has them.
   return SimQuarlA_NS::Register(pNamespace_c, pShared_X, Device_UL, pParam_X, pResult_i);

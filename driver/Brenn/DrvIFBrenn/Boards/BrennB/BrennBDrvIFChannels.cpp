@@ -533,7 +533,7 @@ void CBrennBDrvIF::DecodeRxStatus(uint32_t w, uint32_t p, _SDI_RX_GET_CHANNEL_ST
   auto Colour = [&](uint32_t Colorimetry_UL) {
     pS_X->TransferCharacteristics_E = SDI_SmpteTransChara2TransChara((p >> 12) & 3);
     pS_X->Colorimetry_E = SDI_SmpteColorimetry2Colorimetry(Colorimetry_UL);
-    pS_X->SignalPacking_E = SDI_SmpteSignalPacking2SignalPacking((p >> 28) & 1, (p >> 16) & 0xF);
+    pS_X->SignalPacking_E = SDI_SmpteSignalPacking2SignalPacking((p >> 16) & 0xF, (p >> 28) & 1);
   };
   const uint32_t ColorimetryA_UL = (p >> 20) & 3;
   const uint32_t ColorimetryB_UL = ((p >> 23) & 1) << 1 | ((p >> 20) & 1);

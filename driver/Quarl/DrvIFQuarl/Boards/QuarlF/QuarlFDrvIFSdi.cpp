@@ -349,7 +349,7 @@ uint32_t CQuarlFDrvIF::Sdi_Channel_Rx_GetStatus(uint8_t n, _SDI_RX_GET_CHANNEL_S
       if (Row_X.Chara_B) {
         pStatus_X->TransferCharacteristics_E = static_cast<uint32_t>(SDI_SmpteTransChara2TransChara((P >> 12) & 3));
         pStatus_X->SignalPacking_E =
-            static_cast<uint32_t>(SDI_SmpteSignalPacking2SignalPacking(Bit(P, 28), (P >> 16) & 0xF));
+            static_cast<uint32_t>(SDI_SmpteSignalPacking2SignalPacking((P >> 16) & 0xF, Bit(P, 28)));
         const uint32_t Code_UL = Row_X.Form_c == 'A' ? (P >> 20) & 3 : Bit(P, 23) << 1 | Bit(P, 20);
         pStatus_X->Colorimetry_E = static_cast<uint32_t>(SDI_SmpteColorimetry2Colorimetry(Code_UL));
       }

@@ -118,7 +118,12 @@ void CQuarlGSdiDrvIF::DecodeRxStatus(uint32_t S, uint32_t V, SDI_DRVIF_RX_STATUS
       R_X.SignalPacking_E = SDI_SmpteSignalPacking2SignalPacking(Sampling_UL, Packing_UL);
     };
     switch (V & 0xFF) {
-    case 0x85: Psf_B = PsfOfV_B; break;
+    case 0x85:
+      // A single HD link signals its transfer characteristics and
+      // colorimetry as the other 1080-line links do.
+      Payload(ColorA_UL);
+      Psf_B = PsfOfV_B;
+      break;
     case 0x87:
       R_X.Scenario_E = 6;
       R_X.LinkConnector_UL = SDI_LinkAssign2PhysConnector(L1_UL, 1);

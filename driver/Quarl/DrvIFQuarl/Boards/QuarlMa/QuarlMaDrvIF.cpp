@@ -356,7 +356,7 @@ uint32_t CQuarlMaDrvIF::Channel_SdiRx_GetStatus(uint32_t n, QuarlMa_SDI_RX_STATU
     St_X.VpidPresent_UL = (s >> 25) & 1;
     if (St_X.VpidPresent_UL) {
       const uint32_t Byte_UL = v & 0xFF;
-      auto Packing = [&] { St_X.SignalPacking_UL = SDI_SmpteSignalPacking2SignalPacking((v >> 28) & 1, (v >> 16) & 0xF); };
+      auto Packing = [&] { St_X.SignalPacking_UL = SDI_SmpteSignalPacking2SignalPacking((v >> 16) & 0xF, (v >> 28) & 1); };
       auto Wide = [&] {
         St_X.TransChara_UL = SDI_SmpteTransChara2TransChara((v >> 12) & 3);
         St_X.Colorimetry_UL = SDI_SmpteColorimetry2Colorimetry(((v >> 23) & 1) << 1 | ((v >> 20) & 1));
