@@ -483,6 +483,24 @@ IP_OUTCOME Ip2110ConformanceTest::Play(const IP_RUN &Run_X, uint32_t r) {
   PlaySlots(Pair_X.Tx, Run_X, r);
   SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
   Out_X.Carried_B = CompareSlots(Pair_X.Rx, Run_X, r, EXPECTED{});
+  // What the board's processor read of the audio both ends describe.
+  using namespace SimQuarlMb_NS;
+  if (AudioMode(Run_X.Mode_UL)) {
+    const uint32_t Tx_UL = TxEssenceStore(0, ESSENCE_AUDIO), Rx_UL = RxEssenceStore(0, ESSENCE_AUDIO);
+    const uint32_t Format_UL = Run_X.Format_UL == ZEP_ST2110_30_FORMAT_L16 ? 0 : 1;
+    EXPECT_EQ((std::vector<uint32_t>{RECORD_APPLIED, 1, Run_X.Channels_UL, Format_UL, RateHz(Run_X.Rate_UL),
+                                     Run_X.PacketTime_UL == ZEP_ST2110_30_PACKETTIME_1MS ? 1000u : 125u,
+                                     RECORD_APPLIED, 1, Run_X.Channels_UL, Format_UL}),
+              (std::vector<uint32_t>{Decoded(Tx_UL, ESSENCE_STATE), Decoded(Tx_UL, ESSENCE_ENABLE),
+                                     Decoded(Tx_UL, ESSENCE_FIRST), Decoded(Tx_UL, ESSENCE_SECOND),
+                                     Decoded(Tx_UL, ESSENCE_THIRD), Decoded(Tx_UL, ESSENCE_FOURTH),
+                                     Decoded(Rx_UL, 0), Decoded(Rx_UL, 1), Decoded(Rx_UL, 2), Decoded(Rx_UL, 3)}))
+        << Run_X.Name << ": the audio descriptions";
+  }
+  // The TR offset the transmitter's video description carries.
+  uint32_t TrOffset_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Pair_X.Tx, ZEP_ST2110_20_SP_TR_OFFSET, &TrOffset_UL)) << ErrorText();
+  EXPECT_EQ(TrOffset_UL, Decoded(TxEssenceStore(0, ESSENCE_VIDEO), ESSENCE_FIRST)) << Run_X.Name << ": TR offset";
   return Out_X;
 }
 
