@@ -130,6 +130,11 @@ void CIp2110BrdExt::SetRxFlowDefaults(uint32_t t, uint32_t p, uint32_t Enable_UL
   S->pRXAncIPSrc_UL[p][t] = 0;
   S->pRXAudioFilteringMask_UL[p][t] = 1;
   S->pRXAncFilteringMask_UL[p][t] = 1;
+  // A receiver accepts the payload types a transmitter sends by default:
+  // left at 0, its filters would turn away every default audio and
+  // ancillary flow.
+  S->pAudioRtpPayloadType_UL[p][t] = AUDIO_PAYLOAD_TYPE;
+  S->pAncRtpPayloadType_UL[p][t] = ANC_PAYLOAD_TYPE;
   S->pEthernetPortEnable_B[p][t] = Enable_UL;
 }
 

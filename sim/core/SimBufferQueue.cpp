@@ -672,6 +672,14 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                     std::memset(View_X.pData_UB, 0, Bytes_UL);
                     return;
                   }
+                  // An essence the receiver's network filter turns away.
+                  if (pModel_X != nullptr && pModel_X->Drops != nullptr && pTx_X->Device_UL == Queue_X.Device_UL &&
+                      pModel_X->Drops(pShared_X->pDevice_X[Queue_X.Device_UL], Queue_X.Channel_UL, pTx_X->Channel_UL,
+                                      Type_UL)) {
+                    std::memset(View_X.pData_UB, 0, Bytes_UL);
+                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = 0;
+                    return;
+                  }
                   const SimOnBoardFrame &Frame_X = pTx_X->pOnBoard_X[pSet_X->SourceFrame_UL];
                   const uint8_t *pPlayed_UB = Board_X->Data() + pSet_X->SourceFrame_UL * pTx_X->FrameBytes_ULL +
                                               TypeOffset(pTx_X->pBufferSize_UL, Type_UL);

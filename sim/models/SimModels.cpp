@@ -35,6 +35,9 @@ constexpr SimModel GL_pModels_X[] = {
 #define ZEP_SIM_MODEL_MAILBOX_RECEIVER(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, nullptr, nullptr, nullptr, nullptr},
 #define ZEP_SIM_MODEL_MICROBLAZE(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, Ns::Microblaze, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 #define ZEP_SIM_MODEL_IP_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, Ns::IpMailbox, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+// An IP board whose receivers stamp what they take of each essence and
+// filter the essences apart.
+#define ZEP_SIM_MODEL_IP_ESSENCES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, Ns::IpMailbox, nullptr, Ns::StampReceiver, nullptr, nullptr, nullptr, nullptr, Ns::Drops},
 #define ZEP_SIM_MODEL_FIELDS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
 #define ZEP_SIM_MODEL_FIELDS_IP_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, Ns::IpMailbox, nullptr, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
 #define ZEP_SIM_MODEL_FIELDS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
@@ -55,6 +58,7 @@ constexpr SimModel GL_pModels_X[] = {
 #undef ZEP_SIM_MODEL_FIELDS_LINES
 #undef ZEP_SIM_MODEL_FIELDS_IP_MAILBOX
 #undef ZEP_SIM_MODEL_FIELDS
+#undef ZEP_SIM_MODEL_IP_ESSENCES
 #undef ZEP_SIM_MODEL_IP_MAILBOX
 #undef ZEP_SIM_MODEL_MICROBLAZE
 #undef ZEP_SIM_MODEL_MAILBOX_RECEIVER

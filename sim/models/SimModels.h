@@ -106,6 +106,11 @@ struct SimModel {
   // transmitter played into it, Bytes_UL bytes at pAudio_UB: the channel
   // status its audio carries.
   void (*ReceiveAudio)(const uint8_t *pAudio_UB, uint32_t Bytes_UL, uint32_t *pDriverWord_UL);
+  // Optional (null: every data type arrives). True when receive channel
+  // Rx_UL of the device takes nothing of a data type that transmitter Tx_UL
+  // of the same device plays into it (an essence its network filter turns
+  // away): the set carries none of it (0 bytes, zeros).
+  bool (*Drops)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t Tx_UL, uint32_t DataType_UL) = nullptr;
 };
 
 // The driver properties of a new device that most models set alike: the

@@ -39,6 +39,11 @@ TEST_F(Ip2110Test, BoardResetGivesEveryChannelItsFlowsAndPushesBothPtpRecords) {
       EXPECT_EQ(96u, Video_UL);
       EXPECT_EQ(97u, Audio_UL);
       EXPECT_EQ(98u, Anc_UL);
+      // A receiver accepts what a transmitter sends by default.
+      Ext().IP_GetRXAudioRtpPayloadType(r, &Audio_UL, static_cast<uint8_t>(p));
+      Ext().IP_GetRXAncRtpPayloadType(r, &Anc_UL, static_cast<uint8_t>(p));
+      EXPECT_EQ(97u, Audio_UL);
+      EXPECT_EQ(98u, Anc_UL);
     }
   }
   // Both essences of every channel on both ports went out at once, the port-1

@@ -42,6 +42,7 @@ constexpr uint32_t BOARD_STATUS_DATA = 0x3A0, BOARD_STATUS_SELECT = 0x3B0;
 constexpr uint32_t CHANNEL_WINDOW_PORT0 = 0x3C8, CHANNEL_SELECT_PORT1 = 0x3D0, CHANNEL_DATA_PORT1 = 0x350;
 
 uint32_t &Reg(SimDevice &Device_X, uint32_t Offset_UL) { return Device_X.pRegister_UL[BAR1][Offset_UL / 4]; }
+uint32_t Reg(const SimDevice &Device_X, uint32_t Offset_UL) { return Device_X.pRegister_UL[BAR1][Offset_UL / 4]; }
 uint8_t Byte(const uint32_t *pWords_UL, uint32_t Offset_UL) {
   return static_cast<uint8_t>(pWords_UL[Offset_UL / 4] >> (8 * (Offset_UL % 4)));
 }
@@ -362,17 +363,25 @@ void Lldp(SimDevice &Device_X, const uint32_t *w) {
   pLldp_UL[LLDP_MAC_MODE] = Byte(w, 5);
 }
 
-// The video flow of transmitter Tx_UL on port 0 reaches a receiver whose
-// filter pFilter_UL holds: its header and its video description are in
-// effect and carry the filter's destination and payload type.
-bool Accepts(SimDevice &Device_X, const uint32_t *pFilter_UL, uint32_t Tx_UL) {
-  const uint32_t *pHeader_UL = &Reg(Device_X, TxHeaderStore(Tx_UL, 0, ESSENCE_VIDEO));
-  const uint32_t *pVideo_UL = &Reg(Device_X, TxEssenceStore(Tx_UL, ESSENCE_VIDEO));
-  return pHeader_UL[HEADER_STATE] == RECORD_APPLIED && pHeader_UL[HEADER_ENABLE] != 0 &&
-         pVideo_UL[ESSENCE_STATE] == RECORD_APPLIED && pVideo_UL[ESSENCE_ENABLE] != 0 &&
-         pHeader_UL[HEADER_IP_DST] == pFilter_UL[FILTER_IP_DST] &&
-         pHeader_UL[HEADER_UDP_DST] == pFilter_UL[FILTER_UDP_DST] &&
-         (pVideo_UL[ESSENCE_PAYLOAD_TYPE] & 0xFF) == pFilter_UL[FILTER_PAYLOAD_TYPE];
+// The flow of an essence of transmitter Tx_UL on port 0 reaches a receiver
+// whose filter pFilter_UL of that essence holds: the essence's header and
+// description are in effect and carry the filter's destination and payload
+// type.
+bool Accepts(const SimDevice &Device_X, const uint32_t *pFilter_UL, uint32_t Tx_UL,
+             uint32_t Essence_UL = ESSENCE_VIDEO) {
+  const uint32_t Header_UL = TxHeaderStore(Tx_UL, 0, Essence_UL), Description_UL = TxEssenceStore(Tx_UL, Essence_UL);
+  auto H = [&](uint32_t Word_UL) { return Reg(Device_X, Header_UL + 4 * Word_UL); };
+  auto E = [&](uint32_t Word_UL) { return Reg(Device_X, Description_UL + 4 * Word_UL); };
+  return H(HEADER_STATE) == RECORD_APPLIED && H(HEADER_ENABLE) != 0 && E(ESSENCE_STATE) == RECORD_APPLIED &&
+         E(ESSENCE_ENABLE) != 0 && H(HEADER_IP_DST) == pFilter_UL[FILTER_IP_DST] &&
+         H(HEADER_UDP_DST) == pFilter_UL[FILTER_UDP_DST] &&
+         (E(ESSENCE_PAYLOAD_TYPE) & 0xFF) == pFilter_UL[FILTER_PAYLOAD_TYPE];
+}
+
+// The transmitter whose flows reach receiver Rx_UL.
+uint32_t Feed(const SimDevice &Device_X, uint32_t Rx_UL) {
+  const uint32_t Feed_UL = Reg(Device_X, RX_FEED_STORE + 4 * Rx_UL);
+  return Feed_UL != 0 ? Feed_UL - 1 : Rx_UL;
 }
 
 // The loopback as a network: a looped receiver whose video filter of port 0
@@ -384,6 +393,7 @@ void RouteLoopback(SimShared *pShared_X, uint32_t Device_UL) {
   SimStreamDevice &Stream_X = pShared_X->Stream_X.pDevice_X[Device_UL];
   for (uint32_t Rx_UL = 0; Rx_UL < DECODED_CHANNELS; Rx_UL++) {
     const uint32_t Wire_UL = Stream_X.pRxLoopback_UL[Rx_UL];
+    Reg(Device_X, RX_FEED_STORE + 4 * Rx_UL) = Stream_X.pRxLoopbackDevice_UL[Rx_UL] == 0 ? Wire_UL : 0;
     if (Wire_UL == 0 || Stream_X.pRxLoopbackDevice_UL[Rx_UL] != 0)
       continue;
     const uint32_t *pFilter_UL = &Reg(Device_X, RxFilterStore(Rx_UL, 0, ESSENCE_VIDEO));
@@ -404,6 +414,7 @@ void RouteLoopback(SimShared *pShared_X, uint32_t Device_UL) {
     }
     if (Tx_UL != Wire_UL - 1)
       SimStream_NS::WireLoopback(pShared_X, Device_UL, Tx_UL, Rx_UL);
+    Reg(Device_X, RX_FEED_STORE + 4 * Rx_UL) = Tx_UL + 1;
     if (Held_UL)
       SimStream_NS::SetChannelRunning(pShared_X, Device_UL, Rx_UL, true);
     Held_UL = 0;
@@ -469,8 +480,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[368] = MICROBLAZE_REVISION;
   p[369] = 0;
   p[370] = QUARLMB_FEATURES;
-  p[176] = 0xFFFFFFFF; // every buffer packing
-  p[177] = 0xFFFFFFFF;
+  // The channels carry 4:2:2 in 8 and 10 bits, nothing else.
+  SimModels_NS::OfferPackings(p, {0, 2});
   SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHNTYPE_IP_2110);
   Reg(Device_X, GSTS) = GSTS_DEFAULT | PTP_LOCKED;
   Reg(Device_X, TEMPERATURE) = TEMPERATURE_DEFAULT;
@@ -545,6 +556,36 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
   pDriverWord_UL[RTP_ANC_WORD] = static_cast<uint32_t>(Ticks_ULL / 300);
 }
 bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
+
+void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t, uint32_t *pDriverWord_UL) {
+  if (Rx_UL >= DECODED_CHANNELS)
+    return;
+  const uint32_t Audio_UL = TxEssenceStore(Feed(Device_X, Rx_UL), ESSENCE_AUDIO);
+  const uint32_t Rate_UL = Reg(Device_X, Audio_UL + 4 * ESSENCE_STATE) == RECORD_APPLIED
+                               ? Reg(Device_X, Audio_UL + 4 * ESSENCE_THIRD)
+                               : 0;
+  if (Rate_UL == 0)
+    return;
+  constexpr uint64_t BOARD_HZ = 27000000;
+  const uint64_t Ticks_ULL = pDriverWord_UL[QMINFO_TS27_LOW] | uint64_t{pDriverWord_UL[QMINFO_TS27_HIGH]} << 32;
+  pDriverWord_UL[RTP_AUDIO_WORD] =
+      static_cast<uint32_t>(Ticks_ULL / BOARD_HZ * Rate_UL + Ticks_ULL % BOARD_HZ * Rate_UL / BOARD_HZ);
+}
+
+// A filter of port 0 in effect decides: disabled (a zero filtering mask),
+// the essence is not received; enabled, only a flow it accepts is. A
+// receiver without one in effect takes every essence of its transmitter.
+bool Drops(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t Tx_UL, uint32_t DataType_UL) {
+  if (DataType_UL < 1 || DataType_UL > 3 || Rx_UL >= DECODED_CHANNELS || Tx_UL >= DECODED_CHANNELS)
+    return false;
+  const uint32_t Essence_UL = DataType_UL == 1 ? ESSENCE_AUDIO : ESSENCE_ANC;
+  uint32_t pFilter_UL[8];
+  for (uint32_t i = 0; i < 8; ++i)
+    pFilter_UL[i] = Reg(Device_X, RxFilterStore(Rx_UL, 0, Essence_UL) + 4 * i);
+  if (pFilter_UL[FILTER_STATE] != RECORD_APPLIED)
+    return false;
+  return pFilter_UL[FILTER_ENABLE] == 0 || !Accepts(Device_X, pFilter_UL, Tx_UL, Essence_UL);
+}
 
 void Fail(MAILBOX_RECORD &Record_X, int *pResult_i) {
   Record_X.AddressOrCmd_UL = 2;

@@ -106,6 +106,10 @@ constexpr uint32_t RxEssenceStore(uint32_t Rx_UL, uint32_t Essence_UL) {
 // The receivers the model holds because their video filter accepts no flow
 // of the loopback: one word per receiver.
 constexpr uint32_t RX_HELD_STORE = 0xF6C0;
+// The transmitter whose flows reach each receiver, as the loopback last
+// routed them: one word per receiver, the transmitter plus 1 (0: the
+// transmitter of the receiver's own index).
+constexpr uint32_t RX_FEED_STORE = 0xF6E0;
 // What a receiver measures of each transmitter's video: 3 words (items 16
 // to 18) at TX_MEASURE_STORE + 0x10 t.
 constexpr uint32_t TX_MEASURE_STORE = 0xF700;
@@ -136,6 +140,13 @@ constexpr uint32_t TimingStore(uint32_t Channel_UL) { return TIMING_STORE + 0x40
 void StampBoardTime(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL);
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
+// A receiver's sets carry the RTP timestamp of their audio on the clock of
+// the sampling rate its transmitter's audio description gives.
+void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
+                   uint32_t *pDriverWord_UL);
+// A receiver takes the audio (data type 1) and ancillary data (2 and 3) of
+// a transmitter only through its filter of that essence: see sim/README.md.
+bool Drops(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t Tx_UL, uint32_t DataType_UL);
 // One command of the IP processor's mailbox.
 bool IpMailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
                BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
