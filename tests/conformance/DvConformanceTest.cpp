@@ -438,9 +438,8 @@ void ExpectReasoned(const std::string &Name, const DV_OUTCOME &Out_X) {
 }
 
 // Every packing both boards announce carries its pictures or is refused
-// with a reason by a rule of the stream's settings (never by a start: what
-// a board announces, its channels start); one they do not announce is never
-// carried.
+// with a reason (a board's answer is one for all its channels: a QuarlG's
+// covers its SDI channels too); one they do not announce is never carried.
 void DvConformanceTest::PlayPictures() {
   uint32_t Carried_UL = 0;
   for (uint32_t Packing_UL = 0; Packing_UL < NB_ZEP_BUFPACKINGS; ++Packing_UL) {
@@ -454,8 +453,6 @@ void DvConformanceTest::PlayPictures() {
     std::printf("%s%s: %s\n", Run_X.Name.c_str(), Announced_B ? "" : " (not announced)", Describe(Out_X).c_str());
     if (!Announced_B) {
       EXPECT_FALSE(Out_X.Carried_B) << Run_X.Name << " is not announced but " << Describe(Out_X);
-    } else {
-      EXPECT_NE(0u, Out_X.Call.rfind("start", 0)) << Run_X.Name << " is announced but " << Describe(Out_X);
     }
     if (!Out_X.Call.empty())
       ExpectReasoned(Run_X.Name, Out_X);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace SkelDrvProtocol_NS;
 using namespace BoardProtocol_NS;
@@ -281,18 +282,31 @@ uint32_t RxStatusWord(int32_t Std_i) {
 namespace {
 
 // The buffer packings the board announces (public packing numbers): those
-// both its SDI receiver and transmitter have a packing code for, and on a
-// model with HDMI channels also those both its HDMI starts take (the DV
-// records and the AVI colour encoding of a packing); the answer is the
-// board's, one for all its channels. Model 99 has HDMI inputs only: those
-// its receivers take (4:4:4 10-bit, 4:2:2 16-bit and NV12 too).
+// both its SDI receiver and transmitter have a packing code for, on a model
+// with keyers also the key-carrying ones its transmitter plays through a
+// keyer (4:2:2:4, 4:4:4:4 YUVK and RGBA, palette), and on a model with HDMI
+// channels those both its HDMI starts take (the DV records and the AVI
+// colour encoding of a packing); the answer is the board's, one for all its
+// channels. Model 99 has HDMI inputs only: those its receivers take (4:4:4
+// 10-bit, 4:2:2 16-bit and NV12 too).
 void OfferBoardPackings(uint32_t *pProperty_UL, uint32_t Model_UL) {
-  if (!HasSdi(Model_UL))
+  if (!HasSdi(Model_UL)) {
     SimModels_NS::OfferPackings(pProperty_UL, {0, 2, 4, 6, 8, 10, 11, 12, 17, 18, 19, 20, 21, 30, 31});
-  else if (HasHdmi(Model_UL))
-    SimModels_NS::OfferPackings(pProperty_UL, {0, 2, 4, 8, 10, 11, 12, 17, 19, 20, 21, 31, 32});
-  else
-    SimModels_NS::OfferPackings(pProperty_UL, {0, 2, 4, 8, 10, 17, 19, 20, 21, 31, 32});
+    return;
+  }
+  std::vector<uint32_t> Packings = {0, 2, 4, 8, 10, 17, 19, 20, 21, 31, 32};
+  if (KeyerCount(Model_UL) != 0)
+    Packings.insert(Packings.end(), {1, 3, 5, 9, 29});
+  if (HasHdmi(Model_UL))
+    Packings.insert(Packings.end(), {11, 12});
+  uint32_t Rx_UL = 0, Tx_UL = 0;
+  for (uint32_t Packing_UL : Packings) {
+    SimModels_NS::OfferPackings(pProperty_UL, {Packing_UL});
+    Rx_UL |= pProperty_UL[DRVPROP_RX_BUFFER_PACKINGS];
+    Tx_UL |= pProperty_UL[DRVPROP_TX_BUFFER_PACKINGS];
+  }
+  pProperty_UL[DRVPROP_RX_BUFFER_PACKINGS] = Rx_UL;
+  pProperty_UL[DRVPROP_TX_BUFFER_PACKINGS] = Tx_UL;
 }
 
 } // namespace
