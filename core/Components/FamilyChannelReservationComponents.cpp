@@ -11,8 +11,9 @@ uint32_t CDvChannelReservationComponent::SupportChannelType(uint32_t Type_UL) {
 
 void CDvChannelReservationComponent::GetOnStartAdditionalAssociatedChannelList(
     uint32_t, std::vector<CHN_AVAILABILITY_CHANNEL> &) {
-  // DV channels have no links to add; the line marks every start that asks.
-  ZEP_ERROR("CDvChannelReservationComponent::GetOnStartAdditionalAssociatedChannelList\n");
+  // DV channels have no links to add. The trace marks every start that
+  // asks; the error text is left to the start's own reason, if it fails.
+  DBG_ERR("CDvChannelReservationComponent::GetOnStartAdditionalAssociatedChannelList\n");
 }
 
 uint32_t CIPChannelReservationComponent::SupportChannelType(uint32_t Type_UL) {

@@ -43,7 +43,9 @@ using namespace Conformance_NS;
 enum PLUG : uint32_t { PLUG_QUARLF_HMI, PLUG_BRENNA_DP, PLUG_QUARLG, PLUG_FIRST_FAMILY };
 
 // One row of the table: receiver Rx_UL of the board (controller input
-// Input_UL) and, where the set has one, the DV transmitter Tx_i wired to it.
+// Input_UL) and, where the set has one, the DV transmitter Tx_i wired to it
+// (output 0 of its controller): on the same board, or on board TxBoard_UL
+// of the set (node pTxNode_c), wired across to the receiver.
 struct DV_VARIANT {
   const char *pName_c;
   const char *pBoards_c;
@@ -52,6 +54,8 @@ struct DV_VARIANT {
   int32_t Tx_i; // -1: no DV transmitter in the set
   uint32_t Mode_UL;
   PLUG Plug_E;
+  uint32_t TxBoard_UL = 0;
+  const char *pTxNode_c = nullptr;
 };
 
 void PrintTo(const DV_VARIANT &V, std::ostream *pOut) { *pOut << V.pName_c; }
@@ -66,6 +70,9 @@ const DV_VARIANT DV_VARIANTS[] = {
      PLUG_QUARLG},
     {"QuarlG_99", "quarlg:model=99", "kavra-quarlg0", 0, 0, -1, ZEP_DV_MODE_HDMI, PLUG_QUARLG},
     {"QuarlG_99_4in", "quarlg:model=99:rx=4:tx=0", "kavra-quarlg0", 0, 0, -1, ZEP_DV_MODE_HDMI, PLUG_QUARLG},
+    // A receive-only board fed by the HDMI output of a QuarlG 96 of the set.
+    {"QuarlG_99_from_96", "quarlg:model=99,quarlg:model=96:rx=2:tx=2", "kavra-quarlg0", 0, 0, 1, ZEP_DV_MODE_HDMI,
+     PLUG_QUARLG, 1, "kavra-quarlg1"},
     {"QuarlF_Hdmi", "quarlf-hmi:loopback=1", "kavra-quarlf-hmi0", 4, 0, -1, ZEP_DV_MODE_HDMI, PLUG_QUARLF_HMI},
     {"QuarlK", "quarlk:tx=0", "kavra-quarlk0", 0, 0, -1, ZEP_DV_MODE_HDMI, PLUG_FIRST_FAMILY},
     {"QuarlE", "quarle:tx=0", "kavra-quarle0", 0, 0, -1, ZEP_DV_MODE_HDMI, PLUG_FIRST_FAMILY},
@@ -138,10 +145,22 @@ protected:
     Modulus_UL /= 16;
     ASSERT_TRUE(SimControl_NS::PokeProperty(mNode, SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
                                             static_cast<uint32_t>(getpid()) % Modulus_UL * 16));
+    mTxNode = V.pTxNode_c ? V.pTxNode_c : mNode;
+    if (V.TxBoard_UL != 0) {
+      ASSERT_TRUE(SimControl_NS::PokeProperty(mTxNode, SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
+                                              static_cast<uint32_t>(getpid()) % Modulus_UL * 16 + V.TxBoard_UL));
+    }
     ASSERT_NO_FATAL_FAILURE(Plug());
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
+    mTxBoard = mBoard;
+    if (V.TxBoard_UL != 0) {
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(V.TxBoard_UL, &mTxBoard, nullptr, 0)) << ErrorText();
+      ASSERT_TRUE(SimControl_NS::WireLoopbackAcross(mTxNode, static_cast<uint32_t>(V.Tx_i), mNode, V.Rx_UL));
+    }
   }
   void TearDown() override {
+    if (mTxBoard && mTxBoard != mBoard)
+      ZEP_CloseBoardHandle(mTxBoard);
     if (mBoard)
       ZEP_CloseBoardHandle(mBoard);
     ZEPI_Destroy_ZephrinHD();
@@ -174,17 +193,23 @@ protected:
   ZEP_STREAMTYPE TxType() const { return TX_TYPES[GetParam().Tx_i]; }
 
   // The boards whose audio entries are byte groups (the BrennA boards),
-  // which the audio library embeds into.
-  bool ByteGroupBoard() {
+  // which the audio library embeds into (the transmitter's board, unless
+  // the receiver's is asked).
+  bool ByteGroupBoard(bool Receiver_B = false) {
     uint32_t Type_UL = 0;
-    ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_BOARD_TYPE, &Type_UL);
+    ZEP_GetBoardProperty(Receiver_B ? mBoard : mTxBoard, ZEP_CORE_BP_BOARD_TYPE, &Type_UL);
     return Type_UL == ZEP_BOARDTYPE_ZENTO_DP || Type_UL == ZEP_BOARDTYPE_ZENTO_HMI;
   }
+  // Announced by the receiver's board and the transmitter's.
   bool PackingAnnounced(uint32_t Packing_UL) {
-    int Capable_i = 0;
-    return ZEP_GetBoardCapBufferPacking(mBoard, static_cast<ZEP_BUFFERPACKING>(Packing_UL), &Capable_i) ==
-               ZEPERR_NOERROR &&
-           Capable_i != 0;
+    for (void *Board : {mBoard, mTxBoard}) {
+      int Capable_i = 0;
+      if (ZEP_GetBoardCapBufferPacking(Board, static_cast<ZEP_BUFFERPACKING>(Packing_UL), &Capable_i) !=
+              ZEPERR_NOERROR ||
+          Capable_i == 0)
+        return false;
+    }
+    return true;
   }
 
   DV_OUTCOME Play(const DV_RUN &Run_X, uint32_t RunIndex_UL);
@@ -197,8 +222,8 @@ protected:
   void ReceiveAudioCounts();
 
   std::unique_ptr<SimControl_NS::CSimNamespace> mpNamespace_X;
-  std::string mNode;
-  void *mBoard = nullptr;
+  std::string mNode, mTxNode;
+  void *mBoard = nullptr, *mTxBoard = nullptr;
 };
 
 // Both streams set alike (mode, 1080p timing at the run's rate, packing),
@@ -211,7 +236,8 @@ protected:
 // a frame, the 24-bit sample in bits 4 to 27 (compressed audio: the 16-bit
 // words of channels 0 and 1 in bits 12 to 27), the slot sending the bytes of
 // the frames it was given.
-uint32_t EmbedWords(void *Slot, const std::vector<uint8_t> &In, bool Pcm_B) {
+// *pWords gets the bytes the slot sends.
+uint32_t EmbedWords(void *Slot, const std::vector<uint8_t> &In, bool Pcm_B, std::vector<uint8_t> *pWords) {
   const uint32_t Frames_UL = static_cast<uint32_t>(In.size() / (Pcm_B ? 24 : 4));
   uint8_t *pAudio_UB = nullptr;
   uint32_t Size_UL = Frames_UL * 32;
@@ -225,6 +251,7 @@ uint32_t EmbedWords(void *Slot, const std::vector<uint8_t> &In, bool Pcm_B) {
       const uint32_t Word_UL = Pcm_B ? (p[0] | p[1] << 8 | p[2] << 16) << 4 : (p[0] | p[1] << 8) << 12;
       std::memcpy(pAudio_UB + f * 32 + 4 * c, &Word_UL, 4);
     }
+  pWords->assign(pAudio_UB, pAudio_UB + size_t(Frames_UL) * 32);
   return ZEPERR_NOERROR;
 }
 
@@ -235,7 +262,7 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
   void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
   auto Refuse = [&](const std::string &Call, uint32_t Code_UL) { return Out_X.Record(Call, Code_UL); };
   const uint32_t Proc_UL = Run_X.Audio_B ? ZEP_DV_STPROC_JOINED : ZEP_DV_STPROC_DISJOINED_VIDEO;
-  if (OpenRefused(Out_X, Pair_X, mBoard, RxType(), mBoard, TxType(), Proc_UL))
+  if (OpenRefused(Out_X, Pair_X, mBoard, RxType(), mTxBoard, TxType(), Proc_UL))
     return Out_X;
   const uint32_t Refresh_UL = Run_X.Rate_UL == 5994 ? 60 : Run_X.Rate_UL;
   for (void *Stream : {Rx, Tx}) {
@@ -278,7 +305,7 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
 
   // What each slot carried: its picture's size and its audio input.
   std::vector<uint32_t> PictureBytes;
-  std::vector<std::vector<uint8_t>> AudioIn;
+  std::vector<std::vector<uint8_t>> AudioIn, AudioWords;
   const uint32_t Channels[8] = {1, 1, 1, 1, 1, 1, 1, 1};
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
     void *Slot = nullptr;
@@ -299,8 +326,9 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
       std::vector<uint8_t> In(Frames_UL * (Run_X.Pcm_B ? 8 * 3 : 4));
       for (uint32_t i = 0; i < In.size(); ++i)
         In[i] = PlayedAudioByte(RunIndex_UL, n, i);
+      std::vector<uint8_t> Words;
       const uint32_t Embed_UL =
-          !ByteGroupBoard() ? EmbedWords(Slot, In, Run_X.Pcm_B)
+          !ByteGroupBoard() ? EmbedWords(Slot, In, Run_X.Pcm_B, &Words)
           : Run_X.Pcm_B     ? ZEP_SlotEmbedDvPCMAudio(Slot, Channels, In.data(), static_cast<uint32_t>(In.size()))
                             : ZEP_SlotEmbedDvNonPCMAudio(Slot, In.data(), static_cast<uint32_t>(In.size()));
       if (Embed_UL != ZEPERR_NOERROR) {
@@ -309,6 +337,7 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
         return Out_X;
       }
       AudioIn.push_back(std::move(In));
+      AudioWords.push_back(std::move(Words));
     }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
@@ -339,15 +368,34 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
                                         << ")";
     Out_X.SlotBytes_UL = Size_UL;
     if (Run_X.Audio_B) {
+      // The BrennA boards report the audio infoframe and channel status of
+      // what they receive; the QuarlG 96 and 103 report neither (their
+      // board object reads none), so their receiver takes every slot's
+      // audio for linear PCM: its words arrive as played, compressed audio
+      // is not extracted (5).
+      const bool Status_B = ByteGroupBoard(true);
+      if (!AudioWords[n].empty()) {
+        uint8_t *pAudio_UB = nullptr;
+        uint32_t AudioSize_UL = 0;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL)) << ErrorText();
+        EXPECT_EQ(AudioWords[n].size(), AudioSize_UL) << Run_X.Name << ": slot " << n << ": audio bytes received";
+        EXPECT_TRUE(pAudio_UB != nullptr && AudioSize_UL == AudioWords[n].size() &&
+                    std::memcmp(pAudio_UB, AudioWords[n].data(), AudioSize_UL) == 0)
+            << Run_X.Name << ": slot " << n << " audio words differ from those played";
+      }
       std::vector<uint8_t> Out(AudioIn[n].size() + 64, 0xEE);
       uint32_t OutSize_UL = static_cast<uint32_t>(Out.size());
       const uint32_t Extract_UL = Run_X.Pcm_B ? ZEP_SlotExtractDvPCMAudio(Slot, 2, 0xFF, Out.data(), &OutSize_UL)
                                               : ZEP_SlotExtractDvNonPCMAudio(Slot, Out.data(), &OutSize_UL);
-      EXPECT_EQ(ZEPERR_NOERROR, Extract_UL) << Run_X.Name << ": slot " << n << ": " << ErrorText();
-      Out.resize(OutSize_UL);
-      EXPECT_EQ(AudioIn[n].size(), Out.size())
-          << Run_X.Name << ": slot " << n << " carries another count of audio frames than was played";
-      EXPECT_TRUE(AudioIn[n] == Out) << Run_X.Name << ": slot " << n << " audio differs from what was played";
+      if (Run_X.Pcm_B || Status_B) {
+        EXPECT_EQ(ZEPERR_NOERROR, Extract_UL) << Run_X.Name << ": slot " << n << ": " << ErrorText();
+        Out.resize(OutSize_UL);
+        EXPECT_EQ(AudioIn[n].size(), Out.size())
+            << Run_X.Name << ": slot " << n << " carries another count of audio frames than was played";
+        EXPECT_TRUE(AudioIn[n] == Out) << Run_X.Name << ": slot " << n << " audio differs from what was played";
+      } else {
+        EXPECT_EQ(uint32_t(ZEPERR_NOTFOUND), Extract_UL) << Run_X.Name << ": slot " << n;
+      }
       uint32_t Type_UL = 0;
       _ZEP_DV_AUDIO_INFOFRAME Info_X{};
       _ZEP_DV_AUDIO_AES_STS Aes_X{};
@@ -355,12 +403,13 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
       EXPECT_EQ(uint32_t(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES), Type_UL) << Run_X.Name;
       // An HDMI output sends its audio infoframe (a DisplayPort one sends
       // the audio configuration only).
-      if (GetParam().Mode_UL == ZEP_DV_MODE_HDMI) {
+      if (Status_B && GetParam().Mode_UL == ZEP_DV_MODE_HDMI) {
         EXPECT_EQ(7, Info_X.ChannelCount) << Run_X.Name << ": the audio infoframe received in slot " << n;
         EXPECT_EQ(3, Info_X.SampleSize) << Run_X.Name << ": slot " << n;
         EXPECT_EQ(3, Info_X.SamplingFrequency) << Run_X.Name << ": slot " << n;
       }
-      EXPECT_EQ(Run_X.Pcm_B ? 0 : 1, Aes_X.LinearPCM) << Run_X.Name << ": the channel status received in slot " << n;
+      EXPECT_EQ(Run_X.Pcm_B || !Status_B ? 0 : 1, Aes_X.LinearPCM)
+          << Run_X.Name << ": the channel status received in slot " << n;
     }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
@@ -373,22 +422,7 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
 struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
-const KNOWN_FAULT KNOWN_FAULTS[] = {
-    {"QuarlG_96_Hdmi", "HDR infoframe received", "read back with type, version and EOTF 0 and its metadata one byte late"},
-    {"QuarlG_103_Hdmi", "HDR infoframe received", "read back with type, version and EOTF 0 and its metadata one byte late"},
-    {"QuarlG_96_Hdmi", "PCM audio at 60 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-    {"QuarlG_96_Hdmi", "PCM audio at 59.94 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-    {"QuarlG_96_Hdmi", "PCM audio at 50 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-    {"QuarlG_96_Hdmi", "compressed audio at 60 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-    {"QuarlG_96_Hdmi", "compressed audio at 59.94 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-    {"QuarlG_96_Hdmi", "compressed audio at 50 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-    {"QuarlG_103_Hdmi", "PCM audio at 60 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-    {"QuarlG_103_Hdmi", "PCM audio at 59.94 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-    {"QuarlG_103_Hdmi", "PCM audio at 50 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-    {"QuarlG_103_Hdmi", "compressed audio at 60 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-    {"QuarlG_103_Hdmi", "compressed audio at 59.94 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-    {"QuarlG_103_Hdmi", "compressed audio at 50 Hz", "the sets of the looped-back input carry no audio type, infoframe nor channel status, and other audio bytes"},
-};
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 bool KnownFault(const DV_VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
     if (std::strcmp(V.pName_c, Fault_X.pVariant_c) == 0 && Run == Fault_X.pRun_c) {
@@ -403,8 +437,9 @@ void ExpectReasoned(const std::string &Name, const DV_OUTCOME &Out_X) {
   EXPECT_NE("", Out_X.Text) << Name << ": " << Out_X.Call << " refused " << Out_X.Code_UL << " without a reason";
 }
 
-// Every packing the board announces carries its pictures or is refused with
-// a reason; one it does not announce is never carried.
+// Every packing both boards announce carries its pictures or is refused
+// with a reason (a board's answer is one for all its channels: a QuarlG's
+// covers its SDI channels too); one they do not announce is never carried.
 void DvConformanceTest::PlayPictures() {
   uint32_t Carried_UL = 0;
   for (uint32_t Packing_UL = 0; Packing_UL < NB_ZEP_BUFPACKINGS; ++Packing_UL) {
@@ -493,12 +528,12 @@ void DvConformanceTest::PlayAudio() {
 
 // Opens both streams of the pair set for 1080p60 8-bit RGB; false (with a
 // failure) when one does not open.
-bool OpenPair(void *Board, const DV_VARIANT &V, void **pRx, void **pTx) {
+bool OpenPair(void *RxBoard, void *TxBoard, const DV_VARIANT &V, void **pRx, void **pTx) {
   int32_t Lock_i = -1;
   const bool Opened_B =
-      ZEP_OpenStreamHandle(Board, RX_TYPES[V.Rx_UL], ZEP_DV_STPROC_DISJOINED_VIDEO, &Lock_i, pRx, nullptr) ==
+      ZEP_OpenStreamHandle(RxBoard, RX_TYPES[V.Rx_UL], ZEP_DV_STPROC_DISJOINED_VIDEO, &Lock_i, pRx, nullptr) ==
           ZEPERR_NOERROR &&
-      ZEP_OpenStreamHandle(Board, TX_TYPES[V.Tx_i], ZEP_DV_STPROC_DISJOINED_VIDEO, &Lock_i, pTx, nullptr) ==
+      ZEP_OpenStreamHandle(TxBoard, TX_TYPES[V.Tx_i], ZEP_DV_STPROC_DISJOINED_VIDEO, &Lock_i, pTx, nullptr) ==
           ZEPERR_NOERROR;
   EXPECT_TRUE(Opened_B) << ErrorText();
   if (!Opened_B)
@@ -525,7 +560,7 @@ template <typename T> std::vector<uint8_t> BytesOf(const T &Record_X, size_t Cou
 void DvConformanceTest::SendInfoframes() {
   const DV_VARIANT &V = GetParam();
   void *Rx = nullptr, *Tx = nullptr;
-  if (!OpenPair(mBoard, V, &Rx, &Tx))
+  if (!OpenPair(mBoard, mTxBoard, V, &Rx, &Tx))
     return;
   _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X{};
   Avi_X.ScanInformation = 2;
@@ -563,10 +598,10 @@ void DvConformanceTest::SendInfoframes() {
   EXPECT_EQ(ZEPERR_NOERROR, TxStart_UL) << ErrorText();
   SimBoardStore_NS::SimDvOutput Out_X{};
   SimBoardStore_NS::SimDvInput In_X{};
-  EXPECT_TRUE(SimControl_NS::WithDvController(mNode, [&](SimBoardStore_NS::SimDvController &Dv_X) {
-    Out_X = Dv_X.pOutput_X[V.Input_UL];
-    In_X = Dv_X.pInput_X[V.Input_UL];
-  }));
+  EXPECT_TRUE(SimControl_NS::WithDvController(
+      mTxNode, [&](SimBoardStore_NS::SimDvController &Dv_X) { Out_X = Dv_X.pOutput_X[V.Input_UL]; }));
+  EXPECT_TRUE(SimControl_NS::WithDvController(
+      mNode, [&](SimBoardStore_NS::SimDvController &Dv_X) { In_X = Dv_X.pInput_X[V.Input_UL]; }));
   // The audio configuration, 48 kHz, where the board sends one (the
   // BrennA boards; the QuarlG HDMI output has no audio configuration nor
   // audio infoframe to send).
@@ -618,7 +653,7 @@ void DvConformanceTest::SendInfoframes() {
     if (!KnownFault(V, "HDR infoframe received")) {
       // The QuarlG reads the type and version bytes where the BrennA reads
       // the version and length.
-      EXPECT_EQ(Audio_B ? Hdr_X.Version : 0x87, RxHdr_X.Version) << "HDR infoframe received";
+      EXPECT_EQ(ByteGroupBoard(true) ? Hdr_X.Version : 0x87, RxHdr_X.Version) << "HDR infoframe received";
       EXPECT_EQ(Hdr_X.Eotf, RxHdr_X.Eotf) << "HDR infoframe received";
       EXPECT_EQ(std::vector<uint8_t>(pHdr_UB + 3, pHdr_UB + sizeof(Hdr_X)),
                 std::vector<uint8_t>(reinterpret_cast<uint8_t *>(&RxHdr_X) + 3,
@@ -735,17 +770,19 @@ void DvConformanceTest::PresentEdid() {
   if (V.Tx_i < 0)
     return;
   // The sink on the output: its E-EDID and hot-plug state.
-  EXPECT_TRUE(SimControl_NS::WithDvController(mNode, [&](SimBoardStore_NS::SimDvController &Dv_X) {
+  EXPECT_TRUE(SimControl_NS::WithDvController(mTxNode, [&](SimBoardStore_NS::SimDvController &Dv_X) {
     std::memcpy(Dv_X.pOutput_X[V.Input_UL].pSinkEdid_UB, Edid_UB.data(), 256);
   }));
-  EXPECT_TRUE(SimControl_NS::WithStreamDevice(mNode, [](SimState_NS::SimStreamDevice &D_X) { D_X.HotPlugState_UL = 1; }));
+  EXPECT_TRUE(
+      SimControl_NS::WithStreamDevice(mTxNode, [](SimState_NS::SimStreamDevice &D_X) { D_X.HotPlugState_UL = 1; }));
   uint32_t State_UL = 0;
   uint64_t First_ULL = 0, Second_ULL = 0;
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetHPDStatusEx(mBoard, TxType(), &State_UL, &First_ULL, &Second_ULL)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetHPDStatusEx(mTxBoard, TxType(), &State_UL, &First_ULL, &Second_ULL))
+      << ErrorText();
   EXPECT_EQ(1u, State_UL) << "the sink's hot plug";
   Read_UB.assign(std::max<uint32_t>(MaxSize_UL, 256), 0xEE);
   Size_UL = static_cast<uint32_t>(Read_UB.size());
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_ReadEEDIDEx(mBoard, TxType(), Read_UB.data(), &Size_UL)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_ReadEEDIDEx(mTxBoard, TxType(), Read_UB.data(), &Size_UL)) << ErrorText();
   EXPECT_LE(256u, Size_UL);
   Read_UB.resize(256);
   EXPECT_EQ(Edid_UB, Read_UB) << "the sink's E-EDID read on the output";

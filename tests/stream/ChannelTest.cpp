@@ -166,11 +166,12 @@ TEST(FamilyChannelReservation, EachVariantAcceptsTheChannelTypesOfItsFamily) {
   }
 }
 
-TEST(FamilyChannelReservation, DvStartAddsNoChannelAndSaysSo) {
+// A DV start adds no channel, and leaves the error text to the start's own
+// reason (a refused start tells only why it was refused).
+TEST(FamilyChannelReservation, DvStartAddsNoChannelAndLeavesNoText) {
   CDvChannelReservationComponent Dv(nullptr, nullptr);
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(1u, Dv.OnStartChannelsAvailability(CHN_AVAILABILITY_RESERVE, ZEP_ST_RX0));
-  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find(
-                                   "CDvChannelReservationComponent::GetOnStartAdditionalAssociatedChannelList\n\n"));
+  EXPECT_EQ("", std::string(Trelvane::Dbg::GetErrorMessage()));
   Trelvane::Dbg::ClearErrorMessage();
 }

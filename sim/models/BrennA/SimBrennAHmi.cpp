@@ -40,8 +40,11 @@ void InitBrennADevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &
   p[345] = FPGA_VERSION;
   p[347] = FPGA_VERSION;
   SimModels_NS::SetChannelTypes(p, Entry_X, ChannelType_UL);
-  p[176] = 0xFFFFFFFF; // every buffer packing
-  p[177] = 0xFFFFFFFF;
+  // The buffer packings both its DV starts take: a receiver's checked
+  // combination of depth, sampling and colour space that has an AVI colour
+  // encoding (4:2:2 8- and 10-bit, big-endian 10-bit, 4:2:2 16-bit, 4:2:0
+  // planar and semi-planar 8-bit, 4:4:4 and 4:4:4:4 8-bit, 16-bit RGB).
+  SimModels_NS::OfferPackings(p, {0, 2, 4, 8, 10, 11, 12, 17, 18, 19, 28, 30});
   p[350] = 0xFFFFFFFF; // every cable bit sampling
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_CODE;
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;

@@ -249,6 +249,19 @@ void FitEntry(SimBoardSet_NS::SimBoardEntry *pEntry_X) {
     pEntry_X->LoopbackChannels_UL &= ~(1u << 4);
 }
 
+// The packings both its SDI receivers (no code for 4 to 7, 29 and 31 up)
+// and transmitters (none for 29 and 31 up) take; an HDMI input takes the
+// checked combinations of depth, sampling and colour space that have an AVI
+// colour encoding, all of them among those but 4:4:4:4 8-bit YUV (4).
+void OfferBoardPackings(uint32_t *pProperty_UL, bool HdmiInputs_B) {
+  if (HdmiInputs_B)
+    SimModels_NS::OfferPackings(pProperty_UL, {0,  1,  2,  3,  4,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                               19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30});
+  else
+    SimModels_NS::OfferPackings(pProperty_UL, {0,  1,  2,  3,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                               20, 21, 22, 23, 24, 25, 26, 27, 28, 30});
+}
+
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   uint32_t *p = Device_X.pProperty_UL;
   const QF_MODEL *pRow_X = nullptr;
@@ -277,12 +290,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // 12G-SDI channels offering every standard and buffer packing.
   SimModels_NS::SetChannelTypes(p, Entry_X, DRV_CHANNEL_TYPE_12G_SDI);
   SimModels_NS::OfferEverySdiFormat(p);
-  // The packings both its SDI receivers (no code for 4 to 7, 29 and 31 up)
-  // and transmitters (none for 29 and 31 up) take; a board with HDMI inputs
-  // answers for those too, which take others.
-  if (Entry_X.Model_UL != MODEL_HDMI_RX_4)
-    SimModels_NS::OfferPackings(p, {0,  1,  2,  3,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                    20, 21, 22, 23, 24, 25, 26, 27, 28, 30});
+  OfferBoardPackings(p, Entry_X.Model_UL == MODEL_HDMI_RX_4);
   // A model of the identification table reports what the kernel declares
   // for it; any other model keeps the words above.
   if (pRow_X != nullptr)

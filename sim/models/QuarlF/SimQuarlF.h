@@ -76,6 +76,11 @@ bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 // model 80) are fed by the signal a test plugs: the loopback wires no SDI
 // transmitter to them.
 void FitEntry(SimBoardSet_NS::SimBoardEntry *pEntry_X);
+// The buffer packings a QuarlF device announces: those both its SDI
+// receivers and transmitters take and, on a board with HDMI inputs, those
+// its HDMI inputs take too (driver properties 176 and 177 answer for the
+// whole board).
+void OfferBoardPackings(uint32_t *pProperty_UL, bool HdmiInputs_B);
 
 // The board plays the ANC playlists of a transmitter itself: a looped-back
 // receiver captures the packets and VBI lines it inserted

@@ -82,9 +82,8 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   SimQuarlF_NS::InitDevice(Device_X, Entry_X);
   for (uint32_t c = FIRST_INPUT; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
     Device_X.pProperty_UL[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_HDMI_TMDS;
-  // Every buffer packing.
-  Device_X.pProperty_UL[176] = 0xFFFFFFFF;
-  Device_X.pProperty_UL[177] = 0xFFFFFFFF;
+  // Its SDI channels' packings and its HDMI inputs'.
+  SimQuarlF_NS::OfferBoardPackings(Device_X.pProperty_UL, true);
 }
 
 bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace SkelDrvProtocol_NS;
 using namespace BoardProtocol_NS;
@@ -130,6 +131,8 @@ uint32_t HdmiRxStatusOffset(uint32_t Model_UL, uint32_t k) {
   return k == 0 ? (Model_UL == 99 ? 0x100 : 0x1F0) : OTHERS[k - 1];
 }
 constexpr uint32_t HDMI_RX_STS_LOCKED = 0x2;
+// The audio type of a set that carries audio samples (_DV_AUDIO_TYPE).
+constexpr uint32_t DV_AUDIO_TYPE_SAMPLES = 1;
 constexpr uint32_t SHADOW_SR_RX = 2;
 constexpr uint32_t SHADOW_HDMI_RX_CMD[] = {SHADOW_HDMI_RX_CMD_0, 66, 67, 68};
 uint32_t HdmiRxRunBits(uint32_t Model_UL, uint32_t k) {
@@ -170,6 +173,8 @@ void LatchHdmi(SimShared *pShared_X, uint32_t Device_UL) {
   for (uint32_t k = 0; k < HdmiReceivers(Model_UL); ++k) {
     uint32_t &Audio_UL = Device_X.pRegister_UL[BAR1][HDMI_AUDIO_WORDS_STORE / 4 + k];
     Audio_UL = 0;
+    uint32_t &WiredStore_UL = Device_X.pRegister_UL[BAR1][HDMI_RX_WIRED_STORE / 4 + k];
+    WiredStore_UL = 0;
     const uint32_t Run_UL = HdmiRxRunBits(Model_UL, k);
     const bool Running_B = (Device_X.pShadow_UL[SHADOW_HDMI_RX_CMD[k]] & CMD_CHANNEL_ENABLE) != 0 &&
                            (Device_X.pShadow_UL[SHADOW_SR_RX] & Run_UL) == Run_UL;
@@ -184,6 +189,7 @@ void LatchHdmi(SimShared *pShared_X, uint32_t Device_UL) {
     const int32_t Std_i = Wired_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) : HdmiInputStandard(In_X);
     if (Std_i == SIM_STD_NONE && !Wired_B)
       continue;
+    WiredStore_UL = Wired_B ? 1 : 0;
     SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Std_i);
     const uint32_t Rate_UL = In_X.pStatus_UL[1] & 0xFF;
     if (In_X.pInfoFrame_X[SIM_DV_INFOFRAME_AUDIO].Valid_UL && Rate_UL != 0)
@@ -273,6 +279,38 @@ uint32_t RxStatusWord(int32_t Std_i) {
   return 0;
 }
 
+namespace {
+
+// The buffer packings the board announces (public packing numbers): those
+// both its SDI receiver and transmitter have a packing code for, on a model
+// with keyers also the key-carrying ones its transmitter plays through a
+// keyer (4:2:2:4, 4:4:4:4 YUVK and RGBA, palette), and on a model with HDMI
+// channels those both its HDMI starts take (the DV records and the AVI
+// colour encoding of a packing); the answer is the board's, one for all its
+// channels. Model 99 has HDMI inputs only: those its receivers take (4:4:4
+// 10-bit, 4:2:2 16-bit and NV12 too).
+void OfferBoardPackings(uint32_t *pProperty_UL, uint32_t Model_UL) {
+  if (!HasSdi(Model_UL)) {
+    SimModels_NS::OfferPackings(pProperty_UL, {0, 2, 4, 6, 8, 10, 11, 12, 17, 18, 19, 20, 21, 30, 31});
+    return;
+  }
+  std::vector<uint32_t> Packings = {0, 2, 4, 8, 10, 17, 19, 20, 21, 31, 32};
+  if (KeyerCount(Model_UL) != 0)
+    Packings.insert(Packings.end(), {1, 3, 5, 9, 29});
+  if (HasHdmi(Model_UL))
+    Packings.insert(Packings.end(), {11, 12});
+  uint32_t Rx_UL = 0, Tx_UL = 0;
+  for (uint32_t Packing_UL : Packings) {
+    SimModels_NS::OfferPackings(pProperty_UL, {Packing_UL});
+    Rx_UL |= pProperty_UL[DRVPROP_RX_BUFFER_PACKINGS];
+    Tx_UL |= pProperty_UL[DRVPROP_TX_BUFFER_PACKINGS];
+  }
+  pProperty_UL[DRVPROP_RX_BUFFER_PACKINGS] = Rx_UL;
+  pProperty_UL[DRVPROP_TX_BUFFER_PACKINGS] = Tx_UL;
+}
+
+} // namespace
+
 std::string FitEntry(SimBoardSet_NS::SimBoardEntry *pEntry_X, bool TxGiven_B) {
   if (HasSdi(pEntry_X->Model_UL))
     return "";
@@ -327,6 +365,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
       p[DRVPROP_TX_CHANNEL_TYPE_0 + 1] = DRV_CHANNEL_TYPE_HDMI_TMDS;
   }
   SimModels_NS::OfferEverySdiFormat(p);
+  OfferBoardPackings(p, Model_UL);
   // The FPGA's version register, which the kernel driver stores in 349.
   Device_X.pRegister_UL[BAR1][FPGA_VERSION_REGISTER / 4] = p[349];
   // The interfaces of its SDI word (4K: bit 5) and its keyers; 8K streams
@@ -521,8 +560,6 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
   pDriverWord_UL[QGINFO_TS27_LOW] = static_cast<uint32_t>(Ticks_ULL);
   pDriverWord_UL[QGINFO_TS27_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);
 }
-// An HDMI receiver's audio (data type 1) while it runs with an input that
-// carries audio.
 // The field of a set captured in field mode: 0 the first, 1 the second.
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) { pDriverWord_UL[QGINFO_SUBFRAME] = SubFrame_UL; }
 // The state word has no flag of its own for the transport: its mode (bits 0
@@ -535,6 +572,28 @@ bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
   const uint32_t Asked_UL = (Device_X.pRegister_UL[BAR1][LATCHED_RX_CMD / 4] & CMD_FIELD_MODE) != 0 ? 1 : 0;
   return Adapted_UL == Asked_UL + 1;
 }
+
+// The DV words of a set an HDMI receiver captures, where the driver core's
+// DV handling writes them (kernel/core/QuarlBufferInfo.h): audio samples
+// while its input carries audio, the looped-back output's or a plugged
+// signal's. The board object of models 96 and 103 reads neither the audio
+// infoframe nor the channel status: those words stay 0 there (and on
+// model 99, whose infoframe and status registers are not modelled).
+void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t, uint32_t *pDriverWord_UL) {
+  const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
+  for (uint32_t k = 0; k < HdmiReceivers(Model_UL); ++k) {
+    if (DvRxChannel(Device_X, k) != Rx_UL || (Device_X.pShadow_UL[SHADOW_HDMI_RX_CMD[k]] & CMD_CHANNEL_ENABLE) == 0)
+      continue;
+    const uint32_t *pRegister_UL = Device_X.pRegister_UL[BAR1];
+    const bool Audio_B =
+        pRegister_UL[HDMI_RX_WIRED_STORE / 4 + k] != 0 || pRegister_UL[HDMI_AUDIO_WORDS_STORE / 4 + k] != 0;
+    pDriverWord_UL[QFDVINFO_AUDIO_TYPE] = Audio_B ? DV_AUDIO_TYPE_SAMPLES : 0;
+    return;
+  }
+}
+
+// An HDMI receiver's audio (data type 1) while it runs with an input that
+// carries audio.
 bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
              uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
   const uint32_t Model_UL = Device_X.pProperty_UL[DRVPROP_BOARD_MODEL];
@@ -556,8 +615,9 @@ bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, ui
 
 // A busy E-EDID memory refuses the E-EDID write and read of its input
 // (status 9).
-// The HDMI output (DV index 0) looped back to the input of DV index 0 sends
-// its infoframes to that input, as the link carries them.
+// The HDMI output (DV index 0) sends its infoframes, as the link carries
+// them, to each QuarlG HDMI input wired to it: the input of DV index 0 it is
+// looped back to, or an input of another QuarlG of the set.
 void InfoFrameLooped(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
                      const MAILBOX_RECORD &Record_X) {
   uint32_t Output_UL = 0;
@@ -567,13 +627,23 @@ void InfoFrameLooped(SimShared *pShared_X, const char *pNamespace_c, uint32_t De
     return;
   const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   const uint32_t Tx_UL = DvChannel(Device_X, 0, Device_X.pProperty_UL[DRVPROP_NB_TX_CHANNELS]);
-  const uint32_t Rx_UL = DvRxChannel(Device_X, 0);
-  const SimStreamDevice &Stream_X = pShared_X->Stream_X.pDevice_X[Device_UL];
-  if (Rx_UL >= SIM_CHANNELS || Stream_X.pRxLoopback_UL[Rx_UL] != Tx_UL + 1 || Stream_X.pRxLoopbackDevice_UL[Rx_UL] != 0)
-    return;
-  CSimBoardStore Store_X(pNamespace_c, Device_UL);
-  if (Store_X.IsValid())
-    Store_X.State().Dv_X.pInput_X[0].pInfoFrame_X[Kind_E] = Frame_X;
+  for (uint32_t d = 0; d < SIM_STREAM_DEVICES; ++d) {
+    const SimDevice &Receiver_X = pShared_X->pDevice_X[d];
+    if (std::strcmp(Receiver_X.pDriverName_c, "kavra-quarlg") != 0)
+      continue;
+    const SimStreamDevice &Stream_X = pShared_X->Stream_X.pDevice_X[d];
+    for (uint32_t k = 0; k < HdmiReceivers(Receiver_X.pProperty_UL[DRVPROP_BOARD_MODEL]); ++k) {
+      const uint32_t Rx_UL = DvRxChannel(Receiver_X, k);
+      const uint32_t From_UL = Rx_UL < SIM_CHANNELS && Stream_X.pRxLoopbackDevice_UL[Rx_UL] != 0
+                                   ? Stream_X.pRxLoopbackDevice_UL[Rx_UL] - 1
+                                   : d;
+      if (Rx_UL >= SIM_CHANNELS || Stream_X.pRxLoopback_UL[Rx_UL] != Tx_UL + 1 || From_UL != Device_UL)
+        continue;
+      CSimBoardStore Store_X(pNamespace_c, d);
+      if (Store_X.IsValid())
+        Store_X.State().Dv_X.pInput_X[k].pInfoFrame_X[Kind_E] = Frame_X;
+    }
+  }
 }
 
 bool Mailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL, MAILBOX_RECORD &Record_X,

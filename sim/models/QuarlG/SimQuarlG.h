@@ -63,6 +63,9 @@ constexpr uint32_t EDID_BUSY_STORE = 0xFF20;
 // Stereo sample words of one frame of HDMI receiver k's input at
 // HDMI_AUDIO_WORDS_STORE + 4k (0: no audio), set at the latch.
 constexpr uint32_t HDMI_AUDIO_WORDS_STORE = 0xF020;
+// Non-zero at HDMI_RX_WIRED_STORE + 4k while HDMI receiver k runs with the
+// board's HDMI output looped back to its input, set at the latch.
+constexpr uint32_t HDMI_RX_WIRED_STORE = 0xF030;
 // BAR 1 0x18: a write acknowledges board interrupts (the last word written
 // is kept at INTERRUPT_ACK_STORE), a read gives the FPGA's version.
 constexpr uint32_t FPGA_VERSION_REGISTER = 0x18, INTERRUPT_ACK_STORE = 0xF040;
@@ -96,6 +99,8 @@ void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
 // state (149) holds the low-latency mode adapted to that transport, one step
 // finer than the mode its latched command runs.
 bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
+void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
+                   uint32_t *pDriverWord_UL);
 
 // The board plays the ANC playlists of a transmitter itself: a looped-back
 // receiver captures the packets and VBI lines it inserted

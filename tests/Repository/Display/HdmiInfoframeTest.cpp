@@ -73,21 +73,22 @@ TEST(HdmiInfoframeExtract, AudioAndVendorSpecific) {
   EXPECT_EQ(Vs.Data_UC[5], 0xEE);
 }
 
+// As the link carries it: type and version in the header, then checksum,
+// EOTF (PB1), descriptor (PB2) and the 24 metadata bytes (PB3 on).
 TEST(HdmiInfoframeExtract, Hdr) {
-  RawInfoframe Raw(26);
-  Raw.Data[2] = 0xEA; // EOTF 2, descriptor 5, top bits set
-  _HDMI_INFO_FRAME_BUFFER Buffer = Raw.Buffer();
-  Buffer.pHeader_UC = nullptr; // this infoframe comes without a header
-  Buffer.HeaderSize_UL = 0;
+  RawInfoframe Raw(27);
+  Raw.Header = {0x87, 0x01, 0x1A};
+  Raw.Data[1] = 0xF2; // EOTF 2, high bits set
+  Raw.Data[2] = 0xE5; // descriptor 5, high bits set
+  const _HDMI_INFO_FRAME_BUFFER Buffer = Raw.Buffer();
   auto Hdr = Filled<DV_HDMI_HDR_INFOFRAME>();
   ASSERT_TRUE(HDMI_HDRInfoFrame_Extract(&Buffer, &Hdr));
-  EXPECT_EQ(Hdr.Header_X.Type_UC, 0xC5);
-  EXPECT_EQ(Hdr.Header_X.Version_UC, 0x11);
+  EXPECT_EQ(Hdr.Header_X.Type_UC, 0x87);
+  EXPECT_EQ(Hdr.Header_X.Version_UC, 0x01);
   EXPECT_EQ(Hdr.Eotf_UC, 0xEA);       // 0xE8 kept, low bits 2
   EXPECT_EQ(Hdr.Descriptor_UC, 0xED); // 0xE8 kept, low bits 5
-  EXPECT_EQ(Hdr.Metadata_UC[0], 0xEA);
-  for (int i = 1; i < 24; ++i)
-    EXPECT_EQ(Hdr.Metadata_UC[i], 0x10 + 2 + i);
+  for (int i = 0; i < 24; ++i)
+    EXPECT_EQ(Hdr.Metadata_UC[i], 0x10 + 3 + i) << "PB" << i + 3;
   EXPECT_EQ(Hdr.Header_X.Length_UC, 0xEE);
 }
 
@@ -113,15 +114,14 @@ TEST(HdmiInfoframeExtract, RefusesShortOrMissingBuffers) {
     auto Audio = Filled<_DV_RX_AUDIO_INFOFRAME>();
     auto Vs = Filled<DV_HDMI_VS_INFOFRAME>();
     auto Hdr = Filled<DV_HDMI_HDR_INFOFRAME>();
-    const bool HdrOk = C.DataBytes >= 26 && !C.NullData; // needs no header
     EXPECT_FALSE(HDMI_AviInfoFrame_Extract(&Buffer, &Avi)) << C.What;
     EXPECT_FALSE(HDMI_AudioInfoFrame_Extract(&Buffer, &Audio)) << C.What;
     EXPECT_FALSE(HDMI_VendorSpecificInfoFrame_Extract(&Buffer, &Vs)) << C.What;
-    EXPECT_EQ(HDMI_HDRInfoFrame_Extract(&Buffer, &Hdr), HdrOk) << C.What;
-    EXPECT_TRUE(Untouched(Avi) && Untouched(Audio) && Untouched(Vs)) << C.What;
+    EXPECT_FALSE(HDMI_HDRInfoFrame_Extract(&Buffer, &Hdr)) << C.What;
+    EXPECT_TRUE(Untouched(Avi) && Untouched(Audio) && Untouched(Vs) && Untouched(Hdr)) << C.What;
   }
   // One byte short of each minimum.
-  const size_t Minimum[] = {14, 6, 6, 26};
+  const size_t Minimum[] = {14, 6, 6, 27};
   for (int Kind = 0; Kind < 4; ++Kind) {
     RawInfoframe Raw(Minimum[Kind] - 1);
     const _HDMI_INFO_FRAME_BUFFER Buffer = Raw.Buffer();

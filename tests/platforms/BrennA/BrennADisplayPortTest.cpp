@@ -254,10 +254,18 @@ TEST_F(BrennADisplayPortTest, RefusedDvCallsLeaveOneLineEach) {
   }
 }
 
-// A receiver captures no 10-bit 4:4:4: the start is refused with the
-// combination named, before anything reaches the driver.
+// A receiver captures no 10-bit 4:4:4: the board does not announce it, and
+// where a driver announces it all the same (poked here), the start is
+// refused with the combination named, before anything reaches the driver.
 TEST_F(BrennADisplayPortTest, RefusesACaptureInAPackingTheReceiverCannotWrite) {
   ASSERT_NO_FATAL_FAILURE(Plug(0x20, 0x00));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  int Announced_i = -1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapBufferPacking(mBoard, ZEP_BUFPACK_VIDEO_RGB444_10_LSB_PAD, &Announced_i));
+  EXPECT_EQ(0, Announced_i);
+  CloseBoard();
+  // Packing 31 is bit 0 of the second packing property.
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), SkelDrvProtocol_NS::DRVPROP_TX_BUFFER_PACKINGS, 0x1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   void *Rx = OpenRx();
   ASSERT_NE(nullptr, Rx);

@@ -110,8 +110,10 @@ TEST_F(QuarlFHmiTest, StartRecordAndFormatCheckByPacking) {
       {"YUV 4:2:2 10-bit unpadded big-endian", ZEP_BUFPACK_VIDEO_YUV422_10_NOPAD_BIGEND, ZEPERR_NOERROR,
        0x1 | 0x20 | 0x100},
       {"YUV 4:2:2 16-bit", ZEP_BUFPACK_VIDEO_YUV422_16, ZEPERR_NOERROR, 0x1 | 0x60 | 0x100},
-      {"YUV 4:4:4 10-bit", ZEP_BUFPACK_VIDEO_YUV444_10, ZEPERR_BADARG, 0},
-      {"RGB 4:4:4 10-bit", ZEP_BUFPACK_VIDEO_RGB444_10_LSB_PAD, ZEPERR_BADARG, 0},
+      // Not announced (no channel of the board takes them): refused before
+      // the start.
+      {"YUV 4:4:4 10-bit", ZEP_BUFPACK_VIDEO_YUV444_10, ZEPERR_BADCONFIG, 0},
+      {"RGB 4:4:4 10-bit", ZEP_BUFPACK_VIDEO_RGB444_10_LSB_PAD, ZEPERR_BADCONFIG, 0},
       {"ICtCp 4:2:2 8-bit", ZEP_BUFPACK_VIDEO_ICTCP_422_8, ZEPERR_BADARG, 0},
   };
   for (const Row &R : ROWS) {

@@ -50,36 +50,40 @@ protected:
   }
 };
 
-// In data-block mode a planar picture's queue buffer is its luma plane: the
-// sub-frame size times the packing's planar share; a packed picture keeps
-// the whole size.
-TEST_F(QuarlGSdiQueueTest, DataBlockSlotsOfAPlanarPictureHoldItsLumaPlane) {
-  struct CASE {
-    const char *pWhat_c;
-    uint32_t Packing_UL, BufferType_UL;
-    float Share_f;
-  };
-  const CASE Cases_X[] = {
-      {"planar 4:2:2", ZEP_BUFPACK_VIDEO_PLANAR_YUV422_10_LSB_PAD, ZEP_SDI_BT_PLANAR_Y, 0.5f},
-      {"packed 4:2:2", ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_SDI_BT_VIDEO, 1.0f},
-  };
-  for (const CASE &C_X : Cases_X) {
-    SCOPED_TRACE(C_X.pWhat_c);
+// In data-block mode a packed picture's queue buffer holds the whole
+// sub-frame, in each packing both SDI channels take. The board takes no
+// planar packing (neither channel has a packing code for one): a planar
+// transmitter is refused when it starts, for that reason.
+TEST_F(QuarlGSdiQueueTest, DataBlockSlotsHoldTheWholePictureAndAPlanarOneIsRefused) {
+  for (const uint32_t Packing_UL : {uint32_t(ZEP_BUFPACK_VIDEO_YUV422_10), uint32_t(ZEP_BUFPACK_VIDEO_RGB_24),
+                                    uint32_t(ZEP_BUFPACK_VIDEO_PLANAR_YUV422_10_LSB_PAD)}) {
+    SCOPED_TRACE("packing " + std::to_string(Packing_UL));
+    const bool Planar_B = Packing_UL == ZEP_BUFPACK_VIDEO_PLANAR_YUV422_10_LSB_PAD;
     ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
     ASSERT_NO_FATAL_FAILURE(OpenBoard());
-    void *Tx = Prepared(ZEP_ST_TX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, C_X.Packing_UL, ZEP_LLM_DATA_BLOCK);
+    int Announced_i = -1;
+    ASSERT_EQ(ZEPERR_NOERROR,
+              ZEP_GetBoardCapBufferPacking(mBoard, static_cast<ZEP_BUFFERPACKING>(Packing_UL), &Announced_i));
+    EXPECT_EQ(Planar_B ? 0 : 1, Announced_i != 0 ? 1 : 0);
+    void *Tx = Prepared(ZEP_ST_TX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, Packing_UL, ZEP_LLM_DATA_BLOCK);
     ASSERT_NE(nullptr, Tx);
     // Low latency plays one buffer, preloaded.
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1)) << ErrorText();
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 1)) << ErrorText();
+    if (Planar_B) {
+      EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_StartStream(Tx));
+      EXPECT_NE(std::string::npos, ErrorText().find("Buffer packing incompatible or required bandwidth too high : 22"))
+          << ErrorText();
+      CloseBoard();
+      continue;
+    }
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
     void *Slot = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
     uint8_t *pBuffer_UB = nullptr;
     uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, C_X.BufferType_UL, &pBuffer_UB, &Size_UL)) << ErrorText();
-    const uint32_t Picture_UL = GetVideoSize(0, ZEP_VIDEOSTD_S274M_1080i_50Hz, C_X.Packing_UL, 1, 0);
-    EXPECT_EQ(static_cast<uint32_t>(static_cast<float>(Picture_UL) * C_X.Share_f), Size_UL);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pBuffer_UB, &Size_UL)) << ErrorText();
+    EXPECT_EQ(GetVideoSize(0, ZEP_VIDEOSTD_S274M_1080i_50Hz, Packing_UL, 1, 0), Size_UL);
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
     CloseBoard();
   }

@@ -566,9 +566,10 @@ TEST_F(QuarlGSdiTest, AnAncBufferIsHandedOutAtTheSlotSizeWhateverItsFirstWordHol
 }
 
 // The receiver takes 4:4:4 10-bit YUV, the transmitter has no packing code
-// for it: a transmitting stream in that packing is refused when it starts,
-// with or without preload, and nothing reaches its command word; a 4:4:4
-// 10-bit RGB transmitter still starts.
+// for it: the board does not announce it, and a stream in that packing is
+// refused when it starts, a receiving one and a transmitting one with or
+// without preload, nothing reaching the transmitter's command word; a 4:4:4
+// 10-bit RGB transmitter (both channels have a code for it) still starts.
 TEST_F(QuarlGSdiTest, APackingTheTransmitterCannotPlayIsRefusedAtStart) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=90"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
@@ -580,10 +581,14 @@ TEST_F(QuarlGSdiTest, APackingTheTransmitterCannotPlayIsRefusedAtStart) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Preload_UL));
     return Stream;
   };
+  int Announced_i = -1;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapBufferPacking(mBoard, ZEP_BUFPACK_VIDEO_YUV444_10, &Announced_i));
+  EXPECT_EQ(0, Announced_i);
   void *Rx = Open(ZEP_ST_RX0, ZEP_BUFPACK_VIDEO_YUV444_10, 0);
   ASSERT_NE(nullptr, Rx);
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_StartStream(Rx));
+  EXPECT_NE(std::string::npos, ErrorText().find("Buffer packing incompatible or required bandwidth too high : 6"))
+      << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
   const uint32_t Command_UL = Shadow(6);
   for (uint32_t Preload_UL : {0u, 1u}) {
