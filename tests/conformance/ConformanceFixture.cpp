@@ -4,6 +4,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unistd.h>
 
 namespace Conformance_NS {
@@ -156,6 +157,23 @@ int32_t TakeStandard(void *Rx, void *Tx, const std::vector<uint32_t> &Listed) {
       return static_cast<int32_t>(Candidate.second);
   }
   return -1;
+}
+
+void WritePictureWords(uint8_t *pBytes_UB, uint32_t Words_UL, uint32_t Seed_UL) {
+  for (uint32_t i = 0; i < Words_UL; ++i) {
+    const uint32_t Word_UL = Seed_UL ^ (i * PICTURE_WORD_STEP);
+    std::memcpy(pBytes_UB + 4 * size_t(i), &Word_UL, 4);
+  }
+}
+
+uint32_t FirstStrayWord(const uint8_t *pBytes_UB, uint32_t Words_UL, uint32_t Seed_UL) {
+  for (uint32_t i = 0; i < Words_UL; ++i) {
+    uint32_t Word_UL = 0;
+    std::memcpy(&Word_UL, pBytes_UB + 4 * size_t(i), 4);
+    if (Word_UL != (Seed_UL ^ (i * PICTURE_WORD_STEP)))
+      return i;
+  }
+  return 0xFFFFFFFF;
 }
 
 bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **ppVideo_UB, uint32_t *pSize_UL) {

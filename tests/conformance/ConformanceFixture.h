@@ -94,6 +94,20 @@ protected:
 // (set on both), or the one of smallest picture; -1 when there is none.
 int32_t TakeStandard(void *Rx, void *Tx, const std::vector<uint32_t> &Listed);
 
+// The pictures the suites play: word i of the picture of a seed is
+// Seed ^ i * PICTURE_WORD_STEP, so that pictures of two seeds differ in every
+// word. The two helpers below run optimised, whatever the suites' own flags:
+// they write and read pictures of up to 8K.
+constexpr uint32_t PICTURE_WORD_STEP = 2654435761u;
+
+// Writes the first Words_UL words of the picture of Seed_UL from pBytes_UB
+// (any alignment), in the machine's byte order.
+void WritePictureWords(uint8_t *pBytes_UB, uint32_t Words_UL, uint32_t Seed_UL);
+
+// The index of the first of Words_UL words from pBytes_UB that is not the
+// picture of Seed_UL's; 0xFFFFFFFF when every one is.
+uint32_t FirstStrayWord(const uint8_t *pBytes_UB, uint32_t Words_UL, uint32_t Seed_UL);
+
 // Locks the next slot of a started stream and finds its video buffer; false
 // (with a failure) when the slot does not come.
 bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **ppVideo_UB, uint32_t *pSize_UL);

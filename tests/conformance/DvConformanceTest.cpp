@@ -80,10 +80,10 @@ const DV_VARIANT DV_VARIANTS[] = {
 
 constexpr uint64_t FRAME_60_NS = 16666667;
 
-// Word i of the picture, and byte i of the audio, played in slot n of run r.
-uint32_t PlayedWord(uint32_t r, uint32_t n, uint32_t i) {
-  return (r + 1) * 0x01000193u ^ ((n + 1) * 0x9E3779B9u) ^ (i * 2654435761u);
-}
+// The picture played in slot n of run r (its seed), its word i, and byte i of
+// the audio played with it.
+uint32_t PlayedSeed(uint32_t r, uint32_t n) { return (r + 1) * 0x01000193u ^ ((n + 1) * 0x9E3779B9u); }
+uint32_t PlayedWord(uint32_t r, uint32_t n, uint32_t i) { return PlayedSeed(r, n) ^ (i * PICTURE_WORD_STEP); }
 uint8_t PlayedAudioByte(uint32_t r, uint32_t n, uint32_t i) {
   return static_cast<uint8_t>(PlayedWord(r + 1000, n, i) >> 13);
 }
@@ -314,10 +314,7 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
     if (!LockVideo(Tx, Run_X.Name + ": transmit slot " + std::to_string(n), &Slot, &pPlayed_UB, &Size_UL))
       return Out_X;
     (void)ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pPlayed_UB, &Size_UL);
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      const uint32_t Word_UL = PlayedWord(RunIndex_UL, n, i);
-      std::memcpy(pPlayed_UB + 4 * i, &Word_UL, 4);
-    }
+    WritePictureWords(pPlayed_UB, Size_UL / 4, PlayedSeed(RunIndex_UL, n));
     PictureBytes.push_back(Size_UL);
     if (Run_X.Audio_B) {
       // PCM: eight 3-byte samples a frame; compressed: two 16-bit words a
@@ -350,13 +347,8 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
       return Out_X;
     (void)ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pCaptured_UB, &Size_UL);
     EXPECT_EQ(PictureBytes[n], Size_UL) << Run_X.Name << ": slot " << n;
-    uint32_t Mismatch_UL = 0xFFFFFFFF;
-    for (uint32_t i = 0; i < std::min(PictureBytes[n], Size_UL) / 4 && Mismatch_UL == 0xFFFFFFFF; ++i) {
-      uint32_t Word_UL = 0;
-      std::memcpy(&Word_UL, pCaptured_UB + 4 * i, 4);
-      if (Word_UL != PlayedWord(RunIndex_UL, n, i))
-        Mismatch_UL = i;
-    }
+    const uint32_t Mismatch_UL =
+        FirstStrayWord(pCaptured_UB, std::min(PictureBytes[n], Size_UL) / 4, PlayedSeed(RunIndex_UL, n));
     uint32_t First_UL = 0;
     std::memcpy(&First_UL, pCaptured_UB, 4);
     EXPECT_EQ(0xFFFFFFFFu, Mismatch_UL) << Run_X.Name << ": slot " << n << " differs from the played picture from word "

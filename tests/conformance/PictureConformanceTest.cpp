@@ -29,11 +29,11 @@ namespace {
 using namespace Conformance_NS;
 
 
-// The word i of the picture played in slot n of run r: no two slots of a
-// run, nor two runs, play the same bytes.
-uint32_t PlayedWord(uint32_t r, uint32_t n, uint32_t i) {
-  return (r + 1) * 0x01000193u ^ ((n + 1) * 0x9E3779B9u) ^ (i * 2654435761u);
-}
+// The picture played in slot n of run r (its seed): no two slots of a run,
+// nor two runs, play the same bytes.
+uint32_t PlayedSeed(uint32_t r, uint32_t n) { return (r + 1) * 0x01000193u ^ ((n + 1) * 0x9E3779B9u); }
+// Its word i.
+uint32_t PlayedWord(uint32_t r, uint32_t n, uint32_t i) { return PlayedSeed(r, n) ^ (i * PICTURE_WORD_STEP); }
 
 // The settings of one run: what both streams are given before they start.
 struct RUN {
@@ -186,10 +186,7 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
     uint32_t Size_UL = 0;
     if (!LockVideo(Tx, Run_X.Name + ": transmit slot " + std::to_string(n), &Slot, &pPlayed_UB, &Size_UL))
       return Out_X;
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      const uint32_t Word_UL = PlayedWord(RunIndex_UL, n, i);
-      std::memcpy(pPlayed_UB + 4 * i, &Word_UL, 4);
-    }
+    WritePictureWords(pPlayed_UB, Size_UL / 4, PlayedSeed(RunIndex_UL, n));
     PlayedBytes.push_back(Size_UL);
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
@@ -205,10 +202,7 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
     if (Run_X.RxPacking_i >= 0 && Run_X.RxPacking_i != Run_X.Packing_i) {
       // The receiver writes the picture in its own packing.
       std::vector<uint8_t> Played(PlayedBytes[n]);
-      for (uint32_t i = 0; i < PlayedBytes[n] / 4; ++i) {
-        const uint32_t Word_UL = PlayedWord(RunIndex_UL, n, i);
-        std::memcpy(Played.data() + 4 * i, &Word_UL, 4);
-      }
+      WritePictureWords(Played.data(), PlayedBytes[n] / 4, PlayedSeed(RunIndex_UL, n));
       const std::vector<uint8_t> Expected =
           Repacked(Played, uint32_t(Run_X.Packing_i), uint32_t(Run_X.RxPacking_i), uint32_t(Out_X.Standard_i),
                    Run_X.FieldMode_UL != 0, Run_X.LinePadding_UL);
@@ -240,8 +234,11 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
         Line_UL = Height_UL != 0 ? Frame_UL / Height_UL : 0;
         Pitch_UL = (Line_UL + Run_X.LinePadding_UL - 1) / Run_X.LinePadding_UL * Run_X.LinePadding_UL;
       }
-      for (uint32_t i = 0; i < std::min(PlayedBytes[n], Size_UL) / 4 && Mismatch_UL == 0xFFFFFFFF; ++i) {
-        if (Pitch_UL != 0 && (4 * i) % Pitch_UL >= Line_UL)
+      if (Pitch_UL == 0)
+        Mismatch_UL = FirstStrayWord(pCaptured_UB, std::min(PlayedBytes[n], Size_UL) / 4, PlayedSeed(RunIndex_UL, n));
+      for (uint32_t i = 0; Pitch_UL != 0 && i < std::min(PlayedBytes[n], Size_UL) / 4 && Mismatch_UL == 0xFFFFFFFF;
+           ++i) {
+        if ((4 * i) % Pitch_UL >= Line_UL)
           continue;
         uint32_t Word_UL = 0;
         std::memcpy(&Word_UL, pCaptured_UB + 4 * i, 4);
