@@ -367,6 +367,16 @@ Ip2022ConformanceTest::OUTCOME Ip2022ConformanceTest::Run(uint32_t RunIndex_UL, 
         EXPECT_EQ(0u, (p->pHeader_UL[0] >> 5) & 0xF) << Name << ": CF";
         EXPECT_EQ(S_X.Frame_UL << 20 | S_X.Frate_UL << 12 | 1u << 8, p->pHeader_UL[1]) << Name;
       }
+      // The other port carries the same datagrams (ST 2022-7): the same
+      // sequence numbers, time stamps and payload headers.
+      SimQuarlMa_NS::DATAGRAM OtherFirst_X{}, OtherLast_X{};
+      uint32_t OtherCount_UL = 0;
+      EXPECT_TRUE(Datagrams(Tx_UL, 1 - Port_UL, Slot, &OtherFirst_X, &OtherLast_X, &OtherCount_UL)) << Name;
+      EXPECT_EQ(Count_UL, OtherCount_UL) << Name;
+      for (uint32_t w = 0; w < 3; ++w)
+        EXPECT_EQ(Last_X.pRtp_UL[w], OtherLast_X.pRtp_UL[w]) << Name << ": RTP word " << w << " of the other port";
+      for (uint32_t w = 0; w < 2; ++w)
+        EXPECT_EQ(First_X.pHeader_UL[w], OtherFirst_X.pHeader_UL[w]) << Name << ": header word " << w;
       // A frame's datagrams are numbered on from the first, in one frame
       // and from frame to frame; its time stamps run on the 27 MHz clock.
       EXPECT_EQ((First_X.pRtp_UL[0] + Count_UL - 1) & 0xFFFF, Last_X.pRtp_UL[0] & 0xFFFF) << Name;

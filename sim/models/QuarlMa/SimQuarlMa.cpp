@@ -95,6 +95,13 @@ uint32_t ScenarioOf(uint32_t Interface_UL) {
   return Interface_UL < std::size(SCENARIOS) ? SCENARIOS[Interface_UL] : 0xFFFFFFFF;
 }
 
+// A receiver the network routes: the board's ports are looped back and the
+// receiver has its configuration.
+bool Networked(SimDevice &Device_X, uint32_t Rx_UL) {
+  return Reg(Device_X, NETWORK_STORE) != 0 && (RxConfig(Device_X, Rx_UL, 0)[1] == RX_CONFIG_SIGNATURE ||
+                                               RxConfig(Device_X, Rx_UL, 1)[1] == RX_CONFIG_SIGNATURE);
+}
+
 // The network of a board whose ports are looped back to themselves: the
 // datagrams a transmitter sends on port p reach the receivers of port p,
 // and a receiver takes the stream of the transmitter whose destination
@@ -107,7 +114,7 @@ void Route(SimShared *pShared_X, uint32_t Device_UL) {
   if (Reg(Device_X, NETWORK_STORE) == 0)
     return;
   for (uint32_t Rx_UL = 0; Rx_UL < TX_CHANNELS; ++Rx_UL) {
-    if (RxConfig(Device_X, Rx_UL, 0)[1] != RX_CONFIG_SIGNATURE && RxConfig(Device_X, Rx_UL, 1)[1] != RX_CONFIG_SIGNATURE)
+    if (!Networked(Device_X, Rx_UL))
       continue;
     uint32_t Wired_UL = 0;
     for (uint32_t Port_UL = 0; Port_UL < NB_PORTS; ++Port_UL) {
@@ -135,8 +142,7 @@ void Route(SimShared *pShared_X, uint32_t Device_UL) {
 // to the receiver.
 uint32_t SourceOf(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Port_UL) {
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
-  if (Reg(Device_X, NETWORK_STORE) != 0 &&
-      (RxConfig(Device_X, Rx_UL, 0)[1] == RX_CONFIG_SIGNATURE || RxConfig(Device_X, Rx_UL, 1)[1] == RX_CONFIG_SIGNATURE))
+  if (Networked(Device_X, Rx_UL))
     return Reg(Device_X, ROUTE_STORE + 8 * Rx_UL + 4 * Port_UL);
   return SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) != SIM_STD_NONE ? Rx_UL % TX_CHANNELS + 1 : 0;
 }
@@ -471,9 +477,11 @@ bool IpMailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_U
   }
   case 0x0230: {
     // The FEC of the transmitter behind the receiver, as the stream carries it.
-    const uint32_t Source_UL = Channel_UL < TX_CHANNELS ? std::max(SourceOf(pShared_X, Device_UL, Channel_UL, 0),
-                                                                   SourceOf(pShared_X, Device_UL, Channel_UL, 1))
-                                                        : 0;
+    // Without the network: the transmitter looped back to the receiver.
+    const bool Routed_B = Channel_UL < TX_CHANNELS && Networked(Device_X, Channel_UL);
+    const uint32_t Source_UL = Routed_B ? std::max(SourceOf(pShared_X, Device_UL, Channel_UL, 0),
+                                                   SourceOf(pShared_X, Device_UL, Channel_UL, 1))
+                                        : Tx_UL + 1;
     const uint32_t *pFec_UL = &Reg(Device_X, FEC_STORE + 0x10 * (Source_UL != 0 ? Source_UL - 1 : Tx_UL));
     std::memset(w, 0, 5 * 4);
     if (Source_UL == 0)
