@@ -298,6 +298,10 @@ uint32_t CQuarlMaBoard::IP_2022_GetRXChannelStatus(uint32_t StreamType_E, IP_202
     pStatus_X->FRate_UB = S_X[0].Frate_UB;
     pStatus_X->Sample_UB = S_X[0].Sample_UB;
     pStatus_X->TimestampDiff_UL = S_X[0].Word20_UL;
+    // The header is the main path's, read while that path receives; the
+    // difference between the paths' time stamps needs both.
+    pStatus_X->HeaderValid_UL = S_X[0].Valid_UL != 0;
+    pStatus_X->TimestampDiffValid_UL = S_X[0].Valid_UL != 0 && S_X[1].Valid_UL != 0;
   }
   return ZEPERR_NOERROR;
 }

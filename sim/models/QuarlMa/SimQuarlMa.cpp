@@ -51,10 +51,24 @@ constexpr uint32_t RX_VALID = 0x4;
 
 uint32_t &Reg(SimDevice &Device_X, uint32_t Offset_UL) { return Device_X.pRegister_UL[BAR1][Offset_UL / 4]; }
 
-// The media header a receiver reports for the standard it receives: MAP 0
-// (one SDI stream), FRAME 0x10 plus the standard, FRATE 0x20, SAMPLE 1.
-uint32_t MediaHeader(int32_t Std_i) {
-  return (static_cast<uint32_t>(0x10 + Std_i) & 0xFF) << 20 | 0x20u << 12 | 1u << 8;
+// The signature word (word 1) of the TX and RX channel configurations the
+// processor keeps: a channel that has none takes no part in the network.
+constexpr uint32_t TX_CONFIG_SIGNATURE = 0x00010100, RX_CONFIG_SIGNATURE = 1;
+// Words of a TX channel configuration: TTL and TOS (word 2), destination MAC
+// (5, 6), destination address (7) and UDP port (11), source MAC (12, 13),
+// source address (14) and UDP port (18), SSRC (19). Of an RX channel
+// configuration: the destination address (7), UDP port (11) and SSRC (19)
+// it accepts.
+enum : uint32_t {
+  CFG_TTL_TOS = 2, CFG_DST_MAC = 5, CFG_DST_IP = 7, CFG_DST_PORT = 11, CFG_SRC_MAC = 12, CFG_SRC_IP = 14,
+  CFG_SRC_PORT = 18, CFG_SSRC = 19
+};
+
+const uint32_t *TxConfig(const SimDevice &Device_X, uint32_t Tx_UL, uint32_t Port_UL) {
+  return &Device_X.pRegister_UL[BAR1][(TX_CONFIG_STORE + 0x100 * Tx_UL + 0x50 * Port_UL) / 4];
+}
+const uint32_t *RxConfig(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t Port_UL) {
+  return &Device_X.pRegister_UL[BAR1][(RX_CONFIG_STORE + 0x100 * Rx_UL + 0x58 * Port_UL) / 4];
 }
 
 // The Ethernet PHY configuration of a port: port in byte 1 of word 0, the
@@ -85,7 +99,154 @@ uint32_t ScenarioOf(uint32_t Interface_UL) {
   return Interface_UL < std::size(SCENARIOS) ? SCENARIOS[Interface_UL] : 0xFFFFFFFF;
 }
 
+// A receiver the network routes: the board's ports are looped back and the
+// receiver has its configuration.
+bool Networked(SimDevice &Device_X, uint32_t Rx_UL) {
+  return Reg(Device_X, NETWORK_STORE) != 0 && (RxConfig(Device_X, Rx_UL, 0)[1] == RX_CONFIG_SIGNATURE ||
+                                               RxConfig(Device_X, Rx_UL, 1)[1] == RX_CONFIG_SIGNATURE);
+}
+
+// The network of a board whose ports are looped back to themselves: the
+// datagrams a transmitter sends on port p reach the receivers of port p,
+// and a receiver takes the stream of the transmitter whose destination
+// address, destination UDP port and SSRC are those its filter accepts on
+// that port; port 1 carries the copy of port 0's stream (ST 2022-7), so a
+// receiver that finds no stream on port 0 takes the one of port 1. A
+// receiver that finds none on either has no signal.
+void Route(SimShared *pShared_X, uint32_t Device_UL) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  if (Reg(Device_X, NETWORK_STORE) == 0)
+    return;
+  for (uint32_t Rx_UL = 0; Rx_UL < TX_CHANNELS; ++Rx_UL) {
+    if (!Networked(Device_X, Rx_UL))
+      continue;
+    uint32_t Wired_UL = 0;
+    for (uint32_t Port_UL = 0; Port_UL < NB_PORTS; ++Port_UL) {
+      const uint32_t *pRx_UL = RxConfig(Device_X, Rx_UL, Port_UL);
+      uint32_t Found_UL = 0;
+      for (uint32_t Tx_UL = 0; Tx_UL < TX_CHANNELS && Found_UL == 0 && pRx_UL[1] == RX_CONFIG_SIGNATURE; ++Tx_UL) {
+        const uint32_t *pTx_UL = TxConfig(Device_X, Tx_UL, Port_UL);
+        if (pTx_UL[1] == TX_CONFIG_SIGNATURE && pTx_UL[CFG_DST_IP] == pRx_UL[CFG_DST_IP] &&
+            pTx_UL[CFG_DST_PORT] == pRx_UL[CFG_DST_PORT] && pTx_UL[CFG_SSRC] == pRx_UL[CFG_SSRC])
+          Found_UL = Tx_UL + 1;
+      }
+      Reg(Device_X, ROUTE_STORE + 8 * Rx_UL + 4 * Port_UL) = Found_UL;
+      if (Wired_UL == 0)
+        Wired_UL = Found_UL;
+    }
+    SimStream_NS::WireLoopback(pShared_X, Device_UL, Wired_UL != 0 ? Wired_UL - 1 : BUFQ_NONE, Rx_UL);
+    if (Wired_UL == 0)
+      SimStream_NS::SetInputSignal(pShared_X, Device_UL, Rx_UL, SIM_PATTERN_NONE, 0, SIM_STD_NONE);
+  }
+  SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
+}
+
+// The transmitter + 1 whose stream receiver Rx_UL takes on a port (0:
+// none): the network's route, or without one the transmitter looped back
+// to the receiver.
+uint32_t SourceOf(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Port_UL) {
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  if (Networked(Device_X, Rx_UL))
+    return Reg(Device_X, ROUTE_STORE + 8 * Rx_UL + 4 * Port_UL);
+  return SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) != SIM_STD_NONE ? Rx_UL % TX_CHANNELS + 1 : 0;
+}
+
+// The FRAME code of ST 2022-6 for a picture (0: not one the table names).
+uint32_t FrameCode(const SimVideoStd_NS::SimStdTiming &T_X) {
+  if (T_X.RateClass_UL == 0)
+    return T_X.ActiveLines_UL >= 576 ? 0x11 : 0x10;
+  if (T_X.ActiveSamples_UL == 1280 && T_X.ActiveLines_UL == 720 && !T_X.Interlaced_B)
+    return 0x24;
+  if (T_X.ActiveSamples_UL == 1920 && T_X.ActiveLines_UL == 1080)
+    return T_X.Interlaced_B ? 0x20 : 0x21;
+  return 0;
+}
+// The FRATE code of ST 2022-6 for a frame rate (0: not one the table names).
+uint32_t RateCode(const SimVideoStd_NS::SimStdTiming &T_X) {
+  const bool Div_B = T_X.Clock1001_B;
+  switch (T_X.FrameRate_UL) {
+  case 60: return Div_B ? 0x11 : 0x10;
+  case 50: return 0x12;
+  case 48: return Div_B ? 0x15 : 0x14;
+  case 30: return Div_B ? 0x17 : 0x16;
+  case 25: return 0x18;
+  case 24: return Div_B ? 0x1B : 0x1A;
+  default: return 0;
+  }
+}
+
 } // namespace
+
+uint32_t SdiFrameBytes(int32_t Std_i) {
+  SimVideoStd_NS::SimStdTiming T_X{};
+  if (!SimVideoStd_NS::Timing(Std_i, &T_X) || T_X.FrameRate_UL == 0)
+    return 0;
+  // 270 Mb/s, 1.485 and 2.97 Gb/s (divided by 1.001 with the HD rates, so a
+  // frame holds the same bytes; SD keeps its rate at 29.97 frames).
+  static constexpr uint64_t BITS_PER_S[] = {270000000ull, 1485000000ull, 2970000000ull};
+  const uint64_t Bits_ULL = BITS_PER_S[std::min<uint32_t>(T_X.RateClass_UL, 2)];
+  const bool SdDivided_B = T_X.RateClass_UL == 0 && T_X.Clock1001_B;
+  return static_cast<uint32_t>(Bits_ULL * (SdDivided_B ? 1001 : 1000) / (8000ull * T_X.FrameRate_UL));
+}
+
+uint32_t DatagramsPerFrame(int32_t Std_i) {
+  return (SdiFrameBytes(Std_i) + DATAGRAM_PAYLOAD_BYTES - 1) / DATAGRAM_PAYLOAD_BYTES;
+}
+
+uint32_t MediaHeader(int32_t Std_i) {
+  SimVideoStd_NS::SimStdTiming T_X{};
+  if (!SimVideoStd_NS::Timing(Std_i, &T_X))
+    return 0;
+  // MAP 0 (bits 28-31), FRAME (20-27), FRATE (12-19), SAMPLE 1: 4:2:2 10-bit (8-11).
+  return FrameCode(T_X) << 20 | RateCode(T_X) << 12 | 1u << 8;
+}
+
+bool Datagram(const SimShared &Shared_X, uint32_t Device_UL, uint32_t Tx_UL, uint32_t Port_UL, uint64_t FrameTicks_ULL,
+              uint32_t Index_UL, DATAGRAM *pDatagram_X) {
+  if (Tx_UL >= TX_CHANNELS || Port_UL >= NB_PORTS || pDatagram_X == nullptr)
+    return false;
+  const SimDevice &Device_X = Shared_X.pDevice_X[Device_UL];
+  const uint32_t *pTx_UL = TxConfig(Device_X, Tx_UL, Port_UL);
+  const int32_t Std_i = Shared_X.Stream_X.pDevice_X[Device_UL].pTxStd_i[Tx_UL];
+  SimVideoStd_NS::SimStdTiming T_X{};
+  const uint32_t Count_UL = DatagramsPerFrame(Std_i);
+  if (pTx_UL[1] != TX_CONFIG_SIGNATURE || !SimVideoStd_NS::Timing(Std_i, &T_X) || Index_UL >= Count_UL)
+    return false;
+  // The frame's number on the board's 27 MHz clock, the RTP clock of the
+  // stream: frame k starts at k periods.
+  const unsigned __int128 PeriodNum = static_cast<unsigned __int128>(27) * T_X.PeriodNum_ULL;
+  const unsigned __int128 PeriodDen = static_cast<unsigned __int128>(1000) * T_X.PeriodDen_ULL;
+  const uint64_t Frame_ULL =
+      static_cast<uint64_t>((static_cast<unsigned __int128>(FrameTicks_ULL) * PeriodDen + PeriodNum / 2) / PeriodNum);
+  const uint64_t Ticks_ULL = static_cast<uint64_t>(
+      (static_cast<unsigned __int128>(Frame_ULL) * Count_UL + Index_UL) * PeriodNum / (PeriodDen * Count_UL));
+  DATAGRAM &D_X = *pDatagram_X;
+  D_X = {};
+  D_X.DstMac_ULL = pTx_UL[CFG_DST_MAC] | static_cast<uint64_t>(pTx_UL[CFG_DST_MAC + 1] & 0xFFFF) << 32;
+  D_X.SrcMac_ULL = pTx_UL[CFG_SRC_MAC] | static_cast<uint64_t>(pTx_UL[CFG_SRC_MAC + 1] & 0xFFFF) << 32;
+  D_X.DstIp_UL = pTx_UL[CFG_DST_IP];
+  D_X.DstPort_UL = pTx_UL[CFG_DST_PORT];
+  D_X.SrcIp_UL = pTx_UL[CFG_SRC_IP];
+  D_X.SrcPort_UL = pTx_UL[CFG_SRC_PORT];
+  D_X.Ttl_UL = (pTx_UL[CFG_TTL_TOS] >> 8) & 0xFF;
+  D_X.Tos_UL = (pTx_UL[CFG_TTL_TOS] >> 16) & 0xFF;
+  // RTP: version 2, no padding, extension or contributors, the marker on
+  // the frame's last datagram, sequence numbers counted on from frame to frame.
+  const bool Last_B = Index_UL + 1 == Count_UL;
+  D_X.pRtp_UL[0] = 2u << 30 | (Last_B ? 1u : 0u) << 23 | RTP_PAYLOAD_TYPE << 16 |
+                   static_cast<uint32_t>((Frame_ULL * Count_UL + Index_UL) & 0xFFFF);
+  D_X.pRtp_UL[1] = static_cast<uint32_t>(Ticks_ULL);
+  D_X.pRtp_UL[2] = pTx_UL[CFG_SSRC];
+  // Media payload header: Ext 0, F 1 (the video source format follows),
+  // VSID 0, the frame count, R and S 0, the FEC in use (1: column, 2: column
+  // and row, from the channel's FEC configuration: enable, level B), CF 0
+  // (no video time stamp); then MAP, FRAME, FRATE and SAMPLE.
+  const uint32_t Fec_UL = Device_X.pRegister_UL[BAR1][(FEC_STORE + 0x10 * Tx_UL) / 4];
+  const uint32_t FecCode_UL = (Fec_UL & 1) == 0 ? 0 : ((Fec_UL >> 8) & 1) != 0 ? 2 : 1;
+  D_X.pHeader_UL[0] = 1u << 27 | static_cast<uint32_t>(Frame_ULL & 0xFF) << 16 | FecCode_UL << 9;
+  D_X.pHeader_UL[1] = MediaHeader(Std_i);
+  return true;
+}
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   uint32_t *p = Device_X.pProperty_UL;
@@ -119,6 +280,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
       p[DRVPROP_SDI_INTERFACES] &= ~(1u << Interface_UL);
   }
   Reg(Device_X, GSTS) = GSTS_DEFAULT;
+  Reg(Device_X, NETWORK_STORE) = Entry_X.Loopback_B ? 1 : 0;
   Reg(Device_X, SimQuarlMb_NS::REVISION_STORE) = MICROBLAZE_REVISION;
   Reg(Device_X, SimQuarlMb_NS::FAIL_STORE) = 0xFFFFFFFF;
   // Receivers without a transmitter behind them detect 1080i50, as on the
@@ -301,10 +463,12 @@ bool IpMailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_U
   case 0x8120:
     if (Channel_UL < TX_CHANNELS)
       std::memcpy(&Reg(Device_X, TX_CONFIG_STORE + 0x100 * Channel_UL + 0x50 * Port_UL), w, 20 * 4);
+    Route(pShared_X, Device_UL);
     return Done();
   case 0x8220:
     if (Channel_UL < TX_CHANNELS)
       std::memcpy(&Reg(Device_X, RX_CONFIG_STORE + 0x100 * Channel_UL + 0x58 * Port_UL), w, 22 * 4);
+    Route(pShared_X, Device_UL);
     return Done();
   case 0x8130:
     if (Channel_UL < TX_CHANNELS)
@@ -330,8 +494,15 @@ bool IpMailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_U
   }
   case 0x0230: {
     // The FEC of the transmitter behind the receiver, as the stream carries it.
-    const uint32_t *pFec_UL = &Reg(Device_X, FEC_STORE + 0x10 * Tx_UL);
+    // Without the network: the transmitter looped back to the receiver.
+    const bool Routed_B = Channel_UL < TX_CHANNELS && Networked(Device_X, Channel_UL);
+    const uint32_t Source_UL = Routed_B ? std::max(SourceOf(pShared_X, Device_UL, Channel_UL, 0),
+                                                   SourceOf(pShared_X, Device_UL, Channel_UL, 1))
+                                        : Tx_UL + 1;
+    const uint32_t *pFec_UL = &Reg(Device_X, FEC_STORE + 0x10 * (Source_UL != 0 ? Source_UL - 1 : Tx_UL));
     std::memset(w, 0, 5 * 4);
+    if (Source_UL == 0)
+      return Done();
     w[3] = pFec_UL[0] & 1;
     w[4] = pFec_UL[1];
     w[1] = pFec_UL[2];
@@ -339,16 +510,24 @@ bool IpMailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_U
     return Done();
   }
   case 0x0240: {
+    // The stream the receiver takes on the port: valid while its transmitter
+    // runs a standard; its media header, the TTL and TOS of its datagrams
+    // on that port and the datagrams it counts. Both ports carry the same
+    // datagrams, so the RTP time stamps of the two paths do not differ
+    // (word 20).
     uint32_t o[22] = {};
-    const int32_t Std_i = Channel_UL < 8 ? SimStream_NS::InputStandard(pShared_X, Device_UL, Channel_UL) : SIM_STD_NONE;
-    const uint32_t *pTx_UL = &Reg(Device_X, TX_CONFIG_STORE + 0x100 * Tx_UL + 0x50 * Port_UL);
+    const uint32_t Source_UL = Channel_UL < TX_CHANNELS ? SourceOf(pShared_X, Device_UL, Channel_UL, Port_UL) : 0;
+    const int32_t Std_i =
+        Source_UL != 0 ? pShared_X->Stream_X.pDevice_X[Device_UL].pTxStd_i[Source_UL - 1] : SIM_STD_NONE;
+    const uint32_t Source_Tx_UL = Source_UL != 0 ? Source_UL - 1 : Tx_UL;
+    const uint32_t *pTx_UL = TxConfig(Device_X, Source_Tx_UL, Port_UL);
     const uint32_t Header_UL = Reg(Device_X, RX_HEADER_STORE + 4 * (Channel_UL & 7));
     o[0] = In_UL;
     o[1] = Std_i != SIM_STD_NONE ? RX_VALID : 0;
     o[2] = Header_UL != 0 ? Header_UL : Std_i != SIM_STD_NONE ? MediaHeader(Std_i) : 0;
-    o[4] = (pTx_UL[2] >> 8) & 0xFF;  // TTL
-    o[5] = (pTx_UL[2] >> 16) & 0xFF; // TOS
-    o[18] = Reg(Device_X, TX_COUNT_STORE + 4 * Tx_UL);
+    o[4] = Std_i != SIM_STD_NONE ? (pTx_UL[CFG_TTL_TOS] >> 8) & 0xFF : 0;  // TTL
+    o[5] = Std_i != SIM_STD_NONE ? (pTx_UL[CFG_TTL_TOS] >> 16) & 0xFF : 0; // TOS
+    o[18] = Reg(Device_X, TX_COUNT_STORE + 4 * Source_Tx_UL);
     o[19] = Reg(Device_X, RX_PIT_STORE + 4 * (Channel_UL & 7));
     std::memcpy(w, o, sizeof(o));
     return Done();

@@ -49,6 +49,38 @@ constexpr uint32_t GENLOCK_OFFSET_STORE = 0xEB40;
 // Ethernet packet, error and discard counts per port.
 constexpr uint32_t TX_COUNT_STORE = 0xEC00;  // + 4 t
 constexpr uint32_t PHY_COUNT_STORE = 0xEC40; // + 0x10 p: packets, errors, discarded
+// The network behind the ports with loopback: 1 when the board set loops
+// the board's ports back to themselves (NETWORK_STORE), and the transmitter
+// + 1 whose datagrams receiver r takes on port p (ROUTE_STORE + 8 r + 4 p;
+// 0: none).
+constexpr uint32_t NETWORK_STORE = 0xEC80;
+constexpr uint32_t ROUTE_STORE = 0xEC90;
+
+// One ST 2022-6 datagram as a transmitter sends it: the IP and UDP header
+// fields of its port, the three RTP header words (version, marker, payload
+// type and sequence number; time stamp; SSRC) and the two words of the
+// high bit rate media payload header, each word as it is read in network
+// order.
+struct DATAGRAM {
+  uint64_t SrcMac_ULL, DstMac_ULL;
+  uint32_t SrcIp_UL, DstIp_UL, SrcPort_UL, DstPort_UL, Ttl_UL, Tos_UL;
+  uint32_t pRtp_UL[3];
+  uint32_t pHeader_UL[2];
+};
+constexpr uint32_t DATAGRAM_PAYLOAD_BYTES = 1376;
+constexpr uint32_t RTP_PAYLOAD_TYPE = 98;
+// The SDI bytes of a frame of a standard and the datagrams that carry them;
+// 0 for a value that is not a standard.
+uint32_t SdiFrameBytes(int32_t Std_i);
+uint32_t DatagramsPerFrame(int32_t Std_i);
+// The second word of the media payload header of a standard's stream: MAP
+// 0 (one SDI stream), the FRAME, FRATE and SAMPLE codes of its picture.
+uint32_t MediaHeader(int32_t Std_i);
+// Datagram Index_UL of the frame transmitter Tx_UL starts at 27 MHz board
+// time FrameTicks_ULL, on Ethernet port Port_UL; false when the transmitter
+// has no configuration or no standard.
+bool Datagram(const SimState_NS::SimShared &Shared_X, uint32_t Device_UL, uint32_t Tx_UL, uint32_t Port_UL,
+              uint64_t FrameTicks_ULL, uint32_t Index_UL, DATAGRAM *pDatagram_X);
 
 #include "sim/models/SimModelHooks.inc"
 // Sub-frame words and captured ANC as the first family's QuarlA model makes them.
