@@ -76,6 +76,15 @@ struct ASI_RUN {
 
 uint32_t PidOf(uint32_t k) { return PIDS[k % 4]; }
 
+// A whole list: 256 PIDs and no -1, the played PID 0x12 the last of them.
+std::vector<int32_t> FullList() {
+  std::vector<int32_t> Pids;
+  for (int32_t Pid_i = 0x200; Pids.size() < 255; ++Pid_i)
+    Pids.push_back(Pid_i);
+  Pids.push_back(0x12);
+  return Pids;
+}
+
 // The runs of a channel, in the order the README's table gives them.
 const ASI_RUN RUNS[] = {
     {"188-byte packets", ZEP_ASI_PKT_188, 188, 188, false, {}},
@@ -89,6 +98,7 @@ const ASI_RUN RUNS[] = {
     {"PID filter 0x100, 0x1FFF", ZEP_ASI_PKT_188, 188, 188, false, {0x100, 0x1FFF, -1}},
     {"PID filter 0x12, 204 bytes, time stamps", ZEP_ASI_PKT_204, 204, 204, true, {0x12, -1}},
     {"PID filter of no PID (-1 first)", ZEP_ASI_PKT_188, 188, 188, false, {-1}},
+    {"PID filter of 256 PIDs, 0x12 the last", ZEP_ASI_PKT_188, 188, 188, false, FullList()},
 };
 
 class AsiConformanceTest : public CConformanceTest {
@@ -161,7 +171,7 @@ void AsiConformanceTest::Play(uint32_t Channel_UL, const ASI_RUN &Run_X, uint32_
   auto Kept = [&](uint32_t Global_UL) {
     if (Run_X.Raw_B() || Filter.empty() || Filter[0] == -1)
       return true;
-    for (size_t i = 0; i + 1 < Filter.size(); ++i)
+    for (size_t i = 0; i < Filter.size() && Filter[i] != -1; ++i)
       if (static_cast<uint32_t>(Filter[i]) == PidOf(Global_UL))
         return true;
     return false;
@@ -274,6 +284,11 @@ void AsiConformanceTest::Play(uint32_t Channel_UL, const ASI_RUN &Run_X, uint32_
   uint32_t Value_UL = 0;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Pair_X.Rx, ZEP_ASI_SP_BITRATE, 1, &Value_UL)) << ErrorText();
   EXPECT_EQ(BITRATE, Value_UL);
+  if (!Run_X.Raw_B()) {
+    // 188-byte packets on the link for the 188-byte type, 204 for the others.
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Pair_X.Rx, ZEP_ASI_SP_PACKET_TYPE, 1, &Value_UL)) << ErrorText();
+    EXPECT_EQ(uint32_t(Run_X.PacketType_UL == ZEP_ASI_PKT_188 ? ZEP_ASI_PKT_188 : ZEP_ASI_PKT_204), Value_UL);
+  }
   std::printf("channel %u, %s: %s, %u units kept of %u slots\n", Channel_UL, Run_X.pName_c,
               FailedParts() == FailedBefore_i ? "carried" : "FAILED", Kept_UL, SLOTS);
 }
@@ -319,9 +334,21 @@ void AsiConformanceTest::Bitrates(uint32_t Channel_UL) {
   }
   EXPECT_EQ(static_cast<uint32_t>(ZEPERR_INVALIDPROPERTY),
             ZEP_SetStreamProperty(Pair_X.Rx, ZEP_ASI_SP_BITRATE_HIGH_PRECISION_MSB, 0));
+  // What the receiver detects of the link: byte mode (the transmitter's
+  // default) and normal polarity.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Pair_X.Rx, ZEP_ASI_SP_BYTE_MODE, 1, &Value_UL)) << ErrorText();
+  EXPECT_EQ(1u, Value_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Pair_X.Rx, ZEP_ASI_SP_POLARITY, 1, &Value_UL)) << ErrorText();
+  EXPECT_EQ(uint32_t(ZEP_ASI_POL_NORMAL), Value_UL);
   ZEP_StopStream(Pair_X.Tx);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Pair_X.Tx, ZEP_ASI_SP_BITRATE, 1, &Value_UL)) << ErrorText();
   EXPECT_EQ(0u, Value_UL);
+  // Packet mode, from the next start.
+  EXPECT_TRUE(Set(Pair_X.Tx, ZEP_ASI_SP_BYTE_MODE, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Pair_X.Rx, ZEP_ASI_SP_BYTE_MODE, 1, &Value_UL)) << ErrorText();
+  EXPECT_EQ(0u, Value_UL);
+  ZEP_StopStream(Pair_X.Tx);
   std::printf("channel %u, bit rate: %s (set 27,000,000 and 38,012,345.678901 bit/s, measured %u)\n", Channel_UL,
               FailedParts() == FailedBefore_i ? "carried" : "FAILED", Measured_UL);
 }

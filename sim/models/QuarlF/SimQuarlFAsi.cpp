@@ -55,7 +55,7 @@ Input InputOf(SimShared *pShared_X, uint32_t Device_UL, uint32_t n) {
     const uint64_t Baud_ULL =
         uint64_t{Reg(Device_X, ConfigStore(t, ITEM_TX_BAUD_HIGH))} << 32 | Reg(Device_X, ConfigStore(t, ITEM_TX_BAUD_LOW));
     const uint32_t Type_UL = (Cmd_UL >> 1) & 7;
-    return {static_cast<double>(Baud_ULL) / TX_BAUD_FACTOR / 1e6, Type_UL == 2 || Type_UL == 3, (Cmd_UL & 0x800) != 0,
+    return {static_cast<double>(Baud_ULL) / TX_BAUD_FACTOR / 1e6, Type_UL >= 1 && Type_UL <= 3, (Cmd_UL & 0x800) != 0,
             (Cmd_UL & 0x10000) != 0};
   }
   const uint32_t Bitrate_UL = Reg(Device_X, InputBitrate(n));
