@@ -62,7 +62,9 @@ void FillPacket(uint8_t *p, uint32_t Size_UL, uint32_t Run_UL, uint32_t k) {
     p[i] = static_cast<uint8_t>((Run_UL + 1) * 131 + k * 7 + i * 13 + (k >> 8));
 }
 // Byte i of a raw stream.
-uint8_t RawByte(uint32_t Run_UL, uint32_t i) { return static_cast<uint8_t>((Run_UL + 3) * 0x9E3779B9u ^ (i * 2654435761u) >> 13); }
+uint8_t RawByte(uint32_t Run_UL, uint32_t i) {
+  return static_cast<uint8_t>((Run_UL + 3) * 0x9E3779B9u ^ (i * 2654435761u) >> 13);
+}
 
 // How a run sets its pair up, and what it plays and expects.
 struct ASI_RUN {
@@ -85,7 +87,7 @@ std::vector<int32_t> FullList() {
   return Pids;
 }
 
-// The runs of a channel, in the order the README's table gives them.
+// The runs of each ASI channel.
 const ASI_RUN RUNS[] = {
     {"188-byte packets", ZEP_ASI_PKT_188, 188, 188, false, {}},
     {"204-byte packets", ZEP_ASI_PKT_204, 204, 204, false, {}},
@@ -147,6 +149,17 @@ protected:
   }
 };
 
+// Locks the next slot of a started stream and finds its transport-stream
+// buffer; false (with a failure) when the slot does not come.
+bool LockStream(void *Stream, void **pSlot, uint8_t **ppBuffer_UB, uint32_t *pSize_UL) {
+  const uint32_t Lock_UL = ZEP_LockSlotHandle(Stream, pSlot);
+  EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << ErrorText();
+  if (Lock_UL != ZEPERR_NOERROR)
+    return false;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(*pSlot, ZEP_ASI_BT_TS, ppBuffer_UB, pSize_UL)) << ErrorText();
+  return true;
+}
+
 // Plays SLOTS slots of a run on the channel's transmitter and compares what
 // its receiver captures with them.
 void AsiConformanceTest::Play(uint32_t Channel_UL, const ASI_RUN &Run_X, uint32_t RunIndex_UL) {
@@ -188,10 +201,9 @@ void AsiConformanceTest::Play(uint32_t Channel_UL, const ASI_RUN &Run_X, uint32_
   std::vector<uint8_t> Packet(204);
   for (uint32_t n = 0; n < SLOTS; ++n) {
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Pair_X.Tx, &Slot)) << ErrorText();
     uint8_t *pBuffer_UB = nullptr;
     uint32_t Size_UL = 0;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ASI_BT_TS, &pBuffer_UB, &Size_UL)) << ErrorText();
+    ASSERT_TRUE(LockStream(Pair_X.Tx, &Slot, &pBuffer_UB, &Size_UL));
     if (pBuffer_UB != nullptr && Size_UL == TxBytes_UL) {
       for (uint32_t k = 0; k < Units_UL; ++k) {
         if (Run_X.Raw_B())
@@ -212,10 +224,9 @@ void AsiConformanceTest::Play(uint32_t Channel_UL, const ASI_RUN &Run_X, uint32_
   uint32_t Kept_UL = 0, LastUnit_UL = 0, LastSlot_UL = 0;
   for (uint32_t n = 0; n < SLOTS; ++n) {
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Pair_X.Rx, &Slot)) << ErrorText();
     uint8_t *pBuffer_UB = nullptr;
     uint32_t Size_UL = 0;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ASI_BT_TS, &pBuffer_UB, &Size_UL)) << ErrorText();
+    ASSERT_TRUE(LockStream(Pair_X.Rx, &Slot, &pBuffer_UB, &Size_UL));
     void *pStatus = nullptr;
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotStatus(Slot, &pStatus)) << ErrorText();
     if (pStatus != nullptr) {
@@ -306,7 +317,8 @@ void AsiConformanceTest::Bitrates(uint32_t Channel_UL) {
   // A stopped transmitter has no bit rate to report.
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Pair_X.Tx, ZEP_ASI_SP_BITRATE, 1, &Value_UL)) << ErrorText();
   EXPECT_EQ(0u, Value_UL);
-  if (!Set(Pair_X.Tx, ZEP_ASI_SP_BITRATE, BITRATE) || !Set(Pair_X.Rx, ZEP_ASI_SP_BITRATE_INT_PERIOD, ZEP_ASI_INTPER_1000))
+  if (!Set(Pair_X.Tx, ZEP_ASI_SP_BITRATE, BITRATE) ||
+      !Set(Pair_X.Rx, ZEP_ASI_SP_BITRATE_INT_PERIOD, ZEP_ASI_INTPER_1000))
     return;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Pair_X.Tx, ZEP_ASI_SP_BITRATE, 1, &Value_UL)) << ErrorText();
