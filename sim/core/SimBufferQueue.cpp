@@ -754,8 +754,19 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                         StreamDevice(pShared_X, Queue_X.Device_UL), Queue_X.Channel_UL, View_X.pData_UB, Declared_UL);
                     return Size_UL - (Declared_UL - Kept_UL);
                   };
-                  // What the transmitting board plays of a data type itself.
+                  // What the receiving board delivers of a stream looped back
+                  // from a transmitter of its own.
                   uint32_t Captured_UL = 0;
+                  if (pModel_X != nullptr && pModel_X->ReceivePlayed != nullptr &&
+                      pTx_X->Device_UL == Queue_X.Device_UL &&
+                      pModel_X->ReceivePlayed(
+                          pShared_X, Queue_X.Device_UL, Queue_X.Channel_UL, pTx_X->Channel_UL, pSet_X->TimeNs_ULL,
+                          Type_UL, pPlayed_UB, std::min<uint32_t>(Frame_X.pSize_UL[Type_UL], pTx_X->pBufferSize_UL[Type_UL]),
+                          View_X.pData_UB, Bytes_UL, &Captured_UL)) {
+                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = Captured_UL;
+                    return;
+                  }
+                  // What the transmitting board plays of a data type itself.
                   if (pTxModel_X != nullptr && pTxModel_X->PlayFrame != nullptr &&
                       pTxModel_X->PlayFrame(Type_UL, pPlayed_UB,
                                             std::min<uint32_t>(Frame_X.pSize_UL[Type_UL], pTx_X->pBufferSize_UL[Type_UL]),

@@ -49,7 +49,11 @@ constexpr SimModel GL_pModels_X[] = {
 #define ZEP_SIM_MODEL_MAILBOX_HELD_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
 #define ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
 #define ZEP_SIM_MODEL_RECEIVER_PLAYS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
+// The same that also delivers a looped-back transport stream as its
+// receivers do (ReceivePlayed).
+#define ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr, nullptr, Ns::ReceivePlayed},
 #include "sim/models/SimModels.def"
+#undef ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM
 #undef ZEP_SIM_MODEL_RECEIVER_PLAYS
 #undef ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS
 #undef ZEP_SIM_MODEL_MAILBOX_HELD_PLAYS

@@ -111,6 +111,16 @@ struct SimModel {
   // of the same device plays into it (an essence its network filter turns
   // away): the set carries none of it (0 bytes, zeros).
   bool (*Drops)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t Tx_UL, uint32_t DataType_UL) = nullptr;
+  // Optional (null: the played bytes arrive as they are). What receive
+  // channel Rx_UL of the device captures of a data type that transmit
+  // channel Tx_UL of the same device, looped back to it, played (Played_UL
+  // bytes at pPlayed_UB) in the set that starts at TimeNs_ULL on the
+  // simulator clock: true with *pCaptured_UL bytes written into pOut_UB (at
+  // most Bytes_UL, the rest zeroed) when the board's receiver turns the
+  // stream into what it delivers itself (transport streams).
+  bool (*ReceivePlayed)(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Tx_UL,
+                        uint64_t TimeNs_ULL, uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL,
+                        uint8_t *pOut_UB, uint32_t Bytes_UL, uint32_t *pCaptured_UL) = nullptr;
 };
 
 // The driver properties of a new device that most models set alike: the

@@ -1,11 +1,15 @@
 #include "sim/models/QuarlF/SimQuarlFAsi.h"
 
+#include "sim/core/SimClock.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
 
 #include "kernel/core/QuarlBufferInfo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace BoardProtocol_NS;
 using namespace SkelDrvProtocol_NS;
@@ -23,7 +27,9 @@ constexpr uint32_t STS_ADDRESS_0 = 0x530, STS_DATA_0 = 0x5D8, CFG_ADDRESS_0 = 0x
 constexpr uint32_t STC_MSW = 0x618, STC_LSW = 0x620, TIME_HIGH = 0x338, TIME_LOW = 0x340;
 constexpr uint32_t GCMD_SHADOW = 1, TIME_LATCH_BIT = 0x20;
 constexpr uint32_t TX_CMD_SHADOW_0 = 71, RX_CMD_SHADOW_0 = 111;
-constexpr uint32_t RX_CMD_PID_LOAD = 0x80000;
+constexpr uint32_t RX_CMD_PID_LOAD = 0x80000, RX_CMD_TIMESTAMP = 0x20, RX_CMD_PID_FILTER = 0x800000;
+constexpr uint32_t CHANNEL_MODE_SHADOW = 70;
+constexpr uint32_t PKT_CODE_188E204 = 1, PKT_CODE_204 = 2, PKT_CODE_RAW = 4;
 constexpr uint32_t ITEM_RX_BAUD = 2, ITEM_RX_PID = 4, ITEM_TX_BAUD_HIGH = 7, ITEM_TX_BAUD_LOW = 8;
 constexpr double RX_BAUD_FACTOR = 4294967296.0 / 216000000.0;
 constexpr double TX_BAUD_FACTOR = 281474976710656.0 / 216000000.0e6;
@@ -51,11 +57,33 @@ Input InputOf(SimShared *pShared_X, uint32_t Device_UL, uint32_t n) {
     const uint64_t Baud_ULL =
         uint64_t{Reg(Device_X, ConfigStore(t, ITEM_TX_BAUD_HIGH))} << 32 | Reg(Device_X, ConfigStore(t, ITEM_TX_BAUD_LOW));
     const uint32_t Type_UL = (Cmd_UL >> 1) & 7;
-    return {static_cast<double>(Baud_ULL) / TX_BAUD_FACTOR / 1e6, Type_UL == 2 || Type_UL == 3, (Cmd_UL & 0x800) != 0,
+    return {static_cast<double>(Baud_ULL) / TX_BAUD_FACTOR / 1e6, Type_UL >= 1 && Type_UL <= 3, (Cmd_UL & 0x800) != 0,
             (Cmd_UL & 0x10000) != 0};
   }
   const uint32_t Bitrate_UL = Reg(Device_X, InputBitrate(n));
   return {static_cast<double>(Bitrate_UL), Reg(Device_X, InputPacketBytes(n)) == 204, true, false};
+}
+
+// The 27 MHz system time clock of the board time Ticks_ULL (counted at the
+// device's clock).
+uint64_t Stc(const SimDevice &Device_X, uint64_t Ticks_ULL) {
+  const uint64_t ClockHz_ULL = Device_X.pProperty_UL[369] != 0 ? Device_X.pProperty_UL[369] : STC_HZ;
+  return ClockHz_ULL == STC_HZ ? Ticks_ULL
+                               : static_cast<uint64_t>(static_cast<long double>(Ticks_ULL) * STC_HZ / ClockHz_ULL);
+}
+
+// The two STC register words of a system time clock: a 33-bit base at
+// 90 kHz above a 9-bit extension.
+void StcWords(uint64_t Stc_ULL, uint32_t *pMsw_UL, uint32_t *pLsw_UL) {
+  const uint64_t Base_ULL = static_cast<uint64_t>(Stc_ULL / 300) & 0x1FFFFFFFFull;
+  *pLsw_UL = static_cast<uint32_t>(Stc_ULL % 300) | static_cast<uint32_t>(Base_ULL << 9);
+  *pMsw_UL = static_cast<uint32_t>(Base_ULL >> 23);
+}
+
+// A channel of the device carries ASI: channels 0 and 1, and a further one
+// of the first eight whose bit in the channel-mode register is set.
+bool AsiMode(const SimDevice &Device_X, uint32_t n) {
+  return n < 2 || (n < ASI_CHANNELS && (Device_X.pShadow_UL[CHANNEL_MODE_SHADOW] >> n & 1));
 }
 
 uint32_t RxStatusWord(SimShared *pShared_X, uint32_t Device_UL, uint32_t n) {
@@ -145,15 +173,72 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   // at 90 kHz above a 9-bit extension.
   if (Index_UL == GCMD_SHADOW && (Device_X.pShadow_UL[GCMD_SHADOW] & TIME_LATCH_BIT)) {
     const uint64_t Ticks_ULL = uint64_t{Reg(Device_X, TIME_HIGH)} << 32 | Reg(Device_X, TIME_LOW);
-    const uint64_t ClockHz_ULL = Device_X.pProperty_UL[369] != 0 ? Device_X.pProperty_UL[369] : STC_HZ;
-    const uint64_t Stc_ULL = ClockHz_ULL == STC_HZ
-                                 ? Ticks_ULL
-                                 : static_cast<uint64_t>(static_cast<long double>(Ticks_ULL) * STC_HZ / ClockHz_ULL);
-    const uint64_t Base_ULL = static_cast<uint64_t>(Stc_ULL / 300) & 0x1FFFFFFFFull;
-    const uint32_t Extension_UL = static_cast<uint32_t>(Stc_ULL % 300);
-    Reg(Device_X, STC_LSW) = Extension_UL | static_cast<uint32_t>(Base_ULL << 9);
-    Reg(Device_X, STC_MSW) = static_cast<uint32_t>(Base_ULL >> 23);
+    StcWords(Stc(Device_X, Ticks_ULL), &Reg(Device_X, STC_MSW), &Reg(Device_X, STC_LSW));
   }
+}
+
+bool ReceivePlayed(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL,
+                   uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
+                   uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  if (DataType_UL != 0 || !AsiMode(Device_X, Rx_UL) || !AsiMode(Device_X, Tx_UL))
+    return false;
+  std::memset(pOut_UB, 0, Bytes_UL);
+  *pCaptured_UL = 0;
+  const Input In_X = InputOf(pShared_X, Device_UL, Rx_UL);
+  if (In_X.Bitrate_d <= 0)
+    return true; // a stopped transmitter sends nothing
+  // The link: the transmitter's packets (or its bytes, raw).
+  const uint32_t TxCode_UL = (Device_X.pShadow_UL[TX_CMD_SHADOW_0 + Tx_UL] >> 1) & 7;
+  const uint32_t RxCmd_UL = Device_X.pShadow_UL[RX_CMD_SHADOW_0 + Rx_UL];
+  const uint32_t RxCode_UL = (RxCmd_UL >> 1) & 7;
+  std::vector<uint8_t> Link;
+  if (TxCode_UL == PKT_CODE_RAW) {
+    Link.assign(pPlayed_UB, pPlayed_UB + Played_UL);
+  } else {
+    const uint32_t Played_Packet_UL = TxCode_UL <= PKT_CODE_188E204 ? 188 : 204;
+    const uint32_t Link_Packet_UL = TxCode_UL == 0 ? 188 : 204;
+    for (uint32_t k = 0; k + Played_Packet_UL <= Played_UL; k += Played_Packet_UL) {
+      Link.insert(Link.end(), pPlayed_UB + k, pPlayed_UB + k + std::min(Played_Packet_UL, Link_Packet_UL));
+      Link.resize(Link.size() + (Link_Packet_UL - std::min(Played_Packet_UL, Link_Packet_UL)), 0);
+    }
+  }
+  // The receiver's units: the link's packets of the size it expects, or its
+  // bytes one by one.
+  const uint32_t Unit_UL = RxCode_UL == PKT_CODE_RAW ? 1 : RxCode_UL == 0 ? 188 : 204;
+  const uint32_t Delivered_UL = RxCode_UL == PKT_CODE_RAW ? 1 : RxCode_UL == PKT_CODE_204 ? 204 : 188;
+  const bool Stamp_B = (RxCmd_UL & RX_CMD_TIMESTAMP) != 0;
+  const bool Filter_B = RxCode_UL != PKT_CODE_RAW && (RxCmd_UL & RX_CMD_PID_FILTER) != 0;
+  const uint32_t Pids_UL = std::min((RxCmd_UL >> 24) + 1, std::min(Reg(Device_X, PidCount(Rx_UL)), MAX_PIDS));
+  const uint64_t Start_ULL =
+      Stc(Device_X, static_cast<uint64_t>(SimClock_NS::BoardTicksAt(pShared_X, Device_UL, TimeNs_ULL)));
+  uint32_t Out_UL = 0;
+  for (size_t k = 0; k + Unit_UL <= Link.size(); k += Unit_UL) {
+    const uint8_t *pUnit_UB = Link.data() + k;
+    if (Filter_B) {
+      const uint32_t Pid_UL = (pUnit_UB[1] & 0x1Fu) << 8 | pUnit_UB[2];
+      bool Kept_B = false;
+      for (uint32_t i = 0; i < Pids_UL && !Kept_B; ++i)
+        Kept_B = Reg(Device_X, PidStore(Rx_UL, i)) == Pid_UL;
+      if (!Kept_B)
+        continue;
+    }
+    if (Out_UL + Delivered_UL + (Stamp_B ? 8 : 0) > Bytes_UL)
+      break;
+    std::memcpy(pOut_UB + Out_UL, pUnit_UB, std::min(Unit_UL, Delivered_UL));
+    Out_UL += Delivered_UL;
+    if (Stamp_B) {
+      // The clock of the unit's first byte on the link, at the bit rate.
+      const uint64_t Stc_ULL =
+          Start_ULL + static_cast<uint64_t>(static_cast<long double>(k) * 8 * STC_HZ / In_X.Bitrate_d);
+      uint32_t Words_UL[2];
+      StcWords(Stc_ULL, &Words_UL[1], &Words_UL[0]);
+      std::memcpy(pOut_UB + Out_UL, Words_UL, 8);
+      Out_UL += 8;
+    }
+  }
+  *pCaptured_UL = Out_UL;
+  return true;
 }
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }

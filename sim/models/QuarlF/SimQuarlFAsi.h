@@ -39,6 +39,22 @@ void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint3
 // An SDI receiver (2 and up) started for 3G over two HD links, as on QuarlF.
 bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 
+// What ASI receiver Rx_UL delivers of the transport stream ASI transmitter
+// Tx_UL plays into it (data type 0), as their command words ask: the
+// transmitter's packets on the link (188 bytes, or 204 for the packet-type
+// codes 1 to 3, code 1 extending each 188-byte packet with 16 zero bytes;
+// code 4 the bytes as played), the receiver's packets of them (204 bytes for
+// code 2, else their first 188; code 4 the link's bytes one by one), only
+// those whose PID is in the first count (bits 24 to 31, plus one) of the
+// PIDs loaded while the filter is on (bit 23), each followed with the time
+// stamp bit (bit 5) by the 8-byte system time clock of its first byte on the
+// link: the two words the STC registers give, the least significant
+// first, counted on at the transmitter's bit rate from the set's start.
+// False for a channel in SDI mode.
+bool ReceivePlayed(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Tx_UL,
+                   uint64_t TimeNs_ULL, uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL,
+                   uint8_t *pOut_UB, uint32_t Bytes_UL, uint32_t *pCaptured_UL);
+
 // The board plays the ANC playlists of a transmitter itself: a looped-back
 // receiver captures the packets and VBI lines it inserted
 // (sim/models/SimComponentPlaylist.h).
