@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t HEADER_BYTES = 8;
 constexpr uint16_t END_WORD = 0xFFFF;
 constexpr uint16_t FILLER_WORD = 0x1000;
-constexpr uint16_t LINE_FLAG = 0x8000, HANC_FLAG = 0x4000, VBI_FLAG = 0x2000;
+constexpr uint16_t LINE_FLAG = 0x8000, VBI_FLAG = 0x2000; // bit 14 (HANC) rides in the kept header word
 
 // One line section the board inserted: its header word and the words (ANC:
 // every packet from its flag to its checksum, 10 bits each) or bytes (VBI)

@@ -471,15 +471,21 @@ struct KNOWN_FAULT {
 };
 // A variant name or run name that starts with the entry's matches it.
 const KNOWN_FAULT KNOWN_FAULTS[] = {
+    // HD dual link on the boards without secondary ANC playlists: the
+    // blanking-data calls refuse sample types 2 and 3 (the second link's Y
+    // and C) as carried by no playlist of the slot, and report 8 and 9 as 2
+    // and 3.
+    {"QuarlF_7", "HD dual link", "the second link's sample types are refused as not carried"},
+    {"QuarlF_95", "HD dual link", "the second link's sample types are refused as not carried"},
+    {"QuarlF_98", "HD dual link", "the second link's sample types are refused as not carried"},
+    {"QuarlF_Hdmi", "HD dual link", "the second link's sample types are refused as not carried"},
+    {"QuarlF_SdiAsi", "HD dual link", "the second link's sample types are refused as not carried"},
     // HD dual link on the boards with secondary ANC playlists: the packets
     // the blanking-data calls took on sample types 8 and 9 arrive in the
     // second link's playlists (sample types 2 and 3), beside its own.
     {"QuarlF_84", "HD dual link", "the second link's playlists carry the packets of sample types 8 and 9"},
     {"QuarlF_80", "HD dual link", "the second link's playlists carry the packets of sample types 8 and 9"},
     {"BrennB", "HD dual link", "the second link's playlists carry the packets of sample types 8 and 9"},
-    // 3G level B: the receiver's level-B ANC buffers (data types 13, 14)
-    // overlap its Y and C ones (1, 2) and its picture in board memory.
-    {"BrennB", "3G level B", "the receive playlists stay empty (on-board buffers overlap)"},
 };
 const KNOWN_FAULT *KnownFault(const VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
