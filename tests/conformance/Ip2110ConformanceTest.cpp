@@ -419,7 +419,7 @@ bool Ip2110ConformanceTest::CompareSlots(void *Rx, const IP_RUN &Run_X, uint32_t
       uint32_t Size_UL = 0;
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_AUDIO, &pAudio_UB, &Size_UL)) << What;
       EXPECT_EQ(Audio.size(), Size_UL) << What << ": audio bytes";
-      if (pAudio_UB && Size_UL == Audio.size()) {
+      if (pAudio_UB && Size_UL == Audio.size() && !Audio.empty()) {
         EXPECT_EQ(0, std::memcmp(pAudio_UB, Audio.data(), Audio.size())) << What << ": the audio differs";
       }
     }
