@@ -210,11 +210,27 @@ struct RUN {
 // calls in the even ones, the application's playlists in the odd ones.
 bool ApplicationSlot(const RUN &Run_X, uint32_t n) { return (n / (Run_X.FieldMode_UL ? 2 : 1)) % 2 == 1; }
 
+// A dual interface names its second link's Y and C also by the level-B
+// sample types (Y_B stands for Y_2, C_B for C_2): the other name of a
+// sample type there, or the sample type itself.
+uint32_t DualName(int32_t Interface_i, uint32_t Sample_UL) {
+  if (Interface_i != ZEP_INTERFACE_HD_DUAL && Interface_i != ZEP_INTERFACE_SD_DUAL &&
+      Interface_i != ZEP_INTERFACE_3G_A_DUAL)
+    return Sample_UL;
+  static const std::map<uint32_t, uint32_t> NAMES = {{ZEP_SAMPLE_Y_2, ZEP_SAMPLE_Y_B},
+                                                     {ZEP_SAMPLE_C_2, ZEP_SAMPLE_C_B},
+                                                     {ZEP_SAMPLE_Y_B, ZEP_SAMPLE_Y_2},
+                                                     {ZEP_SAMPLE_C_B, ZEP_SAMPLE_C_2}};
+  const auto Name = NAMES.find(Sample_UL);
+  return Name == NAMES.end() ? Sample_UL : Name->second;
+}
+
 struct OUTCOME : REFUSAL { // the call that refused, none when carried
   bool Carried_B = false;
   int32_t Standard_i = -1;
   std::vector<uint32_t> Samples, AppSamples; // the sample types played each way
   std::vector<uint32_t> Dropped; // taken by the transmit slot, with no playlist to carry them
+  std::vector<uint32_t> Named;   // played as the other name of a sample type (a dual interface's level-B ones)
 };
 
 std::string Describe(const OUTCOME &Out_X) {
@@ -225,12 +241,15 @@ std::string Describe(const OUTCOME &Out_X) {
     Samples += (Samples.empty() ? "" : ",") + std::to_string(Sample_UL);
   for (uint32_t Sample_UL : Out_X.AppSamples)
     AppSamples += (AppSamples.empty() ? "" : ",") + std::to_string(Sample_UL);
-  std::string Dropped;
+  std::string Dropped, Named;
   for (uint32_t Sample_UL : Out_X.Dropped)
     Dropped += (Dropped.empty() ? "" : ",") + std::to_string(Sample_UL);
+  for (uint32_t Sample_UL : Out_X.Named)
+    Named += (Named.empty() ? "" : ",") + std::to_string(Sample_UL);
   return std::string(Out_X.Carried_B ? "carried" : "not carried") + " at standard " +
-         std::to_string(Out_X.Standard_i) + ", sample types " + Samples + " (blanking-data calls), " + AppSamples +
-         " (application playlists)" +
+         std::to_string(Out_X.Standard_i) + ", sample types " + Samples + " (blanking-data calls" +
+         (Named.empty() ? "" : "; " + Named + " the same streams as the second link's, HANC inserted by that name") +
+         "), " + AppSamples + " (application playlists)" +
          (Dropped.empty() ? "" : " (taken and not carried: " + Dropped + ")");
 }
 
@@ -331,10 +350,19 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
         Samples.push_back(B_X.SampleType_UL);
       }
     } else {
-      // A VANC and a HANC packet on every sample type the stream takes.
+      // A VANC and a HANC packet on every sample type the stream takes. On
+      // a dual interface a level-B type is the second link's stream by its
+      // other name: that stream's HANC packet goes in by the level-B name,
+      // and the level-B type is played no further.
       for (const ANC_BUFFER &B_X : ANC_BUFFERS) {
         if (Sd_B && B_X.SampleType_UL % 2 == 0)
           continue;
+        const uint32_t Name_UL = DualName(Run_X.Interface_i, B_X.SampleType_UL);
+        if (Name_UL < B_X.SampleType_UL && std::find(Samples.begin(), Samples.end(), Name_UL) != Samples.end()) {
+          if (n == 0)
+            Out_X.Named.push_back(B_X.SampleType_UL);
+          continue;
+        }
         bool Taken_B = true;
         for (bool Hanc_B : {false, true}) {
           const PACKET P_X = PlayedPacket(RunIndex_UL, n, B_X.SampleType_UL, Hanc_B);
@@ -349,9 +377,10 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
           pPacket_X->DataCount_UB = P_X.Count_UB;
           pPacket_X->InHANC_B = Hanc_B;
           std::copy(P_X.Words.begin(), P_X.Words.end(), pPacket_X->pUserData_UW);
-          const uint32_t Insert_UL = ZEP_SlotAncInsertPacket(Slot, static_cast<int32_t>(Line_UL + Hanc_B),
-                                                             static_cast<ZEP_SAMPLETYPE>(B_X.SampleType_UL), -1,
-                                                             pPacket_X);
+          const uint32_t Insert_UL = ZEP_SlotAncInsertPacket(
+              Slot, static_cast<int32_t>(Line_UL + Hanc_B),
+              static_cast<ZEP_SAMPLETYPE>(Hanc_B ? DualName(Run_X.Interface_i, B_X.SampleType_UL) : B_X.SampleType_UL),
+              -1, pPacket_X);
           if (Insert_UL != ZEPERR_NOERROR) {
             // A sample type no playlist of the stream carries is refused. A
             // dual interface names the level-B types as the second link's
@@ -394,40 +423,46 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
     // receive slot has (one taken with no playlist to carry it fails below).
     std::map<uint32_t, std::vector<std::string>> Differences;
     const std::vector<uint32_t> &Samples = SlotSamples[n];
+    // A stream a dual interface names twice is read by both names.
     for (uint32_t Sample_UL : Samples)
-      for (bool Hanc_B : {false, true}) {
-        const PACKET P_X = PlayedPacket(RunIndex_UL, n, Sample_UL, Hanc_B);
-        std::vector<std::string> &Found = Differences[Sample_UL];
-        const std::string Where = Run_X.Name + ": slot " + std::to_string(n) + ", sample type " +
-                                  std::to_string(Sample_UL) + (Hanc_B ? ", HANC" : ", VANC");
-        const int32_t Line_i = static_cast<int32_t>(Line_UL + Hanc_B);
-        int32_t Count_i = -1;
-        if (ZEP_SlotAncGetNbPackets(Slot, Line_i, static_cast<ZEP_SAMPLETYPE>(Sample_UL), &Count_i) !=
-            ZEPERR_NOERROR) {
-          Found.push_back(Where + ": " + ErrorText() + " (line " + std::to_string(Line_i) +
-                          ", the receive playlist " + PlaylistStart(Slot, Sample_UL) + ")");
-          continue;
+      for (uint32_t Name_UL : {Sample_UL, DualName(Run_X.Interface_i, Sample_UL)})
+        for (bool Hanc_B : {false, true}) {
+          if (Name_UL != Sample_UL &&
+              std::find(Out_X.Named.begin(), Out_X.Named.end(), Name_UL) == Out_X.Named.end())
+            break;
+          const PACKET P_X = PlayedPacket(RunIndex_UL, n, Sample_UL, Hanc_B);
+          std::vector<std::string> &Found = Differences[Sample_UL];
+          const std::string Where =
+              Run_X.Name + ": slot " + std::to_string(n) + ", sample type " + std::to_string(Sample_UL) +
+              (Name_UL != Sample_UL ? " read as " + std::to_string(Name_UL) : "") + (Hanc_B ? ", HANC" : ", VANC");
+          const int32_t Line_i = static_cast<int32_t>(Line_UL + Hanc_B);
+          int32_t Count_i = -1;
+          if (ZEP_SlotAncGetNbPackets(Slot, Line_i, static_cast<ZEP_SAMPLETYPE>(Name_UL), &Count_i) !=
+              ZEPERR_NOERROR) {
+            Found.push_back(Where + ": " + ErrorText() + " (line " + std::to_string(Line_i) +
+                            ", the receive playlist " + PlaylistStart(Slot, Sample_UL) + ")");
+            continue;
+          }
+          ZEP_ANCPACKET *pPacket_X = nullptr;
+          if (Count_i != 1 ||
+              ZEP_SlotAncGetPacket(Slot, Line_i, static_cast<ZEP_SAMPLETYPE>(Name_UL), 0, &pPacket_X) !=
+                  ZEPERR_NOERROR ||
+              !pPacket_X) {
+            Found.push_back(Where + ": " + std::to_string(Count_i) + " packets on line " + std::to_string(Line_i));
+            continue;
+          }
+          bool Same_B = P_X.DID_UB == pPacket_X->DID_UB && P_X.SDID_UB == pPacket_X->SDID_UB &&
+                        uint32_t(Hanc_B) == pPacket_X->InHANC_B && P_X.Count_UB == pPacket_X->DataCount_UB &&
+                        pPacket_X->pUserData_UW;
+          for (uint32_t i = 0; Same_B && i < P_X.Count_UB; ++i)
+            Same_B = P_X.Words[i] == (pPacket_X->pUserData_UW[i] & 0x3FF);
+          if (!Same_B)
+            Found.push_back(Where + ": DID " + std::to_string(pPacket_X->DID_UB) + ", SDID " +
+                            std::to_string(pPacket_X->SDID_UB) + ", " + std::to_string(pPacket_X->DataCount_UB) +
+                            " words, HANC " + std::to_string(pPacket_X->InHANC_B) + " for DID " +
+                            std::to_string(P_X.DID_UB) + ", SDID " + std::to_string(P_X.SDID_UB) + ", " +
+                            std::to_string(P_X.Count_UB) + " words (or other user words)");
         }
-        ZEP_ANCPACKET *pPacket_X = nullptr;
-        if (Count_i != 1 ||
-            ZEP_SlotAncGetPacket(Slot, Line_i, static_cast<ZEP_SAMPLETYPE>(Sample_UL), 0, &pPacket_X) !=
-                ZEPERR_NOERROR ||
-            !pPacket_X) {
-          Found.push_back(Where + ": " + std::to_string(Count_i) + " packets on line " + std::to_string(Line_i));
-          continue;
-        }
-        bool Same_B = P_X.DID_UB == pPacket_X->DID_UB && P_X.SDID_UB == pPacket_X->SDID_UB &&
-                      uint32_t(Hanc_B) == pPacket_X->InHANC_B && P_X.Count_UB == pPacket_X->DataCount_UB &&
-                      pPacket_X->pUserData_UW;
-        for (uint32_t i = 0; Same_B && i < P_X.Count_UB; ++i)
-          Same_B = P_X.Words[i] == (pPacket_X->pUserData_UW[i] & 0x3FF);
-        if (!Same_B)
-          Found.push_back(Where + ": DID " + std::to_string(pPacket_X->DID_UB) + ", SDID " +
-                          std::to_string(pPacket_X->SDID_UB) + ", " + std::to_string(pPacket_X->DataCount_UB) +
-                          " words, HANC " + std::to_string(pPacket_X->InHANC_B) + " for DID " +
-                          std::to_string(P_X.DID_UB) + ", SDID " + std::to_string(P_X.SDID_UB) + ", " +
-                          std::to_string(P_X.Count_UB) + " words (or other user words)");
-      }
     // The receive playlists word by word: two packets in each.
     std::vector<uint32_t> Present;
     for (const ANC_BUFFER &B_X : ANC_BUFFERS) {
@@ -477,16 +512,7 @@ struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
 // A variant name or run name that starts with the entry's matches it.
-const KNOWN_FAULT KNOWN_FAULTS[] = {
-    // HD dual link on the boards with secondary ANC playlists: the library
-    // takes the level-B types as the second link's (Y_B as Y_2, C_B as C_2,
-    // as a dual interface names them), so their packets arrive in the
-    // second link's playlists beside those of 2 and 3; the run still plays
-    // and counts them apart (left out until it plays them as one).
-    {"QuarlF_84", "HD dual link", "the run counts the second link's aliased level-B types apart"},
-    {"QuarlF_80", "HD dual link", "the run counts the second link's aliased level-B types apart"},
-    {"BrennB", "HD dual link", "the run counts the second link's aliased level-B types apart"},
-};
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {};
 const KNOWN_FAULT *KnownFault(const VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
     if (std::strncmp(V.pName_c, Fault_X.pVariant_c, std::strlen(Fault_X.pVariant_c)) == 0 &&
