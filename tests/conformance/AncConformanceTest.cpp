@@ -2,8 +2,9 @@
 // QuarlMa variants of the simulator's table, ANC packets are played through
 // the public calls, by both ways a program has (the slot's packet calls
 // ZEP_SlotAnc*, and a playlist the program writes itself into an ANC
-// buffer), and what the looped-back receiver captures is compared with them
-// packet for packet, several frames (or fields) in a row:
+// buffer; a run's frames alternate between them), and what the looped-back
+// receiver captures is compared with them packet for packet, several frames
+// (or fields) in a row:
 // - every sample type (ANC stream) and every ANC buffer type of the stream:
 //   Y and C, HANC and VANC, the second link of a dual-link or level-B
 //   stream, the four links of a 4K stream, SD (one ANC stream) and HD;
@@ -210,18 +211,21 @@ std::vector<PACKET> ReadPlaylist(const uint8_t *pBuffer_UB, uint32_t Filling_UL,
   return Out;
 }
 
-// The settings of one run and the way its packets are played.
+// The settings of one run. Its frames alternate between the two ways a
+// program has: the slot's packet calls in the even ones, the program's own
+// playlists in the odd ones.
 enum PATH { SLOT_CALLS, APP_PLAYLIST };
 struct RUN {
   std::string Name;
   int32_t Interface_i = -1; // -1: automatic
   std::vector<uint32_t> Standards;
   uint32_t FieldMode_UL = 0;
-  PATH Path_E = SLOT_CALLS;
-  uint32_t Frames_UL = 3;
+  uint32_t Frames_UL = 4;
   // Ancillary data alone (no picture) where the picture shows nothing more.
   uint32_t ProcMode_UL = ZEP_SDI_STPROC_DISJOINED_ANC;
 };
+uint32_t SlotsPerFrame(const RUN &Run_X) { return Run_X.FieldMode_UL ? 2 : 1; }
+PATH SlotPath(const RUN &Run_X, uint32_t n) { return (n / SlotsPerFrame(Run_X)) % 2 ? APP_PLAYLIST : SLOT_CALLS; }
 
 // How a run ended: carried (every slot after the first one that arrived
 // compared), or refused by the named call; the sample types carried, and
@@ -233,7 +237,8 @@ struct OUTCOME : REFUSAL { // the call that refused, none when carried
   // Each sample type played, with those that stand for it (the same ANC
   // stream, as a Y sample type stands for the C one in SD).
   std::map<uint32_t, std::vector<uint32_t>> Groups;
-  std::map<uint32_t, std::string> Refusal; // other sample or buffer types: "code: text"
+  std::map<uint32_t, std::string> Refusal;       // other sample types: "code: text"
+  std::map<uint32_t, std::string> BufferRefusal; // other ANC buffer types: "code: text"
   uint32_t Slots_UL = 0;                    // receive slots compared
 };
 
@@ -253,16 +258,18 @@ std::string Describe(const RUN &Run_X, const OUTCOME &Out_X) {
           Text += " " + std::to_string(s);
       Text += ")";
     }
-  if (!Out_X.Refusal.empty()) {
+  for (const auto *pRefusal : {&Out_X.Refusal, &Out_X.BufferRefusal}) {
+    if (pRefusal->empty())
+      continue;
     // One reason a code: the first one given.
     std::map<std::string, std::pair<std::vector<uint32_t>, std::string>> ByCode;
-    for (const auto &Entry : Out_X.Refusal) {
+    for (const auto &Entry : *pRefusal) {
       const std::string Code = Entry.second.substr(0, Entry.second.find(' '));
       ByCode[Code].first.push_back(Entry.first);
       if (ByCode[Code].second.empty())
         ByCode[Code].second = Entry.second.substr(Entry.second.find(' ') + 1);
     }
-    Text += Run_X.Path_E == SLOT_CALLS ? "; sample types" : "; buffer types";
+    Text += pRefusal == &Out_X.Refusal ? "; sample types" : "; buffer types";
     for (const auto &Entry : ByCode) {
       for (uint32_t v : Entry.second.first)
         Text += " " + std::to_string(v);
@@ -277,11 +284,7 @@ std::string Describe(const RUN &Run_X, const OUTCOME &Out_X) {
 struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
-const KNOWN_FAULT KNOWN_FAULTS[] = {
-    // As in the picture suite: the receiver refuses the start (6, "Start
-    // reception channel fails (00000003h)").
-    {"QuarlMa", "interface 25,", "announced, and the receiver's start refused"},
-};
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {};
 // The fault a run of a variant is left out for; null when it is played.
 const char *KnownFault(const VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
@@ -368,9 +371,8 @@ bool AncConformanceTest::Fill(const RUN &Run_X, void *Slot, uint32_t n, uint32_t
                               OUTCOME *pOut_X) {
   uint32_t A_UL = 0, B_UL = 0;
   PacketLines(Slot, &A_UL, &B_UL);
-  const bool First_B = n == 0;
-  if (Run_X.Path_E == SLOT_CALLS) {
-    if (First_B && !FindStreams(Run_X, Slot, A_UL, pOut_X))
+  if (SlotPath(Run_X, n) == SLOT_CALLS) {
+    if (n == 0 && !FindStreams(Run_X, Slot, A_UL, pOut_X))
       return false;
     for (uint32_t s : pOut_X->Samples)
       for (const PACKET &P_X : Played(n, s, A_UL, B_UL)) {
@@ -393,17 +395,27 @@ bool AncConformanceTest::Fill(const RUN &Run_X, void *Slot, uint32_t n, uint32_t
       }
     return true;
   }
-  // The application's own playlists: one a buffer type, with its trailer.
+  // The application's own playlists: one a buffer type, with its trailer,
+  // holding the packets of the stream the packet calls found the buffer
+  // type's sample type in (as C stands for Y in SD); a buffer two types
+  // share is written once.
+  const bool First_B = n == SlotsPerFrame(Run_X);
   uint32_t Subframe_UL = 0, Subframes_UL = 0;
   if (Run_X.FieldMode_UL) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
   }
+  std::vector<const uint8_t *> Written;
+  std::vector<uint32_t> Streams;
   for (uint32_t t = 0; t < NB_SAMPLE_TYPES; ++t) {
     const uint32_t Type_UL = ANC_BUFFER_TYPES[t], s = SampleOfBuffer(Type_UL);
     // In SD the one ANC stream is the C one.
     if (Sd_B && s % 2 == 0)
       continue;
-    if (!First_B && std::find(pOut_X->Samples.begin(), pOut_X->Samples.end(), s) == pOut_X->Samples.end())
+    uint32_t Stream_UL = NB_SAMPLE_TYPES;
+    for (const auto &Group : pOut_X->Groups)
+      if (std::find(Group.second.begin(), Group.second.end(), s) != Group.second.end())
+        Stream_UL = Group.first;
+    if (!First_B && (Stream_UL == NB_SAMPLE_TYPES || pOut_X->BufferRefusal.count(Type_UL)))
       continue;
     uint8_t *pBuffer_UB = nullptr;
     uint32_t Size_UL = 0;
@@ -415,20 +427,29 @@ bool AncConformanceTest::Fill(const RUN &Run_X, void *Slot, uint32_t n, uint32_t
                            << " " << ErrorText();
       EXPECT_NE("", Reason()) << Run_X.Name << ": buffer type " << Type_UL << " refused " << Error_UL
                               << " without a reason";
-      pOut_X->Refusal[Type_UL] = std::to_string(Error_UL) + " (\"" + Reason() + "\")";
+      pOut_X->BufferRefusal[Type_UL] = std::to_string(Error_UL) + " (\"" + Reason() + "\")";
       continue;
     }
+    // The two ways carry the same streams.
+    EXPECT_NE(NB_SAMPLE_TYPES, Stream_UL) << Run_X.Name << ": buffer type " << Type_UL
+                                          << " handed out, its sample type " << s << " refused by the packet calls";
+    if (Stream_UL == NB_SAMPLE_TYPES ||
+        std::find(Written.begin(), Written.end(), pBuffer_UB) != Written.end())
+      continue;
+    Written.push_back(pBuffer_UB);
     const uint32_t Code_UL = Run_X.FieldMode_UL ? FIELD_CODE[t] + Subframe_UL : FRAME_CODE[t];
-    const std::vector<uint8_t> Bytes = PlaylistBytes(Played(n, s, A_UL, B_UL), Code_UL, Std_UL);
+    const std::vector<uint8_t> Bytes = PlaylistBytes(Played(n, Stream_UL, A_UL, B_UL), Code_UL, Std_UL);
     EXPECT_LE(Bytes.size(), Size_UL) << Run_X.Name << ": buffer type " << Type_UL;
     if (Bytes.size() > Size_UL)
       return false;
     std::memcpy(pBuffer_UB, Bytes.data(), Bytes.size());
-    if (First_B) {
-      pOut_X->Samples.push_back(s);
-      pOut_X->Groups[s] = {s};
-    }
+    Streams.push_back(Stream_UL);
   }
+  std::sort(Streams.begin(), Streams.end());
+  std::vector<uint32_t> Samples = pOut_X->Samples;
+  std::sort(Samples.begin(), Samples.end());
+  EXPECT_EQ(Samples, Streams) << Run_X.Name << ": slot " << n
+                              << ": the streams the application's playlists carry, and those of the packet calls";
   return true;
 }
 
@@ -625,35 +646,29 @@ TEST_P(AncConformanceTest, AncillaryData) {
       {"HD 1080i50", -1, {ZEP_VIDEOSTD_S274M_1080i_50Hz}, 0},
       {"HD 1080i50 field mode", -1, {ZEP_VIDEOSTD_S274M_1080i_50Hz}, 1},
   };
-  // The interfaces of more than one ANC stream pair the pair announces:
-  // every link count and level B (two links, one and two level-B links,
-  // four links, four level-B links) on the first variant of each board;
-  // the others, whose boards carry ANC the same way, take the one-link
-  // level-B interface.
-  const std::string Name = GetParam().pName_c;
-  const bool FirstOfBoard_B = Name == "QuarlA" || Name == "QuarlC_36" || Name == "QuarlMa";
+  // The interfaces of more than one ANC stream the pair announces, on every
+  // variant: every link count and level B (two links, one and two level-B
+  // links, four links, four level-B links).
   for (uint32_t Interface_UL : {ZEP_INTERFACE_HD_DUAL, ZEP_INTERFACE_3G_B_DL_425_1, ZEP_INTERFACE_3G_B_DS_425_1,
                                 ZEP_INTERFACE_2X3G_B_DS_425_3, ZEP_INTERFACE_4XHD_QUADRANT,
                                 ZEP_INTERFACE_4X3G_B_DL_425_5})
-    if ((FirstOfBoard_B || Interface_UL == ZEP_INTERFACE_3G_B_DS_425_1) && InterfaceAnnounced(Interface_UL))
+    if (InterfaceAnnounced(Interface_UL))
       Streams.push_back({nullptr, static_cast<int32_t>(Interface_UL), StandardsOfInterface(Interface_UL), 0});
-  for (const STREAM_RUN &Stream_X : Streams)
-    for (PATH Path_E : {SLOT_CALLS, APP_PLAYLIST}) {
-      RUN Run_X;
-      Run_X.Name = (Stream_X.pName_c ? std::string(Stream_X.pName_c)
-                                     : "interface " + std::to_string(Stream_X.Interface_i)) +
-                   (Path_E == SLOT_CALLS ? ", slot calls" : ", application playlist");
-      if (const char *pFault_c = KnownFault(GetParam(), Run_X.Name)) {
-        std::printf("%s: left out, fault: %s\n", Run_X.Name.c_str(), pFault_c);
-        continue;
-      }
-      Run_X.Interface_i = Stream_X.Interface_i;
-      Run_X.Standards = Stream_X.Standards;
-      Run_X.FieldMode_UL = Stream_X.FieldMode_UL;
-      Run_X.Path_E = Path_E;
-      SCOPED_TRACE(Run_X.Name);
-      PlayAndReport(Run_X, !Stream_X.FieldMode_UL || BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE));
+    else
+      std::printf("interface %u: not announced\n", Interface_UL);
+  for (const STREAM_RUN &Stream_X : Streams) {
+    RUN Run_X;
+    Run_X.Name = Stream_X.pName_c ? std::string(Stream_X.pName_c) : "interface " + std::to_string(Stream_X.Interface_i);
+    if (const char *pFault_c = KnownFault(GetParam(), Run_X.Name)) {
+      std::printf("%s: left out, fault: %s\n", Run_X.Name.c_str(), pFault_c);
+      continue;
     }
+    Run_X.Interface_i = Stream_X.Interface_i;
+    Run_X.Standards = Stream_X.Standards;
+    Run_X.FieldMode_UL = Stream_X.FieldMode_UL;
+    SCOPED_TRACE(Run_X.Name);
+    PlayAndReport(Run_X, !Stream_X.FieldMode_UL || BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE));
+  }
 }
 
 // The variants of the QuarlA, QuarlC and QuarlMa boards.
