@@ -1190,13 +1190,11 @@ void SetGrid(SimShared *pShared_X, SimQueue &Queue_X) {
     Std_i = Queue_X.Direction_UL == BUFQ_DIRECTION_RX ? Device_X.pRxStd_i[Queue_X.Channel_UL]
                                                       : Device_X.pTxStd_i[Queue_X.Channel_UL];
   SimVideoStd_NS::SimStdTiming Timing_X;
-  bool TwoFields_B = true; // without a standard the library's field mode is taken as asked
   if (Std_i != SIM_STD_NONE && SimVideoStd_NS::Timing(Std_i, &Timing_X)) {
     Queue_X.PeriodNum_ULL = Timing_X.PeriodNum_ULL;
     Queue_X.PeriodDen_ULL = Timing_X.PeriodDen_ULL;
     Queue_X.LineBytes_UL = Timing_X.ActiveSamples_UL * 2;
     Queue_X.Std_i = Std_i;
-    TwoFields_B = Timing_X.Interlaced_B;
   } else {
     uint64_t PeriodNs_ULL = pShared_X->pDevice_X[Queue_X.Device_UL].FramePeriodNs_ULL;
     Queue_X.PeriodNum_ULL = PeriodNs_ULL != 0 ? PeriodNs_ULL : SIM_DEFAULT_FRAME_NS;
@@ -1204,10 +1202,11 @@ void SetGrid(SimShared *pShared_X, SimQueue &Queue_X) {
     Queue_X.LineBytes_UL = 1920 * 2;
     Queue_X.Std_i = SIM_STD_NONE;
   }
-  // Field mode: one set per field, so the grid counts fields at half the
-  // frame period (a progressive frame has no fields to split).
+  // Field mode is the boards' half-frame mode: one set per half frame (a
+  // field of an interlaced standard, the upper or lower half of a
+  // progressive one), so the grid counts halves at half the frame period.
   Queue_X.SubFrames_UL = 1;
-  if (Queue_X.Channel_UL < SIM_CHANNELS && TwoFields_B &&
+  if (Queue_X.Channel_UL < SIM_CHANNELS &&
       (Queue_X.Direction_UL == BUFQ_DIRECTION_RX ? Device_X.pRxSubFrames_UB
                                                  : Device_X.pTxSubFrames_UB)[Queue_X.Channel_UL] == 2) {
     Queue_X.SubFrames_UL = 2;

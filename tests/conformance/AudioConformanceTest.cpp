@@ -558,37 +558,12 @@ bool KnownFault(const VARIANT &V, const char *pRun_c) {
   return false;
 }
 
-// The runs every variant plays: SD with every format, extended data and
-// the NTSC five-frame sequence, HD at 59.94 Hz, 3G with groups 5 to 8. The
-// other runs (field mode, level B, 4K, 3G at 59.94 Hz, HD at 50 Hz) depend
-// on the board model, not on the model's variant: one variant a model
-// plays them (LEAD_VARIANTS), which keeps each case cheap.
-bool PlayedEverywhere(const char *pRun_c) {
-  for (const char *pName_c : {"SD PAL, 4 groups mixed, extended data", "SD NTSC, 5-frame sequence",
-                              "HD 1080i59.94, 5-frame sequence", "3G-A 1080p50, groups 1 to 8"})
-    if (std::strcmp(pRun_c, pName_c) == 0)
-      return true;
-  return false;
-}
-// The first variant of each board model in the table (QuarlF: the 3G
-// board, the 12G board with 4K, the HDMI and the SDI/ASI boards).
-const char *const LEAD_VARIANTS[] = {"QuarlA",  "QuarlA_16_hd", "QuarlC_36",     "QuarlMa",       "QuarlF_7",
-                                     "QuarlF_84", "QuarlF_Hdmi", "QuarlF_SdiAsi", "QuarlG_90", "BrennB"};
-bool LeadVariant(const VARIANT &V) {
-  for (const char *pName_c : LEAD_VARIANTS)
-    if (std::strcmp(V.pName_c, pName_c) == 0)
-      return true;
-  return false;
-}
-
 // One process a variant: every audio cell of its row of the table.
 TEST_P(AudioConformanceTest, EmbeddedAudio) {
   uint32_t RunIndex_UL = 0;
   uint32_t Carried_UL = 0;
   for (const AUDIO_RUN &Run_X : Runs()) {
     ++RunIndex_UL;
-    if (!LeadVariant(GetParam()) && !PlayedEverywhere(Run_X.pName_c))
-      continue;
     if (KnownFault(GetParam(), Run_X.pName_c)) {
       std::printf("%s: known fault, not played\n", Run_X.pName_c);
       continue;
@@ -621,6 +596,9 @@ TEST_P(AudioConformanceTest, EmbeddedAudio) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, AudioConformanceTest, ::testing::ValuesIn(VARIANTS, VARIANTS + NB_VARIANTS),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+
+INSTANTIATE_TEST_SUITE_P(OneWay, AudioConformanceTest, ::testing::ValuesIn(ONE_WAY_PAIRS, ONE_WAY_PAIRS + NB_ONE_WAY_PAIRS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 } // namespace

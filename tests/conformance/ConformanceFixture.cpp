@@ -220,4 +220,11 @@ bool CConformanceTest::OpenRefused(REFUSAL &Refusal_X, CStreamPair &Pair_X, uint
                                      ProcMode_UL);
 }
 
+const VARIANT ONE_WAY_PAIRS[] = {
+    {"QuarlC_63_from_20", "quarlc:model=63:rx=8:tx=0,quarlc:model=20:rx=0:tx=8", 0, 1},
+    {"QuarlF_72_from_79", "quarlf:model=72:rx=8:tx=0,quarlf:model=79:rx=0:tx=8", 0, 1},
+    {"QuarlF_78_from_79", "quarlf:model=78:rx=8:tx=0,quarlf:model=79:rx=0:tx=8", 0, 1},
+};
+const size_t NB_ONE_WAY_PAIRS = sizeof(ONE_WAY_PAIRS) / sizeof(ONE_WAY_PAIRS[0]);
+
 } // namespace Conformance_NS

@@ -142,4 +142,10 @@ public:
 bool OpenRefused(REFUSAL &Refusal_X, CStreamPair &Pair_X, void *RxBoard, ZEP_STREAMTYPE RxType, void *TxBoard,
                  ZEP_STREAMTYPE TxType, uint32_t ProcMode_UL);
 
+// The boards whose connectors all go one way, one pair a CTest case: a
+// receive-only board (the first of the set) takes what transmitter 0 of a
+// transmit-only one plays.
+extern const VARIANT ONE_WAY_PAIRS[];
+extern const size_t NB_ONE_WAY_PAIRS;
+
 } // namespace Conformance_NS

@@ -98,6 +98,7 @@ protected:
   void PlayPayloadId();
   void PlayDataBlock();
   void PlayLowLatency();
+  void PlayProgressiveFieldMode();
   int32_t mStandard_i = -1;
 };
 
@@ -632,6 +633,55 @@ void MetadataConformanceTest::PlayDataBlock() {
               Run_X.Name.c_str(), Carried_UL, Run_X.Slots_UL);
 }
 
+// Field mode on a progressive standard, which has no fields: the first
+// family refuses it when it lays out the receiver's buffers (33, with its
+// reason); the other families take it as the half-frame mode it stands
+// for, two sub-frames a frame (lines 1 to 385 and 386 to 750 of 720p), and
+// what each slot played arrives in the receive slot of its turn, its
+// packet on a line of its half.
+void MetadataConformanceTest::PlayProgressiveFieldMode() {
+  RUN Run_X;
+  Run_X.Name = "field mode 720p50";
+  Run_X.Standard_UL = ZEP_VIDEOSTD_S296M_720p_50Hz;
+  Run_X.FieldMode_UL = 1;
+  Run_X.Slots_UL = 4;
+  PAIR Pair_X;
+  Start(Run_X, Pair_X);
+  if (!Pair_X.Refused.empty()) {
+    std::printf("%s: %s\n", Run_X.Name.c_str(), Pair_X.Describe().c_str());
+    EXPECT_EQ(uint32_t(ZEPERR_BADCONFIG), Pair_X.Code_UL) << Run_X.Name;
+    EXPECT_NE(std::string::npos, Pair_X.Text.find("Field mode is only available for interlaced video format"))
+        << Pair_X.Text;
+    return;
+  }
+  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+    void *Slot = nullptr;
+    ASSERT_TRUE(Lock(Pair_X.Tx, Run_X.Name + ": transmit slot", &Slot));
+    ASSERT_NO_FATAL_FAILURE(InsertHanc(Slot, n % 2 ? 400 : 12, ZEP_SAMPLE_Y, n));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::AdvanceClockNs((Run_X.Slots_UL / 2 + 1) * FRAME_720P50_NS);
+  std::string Line = Run_X.Name + ": packets";
+  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+    void *Slot = nullptr;
+    ASSERT_TRUE(Lock(Pair_X.Rx, Run_X.Name + ": receive slot", &Slot));
+    uint32_t Subframe_UL = 0xFF, Subframes_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
+    EXPECT_EQ(n % 2, Subframe_UL) << Run_X.Name << ": slot " << n;
+    EXPECT_EQ(2u, Subframes_UL) << Run_X.Name << ": slot " << n;
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, n % 2 ? 400 : 12, ZEP_SAMPLE_Y, 0, &pPacket_X))
+        << Run_X.Name << ": slot " << n << ": " << ErrorText();
+    if (pPacket_X) {
+      EXPECT_EQ(n, pPacket_X->pUserData_UW[0]) << Run_X.Name << ": slot " << n;
+    }
+    Line += " " + (pPacket_X ? std::to_string(pPacket_X->pUserData_UW[0]) : std::string("none")) + " (" +
+            std::to_string(Subframe_UL) + "/" + std::to_string(Subframes_UL) + ")";
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  std::printf("%s\n", Line.c_str());
+}
+
 // The half, quarter and eighth-frame modes are deprecated: every variant
 // refuses them with the code and reason the library gives.
 void MetadataConformanceTest::PlayLowLatency() {
@@ -661,21 +711,8 @@ void MetadataConformanceTest::PlayLowLatency() {
   if (!BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE))
     return;
   // Field mode keeps the half-frame mode's place: a field a sub-frame, two
-  // a frame, in order; on a progressive standard it has no fields, and the
-  // first family refuses it when it lays out the receiver's buffers.
-  if (std::strncmp(GetParam().pName_c, "QuarlA", 6) == 0) {
-    RUN Run_X;
-    Run_X.Name = "field mode 720p50";
-    Run_X.Standard_UL = ZEP_VIDEOSTD_S296M_720p_50Hz;
-    Run_X.FieldMode_UL = 1;
-    PAIR Pair_X;
-    Start(Run_X, Pair_X);
-    std::printf("%s: %s\n", Run_X.Name.c_str(), Pair_X.Refused.empty() ? "started" : Pair_X.Describe().c_str());
-    EXPECT_EQ(uint32_t(ZEPERR_BADCONFIG), Pair_X.Code_UL) << Run_X.Name;
-    EXPECT_NE(std::string::npos, Pair_X.Text.find("Field mode is only available for interlaced video format"));
-    if (!Pair_X.Refused.empty())
-      ExpectReasoned(Run_X.Name, Pair_X);
-  }
+  // a frame, in order.
+  PlayProgressiveFieldMode();
   if (KnownFault(GetParam(), "field mode sub-frames"))
     return;
   RUN Run_X;
@@ -736,6 +773,9 @@ TEST_P(MetadataConformanceTest, Metadata) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, MetadataConformanceTest, ::testing::ValuesIn(VARIANTS, VARIANTS + NB_VARIANTS),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+
+INSTANTIATE_TEST_SUITE_P(OneWay, MetadataConformanceTest, ::testing::ValuesIn(ONE_WAY_PAIRS, ONE_WAY_PAIRS + NB_ONE_WAY_PAIRS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 } // namespace

@@ -686,4 +686,7 @@ TEST_P(VbiConformanceTest, Vbi) {
 INSTANTIATE_TEST_SUITE_P(Variants, VbiConformanceTest, ::testing::ValuesIn(VARIANTS, VARIANTS + NB_VARIANTS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
+INSTANTIATE_TEST_SUITE_P(OneWay, VbiConformanceTest, ::testing::ValuesIn(ONE_WAY_PAIRS, ONE_WAY_PAIRS + NB_ONE_WAY_PAIRS),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+
 } // namespace
