@@ -647,7 +647,9 @@ uint32_t CBrdStream::UnlockSlot(CSlot *pSlot) {
     Error_UL = PushInSlot(*mpMainQ, pBrdSlot);
   else
     Error_UL = PushOutSlot(*mpMainQ, pBrdSlot, true);
-  if (Error_UL == ZEPERR_NOERROR)
+  // A slot in the driver's queue is no longer locked, even when the push
+  // reports what it went out without, or the start after the preload fails.
+  if (Error_UL == ZEPERR_NOERROR || pBrdSlot->GetPushedFlag())
     --mPendingLockedSlotCnt_UL;
   return Error_UL;
 }
@@ -668,23 +670,29 @@ uint32_t CBrdStream::PushOutSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot, bool C
   uint32_t Type_UL = GetStreamType();
   bool DataBlock_B = mpExt->GetLowLatencyMode(Type_UL) == ZEP_LLM_DATA_BLOCK;
   uint32_t Error_UL = ZEPERR_NOERROR;
+  TakeAfterPush();
   if (!DataBlock_B || !mAppBufEnabled_B)
     Error_UL = OnPush(pSlot);
-  if (Error_UL != ZEPERR_NOERROR)
+  if (Error_UL != ZEPERR_NOERROR) {
+    TakeAfterPush();
     return Error_UL;
+  }
   if (DataBlock_B)
     GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(), ZEP_LLM_DATA_BLOCK,
                                    pSlot->CDmaSlot::GetSlotSubframeIndex());
   uint32_t Status_UL = Queue_X.UnlockSlot(pSlot);
   if (Status_UL != DRV_STS_SUCCESS) {
+    TakeAfterPush();
     ZEP_ERROR("BufferPush failed (%08xh)", Status_UL);
     return Convert(Status_UL);
   }
   if (DataBlock_B || !CheckPreload_B)
-    return ZEPERR_NOERROR;
+    return TakeAfterPush();
   uint32_t Pushed_UL = Queue_X.GetTotalPushedSlotCount();
   CheckEngagePreload(Pushed_UL, true);
-  return CheckStartStreamAfterPreload(Pushed_UL);
+  const uint32_t Start_UL = CheckStartStreamAfterPreload(Pushed_UL);
+  const uint32_t After_UL = TakeAfterPush();
+  return Start_UL != ZEPERR_NOERROR ? Start_UL : After_UL;
 }
 
 void CBrdStream::CheckEngagePreload(uint32_t Pushed_UL, bool WaitDma_B) {

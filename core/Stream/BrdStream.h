@@ -141,8 +141,14 @@ protected:
   uint32_t mGpuExtAvailable_B = 0;
   uint32_t mAllocateBufferGpuExt_B = 0;
   std::recursive_mutex mStreamMutex;
+  // OnPush of a kind: the slot goes out, but without part of what the
+  // application gave it (its ancillary data); the push reports this code
+  // once the slot is in the queue.
+  void ReportAfterPush(uint32_t Error_UL) { mAfterPush_UL = Error_UL; }
 
 private:
+  // The code ReportAfterPush left for the push under way (0: none), cleared.
+  uint32_t TakeAfterPush() { return std::exchange(mAfterPush_UL, 0u); }
   uint32_t InitStream();
   uint32_t CreateBufQ();
   void DestroyBufQ();
@@ -178,6 +184,7 @@ private:
   uint32_t mPoolId_UL = 0;
   uint32_t mPoolSide_UL = 0;
   bool mPreloadEngaged_B = false;
+  uint32_t mAfterPush_UL = 0;
   std::set<std::pair<uint32_t, uint32_t>> mBufferTypes;
   // Application slots of a stopped stream, without driver buffers.
   std::list<std::unique_ptr<CDmaSlot>> mRetiredSlots;

@@ -210,7 +210,10 @@ uint32_t CBrdStream::TerminateApplicationBufferSlot(CBrdSlot *pSlot) {
     ZEP_ERROR("Stream is not started");
     return ZEPERR_STREAMNOTRUNNING;
   }
-  return OnPush(pSlot);
+  TakeAfterPush();
+  const uint32_t Error_UL = OnPush(pSlot);
+  const uint32_t After_UL = TakeAfterPush();
+  return Error_UL != ZEPERR_NOERROR ? Error_UL : After_UL;
 }
 
 uint32_t CBrdStream::SetSlotSubframeIndex(CBrdSlot *pSlot, uint32_t Subframe_UL) {

@@ -684,5 +684,166 @@ std::vector<VARIANT> AncVariants() {
 INSTANTIATE_TEST_SUITE_P(Variants, AncConformanceTest, ::testing::ValuesIn(AncVariants()),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
-} // namespace
+// A slot whose ancillary data the library cannot prepare on its way out,
+// and an application playlist laid out unlike the library's own.
+enum SLOT_KIND {
+  WHOLE,       // the application's playlists as the board's layout gives them
+  VANC_FIRST,  // a line's VANC record before its HANC record
+  BAD_TRAILER, // the first playlist's trailer names another playlist type
+  OVERSIZED,   // the first playlist's size word runs past its buffer
+};
+bool Refused(SLOT_KIND Kind_E) { return Kind_E == BAD_TRAILER || Kind_E == OVERSIZED; }
 
+class AncPreparationTest : public AncConformanceTest {
+protected:
+  // Writes slot n's application playlists with the layout or fault of
+  // Kind_E; the sample types played are noted on the first slot.
+  bool WritePlaylists(void *Slot, uint32_t n, uint32_t Std_UL, bool Sd_B, SLOT_KIND Kind_E, OUTCOME *pOut_X);
+  // Plays one slot of each kind on an ANC stream of the standard: the
+  // unlock answers each refused slot with its code and reason, the
+  // receiver gets no packet in its frame, and every other slot arrives
+  // whole, the one after a refused slot too.
+  void PlayKinds(const std::string &Name, uint32_t Std_UL, const std::vector<SLOT_KIND> &Kinds);
+};
+
+bool AncPreparationTest::WritePlaylists(void *Slot, uint32_t n, uint32_t Std_UL, bool Sd_B, SLOT_KIND Kind_E,
+                                        OUTCOME *pOut_X) {
+  uint32_t A_UL = 0, B_UL = 0;
+  PacketLines(Slot, &A_UL, &B_UL);
+  bool First_B = true;
+  for (uint32_t t = 0; t < NB_SAMPLE_TYPES; ++t) {
+    const uint32_t Type_UL = ANC_BUFFER_TYPES[t], s = SampleOfBuffer(Type_UL);
+    if ((Sd_B && s % 2 == 0) ||
+        (n != 0 && std::find(pOut_X->Samples.begin(), pOut_X->Samples.end(), s) == pOut_X->Samples.end()))
+      continue;
+    uint8_t *pBuffer_UB = nullptr;
+    uint32_t Size_UL = 0;
+    if (ZEP_GetSlotBuffer(Slot, static_cast<ZEP_SDI_BUFFERTYPE>(Type_UL), &pBuffer_UB, &Size_UL) != ZEPERR_NOERROR)
+      continue;
+    std::vector<PACKET> Packets = Played(n, s, A_UL, B_UL);
+    if (Kind_E == VANC_FIRST)
+      Packets = {Packets[1], Packets[2], Packets[0], Packets[3]};
+    std::vector<uint8_t> Bytes =
+        PlaylistBytes(Packets, FRAME_CODE[t] + (First_B && Kind_E == BAD_TRAILER ? 1 : 0), Std_UL);
+    if (First_B && Kind_E == OVERSIZED) {
+      const uint32_t Past_UL = Size_UL + 4096;
+      std::memcpy(Bytes.data(), &Past_UL, 4);
+    }
+    EXPECT_LE(Bytes.size(), Size_UL) << "buffer type " << Type_UL;
+    if (Bytes.size() > Size_UL)
+      return false;
+    std::memcpy(pBuffer_UB, Bytes.data(), Bytes.size());
+    First_B = false;
+    if (n == 0) {
+      pOut_X->Samples.push_back(s);
+      pOut_X->Groups[s] = {s};
+    }
+  }
+  return !pOut_X->Samples.empty();
+}
+
+void AncPreparationTest::PlayKinds(const std::string &Name, uint32_t Std_UL, const std::vector<SLOT_KIND> &Kinds) {
+  SCOPED_TRACE(Name);
+  OUTCOME Out_X;
+  CStreamPair Pair_X;
+  void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
+  ASSERT_FALSE(OpenRefused(Out_X, Pair_X, ZEP_SDI_STPROC_DISJOINED_ANC)) << Out_X.Call << ": " << Out_X.Text;
+  const uint32_t Slots_UL = static_cast<uint32_t>(Kinds.size());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 3));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Slots_UL + 1));
+  ASSERT_EQ(int32_t(Std_UL), TakeStandard(Rx, Tx, {Std_UL}));
+  uint32_t Width_UL = 0;
+  ZEP_GetVideoCharacteristics(static_cast<ZEP_VIDEOSTANDARD>(Std_UL), &Width_UL, nullptr, nullptr, nullptr);
+  const bool Sd_B = Width_UL <= 720;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  for (uint32_t n = 0; n < Slots_UL; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    ASSERT_TRUE(WritePlaylists(Slot, n, Std_UL, Sd_B, Kinds[n], &Out_X));
+    const uint32_t Unlock_UL = ZEP_UnlockSlotHandle(Slot);
+    const std::string Text = Reason();
+    std::printf("%s: slot %u unlocked: %u %s\n", Name.c_str(), n, Unlock_UL, Text.c_str());
+    if (!Refused(Kinds[n])) {
+      EXPECT_EQ(ZEPERR_NOERROR, Unlock_UL) << "slot " << n << ": " << Text;
+      continue;
+    }
+    // The playlist check's code and reason, and what became of the slot.
+    EXPECT_EQ(ZEPERR_BADANC, Unlock_UL) << "slot " << n << ": " << Text;
+    EXPECT_NE(std::string::npos, Text.find(Kinds[n] == BAD_TRAILER ? "Invalid ANC playlist trailer"
+                                                                   : "Invalid ANC playlist size"))
+        << "slot " << n << ": " << Text;
+    EXPECT_NE(std::string::npos, Text.find("Slot sent without its ancillary data")) << "slot " << n << ": " << Text;
+    // The slot is in the board's hands: unlocked again it is refused.
+    EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_UnlockSlotHandle(Slot)) << "slot " << n;
+  }
+  // The receive slots from the first one with packets on: one a slot
+  // played, with its packets or, for a refused slot, none at all.
+  RUN Run_X;
+  Run_X.Name = Name;
+  Run_X.Frames_UL = Slots_UL;
+  std::vector<int32_t> Tags;
+  const uint32_t s0 = Out_X.Samples.front();
+  for (uint32_t k = 0; k < Slots_UL + 4 && Tags.size() < Slots_UL; ++k) {
+    SimControl_NS::AdvanceClockNs(LONGEST_FRAME_NS);
+    void *Slot = nullptr;
+    while (Tags.size() < Slots_UL && ZEP_LockSlotHandle(Rx, &Slot) == ZEPERR_NOERROR) {
+      uint32_t A_UL = 0, B_UL = 0;
+      PacketLines(Slot, &A_UL, &B_UL);
+      int32_t Count_i = 0;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, int32_t(A_UL), ZEP_SAMPLETYPE(s0), &Count_i))
+          << ErrorText();
+      if (Count_i == 0) {
+        // A slot without its ancillary data: nothing on any line played.
+        for (uint32_t s : Out_X.Samples)
+          for (uint32_t Line_UL : {A_UL, B_UL}) {
+            int32_t Packets_i = -1;
+            EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, int32_t(Line_UL), ZEP_SAMPLETYPE(s), &Packets_i));
+            EXPECT_EQ(0, Packets_i) << "receive slot " << Tags.size() << ", sample type " << s << ", line "
+                                    << Line_UL;
+          }
+        if (!Tags.empty())
+          Tags.push_back(-1);
+      } else {
+        ZEP_ANCPACKET *pFirst_X = nullptr;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, int32_t(A_UL), ZEP_SAMPLETYPE(s0), 0, &pFirst_X));
+        const int32_t n = pFirst_X && pFirst_X->pUserData_UW ? pFirst_X->pUserData_UW[0] & 0xFF : -2;
+        // Every packet of the slot, word for word.
+        int32_t Last_i = n - 1;
+        bool Done_B = false;
+        Check(Run_X, Slot, static_cast<uint32_t>(Tags.size()), Out_X, &Last_i, &Done_B);
+        Tags.push_back(n);
+      }
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    }
+  }
+  std::vector<int32_t> Expected;
+  for (uint32_t n = 0; n < Slots_UL; ++n)
+    Expected.push_back(Refused(Kinds[n]) ? -1 : int32_t(n));
+  EXPECT_EQ(Expected, Tags) << "the slots the receiver got (-1: no packet)";
+  std::printf("%s: %zu receive slots compared\n", Name.c_str(), Tags.size());
+}
+
+// A refused playlist in HD (the payload identifier path) and in SD (the
+// EDH removal path, which reads the application's playlists back into the
+// slot's packets and writes them again in the library's layout).
+TEST_P(AncPreparationTest, RefusedPlaylistAndForeignLayout) {
+  PlayKinds("HD 1080i50", ZEP_VIDEOSTD_S274M_1080i_50Hz, {WHOLE, BAD_TRAILER, OVERSIZED, WHOLE});
+  PlayKinds("SD PAL", ZEP_VIDEOSTD_S259M_PAL, {VANC_FIRST, BAD_TRAILER, VANC_FIRST, VANC_FIRST});
+}
+
+// The first variant of each board.
+std::vector<VARIANT> PreparationVariants() {
+  std::vector<VARIANT> Out;
+  for (const VARIANT &V : AncVariants())
+    for (const char *pName_c : {"QuarlA", "QuarlC_36", "QuarlMa"})
+      if (std::string(V.pName_c) == pName_c)
+        Out.push_back(V);
+  return Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, AncPreparationTest, ::testing::ValuesIn(PreparationVariants()),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+
+} // namespace

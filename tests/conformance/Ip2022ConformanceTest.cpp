@@ -44,7 +44,10 @@ constexpr uint32_t MULTICAST_A = 0xEF010203, MULTICAST_B = 0xEF010204; // 239.1.
 constexpr uint32_t PORT_IP = 0x0A000005;                             // 10.0.0.5
 
 // One standard a run plays, with the ST 2022-6 FRAME and FRATE codes of its
-// picture and rate and the 27 MHz ticks of its frame period.
+// picture and rate (the standard's own tables: FRAME 0x10 720x486 and 0x11
+// 720x576 interlaced, 0x20 1920x1080 interlaced, 0x21 progressive, 0x30
+// 1280x720 progressive; FRATE 0x12 50, 0x17 29.97, 0x18 25) and the 27 MHz
+// ticks of its frame period.
 struct STANDARD {
   const char *pName_c;
   uint32_t Std_UL, Divisor_UL, Interface_UL;
@@ -55,7 +58,7 @@ struct STANDARD {
 const STANDARD STANDARDS[] = {
     {"PAL", ZEP_VIDEOSTD_S259M_PAL, ZEP_CLOCKDIV_1, ZEP_INTERFACE_SD_259, 0x11, 0x18, 1080000, true},
     {"NTSC", ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_CLOCKDIV_1001, ZEP_INTERFACE_SD_259, 0x10, 0x17, 900900, true},
-    {"720p50", ZEP_VIDEOSTD_S296M_720p_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_HD_292_1, 0x24, 0x12, 540000, false},
+    {"720p50", ZEP_VIDEOSTD_S296M_720p_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_HD_292_1, 0x30, 0x12, 540000, false},
     {"1080i59.94", ZEP_VIDEOSTD_S274M_1080i_60Hz, ZEP_CLOCKDIV_1001, ZEP_INTERFACE_HD_292_1, 0x20, 0x17, 900900,
      false},
     {"1080p50 3G-A", ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_3G_A_425_1, 0x21, 0x12, 540000,
@@ -520,3 +523,29 @@ TEST_P(Ip2022ConformanceTest, Refusals) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, Ip2022ConformanceTest, ::testing::ValuesIn(IP_VARIANTS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return std::string(Info.param.pName_c); });
+
+// The FRAME and FRATE codes the model sends for the pictures and rates the
+// runs above do not play, by standard of the geometry table: segmented
+// frames and the 2048-sample pictures have codes of their own, and 720p is
+// 0x30 whatever its rate.
+TEST(Ip2022MediaHeader, FrameAndRateCodesOfEachPicture) {
+  struct CODE {
+    int32_t Std_i; // row of the geometry table
+    const char *pName_c;
+    uint32_t Frame_UL, Frate_UL;
+  };
+  const CODE CODES[] = {
+      {6, "625-line", 0x11, 0x18},         {7, "525-line 487", 0x10, 0x17},   {2, "1080i50", 0x20, 0x18},
+      {0, "1080p25", 0x21, 0x18},          {23, "1080psf24", 0x22, 0x1A},     {22, "1080psf23.98", 0x22, 0x1B},
+      {28, "2048p24", 0x23, 0x1A},         {34, "2048psf25", 0x24, 0x18},     {4, "720p50", 0x30, 0x12},
+      {9, "720p59.94", 0x30, 0x11},        {5, "720p60", 0x30, 0x10},         {40, "2048p48", 0x23, 0x14},
+      {41, "2048p47.95", 0x23, 0x15},      {31, "2048p30", 0x23, 0x16},
+  };
+  for (const CODE &C_X : CODES) {
+    const uint32_t Header_UL = SimQuarlMa_NS::MediaHeader(C_X.Std_i);
+    EXPECT_EQ(C_X.Frame_UL, (Header_UL >> 20) & 0xFF) << C_X.pName_c;
+    EXPECT_EQ(C_X.Frate_UL, (Header_UL >> 12) & 0xFF) << C_X.pName_c;
+    EXPECT_EQ(0u, Header_UL >> 28) << C_X.pName_c << ": MAP";
+    EXPECT_EQ(1u, (Header_UL >> 8) & 0xF) << C_X.pName_c << ": SAMPLE";
+  }
+}

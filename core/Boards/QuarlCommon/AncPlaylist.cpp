@@ -448,8 +448,11 @@ uint32_t CheckTrailer(uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Expected_U
     *pFilling_UL = WriteEmptyPlaylist(pBuffer_UB, Size_UL);
     return 0;
   }
-  if (Code_UL != Expected_UL || Long(pBuffer_UB + At_UL + 4) != Std_UL)
+  if (Code_UL != Expected_UL || Long(pBuffer_UB + At_UL + 4) != Std_UL) {
+    ZEP_ERROR("Invalid ANC playlist trailer {%u, %u} at byte %u ({%u, %u} expected)", Code_UL,
+              Long(pBuffer_UB + At_UL + 4), At_UL, Expected_UL, Std_UL);
     return BAD_ANC;
+  }
   *pFilling_UL = d;
   return 0;
 }

@@ -198,7 +198,12 @@ uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
     return ZEPERR_INVALIDPOINTER;
   const PLAYLIST_LAYOUT L_X = Layout(*pSlot, Rules_X);
   CAncBrdSlot &Anc_X = pSlot->GetAncBrdSlot();
-  const bool Copy_B = IsSwModifyStream(pSlot->GetSdiStream()->GetStreamType()) || Anc_X.IsAncPlaylistFromUser();
+  // The packets are copied out of the playlists wherever the playlists may
+  // be written again before the packets are read: on a stream that
+  // transmits, the multiplexer lays them out anew in the same buffers (the
+  // EDH removal reads an application's playlists with its flag cleared).
+  const uint32_t Type_UL = pSlot->GetSdiStream()->GetStreamType();
+  const bool Copy_B = IsSwModifyStream(Type_UL) || GetTxIdx(Type_UL) != -1 || Anc_X.IsAncPlaylistFromUser();
   const uint32_t Std_UL = L_X.ZepStd_UL;
   const int Alternate_i = L_X.Type_UL == 2 ? 1 : 0;
   uint32_t Result_UL = ZEPERR_NOERROR;

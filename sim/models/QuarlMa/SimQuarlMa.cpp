@@ -151,14 +151,39 @@ uint32_t SourceOf(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint
   return SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) != SIM_STD_NONE ? Rx_UL % TX_CHANNELS + 1 : 0;
 }
 
-// The FRAME code of ST 2022-6 for a picture (0: not one the table names).
-uint32_t FrameCode(const SimVideoStd_NS::SimStdTiming &T_X) {
+// Whether a standard of the geometry table sends segmented frames (psf).
+bool SegmentedFrames(int32_t Std_i) {
+  struct PSF_ROW {
+    int32_t Std_i;
+    uint32_t Psf_UL;
+  };
+  static constexpr PSF_ROW ROWS[] = {
+#define SDI_VIDSTD_CHARACTERISTICS_ROW(Std, Rate, Progressive, Clock1001, TotalSamples, TotalLines, ActiveSamples, \
+                                       ActiveLines, FrameRate, Psf, F1, F2, F1Active, F2Active)                      \
+  {Std, Psf},
+#include "Repository/Video/SdiVideoStdCharacteristics.def"
+#undef SDI_VIDSTD_CHARACTERISTICS_ROW
+  };
+  for (const PSF_ROW &Row_X : ROWS)
+    if (Row_X.Std_i == Std_i)
+      return Row_X.Psf_UL != 0;
+  return false;
+}
+
+// The FRAME code of ST 2022-6 for a picture (0: not one the table names):
+// 0x10 720x486 interlaced, 0x11 720x576 interlaced, 0x20 1920x1080
+// interlaced, 0x21 progressive, 0x22 segmented frames, 0x23 2048x1080
+// progressive, 0x24 segmented frames, 0x30 1280x720 progressive.
+uint32_t FrameCode(int32_t Std_i, const SimVideoStd_NS::SimStdTiming &T_X) {
   if (T_X.RateClass_UL == 0)
     return T_X.ActiveLines_UL >= 576 ? 0x11 : 0x10;
-  if (T_X.ActiveSamples_UL == 1280 && T_X.ActiveLines_UL == 720 && !T_X.Interlaced_B)
-    return 0x24;
+  if (T_X.ActiveSamples_UL == 1280 && T_X.ActiveLines_UL == 720)
+    return T_X.Interlaced_B ? 0 : 0x30;
+  const bool Psf_B = SegmentedFrames(Std_i);
   if (T_X.ActiveSamples_UL == 1920 && T_X.ActiveLines_UL == 1080)
-    return T_X.Interlaced_B ? 0x20 : 0x21;
+    return !T_X.Interlaced_B ? 0x21 : Psf_B ? 0x22 : 0x20;
+  if (T_X.ActiveSamples_UL == 2048 && T_X.ActiveLines_UL == 1080)
+    return !T_X.Interlaced_B ? 0x23 : Psf_B ? 0x24 : 0;
   return 0;
 }
 // The FRATE code of ST 2022-6 for a frame rate (0: not one the table names).
@@ -198,7 +223,7 @@ uint32_t MediaHeader(int32_t Std_i) {
   if (!SimVideoStd_NS::Timing(Std_i, &T_X))
     return 0;
   // MAP 0 (bits 28-31), FRAME (20-27), FRATE (12-19), SAMPLE 1: 4:2:2 10-bit (8-11).
-  return FrameCode(T_X) << 20 | RateCode(T_X) << 12 | 1u << 8;
+  return FrameCode(Std_i, T_X) << 20 | RateCode(T_X) << 12 | 1u << 8;
 }
 
 bool Datagram(const SimShared &Shared_X, uint32_t Device_UL, uint32_t Tx_UL, uint32_t Port_UL, uint64_t FrameTicks_ULL,
