@@ -552,7 +552,7 @@ OUTCOME AncConformanceTest::Play(const RUN &Run_X) {
     const bool Rx_B = Stream == Rx;
     const char *pSide_c = Rx_B ? " RX" : " TX";
     if (Refuse(std::string("depth") + pSide_c,
-               ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Rx_B ? 3 : Slots_UL + 1)) ||
+               ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Rx_B ? 2 : Slots_UL)) ||
         (Run_X.Interface_i >= 0 &&
          Refuse(std::string("interface") + pSide_c,
                 ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, uint32_t(Run_X.Interface_i)))) ||
