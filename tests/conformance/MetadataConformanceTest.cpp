@@ -99,6 +99,7 @@ protected:
   void PlayDataBlock();
   void PlayLowLatency();
   void PlayProgressiveFieldMode();
+  void PlaySubframes(const RUN &Run_X, PAIR &Pair_X, int32_t SecondLine_i, uint64_t FrameNs_ULL);
   int32_t mStandard_i = -1;
 };
 
@@ -654,14 +655,23 @@ void MetadataConformanceTest::PlayProgressiveFieldMode() {
         << Pair_X.Text;
     return;
   }
+  PlaySubframes(Run_X, Pair_X, 400, FRAME_720P50_NS);
+}
+
+// Plays the slots of a started field-mode run, a HANC packet on line 12 of
+// each first sub-frame and on SecondLine_i of each second one: each receive
+// slot is the sub-frame of its turn (of two) and holds the packet played
+// in it.
+void MetadataConformanceTest::PlaySubframes(const RUN &Run_X, PAIR &Pair_X, int32_t SecondLine_i,
+                                            uint64_t FrameNs_ULL) {
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
     void *Slot = nullptr;
     ASSERT_TRUE(Lock(Pair_X.Tx, Run_X.Name + ": transmit slot", &Slot));
-    ASSERT_NO_FATAL_FAILURE(InsertHanc(Slot, n % 2 ? 400 : 12, ZEP_SAMPLE_Y, n));
+    ASSERT_NO_FATAL_FAILURE(InsertHanc(Slot, n % 2 ? SecondLine_i : 12, ZEP_SAMPLE_Y, n));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
-  SimControl_NS::AdvanceClockNs((Run_X.Slots_UL / 2 + 1) * FRAME_720P50_NS);
-  std::string Line = Run_X.Name + ": packets";
+  SimControl_NS::AdvanceClockNs((Run_X.Slots_UL / 2 + 1) * FrameNs_ULL);
+  std::string Line = Run_X.Name + ": sub-frames";
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
     void *Slot = nullptr;
     ASSERT_TRUE(Lock(Pair_X.Rx, Run_X.Name + ": receive slot", &Slot));
@@ -669,14 +679,13 @@ void MetadataConformanceTest::PlayProgressiveFieldMode() {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
     EXPECT_EQ(n % 2, Subframe_UL) << Run_X.Name << ": slot " << n;
     EXPECT_EQ(2u, Subframes_UL) << Run_X.Name << ": slot " << n;
+    Line += " " + std::to_string(Subframe_UL) + "/" + std::to_string(Subframes_UL);
     ZEP_ANCPACKET *pPacket_X = nullptr;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, n % 2 ? 400 : 12, ZEP_SAMPLE_Y, 0, &pPacket_X))
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, n % 2 ? SecondLine_i : 12, ZEP_SAMPLE_Y, 0, &pPacket_X))
         << Run_X.Name << ": slot " << n << ": " << ErrorText();
     if (pPacket_X) {
       EXPECT_EQ(n, pPacket_X->pUserData_UW[0]) << Run_X.Name << ": slot " << n;
     }
-    Line += " " + (pPacket_X ? std::to_string(pPacket_X->pUserData_UW[0]) : std::string("none")) + " (" +
-            std::to_string(Subframe_UL) + "/" + std::to_string(Subframes_UL) + ")";
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   std::printf("%s\n", Line.c_str());
@@ -710,8 +719,8 @@ void MetadataConformanceTest::PlayLowLatency() {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx)) << ErrorText();
   if (!BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE))
     return;
-  // Field mode keeps the half-frame mode's place: a field a sub-frame, two
-  // a frame, in order.
+  // Field mode keeps the half-frame mode's place: a field (a half of a
+  // progressive frame) a sub-frame, two a frame, in order.
   PlayProgressiveFieldMode();
   if (KnownFault(GetParam(), "field mode sub-frames"))
     return;
@@ -722,31 +731,7 @@ void MetadataConformanceTest::PlayLowLatency() {
   PAIR Pair_X;
   Start(Run_X, Pair_X);
   ASSERT_EQ("", Pair_X.Refused) << Pair_X.Describe();
-  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
-    void *Slot = nullptr;
-    ASSERT_TRUE(Lock(Pair_X.Tx, Run_X.Name + ": transmit slot", &Slot));
-    ASSERT_NO_FATAL_FAILURE(InsertHanc(Slot, n % 2 ? 575 : 12, ZEP_SAMPLE_Y, n));
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-  }
-  SimControl_NS::AdvanceClockNs((Run_X.Slots_UL / 2 + 1) * LONGEST_FRAME_NS);
-  std::string Line = Run_X.Name + ": sub-frames";
-  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
-    void *Slot = nullptr;
-    ASSERT_TRUE(Lock(Pair_X.Rx, Run_X.Name + ": receive slot", &Slot));
-    uint32_t Subframe_UL = 0xFF, Subframes_UL = 0;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
-    EXPECT_EQ(n % 2, Subframe_UL) << Run_X.Name << ": slot " << n;
-    EXPECT_EQ(2u, Subframes_UL) << Run_X.Name << ": slot " << n;
-    Line += " " + std::to_string(Subframe_UL) + "/" + std::to_string(Subframes_UL);
-    ZEP_ANCPACKET *pPacket_X = nullptr;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, n % 2 ? 575 : 12, ZEP_SAMPLE_Y, 0, &pPacket_X))
-        << Run_X.Name << ": slot " << n << ": " << ErrorText();
-    if (pPacket_X) {
-      EXPECT_EQ(n, pPacket_X->pUserData_UW[0]) << Run_X.Name << ": slot " << n;
-    }
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
-  }
-  std::printf("%s\n", Line.c_str());
+  PlaySubframes(Run_X, Pair_X, 575, LONGEST_FRAME_NS);
 }
 
 TEST_P(MetadataConformanceTest, Metadata) {
