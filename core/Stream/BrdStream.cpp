@@ -501,7 +501,7 @@ uint32_t CBrdStream::StartLocked() {
         pSlot->ResetSlot(0);
         GetBoard()->UpdateTxBufferInfo(&pSlot->GetBufferInfo(), &mpMainQ->GetBufQParam(),
                                        mpExt->GetLowLatencyMode(Type_UL), 0);
-        Error_UL = PushOutSlot(*mpLinkedQ, pSlot, true);
+        Error_UL = PushOutSlot(*mpLinkedQ, pSlot, true, false);
       }
     } else if (Rx_B) {
       while (Error_UL == ZEPERR_NOERROR && !mFreeSlots.empty()) {
@@ -662,7 +662,7 @@ uint32_t CBrdStream::PushInSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot) {
   return Convert(Queue_X.UnlockSlot(pSlot));
 }
 
-uint32_t CBrdStream::PushOutSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot, bool CheckPreload_B) {
+uint32_t CBrdStream::PushOutSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot, bool CheckPreload_B, bool Report_B) {
   if (GetStreamState() == STREAM_STATE_OPENED) {
     ZEP_ERROR("Stream is not started");
     return ZEPERR_STREAMNOTRUNNING;
@@ -686,12 +686,13 @@ uint32_t CBrdStream::PushOutSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot, bool C
     ZEP_ERROR("BufferPush failed (%08xh)", Status_UL);
     return Convert(Status_UL);
   }
+  const uint32_t Taken_UL = TakeAfterPush();
+  const uint32_t After_UL = Report_B ? Taken_UL : static_cast<uint32_t>(ZEPERR_NOERROR);
   if (DataBlock_B || !CheckPreload_B)
-    return TakeAfterPush();
+    return After_UL;
   uint32_t Pushed_UL = Queue_X.GetTotalPushedSlotCount();
   CheckEngagePreload(Pushed_UL, true);
   const uint32_t Start_UL = CheckStartStreamAfterPreload(Pushed_UL);
-  const uint32_t After_UL = TakeAfterPush();
   return Start_UL != ZEPERR_NOERROR ? Start_UL : After_UL;
 }
 

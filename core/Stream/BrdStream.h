@@ -158,7 +158,9 @@ private:
   void DestroyAllSlots();
   uint32_t StartLocked();
   uint32_t PushInSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot);
-  uint32_t PushOutSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot, bool CheckPreload_B);
+  // Report_B: the push answers what OnPush reported of the slot's content
+  // (the start's blank slots report nothing).
+  uint32_t PushOutSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot, bool CheckPreload_B, bool Report_B = true);
   void CheckEngagePreload(uint32_t Pushed_UL, bool WaitDma_B);
   uint32_t CheckStartStreamAfterPreload(uint32_t Pushed_UL);
   uint32_t GetSlotsCount(uint32_t *pValue_UL);

@@ -334,6 +334,15 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
           continue;
         uint32_t SubFrame_UL = 0, SubFrames_UL = 1;
         ZEP_GetSlotSubframeIndex(Slot, &SubFrame_UL, &SubFrames_UL);
+        // 3G over two HD links: each slot is one field of the links, and
+        // its playlists name that field (a frame's type is refused, 32).
+        if (Run_X.Interface_i == ZEP_INTERFACE_HD_DUAL || Run_X.Interface_i == ZEP_INTERFACE_3G_B_DL_425_1 ||
+            Run_X.Interface_i == ZEP_INTERFACE_4X3G_B_DL_425_5) {
+          int32_t Parity_i = 0;
+          EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << Run_X.Name << ": " << ErrorText();
+          SubFrame_UL = Parity_i != 0 ? 1 : 0;
+          SubFrames_UL = 2;
+        }
         const uint32_t Trailer_UL[2] = {
             static_cast<uint32_t>(PlaylistType(B_X.BufferType_UL, SubFrames_UL > 1, SubFrame_UL)),
             static_cast<uint32_t>(Out_X.Standard_i)};

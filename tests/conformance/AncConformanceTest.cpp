@@ -310,6 +310,12 @@ protected:
   void Check(const RUN &Run_X, void *Slot, uint32_t r, const OUTCOME &Out_X, int32_t *pLast_i, bool *pDone_B);
 };
 
+// The interfaces that carry 3G as two HD links (a field a slot).
+bool OverTwoHdLinks(int32_t Interface_i) {
+  return Interface_i == ZEP_INTERFACE_HD_DUAL || Interface_i == ZEP_INTERFACE_3G_B_DL_425_1 ||
+         Interface_i == ZEP_INTERFACE_4X3G_B_DL_425_5;
+}
+
 // The error text without its line end.
 std::string Reason() {
   std::string Text = ErrorText();
@@ -406,6 +412,14 @@ bool AncConformanceTest::Fill(const RUN &Run_X, void *Slot, uint32_t n, uint32_t
   }
   std::vector<const uint8_t *> Written;
   std::vector<uint32_t> Streams;
+  // 3G over two HD links: each slot is one field of the links, and its
+  // playlists name that field (the library refuses a frame's type, 32).
+  const bool OverTwoLinks_B = OverTwoHdLinks(Run_X.Interface_i);
+  if (OverTwoLinks_B) {
+    int32_t Parity_i = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << ErrorText();
+    Subframe_UL = Parity_i != 0 ? 1 : 0;
+  }
   for (uint32_t t = 0; t < NB_SAMPLE_TYPES; ++t) {
     const uint32_t Type_UL = ANC_BUFFER_TYPES[t], s = SampleOfBuffer(Type_UL);
     // In SD the one ANC stream is the C one.
@@ -437,7 +451,8 @@ bool AncConformanceTest::Fill(const RUN &Run_X, void *Slot, uint32_t n, uint32_t
         std::find(Written.begin(), Written.end(), pBuffer_UB) != Written.end())
       continue;
     Written.push_back(pBuffer_UB);
-    const uint32_t Code_UL = Run_X.FieldMode_UL ? FIELD_CODE[t] + Subframe_UL : FRAME_CODE[t];
+    const uint32_t Code_UL =
+        Run_X.FieldMode_UL || OverTwoLinks_B ? FIELD_CODE[t] + Subframe_UL : FRAME_CODE[t];
     const std::vector<uint8_t> Bytes = PlaylistBytes(Played(n, Stream_UL, A_UL, B_UL), Code_UL, Std_UL);
     EXPECT_LE(Bytes.size(), Size_UL) << Run_X.Name << ": buffer type " << Type_UL;
     if (Bytes.size() > Size_UL)

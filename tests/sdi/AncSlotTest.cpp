@@ -362,19 +362,20 @@ TEST_F(AncSlotTest, AnApplicationPlaylistIsCheckedAndPlayedAsWritten) {
   EXPECT_EQ(0xE7, Line10[0].DID_UB);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
   // A trailer of another playlist type: the push still happens, the
-  // preparation stops at the check and says why in the trace (the unlock
-  // succeeds, so it leaves no error text).
+  // preparation stops at the check, the slot's playlists go out empty (one
+  // more forward) and the unlock answers the check's code and reason.
   void *TxSlot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &TxSlot));
   ASSERT_NO_FATAL_FAILURE(Write(TxSlot, 7));
   GL_DbgMask_UL = DBG_MASK_ERROR;
   StderrCapture Capture;
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(TxSlot));
+  EXPECT_EQ(ZEPERR_BADANC, ZEP_UnlockSlotHandle(TxSlot));
   const std::string Trace = Capture.Take();
   GL_DbgMask_UL = 0;
   EXPECT_NE(std::string::npos, Trace.find("**ERR: Bad ANC playlist trailer")) << Trace;
-  EXPECT_EQ("", ErrorText());
-  EXPECT_EQ(1u, mpAnc->mForwardCalls_UL);
+  EXPECT_NE(std::string::npos, ErrorText().find("Bad ANC playlist trailer")) << ErrorText();
+  EXPECT_NE(std::string::npos, ErrorText().find("Slot sent without its ancillary data")) << ErrorText();
+  EXPECT_EQ(2u, mpAnc->mForwardCalls_UL);
 }
 
 // Data-block low latency: a transmit ANC playlist is written up to the line

@@ -111,6 +111,9 @@ public:
     *ppBuffer = pSlot->GetDataType(0, pSize_UL);
     return ZEPERR_NOERROR;
   }
+  // No ANC buffer in this board's slots: nothing to multiplex, as a board's
+  // multiplexer answers for a slot without playlist buffers.
+  uint32_t SDI_MuxPlaylist(CBrdSdiSlot *) override { return ZEPERR_NOERROR; }
   uint32_t SDI_GetSlotStatus(CBrdSdiSlot *, _ZEP_SDI_SLOTSTATUS *pStatus_X) override {
     pStatus_X->pFlags_UL[0] = ++mSlotStatusCalls_UL;
     return ZEPERR_NOERROR;
