@@ -278,6 +278,11 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
   if (OpenRefused(Out_X, Pair_X, mBoard, RxType(), mTxBoard, TxType(), Proc_UL))
     return Out_X;
   const uint32_t Refresh_UL = Run_X.Rate_UL == 5994 ? 60 : Run_X.Rate_UL;
+  // The input keeps the E-EDID it presents (PresentEdid checks it): a mode
+  // set would load it again, and a board that verifies what it loaded waits
+  // half a second of real time for it.
+  if (Refuse("E-EDID auto load RX", ZEP_SetStreamProperty(Rx, ZEP_DV_SP_DISABLE_EDID_AUTO_LOAD, 1)))
+    return Out_X;
   for (void *Stream : {Rx, Tx}) {
     const std::string Side = Stream == Rx ? " RX" : " TX";
     if (Refuse("depth" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH,
