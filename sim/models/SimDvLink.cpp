@@ -190,6 +190,34 @@ bool LinkEnd(const SimDevice &Device_X, uint32_t Rx_UL, SimDvLinkEnd *pEnd_X) {
   return pEnd_X->Received_UL != 0;
 }
 
+uint32_t ConvertAudio(SIM_DV_ENTRIES From_E, const uint8_t *pIn_UB, uint32_t Bytes_UL, SIM_DV_ENTRIES To_E,
+                      uint8_t *pOut_UB, uint8_t *pStatus_UB) {
+  const uint32_t Frames_UL = Bytes_UL / FRAME_BYTES;
+  std::memset(pStatus_UB, 0, 8);
+  int64_t Start_LL = -1;
+  for (uint32_t f = 0; f < Frames_UL; ++f) {
+    // A block starts at a frame: on every valid channel of it (DisplayPort
+    // entries mark it on the even ones only).
+    LINK_SAMPLE pFrame_X[CHANNELS];
+    bool Start_B = false;
+    for (uint32_t c = 0; c < CHANNELS; ++c) {
+      pFrame_X[c] = ReadEntry(From_E, pIn_UB + f * FRAME_BYTES + 4 * c, c);
+      Start_B = Start_B || pFrame_X[c].BlockStart_B;
+    }
+    for (uint32_t c = 0; c < CHANNELS; ++c) {
+      pFrame_X[c].BlockStart_B = Start_B && pFrame_X[c].Valid_B;
+      WriteEntry(To_E, pFrame_X[c], c, pOut_UB + f * FRAME_BYTES + 4 * c);
+    }
+    // The channel status: channel 0's bits in the 64 frames from the first
+    // block start.
+    if (Start_LL < 0 && Start_B && f + 64 <= Frames_UL)
+      Start_LL = f;
+    if (Start_LL >= 0 && f < Start_LL + 64 && pFrame_X[0].Status_B)
+      pStatus_UB[(f - Start_LL) / 8] |= static_cast<uint8_t>(1u << ((f - Start_LL) % 8));
+  }
+  return Frames_UL * FRAME_BYTES;
+}
+
 bool CarryAudio(SimShared *pShared_X, uint32_t TxDevice_UL, uint32_t Tx_UL, uint32_t RxDevice_UL, uint32_t Rx_UL,
                 const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB, uint32_t Bytes_UL,
                 uint32_t *pDriverWord_UL, uint32_t *pCaptured_UL) {
@@ -200,24 +228,8 @@ bool CarryAudio(SimShared *pShared_X, uint32_t TxDevice_UL, uint32_t Tx_UL, uint
   const SIM_DV_ENTRIES From_E = AudioEntries(Tx_X, Tx_UL, true), To_E = AudioEntries(Rx_X, Rx_UL, false);
   if (From_E == SIM_DV_ENTRIES_NONE || To_E == SIM_DV_ENTRIES_NONE || FamilyOf(Tx_X) == FamilyOf(Rx_X))
     return false;
-  const uint32_t Frames_UL = std::min(Played_UL, Bytes_UL) / FRAME_BYTES;
-  // The channel status the link's channel-status bits spell: those of
-  // channel 0 in the 64 frames from the first block start.
   uint8_t pStatus_UB[8] = {};
-  int64_t Start_LL = -1;
-  for (uint32_t f = 0; f < Frames_UL; ++f) {
-    for (uint32_t c = 0; c < CHANNELS; ++c) {
-      const LINK_SAMPLE S_X = ReadEntry(From_E, pPlayed_UB + f * FRAME_BYTES + 4 * c, c);
-      WriteEntry(To_E, S_X, c, pOut_UB + f * FRAME_BYTES + 4 * c);
-      if (c != 0)
-        continue;
-      if (Start_LL < 0 && S_X.BlockStart_B && f + 64 <= Frames_UL)
-        Start_LL = f;
-      if (Start_LL >= 0 && f < Start_LL + 64 && S_X.Status_B)
-        pStatus_UB[(f - Start_LL) / 8] |= static_cast<uint8_t>(1u << ((f - Start_LL) % 8));
-    }
-  }
-  *pCaptured_UL = Frames_UL * FRAME_BYTES;
+  *pCaptured_UL = ConvertAudio(From_E, pPlayed_UB, std::min(Played_UL, Bytes_UL), To_E, pOut_UB, pStatus_UB);
   std::memset(pOut_UB + *pCaptured_UL, 0, Bytes_UL - *pCaptured_UL);
   uint32_t InfoFrame_UL = 0, Status_UL = 0;
   StatusWords(FamilyOf(Rx_X), &InfoFrame_UL, &Status_UL);

@@ -49,6 +49,13 @@ struct SimDvLinkEnd {
 // False when no infoframe of another family's output reached the channel.
 bool LinkEnd(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, SimDvLinkEnd *pEnd_X);
 
+// The audio frames of Bytes_UL bytes in From_E entries, as the link
+// carries them, written in To_E entries (the bytes written); pStatus_UB
+// (8 bytes) gets the channel status the channel-status bits of channel 0
+// spell in the 64 frames from the first block start (zeros without one).
+uint32_t ConvertAudio(SIM_DV_ENTRIES From_E, const uint8_t *pIn_UB, uint32_t Bytes_UL, SIM_DV_ENTRIES To_E,
+                      uint8_t *pOut_UB, uint8_t *pStatus_UB);
+
 // The audio a DV output of another family played into receive channel
 // Rx_UL of device RxDevice_UL (Played_UL bytes at pPlayed_UB): the link's
 // samples in the receiver's entries (at most Bytes_UL, zeros after), the
