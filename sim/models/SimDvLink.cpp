@@ -171,7 +171,8 @@ void SendInfoFrame(SimShared *pShared_X, const char *pNamespace_c, uint32_t TxDe
         continue;
       uint32_t *pStore_UL = LinkStore(Receiver_X, Rx_UL);
       SimDvLinkEnd End_X{};
-      std::memcpy(&End_X, pStore_UL, sizeof(End_X));
+      if (!LinkEnd(pShared_X, d, Rx_UL, &End_X))
+        End_X = SimDvLinkEnd{(TxDevice_UL + 1) << 8 | Tx_UL, 0, {}};
       End_X.Received_UL |= 1u << Kind_E;
       if (Kind_E == SIM_DV_INFOFRAME_AUDIO)
         std::memcpy(End_X.pAudioInfoFrame_UB, Frame_X.pData_UB + 1, sizeof(End_X.pAudioInfoFrame_UB));
@@ -183,11 +184,16 @@ void SendInfoFrame(SimShared *pShared_X, const char *pNamespace_c, uint32_t TxDe
   }
 }
 
-bool LinkEnd(const SimDevice &Device_X, uint32_t Rx_UL, SimDvLinkEnd *pEnd_X) {
-  if (Rx_UL >= SIM_CHANNELS)
+bool LinkEnd(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, SimDvLinkEnd *pEnd_X) {
+  if (Device_UL >= SIM_STREAM_DEVICES || Rx_UL >= SIM_CHANNELS)
     return false;
+  const SimStreamDevice &Stream_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   std::memcpy(pEnd_X, &Device_X.pRegister_UL[BAR1][(LINK_STORE + LINK_STRIDE * Rx_UL) / 4], sizeof(*pEnd_X));
-  return pEnd_X->Received_UL != 0;
+  // What an output that is no longer wired to the channel sent is gone.
+  const uint32_t Wire_UL = Stream_X.pRxLoopback_UL[Rx_UL], From_UL = Stream_X.pRxLoopbackDevice_UL[Rx_UL];
+  return Wire_UL != 0 && From_UL != 0 && pEnd_X->From_UL == (From_UL << 8 | (Wire_UL - 1)) &&
+         pEnd_X->Received_UL != 0;
 }
 
 uint32_t ConvertAudio(SIM_DV_ENTRIES From_E, const uint8_t *pIn_UB, uint32_t Bytes_UL, SIM_DV_ENTRIES To_E,
@@ -234,7 +240,8 @@ bool CarryAudio(SimShared *pShared_X, uint32_t TxDevice_UL, uint32_t Tx_UL, uint
   uint32_t InfoFrame_UL = 0, Status_UL = 0;
   StatusWords(FamilyOf(Rx_X), &InfoFrame_UL, &Status_UL);
   SimDvLinkEnd End_X{};
-  const bool Audio_B = LinkEnd(Rx_X, Rx_UL, &End_X) && (End_X.Received_UL & (1u << SIM_DV_INFOFRAME_AUDIO)) != 0;
+  const bool Audio_B =
+      LinkEnd(pShared_X, RxDevice_UL, Rx_UL, &End_X) && (End_X.Received_UL & (1u << SIM_DV_INFOFRAME_AUDIO)) != 0;
   if (Audio_B)
     std::memcpy(&pDriverWord_UL[InfoFrame_UL], End_X.pAudioInfoFrame_UB, 8);
   else

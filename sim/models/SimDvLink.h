@@ -43,11 +43,13 @@ void SendInfoFrame(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, 
 
 // What receive channel Rx_UL of a device keeps of the link it is wired to.
 struct SimDvLinkEnd {
-  uint32_t Received_UL;         // bit k: an infoframe of kind k arrived
+  uint32_t From_UL;              // the output: (its device + 1) << 8 | its transmit channel
+  uint32_t Received_UL;          // bit k: an infoframe of kind k arrived
   uint8_t pAudioInfoFrame_UB[8]; // the audio infoframe's data bytes 1 to 8
 };
-// False when no infoframe of another family's output reached the channel.
-bool LinkEnd(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, SimDvLinkEnd *pEnd_X);
+// False when receive channel Rx_UL of device Device_UL is not wired to the
+// output of another board, or no infoframe of that output reached it.
+bool LinkEnd(const SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, SimDvLinkEnd *pEnd_X);
 
 // The audio frames of Bytes_UL bytes in From_E entries, as the link
 // carries them, written in To_E entries (the bytes written); pStatus_UB

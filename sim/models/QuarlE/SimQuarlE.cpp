@@ -89,12 +89,13 @@ void HdrWords(uint32_t Input_UL, uint32_t *w) {
 // infoframe's without its checksum), the HDR flag of the channel status
 // and the audio information of the audio infoframe. False for another
 // command or an input that received no infoframe from such an output.
-bool LinkedAnswer(const SimDevice &Device_X, uint32_t Rx_UL, const SimBoardStore_NS::SimDvInput &In_X,
-                  uint32_t Command_UL, uint32_t *pAnswer_UL) {
+bool LinkedAnswer(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL,
+                  const SimBoardStore_NS::SimDvInput &In_X, uint32_t Command_UL, uint32_t *pAnswer_UL) {
   using namespace SimBoardStore_NS;
   SimDvLink_NS::SimDvLinkEnd End_X{};
-  if (!SimDvLink_NS::LinkEnd(Device_X, Rx_UL, &End_X))
+  if (!SimDvLink_NS::LinkEnd(pShared_X, Device_UL, Rx_UL, &End_X))
     return false;
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   auto InfoFrame = [&](SIM_DV_INFOFRAME Kind_E, uint32_t From_UL) {
     const SimDvInfoFrame &F_X = In_X.pInfoFrame_X[Kind_E];
     if (!F_X.Valid_UL)
@@ -218,7 +219,7 @@ bool Microblaze(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_
   auto &In_X = Store_X.State().Dv_X.pInput_X[Rx_UL];
   uint32_t pAnswer_UL[ARM_DATA_WORDS] = {};
   bool Answer_B = true;
-  if (LinkedAnswer(Device_X, Rx_UL, In_X, Command_UL, pAnswer_UL)) {
+  if (LinkedAnswer(pShared_X, Device_UL, Rx_UL, In_X, Command_UL, pAnswer_UL)) {
     std::memcpy(w, pAnswer_UL, sizeof(pAnswer_UL));
     Record_X.CommandOrStatus_UL = 0;
     return true;
