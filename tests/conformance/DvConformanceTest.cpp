@@ -1,8 +1,9 @@
 // What a program plays on an HDMI, DisplayPort or DVI output arrives: on
 // every variant of the simulator's table with a DV transmitter, known
 // pictures and audio are played through the public calls on the output and
-// what the looped-back input captures is compared with them, several frames
-// in a row, on the virtual clock:
+// what the input wired to it captures (on its board, or on a board of
+// another family: the receive-only inputs) is compared with them, several
+// frames in a row, on the virtual clock:
 // - pictures in every buffer packing the board announces, and in every
 //   cable bit sampling the output takes;
 // - PCM and compressed audio, with the frame count of each slot that the
