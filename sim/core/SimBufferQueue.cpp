@@ -1,5 +1,6 @@
 #include "sim/core/SimBufferQueue.h"
 #include "sim/models/SimModels.h"
+#include "sim/models/SimDvLink.h"
 
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/core/SimBoardModels.h"
@@ -763,6 +764,16 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                           pShared_X, Queue_X.Device_UL, Queue_X.Channel_UL, pTx_X->Channel_UL, pSet_X->TimeNs_ULL,
                           Type_UL, pPlayed_UB, std::min<uint32_t>(Frame_X.pSize_UL[Type_UL], pTx_X->pBufferSize_UL[Type_UL]),
                           View_X.pData_UB, Bytes_UL, &Captured_UL)) {
+                    pSet_X->Info_X.pBufferSize_UL[Type_UL] = Captured_UL;
+                    return;
+                  }
+                  // Audio a DV output of another family played: the link's
+                  // samples in the receiver's own entries.
+                  if (Type_UL == 1 && pTx_X->Channel_UL < SIM_CHANNELS && Queue_X.Channel_UL < SIM_CHANNELS &&
+                      SimDvLink_NS::CarryAudio(
+                          pShared_X, pTx_X->Device_UL, pTx_X->Channel_UL, Queue_X.Device_UL, Queue_X.Channel_UL,
+                          pPlayed_UB, std::min<uint32_t>(Frame_X.pSize_UL[Type_UL], pTx_X->pBufferSize_UL[Type_UL]),
+                          View_X.pData_UB, Bytes_UL, pSet_X->Info_X.pDriverWord_UL, &Captured_UL)) {
                     pSet_X->Info_X.pBufferSize_UL[Type_UL] = Captured_UL;
                     return;
                   }

@@ -1,8 +1,9 @@
 // What a program plays on an HDMI, DisplayPort or DVI output arrives: on
 // every variant of the simulator's table with a DV transmitter, known
 // pictures and audio are played through the public calls on the output and
-// what the looped-back input captures is compared with them, several frames
-// in a row, on the virtual clock:
+// what the input wired to it captures (on its board, or on a board of
+// another family: the receive-only inputs) is compared with them, several
+// frames in a row, on the virtual clock:
 // - pictures in every buffer packing the board announces, and in every
 //   cable bit sampling the output takes;
 // - PCM and compressed audio, with the frame count of each slot that the
@@ -56,6 +57,9 @@ struct DV_VARIANT {
   PLUG Plug_E;
   uint32_t TxBoard_UL = 0;
   const char *pTxNode_c = nullptr;
+  // The infoframes the receiver's board reads back (bit 0 AVI, 1 VS, 2 HDR);
+  // the others are refused with a reason.
+  uint32_t InfoFramesRead_UL = 7;
 };
 
 void PrintTo(const DV_VARIANT &V, std::ostream *pOut) { *pOut << V.pName_c; }
@@ -74,6 +78,15 @@ const DV_VARIANT DV_VARIANTS[] = {
     {"QuarlG_99_from_96", "quarlg:model=99,quarlg:model=96:rx=2:tx=2", "kavra-quarlg0", 0, 0, 1, ZEP_DV_MODE_HDMI,
      PLUG_QUARLG, 1, "kavra-quarlg1"},
     {"QuarlF_Hdmi", "quarlf-hmi:loopback=1", "kavra-quarlf-hmi0", 4, 0, -1, ZEP_DV_MODE_HDMI, PLUG_QUARLF_HMI},
+    // The receive-only inputs of the other families fed by the HDMI output of
+    // a BrennA of the set (the QuarlF HDMI variant reads the AVI and HDR
+    // infoframes, the QuarlE the HDR one, the QuarlK none).
+    {"QuarlF_Hdmi_from_BrennA", "quarlf-hmi,brenna-hmi", "kavra-quarlf-hmi0", 4, 0, 0, ZEP_DV_MODE_HDMI,
+     PLUG_QUARLF_HMI, 1, "zento-brenna-hmi0", 5},
+    {"QuarlK_from_BrennA", "quarlk:tx=0,brenna-hmi", "kavra-quarlk0", 0, 0, 0, ZEP_DV_MODE_HDMI, PLUG_FIRST_FAMILY, 1,
+     "zento-brenna-hmi0", 0},
+    {"QuarlE_from_BrennA", "quarle:tx=0,brenna-hmi", "kavra-quarle0", 0, 0, 0, ZEP_DV_MODE_HDMI, PLUG_FIRST_FAMILY, 1,
+     "zento-brenna-hmi0", 4},
     {"QuarlK", "quarlk:tx=0", "kavra-quarlk0", 0, 0, -1, ZEP_DV_MODE_HDMI, PLUG_FIRST_FAMILY},
     {"QuarlE", "quarle:tx=0", "kavra-quarle0", 0, 0, -1, ZEP_DV_MODE_HDMI, PLUG_FIRST_FAMILY},
 };
@@ -138,9 +151,10 @@ protected:
     mNode = V.pNode_c;
     // A driver index of this process's own keeps the named board objects of
     // parallel runs apart (the board mutexes hold it in at most 30
-    // characters).
+    // characters, with the longer driver name of the set).
     uint32_t Modulus_UL = 1;
-    for (size_t Digits = mNode.size() - 1; Digits < 21; ++Digits)
+    const size_t Name_sz = std::max(mNode.size(), std::string(V.pTxNode_c ? V.pTxNode_c : V.pNode_c).size());
+    for (size_t Digits = Name_sz - 1; Digits < 21; ++Digits)
       Modulus_UL *= 10;
     Modulus_UL /= 16;
     ASSERT_TRUE(SimControl_NS::PokeProperty(mNode, SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX,
@@ -265,6 +279,11 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
   if (OpenRefused(Out_X, Pair_X, mBoard, RxType(), mTxBoard, TxType(), Proc_UL))
     return Out_X;
   const uint32_t Refresh_UL = Run_X.Rate_UL == 5994 ? 60 : Run_X.Rate_UL;
+  // The input keeps the E-EDID it presents (PresentEdid checks it): a mode
+  // set would load it again, and a board that verifies what it loaded waits
+  // half a second of real time for it.
+  if (Refuse("E-EDID auto load RX", ZEP_SetStreamProperty(Rx, ZEP_DV_SP_DISABLE_EDID_AUTO_LOAD, 1)))
+    return Out_X;
   for (void *Stream : {Rx, Tx}) {
     const std::string Side = Stream == Rx ? " RX" : " TX";
     if (Refuse("depth" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH,
@@ -360,12 +379,17 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
                                         << ")";
     Out_X.SlotBytes_UL = Size_UL;
     if (Run_X.Audio_B) {
-      // The BrennA boards report the audio infoframe and channel status of
-      // what they receive; the QuarlG 96 and 103 report neither (their
-      // board object reads none), so their receiver takes every slot's
-      // audio for linear PCM: its words arrive as played, compressed audio
-      // is not extracted (5).
-      const bool Status_B = ByteGroupBoard(true);
+      // A BrennA output sends its audio infoframe and the channel status in
+      // its entries, and the input it feeds reports them (a BrennA's, or
+      // another family's through the link); the QuarlG 96 and 103 send
+      // neither (their board object writes none), so the receiver takes
+      // every slot's audio for linear PCM: its words arrive as played,
+      // compressed audio is not extracted (5). The first family's HDMI
+      // board reads no compressed audio from samples (8).
+      const bool Status_B = ByteGroupBoard();
+      uint32_t RxType_UL = 0;
+      ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_BOARD_TYPE, &RxType_UL);
+      const bool NoCompressed_B = !Run_X.Pcm_B && RxType_UL == ZEP_BOARDTYPE_HDMI;
       if (!AudioWords[n].empty()) {
         uint8_t *pAudio_UB = nullptr;
         uint32_t AudioSize_UL = 0;
@@ -379,7 +403,11 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
       uint32_t OutSize_UL = static_cast<uint32_t>(Out.size());
       const uint32_t Extract_UL = Run_X.Pcm_B ? ZEP_SlotExtractDvPCMAudio(Slot, 2, 0xFF, Out.data(), &OutSize_UL)
                                               : ZEP_SlotExtractDvNonPCMAudio(Slot, Out.data(), &OutSize_UL);
-      if (Run_X.Pcm_B || Status_B) {
+      if (NoCompressed_B) {
+        EXPECT_EQ(8u, Extract_UL) << Run_X.Name << ": slot " << n;
+        if (n == 0)
+          Out_X.Record("extract compressed audio", Extract_UL);
+      } else if (Run_X.Pcm_B || Status_B) {
         EXPECT_EQ(ZEPERR_NOERROR, Extract_UL) << Run_X.Name << ": slot " << n << ": " << ErrorText();
         Out.resize(OutSize_UL);
         EXPECT_EQ(AudioIn[n].size(), Out.size())
@@ -405,7 +433,7 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
     }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
-  Out_X.Carried_B = FailedParts() == Failed_i;
+  Out_X.Carried_B = FailedParts() == Failed_i && Out_X.Call.empty();
   return Out_X;
 }
 
@@ -445,6 +473,10 @@ void DvConformanceTest::PlayPictures() {
     std::printf("%s%s: %s\n", Run_X.Name.c_str(), Announced_B ? "" : " (not announced)", Describe(Out_X).c_str());
     if (!Announced_B) {
       EXPECT_FALSE(Out_X.Carried_B) << Run_X.Name << " is not announced but " << Describe(Out_X);
+    } else if (Out_X.Call.rfind("start", 0) == 0) {
+      // An announced packing is one the board sizes a frame for: its start
+      // never refuses it as a packing it cannot lay out (6).
+      EXPECT_NE(uint32_t(ZEPERR_BADARG), Out_X.Code_UL) << Run_X.Name << " is announced but " << Describe(Out_X);
     }
     if (!Out_X.Call.empty())
       ExpectReasoned(Run_X.Name, Out_X);
@@ -514,7 +546,11 @@ void DvConformanceTest::PlayAudio() {
         continue;
       const DV_OUTCOME Out_X = Play(Run_X, 200 + Rate_UL % 100 + Pcm_B);
       std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
-      EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
+      // A receiver that does not read compressed audio refuses its
+      // extraction (checked slot by slot); everything else is carried.
+      if (Out_X.Call != "extract compressed audio") {
+        EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
+      }
     }
 }
 
@@ -637,15 +673,30 @@ void DvConformanceTest::SendInfoframes() {
     _ZEP_DV_HDMI_AVI_INFOFRAME RxAvi_X{};
     _ZEP_DV_HDMI_VS_INFOFRAME RxVs_X{};
     _ZEP_DV_HDMI_HDR_INFOFRAME RxHdr_X{};
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamHDMIAVIInfo(Rx, &RxAvi_X)) << ErrorText();
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamHDMIVSInfo(Rx, &RxVs_X)) << ErrorText();
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamHDMIHDRInfo(Rx, &RxHdr_X)) << ErrorText();
-    EXPECT_EQ(BytesOf(Avi_X), BytesOf(RxAvi_X)) << "AVI infoframe received";
-    EXPECT_EQ(BytesOf(Vs_X), BytesOf(RxVs_X)) << "VS infoframe received";
-    if (!KnownFault(V, "HDR infoframe received")) {
-      // The QuarlG reads the type and version bytes where the BrennA reads
+    // Each infoframe the receiver's board reads back is read; one it does
+    // not read is refused with a reason.
+    std::string Received;
+    auto Read = [&](uint32_t Bit_UL, const char *pName_c, uint32_t Code_UL) {
+      if (V.InfoFramesRead_UL & Bit_UL) {
+        EXPECT_EQ(ZEPERR_NOERROR, Code_UL) << pName_c << ": " << ErrorText();
+        Received += Received.empty() ? pName_c : std::string(", ") + pName_c;
+        return Code_UL == ZEPERR_NOERROR;
+      }
+      EXPECT_NE(ZEPERR_NOERROR, Code_UL) << pName_c << " infoframe read where the board reads none";
+      std::printf("%s infoframe read: refused %u: %s\n", pName_c, Code_UL, ErrorText().c_str());
+      return false;
+    };
+    if (Read(1, "AVI", ZEP_GetStreamHDMIAVIInfo(Rx, &RxAvi_X))) {
+      EXPECT_EQ(BytesOf(Avi_X), BytesOf(RxAvi_X)) << "AVI infoframe received";
+    }
+    if (Read(2, "VS", ZEP_GetStreamHDMIVSInfo(Rx, &RxVs_X))) {
+      EXPECT_EQ(BytesOf(Vs_X), BytesOf(RxVs_X)) << "VS infoframe received";
+    }
+    if (Read(4, "HDR", ZEP_GetStreamHDMIHDRInfo(Rx, &RxHdr_X)) && !KnownFault(V, "HDR infoframe received")) {
+      // The QuarlG reads the type and version bytes where the others read
       // the version and length.
-      EXPECT_EQ(ByteGroupBoard(true) ? Hdr_X.Version : 0x87, RxHdr_X.Version) << "HDR infoframe received";
+      EXPECT_EQ(mNode.rfind("kavra-quarlg", 0) == 0 ? 0x87 : Hdr_X.Version, RxHdr_X.Version)
+          << "HDR infoframe received";
       EXPECT_EQ(Hdr_X.Eotf, RxHdr_X.Eotf) << "HDR infoframe received";
       EXPECT_EQ(std::vector<uint8_t>(pHdr_UB + 3, pHdr_UB + sizeof(Hdr_X)),
                 std::vector<uint8_t>(reinterpret_cast<uint8_t *>(&RxHdr_X) + 3,
@@ -672,8 +723,9 @@ void DvConformanceTest::SendInfoframes() {
                                    In_X.pInfoFrame_X[SimBoardStore_NS::SIM_DV_INFOFRAME_AUDIO].pData_UB + 6))
         << "audio infoframe received";
     }
-    std::printf("infoframes received: AVI, VS%s%s\n", KnownFault(V, "HDR infoframe received") ? "" : ", HDR",
-                Audio_B ? ", audio" : "");
+    if (Audio_B)
+      Received += Received.empty() ? "audio" : ", audio";
+    std::printf("infoframes received: %s\n", Received.empty() ? "none" : Received.c_str());
   }
   for (void *Stream : {Tx, Rx}) {
     ZEP_StopStream(Stream);

@@ -6,6 +6,7 @@
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
 #include "kernel/core/QuarlBufferInfo.h"
 #include "sim/core/SimBoardStore.h"
+#include "sim/models/SimDvLink.h"
 
 #include <cstring>
 
@@ -132,6 +133,8 @@ void InfoFrameLooped(SimShared *pShared_X, const char *pNamespace_c, uint32_t De
   SimDvInfoFrame Frame_X{};
   if (!LinkInfoFrame(Record_X, &Output_UL, &Kind_E, &Frame_X))
     return;
+  // Transmit channel n is output n; another family's input may be wired to it.
+  SimDvLink_NS::SendInfoFrame(pShared_X, pNamespace_c, Device_UL, Output_UL, Kind_E, Frame_X);
   const SimStreamDevice &Stream_X = pShared_X->Stream_X.pDevice_X[Device_UL];
   if (Output_UL >= SIM_DV_CHANNELS || Output_UL >= DRVPROP_CHANNEL_COUNT ||
       Stream_X.pRxLoopback_UL[Output_UL] != Output_UL + 1 || Stream_X.pRxLoopbackDevice_UL[Output_UL] != 0)

@@ -31,8 +31,12 @@ void ShadowWritten(const SimHdmiReceivers &Receivers_X, SimShared *pShared_X, ui
   for (uint32_t Rx_UL = 0; Rx_UL < Receivers_X.NbReceivers_UL; ++Rx_UL) {
     if (((Device_X.pShadow_UL[Receivers_X.RunShadow_UL] >> (4 * Rx_UL)) & 0xA) != 0xA)
       continue;
-    const int32_t Std_i = Receivers_X.InputStd(InputOf(Receivers_X, Device_X, Rx_UL));
-    if (Std_i != SIM_STD_NONE)
+    // A receiver wired to an output takes the output's signal, at its rate
+    // (the board's period without a standard).
+    const bool Wired_B = pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[Rx_UL] != 0;
+    const int32_t Std_i = Wired_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL)
+                                  : Receivers_X.InputStd(InputOf(Receivers_X, Device_X, Rx_UL));
+    if (Std_i != SIM_STD_NONE || Wired_B)
       SimStream_NS::SetChannelStandard(pShared_X, Device_UL, SkelDrvProtocol_NS::BUFQ_DIRECTION_RX, Rx_UL, Std_i);
   }
 }

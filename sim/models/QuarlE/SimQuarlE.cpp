@@ -2,6 +2,7 @@
 
 #include "sim/core/SimBoardStore.h"
 #include "sim/core/SimBufferQueue.h"
+#include "sim/models/SimDvLink.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,6 +83,46 @@ void HdrWords(uint32_t Input_UL, uint32_t *w) {
   std::memcpy(w + 3, pBytes_UB, 24);
 }
 
+// What the processor answers of an input wired to another family's output
+// (SimDvLink.h): the infoframes the link brought, as it answers a plugged
+// signal's (type; version and length; from byte 8 the data bytes, the HDR
+// infoframe's without its checksum), the HDR flag of the channel status
+// and the audio information of the audio infoframe. False for another
+// command or an input that received no infoframe from such an output.
+bool LinkedAnswer(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL,
+                  const SimBoardStore_NS::SimDvInput &In_X, uint32_t Command_UL, uint32_t *pAnswer_UL) {
+  using namespace SimBoardStore_NS;
+  SimDvLink_NS::SimDvLinkEnd End_X{};
+  if (!SimDvLink_NS::LinkEnd(pShared_X, Device_UL, Rx_UL, &End_X))
+    return false;
+  const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  auto InfoFrame = [&](SIM_DV_INFOFRAME Kind_E, uint32_t From_UL) {
+    const SimDvInfoFrame &F_X = In_X.pInfoFrame_X[Kind_E];
+    if (!F_X.Valid_UL)
+      return;
+    pAnswer_UL[0] = F_X.pHeader_UB[0];
+    pAnswer_UL[1] = F_X.pHeader_UB[1] | uint32_t(F_X.pHeader_UB[2]) << 8;
+    std::memcpy(pAnswer_UL + 2, F_X.pData_UB + From_UL, sizeof(F_X.pData_UB) - From_UL);
+  };
+  const SimDvInfoFrame &Audio_X = In_X.pInfoFrame_X[SIM_DV_INFOFRAME_AUDIO];
+  switch (Command_UL) {
+  case 0x0100:
+    ChannelStatusWords(InputOf(Device_X, Rx_UL), pAnswer_UL);
+    pAnswer_UL[3] = 1u | (In_X.pInfoFrame_X[SIM_DV_INFOFRAME_HDR].Valid_UL ? 1u << 8 : 0u);
+    return true;
+  case 0x0200:
+    if (Audio_X.Valid_UL) {
+      pAnswer_UL[0] = 1;
+      pAnswer_UL[1] = ((Audio_X.pData_UB[1] & 7u) + 1) | ((Audio_X.pData_UB[2] >> 2) & 7u) << 8;
+    }
+    return true;
+  case 0x0310: InfoFrame(SIM_DV_INFOFRAME_AVI, 0); return true;
+  case 0x0320: InfoFrame(SIM_DV_INFOFRAME_AUDIO, 0); return true;
+  case 0x0330: InfoFrame(SIM_DV_INFOFRAME_HDR, 1); return true;
+  default: return false;
+  }
+}
+
 } // namespace
 
 void ChannelStatusWords(uint32_t Input_UL, uint32_t *w) {
@@ -109,8 +150,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[359] = 0x00050102;
   for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
     p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_HDMI_TMDS;
-  p[176] = 0xFFFFFFFF; // every buffer packing
-  p[177] = 0xFFFFFFFF;
+  // The buffer packings its receivers' start takes: those it sizes a frame
+  // for that have an AVI colour encoding (those of QuarlK, 4:2:2 10- and 16-bit, 4:4:4 8-bit and 64-bit RGB).
+  SimModels_NS::OfferPackings(p, {0, 2, 4, 8, 10, 11, 12, 17, 18, 19});
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][FAIL_STORE / 4] = 0xFFFFFFFF;
   // Every input carries 1080p60 BT.709 YCbCr until a test changes it.
@@ -177,6 +219,11 @@ bool Microblaze(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_
   auto &In_X = Store_X.State().Dv_X.pInput_X[Rx_UL];
   uint32_t pAnswer_UL[ARM_DATA_WORDS] = {};
   bool Answer_B = true;
+  if (LinkedAnswer(pShared_X, Device_UL, Rx_UL, In_X, Command_UL, pAnswer_UL)) {
+    std::memcpy(w, pAnswer_UL, sizeof(pAnswer_UL));
+    Record_X.CommandOrStatus_UL = 0;
+    return true;
+  }
   switch (Command_UL) {
   case 0x0100: ChannelStatusWords(Input_UL, pAnswer_UL); break;
   case 0x0200:

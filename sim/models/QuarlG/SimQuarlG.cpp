@@ -9,6 +9,7 @@
 #include "kernel/QuarlG/QuarlGFlashLayout.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
 #include "sim/models/QuarlF/SimQuarlFHmi.h"
+#include "sim/models/SimDvLink.h"
 
 #include "kernel/core/QuarlBufferInfo.h"
 
@@ -627,6 +628,7 @@ void InfoFrameLooped(SimShared *pShared_X, const char *pNamespace_c, uint32_t De
     return;
   const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   const uint32_t Tx_UL = DvChannel(Device_X, 0, Device_X.pProperty_UL[DRVPROP_NB_TX_CHANNELS]);
+  SimDvLink_NS::SendInfoFrame(pShared_X, pNamespace_c, Device_UL, Tx_UL, Kind_E, Frame_X);
   for (uint32_t d = 0; d < SIM_STREAM_DEVICES; ++d) {
     const SimDevice &Receiver_X = pShared_X->pDevice_X[d];
     if (std::strcmp(Receiver_X.pDriverName_c, "kavra-quarlg") != 0)

@@ -138,8 +138,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   p[363] = 0x00020104;
   for (uint32_t c = 0; c < Entry_X.Rx_UL && c < DRVPROP_CHANNEL_COUNT; ++c)
     p[DRVPROP_RX_CHANNEL_TYPE_0 + c] = DRV_CHNTYPE_HDMI_TMDS;
-  p[176] = 0xFFFFFFFF; // every buffer packing
-  p[177] = 0xFFFFFFFF;
+  // The buffer packings its receivers' start takes: those it sizes a frame
+  // for that have an AVI colour encoding (4:2:2 8-bit, 4:4:4 and 4:4:4:4 8-bit, 4:2:0 planar 8-bit and RGB 24- and 32-bit).
+  SimModels_NS::OfferPackings(p, {0, 4, 8, 10, 11, 12});
   Device_X.pRegister_UL[BAR1][GSTS / 4] = GSTS_DEFAULT;
   Device_X.pRegister_UL[BAR1][TEMPERATURE / 4] = TEMPERATURE_DEFAULT;
   // Every input carries 1080p60 RGB with audio until a test changes it.
