@@ -52,7 +52,18 @@ constexpr SimModel GL_pModels_X[] = {
 // The same that also delivers a looped-back transport stream as its
 // receivers do (ReceivePlayed).
 #define ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr, nullptr, Ns::ReceivePlayed},
+// The same kinds that also lay video lines out by their padding (VideoLines).
+#define ZEP_SIM_MODEL_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_HELD_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX_HELD_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr, nullptr, Ns::ReceivePlayed},
 #include "sim/models/SimModels.def"
+#undef ZEP_SIM_MODEL_PLAYS_LINES
+#undef ZEP_SIM_MODEL_HELD_PLAYS_LINES
+#undef ZEP_SIM_MODEL_MAILBOX_HELD_PLAYS_LINES
+#undef ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS_LINES
+#undef ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM_LINES
 #undef ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM
 #undef ZEP_SIM_MODEL_RECEIVER_PLAYS
 #undef ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS
@@ -212,6 +223,36 @@ uint32_t RecordedModel(const char *pNamespace_c, uint32_t Device_UL, uint64_t Of
                        Store_X.Read(SimBoardStore_NS::SIM_REGION_FLASH_0, Offset_ULL, pRecord_UL, sizeof(pRecord_UL)) &&
                        pRecord_UL[1] == BoardProtocol_NS::BOARD_CFG_SIGNATURE;
   return Valid_B ? pRecord_UL[0] : 0;
+}
+
+bool RecordVideoLines(const uint32_t *pRecord_UL, uint32_t PaddedSize_UL, LINE_RECORD Kind_E, bool Transmit_B,
+                      uint32_t Lines_UL, uint32_t *pPitch_UL, uint32_t *pLineBytes_UL) {
+  const uint32_t Accesses_UL = pRecord_UL[0], Limit_UL = pRecord_UL[2];
+  if (Transmit_B && pRecord_UL[5] != 0 && Accesses_UL != 0) {
+    if (Kind_E == LINE_RECORD_8) {
+      // Whole accesses a line, the line's pitch on 128 bytes with word 6;
+      // what lies past the limit (8-byte units) in the last access is left
+      // behind, none of it without a limit.
+      const uint32_t Pitch_UL = Accesses_UL * 64;
+      *pPitch_UL = pRecord_UL[6] != 0 ? (Pitch_UL + 127) / 128 * 128 : Pitch_UL;
+      *pLineBytes_UL = Limit_UL != 0 ? (Accesses_UL - 1) * 64 + Limit_UL * 8 : Pitch_UL;
+    } else {
+      // Whole accesses a line and one more with word 6; the last access
+      // carries the limit's 16-byte units.
+      *pPitch_UL = (Accesses_UL + (pRecord_UL[6] != 0 ? 1 : 0)) * 64;
+      *pLineBytes_UL = (Accesses_UL - 1) * 64 + Limit_UL * 16;
+    }
+    return true;
+  }
+  if (!Transmit_B && pRecord_UL[4] != 0 && Accesses_UL != 0) {
+    *pPitch_UL = (Accesses_UL + 1) * 64;
+    *pLineBytes_UL = Accesses_UL * 64;
+    return true;
+  }
+  if (Lines_UL == 0 || PaddedSize_UL == 0 || PaddedSize_UL % Lines_UL != 0)
+    return false;
+  *pPitch_UL = *pLineBytes_UL = PaddedSize_UL / Lines_UL;
+  return true;
 }
 
 } // namespace SimModels_NS

@@ -176,6 +176,32 @@ bool HeldUntilStart(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint3
 // reason when the board cannot be what the entry asks, else empty.
 std::string FitEntry(SimBoardSet_NS::SimBoardEntry *pEntry_X, bool TxGiven_B);
 
+// How a board lays a picture's lines out from the line-padding record of a
+// queue description (nine words: 64-byte accesses of a line, a constant,
+// the limit of the last access, a constant, positive padding, negative
+// padding, word 6, ...) and its padded video size, for VideoLines: a
+// transmitter with negative padding reads whole accesses a line and carries
+// those up to the limit; a receiver with positive padding writes its
+// accesses and one access more of pitch; otherwise the lines follow each
+// other at the padded size's pitch over Lines_UL lines (false when the size
+// is no whole number of them). The first family's boards and QuarlF count
+// the limit in 8-byte units and round the pitch up to 128 bytes with word 6
+// (LINE_RECORD_8); QuarlG and BrennB count it in 16-byte units, 0 leaving the
+// last access behind, and add one access of pitch with word 6
+// (LINE_RECORD_16).
+enum LINE_RECORD { LINE_RECORD_8, LINE_RECORD_16 };
+bool RecordVideoLines(const uint32_t *pRecord_UL, uint32_t PaddedSize_UL, LINE_RECORD Kind_E, bool Transmit_B,
+                      uint32_t Lines_UL, uint32_t *pPitch_UL, uint32_t *pLineBytes_UL);
+// VideoLines of a board whose queue description holds the padded video size
+// of plane 0 in word 75 and its line-padding record in words 79 to 87
+// (user parameters from word 67 on): QuarlC, QuarlF, QuarlG, BrennB.
+template <LINE_RECORD Kind_E>
+bool DescriptionVideoLines(const uint32_t *pUserParam_UL, bool Transmit_B, uint32_t Lines_UL, uint32_t *pPitch_UL,
+                           uint32_t *pLineBytes_UL) {
+  return RecordVideoLines(pUserParam_UL + 79 - 67, pUserParam_UL[75 - 67], Kind_E, Transmit_B, Lines_UL, pPitch_UL,
+                          pLineBytes_UL);
+}
+
 // The model of a driver, null when the generic device serves it alone.
 const SimModel *FindModel(const char *pDriverName_c);
 

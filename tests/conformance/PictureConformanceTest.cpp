@@ -213,8 +213,10 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
                                   nullptr);
       const uint32_t Line_UL = LineBytes(uint32_t(Run_X.RxPacking_i), Width_UL);
       const uint32_t Pitch_UL = Padded(Line_UL, Run_X.LinePadding_UL);
+      // Each line starts on the receiver's own pitch, its padding left blank
+      // (a line at another pitch puts picture bytes there).
       for (uint32_t i = 0; i < std::min<size_t>(Expected.size(), Size_UL) && Mismatch_UL == 0xFFFFFFFF; ++i)
-        if (i % Pitch_UL < Line_UL && pCaptured_UB[i] != Expected[i])
+        if (pCaptured_UB[i] != (i % Pitch_UL < Line_UL ? Expected[i] : 0))
           Mismatch_UL = i;
       EXPECT_EQ(0xFFFFFFFFu, Mismatch_UL) << Run_X.Name << ": slot " << n
                                           << " differs from the played picture in the receiver's packing from byte "
@@ -427,54 +429,45 @@ void PictureConformanceTest::PlayModes() {
   }
 }
 
-// The variants whose simulated boards lay a padded picture's lines out from
-// the queue's description (the others carry padded lines as bytes).
-bool LaysLinesOut(const VARIANT &V) { return std::strncmp(V.pName_c, "QuarlC", 6) == 0; }
-
 // A picture played in 8-bit 4:2:2 arrives in a 10-bit receiver's packing,
-// and the other way round, frame after frame and field after field.
+// and the other way round, frame after frame and field after field, and
+// with padded lines on the transmitter's side and on the receiver's: 8-bit
+// PAL lines padded to 64 bytes (1,440 to 1,472; 10-bit PAL lines, 1,920
+// bytes, need none), 10-bit 720p ones to 128 (3,424 to 3,456; 8-bit 720p
+// lines, 2,560 bytes, need none). A board that does not announce field mode
+// or line padding refuses those runs (9).
 void PictureConformanceTest::PlayRepacking() {
   uint32_t RunIndex_UL = 200;
-  for (const auto &Pair : {std::pair<uint32_t, uint32_t>{ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_BUFPACK_VIDEO_YUV422_10},
-                           std::pair<uint32_t, uint32_t>{ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_BUFPACK_VIDEO_YUV422_8}})
-    for (uint32_t Field_UL : {0u, 1u}) {
-      if (Field_UL && !BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE))
-        continue;
-      RUN Run_X;
-      Run_X.Name = "packing " + std::to_string(Pair.first) + " to " + std::to_string(Pair.second) +
-                   (Field_UL ? ", field mode" : "");
-      Run_X.Packing_i = static_cast<int32_t>(Pair.first);
-      Run_X.RxPacking_i = static_cast<int32_t>(Pair.second);
-      Run_X.FieldMode_UL = Field_UL;
-      Run_X.Standards = {ZEP_VIDEOSTD_S259M_PAL};
-      Run_X.Slots_UL = Field_UL ? 4 : 2;
-      const OUTCOME Out_X = Play(Run_X, RunIndex_UL++);
-      RecordProperty(Run_X.Name, Describe(Out_X));
-      std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
-      EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
-    }
-  // With padded lines: 8-bit PAL lines padded to 64 bytes (1,440 to
-  // 1,472), 10-bit 720p ones to 128 (3,424 to 3,456).
-  if (!BoardCapable(ZEP_CORE_BOARD_CAP_LINE_PADDING) || !LaysLinesOut(GetParam()))
-    return;
-  struct PADDED_RUN {
-    uint32_t From_UL, To_UL, Padding_UL, Standard_UL;
+  constexpr uint32_t P8 = ZEP_BUFPACK_VIDEO_YUV422_8, P10 = ZEP_BUFPACK_VIDEO_YUV422_10;
+  constexpr uint32_t PAL = ZEP_VIDEOSTD_S259M_PAL, HD720 = ZEP_VIDEOSTD_S296M_720p_50Hz;
+  struct REPACK_RUN {
+    uint32_t From_UL, To_UL, Field_UL, Padding_UL, Standard_UL;
   };
-  for (const PADDED_RUN &Padded_X :
-       {PADDED_RUN{ZEP_BUFPACK_VIDEO_YUV422_8, ZEP_BUFPACK_VIDEO_YUV422_10, 64, ZEP_VIDEOSTD_S259M_PAL},
-        PADDED_RUN{ZEP_BUFPACK_VIDEO_YUV422_10, ZEP_BUFPACK_VIDEO_YUV422_8, 128, ZEP_VIDEOSTD_S296M_720p_50Hz}}) {
+  const REPACK_RUN RUNS[] = {{P8, P10, 0, 0, PAL},  {P8, P10, 1, 0, PAL},     {P10, P8, 0, 0, PAL},
+                             {P10, P8, 1, 0, PAL},  {P8, P10, 0, 64, PAL},    {P10, P8, 0, 64, PAL},
+                             {P10, P8, 0, 128, HD720}, {P8, P10, 0, 128, HD720}};
+  for (const REPACK_RUN &R_X : RUNS) {
     RUN Run_X;
-    Run_X.Name = "packing " + std::to_string(Padded_X.From_UL) + " to " + std::to_string(Padded_X.To_UL) +
-                 ", line padding " + std::to_string(Padded_X.Padding_UL);
-    Run_X.Packing_i = static_cast<int32_t>(Padded_X.From_UL);
-    Run_X.RxPacking_i = static_cast<int32_t>(Padded_X.To_UL);
-    Run_X.LinePadding_UL = Padded_X.Padding_UL;
-    Run_X.Standards = {Padded_X.Standard_UL};
-    Run_X.Slots_UL = 2;
+    Run_X.Name = "packing " + std::to_string(R_X.From_UL) + " to " + std::to_string(R_X.To_UL) +
+                 (R_X.Field_UL ? ", field mode" : "") +
+                 (R_X.Padding_UL ? ", line padding " + std::to_string(R_X.Padding_UL) : "");
+    Run_X.Packing_i = static_cast<int32_t>(R_X.From_UL);
+    Run_X.RxPacking_i = static_cast<int32_t>(R_X.To_UL);
+    Run_X.FieldMode_UL = R_X.Field_UL;
+    Run_X.LinePadding_UL = R_X.Padding_UL;
+    Run_X.Standards = {R_X.Standard_UL};
+    Run_X.Slots_UL = R_X.Field_UL ? 4 : 2;
+    const bool Announced_B = (!R_X.Field_UL || BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE)) &&
+                             (!R_X.Padding_UL || BoardCapable(ZEP_CORE_BOARD_CAP_LINE_PADDING));
     const OUTCOME Out_X = Play(Run_X, RunIndex_UL++);
     RecordProperty(Run_X.Name, Describe(Out_X));
     std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
-    EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
+    if (Announced_B) {
+      EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
+    } else {
+      EXPECT_EQ(uint32_t(ZEPERR_INVALIDPROPERTY), Out_X.Code_UL) << Run_X.Name << ": " << Describe(Out_X);
+      ExpectReasoned(Run_X, Out_X);
+    }
   }
 }
 

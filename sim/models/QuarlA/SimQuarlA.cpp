@@ -38,7 +38,6 @@ constexpr uint32_t TX_COMMAND_FIELDS = 0x40;
 constexpr uint32_t TX_COMMAND_LINKS = 0x2000000 | 0x40000000;
 constexpr uint32_t TX_COMMAND_FORMAT = 0x1F; // bits 8 to 12, shifted down
 constexpr uint32_t TX_COMMAND_FORMAT_10BIT = 0x01;
-constexpr uint32_t TX_COMMAND_PADDING = 0xF8000;
 constexpr uint32_t KEYER_PARAM_A = 0xD0, KEYER_PARAM_D = 0xD8;
 constexpr uint32_t FEATURE_KEYER = 0x4;
 // Global status: PCIe gen 2 with four lanes, both genlock references
@@ -322,13 +321,11 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
                           (Command_UL & TX_COMMAND_FIELDS) != 0 && (Command_UL & TX_COMMAND_LINKS) == 0;
     SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Fields_B ? 2 : 1);
     // The transmitter reads its picture in the data format of bits 8 to 12
-    // of its command word (0: 8-bit 4:2:2, 1: 10-bit 4:2:2); a padded line
-    // (bits 15 to 19) is left to the plain copy.
+    // of its command word (0: 8-bit 4:2:2, 1: 10-bit 4:2:2), its lines as
+    // the queue's line descriptor lays them out (VideoLines).
     const uint32_t Format_UL = (Command_UL >> 8) & TX_COMMAND_FORMAT;
-    SimStream_NS::SetTransmitPacking(
-        pShared_X, Device_UL, Tx_UL,
-        SimModels_NS::CommandPacking(Command_UL != 0 && (Command_UL & TX_COMMAND_PADDING) == 0, Format_UL,
-                                     TX_COMMAND_FORMAT_10BIT));
+    SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, Tx_UL,
+                                     SimModels_NS::CommandPacking(Command_UL != 0, Format_UL, TX_COMMAND_FORMAT_10BIT));
     return;
   }
   if (Index_UL >= RX_COMMAND_SHADOW_0 && Index_UL < RX_COMMAND_SHADOW_0 + 8) {
@@ -382,6 +379,12 @@ void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL) { pDriverWord
 // carried on two links (start flag 0x80).
 bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
   return Rx_UL < 8 && (Device_X.pProperty_UL[DRVPROP_RX_CHN_STATE_0 + Rx_UL] & 0x8) != 0;
+}
+
+bool VideoLines(const uint32_t *pUserParam_UL, bool Transmit_B, uint32_t Lines_UL, uint32_t *pPitch_UL,
+                uint32_t *pLineBytes_UL) {
+  return SimModels_NS::RecordVideoLines(pUserParam_UL + 76 - 67, pUserParam_UL[74 - 67], SimModels_NS::LINE_RECORD_8,
+                                        Transmit_B, Lines_UL, pPitch_UL, pLineBytes_UL);
 }
 
 } // namespace SimQuarlA_NS

@@ -82,5 +82,9 @@ bool CaptureFrame(const SimModels_NS::SimCaptureContext &Context_X, uint32_t Dat
 // A played ANC playlist as the looped-back receiver captures it.
 bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB, uint32_t Bytes_UL,
                uint32_t *pCaptured_UL);
+// The video lines of a queue by its line descriptor (description bytes
+// 0x130 to 0x153, words 76 to 84) and its line total (byte 0x128, word 74).
+bool VideoLines(const uint32_t *pUserParam_UL, bool Transmit_B, uint32_t Lines_UL, uint32_t *pPitch_UL,
+                uint32_t *pLineBytes_UL);
 
 } // namespace SimQuarlA_NS

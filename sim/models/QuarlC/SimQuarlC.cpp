@@ -350,36 +350,4 @@ bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_
   return SimQuarlA_NS::PlayFrame(DataType_UL, pPlayed_UB, Played_UL, pOut_UB, Bytes_UL, pCaptured_UL);
 }
 
-// Description words from word 67 on are user parameters: the padded video
-// size of plane 0 is word 75, its line-padding record words 79 to 87
-// (64-byte accesses of a line, 8, the 8-byte units of the last access, 2,
-// positive padding, negative padding, padding to 128 bytes, ...).
-bool VideoLines(const uint32_t *pUserParam_UL, bool Transmit_B, uint32_t Lines_UL, uint32_t *pPitch_UL,
-                uint32_t *pLineBytes_UL) {
-  constexpr uint32_t PADDED_SIZE = 75 - 67, RECORD = 79 - 67;
-  const uint32_t *pRecord_UL = pUserParam_UL + RECORD;
-  const uint32_t Accesses_UL = pRecord_UL[0], Limit_UL = pRecord_UL[2];
-  // A transmitter reads whole accesses a line and drops what lies past the
-  // limit in the last one; the line's pitch may end on 128 bytes.
-  if (Transmit_B && pRecord_UL[5] != 0 && Accesses_UL != 0) {
-    const uint32_t Pitch_UL = Accesses_UL * 64;
-    *pPitch_UL = pRecord_UL[6] != 0 ? (Pitch_UL + 127) / 128 * 128 : Pitch_UL;
-    *pLineBytes_UL = Limit_UL != 0 ? (Accesses_UL - 1) * 64 + Limit_UL * 8 : Pitch_UL;
-    return true;
-  }
-  // A receiver writes whole accesses a line and, with positive padding, one
-  // more access of padding after them.
-  if (!Transmit_B && pRecord_UL[4] != 0 && Accesses_UL != 0) {
-    *pPitch_UL = (Accesses_UL + 1) * 64;
-    *pLineBytes_UL = Accesses_UL * 64;
-    return true;
-  }
-  // Otherwise the lines follow each other at the padded size's pitch.
-  const uint32_t Size_UL = pUserParam_UL[PADDED_SIZE];
-  if (Lines_UL == 0 || Size_UL == 0 || Size_UL % Lines_UL != 0)
-    return false;
-  *pPitch_UL = *pLineBytes_UL = Size_UL / Lines_UL;
-  return true;
-}
-
 } // namespace SimQuarlC_NS

@@ -45,8 +45,7 @@ bool PlayFrame(uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_
                uint32_t *pCaptured_UL);
 // The video lines of a queue by its line-padding record (description words
 // 79 to 87) and its padded video size (word 75).
-bool VideoLines(const uint32_t *pUserParam_UL, bool Transmit_B, uint32_t Lines_UL, uint32_t *pPitch_UL,
-                uint32_t *pLineBytes_UL);
+constexpr auto VideoLines = SimModels_NS::DescriptionVideoLines<SimModels_NS::LINE_RECORD_8>;
 
 // A receiver of the QuarlC layout (QuarlMa has it too) reads the payload
 // identifier its transmitter sends: its status word (BAR 1 0xB8 + 8n) flags

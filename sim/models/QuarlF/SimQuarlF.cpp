@@ -43,8 +43,8 @@ constexpr uint32_t TX_CMD_EXT_SHADOW = 50;
 constexpr uint32_t MODEL_HDMI_RX_4 = 80;
 // The data-format codes of the command words, the padding size of a
 // transmitter's (pixels) and the graphic padding bit of a receiver's.
-constexpr uint32_t RX_CMD_FORMAT = 0xC00009F0, RX_CMD_FORMAT_10BIT = 0x10, RX_CMD_PADDING = 0x20000;
-constexpr uint32_t TX_CMD_FORMAT = 0x9E00, TX_CMD_FORMAT_10BIT = 0x200, TX_CMD_PADDING = 0x1F0000;
+constexpr uint32_t RX_CMD_FORMAT = 0xC00009F0, RX_CMD_FORMAT_10BIT = 0x10;
+constexpr uint32_t TX_CMD_FORMAT = 0x9E00, TX_CMD_FORMAT_10BIT = 0x200;
 constexpr uint32_t RX_CMD_LOW_LATENCY_SHIFT = 28;
 constexpr uint32_t TG_RESET_N = 0x80000000;
 constexpr uint32_t TX_ENABLE = 0x1;
@@ -451,12 +451,11 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
       Device_X.pRegister_UL[BAR1][(PORT_COUNT_STORE + 4 * Tx_UL) / 4] = 0;
     // The transmitter reads its picture in the packing of its data-format
     // code (bits 9 to 12 and 15: none for 8-bit 4:2:2, 0x200 for 10-bit
-    // 4:2:2 with an extended word of 0; 1 there is the big-endian form). A
-    // stopped channel, a padded line and the other packings leave the bytes
-    // as they are.
+    // 4:2:2 with an extended word of 0; 1 there is the big-endian form), its
+    // lines as the queue description lays them out (VideoLines). A stopped
+    // channel and the other packings leave the bytes as they are.
     const uint32_t Format_UL = Command_UL & TX_CMD_FORMAT;
-    const bool Plain_B = Command_UL != 0 && (Command_UL & TX_CMD_PADDING) == 0 &&
-                         Device_X.pShadow_UL[TX_CMD_EXT_SHADOW + Tx_UL] == 0;
+    const bool Plain_B = Command_UL != 0 && Device_X.pShadow_UL[TX_CMD_EXT_SHADOW + Tx_UL] == 0;
     SimStream_NS::SetTransmitPacking(pShared_X, Device_UL, Tx_UL,
                                      SimModels_NS::CommandPacking(Plain_B, Format_UL, TX_CMD_FORMAT_10BIT));
     return;
@@ -464,12 +463,10 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   if (Index_UL >= RX_CMD_SHADOW && Index_UL < RX_CMD_SHADOW + CHANNELS) {
     // The receiver writes what arrives in the packing of its data-format
     // code (bits 4 to 8, 11, 30 and 31: none for 8-bit 4:2:2, 0x10 for
-    // 10-bit 4:2:2), unless its lines are padded.
+    // 10-bit 4:2:2), its lines as the queue description lays them out.
     const uint32_t Command_UL = Device_X.pShadow_UL[Index_UL], Format_UL = Command_UL & RX_CMD_FORMAT;
-    SimStream_NS::SetChannelPacking(
-        pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW,
-        SimModels_NS::CommandPacking(Command_UL != 0 && (Command_UL & RX_CMD_PADDING) == 0, Format_UL,
-                                     RX_CMD_FORMAT_10BIT));
+    SimStream_NS::SetChannelPacking(pShared_X, Device_UL, Index_UL - RX_CMD_SHADOW,
+                                    SimModels_NS::CommandPacking(Command_UL != 0, Format_UL, RX_CMD_FORMAT_10BIT));
     // Low-latency mode 1 (bits 28 and 29 of the command word) is field
     // mode: the receiver delivers one set per field.
     const bool Fields_B = ((Device_X.pShadow_UL[Index_UL] >> RX_CMD_LOW_LATENCY_SHIFT) & 3) == 1;

@@ -86,5 +86,8 @@ void OfferBoardPackings(uint32_t *pProperty_UL, bool HdmiInputs_B);
 // receiver captures the packets and VBI lines it inserted
 // (sim/models/SimComponentPlaylist.h).
 constexpr auto PlayFrame = SimComponentPlaylist_NS::PlayFourSetFrame;
+// The board lays a picture's lines out by the line-padding record of its
+// queue description (words 79 to 87) and its padded video size (word 75).
+constexpr auto VideoLines = SimModels_NS::DescriptionVideoLines<SimModels_NS::LINE_RECORD_8>;
 
 } // namespace SimQuarlF_NS

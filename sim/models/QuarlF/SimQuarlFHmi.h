@@ -76,5 +76,7 @@ bool InputMailbox(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, BoardPr
 // receiver captures the packets and VBI lines it inserted
 // (sim/models/SimComponentPlaylist.h).
 constexpr auto PlayFrame = SimComponentPlaylist_NS::PlayFourSetFrame;
+// Its SDI channels lay picture lines out as QuarlF's.
+constexpr auto VideoLines = SimModels_NS::DescriptionVideoLines<SimModels_NS::LINE_RECORD_8>;
 
 } // namespace SimQuarlFHmi_NS

@@ -106,5 +106,8 @@ void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint3
 // receiver captures the packets and VBI lines it inserted
 // (sim/models/SimComponentPlaylist.h).
 constexpr auto PlayFrame = SimComponentPlaylist_NS::PlayTwoSetFrame;
+// The board lays a picture's lines out by the line-padding record of its
+// queue description (words 79 to 87) and its padded video size (word 75).
+constexpr auto VideoLines = SimModels_NS::DescriptionVideoLines<SimModels_NS::LINE_RECORD_16>;
 
 } // namespace SimQuarlG_NS
