@@ -8,6 +8,7 @@
 #include "sim/core/SimClock.h"
 #include "sim/core/SimFileMaps.h"
 #include "sim/core/SimLibc.h"
+#include "sim/core/SimSpinGuard.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/core/SimVbiLines.h"
 #include "sim/core/SimVideoStd.h"
@@ -16,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -49,6 +51,101 @@ SimPath OnBoardPath(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Han
   std::snprintf(Path_X.pText_c, sizeof(Path_X.pText_c), "%s%s.ob%u.%u", SIM_STATE_PATH_PREFIX,
                 pShared_X->Stream_X.pNamespace_c, Device_UL, Handle_UL);
   return Path_X;
+}
+
+// ---- Spare on-board files ----
+// A closed transmit channel's on-board file is kept by the process that
+// closed it (renamed, ".spare" added) and given, cleared, to the next
+// transmit channel of the same size this process opens in the same state:
+// its pages and this process's mapping of them stay made, where a new file
+// costs a page fault and a first write through the mapping for each page a
+// frame uses. A channel sees what a new file holds: zeros.
+constexpr int SPARE_ONBOARD_FILES = 8;
+constexpr uint64_t SPARE_ONBOARD_BYTES = 256ull << 20;
+
+// Plain zero-initialised data: no constructor or destructor runs for it.
+struct SimSpareFile {
+  char pPath_c[SIM_PATH_BYTES];
+  uint64_t Bytes_ULL; // 0: entry free
+  uint64_t LastUse_ULL;
+};
+SimSpareFile GL_pSpareOnBoard_X[SPARE_ONBOARD_FILES];
+uint64_t GL_SpareOnBoardUses_ULL;
+std::atomic_flag GL_SpareOnBoardLock_X = ATOMIC_FLAG_INIT;
+
+void DropSpareOnBoard(SimSpareFile &Spare_X) {
+  SimFileMaps_NS::Forget(Spare_X.pPath_c);
+  unlink(Spare_X.pPath_c);
+  std::memset(&Spare_X, 0, sizeof(Spare_X));
+}
+
+// Renames a closed channel's on-board file into a spare; false when it is
+// not kept (too large, or the file is gone).
+bool KeepSpareOnBoard(const char *pPath_c, uint64_t Bytes_ULL) {
+  SimPath Spare_X;
+  if (Bytes_ULL == 0 || Bytes_ULL > SPARE_ONBOARD_BYTES ||
+      std::snprintf(Spare_X.pText_c, sizeof(Spare_X.pText_c), "%s.spare", pPath_c) >=
+          static_cast<int>(sizeof(Spare_X.pText_c)))
+    return false;
+  SimState_NS::CSimSpinGuard Guard_X(GL_SpareOnBoardLock_X);
+  // Room: the spare of the same name (a handle used again) is replaced, then
+  // the ones unused the longest go.
+  for (SimSpareFile &Entry_X : GL_pSpareOnBoard_X) {
+    if (Entry_X.Bytes_ULL != 0 && std::strcmp(Entry_X.pPath_c, Spare_X.pText_c) == 0)
+      DropSpareOnBoard(Entry_X);
+  }
+  for (;;) {
+    uint64_t Total_ULL = Bytes_ULL;
+    SimSpareFile *pFree_X = nullptr, *pOldest_X = nullptr;
+    for (SimSpareFile &Entry_X : GL_pSpareOnBoard_X) {
+      Total_ULL += Entry_X.Bytes_ULL;
+      if (Entry_X.Bytes_ULL == 0)
+        pFree_X = &Entry_X;
+      else if (pOldest_X == nullptr || Entry_X.LastUse_ULL < pOldest_X->LastUse_ULL)
+        pOldest_X = &Entry_X;
+    }
+    if (pFree_X != nullptr && Total_ULL <= SPARE_ONBOARD_BYTES) {
+      if (rename(pPath_c, Spare_X.pText_c) != 0)
+        return false;
+      SimFileMaps_NS::Rename(pPath_c, Spare_X.pText_c, 0);
+      std::memcpy(pFree_X->pPath_c, Spare_X.pText_c, sizeof(pFree_X->pPath_c));
+      pFree_X->Bytes_ULL = Bytes_ULL;
+      pFree_X->LastUse_ULL = ++GL_SpareOnBoardUses_ULL;
+      return true;
+    }
+    if (pOldest_X == nullptr)
+      return false;
+    DropSpareOnBoard(*pOldest_X);
+  }
+}
+
+// Gives a spare of the state (its files start with pState_c) and of the size
+// the name pPath_c, cleared; false when there is none.
+bool TakeSpareOnBoard(const char *pState_c, const char *pPath_c, uint64_t Bytes_ULL) {
+  size_t StateBytes_sz = std::strlen(pState_c);
+  {
+    SimState_NS::CSimSpinGuard Guard_X(GL_SpareOnBoardLock_X);
+    SimSpareFile *pFound_X = nullptr;
+    for (SimSpareFile &Entry_X : GL_pSpareOnBoard_X) {
+      if (Entry_X.Bytes_ULL == Bytes_ULL && std::strncmp(Entry_X.pPath_c, pState_c, StateBytes_sz) == 0)
+        pFound_X = &Entry_X;
+    }
+    if (pFound_X == nullptr)
+      return false;
+    bool Renamed_B = rename(pFound_X->pPath_c, pPath_c) == 0;
+    if (Renamed_B) {
+      SimFileMaps_NS::Rename(pFound_X->pPath_c, pPath_c, 0);
+      std::memset(pFound_X, 0, sizeof(*pFound_X));
+    } else {
+      DropSpareOnBoard(*pFound_X);
+      return false;
+    }
+  }
+  CSimMappedFile Board_X(pPath_c, Bytes_ULL);
+  if (Board_X.Data() == nullptr)
+    return false;
+  std::memset(Board_X.Data(), 0, Bytes_ULL);
+  return true;
 }
 
 SimPath BufferPath(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Id_UL) {
@@ -1252,8 +1349,10 @@ void CloseQueue(SimShared *pShared_X, SimQueue &Queue_X) {
     }
     if (Queue_X.FrameBytes_ULL != 0) {
       SimPath Path_X = OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL);
-      SimFileMaps_NS::Forget(Path_X.pText_c);
-      unlink(Path_X.pText_c);
+      if (!KeepSpareOnBoard(Path_X.pText_c, SIM_ONBOARD_FRAMES * Queue_X.FrameBytes_ULL)) {
+        SimFileMaps_NS::Forget(Path_X.pText_c);
+        unlink(Path_X.pText_c);
+      }
     }
   } else {
     for (const SimBufferSet &Set_X : Queue_X.pSet_X) {
@@ -1302,14 +1401,19 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   if (pParam_X->Direction_UL == BUFQ_DIRECTION_TX && FrameBytes_ULL != 0) {
     // The transmit channel's on-board frames.
     SimPath Path_X = OnBoardPath(pShared_X, Caller_X.Device_UL, Handle_UL);
-    int File_i = SimLibc_NS::Open(Path_X.pText_c, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (File_i == -1)
-      return DRV_STS_NO_MEM;
-    bool Sized_B = ftruncate(File_i, static_cast<off_t>(SIM_ONBOARD_FRAMES * FrameBytes_ULL)) == 0;
-    SimLibc_NS::Close(File_i);
-    if (!Sized_B) {
-      unlink(Path_X.pText_c);
-      return DRV_STS_NO_MEM;
+    SimPath State_X;
+    std::snprintf(State_X.pText_c, sizeof(State_X.pText_c), "%s%s.ob", SIM_STATE_PATH_PREFIX,
+                  pShared_X->Stream_X.pNamespace_c);
+    if (!TakeSpareOnBoard(State_X.pText_c, Path_X.pText_c, SIM_ONBOARD_FRAMES * FrameBytes_ULL)) {
+      int File_i = SimLibc_NS::Open(Path_X.pText_c, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (File_i == -1)
+        return DRV_STS_NO_MEM;
+      bool Sized_B = ftruncate(File_i, static_cast<off_t>(SIM_ONBOARD_FRAMES * FrameBytes_ULL)) == 0;
+      SimLibc_NS::Close(File_i);
+      if (!Sized_B) {
+        unlink(Path_X.pText_c);
+        return DRV_STS_NO_MEM;
+      }
     }
   }
   std::memset(pQueue_X, 0, sizeof(*pQueue_X));

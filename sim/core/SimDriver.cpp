@@ -342,10 +342,93 @@ SimCommonBuffer *FindCommonBuffer(SimRequest &Request_X, uint32_t Id_UL) {
   return nullptr;
 }
 
-SimCommonBuffer *FreeCommonBufferEntry(SimShared *pShared_X) {
+// ---- Spare common buffer files ----
+// A freed buffer's file is kept (up to SPARE_COMMON_BUFFER_BYTES a state)
+// and given to the next buffer of the same size, under the new buffer's name
+// and cleared: the pages stay allocated and this process's mapping of them
+// stays made, where a new file costs a page fault and a first write through
+// each mapping for each of its pages (most of a stream's start otherwise).
+// What a program sees is unchanged: a new buffer reads as zeros, its
+// identifier and bus address are a new buffer's.
+constexpr uint64_t SPARE_COMMON_BUFFER_BYTES = 256ull << 20;
+
+bool IsSpare(const SimCommonBuffer &Buffer_X) { return !Buffer_X.Used_UL && Buffer_X.Spare_UL; }
+
+void DropSpare(const char *pNamespace_c, SimCommonBuffer &Buffer_X) {
+  std::string Path = CommonBufferPath(pNamespace_c, Buffer_X.Device_UL, Buffer_X.Id_UL);
+  SimFileMaps_NS::Forget(Path);
+  unlink(Path.c_str());
+  std::memset(&Buffer_X, 0, sizeof(Buffer_X));
+}
+
+SimCommonBuffer *SpareOfSize(SimShared *pShared_X, uint32_t Size_UL) {
   for (SimCommonBuffer &Buffer_X : pShared_X->pCommonBuffer_X) {
-    if (!Buffer_X.Used_UL)
+    if (IsSpare(Buffer_X) && Buffer_X.Size_UL == Size_UL)
       return &Buffer_X;
+  }
+  return nullptr;
+}
+
+// True when the identifier names a buffer or a spare file of the device.
+bool CommonBufferIdTaken(SimRequest &Request_X, uint32_t Id_UL) {
+  for (const SimCommonBuffer &Buffer_X : Request_X.pShared_X->pCommonBuffer_X) {
+    if ((Buffer_X.Used_UL || IsSpare(Buffer_X)) && Buffer_X.Device_UL == Request_X.Device_UL &&
+        Buffer_X.Id_UL == Id_UL)
+      return true;
+  }
+  return false;
+}
+
+// Keeps a freed buffer's file as a spare when the state's spares leave room.
+bool KeepSpare(SimShared *pShared_X, SimCommonBuffer &Buffer_X) {
+  uint64_t Bytes_ULL = Buffer_X.Size_UL;
+  for (const SimCommonBuffer &Other_X : pShared_X->pCommonBuffer_X) {
+    if (IsSpare(Other_X))
+      Bytes_ULL += Other_X.Size_UL;
+  }
+  if (Bytes_ULL > SPARE_COMMON_BUFFER_BYTES)
+    return false;
+  SimCommonBuffer Spare_X = {};
+  Spare_X.Device_UL = Buffer_X.Device_UL;
+  Spare_X.Id_UL = Buffer_X.Id_UL;
+  Spare_X.Size_UL = Buffer_X.Size_UL;
+  Spare_X.Serial_ULL = Buffer_X.Serial_ULL;
+  Spare_X.Spare_UL = 1;
+  Buffer_X = Spare_X;
+  return true;
+}
+
+// Gives a spare's file the name Path and clears it; false (the spare
+// dropped) when it cannot be.
+bool TakeSpare(SimRequest &Request_X, SimCommonBuffer &Spare_X, const std::string &Path, uint64_t Serial_ULL) {
+  std::string From = CommonBufferPath(Request_X.pNamespace_c, Spare_X.Device_UL, Spare_X.Id_UL);
+  if (rename(From.c_str(), Path.c_str()) != 0) {
+    DropSpare(Request_X.pNamespace_c, Spare_X);
+    return false;
+  }
+  SimFileMaps_NS::Rename(From, Path, Serial_ULL);
+  SimFileMaps_NS::CSimMappedFile Map_X(Path.c_str(), Spare_X.Size_UL, Serial_ULL);
+  if (Map_X.Data() == nullptr) {
+    SimFileMaps_NS::Forget(Path);
+    unlink(Path.c_str());
+    std::memset(&Spare_X, 0, sizeof(Spare_X));
+    return false;
+  }
+  std::memset(Map_X.Data(), 0, Spare_X.Size_UL);
+  return true;
+}
+
+SimCommonBuffer *FreeCommonBufferEntry(SimRequest &Request_X) {
+  for (SimCommonBuffer &Buffer_X : Request_X.pShared_X->pCommonBuffer_X) {
+    if (!Buffer_X.Used_UL && !IsSpare(Buffer_X))
+      return &Buffer_X;
+  }
+  // A spare gives way to a buffer.
+  for (SimCommonBuffer &Buffer_X : Request_X.pShared_X->pCommonBuffer_X) {
+    if (IsSpare(Buffer_X)) {
+      DropSpare(Request_X.pNamespace_c, Buffer_X);
+      return &Buffer_X;
+    }
   }
   return nullptr;
 }
@@ -357,7 +440,8 @@ int CommonBufferCreate(SimRequest &Request_X) {
     return DRV_STS_BAD_ARG;
   if (Size_UL > SIM_MAX_COMMON_BUFFER_BYTES)
     return DRV_STS_NO_MEM;
-  SimCommonBuffer *pBuffer_X = FreeCommonBufferEntry(Request_X.pShared_X);
+  SimCommonBuffer *pSpare_X = SpareOfSize(Request_X.pShared_X, Size_UL);
+  SimCommonBuffer *pBuffer_X = pSpare_X != nullptr ? pSpare_X : FreeCommonBufferEntry(Request_X);
   if (pBuffer_X == nullptr)
     return DRV_STS_RESOURCE_NOT_AVAILABLE;
   // Identifiers 1 to 4095: the low 12 bits name the buffer in the map cookie.
@@ -365,20 +449,25 @@ int CommonBufferCreate(SimRequest &Request_X) {
   for (uint32_t Try_UL = 0; Try_UL < 4095 && Id_UL == 0; Try_UL++) {
     uint32_t Candidate_UL = Request_X.pDevice_X->NextCommonBufferId_UL;
     Request_X.pDevice_X->NextCommonBufferId_UL = Candidate_UL % 4095 + 1;
-    if (FindCommonBuffer(Request_X, Candidate_UL) == nullptr)
+    if (!CommonBufferIdTaken(Request_X, Candidate_UL))
       Id_UL = Candidate_UL;
   }
   if (Id_UL == 0)
     return DRV_STS_RESOURCE_NOT_AVAILABLE;
   std::string Path = CommonBufferPath(Request_X.pNamespace_c, Request_X.Device_UL, Id_UL);
-  int File_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (File_i == -1)
-    return DRV_STS_NO_MEM;
-  bool Sized_B = ftruncate(File_i, Size_UL) == 0;
-  SimLibc_NS::Close(File_i);
-  if (!Sized_B) {
-    unlink(Path.c_str());
-    return DRV_STS_NO_MEM;
+  // A number no buffer file of this path had before, also in a state made
+  // anew under the same name (it started later, and counts by one a file).
+  uint64_t Serial_ULL = Request_X.pShared_X->RealStartNs_ULL + Request_X.pShared_X->NextSerial_ULL++;
+  if (pSpare_X == nullptr || !TakeSpare(Request_X, *pSpare_X, Path, Serial_ULL)) {
+    int File_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (File_i == -1)
+      return DRV_STS_NO_MEM;
+    bool Sized_B = ftruncate(File_i, Size_UL) == 0;
+    SimLibc_NS::Close(File_i);
+    if (!Sized_B) {
+      unlink(Path.c_str());
+      return DRV_STS_NO_MEM;
+    }
   }
   std::memset(pBuffer_X, 0, sizeof(*pBuffer_X));
   pBuffer_X->Used_UL = 1;
@@ -388,9 +477,7 @@ int CommonBufferCreate(SimRequest &Request_X) {
   pBuffer_X->BusAddress_ULL = 0x100000000ull + (static_cast<uint64_t>(Request_X.Device_UL) << 40) +
                               (static_cast<uint64_t>(Id_UL) << 28);
   pBuffer_X->Owner_ULL = Request_X.pDescriptor_X->Serial_ULL;
-  // A number no buffer file of this path had before, also in a state made
-  // anew under the same name (it started later, and counts by one a file).
-  pBuffer_X->Serial_ULL = Request_X.pShared_X->RealStartNs_ULL + Request_X.pShared_X->NextSerial_ULL++;
+  pBuffer_X->Serial_ULL = Serial_ULL;
   *pWord_UL = Id_UL;
   return DRV_STS_SUCCESS;
 }
@@ -401,8 +488,12 @@ int CommonBufferCreate(SimRequest &Request_X) {
 // with the lock left, so that the first frames written into it take no page
 // faults (under a hypervisor a first write to each page waits for the host
 // as long as a frame takes to write). Each word written holds what it held;
-// nothing else knows the buffer yet.
-void TouchCommonBuffer(const char *pNamespace_c, const SimCommonBuffer &Buffer_X) {
+// nothing else knows the buffer yet. On the virtual clock no frame can be
+// late: a page is left until a frame is written into it, and a page no frame
+// uses costs nothing.
+void TouchCommonBuffer(const char *pNamespace_c, const SimCommonBuffer &Buffer_X, bool RealClock_B) {
+  if (!RealClock_B)
+    return;
   SimFileMaps_NS::CSimMappedFile Map_X(CommonBufferPath(pNamespace_c, Buffer_X.Device_UL, Buffer_X.Id_UL).c_str(),
                                        Buffer_X.Size_UL, Buffer_X.Serial_ULL);
   SimFileMaps_NS::WriteEachPage(Map_X.Data(), Buffer_X.Size_UL);
@@ -412,6 +503,8 @@ int CommonBufferFree(SimRequest &Request_X) {
   SimCommonBuffer *pBuffer_X = FindCommonBuffer(Request_X, *Record<uint32_t>(Request_X));
   if (pBuffer_X == nullptr)
     return DRV_STS_BAD_ARG;
+  if (KeepSpare(Request_X.pShared_X, *pBuffer_X))
+    return DRV_STS_SUCCESS;
   unlink(CommonBufferPath(Request_X.pNamespace_c, Request_X.Device_UL, pBuffer_X->Id_UL).c_str());
   std::memset(pBuffer_X, 0, sizeof(*pBuffer_X));
   return DRV_STS_SUCCESS;
@@ -1000,8 +1093,9 @@ int Ioctl(const SimHandle &Handle_X, uint32_t Code_UL, void *pArg) {
   if (Code_UL == IOCTL_COMMON_BUFFER_CREATE && Result_i == DRV_STS_SUCCESS) {
     if (const SimCommonBuffer *pBuffer_X = FindCommonBuffer(Request_X, *Record<uint32_t>(Request_X))) {
       const SimCommonBuffer Buffer_X = *pBuffer_X;
+      bool RealClock_B = pShared_X->RealClock_UL != 0;
       Lock_X.Unlock();
-      TouchCommonBuffer(Request_X.pNamespace_c, Buffer_X);
+      TouchCommonBuffer(Request_X.pNamespace_c, Buffer_X, RealClock_B);
     }
   }
   return Result_i;

@@ -150,6 +150,23 @@ void Forget(const std::string &Path) {
   }
 }
 
+void Rename(const std::string &From, const std::string &To, uint64_t Serial_ULL) {
+  if (To.size() >= PATH_SIZE)
+    return Forget(From);
+  CGuard Guard_X;
+  for (SimMapEntry &Entry_X : GL_pEntry_X) {
+    if (Entry_X.pData_UB != nullptr && Entry_X.Users_UL == 0 && std::strcmp(Entry_X.pPath_c, To.c_str()) == 0)
+      Unmap(Entry_X);
+  }
+  for (SimMapEntry &Entry_X : GL_pEntry_X) {
+    if (Entry_X.pData_UB != nullptr && std::strcmp(Entry_X.pPath_c, From.c_str()) == 0) {
+      std::memset(Entry_X.pPath_c, 0, PATH_SIZE);
+      std::strncpy(Entry_X.pPath_c, To.c_str(), PATH_SIZE - 1);
+      Entry_X.Serial_ULL = Serial_ULL;
+    }
+  }
+}
+
 void PopulateWritable(void *pData, uint64_t Bytes_ULL) {
   if (pData == nullptr || Bytes_ULL == 0)
     return;

@@ -30,6 +30,10 @@ private:
 
 // Drops this process's mapping of a file that is being removed.
 void Forget(const std::string &Path);
+// Follows a file renamed from From to To and given the number Serial_ULL:
+// this process's mapping of it (its pages already touched) serves the new
+// name, and a mapping of another file once named To is dropped.
+void Rename(const std::string &From, const std::string &To, uint64_t Serial_ULL);
 
 // Makes every page of a shared writable mapping present and writable, its
 // contents unchanged, as a driver's mapping of its DMA memory is from the

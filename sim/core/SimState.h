@@ -145,7 +145,9 @@ struct SimCommonBuffer {
   uint32_t Flags_UL;
   uint32_t LinkedTo_UL;
   uint32_t Described_UL;
-  uint32_t Pad_UL;
+  // 1 (Used_UL 0): a freed buffer whose file is kept for the next buffer of
+  // its size (see SimDriver.cpp, CommonBufferCreate).
+  uint32_t Spare_UL;
   uint64_t BusAddress_ULL;
   uint64_t Owner_ULL;
   uint64_t Serial_ULL; // unique in the namespace: names this file's life
