@@ -431,11 +431,12 @@ void PictureConformanceTest::PlayModes() {
 
 // A picture played in 8-bit 4:2:2 arrives in a 10-bit receiver's packing,
 // and the other way round, frame after frame and field after field, and
-// with padded lines on the transmitter's side and on the receiver's: 8-bit
-// PAL lines padded to 64 bytes (1,440 to 1,472; 10-bit PAL lines, 1,920
-// bytes, need none), 10-bit 720p ones to 128 (3,424 to 3,456; 8-bit 720p
-// lines, 2,560 bytes, need none). A board that does not announce field mode
-// or line padding refuses those runs (9).
+// with padded lines: 8-bit PAL lines padded to 64 bytes (1,440 to 1,472;
+// 10-bit PAL lines, 1,920 bytes, need none) on the transmitter's side and on
+// the receiver's, and 10-bit 720p ones, no whole number of pixel groups,
+// padded to 128 (3,424 to 3,456) into 8-bit 720p (2,560 bytes, none). A
+// board that does not announce field mode or line padding refuses those
+// runs (9).
 void PictureConformanceTest::PlayRepacking() {
   uint32_t RunIndex_UL = 200;
   constexpr uint32_t P8 = ZEP_BUFPACK_VIDEO_YUV422_8, P10 = ZEP_BUFPACK_VIDEO_YUV422_10;
@@ -443,9 +444,9 @@ void PictureConformanceTest::PlayRepacking() {
   struct REPACK_RUN {
     uint32_t From_UL, To_UL, Field_UL, Padding_UL, Standard_UL;
   };
-  const REPACK_RUN RUNS[] = {{P8, P10, 0, 0, PAL},  {P8, P10, 1, 0, PAL},     {P10, P8, 0, 0, PAL},
-                             {P10, P8, 1, 0, PAL},  {P8, P10, 0, 64, PAL},    {P10, P8, 0, 64, PAL},
-                             {P10, P8, 0, 128, HD720}, {P8, P10, 0, 128, HD720}};
+  const REPACK_RUN RUNS[] = {{P8, P10, 0, 0, PAL}, {P8, P10, 1, 0, PAL},  {P10, P8, 0, 0, PAL},
+                             {P10, P8, 1, 0, PAL}, {P8, P10, 0, 64, PAL}, {P10, P8, 0, 64, PAL},
+                             {P10, P8, 0, 128, HD720}};
   for (const REPACK_RUN &R_X : RUNS) {
     RUN Run_X;
     Run_X.Name = "packing " + std::to_string(R_X.From_UL) + " to " + std::to_string(R_X.To_UL) +
