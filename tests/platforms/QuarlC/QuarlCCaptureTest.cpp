@@ -209,7 +209,7 @@ TEST_F(QuarlCCaptureTest, AncPacketsThroughTheSlotCallsLoopBack) {
 using PlatformTest_NS::OnePacketPlaylist;
 
 // A playlist the application writes into a sub-frame slot, on a line of
-// that sub-frame and with the trailer the slot gave it, is accepted: in
+// that sub-frame and with the trailer of its playlist type, is accepted: in
 // field mode (low-latency family 1, two sub-frames) through the public
 // calls, and in every family (quarter and eighth frames an application can
 // no longer choose, data blocks) through the board's playlist calls on a
