@@ -250,28 +250,34 @@ uint32_t CIp2110Stream::OnPush(CBrdSlot *pSlot) {
   IIp2110Brd *pBrd = GetIp2110Brd();
   if (pIpSlot != nullptr && pBrd != nullptr && !IsRx() && IpConverters_NS::AncMode(GetProcMode())) {
     CAncBrdSlot &Anc_X = pIpSlot->GetAncBrdSlot();
-    // The playlist steps report nothing: the slot goes out in any case.
-    auto Prepare = [&]() {
-      if (Anc_X.IsAncPlaylistFromUser() && pIpSlot->AncPlaylistBufferCheck() != ZEPERR_NOERROR)
-        return;
+    // Every step below stops the preparation at its first failure; the slot
+    // is pushed in any case: without its ancillary data when the preparation
+    // failed, and the unlock says so.
+    auto Prepare = [&]() -> uint32_t {
+      uint32_t Result_UL = ZEPERR_NOERROR;
+      if (Anc_X.IsAncPlaylistFromUser() && (Result_UL = pIpSlot->AncPlaylistBufferCheck()) != ZEPERR_NOERROR)
+        return Result_UL;
       if (!Anc_X.AncDemuxed()) {
         pBrd->IP_2110_ForwardPlaylist(pIpSlot);
-        return;
+        return ZEPERR_NOERROR;
       }
       uint32_t First_UL = 0, Last_UL = 0;
-      pIpSlot->GetSlotANCLineInterval(&First_UL, &Last_UL);
+      if ((Result_UL = pIpSlot->GetSlotANCLineInterval(&First_UL, &Last_UL)) != ZEPERR_NOERROR)
+        return Result_UL;
       for (uint32_t Type_UL = 0; Type_UL < NbOfBufferType(); Type_UL++) {
         if (!IP_AncBufferType(Type_UL))
           continue;
         uint32_t DataType_UL = NO_DATA_TYPE;
-        if (pIpSlot->GetBufferQueueDataType(Type_UL, &DataType_UL) != ZEPERR_NOERROR)
-          return;
+        if ((Result_UL = pIpSlot->GetBufferQueueDataType(Type_UL, &DataType_UL)) != ZEPERR_NOERROR)
+          return Result_UL;
         if (DataType_UL != NO_DATA_TYPE)
           Anc_X.SetLastLineToProcess(DataType_UL, static_cast<uint16_t>(Last_UL));
       }
-      pBrd->IP_2110_MuxPlaylist(pIpSlot);
+      return pBrd->IP_2110_MuxPlaylist(pIpSlot);
     };
-    Prepare();
+    const uint32_t Prepared_UL = Prepare();
+    if (Prepared_UL != ZEPERR_NOERROR)
+      SendWithoutAnc(*pIpSlot, Prepared_UL, IP_AncBufferType, [&] { pBrd->IP_2110_ForwardPlaylist(pIpSlot); });
   }
   return CBrdStream::OnPush(pSlot);
 }

@@ -50,7 +50,10 @@ public:
   uint32_t NbOfBufferType() override { return NB_BUFFER_TYPES; }
   bool CheckBufferTypeCompatibility(uint32_t, uint32_t) override { return true; }
   // A transmit slot carrying ancillary data has its playlists rebuilt from
-  // the edited packets, or forwarded as they are, before the base pushes it.
+  // the edited packets, or forwarded as they are, before the base pushes it;
+  // one whose playlists cannot be prepared (an application's playlist the
+  // check refuses) goes out without its ancillary data, and the push
+  // reports the error.
   uint32_t OnPush(CBrdSlot *pSlot) override;
 
 private:

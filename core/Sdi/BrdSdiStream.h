@@ -81,9 +81,6 @@ public:
   // data written into the slot's playlists. No failure of these steps stops
   // the push; the base push's result is returned.
   uint32_t OnPush(CBrdSlot *pSlot) override;
-  // A slot whose ancillary data could not be prepared (Error_UL) goes out
-  // with empty playlists, and its push reports the error.
-  void SendWithoutAnc(CBrdSdiSlot &Slot_X, uint32_t Error_UL);
   uint32_t InsertSmpte352mPacket(CBrdSdiSlot *pSlot);
 
 private:

@@ -109,23 +109,8 @@ uint32_t CBrdSdiStream::OnPush(CBrdSlot *pSlot) {
   };
   const uint32_t Prepared_UL = Prepare();
   if (Prepared_UL != ZEPERR_NOERROR && pSdiSlot)
-    SendWithoutAnc(*pSdiSlot, Prepared_UL);
+    SendWithoutAnc(*pSdiSlot, Prepared_UL, AncBufferType, [&] { GetSdiBrd()->SDI_ForwardPlaylist(pSdiSlot); });
   return CBrdStream::OnPush(pSlot);
-}
-
-void CBrdSdiStream::SendWithoutAnc(CBrdSdiSlot &Slot_X, uint32_t Error_UL) {
-  // What the preparation left in the playlists (the application's refused
-  // bytes, a playlist cut where its buffer ended) never reaches the board:
-  // each ANC buffer goes out as the empty playlist.
-  for (uint32_t Buffer_UL = 0; Buffer_UL < NbOfBufferType(); Buffer_UL++) {
-    uint32_t DataType_UL = NO_DATA_TYPE;
-    if (AncBufferType(Buffer_UL) && Slot_X.GetBufferQueueDataType(Buffer_UL, &DataType_UL) == ZEPERR_NOERROR &&
-        DataType_UL < CDmaSlot::NB_DATA_TYPES)
-      Slot_X.GetBufferInfo().pBufferSize_UL[DataType_UL] = 0;
-  }
-  GetSdiBrd()->SDI_ForwardPlaylist(&Slot_X);
-  ZEP_ERROR("Slot sent without its ancillary data (%08xh)", Error_UL);
-  ReportAfterPush(Error_UL);
 }
 
 uint32_t CBrdSdiStream::InsertSmpte352mPacket(CBrdSdiSlot *pSlot) {

@@ -696,6 +696,19 @@ uint32_t CBrdStream::PushOutSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot, bool C
   return Start_UL != ZEPERR_NOERROR ? Start_UL : After_UL;
 }
 
+void CBrdStream::SendWithoutAnc(CBrdSlot &Slot_X, uint32_t Error_UL, bool (*IsAnc)(uint32_t),
+                                const std::function<void()> &Forward) {
+  for (uint32_t Buffer_UL = 0; Buffer_UL < NbOfBufferType(); Buffer_UL++) {
+    uint32_t DataType_UL = NO_DATA_TYPE;
+    if (IsAnc(Buffer_UL) && Slot_X.GetBufferQueueDataType(Buffer_UL, &DataType_UL) == ZEPERR_NOERROR &&
+        DataType_UL < CDmaSlot::NB_DATA_TYPES)
+      Slot_X.GetBufferInfo().pBufferSize_UL[DataType_UL] = 0;
+  }
+  Forward();
+  ZEP_ERROR("Slot sent without its ancillary data (%08xh)", Error_UL);
+  ReportAfterPush(Error_UL);
+}
+
 void CBrdStream::CheckEngagePreload(uint32_t Pushed_UL, bool WaitDma_B) {
   uint32_t Preload_UL = mpExt->GetPreload(GetStreamType());
   if (mPreloadEngaged_B || Preload_UL < Pushed_UL || Pushed_UL != 1)

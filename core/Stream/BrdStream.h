@@ -32,6 +32,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -145,6 +146,14 @@ protected:
   // application gave it (its ancillary data); the push reports this code
   // once the slot is in the queue.
   void ReportAfterPush(uint32_t Error_UL) { mAfterPush_UL = Error_UL; }
+  // OnPush of a slot whose ancillary data could not be prepared (Error_UL):
+  // what the preparation left in its playlists (an application's refused
+  // bytes, a playlist cut where its buffer ended) never reaches the board.
+  // Each ancillary buffer (IsAnc of its buffer type) loses its size, so
+  // Forward passes it on as the empty playlist, and the push reports the
+  // error.
+  void SendWithoutAnc(CBrdSlot &Slot_X, uint32_t Error_UL, bool (*IsAnc)(uint32_t),
+                      const std::function<void()> &Forward);
 
 private:
   // The code ReportAfterPush left for the push under way (0: none), cleared.

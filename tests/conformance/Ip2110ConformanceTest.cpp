@@ -22,6 +22,7 @@
 #include "conformance/ConformanceFixture.h"
 
 #include "core/Api/ZephrinHD_Internal.h"
+#include "platforms/common/AncPlaylistBytes.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/models/QuarlMb/SimQuarlMb.h"
 
@@ -52,6 +53,15 @@ const VARIANT GROUPS[] = {
     {"Refusals", "quarlmb:loopback=1", 0, 0},
 };
 
+// A transmit slot's ancillary data: its packets through the blanking-data
+// calls, or an ANC playlist the application writes itself and the check
+// refuses.
+enum SLOT_ANC : uint32_t {
+  PACKETS,
+  BAD_TRAILER, // one packet, the trailer naming the C playlist's type
+  OVERSIZED,   // one packet, the size word running past the buffer
+};
+
 // A run: what both streams are given before they start.
 struct IP_RUN {
   std::string Name;
@@ -64,7 +74,10 @@ struct IP_RUN {
   uint32_t Channels_UL = 2;
   uint32_t PacketTime_UL = ZEP_ST2110_30_PACKETTIME_1MS;
   uint32_t Slots_UL = 3;
+  std::vector<SLOT_ANC> Anc; // per slot; none: packets in every slot
 };
+
+bool Refused(const IP_RUN &Run_X, uint32_t n) { return n < Run_X.Anc.size() && Run_X.Anc[n] != PACKETS; }
 
 // How a run ended: carried, or refused by the named call with its code
 // and text.
@@ -272,6 +285,9 @@ protected:
   IP_OUTCOME Play(const IP_RUN &Run_X, uint32_t r);
   // The RTP time stamps of a received slot, each on its essence's clock.
   void CheckTimestamps(void *Slot, const IP_RUN &Run_X, const std::string &What);
+  // Writes a refused ANC playlist of the kind into a transmit slot, unlocks
+  // it and checks the unlock's code and reason.
+  void PlayRefusedPlaylist(void *Slot, SLOT_ANC Kind_E, const std::string &What);
 
   void PlayVideo();
   void PlayAudio();
@@ -367,6 +383,10 @@ void Ip2110ConformanceTest::PlaySlots(void *Tx, const IP_RUN &Run_X, uint32_t r)
       if (pAudio_UB)
         std::memcpy(pAudio_UB, Audio.data(), std::min<size_t>(Size_UL, Audio.size()));
     }
+    if (AncMode(Run_X.Mode_UL) && Refused(Run_X, n)) {
+      PlayRefusedPlaylist(Slot, Run_X.Anc[n], What);
+      continue;
+    }
     if (AncMode(Run_X.Mode_UL))
       for (const ANC_PACKET &P_X : PlayedPackets(Places, r, n)) {
         ZEP_ANCPACKET *pPacket_X = nullptr;
@@ -385,6 +405,34 @@ void Ip2110ConformanceTest::PlaySlots(void *Tx, const IP_RUN &Run_X, uint32_t r)
       }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << What << ": " << ErrorText();
   }
+}
+
+void Ip2110ConformanceTest::PlayRefusedPlaylist(void *Slot, SLOT_ANC Kind_E, const std::string &What) {
+  uint8_t *pBuffer_UB = nullptr;
+  uint32_t Size_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_ANC_Y, &pBuffer_UB, &Size_UL)) << What;
+  // A VANC packet on line 10, where every run's Y packets lie; its trailer
+  // {playlist type, 0} at its size.
+  std::vector<uint8_t> Bytes = PlatformTest_NS::OnePacketPlaylist(10, AncWord(0x5A));
+  const uint32_t Trailer_UL[2] = {Kind_E == BAD_TRAILER ? 4u : 5u, 0};
+  Bytes.insert(Bytes.end(), reinterpret_cast<const uint8_t *>(Trailer_UL),
+               reinterpret_cast<const uint8_t *>(Trailer_UL) + sizeof(Trailer_UL));
+  if (Kind_E == OVERSIZED) {
+    const uint32_t Past_UL = Size_UL + 4096;
+    std::memcpy(Bytes.data(), &Past_UL, 4);
+  }
+  ASSERT_LE(Bytes.size(), Size_UL) << What;
+  std::memcpy(pBuffer_UB, Bytes.data(), Bytes.size());
+  const uint32_t Unlock_UL = ZEP_UnlockSlotHandle(Slot);
+  const std::string Text = ErrorText();
+  std::printf("%s: unlocked %u: %s\n", What.c_str(), Unlock_UL, Text.c_str());
+  EXPECT_EQ(ZEPERR_BADANC, Unlock_UL) << What << ": " << Text;
+  EXPECT_NE(std::string::npos,
+            Text.find(Kind_E == BAD_TRAILER ? "Bad ANC playlist trailer (00000004h 00000000h)" : "outside its buffer"))
+      << What << ": " << Text;
+  EXPECT_NE(std::string::npos, Text.find("Slot sent without its ancillary data (00000020h)")) << What << ": " << Text;
+  // In the board's hands: unlocked again it is refused.
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_UnlockSlotHandle(Slot)) << What;
 }
 
 bool Ip2110ConformanceTest::CompareSlots(void *Rx, const IP_RUN &Run_X, uint32_t r, const EXPECTED &Expect_X) {
@@ -435,7 +483,8 @@ bool Ip2110ConformanceTest::CompareSlots(void *Rx, const IP_RUN &Run_X, uint32_t
           continue;
         std::vector<const ANC_PACKET *> Here;
         for (const ANC_PACKET &P_X : Played)
-          if (Expect_X.Anc_B && P_X.Place_X.Line_i == Place_X.Line_i && P_X.Place_X.Sample_E == Place_X.Sample_E)
+          if (Expect_X.Anc_B && !Refused(Run_X, n) && P_X.Place_X.Line_i == Place_X.Line_i &&
+              P_X.Place_X.Sample_E == Place_X.Sample_E)
             Here.push_back(&P_X);
         // HANC packets come first.
         std::stable_sort(Here.begin(), Here.end(),
@@ -624,6 +673,16 @@ void Ip2110ConformanceTest::PlayAnc() {
     std::printf("%s: %s\n", Run_X.Name.c_str(),
                 Describe(Out_X, std::to_string(AncPlaces(A_X.Std_UL).size()) + " packets a slot, four slots").c_str());
   }
+  // ANC playlists an application writes itself and the check refuses: each
+  // unlock answers the check's code and reason, its slot arrives with its
+  // picture and audio and no packet, and the slot after it whole.
+  IP_RUN Run_X;
+  Run_X.Name = "joined, standard " + std::to_string(Run_X.Std_UL) + ", refused playlists";
+  Run_X.Slots_UL = 4;
+  Run_X.Anc = {PACKETS, BAD_TRAILER, OVERSIZED, PACKETS};
+  const IP_OUTCOME Out_X = Play(Run_X, r++);
+  EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X, "");
+  std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X, "slots 1 and 2 without packets").c_str());
 }
 
 // A setting of a run, on a stream (0 receiver 0, 1 transmitter 0, 2

@@ -270,7 +270,10 @@ TEST_F(QuarlATest, PlayoutWithPreloadThenTestOutputThenStreamLoopsBackIntact) {
     CSource Source_X;
     Source_X.Packets.emplace(10u, FramePacket(n));
     uint32_t Played_UL = 0;
-    ASSERT_EQ(0u, AncPlaylist_NS::Mux(pAnc_UB, AncSize_UL, 1, 1125, false, Source_X, &Played_UL));
+    ASSERT_EQ(0u, AncPlaylist_NS::Mux(pAnc_UB, AncSize_UL - 8, 1, 1125, false, Source_X, &Played_UL));
+    // The trailer of a frame's C playlist at 1080i50.
+    const uint32_t pTrailer_UL[2] = {4, ZEP_VIDEOSTD_S274M_1080i_50Hz};
+    std::memcpy(pAnc_UB + Played_UL, pTrailer_UL, sizeof(pTrailer_UL));
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   // The preloaded channel started: enabled in shadow 4, running with the preload bit, source code

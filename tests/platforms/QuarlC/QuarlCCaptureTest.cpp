@@ -209,7 +209,7 @@ TEST_F(QuarlCCaptureTest, AncPacketsThroughTheSlotCallsLoopBack) {
 using PlatformTest_NS::OnePacketPlaylist;
 
 // A playlist the application writes into a sub-frame slot, on a line of
-// that sub-frame and with the trailer the slot gave it, is accepted: in
+// that sub-frame and with the trailer of its playlist type, is accepted: in
 // field mode (low-latency family 1, two sub-frames) through the public
 // calls, and in every family (quarter and eighth frames an application can
 // no longer choose, data blocks) through the board's playlist calls on a
@@ -241,10 +241,11 @@ TEST_F(QuarlCCaptureTest, ApplicationPlaylistsOfEverySubframeAreAccepted) {
       uint8_t *pBuffer_UB = nullptr;
       uint32_t Size_UL = 0;
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pBuffer_UB, &Size_UL)) << ErrorText();
-      // The trailer the slot placed behind the fillable bytes goes behind
-      // the playlist.
+      // The trailer of the sub-frame's Y playlist (10 for the first field,
+      // 11 for the second) goes behind the playlist.
+      const uint32_t pTrailer_UL[2] = {10 + Subframe_UL, ZEP_VIDEOSTD_S274M_1080i_50Hz};
       uint8_t pTrailer_UB[8];
-      std::memcpy(pTrailer_UB, pBuffer_UB + Size_UL, sizeof(pTrailer_UB));
+      std::memcpy(pTrailer_UB, pTrailer_UL, sizeof(pTrailer_UB));
       const std::vector<uint8_t> Playlist = OnePacketPlaylist(static_cast<uint16_t>(Last_UL), static_cast<uint16_t>(k));
       ASSERT_LE(Playlist.size() + sizeof(pTrailer_UB), Size_UL);
       std::memcpy(pBuffer_UB, Playlist.data(), Playlist.size());
@@ -316,15 +317,18 @@ TEST_F(QuarlCCaptureTest, ApplicationPlaylistsAreCapturedInTheirField) {
     uint8_t *pBuffer_UB = nullptr;
     uint32_t Size_UL = 0;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pBuffer_UB, &Size_UL)) << ErrorText();
+    // The trailers of the field's Y and C playlists: 10 and 8 for the first
+    // field, 11 and 9 for the second.
+    const uint32_t pY_UL[2] = {10 + k % 2, ZEP_VIDEOSTD_S274M_1080i_50Hz}, pC_UL[2] = {8 + k % 2, ZEP_VIDEOSTD_S274M_1080i_50Hz};
     uint8_t pTrailer_UB[8];
-    std::memcpy(pTrailer_UB, pBuffer_UB + Size_UL, sizeof(pTrailer_UB));
+    std::memcpy(pTrailer_UB, pY_UL, sizeof(pTrailer_UB));
     const std::vector<uint8_t> Playlist =
         OnePacketPlaylist(static_cast<uint16_t>(pLine_UL[k % 2]), static_cast<uint16_t>(k));
     std::memcpy(pBuffer_UB, Playlist.data(), Playlist.size());
     std::memcpy(pBuffer_UB + Playlist.size(), pTrailer_UB, sizeof(pTrailer_UB));
     // The C playlist of the field is empty.
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_C, &pBuffer_UB, &Size_UL)) << ErrorText();
-    std::memcpy(pTrailer_UB, pBuffer_UB + Size_UL, sizeof(pTrailer_UB));
+    std::memcpy(pTrailer_UB, pC_UL, sizeof(pTrailer_UB));
     const uint32_t pEmpty_UL[3] = {12, 0, 0xFFFFFFFF};
     std::memcpy(pBuffer_UB, pEmpty_UL, sizeof(pEmpty_UL));
     std::memcpy(pBuffer_UB + sizeof(pEmpty_UL), pTrailer_UB, sizeof(pTrailer_UB));

@@ -560,7 +560,10 @@ TEST_F(QuarlGSdiTest, AnAncBufferIsHandedOutAtTheSlotSizeWhateverItsFirstWordHol
   EXPECT_EQ(First_UL - 8, Word_UL);
   const uint32_t Empty_UL = 0;
   std::memcpy(pAnc_UB, &Empty_UL, 4);
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  // No playlist type after that word: the slot goes out without its
+  // ancillary data, and the unlock says so.
+  EXPECT_EQ(ZEPERR_BADANC, ZEP_UnlockSlotHandle(Slot));
+  EXPECT_NE(std::string::npos, ErrorText().find("Slot sent without its ancillary data")) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }

@@ -301,7 +301,8 @@ TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistIsCheckedAgainstItsTypeAndStand
 
 // A playlist the application wrote goes out only with the trailer of its
 // buffer type: a trailer of all ones is no playlist type and the check the
-// slot's push runs answers 32 (the empty playlist is not made of it).
+// slot's push runs answers 32 (the empty playlist is not made of it), which
+// the unlock answers.
 TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistWithATrailerOfAllOnesIsRefused) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(mSlot));
   mSlot = nullptr;
@@ -323,7 +324,8 @@ TEST_F(QuarlMaPlaylistTest, AnApplicationPlaylistWithATrailerOfAllOnesIsRefused)
     uint32_t First_UL = 0xDEADBEEF;
     std::memcpy(&First_UL, pAnc_UB, 4);
     EXPECT_EQ(0u, First_UL) << "the application's playlist is left as it wrote it";
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+    EXPECT_EQ(Trailer_UL == 5 ? uint32_t(ZEPERR_NOERROR) : uint32_t(ZEPERR_BADANC), ZEP_UnlockSlotHandle(Slot))
+        << ErrorText();
   }
 }
 
