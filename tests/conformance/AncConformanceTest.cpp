@@ -279,19 +279,12 @@ std::string Describe(const RUN &Run_X, const OUTCOME &Out_X) {
   return Text;
 }
 
-// A run a variant does not carry yet, with the fault it shows
-// (tests/conformance/README.md lists each).
-struct KNOWN_FAULT {
-  const char *pVariant_c, *pRun_c, *pFault_c;
-};
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {};
+// Runs left out for a fault found and not mended yet (none at present).
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 // The fault a run of a variant is left out for; null when it is played.
 const char *KnownFault(const VARIANT &V, const std::string &Run) {
-  for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
-    if ((std::strcmp(Fault_X.pVariant_c, "*") == 0 || std::strcmp(V.pName_c, Fault_X.pVariant_c) == 0) &&
-        Run.rfind(Fault_X.pRun_c, 0) == 0)
-      return Fault_X.pFault_c;
-  return nullptr;
+  const KNOWN_FAULT *pFault_X = FindKnownFault(KNOWN_FAULTS, V.pName_c, Run);
+  return pFault_X ? pFault_X->pFault_c : nullptr;
 }
 
 class AncConformanceTest : public CConformanceTest {
@@ -686,17 +679,21 @@ TEST_P(AncConformanceTest, AncillaryData) {
   }
 }
 
-// The variants of the QuarlA, QuarlC and QuarlMa boards.
-std::vector<VARIANT> AncVariants() {
+// The variants of the QuarlA, QuarlC and QuarlMa boards among the first
+// Nb of pVariants.
+std::vector<VARIANT> AncVariants(const VARIANT *pVariants, size_t Nb) {
   std::vector<VARIANT> Out;
-  for (size_t v = 0; v < NB_VARIANTS; ++v)
+  for (size_t v = 0; v < Nb; ++v)
     for (const char *pPrefix_c : {"QuarlA", "QuarlC", "QuarlMa"})
-      if (std::string(VARIANTS[v].pName_c).rfind(pPrefix_c, 0) == 0)
-        Out.push_back(VARIANTS[v]);
+      if (std::string(pVariants[v].pName_c).rfind(pPrefix_c, 0) == 0)
+        Out.push_back(pVariants[v]);
   return Out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, AncConformanceTest, ::testing::ValuesIn(AncVariants()),
+INSTANTIATE_TEST_SUITE_P(Variants, AncConformanceTest, ::testing::ValuesIn(AncVariants(VARIANTS, NB_VARIANTS)),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+INSTANTIATE_TEST_SUITE_P(OneWay, AncConformanceTest,
+                         ::testing::ValuesIn(AncVariants(ONE_WAY_PAIRS, NB_ONE_WAY_PAIRS)),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 // A slot whose ancillary data the library cannot prepare on its way out,
@@ -851,7 +848,7 @@ TEST_P(AncPreparationTest, RefusedPlaylistAndForeignLayout) {
 // The first variant of each board.
 std::vector<VARIANT> PreparationVariants() {
   std::vector<VARIANT> Out;
-  for (const VARIANT &V : AncVariants())
+  for (const VARIANT &V : AncVariants(VARIANTS, NB_VARIANTS))
     for (const char *pName_c : {"QuarlA", "QuarlC_36", "QuarlMa"})
       if (std::string(V.pName_c) == pName_c)
         Out.push_back(V);

@@ -543,19 +543,11 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
   return Out_X;
 }
 
-// A run a variant does not carry yet, with the fault it shows: the run is
-// left out until it is mended (tests/conformance/README.md lists each).
-struct KNOWN_FAULT {
-  const char *pVariant_c, *pRun_c, *pFault_c;
-};
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {};
-// A variant's name starts with the fault's (the empty name: every variant).
+// Runs left out for a fault found and not mended yet (none at present).
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 bool KnownFault(const VARIANT &V, const char *pRun_c) {
-  for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
-    if (std::strncmp(V.pName_c, Fault_X.pVariant_c, std::strlen(Fault_X.pVariant_c)) == 0 &&
-        std::strcmp(pRun_c, Fault_X.pRun_c) == 0)
-      return true;
-  return false;
+  const KNOWN_FAULT *pFault_X = FindKnownFault(KNOWN_FAULTS, V.pName_c, pRun_c);
+  return pFault_X != nullptr;
 }
 
 // One process a variant: every audio cell of its row of the table.

@@ -227,4 +227,20 @@ const VARIANT ONE_WAY_PAIRS[] = {
 };
 const size_t NB_ONE_WAY_PAIRS = sizeof(ONE_WAY_PAIRS) / sizeof(ONE_WAY_PAIRS[0]);
 
+namespace {
+bool NamesMatch(const std::string &Pattern, const std::string &Name) {
+  if (!Pattern.empty() && Pattern.back() == '*')
+    return Name.compare(0, Pattern.size() - 1, Pattern, 0, Pattern.size() - 1) == 0;
+  return Name == Pattern;
+}
+} // namespace
+
+const KNOWN_FAULT *FindKnownFault(const std::vector<KNOWN_FAULT> &Faults, const char *pVariant_c,
+                                  const std::string &Run) {
+  for (const KNOWN_FAULT &Fault_X : Faults)
+    if (NamesMatch(Fault_X.pVariant_c, pVariant_c) && NamesMatch(Fault_X.pRun_c, Run))
+      return &Fault_X;
+  return nullptr;
+}
+
 } // namespace Conformance_NS

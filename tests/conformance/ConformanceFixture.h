@@ -148,4 +148,15 @@ bool OpenRefused(REFUSAL &Refusal_X, CStreamPair &Pair_X, void *RxBoard, ZEP_STR
 extern const VARIANT ONE_WAY_PAIRS[];
 extern const size_t NB_ONE_WAY_PAIRS;
 
+// A run a variant does not carry yet, with the fault it shows: the run is
+// left out until it is mended (tests/conformance/README.md lists each).
+struct KNOWN_FAULT {
+  const char *pVariant_c, *pRun_c, *pFault_c;
+};
+
+// The entry of Faults for run Run of the variant named pVariant_c, or null.
+// A name ending in '*' names every name it begins.
+const KNOWN_FAULT *FindKnownFault(const std::vector<KNOWN_FAULT> &Faults, const char *pVariant_c,
+                                  const std::string &Run);
+
 } // namespace Conformance_NS

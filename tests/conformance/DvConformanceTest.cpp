@@ -437,19 +437,13 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
   return Out_X;
 }
 
-// A run a variant does not carry yet, with the fault it shows: the run is
-// left out until it is mended (tests/conformance/README.md lists each).
-struct KNOWN_FAULT {
-  const char *pVariant_c, *pRun_c, *pFault_c;
-};
+// Runs left out for a fault found and not mended yet (none at present).
 const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 bool KnownFault(const DV_VARIANT &V, const std::string &Run) {
-  for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
-    if (std::strcmp(V.pName_c, Fault_X.pVariant_c) == 0 && Run == Fault_X.pRun_c) {
-      std::printf("%s: left out (%s)\n", Run.c_str(), Fault_X.pFault_c);
-      return true;
-    }
-  return false;
+  const KNOWN_FAULT *pFault_X = FindKnownFault(KNOWN_FAULTS, V.pName_c, Run);
+  if (pFault_X)
+    std::printf("%s: left out (%s)\n", Run.c_str(), pFault_X->pFault_c);
+  return pFault_X != nullptr;
 }
 
 void ExpectReasoned(const std::string &Name, const DV_OUTCOME &Out_X) {

@@ -157,23 +157,11 @@ bool Lock(void *Stream, const std::string &What, void **pSlot) {
   return Result_UL == ZEPERR_NOERROR;
 }
 
-// A run a variant does not carry yet, with the fault it shows: the run is
-// left out until it is mended (tests/conformance/README.md lists each).
-struct KNOWN_FAULT {
-  const char *pVariant_c, *pRun_c, *pFault_c;
-};
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {};
-// A variant name ending in '*' names every variant it begins.
+// Runs left out for a fault found and not mended yet (none at present).
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 bool KnownFault(const VARIANT &V, const std::string &Run) {
-  for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS) {
-    const size_t Length = std::strlen(Fault_X.pVariant_c);
-    const bool Prefix_B = Length > 0 && Fault_X.pVariant_c[Length - 1] == '*';
-    if ((Prefix_B ? std::strncmp(V.pName_c, Fault_X.pVariant_c, Length - 1) == 0
-                  : std::strcmp(V.pName_c, Fault_X.pVariant_c) == 0) &&
-        Run == Fault_X.pRun_c)
-      return true;
-  }
-  return false;
+  const KNOWN_FAULT *pFault_X = FindKnownFault(KNOWN_FAULTS, V.pName_c, Run);
+  return pFault_X != nullptr;
 }
 
 // ---- HDR metadata --------------------------------------------------------------------------

@@ -286,18 +286,11 @@ std::string Describe(const OUTCOME &Out_X) {
   return Out_X.Call + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
 }
 
-// A run a variant does not carry yet, with the fault it shows: the run is
-// left out until it is mended (tests/conformance/README.md lists each).
-struct KNOWN_FAULT {
-  const char *pVariant_c, *pRun_c, *pFault_c;
-};
-// None at present: every fault the suite found is mended.
+// Runs left out for a fault found and not mended yet (none at present).
 const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 bool KnownFault(const VARIANT &V, const std::string &Run) {
-  for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
-    if (std::strcmp(V.pName_c, Fault_X.pVariant_c) == 0 && Run == Fault_X.pRun_c)
-      return true;
-  return false;
+  const KNOWN_FAULT *pFault_X = FindKnownFault(KNOWN_FAULTS, V.pName_c, Run);
+  return pFault_X != nullptr;
 }
 
 // An interface whose links the first pair cannot hold both ways (8K: four
@@ -495,14 +488,7 @@ TEST_P(PictureConformanceTest, Pictures) {
 INSTANTIATE_TEST_SUITE_P(Variants, PictureConformanceTest, ::testing::ValuesIn(VARIANTS, VARIANTS + NB_VARIANTS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
-// The boards whose connectors all go one way: a receive-only board (the
-// first of the set) takes what transmitter 0 of a transmit-only one plays.
-const VARIANT ONE_WAY_VARIANTS[] = {
-    {"QuarlC_63_from_20", "quarlc:model=63:rx=8:tx=0,quarlc:model=20:rx=0:tx=8", 0, 1},
-    {"QuarlF_72_from_79", "quarlf:model=72:rx=8:tx=0,quarlf:model=79:rx=0:tx=8", 0, 1},
-    {"QuarlF_78_from_79", "quarlf:model=78:rx=8:tx=0,quarlf:model=79:rx=0:tx=8", 0, 1},
-};
-INSTANTIATE_TEST_SUITE_P(OneWay, PictureConformanceTest, ::testing::ValuesIn(ONE_WAY_VARIANTS),
+INSTANTIATE_TEST_SUITE_P(OneWay, PictureConformanceTest, ::testing::ValuesIn(ONE_WAY_PAIRS, ONE_WAY_PAIRS + NB_ONE_WAY_PAIRS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 } // namespace

@@ -141,17 +141,11 @@ bool Has(const std::vector<uint32_t> &Lines, uint32_t Line_UL) {
   return std::find(Lines.begin(), Lines.end(), Line_UL) != Lines.end();
 }
 
-// A run a variant does not carry yet, with the fault it shows
-// (tests/conformance/README.md lists each).
-struct KNOWN_FAULT {
-  const char *pVariant_c, *pRun_c, *pFault_c;
-};
+// Runs left out for a fault found and not mended yet (none at present).
 const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 bool KnownFault(const VARIANT &V, const std::string &Run) {
-  for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
-    if (std::strcmp(V.pName_c, Fault_X.pVariant_c) == 0 && Run == Fault_X.pRun_c)
-      return true;
-  return false;
+  const KNOWN_FAULT *pFault_X = FindKnownFault(KNOWN_FAULTS, V.pName_c, Run);
+  return pFault_X != nullptr;
 }
 
 class VbiConformanceTest : public CConformanceTest {
