@@ -235,6 +235,7 @@ struct OUTCOME : REFUSAL { // the call that refused, none when carried
   std::vector<uint32_t> Samples, AppSamples; // the sample types played each way
   std::vector<uint32_t> Dropped; // taken by the transmit slot, with no playlist to carry them
   std::vector<uint32_t> Named;   // played as the other name of a sample type (a dual interface's level-B ones)
+  std::vector<uint32_t> Unbuffered; // carried, no receive buffer type (read through the blanking-data calls)
 };
 
 std::string Describe(const OUTCOME &Out_X) {
@@ -245,15 +246,18 @@ std::string Describe(const OUTCOME &Out_X) {
     Samples += (Samples.empty() ? "" : ",") + std::to_string(Sample_UL);
   for (uint32_t Sample_UL : Out_X.AppSamples)
     AppSamples += (AppSamples.empty() ? "" : ",") + std::to_string(Sample_UL);
-  std::string Dropped, Named;
+  std::string Dropped, Named, Unbuffered;
   for (uint32_t Sample_UL : Out_X.Dropped)
     Dropped += (Dropped.empty() ? "" : ",") + std::to_string(Sample_UL);
+  for (uint32_t Sample_UL : Out_X.Unbuffered)
+    Unbuffered += (Unbuffered.empty() ? "" : ",") + std::to_string(Sample_UL);
   for (uint32_t Sample_UL : Out_X.Named)
     Named += (Named.empty() ? "" : ",") + std::to_string(Sample_UL);
   return std::string(Out_X.Carried_B ? "carried" : "not carried") + " at standard " +
          std::to_string(Out_X.Standard_i) + ", sample types " + Samples + " (blanking-data calls" +
          (Named.empty() ? "" : "; " + Named + " the same streams as the second link's, HANC inserted by that name") +
          "), " + AppSamples + " (application playlists)" +
+         (Unbuffered.empty() ? "" : " (" + Unbuffered + " read back by the blanking-data calls, no receive buffer type)") +
          (Dropped.empty() ? "" : " (taken and not carried: " + Dropped + ")");
 }
 
@@ -496,12 +500,22 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
       }
     }
     EXPECT_FALSE(Present.empty()) << Run_X.Name << ": slot " << n << " has no ANC playlist";
-    if (n == 0) {
-      for (uint32_t Sample_UL : Samples)
-        if (std::find(Present.begin(), Present.end(), Sample_UL) == Present.end())
-          Out_X.Dropped.push_back(Sample_UL);
-      EXPECT_TRUE(Out_X.Dropped.empty()) << Run_X.Name << ": sample types taken and not carried";
+    // A sample type whose buffer type the receive slot refuses (the second
+    // link of the dual interfaces other than HD dual map 1) is read through
+    // the blanking-data calls alone: what they do not read back was taken
+    // and not carried.
+    for (uint32_t Sample_UL : Samples) {
+      if (std::find(Present.begin(), Present.end(), Sample_UL) != Present.end())
+        continue;
+      const std::vector<std::string> &Found = Differences[Sample_UL];
+      std::vector<uint32_t> &List = Found.empty() ? Out_X.Unbuffered : Out_X.Dropped;
+      if (std::find(List.begin(), List.end(), Sample_UL) == List.end())
+        List.push_back(Sample_UL);
+      for (const std::string &Difference : Found)
+        ADD_FAILURE() << Difference;
     }
+    if (n + 1 == Run_X.Slots_UL)
+      EXPECT_TRUE(Out_X.Dropped.empty()) << Run_X.Name << ": sample types taken and not carried";
     if (Run_X.FieldMode_UL) {
       uint32_t Subframe_UL = 0, Subframes_UL = 0;
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
@@ -526,17 +540,9 @@ const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
     // buffers' as 2 and 3; the blanking-data calls arrive as played.
     {"QuarlF_84", "6G (23)", "the second link's and the level-B ANC buffers swapped in the application's playlists"},
     {"QuarlF_80", "6G (23)", "the second link's and the level-B ANC buffers swapped in the application's playlists"},
-    // The dual (fill and key) interfaces on the same boards: the blanking-
-    // data calls take the second link's sample types (2, 3; 8, 9 by their
-    // other names) and no receive playlist carries them; and the
-    // fill-and-key forms of 3G level B, 4K over two links and 6G arrive
-    // with packets missing, swapped or (4K over two links) as unreadable
-    // receive playlists.
-    {"QuarlF_84", "SD dual link", "the second link's sample types taken and not carried"},
-    {"QuarlF_80", "SD dual link", "the second link's sample types taken and not carried"},
-    {"QuarlF_84", "3G level A dual link", "the second link's sample types taken and not carried"},
-    {"QuarlF_80", "3G level A dual link", "the second link's sample types taken and not carried"},
-    {"QuarlF_84", "fill and key (14)", "the second link's sample types taken and not carried"},
+    // The fill-and-key forms of 4K over two links and 6G on the same boards
+    // arrive with packets missing, swapped or (4K over two links) as
+    // unreadable receive playlists.
     {"QuarlF_84", "fill and key (15)", "no packet arrives; the receive playlists do not read as playlists"},
     {"QuarlF_84", "fill and key (28)", "the second link's and the level-B streams swapped, those of 4 to 7 lost"},
 };
