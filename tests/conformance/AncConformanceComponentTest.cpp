@@ -514,8 +514,9 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
       for (const std::string &Difference : Found)
         ADD_FAILURE() << Difference;
     }
-    if (n + 1 == Run_X.Slots_UL)
+    if (n + 1 == Run_X.Slots_UL) {
       EXPECT_TRUE(Out_X.Dropped.empty()) << Run_X.Name << ": sample types taken and not carried";
+    }
     if (Run_X.FieldMode_UL) {
       uint32_t Subframe_UL = 0, Subframes_UL = 0;
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
