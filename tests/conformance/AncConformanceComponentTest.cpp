@@ -535,17 +535,9 @@ struct KNOWN_FAULT {
 };
 // A variant name or run name that starts with the entry's matches it.
 const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
-    // 6G on the boards whose 6G stream has two sub-links of two ANC sets:
-    // what the application writes into the second link's ANC buffers
-    // (Y_2, C_2) arrives as the level-B streams (8, 9) and the level-B
-    // buffers' as 2 and 3; the blanking-data calls arrive as played.
-    {"QuarlF_84", "6G (23)", "the second link's and the level-B ANC buffers swapped in the application's playlists"},
-    {"QuarlF_80", "6G (23)", "the second link's and the level-B ANC buffers swapped in the application's playlists"},
-    // The fill-and-key forms of 4K over two links and 6G on the same boards
-    // arrive with packets missing, swapped or (4K over two links) as
-    // unreadable receive playlists.
+    // The fill-and-key form of 4K over two links on QuarlF 84: no packet
+    // arrives, the receive playlists do not read as playlists.
     {"QuarlF_84", "fill and key (15)", "no packet arrives; the receive playlists do not read as playlists"},
-    {"QuarlF_84", "fill and key (28)", "the second link's and the level-B streams swapped, those of 4 to 7 lost"},
 };
 const KNOWN_FAULT *KnownFault(const VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
