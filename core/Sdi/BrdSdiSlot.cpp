@@ -116,6 +116,8 @@ bool CBrdSdiSlot::ValidateBufferType(uint32_t b) {
 uint32_t CBrdSdiSlot::GetBufferQueueDataType(uint32_t BufferType_UL, uint32_t *pDataType_UL) {
   *pDataType_UL = mpSdiStream->GetBoard()->ZepBufferTypeToDataType(
       BufferType_UL, static_cast<uint8_t>(mpSdiStream->GetNbSubLinks()));
+  if (AncBufferType(BufferType_UL))
+    *pDataType_UL = GetSdiBrd()->SDI_AncBufferQueueDataType(this, BufferType_UL, *pDataType_UL);
   return ZEPERR_NOERROR;
 }
 

@@ -148,4 +148,8 @@ public:
   // The sample types whose ANC packets one of the slot's playlists carries
   // (bit n: sample type n); all ones where the board does not say.
   virtual uint64_t SDI_AncCarriedSampleTypes(CBrdSdiSlot *) { return ~0ull; }
+  // The buffer-queue data type an ANC buffer type of the slot names, from
+  // the one the buffer-type table gives (DataType_UL): that of the playlist
+  // its sample type travels in, where the board's playlists say otherwise.
+  virtual uint32_t SDI_AncBufferQueueDataType(CBrdSdiSlot *, uint32_t, uint32_t DataType_UL) { return DataType_UL; }
 };

@@ -9,9 +9,9 @@
 //   ANC sample type the stream carries;
 // - playlists the application writes itself into every ANC buffer of the
 //   slot, ended by the trailer the library leaves after the buffer's size;
-// at SD, HD, in field mode (refused where the board has no field mode), on
-// 3G level B, HD dual link, a four-link 4K interface and 6G/12G where the
-// pair announces them. The receive playlists are also read word by word: the
+// at SD, HD, in field mode (refused where the board has no field mode), and
+// on every multi-link interface the pair announces (3G level B, the dual
+// links, 4K over two and four links, 6G, 12G and their fill-and-key forms). The receive playlists are also read word by word: the
 // parity bits of every DID, SDID and data count and every checksum must be
 // those SMPTE 291 gives. One test case a variant (see
 // tests/conformance/README.md).
@@ -204,6 +204,10 @@ struct RUN {
   std::vector<uint32_t> Standards;
   uint32_t FieldMode_UL = 0;
   uint32_t Slots_UL = 4;
+  // With the picture, or ancillary data alone where the picture shows
+  // nothing more (the links' pictures are the picture suite's).
+  uint32_t ProcMode_UL = ZEP_SDI_STPROC_JOINED;
+  int32_t Packing_i = -1; // -1: the stream's own
 };
 
 // The frames of a run alternate between the two ways: the blanking-data
@@ -231,6 +235,7 @@ struct OUTCOME : REFUSAL { // the call that refused, none when carried
   std::vector<uint32_t> Samples, AppSamples; // the sample types played each way
   std::vector<uint32_t> Dropped; // taken by the transmit slot, with no playlist to carry them
   std::vector<uint32_t> Named;   // played as the other name of a sample type (a dual interface's level-B ones)
+  std::vector<uint32_t> Unbuffered; // carried, no receive buffer type (read through the blanking-data calls)
 };
 
 std::string Describe(const OUTCOME &Out_X) {
@@ -241,15 +246,18 @@ std::string Describe(const OUTCOME &Out_X) {
     Samples += (Samples.empty() ? "" : ",") + std::to_string(Sample_UL);
   for (uint32_t Sample_UL : Out_X.AppSamples)
     AppSamples += (AppSamples.empty() ? "" : ",") + std::to_string(Sample_UL);
-  std::string Dropped, Named;
+  std::string Dropped, Named, Unbuffered;
   for (uint32_t Sample_UL : Out_X.Dropped)
     Dropped += (Dropped.empty() ? "" : ",") + std::to_string(Sample_UL);
+  for (uint32_t Sample_UL : Out_X.Unbuffered)
+    Unbuffered += (Unbuffered.empty() ? "" : ",") + std::to_string(Sample_UL);
   for (uint32_t Sample_UL : Out_X.Named)
     Named += (Named.empty() ? "" : ",") + std::to_string(Sample_UL);
   return std::string(Out_X.Carried_B ? "carried" : "not carried") + " at standard " +
          std::to_string(Out_X.Standard_i) + ", sample types " + Samples + " (blanking-data calls" +
          (Named.empty() ? "" : "; " + Named + " the same streams as the second link's, HANC inserted by that name") +
          "), " + AppSamples + " (application playlists)" +
+         (Unbuffered.empty() ? "" : " (" + Unbuffered + " read back by the blanking-data calls, no receive buffer type)") +
          (Dropped.empty() ? "" : " (taken and not carried: " + Dropped + ")");
 }
 
@@ -265,13 +273,16 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
   CStreamPair Pair_X; // stopped and closed when the run ends
   void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
   auto Refuse = [&](const std::string &Call, uint32_t Code_UL) { return Out_X.Record(Call, Code_UL); };
-  if (OpenRefused(Out_X, Pair_X, ZEP_SDI_STPROC_JOINED))
+  if (OpenRefused(Out_X, Pair_X, Run_X.ProcMode_UL))
     return Out_X;
   for (void *Stream : {Rx, Tx}) {
     const bool Rx_B = Stream == Rx;
     const char *pSide_c = Rx_B ? " RX" : " TX";
     if (Refuse(std::string("depth") + pSide_c,
                ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Rx_B ? Run_X.Slots_UL + 1 : 2)) ||
+        (Run_X.Packing_i >= 0 &&
+         Refuse(std::string("packing") + pSide_c,
+                ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, uint32_t(Run_X.Packing_i)))) ||
         (Run_X.Interface_i >= 0 &&
          Refuse(std::string("interface") + pSide_c,
                 ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, uint32_t(Run_X.Interface_i)))) ||
@@ -498,10 +509,21 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
       }
     }
     EXPECT_FALSE(Present.empty()) << Run_X.Name << ": slot " << n << " has no ANC playlist";
-    if (n == 0) {
-      for (uint32_t Sample_UL : Samples)
-        if (std::find(Present.begin(), Present.end(), Sample_UL) == Present.end())
-          Out_X.Dropped.push_back(Sample_UL);
+    // A sample type whose buffer type the receive slot refuses (the second
+    // link of the dual interfaces other than HD dual map 1) is read through
+    // the blanking-data calls alone: what they do not read back was taken
+    // and not carried.
+    for (uint32_t Sample_UL : Samples) {
+      if (std::find(Present.begin(), Present.end(), Sample_UL) != Present.end())
+        continue;
+      const std::vector<std::string> &Found = Differences[Sample_UL];
+      std::vector<uint32_t> &List = Found.empty() ? Out_X.Unbuffered : Out_X.Dropped;
+      if (std::find(List.begin(), List.end(), Sample_UL) == List.end())
+        List.push_back(Sample_UL);
+      for (const std::string &Difference : Found)
+        ADD_FAILURE() << Difference;
+    }
+    if (n + 1 == Run_X.Slots_UL) {
       EXPECT_TRUE(Out_X.Dropped.empty()) << Run_X.Name << ": sample types taken and not carried";
     }
     if (Run_X.FieldMode_UL) {
@@ -521,7 +543,11 @@ struct KNOWN_FAULT {
   const char *pVariant_c, *pRun_c, *pFault_c;
 };
 // A variant name or run name that starts with the entry's matches it.
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {};
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
+    // The fill-and-key form of 4K over two links on QuarlF 84: no packet
+    // arrives, the receive playlists do not read as playlists.
+    {"QuarlF_84", "fill and key (15)", "no packet arrives; the receive playlists do not read as playlists"},
+};
 const KNOWN_FAULT *KnownFault(const VARIANT &V, const std::string &Run) {
   for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
     if (std::strncmp(V.pName_c, Fault_X.pVariant_c, std::strlen(Fault_X.pVariant_c)) == 0 &&
@@ -530,18 +556,27 @@ const KNOWN_FAULT *KnownFault(const VARIANT &V, const std::string &Run) {
   return nullptr;
 }
 
-// The links a run plays: one of each kind the pair announces.
+// The links the runs play: every one of each kind the pair announces (the
+// eight-link ones excepted: more links a direction than the pair holds).
 struct LINKS {
   const char *pName_c;
-  std::vector<uint32_t> Interfaces; // the first one announced is played
+  std::vector<uint32_t> Interfaces;
 };
 const LINKS LINK_RUNS[] = {
     {"3G level B", {ZEP_INTERFACE_3G_B_DL_425_1}},
     {"HD dual link", {ZEP_INTERFACE_HD_DUAL}},
+    {"SD dual link", {ZEP_INTERFACE_SD_DUAL}},
+    {"3G level A dual link", {ZEP_INTERFACE_3G_A_DUAL}},
+    {"3G level B dual stream", {ZEP_INTERFACE_3G_B_DS_425_1}},
+    {"4K two links", {ZEP_INTERFACE_2X3G_B_DS_425_3}},
     {"4K four links",
      {ZEP_INTERFACE_4X3G_B_DL_425_5, ZEP_INTERFACE_4X3G_A_425_5, ZEP_INTERFACE_4X3G_A_QUADRANT,
-      ZEP_INTERFACE_4XHD_QUADRANT}},
-    {"12G", {ZEP_INTERFACE_12G_2082_10, ZEP_INTERFACE_6G_2081_10}},
+      ZEP_INTERFACE_4XHD_QUADRANT, ZEP_INTERFACE_4X3G_B_DL_QUADRANT}},
+    {"12G", {ZEP_INTERFACE_12G_2082_10}},
+    {"6G", {ZEP_INTERFACE_6G_2081_10}},
+    {"fill and key",
+     {ZEP_INTERFACE_3G_B_DL_425_1_DUAL, ZEP_INTERFACE_2X3G_B_DS_425_3_DUAL, ZEP_INTERFACE_6G_2081_10_DUAL,
+      ZEP_INTERFACE_12G_2082_10_DUAL}},
 };
 
 void AncConformanceComponentTest::PlayRuns() {
@@ -567,8 +602,10 @@ void AncConformanceComponentTest::PlayRuns() {
       Run_X.Standards = StandardsOfInterface(Interface_UL);
       // 4K: a frame each way.
       Run_X.Slots_UL = Run_X.Standards.front() >= ZEP_VIDEOSTD_3840x2160p_25Hz ? 2 : 4;
+      Run_X.ProcMode_UL = ZEP_SDI_STPROC_DISJOINED_ANC;
+      // A fill-and-key interface carries the key of a key packing.
+      Run_X.Packing_i = CarriesKey(Interface_UL) ? ZEP_BUFPACK_VIDEO_YUVK4224_8 : -1;
       Runs.push_back(Run_X);
-      break;
     }
   for (const RUN &Run_X : Runs) {
     if (const KNOWN_FAULT *pFault_X = KnownFault(GetParam(), Run_X.Name)) {

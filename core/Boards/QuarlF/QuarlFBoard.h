@@ -322,6 +322,7 @@ public:
   uint32_t SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot_X, uint32_t BufferType_UL, uint32_t A_UL,
                                       uint32_t B_UL) override;
   uint64_t SDI_AncCarriedSampleTypes(CBrdSdiSlot *pSlot_X) override;
+  uint32_t SDI_AncBufferQueueDataType(CBrdSdiSlot *pSlot_X, uint32_t BufferType_UL, uint32_t DataType_UL) override;
   // Black frames and empty playlists into buffers 5, 4, ... of a
   // hardware-processed transmit channel.
   uint32_t SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t Standard_UL, uint32_t Packing_UL, uint32_t Count_UL,

@@ -183,6 +183,27 @@ uint64_t CQuarlFBoard::SDI_AncCarriedSampleTypes(CBrdSdiSlot *pSlot_X) {
   return Carried_ULL;
 }
 
+// A 6G stream of four sub-links (boards whose 12G stream needs two physical
+// links) carries its ANC sets in the order of the playlists' sample types
+// (Y, the level-B Y, the second link's Y and its level-B Y), where the
+// buffer-type table, by the sub-link count alone, gives them the order of a
+// 12G stream (Y to Y_4): the ANC buffer type names the playlist its sample
+// type is read from and written to.
+uint32_t CQuarlFBoard::SDI_AncBufferQueueDataType(CBrdSdiSlot *pSlot_X, uint32_t BufferType_UL, uint32_t DataType_UL) {
+  CBrdSdiStream *pStream_X = pSlot_X != nullptr ? pSlot_X->GetSdiStream() : nullptr;
+  if (pStream_X == nullptr || !Is6GInterface(pStream_X->GetSdiBrdExt()->GetInterface(pStream_X->GetStreamType())))
+    return DataType_UL;
+  const ANC_GEOMETRY G_X = AncGeometry(pSlot_X, !pStream_X->IsRx());
+  if (!G_X.Valid_B || G_X.Sets_UL < 4)
+    return DataType_UL;
+  const int Sample_i = static_cast<int>(BufferTypeToSampleType(BufferType_UL));
+  const uint32_t Count_UL = std::min(32u, 2 * G_X.Links_UL * G_X.Sets_UL);
+  for (uint32_t i = 0; i < Count_UL; ++i)
+    if (CAncPlaylistComponent::PlaylistIdxToSampleType(static_cast<int>(i), G_X.LevelFactor_UL) == Sample_i)
+      return AncPlaylistIdxToBufQDataType(i, G_X.Sets_UL);
+  return DataType_UL;
+}
+
 uint32_t CQuarlFBoard::SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot_X, uint32_t BufferType_UL, uint32_t A_UL,
                                                   uint32_t B_UL) {
   IAncPlaylistComponent *pAnc_X = GetComponent<IAncPlaylistComponent>(0);
