@@ -537,23 +537,14 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
   return Out_X;
 }
 
-// A run a variant does not carry yet, with the fault it shows: left out
-// until it is mended (tests/conformance/README.md lists each).
-struct KNOWN_FAULT {
-  const char *pVariant_c, *pRun_c, *pFault_c;
-};
-// A variant name or run name that starts with the entry's matches it.
+// Runs left out for a fault found and not mended yet.
 const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
     // The fill-and-key form of 4K over two links on QuarlF 84: no packet
     // arrives, the receive playlists do not read as playlists.
     {"QuarlF_84", "fill and key (15)", "no packet arrives; the receive playlists do not read as playlists"},
 };
 const KNOWN_FAULT *KnownFault(const VARIANT &V, const std::string &Run) {
-  for (const KNOWN_FAULT &Fault_X : KNOWN_FAULTS)
-    if (std::strncmp(V.pName_c, Fault_X.pVariant_c, std::strlen(Fault_X.pVariant_c)) == 0 &&
-        Run.rfind(Fault_X.pRun_c, 0) == 0)
-      return &Fault_X;
-  return nullptr;
+  return FindKnownFault(KNOWN_FAULTS, V.pName_c, Run);
 }
 
 // The links the runs play: every one of each kind the pair announces (the
