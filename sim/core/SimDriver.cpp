@@ -344,15 +344,17 @@ SimCommonBuffer *FindCommonBuffer(SimRequest &Request_X, uint32_t Id_UL) {
 
 // ---- Spare common buffer files ----
 // A freed buffer's file is kept (up to SPARE_COMMON_BUFFER_BYTES a state)
-// and given to the next buffer of the same size, under the new buffer's name
-// and cleared: the pages stay allocated and this process's mapping of them
-// stays made, where a new file costs a page fault and a first write through
-// each mapping for each of its pages (most of a stream's start otherwise).
-// What a program sees is unchanged: a new buffer reads as zeros, its
-// identifier and bus address are a new buffer's.
+// and given to the next buffer of at least half its size and not larger,
+// under the new buffer's name and cleared: the pages stay allocated and this
+// process's mapping of them stays made, where a new file costs a page fault
+// and a first write through each mapping for each of its pages (most of a
+// stream's start otherwise). The file keeps its size (FileSize_UL), which
+// keeps every page mapped. What a program sees is unchanged: a new buffer of
+// its own size (it maps no more than that) reads as zeros, its identifier and
+// bus address are a new buffer's.
 constexpr uint64_t SPARE_COMMON_BUFFER_BYTES = 256ull << 20;
 
-bool IsSpare(const SimCommonBuffer &Buffer_X) { return !Buffer_X.Used_UL && Buffer_X.Spare_UL; }
+bool IsSpare(const SimCommonBuffer &Buffer_X) { return !Buffer_X.Used_UL && Buffer_X.FileSize_UL != 0; }
 
 void DropSpare(const char *pNamespace_c, SimCommonBuffer &Buffer_X) {
   std::string Path = CommonBufferPath(pNamespace_c, Buffer_X.Device_UL, Buffer_X.Id_UL);
@@ -361,12 +363,16 @@ void DropSpare(const char *pNamespace_c, SimCommonBuffer &Buffer_X) {
   std::memset(&Buffer_X, 0, sizeof(Buffer_X));
 }
 
-SimCommonBuffer *SpareOfSize(SimShared *pShared_X, uint32_t Size_UL) {
+// The smallest spare whose file holds Size_UL bytes and is under twice that.
+SimCommonBuffer *SpareFor(SimShared *pShared_X, uint32_t Size_UL) {
+  SimCommonBuffer *pBest_X = nullptr;
   for (SimCommonBuffer &Buffer_X : pShared_X->pCommonBuffer_X) {
-    if (IsSpare(Buffer_X) && Buffer_X.Size_UL == Size_UL)
-      return &Buffer_X;
+    if (IsSpare(Buffer_X) && Buffer_X.FileSize_UL >= Size_UL &&
+        Buffer_X.FileSize_UL < 2 * static_cast<uint64_t>(Size_UL) &&
+        (pBest_X == nullptr || Buffer_X.FileSize_UL < pBest_X->FileSize_UL))
+      pBest_X = &Buffer_X;
   }
-  return nullptr;
+  return pBest_X;
 }
 
 // True when the identifier names a buffer or a spare file of the device.
@@ -381,40 +387,44 @@ bool CommonBufferIdTaken(SimRequest &Request_X, uint32_t Id_UL) {
 
 // Keeps a freed buffer's file as a spare when the state's spares leave room.
 bool KeepSpare(SimShared *pShared_X, SimCommonBuffer &Buffer_X) {
-  uint64_t Bytes_ULL = Buffer_X.Size_UL;
+  uint64_t Bytes_ULL = Buffer_X.FileSize_UL;
   for (const SimCommonBuffer &Other_X : pShared_X->pCommonBuffer_X) {
     if (IsSpare(Other_X))
-      Bytes_ULL += Other_X.Size_UL;
+      Bytes_ULL += Other_X.FileSize_UL;
   }
-  if (Bytes_ULL > SPARE_COMMON_BUFFER_BYTES)
+  if (Buffer_X.FileSize_UL == 0 || Bytes_ULL > SPARE_COMMON_BUFFER_BYTES)
     return false;
   SimCommonBuffer Spare_X = {};
   Spare_X.Device_UL = Buffer_X.Device_UL;
   Spare_X.Id_UL = Buffer_X.Id_UL;
-  Spare_X.Size_UL = Buffer_X.Size_UL;
+  Spare_X.Size_UL = Buffer_X.FileSize_UL;
+  Spare_X.FileSize_UL = Buffer_X.FileSize_UL;
   Spare_X.Serial_ULL = Buffer_X.Serial_ULL;
-  Spare_X.Spare_UL = 1;
   Buffer_X = Spare_X;
   return true;
 }
 
-// Gives a spare's file the name Path and clears it; false (the spare
+// Gives a spare's file the name Path and clears what a buffer of Size_UL
+// bytes shows (its pages, as far as the file goes); false (the spare
 // dropped) when it cannot be.
-bool TakeSpare(SimRequest &Request_X, SimCommonBuffer &Spare_X, const std::string &Path, uint64_t Serial_ULL) {
+bool TakeSpare(SimRequest &Request_X, SimCommonBuffer &Spare_X, const std::string &Path, uint64_t Serial_ULL,
+               uint32_t Size_UL) {
   std::string From = CommonBufferPath(Request_X.pNamespace_c, Spare_X.Device_UL, Spare_X.Id_UL);
   if (rename(From.c_str(), Path.c_str()) != 0) {
     DropSpare(Request_X.pNamespace_c, Spare_X);
     return false;
   }
   SimFileMaps_NS::Rename(From, Path, Serial_ULL);
-  SimFileMaps_NS::CSimMappedFile Map_X(Path.c_str(), Spare_X.Size_UL, Serial_ULL);
+  SimFileMaps_NS::CSimMappedFile Map_X(Path.c_str(), Spare_X.FileSize_UL, Serial_ULL);
   if (Map_X.Data() == nullptr) {
     SimFileMaps_NS::Forget(Path);
     unlink(Path.c_str());
     std::memset(&Spare_X, 0, sizeof(Spare_X));
     return false;
   }
-  std::memset(Map_X.Data(), 0, Spare_X.Size_UL);
+  uint64_t PageSize_ULL = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  uint64_t Shown_ULL = (Size_UL + PageSize_ULL - 1) / PageSize_ULL * PageSize_ULL;
+  std::memset(Map_X.Data(), 0, std::min<uint64_t>(Shown_ULL, Spare_X.FileSize_UL));
   return true;
 }
 
@@ -440,7 +450,7 @@ int CommonBufferCreate(SimRequest &Request_X) {
     return DRV_STS_BAD_ARG;
   if (Size_UL > SIM_MAX_COMMON_BUFFER_BYTES)
     return DRV_STS_NO_MEM;
-  SimCommonBuffer *pSpare_X = SpareOfSize(Request_X.pShared_X, Size_UL);
+  SimCommonBuffer *pSpare_X = SpareFor(Request_X.pShared_X, Size_UL);
   SimCommonBuffer *pBuffer_X = pSpare_X != nullptr ? pSpare_X : FreeCommonBufferEntry(Request_X);
   if (pBuffer_X == nullptr)
     return DRV_STS_RESOURCE_NOT_AVAILABLE;
@@ -458,7 +468,9 @@ int CommonBufferCreate(SimRequest &Request_X) {
   // A number no buffer file of this path had before, also in a state made
   // anew under the same name (it started later, and counts by one a file).
   uint64_t Serial_ULL = Request_X.pShared_X->RealStartNs_ULL + Request_X.pShared_X->NextSerial_ULL++;
-  if (pSpare_X == nullptr || !TakeSpare(Request_X, *pSpare_X, Path, Serial_ULL)) {
+  uint32_t FileSize_UL = pSpare_X != nullptr ? pSpare_X->FileSize_UL : Size_UL;
+  if (pSpare_X == nullptr || !TakeSpare(Request_X, *pSpare_X, Path, Serial_ULL, Size_UL)) {
+    FileSize_UL = Size_UL;
     int File_i = SimLibc_NS::Open(Path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (File_i == -1)
       return DRV_STS_NO_MEM;
@@ -478,6 +490,7 @@ int CommonBufferCreate(SimRequest &Request_X) {
                               (static_cast<uint64_t>(Id_UL) << 28);
   pBuffer_X->Owner_ULL = Request_X.pDescriptor_X->Serial_ULL;
   pBuffer_X->Serial_ULL = Serial_ULL;
+  pBuffer_X->FileSize_UL = FileSize_UL;
   *pWord_UL = Id_UL;
   return DRV_STS_SUCCESS;
 }

@@ -145,9 +145,11 @@ struct SimCommonBuffer {
   uint32_t Flags_UL;
   uint32_t LinkedTo_UL;
   uint32_t Described_UL;
-  // 1 (Used_UL 0): a freed buffer whose file is kept for the next buffer of
-  // its size (see SimDriver.cpp, CommonBufferCreate).
-  uint32_t Spare_UL;
+  // The size of the buffer's file: at least Size_UL (a spare's file given to
+  // a smaller buffer keeps its size). With Used_UL 0 and not 0: a freed
+  // buffer whose file is kept for a next buffer (see SimDriver.cpp,
+  // CommonBufferCreate).
+  uint32_t FileSize_UL;
   uint64_t BusAddress_ULL;
   uint64_t Owner_ULL;
   uint64_t Serial_ULL; // unique in the namespace: names this file's life

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <memory>
@@ -235,6 +238,42 @@ TEST_F(DmaBuffers, CommonBuffersAreMappedSharedAndZeroed) {
   mpDrvIF_X->DestroyDMABuffer(pUser_X, 1);
   mpDrvIF_X->DestroyDMABuffer(pBuffer_X, 0);
   EXPECT_EQ(3u, CountRequests(IOCTL_COMMON_BUFFER_FREE, mNode));
+}
+
+// A freed buffer's memory may serve a smaller one: what the new buffer shows
+// is its own size, zeros, its own identifier and bus address.
+TEST_F(DmaBuffers, ACommonBufferAfterALargerFreedOneIsItsOwn) {
+  long Page_l = sysconf(_SC_PAGESIZE);
+  uint32_t First_UL = 0, Second_UL = 0;
+  ASSERT_EQ(0u, mpDrvIF_X->AllocateCommonBuffer(3 * Page_l + 100, &First_UL));
+  COMMON_BUFFER_DESCR Descr_X;
+  ASSERT_EQ(0u, mpDrvIF_X->GetCommonBuffer(First_UL, &Descr_X));
+  uint64_t FirstBus_ULL = Descr_X.BusAddress_ULL;
+  std::memset(reinterpret_cast<void *>(static_cast<uintptr_t>(Descr_X.UserAddress_ULL)), 0xA5, 4 * Page_l);
+  EXPECT_EQ(0u, mpDrvIF_X->ReleaseCommonBuffer(First_UL, &Descr_X));
+  EXPECT_EQ(0u, mpDrvIF_X->FreeCommonBuffer(First_UL));
+
+  ASSERT_EQ(0u, mpDrvIF_X->AllocateCommonBuffer(2 * Page_l + 200, &Second_UL));
+  EXPECT_NE(First_UL, Second_UL);
+  ASSERT_EQ(0u, mpDrvIF_X->GetCommonBuffer(Second_UL, &Descr_X));
+  EXPECT_EQ(static_cast<uint32_t>(2 * Page_l + 200), Descr_X.Size_UL);
+  uint64_t SecondBus_ULL = Descr_X.BusAddress_ULL;
+  EXPECT_NE(FirstBus_ULL, SecondBus_ULL);
+  const auto *pBytes_UB = reinterpret_cast<const uint8_t *>(static_cast<uintptr_t>(Descr_X.UserAddress_ULL));
+  EXPECT_EQ(std::vector<uint8_t>(3 * Page_l, 0), std::vector<uint8_t>(pBytes_UB, pBytes_UB + 3 * Page_l));
+  // No more than its own pages can be mapped.
+  int File_i = open(("/dev/" + mNode).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_NE(-1, File_i);
+  off_t Cookie_l = static_cast<off_t>(Page_l) * (0x1000 | (Second_UL & 0xFFF));
+  void *pMap = mmap(nullptr, 3 * Page_l, PROT_READ, MAP_SHARED, File_i, Cookie_l);
+  EXPECT_NE(MAP_FAILED, pMap);
+  if (pMap != MAP_FAILED)
+    munmap(pMap, 3 * Page_l);
+  EXPECT_EQ(MAP_FAILED, mmap(nullptr, 4 * Page_l, PROT_READ, MAP_SHARED, File_i, Cookie_l));
+  EXPECT_EQ(EINVAL, errno);
+  close(File_i);
+  EXPECT_EQ(0u, mpDrvIF_X->ReleaseCommonBuffer(Second_UL, &Descr_X));
+  EXPECT_EQ(0u, mpDrvIF_X->FreeCommonBuffer(Second_UL));
 }
 
 TEST_F(DmaBuffers, FailedMappingIsAFailure) {
