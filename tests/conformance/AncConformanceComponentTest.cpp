@@ -347,8 +347,7 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
         ZEP_GetSlotSubframeIndex(Slot, &SubFrame_UL, &SubFrames_UL);
         // 3G over two HD links: each slot is one field of the links, and
         // its playlists name that field (a frame's type is refused, 32).
-        if (Run_X.Interface_i == ZEP_INTERFACE_HD_DUAL || Run_X.Interface_i == ZEP_INTERFACE_3G_B_DL_425_1 ||
-            Run_X.Interface_i == ZEP_INTERFACE_4X3G_B_DL_425_5) {
+        if (OverTwoHdLinks(Run_X.Interface_i)) {
           int32_t Parity_i = 0;
           EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << Run_X.Name << ": " << ErrorText();
           SubFrame_UL = Parity_i != 0 ? 1 : 0;
@@ -631,13 +630,17 @@ bool PlaylistComponentVariant(const VARIANT &V) {
   return std::strncmp(V.pName_c, "QuarlF", 6) == 0 || std::strncmp(V.pName_c, "QuarlG", 6) == 0 ||
          std::strncmp(V.pName_c, "BrennB", 6) == 0;
 }
-std::vector<VARIANT> ComponentVariants() {
+std::vector<VARIANT> ComponentVariants(const VARIANT *pVariants, size_t Nb) {
   std::vector<VARIANT> Variants;
-  std::copy_if(VARIANTS, VARIANTS + NB_VARIANTS, std::back_inserter(Variants), PlaylistComponentVariant);
+  std::copy_if(pVariants, pVariants + Nb, std::back_inserter(Variants), PlaylistComponentVariant);
   return Variants;
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, AncConformanceComponentTest, ::testing::ValuesIn(ComponentVariants()),
+INSTANTIATE_TEST_SUITE_P(Variants, AncConformanceComponentTest,
+                         ::testing::ValuesIn(ComponentVariants(VARIANTS, NB_VARIANTS)),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+INSTANTIATE_TEST_SUITE_P(OneWay, AncConformanceComponentTest,
+                         ::testing::ValuesIn(ComponentVariants(ONE_WAY_PAIRS, NB_ONE_WAY_PAIRS)),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 } // namespace

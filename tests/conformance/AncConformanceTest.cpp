@@ -303,12 +303,6 @@ protected:
   void Check(const RUN &Run_X, void *Slot, uint32_t r, const OUTCOME &Out_X, int32_t *pLast_i, bool *pDone_B);
 };
 
-// The interfaces that carry 3G as two HD links (a field a slot).
-bool OverTwoHdLinks(int32_t Interface_i) {
-  return Interface_i == ZEP_INTERFACE_HD_DUAL || Interface_i == ZEP_INTERFACE_3G_B_DL_425_1 ||
-         Interface_i == ZEP_INTERFACE_4X3G_B_DL_425_5;
-}
-
 // The error text without its line end.
 std::string Reason() {
   std::string Text = ErrorText();

@@ -227,6 +227,21 @@ const VARIANT ONE_WAY_PAIRS[] = {
 };
 const size_t NB_ONE_WAY_PAIRS = sizeof(ONE_WAY_PAIRS) / sizeof(ONE_WAY_PAIRS[0]);
 
+bool OverTwoHdLinks(int32_t Interface_i) {
+  switch (Interface_i) {
+  case ZEP_INTERFACE_HD_DUAL:
+  case ZEP_INTERFACE_3G_B_DL_425_1:
+  case ZEP_INTERFACE_3G_B_DL_425_1_DUAL:
+  case ZEP_INTERFACE_4X3G_B_DL_QUADRANT:
+  case ZEP_INTERFACE_4X3G_B_DL_QUADRANT_DUAL:
+  case ZEP_INTERFACE_4X3G_B_DL_425_5:
+  case ZEP_INTERFACE_4X3G_B_DL_425_5_DUAL:
+    return true;
+  default:
+    return false;
+  }
+}
+
 namespace {
 bool NamesMatch(const std::string &Pattern, const std::string &Name) {
   if (!Pattern.empty() && Pattern.back() == '*')

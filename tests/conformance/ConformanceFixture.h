@@ -148,6 +148,11 @@ bool OpenRefused(REFUSAL &Refusal_X, CStreamPair &Pair_X, void *RxBoard, ZEP_STR
 extern const VARIANT ONE_WAY_PAIRS[];
 extern const size_t NB_ONE_WAY_PAIRS;
 
+// The interfaces that carry 3G as two HD links (level B dual link, and HD
+// dual link): each slot is one field of the links, and an application's
+// ANC playlists name that field.
+bool OverTwoHdLinks(int32_t Interface_i);
+
 // A run a variant does not carry yet, with the fault it shows: the run is
 // left out until it is mended (tests/conformance/README.md lists each).
 struct KNOWN_FAULT {
