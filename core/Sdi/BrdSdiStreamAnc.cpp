@@ -181,6 +181,11 @@ uint32_t CBrdSdiStream::InsertSmpte352mPacket(CBrdSdiSlot *pSlot) {
                             GetSdiBrd()->SDI_Is2048pTreatedAs16_9()};
     uint32_t Lines_UL[2] = {0, 0};
     const uint32_t Payload_UL = GetSmpteStd(Param_X, &Lines_UL[0], &Lines_UL[1]);
+    // A link the payload encoder has no identifier for (the key links of a
+    // fill-and-key interface counted on from the fill's) has no line for the
+    // packet: it gets none, and the slot's ancillary data still goes out.
+    if (Payload_UL == 0xFFFFFFFF || Lines_UL[0] == 0)
+      continue;
     const uint32_t Attempts_UL = Interlaced_B && Mode_UL == 0 ? 2 : 1;
     for (uint32_t Attempt_UL = 0; Attempt_UL < Attempts_UL; Attempt_UL++) {
       const int Line_i = static_cast<int>(Attempts_UL == 2 ? Lines_UL[Attempt_UL] : Lines_UL[Parity_i ? 1 : 0]);

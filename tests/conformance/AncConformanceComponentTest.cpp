@@ -151,7 +151,8 @@ bool CheckReceivedWords(const uint8_t *pBuffer_UB, uint32_t Size_UL, const std::
       Pos_UL = (Pos_UL / 64 + 1) * 64;
     } else if (W_UW & 0x8000) {
       Pos_UL += (W_UW & 0x2000) ? 4 + Word(Pos_UL + 2) : 4;
-    } else if (W_UW == 0 && Pos_UL + 14 <= Total_UL) {
+    } else if (W_UW == 0 && Pos_UL + 14 <= Total_UL && (Word(Pos_UL + 2) & 0x3FF) == 0x3FF &&
+               (Word(Pos_UL + 4) & 0x3FF) == 0x3FF) {
       const uint32_t Count_UL = Word(Pos_UL + 10) & 0xFF;
       std::vector<uint16_t> Words(7 + Count_UL);
       for (uint32_t k = 0; k < Words.size() && Pos_UL + 2 * k + 2 <= Total_UL; ++k)
@@ -536,12 +537,8 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
   return Out_X;
 }
 
-// Runs left out for a fault found and not mended yet.
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
-    // The fill-and-key form of 4K over two links on QuarlF 84: no packet
-    // arrives, the receive playlists do not read as playlists.
-    {"QuarlF_84", "fill and key (15)", "no packet arrives; the receive playlists do not read as playlists"},
-};
+// Runs left out for a fault found and not mended yet (none at present).
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 const KNOWN_FAULT *KnownFault(const VARIANT &V, const std::string &Run) {
   return FindKnownFault(KNOWN_FAULTS, V.pName_c, Run);
 }
