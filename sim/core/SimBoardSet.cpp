@@ -236,10 +236,9 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
 }
 } // namespace
 
-bool Parse(const std::string &Text, std::vector<SimBoardEntry> *pEntries_X, std::string *pError) {
-  pEntries_X->clear();
-  std::map<std::string, std::set<uint32_t>> Used_X;
-  std::vector<bool> NodeGiven_X;
+namespace {
+// The entries of a board-set text, trimmed, without comments and empty ones.
+std::vector<std::string> EntryTexts(const std::string &Text) {
   std::string Entry;
   bool Comment_B = false;
   std::vector<std::string> Texts_X;
@@ -259,7 +258,22 @@ bool Parse(const std::string &Text, std::vector<SimBoardEntry> *pEntries_X, std:
     if (!Comment_B)
       Entry += Char_c;
   }
-  for (const std::string &EntryText : Texts_X) {
+  return Texts_X;
+}
+} // namespace
+
+std::string Canonical(const std::string &Text) {
+  std::string Joined;
+  for (const std::string &Entry : EntryTexts(Text))
+    Joined += (Joined.empty() ? "" : ",") + Entry;
+  return Joined;
+}
+
+bool Parse(const std::string &Text, std::vector<SimBoardEntry> *pEntries_X, std::string *pError) {
+  pEntries_X->clear();
+  std::map<std::string, std::set<uint32_t>> Used_X;
+  std::vector<bool> NodeGiven_X;
+  for (const std::string &EntryText : EntryTexts(Text)) {
     SimBoardEntry Entry_X;
     bool NodeGiven_B = false;
     if (!ParseEntry(EntryText, &Entry_X, &NodeGiven_B, pError))

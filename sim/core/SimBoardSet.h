@@ -113,4 +113,8 @@ struct SimBoardEntry {
 // has none.
 bool Parse(const std::string &Text, std::vector<SimBoardEntry> *pEntries_X, std::string *pError);
 
+// The entries of a board-set text, trimmed and joined by commas, without
+// comments: two texts of one set (a file and a variable) compare equal.
+std::string Canonical(const std::string &Text);
+
 } // namespace SimBoardSet_NS

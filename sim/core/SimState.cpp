@@ -115,7 +115,7 @@ enum SIM_CLOCK_MODE { SIM_CLOCK_VIRTUAL, SIM_CLOCK_REAL, SIM_CLOCK_VIRTUAL_AUTO 
 // Builds a complete state file under a temporary name and publishes it:
 // replacing any earlier state, or only when none exists.
 bool BuildState(const char *pNamespace_c, const std::vector<SimBoardSet_NS::SimBoardEntry> &Entries_X,
-                bool Replace_B, SIM_CLOCK_MODE Clock_E, std::string *pError) {
+                const std::string &BoardSet, bool Replace_B, SIM_CLOCK_MODE Clock_E, std::string *pError) {
   std::string Path = StatePath(pNamespace_c);
   std::string Temp = Path + ".tmp" + std::to_string(getpid());
   int File_i = SimLibc_NS::Open(Temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -159,6 +159,7 @@ bool BuildState(const char *pNamespace_c, const std::vector<SimBoardSet_NS::SimB
   pShared_X->RealClock_UL = Clock_E == SIM_CLOCK_REAL;
   pShared_X->AutoAdvance_UL = Clock_E == SIM_CLOCK_VIRTUAL_AUTO;
   pShared_X->DeviceCount_UL = static_cast<uint32_t>(Entries_X.size());
+  std::snprintf(pShared_X->pBoardSet_c, sizeof(pShared_X->pBoardSet_c), "%s", BoardSet.c_str());
   SimStream_NS::InitStreams(pShared_X);
   for (uint32_t Index_UL = 0; Index_UL < Entries_X.size(); Index_UL++) {
     const SimBoardSet_NS::SimBoardEntry &Entry_X = Entries_X[Index_UL];
@@ -197,20 +198,34 @@ bool BuildState(const char *pNamespace_c, const std::vector<SimBoardSet_NS::SimB
   return Published_B;
 }
 
-bool CreateFromEnvironment(const char *pNamespace_c) {
+// Reads and parses the environment's board set.
+bool ReadEnvironmentBoardSet(std::vector<SimBoardSet_NS::SimBoardEntry> *pEntries_X, std::string *pCanonical,
+                             std::string *pError) {
   std::string Text;
   const char *pConfig_c = getenv("ZEPHRINHD_SIM_CONFIG");
   const char *pBoards_c = getenv("ZEPHRINHD_SIM_BOARDS");
   if (pBoards_c != nullptr) {
     Text = pBoards_c;
   } else if (pConfig_c != nullptr && !ReadFileText(pConfig_c, &Text)) {
-    Report(std::string("cannot read ZEPHRINHD_SIM_CONFIG file ") + pConfig_c);
+    *pError = std::string("cannot read ZEPHRINHD_SIM_CONFIG file ") + pConfig_c;
     return false;
   }
+  if (!SimBoardSet_NS::Parse(Text, pEntries_X, pError)) {
+    *pError = "bad board set: " + *pError;
+    return false;
+  }
+  *pCanonical = SimBoardSet_NS::Canonical(Text);
+  return true;
+}
+
+bool CreateFromEnvironment(const char *pNamespace_c) {
   std::vector<SimBoardSet_NS::SimBoardEntry> Entries_X;
-  std::string Error;
-  if (!SimBoardSet_NS::Parse(Text, &Entries_X, &Error)) {
-    Report("bad board set: " + Error);
+  std::string BoardSet, Error;
+  if (!ReadEnvironmentBoardSet(&Entries_X, &BoardSet, &Error)) {
+    // Every node a program opens asks again: one line a process is enough.
+    static std::atomic<bool> Reported_B{false};
+    if (!Reported_B.exchange(true))
+      Report(Error);
     return false;
   }
   // Under the launcher the boards run in real time unless a deterministic
@@ -224,7 +239,7 @@ bool CreateFromEnvironment(const char *pNamespace_c) {
       return false;
     }
   }
-  if (!BuildState(pNamespace_c, Entries_X, false, Clock_E, &Error)) {
+  if (!BuildState(pNamespace_c, Entries_X, BoardSet, false, Clock_E, &Error)) {
     Report(Error);
     return false;
   }
@@ -270,7 +285,23 @@ bool CreateState(const char *pNamespace_c, const char *pBoards_c, std::string *p
   if (!SimBoardSet_NS::Parse(pBoards_c != nullptr ? pBoards_c : "", &Entries_X, pError))
     return false;
   RemoveState(pNamespace_c);
-  return BuildState(pNamespace_c, Entries_X, true, SIM_CLOCK_VIRTUAL, pError);
+  return BuildState(pNamespace_c, Entries_X, SimBoardSet_NS::Canonical(pBoards_c != nullptr ? pBoards_c : ""), true,
+                    SIM_CLOCK_VIRTUAL, pError);
+}
+
+bool EnvironmentBoardSet(std::string *pCanonical, std::string *pError) {
+  std::vector<SimBoardSet_NS::SimBoardEntry> Entries_X;
+  return ReadEnvironmentBoardSet(&Entries_X, pCanonical, pError);
+}
+
+bool StateBoardSet(const char *pNamespace_c, std::string *pCanonical) {
+  struct stat Stat_X;
+  SimShared *pShared_X = MapExisting(StatePath(pNamespace_c), &Stat_X);
+  if (pShared_X == nullptr)
+    return false;
+  *pCanonical = std::string(pShared_X->pBoardSet_c, strnlen(pShared_X->pBoardSet_c, sizeof(pShared_X->pBoardSet_c)));
+  munmap(pShared_X, sizeof(SimShared));
+  return true;
 }
 
 void RemoveState(const char *pNamespace_c) {

@@ -18,7 +18,7 @@
 namespace SimState_NS {
 
 constexpr uint32_t SIM_MAGIC = 0x5A53494D; // "ZSIM"
-constexpr uint32_t SIM_LAYOUT_VERSION = 9;
+constexpr uint32_t SIM_LAYOUT_VERSION = 10;
 constexpr uint32_t SIM_MAX_DEVICES = 32;
 constexpr uint32_t SIM_MAX_DESCRIPTORS = 256;
 constexpr uint32_t SIM_MAX_EVENTS = 1024;
@@ -30,6 +30,7 @@ constexpr uint32_t SIM_PROPERTY_COUNT = 512;
 constexpr uint32_t SIM_BAR_COUNT = 2;
 constexpr uint32_t SIM_BAR_BYTES = 65536;
 constexpr uint32_t SIM_CONFIG_SPACE_BYTES = 4096;
+constexpr uint32_t SIM_BOARD_SET_TEXT_BYTES = 4096;
 constexpr uint32_t SIM_KTHREADS = 8;
 constexpr uint32_t SIM_MAX_NODE = 99;
 constexpr uint32_t SIM_MAX_COMMON_BUFFER_BYTES = 256u << 20;
@@ -203,6 +204,10 @@ struct SimShared {
   // One condition per event table entry, kept for the life of the state
   // (an entry reused by another event keeps its condition).
   pthread_cond_t pEventCond_X[SIM_MAX_EVENTS];
+  // The board set the state was made from, in its canonical form (its
+  // first SIM_BOARD_SET_TEXT_BYTES - 1 characters): a later run under the
+  // same namespace with another set is told that the state keeps this one.
+  char pBoardSet_c[SIM_BOARD_SET_TEXT_BYTES];
 };
 
 // ---- Files ------------------------------------------------------------------
@@ -219,6 +224,14 @@ const char *CurrentNamespace();
 // state. Returns false with a message when the text is wrong or the file
 // cannot be made.
 bool CreateState(const char *pNamespace_c, const char *pBoards_c, std::string *pError);
+// The board set the environment gives a namespace made from it
+// (ZEPHRINHD_SIM_BOARDS, else the file named by ZEPHRINHD_SIM_CONFIG), in
+// its canonical form; false with the reason when it cannot be read or is
+// not a valid set.
+bool EnvironmentBoardSet(std::string *pCanonical, std::string *pError);
+// The board set an existing namespace was made from, in its canonical form;
+// false when the namespace has no state of this version.
+bool StateBoardSet(const char *pNamespace_c, std::string *pCanonical);
 // Removes the namespace's files (state and common buffers) and the library's
 // named objects in it (see SimNamedObjects.h).
 void RemoveState(const char *pNamespace_c);

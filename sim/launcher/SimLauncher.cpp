@@ -92,6 +92,18 @@ void RemoveAbandonedNamespaces() {
     SimState_NS::RemoveState(Namespace.c_str());
 }
 
+// A namespace given by name outlives its run and keeps the boards it was
+// made with: a run that asks for others is told so, and how to start anew.
+void WarnOfKeptBoardSet(const char *pNamespace_c, const std::string &BoardSet) {
+  std::string Kept;
+  if (!SimState_NS::StateBoardSet(pNamespace_c, &Kept) || Kept == BoardSet)
+    return;
+  std::fprintf(stderr,
+               "zephrinhd-sim: namespace %s keeps the boards it was made with (\"%s\"), not \"%s\"; "
+               "remove it first to take these (zephrinhd-sim --remove %s)\n",
+               pNamespace_c, Kept.c_str(), BoardSet.c_str(), pNamespace_c);
+}
+
 void Usage() {
   std::fprintf(stderr,
                "usage: zephrinhd-sim COMMAND [ARGS]\n"
@@ -146,11 +158,20 @@ int main(int argc, char **argv) {
   if (getenv("ZEPHRINHD_SIM_CLOCK") == nullptr)
     setenv("ZEPHRINHD_SIM_CLOCK", "real", 1);
 
+  // A set with a mistake stops the run here, once, before the program
+  // finds no boards in it.
+  std::string BoardSet, Error;
+  if (!SimState_NS::EnvironmentBoardSet(&BoardSet, &Error)) {
+    std::fprintf(stderr, "zephrinhd-sim: %s\n", Error.c_str());
+    return 2;
+  }
   std::string OwnNamespace;
-  if (getenv("ZEPHRINHD_SIM_NS") == nullptr) {
+  if (const char *pNamespace_c = getenv("ZEPHRINHD_SIM_NS"); pNamespace_c == nullptr) {
     RemoveAbandonedNamespaces();
     OwnNamespace = "run" + std::to_string(getpid());
     setenv("ZEPHRINHD_SIM_NS", OwnNamespace.c_str(), 1);
+  } else {
+    WarnOfKeptBoardSet(pNamespace_c, BoardSet);
   }
   const pid_t Launcher = getpid();
   pid_t Child = fork();

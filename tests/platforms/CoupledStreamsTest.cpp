@@ -89,11 +89,13 @@ class CoupledStreamsTest : public ::testing::Test {
 protected:
   void Use(const std::string &Boards) {
     Close();
-    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
-    mCreated_B = true;
+    // The machine first: the library makes its named objects in it, and
+    // they go with it.
     const std::string Name = "CoupledStreams." + std::to_string(getpid()) + "." + std::to_string(mMachine_UL++);
     mpNamespace_X = std::make_unique<SimControl_NS::CSimNamespace>(Name, Boards);
     ASSERT_TRUE(mpNamespace_X->IsValid()) << mpNamespace_X->Error();
+    ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
+    mCreated_B = true;
     mNode = Boards.substr(0, Boards.find(':'));
     mNode = (mNode.rfind("zento-", 0) == 0 || mNode.rfind("kavra-", 0) == 0 ? mNode : "kavra-" + mNode) + "0";
     if (mNode == "kavra-brennb0")
