@@ -18,7 +18,6 @@ using namespace SkelDrvProtocol_NS;
 
 namespace {
 
-constexpr uint32_t BAR1 = 1;
 constexpr uint32_t MAX_WATCHDOG_MS = 30000;
 constexpr uint32_t EVENT_USER_MASK = 0x4000000;
 
