@@ -817,8 +817,11 @@ void Ip2110ConformanceTest::PlayRouting() {
     if (R_X.Crossed_B) {
       EXPECT_TRUE(CompareSlots(Streams[0], Run_X, r + 1, EXPECTED{})) << Run_X.Name << ": receiver 0";
       EXPECT_TRUE(CompareSlots(Streams[2], Run_X, r, EXPECTED{})) << Run_X.Name << ": receiver 1";
+      CheckRate(Run_X.Name + ": receiver 0", Streams[0], Streams[3], St2110SlotRate(Run_X.Std_UL));
+      CheckRate(Run_X.Name + ": receiver 1", Streams[2], Streams[1], St2110SlotRate(Run_X.Std_UL));
     } else {
       EXPECT_TRUE(CompareSlots(Streams[0], Run_X, r, R_X.Expect0_X)) << Run_X.Name;
+      CheckRate(Run_X.Name, Streams[0], Streams[1], St2110SlotRate(Run_X.Std_UL));
     }
     // The board's processor read each essence's destination, payload type
     // and SSRC from the records as the settings give them.
