@@ -279,15 +279,9 @@ std::string Describe(const RUN &Run_X, const OUTCOME &Out_X) {
   return Text;
 }
 
-// Runs left out for a fault found and not mended yet; "rate RUN" leaves out
-// the rate check of a run alone.
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
-    {"*", "rate interface 3", "two-link progressive rate"},
-    {"*", "rate interface 9", "two-link progressive rate"},
-    {"*", "rate interface 10", "two-link progressive rate"},
-    {"*", "rate interface 13", "two-link progressive rate"},
-    {"*", "rate interface 14", "two-link progressive rate"},
-};
+// Runs left out for a fault found and not mended yet (none at present);
+// "rate RUN" would leave out the rate check of a run alone.
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 // The fault a run of a variant is left out for; null when it is played.
 const char *KnownFault(const VARIANT &V, const std::string &Run) {
   const KNOWN_FAULT *pFault_X = FindKnownFault(KNOWN_FAULTS, V.pName_c, Run);

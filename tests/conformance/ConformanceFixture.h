@@ -205,8 +205,9 @@ const KNOWN_FAULT *FindKnownFault(const std::vector<KNOWN_FAULT> &Faults, const 
                                   const std::string &Run);
 
 // The rate check of run Run is left out where Faults names "rate " Run for
-// the variant (a timing fault found and not mended yet); the case prints the
-// fault.
+// the variant (a timing fault found and not mended yet), or where the
+// fixture's own list does for an interface run ("interface N", the runs of
+// the picture and ancillary-data suites); the case prints the fault.
 bool RateKnownFault(const std::vector<KNOWN_FAULT> &Faults, const char *pVariant_c, const std::string &Run);
 
 } // namespace Conformance_NS

@@ -105,15 +105,9 @@ std::vector<uint8_t> Repacked(const std::vector<uint8_t> &Played, uint32_t From_
   return Out;
 }
 
-// Runs left out for a fault found and not mended yet; "rate RUN" leaves out
-// the rate check of a run alone.
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
-    {"*", "rate interface 3", "two-link progressive rate"},
-    {"*", "rate interface 9", "two-link progressive rate"},
-    {"*", "rate interface 10", "two-link progressive rate"},
-    {"*", "rate interface 13", "two-link progressive rate"},
-    {"*", "rate interface 14", "two-link progressive rate"},
-};
+// Runs left out for a fault found and not mended yet (none at present);
+// "rate RUN" would leave out the rate check of a run alone.
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 
 class PictureConformanceTest : public CConformanceTest {
 protected:
