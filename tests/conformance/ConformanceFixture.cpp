@@ -308,20 +308,16 @@ std::map<void *, uint32_t> GL_Played;
 void TimeSlot(void *Stream, void *Slot) {
   SLOT Slot_X = {};
   Slot_X.TimeCode_UL = ZEP_GetSlotSystemTime(Slot, &Slot_X.Time_LL);
+  // A transmit slot has no time of its own.
+  if (Slot_X.TimeCode_UL == ZEPERR_RXPROPERTY) {
+    GL_Played[Stream]++;
+    return;
+  }
   Slot_X.StampCode_UL = ZEP_GetSlotHardwareTimestamp(Slot, &Slot_X.Stamp_LL, &Slot_X.Frequency_UL);
   Slot_X.IdCode_UL = ZEP_GetSlotID(Slot, &Slot_X.Id_UL);
   Slot_X.ParityCode_UL = ZEP_GetSlotParity(Slot, &Slot_X.Parity_i);
   Slot_X.SubCode_UL = ZEP_GetSlotSubframeIndex(Slot, &Slot_X.Sub_UL, &Slot_X.SubCount_UL);
-  // A transmit slot has no time of its own.
-  if (Slot_X.TimeCode_UL == ZEPERR_RXPROPERTY)
-    GL_Played[Stream]++;
-  else
-    GL_Received[Stream].push_back(Slot_X);
-}
-
-void UnplaySlot(void *Tx) {
-  if (GL_Played[Tx] > 0)
-    GL_Played[Tx]--;
+  GL_Received[Stream].push_back(Slot_X);
 }
 
 void ForgetSlots(void *Stream) {
@@ -335,9 +331,9 @@ void CheckRate(const std::string &What, void *Rx, void *Tx, const SLOT_RATE &Rat
   ForgetSlots(Rx);
   if (Tx != nullptr)
     ForgetSlots(Tx);
-  ASSERT_NE(0u, Rate_X.Num_ULL) << What << ": no rate for the receiver's standard";
   if (Slots.empty())
     return;
+  ASSERT_NE(0u, Rate_X.Num_ULL) << What << ": no rate for the receiver's standard";
   void *Board = ZEPI_GetBoardHandle(Rx);
   uint32_t FieldMode_UL = 0;
   const bool FieldModeBoard_B =

@@ -182,8 +182,6 @@ struct SLOT_RATE {
 SLOT_RATE SdiSlotRate(void *Rx);
 
 void TimeSlot(void *Stream, void *Slot);
-// A transmit slot that was timed and then refused: not played.
-void UnplaySlot(void *Tx);
 // Checks the slots of Rx (and the transmitter Tx, which may be null) timed
 // since the last check, and forgets them.
 void CheckRate(const std::string &What, void *Rx, void *Tx, const SLOT_RATE &Rate_X);
