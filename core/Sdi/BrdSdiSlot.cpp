@@ -171,7 +171,9 @@ uint32_t CBrdSdiSlot::GetSlotParity(int *pParity_i) {
       !mpSdiStream->GetBoard()->SupportsFieldMode())
     return ZEPERR_INVALIDPROPERTY;
   uint32_t N_UL = pExt->MaxNumberOfSubFrame(Type_UL, 1);
-  if (pExt->GetLowLatencyMode(Type_UL) == 0 && !Is3GOver2HDLinks())
+  // A slot that holds a whole frame (no low latency, or a data block of one
+  // sub-frame) is a first field.
+  if ((pExt->GetLowLatencyMode(Type_UL) == 0 && !Is3GOver2HDLinks()) || N_UL < 2)
     *pParity_i = 0;
   else
     *pParity_i = CDmaSlot::GetSlotSubframeIndex() >= N_UL / 2 ? 1 : 0;

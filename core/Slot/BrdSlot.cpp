@@ -102,8 +102,11 @@ uint32_t CBrdSlot::GetSlotParity(int *pParity_i) {
   CStreamingBrdExt *pExt = mpStream->GetStreamingBrdExt();
   uint32_t Type_UL = mpStream->GetStreamType();
   *pParity_i = 0;
-  if (pExt->GetLowLatencyMode(Type_UL) != 0)
-    *pParity_i = CDmaSlot::GetSlotSubframeIndex() >= pExt->MaxNumberOfSubFrame(Type_UL, 0) / 2 ? 1 : 0;
+  // A slot that holds a whole frame (a data block of one sub-frame) is a
+  // first field.
+  const uint32_t N_UL = pExt->MaxNumberOfSubFrame(Type_UL, 0);
+  if (pExt->GetLowLatencyMode(Type_UL) != 0 && N_UL >= 2)
+    *pParity_i = CDmaSlot::GetSlotSubframeIndex() >= N_UL / 2 ? 1 : 0;
   return ZEPERR_NOERROR;
 }
 

@@ -308,6 +308,12 @@ void AdvanceClockNs(uint64_t Ns_ULL) {
 
 void AdvanceClockFrames(uint32_t Frames_UL) { AdvanceClockNs(Frames_UL * SIM_DEFAULT_FRAME_NS); }
 
+uint64_t LocalClockNs() {
+  uint64_t Ns_ULL = 0;
+  OnAny([&](SimShared &Shared_X) { Ns_ULL = SimClock_NS::LocalNs(&Shared_X, ClockNs(&Shared_X)); });
+  return Ns_ULL;
+}
+
 bool SetFrameInterrupt(const std::string &Node, uint64_t Mask_ULL, uint64_t PeriodNs_ULL) {
   return PeriodNs_ULL != 0 && OnDevice(Node, [&](SimShared &Shared_X, uint32_t Device_UL) {
            SimDevice &Device_X = Shared_X.pDevice_X[Device_UL];

@@ -110,6 +110,9 @@ void UseRealClock(bool On_B);
 void AdvanceClockNs(uint64_t Ns_ULL);
 // Frames of the default period (20 ms).
 void AdvanceClockFrames(uint32_t Frames_UL);
+// The driver's local time now (the monotonic clock as the library reads it,
+// the clock slots are stamped with), in ns.
+uint64_t LocalClockNs();
 // The virtual clock moves on by itself to the next frame due whenever a
 // request waits for one (the launcher's deterministic run).
 void UseAutoAdvance(bool On_B);

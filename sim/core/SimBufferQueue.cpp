@@ -1303,6 +1303,14 @@ void SetGrid(SimShared *pShared_X, SimQueue &Queue_X) {
     Queue_X.PeriodDen_ULL = Timing_X.PeriodDen_ULL;
     Queue_X.LineBytes_UL = Timing_X.ActiveSamples_UL * 2;
     Queue_X.Std_i = Std_i;
+  } else if (const SimModels_NS::SimModel *pModel_X =
+                 SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
+             pModel_X != nullptr && pModel_X->ChannelPeriod != nullptr &&
+             pModel_X->ChannelPeriod(pShared_X, Queue_X, &Queue_X.PeriodNum_ULL, &Queue_X.PeriodDen_ULL)) {
+    // A channel that keeps time of its own (a transport stream at its bit
+    // rate).
+    Queue_X.LineBytes_UL = 1920 * 2;
+    Queue_X.Std_i = SIM_STD_NONE;
   } else {
     uint64_t PeriodNs_ULL = pShared_X->pDevice_X[Queue_X.Device_UL].FramePeriodNs_ULL;
     Queue_X.PeriodNum_ULL = PeriodNs_ULL != 0 ? PeriodNs_ULL : SIM_DEFAULT_FRAME_NS;
@@ -2155,6 +2163,11 @@ void RebaseStreams(SimShared *pShared_X) {
       StartGridNow(pShared_X, Queue_X);
   }
   UpdateNextDue(pShared_X);
+}
+
+void RetimeChannel(SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL, uint32_t Channel_UL) {
+  if (Device_UL < SIM_STREAM_DEVICES && Channel_UL < SIM_CHANNELS)
+    RegridChannel(pShared_X, Device_UL, Direction_UL, Channel_UL);
 }
 
 bool SetChannelStandard(SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL, uint32_t Channel_UL,

@@ -100,6 +100,9 @@ void ReleaseQueues(SimState_NS::SimShared *pShared_X, uint64_t Serial_ULL);
 // queues of the channel continue on its timing. Board models call it when the
 // library configures a channel; the board set and tests set it too. False
 // for a channel, direction or standard out of range.
+// Open queues of a channel take its timing anew (a model whose channel
+// keeps time of its own changed it).
+void RetimeChannel(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL, uint32_t Channel_UL);
 bool SetChannelStandard(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL,
                         uint32_t Channel_UL, int32_t Std_i);
 // The sets a channel delivers per frame: 2 when the library runs it in field

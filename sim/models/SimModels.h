@@ -121,6 +121,11 @@ struct SimModel {
   bool (*ReceivePlayed)(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Tx_UL,
                         uint64_t TimeNs_ULL, uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL,
                         uint8_t *pOut_UB, uint32_t Bytes_UL, uint32_t *pCaptured_UL) = nullptr;
+  // Optional (null: none). The period of a queue of a channel that keeps
+  // time of its own rather than by a video standard (a transport stream at
+  // its bit rate): true with the period, Num / Den ns.
+  bool (*ChannelPeriod)(const SimState_NS::SimShared *pShared_X, const SimState_NS::SimQueue &Queue_X,
+                        uint64_t *pNum_ULL, uint64_t *pDen_ULL) = nullptr;
 };
 
 // The driver properties of a new device that most models set alike: the

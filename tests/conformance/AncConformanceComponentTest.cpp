@@ -268,6 +268,16 @@ protected:
   void PlayRuns();
 };
 
+// Runs left out for a fault found and not mended yet; "rate RUN" leaves out
+// the rate check of a run alone.
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
+    {"*", "rate HD dual link (3)", "two-link progressive rate"},
+    {"*", "rate 3G level B (9)", "two-link progressive rate"},
+    {"*", "rate 4K four links (10)", "two-link progressive rate"},
+    {"*", "rate 4K four links (13)", "two-link progressive rate"},
+    {"*", "rate fill and key (14)", "two-link progressive rate"},
+};
+
 OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
   OUTCOME Out_X;
   const int Failed_i = FailedParts();
@@ -331,6 +341,7 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
     EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << Run_X.Name << ": transmit slot " << n << ": " << ErrorText();
     if (Lock_UL != ZEPERR_NOERROR)
       return Out_X;
+    TimeSlot(Tx, Slot);
     const uint32_t Line_UL = PacketLine(Slot);
     std::vector<uint32_t> &Samples = SlotSamples[n];
     if (App_B) {
@@ -437,6 +448,7 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
     EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << Run_X.Name << ": receive slot " << n << ": " << ErrorText();
     if (Lock_UL != ZEPERR_NOERROR)
       return Out_X;
+    TimeSlot(Rx, Slot);
     const uint32_t Line_UL = PacketLine(Slot);
     // What each sample type received, compared with what was played: the
     // differences are reported for the sample types whose playlists the
@@ -533,12 +545,11 @@ OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL
     }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
+  if (!RateKnownFault(KNOWN_FAULTS, GetParam().pName_c, Run_X.Name))
+    CheckSdiRate(Run_X.Name, Rx, Tx);
   Out_X.Carried_B = FailedParts() == Failed_i;
   return Out_X;
 }
-
-// Runs left out for a fault found and not mended yet (none at present).
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 const KNOWN_FAULT *KnownFault(const VARIANT &V, const std::string &Run) {
   return FindKnownFault(KNOWN_FAULTS, V.pName_c, Run);
 }

@@ -279,7 +279,8 @@ std::string Describe(const RUN &Run_X, const OUTCOME &Out_X) {
   return Text;
 }
 
-// Runs left out for a fault found and not mended yet (none at present).
+// Runs left out for a fault found and not mended yet (none at present);
+// "rate RUN" would leave out the rate check of a run alone.
 const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 // The fault a run of a variant is left out for; null when it is played.
 const char *KnownFault(const VARIANT &V, const std::string &Run) {
@@ -592,6 +593,7 @@ OUTCOME AncConformanceTest::Play(const RUN &Run_X) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << Run_X.Name << ": " << ErrorText();
     if (Slot == nullptr)
       return Out_X;
+    TimeSlot(Tx, Slot);
     const bool Filled_B = Fill(Run_X, Slot, n, Std_UL, Sd_B, &Out_X);
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << Run_X.Name << ": slot " << n << ": " << ErrorText();
     if (!Filled_B || Out_X.Samples.empty()) {
@@ -609,12 +611,15 @@ OUTCOME AncConformanceTest::Play(const RUN &Run_X) {
     SimControl_NS::AdvanceClockNs(LONGEST_FRAME_NS / PerFrame_UL);
     void *Slot = nullptr;
     while (!Done_B && ZEP_LockSlotHandle(Rx, &Slot) == ZEPERR_NOERROR) {
+      TimeSlot(Rx, Slot);
       Check(Run_X, Slot, Received_UL++, Out_X, &Last_i, &Done_B);
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
       Out_X.Slots_UL += Last_i >= 0;
     }
   }
   EXPECT_TRUE(Done_B) << Run_X.Name << ": the last slot played did not arrive (last: " << Last_i << ")";
+  if (!RateKnownFault(KNOWN_FAULTS, GetParam().pName_c, Run_X.Name))
+    CheckSdiRate(Run_X.Name, Rx, Tx);
   EXPECT_LE(Out_X.Slots_UL, Slots_UL);
   Out_X.Carried_B = Done_B && FailedParts() == Failed_i;
   return Out_X;
@@ -767,6 +772,7 @@ void AncPreparationTest::PlayKinds(const std::string &Name, uint32_t Std_UL, con
   for (uint32_t n = 0; n < Slots_UL; ++n) {
     void *Slot = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    TimeSlot(Tx, Slot);
     ASSERT_TRUE(WritePlaylists(Slot, n, Std_UL, Sd_B, Kinds[n], &Out_X));
     const uint32_t Unlock_UL = ZEP_UnlockSlotHandle(Slot);
     const std::string Text = Reason();
@@ -795,6 +801,7 @@ void AncPreparationTest::PlayKinds(const std::string &Name, uint32_t Std_UL, con
     SimControl_NS::AdvanceClockNs(LONGEST_FRAME_NS);
     void *Slot = nullptr;
     while (Tags.size() < Slots_UL && ZEP_LockSlotHandle(Rx, &Slot) == ZEPERR_NOERROR) {
+      TimeSlot(Rx, Slot);
       uint32_t A_UL = 0, B_UL = 0;
       PacketLines(Slot, &A_UL, &B_UL);
       int32_t Count_i = 0;
@@ -828,6 +835,8 @@ void AncPreparationTest::PlayKinds(const std::string &Name, uint32_t Std_UL, con
   for (uint32_t n = 0; n < Slots_UL; ++n)
     Expected.push_back(Refused(Kinds[n]) ? -1 : int32_t(n));
   EXPECT_EQ(Expected, Tags) << "the slots the receiver got (-1: no packet)";
+  if (!RateKnownFault(KNOWN_FAULTS, GetParam().pName_c, Name))
+    CheckSdiRate(Name, Rx, Tx);
   std::printf("%s: %zu receive slots compared\n", Name.c_str(), Tags.size());
 }
 

@@ -156,6 +156,7 @@ bool LockStream(void *Stream, void **pSlot, uint8_t **ppBuffer_UB, uint32_t *pSi
   EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << ErrorText();
   if (Lock_UL != ZEPERR_NOERROR)
     return false;
+  TimeSlot(Stream, *pSlot);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(*pSlot, ZEP_ASI_BT_TS, ppBuffer_UB, pSize_UL)) << ErrorText();
   return true;
 }
@@ -290,6 +291,16 @@ void AsiConformanceTest::Play(uint32_t Channel_UL, const ASI_RUN &Run_X, uint32_
   if (Run_X.Stamps_B) {
     EXPECT_LE(LastStc_ULL, StcNow());
   }
+  // A slot of the receiver is its buffer's bytes on the link at the bit
+  // rate played (the units a filter drops still pass).
+  SLOT_RATE Rate_X;
+  const uint32_t LinkUnit_UL = Run_X.Raw_B() ? 1 : Run_X.PacketType_UL == ZEP_ASI_PKT_188 ? 188 : 204;
+  Rate_X.Num_ULL = uint64_t{Units_UL} * LinkUnit_UL * 8 * 1000000000ull;
+  Rate_X.Den_ULL = BITRATE;
+  Rate_X.ParityAsked_B = false;
+  Rate_X.NoSubFrame_UL = ZEPERR_NOTIMPLEMENTED;
+  Rate_X.Stamped_B = false;
+  CheckRate(Run_X.pName_c, Pair_X.Rx, Pair_X.Tx, Rate_X);
   // The receiver reports the packet type it detects on the link, and
   // measures the bit rate played.
   uint32_t Value_UL = 0;

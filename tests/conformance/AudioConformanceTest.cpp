@@ -347,6 +347,12 @@ protected:
   OUTCOME Play(const AUDIO_RUN &Run_X, uint32_t RunIndex_UL);
 };
 
+// Runs left out for a fault found and not mended yet; "rate RUN" leaves out
+// the rate check of a run alone.
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
+    {"*", "rate 3G-B DL 1080p50", "two-link progressive rate"},
+};
+
 AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X, uint32_t RunIndex_UL) {
   OUTCOME Out_X;
   const int Failed_i = FailedParts();
@@ -449,6 +455,7 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
     EXPECT_EQ(ZEPERR_NOERROR, TxLock_UL) << Name << ": transmit slot " << n << ": " << ErrorText();
     if (TxLock_UL != ZEPERR_NOERROR)
       return Out_X;
+    TimeSlot(Tx, Slot);
     // The field a slot holds (a board without field mode answers none:
     // its segmented-frame slots are first fields).
     int32_t Parity_i = 0;
@@ -512,6 +519,7 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
     EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << Name << ": receive slot " << n << ": " << ErrorText();
     if (Lock_UL != ZEPERR_NOERROR)
       return Out_X;
+    TimeSlot(Rx, Slot);
     std::vector<ZEP_AUDIOGROUP> RxGroups(NbGroups_UL);
     std::memset(RxGroups.data(), 0, RxGroups.size() * sizeof(ZEP_AUDIOGROUP));
     std::vector<std::vector<uint8_t>> Got(NbGroups_UL * 4);
@@ -539,12 +547,12 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
     }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
+  if (!RateKnownFault(KNOWN_FAULTS, GetParam().pName_c, Name))
+    CheckSdiRate(Name, Rx, Tx);
   Out_X.Carried_B = FailedParts() == Failed_i;
   return Out_X;
 }
 
-// Runs left out for a fault found and not mended yet (none at present).
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 bool KnownFault(const VARIANT &V, const char *pRun_c) {
   const KNOWN_FAULT *pFault_X = FindKnownFault(KNOWN_FAULTS, V.pName_c, pRun_c);
   return pFault_X != nullptr;

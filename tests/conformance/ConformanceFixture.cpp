@@ -4,7 +4,10 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <algorithm>
+#include <map>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <unistd.h>
 
 namespace Conformance_NS {
@@ -181,6 +184,7 @@ bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **pp
   EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << What << ": " << ErrorText();
   if (Lock_UL != ZEPERR_NOERROR)
     return false;
+  TimeSlot(Stream, *pSlot);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(*pSlot, ZEP_SDI_BT_VIDEO, ppVideo_UB, pSize_UL)) << ErrorText();
   return true;
 }
@@ -203,6 +207,7 @@ bool REFUSAL::Record(const std::string &Name, uint32_t Code) {
 CStreamPair::~CStreamPair() {
   for (void *Stream : {Tx, Rx})
     if (Stream) {
+      ForgetSlots(Stream);
       ZEP_StopStream(Stream);
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
     }
@@ -242,6 +247,183 @@ bool OverTwoHdLinks(int32_t Interface_i) {
   }
 }
 
+SLOT_RATE SdiSlotRate(void *Rx) {
+  SLOT_RATE Rate_X;
+  uint32_t Std_UL = 0, Interface_UL = 0, Packing_UL = 0, FieldMode_UL = 0, Divisor_UL = 0, Rate_UL = 0;
+  int32_t Interlaced_i = 0;
+  // What the program set, not what the receiver detects on its links.
+  if (ZEP_GetStreamPropertyEx(Rx, ZEP_SDI_SP_VIDEO_STANDARD, 0, &Std_UL) != ZEPERR_NOERROR ||
+      ZEP_GetVideoCharacteristics(static_cast<ZEP_VIDEOSTANDARD>(Std_UL), nullptr, nullptr, &Interlaced_i,
+                                  &Rate_UL) != ZEPERR_NOERROR ||
+      Rate_UL == 0)
+    return Rate_X;
+  ZEP_GetStreamPropertyEx(Rx, ZEP_SDI_SP_INTERFACE, 0, &Interface_UL);
+  ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, &Packing_UL);
+  uint32_t LowLatency_UL = 0;
+  ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_FIELD_MODE, &FieldMode_UL);
+  ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_LOWLATENCY_MODE, &LowLatency_UL);
+  if (LowLatency_UL == ZEP_LLM_DATA_BLOCK)
+    Rate_X.SubFrames_UL = 1;
+  // The divisor the receiver detects on its input (a transmitter answers its
+  // genlock's, not the one it was given to play at).
+  if (ZEP_GetStreamPropertyEx(Rx, ZEP_SDI_SP_CLOCK_SYSTEM, 1, &Divisor_UL) != ZEPERR_NOERROR)
+    Divisor_UL = ZEP_CLOCKDIV_1;
+  const bool Ntsc_B = Std_UL == ZEP_VIDEOSTD_S259M_NTSC_487 || Std_UL == ZEP_VIDEOSTD_S259M_NTSC_480;
+  const bool Slowed_B = Ntsc_B || (Divisor_UL == ZEP_CLOCKDIV_1001 && Rate_UL % 6 == 0);
+  Rate_X.Num_ULL = Slowed_B ? 1001000000ull : 1000000000ull;
+  Rate_X.Den_ULL = Rate_UL;
+  bool Alpha_B = false;
+  for (uint32_t Keyed_UL : {1u, 3u, 5u, 7u, 9u, 32u, 33u})
+    Alpha_B = Alpha_B || Packing_UL == Keyed_UL;
+  bool LevelB_B = false;
+  for (uint32_t Level_UL : {9u, 10u, 13u, 14u, 19u, 20u})
+    LevelB_B = LevelB_B || Interface_UL == Level_UL;
+  const bool TwoLinks_B = LevelB_B || (Interface_UL == ZEP_INTERFACE_HD_DUAL && !Alpha_B);
+  if (FieldMode_UL != 0) {
+    Rate_X.Den_ULL *= 2;
+    Rate_X.Fields_B = true;
+    Rate_X.SubFrames_UL = 2;
+  } else if (TwoLinks_B) {
+    Rate_X.Fields_B = true;
+  }
+  // A board without field mode answers 9, but for 3G level B.
+  Rate_X.ParityAsked_B = LevelB_B;
+  return Rate_X;
+}
+
+namespace {
+// What a receive slot said of its time when it was locked.
+struct SLOT {
+  uint32_t TimeCode_UL, StampCode_UL, IdCode_UL, ParityCode_UL, SubCode_UL;
+  int64_t Time_LL, Stamp_LL;
+  uint32_t Frequency_UL, Id_UL, Sub_UL, SubCount_UL;
+  int32_t Parity_i;
+};
+// The slots timed on each receiver, and the slots played on each transmitter,
+// since the run's last check.
+std::map<void *, std::vector<SLOT>> GL_Received;
+std::map<void *, uint32_t> GL_Played;
+} // namespace
+
+void TimeSlot(void *Stream, void *Slot) {
+  SLOT Slot_X = {};
+  Slot_X.TimeCode_UL = ZEP_GetSlotSystemTime(Slot, &Slot_X.Time_LL);
+  // A transmit slot has no time of its own.
+  if (Slot_X.TimeCode_UL == ZEPERR_RXPROPERTY) {
+    GL_Played[Stream]++;
+    return;
+  }
+  Slot_X.StampCode_UL = ZEP_GetSlotHardwareTimestamp(Slot, &Slot_X.Stamp_LL, &Slot_X.Frequency_UL);
+  Slot_X.IdCode_UL = ZEP_GetSlotID(Slot, &Slot_X.Id_UL);
+  Slot_X.ParityCode_UL = ZEP_GetSlotParity(Slot, &Slot_X.Parity_i);
+  Slot_X.SubCode_UL = ZEP_GetSlotSubframeIndex(Slot, &Slot_X.Sub_UL, &Slot_X.SubCount_UL);
+  GL_Received[Stream].push_back(Slot_X);
+}
+
+void ForgetSlots(void *Stream) {
+  GL_Received.erase(Stream);
+  GL_Played.erase(Stream);
+}
+
+void CheckRate(const std::string &What, void *Rx, void *Tx, const SLOT_RATE &Rate_X) {
+  const std::vector<SLOT> Slots = GL_Received[Rx];
+  const uint32_t Played_UL = Tx != nullptr ? GL_Played[Tx] : 0;
+  ForgetSlots(Rx);
+  if (Tx != nullptr)
+    ForgetSlots(Tx);
+  if (Slots.empty())
+    return;
+  ASSERT_NE(0u, Rate_X.Num_ULL) << What << ": no rate for the receiver's standard";
+  void *Board = ZEPI_GetBoardHandle(Rx);
+  uint32_t FieldMode_UL = 0;
+  const bool FieldModeBoard_B =
+      ZEP_GetBoardCapability(Board, ZEP_CORE_BOARD_CAP_FIELD_MODE, &FieldMode_UL) == ZEPERR_NOERROR &&
+      FieldMode_UL != 0;
+  const SLOT &First_X = Slots.front();
+  // n periods in ns, exactly.
+  auto Periods = [&](uint64_t n) { return n * Rate_X.Num_ULL / Rate_X.Den_ULL; };
+  for (size_t n = 0; n < Slots.size(); ++n) {
+    const SLOT &Slot_X = Slots[n];
+    const std::string Where = What + ": receive slot " + std::to_string(n);
+    EXPECT_EQ(ZEPERR_NOERROR, Slot_X.TimeCode_UL) << Where << ": system time";
+    EXPECT_EQ(ZEPERR_NOERROR, Slot_X.IdCode_UL) << Where << ": slot ID";
+    if (n > 0) {
+      // The system time counts µs; a slot n periods on is within one of it.
+      const int64_t Off_LL = (Slot_X.Time_LL - First_X.Time_LL) * 1000 - static_cast<int64_t>(Periods(n));
+      EXPECT_LE(std::llabs(Off_LL), 1000) << Where << " comes " << (Slot_X.Time_LL - First_X.Time_LL)
+                                          << " µs after the first, not " << Periods(n) / 1000.0 << " µs ("
+                                          << n << " periods of " << Rate_X.Num_ULL / double(Rate_X.Den_ULL) / 1000.0
+                                          << " µs)";
+      EXPECT_EQ(First_X.Id_UL + n, Slot_X.Id_UL) << Where << ": slot ID";
+      if (Rate_X.Stamped_B && Slot_X.StampCode_UL == ZEPERR_NOERROR && First_X.StampCode_UL == ZEPERR_NOERROR &&
+          Slot_X.Frequency_UL != 0) {
+        EXPECT_EQ(First_X.Frequency_UL, Slot_X.Frequency_UL) << Where;
+        const __int128 Expected = static_cast<__int128>(Periods(n)) * Slot_X.Frequency_UL / 1000000000;
+        const int64_t Off_LL = static_cast<int64_t>((Slot_X.Stamp_LL - First_X.Stamp_LL) - Expected);
+        EXPECT_LE(std::llabs(Off_LL), static_cast<int64_t>(Slot_X.Frequency_UL / 1000000 + 1))
+            << Where << ": hardware time stamp " << (Slot_X.Stamp_LL - First_X.Stamp_LL) << " ticks after the first";
+      }
+    }
+    EXPECT_TRUE(Slot_X.StampCode_UL == ZEPERR_NOERROR || Slot_X.StampCode_UL == ZEPERR_INVALIDPROPERTY)
+        << Where << ": hardware time stamp answers " << Slot_X.StampCode_UL;
+    if (Slot_X.ParityCode_UL == ZEPERR_INVALIDPROPERTY && !Rate_X.ParityAsked_B) {
+      EXPECT_FALSE(FieldModeBoard_B) << Where << ": parity refused on a board with field mode";
+    } else {
+      EXPECT_EQ(ZEPERR_NOERROR, Slot_X.ParityCode_UL) << Where << ": parity";
+      if (Rate_X.Fields_B) {
+        EXPECT_EQ((First_X.Parity_i + int32_t(n)) % 2, Slot_X.Parity_i)
+            << Where << ": parity " << Slot_X.Parity_i << ", the field of the slot before";
+      } else {
+        EXPECT_EQ(0, Slot_X.Parity_i) << Where << ": parity of a whole frame";
+      }
+    }
+    if (Rate_X.SubFrames_UL != 0) {
+      EXPECT_EQ(ZEPERR_NOERROR, Slot_X.SubCode_UL) << Where << ": sub-frame index";
+      EXPECT_EQ(Rate_X.SubFrames_UL, Slot_X.SubCount_UL) << Where << ": sub-frames a frame";
+      EXPECT_EQ(Rate_X.SubFrames_UL == 2 ? uint32_t(Slot_X.Parity_i) : 0u, Slot_X.Sub_UL)
+          << Where << ": sub-frame index";
+    } else {
+      EXPECT_EQ(Rate_X.NoSubFrame_UL, Slot_X.SubCode_UL) << Where << ": sub-frame index without low latency";
+    }
+  }
+  // A field-mode stream starts on the first field of a frame.
+  if (Rate_X.SubFrames_UL == 2) {
+    EXPECT_EQ(0, First_X.Parity_i) << What << ": the first slot holds a second field";
+  }
+  for (void *Stream : {Rx, Tx}) {
+    uint32_t Late_UL = 0;
+    if (Stream != nullptr && ZEP_GetStreamProperty(Stream, ZEP_CORE_SP_ABNORMALLY_DELAYED_INTERRUPTS, &Late_UL) ==
+                                 ZEPERR_NOERROR) {
+      EXPECT_EQ(0u, Late_UL) << What << (Stream == Rx ? ": receiver" : ": transmitter") << " counts late interrupts";
+    }
+  }
+  if (Tx == nullptr)
+    return;
+  // The transmitter played its slots one a period from the first received:
+  // every frame of its grid since its last slot played nothing new.
+  uint32_t Count_UL = 0, Dropped_UL = 0, Preload_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_COUNT, &Count_UL)) << What << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED, &Dropped_UL)) << What << ErrorText();
+  ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, &Preload_UL);
+  // A data-block transmitter pushes its whole queue when it starts.
+  uint32_t Depth_UL = 0;
+  if (Rate_X.SubFrames_UL == 1)
+    ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, &Depth_UL);
+  EXPECT_EQ(Played_UL + Depth_UL, Count_UL - Dropped_UL)
+      << What << ": transmitter's slots count (" << Count_UL << ") less its drops (" << Dropped_UL << ")";
+  // The frames of the grid (k periods from the clock's origin) that the
+  // first slot and now fall in.
+  const __int128 Now = SimControl_NS::LocalClockNs();
+  const __int128 FirstFrame = (static_cast<__int128>(First_X.Time_LL) * 1000 + 999) * Rate_X.Den_ULL / Rate_X.Num_ULL;
+  const __int128 NowFrame = Now * Rate_X.Den_ULL / Rate_X.Num_ULL;
+  if (Played_UL > 0 && NowFrame >= FirstFrame + Played_UL - 1) {
+    const uint64_t Idle_ULL = static_cast<uint64_t>(NowFrame - (FirstFrame + Played_UL - 1));
+    EXPECT_EQ(Idle_ULL + (Preload_UL == 0 ? 1 : 0), Dropped_UL)
+        << What << ": transmitter's drops (" << Played_UL << " slots played from "
+        << First_X.Time_LL << " µs, now " << static_cast<uint64_t>(Now / 1000) << " µs)";
+  }
+}
+
 namespace {
 bool NamesMatch(const std::string &Pattern, const std::string &Name) {
   if (!Pattern.empty() && Pattern.back() == '*')
@@ -249,6 +431,25 @@ bool NamesMatch(const std::string &Pattern, const std::string &Name) {
   return Name == Pattern;
 }
 } // namespace
+
+// The interface runs ("interface N") every suite that plays them leaves the
+// rate check out of.
+const std::vector<KNOWN_FAULT> INTERFACE_RATE_FAULTS = {
+    {"*", "rate interface 3", "two-link progressive rate"},
+    {"*", "rate interface 9", "two-link progressive rate"},
+    {"*", "rate interface 10", "two-link progressive rate"},
+    {"*", "rate interface 13", "two-link progressive rate"},
+    {"*", "rate interface 14", "two-link progressive rate"},
+};
+
+bool RateKnownFault(const std::vector<KNOWN_FAULT> &Faults, const char *pVariant_c, const std::string &Run) {
+  const KNOWN_FAULT *pFault_X = FindKnownFault(Faults, pVariant_c, "rate " + Run);
+  if (pFault_X == nullptr)
+    pFault_X = FindKnownFault(INTERFACE_RATE_FAULTS, pVariant_c, "rate " + Run);
+  if (pFault_X != nullptr)
+    std::cout << Run << ": rate not checked, known fault: " << pFault_X->pFault_c << std::endl;
+  return pFault_X != nullptr;
+}
 
 const KNOWN_FAULT *FindKnownFault(const std::vector<KNOWN_FAULT> &Faults, const char *pVariant_c,
                                   const std::string &Run) {

@@ -109,7 +109,7 @@ void WritePictureWords(uint8_t *pBytes_UB, uint32_t Words_UL, uint32_t Seed_UL);
 uint32_t FirstStrayWord(const uint8_t *pBytes_UB, uint32_t Words_UL, uint32_t Seed_UL);
 
 // Locks the next slot of a started stream and finds its video buffer; false
-// (with a failure) when the slot does not come.
+// (with a failure) when the slot does not come. The slot is timed.
 bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **ppVideo_UB, uint32_t *pSize_UL);
 
 // The failures the running test has reported so far.
@@ -153,6 +153,44 @@ extern const size_t NB_ONE_WAY_PAIRS;
 // ANC playlists name that field.
 bool OverTwoHdLinks(int32_t Interface_i);
 
+// The time of a run's slots. Each slot a run locks is handed to TimeSlot
+// (before it is unlocked): a receive slot's time, hardware time stamp, ID,
+// parity and sub-frame index are kept, a transmit slot counts as played. At
+// the run's end CheckRate checks the receiver's slots since its last check:
+// each slot one slot period after the one before it, the n-th n periods
+// after the first within a microsecond (so the 1/1.001 rates stay exact over
+// their cycle), slot IDs one apart (no slot doubled, skipped or late), the
+// parity and sub-frame index the stream's mode gives a slot; and the
+// transmitter that played them: every slot it was given counted, as dropped
+// only the frames of its grid after its last slot (one more without
+// preload), no interrupt late on either side.
+struct SLOT_RATE {
+  uint64_t Num_ULL = 0, Den_ULL = 1; // the slot period, Num / Den ns (0: unknown)
+  bool Fields_B = false;     // slots alternate parity (field mode, 3G over two HD links)
+  uint32_t SubFrames_UL = 0; // sub-frames a frame: 0 without low latency (the index
+                             // refused), 2 in field mode (the index the parity), 1 a data block
+  bool ParityAsked_B = true; // the board must answer the parity (else 9 on a board without field mode)
+  uint32_t NoSubFrame_UL = ZEPERR_BADCONFIG; // the sub-frame index's answer without low latency
+  bool Stamped_B = true; // the slots carry the board time of their frame (a transport stream's
+                         // are stamped packet by packet instead)
+};
+
+// The slot rate of an SDI (or ST 2022-6) receiver as its properties set it:
+// the standard's frame period (at 1/1.001 for NTSC and for the clock divisor
+// 1001 it detects), halved in field mode; 3G over two HD links carries one
+// field of the links a slot, a frame of the standard.
+SLOT_RATE SdiSlotRate(void *Rx);
+
+void TimeSlot(void *Stream, void *Slot);
+// Checks the slots of Rx (and the transmitter Tx, which may be null) timed
+// since the last check, and forgets them.
+void CheckRate(const std::string &What, void *Rx, void *Tx, const SLOT_RATE &Rate_X);
+inline void CheckSdiRate(const std::string &What, void *Rx, void *Tx) {
+  CheckRate(What, Rx, Tx, SdiSlotRate(Rx));
+}
+// A stream closes: its slots are forgotten (a new stream may get its handle).
+void ForgetSlots(void *Stream);
+
 // A run a variant does not carry yet, with the fault it shows: the run is
 // left out until it is mended (tests/conformance/README.md lists each).
 struct KNOWN_FAULT {
@@ -163,5 +201,11 @@ struct KNOWN_FAULT {
 // A name ending in '*' names every name it begins.
 const KNOWN_FAULT *FindKnownFault(const std::vector<KNOWN_FAULT> &Faults, const char *pVariant_c,
                                   const std::string &Run);
+
+// The rate check of run Run is left out where Faults names "rate " Run for
+// the variant (a timing fault found and not mended yet), or where the
+// fixture's own list does for an interface run ("interface N", the runs of
+// the picture and ancillary-data suites); the case prints the fault.
+bool RateKnownFault(const std::vector<KNOWN_FAULT> &Faults, const char *pVariant_c, const std::string &Run);
 
 } // namespace Conformance_NS

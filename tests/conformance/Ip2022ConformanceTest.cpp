@@ -399,6 +399,7 @@ Ip2022ConformanceTest::OUTCOME Ip2022ConformanceTest::Run(uint32_t RunIndex_UL, 
     }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
+  CheckSdiRate(Name, Rx, Tx);
   Out_X.Captured_B = FailedParts() == Failed_i;
   return Out_X;
 }

@@ -363,6 +363,7 @@ void Ip2110ConformanceTest::PlaySlots(void *Tx, const IP_RUN &Run_X, uint32_t r)
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << What << ": " << ErrorText();
     if (Slot == nullptr)
       return;
+    TimeSlot(Tx, Slot);
     if (VideoMode(Run_X.Mode_UL)) {
       uint8_t *pVideo_UB = nullptr;
       uint32_t Size_UL = 0;
@@ -444,6 +445,7 @@ bool Ip2110ConformanceTest::CompareSlots(void *Rx, const IP_RUN &Run_X, uint32_t
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << What << ": " << ErrorText();
     if (Slot == nullptr)
       return false;
+    TimeSlot(Rx, Slot);
     if (VideoMode(Run_X.Mode_UL)) {
       uint8_t *pVideo_UB = nullptr;
       uint32_t Size_UL = 0;
@@ -518,6 +520,29 @@ bool Ip2110ConformanceTest::CompareSlots(void *Rx, const IP_RUN &Run_X, uint32_t
   return FailedParts() == Failed_i;
 }
 
+// The slot period of an ST 2110 video standard: the frame period of its
+// name's rate (an interlaced one names its field rate; 23, 29, 47 and 59 are
+// the 1/1.001 rates).
+SLOT_RATE St2110SlotRate(uint32_t Std_UL) {
+  static const uint8_t RATES[NB_ZEP_ST2110_20_VIDEO_STANDARD] = {
+      59, 50, 50, 59, 60, 50, 59, 60, 23, 24, 25, 29, 30, 50, 59, 60, 23, 24, 25, 29, 30, 47, 48,
+      50, 59, 60, 25, 29, 30, 50, 59, 60, 25, 29, 30, 50, 59, 60, 59, 23, 24, 23, 24, 47, 48};
+  SLOT_RATE Rate_X;
+  if (Std_UL >= NB_ZEP_ST2110_20_VIDEO_STANDARD)
+    return Rate_X;
+  const bool Interlaced_B = Std_UL <= ZEP_ST2110_20_VIDEOSTD_720x576i50 ||
+                            (Std_UL >= ZEP_ST2110_20_VIDEOSTD_1920x1080i50 &&
+                             Std_UL <= ZEP_ST2110_20_VIDEOSTD_1920x1080i60) ||
+                            Std_UL == ZEP_ST2110_20_VIDEOSTD_720x487i59;
+  const uint32_t Named_UL = RATES[Std_UL];
+  const bool Slowed_B = Named_UL % 6 != 0 && Named_UL % 2 != 0 && Named_UL != 25;
+  const uint64_t Rate_ULL = Slowed_B ? Named_UL + 1 : Named_UL;
+  Rate_X.Num_ULL = Slowed_B ? 1001000000ull : 1000000000ull;
+  Rate_X.Den_ULL = Interlaced_B ? Rate_ULL / 2 : Rate_ULL;
+  Rate_X.ParityAsked_B = false;
+  return Rate_X;
+}
+
 IP_OUTCOME Ip2110ConformanceTest::Play(const IP_RUN &Run_X, uint32_t r) {
   IP_OUTCOME Out_X;
   CStreamPair Pair_X; // stopped and closed when the run ends
@@ -532,6 +557,7 @@ IP_OUTCOME Ip2110ConformanceTest::Play(const IP_RUN &Run_X, uint32_t r) {
   PlaySlots(Pair_X.Tx, Run_X, r);
   SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
   Out_X.Carried_B = CompareSlots(Pair_X.Rx, Run_X, r, EXPECTED{});
+  CheckRate(Run_X.Name, Pair_X.Rx, Pair_X.Tx, St2110SlotRate(Run_X.Std_UL));
   // What the board's processor read of the audio both ends describe.
   using namespace SimQuarlMb_NS;
   if (AudioMode(Run_X.Mode_UL)) {
@@ -791,8 +817,11 @@ void Ip2110ConformanceTest::PlayRouting() {
     if (R_X.Crossed_B) {
       EXPECT_TRUE(CompareSlots(Streams[0], Run_X, r + 1, EXPECTED{})) << Run_X.Name << ": receiver 0";
       EXPECT_TRUE(CompareSlots(Streams[2], Run_X, r, EXPECTED{})) << Run_X.Name << ": receiver 1";
+      CheckRate(Run_X.Name + ": receiver 0", Streams[0], Streams[3], St2110SlotRate(Run_X.Std_UL));
+      CheckRate(Run_X.Name + ": receiver 1", Streams[2], Streams[1], St2110SlotRate(Run_X.Std_UL));
     } else {
       EXPECT_TRUE(CompareSlots(Streams[0], Run_X, r, R_X.Expect0_X)) << Run_X.Name;
+      CheckRate(Run_X.Name, Streams[0], Streams[1], St2110SlotRate(Run_X.Std_UL));
     }
     // The board's processor read each essence's destination, payload type
     // and SSRC from the records as the settings give them.

@@ -48,13 +48,8 @@ struct PAIR {
   PAIR() = default;
   PAIR(const PAIR &) = delete;
   PAIR &operator=(const PAIR &) = delete;
-  ~PAIR() {
-    for (void *Stream : {Tx, Rx})
-      if (Stream) {
-        ZEP_StopStream(Stream);
-        EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
-      }
-  }
+  std::string Name, Variant; // the run's, for its rate check when it ends
+  ~PAIR();
   bool Refuse(const std::string &Step, uint32_t Code) {
     if (Code == ZEPERR_NOERROR)
       return false;
@@ -105,6 +100,8 @@ protected:
 
 void MetadataConformanceTest::Start(const RUN &Run_X, PAIR &Pair_X, const std::function<void(PAIR &)> &Before) {
   int32_t Lock_i = -1;
+  Pair_X.Name = Run_X.Name;
+  Pair_X.Variant = GetParam().pName_c;
   if (Pair_X.Refuse("open RX", ZEP_OpenStreamHandle(mBoard, RX_TYPES[GetParam().Rx_UL],
                                                     Run_X.Mode_UL, &Lock_i,
                                                     &Pair_X.Rx, nullptr)) ||
@@ -154,11 +151,27 @@ void ExpectReasoned(const std::string &Run, const PAIR &Pair_X) {
 bool Lock(void *Stream, const std::string &What, void **pSlot) {
   const uint32_t Result_UL = ZEP_LockSlotHandle(Stream, pSlot);
   EXPECT_EQ(ZEPERR_NOERROR, Result_UL) << What << ": " << ErrorText();
+  if (Result_UL == ZEPERR_NOERROR)
+    TimeSlot(Stream, *pSlot);
   return Result_UL == ZEPERR_NOERROR;
 }
 
-// Runs left out for a fault found and not mended yet (none at present).
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
+// Runs left out for a fault found and not mended yet; "rate RUN" leaves out
+// the rate check of a run alone.
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
+};
+
+// A run ends: its receive slots kept its rate.
+PAIR::~PAIR() {
+  if (Rx && Tx && !Name.empty() && !RateKnownFault(KNOWN_FAULTS, Variant.c_str(), Name))
+    CheckSdiRate(Name, Rx, Tx);
+  for (void *Stream : {Tx, Rx})
+    if (Stream) {
+      ZEP_StopStream(Stream);
+      ForgetSlots(Stream);
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
+    }
+}
 bool KnownFault(const VARIANT &V, const std::string &Run) {
   const KNOWN_FAULT *pFault_X = FindKnownFault(KNOWN_FAULTS, V.pName_c, Run);
   return pFault_X != nullptr;

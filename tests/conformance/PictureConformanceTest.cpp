@@ -105,6 +105,10 @@ std::vector<uint8_t> Repacked(const std::vector<uint8_t> &Played, uint32_t From_
   return Out;
 }
 
+// Runs left out for a fault found and not mended yet (none at present);
+// "rate RUN" would leave out the rate check of a run alone.
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
+
 class PictureConformanceTest : public CConformanceTest {
 protected:
   OUTCOME Play(const RUN &Run_X, uint32_t RunIndex_UL);
@@ -268,6 +272,8 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
     }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
+  if (!RateKnownFault(KNOWN_FAULTS, GetParam().pName_c, Run_X.Name))
+    CheckSdiRate(Run_X.Name, Rx, Tx);
   Out_X.Carried_B = FailedParts() == Failed_i;
   return Out_X;
 }
@@ -286,8 +292,6 @@ std::string Describe(const OUTCOME &Out_X) {
   return Out_X.Call + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
 }
 
-// Runs left out for a fault found and not mended yet (none at present).
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 bool KnownFault(const VARIANT &V, const std::string &Run) {
   const KNOWN_FAULT *pFault_X = FindKnownFault(KNOWN_FAULTS, V.pName_c, Run);
   return pFault_X != nullptr;

@@ -141,8 +141,10 @@ bool Has(const std::vector<uint32_t> &Lines, uint32_t Line_UL) {
   return std::find(Lines.begin(), Lines.end(), Line_UL) != Lines.end();
 }
 
-// Runs left out for a fault found and not mended yet (none at present).
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
+// Runs left out for a fault found and not mended yet; "rate RUN" leaves out
+// the rate check of a run alone.
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
+};
 bool KnownFault(const VARIANT &V, const std::string &Run) {
   const KNOWN_FAULT *pFault_X = FindKnownFault(KNOWN_FAULTS, V.pName_c, Run);
   return pFault_X != nullptr;
@@ -158,6 +160,7 @@ protected:
     for (void **ppStream : {&mTx, &mRx})
       if (*ppStream) {
         ZEP_StopStream(*ppStream);
+        ForgetSlots(*ppStream);
         EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(*ppStream)) << ErrorText();
         *ppStream = nullptr;
       }
@@ -171,8 +174,9 @@ protected:
   // it takes); "" or what refused.
   std::string Start(uint32_t FieldMode_UL, uint32_t *pCode_UL);
   // Plays Slots_UL slots that Fill writes (slot index, slot), advances the
-  // clock, then hands each receive slot to Check (slot index, slot).
-  void Loop(uint32_t Slots_UL, const std::function<void(uint32_t, void *)> &Fill,
+  // clock, then hands each receive slot to Check (slot index, slot); the
+  // run named What keeps the rate of its standard.
+  void Loop(const std::string &What, uint32_t Slots_UL, const std::function<void(uint32_t, void *)> &Fill,
             const std::function<void(uint32_t, void *)> &Check);
 
   void PlayTables();
@@ -234,11 +238,12 @@ std::string VbiConformanceTest::Start(uint32_t FieldMode_UL, uint32_t *pCode_UL)
   return "start TX";
 }
 
-void VbiConformanceTest::Loop(uint32_t Slots_UL, const std::function<void(uint32_t, void *)> &Fill,
+void VbiConformanceTest::Loop(const std::string &What, uint32_t Slots_UL, const std::function<void(uint32_t, void *)> &Fill,
                               const std::function<void(uint32_t, void *)> &Check) {
   for (uint32_t n = 0; n < Slots_UL; ++n) {
     void *Slot = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(mTx, &Slot)) << "transmit slot " << n << ": " << ErrorText();
+    TimeSlot(mTx, Slot);
     Fill(n, Slot);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
@@ -246,9 +251,12 @@ void VbiConformanceTest::Loop(uint32_t Slots_UL, const std::function<void(uint32
   for (uint32_t n = 0; n < Slots_UL; ++n) {
     void *Slot = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(mRx, &Slot)) << "receive slot " << n << ": " << ErrorText();
+    TimeSlot(mRx, Slot);
     Check(n, Slot);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
+  if (!RateKnownFault(KNOWN_FAULTS, GetParam().pName_c, What))
+    CheckSdiRate(What, mRx, mTx);
 }
 
 // The tables a receiver takes come back sorted and normalised; the ones it
@@ -402,7 +410,7 @@ void VbiConformanceTest::PlayLines() {
     uint32_t Compared_UL = 0;
     const int Failed_i = FailedParts();
     Loop(
-        Slots_UL,
+        Name, Slots_UL,
         [&](uint32_t n, void *Slot) {
           for (uint32_t Line_UL : Played)
             for (ZEP_SAMPLETYPE s : Streams) {

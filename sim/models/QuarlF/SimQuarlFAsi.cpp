@@ -1,5 +1,6 @@
 #include "sim/models/QuarlF/SimQuarlFAsi.h"
 
+#include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimClock.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
@@ -112,7 +113,50 @@ uint32_t RxBytesDiff(SimShared *pShared_X, uint32_t Device_UL, uint32_t n) {
   return static_cast<uint32_t>(static_cast<int32_t>(std::lround((In_X.Bitrate_d - Nominal_d) * Period_UL / 8000.0)));
 }
 
+// The transmit channel whose stream a receiver takes (its loopback), or
+// ASI_CHANNELS when none.
+uint32_t WiredTx(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL) {
+  const uint32_t Wire_UL = pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[Rx_UL];
+  return Wire_UL != 0 && Wire_UL - 1 < ASI_CHANNELS ? Wire_UL - 1 : ASI_CHANNELS;
+}
+
 } // namespace
+
+bool ChannelPeriod(const SimShared *pShared_X, const SimQueue &Queue_X, uint64_t *pNum_ULL, uint64_t *pDen_ULL) {
+  const SimDevice &Device_X = pShared_X->pDevice_X[Queue_X.Device_UL];
+  const uint32_t n = Queue_X.Channel_UL;
+  if (n >= ASI_CHANNELS || !AsiMode(Device_X, n))
+    return false;
+  // The transmitter that sets the pace, and its queue's buffer.
+  const uint32_t t = Queue_X.Direction_UL == BUFQ_DIRECTION_TX ? n : WiredTx(pShared_X, Queue_X.Device_UL, n);
+  if (t >= ASI_CHANNELS || !AsiMode(Device_X, t))
+    return false;
+  const SimQueue *pTx_X = Queue_X.Direction_UL == BUFQ_DIRECTION_TX ? &Queue_X : nullptr;
+  for (const SimQueue &Other_X : pShared_X->Stream_X.pQueue_X)
+    if (pTx_X == nullptr && Other_X.Used_UL && Other_X.Device_UL == Queue_X.Device_UL &&
+        Other_X.Direction_UL == BUFQ_DIRECTION_TX && Other_X.Channel_UL == t)
+      pTx_X = &Other_X;
+  const uint32_t Cmd_UL = Device_X.pShadow_UL[TX_CMD_SHADOW_0 + t];
+  const uint64_t Baud_ULL =
+      uint64_t{Reg(Device_X, ConfigStore(t, ITEM_TX_BAUD_HIGH))} << 32 | Reg(Device_X, ConfigStore(t, ITEM_TX_BAUD_LOW));
+  // The bit rate in mbit/s (thousandths of a bit a second).
+  const uint64_t Rate_ULL = static_cast<uint64_t>(std::llround(static_cast<long double>(Baud_ULL) / TX_BAUD_FACTOR / 1e3));
+  if (pTx_X == nullptr || !(Cmd_UL & 1) || Rate_ULL == 0 || pTx_X->pBufferSize_UL[0] == 0)
+    return false;
+  // A buffer's bytes on the link: its packets at the link's packet size, or
+  // its bytes as they are.
+  const uint32_t Code_UL = (Cmd_UL >> 1) & 7;
+  uint64_t Link_ULL = pTx_X->pBufferSize_UL[0];
+  if (Code_UL != PKT_CODE_RAW) {
+    const uint32_t Played_UL = Code_UL <= PKT_CODE_188E204 ? 188 : 204;
+    Link_ULL = Link_ULL / Played_UL * (Code_UL == 0 ? 188 : 204);
+  }
+  if (Link_ULL == 0)
+    return false;
+  *pNum_ULL = Link_ULL * 8 * 1000000000000ull;
+  *pDen_ULL = Rate_ULL;
+  return true;
+}
 
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   SimQuarlF_NS::InitDevice(Device_X, Entry_X);
@@ -165,6 +209,17 @@ bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
   SimQuarlF_NS::ShadowWritten(pShared_X, Device_UL, Index_UL);
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  // A started or stopped ASI channel changes its pace, and the pace of the
+  // receivers it plays into.
+  if (Index_UL >= TX_CMD_SHADOW_0 && Index_UL < TX_CMD_SHADOW_0 + ASI_CHANNELS) {
+    const uint32_t t = Index_UL - TX_CMD_SHADOW_0;
+    SimStream_NS::RetimeChannel(pShared_X, Device_UL, BUFQ_DIRECTION_TX, t);
+    for (uint32_t r = 0; r < ASI_CHANNELS; ++r)
+      if (WiredTx(pShared_X, Device_UL, r) == t)
+        SimStream_NS::RetimeChannel(pShared_X, Device_UL, BUFQ_DIRECTION_RX, r);
+  }
+  if (Index_UL >= RX_CMD_SHADOW_0 && Index_UL < RX_CMD_SHADOW_0 + ASI_CHANNELS)
+    SimStream_NS::RetimeChannel(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Index_UL - RX_CMD_SHADOW_0);
   // The PID-filter load pulse (the load bit alone) starts a new list.
   if (Index_UL >= RX_CMD_SHADOW_0 && Index_UL < RX_CMD_SHADOW_0 + ASI_CHANNELS &&
       Device_X.pShadow_UL[Index_UL] == RX_CMD_PID_LOAD)
@@ -247,9 +302,13 @@ bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_
 void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL, uint32_t *pDriverWord_UL) {
   if (Rx_UL < 2)
     return;
+  // An SDI set is captured whole and carries the board time of its frame
+  // (the generic words, before the QuarlF words take their place), as the
+  // QuarlF device's do.
+  const uint64_t Ticks_ULL = (static_cast<uint64_t>(pDriverWord_UL[SIM_DRIVER_WORD_BOARD_TIME_HIGH]) << 32) |
+                             pDriverWord_UL[SIM_DRIVER_WORD_BOARD_TIME_LOW];
   SimQuarlF_NS::StampReceiver(Device_X, Rx_UL, SubFrame_UL, pDriverWord_UL);
-  // An SDI set is captured whole, as the QuarlF device's are.
-  pDriverWord_UL[QFINFO_FULLY_CAPTURED] = 1;
+  SimQuarlF_NS::StampSet(pDriverWord_UL, Ticks_ULL);
 }
 bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
   return Rx_UL >= 2 && SimQuarlF_NS::LinkFields(Device_X, Rx_UL);

@@ -55,6 +55,13 @@ bool ReceivePlayed(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32
                    uint64_t TimeNs_ULL, uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL,
                    uint8_t *pOut_UB, uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 
+// An ASI transmitter moves a buffer a period: its bytes on the link (as
+// ReceivePlayed lays them) at the bit rate of its command; a receiver looped
+// back to it fills a buffer in the same period. False for a channel in SDI
+// mode, one not started, and a receiver not looped back.
+bool ChannelPeriod(const SimState_NS::SimShared *pShared_X, const SimState_NS::SimQueue &Queue_X, uint64_t *pNum_ULL,
+                   uint64_t *pDen_ULL);
+
 // The board plays the ANC playlists of a transmitter itself: a looped-back
 // receiver captures the packets and VBI lines it inserted
 // (sim/models/SimComponentPlaylist.h).

@@ -394,6 +394,10 @@ TEST_F(QuarlGHdmiTest, DataBlockFillingOfAnInput) {
   SimControl_NS::AdvanceClockNs(4 * FRAME_NS);
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  // A data block holds a whole frame: the first field.
+  int32_t Parity_i = -1;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << ErrorText();
+  EXPECT_EQ(0, Parity_i);
   struct ROW {
     uint32_t BufferType_UL, Selector_UL, Filling_UL;
   };
