@@ -919,6 +919,21 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
   }
 }
 
+// Receive: stores the oldest captured sets while they hold frames a
+// transmitter played (a looped-back set keeps its frame on that board until
+// it is stored). The owner stores them at its next request whatever it
+// names, so a receiver the program has not read yet never keeps its
+// transmitter from loading: each channel's DMA runs on its own.
+void StoreLoopedBack(SimShared *pShared_X, SimQueue &Queue_X) {
+  for (;;) {
+    SimBufferSet *pSet_X = OldestSet(Queue_X, SIM_SET_FILLED);
+    if (pSet_X == nullptr || pSet_X->Source_UL != SIM_SOURCE_LOOPBACK || AheadInFlight(*pSet_X))
+      break;
+    StoreReceiveSet(pShared_X, Queue_X, pSet_X, nullptr);
+  }
+  UpdateOwed(pShared_X, Queue_X);
+}
+
 // ---- LTC ------------------------------------------------------------------------------
 
 // The LTC the device reads at a simulator-clock time: a running reader
@@ -1832,14 +1847,19 @@ void ProcessStreams(SimShared *pShared_X, bool StoreReceived_B) {
   if (Stream_X.OwedQueues_UL == 0)
     return;
   int32_t Pid_i = ProcessId();
-  for (SimQueue &Queue_X : Stream_X.pQueue_X) {
-    if (!Queue_X.Used_UL || !Queue_X.Owed_UL || Queue_X.OwnerPid_i != Pid_i)
-      continue;
-    if (Queue_X.Direction_UL == BUFQ_DIRECTION_TX)
-      LoadTransmit(pShared_X, Queue_X);
-    else if (StoreReceived_B)
-      StoreReceive(pShared_X, Queue_X);
-  }
+  // Receivers first: a stored set gives its transmitter's frame back before
+  // the transmitter loads its next one.
+  for (uint32_t Direction_UL : {BUFQ_DIRECTION_RX, BUFQ_DIRECTION_TX})
+    for (SimQueue &Queue_X : Stream_X.pQueue_X) {
+      if (!Queue_X.Used_UL || !Queue_X.Owed_UL || Queue_X.OwnerPid_i != Pid_i || Queue_X.Direction_UL != Direction_UL)
+        continue;
+      if (Queue_X.Direction_UL == BUFQ_DIRECTION_TX)
+        LoadTransmit(pShared_X, Queue_X);
+      else if (StoreReceived_B)
+        StoreReceive(pShared_X, Queue_X);
+      else
+        StoreLoopedBack(pShared_X, Queue_X);
+    }
 }
 
 namespace {
