@@ -1020,8 +1020,12 @@ void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL)
   // its time): the output stays as it was.
   if (const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
       pModel_X != nullptr && pModel_X->TxHeld != nullptr &&
-      pModel_X->TxHeld(pShared_X, Queue_X.Device_UL, Queue_X.Channel_UL, TimeNs_ULL))
+      pModel_X->TxHeld(pShared_X, Queue_X.Device_UL, Queue_X.Channel_UL, TimeNs_ULL)) {
+    // The channel's timing runs all the same: the device's last frame (the
+    // time its interrupt information answers) is this one.
+    pShared_X->Stream_X.pDevice_X[Queue_X.Device_UL].LastFrameNs_ULL = TimeNs_ULL;
     return;
+  }
   Queue_X.Frames_ULL++;
   RaiseQueueInterrupt(pShared_X, Queue_X, TimeNs_ULL);
   switch (TakeFrameFault(pShared_X, Queue_X, Queue_X.Frames_ULL)) {
