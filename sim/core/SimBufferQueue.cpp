@@ -1050,6 +1050,14 @@ void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL)
         (Next_UL == BUFQ_NONE || Frame_X.Sequence_ULL < Queue_X.pOnBoard_X[Next_UL].Sequence_ULL))
       Next_UL = Index_UL;
   }
+  // A field-mode channel plays each set in the field it was made for: the
+  // sets alternate fields from a first field in the order they were pushed,
+  // as the board's on-board buffers do. A set that comes for the other
+  // field (the program missed one) waits for its own, the output repeating
+  // meanwhile, so that every later field keeps its lines and what they carry.
+  if (Next_UL != BUFQ_NONE && Queue_X.SubFrames_UL == 2 &&
+      Queue_X.pOnBoard_X[Next_UL].Sequence_ULL % 2 != Queue_X.LastFrame_ULL % 2)
+    Next_UL = BUFQ_NONE;
   if (Next_UL == BUFQ_NONE) {
     // Dry: the last frame repeats. Before the first set there is nothing to miss.
     if (Queue_X.Preloaded_UL) {

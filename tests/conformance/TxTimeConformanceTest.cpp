@@ -6,7 +6,9 @@
 //   every slot pushed plays, and the receiver counts what it could not keep;
 // - a frame-accurate start (PCSYNC): the start time is aligned on the genlock
 //   reference's frames at every genlock standard and clock divisor the board
-//   takes, and the first frame leaves on the frame asked.
+//   takes, and the first frame leaves on the frame asked;
+// - field mode: a field the program did not push in time shifts nothing:
+//   every later field leaves in the field it was made for.
 // One test case a variant: one process each (see tests/conformance/README.md).
 
 #include "conformance/ConformanceFixture.h"
@@ -35,6 +37,11 @@ protected:
   bool Push(void *Tx, uint32_t Run_UL, uint32_t n);
   // The receiver's filled slots.
   uint32_t Filling(void *Rx);
+  // The runs, each with streams of its own.
+  void PlayPreload();
+  void PlayReceiverNeverRead();
+  void PlayFrameAccurateStart();
+  void PlayMissedField();
 };
 
 bool TxTimeConformanceTest::Open(CStreamPair &Pair_X, uint32_t Std_UL, uint32_t Preload_UL, uint32_t RxDepth_UL,
@@ -74,7 +81,7 @@ uint32_t TxTimeConformanceTest::Filling(void *Rx) {
   return Filling_UL;
 }
 
-TEST_P(TxTimeConformanceTest, Preload) {
+void TxTimeConformanceTest::PlayPreload() {
   CStreamPair Pair_X;
   if (!Open(Pair_X, ZEP_VIDEOSTD_S259M_PAL, 2, 4, 4))
     return;
@@ -101,7 +108,7 @@ TEST_P(TxTimeConformanceTest, Preload) {
 // all filled, counts every later frame as dropped. Then the receiver holds
 // the first frames played, and once read it takes the last one, which the
 // output repeats.
-TEST_P(TxTimeConformanceTest, ReceiverNeverRead) {
+void TxTimeConformanceTest::PlayReceiverNeverRead() {
   constexpr uint32_t SLOTS = 60, RX_DEPTH = 4;
   CStreamPair Pair_X;
   if (!Open(Pair_X, ZEP_VIDEOSTD_S274M_1080i_50Hz, 1, RX_DEPTH, 4))
@@ -160,7 +167,7 @@ constexpr REFERENCE REFERENCES[] = {
 // sets, aligned on the middle of a genlock frame, and its first slot leaves on
 // the frame that follows; a board that does not announce the kind refuses the
 // start time with a reason.
-TEST_P(TxTimeConformanceTest, FrameAccurateStart) {
+void TxTimeConformanceTest::PlayFrameAccurateStart() {
   uint32_t Pcsync_UL = 0;
   ASSERT_EQ(ZEPERR_NOERROR,
             ZEP_GetBoardCapability(mTxBoard, ZEP_CORE_BOARD_CAP_FRAME_ACCURACY_TYPE_PCSYNC, &Pcsync_UL));
@@ -207,13 +214,13 @@ TEST_P(TxTimeConformanceTest, FrameAccurateStart) {
     EXPECT_EQ(P_LL, int64_t(Next_ULL - Corrected_ULL)) << R_X.Std_UL << "/" << R_X.Divisor_UL;
   }
   RecordProperty("references", Taken);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mTxBoard, ZEP_SDI_BP_GENLOCK_CLOCK_DIV, ZEP_CLOCKDIV_1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mTxBoard, ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, ZEP_VIDEOSTD_S259M_PAL))
+      << ErrorText();
   if (const KNOWN_FAULT *pFault_X = FindKnownFault(KNOWN_FAULTS, GetParam().pName_c, "frame-accurate start")) {
     RecordProperty("frame-accurate start", std::string("known fault: ") + pFault_X->pFault_c);
     return;
   }
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mTxBoard, ZEP_SDI_BP_GENLOCK_CLOCK_DIV, ZEP_CLOCKDIV_1));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mTxBoard, ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, ZEP_VIDEOSTD_S259M_PAL))
-      << ErrorText();
   // Started, its slots pushed, the transmitter plays nothing before it has a
   // start time.
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_FRAME_ACCURACY_TYPE, ZEP_FRAME_ACCURACY_TYPE_PCSYNC))
@@ -247,7 +254,119 @@ TEST_P(TxTimeConformanceTest, FrameAccurateStart) {
   }
 }
 
+// The RP 188 timecode a field-mode run embeds in set n, made for field
+// Parity_i: VITC1 in a first field, VITC2 in a second one.
+ZEP_TIMECODESLOT FieldTimecode(uint32_t n, int32_t Parity_i) {
+  ZEP_TIMECODESLOT Tc_X = {};
+  Tc_X.Type_E = Parity_i ? ZEP_TIMECODE_RP188_VITC2 : ZEP_TIMECODE_RP188_VITC1;
+  Tc_X.AncStream_E = -1;
+  Tc_X.Hours_UB = 9;
+  Tc_X.Frames_UB = static_cast<uint8_t>(n);
+  Tc_X.Dbb1_UB = static_cast<uint8_t>(Tc_X.Type_E);
+  return Tc_X;
+}
+
+// A 1080i50 field-mode run whose program misses one field: the board plays
+// each later set in the field it was made for (its lines, and the ANC,
+// audio and timecode placed on them, belong to that field), the output
+// repeating meanwhile; every set arrives once, in order, in its own field.
+void TxTimeConformanceTest::PlayMissedField() {
+  if (!BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE)) {
+    RecordProperty("missed field", "field mode not announced");
+    return;
+  }
+  constexpr uint32_t FIELD_SETS = 8;
+  constexpr uint64_t FIELD_NS = 20000000;
+  CStreamPair Pair_X;
+  REFUSAL Refusal_X;
+  ASSERT_FALSE(OpenRefused(Refusal_X, Pair_X, ZEP_SDI_STPROC_JOINED)) << Refusal_X.Text;
+  for (void *Stream : {Pair_X.Rx, Pair_X.Tx})
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, 1)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR,
+            ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_FRAME_ACCURACY_TYPE, ZEP_FRAME_ACCURACY_TYPE_NONE))
+      << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Pair_X.Rx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 16)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2)) << ErrorText();
+  ASSERT_EQ(int32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz),
+            TakeStandard(Pair_X.Rx, Pair_X.Tx, {ZEP_VIDEOSTD_S274M_1080i_50Hz}));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Rx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();
+  // The field each set is made for, as the program's slot says.
+  std::vector<int32_t> Made;
+  auto PushField = [&](uint32_t n) {
+    void *Slot = nullptr;
+    uint8_t *pVideo_UB = nullptr;
+    uint32_t Size_UL = 0;
+    if (!LockVideo(Pair_X.Tx, "transmit field " + std::to_string(n), &Slot, &pVideo_UB, &Size_UL))
+      return false;
+    int32_t Parity_i = -1;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << ErrorText();
+    Made.push_back(Parity_i);
+    WritePictureWords(pVideo_UB, Size_UL / 4, Seed(3, n));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedTimecode(Slot, FieldTimecode(n, Parity_i))) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    return true;
+  };
+  // Four fields, played field by field; the fifth comes one field late.
+  for (uint32_t n = 0; n < FIELD_SETS / 2; ++n)
+    ASSERT_TRUE(PushField(n));
+  for (uint32_t Fields_UL = 0; Filling(Pair_X.Rx) < FIELD_SETS / 2; ++Fields_UL) {
+    ASSERT_GT(2 * FIELD_SETS, Fields_UL) << "the first fields do not arrive";
+    SimControl_NS::AdvanceClockNs(FIELD_NS);
+  }
+  SimControl_NS::AdvanceClockNs(FIELD_NS);
+  for (uint32_t n = FIELD_SETS / 2; n < FIELD_SETS; ++n)
+    ASSERT_TRUE(PushField(n));
+  SimControl_NS::AdvanceClockNs((FIELD_SETS / 2 + 3) * FIELD_NS);
+  // Each set the first time it arrives: in order, in its own field.
+  uint32_t Next_UL = 0, Filled_UL = Filling(Pair_X.Rx);
+  for (uint32_t k = 0; k < Filled_UL && Next_UL < FIELD_SETS; ++k) {
+    void *Slot = nullptr;
+    uint8_t *pVideo_UB = nullptr;
+    uint32_t Size_UL = 0;
+    if (!LockVideo(Pair_X.Rx, "receive field " + std::to_string(k), &Slot, &pVideo_UB, &Size_UL))
+      return;
+    int32_t Parity_i = -1;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << ErrorText();
+    if (FirstStrayWord(pVideo_UB, Size_UL / 4, Seed(3, Next_UL)) == 0xFFFFFFFF) {
+      EXPECT_EQ(Made[Next_UL], Parity_i) << "set " << Next_UL << " arrives in the other field (receive field " << k
+                                         << ")";
+      // The ancillary timecode placed on the field's lines comes with it.
+      ZEP_TIMECODESLOT Found_X = FieldTimecode(0xFF, Made[Next_UL]);
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractTimecode(Slot, &Found_X)) << "set " << Next_UL << ": " << ErrorText();
+      EXPECT_EQ(Next_UL, Found_X.Frames_UB) << "timecode of set " << Next_UL;
+      ++Next_UL;
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  EXPECT_EQ(FIELD_SETS, Next_UL) << "sets that arrived in order";
+}
+
+// One case a variant: the runs share its machine, each with streams of its
+// own and every stream setting it needs (settings are kept per stream type
+// on the board); the frame-accurate run, which leaves the board genlocked
+// to PAL and its starters stopped, and the field-mode one come last.
+TEST_P(TxTimeConformanceTest, Times) {
+  {
+    SCOPED_TRACE("preload");
+    PlayPreload();
+  }
+  {
+    SCOPED_TRACE("receiver never read");
+    PlayReceiverNeverRead();
+  }
+  {
+    SCOPED_TRACE("frame-accurate start");
+    PlayFrameAccurateStart();
+  }
+  SCOPED_TRACE("missed field");
+  PlayMissedField();
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, TxTimeConformanceTest, ::testing::ValuesIn(VARIANTS, VARIANTS + NB_VARIANTS),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+
+INSTANTIATE_TEST_SUITE_P(OneWay, TxTimeConformanceTest, ::testing::ValuesIn(ONE_WAY_PAIRS, ONE_WAY_PAIRS + NB_ONE_WAY_PAIRS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 } // namespace
