@@ -46,6 +46,7 @@ protected:
 
 bool TxTimeConformanceTest::Open(CStreamPair &Pair_X, uint32_t Std_UL, uint32_t Preload_UL, uint32_t RxDepth_UL,
                                  uint32_t TxDepth_UL) {
+  const int Failed_i = FailedParts();
   REFUSAL Refusal_X;
   if (OpenRefused(Refusal_X, Pair_X, ZEP_SDI_STPROC_DISJOINED_VIDEO)) {
     ADD_FAILURE() << Refusal_X.Call << " refused " << Refusal_X.Code_UL << ": " << Refusal_X.Text;
@@ -60,7 +61,7 @@ bool TxTimeConformanceTest::Open(CStreamPair &Pair_X, uint32_t Std_UL, uint32_t 
   }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Rx)) << ErrorText();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();
-  return FailedParts() == 0;
+  return FailedParts() == Failed_i;
 }
 
 bool TxTimeConformanceTest::Push(void *Tx, uint32_t Run_UL, uint32_t n) {
@@ -81,6 +82,8 @@ uint32_t TxTimeConformanceTest::Filling(void *Rx) {
   return Filling_UL;
 }
 
+// A preload of 2: one slot pushed plays nothing (the channel starts with the
+// second), then both arrive in order.
 void TxTimeConformanceTest::PlayPreload() {
   CStreamPair Pair_X;
   if (!Open(Pair_X, ZEP_VIDEOSTD_S259M_PAL, 2, 4, 4))
