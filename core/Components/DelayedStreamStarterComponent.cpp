@@ -3,6 +3,7 @@
 #include "core/Board/Board.h"
 #include "core/Components/ClockReconstructionComponent.h"
 #include "Repository/Dbg/DbgMask.h"
+#include "Repository/Dbg/ErrorStack.h"
 
 using namespace SkelDrvProtocol_NS;
 
@@ -42,17 +43,27 @@ uint32_t CDelayedStreamStarterComponent::SetDelayedStartTime(uint32_t TxChannel_
 }
 
 uint32_t CDelayedStreamStarterComponent::CorrectStartTime(int64_t Original_LL, int64_t *pCorrected_LL) {
-  if (!pCorrected_LL)
+  // Each refusal says why: a program sees it as the answer of its start
+  // time call.
+  if (!pCorrected_LL) {
+    ZEP_ERROR("%s should not be NULL", "pCorrected_LL");
     return DRV_STS_BAD_ARG;
-  if (!mpInterruptPeriod)
+  }
+  if (!mpInterruptPeriod) {
+    ZEP_ERROR("No interrupt period to align the start time on");
     return DRV_STS_BAD_STATE;
+  }
   uint64_t Last_ULL = 0;
   mDrvIF_O.GetLastInterruptTime(&Last_ULL); // 0 when the request fails
   uint64_t Period_ULL = 0;
-  if ((mBoard.*mpInterruptPeriod)(&Period_ULL) != 0)
+  if (uint32_t Error_UL = (mBoard.*mpInterruptPeriod)(&Period_ULL)) {
+    ZEP_ERROR("Cannot get the board's interrupt period (%08xh)", Error_UL);
     return DRV_STS_BAD_STATE;
-  if (Last_ULL == 0 || Period_ULL == 0)
+  }
+  if (Last_ULL == 0 || Period_ULL == 0) {
+    ZEP_ERROR("No board interrupt yet to align the start time on");
     return DRV_STS_BAD_REFERENCE_SIGNAL;
+  }
   if (Original_LL < 0 || static_cast<uint64_t>(Original_LL) < Last_ULL)
     return DRV_STS_SUCCESS;
   // The middle of the period that holds the original time; beyond the
@@ -60,8 +71,10 @@ uint32_t CDelayedStreamStarterComponent::CorrectStartTime(int64_t Original_LL, i
   unsigned __int128 Corrected = static_cast<unsigned __int128>(Last_ULL) + Period_ULL / 2 +
                                 static_cast<unsigned __int128>(Period_ULL) *
                                     ((static_cast<uint64_t>(Original_LL) - Last_ULL) / Period_ULL);
-  if (Corrected > static_cast<unsigned __int128>(INT64_MAX))
+  if (Corrected > static_cast<unsigned __int128>(INT64_MAX)) {
+    ZEP_ERROR("Start time out of range (%lld)", static_cast<long long>(Original_LL));
     return DRV_STS_BAD_ARG;
+  }
   *pCorrected_LL = static_cast<int64_t>(Corrected);
   DBG_RETAIL("BoardIdx=%u, LastInterruptTime_ULL=%llu, TimeBetweenInterrupts_ULL=%llu, Original=%lld, Corrected=%lld",
              mBoard.GetBoardIndex(), static_cast<unsigned long long>(Last_ULL),

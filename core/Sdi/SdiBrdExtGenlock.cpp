@@ -319,14 +319,18 @@ uint32_t CSdiBrdExt::GetGenlockInterruptPeriod(uint64_t *pPeriod_ULL) {
     Error_UL = GetBoard()->GetBoardProperty(ZEP_SDI_BP_GENLOCK_CLOCK_DIV, 1, &ClkDiv_UL);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
-  if (Std_UL >= NB_ZEP_VIDEOSTANDARDS || ClkDiv_UL >= NB_ZEP_CLOCKDIVISORS ||
-      !IsVideoStdCompatibleWithClkDiv(Std_UL, ClkDiv_UL))
+  // Every standard and divisor with a characteristics row has a period (PAL
+  // and NTSC have one row for both divisors); the row's own 1/1.001 flag
+  // gives the rate the reference runs at, whichever divisor names it.
+  const SDI_VIDEOSTD_CHARACTERISTICS *pRow_X =
+      Std_UL < NB_ZEP_VIDEOSTANDARDS && ClkDiv_UL < NB_ZEP_CLOCKDIVISORS ? GetVideoStdCharacteristic(Std_UL, ClkDiv_UL, 0)
+                                                                         : nullptr;
+  if (pRow_X == nullptr || pRow_X->FrameRate_UL == 0) {
+    ZEP_ERROR("No frame rate for genlock standard %u and clock divisor %u", Std_UL, ClkDiv_UL);
     return ZEPERR_BADREFERENCESIGNAL;
-  const uint32_t Rate_UL = GetVideoStdCharacteristic(Std_UL, ClkDiv_UL, 0)->FrameRate_UL;
-  if (Rate_UL == 0)
-    return ZEPERR_BADREFERENCESIGNAL;
-  double Period_d = 1000000.0 / Rate_UL;
-  if (ClkDiv_UL == ZEP_CLOCKDIV_1001)
+  }
+  double Period_d = 1000000.0 / pRow_X->FrameRate_UL;
+  if (pRow_X->Clock1001_B)
     Period_d *= 1.001;
   *pPeriod_ULL = static_cast<uint64_t>(Period_d);
   return ZEPERR_NOERROR;

@@ -919,6 +919,21 @@ void StoreReceive(SimShared *pShared_X, SimQueue &Queue_X) {
   }
 }
 
+// Receive: stores the oldest captured sets while they hold frames a
+// transmitter played (a looped-back set keeps its frame on that board until
+// it is stored). The owner stores them at its next request whatever it
+// names, so a receiver the program has not read yet never keeps its
+// transmitter from loading: each channel's DMA runs on its own.
+void StoreLoopedBack(SimShared *pShared_X, SimQueue &Queue_X) {
+  for (;;) {
+    SimBufferSet *pSet_X = OldestSet(Queue_X, SIM_SET_FILLED);
+    if (pSet_X == nullptr || pSet_X->Source_UL != SIM_SOURCE_LOOPBACK || AheadInFlight(*pSet_X))
+      break;
+    StoreReceiveSet(pShared_X, Queue_X, pSet_X, nullptr);
+  }
+  UpdateOwed(pShared_X, Queue_X);
+}
+
 // ---- LTC ------------------------------------------------------------------------------
 
 // The LTC the device reads at a simulator-clock time: a running reader
@@ -1005,8 +1020,12 @@ void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL)
   // its time): the output stays as it was.
   if (const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
       pModel_X != nullptr && pModel_X->TxHeld != nullptr &&
-      pModel_X->TxHeld(pShared_X, Queue_X.Device_UL, Queue_X.Channel_UL, TimeNs_ULL))
+      pModel_X->TxHeld(pShared_X, Queue_X.Device_UL, Queue_X.Channel_UL, TimeNs_ULL)) {
+    // The channel's timing runs all the same: the device's last frame (the
+    // time its interrupt information answers) is this one.
+    pShared_X->Stream_X.pDevice_X[Queue_X.Device_UL].LastFrameNs_ULL = TimeNs_ULL;
     return;
+  }
   Queue_X.Frames_ULL++;
   RaiseQueueInterrupt(pShared_X, Queue_X, TimeNs_ULL);
   switch (TakeFrameFault(pShared_X, Queue_X, Queue_X.Frames_ULL)) {
@@ -1031,6 +1050,14 @@ void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL)
         (Next_UL == BUFQ_NONE || Frame_X.Sequence_ULL < Queue_X.pOnBoard_X[Next_UL].Sequence_ULL))
       Next_UL = Index_UL;
   }
+  // A field-mode channel plays each set in the field it was made for: the
+  // sets alternate fields from a first field in the order they were pushed,
+  // as the board's on-board buffers do. A set that comes for the other
+  // field (the program missed one) waits for its own, the output repeating
+  // meanwhile, so that every later field keeps its lines and what they carry.
+  if (Next_UL != BUFQ_NONE && Queue_X.SubFrames_UL == 2 &&
+      Queue_X.pOnBoard_X[Next_UL].Sequence_ULL % 2 != Queue_X.LastFrame_ULL % 2)
+    Next_UL = BUFQ_NONE;
   if (Next_UL == BUFQ_NONE) {
     // Dry: the last frame repeats. Before the first set there is nothing to miss.
     if (Queue_X.Preloaded_UL) {
@@ -1840,14 +1867,19 @@ void ProcessStreams(SimShared *pShared_X, bool StoreReceived_B) {
   if (Stream_X.OwedQueues_UL == 0)
     return;
   int32_t Pid_i = ProcessId();
-  for (SimQueue &Queue_X : Stream_X.pQueue_X) {
-    if (!Queue_X.Used_UL || !Queue_X.Owed_UL || Queue_X.OwnerPid_i != Pid_i)
-      continue;
-    if (Queue_X.Direction_UL == BUFQ_DIRECTION_TX)
-      LoadTransmit(pShared_X, Queue_X);
-    else if (StoreReceived_B)
-      StoreReceive(pShared_X, Queue_X);
-  }
+  // Receivers first: a stored set gives its transmitter's frame back before
+  // the transmitter loads its next one.
+  for (uint32_t Direction_UL : {BUFQ_DIRECTION_RX, BUFQ_DIRECTION_TX})
+    for (SimQueue &Queue_X : Stream_X.pQueue_X) {
+      if (!Queue_X.Used_UL || !Queue_X.Owed_UL || Queue_X.OwnerPid_i != Pid_i || Queue_X.Direction_UL != Direction_UL)
+        continue;
+      if (Queue_X.Direction_UL == BUFQ_DIRECTION_TX)
+        LoadTransmit(pShared_X, Queue_X);
+      else if (StoreReceived_B)
+        StoreReceive(pShared_X, Queue_X);
+      else
+        StoreLoopedBack(pShared_X, Queue_X);
+    }
 }
 
 namespace {

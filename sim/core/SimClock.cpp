@@ -58,6 +58,9 @@ int DelayedStartTime(SimShared *pShared_X, uint32_t Device_UL, const uint8_t *pR
     return DRV_STS_BAD_ARG;
   Device_X.pDelayedStart_LL[Param_X.TxChannel_UL] = Param_X.StartTime_LL;
   Device_X.DelayedStartRequests_ULL++;
+  uint32_t &Sent_UL = Device_X.pStartTimeSent_UL[Param_X.TxChannel_UL];
+  if (Sent_UL != SIM_START_TIME_REACHED)
+    Sent_UL = SIM_START_TIME_WAITING;
   return DRV_STS_SUCCESS;
 }
 

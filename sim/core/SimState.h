@@ -38,6 +38,10 @@ constexpr uint64_t SIM_DEFAULT_FRAME_NS = 20000000; // 50 frames per second
 constexpr uint32_t SIM_DRIVER_VERSION_NUMBER = 0x06030000;
 constexpr uint32_t SIM_NO_DEVICE = 0xFFFFFFFF;
 constexpr uint32_t SIM_DELAYED_START_CHANNELS = 32;
+// A TX channel's start time as its board model follows it: none sent since
+// the channel last stopped, sent and waited for, or reached (the output
+// runs; later times change nothing until the channel stops).
+enum SIM_START_TIME : uint32_t { SIM_START_TIME_NONE = 0, SIM_START_TIME_WAITING = 1, SIM_START_TIME_REACHED = 2 };
 constexpr uint64_t SIM_DEFAULT_TIME_COUNTER_HZ = 27000000;
 static_assert(SIM_STREAM_DEVICES == SIM_MAX_DEVICES, "stream state per device");
 
@@ -90,6 +94,10 @@ struct SimDevice {
   int64_t TimeDriftPpb_LL;
   int64_t pDelayedStart_LL[SIM_DELAYED_START_CHANNELS];
   uint64_t DelayedStartRequests_ULL;
+  // Whether each TX channel was sent a start time since it last stopped
+  // (SIM_START_TIME): a board model that starts a channel at once holds a
+  // frame-accurate one's output until that time.
+  uint32_t pStartTimeSent_UL[SIM_DELAYED_START_CHANNELS];
   // PCIe link (core/SimPcieLink.cpp): rate in 10^6 bytes per second (0:
   // instantaneous) and the monotonic time its last queued transfer ends.
   uint64_t PcieMBps_ULL;

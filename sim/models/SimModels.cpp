@@ -39,8 +39,8 @@ constexpr SimModel GL_pModels_X[] = {
 // filter the essences apart.
 #define ZEP_SIM_MODEL_IP_ESSENCES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, Ns::IpMailbox, nullptr, Ns::StampReceiver, nullptr, nullptr, nullptr, nullptr, Ns::Drops},
 #define ZEP_SIM_MODEL_FIELDS(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
-#define ZEP_SIM_MODEL_FIELDS_IP_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, Ns::IpMailbox, nullptr, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
-#define ZEP_SIM_MODEL_FIELDS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_FIELDS_IP_MAILBOX(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, Ns::IpMailbox, Ns::TxHeld, nullptr, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_FIELDS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, nullptr, Ns::StampSubFrame, Ns::CaptureFrame, nullptr, nullptr, nullptr, Ns::TxHeld, nullptr, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
 #define ZEP_SIM_MODEL_MAILBOX_RECEIVER_AUDIO(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, nullptr, nullptr, nullptr, Ns::ReceiveAudio},
 // The same with the transmitter's own playing of its ANC playlists
 // (PlayFrame) and the fields of 3G over two HD links (LinkFields).
@@ -53,11 +53,16 @@ constexpr SimModel GL_pModels_X[] = {
 // receivers do (ReceivePlayed).
 #define ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, nullptr, Ns::LinkFields, nullptr, nullptr, Ns::ReceivePlayed},
 // The same kinds that also lay video lines out by their padding (VideoLines).
-#define ZEP_SIM_MODEL_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, nullptr, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
 #define ZEP_SIM_MODEL_HELD_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
 #define ZEP_SIM_MODEL_MAILBOX_HELD_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
+<<<<<<< HEAD
 #define ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
 #define ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr, nullptr, Ns::ReceivePlayed, Ns::ChannelPeriod},
+=======
+#define ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
+#define ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr, nullptr, Ns::ReceivePlayed},
+>>>>>>> h-txtime
 #include "sim/models/SimModels.def"
 #undef ZEP_SIM_MODEL_PLAYS_LINES
 #undef ZEP_SIM_MODEL_HELD_PLAYS_LINES
@@ -193,6 +198,28 @@ bool HeldUntilStart(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint3
   Command_UL |= Enable_UL;
   Start_LL = -1;
   return false;
+}
+
+bool HeldUntilStartTime(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL) {
+  if (Tx_UL >= SimState_NS::SIM_DELAYED_START_CHANNELS)
+    return false;
+  SimState_NS::SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  uint32_t &Sent_UL = Device_X.pStartTimeSent_UL[Tx_UL];
+  if (Sent_UL != SimState_NS::SIM_START_TIME_WAITING)
+    return false;
+  int64_t &Start_LL = Device_X.pDelayedStart_LL[Tx_UL];
+  if (Start_LL < 0 || SimClock_NS::ReferenceUsAt(pShared_X, Device_UL, TimeNs_ULL) < Start_LL)
+    return true;
+  Start_LL = -1;
+  Sent_UL = SimState_NS::SIM_START_TIME_REACHED;
+  return false;
+}
+
+void StartTimeStopped(SimState_NS::SimDevice &Device_X, uint32_t Tx_UL) {
+  if (Tx_UL >= SimState_NS::SIM_DELAYED_START_CHANNELS)
+    return;
+  Device_X.pStartTimeSent_UL[Tx_UL] = SimState_NS::SIM_START_TIME_NONE;
+  Device_X.pDelayedStart_LL[Tx_UL] = -1;
 }
 
 uint32_t UnplacedDataTypes(const SimState_NS::SimShared *pShared_X, const SimState_NS::SimQueue &Queue_X) {

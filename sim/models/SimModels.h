@@ -164,6 +164,15 @@ void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirm
 // (Known_B false: a stopped channel, padded lines).
 uint32_t CommandPacking(bool Known_B, uint32_t Format_UL, uint32_t TenBit_UL);
 
+// A transmitter whose preload the library armed before it starts the
+// channel (a command word Command_UL with the preload bit and without its
+// enable bits Enable_UL) plays nothing: the channel starts once the
+// preload count is pushed, and the start writes the enable bits. A stopped
+// channel (word 0) is never held.
+constexpr bool ArmedNotStarted(uint32_t Command_UL, uint32_t Enable_UL) {
+  return Command_UL != 0 && (Command_UL & Enable_UL) == 0;
+}
+
 // A transmitter whose command word Command_UL was started without its
 // enable bits Enable_UL (a frame-accurate start) plays nothing until the
 // first frame that starts at or after the channel's delayed start time, in
@@ -174,6 +183,16 @@ uint32_t CommandPacking(bool Known_B, uint32_t Format_UL, uint32_t TenBit_UL);
 // channel beyond the delayed-start times.
 bool HeldUntilStart(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL,
                     uint32_t &Command_UL, uint32_t Enable_UL);
+
+// A transmitter that starts at once (its command word enabled by the start)
+// and that the library sent a start time since it started (a frame-accurate
+// start: the time, or -1 while none is set) plays nothing until the first
+// frame that starts at or after that time, in the reference time of the
+// device's clock-reconstruction parameters; from then on it runs, whatever
+// times follow, until it stops (StartTimeStopped). True while held.
+bool HeldUntilStartTime(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
+// A stopped transmitter forgets its start time.
+void StartTimeStopped(SimState_NS::SimDevice &Device_X, uint32_t Tx_UL);
 
 // A board set entry fitted to its board model, once it is read: a model
 // gives its board's own channel counts where the entry named none (TxGiven_B:

@@ -163,7 +163,12 @@ TEST_F(SdiTest, GenlockInterruptPeriodFollowsTheReferenceRate) {
     uint64_t Period_ULL;
   } const CASES[] = {{ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_CLOCKDIV_1, 40000},
                      {ZEP_VIDEOSTD_S274M_1080p_24Hz, ZEP_CLOCKDIV_1, 41666},
-                     {ZEP_VIDEOSTD_S274M_1080i_60Hz, ZEP_CLOCKDIV_1001, 33366}};
+                     {ZEP_VIDEOSTD_S274M_1080i_60Hz, ZEP_CLOCKDIV_1001, 33366},
+                     // PAL and NTSC have one row for both divisors: the
+                     // reference runs at its own rate whichever names it.
+                     {ZEP_VIDEOSTD_S259M_PAL, ZEP_CLOCKDIV_1001, 40000},
+                     {ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_CLOCKDIV_1, 33366},
+                     {ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_CLOCKDIV_1001, 40000}};
   for (const auto &Case_X : CASES) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_CLOCK_DIV, Case_X.ClkDiv_UL));
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(SdiBoard(), ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, Case_X.Std_UL))

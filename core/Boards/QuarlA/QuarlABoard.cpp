@@ -184,6 +184,11 @@ uint32_t CQuarlABoard::SupportsFrameAccuracyType(uint32_t Type_UL) {
   default: return 0;
   }
 }
+// The delayed starter counts the genlock reference's frames.
+uint32_t CQuarlABoard::GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_ULL) {
+  auto *pExt = dynamic_cast<CSdiBrdExt *>(GetBrdExt(CSdiBrdExt::EXT_ID));
+  return pExt ? pExt->GetGenlockInterruptPeriod(pPeriod_ULL) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);
+}
 uint32_t CQuarlABoard::SupportsFieldMode() { return Feature(QUARLA_FEAT_FIELD_MODE); }
 uint32_t CQuarlABoard::SupportsLinePadding() { return Feature(QUARLA_FEAT_LINE_PADDING); }
 uint32_t CQuarlABoard::SupportsCompanionLTC() { return Feature(QUARLA_FEAT_COMPANION_LTC); }

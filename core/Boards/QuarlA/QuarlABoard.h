@@ -58,6 +58,7 @@ public:
   uint32_t RearmWatchdog() override;
   uint32_t SetBiDirCfg(uint32_t) override { return ZEPERR_INVALIDHANDLE; }
   uint32_t SupportsFrameAccuracyType(uint32_t Type_UL) override;
+  uint32_t GetDelayedStreamStarterInterruptPeriod(uint64_t *pPeriod_ULL) override;
   uint32_t DetectCompanionCard(uint32_t CardType_UL, int *pPresent_i) override;
   uint32_t GetTxIdxOffsetForHwProcessing(uint32_t) override;
   uint32_t ZepBufferTypeToDataType(uint32_t BufferType_UL, uint8_t) override;

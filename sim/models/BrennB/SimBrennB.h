@@ -44,6 +44,8 @@ uint32_t RxStatusWord(int32_t Std_i);
 void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
 
 #include "sim/models/SimModelHooks.inc"
+// Optional hook: true while transmit channel Tx_UL holds its output.
+bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
 // The sub-frame index of a captured set, in record word 115 (driver word 0).

@@ -317,6 +317,8 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     // or 0x40000000 beside it. A stop writes 0: one set a frame again.
     const uint32_t Tx_UL = Index_UL - TX_COMMAND_SHADOW_0;
     const uint32_t Command_UL = Device_X.pShadow_UL[Index_UL];
+    if (Command_UL == 0)
+      SimModels_NS::StartTimeStopped(pShared_X->pDevice_X[Device_UL], Tx_UL);
     const bool Fields_B = (Device_X.pProperty_UL[DRVPROP_TX_CHN_STATE_0 + Tx_UL] & TX_STATE_LOW_LATENCY) != 0 &&
                           (Command_UL & TX_COMMAND_FIELDS) != 0 && (Command_UL & TX_COMMAND_LINKS) == 0;
     SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Fields_B ? 2 : 1);
@@ -363,6 +365,16 @@ void ReceiveQueueOpened(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL
 }
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
+// The start writes a transmitter's command word with bit 31 always set; the
+// preload arm before it sets bit 5 alone. A frame-accurate start enables the
+// channel at once, and its output waits for the start time the library
+// sends it.
+bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL) {
+  return Tx_UL < 8 &&
+         (SimModels_NS::ArmedNotStarted(pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_COMMAND_SHADOW_0 + Tx_UL],
+                                        0x80000000) ||
+          SimModels_NS::HeldUntilStartTime(pShared_X, Device_UL, Tx_UL, TimeNs_ULL));
+}
 
 // A QuarlA stamps the 27 MHz time of the frame's (field's) start in record
 // words 117 and 118 (driver words 2 and 3) and the sub-frame index in word

@@ -71,6 +71,8 @@ constexpr uint16_t CaptureUdw(uint64_t Frame_ULL, uint32_t i) {
 constexpr uint32_t RX_ENABLE_SHADOW_INDEX = 2;
 
 #include "sim/models/SimModelHooks.inc"
+// Optional hook: true while transmit channel Tx_UL holds its output.
+bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
 // A receive queue opened: its receiver runs once the library enabled it.
 void ReceiveQueueOpened(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL);
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);

@@ -235,8 +235,11 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
       SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_TX, e,
                                         ((pShadow_UL[Index_UL] >> (2 * e)) & 3) == 1 ? 2 : 1);
   // A TX command write restarts the channel's timing generator programming.
-  if (Index_UL >= TX_CMD_SHADOW_0 && Index_UL < TX_CMD_SHADOW_0 + 8)
+  if (Index_UL >= TX_CMD_SHADOW_0 && Index_UL < TX_CMD_SHADOW_0 + 8) {
     pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][(TIMING_COUNT_STORE + 4 * (Index_UL - TX_CMD_SHADOW_0)) / 4] = 0;
+    if (pShadow_UL[Index_UL] == 0)
+      SimModels_NS::StartTimeStopped(pShared_X->pDevice_X[Device_UL], Index_UL - TX_CMD_SHADOW_0);
+  }
   // The data-format bits of a command word: a transmitter reads its picture
   // in that packing and a receiver writes what arrives in its own (8-bit
   // 4:2:2: no bit; 10-bit 4:2:2: 0x200 of a TX, 0x10 of an RX command). A
@@ -327,6 +330,14 @@ bool ReceivedPayloadRead(SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTE
 
 // The channel word of a QuarlC queue description is user parameter 2.
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
+// As on the family's QuarlA: a started transmitter's command word has bit
+// 31; the preload arm before the start sets bit 5 alone; a frame-accurate
+// output waits for the start time the library sends it.
+bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL) {
+  return Tx_UL < 8 &&
+         (SimModels_NS::ArmedNotStarted(pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_CMD_SHADOW_0 + Tx_UL], 0x80000000) ||
+          SimModels_NS::HeldUntilStartTime(pShared_X, Device_UL, Tx_UL, TimeNs_ULL));
+}
 
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) { SimQuarlA_NS::StampSet(pDriverWord_UL, Ticks_ULL); }
 

@@ -34,6 +34,8 @@ constexpr uint32_t FACTORY_MODEL_STORE = 0xFF80;
 void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimState_NS::SimDevice &Device_X);
 
 #include "sim/models/SimModelHooks.inc"
+// Optional hook: true while transmit channel Tx_UL holds its output.
+bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
 // Sub-frame words and captured ANC as the first family's QuarlA model makes them.
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
 // A receiver started for 3G carried over two HD links.

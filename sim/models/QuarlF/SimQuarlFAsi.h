@@ -30,6 +30,8 @@ constexpr uint32_t InputBitrate(uint32_t n) { return 0xFF00 + 4 * n; }
 constexpr uint32_t InputPacketBytes(uint32_t n) { return 0xFF20 + 4 * n; }
 
 #include "sim/models/SimModelHooks.inc"
+// Optional hook: true while transmit channel Tx_UL holds its output.
+bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
 bool Capture(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB,
              uint32_t Bytes_UL, uint64_t Frame_ULL, uint32_t *pCaptured_UL);
 // A set an SDI receiver (2 and up) captured carries what a QuarlF

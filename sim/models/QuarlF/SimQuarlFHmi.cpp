@@ -95,6 +95,10 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   SimQuarlF_NS::ShadowWritten(pShared_X, Device_UL, Index_UL);
 }
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
+// Its transmitters are the QuarlF device's SDI ones.
+bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL) {
+  return SimQuarlF_NS::TxHeld(pShared_X, Device_UL, Tx_UL, TimeNs_ULL);
+}
 
 // A set of an SDI channel carries the words of the QuarlF device's sets; an
 // HDMI input's set gets its DV words when its receiver stamps it.

@@ -45,6 +45,8 @@ constexpr uint32_t AudioSample(uint64_t Frame_ULL, uint32_t i) {
 constexpr uint32_t AUDIO_TYPE = 1, AUDIO_INFOFRAME_0 = 0x00000D01, AUDIO_CHANNEL_STATUS_0 = 0x02000004;
 
 #include "sim/models/SimModelHooks.inc"
+// Optional hook: true while transmit channel Tx_UL holds its output.
+bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
 // SDI channels (below FIRST_INPUT) as the QuarlF device stamps them; an
 // HDMI input's set gets the DV words (StampDvWords) and its sub-frame index
 // in driver word 0.

@@ -408,6 +408,13 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 }
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
+// The start's command word always has bit 31; the preload arm before the
+// start sets bit 5 alone.
+bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t) {
+  return Tx_UL < TX_CHANNELS &&
+         SimModels_NS::ArmedNotStarted(pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_COMMAND_SHADOW_0 + Tx_UL],
+                                       0x80000000);
+}
 // A QuarlMa stamps the sub-frame index of a received set in record word 115
 // and the 27 MHz time of its start in words 116 and 117.
 void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) { SimQuarlMb_NS::StampBoardTime(pDriverWord_UL, Ticks_ULL); }

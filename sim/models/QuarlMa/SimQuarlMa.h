@@ -83,6 +83,8 @@ bool Datagram(const SimState_NS::SimShared &Shared_X, uint32_t Device_UL, uint32
               uint64_t FrameTicks_ULL, uint32_t Index_UL, DATAGRAM *pDatagram_X);
 
 #include "sim/models/SimModelHooks.inc"
+// Optional hook: true while transmit channel Tx_UL holds its output.
+bool TxHeld(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL);
 // Sub-frame words and captured ANC as the first family's QuarlA model makes them.
 void StampSubFrame(uint32_t *pDriverWord_UL, uint32_t SubFrame_UL);
 // A receiver started for 3G carried over two HD links.
