@@ -242,7 +242,13 @@ bool ReceivePlayed(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uin
 }
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
-void StampSet(uint32_t *, uint64_t) {}
+// Every set carries the board's 27 MHz time of its frame, as a QuarlF
+// device's do; only an SDI receiver's is marked captured whole
+// (StampReceiver).
+void StampSet(uint32_t *pDriverWord_UL, uint64_t Ticks_ULL) {
+  pDriverWord_UL[QFINFO_TS27_LOW] = static_cast<uint32_t>(Ticks_ULL);
+  pDriverWord_UL[QFINFO_TS27_HIGH] = static_cast<uint32_t>(Ticks_ULL >> 32);
+}
 bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }
 void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL, uint32_t *pDriverWord_UL) {
   if (Rx_UL < 2)
