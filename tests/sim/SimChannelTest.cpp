@@ -817,3 +817,48 @@ TEST(SimVideoStdTest, TimingPortGivesTheStandardsRateAndScan) {
   pWords_UL[13] = 0x89U << 24 | 0x05U << 16;
   EXPECT_EQ(11, SimVideoStd_NS::PortStandard(pWords_UL, 14));
 }
+
+// A high-rate picture over two links: the timing port holds the psf timing
+// of half its rate and the links' payload identifier its own rate. The
+// channel runs the carrier's timing, each field of the links a whole
+// picture; a psf picture on one link and a progressive one on a 3G link
+// move one set a frame.
+TEST(SimVideoStdTest, TimingPortOfAPictureOverTwoLinksCountsTheLinksFields) {
+  struct PORT_CASE {
+    int32_t Std_i;        // the picture's standard
+    uint32_t Scenario_UL; // its link scenario
+    bool Halved_B;        // the port carries the psf timing of half its rate
+    bool LinkFields_B;
+  };
+  const PORT_CASE CASES[] = {
+      {21, 3, true, true},   {20, 3, true, true},  {19, 6, true, true},  {39, 6, true, true},
+      {21, 15, true, true},  {21, 2, false, false}, {24, 1, false, false}, {2, 4, false, false},
+  };
+  for (const PORT_CASE &C : CASES) {
+    SCOPED_TRACE(C.Std_i);
+    SCOPED_TRACE(C.Scenario_UL);
+    const SDI_VIDEOSTD Std_E = static_cast<SDI_VIDEOSTD>(C.Std_i);
+    const SDI_VIDEOSTD Carrier_E = C.Halved_B ? SDI_VideoStdToHalfRatePsf(Std_E) : Std_E;
+    SimVideoStd_NS::SimStdTiming Picture_X{}, Carrier_X{};
+    ASSERT_TRUE(SimVideoStd_NS::Timing(C.Std_i, &Picture_X));
+    ASSERT_TRUE(SimVideoStd_NS::Timing(static_cast<int32_t>(Carrier_E), &Carrier_X));
+    uint32_t pWords_UL[14] = {};
+    for (int Word_i = 0; Word_i < 12; Word_i++)
+      pWords_UL[Word_i] = static_cast<uint32_t>(SDI_GetVtcProg(Carrier_E, Word_i));
+    pWords_UL[12] = Carrier_X.Clock1001_B && !SDI_IsNtsc(Carrier_E) ? 0 : 0x20000;
+    _SDI_SMPTE_PARAM Param_X = {};
+    Param_X.VideoStd_E = Std_E;
+    Param_X.TenBit_B = 1;
+    Param_X.Scenario_E = static_cast<SDI_SCENARIO>(C.Scenario_UL);
+    pWords_UL[13] = SDI_VideoStd2SmpteStd(Param_X, nullptr, nullptr);
+    ASSERT_NE(SDI_SMPTE_NO_PAYLOAD, pWords_UL[13]);
+    bool LinkFields_B = !C.LinkFields_B;
+    SimVideoStd_NS::SimStdTiming Got_X{};
+    ASSERT_TRUE(SimVideoStd_NS::Timing(SimVideoStd_NS::PortStandard(pWords_UL, 14, &LinkFields_B), &Got_X));
+    EXPECT_EQ(C.LinkFields_B, LinkFields_B);
+    EXPECT_EQ(Carrier_X.FrameRate_UL, Got_X.FrameRate_UL);
+    EXPECT_EQ(Carrier_X.Interlaced_B, Got_X.Interlaced_B);
+    // One picture a set: a set a field of the links, else a set a frame.
+    EXPECT_EQ(Picture_X.FrameRate_UL, Got_X.FrameRate_UL * (LinkFields_B ? 2 : 1));
+  }
+}
