@@ -395,6 +395,51 @@ const ID_RUN ID_RUNS[] = {
       {ZEP_SAMPLE_Y_3_B, 0x98C920A1},
       {ZEP_SAMPLE_Y_4, 0x98C920C1},
       {ZEP_SAMPLE_Y_4_B, 0x98C920E1}}},
+    // The fill of 1080p50 on two 3G level B dual links with its key: the
+    // key's links have no identifier of their own.
+    {ZEP_INTERFACE_3G_B_DL_425_1_DUAL, ZEP_VIDEOSTD_S274M_1080p_50Hz,
+     {{ZEP_SAMPLE_Y, 0x8A492001}, {ZEP_SAMPLE_Y_B, 0x8A492041}}},
+    // Two 3G level A links: the identifier on both streams of each link,
+    // the same on both links.
+    {ZEP_INTERFACE_3G_A_DUAL, ZEP_VIDEOSTD_S274M_1080p_50Hz,
+     {{ZEP_SAMPLE_Y, 0x89C98001}, {ZEP_SAMPLE_C, 0x89C98001}, {ZEP_SAMPLE_Y_2, 0x89C98001}, {ZEP_SAMPLE_C_2, 0x89C98001}}},
+    // 2160p25 on four HD links, quadrants: each link's 1080p25, 8-bit on
+    // the cable (bit 0 clear) as the packing played.
+    {ZEP_INTERFACE_4XHD_QUADRANT, ZEP_VIDEOSTD_3840x2160p_25Hz,
+     {{ZEP_SAMPLE_Y, 0x85C52000}, {ZEP_SAMPLE_Y_2, 0x85C52000}, {ZEP_SAMPLE_Y_3, 0x85C52000}, {ZEP_SAMPLE_Y_4, 0x85C52000}}},
+    // 2160p50 on four 3G level A links, quadrants: each link's 1080p50 on
+    // both streams.
+    {ZEP_INTERFACE_4X3G_A_QUADRANT, ZEP_VIDEOSTD_3840x2160p_50Hz,
+     {{ZEP_SAMPLE_Y, 0x89C98001},
+      {ZEP_SAMPLE_C, 0x89C98001},
+      {ZEP_SAMPLE_Y_2, 0x89C98001},
+      {ZEP_SAMPLE_C_2, 0x89C98001},
+      {ZEP_SAMPLE_Y_3, 0x89C98001},
+      {ZEP_SAMPLE_C_3, 0x89C98001},
+      {ZEP_SAMPLE_Y_4, 0x89C98001},
+      {ZEP_SAMPLE_C_4, 0x89C98001}}},
+    // The same, two-sample interleaved: the link number in bits 6 and 7.
+    {ZEP_INTERFACE_4X3G_A_425_5, ZEP_VIDEOSTD_3840x2160p_50Hz,
+     {{ZEP_SAMPLE_Y, 0x97C98001},
+      {ZEP_SAMPLE_C, 0x97C98001},
+      {ZEP_SAMPLE_Y_2, 0x97C98041},
+      {ZEP_SAMPLE_C_2, 0x97C98041},
+      {ZEP_SAMPLE_Y_3, 0x97C98081},
+      {ZEP_SAMPLE_C_3, 0x97C98081},
+      {ZEP_SAMPLE_Y_4, 0x97C980C1},
+      {ZEP_SAMPLE_C_4, 0x97C980C1}}},
+    // 2160p25 on two 3G level B dual-stream links: four HD streams, the
+    // stream's number in bits 6 and 7.
+    {ZEP_INTERFACE_2X3G_B_DS_425_3, ZEP_VIDEOSTD_3840x2160p_25Hz,
+     {{ZEP_SAMPLE_Y, 0x96C52001},
+      {ZEP_SAMPLE_Y_B, 0x96C52041},
+      {ZEP_SAMPLE_Y_2, 0x96C52081},
+      {ZEP_SAMPLE_Y_2_B, 0x96C520C1}}},
+    // 6G and 12G: one identifier for every stream of the link (12G on both
+    // streams).
+    {ZEP_INTERFACE_6G_2081_10, ZEP_VIDEOSTD_3840x2160p_25Hz,
+     {{ZEP_SAMPLE_Y, 0xC0C58001}, {ZEP_SAMPLE_Y_B, 0xC0C58001}, {ZEP_SAMPLE_Y_2, 0xC0C58001}, {ZEP_SAMPLE_Y_2_B, 0xC0C58001}}},
+    {ZEP_INTERFACE_12G_2082_10, ZEP_VIDEOSTD_3840x2160p_50Hz, {{ZEP_SAMPLE_Y, 0xCEC98001}, {ZEP_SAMPLE_C, 0xCEC98001}}},
 };
 
 // Variants whose boards have no secondary ANC playlists: the library gives
