@@ -176,6 +176,13 @@ uint32_t FirstStrayWord(const uint8_t *pBytes_UB, uint32_t Words_UL, uint32_t Se
   return 0xFFFFFFFF;
 }
 
+uint16_t ParityWord(uint32_t Byte_UL) {
+  uint32_t Ones_UL = 0;
+  for (uint32_t b = 0; b < 8; ++b)
+    Ones_UL += (Byte_UL >> b) & 1;
+  return static_cast<uint16_t>((Byte_UL & 0xFF) | (Ones_UL % 2 ? 0x100 : 0x200));
+}
+
 bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **ppVideo_UB, uint32_t *pSize_UL) {
   const uint32_t Lock_UL = ZEP_LockSlotHandle(Stream, pSlot);
   EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << What << ": " << ErrorText();

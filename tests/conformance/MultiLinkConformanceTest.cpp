@@ -109,6 +109,7 @@ protected:
   bool Started(const RUN &Run_X, uint32_t Mode_UL, OUTCOME &Out_X, CStreamPair &Pair_X, uint32_t *pDivisor_UL,
                const std::function<bool(void *)> &Before = {});
   OUTCOME PlayTimed(const RUN &Run_X, uint32_t RunIndex_UL);
+  template <class SETUP, class PLAY> void PlayEachInterface(const std::string &Kind, SETUP Setup, PLAY Play);
   void PlayRates();
   void PlayFieldModes();
   void PlayPayloadIds();
@@ -127,7 +128,7 @@ bool MultiLinkConformanceTest::Started(const RUN &Run_X, uint32_t Mode_UL, OUTCO
     const bool Rx_B = Stream == Rx;
     const std::string Side = Rx_B ? " RX" : " TX";
     if (Out_X.Record("depth" + Side,
-                     ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Rx_B ? Run_X.Slots_UL + 1 : 4)) ||
+                     ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Rx_B ? Run_X.Slots_UL + 1 : 2)) ||
         Out_X.Record("interface" + Side, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, Run_X.Interface_UL)) ||
         Out_X.Record("packing" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Packing_UL)) ||
         (Run_X.FieldMode_UL &&
@@ -258,25 +259,46 @@ void ExpectReasoned(const std::string &Name, const OUTCOME &Out_X) {
 // Runs left out for a fault found and not mended yet.
 const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 
-// Every multi-link interface the pair announces, at its first standard:
-// its pictures at their rate, each once.
-void MultiLinkConformanceTest::PlayRates() {
-  uint32_t RunIndex_UL = 0;
+// Plays one run of a kind on each multi-link interface the pair announces:
+// Setup gives the run its settings (false: no such run on the interface),
+// Play plays it; each outcome is printed and recorded, and a refusal must
+// give its reason.
+template <class SETUP, class PLAY>
+void MultiLinkConformanceTest::PlayEachInterface(const std::string &Kind, SETUP Setup, PLAY Play) {
   for (uint32_t Interface_UL : MULTI_LINK) {
     if (!InterfaceAnnounced(Interface_UL))
       continue;
     RUN Run_X;
-    Run_X.Name = "rate, interface " + std::to_string(Interface_UL);
-    if (FindKnownFault(KNOWN_FAULTS, GetParam().pName_c, Run_X.Name))
-      continue;
+    Run_X.Name = Kind + ", interface " + std::to_string(Interface_UL);
     Run_X.Interface_UL = Interface_UL;
-    Run_X.Standards = StandardsOfInterface(Interface_UL);
-    const OUTCOME Out_X = PlayOnSomeTransmitter(Run_X, [&](const RUN &R_X) { return PlayTimed(R_X, RunIndex_UL++); });
+    if (FindKnownFault(KNOWN_FAULTS, GetParam().pName_c, Run_X.Name) || !Setup(Run_X))
+      continue;
+    const OUTCOME Out_X = PlayOnSomeTransmitter(Run_X, Play);
+    // A field-mode standard the pair does not take: no field mode there.
+    if (Run_X.FieldMode_UL && Out_X.Call == "standard")
+      continue;
     RecordProperty(Run_X.Name, Describe(Out_X));
     std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
     if (!Out_X.Call.empty())
       ExpectReasoned(Run_X.Name, Out_X);
+    // Field mode where the board does not announce it is refused (9).
+    if (Run_X.FieldMode_UL && !BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE)) {
+      EXPECT_EQ(uint32_t(ZEPERR_INVALIDPROPERTY), Out_X.Code_UL) << Run_X.Name << ": " << Describe(Out_X);
+    }
   }
+}
+
+// Every multi-link interface the pair announces, at its first standard:
+// its pictures at their rate, each once.
+void MultiLinkConformanceTest::PlayRates() {
+  uint32_t RunIndex_UL = 0;
+  PlayEachInterface(
+      "rate",
+      [](RUN &Run_X) {
+        Run_X.Standards = StandardsOfInterface(Run_X.Interface_UL);
+        return true;
+      },
+      [&](const RUN &Run_X) { return PlayTimed(Run_X, RunIndex_UL++); });
 }
 
 // The interlaced (or psf) standard of an interface's bandwidth: PAL on two
@@ -300,44 +322,18 @@ uint32_t FieldStandard(uint32_t Interface_UL) {
 // standard, where the board announces it: each field once.
 void MultiLinkConformanceTest::PlayFieldModes() {
   uint32_t RunIndex_UL = 100;
-  const bool Announced_B = BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE);
-  for (uint32_t Interface_UL : MULTI_LINK) {
-    if (!InterfaceAnnounced(Interface_UL))
-      continue;
-    RUN Run_X;
-    Run_X.Name = "field mode, interface " + std::to_string(Interface_UL);
-    if (FindKnownFault(KNOWN_FAULTS, GetParam().pName_c, Run_X.Name))
-      continue;
-    Run_X.Interface_UL = Interface_UL;
-    Run_X.FieldMode_UL = 1;
-    Run_X.Slots_UL = 4;
-    Run_X.Standards = {FieldStandard(Interface_UL)};
-    if (Run_X.Standards[0] == NO_STANDARD)
-      continue;
-    const OUTCOME Out_X = PlayOnSomeTransmitter(Run_X, [&](const RUN &R_X) { return PlayTimed(R_X, RunIndex_UL++); });
-    // An interface that carries no interlaced standard has no field mode.
-    if (Out_X.Call == "standard")
-      continue;
-    RecordProperty(Run_X.Name, Describe(Out_X));
-    std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
-    if (!Announced_B) {
-      EXPECT_EQ(uint32_t(ZEPERR_INVALIDPROPERTY), Out_X.Code_UL) << Run_X.Name << ": " << Describe(Out_X);
-    }
-    if (!Out_X.Call.empty())
-      ExpectReasoned(Run_X.Name, Out_X);
-  }
+  PlayEachInterface(
+      "field mode",
+      [](RUN &Run_X) {
+        Run_X.FieldMode_UL = 1;
+        Run_X.Slots_UL = 4;
+        Run_X.Standards = {FieldStandard(Run_X.Interface_UL)};
+        return Run_X.Standards[0] != NO_STANDARD;
+      },
+      [&](const RUN &Run_X) { return PlayTimed(Run_X, RunIndex_UL++); });
 }
 
 // ---- Payload identifier of every link ----------------------------------------------------
-
-// The 10-bit word of a payload byte as an ancillary packet carries it: bit
-// 8 the even parity of the byte, bit 9 its complement.
-uint16_t ParityWord(uint32_t Byte_UL) {
-  uint32_t Ones_UL = 0;
-  for (uint32_t b = 0; b < 8; ++b)
-    Ones_UL += (Byte_UL >> b) & 1;
-  return static_cast<uint16_t>((Byte_UL & 0xFF) | (Ones_UL % 2 ? 0x100 : 0x200));
-}
 
 // The payload a packet's four words carry (byte 1 in the top byte), or
 // 0xFFFFFFFF when a word's parity bits are not the byte's.
@@ -470,22 +466,22 @@ bool InsertHanc(void *Slot, int32_t Line_i, uint32_t Sample_UL, uint32_t n) {
 // captures, on every link, the identifier of its link on the line of the
 // slot's field, and no other identifier anywhere.
 void MultiLinkConformanceTest::PlayPayloadIds() {
-  for (const ID_RUN &I : ID_RUNS) {
-    if (!InterfaceAnnounced(I.Interface_UL))
-      continue;
-    RUN Run_X;
-    Run_X.Name = "payload identifier, interface " + std::to_string(I.Interface_UL);
-    if (FindKnownFault(KNOWN_FAULTS, GetParam().pName_c, Run_X.Name))
-      continue;
-    Run_X.Interface_UL = I.Interface_UL;
-    Run_X.Standards = {I.Standard_UL};
-    Run_X.Slots_UL = 4;
-    const OUTCOME Out_X = PlayOnSomeTransmitter(Run_X, [&](const RUN &R_X) { return PlayIds(I, R_X); });
-    RecordProperty(Run_X.Name, Describe(Out_X));
-    std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
-    if (!Out_X.Call.empty())
-      ExpectReasoned(Run_X.Name, Out_X);
-  }
+  const ID_RUN *pId_X = nullptr;
+  PlayEachInterface(
+      "payload identifier",
+      [&](RUN &Run_X) {
+        pId_X = nullptr;
+        for (const ID_RUN &I : ID_RUNS)
+          if (I.Interface_UL == Run_X.Interface_UL)
+            pId_X = &I;
+        if (pId_X == nullptr)
+          return false;
+        Run_X.Standards = {pId_X->Standard_UL};
+        // A slot of each field of the links.
+        Run_X.Slots_UL = 2;
+        return true;
+      },
+      [&](const RUN &Run_X) { return PlayIds(*pId_X, Run_X); });
 }
 
 OUTCOME MultiLinkConformanceTest::PlayIds(const ID_RUN &I, const RUN &Run_X) {
@@ -508,7 +504,8 @@ OUTCOME MultiLinkConformanceTest::PlayIds(const ID_RUN &I, const RUN &Run_X) {
     EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << Run_X.Name << ": " << ErrorText();
     if (Lock_UL != ZEPERR_NOERROR)
       return Out_X;
-    for (uint32_t Sample_UL = 0; Sample_UL < NB_ZEP_SAMPLETYPES; ++Sample_UL)
+    // Every stream of up to eight links (the 8K ones are not played here).
+    for (uint32_t Sample_UL = 0; Sample_UL <= ZEP_SAMPLE_C_8_B; ++Sample_UL)
       for (int32_t Line_i : LINES)
         if (InsertHanc(Slot, Line_i, Sample_UL, n))
           Marked[n].push_back({Sample_UL, Line_i});
