@@ -22,8 +22,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +145,9 @@ bool MultiLinkConformanceTest::Started(const RUN &Run_X, uint32_t Mode_UL, OUTCO
     return false;
   // The transmitter plays once it holds a frame (both fields in field mode).
   ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Run_X.FieldMode_UL ? 2 : 1);
+  // Refused at both divisors, the run tells both reasons (the first's code).
+  uint32_t First_UL = ZEPERR_NOERROR;
+  std::string Reasons;
   for (uint32_t Divisor_UL : {uint32_t(ZEP_CLOCKDIV_1), uint32_t(ZEP_CLOCKDIV_1001)}) {
     uint32_t Error_UL = ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, Divisor_UL);
     if (Error_UL == ZEPERR_NOERROR)
@@ -154,9 +157,13 @@ bool MultiLinkConformanceTest::Started(const RUN &Run_X, uint32_t Mode_UL, OUTCO
       Out_X.Call.clear();
       return true;
     }
-    if (Divisor_UL == ZEP_CLOCKDIV_1001 || Out_X.Call.empty())
-      Out_X.Record("start TX", Error_UL);
+    if (First_UL == ZEPERR_NOERROR)
+      First_UL = Error_UL;
+    Reasons += std::string(Reasons.empty() ? "divisor 1: " : "; divisor 1001: ") + std::to_string(Error_UL) + " " +
+               ErrorText();
   }
+  Out_X.Record("start TX", First_UL);
+  Out_X.Text = Reasons;
   return false;
 }
 
@@ -164,8 +171,9 @@ bool MultiLinkConformanceTest::Started(const RUN &Run_X, uint32_t Mode_UL, OUTCO
 // receiver captures: the picture of each played slot once, in order, a
 // frame (a field) period after the one before by the slot's system time and
 // its 27 MHz time stamp, the stream's slot count one further, and the
-// field parity and sub-frame index of the field the slot holds where the
-// slots are fields (field mode, or a picture over two HD links).
+// field parity of the field the slot holds where the slots are fields
+// (field mode, or a picture over two HD links; in field mode its sub-frame
+// index too).
 OUTCOME MultiLinkConformanceTest::PlayTimed(const RUN &Run_X, uint32_t RunIndex_UL) {
   OUTCOME Out_X;
   const int Failed_i = FailedParts();
@@ -235,6 +243,13 @@ OUTCOME MultiLinkConformanceTest::PlayTimed(const RUN &Run_X, uint32_t RunIndex_
       else
         EXPECT_EQ((FirstParity_i + int32_t(n)) % 2, Parity_i) << Where << ": field parity";
     }
+    // In field mode the slot is the sub-frame of its field, of two.
+    uint32_t Subframe_UL = 0, Subframes_UL = 0;
+    if (Run_X.FieldMode_UL &&
+        ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL) == ZEPERR_NOERROR) {
+      EXPECT_EQ(2u, Subframes_UL) << Where;
+      EXPECT_EQ(uint32_t(FirstParity_i + int32_t(n)) % 2, Subframe_UL) << Where << ": sub-frame index";
+    }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   Out_X.PeriodUs_d = Run_X.Slots_UL > 1 ? double(LastUs_LL - FirstUs_LL) / (Run_X.Slots_UL - 1) : 0;
@@ -245,8 +260,10 @@ OUTCOME MultiLinkConformanceTest::PlayTimed(const RUN &Run_X, uint32_t RunIndex_
 std::string Describe(const OUTCOME &Out_X) {
   if (Out_X.Call.empty()) {
     char Text[160];
-    std::snprintf(Text, sizeof(Text), "%s at standard %d, slots %.1f us apart", Out_X.Carried_B ? "carried" : "FAULT",
-                  Out_X.Standard_i, Out_X.PeriodUs_d);
+    std::snprintf(Text, sizeof(Text), "%s at standard %d", Out_X.Carried_B ? "carried" : "FAULT", Out_X.Standard_i);
+    if (Out_X.PeriodUs_d > 0)
+      std::snprintf(Text + std::strlen(Text), sizeof(Text) - std::strlen(Text), ", slots %.1f us apart",
+                    Out_X.PeriodUs_d);
     return Text + Out_X.Report;
   }
   return Out_X.Call + " refused " + std::to_string(Out_X.Code_UL) + ": " + Out_X.Text;
