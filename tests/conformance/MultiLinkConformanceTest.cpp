@@ -146,25 +146,13 @@ bool MultiLinkConformanceTest::Started(const RUN &Run_X, uint32_t Mode_UL, OUTCO
   // The transmitter plays once it holds a frame (both fields in field mode).
   ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Run_X.FieldMode_UL ? 2 : 1);
   // Refused at both divisors, the run tells both reasons (the first's code).
-  uint32_t First_UL = ZEPERR_NOERROR;
   std::string Reasons;
-  for (uint32_t Divisor_UL : {uint32_t(ZEP_CLOCKDIV_1), uint32_t(ZEP_CLOCKDIV_1001)}) {
-    uint32_t Error_UL = ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, Divisor_UL);
-    if (Error_UL == ZEPERR_NOERROR)
-      Error_UL = ZEP_StartStream(Tx);
-    if (Error_UL == ZEPERR_NOERROR) {
-      *pDivisor_UL = Divisor_UL;
-      Out_X.Call.clear();
-      return true;
-    }
-    if (First_UL == ZEPERR_NOERROR)
-      First_UL = Error_UL;
-    Reasons += std::string(Reasons.empty() ? "divisor 1: " : "; divisor 1001: ") + std::to_string(Error_UL) + " " +
-               ErrorText();
+  if (Out_X.Record("start TX", StartAtSomeDivisor(Tx, pDivisor_UL, &Reasons))) {
+    Out_X.Text = Reasons;
+    return false;
   }
-  Out_X.Record("start TX", First_UL);
-  Out_X.Text = Reasons;
-  return false;
+  Out_X.Call.clear();
+  return true;
 }
 
 // Plays the slots of a run in a row and checks, slot after slot, what the
