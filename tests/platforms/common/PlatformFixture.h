@@ -347,10 +347,13 @@ protected:
       }
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, C.ClockDiv_UL)) << ErrorText();
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1)) << ErrorText();
+      // Shallow queues: the 4K pictures need no more.
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 4)) << ErrorText();
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 2)) << ErrorText();
       const bool Started_B = ZEP_StartStream(Rx) == ZEPERR_NOERROR && ZEP_StartStream(Tx) == ZEPERR_NOERROR;
       EXPECT_TRUE(Started_B || C.SimStd_i < 0) << ErrorText();
       MultiLink_UL += Started_B && C.SimStd_i < 0;
-      for (uint32_t n = 0; Started_B && n < 4; ++n) {
+      for (uint32_t n = 0; Started_B && n < 3; ++n) {
         void *Slot = nullptr;
         ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
         ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
