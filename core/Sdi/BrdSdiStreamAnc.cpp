@@ -154,14 +154,13 @@ uint32_t CBrdSdiStream::InsertSmpte352mPacket(CBrdSdiSlot *pSlot) {
   const uint32_t LinkModulo_UL = std::max(1u, Count_UL / Coupled_UL);
 
   for (uint32_t i = 0; i < Count_UL; i++) {
-    int Sample_i = 0;
-    uint32_t k = i;
-    if (Duplicate_B) {
-      Sample_i = CAncPlaylistComponent::PlaylistIdxToSampleType(static_cast<int>(i), PerLink_UL);
-      k = i / 2;
-    } else {
-      Sample_i = static_cast<int>(2 * i);
-    }
+    // Without duplication only the Y playlists (even indexes) carry the
+    // packet: index 2i is a playlist index like i with duplication, named
+    // by its sample type the same way (on a level-B link the second stream
+    // is Y_B, not Y_2).
+    const uint32_t Playlist_UL = Duplicate_B ? i : 2 * i;
+    const int Sample_i = CAncPlaylistComponent::PlaylistIdxToSampleType(static_cast<int>(Playlist_UL), PerLink_UL);
+    const uint32_t k = Duplicate_B ? i / 2 : i;
     // A stream the interface does not carry (the second one of a single
     // level-B link) has no line to hold the packet.
     if (Sample_i < 0 || Sample_i >= NB_ZEP_SAMPLETYPES || !pSlot->ValidSampleType(static_cast<uint32_t>(Sample_i)))

@@ -1313,8 +1313,22 @@ void UpdateNextDue(SimShared *pShared_X) {
 // instant; a field-mode channel starts with the first field of a frame.
 void StartGridNow(SimShared *pShared_X, SimQueue &Queue_X) {
   Queue_X.LastFrame_ULL = SimVideoStd_NS::FrameAt(ClockNs(pShared_X), Queue_X.PeriodNum_ULL, Queue_X.PeriodDen_ULL);
-  if (Queue_X.SubFrames_UL > 1)
-    Queue_X.LastFrame_ULL += Queue_X.SubFrames_UL - 1 - Queue_X.LastFrame_ULL % Queue_X.SubFrames_UL;
+  const uint32_t Fields_UL = Queue_X.LinkFields_UL ? 2 : Queue_X.SubFrames_UL;
+  if (Fields_UL > 1)
+    Queue_X.LastFrame_ULL += Fields_UL - 1 - Queue_X.LastFrame_ULL % Fields_UL;
+}
+
+// A channel that carries a picture over two HD links on an interlaced (psf)
+// carrier moves one whole picture a field of the links: a transmitter the
+// board model marked so, a receiver its model says was started so.
+bool CarriesLinkFields(SimShared *pShared_X, const SimQueue &Queue_X, const SimVideoStd_NS::SimStdTiming &Timing_X) {
+  if (!Timing_X.Interlaced_B || Queue_X.SubFrames_UL != 1 || Queue_X.Channel_UL >= SIM_CHANNELS)
+    return false;
+  if (Queue_X.Direction_UL == BUFQ_DIRECTION_TX)
+    return StreamDevice(pShared_X, Queue_X.Device_UL).pTxLinkFields_UB[Queue_X.Channel_UL] != 0;
+  const SimDevice &Device_X = pShared_X->pDevice_X[Queue_X.Device_UL];
+  const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(Device_X.pDriverName_c);
+  return pModel_X != nullptr && pModel_X->LinkFields != nullptr && pModel_X->LinkFields(Device_X, Queue_X.Channel_UL);
 }
 
 // The frame grid of a channel: its standard's period, else the device's.
@@ -1355,6 +1369,11 @@ void SetGrid(SimShared *pShared_X, SimQueue &Queue_X) {
     Queue_X.SubFrames_UL = 2;
     Queue_X.PeriodDen_ULL *= 2;
   }
+  // A picture over two HD links: one set a field of the links, each set the
+  // whole picture.
+  Queue_X.LinkFields_UL = Queue_X.Std_i != SIM_STD_NONE && CarriesLinkFields(pShared_X, Queue_X, Timing_X) ? 1 : 0;
+  if (Queue_X.LinkFields_UL)
+    Queue_X.PeriodDen_ULL *= 2;
   // The channel continues from the clock now: its next frame is the first
   // after this instant.
   StartGridNow(pShared_X, Queue_X);
@@ -2226,6 +2245,17 @@ bool SetChannelSubFrames(SimShared *pShared_X, uint32_t Device_UL, uint32_t Dire
     return true;
   Kept_UB = static_cast<uint8_t>(SubFrames_UL);
   RegridChannel(pShared_X, Device_UL, Direction_UL, Channel_UL);
+  return true;
+}
+
+bool SetTransmitLinkFields(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, bool LinkFields_B) {
+  if (Device_UL >= SIM_STREAM_DEVICES || Tx_UL >= SIM_CHANNELS)
+    return false;
+  uint8_t &Kept_UB = StreamDevice(pShared_X, Device_UL).pTxLinkFields_UB[Tx_UL];
+  if ((Kept_UB != 0) == LinkFields_B)
+    return true;
+  Kept_UB = LinkFields_B ? 1 : 0;
+  RegridChannel(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL);
   return true;
 }
 

@@ -111,6 +111,12 @@ bool SetChannelStandard(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, u
 // library starts a channel. False for a value or channel out of range.
 bool SetChannelSubFrames(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL,
                          uint32_t Channel_UL, uint32_t SubFrames_UL);
+// Whether a transmit channel plays a picture over two HD links on an
+// interlaced (psf) carrier: one whole picture a field of the links, at the
+// picture's own rate (a receiver started for that transport, as its model's
+// LinkFields says, captures one a field too). Board models call it when the
+// library programs the channel's timing. False for a channel out of range.
+bool SetTransmitLinkFields(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, bool LinkFields_B);
 // Starts or stops a receive channel (see SIM_CHANNEL_RUN): board models call
 // it when the library starts or stops a receiver. A start makes the open
 // queues of the channel count their frames from that instant, so the first

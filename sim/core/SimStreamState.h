@@ -228,6 +228,10 @@ struct SimQueue {
   // Sets the channel delivers per frame: 2 in field mode (the grid then
   // counts fields, at half the frame period), else 1.
   uint32_t SubFrames_UL;
+  // A picture carried over two HD links on an interlaced (psf) carrier: one
+  // whole picture a field of the links, so the grid counts the links'
+  // fields, at half the carrier's frame period.
+  uint32_t LinkFields_UL;
   // Data types (bit min(t, 31)) whose buffers the board's channel and the
   // DMA do not find at one place in board memory: their bytes never cross.
   uint32_t Unplaced_UL;
@@ -294,6 +298,9 @@ struct SimStreamDevice {
   // as the board models learn it when the library starts a channel.
   uint8_t pRxSubFrames_UB[SIM_CHANNELS];
   uint8_t pTxSubFrames_UB[SIM_CHANNELS];
+  // Transmit channels that play a picture over two HD links, one picture a
+  // field of the links (SetTransmitLinkFields).
+  uint8_t pTxLinkFields_UB[SIM_CHANNELS];
   // Ancillary content of each receive channel's generated input
   // (SIM_ANC_CONTENT bits) and the frequency in Hz of the tone its first
   // audio group carries (0: no audio).

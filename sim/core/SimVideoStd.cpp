@@ -111,18 +111,28 @@ int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL, int Progres
   return -1;
 }
 
-int32_t PortStandard(const uint32_t *pWords_UL, uint32_t Words_UL) {
+int32_t PortStandard(const uint32_t *pWords_UL, uint32_t Words_UL, bool *pLinkFields_B) {
+  if (pLinkFields_B != nullptr)
+    *pLinkFields_B = false;
   if (Words_UL < 13)
     return -1;
+  uint32_t Rate_UL = 0;
   if (Words_UL > 13) {
     static constexpr uint32_t RATES[16] = {0, 0, 24, 24, 48, 25, 30, 30, 48, 50, 60, 60, 0, 0, 0, 0};
     const uint32_t Byte2_UL = pWords_UL[13] >> 16 & 0xFF;
-    const int32_t Std_i =
-        TimingStandard(pWords_UL, pWords_UL[12], static_cast<int>(Byte2_UL >> 6 & 1), RATES[Byte2_UL & 0xF]);
+    Rate_UL = RATES[Byte2_UL & 0xF];
+    const int32_t Std_i = TimingStandard(pWords_UL, pWords_UL[12], static_cast<int>(Byte2_UL >> 6 & 1), Rate_UL);
     if (Std_i >= 0)
       return Std_i;
   }
-  return TimingStandard(pWords_UL, pWords_UL[12]);
+  const int32_t Std_i = TimingStandard(pWords_UL, pWords_UL[12]);
+  // A picture at twice the frame rate of its interlaced timing is split
+  // over two links, each field of the links a whole picture.
+  SimStdTiming Timing_X;
+  if (pLinkFields_B != nullptr && Std_i >= 0 && Rate_UL != 0 && Timing(Std_i, &Timing_X) && Timing_X.Interlaced_B &&
+      Rate_UL == 2 * Timing_X.FrameRate_UL)
+    *pLinkFields_B = true;
+  return Std_i;
 }
 
 } // namespace SimVideoStd_NS

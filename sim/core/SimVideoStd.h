@@ -40,8 +40,10 @@ int32_t TimingStandard(const uint32_t *pWords_UL, uint32_t Clock_UL, int Progres
 // first payload's byte 2 tells the picture's scan (bit 6) and rate (bits 0
 // to 3), which rows of one timing differ by (1080p at 30 and at 60 frames
 // a second); a payload no row of the timing carries (a picture split over
-// two links) leaves the choice to the timing. -1 for fewer than 13 words.
-int32_t PortStandard(const uint32_t *pWords_UL, uint32_t Words_UL);
+// two links) leaves the choice to the timing, and a picture at twice the
+// frame rate of that interlaced timing sets *pLinkFields_B: each field of
+// the links carries a whole picture. -1 for fewer than 13 words.
+int32_t PortStandard(const uint32_t *pWords_UL, uint32_t Words_UL, bool *pLinkFields_B = nullptr);
 
 // Time of frame k of a grid starting at 0 (the first whole ns at or after
 // its exact time) and the last frame due at a time: exact rational

@@ -97,9 +97,10 @@ struct SimModel {
                      uint32_t *pLineBytes_UL);
   // Optional (null: never). True when receive channel Rx_UL of the device
   // was started for 3G carried over two HD links: each set it captures is
-  // one field of the links' interlaced structure, the first field on the
-  // even frames of the channel's grid, so its sub-frame word alternates
-  // 0, 1 from set to set.
+  // one field of the links' interlaced structure (a whole picture; on an
+  // interlaced standard the channel's grid counts those fields), the first
+  // field on the even frames of the channel's grid, so its sub-frame word
+  // alternates 0, 1 from set to set.
   bool (*LinkFields)(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
   // Optional (null: the set's words stay as stamped). What a receiver
   // reports in a set's driver words of the audio (data type 1) a looped-back

@@ -179,6 +179,32 @@ uint32_t FirstStrayWord(const uint8_t *pBytes_UB, uint32_t Words_UL, uint32_t Se
   return 0xFFFFFFFF;
 }
 
+uint32_t StartAtSomeDivisor(void *Tx, uint32_t *pDivisor_UL, std::string *pReasons) {
+  uint32_t First_UL = ZEPERR_NOERROR;
+  for (uint32_t Divisor_UL : {uint32_t(ZEP_CLOCKDIV_1), uint32_t(ZEP_CLOCKDIV_1001)}) {
+    uint32_t Error_UL = ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, Divisor_UL);
+    if (Error_UL == ZEPERR_NOERROR)
+      Error_UL = ZEP_StartStream(Tx);
+    if (Error_UL == ZEPERR_NOERROR) {
+      *pDivisor_UL = Divisor_UL;
+      return ZEPERR_NOERROR;
+    }
+    if (First_UL == ZEPERR_NOERROR)
+      First_UL = Error_UL;
+    *pReasons += std::string(pReasons->empty() ? "" : "; ") +
+                 (Divisor_UL == ZEP_CLOCKDIV_1 ? "divisor 1: " : "divisor 1001: ") + std::to_string(Error_UL) + " " +
+                 ErrorText();
+  }
+  return First_UL;
+}
+
+uint16_t ParityWord(uint32_t Byte_UL) {
+  uint32_t Ones_UL = 0;
+  for (uint32_t b = 0; b < 8; ++b)
+    Ones_UL += (Byte_UL >> b) & 1;
+  return static_cast<uint16_t>((Byte_UL & 0xFF) | (Ones_UL % 2 ? 0x100 : 0x200));
+}
+
 bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **ppVideo_UB, uint32_t *pSize_UL) {
   const uint32_t Lock_UL = ZEP_LockSlotHandle(Stream, pSlot);
   EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << What << ": " << ErrorText();

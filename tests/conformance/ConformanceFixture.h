@@ -108,6 +108,15 @@ void WritePictureWords(uint8_t *pBytes_UB, uint32_t Words_UL, uint32_t Seed_UL);
 // picture of Seed_UL's; 0xFFFFFFFF when every one is.
 uint32_t FirstStrayWord(const uint8_t *pBytes_UB, uint32_t Words_UL, uint32_t Seed_UL);
 
+// Starts a transmitter at the first clock divisor it takes (1, then 1001):
+// 0 with the divisor in *pDivisor_UL, or the first divisor's code with both
+// reasons in *pReasons ("divisor 1: CODE TEXT; divisor 1001: CODE TEXT").
+uint32_t StartAtSomeDivisor(void *Tx, uint32_t *pDivisor_UL, std::string *pReasons);
+
+// The 10-bit word of a byte as an ancillary packet carries it: bit 8 the
+// even parity of the byte, bit 9 its complement.
+uint16_t ParityWord(uint32_t Byte_UL);
+
 // Locks the next slot of a started stream and finds its video buffer; false
 // (with a failure) when the slot does not come. The slot is timed.
 bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **ppVideo_UB, uint32_t *pSize_UL);

@@ -374,15 +374,6 @@ void MetadataConformanceTest::PlaySlotLtc() {
 
 // ---- Payload identifier -------------------------------------------------------------------
 
-// The 10-bit word of a payload byte as an ancillary packet carries it: bit
-// 8 the even parity of the byte, bit 9 its complement.
-uint16_t ParityWord(uint32_t Byte_UL) {
-  uint32_t Ones_UL = 0;
-  for (uint32_t b = 0; b < 8; ++b)
-    Ones_UL += (Byte_UL >> b) & 1;
-  return static_cast<uint16_t>((Byte_UL & 0xFF) | (Ones_UL % 2 ? 0x100 : 0x200));
-}
-
 // Inserts a HANC packet (DID 0x50) first on a line of a slot: the payload
 // identifier goes before it.
 void InsertHanc(void *Slot, int32_t Line_i, ZEP_SAMPLETYPE Sample_E, uint32_t n) {

@@ -161,21 +161,9 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
   ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Run_X.FieldMode_UL ? 2 : 1);
   // The transmitter starts at the first clock divisor that runs; refused at
   // both, the run tells both reasons (the first divisor's code).
-  uint32_t Start_UL = ZEPERR_FATALERROR;
   std::string Reasons;
-  for (uint32_t Divisor_UL : {uint32_t(ZEP_CLOCKDIV_1), uint32_t(ZEP_CLOCKDIV_1001)}) {
-    uint32_t Error_UL = ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, Divisor_UL);
-    if (Error_UL == ZEPERR_NOERROR)
-      Error_UL = ZEP_StartStream(Tx);
-    if (Error_UL == ZEPERR_NOERROR) {
-      Start_UL = Error_UL;
-      break;
-    }
-    if (Start_UL == ZEPERR_FATALERROR)
-      Start_UL = Error_UL;
-    Reasons += std::string(Reasons.empty() ? "" : "; ") + (Divisor_UL == ZEP_CLOCKDIV_1 ? "divisor 1: " : "divisor 1001: ") +
-               std::to_string(Error_UL) + " " + ErrorText();
-  }
+  uint32_t Divisor_UL = ZEP_CLOCKDIV_1;
+  const uint32_t Start_UL = StartAtSomeDivisor(Tx, &Divisor_UL, &Reasons);
   if (Refuse("start TX", Start_UL)) {
     Out_X.Text = Reasons;
     return Out_X;

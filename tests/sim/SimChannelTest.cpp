@@ -771,6 +771,28 @@ TEST_F(SimChannelTest, VirtualClockOfTheLauncherJumpsToTheNextFrame) {
 
 } // namespace
 
+namespace {
+
+// A transmitter's timing port as the drivers program it: the twelve timing
+// words and the clock word of Timing_E, and the payload identifier of the
+// picture Picture_E on the first link of a scenario (10-bit, SDR).
+void FillPort(uint32_t *pWords_UL, SDI_VIDEOSTD Timing_E, bool Clock1001_B, SDI_VIDEOSTD Picture_E,
+              uint32_t Scenario_UL) {
+  for (int Word_i = 0; Word_i < 12; Word_i++)
+    pWords_UL[Word_i] = static_cast<uint32_t>(SDI_GetVtcProg(Timing_E, Word_i));
+  pWords_UL[12] = Clock1001_B && !SDI_IsNtsc(Timing_E) ? 0 : 0x20000;
+  _SDI_SMPTE_PARAM Param_X = {};
+  Param_X.VideoStd_E = Picture_E;
+  Param_X.TenBit_B = 1;
+  Param_X.Scenario_E = static_cast<SDI_SCENARIO>(Scenario_UL);
+  Param_X.TransChara_E = SDI_TRANSCHARA_SDR;
+  Param_X.Colorimetry_E = SDI_COLORIMETRY_REC709;
+  Param_X.SignalPacking_E = SDI_SIGNALPACKING_YUV422_10;
+  pWords_UL[13] = SDI_VideoStd2SmpteStd(Param_X, nullptr, nullptr);
+}
+
+} // namespace
+
 // A transmitter's timing port as the drivers program it for one link: the
 // standard's twelve timing words, its clock word and its payload identifier.
 // The simulated channel takes the standard's frame rate and scan, also where
@@ -784,17 +806,7 @@ TEST(SimVideoStdTest, TimingPortGivesTheStandardsRateAndScan) {
     SCOPED_TRACE(Std_i);
     const SDI_VIDEOSTD Std_E = static_cast<SDI_VIDEOSTD>(Std_i);
     uint32_t pWords_UL[14] = {};
-    for (int Word_i = 0; Word_i < 12; Word_i++)
-      pWords_UL[Word_i] = static_cast<uint32_t>(SDI_GetVtcProg(Std_E, Word_i));
-    pWords_UL[12] = Want_X.Clock1001_B && !SDI_IsNtsc(Std_E) ? 0 : 0x20000;
-    _SDI_SMPTE_PARAM Param_X = {};
-    Param_X.VideoStd_E = Std_E;
-    Param_X.TenBit_B = 1;
-    Param_X.Scenario_E = static_cast<SDI_SCENARIO>(1);
-    Param_X.TransChara_E = SDI_TRANSCHARA_SDR;
-    Param_X.Colorimetry_E = SDI_COLORIMETRY_REC709;
-    Param_X.SignalPacking_E = SDI_SIGNALPACKING_YUV422_10;
-    pWords_UL[13] = SDI_VideoStd2SmpteStd(Param_X, nullptr, nullptr);
+    FillPort(pWords_UL, Std_E, Want_X.Clock1001_B, Std_E, 1);
     if (pWords_UL[13] == SDI_SMPTE_NO_PAYLOAD)
       continue;
     SimVideoStd_NS::SimStdTiming Got_X{};
@@ -816,4 +828,42 @@ TEST(SimVideoStdTest, TimingPortGivesTheStandardsRateAndScan) {
   // A payload whose scan and rate no row of the timing has: the timing decides.
   pWords_UL[13] = 0x89U << 24 | 0x05U << 16;
   EXPECT_EQ(11, SimVideoStd_NS::PortStandard(pWords_UL, 14));
+}
+
+// A high-rate picture over two links: the timing port holds the psf timing
+// of half its rate and the links' payload identifier its own rate. The
+// channel runs the carrier's timing, each field of the links a whole
+// picture; a psf picture on one link and a progressive one on a 3G link
+// move one set a frame.
+TEST(SimVideoStdTest, TimingPortOfAPictureOverTwoLinksCountsTheLinksFields) {
+  struct PORT_CASE {
+    int32_t Std_i;        // the picture's standard
+    uint32_t Scenario_UL; // its link scenario
+    bool Halved_B;        // the port carries the psf timing of half its rate
+    bool LinkFields_B;
+  };
+  const PORT_CASE CASES[] = {
+      {21, 3, true, true},   {20, 3, true, true},  {19, 6, true, true},  {39, 6, true, true},
+      {21, 15, true, true},  {21, 2, false, false}, {24, 1, false, false}, {2, 4, false, false},
+  };
+  for (const PORT_CASE &C : CASES) {
+    SCOPED_TRACE(C.Std_i);
+    SCOPED_TRACE(C.Scenario_UL);
+    const SDI_VIDEOSTD Std_E = static_cast<SDI_VIDEOSTD>(C.Std_i);
+    const SDI_VIDEOSTD Carrier_E = C.Halved_B ? SDI_VideoStdToHalfRatePsf(Std_E) : Std_E;
+    SimVideoStd_NS::SimStdTiming Picture_X{}, Carrier_X{};
+    ASSERT_TRUE(SimVideoStd_NS::Timing(C.Std_i, &Picture_X));
+    ASSERT_TRUE(SimVideoStd_NS::Timing(static_cast<int32_t>(Carrier_E), &Carrier_X));
+    uint32_t pWords_UL[14] = {};
+    FillPort(pWords_UL, Carrier_E, Carrier_X.Clock1001_B, Std_E, C.Scenario_UL);
+    ASSERT_NE(SDI_SMPTE_NO_PAYLOAD, pWords_UL[13]);
+    bool LinkFields_B = !C.LinkFields_B;
+    SimVideoStd_NS::SimStdTiming Got_X{};
+    ASSERT_TRUE(SimVideoStd_NS::Timing(SimVideoStd_NS::PortStandard(pWords_UL, 14, &LinkFields_B), &Got_X));
+    EXPECT_EQ(C.LinkFields_B, LinkFields_B);
+    EXPECT_EQ(Carrier_X.FrameRate_UL, Got_X.FrameRate_UL);
+    EXPECT_EQ(Carrier_X.Interlaced_B, Got_X.Interlaced_B);
+    // One picture a set: a set a field of the links, else a set a frame.
+    EXPECT_EQ(Picture_X.FrameRate_UL, Got_X.FrameRate_UL * (LinkFields_B ? 2 : 1));
+  }
 }

@@ -169,8 +169,10 @@ bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGI
       uint32_t pWords_UL[PORT_WORDS];
       std::memcpy(pWords_UL, &pStore_UL[1], sizeof(pWords_UL));
       pWords_UL[12] &= INTEGER_CLOCK;
-      const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, Count_UL);
+      bool LinkFields_B = false;
+      const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, Count_UL, &LinkFields_B);
       if (Std_i != SIM_STD_NONE) {
+        SimStream_NS::SetTransmitLinkFields(pShared_X, Device_UL, Tx_UL, LinkFields_B);
         SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
         SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
       }

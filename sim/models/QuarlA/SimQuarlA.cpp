@@ -35,7 +35,6 @@ constexpr uint32_t RX_COMMAND_FORMAT = 0x140F0;
 constexpr uint32_t RX_COMMAND_FORMAT_10BIT = 0x10;
 constexpr uint32_t TX_STATE_LOW_LATENCY = 0x8; // of the transmitter's channel state property
 constexpr uint32_t TX_COMMAND_FIELDS = 0x40;
-constexpr uint32_t TX_COMMAND_LINKS = 0x2000000 | 0x40000000;
 constexpr uint32_t TX_COMMAND_FORMAT = 0x1F; // bits 8 to 12, shifted down
 constexpr uint32_t TX_COMMAND_FORMAT_10BIT = 0x01;
 constexpr uint32_t KEYER_PARAM_A = 0xD0, KEYER_PARAM_D = 0xD8;
@@ -266,8 +265,10 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
       pWords_UL[Count_UL] = pParam_X->Value_UL;
     if (++Count_UL == TIMING_WORDS) {
       Count_UL = 0;
-      const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, TIMING_WORDS);
+      bool LinkFields_B = false;
+      const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, TIMING_WORDS, &LinkFields_B);
       if (Std_i != SIM_STD_NONE) {
+        SimStream_NS::SetTransmitLinkFields(pShared_X, Device_UL, Tx_UL, LinkFields_B);
         SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
         FollowInputs(pShared_X, Device_UL);
       }
@@ -312,15 +313,17 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   if (Index_UL >= TX_COMMAND_SHADOW_0 && Index_UL < TX_COMMAND_SHADOW_0 + 8) {
     // A transmitter in field mode: its channel state has the low-latency
-    // bit 0x8 and its command the field bit 0x40, which a start of 3G over
-    // two links (or level B, dual link, four links) also sets, with 0x2000000
-    // or 0x40000000 beside it. A stop writes 0: one set a frame again.
+    // bit 0x8 and its command the field bit 0x40. A start of 3G over two
+    // links or of level B (dual link or dual stream) sets 0x40 too, with
+    // 0x2000000 or 0x40000000 beside it, but leaves the state bit clear
+    // outside field mode; a level-B dual stream in field mode has both. A
+    // stop writes 0: one set a frame again.
     const uint32_t Tx_UL = Index_UL - TX_COMMAND_SHADOW_0;
     const uint32_t Command_UL = Device_X.pShadow_UL[Index_UL];
     if (Command_UL == 0)
       SimModels_NS::StartTimeStopped(pShared_X->pDevice_X[Device_UL], Tx_UL);
     const bool Fields_B = (Device_X.pProperty_UL[DRVPROP_TX_CHN_STATE_0 + Tx_UL] & TX_STATE_LOW_LATENCY) != 0 &&
-                          (Command_UL & TX_COMMAND_FIELDS) != 0 && (Command_UL & TX_COMMAND_LINKS) == 0;
+                          (Command_UL & TX_COMMAND_FIELDS) != 0;
     SimStream_NS::SetChannelSubFrames(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Fields_B ? 2 : 1);
     // The transmitter reads its picture in the data format of bits 8 to 12
     // of its command word (0: 8-bit 4:2:2, 1: 10-bit 4:2:2), its lines as

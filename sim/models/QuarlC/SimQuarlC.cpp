@@ -196,9 +196,11 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     if (Count_UL < 16)
       pWords_UL[Count_UL] = pParam_X->Value_UL;
     if (++Count_UL == TIMING_WORDS || Count_UL == TIMING_WORDS + 1) {
-      const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, Count_UL);
+      bool LinkFields_B = false;
+      const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, Count_UL, &LinkFields_B);
       const bool Shifted_B = (Device_X.pProperty_UL[359] & (1u << 10)) != 0;
       if (Std_i != SIM_STD_NONE && (!Shifted_B || e >= 4)) {
+        SimStream_NS::SetTransmitLinkFields(pShared_X, Device_UL, Shifted_B ? e - 4 : e, LinkFields_B);
         SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Shifted_B ? e - 4 : e, Std_i);
         // The receivers it plays to follow it, on this board or on another
         // one of the set wired to it.

@@ -426,10 +426,12 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     ++Count_UL;
     if (Count_UL == PORT_WORDS - 1 || Count_UL == PORT_WORDS) {
       // The timing alone, then with the first payload identifier.
-      int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, Count_UL);
+      bool LinkFields_B = false;
+      int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, Count_UL, &LinkFields_B);
       if (Std_i != SIM_STD_NONE && Count_UL == PORT_WORDS)
         Std_i = PictureStandard(Std_i, pWords_UL[13]);
       if (Std_i != SIM_STD_NONE && Device_UL < SIM_STREAM_DEVICES) {
+        SimStream_NS::SetTransmitLinkFields(pShared_X, Device_UL, n, LinkFields_B);
         SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, n, Std_i);
         FollowTransmitter(pShared_X, Device_UL, n);
       }

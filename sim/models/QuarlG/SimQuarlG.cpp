@@ -90,9 +90,12 @@ void RunTransmitter(SimShared *pShared_X, uint32_t Device_UL) {
     SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, 0, SIM_STD_NONE);
   } else if (pRegister_UL[TX_TIMING_COUNT / 4] >= 13) {
     const uint32_t *pWords_UL = &pRegister_UL[TX_TIMING_STORE / 4];
-    const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, pRegister_UL[TX_TIMING_COUNT / 4]);
-    if (Std_i != SIM_STD_NONE)
+    bool LinkFields_B = false;
+    const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, pRegister_UL[TX_TIMING_COUNT / 4], &LinkFields_B);
+    if (Std_i != SIM_STD_NONE) {
+      SimStream_NS::SetTransmitLinkFields(pShared_X, Device_UL, 0, LinkFields_B);
       SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, 0, Std_i);
+    }
   }
 }
 

@@ -341,8 +341,10 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     if (Count_UL < 16)
       pWords_UL[Count_UL] = pParam_X->Value_UL;
     if (++Count_UL == TIMING_WORDS || Count_UL == TIMING_WORDS + 1) {
-      const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, Count_UL);
+      bool LinkFields_B = false;
+      const int32_t Std_i = SimVideoStd_NS::PortStandard(pWords_UL, Count_UL, &LinkFields_B);
       if (Std_i != SIM_STD_NONE) {
+        SimStream_NS::SetTransmitLinkFields(pShared_X, Device_UL, Tx_UL, LinkFields_B);
         SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
         SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
       }

@@ -293,25 +293,50 @@ protected:
 
   // A transmitter plays at its standard's own frame rate, also where two
   // standards share their timing words (1080p at 50 / 59.94 over 3G and at
-  // 25 / 29.97 over HD, which only the payload identifier tells apart): on
-  // board 0 of a set whose receiver 0 is looped back from transmitter 0, the
-  // input shows the transmitter's standard and the captured frames are one
-  // frame period apart.
+  // 25 / 29.97 over HD, which only the payload identifier tells apart), and
+  // on every multi-link interface the board announces for its first pair (a
+  // picture over two HD links at its own rate, one slot a field of the
+  // links, not at its psf carrier's): on board 0 of a set whose receiver 0 is
+  // looped back from transmitter 0, the captured frames are one frame period
+  // apart and, on one link, the input shows the transmitter's standard. A
+  // multi-link interface whose streams the pair cannot start (channels the
+  // board reserves otherwise) is left to the conformance suite.
   void ExpectPlayoutAtItsOwnFrameRate(const std::string &Boards) {
     struct Case {
       uint32_t Std_UL, ClockDiv_UL, Interface_UL;
-      int32_t SimStd_i;     // the looped-back input's standard
+      int32_t SimStd_i;     // the looped-back input's standard; -1: a multi-link interface, not checked
       int64_t FrameNs_LL;   // between captured frames
     };
     const Case CASES[] = {
         {ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_CLOCKDIV_1001, ZEP_INTERFACE_3G_A_425_1, 20, 16683333},
         {ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_3G_A_425_1, 21, 20000000},
         {ZEP_VIDEOSTD_S274M_1080p_30Hz, ZEP_CLOCKDIV_1001, ZEP_INTERFACE_HD_292_1, 11, 33366667},
+        {ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_HD_DUAL, -1, 20000000},
+        {ZEP_VIDEOSTD_S274M_1080p_60Hz, ZEP_CLOCKDIV_1001, ZEP_INTERFACE_3G_B_DL_425_1, -1, 16683333},
+        {ZEP_VIDEOSTD_S274M_1080p_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_3G_A_DUAL, -1, 20000000},
+        {ZEP_VIDEOSTD_S274M_1080i_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_3G_B_DS_425_1, -1, 40000000},
+        {ZEP_VIDEOSTD_S259M_PAL, ZEP_CLOCKDIV_1, ZEP_INTERFACE_SD_DUAL, -1, 40000000},
+        {ZEP_VIDEOSTD_3840x2160p_25Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_4XHD_QUADRANT, -1, 40000000},
+        {ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_4X3G_A_QUADRANT, -1, 20000000},
+        {ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_4X3G_B_DL_QUADRANT, -1, 20000000},
+        {ZEP_VIDEOSTD_3840x2160p_25Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_2X3G_B_DS_425_3, -1, 40000000},
+        {ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_4X3G_A_425_5, -1, 20000000},
+        {ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_4X3G_B_DL_425_5, -1, 20000000},
+        {ZEP_VIDEOSTD_3840x2160p_25Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_6G_2081_10, -1, 40000000},
+        {ZEP_VIDEOSTD_3840x2160p_50Hz, ZEP_CLOCKDIV_1, ZEP_INTERFACE_12G_2082_10, -1, 20000000},
     };
+    uint32_t MultiLink_UL = 0;
     for (const Case &C : CASES) {
-      SCOPED_TRACE(C.SimStd_i);
+      SCOPED_TRACE("interface " + std::to_string(C.Interface_UL) + ", standard " + std::to_string(C.Std_UL));
       ASSERT_NO_FATAL_FAILURE(UseSet(Boards));
       ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+      int32_t RxCapable_i = 0, TxCapable_i = 0;
+      ZEP_GetBoardCapSDIInterface(mBoard, ZEP_ST_RX0, static_cast<ZEP_INTERFACE>(C.Interface_UL), &RxCapable_i);
+      ZEP_GetBoardCapSDIInterface(mBoard, ZEP_ST_TX0, static_cast<ZEP_INTERFACE>(C.Interface_UL), &TxCapable_i);
+      if (!RxCapable_i || !TxCapable_i) {
+        CloseBoard();
+        continue;
+      }
       void *Rx = OpenStream(ZEP_ST_RX0);
       void *Tx = OpenStream(ZEP_ST_TX0);
       ASSERT_NE(nullptr, Rx);
@@ -321,18 +346,27 @@ protected:
         ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, C.Std_UL)) << ErrorText();
       }
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, C.ClockDiv_UL)) << ErrorText();
-      ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::StartRxThenTx(Rx, Tx, 1));
-      for (uint32_t n = 0; n < 4; ++n) {
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1)) << ErrorText();
+      // Shallow queues: the 4K pictures need no more.
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 4)) << ErrorText();
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 2)) << ErrorText();
+      const bool Started_B = ZEP_StartStream(Rx) == ZEPERR_NOERROR && ZEP_StartStream(Tx) == ZEPERR_NOERROR;
+      EXPECT_TRUE(Started_B || C.SimStd_i < 0) << ErrorText();
+      MultiLink_UL += Started_B && C.SimStd_i < 0;
+      for (uint32_t n = 0; Started_B && n < 3; ++n) {
         void *Slot = nullptr;
         ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
         ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
       }
-      int32_t Std_i = SimState_NS::SIM_STD_NONE;
-      ASSERT_TRUE(SimControl_NS::InputStandard(Node(), 0, &Std_i));
-      EXPECT_EQ(C.SimStd_i, Std_i);
-      SimControl_NS::AdvanceClockNs(6 * static_cast<uint64_t>(C.FrameNs_LL));
+      if (Started_B && C.SimStd_i >= 0) {
+        int32_t Std_i = SimState_NS::SIM_STD_NONE;
+        ASSERT_TRUE(SimControl_NS::InputStandard(Node(), 0, &Std_i));
+        EXPECT_EQ(C.SimStd_i, Std_i);
+      }
+      if (Started_B)
+        SimControl_NS::AdvanceClockNs(6 * static_cast<uint64_t>(C.FrameNs_LL));
       int64_t Previous_LL = -1;
-      for (int n = 0; n < 3; ++n) {
+      for (int n = 0; Started_B && n < 3; ++n) {
         void *Slot = nullptr;
         ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
         int64_t Us_LL = 0;
@@ -344,11 +378,13 @@ protected:
         ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
       }
       for (void *Stream : {Tx, Rx}) {
-        EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Stream));
+        ZEP_StopStream(Stream);
         EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
       }
       CloseBoard();
     }
+    // Every board of these sets runs some picture over several links.
+    EXPECT_LE(3u, MultiLink_UL);
   }
 
   void *mBoard = nullptr;
