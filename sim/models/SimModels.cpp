@@ -56,13 +56,8 @@ constexpr SimModel GL_pModels_X[] = {
 #define ZEP_SIM_MODEL_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, nullptr, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
 #define ZEP_SIM_MODEL_HELD_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
 #define ZEP_SIM_MODEL_MAILBOX_HELD_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, Ns::StampSubFrame, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
-<<<<<<< HEAD
-#define ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
-#define ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr, nullptr, Ns::ReceivePlayed, Ns::ChannelPeriod},
-=======
 #define ZEP_SIM_MODEL_MAILBOX_RECEIVER_PLAYS_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, Ns::Mailbox, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr},
-#define ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr, nullptr, Ns::ReceivePlayed},
->>>>>>> h-txtime
+#define ZEP_SIM_MODEL_RECEIVER_PLAYS_STREAM_LINES(Name, Ns) {Name, Ns::InitDevice, Ns::Register, Ns::ArmCommand, Ns::ShadowWritten, Ns::TxChannel, Ns::StampSet, Ns::Capture, nullptr, nullptr, nullptr, nullptr, nullptr, Ns::TxHeld, Ns::StampReceiver, Ns::PlayFrame, Ns::VideoLines, Ns::LinkFields, nullptr, nullptr, Ns::ReceivePlayed, Ns::ChannelPeriod},
 #include "sim/models/SimModels.def"
 #undef ZEP_SIM_MODEL_PLAYS_LINES
 #undef ZEP_SIM_MODEL_HELD_PLAYS_LINES

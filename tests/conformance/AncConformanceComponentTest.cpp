@@ -271,11 +271,6 @@ protected:
 // Runs left out for a fault found and not mended yet; "rate RUN" leaves out
 // the rate check of a run alone.
 const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
-    {"*", "rate HD dual link (3)", "two-link progressive rate"},
-    {"*", "rate 3G level B (9)", "two-link progressive rate"},
-    {"*", "rate 4K four links (10)", "two-link progressive rate"},
-    {"*", "rate 4K four links (13)", "two-link progressive rate"},
-    {"*", "rate fill and key (14)", "two-link progressive rate"},
 };
 
 OUTCOME AncConformanceComponentTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {

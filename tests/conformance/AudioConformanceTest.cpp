@@ -350,7 +350,6 @@ protected:
 // Runs left out for a fault found and not mended yet; "rate RUN" leaves out
 // the rate check of a run alone.
 const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
-    {"*", "rate 3G-B DL 1080p50", "two-link progressive rate"},
 };
 
 AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X, uint32_t RunIndex_UL) {

@@ -461,11 +461,6 @@ bool NamesMatch(const std::string &Pattern, const std::string &Name) {
 // The interface runs ("interface N") every suite that plays them leaves the
 // rate check out of.
 const std::vector<KNOWN_FAULT> INTERFACE_RATE_FAULTS = {
-    {"*", "rate interface 3", "two-link progressive rate"},
-    {"*", "rate interface 9", "two-link progressive rate"},
-    {"*", "rate interface 10", "two-link progressive rate"},
-    {"*", "rate interface 13", "two-link progressive rate"},
-    {"*", "rate interface 14", "two-link progressive rate"},
 };
 
 bool RateKnownFault(const std::vector<KNOWN_FAULT> &Faults, const char *pVariant_c, const std::string &Run) {
