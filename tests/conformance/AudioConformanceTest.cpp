@@ -224,6 +224,33 @@ uint32_t SampleWord(uint32_t r, uint32_t g, uint32_t c, uint32_t Index_UL, uint3
   return Image_UL | (Ones_UL & 1u) << 31;
 }
 
+// Gives each used channel of group g of run r Samples_UL samples, from
+// sample First_UL of the run, in Buffers[0..3] (a buffer a mono channel or
+// stereo pair).
+void FillGroup(ZEP_AUDIOGROUP &G, uint32_t r, uint32_t g, uint32_t First_UL, uint32_t Samples_UL, bool Sd_B,
+               std::vector<uint8_t> *pBuffers) {
+  for (uint32_t c = 0; c < 4; ++c) {
+    ZEP_AUDIOCHANNEL &Chn = G.pChannel_X[c];
+    Chn.pData = nullptr;
+    Chn.DataSize_UL = 0;
+    const bool Owns_B = Chn.Mode_E == ZEP_AM_MONO || (Chn.Mode_E == ZEP_AM_STEREO && c % 2 == 0);
+    if (!Owns_B)
+      continue;
+    const uint32_t PerFrame_UL = Chn.Mode_E == ZEP_AM_STEREO ? 2 : 1;
+    const uint32_t Bytes_UL = BytesOf(Chn.BufferFormat_E);
+    std::vector<uint8_t> &B = pBuffers[c];
+    B.resize(size_t(Samples_UL) * PerFrame_UL * Bytes_UL);
+    for (uint32_t s = 0; s < Samples_UL; ++s)
+      for (uint32_t k = 0; k < PerFrame_UL; ++k) {
+        const uint32_t Word_UL =
+            SampleWord(r, g, c + k, First_UL + s, Chn.BufferFormat_E, Sd_B, Chn.ExtendedData_B != 0);
+        std::memcpy(&B[(size_t(s) * PerFrame_UL + k) * Bytes_UL], &Word_UL, Bytes_UL);
+      }
+    Chn.pData = B.data();
+    Chn.DataSize_UL = static_cast<uint32_t>(B.size());
+  }
+}
+
 // The AES3 channel-status CRC (CRC-8, polynomial 0x1D reflected, initial
 // value 0xFF) over bytes 0 to 22.
 uint8_t StatusCrc(const uint8_t *pBlock_UB) {
@@ -250,6 +277,23 @@ void ChannelBlocks(uint32_t r, uint32_t g, uint32_t c, uint32_t Mode_UL, uint32_
   pStatus_UB[23] = StatusCrc(pStatus_UB);
   for (uint32_t k = 0; k < 24; ++k)
     pUser_UB[k] = static_cast<uint8_t>((r * 31 + g * 7 + c * 3 + k) * 0x1D);
+}
+
+// Sets the channels of group g of run r as Spec uses them, with their
+// channel-status and user-data blocks.
+void SetChannels(ZEP_AUDIOGROUP &G, const GROUP_SPEC &Spec, uint32_t r, uint32_t g) {
+  for (uint32_t c = 0; c < 4; ++c) {
+    ZEP_AUDIOCHANNEL &Chn = G.pChannel_X[c];
+    Chn.Mode_E = ModeOf(Spec, c);
+    Chn.BufferFormat_E = Spec.Format_UL;
+    Chn.ExtendedData_B = Spec.Extended_B ? 1 : 0;
+    Chn.ChannelStatusValid_B = Chn.UserDataValid_B = 0;
+    if (Chn.Mode_E == ZEP_AM_UNUSED)
+      continue;
+    ChannelBlocks(r, g, c, Chn.Mode_E, Chn.BufferFormat_E, Chn.ChannelStatus_UB, Chn.UserData_UB);
+    Chn.ChannelStatusValid_B = 1;
+    Chn.UserDataValid_B = 1;
+  }
 }
 
 // How the group a receiver extracted differs from the one played in the
@@ -336,6 +380,40 @@ std::string PlacementDifference(void *Slot, bool Sd_B, uint32_t *pDataPackets_UL
   return "";
 }
 
+// Extracts the groups of a receive slot as they were played (Played: their
+// modes, formats and blocks; Buffers: the samples each channel was given,
+// group * 4 + channel; Af: each group's audio frame number) and checks what
+// arrives, where it stands and, for the groups not played (Used false), that
+// nothing of them arrives.
+void CheckReceivedAudio(void *Slot, const std::vector<ZEP_AUDIOGROUP> &Played,
+                        const std::vector<std::vector<uint8_t>> &Buffers, const std::vector<uint32_t> &Af,
+                        const std::vector<bool> &Used, bool Sd_B, const std::string &What) {
+  const uint32_t NbGroups_UL = static_cast<uint32_t>(Played.size());
+  std::vector<ZEP_AUDIOGROUP> RxGroups(NbGroups_UL);
+  std::memset(RxGroups.data(), 0, RxGroups.size() * sizeof(ZEP_AUDIOGROUP));
+  std::vector<std::vector<uint8_t>> Got(NbGroups_UL * 4);
+  for (uint32_t g = 0; g < NbGroups_UL; ++g)
+    for (uint32_t c = 0; c < 4; ++c) {
+      ZEP_AUDIOCHANNEL &Chn = RxGroups[g].pChannel_X[c];
+      Chn.Mode_E = Used[g] ? Played[g].pChannel_X[c].Mode_E : uint32_t(ZEP_AM_UNUSED);
+      Chn.BufferFormat_E = Played[g].pChannel_X[c].BufferFormat_E;
+      if (Buffers[g * 4 + c].empty())
+        continue;
+      Got[g * 4 + c].assign(2 * Buffers[g * 4 + c].size() + 64, 0xA5);
+      Chn.pData = Got[g * 4 + c].data();
+      Chn.DataSize_UL = static_cast<uint32_t>(Got[g * 4 + c].size());
+    }
+  uint32_t DataPackets_UL = 0;
+  EXPECT_EQ("", PlacementDifference(Slot, Sd_B, &DataPackets_UL)) << What;
+  const bool Any_B = std::find(Used.begin(), Used.end(), true) != Used.end();
+  EXPECT_EQ(Any_B, DataPackets_UL != 0) << What << ": " << DataPackets_UL << " audio data packets";
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractAudioEx(Slot, RxGroups.data(), NbGroups_UL)) << What << ": " << ErrorText();
+  // The first difference of each group, one failure a group and slot.
+  for (uint32_t g = 0; g < NbGroups_UL; ++g)
+    EXPECT_EQ("", GroupDifference(RxGroups[g], Played[g], Buffers, g, Af[g], Sd_B, Used[g]))
+        << What << ", group " << g + 1;
+}
+
 class AudioConformanceTest : public CConformanceTest {
 protected:
   struct OUTCOME {
@@ -345,13 +423,13 @@ protected:
     uint32_t Samples_UL = 0; // samples of each channel over the run
   };
   OUTCOME Play(const AUDIO_RUN &Run_X, uint32_t RunIndex_UL);
+  // Opens and starts the pair of a run (a receive queue of RxDepth_UL
+  // slots); false, with the refusal in Out_X, when a call refuses.
+  bool Start(const AUDIO_RUN &Run_X, uint32_t RxDepth_UL, CStreamPair &Pair_X, OUTCOME &Out_X);
 };
 
-AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X, uint32_t RunIndex_UL) {
-  OUTCOME Out_X;
-  const int Failed_i = FailedParts();
+bool AudioConformanceTest::Start(const AUDIO_RUN &Run_X, uint32_t RxDepth_UL, CStreamPair &Pair_X, OUTCOME &Out_X) {
   const std::string Name = Run_X.pName_c;
-  CStreamPair Pair_X;
   void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
   auto Refuse = [&](const std::string &Call, uint32_t Code_UL) { return Out_X.Refusal.Record(Call, Code_UL); };
   // The audio of both ends runs on the board's clock (its first genlock
@@ -368,43 +446,54 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
           << Name;
       EXPECT_NE(std::string::npos, ErrorText().find("FPGA loopback of RX0 is active")) << Name << ": " << ErrorText();
       if (Refuse("FPGA loopback off", ZEP_SetBoardProperty(Board, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 0)))
-        return Out_X;
+        return false;
     }
     if (Refuse("genlock clock divisor", ZEP_SetBoardProperty(Board, ZEP_SDI_BP_GENLOCK_CLOCK_DIV, Run_X.Divisor_UL)))
-      return Out_X;
+      return false;
   }
   if (OpenRefused(Out_X.Refusal, Pair_X, ZEP_SDI_STPROC_DISJOINED_ANC))
-    return Out_X;
+    return false;
   for (void *Stream : {Rx, Tx}) {
     const bool Rx_B = Stream == Rx;
     const std::string Side = Rx_B ? " RX" : " TX";
     if (Refuse("depth" + Side,
-               ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Rx_B ? Run_X.Slots_UL + 1 : 2)) ||
+               ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Rx_B ? RxDepth_UL : 2)) ||
         (Run_X.Interface_i >= 0 &&
          Refuse("interface" + Side, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, uint32_t(Run_X.Interface_i)))) ||
         Refuse("packing" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUV422_8)) ||
         (Run_X.FieldMode_B &&
          Refuse("field mode" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, 1))))
-      return Out_X;
+      return false;
   }
   Out_X.Standard_i = TakeStandard(Rx, Tx, Run_X.Standards);
   if (Out_X.Standard_i < 0) {
     Refuse("standard", ZEPERR_BADARG);
     Out_X.Refusal.Text = "no standard both streams take";
-    return Out_X;
+    return false;
   }
-  const uint32_t Std_UL = uint32_t(Out_X.Standard_i);
   // The receiver takes the clock of what it receives; the property is set
   // where the board lets a program name it.
   ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_CLOCK_SYSTEM, Run_X.Divisor_UL);
   if (Refuse("clock divisor TX", ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, Run_X.Divisor_UL)))
-    return Out_X;
+    return false;
   if (Refuse("start RX", ZEP_StartStream(Rx)))
-    return Out_X;
+    return false;
   ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Run_X.FieldMode_B ? 2 : 1);
   if (Refuse("start TX", ZEP_StartStream(Tx)))
-    return Out_X;
+    return false;
   Out_X.Refusal = REFUSAL();
+  return true;
+}
+
+AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X, uint32_t RunIndex_UL) {
+  OUTCOME Out_X;
+  const int Failed_i = FailedParts();
+  const std::string Name = Run_X.pName_c;
+  CStreamPair Pair_X;
+  void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
+  if (!Start(Run_X, Run_X.Slots_UL + 1, Pair_X, Out_X))
+    return Out_X;
+  const uint32_t Std_UL = uint32_t(Out_X.Standard_i);
 
   const bool Sd_B = Std_UL == ZEP_VIDEOSTD_S259M_PAL || Std_UL == ZEP_VIDEOSTD_S259M_NTSC_487 ||
                     Std_UL == ZEP_VIDEOSTD_S259M_NTSC_480;
@@ -423,17 +512,7 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
   std::vector<ZEP_AUDIOGROUP> TxGroups(NbGroups_UL);
   std::memset(TxGroups.data(), 0, TxGroups.size() * sizeof(ZEP_AUDIOGROUP));
   for (uint32_t g = 0; g < NbGroups_UL; ++g)
-    for (uint32_t c = 0; c < 4; ++c) {
-      ZEP_AUDIOCHANNEL &Chn = TxGroups[g].pChannel_X[c];
-      Chn.Mode_E = ModeOf(Run_X.Groups[g], c);
-      Chn.BufferFormat_E = Run_X.Groups[g].Format_UL;
-      Chn.ExtendedData_B = Run_X.Groups[g].Extended_B ? 1 : 0;
-      if (Chn.Mode_E == ZEP_AM_UNUSED)
-        continue;
-      ChannelBlocks(RunIndex_UL, g, c, Chn.Mode_E, Chn.BufferFormat_E, Chn.ChannelStatus_UB, Chn.UserData_UB);
-      Chn.ChannelStatusValid_B = 1;
-      Chn.UserDataValid_B = 1;
-    }
+    SetChannels(TxGroups[g], Run_X.Groups[g], RunIndex_UL, g);
   // What each slot was given: its samples (a buffer a channel or pair) and
   // the audio frame number of each group's control packet.
   struct SLOT_AUDIO {
@@ -469,26 +548,7 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
                                       Parity_i == 1 ? 1 : 0);
     S.Buffers.resize(NbGroups_UL * 4);
     for (uint32_t g = 0; g < NbGroups_UL; ++g)
-      for (uint32_t c = 0; c < 4; ++c) {
-        ZEP_AUDIOCHANNEL &Chn = TxGroups[g].pChannel_X[c];
-        Chn.pData = nullptr;
-        Chn.DataSize_UL = 0;
-        const bool Owns_B = Chn.Mode_E == ZEP_AM_MONO || (Chn.Mode_E == ZEP_AM_STEREO && c % 2 == 0);
-        if (!Owns_B)
-          continue;
-        const uint32_t PerFrame_UL = Chn.Mode_E == ZEP_AM_STEREO ? 2 : 1;
-        const uint32_t Bytes_UL = BytesOf(Chn.BufferFormat_E);
-        std::vector<uint8_t> &B = S.Buffers[g * 4 + c];
-        B.resize(size_t(S.Samples_UL) * PerFrame_UL * Bytes_UL);
-        for (uint32_t s = 0; s < S.Samples_UL; ++s)
-          for (uint32_t k = 0; k < PerFrame_UL; ++k) {
-            const uint32_t Word_UL = SampleWord(RunIndex_UL, g, c + k, Index_UL + s, Chn.BufferFormat_E, Sd_B,
-                                                Chn.ExtendedData_B != 0);
-            std::memcpy(&B[(size_t(s) * PerFrame_UL + k) * Bytes_UL], &Word_UL, Bytes_UL);
-          }
-        Chn.pData = B.data();
-        Chn.DataSize_UL = static_cast<uint32_t>(B.size());
-      }
+      FillGroup(TxGroups[g], RunIndex_UL, g, Index_UL, S.Samples_UL, Sd_B, &S.Buffers[g * 4]);
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedAudioEx(Slot, TxGroups.data(), NbGroups_UL))
         << Name << ": slot " << n << ": " << ErrorText();
     // The control packets of the slot carry the frame number the call
@@ -512,31 +572,10 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
     EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << Name << ": receive slot " << n << ": " << ErrorText();
     if (Lock_UL != ZEPERR_NOERROR)
       return Out_X;
-    std::vector<ZEP_AUDIOGROUP> RxGroups(NbGroups_UL);
-    std::memset(RxGroups.data(), 0, RxGroups.size() * sizeof(ZEP_AUDIOGROUP));
-    std::vector<std::vector<uint8_t>> Got(NbGroups_UL * 4);
+    std::vector<bool> Used(NbGroups_UL);
     for (uint32_t g = 0; g < NbGroups_UL; ++g)
-      for (uint32_t c = 0; c < 4; ++c) {
-        ZEP_AUDIOCHANNEL &Chn = RxGroups[g].pChannel_X[c];
-        Chn.Mode_E = TxGroups[g].pChannel_X[c].Mode_E;
-        Chn.BufferFormat_E = TxGroups[g].pChannel_X[c].BufferFormat_E;
-        if (S.Buffers[g * 4 + c].empty())
-          continue;
-        Got[g * 4 + c].assign(2 * S.Buffers[g * 4 + c].size() + 64, 0xA5);
-        Chn.pData = Got[g * 4 + c].data();
-        Chn.DataSize_UL = static_cast<uint32_t>(Got[g * 4 + c].size());
-      }
-    uint32_t DataPackets_UL = 0;
-    EXPECT_EQ("", PlacementDifference(Slot, Sd_B, &DataPackets_UL)) << Name << ": receive slot " << n;
-    EXPECT_NE(0u, DataPackets_UL) << Name << ": receive slot " << n << " holds no audio data packet";
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractAudioEx(Slot, RxGroups.data(), NbGroups_UL))
-        << Name << ": receive slot " << n << ": " << ErrorText();
-    // The first difference of each group, one failure a group and slot.
-    for (uint32_t g = 0; g < NbGroups_UL; ++g) {
-      const std::string Problem = GroupDifference(RxGroups[g], TxGroups[g], S.Buffers, g, S.Af[g], Sd_B,
-                                                  std::strcmp(Run_X.Groups[g].pChannels_c, "----") != 0);
-      EXPECT_EQ("", Problem) << Name << ": slot " << n << ", group " << g + 1;
-    }
+      Used[g] = std::strcmp(Run_X.Groups[g].pChannels_c, "----") != 0;
+    CheckReceivedAudio(Slot, TxGroups, S.Buffers, S.Af, Used, Sd_B, Name + ": receive slot " + std::to_string(n));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   Out_X.Carried_B = FailedParts() == Failed_i;
@@ -586,6 +625,80 @@ TEST_P(AudioConformanceTest, EmbeddedAudio) {
   }
   EXPECT_NE(0u, Carried_UL) << "no audio carried";
 }
+
+// The long run: SD NTSC at 29.97 Hz, slot after slot, the groups rising
+// from none to four and falling back, each group's channels used another
+// way every few slots (mono, stereo, mixed, some unused), every group on the
+// run's five-frame sequence of 1602 and 1601 samples; one slot in the middle
+// asks five groups, which SD has not (refused, the slot carries none), and
+// the run goes on.
+class AudioLongRunTest : public AudioConformanceTest {};
+
+TEST_P(AudioLongRunTest, LongRun) {
+  constexpr uint32_t SLOTS = 1010, REFUSED = 503, NB_GROUPS = 4, RUN = 99;
+  static const uint32_t COUNTS[] = {4, 3, 2, 1, 0, 0, 1, 2, 3, 4, 4};
+  static const char *const USES[] = {"SS", "MMMM", "SMM", "MMS", "M---", "--S", "M-M-", "S--", "-MM-"};
+  static const uint32_t FORMATS[NB_GROUPS] = {ZEP_AF_24, ZEP_AF_20, ZEP_AF_AESFRAME, ZEP_AF_16};
+  const AUDIO_RUN Run_X = {"SD NTSC long run", ZEP_INTERFACE_SD_259,
+                           {ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_VIDEOSTD_S259M_NTSC_480}, ZEP_CLOCKDIV_1001, false,
+                           {}, SLOTS};
+  CStreamPair Pair_X;
+  OUTCOME Out_X;
+  ASSERT_TRUE(Start(Run_X, 4, Pair_X, Out_X)) << Out_X.Refusal.Call << " refused " << Out_X.Refusal.Code_UL << ": "
+                                              << Out_X.Refusal.Text;
+  // What each slot was given, kept until the receiver has it.
+  struct SLOT_AUDIO {
+    std::vector<ZEP_AUDIOGROUP> Played;
+    std::vector<std::vector<uint8_t>> Buffers;
+    std::vector<uint32_t> Af;
+    std::vector<bool> Used;
+  };
+  std::vector<SLOT_AUDIO> Sent(SLOTS);
+  std::vector<ZEP_AUDIOGROUP> TxGroups(NB_GROUPS + 1);
+  std::memset(TxGroups.data(), 0, TxGroups.size() * sizeof(ZEP_AUDIOGROUP));
+  std::vector<uint32_t> Index(NB_GROUPS, 0); // each group's next sample
+  const uint32_t Checked_UL = PlayLongRun(
+      Pair_X.Rx, Pair_X.Tx, SLOTS,
+      [&](uint32_t n, void *Slot) {
+        SLOT_AUDIO &S = Sent[n];
+        const uint32_t Af_UL = n % 5 + 1;
+        const uint32_t Groups_UL = n == REFUSED ? 0 : COUNTS[n / 3 % (sizeof(COUNTS) / sizeof(COUNTS[0]))];
+        S.Buffers.resize(NB_GROUPS * 4);
+        S.Af.assign(NB_GROUPS, Af_UL);
+        S.Used.assign(NB_GROUPS, false);
+        for (uint32_t g = 0; g < Groups_UL; ++g) {
+          ZEP_AUDIOGROUP &G = TxGroups[g];
+          SetChannels(G, {USES[(n / 3 + 2 * g) % (sizeof(USES) / sizeof(USES[0]))], FORMATS[g], g == 0}, RUN, g);
+          // The application keeps its groups on the run's sequence.
+          if (G.ControlValid_B)
+            G.AudioFrameNumber_UL = G.AudioFrameNumber34_UL = Af_UL;
+          const uint32_t Samples_UL = ZEP_GetNbSamplesEx(Out_X.Standard_i, ZEP_CLOCKDIV_1001, ZEP_ASR_48000, Af_UL, 0, 0);
+          EXPECT_EQ(Af_UL % 2 ? 1602u : 1601u, Samples_UL) << "audio frame " << Af_UL;
+          FillGroup(G, RUN, g, Index[g], Samples_UL, true, &S.Buffers[g * 4]);
+          Index[g] += Samples_UL;
+          S.Used[g] = true;
+        }
+        if (n == REFUSED) {
+          EXPECT_EQ(ZEPERR_BADARG, ZEP_SlotEmbedAudioEx(Slot, TxGroups.data(), NB_GROUPS + 1)) << "five groups on SD";
+          EXPECT_NE("", ErrorText());
+        } else if (Groups_UL != 0) {
+          EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedAudioEx(Slot, TxGroups.data(), Groups_UL))
+              << "slot " << n << ": " << ErrorText();
+        }
+        S.Played.assign(TxGroups.begin(), TxGroups.begin() + NB_GROUPS);
+      },
+      [&](uint32_t n, void *Slot) {
+        const SLOT_AUDIO &S = Sent[n];
+        CheckReceivedAudio(Slot, S.Played, S.Buffers, S.Af, S.Used, true, "receive slot " + std::to_string(n));
+        Sent[n] = SLOT_AUDIO();
+      });
+  EXPECT_EQ(SLOTS, Checked_UL);
+  std::printf("SD NTSC long run: %u slots at standard %d, %u samples on group 1\n", Checked_UL, Out_X.Standard_i,
+              Index[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, AudioLongRunTest, ::testing::ValuesIn(LeadVariants()),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 INSTANTIATE_TEST_SUITE_P(Variants, AudioConformanceTest, ::testing::ValuesIn(VARIANTS, VARIANTS + NB_VARIANTS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
