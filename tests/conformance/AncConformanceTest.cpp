@@ -25,6 +25,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -850,6 +851,149 @@ std::vector<VARIANT> PreparationVariants() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, AncPreparationTest, ::testing::ValuesIn(PreparationVariants()),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+
+// The long run, on the lead variant of every SDI family (the boards of the
+// playlist component too: the packet calls are the same): HD 1080i50 slot
+// after slot, the ANC of both streams (Y and C) going from none to one
+// packet, to a few on two lines, to lines filled until the packet calls
+// answer that they are full, and back; one slot in the middle asks a packet
+// on a line beyond the frame (refused, the slot goes with its other
+// packets). Every receive slot holds exactly the packets of its slot.
+class AncLongRunTest : public CConformanceTest {};
+
+// One packet of the long run with where it stands.
+struct PLACED {
+  uint32_t Sample_UL;
+  PACKET P_X;
+  bool operator==(const PLACED &O) const { return Sample_UL == O.Sample_UL && P_X == O.P_X; }
+};
+std::ostream &operator<<(std::ostream &Out, const PLACED &P_X) {
+  return Out << "sample type " << P_X.Sample_UL << " " << P_X.P_X;
+}
+
+TEST_P(AncLongRunTest, LongRun) {
+  constexpr uint32_t SLOTS = 400, REFUSED = 203;
+  // Slot n's content, by n / 2 modulo 8: none, one packet, a few, full
+  // lines, a few, one, none, none.
+  enum { NONE, ONE, FEW, FULL };
+  static const int KINDS[] = {NONE, ONE, FEW, FULL, FEW, ONE, NONE, NONE};
+  REFUSAL Refusal_X;
+  CStreamPair Pair_X;
+  ASSERT_FALSE(OpenRefused(Refusal_X, Pair_X, ZEP_SDI_STPROC_DISJOINED_ANC)) << Refusal_X.Call << ": " << Refusal_X.Text;
+  for (void *Stream : {Pair_X.Rx, Pair_X.Tx})
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 4));
+  ASSERT_EQ(int32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz), TakeStandard(Pair_X.Rx, Pair_X.Tx, {ZEP_VIDEOSTD_S274M_1080i_50Hz}));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Rx)) << ErrorText();
+  ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();
+  std::vector<std::vector<PLACED>> Sent(SLOTS);
+  uint32_t MostPackets_UL = 0, FirstLine_UL = 0, LastLine_UL = 0;
+  const uint32_t Checked_UL = PlayLongRun(
+      Pair_X.Rx, Pair_X.Tx, SLOTS,
+      [&](uint32_t n, void *Slot) {
+        uint32_t A_UL = 0, B_UL = 0;
+        PacketLines(Slot, &A_UL, &B_UL);
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &FirstLine_UL, &LastLine_UL));
+        const int Kind_i = KINDS[n / 2 % (sizeof(KINDS) / sizeof(KINDS[0]))];
+        // Inserts one packet of Words_UL user words; the packet calls' answer.
+        auto Insert = [&](uint32_t Sample_UL, uint32_t Line_UL, bool Hanc_B, uint32_t Words_UL) {
+          ZEP_ANCPACKET *pPacket_X = nullptr;
+          const uint32_t Alloc_UL = ZEP_SlotAncAllocatePacket(Slot, static_cast<uint8_t>(Words_UL), &pPacket_X);
+          EXPECT_EQ(ZEPERR_NOERROR, Alloc_UL) << "slot " << n << ": " << ErrorText();
+          if (Alloc_UL != ZEPERR_NOERROR)
+            return Alloc_UL;
+          const uint32_t k = static_cast<uint32_t>(Sent[n].size());
+          PLACED P_X{Sample_UL, {Line_UL, Hanc_B, static_cast<uint8_t>(0x60 + Sample_UL), static_cast<uint8_t>(k), {}}};
+          for (uint32_t w = 0; w < Words_UL; ++w)
+            P_X.P_X.Udw.push_back(AncWord(static_cast<uint8_t>(n * 7 + k * 13 + w * 3 + Sample_UL)));
+          if (Words_UL > 1)
+            P_X.P_X.Udw[0] = static_cast<uint16_t>(0x200 | (n & 0x1FF));
+          pPacket_X->DID_UB = P_X.P_X.Did_UB;
+          pPacket_X->SDID_UB = P_X.P_X.Sdid_UB;
+          pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
+          for (uint32_t w = 0; w < Words_UL; ++w)
+            pPacket_X->pUserData_UW[w] = P_X.P_X.Udw[w];
+          const uint32_t Insert_UL =
+              ZEP_SlotAncInsertPacket(Slot, int32_t(Line_UL), static_cast<ZEP_SAMPLETYPE>(Sample_UL), -1, pPacket_X);
+          if (Insert_UL == ZEPERR_NOERROR)
+            Sent[n].push_back(P_X);
+          return Insert_UL;
+        };
+        for (uint32_t Sample_UL : {uint32_t(ZEP_SAMPLE_Y), uint32_t(ZEP_SAMPLE_C)}) {
+          if (Kind_i == ONE) {
+            EXPECT_EQ(ZEPERR_NOERROR, Insert(Sample_UL, A_UL, false, 4)) << ErrorText();
+          } else if (Kind_i == FEW) {
+            for (uint32_t Words_UL : {0u, 1u, 17u})
+              EXPECT_EQ(ZEPERR_NOERROR, Insert(Sample_UL, A_UL, false, Words_UL)) << ErrorText();
+            EXPECT_EQ(ZEPERR_NOERROR, Insert(Sample_UL, A_UL, true, 9)) << ErrorText();
+            EXPECT_EQ(ZEPERR_NOERROR, Insert(Sample_UL, B_UL, false, 255)) << ErrorText();
+          } else if (Kind_i == FULL) {
+            // The lines of the first field's vertical blanking from the
+            // first ANC line, and line B, filled to what they hold: the
+            // packet calls answer 30 ("line full") for the first packet
+            // that does not fit, and the line keeps what it has.
+            std::vector<uint32_t> Lines = {B_UL};
+            for (uint32_t Line_UL = FirstLine_UL; Line_UL <= 20; ++Line_UL)
+              Lines.push_back(Line_UL);
+            for (uint32_t Line_UL : Lines) {
+              uint32_t Answer_UL = ZEPERR_NOERROR, Fitted_UL = 0;
+              while ((Answer_UL = Insert(Sample_UL, Line_UL, false, 255)) == ZEPERR_NOERROR && Fitted_UL < 64)
+                ++Fitted_UL;
+              EXPECT_EQ(ZEPERR_ANCLINEISFULL, Answer_UL) << "slot " << n << ", line " << Line_UL << ": " << ErrorText();
+              EXPECT_NE(0u, Fitted_UL) << "line " << Line_UL;
+            }
+          }
+        }
+        if (n == REFUSED) {
+          EXPECT_NE(ZEPERR_NOERROR, Insert(ZEP_SAMPLE_Y, LastLine_UL + 2000, false, 4)) << "a line beyond the frame";
+          EXPECT_NE("", ErrorText());
+        }
+        MostPackets_UL = std::max<uint32_t>(MostPackets_UL, uint32_t(Sent[n].size()));
+      },
+      [&](uint32_t n, void *Slot) {
+        // Every packet of the slot's ANC lines but the payload identifier
+        // the library adds, stream by stream, line by line.
+        std::vector<PLACED> Got;
+        for (uint32_t Sample_UL : {uint32_t(ZEP_SAMPLE_Y), uint32_t(ZEP_SAMPLE_C)})
+          for (uint32_t Line_UL = FirstLine_UL; Line_UL <= LastLine_UL; ++Line_UL) {
+            int32_t Count_i = 0;
+            if (ZEP_SlotAncGetNbPackets(Slot, int32_t(Line_UL), static_cast<ZEP_SAMPLETYPE>(Sample_UL), &Count_i) !=
+                ZEPERR_NOERROR)
+              continue;
+            for (int32_t k = 0; k < Count_i; ++k) {
+              ZEP_ANCPACKET *pPacket_X = nullptr;
+              ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, int32_t(Line_UL),
+                                                             static_cast<ZEP_SAMPLETYPE>(Sample_UL), k, &pPacket_X));
+              if (pPacket_X->DID_UB == 0x41 && pPacket_X->SDID_UB == 0x01)
+                continue;
+              PLACED P_X{Sample_UL, {Line_UL, pPacket_X->InHANC_B != 0, pPacket_X->DID_UB, pPacket_X->SDID_UB, {}}};
+              for (uint32_t w = 0; w < pPacket_X->DataCount_UB && pPacket_X->pUserData_UW; ++w)
+                P_X.P_X.Udw.push_back(pPacket_X->pUserData_UW[w] & 0x3FF);
+              Got.push_back(P_X);
+            }
+          }
+        // Played in stream order, HANC before VANC on a line, as the
+        // packet calls give them back.
+        std::vector<PLACED> Expected = Sent[n];
+        std::stable_sort(Expected.begin(), Expected.end(), [](const PLACED &a, const PLACED &b) {
+          return std::make_tuple(a.Sample_UL, a.P_X.Line_UL, !a.P_X.Hanc_B) <
+                 std::make_tuple(b.Sample_UL, b.P_X.Line_UL, !b.P_X.Hanc_B);
+        });
+        EXPECT_EQ(Expected.size(), Got.size()) << "receive slot " << n;
+        if (Expected != Got && Expected.size() == Got.size())
+          for (size_t k = 0; k < Got.size(); ++k)
+            if (!(Expected[k] == Got[k])) {
+              ADD_FAILURE() << "receive slot " << n << ", packet " << k << ": " << Got[k] << " for " << Expected[k];
+              break;
+            }
+        Sent[n].clear();
+      });
+  EXPECT_EQ(SLOTS, Checked_UL);
+  std::printf("HD 1080i50 long run: %u slots, at most %u packets a slot\n", Checked_UL, MostPackets_UL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, AncLongRunTest, ::testing::ValuesIn(LeadVariants()),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 } // namespace
