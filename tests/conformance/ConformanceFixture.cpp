@@ -194,7 +194,7 @@ std::vector<VARIANT> LeadVariants() {
   return Leads;
 }
 
-uint32_t PlayLongRun(void *Rx, void *Tx, uint32_t Frames_UL, const std::function<void(uint32_t, void *)> &Fill,
+uint32_t PlayLongRun(void *Rx, void *Tx, uint32_t Frames_UL, const std::function<void(uint32_t, void *&)> &Fill,
                      const std::function<void(uint32_t, void *)> &Check) {
   constexpr uint32_t AHEAD = 2;
   SimControl_NS::UseAutoAdvance(true);
@@ -206,7 +206,9 @@ uint32_t PlayLongRun(void *Rx, void *Tx, uint32_t Frames_UL, const std::function
     if (Lock_UL != ZEPERR_NOERROR)
       return false;
     Fill(Pushed_UL++, Slot);
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    if (Slot != nullptr) {
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << "transmit slot " << Pushed_UL - 1 << ": " << ErrorText();
+    }
     return true;
   };
   bool Going_B = true;

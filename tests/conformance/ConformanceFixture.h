@@ -119,10 +119,10 @@ std::vector<VARIANT> LeadVariants();
 
 // Plays Frames_UL slots through a started pair, one frame after the other on
 // the virtual clock (moved by the waits themselves), the transmitter kept two
-// slots ahead of the receiver: Fill(n, slot) fills transmit slot n, Check(n,
-// slot) checks receive slot n. Returns the slots checked (fewer when a slot
-// does not come).
-uint32_t PlayLongRun(void *Rx, void *Tx, uint32_t Frames_UL, const std::function<void(uint32_t, void *)> &Fill,
+// slots ahead of the receiver: Fill(n, slot) fills transmit slot n (and
+// nulls the slot when it unlocked it itself), Check(n, slot) checks receive
+// slot n. Returns the slots checked (fewer when a slot does not come).
+uint32_t PlayLongRun(void *Rx, void *Tx, uint32_t Frames_UL, const std::function<void(uint32_t, void *&)> &Fill,
                      const std::function<void(uint32_t, void *)> &Check);
 
 // The failures the running test has reported so far.
