@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,6 +87,15 @@ const std::vector<AUDIO_RUN> &Runs() {
        ZEP_CLOCKDIV_1,
        false,
        {{"SS", ZEP_AF_24, false}, {"MMMM", ZEP_AF_16, false}, {"SMM", ZEP_AF_20, false}, {"MMS", ZEP_AF_AESFRAME, false}},
+       3},
+      // A pair whose first channel is unused: its block starts still
+      // reach the second one (its channel status and user data).
+      {"HD 1080i50, first channel of a pair unused",
+       ZEP_INTERFACE_HD_292_1,
+       {ZEP_VIDEOSTD_S274M_1080i_50Hz},
+       ZEP_CLOCKDIV_1,
+       false,
+       {{"-M-M", ZEP_AF_24, false}, {"-MS", ZEP_AF_16, false}},
        3},
       {"HD 1080i59.94, 5-frame sequence",
        ZEP_INTERFACE_HD_292_1,
@@ -626,26 +636,45 @@ TEST_P(AudioConformanceTest, EmbeddedAudio) {
   EXPECT_NE(0u, Carried_UL) << "no audio carried";
 }
 
-// The long run: SD NTSC at 29.97 Hz, slot after slot, the groups rising
-// from none to four and falling back, each group's channels used another
-// way every few slots (mono, stereo, mixed, some unused), every group on the
-// run's five-frame sequence of 1602 and 1601 samples; one slot in the middle
-// asks five groups, which SD has not (refused, the slot carries none), and
-// the run goes on.
-class AudioLongRunTest : public AudioConformanceTest {};
+// The long runs, slot after slot: the groups rising from none to the most
+// the link carries (SD four, 3G eight) and falling back, each group's
+// channels used another way every few slots (mono, stereo, mixed, some
+// unused), every group on the run's five-frame sequence (SD NTSC: 1602 and
+// 1601 samples, 8,008 in five frames; 1080p59.94: 801 and 800, 4,004); one
+// slot in the middle asks one group more than the link carries (refused,
+// the slot carries none) and the run goes on; the receive slots keep the
+// frame period over the run, more than 1001 frames on SD.
+struct LONG_AUDIO {
+  const char *pName_c;
+  int32_t Interface_i;
+  std::vector<uint32_t> Standards;
+  uint32_t Groups_UL, Slots_UL;
+  uint32_t Sequence_UL; // samples of a channel in the five frames of the sequence
+  uint32_t FramesPerSecond_UL; // of the nominal rate, played at 1/1.001
+};
 
-TEST_P(AudioLongRunTest, LongRun) {
-  constexpr uint32_t SLOTS = 1010, REFUSED = 503, NB_GROUPS = 4, RUN = 99;
-  static const uint32_t COUNTS[] = {4, 3, 2, 1, 0, 0, 1, 2, 3, 4, 4};
+class AudioLongRunTest : public AudioConformanceTest {
+protected:
+  void PlayLong(const LONG_AUDIO &L_X);
+};
+
+void AudioLongRunTest::PlayLong(const LONG_AUDIO &L_X) {
+  SCOPED_TRACE(L_X.pName_c);
+  constexpr uint32_t RUN = 99;
   static const char *const USES[] = {"SS", "MMMM", "SMM", "MMS", "M---", "--S", "M-M-", "S--", "-MM-"};
-  static const uint32_t FORMATS[NB_GROUPS] = {ZEP_AF_24, ZEP_AF_20, ZEP_AF_AESFRAME, ZEP_AF_16};
-  const AUDIO_RUN Run_X = {"SD NTSC long run", ZEP_INTERFACE_SD_259,
-                           {ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_VIDEOSTD_S259M_NTSC_480}, ZEP_CLOCKDIV_1001, false,
-                           {}, SLOTS};
+  static const uint32_t FORMATS[] = {ZEP_AF_24, ZEP_AF_20, ZEP_AF_AESFRAME, ZEP_AF_16};
+  const uint32_t Slots_UL = L_X.Slots_UL, Refused_UL = Slots_UL / 2 + 1, Groups_UL = L_X.Groups_UL;
+  const AUDIO_RUN Run_X = {L_X.pName_c, L_X.Interface_i, L_X.Standards, ZEP_CLOCKDIV_1001, false, {}, Slots_UL};
   CStreamPair Pair_X;
   OUTCOME Out_X;
   ASSERT_TRUE(Start(Run_X, 4, Pair_X, Out_X)) << Out_X.Refusal.Call << " refused " << Out_X.Refusal.Code_UL << ": "
                                               << Out_X.Refusal.Text;
+  const bool Sd_B = L_X.Interface_i == ZEP_INTERFACE_SD_259;
+  // The groups of slot n: none to all and back, three slots each.
+  auto GroupsOf = [&](uint32_t n) {
+    const uint32_t Step_UL = n / 3 % (2 * Groups_UL + 2);
+    return Step_UL <= Groups_UL ? Groups_UL - Step_UL : Step_UL - Groups_UL - 1;
+  };
   // What each slot was given, kept until the receiver has it.
   struct SLOT_AUDIO {
     std::vector<ZEP_AUDIOGROUP> Played;
@@ -653,48 +682,81 @@ TEST_P(AudioLongRunTest, LongRun) {
     std::vector<uint32_t> Af;
     std::vector<bool> Used;
   };
-  std::vector<SLOT_AUDIO> Sent(SLOTS);
-  std::vector<ZEP_AUDIOGROUP> TxGroups(NB_GROUPS + 1);
+  std::vector<SLOT_AUDIO> Sent(Slots_UL);
+  std::vector<ZEP_AUDIOGROUP> TxGroups(Groups_UL + 1);
   std::memset(TxGroups.data(), 0, TxGroups.size() * sizeof(ZEP_AUDIOGROUP));
-  std::vector<uint32_t> Index(NB_GROUPS, 0); // each group's next sample
+  std::vector<uint32_t> Index(Groups_UL, 0); // each group's next sample
+  std::vector<uint32_t> Counts(5, 0);        // samples a channel in each frame of the sequence
+  std::vector<int64_t> Times;                // each receive slot's system time
   const uint32_t Checked_UL = PlayLongRun(
-      Pair_X.Rx, Pair_X.Tx, SLOTS,
+      Pair_X.Rx, Pair_X.Tx, Slots_UL,
       [&](uint32_t n, void *Slot) {
         SLOT_AUDIO &S = Sent[n];
         const uint32_t Af_UL = n % 5 + 1;
-        const uint32_t Groups_UL = n == REFUSED ? 0 : COUNTS[n / 3 % (sizeof(COUNTS) / sizeof(COUNTS[0]))];
-        S.Buffers.resize(NB_GROUPS * 4);
-        S.Af.assign(NB_GROUPS, Af_UL);
-        S.Used.assign(NB_GROUPS, false);
-        for (uint32_t g = 0; g < Groups_UL; ++g) {
+        const uint32_t Played_UL = n == Refused_UL ? 0 : GroupsOf(n);
+        S.Buffers.resize(Groups_UL * 4);
+        S.Af.assign(Groups_UL, Af_UL);
+        S.Used.assign(Groups_UL, false);
+        for (uint32_t g = 0; g < Played_UL; ++g) {
           ZEP_AUDIOGROUP &G = TxGroups[g];
-          SetChannels(G, {USES[(n / 3 + 2 * g) % (sizeof(USES) / sizeof(USES[0]))], FORMATS[g], g == 0}, RUN, g);
+          SetChannels(G, {USES[(n / 3 + 2 * g) % (sizeof(USES) / sizeof(USES[0]))], FORMATS[g % 4], Sd_B && g == 0},
+                      RUN, g);
           // The application keeps its groups on the run's sequence.
           if (G.ControlValid_B)
             G.AudioFrameNumber_UL = G.AudioFrameNumber34_UL = Af_UL;
-          const uint32_t Samples_UL = ZEP_GetNbSamplesEx(Out_X.Standard_i, ZEP_CLOCKDIV_1001, ZEP_ASR_48000, Af_UL, 0, 0);
-          EXPECT_EQ(Af_UL % 2 ? 1602u : 1601u, Samples_UL) << "audio frame " << Af_UL;
-          FillGroup(G, RUN, g, Index[g], Samples_UL, true, &S.Buffers[g * 4]);
+          const uint32_t Samples_UL =
+              ZEP_GetNbSamplesEx(Out_X.Standard_i, ZEP_CLOCKDIV_1001, ZEP_ASR_48000, Af_UL, 0, 0);
+          Counts[Af_UL - 1] = Samples_UL;
+          FillGroup(G, RUN, g, Index[g], Samples_UL, Sd_B, &S.Buffers[g * 4]);
           Index[g] += Samples_UL;
           S.Used[g] = true;
         }
-        if (n == REFUSED) {
-          EXPECT_EQ(ZEPERR_BADARG, ZEP_SlotEmbedAudioEx(Slot, TxGroups.data(), NB_GROUPS + 1)) << "five groups on SD";
+        if (n == Refused_UL) {
+          EXPECT_EQ(ZEPERR_BADARG, ZEP_SlotEmbedAudioEx(Slot, TxGroups.data(), Groups_UL + 1))
+              << Groups_UL + 1 << " groups";
           EXPECT_NE("", ErrorText());
-        } else if (Groups_UL != 0) {
-          EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedAudioEx(Slot, TxGroups.data(), Groups_UL))
+        } else if (Played_UL != 0) {
+          EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedAudioEx(Slot, TxGroups.data(), Played_UL))
               << "slot " << n << ": " << ErrorText();
         }
-        S.Played.assign(TxGroups.begin(), TxGroups.begin() + NB_GROUPS);
+        S.Played.assign(TxGroups.begin(), TxGroups.begin() + Groups_UL);
       },
       [&](uint32_t n, void *Slot) {
         const SLOT_AUDIO &S = Sent[n];
-        CheckReceivedAudio(Slot, S.Played, S.Buffers, S.Af, S.Used, true, "receive slot " + std::to_string(n));
+        CheckReceivedAudio(Slot, S.Played, S.Buffers, S.Af, S.Used, Sd_B, "receive slot " + std::to_string(n));
         Sent[n] = SLOT_AUDIO();
+        int64_t Us_LL = 0;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Us_LL)) << ErrorText();
+        Times.push_back(Us_LL);
       });
-  EXPECT_EQ(SLOTS, Checked_UL);
-  std::printf("SD NTSC long run: %u slots at standard %d, %u samples on group 1\n", Checked_UL, Out_X.Standard_i,
+  EXPECT_EQ(Slots_UL, Checked_UL);
+  // The sequence: each frame a whole number of samples, the five the
+  // rate's exact count.
+  uint32_t Sequence_UL = 0;
+  for (uint32_t Count_UL : Counts) {
+    EXPECT_EQ(L_X.Sequence_UL / 5, Count_UL - (Count_UL > L_X.Sequence_UL / 5 ? 1 : 0)) << Count_UL;
+    Sequence_UL += Count_UL;
+  }
+  EXPECT_EQ(L_X.Sequence_UL, Sequence_UL);
+  // The receive slots a frame of 1.001 / the rate apart, the n-th within a
+  // microsecond of n frames from the first.
+  const uint64_t Rate_ULL = L_X.FramesPerSecond_UL;
+  for (size_t n = 1; n < Times.size(); ++n) {
+    const int64_t Expected_LL = static_cast<int64_t>((n * 1001000 + Rate_ULL / 2) / Rate_ULL);
+    if (std::llabs(Times[n] - Times[0] - Expected_LL) > 1) {
+      ADD_FAILURE() << "receive slot " << n << " at " << Times[n] - Times[0] << " us from the first, not "
+                    << Expected_LL;
+      break;
+    }
+  }
+  std::printf("%s: %u slots at standard %d, %u samples on group 1\n", L_X.pName_c, Checked_UL, Out_X.Standard_i,
               Index[0]);
+}
+
+TEST_P(AudioLongRunTest, LongRun) {
+  PlayLong({"SD NTSC long run", ZEP_INTERFACE_SD_259, {ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_VIDEOSTD_S259M_NTSC_480}, 4,
+            1010, 8008, 30});
+  PlayLong({"3G-A 1080p59.94 long run", ZEP_INTERFACE_3G_A_425_1, {ZEP_VIDEOSTD_S274M_1080p_60Hz}, 8, 400, 4004, 60});
 }
 
 INSTANTIATE_TEST_SUITE_P(Leads, AudioLongRunTest, ::testing::ValuesIn(LeadVariants()),
