@@ -854,12 +854,14 @@ INSTANTIATE_TEST_SUITE_P(Variants, AncPreparationTest, ::testing::ValuesIn(Prepa
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 // The long run, on the lead variant of every SDI family (the boards of the
-// playlist component too: the packet calls are the same): HD 1080i50 slot
-// after slot, the ANC of both streams (Y and C) going from none to one
-// packet, to a few on two lines, to lines filled until the packet calls
-// answer that they are full, and back; one slot in the middle asks a packet
-// on a line beyond the frame (refused, the slot goes with its other
-// packets). Every receive slot holds exactly the packets of its slot.
+// playlist component too: the calls and the playlist layout are the same):
+// HD 1080i50 slot after slot, the ANC of both streams (Y and C) going from
+// none to one packet, to a few on two lines, to full, and back, the even
+// slots through the packet calls (full: lines filled until the calls answer
+// that they are full), the odd ones through the application's own
+// playlists (full: the playlist buffer filled); one slot in the middle asks
+// a packet on a line beyond the frame (refused, the slot goes with its
+// other packets). Every receive slot holds exactly the packets of its slot.
 class AncLongRunTest : public CConformanceTest {};
 
 // One packet of the long run with where it stands.
@@ -874,10 +876,11 @@ std::ostream &operator<<(std::ostream &Out, const PLACED &P_X) {
 
 TEST_P(AncLongRunTest, LongRun) {
   constexpr uint32_t SLOTS = 400, REFUSED = 203;
-  // Slot n's content, by n / 2 modulo 8: none, one packet, a few, full
-  // lines, a few, one, none, none.
+  // Slot n's content, by n / 2 modulo 16: none, one packet, a few, full, and
+  // back, then the smaller ones in another order.
   enum { NONE, ONE, FEW, FULL };
-  static const int KINDS[] = {NONE, ONE, FEW, FULL, FEW, ONE, NONE, NONE};
+  static const int KINDS[] = {NONE, ONE, FEW, FULL, FEW, ONE, NONE, NONE,
+                              ONE,  FEW, FEW, ONE,  NONE, ONE, FEW, NONE};
   REFUSAL Refusal_X;
   CStreamPair Pair_X;
   ASSERT_FALSE(OpenRefused(Refusal_X, Pair_X, ZEP_SDI_STPROC_DISJOINED_ANC)) << Refusal_X.Call << ": " << Refusal_X.Text;
@@ -896,6 +899,15 @@ TEST_P(AncLongRunTest, LongRun) {
         PacketLines(Slot, &A_UL, &B_UL);
         EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &FirstLine_UL, &LastLine_UL));
         const int Kind_i = KINDS[n / 2 % (sizeof(KINDS) / sizeof(KINDS[0]))];
+        // Packet k of the slot: its words name the slot.
+        auto Packet = [&](uint32_t k, uint32_t Sample_UL, uint32_t Line_UL, bool Hanc_B, uint32_t Words_UL) {
+          PLACED P_X{Sample_UL, {Line_UL, Hanc_B, static_cast<uint8_t>(0x60 + Sample_UL), static_cast<uint8_t>(k), {}}};
+          for (uint32_t w = 0; w < Words_UL; ++w)
+            P_X.P_X.Udw.push_back(AncWord(static_cast<uint8_t>(n * 7 + k * 13 + w * 3 + Sample_UL)));
+          if (Words_UL > 1)
+            P_X.P_X.Udw[0] = static_cast<uint16_t>(0x200 | (n & 0x1FF));
+          return P_X;
+        };
         // Inserts one packet of Words_UL user words; the packet calls' answer.
         auto Insert = [&](uint32_t Sample_UL, uint32_t Line_UL, bool Hanc_B, uint32_t Words_UL) {
           ZEP_ANCPACKET *pPacket_X = nullptr;
@@ -903,12 +915,7 @@ TEST_P(AncLongRunTest, LongRun) {
           EXPECT_EQ(ZEPERR_NOERROR, Alloc_UL) << "slot " << n << ": " << ErrorText();
           if (Alloc_UL != ZEPERR_NOERROR)
             return Alloc_UL;
-          const uint32_t k = static_cast<uint32_t>(Sent[n].size());
-          PLACED P_X{Sample_UL, {Line_UL, Hanc_B, static_cast<uint8_t>(0x60 + Sample_UL), static_cast<uint8_t>(k), {}}};
-          for (uint32_t w = 0; w < Words_UL; ++w)
-            P_X.P_X.Udw.push_back(AncWord(static_cast<uint8_t>(n * 7 + k * 13 + w * 3 + Sample_UL)));
-          if (Words_UL > 1)
-            P_X.P_X.Udw[0] = static_cast<uint16_t>(0x200 | (n & 0x1FF));
+          const PLACED P_X = Packet(static_cast<uint32_t>(Sent[n].size()), Sample_UL, Line_UL, Hanc_B, Words_UL);
           pPacket_X->DID_UB = P_X.P_X.Did_UB;
           pPacket_X->SDID_UB = P_X.P_X.Sdid_UB;
           pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
@@ -921,7 +928,56 @@ TEST_P(AncLongRunTest, LongRun) {
           return Insert_UL;
         };
         for (uint32_t Sample_UL : {uint32_t(ZEP_SAMPLE_Y), uint32_t(ZEP_SAMPLE_C)}) {
-          if (Kind_i == ONE) {
+          if (n % 2 == 1) {
+            // The odd slots: the application's own playlists, the empty
+            // one too, a full one up to the room its buffer has.
+            uint8_t *pBuffer_UB = nullptr;
+            uint32_t Size_UL = 0;
+            const uint32_t Type_UL = Sample_UL == ZEP_SAMPLE_Y ? ZEP_SDI_BT_ANC_Y : ZEP_SDI_BT_ANC_C;
+            ASSERT_EQ(ZEPERR_NOERROR,
+                      ZEP_GetSlotBuffer(Slot, static_cast<ZEP_SDI_BUFFERTYPE>(Type_UL), &pBuffer_UB, &Size_UL))
+                << ErrorText();
+            std::vector<PLACED> Own;
+            auto Add = [&](uint32_t Line_UL, bool Hanc_B, uint32_t Words_UL) {
+              Own.push_back(Packet(static_cast<uint32_t>(Sent[n].size() + Own.size()), Sample_UL, Line_UL, Hanc_B,
+                                   Words_UL));
+            };
+            if (Kind_i == ONE) {
+              Add(A_UL, false, 4);
+            } else if (Kind_i == FEW) {
+              Add(A_UL, true, 9);
+              for (uint32_t Words_UL : {0u, 1u, 17u})
+                Add(A_UL, false, Words_UL);
+              Add(B_UL, false, 255);
+            } else if (Kind_i == FULL) {
+              // Seven packets of 255 words a line (what a line holds) from
+              // the first ANC line on, while the playlist (a line record 6
+              // bytes at most, a packet 14 and its words, the end and the
+              // trailer 14) has room in the buffer: it ends less than a
+              // packet short of the buffer's end.
+              uint32_t Bytes_UL = 8 + 14;
+              for (uint32_t Line_UL = FirstLine_UL; Line_UL < B_UL; ++Line_UL) {
+                uint32_t k = 0;
+                for (; k < 7 && Bytes_UL + (k ? 0 : 6) + 14 + 2 * 255 <= Size_UL; ++k) {
+                  Bytes_UL += (k ? 0 : 6) + 14 + 2 * 255;
+                  Add(Line_UL, false, 255);
+                }
+                if (k < 7)
+                  break;
+              }
+              EXPECT_GT(Bytes_UL + 6 + 14 + 2 * 255, Size_UL) << "a buffer of " << Size_UL << " bytes not filled";
+            }
+            std::vector<PACKET> Packets;
+            for (const PLACED &P_X : Own)
+              Packets.push_back(P_X.P_X);
+            const std::vector<uint8_t> Bytes =
+                PlaylistBytes(Packets, Sample_UL == ZEP_SAMPLE_Y ? 5 : 4, ZEP_VIDEOSTD_S274M_1080i_50Hz);
+            EXPECT_LE(Bytes.size(), Size_UL) << "slot " << n;
+            if (Bytes.size() > Size_UL)
+              return;
+            std::memcpy(pBuffer_UB, Bytes.data(), Bytes.size());
+            Sent[n].insert(Sent[n].end(), Own.begin(), Own.end());
+          } else if (Kind_i == ONE) {
             EXPECT_EQ(ZEPERR_NOERROR, Insert(Sample_UL, A_UL, false, 4)) << ErrorText();
           } else if (Kind_i == FEW) {
             for (uint32_t Words_UL : {0u, 1u, 17u})
