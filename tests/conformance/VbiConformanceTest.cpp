@@ -677,11 +677,12 @@ TEST_P(VbiConformanceTest, Vbi) {
   }
 }
 
-// The long run of VBI lines: PAL 8-bit slot after slot, the lines played
-// going from none to one, to every line of the captured-lines table, to
-// those and lines outside it, and back; one slot in the middle asks a line
-// 0 (refused) and goes with its other lines. Every receive slot holds the
-// table's lines its slot played, byte for byte, and no other.
+// The long run of VBI lines: PAL 8-bit slot after slot, each slot's
+// picture and the lines played going from none to one, to every line of the
+// captured-lines table, to those and lines outside it, and back; one slot in
+// the middle asks a line 0 (refused) and goes with its other lines. Every
+// receive slot holds its picture word for word and the table's lines its
+// slot played, byte for byte, and no other.
 class VbiLongRunTest : public VbiConformanceTest {};
 
 TEST_P(VbiLongRunTest, LongRun) {
@@ -705,6 +706,11 @@ TEST_P(VbiLongRunTest, LongRun) {
   const uint32_t Checked_UL = PlayLongRun(
       mRx, mTx, SLOTS,
       [&](uint32_t n, void *Slot) {
+        uint8_t *pVideo_UB = nullptr;
+        uint32_t Video_UL = 0;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Video_UL)) << ErrorText();
+        if (pVideo_UB != nullptr)
+          WritePictureWords(pVideo_UB, Video_UL / 4, RUN * 1000 + n);
         for (uint32_t Line_UL : PlayedIn(n)) {
           std::vector<uint8_t> Line = LineBytes(RUN, n, Line_UL, ZEP_SAMPLE_C, SIZE, false);
           EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotVbiInsertLine(Slot, int32_t(Line_UL), ZEP_SAMPLE_C, Line.data(), SIZE))
@@ -717,6 +723,15 @@ TEST_P(VbiLongRunTest, LongRun) {
         }
       },
       [&](uint32_t n, void *Slot) {
+        // The picture, word for word, beside its lines.
+        uint8_t *pVideo_UB = nullptr;
+        uint32_t Video_UL = 0;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Video_UL)) << ErrorText();
+        EXPECT_EQ(720u * 576 * 2, Video_UL) << "receive slot " << n;
+        if (pVideo_UB != nullptr) {
+          EXPECT_EQ(0xFFFFFFFFu, FirstStrayWord(pVideo_UB, Video_UL / 4, RUN * 1000 + n))
+              << "receive slot " << n << ": the picture differs from the one played";
+        }
         for (uint32_t Line_UL : {10u, 12u, 16u, 19u, 22u, 329u, 335u}) {
           uint8_t *pLine_UB = nullptr;
           uint32_t Got_UL = 0;
