@@ -856,10 +856,11 @@ INSTANTIATE_TEST_SUITE_P(Variants, AncPreparationTest, ::testing::ValuesIn(Prepa
 // The long run, on the lead variant of every SDI family (the boards of the
 // playlist component too: the calls and the playlist layout are the same):
 // HD 1080i50 slot after slot, the ANC of both streams (Y and C) going from
-// none to one packet, to a few on two lines, to full, and back, the even
-// slots through the packet calls (full: lines filled until the calls answer
-// that they are full), the odd ones through the application's own
-// playlists (full: the playlist buffer filled); one slot in the middle asks
+// none to one packet, to a few on two lines, to full, and back, two slots
+// in three through the packet calls (full: lines filled until the calls
+// answer that they are full), the third through the application's own
+// playlists (full: the playlist buffer filled), so that each slot of the
+// queue serves both ways in turn; one slot in the middle asks
 // a packet on a line beyond the frame (refused, the slot goes with its
 // other packets). Every receive slot holds exactly the packets of its slot.
 class AncLongRunTest : public CConformanceTest {};
@@ -891,7 +892,7 @@ TEST_P(AncLongRunTest, LongRun) {
   ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();
   std::vector<std::vector<PLACED>> Sent(SLOTS);
-  uint32_t MostPackets_UL = 0, FirstLine_UL = 0, LastLine_UL = 0;
+  uint32_t MostPackets_UL = 0, FirstLine_UL = 0, LastLine_UL = 0, Room_UL = 0;
   const uint32_t Checked_UL = PlayLongRun(
       Pair_X.Rx, Pair_X.Tx, SLOTS,
       [&](uint32_t n, void *Slot) {
@@ -928,15 +929,19 @@ TEST_P(AncLongRunTest, LongRun) {
           return Insert_UL;
         };
         for (uint32_t Sample_UL : {uint32_t(ZEP_SAMPLE_Y), uint32_t(ZEP_SAMPLE_C)}) {
-          if (n % 2 == 1) {
-            // The odd slots: the application's own playlists, the empty
-            // one too, a full one up to the room its buffer has.
+          if (n % 3 == 1) {
+            // Every third slot: the application's own playlists, the empty
+            // one too, a full one up to the room its buffer has (the same
+            // room in every slot, whatever the slot held before).
             uint8_t *pBuffer_UB = nullptr;
             uint32_t Size_UL = 0;
             const uint32_t Type_UL = Sample_UL == ZEP_SAMPLE_Y ? ZEP_SDI_BT_ANC_Y : ZEP_SDI_BT_ANC_C;
             ASSERT_EQ(ZEPERR_NOERROR,
                       ZEP_GetSlotBuffer(Slot, static_cast<ZEP_SDI_BUFFERTYPE>(Type_UL), &pBuffer_UB, &Size_UL))
                 << ErrorText();
+            if (Room_UL == 0)
+              Room_UL = Size_UL;
+            EXPECT_EQ(Room_UL, Size_UL) << "slot " << n << ": the room of buffer type " << Type_UL;
             std::vector<PLACED> Own;
             auto Add = [&](uint32_t Line_UL, bool Hanc_B, uint32_t Words_UL) {
               Own.push_back(Packet(static_cast<uint32_t>(Sent[n].size() + Own.size()), Sample_UL, Line_UL, Hanc_B,

@@ -639,8 +639,9 @@ TEST_P(AudioConformanceTest, EmbeddedAudio) {
 // The long runs, slot after slot: the groups rising from none to the most
 // the link carries (SD four, 3G eight) and falling back, each group's
 // channels used another way every few slots (mono, stereo, mixed, some
-// unused), every group on the run's five-frame sequence (SD NTSC: 1602 and
-// 1601 samples, 8,008 in five frames; 1080p59.94: 801 and 800, 4,004); one
+// unused), each group on the five-frame sequence its header carries from
+// slot to slot (SD NTSC: 1602 and 1601 samples, 8,008 in five frames;
+// 1080p59.94: 801 and 800, 4,004); one
 // slot in the middle asks one group more than the link carries (refused,
 // the slot carries none) and the run goes on; the receive slots keep the
 // frame period over the run, more than 1001 frames on SD.
@@ -692,18 +693,20 @@ void AudioLongRunTest::PlayLong(const LONG_AUDIO &L_X) {
       Pair_X.Rx, Pair_X.Tx, Slots_UL,
       [&](uint32_t n, void *Slot) {
         SLOT_AUDIO &S = Sent[n];
-        const uint32_t Af_UL = n % 5 + 1;
         const uint32_t Played_UL = n == Refused_UL ? 0 : GroupsOf(n);
         S.Buffers.resize(Groups_UL * 4);
-        S.Af.assign(Groups_UL, Af_UL);
+        S.Af.assign(Groups_UL, 0);
         S.Used.assign(Groups_UL, false);
         for (uint32_t g = 0; g < Played_UL; ++g) {
           ZEP_AUDIOGROUP &G = TxGroups[g];
           SetChannels(G, {USES[(n / 3 + 2 * g) % (sizeof(USES) / sizeof(USES[0]))], FORMATS[g % 4], Sd_B && g == 0},
                       RUN, g);
-          // The application keeps its groups on the run's sequence.
-          if (G.ControlValid_B)
-            G.AudioFrameNumber_UL = G.AudioFrameNumber34_UL = Af_UL;
+          // Each group goes on along the sequence the library keeps in its
+          // header from the slot it last played in (a group played for the
+          // first time starts at frame 1).
+          const uint32_t Af_UL = G.ControlValid_B && G.AudioFrameNumber_UL ? G.AudioFrameNumber_UL : 1;
+          EXPECT_TRUE(Af_UL >= 1 && Af_UL <= 5) << "slot " << n << ", group " << g + 1 << ": frame " << Af_UL;
+          S.Af[g] = Af_UL;
           const uint32_t Samples_UL =
               ZEP_GetNbSamplesEx(Out_X.Standard_i, ZEP_CLOCKDIV_1001, ZEP_ASR_48000, Af_UL, 0, 0);
           Counts[Af_UL - 1] = Samples_UL;
