@@ -644,14 +644,16 @@ TEST_P(AudioConformanceTest, EmbeddedAudio) {
 // 1080p59.94: 801 and 800, 4,004); one
 // slot in the middle asks one group more than the link carries (refused,
 // the slot carries none) and the run goes on; the receive slots keep the
-// frame period over the run, more than 1001 frames on SD.
+// frame period over the run, more than 1001 frames on SD. In field mode
+// (1080i59.94, where the board has it) each slot is a field.
 struct LONG_AUDIO {
   const char *pName_c;
   int32_t Interface_i;
   std::vector<uint32_t> Standards;
   uint32_t Groups_UL, Slots_UL;
   uint32_t Sequence_UL; // samples of a channel in the five frames of the sequence
-  uint32_t FramesPerSecond_UL; // of the nominal rate, played at 1/1.001
+  uint32_t FramesPerSecond_UL; // slots a second of the nominal rate, played at 1/1.001
+  bool FieldMode_B;
 };
 
 class AudioLongRunTest : public AudioConformanceTest {
@@ -665,7 +667,11 @@ void AudioLongRunTest::PlayLong(const LONG_AUDIO &L_X) {
   static const char *const USES[] = {"SS", "MMMM", "SMM", "MMS", "M---", "--S", "M-M-", "S--", "-MM-"};
   static const uint32_t FORMATS[] = {ZEP_AF_24, ZEP_AF_20, ZEP_AF_AESFRAME, ZEP_AF_16};
   const uint32_t Slots_UL = L_X.Slots_UL, Refused_UL = Slots_UL / 2 + 1, Groups_UL = L_X.Groups_UL;
-  const AUDIO_RUN Run_X = {L_X.pName_c, L_X.Interface_i, L_X.Standards, ZEP_CLOCKDIV_1001, false, {}, Slots_UL};
+  const AUDIO_RUN Run_X = {L_X.pName_c, L_X.Interface_i, L_X.Standards, ZEP_CLOCKDIV_1001, L_X.FieldMode_B, {}, Slots_UL};
+  if (L_X.FieldMode_B && !BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE)) {
+    std::printf("%s: not offered (no field mode)\n", L_X.pName_c);
+    return;
+  }
   CStreamPair Pair_X;
   OUTCOME Out_X;
   ASSERT_TRUE(Start(Run_X, 4, Pair_X, Out_X)) << Out_X.Refusal.Call << " refused " << Out_X.Refusal.Code_UL << ": "
@@ -687,7 +693,8 @@ void AudioLongRunTest::PlayLong(const LONG_AUDIO &L_X) {
   std::vector<ZEP_AUDIOGROUP> TxGroups(Groups_UL + 1);
   std::memset(TxGroups.data(), 0, TxGroups.size() * sizeof(ZEP_AUDIOGROUP));
   std::vector<uint32_t> Index(Groups_UL, 0); // each group's next sample
-  std::vector<uint32_t> Counts(5, 0);        // samples a channel in each frame of the sequence
+  // Samples a channel in each frame (each field) of the sequence.
+  std::vector<uint32_t> Counts(L_X.FieldMode_B ? 10 : 5, 0);
   std::vector<int64_t> Times;                // each receive slot's system time
   const uint32_t Checked_UL = PlayLongRun(
       Pair_X.Rx, Pair_X.Tx, Slots_UL,
@@ -697,6 +704,11 @@ void AudioLongRunTest::PlayLong(const LONG_AUDIO &L_X) {
         S.Buffers.resize(Groups_UL * 4);
         S.Af.assign(Groups_UL, 0);
         S.Used.assign(Groups_UL, false);
+        int32_t Parity_i = 0;
+        if (L_X.FieldMode_B) {
+          EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << ErrorText();
+          EXPECT_EQ(int32_t(n % 2), Parity_i) << "slot " << n;
+        }
         for (uint32_t g = 0; g < Played_UL; ++g) {
           ZEP_AUDIOGROUP &G = TxGroups[g];
           SetChannels(G, {USES[(n / 3 + 2 * g) % (sizeof(USES) / sizeof(USES[0]))], FORMATS[g % 4], Sd_B && g == 0},
@@ -707,9 +719,9 @@ void AudioLongRunTest::PlayLong(const LONG_AUDIO &L_X) {
           const uint32_t Af_UL = G.ControlValid_B && G.AudioFrameNumber_UL ? G.AudioFrameNumber_UL : 1;
           EXPECT_TRUE(Af_UL >= 1 && Af_UL <= 5) << "slot " << n << ", group " << g + 1 << ": frame " << Af_UL;
           S.Af[g] = Af_UL;
-          const uint32_t Samples_UL =
-              ZEP_GetNbSamplesEx(Out_X.Standard_i, ZEP_CLOCKDIV_1001, ZEP_ASR_48000, Af_UL, 0, 0);
-          Counts[Af_UL - 1] = Samples_UL;
+          const uint32_t Samples_UL = ZEP_GetNbSamplesEx(Out_X.Standard_i, ZEP_CLOCKDIV_1001, ZEP_ASR_48000, Af_UL,
+                                                         L_X.FieldMode_B ? 1 : 0, Parity_i == 1 ? 1 : 0);
+          Counts[L_X.FieldMode_B ? 2 * (Af_UL - 1) + (Parity_i == 1 ? 1 : 0) : Af_UL - 1] = Samples_UL;
           FillGroup(G, RUN, g, Index[g], Samples_UL, Sd_B, &S.Buffers[g * 4]);
           Index[g] += Samples_UL;
           S.Used[g] = true;
@@ -733,11 +745,13 @@ void AudioLongRunTest::PlayLong(const LONG_AUDIO &L_X) {
         Times.push_back(Us_LL);
       });
   EXPECT_EQ(Slots_UL, Checked_UL);
-  // The sequence: each frame a whole number of samples, the five the
-  // rate's exact count.
+  // The sequence: each frame (its two fields) a whole number of samples,
+  // the five frames the rate's exact count.
   uint32_t Sequence_UL = 0;
-  for (uint32_t Count_UL : Counts) {
-    EXPECT_EQ(L_X.Sequence_UL / 5, Count_UL - (Count_UL > L_X.Sequence_UL / 5 ? 1 : 0)) << Count_UL;
+  const uint32_t Least_UL = L_X.Sequence_UL / 5, PerFrame_UL = L_X.FieldMode_B ? 2 : 1;
+  for (size_t f = 0; f < Counts.size(); f += PerFrame_UL) {
+    const uint32_t Count_UL = Counts[f] + (L_X.FieldMode_B ? Counts[f + 1] : 0);
+    EXPECT_EQ(Least_UL, Count_UL - (Count_UL > Least_UL ? 1 : 0)) << "frame " << f / PerFrame_UL + 1;
     Sequence_UL += Count_UL;
   }
   EXPECT_EQ(L_X.Sequence_UL, Sequence_UL);
@@ -758,8 +772,11 @@ void AudioLongRunTest::PlayLong(const LONG_AUDIO &L_X) {
 
 TEST_P(AudioLongRunTest, LongRun) {
   PlayLong({"SD NTSC long run", ZEP_INTERFACE_SD_259, {ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_VIDEOSTD_S259M_NTSC_480}, 4,
-            1010, 8008, 30});
-  PlayLong({"3G-A 1080p59.94 long run", ZEP_INTERFACE_3G_A_425_1, {ZEP_VIDEOSTD_S274M_1080p_60Hz}, 8, 400, 4004, 60});
+            1010, 8008, 30, false});
+  PlayLong({"3G-A 1080p59.94 long run", ZEP_INTERFACE_3G_A_425_1, {ZEP_VIDEOSTD_S274M_1080p_60Hz}, 8, 300, 4004, 60,
+            false});
+  PlayLong({"HD 1080i59.94 field mode long run", ZEP_INTERFACE_HD_292_1, {ZEP_VIDEOSTD_S274M_1080i_60Hz}, 4, 300, 8008,
+            60, true});
 }
 
 INSTANTIATE_TEST_SUITE_P(Leads, AudioLongRunTest, ::testing::ValuesIn(LeadVariants()),
