@@ -863,7 +863,10 @@ INSTANTIATE_TEST_SUITE_P(Variants, AncPreparationTest, ::testing::ValuesIn(Prepa
 // queue serves both ways in turn; one slot in the middle asks
 // a packet on a line beyond the frame (refused, the slot goes with its
 // other packets). Every receive slot holds exactly the packets of its slot.
-class AncLongRunTest : public CConformanceTest {};
+class AncLongRunTest : public CConformanceTest {
+protected:
+  void PlayLong(uint32_t Slots_UL, bool FieldMode_B);
+};
 
 // One packet of the long run with where it stands.
 struct PLACED {
@@ -875,8 +878,14 @@ std::ostream &operator<<(std::ostream &Out, const PLACED &P_X) {
   return Out << "sample type " << P_X.Sample_UL << " " << P_X.P_X;
 }
 
-TEST_P(AncLongRunTest, LongRun) {
-  constexpr uint32_t SLOTS = 400, REFUSED = 203;
+void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
+  const std::string Name = FieldMode_B ? "HD 1080i50 field mode long run" : "HD 1080i50 long run";
+  SCOPED_TRACE(Name);
+  if (FieldMode_B && !BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE)) {
+    std::printf("%s: not offered (no field mode)\n", Name.c_str());
+    return;
+  }
+  const uint32_t REFUSED = Slots_UL / 2 + 3;
   // Slot n's content, by n / 2 modulo 16: none, one packet, a few, full, and
   // back, then the smaller ones in another order.
   enum { NONE, ONE, FEW, FULL };
@@ -885,20 +894,29 @@ TEST_P(AncLongRunTest, LongRun) {
   REFUSAL Refusal_X;
   CStreamPair Pair_X;
   ASSERT_FALSE(OpenRefused(Refusal_X, Pair_X, ZEP_SDI_STPROC_DISJOINED_ANC)) << Refusal_X.Call << ": " << Refusal_X.Text;
-  for (void *Stream : {Pair_X.Rx, Pair_X.Tx})
+  for (void *Stream : {Pair_X.Rx, Pair_X.Tx}) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 4));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, FieldMode_B ? 1 : 0))
+        << ErrorText();
+  }
   ASSERT_EQ(int32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz), TakeStandard(Pair_X.Rx, Pair_X.Tx, {ZEP_VIDEOSTD_S274M_1080i_50Hz}));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Rx)) << ErrorText();
-  ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1);
+  ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, FieldMode_B ? 2 : 1);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();
-  std::vector<std::vector<PLACED>> Sent(SLOTS);
+  std::vector<std::vector<PLACED>> Sent(Slots_UL);
   uint32_t MostPackets_UL = 0, FirstLine_UL = 0, LastLine_UL = 0, Room_UL = 0;
   const uint32_t Checked_UL = PlayLongRun(
-      Pair_X.Rx, Pair_X.Tx, SLOTS,
+      Pair_X.Rx, Pair_X.Tx, Slots_UL,
       [&](uint32_t n, void *Slot) {
         uint32_t A_UL = 0, B_UL = 0;
         PacketLines(Slot, &A_UL, &B_UL);
         EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &FirstLine_UL, &LastLine_UL));
+        // A field's playlists name the field.
+        uint32_t Subframe_UL = 0, Subframes_UL = 1;
+        if (FieldMode_B) {
+          EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
+          EXPECT_EQ(n % 2, Subframe_UL) << "slot " << n;
+        }
         const int Kind_i = KINDS[n / 2 % (sizeof(KINDS) / sizeof(KINDS[0]))];
         // Packet k of the slot: its words name the slot.
         auto Packet = [&](uint32_t k, uint32_t Sample_UL, uint32_t Line_UL, bool Hanc_B, uint32_t Words_UL) {
@@ -975,8 +993,9 @@ TEST_P(AncLongRunTest, LongRun) {
             std::vector<PACKET> Packets;
             for (const PLACED &P_X : Own)
               Packets.push_back(P_X.P_X);
-            const std::vector<uint8_t> Bytes =
-                PlaylistBytes(Packets, Sample_UL == ZEP_SAMPLE_Y ? 5 : 4, ZEP_VIDEOSTD_S274M_1080i_50Hz);
+            const uint32_t t = Sample_UL == ZEP_SAMPLE_Y ? 1 : 0;
+            const std::vector<uint8_t> Bytes = PlaylistBytes(
+                Packets, FieldMode_B ? FIELD_CODE[t] + Subframe_UL : FRAME_CODE[t], ZEP_VIDEOSTD_S274M_1080i_50Hz);
             EXPECT_LE(Bytes.size(), Size_UL) << "slot " << n;
             if (Bytes.size() > Size_UL)
               return;
@@ -995,7 +1014,7 @@ TEST_P(AncLongRunTest, LongRun) {
             // packet calls answer 30 ("line full") for the first packet
             // that does not fit, and the line keeps what it has.
             std::vector<uint32_t> Lines = {B_UL};
-            for (uint32_t Line_UL = FirstLine_UL; Line_UL <= 20; ++Line_UL)
+            for (uint32_t Line_UL = FirstLine_UL; Line_UL < FirstLine_UL + 20; ++Line_UL)
               Lines.push_back(Line_UL);
             for (uint32_t Line_UL : Lines) {
               uint32_t Answer_UL = ZEPERR_NOERROR, Fitted_UL = 0;
@@ -1015,6 +1034,7 @@ TEST_P(AncLongRunTest, LongRun) {
       [&](uint32_t n, void *Slot) {
         // Every packet of the slot's ANC lines but the payload identifier
         // the library adds, stream by stream, line by line.
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &FirstLine_UL, &LastLine_UL));
         std::vector<PLACED> Got;
         for (uint32_t Sample_UL : {uint32_t(ZEP_SAMPLE_Y), uint32_t(ZEP_SAMPLE_C)})
           for (uint32_t Line_UL = FirstLine_UL; Line_UL <= LastLine_UL; ++Line_UL) {
@@ -1050,8 +1070,13 @@ TEST_P(AncLongRunTest, LongRun) {
             }
         Sent[n].clear();
       });
-  EXPECT_EQ(SLOTS, Checked_UL);
-  std::printf("HD 1080i50 long run: %u slots, at most %u packets a slot\n", Checked_UL, MostPackets_UL);
+  EXPECT_EQ(Slots_UL, Checked_UL);
+  std::printf("%s: %u slots, at most %u packets a slot\n", Name.c_str(), Checked_UL, MostPackets_UL);
+}
+
+TEST_P(AncLongRunTest, LongRun) {
+  PlayLong(400, false);
+  PlayLong(200, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Leads, AncLongRunTest, ::testing::ValuesIn(LeadVariants()),
