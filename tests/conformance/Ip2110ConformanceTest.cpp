@@ -75,7 +75,7 @@ struct IP_RUN {
   uint32_t PacketTime_UL = ZEP_ST2110_30_PACKETTIME_1MS;
   uint32_t Slots_UL = 3;
   std::vector<SLOT_ANC> Anc; // per slot; none: packets in every slot
-  bool Varying_B = false;    // the places a slot plays packets at rise and fall from slot to slot
+  bool Varying_B = false;    // the places a slot plays packets at, and its audio, rise and fall from slot to slot
 };
 
 bool Refused(const IP_RUN &Run_X, uint32_t n) { return n < Run_X.Anc.size() && Run_X.Anc[n] != PACKETS; }
@@ -140,16 +140,27 @@ uint32_t SlotSamples(uint32_t Std_UL, uint32_t RateHz_UL, uint32_t n) {
 }
 
 uint32_t RateHz(uint32_t Rate_UL) { return Rate_UL == ZEP_ST2110_30_SAMPLINGRATE_96KHZ ? 96000 : 48000; }
+
+// The samples slot n of a run plays: the frame's, or, in a run whose audio
+// varies, in turn the frame's, none, the frame's, half of them, the
+// frame's twice more (a slot of fewer samples, then the whole count again).
+uint32_t PlayedSamples(const IP_RUN &Run_X, uint32_t n) {
+  const uint32_t Samples_UL = SlotSamples(Run_X.Std_UL, RateHz(Run_X.Rate_UL), n);
+  if (!Run_X.Varying_B)
+    return Samples_UL;
+  static const uint32_t HALVES[] = {2, 0, 2, 1, 2, 2};
+  return Samples_UL * HALVES[n % 6] / 2;
+}
 uint32_t SampleBytes(uint32_t Format_UL) { return Format_UL == ZEP_ST2110_30_FORMAT_L16 ? 2 : 3; }
 
 // The bytes of the audio of slot n: the samples one after the other, the
 // channels of a sample together, each sample's bytes most significant first.
 std::vector<uint8_t> PlayedAudio(const IP_RUN &Run_X, uint32_t r, uint32_t n) {
-  const uint32_t Rate_UL = RateHz(Run_X.Rate_UL), Bytes_UL = SampleBytes(Run_X.Format_UL);
+  const uint32_t Bytes_UL = SampleBytes(Run_X.Format_UL);
   uint64_t First_ULL = 0;
   for (uint32_t k = 0; k < n; ++k)
-    First_ULL += SlotSamples(Run_X.Std_UL, Rate_UL, k);
-  const uint32_t Samples_UL = SlotSamples(Run_X.Std_UL, Rate_UL, n);
+    First_ULL += PlayedSamples(Run_X, k);
+  const uint32_t Samples_UL = PlayedSamples(Run_X, n);
   std::vector<uint8_t> Audio;
   Audio.reserve(size_t(Samples_UL) * Run_X.Channels_UL * Bytes_UL);
   for (uint32_t s = 0; s < Samples_UL; ++s)
@@ -1049,7 +1060,8 @@ INSTANTIATE_TEST_SUITE_P(QuarlMb, Ip2110ConformanceTest, ::testing::ValuesIn(GRO
 
 // The long run: joined 720x480i at 29.97 frames a second, slot after slot,
 // each slot's picture, its audio (two channels at 48 kHz: 8,008 samples in
-// five frames, 1602 or 1601 a frame) and its ancillary packets at
+// five frames, 1602 or 1601 a frame; now and then none or half of them,
+// then the whole count again) and its ancillary packets at
 // none, one, two, all of the standard's places and back; one slot in the
 // middle has a playlist of the application's whose trailer names another
 // playlist (refused: the slot goes with its picture and audio and no
