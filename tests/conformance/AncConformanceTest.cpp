@@ -860,9 +860,11 @@ INSTANTIATE_TEST_SUITE_P(Variants, AncPreparationTest, ::testing::ValuesIn(Prepa
 // in three through the packet calls (full: lines filled until the calls
 // answer that they are full), the third through the application's own
 // playlists (full: the playlist buffer filled), so that each slot of the
-// queue serves both ways in turn; one slot in the middle asks
-// a packet on a line beyond the frame (refused, the slot goes with its
-// other packets). Every receive slot holds exactly the packets of its slot.
+// queue serves both ways in turn; one slot in the middle has a playlist
+// whose trailer names another playlist (refused at the unlock, the slot
+// goes without its ancillary data), the next asks a packet on a line beyond
+// the frame (refused, the slot goes with its other packets). Every receive
+// slot holds exactly the packets of its slot.
 class AncLongRunTest : public CConformanceTest {
 protected:
   void PlayLong(uint32_t Slots_UL, bool FieldMode_B);
@@ -907,7 +909,7 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
   uint32_t MostPackets_UL = 0, FirstLine_UL = 0, LastLine_UL = 0, Room_UL = 0;
   const uint32_t Checked_UL = PlayLongRun(
       Pair_X.Rx, Pair_X.Tx, Slots_UL,
-      [&](uint32_t n, void *Slot) {
+      [&](uint32_t n, void *&Slot) {
         uint32_t A_UL = 0, B_UL = 0;
         PacketLines(Slot, &A_UL, &B_UL);
         EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &FirstLine_UL, &LastLine_UL));
@@ -916,6 +918,23 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
         if (FieldMode_B) {
           EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
           EXPECT_EQ(n % 2, Subframe_UL) << "slot " << n;
+        }
+        if (n == REFUSED) {
+          // A playlist of the application's whose trailer names the other
+          // stream's playlist: the unlock refuses the slot's ancillary data
+          // and sends the slot without it.
+          uint8_t *pBuffer_UB = nullptr;
+          uint32_t Size_UL = 0;
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pBuffer_UB, &Size_UL)) << ErrorText();
+          const std::vector<uint8_t> Bytes = PlaylistBytes(
+              {{A_UL, false, 0x61, 0, {0x200, 0x155}}}, FieldMode_B ? FIELD_CODE[0] + Subframe_UL : FRAME_CODE[0],
+              ZEP_VIDEOSTD_S274M_1080i_50Hz);
+          ASSERT_LE(Bytes.size(), Size_UL);
+          std::memcpy(pBuffer_UB, Bytes.data(), Bytes.size());
+          EXPECT_EQ(ZEPERR_BADANC, ZEP_UnlockSlotHandle(Slot)) << "slot " << n;
+          EXPECT_NE(std::string::npos, ErrorText().find("Slot sent without its ancillary data")) << ErrorText();
+          Slot = nullptr;
+          return;
         }
         const int Kind_i = KINDS[n / 2 % (sizeof(KINDS) / sizeof(KINDS[0]))];
         // Packet k of the slot: its words name the slot.
@@ -1025,7 +1044,7 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
             }
           }
         }
-        if (n == REFUSED) {
+        if (n == REFUSED + 1) {
           EXPECT_NE(ZEPERR_NOERROR, Insert(ZEP_SAMPLE_Y, LastLine_UL + 2000, false, 4)) << "a line beyond the frame";
           EXPECT_NE("", ErrorText());
         }
