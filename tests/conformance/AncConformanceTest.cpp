@@ -940,8 +940,10 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
         // Packet k of the slot: its words name the slot.
         auto Packet = [&](uint32_t k, uint32_t Sample_UL, uint32_t Line_UL, bool Hanc_B, uint32_t Words_UL) {
           PLACED P_X{Sample_UL, {Line_UL, Hanc_B, static_cast<uint8_t>(0x60 + Sample_UL), static_cast<uint8_t>(k), {}}};
+          P_X.P_X.Udw.resize(Words_UL);
+          uint16_t *pWords_UW = P_X.P_X.Udw.data();
           for (uint32_t w = 0; w < Words_UL; ++w)
-            P_X.P_X.Udw.push_back(AncWord(static_cast<uint8_t>(n * 7 + k * 13 + w * 3 + Sample_UL)));
+            pWords_UW[w] = AncWord(static_cast<uint8_t>(n * 7 + k * 13 + w * 3 + Sample_UL));
           if (Words_UL > 1)
             P_X.P_X.Udw[0] = static_cast<uint16_t>(0x200 | (n & 0x1FF));
           return P_X;
@@ -1051,10 +1053,19 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
         MostPackets_UL = std::max<uint32_t>(MostPackets_UL, uint32_t(Sent[n].size()));
       },
       [&](uint32_t n, void *Slot) {
+        // Played in stream order, HANC before VANC on a line, as the
+        // packet calls give them back.
+        std::vector<PLACED> &Expected = Sent[n];
+        std::stable_sort(Expected.begin(), Expected.end(), [](const PLACED &a, const PLACED &b) {
+          return std::make_tuple(a.Sample_UL, a.P_X.Line_UL, !a.P_X.Hanc_B) <
+                 std::make_tuple(b.Sample_UL, b.P_X.Line_UL, !b.P_X.Hanc_B);
+        });
         // Every packet of the slot's ANC lines but the payload identifier
-        // the library adds, stream by stream, line by line.
+        // the library adds, stream by stream, line by line, against the
+        // next one played (the first that differs reported).
         EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &FirstLine_UL, &LastLine_UL));
-        std::vector<PLACED> Got;
+        size_t Got_sz = 0;
+        bool Differs_B = false;
         for (uint32_t Sample_UL : {uint32_t(ZEP_SAMPLE_Y), uint32_t(ZEP_SAMPLE_C)})
           for (uint32_t Line_UL = FirstLine_UL; Line_UL <= LastLine_UL; ++Line_UL) {
             int32_t Count_i = 0;
@@ -1067,26 +1078,24 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
                                                              static_cast<ZEP_SAMPLETYPE>(Sample_UL), k, &pPacket_X));
               if (pPacket_X->DID_UB == 0x41 && pPacket_X->SDID_UB == 0x01)
                 continue;
-              PLACED P_X{Sample_UL, {Line_UL, pPacket_X->InHANC_B != 0, pPacket_X->DID_UB, pPacket_X->SDID_UB, {}}};
-              for (uint32_t w = 0; w < pPacket_X->DataCount_UB && pPacket_X->pUserData_UW; ++w)
-                P_X.P_X.Udw.push_back(pPacket_X->pUserData_UW[w] & 0x3FF);
-              Got.push_back(P_X);
+              const PLACED *pE_X = Got_sz < Expected.size() ? &Expected[Got_sz] : nullptr;
+              ++Got_sz;
+              bool Same_B = pE_X != nullptr && pE_X->Sample_UL == Sample_UL && pE_X->P_X.Line_UL == Line_UL &&
+                            pE_X->P_X.Hanc_B == (pPacket_X->InHANC_B != 0) && pE_X->P_X.Did_UB == pPacket_X->DID_UB &&
+                            pE_X->P_X.Sdid_UB == pPacket_X->SDID_UB &&
+                            pE_X->P_X.Udw.size() == pPacket_X->DataCount_UB &&
+                            (pPacket_X->DataCount_UB == 0 || pPacket_X->pUserData_UW != nullptr);
+              for (uint32_t w = 0; Same_B && w < pPacket_X->DataCount_UB; ++w)
+                Same_B = pE_X->P_X.Udw[w] == (pPacket_X->pUserData_UW[w] & 0x3FF);
+              if (!Same_B && !Differs_B) {
+                Differs_B = true;
+                ADD_FAILURE() << "receive slot " << n << ", packet " << Got_sz - 1 << " (sample type " << Sample_UL
+                              << ", line " << Line_UL << ", DID " << int(pPacket_X->DID_UB) << ") is not "
+                              << (pE_X ? ::testing::PrintToString(*pE_X) : std::string("played"));
+              }
             }
           }
-        // Played in stream order, HANC before VANC on a line, as the
-        // packet calls give them back.
-        std::vector<PLACED> Expected = Sent[n];
-        std::stable_sort(Expected.begin(), Expected.end(), [](const PLACED &a, const PLACED &b) {
-          return std::make_tuple(a.Sample_UL, a.P_X.Line_UL, !a.P_X.Hanc_B) <
-                 std::make_tuple(b.Sample_UL, b.P_X.Line_UL, !b.P_X.Hanc_B);
-        });
-        EXPECT_EQ(Expected.size(), Got.size()) << "receive slot " << n;
-        if (Expected != Got && Expected.size() == Got.size())
-          for (size_t k = 0; k < Got.size(); ++k)
-            if (!(Expected[k] == Got[k])) {
-              ADD_FAILURE() << "receive slot " << n << ", packet " << k << ": " << Got[k] << " for " << Expected[k];
-              break;
-            }
+        EXPECT_EQ(Expected.size(), Got_sz) << "receive slot " << n << ": packets played, and arrived";
         Sent[n].clear();
       });
   EXPECT_EQ(Slots_UL, Checked_UL);

@@ -355,10 +355,13 @@ std::string GroupDifference(const ZEP_AUDIOGROUP &Got, const ZEP_AUDIOGROUP &Pla
 std::string PlacementDifference(void *Slot, bool Sd_B, uint32_t *pDataPackets_UL) {
   *pDataPackets_UL = 0;
   const std::vector<int32_t> ControlLines = Sd_B ? std::vector<int32_t>{8, 321, 12, 275} : std::vector<int32_t>{9, 571};
+  // The slot's lines (a field's in field mode).
+  uint32_t First_UL = 1, Last_UL = 2250;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &First_UL, &Last_UL)) << ErrorText();
   for (ZEP_SAMPLETYPE Stream_E : {ZEP_SAMPLE_Y, ZEP_SAMPLE_C}) {
     if (Sd_B && Stream_E == ZEP_SAMPLE_Y)
       continue;
-    for (int32_t Line_i = 1; Line_i <= 2250; ++Line_i) {
+    for (int32_t Line_i = int32_t(First_UL); Line_i <= int32_t(Last_UL); ++Line_i) {
       int32_t Count_i = 0;
       if (ZEP_SlotAncGetNbPackets(Slot, Line_i, Stream_E, &Count_i) != ZEPERR_NOERROR)
         continue;
