@@ -1066,7 +1066,8 @@ INSTANTIATE_TEST_SUITE_P(QuarlMb, Ip2110ConformanceTest, ::testing::ValuesIn(GRO
 // middle has a playlist of the application's whose trailer names another
 // playlist (refused: the slot goes with its picture and audio and no
 // packet) and the run goes on. Every receive slot is checked essence by
-// essence, its time stamps on their clocks.
+// essence, its time stamps on their clocks, the slots a 1/1.001 frame apart
+// on the board clock.
 class Ip2110LongRunTest : public Ip2110ConformanceTest {};
 
 TEST_P(Ip2110LongRunTest, LongRun) {
@@ -1086,10 +1087,25 @@ TEST_P(Ip2110LongRunTest, LongRun) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Rx)) << ErrorText();
   ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();
+  std::vector<int64_t> Ticks;
   const uint32_t Checked_UL = PlayLongRun(
       Pair_X.Rx, Pair_X.Tx, SLOTS, [&](uint32_t n, void *&Slot) { FillSlot(Slot, Run_X, RUN, n); },
-      [&](uint32_t n, void *Slot) { CheckSlot(Slot, Run_X, RUN, n, EXPECTED{}); });
+      [&](uint32_t n, void *Slot) {
+        CheckSlot(Slot, Run_X, RUN, n, EXPECTED{});
+        int64_t Ticks_LL = 0;
+        uint32_t Frequency_UL = 0;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &Ticks_LL, &Frequency_UL)) << ErrorText();
+        Ticks.push_back(Ticks_LL);
+      });
   EXPECT_EQ(SLOTS, Checked_UL);
+  // The frames 900,900 ticks of the 27 MHz board clock apart (1001 / 30
+  // ms), exactly, over the run.
+  for (size_t n = 1; n < Ticks.size(); ++n)
+    if (Ticks[n] - Ticks[0] != int64_t(n) * 900900) {
+      ADD_FAILURE() << "receive slot " << n << " at " << Ticks[n] - Ticks[0] << " ticks from the first, not "
+                    << n * 900900;
+      break;
+    }
   std::printf("%s: %u slots\n", Run_X.Name.c_str(), Checked_UL);
 }
 
