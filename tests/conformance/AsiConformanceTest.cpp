@@ -500,8 +500,6 @@ class AsiLongRunTest : public AsiConformanceTest {};
 
 TEST_P(AsiLongRunTest, LongRun) {
   const ASI_VARIANT &V = Row();
-  if (V.Asi.empty())
-    GTEST_SKIP() << "no ASI channel";
   constexpr uint32_t LONG_SLOTS = 400, REFUSED = 201, RUN = 50;
   static const uint32_t BURSTS[] = {0, 1, 4, PACKETS, PACKETS, 4, 1, 0};
   CStreamPair Pair_X;
