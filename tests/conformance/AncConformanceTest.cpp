@@ -895,13 +895,15 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
                               ONE,  FEW, FEW, ONE,  NONE, ONE, FEW, NONE};
   REFUSAL Refusal_X;
   CStreamPair Pair_X;
-  ASSERT_FALSE(OpenRefused(Refusal_X, Pair_X, ZEP_SDI_STPROC_DISJOINED_ANC)) << Refusal_X.Call << ": " << Refusal_X.Text;
+  ASSERT_FALSE(OpenRefused(Refusal_X, Pair_X, ZEP_SDI_STPROC_DISJOINED_ANC))
+      << Refusal_X.Call << ": " << Refusal_X.Text;
   for (void *Stream : {Pair_X.Rx, Pair_X.Tx}) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 4));
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, FieldMode_B ? 1 : 0))
         << ErrorText();
   }
-  ASSERT_EQ(int32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz), TakeStandard(Pair_X.Rx, Pair_X.Tx, {ZEP_VIDEOSTD_S274M_1080i_50Hz}));
+  ASSERT_EQ(int32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz),
+            TakeStandard(Pair_X.Rx, Pair_X.Tx, {ZEP_VIDEOSTD_S274M_1080i_50Hz}));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Rx)) << ErrorText();
   ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, FieldMode_B ? 2 : 1);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();

@@ -489,13 +489,13 @@ std::vector<VARIANT> Rows() {
 INSTANTIATE_TEST_SUITE_P(Variants, AsiConformanceTest, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
-// The long run: 188-byte packets on the first ASI channel of each ASI board,
-// slot after slot, each slot a burst of programme packets (none, one, four,
-// a whole slot of them, and back) padded with null packets (PID 0x1FFF)
-// that the receiver's PID filter drops; one PID list given in the middle
-// (refused: the list is set before the start) and the run goes on. Each
-// packet arrives with its stamp of the system time clock. What arrives, slot after slot, is the programme packets played, in
-// order and byte for byte.
+// The long run: 188-byte packets on the first ASI channel of the SDI/ASI
+// board, slot after slot, each slot a burst of programme packets (none,
+// one, four, a whole slot of them, and back) padded with null packets (PID
+// 0x1FFF) that the receiver's PID filter drops; one PID list given in the
+// middle (refused: the list is set before the start) and the run goes on.
+// What arrives, slot after slot, is the programme packets played, in order
+// and byte for byte, each with its stamp of the system time clock.
 class AsiLongRunTest : public AsiConformanceTest {};
 
 TEST_P(AsiLongRunTest, LongRun) {
@@ -577,9 +577,9 @@ TEST_P(AsiLongRunTest, LongRun) {
   // bits of the packets between them on the link in one receive slot.
   for (size_t k = 1; k < Stamps.size(); ++k) {
     const uint64_t Spacing_ULL = uint64_t{Link[k] - Link[k - 1]} * 188 * 8 * STC_HZ / BITRATE;
-    const bool Right_B = ArrivedIn[k] != ArrivedIn[k - 1]
-                             ? Stamps[k] > Stamps[k - 1]
-                             : Stamps[k] + 1 >= Stamps[k - 1] + Spacing_ULL && Stamps[k] <= Stamps[k - 1] + Spacing_ULL + 1;
+    const bool Right_B = ArrivedIn[k] != ArrivedIn[k - 1] ? Stamps[k] > Stamps[k - 1]
+                                                          : Stamps[k] + 1 >= Stamps[k - 1] + Spacing_ULL &&
+                                                                Stamps[k] <= Stamps[k - 1] + Spacing_ULL + 1;
     if (!Right_B) {
       ADD_FAILURE() << "programme packet " << k << " stamped " << Stamps[k] - Stamps[k - 1] << " after the one before, "
                     << Spacing_ULL << " on the link";

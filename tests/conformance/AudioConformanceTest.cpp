@@ -644,11 +644,11 @@ TEST_P(AudioConformanceTest, EmbeddedAudio) {
 // channels used another way every few slots (mono, stereo, mixed, some
 // unused), each group on the five-frame sequence its header carries from
 // slot to slot (SD NTSC: 1602 and 1601 samples, 8,008 in five frames;
-// 1080p59.94: 801 and 800, 4,004); one
-// slot in the middle asks one group more than the link carries (refused,
-// the slot carries none) and the run goes on; the receive slots keep the
-// frame period over the run, more than 1001 frames on SD. In field mode
-// (1080i59.94, where the board has it) each slot is a field.
+// 1080p59.94: 801 and 800, 4,004); one slot in the middle asks one group
+// more than the link carries (refused, the slot carries none) and the run
+// goes on; the receive slots keep the frame period over the run, more than
+// 1001 frames on SD. In field mode (1080i59.94, where the board has it)
+// each slot is a field.
 struct LONG_AUDIO {
   const char *pName_c;
   int32_t Interface_i;
@@ -670,7 +670,8 @@ void AudioLongRunTest::PlayLong(const LONG_AUDIO &L_X) {
   static const char *const USES[] = {"SS", "MMMM", "SMM", "MMS", "M---", "--S", "M-M-", "S--", "-MM-"};
   static const uint32_t FORMATS[] = {ZEP_AF_24, ZEP_AF_20, ZEP_AF_AESFRAME, ZEP_AF_16};
   const uint32_t Slots_UL = L_X.Slots_UL, Refused_UL = Slots_UL / 2 + 1, Groups_UL = L_X.Groups_UL;
-  const AUDIO_RUN Run_X = {L_X.pName_c, L_X.Interface_i, L_X.Standards, ZEP_CLOCKDIV_1001, L_X.FieldMode_B, {}, Slots_UL};
+  const AUDIO_RUN Run_X = {L_X.pName_c,       L_X.Interface_i, L_X.Standards, ZEP_CLOCKDIV_1001,
+                           L_X.FieldMode_B, {},              Slots_UL};
   if (L_X.FieldMode_B && !BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE)) {
     std::printf("%s: not offered (no field mode)\n", L_X.pName_c);
     return;
@@ -698,7 +699,7 @@ void AudioLongRunTest::PlayLong(const LONG_AUDIO &L_X) {
   std::vector<uint32_t> Index(Groups_UL, 0); // each group's next sample
   // Samples a channel in each frame (each field) of the sequence.
   std::vector<uint32_t> Counts(L_X.FieldMode_B ? 10 : 5, 0);
-  std::vector<int64_t> Times;                // each receive slot's system time
+  std::vector<int64_t> Times; // each receive slot's system time
   const uint32_t Checked_UL = PlayLongRun(
       Pair_X.Rx, Pair_X.Tx, Slots_UL,
       [&](uint32_t n, void *Slot) {

@@ -142,7 +142,8 @@ void MetadataConformanceTest::Start(const RUN &Run_X, PAIR &Pair_X, const std::f
     const std::string Side = Rx_B ? " RX" : " TX";
     // A field-mode transmitter preloads both fields of a frame; a
     // data-block stream holds one slot.
-    const uint32_t Depth_UL = Rx_B ? std::min(Run_X.Slots_UL + 3, 8u) : Run_X.LowLatency_UL ? 1 : Run_X.FieldMode_UL ? 4 : 2;
+    const uint32_t Depth_UL =
+        Rx_B ? std::min(Run_X.Slots_UL + 3, 8u) : Run_X.LowLatency_UL ? 1 : Run_X.FieldMode_UL ? 4 : 2;
     if (Pair_X.Refuse("depth" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Depth_UL)) ||
         (!Rx_B && Run_X.FieldMode_UL &&
          Pair_X.Refuse("preload TX", ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2))) ||
