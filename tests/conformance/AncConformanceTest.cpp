@@ -853,21 +853,24 @@ std::vector<VARIANT> PreparationVariants() {
 INSTANTIATE_TEST_SUITE_P(Variants, AncPreparationTest, ::testing::ValuesIn(PreparationVariants()),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
-// The long run, on the lead variant of every SDI family (the boards of the
+// The long runs, on the lead variant of every SDI family (the boards of the
 // playlist component too: the calls and the playlist layout are the same):
-// HD 1080i50 slot after slot, the ANC of both streams (Y and C) going from
-// none to one packet, to a few on two lines, to full, and back, two slots
-// in three through the packet calls (full: lines filled until the calls
-// answer that they are full), the third through the application's own
-// playlists (full: the playlist buffer filled), so that each slot of the
-// queue serves both ways in turn; one slot in the middle has a playlist
-// whose trailer names another playlist (refused at the unlock, the slot
-// goes without its ancillary data), the next asks a packet on a line beyond
-// the frame (refused, the slot goes with its other packets). Every receive
-// slot holds exactly the packets of its slot.
+// HD 1080i50 slot after slot (and field after field where the board has
+// field mode), and SD PAL, whose one ANC stream the library reads back from
+// an application's playlists to take the EDH packets out; the ANC of each
+// stream going from none to one packet, to a few on two lines (one without
+// user words), to full, and back, two slots in three through the packet
+// calls (full: lines filled until the calls answer that they are full), the
+// third through the application's own playlists (full: the playlist buffer
+// filled), so that each slot of the queue serves both ways in turn; one slot
+// in the middle has a playlist whose trailer names another playlist
+// (refused at the unlock, the slot goes without its ancillary data), the
+// next asks a packet on a line beyond the frame (refused, the slot goes with
+// its other packets). Every receive slot holds exactly the packets of its
+// slot.
 class AncLongRunTest : public CConformanceTest {
 protected:
-  void PlayLong(uint32_t Slots_UL, bool FieldMode_B);
+  void PlayLong(uint32_t Std_UL, uint32_t Slots_UL, bool FieldMode_B);
 };
 
 // One packet of the long run with where it stands.
@@ -880,8 +883,14 @@ std::ostream &operator<<(std::ostream &Out, const PLACED &P_X) {
   return Out << "sample type " << P_X.Sample_UL << " " << P_X.P_X;
 }
 
-void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
-  const std::string Name = FieldMode_B ? "HD 1080i50 field mode long run" : "HD 1080i50 long run";
+void AncLongRunTest::PlayLong(uint32_t Std_UL, uint32_t Slots_UL, bool FieldMode_B) {
+  const bool Sd_B = Std_UL == ZEP_VIDEOSTD_S259M_PAL;
+  const std::string Name = std::string(Sd_B ? "SD PAL" : "HD 1080i50") + (FieldMode_B ? " field mode" : "") + " long run";
+  // SD has one ANC stream, the C one; a VANC line of it holds five packets
+  // of 255 words, of HD seven.
+  const std::vector<uint32_t> Samples =
+      Sd_B ? std::vector<uint32_t>{ZEP_SAMPLE_C} : std::vector<uint32_t>{ZEP_SAMPLE_Y, ZEP_SAMPLE_C};
+  const uint32_t PerLine_UL = Sd_B ? 5 : 7;
   SCOPED_TRACE(Name);
   if (FieldMode_B && !BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE)) {
     std::printf("%s: not offered (no field mode)\n", Name.c_str());
@@ -902,8 +911,7 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, FieldMode_B ? 1 : 0))
         << ErrorText();
   }
-  ASSERT_EQ(int32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz),
-            TakeStandard(Pair_X.Rx, Pair_X.Tx, {ZEP_VIDEOSTD_S274M_1080i_50Hz}));
+  ASSERT_EQ(int32_t(Std_UL), TakeStandard(Pair_X.Rx, Pair_X.Tx, {Std_UL}));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Rx)) << ErrorText();
   ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, FieldMode_B ? 2 : 1);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();
@@ -927,10 +935,13 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
           // and sends the slot without it.
           uint8_t *pBuffer_UB = nullptr;
           uint32_t Size_UL = 0;
-          ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pBuffer_UB, &Size_UL)) << ErrorText();
+          ASSERT_EQ(ZEPERR_NOERROR,
+                    ZEP_GetSlotBuffer(Slot, Sd_B ? ZEP_SDI_BT_ANC_C : ZEP_SDI_BT_ANC_Y, &pBuffer_UB, &Size_UL))
+              << ErrorText();
+          const uint32_t Other_UL = Sd_B ? 1 : 0;
           const std::vector<uint8_t> Bytes = PlaylistBytes(
-              {{A_UL, false, 0x61, 0, {0x200, 0x155}}}, FieldMode_B ? FIELD_CODE[0] + Subframe_UL : FRAME_CODE[0],
-              ZEP_VIDEOSTD_S274M_1080i_50Hz);
+              {{A_UL, false, 0x61, 0, {0x200, 0x155}}},
+              FieldMode_B ? FIELD_CODE[Other_UL] + Subframe_UL : FRAME_CODE[Other_UL], Std_UL);
           ASSERT_LE(Bytes.size(), Size_UL);
           std::memcpy(pBuffer_UB, Bytes.data(), Bytes.size());
           EXPECT_EQ(ZEPERR_BADANC, ZEP_UnlockSlotHandle(Slot)) << "slot " << n;
@@ -969,7 +980,7 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
             Sent[n].push_back(P_X);
           return Insert_UL;
         };
-        for (uint32_t Sample_UL : {uint32_t(ZEP_SAMPLE_Y), uint32_t(ZEP_SAMPLE_C)}) {
+        for (uint32_t Sample_UL : Samples) {
           if (n % 3 == 1) {
             // Every third slot: the application's own playlists, the empty
             // one too, a full one up to the room its buffer has (the same
@@ -1004,11 +1015,11 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
               uint32_t Bytes_UL = 8 + 14;
               for (uint32_t Line_UL = FirstLine_UL; Line_UL < B_UL; ++Line_UL) {
                 uint32_t k = 0;
-                for (; k < 7 && Bytes_UL + (k ? 0 : 6) + 14 + 2 * 255 <= Size_UL; ++k) {
+                for (; k < PerLine_UL && Bytes_UL + (k ? 0 : 6) + 14 + 2 * 255 <= Size_UL; ++k) {
                   Bytes_UL += (k ? 0 : 6) + 14 + 2 * 255;
                   Add(Line_UL, false, 255);
                 }
-                if (k < 7)
+                if (k < PerLine_UL)
                   break;
               }
               EXPECT_GT(Bytes_UL + 6 + 14 + 2 * 255, Size_UL) << "a buffer of " << Size_UL << " bytes not filled";
@@ -1018,7 +1029,7 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
               Packets.push_back(P_X.P_X);
             const uint32_t t = Sample_UL == ZEP_SAMPLE_Y ? 1 : 0;
             const std::vector<uint8_t> Bytes = PlaylistBytes(
-                Packets, FieldMode_B ? FIELD_CODE[t] + Subframe_UL : FRAME_CODE[t], ZEP_VIDEOSTD_S274M_1080i_50Hz);
+                Packets, FieldMode_B ? FIELD_CODE[t] + Subframe_UL : FRAME_CODE[t], Std_UL);
             EXPECT_LE(Bytes.size(), Size_UL) << "slot " << n;
             if (Bytes.size() > Size_UL)
               return;
@@ -1068,7 +1079,7 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
         EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &FirstLine_UL, &LastLine_UL));
         size_t Got_sz = 0;
         bool Differs_B = false;
-        for (uint32_t Sample_UL : {uint32_t(ZEP_SAMPLE_Y), uint32_t(ZEP_SAMPLE_C)})
+        for (uint32_t Sample_UL : Samples)
           for (uint32_t Line_UL = FirstLine_UL; Line_UL <= LastLine_UL; ++Line_UL) {
             int32_t Count_i = 0;
             if (ZEP_SlotAncGetNbPackets(Slot, int32_t(Line_UL), static_cast<ZEP_SAMPLETYPE>(Sample_UL), &Count_i) !=
@@ -1105,8 +1116,9 @@ void AncLongRunTest::PlayLong(uint32_t Slots_UL, bool FieldMode_B) {
 }
 
 TEST_P(AncLongRunTest, LongRun) {
-  PlayLong(400, false);
-  PlayLong(200, true);
+  PlayLong(ZEP_VIDEOSTD_S274M_1080i_50Hz, 400, false);
+  PlayLong(ZEP_VIDEOSTD_S274M_1080i_50Hz, 200, true);
+  PlayLong(ZEP_VIDEOSTD_S259M_PAL, 200, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Leads, AncLongRunTest, ::testing::ValuesIn(LeadVariants()),
