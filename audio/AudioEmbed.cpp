@@ -350,8 +350,12 @@ void FillHdBatch(HD_GROUP &H, uint32_t Position_UL) {
   H.BatchEnd_UL = H.Read_UL + Count_UL;
   for (uint32_t c = 0; c < 4; c++) {
     if (H.pBase[c] == nullptr) {
+      // A pair's block starts (Z) ride on its first channel's words: an
+      // unused first channel still marks them for a used second one, whose
+      // channel status and user data would be lost without them.
+      const bool Marks_B = (c & 1) == 0 && H.pBase[c + 1] != nullptr;
       for (uint32_t k = 0; k < Count_UL; k++)
-        H.ppWords_UL[k][c] = 0;
+        H.ppWords_UL[k][c] = Marks_B && (Position_UL + k) % AUDIO_CS_BLOCK_BITS == 0 ? 1u << 3 : 0;
       continue;
     }
     const uint32_t Step_UL = H.pStep_UL[c];
@@ -436,8 +440,12 @@ bool ReadHdPacketCarefully(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t Position_UL,
   for (uint32_t c = 0; c < 4; c++) {
     const ZEP_AUDIOCHANNEL &Chn_X = G.pChannel_X[c];
     pWords_UL[c] = 0;
-    if (Chn_X.Mode_E == ZEP_AM_UNUSED)
+    if (Chn_X.Mode_E == ZEP_AM_UNUSED) {
+      // An unused first channel still marks its used partner's block starts.
+      if ((c & 1) == 0 && Position_UL == 0 && G.pChannel_X[c + 1].Mode_E != ZEP_AM_UNUSED)
+        pWords_UL[c] = 1u << 3;
       continue;
+    }
     uint32_t Value_UL = 0;
     if (!ReadSample(Ctx, g, c, &Value_UL))
       return false;

@@ -329,9 +329,12 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
       Result_UL = ZEPERR_NOTENOUGHRESOURCE;
       break;
     }
-    if (Copy_B)
+    // A copied packet without user words has no words of its own to take
+    // the checksum (the pool gives it none): the checksum is made again
+    // whenever the packet is written.
+    if (Copy_B && Count_UL != 0)
       std::memcpy(pPacket_X->pUserData_UW, pBuffer_UB + Pos_UL + 12, 2 * Count_UL + 2);
-    else
+    else if (!Copy_B)
       pPacket_X->pUserData_UW = reinterpret_cast<uint16_t *>(pBuffer_UB + Pos_UL + 12);
     pPacket_X->DID_UB = static_cast<uint8_t>(View_X.Word(Pos_UL + 6) & 0xFF);
     pPacket_X->SDID_UB = static_cast<uint8_t>(View_X.Word(Pos_UL + 8) & 0xFF);

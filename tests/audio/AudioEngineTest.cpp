@@ -182,6 +182,56 @@ TEST(AudioEngine, TheDefaultChannelStatusGoesToEveryChannel) {
   }
 }
 
+// A pair whose first channel is unused: the pair's block starts (Z) ride on
+// the first channel's words only, so the unused channel still carries them
+// and the second channel's channel status arrives, whether the frame is
+// embedded in one call or in two (the second resuming mid-line).
+TEST(AudioEngine, AnUnusedFirstChannelStillMarksItsPartnersBlocks) {
+  const uint32_t Std = 2;
+  const uint32_t Samples = ZEP_GetNbSamplesEx(Std, 0, 0, 1, 0, 0);
+  for (bool Pieces : {false, true}) {
+    SCOPED_TRACE(Pieces ? "two calls" : "one call");
+    CAudioGroups Tx(1, ZEP_AF_24, LAYOUT_MONO, Samples, 21, false);
+    ZEP_AUDIOGROUP &G = Tx.Groups()[0];
+    for (uint32_t c = 0; c < 4; c++) {
+      ZEP_AUDIOCHANNEL &Chn = G.pChannel_X[c];
+      if (c % 2 == 0) {
+        Chn.Mode_E = ZEP_AM_UNUSED;
+        Chn.pData = nullptr;
+        Chn.DataSize_UL = 0;
+        Tx.Buffer(0, c).clear();
+        continue;
+      }
+      std::memset(Chn.ChannelStatus_UB, 0, sizeof(Chn.ChannelStatus_UB));
+      Chn.ChannelStatus_UB[0] = 0x85;
+      Chn.ChannelStatus_UB[1] = 0x88;
+      Chn.ChannelStatus_UB[14] = static_cast<uint8_t>(0x40 + c);
+      Chn.ChannelStatus_UB[23] = crcSlow(Chn.ChannelStatus_UB, 23);
+      Chn.ChannelStatusValid_B = 1;
+    }
+    STORE Store = NewStore(Std);
+    AUDIO_EMBED_PROGRESS Progress{};
+    if (Pieces) {
+      for (uint32_t c : {1u, 3u})
+        G.pChannel_X[c].DataSize_UL = Samples / 2 * 3 + 3 * c;
+      ASSERT_EQ(ZEPERR_NOERROR, EmbedAudioEx(Store.get(), 0, Std, 0, 0, Tx.Groups(), 1, &Progress));
+      for (uint32_t c : {1u, 3u})
+        G.pChannel_X[c].DataSize_UL = static_cast<uint32_t>(Tx.Buffer(0, c).size());
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, EmbedAudioEx(Store.get(), 0, Std, 0, 0, Tx.Groups(), 1, &Progress))
+        << Trelvane::Dbg::GetErrorMessage();
+    CAudioGroups Rx = CAudioGroups::ReceiverOf(Tx, Samples * 3 + 64);
+    ASSERT_EQ(ZEPERR_NOERROR, ExtractAudioEx(Store.get(), 0, Std, 0, 0, 1, 1125, Rx.Groups(), 1))
+        << Trelvane::Dbg::GetErrorMessage();
+    ExpectSameAudio(Tx, Rx);
+    for (uint32_t c : {1u, 3u}) {
+      const ZEP_AUDIOCHANNEL &Got = Rx.Groups()[0].pChannel_X[c];
+      EXPECT_EQ(1u, Got.ChannelStatusValid_B) << "channel " << c + 1;
+      EXPECT_EQ(0, std::memcmp(G.pChannel_X[c].ChannelStatus_UB, Got.ChannelStatus_UB, 24)) << "channel " << c + 1;
+    }
+  }
+}
+
 // A frame extracted over consecutive line ranges gives the audio of one
 // call; the later calls keep to the capacities the first one was given.
 TEST(AudioEngine, ExtractionInPiecesKeepsToTheBuffers) {

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -859,6 +860,277 @@ std::vector<VARIANT> PreparationVariants() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, AncPreparationTest, ::testing::ValuesIn(PreparationVariants()),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+
+// The long runs, on the lead variant of every SDI family (the boards of the
+// playlist component too: the calls and the playlist layout are the same):
+// HD 1080i50 slot after slot (and field after field where the board has
+// field mode), and SD PAL, whose one ANC stream the library reads back from
+// an application's playlists to take the EDH packets out; the ANC of each
+// stream going from none to one packet, to a few on two lines (one without
+// user words), to full, and back, two slots in three through the packet
+// calls (full: lines filled until the calls answer that they are full), the
+// third through the application's own playlists (full: the playlist buffer
+// filled), so that each slot of the queue serves both ways in turn; one slot
+// in the middle has a playlist whose trailer names another playlist
+// (refused at the unlock, the slot goes without its ancillary data), the
+// next asks a packet on a line beyond the frame (refused, the slot goes with
+// its other packets). Every receive slot holds exactly the packets of its
+// slot.
+class AncLongRunTest : public CConformanceTest {
+protected:
+  void PlayLong(uint32_t Std_UL, uint32_t Slots_UL, bool FieldMode_B);
+};
+
+// One packet of the long run with where it stands.
+struct PLACED {
+  uint32_t Sample_UL;
+  PACKET P_X;
+  bool operator==(const PLACED &O) const { return Sample_UL == O.Sample_UL && P_X == O.P_X; }
+};
+std::ostream &operator<<(std::ostream &Out, const PLACED &P_X) {
+  return Out << "sample type " << P_X.Sample_UL << " " << P_X.P_X;
+}
+
+void AncLongRunTest::PlayLong(uint32_t Std_UL, uint32_t Slots_UL, bool FieldMode_B) {
+  const bool Sd_B = Std_UL == ZEP_VIDEOSTD_S259M_PAL;
+  const std::string Name = std::string(Sd_B ? "SD PAL" : "HD 1080i50") + (FieldMode_B ? " field mode" : "") + " long run";
+  // SD has one ANC stream, the C one; a VANC line of it holds five packets
+  // of 255 words, of HD seven.
+  const std::vector<uint32_t> Samples =
+      Sd_B ? std::vector<uint32_t>{ZEP_SAMPLE_C} : std::vector<uint32_t>{ZEP_SAMPLE_Y, ZEP_SAMPLE_C};
+  const uint32_t PerLine_UL = Sd_B ? 5 : 7;
+  SCOPED_TRACE(Name);
+  if (FieldMode_B && !BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE)) {
+    std::printf("%s: not offered (no field mode)\n", Name.c_str());
+    return;
+  }
+  const uint32_t REFUSED = Slots_UL / 2 + 3;
+  // Slot n's content, by n / 2 modulo 16: none, one packet, a few, full, and
+  // back, then the smaller ones in another order.
+  enum { NONE, ONE, FEW, FULL };
+  static const int KINDS[] = {NONE, ONE, FEW, FULL, FEW, ONE, NONE, NONE,
+                              ONE,  FEW, FEW, ONE,  NONE, ONE, FEW, NONE};
+  REFUSAL Refusal_X;
+  CStreamPair Pair_X;
+  ASSERT_FALSE(OpenRefused(Refusal_X, Pair_X, ZEP_SDI_STPROC_DISJOINED_ANC))
+      << Refusal_X.Call << ": " << Refusal_X.Text;
+  for (void *Stream : {Pair_X.Rx, Pair_X.Tx}) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 4));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, FieldMode_B ? 1 : 0))
+        << ErrorText();
+  }
+  ASSERT_EQ(int32_t(Std_UL), TakeStandard(Pair_X.Rx, Pair_X.Tx, {Std_UL}));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Rx)) << ErrorText();
+  ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, FieldMode_B ? 2 : 1);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();
+  std::vector<std::vector<PLACED>> Sent(Slots_UL);
+  uint32_t MostPackets_UL = 0, FirstLine_UL = 0, LastLine_UL = 0, Room_UL = 0;
+  const uint32_t Checked_UL = PlayLongRun(
+      Pair_X.Rx, Pair_X.Tx, Slots_UL,
+      [&](uint32_t n, void *&Slot) {
+        uint32_t A_UL = 0, B_UL = 0;
+        PacketLines(Slot, &A_UL, &B_UL);
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &FirstLine_UL, &LastLine_UL));
+        // A field's playlists name the field.
+        uint32_t Subframe_UL = 0, Subframes_UL = 1;
+        if (FieldMode_B) {
+          EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSubframeIndex(Slot, &Subframe_UL, &Subframes_UL)) << ErrorText();
+          EXPECT_EQ(n % 2, Subframe_UL) << "slot " << n;
+        }
+        if (n == REFUSED) {
+          // A playlist of the application's whose trailer names the other
+          // stream's playlist: the unlock refuses the slot's ancillary data
+          // and sends the slot without it.
+          uint8_t *pBuffer_UB = nullptr;
+          uint32_t Size_UL = 0;
+          ASSERT_EQ(ZEPERR_NOERROR,
+                    ZEP_GetSlotBuffer(Slot, Sd_B ? ZEP_SDI_BT_ANC_C : ZEP_SDI_BT_ANC_Y, &pBuffer_UB, &Size_UL))
+              << ErrorText();
+          const uint32_t Other_UL = Sd_B ? 1 : 0;
+          const std::vector<uint8_t> Bytes = PlaylistBytes(
+              {{A_UL, false, 0x61, 0, {0x200, 0x155}}},
+              FieldMode_B ? FIELD_CODE[Other_UL] + Subframe_UL : FRAME_CODE[Other_UL], Std_UL);
+          ASSERT_LE(Bytes.size(), Size_UL);
+          std::memcpy(pBuffer_UB, Bytes.data(), Bytes.size());
+          EXPECT_EQ(ZEPERR_BADANC, ZEP_UnlockSlotHandle(Slot)) << "slot " << n;
+          EXPECT_NE(std::string::npos, ErrorText().find("Slot sent without its ancillary data")) << ErrorText();
+          Slot = nullptr;
+          return;
+        }
+        const int Kind_i = KINDS[n / 2 % (sizeof(KINDS) / sizeof(KINDS[0]))];
+        // Packet k of the slot: its words name the slot.
+        auto Packet = [&](uint32_t k, uint32_t Sample_UL, uint32_t Line_UL, bool Hanc_B, uint32_t Words_UL) {
+          PLACED P_X{Sample_UL, {Line_UL, Hanc_B, static_cast<uint8_t>(0x60 + Sample_UL), static_cast<uint8_t>(k), {}}};
+          P_X.P_X.Udw.resize(Words_UL);
+          uint16_t *pWords_UW = P_X.P_X.Udw.data();
+          for (uint32_t w = 0; w < Words_UL; ++w)
+            pWords_UW[w] = AncWord(static_cast<uint8_t>(n * 7 + k * 13 + w * 3 + Sample_UL));
+          if (Words_UL > 1)
+            P_X.P_X.Udw[0] = static_cast<uint16_t>(0x200 | (n & 0x1FF));
+          return P_X;
+        };
+        // Inserts one packet of Words_UL user words; the packet calls' answer.
+        auto Insert = [&](uint32_t Sample_UL, uint32_t Line_UL, bool Hanc_B, uint32_t Words_UL) {
+          ZEP_ANCPACKET *pPacket_X = nullptr;
+          const uint32_t Alloc_UL = ZEP_SlotAncAllocatePacket(Slot, static_cast<uint8_t>(Words_UL), &pPacket_X);
+          EXPECT_EQ(ZEPERR_NOERROR, Alloc_UL) << "slot " << n << ": " << ErrorText();
+          if (Alloc_UL != ZEPERR_NOERROR)
+            return Alloc_UL;
+          const PLACED P_X = Packet(static_cast<uint32_t>(Sent[n].size()), Sample_UL, Line_UL, Hanc_B, Words_UL);
+          pPacket_X->DID_UB = P_X.P_X.Did_UB;
+          pPacket_X->SDID_UB = P_X.P_X.Sdid_UB;
+          pPacket_X->InHANC_B = Hanc_B ? 1 : 0;
+          for (uint32_t w = 0; w < Words_UL; ++w)
+            pPacket_X->pUserData_UW[w] = P_X.P_X.Udw[w];
+          const uint32_t Insert_UL =
+              ZEP_SlotAncInsertPacket(Slot, int32_t(Line_UL), static_cast<ZEP_SAMPLETYPE>(Sample_UL), -1, pPacket_X);
+          if (Insert_UL == ZEPERR_NOERROR)
+            Sent[n].push_back(P_X);
+          return Insert_UL;
+        };
+        for (uint32_t Sample_UL : Samples) {
+          if (n % 3 == 1) {
+            // Every third slot: the application's own playlists, the empty
+            // one too, a full one up to the room its buffer has (the same
+            // room in every slot, whatever the slot held before).
+            uint8_t *pBuffer_UB = nullptr;
+            uint32_t Size_UL = 0;
+            const uint32_t Type_UL = Sample_UL == ZEP_SAMPLE_Y ? ZEP_SDI_BT_ANC_Y : ZEP_SDI_BT_ANC_C;
+            ASSERT_EQ(ZEPERR_NOERROR,
+                      ZEP_GetSlotBuffer(Slot, static_cast<ZEP_SDI_BUFFERTYPE>(Type_UL), &pBuffer_UB, &Size_UL))
+                << ErrorText();
+            if (Room_UL == 0)
+              Room_UL = Size_UL;
+            EXPECT_EQ(Room_UL, Size_UL) << "slot " << n << ": the room of buffer type " << Type_UL;
+            std::vector<PLACED> Own;
+            auto Add = [&](uint32_t Line_UL, bool Hanc_B, uint32_t Words_UL) {
+              Own.push_back(Packet(static_cast<uint32_t>(Sent[n].size() + Own.size()), Sample_UL, Line_UL, Hanc_B,
+                                   Words_UL));
+            };
+            if (Kind_i == ONE) {
+              Add(A_UL, false, 4);
+            } else if (Kind_i == FEW) {
+              Add(A_UL, true, 9);
+              for (uint32_t Words_UL : {0u, 1u, 17u})
+                Add(A_UL, false, Words_UL);
+              Add(B_UL, false, 255);
+            } else if (Kind_i == FULL) {
+              // Seven packets of 255 words a line (what a line holds) from
+              // the first ANC line on, while the playlist (a line record 6
+              // bytes at most, a packet 14 and its words, the end and the
+              // trailer 14) has room in the buffer: it ends less than a
+              // packet short of the buffer's end.
+              uint32_t Bytes_UL = 8 + 14;
+              for (uint32_t Line_UL = FirstLine_UL; Line_UL < B_UL; ++Line_UL) {
+                uint32_t k = 0;
+                for (; k < PerLine_UL && Bytes_UL + (k ? 0 : 6) + 14 + 2 * 255 <= Size_UL; ++k) {
+                  Bytes_UL += (k ? 0 : 6) + 14 + 2 * 255;
+                  Add(Line_UL, false, 255);
+                }
+                if (k < PerLine_UL)
+                  break;
+              }
+              EXPECT_GT(Bytes_UL + 6 + 14 + 2 * 255, Size_UL) << "a buffer of " << Size_UL << " bytes not filled";
+            }
+            std::vector<PACKET> Packets;
+            for (const PLACED &P_X : Own)
+              Packets.push_back(P_X.P_X);
+            const uint32_t t = Sample_UL == ZEP_SAMPLE_Y ? 1 : 0;
+            const std::vector<uint8_t> Bytes = PlaylistBytes(
+                Packets, FieldMode_B ? FIELD_CODE[t] + Subframe_UL : FRAME_CODE[t], Std_UL);
+            EXPECT_LE(Bytes.size(), Size_UL) << "slot " << n;
+            if (Bytes.size() > Size_UL)
+              return;
+            std::memcpy(pBuffer_UB, Bytes.data(), Bytes.size());
+            Sent[n].insert(Sent[n].end(), Own.begin(), Own.end());
+          } else if (Kind_i == ONE) {
+            EXPECT_EQ(ZEPERR_NOERROR, Insert(Sample_UL, A_UL, false, 4)) << ErrorText();
+          } else if (Kind_i == FEW) {
+            for (uint32_t Words_UL : {0u, 1u, 17u})
+              EXPECT_EQ(ZEPERR_NOERROR, Insert(Sample_UL, A_UL, false, Words_UL)) << ErrorText();
+            EXPECT_EQ(ZEPERR_NOERROR, Insert(Sample_UL, A_UL, true, 9)) << ErrorText();
+            EXPECT_EQ(ZEPERR_NOERROR, Insert(Sample_UL, B_UL, false, 255)) << ErrorText();
+          } else if (Kind_i == FULL) {
+            // The lines of the first field's vertical blanking from the
+            // first ANC line, and line B, filled to what they hold: the
+            // packet calls answer 30 ("line full") for the first packet
+            // that does not fit, and the line keeps what it has.
+            std::vector<uint32_t> Lines = {B_UL};
+            for (uint32_t Line_UL = FirstLine_UL; Line_UL < FirstLine_UL + 20; ++Line_UL)
+              Lines.push_back(Line_UL);
+            for (uint32_t Line_UL : Lines) {
+              uint32_t Answer_UL = ZEPERR_NOERROR, Fitted_UL = 0;
+              while ((Answer_UL = Insert(Sample_UL, Line_UL, false, 255)) == ZEPERR_NOERROR && Fitted_UL < 64)
+                ++Fitted_UL;
+              EXPECT_EQ(ZEPERR_ANCLINEISFULL, Answer_UL) << "slot " << n << ", line " << Line_UL << ": " << ErrorText();
+              EXPECT_NE(0u, Fitted_UL) << "line " << Line_UL;
+            }
+          }
+        }
+        if (n == REFUSED + 1) {
+          EXPECT_NE(ZEPERR_NOERROR, Insert(ZEP_SAMPLE_Y, LastLine_UL + 2000, false, 4)) << "a line beyond the frame";
+          EXPECT_NE("", ErrorText());
+        }
+        MostPackets_UL = std::max<uint32_t>(MostPackets_UL, uint32_t(Sent[n].size()));
+      },
+      [&](uint32_t n, void *Slot) {
+        // Played in stream order, HANC before VANC on a line, as the
+        // packet calls give them back.
+        std::vector<PLACED> &Expected = Sent[n];
+        std::stable_sort(Expected.begin(), Expected.end(), [](const PLACED &a, const PLACED &b) {
+          return std::make_tuple(a.Sample_UL, a.P_X.Line_UL, !a.P_X.Hanc_B) <
+                 std::make_tuple(b.Sample_UL, b.P_X.Line_UL, !b.P_X.Hanc_B);
+        });
+        // Every packet of the slot's ANC lines but the payload identifier
+        // the library adds, stream by stream, line by line, against the
+        // next one played (the first that differs reported).
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &FirstLine_UL, &LastLine_UL));
+        size_t Got_sz = 0;
+        bool Differs_B = false;
+        for (uint32_t Sample_UL : Samples)
+          for (uint32_t Line_UL = FirstLine_UL; Line_UL <= LastLine_UL; ++Line_UL) {
+            int32_t Count_i = 0;
+            if (ZEP_SlotAncGetNbPackets(Slot, int32_t(Line_UL), static_cast<ZEP_SAMPLETYPE>(Sample_UL), &Count_i) !=
+                ZEPERR_NOERROR)
+              continue;
+            for (int32_t k = 0; k < Count_i; ++k) {
+              ZEP_ANCPACKET *pPacket_X = nullptr;
+              ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetPacket(Slot, int32_t(Line_UL),
+                                                             static_cast<ZEP_SAMPLETYPE>(Sample_UL), k, &pPacket_X));
+              if (pPacket_X->DID_UB == 0x41 && pPacket_X->SDID_UB == 0x01)
+                continue;
+              const PLACED *pE_X = Got_sz < Expected.size() ? &Expected[Got_sz] : nullptr;
+              ++Got_sz;
+              bool Same_B = pE_X != nullptr && pE_X->Sample_UL == Sample_UL && pE_X->P_X.Line_UL == Line_UL &&
+                            pE_X->P_X.Hanc_B == (pPacket_X->InHANC_B != 0) && pE_X->P_X.Did_UB == pPacket_X->DID_UB &&
+                            pE_X->P_X.Sdid_UB == pPacket_X->SDID_UB &&
+                            pE_X->P_X.Udw.size() == pPacket_X->DataCount_UB &&
+                            (pPacket_X->DataCount_UB == 0 || pPacket_X->pUserData_UW != nullptr);
+              for (uint32_t w = 0; Same_B && w < pPacket_X->DataCount_UB; ++w)
+                Same_B = pE_X->P_X.Udw[w] == (pPacket_X->pUserData_UW[w] & 0x3FF);
+              if (!Same_B && !Differs_B) {
+                Differs_B = true;
+                ADD_FAILURE() << "receive slot " << n << ", packet " << Got_sz - 1 << " (sample type " << Sample_UL
+                              << ", line " << Line_UL << ", DID " << int(pPacket_X->DID_UB) << ") is not "
+                              << (pE_X ? ::testing::PrintToString(*pE_X) : std::string("played"));
+              }
+            }
+          }
+        EXPECT_EQ(Expected.size(), Got_sz) << "receive slot " << n << ": packets played, and arrived";
+        Sent[n].clear();
+      });
+  EXPECT_EQ(Slots_UL, Checked_UL);
+  std::printf("%s: %u slots, at most %u packets a slot\n", Name.c_str(), Checked_UL, MostPackets_UL);
+}
+
+TEST_P(AncLongRunTest, LongRun) {
+  PlayLong(ZEP_VIDEOSTD_S274M_1080i_50Hz, 400, false);
+  PlayLong(ZEP_VIDEOSTD_S274M_1080i_50Hz, 200, true);
+  PlayLong(ZEP_VIDEOSTD_S259M_PAL, 200, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, AncLongRunTest, ::testing::ValuesIn(LeadVariants()),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 } // namespace

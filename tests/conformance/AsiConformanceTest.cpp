@@ -500,4 +500,108 @@ std::vector<VARIANT> Rows() {
 INSTANTIATE_TEST_SUITE_P(Variants, AsiConformanceTest, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
+// The long run: 188-byte packets on the first ASI channel of the SDI/ASI
+// board, slot after slot, each slot a burst of programme packets (none,
+// one, four, a whole slot of them, and back) padded with null packets (PID
+// 0x1FFF) that the receiver's PID filter drops; one PID list given in the
+// middle (refused: the list is set before the start) and the run goes on.
+// What arrives, slot after slot, is the programme packets played, in order
+// and byte for byte, each with its stamp of the system time clock.
+class AsiLongRunTest : public AsiConformanceTest {};
+
+TEST_P(AsiLongRunTest, LongRun) {
+  const ASI_VARIANT &V = Row();
+  constexpr uint32_t LONG_SLOTS = 400, REFUSED = 201, RUN = 50;
+  static const uint32_t BURSTS[] = {0, 1, 4, PACKETS, PACKETS, 4, 1, 0};
+  CStreamPair Pair_X;
+  ASSERT_TRUE(OpenAsi(Pair_X, V.Asi[0]));
+  ASSERT_TRUE(Set(Pair_X.Tx, ZEP_ASI_SP_PACKET_TYPE, ZEP_ASI_PKT_188) &&
+              Set(Pair_X.Rx, ZEP_ASI_SP_PACKET_TYPE, ZEP_ASI_PKT_188) &&
+              Set(Pair_X.Tx, ZEP_ASI_SP_BUFFER_SIZE, PACKETS * 188) &&
+              Set(Pair_X.Rx, ZEP_ASI_SP_BUFFER_SIZE, PACKETS * (188 + 8)) &&
+              Set(Pair_X.Rx, ZEP_ASI_SP_RX_TIMESTAMP, 1) && Set(Pair_X.Tx, ZEP_ASI_SP_BITRATE, BITRATE) &&
+              Set(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 4) && Set(Pair_X.Rx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 4));
+  std::vector<int32_t> Programme = {int32_t(PIDS[0]), int32_t(PIDS[1]), int32_t(PIDS[3]), -1};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetPIDFilter(Pair_X.Rx, Programme.data())) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Rx)) << ErrorText();
+  // The programme packets as played (with their places on the link), and
+  // as they arrive (with their stamps and receive slots).
+  std::vector<uint8_t> Played, Arrived;
+  std::vector<uint32_t> Link, ArrivedIn;
+  std::vector<uint64_t> Stamps;
+  uint32_t Programme_UL = 0; // programme packets played so far
+  const uint32_t Checked_UL = PlayLongRun(
+      Pair_X.Rx, Pair_X.Tx, LONG_SLOTS,
+      [&](uint32_t n, void *Slot) {
+        uint8_t *pBuffer_UB = nullptr;
+        uint32_t Size_UL = 0;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ASI_BT_TS, &pBuffer_UB, &Size_UL)) << ErrorText();
+        if (pBuffer_UB == nullptr || Size_UL != PACKETS * 188) {
+          ADD_FAILURE() << "transmit slot " << n << " holds " << Size_UL << " bytes";
+          return;
+        }
+        const uint32_t Burst_UL = BURSTS[n / 2 % (sizeof(BURSTS) / sizeof(BURSTS[0]))];
+        for (uint32_t k = 0; k < PACKETS; ++k) {
+          uint8_t *p = pBuffer_UB + k * 188;
+          if (k < Burst_UL) {
+            // Programme packets skip the null PID of the packets' cycle.
+            const uint32_t Global_UL = Programme_UL / 3 * 4 + (Programme_UL % 3 == 2 ? 3 : Programme_UL % 3);
+            ++Programme_UL;
+            FillPacket(p, 188, RUN, Global_UL);
+            Played.insert(Played.end(), p, p + 188);
+            Link.push_back(n * PACKETS + k);
+            continue;
+          }
+          std::memset(p, 0xFF, 188);
+          p[0] = 0x47;
+          p[1] = 0x1F;
+          p[2] = 0xFF;
+          p[3] = 0x10;
+        }
+        if (n == REFUSED) {
+          std::vector<int32_t> Wrong = {int32_t(PIDS[0]), 8193, -1};
+          EXPECT_EQ(ZEPERR_OFFLINEPROPERTY, ZEP_SetPIDFilter(Pair_X.Rx, Wrong.data())) << "PID 8193";
+          EXPECT_NE("", ErrorText());
+        }
+      },
+      [&](uint32_t n, void *Slot) {
+        uint8_t *pBuffer_UB = nullptr;
+        uint32_t Size_UL = 0;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ASI_BT_TS, &pBuffer_UB, &Size_UL)) << ErrorText();
+        EXPECT_EQ(0u, Size_UL % (188 + 8)) << "receive slot " << n;
+        for (uint32_t At_UL = 0; pBuffer_UB != nullptr && At_UL + 188 + 8 <= Size_UL; At_UL += 188 + 8) {
+          Arrived.insert(Arrived.end(), pBuffer_UB + At_UL, pBuffer_UB + At_UL + 188);
+          Stamps.push_back(StcOf(pBuffer_UB + At_UL + 188));
+          ArrivedIn.push_back(n);
+        }
+      });
+  EXPECT_EQ(LONG_SLOTS, Checked_UL);
+  // Every programme packet arrives once, in order; the null packets none.
+  ASSERT_EQ(Played.size() / 188, Arrived.size() / 188) << "programme packets played, and arrived";
+  for (size_t k = 0; k < Played.size() / 188; ++k)
+    if (std::memcmp(Played.data() + 188 * k, Arrived.data() + 188 * k, 188) != 0) {
+      ADD_FAILURE() << "programme packet " << k << " arrives other than played";
+      break;
+    }
+  // Their stamps on the system time clock: after the one before, by the
+  // bits of the packets between them on the link in one receive slot.
+  for (size_t k = 1; k < Stamps.size(); ++k) {
+    const uint64_t Spacing_ULL = uint64_t{Link[k] - Link[k - 1]} * 188 * 8 * STC_HZ / BITRATE;
+    const bool Right_B = ArrivedIn[k] != ArrivedIn[k - 1] ? Stamps[k] > Stamps[k - 1]
+                                                          : Stamps[k] + 1 >= Stamps[k - 1] + Spacing_ULL &&
+                                                                Stamps[k] <= Stamps[k - 1] + Spacing_ULL + 1;
+    if (!Right_B) {
+      ADD_FAILURE() << "programme packet " << k << " stamped " << Stamps[k] - Stamps[k - 1] << " after the one before, "
+                    << Spacing_ULL << " on the link";
+      break;
+    }
+  }
+  std::printf("channel %u, long run: %u slots, %zu programme packets carried\n", V.Asi[0], Checked_UL,
+              Arrived.size() / 188);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, AsiLongRunTest, ::testing::Values(ASI_VARIANTS[0].Variant_X),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+
 } // namespace

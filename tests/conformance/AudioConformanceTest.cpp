@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,6 +87,15 @@ const std::vector<AUDIO_RUN> &Runs() {
        ZEP_CLOCKDIV_1,
        false,
        {{"SS", ZEP_AF_24, false}, {"MMMM", ZEP_AF_16, false}, {"SMM", ZEP_AF_20, false}, {"MMS", ZEP_AF_AESFRAME, false}},
+       3},
+      // A pair whose first channel is unused: its block starts still
+      // reach the second one (its channel status and user data).
+      {"HD 1080i50, first channel of a pair unused",
+       ZEP_INTERFACE_HD_292_1,
+       {ZEP_VIDEOSTD_S274M_1080i_50Hz},
+       ZEP_CLOCKDIV_1,
+       false,
+       {{"-M-M", ZEP_AF_24, false}, {"-MS", ZEP_AF_16, false}},
        3},
       {"HD 1080i59.94, 5-frame sequence",
        ZEP_INTERFACE_HD_292_1,
@@ -224,6 +234,33 @@ uint32_t SampleWord(uint32_t r, uint32_t g, uint32_t c, uint32_t Index_UL, uint3
   return Image_UL | (Ones_UL & 1u) << 31;
 }
 
+// Gives each used channel of group g of run r Samples_UL samples, from
+// sample First_UL of the run, in Buffers[0..3] (a buffer a mono channel or
+// stereo pair).
+void FillGroup(ZEP_AUDIOGROUP &G, uint32_t r, uint32_t g, uint32_t First_UL, uint32_t Samples_UL, bool Sd_B,
+               std::vector<uint8_t> *pBuffers) {
+  for (uint32_t c = 0; c < 4; ++c) {
+    ZEP_AUDIOCHANNEL &Chn = G.pChannel_X[c];
+    Chn.pData = nullptr;
+    Chn.DataSize_UL = 0;
+    const bool Owns_B = Chn.Mode_E == ZEP_AM_MONO || (Chn.Mode_E == ZEP_AM_STEREO && c % 2 == 0);
+    if (!Owns_B)
+      continue;
+    const uint32_t PerFrame_UL = Chn.Mode_E == ZEP_AM_STEREO ? 2 : 1;
+    const uint32_t Bytes_UL = BytesOf(Chn.BufferFormat_E);
+    std::vector<uint8_t> &B = pBuffers[c];
+    B.resize(size_t(Samples_UL) * PerFrame_UL * Bytes_UL);
+    for (uint32_t s = 0; s < Samples_UL; ++s)
+      for (uint32_t k = 0; k < PerFrame_UL; ++k) {
+        const uint32_t Word_UL =
+            SampleWord(r, g, c + k, First_UL + s, Chn.BufferFormat_E, Sd_B, Chn.ExtendedData_B != 0);
+        std::memcpy(&B[(size_t(s) * PerFrame_UL + k) * Bytes_UL], &Word_UL, Bytes_UL);
+      }
+    Chn.pData = B.data();
+    Chn.DataSize_UL = static_cast<uint32_t>(B.size());
+  }
+}
+
 // The AES3 channel-status CRC (CRC-8, polynomial 0x1D reflected, initial
 // value 0xFF) over bytes 0 to 22.
 uint8_t StatusCrc(const uint8_t *pBlock_UB) {
@@ -250,6 +287,23 @@ void ChannelBlocks(uint32_t r, uint32_t g, uint32_t c, uint32_t Mode_UL, uint32_
   pStatus_UB[23] = StatusCrc(pStatus_UB);
   for (uint32_t k = 0; k < 24; ++k)
     pUser_UB[k] = static_cast<uint8_t>((r * 31 + g * 7 + c * 3 + k) * 0x1D);
+}
+
+// Sets the channels of group g of run r as Spec uses them, with their
+// channel-status and user-data blocks.
+void SetChannels(ZEP_AUDIOGROUP &G, const GROUP_SPEC &Spec, uint32_t r, uint32_t g) {
+  for (uint32_t c = 0; c < 4; ++c) {
+    ZEP_AUDIOCHANNEL &Chn = G.pChannel_X[c];
+    Chn.Mode_E = ModeOf(Spec, c);
+    Chn.BufferFormat_E = Spec.Format_UL;
+    Chn.ExtendedData_B = Spec.Extended_B ? 1 : 0;
+    Chn.ChannelStatusValid_B = Chn.UserDataValid_B = 0;
+    if (Chn.Mode_E == ZEP_AM_UNUSED)
+      continue;
+    ChannelBlocks(r, g, c, Chn.Mode_E, Chn.BufferFormat_E, Chn.ChannelStatus_UB, Chn.UserData_UB);
+    Chn.ChannelStatusValid_B = 1;
+    Chn.UserDataValid_B = 1;
+  }
 }
 
 // How the group a receiver extracted differs from the one played in the
@@ -301,10 +355,13 @@ std::string GroupDifference(const ZEP_AUDIOGROUP &Got, const ZEP_AUDIOGROUP &Pla
 std::string PlacementDifference(void *Slot, bool Sd_B, uint32_t *pDataPackets_UL) {
   *pDataPackets_UL = 0;
   const std::vector<int32_t> ControlLines = Sd_B ? std::vector<int32_t>{8, 321, 12, 275} : std::vector<int32_t>{9, 571};
+  // The slot's lines (a field's in field mode).
+  uint32_t First_UL = 1, Last_UL = 2250;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotANCLineInterval(Slot, &First_UL, &Last_UL)) << ErrorText();
   for (ZEP_SAMPLETYPE Stream_E : {ZEP_SAMPLE_Y, ZEP_SAMPLE_C}) {
     if (Sd_B && Stream_E == ZEP_SAMPLE_Y)
       continue;
-    for (int32_t Line_i = 1; Line_i <= 2250; ++Line_i) {
+    for (int32_t Line_i = int32_t(First_UL); Line_i <= int32_t(Last_UL); ++Line_i) {
       int32_t Count_i = 0;
       if (ZEP_SlotAncGetNbPackets(Slot, Line_i, Stream_E, &Count_i) != ZEPERR_NOERROR)
         continue;
@@ -336,6 +393,40 @@ std::string PlacementDifference(void *Slot, bool Sd_B, uint32_t *pDataPackets_UL
   return "";
 }
 
+// Extracts the groups of a receive slot as they were played (Played: their
+// modes, formats and blocks; Buffers: the samples each channel was given,
+// group * 4 + channel; Af: each group's audio frame number) and checks what
+// arrives, where it stands and, for the groups not played (Used false), that
+// nothing of them arrives.
+void CheckReceivedAudio(void *Slot, const std::vector<ZEP_AUDIOGROUP> &Played,
+                        const std::vector<std::vector<uint8_t>> &Buffers, const std::vector<uint32_t> &Af,
+                        const std::vector<bool> &Used, bool Sd_B, const std::string &What) {
+  const uint32_t NbGroups_UL = static_cast<uint32_t>(Played.size());
+  std::vector<ZEP_AUDIOGROUP> RxGroups(NbGroups_UL);
+  std::memset(RxGroups.data(), 0, RxGroups.size() * sizeof(ZEP_AUDIOGROUP));
+  std::vector<std::vector<uint8_t>> Got(NbGroups_UL * 4);
+  for (uint32_t g = 0; g < NbGroups_UL; ++g)
+    for (uint32_t c = 0; c < 4; ++c) {
+      ZEP_AUDIOCHANNEL &Chn = RxGroups[g].pChannel_X[c];
+      Chn.Mode_E = Used[g] ? Played[g].pChannel_X[c].Mode_E : uint32_t(ZEP_AM_UNUSED);
+      Chn.BufferFormat_E = Played[g].pChannel_X[c].BufferFormat_E;
+      if (Buffers[g * 4 + c].empty())
+        continue;
+      Got[g * 4 + c].assign(2 * Buffers[g * 4 + c].size() + 64, 0xA5);
+      Chn.pData = Got[g * 4 + c].data();
+      Chn.DataSize_UL = static_cast<uint32_t>(Got[g * 4 + c].size());
+    }
+  uint32_t DataPackets_UL = 0;
+  EXPECT_EQ("", PlacementDifference(Slot, Sd_B, &DataPackets_UL)) << What;
+  const bool Any_B = std::find(Used.begin(), Used.end(), true) != Used.end();
+  EXPECT_EQ(Any_B, DataPackets_UL != 0) << What << ": " << DataPackets_UL << " audio data packets";
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractAudioEx(Slot, RxGroups.data(), NbGroups_UL)) << What << ": " << ErrorText();
+  // The first difference of each group, one failure a group and slot.
+  for (uint32_t g = 0; g < NbGroups_UL; ++g)
+    EXPECT_EQ("", GroupDifference(RxGroups[g], Played[g], Buffers, g, Af[g], Sd_B, Used[g]))
+        << What << ", group " << g + 1;
+}
+
 class AudioConformanceTest : public CConformanceTest {
 protected:
   struct OUTCOME {
@@ -345,6 +436,9 @@ protected:
     uint32_t Samples_UL = 0; // samples of each channel over the run
   };
   OUTCOME Play(const AUDIO_RUN &Run_X, uint32_t RunIndex_UL);
+  // Opens and starts the pair of a run (a receive queue of RxDepth_UL
+  // slots); false, with the refusal in Out_X, when a call refuses.
+  bool Start(const AUDIO_RUN &Run_X, uint32_t RxDepth_UL, CStreamPair &Pair_X, OUTCOME &Out_X);
 };
 
 // Runs left out for a fault found and not mended yet; "rate RUN" leaves out
@@ -352,11 +446,8 @@ protected:
 const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
 };
 
-AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X, uint32_t RunIndex_UL) {
-  OUTCOME Out_X;
-  const int Failed_i = FailedParts();
+bool AudioConformanceTest::Start(const AUDIO_RUN &Run_X, uint32_t RxDepth_UL, CStreamPair &Pair_X, OUTCOME &Out_X) {
   const std::string Name = Run_X.pName_c;
-  CStreamPair Pair_X;
   void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
   auto Refuse = [&](const std::string &Call, uint32_t Code_UL) { return Out_X.Refusal.Record(Call, Code_UL); };
   // The audio of both ends runs on the board's clock (its first genlock
@@ -373,43 +464,54 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
           << Name;
       EXPECT_NE(std::string::npos, ErrorText().find("FPGA loopback of RX0 is active")) << Name << ": " << ErrorText();
       if (Refuse("FPGA loopback off", ZEP_SetBoardProperty(Board, ZEP_CORE_BP_FIRMWARE_LOOPBACK_0, 0)))
-        return Out_X;
+        return false;
     }
     if (Refuse("genlock clock divisor", ZEP_SetBoardProperty(Board, ZEP_SDI_BP_GENLOCK_CLOCK_DIV, Run_X.Divisor_UL)))
-      return Out_X;
+      return false;
   }
   if (OpenRefused(Out_X.Refusal, Pair_X, ZEP_SDI_STPROC_DISJOINED_ANC))
-    return Out_X;
+    return false;
   for (void *Stream : {Rx, Tx}) {
     const bool Rx_B = Stream == Rx;
     const std::string Side = Rx_B ? " RX" : " TX";
     if (Refuse("depth" + Side,
-               ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Rx_B ? Run_X.Slots_UL + 1 : 2)) ||
+               ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Rx_B ? RxDepth_UL : 2)) ||
         (Run_X.Interface_i >= 0 &&
          Refuse("interface" + Side, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, uint32_t(Run_X.Interface_i)))) ||
         Refuse("packing" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, ZEP_BUFPACK_VIDEO_YUV422_8)) ||
         (Run_X.FieldMode_B &&
          Refuse("field mode" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_FIELD_MODE, 1))))
-      return Out_X;
+      return false;
   }
   Out_X.Standard_i = TakeStandard(Rx, Tx, Run_X.Standards);
   if (Out_X.Standard_i < 0) {
     Refuse("standard", ZEPERR_BADARG);
     Out_X.Refusal.Text = "no standard both streams take";
-    return Out_X;
+    return false;
   }
-  const uint32_t Std_UL = uint32_t(Out_X.Standard_i);
   // The receiver takes the clock of what it receives; the property is set
   // where the board lets a program name it.
   ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_CLOCK_SYSTEM, Run_X.Divisor_UL);
   if (Refuse("clock divisor TX", ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, Run_X.Divisor_UL)))
-    return Out_X;
+    return false;
   if (Refuse("start RX", ZEP_StartStream(Rx)))
-    return Out_X;
+    return false;
   ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, Run_X.FieldMode_B ? 2 : 1);
   if (Refuse("start TX", ZEP_StartStream(Tx)))
-    return Out_X;
+    return false;
   Out_X.Refusal = REFUSAL();
+  return true;
+}
+
+AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X, uint32_t RunIndex_UL) {
+  OUTCOME Out_X;
+  const int Failed_i = FailedParts();
+  const std::string Name = Run_X.pName_c;
+  CStreamPair Pair_X;
+  void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
+  if (!Start(Run_X, Run_X.Slots_UL + 1, Pair_X, Out_X))
+    return Out_X;
+  const uint32_t Std_UL = uint32_t(Out_X.Standard_i);
 
   const bool Sd_B = Std_UL == ZEP_VIDEOSTD_S259M_PAL || Std_UL == ZEP_VIDEOSTD_S259M_NTSC_487 ||
                     Std_UL == ZEP_VIDEOSTD_S259M_NTSC_480;
@@ -428,17 +530,7 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
   std::vector<ZEP_AUDIOGROUP> TxGroups(NbGroups_UL);
   std::memset(TxGroups.data(), 0, TxGroups.size() * sizeof(ZEP_AUDIOGROUP));
   for (uint32_t g = 0; g < NbGroups_UL; ++g)
-    for (uint32_t c = 0; c < 4; ++c) {
-      ZEP_AUDIOCHANNEL &Chn = TxGroups[g].pChannel_X[c];
-      Chn.Mode_E = ModeOf(Run_X.Groups[g], c);
-      Chn.BufferFormat_E = Run_X.Groups[g].Format_UL;
-      Chn.ExtendedData_B = Run_X.Groups[g].Extended_B ? 1 : 0;
-      if (Chn.Mode_E == ZEP_AM_UNUSED)
-        continue;
-      ChannelBlocks(RunIndex_UL, g, c, Chn.Mode_E, Chn.BufferFormat_E, Chn.ChannelStatus_UB, Chn.UserData_UB);
-      Chn.ChannelStatusValid_B = 1;
-      Chn.UserDataValid_B = 1;
-    }
+    SetChannels(TxGroups[g], Run_X.Groups[g], RunIndex_UL, g);
   // What each slot was given: its samples (a buffer a channel or pair) and
   // the audio frame number of each group's control packet.
   struct SLOT_AUDIO {
@@ -475,26 +567,7 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
                                       Parity_i == 1 ? 1 : 0);
     S.Buffers.resize(NbGroups_UL * 4);
     for (uint32_t g = 0; g < NbGroups_UL; ++g)
-      for (uint32_t c = 0; c < 4; ++c) {
-        ZEP_AUDIOCHANNEL &Chn = TxGroups[g].pChannel_X[c];
-        Chn.pData = nullptr;
-        Chn.DataSize_UL = 0;
-        const bool Owns_B = Chn.Mode_E == ZEP_AM_MONO || (Chn.Mode_E == ZEP_AM_STEREO && c % 2 == 0);
-        if (!Owns_B)
-          continue;
-        const uint32_t PerFrame_UL = Chn.Mode_E == ZEP_AM_STEREO ? 2 : 1;
-        const uint32_t Bytes_UL = BytesOf(Chn.BufferFormat_E);
-        std::vector<uint8_t> &B = S.Buffers[g * 4 + c];
-        B.resize(size_t(S.Samples_UL) * PerFrame_UL * Bytes_UL);
-        for (uint32_t s = 0; s < S.Samples_UL; ++s)
-          for (uint32_t k = 0; k < PerFrame_UL; ++k) {
-            const uint32_t Word_UL = SampleWord(RunIndex_UL, g, c + k, Index_UL + s, Chn.BufferFormat_E, Sd_B,
-                                                Chn.ExtendedData_B != 0);
-            std::memcpy(&B[(size_t(s) * PerFrame_UL + k) * Bytes_UL], &Word_UL, Bytes_UL);
-          }
-        Chn.pData = B.data();
-        Chn.DataSize_UL = static_cast<uint32_t>(B.size());
-      }
+      FillGroup(TxGroups[g], RunIndex_UL, g, Index_UL, S.Samples_UL, Sd_B, &S.Buffers[g * 4]);
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedAudioEx(Slot, TxGroups.data(), NbGroups_UL))
         << Name << ": slot " << n << ": " << ErrorText();
     // The control packets of the slot carry the frame number the call
@@ -519,31 +592,10 @@ AudioConformanceTest::OUTCOME AudioConformanceTest::Play(const AUDIO_RUN &Run_X,
     if (Lock_UL != ZEPERR_NOERROR)
       return Out_X;
     TimeSlot(Rx, Slot);
-    std::vector<ZEP_AUDIOGROUP> RxGroups(NbGroups_UL);
-    std::memset(RxGroups.data(), 0, RxGroups.size() * sizeof(ZEP_AUDIOGROUP));
-    std::vector<std::vector<uint8_t>> Got(NbGroups_UL * 4);
+    std::vector<bool> Used(NbGroups_UL);
     for (uint32_t g = 0; g < NbGroups_UL; ++g)
-      for (uint32_t c = 0; c < 4; ++c) {
-        ZEP_AUDIOCHANNEL &Chn = RxGroups[g].pChannel_X[c];
-        Chn.Mode_E = TxGroups[g].pChannel_X[c].Mode_E;
-        Chn.BufferFormat_E = TxGroups[g].pChannel_X[c].BufferFormat_E;
-        if (S.Buffers[g * 4 + c].empty())
-          continue;
-        Got[g * 4 + c].assign(2 * S.Buffers[g * 4 + c].size() + 64, 0xA5);
-        Chn.pData = Got[g * 4 + c].data();
-        Chn.DataSize_UL = static_cast<uint32_t>(Got[g * 4 + c].size());
-      }
-    uint32_t DataPackets_UL = 0;
-    EXPECT_EQ("", PlacementDifference(Slot, Sd_B, &DataPackets_UL)) << Name << ": receive slot " << n;
-    EXPECT_NE(0u, DataPackets_UL) << Name << ": receive slot " << n << " holds no audio data packet";
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotExtractAudioEx(Slot, RxGroups.data(), NbGroups_UL))
-        << Name << ": receive slot " << n << ": " << ErrorText();
-    // The first difference of each group, one failure a group and slot.
-    for (uint32_t g = 0; g < NbGroups_UL; ++g) {
-      const std::string Problem = GroupDifference(RxGroups[g], TxGroups[g], S.Buffers, g, S.Af[g], Sd_B,
-                                                  std::strcmp(Run_X.Groups[g].pChannels_c, "----") != 0);
-      EXPECT_EQ("", Problem) << Name << ": slot " << n << ", group " << g + 1;
-    }
+      Used[g] = std::strcmp(Run_X.Groups[g].pChannels_c, "----") != 0;
+    CheckReceivedAudio(Slot, TxGroups, S.Buffers, S.Af, Used, Sd_B, Name + ": receive slot " + std::to_string(n));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   if (!RateKnownFault(KNOWN_FAULTS, GetParam().pName_c, Name))
@@ -593,6 +645,153 @@ TEST_P(AudioConformanceTest, EmbeddedAudio) {
   }
   EXPECT_NE(0u, Carried_UL) << "no audio carried";
 }
+
+// The long runs, slot after slot: the groups rising from none to the most
+// the link carries (SD four, 3G eight) and falling back, each group's
+// channels used another way every few slots (mono, stereo, mixed, some
+// unused), each group on the five-frame sequence its header carries from
+// slot to slot (SD NTSC: 1602 and 1601 samples, 8,008 in five frames;
+// 1080p59.94: 801 and 800, 4,004); one slot in the middle asks one group
+// more than the link carries (refused, the slot carries none) and the run
+// goes on; the receive slots keep the frame period over the run, more than
+// 1001 frames on SD. In field mode (1080i59.94, where the board has it)
+// each slot is a field.
+struct LONG_AUDIO {
+  const char *pName_c;
+  int32_t Interface_i;
+  std::vector<uint32_t> Standards;
+  uint32_t Groups_UL, Slots_UL;
+  uint32_t Sequence_UL; // samples of a channel in the five frames of the sequence
+  uint32_t FramesPerSecond_UL; // slots a second of the nominal rate, played at 1/1.001
+  bool FieldMode_B;
+};
+
+class AudioLongRunTest : public AudioConformanceTest {
+protected:
+  void PlayLong(const LONG_AUDIO &L_X);
+};
+
+void AudioLongRunTest::PlayLong(const LONG_AUDIO &L_X) {
+  SCOPED_TRACE(L_X.pName_c);
+  constexpr uint32_t RUN = 99;
+  static const char *const USES[] = {"SS", "MMMM", "SMM", "MMS", "M---", "--S", "M-M-", "S--", "-MM-"};
+  static const uint32_t FORMATS[] = {ZEP_AF_24, ZEP_AF_20, ZEP_AF_AESFRAME, ZEP_AF_16};
+  const uint32_t Slots_UL = L_X.Slots_UL, Refused_UL = Slots_UL / 2 + 1, Groups_UL = L_X.Groups_UL;
+  const AUDIO_RUN Run_X = {L_X.pName_c,       L_X.Interface_i, L_X.Standards, ZEP_CLOCKDIV_1001,
+                           L_X.FieldMode_B, {},              Slots_UL};
+  if (L_X.FieldMode_B && !BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE)) {
+    std::printf("%s: not offered (no field mode)\n", L_X.pName_c);
+    return;
+  }
+  CStreamPair Pair_X;
+  OUTCOME Out_X;
+  ASSERT_TRUE(Start(Run_X, 4, Pair_X, Out_X)) << Out_X.Refusal.Call << " refused " << Out_X.Refusal.Code_UL << ": "
+                                              << Out_X.Refusal.Text;
+  const bool Sd_B = L_X.Interface_i == ZEP_INTERFACE_SD_259;
+  // The groups of slot n: none to all and back, three slots each.
+  auto GroupsOf = [&](uint32_t n) {
+    const uint32_t Step_UL = n / 3 % (2 * Groups_UL + 2);
+    return Step_UL <= Groups_UL ? Groups_UL - Step_UL : Step_UL - Groups_UL - 1;
+  };
+  // What each slot was given, kept until the receiver has it.
+  struct SLOT_AUDIO {
+    std::vector<ZEP_AUDIOGROUP> Played;
+    std::vector<std::vector<uint8_t>> Buffers;
+    std::vector<uint32_t> Af;
+    std::vector<bool> Used;
+  };
+  std::vector<SLOT_AUDIO> Sent(Slots_UL);
+  std::vector<ZEP_AUDIOGROUP> TxGroups(Groups_UL + 1);
+  std::memset(TxGroups.data(), 0, TxGroups.size() * sizeof(ZEP_AUDIOGROUP));
+  std::vector<uint32_t> Index(Groups_UL, 0); // each group's next sample
+  // Samples a channel in each frame (each field) of the sequence.
+  std::vector<uint32_t> Counts(L_X.FieldMode_B ? 10 : 5, 0);
+  std::vector<int64_t> Times; // each receive slot's system time
+  const uint32_t Checked_UL = PlayLongRun(
+      Pair_X.Rx, Pair_X.Tx, Slots_UL,
+      [&](uint32_t n, void *Slot) {
+        SLOT_AUDIO &S = Sent[n];
+        const uint32_t Played_UL = n == Refused_UL ? 0 : GroupsOf(n);
+        S.Buffers.resize(Groups_UL * 4);
+        S.Af.assign(Groups_UL, 0);
+        S.Used.assign(Groups_UL, false);
+        int32_t Parity_i = 0;
+        if (L_X.FieldMode_B) {
+          EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << ErrorText();
+          EXPECT_EQ(int32_t(n % 2), Parity_i) << "slot " << n;
+        }
+        for (uint32_t g = 0; g < Played_UL; ++g) {
+          ZEP_AUDIOGROUP &G = TxGroups[g];
+          SetChannels(G, {USES[(n / 3 + 2 * g) % (sizeof(USES) / sizeof(USES[0]))], FORMATS[g % 4], Sd_B && g == 0},
+                      RUN, g);
+          // Each group goes on along the sequence the library keeps in its
+          // header from the slot it last played in (a group played for the
+          // first time starts at frame 1).
+          const uint32_t Af_UL = G.ControlValid_B && G.AudioFrameNumber_UL ? G.AudioFrameNumber_UL : 1;
+          EXPECT_TRUE(Af_UL >= 1 && Af_UL <= 5) << "slot " << n << ", group " << g + 1 << ": frame " << Af_UL;
+          S.Af[g] = Af_UL;
+          const uint32_t Samples_UL = ZEP_GetNbSamplesEx(Out_X.Standard_i, ZEP_CLOCKDIV_1001, ZEP_ASR_48000, Af_UL,
+                                                         L_X.FieldMode_B ? 1 : 0, Parity_i == 1 ? 1 : 0);
+          Counts[L_X.FieldMode_B ? 2 * (Af_UL - 1) + (Parity_i == 1 ? 1 : 0) : Af_UL - 1] = Samples_UL;
+          FillGroup(G, RUN, g, Index[g], Samples_UL, Sd_B, &S.Buffers[g * 4]);
+          Index[g] += Samples_UL;
+          S.Used[g] = true;
+        }
+        if (n == Refused_UL) {
+          EXPECT_EQ(ZEPERR_BADARG, ZEP_SlotEmbedAudioEx(Slot, TxGroups.data(), Groups_UL + 1))
+              << Groups_UL + 1 << " groups";
+          EXPECT_NE("", ErrorText());
+        } else if (Played_UL != 0) {
+          EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedAudioEx(Slot, TxGroups.data(), Played_UL))
+              << "slot " << n << ": " << ErrorText();
+        }
+        S.Played.assign(TxGroups.begin(), TxGroups.begin() + Groups_UL);
+      },
+      [&](uint32_t n, void *Slot) {
+        const SLOT_AUDIO &S = Sent[n];
+        CheckReceivedAudio(Slot, S.Played, S.Buffers, S.Af, S.Used, Sd_B, "receive slot " + std::to_string(n));
+        Sent[n] = SLOT_AUDIO();
+        int64_t Us_LL = 0;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Us_LL)) << ErrorText();
+        Times.push_back(Us_LL);
+      });
+  EXPECT_EQ(Slots_UL, Checked_UL);
+  // The sequence: each frame (its two fields) a whole number of samples,
+  // the five frames the rate's exact count.
+  uint32_t Sequence_UL = 0;
+  const uint32_t Least_UL = L_X.Sequence_UL / 5, PerFrame_UL = L_X.FieldMode_B ? 2 : 1;
+  for (size_t f = 0; f < Counts.size(); f += PerFrame_UL) {
+    const uint32_t Count_UL = Counts[f] + (L_X.FieldMode_B ? Counts[f + 1] : 0);
+    EXPECT_EQ(Least_UL, Count_UL - (Count_UL > Least_UL ? 1 : 0)) << "frame " << f / PerFrame_UL + 1;
+    Sequence_UL += Count_UL;
+  }
+  EXPECT_EQ(L_X.Sequence_UL, Sequence_UL);
+  // The receive slots a frame of 1.001 / the rate apart, the n-th within a
+  // microsecond of n frames from the first.
+  const uint64_t Rate_ULL = L_X.FramesPerSecond_UL;
+  for (size_t n = 1; n < Times.size(); ++n) {
+    const int64_t Expected_LL = static_cast<int64_t>((n * 1001000 + Rate_ULL / 2) / Rate_ULL);
+    if (std::llabs(Times[n] - Times[0] - Expected_LL) > 1) {
+      ADD_FAILURE() << "receive slot " << n << " at " << Times[n] - Times[0] << " us from the first, not "
+                    << Expected_LL;
+      break;
+    }
+  }
+  std::printf("%s: %u slots at standard %d, %u samples on group 1\n", L_X.pName_c, Checked_UL, Out_X.Standard_i,
+              Index[0]);
+}
+
+TEST_P(AudioLongRunTest, LongRun) {
+  PlayLong({"SD NTSC long run", ZEP_INTERFACE_SD_259, {ZEP_VIDEOSTD_S259M_NTSC_487, ZEP_VIDEOSTD_S259M_NTSC_480}, 4,
+            1010, 8008, 30, false});
+  PlayLong({"3G-A 1080p59.94 long run", ZEP_INTERFACE_3G_A_425_1, {ZEP_VIDEOSTD_S274M_1080p_60Hz}, 8, 300, 4004, 60,
+            false});
+  PlayLong({"HD 1080i59.94 field mode long run", ZEP_INTERFACE_HD_292_1, {ZEP_VIDEOSTD_S274M_1080i_60Hz}, 4, 300, 8008,
+            60, true});
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, AudioLongRunTest, ::testing::ValuesIn(LeadVariants()),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 INSTANTIATE_TEST_SUITE_P(Variants, AudioConformanceTest, ::testing::ValuesIn(VARIANTS, VARIANTS + NB_VARIANTS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });

@@ -215,6 +215,50 @@ bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **pp
   return true;
 }
 
+std::vector<VARIANT> LeadVariants() {
+  std::vector<VARIANT> Leads;
+  for (const char *pLead_c : {"QuarlA", "QuarlC_36", "QuarlMa", "QuarlF_84", "QuarlG_90", "BrennB"})
+    for (size_t v = 0; v < NB_VARIANTS; ++v)
+      if (std::strcmp(pLead_c, VARIANTS[v].pName_c) == 0)
+        Leads.push_back(VARIANTS[v]);
+  return Leads;
+}
+
+uint32_t PlayLongRun(void *Rx, void *Tx, uint32_t Frames_UL, const std::function<void(uint32_t, void *&)> &Fill,
+                     const std::function<void(uint32_t, void *)> &Check) {
+  constexpr uint32_t AHEAD = 2;
+  SimControl_NS::UseAutoAdvance(true);
+  uint32_t Pushed_UL = 0, Checked_UL = 0;
+  auto Push = [&]() {
+    void *Slot = nullptr;
+    const uint32_t Lock_UL = ZEP_LockSlotHandle(Tx, &Slot);
+    EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << "transmit slot " << Pushed_UL << ": " << ErrorText();
+    if (Lock_UL != ZEPERR_NOERROR)
+      return false;
+    Fill(Pushed_UL++, Slot);
+    if (Slot != nullptr) {
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << "transmit slot " << Pushed_UL - 1 << ": " << ErrorText();
+    }
+    return true;
+  };
+  bool Going_B = true;
+  while (Going_B && Pushed_UL < std::min(AHEAD, Frames_UL))
+    Going_B = Push();
+  while (Going_B && Checked_UL < Frames_UL) {
+    void *Slot = nullptr;
+    const uint32_t Lock_UL = ZEP_LockSlotHandle(Rx, &Slot);
+    EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << "receive slot " << Checked_UL << ": " << ErrorText();
+    if (Lock_UL != ZEPERR_NOERROR)
+      break;
+    Check(Checked_UL++, Slot);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    if (Pushed_UL < Frames_UL)
+      Going_B = Push();
+  }
+  SimControl_NS::UseAutoAdvance(false);
+  return Checked_UL;
+}
+
 int FailedParts() {
   const ::testing::TestResult *pResult_X = ::testing::UnitTest::GetInstance()->current_test_info()->result();
   int Failed_i = 0;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -120,6 +121,18 @@ uint16_t ParityWord(uint32_t Byte_UL);
 // Locks the next slot of a started stream and finds its video buffer; false
 // (with a failure) when the slot does not come. The slot is timed.
 bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **ppVideo_UB, uint32_t *pSize_UL);
+
+// The lead variant of each SDI family, from VARIANTS: the long runs play
+// these.
+std::vector<VARIANT> LeadVariants();
+
+// Plays Frames_UL slots through a started pair, one frame after the other on
+// the virtual clock (moved by the waits themselves), the transmitter kept two
+// slots ahead of the receiver: Fill(n, slot) fills transmit slot n (and
+// nulls the slot when it unlocked it itself), Check(n, slot) checks receive
+// slot n. Returns the slots checked (fewer when a slot does not come).
+uint32_t PlayLongRun(void *Rx, void *Tx, uint32_t Frames_UL, const std::function<void(uint32_t, void *&)> &Fill,
+                     const std::function<void(uint32_t, void *)> &Check);
 
 // The failures the running test has reported so far.
 int FailedParts();

@@ -168,6 +168,23 @@ protected:
   // N_X, receiver Rx_UL capturing; compares what is captured when Expect_B.
   OUTCOME Run(uint32_t RunIndex_UL, const STANDARD &S_X, uint32_t Rx_UL, uint32_t Tx_UL, const NETWORK &N_X,
               bool Expect_B);
+  // Opens and starts receiver Rx_UL and transmitter Tx_UL at a standard
+  // with the network N_X (the receiver RxDepth_UL slots deep); false, with
+  // the refusal in Out_X, when a call refuses.
+  bool Start(OUTCOME &Out_X, CStreamPair &Pair_X, const STANDARD &S_X, uint32_t Rx_UL, uint32_t Tx_UL,
+             const NETWORK &N_X, uint32_t RxDepth_UL);
+  // Fills locked transmit slot n of a run: its picture (Size_UL bytes from
+  // pPlayed_UB) and Packets.
+  void FillFrame(void *Slot, uint8_t *pPlayed_UB, uint32_t Size_UL, uint32_t RunIndex_UL, uint32_t n,
+                 const STANDARD &S_X, const std::vector<PACKET> &Packets);
+  // Checks locked receive slot n of a run: its picture (Size_UL bytes
+  // captured for PlayedBytes_UL played), the packets played and none of
+  // Absent, and the datagrams transmitter Tx_UL sent for it, numbered on
+  // from *pPrevious_X (the frame before's; this frame's is kept there).
+  void CheckFrame(void *Slot, uint8_t *pCaptured_UB, uint32_t Size_UL, uint32_t PlayedBytes_UL, uint32_t RunIndex_UL,
+                  uint32_t n, const STANDARD &S_X, const std::vector<PACKET> &Packets,
+                  const std::vector<PACKET> &Absent, uint32_t Tx_UL, const NETWORK &N_X,
+                  SimQuarlMa_NS::DATAGRAM *pPrevious_X);
   // The datagrams of the frame a receive slot captured, as the transmitter
   // sent them on a port: the first and the last.
   bool Datagrams(uint32_t Tx_UL, uint32_t Port_UL, void *Slot, SimQuarlMa_NS::DATAGRAM *pFirst_X,
@@ -191,34 +208,177 @@ bool Ip2022ConformanceTest::Datagrams(uint32_t Tx_UL, uint32_t Port_UL, void *Sl
   return Found_B;
 }
 
-Ip2022ConformanceTest::OUTCOME Ip2022ConformanceTest::Run(uint32_t RunIndex_UL, const STANDARD &S_X, uint32_t Rx_UL,
-                                                          uint32_t Tx_UL, const NETWORK &N_X, bool Expect_B) {
-  OUTCOME Out_X;
-  CStreamPair Pair_X;
+bool Ip2022ConformanceTest::Start(OUTCOME &Out_X, CStreamPair &Pair_X, const STANDARD &S_X, uint32_t Rx_UL,
+                                  uint32_t Tx_UL, const NETWORK &N_X, uint32_t RxDepth_UL) {
   void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
   if (Conformance_NS::OpenRefused(Out_X, Pair_X, mBoard, RX_TYPES[Rx_UL], mBoard, TX_TYPES[Tx_UL],
                                   ZEP_SDI_STPROC_JOINED))
-    return Out_X;
+    return false;
   for (void *Stream : {Rx, Tx}) {
     const std::string Side = Stream == Rx ? " RX" : " TX";
     if (Out_X.Record("depth" + Side,
-                     ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Stream == Rx ? FRAMES + 1 : 2)) ||
+                     ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Stream == Rx ? RxDepth_UL : 2)) ||
         Out_X.Record("interface" + Side, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, S_X.Interface_UL)) ||
         Out_X.Record("standard" + Side, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, S_X.Std_UL)) ||
         Out_X.Record("packing" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING,
                                                              ZEP_BUFPACK_VIDEO_YUV422_10)))
-      return Out_X;
+      return false;
   }
   if (!SetNetwork(Out_X, Rx, Tx, Rx_UL, N_X) ||
       Out_X.Record("clock TX", ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, S_X.Divisor_UL)) ||
       Out_X.Record("start RX", ZEP_StartStream(Rx)) ||
       Out_X.Record("preload TX", ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1)) ||
       Out_X.Record("start TX", ZEP_StartStream(Tx)))
-    return Out_X;
+    return false;
   Out_X.Call.clear();
-  const int Failed_i = FailedParts();
+  return true;
+}
+
+void Ip2022ConformanceTest::FillFrame(void *Slot, uint8_t *pPlayed_UB, uint32_t Size_UL, uint32_t RunIndex_UL,
+                                      uint32_t n, const STANDARD &S_X, const std::vector<PACKET> &Packets) {
   const std::string Name = S_X.pName_c;
   const ZEP_SAMPLETYPE Sample_E = S_X.Sd_B ? ZEP_SAMPLE_C : ZEP_SAMPLE_Y;
+  for (uint32_t i = 0; i < Size_UL / 4; ++i) {
+    const uint32_t Word_UL = PlayedWord(RunIndex_UL, n, i);
+    std::memcpy(pPlayed_UB + 4 * i, &Word_UL, 4);
+  }
+  for (const PACKET &P_X : Packets) {
+    ZEP_ANCPACKET *pPacket_X = nullptr;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, static_cast<uint8_t>(P_X.Udw.size()), &pPacket_X))
+        << ErrorText();
+    if (pPacket_X == nullptr)
+      return;
+    pPacket_X->DID_UB = P_X.Did_UB;
+    pPacket_X->SDID_UB = P_X.Sdid_UB;
+    pPacket_X->InHANC_B = P_X.Hanc_B ? 1 : 0;
+    for (size_t k = 0; k < P_X.Udw.size(); ++k)
+      pPacket_X->pUserData_UW[k] = P_X.Udw[k];
+    EXPECT_EQ(ZEPERR_NOERROR,
+              ZEP_SlotAncInsertPacket(Slot, static_cast<int32_t>(P_X.Line_UL), Sample_E, -1, pPacket_X))
+        << Name << ": frame " << n << ": " << ErrorText();
+  }
+}
+
+void Ip2022ConformanceTest::CheckFrame(void *Slot, uint8_t *pCaptured_UB, uint32_t Size_UL, uint32_t PlayedBytes_UL,
+                                       uint32_t RunIndex_UL, uint32_t n, const STANDARD &S_X,
+                                       const std::vector<PACKET> &Packets, const std::vector<PACKET> &Absent,
+                                       uint32_t Tx_UL, const NETWORK &N_X, SimQuarlMa_NS::DATAGRAM *pPrevious_X) {
+  const std::string Name = S_X.pName_c;
+  const ZEP_SAMPLETYPE Sample_E = S_X.Sd_B ? ZEP_SAMPLE_C : ZEP_SAMPLE_Y;
+  const bool MainHeard_B = N_X.TxDst_UL == N_X.RxDst_UL && N_X.TxPort_UL == N_X.RxPort_UL &&
+                           N_X.TxSsrc_UL == N_X.RxSsrc_UL;
+  EXPECT_EQ(PlayedBytes_UL, Size_UL) << Name << ": slot " << n;
+  uint32_t Mismatch_UL = 0xFFFFFFFF;
+  for (uint32_t i = 0; i < std::min(PlayedBytes_UL, Size_UL) / 4 && Mismatch_UL == 0xFFFFFFFF; ++i) {
+    uint32_t Word_UL = 0;
+    std::memcpy(&Word_UL, pCaptured_UB + 4 * i, 4);
+    if (Word_UL != PlayedWord(RunIndex_UL, n, i))
+      Mismatch_UL = i;
+  }
+  EXPECT_EQ(0xFFFFFFFFu, Mismatch_UL) << Name << ": slot " << n << " differs from what was played from word "
+                                      << Mismatch_UL;
+  // The packets, word for word, on their lines.
+  for (const PACKET &P_X : Packets) {
+    int32_t Count_i = 0;
+    EXPECT_EQ(ZEPERR_NOERROR,
+              ZEP_SlotAncGetNbPackets(Slot, static_cast<int32_t>(P_X.Line_UL), Sample_E, &Count_i))
+        << ErrorText();
+    bool Found_B = false;
+    for (int32_t k = 0; k < Count_i && !Found_B; ++k) {
+      ZEP_ANCPACKET *pPacket_X = nullptr;
+      if (ZEP_SlotAncGetPacket(Slot, static_cast<int32_t>(P_X.Line_UL), Sample_E, k, &pPacket_X) !=
+              ZEPERR_NOERROR ||
+          pPacket_X == nullptr || pPacket_X->DID_UB != P_X.Did_UB || pPacket_X->SDID_UB != P_X.Sdid_UB)
+        continue;
+      Found_B = true;
+      EXPECT_EQ(P_X.Hanc_B ? 1u : 0u, pPacket_X->InHANC_B) << Name << ": slot " << n;
+      EXPECT_EQ(P_X.Udw.size(), size_t(pPacket_X->DataCount_UB)) << Name << ": slot " << n;
+      for (size_t w = 0; w < std::min(P_X.Udw.size(), size_t(pPacket_X->DataCount_UB)); ++w)
+        if (Data(pPacket_X->pUserData_UW[w]) != P_X.Udw[w]) {
+          ADD_FAILURE() << Name << ": slot " << n << ", packet " << std::hex << int(P_X.Did_UB) << std::dec
+                        << ": word " << w << " is " << pPacket_X->pUserData_UW[w] << " for " << P_X.Udw[w];
+          break;
+        }
+    }
+    EXPECT_TRUE(Found_B) << Name << ": slot " << n << ": packet " << std::hex << int(P_X.Did_UB) << std::dec
+                         << " missing on line " << P_X.Line_UL << " (" << Count_i << " there)";
+  }
+  // The datagrams the transmitter sent for this frame on the main path
+  // (the second path where the main one is filtered out).
+  SimQuarlMa_NS::DATAGRAM First_X{}, Last_X{};
+  uint32_t Count_UL = 0;
+  const uint32_t Port_UL = MainHeard_B ? 0 : 1;
+  if (Datagrams(Tx_UL, Port_UL, Slot, &First_X, &Last_X, &Count_UL)) {
+    for (const SimQuarlMa_NS::DATAGRAM *p : {&First_X, &Last_X}) {
+      const bool Last_B = p == &Last_X;
+      EXPECT_EQ(2u, p->pRtp_UL[0] >> 30) << Name << ": RTP version";
+      EXPECT_EQ(0u, (p->pRtp_UL[0] >> 24) & 0x3F) << Name << ": padding, extension, contributors";
+      EXPECT_EQ(Last_B ? 1u : 0u, (p->pRtp_UL[0] >> 23) & 1) << Name << ": marker";
+      EXPECT_EQ(SimQuarlMa_NS::RTP_PAYLOAD_TYPE, (p->pRtp_UL[0] >> 16) & 0x7F) << Name;
+      EXPECT_EQ(N_X.TxSsrc_UL, p->pRtp_UL[2]) << Name << ": SSRC";
+      EXPECT_EQ(Port_UL == 0 ? N_X.TxDst_UL : N_X.TxSpsDst_UL, p->DstIp_UL) << Name;
+      EXPECT_EQ(Port_UL == 0 ? N_X.TxPort_UL : N_X.TxSpsPort_UL, p->DstPort_UL) << Name;
+      EXPECT_EQ(PORT_IP + Port_UL, p->SrcIp_UL) << Name << ": source address";
+      EXPECT_EQ(Port_UL == 0 ? 6000u : 6002u, p->SrcPort_UL) << Name;
+      EXPECT_EQ(Port_UL == 0 ? N_X.Ttl_UL : N_X.SpsTtl_UL, p->Ttl_UL) << Name;
+      EXPECT_EQ(N_X.Tos_UL, p->Tos_UL) << Name;
+      // Payload header: F 1, no extension, FEC 1 (column FEC: the run
+      // sets level A), no video time stamp; MAP, FRAME, FRATE, SAMPLE.
+      EXPECT_EQ(0x08000000u, p->pHeader_UL[0] & 0xFF000000u) << Name << ": Ext, F, VSID";
+      EXPECT_EQ(1u, (p->pHeader_UL[0] >> 9) & 7) << Name << ": FEC";
+      EXPECT_EQ(0u, (p->pHeader_UL[0] >> 5) & 0xF) << Name << ": CF";
+      EXPECT_EQ(S_X.Frame_UL << 20 | S_X.Frate_UL << 12 | 1u << 8, p->pHeader_UL[1]) << Name;
+    }
+    // The other port carries the same datagrams (ST 2022-7): the same
+    // sequence numbers, time stamps and payload headers.
+    SimQuarlMa_NS::DATAGRAM OtherFirst_X{}, OtherLast_X{};
+    uint32_t OtherCount_UL = 0;
+    EXPECT_TRUE(Datagrams(Tx_UL, 1 - Port_UL, Slot, &OtherFirst_X, &OtherLast_X, &OtherCount_UL)) << Name;
+    EXPECT_EQ(Count_UL, OtherCount_UL) << Name;
+    for (uint32_t w = 0; w < 3; ++w)
+      EXPECT_EQ(Last_X.pRtp_UL[w], OtherLast_X.pRtp_UL[w]) << Name << ": RTP word " << w << " of the other port";
+    for (uint32_t w = 0; w < 2; ++w)
+      EXPECT_EQ(First_X.pHeader_UL[w], OtherFirst_X.pHeader_UL[w]) << Name << ": header word " << w;
+    // A frame's datagrams are numbered on from the first, in one frame
+    // and from frame to frame; its time stamps run on the 27 MHz clock.
+    EXPECT_EQ((First_X.pRtp_UL[0] + Count_UL - 1) & 0xFFFF, Last_X.pRtp_UL[0] & 0xFFFF) << Name;
+    if (n > 0) {
+      EXPECT_EQ(((*pPrevious_X).pRtp_UL[0] + 1) & 0xFFFF, First_X.pRtp_UL[0] & 0xFFFF)
+          << Name << ": slot " << n << " does not go on from the frame before";
+      EXPECT_EQ(S_X.PeriodTicks_UL, First_X.pRtp_UL[1] - (*pPrevious_X).pRtp_UL[1])
+          << Name << ": slot " << n << ": RTP time stamps a frame apart";
+      EXPECT_EQ((((*pPrevious_X).pHeader_UL[0] >> 16) + 1) & 0xFF, (First_X.pHeader_UL[0] >> 16) & 0xFF)
+          << Name << ": frame count";
+    }
+    (*pPrevious_X) = Last_X;
+    (*pPrevious_X).pRtp_UL[1] = First_X.pRtp_UL[1];
+    (*pPrevious_X).pHeader_UL[0] = First_X.pHeader_UL[0];
+  } else {
+    ADD_FAILURE() << Name << ": transmitter " << Tx_UL << " sends no datagram";
+  }
+  // The packets not played in this slot are not there.
+  for (const PACKET &P_X : Absent) {
+    int32_t Count_i = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, static_cast<int32_t>(P_X.Line_UL), Sample_E, &Count_i));
+    for (int32_t k = 0; k < Count_i; ++k) {
+      ZEP_ANCPACKET *pPacket_X = nullptr;
+      EXPECT_FALSE(ZEP_SlotAncGetPacket(Slot, static_cast<int32_t>(P_X.Line_UL), Sample_E, k, &pPacket_X) ==
+                       ZEPERR_NOERROR &&
+                   pPacket_X != nullptr && pPacket_X->DID_UB == P_X.Did_UB && pPacket_X->SDID_UB == P_X.Sdid_UB)
+          << Name << ": slot " << n << ": packet " << std::hex << int(P_X.Did_UB) << std::dec << " not played, found";
+    }
+  }
+}
+
+Ip2022ConformanceTest::OUTCOME Ip2022ConformanceTest::Run(uint32_t RunIndex_UL, const STANDARD &S_X, uint32_t Rx_UL,
+                                                          uint32_t Tx_UL, const NETWORK &N_X, bool Expect_B) {
+  OUTCOME Out_X;
+  CStreamPair Pair_X;
+  void *&Rx = Pair_X.Rx, *&Tx = Pair_X.Tx;
+  if (!Start(Out_X, Pair_X, S_X, Rx_UL, Tx_UL, N_X, FRAMES + 1))
+    return Out_X;
+  const int Failed_i = FailedParts();
+  const std::string Name = S_X.pName_c;
   std::vector<uint32_t> PlayedBytes;
   for (uint32_t n = 0; n < FRAMES; ++n) {
     void *Slot = nullptr;
@@ -226,26 +386,8 @@ Ip2022ConformanceTest::OUTCOME Ip2022ConformanceTest::Run(uint32_t RunIndex_UL, 
     uint32_t Size_UL = 0;
     if (!LockVideo(Tx, Name + ": transmit slot " + std::to_string(n), &Slot, &pPlayed_UB, &Size_UL))
       return Out_X;
-    for (uint32_t i = 0; i < Size_UL / 4; ++i) {
-      const uint32_t Word_UL = PlayedWord(RunIndex_UL, n, i);
-      std::memcpy(pPlayed_UB + 4 * i, &Word_UL, 4);
-    }
+    FillFrame(Slot, pPlayed_UB, Size_UL, RunIndex_UL, n, S_X, FramePackets(RunIndex_UL, n, S_X.Sd_B));
     PlayedBytes.push_back(Size_UL);
-    for (const PACKET &P_X : FramePackets(RunIndex_UL, n, S_X.Sd_B)) {
-      ZEP_ANCPACKET *pPacket_X = nullptr;
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, static_cast<uint8_t>(P_X.Udw.size()), &pPacket_X))
-          << ErrorText();
-      if (pPacket_X == nullptr)
-        return Out_X;
-      pPacket_X->DID_UB = P_X.Did_UB;
-      pPacket_X->SDID_UB = P_X.Sdid_UB;
-      pPacket_X->InHANC_B = P_X.Hanc_B ? 1 : 0;
-      for (size_t k = 0; k < P_X.Udw.size(); ++k)
-        pPacket_X->pUserData_UW[k] = P_X.Udw[k];
-      EXPECT_EQ(ZEPERR_NOERROR,
-                ZEP_SlotAncInsertPacket(Slot, static_cast<int32_t>(P_X.Line_UL), Sample_E, -1, pPacket_X))
-          << Name << ": frame " << n << ": " << ErrorText();
-    }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   SimControl_NS::AdvanceClockNs((FRAMES + 1) * LONGEST_FRAME_NS);
@@ -308,95 +450,8 @@ Ip2022ConformanceTest::OUTCOME Ip2022ConformanceTest::Run(uint32_t RunIndex_UL, 
     uint32_t Size_UL = 0;
     if (!LockVideo(Rx, Name + ": receive slot " + std::to_string(n), &Slot, &pCaptured_UB, &Size_UL))
       return Out_X;
-    EXPECT_EQ(PlayedBytes[n], Size_UL) << Name << ": slot " << n;
-    uint32_t Mismatch_UL = 0xFFFFFFFF;
-    for (uint32_t i = 0; i < std::min(PlayedBytes[n], Size_UL) / 4 && Mismatch_UL == 0xFFFFFFFF; ++i) {
-      uint32_t Word_UL = 0;
-      std::memcpy(&Word_UL, pCaptured_UB + 4 * i, 4);
-      if (Word_UL != PlayedWord(RunIndex_UL, n, i))
-        Mismatch_UL = i;
-    }
-    EXPECT_EQ(0xFFFFFFFFu, Mismatch_UL) << Name << ": slot " << n << " differs from what was played from word "
-                                        << Mismatch_UL;
-    // The packets, word for word, on their lines.
-    for (const PACKET &P_X : FramePackets(RunIndex_UL, n, S_X.Sd_B)) {
-      int32_t Count_i = 0;
-      EXPECT_EQ(ZEPERR_NOERROR,
-                ZEP_SlotAncGetNbPackets(Slot, static_cast<int32_t>(P_X.Line_UL), Sample_E, &Count_i))
-          << ErrorText();
-      bool Found_B = false;
-      for (int32_t k = 0; k < Count_i && !Found_B; ++k) {
-        ZEP_ANCPACKET *pPacket_X = nullptr;
-        if (ZEP_SlotAncGetPacket(Slot, static_cast<int32_t>(P_X.Line_UL), Sample_E, k, &pPacket_X) !=
-                ZEPERR_NOERROR ||
-            pPacket_X == nullptr || pPacket_X->DID_UB != P_X.Did_UB || pPacket_X->SDID_UB != P_X.Sdid_UB)
-          continue;
-        Found_B = true;
-        EXPECT_EQ(P_X.Hanc_B ? 1u : 0u, pPacket_X->InHANC_B) << Name << ": slot " << n;
-        EXPECT_EQ(P_X.Udw.size(), size_t(pPacket_X->DataCount_UB)) << Name << ": slot " << n;
-        for (size_t w = 0; w < std::min(P_X.Udw.size(), size_t(pPacket_X->DataCount_UB)); ++w)
-          if (Data(pPacket_X->pUserData_UW[w]) != P_X.Udw[w]) {
-            ADD_FAILURE() << Name << ": slot " << n << ", packet " << std::hex << int(P_X.Did_UB) << std::dec
-                          << ": word " << w << " is " << pPacket_X->pUserData_UW[w] << " for " << P_X.Udw[w];
-            break;
-          }
-      }
-      EXPECT_TRUE(Found_B) << Name << ": slot " << n << ": packet " << std::hex << int(P_X.Did_UB) << std::dec
-                           << " missing on line " << P_X.Line_UL << " (" << Count_i << " there)";
-    }
-    // The datagrams the transmitter sent for this frame on the main path
-    // (the second path where the main one is filtered out).
-    SimQuarlMa_NS::DATAGRAM First_X{}, Last_X{};
-    uint32_t Count_UL = 0;
-    const uint32_t Port_UL = MainHeard_B ? 0 : 1;
-    if (Datagrams(Tx_UL, Port_UL, Slot, &First_X, &Last_X, &Count_UL)) {
-      for (const SimQuarlMa_NS::DATAGRAM *p : {&First_X, &Last_X}) {
-        const bool Last_B = p == &Last_X;
-        EXPECT_EQ(2u, p->pRtp_UL[0] >> 30) << Name << ": RTP version";
-        EXPECT_EQ(0u, (p->pRtp_UL[0] >> 24) & 0x3F) << Name << ": padding, extension, contributors";
-        EXPECT_EQ(Last_B ? 1u : 0u, (p->pRtp_UL[0] >> 23) & 1) << Name << ": marker";
-        EXPECT_EQ(SimQuarlMa_NS::RTP_PAYLOAD_TYPE, (p->pRtp_UL[0] >> 16) & 0x7F) << Name;
-        EXPECT_EQ(N_X.TxSsrc_UL, p->pRtp_UL[2]) << Name << ": SSRC";
-        EXPECT_EQ(Port_UL == 0 ? N_X.TxDst_UL : N_X.TxSpsDst_UL, p->DstIp_UL) << Name;
-        EXPECT_EQ(Port_UL == 0 ? N_X.TxPort_UL : N_X.TxSpsPort_UL, p->DstPort_UL) << Name;
-        EXPECT_EQ(PORT_IP + Port_UL, p->SrcIp_UL) << Name << ": source address";
-        EXPECT_EQ(Port_UL == 0 ? 6000u : 6002u, p->SrcPort_UL) << Name;
-        EXPECT_EQ(Port_UL == 0 ? N_X.Ttl_UL : N_X.SpsTtl_UL, p->Ttl_UL) << Name;
-        EXPECT_EQ(N_X.Tos_UL, p->Tos_UL) << Name;
-        // Payload header: F 1, no extension, FEC 1 (column FEC: the run
-        // sets level A), no video time stamp; MAP, FRAME, FRATE, SAMPLE.
-        EXPECT_EQ(0x08000000u, p->pHeader_UL[0] & 0xFF000000u) << Name << ": Ext, F, VSID";
-        EXPECT_EQ(1u, (p->pHeader_UL[0] >> 9) & 7) << Name << ": FEC";
-        EXPECT_EQ(0u, (p->pHeader_UL[0] >> 5) & 0xF) << Name << ": CF";
-        EXPECT_EQ(S_X.Frame_UL << 20 | S_X.Frate_UL << 12 | 1u << 8, p->pHeader_UL[1]) << Name;
-      }
-      // The other port carries the same datagrams (ST 2022-7): the same
-      // sequence numbers, time stamps and payload headers.
-      SimQuarlMa_NS::DATAGRAM OtherFirst_X{}, OtherLast_X{};
-      uint32_t OtherCount_UL = 0;
-      EXPECT_TRUE(Datagrams(Tx_UL, 1 - Port_UL, Slot, &OtherFirst_X, &OtherLast_X, &OtherCount_UL)) << Name;
-      EXPECT_EQ(Count_UL, OtherCount_UL) << Name;
-      for (uint32_t w = 0; w < 3; ++w)
-        EXPECT_EQ(Last_X.pRtp_UL[w], OtherLast_X.pRtp_UL[w]) << Name << ": RTP word " << w << " of the other port";
-      for (uint32_t w = 0; w < 2; ++w)
-        EXPECT_EQ(First_X.pHeader_UL[w], OtherFirst_X.pHeader_UL[w]) << Name << ": header word " << w;
-      // A frame's datagrams are numbered on from the first, in one frame
-      // and from frame to frame; its time stamps run on the 27 MHz clock.
-      EXPECT_EQ((First_X.pRtp_UL[0] + Count_UL - 1) & 0xFFFF, Last_X.pRtp_UL[0] & 0xFFFF) << Name;
-      if (n > 0) {
-        EXPECT_EQ((Previous_X.pRtp_UL[0] + 1) & 0xFFFF, First_X.pRtp_UL[0] & 0xFFFF)
-            << Name << ": slot " << n << " does not go on from the frame before";
-        EXPECT_EQ(S_X.PeriodTicks_UL, First_X.pRtp_UL[1] - Previous_X.pRtp_UL[1])
-            << Name << ": slot " << n << ": RTP time stamps a frame apart";
-        EXPECT_EQ(((Previous_X.pHeader_UL[0] >> 16) + 1) & 0xFF, (First_X.pHeader_UL[0] >> 16) & 0xFF)
-            << Name << ": frame count";
-      }
-      Previous_X = Last_X;
-      Previous_X.pRtp_UL[1] = First_X.pRtp_UL[1];
-      Previous_X.pHeader_UL[0] = First_X.pHeader_UL[0];
-    } else {
-      ADD_FAILURE() << Name << ": transmitter " << Tx_UL << " sends no datagram";
-    }
+    CheckFrame(Slot, pCaptured_UB, Size_UL, PlayedBytes[n], RunIndex_UL, n, S_X, FramePackets(RunIndex_UL, n, S_X.Sd_B),
+               {}, Tx_UL, N_X, &Previous_X);
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   CheckSdiRate(Name, Rx, Tx);
@@ -426,6 +481,57 @@ TEST_P(Ip2022ConformanceTest, Carried) {
 // receiver whose filter takes another one captures nothing; another
 // receiver whose filter takes it captures it; a receiver whose main path
 // hears nothing takes the copy of the second port.
+// The long run: NTSC (29.97 frames a second) from transmitter 0 to
+// receiver 0, slot after slot, each slot's picture and its packets (none,
+// the VANC one, both, and back); one slot in the middle asks a packet on a
+// line beyond the frame (refused) and goes with the others. Every receive
+// slot is checked: its picture, its packets and no other of the run's, and
+// the datagrams of its frame numbered on from the frame before, their time
+// stamps 900,900 ticks of 27 MHz apart (the 1/1.001 period, exact over the
+// run).
+TEST_P(Ip2022ConformanceTest, LongRun) {
+  constexpr uint32_t SLOTS = 300, REFUSED = 149, RUN = 20;
+  static const uint32_t COUNTS[] = {0, 1, 2, 2, 1, 0};
+  const STANDARD &S_X = STANDARDS[1];
+  ASSERT_EQ(uint32_t(ZEP_VIDEOSTD_S259M_NTSC_487), S_X.Std_UL);
+  OUTCOME Out_X;
+  CStreamPair Pair_X;
+  ASSERT_TRUE(Start(Out_X, Pair_X, S_X, 0, 0, NETWORK{}, 3)) << Describe(Out_X);
+  auto Split = [&](uint32_t n, bool Played_B) {
+    std::vector<PACKET> All = FramePackets(RUN, n, true), Part;
+    const uint32_t Count_UL = COUNTS[n / 2 % (sizeof(COUNTS) / sizeof(COUNTS[0]))];
+    for (uint32_t k = 0; k < All.size(); ++k)
+      if ((k < Count_UL) == Played_B)
+        Part.push_back(All[k]);
+    return Part;
+  };
+  uint32_t PlayedBytes_UL = 0;
+  SimQuarlMa_NS::DATAGRAM Previous_X{};
+  const uint32_t Checked_UL = PlayLongRun(
+      Pair_X.Rx, Pair_X.Tx, SLOTS,
+      [&](uint32_t n, void *Slot) {
+        uint8_t *pPlayed_UB = nullptr;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pPlayed_UB, &PlayedBytes_UL));
+        FillFrame(Slot, pPlayed_UB, PlayedBytes_UL, RUN, n, S_X, Split(n, true));
+        if (n == REFUSED) {
+          ZEP_ANCPACKET *pPacket_X = nullptr;
+          ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
+          pPacket_X->DID_UB = 0x52;
+          EXPECT_NE(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(Slot, 2000, ZEP_SAMPLE_C, -1, pPacket_X)) << "line 2000";
+          EXPECT_NE("", ErrorText());
+        }
+      },
+      [&](uint32_t n, void *Slot) {
+        uint8_t *pCaptured_UB = nullptr;
+        uint32_t Size_UL = 0;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pCaptured_UB, &Size_UL));
+        CheckFrame(Slot, pCaptured_UB, Size_UL, PlayedBytes_UL, RUN, n, S_X, Split(n, true), Split(n, false), 0,
+                   NETWORK{}, &Previous_X);
+      });
+  EXPECT_EQ(SLOTS, Checked_UL);
+  std::cout << S_X.pName_c << " long run: " << Checked_UL << " slots" << std::endl;
+}
+
 TEST_P(Ip2022ConformanceTest, Routing) {
   const STANDARD &Pal_X = STANDARDS[0];
   struct ROUTE {

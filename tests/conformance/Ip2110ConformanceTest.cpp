@@ -75,6 +75,7 @@ struct IP_RUN {
   uint32_t PacketTime_UL = ZEP_ST2110_30_PACKETTIME_1MS;
   uint32_t Slots_UL = 3;
   std::vector<SLOT_ANC> Anc; // per slot; none: packets in every slot
+  bool Varying_B = false;    // the places a slot plays packets at, and its audio, rise and fall from slot to slot
 };
 
 bool Refused(const IP_RUN &Run_X, uint32_t n) { return n < Run_X.Anc.size() && Run_X.Anc[n] != PACKETS; }
@@ -139,16 +140,27 @@ uint32_t SlotSamples(uint32_t Std_UL, uint32_t RateHz_UL, uint32_t n) {
 }
 
 uint32_t RateHz(uint32_t Rate_UL) { return Rate_UL == ZEP_ST2110_30_SAMPLINGRATE_96KHZ ? 96000 : 48000; }
+
+// The samples slot n of a run plays: the frame's, or, in a run whose audio
+// varies, in turn the frame's, none, the frame's, half of them, the
+// frame's twice more (a slot of fewer samples, then the whole count again).
+uint32_t PlayedSamples(const IP_RUN &Run_X, uint32_t n) {
+  const uint32_t Samples_UL = SlotSamples(Run_X.Std_UL, RateHz(Run_X.Rate_UL), n);
+  if (!Run_X.Varying_B)
+    return Samples_UL;
+  static const uint32_t HALVES[] = {2, 0, 2, 1, 2, 2};
+  return Samples_UL * HALVES[n % 6] / 2;
+}
 uint32_t SampleBytes(uint32_t Format_UL) { return Format_UL == ZEP_ST2110_30_FORMAT_L16 ? 2 : 3; }
 
 // The bytes of the audio of slot n: the samples one after the other, the
 // channels of a sample together, each sample's bytes most significant first.
 std::vector<uint8_t> PlayedAudio(const IP_RUN &Run_X, uint32_t r, uint32_t n) {
-  const uint32_t Rate_UL = RateHz(Run_X.Rate_UL), Bytes_UL = SampleBytes(Run_X.Format_UL);
+  const uint32_t Bytes_UL = SampleBytes(Run_X.Format_UL);
   uint64_t First_ULL = 0;
   for (uint32_t k = 0; k < n; ++k)
-    First_ULL += SlotSamples(Run_X.Std_UL, Rate_UL, k);
-  const uint32_t Samples_UL = SlotSamples(Run_X.Std_UL, Rate_UL, n);
+    First_ULL += PlayedSamples(Run_X, k);
+  const uint32_t Samples_UL = PlayedSamples(Run_X, n);
   std::vector<uint8_t> Audio;
   Audio.reserve(size_t(Samples_UL) * Run_X.Channels_UL * Bytes_UL);
   for (uint32_t s = 0; s < Samples_UL; ++s)
@@ -211,6 +223,18 @@ std::vector<ANC_PLACE> AncPlaces(uint32_t Std_UL) {
     return {{9, ZEP_SAMPLE_Y, 0}, {10, ZEP_SAMPLE_Y, 0}, {10, ZEP_SAMPLE_C, 0}, {13, ZEP_SAMPLE_Y, 1},
             {20, ZEP_SAMPLE_C, 0}};
   }
+}
+
+// The places slot n of a run plays packets at: all of the standard's, or,
+// in a run whose ANC varies, none, one, two, all, all, two, one, none in
+// turn, two slots each.
+std::vector<ANC_PLACE> SlotPlaces(const IP_RUN &Run_X, uint32_t n) {
+  std::vector<ANC_PLACE> Places = AncPlaces(Run_X.Std_UL);
+  if (Run_X.Varying_B) {
+    const size_t All = Places.size(), COUNTS[] = {0, 1, 2, All, All, 2, 1, 0};
+    Places.resize(COUNTS[n / 2 % 8]);
+  }
+  return Places;
 }
 
 // The bytes of a picture: 4:2:2, two samples a pixel, a byte each, or
@@ -278,6 +302,11 @@ protected:
   // Plays the run's slots on Tx (run index r): the board holds them and
   // plays one a frame once the clock moves.
   void PlaySlots(void *Tx, const IP_RUN &Run_X, uint32_t r);
+  // Fills locked transmit slot n of run r; a slot whose playlist is refused
+  // is unlocked here (and nulled).
+  void FillSlot(void *&Slot, const IP_RUN &Run_X, uint32_t r, uint32_t n);
+  // Checks what locked receive slot n of run r holds of each essence.
+  void CheckSlot(void *Slot, const IP_RUN &Run_X, uint32_t r, uint32_t n, const EXPECTED &Expect_X);
   // Checks what Rx captured of each essence of the slots of run r (what
   // Expect_X says arrives), slot by slot; true when all of it did.
   bool CompareSlots(void *Rx, const IP_RUN &Run_X, uint32_t r, const EXPECTED &Expect_X);
@@ -287,7 +316,7 @@ protected:
   void CheckTimestamps(void *Slot, const IP_RUN &Run_X, const std::string &What);
   // Writes a refused ANC playlist of the kind into a transmit slot, unlocks
   // it and checks the unlock's code and reason.
-  void PlayRefusedPlaylist(void *Slot, SLOT_ANC Kind_E, const std::string &What);
+  void PlayRefusedPlaylist(void *Slot, SLOT_ANC Kind_E, const std::string &What, bool Sd_B = false);
 
   void PlayVideo();
   void PlayAudio();
@@ -356,7 +385,6 @@ void Ip2110ConformanceTest::CheckTimestamps(void *Slot, const IP_RUN &Run_X, con
 }
 
 void Ip2110ConformanceTest::PlaySlots(void *Tx, const IP_RUN &Run_X, uint32_t r) {
-  const std::vector<ANC_PLACE> Places = AncPlaces(Run_X.Std_UL);
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
     const std::string What = Run_X.Name + ": transmit slot " + std::to_string(n);
     void *Slot = nullptr;
@@ -364,58 +392,71 @@ void Ip2110ConformanceTest::PlaySlots(void *Tx, const IP_RUN &Run_X, uint32_t r)
     if (Slot == nullptr)
       return;
     TimeSlot(Tx, Slot);
-    if (VideoMode(Run_X.Mode_UL)) {
-      uint8_t *pVideo_UB = nullptr;
-      uint32_t Size_UL = 0;
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_VIDEO, &pVideo_UB, &Size_UL)) << What;
-      EXPECT_EQ(VideoBytes(Run_X), Size_UL) << What;
-      for (uint32_t i = 0; pVideo_UB && i < Size_UL / 4; ++i) {
-        const uint32_t Word_UL = PlayedWord(r, n, i);
-        std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
-      }
+    FillSlot(Slot, Run_X, r, n);
+    if (Slot != nullptr) {
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << What << ": " << ErrorText();
     }
-    if (AudioMode(Run_X.Mode_UL)) {
-      const std::vector<uint8_t> Audio = PlayedAudio(Run_X, r, n);
-      uint8_t *pAudio_UB = nullptr;
-      uint32_t Size_UL = static_cast<uint32_t>(Audio.size());
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_AUDIO, &pAudio_UB, &Size_UL))
-          << What << ": " << ErrorText();
-      EXPECT_EQ(Audio.size(), Size_UL) << What;
-      if (pAudio_UB)
-        std::memcpy(pAudio_UB, Audio.data(), std::min<size_t>(Size_UL, Audio.size()));
-    }
-    if (AncMode(Run_X.Mode_UL) && Refused(Run_X, n)) {
-      PlayRefusedPlaylist(Slot, Run_X.Anc[n], What);
-      continue;
-    }
-    if (AncMode(Run_X.Mode_UL))
-      for (const ANC_PACKET &P_X : PlayedPackets(Places, r, n)) {
-        ZEP_ANCPACKET *pPacket_X = nullptr;
-        EXPECT_EQ(ZEPERR_NOERROR,
-                  ZEP_SlotAncAllocatePacket(Slot, static_cast<uint8_t>(P_X.Words.size()), &pPacket_X))
-            << What << ": " << ErrorText();
-        if (pPacket_X == nullptr)
-          break;
-        pPacket_X->DID_UB = P_X.Did_UB;
-        pPacket_X->SDID_UB = P_X.Sdid_UB;
-        pPacket_X->InHANC_B = P_X.Place_X.Hanc_UL;
-        std::memcpy(pPacket_X->pUserData_UW, P_X.Words.data(), 2 * P_X.Words.size());
-        EXPECT_EQ(ZEPERR_NOERROR,
-                  ZEP_SlotAncInsertPacket(Slot, P_X.Place_X.Line_i, P_X.Place_X.Sample_E, -1, pPacket_X))
-            << What << ": line " << P_X.Place_X.Line_i << ": " << ErrorText();
-      }
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << What << ": " << ErrorText();
   }
 }
 
-void Ip2110ConformanceTest::PlayRefusedPlaylist(void *Slot, SLOT_ANC Kind_E, const std::string &What) {
+void Ip2110ConformanceTest::FillSlot(void *&Slot, const IP_RUN &Run_X, uint32_t r, uint32_t n) {
+  const std::string What = Run_X.Name + ": transmit slot " + std::to_string(n);
+  if (VideoMode(Run_X.Mode_UL)) {
+    uint8_t *pVideo_UB = nullptr;
+    uint32_t Size_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_VIDEO, &pVideo_UB, &Size_UL)) << What;
+    EXPECT_EQ(VideoBytes(Run_X), Size_UL) << What;
+    for (uint32_t i = 0; pVideo_UB && i < Size_UL / 4; ++i) {
+      const uint32_t Word_UL = PlayedWord(r, n, i);
+      std::memcpy(pVideo_UB + 4 * i, &Word_UL, 4);
+    }
+  }
+  if (AudioMode(Run_X.Mode_UL)) {
+    const std::vector<uint8_t> Audio = PlayedAudio(Run_X, r, n);
+    uint8_t *pAudio_UB = nullptr;
+    uint32_t Size_UL = static_cast<uint32_t>(Audio.size());
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_AUDIO, &pAudio_UB, &Size_UL))
+        << What << ": " << ErrorText();
+    EXPECT_EQ(Audio.size(), Size_UL) << What;
+    if (pAudio_UB)
+      std::memcpy(pAudio_UB, Audio.data(), std::min<size_t>(Size_UL, Audio.size()));
+  }
+  if (AncMode(Run_X.Mode_UL) && Refused(Run_X, n)) {
+    PlayRefusedPlaylist(Slot, Run_X.Anc[n], What,
+                        Run_X.Std_UL == ZEP_ST2110_20_VIDEOSTD_720x576i50 ||
+                            Run_X.Std_UL == ZEP_ST2110_20_VIDEOSTD_720x480i59 ||
+                            Run_X.Std_UL == ZEP_ST2110_20_VIDEOSTD_720x487i59);
+    Slot = nullptr;
+    return;
+  }
+  if (AncMode(Run_X.Mode_UL))
+    for (const ANC_PACKET &P_X : PlayedPackets(SlotPlaces(Run_X, n), r, n)) {
+      ZEP_ANCPACKET *pPacket_X = nullptr;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, static_cast<uint8_t>(P_X.Words.size()), &pPacket_X))
+          << What << ": " << ErrorText();
+      if (pPacket_X == nullptr)
+        break;
+      pPacket_X->DID_UB = P_X.Did_UB;
+      pPacket_X->SDID_UB = P_X.Sdid_UB;
+      pPacket_X->InHANC_B = P_X.Place_X.Hanc_UL;
+      std::memcpy(pPacket_X->pUserData_UW, P_X.Words.data(), 2 * P_X.Words.size());
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(Slot, P_X.Place_X.Line_i, P_X.Place_X.Sample_E, -1, pPacket_X))
+          << What << ": line " << P_X.Place_X.Line_i << ": " << ErrorText();
+    }
+}
+
+void Ip2110ConformanceTest::PlayRefusedPlaylist(void *Slot, SLOT_ANC Kind_E, const std::string &What, bool Sd_B) {
   uint8_t *pBuffer_UB = nullptr;
   uint32_t Size_UL = 0;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_ANC_Y, &pBuffer_UB, &Size_UL)) << What;
+  // SD has the C playlist alone.
+  ASSERT_EQ(ZEPERR_NOERROR,
+            ZEP_GetSlotBuffer(Slot, Sd_B ? ZEP_ST2110_BT_ANC_C : ZEP_ST2110_BT_ANC_Y, &pBuffer_UB, &Size_UL))
+      << What;
   // A VANC packet on line 10, where every run's Y packets lie; its trailer
-  // {playlist type, 0} at its size.
+  // {playlist type, 0} at its size (4 the C playlist's type, 5 the Y one's).
   std::vector<uint8_t> Bytes = PlatformTest_NS::OnePacketPlaylist(10, AncWord(0x5A));
-  const uint32_t Trailer_UL[2] = {Kind_E == BAD_TRAILER ? 4u : 5u, 0};
+  const uint32_t Own_UL = Sd_B ? 4 : 5, Other_UL = Sd_B ? 5 : 4;
+  const uint32_t Trailer_UL[2] = {Kind_E == BAD_TRAILER ? Other_UL : Own_UL, 0};
   Bytes.insert(Bytes.end(), reinterpret_cast<const uint8_t *>(Trailer_UL),
                reinterpret_cast<const uint8_t *>(Trailer_UL) + sizeof(Trailer_UL));
   if (Kind_E == OVERSIZED) {
@@ -429,7 +470,9 @@ void Ip2110ConformanceTest::PlayRefusedPlaylist(void *Slot, SLOT_ANC Kind_E, con
   std::printf("%s: unlocked %u: %s\n", What.c_str(), Unlock_UL, Text.c_str());
   EXPECT_EQ(ZEPERR_BADANC, Unlock_UL) << What << ": " << Text;
   EXPECT_NE(std::string::npos,
-            Text.find(Kind_E == BAD_TRAILER ? "Bad ANC playlist trailer (00000004h 00000000h)" : "outside its buffer"))
+            Text.find(Kind_E == BAD_TRAILER
+                          ? "Bad ANC playlist trailer (0000000" + std::to_string(Other_UL) + "h 00000000h)"
+                          : "outside its buffer"))
       << What << ": " << Text;
   EXPECT_NE(std::string::npos, Text.find("Slot sent without its ancillary data (00000020h)")) << What << ": " << Text;
   // In the board's hands: unlocked again it is refused.
@@ -438,7 +481,6 @@ void Ip2110ConformanceTest::PlayRefusedPlaylist(void *Slot, SLOT_ANC Kind_E, con
 
 bool Ip2110ConformanceTest::CompareSlots(void *Rx, const IP_RUN &Run_X, uint32_t r, const EXPECTED &Expect_X) {
   const int Failed_i = FailedParts();
-  const std::vector<ANC_PLACE> Places = AncPlaces(Run_X.Std_UL);
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
     const std::string What = Run_X.Name + ": receive slot " + std::to_string(n);
     void *Slot = nullptr;
@@ -446,75 +488,7 @@ bool Ip2110ConformanceTest::CompareSlots(void *Rx, const IP_RUN &Run_X, uint32_t
     if (Slot == nullptr)
       return false;
     TimeSlot(Rx, Slot);
-    if (VideoMode(Run_X.Mode_UL)) {
-      uint8_t *pVideo_UB = nullptr;
-      uint32_t Size_UL = 0;
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_VIDEO, &pVideo_UB, &Size_UL)) << What;
-      EXPECT_EQ(VideoBytes(Run_X), Size_UL) << What;
-      uint32_t Mismatch_UL = 0xFFFFFFFF;
-      for (uint32_t i = 0; pVideo_UB && i < std::min(Size_UL, VideoBytes(Run_X)) / 4 && Mismatch_UL == 0xFFFFFFFF;
-           ++i) {
-        uint32_t Word_UL = 0;
-        std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
-        if (Word_UL != PlayedWord(r, n, i))
-          Mismatch_UL = 4 * i;
-      }
-      EXPECT_EQ(Expect_X.Video_B ? 0xFFFFFFFFu : 0u, Mismatch_UL)
-          << What << (Expect_X.Video_B ? ": the picture differs from the played one from byte "
-                                       : ": the played picture arrived where none should");
-    }
-    if (AudioMode(Run_X.Mode_UL)) {
-      const std::vector<uint8_t> Audio = Expect_X.Audio_B ? PlayedAudio(Run_X, r, n) : std::vector<uint8_t>();
-      uint8_t *pAudio_UB = nullptr;
-      uint32_t Size_UL = 0;
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_AUDIO, &pAudio_UB, &Size_UL)) << What;
-      EXPECT_EQ(Audio.size(), Size_UL) << What << ": audio bytes";
-      if (pAudio_UB && Size_UL == Audio.size() && !Audio.empty()) {
-        EXPECT_EQ(0, std::memcmp(pAudio_UB, Audio.data(), Audio.size())) << What << ": the audio differs";
-      }
-    }
-    if (AncMode(Run_X.Mode_UL)) {
-      const std::vector<ANC_PACKET> Played = PlayedPackets(Places, r, n);
-      // Packets are read at each place played, in the order played.
-      for (size_t p = 0; p < Places.size(); ++p) {
-        const ANC_PLACE &Place_X = Places[p];
-        bool Seen_B = false;
-        for (size_t q = 0; q < p; ++q)
-          Seen_B = Seen_B || (Places[q].Line_i == Place_X.Line_i && Places[q].Sample_E == Place_X.Sample_E);
-        if (Seen_B)
-          continue;
-        std::vector<const ANC_PACKET *> Here;
-        for (const ANC_PACKET &P_X : Played)
-          if (Expect_X.Anc_B && !Refused(Run_X, n) && P_X.Place_X.Line_i == Place_X.Line_i &&
-              P_X.Place_X.Sample_E == Place_X.Sample_E)
-            Here.push_back(&P_X);
-        // HANC packets come first.
-        std::stable_sort(Here.begin(), Here.end(),
-                         [](const ANC_PACKET *a, const ANC_PACKET *b) { return a->Place_X.Hanc_UL > b->Place_X.Hanc_UL; });
-        const std::string Where = What + ": line " + std::to_string(Place_X.Line_i) + " sample " +
-                                  std::to_string(Place_X.Sample_E);
-        int32_t Count_i = -1;
-        EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Place_X.Line_i, Place_X.Sample_E, &Count_i))
-            << Where << ": " << ErrorText();
-        EXPECT_EQ(int32_t(Here.size()), Count_i) << Where << ": packets";
-        for (size_t k = 0; k < Here.size() && int32_t(k) < Count_i; ++k) {
-          ZEP_ANCPACKET *pGot_X = nullptr;
-          EXPECT_EQ(ZEPERR_NOERROR,
-                    ZEP_SlotAncGetPacket(Slot, Place_X.Line_i, Place_X.Sample_E, int32_t(k), &pGot_X))
-              << Where << ": " << ErrorText();
-          if (pGot_X == nullptr)
-            continue;
-          const ANC_PACKET &P_X = *Here[k];
-          EXPECT_EQ(P_X.Did_UB, pGot_X->DID_UB) << Where << ", packet " << k;
-          EXPECT_EQ(P_X.Sdid_UB, pGot_X->SDID_UB) << Where << ", packet " << k;
-          EXPECT_EQ(P_X.Place_X.Hanc_UL, pGot_X->InHANC_B) << Where << ", packet " << k;
-          EXPECT_EQ(P_X.Words, std::vector<uint16_t>(pGot_X->pUserData_UW,
-                                                     pGot_X->pUserData_UW + pGot_X->DataCount_UB))
-              << Where << ", packet " << k << ": the user data words";
-        }
-      }
-    }
-    CheckTimestamps(Slot, Run_X, What);
+    CheckSlot(Slot, Run_X, r, n, Expect_X);
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << What << ": " << ErrorText();
   }
   return FailedParts() == Failed_i;
@@ -541,6 +515,81 @@ SLOT_RATE St2110SlotRate(uint32_t Std_UL) {
   Rate_X.Den_ULL = Interlaced_B ? Rate_ULL / 2 : Rate_ULL;
   Rate_X.ParityAsked_B = false;
   return Rate_X;
+}
+
+void Ip2110ConformanceTest::CheckSlot(void *Slot, const IP_RUN &Run_X, uint32_t r, uint32_t n,
+                                      const EXPECTED &Expect_X) {
+  const std::string What = Run_X.Name + ": receive slot " + std::to_string(n);
+  const std::vector<ANC_PLACE> Places = AncPlaces(Run_X.Std_UL);
+  if (VideoMode(Run_X.Mode_UL)) {
+    uint8_t *pVideo_UB = nullptr;
+    uint32_t Size_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_VIDEO, &pVideo_UB, &Size_UL)) << What;
+    EXPECT_EQ(VideoBytes(Run_X), Size_UL) << What;
+    uint32_t Mismatch_UL = 0xFFFFFFFF;
+    for (uint32_t i = 0; pVideo_UB && i < std::min(Size_UL, VideoBytes(Run_X)) / 4 && Mismatch_UL == 0xFFFFFFFF;
+         ++i) {
+      uint32_t Word_UL = 0;
+      std::memcpy(&Word_UL, pVideo_UB + 4 * i, 4);
+      if (Word_UL != PlayedWord(r, n, i))
+        Mismatch_UL = 4 * i;
+    }
+    EXPECT_EQ(Expect_X.Video_B ? 0xFFFFFFFFu : 0u, Mismatch_UL)
+        << What << (Expect_X.Video_B ? ": the picture differs from the played one from byte "
+                                     : ": the played picture arrived where none should");
+  }
+  if (AudioMode(Run_X.Mode_UL)) {
+    const std::vector<uint8_t> Audio = Expect_X.Audio_B ? PlayedAudio(Run_X, r, n) : std::vector<uint8_t>();
+    uint8_t *pAudio_UB = nullptr;
+    uint32_t Size_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_AUDIO, &pAudio_UB, &Size_UL)) << What;
+    EXPECT_EQ(Audio.size(), Size_UL) << What << ": audio bytes";
+    if (pAudio_UB && Size_UL == Audio.size() && !Audio.empty()) {
+      EXPECT_EQ(0, std::memcmp(pAudio_UB, Audio.data(), Audio.size())) << What << ": the audio differs";
+    }
+  }
+  if (AncMode(Run_X.Mode_UL)) {
+    const std::vector<ANC_PACKET> Played = PlayedPackets(SlotPlaces(Run_X, n), r, n);
+    // Packets are read at each place played, in the order played.
+    for (size_t p = 0; p < Places.size(); ++p) {
+      const ANC_PLACE &Place_X = Places[p];
+      bool Seen_B = false;
+      for (size_t q = 0; q < p; ++q)
+        Seen_B = Seen_B || (Places[q].Line_i == Place_X.Line_i && Places[q].Sample_E == Place_X.Sample_E);
+      if (Seen_B)
+        continue;
+      std::vector<const ANC_PACKET *> Here;
+      for (const ANC_PACKET &P_X : Played)
+        if (Expect_X.Anc_B && !Refused(Run_X, n) && P_X.Place_X.Line_i == Place_X.Line_i &&
+            P_X.Place_X.Sample_E == Place_X.Sample_E)
+          Here.push_back(&P_X);
+      // HANC packets come first.
+      std::stable_sort(Here.begin(), Here.end(),
+                       [](const ANC_PACKET *a, const ANC_PACKET *b) { return a->Place_X.Hanc_UL > b->Place_X.Hanc_UL; });
+      const std::string Where = What + ": line " + std::to_string(Place_X.Line_i) + " sample " +
+                                std::to_string(Place_X.Sample_E);
+      int32_t Count_i = -1;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotAncGetNbPackets(Slot, Place_X.Line_i, Place_X.Sample_E, &Count_i))
+          << Where << ": " << ErrorText();
+      EXPECT_EQ(int32_t(Here.size()), Count_i) << Where << ": packets";
+      for (size_t k = 0; k < Here.size() && int32_t(k) < Count_i; ++k) {
+        ZEP_ANCPACKET *pGot_X = nullptr;
+        EXPECT_EQ(ZEPERR_NOERROR,
+                  ZEP_SlotAncGetPacket(Slot, Place_X.Line_i, Place_X.Sample_E, int32_t(k), &pGot_X))
+            << Where << ": " << ErrorText();
+        if (pGot_X == nullptr)
+          continue;
+        const ANC_PACKET &P_X = *Here[k];
+        EXPECT_EQ(P_X.Did_UB, pGot_X->DID_UB) << Where << ", packet " << k;
+        EXPECT_EQ(P_X.Sdid_UB, pGot_X->SDID_UB) << Where << ", packet " << k;
+        EXPECT_EQ(P_X.Place_X.Hanc_UL, pGot_X->InHANC_B) << Where << ", packet " << k;
+        EXPECT_EQ(P_X.Words, std::vector<uint16_t>(pGot_X->pUserData_UW,
+                                                   pGot_X->pUserData_UW + pGot_X->DataCount_UB))
+            << Where << ", packet " << k << ": the user data words";
+      }
+    }
+  }
+  CheckTimestamps(Slot, Run_X, What);
 }
 
 IP_OUTCOME Ip2110ConformanceTest::Play(const IP_RUN &Run_X, uint32_t r) {
@@ -1037,5 +1086,60 @@ TEST_P(Ip2110ConformanceTest, Essences) {
 
 INSTANTIATE_TEST_SUITE_P(QuarlMb, Ip2110ConformanceTest, ::testing::ValuesIn(GROUPS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return std::string(Info.param.pName_c); });
+
+// The long run: joined 720x480i at 29.97 frames a second, slot after slot,
+// each slot's picture, its audio (two channels at 48 kHz: 8,008 samples in
+// five frames, 1602 or 1601 a frame; now and then none or half of them,
+// then the whole count again) and its ancillary packets at
+// none, one, two, all of the standard's places and back; one slot in the
+// middle has a playlist of the application's whose trailer names another
+// playlist (refused: the slot goes with its picture and audio and no
+// packet) and the run goes on. Every receive slot is checked essence by
+// essence, its time stamps on their clocks, the slots a 1/1.001 frame apart
+// on the board clock.
+class Ip2110LongRunTest : public Ip2110ConformanceTest {};
+
+TEST_P(Ip2110LongRunTest, LongRun) {
+  constexpr uint32_t SLOTS = 300, REFUSED = 151, RUN = 40;
+  IP_RUN Run_X;
+  Run_X.Name = "joined 720x480i59 long run";
+  Run_X.Std_UL = ZEP_ST2110_20_VIDEOSTD_720x480i59;
+  Run_X.Slots_UL = 3; // the receiver's depth
+  Run_X.Varying_B = true;
+  Run_X.Anc.assign(SLOTS, PACKETS);
+  Run_X.Anc[REFUSED] = BAD_TRAILER;
+  IP_OUTCOME Out_X;
+  CStreamPair Pair_X;
+  ASSERT_TRUE(OpenStream(Out_X, ZEP_ST_RX0, Run_X, &Pair_X.Rx) && OpenStream(Out_X, ZEP_ST_TX0, Run_X, &Pair_X.Tx))
+      << Describe(Out_X, "");
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 3));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Rx)) << ErrorText();
+  ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 1);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();
+  std::vector<int64_t> Ticks;
+  const uint32_t Checked_UL = PlayLongRun(
+      Pair_X.Rx, Pair_X.Tx, SLOTS, [&](uint32_t n, void *&Slot) { FillSlot(Slot, Run_X, RUN, n); },
+      [&](uint32_t n, void *Slot) {
+        CheckSlot(Slot, Run_X, RUN, n, EXPECTED{});
+        int64_t Ticks_LL = 0;
+        uint32_t Frequency_UL = 0;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHardwareTimestamp(Slot, &Ticks_LL, &Frequency_UL)) << ErrorText();
+        Ticks.push_back(Ticks_LL);
+      });
+  EXPECT_EQ(SLOTS, Checked_UL);
+  // The frames 900,900 ticks of the 27 MHz board clock apart (1001 / 30
+  // ms), exactly, over the run.
+  for (size_t n = 1; n < Ticks.size(); ++n)
+    if (Ticks[n] - Ticks[0] != int64_t(n) * 900900) {
+      ADD_FAILURE() << "receive slot " << n << " at " << Ticks[n] - Ticks[0] << " ticks from the first, not "
+                    << n * 900900;
+      break;
+    }
+  std::printf("%s: %u slots\n", Run_X.Name.c_str(), Checked_UL);
+}
+
+const VARIANT LONG_RUN[] = {{"LongRun", "quarlmb:loopback=1", 0, 0}};
+INSTANTIATE_TEST_SUITE_P(QuarlMb, Ip2110LongRunTest, ::testing::ValuesIn(LONG_RUN),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 } // namespace

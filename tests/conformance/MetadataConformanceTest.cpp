@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,6 +84,30 @@ ZEP_TIMECODESLOT PlayedTimecode(uint32_t Type_UL, uint32_t n) {
   return Tc_X;
 }
 
+// The receive slot holds the timecode of Played_X's type as it was played
+// (its time, user bits, flags and binary bytes); false with a failure when
+// it does not.
+bool ExpectTimecode(void *Slot, const ZEP_TIMECODESLOT &Played_X, const std::string &What) {
+  ZEP_TIMECODESLOT Found_X;
+  std::memset(&Found_X, 0, sizeof(Found_X));
+  Found_X.Type_E = Played_X.Type_E;
+  Found_X.AncStream_E = -1;
+  const uint32_t Result_UL = ZEP_SlotExtractTimecode(Slot, &Found_X);
+  EXPECT_EQ(ZEPERR_NOERROR, Result_UL) << What << ", type " << Played_X.Type_E << ": " << ErrorText();
+  if (Result_UL != ZEPERR_NOERROR)
+    return false;
+  const bool Same_B = Found_X.Hours_UB == Played_X.Hours_UB && Found_X.Minutes_UB == Played_X.Minutes_UB &&
+                      Found_X.Seconds_UB == Played_X.Seconds_UB && Found_X.Frames_UB == Played_X.Frames_UB &&
+                      Found_X.UserBits_UL == Played_X.UserBits_UL && Found_X.Flags_UB == Played_X.Flags_UB &&
+                      Found_X.Dbb1_UB == Played_X.Dbb1_UB && Found_X.Dbb2_UB == Played_X.Dbb2_UB;
+  EXPECT_TRUE(Same_B) << What << ", type " << Played_X.Type_E << " arrives as " << int(Found_X.Hours_UB) << ":"
+                      << int(Found_X.Minutes_UB) << ":" << int(Found_X.Seconds_UB) << ":" << int(Found_X.Frames_UB)
+                      << " user bits " << std::hex << Found_X.UserBits_UL << " flags " << int(Found_X.Flags_UB)
+                      << std::dec << " for " << int(Played_X.Hours_UB) << ":" << int(Played_X.Minutes_UB) << ":"
+                      << int(Played_X.Seconds_UB) << ":" << int(Played_X.Frames_UB);
+  return Same_B;
+}
+
 class MetadataConformanceTest : public CConformanceTest {
 protected:
   // Opens and starts both streams of a run (the receiver first); a refusal
@@ -114,7 +139,8 @@ void MetadataConformanceTest::Start(const RUN &Run_X, PAIR &Pair_X, const std::f
     const std::string Side = Rx_B ? " RX" : " TX";
     // A field-mode transmitter preloads both fields of a frame; a
     // data-block stream holds one slot.
-    const uint32_t Depth_UL = Rx_B ? Run_X.Slots_UL + 3 : Run_X.LowLatency_UL ? 1 : Run_X.FieldMode_UL ? 4 : 2;
+    const uint32_t Depth_UL =
+        Rx_B ? std::min(Run_X.Slots_UL + 3, 8u) : Run_X.LowLatency_UL ? 1 : Run_X.FieldMode_UL ? 4 : 2;
     if (Pair_X.Refuse("depth" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Depth_UL)) ||
         (!Rx_B && Run_X.FieldMode_UL &&
          Pair_X.Refuse("preload TX", ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2))) ||
@@ -285,27 +311,7 @@ void MetadataConformanceTest::PlayTimecode() {
       if (T.Hdr_B)
         HdrCarried_UL += ExpectHdr(Slot, Run_X.Name, n);
       for (uint32_t Type_UL : T.Types) {
-        const ZEP_TIMECODESLOT Played_X = PlayedTimecode(Type_UL, n);
-        ZEP_TIMECODESLOT Found_X;
-        std::memset(&Found_X, 0, sizeof(Found_X));
-        Found_X.Type_E = Type_UL;
-        Found_X.AncStream_E = -1;
-        const uint32_t Result_UL = ZEP_SlotExtractTimecode(Slot, &Found_X);
-        EXPECT_EQ(ZEPERR_NOERROR, Result_UL)
-            << Run_X.Name << ": slot " << n << ", type " << Type_UL << ": " << ErrorText();
-        if (Result_UL != ZEPERR_NOERROR)
-          continue;
-        const bool Same_B = Found_X.Hours_UB == Played_X.Hours_UB && Found_X.Minutes_UB == Played_X.Minutes_UB &&
-                            Found_X.Seconds_UB == Played_X.Seconds_UB && Found_X.Frames_UB == Played_X.Frames_UB &&
-                            Found_X.UserBits_UL == Played_X.UserBits_UL && Found_X.Flags_UB == Played_X.Flags_UB &&
-                            Found_X.Dbb1_UB == Played_X.Dbb1_UB && Found_X.Dbb2_UB == Played_X.Dbb2_UB;
-        EXPECT_TRUE(Same_B) << Run_X.Name << ": slot " << n << ", type " << Type_UL << " arrives as "
-                            << int(Found_X.Hours_UB) << ":" << int(Found_X.Minutes_UB) << ":"
-                            << int(Found_X.Seconds_UB) << ":" << int(Found_X.Frames_UB) << " user bits " << std::hex
-                            << Found_X.UserBits_UL << " flags " << int(Found_X.Flags_UB) << std::dec << " for "
-                            << int(Played_X.Hours_UB) << ":" << int(Played_X.Minutes_UB) << ":"
-                            << int(Played_X.Seconds_UB) << ":" << int(Played_X.Frames_UB);
-        Carried_UL += Same_B;
+        Carried_UL += ExpectTimecode(Slot, PlayedTimecode(Type_UL, n), Run_X.Name + ": slot " + std::to_string(n));
       }
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
     }
@@ -748,6 +754,136 @@ TEST_P(MetadataConformanceTest, Metadata) {
     PlayLowLatency();
   }
 }
+
+// The long run of timecode: SD NTSC (29.97 frames a second), drop-frame
+// timecode counted slot after slot from 23:58:59;20 through the dropped
+// frames of minute 23:59, then from 23:59:59;10 through midnight; the
+// timecodes of a slot rising from none to all four (RP 188 LTC, VITC1 and
+// VITC2, and D-VITC on the VBI lines) and falling back; one slot in the
+// middle asks an LTC at hour 25 (refused) and carries none. Every receive
+// slot holds exactly the timecodes of its slot.
+class MetadataLongRunTest : public MetadataConformanceTest {};
+
+// The drop-frame timecode of frame F of a day at 29.97 frames a second
+// (frames 0 and 1 of every minute but each tenth are not counted).
+void DropFrameTime(uint32_t F_UL, ZEP_TIMECODESLOT *pTc_X) {
+  F_UL %= 2589408;
+  const uint32_t Tens_UL = F_UL / 17982, Rest_UL = F_UL % 17982;
+  uint32_t Label_UL = F_UL + 18 * Tens_UL + (Rest_UL > 1 ? 2 * ((Rest_UL - 2) / 1798) : 0);
+  pTc_X->Frames_UB = static_cast<uint8_t>(Label_UL % 30);
+  pTc_X->Seconds_UB = static_cast<uint8_t>(Label_UL / 30 % 60);
+  pTc_X->Minutes_UB = static_cast<uint8_t>(Label_UL / 1800 % 60);
+  pTc_X->Hours_UB = static_cast<uint8_t>(Label_UL / 108000 % 24);
+}
+// The frame of a day whose drop-frame label is h:m:s;f.
+uint32_t DropFrameNumber(uint32_t h, uint32_t m, uint32_t s, uint32_t f) {
+  const uint32_t Minutes_UL = 60 * h + m;
+  return (3600 * h + 60 * m + s) * 30 + f - 2 * (Minutes_UL - Minutes_UL / 10);
+}
+
+TEST_P(MetadataLongRunTest, LongRun) {
+  constexpr uint32_t SLOTS = 420, SPLICE = 200, REFUSED = 301;
+  static const std::vector<uint32_t> TYPE_SETS[] = {
+      {},
+      {ZEP_TIMECODE_RP188_LTC},
+      {ZEP_TIMECODE_RP188_LTC, ZEP_TIMECODE_RP188_VITC1},
+      {ZEP_TIMECODE_RP188_LTC, ZEP_TIMECODE_RP188_VITC1, ZEP_TIMECODE_RP188_VITC2, ZEP_TIMECODE_S266M_DVITC},
+      {ZEP_TIMECODE_RP188_VITC2, ZEP_TIMECODE_S266M_DVITC},
+      {ZEP_TIMECODE_S266M_DVITC},
+  };
+  RUN Run_X;
+  Run_X.Name = "timecode NTSC long run";
+  Run_X.Standard_UL = ZEP_VIDEOSTD_S259M_NTSC_487;
+  Run_X.Packing_UL = ZEP_BUFPACK_VIDEO_YUV422_8;
+  Run_X.Slots_UL = SLOTS;
+  auto Before = [&](PAIR &P) {
+    // The receiver takes the clock of what it receives where the board
+    // lets it; the NTSC receiver captures the D-VITC lines of both fields.
+    ZEP_SetStreamProperty(P.Rx, ZEP_SDI_SP_CLOCK_SYSTEM, ZEP_CLOCKDIV_1001);
+    if (P.Refuse("clock divisor TX", ZEP_SetStreamProperty(P.Tx, ZEP_SDI_SP_CLOCK_SYSTEM, ZEP_CLOCKDIV_1001)) ||
+        Run_X.Standard_UL != ZEP_VIDEOSTD_S259M_NTSC_487)
+      return;
+    ZEP_VBILINE pLines_X[ZEP_NB_VBI_CAPTURE_LINES] = {};
+    pLines_X[0] = {14, 1, 1};
+    pLines_X[1] = {277, 1, 1};
+    P.Refuse("VBI capture lines", ZEP_VbiSetCaptureLines(P.Rx, pLines_X));
+  };
+  auto pPair_X = std::make_unique<PAIR>();
+  Start(Run_X, *pPair_X, Before);
+  // A board without NTSC of 487 lines (whose ATC has no default line and
+  // whose D-VITC is refused) plays 1080i at 29.97 frames a second, without
+  // D-VITC.
+  if (pPair_X->Refused == "standard RX" || pPair_X->Refused == "standard TX") {
+    Run_X.Name = "timecode 1080i59.94 long run";
+    Run_X.Standard_UL = ZEP_VIDEOSTD_S274M_1080i_60Hz;
+    Run_X.Packing_UL = ZEP_BUFPACK_VIDEO_YUV422_10;
+    pPair_X = std::make_unique<PAIR>();
+    Start(Run_X, *pPair_X, Before);
+  }
+  PAIR &Pair_X = *pPair_X;
+  ASSERT_EQ("", Pair_X.Refused) << Pair_X.Describe();
+  const bool Dvitc_B = Run_X.Standard_UL == ZEP_VIDEOSTD_S259M_NTSC_487;
+  const uint32_t First_UL = DropFrameNumber(23, 58, 59, 20), Second_UL = DropFrameNumber(23, 59, 59, 10);
+  // The run passes 23:59:00;02 after 23:58:59;29, and 00:00:00;00 after
+  // 23:59:59;29.
+  ZEP_TIMECODESLOT Dropped_X{}, Midnight_X{};
+  DropFrameTime(First_UL + 10, &Dropped_X);
+  DropFrameTime(Second_UL + 20, &Midnight_X);
+  EXPECT_EQ("23:59:0:2 0:0:0:0",
+            std::to_string(Dropped_X.Hours_UB) + ":" + std::to_string(Dropped_X.Minutes_UB) + ":" +
+                std::to_string(Dropped_X.Seconds_UB) + ":" + std::to_string(Dropped_X.Frames_UB) + " " +
+                std::to_string(Midnight_X.Hours_UB) + ":" + std::to_string(Midnight_X.Minutes_UB) + ":" +
+                std::to_string(Midnight_X.Seconds_UB) + ":" + std::to_string(Midnight_X.Frames_UB));
+  // What each slot played, kept until the receiver has it.
+  std::vector<std::vector<ZEP_TIMECODESLOT>> Sent(SLOTS);
+  uint32_t Carried_UL = 0;
+  const uint32_t Checked_UL = PlayLongRun(
+      Pair_X.Rx, Pair_X.Tx, SLOTS,
+      [&](uint32_t n, void *Slot) {
+        for (uint32_t Type_UL : TYPE_SETS[n / 3 % (sizeof(TYPE_SETS) / sizeof(TYPE_SETS[0]))]) {
+          if (Type_UL == ZEP_TIMECODE_S266M_DVITC && !Dvitc_B)
+            continue;
+          ZEP_TIMECODESLOT Tc_X = PlayedTimecode(Type_UL, n);
+          DropFrameTime(n < SPLICE ? First_UL + n : Second_UL + (n - SPLICE), &Tc_X);
+          Tc_X.Flags_UB |= 0x01;
+          if (n == REFUSED && Type_UL == ZEP_TIMECODE_RP188_LTC) {
+            Tc_X.Hours_UB = 25;
+            EXPECT_EQ(ZEPERR_BADARG, ZEP_SlotEmbedTimecode(Slot, Tc_X)) << "hour 25";
+            continue;
+          }
+          EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotEmbedTimecode(Slot, Tc_X))
+              << "slot " << n << ", type " << Type_UL << ": " << ErrorText();
+          Sent[n].push_back(Tc_X);
+        }
+      },
+      [&](uint32_t n, void *Slot) {
+        const std::string What = "receive slot " + std::to_string(n);
+        for (uint32_t Type_UL : {ZEP_TIMECODE_RP188_LTC, ZEP_TIMECODE_RP188_VITC1, ZEP_TIMECODE_RP188_VITC2,
+                                 ZEP_TIMECODE_S266M_DVITC}) {
+          if (Type_UL == ZEP_TIMECODE_S266M_DVITC && !Dvitc_B)
+            continue;
+          const auto Played = std::find_if(Sent[n].begin(), Sent[n].end(),
+                                           [&](const ZEP_TIMECODESLOT &T) { return T.Type_E == Type_UL; });
+          if (Played != Sent[n].end()) {
+            Carried_UL += ExpectTimecode(Slot, *Played, What);
+            continue;
+          }
+          // A timecode not played is not there.
+          ZEP_TIMECODESLOT Found_X;
+          std::memset(&Found_X, 0, sizeof(Found_X));
+          Found_X.Type_E = Type_UL;
+          Found_X.AncStream_E = -1;
+          EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_SlotExtractTimecode(Slot, &Found_X))
+              << What << ", type " << Type_UL << " not played, found " << int(Found_X.Hours_UB) << ":"
+              << int(Found_X.Minutes_UB) << ":" << int(Found_X.Seconds_UB) << ":" << int(Found_X.Frames_UB);
+        }
+      });
+  EXPECT_EQ(SLOTS, Checked_UL);
+  std::printf("%s: %u slots, %u timecodes carried\n", Run_X.Name.c_str(), Checked_UL, Carried_UL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, MetadataLongRunTest, ::testing::ValuesIn(LeadVariants()),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 
 INSTANTIATE_TEST_SUITE_P(Variants, MetadataConformanceTest, ::testing::ValuesIn(VARIANTS, VARIANTS + NB_VARIANTS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });

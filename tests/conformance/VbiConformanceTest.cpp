@@ -685,6 +685,86 @@ TEST_P(VbiConformanceTest, Vbi) {
   }
 }
 
+// The long run of VBI lines: PAL 8-bit slot after slot, each slot's
+// picture and the lines played going from none to one, to every line of the
+// captured-lines table, to those and lines outside it, and back; one slot in
+// the middle asks a line 0 (refused) and goes with its other lines. Every
+// receive slot holds its picture word for word and the table's lines its
+// slot played, byte for byte, and no other.
+class VbiLongRunTest : public VbiConformanceTest {};
+
+TEST_P(VbiLongRunTest, LongRun) {
+  constexpr uint32_t SLOTS = 400, REFUSED = 207, RUN = 77;
+  const std::vector<uint32_t> TABLE = {10, 16, 19, 22, 329};
+  static const std::vector<uint32_t> PLAYED[] = {
+      {}, {16}, {10, 16, 19, 22, 329}, {10, 12, 16, 19, 22, 329, 335}, {22, 329, 335}, {19}, {}, {}};
+  uint32_t Code_UL = 0, Std_UL = ZEP_VIDEOSTD_S259M_PAL;
+  std::string Refused = Open(&Std_UL, 0, 0, 3, &Code_UL);
+  std::vector<ZEP_VBILINE> Lines = Table(TABLE);
+  if (Refused.empty() && ZEP_VbiSetCaptureLines(mRx, Lines.data()) != ZEPERR_NOERROR)
+    Refused = "capture lines";
+  if (Refused.empty())
+    Refused = Start(0, &Code_UL);
+  ASSERT_EQ("", Refused) << Code_UL << ": " << ErrorText();
+  constexpr uint32_t SIZE = 1440;
+  auto PlayedIn = [&](uint32_t n) -> const std::vector<uint32_t> & {
+    return PLAYED[n / 3 % (sizeof(PLAYED) / sizeof(PLAYED[0]))];
+  };
+  uint32_t Compared_UL = 0;
+  const uint32_t Checked_UL = PlayLongRun(
+      mRx, mTx, SLOTS,
+      [&](uint32_t n, void *Slot) {
+        uint8_t *pVideo_UB = nullptr;
+        uint32_t Video_UL = 0;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Video_UL)) << ErrorText();
+        if (pVideo_UB != nullptr)
+          WritePictureWords(pVideo_UB, Video_UL / 4, RUN * 1000 + n);
+        for (uint32_t Line_UL : PlayedIn(n)) {
+          std::vector<uint8_t> Line = LineBytes(RUN, n, Line_UL, ZEP_SAMPLE_C, SIZE, false);
+          EXPECT_EQ(ZEPERR_NOERROR, ZEP_SlotVbiInsertLine(Slot, int32_t(Line_UL), ZEP_SAMPLE_C, Line.data(), SIZE))
+              << "slot " << n << " line " << Line_UL << ": " << ErrorText();
+        }
+        if (n == REFUSED) {
+          std::vector<uint8_t> Line(SIZE, 0x80);
+          EXPECT_NE(ZEPERR_NOERROR, ZEP_SlotVbiInsertLine(Slot, 0, ZEP_SAMPLE_C, Line.data(), SIZE)) << "line 0";
+          EXPECT_NE("", ErrorText());
+        }
+      },
+      [&](uint32_t n, void *Slot) {
+        // The picture, word for word, beside its lines.
+        uint8_t *pVideo_UB = nullptr;
+        uint32_t Video_UL = 0;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_VIDEO, &pVideo_UB, &Video_UL)) << ErrorText();
+        EXPECT_EQ(720u * 576 * 2, Video_UL) << "receive slot " << n;
+        if (pVideo_UB != nullptr) {
+          EXPECT_EQ(0xFFFFFFFFu, FirstStrayWord(pVideo_UB, Video_UL / 4, RUN * 1000 + n))
+              << "receive slot " << n << ": the picture differs from the one played";
+        }
+        for (uint32_t Line_UL : {10u, 12u, 16u, 19u, 22u, 329u, 335u}) {
+          uint8_t *pLine_UB = nullptr;
+          uint32_t Got_UL = 0;
+          const uint32_t Result_UL = ZEP_SlotVbiGetLine(Slot, int32_t(Line_UL), ZEP_SAMPLE_C, &pLine_UB, &Got_UL);
+          if (!Has(TABLE, Line_UL) || !Has(PlayedIn(n), Line_UL)) {
+            EXPECT_EQ(uint32_t(ZEPERR_NOTFOUND), Result_UL)
+                << "receive slot " << n << ": line " << Line_UL << " arrived, not played or not in the table";
+            continue;
+          }
+          ASSERT_EQ(ZEPERR_NOERROR, Result_UL) << "receive slot " << n << " line " << Line_UL << ": " << ErrorText();
+          ASSERT_EQ(SIZE, Got_UL) << "receive slot " << n << " line " << Line_UL;
+          const std::vector<uint8_t> Expected = LineBytes(RUN, n, Line_UL, ZEP_SAMPLE_C, SIZE, false);
+          const auto Mismatch = std::mismatch(Expected.begin(), Expected.end(), pLine_UB);
+          EXPECT_TRUE(Mismatch.first == Expected.end()) << "receive slot " << n << " line " << Line_UL
+                                                        << " differs from byte " << (Mismatch.first - Expected.begin());
+          ++Compared_UL;
+        }
+      });
+  EXPECT_EQ(SLOTS, Checked_UL);
+  std::printf("PAL VBI long run: %u slots, %u lines compared\n", Checked_UL, Compared_UL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, VbiLongRunTest, ::testing::ValuesIn(LeadVariants()),
+                         [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
+
 INSTANTIATE_TEST_SUITE_P(Variants, VbiConformanceTest, ::testing::ValuesIn(VARIANTS, VARIANTS + NB_VARIANTS),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return Info.param.pName_c; });
 

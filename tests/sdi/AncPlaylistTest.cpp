@@ -166,6 +166,23 @@ TEST_F(AncPlaylistTest, CapturedPlaylistsComeBackUnchangedThroughTheBlankingData
   EXPECT_EQ(0u, AllPackets(mAnc));
 }
 
+// A transmit slot's playlist is read copying its packets (its buffer is
+// written again in place): the packet without user words is kept without
+// any and written back whole, its checksum made again.
+TEST_F(AncPlaylistTest, ATransmitPacketWithoutWordsIsCopiedAndWrittenBack) {
+  const std::vector<uint8_t> Y = CapturedY().Bytes();
+  ASSERT_NO_FATAL_FAILURE(Capture(TxSlot, CAncSdiTestBoard::ANC_Y_DATA_TYPE, Y));
+  ASSERT_EQ(ZEPERR_NOERROR, mpAnc->Playlists()->DemuxPlaylist(DemuxParams(TxSlot, mAnc))) << ErrorText();
+  ZEP_ANCPACKET *p = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, mAnc.GetBlankingData().AncGetPacket(9, ZEP_SAMPLE_Y, 1, &p));
+  EXPECT_EQ(0x41, p->DID_UB);
+  EXPECT_EQ(0, p->DataCount_UB);
+  ASSERT_EQ(ZEPERR_NOERROR, mpAnc->Playlists()->MuxPlaylist(MuxParams(TxSlot, mAnc))) << ErrorText();
+  uint32_t Size_UL = 0;
+  const uint8_t *pOut = Slot(TxSlot).GetDataType(CAncSdiTestBoard::ANC_Y_DATA_TYPE, &Size_UL);
+  EXPECT_EQ(Y, std::vector<uint8_t>(pOut, pOut + Size_UL));
+}
+
 // The receive playlist the simulated board writes (its frame marker: one
 // VANC packet of 16 words on line 9 of the C stream, no end marker, the
 // captured size in the header) is read by the component as the board laid
