@@ -70,6 +70,14 @@ uint32_t CBrdSlot::SetBufferFilling(uint32_t BufferType_UL, uint32_t Filling_UL,
   uint32_t Error_UL = GetBufferQueueDataType(BufferType_UL, &DataType_UL);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
+  // The hook multiplexes the slot's ancillary packets into its playlist: a
+  // filling that will be refused whatever its data type leaves them alone.
+  if (mpStream->GetBoard()->GetTxIdxEx(mpStream->GetStreamType()) == SkelDrvProtocol_NS::BUFQ_NONE) {
+    ZEP_ERROR("Buffer filling can only be set on a TX stream");
+    return ZEPERR_TXPROPERTY;
+  }
+  if ((Error_UL = CheckDataBlock(DataType_UL)) != ZEPERR_NOERROR)
+    return Error_UL;
   Error_UL = OnSetBufferFilling(BufferType_UL, &DataType_UL, &Filling_UL, Last_i);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
