@@ -153,11 +153,16 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 }
 
 // The audio description of a frame: driver word 2 the audio type (samples),
-// words 3 and 4 the audio infoframe (2 channels, 48 kHz).
+// words 3 and 4 the audio infoframe (2 channels, 48 kHz), words 5 and 6 the
+// AES channel status (consumer, linear PCM, 48 kHz in byte 3). This board
+// keeps no LTC there; a set of another family's output has its words
+// rewritten from the link.
 void StampSet(uint32_t *pDriverWord_UL, uint64_t) {
   pDriverWord_UL[2] = 1;
   pDriverWord_UL[3] = 0x00000D01;
   pDriverWord_UL[4] = 0;
+  pDriverWord_UL[5] = 0x02000000;
+  pDriverWord_UL[6] = 0;
 }
 
 bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
