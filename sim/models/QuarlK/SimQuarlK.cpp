@@ -153,14 +153,20 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 }
 
 // The audio description of a frame: driver word 2 the audio type (samples),
-// words 3 and 4 the audio infoframe (2 channels, 48 kHz), words 5 and 6 the
-// AES channel status (consumer, linear PCM, 48 kHz in byte 3). This board
-// keeps no LTC there; a set of another family's output has its words
-// rewritten from the link.
+// words 3 and 4 the audio infoframe (2 channels, 48 kHz).
 void StampSet(uint32_t *pDriverWord_UL, uint64_t) {
   pDriverWord_UL[2] = 1;
   pDriverWord_UL[3] = 0x00000D01;
   pDriverWord_UL[4] = 0;
+}
+
+// A receiver capturing audio keeps the AES channel status of its input in
+// words 5 and 6 (consumer, linear PCM, 48 kHz in byte 3), where the generic
+// model keeps LTC words (the test platforms on this model read them); a set
+// of another family's output has them rewritten from the link.
+void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t, uint32_t *pDriverWord_UL) {
+  if (Rx_UL >= RECEIVERS || !(Device_X.pShadow_UL[RX_CMD_SHADOW_0 + Rx_UL] & RX_CMD_AUDIO))
+    return;
   pDriverWord_UL[5] = 0x02000000;
   pDriverWord_UL[6] = 0;
 }
