@@ -92,6 +92,7 @@ TEST_F(QuarlFSdiAsiTest, OpensWithIdleAsiReceiversInAutodetection) {
   // A stream's stop brings the autodetection run back.
   void *Rx = Open(ZEP_ST_RX0);
   ASSERT_NE(nullptr, Rx);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetStreamProperty(Rx, ZEP_ASI_SP_BITRATE_INT_PERIOD, nullptr));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
   EXPECT_EQ(1u, RxCommand(0) & 1);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
