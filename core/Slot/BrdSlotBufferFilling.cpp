@@ -25,6 +25,14 @@ uint32_t CBrdSlot::CheckDataBlock(uint32_t DataType_UL) {
   return ZEPERR_NOERROR;
 }
 
+uint32_t CBrdSlot::CheckTxSide() {
+  if (mpStream->GetBoard()->GetTxIdxEx(mpStream->GetStreamType()) == SkelDrvProtocol_NS::BUFQ_NONE) {
+    ZEP_ERROR("Buffer filling can only be set on a TX stream");
+    return ZEPERR_TXPROPERTY;
+  }
+  return ZEPERR_NOERROR;
+}
+
 uint32_t CBrdSlot::GetBufferFilling(uint32_t BufferType_UL, uint32_t *pFilling_UL, int *pFull_i) {
   uint32_t DataType_UL = 0;
   uint32_t Error_UL = GetBufferQueueDataType(BufferType_UL, &DataType_UL);
@@ -72,11 +80,7 @@ uint32_t CBrdSlot::SetBufferFilling(uint32_t BufferType_UL, uint32_t Filling_UL,
     return Error_UL;
   // The hook multiplexes the slot's ancillary packets into its playlist: a
   // filling that will be refused whatever its data type leaves them alone.
-  if (mpStream->GetBoard()->GetTxIdxEx(mpStream->GetStreamType()) == SkelDrvProtocol_NS::BUFQ_NONE) {
-    ZEP_ERROR("Buffer filling can only be set on a TX stream");
-    return ZEPERR_TXPROPERTY;
-  }
-  if ((Error_UL = CheckDataBlock(DataType_UL)) != ZEPERR_NOERROR)
+  if ((Error_UL = CheckTxSide()) != ZEPERR_NOERROR || (Error_UL = CheckDataBlock(DataType_UL)) != ZEPERR_NOERROR)
     return Error_UL;
   Error_UL = OnSetBufferFilling(BufferType_UL, &DataType_UL, &Filling_UL, Last_i);
   if (Error_UL != ZEPERR_NOERROR)
@@ -92,11 +96,9 @@ uint32_t CBrdSlot::SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t F
 }
 
 uint32_t CBrdSlot::SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t Filling_UL, uint32_t Max_UL) {
-  uint32_t Tx_UL = mpStream->GetBoard()->GetTxIdxEx(mpStream->GetStreamType());
-  if (Tx_UL == SkelDrvProtocol_NS::BUFQ_NONE) {
-    ZEP_ERROR("Buffer filling can only be set on a TX stream");
-    return ZEPERR_TXPROPERTY;
-  }
+  if (uint32_t Error_UL = CheckTxSide())
+    return Error_UL;
+  const uint32_t Tx_UL = mpStream->GetBoard()->GetTxIdxEx(mpStream->GetStreamType());
   uint32_t Error_UL = CheckDataBlock(DataType_UL);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
@@ -132,10 +134,8 @@ uint32_t CBrdSlot::SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t F
 }
 
 uint32_t CBrdSlot::SignalBufferFillingFull(uint32_t BufferType_UL) {
-  if (mpStream->GetBoard()->GetTxIdxEx(mpStream->GetStreamType()) == SkelDrvProtocol_NS::BUFQ_NONE) {
-    ZEP_ERROR("Buffer filling can only be set on a TX stream");
-    return ZEPERR_TXPROPERTY;
-  }
+  if (uint32_t Error_UL = CheckTxSide())
+    return Error_UL;
   uint32_t DataType_UL = 0;
   uint32_t Error_UL = GetBufferQueueDataType(BufferType_UL, &DataType_UL);
   if (Error_UL != ZEPERR_NOERROR)
