@@ -13,11 +13,17 @@
 #include "core/Stream/BrdStream.h"
 
 // Fillings exist only in data-block mode, for the slot's data types.
-uint32_t CBrdSlot::CheckDataBlock(uint32_t DataType_UL) {
+uint32_t CBrdSlot::CheckDataBlockMode() {
   if (mpStream->GetStreamingBrdExt()->GetLowLatencyMode(mpStream->GetStreamType()) != ZEP_LLM_DATA_BLOCK) {
     ZEP_ERROR("Buffer filling is only available in data block low latency mode");
     return ZEPERR_INVALIDSTREAM;
   }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSlot::CheckDataBlock(uint32_t DataType_UL) {
+  if (uint32_t Error_UL = CheckDataBlockMode())
+    return Error_UL;
   if (DataType_UL >= NB_DATA_TYPES) {
     ZEP_ERROR("Invalid data type (%u)", DataType_UL);
     return ZEPERR_BADARG;
@@ -79,8 +85,9 @@ uint32_t CBrdSlot::SetBufferFilling(uint32_t BufferType_UL, uint32_t Filling_UL,
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   // The hook multiplexes the slot's ancillary packets into its playlist: a
-  // filling that will be refused whatever its data type leaves them alone.
-  if ((Error_UL = CheckTxSide()) != ZEPERR_NOERROR || (Error_UL = CheckDataBlock(DataType_UL)) != ZEPERR_NOERROR)
+  // filling that will be refused whatever its data type (the hook may still
+  // change it) leaves them alone.
+  if ((Error_UL = CheckTxSide()) != ZEPERR_NOERROR || (Error_UL = CheckDataBlockMode()) != ZEPERR_NOERROR)
     return Error_UL;
   Error_UL = OnSetBufferFilling(BufferType_UL, &DataType_UL, &Filling_UL, Last_i);
   if (Error_UL != ZEPERR_NOERROR)
