@@ -94,6 +94,9 @@ void CAsiBrdExt::ResetStreamSharedSetup(uint32_t t, int) {
     bool Rx_B = Rx_i != -1;
     uint32_t Channel_UL = Rx_B ? static_cast<uint32_t>(Rx_i) : Tx_UL;
     if (Channel_UL != NO_CHANNEL && AsiChannelType(pBoard->GetChnType(Rx_B, Channel_UL))) {
+      // Their results are not used: a channel the board cannot set leaves no
+      // line in the text of the call that reset the entry.
+      Trelvane::Dbg::CExpectedRefusals Unused_X;
       pAsi->ASI_SetBitrateIntPeriod(Rx_B ? 1 : 0, static_cast<int>(Channel_UL), DEFAULT_INT_PERIOD);
       if (!Rx_B)
         pAsi->ASI_TxSetBitrateSrc(static_cast<int>(Tx_UL), 0);

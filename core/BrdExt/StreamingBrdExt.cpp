@@ -694,8 +694,11 @@ uint32_t CStreamingBrdExt::CreateStreamLocked(uint32_t Type_UL, uint32_t ProcMod
     uint32_t Error_UL = pBoard->SetChnMode(Channel_UL, Mode_UL);
     if (Error_UL != ZEPERR_NOERROR)
       return Error_UL;
-    if (!IsStreamProcModeCompatibleWithChannelMode(ProcMode_UL, pBoard->GetChnMode(Channel_UL)))
+    if (!IsStreamProcModeCompatibleWithChannelMode(ProcMode_UL, pBoard->GetChnMode(Channel_UL))) {
+      ZEP_ERROR("Processing mode %08xh does not run on channel %u in %s mode", ProcMode_UL, Channel_UL,
+                pBoard->GetChnMode(Channel_UL) == CHNMODE_ASI ? "ASI" : "SDI");
       return ZEPERR_BADCONFIG;
+    }
   }
   if (!ValidateProcessingMode(ProcMode_UL, Type_UL)) {
     ZEP_ERROR("Processing mode is invalid (%08xh)", ProcMode_UL);

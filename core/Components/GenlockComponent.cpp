@@ -221,8 +221,10 @@ uint32_t CGenlockComponent::SetMtgVideoStd(SDI_VIDEOSTD Std_E, int Flag_i) {
   mpInfo_X->OffsetSampleRate_E = RateOf(Std_E);
   uint32_t Status_UL = mGenlockDrvIF_O.IGenlockDrvIF_SetupMasterVtg(
       mIndex_UL, Mtg_E, Local_B ? Mtg_E : static_cast<SDI_VIDEOSTD>(Ref_i), static_cast<GENLOCK_CLOCK_DIVISOR>(MtgDivisor_UL));
-  if (Status_UL != DRV_STS_SUCCESS)
+  if (Status_UL != DRV_STS_SUCCESS) {
+    ZEP_ERROR("%s fails (%08xh)", "mGenlockDrvIF_O.IGenlockDrvIF_SetupMasterVtg", Status_UL);
     return Status_UL;
+  }
   mpInfo_X->MtgVideoStd_E = Mtg_i;
   mpInfo_X->MtgClockDivisor_E = MtgDivisor_UL;
   if (!Local_B) {

@@ -1,6 +1,8 @@
 #include "core/Ip/Ip2022Stream.h"
 
+#include "core/Ip/IpConverters.h"
 #include "core/Ip/IpSdiBrdExt.h"
+#include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Video/StreamTypeHelpers.h"
 
@@ -20,7 +22,10 @@ uint32_t CIp2022Stream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_U
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   const bool Rx_B = GetRxIdx(GetStreamType()) != -1;
   const uint32_t Idx_UL = GetStrmIdx();
-  if (Property_UL >= FIRST_PROPERTY && Property_UL <= LAST_PROPERTY) {
+  if (IpConverters_NS::UdpPortOutOfRange(false, Property_UL, Value_UL)) {
+    ZEP_ERROR("Invalid UDP port (%08xh)", Value_UL);
+    Result_UL = ZEPERR_BADARG;
+  } else if (Property_UL >= FIRST_PROPERTY && Property_UL <= LAST_PROPERTY) {
     switch (Property_UL) {
     case ZEP_S2022_BRD_SP_5_FEC:
       Result_UL = Rx_B ? uint32_t(ZEPERR_READONLYPROPERTY) : mpIpExt->SetTXChannelFEC(Idx_UL, int(Value_UL));

@@ -7,6 +7,7 @@
 #include "core/Board/Board.h"
 #include "core/Ip/Ip2110BrdExt.h"
 #include "core/Ip/Ip2110Stream.h"
+#include "core/Ip/IpConverters.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Video/StreamTypeHelpers.h"
@@ -150,7 +151,10 @@ uint32_t CIp2110Stream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_U
   const uint32_t t = GetStreamType();
   const bool Rx_B = IsRx();
   CIp2110BrdExt &X = *mpIpExt;
-  if (const PortRow *pRow_X = FindPortRow(Property_UL)) {
+  if (IpConverters_NS::UdpPortOutOfRange(false, Property_UL, Value_UL)) {
+    ZEP_ERROR_AS("Ip2110Properties", "Invalid UDP port (%08xh)", Value_UL);
+    Result_UL = ZEPERR_BADARG;
+  } else if (const PortRow *pRow_X = FindPortRow(Property_UL)) {
     const SetCell &Cell_X = Rx_B ? pRow_X->RxSet : pRow_X->TxSet;
     const uint8_t p = pRow_X->Port_UB;
     if (pRow_X->Sps_B && !X.GetIpStreamBrdManager()->GetIpBrd()->IP_SupportsSps()) {
@@ -282,7 +286,10 @@ uint32_t CIp2110BrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_
 uint32_t CIp2110BrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
   uint32_t Result_UL = ZEPERR_NOTFOUND;
-  if (const BoardRow *pRow_X = FindBoardRow(Property_UL)) {
+  if (IpConverters_NS::UdpPortOutOfRange(true, Property_UL, Value_UL)) {
+    ZEP_ERROR_AS("Ip2110Properties", "Invalid UDP port (%08xh)", Value_UL);
+    Result_UL = ZEPERR_BADARG;
+  } else if (const BoardRow *pRow_X = FindBoardRow(Property_UL)) {
     const uint32_t t = static_cast<uint32_t>(GetRxStreamType(static_cast<int>(pRow_X->RxIdx_UL)));
     if (pRow_X->RxIdx_UL >= GetBoard()->GetNbOfLogicalRx() || t >= IP_NB_CHANNELS ||
         mpIpStreamBrdExtSharedInfo_X == nullptr) {

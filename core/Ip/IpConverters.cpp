@@ -147,6 +147,31 @@ uint32_t GetUDPPortStreamType(uint32_t Property_UL) { return StreamTypeOf(UDP_PO
 uint32_t GetSPSUDPPortStreamType(uint32_t Property_UL) { return StreamTypeOf(SPS_UDP_PORT_ROWS, Property_UL); }
 uint32_t GetSSRCStreamType(uint32_t Property_UL) { return StreamTypeOf(SSRC_ROWS, Property_UL); }
 
+bool UdpPortOutOfRange(bool BoardProperty_B, uint32_t Property_UL, uint32_t Value_UL) {
+  constexpr uint32_t LAST_UDP_PORT = 0xFFFF;
+  if (Value_UL <= LAST_UDP_PORT)
+    return false;
+  if (BoardProperty_B)
+    return GetUDPPortStreamType(Property_UL) != NO_STREAM_TYPE || GetSPSUDPPortStreamType(Property_UL) != NO_STREAM_TYPE;
+  switch (Property_UL) {
+  case ZEP_IP_BRD_SP_UDP_PORT_DST:
+  case ZEP_IP_BRD_SP_UDP_PORT_SRC:
+  case ZEP_IP_BRD_SP_SPS_UDP_PORT_DST:
+  case ZEP_IP_BRD_SP_SPS_UDP_PORT_SRC:
+  case ZEP_IP_BRD_SP_AUDIO_UDP_PORT_DST:
+  case ZEP_IP_BRD_SP_AUDIO_UDP_PORT_SRC:
+  case ZEP_IP_BRD_SP_ANC_UDP_PORT_DST:
+  case ZEP_IP_BRD_SP_ANC_UDP_PORT_SRC:
+  case ZEP_IP_BRD_SP_SPS_AUDIO_UDP_PORT_DST:
+  case ZEP_IP_BRD_SP_SPS_AUDIO_UDP_PORT_SRC:
+  case ZEP_IP_BRD_SP_SPS_ANC_UDP_PORT_DST:
+  case ZEP_IP_BRD_SP_SPS_ANC_UDP_PORT_SRC:
+    return true;
+  default:
+    return false;
+  }
+}
+
 int32_t ZEP2IP_VideoStd(uint32_t Standard_UL) {
   return Standard_UL < NB_STANDARDS ? static_cast<int32_t>(PUBLIC_TO_IP[Standard_UL]) : -1;
 }

@@ -41,6 +41,9 @@ uint32_t GetAudioSSRCBP(uint32_t RxIdx_UL);
 uint32_t GetUDPPortStreamType(uint32_t Property_UL);
 uint32_t GetSPSUDPPortStreamType(uint32_t Property_UL);
 uint32_t GetSSRCStreamType(uint32_t Property_UL);
+// A UDP port property (board or stream property) given a value that no
+// 16-bit port field can carry.
+bool UdpPortOutOfRange(bool BoardProperty_B, uint32_t Property_UL, uint32_t Value_UL);
 
 // Public value to internal value (ZEP2IP_) and back (IP2ZEP_).
 int32_t ZEP2IP_VideoStd(uint32_t Standard_UL);   // -1 above 44

@@ -2,6 +2,7 @@
 
 #include "core/Board/Board.h"
 #include "core/Board/BoardSharedBlock.h"
+#include "core/Ip/IpConverters.h"
 #include "core/Ip/Ip2022Stream.h"
 #include "Repository/Dbg/DbgMask.h"
 #include "Repository/Dbg/ErrorStack.h"
@@ -92,6 +93,9 @@ uint32_t CIpSdiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL)
   if (Property_UL == ZEP_IP_BRD_BP_S2022_6_SUPPORT) {
     ZEP_ERROR_AS("IpSdiBrdExt", "Read-only property");
     Result_UL = ZEPERR_READONLYPROPERTY;
+  } else if (IpConverters_NS::UdpPortOutOfRange(true, Property_UL, Value_UL)) {
+    ZEP_ERROR_AS("IpSdiBrdExt", "Invalid UDP port (%08xh)", Value_UL);
+    Result_UL = ZEPERR_BADARG;
   } else {
     Result_UL = mManager.SetBoardProperty(Property_UL, Value_UL);
     if (Result_UL == ZEPERR_NOTFOUND)

@@ -63,6 +63,9 @@ public:
     return CDmaSlot::ResetSlot(Subframe_UL);
   }
   uint32_t CheckDataBlock(uint32_t DataType_UL);
+  uint32_t CheckDataBlockMode();
+  // 21 with its text when the slot's stream has no transmit side.
+  uint32_t CheckTxSide();
   // Kind hooks (defaults: nothing to change).
   virtual uint32_t OnGetBufferFilling(uint32_t, uint32_t *, int) { return ZEPERR_NOERROR; }
   virtual uint32_t OnSetBufferFilling(uint32_t, uint32_t *, uint32_t *, int) { return ZEPERR_NOERROR; }

@@ -13,14 +13,28 @@
 #include "core/Stream/BrdStream.h"
 
 // Fillings exist only in data-block mode, for the slot's data types.
-uint32_t CBrdSlot::CheckDataBlock(uint32_t DataType_UL) {
+uint32_t CBrdSlot::CheckDataBlockMode() {
   if (mpStream->GetStreamingBrdExt()->GetLowLatencyMode(mpStream->GetStreamType()) != ZEP_LLM_DATA_BLOCK) {
     ZEP_ERROR("Buffer filling is only available in data block low latency mode");
     return ZEPERR_INVALIDSTREAM;
   }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSlot::CheckDataBlock(uint32_t DataType_UL) {
+  if (uint32_t Error_UL = CheckDataBlockMode())
+    return Error_UL;
   if (DataType_UL >= NB_DATA_TYPES) {
     ZEP_ERROR("Invalid data type (%u)", DataType_UL);
     return ZEPERR_BADARG;
+  }
+  return ZEPERR_NOERROR;
+}
+
+uint32_t CBrdSlot::CheckTxSide() {
+  if (mpStream->GetBoard()->GetTxIdxEx(mpStream->GetStreamType()) == SkelDrvProtocol_NS::BUFQ_NONE) {
+    ZEP_ERROR("Buffer filling can only be set on a TX stream");
+    return ZEPERR_TXPROPERTY;
   }
   return ZEPERR_NOERROR;
 }
@@ -70,6 +84,11 @@ uint32_t CBrdSlot::SetBufferFilling(uint32_t BufferType_UL, uint32_t Filling_UL,
   uint32_t Error_UL = GetBufferQueueDataType(BufferType_UL, &DataType_UL);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
+  // The hook multiplexes the slot's ancillary packets into its playlist: a
+  // filling that will be refused whatever its data type (the hook may still
+  // change it) leaves them alone.
+  if ((Error_UL = CheckTxSide()) != ZEPERR_NOERROR || (Error_UL = CheckDataBlockMode()) != ZEPERR_NOERROR)
+    return Error_UL;
   Error_UL = OnSetBufferFilling(BufferType_UL, &DataType_UL, &Filling_UL, Last_i);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
@@ -84,11 +103,9 @@ uint32_t CBrdSlot::SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t F
 }
 
 uint32_t CBrdSlot::SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t Filling_UL, uint32_t Max_UL) {
-  uint32_t Tx_UL = mpStream->GetBoard()->GetTxIdxEx(mpStream->GetStreamType());
-  if (Tx_UL == SkelDrvProtocol_NS::BUFQ_NONE) {
-    ZEP_ERROR("Buffer filling can only be set on a TX stream");
-    return ZEPERR_TXPROPERTY;
-  }
+  if (uint32_t Error_UL = CheckTxSide())
+    return Error_UL;
+  const uint32_t Tx_UL = mpStream->GetBoard()->GetTxIdxEx(mpStream->GetStreamType());
   uint32_t Error_UL = CheckDataBlock(DataType_UL);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
@@ -124,10 +141,8 @@ uint32_t CBrdSlot::SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t F
 }
 
 uint32_t CBrdSlot::SignalBufferFillingFull(uint32_t BufferType_UL) {
-  if (mpStream->GetBoard()->GetTxIdxEx(mpStream->GetStreamType()) == SkelDrvProtocol_NS::BUFQ_NONE) {
-    ZEP_ERROR("Buffer filling can only be set on a TX stream");
-    return ZEPERR_TXPROPERTY;
-  }
+  if (uint32_t Error_UL = CheckTxSide())
+    return Error_UL;
   uint32_t DataType_UL = 0;
   uint32_t Error_UL = GetBufferQueueDataType(BufferType_UL, &DataType_UL);
   if (Error_UL != ZEPERR_NOERROR)

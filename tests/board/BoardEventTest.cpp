@@ -126,6 +126,19 @@ TEST_F(CBoardEventTest, TimerTicksFromThePlatformsSource) {
   // Started again on the same source.
   EXPECT_EQ(ZEPERR_NOERROR, Board.StartTimerTickEvent(ZEP_TIMER_SOURCE_GENLOCK, &Handle));
   EXPECT_EQ(ZEPERR_NOERROR, pTimer_X->Stop());
+
+  // A start whose event the driver refuses leaves no user of the genlock
+  // interrupt behind, and a stop of the stopped timer changes nothing.
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_EVENT, 0, SkelDrvProtocol_NS::DRV_STS_IO_ERROR, 1,
+                                         Node(0)));
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_StartTimer(Board.GetHandle(), ZEP_TIMER_SOURCE_GENLOCK, &Handle));
+  EXPECT_EQ(0u, Board.Tracker().GetUserCount());
+  EXPECT_EQ(0u, GenlockBit());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopTimer(Handle));
+  EXPECT_EQ(0u, Board.Tracker().GetUserCount());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartTimer(Board.GetHandle(), ZEP_TIMER_SOURCE_GENLOCK, &Handle));
+  EXPECT_EQ(1u, Board.Tracker().GetUserCount());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopTimer(Handle));
 }
 
 } // namespace

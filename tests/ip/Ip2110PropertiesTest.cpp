@@ -110,8 +110,11 @@ TEST_F(Ip2110Test, DetectionAndFilteringMasksAndSpsEnable) {
 
 TEST_F(Ip2110Test, PerReceiveChannelBoardPropertiesStoreAndPushWithoutChecks) {
   mpIp->mRxFlows.clear();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(Board(), ZEP_IP_BRD_BP_RX1_SPS_ANC_UDP_PORT, 0xFFFFFFFF));
-  EXPECT_EQ(0xFFFFFFFFu, Slice().pRXAncUDPPort_UL[1][ZEP_ST_RX1]);
+  // A port is 16 bits: the last one is stored, one past it refused.
+  EXPECT_EQ(uint32_t(ZEPERR_BADARG), ZEP_SetBoardProperty(Board(), ZEP_IP_BRD_BP_RX1_SPS_ANC_UDP_PORT, 0x10000));
+  EXPECT_TRUE(mpIp->mRxFlows.empty());
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(Board(), ZEP_IP_BRD_BP_RX1_SPS_ANC_UDP_PORT, 0xFFFF));
+  EXPECT_EQ(0xFFFFu, Slice().pRXAncUDPPort_UL[1][ZEP_ST_RX1]);
   ASSERT_EQ(1u, mpIp->mRxFlows.size());
   EXPECT_FALSE(mpIp->mRxFlows[0].Audio_B);
   EXPECT_EQ(1u, mpIp->mRxFlows[0].Port_UB);

@@ -391,6 +391,24 @@ protected:
   }
 };
 
+// Outside data-block mode a filling is refused before the playlist is
+// multiplexed: the slot's packets stay where the application put them.
+TEST_F(AncDataBlockTest, RefusedFillingLeavesThePacketsInTheSlot) {
+  Tx = OpenSdi(ZEP_ST_TX0);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+  Insert(Slot, {9, ZEP_SAMPLE_Y, true, 0x61, 0x01, Ramp(3, 0)});
+  EXPECT_EQ(ZEPERR_INVALIDSTREAM, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_ANC_Y, 15, 0));
+  EXPECT_NE(std::string::npos, ErrorText().find("Buffer filling is only available in data block low latency mode"));
+  EMBED_PROCESSED_DATA Data_X{};
+  Data_X.Position_LL = 16;
+  EXPECT_EQ(ZEPERR_INVALIDSTREAM, ZEPI_SetTxSdiAudioProcessedInformation(Slot, Data_X));
+  EXPECT_EQ(1u, PacketsOf(Slot, 9, ZEP_SAMPLE_Y).size());
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+}
+
 TEST_F(AncDataBlockTest, TransmitPlaylistIsWrittenLineRangeByLineRange) {
   Tx = OpenSdi(ZEP_ST_TX0);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz));

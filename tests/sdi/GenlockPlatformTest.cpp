@@ -56,6 +56,20 @@ TEST_F(GenlockPlatform, SourceAndStandardProgramTheCircuitAndItsTimingGenerator)
   EXPECT_EQ(1100u, Writes(REG_OFFSET).back());
 }
 
+TEST_F(GenlockPlatform, RefusedTimingGeneratorStopSaysWhichStepFailed) {
+  ASSERT_NO_FATAL_FAILURE(LockToPalBlackburst());
+  // The first shadow-register request of a new standard stops the master
+  // timing generator; the driver refuses it.
+  constexpr uint32_t IOCTL_CODE_SHADOW_REGISTER = 0xc014db1b;
+  ASSERT_TRUE(InjectFault(IOCTL_CODE_SHADOW_REGISTER, 0, SkelDrvProtocol_NS::DRV_STS_IO_ERROR, 1, Node(0)));
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED,
+            ZEP_SetBoardProperty(GnlkBoard(), ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD, ZEP_VIDEOSTD_S259M_NTSC_487));
+  EXPECT_NE(std::string::npos, ErrorText().find("mGenlockDrvIF_O.IGenlockDrvIF_SetupMasterVtg fails (")) << ErrorText();
+  // Nothing was programmed: the generator still runs the PAL carrier.
+  EXPECT_EQ(SDI_VIDSTD_3G_1080p_25Hz, mpGnlk->Genlock()->GetMtgVideoStd());
+  EXPECT_EQ(MTG_START, Shadow(SHREG_GCMD) & MTG_START);
+}
+
 TEST_F(GenlockPlatform, LockStatusFollowsTheReference) {
   ASSERT_NO_FATAL_FAILURE(LockToPalBlackburst());
   struct Row {

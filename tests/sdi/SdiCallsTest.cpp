@@ -140,6 +140,11 @@ TEST_F(SdiTest, CaptureLinesOnEveryLinkOfTheStream) {
   mpSdi->mVbiChannel_UL = 0xFFFFFFFF;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_VbiSetCaptureLines(Rx, Table.data())) << ErrorText();
   EXPECT_EQ(1u, mpSdi->mVbiChannel_UL);
+  // A negative link other than -1 (every link) names no link.
+  mpSdi->mVbiChannel_UL = 0xFFFFFFFF;
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_VbiSetCaptureLinesEx(Rx, Table.data(), -2));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid channel index in couple value (-2)"));
+  EXPECT_EQ(0xFFFFFFFFu, mpSdi->mVbiChannel_UL);
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_VbiSetCaptureLinesEx(SdiBoard(), Table.data(), -1));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }

@@ -205,6 +205,8 @@ TEST_F(SdiTest, SlotBuffersFollowTheStreamsModeAndStandard) {
   int Parity_i = -1;
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, ZEP_GetSlotParity(Slot, &Parity_i));
   mpSdi->mCaps.FieldMode_UL = 1;
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetSlotParity(Slot, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetStreamProperty(Joined, ZEP_SDI_SP_VIDEO_STANDARD, nullptr));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i));
   EXPECT_EQ(0, Parity_i);
   uint32_t Index_UL = 0, Count_UL = 0;

@@ -668,6 +668,12 @@ TEST(TroubleshooterSystem, LibraryVersionFromItsLinks) {
   EXPECT_EQ("Failed to retrieve file version information from " + d +
                 "libzephrinhd_vbi.so symlink. readlink() failed: Invalid argument",
             get_dll_file_version(d + "libzephrinhd_vbi.so"));
+  // The version follows ".so.", whatever dots the path has before it.
+  fs::create_directory(d + "zep-6.32");
+  dir.Write("zep-6.32/libzephrinhd_audio.so.6.32.1", "x");
+  fs::create_symlink(d + "zep-6.32/libzephrinhd_audio.so.6.32.1", d + "libzephrinhd_audio.so.6");
+  fs::create_symlink("libzephrinhd_audio.so.6", d + "libzephrinhd_audio.so");
+  EXPECT_EQ("6.32.1", get_dll_file_version(d + "libzephrinhd_audio.so"));
   std::string long_name(300, 'a');
   fs::create_symlink(long_name, d + "long");
   EXPECT_EQ(long_name, get_path_from_symlink(d + "long")) << "a long target is read whole";

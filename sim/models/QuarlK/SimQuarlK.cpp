@@ -160,6 +160,17 @@ void StampSet(uint32_t *pDriverWord_UL, uint64_t) {
   pDriverWord_UL[4] = 0;
 }
 
+// A receiver capturing audio keeps the AES channel status of its input in
+// words 5 and 6 (consumer, linear PCM, 48 kHz in byte 3), where the generic
+// model keeps LTC words (the test platforms on this model read them); a set
+// of another family's output has them rewritten from the link.
+void StampReceiver(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t, uint32_t *pDriverWord_UL) {
+  if (Rx_UL >= RECEIVERS || !(Device_X.pShadow_UL[RX_CMD_SHADOW_0 + Rx_UL] & RX_CMD_AUDIO))
+    return;
+  pDriverWord_UL[5] = 0x02000000;
+  pDriverWord_UL[6] = 0;
+}
+
 bool Capture(const SimDevice &Device_X, uint32_t Rx_UL, uint32_t DataType_UL, uint8_t *pData_UB, uint32_t Bytes_UL,
              uint64_t Frame_ULL, uint32_t *pCaptured_UL) {
   // Audio only where the library enabled it on the receiver (the test

@@ -44,5 +44,7 @@ uint32_t AudioSamplesPerFrame(uint32_t Input_UL, uint64_t Frame_ULL = 0);
 #include "sim/models/Quarl/SimQuarlHdmiRxHooks.inc"
 bool Mailbox(SimState_NS::SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
              BoardProtocol_NS::MAILBOX_RECORD &Record_X, int *pResult_i);
+void StampReceiver(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL, uint32_t SubFrame_UL,
+                   uint32_t *pDriverWord_UL);
 
 } // namespace SimQuarlK_NS

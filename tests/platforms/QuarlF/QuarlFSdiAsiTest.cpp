@@ -92,6 +92,7 @@ TEST_F(QuarlFSdiAsiTest, OpensWithIdleAsiReceiversInAutodetection) {
   // A stream's stop brings the autodetection run back.
   void *Rx = Open(ZEP_ST_RX0);
   ASSERT_NE(nullptr, Rx);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetStreamProperty(Rx, ZEP_ASI_SP_BITRATE_INT_PERIOD, nullptr));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
   EXPECT_EQ(1u, RxCommand(0) & 1);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx)) << ErrorText();
@@ -422,3 +423,21 @@ TEST(QuarlFSdiAsiRegisters, ParameterRomWords) {
 }
 
 } // namespace
+
+// A receiver of a channel without ASI registers, asked for ASI: the refusal
+// says why, and the entry's reset leaves no line of its own.
+TEST_F(QuarlFSdiAsiDrvIFTest, AsiOnAChannelWithoutAsiRegistersIsRefusedWithItsReason) {
+  ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlf-asisdi:rx=10:tx=10"));
+  ASSERT_TRUE(SimControl_NS::PokeProperty("kavra-quarlf-asisdi0", SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX, BOARD_NUMBER));
+  void *Board = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0)) << Trelvane::Dbg::GetErrorMessage();
+  void *Stream = nullptr;
+  int32_t Lock_i = -1;
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_OpenStreamHandle(Board, ZEP_ST_RX8, ZEP_ASI_STPROC_DEFAULT, &Lock_i, &Stream, nullptr));
+  const std::string Text = Trelvane::Dbg::GetErrorMessage();
+  EXPECT_NE(std::string::npos, Text.find("Processing mode 04000000h does not run on channel 8 in SDI mode")) << Text;
+  EXPECT_EQ(std::string::npos, Text.find("invalid ASI channel")) << Text;
+  ZEP_CloseBoardHandle(Board);
+  ZEPI_Destroy_ZephrinHD();
+}

@@ -95,6 +95,18 @@ TEST_F(QuarlKTest, Captures1080p60Rgb24WithAudio) {
   SimControl_NS::AdvanceClockNs(4ull * FRAME_NS);
   // Three frames in turn, each with its 800 stereo samples.
   ASSERT_NO_FATAL_FAILURE(PlatformTest_NS::ExpectFramesWithAudio(Rx, 6220800u, 2 * 800, SimQuarlK_NS::AudioSample, 3));
+  // The input's own audio: consumer linear PCM at 48 kHz, as its infoframe says.
+  SimControl_NS::AdvanceClockNs(FRAME_NS);
+  void *Slot = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+  uint32_t Type_UL = 0;
+  ZEP_DV_AUDIO_INFOFRAME Info_X{};
+  ZEP_DV_AUDIO_AES_STS Aes_X{};
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &Type_UL, &Info_X, &Aes_X)) << ErrorText();
+  const uint8_t *pAes_UB = reinterpret_cast<const uint8_t *>(&Aes_X);
+  for (uint32_t i = 0; i < sizeof(Aes_X); ++i)
+    EXPECT_EQ(i == 3 ? 0x02 : 0, pAes_UB[i]) << "channel status byte " << i;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(0u, Shadow(QUARLK_SHADOW_RUN) & 0xF);
   EXPECT_EQ(0u, Shadow(QUARLK_SHADOW_RX_CMD_0));

@@ -120,6 +120,16 @@ TEST_F(QuarlMaTest, SdiOverIpLoopsBackIntactWithItsAncPackets) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
 }
 
+// UDP ports, board-level or a stream's, travel in 16 bits.
+TEST_F(QuarlMaTest, UdpPortsPastSixteenBitsAreRefused) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ExpectUdpPortsOf16Bits(mBoard, true, {ZEP_IP_BRD_BP_RX0_UDP_PORT, ZEP_IP_BRD_BP_RX1_UDP_PORT});
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  ExpectUdpPortsOf16Bits(Tx, false, {ZEP_IP_BRD_SP_UDP_PORT_DST, ZEP_IP_BRD_SP_UDP_PORT_SRC});
+}
+
 TEST_F(QuarlMaTest, ReservationAddsTheChannelsOfTheStreamsInterface) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());

@@ -105,6 +105,17 @@ TEST_F(QuarlMbTest, BadPortsAreRefusedBeforeAnyAccess) {
   EXPECT_EQ(0u, SimControl_NS::RequestLog().size());
 }
 
+// UDP ports, board-level or a stream's, travel in 16 bits.
+TEST_F(QuarlMbTest, UdpPortsPastSixteenBitsAreRefused) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  ExpectUdpPortsOf16Bits(mBoard, true,
+                         {ZEP_IP_BRD_BP_RX0_UDP_PORT, ZEP_IP_BRD_BP_RX1_AUDIO_UDP_PORT, ZEP_IP_BRD_BP_RX0_ANC_UDP_PORT});
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_NE(nullptr, Tx);
+  ExpectUdpPortsOf16Bits(Tx, false,
+                         {ZEP_IP_BRD_SP_UDP_PORT_DST, ZEP_IP_BRD_SP_AUDIO_UDP_PORT_SRC, ZEP_IP_BRD_SP_ANC_UDP_PORT_DST});
+}
+
 // The board's group table: a join is recorded in the first free entry (a
 // seventeenth is not), a leave clears every entry of the group.
 TEST_F(QuarlMbTest, MulticastTableFollowsJoinsAndLeaves) {

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -247,6 +248,21 @@ protected:
     uint32_t Value_UL = 0xDEADBEEF;
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(Board ? Board : mBoard, Id_UL, &Value_UL)) << ErrorText();
     return Value_UL;
+  }
+  // UDP port properties of a board (Board_B) or stream: a value past 16 bits
+  // is refused and leaves the port as it was; the last port is taken.
+  static void ExpectUdpPortsOf16Bits(void *Handle, bool Board_B, std::initializer_list<uint32_t> Properties) {
+    auto Set = Board_B ? ZEP_SetBoardProperty : ZEP_SetStreamProperty;
+    auto Get = Board_B ? ZEP_GetBoardProperty : ZEP_GetStreamProperty;
+    for (uint32_t Id_UL : Properties) {
+      ASSERT_EQ(ZEPERR_NOERROR, Set(Handle, Id_UL, 5004)) << ErrorText() << " " << Id_UL;
+      EXPECT_EQ(uint32_t(ZEPERR_BADARG), Set(Handle, Id_UL, 0x10000)) << Id_UL;
+      EXPECT_NE(std::string::npos, ErrorText().find("Invalid UDP port (00010000h)")) << ErrorText();
+      uint32_t Value_UL = 0;
+      EXPECT_EQ(ZEPERR_NOERROR, Get(Handle, Id_UL, &Value_UL)) << ErrorText();
+      EXPECT_EQ(5004u, Value_UL) << Id_UL;
+      EXPECT_EQ(ZEPERR_NOERROR, Set(Handle, Id_UL, 0xFFFF)) << ErrorText() << " " << Id_UL;
+    }
   }
   uint32_t Capability(uint32_t Id_UL) {
     uint32_t Value_UL = 0xDEADBEEF;

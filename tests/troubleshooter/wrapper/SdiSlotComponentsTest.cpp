@@ -92,6 +92,11 @@ TEST_F(WrapperSdiSlotTest, AudioTimecodeAndHdrMetadataComeBackThroughTheLoopback
   SimControl_NS::AdvanceClockNs(3 * kFrameNs);
   std::unique_ptr<Slot> slot = rx.pop_slot();
   SdiSlot &sdi = as_sdi(slot);
+  // The status is the library's public record, copied: the size word says so.
+  ZEP_SDI_SLOTSTATUS status = sdi.status();
+  EXPECT_EQ(sizeof(ZEP_SDI_SLOTSTATUS), status.Size_UL);
+  status.Size_UL = 0;
+  EXPECT_EQ(36u, sdi.status().Size_UL);
   CAudioGroups got = CAudioGroups::ReceiverOf(sent, 9 * 2002);
   std::vector<ZEP_AUDIOGROUP> groups(got.Groups(), got.Groups() + got.Count());
   EXPECT_TRUE(sdi.audio().extract(groups));

@@ -72,10 +72,10 @@ void Vbi::remove_line(int line, ZEP_SAMPLETYPE stream) {
 
 } // namespace SlotComponents::SdiComponents
 
-SdiSlotStatus SdiSlot::status() const {
+ZEP_SDI_SLOTSTATUS SdiSlot::status() const {
   void *record = nullptr;
   api_error_to_exception(ZEP_GetSlotStatus(handle(), &record), "Failed to get slot status");
-  SdiSlotStatus copy{};
+  ZEP_SDI_SLOTSTATUS copy{};
   if (record != nullptr)
     std::memcpy(&copy, record, sizeof copy);
   return copy;

@@ -16,14 +16,6 @@
 
 namespace Trelvane::Wrapper {
 
-// The SDI slot status: the record's size (36) and eight flags whose meaning
-// each board gives.
-struct SdiSlotStatus {
-  uint32_t size;
-  uint32_t flags[8];
-};
-static_assert(sizeof(SdiSlotStatus) == 36, "SDI slot status record");
-
 namespace SlotComponents::SdiComponents {
 
 class Anc : public IComponent {
@@ -154,7 +146,7 @@ public:
   ~SdiSlot() override = default;
 
   // A copy of the library's record.
-  SdiSlotStatus status() const;
+  ZEP_SDI_SLOTSTATUS status() const;
 
 #define ZEP_WRAPPER_SDI_SLOT_ACCESSOR(name, Type)                                                                     \
   bool has_##name() const { return has_component<SlotComponents::SdiComponents::Type>(components()); }              \
