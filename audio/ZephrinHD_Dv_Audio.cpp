@@ -32,7 +32,7 @@ struct DV_SLOT_AUDIO {
   uint32_t BoardType_UL = NO_BOARD_TYPE;
   void *Stream = nullptr;
   uint32_t LowLatency_UL = ZEP_LLM_DISABLED;
-  uint32_t Type_UL = ZEP_DV_AUDIO_TYPE_NONE;
+  ZEP_DV_AUDIO_TYPE Type_UL = ZEP_DV_AUDIO_TYPE_NONE;
   ZEP_DV_AUDIO_INFOFRAME InfoFrame_X = {};
   ZEP_DV_AUDIO_AES_STS Status_X = {};
   uint8_t *pBuffer_UB = nullptr;
