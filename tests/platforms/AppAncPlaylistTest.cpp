@@ -204,6 +204,12 @@ protected:
       EXPECT_EQ(ZEPERR_INCOHERENTBOARDSTATE, ZEP_SlotAncGetNbPackets(Slot, Line_UW, ZEP_SAMPLE_Y, &Count_i));
       EXPECT_NE(std::string::npos, ErrorText().find("(remaining buffer size too small to contain an ANC packet)"))
           << ErrorText();
+      // The refused calls leave their outputs alone.
+      EXPECT_EQ(-1, Count_i);
+      ZEP_ANCPACKET Mine_X{};
+      ZEP_ANCPACKET *pPacket_X = &Mine_X;
+      EXPECT_EQ(ZEPERR_INCOHERENTBOARDSTATE, ZEP_SlotAncGetPacket(Slot, Line_UW, ZEP_SAMPLE_Y, 0, &pPacket_X));
+      EXPECT_EQ(&Mine_X, pPacket_X);
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
     }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
