@@ -35,6 +35,10 @@ EXPECT_TYPE(ZEP_GetHdmiVideoCharacteristics, ZEP_DV_HDMI_VIDEOSTANDARD, uint32_t
             uint32_t *);
 EXPECT_TYPE(ZEP_GetHdmiBufferSize, uint32_t, uint32_t, uint32_t, uint32_t, ZEP_BUFFERPACKING, ZEP_DV_STREAMPROCMODE,
             uint32_t *);
+EXPECT_TYPE(ZEP_PCIeBenchmark, void *, ZEP_PCIEBENCHMARK_DIRECTION, uint32_t, uint32_t, uint32_t, uint32_t,
+            ZEP_PCIE_BENCHMARK_MEASURE *);
+EXPECT_TYPE(ZEP_PCIeBandwidthMeasure, void *, ZEP_PCIEBENCHMARK_DIRECTION, uint32_t, uint32_t, uint32_t, uint32_t,
+            ZEP_PCIE_ALLOCATE_CALLBACK, ZEP_PCIE_RELEASE_CALLBACK, ZEP_PCIE_BANDWIDTH_MEASURE *);
 
 int main() {
   // Without a board: the calls answer, and the outputs have the declared types.
