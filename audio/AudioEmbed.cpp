@@ -869,12 +869,16 @@ uint32_t BuildSdControl(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t L12_UL, uint32_
 }
 
 // The 20 audio bits, Z, V, U, C and P of one SD sample word triple.
+// P_UL: the P bit to send, or SD_PARITY for the one that makes the count of
+// ones even.
+constexpr uint32_t SD_PARITY = 0xFFFFFFFF;
 void SdWords(uint32_t Channel_UL, uint32_t Bits_UL, uint32_t Z_UL, uint32_t V_UL, uint32_t U_UL, uint32_t C_UL,
-             uint32_t ForcedP_UL, uint16_t *w) {
+             uint32_t P_UL, uint16_t *w) {
   const uint32_t X = Z_UL | Channel_UL << 1 | (Bits_UL & 0x3F) << 3;
   const uint32_t X1 = (Bits_UL >> 6) & 0x1FF;
   uint32_t X2 = ((Bits_UL >> 15) & 0x1F) | V_UL << 5 | U_UL << 6 | C_UL << 7;
-  const uint32_t P_UL = AudioParity9(X ^ X1 ^ X2) | ForcedP_UL;
+  if (P_UL == SD_PARITY)
+    P_UL = AudioParity9(X ^ X1 ^ X2);
   X2 |= P_UL << 8;
   w[0] = AudioWord9(X);
   w[1] = AudioWord9(X1);
@@ -994,7 +998,7 @@ uint32_t EmbedSd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
           const uint32_t Position_UL = pLinePosition_UL[Pair_UL];
           uint32_t Aux_UL = 0;
           if (Chn_X.Mode_E == ZEP_AM_UNUSED) {
-            SdWords(c, 0, 0, 0, 0, 0, 0, w);
+            SdWords(c, 0, 0, 0, 0, 0, SD_PARITY, w);
           } else {
             uint32_t Value_UL = 0;
             if (!ReadSample(Ctx, g, c, &Value_UL)) {
@@ -1002,12 +1006,14 @@ uint32_t EmbedSd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
               break;
             }
             if (Chn_X.BufferFormat_E == ZEP_AF_AESFRAME) {
+              // The frame's own P (bit 31) goes out as it is: an AES frame
+              // comes back bit for bit.
               SdWords(c, (Value_UL >> 8) & 0xFFFFF, (Value_UL >> 3) & 1, (Value_UL >> 28) & 1, (Value_UL >> 29) & 1,
                       (Value_UL >> 30) & 1, (Value_UL >> 31) & 1, w);
               Aux_UL = (Value_UL >> 4) & 0xF;
             } else {
               SdWords(c, (Value_UL >> 4) & 0xFFFFF, Position_UL == 0 ? 1 : 0, 0, Bit(Chn_X.UserData_UB, Position_UL),
-                      Bit(Chn_X.ChannelStatus_UB, Position_UL), 0, w);
+                      Bit(Chn_X.ChannelStatus_UB, Position_UL), SD_PARITY, w);
               Aux_UL = Chn_X.BufferFormat_E == ZEP_AF_24 ? Value_UL & 0xF : 0;
             }
           }

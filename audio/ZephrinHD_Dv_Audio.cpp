@@ -32,7 +32,7 @@ struct DV_SLOT_AUDIO {
   uint32_t BoardType_UL = NO_BOARD_TYPE;
   void *Stream = nullptr;
   uint32_t LowLatency_UL = ZEP_LLM_DISABLED;
-  uint32_t Type_UL = ZEP_DV_AUDIO_TYPE_NONE;
+  ZEP_DV_AUDIO_TYPE Type_UL = ZEP_DV_AUDIO_TYPE_NONE;
   ZEP_DV_AUDIO_INFOFRAME InfoFrame_X = {};
   ZEP_DV_AUDIO_AES_STS Status_X = {};
   uint8_t *pBuffer_UB = nullptr;
@@ -58,8 +58,8 @@ uint32_t ReadLowLatency(DV_SLOT_AUDIO &A) {
 }
 
 // The opening of both extraction calls: board, stream, mode, audio
-// information, the slot's audio buffer and what of it to read.
-uint32_t OpenForExtraction(void *SlotHandle, DV_SLOT_AUDIO &A, uint32_t *pProcessed_UL) {
+// information and the slot's audio buffer.
+uint32_t OpenForExtraction(void *SlotHandle, DV_SLOT_AUDIO &A) {
   ZephrinHD_Dv_Audio_Helper::GetBoardType(SlotHandle, &A.BoardType_UL);
   A.Stream = ZEPI_GetStreamHandle(SlotHandle);
   uint32_t Result_UL;
@@ -71,6 +71,13 @@ uint32_t OpenForExtraction(void *SlotHandle, DV_SLOT_AUDIO &A, uint32_t *pProces
     ZEP_ERROR("Cannot get audio buffer");
     return Result_UL != ZEPERR_NOERROR ? Result_UL : static_cast<uint32_t>(ZEPERR_OPERATIONFAILED);
   }
+  return ZEPERR_NOERROR;
+}
+
+// What of the slot's audio buffer to read: in partial mode the software
+// filling and the frames already processed.
+uint32_t ReadExtractionFilling(void *SlotHandle, DV_SLOT_AUDIO &A, uint32_t *pProcessed_UL) {
+  uint32_t Result_UL = ZEPERR_NOERROR;
   *pProcessed_UL = 0;
   if (A.Partial_B) {
     const uint32_t Buffer_UL = A.Bytes_UL;
@@ -104,11 +111,14 @@ uint32_t ExtractPcmAudio(void *SlotHandle, uint32_t Format, uint8_t Mask, uint8_
   }
   DV_SLOT_AUDIO A;
   uint32_t Processed_UL = 0;
-  uint32_t Result_UL = OpenForExtraction(SlotHandle, A, &Processed_UL);
+  uint32_t Result_UL = OpenForExtraction(SlotHandle, A);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
+  // No PCM in the slot is said before its filling is read.
   if (A.Type_UL != ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES || A.NotPcm())
     return ZEPERR_NOTFOUND;
+  if ((Result_UL = ReadExtractionFilling(SlotHandle, A, &Processed_UL)) != ZEPERR_NOERROR)
+    return Result_UL;
   if (Mask == 0)
     Mask = 0xFF;
   const uint32_t Frames_UL = A.Bytes_UL / FRAME_BYTES;
@@ -136,7 +146,9 @@ uint32_t ExtractNonPcmAudio(void *SlotHandle, uint8_t *pBuffer, uint32_t *pSize)
   }
   DV_SLOT_AUDIO A;
   uint32_t Processed_UL = 0;
-  uint32_t Result_UL = OpenForExtraction(SlotHandle, A, &Processed_UL);
+  uint32_t Result_UL = OpenForExtraction(SlotHandle, A);
+  if (Result_UL == ZEPERR_NOERROR)
+    Result_UL = ReadExtractionFilling(SlotHandle, A, &Processed_UL);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
   const uint32_t Frames_UL = A.Bytes_UL / FRAME_BYTES;
@@ -158,6 +170,10 @@ uint32_t ExtractNonPcmAudio(void *SlotHandle, uint8_t *pBuffer, uint32_t *pSize)
     ZEP_ERROR("Buffer too small");
     return ZEPERR_BUFFERTOOSMALL;
   }
+  // Compressed audio in samples is read only on the boards that carry it,
+  // with or without a buffer to copy to.
+  if (PerFrame_UL == 4 && NonPcmExtractionKind(A.BoardType_UL) == ENTRY_NONE)
+    return ZEPERR_INVALIDHANDLE;
   uint32_t End_UL = First_UL * PerFrame_UL;
   if (pBuffer) {
     if (PerFrame_UL == 4) {

@@ -76,10 +76,10 @@ ZEP_EXTERN_C_BEGIN
  * property, ZEPERR_READONLYPROPERTY for a counter or a factory address,
  * ZEPERR_BADCONFIG for an address while DHCP is on, ZEPERR_INVALIDPOINTER for
  * a null value. */
-ZEP_EXPORT uint32_t ZEP_SetEthernetPortProperty(void *BoardHandle, uint32_t Port_E, uint32_t Property_E,
-                                                uint32_t Value_UL);
-ZEP_EXPORT uint32_t ZEP_GetEthernetPortProperty(void *BoardHandle, uint32_t Port_E, uint32_t Property_E,
-                                                uint32_t *pValue_UL);
+ZEP_EXPORT uint32_t ZEP_SetEthernetPortProperty(void *BoardHandle, ZEP_IP_BRD_ETHERNETPORT Port_E,
+                                                ZEP_IP_BRD_ETHERNETPORTPROPERTY Property_E, uint32_t Value_UL);
+ZEP_EXPORT uint32_t ZEP_GetEthernetPortProperty(void *BoardHandle, ZEP_IP_BRD_ETHERNETPORT Port_E,
+                                                ZEP_IP_BRD_ETHERNETPORTPROPERTY Property_E, uint32_t *pValue_UL);
 ZEP_EXPORT uint32_t ZEP_EnableDHCP(void *BoardHandle, uint32_t Port_E);
 ZEP_EXPORT uint32_t ZEP_DisableDHCP(void *BoardHandle, uint32_t Port_E);
 ZEP_EXPORT uint32_t ZEP_GetDHCPStatus(void *BoardHandle, uint32_t Port_E, ZEP_IP_DHCP_STATUS *pStatus_X);
@@ -89,25 +89,25 @@ ZEP_EXPORT uint32_t ZEP_GetDHCPStatus(void *BoardHandle, uint32_t Port_E, ZEP_IP
 ZEP_EXPORT uint32_t ZEP_JoinMulticastGroup(void *BoardHandle, uint32_t Port_E, uint32_t Group_UL);
 ZEP_EXPORT uint32_t ZEP_LeaveMulticastGroup(void *BoardHandle, uint32_t Port_E, uint32_t Group_UL);
 ZEP_EXPORT uint32_t ZEP_SetMulticastFilterMode(void *BoardHandle, uint32_t Port_E, uint32_t Group_UL,
-                                               uint32_t Mode_E);
+                                               ZEP_IP_BRD_FILTERMODEMULTICAST Mode_E);
 ZEP_EXPORT uint32_t ZEP_AddMulticastSource(void *BoardHandle, uint32_t Port_E, uint32_t Group_UL,
                                            uint32_t Source_UL);
 ZEP_EXPORT uint32_t ZEP_RemoveMulticastSource(void *BoardHandle, uint32_t Port_E, uint32_t Group_UL,
                                               uint32_t Source_UL);
 /* The IGMP report version of later joins and leaves, on both ports. */
-ZEP_EXPORT uint32_t ZEP_SetMulticastVersion(void *BoardHandle, uint32_t Version_E);
-ZEP_EXPORT uint32_t ZEP_GetMulticastVersion(void *BoardHandle, uint32_t *pVersion_E);
+ZEP_EXPORT uint32_t ZEP_SetMulticastVersion(void *BoardHandle, ZEP_IP_BRD_IGMP_VERSION Version_E);
+ZEP_EXPORT uint32_t ZEP_GetMulticastVersion(void *BoardHandle, ZEP_IP_BRD_IGMP_VERSION *pVersion_E);
 /* LLDP on a port. ZEPERR_BADARG for a time to live of 0, an identifier or
  * optional TLV longer than its field, or a count of optional TLVs without an
  * array (ZEPERR_INVALIDPOINTER). */
-ZEP_EXPORT uint32_t ZEP_EnableLLDP(void *BoardHandle, uint32_t Port_E, uint32_t MacAddressMode_E,
+ZEP_EXPORT uint32_t ZEP_EnableLLDP(void *BoardHandle, uint32_t Port_E, ZEP_IP_BRD_LLDP_MAC_ADDRESS_MODE MacAddressMode_E,
                                    ZEP_IP_LLDP_MANDATORY_TLV Mandatory_X, ZEP_IP_LLDP_OPTIONAL_TLV *pOptional_X,
                                    uint8_t NbOptional_UB);
 ZEP_EXPORT uint32_t ZEP_DisableLLDP(void *BoardHandle, uint32_t Port_E, ZEP_IP_LLDP_MANDATORY_TLV Mandatory_X);
 
 /* PTP on Ethernet port 0. ZEPERR_INVALIDPOINTER for a null output,
  * ZEPERR_INVALIDHANDLE for a board without an IP extension or without PTP. */
-ZEP_EXPORT uint32_t ZEP_GetPTPPortState(void *BoardHandle, uint32_t *pState_E, uint32_t *pLocked_UL);
+ZEP_EXPORT uint32_t ZEP_GetPTPPortState(void *BoardHandle, ZEP_PTP_PORT_STATE *pState_E, uint32_t *pLocked_UL);
 ZEP_EXPORT uint32_t ZEP_GetPTPTime(void *BoardHandle, uint32_t *pSeconds_UL, uint32_t *pNanoseconds_UL);
 /* The offset from the master; left untouched unless the port is
  * uncalibrated or slave. */
@@ -116,7 +116,7 @@ ZEP_EXPORT uint32_t ZEP_SetPTPConfiguration(void *BoardHandle, ZEP_PTP_CONFIGURA
 ZEP_EXPORT uint32_t ZEP_GetPTPConfiguration(void *BoardHandle, ZEP_PTP_CONFIGURATION *pConfiguration_X);
 /* The two data sets with the defaults of a profile (_ZEP_PTP_PROFILE); an
  * unknown profile writes only the fields every profile shares. */
-ZEP_EXPORT uint32_t ZEP_CreatePTPDSFromProfile(uint32_t Profile_E, ZEP_PTP_DEFAULT_DS *pDefaultDS_X,
+ZEP_EXPORT uint32_t ZEP_CreatePTPDSFromProfile(ZEP_PTP_PROFILE Profile_E, ZEP_PTP_DEFAULT_DS *pDefaultDS_X,
                                                ZEP_PTP_PORT_DS *pPortDS_X);
 
 /* ST 2110: the video standard, sampling or depth detected on an input

@@ -65,32 +65,32 @@ typedef void (*ZEP_PCIE_BENCHMARK_CALLBACK)(ZEP_PCIE_BENCHMARK_MEASURE Measure_X
 typedef void (*ZEP_PCIE_BANDWIDTH_CALLBACK)(ZEP_PCIE_BANDWIDTH_MEASURE Measure_X);
 typedef void (*ZEP_PCIE_PROGRESS_CALLBACK)(uint32_t Percent_UL);
 
-ZEP_EXPORT uint32_t ZEP_PCIeBenchmark(void *BrdHandle, uint32_t Direction_E, uint32_t BufferSize_UL,
+ZEP_EXPORT uint32_t ZEP_PCIeBenchmark(void *BrdHandle, ZEP_PCIEBENCHMARK_DIRECTION Direction_E, uint32_t BufferSize_UL,
                                       uint32_t ReferenceFrequency_UL, uint32_t NbPasses_UL,
                                       uint32_t NbLoopsPerPass_UL, ZEP_PCIE_BENCHMARK_MEASURE *pMeasure_X);
-ZEP_EXPORT uint32_t ZEP_PCIeBenchmarkEx(void *BrdHandle, uint32_t Direction_E, uint32_t BufferSize_UL,
+ZEP_EXPORT uint32_t ZEP_PCIeBenchmarkEx(void *BrdHandle, ZEP_PCIEBENCHMARK_DIRECTION Direction_E, uint32_t BufferSize_UL,
                                         uint32_t ReferenceFrequency_UL, uint32_t NbPasses_UL,
                                         uint32_t NbLoopsPerPass_UL, ZEP_PCIE_ALLOCATE_CALLBACK pAllocate,
                                         ZEP_PCIE_RELEASE_CALLBACK pRelease, ZEP_PCIE_BENCHMARK_MEASURE *pMeasure_X);
 /* The third value is not used. */
-ZEP_EXPORT uint32_t ZEP_PCIeBandwidthMeasure(void *BrdHandle, uint32_t Direction_E, uint32_t BufferSize_UL,
+ZEP_EXPORT uint32_t ZEP_PCIeBandwidthMeasure(void *BrdHandle, ZEP_PCIEBENCHMARK_DIRECTION Direction_E, uint32_t BufferSize_UL,
                                              uint32_t Unused_UL, uint32_t NbPasses_UL, uint32_t NbLoopsPerPass_UL,
                                              ZEP_PCIE_ALLOCATE_CALLBACK pAllocate, ZEP_PCIE_RELEASE_CALLBACK pRelease,
                                              ZEP_PCIE_BANDWIDTH_MEASURE *pMeasure_X);
 /* Continuous benchmark (always blocking streams) until
  * ZEP_StopContinuousPCIeBenchmark; pThreadHandle receives its handle. */
-ZEP_EXPORT uint32_t ZEP_StartContinuousPCIeBenchmark(void *BrdHandle, void **pThreadHandle, uint32_t Direction_E,
+ZEP_EXPORT uint32_t ZEP_StartContinuousPCIeBenchmark(void *BrdHandle, void **pThreadHandle, ZEP_PCIEBENCHMARK_DIRECTION Direction_E,
                                                      uint32_t BufferSize_UL, uint32_t ReferenceFrequency_UL,
                                                      uint32_t NbPasses_UL, uint32_t NbLoopsPerPass_UL,
                                                      ZEP_PCIE_BENCHMARK_CALLBACK pCallback);
-ZEP_EXPORT uint32_t ZEP_StartContinuousPCIeBenchmarkEx(void *BrdHandle, void **pThreadHandle, uint32_t Direction_E,
+ZEP_EXPORT uint32_t ZEP_StartContinuousPCIeBenchmarkEx(void *BrdHandle, void **pThreadHandle, ZEP_PCIEBENCHMARK_DIRECTION Direction_E,
                                                        uint32_t BufferSize_UL, uint32_t ReferenceFrequency_UL,
                                                        uint32_t NbPasses_UL, uint32_t NbLoopsPerPass_UL,
                                                        ZEP_PCIE_ALLOCATE_CALLBACK pAllocate,
                                                        ZEP_PCIE_RELEASE_CALLBACK pRelease,
                                                        ZEP_PCIE_BENCHMARK_CALLBACK pCallback);
 ZEP_EXPORT uint32_t ZEP_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, void **pThreadHandle,
-                                                            uint32_t Direction_E, uint32_t BufferSize_UL,
+                                                            ZEP_PCIEBENCHMARK_DIRECTION Direction_E, uint32_t BufferSize_UL,
                                                             uint32_t Blocking_B, uint32_t NbPasses_UL,
                                                             uint32_t NbLoopsPerPass_UL,
                                                             ZEP_PCIE_ALLOCATE_CALLBACK pAllocate,

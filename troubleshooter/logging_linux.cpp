@@ -167,7 +167,8 @@ void write_api_debug_mask(unsigned mask, const Files &files) {
   std::error_code error;
   if (fs::exists(fs::status(files.config_file, error)) && !read_text(files.config_file, text))
     throw std::runtime_error(kOpenFailure);
-  const bool final_newline = text.empty() || text.back() == '\n';
+  // A new file holds the one key line, without a final newline.
+  const bool final_newline = !text.empty() && text.back() == '\n';
   std::vector<std::string> lines = split_lines(text);
   bool replaced = false;
   for (std::string &line : lines) {
@@ -231,7 +232,8 @@ void write_driver_debug_mask(Driver driver, unsigned mask, const Files &files) {
     if (!fs::is_regular_file(status) || !read_text(path, text))
       throw std::runtime_error(failure);
   }
-  const bool final_newline = text.empty() || text.back() == '\n';
+  // A new file holds the one option line, without a final newline.
+  const bool final_newline = !text.empty() && text.back() == '\n';
   std::vector<std::string> lines = split_lines(text);
   lines.push_back("options " + name + " DbgMask=" + mask_to_string(mask));
   replace_file(path, join_lines(lines, final_newline), failure);

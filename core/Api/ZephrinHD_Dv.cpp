@@ -69,8 +69,9 @@ uint32_t ReadSdiMonitorEEDID(CSdiBrdExt &Ext_X, uint32_t StreamType_UL, uint8_t 
 
 ZEP_EXTERN_C_BEGIN
 
-uint32_t ZEP_PresetTimingStreamProperties(void *StreamHandle, uint32_t Standard, uint32_t Width, uint32_t Height,
-                                          uint32_t RefreshRate, uint32_t Interlaced) {
+uint32_t ZEP_PresetTimingStreamProperties(void *StreamHandle, ZEP_DV_STANDARD Standard_E, uint32_t Width,
+                                          uint32_t Height, uint32_t RefreshRate, uint32_t Interlaced) {
+  const uint32_t Standard = static_cast<uint32_t>(Standard_E);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_PresetTimingStreamProperties, Result_UL,
                       (StreamHandle, Standard, Width, Height, RefreshRate, Interlaced), ())
@@ -81,7 +82,8 @@ uint32_t ZEP_PresetTimingStreamProperties(void *StreamHandle, uint32_t Standard,
   return Result_UL;
 }
 
-uint32_t ZEP_PresetHDMIStreamProperties(void *StreamHandle, uint32_t HdmiVideoStandard) {
+uint32_t ZEP_PresetHDMIStreamProperties(void *StreamHandle, ZEP_DV_HDMI_VIDEOSTANDARD HdmiVideoStandard_E) {
+  const uint32_t HdmiVideoStandard = static_cast<uint32_t>(HdmiVideoStandard_E);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_PresetHDMIStreamProperties, Result_UL, (StreamHandle, HdmiVideoStandard), ())
   Result_UL = OnDvStream(StreamHandle, [&](CDvStream &S) { return S.PresetHDMIStreamProperties(HdmiVideoStandard); });
@@ -89,7 +91,8 @@ uint32_t ZEP_PresetHDMIStreamProperties(void *StreamHandle, uint32_t HdmiVideoSt
   return Result_UL;
 }
 
-uint32_t ZEP_PresetEEDID(uint32_t Preset, uint8_t *pBuffer, uint32_t BufferSize) {
+uint32_t ZEP_PresetEEDID(ZEP_DV_EEDID_PRESET Preset_E, uint8_t *pBuffer, uint32_t BufferSize) {
+  const uint32_t Preset = static_cast<uint32_t>(Preset_E);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_PresetEEDID, Result_UL, (Preset, pBuffer, BufferSize), ())
   uint32_t Size_UL = 0;
@@ -118,7 +121,8 @@ uint32_t ZEP_LoadEEDID(void *StreamHandle, const uint8_t *pEEDID, uint32_t Size)
   return Result_UL;
 }
 
-uint32_t ZEP_ReadEEDIDEx(void *BoardHandle, uint32_t StreamType, uint8_t *pBuffer, uint32_t *pSize) {
+uint32_t ZEP_ReadEEDIDEx(void *BoardHandle, ZEP_STREAMTYPE StreamType_E, uint8_t *pBuffer, uint32_t *pSize) {
+  const uint32_t StreamType = static_cast<uint32_t>(StreamType_E);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_ReadEEDIDEx, Result_UL, (BoardHandle, StreamType, pBuffer, pSize), (pSize))
   if (CDvBrdExt::ValidateHandle(BoardHandle) == nullptr && CSdiBrdExt::ValidateHandle(BoardHandle) != nullptr)
@@ -133,12 +137,13 @@ uint32_t ZEP_ReadEEDIDEx(void *BoardHandle, uint32_t StreamType, uint8_t *pBuffe
 uint32_t ZEP_ReadEEDID(void *BoardHandle, uint32_t Channel, uint8_t *pBuffer, uint32_t *pSize) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_ReadEEDID, Result_UL, (BoardHandle, Channel, pBuffer, pSize), (pSize))
-  Result_UL = ZEP_ReadEEDIDEx(BoardHandle, LegacyChannelIndexToStreamType(BoardHandle, Channel), pBuffer, pSize);
+  Result_UL = ZEP_ReadEEDIDEx(BoardHandle, static_cast<ZEP_STREAMTYPE>(LegacyChannelIndexToStreamType(BoardHandle, Channel)),
+                              pBuffer, pSize);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
 
-uint32_t ZEP_GetSlotDvAudioInfo(void *SlotHandle, uint32_t *pAudioType, _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame,
+uint32_t ZEP_GetSlotDvAudioInfo(void *SlotHandle, ZEP_DV_AUDIO_TYPE *pAudioType, _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame,
                                 _ZEP_DV_AUDIO_AES_STS *pAesStatus) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetSlotDvAudioInfo, Result_UL, (SlotHandle, pAudioType, pInfoFrame, pAesStatus),
@@ -148,7 +153,11 @@ uint32_t ZEP_GetSlotDvAudioInfo(void *SlotHandle, uint32_t *pAudioType, _ZEP_DV_
     ZEP_ERROR("Invalid slot handle");
     Result_UL = ZEPERR_INVALIDHANDLE;
   } else {
-    Result_UL = pSlot->GetSlotDvAudioType(pAudioType);
+    // The slot answers in a 32-bit word; an output it leaves alone stays as it was.
+    uint32_t Type_UL = pAudioType ? static_cast<uint32_t>(*pAudioType) : 0;
+    Result_UL = pSlot->GetSlotDvAudioType(pAudioType ? &Type_UL : nullptr);
+    if (pAudioType)
+      *pAudioType = static_cast<ZEP_DV_AUDIO_TYPE>(Type_UL);
     if (Result_UL == ZEPERR_NOERROR)
       Result_UL = pSlot->GetSlotDvAudioInfoFrame(pInfoFrame);
     if (Result_UL == ZEPERR_NOERROR)
@@ -158,7 +167,7 @@ uint32_t ZEP_GetSlotDvAudioInfo(void *SlotHandle, uint32_t *pAudioType, _ZEP_DV_
   return Result_UL;
 }
 
-uint32_t ZEP_GetSlotHDMIAudioInfo(void *SlotHandle, uint32_t *pAudioType, _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame,
+uint32_t ZEP_GetSlotHDMIAudioInfo(void *SlotHandle, ZEP_DV_AUDIO_TYPE *pAudioType, _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame,
                                   _ZEP_DV_AUDIO_AES_STS *pAesStatus) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetSlotHDMIAudioInfo, Result_UL, (SlotHandle, pAudioType, pInfoFrame, pAesStatus), ())
@@ -192,7 +201,8 @@ ZEP_DV_INFOFRAME_CALL(ZEP_GetStreamHDMIAVIInfo, _ZEP_DV_HDMI_AVI_INFOFRAME, GetS
 ZEP_DV_INFOFRAME_CALL(ZEP_GetStreamHDMIVSInfo, _ZEP_DV_HDMI_VS_INFOFRAME, GetStreamHdmiVsInfo)
 #undef ZEP_DV_INFOFRAME_CALL
 
-uint32_t ZEP_GetDPLinkStatusEx(void *BoardHandle, uint32_t StreamType, _ZEP_DV_DPLINKSTATUS *pStatus) {
+uint32_t ZEP_GetDPLinkStatusEx(void *BoardHandle, ZEP_STREAMTYPE StreamType_E, _ZEP_DV_DPLINKSTATUS *pStatus) {
+  const uint32_t StreamType = static_cast<uint32_t>(StreamType_E);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetDPLinkStatusEx, Result_UL, (BoardHandle, StreamType, pStatus), ())
   Result_UL = OnDvBoard(BoardHandle, [&](CDvBrdExt &E) { return E.GetDPLinkStatus(StreamType, pStatus); });
@@ -203,13 +213,15 @@ uint32_t ZEP_GetDPLinkStatusEx(void *BoardHandle, uint32_t StreamType, _ZEP_DV_D
 // A compatibility form: no frame of its own.
 uint32_t ZEP_GetDPLinkStatus(void *BoardHandle, uint32_t Channel, _ZEP_DV_DPLINKSTATUS *pStatus) {
   try {
-    return ZEP_GetDPLinkStatusEx(BoardHandle, LegacyChannelIndexToStreamType(BoardHandle, Channel), pStatus);
+    return ZEP_GetDPLinkStatusEx(
+        BoardHandle, static_cast<ZEP_STREAMTYPE>(LegacyChannelIndexToStreamType(BoardHandle, Channel)), pStatus);
   } catch (...) {
     return ZEPERR_FATALERROR;
   }
 }
 
-uint32_t ZEP_SetHPDStateEx(void *BoardHandle, uint32_t StreamType, uint32_t State) {
+uint32_t ZEP_SetHPDStateEx(void *BoardHandle, ZEP_STREAMTYPE StreamType_E, ZEP_DV_HPDSTATE State_E) {
+  const uint32_t StreamType = static_cast<uint32_t>(StreamType_E), State = static_cast<uint32_t>(State_E);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetHPDStateEx, Result_UL, (BoardHandle, StreamType, State), ())
   const int Rx_i = GetRxIdx(StreamType);
@@ -223,7 +235,8 @@ uint32_t ZEP_SetHPDStateEx(void *BoardHandle, uint32_t StreamType, uint32_t Stat
   return Result_UL;
 }
 
-uint32_t ZEP_SetHPDState(void *BoardHandle, uint32_t Rx, uint32_t State) {
+uint32_t ZEP_SetHPDState(void *BoardHandle, uint32_t Rx, ZEP_DV_HPDSTATE State_E) {
+  const uint32_t State = static_cast<uint32_t>(State_E);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetHPDState, Result_UL, (BoardHandle, Rx, State), ())
   // The extension refuses an index that names no DV receiver.
@@ -232,25 +245,34 @@ uint32_t ZEP_SetHPDState(void *BoardHandle, uint32_t Rx, uint32_t State) {
   return Result_UL;
 }
 
-uint32_t ZEP_GetHPDStateEx(void *BoardHandle, uint32_t StreamType, uint32_t *pState) {
+uint32_t ZEP_GetHPDStateEx(void *BoardHandle, ZEP_STREAMTYPE StreamType_E, ZEP_DV_HPDSTATE *pState) {
+  const uint32_t StreamType = static_cast<uint32_t>(StreamType_E);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetHPDStateEx, Result_UL, (BoardHandle, StreamType, pState), (pState))
-  Result_UL = OnDvBoard(BoardHandle, [&](CDvBrdExt &E) { return E.GetHPDState(StreamType, pState); });
+  // The extension answers in a 32-bit word; an output it leaves alone stays as it was.
+  uint32_t State_UL = pState ? static_cast<uint32_t>(*pState) : 0;
+  Result_UL = OnDvBoard(BoardHandle,
+                        [&](CDvBrdExt &E) { return E.GetHPDState(StreamType, pState ? &State_UL : nullptr); });
+  if (pState)
+    *pState = static_cast<ZEP_DV_HPDSTATE>(State_UL);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
 
-uint32_t ZEP_GetHPDState(void *BoardHandle, uint32_t Channel, uint32_t *pState) {
+uint32_t ZEP_GetHPDState(void *BoardHandle, uint32_t Channel, ZEP_DV_HPDSTATE *pState) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetHPDState, Result_UL, (BoardHandle, Channel, pState), (pState))
-  Result_UL = ZEP_GetHPDStateEx(BoardHandle, LegacyChannelIndexToStreamType(BoardHandle, Channel), pState);
+  Result_UL =
+      ZEP_GetHPDStateEx(BoardHandle, static_cast<ZEP_STREAMTYPE>(LegacyChannelIndexToStreamType(BoardHandle, Channel)),
+                        pState);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
 
 // No frame: no trace and no emptying of the error text.
-uint32_t ZEP_GetHPDStatusEx(void *BoardHandle, uint32_t StreamType, uint32_t *pState, uint64_t *pFirst,
+uint32_t ZEP_GetHPDStatusEx(void *BoardHandle, ZEP_STREAMTYPE StreamType_E, uint32_t *pState, uint64_t *pFirst,
                             uint64_t *pSecond) {
+  const uint32_t StreamType = static_cast<uint32_t>(StreamType_E);
   try {
     CDvBrdExt *pExt = CDvBrdExt::ValidateHandle(BoardHandle);
     if (!pExt) {
@@ -280,8 +302,9 @@ uint32_t ZEP_GetHPDStatus(void *BoardHandle, uint32_t Tx, uint32_t *pState, uint
   return Result_UL;
 }
 
-uint32_t ZEP_GetHdmiVideoCharacteristics(uint32_t HdmiVideoStandard, uint32_t *pWidth, uint32_t *pHeight,
-                                         uint32_t *pInterlaced, uint32_t *pRefreshRate) {
+uint32_t ZEP_GetHdmiVideoCharacteristics(ZEP_DV_HDMI_VIDEOSTANDARD HdmiVideoStandard_E, uint32_t *pWidth,
+                                         uint32_t *pHeight, uint32_t *pInterlaced, uint32_t *pRefreshRate) {
+  const uint32_t HdmiVideoStandard = static_cast<uint32_t>(HdmiVideoStandard_E);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetHdmiVideoCharacteristics, Result_UL,
                       (HdmiVideoStandard, pWidth, pHeight, pInterlaced, pRefreshRate),
@@ -306,8 +329,9 @@ uint32_t ZEP_GetHdmiVideoCharacteristics(uint32_t HdmiVideoStandard, uint32_t *p
   return Result_UL;
 }
 
-uint32_t ZEP_GetHdmiBufferSize(uint32_t Width, uint32_t Height, uint32_t Unused, uint32_t FrameRate, uint32_t Packing,
-                               uint32_t ProcessingMode, uint32_t *pSize) {
+uint32_t ZEP_GetHdmiBufferSize(uint32_t Width, uint32_t Height, uint32_t Unused, uint32_t FrameRate,
+                               ZEP_BUFFERPACKING Packing_E, ZEP_DV_STREAMPROCMODE ProcessingMode_E, uint32_t *pSize) {
+  const uint32_t Packing = static_cast<uint32_t>(Packing_E), ProcessingMode = static_cast<uint32_t>(ProcessingMode_E);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetHdmiBufferSize, Result_UL,
                       (Width, Height, Unused, FrameRate, Packing, ProcessingMode, pSize), (pSize))

@@ -23,7 +23,9 @@ template <class Op> uint32_t OnIpBoard(void *Handle, Op Operation) {
 
 ZEP_EXTERN_C_BEGIN
 
-uint32_t ZEP_SetEthernetPortProperty(void *BoardHandle, uint32_t Port_E, uint32_t Property_E, uint32_t Value_UL) {
+uint32_t ZEP_SetEthernetPortProperty(void *BoardHandle, ZEP_IP_BRD_ETHERNETPORT Port, ZEP_IP_BRD_ETHERNETPORTPROPERTY Property,
+                                     uint32_t Value_UL) {
+  const uint32_t Port_E = static_cast<uint32_t>(Port), Property_E = static_cast<uint32_t>(Property);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetEthernetPortProperty, Result_UL, (BoardHandle, Port_E, Property_E, Value_UL), ())
   Result_UL = OnIpBoard(BoardHandle, [&](CIpStreamBrdManager &M) {
@@ -33,7 +35,9 @@ uint32_t ZEP_SetEthernetPortProperty(void *BoardHandle, uint32_t Port_E, uint32_
   return Result_UL;
 }
 
-uint32_t ZEP_GetEthernetPortProperty(void *BoardHandle, uint32_t Port_E, uint32_t Property_E, uint32_t *pValue_UL) {
+uint32_t ZEP_GetEthernetPortProperty(void *BoardHandle, ZEP_IP_BRD_ETHERNETPORT Port, ZEP_IP_BRD_ETHERNETPORTPROPERTY Property,
+                                     uint32_t *pValue_UL) {
+  const uint32_t Port_E = static_cast<uint32_t>(Port), Property_E = static_cast<uint32_t>(Property);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetEthernetPortProperty, Result_UL, (BoardHandle, Port_E, Property_E, pValue_UL),
                       (pValue_UL))
@@ -87,7 +91,9 @@ uint32_t ZEP_LeaveMulticastGroup(void *BoardHandle, uint32_t Port_E, uint32_t Gr
   return Result_UL;
 }
 
-uint32_t ZEP_SetMulticastFilterMode(void *BoardHandle, uint32_t Port_E, uint32_t Group_UL, uint32_t Mode_E) {
+uint32_t ZEP_SetMulticastFilterMode(void *BoardHandle, uint32_t Port_E, uint32_t Group_UL,
+                                    ZEP_IP_BRD_FILTERMODEMULTICAST Mode) {
+  const uint32_t Mode_E = static_cast<uint32_t>(Mode);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetMulticastFilterMode, Result_UL, (BoardHandle, Port_E, Group_UL, Mode_E), ())
   Result_UL = OnIpBoard(BoardHandle,
@@ -114,7 +120,8 @@ uint32_t ZEP_RemoveMulticastSource(void *BoardHandle, uint32_t Port_E, uint32_t 
   return Result_UL;
 }
 
-uint32_t ZEP_SetMulticastVersion(void *BoardHandle, uint32_t Version_E) {
+uint32_t ZEP_SetMulticastVersion(void *BoardHandle, ZEP_IP_BRD_IGMP_VERSION Version) {
+  const uint32_t Version_E = static_cast<uint32_t>(Version);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_SetMulticastVersion, Result_UL, (BoardHandle, Version_E), ())
   Result_UL = OnIpBoard(BoardHandle, [&](CIpStreamBrdManager &M) { return M.IP_SetMulticastVersion(Version_E); });
@@ -122,17 +129,24 @@ uint32_t ZEP_SetMulticastVersion(void *BoardHandle, uint32_t Version_E) {
   return Result_UL;
 }
 
-uint32_t ZEP_GetMulticastVersion(void *BoardHandle, uint32_t *pVersion_E) {
+uint32_t ZEP_GetMulticastVersion(void *BoardHandle, ZEP_IP_BRD_IGMP_VERSION *pVersion_E) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetMulticastVersion, Result_UL, (BoardHandle, pVersion_E), ())
-  Result_UL = OnIpBoard(BoardHandle, [&](CIpStreamBrdManager &M) { return M.IP_GetMulticastVersion(pVersion_E); });
+  // The board answers in a 32-bit word; an output it leaves alone stays as it was.
+  uint32_t Version_UL = pVersion_E ? static_cast<uint32_t>(*pVersion_E) : 0;
+  Result_UL = OnIpBoard(BoardHandle, [&](CIpStreamBrdManager &M) {
+    return M.IP_GetMulticastVersion(pVersion_E ? &Version_UL : nullptr);
+  });
+  if (pVersion_E)
+    *pVersion_E = static_cast<ZEP_IP_BRD_IGMP_VERSION>(Version_UL);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
 
-uint32_t ZEP_EnableLLDP(void *BoardHandle, uint32_t Port_E, uint32_t MacAddressMode_E,
+uint32_t ZEP_EnableLLDP(void *BoardHandle, uint32_t Port_E, ZEP_IP_BRD_LLDP_MAC_ADDRESS_MODE MacAddressMode,
                         ZEP_IP_LLDP_MANDATORY_TLV Mandatory_X, ZEP_IP_LLDP_OPTIONAL_TLV *pOptional_X,
                         uint8_t NbOptional_UB) {
+  const uint32_t MacAddressMode_E = static_cast<uint32_t>(MacAddressMode);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   // The record passed by value is recorded by its first 32 bits.
   uint32_t First_UL = Mandatory_X.ChassisIdSubtype_E, Count_UL = NbOptional_UB;

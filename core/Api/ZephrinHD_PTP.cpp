@@ -52,7 +52,7 @@ template <class Op> uint32_t OnPtpBoardInternal(void *Handle, Op Operation) {
 
 ZEP_EXTERN_C_BEGIN
 
-uint32_t ZEP_GetPTPPortState(void *BoardHandle, uint32_t *pState_E, uint32_t *pLocked_UL) {
+uint32_t ZEP_GetPTPPortState(void *BoardHandle, ZEP_PTP_PORT_STATE *pState_E, uint32_t *pLocked_UL) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetPTPPortState, Result_UL, (BoardHandle, pState_E, pLocked_UL), (pState_E, pLocked_UL))
   if (!pState_E || !pLocked_UL) {
@@ -62,7 +62,7 @@ uint32_t ZEP_GetPTPPortState(void *BoardHandle, uint32_t *pState_E, uint32_t *pL
       IP_CONFIG_STATUS Status_X{};
       uint32_t Error_UL = B.IP_GetIPStatus(PTP_PORT, 0, &Status_X);
       if (Error_UL == ZEPERR_NOERROR) {
-        *pState_E = IpConverters_NS::IP2ZEP_PtpPortState(Status_X.PtpSyncStatus_UL);
+        *pState_E = static_cast<ZEP_PTP_PORT_STATE>(IpConverters_NS::IP2ZEP_PtpPortState(Status_X.PtpSyncStatus_UL));
         *pLocked_UL = Status_X.PtpLocked_UL;
       }
       return Error_UL;
@@ -138,7 +138,8 @@ uint32_t ZEP_GetPTPConfiguration(void *BoardHandle, ZEP_PTP_CONFIGURATION *pConf
   return Result_UL;
 }
 
-uint32_t ZEP_CreatePTPDSFromProfile(uint32_t Profile_E, ZEP_PTP_DEFAULT_DS *pDefaultDS_X, ZEP_PTP_PORT_DS *pPortDS_X) {
+uint32_t ZEP_CreatePTPDSFromProfile(ZEP_PTP_PROFILE Profile, ZEP_PTP_DEFAULT_DS *pDefaultDS_X, ZEP_PTP_PORT_DS *pPortDS_X) {
+  const uint32_t Profile_E = static_cast<uint32_t>(Profile);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_CreatePTPDSFromProfile, Result_UL, (Profile_E, pDefaultDS_X, pPortDS_X), ())
   if (!pDefaultDS_X || !pPortDS_X) {

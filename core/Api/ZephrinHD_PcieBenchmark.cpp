@@ -38,10 +38,11 @@ template <class Measure, class F> CPcieBenchmarkingComponent::Callback_T SinkOf(
 
 ZEP_EXTERN_C_BEGIN
 
-uint32_t ZEP_PCIeBenchmarkEx(void *BrdHandle, uint32_t Direction_E, uint32_t BufferSize_UL,
+uint32_t ZEP_PCIeBenchmarkEx(void *BrdHandle, ZEP_PCIEBENCHMARK_DIRECTION Direction, uint32_t BufferSize_UL,
                              uint32_t ReferenceFrequency_UL, uint32_t NbPasses_UL, uint32_t NbLoopsPerPass_UL,
                              ZEP_PCIE_ALLOCATE_CALLBACK pAllocate, ZEP_PCIE_RELEASE_CALLBACK pRelease,
                              ZEP_PCIE_BENCHMARK_MEASURE *pMeasure_X) {
+  const uint32_t Direction_E = static_cast<uint32_t>(Direction);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   void *pAllocate_v = AsPointer(pAllocate), *pRelease_v = AsPointer(pRelease);
   ZEP_API_FRAME_BEGIN(ZEP_PCIeBenchmarkEx, Result_UL,
@@ -62,9 +63,10 @@ uint32_t ZEP_PCIeBenchmarkEx(void *BrdHandle, uint32_t Direction_E, uint32_t Buf
   return Result_UL;
 }
 
-uint32_t ZEP_PCIeBenchmark(void *BrdHandle, uint32_t Direction_E, uint32_t BufferSize_UL,
+uint32_t ZEP_PCIeBenchmark(void *BrdHandle, ZEP_PCIEBENCHMARK_DIRECTION Direction, uint32_t BufferSize_UL,
                            uint32_t ReferenceFrequency_UL, uint32_t NbPasses_UL, uint32_t NbLoopsPerPass_UL,
                            ZEP_PCIE_BENCHMARK_MEASURE *pMeasure_X) {
+  const uint32_t Direction_E = static_cast<uint32_t>(Direction);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   // The exit record shows the measure (direction, average, maximum,
   // minimum), -1 each without a record.
@@ -74,7 +76,7 @@ uint32_t ZEP_PCIeBenchmark(void *BrdHandle, uint32_t Direction_E, uint32_t Buffe
                       (BrdHandle, Direction_E, BufferSize_UL, ReferenceFrequency_UL, NbPasses_UL, NbLoopsPerPass_UL,
                        pMeasure_X),
                       (pDirection_ll, pAvg_ll, pMax_ll, pMin_ll))
-  Result_UL = ZEP_PCIeBenchmarkEx(BrdHandle, Direction_E, BufferSize_UL, ReferenceFrequency_UL, NbPasses_UL,
+  Result_UL = ZEP_PCIeBenchmarkEx(BrdHandle, Direction, BufferSize_UL, ReferenceFrequency_UL, NbPasses_UL,
                                   NbLoopsPerPass_UL, nullptr, nullptr, pMeasure_X);
   if (pMeasure_X) {
     Direction_ll = pMeasure_X->Direction_E;
@@ -86,10 +88,11 @@ uint32_t ZEP_PCIeBenchmark(void *BrdHandle, uint32_t Direction_E, uint32_t Buffe
   return Result_UL;
 }
 
-uint32_t ZEP_PCIeBandwidthMeasure(void *BrdHandle, uint32_t Direction_E, uint32_t BufferSize_UL, uint32_t Unused_UL,
+uint32_t ZEP_PCIeBandwidthMeasure(void *BrdHandle, ZEP_PCIEBENCHMARK_DIRECTION Direction, uint32_t BufferSize_UL, uint32_t Unused_UL,
                                   uint32_t NbPasses_UL, uint32_t NbLoopsPerPass_UL,
                                   ZEP_PCIE_ALLOCATE_CALLBACK pAllocate, ZEP_PCIE_RELEASE_CALLBACK pRelease,
                                   ZEP_PCIE_BANDWIDTH_MEASURE *pMeasure_X) {
+  const uint32_t Direction_E = static_cast<uint32_t>(Direction);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   void *pAllocate_v = AsPointer(pAllocate), *pRelease_v = AsPointer(pRelease);
   ZEP_API_FRAME_BEGIN(ZEP_PCIeBandwidthMeasure, Result_UL,
@@ -107,11 +110,12 @@ uint32_t ZEP_PCIeBandwidthMeasure(void *BrdHandle, uint32_t Direction_E, uint32_
   return Result_UL;
 }
 
-uint32_t ZEP_StartContinuousPCIeBenchmarkEx(void *BrdHandle, void **pThreadHandle, uint32_t Direction_E,
+uint32_t ZEP_StartContinuousPCIeBenchmarkEx(void *BrdHandle, void **pThreadHandle, ZEP_PCIEBENCHMARK_DIRECTION Direction,
                                             uint32_t BufferSize_UL, uint32_t ReferenceFrequency_UL,
                                             uint32_t NbPasses_UL, uint32_t NbLoopsPerPass_UL,
                                             ZEP_PCIE_ALLOCATE_CALLBACK pAllocate, ZEP_PCIE_RELEASE_CALLBACK pRelease,
                                             ZEP_PCIE_BENCHMARK_CALLBACK pCallback) {
+  const uint32_t Direction_E = static_cast<uint32_t>(Direction);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   void *pAllocate_v = AsPointer(pAllocate), *pRelease_v = AsPointer(pRelease), *pCallback_v = AsPointer(pCallback);
   ZEP_API_FRAME_BEGIN(ZEP_StartContinuousPCIeBenchmarkEx, Result_UL,
@@ -127,27 +131,29 @@ uint32_t ZEP_StartContinuousPCIeBenchmarkEx(void *BrdHandle, void **pThreadHandl
   return Result_UL;
 }
 
-uint32_t ZEP_StartContinuousPCIeBenchmark(void *BrdHandle, void **pThreadHandle, uint32_t Direction_E,
+uint32_t ZEP_StartContinuousPCIeBenchmark(void *BrdHandle, void **pThreadHandle, ZEP_PCIEBENCHMARK_DIRECTION Direction,
                                           uint32_t BufferSize_UL, uint32_t ReferenceFrequency_UL, uint32_t NbPasses_UL,
                                           uint32_t NbLoopsPerPass_UL, ZEP_PCIE_BENCHMARK_CALLBACK pCallback) {
+  const uint32_t Direction_E = static_cast<uint32_t>(Direction);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   void *pCallback_v = AsPointer(pCallback);
   ZEP_API_FRAME_BEGIN(ZEP_StartContinuousPCIeBenchmark, Result_UL,
                       (BrdHandle, pThreadHandle, Direction_E, BufferSize_UL, ReferenceFrequency_UL, NbPasses_UL,
                        NbLoopsPerPass_UL, pCallback_v),
                       ())
-  Result_UL = ZEP_StartContinuousPCIeBenchmarkEx(BrdHandle, pThreadHandle, Direction_E, BufferSize_UL,
+  Result_UL = ZEP_StartContinuousPCIeBenchmarkEx(BrdHandle, pThreadHandle, Direction, BufferSize_UL,
                                                  ReferenceFrequency_UL, NbPasses_UL, NbLoopsPerPass_UL, nullptr,
                                                  nullptr, pCallback);
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;
 }
 
-uint32_t ZEP_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, void **pThreadHandle, uint32_t Direction_E,
+uint32_t ZEP_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, void **pThreadHandle, ZEP_PCIEBENCHMARK_DIRECTION Direction,
                                                  uint32_t BufferSize_UL, uint32_t Blocking_B, uint32_t NbPasses_UL,
                                                  uint32_t NbLoopsPerPass_UL, ZEP_PCIE_ALLOCATE_CALLBACK pAllocate,
                                                  ZEP_PCIE_RELEASE_CALLBACK pRelease,
                                                  ZEP_PCIE_BANDWIDTH_CALLBACK pCallback) {
+  const uint32_t Direction_E = static_cast<uint32_t>(Direction);
   uint32_t Result_UL = ZEPERR_FATALERROR;
   void *pAllocate_v = AsPointer(pAllocate), *pRelease_v = AsPointer(pRelease), *pCallback_v = AsPointer(pCallback);
   ZEP_API_FRAME_BEGIN(ZEP_StartContinuousPCIeBandwidthMeasure, Result_UL,
@@ -205,14 +211,16 @@ uint32_t ZEP_ValidateBoardUsage(ZEP_PCIE_BENCHMARK_SETUP Setup_X, ZEP_PCIE_BENCH
 uint32_t ZEPI_PCIeBandwidthMeasure(void *BrdHandle, uint32_t Direction_E, uint32_t BufferSize_UL, uint32_t Unused_UL,
                                    uint32_t NbPasses_UL, uint32_t NbLoopsPerPass_UL,
                                    ZEP_PCIE_BANDWIDTH_MEASURE *pMeasure_X) {
-  return ZEP_PCIeBandwidthMeasure(BrdHandle, Direction_E, BufferSize_UL, Unused_UL, NbPasses_UL, NbLoopsPerPass_UL,
+  return ZEP_PCIeBandwidthMeasure(BrdHandle, static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(Direction_E), BufferSize_UL, Unused_UL, NbPasses_UL, NbLoopsPerPass_UL,
                                   nullptr, nullptr, pMeasure_X);
 }
 
 uint32_t ZEPI_StartContinuousPCIeBandwidthMeasure(void *BrdHandle, void **pThreadHandle, uint32_t Direction_E,
                                                   uint32_t BufferSize_UL, uint32_t Blocking_B, uint32_t NbPasses_UL,
                                                   uint32_t NbLoopsPerPass_UL, ZEP_PCIE_BANDWIDTH_CALLBACK pCallback) {
-  return ZEP_StartContinuousPCIeBandwidthMeasure(BrdHandle, pThreadHandle, Direction_E, BufferSize_UL, Blocking_B,
+  return ZEP_StartContinuousPCIeBandwidthMeasure(BrdHandle, pThreadHandle,
+                                                 static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(Direction_E), BufferSize_UL,
+                                                 Blocking_B,
                                                  NbPasses_UL, NbLoopsPerPass_UL, nullptr, nullptr, pCallback);
 }
 

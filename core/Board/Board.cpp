@@ -104,7 +104,13 @@ uint32_t CBoard::OpenBoard(uint32_t Index_UL, void *OnStateChangeEvent_h, uint32
 
   CreateBrdExtMap();
   CreateBoardComponents();
-  InitGnlkTickEventTimers();
+  {
+    // A board without the event-user tracker makes its timers without it:
+    // the lookup's refusal is expected (traced, not left in the error text,
+    // so that a failed open says only why it failed).
+    Trelvane::Dbg::CExpectedRefusals Refusals_O;
+    InitGnlkTickEventTimers();
+  }
 
   uint32_t DriverIndex_UL = 0;
   Error_UL = GetBoardIndex(DriverIndex_UL);
@@ -432,13 +438,14 @@ uint32_t CBoard::ResetBoard() {
 // Adds one driver interface's channels to the layout.
 uint32_t CBoard::ResetChannelLayout(CSkelDrvIF &DrvIF_X) {
   BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
-  // A refusal whose status maps to no error leaves the rest of the
-  // interface to be read.
+  // An interface that refuses to clear the flag is skipped (its channels
+  // not read); the reset goes on with the next one. A refusal whose status
+  // maps to no error leaves the rest of the interface to be read.
   uint32_t Status_UL = DrvIF_X.SetDeviceFWUpdateInProgressValue(0);
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("Could not set the SKEL_PROPERTIES_FW_UPDATE_IN_PROGRESS property (%08xh)", Status_UL);
     if (DrvSts2ZEPErr(Status_UL) != ZEPERR_NOERROR)
-      return DrvSts2ZEPErr(Status_UL);
+      return ZEPERR_NOERROR;
   }
   struct Count {
     uint32_t Property_UL;

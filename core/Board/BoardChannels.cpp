@@ -55,8 +55,7 @@ uint32_t CBoard::SetChnMode(uint32_t Channel_UL, uint32_t Mode_UL) {
   }
   mpBoardSharedInfo_X->pChnMode_E[Channel_UL] = Mode_UL;
   CStreamDrvIF *pDrvIF = MainDrvIF();
-  uint32_t Status_UL = pDrvIF ? pDrvIF->DriverProperty_SetValue(CStreamDrvIF::GetChnModePropertyIdx(Channel_UL),
-                                                                 Mode_UL <= 1 ? Mode_UL : 2)
+  uint32_t Status_UL = pDrvIF ? pDrvIF->DriverProperty_SetValue(CStreamDrvIF::GetChnModePropertyIdx(Channel_UL), Mode_UL)
                               : static_cast<uint32_t>(SkelDrvProtocol_NS::DRV_STS_FAILED);
   if (Status_UL != SkelDrvProtocol_NS::DRV_STS_SUCCESS)
     return DrvSts2ZEPErr(Status_UL);
@@ -129,6 +128,11 @@ uint32_t CBoard::SetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, 
     if (!Rx_B || !IsMixedChannelType(GetChnType(Rx_B, Channel_UL))) {
       ZEP_ERROR("Invalid property index");
       return ZEPERR_INVALIDPROPERTY;
+    }
+    // Only the modes the channel can run reach the board and its driver.
+    if (Value_UL >= NB_ZEP_CHANNEL_MODE) {
+      ZEP_ERROR("Invalid channel mode (%08xh)", Value_UL);
+      return ZEPERR_BADARG;
     }
     return SetChnMode(Channel_UL, Value_UL);
   default:

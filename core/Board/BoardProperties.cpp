@@ -322,7 +322,10 @@ uint32_t CBoard::WriteBoardProperty(uint32_t Id_UL, uint32_t Value_UL) {
     break;
   case ZEP_CORE_BP_WATCHDOG_TIMER:
     Error_UL = SetWatchdogTimer(Value_UL, mpBoardSharedInfo_X->WatchdogType_E);
-    mpBoardSharedInfo_X->WatchdogPeriodInMs_UL = Value_UL;
+    // A period the board refuses outright is not kept: a later watchdog-type
+    // change re-applies the stored period.
+    if (Error_UL != ZEPERR_BADARG)
+      mpBoardSharedInfo_X->WatchdogPeriodInMs_UL = Value_UL;
     break;
   case ZEP_CORE_BP_SYSTEM_TIME_CLK_TYPE:
     Error_UL = SetSystemTimeType(Value_UL);

@@ -327,9 +327,14 @@ uint32_t CStreamingBrdExt::SetTypeParam(const char *pOperation_c, uint32_t Recor
 uint32_t CStreamingBrdExt::SetBufPkg(uint32_t Record_UL, uint32_t Value_UL) {
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
+  // The packing already stored: nothing to do, the thumbnails' packing
+  // included.
+  const uint32_t Type_UL = RecordType(Record_UL);
+  if (Type_UL < NB_TYPES && mpStreamingBrdExtSharedInfo_X->pBufferPack_E[Type_UL] == Value_UL)
+    return ZEPERR_NOERROR;
   uint32_t Error_UL = SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pBufferPack_E, Value_UL,
                                    "Cannot set buffer packing on-line", NoCheck);
-  uint32_t t = RecordType(Record_UL);
+  const uint32_t t = Type_UL;
   if (Error_UL != ZEPERR_NOERROR || t >= NB_TYPES || !BoardCapability(ZEP_CORE_BOARD_CAP_THUMBNAILS))
     return Error_UL;
   // The thumbnails take the packing the board derives from the stream's.

@@ -7,8 +7,10 @@ CTimerTickEvent::CTimerTickEvent(CSkelDrvIF &DrvIF_X, EventUserTrackerComponent 
     : CHandleTag(TIMER_SIGNATURE), mDrvIF_X(DrvIF_X), mpTracker_X(pTracker_X), mSource_UL(Source_UL) {}
 
 CTimerTickEvent::~CTimerTickEvent() {
-  // A timer still running when its board closes leaves the sources to the
-  // other users; its own event goes with it.
+  // A timer still running when its board closes is stopped: it stops being
+  // a user of the genlock interrupt (the sources stay for the other users);
+  // its own event goes with it.
+  Stop();
   if (mEvent_X.Handle_ULL != 0)
     mDrvIF_X.CloseDrvEvent(&mEvent_X, 0);
 }

@@ -61,13 +61,24 @@ uint32_t CIp2110Stream::DisableEthernetPort(uint32_t Port_UL, uint32_t Essence_U
   case CIp2110BrdExt::ESSENCE_ANC:
     return Rx_B ? mpIpExt->IP_SetRXChannelAncConfig(t, Port_UB, Value_i, 1)
                 : mpIpExt->IP_SetTXChannelAncConfig(t, Port_UB, Value_i, 1);
-  case CIp2110BrdExt::ESSENCE_VIDEO:
+  case CIp2110BrdExt::ESSENCE_VIDEO: {
     Error_UL = mpIpExt->LockBoardToSetStreamSharedParam(Record_UL, 0);
     if (Error_UL != ZEPERR_NOERROR)
       return Error_UL;
-    Error_UL = mpIpExt->GetIpStreamBrdManager()->IP_SetChannelEnableLocked(Record_UL, 1, Value_i, 1);
-    GetBoard()->UnlockBoard();
+    // The channel switch's own checks, under the lock already held: with
+    // ST 2022-5 the second port follows the board; another board handle's
+    // setup lock refuses. The port switched is the one asked.
+    CBoard *pBoard = GetBoard();
+    CIpStreamBrdManager *pManager = mpIpExt->GetIpStreamBrdManager();
+    if (pManager->GetIpBrd()->IP_SupportsSt2022_5())
+      Error_UL = ZEPERR_READONLYPROPERTY;
+    else
+      Error_UL = pBoard->IsAbleToSetParam(false);
+    if (Error_UL == ZEPERR_NOERROR)
+      Error_UL = pManager->IP_SetChannelEnableLocked(Record_UL, Port_UL == 1 ? 1 : 0, Value_i, 1);
+    pBoard->UnlockBoard();
     return Error_UL;
+  }
   default:
     return ZEPERR_NOERROR;
   }

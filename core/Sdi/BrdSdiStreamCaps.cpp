@@ -23,7 +23,11 @@ uint32_t CBrdSdiStream::GetStreamCapSampleTypeSupport(uint32_t SampleType_UL, in
   const uint32_t Interface_UL = mpSdiExt->GetInterface(Type_UL);
   const bool Secondary_B = GetSdiBrd()->SDI_SupportsSecondaryANCPlaylists() != 0;
   bool Supported_B = true;
-  if (GetSampleRate(mpSdiExt->GetVidStd(Type_UL)) == SDI_SAMPLE_RATE_SD && SampleType_UL % 2 == 0)
+  // SD carries no luma ANC. The interface says so; a stream with no interface
+  // chosen yet (0, which every kind test accepts) is judged by its standard.
+  const bool Sd_B = Interface_UL == 0 ? GetSampleRate(mpSdiExt->GetVidStd(Type_UL)) == SDI_SAMPLE_RATE_SD
+                                      : IsSDInterface(Interface_UL);
+  if (Sd_B && SampleType_UL % 2 == 0)
     Supported_B = false;
   if (LevelBStreamSampleType(SampleType_UL) && (!Is3GLevelBInterface(Interface_UL) || !Secondary_B))
     Supported_B = false;

@@ -231,8 +231,10 @@ uint32_t CSdiBrdExt::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_
     return ZEPERR_INVALIDPOINTER;
   bool Rx_B = Direction_UL == DIRECTION_RX;
   CBoard *pBoard = GetBoard();
-  if (Channel_UL >= (Rx_B ? pBoard->GetNbOfLogicalRx() : pBoard->GetNbOfLogicalTx()))
+  if (Channel_UL >= (Rx_B ? pBoard->GetNbOfLogicalRx() : pBoard->GetNbOfLogicalTx())) {
+    ZEP_ERROR("No %s%d SDI channel on this board", Rx_B ? "RX" : "TX", static_cast<int>(Channel_UL));
     return ZEPERR_INVALIDHANDLE;
+  }
   if (Property_UL >= ZEP_SDI_CP_VIDEO_STANDARD && Property_UL < NB_ZEP_SDI_CHANNELPROPERTY &&
       IsMixedChannelType(pBoard->GetChnType(Rx_B, Channel_UL)) && pBoard->GetChnMode(Channel_UL) != 0)
     return ZEPERR_BADCONFIG;
@@ -255,6 +257,12 @@ uint32_t CSdiBrdExt::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_
     *pValue_UL = GetInterface(Type_UL);
     return ZEPERR_NOERROR;
   case ZEP_SDI_CP_GENLOCK_OFFSET: {
+    // A reader of the RX channel's input: only an SDI channel has one.
+    if (Channel_UL >= pBoard->GetNbOfLogicalRx() ||
+        !IsSdiChnType(pBoard->GetChnType(true, Channel_UL), pBoard->GetChnMode(Channel_UL))) {
+      ZEP_ERROR("No RX%d SDI channel on this board", static_cast<int>(Channel_UL));
+      return ZEPERR_INVALIDHANDLE;
+    }
     *pValue_UL = 0;
     uint32_t Source_UL = mpSdiBrdExtSharedInfo_X->pGnlkSrc_E[0];
     if (GetGenlockSourceType(Source_UL) == GNLK_KIND_LOCAL)

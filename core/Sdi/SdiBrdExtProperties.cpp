@@ -292,7 +292,7 @@ uint32_t CSdiBrdExt::SetGnlk(uint32_t Record_UL, uint32_t Value_UL) {
     ZEP_ERROR("Coupled stream must be genlocked");
     return ZEPERR_READONLYPROPERTY;
   }
-  return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pGenlock_B, Value_UL ? 1 : 0);
+  return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pGenlock_B, Value_UL);
 }
 
 uint32_t CSdiBrdExt::SetComputeCrc(uint32_t Record_UL, uint32_t Value_UL) {

@@ -71,28 +71,30 @@ uint32_t CAncBrdSlot::CheckAndDemux(int Line, ZEP_SAMPLETYPE *pSampleType) {
 }
 
 uint32_t CAncBrdSlot::SlotAncGetNbPackets(int Line, ZEP_SAMPLETYPE SampleType, int *pCount) {
-  // A null pointer is refused before the slot is parsed.
+  // A null pointer is refused before the slot is parsed; a refused parse
+  // leaves the caller's count as it was.
   if (!pCount) {
     ZEP_ERROR("%s", BAD_COUNT_POINTER);
     return ZEPERR_INVALIDPOINTER;
   }
-  *pCount = 0;
   uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
+  *pCount = 0;
   return mBlankingData_X.AncGetNbPackets(Line, SampleType, pCount);
 }
 
 uint32_t CAncBrdSlot::SlotAncGetPacket(int Line, ZEP_SAMPLETYPE SampleType, int Index, ZEP_ANCPACKET **ppPacket) {
-  // A null pointer is refused before the slot is parsed.
+  // A null pointer is refused before the slot is parsed; a refused parse
+  // leaves the caller's pointer as it was.
   if (!ppPacket) {
     ZEP_ERROR("%s", BAD_COUNT_POINTER);
     return ZEPERR_INVALIDPOINTER;
   }
-  *ppPacket = nullptr;
   uint32_t Result_UL = CheckAndDemux(Line, &SampleType);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
+  *ppPacket = nullptr;
   return mBlankingData_X.AncGetPacket(Line, SampleType, Index, ppPacket);
 }
 

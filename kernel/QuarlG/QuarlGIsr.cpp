@@ -204,8 +204,13 @@ uint32_t Board_QuarlG_GetAudioSize(KDEVICE *pDev_X, uint32_t Channel_UL) {
 }
 void Board_QuarlG_GetAudioSts(KDEVICE *pDev_X, uint32_t DvIdx_UL, uint32_t *pWord_UL) {
   uint32_t Model_UL = SkelDrv_GetBoardModel(pDev_X);
-  if (!pWord_UL || Model_UL == 96 || Model_UL == 103)
+  if (!pWord_UL)
     return;
+  // These models have no audio status: both words answer 0.
+  if (Model_UL == 96 || Model_UL == 103) {
+    pWord_UL[0] = pWord_UL[1] = 0;
+    return;
+  }
   if (DvIdx_UL > 3) {
     KERR(pDev_X, "Invalid channel %d", (int)DvIdx_UL);
     return;

@@ -107,7 +107,7 @@ TEST_F(ErrorTextTest, AFailedCheckNamesTheExportedCallWhereverItRuns) {
        [&] { return ZEP_GetApplicationBuffersSize(Board, 0, &Value_UL); }},
       {"ZEP_SetSlotParity", nullptr, ZEPERR_INVALIDHANDLE, [&] { return ZEP_SetSlotParity(Board, 0); }},
       {"ZEP_PCIeBandwidthMeasure", "Invalid received board handle", ZEPERR_INVALIDHANDLE,
-       [&] { return ZEP_PCIeBandwidthMeasure(Stream, 0, 4096, 0, 1, 1, nullptr, nullptr, &Measure_X); }},
+       [&] { return ZEP_PCIeBandwidthMeasure(Stream, static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(0), 4096, 0, 1, 1, nullptr, nullptr, &Measure_X); }},
       {"ZEP_SlotGetNbCrcLineErrors", nullptr, ZEPERR_INVALIDHANDLE,
        [&] { return ZEP_SlotGetNbCrcLineErrors(Board, &Value_UL); }},
       {"ZEP_VbiSetCaptureLines", nullptr, ZEPERR_INVALIDHANDLE, [&] { return ZEP_VbiSetCaptureLines(Board, pLines_X); }},

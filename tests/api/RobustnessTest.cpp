@@ -170,7 +170,7 @@ TEST_F(RobustnessTest, CallsTakingAnEnumerationRefuseUnlistedValues) {
        [B](uint32_t V, uint32_t *p) {
          ZEP_PCIE_BENCHMARK_MEASURE Measure_X;
          std::memset(&Measure_X, 0, sizeof(Measure_X));
-         uint32_t Result_UL = ZEP_PCIeBenchmark(B, V, 4096, 1000, 1, 1, &Measure_X);
+         uint32_t Result_UL = ZEP_PCIeBenchmark(B, static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(V), 4096, 1000, 1, 1, &Measure_X);
          if (Measure_X.AvgPercentage_UL != 0)
            *p = 0;
          return Result_UL;
@@ -213,19 +213,19 @@ TEST_F(RobustnessTest, ArgumentsWithoutAnAnswerAreNotReportedAsSuccess) {
       {"benchmark of 0 passes",
        [B](uint32_t *p) {
          ZEP_PCIE_BENCHMARK_MEASURE Measure_X;
-         uint32_t Result_UL = ZEP_PCIeBenchmark(B, 0, 4096, 1000, 0, 1, &Measure_X);
+         uint32_t Result_UL = ZEP_PCIeBenchmark(B, static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(0), 4096, 1000, 0, 1, &Measure_X);
          (void)p;
          return Result_UL;
        }},
       {"benchmark of 0 loops per pass",
        [B](uint32_t *) {
          ZEP_PCIE_BENCHMARK_MEASURE Measure_X;
-         return ZEP_PCIeBenchmark(B, 0, 4096, 1000, 1, 0, &Measure_X);
+         return ZEP_PCIeBenchmark(B, static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(0), 4096, 1000, 1, 0, &Measure_X);
        }},
       {"benchmark against a reference frequency of 0",
        [B](uint32_t *) {
          ZEP_PCIE_BENCHMARK_MEASURE Measure_X;
-         return ZEP_PCIeBenchmark(B, 0, 4096, 0, 1, 1, &Measure_X);
+         return ZEP_PCIeBenchmark(B, static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(0), 4096, 0, 1, 1, &Measure_X);
        }},
       {"validation of 0 seconds",
        [](uint32_t *) {

@@ -56,6 +56,7 @@ struct ROUND_TRIP {
   uint32_t Std, Divisor, Groups, Format;
   AUDIO_LAYOUT Layout;
   bool Extended;
+  bool AnyP = false; // SD AES frames whose P bit need not make the parity even
 };
 
 class AudioEngineRoundTrip : public ::testing::TestWithParam<ROUND_TRIP> {};
@@ -66,7 +67,7 @@ TEST_P(AudioEngineRoundTrip, EmbedThenExtractIsBitExact) {
   const ROUND_TRIP &R = GetParam();
   const bool Sd = ZEPI_IsSD(R.Std) != 0;
   const uint32_t Samples = ZEP_GetNbSamplesEx(R.Std, R.Divisor, 0, 1, 0, 0);
-  CAudioGroups Tx(R.Groups, R.Format, R.Layout, Samples, R.Groups * 7 + R.Format, Sd, R.Extended);
+  CAudioGroups Tx(R.Groups, R.Format, R.Layout, Samples, R.Groups * 7 + R.Format, Sd, R.Extended, R.AnyP);
   STORE Store = NewStore(R.Std);
   AUDIO_EMBED_PROGRESS Progress{};
   ASSERT_EQ(ZEPERR_NOERROR,
@@ -109,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ROUND_TRIP{"PAL_24_stereo_1_extended", 6, 0, 1, ZEP_AF_24, LAYOUT_STEREO, true},
                       ROUND_TRIP{"NTSC_24_mono_3_extended", 7, 1, 3, ZEP_AF_24, LAYOUT_MONO, true},
                       ROUND_TRIP{"NTSC_aes_stereo_2_extended", 7, 1, 2, ZEP_AF_AESFRAME, LAYOUT_STEREO, true},
-                      ROUND_TRIP{"PAL_aes_mono_1", 6, 0, 1, ZEP_AF_AESFRAME, LAYOUT_MONO, false}),
+                      ROUND_TRIP{"PAL_aes_mono_1", 6, 0, 1, ZEP_AF_AESFRAME, LAYOUT_MONO, false},
+                      // Every bit of the frame, its P bit as the application set it.
+                      ROUND_TRIP{"PAL_aes_stereo_1_extended_any_p", 6, 0, 1, ZEP_AF_AESFRAME, LAYOUT_STEREO, true,
+                                 true}),
     [](const ::testing::TestParamInfo<ROUND_TRIP> &Info) { return std::string(Info.param.pWhat); });
 
 // Half a frame, then the rest, gives the packets of one call.

@@ -16,8 +16,11 @@ enum AUDIO_LAYOUT { LAYOUT_MONO, LAYOUT_STEREO, LAYOUT_PAIR12_ONLY };
 inline uint32_t BytesPerSample(uint32_t Format) { return Format == ZEP_AF_AESFRAME ? 4 : Format == ZEP_AF_16 ? 2 : 3; }
 
 // An AES3 subframe image as SD carries it: Z, the 20 audio bits, V, U, C
-// and a parity that holds over what SD sends for channel Channel.
-inline uint32_t SdAesImage(uint32_t Random, uint32_t Channel, bool Z) {
+// and a parity that holds over what SD sends for channel Channel (AnyP:
+// the random P, whatever the parity).
+inline uint32_t SdAesImage(uint32_t Random, uint32_t Channel, bool Z, bool AnyP = false) {
+  if (AnyP)
+    return (Random & 0xFFFFFFF0u) | (Z ? 8u : 0u);
   uint32_t Image = (Random & 0x7FFFFFF0u) | (Z ? 8u : 0u);
   uint32_t Ones = __builtin_popcount(Z ? 1u : 0u) + __builtin_popcount(Channel) +
                   __builtin_popcount((Image >> 8) & 0xFFFFF) + __builtin_popcount((Image >> 28) & 7);
@@ -28,7 +31,7 @@ class CAudioGroups {
 public:
   // Samples per channel of the frame, and how many of them to offer.
   CAudioGroups(uint32_t Groups, uint32_t Format, AUDIO_LAYOUT Layout, uint32_t Samples, uint32_t Seed, bool Sd,
-               bool Extended = false)
+               bool Extended = false, bool AnyP = false)
       : mGroups(Groups), mBuffers(Groups * 4) {
     std::mt19937 Random(Seed);
     for (uint32_t g = 0; g < Groups; g++)
@@ -49,7 +52,7 @@ public:
           uint32_t Value = Random();
           switch (Format) {
           case ZEP_AF_AESFRAME:
-            Value = Sd ? SdAesImage(Value, c + (s % PerFrame), (s / PerFrame) % 192 == 0)
+            Value = Sd ? SdAesImage(Value, c + (s % PerFrame), (s / PerFrame) % 192 == 0, AnyP)
                        : Value;
             if (!Sd)
               Value &= 0xFFFFFFF8u; // bits 0 to 2 are zero in a subframe image

@@ -282,6 +282,13 @@ TEST_P(DvAudioLoopTest, DataBlockEmbeddingInSeveralCalls) {
     for (uint32_t n = 0; n < 2; ++n)
       ASSERT_EQ(0, std::memcmp(pAudio_UB + f * ENTRY_FRAME_BYTES + n * 4 + 1, &In[(f * 2 + n) * 2], 2))
           << "frame " << f << " channel " << n;
+  // A slot without PCM says so (5) before any filling is read.
+  mpBoard->mAudioType_UL = DV_AUDIO_TYPE_SAMPLES;
+  mpBoard->mAudioWords_UL[0] = 2; // not linear PCM
+  Size_UL = DV_TEST_AUDIO_BYTES;
+  Errors();
+  EXPECT_EQ(ZEPERR_NOTFOUND, ZEP_SlotExtractDvPCMAudio(Slot, 0, 0x03, nullptr, &Size_UL));
+  EXPECT_EQ("", Errors());
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
   Errors();
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(mTx));
@@ -358,6 +365,8 @@ TEST_P(DvAudioOtherBoardTest, NothingIsCopiedAndTheSlotsProgressIsKept) {
   uint32_t Size_UL = static_cast<uint32_t>(Out.size());
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotExtractDvNonPCMAudio(Slot, Out.data(), &Size_UL));
   EXPECT_EQ(std::vector<uint8_t>(Out.size(), 0xEE), Out);
+  // Without a buffer too: the board cannot carry it.
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_SlotExtractDvNonPCMAudio(Slot, nullptr, &Size_UL));
   if (GetParam() != ZEP_BOARDTYPE_HDMI) {
     mpBoard->mAudioWords_UL[0] = 0; // linear PCM
     Size_UL = static_cast<uint32_t>(Out.size());

@@ -141,4 +141,22 @@ TEST_F(CBoardEventTest, TimerTicksFromThePlatformsSource) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopTimer(Handle));
 }
 
+// Closing a board stops its running timers: the genlock interrupt loses
+// that user, and its bit goes once no user is left.
+TEST_F(CBoardEventTest, ClosingTheBoardStopsItsRunningTimer) {
+  CTickBoard Other;
+  ASSERT_EQ(ZEPERR_NOERROR, Other.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  {
+    CTickBoard Board;
+    ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+    void *Handle = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, Board.StartTimerTickEvent(ZEP_TIMER_SOURCE_GENLOCK, &Handle));
+    EXPECT_EQ(1u, Other.Tracker().GetUserCount());
+    EXPECT_EQ(GENLOCK_MASK, GenlockBit());
+    EXPECT_EQ(ZEPERR_NOERROR, Board.CloseBoard());
+  }
+  EXPECT_EQ(0u, Other.Tracker().GetUserCount());
+  EXPECT_EQ(0u, GenlockBit());
+}
+
 } // namespace

@@ -200,17 +200,7 @@ private:
   _NOR_FLASH_REG mReg_X = {};
 };
 
-class CNorFlashBoard : public CTestBoard {
-protected:
-  void CreateDrvIF() override {
-    mpOwn = std::make_unique<CNorFlashDrvIF>(DRIVER_NAME, GetBoardDescription().FamilyIndex_UL);
-  }
-  void DestroyDrvIF() override { mpOwn.reset(); }
-  CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override { return Index_UL == 0 ? mpOwn.get() : nullptr; }
-
-private:
-  std::unique_ptr<CNorFlashDrvIF> mpOwn;
-};
+using CNorFlashBoard = CTestBoardOf<CNorFlashDrvIF>;
 
 class CPercentLog : public INotifyProgressFunctor {
 public:

@@ -133,3 +133,16 @@ private:
   }
   std::unique_ptr<CTestDrvIF> mpDrvIF;
 };
+
+// A test board whose one driver interface is of the test's own kind.
+template <class OwnDrvIF> class CTestBoardOf : public CTestBoard {
+protected:
+  void CreateDrvIF() override {
+    mpOwn = std::make_unique<OwnDrvIF>(DRIVER_NAME, GetBoardDescription().FamilyIndex_UL);
+  }
+  void DestroyDrvIF() override { mpOwn.reset(); }
+  CStreamDrvIF *GetStreamDrvIFByIndex(uint32_t Index_UL) override { return Index_UL == 0 ? mpOwn.get() : nullptr; }
+
+private:
+  std::unique_ptr<OwnDrvIF> mpOwn;
+};

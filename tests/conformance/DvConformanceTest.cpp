@@ -416,11 +416,11 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
       } else {
         EXPECT_EQ(uint32_t(ZEPERR_NOTFOUND), Extract_UL) << Run_X.Name << ": slot " << n;
       }
-      uint32_t Type_UL = 0;
+      ZEP_DV_AUDIO_TYPE Type_E = ZEP_DV_AUDIO_TYPE_NONE;
       _ZEP_DV_AUDIO_INFOFRAME Info_X{};
       _ZEP_DV_AUDIO_AES_STS Aes_X{};
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &Type_UL, &Info_X, &Aes_X)) << ErrorText();
-      EXPECT_EQ(uint32_t(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES), Type_UL) << Run_X.Name;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &Type_E, &Info_X, &Aes_X)) << ErrorText();
+      EXPECT_EQ(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES, Type_E) << Run_X.Name;
       // An HDMI output sends its audio infoframe (a DisplayPort one sends
       // the audio configuration only).
       if (Status_B && GetParam().Mode_UL == ZEP_DV_MODE_HDMI) {
@@ -759,7 +759,7 @@ void DvConformanceTest::PresentEdid() {
   const DV_VARIANT &V = GetParam();
   std::vector<uint8_t> Edid_UB(256);
   const uint32_t Preset_UL = V.Mode_UL == ZEP_DV_MODE_DISPLAYPORT ? ZEP_DV_EEDID_DISPLAYPORT_1_2 : ZEP_DV_EEDID_HDMI;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetEEDID(Preset_UL, Edid_UB.data(), 256)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_PresetEEDID(static_cast<ZEP_DV_EEDID_PRESET>(Preset_UL), Edid_UB.data(), 256)) << ErrorText();
   void *Rx = nullptr;
   int32_t Lock_i = -1;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(mBoard, RxType(), ZEP_DV_STPROC_DISJOINED_VIDEO, &Lock_i, &Rx, nullptr))
@@ -794,14 +794,14 @@ void DvConformanceTest::PresentEdid() {
   std::printf("hot-plug control %s\n", HpdControl_UL ? "announced: the line follows the program" : "not announced");
   if (HpdControl_UL != 0) {
     for (uint32_t State_UL : {uint32_t(ZEP_DV_HPDSTATE_DISABLE), uint32_t(ZEP_DV_HPDSTATE_ENABLE)}) {
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetHPDStateEx(mBoard, RxType(), State_UL)) << ErrorText();
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetHPDStateEx(mBoard, RxType(), static_cast<ZEP_DV_HPDSTATE>(State_UL))) << ErrorText();
       EXPECT_TRUE(SimControl_NS::WithDvController(mNode, [&](SimBoardStore_NS::SimDvController &Dv_X) {
         Hpd_UL = Dv_X.pInput_X[V.Input_UL].Hpd_UL;
       }));
       EXPECT_EQ(State_UL == ZEP_DV_HPDSTATE_ENABLE ? 1u : 0u, Hpd_UL) << "the hot-plug line set to " << State_UL;
-      uint32_t Read_State_UL = 0xFF;
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetHPDStateEx(mBoard, RxType(), &Read_State_UL)) << ErrorText();
-      EXPECT_EQ(State_UL, Read_State_UL) << "the hot-plug state read back";
+      ZEP_DV_HPDSTATE Read_State_E = static_cast<ZEP_DV_HPDSTATE>(0xFF);
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetHPDStateEx(mBoard, RxType(), &Read_State_E)) << ErrorText();
+      EXPECT_EQ(State_UL, static_cast<uint32_t>(Read_State_E)) << "the hot-plug state read back";
     }
   }
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx)) << ErrorText();

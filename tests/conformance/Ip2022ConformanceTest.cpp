@@ -602,7 +602,7 @@ TEST_P(Ip2022ConformanceTest, Refusals) {
        ZEPERR_READONLYPROPERTY, nullptr},
       {"a transmitter's inter-arrival time read", [&] { return ZEP_GetStreamProperty(Tx, ZEP_IP_BRD_SP_PIT_MAX, &Value_UL); },
        ZEPERR_RXPROPERTY, nullptr},
-      {"Ethernet port 2", [&] { return ZEP_SetEthernetPortProperty(mBoard, 2, ZEP_IP_BRD_EP_IP_ADDR, PORT_IP); },
+      {"Ethernet port 2", [&] { return ZEP_SetEthernetPortProperty(mBoard, static_cast<ZEP_IP_BRD_ETHERNETPORT>(2), ZEP_IP_BRD_EP_IP_ADDR, PORT_IP); },
        ZEPERR_BADARG, nullptr},
       {"an ST 2110 essence's UDP port", [&] { return ZEP_SetStreamProperty(Tx, ZEP_IP_BRD_SP_AUDIO_UDP_PORT_DST, 5004); },
        ZEPERR_INVALIDPROPERTY, "Invalid property index"},

@@ -36,13 +36,13 @@ TEST(DvApiRecords, ItemsOfTheRecords) {
   EXPECT_NE(Trace.find("<-- API:exit;0x00000008;0x00000100;\n"), std::string::npos) << Trace;
   EXPECT_NE(Trace.find("<-- API:exit;0x00000008;0x00000100\n"), std::string::npos) << Trace;
 
-  uint32_t State_UL = 5;
-  Trace = Traced([&] { ZEP_GetHPDState(nullptr, 0, &State_UL); });
+  ZEP_DV_HPDSTATE State_E = static_cast<ZEP_DV_HPDSTATE>(5);
+  Trace = Traced([&] { ZEP_GetHPDState(nullptr, 0, &State_E); });
   EXPECT_TRUE(Has(Trace, "--> API:enter;" + NULL_HANDLE + ";v:0x00000000;" + POINTER + "\n")) << Trace;
   EXPECT_NE(Trace.find("<-- API:exit;0x00000008;0x00000005\n"), std::string::npos) << Trace;
 
   uint64_t First_ULL = 0x1234, Second_ULL = 0x5678;
-  State_UL = 2;
+  uint32_t State_UL = 2;
   Trace = Traced([&] { ZEP_GetHPDStatus(nullptr, 1, &State_UL, &First_ULL, &Second_ULL); });
   EXPECT_NE(Trace.find("<-- API:exit;0x00000008;0x00000002;0x0000000000001234;0x0000000000005678;\n"),
             std::string::npos)

@@ -18,26 +18,28 @@ TEST_F(IpTest, CallsRefuseHandlesWithoutAnIpExtension) {
   ASSERT_EQ(ZEPERR_NOERROR, Other.OpenBoard(1, nullptr, 0, 0, nullptr, 0)) << TakeErrorText();
   uint64_t pNotABoard_ULL[64] = {}; // a foreign object: its tag words read as no board
   uint32_t Value_UL = 0;
+  ZEP_IP_BRD_IGMP_VERSION Version_E{};
+  ZEP_PTP_PORT_STATE State_E{};
   ZEP_IP_LLDP_MANDATORY_TLV Tlv_X{};
   ZEP_IP_DHCP_STATUS Dhcp_X{};
   ZEP_PTP_CONFIGURATION Ptp_X{};
   for (void *Handle : {Other.GetHandle(), static_cast<void *>(pNotABoard_ULL), static_cast<void *>(nullptr)}) {
     const uint32_t Results[] = {
-        ZEP_SetEthernetPortProperty(Handle, 0, ZEP_IP_BRD_EP_IP_ADDR, 1),
-        ZEP_GetEthernetPortProperty(Handle, 0, ZEP_IP_BRD_EP_IP_ADDR, &Value_UL),
+        ZEP_SetEthernetPortProperty(Handle, static_cast<ZEP_IP_BRD_ETHERNETPORT>(0), ZEP_IP_BRD_EP_IP_ADDR, 1),
+        ZEP_GetEthernetPortProperty(Handle, static_cast<ZEP_IP_BRD_ETHERNETPORT>(0), ZEP_IP_BRD_EP_IP_ADDR, &Value_UL),
         ZEP_EnableDHCP(Handle, 0),
         ZEP_DisableDHCP(Handle, 0),
         ZEP_GetDHCPStatus(Handle, 0, &Dhcp_X),
         ZEP_JoinMulticastGroup(Handle, 0, 0xE0000001),
         ZEP_LeaveMulticastGroup(Handle, 0, 0xE0000001),
-        ZEP_SetMulticastFilterMode(Handle, 0, 0xE0000001, 0),
+        ZEP_SetMulticastFilterMode(Handle, 0, 0xE0000001, static_cast<ZEP_IP_BRD_FILTERMODEMULTICAST>(0)),
         ZEP_AddMulticastSource(Handle, 0, 0xE0000001, 1),
         ZEP_RemoveMulticastSource(Handle, 0, 0xE0000001, 1),
-        ZEP_SetMulticastVersion(Handle, 1),
-        ZEP_GetMulticastVersion(Handle, &Value_UL),
-        ZEP_EnableLLDP(Handle, 0, 0, Tlv_X, nullptr, 0),
+        ZEP_SetMulticastVersion(Handle, static_cast<ZEP_IP_BRD_IGMP_VERSION>(1)),
+        ZEP_GetMulticastVersion(Handle, &Version_E),
+        ZEP_EnableLLDP(Handle, 0, static_cast<ZEP_IP_BRD_LLDP_MAC_ADDRESS_MODE>(0), Tlv_X, nullptr, 0),
         ZEP_DisableLLDP(Handle, 0, Tlv_X),
-        ZEP_GetPTPPortState(Handle, &Value_UL, &Value_UL),
+        ZEP_GetPTPPortState(Handle, &State_E, &Value_UL),
         ZEP_GetPTPTime(Handle, &Value_UL, &Value_UL),
         ZEP_GetPTPOffset(Handle, &Value_UL, &Value_UL),
         ZEP_SetPTPConfiguration(Handle, Ptp_X),
@@ -51,11 +53,11 @@ TEST_F(IpTest, CallsRefuseHandlesWithoutAnIpExtension) {
 
 TEST_F(IpTest, BoardCallsForwardAndRefuseWhatCannotBeFollowed) {
   uint32_t Value_UL = 0;
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board(), 1, ZEP_IP_BRD_EP_IP_ADDR, 0xC0A80102));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(Board(), 1, ZEP_IP_BRD_EP_IP_ADDR, &Value_UL));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board(), static_cast<ZEP_IP_BRD_ETHERNETPORT>(1), ZEP_IP_BRD_EP_IP_ADDR, 0xC0A80102));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(Board(), static_cast<ZEP_IP_BRD_ETHERNETPORT>(1), ZEP_IP_BRD_EP_IP_ADDR, &Value_UL));
   EXPECT_EQ(0xC0A80102u, Value_UL);
-  EXPECT_EQ(uint32_t(ZEPERR_BADARG), ZEP_GetEthernetPortProperty(Board(), 9, ZEP_IP_BRD_EP_IP_ADDR, &Value_UL));
-  EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEP_GetEthernetPortProperty(Board(), 0, ZEP_IP_BRD_EP_PACKET_COUNT, nullptr));
+  EXPECT_EQ(uint32_t(ZEPERR_BADARG), ZEP_GetEthernetPortProperty(Board(), static_cast<ZEP_IP_BRD_ETHERNETPORT>(9), ZEP_IP_BRD_EP_IP_ADDR, &Value_UL));
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEP_GetEthernetPortProperty(Board(), static_cast<ZEP_IP_BRD_ETHERNETPORT>(0), ZEP_IP_BRD_EP_PACKET_COUNT, nullptr));
   EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEP_GetDHCPStatus(Board(), 0, nullptr));
   EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEP_GetMulticastVersion(Board(), nullptr));
 
@@ -68,8 +70,9 @@ TEST_F(IpTest, BoardCallsForwardAndRefuseWhatCannotBeFollowed) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_JoinMulticastGroup(Board(), 0, 0xEFFFFFFF));
   EXPECT_EQ(uint32_t(ZEPERR_BADARG), ZEP_JoinMulticastGroup(Board(), 0, 0xF0000000));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetMulticastVersion(Board(), ZEP_IP_BRD_IGMP_VERSION_V2_AND_V3));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetMulticastVersion(Board(), &Value_UL));
-  EXPECT_EQ(uint32_t(ZEP_IP_BRD_IGMP_VERSION_V2_AND_V3), Value_UL);
+  ZEP_IP_BRD_IGMP_VERSION Version_E = ZEP_IP_BRD_IGMP_VERSION_V2;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetMulticastVersion(Board(), &Version_E));
+  EXPECT_EQ(ZEP_IP_BRD_IGMP_VERSION_V2_AND_V3, Version_E);
 
   // LLDP: a count of 0 ignores the array; a count without one is refused
   // before anything is read.
@@ -79,12 +82,15 @@ TEST_F(IpTest, BoardCallsForwardAndRefuseWhatCannotBeFollowed) {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_EnableLLDP(Board(), 0, ZEP_IP_BRD_LLDP_MAC_ADDRESS_NEAREST_BRIDGE, Tlv_X,
                                            reinterpret_cast<ZEP_IP_LLDP_OPTIONAL_TLV *>(0x10), 0));
   EXPECT_TRUE(mpBoard->mLldpOptionals.back().empty());
-  EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEP_EnableLLDP(Board(), 0, 0, Tlv_X, nullptr, 4));
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEP_EnableLLDP(Board(), 0, static_cast<ZEP_IP_BRD_LLDP_MAC_ADDRESS_MODE>(0), Tlv_X, nullptr, 4));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_DisableLLDP(Board(), 0, Tlv_X));
 }
 
 TEST_F(IpTest, PtpCalls) {
-  uint32_t State_UL = 0xAA, Locked_UL = 0xBB, Seconds_UL = 0x11, Nanoseconds_UL = 0x22;
+  // Declared as a program written to the declarations would.
+  ZEP_PTP_PORT_STATE State_UL = static_cast<ZEP_PTP_PORT_STATE>(0xAA);
+  unsigned Locked_UL = 0xBB;
+  uint32_t Seconds_UL = 0x11, Nanoseconds_UL = 0x22;
   // Pointers are checked before the handle and the PTP support.
   EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEP_GetPTPPortState(nullptr, &State_UL, nullptr));
   EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEP_GetPTPTime(Board(), nullptr, &Nanoseconds_UL));
@@ -95,7 +101,7 @@ TEST_F(IpTest, PtpCalls) {
   mpBoard->mIpStatus_X.PtpOffsetSeconds_UL = 3;
   mpBoard->mIpStatus_X.PtpOffsetNanoseconds_UL = 500;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetPTPPortState(Board(), &State_UL, &Locked_UL));
-  EXPECT_EQ(uint32_t(ZEP_PTP_PORT_STATE_LISTENING), State_UL);
+  EXPECT_EQ(ZEP_PTP_PORT_STATE_LISTENING, State_UL);
   EXPECT_EQ(0u, Locked_UL);
   // No master yet: the offset is left as it was.
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetPTPOffset(Board(), &Seconds_UL, &Nanoseconds_UL));
@@ -109,12 +115,12 @@ TEST_F(IpTest, PtpCalls) {
   // A sync status beyond the port states reads as the count value.
   mpBoard->mIpStatus_X.PtpSyncStatus_UL = 40;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetPTPPortState(Board(), &State_UL, &Locked_UL));
-  EXPECT_EQ(uint32_t(NB_ZEP_PTP_PORT_STATE), State_UL);
+  EXPECT_EQ(NB_ZEP_PTP_PORT_STATE, State_UL);
   // A board error leaves the outputs alone.
   mpBoard->mFail["IP_GetIPStatus"] = ZEPERR_TIMEOUT;
-  State_UL = 0xAA;
+  State_UL = static_cast<ZEP_PTP_PORT_STATE>(0xAA);
   EXPECT_EQ(uint32_t(ZEPERR_TIMEOUT), ZEP_GetPTPPortState(Board(), &State_UL, &Locked_UL));
-  EXPECT_EQ(0xAAu, State_UL);
+  EXPECT_EQ(0xAAu, static_cast<uint32_t>(State_UL));
   mpBoard->mFail.clear();
 
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetPTPTime(Board(), &Seconds_UL, &Nanoseconds_UL));
@@ -186,7 +192,7 @@ TEST(PtpProfileTest, DataSetsFromAProfile) {
     ZEP_PTP_PORT_DS Port_X;
     std::memset(&Default_X, 0x5A, sizeof(Default_X));
     std::memset(&Port_X, 0x5A, sizeof(Port_X));
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_CreatePTPDSFromProfile(E.Profile_UL, &Default_X, &Port_X));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_CreatePTPDSFromProfile(static_cast<ZEP_PTP_PROFILE>(E.Profile_UL), &Default_X, &Port_X));
     EXPECT_EQ(1u, Default_X.NumberPorts_UW);
     EXPECT_EQ(255u, Default_X.ClockClass_UB);
     EXPECT_EQ(0xFEu, Default_X.ClockAccuracy_UB);
@@ -209,7 +215,7 @@ TEST(PtpProfileTest, DataSetsFromAProfile) {
   ZEP_PTP_PORT_DS Port_X;
   std::memset(&Default_X, 0x5A, sizeof(Default_X));
   std::memset(&Port_X, 0x5A, sizeof(Port_X));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_CreatePTPDSFromProfile(5, &Default_X, &Port_X));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_CreatePTPDSFromProfile(static_cast<ZEP_PTP_PROFILE>(5), &Default_X, &Port_X));
   EXPECT_EQ(1u, Default_X.NumberPorts_UW);
   EXPECT_EQ(0xFEu, Default_X.ClockAccuracy_UB);
   EXPECT_EQ(0x5Au, Default_X.ClockClass_UB);
@@ -220,8 +226,8 @@ TEST(PtpProfileTest, DataSetsFromAProfile) {
   EXPECT_EQ(2u, Port_X.VersionNumber_UB);
   EXPECT_EQ(uint32_t(ZEP_PTP_DELAYMECHANISM_E2E), Port_X.DelayMechanism_E);
 
-  EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEP_CreatePTPDSFromProfile(0, &Default_X, nullptr));
-  EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEP_CreatePTPDSFromProfile(0, nullptr, &Port_X));
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEP_CreatePTPDSFromProfile(static_cast<ZEP_PTP_PROFILE>(0), &Default_X, nullptr));
+  EXPECT_EQ(uint32_t(ZEPERR_INVALIDPOINTER), ZEP_CreatePTPDSFromProfile(static_cast<ZEP_PTP_PROFILE>(0), nullptr, &Port_X));
 }
 
 TEST_F(IpTest, CallsWriteTheirRecords) {
@@ -230,10 +236,10 @@ TEST_F(IpTest, CallsWriteTheirRecords) {
   Tlv_X.TimeToLive_UW = 1;
   GL_DbgMask_UL = 0x3000;
   StderrCapture Capture;
-  ZEP_EnableLLDP(Board(), 1, 2, Tlv_X, nullptr, 0);
-  ZEP_GetEthernetPortProperty(Board(), 0, ZEP_IP_BRD_EP_IP_ADDR, nullptr);
+  ZEP_EnableLLDP(Board(), 1, static_cast<ZEP_IP_BRD_LLDP_MAC_ADDRESS_MODE>(2), Tlv_X, nullptr, 0);
+  ZEP_GetEthernetPortProperty(Board(), static_cast<ZEP_IP_BRD_ETHERNETPORT>(0), ZEP_IP_BRD_EP_IP_ADDR, nullptr);
   ZEP_EnableDHCP(Board(), 1);
-  ZEP_CreatePTPDSFromProfile(1, nullptr, nullptr);
+  ZEP_CreatePTPDSFromProfile(static_cast<ZEP_PTP_PROFILE>(1), nullptr, nullptr);
   std::string Trace = Capture.Take();
   GL_DbgMask_UL = 0;
   std::vector<std::string> Lines;

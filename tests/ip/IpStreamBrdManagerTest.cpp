@@ -445,13 +445,13 @@ TEST_F(IpTest, PropertyReadsTraceTheCallersPointer) {
 // The port switches to its custom address only once the board has taken the
 // address: a refused write leaves the port on what it sent from before.
 TEST_F(IpTest, ARefusedCustomAddressWriteDoesNotSwitchThePort) {
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board(), 0, ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board(), static_cast<ZEP_IP_BRD_ETHERNETPORT>(0), ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 1));
   mpBoard->Forget();
   mpBoard->mFail["IP_WriteCustomMACAddr"] = ZEPERR_OPERATIONFAILED;
-  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_SetEthernetPortProperty(Board(), 0, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_MSW, 0x1122));
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_SetEthernetPortProperty(Board(), static_cast<ZEP_IP_BRD_ETHERNETPORT>(0), ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_MSW, 0x1122));
   EXPECT_EQ(1u, mpBoard->Count("IP_WriteCustomMACAddr"));
   EXPECT_EQ(0u, mpBoard->Count("IP_UseMACAddr"));
   mpBoard->mFail.clear();
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board(), 0, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_MSW, 0x1122));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board(), static_cast<ZEP_IP_BRD_ETHERNETPORT>(0), ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_MSW, 0x1122));
   EXPECT_EQ(1u, mpBoard->Count("IP_UseMACAddr"));
 }

@@ -412,7 +412,8 @@ TEST_F(QuarlGFixture, AudioInfoframeFromTheMailboxOrTheStatusStructure) {
   EXPECT_EQ(Board_QuarlG_GetAudioIF(pDev_X, 1, &If_ULL), 0u);
   uint32_t pSts_UL[2] = {7, 7};
   Board_QuarlG_GetAudioSts(pDev_X, 1, pSts_UL);
-  EXPECT_EQ(pSts_UL[0], 7u) << "models 96 and 103 have no audio status";
+  EXPECT_EQ(pSts_UL[0], 0u) << "models 96 and 103 answer 0";
+  EXPECT_EQ(pSts_UL[1], 0u);
   K.Model_UL = 99;
   K.SetReg(1, 0x158, 0x58);
   K.SetReg(1, 0x150, 0x50);

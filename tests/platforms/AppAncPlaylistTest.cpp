@@ -158,6 +158,63 @@ protected:
     }
     CloseBoard();
   }
+  // A 2-byte tail that is not 0xFFFF, inside a line, is too small for a
+  // packet (13) whether the walk reaches it after a packet or the search
+  // after a corrupted packet stops on it.
+  void ExpectShortTailRefused(const std::string &Boards) {
+    ASSERT_NO_FATAL_FAILURE(UseSet(Boards));
+    ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+    void *Tx = OpenStream(ZEP_ST_TX0);
+    ASSERT_TRUE(Tx);
+    const uint32_t Std_UL = ZEP_VIDEOSTD_S274M_1080i_50Hz;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_VIDEO_STANDARD, Std_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+    using PlatformTest_NS::AncWord;
+    const uint16_t Tail_UW = 0x0123;
+    const std::vector<uint16_t> Packet = {0, 0x3FF, 0x3FF, AncWord(0x41), AncWord(0x07), AncWord(1), 0x0155, 0x0042};
+    struct CASE {
+      const char *pName_c;
+      bool Corrupted_B; // the packet is followed by the tail, not a header
+    };
+    for (const CASE &C_X : {CASE{"walked", false}, CASE{"after a search", true}}) {
+      SCOPED_TRACE(C_X.pName_c);
+      void *Slot = nullptr;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+      const uint16_t Line_UW = static_cast<uint16_t>(PacketLine(Slot));
+      std::vector<uint16_t> Words = {0, 0, 0, 0, static_cast<uint16_t>(Line_UW | 0x8000), 16};
+      Words.insert(Words.end(), Packet.begin(), Packet.end());
+      if (!C_X.Corrupted_B) {
+        Words.push_back(static_cast<uint16_t>((Line_UW + 1) | 0x8000));
+        Words.push_back(0);
+      }
+      Words.push_back(Tail_UW);
+      std::vector<uint8_t> Bytes(2 * Words.size());
+      std::memcpy(Bytes.data(), Words.data(), Bytes.size());
+      const uint32_t Size_UL = static_cast<uint32_t>(Bytes.size());
+      std::memcpy(Bytes.data(), &Size_UL, 4);
+      const uint32_t pTrailer_UL[2] = {5, Std_UL};
+      Bytes.insert(Bytes.end(), reinterpret_cast<const uint8_t *>(pTrailer_UL),
+                   reinterpret_cast<const uint8_t *>(pTrailer_UL) + sizeof(pTrailer_UL));
+      uint8_t *pBuffer_UB = nullptr;
+      uint32_t Room_UL = 0;
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_SDI_BT_ANC_Y, &pBuffer_UB, &Room_UL)) << ErrorText();
+      ASSERT_LE(Bytes.size(), Room_UL);
+      std::memcpy(pBuffer_UB, Bytes.data(), Bytes.size());
+      int32_t Count_i = -1;
+      EXPECT_EQ(ZEPERR_INCOHERENTBOARDSTATE, ZEP_SlotAncGetNbPackets(Slot, Line_UW, ZEP_SAMPLE_Y, &Count_i));
+      EXPECT_NE(std::string::npos, ErrorText().find("(remaining buffer size too small to contain an ANC packet)"))
+          << ErrorText();
+      // The refused calls leave their outputs alone.
+      EXPECT_EQ(-1, Count_i);
+      ZEP_ANCPACKET Mine_X{};
+      ZEP_ANCPACKET *pPacket_X = &Mine_X;
+      EXPECT_EQ(ZEPERR_INCOHERENTBOARDSTATE, ZEP_SlotAncGetPacket(Slot, Line_UW, ZEP_SAMPLE_Y, 0, &pPacket_X));
+      EXPECT_EQ(&Mine_X, pPacket_X);
+      ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+    CloseBoard();
+  }
   void ExpectEveryMode(const std::string &Boards, uint32_t FieldRefused_UL, uint32_t DataBlockRefused_UL) {
     ASSERT_NO_FATAL_FAILURE(ExpectPlaylistsLoopedBack(Boards, FRAME_MODE));
     if (FieldRefused_UL != NOT_PLAYED) {
@@ -179,7 +236,8 @@ protected:
   protected:                                                                                                           \
     Platform##AppAncPlaylistTest() : AppAncPlaylistTest(Prefix) {}                                                     \
   };                                                                                                                   \
-  TEST_F(Platform##AppAncPlaylistTest, ArriveInEveryMode) { ExpectEveryMode(Boards, FieldRefused, DataBlockRefused); }
+  TEST_F(Platform##AppAncPlaylistTest, ArriveInEveryMode) { ExpectEveryMode(Boards, FieldRefused, DataBlockRefused); } \
+  TEST_F(Platform##AppAncPlaylistTest, AShortTailIsRefused) { ExpectShortTailRefused(Boards); }
 
 APP_ANC_PLAYLIST_TEST(QuarlA, "kavra-quarla", "quarla:loopback=1", ZEPERR_NOERROR, ZEPERR_NOTSUPPORTED)
 APP_ANC_PLAYLIST_TEST(QuarlC, "kavra-quarlc", "quarlc:loopback=1", ZEPERR_NOERROR, NOT_PLAYED)

@@ -83,8 +83,8 @@ inline void ExpectEachPortUsesTheAddressItsPropertiesReport(void *Board, IIpBrd 
   auto Text = [] { return std::string(Trelvane::Dbg::GetErrorMessage()); };
   auto Reported = [&](uint32_t Port_UL, uint32_t Low_UL, uint32_t High_UL) {
     uint32_t L = 0, H = 0;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(Board, Port_UL, Low_UL, &L)) << Text();
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(Board, Port_UL, High_UL, &H)) << Text();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(Board, static_cast<ZEP_IP_BRD_ETHERNETPORT>(Port_UL), static_cast<ZEP_IP_BRD_ETHERNETPORTPROPERTY>(Low_UL), &L)) << Text();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(Board, static_cast<ZEP_IP_BRD_ETHERNETPORT>(Port_UL), static_cast<ZEP_IP_BRD_ETHERNETPORTPROPERTY>(High_UL), &H)) << Text();
     std::vector<uint32_t> Words_UL{L, H};
     Words_UL.insert(Words_UL.end(), Enabled.begin(), Enabled.end());
     return Words_UL;
@@ -96,18 +96,18 @@ inline void ExpectEachPortUsesTheAddressItsPropertiesReport(void *Board, IIpBrd 
   EXPECT_EQ(Factory(Port0_UL), InUse(0));
   EXPECT_EQ(Factory(Port1_UL), InUse(1));
 
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board, Port1_UL, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_LSW, 0xC2C3C4C5));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board, Port1_UL, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_MSW, 0xC0C1))
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board, static_cast<ZEP_IP_BRD_ETHERNETPORT>(Port1_UL), ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_LSW, 0xC2C3C4C5));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board, static_cast<ZEP_IP_BRD_ETHERNETPORT>(Port1_UL), ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_MSW, 0xC0C1))
       << Text();
   EXPECT_EQ(Factory(Port1_UL), InUse(1)) << "a custom address not in use";
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board, Port1_UL, ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 1))
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board, static_cast<ZEP_IP_BRD_ETHERNETPORT>(Port1_UL), ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 1))
       << Text();
   std::vector<uint32_t> Custom_X{0xC2C3C4C5, 0xC0C1};
   Custom_X.insert(Custom_X.end(), Enabled.begin(), Enabled.end());
   EXPECT_EQ(Custom_X, Reported(Port1_UL, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_LSW, ZEP_IP_BRD_EP_CUSTOM_MAC_ADDR_MSW));
   EXPECT_EQ(Custom_X, InUse(1));
   EXPECT_EQ(Factory(Port0_UL), InUse(0)) << "port 0 keeps its own";
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board, Port1_UL, ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 0))
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(Board, static_cast<ZEP_IP_BRD_ETHERNETPORT>(Port1_UL), ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 0))
       << Text();
   EXPECT_EQ(Factory(Port1_UL), InUse(1));
 
@@ -119,7 +119,7 @@ inline void ExpectEachPortUsesTheAddressItsPropertiesReport(void *Board, IIpBrd 
   EXPECT_EQ(Factory(Port1_UL), InUse(1));
 
   SimControl_NS::ClearRequestLog();
-  EXPECT_EQ(ZEPERR_BADARG, ZEP_SetEthernetPortProperty(Board, 2, ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 1));
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SetEthernetPortProperty(Board, static_cast<ZEP_IP_BRD_ETHERNETPORT>(2), ZEP_IP_BRD_EP_USE_CUSTOM_MAC_ADDR, 1));
   EXPECT_EQ(0u, SimControl_NS::CountRequests(SkelDrvProtocol_NS::IOCTL_IP_MAILBOX_MBX, Node));
 }
 

@@ -6,6 +6,8 @@
 
 #include "ZephrinHD.h"
 #include "Repository/Dbg/ErrorStack.h"
+#include "core/Api/ZephrinHD_Internal.h"
+#include "driver/Repository/DrvIF/HwComponent/Scp/ScpInterfaces.h"
 #include "sim/control/SimControl.h"
 #include "sim/core/SimStreamState.h"
 
@@ -104,13 +106,13 @@ inline uint32_t LastAudioWord(const DV_SLOT_DATA &Data_X) {
 // The audio description a board stamped into a slot: audio samples, two
 // channels at 48 kHz.
 inline void ExpectStereo48kAudio(void *Slot) {
-  uint32_t AudioType_UL = 99;
+  ZEP_DV_AUDIO_TYPE AudioType_UL = static_cast<ZEP_DV_AUDIO_TYPE>(99);
   _ZEP_DV_AUDIO_INFOFRAME InfoFrame_X;
   _ZEP_DV_AUDIO_AES_STS Aes_X;
   std::memset(&InfoFrame_X, 0xEE, sizeof(InfoFrame_X));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &AudioType_UL, &InfoFrame_X, &Aes_X))
       << Trelvane::Dbg::GetErrorMessage();
-  EXPECT_EQ(uint32_t(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES), AudioType_UL);
+  EXPECT_EQ(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES, AudioType_UL);
   EXPECT_EQ(1u, InfoFrame_X.ChannelCount + 0u);      // 2 channels
   EXPECT_EQ(3u, InfoFrame_X.SamplingFrequency + 0u); // 48 kHz
 }
@@ -140,6 +142,18 @@ inline void ExpectFramesWithAudio(void *Rx, uint32_t VideoBytes_UL, uint32_t Sam
     if (AdvanceNs_ULL != 0)
       SimControl_NS::AdvanceClockNs(AdvanceNs_ULL);
   }
+}
+
+// A board whose flash holds no fabrication record (erased): reading it
+// through the board's fabrication interface fails (10) and leaves the
+// caller's words as they were.
+inline void ExpectNoFabricationRecordRefused(void *Board) {
+  IFabInfo *pFab_X = static_cast<IFabInfo *>(ZEPI_GetFabInfoInterface(Board));
+  ASSERT_NE(nullptr, pFab_X);
+  EXPECT_EQ(0u, pFab_X->IFabInfo_GetSizeInUlong());
+  uint32_t pWords_UL[3] = {7, 7, 7};
+  EXPECT_EQ(10u, pFab_X->IFabInfo_Read(pWords_UL, 3));
+  EXPECT_EQ(7u, pWords_UL[0]);
 }
 
 } // namespace PlatformTest_NS

@@ -140,3 +140,24 @@ TEST_F(SdiTest, ChannelPropertiesDetectOrReadTheChannelsType) {
   EXPECT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080p_25Hz), Value_UL);
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, Ext().GetChannelProperty(0, 5, ZEP_SDI_CP_VIDEO_STANDARD, 0, &Value_UL));
 }
+
+// The genlock offset of an RX channel reads its input: refused with a text
+// for a channel that is not SDI and for one the board does not have, the
+// value left alone.
+TEST_F(SdiTest, GenlockOffsetNeedsAnSdiReceiveChannel) {
+  BOARD_SHAREDINFO *pInfo_X = mpSdi->GetBoardSharedInfo();
+  ASSERT_NE(nullptr, pInfo_X);
+  pInfo_X->pRxChnType_E[1] = ZEP_CHNTYPE_HDMI_TMDS;
+  for (uint32_t Channel_UL : {1u, 5u}) {
+    uint32_t Value_UL = 77;
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(ZEPERR_INVALIDHANDLE,
+              ZEP_GetChannelProperty(SdiBoard(), ZEP_RX_CHANNEL, Channel_UL, ZEP_SDI_CP_GENLOCK_OFFSET, &Value_UL));
+    EXPECT_NE(std::string::npos, ErrorText().find("No RX" + std::to_string(Channel_UL) + " SDI channel on this board"))
+        << ErrorText();
+    EXPECT_EQ(77u, Value_UL);
+  }
+  uint32_t Value_UL = 77;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(SdiBoard(), ZEP_RX_CHANNEL, 0, ZEP_SDI_CP_GENLOCK_OFFSET, &Value_UL));
+  EXPECT_EQ(0u, Value_UL) << "a local genlock source has no offset";
+}

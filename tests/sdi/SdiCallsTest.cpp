@@ -99,6 +99,19 @@ TEST_F(SdiTest, StreamAndBoardCapabilities) {
   EXPECT_EQ(0, Capable);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamCapANCSampleType(Rx, ZEP_SAMPLE_C, &Capable));
   EXPECT_EQ(1, Capable);
+  // Luma goes by the interface once one is chosen, not by the standard.
+  const struct {
+    ZEP_VIDEOSTANDARD Std_E;
+    ZEP_INTERFACE Interface_E;
+    int32_t Luma_i;
+  } LUMA[] = {{ZEP_VIDEOSTD_S259M_PAL, ZEP_INTERFACE_HD_292_1, 1}, {I50, ZEP_INTERFACE_SD_259, 0}};
+  for (const auto &L_X : LUMA) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, L_X.Std_E));
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_INTERFACE, L_X.Interface_E))
+        << Trelvane::Dbg::GetErrorMessage();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamCapANCSampleType(Rx, ZEP_SAMPLE_Y, &Capable));
+    EXPECT_EQ(L_X.Luma_i, Capable) << L_X.Std_E;
+  }
   EXPECT_EQ(ZEPERR_BADARG, ZEP_GetStreamCapANCSampleType(Rx, NB_ZEP_SAMPLETYPES, &Capable));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetStreamCapANCSampleType(Rx, ZEP_SAMPLE_C, nullptr));
 

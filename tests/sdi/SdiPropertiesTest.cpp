@@ -100,6 +100,10 @@ TEST_F(SdiTest, PerStreamSettersAndTheirRefusals) {
   EXPECT_EQ(0u, Value_UL);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_SDI_SP_TX_OFFSET, &Value_UL));
   EXPECT_EQ(12u, Value_UL);
+  // The genlock flag reads back as it was set.
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_TX_GENLOCK, 5));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_SDI_SP_TX_GENLOCK, &Value_UL));
+  EXPECT_EQ(5u, Value_UL);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }

@@ -89,11 +89,11 @@ TEST_F(PcieBenchmarkTest, MeasuresFollowTheSimulatedLinkRate) {
 TEST_F(PcieBenchmarkTest, ArgumentRefusals) {
   ZEP_PCIE_BENCHMARK_MEASURE Measure_X{9, 9, 9, 9};
   // The missing record comes before the bad handle.
-  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_PCIeBenchmarkEx(nullptr, 0, 4096, 10, 1, 1, nullptr, nullptr, nullptr));
-  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_PCIeBenchmark(nullptr, 0, 4096, 10, 1, 1, &Measure_X));
-  EXPECT_EQ(ZEPERR_BADARG, ZEP_PCIeBenchmark(Board(), 0, 4096, 0, 1, 1, &Measure_X));
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_PCIeBenchmarkEx(nullptr, static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(0), 4096, 10, 1, 1, nullptr, nullptr, nullptr));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_PCIeBenchmark(nullptr, static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(0), 4096, 10, 1, 1, &Measure_X));
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_PCIeBenchmark(Board(), static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(0), 4096, 0, 1, 1, &Measure_X));
   // A failed run reports its worker's status and leaves the record alone.
-  EXPECT_EQ(ZEPERR_BADARG, ZEP_PCIeBenchmark(Board(), 0, 4096, 10, 1, 129, &Measure_X));
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_PCIeBenchmark(Board(), static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(0), 4096, 10, 1, 129, &Measure_X));
   EXPECT_EQ(9u, Measure_X.AvgPercentage_UL);
   EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_StopContinuousPCIeBenchmark(Board(), &Measure_X));
   EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_StopContinuousPCIeBenchmark(Board(), nullptr));
@@ -109,7 +109,7 @@ TEST_F(PcieBenchmarkTest, ContinuousBenchmarkBlocksStreamsAndStopsCallingBack) {
   Open(ZEP_ST_TX0, 0, ZEPERR_RESOURCELOCKED);
   // A second blocking benchmark is refused.
   void *Second = nullptr;
-  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_StartContinuousPCIeBenchmark(Board(), &Second, 0, TRANSFER_BYTES, 100, 1, 8,
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, ZEP_StartContinuousPCIeBenchmark(Board(), &Second, static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(0), TRANSFER_BYTES, 100, 1, 8,
                                                                      &CountResult));
   ASSERT_TRUE(WaitFor([] { return GL_Results_UL.load() >= 3; }));
   // Percent of 100 transfers per second: none above the link, the best of
@@ -128,7 +128,7 @@ TEST_F(PcieBenchmarkTest, ContinuousBenchmarkBlocksStreamsAndStopsCallingBack) {
 
 TEST_F(PcieBenchmarkTest, NonBlockingBandwidthLetsStreamsOpen) {
   void *Thread = nullptr;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartContinuousPCIeBandwidthMeasure(Board(), &Thread, 0, TRANSFER_BYTES, 0, 1, 4,
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartContinuousPCIeBandwidthMeasure(Board(), &Thread, static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(0), TRANSFER_BYTES, 0, 1, 4,
                                                                     nullptr, nullptr, nullptr));
   void *Tx = Open(ZEP_ST_TX0);
   EXPECT_NE(nullptr, Tx);
@@ -157,7 +157,7 @@ protected:
   pid_t StartChildBenchmark() {
     CBoardUserChild Child_X = ForkBoardUser([](CStreamTestBoard &Board) {
       void *Thread = nullptr;
-      return ZEP_StartContinuousPCIeBenchmark(Board.GetHandle(), &Thread, 0, TRANSFER_BYTES, 100, 1, 4, nullptr);
+      return ZEP_StartContinuousPCIeBenchmark(Board.GetHandle(), &Thread, static_cast<ZEP_PCIEBENCHMARK_DIRECTION>(0), TRANSFER_BYTES, 100, 1, 4, nullptr);
     });
     EXPECT_EQ(1, Child_X.Read_sz);
     EXPECT_EQ(0, Child_X.Result_c);

@@ -63,7 +63,7 @@ struct ApiCase {
 
 TEST_F(LoggingTest, ConfigFileRewriteKeepsOtherLinesAndTheLibrariesReadTheNewMask) {
   const ApiCase cases[] = {
-      {"no file", nullptr, 0, "DbgMask=0x00000010\n"},
+      {"no file", nullptr, 0, "DbgMask=0x00000010"},
       {"comment first, no final newline", "# comment\nDbgMask=0x1", 1, "# comment\nDbgMask=0x00000010"},
       {"key twice: both change, the upper one reads", "DbgMask=0x1\nx\nDbgMask=0x2\n", 1,
        "DbgMask=0x00000010\nx\nDbgMask=0x00000010\n"},
@@ -192,7 +192,7 @@ TEST_F(LoggingTest, AFailedWriteSaysWhichBitsAndWhyAndShowsNothing) {
 TEST_F(LoggingTest, OptionFilesAreTheConfFilesByNameAndOnlyTheFirstNamingTheModuleChanges) {
   // Nothing names the module: its own file is made.
   write_driver_debug_mask(Driver::KAVRA, 0x5, files_);
-  EXPECT_EQ("options kavra-quarla DbgMask=0x00000005\n", read(option("kavra-quarla.conf")));
+  EXPECT_EQ("options kavra-quarla DbgMask=0x00000005", read(option("kavra-quarla.conf")));
   EXPECT_EQ(5u, read_driver_debug_mask(Driver::KAVRA, files_));
   EXPECT_EQ(0u, read_driver_debug_mask(Driver::ZENTO, files_));
 

@@ -597,11 +597,11 @@ TEST_F(TroubleshooterSimTest, LoggingWordsInAnyCaseAndAsNumbers) {
     const char *config;
   };
   const Case cases[] = {
-      {{"logging", "enable", "api", "-f", "ENTER", "-f", "exit"}, "DbgMask=0x00000030\n"},
-      {{"logging", "enable", "api", "-f", "enter", "Exit"}, "DbgMask=0x00000030\n"},
-      {{"logging", "enable", "api", "-f", "16"}, "DbgMask=0x00000010\n"},
-      {{"logging", "enable", "api", "--flags", "api_recording"}, "DbgMask=0x00003000\n"},
-      {{"logging", "enable", "api"}, "DbgMask=0xFFFFFFFF\n"},
+      {{"logging", "enable", "api", "-f", "ENTER", "-f", "exit"}, "DbgMask=0x00000030"},
+      {{"logging", "enable", "api", "-f", "enter", "Exit"}, "DbgMask=0x00000030"},
+      {{"logging", "enable", "api", "-f", "16"}, "DbgMask=0x00000010"},
+      {{"logging", "enable", "api", "--flags", "api_recording"}, "DbgMask=0x00003000"},
+      {{"logging", "enable", "api"}, "DbgMask=0xFFFFFFFF"},
   };
   for (const Case &c : cases) {
     fs::remove(root_.Path() + "/etc/zephrinhd.conf");

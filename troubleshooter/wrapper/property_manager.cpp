@@ -29,10 +29,10 @@ PortPropertyManager::PortPropertyManager(ZEP_IP_BRD_ETHERNETPORT port, IHandleMa
     : PropertyManager(
           handles,
           [port](void *handle, unsigned int id, unsigned int *value) {
-            return ZEP_GetEthernetPortProperty(handle, port, id, value);
+            return ZEP_GetEthernetPortProperty(handle, port, static_cast<ZEP_IP_BRD_ETHERNETPORTPROPERTY>(id), value);
           },
           [port](void *handle, unsigned int id, unsigned int value) {
-            return ZEP_SetEthernetPortProperty(handle, port, id, value);
+            return ZEP_SetEthernetPortProperty(handle, port, static_cast<ZEP_IP_BRD_ETHERNETPORTPROPERTY>(id), value);
           }) {}
 
 } // namespace Trelvane::Wrapper

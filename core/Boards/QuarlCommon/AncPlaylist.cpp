@@ -154,8 +154,7 @@ uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL,
           Pos_UL += 2;
           n = n >= 2 ? n - 2 : 0;
         }
-        if (n < 3)
-          n = 0;
+        // A tail left by the search is walked like any other word.
         continue;
       }
     }

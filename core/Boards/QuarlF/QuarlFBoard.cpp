@@ -521,7 +521,7 @@ uint32_t CQuarlFBoard::SetChnMode(uint32_t Channel_UL, uint32_t Mode_UL) {
   }
   pShared_X->pChnMode_E[Channel_UL] = Mode_UL;
   const uint32_t Status_UL =
-      pDrvIF_X->DriverProperty_SetValue(CStreamDrvIF::GetChnModePropertyIdx(Local_UB), Mode_UL <= 1 ? Mode_UL : 2);
+      pDrvIF_X->DriverProperty_SetValue(CStreamDrvIF::GetChnModePropertyIdx(Local_UB), Mode_UL);
   if (Status_UL != DRV_STS_SUCCESS)
     return Map(Status_UL);
   return SetBoardChnMode(Channel_UL, Mode_UL);

@@ -147,7 +147,9 @@ uint32_t CQuarlFBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pF
               Present_i);
     return Map(DRV_STS_BAD_ARG);
   }
-  int32_t Locked_i = 0;
+  // What the driver interface does not write (a refused request) stays as
+  // the caller had it.
+  int32_t Locked_i = *pLocked_i;
   uint64_t Ltc_ULL = 0;
   const uint32_t Status_UL = mpDrvIF_X->Board_GetTimeCode(&Locked_i, pFrameRate_f, &Ltc_ULL);
   *pLocked_i = Locked_i;

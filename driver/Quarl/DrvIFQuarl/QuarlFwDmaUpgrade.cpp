@@ -58,11 +58,14 @@ uint32_t ProgramFwImageFromBoard(CSkelDrvIF &DrvIF_X, IFirmware &Firmware_X, uin
                                                                static_cast<_FW_TYPE>(FwType_UL));
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
-  // The upgrade's clock is its own waits: one poll period per wait, on the
-  // driver, so the driver's time decides how long a period lasts.
+  // The limits count from the start on the monotonic clock, so that slow
+  // status reads do not stretch them. The polls wait on the driver, one
+  // period each; the time elapsed is never less than the periods waited
+  // (a driver whose waits take no time still reaches the limits).
   DRVEVENT Tick_X;
   const bool Tick_B = DrvIF_X.CreateDrvEvent(&Tick_X, 0, 0, 0, nullptr) == DRV_STS_SUCCESS;
-  uint64_t ElapsedMs_ULL = 0, LastChangeMs_ULL = 0;
+  const uint64_t StartMs_ULL = GetMilliCount();
+  uint64_t ElapsedMs_ULL = 0, WaitedMs_ULL = 0, LastChangeMs_ULL = 0;
   uint32_t LastProgress_UL = 0;
   uint32_t LastStatus_UL = SCP_FW_DMA_STATUS_PROCESS_RUNNING;
   bool Ended_B = false;
@@ -89,7 +92,9 @@ uint32_t ProgramFwImageFromBoard(CSkelDrvIF &DrvIF_X, IFirmware &Firmware_X, uin
       DrvIF_X.WaitOnDrvEvent(&Tick_X, POLL_MS);
     else
       MilliSleep(POLL_MS);
-    ElapsedMs_ULL += POLL_MS;
+    WaitedMs_ULL += POLL_MS;
+    const uint64_t ClockMs_ULL = GetMilliCount() - StartMs_ULL;
+    ElapsedMs_ULL = ClockMs_ULL > WaitedMs_ULL ? ClockMs_ULL : WaitedMs_ULL;
   }
   if (Tick_B)
     DrvIF_X.CloseDrvEvent(&Tick_X, 0);

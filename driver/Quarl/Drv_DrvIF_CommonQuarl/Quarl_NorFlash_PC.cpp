@@ -104,11 +104,10 @@ uint32_t Quarl_NorFlash_PC::IFabInfo_GetSizeInUlong(uint32_t Address_UL) {
 uint32_t Quarl_NorFlash_PC::IFabInfo_Read(uint32_t Address_UL, uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
   if (pFabInfo_UL == nullptr)
     return DRV_STS_BAD_ARG;
-  // No record, or one of no words: nothing to read (the caller's words stay
-  // as they were).
+  // No record, or one of no words: a failure, the caller's words untouched.
   uint32_t Count_UL = IFabInfo_GetSizeInUlong(Address_UL);
   if (Count_UL == 0)
-    return DRV_STS_SUCCESS;
+    return DRV_STS_FAILED;
   uint32_t Words_UL = Count_UL < NbWords_UL ? Count_UL : NbWords_UL;
   std::vector<uint16_t> Read_X(static_cast<size_t>(Words_UL) * 2);
   if (!FLASH_Read(mReg_X, Address_UL + 4, Read_X.data(), Words_UL * 2, nullptr, nullptr)) {

@@ -91,6 +91,9 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // codec, no 8K, and no key: its channels take 4:2:2 without alpha only.
   SimModels_NS::OfferSdiInterfaces(p, std::max(Entry_X.Rx_UL, Entry_X.Tx_UL),
                                    {(p[344] >> 5 & 1) != 0, false, false, false, false});
+  // Nor 3G level B dual stream (interface 25): its command words have no
+  // code for that link scenario (4), so neither start can program it.
+  p[DRVPROP_SDI_INTERFACES] &= ~(1u << 25);
   Device_X.TimeCounterHz_ULL = 27000000;
   uint32_t *r = Device_X.pRegister_UL[BAR1];
   r[GSTS / 4] = GSTS_DEFAULT;

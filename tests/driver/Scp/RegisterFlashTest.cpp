@@ -78,9 +78,9 @@ TEST_F(RegisterFlash, BlocksWrittenInPagesAndLockedAgain) {
 
 TEST_F(RegisterFlash, FabricationInformationAndBidirectionalRecord) {
   Quarl_NorFlash_PC Strategy_X(mReg_X);
-  // No record yet: nothing read, and no failure.
+  // No record yet: a failure, nothing read.
   uint32_t pRead_UL[3] = {7, 7, 7};
-  EXPECT_EQ(0u, Strategy_X.IFabInfo_Read(0x1F0000, pRead_UL, 3));
+  EXPECT_EQ(10u, Strategy_X.IFabInfo_Read(0x1F0000, pRead_UL, 3));
   EXPECT_EQ(7u, pRead_UL[0]);
   uint32_t pInfo_UL[2] = {0xA1B2C3D4, 42};
   ASSERT_EQ(0u, Strategy_X.IFabInfo_Write(0x1F0000, pInfo_UL, 2));

@@ -76,7 +76,7 @@ TEST_F(BrennADisplayPortTest, LinkStatusOfInputsAndOutputs) {
       Dv_X.pOutput_X[0].pDpLink_UL[0] = C.Word_UL;
     });
     _ZEP_DV_DPLINKSTATUS S_X{};
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetDPLinkStatusEx(mBoard, C.StreamType_UL, &S_X)) << C.pName_c << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetDPLinkStatusEx(mBoard, static_cast<ZEP_STREAMTYPE>(C.StreamType_UL), &S_X)) << C.pName_c << ErrorText();
     EXPECT_EQ(0, std::memcmp(&C.Expected_X, &S_X, sizeof(S_X)))
         << C.pName_c << ": " << S_X.Size << " " << S_X.LinkStatus << " " << S_X.LinkFlagA << " " << S_X.LinkFlagB
         << " " << S_X.LinkRate;

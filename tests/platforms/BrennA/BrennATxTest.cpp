@@ -283,11 +283,11 @@ TEST_F(BrennATxTest, TransmitSlotAudioInfoIsTheStreams) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-  uint32_t Type_UL = 0x77;
+  ZEP_DV_AUDIO_TYPE Type_UL = static_cast<ZEP_DV_AUDIO_TYPE>(0x77);
   _ZEP_DV_AUDIO_INFOFRAME ReadAudio_X{};
   _ZEP_DV_AUDIO_AES_STS ReadAes_X{};
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotHDMIAudioInfo(Slot, &Type_UL, &ReadAudio_X, &ReadAes_X)) << ErrorText();
-  EXPECT_EQ(0x77u, Type_UL);
+  EXPECT_EQ(0x77u, static_cast<uint32_t>(Type_UL));
   EXPECT_EQ(0, std::memcmp(&Audio_X, &ReadAudio_X, sizeof(Audio_X)));
   EXPECT_EQ(0, std::memcmp(&Aes_X, &ReadAes_X, sizeof(Aes_X)));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_GetSlotDvAudioInfo(Slot, nullptr, &ReadAudio_X, &ReadAes_X));

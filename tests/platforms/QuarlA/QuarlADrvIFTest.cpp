@@ -253,16 +253,16 @@ TEST_F(QuarlADrvIFTest, FabricationRecordInTheNorFlash) {
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(0u, mpDrvIF->IFabInfo_GetSizeInUlong());
   EXPECT_NE(std::string::npos, ErrorText().find("IFabInfo_Read invalid signature"));
-  // Nothing to read is no failure: the caller's words stay as they were.
+  // No record to read is a failure: the caller's words stay as they were.
   uint32_t pRead_UL[4] = {7, 7, 7, 7};
-  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->IFabInfo_Read(pRead_UL, 4));
+  EXPECT_EQ(DRV_STS_FAILED, mpDrvIF->IFabInfo_Read(pRead_UL, 4));
   EXPECT_EQ((std::vector<uint32_t>{7, 7, 7, 7}), std::vector<uint32_t>(pRead_UL, pRead_UL + 4));
   Trelvane::Dbg::ClearErrorMessage();
   EXPECT_EQ(DRV_STS_BAD_ARG, mpDrvIF->IFabInfo_Write(nullptr, 3));
   EXPECT_NE(std::string::npos, ErrorText().find("A pointer is NULL: pFabInfo_UL = 0")) << ErrorText();
-  // A record of no words reads as nothing, too.
+  // A record of no words is refused the same way.
   ASSERT_EQ(DRV_STS_SUCCESS, mpDrvIF->IFabInfo_Write(pRead_UL, 0)) << ErrorText();
-  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->IFabInfo_Read(pRead_UL, 4));
+  EXPECT_EQ(DRV_STS_FAILED, mpDrvIF->IFabInfo_Read(pRead_UL, 4));
   EXPECT_EQ(7u, pRead_UL[0]);
   // Written, then read back: never more words than stored.
   uint32_t pWords_UL[3] = {0x11112222, 0x33334444, 0x55556666};

@@ -333,3 +333,9 @@ TEST_F(QuarlAServicesTest, BothRefusalsOfAQueueDescriptionAreWritten) {
   EXPECT_NE(std::string::npos, Text.find("The line padding is incompatible with RAW mode")) << Text;
   EXPECT_NE(std::string::npos, Text.find("Field mode is only available for interlaced video format")) << Text;
 }
+
+TEST_F(QuarlAServicesTest, AnErasedFabricationRecordIsNotRead) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  PlatformTest_NS::ExpectNoFabricationRecordRefused(mBoard);
+}

@@ -749,8 +749,8 @@ TEST_F(QuarlCDrvIFTest, RefusedLtcRequestLeavesTheOutputsAlone) {
   SimControl_NS::ClearFaults();
 }
 
-// An erased fabrication-information block of the older flash reads as no
-// record: nothing read, and the missing signature said once.
+// An erased fabrication-information block of the older flash holds no
+// record: the read fails, nothing read, and the missing signature said once.
 TEST_F(QuarlCDrvIFTest, ErasedOldFlashFabricationRecordReadsNothing) {
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 368, 0));
   ASSERT_NO_FATAL_FAILURE(OpenDrvIF());
@@ -759,7 +759,7 @@ TEST_F(QuarlCDrvIFTest, ErasedOldFlashFabricationRecordReadsNothing) {
   Trelvane::Dbg::ClearErrorMessage();
   uint32_t pWords_UL[4] = {};
   pWords_UL[0] = 0x1234;
-  EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->IFabInfo_Read(pWords_UL, 4));
+  EXPECT_EQ(DRV_STS_FAILED, mpDrvIF->IFabInfo_Read(pWords_UL, 4));
   EXPECT_EQ(0x1234u, pWords_UL[0]);
   const std::string Text(Trelvane::Dbg::GetErrorMessage());
   EXPECT_NE(std::string::npos, Text.find("IFabInfo_Read invalid signature")) << Text;

@@ -169,6 +169,10 @@ TEST_F(QuarlFBoardTest, BoardWideAnswersFoldOverTheDevices) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOGTYPE, ZEP_WATCHDOG_TYPE_TX_TRISTATE))
       << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_TIMER, 1000)) << ErrorText();
+  // A period above 30 s is refused and not kept: a type change re-applies 1000 ms.
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOG_TIMER, 30001));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_CORE_BP_WATCHDOGTYPE, ZEP_WATCHDOG_TYPE_TX_TRISTATE))
+      << ErrorText();
   for (uint32_t k = 0; k < 2; ++k) {
     uint32_t Shadow_UL = 0;
     ASSERT_TRUE(PeekShadowRegister(Node(k), QUARLF_SHADOW_WATCHDOG, &Shadow_UL));

@@ -181,6 +181,11 @@ TEST_F(QuarlFFilling, BoardTimecodeNeedsTheSourceTheCompanionCardLeaves) {
   EXPECT_EQ(25.0f, Rate_f);
   EXPECT_EQ(2, TimeCode_X.Seconds_UB);
   EXPECT_EQ(5, TimeCode_X.Frames_UB);
+  // A refused LTC request answers its error and leaves the caller's locked flag.
+  ASSERT_TRUE(InjectFault(IOCTL_LTC, EIO, 0, 1, Node(0)));
+  Locked_i = 7;
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_GetTimecode(mBoard, ZEP_TC_SRC_LTC_COMPANION_CARD, &Locked_i, &Rate_f, &TimeCode_X));
+  EXPECT_EQ(7, Locked_i);
   // Without the companion card the on-board input answers instead.
   ASSERT_TRUE(PokeRegister(Node(0), 1, QUARLF_REG_GSTS, 0x00F00000));
   EXPECT_EQ(ZEPERR_BADARG, pBoard_X->GetTimeCode(0, &Locked_i, &Rate_f, &TimeCode_X));

@@ -408,11 +408,11 @@ TEST_F(QuarlFHmiTest, DvSlotTimecodeIsTheLtcReadWithItsFrame) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
     Tc_X = {};
     const uint32_t Status_UL = ZEP_GetSlotTimecode(Slot, ZEP_TC_SRC_LTC_COMPANION_CARD, &Tc_X);
-    uint32_t AudioType_UL = 0;
+    ZEP_DV_AUDIO_TYPE AudioType_E = ZEP_DV_AUDIO_TYPE_NONE;
     _ZEP_DV_AUDIO_INFOFRAME InfoFrame_X{};
     _ZEP_DV_AUDIO_AES_STS Aes_X{};
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &AudioType_UL, &InfoFrame_X, &Aes_X)) << ErrorText();
-    EXPECT_EQ(uint32_t(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES), AudioType_UL);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &AudioType_E, &InfoFrame_X, &Aes_X)) << ErrorText();
+    EXPECT_EQ(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES, AudioType_E);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
     if (Status_UL == ZEPERR_LTCSOURCEUNLOCKED && Last_i < 0)
       continue; // captured before the reader ran

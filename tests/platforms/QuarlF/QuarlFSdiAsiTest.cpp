@@ -106,6 +106,11 @@ TEST_F(QuarlFSdiAsiTest, OpensWithIdleAsiReceiversInAutodetection) {
 // The command words and register values of started streams, on an SDI/ASI
 // channel switched to ASI (the local ASI oscillator is a choice of those).
 TEST_F(QuarlFSdiAsiTest, StreamSettingsBecomeCommandWordsAndBaudValues) {
+  // A mode the channel cannot run is refused and changes nothing.
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SetChannelProperty(mBoard, ZEP_RX_CHANNEL, 2, ZEP_CORE_CP_MODE, 5));
+  uint32_t Mode_UL = 7;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, ZEP_RX_CHANNEL, 2, ZEP_CORE_CP_MODE, &Mode_UL));
+  EXPECT_EQ(uint32_t(ZEP_CHANNEL_MODE_SDI), Mode_UL);
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetChannelProperty(mBoard, ZEP_RX_CHANNEL, 2, ZEP_CORE_CP_MODE, 1)) << ErrorText();
   EXPECT_EQ(1u << 2 | 1u << 18, Shadow(QUARLF_ASI_SHADOW_CHANNEL_MODE));
   void *Rx = Open(ZEP_ST_RX2);

@@ -304,7 +304,7 @@ TEST_F(QuarlGHdmiTest, AnEdidLoadOrReadOfABusyMemoryTimesOut) {
 
   // Hot plug of the input, through the controller.
   for (uint32_t State_UL : {uint32_t(ZEP_DV_HPDSTATE_DISABLE), uint32_t(ZEP_DV_HPDSTATE_ENABLE)}) {
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetHPDStateEx(mBoard, ZEP_ST_RX0, State_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetHPDStateEx(mBoard, ZEP_ST_RX0, static_cast<ZEP_DV_HPDSTATE>(State_UL))) << ErrorText();
     uint32_t Hpd_UL = 0xEE;
     ASSERT_TRUE(SimControl_NS::WithDvController(Node(), [&](SimDvController &Dv_X) { Hpd_UL = Dv_X.pInput_X[0].Hpd_UL; }));
     EXPECT_EQ(State_UL == ZEP_DV_HPDSTATE_ENABLE ? 1u : 0u, Hpd_UL);

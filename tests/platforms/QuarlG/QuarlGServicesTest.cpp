@@ -611,3 +611,23 @@ TEST_F(QuarlGServicesTest, ServicesTraceTheirEntryAndExit) {
   EXPECT_EQ(std::string::npos, Out.find("Entering")) << Out;
   EXPECT_EQ(std::string::npos, Out.find("Exiting")) << Out;
 }
+
+// Setting a stream's packing to the one it already has changes nothing and
+// answers 0, even for a packing whose thumbnails the board cannot derive
+// (refused with 9 when set, the packing kept).
+TEST_F(QuarlGServicesTest, ThePackingAlreadySetIsTakenAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlg:model=90"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  ASSERT_TRUE(Rx);
+  uint32_t Refused_UL = NB_ZEP_BUFPACKINGS;
+  for (uint32_t Packing_UL = 0; Packing_UL < NB_ZEP_BUFPACKINGS && Refused_UL == NB_ZEP_BUFPACKINGS; ++Packing_UL)
+    if (ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, Packing_UL) == ZEPERR_INVALIDPROPERTY)
+      Refused_UL = Packing_UL;
+  ASSERT_NE(uint32_t(NB_ZEP_BUFPACKINGS), Refused_UL) << "a packing without thumbnails";
+  uint32_t Packing_UL = 0xFFFFFFFF;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, &Packing_UL));
+  ASSERT_EQ(Refused_UL, Packing_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_BUFFER_PACKING, Packing_UL)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}

@@ -274,3 +274,8 @@ TEST_F(QuarlKTest, ResetStopsEveryReceiverAndAnswersTheFirstFailure) {
   EXPECT_EQ(Errors.find("Channel_HDMIRx_Stop fails"), Errors.rfind("Channel_HDMIRx_Stop fails"));
   Board.CloseBoard();
 }
+
+TEST_F(QuarlKTest, AnErasedFabricationRecordIsNotRead) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  PlatformTest_NS::ExpectNoFabricationRecordRefused(mBoard);
+}

@@ -16,6 +16,7 @@ TEST_F(QuarlKTest, DvCallRefusals) {
   void *Rx = OpenStream(ZEP_ST_RX0, ZEP_DV_STPROC_DISJOINED_VIDEO);
   ASSERT_NE(nullptr, Rx);
   uint32_t Value_UL = 0;
+  ZEP_DV_AUDIO_TYPE Type_E = ZEP_DV_AUDIO_TYPE_NONE;
   uint64_t A_ULL = 0, B_ULL = 0;
   uint8_t pBuffer_UB[256] = {};
   uint32_t Size_UL = 256;
@@ -36,28 +37,28 @@ TEST_F(QuarlKTest, DvCallRefusals) {
       {"read into null", [&] { return ZEP_ReadEEDIDEx(mBoard, ZEP_ST_RX0, nullptr, &Size_UL); }, ZEPERR_INVALIDPOINTER},
       {"read null size", [&] { return ZEP_ReadEEDIDEx(mBoard, ZEP_ST_RX0, pBuffer_UB, nullptr); },
        ZEPERR_INVALIDPOINTER},
-      {"buffer size null", [&] { return ZEP_GetHdmiBufferSize(1920, 1080, 0, 60, 0, ZEP_DV_STPROC_JOINED, nullptr); },
+      {"buffer size null", [&] { return ZEP_GetHdmiBufferSize(1920, 1080, 0, 60, static_cast<ZEP_BUFFERPACKING>(0), ZEP_DV_STPROC_JOINED, nullptr); },
        ZEPERR_INVALIDPOINTER},
-      {"frame rate 0", [&] { return ZEP_GetHdmiBufferSize(1920, 1080, 0, 0, 0, ZEP_DV_STPROC_JOINED, &Value_UL); },
+      {"frame rate 0", [&] { return ZEP_GetHdmiBufferSize(1920, 1080, 0, 0, static_cast<ZEP_BUFFERPACKING>(0), ZEP_DV_STPROC_JOINED, &Value_UL); },
        ZEPERR_BADARG},
       {"standard above the table",
        [&] { return ZEP_GetHdmiVideoCharacteristics(NB_ZEP_DV_HDMI_VIDEOSTD, &Value_UL, nullptr, nullptr, nullptr); },
        ZEPERR_BADARG},
-      {"HPD of a TX type", [&] { return ZEP_SetHPDStateEx(NotAHandle, ZEP_ST_TX0, 0); }, ZEPERR_BADARG},
+      {"HPD of a TX type", [&] { return ZEP_SetHPDStateEx(NotAHandle, ZEP_ST_TX0, static_cast<ZEP_DV_HPDSTATE>(0)); }, ZEPERR_BADARG},
       {"HPD status of an RX type, bad board", [&] { return ZEP_GetHPDStatusEx(NotAHandle, ZEP_ST_RX0, &Value_UL, &A_ULL, &B_ULL); },
        ZEPERR_INVALIDHANDLE},
       {"HPD status of an RX type", [&] { return ZEP_GetHPDStatusEx(mBoard, ZEP_ST_RX0, &Value_UL, &A_ULL, &B_ULL); },
        ZEPERR_BADARG},
-      {"no hot-plug control", [&] { return ZEP_SetHPDState(mBoard, 0, 1); }, ZEPERR_INVALIDHANDLE},
+      {"no hot-plug control", [&] { return ZEP_SetHPDState(mBoard, 0, static_cast<ZEP_DV_HPDSTATE>(1)); }, ZEPERR_INVALIDHANDLE},
       // An index past the last channel: the board handle is checked first.
-      {"HPD of RX12, bad board", [&] { return ZEP_SetHPDState(NotAHandle, 12, 1); }, ZEPERR_INVALIDHANDLE},
+      {"HPD of RX12, bad board", [&] { return ZEP_SetHPDState(NotAHandle, 12, static_cast<ZEP_DV_HPDSTATE>(1)); }, ZEPERR_INVALIDHANDLE},
       {"HPD status of TX12, bad board",
        [&] { return ZEP_GetHPDStatus(NotAHandle, 12, &Value_UL, &A_ULL, &B_ULL); }, ZEPERR_INVALIDHANDLE},
-      {"HPD of RX12", [&] { return ZEP_SetHPDState(mBoard, 12, 1); }, ZEPERR_BADARG},
-      {"HPD of a negative RX", [&] { return ZEP_SetHPDState(mBoard, 0x80000000u, 1); }, ZEPERR_BADARG},
+      {"HPD of RX12", [&] { return ZEP_SetHPDState(mBoard, 12, static_cast<ZEP_DV_HPDSTATE>(1)); }, ZEPERR_BADARG},
+      {"HPD of a negative RX", [&] { return ZEP_SetHPDState(mBoard, 0x80000000u, static_cast<ZEP_DV_HPDSTATE>(1)); }, ZEPERR_BADARG},
       {"HPD status of TX12", [&] { return ZEP_GetHPDStatus(mBoard, 12, &Value_UL, &A_ULL, &B_ULL); }, ZEPERR_BADARG},
       {"no DisplayPort", [&] { return ZEP_GetDPLinkStatusEx(mBoard, ZEP_ST_RX0, nullptr); }, ZEPERR_INVALIDHANDLE},
-      {"slot audio of a stream handle", [&] { return ZEP_GetSlotDvAudioInfo(Rx, &Value_UL, &Audio_X, &Aes_X); },
+      {"slot audio of a stream handle", [&] { return ZEP_GetSlotDvAudioInfo(Rx, &Type_E, &Audio_X, &Aes_X); },
        ZEPERR_INVALIDHANDLE},
       {"infoframe of a board handle", [&] { return ZEP_GetStreamHDMIHDRInfo(mBoard, &Hdr_X); }, ZEPERR_INVALIDHANDLE},
       {"infoframe setter on RX", [&] { return ZEP_SetStreamHDMIHDRInfo(Rx, &Hdr_X); }, ZEPERR_TXPROPERTY},
@@ -97,7 +98,7 @@ TEST(QuarlKDvCalls, PresetEEdidSizeAndZeroFill) {
   for (const Row &R : ROWS) {
     SCOPED_TRACE(testing::Message() << R.Preset_UL << "/" << R.Size_UL);
     std::vector<uint8_t> Buffer(R.Size_UL + 16, 0xEE);
-    EXPECT_EQ(R.Expected_UL, ZEP_PresetEEDID(R.Preset_UL, Buffer.data(), R.Size_UL));
+    EXPECT_EQ(R.Expected_UL, ZEP_PresetEEDID(static_cast<ZEP_DV_EEDID_PRESET>(R.Preset_UL), Buffer.data(), R.Size_UL));
     if (R.Expected_UL != ZEPERR_NOERROR) {
       EXPECT_EQ(std::vector<uint8_t>(Buffer.size(), 0xEE), Buffer); // nothing written
       continue;
@@ -119,7 +120,7 @@ TEST(QuarlKDvCalls, HdmiSizesAndCharacteristics) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetHdmiBufferSize(1920, 1080, 0, 60, ZEP_BUFPACK_VIDEO_YUV422_8,
                                                   ZEP_DV_STPROC_DISJOINED_THUMBNAIL, &Size_UL));
   EXPECT_EQ(259200u, Size_UL);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetHdmiBufferSize(1920, 1080, 0, 60, ZEP_BUFPACK_VIDEO_YUV422_8, 0x12345, &Size_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetHdmiBufferSize(1920, 1080, 0, 60, ZEP_BUFPACK_VIDEO_YUV422_8, static_cast<ZEP_DV_STREAMPROCMODE>(0x12345), &Size_UL));
   EXPECT_EQ(0u, Size_UL);
 
   uint32_t Width_UL = 0, Height_UL = 0, Interlaced_UL = 9, Rate_UL = 0;
@@ -282,7 +283,7 @@ TEST_F(QuarlKTest, ReadEEdidOfAnSdiBoardsMonitor) {
   EXPECT_EQ(ZEPERR_BADARG, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_TX0, Edid.data(), &Size_UL));
   // A stream type that names no channel reads no output; nor does a null buffer.
   Size_UL = 256;
-  EXPECT_EQ(ZEPERR_BADARG, ZEP_ReadEEDIDEx(mBoard, 2048, Edid.data(), &Size_UL));
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_ReadEEDIDEx(mBoard, static_cast<ZEP_STREAMTYPE>(2048), Edid.data(), &Size_UL));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_ReadEEDIDEx(mBoard, ZEP_ST_TX0, nullptr, &Size_UL));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid E-EDID buffer pointer received"));
 }

@@ -184,8 +184,8 @@ TEST_F(QuarlMaTest, EachPortUsesTheAddressItsPropertiesReport) {
   }
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   uint32_t Low_UL = 0, High_UL = 0;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, 1, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_LSW, &Low_UL));
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, 1, ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_MSW, &High_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, static_cast<ZEP_IP_BRD_ETHERNETPORT>(1), ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_LSW, &Low_UL));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, static_cast<ZEP_IP_BRD_ETHERNETPORT>(1), ZEP_IP_BRD_EP_FACTORY_MAC_ADDR_MSW, &High_UL));
   ASSERT_EQ(0xB2B3B4B5u, Low_UL);
   ASSERT_EQ(0xB0B1u, High_UL);
   EXPECT_NE(DecodedPhyConfig(0), DecodedPhyConfig(1));

@@ -718,17 +718,17 @@ TEST_F(QuarlMbTest, NetworkSettingsReadBackAsTheBoardKeepsThem) {
   ZEP_IP_DHCP_STATUS Dhcp_X{};
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetDHCPStatus(mBoard, Port_UL, &Dhcp_X)) << ErrorText();
   EXPECT_EQ(1u, Dhcp_X.Enabled_UL);
-  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_SetEthernetPortProperty(mBoard, Port_UL, ZEP_IP_BRD_EP_IP_ADDR, 0x0A000001));
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_SetEthernetPortProperty(mBoard, static_cast<ZEP_IP_BRD_ETHERNETPORT>(Port_UL), ZEP_IP_BRD_EP_IP_ADDR, 0x0A000001));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_DisableDHCP(mBoard, Port_UL)) << ErrorText();
   const std::pair<uint32_t, uint32_t> Addresses[] = {
       {ZEP_IP_BRD_EP_IP_ADDR, 0x0A000001}, {ZEP_IP_BRD_EP_SUBNET_MASK, 0xFFFFFF00}, {ZEP_IP_BRD_EP_GATEWAY_ADDR, 0x0A0000FE}};
   for (const auto &A : Addresses)
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(mBoard, Port_UL, A.first, A.second)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetEthernetPortProperty(mBoard, static_cast<ZEP_IP_BRD_ETHERNETPORT>(Port_UL), static_cast<ZEP_IP_BRD_ETHERNETPORTPROPERTY>(A.first), A.second)) << ErrorText();
   for (const auto &A : Addresses) {
     uint32_t Value_UL = 0;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, Port_UL, A.first, &Value_UL)) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, static_cast<ZEP_IP_BRD_ETHERNETPORT>(Port_UL), static_cast<ZEP_IP_BRD_ETHERNETPORTPROPERTY>(A.first), &Value_UL)) << ErrorText();
     EXPECT_EQ(A.second, Value_UL) << A.first;
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, ZEP_IP_BRD_ETHERNETPORT_ETH_0, A.first, &Value_UL));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetEthernetPortProperty(mBoard, ZEP_IP_BRD_ETHERNETPORT_ETH_0, static_cast<ZEP_IP_BRD_ETHERNETPORTPROPERTY>(A.first), &Value_UL));
     EXPECT_EQ(0u, Value_UL) << "port 0 keeps its own " << A.first;
   }
 
@@ -974,7 +974,7 @@ TEST_F(QuarlMbTest, LldpTlvsAsTheProcessorReadsThem) {
   Optional_X.Length_UW = 300;
   std::memcpy(Optional_X.pValue_UB, "host", 4);
   const uint32_t Port_UL = ZEP_IP_BRD_ETHERNETPORT_ETH_1;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_EnableLLDP(mBoard, Port_UL, 2, M, &Optional_X, 1)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_EnableLLDP(mBoard, Port_UL, static_cast<ZEP_IP_BRD_LLDP_MAC_ADDRESS_MODE>(2), M, &Optional_X, 1)) << ErrorText();
   using namespace SimQuarlMb_NS;
   const uint32_t Lldp_UL = LldpStore(1);
   auto Word = [&](uint32_t Word_UL) { return Decoded(Lldp_UL, Word_UL); };
@@ -1043,4 +1043,36 @@ TEST_F(QuarlMbTest, ChannelsRunAtTheRateOfTheirVideoDescription) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(S));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(S));
   }
+}
+
+// The internal switch of one essence of one port: the video essence
+// refuses while another board handle holds the setup lock (16), nothing
+// switched, and switches the receive filter of the port asked.
+TEST_F(QuarlMbTest, DisablingAPortsVideoKeepsTheSetupLockAndTheAskedPort) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenEssenceStream(mBoard, ZEP_ST_RX0);
+  ASSERT_TRUE(Rx);
+  using namespace SimQuarlMb_NS;
+  constexpr uint32_t VIDEO = 1;
+  auto Enabled = [](uint32_t Port_UL) { return Decoded(RxFilterStore(0, Port_UL, ESSENCE_VIDEO), FILTER_ENABLE); };
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_DisableEthernetPort(Rx, 0, VIDEO, 1)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_DisableEthernetPort(Rx, 1, VIDEO, 0)) << ErrorText();
+  ASSERT_EQ((std::vector<uint32_t>{1, 0}), (std::vector<uint32_t>{Enabled(0), Enabled(1)}));
+
+  void *Other = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Other, nullptr, 0)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(Other, ZEP_CORE_BP_SETUP_LOCK, 1)) << ErrorText();
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_SETUPLOCKED, ZEPI_DisableEthernetPort(Rx, 1, VIDEO, 1));
+  EXPECT_NE(std::string::npos, ErrorText().find("Setup locked by an other board handle")) << ErrorText();
+  EXPECT_EQ((std::vector<uint32_t>{1, 0}), (std::vector<uint32_t>{Enabled(0), Enabled(1)})) << "nothing switched";
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(Other, ZEP_CORE_BP_SETUP_LOCK, 0)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Other));
+
+  // Port 1 asked: port 1 switched on, port 0 left; then port 0 off.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_DisableEthernetPort(Rx, 1, VIDEO, 1)) << ErrorText();
+  EXPECT_EQ((std::vector<uint32_t>{1, 1}), (std::vector<uint32_t>{Enabled(0), Enabled(1)}));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEPI_DisableEthernetPort(Rx, 0, VIDEO, 0)) << ErrorText();
+  EXPECT_EQ((std::vector<uint32_t>{0, 1}), (std::vector<uint32_t>{Enabled(0), Enabled(1)}));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }

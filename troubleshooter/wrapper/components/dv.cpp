@@ -27,9 +27,9 @@ bool Dv::supports_link_error_detection() const { return rx_status_bit(3); }
 bool Dv::supports_unsupported_format_detection() const { return rx_status_bit(4); }
 
 ZEP_DV_HPDSTATE Dv::hpd_state(ZEP_STREAMTYPE type) {
-  uint32_t state = 0;
+  ZEP_DV_HPDSTATE state = ZEP_DV_HPDSTATE_DISABLE;
   api_error_to_exception(ZEP_GetHPDStateEx(handles_.get(), type, &state), "Failed to get HPD state");
-  return static_cast<ZEP_DV_HPDSTATE>(state);
+  return state;
 }
 
 void Dv::set_hpd_state(ZEP_STREAMTYPE type, ZEP_DV_HPDSTATE state) {

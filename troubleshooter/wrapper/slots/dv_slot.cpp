@@ -7,11 +7,9 @@ namespace Trelvane::Wrapper {
 using namespace SlotComponents;
 
 DvComponents::DvAudioInfo DvComponents::Audio::info() const {
-  uint32_t type = 0;
   DvComponents::DvAudioInfo info{};
-  api_error_to_exception(ZEP_GetSlotDvAudioInfo(handles_.get(), &type, &info.info_frame, &info.aes_status),
+  api_error_to_exception(ZEP_GetSlotDvAudioInfo(handles_.get(), &info.type, &info.info_frame, &info.aes_status),
                          "Failed to get slot audio information");
-  info.type = static_cast<ZEP_DV_AUDIO_TYPE>(type);
   return info;
 }
 
