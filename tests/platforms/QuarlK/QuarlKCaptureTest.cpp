@@ -99,10 +99,10 @@ TEST_F(QuarlKTest, Captures1080p60Rgb24WithAudio) {
   SimControl_NS::AdvanceClockNs(FRAME_NS);
   void *Slot = nullptr;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-  uint32_t Type_UL = 0;
+  ZEP_DV_AUDIO_TYPE Type_E = ZEP_DV_AUDIO_TYPE(0);
   ZEP_DV_AUDIO_INFOFRAME Info_X{};
   ZEP_DV_AUDIO_AES_STS Aes_X{};
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &Type_UL, &Info_X, &Aes_X)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &Type_E, &Info_X, &Aes_X)) << ErrorText();
   const uint8_t *pAes_UB = reinterpret_cast<const uint8_t *>(&Aes_X);
   for (uint32_t i = 0; i < sizeof(Aes_X); ++i)
     EXPECT_EQ(i == 3 ? 0x02 : 0, pAes_UB[i]) << "channel status byte " << i;
