@@ -10,6 +10,9 @@
 //   48 kHz rate gives at 60, 59.94 and 50 Hz;
 // - the infoframes and the audio configuration the output sends, as the
 //   controller keeps them and as the input receives them;
+// - the time of every captured slot, a frame period of the run's rate after
+//   the one before (the 1/1.001 rate exact over its cycle), and long runs
+//   streamed slot after slot with the audio counts changing;
 // and on every variant with a DV receiver, the E-EDID it presents and its
 // hot-plug line. One test case a variant: one process each (see
 // tests/conformance/README.md, "DV").
@@ -289,11 +292,11 @@ protected:
   void *mBoard = nullptr, *mTxBoard = nullptr;
 };
 
-// Both streams set alike (mode, 1080p timing at the run's rate, packing),
-// the receiver started, then the transmitter; Run_X.Slots_UL slots played
-// before the clock moves, then every captured slot compared with its played
-// one: the picture byte for byte, the audio frame for frame with the count
-// the slot was given.
+// Both streams set alike (mode, timing and pixel clock of the run's rate,
+// packing), the receiver started, then the transmitter; Run_X.Slots_UL
+// slots played before the clock moves (or streamed, Run_X.Lead_UL ahead),
+// every captured slot compared with its played one (CheckSlot), and the
+// captured slots' times checked against the rate's period.
 // The audio library embeds into the byte-group boards' slots only; on a
 // word board the program writes the audio words itself: eight 32-bit words
 // a frame, the 24-bit sample in bits 4 to 27 (compressed audio: the 16-bit
