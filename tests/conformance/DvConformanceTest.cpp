@@ -163,10 +163,13 @@ PERIOD PeriodOf(uint32_t Rate_UL) { return Rate_UL == 5994 ? PERIOD{1001000000ul
 // within a microsecond of n periods after the first (so the 1/1.001 rates
 // are exact over their cycle), none doubled or skipped. The first stray slot
 // fails the check.
-void ExpectSlotTimes(const std::vector<int64_t> &TimesUs, const PERIOD &Period_X, const std::string &What) {
+// Times in other units (a board's 27 MHz time stamps) give their ticks a
+// microsecond.
+void ExpectSlotTimes(const std::vector<int64_t> &TimesUs, const PERIOD &Period_X, const std::string &What,
+                     long double TicksPerUs_d = 1.0L) {
   for (size_t n = 1; n < TimesUs.size(); ++n) {
     const long double Expected_d = static_cast<long double>(n) * Period_X.Num_ULL / Period_X.Den_ULL / 1000.0L;
-    const long double Got_d = static_cast<long double>(TimesUs[n] - TimesUs[0]);
+    const long double Got_d = static_cast<long double>(TimesUs[n] - TimesUs[0]) / TicksPerUs_d;
     if (Got_d - Expected_d > 1.0L || Expected_d - Got_d > 1.0L) {
       ADD_FAILURE() << What << ": receive slot " << n << " at " << static_cast<double>(Got_d) << " us after slot 0, "
                     << static_cast<double>(Expected_d) << " us expected (" << Period_X.Us() << " us a frame)";
@@ -277,7 +280,7 @@ protected:
   bool PushSlot(void *Tx, const DV_RUN &Run_X, uint32_t RunIndex_UL, uint32_t n, PLAYED *pPlayed_X,
                 DV_OUTCOME &Out_X);
   bool CheckSlot(void *Rx, const DV_RUN &Run_X, uint32_t RunIndex_UL, uint32_t n, const PLAYED &Played_X,
-                 DV_OUTCOME &Out_X, std::vector<int64_t> *pTimes);
+                 DV_OUTCOME &Out_X, std::vector<int64_t> *pTimes, std::vector<int64_t> *pStamps);
   void PlayLongAudio();
   void PlayPictures();
   void PlaySamplings();
@@ -407,14 +410,14 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
 
   // What each slot was given, and when each captured slot was stamped.
   std::vector<PLAYED> Played(Run_X.Slots_UL);
-  std::vector<int64_t> Times;
+  std::vector<int64_t> Times, Stamps;
   if (!Streamed_B) {
     for (uint32_t n = 0; n < Run_X.Slots_UL; ++n)
       if (!PushSlot(Tx, Run_X, RunIndex_UL, n, &Played[n], Out_X))
         return Out_X;
     SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
     for (uint32_t n = 0; n < Run_X.Slots_UL; ++n)
-      if (!CheckSlot(Rx, Run_X, RunIndex_UL, n, Played[n], Out_X, &Times))
+      if (!CheckSlot(Rx, Run_X, RunIndex_UL, n, Played[n], Out_X, &Times, &Stamps))
         return Out_X;
   } else {
     // The clock moves to each next frame as the program waits for a slot.
@@ -425,7 +428,7 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
         Going_B = PushSlot(Tx, Run_X, RunIndex_UL, n, &Played[n], Out_X);
       if (Going_B && n >= Run_X.Lead_UL) {
         const uint32_t k = n - Run_X.Lead_UL;
-        Going_B = CheckSlot(Rx, Run_X, RunIndex_UL, k, Played[k], Out_X, &Times);
+        Going_B = CheckSlot(Rx, Run_X, RunIndex_UL, k, Played[k], Out_X, &Times, &Stamps);
         Played[k] = PLAYED{}; // a long run keeps only the slots on their way
       }
     }
@@ -434,6 +437,9 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
       return Out_X;
   }
   ExpectSlotTimes(Times, PeriodOf(Run_X.Rate_UL), Run_X.Name);
+  ExpectSlotTimes(Stamps, PeriodOf(Run_X.Rate_UL), Run_X.Name + " (27 MHz time stamps)", 27.0L);
+  if (!Stamps.empty() && Stamps.size() != Times.size())
+    ADD_FAILURE() << Run_X.Name << ": " << Stamps.size() << " of " << Times.size() << " slots time-stamped";
   Out_X.Carried_B = FailedParts() == Failed_i && Out_X.Call.empty();
   return Out_X;
 }
@@ -492,7 +498,8 @@ bool DvConformanceTest::PushSlot(void *Tx, const DV_RUN &Run_X, uint32_t RunInde
 // channel status the output sent; its system time kept. False when the
 // slot does not come.
 bool DvConformanceTest::CheckSlot(void *Rx, const DV_RUN &Run_X, uint32_t RunIndex_UL, uint32_t n,
-                                  const PLAYED &Played_X, DV_OUTCOME &Out_X, std::vector<int64_t> *pTimes) {
+                                  const PLAYED &Played_X, DV_OUTCOME &Out_X, std::vector<int64_t> *pTimes,
+                                  std::vector<int64_t> *pStamps) {
   void *Slot = nullptr;
   uint8_t *pCaptured_UB = nullptr;
   uint32_t Size_UL = 0;
@@ -501,6 +508,9 @@ bool DvConformanceTest::CheckSlot(void *Rx, const DV_RUN &Run_X, uint32_t RunInd
   int64_t Time_LL = 0;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Time_LL)) << ErrorText();
   pTimes->push_back(Time_LL);
+  // The board's time stamp too, where it gives one.
+  if (ZEP_GetSlot27MhzTimeStamp(Slot, &Time_LL) == ZEPERR_NOERROR)
+    pStamps->push_back(Time_LL);
   (void)ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pCaptured_UB, &Size_UL);
   EXPECT_EQ(Played_X.PictureBytes_UL, Size_UL) << Run_X.Name << ": slot " << n;
   const uint32_t Mismatch_UL =
