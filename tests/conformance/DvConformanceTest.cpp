@@ -435,6 +435,15 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
     SimControl_NS::UseAutoAdvance(false);
     if (!Going_B)
       return Out_X;
+    // Fed ahead, the output never ran dry and the input lost nothing: no
+    // slot dropped (a transmitter without preload counts one more than its
+    // underruns).
+    uint32_t RxDropped_UL = 0xFFFFFFFF, TxDropped_UL = 0xFFFFFFFF, Preload_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_SLOTS_DROPPED, &RxDropped_UL)) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED, &TxDropped_UL)) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, &Preload_UL)) << ErrorText();
+    EXPECT_EQ(0u, RxDropped_UL) << Run_X.Name << ": slots the input dropped";
+    EXPECT_EQ(Preload_UL == 0 ? 1u : 0u, TxDropped_UL) << Run_X.Name << ": slots the output dropped";
   }
   ExpectSlotTimes(Times, PeriodOf(Run_X.Rate_UL), Run_X.Name);
   ExpectSlotTimes(Stamps, PeriodOf(Run_X.Rate_UL), Run_X.Name + " (27 MHz time stamps)", 27.0L);
