@@ -63,18 +63,19 @@ struct DV_VARIANT {
   // The infoframes the receiver's board reads back (bit 0 AVI, 1 VS, 2 HDR);
   // the others are refused with a reason.
   uint32_t InfoFramesRead_UL = 7;
-  bool Long_B = false; // the family's lead variant: a long run
+  bool Long_B = false;  // the family's lead variant: a long run
+  bool Rates_B = false; // the other CEA-861 rates (one variant a transmitter model)
 };
 
 void PrintTo(const DV_VARIANT &V, std::ostream *pOut) { *pOut << V.pName_c; }
 
 const DV_VARIANT DV_VARIANTS[] = {
     {"BrennA_Hdmi", "brenna-hmi:loopback=1", "zento-brenna-hmi0", 0, 0, 0, ZEP_DV_MODE_HDMI, PLUG_QUARLF_HMI, 0,
-     nullptr, 7, true},
+     nullptr, 7, true, true},
     {"BrennA_DisplayPort", "brenna-dp:loopback=1", "zento-brenna-dp0", 0, 0, 0, ZEP_DV_MODE_DISPLAYPORT,
      PLUG_BRENNA_DP},
     {"QuarlG_96_Hdmi", "quarlg:model=96:rx=2:tx=2:loopback=1", "kavra-quarlg0", 1, 0, 1, ZEP_DV_MODE_HDMI,
-     PLUG_QUARLG},
+     PLUG_QUARLG, 0, nullptr, 7, false, true},
     {"QuarlG_103_Hdmi", "quarlg:model=103:rx=2:tx=2:loopback=1", "kavra-quarlg0", 1, 0, 1, ZEP_DV_MODE_HDMI,
      PLUG_QUARLG},
     {"QuarlG_99", "quarlg:model=99", "kavra-quarlg0", 0, 0, -1, ZEP_DV_MODE_HDMI, PLUG_QUARLG},
@@ -123,7 +124,8 @@ struct DV_RUN {
   // streamed, this many played ahead of the one captured, the clock moving
   // to each next frame as a program waits for it.
   uint32_t Lead_UL = 0;
-  bool InfoFrames_B = false; // a new AVI infoframe sent with every slot
+  bool InfoFrames_B = false; // infoframes of the run's own, sent before the start
+  uint32_t ClockKHz_UL = 0;   // the pixel clock; 0: the 480p or 576p clock of the rate
 };
 
 struct DV_OUTCOME : REFUSAL { // the call that refused, none when carried
@@ -157,7 +159,16 @@ struct PERIOD {
   uint64_t Num_ULL, Den_ULL;
   double Us() const { return double(Num_ULL) / double(Den_ULL) / 1000.0; }
 };
-PERIOD PeriodOf(uint32_t Rate_UL) { return Rate_UL == 5994 ? PERIOD{1001000000ull, 60} : PERIOD{1000000000ull, Rate_UL}; }
+// A rate: a whole number of frames a second, or a 1/1.001 rate in
+// hundredths (5994, 2997, 2398).
+uint32_t WholeRate(uint32_t Rate_UL) { return Rate_UL > 1000 ? (Rate_UL + 50) / 100 : Rate_UL; }
+std::string RateName(uint32_t Rate_UL) {
+  return Rate_UL > 1000 ? std::to_string(Rate_UL / 100) + "." + std::to_string(Rate_UL % 100)
+                        : std::to_string(Rate_UL);
+}
+PERIOD PeriodOf(uint32_t Rate_UL) {
+  return Rate_UL > 1000 ? PERIOD{1001000000ull, WholeRate(Rate_UL)} : PERIOD{1000000000ull, Rate_UL};
+}
 
 // The receive slots' system times (us) step by the frame period: slot n
 // within a microsecond of n periods after the first (so the 1/1.001 rates
@@ -282,6 +293,7 @@ protected:
   bool CheckSlot(void *Rx, const DV_RUN &Run_X, uint32_t RunIndex_UL, uint32_t n, const PLAYED &Played_X,
                  DV_OUTCOME &Out_X, std::vector<int64_t> *pTimes, std::vector<int64_t> *pStamps);
   void PlayLongAudio();
+  void PlayRates();
   void PlayPictures();
   void PlaySamplings();
   void PlayAudio();
@@ -333,7 +345,7 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
   const uint32_t Proc_UL = Run_X.Audio_B ? ZEP_DV_STPROC_JOINED : ZEP_DV_STPROC_DISJOINED_VIDEO;
   if (OpenRefused(Out_X, Pair_X, mBoard, RxType(), mTxBoard, TxType(), Proc_UL))
     return Out_X;
-  const uint32_t Refresh_UL = Run_X.Rate_UL == 5994 ? 60 : Run_X.Rate_UL;
+  const uint32_t Refresh_UL = WholeRate(Run_X.Rate_UL);
   // The input keeps the E-EDID it presents (PresentEdid checks it): a mode
   // set would load it again, and a board that verifies what it loaded waits
   // half a second of real time for it.
@@ -352,7 +364,7 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
       return Out_X;
     // The CEA-861 pixel clock of the rate: 27.027 MHz at 480p60, divided by
     // 1.001 at 59.94 Hz, 27 MHz at 576p50.
-    const uint32_t Clock_UL = Run_X.Rate_UL == 60 ? 27027 : 27000;
+    const uint32_t Clock_UL = Run_X.ClockKHz_UL ? Run_X.ClockKHz_UL : Run_X.Rate_UL == 60 ? 27027 : 27000;
     if (Refuse("pixel clock" + Side, ZEP_SetStreamProperty(Stream, ZEP_DV_SP_PIXEL_CLOCK, Clock_UL)))
       return Out_X;
     if (Refuse("packing" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Run_X.Packing_UL)))
@@ -686,7 +698,7 @@ void DvConformanceTest::PlayAudio() {
     for (uint32_t Rate_UL : {60u, 5994u, 50u}) {
       DV_RUN Run_X;
       Run_X.Name = std::string(Pcm_B ? "PCM" : "compressed") + " audio at " +
-                   (Rate_UL == 5994 ? std::string("59.94") : std::to_string(Rate_UL)) + " Hz";
+                   RateName(Rate_UL) + " Hz";
       Run_X.Audio_B = true;
       Run_X.Pcm_B = Pcm_B;
       Run_X.Rate_UL = Rate_UL;
@@ -717,6 +729,26 @@ void DvConformanceTest::PlayAudio() {
   const DV_OUTCOME Out_X = Play(Run_X, 250);
   std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
   EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
+}
+
+// The other CEA-861 rates, 1080p (74.25 MHz, divided by 1.001 for the
+// 1/1.001 rates), three slots each, every slot's time checked: on one
+// variant of each transmitter model.
+void DvConformanceTest::PlayRates() {
+  const struct {
+    uint32_t Rate_UL, ClockKHz_UL;
+  } RATES[] = {{2398, 74176}, {24, 74250}, {25, 74250}, {2997, 74176}, {30, 74250}};
+  for (const auto &R_X : RATES) {
+    DV_RUN Run_X;
+    Run_X.Name = "1080p at " + RateName(R_X.Rate_UL) + " Hz";
+    Run_X.Packing_UL = ZEP_BUFPACK_VIDEO_YUV422_8;
+    Run_X.Rate_UL = R_X.Rate_UL;
+    Run_X.ClockKHz_UL = R_X.ClockKHz_UL;
+    Run_X.Width_UL = 1920, Run_X.Height_UL = 1080;
+    const DV_OUTCOME Out_X = Play(Run_X, 500 + R_X.Rate_UL % 100);
+    std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
+    EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
+  }
 }
 
 // A long run: four runs of 100 slots at 60 Hz streamed, each slot's audio
@@ -1108,6 +1140,10 @@ TEST_P(DvConformanceTest, Dv) {
     if (GetParam().Long_B) {
       SCOPED_TRACE("long run");
       PlayLongAudio();
+    }
+    if (GetParam().Rates_B) {
+      SCOPED_TRACE("rates");
+      PlayRates();
     }
     {
       SCOPED_TRACE("infoframes");
