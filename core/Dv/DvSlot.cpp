@@ -101,6 +101,14 @@ bool CDvSlot::ValidateBufferType(uint32_t BufferType_UL) {
   return Allowed_B && ValidBufferTypeAndMutedDataMask(BufferType_UL);
 }
 
+uint32_t CDvSlot::AudioCapacity(uint32_t BufferType_UL) {
+  uint32_t DataType_UL = 0;
+  if (GetBufferQueueDataType(BufferType_UL, &DataType_UL) != ZEPERR_NOERROR)
+    return 0;
+  const IDMABuffer *pBuffer_X = GetDMABufferByDataType(DataType_UL);
+  return pBuffer_X ? pBuffer_X->GetSize() : 0;
+}
+
 uint32_t CDvSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint32_t *pSize_UL) {
   DBG_ENTER("BufferType_UL=%08xh - ppBuffer_UB=%ph - pBufferSize_UL=%ph", BufferType_UL, static_cast<void *>(ppBuffer),
             static_cast<void *>(pSize_UL));
@@ -123,8 +131,10 @@ uint32_t CDvSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint
       uint32_t Type_UL = pStream->GetStreamType();
       uint32_t LowLatency_UL = pStream->GetStreamingBrdExt()->GetLowLatencyMode(Type_UL);
       ITxDvBrd *pTx = GetTxDvBrd();
-      // The board's own audio buffer bounds the count, not only the format's.
-      const uint32_t Limit_UL = std::min<uint32_t>(*pSize_UL, DV_MAX_TX_AUDIO_BYTES);
+      // The slot's audio buffer bounds the count, not only the format's: its
+      // capacity, never the size the board reports, which is the count the
+      // last slot sent.
+      const uint32_t Limit_UL = std::min<uint32_t>(AudioCapacity(BufferType_UL), DV_MAX_TX_AUDIO_BYTES);
       if (Kept_UL > Limit_UL) {
         ZEP_ERROR("Maximum audio buffer size: %d", static_cast<int>(Limit_UL));
         *pSize_UL = Limit_UL;
@@ -142,6 +152,9 @@ uint32_t CDvSlot::GetSlotBuffer(uint32_t BufferType_UL, uint8_t **ppBuffer, uint
           Result_UL = pStream->GetBoard()->UpdateTxBufferInfo(&GetBufferInfo(), &pQueue->GetBufQParam(),
                                                               LowLatency_UL, CDmaSlot::GetSlotSubframeIndex());
         }
+        // The answer is what the slot now sends, not the last slot's count.
+        if (Result_UL == ZEPERR_NOERROR)
+          *pSize_UL = Kept_UL;
       }
     }
   }

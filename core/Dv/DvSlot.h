@@ -55,6 +55,8 @@ public:
 private:
   void InitializeBufferTypeCheck();
   bool IsTx();
+  // Bytes the slot's buffer of a buffer type holds (0 without one).
+  uint32_t AudioCapacity(uint32_t BufferType_UL);
 
   std::array<std::vector<uint32_t>, 6> mAllowedProcModes;
   uint32_t mAudioProcessed_UL = 0;

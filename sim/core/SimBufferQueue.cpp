@@ -1339,6 +1339,9 @@ void SetGrid(SimShared *pShared_X, SimQueue &Queue_X) {
     Std_i = Queue_X.Direction_UL == BUFQ_DIRECTION_RX ? Device_X.pRxStd_i[Queue_X.Channel_UL]
                                                       : Device_X.pTxStd_i[Queue_X.Channel_UL];
   SimVideoStd_NS::SimStdTiming Timing_X;
+  const bool Rx_B = Queue_X.Direction_UL == BUFQ_DIRECTION_RX;
+  const uint64_t OwnNum_ULL =
+      Queue_X.Channel_UL < SIM_CHANNELS ? (Rx_B ? Device_X.pRxPeriodNum_ULL : Device_X.pTxPeriodNum_ULL)[Queue_X.Channel_UL] : 0;
   if (Std_i != SIM_STD_NONE && SimVideoStd_NS::Timing(Std_i, &Timing_X)) {
     Queue_X.PeriodNum_ULL = Timing_X.PeriodNum_ULL;
     Queue_X.PeriodDen_ULL = Timing_X.PeriodDen_ULL;
@@ -1358,6 +1361,10 @@ void SetGrid(SimShared *pShared_X, SimQueue &Queue_X) {
     Queue_X.PeriodDen_ULL = 1;
     Queue_X.LineBytes_UL = 1920 * 2;
     Queue_X.Std_i = SIM_STD_NONE;
+  }
+  if (OwnNum_ULL != 0) {
+    Queue_X.PeriodNum_ULL = OwnNum_ULL;
+    Queue_X.PeriodDen_ULL = (Rx_B ? Device_X.pRxPeriodDen_ULL : Device_X.pTxPeriodDen_ULL)[Queue_X.Channel_UL];
   }
   // Field mode is the boards' half-frame mode: one set per half frame (a
   // field of an interlaced standard, the upper or lower half of a
@@ -2234,6 +2241,23 @@ bool SetChannelStandard(SimShared *pShared_X, uint32_t Device_UL, uint32_t Direc
   return true;
 }
 
+bool SetChannelPeriod(SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL, uint32_t Channel_UL,
+                      uint64_t Num_ULL, uint64_t Den_ULL) {
+  if (Device_UL >= SIM_STREAM_DEVICES || Channel_UL >= SIM_CHANNELS || Direction_UL > BUFQ_DIRECTION_TX ||
+      (Num_ULL != 0 && Den_ULL == 0))
+    return false;
+  SimStreamDevice &Device_X = StreamDevice(pShared_X, Device_UL);
+  const bool Rx_B = Direction_UL == BUFQ_DIRECTION_RX;
+  uint64_t &Num_X = (Rx_B ? Device_X.pRxPeriodNum_ULL : Device_X.pTxPeriodNum_ULL)[Channel_UL];
+  uint64_t &Den_X = (Rx_B ? Device_X.pRxPeriodDen_ULL : Device_X.pTxPeriodDen_ULL)[Channel_UL];
+  if (Num_X == Num_ULL && Den_X == (Num_ULL ? Den_ULL : 0))
+    return true; // open queues keep their grid
+  Num_X = Num_ULL;
+  Den_X = Num_ULL ? Den_ULL : 0;
+  RegridChannel(pShared_X, Device_UL, Direction_UL, Channel_UL);
+  return true;
+}
+
 bool SetChannelSubFrames(SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL, uint32_t Channel_UL,
                          uint32_t SubFrames_UL) {
   if (Device_UL >= SIM_STREAM_DEVICES || Channel_UL >= SIM_CHANNELS || Direction_UL > BUFQ_DIRECTION_TX ||
@@ -2343,6 +2367,7 @@ void InitStreams(SimShared *pShared_X) {
       Device_X.pRxStd_i[Channel_UL] = SIM_STD_NONE;
       Device_X.pTxStd_i[Channel_UL] = SIM_STD_NONE;
       Device_X.pRxSignalStd_i[Channel_UL] = SIM_STD_NONE;
+      Device_X.pRxPeriodNum_ULL[Channel_UL] = Device_X.pTxPeriodNum_ULL[Channel_UL] = 0;
     }
   }
 }

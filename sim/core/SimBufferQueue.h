@@ -105,6 +105,13 @@ void ReleaseQueues(SimState_NS::SimShared *pShared_X, uint64_t Serial_ULL);
 void RetimeChannel(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL, uint32_t Channel_UL);
 bool SetChannelStandard(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL,
                         uint32_t Channel_UL, int32_t Std_i);
+// The frame period a channel runs at, Num / Den ns (Num 0: the standard's,
+// else the device's period), before its standard's: board models whose
+// channels run a raster of their own (DV) call it when the library
+// configures a channel. False for a channel or direction out of range, or a
+// zero Den with a Num.
+bool SetChannelPeriod(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Direction_UL,
+                      uint32_t Channel_UL, uint64_t Num_ULL, uint64_t Den_ULL);
 // The sets a channel delivers per frame: 2 when the library runs it in field
 // mode (one set per field, at the field rate, for an interlaced or psf
 // standard or a channel without one), else 1. Board models call it when the

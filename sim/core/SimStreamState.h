@@ -319,6 +319,11 @@ struct SimStreamDevice {
   // line in bits 0 to 10 (0x7FF: none) and the two capture flags in bits 11
   // and 12 (sim/core/SimVbiLines.h).
   uint16_t pVbiLine_UW[SIM_CHANNELS][64];
+  // The frame period a channel runs at when its board model gives one (a
+  // DV channel's raster and pixel clock): Num / Den ns, before the
+  // standard's and the device's; Num 0: none.
+  uint64_t pRxPeriodNum_ULL[SIM_CHANNELS], pRxPeriodDen_ULL[SIM_CHANNELS];
+  uint64_t pTxPeriodNum_ULL[SIM_CHANNELS], pTxPeriodDen_ULL[SIM_CHANNELS];
 };
 
 struct SimStreamState {

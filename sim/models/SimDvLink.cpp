@@ -4,9 +4,11 @@
 
 #include "kernel/core/QuarlBufferInfo.h"
 #include "sim/core/SimBoardStore.h"
+#include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimStreamState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using namespace SimState_NS;
@@ -248,6 +250,68 @@ bool CarryAudio(SimShared *pShared_X, uint32_t TxDevice_UL, uint32_t Tx_UL, uint
     std::memset(&pDriverWord_UL[InfoFrame_UL], 0, 8);
   std::memcpy(&pDriverWord_UL[Status_UL], pStatus_UB, sizeof(pStatus_UB));
   return true;
+}
+
+namespace {
+// Device and channel of the output a receive channel is wired to; false
+// when none is.
+bool WiredOutput(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t *pTxDevice_UL,
+                 uint32_t *pTx_UL) {
+  const SimStreamDevice &D_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+  if (D_X.pRxLoopback_UL[Rx_UL] == 0)
+    return false;
+  *pTx_UL = D_X.pRxLoopback_UL[Rx_UL] - 1;
+  *pTxDevice_UL = D_X.pRxLoopbackDevice_UL[Rx_UL] != 0 ? D_X.pRxLoopbackDevice_UL[Rx_UL] - 1 : Device_UL;
+  return *pTxDevice_UL < SIM_STREAM_DEVICES && *pTx_UL < SIM_CHANNELS;
+}
+} // namespace
+
+bool DvPeriod(uint64_t TotalPixels_ULL, uint64_t ClockNum_ULL, uint64_t ClockDen_ULL, uint64_t *pNum_ULL,
+              uint64_t *pDen_ULL) {
+  if (TotalPixels_ULL == 0 || ClockNum_ULL == 0 || ClockDen_ULL == 0)
+    return false;
+  // Rate = ClockNum / (ClockDen x TotalPixels) Hz; period in ns the inverse.
+  const long double Rate_d =
+      static_cast<long double>(ClockNum_ULL) / (static_cast<long double>(ClockDen_ULL) * TotalPixels_ULL);
+  const uint64_t Whole_ULL = static_cast<uint64_t>(Rate_d + 0.5L);
+  const uint64_t Slow_ULL = static_cast<uint64_t>(Rate_d * 1.001L + 0.5L);
+  auto Near = [&](long double Exact_d) { return Exact_d > 0 && std::abs(Rate_d / Exact_d - 1.0L) <= 100e-6L; };
+  if (Whole_ULL != 0 && Near(static_cast<long double>(Whole_ULL))) {
+    *pNum_ULL = 1000000000ull, *pDen_ULL = Whole_ULL;
+  } else if (Slow_ULL != 0 && Near(Slow_ULL / 1.001L)) {
+    *pNum_ULL = 1001000000ull, *pDen_ULL = Slow_ULL;
+  } else {
+    const unsigned __int128 Num_X = static_cast<unsigned __int128>(TotalPixels_ULL) * ClockDen_ULL * 1000000000ull;
+    if (Num_X >> 64)
+      return false;
+    *pNum_ULL = static_cast<uint64_t>(Num_X), *pDen_ULL = ClockNum_ULL;
+  }
+  return true;
+}
+
+void SetOutputPeriod(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t Num_ULL, uint64_t Den_ULL) {
+  if (Device_UL >= SIM_STREAM_DEVICES || Tx_UL >= SIM_CHANNELS)
+    return;
+  SimStream_NS::SetChannelPeriod(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Num_ULL, Den_ULL);
+  for (uint32_t d = 0; d < SIM_STREAM_DEVICES; ++d)
+    for (uint32_t r = 0; r < SIM_CHANNELS; ++r) {
+      uint32_t TxDevice_UL = 0, Tx2_UL = 0;
+      if (WiredOutput(pShared_X, d, r, &TxDevice_UL, &Tx2_UL) && TxDevice_UL == Device_UL && Tx2_UL == Tx_UL)
+        SimStream_NS::SetChannelPeriod(pShared_X, d, BUFQ_DIRECTION_RX, r, Num_ULL, Den_ULL);
+    }
+}
+
+void SetInputPeriod(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint64_t PluggedNum_ULL,
+                    uint64_t PluggedDen_ULL) {
+  if (Device_UL >= SIM_STREAM_DEVICES || Rx_UL >= SIM_CHANNELS)
+    return;
+  uint32_t TxDevice_UL = 0, Tx_UL = 0;
+  if (WiredOutput(pShared_X, Device_UL, Rx_UL, &TxDevice_UL, &Tx_UL)) {
+    const SimStreamDevice &T_X = pShared_X->Stream_X.pDevice_X[TxDevice_UL];
+    PluggedNum_ULL = T_X.pTxPeriodNum_ULL[Tx_UL];
+    PluggedDen_ULL = T_X.pTxPeriodDen_ULL[Tx_UL];
+  }
+  SimStream_NS::SetChannelPeriod(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, PluggedNum_ULL, PluggedDen_ULL);
 }
 
 } // namespace SimDvLink_NS

@@ -68,4 +68,25 @@ bool CarryAudio(SimState_NS::SimShared *pShared_X, uint32_t TxDevice_UL, uint32_
                 uint32_t Rx_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB, uint32_t Bytes_UL,
                 uint32_t *pDriverWord_UL, uint32_t *pCaptured_UL);
 
+// The frame period of a DV raster (TotalPixels_ULL pixels a frame) at a
+// pixel clock of ClockNum / ClockDen Hz, as Num / Den ns. The boards' clock
+// synthesisers lock to the standard rate a clock rounds (a 1/1.001 clock
+// cannot be given in whole kHz): a rate within 100 ppm of a whole rate, or
+// of a whole rate divided by 1.001, runs at that rate exactly. False for a
+// zero clock or raster.
+bool DvPeriod(uint64_t TotalPixels_ULL, uint64_t ClockNum_ULL, uint64_t ClockDen_ULL, uint64_t *pNum_ULL,
+              uint64_t *pDen_ULL);
+
+// An output configured for a raster: transmit channel Tx_UL of the device
+// plays at that period, and so does every receive channel wired to it (the
+// device's own loopback, or an input of another board).
+void SetOutputPeriod(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t Num_ULL,
+                     uint64_t Den_ULL);
+
+// A receiver that starts runs at the period of the output wired to it, else
+// at the period of the signal plugged into its input (Num 0: none, the
+// channel's standard or the device's period).
+void SetInputPeriod(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint64_t PluggedNum_ULL,
+                    uint64_t PluggedDen_ULL);
+
 } // namespace SimDvLink_NS

@@ -10,6 +10,9 @@
 //   48 kHz rate gives at 60, 59.94 and 50 Hz;
 // - the infoframes and the audio configuration the output sends, as the
 //   controller keeps them and as the input receives them;
+// - the time of every captured slot, a frame period of the run's rate after
+//   the one before (the 1/1.001 rate exact over its cycle), and long runs
+//   streamed slot after slot with the audio counts changing;
 // and on every variant with a DV receiver, the E-EDID it presents and its
 // hot-plug line. One test case a variant: one process each (see
 // tests/conformance/README.md, "DV").
@@ -60,16 +63,19 @@ struct DV_VARIANT {
   // The infoframes the receiver's board reads back (bit 0 AVI, 1 VS, 2 HDR);
   // the others are refused with a reason.
   uint32_t InfoFramesRead_UL = 7;
+  bool Long_B = false;  // the family's lead variant: a long run
+  bool Rates_B = false; // the other CEA-861 rates (one variant a transmitter model)
 };
 
 void PrintTo(const DV_VARIANT &V, std::ostream *pOut) { *pOut << V.pName_c; }
 
 const DV_VARIANT DV_VARIANTS[] = {
-    {"BrennA_Hdmi", "brenna-hmi:loopback=1", "zento-brenna-hmi0", 0, 0, 0, ZEP_DV_MODE_HDMI, PLUG_QUARLF_HMI},
+    {"BrennA_Hdmi", "brenna-hmi:loopback=1", "zento-brenna-hmi0", 0, 0, 0, ZEP_DV_MODE_HDMI, PLUG_QUARLF_HMI, 0,
+     nullptr, 7, true, true},
     {"BrennA_DisplayPort", "brenna-dp:loopback=1", "zento-brenna-dp0", 0, 0, 0, ZEP_DV_MODE_DISPLAYPORT,
      PLUG_BRENNA_DP},
     {"QuarlG_96_Hdmi", "quarlg:model=96:rx=2:tx=2:loopback=1", "kavra-quarlg0", 1, 0, 1, ZEP_DV_MODE_HDMI,
-     PLUG_QUARLG},
+     PLUG_QUARLG, 0, nullptr, 7, false, true},
     {"QuarlG_103_Hdmi", "quarlg:model=103:rx=2:tx=2:loopback=1", "kavra-quarlg0", 1, 0, 1, ZEP_DV_MODE_HDMI,
      PLUG_QUARLG},
     {"QuarlG_99", "quarlg:model=99", "kavra-quarlg0", 0, 0, -1, ZEP_DV_MODE_HDMI, PLUG_QUARLG},
@@ -112,6 +118,14 @@ struct DV_RUN {
   uint32_t Slots_UL = 3;
   bool Audio_B = false;    // joined processing, audio in every slot
   bool Pcm_B = true;
+  // The audio frames of each slot (empty: the rate's cadence, AudioFrames).
+  std::vector<uint32_t> Counts;
+  // 0: every slot played before the clock moves; else the slots are
+  // streamed, this many played ahead of the one captured, the clock moving
+  // to each next frame as a program waits for it.
+  uint32_t Lead_UL = 0;
+  bool InfoFrames_B = false; // infoframes of the run's own, sent before the start
+  uint32_t ClockKHz_UL = 0;   // the pixel clock; 0: the 480p or 576p clock of the rate
 };
 
 struct DV_OUTCOME : REFUSAL { // the call that refused, none when carried
@@ -134,6 +148,45 @@ uint32_t AudioFrames(uint32_t Rate_UL, uint32_t n) {
   if (Rate_UL == 5994)
     return n % 5 == 4 ? 800 : 801;
   return 48000 / Rate_UL;
+}
+
+// The most audio frames a transmit slot sends: 267,130 bytes of 32-byte
+// frames.
+constexpr uint32_t MAX_AUDIO_FRAMES = 267130 / 32;
+
+// The frame period of a rate, Num / Den ns: the 1/1.001 rate exact.
+struct PERIOD {
+  uint64_t Num_ULL, Den_ULL;
+  double Us() const { return double(Num_ULL) / double(Den_ULL) / 1000.0; }
+};
+// A rate: a whole number of frames a second, or a 1/1.001 rate in
+// hundredths (5994, 2997, 2398).
+uint32_t WholeRate(uint32_t Rate_UL) { return Rate_UL > 1000 ? (Rate_UL + 50) / 100 : Rate_UL; }
+std::string RateName(uint32_t Rate_UL) {
+  return Rate_UL > 1000 ? std::to_string(Rate_UL / 100) + "." + std::to_string(Rate_UL % 100)
+                        : std::to_string(Rate_UL);
+}
+PERIOD PeriodOf(uint32_t Rate_UL) {
+  return Rate_UL > 1000 ? PERIOD{1001000000ull, WholeRate(Rate_UL)} : PERIOD{1000000000ull, Rate_UL};
+}
+
+// The receive slots' system times (us) step by the frame period: slot n
+// within a microsecond of n periods after the first (so the 1/1.001 rates
+// are exact over their cycle), none doubled or skipped. The first stray slot
+// fails the check.
+// Times in other units (a board's 27 MHz time stamps) give their ticks a
+// microsecond.
+void ExpectSlotTimes(const std::vector<int64_t> &TimesUs, const PERIOD &Period_X, const std::string &What,
+                     long double TicksPerUs_d = 1.0L) {
+  for (size_t n = 1; n < TimesUs.size(); ++n) {
+    const long double Expected_d = static_cast<long double>(n) * Period_X.Num_ULL / Period_X.Den_ULL / 1000.0L;
+    const long double Got_d = static_cast<long double>(TimesUs[n] - TimesUs[0]) / TicksPerUs_d;
+    if (Got_d - Expected_d > 1.0L || Expected_d - Got_d > 1.0L) {
+      ADD_FAILURE() << What << ": receive slot " << n << " at " << static_cast<double>(Got_d) << " us after slot 0, "
+                    << static_cast<double>(Expected_d) << " us expected (" << Period_X.Us() << " us a frame)";
+      return;
+    }
+  }
 }
 
 // The active size of the CEA-861 timing a run of this rate takes: 720x480
@@ -191,7 +244,10 @@ protected:
       switch (V.Plug_E) {
       case PLUG_QUARLF_HMI:
         SimQuarlFHmi_NS::PlugInput(In_X, SimQuarlFHmi_NS::SIM_QUARLF_HMI_1080P60_RGB);
-        In_X.pStatus_UL[13] = 3333333; // BrennA: the frame period in 5 ns units
+        // A BrennA HDMI input reports the frame period in 5 ns units where
+        // the QuarlF reports the pixel clock in Hz.
+        if (mNode.rfind("zento-brenna-hmi", 0) == 0)
+          In_X.pStatus_UL[13] = 3333333;
         break;
       case PLUG_BRENNA_DP:
         SimBrennADp_NS::PlugInput(In_X, 0, 0);
@@ -227,6 +283,17 @@ protected:
   }
 
   DV_OUTCOME Play(const DV_RUN &Run_X, uint32_t RunIndex_UL);
+  // What slot n of a run was given.
+  struct PLAYED {
+    uint32_t PictureBytes_UL = 0;
+    std::vector<uint8_t> AudioIn, AudioWords;
+  };
+  bool PushSlot(void *Tx, const DV_RUN &Run_X, uint32_t RunIndex_UL, uint32_t n, PLAYED *pPlayed_X,
+                DV_OUTCOME &Out_X);
+  bool CheckSlot(void *Rx, const DV_RUN &Run_X, uint32_t RunIndex_UL, uint32_t n, const PLAYED &Played_X,
+                 DV_OUTCOME &Out_X, std::vector<int64_t> *pTimes, std::vector<int64_t> *pStamps);
+  void PlayLongAudio();
+  void PlayRates();
   void PlayPictures();
   void PlaySamplings();
   void PlayAudio();
@@ -240,11 +307,11 @@ protected:
   void *mBoard = nullptr, *mTxBoard = nullptr;
 };
 
-// Both streams set alike (mode, 1080p timing at the run's rate, packing),
-// the receiver started, then the transmitter; Run_X.Slots_UL slots played
-// before the clock moves, then every captured slot compared with its played
-// one: the picture byte for byte, the audio frame for frame with the count
-// the slot was given.
+// Both streams set alike (mode, timing and pixel clock of the run's rate,
+// packing), the receiver started, then the transmitter; Run_X.Slots_UL
+// slots played before the clock moves (or streamed, Run_X.Lead_UL ahead),
+// every captured slot compared with its played one (CheckSlot), and the
+// captured slots' times checked against the rate's period.
 // The audio library embeds into the byte-group boards' slots only; on a
 // word board the program writes the audio words itself: eight 32-bit words
 // a frame, the 24-bit sample in bits 4 to 27 (compressed audio: the 16-bit
@@ -278,24 +345,27 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
   const uint32_t Proc_UL = Run_X.Audio_B ? ZEP_DV_STPROC_JOINED : ZEP_DV_STPROC_DISJOINED_VIDEO;
   if (OpenRefused(Out_X, Pair_X, mBoard, RxType(), mTxBoard, TxType(), Proc_UL))
     return Out_X;
-  const uint32_t Refresh_UL = Run_X.Rate_UL == 5994 ? 60 : Run_X.Rate_UL;
+  const uint32_t Refresh_UL = WholeRate(Run_X.Rate_UL);
   // The input keeps the E-EDID it presents (PresentEdid checks it): a mode
   // set would load it again, and a board that verifies what it loaded waits
   // half a second of real time for it.
   if (Refuse("E-EDID auto load RX", ZEP_SetStreamProperty(Rx, ZEP_DV_SP_DISABLE_EDID_AUTO_LOAD, 1)))
     return Out_X;
+  const bool Streamed_B = Run_X.Lead_UL != 0;
   for (void *Stream : {Rx, Tx}) {
     const std::string Side = Stream == Rx ? " RX" : " TX";
-    if (Refuse("depth" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH,
-                                                     Stream == Rx ? Run_X.Slots_UL + 1 : 2)) ||
+    const uint32_t Depth_UL = Stream == Rx ? (Streamed_B ? Run_X.Lead_UL + 2 : Run_X.Slots_UL + 1)
+                                           : (Streamed_B ? Run_X.Lead_UL + 1 : 2);
+    if (Refuse("depth" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, Depth_UL)) ||
         Refuse("mode" + Side, ZEP_SetStreamProperty(Stream, ZEP_DV_SP_MODE,
                                                     Run_X.Mode_i >= 0 ? uint32_t(Run_X.Mode_i) : GetParam().Mode_UL)) ||
         Refuse("timing" + Side, ZEP_PresetTimingStreamProperties(Stream, ZEP_DV_STD_SMPTE, Run_X.Width_UL,
                                                                         Run_X.Height_UL, Refresh_UL, 0)))
       return Out_X;
-    // 59.94 Hz: the pixel clock of 60 Hz (27 MHz at 480p) divided by 1.001.
-    if (Run_X.Rate_UL == 5994 &&
-        Refuse("pixel clock" + Side, ZEP_SetStreamProperty(Stream, ZEP_DV_SP_PIXEL_CLOCK, 26973)))
+    // The CEA-861 pixel clock of the rate: 27.027 MHz at 480p60, divided by
+    // 1.001 at 59.94 Hz, 27 MHz at 576p50.
+    const uint32_t Clock_UL = Run_X.ClockKHz_UL ? Run_X.ClockKHz_UL : Run_X.Rate_UL == 60 ? 27027 : 27000;
+    if (Refuse("pixel clock" + Side, ZEP_SetStreamProperty(Stream, ZEP_DV_SP_PIXEL_CLOCK, Clock_UL)))
       return Out_X;
     if (Refuse("packing" + Side, ZEP_SetStreamProperty(Stream, ZEP_CORE_SP_BUFFER_PACKING, Run_X.Packing_UL)))
       return Out_X;
@@ -318,123 +388,221 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
     if (Refuse("audio information TX", ZEP_SetStreamDvAudioInfo(Tx, &Info_X, &Aes_X)))
       return Out_X;
   }
+  // Infoframes are set while the output is stopped: each run of a long
+  // series sends its own, which the input receives.
+  _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X{};
+  _ZEP_DV_HDMI_HDR_INFOFRAME Hdr_X{};
+  if (Run_X.InfoFrames_B) {
+    Avi_X.ScanInformation = RunIndex_UL % 3;
+    Avi_X.PictureAspectRatio = 1 + RunIndex_UL % 2;
+    Avi_X.VideoIdentificationCode = static_cast<uint8_t>(1 + RunIndex_UL % 64);
+    Avi_X.ETB07_ETB00 = static_cast<uint8_t>(RunIndex_UL);
+    Hdr_X.Version = 1;
+    Hdr_X.Length = 26;
+    Hdr_X.Eotf = RunIndex_UL % 4;
+    for (uint32_t i = 3; i < sizeof(Hdr_X); ++i)
+      reinterpret_cast<uint8_t *>(&Hdr_X)[i] = static_cast<uint8_t>(RunIndex_UL * 7 + i);
+    if (Refuse("AVI infoframe TX", ZEP_SetStreamHDMIAVIInfo(Tx, &Avi_X)) ||
+        Refuse("HDR infoframe TX", ZEP_SetStreamHDMIHDRInfo(Tx, &Hdr_X)))
+      return Out_X;
+  }
   if (Refuse("start RX", ZEP_StartStream(Rx)) || Refuse("start TX", ZEP_StartStream(Tx)))
     return Out_X;
   Out_X.Call.clear();
+  if (Run_X.InfoFrames_B) {
+    _ZEP_DV_HDMI_AVI_INFOFRAME RxAvi_X{};
+    _ZEP_DV_HDMI_HDR_INFOFRAME RxHdr_X{};
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamHDMIAVIInfo(Rx, &RxAvi_X)) << ErrorText();
+    EXPECT_EQ(0, std::memcmp(&Avi_X, &RxAvi_X, sizeof(Avi_X))) << Run_X.Name << ": the AVI infoframe received";
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamHDMIHDRInfo(Rx, &RxHdr_X)) << ErrorText();
+    EXPECT_EQ(0, std::memcmp(reinterpret_cast<uint8_t *>(&Hdr_X) + 3, reinterpret_cast<uint8_t *>(&RxHdr_X) + 3,
+                             sizeof(Hdr_X) - 3))
+        << Run_X.Name << ": the HDR infoframe received";
+  }
 
-  // What each slot carried: its picture's size and its audio input.
-  std::vector<uint32_t> PictureBytes;
-  std::vector<std::vector<uint8_t>> AudioIn, AudioWords;
-  const uint32_t Channels[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
-    void *Slot = nullptr;
-    uint8_t *pPlayed_UB = nullptr;
-    uint32_t Size_UL = 0;
-    if (!LockVideo(Tx, Run_X.Name + ": transmit slot " + std::to_string(n), &Slot, &pPlayed_UB, &Size_UL))
+  // What each slot was given, and when each captured slot was stamped.
+  std::vector<PLAYED> Played(Run_X.Slots_UL);
+  std::vector<int64_t> Times, Stamps;
+  if (!Streamed_B) {
+    for (uint32_t n = 0; n < Run_X.Slots_UL; ++n)
+      if (!PushSlot(Tx, Run_X, RunIndex_UL, n, &Played[n], Out_X))
+        return Out_X;
+    SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
+    for (uint32_t n = 0; n < Run_X.Slots_UL; ++n)
+      if (!CheckSlot(Rx, Run_X, RunIndex_UL, n, Played[n], Out_X, &Times, &Stamps))
+        return Out_X;
+  } else {
+    // The clock moves to each next frame as the program waits for a slot.
+    SimControl_NS::UseAutoAdvance(true);
+    bool Going_B = true;
+    for (uint32_t n = 0; Going_B && n < Run_X.Slots_UL + Run_X.Lead_UL; ++n) {
+      if (n < Run_X.Slots_UL)
+        Going_B = PushSlot(Tx, Run_X, RunIndex_UL, n, &Played[n], Out_X);
+      if (Going_B && n >= Run_X.Lead_UL) {
+        const uint32_t k = n - Run_X.Lead_UL;
+        Going_B = CheckSlot(Rx, Run_X, RunIndex_UL, k, Played[k], Out_X, &Times, &Stamps);
+        Played[k] = PLAYED{}; // a long run keeps only the slots on their way
+      }
+    }
+    SimControl_NS::UseAutoAdvance(false);
+    if (!Going_B)
       return Out_X;
-    (void)ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pPlayed_UB, &Size_UL);
-    WritePictureWords(pPlayed_UB, Size_UL / 4, PlayedSeed(RunIndex_UL, n));
-    PictureBytes.push_back(Size_UL);
-    if (Run_X.Audio_B) {
-      // PCM: eight 3-byte samples a frame; compressed: two 16-bit words a
-      // frame (IEC 61937 bursts ride on channels 0 and 1).
-      const uint32_t Frames_UL = AudioFrames(Run_X.Rate_UL, n);
-      std::vector<uint8_t> In(Frames_UL * (Run_X.Pcm_B ? 8 * 3 : 4));
+    // Fed ahead, the output never ran dry and the input lost nothing: no
+    // slot dropped (a transmitter without preload counts one more than its
+    // underruns).
+    uint32_t RxDropped_UL = 0xFFFFFFFF, TxDropped_UL = 0xFFFFFFFF, Preload_UL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Rx, ZEP_CORE_SP_SLOTS_DROPPED, &RxDropped_UL)) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED, &TxDropped_UL)) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, &Preload_UL)) << ErrorText();
+    EXPECT_EQ(0u, RxDropped_UL) << Run_X.Name << ": slots the input dropped";
+    EXPECT_EQ(Preload_UL == 0 ? 1u : 0u, TxDropped_UL) << Run_X.Name << ": slots the output dropped";
+  }
+  ExpectSlotTimes(Times, PeriodOf(Run_X.Rate_UL), Run_X.Name);
+  ExpectSlotTimes(Stamps, PeriodOf(Run_X.Rate_UL), Run_X.Name + " (27 MHz time stamps)", 27.0L);
+  if (!Stamps.empty() && Stamps.size() != Times.size())
+    ADD_FAILURE() << Run_X.Name << ": " << Stamps.size() << " of " << Times.size() << " slots time-stamped";
+  Out_X.Carried_B = FailedParts() == Failed_i && Out_X.Call.empty();
+  return Out_X;
+}
+
+// Slot n of a run played: its picture, its audio (the run's count of
+// frames). False when a call refused (recorded).
+bool DvConformanceTest::PushSlot(void *Tx, const DV_RUN &Run_X, uint32_t RunIndex_UL, uint32_t n,
+                                 PLAYED *pPlayed_X, DV_OUTCOME &Out_X) {
+  void *Slot = nullptr;
+  uint8_t *pPlayed_UB = nullptr;
+  uint32_t Size_UL = 0;
+  if (!LockVideo(Tx, Run_X.Name + ": transmit slot " + std::to_string(n), &Slot, &pPlayed_UB, &Size_UL))
+    return false;
+  (void)ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pPlayed_UB, &Size_UL);
+  WritePictureWords(pPlayed_UB, Size_UL / 4, PlayedSeed(RunIndex_UL, n));
+  pPlayed_X->PictureBytes_UL = Size_UL;
+  if (Run_X.Audio_B) {
+    // PCM: eight 3-byte samples a frame; compressed: two 16-bit words a
+    // frame (IEC 61937 bursts ride on channels 0 and 1).
+    static const uint32_t CHANNELS[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    uint32_t Frames_UL = Run_X.Counts.empty() ? AudioFrames(Run_X.Rate_UL, n) : Run_X.Counts[n];
+    std::vector<uint8_t> &In = pPlayed_X->AudioIn;
+    auto Embed = [&] {
+      In.resize(Frames_UL * (Run_X.Pcm_B ? 8 * 3 : 4));
       for (uint32_t i = 0; i < In.size(); ++i)
         In[i] = PlayedAudioByte(RunIndex_UL, n, i);
-      std::vector<uint8_t> Words;
-      const uint32_t Embed_UL =
-          !ByteGroupBoard() ? EmbedWords(Slot, In, Run_X.Pcm_B, &Words)
-          : Run_X.Pcm_B     ? ZEP_SlotEmbedDvPCMAudio(Slot, Channels, In.data(), static_cast<uint32_t>(In.size()))
-                            : ZEP_SlotEmbedDvNonPCMAudio(Slot, In.data(), static_cast<uint32_t>(In.size()));
-      if (Embed_UL != ZEPERR_NOERROR) {
-        Refuse("embed audio", Embed_UL);
-        ZEP_UnlockSlotHandle(Slot);
-        return Out_X;
-      }
-      AudioIn.push_back(std::move(In));
-      AudioWords.push_back(std::move(Words));
+      // A slot without audio is given none: a buffer of no bytes.
+      static const uint8_t NONE = 0;
+      const uint8_t *pIn_UB = In.empty() ? &NONE : In.data();
+      return !ByteGroupBoard() ? EmbedWords(Slot, In, Run_X.Pcm_B, &pPlayed_X->AudioWords)
+             : Run_X.Pcm_B     ? ZEP_SlotEmbedDvPCMAudio(Slot, CHANNELS, pIn_UB, static_cast<uint32_t>(In.size()))
+                               : ZEP_SlotEmbedDvNonPCMAudio(Slot, pIn_UB, static_cast<uint32_t>(In.size()));
+    };
+    uint32_t Embed_UL = Embed();
+    if (Frames_UL > MAX_AUDIO_FRAMES) {
+      // More than a slot sends: refused with the bound, and the slot sends
+      // the most it takes instead.
+      EXPECT_EQ(uint32_t(ZEPERR_BADARG), Embed_UL) << Run_X.Name << ": slot " << n << ", " << Frames_UL << " frames";
+      EXPECT_NE(std::string::npos, ErrorText().find("Maximum audio buffer size: 267130")) << ErrorText();
+      Frames_UL = MAX_AUDIO_FRAMES;
+      Embed_UL = Embed();
     }
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+    if (Embed_UL != ZEPERR_NOERROR) {
+      Out_X.Record("embed audio (slot " + std::to_string(n) + ", " + std::to_string(Frames_UL) + " frames)",
+                   Embed_UL);
+      ZEP_UnlockSlotHandle(Slot);
+      return false;
+    }
   }
-  SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
-  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
-    void *Slot = nullptr;
-    uint8_t *pCaptured_UB = nullptr;
-    uint32_t Size_UL = 0;
-    if (!LockVideo(Rx, Run_X.Name + ": receive slot " + std::to_string(n), &Slot, &pCaptured_UB, &Size_UL))
-      return Out_X;
-    (void)ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pCaptured_UB, &Size_UL);
-    EXPECT_EQ(PictureBytes[n], Size_UL) << Run_X.Name << ": slot " << n;
-    const uint32_t Mismatch_UL =
-        FirstStrayWord(pCaptured_UB, std::min(PictureBytes[n], Size_UL) / 4, PlayedSeed(RunIndex_UL, n));
-    uint32_t First_UL = 0;
-    std::memcpy(&First_UL, pCaptured_UB, 4);
-    EXPECT_EQ(0xFFFFFFFFu, Mismatch_UL) << Run_X.Name << ": slot " << n << " differs from the played picture from word "
-                                        << Mismatch_UL << " (its first word is that of played slot "
-                                        << (First_UL == PlayedWord(RunIndex_UL, 0, 0)   ? "0"
-                                            : First_UL == PlayedWord(RunIndex_UL, 1, 0) ? "1"
-                                            : First_UL == PlayedWord(RunIndex_UL, 2, 0) ? "2"
-                                                                                         : "none")
-                                        << ")";
-    Out_X.SlotBytes_UL = Size_UL;
-    if (Run_X.Audio_B) {
-      // A BrennA output sends its audio infoframe and the channel status in
-      // its entries, and the input it feeds reports them (a BrennA's, or
-      // another family's through the link); the QuarlG 96 and 103 send
-      // neither (their board object writes none), so the receiver takes
-      // every slot's audio for linear PCM: its words arrive as played,
-      // compressed audio is not extracted (5). The first family's HDMI
-      // board reads no compressed audio from samples (8).
-      const bool Status_B = ByteGroupBoard();
-      uint32_t RxType_UL = 0;
-      ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_BOARD_TYPE, &RxType_UL);
-      const bool NoCompressed_B = !Run_X.Pcm_B && RxType_UL == ZEP_BOARDTYPE_HDMI;
-      if (!AudioWords[n].empty()) {
-        uint8_t *pAudio_UB = nullptr;
-        uint32_t AudioSize_UL = 0;
-        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL)) << ErrorText();
-        EXPECT_EQ(AudioWords[n].size(), AudioSize_UL) << Run_X.Name << ": slot " << n << ": audio bytes received";
-        EXPECT_TRUE(pAudio_UB != nullptr && AudioSize_UL == AudioWords[n].size() &&
-                    std::memcmp(pAudio_UB, AudioWords[n].data(), AudioSize_UL) == 0)
-            << Run_X.Name << ": slot " << n << " audio words differ from those played";
-      }
-      std::vector<uint8_t> Out(AudioIn[n].size() + 64, 0xEE);
-      uint32_t OutSize_UL = static_cast<uint32_t>(Out.size());
-      const uint32_t Extract_UL = Run_X.Pcm_B ? ZEP_SlotExtractDvPCMAudio(Slot, 2, 0xFF, Out.data(), &OutSize_UL)
-                                              : ZEP_SlotExtractDvNonPCMAudio(Slot, Out.data(), &OutSize_UL);
-      if (NoCompressed_B) {
-        EXPECT_EQ(8u, Extract_UL) << Run_X.Name << ": slot " << n;
-        if (n == 0)
-          Out_X.Record("extract compressed audio", Extract_UL);
-      } else if (Run_X.Pcm_B || Status_B) {
-        EXPECT_EQ(ZEPERR_NOERROR, Extract_UL) << Run_X.Name << ": slot " << n << ": " << ErrorText();
-        Out.resize(OutSize_UL);
-        EXPECT_EQ(AudioIn[n].size(), Out.size())
-            << Run_X.Name << ": slot " << n << " carries another count of audio frames than was played";
-        EXPECT_TRUE(AudioIn[n] == Out) << Run_X.Name << ": slot " << n << " audio differs from what was played";
-      } else {
-        EXPECT_EQ(uint32_t(ZEPERR_NOTFOUND), Extract_UL) << Run_X.Name << ": slot " << n;
-      }
-      ZEP_DV_AUDIO_TYPE Type_E = ZEP_DV_AUDIO_TYPE_NONE;
-      _ZEP_DV_AUDIO_INFOFRAME Info_X{};
-      _ZEP_DV_AUDIO_AES_STS Aes_X{};
-      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &Type_E, &Info_X, &Aes_X)) << ErrorText();
-      EXPECT_EQ(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES, Type_E) << Run_X.Name;
-      // An HDMI output sends its audio infoframe (a DisplayPort one sends
-      // the audio configuration only).
-      if (Status_B && GetParam().Mode_UL == ZEP_DV_MODE_HDMI) {
-        EXPECT_EQ(7, Info_X.ChannelCount) << Run_X.Name << ": the audio infoframe received in slot " << n;
-        EXPECT_EQ(3, Info_X.SampleSize) << Run_X.Name << ": slot " << n;
-        EXPECT_EQ(3, Info_X.SamplingFrequency) << Run_X.Name << ": slot " << n;
-      }
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  return true;
+}
+
+// The next captured slot is slot n played: its picture byte for byte, its
+// audio frame for frame with the count it was given, and the infoframe and
+// channel status the output sent; its system time kept. False when the
+// slot does not come.
+bool DvConformanceTest::CheckSlot(void *Rx, const DV_RUN &Run_X, uint32_t RunIndex_UL, uint32_t n,
+                                  const PLAYED &Played_X, DV_OUTCOME &Out_X, std::vector<int64_t> *pTimes,
+                                  std::vector<int64_t> *pStamps) {
+  void *Slot = nullptr;
+  uint8_t *pCaptured_UB = nullptr;
+  uint32_t Size_UL = 0;
+  if (!LockVideo(Rx, Run_X.Name + ": receive slot " + std::to_string(n), &Slot, &pCaptured_UB, &Size_UL))
+    return false;
+  int64_t Time_LL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Time_LL)) << ErrorText();
+  pTimes->push_back(Time_LL);
+  // The board's time stamp too, where it gives one.
+  if (ZEP_GetSlot27MhzTimeStamp(Slot, &Time_LL) == ZEPERR_NOERROR)
+    pStamps->push_back(Time_LL);
+  (void)ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pCaptured_UB, &Size_UL);
+  EXPECT_EQ(Played_X.PictureBytes_UL, Size_UL) << Run_X.Name << ": slot " << n;
+  const uint32_t Mismatch_UL =
+      FirstStrayWord(pCaptured_UB, std::min(Played_X.PictureBytes_UL, Size_UL) / 4, PlayedSeed(RunIndex_UL, n));
+  uint32_t First_UL = 0;
+  std::memcpy(&First_UL, pCaptured_UB, 4);
+  std::string Which = "none";
+  for (uint32_t k = n > 2 ? n - 2 : 0; k < n + 3; ++k)
+    if (First_UL == PlayedWord(RunIndex_UL, k, 0))
+      Which = std::to_string(k);
+  EXPECT_EQ(0xFFFFFFFFu, Mismatch_UL) << Run_X.Name << ": slot " << n << " differs from the played picture from word "
+                                      << Mismatch_UL << " (its first word is that of played slot " << Which << ")";
+  Out_X.SlotBytes_UL = Size_UL;
+  if (Run_X.Audio_B) {
+    // A BrennA output sends its audio infoframe and the channel status in
+    // its entries, and the input it feeds reports them (a BrennA's, or
+    // another family's through the link); the QuarlG 96 and 103 send
+    // neither (their board object writes none), so the receiver takes
+    // every slot's audio for linear PCM: its words arrive as played,
+    // compressed audio is not extracted (5). The first family's HDMI
+    // board reads no compressed audio from samples (8).
+    const bool Status_B = ByteGroupBoard();
+    uint32_t RxType_UL = 0;
+    ZEP_GetBoardProperty(mBoard, ZEP_CORE_BP_BOARD_TYPE, &RxType_UL);
+    const bool NoCompressed_B = !Run_X.Pcm_B && RxType_UL == ZEP_BOARDTYPE_HDMI;
+    if (!Status_B) {
+      uint8_t *pAudio_UB = nullptr;
+      uint32_t AudioSize_UL = 0;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL)) << ErrorText();
+      EXPECT_EQ(Played_X.AudioWords.size(), AudioSize_UL) << Run_X.Name << ": slot " << n << ": audio bytes received";
+      EXPECT_TRUE(pAudio_UB != nullptr && AudioSize_UL == Played_X.AudioWords.size() &&
+                  std::memcmp(pAudio_UB, Played_X.AudioWords.data(), AudioSize_UL) == 0)
+          << Run_X.Name << ": slot " << n << " audio words differ from those played";
+    }
+    std::vector<uint8_t> Out(Played_X.AudioIn.size() + 64, 0xEE);
+    uint32_t OutSize_UL = static_cast<uint32_t>(Out.size());
+    const uint32_t Extract_UL = Run_X.Pcm_B ? ZEP_SlotExtractDvPCMAudio(Slot, 2, 0xFF, Out.data(), &OutSize_UL)
+                                            : ZEP_SlotExtractDvNonPCMAudio(Slot, Out.data(), &OutSize_UL);
+    if (NoCompressed_B) {
+      EXPECT_EQ(8u, Extract_UL) << Run_X.Name << ": slot " << n;
+      if (n == 0)
+        Out_X.Record("extract compressed audio", Extract_UL);
+    } else if (Run_X.Pcm_B || Status_B) {
+      EXPECT_EQ(ZEPERR_NOERROR, Extract_UL) << Run_X.Name << ": slot " << n << ": " << ErrorText();
+      Out.resize(OutSize_UL);
+      EXPECT_EQ(Played_X.AudioIn.size(), Out.size())
+          << Run_X.Name << ": slot " << n << " carries another count of audio frames than was played";
+      EXPECT_TRUE(Played_X.AudioIn == Out) << Run_X.Name << ": slot " << n << " audio differs from what was played";
+    } else {
+      EXPECT_EQ(uint32_t(ZEPERR_NOTFOUND), Extract_UL) << Run_X.Name << ": slot " << n;
+    }
+    ZEP_DV_AUDIO_TYPE Type_E = ZEP_DV_AUDIO_TYPE_NONE;
+    _ZEP_DV_AUDIO_INFOFRAME Info_X{};
+    _ZEP_DV_AUDIO_AES_STS Aes_X{};
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotDvAudioInfo(Slot, &Type_E, &Info_X, &Aes_X)) << ErrorText();
+    EXPECT_EQ(ZEP_DV_AUDIO_TYPE_AUDIO_SAMPLES, Type_E) << Run_X.Name;
+    // An HDMI output sends its audio infoframe (a DisplayPort one sends
+    // the audio configuration only). A slot without audio carries no
+    // channel status.
+    if (Status_B && GetParam().Mode_UL == ZEP_DV_MODE_HDMI) {
+      EXPECT_EQ(7, Info_X.ChannelCount) << Run_X.Name << ": the audio infoframe received in slot " << n;
+      EXPECT_EQ(3, Info_X.SampleSize) << Run_X.Name << ": slot " << n;
+      EXPECT_EQ(3, Info_X.SamplingFrequency) << Run_X.Name << ": slot " << n;
+    }
+    if (!Played_X.AudioIn.empty()) {
       EXPECT_EQ(Run_X.Pcm_B || !Status_B ? 0 : 1, Aes_X.LinearPCM)
           << Run_X.Name << ": the channel status received in slot " << n;
     }
-    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
-  Out_X.Carried_B = FailedParts() == Failed_i && Out_X.Call.empty();
-  return Out_X;
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  return true;
 }
 
 // Runs left out for a fault found and not mended yet (none at present).
@@ -530,7 +698,7 @@ void DvConformanceTest::PlayAudio() {
     for (uint32_t Rate_UL : {60u, 5994u, 50u}) {
       DV_RUN Run_X;
       Run_X.Name = std::string(Pcm_B ? "PCM" : "compressed") + " audio at " +
-                   (Rate_UL == 5994 ? std::string("59.94") : std::to_string(Rate_UL)) + " Hz";
+                   RateName(Rate_UL) + " Hz";
       Run_X.Audio_B = true;
       Run_X.Pcm_B = Pcm_B;
       Run_X.Rate_UL = Rate_UL;
@@ -546,6 +714,64 @@ void DvConformanceTest::PlayAudio() {
         EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
       }
     }
+  // 300 slots at 59.94 Hz streamed: the counts of the 48 kHz cadence, then
+  // the cadence reversed, then none and 801 in turn.
+  DV_RUN Run_X;
+  Run_X.Name = "PCM audio at 59.94 Hz, 300 slots";
+  Run_X.Audio_B = true;
+  Run_X.Rate_UL = 5994;
+  Run_X.Slots_UL = 300;
+  Run_X.Lead_UL = 2;
+  for (uint32_t n = 0; n < Run_X.Slots_UL; ++n)
+    Run_X.Counts.push_back(n < 100 ? AudioFrames(5994, n) : n < 200 ? AudioFrames(5994, 4 - n % 5) : n % 2 ? 801 : 0);
+  if (KnownFault(GetParam(), Run_X.Name))
+    return;
+  const DV_OUTCOME Out_X = Play(Run_X, 250);
+  std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
+  EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
+}
+
+// The other CEA-861 rates, 1080p (74.25 MHz, divided by 1.001 for the
+// 1/1.001 rates), three slots each, every slot's time checked: on one
+// variant of each transmitter model.
+void DvConformanceTest::PlayRates() {
+  const struct {
+    uint32_t Rate_UL, ClockKHz_UL;
+  } RATES[] = {{2398, 74176}, {24, 74250}, {25, 74250}, {2997, 74176}, {30, 74250}};
+  for (const auto &R_X : RATES) {
+    DV_RUN Run_X;
+    Run_X.Name = "1080p at " + RateName(R_X.Rate_UL) + " Hz";
+    Run_X.Packing_UL = ZEP_BUFPACK_VIDEO_YUV422_8;
+    Run_X.Rate_UL = R_X.Rate_UL;
+    Run_X.ClockKHz_UL = R_X.ClockKHz_UL;
+    Run_X.Width_UL = 1920, Run_X.Height_UL = 1080;
+    const DV_OUTCOME Out_X = Play(Run_X, 500 + R_X.Rate_UL % 100);
+    std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
+    EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
+  }
+}
+
+// A long run: four runs of 100 slots at 60 Hz streamed, each slot's audio
+// count rising from none to the most a slot sends and falling back, one
+// slot asking for more in the middle (refused, and the run goes on with the
+// most), each run with infoframes of its own on an HDMI output (they are
+// set while the output is stopped).
+void DvConformanceTest::PlayLongAudio() {
+  for (uint32_t r = 0; r < 4; ++r) {
+    DV_RUN Run_X;
+    Run_X.Name = "long run " + std::to_string(r) + ", 100 slots";
+    Run_X.Audio_B = true;
+    Run_X.Slots_UL = 100;
+    Run_X.Lead_UL = 2;
+    Run_X.InfoFrames_B = GetParam().Mode_UL == ZEP_DV_MODE_HDMI;
+    for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
+      const uint32_t Step_UL = n <= 50 ? n : 100 - n;
+      Run_X.Counts.push_back(r == 2 && n == 50 ? MAX_AUDIO_FRAMES + 1 : MAX_AUDIO_FRAMES * Step_UL / 50);
+    }
+    const DV_OUTCOME Out_X = Play(Run_X, 400 + r);
+    std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
+    EXPECT_TRUE(Out_X.Carried_B) << Run_X.Name << ": " << Describe(Out_X);
+  }
 }
 
 // Opens both streams of the pair set for 1080p60 8-bit RGB; false (with a
@@ -851,6 +1077,7 @@ void DvConformanceTest::ReceiveAudioCounts() {
   const uint32_t Start_UL = ZEP_StartStream(Rx);
   EXPECT_EQ(ZEPERR_NOERROR, Start_UL) << ErrorText();
   std::vector<uint32_t> Pairs;
+  std::vector<int64_t> Times;
   if (Start_UL == ZEPERR_NOERROR) {
     SimControl_NS::AdvanceClockNs((SLOTS + 1) * FRAME_60_NS);
     for (uint32_t n = 0; n < SLOTS; ++n) {
@@ -858,6 +1085,9 @@ void DvConformanceTest::ReceiveAudioCounts() {
       uint8_t *pAudio_UB = nullptr;
       uint32_t Size_UL = 0;
       ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+      int64_t Time_LL = 0;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Time_LL)) << ErrorText();
+      Times.push_back(Time_LL);
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &Size_UL)) << ErrorText();
       Pairs.push_back(Size_UL / 8); // stereo 32-bit samples
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
@@ -867,6 +1097,8 @@ void DvConformanceTest::ReceiveAudioCounts() {
   for (uint32_t Count_UL : Pairs)
     Counts += " " + std::to_string(Count_UL);
   std::printf("audio sample pairs captured at %s Hz:%s\n", Fractional_B ? "59.94" : "60", Counts.c_str());
+  // The input runs at the rate of the plugged signal.
+  ExpectSlotTimes(Times, PeriodOf(Fractional_B ? 5994 : 60), "the plugged signal's slots");
   for (size_t n = 0; n < Pairs.size(); ++n) {
     if (!Fractional_B) {
       EXPECT_EQ(800u, Pairs[n]) << "slot " << n;
@@ -904,6 +1136,14 @@ TEST_P(DvConformanceTest, Dv) {
     {
       SCOPED_TRACE("audio");
       PlayAudio();
+    }
+    if (GetParam().Long_B) {
+      SCOPED_TRACE("long run");
+      PlayLongAudio();
+    }
+    if (GetParam().Rates_B) {
+      SCOPED_TRACE("rates");
+      PlayRates();
     }
     {
       SCOPED_TRACE("infoframes");

@@ -189,6 +189,14 @@ TEST_F(DvTest, TxAudioByteCountLimit) {
   ASSERT_FALSE(mpBoard->mAudioByteCounts.empty());
   EXPECT_EQ(uint32_t(DV_TEST_AUDIO_BYTES), mpBoard->mAudioByteCounts.back());
   EXPECT_EQ(uint32_t(DV_TEST_AUDIO_BYTES), Kind(Tx)->GetMainQueue()->GetBufQParam().pBufferSize_UL[1]);
+  // The count may grow again after a smaller one (or none): the bound is the
+  // buffer, not the count last sent; the answer is the count the slot sends.
+  for (uint32_t Asked_UL : {0u, 32u, 64u, uint32_t(DV_TEST_AUDIO_BYTES), 32u, uint32_t(DV_TEST_AUDIO_BYTES) - 32}) {
+    Size_UL = Asked_UL;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pBuffer, &Size_UL)) << Asked_UL;
+    EXPECT_EQ(Asked_UL, Size_UL);
+    EXPECT_EQ(Asked_UL, mpBoard->mAudioByteCounts.back());
+  }
   for (uint32_t Asked_UL : {uint32_t(DV_TEST_AUDIO_BYTES) + 1, uint32_t(CDvSlot::DV_MAX_TX_AUDIO_BYTES) + 1}) {
     Size_UL = Asked_UL;
     mpBoard->mAudioByteCounts.clear();

@@ -95,3 +95,35 @@ TEST(SimDvLink, WordsReachAByteGroupBoardWithoutChannelStatus) {
 }
 
 } // namespace
+
+namespace {
+
+// The period of a raster at a pixel clock: the standard rate the clock
+// rounds runs exactly, any other clock at its own period.
+TEST(SimDvLink, RasterPeriodLocksToTheStandardRateItsClockRounds) {
+  struct ROW {
+    uint64_t Pixels_ULL, ClockNum_ULL, ClockDen_ULL;
+    bool Valid_B;
+    uint64_t Num_ULL, Den_ULL;
+  } ROWS[] = {
+      {858 * 525, 27000000, 1, true, 1001000000, 60},    // 480p 59.94
+      {858 * 525, 27027000, 1, true, 1000000000, 60},    // 480p 60
+      {864 * 625, 27000000, 1, true, 1000000000, 50},    // 576p 50
+      {2200 * 1125, 148352000, 1, true, 1001000000, 60}, // 1080p 59.94 in whole kHz
+      {2200 * 1125, 148500000, 1, true, 1000000000, 60},
+      {2200 * 1125, 2200ull * 1125 * 1000000000, 3333333 * 5, true, 1000000000, 60}, // 5 ns units
+      {858 * 525, 26973000, 1, true, 858ull * 525 * 1000000000, 26973000},            // 59.88: its own
+      {0, 27000000, 1, false, 0, 0},
+      {858 * 525, 0, 1, false, 0, 0},
+  };
+  for (const ROW &R_X : ROWS) {
+    uint64_t Num_ULL = 0, Den_ULL = 0;
+    EXPECT_EQ(R_X.Valid_B, DvPeriod(R_X.Pixels_ULL, R_X.ClockNum_ULL, R_X.ClockDen_ULL, &Num_ULL, &Den_ULL))
+        << R_X.Pixels_ULL << " at " << R_X.ClockNum_ULL;
+    if (R_X.Valid_B) {
+      EXPECT_TRUE((unsigned __int128)R_X.Num_ULL * Den_ULL == (unsigned __int128)Num_ULL * R_X.Den_ULL) << R_X.Pixels_ULL << " at " << R_X.ClockNum_ULL;
+    }
+  }
+}
+
+} // namespace

@@ -120,6 +120,27 @@ void OutputConfigured(SimShared *pShared_X, uint32_t Device_UL, const MAILBOX_RE
   const uint32_t *w = Record_X.pData_UL;
   SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, w[0],
                                    SimQuarlFHmi_NS::StandardOf(w[2] & 0xFF, w[9] & 0xFFFF, w[9] >> 16));
+  // Its frame: the totals (word 7) at the pixel clock in kHz (word 10).
+  uint64_t Num_ULL = 0, Den_ULL = 0;
+  if (SimDvLink_NS::DvPeriod(uint64_t(w[7] & 0xFFFF) * (w[7] >> 16), uint64_t(w[10]) * 1000, 1, &Num_ULL, &Den_ULL))
+    SimDvLink_NS::SetOutputPeriod(pShared_X, Device_UL, w[0], Num_ULL, Den_ULL);
+}
+
+// The period of a plugged signal: an HDMI input reports its frame period in
+// 5 ns units (status word 14); a DisplayPort input its totals (word 7) and
+// its pixel clock, the stream clock ratio M/N (words 3 and 4) of the link
+// symbol clock (27 MHz times the link-bandwidth code, word 14).
+bool HdmiPeriod(const SimBoardStore_NS::SimDvInput &In_X, uint64_t *pNum_ULL, uint64_t *pDen_ULL) {
+  const uint32_t Totals_UL = In_X.pStatus_UL[6];
+  const uint64_t Pixels_ULL = uint64_t(Totals_UL & 0xFFFF) * (Totals_UL >> 16);
+  return SimDvLink_NS::DvPeriod(Pixels_ULL, Pixels_ULL * 1000000000ull, uint64_t(In_X.pStatus_UL[13]) * 5, pNum_ULL,
+                                pDen_ULL);
+}
+bool DisplayPortPeriod(const SimBoardStore_NS::SimDvInput &In_X, uint64_t *pNum_ULL, uint64_t *pDen_ULL) {
+  const uint32_t Totals_UL = In_X.pStatus_UL[6];
+  return SimDvLink_NS::DvPeriod(uint64_t(Totals_UL & 0xFFFF) * (Totals_UL >> 16),
+                                uint64_t(In_X.pStatus_UL[2]) * In_X.pStatus_UL[13] * 27000000ull,
+                                In_X.pStatus_UL[3], pNum_ULL, pDen_ULL);
 }
 
 // An output looped back to the input of its number sends its infoframes to
@@ -153,7 +174,9 @@ bool Mailbox(SimShared *pShared_X, const char *pNamespace_c, uint32_t Device_UL,
              int *pResult_i) {
   OutputConfigured(pShared_X, Device_UL, Record_X);
   InfoFrameLooped(pShared_X, pNamespace_c, Device_UL, Record_X);
-  return SimQuarlFHmi_NS::InputMailbox(pShared_X, Device_UL, Record_X, pResult_i, 0);
+  const bool Dp_B = std::strcmp(pShared_X->pDevice_X[Device_UL].pDriverName_c, "zento-brenna-dp") == 0;
+  return SimQuarlFHmi_NS::InputMailbox(pShared_X, Device_UL, Record_X, pResult_i, 0,
+                                       Dp_B ? DisplayPortPeriod : HdmiPeriod);
 }
 
 } // namespace SimBrennAHmi_NS

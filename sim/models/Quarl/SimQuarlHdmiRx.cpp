@@ -1,6 +1,7 @@
 #include "sim/models/Quarl/SimQuarlHdmiRx.h"
 
 #include "sim/core/SimBufferQueue.h"
+#include "sim/models/SimDvLink.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,8 +37,11 @@ void ShadowWritten(const SimHdmiReceivers &Receivers_X, SimShared *pShared_X, ui
     const bool Wired_B = pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[Rx_UL] != 0;
     const int32_t Std_i = Wired_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL)
                                   : Receivers_X.InputStd(InputOf(Receivers_X, Device_X, Rx_UL));
-    if (Std_i != SIM_STD_NONE || Wired_B)
-      SimStream_NS::SetChannelStandard(pShared_X, Device_UL, SkelDrvProtocol_NS::BUFQ_DIRECTION_RX, Rx_UL, Std_i);
+    if (Std_i == SIM_STD_NONE && !Wired_B)
+      continue;
+    SimStream_NS::SetChannelStandard(pShared_X, Device_UL, SkelDrvProtocol_NS::BUFQ_DIRECTION_RX, Rx_UL, Std_i);
+    // Wired: the period of the output's raster; plugged: its standard's.
+    SimDvLink_NS::SetInputPeriod(pShared_X, Device_UL, Rx_UL, 0, 0);
   }
 }
 

@@ -5,6 +5,9 @@
 #include "sim/core/SimBufferQueue.h"
 #include "sim/core/SimStreamState.h"
 #include "sim/models/QuarlF/SimQuarlF.h"
+#include "sim/core/SimBoardStore.h"
+#include "sim/core/SimNamedObjects.h"
+#include "sim/models/SimDvLink.h"
 
 #include <cstring>
 
@@ -160,11 +163,17 @@ bool CaptureAudio(const SimDevice &Device_X, uint32_t Input_UL, uint32_t RxCmd_U
 }
 
 bool Mailbox(SimShared *pShared_X, const char *, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i) {
-  return InputMailbox(pShared_X, Device_UL, Record_X, pResult_i, FIRST_INPUT);
+  return InputMailbox(pShared_X, Device_UL, Record_X, pResult_i, FIRST_INPUT, ClockPeriod);
+}
+
+bool ClockPeriod(const SimBoardStore_NS::SimDvInput &In_X, uint64_t *pNum_ULL, uint64_t *pDen_ULL) {
+  const uint32_t Totals_UL = In_X.pStatus_UL[6];
+  return SimDvLink_NS::DvPeriod(uint64_t(Totals_UL & 0xFFFF) * (Totals_UL >> 16), In_X.pStatus_UL[13], 1, pNum_ULL,
+                                pDen_ULL);
 }
 
 bool InputMailbox(SimShared *pShared_X, uint32_t Device_UL, MAILBOX_RECORD &Record_X, int *pResult_i,
-                  uint32_t FirstChannel_UL) {
+                  uint32_t FirstChannel_UL, PLUGGED_PERIOD PluggedPeriod) {
   if (Record_X.Operation_UL != MAILBOX_OP_COMMAND || Record_X.ValueOrNbIn_UL < 1)
     return false;
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
@@ -183,6 +192,11 @@ bool InputMailbox(SimShared *pShared_X, uint32_t Device_UL, MAILBOX_RECORD &Reco
     Device_X.pRegister_UL[BAR1][(RATE_STORE + 4 * Input_UL) / 4] = Rate_UL;
     SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, FirstChannel_UL + Input_UL,
                                      StandardOf(Rate_UL, Record_X.pData_UL[2], Record_X.pData_UL[3]));
+    uint64_t Num_ULL = 0, Den_ULL = 0;
+    SimBoardStore_NS::CSimBoardStore Store_X(CurrentNamespace(), Device_UL);
+    if (!Store_X.IsValid() || !PluggedPeriod(Store_X.State().Dv_X.pInput_X[Input_UL], &Num_ULL, &Den_ULL))
+      Num_ULL = Den_ULL = 0;
+    SimDvLink_NS::SetInputPeriod(pShared_X, Device_UL, FirstChannel_UL + Input_UL, Num_ULL, Den_ULL);
   }
   return false;
 }

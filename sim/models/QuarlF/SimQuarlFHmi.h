@@ -71,8 +71,15 @@ bool CaptureAudio(const SimState_NS::SimDevice &Device_X, uint32_t Input_UL, uin
 // The controller commands the model answers or watches: a busy E-EDID
 // memory, and a capture start that sets the rate of receive channel
 // FirstChannel + i; false leaves the command to the generic controller.
+// The capture runs at the period of the signal at the input: the output
+// wired to it, else the plugged signal, whose status words give the period
+// as PluggedPeriod reads them (false: no period).
+using PLUGGED_PERIOD = bool (*)(const SimBoardStore_NS::SimDvInput &In_X, uint64_t *pNum_ULL, uint64_t *pDen_ULL);
 bool InputMailbox(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, BoardProtocol_NS::MAILBOX_RECORD &Record_X,
-                  int *pResult_i, uint32_t FirstChannel_UL);
+                  int *pResult_i, uint32_t FirstChannel_UL, PLUGGED_PERIOD PluggedPeriod);
+// The period of a plugged signal whose status gives its totals (word 7) and
+// its pixel clock in Hz (word 14).
+bool ClockPeriod(const SimBoardStore_NS::SimDvInput &In_X, uint64_t *pNum_ULL, uint64_t *pDen_ULL);
 
 // The board plays the ANC playlists of a transmitter itself: a looped-back
 // receiver captures the packets and VBI lines it inserted

@@ -191,10 +191,15 @@ void LatchHdmi(SimShared *pShared_X, uint32_t Device_UL) {
     const uint32_t Rx_UL = DvRxChannel(Device_X, k);
     const bool Wired_B = Rx_UL < SIM_CHANNELS && pShared_X->Stream_X.pDevice_X[Device_UL].pRxLoopback_UL[Rx_UL] != 0;
     const int32_t Std_i = Wired_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) : HdmiInputStandard(In_X);
-    if (Std_i == SIM_STD_NONE && !Wired_B)
+    // It runs at the period of its signal: the output's, else the plugged
+    // signal's totals at its pixel clock.
+    uint64_t Num_ULL = 0, Den_ULL = 0;
+    const bool Plugged_B = (In_X.pStatus_UL[0] & 0xFF) != 0 && SimQuarlFHmi_NS::ClockPeriod(In_X, &Num_ULL, &Den_ULL);
+    if (Std_i == SIM_STD_NONE && !Wired_B && !Plugged_B)
       continue;
     WiredStore_UL = Wired_B ? 1 : 0;
     SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_RX, Rx_UL, Std_i);
+    SimDvLink_NS::SetInputPeriod(pShared_X, Device_UL, Rx_UL, Plugged_B ? Num_ULL : 0, Plugged_B ? Den_ULL : 0);
     const uint32_t Rate_UL = In_X.pStatus_UL[1] & 0xFF;
     if (In_X.pInfoFrame_X[SIM_DV_INFOFRAME_AUDIO].Valid_UL && Rate_UL != 0)
       Audio_UL = 2 * (48000 / Rate_UL);
@@ -214,6 +219,10 @@ void OutputConfigured(SimShared *pShared_X, uint32_t Device_UL, const MAILBOX_RE
   const int32_t Std_i = SimQuarlFHmi_NS::StandardOf(w[2] & 0xFF, w[9] & 0xFFFF, w[9] >> 16);
   if (Std_i != SIM_STD_NONE)
     SimStream_NS::SetChannelStandard(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL, Std_i);
+  // Its frame: the totals (word 7) at the pixel clock in kHz (word 10).
+  uint64_t Num_ULL = 0, Den_ULL = 0;
+  if (SimDvLink_NS::DvPeriod(uint64_t(w[7] & 0xFFFF) * (w[7] >> 16), uint64_t(w[10]) * 1000, 1, &Num_ULL, &Den_ULL))
+    SimDvLink_NS::SetOutputPeriod(pShared_X, Device_UL, Tx_UL, Num_ULL, Den_ULL);
   // A running input looped back to the output follows its rate.
   LatchHdmi(pShared_X, Device_UL);
 }

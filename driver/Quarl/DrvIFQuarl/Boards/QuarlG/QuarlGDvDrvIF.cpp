@@ -462,14 +462,17 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Tx_Stop(uint8_t Channel_UB, const _DV_TX_CHA
     return Status_UL;
   if (LatchRTXCommands() != DRV_STS_SUCCESS)
     ZEP_ERROR_AS(SOURCE, "%s failed!\n", "LatchRTXCommands");
-  const uint32_t COUNTERS[3] = {CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, s),
-                                CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, s),
-                                CStreamDrvIF::GetChnDiscardedCntPropertyIdx(s)};
+  // The driver keeps the counters and status of the channel (what the stream
+  // reads), not of the controller's output: with the index shift they differ,
+  // and the output's would be the SDI output's.
+  const uint32_t COUNTERS[3] = {CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, Channel_UB),
+                                CStreamDrvIF::GetChnDmaAbortedCntPropertyIdx(0, Channel_UB),
+                                CStreamDrvIF::GetChnDiscardedCntPropertyIdx(Channel_UB)};
   for (uint32_t Property_UL : COUNTERS)
     if ((Status_UL = mpDrvIF_X->DriverProperty_SetValue(Property_UL, 0)) != DRV_STS_SUCCESS)
       return Status_UL;
   for (uint32_t Bit_UL : {0x1u, 0x2u})
-    if ((Status_UL = mpDrvIF_X->DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(0, s), Bit_UL)) !=
+    if ((Status_UL = mpDrvIF_X->DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(0, Channel_UB), Bit_UL)) !=
         DRV_STS_SUCCESS)
       return Status_UL;
   return mpDrvIF_X->DriverStatus();
