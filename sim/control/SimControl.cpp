@@ -280,11 +280,13 @@ size_t CountRequests(uint32_t Code_UL, const std::string &Node) {
 void UseRealClock(bool On_B) {
   OnAny([&](SimShared &Shared_X) {
     Shared_X.RealClock_UL = On_B;
-    // Frames continue from the clock now in use.
+    // Frames and timer ticks continue from the clock now in use.
     uint64_t Now_ULL = ClockNs(&Shared_X);
     for (uint32_t Index_UL = 0; Index_UL < Shared_X.DeviceCount_UL; Index_UL++) {
       SimDevice &Device_X = Shared_X.pDevice_X[Index_UL];
       Device_X.NextFrameNs_ULL = Now_ULL + Device_X.FramePeriodNs_ULL;
+      for (uint64_t &Tick_ULL : Device_X.pLastTickNs_ULL)
+        Tick_ULL = Now_ULL;
     }
     SimStream_NS::RebaseStreams(&Shared_X);
     WakeAll(&Shared_X);

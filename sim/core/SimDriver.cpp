@@ -193,23 +193,25 @@ struct timespec ToTimespec(uint64_t Ns_ULL) {
 }
 
 // The next instant (simulator clock) at which the device raises an interrupt
-// or a channel of any device processes a frame; UINT64_MAX when none.
+// (a frame interrupt or a timer tick) or a channel of any device processes a
+// frame; UINT64_MAX when none.
 uint64_t NextDueNs(SimShared *pShared_X, const SimDevice &Device_X) {
   uint64_t Next_ULL = SimStream_NS::NextFrameNs(pShared_X);
   if (Device_X.FrameIntMask_ULL != 0 && Device_X.FramePeriodNs_ULL != 0 && Device_X.NextFrameNs_ULL < Next_ULL)
     Next_ULL = Device_X.NextFrameNs_ULL;
-  return Next_ULL;
+  return std::min(Next_ULL, NextTickNs(pShared_X, static_cast<uint32_t>(&Device_X - pShared_X->pDevice_X), UINT64_MAX));
 }
 
 // The next instant at which something may set the event: a frame of a queue
-// that sets it, or the device's frame interrupt in its mask; UINT64_MAX when
-// only a request can.
+// that sets it, or the device's frame interrupt or timer tick in its mask;
+// UINT64_MAX when only a request can.
 uint64_t NextEventDueNs(SimShared *pShared_X, const SimDevice &Device_X, const SimEvent &Event_X) {
   uint64_t Next_ULL = SimStream_NS::NextEventFrameNs(pShared_X, Event_X);
   if ((Device_X.FrameIntMask_ULL & Event_X.Mask_ULL) != 0 && Device_X.FramePeriodNs_ULL != 0 &&
       Device_X.NextFrameNs_ULL < Next_ULL)
     Next_ULL = Device_X.NextFrameNs_ULL;
-  return Next_ULL;
+  return std::min(Next_ULL,
+                  NextTickNs(pShared_X, static_cast<uint32_t>(&Device_X - pShared_X->pDevice_X), Event_X.Mask_ULL));
 }
 
 int WaitEvent(SimRequest &Request_X, uint64_t Handle_ULL, bool Timed_B, uint64_t TimeoutMs_ULL) {

@@ -95,6 +95,7 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   Device_X.FrameIntMask_ULL = Entry_X.IrqMask_ULL;
   Device_X.FramePeriodNs_ULL = Entry_X.PeriodNs_ULL;
   Device_X.NextFrameNs_ULL = Entry_X.PeriodNs_ULL;
+  Device_X.GenlockStd_i = Entry_X.Std_i;
   Device_X.NextCommonBufferId_UL = 1;
   Device_X.NextUserBufferNumber_UL = 1;
   Device_X.TimeCounterHz_ULL = Entry_X.TimeCounterHz_ULL;
@@ -430,6 +431,7 @@ void ProcessClock(SimShared *pShared_X, bool StoreReceived_B) {
   uint64_t Now_ULL = ClockNs(pShared_X);
   for (uint32_t Index_UL = 0; Index_UL < pShared_X->DeviceCount_UL; Index_UL++) {
     SimDevice &Device_X = pShared_X->pDevice_X[Index_UL];
+    ProcessTicks(pShared_X, Index_UL, Now_ULL);
     if (Device_X.FrameIntMask_ULL == 0 || Device_X.FramePeriodNs_ULL == 0)
       continue;
     // Interrupts far in the past are one late interrupt, as on a busy system.

@@ -18,7 +18,7 @@
 namespace SimState_NS {
 
 constexpr uint32_t SIM_MAGIC = 0x5A53494D; // "ZSIM"
-constexpr uint32_t SIM_LAYOUT_VERSION = 10;
+constexpr uint32_t SIM_LAYOUT_VERSION = 11;
 constexpr uint32_t SIM_MAX_DEVICES = 32;
 constexpr uint32_t SIM_MAX_DESCRIPTORS = 256;
 constexpr uint32_t SIM_MAX_EVENTS = 1024;
@@ -57,6 +57,18 @@ struct SimKThread {
   uint32_t Wakeups_UL;
   uint32_t LastValue_UL;
   uint32_t Stopped_UL;
+};
+
+// A timer tick source of a board: the interrupt sources it raises, and the
+// word that announces it: driver property Property_UL with bit Bit_UL set
+// (SIM_TICK_ANY_BIT: the property not 0). Mask_ULL 0: the board has no such
+// tick.
+constexpr uint32_t SIM_TICK_SOURCES = 2;
+constexpr uint32_t SIM_TICK_ANY_BIT = 32;
+struct SimTickSource {
+  uint64_t Mask_ULL;
+  uint32_t Property_UL;
+  uint32_t Bit_UL;
 };
 
 struct SimDevice {
@@ -113,6 +125,14 @@ struct SimDevice {
   uint32_t GenlockModel_UL;
   // BAR 1 offset of the register that reaches the SPI flash; 0 none.
   uint32_t SpiFlashRegister_UL;
+  // The board's timer ticks (core/SimTicks.cpp): the genlock tick (0) and
+  // transmitter 0's timing-generator tick (1) as the board model declares
+  // them, the simulator-clock time of the last tick each raised, and the
+  // standard the genlock's timing runs (SIM_STD_NONE: the device's period).
+  SimTickSource pTick_X[SIM_TICK_SOURCES];
+  uint64_t pLastTickNs_ULL[SIM_TICK_SOURCES];
+  int32_t GenlockStd_i;
+  uint32_t TickPad_UL;
 };
 
 struct SimDescriptor {
@@ -294,6 +314,12 @@ void ProcessClock(SimShared *pShared_X, bool StoreReceived_B = true);
 // Sets the interrupt sources and every event associated with a source in the
 // device's deferred-processing mask.
 void RaiseInterrupt(SimShared *pShared_X, uint32_t Device_UL, uint64_t Mask_ULL);
+// The board's timer ticks (core/SimTicks.cpp): raises those of the device
+// that fell due by Now_ULL, and gives the next one due among the ticks in
+// Mask_ULL (UINT64_MAX: none). A tick runs only while its sources are in the
+// device's deferred-processing mask (a timer waits on it).
+void ProcessTicks(SimShared *pShared_X, uint32_t Device_UL, uint64_t Now_ULL);
+uint64_t NextTickNs(const SimShared *pShared_X, uint32_t Device_UL, uint64_t Mask_ULL);
 // Wakes the waiters on one event; on every event of a device (and the
 // shared condition); on everything (a change of clock or of a device's
 // state that every waiter must see).

@@ -32,7 +32,7 @@ namespace {
 // only exists on a two-device QuarlF card, and a lone one would be taken as
 // a QuarlF board whose devices are missing.
 constexpr const char *DEFAULT_BOARDS =
-    "quarla:loopback=1,quarlk:tx=0,quarlk:tx=0,quarlc,quarlma:loopback=1,quarle:loopback=1,quarlf:loopback=1,"
+    "quarla:loopback=1,quarlk:tx=0,quarlk:tx=0,quarlc:loopback=1,quarlma:loopback=1,quarle:loopback=1,quarlf:loopback=1,"
     "quarlmb:loopback=1,quarlf-hmi:loopback=1,quarlf-asisdi:loopback=1,quarlg:loopback=1,"
     "brenna-dp:loopback=1,brenna-hmi:loopback=1,brennb:loopback=1,gwy";
 

@@ -15,6 +15,8 @@
 #include "sim/core/SimVideoStd.h"
 #include "Repository/Video/SdiPayloadId.h"
 #include "Repository/Video/SdiVideoStd.h"
+#include "ZephrinHD.h"
+#include "core/Api/ZephrinHD_Internal.h"
 
 #include <atomic>
 #include <chrono>
@@ -767,6 +769,47 @@ TEST_F(SimChannelTest, VirtualClockOfTheLauncherJumpsToTheNextFrame) {
   EXPECT_EQ(0u, Status(Queue_X).Dropped_UL);
   TearDown();
   Remove(Namespace);
+}
+
+// A board timer ticks on its own at its timing: the TX0 tick of a QuarlG at
+// transmitter 0's standard, following it when the channel changes standard;
+// the virtual clock jumps to the next tick, and a wait on the real clock wakes
+// for it.
+TEST_F(SimChannelTest, TimerTicksAtTransmitterZerosTiming) {
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlg:std=20"));
+  ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
+  void *Board = nullptr, *Timer = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Board, nullptr, 0));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartTimer(Board, ZEP_TIMER_SOURCE_TX0, &Timer));
+  UseAutoAdvance(true);
+  auto TickNs = [&]() {
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_WaitOnNextTimerTick(Timer, 1000));
+    int64_t Ticks_LL = 0;
+    uint32_t Hz_UL = 0;
+    EXPECT_TRUE(ReadBoardTime("kavra-quarlg0", &Ticks_LL, &Hz_UL));
+    return static_cast<uint64_t>(Ticks_LL) * 1000000000ull / Hz_UL;
+  };
+  struct Case {
+    int32_t Std_i;
+    uint64_t PeriodNum_ULL, PeriodDen_ULL;
+  };
+  for (const Case &Case_X : {Case{STD_1080P_5994, 1001000000, 60}, Case{6, 40000000, 1}, Case{STD_1080P_50, 20000000, 1}}) {
+    SCOPED_TRACE(Case_X.Std_i);
+    ASSERT_TRUE(SetChannelStandard("kavra-quarlg0", BUFQ_DIRECTION_TX, 0, Case_X.Std_i));
+    const uint64_t First_ULL = TickNs();
+    for (uint64_t Tick_ULL = 1; Tick_ULL <= 5; Tick_ULL++) {
+      const uint64_t Want_ULL = Tick_ULL * Case_X.PeriodNum_ULL / Case_X.PeriodDen_ULL;
+      const uint64_t Got_ULL = TickNs() - First_ULL;
+      EXPECT_NEAR(static_cast<double>(Want_ULL), static_cast<double>(Got_ULL), 1000.0) << Tick_ULL;
+    }
+  }
+  UseAutoAdvance(false);
+  UseRealClock(true);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_WaitOnNextTimerTick(Timer, 5000));
+  UseRealClock(false);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopTimer(Timer));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board));
+  ZEPI_Destroy_ZephrinHD();
 }
 
 } // namespace

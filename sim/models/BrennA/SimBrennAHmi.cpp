@@ -38,6 +38,10 @@ void InitBrennADevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &
   uint32_t *p = Device_X.pProperty_UL;
   p[343] = FEATURES_A;
   p[344] = FeaturesB_UL;
+  // The genlock tick (interrupt source 55) and the TX0 tick (31), where
+  // feature word A announces them (bits 27 and 28).
+  Device_X.pTick_X[0] = {1ull << 55, 343, 27};
+  Device_X.pTick_X[1] = {1ull << 31, 343, 28};
   p[345] = FPGA_VERSION;
   p[347] = FPGA_VERSION;
   SimModels_NS::SetChannelTypes(p, Entry_X, ChannelType_UL);

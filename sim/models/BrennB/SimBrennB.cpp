@@ -78,6 +78,10 @@ uint32_t RxStatusWord(int32_t Std_i) {
 void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_X) {
   uint32_t *p = Device_X.pProperty_UL;
   p[343] = FEATURES_A;
+  // The genlock tick (interrupt source 55) and the TX0 tick (31), where
+  // feature word A announces them (bits 27 and 28).
+  Device_X.pTick_X[0] = {1ull << 55, 343, 27};
+  Device_X.pTick_X[1] = {1ull << 31, 343, 28};
   p[344] = Entry_X.Model_UL == MODEL_NO_GENLOCK ? FEATURES_B & ~0x2u : FEATURES_B;
   p[345] = FPGA_VERSION;
   p[347] = FPGA_VERSION;

@@ -91,6 +91,10 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   uint32_t *p = Device_X.pProperty_UL;
   const uint32_t Model_UL = Model(Device_X);
   p[DRVPROP_FAMILY_FEATURES] = 1; // the microcontroller
+  // The genlock tick (interrupt source 53) and the TX0 tick (35), where
+  // feature word B announces them (bits 16 and 17).
+  Device_X.pTick_X[0] = {1ull << 53, 367, 16};
+  Device_X.pTick_X[1] = {1ull << 35, 367, 17};
   const bool EightChannel_B = IsEightChannelModel(Model_UL);
   p[352] = EightChannel_B ? 1 : 4; // 3G, 3G with keyer
   p[353] = 0x00010203;

@@ -270,6 +270,10 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
       if (Row_X.Model_UL == Entry_X.Model_UL)
         pRow_X = &Row_X;
   Device_X.pRegister_UL[BAR1][FACTORY_MODEL_STORE / 4] = Entry_X.Model_UL;
+  // The genlock tick (interrupt source 53) and the TX0 tick (35), where
+  // capability word B announces them (bits 21 and 22).
+  Device_X.pTick_X[0] = {1ull << 53, 363, 21};
+  Device_X.pTick_X[1] = {1ull << 35, 363, 22};
   p[352] = PRODUCT_FAMILY;
   p[353] = FPGA_VERSION;
   p[354] = 0x00000001;

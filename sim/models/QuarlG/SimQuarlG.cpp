@@ -337,6 +337,10 @@ void InitDevice(SimDevice &Device_X, const SimBoardSet_NS::SimBoardEntry &Entry_
   // The family's model number stands for the first SDI-only model.
   uint32_t Model_UL = Entry_X.Model_UL == 12 ? DEFAULT_MODEL : Entry_X.Model_UL;
   p[DRVPROP_BOARD_MODEL] = Model_UL;
+  // The genlock tick (interrupt source 53) and the TX0 tick (35) of a board
+  // with transmitters (driver property 40).
+  Device_X.pTick_X[0] = {1ull << 53, DRVPROP_NB_TX_CHANNELS, SIM_TICK_ANY_BIT};
+  Device_X.pTick_X[1] = {1ull << 35, DRVPROP_NB_TX_CHANNELS, SIM_TICK_ANY_BIT};
   const bool Sdi_B = HasSdi(Model_UL), Hdmi_B = HasHdmi(Model_UL);
   p[DRVPROP_FAMILY_FEATURES] = Sdi_B ? CAPABILITIES_SDI | (Hdmi_B ? CAPABILITY_EXCLUSIVE | CAPABILITY_DV_INDEX_SHIFT : 0)
                                      : CAPABILITIES_HDMI_ONLY;
