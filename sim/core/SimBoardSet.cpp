@@ -5,7 +5,9 @@
 #include "sim/core/SimVideoStd.h"
 #include "sim/models/SimModels.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <cstring>
 #include <cstdlib>
 #include <map>
@@ -223,7 +225,12 @@ bool ParseEntry(const std::string &Text, SimBoardEntry *pEntry_X, bool *pNodeGiv
     else if (Key == "std" && ValidStandard(Value_ULL))
       pEntry_X->Std_i = static_cast<int32_t>(Value_ULL);
     else {
-      *pError = "unknown setting \"" + Setting + "\" in entry \"" + Text + "\"";
+      // A key the set knows with a value it does not take says which.
+      static const char *const KNOWN_KEYS[] = {"model", "node",     "removed",   "rx",  "tx",   "irq",
+                                               "period_us", "ifversion", "loopback", "clock_hz", "drift_ppb",
+                                               "pcie_mbps", "uc",   "card",      "position", "ltc", "spiflash", "std"};
+      const bool Known_B = std::find(std::begin(KNOWN_KEYS), std::end(KNOWN_KEYS), Key) != std::end(KNOWN_KEYS);
+      *pError = (Known_B ? "bad value in setting \"" : "unknown setting \"") + Setting + "\" in entry \"" + Text + "\"";
       return false;
     }
   }

@@ -90,9 +90,13 @@ TEST(SimBoardSet, BadTextsAreRefusedWithTheirEntry) {
       {"quarlg:model=99:tx=1", "model 99 has no transmit channel"},
       {"quarlg:tx=2:model=99", "model 99 has no transmit channel"},
       // A card and a place on it belong to switches and QuarlF devices only.
-      {"quarla:card=1", "unknown setting"},
-      {"quarlf:model=100:position=2", "unknown setting"},
-      {"mbs:position=1", "unknown setting"},
+      {"quarla:card=1", "bad value in setting \"card=1\""},
+      {"quarlf:model=100:position=2", "bad value in setting \"position=2\""},
+      {"mbs:position=1", "bad value in setting \"position=1\""},
+      // A known key with a value it does not take is not an unknown one.
+      {"quarla:ltc=26", "bad value in setting \"ltc=26\""},
+      {"quarla:period_us=0", "bad value in setting \"period_us=0\""},
+      {"quarla:std=9999", "bad value in setting \"std=9999\""},
   };
   for (const auto &Case_X : pCases_X) {
     std::vector<SimBoardEntry> Entries_X;
