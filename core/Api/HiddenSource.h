@@ -11,7 +11,7 @@ namespace Trelvane {
 namespace Api {
 // One refusal of an internal call, named after the call.
 inline void ReportHiddenError(const char *pCall_c, unsigned Line_UL, const char *pMessage_c) {
-  if (GL_DbgMask_UL & DBG_MASK_ERROR)
+  if (ZEP_DBG_ON(DBG_MASK_ERROR))
     ::Trelvane::Dbg::TraceLine(GL_pLibName_c, pCall_c, ZEPI_SOURCE, Line_UL, "**ERR: %s", pMessage_c);
   SaveErrorMessage("[%s] [%s:%u] %s\n", pCall_c, ZEPI_SOURCE, Line_UL, pMessage_c);
 }
