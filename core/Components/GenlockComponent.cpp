@@ -47,6 +47,7 @@ bool CGenlockComponent::LocalSource() const {
 bool CGenlockComponent::FreeRunning() const { return mpInfo_X->GenlockSource_E == GENLOCK_CLOCK_SOURCE_LOCAL; }
 
 bool CGenlockComponent::IndexIsValid() {
+  ZEP_HELPER;
   uint32_t Count_UL = 0;
   mBoard_X.GetBoardCapability(ZEP_CORE_BOARD_CAP_GENLOCK, &Count_UL);
   if (mIndex_UL < Count_UL)
@@ -136,6 +137,7 @@ uint32_t CGenlockComponent::DetectGenlockVideoStd(SDI_VIDEOSTD *pStd_E, GENLOCK_
 }
 
 uint32_t CGenlockComponent::SetGenlockSource(GENLOCK_CLOCK_SOURCE Source_E) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
   DBG_TRACE_IF(GENLOCK_TRACE_BIT, "ZEP", "Set gnlk%u src=%08xh", mIndex_UL, static_cast<uint32_t>(Source_E));
@@ -164,6 +166,7 @@ uint32_t CGenlockComponent::SetGenlockSource(GENLOCK_CLOCK_SOURCE Source_E) {
 
 uint32_t CGenlockComponent::SetGenlockVideoStd(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD RefStd_E,
                                                GENLOCK_CLOCK_DIVISOR Divisor_E) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
   DBG_TRACE_IF(GENLOCK_TRACE_BIT, "ZEP", "Set gnlk%u vid std (%s)", mIndex_UL, SDI_GetVideoStdName(Std_E));
@@ -184,6 +187,7 @@ uint32_t CGenlockComponent::SetGenlockVideoStd(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD 
 }
 
 uint32_t CGenlockComponent::SetMtgVideoStd(SDI_VIDEOSTD Std_E, int Flag_i) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
   if (mpInfo_X->LastMtgRequest_E != -1 && mpInfo_X->LastMtgRequest_E == Std_E)

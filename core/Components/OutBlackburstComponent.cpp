@@ -45,6 +45,7 @@ uint32_t COutBlackburstComponent::MtgSetup() {
 }
 
 uint32_t COutBlackburstComponent::Program() {
+  ZEP_HELPER;
   uint32_t Status_UL = MtgSetup();
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("%s fails (%08xh)", "MtgSetup", Status_UL);
@@ -59,6 +60,7 @@ uint32_t COutBlackburstComponent::Program() {
 }
 
 uint32_t COutBlackburstComponent::SetBlackburstOutputSrc(BLACKBURST_OUTPUT_SOURCE Source_E) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
   DBG_TRACE_IF(BB_TRACE_BIT, "ZEP", "Set BB output src=%08xh", static_cast<uint32_t>(Source_E));
@@ -87,6 +89,7 @@ uint32_t COutBlackburstComponent::GetBlackburstOutputSrc(BLACKBURST_OUTPUT_SOURC
 }
 
 uint32_t COutBlackburstComponent::SetBlackburstOutputVidStd(SDI_VIDEOSTD Std_E) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
   DBG_TRACE_IF(BB_TRACE_BIT, "ZEP", "Set Blackburst output video standard=%08xh", static_cast<uint32_t>(Std_E));

@@ -20,6 +20,7 @@ constexpr uint32_t MAX_ENABLE = 254;
 // ---- Setters ------------------------------------------------------------------------------------
 
 uint32_t CIp2110BrdExt::SetTypeValue(uint32_t Record_UL, uint32_t *pField_UL, uint32_t Value_UL, uint32_t Max_UL) {
+  ZEP_HELPER;
   const uint32_t t = RecordType(Record_UL);
   if (t >= IP_NB_CHANNELS || mpIpStreamBrdExtSharedInfo_X == nullptr)
     return ZEPERR_BADARG;
@@ -40,6 +41,7 @@ uint32_t CIp2110BrdExt::SetTypeValue(uint32_t Record_UL, uint32_t *pField_UL, ui
 
 uint32_t CIp2110BrdExt::SetPortValue(uint32_t Record_UL, PortField Field, uint32_t Value_UL, uint32_t Max_UL,
                                      uint8_t Port_UB, int Enable_i, int OffLine_i, PUSH Push_E, int Apply_i) {
+  ZEP_HELPER;
   const uint32_t t = RecordType(Record_UL);
   if (t >= IP_NB_CHANNELS || Port_UB >= IP_NB_PORTS || mpIpStreamBrdExtSharedInfo_X == nullptr)
     return ZEPERR_BADARG;
@@ -138,6 +140,7 @@ uint32_t CIp2110BrdExt::GetTypeValue(uint32_t StreamType_UL, const uint32_t *pFi
 }
 
 uint32_t CIp2110BrdExt::GetPortValue(uint32_t StreamType_UL, PortField Field, uint8_t Port_UB, uint32_t *pValue_UL) {
+  ZEP_HELPER;
   if (pValue_UL == nullptr)
     return ZEPERR_NOERROR;
   // A port other than 0 or 1 would read another field's entries.

@@ -168,6 +168,7 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
                                          uint32_t Delay_UL, uint32_t Preload_B, uint32_t Padding_UL,
                                          uint32_t LowLatency_UL, uint32_t FieldMerge_B, uint32_t Interface_UL,
                                          BUFFERQUEUE_PARAM *q, BUFFERQUEUE_PARAM *q2, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || q == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   const int Rx_i = GetRxIdx(Type_UL);

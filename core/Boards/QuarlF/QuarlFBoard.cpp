@@ -201,6 +201,7 @@ CQuarlFBoard::~CQuarlFBoard() {
 // ---- Opening and the devices ---------------------------------------------------------------------------
 
 uint32_t CQuarlFBoard::PreOpenBoard(uint32_t *pRefCount_UL, int Force_i) {
+  ZEP_HELPER;
   if (!mpSwitch_X)
     return ZEPERR_NOERROR;
   // The switch keeps its own reference count; the board's is the devices'.

@@ -335,27 +335,34 @@ uint32_t CQuarlMaBoard::IP_2022_SetTXChannelFECConfig(uint32_t StreamType_E, IP_
 
 namespace {
 uint32_t Refuse(const char *pWhat_c) {
+  ZEP_HELPER;
   DBG_INFO("%s", pWhat_c);
   return ZEPERR_INVALIDHANDLE;
 }
 } // namespace
-uint32_t CQuarlMaBoard::IP_SetDHCPEnable(uint32_t, int) { return Refuse("No DHCP support on this card"); }
+uint32_t CQuarlMaBoard::IP_SetDHCPEnable(uint32_t, int) { ZEP_OPERATION; return Refuse("No DHCP support on this card"); }
 uint32_t CQuarlMaBoard::IP_GetDHCPStatus(uint32_t, ZEP_IP_DHCP_STATUS *) {
+  ZEP_OPERATION;
   return Refuse("No DHCP support on this card");
 }
 uint32_t CQuarlMaBoard::IP_SetMulticastFilterMode(uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   return Refuse("No IGMPv3 support on this card");
 }
 uint32_t CQuarlMaBoard::IP_AddMulticastSource(uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   return Refuse("No IGMPv3 support on this card");
 }
 uint32_t CQuarlMaBoard::IP_RemoveMulticastSource(uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   return Refuse("No IGMPv3 support on this card");
 }
 uint32_t CQuarlMaBoard::IP_EnableLLDP(uint32_t, uint32_t, ZEP_IP_LLDP_MANDATORY_TLV, const ZEP_IP_LLDP_OPTIONAL_TLV *,
                                       uint8_t) {
+  ZEP_OPERATION;
   return Refuse("No LLDP support on this card");
 }
 uint32_t CQuarlMaBoard::IP_DisableLLDP(uint32_t, ZEP_IP_LLDP_MANDATORY_TLV) {
+  ZEP_OPERATION;
   return Refuse("No LLDP support on this card");
 }

@@ -85,7 +85,8 @@ uint32_t CQuarlMbBoard::IP_SetDHCPEnable(uint32_t Port_E, int Enable_i) {
 }
 
 uint32_t CQuarlMbBoard::IP_GetDHCPStatus(uint32_t Port_E, ZEP_IP_DHCP_STATUS *pStatus_X) {
-  return OnPortMicroblaze(Port_E, [&, ZEP_REPORT_AS_CALLER](uint32_t Port_UL) {
+  ZEP_OPERATION;
+  return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
     Internal_NET_DHCP_Config R;
     R.Byte(1, Port_UL);
     const uint32_t Status_UL = mpDrvIF_X->MailboxCommand_Read(QUARLMB_OP_DHCP_STATUS, &R);
@@ -99,6 +100,7 @@ uint32_t CQuarlMbBoard::IP_GetDHCPStatus(uint32_t Port_E, ZEP_IP_DHCP_STATUS *pS
 }
 
 uint32_t CQuarlMbBoard::ReadIPStatusLocked(uint32_t Port_UL, uint32_t Channel_UL, IP_CONFIG_STATUS *pStatus_X) {
+  ZEP_HELPER;
   DBG_ENTER("IP_GetIPStatus: Port %d, Channel %d", static_cast<int>(Port_UL), static_cast<int>(Channel_UL));
   uint32_t It_UL[QUARLMB_NB_STATUS_ITEMS] = {};
   const uint32_t Status_UL = mpDrvIF_X->Mailbox_ReadAllDynamicStatuses(Port_UL, Channel_UL, It_UL);
@@ -145,6 +147,7 @@ uint32_t CQuarlMbBoard::ReadIPStatusLocked(uint32_t Port_UL, uint32_t Channel_UL
 }
 
 uint32_t CQuarlMbBoard::IP_GetIPStatus(uint32_t Port_E, uint8_t Channel_UB, IP_CONFIG_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   uint32_t Port_UL = 0;
   if (uint32_t Error_UL = PortIndex(Port_E, &Port_UL))
     return Error_UL;
