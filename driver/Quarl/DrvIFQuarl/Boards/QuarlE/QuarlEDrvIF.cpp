@@ -419,6 +419,7 @@ uint32_t CQuarlEDrvIF::Channel_HDMIRx_Stop(uint32_t Channel_UL) {
 }
 
 uint32_t CQuarlEDrvIF::ChangeDataType(uint32_t Channel_UL, uint32_t Flags_UL, bool Enable_B) {
+  ZEP_HELPER;
   if (BadChannel(Channel_UL)) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -437,9 +438,11 @@ uint32_t CQuarlEDrvIF::ChangeDataType(uint32_t Channel_UL, uint32_t Flags_UL, bo
   return DriverStatus();
 }
 uint32_t CQuarlEDrvIF::Channel_DvRx_EnableDataType(uint32_t Channel_UL, uint32_t Flags_UL) {
+  ZEP_OPERATION;
   return ChangeDataType(Channel_UL, Flags_UL, true);
 }
 uint32_t CQuarlEDrvIF::Channel_DvRx_DisableDataType(uint32_t Channel_UL, uint32_t Flags_UL) {
+  ZEP_OPERATION;
   return ChangeDataType(Channel_UL, Flags_UL, false);
 }
 

@@ -256,6 +256,7 @@ uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_GetStatus(uint32_t n, uint32_t *p0_UL
 }
 
 uint32_t CQuarlFSdiAsiDrvIF::BytesDiff(uint32_t IsRx_UL, uint32_t n, int32_t *pDiff_i) {
+  ZEP_HELPER;
   if (CheckChannel(IsRx_UL, n) != DRV_STS_SUCCESS || pDiff_i == nullptr)
     return DRV_STS_BAD_ARG;
   const uint32_t Value_UL = ReadStatus(n, IsRx_UL ? QUARLF_ASI_STS_RX_BYTES_DIFF : QUARLF_ASI_STS_TX_BYTES_DIFF);
