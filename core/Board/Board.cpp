@@ -154,7 +154,7 @@ uint32_t CBoard::CheckBoardState() {
     DBG_INFO("Board is ready");
     return ZEPERR_NOERROR;
   case BOARD_STATE_FW_DRIVER_MISMATCH:
-    ZEP_ERROR("  Firmware vs. Driver mismatch");
+    ZEP_ERROR(" Firmware vs. Driver mismatch");
     Error_UL = ZEPERR_FIRMWAREMISMATCH;
     break;
   case BOARD_STATE_NEEDS_RESTART:

@@ -242,7 +242,7 @@ uint32_t Board_QuarlG_GetAudioIF(KDEVICE *pDev_X, uint32_t Channel_UL, uint64_t 
     return 1;
   }
   uint32_t If0Addr_UL = 3 * Dv_UL + 10, If1Addr_UL = 3 * Dv_UL + 9, If0_UL = 0, If1_UL = 0;
-  KINFO(pDev_X, "Reading Audio IF %d Addr: IF0 %08xh IF1 %08xh", (int)Dv_UL, If0Addr_UL, If1Addr_UL);
+  KLOG(pDev_X, KDBG_INFO, "Reading Audio IF %d Addr: IF0 %08xh IF1 %08xh", (int)Dv_UL, If0Addr_UL, If1Addr_UL);
   if (MailboxMngr_ReadWord(&pBd_X->Mailbox_X, If0Addr_UL, &If0_UL) != 0) {
     KERR(pDev_X, "Error reading Audio IF %d Addr: IF0 %08xh", (int)Dv_UL, If0Addr_UL);
     return 0;
@@ -252,7 +252,7 @@ uint32_t Board_QuarlG_GetAudioIF(KDEVICE *pDev_X, uint32_t Channel_UL, uint64_t 
     return 0;
   }
   *pIF_ULL = If0_UL | (uint64_t)If1_UL << 32;
-  KINFO(pDev_X, "Audio IF %d: %08xh %08xh", (int)Dv_UL, If0_UL, If1_UL);
+  KLOG(pDev_X, KDBG_INFO, "Audio IF %d: %08xh %08xh", (int)Dv_UL, If0_UL, If1_UL);
   return 1;
 }
 
