@@ -527,8 +527,11 @@ uint32_t CStreamingBrdExt::GetStartedLowLatencyStreamHandleCnt(uint32_t Mode_UL)
 uint32_t CStreamingBrdExt::GetStartedTxStreamHandleCnt(uint32_t Tx_UL) {
   uint32_t Sum_UL = 0;
   for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t) {
+    // Types with an RX index are not counted: their TX index is not asked for.
+    if (GetRxIdx(t) != -1)
+      continue;
     uint32_t Channel_UL = GetBoard()->GetTxIdxEx(t);
-    if (GetRxIdx(t) == -1 && Channel_UL != NO_CHANNEL && (Tx_UL == ANY_CHANNEL || Channel_UL == Tx_UL))
+    if (Channel_UL != NO_CHANNEL && (Tx_UL == ANY_CHANNEL || Channel_UL == Tx_UL))
       Sum_UL += mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t];
   }
   return Sum_UL;
