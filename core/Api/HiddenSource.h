@@ -6,6 +6,11 @@
 
 #define ZEPI_SOURCE "ZephrinHD_Hidden.cpp"
 #define ZEPI_ERROR(Format, ...) ZEP_ERROR_AS(ZEPI_SOURCE, Format, ##__VA_ARGS__)
+// The error text without the "**ERR: " trace line: the internal calls trace
+// only where their lookups say so.
+#define ZEPI_ERROR_TEXT(Format, ...)                                                                  \
+  SaveErrorMessage("[%s] [%s:%u] " Format "\n", ZEP_REPORTED_FUNCTION, ZEPI_SOURCE,                  \
+                   static_cast<unsigned>(__LINE__), ##__VA_ARGS__)
 
 namespace Trelvane {
 namespace Api {

@@ -1,6 +1,7 @@
 // Internal calls: the library object and the handle lookups.
 
 #include "core/Api/Api.h"
+#include "core/Api/HiddenSource.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Board/Board.h"
@@ -14,11 +15,8 @@
 #include "core/Slot/Slot.h"
 #include "core/Stream/BrdStream.h"
 
-// The error text without the error trace line: of the lookups only the
-// video standard and interface ones trace, and only some of their refusals.
-#define ZEPI_ERROR_TEXT(Format, ...)                                                                  \
-  SaveErrorMessage("[%s] [%s:%u] " Format "\n", __func__, ZEP_SRCFILE, static_cast<unsigned>(__LINE__), \
-                   ##__VA_ARGS__)
+// Of the lookups only the video standard and interface ones trace, and only
+// some of their refusals: the others write the error text alone.
 
 ZEP_EXTERN_C_BEGIN
 
@@ -218,6 +216,5 @@ uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlankingData) {
   return ZEPERR_NOERROR;
 }
 
-#undef ZEPI_ERROR_TEXT
 
 ZEP_EXTERN_C_END
