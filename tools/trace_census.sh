@@ -24,8 +24,8 @@ cmake --build "$tree" -j "$jobs"
 # "driver index [name] message".
 # shellcheck disable=SC2086
 ctest --test-dir "$tree" -j "$jobs" -V ${CTEST_ARGS:-} 2>&1 |
-  grep -aoE '\[[A-Za-z_0-9~:()]+\] \[[A-Za-z_0-9.+-]+:[0-9]+\] |(kavra|zento)-[a-z-]+ [0-9]+ \[[A-Za-z_0-9~:()]+\] ' |
-  sed -E 's/^\[([^]]+)\] \[([^]:]+):[0-9]+\] $/\1\t\2/; s/^[a-z-]+ [0-9]+ \[([^]]+)\] $/\1\tkernel object/' |
+  grep -aoE '\[[A-Za-z_0-9~:()]+\] \[[A-Za-z_0-9.+-]+:[0-9]+\] |(^|: )[a-z][a-z0-9-]* [0-9]+ \[[A-Za-z_0-9~:()]+\] ' |
+  sed -E 's/^\[([^]]+)\] \[([^]:]+):[0-9]+\] $/\1\t\2/; s/^(: )?[a-z][a-z0-9-]* [0-9]+ \[([^]]+)\] $/\2\tkernel object/' |
   LC_ALL=C sort -u >"$tree/trace-census.txt"
 cut -f1 "$tree/trace-census.txt" | LC_ALL=C sort -u >"$tree/trace-census-names.txt"
 echo "$(wc -l <"$tree/trace-census-names.txt") names, $(wc -l <"$tree/trace-census.txt") name and source pairs:" \

@@ -188,6 +188,7 @@ uint32_t ZEPI_BlankingDataExtractTeletext(IBlankingData *pBlankingData, ZEP_TELE
 
 uint32_t ZEPI_BlankingDataEmbedTeletext(IBlankingData *pBlankingData, ZEP_TELETEXT_SLOT *pTeletextSlot,
                                         uint32_t VideoStandard, uint32_t Vbi10Bits) {
+  ZEP_OPERATION;
   const uint32_t Checked_UL = CheckPointers(pTeletextSlot, "Invalid teletext slot pointer received\n", pBlankingData);
   if (Checked_UL != ZEPERR_NOERROR)
     return Checked_UL;
@@ -218,6 +219,7 @@ uint32_t ZEPI_BlankingDataExtractOP42Subtitles(IBlankingData *pBlankingData, ZEP
 
 uint32_t ZEPI_BlankingDataEmbedOP42Subtitles(IBlankingData *pBlankingData, ZEP_OP42_SLOT *pOp42Slot,
                                              uint32_t VideoStandard, uint32_t Vbi10Bits) {
+  ZEP_OPERATION;
   const uint32_t Checked_UL = CheckPointers(pOp42Slot, "Invalid OP42 slot pointer received\n", pBlankingData);
   if (Checked_UL != ZEPERR_NOERROR)
     return Checked_UL;

@@ -63,7 +63,10 @@ thread_local const char *TL_pOperation_c = nullptr;
 const char *CurrentOperation() { return TL_pOperation_c; }
 
 COperationScope::COperationScope(const char *pOperation_c) : mpOuter_c(TL_pOperation_c) {
-  TL_pOperation_c = pOperation_c;
+  // A name taken from a lambda (a helper's default caller name) is no
+  // operation's: the running operation keeps its name then.
+  if (pOperation_c != nullptr && strcmp(pOperation_c, "operator()") != 0)
+    TL_pOperation_c = pOperation_c;
 }
 
 COperationScope::~COperationScope() { TL_pOperation_c = mpOuter_c; }

@@ -136,6 +136,7 @@ static CBrdSdiStream *SdiStreamOf(void *StreamHandle, SDI_LOOKUP_TRACE Trace_E) 
 }
 
 ZEP_VIDEOSTANDARD ZEPI_GetVideoStandard(void *StreamHandle) {
+  ZEP_OPERATION;
   CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NOT_AN_SDI_STREAM);
   if (!pStream)
     return NB_ZEP_VIDEOSTANDARDS;
@@ -143,6 +144,7 @@ ZEP_VIDEOSTANDARD ZEPI_GetVideoStandard(void *StreamHandle) {
 }
 
 ZEP_INTERFACE ZEPI_GetInterface(void *StreamHandle) {
+  ZEP_OPERATION;
   CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NOT_A_STREAM);
   if (!pStream)
     return NB_ZEP_INTERFACE;
@@ -160,6 +162,7 @@ static ZEP_CLOCKDIVISOR ClockDivisorOf(CSdiBrdExt *pExt, uint32_t Index) {
 }
 
 ZEP_CLOCKDIVISOR ZEPI_GetStreamClockDivisor(void *StreamHandle, uint32_t Index) {
+  ZEP_OPERATION;
   CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NONE);
   if (!pStream)
     return NB_ZEP_CLOCKDIVISORS;
@@ -178,6 +181,7 @@ ZEP_CLOCKDIVISOR ZEPI_GetClockDivisorEx(void *BoardHandle, uint32_t Index) {
 ZEP_CLOCKDIVISOR ZEPI_GetClockDivisor(void *BoardHandle) { return ZEPI_GetClockDivisorEx(BoardHandle, 0); }
 
 uint32_t ZEPI_SetLinePadding(void *StreamHandle, uint32_t Padding) {
+  ZEP_OPERATION;
   CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NONE);
   if (!pStream)
     return ZEPERR_INVALIDHANDLE;

@@ -36,6 +36,7 @@ CBoard::CBoard(const BoardDescription &Description_X, const CDriverDescription &
 // Platform destructors release their driver interfaces; what the base built
 // goes with its members (components first, then the mutexes).
 CBoard::~CBoard() {
+  ZEP_OPERATION;
   DestroyGnlkTickEventTimers();
   DestroyComponents();
   DestroyBrdExtMap();
@@ -255,6 +256,7 @@ void CBoard::UnmapSharedBlock() {
 }
 
 uint32_t CBoard::CloseBoard() {
+  ZEP_OPERATION;
   CBoardMutex *pBoardLock = mMutexes_X.Find(BOARD_MUTEX_BOARD_LOCK);
   if (pBoardLock && pBoardLock->IsValid()) {
     uint32_t RefCount_UL = 0;

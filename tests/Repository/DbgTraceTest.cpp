@@ -234,6 +234,11 @@ TEST_F(DbgTest, LinesOfHelpersAndLambdasNameTheOperationThatRunsThem) {
   WritingHelper();
   ReportingHelper("ZEP_Caller");
   {
+    // A helper told it works for a lambda works for the lambda's operation.
+    const Trelvane::Dbg::COperationScope Running_O("ZEP_Running");
+    [] { ReportingHelper(__func__); }();
+  }
+  {
     const Trelvane::Dbg::COperationScope Running_O("ZEP_Running");
     std::string Other;
     std::thread([&] {
@@ -242,7 +247,8 @@ TEST_F(DbgTest, LinesOfHelpersAndLambdasNameTheOperationThatRunsThem) {
     }).join();
     EXPECT_EQ((std::vector<std::string>{"WritingHelper"}), LineNames(Other));
   }
-  EXPECT_EQ((std::vector<std::string>{"WritingHelper", "ZEP_Caller"}), LineNames(Trelvane::Dbg::GetErrorMessage()));
+  EXPECT_EQ((std::vector<std::string>{"WritingHelper", "ZEP_Caller", "ZEP_Running"}),
+            LineNames(Trelvane::Dbg::GetErrorMessage()));
   EXPECT_EQ(nullptr, Trelvane::Dbg::CurrentOperation());
 }
 

@@ -603,6 +603,7 @@ uint32_t CQuarlABoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE
 // through the select/value pair; the third word of a line at 0x800.
 uint32_t CQuarlABoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, SDI_VBILINE *pLines_X,
                                                     uint32_t Count_UL) {
+  ZEP_OPERATION;
   const uint32_t Base_UL = (Rx_UL / 2) * 512 + ((Rx_UL & 1) ? 256 : 192);
   auto Write = [&](uint32_t i, uint32_t Entry_UL) {
     mpDrvIF_X->Register_Set(1, QUARLA_REG_OBB_SELECT, Base_UL + i);

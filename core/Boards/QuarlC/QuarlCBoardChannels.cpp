@@ -732,6 +732,7 @@ uint32_t CQuarlCBoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE
 // of a line at 0x800.
 uint32_t CQuarlCBoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, SDI_VBILINE *pLines_X,
                                                     uint32_t Count_UL) {
+  ZEP_OPERATION;
   _MM32_REGISTER *pSelect_X = nullptr;
   _MM32_REGISTER *pValue_X = nullptr;
   auto Write = [&](uint32_t i, uint32_t Entry_UL) {

@@ -549,6 +549,7 @@ uint32_t CQuarlMaBoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANG
 // select/address pair; the third word of a line at 0x800.
 uint32_t CQuarlMaBoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, SDI_VBILINE *pLines_X,
                                                      uint32_t Count_UL) {
+  ZEP_OPERATION;
   auto Write = [&](uint32_t i, uint32_t Entry_UL) {
     mpDrvIF_X->Register_Set(1, QUARLMA_REG_BUFFER_SELECT, ((Rx_UL << 10) | 0x280) + i);
     mpDrvIF_X->Register_Set(1, QUARLMA_REG_BUFFER_ADDRESS, Entry_UL);

@@ -258,6 +258,7 @@ void CQuarlMDrvIF::InitializeNorFlash2() {
 
 uint32_t CQuarlMDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL, int NoReload_i,
                                           INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   return FlashTypeFWPROMUpdate(mInfo_X.FlashType_UL, mNorMt_X, Partition_UB, pData_UB, Bytes_UL, NoReload_i,
                                pProgress_X);
 }
