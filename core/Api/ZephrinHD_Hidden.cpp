@@ -121,6 +121,7 @@ enum SDI_LOOKUP_TRACE { TRACE_NONE, TRACE_NOT_A_STREAM, TRACE_NOT_AN_SDI_STREAM 
 // The SDI stream of a handle with its extension and slice, or null after
 // the lookups' message.
 static CBrdSdiStream *SdiStreamOf(void *StreamHandle, SDI_LOOKUP_TRACE Trace_E) {
+  ZEP_HELPER;
   CStream *pStream = CStream::ValidateHandle(StreamHandle);
   CBrdSdiStream *pSdi = pStream ? dynamic_cast<CBrdSdiStream *>(pStream) : nullptr;
   bool Traced_B = (!pStream && Trace_E != TRACE_NONE) || (pStream && !pSdi && Trace_E == TRACE_NOT_AN_SDI_STREAM);

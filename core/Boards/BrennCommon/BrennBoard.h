@@ -77,5 +77,7 @@ protected:
   std::unique_ptr<TDrvIF> mpDrvIF_X;
 
 private:
-  static uint32_t NoRelay(const char *pText_c) { return BrennBoard_NS::NoRelay(pText_c); }
+  static uint32_t NoRelay(const char *pText_c, const char *pCaller_c = __builtin_FUNCTION()) {
+    return BrennBoard_NS::NoRelay(pText_c, pCaller_c);
+  }
 };
