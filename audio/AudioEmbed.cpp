@@ -100,6 +100,7 @@ bool ReadSample(EMBED_CONTEXT &Ctx, uint32_t g, uint32_t c, uint32_t *pValue_UL)
 
 uint32_t PrepareGroups(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint32_t Field_B, uint32_t Second_B,
                        bool Sd_B) {
+  ZEP_HELPER;
   uint32_t Deferred_UL = ZEPERR_NOERROR;
   for (uint32_t g = 0; g < Ctx.GroupCount_UL; g++) {
     ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
@@ -492,6 +493,7 @@ inline void WriteHdPacket(ZEP_AUDIOGROUP &G, uint32_t g, HD_GROUP &H, ZEP_ANCPAC
 
 uint32_t EmbedHd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint32_t Field_B, uint32_t Second_B,
                  uint32_t First_UL, uint32_t Last_UL, int Switch_i, int Second_i) {
+  ZEP_HELPER;
   AUDIO_EMBED_PROGRESS &P = *Ctx.pProgress_X;
   const bool Is3G_B = GetSampleRate(Std_UL) == SDI_SAMPLE_RATE_3G;
   const uint64_t Scale_ULL = Is3G_B ? 2 : 1;
@@ -887,6 +889,7 @@ void SdWords(uint32_t Channel_UL, uint32_t Bits_UL, uint32_t Z_UL, uint32_t V_UL
 
 uint32_t EmbedSd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint32_t First_UL, uint32_t Last_UL,
                  uint32_t Field_B, uint32_t Second_B, int Switch_i, int Second_i) {
+  ZEP_HELPER;
   AUDIO_EMBED_PROGRESS &P = *Ctx.pProgress_X;
   const bool Pal_B = Std_UL == ZEP_VIDEOSTD_S259M_PAL;
   uint32_t Result_UL;
@@ -1098,6 +1101,7 @@ uint32_t EmbedSd(EMBED_CONTEXT &Ctx, uint32_t Divisor_UL, uint32_t Std_UL, uint3
 uint32_t EmbedAudioEx(IBlankingData *pBlanking, uint32_t ClockDivisor, uint32_t VideoStandard, uint32_t FieldMode,
                       uint32_t SecondField, ZEP_AUDIOGROUP *pGroups, uint32_t GroupCount,
                       AUDIO_EMBED_PROGRESS *pProgress) {
+  ZEP_OPERATION;
   if (pBlanking == nullptr || pProgress == nullptr) {
     ZEP_ERROR("Invalid pointer");
     return ZEPERR_INVALIDPOINTER;

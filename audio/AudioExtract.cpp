@@ -85,6 +85,7 @@ void LoadCapacities(EXTRACT_CONTEXT &Ctx) {
 
 // Appends one sample's bytes to the buffer the channel writes into.
 uint32_t Append(EXTRACT_CONTEXT &Ctx, uint32_t g, uint32_t c, const uint8_t *pBytes_UB, uint32_t Bytes_UL) {
+  ZEP_HELPER;
   ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
   const uint32_t b = BufferChannel(G, c);
   ZEP_AUDIOCHANNEL &Buffer_X = G.pChannel_X[b];
@@ -271,6 +272,7 @@ uint32_t PutPcmSample(uint32_t Format_E, uint32_t Sample_UL, uint8_t *pBytes_UB)
 // One HD/3G audio data packet of group g: each channel's sample into the
 // buffer it writes into, its C and U bits into the blocks being gathered.
 uint32_t ExtractHdPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACKET *p) {
+  ZEP_HELPER;
   ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
   const uint16_t *w = p->pUserData_UW;
   for (uint32_t c = 0; c < 4; c++) {
@@ -325,6 +327,7 @@ uint32_t ExtractHdPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACKET *
 }
 
 uint32_t ExtractSdDataPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACKET *p) {
+  ZEP_HELPER;
   ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
   for (uint32_t c = 0; c < 4; c++)
     Ctx.pppState_X[g][c].PacketSamples_UL = 0;
@@ -360,6 +363,7 @@ uint32_t ExtractSdDataPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACK
 }
 
 void ExtractSdExtendedPacket(EXTRACT_CONTEXT &Ctx, uint32_t g, const ZEP_ANCPACKET *p) {
+  ZEP_HELPER;
   ZEP_AUDIOGROUP &G = Ctx.pGroups_X[g];
   for (uint32_t k = 0; k < p->DataCount_UB; k++) {
     const uint32_t Word_UL = p->pUserData_UW[k];
@@ -411,6 +415,7 @@ uint32_t CountPackets(IBlankingData *pBlanking, int Line_i, int *pCount_i, const
 uint32_t ExtractAudioEx(IBlankingData *pBlanking, uint32_t ClockDivisor, uint32_t VideoStandard, uint32_t FieldMode,
                         uint32_t SecondField, uint32_t FirstLine, uint32_t LastLine, ZEP_AUDIOGROUP *pGroups,
                         uint32_t GroupCount) {
+  ZEP_OPERATION;
   uint32_t SlotFirst_UL = 0, SlotLast_UL = 0;
   ZEPI_GetANCLineBoundaries(VideoStandard, FieldMode, SecondField, &SlotFirst_UL, &SlotLast_UL);
   if (FirstLine < SlotFirst_UL || LastLine < FirstLine || LastLine > SlotLast_UL) {

@@ -45,6 +45,7 @@ uint32_t SliceLine(IBlankingData *pBlankingData, int Line_i, uint8_t *pBits_UB, 
 }
 
 uint32_t CheckPointers(const void *pRecord, const char *pRecordMessage, const IBlankingData *pBlankingData) {
+  ZEP_HELPER;
   if (!pRecord) {
     ZEP_ERROR("%s", pRecordMessage);
     return ZEPERR_INVALIDPOINTER;

@@ -303,6 +303,7 @@ uint32_t Embed708(IBlankingData *pBlankingData, ZEP_CC_SLOT *pCc_X, uint32_t Sta
 
 uint32_t ZEPI_BlankingDataExtractClosedCaptions(IBlankingData *pBlankingData, ZEP_CC_SLOT *pCcSlot,
                                                 uint32_t VideoStandard) {
+  ZEP_OPERATION;
   const uint32_t Checked_UL = CheckPointers(pCcSlot, "Invalid CC slot pointer received", pBlankingData);
   if (Checked_UL != ZEPERR_NOERROR)
     return Checked_UL;
@@ -334,6 +335,7 @@ uint32_t ZEPI_BlankingDataExtractClosedCaptions(IBlankingData *pBlankingData, ZE
 
 uint32_t ZEPI_BlankingDataEmbedClosedCaptions(IBlankingData *pBlankingData, ZEP_CC_SLOT *pCcSlot,
                                               uint32_t VideoStandard, uint32_t ClockDivisor, uint32_t Vbi10Bits) {
+  ZEP_OPERATION;
   const uint32_t Checked_UL = CheckPointers(pCcSlot, "Invalid CC slot pointer received\n", pBlankingData);
   if (Checked_UL != ZEPERR_NOERROR)
     return Checked_UL;

@@ -103,6 +103,7 @@ uint32_t ExtractOP47FromLine(IBlankingData *pBlankingData, ZEP_OP47_SLOT *pOp47_
 
 // Both calls: the pointers, then HD standards only.
 uint32_t CheckOp47Call(const IBlankingData *pBlankingData, const ZEP_OP47_SLOT *pOp47_X, uint32_t Standard_UL) {
+  ZEP_HELPER;
   const uint32_t Result_UL = CheckPointers(pOp47_X, "Invalid OP47 slot pointer received\n", pBlankingData);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
@@ -124,6 +125,7 @@ uint16_t LsbHamming(uint32_t Nibble_UL) {
 } // namespace
 
 uint32_t ZEPI_BlankingDataEmbedOP47(IBlankingData *pBlankingData, ZEP_OP47_SLOT *pOp47Slot, uint32_t VideoStandard) {
+  ZEP_OPERATION;
   const uint32_t Checked_UL = CheckOp47Call(pBlankingData, pOp47Slot, VideoStandard);
   if (Checked_UL != ZEPERR_NOERROR)
     return Checked_UL;
@@ -169,6 +171,7 @@ uint32_t ZEPI_BlankingDataEmbedOP47(IBlankingData *pBlankingData, ZEP_OP47_SLOT 
 }
 
 uint32_t ZEPI_BlankingDataExtractOP47(IBlankingData *pBlankingData, ZEP_OP47_SLOT *pOp47Slot, uint32_t VideoStandard) {
+  ZEP_OPERATION;
   const uint32_t Checked_UL = CheckOp47Call(pBlankingData, pOp47Slot, VideoStandard);
   if (Checked_UL != ZEPERR_NOERROR)
     return Checked_UL;

@@ -39,6 +39,7 @@ uint32_t Bit(uint32_t Field_UL, uint32_t Shift_UL) { return Field_UL ? 1u << Shi
 
 uint32_t ExtractPacket(IBlankingData *pBlankingData, ZEP_TELETEXT_PACKET *pPacket_X, int Line_i,
                        uint32_t Standard_UL) {
+  ZEP_HELPER;
   const int32_t Wanted_i = pPacket_X->Magazine_i;
   std::memset(pPacket_X, 0, sizeof(*pPacket_X));
   pPacket_X->Magazine_i = -1;
@@ -173,6 +174,7 @@ void DefaultOp42Lines(ZEP_OP42_SLOT *pOp42_X) {
 
 uint32_t ZEPI_BlankingDataExtractTeletext(IBlankingData *pBlankingData, ZEP_TELETEXT_SLOT *pTeletextSlot,
                                           uint32_t VideoStandard) {
+  ZEP_OPERATION;
   const uint32_t Checked_UL = CheckPointers(pTeletextSlot, "Invalid teletext slot pointer received", pBlankingData);
   if (Checked_UL != ZEPERR_NOERROR)
     return Checked_UL;
@@ -186,6 +188,7 @@ uint32_t ZEPI_BlankingDataExtractTeletext(IBlankingData *pBlankingData, ZEP_TELE
 
 uint32_t ZEPI_BlankingDataEmbedTeletext(IBlankingData *pBlankingData, ZEP_TELETEXT_SLOT *pTeletextSlot,
                                         uint32_t VideoStandard, uint32_t Vbi10Bits) {
+  ZEP_OPERATION;
   const uint32_t Checked_UL = CheckPointers(pTeletextSlot, "Invalid teletext slot pointer received\n", pBlankingData);
   if (Checked_UL != ZEPERR_NOERROR)
     return Checked_UL;
@@ -196,6 +199,7 @@ uint32_t ZEPI_BlankingDataEmbedTeletext(IBlankingData *pBlankingData, ZEP_TELETE
 
 uint32_t ZEPI_BlankingDataExtractOP42Subtitles(IBlankingData *pBlankingData, ZEP_OP42_SLOT *pOp42Slot,
                                                uint32_t VideoStandard) {
+  ZEP_OPERATION;
   const uint32_t Checked_UL = CheckPointers(pOp42Slot, "Invalid OP42 slot pointer received", pBlankingData);
   if (Checked_UL != ZEPERR_NOERROR)
     return Checked_UL;
@@ -215,6 +219,7 @@ uint32_t ZEPI_BlankingDataExtractOP42Subtitles(IBlankingData *pBlankingData, ZEP
 
 uint32_t ZEPI_BlankingDataEmbedOP42Subtitles(IBlankingData *pBlankingData, ZEP_OP42_SLOT *pOp42Slot,
                                              uint32_t VideoStandard, uint32_t Vbi10Bits) {
+  ZEP_OPERATION;
   const uint32_t Checked_UL = CheckPointers(pOp42Slot, "Invalid OP42 slot pointer received\n", pBlankingData);
   if (Checked_UL != ZEPERR_NOERROR)
     return Checked_UL;

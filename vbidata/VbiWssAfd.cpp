@@ -96,6 +96,7 @@ uint32_t EmbedAfdLine(IBlankingData *pBlankingData, ZEP_AFD_SLOT *pAfd_X, uint32
 }
 
 uint32_t ExtractAfdLine(IBlankingData *pBlankingData, ZEP_AFD_SLOT *pAfd_X, uint32_t Standard_UL, bool TenBits_B) {
+  ZEP_HELPER;
   int Line_i = static_cast<int>(pAfd_X->Line_UL), Second_i = 0;
   if (Line_i == 0 && !DefaultAfdLines(Standard_UL, &Line_i, &Second_i))
     return ZEPERR_BADCONFIG;
@@ -150,6 +151,7 @@ uint32_t EmbedAfdPacket(IBlankingData *pBlankingData, ZEP_AFD_SLOT *pAfd_X, uint
 }
 
 uint32_t ExtractAfdPacket(IBlankingData *pBlankingData, ZEP_AFD_SLOT *pAfd_X, uint32_t Standard_UL) {
+  ZEP_HELPER;
   const int Lines_i = GetVideoInfo(Standard_UL);
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   for (int Line_i = 1; Line_i < Lines_i; Line_i++) {
@@ -187,6 +189,7 @@ uint8_t VbiData_NS::AfdCheckByte(uint32_t Value_UL) {
 }
 
 uint32_t ZEPI_BlankingDataExtractWSS(IBlankingData *pBlankingData, ZEP_WSS_SLOT *pWssSlot, uint32_t VideoStandard) {
+  ZEP_OPERATION;
   uint32_t Result_UL = CheckPointers(pWssSlot, "Invalid WSS slot pointer received", pBlankingData);
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
@@ -247,6 +250,7 @@ uint32_t BlankingDataEmbedWssPal(IBlankingData *pBlankingData, ZEP_WSS_SLOT *pWs
 
 uint32_t ZEPI_BlankingDataEmbedWSS(IBlankingData *pBlankingData, ZEP_WSS_SLOT *pWssSlot, uint32_t VideoStandard,
                                    uint32_t Vbi10Bits) {
+  ZEP_OPERATION;
   const uint32_t Checked_UL = CheckPointers(pWssSlot, "Invalid WSS slot pointer received", pBlankingData);
   if (Checked_UL != ZEPERR_NOERROR)
     return Checked_UL;
@@ -257,6 +261,7 @@ uint32_t ZEPI_BlankingDataEmbedWSS(IBlankingData *pBlankingData, ZEP_WSS_SLOT *p
 
 uint32_t ZEPI_BlankingDataExtractAFD(IBlankingData *pBlankingData, ZEP_AFD_SLOT *pAfdSlot, uint32_t VideoStandard,
                                      uint32_t Vbi10Bits) {
+  ZEP_OPERATION;
   if (!pAfdSlot || !pBlankingData)
     return ZEPERR_OPERATIONFAILED;
   if (pAfdSlot->Type_UL != 0)

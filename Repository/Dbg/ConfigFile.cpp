@@ -11,6 +11,7 @@ constexpr size_t kMaxConfigFileSize = 1 << 20;
 } // namespace
 
 bool GetZephrinDbgMaskFromFile(const char *pPath_c, unsigned int *pMask_UL) {
+  ZEP_HELPER;
   if (!pMask_UL)
     return false;
   unsigned int Mask_UL = 0;
@@ -41,5 +42,6 @@ bool GetZephrinDbgMaskFromFile(const char *pPath_c, unsigned int *pMask_UL) {
 }
 
 bool GetZephrinDbgMask(unsigned int *pMask_UL) {
+  ZEP_OPERATION;
   return GetZephrinDbgMaskFromFile(ZEP_CONFIG_FILE_PATH, pMask_UL);
 }

@@ -57,14 +57,28 @@ void TraceLineV(const char *pTag_c, const char *pFunction_c, const char *pFile_c
 }
 
 namespace {
-thread_local const char *TL_pApiCall_c = nullptr;
+thread_local const char *TL_pOperation_c = nullptr;
 } // namespace
 
-const char *CurrentApiCall() { return TL_pApiCall_c; }
+const char *CurrentOperation() { return TL_pOperation_c; }
 
-CApiCallScope::CApiCallScope(const char *pCall_c) : mpOuter_c(TL_pApiCall_c) { TL_pApiCall_c = pCall_c; }
+COperationScope::COperationScope(const char *pOperation_c) : mpOuter_c(TL_pOperation_c) {
+  // A name taken from a lambda (a helper's default caller name) is no
+  // operation's: the running operation keeps its name then.
+  if (pOperation_c != nullptr && strcmp(pOperation_c, "operator()") != 0)
+    TL_pOperation_c = pOperation_c;
+}
 
-CApiCallScope::~CApiCallScope() { TL_pApiCall_c = mpOuter_c; }
+COperationScope::~COperationScope() { TL_pOperation_c = mpOuter_c; }
+
+const char *LineName(const char *pFunction_c, bool Helper_B) {
+  // A lambda's own name is its call operator's.
+  if (Helper_B || strcmp(pFunction_c, "operator()") == 0) {
+    if (TL_pOperation_c != nullptr)
+      return TL_pOperation_c;
+  }
+  return pFunction_c;
+}
 
 void TraceLine(const char *pTag_c, const char *pFunction_c, const char *pFile_c,
                unsigned int Line_UL, const char *pFormat_c, ...) {

@@ -24,6 +24,15 @@ enum DBG_MASK_BITS : unsigned int {
 
 // Read by every thread without a lock; written once at load.
 extern unsigned int GL_DbgMask_UL;
+
+// Whether a bit of the mask is set. A build configured with
+// ZEPHRINHD_TRACE_EVERYTHING writes every line whatever the mask (the trace
+// census of the test suite); the libraries a program uses never do.
+#ifdef ZEPHRINHD_TRACE_EVERYTHING
+#define ZEP_DBG_ON(Bits) ((void)GL_DbgMask_UL, (Bits) != 0)
+#else
+#define ZEP_DBG_ON(Bits) ((GL_DbgMask_UL & (Bits)) != 0)
+#endif
 // The library tag printed in "**ERR: " and "**WRN: " lines.
 extern char GL_pLibName_c[4];
 
@@ -41,28 +50,28 @@ void TraceLine(const char *pTag_c, const char *pFunction_c, const char *pFile_c,
 void TraceLineV(const char *pTag_c, const char *pFunction_c, const char *pFile_c,
                 unsigned int Line_UL, const char *pFormat_c, va_list Args);
 
-// The exported call the calling thread is inside, as its frame names it;
-// null outside every frame.
-const char *CurrentApiCall();
+// The operation running on the calling thread: the innermost one marked
+// with ZEP_OPERATION (an exported call's frame marks the call); null outside
+// every one.
+const char *CurrentOperation();
 
-// Names the calling thread's exported call while it lives; a nested call's
-// scope gives the outer call its name back when it ends.
-class CApiCallScope {
+// Names the calling thread's operation while it lives; an inner operation's
+// scope gives the outer one its name back when it ends.
+class COperationScope {
 public:
-  explicit CApiCallScope(const char *pCall_c);
-  ~CApiCallScope();
-  CApiCallScope(const CApiCallScope &) = delete;
-  CApiCallScope &operator=(const CApiCallScope &) = delete;
+  explicit COperationScope(const char *pOperation_c);
+  ~COperationScope();
+  COperationScope(const COperationScope &) = delete;
+  COperationScope &operator=(const COperationScope &) = delete;
 
 private:
   const char *mpOuter_c;
 };
 
-// The function a line names: the running exported call where there is one.
-inline const char *CallOr(const char *pFunction_c) {
-  const char *pCall_c = CurrentApiCall();
-  return pCall_c != nullptr ? pCall_c : pFunction_c;
-}
+// The function a line names. A line written in a helper (ZEP_HELPER) or in a
+// lambda names the operation running on its thread; any other line, and a
+// helper's line outside every operation, names the function it is written in.
+const char *LineName(const char *pFunction_c, bool Helper_B);
 
 } // namespace Dbg
 } // namespace Trelvane
@@ -74,35 +83,29 @@ inline const char *CallOr(const char *pFunction_c) {
 #define ZEP_SRCFILE __FILE__
 #endif
 
-// The name a lambda's trace and error lines give: a lambda that reports for
-// the operation defining it captures that operation's name under this name
-// (ZEP_REPORT_AS_CALLER in its capture list), which hides this null one;
-// everywhere else the line names its own function.
-inline constexpr std::nullptr_t ZepReportedAs_c = nullptr;
+// Every line names an operation, the name a caller reads it by:
+// - ZEP_OPERATION, first in a function that is an operation of its own: the
+//   lines of the helpers and lambdas it runs name it. (A line written in the
+//   operation itself names it without the mark.)
+// - ZEP_HELPER, first in a helper: its lines (and its lambdas') name the
+//   operation that runs it.
+// - ZEP_REPORT_AS(name), first in a helper that runs on behalf of an operation
+//   whose name it is given: that operation, for its helpers and lambdas too.
+// Marks cost a thread-local store on the way in and out; a line's name is
+// only looked up once the line is written.
+inline constexpr bool ZepInHelper_B = false;
 
-namespace Trelvane {
-namespace Dbg {
-constexpr const char *ReportedName(const char *pFunction_c, std::nullptr_t) { return pFunction_c; }
-constexpr const char *ReportedName(const char *, const char *pAs_c) { return pAs_c; }
-} // namespace Dbg
-} // namespace Trelvane
+#define ZEP_OPERATION const ::Trelvane::Dbg::COperationScope ZepOperationScope_O(__func__)
+#define ZEP_HELPER [[maybe_unused]] constexpr bool ZepInHelper_B = true
+#define ZEP_REPORT_AS(pName_c)                                                             \
+  const ::Trelvane::Dbg::COperationScope ZepOperationScope_O(pName_c);                     \
+  ZEP_HELPER
 
-// The function named by the trace and error lines of a file. The files of
-// the exported calls name the running call instead, so that a check made in
-// a helper reads as the call's own (core/Api/ApiFrame.h).
-#define ZEP_REPORTED_FUNCTION ::Trelvane::Dbg::ReportedName(__func__, ZepReportedAs_c)
-
-// In a lambda's capture list: its lines name the function that defines it,
-// not "operator()".
-#define ZEP_REPORT_AS_CALLER ZepReportedAs_c = ZEP_REPORTED_FUNCTION
-
-// First in a helper that reports for the operation whose name it is given:
-// its lines name that operation, not the helper.
-#define ZEP_REPORT_AS(pName_c) const char *const ZepReportedAs_c = (pName_c)
+#define ZEP_REPORTED_FUNCTION ::Trelvane::Dbg::LineName(__func__, ZepInHelper_B)
 
 #define DBG_TRACE_IF(Bit, Tag, Format, ...)                                                 \
   do {                                                                                     \
-    if (GL_DbgMask_UL & (Bit))                                                             \
+    if (ZEP_DBG_ON(Bit))                                                                   \
       ::Trelvane::Dbg::TraceLine((Tag), ZEP_REPORTED_FUNCTION, ZEP_SRCFILE, __LINE__,      \
                                  Format, ##__VA_ARGS__);                                   \
   } while (0)

@@ -52,7 +52,7 @@ private:
 // calls built from several files that report as one source.
 #define ZEP_ERROR_AS(Source, Format, ...)                                                  \
   do {                                                                                     \
-    if (GL_DbgMask_UL & DBG_MASK_ERROR)                                                    \
+    if (ZEP_DBG_ON(DBG_MASK_ERROR))                                                        \
       ::Trelvane::Dbg::TraceLine(GL_pLibName_c, ZEP_REPORTED_FUNCTION, (Source), __LINE__, \
                                  "**ERR: " Format, ##__VA_ARGS__);                         \
     SaveErrorMessage("[%s] [%s:%u] " Format "\n", ZEP_REPORTED_FUNCTION, (Source),         \

@@ -24,6 +24,7 @@ namespace {
 constexpr double MIN_LINK_PIXEL_CLOCK_MHZ = 26.0;
 
 bool ComputeTiming(_DVI_TIMINGSTD Std_E, _DVI_TIMING *pTiming_X) {
+  ZEP_HELPER;
   __mode Mode_X{};
   const int HAct = static_cast<int>(pTiming_X->Hact);
   const int VAct = static_cast<int>(pTiming_X->Vact);
@@ -91,6 +92,7 @@ int SearchKnownTiming(_DVI_TIMINGSTD Std_E, _DVI_TIMING *pTiming_X, uint32_t *pV
 } // namespace
 
 int DVI_GetDviTiming(_DVI_TIMINGSTD Std_E, _DVI_TIMING *pTiming_X, uint32_t *pVic_UL) {
+  ZEP_OPERATION;
   if (pTiming_X == nullptr)
     return 0;
   switch (Std_E) {

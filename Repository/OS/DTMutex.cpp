@@ -71,6 +71,7 @@ unsigned int DTMutex::LockFileOrUndo(int Operation_i) {
 }
 
 unsigned int DTMutex::WaitOn(int Timeout_i) {
+  ZEP_OPERATION;
   if (Timeout_i == DTMUTEX_TRY) {
     if (pthread_mutex_trylock(&mInProcessMutex_X) != 0)
       return DTMUTEX_INPROCESS_BUSY;
@@ -98,6 +99,7 @@ unsigned int DTMutex::WaitOn(int Timeout_i) {
 // The timed wait: the in-process mutex until the deadline, then the file lock
 // polled every millisecond until the time-out has run out.
 unsigned int DTMutex::TimedWaitOn(int Timeout_i) {
+  ZEP_HELPER;
   timespec Start_X;
   clock_gettime(CLOCK_REALTIME, &Start_X);
   const long long Timeout_LL = Timeout_i;

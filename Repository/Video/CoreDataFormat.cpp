@@ -156,6 +156,7 @@ void Store(uint32_t *pOut_UL, uint32_t Value_UL) {
 
 void FillOnePlane(const _Core_FillAdvlpParamsIn &In_X, const _Core_FillAdvlpParamsOut &Out_X,
                   uint32_t Plane_UL, bool PerPlane_B) {
+  ZEP_HELPER;
   const auto Format_E = static_cast<_CORE_DATA_FORMAT>(In_X.DataFormat_UL);
   ADVLP_PARAM Param_X{};
   Param_X.Word1_UL = In_X.Word1_UL ? In_X.Word1_UL : 8;
@@ -285,6 +286,7 @@ void FillOnePlane(const _Core_FillAdvlpParamsIn &In_X, const _Core_FillAdvlpPara
 } // namespace
 
 void Core_FillADVLPParam(_Core_FillAdvlpParamsIn In_X, _Core_FillAdvlpParamsOut Out_X) {
+  ZEP_OPERATION;
   const auto Format_E = static_cast<_CORE_DATA_FORMAT>(In_X.DataFormat_UL);
   const bool PerPlane_B = In_X.PlanarPlanes_B && Core_DataFormatIsPlanar(Format_E) && Format_E < CORE_DF_CORE_ONLY;
   const uint32_t NbPlanes_UL = PerPlane_B ? 3 : 1;

@@ -75,6 +75,7 @@ int CreateLibraryObject() {
 }
 
 void DestroyLibraryObject() {
+  ZEP_HELPER;
   std::lock_guard<std::mutex> Guard(LibraryObjectLock());
   CApi *pApi = GL_pApi_O.Detach();
   if (!pApi)
@@ -203,6 +204,7 @@ uint32_t CApi::CreateBoard(uint32_t Index_UL, CBoard **ppBoard, void *OnStateCha
 }
 
 uint32_t CApi::DestroyBoard(CBoard *pBoard) {
+  ZEP_OPERATION;
   CLibraryLock Lock_O(mpLibraryMutex_O);
   if (Lock_O.Status() != 0) {
     ZEP_ERROR("Could not wait on library access mutex (%08xh)", Lock_O.Status());
@@ -257,6 +259,7 @@ uint32_t CApi::CreateGateway(uint32_t Index_UL, CGateway **ppGateway, uint32_t *
 }
 
 uint32_t CApi::DestroyGateway(CGateway *pGateway) {
+  ZEP_OPERATION;
   CLibraryLock Lock_O(mpLibraryMutex_O);
   if (Lock_O.Status() != 0) {
     ZEP_ERROR("Could not wait on library access mutex (%08xh)", Lock_O.Status());
@@ -302,6 +305,7 @@ uint32_t CApi::GetApiInfo(uint32_t *pApiVersion_UL, uint32_t *pNbBoards_UL, uint
 }
 
 uint32_t CApi::WalkAllDevices(const std::function<void(CSkelDrvIF &)> &Visit) {
+  ZEP_HELPER;
   CLibraryLock Lock_O(mpLibraryMutex_O);
   if (Lock_O.Status() != 0) {
     ZEP_ERROR("Could not wait on library access mutex (%08xh)", Lock_O.Status());
@@ -329,6 +333,7 @@ uint32_t CApi::WalkAllDevices(const std::function<void(CSkelDrvIF &)> &Visit) {
 }
 
 uint32_t CApi::NumberOfFWUpdateInProgressOnAllDevices() {
+  ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Sum_UL = 0;
   WalkAllDevices([&Sum_UL](CSkelDrvIF &DrvIF_X) {
@@ -341,6 +346,7 @@ uint32_t CApi::NumberOfFWUpdateInProgressOnAllDevices() {
 }
 
 uint32_t CApi::NumberOfHandleOpenedOnAllBoards() {
+  ZEP_OPERATION;
   DBG_ENTER("");
   uint32_t Sum_UL = 0;
   uint32_t Last_UL = 0;

@@ -39,11 +39,11 @@
 #include <tuple>
 #include <type_traits>
 
-// In the files of the exported calls a trace or error line names the running
-// call, wherever in its helpers the line is written; outside a frame (the
-// calls without one) it names the function.
+// In the files of the exported calls every function but the calls is a helper
+// of the call that runs it: its lines name that call; outside a frame (the
+// calls without one) a line names its function.
 #undef ZEP_REPORTED_FUNCTION
-#define ZEP_REPORTED_FUNCTION ::Trelvane::Dbg::CallOr(::Trelvane::Dbg::ReportedName(__func__, ZepReportedAs_c))
+#define ZEP_REPORTED_FUNCTION ::Trelvane::Dbg::LineName(__func__, true)
 
 namespace Trelvane {
 namespace Api {
@@ -76,7 +76,7 @@ template <bool Exit_B, typename Tuple> void AppendItems(std::string &Line, const
 
 template <typename Tuple>
 void WriteEnterRecord(const ApiRecordSpec &Spec_X, const char *pFile_c, unsigned int Line_UL, const Tuple &Items) {
-  if (!(GL_DbgMask_UL & DBG_MASK_API_RECORDING_ENTER))
+  if (!ZEP_DBG_ON(DBG_MASK_API_RECORDING_ENTER))
     return;
   std::string Line = "--> API:enter";
   AppendItems<false>(Line, Spec_X.Enter_X, Items);
@@ -86,7 +86,7 @@ void WriteEnterRecord(const ApiRecordSpec &Spec_X, const char *pFile_c, unsigned
 template <typename Result, typename Tuple>
 void WriteExitRecord(const ApiRecordSpec &Spec_X, const char *pFile_c, unsigned int Line_UL, const Result &Result_X,
                      const Tuple &Items) {
-  if (!(GL_DbgMask_UL & DBG_MASK_API_RECORDING_EXIT))
+  if (!ZEP_DBG_ON(DBG_MASK_API_RECORDING_EXIT))
     return;
   std::string Line = "<-- API:exit";
   AppendResult(Line, Spec_X.Result_E, Result_X);
@@ -146,7 +146,7 @@ inline void SetExceptionResult(ApiNoResult &, uint32_t) {}
 // ClearErrorText_B false: the call reads the error text the thread's earlier
 // calls left, so it must not empty it first.
 #define ZEP_API_FRAME_BEGIN_EX(Call, Result, EnterItems, ExitItems, ClearErrorText_B)                    \
-  const ::Trelvane::Dbg::CApiCallScope ZepApiCallScope_O(#Call);                                          \
+  const ::Trelvane::Dbg::COperationScope ZepApiCallScope_O(#Call);                                       \
   ZEP_API_CALL_GATE                                                                                       \
   const auto ZepApiEnter_X = ::Trelvane::Api::RecordItems EnterItems;                                     \
   const auto ZepApiExit_X = ::Trelvane::Api::RecordItems ExitItems;                                       \

@@ -127,7 +127,7 @@ void AppendResult(std::string &Line, ApiResultKind Kind_E, const char *pResult_c
 
 void WriteRecordLine(uint32_t MaskBit_UL, const ApiRecordSpec &Spec_X, const char *pFile_c, unsigned int Line_UL,
                      const std::string &Line) {
-  if (GL_DbgMask_UL & MaskBit_UL)
+  if (ZEP_DBG_ON(MaskBit_UL))
     Dbg::TraceLine("ZEP", Spec_X.pRecordName_c, pFile_c, Line_UL, "%s", Line.c_str());
 }
 

@@ -6,12 +6,17 @@
 
 #define ZEPI_SOURCE "ZephrinHD_Hidden.cpp"
 #define ZEPI_ERROR(Format, ...) ZEP_ERROR_AS(ZEPI_SOURCE, Format, ##__VA_ARGS__)
+// The error text without the "**ERR: " trace line: the internal calls trace
+// only where their lookups say so.
+#define ZEPI_ERROR_TEXT(Format, ...)                                                                  \
+  SaveErrorMessage("[%s] [%s:%u] " Format "\n", ZEP_REPORTED_FUNCTION, ZEPI_SOURCE,                  \
+                   static_cast<unsigned>(__LINE__), ##__VA_ARGS__)
 
 namespace Trelvane {
 namespace Api {
 // One refusal of an internal call, named after the call.
 inline void ReportHiddenError(const char *pCall_c, unsigned Line_UL, const char *pMessage_c) {
-  if (GL_DbgMask_UL & DBG_MASK_ERROR)
+  if (ZEP_DBG_ON(DBG_MASK_ERROR))
     ::Trelvane::Dbg::TraceLine(GL_pLibName_c, pCall_c, ZEPI_SOURCE, Line_UL, "**ERR: %s", pMessage_c);
   SaveErrorMessage("[%s] [%s:%u] %s\n", pCall_c, ZEPI_SOURCE, Line_UL, pMessage_c);
 }

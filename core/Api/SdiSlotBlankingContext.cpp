@@ -48,6 +48,7 @@ uint32_t StreamProperty(void *StreamHandle, uint32_t Property_UL) {
 } // namespace
 
 uint32_t GatherSdiSlotBlankingContext(void *SlotHandle, bool Extract_B, SDI_SLOT_BLANKING_CONTEXT *pCtx_X) {
+  ZEP_HELPER;
   CSlot *pSlot = CSlot::ValidateHandle(SlotHandle);
   CBrdSdiSlot *pSdiSlot = CBrdSdiSlot::ValidateHandle(SlotHandle);
   uint32_t Result_UL = ZEPI_GetBlankingData(SlotHandle, &pCtx_X->pBlankingData_O);

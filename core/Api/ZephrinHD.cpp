@@ -80,19 +80,17 @@ uint32_t ZEP_OpenBoardHandle(uint32_t BoardIndex, void **pBoardHandle, void *OnS
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_OpenBoardHandle, Result_UL, (BoardIndex, pBoardHandle, OnStateChangeEvent, StateChangeMask),
                       (pBoardHandle))
-  if (pBoardHandle == nullptr) {
-    ZEP_ERROR("Invalid ppBrd_O pointer");
-    Result_UL = ZEPERR_INVALIDPOINTER;
-  } else {
+  // The library object refuses a null handle pointer itself.
+  if (pBoardHandle != nullptr)
     *pBoardHandle = nullptr;
-    CBoard *pBoard = nullptr;
-    if (CApi *pApi = LibraryObject()) {
-      Result_UL = pApi->CreateBoard(BoardIndex, &pBoard, OnStateChangeEvent, StateChangeMask, nullptr, 0, 0);
-      if (Result_UL == ZEPERR_NOERROR)
-        *pBoardHandle = pBoard->GetHandle();
-    } else {
-      Result_UL = ZEPERR_NOTINITIALIZED;
-    }
+  CBoard *pBoard = nullptr;
+  if (CApi *pApi = LibraryObject()) {
+    Result_UL = pApi->CreateBoard(BoardIndex, pBoardHandle != nullptr ? &pBoard : nullptr, OnStateChangeEvent,
+                                  StateChangeMask, nullptr, 0, 0);
+    if (Result_UL == ZEPERR_NOERROR)
+      *pBoardHandle = pBoard->GetHandle();
+  } else {
+    Result_UL = ZEPERR_NOTINITIALIZED;
   }
   ZEP_API_FRAME_END(Result_UL)
   return Result_UL;

@@ -103,7 +103,7 @@ uint32_t ZEPI_SetASITXPolarity(void *StreamHandle, ZEP_ASI_POLARITY Polarity) {
   CAsiStream *pStream = CAsiStream::ValidateHandle(StreamHandle);
   CAsiBrdExt *pExt = pStream ? pStream->GetAsiBrdExt() : nullptr;
   if (!pExt) {
-    ZEPI_ERROR("Invalid received stream handle");
+    ZEPI_ERROR_TEXT("Invalid received stream handle");
     return ZEPERR_BADARG;
   }
   return pExt->SetPolarity(pStream->GetStrmIdx(), static_cast<uint32_t>(Polarity));

@@ -13,12 +13,12 @@
 
 uint32_t ZEPI_GetDvAudioAlreadyProcessedInfo(void *SlotHandle, uint32_t *pValue) {
   if (!pValue) {
-    ZEPI_ERROR("Invalid input pointer");
+    ZEPI_ERROR_TEXT("Invalid input pointer");
     return ZEPERR_INVALIDPOINTER;
   }
   CDvSlot *pSlot = CDvSlot::ValidateHandle(SlotHandle);
   if (!pSlot) {
-    ZEPI_ERROR("Invalid slot handle received");
+    ZEPI_ERROR_TEXT("Invalid slot handle received");
     return ZEPERR_INVALIDHANDLE;
   }
   *pValue = pSlot->GetAudioAlreadyProcessedInformation();
@@ -28,7 +28,7 @@ uint32_t ZEPI_GetDvAudioAlreadyProcessedInfo(void *SlotHandle, uint32_t *pValue)
 uint32_t ZEPI_SetDvAudioProcessedInfo(void *SlotHandle, uint32_t Value) {
   CDvSlot *pSlot = CDvSlot::ValidateHandle(SlotHandle);
   if (!pSlot) {
-    ZEPI_ERROR("Invalid slot handle received");
+    ZEPI_ERROR_TEXT("Invalid slot handle received");
     return ZEPERR_INVALIDHANDLE;
   }
   return pSlot->SetAudioProcessedInformation(Value);
@@ -36,12 +36,12 @@ uint32_t ZEPI_SetDvAudioProcessedInfo(void *SlotHandle, uint32_t Value) {
 
 uint32_t ZEPI_GetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t *pIndex) {
   if (!pIndex) {
-    ZEPI_ERROR("Invalid input pointer");
+    ZEPI_ERROR_TEXT("Invalid input pointer");
     return ZEPERR_INVALIDPOINTER;
   }
   CDvStream *pStream = CDvStream::ValidateHandle(StreamHandle);
   if (!pStream) {
-    ZEPI_ERROR("Invalid received stream handle");
+    ZEPI_ERROR_TEXT("Invalid received stream handle");
     return ZEPERR_INVALIDHANDLE;
   }
   *pIndex = pStream->GetDvBrdExt()->GetCurrentAudioFrameIndex(pStream->GetStreamType());
@@ -51,7 +51,7 @@ uint32_t ZEPI_GetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t *pIndex) 
 uint32_t ZEPI_SetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t Index) {
   CDvStream *pStream = CDvStream::ValidateHandle(StreamHandle);
   if (!pStream) {
-    ZEPI_ERROR("Invalid received stream handle");
+    ZEPI_ERROR_TEXT("Invalid received stream handle");
     return ZEPERR_INVALIDHANDLE;
   }
   return pStream->GetDvBrdExt()->SetCurrentAudioFrameIndex(pStream->GetStrmIdx(), Index);
@@ -60,11 +60,11 @@ uint32_t ZEPI_SetDvCurrentAudioFrameIndex(void *StreamHandle, uint32_t Index) {
 uint32_t ZEPI_GetDvPreciseFramerate(ZEP_DV_STANDARD Standard, uint32_t ActiveWidth, uint32_t ActiveHeight,
                                     uint32_t VerticalRate, uint32_t Interlaced, double *pFramerate) {
   if (!pFramerate) {
-    ZEPI_ERROR("Invalid pointer");
+    ZEPI_ERROR_TEXT("Invalid pointer");
     return ZEPERR_INVALIDPOINTER;
   }
   if (static_cast<int32_t>(Standard) > ZEP_DV_STD_CVTRB_V2) {
-    ZEPI_ERROR("Invalid DV standard value (%08xh)", static_cast<uint32_t>(Standard));
+    ZEPI_ERROR_TEXT("Invalid DV standard value (%08xh)", static_cast<uint32_t>(Standard));
     return ZEPERR_BADARG;
   }
   _DVI_TIMING Timing_X{};
@@ -76,7 +76,7 @@ uint32_t ZEPI_GetDvPreciseFramerate(ZEP_DV_STANDARD Standard, uint32_t ActiveWid
   // A total of 0 would divide by zero: such a timing is no known one.
   if (!DVI_GetDviTiming(static_cast<_DVI_TIMINGSTD>(Kind_UL), &Timing_X, nullptr) || Timing_X.Htot == 0 ||
       Timing_X.Vtot == 0) {
-    ZEPI_ERROR("Unknown DV standard");
+    ZEPI_ERROR_TEXT("Unknown DV standard");
     return ZEPERR_NOTFOUND;
   }
   uint32_t Total_UL = Timing_X.Htot * Timing_X.Vtot;

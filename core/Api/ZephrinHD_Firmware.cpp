@@ -98,7 +98,14 @@ uint32_t BoardUpdate(CApi &Api_X, uint32_t BoardIndex, unsigned char *pData, uin
     return Error_UL;
   CBoard *pBoard = nullptr;
   uint32_t State_UL = 0;
-  Error_UL = Api_X.CreateBoard(BoardIndex, &pBoard, nullptr, 0, &State_UL, 1, 1);
+  {
+    // An open that succeeds leaves no line in front of the update's own (the
+    // lookups it makes of components the board lacks).
+    Trelvane::Dbg::CExpectedRefusals Open_O;
+    Error_UL = Api_X.CreateBoard(BoardIndex, &pBoard, nullptr, 0, &State_UL, 1, 1);
+    if (Error_UL != ZEPERR_NOERROR)
+      Open_O.Keep();
+  }
   if (Error_UL != ZEPERR_NOERROR)
     return Book_X.Refuse(Error_UL);
   if (!CBoard::ValidateHandle(pBoard->GetHandle())) {

@@ -1,6 +1,7 @@
 // Internal calls: the library object and the handle lookups.
 
 #include "core/Api/Api.h"
+#include "core/Api/HiddenSource.h"
 #include "core/Api/ZephrinHD_Internal.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "core/Board/Board.h"
@@ -14,11 +15,8 @@
 #include "core/Slot/Slot.h"
 #include "core/Stream/BrdStream.h"
 
-// The error text without the error trace line: of the lookups only the
-// video standard and interface ones trace, and only some of their refusals.
-#define ZEPI_ERROR_TEXT(Format, ...)                                                                  \
-  SaveErrorMessage("[%s] [%s:%u] " Format "\n", __func__, ZEP_SRCFILE, static_cast<unsigned>(__LINE__), \
-                   ##__VA_ARGS__)
+// Of the lookups only the video standard and interface ones trace, and only
+// some of their refusals: the others write the error text alone.
 
 ZEP_EXTERN_C_BEGIN
 
@@ -123,6 +121,7 @@ enum SDI_LOOKUP_TRACE { TRACE_NONE, TRACE_NOT_A_STREAM, TRACE_NOT_AN_SDI_STREAM 
 // The SDI stream of a handle with its extension and slice, or null after
 // the lookups' message.
 static CBrdSdiStream *SdiStreamOf(void *StreamHandle, SDI_LOOKUP_TRACE Trace_E) {
+  ZEP_HELPER;
   CStream *pStream = CStream::ValidateHandle(StreamHandle);
   CBrdSdiStream *pSdi = pStream ? dynamic_cast<CBrdSdiStream *>(pStream) : nullptr;
   bool Traced_B = (!pStream && Trace_E != TRACE_NONE) || (pStream && !pSdi && Trace_E == TRACE_NOT_AN_SDI_STREAM);
@@ -138,6 +137,7 @@ static CBrdSdiStream *SdiStreamOf(void *StreamHandle, SDI_LOOKUP_TRACE Trace_E) 
 }
 
 ZEP_VIDEOSTANDARD ZEPI_GetVideoStandard(void *StreamHandle) {
+  ZEP_OPERATION;
   CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NOT_AN_SDI_STREAM);
   if (!pStream)
     return NB_ZEP_VIDEOSTANDARDS;
@@ -145,6 +145,7 @@ ZEP_VIDEOSTANDARD ZEPI_GetVideoStandard(void *StreamHandle) {
 }
 
 ZEP_INTERFACE ZEPI_GetInterface(void *StreamHandle) {
+  ZEP_OPERATION;
   CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NOT_A_STREAM);
   if (!pStream)
     return NB_ZEP_INTERFACE;
@@ -162,6 +163,7 @@ static ZEP_CLOCKDIVISOR ClockDivisorOf(CSdiBrdExt *pExt, uint32_t Index) {
 }
 
 ZEP_CLOCKDIVISOR ZEPI_GetStreamClockDivisor(void *StreamHandle, uint32_t Index) {
+  ZEP_OPERATION;
   CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NONE);
   if (!pStream)
     return NB_ZEP_CLOCKDIVISORS;
@@ -180,6 +182,7 @@ ZEP_CLOCKDIVISOR ZEPI_GetClockDivisorEx(void *BoardHandle, uint32_t Index) {
 ZEP_CLOCKDIVISOR ZEPI_GetClockDivisor(void *BoardHandle) { return ZEPI_GetClockDivisorEx(BoardHandle, 0); }
 
 uint32_t ZEPI_SetLinePadding(void *StreamHandle, uint32_t Padding) {
+  ZEP_OPERATION;
   CBrdSdiStream *pStream = SdiStreamOf(StreamHandle, TRACE_NONE);
   if (!pStream)
     return ZEPERR_INVALIDHANDLE;
@@ -218,6 +221,5 @@ uint32_t ZEPI_DestroyBlankingData(IBlankingData *pBlankingData) {
   return ZEPERR_NOERROR;
 }
 
-#undef ZEPI_ERROR_TEXT
 
 ZEP_EXTERN_C_END

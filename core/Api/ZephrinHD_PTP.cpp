@@ -38,12 +38,12 @@ constexpr uint32_t PTP_PORT = 0;
 template <class Op> uint32_t OnPtpBoardInternal(void *Handle, Op Operation) {
   CIpStreamBrdManager *pManager = CIpStreamBrdManager::ValidateHandle(Handle);
   if (!pManager) {
-    ZEPI_ERROR("Invalid board handle");
+    ZEPI_ERROR_TEXT("Invalid board handle");
     return ZEPERR_INVALIDHANDLE;
   }
   IIpBrd *pBrd = pManager->GetIpBrd();
   if (!pBrd->IP_SupportsPtp()) {
-    ZEPI_ERROR("PTP not supported on this board");
+    ZEPI_ERROR_TEXT("PTP not supported on this board");
     return ZEPERR_INVALIDHANDLE;
   }
   return Operation(*pBrd);
@@ -174,14 +174,16 @@ uint32_t ZEP_CreatePTPDSFromProfile(ZEP_PTP_PROFILE Profile, ZEP_PTP_DEFAULT_DS 
 // ---- Internal calls ---------------------------------------------------------------------------------
 
 uint32_t ZEPI_SetPTPConfiguration(void *BoardHandle, ZEP_PTP_CONFIGURATION Configuration, uint32_t Value) {
+  ZEP_OPERATION;
   return OnPtpBoardInternal(BoardHandle, [&](IIpBrd &B) {
     return B.IP_SetPTPProfile(PTP_PORT, Configuration, static_cast<int>(Value), 0);
   });
 }
 
 uint32_t ZEPI_GetPTPReceivedPackets(void *BoardHandle, uint32_t *pCount) {
+  ZEP_OPERATION;
   if (!pCount) {
-    ZEPI_ERROR("Invalid input pointers");
+    ZEPI_ERROR_TEXT("Invalid input pointers");
     return ZEPERR_INVALIDPOINTER;
   }
   return OnPtpBoardInternal(BoardHandle, [&](IIpBrd &B) {
@@ -194,6 +196,7 @@ uint32_t ZEPI_GetPTPReceivedPackets(void *BoardHandle, uint32_t *pCount) {
 }
 
 uint32_t ZEPI_SetPTPTime(void *BoardHandle, uint32_t Time, uint32_t Second) {
+  ZEP_OPERATION;
   return OnPtpBoardInternal(BoardHandle, [&](IIpBrd &B) { return B.IP_SetPTPTime(PTP_PORT, Time, Second); });
 }
 

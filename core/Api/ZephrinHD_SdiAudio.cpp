@@ -14,9 +14,10 @@ static_assert(offsetof(EMBED_PROCESSED_DATA, Position_LL) == 128, "audio progres
 namespace {
 
 CBrdSdiSlot *AudioSlot(void *SlotHandle) {
+  ZEP_HELPER;
   CBrdSdiSlot *pSlot = CBrdSdiSlot::ValidateHandle(SlotHandle);
   if (!pSlot)
-    ZEPI_ERROR("Invalid slot handle received");
+    ZEPI_ERROR_TEXT("Invalid slot handle received");
   return pSlot;
 }
 
@@ -25,9 +26,10 @@ CBrdSdiSlot *AudioSlot(void *SlotHandle) {
 ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEPI_GetRxSdiAudioAlreadyProcessedInformation(void *SlotHandle, uint32_t *pPosition) {
+  ZEP_OPERATION;
   try {
     if (!pPosition) {
-      ZEPI_ERROR("Invalid input pointer");
+      ZEPI_ERROR_TEXT("Invalid input pointer");
       return ZEPERR_INVALIDPOINTER;
     }
     CBrdSdiSlot *pSlot = AudioSlot(SlotHandle);
@@ -44,6 +46,7 @@ uint32_t ZEPI_GetRxSdiAudioAlreadyProcessedInformation(void *SlotHandle, uint32_
 }
 
 uint32_t ZEPI_SetRxSdiAudioProcessedInformation(void *SlotHandle, uint32_t Position) {
+  ZEP_OPERATION;
   try {
     CBrdSdiSlot *pSlot = AudioSlot(SlotHandle);
     if (!pSlot)
@@ -57,9 +60,10 @@ uint32_t ZEPI_SetRxSdiAudioProcessedInformation(void *SlotHandle, uint32_t Posit
 }
 
 uint32_t ZEPI_GetTxSdiAudioAlreadyProcessedInformation(void *SlotHandle, EMBED_PROCESSED_DATA *pData) {
+  ZEP_OPERATION;
   try {
     if (!pData) {
-      ZEPI_ERROR("Invalid input pointer");
+      ZEPI_ERROR_TEXT("Invalid input pointer");
       return ZEPERR_INVALIDPOINTER;
     }
     CBrdSdiSlot *pSlot = AudioSlot(SlotHandle);
@@ -70,6 +74,7 @@ uint32_t ZEPI_GetTxSdiAudioAlreadyProcessedInformation(void *SlotHandle, EMBED_P
 }
 
 uint32_t ZEPI_SetTxSdiAudioProcessedInformation(void *SlotHandle, EMBED_PROCESSED_DATA Data) {
+  ZEP_OPERATION;
   try {
     CBrdSdiSlot *pSlot = AudioSlot(SlotHandle);
     return pSlot ? pSlot->SetAudioProcessedInformation(Data) : static_cast<uint32_t>(ZEPERR_INVALIDHANDLE);

@@ -14,10 +14,11 @@ namespace {
 // The answer of the board's SDI contract; 0 with a message for a board
 // without SDI extension (the caller tells the two apart by the text).
 template <typename Op> uint32_t AskSdiBoard(void *BoardHandle, Op Operation) {
+  ZEP_HELPER;
   try {
     CSdiBrdExt *pExt = CSdiBrdExt::ValidateHandle(BoardHandle);
     if (!pExt || !pExt->GetSdiBrd()) {
-      ZEPI_ERROR("Invalid received board handle");
+      ZEPI_ERROR_TEXT("Invalid received board handle");
       return 0;
     }
     return Operation(*pExt);
@@ -31,35 +32,43 @@ template <typename Op> uint32_t AskSdiBoard(void *BoardHandle, Op Operation) {
 ZEP_EXTERN_C_BEGIN
 
 uint32_t ZEPI_2048Support(void *BoardHandle) {
+  ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_Supports2048VidStd(); });
 }
 
 uint32_t ZEPI_4KSupport(void *BoardHandle) {
+  ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_4KStreamSupport(); });
 }
 
 uint32_t ZEPI_8KSupport(void *BoardHandle) {
+  ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_8KStreamSupport(); });
 }
 
 uint32_t ZEPI_1080pDLSupport(void *BoardHandle) {
+  ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_DL1080pSupport(); });
 }
 
 uint32_t ZEPI_HDMIMonitoringOutputsNb(void *BoardHandle) {
+  ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_HDMIMonitoringOutputsNb(); });
 }
 
 uint32_t ZEPI_CheckCrcLineSupport(void *BoardHandle) {
+  ZEP_OPERATION;
   return AskSdiBoard(BoardHandle,
                      [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_SupportsCheckCrcLine(nullptr, nullptr); });
 }
 
 uint32_t ZEPI_SupportsTxOffset(void *BoardHandle) {
+  ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetSdiBrd()->SDI_SupportsTxOffset(); });
 }
 
 uint32_t ZEPI_BiDirSupport(void *BoardHandle) {
+  ZEP_OPERATION;
   return AskSdiBoard(BoardHandle, [](CSdiBrdExt &E) { return E.GetBoard()->IsBiDir(); });
 }
 
@@ -67,7 +76,7 @@ uint32_t ZEPI_DisableClamping(void *StreamHandle, int Disable) {
   try {
     CBrdSdiStream *pStream = CStream::ValidateHandle(StreamHandle) ? CBrdSdiStream::ValidateHandle(StreamHandle) : nullptr;
     if (!pStream || !pStream->GetSdiBrdExt()) {
-      ZEPI_ERROR("Invalid received stream handle");
+      ZEPI_ERROR_TEXT("Invalid received stream handle");
       return ZEPERR_BADARG;
     }
     return pStream->GetSdiBrdExt()->DisableClamping(pStream->GetStrmIdx(), static_cast<uint32_t>(Disable));

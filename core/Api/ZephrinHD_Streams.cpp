@@ -141,7 +141,7 @@ uint32_t ZEP_LockSlotHandle(void *StreamHandle, void **pSlotHandle) {
 uint32_t ZEP_UnlockSlotHandle(void *SlotHandle) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_UnlockSlotHandle, Result_UL, (SlotHandle), ())
-  Result_UL = OnSlot(SlotHandle, [ZEP_REPORT_AS_CALLER](CSlot &S) {
+  Result_UL = OnSlot(SlotHandle, [](CSlot &S) {
     CStream *pStream = S.GetStream();
     if (!pStream) {
       ZEP_ERROR("%s", INVALID_SLOT_HANDLE);
@@ -222,7 +222,7 @@ uint32_t ZEP_GetSlotSubframeIndex(void *SlotHandle, uint32_t *pSubframe, uint32_
 uint32_t ZEP_GetSoftwareBufferFilling(void *SlotHandle, uint32_t BufferType, uint32_t *pValue, int32_t *pFull) {
   uint32_t Result_UL = ZEPERR_FATALERROR;
   ZEP_API_FRAME_BEGIN(ZEP_GetSoftwareBufferFilling, Result_UL, (SlotHandle, BufferType, pValue, pFull), (pValue, pFull))
-  Result_UL = OnSlot(SlotHandle, [&, ZEP_REPORT_AS_CALLER](CSlot &S) {
+  Result_UL = OnSlot(SlotHandle, [&](CSlot &S) {
     if (!pValue || !pFull) {
       ZEP_ERROR("%s should not be NULL", "pValue");
       return static_cast<uint32_t>(ZEPERR_INVALIDPOINTER);

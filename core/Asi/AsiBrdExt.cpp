@@ -141,6 +141,7 @@ std::string CAsiBrdExt::GetDebugInformation() {
 // ---- Accessors ---------------------------------------------------------------------------------
 
 ASI_STRM_CMN_SETUP *CAsiBrdExt::Entry(uint32_t t) {
+  ZEP_HELPER;
   if (t >= ASI_NB_STREAM_TYPES) {
     ZEP_ERROR("Invalid stream type value (%08xh)", t);
     return nullptr;
@@ -172,11 +173,13 @@ ASI_ACCESSOR(GetUseLocalClockMode, LocalOscillatorSrc_B)
 #undef ASI_ACCESSOR
 
 uint64_t CAsiBrdExt::GetBitrate(uint32_t t) {
+  ZEP_OPERATION;
   ASI_STRM_CMN_SETUP *pE = Entry(t);
   return pE ? pE->Bitrate_ULL : BAD_VALUE;
 }
 
 const int32_t *CAsiBrdExt::GetPidFilters(uint32_t t, int32_t *pCount_i) {
+  ZEP_OPERATION;
   ASI_STRM_CMN_SETUP *pE = Entry(t);
   if (!pE)
     return nullptr;
@@ -300,6 +303,7 @@ uint32_t CAsiBrdExt::SetBkpBitrate(uint32_t Record_UL, uint32_t Value_UL) {
 }
 
 uint32_t CAsiBrdExt::SetBitrateIntPeriod(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (Value_UL > LAST_INT_PERIOD) {
     ZEP_ERROR("Invalid bitrate integration period value (%08xh)", Value_UL);
     return ZEPERR_BADARG;
@@ -334,11 +338,12 @@ uint32_t CAsiBrdExt::SetRxTimestamp(uint32_t Record_UL, uint32_t Value_UL) {
 }
 
 uint32_t CAsiBrdExt::SetPidFilters(uint32_t Record_UL, const int32_t *pList_i) {
+  ZEP_OPERATION;
   if (GetRxIdx(RecordType(Record_UL)) == -1) {
     ZEP_ERROR("%s", RX_ONLY);
     return ZEPERR_RXPROPERTY;
   }
-  return StoreUnderLock(Record_UL, [&, ZEP_REPORT_AS_CALLER](ASI_STRM_CMN_SETUP &E, uint32_t) {
+  return StoreUnderLock(Record_UL, [&](ASI_STRM_CMN_SETUP &E, uint32_t) {
     if (!pList_i) {
       DBG_INFO("Disable PID filtering");
       E.NbOfPIDFilters_i = 0;

@@ -84,6 +84,7 @@ uint32_t CAsiStream::LocalClockChannelType() {
 }
 
 uint32_t CAsiStream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
   uint32_t Result_UL = Property_UL >= FIRST_ASI_SP && Property_UL <= LAST_ASI_SP
                            ? SetAsiStreamProperty(Property_UL, Value_UL)
@@ -93,6 +94,7 @@ uint32_t CAsiStream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) 
 }
 
 uint32_t CAsiStream::SetAsiStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_HELPER;
   CAsiBrdExt *pExt = GetAsiBrdExt();
   IAsiBrd *pAsi = GetAsiBrd();
   if (!pAsi)

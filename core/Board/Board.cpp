@@ -36,6 +36,7 @@ CBoard::CBoard(const BoardDescription &Description_X, const CDriverDescription &
 // Platform destructors release their driver interfaces; what the base built
 // goes with its members (components first, then the mutexes).
 CBoard::~CBoard() {
+  ZEP_OPERATION;
   DestroyGnlkTickEventTimers();
   DestroyComponents();
   DestroyBrdExtMap();
@@ -70,6 +71,7 @@ uint32_t CBoard::PreOpenBoard(uint32_t *, int) { return ZEPERR_NOERROR; }
 
 uint32_t CBoard::OpenBoard(uint32_t Index_UL, void *OnStateChangeEvent_h, uint32_t StateChangeMask_UL, int Reserved_i,
                            uint32_t *pRefCount_UL, int Force_i) {
+  ZEP_OPERATION;
   DBG_ENTER("BoardIndex_UL=%d - OnStateChangeEvent_h=%ph - StateChangeMask_UL=%08xh", static_cast<int>(Index_UL),
             OnStateChangeEvent_h, StateChangeMask_UL);
   if (Reserved_i != 0) {
@@ -151,6 +153,7 @@ uint32_t CBoard::OpenBoard(uint32_t Index_UL, void *OnStateChangeEvent_h, uint32
 }
 
 uint32_t CBoard::CheckBoardState() {
+  ZEP_HELPER;
   uint32_t State_UL = GetBoardState();
   uint32_t Error_UL = ZEPERR_NOERROR;
   switch (State_UL) {
@@ -158,7 +161,7 @@ uint32_t CBoard::CheckBoardState() {
     DBG_INFO("Board is ready");
     return ZEPERR_NOERROR;
   case BOARD_STATE_FW_DRIVER_MISMATCH:
-    ZEP_ERROR("  Firmware vs. Driver mismatch");
+    ZEP_ERROR(" Firmware vs. Driver mismatch");
     Error_UL = ZEPERR_FIRMWAREMISMATCH;
     break;
   case BOARD_STATE_NEEDS_RESTART:
@@ -181,6 +184,7 @@ uint32_t CBoard::CheckBoardState() {
 
 uint32_t CBoard::OpenFirstReference(uint32_t DriverIndex_UL, uint32_t *pRefCount_UL, uint32_t RefCount_UL,
                                     int Force_i) {
+  ZEP_HELPER;
   DBG_INFO("This is the first reference on the board");
   if (pRefCount_UL)
     *pRefCount_UL = RefCount_UL;
@@ -224,6 +228,7 @@ uint32_t CBoard::OpenLaterReference(uint32_t DriverIndex_UL) {
 }
 
 uint32_t CBoard::MapSharedBlock(uint32_t DriverIndex_UL) {
+  ZEP_HELPER;
   char pName_c[BoardSharedBlock_NS::FILEMAP_NAME_SIZE];
   if (!BoardSharedBlock_NS::BuildFileMapName(pName_c, GetDriverName(), DriverIndex_UL))
     return ZEPERR_FATALERROR;
@@ -257,6 +262,7 @@ void CBoard::UnmapSharedBlock() {
 }
 
 uint32_t CBoard::CloseBoard() {
+  ZEP_OPERATION;
   CBoardMutex *pBoardLock = mMutexes_X.Find(BOARD_MUTEX_BOARD_LOCK);
   if (pBoardLock && pBoardLock->IsValid()) {
     uint32_t RefCount_UL = 0;
@@ -333,6 +339,7 @@ uint32_t CBoard::GetNbOfLogicalTx() const {
 // ---- Reset of the shared board state -------------------------------------------------
 
 uint32_t CBoard::ResetBoard() {
+  ZEP_OPERATION;
   BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
   CSkelDrvIF *pDrvIF = MainDrvIF();
   if (!pInfo || !pDrvIF) {
@@ -437,6 +444,7 @@ uint32_t CBoard::ResetBoard() {
 
 // Adds one driver interface's channels to the layout.
 uint32_t CBoard::ResetChannelLayout(CSkelDrvIF &DrvIF_X) {
+  ZEP_HELPER;
   BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
   // An interface that refuses to clear the flag is skipped (its channels
   // not read); the reset goes on with the next one. A refusal whose status
@@ -515,6 +523,7 @@ uint32_t CBoard::ResetChannelCounters(CSkelDrvIF &DrvIF_X) {
 // position End_UL of the board's list. The counts come from the driver:
 // positions beyond the shared arrays are not stored.
 uint32_t CBoard::ReadChannelTypes(CSkelDrvIF &DrvIF_X, bool Rx_B, uint32_t Count_UL, uint32_t End_UL) {
+  ZEP_HELPER;
   BOARD_SHAREDINFO *pInfo = mpBoardSharedInfo_X;
   uint32_t *pTypes_UL = Rx_B ? pInfo->pRxChnType_E : pInfo->pTxChnType_E;
   uint32_t *pStreamTypes_UL = Rx_B ? pInfo->pRxChnStreamType_E : pInfo->pTxChnStreamType_E;

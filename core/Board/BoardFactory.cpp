@@ -44,6 +44,7 @@ namespace {
 // class answers ZEPERR_NOTIMPLEMENTED.
 template <class T>
 uint32_t CreateFromList(const CBoardAbstractFactory<T> &Factory_X, uint32_t Index_UL, std::unique_ptr<T> *ppObject) {
+  ZEP_HELPER;
   if (!ppObject)
     return ZEPERR_INVALIDPOINTER;
   ppObject->reset();
@@ -64,11 +65,13 @@ uint32_t CreateFromList(const CBoardAbstractFactory<T> &Factory_X, uint32_t Inde
 
 template <>
 uint32_t CBoardAbstractFactory<CBoard>::CreateBoardInstance(uint32_t Index_UL, std::unique_ptr<CBoard> *ppObject) const {
+  ZEP_OPERATION;
   return CreateFromList(*this, Index_UL, ppObject);
 }
 
 template <>
 uint32_t CBoardAbstractFactory<CGateway>::CreateBoardInstance(uint32_t Index_UL,
                                                               std::unique_ptr<CGateway> *ppObject) const {
+  ZEP_OPERATION;
   return CreateFromList(*this, Index_UL, ppObject);
 }

@@ -93,6 +93,7 @@ namespace {
 // Bit Type_UL of one of the driver's component status words; 0 with an
 // error line for a type without a bit.
 uint32_t ComponentStatusBit(CSkelDrvIF *pDrvIF, uint32_t (CSkelDrvIF::*Word)(), uint32_t Type_UL) {
+  ZEP_HELPER;
   if (CBoard::FWTypeBitShiftValue(Type_UL) == 0xFFFFFFFF) {
     ZEP_ERROR("Invalid firmware type %d", static_cast<int>(Type_UL));
     return 0;
@@ -102,10 +103,12 @@ uint32_t ComponentStatusBit(CSkelDrvIF *pDrvIF, uint32_t (CSkelDrvIF::*Word)(), 
 } // namespace
 
 uint32_t CBoard::GetBoardDeviceComponentNeedRestartStatus(uint32_t Type_UL) {
+  ZEP_OPERATION;
   return ComponentStatusBit(MainDrvIF(), &CSkelDrvIF::GetDeviceComponentNeedRestartStatus, Type_UL);
 }
 
 uint32_t CBoard::GetBoardDeviceComponentNeedShutdownStatus(uint32_t Type_UL) {
+  ZEP_OPERATION;
   return ComponentStatusBit(MainDrvIF(), &CSkelDrvIF::GetDeviceComponentNeedShutdownStatus, Type_UL);
 }
 

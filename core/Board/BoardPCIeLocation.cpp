@@ -24,11 +24,12 @@ int HexPair(const char *pText_c) {
 
 } // namespace
 
-int32_t CBoard::GetNUMANode(const char *pPCIeIdString_c) { return GetNUMANodeFromDir(PCI_DEVICES_DIR, pPCIeIdString_c); }
+int32_t CBoard::GetNUMANode(const char *pPCIeIdString_c) { ZEP_OPERATION; return GetNUMANodeFromDir(PCI_DEVICES_DIR, pPCIeIdString_c); }
 
-std::string CBoard::FindPCIeFileSysPath(uint16_t Bus_UW) { return FindPCIeFileSysPathInDir(PCI_DEVICES_DIR, Bus_UW); }
+std::string CBoard::FindPCIeFileSysPath(uint16_t Bus_UW) { ZEP_OPERATION; return FindPCIeFileSysPathInDir(PCI_DEVICES_DIR, Bus_UW); }
 
 int32_t CBoard::GetNUMANodeFromDir(const char *pDevicesDir_c, const char *pPCIeIdString_c) {
+  ZEP_HELPER;
   if (!pPCIeIdString_c)
     return -1;
   size_t Length_sz = strnlen(pPCIeIdString_c, BOARD_SHAREDINFO_PCIE_ID_SIZE);
@@ -51,6 +52,7 @@ int32_t CBoard::GetNUMANodeFromDir(const char *pDevicesDir_c, const char *pPCIeI
 }
 
 std::string CBoard::FindPCIeFileSysPathInDir(const char *pDevicesDir_c, uint16_t Bus_UW) {
+  ZEP_HELPER;
   char pBus_c[8];
   // Two digits: a bus number above 0xff matches no entry.
   std::snprintf(pBus_c, sizeof(pBus_c), "%02x", static_cast<unsigned int>(Bus_UW));

@@ -29,6 +29,7 @@ uint32_t PassiveLoopbackRelay(uint32_t Id_UL) {
 uint32_t FirmwareLoopbackIndex(uint32_t Id_UL) { return Id_UL == ZEP_CORE_BP_FIRMWARE_LOOPBACK_1 ? 1 : 0; }
 
 uint32_t InvalidProperty() {
+  ZEP_HELPER;
   ZEP_ERROR("Invalid property index");
   return ZEPERR_INVALIDPROPERTY;
 }
@@ -143,6 +144,7 @@ bool InRange(uint32_t Id_UL, uint32_t First_UL, uint32_t Last_UL) { return Id_UL
 } // namespace
 
 uint32_t CBoard::GetBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Id_UL=%08xh - AllowSignalDetection_B=%d - pValue_UL=%16ph", Id_UL, AllowSignalDetection_B,
             static_cast<void *>(pValue_UL));
   const uint32_t Error_UL = ReadBoardProperty(Id_UL, AllowSignalDetection_B, pValue_UL);
@@ -152,6 +154,7 @@ uint32_t CBoard::GetBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, ui
 }
 
 uint32_t CBoard::ReadBoardProperty(uint32_t Id_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_HELPER;
   // Every core identifier refuses a null pointer before anything is read,
   // those the board leaves to the extension route included.
   if (IsCoreProperty(Id_UL) && !pValue_UL) {
@@ -289,6 +292,7 @@ uint32_t CBoard::GetPreallocPoolSize(uint32_t Pool_UL, uint32_t *pSize_UL) {
 }
 
 uint32_t CBoard::SetBoardProperty(uint32_t Id_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Id_UL=%08xh - Value_UL=%08xh", Id_UL, Value_UL);
   const uint32_t Error_UL = WriteBoardProperty(Id_UL, Value_UL);
   DBG_EXIT("Id_UL=%08xh - Value_UL=%08xh - Error_UL=%d", Id_UL, Value_UL, static_cast<int>(Error_UL));
@@ -296,6 +300,7 @@ uint32_t CBoard::SetBoardProperty(uint32_t Id_UL, uint32_t Value_UL) {
 }
 
 uint32_t CBoard::WriteBoardProperty(uint32_t Id_UL, uint32_t Value_UL) {
+  ZEP_HELPER;
   if (!IsCoreProperty(Id_UL) || Id_UL == ZEP_CORE_BP_FIRMWARE2_VERSION_DEPRECATED ||
       Id_UL == ZEP_CORE_BP_PREALLOCPOOL16SIZE) {
     CBrdExt *pExt = FamilyExt(*this, Id_UL);

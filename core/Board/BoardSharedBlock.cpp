@@ -6,6 +6,7 @@
 namespace BoardSharedBlock_NS {
 
 bool BuildFileMapName(char (&pName_c)[FILEMAP_NAME_SIZE], const char *pDriverName_c, unsigned int BoardIndex_UL) {
+  ZEP_HELPER;
   pName_c[0] = '\0';
   if (!pDriverName_c) {
     ZEP_ERROR("No driver name for the shared block");

@@ -346,13 +346,14 @@ uint32_t CStreamingBrdExt::SetBufPkg(uint32_t Record_UL, uint32_t Value_UL) {
 }
 
 uint32_t CStreamingBrdExt::SetPreload(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   uint32_t t = RecordType(Record_UL);
   if (t < NB_TYPES && mpStreamingBrdExtSharedInfo_X->pPreload_UL[t] != Value_UL && IsSwModifyStream(t))
     return ZEPERR_NOERROR;
   return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pPreload_UL, Value_UL, nullptr,
-                      [this, ZEP_REPORT_AS_CALLER](uint32_t Type_UL) {
+                      [this](uint32_t Type_UL) {
                         if (GetBoard()->GetTxIdxEx(Type_UL) == NO_CHANNEL || IsHwProcessStream(Type_UL)) {
                           ZEP_ERROR("Only available on transmission stream");
                           return uint32_t(ZEPERR_TXPROPERTY);
@@ -460,6 +461,7 @@ uint32_t CStreamingBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Proper
 // The driver's status record of a started record's queue (its linked queue
 // when asked).
 uint32_t CStreamingBrdExt::GetQueueStatus(uint32_t Record_UL, bool Linked_B, BUFFER_QUEUE_STATUS *pStatus_X) {
+  ZEP_HELPER;
   uint32_t t = RecordType(Record_UL);
   if (t >= NB_TYPES)
     return ZEPERR_FATALERROR;
@@ -478,6 +480,7 @@ uint32_t CStreamingBrdExt::GetQueueStatus(uint32_t Record_UL, bool Linked_B, BUF
 }
 
 uint32_t CStreamingBrdExt::GetSlotsDropped(uint32_t Record_UL, uint32_t *pCount_UL) {
+  ZEP_OPERATION;
   uint32_t t = RecordType(Record_UL);
   if (t < NB_TYPES && GetRxIdx(t) == -1 && GetStreamState(Record_UL) != STREAM_STATE_OPENED) {
     // The board asks the device that carries the channel; its answer is
@@ -500,6 +503,7 @@ uint32_t CStreamingBrdExt::GetSlotsDropped(uint32_t Record_UL, uint32_t *pCount_
 }
 
 uint32_t CStreamingBrdExt::GetBufQueueFilling(uint32_t Record_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   uint32_t t = RecordType(Record_UL);
   BUFFER_QUEUE_STATUS Status_X = {};
   uint32_t Error_UL = GetQueueStatus(Record_UL, t < NB_TYPES && IsSwModifyStream(t), &Status_X);
@@ -528,8 +532,11 @@ uint32_t CStreamingBrdExt::GetStartedLowLatencyStreamHandleCnt(uint32_t Mode_UL)
 uint32_t CStreamingBrdExt::GetStartedTxStreamHandleCnt(uint32_t Tx_UL) {
   uint32_t Sum_UL = 0;
   for (uint32_t t = 0; mpStreamingBrdExtSharedInfo_X && t < NB_TYPES; ++t) {
+    // Types with an RX index are not counted: their TX index is not asked for.
+    if (GetRxIdx(t) != -1)
+      continue;
     uint32_t Channel_UL = GetBoard()->GetTxIdxEx(t);
-    if (GetRxIdx(t) == -1 && Channel_UL != NO_CHANNEL && (Tx_UL == ANY_CHANNEL || Channel_UL == Tx_UL))
+    if (Channel_UL != NO_CHANNEL && (Tx_UL == ANY_CHANNEL || Channel_UL == Tx_UL))
       Sum_UL += mpStreamingBrdExtSharedInfo_X->pInitStreamCnt_UL[t];
   }
   return Sum_UL;
@@ -558,6 +565,7 @@ uint32_t CStreamingBrdExt::GetOpenedRxStreamHandleCnt(uint32_t Rx_UL) {
 // ---- Channels of a stream ---------------------------------------------------------------
 
 uint32_t CStreamingBrdExt::GetChnTypeOfStream(uint32_t Type_UL) {
+  ZEP_OPERATION;
   CBoard *pBoard = GetBoard();
   if (Type_UL == 4 || Type_UL == 5 || Type_UL == 8)
     return CHNTYPE_NONE;
@@ -669,6 +677,7 @@ bool CStreamingBrdExt::StreamAvailability(STRM_AVAILABILITY_ACTION Action_E, uin
 
 uint32_t CStreamingBrdExt::CreateStream(uint32_t Type_UL, uint32_t ProcMode_UL, uint32_t *pConfigFlag_B,
                                         CBrdStream **ppStream, void *pUser) {
+  ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   FreeKilledStreams();
@@ -682,6 +691,7 @@ uint32_t CStreamingBrdExt::CreateStream(uint32_t Type_UL, uint32_t ProcMode_UL, 
 
 uint32_t CStreamingBrdExt::CreateStreamLocked(uint32_t Type_UL, uint32_t ProcMode_UL, uint32_t *pConfigFlag_B,
                                               CBrdStream **ppStream, void *pUser) {
+  ZEP_HELPER;
   STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
   CBoard *pBoard = GetBoard();
   if (!ValidateStreamType(Type_UL) || Type_UL >= NB_TYPES) {
@@ -768,6 +778,7 @@ uint32_t CStreamingBrdExt::CreateStreamLocked(uint32_t Type_UL, uint32_t ProcMod
 }
 
 uint32_t CStreamingBrdExt::CheckReservation(uint32_t Type_UL, CChannelReservationComponent **ppComponent) {
+  ZEP_HELPER;
   uint32_t ChnType_UL = GetChnTypeOfStream(Type_UL);
   if (ChnType_UL == CHNTYPE_INVALID) {
     ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
@@ -830,6 +841,7 @@ bool CStreamingBrdExt::ValidateStreamProperties(STREAMINGBRDEXT_SHAREDINFO *pInf
 
 uint32_t CStreamingBrdExt::InitStream(uint32_t Record_UL, uint32_t BufQ_UL, uint32_t LinkedBufQ_UL,
                                       uint32_t Preload_UL, uint32_t Depth_UL, int) {
+  ZEP_OPERATION;
   STREAMINGBRDEXT_SHAREDINFO *pInfo = mpStreamingBrdExtSharedInfo_X;
   STREAM_HANDLE_SHAREDINFO *pRecord = Record(Record_UL);
   uint32_t t = RecordType(Record_UL);
@@ -933,6 +945,7 @@ uint32_t CStreamingBrdExt::StopStream(uint32_t Record_UL) {
 }
 
 uint32_t CStreamingBrdExt::UninitStream(uint32_t Record_UL, int TakeLock_i) {
+  ZEP_OPERATION;
   uint32_t t = RecordType(Record_UL);
   if (t >= NB_TYPES) {
     ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
@@ -1068,11 +1081,12 @@ uint32_t CStreamingBrdExt::BoardCapability(uint32_t Capability_UL) {
 }
 
 uint32_t CStreamingBrdExt::SetDelay(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pDelay_UL, Value_UL,
                       "Cannot set delay on-line",
-                      [this, Value_UL, ZEP_REPORT_AS_CALLER](uint32_t Type_UL) {
+                      [this, Value_UL](uint32_t Type_UL) {
                         if (!IsHwProcessStream(Type_UL)) {
                           ZEP_ERROR("Delay is only availabe on a ZEP_ST_RXi_HW_PROCESS_TXi stream");
                           return uint32_t(ZEPERR_INVALIDHANDLE);
@@ -1086,10 +1100,11 @@ uint32_t CStreamingBrdExt::SetDelay(uint32_t Record_UL, uint32_t Value_UL) {
 }
 
 uint32_t CStreamingBrdExt::SetLinePadding(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pLinePadding, Value_UL,
-                      "Cannot set linepadding on-line", [this, Value_UL, ZEP_REPORT_AS_CALLER](uint32_t) {
+                      "Cannot set linepadding on-line", [this, Value_UL](uint32_t) {
                         if (!BoardCapability(ZEP_CORE_BOARD_CAP_LINE_PADDING)) {
                           ZEP_ERROR("Line padding is not supported by the board");
                           return uint32_t(ZEPERR_INVALIDPROPERTY);
@@ -1104,10 +1119,11 @@ uint32_t CStreamingBrdExt::SetLinePadding(uint32_t Record_UL, uint32_t Value_UL)
 }
 
 uint32_t CStreamingBrdExt::SetFieldMerge(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pFieldMerge_B, Value_UL,
-                      "Cannot set field merge on-line", [this, ZEP_REPORT_AS_CALLER](uint32_t) {
+                      "Cannot set field merge on-line", [this](uint32_t) {
                         if (!BoardCapability(ZEP_CORE_BOARD_CAP_FIELD_MERGING)) {
                           ZEP_ERROR("Field merge is not supported by the board");
                           return uint32_t(ZEPERR_INVALIDPROPERTY);
@@ -1120,7 +1136,7 @@ uint32_t CStreamingBrdExt::SetFrameDecimation(const char *pOperation_c, uint32_t
                                               uint32_t Value_UL, const char *pWhat_c) {
   ZEP_REPORT_AS(pOperation_c);
   std::string OnLine = std::string("Cannot set frame decimation ") + pWhat_c + " on-line";
-  auto Check = [this, Record_UL, Value_UL, pWhat_c, ZEP_REPORT_AS_CALLER](uint32_t) {
+  auto Check = [this, Record_UL, Value_UL, pWhat_c](uint32_t) {
     uint32_t Thumbnails_UL = GetBoard()->AskQuietly(&CBoard::SupportsThumbnailsFrameDecimation);
     if (!BoardCapability(ZEP_CORE_BOARD_CAP_FRAME_DECIMATION) && !Thumbnails_UL) {
       ZEP_ERROR("Frame decimation is not supported by the board");
@@ -1154,10 +1170,11 @@ uint32_t CStreamingBrdExt::SetFrameDecimationDenominator(uint32_t Record_UL, uin
 }
 
 uint32_t CStreamingBrdExt::SetFrameAccuracyType(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pFrameAccuracyType_E, Value_UL,
-                      "Cannot set frame accurate on-line", [this, Value_UL, ZEP_REPORT_AS_CALLER](uint32_t) {
+                      "Cannot set frame accurate on-line", [this, Value_UL](uint32_t) {
                         if (!GetBoard()->SupportsFrameAccuracyType(Value_UL)) {
                           ZEP_ERROR("Frame accurate is not supported by the board");
                           return uint32_t(ZEPERR_INVALIDPROPERTY);
@@ -1167,10 +1184,11 @@ uint32_t CStreamingBrdExt::SetFrameAccuracyType(uint32_t Record_UL, uint32_t Val
 }
 
 uint32_t CStreamingBrdExt::SetThumbnailsRatio(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   return SetTypeParam(__func__, Record_UL, mpStreamingBrdExtSharedInfo_X->pThumbnailsRatio_E, Value_UL,
-                      "Cannot set thumbnails ratio on-line", [this, Record_UL, ZEP_REPORT_AS_CALLER](uint32_t) {
+                      "Cannot set thumbnails ratio on-line", [this, Record_UL](uint32_t) {
                         if (!GetBoard()->AskQuietly(&CBoard::IsConfigurableThumbnailsSupported)) {
                           ZEP_ERROR("thumbnails ratio is not supported by the board");
                           return uint32_t(ZEPERR_INVALIDPROPERTY);
@@ -1192,14 +1210,17 @@ uint32_t CStreamingBrdExt::SetPlanarSeparateBufferPerPlanPropertyValue(uint32_t 
 }
 
 uint32_t CStreamingBrdExt::SetFieldMode(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   return SetFieldOrLowLatency(Record_UL, true, Value_UL);
 }
 
 uint32_t CStreamingBrdExt::SetLowLatencyMode(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   return SetFieldOrLowLatency(Record_UL, false, Value_UL);
 }
 
 uint32_t CStreamingBrdExt::SetFieldOrLowLatency(uint32_t Record_UL, bool FieldMode_B, uint32_t Value_UL) {
+  ZEP_HELPER;
   if (!mpStreamingBrdExtSharedInfo_X)
     return ZEPERR_NOTINITIALIZED;
   STREAMINGBRDEXT_SHAREDINFO &I = *mpStreamingBrdExtSharedInfo_X;
@@ -1275,6 +1296,7 @@ uint32_t CStreamingBrdExt::GetOnBoardBufferDepth(uint32_t StreamType_UL, uint32_
 // The driver counts receive sets lost for want of a free set (cause 0); it
 // has no counter for the other causes, which therefore read 0.
 uint32_t CStreamingBrdExt::GetSlotsDroppedPerType(uint32_t Record_UL, uint32_t Cause_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   uint32_t t = RecordType(Record_UL);
   // The queue status refuses a stream that is not started first.
   if (t < NB_TYPES && GetStreamState(Record_UL) != STREAM_STATE_OPENED && GetRxIdx(t) == -1) {

@@ -148,10 +148,12 @@ uint32_t CAncPlaylistComponent::GetPlaylistType(uint32_t BufferType_UL, uint32_t
 // ---- Receive ----------------------------------------------------------------------------
 
 uint32_t CAncPlaylistComponent::DemuxPlaylist(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Params_X) {
+  ZEP_OPERATION;
   return ForEachPlaylist(Params_X, [&](uint32_t Index_UL) { return DemuxOne(Params_X, Index_UL); });
 }
 
 uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Params_X, uint32_t Index_UL) {
+  ZEP_HELPER;
   CBrdSlot &Slot_X = *Params_X.pSlot;
   CAncBrdSlot &Anc_X = *Params_X.pAncSlot;
   IBlankingData &Store_X = Anc_X.GetBlankingData();
@@ -203,7 +205,7 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
   bool InLine_B = false, Hanc_B = false;
   int Line_i = 0, LastRead_i = 0;
   uint32_t LastLineStart_UL = Pos_UL;
-  auto Fail = [&, ZEP_REPORT_AS_CALLER](const char *pWhy_c) {
+  auto Fail = [&](const char *pWhy_c) {
     ZEP_ERROR("Invalid data at %08xh in playlist%d%s", Pos_UL, static_cast<int>(Index_UL), pWhy_c);
     Result_UL = ZEPERR_INCOHERENTBOARDSTATE;
   };
@@ -364,10 +366,12 @@ uint32_t CAncPlaylistComponent::DemuxOne(const ANC_DEMUX_PLAYLIST_PARAMS_IN &Par
 // ---- Transmit ---------------------------------------------------------------------------
 
 uint32_t CAncPlaylistComponent::MuxPlaylist(const ANC_MUX_PLAYLIST_PARAMS_IN &Params_X) {
+  ZEP_OPERATION;
   return ForEachPlaylist(Params_X, [&](uint32_t Index_UL) { return MuxOne(Params_X, Index_UL); });
 }
 
 uint32_t CAncPlaylistComponent::MuxOne(const ANC_MUX_PLAYLIST_PARAMS_IN &Params_X, uint32_t Index_UL) {
+  ZEP_HELPER;
   CBrdSlot &Slot_X = *Params_X.pSlot;
   CAncBrdSlot &Anc_X = *Params_X.pAncSlot;
   IBlankingData &Store_X = Anc_X.GetBlankingData();
@@ -413,7 +417,7 @@ uint32_t CAncPlaylistComponent::MuxOne(const ANC_MUX_PLAYLIST_PARAMS_IN &Params_
   // room kept for the end marker: a playlist that does not fit ends before
   // the record and the mux answers 31.
   uint32_t Result_UL = ZEPERR_NOERROR;
-  auto Fits = [&, ZEP_REPORT_AS_CALLER](uint32_t Bytes_UL) {
+  auto Fits = [&](uint32_t Bytes_UL) {
     if (View_X.Has(Out_UL, Bytes_UL + END_MARKER_BYTES))
       return true;
     ZEP_ERROR("Playlist%d does not fit its buffer of %u bytes", static_cast<int>(Index_UL), Capacity_UL);

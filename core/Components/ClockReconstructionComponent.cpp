@@ -122,6 +122,7 @@ void CClockReconstructionComponent::RemoveAllBoard() {
 // ---- Start and stop --------------------------------------------------------------
 
 uint32_t CClockReconstructionComponent::Start(ZEP_CLOCK_RECONSTRUCTION_PARAMETERS Parameters_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   // Each board counts this component as one user however often it starts.
   Locked([&] {
@@ -146,6 +147,7 @@ uint32_t CClockReconstructionComponent::Start(ZEP_CLOCK_RECONSTRUCTION_PARAMETER
 }
 
 void CClockReconstructionComponent::Stop() {
+  ZEP_OPERATION;
   if (!mStarted_B || mStop_O.IsSet())
     return;
   DBG_ENTER("");

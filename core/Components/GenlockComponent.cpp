@@ -11,7 +11,6 @@ using namespace Genlock_NS;
 using namespace SkelDrvProtocol_NS;
 
 namespace {
-constexpr uint32_t GENLOCK_TRACE_BIT = 0x80;
 constexpr int32_t LAST_STANDARD = 92;
 
 const SDI_VIDEOSTD_CHARACTERISTICS &Row(int32_t Std_i) {
@@ -47,6 +46,7 @@ bool CGenlockComponent::LocalSource() const {
 bool CGenlockComponent::FreeRunning() const { return mpInfo_X->GenlockSource_E == GENLOCK_CLOCK_SOURCE_LOCAL; }
 
 bool CGenlockComponent::IndexIsValid() {
+  ZEP_HELPER;
   uint32_t Count_UL = 0;
   mBoard_X.GetBoardCapability(ZEP_CORE_BOARD_CAP_GENLOCK, &Count_UL);
   if (mIndex_UL < Count_UL)
@@ -136,9 +136,10 @@ uint32_t CGenlockComponent::DetectGenlockVideoStd(SDI_VIDEOSTD *pStd_E, GENLOCK_
 }
 
 uint32_t CGenlockComponent::SetGenlockSource(GENLOCK_CLOCK_SOURCE Source_E) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
-  DBG_TRACE_IF(GENLOCK_TRACE_BIT, "ZEP", "Set gnlk%u src=%08xh", mIndex_UL, static_cast<uint32_t>(Source_E));
+  DBG_INFO("Set gnlk%u src=%08xh", mIndex_UL, static_cast<uint32_t>(Source_E));
   bool Apply_B = CanApplyGenlockConfiguration();
   if (Apply_B) {
     uint32_t Status_UL = mGenlockDrvIF_O.IGenlockDrvIF_SetGenlockClockSource(mIndex_UL, Source_E);
@@ -164,9 +165,10 @@ uint32_t CGenlockComponent::SetGenlockSource(GENLOCK_CLOCK_SOURCE Source_E) {
 
 uint32_t CGenlockComponent::SetGenlockVideoStd(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD RefStd_E,
                                                GENLOCK_CLOCK_DIVISOR Divisor_E) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
-  DBG_TRACE_IF(GENLOCK_TRACE_BIT, "ZEP", "Set gnlk%u vid std (%s)", mIndex_UL, SDI_GetVideoStdName(Std_E));
+  DBG_INFO("Set gnlk%u vid std (%s)", mIndex_UL, SDI_GetVideoStdName(Std_E));
   if (!IndexIsValid())
     return DRV_STS_BAD_ARG;
   mpInfo_X->GenlockVideoStd_E = RefStd_E;
@@ -184,6 +186,7 @@ uint32_t CGenlockComponent::SetGenlockVideoStd(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD 
 }
 
 uint32_t CGenlockComponent::SetMtgVideoStd(SDI_VIDEOSTD Std_E, int Flag_i) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
   if (mpInfo_X->LastMtgRequest_E != -1 && mpInfo_X->LastMtgRequest_E == Std_E)
@@ -216,7 +219,7 @@ uint32_t CGenlockComponent::SetMtgVideoStd(SDI_VIDEOSTD Std_E, int Flag_i) {
     }
   }
   SDI_VIDEOSTD Mtg_E = static_cast<SDI_VIDEOSTD>(Mtg_i);
-  DBG_TRACE_IF(GENLOCK_TRACE_BIT, "ZEP", "Set %s=%d video standard (%s)", "MTG", static_cast<int>(mIndex_UL),
+  DBG_INFO("Set %s=%d video standard (%s)", "MTG", static_cast<int>(mIndex_UL),
                SDI_GetVideoStdName(Mtg_E));
   mpInfo_X->OffsetSampleRate_E = RateOf(Std_E);
   uint32_t Status_UL = mGenlockDrvIF_O.IGenlockDrvIF_SetupMasterVtg(
@@ -280,7 +283,7 @@ uint32_t CGenlockComponent::SetGenlockOffset(uint32_t Offset_UL) {
     return DRV_STS_BAD_STATE;
   int Value_i = Wrap(int64_t{A_i} + B_i, Frame_i);
   mGenlockDrvIF_O.IGenlockDrvIF_SetGenlockOffset(mIndex_UL, static_cast<uint32_t>(Value_i));
-  DBG_TRACE_IF(GENLOCK_TRACE_BIT, "ZEP", "FPGA_VPULSE_OFFSET_MM32=%d", Value_i);
+  DBG_INFO("FPGA_VPULSE_OFFSET_MM32=%d", Value_i);
   mpInfo_X->GenlockOffset_UL = Offset_UL;
   return DRV_STS_SUCCESS;
 }

@@ -8,7 +8,6 @@ using namespace OutBlackburst_NS;
 using namespace SkelDrvProtocol_NS;
 
 namespace {
-constexpr uint32_t BB_TRACE_BIT = 0x80;
 constexpr uint32_t BB_INFO_BIT = 0x40;
 
 const SDI_VIDEOSTD_CHARACTERISTICS &Row(int32_t Std_i) {
@@ -45,6 +44,7 @@ uint32_t COutBlackburstComponent::MtgSetup() {
 }
 
 uint32_t COutBlackburstComponent::Program() {
+  ZEP_HELPER;
   uint32_t Status_UL = MtgSetup();
   if (Status_UL != DRV_STS_SUCCESS) {
     ZEP_ERROR("%s fails (%08xh)", "MtgSetup", Status_UL);
@@ -59,9 +59,10 @@ uint32_t COutBlackburstComponent::Program() {
 }
 
 uint32_t COutBlackburstComponent::SetBlackburstOutputSrc(BLACKBURST_OUTPUT_SOURCE Source_E) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
-  DBG_TRACE_IF(BB_TRACE_BIT, "ZEP", "Set BB output src=%08xh", static_cast<uint32_t>(Source_E));
+  DBG_INFO("Set BB output src=%08xh", static_cast<uint32_t>(Source_E));
   uint32_t Status_UL = mOutBlackburstDrvIF_O.IOutBlackburstDrvIF_SetOutBlackburstClockSource(Source_E);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
@@ -87,9 +88,10 @@ uint32_t COutBlackburstComponent::GetBlackburstOutputSrc(BLACKBURST_OUTPUT_SOURC
 }
 
 uint32_t COutBlackburstComponent::SetBlackburstOutputVidStd(SDI_VIDEOSTD Std_E) {
+  ZEP_OPERATION;
   if (mpInfo_X == nullptr)
     return DRV_STS_BAD_STATE;
-  DBG_TRACE_IF(BB_TRACE_BIT, "ZEP", "Set Blackburst output video standard=%08xh", static_cast<uint32_t>(Std_E));
+  DBG_INFO("Set Blackburst output video standard=%08xh", static_cast<uint32_t>(Std_E));
   if (!IsValidOutputStd(Std_E)) {
     ZEP_ERROR("%s must correspond to a valid video standard (value=%08xh)", "VidStd_E", static_cast<uint32_t>(Std_E));
     return DRV_STS_BAD_ARG;

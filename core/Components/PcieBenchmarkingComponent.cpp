@@ -57,9 +57,10 @@ CPcieBenchmarkingComponent::CPcieBenchmarkingComponent(CBoard &Board_X)
   mLock_X.Open(1);
 }
 
-CPcieBenchmarkingComponent::~CPcieBenchmarkingComponent() { StopAllThreads(); }
+CPcieBenchmarkingComponent::~CPcieBenchmarkingComponent() { ZEP_OPERATION; StopAllThreads(); }
 
 void CPcieBenchmarkingComponent::StopAllThreads() {
+  ZEP_HELPER;
   std::vector<void *> Handles;
   {
     std::lock_guard<std::mutex> Guard(mRecordsLock);
@@ -307,6 +308,7 @@ uint32_t CPcieBenchmarkingComponent::StartRecord(bool Bandwidth_B, void **ppHand
                                                 Allocate_T pAllocate, Release_T pRelease, uint32_t Direction_UL,
                                                 uint32_t RequiredRate_UL, int Blocking_i, uint32_t Passes_UL,
                                                 uint32_t TransfersPerPass_UL, Callback_T Callback, int OneShot_i) {
+  ZEP_HELPER;
   // A measure of nothing, or in no known direction, would read as a result.
   if (!Trelvane::enum_is_listed<_ZEP_PCIEBENCHMARK_DIRECTION>(Direction_UL)) {
     ZEP_ERROR("Invalid PCIe benchmark direction (%u)!", Direction_UL);
@@ -336,6 +338,7 @@ uint32_t CPcieBenchmarkingComponent::StartPcieBandwidthThread(void **ppHandle, u
                                                               int Blocking_i, uint32_t Passes_UL,
                                                               uint32_t TransfersPerPass_UL, Callback_T Callback,
                                                               int OneShot_i) {
+  ZEP_OPERATION;
   // The required rate is not used by bandwidth measures.
   return StartRecord(true, ppHandle, Size_UL, pAllocate, pRelease, Direction_UL, 0, Blocking_i, Passes_UL,
                      TransfersPerPass_UL, std::move(Callback), OneShot_i);
@@ -346,6 +349,7 @@ uint32_t CPcieBenchmarkingComponent::StartPcieBenchmarkThread(void **ppHandle, u
                                                               uint32_t RequiredRate_UL, int Blocking_i,
                                                               uint32_t Passes_UL, uint32_t TransfersPerPass_UL,
                                                               Callback_T Callback, int OneShot_i) {
+  ZEP_OPERATION;
   if (RequiredRate_UL == 0) {
     ZEP_ERROR("The reference frequency must not be 0!");
     return ZEPERR_BADARG;
@@ -417,6 +421,7 @@ uint32_t CPcieBenchmarkingComponent::StopAllPcieThread(const std::vector<void *>
 uint32_t CPcieBenchmarkingComponent::PcieBandwidth(uint32_t Direction_UL, uint32_t Size_UL, uint32_t Passes_UL,
                                                    uint32_t TransfersPerPass_UL, Allocate_T pAllocate,
                                                    Release_T pRelease, _ZEP_PCIE_BANDWIDTH_MEASURE *pMeasure_X) {
+  ZEP_OPERATION;
   if (DmaComponents().empty()) {
     ZEP_ERROR("No Standalone DMA component found on the board!");
     return ZEPERR_NOTFOUND;
@@ -450,6 +455,7 @@ uint32_t CPcieBenchmarkingComponent::PcieBenchmark(uint32_t Direction_UL, uint32
                                                    uint32_t Passes_UL, uint32_t TransfersPerPass_UL,
                                                    Allocate_T pAllocate, Release_T pRelease,
                                                    _ZEP_PCIE_BENCHMARK_MEASURE *pMeasure_X) {
+  ZEP_OPERATION;
   if (DmaComponents().empty()) {
     ZEP_ERROR("No Standalone DMA component found on the board!");
     return ZEPERR_NOTFOUND;
@@ -560,6 +566,7 @@ uint32_t CPcieBenchmarkingComponent::ValidateBoardUsage(const _ZEP_PCIE_BENCHMAR
                                                         _ZEP_PCIE_BENCHMARK_MEASURE *pRxResult_X,
                                                         _ZEP_PCIE_BENCHMARK_MEASURE *pTxResult_X,
                                                         void (*pProgress)(uint32_t)) {
+  ZEP_OPERATION;
   if (!pRxResult_X && !pTxResult_X) {
     ZEP_ERROR("Invalid user-allocated pointer!");
     return ZEPERR_INVALIDPOINTER;

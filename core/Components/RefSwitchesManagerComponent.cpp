@@ -28,6 +28,7 @@ CRefSwitchesManagerComponent::SWITCHES CRefSwitchesManagerComponent::Decide(cons
 }
 
 uint32_t CRefSwitchesManagerComponent::ReadInputs(INPUTS *pIn_X) {
+  ZEP_HELPER;
   CSdiBrdExt *pExt = dynamic_cast<CSdiBrdExt *>(mBoard_X.GetBrdExt(CSdiBrdExt::EXT_ID));
   if (!pExt || !pExt->GetSdiSharedInfo()) {
     ZEP_ERROR("No SDI extension on this board");
@@ -59,6 +60,7 @@ uint32_t CRefSwitchesManagerComponent::ReadInputs(INPUTS *pIn_X) {
 }
 
 uint32_t CRefSwitchesManagerComponent::Update() {
+  ZEP_OPERATION;
   INPUTS In_X{};
   uint32_t Error_UL = ReadInputs(&In_X);
   if (Error_UL != ZEPERR_NOERROR)

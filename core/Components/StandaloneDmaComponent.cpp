@@ -77,6 +77,7 @@ void CStandaloneDmaComponent::DeallocateDmaBuffer(IDMABuffer *pBuffer_X,
 uint32_t CStandaloneDmaComponent::RunPasses(IDMABuffer *pBuffer_X, uint32_t Size_UL, uint32_t DirectionWord_UL,
                                             void *pEvent, uint32_t ByteArgument_UL, uint32_t Passes_UL,
                                             uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X) {
+  ZEP_HELPER;
   DRVEVENT *pEvent_X = static_cast<DRVEVENT *>(pEvent);
   for (uint32_t Pass_UL = 0; Pass_UL < Passes_UL; ++Pass_UL) {
     // The completion event of the previous pass is still set: without the
@@ -118,6 +119,7 @@ uint32_t CStandaloneDmaComponent::StartDMA(uint32_t Size_UL, const AllocateCallb
                                            const ReleaseCallback &Release_X, uint32_t Direction_UL,
                                            int LockBoard_i, uint32_t ByteArgument_UL, uint32_t Passes_UL,
                                            uint32_t TransfersPerPass_UL, PCIE_TRANSFER_FREQUENCY *pFrequency_X) {
+  ZEP_OPERATION;
   if (TransfersPerPass_UL > MAX_TRANSFERS_PER_PASS) {
     ZEP_ERROR("Number of loop per passes must be smaller than or equal to 128!");
     return ZEPERR_BADARG;

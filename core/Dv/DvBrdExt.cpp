@@ -130,6 +130,7 @@ void CDvBrdExt::ResetStreamSharedSetup(uint32_t Type_UL, int) {
 
 template <typename T, typename Field>
 uint32_t CDvBrdExt::SetSetting(uint32_t Record_UL, Field FieldOf, T Value, bool InRange_B, int OffLine_i) {
+  ZEP_HELPER;
   uint32_t t = RecordType(Record_UL);
   if (!mpDvBrdExtSharedInfo_X || t >= NB_TYPES) {
     ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
@@ -215,30 +216,35 @@ DV_TIMING_SETTER(SetInterlaced, Interlaced, Value_UL <= 1)
 #undef DV_TIMING_SETTER
 
 uint32_t CDvBrdExt::SetPxlClk(uint32_t Record_UL, double Value_d) {
+  ZEP_OPERATION;
   return SetSetting(
       Record_UL, [](DVBRDEXT_SHAREDINFO &I, uint32_t t) -> double & { return I.pTiming_X[t].PxlClk_d; }, Value_d,
       Value_d >= 0.0 && Value_d <= 4294967295.0, 1);
 }
 
 uint32_t CDvBrdExt::SetDisableEdidAutoLoad(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   return SetSetting(
       Record_UL, [](DVBRDEXT_SHAREDINFO &I, uint32_t t) -> uint32_t & { return I.pDisableEDIDAutoLoad_B[t]; },
       Value_UL, Value_UL <= 1, 1);
 }
 
 uint32_t CDvBrdExt::SetCableBitSampling(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   return SetSetting(
       Record_UL, [](DVBRDEXT_SHAREDINFO &I, uint32_t t) -> uint32_t & { return I.pCableBitSampling_E[t]; },
       Value_UL, Value_UL <= DV_NO_SAMPLING, 1);
 }
 
 uint32_t CDvBrdExt::SetCurrentAudioFrameIndex(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   return SetSetting(
       Record_UL, [](DVBRDEXT_SHAREDINFO &I, uint32_t t) -> uint32_t & { return I.pCurrentAudioFrameIndex_UL[t]; },
       Value_UL, Value_UL <= DV_MAX_AUDIO_FRAME_INDEX, 0);
 }
 
 uint32_t CDvBrdExt::SetShift(uint32_t Record_UL, int32_t Value_i, bool Horizontal_B) {
+  ZEP_HELPER;
   uint32_t t = RecordType(Record_UL);
   if (!mpDvBrdExtSharedInfo_X || t >= NB_TYPES) {
     ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
@@ -266,8 +272,8 @@ uint32_t CDvBrdExt::SetShift(uint32_t Record_UL, int32_t Value_i, bool Horizonta
   return Error_UL;
 }
 
-uint32_t CDvBrdExt::SetHShift(uint32_t Record_UL, int32_t Value_i) { return SetShift(Record_UL, Value_i, true); }
-uint32_t CDvBrdExt::SetVShift(uint32_t Record_UL, int32_t Value_i) { return SetShift(Record_UL, Value_i, false); }
+uint32_t CDvBrdExt::SetHShift(uint32_t Record_UL, int32_t Value_i) { ZEP_OPERATION; return SetShift(Record_UL, Value_i, true); }
+uint32_t CDvBrdExt::SetVShift(uint32_t Record_UL, int32_t Value_i) { ZEP_OPERATION; return SetShift(Record_UL, Value_i, false); }
 
 uint32_t CDvBrdExt::SetColorSpace(uint32_t Record_UL, uint32_t ColorSpace_UL) {
   if (!mpDvBrd->DV_SupportHdmi() && !mpDvBrd->DV_SupportDisplayPort()) {
@@ -354,6 +360,7 @@ uint32_t CDvBrdExt::PresetHDMIStreamProperties(uint32_t Record_UL, uint32_t Stan
 template <typename T, typename Field>
 uint32_t CDvBrdExt::SetInfoRecord(uint32_t Record_UL, Field FieldOf, uint32_t *pSetByUser_B, const T &Value_X,
                                   uint32_t FirstCompared_UL) {
+  ZEP_HELPER;
   uint32_t t = RecordType(Record_UL);
   if (!mpDvBrdExtSharedInfo_X || t >= NB_TYPES) {
     ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);
@@ -576,7 +583,8 @@ uint32_t CDvBrdExt::DetectedRxMode(uint32_t Type_UL, uint32_t *pMode_UL) {
 }
 
 uint32_t CDvBrdExt::DetectDigitalInfo(uint32_t Type_UL, DV_RX_DETECTED_DIGITAL_INFO *pInfo_X) {
-  return AskRxLocked(ZEPERR_INCOHERENTLIBSTATE, [&, ZEP_REPORT_AS_CALLER](IRxDvBrd &Rx_X) -> uint32_t {
+  ZEP_OPERATION;
+  return AskRxLocked(ZEPERR_INCOHERENTLIBSTATE, [&](IRxDvBrd &Rx_X) -> uint32_t {
     int Rx_i = GetRxIdx(Type_UL);
     uint32_t Mode_UL = NONE;
     uint32_t Error_UL = Rx_X.DV_RxDetectMode(Rx_i, &Mode_UL);
@@ -702,6 +710,7 @@ uint32_t CDvBrdExt::GetSupportedRxChannelStatuses() {
 
 uint32_t CDvBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
                                       uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("StreamIndex=%08xh - Property_UL=%08xh - pValue_UL=%16ph", Record_UL, Property_UL,
             static_cast<void *>(pValue_UL));
   uint32_t Result_UL = Property_UL >= DV_PROPERTY_FIRST && Property_UL <= DV_PROPERTY_LAST
@@ -713,6 +722,7 @@ uint32_t CDvBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, 
 }
 
 uint32_t CDvBrdExt::CheckMode(uint32_t Type_UL) {
+  ZEP_HELPER;
   uint32_t Mode_UL = GetMode(Type_UL);
   if (DigitalMode(Mode_UL))
     return ZEPERR_NOERROR;
@@ -724,6 +734,7 @@ uint32_t CDvBrdExt::CheckMode(uint32_t Type_UL) {
 
 uint32_t CDvBrdExt::GetDvStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
                                         uint32_t *pValue_UL) {
+  ZEP_HELPER;
   uint32_t t = RecordType(Record_UL);
   if (!mpDvBrdExtSharedInfo_X || t >= NB_TYPES) {
     ZEP_ERROR("Invalid stream index (%08xh)", Record_UL);

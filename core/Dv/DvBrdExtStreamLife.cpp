@@ -232,6 +232,7 @@ uint32_t CDvBrdExt::GetColorEncoding(uint32_t Type_UL, uint32_t Mode_UL, const _
 }
 
 uint32_t CDvBrdExt::SendTxInfoFrames(uint32_t Type_UL, int Tx_i) {
+  ZEP_HELPER;
   ITxDvBrd *pTx = GetTxDvBrd();
   if (!pTx)
     return NoTxDvBrd(ZEP_REPORTED_FUNCTION);
@@ -254,6 +255,7 @@ uint32_t CDvBrdExt::SendTxInfoFrames(uint32_t Type_UL, int Tx_i) {
 }
 
 uint32_t CDvBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t ValueA_UL, uint32_t ValueB_UL) {
+  ZEP_OPERATION;
   uint32_t t = RecordType(Record_UL);
   if (!mpDvBrdExtSharedInfo_X || t >= NB_TYPES)
     return ZEPERR_BADARG;
@@ -278,6 +280,7 @@ uint32_t CDvBrdExt::OnFirstInitStream(uint32_t Record_UL, uint32_t ValueA_UL, ui
 }
 
 uint32_t CDvBrdExt::StartRx(uint32_t Type_UL, int Rx_i) {
+  ZEP_HELPER;
   IRxDvBrd *pRx = GetRxDvBrd();
   if (!pRx)
     return NoRxDvBrd(ZEP_REPORTED_FUNCTION);
@@ -311,6 +314,7 @@ uint32_t CDvBrdExt::StartRx(uint32_t Type_UL, int Rx_i) {
 }
 
 uint32_t CDvBrdExt::StartTx(uint32_t Record_UL, int Tx_i) {
+  ZEP_HELPER;
   uint32_t Type_UL = RecordType(Record_UL);
   ITxDvBrd *pTx = GetTxDvBrd();
   if (!pTx)
@@ -349,6 +353,7 @@ uint32_t CDvBrdExt::StartTx(uint32_t Record_UL, int Tx_i) {
 }
 
 uint32_t CDvBrdExt::OnFirstStartStream(uint32_t Record_UL) {
+  ZEP_OPERATION;
   uint32_t t = RecordType(Record_UL);
   if (!mpDvBrdExtSharedInfo_X || t >= NB_TYPES)
     return ZEPERR_BADARG;

@@ -27,6 +27,7 @@ template <typename Record>
 uint32_t ReadAudioRecord(CDvSlot *pSlot, bool Tx_B, Record *pRecord_X,
                          uint32_t (CDvBrdExt::*Stored)(uint32_t, Record *),
                          uint32_t (IDvBrd::*Read)(CDvSlot *, uint32_t *, uint32_t *)) {
+  ZEP_HELPER;
   static_assert(sizeof(Record) >= 2 * sizeof(uint32_t), "two words of the board");
   if (!pRecord_X) {
     ZEP_ERROR("Invalid slot HDMI audio infoFrame pointer received");
@@ -182,10 +183,12 @@ uint32_t CDvSlot::GetSlotDvAudioType(uint32_t *pType_UL) {
 }
 
 uint32_t CDvSlot::GetSlotDvAudioAESSts(_ZEP_DV_AUDIO_AES_STS *pStatus_X) {
+  ZEP_OPERATION;
   return ReadAudioRecord(this, IsTx(), pStatus_X, &CDvBrdExt::GetAudioAesStatus, &IDvBrd::DV_GetAudioChannelSts);
 }
 
 uint32_t CDvSlot::GetSlotDvAudioInfoFrame(_ZEP_DV_AUDIO_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   return ReadAudioRecord(this, IsTx(), pInfoFrame_X, &CDvBrdExt::GetAudioInfoFrame, &IDvBrd::DV_GetAudioInfoFrame);
 }
 

@@ -203,6 +203,7 @@ uint32_t CDvStream::SetAudioInfo(const _ZEP_DV_AUDIO_INFOFRAME *pInfoFrame_X, co
 // ---- Properties -------------------------------------------------------------------------
 
 uint32_t CDvStream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
   uint32_t Result_UL = SetDvStreamProperty(Property_UL, Value_UL);
   DBG_EXIT("Return_E=%08xh", Result_UL);
@@ -210,6 +211,7 @@ uint32_t CDvStream::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
 }
 
 uint32_t CDvStream::SetDvStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_HELPER;
   CDvBrdExt *pExt = GetDvBrdExt();
   uint32_t r = GetStrmIdx();
   bool Rx_B = GetRxIdx(GetStreamType()) != -1;

@@ -144,6 +144,7 @@ int CFwUpgrade::CheckFwCompatibility(const uint8_t *pData_UB, uint32_t Size_UL) 
 
 uint32_t CFwUpgrade::FirmwareUpgrade(uint8_t *pData_UB, uint32_t DataSize_UL,
                                      void (*pCompletionCallback)(unsigned int)) {
+  ZEP_OPERATION;
   DBG_ENTER("DataSize_UL=%u", DataSize_UL);
   // The whole image (size, header, integrity value) is checked before
   // anything is erased.
@@ -168,6 +169,7 @@ uint32_t CFwUpgrade::FirmwareUpgrade(uint8_t *pData_UB, uint32_t DataSize_UL,
 }
 
 uint32_t CFwUpgrade::AfterUpgrade(uint32_t Type_UL) {
+  ZEP_HELPER;
   CSkelDrvIF *pDrvIF = mBoard_X.GetDrvIF(63);
   if (!pDrvIF)
     return ZEPERR_NOTINITIALIZED;

@@ -69,10 +69,11 @@ std::unique_ptr<CGatewayDrvIF_NS::CGatewayDrvIF> CGateway::CreateDrvIF() {
 }
 
 uint32_t CGateway::Open(uint32_t GatewayIndex_UL, int, uint32_t *pRefCount_UL, int Force_i) {
+  ZEP_OPERATION;
   DBG_ENTER("GatewayIndex_UL=%u", GatewayIndex_UL);
   mGatewayIndex_UL = GatewayIndex_UL;
   uint32_t Error_UL = ZEPERR_NOERROR;
-  auto Fail = [&, ZEP_REPORT_AS_CALLER](uint32_t Code_UL) {
+  auto Fail = [&](uint32_t Code_UL) {
     Close();
     DBG_EXIT("Error_UL=%u", Code_UL);
     return Code_UL;
@@ -141,6 +142,7 @@ uint32_t CGateway::Open(uint32_t GatewayIndex_UL, int, uint32_t *pRefCount_UL, i
 }
 
 uint32_t CGateway::CheckFirstReference(int Force_i) {
+  ZEP_HELPER;
   uint32_t Disabled_UL = 0;
   if (Force_i || (mpDrvIF_X->DriverProperty_GetValue(DRVPROP_COMPONENT_REGISTER_KEY, &Disabled_UL) ==
                       DRV_STS_SUCCESS &&
@@ -195,6 +197,7 @@ uint32_t CGateway::Close() {
 }
 
 CGateway::Mutex_T *CGateway::GeneralMutex() {
+  ZEP_HELPER;
   auto It = mMutexes_X.find(GATEWAY_MUTEX_GENERAL);
   if (It != mMutexes_X.end())
     return It->second.get();
@@ -203,6 +206,7 @@ CGateway::Mutex_T *CGateway::GeneralMutex() {
 }
 
 uint32_t CGateway::Lock() {
+  ZEP_OPERATION;
   Mutex_T *pMutex_X = GeneralMutex();
   if (!pMutex_X)
     return ZEPERR_FATALERROR;
@@ -210,6 +214,7 @@ uint32_t CGateway::Lock() {
 }
 
 uint32_t CGateway::Unlock() {
+  ZEP_OPERATION;
   Mutex_T *pMutex_X = GeneralMutex();
   return pMutex_X ? pMutex_X->ReleaseMutex() : static_cast<uint32_t>(ZEPERR_FATALERROR);
 }
@@ -312,6 +317,7 @@ uint32_t CGateway::GetGatewayFirmwareInfo(uint32_t Type_UL, uint32_t *pVersion_U
 }
 
 uint32_t CGateway::ComponentBit(uint32_t Property_UL, uint32_t Type_UL) {
+  ZEP_HELPER;
   if (!mpDrvIF_X)
     return 0;
   if (Type_UL >= NB_GATEWAY_FIRMWARE_TYPES) {
@@ -325,10 +331,12 @@ uint32_t CGateway::ComponentBit(uint32_t Property_UL, uint32_t Type_UL) {
 }
 
 uint32_t CGateway::GetDeviceComponentNeedRestartStatus(uint32_t Type_UL) {
+  ZEP_OPERATION;
   return ComponentBit(DRVPROP_COMPONENT_NEED_RESTART, Type_UL);
 }
 
 uint32_t CGateway::GetDeviceComponentNeedShutdownStatus(uint32_t Type_UL) {
+  ZEP_OPERATION;
   return ComponentBit(DRVPROP_COMPONENT_NEED_SHUTDOWN, Type_UL);
 }
 
@@ -412,6 +420,7 @@ int CGateway::CheckFwCompatibility(const uint8_t *pData_UB, uint32_t Size_UL) {
 }
 
 uint32_t CGateway::FirmwareUpgrade(uint8_t *pData_UB, uint32_t DataSize_UL, void (*pCompletionCallback)(unsigned int)) {
+  ZEP_OPERATION;
   DBG_ENTER("DataSize_UL=%u", DataSize_UL);
   FwUpgradeCallbackWrapper Wrapper_X(pCompletionCallback);
   TSpecificNotifyProgressFunctor<FwUpgradeCallbackWrapper> Progress_X(
@@ -439,6 +448,7 @@ uint32_t CGateway::FirmwareUpgrade(uint8_t *pData_UB, uint32_t DataSize_UL, void
 }
 
 uint32_t CGateway::UpgradeSwitch(uint8_t *pData_UB, uint32_t Type_UL, INotifyProgressFunctor *pProgress_X) {
+  ZEP_HELPER;
   const bool Firmware_B = Type_UL == GW_FW_SWITCH;
   const FwImageHeader Header_X = FwImageHeader::Read(pData_UB);
   MRPC *pMrpc_X = mpDrvIF_X->GetMrpc();
@@ -470,6 +480,7 @@ uint32_t CGateway::UpgradeSwitch(uint8_t *pData_UB, uint32_t Type_UL, INotifyPro
 }
 
 uint32_t CGateway::UpgradeMicrocontrollers(uint8_t *pData_UB, INotifyProgressFunctor *pProgress_X) {
+  ZEP_HELPER;
   const FwImageHeader Header_X = FwImageHeader::Read(pData_UB);
   uint32_t NbUc_UL = 1;
   if (mpDrvIF_X->DriverProperty_GetValue(GWPROP_NB_UC, &NbUc_UL) != DRV_STS_SUCCESS)

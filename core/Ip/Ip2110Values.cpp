@@ -20,6 +20,7 @@ constexpr uint32_t MAX_ENABLE = 254;
 // ---- Setters ------------------------------------------------------------------------------------
 
 uint32_t CIp2110BrdExt::SetTypeValue(uint32_t Record_UL, uint32_t *pField_UL, uint32_t Value_UL, uint32_t Max_UL) {
+  ZEP_HELPER;
   const uint32_t t = RecordType(Record_UL);
   if (t >= IP_NB_CHANNELS || mpIpStreamBrdExtSharedInfo_X == nullptr)
     return ZEPERR_BADARG;
@@ -40,6 +41,7 @@ uint32_t CIp2110BrdExt::SetTypeValue(uint32_t Record_UL, uint32_t *pField_UL, ui
 
 uint32_t CIp2110BrdExt::SetPortValue(uint32_t Record_UL, PortField Field, uint32_t Value_UL, uint32_t Max_UL,
                                      uint8_t Port_UB, int Enable_i, int OffLine_i, PUSH Push_E, int Apply_i) {
+  ZEP_HELPER;
   const uint32_t t = RecordType(Record_UL);
   if (t >= IP_NB_CHANNELS || Port_UB >= IP_NB_PORTS || mpIpStreamBrdExtSharedInfo_X == nullptr)
     return ZEPERR_BADARG;
@@ -79,6 +81,7 @@ uint32_t CIp2110BrdExt::SetPortValue(uint32_t Record_UL, PortField Field, uint32
 
 #define ZEP_TYPE_SETTER(Name, Field, Max)                                                                     \
   uint32_t CIp2110BrdExt::Name(uint32_t Record_UL, uint32_t Value_UL) {                                      \
+    ZEP_OPERATION;                                                                                           \
     return mpIpStreamBrdExtSharedInfo_X ? SetTypeValue(Record_UL, mpIpStreamBrdExtSharedInfo_X->Field, Value_UL, Max) \
                                         : uint32_t(ZEPERR_BADARG);                                           \
   }
@@ -96,6 +99,7 @@ ZEP_TYPE_SETTER(SetAudioPacketTime, pAudioPacketTime_E, 1)
 #define ZEP_PORT_SETTER(Name, Field, Max, Push, Apply)                                                        \
   uint32_t CIp2110BrdExt::Name(uint32_t Record_UL, uint32_t Value_UL, uint8_t Port_UB, int Enable_i,         \
                                int OffLine_i) {                                                             \
+    ZEP_OPERATION;                                                                                           \
     return mpIpStreamBrdExtSharedInfo_X ? SetPortValue(Record_UL, mpIpStreamBrdExtSharedInfo_X->Field, Value_UL, Max, \
                                                        Port_UB, Enable_i, OffLine_i, Push, Apply)            \
                                         : uint32_t(ZEPERR_BADARG);                                           \
@@ -126,6 +130,7 @@ ZEP_PORT_SETTER(IP_SetEthernetPortEnable, pEthernetPortEnable_B, MAX_ENABLE, PUS
 
 uint32_t CIp2110BrdExt::GetTypeValue(uint32_t StreamType_UL, const uint32_t *pField_UL, uint32_t Default_UL,
                                      uint32_t *pValue_UL) {
+  ZEP_HELPER;
   if (pValue_UL == nullptr)
     return ZEPERR_NOERROR;
   if (StreamType_UL >= IP_NB_CHANNELS || pField_UL == nullptr) {
@@ -138,6 +143,7 @@ uint32_t CIp2110BrdExt::GetTypeValue(uint32_t StreamType_UL, const uint32_t *pFi
 }
 
 uint32_t CIp2110BrdExt::GetPortValue(uint32_t StreamType_UL, PortField Field, uint8_t Port_UB, uint32_t *pValue_UL) {
+  ZEP_HELPER;
   if (pValue_UL == nullptr)
     return ZEPERR_NOERROR;
   // A port other than 0 or 1 would read another field's entries.
@@ -152,6 +158,7 @@ uint32_t CIp2110BrdExt::GetPortValue(uint32_t StreamType_UL, PortField Field, ui
 
 #define ZEP_TYPE_GETTER(Name, Field, Default)                                                              \
   uint32_t CIp2110BrdExt::Name(uint32_t StreamType_UL, uint32_t *pValue_UL) {                             \
+    ZEP_OPERATION;                                                                                         \
     return GetTypeValue(StreamType_UL, mpIpStreamBrdExtSharedInfo_X ? mpIpStreamBrdExtSharedInfo_X->Field : nullptr, \
                         Default, pValue_UL);                                                               \
   }                                                                                                        \
@@ -172,6 +179,7 @@ ZEP_TYPE_GETTER(GetAudioPacketTime, pAudioPacketTime_E, NB_ZEP_ST2110_30_PACKET_
 
 #define ZEP_PORT_GETTER(Name, Field)                                                                        \
   uint32_t CIp2110BrdExt::Name(uint32_t StreamType_UL, uint32_t *pValue_UL, uint8_t Port_UB) {            \
+    ZEP_OPERATION;                                                                                         \
     return GetPortValue(StreamType_UL, mpIpStreamBrdExtSharedInfo_X ? mpIpStreamBrdExtSharedInfo_X->Field : nullptr, \
                         Port_UB, pValue_UL);                                                               \
   }                                                                                                        \
@@ -205,6 +213,7 @@ ZEP_PORT_GETTER(IP_GetEthernetPortEnable, pEthernetPortEnable_B)
 
 uint32_t CIp2110BrdExt::Detected(uint32_t StreamType_UL, uint32_t *pValue_UL, uint32_t Default_UL,
                                  uint32_t (*Extract)(IP_2110_RXCHANNEL_STS), bool (*Valid)(IP_2110_RXCHANNEL_STS)) {
+  ZEP_HELPER;
   if (Extract == nullptr)
     return ZEPERR_BADARG;
   if (pValue_UL != nullptr)
@@ -226,31 +235,39 @@ uint32_t CIp2110BrdExt::Detected(uint32_t StreamType_UL, uint32_t *pValue_UL, ui
 }
 
 uint32_t CIp2110BrdExt::DetectedRxVidStd(uint32_t t, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return Detected(t, pValue_UL, NB_ZEP_ST2110_20_VIDEO_STANDARD, ChannelStatus_ExtractVideoStandard,
                   ChannelStatus_IsValidVideo);
 }
 uint32_t CIp2110BrdExt::DetectedRxSampling(uint32_t t, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return Detected(t, pValue_UL, NB_ZEP_ST2110_20_SAMPLING, ChannelStatus_ExtractVideoSampling,
                   ChannelStatus_IsValidVideo);
 }
 uint32_t CIp2110BrdExt::DetectedRxDepth(uint32_t t, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return Detected(t, pValue_UL, NB_ZEP_ST2110_20_DEPTH, ChannelStatus_ExtractVideoDepth, ChannelStatus_IsValidVideo);
 }
 uint32_t CIp2110BrdExt::DetectedRxTROffset(uint32_t t, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return Detected(t, pValue_UL, 0, ChannelStatus_ExtractTROffset, nullptr);
 }
 uint32_t CIp2110BrdExt::DetectedRxAudioNbChannels(uint32_t t, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return Detected(t, pValue_UL, 0, ChannelStatus_ExtractAudioNbChannels, ChannelStatus_IsValidAudio);
 }
 uint32_t CIp2110BrdExt::DetectedRxAudioFormat(uint32_t t, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return Detected(t, pValue_UL, NB_ZEP_ST2110_30_FORMAT, ChannelStatus_ExtractAudioFormat,
                   ChannelStatus_IsValidAudio);
 }
 uint32_t CIp2110BrdExt::DetectedRxAudioSampling(uint32_t t, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return Detected(t, pValue_UL, NB_ZEP_ST2110_30_SAMPLING_RATE, ChannelStatus_ExtractAudioSampling,
                   ChannelStatus_IsValidAudio);
 }
 uint32_t CIp2110BrdExt::DetectedRxAudioPacketTime(uint32_t t, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return Detected(t, pValue_UL, NB_ZEP_ST2110_30_PACKET_TIME, ChannelStatus_ExtractAudioPacketTime,
                   ChannelStatus_IsValidAudio);
 }

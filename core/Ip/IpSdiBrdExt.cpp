@@ -201,6 +201,7 @@ uint32_t CIpSdiBrdExt::SetTXChannelFECBlockAligned(uint32_t Record_UL, int Value
 }
 
 uint32_t CIpSdiBrdExt::SetTXChannelFECColumnSize(uint32_t Record_UL, uint8_t Value_UB) {
+  ZEP_OPERATION;
   if (Value_UB == 0) {
     ZEP_ERROR_AS("IpSdiBrdExt", "Invalid FEC column size, the size must be >=1");
     return ZEPERR_BADARG;
@@ -209,6 +210,7 @@ uint32_t CIpSdiBrdExt::SetTXChannelFECColumnSize(uint32_t Record_UL, uint8_t Val
 }
 
 uint32_t CIpSdiBrdExt::SetTXChannelFECRowSize(uint32_t Record_UL, uint8_t Value_UB) {
+  ZEP_OPERATION;
   if (Value_UB < MIN_FEC_ROWS) {
     ZEP_ERROR_AS("IpSdiBrdExt", "Invalid FEC row size, the size must be >=4");
     return ZEPERR_BADARG;

@@ -126,6 +126,7 @@ uint32_t CIpStreamBrdManager::SetBoardProperty(uint32_t Property_UL, uint32_t Va
 }
 
 uint32_t CIpStreamBrdManager::GetBoardProperty(uint32_t Property_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph", Property_UL, static_cast<void *>(pValue_UL));
   uint32_t Result_UL = ZEPERR_NOTFOUND;
   auto IsVideoRow = [Property_UL](uint32_t (*Map)(uint32_t)) {
@@ -608,6 +609,7 @@ uint32_t CIpStreamBrdManager::IP_SetTXChannelMACDst_MSW(uint32_t Record_UL, int 
 }
 
 uint32_t CIpStreamBrdManager::ArpWait(uint32_t StreamType_UL, uint32_t Port_UL) {
+  ZEP_HELPER;
   IIpBrd *pBrd = GetIpBrd();
   IIpWaitClock &Clock = pBrd->IP_GetWaitClock();
   const uint64_t Start_ULL = Clock.NowMs();
@@ -636,6 +638,7 @@ uint32_t CIpStreamBrdManager::ArpWait(uint32_t StreamType_UL, uint32_t Port_UL) 
 }
 
 uint32_t CIpStreamBrdManager::IP_SetTXChannelIPDst(uint32_t Record_UL, int PortFlag_i, uint32_t Value_UL) {
+  ZEP_OPERATION;
   const uint32_t p = TxPort(PortFlag_i);
   return UnderStreamLock(Record_UL, [&](uint32_t t) {
     mpInfo_X->pIpDst_UL[p][t] = Value_UL;

@@ -34,6 +34,7 @@ uint32_t PathDelay(const IP_CONFIG_STATUS &Status_X) {
 
 uint32_t CIpStreamBrdManager::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int,
                                                 uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("StreamIndex=%08xh - Property_UL=%08xh - pValue_UL=%16ph", Record_UL, Property_UL,
             static_cast<void *>(pValue_UL));
   IIpBrd *pBrd = GetIpBrd();

@@ -33,6 +33,7 @@ template <class Setter> uint32_t CIpStreamPropertyManager::OffLine(Setter Set) {
 }
 
 uint32_t CIpStreamPropertyManager::SetStreamProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
   const uint32_t Idx_UL = mStream.GetStrmIdx();
   const bool Rx_B = GetRxIdx(mStream.GetStreamType()) != -1;

@@ -102,6 +102,7 @@ private:
 // ---- Dispatch ----------------------------------------------------------------------------------
 
 uint32_t CKeyerBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
   uint32_t Result_UL = SetBoardPropertyLocked(Property_UL, Value_UL);
   DBG_EXIT("Return_E=%08xh", Result_UL);
@@ -109,6 +110,7 @@ uint32_t CKeyerBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL)
 }
 
 uint32_t CKeyerBrdExt::SetBoardPropertyLocked(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_HELPER;
   if (Property_UL < FIRST_PROPERTY || Property_UL >= FIRST_PROPERTY + NB_PROPERTIES) {
     ZEP_ERROR("Invalid property index");
     return ZEPERR_INVALIDPROPERTY;
@@ -169,6 +171,7 @@ uint32_t CKeyerBrdExt::SetBoardPropertyLocked(uint32_t Property_UL, uint32_t Val
 }
 
 uint32_t CKeyerBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - pValue_UL=%16ph - AllowSignalDetection_B=%d", Property_UL,
             static_cast<void *>(pValue_UL), AllowSignalDetection_B);
   uint32_t Result_UL = GetBoardPropertyValue(Property_UL, pValue_UL);
@@ -177,6 +180,7 @@ uint32_t CKeyerBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDet
 }
 
 uint32_t CKeyerBrdExt::GetBoardPropertyValue(uint32_t Property_UL, uint32_t *pValue_UL) {
+  ZEP_HELPER;
   if (Property_UL < FIRST_PROPERTY || Property_UL >= FIRST_PROPERTY + NB_PROPERTIES) {
     ZEP_ERROR("Invalid property index");
     return ZEPERR_INVALIDPROPERTY;
@@ -275,6 +279,7 @@ uint32_t CKeyerBrdExt::GetBoardCapability(uint32_t Capability_UL, uint32_t *pVal
 // ---- Setters -----------------------------------------------------------------------------------
 
 bool CKeyerBrdExt::CheckKeyer(uint32_t Keyer_UL) {
+  ZEP_HELPER;
   CKeyerBrd *pKeyer = GetKeyerBrd();
   if (pKeyer && mpKeyerBrdExtSharedInfo_X && Keyer_UL < pKeyer->KEYER_NumberOfKeyer() && Keyer_UL < KEYER_NB_MODULES)
     return true;
@@ -301,6 +306,7 @@ bool CKeyerBrdExt::ValidateKeyerOutput(const KeyerOutputMux &Output_X) {
   } while (0)
 
 uint32_t CKeyerBrdExt::SetKeyerEnable(int Enable_i, uint32_t n) {
+  ZEP_OPERATION;
   DBG_ENTER("Enable_B=%d - KeyerIdx_UL=%u", Enable_i, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
@@ -316,6 +322,7 @@ uint32_t CKeyerBrdExt::SetKeyerEnable(int Enable_i, uint32_t n) {
 }
 
 uint32_t CKeyerBrdExt::SetInputSrc(uint32_t Input_E, uint32_t Source_E, uint32_t n) {
+  ZEP_OPERATION;
   DBG_ENTER("Input_E=%u - Source_E=%u - KeyerIdx_UL=%u", Input_E, Source_E, n);
   if (!CheckKeyer(n))
     KEYER_SETTER_RETURN(ZEPERR_INVALIDPROPERTY);
@@ -371,6 +378,7 @@ uint32_t CKeyerBrdExt::SetTxOutput(int Tx_i, uint32_t DataType_E, uint32_t Sourc
 }
 
 uint32_t CKeyerBrdExt::SetBlendingType(uint32_t Type_E, uint32_t n) {
+  ZEP_OPERATION;
   DBG_ENTER("BlendingType_E=%u - KeyerIdx_UL=%u", Type_E, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
@@ -388,6 +396,7 @@ uint32_t CKeyerBrdExt::SetBlendingType(uint32_t Type_E, uint32_t n) {
 }
 
 uint32_t CKeyerBrdExt::SetAlphaClip(uint32_t Min_UL, uint32_t Max_UL, uint32_t n) {
+  ZEP_OPERATION;
   DBG_ENTER("Min_UL=%u - Max_UL=%u - KeyerIdx_UL=%u", Min_UL, Max_UL, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
@@ -406,6 +415,7 @@ uint32_t CKeyerBrdExt::SetAlphaClip(uint32_t Min_UL, uint32_t Max_UL, uint32_t n
 
 uint32_t CKeyerBrdExt::SetOutputClipRange(uint32_t LumaMin_UL, uint32_t LumaMax_UL, uint32_t ChromaMin_UL,
                                           uint32_t ChromaMax_UL, uint32_t n) {
+  ZEP_OPERATION;
   DBG_ENTER("LumaMin_UL=%u - LumaMax_UL=%u - ChromaMin_UL=%u - ChromaMax_UL=%u - KeyerIdx_UL=%u", LumaMin_UL,
             LumaMax_UL, ChromaMin_UL, ChromaMax_UL, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
@@ -427,6 +437,7 @@ uint32_t CKeyerBrdExt::SetOutputClipRange(uint32_t LumaMin_UL, uint32_t LumaMax_
 }
 
 uint32_t CKeyerBrdExt::SetAlphaBlendFactor(uint32_t Factor_UL, uint32_t n) {
+  ZEP_OPERATION;
   DBG_ENTER("Factor_UL=%u - KeyerIdx_UL=%u", Factor_UL, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
@@ -442,6 +453,7 @@ uint32_t CKeyerBrdExt::SetAlphaBlendFactor(uint32_t Factor_UL, uint32_t n) {
 }
 
 uint32_t CKeyerBrdExt::EnableKcompressor(int Enable_i, uint32_t n) {
+  ZEP_OPERATION;
   DBG_ENTER("Enable_B=%d - KeyerIdx_UL=%u", Enable_i, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
@@ -466,6 +478,7 @@ uint32_t CKeyerBrdExt::EnableKcompressor(int Enable_i, uint32_t n) {
 }
 
 uint32_t CKeyerBrdExt::SetInvertKey(int Invert_i, uint32_t n) {
+  ZEP_OPERATION;
   DBG_ENTER("Invert_B=%d - KeyerIdx_UL=%u", Invert_i, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())
@@ -518,6 +531,7 @@ uint32_t CKeyerBrdExt::SetTxANCPriority(int Tx_i, uint32_t Priority_E) {
 }
 
 uint32_t CKeyerBrdExt::SetInputFallback(int Enable_i, uint32_t n) {
+  ZEP_OPERATION;
   DBG_ENTER("Enable_B=%d - KeyerIdx_UL=%u", Enable_i, n);
   CBoardLockHolder Lock(GetBoard(), CheckKeyer(n));
   if (Lock.Error())

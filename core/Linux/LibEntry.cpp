@@ -14,7 +14,7 @@ unsigned int GL_TestWord_UL = 0;
 
 #define ENTRY_TRACE(Format, ...)                                                                                      \
   do {                                                                                                                \
-    if (GL_DbgMask_UL & DBG_MASK_DEBUG)                                                                               \
+    if (ZEP_DBG_ON(DBG_MASK_DEBUG))                                                                                   \
       ::Trelvane::Dbg::TraceLine("ZEP", __func__, "Entrypoint", __LINE__, Format, ##__VA_ARGS__);                    \
   } while (0)
 

@@ -206,6 +206,7 @@ uint32_t CBrdSdiSlot::ResetSlot(uint32_t Subframe_UL) {
 // ---- CRC line errors and audio progress ---------------------------------------------------
 
 uint32_t CBrdSdiSlot::GetSlotNbCrcLineErrors(uint32_t *pCount_UL) {
+  ZEP_OPERATION;
   if (!pCount_UL)
     return ZEPERR_INVALIDPOINTER;
   uint32_t Index_UL = 0;
@@ -222,6 +223,7 @@ uint32_t CBrdSdiSlot::GetSlotNbCrcLineErrors(uint32_t *pCount_UL) {
 
 uint32_t CBrdSdiSlot::InfoNbCrcLineErrors(const SkelDrvProtocol_NS::_BUFFER_INFO &Info_X, uint32_t Index_UL,
                                           uint32_t *pCount_UL) {
+  ZEP_HELPER;
   // Word 115 of the record is the first word the driver's board object
   // fills: the counter index counts from there.
   constexpr uint32_t FIRST_CRC_WORD = 115;

@@ -157,6 +157,7 @@ bool CBrdSdiSlot::WorkOutValidSampleType(uint32_t SampleType_UL, uint32_t Type_U
 // follows from the settings alone (valid sample types, the standard's rows,
 // the link split) is kept for as long as the settings stay the same.
 uint32_t CBrdSdiSlot::AncCheck(int Line, ZEP_SAMPLETYPE *pSampleType) {
+  ZEP_OPERATION;
   if (!pSampleType)
     return ZEPERR_INVALIDPOINTER;
   ANC_CHECK_MEMO &Memo_X = mAncCheckMemo_X;

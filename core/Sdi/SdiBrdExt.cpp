@@ -122,6 +122,7 @@ void CSdiBrdExt::ResetVbiCapturedLineConfig(uint32_t Type_UL, uint32_t Count_UL)
 // ---- Accessors ------------------------------------------------------------------------------
 
 uint32_t CSdiBrdExt::TypeWord(TypeArray Array, uint32_t Type_UL, uint32_t Bad_UL) {
+  ZEP_HELPER;
   if (Type_UL >= SDIBRDEXT_NB_STREAM_TYPES) {
     ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
     return Bad_UL;
@@ -131,7 +132,7 @@ uint32_t CSdiBrdExt::TypeWord(TypeArray Array, uint32_t Type_UL, uint32_t Bad_UL
   return (mpSdiBrdExtSharedInfo_X->*Array)[Type_UL];
 }
 
-uint32_t CSdiBrdExt::GetVidStdProperty(uint32_t Type_UL) { return TypeWord(&SDIBRDEXT_SHAREDINFO::pVideoStd_E, Type_UL); }
+uint32_t CSdiBrdExt::GetVidStdProperty(uint32_t Type_UL) { ZEP_OPERATION; return TypeWord(&SDIBRDEXT_SHAREDINFO::pVideoStd_E, Type_UL); }
 
 uint32_t CSdiBrdExt::GetVidStd(uint32_t Type_UL) {
   uint32_t Std_UL = GetVidStdProperty(Type_UL);
@@ -140,30 +141,36 @@ uint32_t CSdiBrdExt::GetVidStd(uint32_t Type_UL) {
   return Std_UL;
 }
 
-uint32_t CSdiBrdExt::GetGnlk(uint32_t Type_UL) { return TypeWord(&SDIBRDEXT_SHAREDINFO::pGenlock_B, Type_UL); }
-uint32_t CSdiBrdExt::GetComputeCrc(uint32_t Type_UL) { return TypeWord(&SDIBRDEXT_SHAREDINFO::pComputeCrc_B, Type_UL); }
-uint32_t CSdiBrdExt::GetVBI10Bits(uint32_t Type_UL) { return TypeWord(&SDIBRDEXT_SHAREDINFO::pVBI10Bits_B, Type_UL); }
+uint32_t CSdiBrdExt::GetGnlk(uint32_t Type_UL) { ZEP_OPERATION; return TypeWord(&SDIBRDEXT_SHAREDINFO::pGenlock_B, Type_UL); }
+uint32_t CSdiBrdExt::GetComputeCrc(uint32_t Type_UL) { ZEP_OPERATION; return TypeWord(&SDIBRDEXT_SHAREDINFO::pComputeCrc_B, Type_UL); }
+uint32_t CSdiBrdExt::GetVBI10Bits(uint32_t Type_UL) { ZEP_OPERATION; return TypeWord(&SDIBRDEXT_SHAREDINFO::pVBI10Bits_B, Type_UL); }
 uint32_t CSdiBrdExt::GetCheckCrcSwitchingLine(uint32_t Type_UL) {
+  ZEP_OPERATION;
   return TypeWord(&SDIBRDEXT_SHAREDINFO::pCheckCrcSwitchingLine_B, Type_UL);
 }
-uint32_t CSdiBrdExt::GetTxOffset(uint32_t Type_UL) { return TypeWord(&SDIBRDEXT_SHAREDINFO::pTxOffset_UL, Type_UL); }
+uint32_t CSdiBrdExt::GetTxOffset(uint32_t Type_UL) { ZEP_OPERATION; return TypeWord(&SDIBRDEXT_SHAREDINFO::pTxOffset_UL, Type_UL); }
 uint32_t CSdiBrdExt::GetTransferCharacteristics(uint32_t Type_UL) {
+  ZEP_OPERATION;
   return TypeWord(&SDIBRDEXT_SHAREDINFO::pTransChara_E, Type_UL);
 }
-uint32_t CSdiBrdExt::GetColorimetry(uint32_t Type_UL) { return TypeWord(&SDIBRDEXT_SHAREDINFO::pColorimetry_E, Type_UL); }
+uint32_t CSdiBrdExt::GetColorimetry(uint32_t Type_UL) { ZEP_OPERATION; return TypeWord(&SDIBRDEXT_SHAREDINFO::pColorimetry_E, Type_UL); }
 uint32_t CSdiBrdExt::GetSignalPacking(uint32_t Type_UL) {
+  ZEP_OPERATION;
   return TypeWord(&SDIBRDEXT_SHAREDINFO::pSignalPacking_E, Type_UL);
 }
 uint32_t CSdiBrdExt::GetNoChromaOnKey(uint32_t Type_UL) {
+  ZEP_OPERATION;
   return TypeWord(&SDIBRDEXT_SHAREDINFO::pNoChromaOnKey_B, Type_UL);
 }
-uint32_t CSdiBrdExt::GetGnlkSelection(uint32_t Type_UL) { return TypeWord(&SDIBRDEXT_SHAREDINFO::pGnlkIdx_UL, Type_UL); }
-uint32_t CSdiBrdExt::GetInterface(uint32_t Type_UL) { return TypeWord(&SDIBRDEXT_SHAREDINFO::pInterface_E, Type_UL); }
-uint32_t CSdiBrdExt::GetVBIParsing(uint32_t Type_UL) { return TypeWord(&SDIBRDEXT_SHAREDINFO::pVBIParsing_B, Type_UL); }
+uint32_t CSdiBrdExt::GetGnlkSelection(uint32_t Type_UL) { ZEP_OPERATION; return TypeWord(&SDIBRDEXT_SHAREDINFO::pGnlkIdx_UL, Type_UL); }
+uint32_t CSdiBrdExt::GetInterface(uint32_t Type_UL) { ZEP_OPERATION; return TypeWord(&SDIBRDEXT_SHAREDINFO::pInterface_E, Type_UL); }
+uint32_t CSdiBrdExt::GetVBIParsing(uint32_t Type_UL) { ZEP_OPERATION; return TypeWord(&SDIBRDEXT_SHAREDINFO::pVBIParsing_B, Type_UL); }
 uint32_t CSdiBrdExt::GetAncHandlingDisabled(uint32_t Type_UL) {
+  ZEP_OPERATION;
   return TypeWord(&SDIBRDEXT_SHAREDINFO::pAncHandlingDisabled_B, Type_UL);
 }
 uint32_t CSdiBrdExt::GetSmpte352mInsertionState(uint32_t Type_UL) {
+  ZEP_OPERATION;
   return TypeWord(&SDIBRDEXT_SHAREDINFO::pSmpte352mInsertion_B, Type_UL, 0);
 }
 

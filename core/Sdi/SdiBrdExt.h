@@ -16,6 +16,7 @@
 // 0); the accessors read single words without a lock and never fail loudly
 // (a bad stream type gives -1 and a message).
 
+#include "Repository/Dbg/DbgMask.h"
 #include "core/BrdExt/StreamingBrdExt.h"
 #include "core/Sdi/ISdiBrd.h"
 #include "core/Sdi/SdiBrdExtSharedInfo.h"
@@ -175,31 +176,40 @@ public:
   uint32_t SetComputeCrc(uint32_t Record_UL, uint32_t Value_UL);
   uint32_t SetGnlkSelection(uint32_t Record_UL, uint32_t Value_UL);
   uint32_t SetVBI10Bits(uint32_t Record_UL, uint32_t Value_UL) {
+    ZEP_OPERATION;
     return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pVBI10Bits_B, Value_UL);
   }
   uint32_t SetNoChromaOnKey(uint32_t Record_UL, uint32_t Value_UL) {
+    ZEP_OPERATION;
     return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pNoChromaOnKey_B, Value_UL);
   }
   uint32_t SetVBIParsing(uint32_t Record_UL, uint32_t Value_UL) {
+    ZEP_OPERATION;
     return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pVBIParsing_B, Value_UL);
   }
   uint32_t SetCheckCrcSwitchingLine(uint32_t Record_UL, uint32_t Value_UL) {
+    ZEP_OPERATION;
     return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pCheckCrcSwitchingLine_B, Value_UL, 1, true);
   }
   uint32_t SetSmpte352mInsertionState(uint32_t Record_UL, uint32_t Value_UL) {
+    ZEP_OPERATION;
     return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pSmpte352mInsertion_B, Value_UL);
   }
   uint32_t DisableClamping(uint32_t Record_UL, uint32_t Value_UL) {
+    ZEP_OPERATION;
     return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pDisableClamping_B, Value_UL, 1, true);
   }
   uint32_t SetTxOffset(uint32_t Record_UL, uint32_t Value_UL);
   uint32_t SetTransferCharacteristics(uint32_t Record_UL, uint32_t Value_UL) {
+    ZEP_OPERATION;
     return SetHdrWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pTransChara_E, Value_UL, 3, "tranfser characteristics");
   }
   uint32_t SetColorimetry(uint32_t Record_UL, uint32_t Value_UL) {
+    ZEP_OPERATION;
     return SetHdrWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pColorimetry_E, Value_UL, 2, "colorimetry");
   }
   uint32_t SetSignalPacking(uint32_t Record_UL, uint32_t Value_UL) {
+    ZEP_OPERATION;
     return SetHdrWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pSignalPacking_E, Value_UL, 2, "signal packing");
   }
   uint32_t SetAncHandlingDisabled(uint32_t Record_UL, uint32_t Value_UL);

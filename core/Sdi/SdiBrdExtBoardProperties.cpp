@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t DIRECTION_RX = 0;
 
 uint32_t InvalidPropertyIndex() {
+  ZEP_HELPER;
   ZEP_ERROR("Invalid property index");
   return ZEPERR_INVALIDPROPERTY;
 }
@@ -51,6 +52,7 @@ uint32_t CSdiBrdExt::SetBoardWord(uint32_t *pWord_UL, uint32_t Value_UL, bool On
 // ---- Board properties -------------------------------------------------------------------------
 
 uint32_t CSdiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - AllowSignalDetection_B=%d - pValue_UL=%16ph", Property_UL, AllowSignalDetection_B,
             static_cast<void *>(pValue_UL));
   const uint32_t Result_UL = ReadBoardProperty(Property_UL, AllowSignalDetection_B, pValue_UL);
@@ -59,6 +61,7 @@ uint32_t CSdiBrdExt::GetBoardProperty(uint32_t Property_UL, int AllowSignalDetec
 }
 
 uint32_t CSdiBrdExt::ReadBoardProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_HELPER;
   if (!pValue_UL)
     return ZEPERR_INVALIDPOINTER;
   SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
@@ -160,6 +163,7 @@ uint32_t CSdiBrdExt::SetGenlockVideoStandardProperty(uint32_t Value_UL, uint32_t
 }
 
 uint32_t CSdiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Property_UL=%08xh - Value_UL=%08xh", Property_UL, Value_UL);
   const uint32_t Result_UL = WriteBoardProperty(Property_UL, Value_UL);
   DBG_EXIT("Return_E=%08xh", Result_UL);
@@ -167,6 +171,7 @@ uint32_t CSdiBrdExt::SetBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
 }
 
 uint32_t CSdiBrdExt::WriteBoardProperty(uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_HELPER;
   SDIBRDEXT_SHAREDINFO *pInfo = mpSdiBrdExtSharedInfo_X;
   if (!pInfo)
     return ZEPERR_NOTINITIALIZED;
@@ -223,6 +228,7 @@ uint32_t CSdiBrdExt::WriteBoardProperty(uint32_t Property_UL, uint32_t Value_UL)
 
 uint32_t CSdiBrdExt::GetChannelProperty(uint32_t Direction_UL, uint32_t Channel_UL, uint32_t Property_UL,
                                         int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("ChnDirection_E=%08x ChannelIndex_UL=%08x Property_UL=%08xh - AllowSignalDetection_B=%08xh - "
             "pValue_UL=%16ph - ",
             Direction_UL, Channel_UL, Property_UL, static_cast<uint32_t>(AllowSignalDetection_B),

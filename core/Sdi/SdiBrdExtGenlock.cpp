@@ -167,6 +167,7 @@ uint32_t CSdiBrdExt::UpdateIsGenlockDefaultConfig(uint32_t n) {
 }
 
 uint32_t CSdiBrdExt::SetClkDiv(uint32_t ClkDiv_UL, uint32_t n) {
+  ZEP_OPERATION;
   DBG_ENTER("Clk%uDiv_E=%08xh", n, ClkDiv_UL);
   if (ClkDiv_UL >= NB_ZEP_CLOCKDIVISORS) {
     ZEP_ERROR("Invalid clock divisor value (%08xh)", ClkDiv_UL);

@@ -101,6 +101,7 @@ uint32_t CSdiBrdExt::GetBoardCapInterface(uint32_t Interface_UL, uint32_t Type_U
 }
 
 uint32_t CSdiBrdExt::SetInterface(uint32_t Record_UL, uint32_t Interface_UL) {
+  ZEP_OPERATION;
   if (Interface_UL >= SDI_NB_INTERFACES) {
     ZEP_ERROR("Invalid interface value (%08xh)", Interface_UL);
     return ZEPERR_BADARG;
@@ -128,6 +129,7 @@ uint32_t CSdiBrdExt::SetInterface(uint32_t Record_UL, uint32_t Interface_UL) {
 
 uint32_t CSdiBrdExt::CheckInterface(uint32_t Record_UL, uint32_t Type_UL, uint32_t Interface_UL, bool Keyer_B,
                                     bool FillAndKey4K_B) {
+  ZEP_HELPER;
   if (Type_UL >= SDIBRDEXT_NB_STREAM_TYPES) {
     ZEP_ERROR("Invalid stream type value (%08xh)", Type_UL);
     return ZEPERR_BADARG;

@@ -20,6 +20,7 @@ constexpr uint32_t LAST_VIDEO_STANDARD = 54;
 } // namespace
 
 SDIBRDEXT_SHAREDINFO *CSdiBrdExt::RecordSlice(uint32_t Record_UL, uint32_t *pType_UL) {
+  ZEP_HELPER;
   *pType_UL = RecordType(Record_UL);
   if (!mpSdiBrdExtSharedInfo_X || *pType_UL >= SDIBRDEXT_NB_STREAM_TYPES) {
     ZEP_ERROR("Invalid stream type value (%08xh)", *pType_UL);
@@ -73,6 +74,7 @@ uint32_t CSdiBrdExt::DetectRxInterface(uint32_t Channel_UL, uint32_t *pInterface
 uint32_t CSdiBrdExt::DetectRxHdrField(uint32_t Channel_UL, uint32_t *pValue_UL, uint32_t NotSignalled_UL,
                                       uint32_t SDI_RX_STATUS::*Field, bool (*Carried)(uint32_t),
                                       const char *pNotFound_c) {
+  ZEP_HELPER;
   if (pValue_UL)
     *pValue_UL = NotSignalled_UL;
   if (!mpSdiBrd_O->SDI_SupportsHdrSignaling()) {
@@ -96,16 +98,19 @@ uint32_t CSdiBrdExt::DetectRxHdrField(uint32_t Channel_UL, uint32_t *pValue_UL, 
 }
 
 uint32_t CSdiBrdExt::DetectRxTranChara(uint32_t Channel_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return DetectRxHdrField(Channel_UL, pValue_UL, 3, &SDI_RX_STATUS::TransChara_E, TranCharaPayloadIdSupported,
                           "Transfer characteristics not found");
 }
 
 uint32_t CSdiBrdExt::DetectRxColorimetry(uint32_t Channel_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return DetectRxHdrField(Channel_UL, pValue_UL, 2, &SDI_RX_STATUS::Colorimetry_E, ColorimetryPayloadIdSupported,
                           "Colorimetry not found");
 }
 
 uint32_t CSdiBrdExt::DetectRxSignalPacking(uint32_t Channel_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return DetectRxHdrField(Channel_UL, pValue_UL, 2, &SDI_RX_STATUS::SignalPacking_E, SignalPackingPayloadIdSupported,
                           "Signal packing not found");
 }
@@ -114,6 +119,7 @@ uint32_t CSdiBrdExt::DetectRxSignalPacking(uint32_t Channel_UL, uint32_t *pValue
 
 uint32_t CSdiBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL, int AllowSignalDetection_B,
                                        uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("StreamIndex=%08xh - Property_UL=%08xh - pValue_UL=%16ph", Record_UL, Property_UL,
             static_cast<void *>(pValue_UL));
   if (Property_UL < ZEP_SDI_SP_TX_GENLOCK || Property_UL >= NB_ZEP_SDI_STREAMPROPERTIES)
@@ -181,6 +187,7 @@ uint32_t CSdiBrdExt::GetStreamProperty(uint32_t Record_UL, uint32_t Property_UL,
 // ---- Setters ----------------------------------------------------------------------------------
 
 uint32_t CSdiBrdExt::SetVidStd(uint32_t Record_UL, uint32_t Std_UL) {
+  ZEP_OPERATION;
   uint32_t Type_UL = 0;
   SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL);
   if (!pInfo)
@@ -200,6 +207,7 @@ uint32_t CSdiBrdExt::SetVidStd(uint32_t Record_UL, uint32_t Std_UL) {
 }
 
 uint32_t CSdiBrdExt::CheckVidStd(uint32_t Type_UL, uint32_t Std_UL) {
+  ZEP_HELPER;
   if (Std_UL > LAST_VIDEO_STANDARD) {
     ZEP_ERROR("Invalid video standard value (%08xh)", Std_UL);
     return ZEPERR_BADARG;
@@ -233,6 +241,7 @@ uint32_t CSdiBrdExt::CheckVidStd(uint32_t Type_UL, uint32_t Std_UL) {
 }
 
 uint32_t CSdiBrdExt::SetVideoClkDiv(uint32_t Record_UL, uint32_t ClkDiv_UL) {
+  ZEP_OPERATION;
   uint32_t Type_UL = 0;
   SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL);
   if (!pInfo)
@@ -261,6 +270,7 @@ uint32_t CSdiBrdExt::SetVideoClkDiv(uint32_t Record_UL, uint32_t ClkDiv_UL) {
 
 uint32_t CSdiBrdExt::StoreTypeWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, int OffLine_i,
                                    bool AlwaysLock_B) {
+  ZEP_HELPER;
   uint32_t Type_UL = 0;
   SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL);
   if (!pInfo)
@@ -281,6 +291,7 @@ bool CSdiBrdExt::IsTxRecord(uint32_t Record_UL) {
 }
 
 uint32_t CSdiBrdExt::SetGnlk(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!IsTxRecord(Record_UL)) {
     ZEP_ERROR("Only available on transmission stream");
     return ZEPERR_TXPROPERTY;
@@ -296,6 +307,7 @@ uint32_t CSdiBrdExt::SetGnlk(uint32_t Record_UL, uint32_t Value_UL) {
 }
 
 uint32_t CSdiBrdExt::SetComputeCrc(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!IsTxRecord(Record_UL)) {
     ZEP_ERROR("Only available on transmission stream");
     return ZEPERR_TXPROPERTY;
@@ -309,6 +321,7 @@ uint32_t CSdiBrdExt::SetComputeCrc(uint32_t Record_UL, uint32_t Value_UL) {
 }
 
 uint32_t CSdiBrdExt::SetGnlkSelection(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   uint32_t Type_UL = 0;
   if (!RecordSlice(Record_UL, &Type_UL))
     return ZEPERR_BADARG;
@@ -336,6 +349,7 @@ uint32_t CSdiBrdExt::SetGnlkSelection(uint32_t Record_UL, uint32_t Value_UL) {
 }
 
 uint32_t CSdiBrdExt::SetTxOffset(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   uint32_t Type_UL = 0;
   SDIBRDEXT_SHAREDINFO *pInfo = RecordSlice(Record_UL, &Type_UL);
   if (!pInfo)
@@ -357,6 +371,7 @@ uint32_t CSdiBrdExt::SetTxOffset(uint32_t Record_UL, uint32_t Value_UL) {
 
 uint32_t CSdiBrdExt::SetHdrWord(uint32_t Record_UL, TypeArray Array, uint32_t Value_UL, uint32_t Count_UL,
                                 const char *pWhat_c) {
+  ZEP_HELPER;
   // The stored value again: accepted before any other check, as the other
   // per-stream setters accept it.
   uint32_t Type_UL = 0;
@@ -374,12 +389,14 @@ uint32_t CSdiBrdExt::SetHdrWord(uint32_t Record_UL, TypeArray Array, uint32_t Va
 }
 
 uint32_t CSdiBrdExt::SetAncHandlingDisabled(uint32_t Record_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!AncMode(GetProcMode(Record_UL)))
     return ZEPERR_INVALIDPROPERTY;
   return StoreTypeWord(Record_UL, &SDIBRDEXT_SHAREDINFO::pAncHandlingDisabled_B, Value_UL);
 }
 
 uint32_t CSdiBrdExt::SetRobustness(uint32_t Type_UL, uint32_t Property_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (Type_UL >= SDIBRDEXT_NB_STREAM_TYPES || GetRxIdx(Type_UL) == -1) {
     ZEP_ERROR("Only available on reception stream");
     return ZEPERR_RXPROPERTY;

@@ -289,6 +289,7 @@ uint32_t ExtractTC_S266M(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, co
 // call ends there.
 bool Enter(ZEP_TIMECODESLOT *pTc_X, int ThreeG_B, uint32_t StreamType_UL, uint32_t ProcMode_UL,
            uint32_t *pResult_UL) {
+  ZEP_HELPER;
   if (pTc_X->AncStream_E == ZEP_SAMPLE_Y_2 && !ThreeG_B && !IsCoupledStream(StreamType_UL))
     pTc_X->AncStream_E = -1;
   if (!AncMode(ProcMode_UL)) {
@@ -303,6 +304,7 @@ using CARRIER = uint32_t (*)(IBlankingData *, ZEP_TIMECODESLOT *, const TC_CONTE
 
 uint32_t Dispatch(IBlankingData *pBlanking_O, ZEP_TIMECODESLOT *pTc_X, const TC_CONTEXT &Ctx_X, CARRIER Atc,
                   CARRIER Dvitc) {
+  ZEP_HELPER;
   switch (pTc_X->Type_E) {
   case ZEP_TIMECODE_RP188_LTC:
   case ZEP_TIMECODE_RP188_VITC1:
@@ -326,6 +328,7 @@ uint32_t ZEPI_BlankingDataExtractTimeCode(IBlankingData *pBlankingData, ZEP_TIME
                                           ZEP_VIDEOSTANDARD Standard, int ThreeG, ZEP_STREAMTYPE StreamType,
                                           int Vbi10Bits, ZEP_SDI_STREAMPROCMODE ProcMode, int Parity,
                                           int FieldMode) {
+  ZEP_OPERATION;
   try {
     if (!pBlankingData || !pTimecode) {
       ZEP_ERROR("Invalid blanking data or Timecode pointer received");
@@ -347,6 +350,7 @@ uint32_t ZEPI_BlankingDataExtractTimeCode(IBlankingData *pBlankingData, ZEP_TIME
 uint32_t ZEPI_BlankingDataEmbedTimeCode(IBlankingData *pBlankingData, ZEP_TIMECODESLOT *pTimecode,
                                         ZEP_VIDEOSTANDARD Standard, int ThreeG, ZEP_STREAMTYPE StreamType,
                                         int Vbi10Bits, ZEP_SDI_STREAMPROCMODE ProcMode, int Parity, int FieldMode) {
+  ZEP_OPERATION;
   try {
     if (!pBlankingData || !pTimecode) {
       ZEP_ERROR("Invalid blanking data or Timecode pointer received");

@@ -78,6 +78,7 @@ uint32_t CBrdSlot::GetSlotSubframeIndex(uint32_t *pIndex_UL, uint32_t *) {
 }
 
 uint32_t CBrdSlot::CheckSubframeQuery(const uint32_t *pIndex_UL, const uint32_t *pCount_UL, const char *pSource_c) {
+  ZEP_HELPER;
   const char *pReported_c = pSource_c != nullptr ? pSource_c : ZEP_SRCFILE;
   if (mpStream->GetStreamingBrdExt()->GetLowLatencyMode(mpStream->GetStreamType()) == 0) {
     ZEP_ERROR_AS(pReported_c, "Low latency mode is not enable");

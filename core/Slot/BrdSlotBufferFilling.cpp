@@ -14,6 +14,7 @@
 
 // Fillings exist only in data-block mode, for the slot's data types.
 uint32_t CBrdSlot::CheckDataBlockMode() {
+  ZEP_HELPER;
   if (mpStream->GetStreamingBrdExt()->GetLowLatencyMode(mpStream->GetStreamType()) != ZEP_LLM_DATA_BLOCK) {
     ZEP_ERROR("Buffer filling is only available in data block low latency mode");
     return ZEPERR_INVALIDSTREAM;
@@ -22,6 +23,7 @@ uint32_t CBrdSlot::CheckDataBlockMode() {
 }
 
 uint32_t CBrdSlot::CheckDataBlock(uint32_t DataType_UL) {
+  ZEP_HELPER;
   if (uint32_t Error_UL = CheckDataBlockMode())
     return Error_UL;
   if (DataType_UL >= NB_DATA_TYPES) {
@@ -32,6 +34,7 @@ uint32_t CBrdSlot::CheckDataBlock(uint32_t DataType_UL) {
 }
 
 uint32_t CBrdSlot::CheckTxSide() {
+  ZEP_HELPER;
   if (mpStream->GetBoard()->GetTxIdxEx(mpStream->GetStreamType()) == SkelDrvProtocol_NS::BUFQ_NONE) {
     ZEP_ERROR("Buffer filling can only be set on a TX stream");
     return ZEPERR_TXPROPERTY;
@@ -51,6 +54,7 @@ uint32_t CBrdSlot::GetBufferFilling(uint32_t BufferType_UL, uint32_t *pFilling_U
 }
 
 uint32_t CBrdSlot::GetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t *pFilling_UL, int *pFull_i) {
+  ZEP_OPERATION;
   if (!pFilling_UL || !pFull_i)
     return ZEPERR_INVALIDPOINTER;
   int Rx_i = GetRxIdx(mpStream->GetStreamType());
@@ -103,6 +107,7 @@ uint32_t CBrdSlot::SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t F
 }
 
 uint32_t CBrdSlot::SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t Filling_UL, uint32_t Max_UL) {
+  ZEP_OPERATION;
   if (uint32_t Error_UL = CheckTxSide())
     return Error_UL;
   const uint32_t Tx_UL = mpStream->GetBoard()->GetTxIdxEx(mpStream->GetStreamType());

@@ -78,6 +78,7 @@ uint32_t CBrdStream::GetSlotBuffer(uint32_t SlotIndex_UL, uint32_t BufferType_UL
 // ---- Properties --------------------------------------------------------------------
 
 uint32_t CBrdStream::GetStreamProperty(uint32_t Property_UL, int AllowSignalDetection_B, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   if (Property_UL < FIRST_CORE_SP || Property_UL > LAST_CORE_SP) {
     ZEP_ERROR("Invalid property index");
     return ZEPERR_INVALIDPROPERTY;
@@ -209,6 +210,7 @@ uint32_t CBrdStream::SetBufQueueDepth(uint32_t Depth_UL) {
 }
 
 uint32_t CBrdStream::GetSlotsCount(uint32_t *pValue_UL) {
+  ZEP_HELPER;
   if (GetStreamState() == STREAM_STATE_OPENED) {
     ZEP_ERROR("Stream is not started");
     return ZEPERR_STREAMNOTRUNNING;
@@ -458,6 +460,7 @@ void CBrdStream::DestroyAllSlots() {
 // ---- Start and stop ----------------------------------------------------------------------
 
 uint32_t CBrdStream::StartStream() {
+  ZEP_OPERATION;
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
   uint32_t State_UL = GetStreamState();
   // A stream that runs already is left running.
@@ -473,6 +476,7 @@ uint32_t CBrdStream::StartStream() {
 }
 
 uint32_t CBrdStream::StartLocked() {
+  ZEP_HELPER;
   uint32_t Type_UL = GetStreamType();
   uint32_t Preload_UL = mpExt->GetPreload(Type_UL);
   uint32_t Depth_UL = mpExt->GetBufferQueueDepth(mStrmIdx_UL);
@@ -698,6 +702,7 @@ uint32_t CBrdStream::PushOutSlot(CDmaSlotQueue &Queue_X, CBrdSlot *pSlot, bool C
 
 void CBrdStream::SendWithoutAnc(CBrdSlot &Slot_X, uint32_t Error_UL, bool (*IsAnc)(uint32_t),
                                 const std::function<void()> &Forward) {
+  ZEP_HELPER;
   for (uint32_t Buffer_UL = 0; Buffer_UL < NbOfBufferType(); Buffer_UL++) {
     uint32_t DataType_UL = NO_DATA_TYPE;
     if (IsAnc(Buffer_UL) && Slot_X.GetBufferQueueDataType(Buffer_UL, &DataType_UL) == ZEPERR_NOERROR &&

@@ -103,6 +103,7 @@ uint32_t CBrdStream::CreateAppBufSlotEx(const DMASLOT_BUFFER_DESCRIPTOR *pDescri
 // A slot this stream made in application-buffer mode (7 otherwise) and,
 // to be queued, not inside the driver queue already (11).
 uint32_t CBrdStream::CheckAppBufSlot(CBrdSlot *pSlot, bool Queueing_B) {
+  ZEP_HELPER;
   if (!mAppBufEnabled_B)
     return NotEnabled();
   if (!pSlot || !mpMainQ || !mpMainQ->OwnsSlot(pSlot)) {
@@ -117,6 +118,7 @@ uint32_t CBrdStream::CheckAppBufSlot(CBrdSlot *pSlot, bool Queueing_B) {
 }
 
 uint32_t CBrdStream::DestroyAppBufSlot(CBrdSlot *pSlot) {
+  ZEP_OPERATION;
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
   auto Retired = std::find_if(mRetiredSlots.begin(), mRetiredSlots.end(),
                               [pSlot](const auto &p) { return p.get() == pSlot; });
@@ -136,6 +138,7 @@ uint32_t CBrdStream::DestroyAppBufSlot(CBrdSlot *pSlot) {
 }
 
 uint32_t CBrdStream::QueueInSlot(CBrdSlot *pSlot) {
+  ZEP_OPERATION;
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
   // A slot inside the driver queue is not the application's to give.
   uint32_t Error_UL = CheckAppBufSlot(pSlot, true);
@@ -145,6 +148,7 @@ uint32_t CBrdStream::QueueInSlot(CBrdSlot *pSlot) {
 }
 
 uint32_t CBrdStream::QueueOutSlot(CBrdSlot *pSlot) {
+  ZEP_OPERATION;
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
   uint32_t Error_UL = CheckAppBufSlot(pSlot, true);
   if (Error_UL != ZEPERR_NOERROR)
@@ -162,6 +166,7 @@ uint32_t CBrdStream::QueueOutSlot(CBrdSlot *pSlot) {
 }
 
 uint32_t CBrdStream::WaitAppBufSlot(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL, bool Rx_B) {
+  ZEP_HELPER;
   std::lock_guard<std::recursive_mutex> Lock(mStreamMutex);
   if (!mAppBufEnabled_B)
     return NotEnabled();
@@ -192,10 +197,12 @@ uint32_t CBrdStream::WaitAppBufSlot(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL, bo
 }
 
 uint32_t CBrdStream::WaitSlotFilled(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL) {
+  ZEP_OPERATION;
   return WaitAppBufSlot(ppSlot, TimeoutMs_UL, true);
 }
 
 uint32_t CBrdStream::WaitSlotSent(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL) {
+  ZEP_OPERATION;
   return WaitAppBufSlot(ppSlot, TimeoutMs_UL, false);
 }
 

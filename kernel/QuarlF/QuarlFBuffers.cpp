@@ -293,6 +293,7 @@ void Board_QuarlF_FillBufInfo(KDEVICE *pDev_X, uint32_t Queue_UL, uint32_t Chann
 }
 
 uint32_t Board_QuarlF_BufMngrRxIntHandlerBeginning(KDEVICE *pDev_X, uint32_t Queue_UL, uint32_t) {
+  KOPERATION;
   KBUFQ *pQ_X = BufMngr_GetQueue(pDev_X, Queue_UL);
   if (!pQ_X || pQ_X->Channel_UL >= KDRV_MAX_CHANNELS)
     return 0;

@@ -73,6 +73,7 @@ void Board_QuarlF_DecodeBufferId(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t 
 }
 
 uint32_t Board_QuarlF_ISR(KDEVICE *pDev_X, uint64_t *pIntSrc_ULL) {
+  KOPERATION;
   QUARLF_BOARD_DATA *pBd_X = BoardData(pDev_X);
   uint32_t DmaFlags_UL = 0, UserInt_UL = 0;
   uint32_t Ours_UL = PCIeBridge_ISR_CatchInt(pDev_X, &DmaFlags_UL, &UserInt_UL);

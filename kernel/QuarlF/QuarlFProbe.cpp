@@ -85,6 +85,7 @@ void DeclareRow(KDEVICE *pDev_X, const QF_MODEL &Row_X, QF_IDENTITY &Id_X) {
 }
 
 void Detected(KDEVICE *pDev_X, uint32_t Model_UL) {
+  KHELPER;
   const QF_MODEL *pRow_X = FindModel(Model_UL);
   KINFO(pDev_X, "Detected board: %s", pRow_X ? pRow_X->pName_c : "unknow");
 }
@@ -120,6 +121,7 @@ uint32_t Board_QuarlF_InitializeMailboxMutexAndEvent(KDEVICE *pDev_X, uint32_t I
 }
 
 uint32_t Board_QuarlF_InitializeMailbox(KDEVICE *pDev_X) {
+  KOPERATION;
   if (!Quarl_InitMailbox(pDev_X, &BoardData(pDev_X)->Mailbox_X))
     return 0;
   return Board_QuarlF_InitializeMailboxMutexAndEvent(pDev_X, 0, 0x2000000000000ull);
@@ -228,6 +230,7 @@ void Board_QuarlF_Identify_12G_8C_Board(KDEVICE *pDev_X, uint32_t *pIs8C_UL, uin
 }
 
 uint32_t Board_QuarlF_BoardTypeIdentify(KDEVICE *pDev_X) {
+  KOPERATION;
   uint32_t Vendor_UL = 0, Device_UL = 0, Sub1_UL = 0, Sub2_UL = 0;
   KSYSCALL_GetPCIEVendorID(pDev_X, &Vendor_UL, &Device_UL, &Sub1_UL, &Sub2_UL);
   KINFO(pDev_X, "VENDID=%04xh - DEVID=%04xh", Vendor_UL, Device_UL);

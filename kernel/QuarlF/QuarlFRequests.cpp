@@ -31,6 +31,7 @@ void BoardClose(KDEVICE *pDev_X) {
 // The LTC request. Sizes below the record's are refused: the record is
 // copied in and out whole.
 uint32_t LtcIoctl(KDEVICE *pDev_X, void *pUser_X, uint32_t InSize_UL, uint32_t OutSize_UL) {
+  KHELPER;
   QUARLF_LTC_ACCESS Rec_X;
   if (InSize_UL < sizeof(Rec_X) || OutSize_UL < sizeof(Rec_X)) {
     KERR(pDev_X, "Invalid IOCTL_LTC_ACCESS size (%u / %u)", InSize_UL, OutSize_UL);
@@ -57,6 +58,7 @@ extern "C" {
 
 uint32_t Board_QuarlF_IoCtl(KDEVICE *pDev_X, uint32_t Request_UL, void *pUser_X, uint32_t InSize_UL,
                             uint32_t OutSize_UL) {
+  KOPERATION;
   switch (Request_UL) {
   case QUARLF_IOCTL_LTC:
     return LtcIoctl(pDev_X, pUser_X, InSize_UL, OutSize_UL);

@@ -88,18 +88,22 @@ void Board_OnRxEodFull(KDEVICE *pDev_X, uint32_t Channel_UL, _BUFFER_INFO *pInfo
 extern "C" {
 
 uint32_t Board_QuarlG_GetSdiRXSRBitBufferReady(KDEVICE *pDev_X, uint32_t Channel_UL) {
+  KOPERATION;
   return Channel_UL == 0 ? QuarlG_RegMask(pDev_X, QGM_BRD_SR_RX_RX0_SDI_BUFFER_RDY) : 0;
 }
 uint32_t Board_QuarlG_GetDvRXSRBitBufferReady(KDEVICE *pDev_X, uint32_t DvIdx_UL) {
+  KOPERATION;
   return DvBit(pDev_X, DvIdx_UL, QGM_BRD_SR_RX_RX0_HDMI_BUFFER_RDY, 3);
 }
 
 uint32_t Board_QuarlG_DecodeSdiBufferId(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t RxBufId_UL) {
+  KOPERATION;
   if (Channel_UL != 0)
     return 0;
   return (RxBufId_UL & QuarlG_RegMask(pDev_X, QGM_BRD_RX_BUF_ID_RX0_SDI)) >> QuarlG_RegLsb(pDev_X, QGM_BRD_RX_BUF_ID_RX0_SDI);
 }
 uint32_t Board_QuarlG_DecodeDvBufferId(KDEVICE *pDev_X, uint32_t DvIdx_UL, uint32_t RxBufId_UL) {
+  KOPERATION;
   if (DvIdx_UL == 0)
     return (RxBufId_UL & QuarlG_RegMask(pDev_X, QGM_BRD_RX_BUF_ID_RX0_HDMI)) >>
            QuarlG_RegLsb(pDev_X, QGM_BRD_RX_BUF_ID_RX0_HDMI);
@@ -117,6 +121,7 @@ uint32_t Board_QuarlG_DecodeRxEodInterrupts(KDEVICE *pDev_X, uint32_t Word_UL, u
 }
 
 uint32_t Board_QuarlG_SetSdiRamBlockStartAdress(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Address_UL) {
+  KOPERATION;
   if (Channel_UL != 0) {
     KERR(pDev_X, "Channel %u not supported", Channel_UL);
     return 0;
@@ -128,11 +133,13 @@ uint32_t Board_QuarlG_SetSdiRamBlockStartAdress(KDEVICE *pDev_X, uint32_t Channe
   return 1;
 }
 volatile uint8_t *Board_QuarlG_GetSdiRamBlockData(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t Address_UL) {
+  KOPERATION;
   if (!Board_QuarlG_SetSdiRamBlockStartAdress(pDev_X, Channel_UL, Address_UL))
     return nullptr;
   return QuarlG_RegAddr(pDev_X, QGR_SDI_RX_BLOCKRAM_DATA);
 }
 uint32_t Board_QuarlG_SetDvRamBlockStartAdress(KDEVICE *pDev_X, uint32_t DvIdx_UL, uint32_t Address_UL) {
+  KHELPER;
   volatile uint8_t *pAddr_UB = nullptr;
   if (DvIdx_UL == 0)
     pAddr_UB = QuarlG_RegAddr(pDev_X, QGR_HDMI_RX_BLOCKRAM_ADDR);
@@ -146,6 +153,7 @@ uint32_t Board_QuarlG_SetDvRamBlockStartAdress(KDEVICE *pDev_X, uint32_t DvIdx_U
   return 1;
 }
 volatile uint8_t *Board_QuarlG_GetDvRamBlockData(KDEVICE *pDev_X, uint32_t DvIdx_UL, uint32_t Address_UL) {
+  KOPERATION;
   if (!Board_QuarlG_SetDvRamBlockStartAdress(pDev_X, DvIdx_UL, Address_UL))
     return nullptr;
   if (DvIdx_UL == 0)
@@ -239,7 +247,7 @@ uint32_t Board_QuarlG_GetAudioIF(KDEVICE *pDev_X, uint32_t Channel_UL, uint64_t 
     return 1;
   }
   uint32_t If0Addr_UL = 3 * Dv_UL + 10, If1Addr_UL = 3 * Dv_UL + 9, If0_UL = 0, If1_UL = 0;
-  KINFO(pDev_X, "Reading Audio IF %d Addr: IF0 %08xh IF1 %08xh", (int)Dv_UL, If0Addr_UL, If1Addr_UL);
+  KLOG(pDev_X, KDBG_INFO, "Reading Audio IF %d Addr: IF0 %08xh IF1 %08xh", (int)Dv_UL, If0Addr_UL, If1Addr_UL);
   if (MailboxMngr_ReadWord(&pBd_X->Mailbox_X, If0Addr_UL, &If0_UL) != 0) {
     KERR(pDev_X, "Error reading Audio IF %d Addr: IF0 %08xh", (int)Dv_UL, If0Addr_UL);
     return 0;
@@ -249,7 +257,7 @@ uint32_t Board_QuarlG_GetAudioIF(KDEVICE *pDev_X, uint32_t Channel_UL, uint64_t 
     return 0;
   }
   *pIF_ULL = If0_UL | (uint64_t)If1_UL << 32;
-  KINFO(pDev_X, "Audio IF %d: %08xh %08xh", (int)Dv_UL, If0_UL, If1_UL);
+  KLOG(pDev_X, KDBG_INFO, "Audio IF %d: %08xh %08xh", (int)Dv_UL, If0_UL, If1_UL);
   return 1;
 }
 
@@ -293,17 +301,21 @@ uint32_t FPGA_SR_TX_BIT_TXi_SDI_EMPTY(uint32_t c, uint32_t m) { return SdiModelB
 uint32_t FPGA_SR_TX_BIT_TXi_HDMI_EMPTY(uint32_t k, uint32_t) { return k == 0 ? 0x80 : 0; }
 
 uint32_t QuarlG_GetSdiRXChannelStatus(KDEVICE *pDev_X, uint32_t Channel_UL) {
+  KOPERATION;
   return Channel_UL == 0 ? RdReg(pDev_X, QGR_SDI_RX_STS) : 0;
 }
 uint32_t QuarlG_GetDvRXChannelStatus(KDEVICE *pDev_X, uint32_t DvIdx_UL) {
+  KOPERATION;
   if (DvIdx_UL == 0)
     return RdReg(pDev_X, QGR_HDMI_RX_STS);
   return DvIdx_UL <= 3 ? Rd(pDev_X, 0x140 + 0x40 * (DvIdx_UL - 1)) : 0;
 }
 int Board_QuarlG_IsSdiRxSignalLocked(KDEVICE *pDev_X, uint32_t Status_UL) {
+  KOPERATION;
   return (Status_UL & QuarlG_RegMask(pDev_X, QGM_SDI_RX_STS_MODE_LOCKED)) != 0;
 }
 int Board_QuarlG_IsDvRxSignalLocked(KDEVICE *pDev_X, uint32_t Status_UL) {
+  KOPERATION;
   return (Status_UL & QuarlG_RegMask(pDev_X, QGM_HDMI_RX_STS_LOCKED)) != 0;
 }
 
@@ -317,6 +329,7 @@ void Board_QuarlG_GetIsrParams(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pP_X, uint32_
 }
 
 void Board_QuarlG_GetHwInterrupts(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pP_X) {
+  KOPERATION;
   bool Tx_b = Stream_GetNbTX(pDev_X) != 0;
   pP_X->Isr_UL = Rd(pDev_X, 0x10);
   pP_X->Sr_UL = Rd(pDev_X, 0x08);
@@ -339,6 +352,7 @@ void Board_QuarlG_PrintUserInterrupts(KDEVICE *pDev_X, const QUARLG_ISR_PARAMS *
 }
 
 void Board_QuarlG_CORE_ISR(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pP_X, uint64_t *pIntSrc_ULL) {
+  KOPERATION;
   QUARLG_BOARD_DATA *pBd_X = BoardData(pDev_X);
   uint64_t Src_ULL = *pIntSrc_ULL;
   if (!pP_X->LowLatency_UL)
@@ -442,6 +456,7 @@ void Board_QuarlG_CORE_ISR(KDEVICE *pDev_X, QUARLG_ISR_PARAMS *pP_X, uint64_t *p
 }
 
 void Board_QuarlG_ClearInterrupts(KDEVICE *pDev_X, const QUARLG_ISR_PARAMS *pP_X) {
+  KOPERATION;
   if (!pP_X->UserInt_UL)
     return;
   Wr(pDev_X, 0x60, pP_X->IsrRx_UL);
@@ -523,6 +538,7 @@ void Board_QuarlG_OnEodFull(KDEVICE *pDev_X, uint32_t IsTx_UL, uint32_t Channel_
 
 void Board_QuarlG_BufMngrOnGrpProcessing(KDEVICE *pDev_X, uint32_t Group_UL, uint32_t RefCount_UL,
                                          uint32_t FromDmaDone_UL, const uint32_t *pGroup_UL) {
+  KOPERATION;
   if (!Quarl_GroupEnds(Group_UL, RefCount_UL, FromDmaDone_UL) || !pGroup_UL)
     return;
   KINFO(pDev_X, "EOD**********");
@@ -537,6 +553,7 @@ void Board_QuarlG_BufMngrOnGrpProcessing(KDEVICE *pDev_X, uint32_t Group_UL, uin
 
 uint32_t Board_QuarlG_BufMngrRxIntHandlerBeginning(KDEVICE *pDev_X, uint64_t Content_ULL, KBUFQ *pQ_X,
                                                    uint32_t Channel_UL, uint32_t *pSize_UL, _BUFFER_INFO *pInfo_X) {
+  KOPERATION;
   if (!pQ_X || Channel_UL >= KDRV_MAX_CHANNELS)
     return 0;
   if (pSize_UL)
@@ -577,6 +594,7 @@ uint32_t Board_QuarlG_IsDMACompleted(KDEVICE *pDev_X, uint32_t Engine_UL) {
   return Board_Quarl_IsDMACompleted(pDev_X, Engine_UL);
 }
 uint32_t Board_QuarlG_DMAMngrDMAWakeup(KDEVICE *pDev_X, void *pA_X, void *pP_X) {
+  KOPERATION;
   volatile uint8_t *pB_UB = pDev_X->pBar1_UB;
   return Board_Quarl_DMAMngrDMAWakeup(pDev_X, pA_X, 0, pP_X, pB_UB + 0x30, pB_UB + 0x28, pB_UB + 0x40, pB_UB + 0x38,
                                       QuarlG_RegAddr(pDev_X, QGR_DMA_ADV_TX), QuarlG_RegAddr(pDev_X, QGR_DMA_ADV_RX),
@@ -599,6 +617,7 @@ uint32_t Board_QuarlG_TypeIndexFromDataType(KDEVICE *, uint32_t DataType_UL) {
 uint32_t Board_QuarlG_ChannelOffsetFromDataType(KDEVICE *, uint32_t, uint32_t) { return 0; }
 
 void Board_QuarlG_StartTXChannel(KDEVICE *pDev_X, uint32_t Channel_UL) {
+  KOPERATION;
   KLOG(pDev_X, KDBG_DETAIL, "Starting TX%u!", Channel_UL);
   uint32_t Shadow_UL = Channel_UL == 0 ? 6 : Channel_UL == 1 ? 7 : Channel_UL == 4 ? 10 : 0;
   if (Shadow_UL)

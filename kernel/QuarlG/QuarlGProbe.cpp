@@ -43,6 +43,7 @@ QUARLG_BOARD_DATA *BoardData(KDEVICE *pDev_X) { return static_cast<QUARLG_BOARD_
 // The model index of the board, or -1 (logged, at most a few times per
 // board) when the model has none.
 int32_t Index(KDEVICE *pDev_X, const char *pName_c) {
+  KHELPER;
   uint32_t Model_UL = SkelDrv_GetBoardModel(pDev_X);
   int32_t Index_i = QuarlG_ModelIndex(Model_UL);
   if (Index_i < 0) {
@@ -171,6 +172,7 @@ uint32_t Board_QuarlG_DvGetShiftedChanIdx(KDEVICE *pDev_X, uint32_t Channel_UL) 
 }
 
 uint32_t Board_QuarlG_GetMandatoryImr(KDEVICE *pDev_X) {
+  KOPERATION;
   uint32_t Imr_UL = 0;
   if (Identified(pDev_X)) {
     Imr_UL = 0x4C00070;
@@ -269,6 +271,7 @@ uint32_t Board_QuarlG_BoardTypeIdentify(KDEVICE *pDev_X) {
 }
 
 void Board_QuarlG_SetSdiRxTxShadowRegisters(KDEVICE *pDev_X, uint32_t Initial_UL) {
+  KOPERATION;
   if (!HasAnySdiStream(pDev_X))
     return;
   Define(pDev_X, 21, QGR_SDI_RX_CMD, Initial_UL);
@@ -317,6 +320,7 @@ void Board_QuarlG_ClearRxTxShadowRegisters(KDEVICE *pDev_X) {
 }
 
 void Board_QuarlG_SetSpecificShadowRegisters(KDEVICE *pDev_X, uint32_t, uint32_t, uint32_t Initial_UL) {
+  KOPERATION;
   if (!Identified(pDev_X))
     return;
   if (HasAnySdiStream(pDev_X)) {
@@ -378,6 +382,7 @@ uint32_t Board_QuarlG_InitDvBoardData(KDEVICE *pDev_X) {
 }
 
 uint32_t Board_QuarlG_InitializeBramStatusData(KDEVICE *pDev_X) {
+  KOPERATION;
   QUARLG_BRAM_DESC Desc_X;
   Desc_X.pIndexAddr_UB = QuarlG_RegAddr(pDev_X, QGR_BRD_SCP_STS_CMD_STRUCT_INDEX);
   Desc_X.IndexMask_UL = QuarlG_RegMask(pDev_X, QGM_BRD_SCP_STS_CMD_STRUCT_INDEX);
@@ -399,6 +404,7 @@ uint32_t Board_QuarlG_InitializeBramStatusData(KDEVICE *pDev_X) {
 }
 
 uint32_t Board_QuarlG_InitializeMailbox(KDEVICE *pDev_X) {
+  KOPERATION;
   if (!Quarl_InitMailbox(pDev_X, &BoardData(pDev_X)->Mailbox_X))
     return 0;
   return Board_Quarl_InitializeMailboxMutexAndEvent(pDev_X, 0, 0x2000000000000ull) ? 1 : 0;

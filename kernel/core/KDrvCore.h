@@ -312,11 +312,50 @@ void *memset(void *pDst_X, int Value_i, size_t Size_sz);
 #define KDBG_ISR 0x2000000u
 #define KDBG_DMA 0x8000000u
 #define KDBG_LTC 0x20000000u
+// Every line whatever the flags: the trace census of the test suite.
+#ifdef ZEPHRINHD_TRACE_EVERYTHING
+#define KDBG_EVERYTHING 0xFFFFFFFFu
+#else
+#define KDBG_EVERYTHING 0u
+#endif
+
+// A line names the entry point the core called: KOPERATION first in an entry
+// point, KHELPER first in a helper, whose lines then name the entry point
+// that runs it. The objects have no per-thread storage: the running entry
+// point is kept per object; an entry point nested on the same processor (an
+// interrupt) gives the outer one its name back, and a helper's line written
+// while another processor runs an entry point of the object may name that one.
+namespace KTrace {
+inline const char *GL_pOperation_c = nullptr;
+
+class COperation {
+public:
+  explicit COperation(const char *pName_c) : mpOuter_c(__atomic_load_n(&GL_pOperation_c, __ATOMIC_RELAXED)) {
+    __atomic_store_n(&GL_pOperation_c, pName_c, __ATOMIC_RELAXED);
+  }
+  ~COperation() { __atomic_store_n(&GL_pOperation_c, mpOuter_c, __ATOMIC_RELAXED); }
+  COperation(const COperation &) = delete;
+  COperation &operator=(const COperation &) = delete;
+
+private:
+  const char *mpOuter_c;
+};
+
+inline const char *LineName(const char *pFunction_c, bool Helper_B) {
+  const char *pOperation_c = __atomic_load_n(&GL_pOperation_c, __ATOMIC_RELAXED);
+  return Helper_B && pOperation_c != nullptr ? pOperation_c : pFunction_c;
+}
+} // namespace KTrace
+
+inline constexpr bool KInHelper_B = false;
+#define KOPERATION const KTrace::COperation KOperation_O(__func__)
+#define KHELPER [[maybe_unused]] constexpr bool KInHelper_B = true
 
 #define KLOG(pDev_X, Flag_UL, Fmt, ...)                                                                              \
   do {                                                                                                               \
-    if ((pDev_X)->DbgFlags_UL & (Flag_UL))                                                                           \
-      KernelPrint("%s %d [%s] " Fmt "\n", (pDev_X)->pDrvName_c, (int)(pDev_X)->BoardIdx_UL, __func__, ##__VA_ARGS__); \
+    if (((pDev_X)->DbgFlags_UL | KDBG_EVERYTHING) & (Flag_UL))                                                       \
+      KernelPrint("%s %d [%s] " Fmt "\n", (pDev_X)->pDrvName_c, (int)(pDev_X)->BoardIdx_UL,                        \
+                  KTrace::LineName(__func__, KInHelper_B), ##__VA_ARGS__);                                           \
   } while (0)
 #define KINFO(d, Fmt, ...) KLOG(d, KDBG_INFO, "==NFO: " Fmt, ##__VA_ARGS__)
 #define KERR(d, Fmt, ...) KLOG(d, KDBG_ERR, "**ERR: " Fmt, ##__VA_ARGS__)

@@ -27,6 +27,7 @@ void Board_QuarlF_FillMailboxDesc(KDEVICE *pDev_X, KMAILBOX_DESC *pDesc_X) {
 }
 
 void Quarl_DmaCompletion(KDEVICE *pDev_X, QUARL_DMA_FLAGS *pDma_X, uint64_t *pIntSrc_ULL) {
+  KHELPER;
   for (uint32_t e = 0; e < 2; e++) {
     QUARL_DMA_FLAGS *pE_X = &pDma_X[e];
     if (pE_X->FpgaEvent_UL) {
@@ -60,6 +61,7 @@ void Quarl_MarkDmaDone(QUARL_DMA_FLAGS *pDma_X, uint32_t Flags_UL, uint32_t Fpga
 }
 
 uint32_t Quarl_InitMailbox(KDEVICE *pDev_X, KMAILBOX_STATE *pState_X) {
+  KHELPER;
   KMAILBOX_DESC Desc_X;
   Board_QuarlF_FillMailboxDesc(pDev_X, &Desc_X);
   uint32_t Sts_UL = MailboxMngr_Init(pState_X, &Desc_X);
@@ -94,6 +96,7 @@ uint32_t Quarl_DmaDescWord(uint32_t FlagA_UL, uint32_t FlagB_UL, uint32_t A_UL, 
 }
 
 uint32_t Quarl_TakeBoardBufIdx(KDEVICE *pDev_X, KBUFQ *pQ_X, uint32_t BoardId_UL) {
+  KHELPER;
   const uint32_t Expected_UL = pQ_X->DriverIdx_UL;
   pQ_X->DriverIdx_UL = BoardId_UL;
   if (Expected_UL == 0xFFFFFFFF || Expected_UL == BoardId_UL)

@@ -145,6 +145,10 @@ int KernelPrint(const char *pFmt_c, ...) {
   std::string Line(pLine_c);
   if (!Line.empty() && Line.back() == '\n')
     Line.pop_back();
+#ifdef ZEPHRINHD_TRACE_EVERYTHING
+  // The census reads the kernel objects' lines where it reads the libraries'.
+  fprintf(stderr, "%s\n", Line.c_str());
+#endif
   std::lock_guard<std::mutex> Lock(GL_Mutex_X);
   GL_Log.push_back(Line);
   return Len_i;

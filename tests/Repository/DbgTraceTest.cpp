@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -181,21 +182,74 @@ TEST_F(DbgTest, ExpectedRefusalsOnAFullTextKeepItWhole) {
   EXPECT_EQ(Full, Trelvane::Dbg::GetErrorMessage());
 }
 
-TEST_F(DbgTest, CallScopeNamesTheLinesAndGivesTheOuterNameBack) {
-  EXPECT_EQ(nullptr, Trelvane::Dbg::CurrentApiCall());
-  EXPECT_STREQ("Helper", Trelvane::Dbg::CallOr("Helper"));
+// An operation, its helper, a lambda it runs and an inner operation, as the
+// libraries write them.
+void WritingHelper() {
+  ZEP_HELPER;
+  ZEP_ERROR("in helper");
+  DBG_INFO("traced in helper");
+}
+
+void InnerOperation() {
+  ZEP_OPERATION;
+  WritingHelper();
+}
+
+void NamedOperation() {
+  ZEP_OPERATION;
+  WritingHelper();
+  [] { ZEP_ERROR("in lambda"); }();
+  InnerOperation();
+  WritingHelper();
+  ZEP_ERROR("in operation");
+}
+
+void ReportingHelper(const char *pFor_c) {
+  ZEP_REPORT_AS(pFor_c);
+  WritingHelper();
+}
+
+std::vector<std::string> LineNames(const std::string &Text) {
+  std::vector<std::string> Names;
+  static const std::regex Name(R"(\[([A-Za-z_()]+)\] \[DbgTraceTest\.cpp:\d+\] )");
+  for (auto It = std::sregex_iterator(Text.begin(), Text.end(), Name); It != std::sregex_iterator(); ++It)
+    Names.push_back((*It)[1]);
+  return Names;
+}
+
+TEST_F(DbgTest, LinesOfHelpersAndLambdasNameTheOperationThatRunsThem) {
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Capture;
+  NamedOperation();
+  EXPECT_EQ((std::vector<std::string>{"NamedOperation", "NamedOperation", "InnerOperation", "NamedOperation",
+                                      "NamedOperation"}),
+            LineNames(Trelvane::Dbg::GetErrorMessage()));
+  EXPECT_EQ((std::vector<std::string>{"NamedOperation", "InnerOperation", "NamedOperation"}),
+            LineNames(Capture.Take()));
+  EXPECT_EQ(nullptr, Trelvane::Dbg::CurrentOperation());
+
+  // Outside every operation a helper names itself; another thread never sees
+  // this thread's operation; a helper told whom it works for names that one.
+  Trelvane::Dbg::ClearErrorMessage();
+  WritingHelper();
+  ReportingHelper("ZEP_Caller");
   {
-    Trelvane::Dbg::CApiCallScope Outer_O("ZEP_Outer");
-    {
-      Trelvane::Dbg::CApiCallScope Inner_O("ZEP_Inner");
-      EXPECT_STREQ("ZEP_Inner", Trelvane::Dbg::CallOr("Helper"));
-    }
-    EXPECT_STREQ("ZEP_Outer", Trelvane::Dbg::CallOr("Helper"));
-    std::string Other = "unset";
-    std::thread([&] { Other = Trelvane::Dbg::CallOr("Worker"); }).join();
-    EXPECT_EQ("Worker", Other);
+    // A helper told it works for a lambda works for the lambda's operation.
+    const Trelvane::Dbg::COperationScope Running_O("ZEP_Running");
+    [] { ReportingHelper(__func__); }();
   }
-  EXPECT_EQ(nullptr, Trelvane::Dbg::CurrentApiCall());
+  {
+    const Trelvane::Dbg::COperationScope Running_O("ZEP_Running");
+    std::string Other;
+    std::thread([&] {
+      WritingHelper();
+      Other = Trelvane::Dbg::GetErrorMessage();
+    }).join();
+    EXPECT_EQ((std::vector<std::string>{"WritingHelper"}), LineNames(Other));
+  }
+  EXPECT_EQ((std::vector<std::string>{"WritingHelper", "ZEP_Caller", "ZEP_Running"}),
+            LineNames(Trelvane::Dbg::GetErrorMessage()));
+  EXPECT_EQ(nullptr, Trelvane::Dbg::CurrentOperation());
 }
 
 } // namespace

@@ -51,7 +51,9 @@ TEST_F(BoardApiTest, BoardsAreNumberedAcrossTheFamilies) {
   EXPECT_EQ(nullptr, Handle);
   EXPECT_NE(std::string::npos, LastError().find("pBrd_O is NULL"));
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_OpenBoardHandle(0, nullptr, nullptr, 0));
-  EXPECT_NE(std::string::npos, LastError().find("Invalid ppBrd_O pointer"));
+  // The library object makes the check, under its own name.
+  EXPECT_NE(std::string::npos, LastError().find("[CreateBoard] [Api.cpp:")) << LastError();
+  EXPECT_NE(std::string::npos, LastError().find("] Invalid ppBrd_O pointer\n")) << LastError();
 
   EXPECT_EQ(nullptr, ZEP_GetBoardModel(Count_UL));
   EXPECT_EQ(nullptr, ZEP_GetBoardModel(0));

@@ -139,7 +139,9 @@ TEST_F(QuarlFRxTest, DriverIndexWrapsAtSixteenAndSlotsAtEight) {
   // A board ahead of the driver wins.
   Bd().pRx_X[CH].LastBufId_UL = 5;
   Rx();
-  EXPECT_TRUE(LogHas(TakeLog(), "**ERR: Coherency between Board and driver On-board buffer index lost ! (Drv:01 / Brd:05)"));
+  // Written by a helper of the RX beginning: the line names the entry point.
+  EXPECT_TRUE(LogHas(TakeLog(), "[Board_QuarlF_BufMngrRxIntHandlerBeginning] **ERR: Coherency between Board and driver "
+                                "On-board buffer index lost ! (Drv:01 / Brd:05)"));
   EXPECT_EQ(K.Dma.back().Req_X.OnBoardAddr_UL, 44 * 0x1000u + 5);
   EXPECT_EQ(Q().DriverIdx_UL, 6u);
 }

@@ -209,7 +209,7 @@ TEST_F(QuarlFFixture, MailboxFailureIsLoggedAndTheProbeGoesOn) {
   Pci(QUARLF_DEVID_1C_A);
   K.MailboxInitFails_b = true;
   EXPECT_EQ(Board_QuarlF_DeviceAdd(pDev_X), 1u);
-  EXPECT_TRUE(LogHas(TakeLog(), "**ERR: Error initializing Mailbox: 5"));
+  EXPECT_TRUE(LogHas(TakeLog(), "quarlf 0 [Board_QuarlF_InitializeMailbox] **ERR: Error initializing Mailbox: 5"));
   EXPECT_EQ(K.Model_UL, 70u);
 }
 

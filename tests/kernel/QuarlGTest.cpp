@@ -399,6 +399,10 @@ TEST_F(QuarlGFixture, AudioInfoframeFromTheMailboxOrTheStatusStructure) {
   K.MailboxWords[3 * 2 + 9] = 0x2222;
   EXPECT_EQ(Board_QuarlG_GetAudioIF(pDev_X, 2, &If_ULL), 1u);
   EXPECT_EQ(If_ULL, 0x0000222200001111ull);
+  // The two reading lines carry no prefix.
+  const auto Read = TakeLog();
+  EXPECT_TRUE(LogHas(Read, "[Board_QuarlG_GetAudioIF] Reading Audio IF 2 Addr: IF0 00000010h IF1 0000000fh"));
+  EXPECT_TRUE(LogHas(Read, "[Board_QuarlG_GetAudioIF] Audio IF 2: 00001111h 00002222h"));
 
   K.Prop[QGPROP_FEATURES_B] = 0x400;
   K.AudioIfBram_ULL = 0xABCD;

@@ -138,6 +138,11 @@ TEST_F(KeyerTest, KeyCompressorFollowsTheKeyRangeOfTheFillStream) {
   EXPECT_EQ(ZEPERR_BADARG, Set(ZEP_KEYER_BP_KCOMPRESSOR_1, 1));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid buffer packing value"));
   EXPECT_TRUE(Writes().empty());
+  // An operation's line names it; the refusal of the property write's
+  // helper names the write.
+  EXPECT_EQ(0u, ErrorText().find("[EnableKcompressor] [")) << ErrorText();
+  EXPECT_EQ(ZEPERR_INVALIDPROPERTY, Set(0x0300FFFF, 0));
+  EXPECT_EQ(0u, ErrorText().find("[SetBoardProperty] [KeyerBrdExtProperties.cpp:")) << ErrorText();
   EXPECT_EQ(0u, Slice().pEnableKcompressor_B[1]);
   EXPECT_EQ(ZEPERR_NOERROR, Set(ZEP_KEYER_BP_KCOMPRESSOR_0, 0));
   EXPECT_EQ(Param(KEYER_TEST_P_KCOMP, 0), Writes());

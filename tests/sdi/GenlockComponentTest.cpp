@@ -2,6 +2,7 @@
 // genlock platform (board capabilities, firmware loopback, virtual genlock).
 
 #include "sdi/GenlockTestBoard.h"
+#include "support/StderrCapture.h"
 
 #include <sstream>
 
@@ -242,7 +243,12 @@ TEST_F(GenlockComponent, TxOffsetLessTheOutputDelayInMtgSamples) {
 TEST_F(GenlockComponent, SourceAndStandardAreSentUnlessAFirmwareLoopbackRuns) {
   auto pC = Make();
   mSlice.GenlockVideoStd_E = SDI_VIDSTD_S274M_1080p_50Hz;
+  GL_DbgMask_UL = DBG_MASK_INFO;
+  StderrCapture Capture;
   EXPECT_EQ(0u, pC->SetGenlockSource(GENLOCK_CLOCK_SOURCE_BB0));
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_NE(std::string::npos, Trace.find("] ==INFO: Set gnlk0 src=0000000eh\n")) << Trace;
   EXPECT_EQ((Calls{"Source 0 14", "Activate 0 1", "Enable 0 1 21 21 0"}), mDrv.mCalls);
   EXPECT_EQ(GENLOCK_CLOCK_SOURCE_BB0, pC->GetGenlockSource());
 

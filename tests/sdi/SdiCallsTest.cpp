@@ -9,6 +9,7 @@
 #include "core/Api/ZephrinHD_Internal.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "sim/core/SimStreamState.h"
+#include "support/StderrCapture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -326,8 +327,17 @@ TEST_F(SdiTest, SdiSupportQueriesAnswerTheBoardsContract) {
     (*mpSdi).*Case_X.Knob = Case_X.Value_UL;
     EXPECT_EQ(Case_X.Value_UL, Case_X.Query(SdiBoard()));
     Trelvane::Dbg::ClearErrorMessage();
+    // An internal call's refusal: the error text under the call's own name
+    // and the internal calls' source, and no "**ERR: " trace line.
+    GL_DbgMask_UL = DBG_MASK_ERROR;
+    StderrCapture Capture;
     EXPECT_EQ(0u, Case_X.Query(nullptr));
-    EXPECT_NE(std::string::npos, ErrorText().find("Invalid received board handle"));
+    const std::string Trace = Capture.Take();
+    GL_DbgMask_UL = 0;
+    EXPECT_EQ("", Trace);
+    EXPECT_EQ(0u, ErrorText().find("[ZEPI_")) << ErrorText();
+    EXPECT_NE(std::string::npos, ErrorText().find("] [ZephrinHD_Hidden.cpp:")) << ErrorText();
+    EXPECT_NE(std::string::npos, ErrorText().find("] Invalid received board handle\n"));
   }
   EXPECT_EQ(0u, ZEPI_CheckCrcLineSupport(SdiBoard()));
   mpSdi->mCrcCheck_B = true;

@@ -212,6 +212,7 @@ uint32_t CBrennABoard::ConvertRxParams(const DV_RX_START_PARAM &P_X, _DV_RX_CHAN
 }
 
 bool CBrennABoard::RxCombinationSupported(const _DV_RX_CHANNEL_START_PARAM &R_X) {
+  ZEP_HELPER;
   const uint32_t d = R_X.ColorDepth_UL, s = R_X.ColorSampling_UL;
   const bool Yuv_B = R_X.ColorSpace_UL == CORE_CS_YUV;
   const bool Ok_B = R_X.Padding_UL == 0 &&
@@ -228,6 +229,7 @@ bool CBrennABoard::RxCombinationSupported(const _DV_RX_CHANNEL_START_PARAM &R_X)
 
 // Every path out, refusals included, writes the exit line.
 uint32_t CBrennABoard::DV_RxStart(int Rx_i, DV_RX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   CBrennADrvIF *pDrvIF_X = GetBrennADrvIF();
   uint32_t Error_UL = ZEPERR_NOERROR;

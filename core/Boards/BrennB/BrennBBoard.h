@@ -14,6 +14,7 @@
 // CBoard; the RX status read holds board mutex 2, the phase measurement the
 // board lock.
 
+#include "Repository/Dbg/DbgMask.h"
 #include "core/Board/Board.h"
 #include "core/Boards/BrennCommon/BrennBoard.h"
 #include "core/Sdi/ISdiBrd.h"
@@ -200,6 +201,7 @@ public:
   uint32_t SDI_SetTxOffset(uint32_t Tx_UL, const SDI_TX_OFFSET_PARAM *pParam_X) override;
   uint32_t SDI_GetBlackburstFormat(uint32_t Input_UL, uint32_t *pStd_UL, uint32_t *pDivisor_UL) override;
   uint32_t SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Rx_UL, uint32_t *pPhase_UL) override {
+    ZEP_OPERATION;
     return RxPhase(Reference_UL, Rx_UL, pPhase_UL);
   }
 

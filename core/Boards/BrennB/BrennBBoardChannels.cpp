@@ -90,6 +90,7 @@ uint32_t CBrennBBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
                                          uint32_t, uint32_t Preload_B, uint32_t Padding_UL, uint32_t LowLatency_UL,
                                          uint32_t FieldMerge_B, uint32_t Interface_UL, BUFFERQUEUE_PARAM *q,
                                          BUFFERQUEUE_PARAM *, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || q == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   const int Rx_i = GetRxIdx(Type_UL);
@@ -605,6 +606,7 @@ uint32_t CBrennBBoard::SDI_GetSlotBuffer(CBrdSdiSlot *pSlot, uint32_t Type_UL, u
 
 // The eight status words from byte 492 of the buffer information.
 uint32_t CBrennBBoard::SDI_GetSlotStatus(CBrdSdiSlot *pSlot, _ZEP_SDI_SLOTSTATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pSlot == nullptr) {
     ZEP_ERROR("CBufferQueue::GetBufferHeader fails");
     return ZEPERR_OPERATIONFAILED;

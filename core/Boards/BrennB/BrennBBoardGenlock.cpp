@@ -219,6 +219,7 @@ int32_t CBrennBBoard::GetRxChannelPhase(uint32_t Rx_UL, SDI_VIDEOSTD Std_E, bool
 }
 
 uint32_t CBrennBBoard::RxPhase(uint32_t Reference_UL, uint32_t Rx_UL, uint32_t *pPhase_UL) {
+  ZEP_HELPER;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (pPhase_UL == nullptr)

@@ -39,10 +39,10 @@ public:
     return BrennBoard_NS::FirmwareUpgrade(mpDrvIF_X.get(), Type_UL, pImage_UB, Size_UL, pProgress);
   }
   // The boards have neither loopback relay.
-  uint32_t GetFPGALoopbackState(uint32_t *, uint32_t) override { return NoRelay("FPGA loopback relay not available"); }
-  uint32_t SetFPGALoopback(uint32_t, uint32_t) override { return NoRelay("FPGA loopback relay not available"); }
-  uint32_t GetActiveLoopbackState(uint32_t *) override { return NoRelay("Active loopback relay not available"); }
-  uint32_t SetActiveLoopback(uint32_t) override { return NoRelay("Active loopback relay not available"); }
+  uint32_t GetFPGALoopbackState(uint32_t *, uint32_t) override { ZEP_OPERATION; return NoRelay("FPGA loopback relay not available"); }
+  uint32_t SetFPGALoopback(uint32_t, uint32_t) override { ZEP_OPERATION; return NoRelay("FPGA loopback relay not available"); }
+  uint32_t GetActiveLoopbackState(uint32_t *) override { ZEP_OPERATION; return NoRelay("Active loopback relay not available"); }
+  uint32_t SetActiveLoopback(uint32_t) override { ZEP_OPERATION; return NoRelay("Active loopback relay not available"); }
 
 protected:
   using WORD = BrennBoard_NS::WORD;
@@ -77,5 +77,7 @@ protected:
   std::unique_ptr<TDrvIF> mpDrvIF_X;
 
 private:
-  static uint32_t NoRelay(const char *pText_c) { return BrennBoard_NS::NoRelay(pText_c); }
+  static uint32_t NoRelay(const char *pText_c, const char *pCaller_c = __builtin_FUNCTION()) {
+    return BrennBoard_NS::NoRelay(pText_c, pCaller_c);
+  }
 };

@@ -7,6 +7,7 @@ using namespace SkelDrvProtocol_NS;
 uint32_t BrennPlaceOnBoardBuffers(CBoard &Board_X, OnBoardAddressesNS::COnBoardAddresses &Addresses_X,
                                   BUFFERQUEUE_PARAM *pParam_X,
                                   const OnBoardAddressesNS::ParamRomAProvider &GetParamRomA_X) {
+  ZEP_HELPER;
   uint32_t Status_UL = Addresses_X.IOnBoardAddressesFillUserParams(pParam_X);
   if (Status_UL == DRV_STS_SUCCESS) {
     if (uint32_t Error_UL = Board_X.LockMutex(BOARD_MUTEX_REGISTERS))

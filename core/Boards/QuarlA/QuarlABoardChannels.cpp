@@ -168,6 +168,7 @@ uint32_t CQuarlABoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
                                          uint32_t Delay_UL, uint32_t Preload_B, uint32_t Padding_UL,
                                          uint32_t LowLatency_UL, uint32_t FieldMerge_B, uint32_t Interface_UL,
                                          BUFFERQUEUE_PARAM *q, BUFFERQUEUE_PARAM *q2, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || q == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   const int Rx_i = GetRxIdx(Type_UL);
@@ -602,6 +603,7 @@ uint32_t CQuarlABoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE
 // through the select/value pair; the third word of a line at 0x800.
 uint32_t CQuarlABoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, SDI_VBILINE *pLines_X,
                                                     uint32_t Count_UL) {
+  ZEP_OPERATION;
   const uint32_t Base_UL = (Rx_UL / 2) * 512 + ((Rx_UL & 1) ? 256 : 192);
   auto Write = [&](uint32_t i, uint32_t Entry_UL) {
     mpDrvIF_X->Register_Set(1, QUARLA_REG_OBB_SELECT, Base_UL + i);

@@ -92,6 +92,7 @@ static_assert(sizeof(ADVLP_PARAM) == 9 * 4, "nine words a plane");
 
 // The line-padding records of the planes and the padded sizes they change.
 void FillADVLPParam(uint32_t *u, const ADVLP_INPUT &In_X) {
+  ZEP_OPERATION;
   const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(In_X.Packing_UL);
   const bool Planar_B = Core_DataFormatIsPlanar(Format_E) != 0;
   const bool Split_B = In_X.Merge_B || (In_X.Quadrant_B && In_X.Psf_B);
@@ -188,6 +189,7 @@ uint32_t CQuarlCBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
                                          uint32_t, uint32_t Direction_UL, uint32_t Padding_UL, uint32_t Llm_UL,
                                          uint32_t FieldMerge_B, uint32_t Interface_UL, BUFFERQUEUE_PARAM *q,
                                          BUFFERQUEUE_PARAM *q2, uint32_t, uint32_t SeparatePlanes_B) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || q == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   const int Rx_i = GetRxIdx(Type_UL);
@@ -730,6 +732,7 @@ uint32_t CQuarlCBoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANGE
 // of a line at 0x800.
 uint32_t CQuarlCBoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, SDI_VBILINE *pLines_X,
                                                     uint32_t Count_UL) {
+  ZEP_OPERATION;
   _MM32_REGISTER *pSelect_X = nullptr;
   _MM32_REGISTER *pValue_X = nullptr;
   auto Write = [&](uint32_t i, uint32_t Entry_UL) {

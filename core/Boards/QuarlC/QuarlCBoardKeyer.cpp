@@ -62,6 +62,7 @@ void SetBits(uint32_t &Word_UL, uint32_t Mask_UL, uint32_t Bits_UL) { Word_UL = 
 } // namespace
 
 int CQuarlCBoard::NoKeyerFeature() {
+  ZEP_HELPER;
   if (KEYER_HasKeyer())
     return 0;
   ZEP_ERROR("This board has no keyer feature!");
@@ -147,6 +148,7 @@ void CQuarlCBoard::WriteRouting(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Routing
 }
 
 uint32_t CQuarlCBoard::KEYER_SetKeyerInputSrc(KEYERBRDEXT_SHAREDINFO &Info_X, const KeyerInputCombination &In_X) {
+  ZEP_OPERATION;
   if (NoKeyerFeature())
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t Source_UL = In_X.Source_E, k = In_X.Keyer_UL;
@@ -219,11 +221,12 @@ void CQuarlCBoard::ConnectTx(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t Tx_UL, int
 }
 
 uint32_t CQuarlCBoard::KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X, const KeyerSetTxOutputMuxParamsIn &P_X) {
+  ZEP_OPERATION;
   if (NoKeyerFeature())
     return ZEPERR_INCOHERENTLIBSTATE;
   const uint32_t t = P_X.Mux_X.Tx_UL, S = P_X.Mux_X.Source_E;
   const bool Anc_B = P_X.Mux_X.DataType_E == TX_OUTPUT_MUX_ANC;
-  auto Refuse = [S, ZEP_REPORT_AS_CALLER] {
+  auto Refuse = [S] {
     ZEP_ERROR("Invalid output source value (%08xh)", S);
     return static_cast<uint32_t>(ZEPERR_BADARG);
   };
@@ -353,7 +356,8 @@ uint32_t CQuarlCBoard::KEYER_SetTxOutputMux(KEYERBRDEXT_SHAREDINFO &Info_X, cons
 }
 
 uint32_t CQuarlCBoard::KEYER_SetTxANCOutputPriority(KEYERBRDEXT_SHAREDINFO &Info_X, uint32_t t, uint32_t Priority_UL) {
-  auto Refuse = [Priority_UL, ZEP_REPORT_AS_CALLER] {
+  ZEP_OPERATION;
+  auto Refuse = [Priority_UL] {
     ZEP_ERROR("Invalid ANC output priority value (%08xh)", Priority_UL);
     return static_cast<uint32_t>(ZEPERR_BADARG);
   };

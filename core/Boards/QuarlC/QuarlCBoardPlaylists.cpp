@@ -57,6 +57,7 @@ uint32_t CQuarlCBoard::SDI_AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint3
 
 uint32_t CQuarlCBoard::SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL, uint32_t Family_UL,
                                                   uint32_t SubIndex_UL) {
+  ZEP_OPERATION;
   return SdiPlaylists_NS::CheckANCPlaylistBuffer(pSlot, BufferType_UL, Family_UL, SubIndex_UL, ANC_TRAILER_BYTES,
                                                  QUARLC_RULES);
 }

@@ -87,6 +87,7 @@ int32_t CQuarlCBoard::GnlkSrcToChannelIdex(uint32_t Source_UL) {
 }
 
 uint32_t CQuarlCBoard::EnableGenlockInput(uint32_t n) {
+  ZEP_HELPER;
   const uint32_t Source_UL = mpShared_X->pGnlkSrc_E[n];
   const uint32_t Status_UL =
       mpDrvIF_X->Board_GenlockEnable(n, Source_UL != ZEP_GENLOCK_LOCAL,
@@ -100,6 +101,7 @@ uint32_t CQuarlCBoard::EnableGenlockInput(uint32_t n) {
 }
 
 uint32_t CQuarlCBoard::SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t n) {
+  ZEP_OPERATION;
   DBG_INFO("Set gnlk%u src (%s)", n, ZEP_GENLOCKSOURCE_ToString(Source_UL));
   if (!mpDrvIF_X || !mpShared_X)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -124,6 +126,7 @@ uint32_t CQuarlCBoard::SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t n) {
 }
 
 uint32_t CQuarlCBoard::SDI_SetGnlkVidStd(uint32_t Std_UL, uint32_t n) {
+  ZEP_OPERATION;
   DBG_INFO("Set gnlk%u vid std (%s)", n, ZEP_VIDEOSTANDARD_ToString(Std_UL));
   if (!mpDrvIF_X || !mpShared_X)
     return ZEPERR_INCOHERENTLIBSTATE;

@@ -45,6 +45,7 @@ bool IsHeader(uint16_t w) { return (w & 0x8000) != 0 && w != 0xFFFF; }
 
 uint32_t Demux(const uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Filling_UL, const DEMUX_CONTEXT &C_X,
                IPlaylistSink &Sink_X, uint32_t *pLastLine_UL) {
+  ZEP_HELPER;
   const int Playlist_i = static_cast<int>(C_X.Playlist_UL);
   if (Filling_UL < HEADER_BYTES || Filling_UL > Size_UL) {
     ZEP_ERROR("Invalid data at %08xh in playlist%d", 0u, Playlist_i);
@@ -433,6 +434,7 @@ uint32_t ExpectedTrailerCode(uint32_t t, uint32_t Family_UL, uint32_t SubIndex_U
 
 uint32_t CheckTrailer(uint8_t *pBuffer_UB, uint32_t Size_UL, uint32_t Expected_UL, uint32_t Std_UL,
                       uint32_t *pFilling_UL, bool AllOnesIsEmpty_B) {
+  ZEP_HELPER;
   if (pBuffer_UB == nullptr || Size_UL < 12)
     return BAD_ANC;
   const uint32_t d = Long(pBuffer_UB);

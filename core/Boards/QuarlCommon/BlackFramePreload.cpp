@@ -17,6 +17,7 @@ using namespace SkelDrvProtocol_NS;
 
 IDMABuffer *BlackPicture(CStreamDrvIF &DrvIF, uint32_t Bytes_UL, IDMABuffer::TYPE Type_E, uint32_t Packing_UL,
                          uint32_t *pError_UL) {
+  ZEP_HELPER;
   IDMABuffer *pBuffer_X = Bytes_UL != 0 ? DrvIF.CreateDMABuffer(Bytes_UL, Type_E, nullptr, 0) : nullptr;
   if (pBuffer_X == nullptr || pBuffer_X->GetBuffer() == nullptr) {
     ZEP_ERROR("Unable to allocate memory");
@@ -29,6 +30,7 @@ IDMABuffer *BlackPicture(CStreamDrvIF &DrvIF, uint32_t Bytes_UL, IDMABuffer::TYP
 
 uint32_t Preload(CStreamDrvIF &DrvIF, uint32_t Std_UL, uint32_t Packing_UL, uint32_t Frames_UL,
                  uint32_t NewestBuffer_UL, const ADDRESS &Address) {
+  ZEP_OPERATION;
   const SDI_VIDEOSTD_CHARACTERISTICS *pChar_X = SDI_GetVidStdCharacteristics(ZEP2SDI_VideoStd(Std_UL, 0), 0);
   if (pChar_X == nullptr)
     return ZEPERR_BADARG;
@@ -49,7 +51,7 @@ uint32_t Preload(CStreamDrvIF &DrvIF, uint32_t Std_UL, uint32_t Packing_UL, uint
       auto *pData_UB = static_cast<uint8_t *>(pBuffer_X->GetBuffer());
       const uint32_t Count_UL = std::min(Frames_UL, NewestBuffer_UL + 1);
       // One kind of on-board buffer for every frame, newest first.
-      auto Send = [&, ZEP_REPORT_AS_CALLER](uint32_t Kind_UL, uint32_t Size_UL, const char *pWhat_c) {
+      auto Send = [&](uint32_t Kind_UL, uint32_t Size_UL, const char *pWhat_c) {
         for (uint32_t n = 0; Error_UL == ZEPERR_NOERROR && n < Count_UL; ++n) {
           const uint32_t Board_UL = Address(Kind_UL, NewestBuffer_UL - n);
           DrvIF.ResetDrvEvent(&Event_X);

@@ -12,6 +12,7 @@ uint32_t Entry(const SDI_VBILINE &Line_X, FLAG_ORDER Order_E) {
 
 uint32_t Configure(CBoard &Board_X, bool Ready_B, const SDI_VBILINE *pLines_X, uint32_t Count_UL, FLAG_ORDER Order_E,
                    const std::function<void(uint32_t Index_UL, uint32_t Entry_UL)> &Write_X) {
+  ZEP_HELPER;
   if (Count_UL > MAX_LINES) {
     ZEP_ERROR("Impossible to capture %d VBI lines (max=%d)", static_cast<int>(Count_UL), static_cast<int>(MAX_LINES));
     return ZEPERR_BADARG;

@@ -205,6 +205,7 @@ public:
   static uint32_t GetNbOfBoard() { return TDrvIF::GetNbBoard(); }
   uint32_t DV_MaxEDIDSizeValue() override { return TDrvIF::GetMaxEdidSize(); }
   uint32_t DV_RxDetectMode(int Rx_i, uint32_t *pMode_UL) override {
+    ZEP_OPERATION;
     if (pMode_UL == nullptr || !mpDrvIF_X)
       return ZEPERR_INVALIDPOINTER;
     return Locked(mProcessorMutex_E, [&] {
@@ -216,6 +217,7 @@ public:
     });
   }
   uint32_t DV_RxLoadEDID(int Rx_i, const uint8_t *pBlock_UB, uint32_t Size_UL) override {
+    ZEP_OPERATION;
     if (!mpDrvIF_X)
       return ZEPERR_INCOHERENTLIBSTATE;
     return Locked(mProcessorMutex_E, [&] {
@@ -229,6 +231,7 @@ public:
                             uint32_t, uint32_t LowLatencyMode_UL, uint32_t ProcMode_UL, uint32_t FieldMerge_UL,
                             uint32_t LinePadding_UL, uint32_t PlanarSeparate_UL,
                             SkelDrvProtocol_NS::BUFFERQUEUE_PARAM *pParam_X, uint32_t) override {
+    ZEP_OPERATION;
     if (pParam_X == nullptr || !mpDrvIF_X)
       return ZEPERR_INVALIDPOINTER;
     const uint32_t Channel_UL = FillBufQHeader(StreamType_UL, pParam_X);
@@ -236,6 +239,7 @@ public:
                          FieldMerge_UL, LinePadding_UL, PlanarSeparate_UL, pParam_X);
   }
   uint32_t DV_RxReadEDID(int Rx_i, uint8_t *pBuffer_UB, uint32_t *pSize_UL) override {
+    ZEP_OPERATION;
     if (!mpDrvIF_X)
       return ZEPERR_INCOHERENTLIBSTATE;
     return Locked(mProcessorMutex_E, [&] {

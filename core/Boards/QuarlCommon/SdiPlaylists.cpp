@@ -58,6 +58,7 @@ uint32_t SetTransferSize(CBrdSdiSlot &Slot_X, uint32_t DataType_UL, uint32_t Siz
 
 uint32_t SlotBuffer(CBrdSdiSlot &Slot_X, uint32_t Type_UL, uint32_t *pDataType_UL, uint8_t **ppBuffer_UB,
                     uint32_t *pSize_UL) {
+  ZEP_HELPER;
   *pDataType_UL = 0xFFFFFFFF;
   if (uint32_t Error_UL = Slot_X.GetBufferQueueDataType(Type_UL, pDataType_UL))
     return Error_UL;
@@ -194,6 +195,7 @@ void SubframeLines(const PLAYLIST_LAYOUT &L_X, uint32_t *pLow_UL, uint32_t *pHig
 } // namespace
 
 uint32_t DemuxPlaylist(CBrdSdiSlot *pSlot, const PLAYLIST_RULES &Rules_X) {
+  ZEP_OPERATION;
   if (pSlot == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const PLAYLIST_LAYOUT L_X = Layout(*pSlot, Rules_X);

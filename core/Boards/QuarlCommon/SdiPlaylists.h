@@ -88,6 +88,7 @@ public:
         mVbiBytes_UL(VbiBytes_UL) {}
   uint32_t OnAncPacket(uint32_t Line_UL, bool Hanc_B, uint8_t Did_UB, uint8_t Sdid_UB, uint8_t Dc_UB,
                        const uint8_t *pUdw_UB) override {
+    ZEP_HELPER;
     // The library's own store takes the packet in one step, the line looked
     // up once for its packets; whatever it leaves goes the general way,
     // which reports why it fails.
@@ -109,6 +110,7 @@ public:
     return AppendThroughCalls(Error_UL, Line_UL, Hanc_B, Did_UB, Sdid_UB, Dc_UB, pUdw_UB);
   }
   uint32_t OnVbiLine(uint32_t Line_UL, const uint8_t *pSamples_UB, uint32_t Bytes_UL) override {
+    ZEP_HELPER;
     uint8_t *pLine_UB = const_cast<uint8_t *>(pSamples_UB);
     if (mCopy_B) {
       pLine_UB = mData_X.VbiAllocateLine(0);
@@ -127,6 +129,7 @@ private:
   __attribute__((noinline, cold)) uint32_t AppendThroughCalls(uint32_t Error_UL, uint32_t Line_UL, bool Hanc_B,
                                                               uint8_t Did_UB, uint8_t Sdid_UB, uint8_t Dc_UB,
                                                               const uint8_t *pUdw_UB) {
+    ZEP_HELPER;
     ZEP_ANCPACKET *pPacket_X = nullptr;
     if (Error_UL != ZEPERR_NOERROR || !AllocateThroughCalls(Hanc_B, Did_UB, Sdid_UB, Dc_UB, pUdw_UB, &pPacket_X)) {
       ZEP_ERROR("Cannot create new ANC packet structure");

@@ -119,6 +119,7 @@ uint32_t CQuarlEBoard::DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TY
 
 // ---- Channel status, mode, detection ----------------------------------------------------------
 uint32_t CQuarlEBoard::DV_RxGetChannelStatus(int Rx_i, DV_RX_CHANNEL_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr || !mpDrvIF_X)
     return ZEPERR_INVALIDPOINTER;
   return Locked(BOARD_MUTEX_SCP, [&] {

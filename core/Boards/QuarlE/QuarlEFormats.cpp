@@ -96,6 +96,7 @@ int ParamsAreConsistent(const RX_CHANNEL_START_PARAM &P_X) {
 }
 
 uint32_t FrameBytes(uint32_t Packing_UL, uint32_t Width_UL, uint32_t Height_UL) {
+  ZEP_HELPER;
   const uint32_t P_UL = Width_UL * Height_UL;
   switch (Packing_UL) {
   case ZEP_BUFPACK_VIDEO_YUV422_8: return 2 * P_UL;

@@ -201,6 +201,7 @@ CQuarlFBoard::~CQuarlFBoard() {
 // ---- Opening and the devices ---------------------------------------------------------------------------
 
 uint32_t CQuarlFBoard::PreOpenBoard(uint32_t *pRefCount_UL, int Force_i) {
+  ZEP_HELPER;
   if (!mpSwitch_X)
     return ZEPERR_NOERROR;
   // The switch keeps its own reference count; the board's is the devices'.
@@ -842,7 +843,11 @@ uint32_t CQuarlFBoard::SetBoardModel(uint32_t Model_UL) {
       return Map(Status_UL);
     }
   }
-  return CBoard::SetBoardModel(Model_UL);
+  // Every device has it now: only the shared part is left to update.
+  if (GetBoardSharedInfo() == nullptr)
+    return ZEPERR_NOTINITIALIZED;
+  GetBoardSharedInfo()->BoardModel_UL = Model_UL;
+  return ZEPERR_NOERROR;
 }
 
 // ---- Cooling, PCIe, configuration -----------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 // block, common to every process that has the board open. Thread class: as
 // CBoard.
 
+#include "Repository/Dbg/DbgMask.h"
 #include "core/Board/Board.h"
 #include "core/Boards/QuarlCommon/QuarlPulseOffsets.h"
 #include "core/Gateway/MultiBoardSwitchBoard.h"
@@ -396,10 +397,11 @@ public:
   uint32_t SDI_SetVirtualGnlkIncrement(uint32_t Increment_UL, uint32_t Index_UL) override;
   uint32_t SDI_DisableVirtualGnlkIncrement(uint32_t Index_UL) override;
   uint32_t SDI_SetVCXO(uint32_t Index_UL, uint32_t Value_UL) override;
-  uint32_t SDI_SetHDMISource(uint32_t, uint32_t, uint32_t, uint32_t) override { return NoHdmiMonitoring(); }
-  uint32_t SDI_DetectHDMISts(uint32_t, uint32_t *) override { return NoHdmiMonitoring(); }
-  uint32_t SDI_HDMIReadEDID(uint32_t, uint8_t *, uint32_t *) override { return NoHdmiMonitoring(); }
+  uint32_t SDI_SetHDMISource(uint32_t, uint32_t, uint32_t, uint32_t) override { ZEP_OPERATION; return NoHdmiMonitoring(); }
+  uint32_t SDI_DetectHDMISts(uint32_t, uint32_t *) override { ZEP_OPERATION; return NoHdmiMonitoring(); }
+  uint32_t SDI_HDMIReadEDID(uint32_t, uint8_t *, uint32_t *) override { ZEP_OPERATION; return NoHdmiMonitoring(); }
   static uint32_t NoHdmiMonitoring() {
+    ZEP_HELPER;
     DBG_INFO("No HDMI monitoring on this card");
     return ZEPERR_INVALIDHANDLE;
   }

@@ -219,6 +219,7 @@ uint32_t CQuarlFBoard::SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot_X, uint32_t
 
 uint32_t CQuarlFBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t Standard_UL, uint32_t Packing_UL,
                                              uint32_t Count_UL, uint32_t Interface_UL) {
+  ZEP_OPERATION;
   if (!IsHwProcessStream(StreamType_UL))
     return ZEPERR_BADARG;
   const uint32_t Tx_UL = GetTxIdxEx(StreamType_UL);
@@ -261,7 +262,7 @@ uint32_t CQuarlFBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t St
     const uint32_t Buffers_UL = std::min<uint32_t>(Count_UL, 6);
     // Buffers 5, 4, ... of one channel data type, the highest first; an ANC
     // transfer never leaves its region.
-    auto Send = [&, ZEP_REPORT_AS_CALLER](uint32_t ChnType_UL, uint32_t Size_UL, const char *pWhat_c) {
+    auto Send = [&](uint32_t ChnType_UL, uint32_t Size_UL, const char *pWhat_c) {
       for (uint32_t k = 0; k < Buffers_UL && Error_UL == ZEPERR_NOERROR; ++k) {
         const uint32_t Address_UL = CQuarlFDrvIF::Helper_GetOnBoardAddress(Layout_X, Local_UB, ChnType_UL, 5 - k);
         pDrvIF_X->ResetDrvEvent(&Event_X);

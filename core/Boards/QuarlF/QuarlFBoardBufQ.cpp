@@ -65,6 +65,7 @@ void CQuarlFBoard::FillADVLPParam(uint32_t *pVideoSize_UL, uint32_t *pField1Size
                                   uint32_t Packing_UL, uint32_t Lines_UL, uint32_t Width_UL, uint32_t Field1Lines_UL,
                                   uint32_t Field2Lines_UL, uint32_t LinePadding_UL, bool HalfFrame_B, bool Psf_B,
                                   uint32_t *pPlane1Size_UL, uint32_t *pPlane2Size_UL) {
+  ZEP_OPERATION;
   const _CORE_DATA_FORMAT Format_E = ZEP2CORE_BufferPacking(Packing_UL);
   const bool Planar_B = Core_DataFormatIsPlanar(Format_E) != 0;
   const bool QuadrantPsf_B = Quadrant_B && Psf_B;
@@ -361,6 +362,7 @@ uint32_t CQuarlFBoard::SDI_FillBufQParam(uint32_t StreamType_UL, uint32_t ProcMo
                                          uint32_t LowLatency_UL, uint32_t FieldMerge_UL, uint32_t Interface_UL,
                                          BUFFERQUEUE_PARAM *pParam_X, BUFFERQUEUE_PARAM *pParam2_X,
                                          uint32_t ThumbnailRatio_UL, uint32_t PlanarSeparate_UL) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const int Rx_i = GetRxIdx(StreamType_UL);

@@ -105,6 +105,7 @@ uint32_t CQuarlFBoard::IsSlotFullyCaptured(CBrdSlot *pSlot_X, int *pFully_i) {
 }
 
 uint32_t CQuarlFBoard::GetSlotTimeCode(CBrdSlot *pSlot_X, ZEP_TIMECODE *pTimeCode_X) {
+  ZEP_OPERATION;
   if (pTimeCode_X == nullptr || pSlot_X == nullptr) {
     ZEP_ERROR("Invalid slot system time pointer received");
     return ZEPERR_INVALIDPOINTER;

@@ -79,6 +79,7 @@ uint32_t CQuarlFBoard::ZEP2DRV_GnlkSrc(uint32_t Source_UL) {
 }
 
 uint32_t CQuarlFBoard::SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t Index_UL) {
+  ZEP_OPERATION;
   if (Index_UL >= NB_CIRCUITS || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;
   const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(Source_UL, Index_UL);
@@ -95,6 +96,7 @@ uint32_t CQuarlFBoard::SDI_SetGnlkSrc(uint32_t Source_UL, uint32_t Index_UL) {
 }
 
 uint32_t CQuarlFBoard::EnableGenlock(uint32_t Index_UL) {
+  ZEP_HELPER;
   const uint32_t Source_UL = mpShared_X->pGnlkSrc_UL[Index_UL];
   const uint32_t Status_UL =
       mpDrvIF_X->Board_GenlockEnable(Index_UL, Source_UL != ZEP_GENLOCK_LOCAL ? 1 : 0, mpShared_X->pGnlkVidStd_UL[Index_UL],
@@ -117,6 +119,7 @@ uint32_t CQuarlFBoard::SDI_GetGnlkSrc(uint32_t *pSource_UL, uint32_t Index_UL) {
 }
 
 uint32_t CQuarlFBoard::SDI_SetGnlkVidStd(uint32_t Standard_UL, uint32_t Index_UL) {
+  ZEP_OPERATION;
   if (Index_UL >= NB_CIRCUITS || !mpDrvIF_X || !mpShared_X)
     return ZEPERR_BADARG;
   const GENLOCK_COMPONENTS Components_X = GetGenlockComponents(mpShared_X->pGnlkSrc_UL[Index_UL], Index_UL);
@@ -216,6 +219,7 @@ int32_t CQuarlFBoard::PulseOffset(uint32_t Model_UL, uint32_t Std_UL, bool Black
 }
 
 const int32_t (&CQuarlFBoard::GetOffsetTable())[QUARL_PULSE_OFFSET_STANDARDS][2] {
+  ZEP_OPERATION;
   const uint32_t Model_UL = mpDrvIF_X ? mpDrvIF_X->GetDeviceInfo().BoardModel_UL : 0;
   return CQuarlFDrvIF::UpgradesAlwaysByDma(Model_UL) ? GL_QuarlF_T4B_ppV_PulseOffset_i : GL_Quarl_ppV_PulseOffset_i;
 }

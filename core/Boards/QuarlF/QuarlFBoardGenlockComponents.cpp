@@ -146,6 +146,7 @@ uint32_t ForEachComponent(const CQuarlFBoard::GENLOCK_COMPONENTS &Components_X, 
 
 uint32_t CQuarlFBoard::SetGnlkSrcByComponents(const GENLOCK_COMPONENTS &Components_X, uint32_t Source_UL,
                                               uint32_t Index_UL) {
+  ZEP_HELPER;
   // Checked before any component is touched: a source the converter does
   // not know would leave the controller with no reference.
   for (const auto &Active_X : Components_X.Active)

@@ -93,6 +93,7 @@ uint32_t CQuarlFBoard::SDI_RxStop(uint32_t Channel_UL, const SDI_STOP_PARAM *) {
 
 uint32_t CQuarlFBoard::ChangeRxDataTypes(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X,
                                          bool Enable_B) {
+  ZEP_HELPER;
   uint8_t Local_UB = NO_LOCAL_CHANNEL;
   CQuarlFDrvIF *pDrvIF_X = GetDrvIF(1, Channel_UL, &Local_UB);
   if (pDrvIF_X == nullptr || pParam_X == nullptr)
@@ -111,10 +112,12 @@ uint32_t CQuarlFBoard::ChangeRxDataTypes(uint32_t Channel_UL, const SDI_RX_CHANG
 }
 
 uint32_t CQuarlFBoard::SDI_RxEnableDataType(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   return ChangeRxDataTypes(Channel_UL, pParam_X, true);
 }
 
 uint32_t CQuarlFBoard::SDI_RxDisableDataType(uint32_t Channel_UL, const SDI_RX_CHANGE_DATA_TYPE_PARAM *pParam_X) {
+  ZEP_OPERATION;
   return ChangeRxDataTypes(Channel_UL, pParam_X, false);
 }
 

@@ -164,6 +164,7 @@ uint32_t CQuarlFHmiBoard::DV_FillBufQParam(uint32_t StreamType_UL, uint32_t Widt
                                            uint32_t Packing_UL, uint32_t, uint32_t LowLatencyMode_UL,
                                            uint32_t ProcMode_UL, uint32_t FieldMerge_UL, uint32_t LinePadding_UL,
                                            uint32_t PlanarSeparate_UL, BUFFERQUEUE_PARAM *pParam_X, uint32_t) {
+  ZEP_OPERATION;
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pParam_X == nullptr || pDrvIF_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -618,6 +619,7 @@ uint32_t CQuarlFHmiBoard::DV_RxDetectInterfaceDependantDigitalInfo(int Rx_i, con
 // ---- Infoframes ------------------------------------------------------------------------------------------
 
 uint32_t CQuarlFHmiBoard::ReadAviInfoframe(int Rx_i, _DV_HDMI_AVI_INFOFRAME *pFrame_X) {
+  ZEP_HELPER;
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pDrvIF_X == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -631,6 +633,7 @@ uint32_t CQuarlFHmiBoard::ReadAviInfoframe(int Rx_i, _DV_HDMI_AVI_INFOFRAME *pFr
 }
 
 uint32_t CQuarlFHmiBoard::DV_RxGetHDMIAVIInfo(int Rx_i, _ZEP_DV_HDMI_AVI_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return ZEPERR_BADARG;
   _DV_HDMI_AVI_INFOFRAME Frame_X{};
@@ -646,6 +649,7 @@ uint32_t CQuarlFHmiBoard::DV_RxGetHDMIAVIInfo(int Rx_i, _ZEP_DV_HDMI_AVI_INFOFRA
 }
 
 uint32_t CQuarlFHmiBoard::ReadHdrInfoframe(int Rx_i, DV_HDMI_HDR_INFOFRAME *pFrame_X, int *pPresent_i) {
+  ZEP_HELPER;
   CScpHold Hold_X(*this);
   if (Hold_X.Error())
     return Hold_X.Error();
@@ -659,6 +663,7 @@ uint32_t CQuarlFHmiBoard::ReadHdrInfoframe(int Rx_i, DV_HDMI_HDR_INFOFRAME *pFra
 }
 
 uint32_t CQuarlFHmiBoard::DV_RxGetHDMIHDRStatus(int Rx_i, int32_t *pStatus_i) {
+  ZEP_OPERATION;
   CQuarlFHmiDrvIF *pDrvIF_X = GetQuarlFHmiDrvIF();
   if (pStatus_i == nullptr)
     return ZEPERR_BADARG;
@@ -675,6 +680,7 @@ uint32_t CQuarlFHmiBoard::DV_RxGetHDMIHDRStatus(int Rx_i, int32_t *pStatus_i) {
 }
 
 uint32_t CQuarlFHmiBoard::DV_RxGetHDMIHDRInfo(int Rx_i, _ZEP_DV_HDMI_HDR_INFOFRAME *pInfoFrame_X) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr)
     return ZEPERR_BADARG;
   int32_t Hdr_i = 0;
@@ -700,6 +706,7 @@ uint32_t CQuarlFHmiBoard::DV_RxGetHDMIHDRInfo(int Rx_i, _ZEP_DV_HDMI_HDR_INFOFRA
 }
 
 uint32_t CQuarlFHmiBoard::GetColorEncoding(int Rx_i, uint32_t *pEncoding_UL) {
+  ZEP_OPERATION;
   if (pEncoding_UL == nullptr)
     return ZEPERR_BADARG;
   _DV_HDMI_AVI_INFOFRAME Frame_X{};

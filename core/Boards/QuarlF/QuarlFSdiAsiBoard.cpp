@@ -100,6 +100,7 @@ uint32_t CQuarlFSdiAsiBoard::NotSupported(const char *pWhat_c, const char *pCall
 }
 
 bool CQuarlFSdiAsiBoard::ValidChannel(int Channel_i, const char *pCall_c) {
+  ZEP_HELPER;
   // Only channels 0 to 7 have ASI registers; nothing is written for another
   // index (the extension passes -1 for a stream type without a channel).
   if (Channel_i >= 0 && static_cast<uint32_t>(Channel_i) < QUARLF_ASI_CHANNELS && mpAsiShared_X != nullptr &&
@@ -186,6 +187,7 @@ uint32_t CQuarlFSdiAsiBoard::OnResetBoard() {
 }
 
 uint32_t CQuarlFSdiAsiBoard::StopAndStartForAsiAutodection(bool IsRx_B, uint32_t n) {
+  ZEP_OPERATION;
   if (!ValidChannel(static_cast<int>(n), __func__))
     return ZEPERR_BADARG;
   CQuarlFSdiAsiDrvIF *pDrvIF_X = GetQuarlFSdiAsiDrvIF();
@@ -234,6 +236,7 @@ uint32_t CQuarlFSdiAsiBoard::StopAndStartForAsiAutodection(bool IsRx_B, uint32_t
 // ---- Streams ----------------------------------------------------------------------------------------
 
 uint32_t CQuarlFSdiAsiBoard::ASI_RxStart(int Channel_i, ASI_RX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (!ValidChannel(Channel_i, __func__))
@@ -273,12 +276,14 @@ uint32_t CQuarlFSdiAsiBoard::ASI_RxStart(int Channel_i, ASI_RX_START_PARAM *pPar
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_RxStop(int Channel_i) {
+  ZEP_OPERATION;
   if (!ValidChannel(Channel_i, __func__))
     return ZEPERR_BADARG;
   return StopAndStartForAsiAutodection(true, static_cast<uint32_t>(Channel_i));
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_TxStart(int Channel_i, ASI_TX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   DBG_ENTER("TX%d", Channel_i);
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -328,6 +333,7 @@ uint32_t CQuarlFSdiAsiBoard::ASI_TxStart(int Channel_i, ASI_TX_START_PARAM *pPar
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_TxStop(int Channel_i) {
+  ZEP_OPERATION;
   if (!ValidChannel(Channel_i, __func__))
     return ZEPERR_BADARG;
   mpAsiShared_X->pTxPreloadArmed_i[Channel_i] = 0;
@@ -335,6 +341,7 @@ uint32_t CQuarlFSdiAsiBoard::ASI_TxStop(int Channel_i) {
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_EngagePreload(int Channel_i) {
+  ZEP_OPERATION;
   if (!ValidChannel(Channel_i, __func__))
     return ZEPERR_BADARG;
   CQuarlFSdiAsiDrvIF *pDrvIF_X = GetQuarlFSdiAsiDrvIF();
@@ -355,6 +362,7 @@ uint32_t CQuarlFSdiAsiBoard::ASI_EngagePreload(int Channel_i) {
 // ---- Status, bit rates, clocks -----------------------------------------------------------------------
 
 uint32_t CQuarlFSdiAsiBoard::ASI_RxGetStatus(int Channel_i, ASI_RX_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (!ValidChannel(Channel_i, __func__))
@@ -381,6 +389,7 @@ uint32_t CQuarlFSdiAsiBoard::ASI_RxGetStatus(int Channel_i, ASI_RX_STATUS *pStat
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_TxGetStatus(int Channel_i, ASI_TX_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (!ValidChannel(Channel_i, __func__))
@@ -414,6 +423,7 @@ uint32_t CQuarlFSdiAsiBoard::ASI_GetSTC(ZEP_ASI_TIMESTAMP *pTimeStamp_X) {
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_GetBitrate(int IsRx_i, int Channel_i, uint64_t *pBitrate_ULL) {
+  ZEP_OPERATION;
   if (pBitrate_ULL == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (!ValidChannel(Channel_i, __func__))
@@ -444,12 +454,14 @@ uint32_t CQuarlFSdiAsiBoard::ASI_GetBitrate(int IsRx_i, int Channel_i, uint64_t 
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_TxSetBitrate(int Channel_i, uint64_t Bitrate_ULL) {
+  ZEP_OPERATION;
   if (!ValidChannel(Channel_i, __func__))
     return ZEPERR_BADARG;
   return Map(GetQuarlFSdiAsiDrvIF()->Channel_AsiTx_SetBitrate(static_cast<uint8_t>(Channel_i), Bitrate_ULL));
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_SetBitrateIntPeriod(int IsRx_i, int Channel_i, uint32_t Period_E) {
+  ZEP_OPERATION;
   if (!ValidChannel(Channel_i, __func__))
     return ZEPERR_BADARG;
   (IsRx_i ? mpAsiShared_X->pRxIntPeriod_i : mpAsiShared_X->pTxIntPeriod_i)[Channel_i] =
@@ -458,6 +470,7 @@ uint32_t CQuarlFSdiAsiBoard::ASI_SetBitrateIntPeriod(int IsRx_i, int Channel_i, 
 }
 
 uint32_t CQuarlFSdiAsiBoard::ASI_TxSetBitrateSrc(int Channel_i, uint32_t Source_E) {
+  ZEP_OPERATION;
   if (!ValidChannel(Channel_i, __func__))
     return ZEPERR_BADARG;
   if (Source_E == ZEP_ASI_BR_SRC_EXT0) {
@@ -514,6 +527,7 @@ bool CQuarlFSdiAsiBoard::ASI_BufferSizeIsValid(uint32_t Size_UL) {
 
 uint32_t CQuarlFSdiAsiBoard::ASI_FillBufQParam(uint32_t StreamType_UL, uint32_t BufferSize_UL, int Preload_i,
                                                BUFFERQUEUE_PARAM *pMain_X, BUFFERQUEUE_PARAM *pLinked_X) {
+  ZEP_OPERATION;
   CQuarlFSdiAsiDrvIF *pDrvIF_X = GetQuarlFSdiAsiDrvIF();
   if (pMain_X == nullptr || pDrvIF_X == nullptr)
     return ZEPERR_INVALIDPOINTER;

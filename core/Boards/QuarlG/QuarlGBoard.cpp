@@ -343,6 +343,7 @@ int64_t CQuarlGBoard::InfoHardwareTimeStamp(const _BUFFER_INFO &Info_X) {
                               Info_X.pDriverWord_UL[QGINFO_TS27_LOW]);
 }
 uint32_t CQuarlGBoard::InfoTimeCode(const _BUFFER_INFO &Info_X, ZEP_TIMECODE *pTimeCode_X) {
+  ZEP_HELPER;
   const uint32_t Low_UL = Info_X.pDriverWord_UL[QGINFO_LTC_LOW];
   const uint32_t High_UL = Info_X.pDriverWord_UL[QGINFO_LTC_HIGH];
   const uint32_t Status_UL = Info_X.pDriverWord_UL[QGINFO_LTC_STATUS];
@@ -518,6 +519,7 @@ uint32_t CQuarlGBoard::GetTimeCode(uint32_t Source_UL, int *pLocked_i, float *pR
 
 // The driver stamps each captured set with the LTC at its frame.
 uint32_t CQuarlGBoard::GetSlotTimeCode(CBrdSlot *pSlot, ZEP_TIMECODE *pTimeCode_X) {
+  ZEP_OPERATION;
   if (pSlot == nullptr || pTimeCode_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   return InfoTimeCode(pSlot->GetBufferInfo(), pTimeCode_X);

@@ -107,6 +107,7 @@ uint32_t CQuarlGBoard::GetBypassRelay(uint32_t Relay_UL, uint32_t *pEnable_UL) {
 }
 
 uint32_t CQuarlGBoard::SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) {
+  ZEP_OPERATION;
   DBG_ENTER("Enable_B=%08xh - LoopbackIdx_UL=%08xh", Enable_UL, Index_UL);
   uint32_t Error_UL = ZEPERR_INVALIDPROPERTY;
   if (!mpDrvIF_X || !SupportsFirmwareLoopback() || Index_UL >= NumberOfFPGALoopback()) {
@@ -126,6 +127,7 @@ uint32_t CQuarlGBoard::SetFPGALoopback(uint32_t Enable_UL, uint32_t Index_UL) {
 }
 
 void CQuarlGBoard::FollowRx0Loopback() {
+  ZEP_HELPER;
   CSdiBrdExt *pSdiExt_X = dynamic_cast<CSdiBrdExt *>(GetBrdExt(BRDEXT_ID_SDI));
   if (pSdiExt_X == nullptr)
     return;

@@ -366,6 +366,7 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
                                             uint32_t, uint32_t Preload_B, uint32_t Padding_UL, uint32_t Llm_UL,
                                             uint32_t FieldMerge_B, uint32_t Interface_UL, BUFFERQUEUE_PARAM *q,
                                             BUFFERQUEUE_PARAM *q2, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   CQuarlGDrvIF *pDrvIF_X = GetQuarlGDrvIF();
   if (pDrvIF_X == nullptr || q == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
@@ -515,7 +516,7 @@ uint32_t CQuarlGSdiBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, 
   // The buffers' places in board memory: into the user parameters, and the
   // board's parameter registers programmed to match.
   const uint32_t Format_UL = RawMode(Mode_UL) ? RAW_FORMAT : ZEP2CORE_BufferPacking(Packing_UL);
-  auto Place = [&, ZEP_REPORT_AS_CALLER](uint32_t Index_UL, uint32_t Rx_UL, BUFFERQUEUE_PARAM *pQueue_X) {
+  auto Place = [&](uint32_t Index_UL, uint32_t Rx_UL, BUFFERQUEUE_PARAM *pQueue_X) {
     SdiBoardAddressesMngrParamsIn In_X{mpBoard_X->GetBoardDescription().FamilyIndex_UL,
                                        QUARLG_DRIVER_NAME,
                                        16,

@@ -82,6 +82,7 @@ uint32_t CQuarlGSdiBoard::SDI_RxConfigCapturedVbiLines(uint32_t Channel_UL, uint
 
 uint32_t CQuarlGSdiBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t Standard_UL, uint32_t Packing_UL,
                                                 uint32_t Count_UL, uint32_t) {
+  ZEP_OPERATION;
   if (!IsHwProcessStream(StreamType_UL))
     return ZEPERR_BADARG;
   CQuarlGDrvIF *pDrvIF_X = GetQuarlGDrvIF();
@@ -114,7 +115,7 @@ uint32_t CQuarlGSdiBoard::SDI_BlackFramePreload(uint32_t StreamType_UL, uint32_t
         pAnc_X->BuildEmptyPlaylist(pData_UB, &Bytes_UL);
     };
     // Count transfers of the whole buffer, each waited for.
-    auto Send = [&, ZEP_REPORT_AS_CALLER](const char *pWhat_c) {
+    auto Send = [&](const char *pWhat_c) {
       for (uint32_t k = 0; k < Count_UL && Error_UL == ZEPERR_NOERROR; ++k) {
         uint32_t Dma_UL = pDrvIF_X->AddDMARequest(pBuffer_X, 0, Size_UL, DMA_TO_BOARD, &Event_X, 0, 0, 0, nullptr, 0);
         if (Dma_UL != DRV_STS_SUCCESS) {

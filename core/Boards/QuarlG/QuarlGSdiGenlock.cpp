@@ -266,6 +266,7 @@ int32_t CQuarlGSdiBoard::GetRxChannelPhase(uint32_t Channel_UL, SDI_VIDEOSTD Std
 }
 
 uint32_t CQuarlGSdiBoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Channel_UL, uint32_t *pPhase_UL) {
+  ZEP_OPERATION;
   if (pPhase_UL == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (Reference_UL >= NB_REFERENCES || Channel_UL >= NB_RX_CHANNELS)
@@ -281,7 +282,7 @@ uint32_t CQuarlGSdiBoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Channel
     uint32_t Std_UL;
     bool Dual_B, Map1_B;
   };
-  auto Read = [&, ZEP_REPORT_AS_CALLER](uint32_t Rx_UL, INPUT *pIn_X) {
+  auto Read = [&](uint32_t Rx_UL, INPUT *pIn_X) {
     _SDI_RX_GET_CHANNEL_STATUS S_X{};
     const uint32_t Status_UL = pSdi_X->Sdi_Channel_Rx_GetStatus(static_cast<uint8_t>(Rx_UL), &S_X);
     if (Status_UL != DRV_STS_SUCCESS) {

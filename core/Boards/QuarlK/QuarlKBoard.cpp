@@ -39,6 +39,7 @@ uint32_t CQuarlKBoard::PreResetBoard() {
   return mpDrvIF_X ? Map(mpDrvIF_X->Board_WatchdogDisable()) : static_cast<uint32_t>(ZEPERR_INCOHERENTLIBSTATE);
 }
 uint32_t CQuarlKBoard::OnResetBoard() {
+  ZEP_HELPER;
   if (!mpDrvIF_X)
     return ZEPERR_INCOHERENTLIBSTATE;
   if (uint32_t Error_UL = LockMutex(BOARD_MUTEX_REGISTERS))

@@ -45,6 +45,7 @@ uint32_t CQuarlKBoard::FillBufQSizes(uint32_t Channel_UL, uint32_t StreamType_UL
                                      uint32_t Height_UL, uint32_t Packing_UL, uint32_t LowLatencyMode_UL,
                                      uint32_t ProcMode_UL, uint32_t FieldMerge_UL, uint32_t LinePadding_UL,
                                      uint32_t PlanarSeparate_UL, BUFFERQUEUE_PARAM *pParam_X) {
+  ZEP_HELPER;
   uint32_t *pUser_UL = pParam_X->pUserParam_UL;
   uint32_t *pSize_UL = pParam_X->pBufferSize_UL;
   uint32_t Num_UL = 0, Den_UL = 1;
@@ -140,6 +141,7 @@ uint32_t CQuarlKBoard::DV_RxDisableDataType(int Rx_i, const DV_RX_CHANGE_DATA_TY
 }
 
 uint32_t CQuarlKBoard::DV_RxGetChannelStatus(int Rx_i, DV_RX_CHANNEL_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (pStatus_X == nullptr || !mpDrvIF_X)
     return ZEPERR_INVALIDPOINTER;
   return Locked(BOARD_MUTEX_REGISTERS, [&] {

@@ -29,6 +29,7 @@ static_assert(offsetof(_BUFFER_INFO, pDriverWord_UL) == 115 * 4, "buffer informa
 const QUARLM_BOARD_INFO kNoInfo{};
 
 uint32_t Refuse(const char *pText_c, uint32_t Error_UL) {
+  ZEP_HELPER;
   DBG_INFO("%s", pText_c);
   return Error_UL;
 }
@@ -45,6 +46,7 @@ const QUARLM_BOARD_INFO &CQuarlMBoard::Info() const {
 }
 
 uint32_t CQuarlMBoard::PortIndex(uint32_t Port_E, uint32_t *pIndex_UL) {
+  ZEP_HELPER;
   const int Index_i = IpConverters_NS::GetPortIdx(Port_E);
   if (Index_i < 0 || Index_i > 1) {
     ZEP_ERROR("Invalid Ethernet port (%08xh)", Port_E);
@@ -211,22 +213,27 @@ uint32_t CQuarlMBoard::GetSlotRXSubframeIndex(CBrdSlot *pSlot, uint32_t *pIndex_
 
 // ---- Refusals of hardware the board lacks --------------------------------------------------------
 
-uint32_t CQuarlMBoard::GetBypassRelay(uint32_t, uint32_t *) { return Refuse("No relay on this card", ZEPERR_INVALIDHANDLE); }
-uint32_t CQuarlMBoard::SetBypassRelay(uint32_t, uint32_t) { return Refuse("No relay on this card", ZEPERR_INVALIDHANDLE); }
+uint32_t CQuarlMBoard::GetBypassRelay(uint32_t, uint32_t *) { ZEP_OPERATION; return Refuse("No relay on this card", ZEPERR_INVALIDHANDLE); }
+uint32_t CQuarlMBoard::SetBypassRelay(uint32_t, uint32_t) { ZEP_OPERATION; return Refuse("No relay on this card", ZEPERR_INVALIDHANDLE); }
 uint32_t CQuarlMBoard::SetWatchdogTimer(uint32_t, uint32_t) {
+  ZEP_OPERATION;
   return Refuse("No watchdog timer on this card", ZEPERR_INVALIDHANDLE);
 }
-uint32_t CQuarlMBoard::RearmWatchdog() { return Refuse("No watchdog timer on this card", ZEPERR_INVALIDHANDLE); }
+uint32_t CQuarlMBoard::RearmWatchdog() { ZEP_OPERATION; return Refuse("No watchdog timer on this card", ZEPERR_INVALIDHANDLE); }
 uint32_t CQuarlMBoard::GetFPGALoopbackState(uint32_t *, uint32_t) {
+  ZEP_OPERATION;
   return Refuse("FPGA loopback relay not available", ZEPERR_INVALIDPROPERTY);
 }
 uint32_t CQuarlMBoard::SetFPGALoopback(uint32_t, uint32_t) {
+  ZEP_OPERATION;
   return Refuse("FPGA loopback relay not available", ZEPERR_INVALIDPROPERTY);
 }
 uint32_t CQuarlMBoard::GetActiveLoopbackState(uint32_t *) {
+  ZEP_OPERATION;
   return Refuse("Active loopback relay not available", ZEPERR_INVALIDPROPERTY);
 }
 uint32_t CQuarlMBoard::SetActiveLoopback(uint32_t) {
+  ZEP_OPERATION;
   return Refuse("Active loopback relay not available", ZEPERR_INVALIDPROPERTY);
 }
 
@@ -255,6 +262,7 @@ uint32_t CQuarlMBoard::BoardFirmwareUpgrade(uint32_t Type_UL, uint8_t *pImage_UB
 // ---- MAC addresses and Ethernet counters ----------------------------------------------------------
 
 uint32_t CQuarlMBoard::IP_ReadMACAddr(int Custom_i, uint32_t Port_E, uint64_t *pMac_ULL) {
+  ZEP_OPERATION;
   uint32_t Port_UL = 0;
   if (uint32_t Error_UL = PortIndex(Port_E, &Port_UL))
     return Error_UL;
@@ -264,6 +272,7 @@ uint32_t CQuarlMBoard::IP_ReadMACAddr(int Custom_i, uint32_t Port_E, uint64_t *p
 }
 
 uint32_t CQuarlMBoard::IP_WriteCustomMACAddr(uint32_t Port_E, uint64_t Mac_ULL) {
+  ZEP_OPERATION;
   uint32_t Port_UL = 0;
   if (uint32_t Error_UL = PortIndex(Port_E, &Port_UL))
     return Error_UL;
@@ -274,6 +283,7 @@ uint32_t CQuarlMBoard::IP_WriteCustomMACAddr(uint32_t Port_E, uint64_t Mac_ULL) 
 
 uint32_t CQuarlMBoard::EthernetWord(uint32_t Port_E, uint32_t Channel_UL, uint32_t IP_RX_ETH_PHY_STATUS::*pWord,
                                     uint32_t *pValue_UL) {
+  ZEP_HELPER;
   uint32_t Port_UL = 0;
   if (GetNbOfPhysicalRx() == 0)
     return ZEPERR_BADCONFIG;
@@ -292,19 +302,24 @@ uint32_t CQuarlMBoard::EthernetWord(uint32_t Port_E, uint32_t Channel_UL, uint32
 }
 
 uint32_t CQuarlMBoard::IP_GetPacketCount(uint32_t Port_E, uint32_t Channel_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return EthernetWord(Port_E, Channel_UL, &IP_RX_ETH_PHY_STATUS::Packets_UL, pValue_UL);
 }
 uint32_t CQuarlMBoard::IP_GetPacketErrorCount(uint32_t Port_E, uint32_t Channel_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return EthernetWord(Port_E, Channel_UL, &IP_RX_ETH_PHY_STATUS::Errors_UL, pValue_UL);
 }
 uint32_t CQuarlMBoard::IP_GetPacketDiscardedCount(uint32_t Port_E, uint32_t Channel_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return EthernetWord(Port_E, Channel_UL, &IP_RX_ETH_PHY_STATUS::Discarded_UL, pValue_UL);
 }
 uint32_t CQuarlMBoard::IP_GetTotalBitrate(uint32_t Port_E, uint32_t Channel_UL, uint32_t *pValue_UL) {
+  ZEP_OPERATION;
   return EthernetWord(Port_E, Channel_UL, &IP_RX_ETH_PHY_STATUS::TotalBitrate_UL, pValue_UL);
 }
 
 uint32_t CQuarlMBoard::IP_ResetEthCount(uint32_t Port_E, uint32_t Channel_UL) {
+  ZEP_OPERATION;
   uint32_t Port_UL = 0;
   if (GetNbOfPhysicalRx() == 0)
     return ZEPERR_BADCONFIG;
@@ -317,6 +332,7 @@ uint32_t CQuarlMBoard::IP_ResetEthCount(uint32_t Port_E, uint32_t Channel_UL) {
 }
 
 uint32_t CQuarlMBoard::IP_GetTXStreamIPStatus(uint32_t StreamType_E, uint8_t Port_UB, IP_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   return OnMicroblaze([&] {
     // The port as the concrete board's IP_GetIPStatus takes it: a port the
     // board cannot have answers 6 and nothing is asked.

@@ -11,6 +11,7 @@
 // Thread class: as CBoard; MicroBlaze work holds board mutex 2, the ARM
 // version read board mutex 1; capability answers take no lock.
 
+#include "Repository/Dbg/DbgMask.h"
 #include "core/Board/Board.h"
 #include "core/Ip/IIpBrd.h"
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlM/QuarlMDrvIF.h"
@@ -150,6 +151,7 @@ protected:
   // The same for an operation on one Ethernet port: a bad port answers 6
   // before the MicroBlaze is asked; Work gets the port index.
   template <class Work> uint32_t OnPortMicroblaze(uint32_t Port_E, Work Do) {
+    ZEP_HELPER;
     uint32_t Port_UL = 0;
     if (uint32_t Error_UL = PortIndex(Port_E, &Port_UL))
       return Error_UL;

@@ -141,6 +141,7 @@ uint32_t CQuarlMaBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, ui
                                           uint32_t, uint32_t Preload_B, uint32_t Padding_UL, uint32_t LowLatency_UL,
                                           uint32_t FieldMerge_B, uint32_t Interface_UL, BUFFERQUEUE_PARAM *q,
                                           BUFFERQUEUE_PARAM *q2, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   if (!mpDrvIF_X || q == nullptr)
     return ZEPERR_INCOHERENTLIBSTATE;
   const bool Rx_B = GetRxIdx(Type_UL) != -1;
@@ -548,6 +549,7 @@ uint32_t CQuarlMaBoard::SDI_RxDisableDataType(uint32_t Rx_UL, const SDI_RX_CHANG
 // select/address pair; the third word of a line at 0x800.
 uint32_t CQuarlMaBoard::SDI_RxConfigCapturedVbiLines(uint32_t Rx_UL, uint32_t, SDI_VBILINE *pLines_X,
                                                      uint32_t Count_UL) {
+  ZEP_OPERATION;
   auto Write = [&](uint32_t i, uint32_t Entry_UL) {
     mpDrvIF_X->Register_Set(1, QUARLMA_REG_BUFFER_SELECT, ((Rx_UL << 10) | 0x280) + i);
     mpDrvIF_X->Register_Set(1, QUARLMA_REG_BUFFER_ADDRESS, Entry_UL);

@@ -41,6 +41,7 @@ uint32_t CQuarlMaBoard::MailboxRecord(uint32_t Opcode_UL, const QuarlMa_MAILBOX_
 }
 
 uint32_t CQuarlMaBoard::IP_UseMACAddr(int Custom_i, uint32_t Port_E, uint64_t Mac_ULL, int Enable_i) {
+  ZEP_OPERATION;
   uint32_t Port_UL = 0;
   if (uint32_t Error_UL = PortIndex(Port_E, &Port_UL))
     return Error_UL;
@@ -98,10 +99,12 @@ uint32_t CQuarlMaBoard::ReadIPStatusLocked(uint32_t Port_UL, uint32_t Channel_UL
 }
 
 uint32_t CQuarlMaBoard::IP_GetIPStatus(uint32_t Port_E, uint8_t Channel_UB, IP_CONFIG_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) { return ReadIPStatusLocked(Port_UL, Channel_UB, pStatus_X); });
 }
 
 uint32_t CQuarlMaBoard::IP_GetIPConfig(uint32_t Port_E, IP_EPIP_CONFIG *pConfig_X) {
+  ZEP_OPERATION;
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
     QuarlMa_GET_IP_CONFIG_IN In_X;
     In_X.Port_UB = static_cast<uint8_t>(Port_UL);
@@ -114,6 +117,7 @@ uint32_t CQuarlMaBoard::IP_GetIPConfig(uint32_t Port_E, IP_EPIP_CONFIG *pConfig_
 }
 
 uint32_t CQuarlMaBoard::IP_SetIPConfig(uint32_t Port_E, IP_EPIP_CONFIG Config_X) {
+  ZEP_OPERATION;
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
     QuarlMa_GET_IP_CONFIG_OUT Out_X;
     Out_X.Port_UB = static_cast<uint8_t>(Port_UL);
@@ -125,6 +129,7 @@ uint32_t CQuarlMaBoard::IP_SetIPConfig(uint32_t Port_E, IP_EPIP_CONFIG Config_X)
 }
 
 uint32_t CQuarlMaBoard::IP_GetMulticastStatus(uint32_t Port_E, uint32_t Group_UL, MULTICAST_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   uint32_t Port_UL = 0;
   if (uint32_t Error_UL = PortIndex(Port_E, &Port_UL))
     return Error_UL;
@@ -142,6 +147,7 @@ uint32_t CQuarlMaBoard::IP_GetMulticastStatus(uint32_t Port_E, uint32_t Group_UL
 }
 
 uint32_t CQuarlMaBoard::Multicast(uint32_t Port_E, uint32_t Group_UL, uint32_t Join_UL, uint32_t LeaveAll_UL) {
+  ZEP_OPERATION;
   uint32_t Port_UL = 0;
   if (uint32_t Error_UL = PortIndex(Port_E, &Port_UL))
     return Error_UL;
@@ -271,6 +277,7 @@ uint32_t CQuarlMaBoard::IP_GetTXChannelStatus(uint32_t StreamType_E, IP_TXCHANNE
 }
 
 uint32_t CQuarlMaBoard::IP_ResetRXStatusCount(uint32_t Port_E, uint32_t StreamType_E) {
+  ZEP_OPERATION;
   const int Rx_i = GetRxIdx(StreamType_E);
   if (Rx_i < 0)
     return ZEPERR_BADARG;
@@ -280,6 +287,7 @@ uint32_t CQuarlMaBoard::IP_ResetRXStatusCount(uint32_t Port_E, uint32_t StreamTy
 }
 
 uint32_t CQuarlMaBoard::IP_ResetTXStatusCount(uint32_t Port_E, uint32_t StreamType_E) {
+  ZEP_OPERATION;
   const uint32_t Tx_UL = GetTxIdxEx(StreamType_E);
   if (Tx_UL >= NB_TX_OUTPUTS)
     return ZEPERR_BADARG;
@@ -335,27 +343,34 @@ uint32_t CQuarlMaBoard::IP_2022_SetTXChannelFECConfig(uint32_t StreamType_E, IP_
 
 namespace {
 uint32_t Refuse(const char *pWhat_c) {
+  ZEP_HELPER;
   DBG_INFO("%s", pWhat_c);
   return ZEPERR_INVALIDHANDLE;
 }
 } // namespace
-uint32_t CQuarlMaBoard::IP_SetDHCPEnable(uint32_t, int) { return Refuse("No DHCP support on this card"); }
+uint32_t CQuarlMaBoard::IP_SetDHCPEnable(uint32_t, int) { ZEP_OPERATION; return Refuse("No DHCP support on this card"); }
 uint32_t CQuarlMaBoard::IP_GetDHCPStatus(uint32_t, ZEP_IP_DHCP_STATUS *) {
+  ZEP_OPERATION;
   return Refuse("No DHCP support on this card");
 }
 uint32_t CQuarlMaBoard::IP_SetMulticastFilterMode(uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   return Refuse("No IGMPv3 support on this card");
 }
 uint32_t CQuarlMaBoard::IP_AddMulticastSource(uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   return Refuse("No IGMPv3 support on this card");
 }
 uint32_t CQuarlMaBoard::IP_RemoveMulticastSource(uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
   return Refuse("No IGMPv3 support on this card");
 }
 uint32_t CQuarlMaBoard::IP_EnableLLDP(uint32_t, uint32_t, ZEP_IP_LLDP_MANDATORY_TLV, const ZEP_IP_LLDP_OPTIONAL_TLV *,
                                       uint8_t) {
+  ZEP_OPERATION;
   return Refuse("No LLDP support on this card");
 }
 uint32_t CQuarlMaBoard::IP_DisableLLDP(uint32_t, ZEP_IP_LLDP_MANDATORY_TLV) {
+  ZEP_OPERATION;
   return Refuse("No LLDP support on this card");
 }

@@ -46,6 +46,7 @@ uint32_t CQuarlMaBoard::SDI_AncPlaylistIdxToBufQDataType(uint32_t Index_UL, uint
 
 uint32_t CQuarlMaBoard::SDI_CheckANCPlaylistBuffer(CBrdSdiSlot *pSlot, uint32_t BufferType_UL,
                                                    uint32_t LowLatencyMode_UL, uint32_t Subframe_UL) {
+  ZEP_OPERATION;
   return SdiPlaylists_NS::CheckANCPlaylistBuffer(pSlot, BufferType_UL,
                                                  LowLatencyMode_UL == ZEP_LLM_HALF_FRAME_DEPRECATED ? 1 : 0,
                                                  Subframe_UL, ANC_TRAILER_BYTES, QUARLMA_RULES);

@@ -29,6 +29,7 @@ enum LLDP_TLV_TYPE : uint32_t { TLV_END = 0, TLV_CHASSIS = 1, TLV_PORT = 2, TLV_
 // ---- MAC, IP configuration and status ---------------------------------------------------------
 
 uint32_t CQuarlMbBoard::IP_UseMACAddr(int Custom_i, uint32_t Port_E, uint64_t Mac_ULL, int Apply_i) {
+  ZEP_OPERATION;
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
     uint64_t Mac_X = Mac_ULL;
     // A given address is replaced by the factory one unless it is the custom one.
@@ -43,6 +44,7 @@ uint32_t CQuarlMbBoard::IP_UseMACAddr(int Custom_i, uint32_t Port_E, uint64_t Ma
 }
 
 uint32_t CQuarlMbBoard::IP_GetIPConfig(uint32_t Port_E, IP_EPIP_CONFIG *pConfig_X) {
+  ZEP_OPERATION;
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
     Internal_NET_IP_Config R;
     R.Byte(1, Port_UL);
@@ -54,6 +56,7 @@ uint32_t CQuarlMbBoard::IP_GetIPConfig(uint32_t Port_E, IP_EPIP_CONFIG *pConfig_
 }
 
 uint32_t CQuarlMbBoard::IP_SetIPConfig(uint32_t Port_E, IP_EPIP_CONFIG Config_X) {
+  ZEP_OPERATION;
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
     Internal_NET_IP_Config R;
     R.Byte(1, Port_UL);
@@ -65,6 +68,7 @@ uint32_t CQuarlMbBoard::IP_SetIPConfig(uint32_t Port_E, IP_EPIP_CONFIG Config_X)
 }
 
 uint32_t CQuarlMbBoard::IP_GetPhyStatus(uint32_t Port_E, uint32_t *pConnected_UL) {
+  ZEP_OPERATION;
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
     Internal_NET_PHY_Status R;
     R.Byte(1, Port_UL);
@@ -76,6 +80,7 @@ uint32_t CQuarlMbBoard::IP_GetPhyStatus(uint32_t Port_E, uint32_t *pConnected_UL
 }
 
 uint32_t CQuarlMbBoard::IP_SetDHCPEnable(uint32_t Port_E, int Enable_i) {
+  ZEP_OPERATION;
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
     Internal_NET_DHCP_Config R;
     R.Byte(1, Port_UL);
@@ -85,7 +90,8 @@ uint32_t CQuarlMbBoard::IP_SetDHCPEnable(uint32_t Port_E, int Enable_i) {
 }
 
 uint32_t CQuarlMbBoard::IP_GetDHCPStatus(uint32_t Port_E, ZEP_IP_DHCP_STATUS *pStatus_X) {
-  return OnPortMicroblaze(Port_E, [&, ZEP_REPORT_AS_CALLER](uint32_t Port_UL) {
+  ZEP_OPERATION;
+  return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
     Internal_NET_DHCP_Config R;
     R.Byte(1, Port_UL);
     const uint32_t Status_UL = mpDrvIF_X->MailboxCommand_Read(QUARLMB_OP_DHCP_STATUS, &R);
@@ -99,6 +105,7 @@ uint32_t CQuarlMbBoard::IP_GetDHCPStatus(uint32_t Port_E, ZEP_IP_DHCP_STATUS *pS
 }
 
 uint32_t CQuarlMbBoard::ReadIPStatusLocked(uint32_t Port_UL, uint32_t Channel_UL, IP_CONFIG_STATUS *pStatus_X) {
+  ZEP_HELPER;
   DBG_ENTER("IP_GetIPStatus: Port %d, Channel %d", static_cast<int>(Port_UL), static_cast<int>(Channel_UL));
   uint32_t It_UL[QUARLMB_NB_STATUS_ITEMS] = {};
   const uint32_t Status_UL = mpDrvIF_X->Mailbox_ReadAllDynamicStatuses(Port_UL, Channel_UL, It_UL);
@@ -145,6 +152,7 @@ uint32_t CQuarlMbBoard::ReadIPStatusLocked(uint32_t Port_UL, uint32_t Channel_UL
 }
 
 uint32_t CQuarlMbBoard::IP_GetIPStatus(uint32_t Port_E, uint8_t Channel_UB, IP_CONFIG_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   uint32_t Port_UL = 0;
   if (uint32_t Error_UL = PortIndex(Port_E, &Port_UL))
     return Error_UL;
@@ -181,6 +189,7 @@ uint32_t CQuarlMbBoard::IP_SetPTPTime(uint32_t, uint64_t Seconds_ULL, uint32_t N
 }
 
 uint32_t CQuarlMbBoard::IP_GetPTPConfig(uint32_t Port_E, IP_PTP_CONFIG *pConfig_X) {
+  ZEP_OPERATION;
   uint32_t Port_UL = 0;
   if (pConfig_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
@@ -197,6 +206,7 @@ uint32_t CQuarlMbBoard::IP_GetPTPConfig(uint32_t Port_E, IP_PTP_CONFIG *pConfig_
 }
 
 uint32_t CQuarlMbBoard::IP_SetPTPConfig(uint32_t Port_E, IP_PTP_CONFIG Config_X) {
+  ZEP_OPERATION;
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
     Internal_NET_PTP_Config R;
     R.Byte(1, Port_UL);
@@ -212,6 +222,7 @@ uint32_t CQuarlMbBoard::IP_SetPTPConfig(uint32_t Port_E, IP_PTP_CONFIG Config_X)
 }
 
 uint32_t CQuarlMbBoard::IP_GetPTPProfile(uint32_t Port_E, ZEP_PTP_CONFIGURATION *pConfiguration_X) {
+  ZEP_OPERATION;
   if (pConfiguration_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   IP_PTP_CONFIG Config_X{};
@@ -250,6 +261,7 @@ uint32_t CQuarlMbBoard::IP_GetPTPProfile(uint32_t Port_E, ZEP_PTP_CONFIGURATION 
 }
 
 uint32_t CQuarlMbBoard::IP_SetPTPProfile(uint32_t Port_E, ZEP_PTP_CONFIGURATION C, int A_i, int B_i) {
+  ZEP_OPERATION;
   IP_PTP_CONFIG Read_X{};
   if (uint32_t Error_UL = IP_GetPTPConfig(Port_E, &Read_X))
     return Error_UL;
@@ -315,25 +327,32 @@ uint32_t CQuarlMbBoard::SendIgmp(uint32_t Port_E, uint32_t Group_UL, uint32_t Op
 }
 
 uint32_t CQuarlMbBoard::IP_JoinMulticastGroup(uint32_t Port_E, uint32_t Group_UL, uint32_t Version_E) {
+  ZEP_OPERATION;
   return SendIgmp(Port_E, Group_UL, QUARLMB_IGMP_JOIN, 0, 0, GetDrvIGMPVersion(Version_E), 0);
 }
 uint32_t CQuarlMbBoard::IP_LeaveMulticastGroup(uint32_t Port_E, uint32_t Group_UL, uint32_t Version_E) {
+  ZEP_OPERATION;
   return SendIgmp(Port_E, Group_UL, QUARLMB_IGMP_LEAVE, 0, 0, GetDrvIGMPVersion(Version_E), 0);
 }
 uint32_t CQuarlMbBoard::IP_LeaveAllMulticastGroup(uint32_t Port_E, uint32_t Version_E) {
+  ZEP_OPERATION;
   return SendIgmp(Port_E, 0, QUARLMB_IGMP_LEAVE, 1, 0, GetDrvIGMPVersion(Version_E), 0);
 }
 uint32_t CQuarlMbBoard::IP_SetMulticastFilterMode(uint32_t Port_E, uint32_t Group_UL, uint32_t Mode_E) {
+  ZEP_OPERATION;
   return SendIgmp(Port_E, Group_UL, QUARLMB_IGMP_FILTER_MODE, 0, GetDrvIGMPFilterMode(Mode_E), 0, 0);
 }
 uint32_t CQuarlMbBoard::IP_AddMulticastSource(uint32_t Port_E, uint32_t Group_UL, uint32_t Source_UL) {
+  ZEP_OPERATION;
   return SendIgmp(Port_E, Group_UL, QUARLMB_IGMP_ADD_SOURCE, 0, 0, 0, Source_UL);
 }
 uint32_t CQuarlMbBoard::IP_RemoveMulticastSource(uint32_t Port_E, uint32_t Group_UL, uint32_t Source_UL) {
+  ZEP_OPERATION;
   return SendIgmp(Port_E, Group_UL, QUARLMB_IGMP_REMOVE_SOURCE, 0, 0, 0, Source_UL);
 }
 
 uint32_t CQuarlMbBoard::IP_GetMulticastStatus(uint32_t Port_E, uint32_t Group_UL, MULTICAST_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
     Internal_NET_Multicast_Status R;
     R.Byte(1, Port_UL);
@@ -381,6 +400,7 @@ uint32_t CQuarlMbBoard::SendLldpTlvs(uint32_t Port_UL, const ZEP_IP_LLDP_MANDATO
 
 uint32_t CQuarlMbBoard::IP_EnableLLDP(uint32_t Port_E, uint32_t Mode_E, ZEP_IP_LLDP_MANDATORY_TLV Mandatory_X,
                                       const ZEP_IP_LLDP_OPTIONAL_TLV *pOptional_X, uint8_t Count_UB) {
+  ZEP_OPERATION;
   uint32_t Port_UL = 0;
   if (uint32_t Error_UL = PortIndex(Port_E, &Port_UL))
     return Error_UL;
@@ -397,6 +417,7 @@ uint32_t CQuarlMbBoard::IP_EnableLLDP(uint32_t Port_E, uint32_t Mode_E, ZEP_IP_L
 }
 
 uint32_t CQuarlMbBoard::IP_DisableLLDP(uint32_t Port_E, ZEP_IP_LLDP_MANDATORY_TLV Mandatory_X) {
+  ZEP_OPERATION;
   return OnPortMicroblaze(Port_E, [&](uint32_t Port_UL) {
     uint32_t Status_UL = SendLldpTlvs(Port_UL, Mandatory_X, false, nullptr, 0);
     if (Status_UL == DRV_STS_SUCCESS)

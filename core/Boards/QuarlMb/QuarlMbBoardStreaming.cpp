@@ -123,6 +123,7 @@ uint32_t CQuarlMbBoard::IP_2110_EngagePreload(uint32_t TxIdx_UL) {
 // ---- Starts and stops --------------------------------------------------------------------------
 
 uint32_t CQuarlMbBoard::IP_2110_RxStart(uint32_t StreamType_E, uint32_t RxIdx_UL, IP_2110_RX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const IP_2110_RX_START_PARAM &P = *pParam_X;
@@ -136,7 +137,7 @@ uint32_t CQuarlMbBoard::IP_2110_RxStart(uint32_t StreamType_E, uint32_t RxIdx_UL
                                        ZEP2IP_AudioFormat(P.AudioFormat_E),
                                        ZEP2IP_AudioSamplingRate(P.AudioSamplingRate_E),
                                        ZEP2IP_AudioPacketTime(P.AudioPacketTime_E)};
-  return OnMicroblaze([&, ZEP_REPORT_AS_CALLER] {
+  return OnMicroblaze([&] {
     // Filters configured without applying them take effect now.
     for (uint32_t Port_UL = 0; Port_UL < 2; Port_UL++) {
       const uint32_t Error_UL = ApplyRxEthernetFilteringConfigForDataType(Port_UL, StreamType_E, Start_X.DataType_UL);
@@ -153,6 +154,7 @@ uint32_t CQuarlMbBoard::IP_2110_RxStart(uint32_t StreamType_E, uint32_t RxIdx_UL
 }
 
 uint32_t CQuarlMbBoard::IP_2110_TxStart(uint32_t TxIdx_UL, IP_2110_TX_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   const IP_2110_TX_START_PARAM &P = *pParam_X;
@@ -180,7 +182,7 @@ uint32_t CQuarlMbBoard::IP_2110_TxStart(uint32_t TxIdx_UL, IP_2110_TX_START_PARA
   S.AudioSsrc_UL = P.AudioSsrc_UL;
   S.AncPayloadType_UL = P.AncPayloadType_UL;
   S.AncSsrc_UL = P.AncSsrc_UL;
-  return OnMicroblaze([&, ZEP_REPORT_AS_CALLER] {
+  return OnMicroblaze([&] {
     const uint32_t Status_UL = mpDrvIF_X->Channel_Tx_Start(TxIdx_UL, S);
     if (Status_UL != DRV_STS_SUCCESS)
       ZEP_ERROR("Start transmission channel fails (%08xh)", Status_UL);
@@ -189,7 +191,8 @@ uint32_t CQuarlMbBoard::IP_2110_TxStart(uint32_t TxIdx_UL, IP_2110_TX_START_PARA
 }
 
 uint32_t CQuarlMbBoard::IP_2110_RxStop(uint32_t RxIdx_UL) {
-  return OnMicroblaze([&, ZEP_REPORT_AS_CALLER] {
+  ZEP_OPERATION;
+  return OnMicroblaze([&] {
     const uint32_t Status_UL = mpDrvIF_X->Channel_Rx_Stop(RxIdx_UL);
     if (Status_UL != DRV_STS_SUCCESS)
       ZEP_ERROR("Stop reception channel fails (%08xh)", Status_UL);
@@ -198,7 +201,8 @@ uint32_t CQuarlMbBoard::IP_2110_RxStop(uint32_t RxIdx_UL) {
 }
 
 uint32_t CQuarlMbBoard::IP_2110_TxStop(uint32_t TxIdx_UL) {
-  return OnMicroblaze([&, ZEP_REPORT_AS_CALLER] {
+  ZEP_OPERATION;
+  return OnMicroblaze([&] {
     const uint32_t Status_UL = mpDrvIF_X->Channel_Tx_Stop(TxIdx_UL);
     if (Status_UL != DRV_STS_SUCCESS)
       ZEP_ERROR("Stop transmission channel fails (%08xh)", Status_UL);

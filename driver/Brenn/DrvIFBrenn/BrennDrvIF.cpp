@@ -193,6 +193,7 @@ namespace {
 // The RX command index names its refusal after the RX index, the others
 // after the channel index.
 uint32_t ShadowIndex(uint8_t Channel_UB, uint32_t Base_UL, bool RxIndex_B) {
+  ZEP_HELPER;
   if (Channel_UB < CHANNELS)
     return Base_UL + Channel_UB;
   if (RxIndex_B)
@@ -204,18 +205,23 @@ uint32_t ShadowIndex(uint8_t Channel_UB, uint32_t Base_UL, bool RxIndex_B) {
 } // namespace
 
 uint32_t CBrennDrvIF::GetRxCmdIdx(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   return ShadowIndex(Channel_UB, 7, true);
 }
 uint32_t CBrennDrvIF::GetRxCmdExtIdx(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   return ShadowIndex(Channel_UB, 11, false);
 }
 uint32_t CBrennDrvIF::GetTxCmdIdx(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   return ShadowIndex(Channel_UB, 19, false);
 }
 uint32_t CBrennDrvIF::GetTxCmdBufferSizeIdx(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   return ShadowIndex(Channel_UB, 23, false);
 }
 uint32_t CBrennDrvIF::GetTxCmdExtIdx(uint8_t Channel_UB) {
+  ZEP_OPERATION;
   return ShadowIndex(Channel_UB, 27, false);
 }
 
@@ -273,6 +279,7 @@ uint32_t CBrennDrvIF::CreateMutexes(std::string Name, uint32_t BoardNumber_UL) {
 CDrvIFMutex &CBrennDrvIF::GetFirmwareUpgradeLock() { return *mMutexes_X.at(DRVIF_MUTEX_FW_UPGRADE); }
 
 uint32_t CBrennDrvIF::TransferImageToBoard(const uint8_t *pImage_UB, uint32_t Bytes_UL) {
+  ZEP_HELPER;
   DRVEVENT Event_X;
   uint32_t Status_UL = CreateDrvEvent(&Event_X, 0, 0, 0, nullptr);
   if (Status_UL != DRV_STS_SUCCESS) {
@@ -299,6 +306,7 @@ uint32_t CBrennDrvIF::TransferImageToBoard(const uint8_t *pImage_UB, uint32_t By
 }
 
 uint32_t CBrennDrvIF::PollDmaFwUpgrade(INotifyProgressFunctor *pProgress_X) {
+  ZEP_HELPER;
   // The upgrade's clock is its own waits: one poll period per wait, on the
   // driver, so the driver's time decides how long a period lasts.
   DRVEVENT Tick_X;
@@ -349,6 +357,7 @@ uint32_t CBrennDrvIF::PollDmaFwUpgrade(INotifyProgressFunctor *pProgress_X) {
 
 uint32_t CBrennDrvIF::Board_FpgaFirmwareUpgrade(int Type_i, uint8_t *pImage_UB, uint32_t Bytes_UL,
                                                 INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   CDrvIFMutex &Mutex_X = GetFirmwareUpgradeLock();
   if (Mutex_X.WaitOn() != 0) {
     ZEP_ERROR("Failed to lock firmware upgrade mutex.");

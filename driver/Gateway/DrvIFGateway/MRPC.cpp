@@ -17,6 +17,7 @@ constexpr uint32_t FAB_INFO_BLOCK_BYTES = IAP_MAX_PAYLOAD_BYTES;
 // A count of words that fits one page with the record's header; else a
 // message and false.
 bool FabInfoFits(uint32_t Count_UL) {
+  ZEP_HELPER;
   if (Count_UL <= (IAP_PAGE_BYTES - 4 * FAB_INFO_HEADER_WORDS) / 4)
     return true;
   ZEP_ERROR("%s (%d) is too big compared with %s (%d)", "BufferSize_UL", static_cast<int>(Count_UL),
@@ -223,6 +224,7 @@ uint32_t MRPC::GetChipSerialNumberAndSecureVersions(_MRPC_SERIAL_NUMBER_AND_SECU
 }
 
 uint32_t MRPC::ReadFabInfo(uint32_t *pFabInfo_UL, uint32_t *pFabInfoSizeUlong_UL) {
+  ZEP_OPERATION;
   if (pFabInfo_UL == nullptr || pFabInfoSizeUlong_UL == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %p, %s = %p", "pFabInfo_UL", static_cast<void *>(pFabInfo_UL),
               "pFabInfoSizeUlong_UL", static_cast<void *>(pFabInfoSizeUlong_UL));
@@ -274,6 +276,7 @@ uint32_t MRPC::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
 }
 
 uint32_t MRPC::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  ZEP_OPERATION;
   if (pFabInfo_UL == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %p", "pFabInfo_UL", static_cast<void *>(pFabInfo_UL));
     return DRV_STS_BAD_ARG;

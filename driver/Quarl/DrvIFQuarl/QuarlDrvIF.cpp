@@ -435,6 +435,7 @@ uint32_t CQuarlDrvIF::Board_DetectCompanionCard(uint32_t Type_UL, int32_t *pPres
 }
 
 CQuarlDrvIF::FLASH_KIND CQuarlDrvIF::FlashKindOf(uint32_t FlashType_UL) {
+  ZEP_HELPER;
   switch (FlashType_UL) {
   case 0: return FLASH_KIND_NOR;
   case 1: case 17: return FLASH_KIND_ZONES;
@@ -447,6 +448,7 @@ CQuarlDrvIF::FLASH_KIND CQuarlDrvIF::FlashKindOf(uint32_t FlashType_UL) {
 uint32_t CQuarlDrvIF::FlashTypeFWPROMUpdate(uint32_t FlashType_UL, Quarl_NorFlash_MT &Zones_X, uint8_t Partition_UB,
                                             uint8_t *pData_UB, uint32_t Bytes_UL, int NoCommandBit_i,
                                             INotifyProgressFunctor *pProgress_X) {
+  ZEP_HELPER;
   if (!BoardIsOpened()) {
     ZEP_ERROR("Failed to acquire firmware upgrade lock");
     return DRV_STS_FAILED;

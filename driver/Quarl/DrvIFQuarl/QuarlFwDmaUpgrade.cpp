@@ -25,6 +25,7 @@ constexpr uint64_t TOTAL_TIMEOUT_MS = 600000;
 
 uint32_t TransferFwImageByDma(CStreamDrvIF &DrvIF_X, const uint8_t *pImage_UB, uint32_t Bytes_UL,
                               const FW_DMA_IMAGE_PARAMS &Params_X) {
+  ZEP_HELPER;
   DRVEVENT Event_X;
   uint32_t Status_UL = DrvIF_X.CreateDrvEvent(&Event_X, 0, 0, Params_X.EventDpc_i, nullptr);
   if (Status_UL != DRV_STS_SUCCESS) {
@@ -54,6 +55,7 @@ uint32_t TransferFwImageByDma(CStreamDrvIF &DrvIF_X, const uint8_t *pImage_UB, u
 uint32_t ProgramFwImageFromBoard(CSkelDrvIF &DrvIF_X, IFirmware &Firmware_X, uint32_t FwType_UL,
                                  uint8_t *pImage_UB, uint32_t Bytes_UL, uint32_t BoardAddress_UL,
                                  INotifyProgressFunctor *pProgress_X) {
+  ZEP_HELPER;
   uint32_t Status_UL = Firmware_X.IFirmware_SetDmaBufferConfig({BoardAddress_UL, Bytes_UL, pImage_UB, 0, 0},
                                                                static_cast<_FW_TYPE>(FwType_UL));
   if (Status_UL != DRV_STS_SUCCESS)

@@ -34,6 +34,7 @@ _FLASH_ADDRESSES_BOUNDARIES CNorFlash2::Zone(_FLASH_ZONE_TYPE Zone_E) {
 
 uint32_t CNorFlash2::CheckEntryParams(const _FLASH_ADDRESSES_BOUNDARIES &Zone_X, const uint8_t *pBuffer_UB,
                                       uint32_t Size_UL) {
+  ZEP_OPERATION;
   return CheckFlashZoneEntry(Zone_X, pBuffer_UB, Size_UL, 2);
 }
 

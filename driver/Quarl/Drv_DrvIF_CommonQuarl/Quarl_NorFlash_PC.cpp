@@ -48,6 +48,7 @@ uint32_t Quarl_NorFlash_PC::Board_SetAsynchronous() {
 }
 
 uint32_t Quarl_NorFlash_PC::WriteBlockRecord(uint32_t Address_UL, const uint16_t *pWords_UW, uint32_t Count_UL) {
+  ZEP_HELPER;
   if (!FLASH_BlockUnlock(mReg_X, Address_UL, 1, MonitorFlashProgress, nullptr)) {
     ZEP_ERROR("FLASH_BlockUnlock fails");
     return DRV_STS_FAILED;
@@ -72,6 +73,7 @@ uint32_t Quarl_NorFlash_PC::WriteBlockRecord(uint32_t Address_UL, const uint16_t
 }
 
 uint32_t Quarl_NorFlash_PC::IFabInfo_Write(uint32_t Address_UL, uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  ZEP_OPERATION;
   if (pFabInfo_UL == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pFabInfo_UL", 0);
     return DRV_STS_BAD_ARG;
@@ -121,6 +123,7 @@ uint32_t Quarl_NorFlash_PC::IFabInfo_Read(uint32_t Address_UL, uint32_t *pFabInf
 
 uint32_t Quarl_NorFlash_PC::Board_WriteBiDirInfo(uint32_t Address_UL, uint32_t First_UL, uint32_t Second_UL,
                                                  int Third_i) {
+  ZEP_OPERATION;
   std::vector<uint16_t> Words_X;
   Split(First_UL, Words_X);
   Split(Second_UL, Words_X);

@@ -465,6 +465,7 @@ uint32_t CSkelDrvIF::ResetDrvEvent(DRVEVENT *pEvent_X) {
 }
 
 uint64_t CSkelDrvIF::OpenEvent() {
+  ZEP_OPERATION;
   uint64_t Handle_ULL = 0;
   if (DirectEventRequest(IOCTL_OPEN_EVENT, 0, 0, &Handle_ULL) != DRV_STS_SUCCESS) {
     ZEP_ERROR("IOCTL_OPEN_EVENT Failed");
@@ -484,6 +485,7 @@ uint32_t CSkelDrvIF::RegisterEvent(uint64_t Handle_ULL, uint64_t Mask_ULL) {
 }
 
 uint32_t CSkelDrvIF::SetEvent(uint64_t Handle_ULL) {
+  ZEP_OPERATION;
   if (DirectEventRequest(IOCTL_SET_EVENT, Handle_ULL, 0, nullptr) != DRV_STS_SUCCESS) {
     ZEP_ERROR("IOCTL_SET_EVENT Failed");
     return DRV_STS_IO_ERROR;
@@ -492,6 +494,7 @@ uint32_t CSkelDrvIF::SetEvent(uint64_t Handle_ULL) {
 }
 
 uint32_t CSkelDrvIF::ResetEvent(uint64_t Handle_ULL) {
+  ZEP_OPERATION;
   if (DirectEventRequest(IOCTL_RESET_EVENT, Handle_ULL, 0, nullptr) != DRV_STS_SUCCESS) {
     ZEP_ERROR("IOCTL_RESET_EVENT Failed");
     return DRV_STS_IO_ERROR;
@@ -500,6 +503,7 @@ uint32_t CSkelDrvIF::ResetEvent(uint64_t Handle_ULL) {
 }
 
 uint32_t CSkelDrvIF::WaitOnEvent(uint64_t Handle_ULL, uint32_t TimeoutMs_UL) {
+  ZEP_OPERATION;
   if (TimeoutMs_UL == 0xFFFFFFFF) {
     if (DirectEventRequest(IOCTL_WAIT_ON_EVENT, Handle_ULL, 0, nullptr) != DRV_STS_SUCCESS) {
       ZEP_ERROR("IOCTL_WAIT_ON_EVENT Failed");

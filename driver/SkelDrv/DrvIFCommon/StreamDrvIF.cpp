@@ -139,6 +139,7 @@ DMA_REQUEST_USER BaseRequest(IDMABuffer *pBuffer_X, uint32_t Direction_UL, uint3
 
 uint32_t CStreamDrvIF::SendDMARequest(DMA_REQUEST_USER *pRequest_X, DRVEVENT *pEvent_X, uint32_t WaitMs_UL,
                                       uint32_t Selector_UL) {
+  ZEP_HELPER;
   uint32_t Status_UL = AddDMARequest(pRequest_X, Selector_UL);
   if (Status_UL != DRV_STS_SUCCESS || WaitMs_UL == 0)
     return Status_UL;
@@ -158,6 +159,7 @@ uint32_t CStreamDrvIF::AddDMARequest(IDMABuffer *pBuffer_X, uint32_t BoardAddres
                                      uint32_t Direction_UL, DRVEVENT *pEvent_X, uint32_t WaitMs_UL,
                                      uint32_t ByteArgument_UL, uint32_t Selector_UL, ADVLP_PARAM *pAdvlp_X,
                                      uint32_t Argument_UL) {
+  ZEP_OPERATION;
   if (mDmaQueueFailed_UL)
     return DRV_STS_FAILED;
   if (pBuffer_X == nullptr)
@@ -176,6 +178,7 @@ uint32_t CStreamDrvIF::AddDMAChunkModeRequest(IDMABuffer *pBuffer_X, uint32_t De
                                               uint32_t Address_UL, uint32_t, uint32_t Direction_UL,
                                               DRVEVENT *pEvent_X, uint32_t WaitMs_UL, uint32_t ByteArgument_UL,
                                               uint32_t Selector_UL) {
+  ZEP_OPERATION;
   if (mDmaQueueFailed_UL)
     return DRV_STS_FAILED;
   if (pBuffer_X == nullptr)

@@ -52,6 +52,8 @@ TEST_F(QuarlEBoardTest, FpgaImageIsWrittenAndAsksForARestart) {
   EXPECT_EQ(ZEPERR_NOTIMPLEMENTED, ZEP_BoardFirmwareUpdate(0, Image_X.data(), static_cast<uint32_t>(Image_X.size()),
                                                             RecordProgress));
   EXPECT_TRUE(gProgress_UL.empty());
+  // The open made for the update leaves none of its lines behind.
+  EXPECT_EQ(std::string::npos, ErrorText().find("Component not found")) << ErrorText();
 }
 
 // The flash type chooses where the image goes; an unknown type writes

@@ -196,7 +196,11 @@ TEST_F(QuarlFBoardTest, BoardModelStopsAtTheFirstDeviceThatRefusesIt) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
   CQuarlFBoard *pBoard_X = Board();
   ASSERT_NE(nullptr, pBoard_X);
+  ClearRequestLog();
   ASSERT_EQ(ZEPERR_NOERROR, pBoard_X->SetBoardModel(100));
+  // One write to each device.
+  EXPECT_EQ(1u, CountRequests(IOCTL_DRIVER_PROPERTY, Node(0)));
+  EXPECT_EQ(1u, CountRequests(IOCTL_DRIVER_PROPERTY, Node(1)));
   // The second device refuses: the first keeps the new model, the board's
   // record does not change, and the failing device is named.
   ASSERT_TRUE(InjectFault(IOCTL_DRIVER_PROPERTY, EIO, 0, -1, Node(1)));

@@ -14,7 +14,9 @@
 #include "sim/SimTestFixture.h"
 #include "sim/control/SimControl.h"
 #include "sim/models/QuarlF/SimQuarlFAsi.h"
+#include "support/StderrCapture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -345,9 +347,18 @@ TEST_F(QuarlFSdiAsiDrvIFTest, ChannelsWithoutAsiRegistersAreRefusedBeforeAnyWrit
     ASSERT_TRUE(SimControl_NS::PeekShadowRegister("kavra-quarlf-asisdi0", Shadow_UL, &Value_UL));
     EXPECT_EQ(0u, Value_UL) << Shadow_UL;
   }
-  // A transmit start on a bit-rate source without a code writes nothing.
+  // A transmit start on a bit-rate source without a code writes nothing; like
+  // any refused start it traces its exit as well as its entry.
   Tx_X.BitrateSource_UL = ZEP_ASI_BR_SRC_EXT0;
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+  StderrCapture Capture;
   EXPECT_EQ(3u, DrvIF_X.Channel_AsiTx_Start(0, Tx_X));
+  EXPECT_EQ(3u, DrvIF_X.Channel_AsiRx_Start(8, Rx_X));
+  const std::string Trace = Capture.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_NE(std::string::npos, Trace.find("[Channel_AsiTx_Start] [QuarlFSdiAsiDrvIF.cpp:")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("] <-- Exiting Status=00000003h\n")) << Trace;
+  EXPECT_EQ(2u, static_cast<size_t>(std::count(Trace.begin(), Trace.end(), '<'))) << Trace;
   uint32_t Value_UL = 0xDEADBEEF;
   ASSERT_TRUE(SimControl_NS::PeekShadowRegister("kavra-quarlf-asisdi0", QUARLF_ASI_SHADOW_TX_CMD_0, &Value_UL));
   EXPECT_EQ(0u, Value_UL);

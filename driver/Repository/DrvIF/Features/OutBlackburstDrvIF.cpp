@@ -20,6 +20,7 @@ COutBlackburstDrvIF::COutBlackburstDrvIF(CSkelDrvIF &DrvIF_X, const GcmdParamsIn
       mOffsetParams_X(Offset_X) {}
 
 uint32_t COutBlackburstDrvIF::CommandBit(bool Set_B, uint32_t Bit_UL, const char *pName_c) {
+  ZEP_HELPER;
   uint32_t Before_UL = 0, After_UL = 0;
   mDrvIF_X.ShadowReg32_Get(mGcmdParams_X.ShadowRegIdx_UL, &Before_UL);
   DBG_TRACE_IF(BB_TRACE_BIT, "ZEP", "IN GCMD =%08xh", Before_UL);
@@ -32,11 +33,13 @@ uint32_t COutBlackburstDrvIF::CommandBit(bool Set_B, uint32_t Bit_UL, const char
 }
 
 uint32_t COutBlackburstDrvIF::IOutBlackburstDrvIF_OutBlackburstActivate(int Activate_i) {
+  ZEP_OPERATION;
   DBG_TRACE_IF(BB_TRACE_BIT, "ZEP", "OutBlackburst activate:%08xh", static_cast<uint32_t>(Activate_i));
   return CommandBit(Activate_i != 0, mGcmdParams_X.MtgStartBit_UL, "mMtgStartBit_UL");
 }
 
 uint32_t COutBlackburstDrvIF::IOutBlackburstDrvIF_SetOutBlackburstClockSource(uint32_t Source_UL) {
+  ZEP_OPERATION;
   DBG_TRACE_IF(BB_TRACE_BIT, "ZEP", "OutBlackburst Source:%08xh", Source_UL);
   switch (Source_UL) {
   case BLACKBURST_OUTPUT_SOURCE_DISABLED:
@@ -64,6 +67,7 @@ uint32_t COutBlackburstDrvIF::IOutBlackburstDrvIF_GetGenlockStatus(int *pLocked_
 
 uint32_t COutBlackburstDrvIF::IOutBlackburstDrvIF_SetupVtg(SDI_VIDEOSTD Std_E, SDI_VIDEOSTD RefStd_E,
                                                            uint32_t Divisor_UL) {
+  ZEP_OPERATION;
   DBG_TRACE_IF(BB_TRACE_BIT, "ZEP", "MvtgVideoStd_E =%08xh, RefVideoStd_E =%08xh, ClockDivisor_E =%08xh",
                static_cast<uint32_t>(Std_E), static_cast<uint32_t>(RefStd_E), Divisor_UL);
   if (mVtgParams_X.pVtg_X == nullptr)

@@ -173,6 +173,7 @@ uint32_t CDvOnBoardAddressesMngr::GetOnBoardAddressPlanar(uint32_t Plane_UL, uin
 }
 
 uint32_t CDvOnBoardAddressesMngr::IOnBoardAddressesFillUserParams(BUFFERQUEUE_PARAM *pParams_X) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d", "pBufferQueueParams_X", 0);
     return DRV_STS_BAD_ARG;
@@ -186,7 +187,7 @@ uint32_t CDvOnBoardAddressesMngr::IOnBoardAddressesFillUserParams(BUFFERQUEUE_PA
   const uint32_t SizeU_UL = pParams_X->pBufferSize_UL[4];
   const uint32_t SizeV_UL = pParams_X->pBufferSize_UL[5];
   const bool ThreePlanes_B = (P_X.LowLatencyMode_E == CORE_LLM_DATA_BLOCK || P_X.Planar_UL != 0) && SizeY_UL != 0;
-  auto Set = [&, ZEP_REPORT_AS_CALLER](uint32_t Index_UL, const char *pIndexName_c, uint32_t Value_UL) {
+  auto Set = [&](uint32_t Index_UL, const char *pIndexName_c, uint32_t Value_UL) {
     SetUserWord(pParams_X, Index_UL, Value_UL);
     DBG_INFO("%s[%s(%d)] = 0x%08x", "pUserParams_UL", pIndexName_c, Index_UL, Value_UL);
   };

@@ -110,6 +110,7 @@ uint32_t CSdiOnBoardAddressesMngr::GetOnBoardAddress(uint32_t Type_UL, uint32_t 
 }
 
 uint32_t CSdiOnBoardAddressesMngr::IOnBoardAddressesFillUserParams(BUFFERQUEUE_PARAM *pParams_X) {
+  ZEP_OPERATION;
   if (pParams_X == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d", "pBufferQueueParams_X", 0);
     return DRV_STS_BAD_ARG;
@@ -118,7 +119,7 @@ uint32_t CSdiOnBoardAddressesMngr::IOnBoardAddressesFillUserParams(BUFFERQUEUE_P
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   const SdiBoardAddressesMngrParamsIn &P_X = mParams_X;
-  auto Set = [&, ZEP_REPORT_AS_CALLER](XSDIBRD_CHN_DATA_TYPE Type_E, uint32_t Link_UL, uint32_t BufIdx_UL,
+  auto Set = [&](XSDIBRD_CHN_DATA_TYPE Type_E, uint32_t Link_UL, uint32_t BufIdx_UL,
                                        const char *pIndexName_c, uint32_t Value_UL) {
     uint32_t Index_UL = GetBufQueueUsrParamIdx(Type_E, Link_UL, BufIdx_UL);
     SetUserWord(pParams_X, Index_UL, Value_UL);

@@ -191,6 +191,7 @@ uint32_t CSkelDrvIF::DeviceIOCtl(uint32_t Code_UL, const void *pIn, uint32_t InS
 // Event open, set, reset and wait bypass the device-state checks.
 uint32_t CSkelDrvIF::DirectEventRequest(uint32_t Operation_UL, uint64_t Handle_ULL, uint64_t Value_ULL,
                                         uint64_t *pHandleOut_ULL) {
+  ZEP_HELPER;
   IOCTL_EVENT_PARAM Param_X = {Value_ULL, sizeof(Param_X), Operation_UL, Handle_ULL};
   int Result_i = ::ioctl(mDeviceFile_i, static_cast<unsigned long>(IOCTL_EVENT), &Param_X);
   if (Result_i != 0) {

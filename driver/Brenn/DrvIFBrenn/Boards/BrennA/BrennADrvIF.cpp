@@ -27,6 +27,7 @@ CBrennADrvIF::CBrennADrvIF(const BoardDescription &Board_X, const CDriverDescrip
 CBrennADrvIF::~CBrennADrvIF() = default;
 
 uint32_t CBrennADrvIF::CheckRx(uint8_t n) const {
+  ZEP_HELPER;
   if (n >= BoardInfo().NbPhysicalRx_UB) {
     ZEP_ERROR("Invalid Channel Index\n");
     return DRV_STS_BAD_ARG;
@@ -173,6 +174,7 @@ int CBrennADrvIF::GetParamRomA(uint32_t Direction_UL, uint32_t Selector_UL, uint
 // ---- Start, stop, data types ------------------------------------------------------------------
 
 uint32_t CBrennADrvIF::Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &P_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   const uint32_t Status_UL = RxStart(n, P_X);
   DBG_EXIT("");
@@ -180,9 +182,10 @@ uint32_t CBrennADrvIF::Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_START
 }
 
 uint32_t CBrennADrvIF::RxStart(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &P_X) {
+  ZEP_HELPER;
   if (uint32_t Status_UL = CheckRx(n))
     return Status_UL;
-  auto Failed = [ZEP_REPORT_AS_CALLER](const char *pStep_c, uint32_t Status_UL) {
+  auto Failed = [](const char *pStep_c, uint32_t Status_UL) {
     ZEP_ERROR("%s failed!\n", pStep_c);
     return Status_UL;
   };
@@ -213,6 +216,7 @@ uint32_t CBrennADrvIF::RxStart(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &P_X)
 }
 
 uint32_t CBrennADrvIF::Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STOP_PARAM &) {
+  ZEP_OPERATION;
   if (uint32_t Status_UL = CheckRx(n))
     return Status_UL;
   uint32_t Value_UL = 0;
@@ -225,6 +229,7 @@ uint32_t CBrennADrvIF::Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STOP_P
 }
 
 uint32_t CBrennADrvIF::ChangeDataType(uint8_t n, uint32_t Flags_UL, bool Enable_B) {
+  ZEP_HELPER;
   if (uint32_t Status_UL = CheckRx(n))
     return Status_UL;
   const uint32_t Register_UL = GetRxCmdIdx(n);
@@ -244,9 +249,11 @@ uint32_t CBrennADrvIF::ChangeDataType(uint8_t n, uint32_t Flags_UL, bool Enable_
   return DriverStatus();
 }
 uint32_t CBrennADrvIF::Channel_DvRx_EnableDataType(uint8_t n, uint32_t Flags_UL) {
+  ZEP_OPERATION;
   return ChangeDataType(n, Flags_UL, true);
 }
 uint32_t CBrennADrvIF::Channel_DvRx_DisableDataType(uint8_t n, uint32_t Flags_UL) {
+  ZEP_OPERATION;
   return ChangeDataType(n, Flags_UL, false);
 }
 

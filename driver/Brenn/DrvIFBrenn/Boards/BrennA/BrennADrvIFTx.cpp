@@ -24,6 +24,7 @@ constexpr uint32_t NO_RX_TYPE_INDEX = 9, NO_TX_TYPE_INDEX = 8;
 } // namespace
 
 uint32_t CBrennADrvIF::CheckTx(uint8_t n) const {
+  ZEP_HELPER;
   if (n >= BoardInfo().NbPhysicalTx_UB) {
     ZEP_ERROR("Invalid Channel Index\n");
     return DRV_STS_BAD_ARG;
@@ -86,9 +87,10 @@ uint32_t CBrennADrvIF::FillTxCmd(const _DV_TX_CHANNEL_START_PARAM &P_X, uint32_t
 // A start refused for its command word leaves the converter written before
 // it; the next start writes it again.
 uint32_t CBrennADrvIF::Dv_Channel_Tx_Start(uint8_t n, const _DV_TX_CHANNEL_START_PARAM &P_X) {
+  ZEP_OPERATION;
   if (uint32_t Status_UL = CheckTx(n))
     return Status_UL;
-  auto Failed = [ZEP_REPORT_AS_CALLER](const char *pStep_c, uint32_t Status_UL) {
+  auto Failed = [](const char *pStep_c, uint32_t Status_UL) {
     ZEP_ERROR("%s failed!\n", pStep_c);
     return Status_UL;
   };
@@ -121,6 +123,7 @@ uint32_t CBrennADrvIF::Dv_Channel_Tx_Start(uint8_t n, const _DV_TX_CHANNEL_START
 }
 
 uint32_t CBrennADrvIF::Dv_Channel_Tx_Stop(uint8_t n, const _DV_TX_CHANNEL_STOP_PARAM &) {
+  ZEP_OPERATION;
   if (uint32_t Status_UL = CheckTx(n))
     return Status_UL;
   uint32_t Value_UL = 0;
@@ -134,6 +137,7 @@ uint32_t CBrennADrvIF::Dv_Channel_Tx_Stop(uint8_t n, const _DV_TX_CHANNEL_STOP_P
 }
 
 uint32_t CBrennADrvIF::Dv_Channel_Tx_Engage_Preload(uint8_t n) {
+  ZEP_OPERATION;
   if (uint32_t Status_UL = CheckTx(n))
     return Status_UL;
   uint32_t Value_UL = 0;

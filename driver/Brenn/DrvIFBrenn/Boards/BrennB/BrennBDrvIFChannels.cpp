@@ -250,6 +250,7 @@ uint32_t CBrennBDrvIF::RxChannelStateValue(const _SDI_RX_CHANNEL_START_PARAM &R_
 // ---- Channel operations -----------------------------------------------------------------------
 
 uint32_t CBrennBDrvIF::CheckIndex(uint32_t Index_UL, bool Rx_B) const {
+  ZEP_HELPER;
   const CBrennDrvIF_NS::BOARD_INFO &Info_X = BoardBrennB_GetInfo();
   const uint32_t Count_UL = Rx_B ? Info_X.NbPhysicalRx_UB : Info_X.NbPhysicalTx_UB;
   if (Index_UL >= Count_UL || Index_UL >= BRENNB_NB_CHANNELS) {
@@ -295,6 +296,7 @@ uint32_t CBrennBDrvIF::SetRxMandatoryRegistersForReception(uint32_t n, uint32_t 
 // leaves it, and the next start writes it again. Every path out writes the
 // exit line.
 uint32_t CBrennBDrvIF::Sdi_Channel_Rx_Start(uint32_t n, const _SDI_RX_CHANNEL_START_PARAM &R_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   const uint8_t c = static_cast<uint8_t>(n);
   uint32_t Cmd_UL = 0, CmdExt_UL = 0;
@@ -345,6 +347,7 @@ uint32_t CBrennBDrvIF::SetTxMandatoryRegistersForTransmission(uint32_t n, uint32
 // clear), then the full word enables it: the set-up pulsed the channel
 // strobe in the command register, so the word is written whole again.
 uint32_t CBrennBDrvIF::Sdi_Channel_Tx_Start(uint32_t n, const _SDI_TX_CHANNEL_START_PARAM &R_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   const uint8_t c = static_cast<uint8_t>(n);
   uint32_t Cmd_UL = 0, CmdExt_UL = 0;
@@ -387,6 +390,7 @@ uint32_t CBrennBDrvIF::Sdi_Channel_Tx_Start(uint32_t n, const _SDI_TX_CHANNEL_ST
 }
 
 uint32_t CBrennBDrvIF::Sdi_Channel_Rx_Stop(uint32_t n) {
+  ZEP_OPERATION;
   if (uint32_t Status_UL = CheckIndex(n, true))
     return Status_UL;
   const uint8_t c = static_cast<uint8_t>(n);
@@ -402,6 +406,7 @@ uint32_t CBrennBDrvIF::Sdi_Channel_Rx_Stop(uint32_t n) {
 }
 
 uint32_t CBrennBDrvIF::Sdi_Channel_Tx_Stop(uint32_t n) {
+  ZEP_OPERATION;
   if (uint32_t Status_UL = CheckIndex(n, false))
     return Status_UL;
   const uint8_t c = static_cast<uint8_t>(n);
@@ -424,6 +429,7 @@ uint32_t CBrennBDrvIF::Sdi_Channel_Engage_Preload(uint32_t n) {
 }
 
 uint32_t CBrennBDrvIF::ChangeRxDataType(uint32_t n, uint32_t v, bool Enable_B) {
+  ZEP_HELPER;
   if (uint32_t Status_UL = CheckIndex(n, true))
     return Status_UL;
   static const struct {
@@ -443,9 +449,11 @@ uint32_t CBrennBDrvIF::ChangeRxDataType(uint32_t n, uint32_t v, bool Enable_B) {
 }
 
 uint32_t CBrennBDrvIF::Sdi_Channel_Rx_EnableDataType(uint32_t n, const SDI_RX_CHANNEL_CHANGE_DATA_TYPE &R_X) {
+  ZEP_OPERATION;
   return ChangeRxDataType(n, R_X.DataType_UL, true);
 }
 uint32_t CBrennBDrvIF::Sdi_Channel_Rx_DisableDataType(uint32_t n, const SDI_RX_CHANNEL_CHANGE_DATA_TYPE &R_X) {
+  ZEP_OPERATION;
   return ChangeRxDataType(n, R_X.DataType_UL, false);
 }
 

@@ -351,13 +351,16 @@ uint32_t CQuarlADrvIF::Channel_SdiRx_DisableDataType(uint8_t n, uint32_t Flags_U
   return RxChangeOne(n, Flags_UL, false);
 }
 uint32_t CQuarlADrvIF::Channel_SdiRx_EnableDataType(uint8_t n, const RX_CHANNEL_CHANGE_DATA_TYPE *pParam_X) {
+  ZEP_OPERATION;
   return RxChange(n, pParam_X, true);
 }
 uint32_t CQuarlADrvIF::Channel_SdiRx_DisableDataType(uint8_t n, const RX_CHANNEL_CHANGE_DATA_TYPE *pParam_X) {
+  ZEP_OPERATION;
   return RxChange(n, pParam_X, false);
 }
 
 uint32_t CQuarlADrvIF::RxChange(uint8_t n, const RX_CHANNEL_CHANGE_DATA_TYPE *pParam_X, bool Enable_B) {
+  ZEP_HELPER;
   if (pParam_X == nullptr)
     return DRV_STS_BAD_ARG;
   if (n >= mInfo_X.NbPhysicalRx_UB) {
@@ -420,6 +423,7 @@ uint32_t CQuarlADrvIF::FillTXDriverProperties(uint8_t n, uint32_t Value196_UL, _
 }
 
 uint32_t CQuarlADrvIF::Channel_SdiTx_Start(uint8_t n, const TX_CHANNEL_START_PARAM *pParam_X) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr || n > LAST_CHANNEL)
     return DRV_STS_BAD_ARG;
   const TX_CHANNEL_START_PARAM &P_X = *pParam_X;

@@ -47,6 +47,7 @@ CQuarlCDrvIF::CQuarlCDrvIF(const BoardDescription &Board_X)
           [] { return WatchdogParamsIn{QUARLC_SHADOW_WATCHDOG}; }, DMA_QUEUE_PARAMETER),
       CZoneFlashIF(mNorReg_X, mSnapshot_X.mFlashType_UL, mFlashPC_X), CClockReconstructionDrvIF(this),
       mFlashPC_X(mNorReg_X) {
+  ZEP_OPERATION;
   mpNorFlash2_X = std::make_unique<CNorFlash2>(*this, Register_Factory(BAR1, QUARLC_REG_FLASH_ADDRESS),
                                                Register_Factory(BAR1, QUARLC_REG_FLASH_CTRL),
                                                Register_Factory(BAR1, QUARLC_REG_FLASH_CTRL),
@@ -125,10 +126,12 @@ uint32_t CQuarlCDrvIF::Board_GetMicroblazeRevID(uint32_t *) { return DRV_STS_FEA
 // ---- Flash records: the strategy follows the flash type ------------------------------------------
 uint32_t CQuarlCDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                           int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   return FlashTypeFWPROMUpdate(mSnapshot_X.mFlashType_UL, *mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
 }
 uint32_t CQuarlCDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                         INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   switch (FlashKindOf(mSnapshot_X.mFlashType_UL)) {
   case FLASH_KIND_NOR: return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
   case FLASH_KIND_ZONES: return ZoneFWPROMRead(*mpFlashMT_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);

@@ -106,11 +106,13 @@ CQuarlDrvIF::FLASH_KIND CQuarlEDrvIF::FlashKind() const { return FlashKindOf(mIn
 
 uint32_t CQuarlEDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                           int NoCommandBit_i, INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   return FlashTypeFWPROMUpdate(mInfo_X.FlashType_UL, mNorMt_X, Partition_UB, pData_UB, Bytes_UL, NoCommandBit_i, pProgress_X);
 }
 
 uint32_t CQuarlEDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL,
                                         INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   switch (FlashKind()) {
   case FLASH_KIND_NOR: return CQuarlDrvIF::Board_FWPROMRead(Partition_UB, pData_UB, Bytes_UL, pProgress_X);
   case FLASH_KIND_ZONES: return ZoneFWPROMRead(mNorMt_X, Partition_UB, pData_UB, Bytes_UL, pProgress_X);
@@ -119,6 +121,7 @@ uint32_t CQuarlEDrvIF::Board_FWPROMRead(uint8_t Partition_UB, uint8_t *pData_UB,
 }
 
 uint32_t CQuarlEDrvIF::IFabInfo_GetSizeInUlong() {
+  ZEP_OPERATION;
   switch (FlashKind()) {
   case FLASH_KIND_NOR: return Old_IFabInfo_GetSizeInUlong();
   case FLASH_KIND_ZONES: return mNorMt_X.IFabInfo_GetSizeInUlong();
@@ -126,6 +129,7 @@ uint32_t CQuarlEDrvIF::IFabInfo_GetSizeInUlong() {
   }
 }
 uint32_t CQuarlEDrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  ZEP_OPERATION;
   const FLASH_KIND Kind_E = FlashKind();
   if (Kind_E == FLASH_KIND_INVALID)
     return DRV_STS_FAILED;
@@ -135,6 +139,7 @@ uint32_t CQuarlEDrvIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL)
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 uint32_t CQuarlEDrvIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  ZEP_OPERATION;
   const FLASH_KIND Kind_E = FlashKind();
   if (Kind_E == FLASH_KIND_INVALID)
     return DRV_STS_FAILED;
@@ -419,6 +424,7 @@ uint32_t CQuarlEDrvIF::Channel_HDMIRx_Stop(uint32_t Channel_UL) {
 }
 
 uint32_t CQuarlEDrvIF::ChangeDataType(uint32_t Channel_UL, uint32_t Flags_UL, bool Enable_B) {
+  ZEP_HELPER;
   if (BadChannel(Channel_UL)) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -437,9 +443,11 @@ uint32_t CQuarlEDrvIF::ChangeDataType(uint32_t Channel_UL, uint32_t Flags_UL, bo
   return DriverStatus();
 }
 uint32_t CQuarlEDrvIF::Channel_DvRx_EnableDataType(uint32_t Channel_UL, uint32_t Flags_UL) {
+  ZEP_OPERATION;
   return ChangeDataType(Channel_UL, Flags_UL, true);
 }
 uint32_t CQuarlEDrvIF::Channel_DvRx_DisableDataType(uint32_t Channel_UL, uint32_t Flags_UL) {
+  ZEP_OPERATION;
   return ChangeDataType(Channel_UL, Flags_UL, false);
 }
 

@@ -162,6 +162,7 @@ uint32_t CQuarlFDrvIF::Board_FpgaFirmwareUpgrade(uint32_t FwType_UL, uint8_t *pI
 
 uint32_t CQuarlFDrvIF::Board_FpgaFirmwareUpgradeDMA(uint32_t FwType_UL, uint8_t *pImage_UB, uint32_t Bytes_UL,
                                                     INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   if (pImage_UB == nullptr || Bytes_UL == 0) {
     ZEP_ERROR("A pointer is NULL or the image is empty: %s", "pImage_UB");
     return DRV_STS_BAD_ARG;

@@ -15,6 +15,7 @@
 // upgrades of one device exclude each other across processes through the
 // base's firmware-upgrade mutex; the other operations take no lock.
 
+#include "Repository/Dbg/DbgMask.h"
 #include "Repository/Video/CoreColorConversion.h"
 #include "Repository/Video/SdiScenario.h"
 #include "driver/Quarl/DrvIFQuarl/QuarlDrvIF.h"
@@ -443,8 +444,8 @@ public:
   uint32_t Sdi_Channel_Rx_Start(uint32_t n, const _SDI_RX_CHANNEL_START_PARAM &Param_X);
   uint32_t Sdi_Channel_Rx_Stop(uint32_t n, const _SDI_RX_CHANNEL_STOP_PARAM &) { return Channel_SdiRx_Stop(n); }
   uint32_t Channel_SdiRx_Stop(uint32_t n);
-  uint32_t Channel_SdiRx_EnableDataType(uint32_t n, uint32_t Mask_UL) { return ChangeRxDataType(n, Mask_UL, true); }
-  uint32_t Channel_SdiRx_DisableDataType(uint32_t n, uint32_t Mask_UL) { return ChangeRxDataType(n, Mask_UL, false); }
+  uint32_t Channel_SdiRx_EnableDataType(uint32_t n, uint32_t Mask_UL) { ZEP_OPERATION; return ChangeRxDataType(n, Mask_UL, true); }
+  uint32_t Channel_SdiRx_DisableDataType(uint32_t n, uint32_t Mask_UL) { ZEP_OPERATION; return ChangeRxDataType(n, Mask_UL, false); }
   uint32_t Sdi_Channel_Rx_EnableDataType(uint32_t n, const SDI_RX_CHANNEL_CHANGE_DATA_TYPE &Param_X) {
     return Channel_SdiRx_EnableDataType(n, Param_X.DataType_UL);
   }

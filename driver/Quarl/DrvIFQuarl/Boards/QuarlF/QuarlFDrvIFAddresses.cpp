@@ -396,6 +396,7 @@ void CQuarlFDrvIF::Helper_FillOnBoardAddresses(const ONBOARD_CHANNEL &P, uint32_
                                                BUFFERQUEUE_PARAM *pParam_X, uint32_t LineSize_UL,
                                                uint32_t LineCount_UL, uint32_t FieldMerge_B,
                                                uint32_t Field1ActiveLines_UL, uint32_t Psf_B) {
+  ZEP_OPERATION;
   if (pParam_X == nullptr || P.NbBuffers_UL == 0)
     return;
   const OnBoardLayout Layout_X = P.Layout(TransportLinks_UL);
@@ -413,7 +414,7 @@ void CQuarlFDrvIF::Helper_FillOnBoardAddresses(const ONBOARD_CHANNEL &P, uint32_
     return Helper_GetOnBoardAddress(Layout_X, static_cast<uint8_t>(Channel_UL), t, b);
   };
   // An extra start address of the halves and fields, traced as written.
-  auto Advlp = [pUser_UL, ZEP_REPORT_AS_CALLER](uint32_t Index_UL, uint32_t Address_UL) {
+  auto Advlp = [pUser_UL](uint32_t Index_UL, uint32_t Address_UL) {
     pUser_UL[Index_UL] = Address_UL;
     DBG_INFO("QuarlFBRD_BUFQUEUE_USRPARAM_IDX_ONBRD_BUF_ADDR_VIDEO_ADVLP: %d",
              static_cast<int>(Address_UL));

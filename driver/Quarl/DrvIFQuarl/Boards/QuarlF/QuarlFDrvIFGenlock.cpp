@@ -22,6 +22,7 @@ constexpr uint32_t GCMD = QUARLF_SHADOW_GCMD;
 constexpr uint32_t DRV_STS_CROSS_GENLOCK = 11;
 
 bool KnownCircuit(uint32_t Circuit_UL) {
+  ZEP_HELPER;
   if (Circuit_UL == 0)
     return true;
   ZEP_ERROR("Genlock circuit %u has no timing-generator registers", Circuit_UL);
@@ -53,6 +54,7 @@ uint32_t CQuarlFDrvIF::GenlockClockSourceCode(SDI_REF_CLOCK_SRC Source_UL) {
 }
 
 uint32_t CQuarlFDrvIF::Board_SetGenlockClkSrc(SDI_REF_CLOCK_SRC Source_UL, uint32_t Circuit_UL) {
+  ZEP_OPERATION;
   const uint32_t Code_UL = GenlockClockSourceCode(Source_UL);
   if (!KnownCircuit(Circuit_UL) || Code_UL == NO_CLOCK_SOURCE)
     return DRV_STS_BAD_ARG;
@@ -63,6 +65,7 @@ uint32_t CQuarlFDrvIF::Board_SetGenlockClkSrc(SDI_REF_CLOCK_SRC Source_UL, uint3
 }
 
 uint32_t CQuarlFDrvIF::Board_GenlockActivate(uint32_t Circuit_UL, uint32_t On_UL) {
+  ZEP_OPERATION;
   if (!KnownCircuit(Circuit_UL))
     return DRV_STS_BAD_ARG;
   const uint32_t Bit_UL = GetTimingGeneratorRegisters(Circuit_UL).ActivateBit_UL;
@@ -80,6 +83,7 @@ uint32_t CQuarlFDrvIF::Board_GenlockEnable(uint32_t Circuit_UL, uint32_t Enable_
 }
 
 uint32_t CQuarlFDrvIF::Genlock_GetStatus(uint32_t *pRefPresent_UL, uint32_t *pLocked_UL, uint32_t Circuit_UL) {
+  ZEP_OPERATION;
   if (!KnownCircuit(Circuit_UL))
     return DRV_STS_BAD_ARG;
   const TIMING_GENERATOR_REGISTERS &G_X = GetTimingGeneratorRegisters(Circuit_UL);
@@ -92,6 +96,7 @@ uint32_t CQuarlFDrvIF::Genlock_GetStatus(uint32_t *pRefPresent_UL, uint32_t *pLo
 }
 
 uint32_t CQuarlFDrvIF::Board_GetInputFormat(uint32_t Circuit_UL, uint32_t *pStandard_UL) {
+  ZEP_OPERATION;
   if (!KnownCircuit(Circuit_UL) || pStandard_UL == nullptr)
     return DRV_STS_BAD_ARG;
   *pStandard_UL = 0xFFFFFFFF;
@@ -105,6 +110,7 @@ uint32_t CQuarlFDrvIF::Board_GetInputFormat(uint32_t Circuit_UL, uint32_t *pStan
 }
 
 uint32_t CQuarlFDrvIF::Genlock_SetOffset(uint32_t Circuit_UL, uint32_t Value_UL) {
+  ZEP_OPERATION;
   if (!KnownCircuit(Circuit_UL))
     return DRV_STS_BAD_ARG;
   Register_Set(BAR1, GENLOCK_OFFSET, Value_UL | GetTimingGeneratorRegisters(Circuit_UL).OffsetSelector_UL);
@@ -113,6 +119,7 @@ uint32_t CQuarlFDrvIF::Genlock_SetOffset(uint32_t Circuit_UL, uint32_t Value_UL)
 
 uint32_t CQuarlFDrvIF::Board_SetupMasterVTG(uint32_t Mtg_UL, uint32_t Reference_UL, uint32_t Divider_UL,
                                             uint32_t Circuit_UL) {
+  ZEP_OPERATION;
   if (!KnownCircuit(Circuit_UL))
     return DRV_STS_BAD_ARG;
   DBG_INFO("MVTG%uStd:%08xh - ClkDiv:%08xh", Circuit_UL, Mtg_UL, Divider_UL);

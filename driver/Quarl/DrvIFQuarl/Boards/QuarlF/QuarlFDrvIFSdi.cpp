@@ -255,6 +255,7 @@ uint32_t CQuarlFDrvIF::Channel_SdiRx_Stop(uint32_t n) {
 }
 
 uint32_t CQuarlFDrvIF::ChangeRxDataType(uint32_t n, uint32_t Mask_UL, bool Enable_B) {
+  ZEP_HELPER;
   if (n >= mInfo_X.NbPhysicalRx_UB) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;

@@ -144,6 +144,7 @@ uint32_t CQuarlFHmiDrvIF::GetRxCmdIdx(uint32_t n) {
 }
 
 uint32_t CQuarlFHmiDrvIF::CheckCaptureChannel(uint8_t n) {
+  ZEP_HELPER;
   // An input without a command register is refused before anything is
   // written: its start would otherwise name no register at all.
   if (n >= GetDeviceInfo().NbPhysicalRx_UB || GetRxCmdIdx(n) == NO_RX_CMD) {
@@ -207,10 +208,11 @@ uint32_t CQuarlFHmiDrvIF::SetRxMandatoryRegistersForReception(uint8_t n, uint32_
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_START_PARAM &Param_X) {
+  ZEP_OPERATION;
   uint32_t Status_UL = CheckCaptureChannel(n);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
-  auto Failed = [ZEP_REPORT_AS_CALLER](const char *pStep_c, uint32_t Status_UL) {
+  auto Failed = [](const char *pStep_c, uint32_t Status_UL) {
     ZEP_ERROR("%s failed!", pStep_c);
     return Status_UL;
   };
@@ -232,6 +234,7 @@ uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_Start(uint8_t n, const _DV_RX_CHANNEL_ST
 }
 
 uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STOP_PARAM &) {
+  ZEP_OPERATION;
   uint32_t Status_UL = CheckCaptureChannel(n);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
@@ -245,6 +248,7 @@ uint32_t CQuarlFHmiDrvIF::Dv_Channel_Rx_Stop(uint8_t n, const _DV_RX_CHANNEL_STO
 }
 
 uint32_t CQuarlFHmiDrvIF::ChangeDataType(uint8_t n, uint32_t Mask_UL, bool Enable_B) {
+  ZEP_HELPER;
   uint32_t Status_UL = CheckCaptureChannel(n);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
@@ -260,9 +264,11 @@ uint32_t CQuarlFHmiDrvIF::ChangeDataType(uint8_t n, uint32_t Mask_UL, bool Enabl
   return DriverStatus();
 }
 uint32_t CQuarlFHmiDrvIF::Channel_DvRx_EnableDataType(uint8_t n, uint32_t Mask_UL) {
+  ZEP_OPERATION;
   return ChangeDataType(n, Mask_UL, true);
 }
 uint32_t CQuarlFHmiDrvIF::Channel_DvRx_DisableDataType(uint8_t n, uint32_t Mask_UL) {
+  ZEP_OPERATION;
   return ChangeDataType(n, Mask_UL, false);
 }
 

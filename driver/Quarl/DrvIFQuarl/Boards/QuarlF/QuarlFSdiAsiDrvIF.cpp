@@ -210,14 +210,13 @@ uint32_t CQuarlFSdiAsiDrvIF::SetRxMandatoryRegisters(uint32_t n, uint32_t Comman
 uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_Start(uint32_t n, RX_CHANNEL_START_PARAM Param_X) {
   DBG_ENTER("RX%u", n);
   uint32_t Command_UL = 0, Deviation_UL = 0;
-  if (CheckChannel(1, n) != DRV_STS_SUCCESS || !FillRxCmd(Param_X, &Command_UL) ||
-      !ComputeSomeRegisterValues({1, Param_X.IntegrationPeriod_UL, Param_X.AllowedDeviation_UL}, &Deviation_UL))
-    return DRV_STS_BAD_ARG;
-  uint32_t Status_UL =
-      SetRxMandatoryRegisters(n, Command_UL, ComputeRxBaudValue(Param_X.Bitrate_UL), Deviation_UL, Param_X);
-  if (Status_UL != DRV_STS_SUCCESS)
-    return Status_UL;
-  Status_UL = DriverStatus();
+  uint32_t Status_UL = DRV_STS_BAD_ARG;
+  if (CheckChannel(1, n) == DRV_STS_SUCCESS && FillRxCmd(Param_X, &Command_UL) &&
+      ComputeSomeRegisterValues({1, Param_X.IntegrationPeriod_UL, Param_X.AllowedDeviation_UL}, &Deviation_UL))
+    Status_UL = SetRxMandatoryRegisters(n, Command_UL, ComputeRxBaudValue(Param_X.Bitrate_UL), Deviation_UL, Param_X);
+  if (Status_UL == DRV_STS_SUCCESS)
+    Status_UL = DriverStatus();
+  // A refused start has its exit line too.
   DBG_EXIT("Status=%08xh", Status_UL);
   return Status_UL;
 }
@@ -256,6 +255,7 @@ uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_GetStatus(uint32_t n, uint32_t *p0_UL
 }
 
 uint32_t CQuarlFSdiAsiDrvIF::BytesDiff(uint32_t IsRx_UL, uint32_t n, int32_t *pDiff_i) {
+  ZEP_HELPER;
   if (CheckChannel(IsRx_UL, n) != DRV_STS_SUCCESS || pDiff_i == nullptr)
     return DRV_STS_BAD_ARG;
   const uint32_t Value_UL = ReadStatus(n, IsRx_UL ? QUARLF_ASI_STS_RX_BYTES_DIFF : QUARLF_ASI_STS_TX_BYTES_DIFF);
@@ -296,11 +296,11 @@ uint32_t CQuarlFSdiAsiDrvIF::SetTxMandatoryRegisters(uint32_t n, uint32_t Comman
 uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiTx_Start(uint32_t n, TX_CHANNEL_START_PARAM Param_X) {
   DBG_ENTER("TX%u", n);
   uint32_t Command_UL = 0, Deviation_UL = 0;
-  if (CheckChannel(0, n) != DRV_STS_SUCCESS || !FillTxCmd(Param_X, &Command_UL) ||
-      !ComputeSomeRegisterValues({0, Param_X.IntegrationPeriod_UL, Param_X.AllowedDeviation_UL}, &Deviation_UL))
-    return DRV_STS_BAD_ARG;
-  const uint32_t Status_UL =
-      SetTxMandatoryRegisters(n, Command_UL, Param_X.Bitrate_ULL, Deviation_UL, Param_X.Threshold_UL);
+  uint32_t Status_UL = DRV_STS_BAD_ARG;
+  if (CheckChannel(0, n) == DRV_STS_SUCCESS && FillTxCmd(Param_X, &Command_UL) &&
+      ComputeSomeRegisterValues({0, Param_X.IntegrationPeriod_UL, Param_X.AllowedDeviation_UL}, &Deviation_UL))
+    Status_UL = SetTxMandatoryRegisters(n, Command_UL, Param_X.Bitrate_ULL, Deviation_UL, Param_X.Threshold_UL);
+  // A refused start has its exit line too.
   DBG_EXIT("Status=%08xh", Status_UL);
   return Status_UL;
 }

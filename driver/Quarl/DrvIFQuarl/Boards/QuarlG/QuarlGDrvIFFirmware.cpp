@@ -26,6 +26,7 @@ bool IsMailboxOnlyType(uint32_t FwType_UL) { return FwType_UL == 4 || FwType_UL 
 
 // A board with neither SDI nor HDMI has no controller to program its flash.
 uint32_t NoFirmwareController() {
+  ZEP_HELPER;
   ZEP_ERROR_AS("QuarlGDrvIF", "%s: this board has no system controller in this library", "Board_FpgaFirmwareUpgrade");
   return DRV_STS_FEATURE_NOT_AVAILABLE;
 }
@@ -34,6 +35,7 @@ uint32_t NoFirmwareController() {
 
 uint32_t CQuarlGDrvIF::Board_FpgaFirmwareUpgrade(uint32_t FwType_UL, uint8_t *pImage_UB, uint32_t Bytes_UL,
                                                  INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   if (mpScp_X == nullptr)
     return NoFirmwareController();
   if (!BoardIsOpened()) {
@@ -52,6 +54,7 @@ uint32_t CQuarlGDrvIF::Board_FpgaFirmwareUpgrade(uint32_t FwType_UL, uint8_t *pI
 
 uint32_t CQuarlGDrvIF::Board_FpgaFirmwareUpgradeDMA(uint32_t FwType_UL, uint8_t *pImage_UB, uint32_t Bytes_UL,
                                                     INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   if (mpScp_X == nullptr)
     return NoFirmwareController();
   if (pImage_UB == nullptr || Bytes_UL == 0) {

@@ -37,7 +37,7 @@ inline constexpr uint8_t MODEL_INDEX[14] = {1, 1, 1, NO_MODEL_INDEX, NO_MODEL_IN
 inline constexpr unsigned int INVALID_REGISTER_LINE = 46;
 inline uint32_t get_quarlg_device_index_debug(uint32_t Model_UL, const char *pName_c) {
   const int Model_i = static_cast<int>(Model_UL);
-  if (GL_DbgMask_UL & DBG_MASK_ERROR)
+  if (ZEP_DBG_ON(DBG_MASK_ERROR))
     ::Trelvane::Dbg::TraceLine(GL_pLibName_c, __func__, "QuarlGDrv_RegistersMap", INVALID_REGISTER_LINE,
                                "**ERR: Invalid register %s for model %d", pName_c, Model_i);
   SaveErrorMessage("[%s] [%s:%u] Invalid register %s for model %d\n", __func__, "QuarlGDrv_RegistersMap",

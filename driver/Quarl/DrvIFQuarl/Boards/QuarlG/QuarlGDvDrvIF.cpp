@@ -179,6 +179,7 @@ uint32_t CQuarlGDvDrvIF::FillRxDriverProperties(uint8_t Channel_UB, const _DV_RX
 }
 
 uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_Start(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X) {
+  ZEP_OPERATION;
   DBG_ENTER("");
   const uint32_t Status_UL = RxStartSteps(Channel_UB, Param_X);
   DBG_EXIT("");
@@ -186,6 +187,7 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_Start(uint8_t Channel_UB, const _DV_RX_CH
 }
 
 uint32_t CQuarlGDvDrvIF::RxStartSteps(uint8_t Channel_UB, const _DV_RX_CHANNEL_START_PARAM &Param_X) {
+  ZEP_HELPER;
   const uint8_t s = GetShiftedChanIdx(Channel_UB);
   if (Channel_UB >= RxCount()) {
     ZEP_ERROR_AS(SOURCE, "Invalid Channel Index\n");
@@ -251,6 +253,7 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_Stop(uint8_t Channel_UB, const _DV_RX_CHA
 }
 
 uint32_t CQuarlGDvDrvIF::ChangeRxDataType(int Channel_i, uint32_t Flags_UL, bool Enable_B) {
+  ZEP_HELPER;
   if (Channel_i < 0 || static_cast<uint32_t>(Channel_i) >= RxCount()) {
     ZEP_ERROR_AS(SOURCE, "Invalid Channel Index\n");
     return DRV_STS_BAD_ARG;
@@ -273,9 +276,11 @@ uint32_t CQuarlGDvDrvIF::ChangeRxDataType(int Channel_i, uint32_t Flags_UL, bool
   return mpDrvIF_X->DriverStatus();
 }
 uint32_t CQuarlGDvDrvIF::Channel_DvRx_EnableDataType(int Channel_i, uint32_t Flags_UL) {
+  ZEP_OPERATION;
   return ChangeRxDataType(Channel_i, Flags_UL, true);
 }
 uint32_t CQuarlGDvDrvIF::Channel_DvRx_DisableDataType(int Channel_i, uint32_t Flags_UL) {
+  ZEP_OPERATION;
   return ChangeRxDataType(Channel_i, Flags_UL, false);
 }
 

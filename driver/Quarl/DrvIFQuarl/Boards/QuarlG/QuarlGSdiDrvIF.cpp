@@ -498,6 +498,7 @@ uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_Stop(uint8_t Channel_UB, const _SDI_RX_
 }
 
 uint32_t CQuarlGSdiDrvIF::RxChangeDataType(uint8_t Channel_UB, uint32_t Mask_UL, bool Enable_B) {
+  ZEP_HELPER;
   const uint32_t M = Model();
   uint32_t Bits_UL = 0;
   if ((Mask_UL & DATA_VIDEO) == DATA_VIDEO)
@@ -522,9 +523,11 @@ uint32_t CQuarlGSdiDrvIF::RxChangeDataType(uint8_t Channel_UB, uint32_t Mask_UL,
   return mpDrvIF_X->DriverStatus();
 }
 uint32_t CQuarlGSdiDrvIF::Channel_SdiRx_EnableDataType(uint8_t Channel_UB, uint32_t Mask_UL) {
+  ZEP_OPERATION;
   return RxChangeDataType(Channel_UB, Mask_UL, true);
 }
 uint32_t CQuarlGSdiDrvIF::Channel_SdiRx_DisableDataType(uint8_t Channel_UB, uint32_t Mask_UL) {
+  ZEP_OPERATION;
   return RxChangeDataType(Channel_UB, Mask_UL, false);
 }
 uint32_t CQuarlGSdiDrvIF::Sdi_Channel_Rx_EnableDataType(uint8_t Channel_UB,

@@ -135,6 +135,7 @@ uint32_t CQuarlKDrvIF::Board_SetAsynchronous() {
 // ---- Receive channels --------------------------------------------------------------
 
 uint32_t CQuarlKDrvIF::Channel_HDMIRx_GetVideoInfo(uint32_t Channel_UL, QUARLK_VIDEO_INFO *pInfo_X) {
+  ZEP_OPERATION;
   if (BadChannel(Channel_UL))
     return DRV_STS_BAD_ARG;
   uint32_t pWords_UL[6] = {};
@@ -152,6 +153,7 @@ uint32_t CQuarlKDrvIF::Channel_HDMIRx_GetVideoInfo(uint32_t Channel_UL, QUARLK_V
 }
 
 void CQuarlKDrvIF::DecodeVideoInfo(const uint32_t *pWords_UL, QUARLK_VIDEO_INFO *pInfo_X) {
+  ZEP_HELPER;
   const uint32_t *w = pWords_UL - 1; // words 1 to 6
   const uint32_t Flags_UL = w[1];
   auto Bit = [Flags_UL](uint32_t n) { return static_cast<int32_t>((Flags_UL >> n) & 1); };
@@ -290,6 +292,7 @@ uint32_t CQuarlKDrvIF::Channel_HDMIRx_Stop(uint32_t Channel_UL) {
 }
 
 uint32_t CQuarlKDrvIF::ChangeDataType(uint32_t Format_UL, uint32_t Channel_UL, uint32_t Flags_UL, bool Enable_B) {
+  ZEP_HELPER;
   if (BadChannel(Channel_UL)) {
     ZEP_ERROR("Invalid Channel Index");
     return DRV_STS_BAD_ARG;
@@ -307,9 +310,11 @@ uint32_t CQuarlKDrvIF::ChangeDataType(uint32_t Format_UL, uint32_t Channel_UL, u
   return Status_UL != DRV_STS_SUCCESS ? Status_UL : DriverStatus();
 }
 uint32_t CQuarlKDrvIF::Channel_DvRx_EnableDataType(uint32_t Format_UL, uint32_t Channel_UL, uint32_t Flags_UL) {
+  ZEP_OPERATION;
   return ChangeDataType(Format_UL, Channel_UL, Flags_UL, true);
 }
 uint32_t CQuarlKDrvIF::Channel_DvRx_DisableDataType(uint32_t Format_UL, uint32_t Channel_UL, uint32_t Flags_UL) {
+  ZEP_OPERATION;
   return ChangeDataType(Format_UL, Channel_UL, Flags_UL, false);
 }
 

@@ -258,6 +258,7 @@ void CQuarlMDrvIF::InitializeNorFlash2() {
 
 uint32_t CQuarlMDrvIF::Board_FWPROMUpdate(uint8_t Partition_UB, uint8_t *pData_UB, uint32_t Bytes_UL, int NoReload_i,
                                           INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   return FlashTypeFWPROMUpdate(mInfo_X.FlashType_UL, mNorMt_X, Partition_UB, pData_UB, Bytes_UL, NoReload_i,
                                pProgress_X);
 }
@@ -299,6 +300,7 @@ uint32_t CQuarlMDrvIF::Board_ReadMACAddrFromFlash(uint32_t Port_UL, int Custom_i
 }
 
 uint32_t CQuarlMDrvIF::Board_WriteMACAddrInFlash(uint32_t Port_UL, int Custom_i, uint64_t Mac_ULL) {
+  ZEP_OPERATION;
   if (Port_UL > 1)
     return DRV_STS_BAD_ARG;
   // Factory port 0, factory port 1, custom port 0, custom port 1.
@@ -309,7 +311,7 @@ uint32_t CQuarlMDrvIF::Board_WriteMACAddrInFlash(uint32_t Port_UL, int Custom_i,
       return DRV_STS_FAILED;
     }
   Block_ULL[Port_UL + (Custom_i ? 2 : 0)] = Mac_ULL & 0xFFFFFFFFFFFFull;
-  auto Fails = [ZEP_REPORT_AS_CALLER](const char *pText_c) {
+  auto Fails = [](const char *pText_c) {
     ZEP_ERROR("%s", pText_c);
     return uint32_t(DRV_STS_FAILED);
   };

@@ -112,6 +112,7 @@ uint32_t CQuarlMaDrvIF::Board_SetGenlockClkSrc(uint32_t Source_UL, uint32_t g) {
 }
 
 uint32_t CQuarlMaDrvIF::CrossGenlockWord(uint32_t Mvtg_UL, uint32_t Reference_UL) {
+  ZEP_HELPER;
   static const uint32_t pMatrix_UL[5][5] = {{0, 0x10605, 0x10201, 0x10C05, 0x11819},
                                             {0x10506, 0, 0x10503, 0x10201, 0x10405},
                                             {0x10102, 0x10305, 0, 0x10605, 0x10C19},
@@ -131,6 +132,7 @@ uint32_t CQuarlMaDrvIF::CrossGenlockWord(uint32_t Mvtg_UL, uint32_t Reference_UL
 
 uint32_t CQuarlMaDrvIF::Board_SetupMasterVTG(uint32_t Std_UL, uint32_t Reference_UL, uint32_t Divider_UL,
                                              uint32_t g) {
+  ZEP_OPERATION;
   const GENLOCK_DESCRIPTION &G_X = GetGenlock(g);
   DBG_INFO("MVTG%uStd:%08xh - ClkDiv:%08xh", g, Std_UL, Divider_UL);
   QUARL_TRY(ShadowReg32_ClrBit(GCMD, G_X.MvtgResetBit_UL, nullptr));

@@ -92,6 +92,7 @@ uint32_t CQuarlMbDrvIF::Channel_Tx_EngagePreload(uint32_t Channel_UL) {
 }
 
 uint32_t CQuarlMbDrvIF::RxVideoBit(uint32_t Channel_UL, uint32_t Mask_UL, bool Enable_B) {
+  ZEP_HELPER;
   const uint32_t Index_UL = GetRXCMDIdx(Channel_UL);
   if (Channel_UL >= Board_GetInfo().NbPhysicalRx_UB || Index_UL == 0xFFFFFFFF) {
     ZEP_ERROR("Invalid Channel Index\n");
@@ -107,9 +108,11 @@ uint32_t CQuarlMbDrvIF::RxVideoBit(uint32_t Channel_UL, uint32_t Mask_UL, bool E
   return DriverStatus();
 }
 uint32_t CQuarlMbDrvIF::Channel_Rx_EnableDataType(uint32_t Channel_UL, uint32_t Mask_UL) {
+  ZEP_OPERATION;
   return RxVideoBit(Channel_UL, Mask_UL, true);
 }
 uint32_t CQuarlMbDrvIF::Channel_Rx_DisableDataType(uint32_t Channel_UL, uint32_t Mask_UL) {
+  ZEP_OPERATION;
   return RxVideoBit(Channel_UL, Mask_UL, false);
 }
 

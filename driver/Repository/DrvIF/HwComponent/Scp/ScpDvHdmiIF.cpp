@@ -28,6 +28,7 @@ uint32_t NullRecord(const char *pName_c, const char *pRecordName_c, const void *
 } // namespace
 
 uint32_t CScpDvHdmiIF::RxGetAviInfoframe(uint8_t Channel_UB, _DV_HDMI_AVI_INFOFRAME *pInfoFrame_X, int *pValid_i) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr || pValid_i == nullptr)
     return NullRecord(__func__, "pAviInfoFrame_X", pInfoFrame_X, pValid_i);
   if (HasBramStatusReader()) {
@@ -43,6 +44,7 @@ uint32_t CScpDvHdmiIF::RxGetAviInfoframe(uint8_t Channel_UB, _DV_HDMI_AVI_INFOFR
 }
 
 uint32_t CScpDvHdmiIF::RxGetHdrInfoframe(uint8_t Channel_UB, DV_HDMI_HDR_INFOFRAME *pInfoFrame_X, int *pValid_i) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr || pValid_i == nullptr)
     return NullRecord(__func__, "pHdrInfoFrame_X", pInfoFrame_X, pValid_i);
   if (HasBramStatusReader()) {
@@ -59,6 +61,7 @@ uint32_t CScpDvHdmiIF::RxGetHdrInfoframe(uint8_t Channel_UB, DV_HDMI_HDR_INFOFRA
 
 uint32_t CScpDvHdmiIF::RxGetVendorSpecificInfoframe(uint8_t Channel_UB, DV_HDMI_VS_INFOFRAME *pInfoFrame_X,
                                                     int *pValid_i) {
+  ZEP_OPERATION;
   if (pInfoFrame_X == nullptr || pValid_i == nullptr)
     return NullRecord(__func__, "pVendorSpecificInfoFrame_X", pInfoFrame_X, pValid_i);
   if (HasBramStatusReader()) {

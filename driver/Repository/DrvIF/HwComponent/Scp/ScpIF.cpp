@@ -71,6 +71,7 @@ void CScpIF::NotifyBuffers(INotifyBuffersFunctor *pBuffers_X, uint8_t *pExpected
 
 uint32_t CScpIF::CheckEntryParams(const _FLASH_ADDRESSES_BOUNDARIES &Zone_X, const uint8_t *pBuffer_UB,
                                   uint32_t Size_UL) {
+  ZEP_OPERATION;
   return CheckFlashZoneEntry(Zone_X, pBuffer_UB, Size_UL, 4);
 }
 
@@ -219,6 +220,7 @@ uint32_t CScpIF::IFlash_VerifyZone(_FLASH_ADDRESSES_BOUNDARIES Zone_X, uint8_t *
 namespace {
 // One flash command moves 1 to 64 words.
 uint32_t CheckWordAccess(uint32_t NbWords_UL, const uint8_t *pData_UB) {
+  ZEP_HELPER;
   if (NbWords_UL == 0 || NbWords_UL > SCP_FLASH_CHUNK_WORDS) {
     ZEP_ERROR("%s = %d", "NbOf32BitsWords_UL", NbWords_UL);
     return DRV_STS_BAD_ARG;
@@ -233,6 +235,7 @@ uint32_t CheckWordAccess(uint32_t NbWords_UL, const uint8_t *pData_UB) {
 
 uint32_t CScpIF::IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
                                         uint8_t *pData_UB) {
+  ZEP_OPERATION;
   if (uint32_t Status_UL = CheckWordAccess(NbWords_UL, pData_UB))
     return Failed(__func__, Status_UL);
   uint32_t pWords_UL[SCP_FLASH_CHUNK_WORDS];
@@ -243,6 +246,7 @@ uint32_t CScpIF::IFlash_Write32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL,
 
 uint32_t CScpIF::IFlash_Read32BitsWord(_FLASH_IDX Flash_E, uint32_t Address_UL, uint32_t NbWords_UL,
                                        uint8_t *pData_UB) {
+  ZEP_OPERATION;
   if (uint32_t Status_UL = CheckWordAccess(NbWords_UL, pData_UB))
     return Failed(__func__, Status_UL);
   uint32_t pWords_UL[SCP_FLASH_CHUNK_WORDS];
@@ -275,6 +279,7 @@ uint32_t CScpIF::IFlash_EraseSector(_FLASH_IDX Flash_E, uint32_t Address_UL, uin
 
 uint32_t CScpIF::FabInfoBytes(const uint32_t *pFabInfo_UL, uint32_t NbWords_UL, const char *pSizeName_c,
                               uint32_t *pBytes_UL) {
+  ZEP_HELPER;
   if (pFabInfo_UL == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pFabInfo_UL", 0);
     return DRV_STS_BAD_ARG;
@@ -291,6 +296,7 @@ uint32_t CScpIF::FabInfoBytes(const uint32_t *pFabInfo_UL, uint32_t NbWords_UL, 
 }
 
 uint32_t CScpIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  ZEP_OPERATION;
   uint32_t Bytes_UL = 0;
   if (uint32_t Status_UL = FabInfoBytes(pFabInfo_UL, NbWords_UL, "TotalFabInfoBufferSize_UL", &Bytes_UL))
     return Failed(__func__, Status_UL);
@@ -303,6 +309,7 @@ uint32_t CScpIF::IFabInfo_Write(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
 }
 
 uint32_t CScpIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
+  ZEP_OPERATION;
   uint32_t Bytes_UL = 0;
   if (uint32_t Status_UL = FabInfoBytes(pFabInfo_UL, NbWords_UL, "BufferSize_UL", &Bytes_UL))
     return Failed(__func__, Status_UL);
@@ -324,8 +331,9 @@ uint32_t CScpIF::IFabInfo_Read(uint32_t *pFabInfo_UL, uint32_t NbWords_UL) {
 }
 
 uint32_t CScpIF::IFabInfo_GetSizeInUlong() {
+  ZEP_OPERATION;
   // A size of 0 is the failure: it names the operation after its cause.
-  auto Failure = [ZEP_REPORT_AS_CALLER] {
+  auto Failure = [] {
     ZEP_ERROR("%s failed", "IFabInfo_GetSizeInUlong");
     return 0u;
   };
@@ -350,6 +358,7 @@ uint32_t CScpIF::IFabInfo_GetSizeInUlong() {
 // ---- Firmware --------------------------------------------------------------------------------
 
 uint32_t CScpIF::CheckFirmwareEntry(_FW_TYPE Type_E, const uint8_t *pBuffer_UB, _FLASH_ZONE_TYPE *pZone_E) {
+  ZEP_HELPER;
   if (pBuffer_UB == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d", "pBuffer_UB", 0);
     return DRV_STS_BAD_ARG;
@@ -365,6 +374,7 @@ uint32_t CScpIF::CheckFirmwareEntry(_FW_TYPE Type_E, const uint8_t *pBuffer_UB, 
 
 uint32_t CScpIF::IFirmware_Write(_FW_TYPE Type_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
                                  INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   DBG_ENTER("FwType_E = %d, BufferSize_UL = %d", Type_E, Size_UL);
   _FLASH_ZONE_TYPE Zone_E = NB_FLASH_ZONE_TYPE;
   uint32_t Status_UL = CheckFirmwareEntry(Type_E, pBuffer_UB, &Zone_E);
@@ -380,6 +390,7 @@ uint32_t CScpIF::IFirmware_Write(_FW_TYPE Type_E, uint8_t *pBuffer_UB, uint32_t 
 
 uint32_t CScpIF::IFirmware_Read(_FW_TYPE Type_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
                                 INotifyProgressFunctor *pProgress_X) {
+  ZEP_OPERATION;
   _FLASH_ZONE_TYPE Zone_E = NB_FLASH_ZONE_TYPE;
   uint32_t Status_UL = CheckFirmwareEntry(Type_E, pBuffer_UB, &Zone_E);
   return Failed(__func__, Status_UL != DRV_STS_SUCCESS ? Status_UL
@@ -388,6 +399,7 @@ uint32_t CScpIF::IFirmware_Read(_FW_TYPE Type_E, uint8_t *pBuffer_UB, uint32_t S
 
 uint32_t CScpIF::IFirmware_Check(_FW_TYPE Type_E, uint8_t *pBuffer_UB, uint32_t Size_UL,
                                  INotifyProgressFunctor *pProgress_X, INotifyBuffersFunctor *pBuffers_X) {
+  ZEP_OPERATION;
   _FLASH_ZONE_TYPE Zone_E = NB_FLASH_ZONE_TYPE;
   uint32_t Status_UL = CheckFirmwareEntry(Type_E, pBuffer_UB, &Zone_E);
   return Failed(__func__, Status_UL != DRV_STS_SUCCESS
@@ -426,6 +438,7 @@ uint32_t CScpIF::IFirmware_GetDmaFwUpgradeStatus(_SCP_FW_DMA_UPGRADE_STATUS_PARA
 namespace {
 // The self-test moves exactly one 128-byte buffer.
 uint32_t CheckTestBuffer(const uint8_t *pBuffer_UB, uint32_t Size_UL) {
+  ZEP_HELPER;
   if (pBuffer_UB == nullptr) {
     ZEP_ERROR("A pointer is NULL: %s = %d", "pBuffer_UB", 0);
     return DRV_STS_BAD_ARG;
@@ -439,6 +452,7 @@ uint32_t CheckTestBuffer(const uint8_t *pBuffer_UB, uint32_t Size_UL) {
 } // namespace
 
 uint32_t CScpIF::ITestMailbox_Write(uint8_t *pBuffer_UB, uint32_t Size_UL) {
+  ZEP_OPERATION;
   if (uint32_t Status_UL = CheckTestBuffer(pBuffer_UB, Size_UL))
     return Failed(__func__, Status_UL);
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -446,6 +460,7 @@ uint32_t CScpIF::ITestMailbox_Write(uint8_t *pBuffer_UB, uint32_t Size_UL) {
 }
 
 uint32_t CScpIF::ITestMailbox_Read(uint8_t *pBuffer_UB, uint32_t Size_UL) {
+  ZEP_OPERATION;
   if (uint32_t Status_UL = CheckTestBuffer(pBuffer_UB, Size_UL))
     return Failed(__func__, Status_UL);
   _MAILBOX_CMD_PARAMS Params_X = GetMailboxCommunicationParams(SCP_TIMEOUT_MS);
@@ -493,6 +508,7 @@ uint32_t CScpIF::IBramStatusIF_ReadStructure(_BRAM_STATUS_READ_STRUCTURE_PARAM &
 
 uint32_t CheckFlashZoneEntry(const _FLASH_ADDRESSES_BOUNDARIES &Zone_X, const uint8_t *pBuffer_UB, uint32_t Size_UL,
                              uint32_t Alignment_UL) {
+  ZEP_HELPER;
   bool Ok_B = true;
   if (pBuffer_UB == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d", "pBuffer_UB", 0);

@@ -202,6 +202,7 @@ int Scp_Flash_EraseSector(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, 
 namespace {
 // The start of a zone sequence: both pointers needed; 0 % reported either way.
 bool ZoneStart(_MAILBOX_CMD_PARAMS *pParams_X, const uint8_t *pBuffer_UB, const _PROGRESSION_PARAMS_IN &Progression_X) {
+  ZEP_HELPER;
   bool Ok_B = pParams_X != nullptr && pBuffer_UB != nullptr;
   if (!Ok_B)
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pBuffer_UB",
@@ -213,6 +214,7 @@ bool ZoneStart(_MAILBOX_CMD_PARAMS *pParams_X, const uint8_t *pBuffer_UB, const 
 
 int Scp_Flash_ReadZone(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_READZONE_PARAMS &Zone_X,
                        const _PROGRESSION_PARAMS_IN &Progression_X) {
+  ZEP_OPERATION;
   if (!ZoneStart(pParams_X, Zone_X.pBuffer_UB, Progression_X))
     return 0;
   for (uint32_t Offset_UL = 0; Offset_UL < Zone_X.Size_UL; Offset_UL += CHUNK_BYTES) {
@@ -252,6 +254,7 @@ void RestoreSector(_MAILBOX_CMD_PARAMS *pParams_X, uint32_t FlashIdx_UL, uint32_
 
 int Scp_Flash_WriteZone(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_WRITEZONE_PARAMS_IN &Zone_X,
                         const _PROGRESSION_PARAMS_IN &Progression_X) {
+  ZEP_OPERATION;
   if (!ZoneStart(pParams_X, Zone_X.pBuffer_UB, Progression_X))
     return 0;
   if (Zone_X.Size_UL == 0) {
@@ -352,6 +355,7 @@ int Scp_DMA_GetFwUpgradeStatus(_MAILBOX_CMD_PARAMS *pParams_X, _SCP_FW_DMA_UPGRA
 namespace {
 // A test exchange carries one 128-byte buffer.
 bool TestBufferOk(const _MAILBOX_CMD_PARAMS *pParams_X, const uint8_t *pBuffer_UB, uint32_t Size_UL) {
+  ZEP_HELPER;
   if (pParams_X == nullptr || pBuffer_UB == nullptr) {
     ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams_X != nullptr, "pBuffer_UB",
               pBuffer_UB != nullptr);
@@ -366,6 +370,7 @@ bool TestBufferOk(const _MAILBOX_CMD_PARAMS *pParams_X, const uint8_t *pBuffer_U
 } // namespace
 
 int Scp_TestWriteMailbox(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_WRITE_TEST_PARAMS_IN &Test_X) {
+  ZEP_OPERATION;
   if (!TestBufferOk(pParams_X, Test_X.pBuffer_UB, Test_X.Size_UL))
     return 0;
   uint32_t pIn_UL[1 + SCP_TEST_BUFFER_BYTES / 4] = {0};
@@ -378,6 +383,7 @@ int Scp_TestWriteMailbox(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_WRITE_TEST_P
 }
 
 int Scp_TestReadMailbox(_MAILBOX_CMD_PARAMS *pParams_X, const _SCP_READ_TEST_PARAMS_IN &Test_X) {
+  ZEP_OPERATION;
   if (!TestBufferOk(pParams_X, Test_X.pBuffer_UB, Test_X.Size_UL))
     return 0;
   uint32_t pIn_UL[1] = {0};

@@ -25,6 +25,7 @@ uint32_t ScpDvDisplayPort_GetSinkDetected(uint8_t Status_UB) { return Status_UB 
 namespace {
 
 bool NullPointers(const void *pParams, const void *pRecord) {
+  ZEP_HELPER;
   if (pParams != nullptr && pRecord != nullptr)
     return false;
   ZEP_ERROR("A pointer is null: %s = %d, %s = %d", "pParamsMb_O", pParams != nullptr, "pDisplayPortLinkStatus_X",
@@ -36,6 +37,7 @@ bool NullPointers(const void *pParams, const void *pRecord) {
 
 int ScpDvDisplayPort_Rx_GetLinkStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB,
                                       _RX_DISPLAYPORT_LINK_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (NullPointers(pParams_X, pStatus_X))
     return 0;
   uint32_t In_UL = Channel_UB;
@@ -58,6 +60,7 @@ int ScpDvDisplayPort_Rx_GetLinkStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Ch
 
 int ScpDvDisplayPort_Tx_GetLinkStatus(_MAILBOX_CMD_PARAMS *pParams_X, uint8_t Channel_UB,
                                       _TX_DISPLAYPORT_LINK_STATUS *pStatus_X) {
+  ZEP_OPERATION;
   if (NullPointers(pParams_X, pStatus_X))
     return 0;
   uint32_t In_UL = Channel_UB;
