@@ -251,8 +251,8 @@ uint32_t CSdiBrdExt::SetVideoClkDiv(uint32_t Record_UL, uint32_t ClkDiv_UL) {
     ZEP_ERROR("Invalid clock divisor value (%08xh)", ClkDiv_UL);
     return ZEPERR_BADARG;
   }
-  if (pInfo->pVideoClkDiv_E[Type_UL] == ClkDiv_UL)
-    return ZEPERR_NOERROR;
+  // The value already stored is no exception: another handle's setup lock
+  // and a running stream refuse it too.
   uint32_t Error_UL = GetBoard()->LockBoardToSetParam(false);
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;

@@ -194,6 +194,15 @@ TEST_F(StreamTest, OnBoardBuffersDropCausesAndDriverCounters) {
   for (uint32_t p = ZEP_CORE_SP_SLOTS_DROPPED_NOT_AVAILABLE; p <= ZEP_CORE_SP_SLOTS_DROPPED_CORRUPTED_BUFFER; ++p)
     Sum_UL += Read(Rx, p);
   EXPECT_EQ(Read(Rx, ZEP_CORE_SP_SLOTS_DROPPED), Sum_UL);
+  // A refused underrun read reaches the program as the driver's refusal,
+  // converted once (twice it would read as success).
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_DRIVER_PROPERTY, 0,
+                                         SkelDrvProtocol_NS::DRV_STS_REMOVED, 1, Node(0)));
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_DEVICE_REMOVED, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED, &Value_UL));
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Impossible to set Tx0 stream underrun count"))
+      << Trelvane::Dbg::GetErrorMessage();
+  SimControl_NS::ClearFaults();
   for (void *Stream : {Rx, Tx})
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
 }

@@ -339,3 +339,24 @@ TEST_F(QuarlAServicesTest, AnErasedFabricationRecordIsNotRead) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
   PlatformTest_NS::ExpectNoFabricationRecordRefused(mBoard);
 }
+
+TEST_F(QuarlAServicesTest, AnotherHandlesSetupLockRefusesTheClockSystemEvenUnchanged) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  void *Tx = OpenStream(ZEP_ST_TX0);
+  ASSERT_TRUE(Tx);
+  uint32_t Divisor_UL = 0xFFFFFFFF;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, &Divisor_UL)) << ErrorText();
+  void *Other = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &Other, nullptr, 0)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(Other, ZEP_CORE_BP_SETUP_LOCK, 1)) << ErrorText();
+  for (uint32_t Value_UL : {Divisor_UL, Divisor_UL ^ 1u}) {
+    Trelvane::Dbg::ClearErrorMessage();
+    EXPECT_EQ(ZEPERR_SETUPLOCKED, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, Value_UL)) << Value_UL;
+    EXPECT_NE(std::string::npos, ErrorText().find("Setup locked by an other board handle")) << ErrorText();
+  }
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(Other, ZEP_CORE_BP_SETUP_LOCK, 0)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_SDI_SP_CLOCK_SYSTEM, Divisor_UL)) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Other));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
