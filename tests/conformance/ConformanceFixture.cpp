@@ -205,14 +205,34 @@ uint16_t ParityWord(uint32_t Byte_UL) {
   return static_cast<uint16_t>((Byte_UL & 0xFF) | (Ones_UL % 2 ? 0x100 : 0x200));
 }
 
-bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **ppVideo_UB, uint32_t *pSize_UL) {
-  const uint32_t Lock_UL = ZEP_LockSlotHandle(Stream, pSlot);
+uint32_t InsertHanc(void *Slot, int32_t Line_i, ZEP_SAMPLETYPE Sample_E, uint32_t n) {
+  ZEP_ANCPACKET *pPacket_X = nullptr;
+  const uint32_t Allocate_UL = ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X);
+  if (Allocate_UL != ZEPERR_NOERROR)
+    return Allocate_UL;
+  pPacket_X->DID_UB = 0x50;
+  pPacket_X->SDID_UB = 0x01;
+  pPacket_X->DataCount_UB = 2;
+  pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
+  pPacket_X->pUserData_UW[1] = static_cast<uint16_t>(Line_i);
+  pPacket_X->InHANC_B = 1;
+  return ZEP_SlotAncInsertPacket(Slot, Line_i, Sample_E, -1, pPacket_X);
+}
+
+VIDEO_SLOT LockVideo(void *Stream, const std::string &What) {
+  VIDEO_SLOT Locked_X;
+  const uint32_t Lock_UL = ZEP_LockSlotHandle(Stream, &Locked_X.Slot);
   EXPECT_EQ(ZEPERR_NOERROR, Lock_UL) << What << ": " << ErrorText();
   if (Lock_UL != ZEPERR_NOERROR)
-    return false;
-  TimeSlot(Stream, *pSlot);
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(*pSlot, ZEP_SDI_BT_VIDEO, ppVideo_UB, pSize_UL)) << ErrorText();
-  return true;
+    return VIDEO_SLOT{};
+  if (Locked_X.Slot == nullptr) {
+    ADD_FAILURE() << What << ": locked, but no slot";
+    return Locked_X;
+  }
+  TimeSlot(Stream, Locked_X.Slot);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Locked_X.Slot, ZEP_SDI_BT_VIDEO, &Locked_X.pVideo_UB, &Locked_X.Size_UL))
+      << ErrorText();
+  return Locked_X;
 }
 
 std::vector<VARIANT> LeadVariants() {
@@ -361,6 +381,25 @@ SLOT_RATE SdiSlotRate(void *Rx) {
   return Rate_X;
 }
 
+bool OnTime(uint64_t n, int64_t Elapsed, const SLOT_RATE &Rate_X, long double TicksPerUs, long double Slack) {
+  const long double Expected_d =
+      static_cast<long double>(n) * Rate_X.Num_ULL / Rate_X.Den_ULL / 1000.0L * TicksPerUs;
+  const long double Off_d = static_cast<long double>(Elapsed) - Expected_d;
+  return Off_d <= Slack && -Off_d <= Slack;
+}
+
+void ExpectSlotTimes(const std::vector<int64_t> &Times, const SLOT_RATE &Rate_X, const std::string &What,
+                     long double TicksPerUs) {
+  for (size_t n = 1; n < Times.size(); ++n)
+    if (!OnTime(n, Times[n] - Times[0], Rate_X, TicksPerUs, TicksPerUs)) {
+      ADD_FAILURE() << What << ": receive slot " << n << " at "
+                    << static_cast<double>((Times[n] - Times[0]) / TicksPerUs) << " us after slot 0, "
+                    << static_cast<double>(static_cast<long double>(n) * Rate_X.Num_ULL / Rate_X.Den_ULL / 1000.0L)
+                    << " us expected (" << Rate_X.Num_ULL / double(Rate_X.Den_ULL) / 1000.0 << " us a frame)";
+      return;
+    }
+}
+
 namespace {
 // What a receive slot said of its time when it was locked.
 struct SLOT {
@@ -419,18 +458,16 @@ void CheckRate(const std::string &What, void *Rx, void *Tx, const SLOT_RATE &Rat
     EXPECT_EQ(ZEPERR_NOERROR, Slot_X.IdCode_UL) << Where << ": slot ID";
     if (n > 0) {
       // The system time counts µs; a slot n periods on is within one of it.
-      const int64_t Off_LL = (Slot_X.Time_LL - First_X.Time_LL) * 1000 - static_cast<int64_t>(Periods(n));
-      EXPECT_LE(std::llabs(Off_LL), 1000) << Where << " comes " << (Slot_X.Time_LL - First_X.Time_LL)
-                                          << " µs after the first, not " << Periods(n) / 1000.0 << " µs ("
-                                          << n << " periods of " << Rate_X.Num_ULL / double(Rate_X.Den_ULL) / 1000.0
-                                          << " µs)";
+      EXPECT_TRUE(OnTime(n, Slot_X.Time_LL - First_X.Time_LL, Rate_X, 1.0L, 1.0L))
+          << Where << " comes " << (Slot_X.Time_LL - First_X.Time_LL) << " µs after the first, not "
+          << Periods(n) / 1000.0 << " µs (" << n << " periods of " << Rate_X.Num_ULL / double(Rate_X.Den_ULL) / 1000.0
+          << " µs)";
       EXPECT_EQ(First_X.Id_UL + n, Slot_X.Id_UL) << Where << ": slot ID";
       if (Rate_X.Stamped_B && Slot_X.StampCode_UL == ZEPERR_NOERROR && First_X.StampCode_UL == ZEPERR_NOERROR &&
           Slot_X.Frequency_UL != 0) {
         EXPECT_EQ(First_X.Frequency_UL, Slot_X.Frequency_UL) << Where;
-        const __int128 Expected = static_cast<__int128>(Periods(n)) * Slot_X.Frequency_UL / 1000000000;
-        const int64_t Off_LL = static_cast<int64_t>((Slot_X.Stamp_LL - First_X.Stamp_LL) - Expected);
-        EXPECT_LE(std::llabs(Off_LL), static_cast<int64_t>(Slot_X.Frequency_UL / 1000000 + 1))
+        EXPECT_TRUE(OnTime(n, Slot_X.Stamp_LL - First_X.Stamp_LL, Rate_X, Slot_X.Frequency_UL / 1000000.0L,
+                           Slot_X.Frequency_UL / 1000000 + 1))
             << Where << ": hardware time stamp " << (Slot_X.Stamp_LL - First_X.Stamp_LL) << " ticks after the first";
       }
     }

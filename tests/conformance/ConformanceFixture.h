@@ -118,9 +118,21 @@ uint32_t StartAtSomeDivisor(void *Tx, uint32_t *pDivisor_UL, std::string *pReaso
 // even parity of the byte, bit 9 its complement.
 uint16_t ParityWord(uint32_t Byte_UL);
 
-// Locks the next slot of a started stream and finds its video buffer; false
-// (with a failure) when the slot does not come. The slot is timed.
-bool LockVideo(void *Stream, const std::string &What, void **pSlot, uint8_t **ppVideo_UB, uint32_t *pSize_UL);
+// Inserts a HANC packet (DID 0x50, the slot's number n and the line) first
+// on a line of a slot's stream: the payload identifier goes before it. The
+// first refusal's code (where the slot has no such line or stream), or 0.
+uint32_t InsertHanc(void *Slot, int32_t Line_i, ZEP_SAMPLETYPE Sample_E, uint32_t n);
+
+// A slot LockVideo locked, with its video buffer.
+struct VIDEO_SLOT {
+  void *Slot = nullptr;
+  uint8_t *pVideo_UB = nullptr;
+  uint32_t Size_UL = 0;
+};
+
+// Locks the next slot of a started stream and finds its video buffer; no
+// slot (with a failure) when the slot does not come. The slot is timed.
+VIDEO_SLOT LockVideo(void *Stream, const std::string &What);
 
 // The lead variant of each SDI family, from VARIANTS: the long runs play
 // these.
@@ -202,6 +214,18 @@ struct SLOT_RATE {
 // 1001 it detects), halved in field mode; 3G over two HD links carries one
 // field of the links a slot, a frame of the standard.
 SLOT_RATE SdiSlotRate(void *Rx);
+
+// Whether a slot came on time: Elapsed ticks (TicksPerUs a microsecond)
+// after the first slot, within Slack ticks of n slot periods of Rate_X (the
+// 1/1.001 rates exact over their cycle).
+bool OnTime(uint64_t n, int64_t Elapsed, const SLOT_RATE &Rate_X, long double TicksPerUs, long double Slack);
+
+// The slots' times (TicksPerUs ticks a microsecond: the system time counts
+// one, a board's 27 MHz time stamps 27) step by the slot period: slot n
+// within a microsecond of n periods after the first, none doubled or
+// skipped. The first stray slot fails the check.
+void ExpectSlotTimes(const std::vector<int64_t> &Times, const SLOT_RATE &Rate_X, const std::string &What,
+                     long double TicksPerUs = 1.0L);
 
 void TimeSlot(void *Stream, void *Slot);
 // Checks the slots of Rx (and the transmitter Tx, which may be null) timed

@@ -154,11 +154,6 @@ uint32_t AudioFrames(uint32_t Rate_UL, uint32_t n) {
 // frames.
 constexpr uint32_t MAX_AUDIO_FRAMES = 267130 / 32;
 
-// The frame period of a rate, Num / Den ns: the 1/1.001 rate exact.
-struct PERIOD {
-  uint64_t Num_ULL, Den_ULL;
-  double Us() const { return double(Num_ULL) / double(Den_ULL) / 1000.0; }
-};
 // A rate: a whole number of frames a second, or a 1/1.001 rate in
 // hundredths (5994, 2997, 2398).
 uint32_t WholeRate(uint32_t Rate_UL) { return Rate_UL > 1000 ? (Rate_UL + 50) / 100 : Rate_UL; }
@@ -166,27 +161,12 @@ std::string RateName(uint32_t Rate_UL) {
   return Rate_UL > 1000 ? std::to_string(Rate_UL / 100) + "." + std::to_string(Rate_UL % 100)
                         : std::to_string(Rate_UL);
 }
-PERIOD PeriodOf(uint32_t Rate_UL) {
-  return Rate_UL > 1000 ? PERIOD{1001000000ull, WholeRate(Rate_UL)} : PERIOD{1000000000ull, Rate_UL};
-}
-
-// The receive slots' system times (us) step by the frame period: slot n
-// within a microsecond of n periods after the first (so the 1/1.001 rates
-// are exact over their cycle), none doubled or skipped. The first stray slot
-// fails the check.
-// Times in other units (a board's 27 MHz time stamps) give their ticks a
-// microsecond.
-void ExpectSlotTimes(const std::vector<int64_t> &TimesUs, const PERIOD &Period_X, const std::string &What,
-                     long double TicksPerUs_d = 1.0L) {
-  for (size_t n = 1; n < TimesUs.size(); ++n) {
-    const long double Expected_d = static_cast<long double>(n) * Period_X.Num_ULL / Period_X.Den_ULL / 1000.0L;
-    const long double Got_d = static_cast<long double>(TimesUs[n] - TimesUs[0]) / TicksPerUs_d;
-    if (Got_d - Expected_d > 1.0L || Expected_d - Got_d > 1.0L) {
-      ADD_FAILURE() << What << ": receive slot " << n << " at " << static_cast<double>(Got_d) << " us after slot 0, "
-                    << static_cast<double>(Expected_d) << " us expected (" << Period_X.Us() << " us a frame)";
-      return;
-    }
-  }
+// The frame period of a rate, Num / Den ns: the 1/1.001 rate exact.
+SLOT_RATE PeriodOf(uint32_t Rate_UL) {
+  SLOT_RATE Rate_X;
+  Rate_X.Num_ULL = Rate_UL > 1000 ? 1001000000ull : 1000000000ull;
+  Rate_X.Den_ULL = WholeRate(Rate_UL);
+  return Rate_X;
 }
 
 // The active size of the CEA-861 timing a run of this rate takes: 720x480
@@ -469,10 +449,8 @@ DV_OUTCOME DvConformanceTest::Play(const DV_RUN &Run_X, uint32_t RunIndex_UL) {
 // frames). False when a call refused (recorded).
 bool DvConformanceTest::PushSlot(void *Tx, const DV_RUN &Run_X, uint32_t RunIndex_UL, uint32_t n,
                                  PLAYED *pPlayed_X, DV_OUTCOME &Out_X) {
-  void *Slot = nullptr;
-  uint8_t *pPlayed_UB = nullptr;
-  uint32_t Size_UL = 0;
-  if (!LockVideo(Tx, Run_X.Name + ": transmit slot " + std::to_string(n), &Slot, &pPlayed_UB, &Size_UL))
+  auto [Slot, pPlayed_UB, Size_UL] = LockVideo(Tx, Run_X.Name + ": transmit slot " + std::to_string(n));
+  if (Slot == nullptr)
     return false;
   (void)ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pPlayed_UB, &Size_UL);
   WritePictureWords(pPlayed_UB, Size_UL / 4, PlayedSeed(RunIndex_UL, n));
@@ -483,7 +461,7 @@ bool DvConformanceTest::PushSlot(void *Tx, const DV_RUN &Run_X, uint32_t RunInde
     static const uint32_t CHANNELS[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     uint32_t Frames_UL = Run_X.Counts.empty() ? AudioFrames(Run_X.Rate_UL, n) : Run_X.Counts[n];
     std::vector<uint8_t> &In = pPlayed_X->AudioIn;
-    auto Embed = [&] {
+    auto Embed = [&, Slot = Slot] {
       In.resize(Frames_UL * (Run_X.Pcm_B ? 8 * 3 : 4));
       for (uint32_t i = 0; i < In.size(); ++i)
         In[i] = PlayedAudioByte(RunIndex_UL, n, i);
@@ -521,10 +499,8 @@ bool DvConformanceTest::PushSlot(void *Tx, const DV_RUN &Run_X, uint32_t RunInde
 bool DvConformanceTest::CheckSlot(void *Rx, const DV_RUN &Run_X, uint32_t RunIndex_UL, uint32_t n,
                                   const PLAYED &Played_X, DV_OUTCOME &Out_X, std::vector<int64_t> *pTimes,
                                   std::vector<int64_t> *pStamps) {
-  void *Slot = nullptr;
-  uint8_t *pCaptured_UB = nullptr;
-  uint32_t Size_UL = 0;
-  if (!LockVideo(Rx, Run_X.Name + ": receive slot " + std::to_string(n), &Slot, &pCaptured_UB, &Size_UL))
+  auto [Slot, pCaptured_UB, Size_UL] = LockVideo(Rx, Run_X.Name + ": receive slot " + std::to_string(n));
+  if (Slot == nullptr)
     return false;
   int64_t Time_LL = 0;
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Time_LL)) << ErrorText();

@@ -381,10 +381,8 @@ Ip2022ConformanceTest::OUTCOME Ip2022ConformanceTest::Run(uint32_t RunIndex_UL, 
   const std::string Name = S_X.pName_c;
   std::vector<uint32_t> PlayedBytes;
   for (uint32_t n = 0; n < FRAMES; ++n) {
-    void *Slot = nullptr;
-    uint8_t *pPlayed_UB = nullptr;
-    uint32_t Size_UL = 0;
-    if (!LockVideo(Tx, Name + ": transmit slot " + std::to_string(n), &Slot, &pPlayed_UB, &Size_UL))
+    auto [Slot, pPlayed_UB, Size_UL] = LockVideo(Tx, Name + ": transmit slot " + std::to_string(n));
+    if (Slot == nullptr)
       return Out_X;
     FillFrame(Slot, pPlayed_UB, Size_UL, RunIndex_UL, n, S_X, FramePackets(RunIndex_UL, n, S_X.Sd_B));
     PlayedBytes.push_back(Size_UL);
@@ -445,10 +443,8 @@ Ip2022ConformanceTest::OUTCOME Ip2022ConformanceTest::Run(uint32_t RunIndex_UL, 
   }
   SimQuarlMa_NS::DATAGRAM Previous_X{};
   for (uint32_t n = 0; n < FRAMES; ++n) {
-    void *Slot = nullptr;
-    uint8_t *pCaptured_UB = nullptr;
-    uint32_t Size_UL = 0;
-    if (!LockVideo(Rx, Name + ": receive slot " + std::to_string(n), &Slot, &pCaptured_UB, &Size_UL))
+    auto [Slot, pCaptured_UB, Size_UL] = LockVideo(Rx, Name + ": receive slot " + std::to_string(n));
+    if (Slot == nullptr)
       return Out_X;
     CheckFrame(Slot, pCaptured_UB, Size_UL, PlayedBytes[n], RunIndex_UL, n, S_X, FramePackets(RunIndex_UL, n, S_X.Sd_B),
                {}, Tx_UL, N_X, &Previous_X);

@@ -380,20 +380,6 @@ void MetadataConformanceTest::PlaySlotLtc() {
 
 // ---- Payload identifier -------------------------------------------------------------------
 
-// Inserts a HANC packet (DID 0x50) first on a line of a slot: the payload
-// identifier goes before it.
-void InsertHanc(void *Slot, int32_t Line_i, ZEP_SAMPLETYPE Sample_E, uint32_t n) {
-  ZEP_ANCPACKET *pPacket_X = nullptr;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X)) << ErrorText();
-  pPacket_X->DID_UB = 0x50;
-  pPacket_X->SDID_UB = 0x01;
-  pPacket_X->DataCount_UB = 2;
-  pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
-  pPacket_X->pUserData_UW[1] = static_cast<uint16_t>(Line_i);
-  pPacket_X->InHANC_B = 1;
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SlotAncInsertPacket(Slot, Line_i, Sample_E, -1, pPacket_X)) << ErrorText();
-}
-
 // The payload identifier: a transmitter's slot whose identifier lines start
 // with a horizontal ancillary packet gets the ST 352 packet of its standard,
 // interface and signal first on those lines, on every stream the interface
@@ -453,7 +439,7 @@ void MetadataConformanceTest::PlayPayloadId() {
       for (ZEP_SAMPLETYPE Sample_E : I.Samples)
         for (int32_t Line_i : {I.Line1_i, I.Line2_i})
           if (Line_i != 0) {
-            ASSERT_NO_FATAL_FAILURE(InsertHanc(Slot, Line_i, Sample_E, n));
+            ASSERT_EQ(ZEPERR_NOERROR, InsertHanc(Slot, Line_i, Sample_E, n)) << ErrorText();
           }
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
     }
@@ -570,7 +556,7 @@ void MetadataConformanceTest::PlayDataBlock() {
     }
     EXPECT_EQ(ZEPERR_NOERROR, Half_UL) << ErrorText();
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_VIDEO, Played_UL, 1)) << ErrorText();
-    ASSERT_NO_FATAL_FAILURE(InsertHanc(Slot, 12, ZEP_SAMPLE_Y, n));
+    ASSERT_EQ(ZEPERR_NOERROR, InsertHanc(Slot, 12, ZEP_SAMPLE_Y, n)) << ErrorText();
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
     SimControl_NS::AdvanceClockNs(FRAME_720P50_NS);
   }
@@ -665,7 +651,7 @@ void MetadataConformanceTest::PlaySubframes(const RUN &Run_X, PAIR &Pair_X, int3
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
     void *Slot = nullptr;
     ASSERT_TRUE(Lock(Pair_X.Tx, Run_X.Name + ": transmit slot", &Slot));
-    ASSERT_NO_FATAL_FAILURE(InsertHanc(Slot, n % 2 ? SecondLine_i : 12, ZEP_SAMPLE_Y, n));
+    ASSERT_EQ(ZEPERR_NOERROR, InsertHanc(Slot, n % 2 ? SecondLine_i : 12, ZEP_SAMPLE_Y, n)) << ErrorText();
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
   SimControl_NS::AdvanceClockNs((Run_X.Slots_UL / 2 + 1) * FrameNs_ULL);

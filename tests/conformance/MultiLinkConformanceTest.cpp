@@ -178,10 +178,8 @@ OUTCOME MultiLinkConformanceTest::PlayTimed(const RUN &Run_X, uint32_t RunIndex_
   // of its slots is one of them.
   const bool Fields_B = Run_X.FieldMode_UL != 0 || OverTwoLinks_B;
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
-    void *Slot = nullptr;
-    uint8_t *pPlayed_UB = nullptr;
-    uint32_t Size_UL = 0;
-    if (!LockVideo(Pair_X.Tx, Run_X.Name + ": transmit slot " + std::to_string(n), &Slot, &pPlayed_UB, &Size_UL))
+    auto [Slot, pPlayed_UB, Size_UL] = LockVideo(Pair_X.Tx, Run_X.Name + ": transmit slot " + std::to_string(n));
+    if (Slot == nullptr)
       return Out_X;
     WritePictureWords(pPlayed_UB, Size_UL / 4, PlayedSeed(RunIndex_UL, n));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
@@ -191,11 +189,9 @@ OUTCOME MultiLinkConformanceTest::PlayTimed(const RUN &Run_X, uint32_t RunIndex_
   uint32_t FirstCount_UL = 0;
   int32_t FirstParity_i = -1;
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
-    void *Slot = nullptr;
-    uint8_t *pCaptured_UB = nullptr;
-    uint32_t Size_UL = 0;
     const std::string Where = Run_X.Name + ": receive slot " + std::to_string(n);
-    if (!LockVideo(Pair_X.Rx, Where, &Slot, &pCaptured_UB, &Size_UL))
+    auto [Slot, pCaptured_UB, Size_UL] = LockVideo(Pair_X.Rx, Where);
+    if (Slot == nullptr)
       return Out_X;
     const uint32_t Stray_UL = FirstStrayWord(pCaptured_UB, Size_UL / 4, PlayedSeed(RunIndex_UL, n));
     EXPECT_EQ(0xFFFFFFFFu, Stray_UL) << Where << " is not the picture played in slot " << n << " from word "
@@ -447,23 +443,6 @@ const ID_RUN ID_RUNS[] = {
 // the first link's stream its identifier only.
 bool FirstLinkOnly(const char *pVariant_c) { return std::strncmp(pVariant_c, "QuarlG", 6) == 0; }
 
-// Inserts a HANC packet (DID 0x50) first on a line of a slot's stream: the
-// payload identifier goes before it. False where the slot has no such line
-// or stream.
-bool InsertHanc(void *Slot, int32_t Line_i, uint32_t Sample_UL, uint32_t n) {
-  ZEP_ANCPACKET *pPacket_X = nullptr;
-  if (ZEP_SlotAncAllocatePacket(Slot, 2, &pPacket_X) != ZEPERR_NOERROR)
-    return false;
-  pPacket_X->DID_UB = 0x50;
-  pPacket_X->SDID_UB = 0x01;
-  pPacket_X->DataCount_UB = 2;
-  pPacket_X->pUserData_UW[0] = static_cast<uint16_t>(n);
-  pPacket_X->pUserData_UW[1] = static_cast<uint16_t>(Line_i);
-  pPacket_X->InHANC_B = 1;
-  return ZEP_SlotAncInsertPacket(Slot, Line_i, static_cast<ZEP_SAMPLETYPE>(Sample_UL), -1, pPacket_X) ==
-         ZEPERR_NOERROR;
-}
-
 // The payload identifier of every link: each transmit slot starts every
 // stream's identifier lines (10, and 572 of the second field or of the
 // links' second field) with a HANC packet, so the library inserts the
@@ -512,7 +491,7 @@ OUTCOME MultiLinkConformanceTest::PlayIds(const ID_RUN &I, const RUN &Run_X) {
     // Every stream of up to eight links (the 8K ones are not played here).
     for (uint32_t Sample_UL = 0; Sample_UL <= ZEP_SAMPLE_C_8_B; ++Sample_UL)
       for (int32_t Line_i : LINES)
-        if (InsertHanc(Slot, Line_i, Sample_UL, n))
+        if (InsertHanc(Slot, Line_i, static_cast<ZEP_SAMPLETYPE>(Sample_UL), n) == ZEPERR_NOERROR)
           Marked[n].push_back({Sample_UL, Line_i});
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }

@@ -173,10 +173,8 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
   // them and plays one a frame (a field in field mode).
   std::vector<uint32_t> PlayedBytes;
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
-    void *Slot = nullptr;
-    uint8_t *pPlayed_UB = nullptr;
-    uint32_t Size_UL = 0;
-    if (!LockVideo(Tx, Run_X.Name + ": transmit slot " + std::to_string(n), &Slot, &pPlayed_UB, &Size_UL))
+    auto [Slot, pPlayed_UB, Size_UL] = LockVideo(Tx, Run_X.Name + ": transmit slot " + std::to_string(n));
+    if (Slot == nullptr)
       return Out_X;
     WritePictureWords(pPlayed_UB, Size_UL / 4, PlayedSeed(RunIndex_UL, n));
     PlayedBytes.push_back(Size_UL);
@@ -185,10 +183,8 @@ OUTCOME PictureConformanceTest::Play(const RUN &Run_X, uint32_t RunIndex_UL) {
   SimControl_NS::AdvanceClockNs((Run_X.Slots_UL + 1) * LONGEST_FRAME_NS);
   int32_t LastParity_i = -1;
   for (uint32_t n = 0; n < Run_X.Slots_UL; ++n) {
-    void *Slot = nullptr;
-    uint8_t *pCaptured_UB = nullptr;
-    uint32_t Size_UL = 0;
-    if (!LockVideo(Rx, Run_X.Name + ": receive slot " + std::to_string(n), &Slot, &pCaptured_UB, &Size_UL))
+    auto [Slot, pCaptured_UB, Size_UL] = LockVideo(Rx, Run_X.Name + ": receive slot " + std::to_string(n));
+    if (Slot == nullptr)
       return Out_X;
     uint32_t Mismatch_UL = 0xFFFFFFFF;
     if (Run_X.RxPacking_i >= 0 && Run_X.RxPacking_i != Run_X.Packing_i) {

@@ -65,10 +65,8 @@ bool TxTimeConformanceTest::Open(CStreamPair &Pair_X, uint32_t Std_UL, uint32_t 
 }
 
 bool TxTimeConformanceTest::Push(void *Tx, uint32_t Run_UL, uint32_t n) {
-  void *Slot = nullptr;
-  uint8_t *pVideo_UB = nullptr;
-  uint32_t Size_UL = 0;
-  if (!LockVideo(Tx, "transmit slot " + std::to_string(n), &Slot, &pVideo_UB, &Size_UL))
+  auto [Slot, pVideo_UB, Size_UL] = LockVideo(Tx, "transmit slot " + std::to_string(n));
+  if (Slot == nullptr)
     return false;
   WritePictureWords(pVideo_UB, Size_UL / 4, Seed(Run_UL, n));
   const uint32_t Unlock_UL = ZEP_UnlockSlotHandle(Slot);
@@ -95,10 +93,8 @@ void TxTimeConformanceTest::PlayPreload() {
   SimControl_NS::AdvanceClockNs(4 * LONGEST_FRAME_NS);
   EXPECT_LE(2u, Filling(Pair_X.Rx));
   for (uint32_t n = 0; n < 2; ++n) {
-    void *Slot = nullptr;
-    uint8_t *pVideo_UB = nullptr;
-    uint32_t Size_UL = 0;
-    if (!LockVideo(Pair_X.Rx, "receive slot " + std::to_string(n), &Slot, &pVideo_UB, &Size_UL))
+    auto [Slot, pVideo_UB, Size_UL] = LockVideo(Pair_X.Rx, "receive slot " + std::to_string(n));
+    if (Slot == nullptr)
       return;
     EXPECT_EQ(0xFFFFFFFFu, FirstStrayWord(pVideo_UB, Size_UL / 4, Seed(0, n))) << "receive slot " << n;
     ZEP_UnlockSlotHandle(Slot);
@@ -131,10 +127,8 @@ void TxTimeConformanceTest::PlayReceiverNeverRead() {
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Pair_X.Rx, ZEP_CORE_SP_SLOTS_DROPPED, &Dropped_UL)) << ErrorText();
   EXPECT_LE(SLOTS - RX_DEPTH, Dropped_UL) << "frames the receiver had no slot for";
   auto Received = [&](const std::string &What, uint32_t n) {
-    void *Slot = nullptr;
-    uint8_t *pVideo_UB = nullptr;
-    uint32_t Size_UL = 0;
-    if (!LockVideo(Pair_X.Rx, What, &Slot, &pVideo_UB, &Size_UL))
+    auto [Slot, pVideo_UB, Size_UL] = LockVideo(Pair_X.Rx, What);
+    if (Slot == nullptr)
       return;
     EXPECT_EQ(0xFFFFFFFFu, FirstStrayWord(pVideo_UB, Size_UL / 4, Seed(1, n))) << What << ": not transmit slot " << n;
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
@@ -244,10 +238,8 @@ void TxTimeConformanceTest::PlayFrameAccurateStart() {
   // middle of the frame the time falls in), the others after it.
   const int64_t First_LL = static_cast<int64_t>(Last_ULL) + 5 * FRAME_US;
   for (uint32_t n = 0; n < FRAMES; ++n) {
-    void *Slot = nullptr;
-    uint8_t *pVideo_UB = nullptr;
-    uint32_t Size_UL = 0;
-    if (!LockVideo(Pair_X.Rx, "receive slot " + std::to_string(n), &Slot, &pVideo_UB, &Size_UL))
+    auto [Slot, pVideo_UB, Size_UL] = LockVideo(Pair_X.Rx, "receive slot " + std::to_string(n));
+    if (Slot == nullptr)
       return;
     int64_t Time_LL = 0;
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Time_LL)) << ErrorText();
@@ -297,10 +289,8 @@ void TxTimeConformanceTest::PlayMissedField() {
   // The field each set is made for, as the program's slot says.
   std::vector<int32_t> Made;
   auto PushField = [&](uint32_t n) {
-    void *Slot = nullptr;
-    uint8_t *pVideo_UB = nullptr;
-    uint32_t Size_UL = 0;
-    if (!LockVideo(Pair_X.Tx, "transmit field " + std::to_string(n), &Slot, &pVideo_UB, &Size_UL))
+    auto [Slot, pVideo_UB, Size_UL] = LockVideo(Pair_X.Tx, "transmit field " + std::to_string(n));
+    if (Slot == nullptr)
       return false;
     int32_t Parity_i = -1;
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << ErrorText();
@@ -324,10 +314,8 @@ void TxTimeConformanceTest::PlayMissedField() {
   // Each set the first time it arrives: in order, in its own field.
   uint32_t Next_UL = 0, Filled_UL = Filling(Pair_X.Rx);
   for (uint32_t k = 0; k < Filled_UL && Next_UL < FIELD_SETS; ++k) {
-    void *Slot = nullptr;
-    uint8_t *pVideo_UB = nullptr;
-    uint32_t Size_UL = 0;
-    if (!LockVideo(Pair_X.Rx, "receive field " + std::to_string(k), &Slot, &pVideo_UB, &Size_UL))
+    auto [Slot, pVideo_UB, Size_UL] = LockVideo(Pair_X.Rx, "receive field " + std::to_string(k));
+    if (Slot == nullptr)
       return;
     int32_t Parity_i = -1;
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotParity(Slot, &Parity_i)) << ErrorText();
