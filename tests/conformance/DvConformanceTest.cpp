@@ -538,8 +538,9 @@ bool DvConformanceTest::CheckSlot(void *Rx, const DV_RUN &Run_X, uint32_t RunInd
       uint32_t AudioSize_UL = 0;
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_AUDIO, &pAudio_UB, &AudioSize_UL)) << ErrorText();
       EXPECT_EQ(Played_X.AudioWords.size(), AudioSize_UL) << Run_X.Name << ": slot " << n << ": audio bytes received";
+      // A slot of no audio compares nothing (an empty vector has no data).
       EXPECT_TRUE(pAudio_UB != nullptr && AudioSize_UL == Played_X.AudioWords.size() &&
-                  std::memcmp(pAudio_UB, Played_X.AudioWords.data(), AudioSize_UL) == 0)
+                  (AudioSize_UL == 0 || std::memcmp(pAudio_UB, Played_X.AudioWords.data(), AudioSize_UL) == 0))
           << Run_X.Name << ": slot " << n << " audio words differ from those played";
     }
     std::vector<uint8_t> Out(Played_X.AudioIn.size() + 64, 0xEE);

@@ -418,7 +418,7 @@ void Ip2110ConformanceTest::FillSlot(void *&Slot, const IP_RUN &Run_X, uint32_t 
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ST2110_BT_AUDIO, &pAudio_UB, &Size_UL))
         << What << ": " << ErrorText();
     EXPECT_EQ(Audio.size(), Size_UL) << What;
-    if (pAudio_UB)
+    if (pAudio_UB && !Audio.empty())
       std::memcpy(pAudio_UB, Audio.data(), std::min<size_t>(Size_UL, Audio.size()));
   }
   if (AncMode(Run_X.Mode_UL) && Refused(Run_X, n)) {
