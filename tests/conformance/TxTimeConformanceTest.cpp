@@ -146,12 +146,7 @@ void TxTimeConformanceTest::PlayReceiverNeverRead() {
 }
 
 // Runs left out for a fault found and not mended yet (README.md lists each).
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
-    {"QuarlF_100_card", "frame-accurate start",
-     "the card's second device, with no channel running, answers its last interrupt on the simulator's 20 ms "
-     "grid, not on its genlock reference, and the start time it aligns last is the one kept: the first frame "
-     "leaves one frame late"},
-};
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 
 // The genlock references a board may take, with their frame period in µs.
 struct REFERENCE {
