@@ -59,17 +59,21 @@ uint64_t NextOf(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Source_
 
 } // namespace
 
-void ProgramGenlockTiming(SimShared *pShared_X, uint32_t Device_UL, const uint32_t *pWords_UL, uint32_t Words_UL) {
-  constexpr uint32_t INTEGER_CLOCK = 0x20000, PROGRAMME_WORDS = 14;
-  if (Words_UL < 13)
+void GenlockProgrammeWord(SimShared *pShared_X, uint32_t Device_UL, uint32_t *pStore_UL, uint32_t Word_UL) {
+  constexpr uint32_t INTEGER_CLOCK = 0x20000;
+  uint32_t &Count_UL = pStore_UL[0];
+  uint32_t *pWords_UL = pStore_UL + 1;
+  if (Count_UL < SIM_GENLOCK_PROGRAMME_WORDS)
+    pWords_UL[Count_UL] = Word_UL;
+  ++Count_UL;
+  if (Count_UL != SIM_GENLOCK_PROGRAMME_WORDS - 1 && Count_UL != SIM_GENLOCK_PROGRAMME_WORDS)
     return;
-  uint32_t pProgramme_UL[PROGRAMME_WORDS] = {};
-  Words_UL = std::min(Words_UL, PROGRAMME_WORDS);
-  std::copy(pWords_UL, pWords_UL + Words_UL, pProgramme_UL);
+  uint32_t pProgramme_UL[SIM_GENLOCK_PROGRAMME_WORDS];
+  std::copy(pWords_UL, pWords_UL + Count_UL, pProgramme_UL);
   // The cross-genlock ratio shares the clock word; only the rate bit tells
   // the standard.
   pProgramme_UL[12] &= INTEGER_CLOCK;
-  const int32_t Std_i = SimVideoStd_NS::PortStandard(pProgramme_UL, Words_UL);
+  const int32_t Std_i = SimVideoStd_NS::PortStandard(pProgramme_UL, Count_UL);
   if (Std_i != SIM_STD_NONE)
     pShared_X->pDevice_X[Device_UL].GenlockStd_i = Std_i;
 }

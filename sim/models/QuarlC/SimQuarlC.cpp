@@ -29,9 +29,9 @@ constexpr uint32_t TICO_DONE = 0x3C8;
 constexpr uint32_t BLACKBURST_FORMAT = 0x48;
 constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
 constexpr uint32_t TX_CMD_SHADOW_0 = 6;
-constexpr uint32_t GCMD_SHADOW = 1, MVTG_RESET_0 = 0x8000, MVTG_PROGRAM_0 = 0xA8, MVTG_WORDS = 14;
+constexpr uint32_t GCMD_SHADOW = 1, MVTG_RESET_0 = 0x8000, MVTG_PROGRAM_0 = 0xA8;
 constexpr uint32_t GCMD_TIME_LATCH = 0x20, TIME_HIGH = 0x338, TIME_LOW = 0x340;
-static_assert(MVTG_WORDS_STORE + 4 * MVTG_WORDS <= SIM_BAR_BYTES && FACTORY_MODEL_STORE < MVTG_COUNT_STORE,
+static_assert(MVTG_STORE + 4 + 4 * SIM_GENLOCK_PROGRAMME_WORDS <= SIM_BAR_BYTES && FACTORY_MODEL_STORE < MVTG_STORE,
               "circuit 0's master timing store");
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
 constexpr uint32_t RX_CMD_SHADOW_0 = 21;
@@ -195,13 +195,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   if (SimQuarlA_NS::RxStatusRead(pShared_X, Device_UL, pParam_X, pResult_i))
     return true;
   // Circuit 0's master timing programme sets the genlock's standard.
-  if (Write_B && Offset_UL == MVTG_PROGRAM_0) {
-    uint32_t &Count_UL = pRegister_UL[MVTG_COUNT_STORE / 4];
-    if (Count_UL < MVTG_WORDS)
-      pRegister_UL[MVTG_WORDS_STORE / 4 + Count_UL] = pParam_X->Value_UL;
-    if (++Count_UL == MVTG_WORDS - 1 || Count_UL == MVTG_WORDS)
-      ProgramGenlockTiming(pShared_X, Device_UL, &pRegister_UL[MVTG_WORDS_STORE / 4], Count_UL);
-  }
+  if (Write_B && Offset_UL == MVTG_PROGRAM_0)
+    GenlockProgrammeWord(pShared_X, Device_UL, &pRegister_UL[MVTG_STORE / 4], pParam_X->Value_UL);
   // A TX timing port takes twelve timing words and the clock word, then the
   // payload identifiers of each link: the first thirteen tell the standard,
   // the first payload its scan and rate.
@@ -244,7 +239,7 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   // Circuit 0's master timing reset starts its programme over; the latch
   // bit copies the 27 MHz time counter into its two registers.
   if (Index_UL == GCMD_SHADOW && (pShadow_UL[GCMD_SHADOW] & MVTG_RESET_0) != 0)
-    pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][MVTG_COUNT_STORE / 4] = 0;
+    pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][MVTG_STORE / 4] = 0;
   if (Index_UL == GCMD_SHADOW && (pShadow_UL[GCMD_SHADOW] & GCMD_TIME_LATCH) != 0) {
     const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));
     pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][TIME_HIGH / 4] = static_cast<uint32_t>(Ticks_ULL >> 32);

@@ -55,10 +55,10 @@ constexpr uint32_t PORT_COUNT_STORE = 0xFF00; // + 4 x TX
 constexpr uint32_t PORT_WORDS_STORE = 0xFC00; // + 4 x 14 x TX
 constexpr uint32_t PORT_WORDS = 14;
 // The master timing programme written since the generator's last reset:
-// its word count, then its first fourteen words.
-constexpr uint32_t MVTG_COUNT_STORE = 0xFB90, MVTG_WORDS_STORE = 0xFB94;
+// its word count, then its first words.
+constexpr uint32_t MVTG_STORE = 0xFB90;
 constexpr uint32_t MVTG_RESET = 0x8000;
-static_assert(MVTG_WORDS_STORE + 4 * PORT_WORDS <= PORT_WORDS_STORE && INTERRUPT_ACK_STORE < MVTG_COUNT_STORE,
+static_assert(MVTG_STORE + 4 + 4 * SIM_GENLOCK_PROGRAMME_WORDS <= PORT_WORDS_STORE && INTERRUPT_ACK_STORE < MVTG_STORE,
               "the master timing programme's store");
 static_assert(PORT_WORDS_STORE + 4 * PORT_WORDS * CHANNELS <= PORT_COUNT_STORE &&
                   (RX_STATUS_RAISED + 4 * CHANNELS <= PORT_WORDS_STORE || RX_STATUS_RAISED >= PORT_COUNT_STORE + 4 * CHANNELS),
@@ -428,13 +428,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     return true;
   }
   // The genlock runs at the standard of the master timing programme.
-  if (Write_B && Offset_UL == MVTG_PROGRAM) {
-    uint32_t &Count_UL = pRegister_UL[MVTG_COUNT_STORE / 4];
-    if (Count_UL < PORT_WORDS)
-      pRegister_UL[MVTG_WORDS_STORE / 4 + Count_UL] = pParam_X->Value_UL;
-    if (++Count_UL == PORT_WORDS - 1 || Count_UL == PORT_WORDS)
-      ProgramGenlockTiming(pShared_X, Device_UL, &pRegister_UL[MVTG_WORDS_STORE / 4], Count_UL);
-  }
+  if (Write_B && Offset_UL == MVTG_PROGRAM)
+    GenlockProgrammeWord(pShared_X, Device_UL, &pRegister_UL[MVTG_STORE / 4], pParam_X->Value_UL);
   if (Write_B && ChannelOf(Offset_UL, 0x1A0, 0x3F8, &n)) {
     uint32_t &Count_UL = pRegister_UL[(PORT_COUNT_STORE + 4 * n) / 4];
     uint32_t *pWords_UL = &pRegister_UL[(PORT_WORDS_STORE + 4 * PORT_WORDS * n) / 4];
@@ -504,7 +499,7 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     return;
   }
   if (Index_UL == GCMD_SHADOW && (Device_X.pShadow_UL[GCMD_SHADOW] & MVTG_RESET) != 0)
-    Device_X.pRegister_UL[BAR1][MVTG_COUNT_STORE / 4] = 0;
+    Device_X.pRegister_UL[BAR1][MVTG_STORE / 4] = 0;
   if (Index_UL != GCMD_SHADOW || (Device_X.pShadow_UL[GCMD_SHADOW] & TIME_LATCH_BIT) == 0)
     return;
   const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));

@@ -34,8 +34,8 @@ constexpr uint32_t GENLOCK_CFG_STS = 0xE0, VPULSE_OFFSET_PHASE = 0xE8;
 constexpr uint32_t SDI_RX_STS = 0x120, SDI_RX_VPID = 0x138, SDI_TX_CFG = 0x170;
 constexpr uint32_t SHADOW_GCMD = 1, SHADOW_TX_CMD_0 = 6, SHADOW_RX_CMD = 21, SHADOW_TX_CMD_EXT = 50;
 constexpr uint32_t GCMD_LATCH = 0x4;
-constexpr uint32_t GCMD_MTG_RESET = 0x8000, MVTG_WORDS = 14;
-static_assert(INTERRUPT_ACK_STORE < MVTG_COUNT_STORE && MVTG_WORDS_STORE + 4 * MVTG_WORDS <= TX_TIMING_COUNT,
+constexpr uint32_t GCMD_MTG_RESET = 0x8000;
+static_assert(INTERRUPT_ACK_STORE < MVTG_STORE && MVTG_STORE + 4 + 4 * SIM_GENLOCK_PROGRAMME_WORDS <= TX_TIMING_COUNT,
               "the master timing programme's store");
 constexpr uint32_t TX_DELAY_LINE = 4, SHADOW_HDMI_TX_CMD_0 = 65, HDMI_TX_CMD_CHANNEL_ENABLE = 0x7;
 constexpr uint32_t CMD_CHANNEL_ENABLE = 0x1, TX_CMD_INSERT_VPID = 0x2000000, TX_CMD_MTG_RST_N = 0x80000000;
@@ -464,11 +464,7 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     if (Write_B) {
       pRegister_UL[GENLOCK_CFG_STORE / 4] = pParam_X->Value_UL;
       // The genlock runs at the standard of the master timing programme.
-      uint32_t &Count_UL = pRegister_UL[MVTG_COUNT_STORE / 4];
-      if (Count_UL < MVTG_WORDS)
-        pRegister_UL[MVTG_WORDS_STORE / 4 + Count_UL] = pParam_X->Value_UL;
-      if (++Count_UL == MVTG_WORDS - 1 || Count_UL == MVTG_WORDS)
-        ProgramGenlockTiming(pShared_X, Device_UL, &pRegister_UL[MVTG_WORDS_STORE / 4], Count_UL);
+      GenlockProgrammeWord(pShared_X, Device_UL, &pRegister_UL[MVTG_STORE / 4], pParam_X->Value_UL);
       return Answer(pParam_X->Value_UL);
     }
     return Answer(pRegister_UL[GENLOCK_STATUS_STORE / 4]);
@@ -526,7 +522,7 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     return;
   const uint32_t Gcmd_UL = Device_X.pShadow_UL[SHADOW_GCMD];
   if ((Gcmd_UL & GCMD_MTG_RESET) != 0)
-    Device_X.pRegister_UL[BAR1][MVTG_COUNT_STORE / 4] = 0;
+    Device_X.pRegister_UL[BAR1][MVTG_STORE / 4] = 0;
   if ((Gcmd_UL & GCMD_LATCH) != 0) {
     Latch(pShared_X, Device_UL);
     if (HasHdmi(Model_UL))
