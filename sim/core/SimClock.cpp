@@ -1,5 +1,7 @@
 #include "sim/core/SimClock.h"
 
+#include "sim/core/SimVideoStd.h"
+
 #include <cstring>
 
 using namespace SimState_NS;
@@ -41,6 +43,11 @@ int InterruptInformation(SimShared *pShared_X, uint32_t Device_UL, uint8_t *pRec
   uint64_t StreamFrameNs_ULL = Device_UL < SIM_STREAM_DEVICES ? pShared_X->Stream_X.pDevice_X[Device_UL].LastFrameNs_ULL : 0;
   if (StreamFrameNs_ULL != 0 && pShared_X->Stream_X.OpenQueues_UL != 0)
     LastFrameNs_ULL = StreamFrameNs_ULL;
+  // A genlock with a timing interrupts once a frame of it, channels running
+  // or not: the time a frame-accurate start is aligned on.
+  uint64_t Num_ULL = 0, Den_ULL = 1;
+  if (Device_X.GenlockStd_i != SIM_STD_NONE && GenlockPeriod(pShared_X, Device_UL, &Num_ULL, &Den_ULL))
+    LastFrameNs_ULL = SimVideoStd_NS::FrameTimeNs(SimVideoStd_NS::FrameAt(Now_ULL, Num_ULL, Den_ULL), Num_ULL, Den_ULL);
   if (LastFrameNs_ULL != 0) {
     const int64_t Reference_LL = ReferenceUsAt(pShared_X, Device_UL, LastFrameNs_ULL);
     Param_X.LastInterruptTime_ULL = Reference_LL > 0 ? static_cast<uint64_t>(Reference_LL) : 0;

@@ -320,6 +320,18 @@ void RaiseInterrupt(SimShared *pShared_X, uint32_t Device_UL, uint64_t Mask_ULL)
 // device's deferred-processing mask (a timer waits on it).
 void ProcessTicks(SimShared *pShared_X, uint32_t Device_UL, uint64_t Now_ULL);
 uint64_t NextTickNs(const SimShared *pShared_X, uint32_t Device_UL, uint64_t Mask_ULL);
+// The genlock's timing: the standard of the master timing programme the
+// library writes (its twelve timing words, the clock word whose bit 17 marks
+// an integer rate, then its payload identifier), which the genlock tick and
+// the genlock interrupt follow from then on; a programme no standard has
+// leaves the timing as it was. A board model keeps the programme where
+// pStore_UL points (the word count, then SIM_GENLOCK_PROGRAMME_WORDS words),
+// hands each word written with GenlockProgrammeWord and sets the count to 0
+// when its master timing generator is reset. GenlockPeriod gives the
+// genlock's frame period (PeriodNum / PeriodDen ns), false when it has none.
+constexpr uint32_t SIM_GENLOCK_PROGRAMME_WORDS = 14;
+void GenlockProgrammeWord(SimShared *pShared_X, uint32_t Device_UL, uint32_t *pStore_UL, uint32_t Word_UL);
+bool GenlockPeriod(const SimShared *pShared_X, uint32_t Device_UL, uint64_t *pNum_ULL, uint64_t *pDen_ULL);
 // Wakes the waiters on one event; on every event of a device (and the
 // shared condition); on everything (a change of clock or of a device's
 // state that every waiter must see).

@@ -1,5 +1,6 @@
 // The board timer ticks: the genlock tick at the frame rate of the board's
-// genlock timing and transmitter 0's tick at the rate its timing generator
+// genlock timing (the master timing programme the library last wrote, else
+// the board set's standard or period) and transmitter 0's tick at the rate its timing generator
 // runs, each raised as an interrupt of the device on the simulator clock,
 // one tick a frame on a grid from the clock's start.
 
@@ -57,6 +58,29 @@ uint64_t NextOf(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Source_
 }
 
 } // namespace
+
+void GenlockProgrammeWord(SimShared *pShared_X, uint32_t Device_UL, uint32_t *pStore_UL, uint32_t Word_UL) {
+  constexpr uint32_t INTEGER_CLOCK = 0x20000;
+  uint32_t &Count_UL = pStore_UL[0];
+  uint32_t *pWords_UL = pStore_UL + 1;
+  if (Count_UL < SIM_GENLOCK_PROGRAMME_WORDS)
+    pWords_UL[Count_UL] = Word_UL;
+  ++Count_UL;
+  if (Count_UL != SIM_GENLOCK_PROGRAMME_WORDS - 1 && Count_UL != SIM_GENLOCK_PROGRAMME_WORDS)
+    return;
+  uint32_t pProgramme_UL[SIM_GENLOCK_PROGRAMME_WORDS];
+  std::copy(pWords_UL, pWords_UL + Count_UL, pProgramme_UL);
+  // The cross-genlock ratio shares the clock word; only the rate bit tells
+  // the standard.
+  pProgramme_UL[12] &= INTEGER_CLOCK;
+  const int32_t Std_i = SimVideoStd_NS::PortStandard(pProgramme_UL, Count_UL);
+  if (Std_i != SIM_STD_NONE)
+    pShared_X->pDevice_X[Device_UL].GenlockStd_i = Std_i;
+}
+
+bool GenlockPeriod(const SimShared *pShared_X, uint32_t Device_UL, uint64_t *pNum_ULL, uint64_t *pDen_ULL) {
+  return Period(pShared_X, Device_UL, 0, pNum_ULL, pDen_ULL);
+}
 
 void ProcessTicks(SimShared *pShared_X, uint32_t Device_UL, uint64_t Now_ULL) {
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];

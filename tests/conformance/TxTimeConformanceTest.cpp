@@ -140,12 +140,7 @@ void TxTimeConformanceTest::PlayReceiverNeverRead() {
 }
 
 // Runs left out for a fault found and not mended yet (README.md lists each).
-const std::vector<KNOWN_FAULT> KNOWN_FAULTS = {
-    {"QuarlF_100_card", "frame-accurate start",
-     "the card's second device, with no channel running, answers its last interrupt on the simulator's 20 ms "
-     "grid, not on its genlock reference, and the start time it aligns last is the one kept: the first frame "
-     "leaves one frame late"},
-};
+const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 
 // The genlock references a board may take, with their frame period in µs.
 struct REFERENCE {
@@ -265,6 +260,9 @@ ZEP_TIMECODESLOT FieldTimecode(uint32_t n, int32_t Parity_i) {
 // each later set in the field it was made for (its lines, and the ANC,
 // audio and timecode placed on them, belong to that field), the output
 // repeating meanwhile; every set arrives once, in order, in its own field.
+// A field-mode transmitter takes no preload of 0 (its first set would be
+// made for the second field, the channel running from its start): the
+// start is refused with the reason, and goes on with a preload of 2.
 void TxTimeConformanceTest::PlayMissedField() {
   if (!BoardCapable(ZEP_CORE_BOARD_CAP_FIELD_MODE)) {
     RecordProperty("missed field", "field mode not announced");
@@ -281,10 +279,13 @@ void TxTimeConformanceTest::PlayMissedField() {
             ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_FRAME_ACCURACY_TYPE, ZEP_FRAME_ACCURACY_TYPE_NONE))
       << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Pair_X.Rx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 16)) << ErrorText();
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 0)) << ErrorText();
   ASSERT_EQ(int32_t(ZEP_VIDEOSTD_S274M_1080i_50Hz),
             TakeStandard(Pair_X.Rx, Pair_X.Tx, {ZEP_VIDEOSTD_S274M_1080i_50Hz}));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Rx)) << ErrorText();
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << "a field-mode transmitter started with a preload of 0";
+  EXPECT_NE(std::string::npos, ErrorText().find("Preload must be set to a multiple of 2 in this mode!")) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Pair_X.Tx, ZEP_CORE_SP_BUFFERQUEUE_PRELOAD, 2)) << ErrorText();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Pair_X.Tx)) << ErrorText();
   // The field each set is made for, as the program's slot says.
   std::vector<int32_t> Made;

@@ -3,9 +3,10 @@
  * ZEPHRINHD_SIM_CLOCK=virtual. It starts the timer of a source on a board,
  * waits for TICKS ticks and checks, on the board's time, that the n-th tick
  * came n periods after the first, within a microsecond (the 1/1.001 periods
- * given in nanoseconds: PERIOD_NS over DIVISOR).
+ * given in nanoseconds: PERIOD_NS over DIVISOR). With GENLOCK_STD and
+ * CLOCK_DIV it first sets the board's genlock standard and clock divisor.
  *
- * usage: sim_timer BOARD SOURCE TICKS PERIOD_NS [DIVISOR] */
+ * usage: sim_timer BOARD SOURCE TICKS PERIOD_NS [DIVISOR [GENLOCK_STD CLOCK_DIV]] */
 
 #include <math.h>
 #include <stdint.h>
@@ -22,19 +23,27 @@ static int Fail(const char *pWhat, uint32_t Status) {
 }
 
 int main(int argc, char **argv) {
-  if (argc != 5 && argc != 6) {
-    fprintf(stderr, "usage: sim_timer BOARD SOURCE TICKS PERIOD_NS [DIVISOR]\n");
+  if (argc != 5 && argc != 6 && argc != 8) {
+    fprintf(stderr, "usage: sim_timer BOARD SOURCE TICKS PERIOD_NS [DIVISOR [GENLOCK_STD CLOCK_DIV]]\n");
     return 2;
   }
   uint32_t BoardIndex = (uint32_t)strtoul(argv[1], NULL, 10);
   ZEP_TIMER_SOURCE Source = (ZEP_TIMER_SOURCE)strtoul(argv[2], NULL, 10);
   int Ticks = atoi(argv[3]);
-  double PeriodUs = strtod(argv[4], NULL) / (argc == 6 ? strtod(argv[5], NULL) : 1.0) / 1000.0;
+  double PeriodUs = strtod(argv[4], NULL) / (argc >= 6 ? strtod(argv[5], NULL) : 1.0) / 1000.0;
 
   void *Board = NULL, *Timer = NULL;
   uint32_t Status = ZEP_OpenBoardHandle(BoardIndex, &Board, NULL, 0);
   if (Status != ZEPERR_NOERROR)
     return Fail("ZEP_OpenBoardHandle", Status);
+  if (argc == 8) {
+    if ((Status = ZEP_SetBoardProperty(Board, ZEP_SDI_BP_GENLOCK_CLOCK_DIV, (uint32_t)strtoul(argv[7], NULL, 10))) !=
+        ZEPERR_NOERROR)
+      return Fail("ZEP_SetBoardProperty(ZEP_SDI_BP_GENLOCK_CLOCK_DIV)", Status);
+    if ((Status = ZEP_SetBoardProperty(Board, ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD,
+                                       (uint32_t)strtoul(argv[6], NULL, 10))) != ZEPERR_NOERROR)
+      return Fail("ZEP_SetBoardProperty(ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD)", Status);
+  }
   int Supported = 0;
   if ((Status = ZEP_GetBoardCapTimerSource(Board, Source, &Supported)) != ZEPERR_NOERROR)
     return Fail("ZEP_GetBoardCapTimerSource", Status);

@@ -3,6 +3,7 @@
 
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimClock.h"
 #include "sim/core/SimGenlock.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
 #include "sim/models/SimModels.h"
@@ -28,6 +29,10 @@ constexpr uint32_t TICO_DONE = 0x3C8;
 constexpr uint32_t BLACKBURST_FORMAT = 0x48;
 constexpr uint32_t TIMING_WORDS = 13; // twelve timing words and the clock word
 constexpr uint32_t TX_CMD_SHADOW_0 = 6;
+constexpr uint32_t GCMD_SHADOW = 1, MVTG_RESET_0 = 0x8000, MVTG_PROGRAM_0 = 0xA8;
+constexpr uint32_t GCMD_TIME_LATCH = 0x20, TIME_HIGH = 0x338, TIME_LOW = 0x340;
+static_assert(MVTG_STORE + 4 + 4 * SIM_GENLOCK_PROGRAMME_WORDS <= SIM_BAR_BYTES && FACTORY_MODEL_STORE < MVTG_STORE,
+              "circuit 0's master timing store");
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
 constexpr uint32_t RX_CMD_SHADOW_0 = 21;
 constexpr uint32_t TX_LOW_LATENCY_SHADOW = 36;
@@ -189,6 +194,9 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     return true;
   if (SimQuarlA_NS::RxStatusRead(pShared_X, Device_UL, pParam_X, pResult_i))
     return true;
+  // Circuit 0's master timing programme sets the genlock's standard.
+  if (Write_B && Offset_UL == MVTG_PROGRAM_0)
+    GenlockProgrammeWord(pShared_X, Device_UL, &pRegister_UL[MVTG_STORE / 4], pParam_X->Value_UL);
   // A TX timing port takes twelve timing words and the clock word, then the
   // payload identifiers of each link: the first thirteen tell the standard,
   // the first payload its scan and rate.
@@ -228,6 +236,15 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   const uint32_t *pShadow_UL = pShared_X->pDevice_X[Device_UL].pShadow_UL;
   if (Index_UL == RX_ENABLE_SHADOW)
     SimQuarlA_NS::FollowInputs(pShared_X, Device_UL);
+  // Circuit 0's master timing reset starts its programme over; the latch
+  // bit copies the 27 MHz time counter into its two registers.
+  if (Index_UL == GCMD_SHADOW && (pShadow_UL[GCMD_SHADOW] & MVTG_RESET_0) != 0)
+    pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][MVTG_STORE / 4] = 0;
+  if (Index_UL == GCMD_SHADOW && (pShadow_UL[GCMD_SHADOW] & GCMD_TIME_LATCH) != 0) {
+    const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));
+    pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][TIME_HIGH / 4] = static_cast<uint32_t>(Ticks_ULL >> 32);
+    pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][TIME_LOW / 4] = static_cast<uint32_t>(Ticks_ULL);
+  }
   // Low-latency mode 1 (field mode) in a receive command (bits 28 and 29)
   // or in a transmitter's field of the TX low-latency word (two bits per
   // transmitter): the channel delivers one set per field.

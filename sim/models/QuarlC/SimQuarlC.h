@@ -26,6 +26,9 @@ constexpr uint32_t TIMING_COUNT_STORE = 0xFF20;
 constexpr uint32_t TIMING_WORDS_STORE = 0xFC00;
 // The model the board set gave the device.
 constexpr uint32_t FACTORY_MODEL_STORE = 0xFF80;
+// The count of words written to genlock circuit 0's master timing port
+// since its generator was reset, then the first of them.
+constexpr uint32_t MVTG_STORE = 0xFF90;
 
 // The computer restarted (SimFirmware_NS::PowerCycle): an 8-channel board
 // (models 60, 62, 63, 20) runs the configuration its flash record names when

@@ -54,6 +54,12 @@ constexpr uint32_t TX_ENABLE = 0x1;
 constexpr uint32_t PORT_COUNT_STORE = 0xFF00; // + 4 x TX
 constexpr uint32_t PORT_WORDS_STORE = 0xFC00; // + 4 x 14 x TX
 constexpr uint32_t PORT_WORDS = 14;
+// The master timing programme written since the generator's last reset:
+// its word count, then its first words.
+constexpr uint32_t MVTG_STORE = 0xFB90;
+constexpr uint32_t MVTG_RESET = 0x8000;
+static_assert(MVTG_STORE + 4 + 4 * SIM_GENLOCK_PROGRAMME_WORDS <= PORT_WORDS_STORE && INTERRUPT_ACK_STORE < MVTG_STORE,
+              "the master timing programme's store");
 static_assert(PORT_WORDS_STORE + 4 * PORT_WORDS * CHANNELS <= PORT_COUNT_STORE &&
                   (RX_STATUS_RAISED + 4 * CHANNELS <= PORT_WORDS_STORE || RX_STATUS_RAISED >= PORT_COUNT_STORE + 4 * CHANNELS),
               "the timing port stores of every transmitter and the receivers' raised words do not overlap");
@@ -421,6 +427,9 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     *pResult_i = DRV_STS_SUCCESS;
     return true;
   }
+  // The genlock runs at the standard of the master timing programme.
+  if (Write_B && Offset_UL == MVTG_PROGRAM)
+    GenlockProgrammeWord(pShared_X, Device_UL, &pRegister_UL[MVTG_STORE / 4], pParam_X->Value_UL);
   if (Write_B && ChannelOf(Offset_UL, 0x1A0, 0x3F8, &n)) {
     uint32_t &Count_UL = pRegister_UL[(PORT_COUNT_STORE + 4 * n) / 4];
     uint32_t *pWords_UL = &pRegister_UL[(PORT_WORDS_STORE + 4 * PORT_WORDS * n) / 4];
@@ -447,7 +456,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
 }
 bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
 // A write of the global command word with the latch bit copies the board
-// time counter into its two registers. A transmitter's timing-generator
+// time counter into its two registers; its master timing reset starts the
+// programme over. A transmitter's timing-generator
 // reset starts its timing port over; an enabled receiver follows its input.
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
   SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
@@ -488,6 +498,8 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
                                         ((Device_X.pShadow_UL[Index_UL] >> (2 * Tx_UL)) & 3) == 1 ? 2 : 1);
     return;
   }
+  if (Index_UL == GCMD_SHADOW && (Device_X.pShadow_UL[GCMD_SHADOW] & MVTG_RESET) != 0)
+    Device_X.pRegister_UL[BAR1][MVTG_STORE / 4] = 0;
   if (Index_UL != GCMD_SHADOW || (Device_X.pShadow_UL[GCMD_SHADOW] & TIME_LATCH_BIT) == 0)
     return;
   const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));

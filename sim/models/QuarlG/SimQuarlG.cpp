@@ -34,6 +34,9 @@ constexpr uint32_t GENLOCK_CFG_STS = 0xE0, VPULSE_OFFSET_PHASE = 0xE8;
 constexpr uint32_t SDI_RX_STS = 0x120, SDI_RX_VPID = 0x138, SDI_TX_CFG = 0x170;
 constexpr uint32_t SHADOW_GCMD = 1, SHADOW_TX_CMD_0 = 6, SHADOW_RX_CMD = 21, SHADOW_TX_CMD_EXT = 50;
 constexpr uint32_t GCMD_LATCH = 0x4;
+constexpr uint32_t GCMD_MTG_RESET = 0x8000;
+static_assert(INTERRUPT_ACK_STORE < MVTG_STORE && MVTG_STORE + 4 + 4 * SIM_GENLOCK_PROGRAMME_WORDS <= TX_TIMING_COUNT,
+              "the master timing programme's store");
 constexpr uint32_t TX_DELAY_LINE = 4, SHADOW_HDMI_TX_CMD_0 = 65, HDMI_TX_CMD_CHANNEL_ENABLE = 0x7;
 constexpr uint32_t CMD_CHANNEL_ENABLE = 0x1, TX_CMD_INSERT_VPID = 0x2000000, TX_CMD_MTG_RST_N = 0x80000000;
 // Field mode, the same bit of the receive and the transmit command.
@@ -460,6 +463,8 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   if (Offset_UL == GENLOCK_CFG_STS) {
     if (Write_B) {
       pRegister_UL[GENLOCK_CFG_STORE / 4] = pParam_X->Value_UL;
+      // The genlock runs at the standard of the master timing programme.
+      GenlockProgrammeWord(pShared_X, Device_UL, &pRegister_UL[MVTG_STORE / 4], pParam_X->Value_UL);
       return Answer(pParam_X->Value_UL);
     }
     return Answer(pRegister_UL[GENLOCK_STATUS_STORE / 4]);
@@ -516,6 +521,8 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   if (Index_UL != SHADOW_GCMD)
     return;
   const uint32_t Gcmd_UL = Device_X.pShadow_UL[SHADOW_GCMD];
+  if ((Gcmd_UL & GCMD_MTG_RESET) != 0)
+    Device_X.pRegister_UL[BAR1][MVTG_STORE / 4] = 0;
   if ((Gcmd_UL & GCMD_LATCH) != 0) {
     Latch(pShared_X, Device_UL);
     if (HasHdmi(Model_UL))

@@ -48,6 +48,9 @@ constexpr uint32_t GENLOCK_CFG_STORE = 0xF010, VPULSE_OFFSET_STORE = 0xF014;
 // plug another reference; GENLOCK_STATUS_DEFAULT after the board set opens.
 constexpr uint32_t GENLOCK_STATUS_STORE = 0xF018;
 constexpr uint32_t GENLOCK_STATUS_DEFAULT = 0x0101; // source RX0, format code 1
+// The master timing programme written to 0xE0 since the generator's last
+// reset (GCMD bit 0x8000): its word count, then its first words.
+constexpr uint32_t MVTG_STORE = 0xF050;
 
 // HDMI inputs: the signal a test plugs into an input of the board's system
 // controller (PlugHdmiInput), the input's busy E-EDID memory, and where the

@@ -593,11 +593,19 @@ TEST_F(QuarlCDrvIFTest, WatchdogRelaysAndBoardTime) {
   EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_GetBypassRelay(4, &On_i));
   EXPECT_EQ(1, On_i);
 
-  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_TIME_HIGH, 2));
-  ASSERT_TRUE(SimControl_NS::PokeRegister(Node(), 1, QUARLC_REG_TIME_LOW, 5));
+  // The latch bit copies the board's 27 MHz counter into the two time
+  // registers, read high word first: the time is the counter's at the call.
+  SimControl_NS::AdvanceClockNs(200000000000ull);
+  int64_t Before_LL = 0, After_LL = 0;
+  uint32_t Frequency_UL = 0;
+  ASSERT_TRUE(SimControl_NS::ReadBoardTime(Node(), &Before_LL, &Frequency_UL));
   long long Time_LL = 0;
   EXPECT_EQ(DRV_STS_SUCCESS, mpDrvIF->Board_Get27MhzTime(&Time_LL));
-  EXPECT_EQ((2ll << 32) | 5, Time_LL);
+  ASSERT_TRUE(SimControl_NS::ReadBoardTime(Node(), &After_LL, &Frequency_UL));
+  EXPECT_EQ(27000000u, Frequency_UL);
+  EXPECT_GE(Time_LL, Before_LL);
+  EXPECT_LE(Time_LL, After_LL);
+  EXPECT_LT(1ll << 32, Time_LL) << "both words";
 }
 
 TEST_F(QuarlCDrvIFTest, TicoKeyCompressorAndColourConverters) {
