@@ -6,7 +6,8 @@
 //   the standard (a picture over two HD links: one slot a field of the
 //   links, at the picture's own rate), each frame once, the slots' system
 //   time and 27 MHz time stamps one frame period apart and the stream's slot
-//   count one a slot;
+//   count one a slot; a 1080p picture over two links (HD dual link, 3G
+//   level B) is detected by the receiver as the picture sent;
 // - field mode, where the board announces it, on every multi-link
 //   interface that carries an interlaced standard: each field once, a field
 //   period apart, the two parities in turn;
@@ -235,6 +236,18 @@ OUTCOME MultiLinkConformanceTest::PlayTimed(const RUN &Run_X, uint32_t RunIndex_
       EXPECT_EQ(uint32_t(FirstParity_i + int32_t(n)) % 2, Subframe_UL) << Where << ": sub-frame index";
     }
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  // A 1080p picture over two links is detected as what the program sends:
+  // its own standard, interface and clock divisor, not the links' 1080i.
+  if (!Run_X.FieldMode_UL &&
+      (Run_X.Interface_UL == ZEP_INTERFACE_HD_DUAL || Run_X.Interface_UL == ZEP_INTERFACE_3G_B_DL_425_1)) {
+    const uint32_t pProperty_UL[3] = {ZEP_SDI_SP_VIDEO_STANDARD, ZEP_SDI_SP_INTERFACE, ZEP_SDI_SP_CLOCK_SYSTEM};
+    const uint32_t pSent_UL[3] = {uint32_t(Out_X.Standard_i), Run_X.Interface_UL, Divisor_UL};
+    for (uint32_t k = 0; k < 3; ++k) {
+      uint32_t Value_UL = 0xFFFFFFFF;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Pair_X.Rx, pProperty_UL[k], 1, &Value_UL)) << ErrorText();
+      EXPECT_EQ(pSent_UL[k], Value_UL) << Run_X.Name << ": detected property " << std::hex << pProperty_UL[k];
+    }
   }
   Out_X.PeriodUs_d = Run_X.Slots_UL > 1 ? double(LastUs_LL - FirstUs_LL) / (Run_X.Slots_UL - 1) : 0;
   Out_X.Carried_B = FailedParts() == Failed_i;

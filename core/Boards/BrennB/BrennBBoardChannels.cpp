@@ -137,8 +137,10 @@ uint32_t CBrennBBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
   p[QP_GROUP_MASK] = Rx_B ? Group_UL : Group_UL << 8;
   p[QP_PRELOAD] = Rx_B ? 0xFFFFFFFF : (Preload_B ? 0 : 1);
   p[QP_ONBOARD] = NumberOnBoardBuffers();
-  // The scenario is programmed before each start; its refusal shows there.
-  SetInterface(!Rx_B, Index_UL, Interface_UL, Packing_UL, Std_UL);
+  // The scenario is programmed before each start. The description is
+  // completed whatever its result, but a scenario the command word cannot
+  // carry refuses the start: the channel would run another one.
+  const uint32_t Scenario_UL = SetInterface(!Rx_B, Index_UL, Interface_UL, Packing_UL, Std_UL);
 
   const bool Raw_B = Mode_UL == ZEP_SDI_STPROC_RAW;
   if (Raw_B && Padding_UL != 0) {
@@ -250,7 +252,7 @@ uint32_t CBrennBBoard::SDI_FillBufQParam(uint32_t Type_UL, uint32_t Mode_UL, uin
     Out_X.pPlane0Param_X = reinterpret_cast<ADVLP_PARAM *>(&p[QP_LINE_PADDING]);
     Core_FillADVLPParam(In_X, Out_X);
   }
-  return ZEPERR_NOERROR;
+  return Scenario_UL;
 }
 
 // ---- Start records ------------------------------------------------------------------------------

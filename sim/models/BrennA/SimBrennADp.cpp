@@ -15,8 +15,10 @@ void PlugInput(SimBoardStore_NS::SimDvInput &Input_X, uint8_t Misc0_UB, uint8_t 
   // stream clock ratio M/N; word 14 the link-bandwidth code.
   uint32_t &Rate_UL = Input_X.StatusWord(2);
   Rate_UL = (Rate_UL & 0xFFFF) | static_cast<uint32_t>(Misc0_UB) << 16 | static_cast<uint32_t>(Misc1_UB) << 24;
-  Input_X.StatusWord(3) = 0x8000;
-  Input_X.StatusWord(4) = 0x8000;
+  // The picture's 148.5 MHz pixel clock on the 540 MHz link symbol clock
+  // (code 20): M/N = 11/40, so the input runs at its 60 frames a second.
+  Input_X.StatusWord(3) = 11 * 0x800;
+  Input_X.StatusWord(4) = 40 * 0x800;
   Input_X.StatusWord(14) = 20;
 }
 

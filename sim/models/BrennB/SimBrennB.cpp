@@ -27,6 +27,8 @@ constexpr uint32_t TEMPERATURE = 32;
 constexpr uint32_t RX_PHASE_0 = 216;
 constexpr uint32_t TIME_HIGH = 288, TIME_LOW = 296;
 constexpr uint32_t RX_STATUS_0 = 184;
+constexpr uint32_t RX_VPID_0 = 384;                 // + 8n
+constexpr uint32_t RX_STATUS_VPID_VALID = 1u << 16;
 constexpr uint32_t TX_CONFIG_D_0 = 448;
 constexpr uint32_t CHANNELS = 4;
 constexpr uint32_t GCMD_SHADOW = 1;
@@ -115,6 +117,25 @@ void Restarted(const char *pNamespace_c, uint32_t Device_UL, SimDevice &Device_X
   Device_X.pProperty_UL[DRVPROP_BOARD_MODEL] = IsConfigurableModel(Recorded_UL) ? Recorded_UL : Factory_UL;
 }
 
+// The first payload identifier the looped-back transmitter of a receiver
+// sends when it splits a picture over two links (byte 1 in the top byte, as
+// its timing port takes it); 0 for none.
+static uint32_t SourcePayload(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL) {
+  const SimStreamDevice &Input_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+  const uint32_t Wire_UL = Rx_UL < CHANNELS ? Input_X.pRxLoopback_UL[Rx_UL] : 0;
+  if (Wire_UL == 0 || Wire_UL - 1 >= CHANNELS)
+    return 0;
+  const uint32_t From_UL = Input_X.pRxLoopbackDevice_UL[Rx_UL] != 0 ? Input_X.pRxLoopbackDevice_UL[Rx_UL] - 1 : Device_UL;
+  if (From_UL >= SIM_MAX_DEVICES)
+    return 0;
+  // The start writes the command register again after the timing, which
+  // restarts the port's count: a transmitter whose timing told a picture
+  // over two links took its payload with it.
+  if (From_UL >= SIM_STREAM_DEVICES || pShared_X->Stream_X.pDevice_X[From_UL].pTxLinkFields_UB[Wire_UL - 1] == 0)
+    return 0;
+  return pShared_X->pDevice_X[From_UL].pRegister_UL[BAR1][(TIMING_STORE + 4 * (1 + PORT_WORDS) * (Wire_UL - 1)) / 4 + PORT_WORDS];
+}
+
 bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X,
               int *pResult_i) {
   if (pParam_X->Bar_UL != BAR1)
@@ -152,7 +173,23 @@ bool Register(const char *, SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGI
       return Answer(0);
     if (!Wired_B && Input_X.pRxSignalStd_i[Rx_UL] == SIM_STD_NONE)
       return Answer(r[Offset_UL / 4] != 0 ? r[Offset_UL / 4] : RxStatusWord(Input_X.pRxStd_i[Rx_UL]));
-    return Answer(RxStatusWord(SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL)));
+    uint32_t Word_UL = RxStatusWord(SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL));
+    // A 1080p picture over two links is told by the transmitter's payload
+    // identifier: a 3G level-B link (0x8A) is a link of its own kind (2),
+    // two HD links (0x87) are HD links; both show the identifier.
+    const uint32_t Byte1_UL = Wired_B ? SourcePayload(pShared_X, Device_UL, Rx_UL) >> 24 : 0;
+    if (Word_UL != 0 && (Byte1_UL == 0x8A || Byte1_UL == 0x87)) {
+      Word_UL |= RX_STATUS_VPID_VALID;
+      if (Byte1_UL == 0x8A && (Word_UL & 0x7) == 1)
+        Word_UL = (Word_UL & ~0x7u) | 2;
+    }
+    return Answer(Word_UL);
+  }
+  if (Read_B && Offset_UL >= RX_VPID_0 && Offset_UL < RX_VPID_0 + 8 * CHANNELS && Offset_UL % 8 == 0 &&
+      Device_UL < SIM_STREAM_DEVICES) {
+    const uint32_t Payload_UL = SourcePayload(pShared_X, Device_UL, (Offset_UL - RX_VPID_0) / 8);
+    if (Payload_UL != 0)
+      return Answer(__builtin_bswap32(Payload_UL)); // byte 1 in the low byte
   }
   if (Read_B && Offset_UL == TIME_HIGH)
     return Answer(r[(LATCHED_TIME_STORE + 4) / 4]);

@@ -155,6 +155,28 @@ bool NorFlashRegister(const char *pNamespace_c, SimDevice &Device_X, uint32_t De
   return true;
 }
 
+// A looped-back input whose transmitter splits a 1080p picture over two
+// links (each field of the links' interlaced timing a whole picture) is
+// seen as that picture: the progressive standard of twice the links' rate,
+// with the level-B flag (bit 15) when the transmitter runs level B (its
+// command bit 30), else with the dual-link flags (bits 25, 7 and 30). 0 for
+// any other input.
+static uint32_t TwoLinkStatusWord(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, int32_t Carrier_i) {
+  const SimStreamDevice &Input_X = pShared_X->Stream_X.pDevice_X[Device_UL];
+  const uint32_t Tx_UL = Input_X.pRxLoopback_UL[Rx_UL] - 1;
+  const uint32_t TxDevice_UL = Input_X.pRxLoopbackDevice_UL[Rx_UL] != 0 ? Input_X.pRxLoopbackDevice_UL[Rx_UL] - 1 : Device_UL;
+  if (Tx_UL >= 8 || TxDevice_UL >= SIM_STREAM_DEVICES || pShared_X->Stream_X.pDevice_X[TxDevice_UL].pTxLinkFields_UB[Tx_UL] == 0)
+    return 0;
+  // The links' 1080i 25, 29.97 and 30 carry 1080p 50, 59.94 and 60.
+  const int32_t Picture_i = Carrier_i == 2 ? 21 : Carrier_i == 10 ? 20 : Carrier_i == 3 ? 19 : -1;
+  if (Picture_i < 0)
+    return 0;
+  const uint32_t Word_UL = RxStatusWord(static_cast<uint32_t>(Picture_i), true);
+  if (pShared_X->pDevice_X[TxDevice_UL].pShadow_UL[TX_COMMAND_SHADOW_0 + Tx_UL] & 0x40000000)
+    return Word_UL;
+  return (Word_UL & ~0x8000u) | 1u << 30 | 1u << 25 | 1u << 7;
+}
+
 bool RxStatusRead(SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCESS_PARAM *pParam_X, int *pResult_i) {
   const uint32_t Offset_UL = pParam_X->Offset_UL;
   if (pParam_X->Bar_UL != BAR1 || Offset_UL < RX_STATUS_0 || Offset_UL >= RX_STATUS_0 + 8 * 8 ||
@@ -166,7 +188,10 @@ bool RxStatusRead(SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTER_ACCES
   const bool NoSignal_B = !Wired_B && pInput_X && pInput_X->pRxPattern_UL[Rx_UL] == SIM_PATTERN_NONE;
   const bool Chosen_B = !Wired_B && pInput_X && pInput_X->pRxSignalStd_i[Rx_UL] != SIM_STD_NONE;
   const int32_t Std_i = Wired_B || Chosen_B ? SimStream_NS::InputStandard(pShared_X, Device_UL, Rx_UL) : SIM_STD_NONE;
-  const uint32_t Word_UL = Std_i == SIM_STD_NONE ? 0 : RxStatusWord(static_cast<uint32_t>(Std_i), false);
+  const uint32_t TwoLinks_UL = Wired_B && Std_i != SIM_STD_NONE ? TwoLinkStatusWord(pShared_X, Device_UL, Rx_UL, Std_i) : 0;
+  const uint32_t Word_UL = TwoLinks_UL != 0     ? TwoLinks_UL
+                           : Std_i == SIM_STD_NONE ? 0
+                                                   : RxStatusWord(static_cast<uint32_t>(Std_i), false);
   pParam_X->Value_UL =
       Word_UL != 0 || NoSignal_B ? Word_UL : pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][Offset_UL / 4];
   *pResult_i = DRV_STS_SUCCESS;

@@ -413,7 +413,11 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
     const bool Quad_B = QuadThreeG(Payload_UL);
     if (Quad_B)
       Std_i = LinkStandard(Std_i);
-    const uint32_t Word_UL = Std_i == SIM_STD_NONE ? 0 : StatusWordOf(Std_i);
+    uint32_t Word_UL = Std_i == SIM_STD_NONE ? 0 : StatusWordOf(Std_i);
+    // A 3G level-B link (byte 1 0x8A) runs in 3G mode (2) at the rate of its
+    // two 1080-line streams, whatever they carry.
+    if ((Payload_UL >> 24) == 0x8A && Word_UL != 0 && (Word_UL & 0x7) == 0 && (Word_UL >> 16 & 0xF) == 0)
+      Word_UL |= 2;
     pParam_X->Value_UL = Word_UL == 0 ? STS_CD_N : Payload_UL != 0 ? Word_UL | PayloadStatusBits(Payload_UL) : Word_UL;
     *pResult_i = DRV_STS_SUCCESS;
     return true;

@@ -502,6 +502,12 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
                         pRegister_UL[TX_TIMING_COUNT / 4] > 13;
     if (Vpid_B)
       Status_UL |= STS_VPID_VALID;
+    // A transmitter on 3G level B (byte 1 0x8A of its payload identifier)
+    // makes one 3G link (mode 2, level-B bit 0x8000) of two 1080-line
+    // streams at their own rate, whatever they carry.
+    if (Wired_B && pRegister_UL[TX_TIMING_COUNT / 4] > 13 && (pTiming_UL[13] >> 24) == 0x8A &&
+        (Status_UL & 0xF0007) == 0 && (Status_UL & STS_LOCKED) != 0)
+      Status_UL |= 2 | 0x8000;
     if (Offset_UL == SDI_RX_STS)
       return Answer(Status_UL);
     // The payload register holds byte 1 in bits 0 to 7; the timing port

@@ -122,10 +122,11 @@ TEST_F(BrennADisplayPortTest, WithoutTheDisplayPortCapabilityTheLinkStatusIsRefu
 TEST_F(BrennADisplayPortTest, PixelClockAndColourEncodingFromTheStreamAttributes) {
   ASSERT_NO_FATAL_FAILURE(Plug(0x3A, 0x00));
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
-  // Through the controller: M = N and code 20 give 20 x 27 MHz.
+  // Through the controller: M/N = 11/40 of the link symbol clock of code 20
+  // (20 x 27 MHz), the plugged 1080p60's own pixel clock.
   DV_RX_DETECTED_DIGITAL_INFO Info_X{};
   ASSERT_EQ(ZEPERR_NOERROR, Board().DV_RxDetectDigitalInfo(0, &Info_X)) << ErrorText();
-  EXPECT_DOUBLE_EQ(540.0, Info_X.PxlClk_d);
+  EXPECT_DOUBLE_EQ(148.5, Info_X.PxlClk_d);
   EXPECT_EQ(uint32_t(CORE_CE_YUV_709), Info_X.ColorEncoding_E);
   EXPECT_EQ(1920u, Info_X.Width_UL);
 
@@ -198,9 +199,18 @@ TEST_F(BrennADisplayPortTest, CapturesAPluggedStreamWithItsAudio) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
   SimControl_NS::AdvanceClockNs(4ull * FRAME_NS);
   uint64_t Previous_ULL = 0;
+  int64_t PreviousUs_LL = 0;
   for (int n = 0; n < 2; ++n) {
     void *Slot = nullptr;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    // The input runs at its picture's rate (its M/N of the link clock):
+    // one frame of 60 Hz from slot to slot.
+    int64_t Us_LL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Us_LL)) << ErrorText();
+    if (n > 0) {
+      EXPECT_NEAR(16666.7, double(Us_LL - PreviousUs_LL), 1.0);
+    }
+    PreviousUs_LL = Us_LL;
     uint8_t *pVideo_UB = nullptr, *pAudio_UB = nullptr;
     uint32_t VideoSize_UL = 0, AudioSize_UL = 0;
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_DV_BT_VIDEO, &pVideo_UB, &VideoSize_UL)) << ErrorText();

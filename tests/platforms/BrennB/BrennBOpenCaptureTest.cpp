@@ -137,3 +137,31 @@ TEST_F(BrennBTest, SixGInterfacesHaveTheSixGTransportWord) {
   for (uint32_t Interface_UL : {24u, 27u, 29u, 31u})
     EXPECT_EQ(0x04020404u, pSdi->SDI_Get6Gor12GTransportMode(Interface_UL)) << Interface_UL;
 }
+
+// A link scenario the channels' command words have no code for (3G level B
+// dual stream, 4) is refused by both starts (6, the scenario named), even
+// where the firmware announces its interface: no channel runs another
+// scenario than the one asked.
+TEST_F(BrennBTest, AStartOnAScenarioWithoutACommandCodeIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  uint32_t Interfaces_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty("zento-brennb0", SkelDrvProtocol_NS::DRVPROP_SDI_INTERFACES, &Interfaces_UL));
+  ASSERT_TRUE(SimControl_NS::PokeProperty("zento-brennb0", SkelDrvProtocol_NS::DRVPROP_SDI_INTERFACES,
+                                          Interfaces_UL | 1u << ZEP_INTERFACE_3G_B_DS_425_1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  for (uint32_t Type_UL : {uint32_t(ZEP_ST_TX0), uint32_t(ZEP_ST_RX0)}) {
+    SCOPED_TRACE(Type_UL);
+    void *Stream = OpenStream(Type_UL);
+    ASSERT_NE(nullptr, Stream);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_3G_B_DS_425_1))
+        << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S296M_720p_50Hz))
+        << ErrorText();
+    EXPECT_EQ(ZEPERR_BADARG, ZEP_StartStream(Stream));
+    EXPECT_NE(std::string::npos, ErrorText().find("Unsupported scenario (00000004h)")) << ErrorText();
+    // Nothing runs: the stop finds a stopped stream.
+    EXPECT_EQ(0u, Shadow(BRENNB_SHADOW_RX_ENABLE) & 0xF);
+    EXPECT_EQ(0u, Shadow(BRENNB_SHADOW_TX_ENABLE) & 0xF);
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
+  }
+}

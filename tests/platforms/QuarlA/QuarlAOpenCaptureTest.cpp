@@ -440,3 +440,29 @@ TEST_F(QuarlATest, InputOfAnotherStandardIsDetectedAndNotCapturedUntilItMatches)
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
+
+// A level-B input whose links carry the 1080psf 25 timing (the board set's
+// standard 24) is the 1080p 50 picture of a level-B receiver: its frames
+// are captured, one a frame period.
+TEST_F(QuarlATest, LevelBReceiverCapturesAnInputOfItsLinksPsfTiming) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla:std=24", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  void *Rx = OpenStream(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_INTERFACE, ZEP_INTERFACE_3G_B_DL_425_1));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080p_50Hz));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_IO_TIMEOUT, 50));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  SimControl_NS::AdvanceClockNs(5 * 20000000ull);
+  int64_t pUs_LL[3] = {};
+  for (int64_t &Us_LL : pUs_LL) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Us_LL));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(20000, pUs_LL[1] - pUs_LL[0]);
+  EXPECT_EQ(20000, pUs_LL[2] - pUs_LL[1]);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}

@@ -668,10 +668,23 @@ TEST_F(QuarlGHdmiTest, TheHdmiChannelOfTheSdiBoardsIsChannelOne) {
     EXPECT_EQ(0x7u, Shadow(CQuarlGDrvIF_NS::QUARLG_SHADOW_HDMI_TX_CMD_0) & 0x7);
     EXPECT_EQ(0xA0u, Shadow(2) & 0xA0);
     EXPECT_EQ(0u, Shadow(6) | Shadow(21)); // the SDI transmit and receive commands
+    // The stops clear the status of the HDMI channels (1), which the
+    // controller reaches as its input and output 0: the SDI channels' (0)
+    // stay as they were.
+    for (int Rx_i : {0, 1})
+      for (uint32_t Channel_UL : {0u, 1u})
+        ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), CStreamDrvIF::GetChnStsPropertyIdx(Rx_i, Channel_UL), 0x1));
     for (void *Stream : Streams) {
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Stream));
       EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream));
     }
+    for (ZEP_CHANNEL_DIRECTION Direction_E : {ZEP_RX_CHANNEL, ZEP_TX_CHANNEL})
+      for (uint32_t Channel_UL : {0u, 1u}) {
+        uint32_t Status_UL = 0xFFFFFFFF;
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetChannelProperty(mBoard, Direction_E, Channel_UL, ZEP_CORE_CP_STATUS, &Status_UL))
+            << ErrorText();
+        EXPECT_EQ(Channel_UL == 0 ? 0x1u : 0u, Status_UL & 0x1) << "direction " << Direction_E << ", channel " << Channel_UL;
+      }
     CloseBoard();
   }
 }

@@ -246,7 +246,10 @@ uint32_t CQuarlGDvDrvIF::Dv_Channel_Rx_Stop(uint8_t Channel_UB, const _DV_RX_CHA
     return Status_UL;
   if ((Status_UL = LatchRTXCommands()) != DRV_STS_SUCCESS)
     return Status_UL;
-  Status_UL = mpDrvIF_X->DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(1, s), 0x1);
+  // The driver keeps the status of the channel (what the stream reads), not
+  // of the controller's input: with the index shift the input's would be
+  // the SDI receiver's channel.
+  Status_UL = mpDrvIF_X->DriverProperty_ClrBit(CStreamDrvIF::GetChnStsPropertyIdx(1, Channel_UB), 0x1);
   if (Status_UL != DRV_STS_SUCCESS)
     return Status_UL;
   return mpDrvIF_X->DriverStatus();
