@@ -24,6 +24,13 @@ int64_t BoardTimeTicks(SimShared *pShared_X, uint32_t Device_UL) {
   return BoardTicksAt(pShared_X, Device_UL, ClockNs(pShared_X));
 }
 
+void LatchBoardTime(SimShared *pShared_X, uint32_t Device_UL, uint32_t HighOffset_UL, uint32_t LowOffset_UL) {
+  const uint64_t Ticks_ULL = static_cast<uint64_t>(BoardTimeTicks(pShared_X, Device_UL));
+  uint32_t *pBar1_UL = pShared_X->pDevice_X[Device_UL].pRegister_UL[1];
+  pBar1_UL[HighOffset_UL / 4] = static_cast<uint32_t>(Ticks_ULL >> 32);
+  pBar1_UL[LowOffset_UL / 4] = static_cast<uint32_t>(Ticks_ULL);
+}
+
 int64_t ReferenceUsAt(const SimShared *pShared_X, uint32_t Device_UL, uint64_t ClockNs_ULL) {
   const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   if (Device_X.ClockSlope_ULL == 0)

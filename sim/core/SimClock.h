@@ -19,6 +19,10 @@ namespace SimClock_NS {
 // Ticks of the device's time counter now, and at a simulator-clock time.
 int64_t BoardTimeTicks(SimState_NS::SimShared *pShared_X, uint32_t Device_UL);
 int64_t BoardTicksAt(const SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint64_t ClockNs_ULL);
+// A latch command: copies the time counter now into two BAR 1 registers,
+// its high word and its low word.
+void LatchBoardTime(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t HighOffset_UL,
+                    uint32_t LowOffset_UL);
 // The driver's local time (CLOCK_MONOTONIC on the real clock) of a simulator
 // clock time, in ns.
 uint64_t LocalNs(const SimState_NS::SimShared *pShared_X, uint64_t ClockNs_ULL);

@@ -142,6 +142,12 @@ int Register(SimRequest &Request_X) {
   return DRV_STS_SUCCESS;
 }
 
+void ShadowWritten(SimRequest &Request_X, uint32_t Index_UL) {
+  const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(Request_X.pDevice_X->pDriverName_c);
+  if (pModel_X != nullptr)
+    pModel_X->ShadowWritten(Request_X.pShared_X, Request_X.Device_UL, Index_UL);
+}
+
 int ShadowRegister(SimRequest &Request_X) {
   auto *pParam_X = Record<IOCTL_SHADOW_REGISTER_PARAM>(Request_X);
   if (pParam_X->Size_UL != sizeof(*pParam_X) || pParam_X->Index_UL >= SHADOWREG_COUNT)
@@ -159,10 +165,16 @@ int ShadowRegister(SimRequest &Request_X) {
   case SHADOWREG_OP_CLR_BITS:
     Value_UL &= ~pParam_X->Value_UL;
     break;
-  case SHADOWREG_OP_SET_AUTOCLEAR_BITS:
-    // The hardware sees the bits once; the copy the driver keeps drops them.
-    pParam_X->Value_UL = Value_UL | pParam_X->Value_UL;
+  case SHADOWREG_OP_SET_AUTOCLEAR_BITS: {
+    // The hardware sees the bits once (a latch acts on them); the copy the
+    // driver keeps drops them.
+    const uint32_t Kept_UL = Value_UL;
+    Value_UL |= pParam_X->Value_UL;
+    pParam_X->Value_UL = Value_UL;
+    ShadowWritten(Request_X, pParam_X->Index_UL);
+    Value_UL = Kept_UL;
     return DRV_STS_SUCCESS;
+  }
   case SHADOWREG_OP_SET_MASK:
     Value_UL = (Value_UL & ~pParam_X->Mask_UL) | (pParam_X->Value_UL & pParam_X->Mask_UL);
     break;
@@ -170,11 +182,8 @@ int ShadowRegister(SimRequest &Request_X) {
     return DRV_STS_BAD_ARG;
   }
   pParam_X->Value_UL = Value_UL;
-  if (pParam_X->Operation_UL != SHADOWREG_OP_GET) {
-    const SimModels_NS::SimModel *pModel_X = SimModels_NS::FindModel(Request_X.pDevice_X->pDriverName_c);
-    if (pModel_X != nullptr)
-      pModel_X->ShadowWritten(Request_X.pShared_X, Request_X.Device_UL, pParam_X->Index_UL);
-  }
+  if (pParam_X->Operation_UL != SHADOWREG_OP_GET)
+    ShadowWritten(Request_X, pParam_X->Index_UL);
   return DRV_STS_SUCCESS;
 }
 

@@ -156,4 +156,23 @@ inline void ExpectNoFabricationRecordRefused(void *Board) {
   EXPECT_EQ(7u, pWords_UL[0]);
 }
 
+// The board time is the 27 MHz counter latched at the call: past 2^32 ticks
+// (both words), two reads 40 ms of the virtual clock apart differ by
+// 1,080,000 ticks, and each is the counter's at its call.
+inline void ExpectBoardTimeCountsTheClock(void *Board, const std::string &Node) {
+  SimControl_NS::AdvanceClockNs(200000000000ull);
+  int64_t pTime_LL[2] = {}, pCounter_LL[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    if (i == 1)
+      SimControl_NS::AdvanceClockNs(40000000ull);
+    uint32_t Frequency_UL = 0, CounterHz_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardHardwareTimestamp(Board, &pTime_LL[i], &Frequency_UL)) << LastErrorText();
+    ASSERT_TRUE(SimControl_NS::ReadBoardTime(Node, &pCounter_LL[i], &CounterHz_UL));
+    EXPECT_EQ(27000000u, Frequency_UL);
+    EXPECT_EQ(pCounter_LL[i], pTime_LL[i]);
+  }
+  EXPECT_LT(1ll << 32, pTime_LL[0]);
+  EXPECT_EQ(1080000, pTime_LL[1] - pTime_LL[0]);
+}
+
 } // namespace PlatformTest_NS

@@ -2,6 +2,7 @@
 
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimClock.h"
 #include "sim/core/SimVideoStd.h"
 
 #include "sim/core/SimVbiLines.h"
@@ -26,6 +27,7 @@ constexpr uint32_t FLASH_ADDRESS = 0x68;
 constexpr uint32_t TX_TIMING_0 = 0x1A0;
 constexpr uint32_t TIMING_WORDS = 14;
 constexpr uint32_t RX_ENABLE_SHADOW = 2;
+constexpr uint32_t GCMD_SHADOW = 1, GCMD_TIME_LATCH = 0x80, TIME_HIGH = 0x2A0, TIME_LOW = 0x2A8;
 constexpr uint32_t RX_STATE_FIELD_MODE = 0x2; // of the receiver's channel state property
 constexpr uint32_t TX_COMMAND_SHADOW_0 = 6;
 constexpr uint32_t RX_COMMAND_SHADOW_0 = 21;
@@ -336,6 +338,13 @@ bool ArmCommand(SimDevice &Device_X, BoardProtocol_NS::ARM_COMMAND_RECORD &Recor
 
 void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
   const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  // The latch bit (auto-clearing) copies the 27 MHz time counter into its
+  // two registers.
+  if (Index_UL == GCMD_SHADOW) {
+    if ((Device_X.pShadow_UL[GCMD_SHADOW] & GCMD_TIME_LATCH) != 0)
+      SimClock_NS::LatchBoardTime(pShared_X, Device_UL, TIME_HIGH, TIME_LOW);
+    return;
+  }
   if (Index_UL >= TX_COMMAND_SHADOW_0 && Index_UL < TX_COMMAND_SHADOW_0 + 8) {
     // A transmitter in field mode: its channel state has the low-latency
     // bit 0x8 and its command the field bit 0x40. A start of 3G over two

@@ -2,6 +2,7 @@
 
 #include "driver/Quarl/DrvIFQuarl/Boards/QuarlM/QuarlMDriverWords.h"
 #include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimClock.h"
 #include "sim/core/SimVideoStd.h"
 #include "sim/models/QuarlA/SimQuarlA.h"
 #include "sim/models/QuarlC/SimQuarlC.h"
@@ -47,6 +48,7 @@ constexpr uint32_t RX_COMMAND_SCENARIO = 0xF000000, RX_COMMAND_HD_DUAL_LINK = 0x
 // A transmitter's data-format bits and padding size (pixels).
 constexpr uint32_t TX_COMMAND_FORMAT = 0xBE00, TX_COMMAND_FORMAT_10BIT = 0x200, TX_COMMAND_PADDING = 0x1F0000;
 constexpr uint32_t GCMD_SHADOW = 1, GCMD_MVTG_RESET = 0x10000;
+constexpr uint32_t GCMD_TIME_LATCH = 0x20, TIME_HIGH = 0x338, TIME_LOW = 0x340;
 constexpr uint32_t RX_VALID = 0x4;
 
 uint32_t &Reg(SimDevice &Device_X, uint32_t Offset_UL) { return Device_X.pRegister_UL[BAR1][Offset_UL / 4]; }
@@ -394,8 +396,14 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
                                      TX_COMMAND_FORMAT_10BIT));
     return;
   }
-  if (Index_UL == GCMD_SHADOW && (Device_X.pShadow_UL[GCMD_SHADOW] & GCMD_MVTG_RESET) == 0)
-    Reg(Device_X, MVTG_COUNT_STORE) = 0;
+  // The latch bit copies the 27 MHz time counter into its two registers.
+  if (Index_UL == GCMD_SHADOW) {
+    if ((Device_X.pShadow_UL[GCMD_SHADOW] & GCMD_MVTG_RESET) == 0)
+      Reg(Device_X, MVTG_COUNT_STORE) = 0;
+    if ((Device_X.pShadow_UL[GCMD_SHADOW] & GCMD_TIME_LATCH) != 0)
+      SimClock_NS::LatchBoardTime(pShared_X, Device_UL, TIME_HIGH, TIME_LOW);
+    return;
+  }
   SimQuarlA_NS::ShadowWritten(pShared_X, Device_UL, Index_UL);
   // A receiver's channel state is not the first family's: bit 0x2 says it
   // takes two links (an HD dual link among them), bit 0x1 that it runs in

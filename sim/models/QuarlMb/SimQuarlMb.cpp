@@ -4,6 +4,7 @@
 #include "sim/core/SimBoardModels.h"
 #include "sim/core/SimBoardStore.h"
 #include "sim/core/SimBufferQueue.h"
+#include "sim/core/SimClock.h"
 #include "sim/core/SimVideoStd.h"
 
 #include <cstring>
@@ -540,7 +541,13 @@ bool Register(const char *pNamespace_c, SimShared *pShared_X, uint32_t Device_UL
   return false;
 }
 bool ArmCommand(SimDevice &, ARM_COMMAND_RECORD &, int *) { return false; }
-void ShadowWritten(SimShared *, uint32_t, uint32_t) {}
+// The latch bit of the command register (shadow register 1) copies the
+// 27 MHz time counter into its two registers.
+void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) {
+  constexpr uint32_t GCMD_SHADOW = 1, GCMD_TIME_LATCH = 0x20, TIME_HIGH = 0x338, TIME_LOW = 0x340;
+  if (Index_UL == GCMD_SHADOW && (pShared_X->pDevice_X[Device_UL].pShadow_UL[GCMD_SHADOW] & GCMD_TIME_LATCH) != 0)
+    SimClock_NS::LatchBoardTime(pShared_X, Device_UL, TIME_HIGH, TIME_LOW);
+}
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
 // The board time words, and the RTP timestamps of the set's essences: video and ancillary data on the
 // 90 kHz clock, audio on the 48 kHz clock, all from the board time.

@@ -102,6 +102,13 @@ TEST_F(QuarlAServicesTest, HdmiMonitoringFollowsTheSourceAndRefusesTheOthers) {
   EXPECT_EQ(ZEPERR_BADARG, Board().SDI_SetHDMISource(0, 1, 1, 2));        // packing
 }
 
+TEST_F(QuarlAServicesTest, BoardTimeIsTheLatchedCounter) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard(0));
+  PlatformTest_NS::ExpectBoardTimeCountsTheClock(mBoard, Node(0));
+  EXPECT_EQ(0u, Shadow(1) & 0x80) << "the latch bit clears itself";
+}
+
 TEST_F(QuarlAServicesTest, WatchdogDebugWordsTimecodeAndFirmwareTypes) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarla", 1));
   ASSERT_NO_FATAL_FAILURE(OpenBoard(0));

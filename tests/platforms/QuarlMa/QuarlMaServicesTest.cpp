@@ -287,6 +287,12 @@ TEST_F(QuarlMaTest, EthernetCountersOfAPort) {
   EXPECT_EQ((std::vector<uint32_t>{7, 8, 9, 0}), Counts(ZEP_IP_BRD_ETHERNETPORT_ETH_0));
 }
 
+TEST_F(QuarlMaTest, BoardTimeIsTheLatchedCounter) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  PlatformTest_NS::ExpectBoardTimeCountsTheClock(mBoard, Node());
+}
+
 TEST_F(QuarlMaTest, CompanionCardTimecodeAndPresence) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlma"));
   // The companion card's LTC and its presence bit.

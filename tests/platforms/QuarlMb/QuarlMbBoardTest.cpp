@@ -58,6 +58,11 @@ TEST_F(QuarlMbTest, AConfigurationOutsideTheSetWritesTheTransmitRecord) {
   EXPECT_TRUE(std::equal(std::begin(pExpected_UW), std::end(pExpected_UW), std::begin(pRecord_UW)));
 }
 
+TEST_F(QuarlMbTest, BoardTimeIsTheLatchedCounter) {
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  PlatformTest_NS::ExpectBoardTimeCountsTheClock(mBoard, Node());
+}
+
 TEST_F(QuarlMbTest, OpensAndAnswersFromItsBoardInformation) {
   ASSERT_NO_FATAL_FAILURE(OpenBoard());
   CQuarlMbBoard &B = Board();
