@@ -240,11 +240,8 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   // bit copies the 27 MHz time counter into its two registers.
   if (Index_UL == GCMD_SHADOW && (pShadow_UL[GCMD_SHADOW] & MVTG_RESET_0) != 0)
     pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][MVTG_STORE / 4] = 0;
-  if (Index_UL == GCMD_SHADOW && (pShadow_UL[GCMD_SHADOW] & GCMD_TIME_LATCH) != 0) {
-    const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));
-    pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][TIME_HIGH / 4] = static_cast<uint32_t>(Ticks_ULL >> 32);
-    pShared_X->pDevice_X[Device_UL].pRegister_UL[BAR1][TIME_LOW / 4] = static_cast<uint32_t>(Ticks_ULL);
-  }
+  if (Index_UL == GCMD_SHADOW && (pShadow_UL[GCMD_SHADOW] & GCMD_TIME_LATCH) != 0)
+    SimClock_NS::LatchBoardTime(pShared_X, Device_UL, TIME_HIGH, TIME_LOW);
   // Low-latency mode 1 (field mode) in a receive command (bits 28 and 29)
   // or in a transmitter's field of the TX low-latency word (two bits per
   // transmitter): the channel delivers one set per field.

@@ -506,9 +506,7 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
     Device_X.pRegister_UL[BAR1][MVTG_STORE / 4] = 0;
   if (Index_UL != GCMD_SHADOW || (Device_X.pShadow_UL[GCMD_SHADOW] & TIME_LATCH_BIT) == 0)
     return;
-  const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));
-  Device_X.pRegister_UL[BAR1][TIME_HIGH / 4] = static_cast<uint32_t>(Ticks_ULL >> 32);
-  Device_X.pRegister_UL[BAR1][TIME_LOW / 4] = static_cast<uint32_t>(Ticks_ULL);
+  SimClock_NS::LatchBoardTime(pShared_X, Device_UL, TIME_HIGH, TIME_LOW);
 }
 // A transmit queue names its channel in user parameter 2, as the generic
 // device reads it.

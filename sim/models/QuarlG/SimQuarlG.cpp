@@ -537,9 +537,7 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
   if ((Gcmd_UL & TimeLatchBit(Model_UL)) != 0) {
     uint32_t Msb_UL = 0, Lsb_UL = 0;
     TimeRegisters(Model_UL, &Msb_UL, &Lsb_UL);
-    const uint64_t Ticks_ULL = static_cast<uint64_t>(SimClock_NS::BoardTimeTicks(pShared_X, Device_UL));
-    Device_X.pRegister_UL[BAR1][Msb_UL / 4] = static_cast<uint32_t>(Ticks_ULL >> 32);
-    Device_X.pRegister_UL[BAR1][Lsb_UL / 4] = static_cast<uint32_t>(Ticks_ULL);
+    SimClock_NS::LatchBoardTime(pShared_X, Device_UL, Msb_UL, Lsb_UL);
   }
 }
 
