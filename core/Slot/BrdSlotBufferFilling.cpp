@@ -43,6 +43,7 @@ uint32_t CBrdSlot::CheckTxSide() {
 }
 
 uint32_t CBrdSlot::GetBufferFilling(uint32_t BufferType_UL, uint32_t *pFilling_UL, int *pFull_i) {
+  ZEP_OPERATION;
   uint32_t DataType_UL = 0;
   uint32_t Error_UL = GetBufferQueueDataType(BufferType_UL, &DataType_UL);
   if (Error_UL != ZEPERR_NOERROR)
@@ -84,6 +85,7 @@ uint32_t CBrdSlot::GetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t *
 }
 
 uint32_t CBrdSlot::SetBufferFilling(uint32_t BufferType_UL, uint32_t Filling_UL, int Last_i) {
+  ZEP_OPERATION;
   uint32_t DataType_UL = 0;
   uint32_t Error_UL = GetBufferQueueDataType(BufferType_UL, &DataType_UL);
   if (Error_UL != ZEPERR_NOERROR)
@@ -146,6 +148,7 @@ uint32_t CBrdSlot::SetBufferFillingFromDataType(uint32_t DataType_UL, uint32_t F
 }
 
 uint32_t CBrdSlot::SignalBufferFillingFull(uint32_t BufferType_UL) {
+  ZEP_OPERATION;
   if (uint32_t Error_UL = CheckTxSide())
     return Error_UL;
   uint32_t DataType_UL = 0;
