@@ -121,12 +121,12 @@ uint32_t GetStreamCableBitSamplingProperty(uint32_t Sampling_UL) { return 1u << 
 uint32_t CBoard::GetBoardCapability(uint32_t Capability_UL, uint32_t *pValue_UL) {
   DBG_ENTER("BoardCapability=%08xh - pValue_UL=%16ph", Capability_UL, static_cast<void *>(pValue_UL));
   if (!pValue_UL) {
-    DBG_EXIT("%08xh", static_cast<uint32_t>(ZEPERR_INVALIDPOINTER));
+    DBG_EXIT("Return_E=%08xh", static_cast<uint32_t>(ZEPERR_INVALIDPOINTER));
     return ZEPERR_INVALIDPOINTER;
   }
   *pValue_UL = 0;
   if (!IsBoardCapabilityFamily(Capability_UL)) {
-    DBG_EXIT("%08xh", static_cast<uint32_t>(ZEPERR_INVALIDCAPABILITY));
+    DBG_EXIT("Return_E=%08xh", static_cast<uint32_t>(ZEPERR_INVALIDCAPABILITY));
     return ZEPERR_INVALIDCAPABILITY;
   }
   uint32_t Value_UL = 0;

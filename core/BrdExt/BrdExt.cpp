@@ -21,7 +21,8 @@ uint32_t CBrdExt::GetChannelProperty(uint32_t, uint32_t, uint32_t, int, uint32_t
 
 uint32_t CBrdExt::GetStreamProperty(uint32_t, uint32_t, int, uint32_t *) {
   DBG_WARN("Unsupported property");
-  SaveErrorMessage("Unsupported property\n");
+  SaveErrorMessage("[%s] [%s:%u] Unsupported property\n", ZEP_REPORTED_FUNCTION, ZEP_SRCFILE,
+                   static_cast<unsigned>(__LINE__));
   return ZEPERR_NOTSUPPORTED;
 }
 

@@ -164,7 +164,7 @@ uint32_t CFwUpgrade::FirmwareUpgrade(uint8_t *pData_UB, uint32_t DataSize_UL,
   if (Result_UL != ZEPERR_NOERROR)
     return Result_UL;
   Result_UL = AfterUpgrade(Type_UL);
-  DBG_EXIT("Result_UL=%u", Result_UL);
+  DBG_EXIT("Result_UL=%08xh", Result_UL);
   return Result_UL;
 }
 

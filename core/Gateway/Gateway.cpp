@@ -443,7 +443,7 @@ uint32_t CGateway::FirmwareUpgrade(uint8_t *pData_UB, uint32_t DataSize_UL, void
     return ZEPERR_OPERATIONFAILED;
   uint32_t Result_UL = Type_UL == GW_FW_MICROCONTROLLER ? UpgradeMicrocontrollers(pData_UB, &Progress_X)
                                                         : UpgradeSwitch(pData_UB, Type_UL, &Progress_X);
-  DBG_EXIT("Result_UL=%u", Result_UL);
+  DBG_EXIT("Result_UL=%08xh", Result_UL);
   return Result_UL;
 }
 

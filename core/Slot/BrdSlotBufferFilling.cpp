@@ -27,7 +27,7 @@ uint32_t CBrdSlot::CheckDataBlock(uint32_t DataType_UL) {
   if (uint32_t Error_UL = CheckDataBlockMode())
     return Error_UL;
   if (DataType_UL >= NB_DATA_TYPES) {
-    ZEP_ERROR("Invalid data type (%u)", DataType_UL);
+    ZEP_ERROR("Invalid data type (%08xh)", DataType_UL);
     return ZEPERR_BADARG;
   }
   return ZEPERR_NOERROR;
@@ -156,7 +156,7 @@ uint32_t CBrdSlot::SignalBufferFillingFull(uint32_t BufferType_UL) {
   if (Error_UL != ZEPERR_NOERROR)
     return Error_UL;
   if (DataType_UL >= NB_DATA_TYPES) {
-    ZEP_ERROR("Invalid data type (%u)", DataType_UL);
+    ZEP_ERROR("Invalid data type (%08xh)", DataType_UL);
     return ZEPERR_BADARG;
   }
   return SetBufferFillingFromDataType(DataType_UL, mpFilling_UL[DataType_UL], mpFilling_UL[DataType_UL]);

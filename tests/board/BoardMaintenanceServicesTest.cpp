@@ -299,6 +299,29 @@ TEST_F(CBoardTest, PoolSizesComeFromTheDriverAndOtherFamiliesFromTheirExtension)
   EXPECT_EQ(ZEPERR_BADARG, Board.GetPreallocPoolSize(16, &Value_UL));
 }
 
+// The defaults of the extension base: each refusal gives its code and one
+// line of the error text in the usual "[function] [file:line] " form.
+TEST_F(CBoardTest, TheExtensionBaseRefusesWithItsCodesAndTexts) {
+  CExtBoard Board;
+  CBrdExt Base(&Board);
+  uint32_t Value_UL = 0;
+  const struct {
+    uint32_t Error_UL, Expected_UL;
+    const char *pLine_c;
+  } CASES[] = {
+      {Base.SetBoardProperty(1, 1), ZEPERR_INVALIDPROPERTY, "[SetBoardProperty] [BrdExt.cpp:"},
+      {Base.GetChannelProperty(0, 0, 1, 1, &Value_UL), ZEPERR_INVALIDPROPERTY, "[GetChannelProperty] [BrdExt.cpp:"},
+      {Base.GetStreamProperty(0, 1, 1, &Value_UL), ZEPERR_NOTSUPPORTED, "[GetStreamProperty] [BrdExt.cpp:"},
+      {Base.GetBoardCapability(1, &Value_UL), ZEPERR_INVALIDCAPABILITY, "[GetBoardCapability] [BrdExt.cpp:"},
+  };
+  const std::string Text = TakeErrorText();
+  for (const auto &One : CASES) {
+    EXPECT_EQ(One.Expected_UL, One.Error_UL) << One.pLine_c;
+    EXPECT_NE(std::string::npos, Text.find(One.pLine_c)) << Text;
+  }
+  EXPECT_NE(std::string::npos, Text.find("] Unsupported property\n")) << Text;
+}
+
 // A platform that reads firmware versions and fabrication words.
 class CVersionBoard : public CTestBoard {
 public:

@@ -333,6 +333,9 @@ TEST_F(CBoardTest, CapabilityQueryTracesEntryAndEveryExit) {
   };
   EXPECT_EQ(3u, Count("--> Entering BoardCapability=")) << Text;
   EXPECT_EQ(3u, Count("<-- Exiting ")) << Text;
+  // A refusal exits with its code in the trace's error-code form.
+  EXPECT_EQ(1u, Count("<-- Exiting Return_E=00000007h\n")) << Text;
+  EXPECT_EQ(1u, Count("<-- Exiting Return_E=0000003bh\n")) << Text;
   EXPECT_TRUE(std::regex_search(Text, std::regex("pValue_UL= *(0x[0-9a-f]+|\\(nil\\))h\\n"))) << Text;
 }
 

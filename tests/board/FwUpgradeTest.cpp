@@ -6,6 +6,7 @@
 #include "core/FwUpgrade/FwUpgrade.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "Repository/Firmware/FwImageHeader.h"
+#include "support/StderrCapture.h"
 
 #include <cstring>
 #include <string>
@@ -165,6 +166,20 @@ TEST_F(FwUpgradeTest, PayloadGoesToTheBoardAndSwitchImagesGoWhole) {
   mpBoard_X->mWriteError_UL = ZEPERR_TIMEOUT;
   EXPECT_EQ(ZEPERR_TIMEOUT, Upgrade(Fpga_X));
   EXPECT_EQ(0u, Peek(DRVPROP_COMPONENT_NEED_RESTART));
+}
+
+// The exit line gives the result in the trace's hexadecimal result form.
+TEST_F(FwUpgradeTest, AnUpgradeTracesItsSizeAndResult) {
+  ASSERT_NO_FATAL_FAILURE(Open(100));
+  std::vector<uint8_t> Fpga_X = Image(64, 100);
+  GL_DbgMask_UL = DBG_MASK_ENTER | DBG_MASK_EXIT;
+  StderrCapture Trace_O;
+  const uint32_t Result_UL = Upgrade(Fpga_X);
+  const std::string Text = Trace_O.Take();
+  GL_DbgMask_UL = 0;
+  EXPECT_EQ(ZEPERR_NOERROR, Result_UL);
+  EXPECT_NE(std::string::npos, Text.find("] --> Entering DataSize_UL=" + std::to_string(Fpga_X.size()) + "\n")) << Text;
+  EXPECT_NE(std::string::npos, Text.find("] <-- Exiting Result_UL=00000000h\n")) << Text;
 }
 
 TEST_F(FwUpgradeTest, RestartBitsAndBoardStateAfterAnUpgrade) {

@@ -284,7 +284,7 @@ uint32_t CQuarlFSdiAsiBoard::ASI_RxStop(int Channel_i) {
 
 uint32_t CQuarlFSdiAsiBoard::ASI_TxStart(int Channel_i, ASI_TX_START_PARAM *pParam_X) {
   ZEP_OPERATION;
-  DBG_ENTER("TX%d", Channel_i);
+  DBG_ENTER("Channel=%d", Channel_i);
   if (pParam_X == nullptr)
     return ZEPERR_INVALIDPOINTER;
   if (!ValidChannel(Channel_i, __func__))

@@ -8,6 +8,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "Repository/Dbg/ErrorStack.h"
 #include "sim/SimTestFixture.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -72,6 +73,24 @@ TEST_F(QuarlFChannelRegisters, EachAccessorChangesItsChannelsShareOnly) {
   EXPECT_EQ(0x83u, Shadow(36));
   ASSERT_EQ(0u, mpDrvIF_X->ResetTxLowLatencyRegister(0));
   EXPECT_EQ(0x80u, Shadow(36));
+}
+
+// The scenario setters trace under 0x80 and the genlock input under 0x40, in
+// the words the other families write for the same operations.
+TEST_F(QuarlFChannelRegisters, ScenarioAndGenlockLinesTakeTheFamiliesWords) {
+  ASSERT_NO_FATAL_FAILURE(Use("quarlf:rx=4:tx=4"));
+  GL_DbgMask_UL = DBG_MASK_INFO | DBG_MASK_DEBUG;
+  StderrCapture Trace_O;
+  EXPECT_EQ(0u, mpDrvIF_X->SetRxScenarioReg(1, 2));
+  EXPECT_EQ(0u, mpDrvIF_X->SetTxScenarioReg(2, 3));
+  mpDrvIF_X->Board_GenlockEnable(0, 1, SDI_VIDSTD_S274M_1080p_50Hz, 0);
+  mpDrvIF_X->Board_GenlockEnable(0, 0, 0, 0);
+  const std::string Text = Trace_O.Take();
+  GL_DbgMask_UL = 0;
+  for (const char *pLine_c : {"==INFO: SetRxScenarioReg RX1Scenario:00000002h\n",
+                              "==INFO: SetTxScenarioReg TX2Scenario:00000003h\n", "] Genlock 0 enabled\n",
+                              "] Genlock 0 disabled\n"})
+    EXPECT_NE(std::string::npos, Text.find(pLine_c)) << pLine_c << "\n" << Text;
 }
 
 TEST_F(QuarlFChannelRegisters, ChannelBeyondTheDeviceIsRefusedBeforeAnyWrite) {

@@ -357,7 +357,8 @@ TEST_F(QuarlFSdiAsiDrvIFTest, ChannelsWithoutAsiRegistersAreRefusedBeforeAnyWrit
   const std::string Trace = Capture.Take();
   GL_DbgMask_UL = 0;
   EXPECT_NE(std::string::npos, Trace.find("[Channel_AsiTx_Start] [QuarlFSdiAsiDrvIF.cpp:")) << Trace;
-  EXPECT_NE(std::string::npos, Trace.find("] <-- Exiting Status=00000003h\n")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("] --> Entering Channel=8\n")) << Trace;
+  EXPECT_NE(std::string::npos, Trace.find("] <-- Exiting Return_UL=00000003h\n")) << Trace;
   EXPECT_EQ(2u, static_cast<size_t>(std::count(Trace.begin(), Trace.end(), '<'))) << Trace;
   uint32_t Value_UL = 0xDEADBEEF;
   ASSERT_TRUE(SimControl_NS::PeekShadowRegister("kavra-quarlf-asisdi0", QUARLF_ASI_SHADOW_TX_CMD_0, &Value_UL));

@@ -137,7 +137,7 @@ uint32_t CQuarlFDrvIF::ClrBitTxImrReg(uint32_t n, uint32_t Bits_UL) {
 uint32_t CQuarlFDrvIF::SetRxScenarioReg(uint32_t n, uint32_t Code_UL) {
   QUARLF_CHANNEL_OR_3(n);
   uint32_t Value_UL = 0;
-  DBG_INFO("SetRxScenarioReg RX%dSCENARIO:%08xh", static_cast<int>(n), Code_UL);
+  DBG_INFO("SetRxScenarioReg RX%dScenario:%08xh", static_cast<int>(n), Code_UL);
   return ShadowReg32_SetMsk(QUARLF_SHADOW_RX_CMD_0 + n, (Code_UL << RX_SCENARIO_SHIFT) & RX_SCENARIO_MASK,
                             RX_SCENARIO_MASK, &Value_UL);
 }
@@ -145,7 +145,7 @@ uint32_t CQuarlFDrvIF::SetTxScenarioReg(uint32_t n, uint32_t Code_UL) {
   QUARLF_CHANNEL_OR_3(n);
   uint32_t Value_UL = 0;
   const uint32_t Shift_UL = NibbleShift(n);
-  DBG_INFO("SetTxScenarioReg TX%dSCENARIO:%08xh", static_cast<int>(n), Code_UL);
+  DBG_INFO("SetTxScenarioReg TX%dScenario:%08xh", static_cast<int>(n), Code_UL);
   return ShadowReg32_SetMsk(QUARLF_SHADOW_TX_SCENARIO_0 + n / 8, (Code_UL & 0xF) << Shift_UL, 0xFu << Shift_UL,
                             &Value_UL);
 }

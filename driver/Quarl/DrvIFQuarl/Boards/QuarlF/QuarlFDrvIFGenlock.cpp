@@ -75,7 +75,7 @@ uint32_t CQuarlFDrvIF::Board_GenlockActivate(uint32_t Circuit_UL, uint32_t On_UL
 
 uint32_t CQuarlFDrvIF::Board_GenlockEnable(uint32_t Circuit_UL, uint32_t Enable_UL, uint32_t Standard_UL,
                                            uint32_t Adjustable_UL) {
-  DBG_INFO("Genlock%u %s", Circuit_UL, Enable_UL ? "enable" : "disable");
+  DBG_DEBUG("Genlock %d %s", static_cast<int>(Circuit_UL), Enable_UL ? "enabled" : "disabled");
   if (!Enable_UL)
     return mScp_X.GenlockDisable();
   const int32_t Code_i = SDI2LMH_VideoStd(static_cast<SDI_VIDEOSTD>(static_cast<int32_t>(Standard_UL)));

@@ -208,7 +208,7 @@ uint32_t CQuarlFSdiAsiDrvIF::SetRxMandatoryRegisters(uint32_t n, uint32_t Comman
 }
 
 uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_Start(uint32_t n, RX_CHANNEL_START_PARAM Param_X) {
-  DBG_ENTER("RX%u", n);
+  DBG_ENTER("Channel=%u", n);
   uint32_t Command_UL = 0, Deviation_UL = 0;
   uint32_t Status_UL = DRV_STS_BAD_ARG;
   if (CheckChannel(1, n) == DRV_STS_SUCCESS && FillRxCmd(Param_X, &Command_UL) &&
@@ -217,7 +217,7 @@ uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiRx_Start(uint32_t n, RX_CHANNEL_START_PA
   if (Status_UL == DRV_STS_SUCCESS)
     Status_UL = DriverStatus();
   // A refused start has its exit line too.
-  DBG_EXIT("Status=%08xh", Status_UL);
+  DBG_EXIT("Return_UL=%08xh", Status_UL);
   return Status_UL;
 }
 
@@ -294,14 +294,14 @@ uint32_t CQuarlFSdiAsiDrvIF::SetTxMandatoryRegisters(uint32_t n, uint32_t Comman
 }
 
 uint32_t CQuarlFSdiAsiDrvIF::Channel_AsiTx_Start(uint32_t n, TX_CHANNEL_START_PARAM Param_X) {
-  DBG_ENTER("TX%u", n);
+  DBG_ENTER("Channel=%u", n);
   uint32_t Command_UL = 0, Deviation_UL = 0;
   uint32_t Status_UL = DRV_STS_BAD_ARG;
   if (CheckChannel(0, n) == DRV_STS_SUCCESS && FillTxCmd(Param_X, &Command_UL) &&
       ComputeSomeRegisterValues({0, Param_X.IntegrationPeriod_UL, Param_X.AllowedDeviation_UL}, &Deviation_UL))
     Status_UL = SetTxMandatoryRegisters(n, Command_UL, Param_X.Bitrate_ULL, Deviation_UL, Param_X.Threshold_UL);
   // A refused start has its exit line too.
-  DBG_EXIT("Status=%08xh", Status_UL);
+  DBG_EXIT("Return_UL=%08xh", Status_UL);
   return Status_UL;
 }
 
@@ -379,7 +379,7 @@ uint32_t CQuarlFSdiAsiDrvIF::SetRefClock(uint32_t Reference_UL) {
 }
 
 uint32_t CQuarlFSdiAsiDrvIF::Channel_SetMode(uint32_t Channel_UL, uint32_t Mode_UL) {
-  DBG_ENTER("Channel=%u Mode=%u", Channel_UL, Mode_UL);
+  DBG_ENTER("Channel=%u - Mode=%u", Channel_UL, Mode_UL);
   if (Channel_UL >= QUARLF_ASI_CHANNELS)
     return DRV_STS_BAD_ARG;
   uint32_t Value_UL = 0;
