@@ -260,6 +260,9 @@ TEST_F(QuarlFFilling, PlayoutReportsItsSoftwareFillingsToTheBoard) {
   EXPECT_EQ(std::string::npos, Text.find("==INFO")) << Text;
 
   EXPECT_EQ(ZEPERR_BADARG, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_VIDEO, Size_UL + 1, 0));
+  // A buffer type without a data type names the value it was mapped to.
+  EXPECT_EQ(ZEPERR_BADARG, ZEP_SetSoftwareBufferFilling(Slot, 999, 1, 0));
+  EXPECT_NE(std::string::npos, ErrorText().find("] Invalid data type (ffffffffh)\n")) << ErrorText();
   // The whole buffer, final; once final the same filling is not sent again.
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetSoftwareBufferFilling(Slot, ZEP_SDI_BT_VIDEO, Size_UL, 0)) << ErrorText();
   EXPECT_EQ(Before_UL + 3, CountRequests(IOCTL_SET_BUFFER_FILLING));
