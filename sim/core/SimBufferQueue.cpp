@@ -278,6 +278,17 @@ void CountChannel(SimShared *pShared_X, const SimQueue &Queue_X, uint32_t First_
     pShared_X->pDevice_X[Queue_X.Device_UL].pProperty_UL[First_UL + Queue_X.Channel_UL]++;
 }
 
+// The driver's count of a transmit channel's filled on-board buffers: the
+// frames loaded on the board that wait to be played.
+void ReportOnBoardFilling(SimShared *pShared_X, const SimQueue &Queue_X) {
+  if (Queue_X.Direction_UL != BUFQ_DIRECTION_TX || Queue_X.Channel_UL >= SIM_CHANNELS)
+    return;
+  uint32_t Loaded_UL = 0;
+  for (const SimOnBoardFrame &Frame_X : Queue_X.pOnBoard_X)
+    Loaded_UL += Frame_X.State_UL == SIM_ONBOARD_LOADED ? 1 : 0;
+  pShared_X->pDevice_X[Queue_X.Device_UL].pProperty_UL[DRVPROP_CHN_ONBRD_FILLED_0 + Queue_X.Channel_UL] = Loaded_UL;
+}
+
 // The oldest set in a state (any state but free with SIM_SET_FREE); null if none.
 SimBufferSet *OldestSet(SimQueue &Queue_X, uint32_t State_UL) {
   SimBufferSet *pOldest_X = nullptr;
@@ -424,8 +435,10 @@ void LoadTransmit(SimShared *pShared_X, SimQueue &Queue_X) {
     Loaded_B = true;
     PassToPartner(pShared_X, Queue_X, *pSet_X);
   }
-  if (Loaded_B)
+  if (Loaded_B) {
+    ReportOnBoardFilling(pShared_X, Queue_X);
     SignalEvent(pShared_X, Queue_X);
+  }
   UpdateOwed(pShared_X, Queue_X);
 }
 
@@ -860,7 +873,7 @@ bool StoreReceiveSet(SimShared *pShared_X, SimQueue &Queue_X, SimBufferSet *pSet
                       pModel_X->ReceivePlayed(
                           pShared_X, Queue_X.Device_UL, Queue_X.Channel_UL, pTx_X->Channel_UL, pSet_X->TimeNs_ULL,
                           Type_UL, pPlayed_UB, std::min<uint32_t>(Frame_X.pSize_UL[Type_UL], pTx_X->pBufferSize_UL[Type_UL]),
-                          View_X.pData_UB, Bytes_UL, &Captured_UL)) {
+                          pSet_X->Repeat_UL != 0, View_X.pData_UB, Bytes_UL, &Captured_UL)) {
                     pSet_X->Info_X.pBufferSize_UL[Type_UL] = Captured_UL;
                     return;
                   }
@@ -1011,6 +1024,12 @@ void RaiseQueueInterrupt(SimShared *pShared_X, const SimQueue &Queue_X, uint64_t
     RaiseInterrupt(pShared_X, Queue_X.Device_UL, Queue_X.IntMask_ULL);
 }
 
+// A frame in which the transmitter plays its last frame again.
+void RepeatOutput(SimQueue &Queue_X) {
+  if (Queue_X.Output_UL != BUFQ_NONE)
+    Queue_X.pOnBoard_X[Queue_X.Output_UL].Plays_UL++;
+}
+
 void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL) {
   if (Queue_X.OwnerPid_i == ProcessId())
     LoadTransmit(pShared_X, Queue_X);
@@ -1031,6 +1050,7 @@ void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL)
   switch (TakeFrameFault(pShared_X, Queue_X, Queue_X.Frames_ULL)) {
   case SIM_FAULT_UNDERRUN:
     // The frame is not played: the output repeats and an underrun counts.
+    RepeatOutput(Queue_X);
     Queue_X.Underruns_UL++;
     CountChannel(pShared_X, Queue_X, DRVPROP_TX_CHN_UNDERRUN_0);
     return;
@@ -1060,6 +1080,7 @@ void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL)
     Next_UL = BUFQ_NONE;
   if (Next_UL == BUFQ_NONE) {
     // Dry: the last frame repeats. Before the first set there is nothing to miss.
+    RepeatOutput(Queue_X);
     if (Queue_X.Preloaded_UL) {
       Queue_X.Underruns_UL++;
       CountChannel(pShared_X, Queue_X, DRVPROP_TX_CHN_UNDERRUN_0);
@@ -1073,6 +1094,8 @@ void TransmitFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t TimeNs_ULL)
   }
   Queue_X.Output_UL = Next_UL;
   Queue_X.pOnBoard_X[Next_UL].State_UL = SIM_ONBOARD_OUTPUT;
+  Queue_X.pOnBoard_X[Next_UL].Plays_UL = 1;
+  ReportOnBoardFilling(pShared_X, Queue_X);
 }
 
 // The device whose transmit channel feeds a looped-back receive channel.
@@ -1131,20 +1154,25 @@ bool GeneratedInput(SimShared *pShared_X, const SimQueue &Queue_X, SimAheadPictu
 // that transport sends its sets as first and second fields in turn, from a
 // first field, in the order they were pushed); from an input that is not
 // looped back, the first field on the even frames.
-uint32_t LinkField(const SimQueue *pTx_X, uint64_t Frame_ULL) {
-  if (pTx_X != nullptr && pTx_X->Output_UL != BUFQ_NONE)
-    return static_cast<uint32_t>(pTx_X->pOnBoard_X[pTx_X->Output_UL].Sequence_ULL % 2);
+uint32_t LinkField(const SimQueue *pTx_X, uint32_t Played_UL, uint64_t Frame_ULL) {
+  if (pTx_X != nullptr && Played_UL != BUFQ_NONE)
+    return static_cast<uint32_t>(pTx_X->pOnBoard_X[Played_UL].Sequence_ULL % 2);
   return static_cast<uint32_t>(Frame_ULL % 2);
 }
 
-// Captures frame Frame_ULL of the queue's grid, which started at TimeNs_ULL.
-void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, uint64_t TimeNs_ULL) {
+// Captures frame Frame_ULL of the queue's grid, which started at TimeNs_ULL;
+// a looped-back one from the on-board frame Played_UL its transmitter played
+// then (BUFQ_NONE: the one it plays now).
+void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, uint64_t TimeNs_ULL,
+                  uint32_t Played_UL = BUFQ_NONE) {
   bool Wired_B = false;
   SimQueue *pTx_X = LoopbackSource(pShared_X, Queue_X, &Wired_B);
   SimAheadPicture Input_X;
+  if (pTx_X != nullptr && Played_UL == BUFQ_NONE)
+    Played_UL = pTx_X->Output_UL;
   if (Wired_B) {
     // No signal until the transmit channel plays a frame.
-    if (pTx_X == nullptr || pTx_X->Output_UL == BUFQ_NONE)
+    if (pTx_X == nullptr || Played_UL == BUFQ_NONE)
       return;
   } else if (!GeneratedInput(pShared_X, Queue_X, &Input_X)) {
     return;
@@ -1177,7 +1205,7 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   if (const SimModels_NS::SimModel *pLinks_X = SimModels_NS::FindModel(pShared_X->pDevice_X[Queue_X.Device_UL].pDriverName_c);
       Queue_X.SubFrames_UL == 1 && pLinks_X != nullptr && pLinks_X->LinkFields != nullptr &&
       pLinks_X->LinkFields(pShared_X->pDevice_X[Queue_X.Device_UL], Queue_X.Channel_UL))
-    pSet_X->SubFrame_UL = LinkField(pTx_X, Frame_ULL);
+    pSet_X->SubFrame_UL = LinkField(pTx_X, Played_UL, Frame_ULL);
   pSet_X->TimeNs_ULL = TimeNs_ULL;
   // System time of the frame's start, on the monotonic clock.
   pSet_X->Info_X.TimeUs_ULL = SimClock_NS::LocalNs(pShared_X, TimeNs_ULL) / 1000;
@@ -1205,10 +1233,12 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   if (pTx_X != nullptr) {
     pSet_X->Source_UL = SIM_SOURCE_LOOPBACK;
     pSet_X->SourceQueue_UL = pTx_X->Handle_UL;
-    pSet_X->SourceFrame_UL = pTx_X->Output_UL;
-    pTx_X->pOnBoard_X[pTx_X->Output_UL].Pins_UL++;
+    pSet_X->SourceFrame_UL = Played_UL;
+    pSet_X->Repeat_UL = pTx_X->pOnBoard_X[Played_UL].Plays_UL > 1 ? 1 : 0;
+    pTx_X->pOnBoard_X[Played_UL].Pins_UL++;
   } else {
     pSet_X->Source_UL = SIM_SOURCE_PATTERN;
+    pSet_X->Repeat_UL = 0;
   }
   UpdateOwed(pShared_X, Queue_X);
   SignalEvent(pShared_X, Queue_X);
@@ -1223,21 +1253,41 @@ void ReceiveFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
     return;
   Queue_X.Frames_ULL++;
   RaiseQueueInterrupt(pShared_X, Queue_X, TimeNs_ULL);
-  // A late frame arrives now, ahead of this one, with its own time.
+  // A late frame arrives now, ahead of this one, with its own time and
+  // what the transmitter played then; the driver counts its interrupt as
+  // abnormally delayed.
   if (Queue_X.LateFrame_ULL != 0) {
     uint64_t Late_ULL = Queue_X.LateFrame_ULL - 1;
+    const uint32_t Played_UL = Queue_X.LateSource_UL != 0 ? Queue_X.LateSource_UL - 1 : BUFQ_NONE;
     Queue_X.LateFrame_ULL = 0;
+    Queue_X.LateSource_UL = 0;
+    pShared_X->pDevice_X[Queue_X.Device_UL].pProperty_UL[DRVPROP_ABNORMALLY_DELAYED_INTERRUPTS]++;
     CaptureFrame(pShared_X, Queue_X, Late_ULL,
-                 SimVideoStd_NS::FrameTimeNs(Late_ULL, Queue_X.PeriodNum_ULL, Queue_X.PeriodDen_ULL));
+                 SimVideoStd_NS::FrameTimeNs(Late_ULL, Queue_X.PeriodNum_ULL, Queue_X.PeriodDen_ULL), Played_UL);
+    bool Wired_B = false;
+    if (SimQueue *pTx_X = LoopbackSource(pShared_X, Queue_X, &Wired_B); pTx_X != nullptr && Played_UL != BUFQ_NONE) {
+      SimOnBoardFrame &Frame_X = pTx_X->pOnBoard_X[Played_UL];
+      Frame_X.Pins_UL -= Frame_X.Pins_UL > 0 ? 1 : 0;
+      FreeOnBoardIfDone(Frame_X);
+    }
   }
   switch (TakeFrameFault(pShared_X, Queue_X, Queue_X.Frames_ULL)) {
   case SIM_FAULT_DROP_FRAME:
     Queue_X.Dropped_UL++;
     CountChannel(pShared_X, Queue_X, DRVPROP_RX_CHN_OVERRUN_0);
     return;
-  case SIM_FAULT_LATE_FRAME:
+  case SIM_FAULT_LATE_FRAME: {
     Queue_X.LateFrame_ULL = Frame_ULL + 1;
+    // What the transmitter plays in this frame stays on the board until the
+    // frame arrives.
+    bool Wired_B = false;
+    if (SimQueue *pTx_X = LoopbackSource(pShared_X, Queue_X, &Wired_B);
+        pTx_X != nullptr && pTx_X->Output_UL != BUFQ_NONE) {
+      Queue_X.LateSource_UL = pTx_X->Output_UL + 1;
+      pTx_X->pOnBoard_X[pTx_X->Output_UL].Pins_UL++;
+    }
     return;
+  }
   case SIM_FAULT_REMOVE_DEVICE:
     RemoveDevice(pShared_X, Queue_X.Device_UL);
     return;
@@ -1407,6 +1457,10 @@ void CloseQueue(SimShared *pShared_X, SimQueue &Queue_X) {
             Set_X.SourceQueue_UL == Queue_X.Handle_UL)
           Set_X.Source_UL = SIM_SOURCE_LOST;
       }
+      // A late frame it was to carry arrives from whatever plays then.
+      bool Wired_B = false;
+      if (Rx_X.LateSource_UL != 0 && LoopbackSource(pShared_X, Rx_X, &Wired_B) == &Queue_X)
+        Rx_X.LateSource_UL = 0;
     }
     if (Queue_X.FrameBytes_ULL != 0) {
       SimPath Path_X = OnBoardPath(pShared_X, Queue_X.Device_UL, Queue_X.Handle_UL);
@@ -1423,6 +1477,9 @@ void CloseQueue(SimShared *pShared_X, SimQueue &Queue_X) {
   }
   if (Queue_X.Owed_UL)
     pShared_X->Stream_X.OwedQueues_UL--;
+  // Its on-board frames go with it.
+  std::memset(Queue_X.pOnBoard_X, 0, sizeof(Queue_X.pOnBoard_X));
+  ReportOnBoardFilling(pShared_X, Queue_X);
   std::memset(&Queue_X, 0, sizeof(Queue_X));
   pShared_X->Stream_X.OpenQueues_UL--;
   UpdateNextDue(pShared_X);

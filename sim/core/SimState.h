@@ -128,11 +128,12 @@ struct SimDevice {
   // The board's timer ticks (core/SimTicks.cpp): the genlock tick (0) and
   // transmitter 0's timing-generator tick (1) as the board model declares
   // them, the simulator-clock time of the last tick each raised, and the
-  // standard the genlock's timing runs (SIM_STD_NONE: the device's period).
+  // standard the genlock's timing runs (SIM_STD_NONE: the device's period)
+  // and the clock it runs that timing on (SIM_GENLOCK_CLOCK).
   SimTickSource pTick_X[SIM_TICK_SOURCES];
   uint64_t pLastTickNs_ULL[SIM_TICK_SOURCES];
   int32_t GenlockStd_i;
-  uint32_t TickPad_UL;
+  uint32_t GenlockClock_UL;
 };
 
 struct SimDescriptor {
@@ -323,13 +324,24 @@ uint64_t NextTickNs(const SimShared *pShared_X, uint32_t Device_UL, uint64_t Mas
 // The genlock's timing: the standard of the master timing programme the
 // library writes (its twelve timing words, the clock word whose bit 17 marks
 // an integer rate, then its payload identifier), which the genlock tick and
-// the genlock interrupt follow from then on; a programme no standard has
-// leaves the timing as it was. A board model keeps the programme where
+// the genlock interrupt follow from then on; timing words of a standard
+// programmed on the other clock run that standard's frame rate on the clock
+// programmed (x 1000/1001 without bit 17); a programme whose timing words no
+// standard has leaves the timing as it was. A board model keeps the programme where
 // pStore_UL points (the word count, then SIM_GENLOCK_PROGRAMME_WORDS words),
 // hands each word written with GenlockProgrammeWord and sets the count to 0
 // when its master timing generator is reset. GenlockPeriod gives the
 // genlock's frame period (PeriodNum / PeriodDen ns), false when it has none.
 constexpr uint32_t SIM_GENLOCK_PROGRAMME_WORDS = 14;
+// The clock a genlock timing runs on: the rate of its standard, or the
+// rate of its timing on the 1/1.001 or the integer clock (a timing the
+// table has on one clock only, such as the 3G 1080p 24 one, programmed
+// on the other).
+enum SIM_GENLOCK_CLOCK : uint32_t {
+  SIM_GENLOCK_CLOCK_STANDARD = 0,
+  SIM_GENLOCK_CLOCK_1001 = 1,
+  SIM_GENLOCK_CLOCK_INTEGER = 2,
+};
 void GenlockProgrammeWord(SimShared *pShared_X, uint32_t Device_UL, uint32_t *pStore_UL, uint32_t Word_UL);
 bool GenlockPeriod(const SimShared *pShared_X, uint32_t Device_UL, uint64_t *pNum_ULL, uint64_t *pDen_ULL);
 // Wakes the waiters on one event; on every event of a device (and the

@@ -163,7 +163,7 @@ struct SimBufferSet {
   uint32_t Packing_UL;      // SIM_PACKING of the picture
   uint32_t Pixels_UL;       // known packing: pixels of a picture line
   uint32_t Lines_UL;        // known packing: lines of the picture (of the field in field mode)
-  uint32_t Pad_UL;
+  uint32_t Repeat_UL;       // loopback: the transmitter repeated its last frame (an underrun)
   uint64_t TimeNs_ULL;      // simulator-clock time of the frame's (field's) start
   SkelDrvProtocol_NS::_BUFFER_INFO Info_X;
   SimAheadPicture Ahead_X;  // receive: the picture written ahead, if any
@@ -184,7 +184,7 @@ struct SimOnBoardFrame {
   // The bytes of each video line the transmitter carried (0: the video is
   // one block of bytes).
   uint32_t LineBytes_UL;
-  uint32_t Pad_UL;
+  uint32_t Plays_UL; // frames it was the output in (more than one: repeated)
 };
 
 struct SimQueue {
@@ -241,6 +241,9 @@ struct SimQueue {
   // The queue description's low-latency word is the data-block mode (4):
   // a transmit set's bytes reach the board as its fillings are reported.
   uint32_t DataBlock_UL;
+  // A late frame still to capture from a looped-back transmitter: the
+  // on-board frame it played in that frame + 1 (kept pinned), else 0.
+  uint32_t LateSource_UL;
   // How long the queue's last picture written ahead took (ns; 0: none yet),
   // from which the lead of the next one follows.
   uint64_t AheadWriteNs_ULL;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 
 namespace SimState_NS {
 
@@ -41,6 +42,14 @@ bool Period(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Source_UL, 
   if (Std_i != SIM_STD_NONE && SimVideoStd_NS::Timing(Std_i, &Timing_X)) {
     *pNum_ULL = Timing_X.PeriodNum_ULL;
     *pDen_ULL = Timing_X.PeriodDen_ULL;
+    // The genlock's timing on the clock it was programmed on.
+    if (Source_UL == 0 && Device_X.GenlockClock_UL != SIM_GENLOCK_CLOCK_STANDARD) {
+      const uint64_t Num_ULL = 1000000000ull * (Device_X.GenlockClock_UL == SIM_GENLOCK_CLOCK_1001 ? 1001 : 1000);
+      const uint64_t Den_ULL = 1000ull * Timing_X.FrameRate_UL;
+      const uint64_t Gcd_ULL = std::gcd(Num_ULL, Den_ULL);
+      *pNum_ULL = Num_ULL / Gcd_ULL;
+      *pDen_ULL = Den_ULL / Gcd_ULL;
+    }
     return true;
   }
   *pNum_ULL = Device_X.FramePeriodNs_ULL;
@@ -73,9 +82,22 @@ void GenlockProgrammeWord(SimShared *pShared_X, uint32_t Device_UL, uint32_t *pS
   // The cross-genlock ratio shares the clock word; only the rate bit tells
   // the standard.
   pProgramme_UL[12] &= INTEGER_CLOCK;
-  const int32_t Std_i = SimVideoStd_NS::PortStandard(pProgramme_UL, Count_UL);
-  if (Std_i != SIM_STD_NONE)
-    pShared_X->pDevice_X[Device_UL].GenlockStd_i = Std_i;
+  SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
+  int32_t Std_i = SimVideoStd_NS::PortStandard(pProgramme_UL, Count_UL);
+  if (Std_i != SIM_STD_NONE) {
+    Device_X.GenlockStd_i = Std_i;
+    Device_X.GenlockClock_UL = SIM_GENLOCK_CLOCK_STANDARD;
+    return;
+  }
+  // Timing words the table has on the other clock only: the generator runs
+  // them on the clock it was given.
+  const bool Integer_B = (pProgramme_UL[12] & INTEGER_CLOCK) != 0;
+  pProgramme_UL[12] ^= INTEGER_CLOCK;
+  Std_i = SimVideoStd_NS::PortStandard(pProgramme_UL, Count_UL);
+  if (Std_i != SIM_STD_NONE) {
+    Device_X.GenlockStd_i = Std_i;
+    Device_X.GenlockClock_UL = Integer_B ? SIM_GENLOCK_CLOCK_INTEGER : SIM_GENLOCK_CLOCK_1001;
+  }
 }
 
 bool GenlockPeriod(const SimShared *pShared_X, uint32_t Device_UL, uint64_t *pNum_ULL, uint64_t *pDen_ULL) {

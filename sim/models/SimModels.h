@@ -115,13 +115,14 @@ struct SimModel {
   // Optional (null: the played bytes arrive as they are). What receive
   // channel Rx_UL of the device captures of a data type that transmit
   // channel Tx_UL of the same device, looped back to it, played (Played_UL
-  // bytes at pPlayed_UB) in the set that starts at TimeNs_ULL on the
+  // bytes at pPlayed_UB; Repeat_B: its last frame again, as it had no new
+  // one) in the set that starts at TimeNs_ULL on the
   // simulator clock: true with *pCaptured_UL bytes written into pOut_UB (at
   // most Bytes_UL, the rest zeroed) when the board's receiver turns the
   // stream into what it delivers itself (transport streams).
   bool (*ReceivePlayed)(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Tx_UL,
                         uint64_t TimeNs_ULL, uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL,
-                        uint8_t *pOut_UB, uint32_t Bytes_UL, uint32_t *pCaptured_UL) = nullptr;
+                        bool Repeat_B, uint8_t *pOut_UB, uint32_t Bytes_UL, uint32_t *pCaptured_UL) = nullptr;
   // Optional (null: none). The period of a queue of a channel that keeps
   // time of its own rather than by a video standard (a transport stream at
   // its bit rate): true with the period, Num / Den ns.

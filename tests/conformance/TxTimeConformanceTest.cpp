@@ -4,6 +4,9 @@
 //   pushed, then every slot in order;
 // - a receiver looped back and never read does not hold its transmitter up:
 //   every slot pushed plays, and the receiver counts what it could not keep;
+// - the counters: the transmitter's filled on-board buffers while its slots
+//   wait to be played, and a receive interrupt served a frame late, counted
+//   as abnormally delayed, its slot still holding its own frame;
 // - a frame-accurate start (PCSYNC): the start time is aligned on the genlock
 //   reference's frames at every genlock standard and clock divisor the board
 //   takes, and the first frame leaves on the frame asked;
@@ -40,6 +43,7 @@ protected:
   // The runs, each with streams of its own.
   void PlayPreload();
   void PlayReceiverNeverRead();
+  void PlayCounters();
   void PlayFrameAccurateStart();
   void PlayMissedField();
 };
@@ -137,6 +141,56 @@ void TxTimeConformanceTest::PlayReceiverNeverRead() {
     Received("receive slot " + std::to_string(n), n);
   SimControl_NS::AdvanceClockNs(2 * LONGEST_FRAME_NS);
   Received("the repeated output", SLOTS - 1);
+}
+
+// The counters of a run at PAL. Four slots pushed at once (a preload of
+// one starts the output at the first) wait on the board; the count then goes
+// down a slot a frame to none. The receive interrupt of the second frame
+// played comes a frame late: it is counted as abnormally delayed, and its
+// slot holds the frame played then, not the next one.
+void TxTimeConformanceTest::PlayCounters() {
+  constexpr uint32_t SLOTS = 4;
+  constexpr uint64_t PAL_FRAME_NS = 40000000;
+  CStreamPair Pair_X;
+  if (!Open(Pair_X, ZEP_VIDEOSTD_S259M_PAL, 1, 8, 8))
+    return;
+  auto Counter = [](void *Stream, uint32_t Property_UL) {
+    uint32_t Value_UL = 0xFFFFFFFF;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Stream, Property_UL, &Value_UL)) << ErrorText();
+    return Value_UL;
+  };
+  for (uint32_t n = 0; n < SLOTS; ++n)
+    ASSERT_TRUE(Push(Pair_X.Tx, 4, n));
+  EXPECT_EQ(SLOTS, Counter(Pair_X.Tx, ZEP_CORE_SP_ONBOARDBUFFER_FILLING)) << "slots waiting on the board";
+  // The frame the first slot is played in.
+  uint32_t Last_UL = Counter(Pair_X.Tx, ZEP_CORE_SP_ONBOARDBUFFER_FILLING);
+  for (uint32_t Frames_UL = 0; Filling(Pair_X.Rx) == 0; ++Frames_UL) {
+    ASSERT_GT(SLOTS, Frames_UL) << "the output does not start";
+    SimControl_NS::AdvanceClockNs(PAL_FRAME_NS);
+  }
+  uint64_t Frames_ULL = 0;
+  for (const SimControl_NS::CSimQueueState &Q_X : SimControl_NS::QueueStates(mNode))
+    if (Q_X.Direction_UL == 0 && Q_X.Channel_UL == GetParam().Rx_UL)
+      Frames_ULL = Q_X.Frames_ULL;
+  ASSERT_NE(0u, Frames_ULL) << "no receive queue on channel " << GetParam().Rx_UL;
+  ASSERT_TRUE(SimControl_NS::ScheduleFrameFault(mNode, SimState_NS::SIM_FAULT_LATE_FRAME, 0, GetParam().Rx_UL,
+                                                Frames_ULL + 1));
+  for (uint32_t Frames_UL = 0; Frames_UL < SLOTS + 1; ++Frames_UL) {
+    const uint32_t Now_UL = Counter(Pair_X.Tx, ZEP_CORE_SP_ONBOARDBUFFER_FILLING);
+    EXPECT_TRUE(Now_UL == Last_UL || Now_UL + 1 == Last_UL) << Last_UL << " then " << Now_UL << " waiting on the board";
+    Last_UL = Now_UL;
+    SimControl_NS::AdvanceClockNs(PAL_FRAME_NS);
+  }
+  EXPECT_EQ(0u, Counter(Pair_X.Tx, ZEP_CORE_SP_ONBOARDBUFFER_FILLING)) << "slots left waiting on the board";
+  EXPECT_EQ(1u, Counter(Pair_X.Rx, ZEP_CORE_SP_ABNORMALLY_DELAYED_INTERRUPTS));
+  EXPECT_EQ(0u, Counter(Pair_X.Rx, ZEP_CORE_SP_SLOTS_DROPPED));
+  for (uint32_t n = 0; n < SLOTS; ++n) {
+    auto [Slot, pVideo_UB, Size_UL] = LockVideo(Pair_X.Rx, "receive slot " + std::to_string(n));
+    if (Slot == nullptr)
+      return;
+    EXPECT_EQ(0xFFFFFFFFu, FirstStrayWord(pVideo_UB, Size_UL / 4, Seed(4, n))) << "receive slot " << n;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
 }
 
 // Runs left out for a fault found and not mended yet (README.md lists each).
@@ -346,6 +400,10 @@ TEST_P(TxTimeConformanceTest, Times) {
   {
     SCOPED_TRACE("receiver never read");
     PlayReceiverNeverRead();
+  }
+  {
+    SCOPED_TRACE("counters");
+    PlayCounters();
   }
   {
     SCOPED_TRACE("frame-accurate start");

@@ -194,7 +194,10 @@ uint32_t CQuarlFBoard::SDI_SetMtgVidStd(uint32_t Standard_UL, uint32_t Index_UL)
     default: M_UL = 21; break;
     }
   }
-  const uint32_t C_UL = mpShared_X->pClkDiv_UL[Index_UL] != 0 && M_UL != 63 ? 1 : 0;
+  // 63 is the 3G 1080p 29.97 timing an NTSC reference runs on, not an NTSC
+  // standard: it takes the divider like every 1/1.001 timing.
+  const uint32_t C_UL =
+      mpShared_X->pClkDiv_UL[Index_UL] != 0 && !SDI_IsNtsc(static_cast<SDI_VIDEOSTD>(M_UL)) ? 1 : 0;
   mpShared_X->LastMtgStdCharacteristic_UL = Row(Requested_UL)->SampleRate_E;
   const uint32_t Status_UL = mpDrvIF_X->Board_SetupMasterVTG(M_UL, Local_B ? M_UL : R_UL, C_UL, Index_UL);
   if (Status_UL != DRV_STS_SUCCESS)

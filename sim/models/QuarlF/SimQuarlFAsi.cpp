@@ -233,8 +233,8 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 }
 
 bool ReceivePlayed(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL,
-                   uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, uint8_t *pOut_UB,
-                   uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
+                   uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL, bool Repeat_B,
+                   uint8_t *pOut_UB, uint32_t Bytes_UL, uint32_t *pCaptured_UL) {
   const SimDevice &Device_X = pShared_X->pDevice_X[Device_UL];
   if (DataType_UL != 0 || !AsiMode(Device_X, Rx_UL) || !AsiMode(Device_X, Tx_UL))
     return false;
@@ -249,13 +249,25 @@ bool ReceivePlayed(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uin
   const uint32_t RxCode_UL = (RxCmd_UL >> 1) & 7;
   std::vector<uint8_t> Link;
   if (TxCode_UL == PKT_CODE_RAW) {
-    Link.assign(pPlayed_UB, pPlayed_UB + Played_UL);
+    // Out of bytes, the link carries only its idle characters.
+    if (!Repeat_B)
+      Link.assign(pPlayed_UB, pPlayed_UB + Played_UL);
   } else {
     const uint32_t Played_Packet_UL = TxCode_UL <= PKT_CODE_188E204 ? 188 : 204;
     const uint32_t Link_Packet_UL = TxCode_UL == 0 ? 188 : 204;
     for (uint32_t k = 0; k + Played_Packet_UL <= Played_UL; k += Played_Packet_UL) {
+      const size_t At_UL = Link.size();
       Link.insert(Link.end(), pPlayed_UB + k, pPlayed_UB + k + std::min(Played_Packet_UL, Link_Packet_UL));
       Link.resize(Link.size() + (Link_Packet_UL - std::min(Played_Packet_UL, Link_Packet_UL)), 0);
+      // Out of packets (an underrun), the transmitter stuffs the link with
+      // null packets: nothing it played goes out twice.
+      if (Repeat_B) {
+        std::fill(Link.begin() + At_UL, Link.begin() + At_UL + 188, 0xFF);
+        Link[At_UL] = 0x47;
+        Link[At_UL + 1] = 0x1F; // PID 0x1FFF
+        Link[At_UL + 3] = 0x10; // payload only
+        std::fill(Link.begin() + At_UL + 188, Link.end(), 0);
+      }
     }
   }
   // The receiver's units: the link's packets of the size it expects, or its

@@ -45,7 +45,9 @@ bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 // Tx_UL plays into it (data type 0), as their command words ask: the
 // transmitter's packets on the link (188 bytes, or 204 for the packet-type
 // codes 1 to 3, code 1 extending each 188-byte packet with 16 zero bytes;
-// code 4 the bytes as played), the receiver's packets of them (204 bytes for
+// code 4 the bytes as played; when the transmitter repeats its last buffer
+// for want of a new one, null packets of PID 0x1FFF in place of its packets,
+// and no bytes in raw mode), the receiver's packets of them (204 bytes for
 // code 2, else their first 188; code 4 the link's bytes one by one), only
 // those whose PID is in the first count (bits 24 to 31, plus one) of the
 // PIDs loaded while the filter is on (bit 23), each followed with the time
@@ -55,7 +57,7 @@ bool LinkFields(const SimState_NS::SimDevice &Device_X, uint32_t Rx_UL);
 // False for a channel in SDI mode.
 bool ReceivePlayed(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uint32_t Tx_UL,
                    uint64_t TimeNs_ULL, uint32_t DataType_UL, const uint8_t *pPlayed_UB, uint32_t Played_UL,
-                   uint8_t *pOut_UB, uint32_t Bytes_UL, uint32_t *pCaptured_UL);
+                   bool Repeat_B, uint8_t *pOut_UB, uint32_t Bytes_UL, uint32_t *pCaptured_UL);
 
 // An ASI transmitter moves a buffer a period: its bytes on the link (as
 // ReceivePlayed lays them) at the bit rate of its command; a receiver looped

@@ -292,6 +292,76 @@ TEST_F(QuarlFSdiAsiTest, PacketsComeBackIntactThroughTheLoopbackWithTheirRateDet
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
+// A transmitter that runs out of buffers stuffs the link with null packets:
+// the receiver looped back to it gets every packet played once, then null
+// packets (PID 0x1FFF) while the transmitter counts its underruns.
+TEST_F(QuarlFSdiAsiTest, UnderrunSendsNullPacketsAndNoPacketTwice) {
+  constexpr uint32_t PACKETS = 16, PLAYED = 3, SLOTS = 6, PACKET_BYTES = 188, BYTES = PACKETS * PACKET_BYTES;
+  void *Rx = Open(ZEP_ST_RX0);
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_TRUE(Rx && Tx);
+  for (void *Stream : {Rx, Tx}) {
+    Set(Stream, ZEP_ASI_SP_PACKET_TYPE, ZEP_ASI_PKT_188);
+    Set(Stream, ZEP_ASI_SP_BUFFER_SIZE, BYTES);
+  }
+  Set(Tx, ZEP_ASI_SP_BITRATE, 27000000);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
+  // Packet k of the stream: PID 0x100, its serial number in bytes 4 and 5.
+  for (uint32_t f = 0; f < PLAYED; ++f) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
+    uint8_t *pBuffer = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ASI_BT_TS, &pBuffer, &Size_UL)) << ErrorText();
+    ASSERT_EQ(BYTES, Size_UL);
+    for (uint32_t k = 0; k < PACKETS; ++k) {
+      uint8_t *p = pBuffer + k * PACKET_BYTES;
+      std::memset(p, 0xA5, PACKET_BYTES);
+      const uint32_t Serial_UL = f * PACKETS + k;
+      p[0] = 0x47, p[1] = 0x01, p[2] = 0x00, p[3] = static_cast<uint8_t>(0x10 | (Serial_UL & 0x0F));
+      p[4] = static_cast<uint8_t>(Serial_UL >> 8), p[5] = static_cast<uint8_t>(Serial_UL);
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  // Each receive slot waits for its buffer, the clock moving on by itself.
+  SimControl_NS::UseAutoAdvance(true);
+  std::vector<uint32_t> Seen(PLAYED * PACKETS, 0);
+  uint32_t Nulls_UL = 0;
+  for (uint32_t s = 0; s < SLOTS; ++s) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
+    uint8_t *pBuffer = nullptr;
+    uint32_t Size_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ASI_BT_TS, &pBuffer, &Size_UL)) << ErrorText();
+    ASSERT_EQ(BYTES, Size_UL);
+    for (uint32_t k = 0; k < PACKETS; ++k) {
+      const uint8_t *p = pBuffer + k * PACKET_BYTES;
+      ASSERT_EQ(0x47, p[0]) << "slot " << s << " packet " << k;
+      const uint32_t Pid_UL = (p[1] & 0x1Fu) << 8 | p[2];
+      if (Pid_UL == 0x1FFF) {
+        ++Nulls_UL;
+        continue;
+      }
+      ASSERT_EQ(0x100u, Pid_UL) << "slot " << s << " packet " << k;
+      const uint32_t Serial_UL = p[4] << 8 | p[5];
+      ASSERT_LT(Serial_UL, Seen.size());
+      EXPECT_EQ(0u, Seen[Serial_UL]++) << "packet " << Serial_UL << " arrives again in slot " << s;
+    }
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
+  }
+  SimControl_NS::UseAutoAdvance(false);
+  EXPECT_EQ(std::vector<uint32_t>(PLAYED * PACKETS, 1), Seen) << "every packet played arrives once";
+  EXPECT_EQ((SLOTS - PLAYED) * PACKETS, Nulls_UL);
+  uint32_t Underruns_UL = 0;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED, &Underruns_UL)) << ErrorText();
+  EXPECT_LE(SLOTS - PLAYED, Underruns_UL);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}
+
 // A running receiver reports its nominal rate plus what it counted beyond
 // it over its integration period: 240 bit/s below 50 Mbit/s is 3 bytes
 // short per 100 ms.
