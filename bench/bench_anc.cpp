@@ -14,6 +14,10 @@
 //   slot. Argument heap:1 runs them after the heap was left fragmented by
 //   many allocations of other sizes: the figures must not depend on it.
 //
+// Each benchmark checks its work (the playlists written carry the records
+// received, the audio extracted is the audio sent) and stops with an error
+// when the check fails.
+//
 // Read frame_period_percent (the time of one frame's work over the frame
 // period). Goals: demux + mux <= 0.5 %, every packet <= 1.5 %, embed and
 // extract each <= 0.7 % whatever the heap state.
@@ -27,6 +31,8 @@
 #include "core/Slot/BlankingData.h"
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 #include "sim/control/SimControl.h"
+
+#include "bench/BenchCheck.h"
 
 #include <benchmark/benchmark.h>
 
@@ -228,10 +234,8 @@ uint32_t ReadEveryPacket(void *Slot) {
 
 void BM_AncReadEveryPacket(benchmark::State &State) {
   CAncFrame Frame_X;
-  if (!Frame_X.mError.empty()) {
-    State.SkipWithError(Frame_X.mError.c_str());
+  if (!BenchCheck(State, Frame_X.mError.empty(), Frame_X.mError))
     return;
-  }
   uint32_t Packets_UL = ReadEveryPacket(Frame_X.mRxSlot);
   const double Cpu_d = ThreadCpuSeconds();
   const auto Start = std::chrono::steady_clock::now();
@@ -254,12 +258,11 @@ void BM_AncDemuxMux(benchmark::State &State) {
   uint32_t Packets_UL = 0;
   {
     CAncFrame Frame_X;
-    if (!Frame_X.mError.empty()) {
-      State.SkipWithError(Frame_X.mError.c_str());
+    if (!BenchCheck(State, Frame_X.mError.empty(), Frame_X.mError))
       return;
-    }
     Packets_UL = ReadEveryPacket(Frame_X.mRxSlot);
-    const uint32_t Types_UL[] = {ZEP_SDI_BT_ANC_C, ZEP_SDI_BT_ANC_Y};
+    // Playlist 0 carries the Y samples, playlist 1 the C samples.
+    const uint32_t Types_UL[] = {ZEP_SDI_BT_ANC_Y, ZEP_SDI_BT_ANC_C};
     for (uint32_t i = 0; i < 2; ++i) {
       uint8_t *pBuffer_UB = nullptr;
       uint32_t Size_UL = 0;
@@ -294,13 +297,23 @@ void BM_AncDemuxMux(benchmark::State &State) {
     }
     return Result_UL;
   };
-  if (Cycle() != ZEPERR_NOERROR) {
-    State.SkipWithError("the playlists do not decode and encode");
+  if (!BenchCheck(State, Cycle() == ZEPERR_NOERROR, "the playlists do not decode and encode"))
     return;
+  // A received playlist ends where its size says; the one written for
+  // transmission carries the same records, then the end marker, which its
+  // size counts.
+  for (PLAYLIST &P : Playlists) {
+    uint32_t Size_UL = 0, Marker_UL = 0;
+    std::memcpy(&Size_UL, P.Out.data(), 4);
+    if (P.Filling_UL + 4 <= P.Out.size())
+      std::memcpy(&Marker_UL, P.Out.data() + P.Filling_UL, 4);
+    if (!BenchCheck(State,
+                    P.Filling_UL >= 8 && Size_UL == P.Filling_UL + 4 && Marker_UL == AncPlaylist_NS::END_MARKER &&
+                        std::memcmp(P.In.data() + 4, P.Out.data() + 4, P.Filling_UL - 4) == 0,
+                    "playlist " + std::to_string(P.Index_UL) + " of " + std::to_string(P.Filling_UL) +
+                        " bytes does not come back from the mux (" + std::to_string(Size_UL) + " bytes)"))
+      return;
   }
-  bool Same_B = true;
-  for (PLAYLIST &P : Playlists)
-    Same_B = Same_B && std::memcmp(P.In.data(), P.Out.data(), P.Filling_UL) == 0;
   const double Cpu_d = ThreadCpuSeconds();
   const auto Start = std::chrono::steady_clock::now();
   for (auto _ : State)
@@ -308,7 +321,6 @@ void BM_AncDemuxMux(benchmark::State &State) {
   SetFramePercent(State, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(),
                   ThreadCpuSeconds() - Cpu_d);
   State.counters["packets"] = Packets_UL;
-  State.counters["mux_gives_the_received_bytes"] = Same_B ? 1 : 0;
 }
 BENCHMARK(BM_AncDemuxMux)->Unit(benchmark::kMicrosecond);
 
@@ -322,20 +334,16 @@ double EmbedOneFrame(benchmark::State &State, CAncFrame &Frame_X, double *pCpu_d
     SimControl_NS::AdvanceClockNs(FRAME_NS);
     Lock_UL = ZEP_LockSlotHandle(Frame_X.mTx, &Slot);
   }
-  if (Lock_UL != ZEPERR_NOERROR) {
-    State.SkipWithError(("tx lock " + std::to_string(Lock_UL) + ": " + ErrorText()).c_str());
+  if (!BenchCheck(State, Lock_UL == ZEPERR_NOERROR, "tx lock " + std::to_string(Lock_UL) + ": " + ErrorText()))
     return -1;
-  }
   const double Cpu_d = ThreadCpuSeconds();
   const auto Start = std::chrono::steady_clock::now();
   uint32_t Result_UL = Frame_X.FillTxSlot(Slot, false);
   const double Cycle_d = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   *pCpu_d = ThreadCpuSeconds() - Cpu_d;
   ZEP_UnlockSlotHandle(Slot);
-  if (Result_UL != ZEPERR_NOERROR) {
-    State.SkipWithError(("embed: " + ErrorText()).c_str());
+  if (!BenchCheck(State, Result_UL == ZEPERR_NOERROR, "embed: " + ErrorText()))
     return -1;
-  }
   return Cycle_d;
 }
 
@@ -343,10 +351,8 @@ void BM_SlotEmbedAudio(benchmark::State &State) {
   if (State.range(0))
     FragmentHeap();
   CAncFrame Frame_X;
-  if (!Frame_X.mError.empty()) {
-    State.SkipWithError(Frame_X.mError.c_str());
+  if (!BenchCheck(State, Frame_X.mError.empty(), Frame_X.mError))
     return;
-  }
   // Each slot's blanking data grows its pools on its first frame only:
   // every slot of the queue takes a frame before the measure.
   double Cpu_d = 0;
@@ -387,10 +393,8 @@ void BM_SlotExtractAudio(benchmark::State &State) {
   if (State.range(0))
     FragmentHeap();
   CAncFrame Frame_X;
-  if (!Frame_X.mError.empty()) {
-    State.SkipWithError(Frame_X.mError.c_str());
+  if (!BenchCheck(State, Frame_X.mError.empty(), Frame_X.mError))
     return;
-  }
   CFrameAudio Received_X(EXTRACT_CAPACITY, 9);
   const double Cpu_d = ThreadCpuSeconds();
   const auto Start = std::chrono::steady_clock::now();
@@ -398,19 +402,18 @@ void BM_SlotExtractAudio(benchmark::State &State) {
     Received_X.Reset();
     uint32_t Result_UL = ZEP_SlotExtractAudioEx(Frame_X.mRxSlot, Received_X.Groups.data(), GROUPS);
     benchmark::DoNotOptimize(Received_X.Buffers[15].data());
-    if (Result_UL != ZEPERR_NOERROR) {
-      State.SkipWithError(("extract: " + ErrorText()).c_str());
+    if (!BenchCheck(State, Result_UL == ZEPERR_NOERROR, "extract: " + ErrorText()))
       break;
-    }
   }
   SetFramePercent(State, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(),
                   ThreadCpuSeconds() - Cpu_d);
   // The last channel's samples as they were sent (the bytes extracted).
   const uint32_t Bytes_UL = std::min(Received_X.Groups[3].pChannel_X[3].DataSize_UL, Frame_X.mSamples_UL * 3);
   State.counters["extracted_bytes"] = Bytes_UL;
-  State.counters["same_audio"] =
-      Bytes_UL != 0 &&
-      std::memcmp(Received_X.Buffers[15].data(), Frame_X.mSent.Buffers[15].data(), Bytes_UL) == 0;
+  BenchCheck(State,
+             Bytes_UL != 0 &&
+                 std::memcmp(Received_X.Buffers[15].data(), Frame_X.mSent.Buffers[15].data(), Bytes_UL) == 0,
+             "the extracted audio is not the audio sent");
 }
 BENCHMARK(BM_SlotExtractAudio)->ArgName("heap")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

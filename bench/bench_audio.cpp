@@ -8,6 +8,8 @@
 // store each frame, as a slot's does.
 #include "audio/AudioHelper.h"
 
+#include "bench/BenchCheck.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -89,8 +91,8 @@ void BM_EmbedFrame(benchmark::State &State) {
     AUDIO_EMBED_PROGRESS Progress{};
     uint32_t Result = EmbedAudioEx(Store.get(), DIVISOR, STD, 0, 0, Audio.Groups.data(), GROUPS, &Progress);
     benchmark::DoNotOptimize(Result);
-    if (Result != ZEPERR_NOERROR)
-      State.SkipWithError("embedding failed");
+    if (!BenchCheck(State, Result == ZEPERR_NOERROR, "embedding failed"))
+      break;
   }
   SetFrameCounters(State, Audio.Bytes, Start);
 }
@@ -101,10 +103,10 @@ void BM_ExtractFrame(benchmark::State &State) {
   std::unique_ptr<IBlankingData, StoreDeleter> Store(ZEPI_CreateBlankingData());
   Store->Clear(static_cast<ZEP_VIDEOSTANDARD>(STD), 0, {ZEP_SAMPLE_Y, ZEP_SAMPLE_C}, 1);
   AUDIO_EMBED_PROGRESS Progress{};
-  if (EmbedAudioEx(Store.get(), DIVISOR, STD, 0, 0, Sent.Groups.data(), GROUPS, &Progress) != ZEPERR_NOERROR) {
-    State.SkipWithError("embedding failed");
+  if (!BenchCheck(State,
+                  EmbedAudioEx(Store.get(), DIVISOR, STD, 0, 0, Sent.Groups.data(), GROUPS, &Progress) == ZEPERR_NOERROR,
+                  "embedding failed"))
     return;
-  }
   FRAME_AUDIO Received(4096);
   const auto Start = std::chrono::steady_clock::now();
   for (auto _ : State) {
@@ -112,8 +114,8 @@ void BM_ExtractFrame(benchmark::State &State) {
     uint32_t Result = ExtractAudioEx(Store.get(), DIVISOR, STD, 0, 0, 1, 1125, Received.Groups.data(), GROUPS);
     benchmark::DoNotOptimize(Result);
     benchmark::DoNotOptimize(Received.Buffers[15].data());
-    if (Result != ZEPERR_NOERROR)
-      State.SkipWithError("extraction failed");
+    if (!BenchCheck(State, Result == ZEPERR_NOERROR, "extraction failed"))
+      break;
   }
   SetFrameCounters(State, Sent.Bytes, Start);
 }

@@ -2,6 +2,8 @@
 // and library call pays it at least once.
 #include "Repository/OS/DTMutex.h"
 
+#include "bench/BenchCheck.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -27,10 +29,8 @@ void BM_DTMutexWaitOnRelease(benchmark::State &State) {
   NamedMutex Mutex;
   const int Timeout_i = static_cast<int>(State.range(0));
   for (auto _ : State) {
-    if (Mutex.Get().WaitOn(Timeout_i) != 0) {
-      State.SkipWithError("WaitOn failed");
+    if (!BenchCheck(State, Mutex.Get().WaitOn(Timeout_i) == 0, "WaitOn failed"))
       break;
-    }
     Mutex.Get().ReleaseMutex();
   }
 }

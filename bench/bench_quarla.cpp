@@ -35,6 +35,7 @@
 #include "sim/core/SimStreamState.h"
 
 #include "bench/BenchAllocations.h"
+#include "bench/BenchCheck.h"
 
 #include <benchmark/benchmark.h>
 
@@ -179,7 +180,7 @@ void BM_QuarlACaptureSlotCycle(benchmark::State &State) {
                            &Stream, nullptr) != ZEPERR_NOERROR ||
       ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_VIDEO_STANDARD, ZEP_VIDEOSTD_S274M_1080i_50Hz) != ZEPERR_NOERROR ||
       ZEP_StartStream(Stream) != ZEPERR_NOERROR) {
-    State.SkipWithError("the QuarlA capture does not start");
+    BenchCheck(State, false, "the QuarlA capture does not start");
     ZEPI_Destroy_ZephrinHD();
     return;
   }
@@ -201,7 +202,7 @@ void BM_QuarlACaptureSlotCycle(benchmark::State &State) {
   CBarePair Bare_X(*CBrdStream::ValidateHandle(Stream));
   SimControl_NS::AdvanceClockFrames(1);
   if (!Bare_X.Ok_B || !Bare_X.Cycle()) {
-    State.SkipWithError("the bare request pair gets no frame");
+    BenchCheck(State, false, "the bare request pair gets no frame");
     ZEPI_Destroy_ZephrinHD();
     return;
   }
@@ -247,10 +248,9 @@ void BM_QuarlACaptureSlotCycle(benchmark::State &State) {
   ZEP_CloseStreamHandle(Stream);
   ZEP_CloseBoardHandle(Board);
   ZEPI_Destroy_ZephrinHD();
-  if (Failures_ULL != 0)
-    State.SkipWithError("a lock failed");
-  if (BareFailures_ULL != 0)
-    State.SkipWithError("a bare pop found no frame");
+  if (!BenchCheck(State, Failures_ULL == 0, "a lock failed") ||
+      !BenchCheck(State, BareFailures_ULL == 0, "a bare pop found no frame"))
+    return;
   const double Cycles_d = static_cast<double>(Cycles_ULL ? Cycles_ULL : 1);
   State.counters["requests_per_slot"] = static_cast<double>(Requests_ULL) / Cycles_d;
   State.counters["allocations_per_slot"] = static_cast<double>(Allocations_ULL) / Cycles_d;

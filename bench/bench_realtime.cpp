@@ -21,6 +21,8 @@
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "sim/control/SimControl.h"
 
+#include "bench/BenchCheck.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -175,10 +177,8 @@ void BM_RealTimeCapture(benchmark::State &State) {
     int64_t StartWorst_ll = 0;
     uint32_t Missing_UL = 0;
     for (CStream &Stream_X : Streams_X) {
-      if (!Stream_X.Error.empty()) {
-        State.SkipWithError(Stream_X.Error.c_str());
+      if (!BenchCheck(State, Stream_X.Error.empty(), Stream_X.Error))
         return;
-      }
       for (size_t Slot_sz = 0; Slot_sz < Stream_X.LatenessUs.size(); Slot_sz++) {
         if (Slot_sz < STARTUP_FRAMES)
           StartWorst_ll = std::max(StartWorst_ll, Stream_X.LatenessUs[Slot_sz]);

@@ -11,6 +11,8 @@
 #include "driver/SkelDrv/DrvIFCommon/StreamDrvIF.h"
 #include "sim/control/SimControl.h"
 
+#include "bench/BenchCheck.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -72,7 +74,7 @@ void BM_Capture(benchmark::State &State) {
   for (auto _ : State) {
     SimControl_NS::AdvanceClockFrames(1);
     if (pRx_X->BufferRxPop(&Handle_UL, &Index_UL, &Out_X, 0) != 0) {
-      State.SkipWithError("no frame captured");
+      BenchCheck(State, false, "no frame captured");
       break;
     }
     benchmark::DoNotOptimize(Out_X.TimeUs_ULL);
@@ -99,7 +101,7 @@ void BM_SimulatedRequest(benchmark::State &State) {
     BUFFER_QUEUE_OPEN_PARAM Copy_X = *pOpen_X;
     Copy_X.RxChannel_UL = static_cast<uint32_t>(Queue_ll % 4);
     if (ioctl(Other_i, IOCTL_BUFFER_QUEUE_OPEN, &Copy_X) != 0)
-      State.SkipWithError("queue open failed");
+      BenchCheck(State, false, "queue open failed");
   }
   delete pOpen_X;
   IOCTL_DRIVER_PROPERTY_PARAM Param_X;
@@ -135,7 +137,7 @@ BENCHMARK(BM_SimulatedRegisterRead);
 void BM_KernelIoctl(benchmark::State &State) {
   int pFile_i[2];
   if (pipe(pFile_i) != 0) {
-    State.SkipWithError("no pipe");
+    BenchCheck(State, false, "no pipe");
     return;
   }
   int Pending_i = 0;

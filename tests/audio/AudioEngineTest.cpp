@@ -472,6 +472,12 @@ TEST(AudioEngine, ExtractionRefusalsAndRejectedPackets) {
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ExtractAudioEx(nullptr, 0, 2, 0, 0, 1, 1125, Rx.Groups(), 1));
   EXPECT_EQ(ZEPERR_BADARG, ExtractAudioEx(Store.get(), 0, 2, 0, 0, 1, 1125, Rx.Groups(), 9));
   EXPECT_EQ(ZEPERR_BADARG, ExtractAudioEx(Store.get(), 0, 2, 0, 0, 1, 1125, Rx.Groups(), 5));
+  {
+    // Extraction ends this refusal with an empty line, as its range checks.
+    const std::string Text = Trelvane::Dbg::GetErrorMessage();
+    const std::string Tail = "Invalid video standard value 2\n\n";
+    EXPECT_EQ(Text.size() - Tail.size(), Text.rfind(Tail)) << Text;
+  }
   Rx.Groups()[0].pChannel_X[1].Mode_E = ZEP_AM_MONO;
   Rx.Groups()[0].pChannel_X[2].pData = Rx.Buffer(0, 2).data();
   EXPECT_EQ(ZEPERR_BADARG, ExtractAudioEx(Store.get(), 0, 2, 0, 0, 1, 1125, Rx.Groups(), 1));
