@@ -111,10 +111,14 @@ int run_command_line(int argc, const char *const *argv, const Logging::Files &fi
                        "Id from the list of the device to consider (not the Board ID). If none given, all devices "
                        "are considered.")
           ->type_name("UINT");
+  // Each flag records the bound value as its default text, as a newer parser
+  // does by itself.
   info->add_flag("--system-info,--no-system-info{false}", params.system_info,
-                 "Whether system information should be displayed.");
+                 "Whether system information should be displayed.")
+      ->default_str(params.system_info ? "true" : "false");
   info->add_flag("--devices-info,--no-devices-info{false}", params.devices_info,
-                 "Whether devices information should be displayed.");
+                 "Whether devices information should be displayed.")
+      ->default_str(params.devices_info ? "true" : "false");
 
   const CLI::CheckedTransformer api_words = transformer(api_flags_mapping);
   const CLI::CheckedTransformer driver_flag_words = transformer(driver_flags_mapping);
