@@ -82,7 +82,7 @@ int run_command_line(int argc, const char *const *argv, const Logging::Files &fi
   uint32_t id = 0;
   std::vector<ApiFlag> api_flags;
   std::vector<DriverFlag> driver_flags;
-  std::vector<Driver> drivers{Driver::KAVRA, Driver::ZENTO};
+  std::vector<Driver> drivers;
   int result = 0;
 
   CLI::App app(std::string("Zephrin Troubleshooter (") + kVersion + ")", "");
@@ -124,8 +124,10 @@ int run_command_line(int argc, const char *const *argv, const Logging::Files &fi
   const CLI::CheckedTransformer driver_flag_words = transformer(driver_flags_mapping);
   const CLI::CheckedTransformer driver_words = transformer(drivers_mapping);
   auto add_drivers = [&](CLI::App *command) {
+    // The default value fills the list too; its shown text is the words.
     command->add_option("--drivers,-d", drivers, "Drivers to consider.")
         ->transform(driver_words)
+        ->default_val(std::vector<Driver>{Driver::KAVRA, Driver::ZENTO})
         ->default_str("Default: {kavra,zento}");
   };
   enable_api->add_option("--flags,-f", api_flags, "Flags to enable. If not provided, enables all flags.")
