@@ -82,7 +82,7 @@ int run_command_line(int argc, const char *const *argv, const Logging::Files &fi
   uint32_t id = 0;
   std::vector<ApiFlag> api_flags;
   std::vector<DriverFlag> driver_flags;
-  std::vector<Driver> drivers{Driver::KAVRA, Driver::ZENTO};
+  std::vector<Driver> drivers;
   int result = 0;
 
   CLI::App app(std::string("Zephrin Troubleshooter (") + kVersion + ")", "");
@@ -111,17 +111,23 @@ int run_command_line(int argc, const char *const *argv, const Logging::Files &fi
                        "Id from the list of the device to consider (not the Board ID). If none given, all devices "
                        "are considered.")
           ->type_name("UINT");
+  // Each flag records the bound value as its default text, as a newer parser
+  // does by itself.
   info->add_flag("--system-info,--no-system-info{false}", params.system_info,
-                 "Whether system information should be displayed.");
+                 "Whether system information should be displayed.")
+      ->default_str(params.system_info ? "true" : "false");
   info->add_flag("--devices-info,--no-devices-info{false}", params.devices_info,
-                 "Whether devices information should be displayed.");
+                 "Whether devices information should be displayed.")
+      ->default_str(params.devices_info ? "true" : "false");
 
   const CLI::CheckedTransformer api_words = transformer(api_flags_mapping);
   const CLI::CheckedTransformer driver_flag_words = transformer(driver_flags_mapping);
   const CLI::CheckedTransformer driver_words = transformer(drivers_mapping);
   auto add_drivers = [&](CLI::App *command) {
+    // The default value fills the list too; its shown text is the words.
     command->add_option("--drivers,-d", drivers, "Drivers to consider.")
         ->transform(driver_words)
+        ->default_val(std::vector<Driver>{Driver::KAVRA, Driver::ZENTO})
         ->default_str("Default: {kavra,zento}");
   };
   enable_api->add_option("--flags,-f", api_flags, "Flags to enable. If not provided, enables all flags.")

@@ -102,7 +102,7 @@ void fill_keyers_board_information(Board &board, BoardInformation &info) {
     k.key_inverted = keyer.is_key_inverted();
     k.k_compressor_enabled = keyer.is_k_compressor_enabled();
     try {
-      k.video_output = static_cast<uint32_t>(keyer.video_output());
+      k.video_output = keyer.video_output();
       k.rx_black = keyer.is_rx_black();
     } catch (const ApiException &) {
       k.video_output = kUnreadableKeyerOutput;

@@ -66,7 +66,7 @@ void display_keyer(std::size_t position, const KeyerInfo &keyer) {
   line("\t\tInput A: " + name_of_enum(keyer.input_a));
   line("\t\tInput B: " + name_of_enum(keyer.input_b));
   line("\t\tInput K: " + name_of_enum(keyer.input_k));
-  line("\t\tVideo output: " + name_of<ZEP_KEYEROUTPUT>(keyer.video_output));
+  line("\t\tVideo output: " + name_of_enum(keyer.video_output));
   line("\t\tBlending type: " + name_of_enum(keyer.blending_type));
   line("\t\tAlpha blend factor: " + std::to_string(keyer.alpha_blend_factor));
   line("\t\tAlpha clip: [" + std::to_string(keyer.alpha_clip_min) + ", " + std::to_string(keyer.alpha_clip_max) +

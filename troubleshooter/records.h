@@ -65,14 +65,14 @@ struct IpBoardInformation {
 };
 
 // One past the last keyer output: the video output could not be read.
-constexpr uint32_t kUnreadableKeyerOutput = 17;
+constexpr ZEP_KEYEROUTPUT kUnreadableKeyerOutput = NB_ZEP_KEYEROUTPUTS;
 
 struct KeyerInfo {
   bool enabled = false;
   ZEP_KEYERINPUT input_a{};
   ZEP_KEYERINPUT input_b{};
   ZEP_KEYERINPUT input_k{};
-  uint32_t video_output = 0; // a ZEP_KEYEROUTPUT, or kUnreadableKeyerOutput
+  ZEP_KEYEROUTPUT video_output{}; // or kUnreadableKeyerOutput
   ZEP_KEYERBLENDINGTYPE blending_type{};
   uint32_t alpha_blend_factor = 0;
   uint32_t alpha_clip_min = 0;

@@ -126,8 +126,7 @@ std::vector<ZEP_STREAMTYPE> get_possible_stream_types(const std::pair<ChannelDir
 void fill_rx_channel_information(Board &board, StreamInfo &record) {
   Wrapper::BoardComponents::RxConnector &rx = board.rx(record.channel_index);
   record.signal_present = rx.signal_present();
-  // An input of the SDI class without its SDI part has nothing to detect.
-  if (record.signal_present && is_sdi_channel(record.channel_type, record.channel_mode) && rx.has_sdi())
+  if (record.signal_present && is_sdi_channel(record.channel_type, record.channel_mode))
     fill_rx_sdi_channel_information(rx.sdi(), record);
 }
 
@@ -288,7 +287,7 @@ IpStartedInformation get_ip_started_information(Board &board, uint64_t index, ui
     // The connector values of inputs beyond those the board properties
     // name stay 0; the stream's own values are read as for any input.
     Wrapper::BoardComponents::RxConnector &rx = board.rx(record.channel_index);
-    if (record.channel_index < Wrapper::BoardComponents::kRxIpConnectorsWithProperties && rx.has_ip()) {
+    if (record.channel_index < Wrapper::BoardComponents::kRxIpConnectorsWithProperties) {
       Wrapper::BoardComponents::RxIpConnector &connector = rx.ip();
       ip.udp_port = connector.udp_port();
       ip.sps_udp_port = connector.sps_udp_port();
