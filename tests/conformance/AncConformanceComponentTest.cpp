@@ -549,9 +549,8 @@ const KNOWN_FAULT *KnownFault(const VARIANT &V, const std::string &Run) {
   return FindKnownFault(KNOWN_FAULTS, V.pName_c, Run);
 }
 
-// The links the runs play: every one of each kind the pair announces on a
-// lead variant, the first on the others (the eight-link ones excepted: more
-// links a direction than the pair holds).
+// The links the runs play: every one of each kind the pair announces (the
+// eight-link ones excepted: more links a direction than the pair holds).
 struct LINKS {
   const char *pName_c;
   std::vector<uint32_t> Interfaces;
@@ -587,9 +586,6 @@ void AncConformanceComponentTest::PlayRuns() {
   Run_X.FieldMode_UL = 1;
   Runs.push_back(Run_X);
   Run_X.FieldMode_UL = 0;
-  // A lead variant plays every interface of a kind, the others of its
-  // family the first one they announce.
-  const bool Every_B = IsLeadVariant(GetParam());
   for (const LINKS &Links_X : LINK_RUNS)
     for (uint32_t Interface_UL : Links_X.Interfaces) {
       if (!InterfaceAnnounced(Interface_UL))
@@ -603,8 +599,6 @@ void AncConformanceComponentTest::PlayRuns() {
       // A fill-and-key interface carries the key of a key packing.
       Run_X.Packing_i = CarriesKey(Interface_UL) ? ZEP_BUFPACK_VIDEO_YUVK4224_8 : -1;
       Runs.push_back(Run_X);
-      if (!Every_B)
-        break;
     }
   for (const RUN &Run_X : Runs) {
     if (const KNOWN_FAULT *pFault_X = KnownFault(GetParam(), Run_X.Name)) {
