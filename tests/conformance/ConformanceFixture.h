@@ -135,8 +135,8 @@ struct VIDEO_SLOT {
 VIDEO_SLOT LockVideo(void *Stream, const std::string &What);
 
 // The lead variant of each SDI family, from VARIANTS: the long runs play
-// these, and the sweeps of every interface of a kind; the other variants
-// play one interface of each kind.
+// these, and the multi-link suite's runs of every interface (the other
+// variants play one interface of each link layout).
 std::vector<VARIANT> LeadVariants();
 bool IsLeadVariant(const VARIANT &Variant_X);
 
