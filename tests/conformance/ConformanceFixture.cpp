@@ -4,6 +4,7 @@
 #include "driver/SkelDrv/DrvIFCommon/SkelDrvProtocol.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <cstdlib>
 #include <cstring>
@@ -235,13 +236,22 @@ VIDEO_SLOT LockVideo(void *Stream, const std::string &What) {
   return Locked_X;
 }
 
+namespace {
+const char *const LEADS[] = {"QuarlA", "QuarlC_36", "QuarlMa", "QuarlF_84", "QuarlG_90", "BrennB"};
+}
+
 std::vector<VARIANT> LeadVariants() {
   std::vector<VARIANT> Leads;
-  for (const char *pLead_c : {"QuarlA", "QuarlC_36", "QuarlMa", "QuarlF_84", "QuarlG_90", "BrennB"})
+  for (const char *pLead_c : LEADS)
     for (size_t v = 0; v < NB_VARIANTS; ++v)
       if (std::strcmp(pLead_c, VARIANTS[v].pName_c) == 0)
         Leads.push_back(VARIANTS[v]);
   return Leads;
+}
+
+bool IsLeadVariant(const VARIANT &Variant_X) {
+  return std::any_of(std::begin(LEADS), std::end(LEADS),
+                     [&](const char *pLead_c) { return std::strcmp(pLead_c, Variant_X.pName_c) == 0; });
 }
 
 uint32_t PlayLongRun(void *Rx, void *Tx, uint32_t Frames_UL, const std::function<void(uint32_t, void *&)> &Fill,

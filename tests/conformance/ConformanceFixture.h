@@ -135,8 +135,10 @@ struct VIDEO_SLOT {
 VIDEO_SLOT LockVideo(void *Stream, const std::string &What);
 
 // The lead variant of each SDI family, from VARIANTS: the long runs play
-// these.
+// these, and the multi-link suite's runs of every interface (the other
+// variants play one interface of each link layout).
 std::vector<VARIANT> LeadVariants();
+bool IsLeadVariant(const VARIANT &Variant_X);
 
 // Plays Frames_UL slots through a started pair, one frame after the other on
 // the virtual clock (moved by the waits themselves), the transmitter kept two

@@ -17,6 +17,7 @@
 // "Multi-link interfaces").
 
 #include "conformance/ConformanceFixture.h"
+#include "Repository/Video/SdiInterface.h"
 #include "support/SdiInterfaceStandards.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -273,14 +275,22 @@ void ExpectReasoned(const std::string &Name, const OUTCOME &Out_X) {
 // Runs left out for a fault found and not mended yet.
 const std::vector<KNOWN_FAULT> KNOWN_FAULTS;
 
-// Plays one run of a kind on each multi-link interface the pair announces:
-// Setup gives the run its settings (false: no such run on the interface),
-// Play plays it; each outcome is printed and recorded, and a refusal must
-// give its reason.
+// Plays one run of a kind on each multi-link interface the pair announces
+// (a lead variant), or on the first interface that carries it of each link
+// layout (the count of links, fill and key apart, 4K apart; the other
+// variants of the family): Setup
+// gives the run its settings (false: no such run on the interface), Play
+// plays it; each outcome is printed and recorded, and a refusal must give
+// its reason.
 template <class SETUP, class PLAY>
 void MultiLinkConformanceTest::PlayEachInterface(const std::string &Kind, SETUP Setup, PLAY Play) {
+  const bool Every_B = IsLeadVariant(GetParam());
+  std::set<uint32_t> Carried;
   for (uint32_t Interface_UL : MULTI_LINK) {
-    if (!InterfaceAnnounced(Interface_UL))
+    const std::vector<uint32_t> &Standards = StandardsOfInterface(Interface_UL);
+    const uint32_t Links_UL = GetNbPhysicalLink(ZEP_ST_RX0, Interface_UL) * 4 + (CarriesKey(Interface_UL) ? 2 : 0) +
+                              (!Standards.empty() && Standards.front() >= ZEP_VIDEOSTD_3840x2160p_25Hz ? 1 : 0);
+    if (!InterfaceAnnounced(Interface_UL) || (!Every_B && Carried.count(Links_UL) != 0))
       continue;
     RUN Run_X;
     Run_X.Name = Kind + ", interface " + std::to_string(Interface_UL);
@@ -293,6 +303,8 @@ void MultiLinkConformanceTest::PlayEachInterface(const std::string &Kind, SETUP 
       continue;
     RecordProperty(Run_X.Name, Describe(Out_X));
     std::printf("%s: %s\n", Run_X.Name.c_str(), Describe(Out_X).c_str());
+    if (Out_X.Carried_B)
+      Carried.insert(Links_UL);
     if (!Out_X.Call.empty())
       ExpectReasoned(Run_X.Name, Out_X);
     // Field mode where the board does not announce it is refused (9).
