@@ -79,7 +79,6 @@ CLI::App *get_selected_parent_command(CLI::App *app) {
 
 int run_command_line(int argc, const char *const *argv, const Logging::Files &files) {
   Information::Params params;
-  uint32_t id = 0;
   std::vector<ApiFlag> api_flags;
   std::vector<DriverFlag> driver_flags;
   std::vector<Driver> drivers;
@@ -106,11 +105,10 @@ int run_command_line(int argc, const char *const *argv, const Logging::Files &fi
   CLI::App *get_api = get->add_subcommand("api", "API logging");
   CLI::App *get_driver = get->add_subcommand("driver", "driver logging");
 
-  CLI::Option *id_option =
-      info->add_option("--id", id,
-                       "Id from the list of the device to consider (not the Board ID). If none given, all devices "
-                       "are considered.")
-          ->type_name("UINT");
+  info->add_option("--id", params.id,
+                   "Id from the list of the device to consider (not the Board ID). If none given, all devices are "
+                   "considered.")
+      ->type_name("UINT");
   // Each flag records the bound value as its default text, as a newer parser
   // does by itself.
   info->add_flag("--system-info,--no-system-info{false}", params.system_info,
@@ -142,12 +140,7 @@ int run_command_line(int argc, const char *const *argv, const Logging::Files &fi
   add_drivers(disable_driver);
   add_drivers(get_driver);
 
-  info->callback([&] {
-    Information::Params copy = params;
-    if (id_option->count() > 0)
-      copy.id = id;
-    result = Information::run(copy);
-  });
+  info->callback([&] { result = Information::run(Information::Params(params)); });
   enable_api->callback([&] { result = Logging::set_api(true, api_flags, files); });
   enable_driver->callback([&] { result = Logging::set_driver(true, drivers, driver_flags, files); });
   disable_api->callback([&] { result = Logging::set_api(false, api_flags, files); });
