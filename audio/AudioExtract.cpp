@@ -444,7 +444,7 @@ uint32_t ExtractAudioEx(IBlankingData *pBlanking, uint32_t ClockDivisor, uint32_
     return ZEPERR_INVALIDPOINTER;
   }
   if (GroupCount > GetMaxNbAudioGroupsAllowed(VideoStandard)) {
-    ZEP_ERROR("Invalid video standard value %d", VideoStandard);
+    ZEP_ERROR("Invalid video standard value %d\n", VideoStandard);
     return ZEPERR_BADARG;
   }
   uint32_t Result_UL = CheckAudioModeAndFormat(pGroups, GroupCount, VideoStandard);

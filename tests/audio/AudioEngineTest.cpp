@@ -472,6 +472,14 @@ TEST(AudioEngine, ExtractionRefusalsAndRejectedPackets) {
   EXPECT_EQ(ZEPERR_INVALIDPOINTER, ExtractAudioEx(nullptr, 0, 2, 0, 0, 1, 1125, Rx.Groups(), 1));
   EXPECT_EQ(ZEPERR_BADARG, ExtractAudioEx(Store.get(), 0, 2, 0, 0, 1, 1125, Rx.Groups(), 9));
   EXPECT_EQ(ZEPERR_BADARG, ExtractAudioEx(Store.get(), 0, 2, 0, 0, 1, 1125, Rx.Groups(), 5));
+  {
+    // Extraction's group-count refusal ends with an empty line, as its two
+    // range checks do (embedding's does not).
+    const std::string Text = Trelvane::Dbg::GetErrorMessage();
+    EXPECT_EQ(Text.size() - std::strlen("Invalid video standard value 2\n\n"),
+              Text.rfind("Invalid video standard value 2\n\n"))
+        << Text;
+  }
   Rx.Groups()[0].pChannel_X[1].Mode_E = ZEP_AM_MONO;
   Rx.Groups()[0].pChannel_X[2].pData = Rx.Buffer(0, 2).data();
   EXPECT_EQ(ZEPERR_BADARG, ExtractAudioEx(Store.get(), 0, 2, 0, 0, 1, 1125, Rx.Groups(), 1));
