@@ -9,18 +9,37 @@
 namespace {
 
 struct REG_DESC {
-  uint32_t pBar_UL[3];
-  uint32_t pOffset_UL[3];
+  const uint32_t *pBar_UL;
+  const uint32_t *pOffset_UL;
   const char *pName_c;
 };
 struct MASK_DESC {
-  uint32_t pMask_UL[3];
-  uint32_t pLsb_UL[3];
+  const uint32_t *pMask_UL;
+  const uint32_t *pLsb_UL;
   const char *pName_c;
 };
 
+// The register description by name: dev_quarlg_<name>_bars and _offsets for
+// every register, _masks for every field and _lsb for numeric fields, one
+// entry per model index.
+#define QUARLG_REG(Name, B0, O0, B1, O1, B2, O2)                                                                  \
+  constexpr uint32_t dev_quarlg_##Name##_bars[3] = {B0, B1, B2};                                                   \
+  constexpr uint32_t dev_quarlg_##Name##_offsets[3] = {O0, O1, O2};
+#define QUARLG_BIT(Name, M0, M1, M2) constexpr uint32_t dev_quarlg_##Name##_masks[3] = {M0, M1, M2};
+#define QUARLG_FIELD(Name, M0, M1, M2, L0, L1, L2)                                                                \
+  constexpr uint32_t dev_quarlg_##Name##_masks[3] = {M0, M1, M2};                                                  \
+  constexpr uint32_t dev_quarlg_##Name##_lsb[3] = {L0, L1, L2};
+#include "kernel/QuarlG/QuarlGRegisters.def"
+#undef QUARLG_REG
+#undef QUARLG_BIT
+#undef QUARLG_FIELD
+
+constexpr uint32_t NO_LSB[3] = {0, 0, 0};
+
+// Indexed by QGR_ and QGM_ for the accessors.
 const REG_DESC GL_pReg_X[QGR_COUNT] = {
-#define QUARLG_REG(Name, B0, O0, B1, O1, B2, O2) {{B0, B1, B2}, {O0, O1, O2}, #Name},
+#define QUARLG_REG(Name, B0, O0, B1, O1, B2, O2)                                                                  \
+  {dev_quarlg_##Name##_bars, dev_quarlg_##Name##_offsets, #Name},
 #define QUARLG_BIT(Name, M0, M1, M2)
 #define QUARLG_FIELD(Name, M0, M1, M2, L0, L1, L2)
 #include "kernel/QuarlG/QuarlGRegisters.def"
@@ -30,8 +49,8 @@ const REG_DESC GL_pReg_X[QGR_COUNT] = {
 };
 const MASK_DESC GL_pMask_X[QGM_COUNT] = {
 #define QUARLG_REG(Name, B0, O0, B1, O1, B2, O2)
-#define QUARLG_BIT(Name, M0, M1, M2) {{M0, M1, M2}, {0, 0, 0}, #Name},
-#define QUARLG_FIELD(Name, M0, M1, M2, L0, L1, L2) {{M0, M1, M2}, {L0, L1, L2}, #Name},
+#define QUARLG_BIT(Name, M0, M1, M2) {dev_quarlg_##Name##_masks, NO_LSB, #Name},
+#define QUARLG_FIELD(Name, M0, M1, M2, L0, L1, L2) {dev_quarlg_##Name##_masks, dev_quarlg_##Name##_lsb, #Name},
 #include "kernel/QuarlG/QuarlGRegisters.def"
 #undef QUARLG_REG
 #undef QUARLG_BIT
