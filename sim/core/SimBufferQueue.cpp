@@ -1244,6 +1244,18 @@ void CaptureFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
   SignalEvent(pShared_X, Queue_X);
 }
 
+// Lets the transmitter's on-board frame Played_UL go, which a late frame of
+// the receive queue kept.
+void ReleaseLateSource(SimShared *pShared_X, const SimQueue &Queue_X, uint32_t Played_UL) {
+  bool Wired_B = false;
+  SimQueue *pTx_X = LoopbackSource(pShared_X, Queue_X, &Wired_B);
+  if (pTx_X == nullptr || Played_UL >= SIM_ONBOARD_FRAMES)
+    return;
+  SimOnBoardFrame &Frame_X = pTx_X->pOnBoard_X[Played_UL];
+  Frame_X.Pins_UL -= Frame_X.Pins_UL > 0 ? 1 : 0;
+  FreeOnBoardIfDone(Frame_X);
+}
+
 void ReceiveFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, uint64_t TimeNs_ULL) {
   if (Queue_X.Disabled_UL || Queue_X.Stuck_UL)
     return;
@@ -1264,12 +1276,7 @@ void ReceiveFrame(SimShared *pShared_X, SimQueue &Queue_X, uint64_t Frame_ULL, u
     pShared_X->pDevice_X[Queue_X.Device_UL].pProperty_UL[DRVPROP_ABNORMALLY_DELAYED_INTERRUPTS]++;
     CaptureFrame(pShared_X, Queue_X, Late_ULL,
                  SimVideoStd_NS::FrameTimeNs(Late_ULL, Queue_X.PeriodNum_ULL, Queue_X.PeriodDen_ULL), Played_UL);
-    bool Wired_B = false;
-    if (SimQueue *pTx_X = LoopbackSource(pShared_X, Queue_X, &Wired_B); pTx_X != nullptr && Played_UL != BUFQ_NONE) {
-      SimOnBoardFrame &Frame_X = pTx_X->pOnBoard_X[Played_UL];
-      Frame_X.Pins_UL -= Frame_X.Pins_UL > 0 ? 1 : 0;
-      FreeOnBoardIfDone(Frame_X);
-    }
+    ReleaseLateSource(pShared_X, Queue_X, Played_UL);
   }
   switch (TakeFrameFault(pShared_X, Queue_X, Queue_X.Frames_ULL)) {
   case SIM_FAULT_DROP_FRAME:
@@ -1474,6 +1481,8 @@ void CloseQueue(SimShared *pShared_X, SimQueue &Queue_X) {
       if (Set_X.State_UL == SIM_SET_FILLED)
         Unpin(pShared_X, Set_X);
     }
+    if (Queue_X.LateSource_UL != 0)
+      ReleaseLateSource(pShared_X, Queue_X, Queue_X.LateSource_UL - 1);
   }
   if (Queue_X.Owed_UL)
     pShared_X->Stream_X.OwedQueues_UL--;

@@ -71,6 +71,37 @@ protected:
   static void Set(void *Stream, uint32_t Property_UL, uint32_t Value_UL) {
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, Property_UL, Value_UL)) << ErrorText();
   }
+  // Opens receiver 0 and transmitter 0 (looped back) with one packet type and
+  // buffer size, and starts the transmitter at Bitrate_UL.
+  void OpenPair(void **pRx, void **pTx, uint32_t PacketType_UL, uint32_t Bytes_UL, uint32_t Bitrate_UL) {
+    *pRx = Open(ZEP_ST_RX0);
+    *pTx = Open(ZEP_ST_TX0);
+    ASSERT_TRUE(*pRx && *pTx);
+    for (void *Stream : {*pRx, *pTx}) {
+      Set(Stream, ZEP_ASI_SP_PACKET_TYPE, PacketType_UL);
+      Set(Stream, ZEP_ASI_SP_BUFFER_SIZE, Bytes_UL);
+    }
+    Set(*pTx, ZEP_ASI_SP_BITRATE, Bitrate_UL);
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(*pTx)) << ErrorText();
+  }
+  static void ClosePair(void *Rx, void *Tx) {
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  }
+  // Locks the next slot of a stream: its transport-stream buffer, which must
+  // hold Bytes_UL bytes; null (with a failure) otherwise.
+  static uint8_t *LockBuffer(void *Stream, uint32_t Bytes_UL, void **pSlot) {
+    uint8_t *pBuffer = nullptr;
+    uint32_t Size_UL = 0;
+    if (ZEP_LockSlotHandle(Stream, pSlot) != ZEPERR_NOERROR ||
+        ZEP_GetSlotBuffer(*pSlot, ZEP_ASI_BT_TS, &pBuffer, &Size_UL) != ZEPERR_NOERROR || Size_UL != Bytes_UL) {
+      ADD_FAILURE() << "slot of " << Size_UL << " bytes, not " << Bytes_UL << ": " << ErrorText();
+      return nullptr;
+    }
+    return pBuffer;
+  }
 
   void *mBoard = nullptr;
 };
@@ -230,15 +261,8 @@ TEST_F(QuarlFSdiAsiTest, PacketsComeBackIntactThroughTheLoopbackWithTheirRateDet
   constexpr uint32_t PACKETS = 16, FRAMES = 3, PACKET_BYTES = 204;
   constexpr uint32_t BYTES = PACKETS * PACKET_BYTES;
   constexpr uint32_t BITRATE = 27000000;
-  void *Rx = Open(ZEP_ST_RX0);
-  void *Tx = Open(ZEP_ST_TX0);
-  ASSERT_TRUE(Rx && Tx);
-  for (void *Stream : {Rx, Tx}) {
-    Set(Stream, ZEP_ASI_SP_PACKET_TYPE, ZEP_ASI_PKT_204);
-    Set(Stream, ZEP_ASI_SP_BUFFER_SIZE, BYTES);
-  }
-  Set(Tx, ZEP_ASI_SP_BITRATE, BITRATE);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Rx = nullptr, *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenPair(&Rx, &Tx, ZEP_ASI_PKT_204, BYTES, BITRATE));
   // The idle receiver measures and detects what the transmitter plays.
   uint32_t Value_UL = 0;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamPropertyEx(Rx, ZEP_ASI_SP_BITRATE, 1, &Value_UL)) << ErrorText();
@@ -257,11 +281,8 @@ TEST_F(QuarlFSdiAsiTest, PacketsComeBackIntactThroughTheLoopbackWithTheirRateDet
   };
   for (uint32_t f = 0; f < FRAMES; ++f) {
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-    uint8_t *pBuffer = nullptr;
-    uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ASI_BT_TS, &pBuffer, &Size_UL)) << ErrorText();
-    ASSERT_EQ(BYTES, Size_UL);
+    uint8_t *pBuffer = LockBuffer(Tx, BYTES, &Slot);
+    ASSERT_NE(nullptr, pBuffer);
     for (uint32_t k = 0; k < PACKETS; ++k)
       Fill(pBuffer + k * PACKET_BYTES, f, k);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
@@ -270,11 +291,8 @@ TEST_F(QuarlFSdiAsiTest, PacketsComeBackIntactThroughTheLoopbackWithTheirRateDet
   std::vector<uint8_t> Expected(PACKET_BYTES);
   for (uint32_t f = 0; f < FRAMES; ++f) {
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    uint8_t *pBuffer = nullptr;
-    uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ASI_BT_TS, &pBuffer, &Size_UL)) << ErrorText();
-    ASSERT_EQ(BYTES, Size_UL);
+    const uint8_t *pBuffer = LockBuffer(Rx, BYTES, &Slot);
+    ASSERT_NE(nullptr, pBuffer);
     for (uint32_t k = 0; k < PACKETS; ++k) {
       Fill(Expected.data(), f, k);
       ASSERT_EQ(0, std::memcmp(Expected.data(), pBuffer + k * PACKET_BYTES, PACKET_BYTES))
@@ -286,10 +304,7 @@ TEST_F(QuarlFSdiAsiTest, PacketsComeBackIntactThroughTheLoopbackWithTheirRateDet
     EXPECT_EQ(8u, static_cast<ZEP_ASI_SLOTSTATUS *>(pStatus)->Size_UL);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot)) << ErrorText();
   }
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  ClosePair(Rx, Tx);
 }
 
 // A transmitter that runs out of buffers stuffs the link with null packets:
@@ -297,24 +312,14 @@ TEST_F(QuarlFSdiAsiTest, PacketsComeBackIntactThroughTheLoopbackWithTheirRateDet
 // packets (PID 0x1FFF) while the transmitter counts its underruns.
 TEST_F(QuarlFSdiAsiTest, UnderrunSendsNullPacketsAndNoPacketTwice) {
   constexpr uint32_t PACKETS = 16, PLAYED = 3, SLOTS = 6, PACKET_BYTES = 188, BYTES = PACKETS * PACKET_BYTES;
-  void *Rx = Open(ZEP_ST_RX0);
-  void *Tx = Open(ZEP_ST_TX0);
-  ASSERT_TRUE(Rx && Tx);
-  for (void *Stream : {Rx, Tx}) {
-    Set(Stream, ZEP_ASI_SP_PACKET_TYPE, ZEP_ASI_PKT_188);
-    Set(Stream, ZEP_ASI_SP_BUFFER_SIZE, BYTES);
-  }
-  Set(Tx, ZEP_ASI_SP_BITRATE, 27000000);
-  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << ErrorText();
+  void *Rx = nullptr, *Tx = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenPair(&Rx, &Tx, ZEP_ASI_PKT_188, BYTES, 27000000));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << ErrorText();
   // Packet k of the stream: PID 0x100, its serial number in bytes 4 and 5.
   for (uint32_t f = 0; f < PLAYED; ++f) {
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Slot)) << ErrorText();
-    uint8_t *pBuffer = nullptr;
-    uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ASI_BT_TS, &pBuffer, &Size_UL)) << ErrorText();
-    ASSERT_EQ(BYTES, Size_UL);
+    uint8_t *pBuffer = LockBuffer(Tx, BYTES, &Slot);
+    ASSERT_NE(nullptr, pBuffer);
     for (uint32_t k = 0; k < PACKETS; ++k) {
       uint8_t *p = pBuffer + k * PACKET_BYTES;
       std::memset(p, 0xA5, PACKET_BYTES);
@@ -330,11 +335,8 @@ TEST_F(QuarlFSdiAsiTest, UnderrunSendsNullPacketsAndNoPacketTwice) {
   uint32_t Nulls_UL = 0;
   for (uint32_t s = 0; s < SLOTS; ++s) {
     void *Slot = nullptr;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << ErrorText();
-    uint8_t *pBuffer = nullptr;
-    uint32_t Size_UL = 0;
-    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetSlotBuffer(Slot, ZEP_ASI_BT_TS, &pBuffer, &Size_UL)) << ErrorText();
-    ASSERT_EQ(BYTES, Size_UL);
+    const uint8_t *pBuffer = LockBuffer(Rx, BYTES, &Slot);
+    ASSERT_NE(nullptr, pBuffer);
     for (uint32_t k = 0; k < PACKETS; ++k) {
       const uint8_t *p = pBuffer + k * PACKET_BYTES;
       ASSERT_EQ(0x47, p[0]) << "slot " << s << " packet " << k;
@@ -356,10 +358,7 @@ TEST_F(QuarlFSdiAsiTest, UnderrunSendsNullPacketsAndNoPacketTwice) {
   uint32_t Underruns_UL = 0;
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetStreamProperty(Tx, ZEP_CORE_SP_SLOTS_DROPPED, &Underruns_UL)) << ErrorText();
   EXPECT_LE(SLOTS - PLAYED, Underruns_UL);
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Rx));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
-  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+  ClosePair(Rx, Tx);
 }
 
 // A running receiver reports its nominal rate plus what it counted beyond
