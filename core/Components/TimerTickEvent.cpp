@@ -20,8 +20,14 @@ CTimerTickEvent *CTimerTickEvent::ValidateHandle(void *Handle) {
 }
 
 uint32_t CTimerTickEvent::Start(uint64_t IntSources_ULL) {
-  mCounted_B = mSource_UL == ZEP_TIMER_SOURCE_GENLOCK && mpTracker_X &&
-               mpTracker_X->AddUser(nullptr) == ZEPERR_NOERROR;
+  // A genlock tick the tracker cannot count is refused: uncounted, its stop
+  // would take the tick away from every other user.
+  mCounted_B = false;
+  if (mSource_UL == ZEP_TIMER_SOURCE_GENLOCK && mpTracker_X) {
+    if (uint32_t Error_UL = mpTracker_X->AddUser(nullptr))
+      return Error_UL;
+    mCounted_B = true;
+  }
   uint32_t Status_UL = mDrvIF_X.CreateDrvEvent(&mEvent_X, 0, IntSources_ULL, 1, nullptr);
   mRunning_B = Status_UL == SkelDrvProtocol_NS::DRV_STS_SUCCESS;
   if (!mRunning_B) {

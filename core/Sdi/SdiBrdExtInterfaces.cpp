@@ -74,7 +74,10 @@ bool CSdiBrdExt::InterfaceCompatibleWithType(uint32_t Interface_UL, uint32_t Typ
   if (RxModifyTx_B || IsHwProcessStream(Type_UL)) {
     if (Interface_UL > 24 || !IsSingleLinkKind(Interface_UL))
       return false;
-    if (RxModifyTx_B && pBoard->GetChnType(true, static_cast<uint32_t>(Rx_i)) != pBoard->GetChnType(false, Tx_UL))
+    // Its receiver must take the single link too: the same answer as for
+    // two channels of one kind, and a 3G receiver modifying a 12G
+    // transmitter's output carries what a 3G link carries.
+    if (RxModifyTx_B && !IsInterfaceCapableOnChannelType(Interface_UL, ChannelTypeAt(true, static_cast<uint32_t>(Rx_i))))
       Ok_B = false;
     uint32_t DelayLine_UL = 0;
     pBoard->GetBoardCapability(ZEP_CORE_BOARD_CAP_DELAY_LINE, &DelayLine_UL);

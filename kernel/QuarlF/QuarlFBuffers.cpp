@@ -208,12 +208,18 @@ void Board_QuarlF_UpdateDataSizes(KDEVICE *pDev_X, uint32_t Channel_UL, uint32_t
   if (Channel_UL >= KDRV_MAX_CHANNELS)
     return;
   const QUARLF_RX_CHANNEL *pCh_X = &BoardData(pDev_X)->pRx_X[Channel_UL];
+  // An ANC type the set carries takes the size the block RAM counted: a
+  // frame without ANC (size 0, or too small to hold a packet) hands over an
+  // empty buffer, never the stale content of the whole one. The HDMI inputs'
+  // types share those numbers but not their meaning: only a count there
+  // replaces their size.
+  const bool Dv_b = IsDv(pDev_X, Channel_UL);
   for (uint32_t s = 0; s < 4; s++)
     for (uint32_t l = 0; l < 4; l++)
       for (uint32_t yc = 0; yc < 2; yc++) {
         uint32_t Type_UL = GL_pAncType_UB[s][l][yc];
         uint32_t Anc_UL = pCh_X->pAncSize_UL[s][l][yc];
-        if (pSize_UL[Type_UL] != 0 && Anc_UL != 0)
+        if (pSize_UL[Type_UL] != 0 && (Anc_UL != 0 || !Dv_b))
           pSize_UL[Type_UL] = Anc_UL < 13 ? 0 : Anc_UL;
       }
 }

@@ -2,13 +2,17 @@
 // timer tick events on the simulated driver.
 
 #include "board/BoardTestFixture.h"
+#include "core/Api/ZephrinHD_Internal.h"
 #include "core/Components/EventUserTrackerComponent.h"
 #include "core/Components/TimerTickEvent.h"
 #include "support/ForkedChild.h"
+#include "support/StderrCapture.h"
 #include "sim/control/SimControl.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +143,86 @@ TEST_F(CBoardEventTest, TimerTicksFromThePlatformsSource) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartTimer(Board.GetHandle(), ZEP_TIMER_SOURCE_GENLOCK, &Handle));
   EXPECT_EQ(1u, Board.Tracker().GetUserCount());
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopTimer(Handle));
+}
+
+// Boards without tick sources (the ST 2110 and DV boards) look up no
+// event-user tracker when they open: none of them leaves a line about a
+// missing component.
+TEST_F(CBoardEventTest, BoardsWithoutTickSourcesAskForNoTracker) {
+  mpNamespace_X.reset();
+  ASSERT_NO_FATAL_FAILURE(UseBoards("quarlmb,brenna-hmi,brenna-dp"));
+  // Numbered after this process, as the fixture's boards are.
+  const char *const NODES[] = {"kavra-quarlmb0", "zento-brenna-hmi0", "zento-brenna-dp0"};
+  for (uint32_t k = 0; k < 3; ++k)
+    ASSERT_TRUE(SimControl_NS::PokeProperty(NODES[k], SkelDrvProtocol_NS::DRVPROP_BOARD_INDEX, DriverIndex(k)));
+  ASSERT_EQ(1, ZEPI_Create_ZephrinHD());
+  for (uint32_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    void *Board = nullptr;
+    GL_DbgMask_UL = DBG_MASK_ERROR;
+    StderrCapture Capture;
+    const uint32_t Open_UL = ZEP_OpenBoardHandle(k, &Board, nullptr, 0);
+    const std::string Trace = Capture.Take();
+    GL_DbgMask_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, Open_UL) << Trace;
+    EXPECT_EQ(std::string::npos, Trace.find("Component not found")) << Trace;
+    for (ZEP_TIMER_SOURCE Source_E : {ZEP_TIMER_SOURCE_GENLOCK, ZEP_TIMER_SOURCE_TX0}) {
+      int Supported_i = 9;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapTimerSource(Board, Source_E, &Supported_i));
+      EXPECT_EQ(0, Supported_i) << Source_E;
+    }
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseBoardHandle(Board));
+  }
+  ZEPI_Destroy_ZephrinHD();
+}
+
+// With every process the tracker can count already running a genlock
+// timer, one more process's start is refused and takes nothing from the
+// others: the interrupt stays theirs, and their timers keep ticking.
+TEST_F(CBoardEventTest, AStartBeyondTheTrackersRoomIsRefusedAndLeavesTheTickToTheOthers) {
+  std::vector<std::unique_ptr<ForkedChild>> Children;
+  for (uint32_t n = 0; n < EventUserTrackerComponent::MAX_OWNERS; ++n) {
+    const bool Waits_B = n == 0;
+    Children.push_back(std::make_unique<ForkedChild>([Waits_B](ForkedChild::Channel &Parent) {
+      CTickBoard Other;
+      void *Handle = nullptr;
+      if (Other.OpenBoard(0, nullptr, 0, 0, nullptr, 0) != ZEPERR_NOERROR ||
+          Other.StartTimerTickEvent(ZEP_TIMER_SOURCE_GENLOCK, &Handle) != ZEPERR_NOERROR)
+        return 1;
+      Parent.Send('A');
+      if (!Parent.Receive('T'))
+        return 2;
+      // The tick raised after the refused process let its timer go.
+      if (Waits_B && CTimerTickEvent::ValidateHandle(Handle)->WaitForTimer(5000, false) != ZEPERR_NOERROR)
+        return 3;
+      Parent.Send('W');
+      return Parent.Receive('Q') ? 0 : 4;
+    }));
+    ASSERT_TRUE(Children.back()->Receive('A'));
+  }
+  CTickBoard Board;
+  ASSERT_EQ(ZEPERR_NOERROR, Board.OpenBoard(0, nullptr, 0, 0, nullptr, 0));
+  ASSERT_EQ(EventUserTrackerComponent::MAX_OWNERS, Board.Tracker().GetUserCount());
+  void *Handle = nullptr;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_OPERATIONFAILED, Board.StartTimerTickEvent(ZEP_TIMER_SOURCE_GENLOCK, &Handle));
+  EXPECT_EQ(nullptr, Handle);
+  EXPECT_NE(std::string::npos, std::string(Trelvane::Dbg::GetErrorMessage()).find("Too many processes"));
+  CTimerTickEvent *pTimer_X = Board.GetTimerTickEvent(ZEP_TIMER_SOURCE_GENLOCK);
+  ASSERT_NE(nullptr, pTimer_X);
+  EXPECT_FALSE(pTimer_X->IsRunning());
+  EXPECT_EQ(ZEPERR_NOERROR, pTimer_X->Stop());
+  EXPECT_EQ(EventUserTrackerComponent::MAX_OWNERS, Board.Tracker().GetUserCount());
+  EXPECT_EQ(GENLOCK_MASK, GenlockBit());
+  ASSERT_TRUE(SimControl_NS::RaiseInterrupt(Node(0), TICK_SOURCE));
+  for (auto &pChild : Children)
+    pChild->Send('T');
+  for (auto &pChild : Children)
+    EXPECT_TRUE(pChild->Receive('W'));
+  for (auto &pChild : Children) {
+    pChild->Send('Q');
+    EXPECT_EQ(0, pChild->Join());
+  }
 }
 
 // Closing a board stops its running timers: the genlock interrupt loses

@@ -1,6 +1,8 @@
 #include "QuarlFFixture.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace KCore_NS;
 using SkelDrvProtocol_NS::_BUFFER_INFO;
@@ -106,6 +108,48 @@ TEST_F(QuarlFRxTest, CorruptedFrameMakesNoRequestAndCountsOneError) {
   auto Log = TakeLog();
   EXPECT_TRUE(LogHas(Log, "**ERR: Data corrupted on channel 1, discard buffer"));
   EXPECT_TRUE(LogHas(Log, "**ERR: Corrupted Buffer"));
+}
+
+// The ANC types a set carries take the sizes the block RAM counted: none
+// (0) or too few words for a packet (1 to 12) leave the type empty, with no
+// transfer, so the set never hands the stale content of a whole buffer up;
+// the record the library reads the type's size from says so, also once the
+// end of data has refreshed it. An HDMI input keeps its types' sizes when
+// the block RAM counts nothing.
+TEST_F(QuarlFRxTest, AncTypesTakeTheBlockRamSizesAndNoneIsEmpty) {
+  struct CASE {
+    uint32_t Y_UL, C_UL;
+    uint32_t InfoY_UL, InfoC_UL;
+    std::vector<uint32_t> Types; // the transfers: video, the ANC types carried, the auxiliary type
+  };
+  for (const CASE &C : {CASE{0, 0, 0, 0, {0, 44}}, CASE{1, 12, 0, 0, {0, 44}}, CASE{0, 13, 0, 13, {0, 2, 44}},
+                        CASE{400, 13, 400, 13, {0, 1, 2, 44}}}) {
+    SCOPED_TRACE("block RAM sizes " + std::to_string(C.Y_UL) + ", " + std::to_string(C.C_UL));
+    K.Dma.clear();
+    BlockRam(CH, {0x60, 0, C.Y_UL, C.C_UL, 0, 0, 0x1, 0x2});
+    Board_QuarlF_OnRxInterrupt(pDev_X, CH);
+    EXPECT_EQ(Rx(), 1u);
+    std::vector<uint32_t> Types;
+    for (const auto &R : K.Dma)
+      Types.push_back(R.Req_X.DmaBufId_UL - 0x100);
+    EXPECT_EQ(Types, C.Types);
+    EXPECT_EQ(pB_X->Info_X.pBufferSize_UL[1], C.InfoY_UL);
+    EXPECT_EQ(pB_X->Info_X.pBufferSize_UL[2], C.InfoC_UL);
+    // The end of data reads the block RAM again: what it counts now holds.
+    pB_X->Info_X.pBufferSize_UL[1] = pB_X->Info_X.pBufferSize_UL[2] = 500;
+    K.SetReg(1, 0xB8 + 8 * CH, 0x1C000000);
+    Board_QuarlF_OnEodFull(pDev_X, 0, CH, QID, HANDLE);
+    EXPECT_EQ(pB_X->Info_X.pBufferSize_UL[1], C.InfoY_UL);
+    EXPECT_EQ(pB_X->Info_X.pBufferSize_UL[2], C.InfoC_UL);
+  }
+  Stream_SetChannelType(pDev_X, 0, CH, 7);
+  BlockRam(CH, {0x60, 0, 0, 0, 0, 0, 0x1, 0x2});
+  uint32_t pSize_UL[KDRV_DATA_TYPES] = {};
+  pSize_UL[1] = pSize_UL[2] = 500;
+  Board_QuarlF_OnRxInterrupt(pDev_X, CH);
+  Board_QuarlF_UpdateDataSizes(pDev_X, CH, pSize_UL);
+  EXPECT_EQ(pSize_UL[1], 500u);
+  EXPECT_EQ(pSize_UL[2], 500u);
 }
 
 // In low-latency mode the other links' video takes the sub-frame's size too,

@@ -957,6 +957,60 @@ TEST_P(VariantSweepTest, EveryBoardOpensAnswersAndCarriesAFrameOnEveryChannel) {
   EXPECT_EQ("", testing::internal::GetCapturedStderr());
 }
 
+// A receiver modifying a transmitter's output, on every pairing of two SDI
+// channels of the board (of one kind or of two): it is capable of exactly
+// the single-link interfaces both its receiver and its transmitter are
+// capable of, and an opened stream of the pairing takes each of them. No
+// interface over several links is a pairing's.
+TEST_P(VariantSweepTest, EveryModifyPairingIsCapableOfTheInterfacesItTakes) {
+  const VARIANT &V = GetParam();
+  for (uint32_t b = 0; b < V.Boards_UL; ++b) {
+    SCOPED_TRACE("board " + std::to_string(b));
+    void *Board = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(b, &Board, nullptr, 0)) << ErrorText();
+    mBoards.push_back(Board);
+    uint32_t Rx_UL = 0, Tx_UL = 0;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(Board, ZEP_CORE_BP_NB_RXCHANNELS, &Rx_UL)) << ErrorText();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(Board, ZEP_CORE_BP_NB_TXCHANNELS, &Tx_UL)) << ErrorText();
+    auto Sdi = [&](const uint32_t *pProperty_UL, uint32_t c) {
+      uint32_t Type_UL = ZEP_CHNTYPE_DISABLE;
+      return ZEP_GetBoardProperty(Board, pProperty_UL[c], &Type_UL) == ZEPERR_NOERROR && KindOf(Type_UL) == KIND::SDI;
+    };
+    auto Capable = [&](uint32_t Type_UL, uint32_t Interface_UL) {
+      int32_t Capable_i = -1;
+      EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetBoardCapSDIInterface(Board, static_cast<ZEP_STREAMTYPE>(Type_UL),
+                                                            static_cast<ZEP_INTERFACE>(Interface_UL), &Capable_i));
+      return Capable_i == 1;
+    };
+    for (uint32_t r = 0; r < std::min(Rx_UL, MAX_CHANNELS); ++r)
+      for (uint32_t t = 0; t < std::min(Tx_UL, MAX_CHANNELS); ++t) {
+        if (!Sdi(RX_TYPE_PROPERTY, r) || !Sdi(TX_TYPE_PROPERTY, t))
+          continue;
+        SCOPED_TRACE("RX" + std::to_string(r) + " modifying TX" + std::to_string(t));
+        const uint32_t Type_UL = ZEP_ST_RX_MODIFY_TX(r, t);
+        void *Stream = nullptr;
+        int32_t Lock_i = -1;
+        ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Board, static_cast<ZEP_STREAMTYPE>(Type_UL),
+                                                       ZEP_SDI_STPROC_JOINED, &Lock_i, &Stream, nullptr))
+            << ErrorText();
+        for (uint32_t Interface_UL = 1; Interface_UL < NB_ZEP_INTERFACE; ++Interface_UL) {
+          const bool SingleLink_B = Interface_UL == ZEP_INTERFACE_SD_259 || Interface_UL == ZEP_INTERFACE_HD_292_1 ||
+                                    Interface_UL == ZEP_INTERFACE_3G_A_425_1 ||
+                                    Interface_UL == ZEP_INTERFACE_3G_B_DL_425_1 ||
+                                    Interface_UL == ZEP_INTERFACE_6G_2081_10 ||
+                                    Interface_UL == ZEP_INTERFACE_12G_2082_10;
+          const bool Both_B = SingleLink_B && Capable(RX_TYPES[r], Interface_UL) && Capable(TX_TYPES[t], Interface_UL);
+          EXPECT_EQ(Both_B, Capable(Type_UL, Interface_UL)) << "interface " << Interface_UL;
+          if (Both_B) {
+            EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Stream, ZEP_SDI_SP_INTERFACE, Interface_UL))
+                << "interface " << Interface_UL << ": " << ErrorText();
+          }
+        }
+        EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Stream)) << ErrorText();
+      }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, VariantSweepTest, ::testing::ValuesIn(Variants()),
                          [](const ::testing::TestParamInfo<VARIANT> &Info) { return std::string(Info.param.pName_c); });
 

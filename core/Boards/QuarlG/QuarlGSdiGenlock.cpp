@@ -313,10 +313,14 @@ uint32_t CQuarlGSdiBoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Channel
   }
   if (!Ref_X.Locked_B)
     return ZEPERR_BADREFERENCESIGNAL;
+  // The rates are compared on the standards' own rows (a 1080p50 picture on
+  // an HD dual link runs at 50 Hz, not at its links' psf 25); the phase is
+  // counted on the input's map-1 row.
+  const SDI_VIDEOSTD_CHARACTERISTICS *pSOwn_X = Row(Rx_X.Std_UL);
   const SDI_VIDEOSTD_CHARACTERISTICS *pS_X = Row(Rx_X.Std_UL, Rx_X.Map1_B);
   const SDI_VIDEOSTD_CHARACTERISTICS *pR_X = Row(Ref_X.Std_UL);
-  if (pS_X->Clock1001_B != pR_X->Clock1001_B || pR_X->FrameRate_UL == 0 ||
-      pS_X->FrameRate_UL % pR_X->FrameRate_UL != 0)
+  if (pSOwn_X->Clock1001_B != pR_X->Clock1001_B || pR_X->FrameRate_UL == 0 ||
+      pSOwn_X->FrameRate_UL % pR_X->FrameRate_UL != 0)
     return ZEPERR_INCOMPATIBLESYSTEM;
   if (uint32_t Error_UL = mpBoard_X->LockBoard())
     return Error_UL;
@@ -340,7 +344,9 @@ uint32_t CQuarlGSdiBoard::SDI_RxGetPhase(uint32_t Reference_UL, uint32_t Channel
       y = ConvertPhase(m + 1, MtgRate_E, RateOf(pR_X), pR_X->Clock1001_B ? 1 : 0) +
           static_cast<int32_t>(uint32_t{pR_X->TotalLines} * pR_X->TotalSamples) - PulseOffset(Ref_X.Std_UL);
     }
-    const int32_t y2 = ConvertPhase(y, RateOf(pR_X), RateOf(pS_X), pS_X->Clock1001_B ? 1 : 0);
+    // An input reference's phase is counted on its own map-1 row, as the
+    // input's is: the same picture on both reads the same phase.
+    const int32_t y2 = ConvertPhase(y, RateOf(Row(Ref_X.Std_UL, Ref_X.Map1_B)), RateOf(pS_X), pS_X->Clock1001_B ? 1 : 0);
     const int64_t F = int64_t{pS_X->TotalSamples} * pS_X->TotalLines;
     const int64_t d = int64_t{y2} - x;
     // A difference of more than one frame still lands inside the frame.

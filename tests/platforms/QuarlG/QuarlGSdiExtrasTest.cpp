@@ -226,6 +226,44 @@ TEST_F(QuarlGSdiExtrasTest, RxPhaseRefusals) {
   EXPECT_EQ(static_cast<uint32_t>(ZEPERR_INVALIDPOINTER), Sdi()->SDI_RxGetPhase(0, 0, nullptr));
 }
 
+// A 1080p50 picture on an HD dual link (payload 0x87: both links at psf
+// 25) runs at 50 Hz: measured against itself, against a 50 Hz reference
+// and a 25 Hz one it passes the rate check as the same picture on one 3G
+// link does; a 30 Hz reference still refuses it.
+TEST_F(QuarlGSdiExtrasTest, RxPhaseComparesThePictureRateNotItsLinks) {
+  constexpr uint32_t LOCKED = 0x10000000 | 0x8000000 | 0x4000000 | 0x1000000, VPID_VALID = 0x2000000;
+  constexpr uint32_t RX_VPID = 0x138, DUAL_1080P50 = LOCKED | VPID_VALID | 5u << 11 | 0x400;
+  constexpr int32_t STD_720P50 = 4;
+  struct CASE {
+    uint32_t Status_UL, Vpid_UL, GenlockStatus_UL, Reference_UL, Expected_UL;
+  };
+  for (const CASE &C_X : {CASE{DUAL_1080P50, 0x87, 0x900, 1, ZEPERR_NOERROR},
+                          CASE{DUAL_1080P50, 0x87, BlackBurst(STD_720P50), 0, ZEPERR_NOERROR},
+                          CASE{DUAL_1080P50, 0x87, BlackBurst(STD_1080I50), 0, ZEPERR_NOERROR},
+                          CASE{DUAL_1080P50, 0x87, BlackBurst(STD_1080P30), 0, ZEPERR_INCOMPATIBLESYSTEM},
+                          CASE{SimQuarlG_NS::RxStatusWord(STD_1080P50), 0, BlackBurst(STD_720P50), 0, ZEPERR_NOERROR},
+                          CASE{SimQuarlG_NS::RxStatusWord(STD_1080P50), 0, 0x900, 1, ZEPERR_NOERROR}}) {
+    SCOPED_TRACE(C_X.Vpid_UL);
+    SCOPED_TRACE(C_X.GenlockStatus_UL);
+    SCOPED_TRACE(C_X.Reference_UL);
+    mpBoard_X.reset();
+    ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
+    ASSERT_TRUE(PokeRegister(Node(), 1, RX_STATUS, C_X.Status_UL));
+    ASSERT_TRUE(PokeRegister(Node(), 1, RX_VPID, C_X.Vpid_UL));
+    ASSERT_TRUE(PokeRegister(Node(), 1, SimQuarlG_NS::GENLOCK_STATUS_STORE, C_X.GenlockStatus_UL));
+    ASSERT_NO_FATAL_FAILURE(OpenObject(SDI_WORD_GENLOCK));
+    SDI_RX_STATUS S_X{};
+    ASSERT_EQ(ZEPERR_NOERROR, Sdi()->SDI_RxGetStatus(0, &S_X));
+    ASSERT_EQ(uint32_t(ZEP_VIDEOSTD_S274M_1080p_50Hz), S_X.VideoStd_E);
+    ASSERT_EQ(uint32_t(C_X.Vpid_UL ? ZEP_INTERFACE_HD_DUAL : ZEP_INTERFACE_3G_A_425_1), S_X.Interface_E);
+    uint32_t Phase_UL = 0xDEADBEEF;
+    EXPECT_EQ(C_X.Expected_UL, Sdi()->SDI_RxGetPhase(C_X.Reference_UL, 0, &Phase_UL));
+    if (C_X.Reference_UL == 1) {
+      EXPECT_EQ(0u, Phase_UL) << "an input against itself";
+    }
+  }
+}
+
 TEST_F(QuarlGSdiExtrasTest, RxChannelPhaseAddsThePathDelayOfTheRateClass) {
   ASSERT_NO_FATAL_FAILURE(UseSet("quarlg"));
   ASSERT_NO_FATAL_FAILURE(OpenObject(1));

@@ -6,6 +6,7 @@
 #include "QuarlGTestFixture.h"
 
 #include "Repository/Video/SdiInterface.h"
+#include "Repository/Video/SdiPayloadId.h"
 #include "core/Boards/QuarlG/QuarlGSdiBoard.h"
 #include "core/Sdi/BrdSdiSlot.h"
 #include "core/Sdi/ISdiBrd.h"
@@ -290,6 +291,18 @@ TEST_F(QuarlGSdiDrvIFTest, ReceiverStatusDecodesToAStandardAndUnlockedInputsToNo
     EXPECT_EQ(C_X.Locked_B, R_X.Locked_B);
     EXPECT_EQ(C_X.Scenario_UL, R_X.Scenario_E);
     EXPECT_EQ(C_X.Std_i, R_X.VideoStd_E);
+  }
+  // A single HD link's payload (byte 1 0x85) carries its transfer
+  // characteristics, colorimetry and packing as the other 1080-line links'
+  // do: the receiver reports them (an HDR 1080i50 input reads as HDR).
+  {
+    SDI_DRVIF_RX_STATUS R_X{};
+    const uint32_t Vpid_UL = 0x85 | 2u << 12 | 1u << 23 | 1u << 28;
+    Sdi().DecodeRxStatus(0x10000000 | 0x8000000 | 0x4000000 | 5u << 11 | 0x2000000, Vpid_UL, &R_X);
+    EXPECT_EQ(2, R_X.VideoStd_E);
+    EXPECT_EQ(static_cast<uint32_t>(SDI_SmpteTransChara2TransChara(2)), static_cast<uint32_t>(R_X.TransferCharacteristics_E));
+    EXPECT_EQ(static_cast<uint32_t>(SDI_SmpteColorimetry2Colorimetry(2)), static_cast<uint32_t>(R_X.Colorimetry_E));
+    EXPECT_EQ(static_cast<uint32_t>(SDI_SmpteSignalPacking2SignalPacking(0, 1)), static_cast<uint32_t>(R_X.SignalPacking_E));
   }
   // Mode 3 is no link mode.
   Trelvane::Dbg::ClearErrorMessage();
