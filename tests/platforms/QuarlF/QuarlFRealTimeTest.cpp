@@ -1,8 +1,7 @@
-// A QuarlF 84 with TX0 looped back to RX0, on the real clock: the first
-// frames a program plays leave where their times say, not where the
-// simulator's clock happened to be while the library started the channel.
-// Slot times come from the channel's frame grid, so a loaded host delays
-// the test, never the times it checks.
+// A QuarlF with TX0 looped back to RX0, on the real clock: a frame-accurate
+// start's first frame leaves on the frame of its start time, not while the
+// library pushes the preload. Slot times come from the channel's frame
+// grid, so a loaded host delays the test, never the times it checks.
 
 #include "platforms/QuarlF/QuarlFStreams.h"
 
@@ -11,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -29,12 +27,13 @@ int64_t MonotonicUs() {
 
 class QuarlFRealTime : public QuarlFBoardTest {
 protected:
-  // Opens the board of Boards and RX0 and TX0 of it at Std_UL.
-  void OpenPair(const std::string &Boards, uint32_t Std_UL) {
+  // Opens the board of Boards and RX0 and TX0 of it on an interface at a
+  // standard.
+  void OpenPair(const std::string &Boards, uint32_t Interface_UL, uint32_t Std_UL) {
     ASSERT_NO_FATAL_FAILURE(Use(Boards, 1));
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenBoardHandle(0, &mBoard, nullptr, 0)) << ErrorText();
-    mTx = OpenSdiStream(mBoard, ZEP_ST_TX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, ZEP_INTERFACE_3G_A_425_1, Std_UL);
-    mRx = OpenSdiStream(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, ZEP_INTERFACE_3G_A_425_1, Std_UL);
+    mTx = OpenSdiStream(mBoard, ZEP_ST_TX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, Interface_UL, Std_UL);
+    mRx = OpenSdiStream(mBoard, ZEP_ST_RX0, ZEP_SDI_STPROC_DISJOINED_VIDEO, Interface_UL, Std_UL);
     ASSERT_NE(nullptr, mTx);
     ASSERT_NE(nullptr, mRx);
     ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(mRx, ZEP_CORE_SP_IO_TIMEOUT, 10000)) << ErrorText();
@@ -77,7 +76,8 @@ protected:
 // transmitter whose stopped channel played would let that set go at once.
 TEST_F(QuarlFRealTime, FrameAccurateStartLeavesOnTheFrameAsked) {
   constexpr int64_t FRAME_US = 20000; // 1080p 50
-  ASSERT_NO_FATAL_FAILURE(OpenPair("quarlf:rx=4:tx=4:loopback=1:period_us=1000", ZEP_VIDEOSTD_S274M_1080p_50Hz));
+  ASSERT_NO_FATAL_FAILURE(OpenPair("quarlf:rx=4:tx=4:loopback=1:period_us=1000", ZEP_INTERFACE_3G_A_425_1,
+                                   ZEP_VIDEOSTD_S274M_1080p_50Hz));
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_GENLOCK_VIDEO_STANDARD,
                                                  ZEP_VIDEOSTD_S274M_1080p_50Hz))
       << ErrorText();
