@@ -1549,6 +1549,7 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
   pQueue_X->Device_UL = Caller_X.Device_UL;
   pQueue_X->Handle_UL = Handle_UL;
   pQueue_X->OwnerPid_i = ProcessId();
+  pQueue_X->OwnerSeenNs_ULL = ClockNs(pShared_X);
   pQueue_X->Owner_ULL = Caller_X.Serial_ULL;
   pQueue_X->EventHandle_ULL = pParam_X->EventHandle_ULL;
   pQueue_X->IntMask_ULL = pParam_X->IntMask_ULL;
@@ -1562,6 +1563,10 @@ int Open(const SimCaller &Caller_X, uint8_t *pRecord_UB) {
                                                                   : pParam_X->pUserParam_UL[2];
   pQueue_X->FrameBytes_ULL = FrameBytes_ULL;
   pQueue_X->Output_UL = BUFQ_NONE;
+  // A new stream: its start programs the channel's timing anew.
+  if (pQueue_X->Direction_UL == BUFQ_DIRECTION_TX && pQueue_X->Channel_UL < SIM_CHANNELS &&
+      Caller_X.Device_UL < SIM_STREAM_DEVICES)
+    StreamDevice(pShared_X, Caller_X.Device_UL).pTxTimed_UB[pQueue_X->Channel_UL] = 0;
   pQueue_X->Partner_UL = Partner_UL;
   SetGrid(pShared_X, *pQueue_X);
   std::memcpy(pQueue_X->pBufferSize_UL, pParam_X->pBufferSize_UL, sizeof(pQueue_X->pBufferSize_UL));
@@ -1947,12 +1952,52 @@ int StreamRequest(const SimCaller &Caller_X, uint32_t Code_UL, uint8_t *pRecord_
   }
 }
 
+namespace {
+
+// A process that dies closes its descriptors as it dies (the kernel closes
+// a dead process's files), and its channels stop with them. No thread
+// watches processes: before a frame of another process's queue is processed,
+// the process is asked (kill(pid, 0)) unless it was known alive at or after
+// that frame's time. Alive, it is known so until now; gone, its descriptors
+// are released before the frame: no frame after its last sign of life is
+// played or raised, and a receiver it fed sees the signal go within a frame
+// of the death, whichever process enters the simulator first.
+void ReleaseDeadOwners(SimShared *pShared_X, uint64_t Now_ULL) {
+  SimStreamState &Stream_X = pShared_X->Stream_X;
+  const int32_t Self_i = ProcessId();
+  bool Dead_B = false;
+  for (SimQueue &Queue_X : Stream_X.pQueue_X) {
+    if (!Queue_X.Used_UL)
+      continue;
+    if (Queue_X.OwnerPid_i == Self_i) {
+      Queue_X.OwnerSeenNs_ULL = Now_ULL;
+      continue;
+    }
+    const uint64_t Next_ULL = NextFrameTime(Queue_X);
+    if (Next_ULL > Now_ULL || Queue_X.OwnerSeenNs_ULL >= Next_ULL)
+      continue;
+    if (ProcessGone(Queue_X.OwnerPid_i)) {
+      Dead_B = true;
+      continue;
+    }
+    for (SimQueue &Other_X : Stream_X.pQueue_X) {
+      if (Other_X.Used_UL && Other_X.OwnerPid_i == Queue_X.OwnerPid_i)
+        Other_X.OwnerSeenNs_ULL = Now_ULL;
+    }
+  }
+  if (Dead_B)
+    PruneDeadProcesses(pShared_X, Stream_X.pNamespace_c);
+}
+
+} // namespace
+
 void ProcessStreams(SimShared *pShared_X, bool StoreReceived_B) {
   SimStreamState &Stream_X = pShared_X->Stream_X;
   if (Stream_X.OpenQueues_UL == 0)
     return;
   uint64_t Now_ULL = ClockNs(pShared_X);
   if (Now_ULL >= Stream_X.NextDueNs_ULL) {
+    ReleaseDeadOwners(pShared_X, Now_ULL);
     ProcessDue(pShared_X, Now_ULL);
     UpdateNextDue(pShared_X);
   }
@@ -2283,8 +2328,11 @@ uint64_t NextFrameNs(SimShared *pShared_X) {
 
 void RebaseStreams(SimShared *pShared_X) {
   for (SimQueue &Queue_X : pShared_X->Stream_X.pQueue_X) {
-    if (Queue_X.Used_UL)
+    if (Queue_X.Used_UL) {
       StartGridNow(pShared_X, Queue_X);
+      // Known alive on the other clock: asked again at its next frame.
+      Queue_X.OwnerSeenNs_ULL = 0;
+    }
   }
   UpdateNextDue(pShared_X);
 }
@@ -2341,12 +2389,18 @@ bool SetChannelSubFrames(SimShared *pShared_X, uint32_t Device_UL, uint32_t Dire
 bool SetTransmitLinkFields(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, bool LinkFields_B) {
   if (Device_UL >= SIM_STREAM_DEVICES || Tx_UL >= SIM_CHANNELS)
     return false;
+  StreamDevice(pShared_X, Device_UL).pTxTimed_UB[Tx_UL] = 1;
   uint8_t &Kept_UB = StreamDevice(pShared_X, Device_UL).pTxLinkFields_UB[Tx_UL];
   if ((Kept_UB != 0) == LinkFields_B)
     return true;
   Kept_UB = LinkFields_B ? 1 : 0;
   RegridChannel(pShared_X, Device_UL, BUFQ_DIRECTION_TX, Tx_UL);
   return true;
+}
+
+bool TransmitTimed(const SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL) {
+  return Device_UL >= SIM_STREAM_DEVICES || Tx_UL >= SIM_CHANNELS ||
+         pShared_X->Stream_X.pDevice_X[Device_UL].pTxTimed_UB[Tx_UL] != 0;
 }
 
 bool SetChannelRunning(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, bool Running_B) {

@@ -124,6 +124,12 @@ bool SetChannelSubFrames(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, 
 // LinkFields says, captures one a field too). Board models call it when the
 // library programs the channel's timing. False for a channel out of range.
 bool SetTransmitLinkFields(SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, bool LinkFields_B);
+// Whether the library programmed a transmit channel's timing (its models
+// call SetTransmitLinkFields then) since the channel's queue opened: an SDI
+// channel that its start enables before it programs the timing plays
+// nothing in between, so that its first frame leaves on its standard's
+// grid. True for a channel out of range.
+bool TransmitTimed(const SimState_NS::SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL);
 // Starts or stops a receive channel (see SIM_CHANNEL_RUN): board models call
 // it when the library starts or stops a receiver. A start makes the open
 // queues of the channel count their frames from that instant, so the first

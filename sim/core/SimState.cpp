@@ -479,7 +479,6 @@ void WakeAll(SimShared *pShared_X) {
   pthread_cond_broadcast(&pShared_X->Cond_X);
 }
 
-namespace {
 // A process that no longer exists, or has ended and waits for its parent
 // to collect it (a zombie holds no descriptor: the kernel closed them).
 bool ProcessGone(int32_t Pid_i) {
@@ -497,7 +496,6 @@ bool ProcessGone(int32_t Pid_i) {
   const char *pEnd_c = Read_sz > 0 ? std::strrchr(pText_c, ')') : nullptr;
   return pEnd_c != nullptr && pEnd_c[1] == ' ' && (pEnd_c[2] == 'Z' || pEnd_c[2] == 'X');
 }
-} // namespace
 
 void PruneDeadProcesses(SimShared *pShared_X, const char *pNamespace_c) {
   // The calling process lives; every other process is asked once, however

@@ -18,7 +18,7 @@
 namespace SimState_NS {
 
 constexpr uint32_t SIM_MAGIC = 0x5A53494D; // "ZSIM"
-constexpr uint32_t SIM_LAYOUT_VERSION = 11;
+constexpr uint32_t SIM_LAYOUT_VERSION = 12;
 constexpr uint32_t SIM_MAX_DEVICES = 32;
 constexpr uint32_t SIM_MAX_DESCRIPTORS = 256;
 constexpr uint32_t SIM_MAX_EVENTS = 1024;
@@ -350,6 +350,9 @@ bool GenlockPeriod(const SimShared *pShared_X, uint32_t Device_UL, uint64_t *pNu
 void WakeEvent(SimShared *pShared_X, const SimEvent &Event_X);
 void WakeDevice(SimShared *pShared_X, uint32_t Device_UL);
 void WakeAll(SimShared *pShared_X);
+// A process that no longer exists, or has ended (a zombie holds no
+// descriptor: the kernel closed them).
+bool ProcessGone(int32_t Pid_i);
 // Drops the descriptors of processes that no longer exist.
 void PruneDeadProcesses(SimShared *pShared_X, const char *pNamespace_c);
 // Releases a descriptor and everything that belongs to it.

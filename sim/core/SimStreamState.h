@@ -247,6 +247,9 @@ struct SimQueue {
   // How long the queue's last picture written ahead took (ns; 0: none yet),
   // from which the lead of the next one follows.
   uint64_t AheadWriteNs_ULL;
+  // The simulator-clock time at which the owner was last known alive (a
+  // request of its own, or another process finding it there).
+  uint64_t OwnerSeenNs_ULL;
 };
 
 // The last filling the application reported for a buffer of a transmit
@@ -304,6 +307,9 @@ struct SimStreamDevice {
   // Transmit channels that play a picture over two HD links, one picture a
   // field of the links (SetTransmitLinkFields).
   uint8_t pTxLinkFields_UB[SIM_CHANNELS];
+  // Transmit channels whose timing the library programmed since their
+  // queue opened (SetTransmitLinkFields, TransmitTimed).
+  uint8_t pTxTimed_UB[SIM_CHANNELS];
   // Ancillary content of each receive channel's generated input
   // (SIM_ANC_CONTENT bits) and the frequency in Hz of the tone its first
   // audio group carries (0: no audio).

@@ -166,14 +166,13 @@ void OfferSdiInterfaces(uint32_t *pProperty_UL, uint32_t Links_UL, const SdiFirm
 // (Known_B false: a stopped channel, padded lines).
 uint32_t CommandPacking(bool Known_B, uint32_t Format_UL, uint32_t TenBit_UL);
 
-// A transmitter whose preload the library armed before it starts the
-// channel (a command word Command_UL with the preload bit and without its
-// enable bits Enable_UL) plays nothing: the channel starts once the
-// preload count is pushed, and the start writes the enable bits. A stopped
-// channel (word 0) is never held.
-constexpr bool ArmedNotStarted(uint32_t Command_UL, uint32_t Enable_UL) {
-  return Command_UL != 0 && (Command_UL & Enable_UL) == 0;
-}
+// A transmitter whose command word Command_UL lacks its enable bits
+// Enable_UL plays nothing: a stopped channel (word 0, also while the
+// library pushes the first set of a preload, before it arms it) and one
+// whose preload the library armed before it starts the channel (the
+// preload bit alone: the channel starts once the preload count is pushed,
+// and the start writes the enable bits).
+constexpr bool NotStarted(uint32_t Command_UL, uint32_t Enable_UL) { return (Command_UL & Enable_UL) == 0; }
 
 // A transmitter whose command word Command_UL was started without its
 // enable bits Enable_UL (a frame-accurate start) plays nothing until the

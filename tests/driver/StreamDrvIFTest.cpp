@@ -107,8 +107,10 @@ protected:
     TearDown();
     mpNamespace_X.reset();
     ASSERT_NO_FATAL_FAILURE(UseBoards(Boards));
-    mpDrvIF_X = std::make_unique<CStreamDrvIF>(
-        0, CDriverDescription("kavra-quarlf", DRV_INTERFACE_VERSION, 0, "QuarlF"), QUARLF_DMA_QUEUE_PARAMETER);
+    // The first board of the set: its driver name is its entry's.
+    const std::string Driver = "kavra-" + Boards.substr(0, Boards.find_first_of(":,"));
+    mpDrvIF_X = std::make_unique<CStreamDrvIF>(0, CDriverDescription(Driver.c_str(), DRV_INTERFACE_VERSION, 0, "QuarlF"),
+                                               QUARLF_DMA_QUEUE_PARAMETER);
     ASSERT_EQ(1u, mpDrvIF_X->BoardIsOpened());
     ASSERT_EQ(0u, mpDrvIF_X->DMAQueueFailed());
   }
@@ -437,10 +439,13 @@ void StreamDrvIF::LoopFrames(uint32_t Frames_UL, bool RealClock_B, uint64_t Peri
   }
 }
 
+// The loopback tests play on a QuarlK, whose transmitters play as soon as
+// their queue has a set: an SDI board's channel plays nothing before the
+// library starts it, which these driver-level tests do not.
 TEST_F(StreamDrvIF, LoopbackDeliversTheTransmittedFramesIntactAndInOrder) {
-  ASSERT_NO_FATAL_FAILURE(Open("quarlf:loopback=1"));
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk:loopback=1"));
   ASSERT_NO_FATAL_FAILURE(LoopFrames(6, false, PERIOD_US));
-  for (const CSimQueueState &State_X : QueueStates("kavra-quarlf0")) {
+  for (const CSimQueueState &State_X : QueueStates("kavra-quarlk0")) {
     EXPECT_EQ(0u, State_X.Dropped_UL);
     EXPECT_EQ(0u, State_X.Underruns_UL);
   }
@@ -449,15 +454,15 @@ TEST_F(StreamDrvIF, LoopbackDeliversTheTransmittedFramesIntactAndInOrder) {
 TEST_F(StreamDrvIF, ARecreatedNamespaceLoopsItsOwnFrames) {
   // Same namespace name, same queue handles, same file names: the frames
   // must come from the new files.
-  ASSERT_NO_FATAL_FAILURE(Open("quarlf:loopback=1"));
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk:loopback=1"));
   ASSERT_NO_FATAL_FAILURE(LoopFrames(2, false, PERIOD_US));
-  ASSERT_NO_FATAL_FAILURE(Open("quarlf:loopback=1"));
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk:loopback=1"));
   mSeed_UL = 100;
   ASSERT_NO_FATAL_FAILURE(LoopFrames(2, false, PERIOD_US));
 }
 
 TEST_F(StreamDrvIF, LoopbackOnTheRealClockRunsAtTheFrameCadence) {
-  ASSERT_NO_FATAL_FAILURE(Open("quarlf:loopback=1:period_us=5000"));
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk:loopback=1:period_us=5000"));
   ASSERT_NO_FATAL_FAILURE(LoopFrames(6, true, 5000));
 }
 
@@ -499,6 +504,7 @@ TEST_F(StreamDrvIF, SetsNotGivenBackAreOverrunsOnTheChannel) {
 }
 
 TEST_F(StreamDrvIF, TransmitRunningDryCountsUnderrunsAndDisabledQueuesStand) {
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk"));
   ASSERT_NO_FATAL_FAILURE(OpenQueues());
   CTestSet &Set_X = NewSet();
   AdvanceClockFrames(2); // nothing pushed yet: nothing missed
@@ -506,11 +512,11 @@ TEST_F(StreamDrvIF, TransmitRunningDryCountsUnderrunsAndDisabledQueuesStand) {
   ASSERT_EQ(0u, mpTx_X->BufferTxPush(Set_X.Handle(), &Info_X));
   AdvanceClockFrames(3);
   uint32_t Underruns_UL = 0;
-  ASSERT_TRUE(PeekProperty("kavra-quarlf0", CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, 0), &Underruns_UL));
+  ASSERT_TRUE(PeekProperty("kavra-quarlk0", CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, 0), &Underruns_UL));
   EXPECT_EQ(2u, Underruns_UL);
   ASSERT_EQ(0u, mpTx_X->SetDisabled(1));
   AdvanceClockFrames(3);
-  ASSERT_TRUE(PeekProperty("kavra-quarlf0", CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, 0), &Underruns_UL));
+  ASSERT_TRUE(PeekProperty("kavra-quarlk0", CStreamDrvIF::GetChnUnderrunCntPropertyIdx(0, 0), &Underruns_UL));
   EXPECT_EQ(2u, Underruns_UL);
   // Pushing an unknown buffer or to the wrong direction is refused.
   EXPECT_EQ(3u, mpTx_X->BufferTxPush(0x200FFFF, &Info_X));

@@ -398,12 +398,14 @@ TEST_F(SimChannelTest, RunningLtcCountsWithTheFrames) {
 
 // ---- Scheduled faults -----------------------------------------------------------
 
+// On a board whose transmitters play as soon as their queue has a set (an
+// SDI board plays nothing before the library starts the channel).
 TEST_F(SimChannelTest, ScheduledFrameFaultsShowAtTheirFrame) {
-  ASSERT_NO_FATAL_FAILURE(Open("quarlf"));
-  ASSERT_TRUE(ScheduleFrameFault("kavra-quarlf0", SIM_FAULT_DROP_FRAME, 0, 0, 3));
-  ASSERT_TRUE(ScheduleFrameFault("kavra-quarlf0", SIM_FAULT_LATE_FRAME, 0, 1, 2));
-  ASSERT_TRUE(ScheduleFrameFault("kavra-quarlf0", SIM_FAULT_UNDERRUN, 1, 0, 2));
-  EXPECT_FALSE(ScheduleFrameFault("kavra-quarlf0", SIM_FAULT_UNDERRUN, 0, 0, 2)); // not a receive fault
+  ASSERT_NO_FATAL_FAILURE(Open("quarlk", "kavra-quarlk", "QuarlK"));
+  ASSERT_TRUE(ScheduleFrameFault("kavra-quarlk0", SIM_FAULT_DROP_FRAME, 0, 0, 3));
+  ASSERT_TRUE(ScheduleFrameFault("kavra-quarlk0", SIM_FAULT_LATE_FRAME, 0, 1, 2));
+  ASSERT_TRUE(ScheduleFrameFault("kavra-quarlk0", SIM_FAULT_UNDERRUN, 1, 0, 2));
+  EXPECT_FALSE(ScheduleFrameFault("kavra-quarlk0", SIM_FAULT_UNDERRUN, 0, 0, 2)); // not a receive fault
   IBufferQueue &Drop_X = OpenQueue(BUFQ_DIRECTION_RX, 0, 4096, 8);
   IBufferQueue &Late_X = OpenQueue(BUFQ_DIRECTION_RX, 1, 4096, 8);
   IBufferQueue &Tx_X = OpenQueue(BUFQ_DIRECTION_TX, 0, 4096, 0);

@@ -9,6 +9,7 @@
 #include "core/Components/PcieBenchmarkingComponent.h"
 
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <functional>
@@ -121,6 +122,67 @@ TEST_F(ProcessDeathTest, AProcessKilledAnywhereLeavesTheBoardToTheNext) {
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
     EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
   }
+}
+
+// A transmitter whose process is killed stops as the process dies, as its
+// descriptors close with it: on the real clock, the receiver looped back to
+// it in this process gets no frame a frame after the death, although no
+// process opens a node, and sees the signal go (its next lock times out).
+// Until then the paused child's output repeats its last frame.
+TEST_F(ProcessDeathTest, AKilledTransmitterStopsWithinAFrameOfItsDeath) {
+  constexpr int64_t FRAME_US = 20000; // the channels' period without a standard
+  auto MonotonicUs = [] {
+    struct timespec Now_X;
+    clock_gettime(CLOCK_MONOTONIC, &Now_X);
+    return static_cast<int64_t>(Now_X.tv_sec) * 1000000 + Now_X.tv_nsec / 1000;
+  };
+  void *Rx = Open(ZEP_ST_RX0);
+  ASSERT_NE(nullptr, Rx);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Rx, ZEP_CORE_SP_IO_TIMEOUT, 1000));
+  SimControl_NS::UseRealClock(true);
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Rx)) << Trelvane::Dbg::GetErrorMessage();
+  CBoardUserChild Child_X = ForkBoardUser([](CStreamTestBoard &Board) {
+    void *Tx = nullptr, *Slot = nullptr;
+    uint32_t Error_UL = ZEP_OpenStreamHandle(Board.GetHandle(), ZEP_ST_TX0, 0, nullptr, &Tx, nullptr);
+    if (Error_UL == ZEPERR_NOERROR)
+      Error_UL = ZEP_StartStream(Tx);
+    for (uint32_t n = 0; n < 2 && Error_UL == ZEPERR_NOERROR; ++n) {
+      Error_UL = ZEP_LockSlotHandle(Tx, &Slot);
+      if (Error_UL == ZEPERR_NOERROR)
+        Error_UL = ZEP_UnlockSlotHandle(Slot);
+    }
+    return Error_UL;
+  });
+  ASSERT_GT(Child_X.Pid, 0);
+  ASSERT_EQ(1, Child_X.Read_sz);
+  EXPECT_EQ(0, Child_X.Result_c);
+  // The child's output arrives, and repeats while the child sleeps.
+  for (uint32_t n = 0; n < 4; ++n) {
+    void *Slot = nullptr;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Rx, &Slot)) << "slot " << n << " " << Trelvane::Dbg::GetErrorMessage();
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  ASSERT_EQ(0, kill(Child_X.Pid, SIGKILL));
+  int Status_i = 0;
+  ASSERT_EQ(Child_X.Pid, waitpid(Child_X.Pid, &Status_i, 0));
+  const int64_t DeadUs_LL = MonotonicUs();
+  // Frames captured before the death may still wait in the slots; none
+  // more than a frame after it.
+  uint32_t After_UL = 0, Locks_UL = 0, Error_UL = ZEPERR_NOERROR;
+  for (; Locks_UL < 20; ++Locks_UL) {
+    void *Slot = nullptr;
+    Error_UL = ZEP_LockSlotHandle(Rx, &Slot);
+    if (Error_UL != ZEPERR_NOERROR)
+      break;
+    int64_t Time_LL = 0;
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_GetSlotSystemTime(Slot, &Time_LL));
+    After_UL += Time_LL > DeadUs_LL + FRAME_US;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Slot));
+  }
+  EXPECT_EQ(0u, After_UL) << "slots of the dead transmitter's output, of " << Locks_UL;
+  EXPECT_EQ(uint32_t(ZEPERR_TIMEOUT), Error_UL) << "the signal stays";
+  SimControl_NS::UseRealClock(false);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
 }
 
 } // namespace

@@ -271,7 +271,7 @@ uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 // channel; the preload engaged before the start sets bit 6 alone.
 bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t) {
   return Tx_UL < CHANNELS &&
-         SimModels_NS::ArmedNotStarted(pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_CMD_SHADOW_0 + Tx_UL], 0x1);
+         SimModels_NS::NotStarted(pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_CMD_SHADOW_0 + Tx_UL], 0x1);
 }
 
 // A BrennB stamps the 27 MHz time of the frame's start in record words 120

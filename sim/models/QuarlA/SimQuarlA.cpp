@@ -403,13 +403,15 @@ void ReceiveQueueOpened(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
 // The start writes a transmitter's command word with bit 31 always set; the
-// preload arm before it sets bit 5 alone. A frame-accurate start enables the
-// channel at once, and its output waits for the start time the library
-// sends it.
+// preload arm before it sets bit 5 alone; a stopped channel's word is 0. A
+// started channel plays once its timing is programmed. A frame-accurate
+// start enables the channel at once, and its output waits for the start
+// time the library sends it.
 bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL) {
   return Tx_UL < 8 &&
-         (SimModels_NS::ArmedNotStarted(pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_COMMAND_SHADOW_0 + Tx_UL],
-                                        0x80000000) ||
+         (SimModels_NS::NotStarted(pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_COMMAND_SHADOW_0 + Tx_UL],
+                                   0x80000000) ||
+          !SimStream_NS::TransmitTimed(pShared_X, Device_UL, Tx_UL) ||
           SimModels_NS::HeldUntilStartTime(pShared_X, Device_UL, Tx_UL, TimeNs_ULL));
 }
 

@@ -351,11 +351,13 @@ bool ReceivedPayloadRead(SimShared *pShared_X, uint32_t Device_UL, IOCTL_REGISTE
 // The channel word of a QuarlC queue description is user parameter 2.
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 // As on the family's QuarlA: a started transmitter's command word has bit
-// 31; the preload arm before the start sets bit 5 alone; a frame-accurate
-// output waits for the start time the library sends it.
+// 31; the preload arm before the start sets bit 5 alone; a started channel
+// plays once its timing is programmed; a frame-accurate output waits for the
+// start time the library sends it.
 bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL) {
   return Tx_UL < 8 &&
-         (SimModels_NS::ArmedNotStarted(pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_CMD_SHADOW_0 + Tx_UL], 0x80000000) ||
+         (SimModels_NS::NotStarted(pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_CMD_SHADOW_0 + Tx_UL], 0x80000000) ||
+          !SimStream_NS::TransmitTimed(pShared_X, Device_UL, Tx_UL) ||
           SimModels_NS::HeldUntilStartTime(pShared_X, Device_UL, Tx_UL, TimeNs_ULL));
 }
 

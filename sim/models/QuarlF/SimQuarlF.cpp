@@ -536,12 +536,17 @@ bool LinkFields(const SimDevice &Device_X, uint32_t Rx_UL) {
   return Rx_UL < CHANNELS && (Device_X.pProperty_UL[DRVPROP_RX_CHN_STATE_0 + Rx_UL] & RX_STATE_OVER_TWO_HD_LINKS) != 0;
 }
 
-// A stopped channel (command word 0) is never held.
+// A channel whose command word lacks its enable bit plays nothing: a stopped
+// one (word 0, also while the library pushes its first preload set, before
+// it arms the preload), an armed one, and a frame-accurate one until its
+// start time; nor does one whose start enabled it before it programmed its
+// timing, until it did.
 bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL) {
   if (Tx_UL >= CHANNELS)
     return false;
   uint32_t &Command_UL = pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_CMD_SHADOW + Tx_UL];
-  return Command_UL != 0 && SimModels_NS::HeldUntilStart(pShared_X, Device_UL, Tx_UL, TimeNs_ULL, Command_UL, TX_ENABLE);
+  return Command_UL == 0 || !SimStream_NS::TransmitTimed(pShared_X, Device_UL, Tx_UL) ||
+         SimModels_NS::HeldUntilStart(pShared_X, Device_UL, Tx_UL, TimeNs_ULL, Command_UL, TX_ENABLE);
 }
 
 } // namespace SimQuarlF_NS

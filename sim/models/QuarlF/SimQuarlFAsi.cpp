@@ -310,9 +310,10 @@ bool ReceivePlayed(SimShared *pShared_X, uint32_t Device_UL, uint32_t Rx_UL, uin
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[2]; }
 // An SDI transmitter holds as the QuarlF device's do; an ASI one leaves the
-// SDI command word at 0 and is never held.
+// SDI command word at 0 and is never held (its own command word says what
+// it sends).
 bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t TimeNs_ULL) {
-  return SimQuarlF_NS::TxHeld(pShared_X, Device_UL, Tx_UL, TimeNs_ULL);
+  return !AsiMode(pShared_X->pDevice_X[Device_UL], Tx_UL) && SimQuarlF_NS::TxHeld(pShared_X, Device_UL, Tx_UL, TimeNs_ULL);
 }
 void StampSet(uint32_t *, uint64_t) {}
 bool Capture(const SimDevice &, uint32_t, uint32_t, uint8_t *, uint32_t, uint64_t, uint32_t *) { return false; }

@@ -419,11 +419,13 @@ void ShadowWritten(SimShared *pShared_X, uint32_t Device_UL, uint32_t Index_UL) 
 
 uint32_t TxChannel(const uint32_t *pUserParam_UL) { return pUserParam_UL[1]; }
 // The start's command word always has bit 31; the preload arm before the
-// start sets bit 5 alone.
+// start sets bit 5 alone; a started channel plays once its timing is
+// programmed.
 bool TxHeld(SimShared *pShared_X, uint32_t Device_UL, uint32_t Tx_UL, uint64_t) {
   return Tx_UL < TX_CHANNELS &&
-         SimModels_NS::ArmedNotStarted(pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_COMMAND_SHADOW_0 + Tx_UL],
-                                       0x80000000);
+         (SimModels_NS::NotStarted(pShared_X->pDevice_X[Device_UL].pShadow_UL[TX_COMMAND_SHADOW_0 + Tx_UL],
+                                   0x80000000) ||
+          !SimStream_NS::TransmitTimed(pShared_X, Device_UL, Tx_UL));
 }
 // A QuarlMa stamps the sub-frame index of a received set in record word 115
 // and the 27 MHz time of its start in words 116 and 117.
