@@ -698,6 +698,15 @@ uint32_t CStreamingBrdExt::CreateStreamLocked(uint32_t Type_UL, uint32_t ProcMod
     ZEP_ERROR("Invalid stream type received (%08xh)", Type_UL);
     return ZEPERR_BADARG;
   }
+  // A free record first: refusing for want of one touches nothing (the
+  // type's settings, the channel's mode, the channels).
+  uint32_t Record_UL = 0;
+  while (Record_UL < NB_RECORDS && pInfo->pStreamHandleSharedInfo_X[Record_UL].Used_B)
+    ++Record_UL;
+  if (Record_UL == NB_RECORDS) {
+    ZEP_ERROR("No free stream record on the board (%u streams open)", static_cast<unsigned>(NB_RECORDS));
+    return ZEPERR_NOTENOUGHRESOURCE;
+  }
   int Rx_i = GetRxIdx(Type_UL);
   bool Tx_B = pBoard->GetTxIdxEx(Type_UL) != NO_CHANNEL && Rx_i == -1;
   uint32_t Channel_UL = Rx_i != -1 ? static_cast<uint32_t>(Rx_i) : pBoard->GetTxIdxEx(Type_UL);
@@ -722,14 +731,6 @@ uint32_t CStreamingBrdExt::CreateStreamLocked(uint32_t Type_UL, uint32_t ProcMod
   if (!ValidateRxTxExclusive(Type_UL)) {
     ZEP_ERROR("Stream is locked");
     return ZEPERR_RESOURCELOCKED;
-  }
-  // A free record first: refusing for want of one must not take channels.
-  uint32_t Record_UL = 0;
-  while (Record_UL < NB_RECORDS && pInfo->pStreamHandleSharedInfo_X[Record_UL].Used_B)
-    ++Record_UL;
-  if (Record_UL == NB_RECORDS) {
-    ZEP_ERROR("No free stream record on the board (%u streams open)", static_cast<unsigned>(NB_RECORDS));
-    return ZEPERR_NOTENOUGHRESOURCE;
   }
   if (!StreamAvailability(STRM_TAKE, Type_UL, ProcMode_UL)) {
     ZEP_ERROR("Stream already used");

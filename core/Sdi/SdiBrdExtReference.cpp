@@ -120,7 +120,7 @@ uint32_t CSdiBrdExt::SetBlackBurstDetectionEnable(uint32_t Input_UL, uint32_t En
     return Error_UL;
   Error_UL = mpSdiBrd_O->SDI_SetBlackBurstDetectionEnable(Input_UL, Enable_UL);
   if (Error_UL == ZEPERR_NOERROR) {
-    mpSdiBrdExtSharedInfo_X->pBlackBurstDetectionEnable_B[Input_UL] = Enable_UL ? 1 : 0;
+    mpSdiBrdExtSharedInfo_X->pBlackBurstDetectionEnable_B[Input_UL] = Enable_UL;
     Error_UL = UpdateRefSwitches();
   }
   GetBoard()->UnlockBoard();

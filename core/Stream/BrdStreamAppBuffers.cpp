@@ -32,6 +32,10 @@ uint32_t CBrdStream::InitApplicationBuffers() {
   mAppBufEnabled_B = true;
   mTotalLockedSlotCnt_UL = 0;
   uint32_t Error_UL = InitStream();
+  // A refused set-up leaves the stream as it was: no queue, so not in the
+  // mode either (nothing would stop it, the record being back in state 0).
+  if (Error_UL != ZEPERR_NOERROR)
+    mAppBufEnabled_B = false;
   // Queued slots go out in sub-frame order from the first sub-frame.
   mNxtQueuedSlotSubframeIndex_UL = 0;
   return Error_UL;
@@ -175,8 +179,10 @@ uint32_t CBrdStream::WaitAppBufSlot(CBrdSlot **ppSlot, uint32_t TimeoutMs_UL, bo
     return ZEPERR_INVALIDPOINTER;
   }
   *ppSlot = nullptr;
-  if (!mpMainQ)
-    return ZEPERR_OPERATIONFAILED;
+  if (!mpMainQ) {
+    ZEP_ERROR("Stream is not started");
+    return ZEPERR_STREAMNOTRUNNING;
+  }
   CDmaSlot *pPopped = nullptr;
   uint32_t Status_UL = mpMainQ->LockSlot(&pPopped, TimeoutMs_UL);
   if (Status_UL != DRV_STS_SUCCESS)

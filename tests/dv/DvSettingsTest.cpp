@@ -460,6 +460,13 @@ TEST_F(DvTest, BoardCapabilities) {
   EXPECT_EQ(CDvBrdExt::ValidateHandle(Board()), &Ext());
   uint32_t Value_UL = 0;
   EXPECT_EQ(ZEPERR_INVALIDPROPERTY, Ext().GetBoardProperty(0x10000000, 1, &Value_UL));
+  // Through the public call an identifier past the family's capabilities
+  // never reaches the extension: the board answers 59 with 0, no text.
+  Value_UL = 0xAAAA;
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(ZEPERR_INVALIDCAPABILITY, ZEP_GetBoardCapability(Board(), NB_ZEP_DV_BOARD_CAPABILITY, &Value_UL));
+  EXPECT_EQ(0u, Value_UL);
+  EXPECT_STREQ("", Trelvane::Dbg::GetErrorMessage());
 }
 
 // The slice is the board's: another process sees the settings at once.

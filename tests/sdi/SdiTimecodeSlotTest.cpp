@@ -186,6 +186,11 @@ TEST_F(SdiTimecodeSlotTest, IndexBasedTimecodeCallsReachTheSameSlot) {
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
   EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_ExtractTimecode(RxSlot, &Record_X, &Got));
   EXPECT_NE(std::string::npos, ErrorText().find("Invalid stream handle"));
+  // No record names no slot of the stream: 8 as for an unknown index.
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_ExtractTimecode(Rx, nullptr, &Got));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
+  EXPECT_EQ(ZEPERR_INVALIDHANDLE, ZEP_EmbedTimecode(Rx, nullptr, Got));
+  EXPECT_NE(std::string::npos, ErrorText().find("Invalid slot handle"));
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(RxSlot));
 }
 

@@ -3,6 +3,7 @@
 #include "stream/StreamTestFixture.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 // Application memory, aligned as the driver requires.
@@ -115,5 +116,36 @@ TEST_F(AppBufferTest, PlayoutSubframesGoOutInOrder) {
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();
   ASSERT_EQ(ZEPERR_NOERROR, ZEP_WaitSlotSent(Tx, &Sent, 1000));
   EXPECT_EQ(SlotA, Sent);
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+}
+
+// A refused set-up leaves the stream as it was before: the mode's calls
+// refuse, and the stream locks, takes a depth and starts as an ordinary one
+// or enters the mode again.
+TEST_F(AppBufferTest, RefusedSetUpLeavesTheStreamUsable) {
+  void *Tx = Open(ZEP_ST_TX0);
+  ASSERT_TRUE(SimControl_NS::InjectFault(SkelDrvProtocol_NS::IOCTL_BUFFER_QUEUE_OPEN, 0,
+                                         SkelDrvProtocol_NS::DRV_STS_IO_ERROR, 1));
+  EXPECT_NE(ZEPERR_NOERROR, ZEP_InitApplicationBuffers(Tx));
+  SimControl_NS::ClearFaults();
+  EXPECT_EQ(uint32_t(STREAM_STATE_OPENED), State(Tx));
+  uint32_t Size_UL = 0;
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_GetApplicationBuffersSize(Tx, 0, &Size_UL));
+  void *Sent = reinterpret_cast<void *>(1);
+  EXPECT_EQ(ZEPERR_BADCONFIG, ZEP_WaitSlotSent(Tx, &Sent, 0));
+  EXPECT_NE(nullptr, std::strstr(Trelvane::Dbg::GetErrorMessage(), "ApplicationBuffers is not enabled"));
+  void *Locked = nullptr;
+  EXPECT_EQ(ZEPERR_STREAMNOTRUNNING, ZEP_LockSlotHandle(Tx, &Locked));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFERQUEUE_DEPTH, 3)) << Trelvane::Dbg::GetErrorMessage();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_StartStream(Tx)) << Trelvane::Dbg::GetErrorMessage();
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_LockSlotHandle(Tx, &Locked)) << Trelvane::Dbg::GetErrorMessage();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_UnlockSlotHandle(Locked));
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_StopStream(Tx));
+
+  // Entered again, the mode works; a null address array makes no slot.
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_InitApplicationBuffers(Tx)) << Trelvane::Dbg::GetErrorMessage();
+  void *Slot = reinterpret_cast<void *>(1);
+  EXPECT_EQ(ZEPERR_INVALIDPOINTER, ZEP_CreateSlot(Tx, nullptr, &Slot));
+  EXPECT_EQ(reinterpret_cast<void *>(1), Slot);
   EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
 }

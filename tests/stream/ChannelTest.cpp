@@ -175,3 +175,34 @@ TEST(FamilyChannelReservation, DvStartAddsNoChannelAndLeavesNoText) {
   EXPECT_EQ("", std::string(Trelvane::Dbg::GetErrorMessage()));
   Trelvane::Dbg::ClearErrorMessage();
 }
+
+// Channel index 0 mixed on both sides: a TX0 open sets its mode.
+class MixedChannelTest : public StreamTest {
+protected:
+  void SetUp() override {
+    mRxDriverTypes[MIXED_CHANNEL] = DRV_CHNTYPE_3G_SDI_ASI;
+    mTxDriverTypes[MIXED_CHANNEL] = DRV_CHNTYPE_3G_SDI_ASI;
+    StreamTest::SetUp();
+  }
+};
+
+// An open refused because every record is in use touches nothing: neither
+// the settings the type keeps while no handle is open nor the channel mode.
+TEST_F(MixedChannelTest, OpenRefusedForWantOfARecordTouchesNothing) {
+  int32_t Owner_i = 0;
+  void *Tx = nullptr;
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_OpenStreamHandle(Board(), ZEP_ST_TX0, TEST_EXT_ID, &Owner_i, &Tx, nullptr));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetStreamProperty(Tx, ZEP_CORE_SP_BUFFER_PACKING, 3));
+  ASSERT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Tx));
+  ASSERT_EQ(ZEPERR_NOERROR, mpBoard->SetChannelProperty(RX, MIXED_CHANNEL, ZEP_CORE_CP_MODE, MODE_ASI));
+  std::vector<void *> Streams;
+  for (uint32_t i = 0; i < STREAMINGBRDEXT_NB_RECORDS; ++i)
+    Streams.push_back(Open(ZEP_ST_RX1, TEST_EXT_ID + i, i == 0 ? ZEPERR_NOERROR : ZEPERR_SETUPLOCKED));
+  Tx = reinterpret_cast<void *>(1);
+  EXPECT_EQ(ZEPERR_NOTENOUGHRESOURCE, ZEP_OpenStreamHandle(Board(), ZEP_ST_TX0, TEST_EXT_ID, nullptr, &Tx, nullptr));
+  EXPECT_EQ(nullptr, Tx);
+  EXPECT_EQ(uint32_t(MODE_ASI), mpBoard->GetChnMode(MIXED_CHANNEL));
+  EXPECT_EQ(3u, mpBoard->Ext()->GetSharedInfo()->pBufferPack_E[ZEP_ST_TX0]);
+  for (void *One : Streams)
+    EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(One));
+}

@@ -28,7 +28,7 @@ uint32_t CBrennAHdmiBoard::GetNbOfBoard() { return HdmiBoardCount(); }
 void CBrennAHdmiBoard::CreateDrvIF() { SetDrvIF(CreateHdmiDrvIF(GetBoardDescription())); }
 
 CBrennADrvIF_NS::CBrennADrvIF *CBrennAHdmiBoard::GetBrennAHdmiDrvIF() {
-  return Feature(mB, 0) ? GetBrennADrvIF() : nullptr;
+  return DV_SupportHdmi() ? GetBrennADrvIF() : nullptr;
 }
 
 IRxDvHdmiDrvIF *CBrennAHdmiBoard::GetRxDvHdmiDrvIF() {

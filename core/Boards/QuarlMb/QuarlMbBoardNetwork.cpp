@@ -178,6 +178,10 @@ uint32_t CQuarlMbBoard::IP_GetPTPTime(uint32_t, uint64_t *pSeconds_ULL, uint32_t
 }
 
 uint32_t CQuarlMbBoard::IP_SetPTPTime(uint32_t, uint64_t Seconds_ULL, uint32_t Nanoseconds_UL) {
+  // Like the other operations that reach the MicroBlaze, refused first
+  // without one.
+  if (!Board_HasMicroBlaze())
+    return ZEPERR_NOTIMPLEMENTED;
   if (uint32_t Error_UL = LockBoard())
     return Error_UL;
   uint32_t Result_UL = ZEPERR_BADCONFIG;

@@ -353,3 +353,20 @@ TEST_F(BrennAHdmiTest, ARefusedHotPlugChangeNamesTheDriverCall) {
   ASSERT_NE(std::string::npos, At_sz) << Text;
   EXPECT_NE(std::string::npos, Text.rfind("[DV_SetRXHPDState] [BrennABoardDv.cpp:", At_sz)) << Text;
 }
+
+// Without the HDMI capability (word B bit 0) the InfoFrame calls are
+// refused through the capability query, whose text names the board.
+TEST_F(BrennAHdmiTest, WithoutHdmiTheInfoFrameCallsNameTheMissingCapability) {
+  uint32_t WordB_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), 344, &WordB_UL));
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 344, WordB_UL & ~1u));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  void *Rx = OpenRx();
+  ASSERT_NE(nullptr, Rx);
+  EXPECT_EQ(nullptr, Board().GetBrennAHdmiDrvIF());
+  Trelvane::Dbg::ClearErrorMessage();
+  _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X{};
+  EXPECT_EQ(ZEPERR_INCOHERENTLIBSTATE, ZEP_GetStreamHDMIAVIInfo(Rx, &Avi_X));
+  EXPECT_NE(std::string::npos, ErrorText().find("HDMI not supported on zento-brenna-hmi board\n\n")) << ErrorText();
+  EXPECT_EQ(ZEPERR_NOERROR, ZEP_CloseStreamHandle(Rx));
+}

@@ -410,6 +410,20 @@ TEST_F(BrennBServices, DetectedGenlockStandardAndItsDivisor) {
   EXPECT_EQ(ZEPERR_BADARG, Board().SDI_DetectGenlockVideoStd(&Std_UL, &Divisor_UL, 1));
 }
 
+// The black-burst detection enable reads back as it was written, not as a
+// flag.
+TEST_F(BrennBServices, BlackBurstDetectionEnableReadsBackAsWritten) {
+  ASSERT_NO_FATAL_FAILURE(UseSet("brennb"));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  for (uint32_t Value_UL : {5u, 0u, 1u}) {
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_SetBoardProperty(mBoard, ZEP_SDI_BP_BLACKBURST0_DETECTION_ENABLE, Value_UL))
+        << ErrorText();
+    uint32_t Read_UL = 0xDEAD;
+    ASSERT_EQ(ZEPERR_NOERROR, ZEP_GetBoardProperty(mBoard, ZEP_SDI_BP_BLACKBURST0_DETECTION_ENABLE, &Read_UL));
+    EXPECT_EQ(Value_UL, Read_UL);
+  }
+}
+
 // The black-burst format register: 0 is no black burst and writes nothing; a
 // system-controller code gives the standard and its clock divisor; a code
 // without a public standard is none (55) and no reference (25).

@@ -236,6 +236,20 @@ TEST_F(QuarlFSdiChannels, TransmitStartRefusals) {
   EXPECT_EQ(3u, mpDrvIF_X->Sdi_Channel_Tx_Start(4, Tx1080i()));
 }
 
+// A refused write ends the start with its status: the interrupt mask is
+// the first write checked (the low-latency field before it is not), and
+// nothing of the channel is written after it.
+TEST_F(QuarlFSdiChannels, TransmitStartStopsAtARefusedWrite) {
+  ClearRequestLog();
+  ASSERT_TRUE(InjectFault(IOCTL_SHADOW_REGISTER, 0, DRV_STS_IO_ERROR, -1, NODE));
+  EXPECT_EQ(uint32_t(DRV_STS_IO_ERROR), mpDrvIF_X->Sdi_Channel_Tx_Start(1, Tx1080i()));
+  ClearFaults();
+  EXPECT_EQ(2u, CountRequests(IOCTL_SHADOW_REGISTER, NODE));
+  EXPECT_EQ(0u, CountRequests(IOCTL_REGISTER_ACCESS, NODE));
+  EXPECT_EQ(0u, Shadow(TX_CMD + 1));
+  EXPECT_EQ(0u, Shadow(TX_CMD_EXT + 1));
+}
+
 TEST_F(QuarlFSdiChannels, TransmitStartProgramsTheKeyCompressorAndTheTimingGenerator) {
   _SDI_TX_CHANNEL_START_PARAM P = Tx1080i();
   P.DataFormat_E = 9; // RGBA 32-bit, not processed by the hardware

@@ -84,6 +84,22 @@ TEST_F(QuarlMbTest, OpensAndAnswersFromItsBoardInformation) {
   EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_IP_MAILBOX_MBX, Node()));
 }
 
+// Without the MicroBlaze (feature bit 29) the manual PTP time is refused as
+// the other PTP operations are, before the board lock and the PTP mode (33
+// after a reset); it has no text of its own.
+TEST_F(QuarlMbTest, WithoutTheMicroBlazeTheManualPtpTimeIsRefusedFirst) {
+  uint32_t Features_UL = 0;
+  ASSERT_TRUE(SimControl_NS::PeekProperty(Node(), 365, &Features_UL));
+  ASSERT_NE(0u, Features_UL & 1u << 23) << "PTP";
+  ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 365, Features_UL & ~(1u << 29)));
+  ASSERT_NO_FATAL_FAILURE(OpenBoard());
+  SimControl_NS::ClearRequestLog();
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(uint32_t(ZEPERR_NOTIMPLEMENTED), ZEPI_SetPTPTime(mBoard, 2, 7));
+  EXPECT_EQ("", ErrorText());
+  EXPECT_EQ(0u, SimControl_NS::CountRequests(IOCTL_REGISTER_ACCESS, Node()));
+}
+
 TEST_F(QuarlMbTest, AnotherProductFamilyHasNoBoardType) {
   ASSERT_TRUE(SimControl_NS::PokeProperty(Node(), 352, 5));
   // The open succeeds: the refusal is traced, not left in the error text.

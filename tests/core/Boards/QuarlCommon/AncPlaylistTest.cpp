@@ -436,3 +436,19 @@ TEST(AncPlaylist, IndexMapsAndTrailerCheck) {
   EXPECT_EQ(0u, pEmpty_UL[1]);
   EXPECT_EQ(END_MARKER, pEmpty_UL[2]);
 }
+
+namespace {
+// A VBI line copied into a store that has no line to give (never cleared for
+// a standard): refused with 3 and its text, nothing inserted.
+TEST(AncPlaylist, ACopiedVbiLineWithoutRoomInTheStoreIsRefused) {
+  CBlankingData Store_X;
+  SdiPlaylists_NS::CBlankingSink Sink_X(Store_X, ZEP_SAMPLE_Y, true, 16);
+  const uint8_t Samples_UB[16] = {1, 2, 3};
+  Trelvane::Dbg::ClearErrorMessage();
+  EXPECT_EQ(uint32_t(ZEPERR_NOTENOUGHRESOURCE), Sink_X.OnVbiLine(20, Samples_UB, sizeof(Samples_UB)));
+  EXPECT_NE(nullptr, std::strstr(Trelvane::Dbg::GetErrorMessage(), "Cannot create new VBI line"));
+  unsigned char *pLine_UB = nullptr;
+  unsigned Size_U = 0;
+  EXPECT_NE(uint32_t(ZEPERR_NOERROR), Store_X.VbiGetLine(20, ZEP_SAMPLE_Y, &pLine_UB, &Size_U));
+}
+} // namespace
