@@ -14,18 +14,32 @@ uint32_t InvalidProperty(const char *pCaller_c = __builtin_FUNCTION()) {
 }
 } // namespace
 
-uint32_t CBrdExt::SetBoardProperty(uint32_t, uint32_t) { return InvalidProperty(); }
-uint32_t CBrdExt::GetBoardProperty(uint32_t, int, uint32_t *) { return InvalidProperty(); }
-uint32_t CBrdExt::SetChannelProperty(uint32_t, uint32_t, uint32_t, uint32_t) { return InvalidProperty(); }
-uint32_t CBrdExt::GetChannelProperty(uint32_t, uint32_t, uint32_t, int, uint32_t *) { return InvalidProperty(); }
+uint32_t CBrdExt::SetBoardProperty(uint32_t, uint32_t) {
+  ZEP_OPERATION;
+  return InvalidProperty();
+}
+uint32_t CBrdExt::GetBoardProperty(uint32_t, int, uint32_t *) {
+  ZEP_OPERATION;
+  return InvalidProperty();
+}
+uint32_t CBrdExt::SetChannelProperty(uint32_t, uint32_t, uint32_t, uint32_t) {
+  ZEP_OPERATION;
+  return InvalidProperty();
+}
+uint32_t CBrdExt::GetChannelProperty(uint32_t, uint32_t, uint32_t, int, uint32_t *) {
+  ZEP_OPERATION;
+  return InvalidProperty();
+}
 
 uint32_t CBrdExt::GetStreamProperty(uint32_t, uint32_t, int, uint32_t *) {
+  ZEP_OPERATION;
   DBG_WARN("Unsupported property");
   SaveErrorMessage("Unsupported property\n");
   return ZEPERR_NOTSUPPORTED;
 }
 
 uint32_t CBrdExt::GetBoardCapability(uint32_t, uint32_t *) {
+  ZEP_OPERATION;
   ZEP_ERROR("Invalid board capability index");
   return ZEPERR_INVALIDCAPABILITY;
 }

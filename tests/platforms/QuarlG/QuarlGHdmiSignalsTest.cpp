@@ -13,7 +13,9 @@
 #include "sim/models/QuarlG/SimQuarlG.h"
 #include "support/StderrCapture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <chrono>
 #include <string>
@@ -285,6 +287,40 @@ TEST_F(QuarlGHdmiSignalsTest, InfoframesTravelOnTheShiftedChannel) {
   EXPECT_EQ(0, pRead_UB[0]);
   EXPECT_EQ(16, pRead_UB[3]);
   EXPECT_EQ(0, pRead_UB[12]);
+}
+
+// A refused controller request: the sink E-EDID read, the received
+// infoframes and the link status each leave one error line, ended by one
+// line feed.
+TEST_F(QuarlGHdmiSignalsTest, RefusedReadsLeaveOneLineEach) {
+  ASSERT_NO_FATAL_FAILURE(OpenHdmiBoard(SIM_QUARLG_HDMI_1080P60_RGB_AUDIO));
+  CQuarlGDvBoard &Dv_X = Companion();
+  uint8_t pEdid_UB[512] = {};
+  uint32_t Size_UL = sizeof(pEdid_UB);
+  _ZEP_DV_HDMI_AVI_INFOFRAME Avi_X{};
+  _ZEP_DV_HDMI_VS_INFOFRAME Vs_X{};
+  _DV_HDMI_RX_GET_LINK_STATUS Link_X{};
+  struct CASE {
+    const char *pCall_c;
+    std::function<uint32_t()> Run;
+  };
+  const CASE Cases[] = {
+      {"Dv_Tx_ReadEdid", [&] { return Dv_X.DV_TxReadEDID(0, pEdid_UB, &Size_UL); }},
+      {"RxGetAviInfoframe", [&] { return Dv_X.DV_RxGetHDMIAVIInfo(0, &Avi_X); }},
+      {"RxGetVendorSpecificInfoframe", [&] { return Dv_X.DV_RxGetHDMIVSInfo(0, &Vs_X); }},
+      {"RxGetLinkStatus", [&] { return Dv_X.DV_GetRXHDMILinkStatus(0, &Link_X); }},
+  };
+  for (const CASE &C_X : Cases) {
+    SCOPED_TRACE(C_X.pCall_c);
+    Trelvane::Dbg::ClearErrorMessage();
+    // Every board-mailbox request fails in the driver.
+    ASSERT_TRUE(SimControl_NS::InjectFault(0xC43CDB67, 0, SkelDrvProtocol_NS::DRV_STS_FAILED, -1, Node()));
+    EXPECT_NE(ZEPERR_NOERROR, C_X.Run());
+    SimControl_NS::ClearFaults();
+    const std::string Text = ErrorText();
+    EXPECT_NE(std::string::npos, Text.find(C_X.pCall_c)) << Text;
+    EXPECT_EQ(1, std::count(Text.begin(), Text.end(), '\n')) << Text;
+  }
 }
 
 } // namespace QuarlGHdmiSignals_NS
